@@ -7,6 +7,8 @@
 #include "machine/def/mach_def.h"
 #include "machine/tree/build_tree.h"
 #include "post/definition/post_file.h"
+#include "post/definition/post_loader.h"
+#include "post/run/post_exception.h"
 #include "tools/archive/tool_archive.h"
 #include "tools/kinds/hole_tools.h"
 
@@ -65,6 +67,22 @@ std::string ReadPost(const std::string& text) {
   } catch (const Korvanex::PostEngine::PostFileError& e) {
     return Cut(std::string("refused: ") + e.what());
   }
+}
+
+// As a posting run loads its definition: from a file, into the native tables; a refusal is the
+// message the run's error guard shows.
+std::string LoadPostFile(const std::string& text) {
+  const std::string path = "/tmp/bench_reader_memory_" + std::to_string(getpid()) + ".post";
+  std::ofstream(path, std::ios::binary) << text;
+  std::string outcome;
+  try {
+    outcome = LoadPostProcessor(path) ? "loaded" : "not loaded";
+  } catch (const CPostException& e) {
+    outcome = Cut("refused: " + e.message);
+  }
+  UnloadPostProcessor();
+  std::remove(path.c_str());
+  return outcome;
 }
 
 std::string ReadArchive(const std::string& text) {
@@ -147,6 +165,11 @@ int main(int argc, char** argv) {
          return Repeat("KVPOST 1\nmillSpindles\n  label \"S\"\nend\n", "literals \"G0 X1 Y2\"\n", "code 0\nend\n", n);
        },
        ReadPost},
+      {"post", "literal lines, loaded from a file",
+       [](size_t n) {
+         return Repeat("KVPOST 1\nmillSpindles\n  label \"S\"\nend\n", "literals \"G0 X1 Y2\"\n", "code 0\nend\n", n);
+       },
+       LoadPostFile},
       {"archive", "one comment of the input's size",
        [](size_t n) {
          return Repeat(std::string(kArchiveHead) + "<boost_serialization><comment>", "c",

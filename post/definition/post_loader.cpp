@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <new>
@@ -48,15 +49,23 @@ std::shared_ptr<Korvanex::Posting::PostProcessor> ReadManagedPost(const std::str
   if (ext == ".epost" || ext == ".epst") return nullptr;
   std::ifstream in(path, std::ios::binary);
   if (!in) return nullptr;
+  auto tooLarge = [&path] {
+    ThrowPostException("The post definition is larger than " + std::to_string(kMaxPostFileBytes >> 20) + " MB (" +
+                       FileNameOf(path) + ")");
+  };
   std::string bytes;
   try {
+    // The size it has now, to refuse at once and to hold the text without growing; the loop
+    // still checks, since the file may change while it is read.
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(path, ec);
+    if (!ec && size > kMaxPostFileBytes) tooLarge();
+    if (!ec) bytes.reserve(static_cast<size_t>(size));
     char buf[65536];
     while (in) {
       in.read(buf, sizeof buf);
       bytes.append(buf, static_cast<size_t>(in.gcount()));
-      if (bytes.size() > kMaxPostFileBytes)
-        ThrowPostException("The post definition is larger than " + std::to_string(kMaxPostFileBytes >> 20) +
-                           " MB (" + FileNameOf(path) + ")");
+      if (bytes.size() > kMaxPostFileBytes) tooLarge();
     }
   } catch (const std::bad_alloc&) {
     // A text that cannot be held is refused as the reader refuses, not cut short.
