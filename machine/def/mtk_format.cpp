@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <new>
@@ -1357,6 +1358,15 @@ bool CMachDef::read_from_file(const char* path) {
   std::string bytes;
   char buf[65536];
   try {
+    // Refused at once when it is already too large; else held without growing. The loop still
+    // checks, since the file may change while it is read.
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(path, ec);
+    if (!ec && size > kMaxFileBytes) {
+      last_error_ = std::string(path) + ": larger than " + std::to_string(kMaxFileBytes >> 20) + " MB";
+      return false;
+    }
+    if (!ec) bytes.reserve(static_cast<size_t>(size));
     while (in) {
       in.read(buf, sizeof buf);
       bytes.append(buf, static_cast<size_t>(in.gcount()));

@@ -11,6 +11,8 @@
 #include <limits>
 #include <string>
 
+#include <unistd.h>
+
 #include "machine/tests/def/mach_def_test_support.h"
 
 using mach_test::Axis;
@@ -277,6 +279,28 @@ const char* const kBase =
     "  index 0\n"
     "  vector 1 0 0\n"
     "end\n";
+
+// A text past the size cap is refused before it is read, by name when it is a file; the
+// definition stays as it was.
+TEST(MtkFormat, ATextLargerThan64MBIsRefusedBeforeItIsRead) {
+  std::string text = std::string(kBase) + "# ";
+  text.resize((size_t{64} << 20) + 1, 'c');  // sound to the last byte: one long comment
+  CMachDef d = mach_test::Mill3();
+  const CMachDef before = d;
+  EXPECT_FALSE(d.read_from_buffer(text.data(), text.size()));
+  EXPECT_EQ(d.last_error(), "the machine definition is larger than 64 MB");
+  EXPECT_TRUE(d == before);
+  const std::string path =
+      (std::filesystem::temp_directory_path() / ("kv_mtk_large_" + std::to_string(::getpid()) + ".mtk")).string();
+  std::ofstream(path, std::ios::binary) << kBase;
+  std::filesystem::resize_file(path, (size_t{64} << 20) + 1);  // a sparse tail of zero bytes
+  EXPECT_FALSE(d.read_from_file(path.c_str()));
+  EXPECT_EQ(d.last_error(), path + ": larger than 64 MB");
+  EXPECT_TRUE(d == before);
+  std::filesystem::remove(path);
+  text.resize(size_t{1} << 20);  // the same text well under the cap reads
+  EXPECT_TRUE(d.read_from_buffer(text.data(), text.size())) << d.last_error();
+}
 
 TEST(MtkFormat, MinimalTextTakesDefaultsForWhatItLeavesOut) {
   CMachDef d;
