@@ -107,8 +107,8 @@ std::string TurretsOfGeneratedPositions(int turrets, int positions) {
   return text;
 }
 
-// The turret groups of the case: 9,999 work pieces and 9,999 turret groups that generate
-// 1,000 tool positions each, about 420 KB.
+// A short file that asks for millions of tool positions: 9,999 work pieces and 9,999 turret
+// groups that generate 1,000 tool positions each, about 420 KB.
 std::string GeneratedPositions() {
   std::string text = "MTK 1\nflows 1\n";
   for (int i = 1; i <= 9999; ++i) text += "workpiece " + std::to_string(i) + "\nend\n";
