@@ -70,7 +70,15 @@ double SweepAngle3Pt(const TPt3d& start, const TPt3d& centre, const TPt3d& end, 
 
 TPt3d ArcPointFrom3Pt(const TPt3d& start, const TPt3d& centre, const TPt3d& end, double t,
                       int32_t direction) {
-  double deg = SweepAngle3Pt(start, centre, end, direction) * t * deg_con;
+  // Wrapped by the true full turn, not by SweepAngle3Pt's constant a hair below it: that constant
+  // leaves a wrapped sweep 1.07e-7 short, so the point at t = 1 would miss the end.
+  TPt3d a = start - centre;
+  TPt3d b = end - centre;
+  double sweep = VecAngleBetweenDeg(a, b) * rad_con;
+  if (!ArcCounterClockwise(direction)) sweep = -sweep;
+  if (sweep < 0) sweep += TWO_PI;
+  if (sweep >= TWO_PI) sweep -= TWO_PI;
+  double deg = sweep * t * deg_con;
   if (!ArcCounterClockwise(direction)) deg = -deg;
   TPt3d p = RotatePlan(Plan(start - centre), deg) + centre;
   p.z = centre.z;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <vector>
@@ -57,14 +58,62 @@ TEST(ArcMeasuresTest, PointsAlongTheArc) {
   helix.end.z = 4;
   EXPECT_NEAR(ArcPointAt(helix, 0.25).z, 1, kEps);
   EXPECT_NEAR(ArcPointAt(helix, 0.25).y, 1, kEps);
-  // The sweep comes from SweepAngle3Pt, which wraps by 6.2831852 (a hair below 2 pi): the point
-  // of a wrapped sweep is good to about 1e-7.
   const TPt3d from3 = ArcPointFrom3Pt({1, 0, 3}, {0, 0, 5}, {-1, 0, 3}, 0.5, 0);
-  EXPECT_NEAR(from3.x, 0, 1e-7);
-  EXPECT_NEAR(from3.y, -1, 1e-7);
+  EXPECT_NEAR(from3.x, 0, kEps);
+  EXPECT_NEAR(from3.y, -1, kEps);
   EXPECT_EQ(from3.z, 5);
   const TPt3d eval = ArcEvalGeom(kQuarterCCW, 0.5);
   EXPECT_NEAR(eval.x, mid.x, kEps);
+}
+
+// A sweep that wraps past the zero angle ends at its end point, not a hair short of it.
+TEST(ArcMeasuresTest, WrappedSweepsFromThreePointsEndAtTheEnd) {
+  const TPt3d cw = ArcPointFrom3Pt({1000, 0, 0}, {0, 0, 0}, {0, 1000, 0}, 1, 0);
+  EXPECT_NEAR(cw.x, 0, kEps);
+  EXPECT_NEAR(cw.y, 1000, kEps);
+  const TPt3d ccw = ArcPointFrom3Pt({1000, 0, 0}, {0, 0, 0}, {0, -1000, 0}, 1, 1);
+  EXPECT_NEAR(ccw.x, 0, kEps);
+  EXPECT_NEAR(ccw.y, -1000, kEps);
+}
+
+// Points along arcs against the angles of the ends measured with atan2 from the +x axis.
+TEST(ArcMeasuresTest, PointsFromThreePointsFollowTheAnglesOfTheEnds) {
+  struct Case {
+    TPt3d centre;
+    double radius, startDeg, endDeg;
+    int dir;
+  };
+  const Case cases[] = {
+      {{0, 0, 0}, 1000, 0, 90, 0},       // clockwise the long way, through the zero angle
+      {{0, 0, 0}, 1000, 0, 270, 1},      // counter-clockwise the long way
+      {{5, -3, 2}, 2.5, 350, 10, 1},     // a short sweep across the zero angle
+      {{5, -3, 2}, 2.5, 10, 350, 0},     // the same, clockwise
+      {{-40, 7, 0}, 0.01, 179, -179, 1}, // across the half turn, where atan2 jumps
+      {{-40, 7, 0}, 0.01, -179, 179, 0},
+      {{1e4, 1e4, 0}, 250, 30, 29.99, 1},  // nearly a whole turn
+      {{1e4, 1e4, 0}, 250, 29.99, 30, 0},
+      {{0, 0, 0}, 1, 45, 225, 1},        // a half turn each way
+      {{0, 0, 0}, 1, 45, 225, 0},
+  };
+  for (const Case& c : cases) {
+    const TPt3d s = c.centre + Polar(c.startDeg, c.radius);
+    const TPt3d e = c.centre + Polar(c.endDeg, c.radius);
+    const double as = std::atan2(s.y - c.centre.y, s.x - c.centre.x);
+    const double ae = std::atan2(e.y - c.centre.y, e.x - c.centre.x);
+    double sweep = c.dir == 1 ? ae - as : as - ae;
+    sweep = std::fmod(sweep + 4 * M_PI, 2 * M_PI);
+    for (double t : {0.0, 0.125, 0.5, 0.9, 1.0}) {
+      const double a = as + (c.dir == 1 ? 1 : -1) * sweep * t;
+      const TPt3d p = ArcPointFrom3Pt(s, c.centre, e, t, c.dir);
+      SCOPED_TRACE(testing::Message() << "arc " << c.startDeg << " to " << c.endDeg << " dir "
+                                      << c.dir << " r " << c.radius << " t " << t);
+      EXPECT_NEAR(p.x, c.centre.x + c.radius * std::cos(a), kEps);
+      EXPECT_NEAR(p.y, c.centre.y + c.radius * std::sin(a), kEps);
+      EXPECT_EQ(p.z, c.centre.z);
+    }
+    const TPt3d last = ArcPointFrom3Pt(s, c.centre, e, 1, c.dir);
+    EXPECT_NEAR(std::hypot(last.x - e.x, last.y - e.y), 0, kEps);
+  }
 }
 
 TEST(ArcMeasuresTest, MidPoint) {

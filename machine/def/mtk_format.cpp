@@ -12,12 +12,14 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <new>
 #include <set>
 #include <sstream>
 #include <string_view>
+#include <tuple>
 #include <unistd.h>
 
 namespace {
@@ -28,6 +30,15 @@ constexpr int32_t kMaxToolPositions = 1000;  // per turret group
 constexpr size_t kMaxFileBytes = 64u << 20;
 constexpr size_t kCommentsMax = 1u << 20;
 constexpr int kMaxNodeDepth = 100;  // levels of nodes below the top of the machine
+// Totals a definition may hold: each node and each tool position becomes a node of the machine
+// tree, so a short file of many turret groups that generate many positions each would otherwise
+// ask for gigabytes when the tree is built.
+constexpr int kMaxNodes = 20000;
+constexpr int64_t kMaxMachineToolPositions = 100000;
+// Lists whose entries are looked up by id as each is added: their length is bounded so that
+// reading and using them stays quick (a file of a million axis sets would take hours).
+constexpr int kMaxListed = 1000;      // axis sets, park locations, automatic parks; axes of one
+constexpr int kMaxOverrides = 10000;  // position-side overrides: one per tool position at most
 
 
 // What every definition we write or read must satisfy: node names unique and not empty,
@@ -44,6 +55,10 @@ std::string ValidateDefinition(const CMachDef& def, const std::vector<int>* node
   };
   if (def.flows() < 1 || def.flows() > kMaxMachineFlows)
     return std::to_string(def.flows()) + " flows: a machine has 1 to " + std::to_string(kMaxMachineFlows);
+  if (def.node_count() > kMaxNodes)
+    return at(static_cast<size_t>(kMaxNodes)) + "node '" + def.node(kMaxNodes)->name().str() +
+           "' is one too many: a machine has at most " + std::to_string(kMaxNodes) + " nodes";
+  int64_t positions = 0;
   std::map<std::string, int> byName;
   for (int i = 0; i < def.node_count(); ++i) {
     const CNodeDef* n = def.node(i);
@@ -73,6 +88,10 @@ std::string ValidateDefinition(const CMachDef& def, const std::vector<int>* node
                std::to_string(def.flows()) + " flow(s)";
       if (tg->tool_pos_count() > kMaxToolPositions)
         return "turret group '" + name + "': more than " + std::to_string(kMaxToolPositions) + " tool positions";
+      positions += tg->tool_pos_count();
+      if (positions > kMaxMachineToolPositions)
+        return at(static_cast<size_t>(i)) + "turret group '" + name + "': its tool positions bring the machine past " +
+               std::to_string(kMaxMachineToolPositions) + " tool positions";
       if (tg->get_min_tool_pos() < -1000000 || tg->get_min_tool_pos() > 1000000)
         return "turret group '" + name + "': the first tool position is out of range";
     }
@@ -113,9 +132,24 @@ std::string ValidateDefinition(const CMachDef& def, const std::vector<int>* node
                " levels of nodes";
     }
   }
+  auto many = [](int n, int most, const char* what) {
+    return n > most ? std::to_string(n) + " " + what + ": a machine has at most " + std::to_string(most)
+                    : std::string();
+  };
+  for (const std::string& why :
+       {many(def.axis_set_count(), kMaxListed, "axis sets"), many(def.park_loc_count(), kMaxListed, "park locations"),
+        many(def.auto_park_count(), kMaxListed, "automatic park entries"),
+        many(static_cast<int>(def.pos_side_overrides().size()), kMaxOverrides, "position-side overrides")})
+    if (!why.empty()) return why;
+  for (int i = 0; i < def.park_loc_count(); ++i)
+    if (def.park_loc(i)->n_axes() > kMaxListed)
+      return "park location '" + def.park_loc(i)->id().name.str() + "': more than " + std::to_string(kMaxListed) +
+             " axes";
   for (int i = 0; i < def.axis_set_count(); ++i) {
     const CFlowAxisSet* s = def.axis_set(i);
     if (s->id().name.empty()) return "an axis set without a name";
+    if (s->n_axes() > kMaxListed)
+      return "axis set '" + s->id().name.str() + "': more than " + std::to_string(kMaxListed) + " axes";
     if (s->id().flow < 1 || s->id().flow > def.flows())
       return "axis set '" + s->id().name.str() + "': flow " + std::to_string(s->id().flow) + ", but the machine has " +
              std::to_string(def.flows()) + " flow(s)";
@@ -611,10 +645,25 @@ int HexDigit(char c) {
   return -1;
 }
 
-std::vector<Line> Tokenize(std::string_view src) {
-  std::vector<Line> lines;
-  int number = 0;
-  size_t pos = 0;
+// The lines of a text, split into tokens one line at a time: only the line being read is held
+// in tokens, so reading takes little more memory than the text and the definition.
+class LineSource {
+ public:
+  explicit LineSource(std::string_view src) : src_(src) {}
+  // The next line that holds a token, or false at the end of the text.
+  bool next(Line& line);
+  int last_number() const { return number_; }
+
+ private:
+  std::string_view src_;
+  size_t pos_ = 0;
+  int number_ = 0;
+};
+
+bool LineSource::next(Line& line) {
+  const std::string_view src = src_;
+  size_t& pos = pos_;
+  int& number = number_;
   while (pos < src.size()) {
     size_t eol = src.find('\n', pos);
     if (eol == std::string_view::npos) eol = src.size();
@@ -623,8 +672,8 @@ std::vector<Line> Tokenize(std::string_view src) {
     ++number;
     if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
     auto where = [&] { return "line " + std::to_string(number) + ": "; };
-    Line line;
     line.number = number;
+    line.tokens.clear();
     size_t i = 0;
     while (i < text.size()) {
       const char c = text[i];
@@ -683,9 +732,9 @@ std::vector<Line> Tokenize(std::string_view src) {
       }
       line.tokens.push_back(std::move(t));
     }
-    if (!line.tokens.empty()) lines.push_back(std::move(line));
+    if (!line.tokens.empty()) return true;
   }
-  return lines;
+  return false;
 }
 
 // Reads the fields of one line in order.
@@ -697,6 +746,7 @@ class Fields {
     throw ParseError("line " + std::to_string(line_.number) + ": " + (ctx_.empty() ? "" : ctx_ + ": ") + why);
   }
   const std::string& key() const { return line_.tokens[0].s; }
+  const Line& line() const { return line_; }
   size_t count() const { return line_.tokens.size() - 1; }
   void expect(size_t n) const {
     if (count() != n)
@@ -759,12 +809,12 @@ class Fields {
 
 class Reader {
  public:
-  explicit Reader(std::vector<Line> lines) : lines_(std::move(lines)) {}
+  explicit Reader(std::string_view src) : src_(src) {}
 
   void read(CMachDef& def) {
-    if (lines_.empty()) throw ParseError("empty file: no \"MTK\" header");
+    Line h;
+    if (!src_.next(h)) throw ParseError("empty file: no \"MTK\" header");
     {
-      const Line& h = lines_[0];
       if (h.tokens[0].kind != Token::kWord || h.tokens[0].s != "MTK" || h.tokens.size() != 2)
         throw ParseError("line " + std::to_string(h.number) +
                          ": the file does not begin with the \"MTK <version>\" header");
@@ -774,12 +824,11 @@ class Reader {
         f.fail("version " + std::to_string(v) + " cannot be read here (this program reads version " +
                std::to_string(kMtkVersion) + ")");
     }
-    next_ = 1;
     std::set<std::string> seen;
     std::set<int> rafRows;
     bool flowsSeen = false;
-    while (next_ < lines_.size()) {
-      const Line& l = lines_[next_++];
+    Line l;
+    while (src_.next(l)) {
       Fields f(l, "");
       const std::string& k = f.key();
       if (l.tokens[0].kind != Token::kWord) f.fail("a field name is expected, found '" + k + "'");
@@ -787,6 +836,9 @@ class Reader {
         if (k == "axis") readAxis(def, f);
         else readComponent(def, f);
         nodeLines_.resize(static_cast<size_t>(def.node_count()), l.number);
+        if (def.node_count() > kMaxNodes)
+          f.fail("node '" + def.node(def.node_count() - 1)->name().str() +
+                 "' is one too many: a machine has at most " + std::to_string(kMaxNodes) + " nodes");
         continue;
       }
       if (k == "axis_set") { readAxisSet(def, f); continue; }
@@ -798,6 +850,8 @@ class Reader {
       if (k == "park") { readPark(def, f); continue; }
       if (k == "auto_park") {
         f.expect(6);
+        if (def.auto_park_count() >= kMaxListed)
+          f.fail("more than " + std::to_string(kMaxListed) + " automatic park entries");
         CAutoParkID id{f.integer(0), FlowAxisSetID{f.text(1), f.integer(2, 0, kMaxMachineFlows)}};
         if (def.auto_park_loc(id))
           f.fail("a second entry for event " + std::to_string(id.event) + " of axis set '" + id.fas.name.str() + "'");
@@ -840,6 +894,8 @@ class Reader {
         continue;
       }
       if (k == "pos_side_override") {
+        if (def.pos_side_overrides().size() >= static_cast<size_t>(kMaxOverrides))
+          f.fail("more than " + std::to_string(kMaxOverrides) + " position-side overrides");
         const std::string kind = f.word(0);
         PosSideOverride o;
         if (kind == "group") {
@@ -853,8 +909,9 @@ class Reader {
         } else {
           f.fail("the override is of kind 'group' or 'position', not '" + kind + "'");
         }
-        TPt3d unused;
-        if (def.get_pos_side_override(o.key, unused)) f.fail("a second override for the same key");
+        // Keys as the definition compares them: a whole group's key has no position.
+        const auto key = std::make_tuple(o.key.tg, o.key.wp, o.key.whole_group, o.key.whole_group ? 0 : o.key.pos);
+        if (!overrideKeys_.insert(key).second) f.fail("a second override for the same key");
         def.pos_side_overrides().push_back(o);
         continue;
       }
@@ -963,10 +1020,11 @@ class Reader {
   // The lines of a block up to its "end".
   template <typename Fn>
   void block(const Line& head, const std::string& ctx, Fn&& onLine) {
+    // A line of its own: a nested block (a tool position) reads on while its head stays intact.
+    Line l;
     while (true) {
-      if (next_ >= lines_.size())
+      if (!src_.next(l))
         throw ParseError("line " + std::to_string(head.number) + ": " + ctx + ": the block has no 'end'");
-      const Line& l = lines_[next_++];
       Fields f(l, ctx);
       if (l.tokens[0].kind != Token::kWord) f.fail("a field name is expected, found '" + f.key() + "'");
       if (f.key() == "end") {
@@ -985,7 +1043,7 @@ class Reader {
     head.expect(0);
     RotHead_InterOp::trRotInfo r;
     std::set<std::string> seen;
-    block(lines_[next_ - 1], "rot_head_link", [&](const Fields& f, const Line&) {
+    block(head.line(), "rot_head_link", [&](const Fields& f, const Line&) {
       once(seen, f);
       const std::string& k = f.key();
       auto level = [&](int32_t& kind, double& value) {
@@ -1023,7 +1081,7 @@ class Reader {
     if (a.name().empty()) head.fail("an axis without a name");
     const std::string ctx = "axis '" + a.name().str() + "'";
     std::set<std::string> seen;
-    block(lines_[next_ - 1], ctx, [&](const Fields& f, const Line&) {
+    block(head.line(), ctx, [&](const Fields& f, const Line&) {
       once(seen, f);
       const std::string& k = f.key();
       if (k == "user_name") { f.expect(1); a.set_user_name(f.text(0)); }
@@ -1114,7 +1172,7 @@ class Reader {
     }
     const std::string ctx = "component '" + c->name().str() + "'";
     std::set<std::string> seen;
-    const Line& headLine = lines_[next_ - 1];
+    const Line& headLine = head.line();
     bool autoOn = false;
     int32_t autoCount = 0;
     CToolPos tmpl;
@@ -1149,6 +1207,7 @@ class Reader {
         f.expect(0);
         if (tg->tool_pos_count() >= kMaxToolPositions)
           f.fail("more than " + std::to_string(kMaxToolPositions) + " tool positions");
+        if (positions_ + tg->tool_pos_count() >= kMaxMachineToolPositions) failPositions(head, ctx);
         tg->add_tool_pos(readToolPos(l, ctx + " tool position " + std::to_string(tg->tool_pos_count() + 1)));
         return;
       }
@@ -1190,8 +1249,17 @@ class Reader {
       }
       else f.fail("unknown field '" + k + "'");
     });
-    if (tg) tg->set_auto_generate_tool_pos(autoOn, tmpl, autoCount);
+    if (tg) {
+      tg->set_auto_generate_tool_pos(autoOn, tmpl, autoCount);
+      positions_ += tg->tool_pos_count();
+      if (positions_ > kMaxMachineToolPositions) failPositions(head, ctx);
+    }
     def.add_node(std::move(c));
+  }
+
+  [[noreturn]] static void failPositions(const Fields& head, const std::string& ctx) {
+    head.fail(ctx + ": its tool positions bring the machine past " + std::to_string(kMaxMachineToolPositions) +
+              " tool positions");
   }
 
   void readAxisSet(CMachDef& def, const Fields& head) {
@@ -1199,14 +1267,16 @@ class Reader {
     CFlowAxisSet s(FlowAxisSetID{head.text(0), head.integer(1, 1, kMaxMachineFlows)});
     if (s.id().name.empty()) head.fail("an axis set without a name");
     const std::string ctx = "axis set '" + s.id().name.str() + "'";
+    if (def.axis_set_count() >= kMaxListed) head.fail(ctx + ": more than " + std::to_string(kMaxListed) + " axis sets");
     if (def.find_axis_set(s.id()) >= 0)
       head.fail(ctx + " of flow " + std::to_string(s.id().flow) + " is defined twice");
     std::set<std::string> seen;
-    block(lines_[next_ - 1], ctx, [&](const Fields& f, const Line&) {
+    block(head.line(), ctx, [&](const Fields& f, const Line&) {
       const std::string& k = f.key();
       if (k == "axis") {
         f.expect(2);
         const std::string name = f.text(0);
+        if (s.n_axes() >= kMaxListed) f.fail("more than " + std::to_string(kMaxListed) + " axes");
         if (s.find_axis(name) >= 0) f.fail("axis '" + name + "' is listed twice");
         s.add_axis(name, f.flag(1));
         return;
@@ -1224,19 +1294,23 @@ class Reader {
     head.expect(3);
     CParkLoc p(ParkLocID{head.text(0), FlowAxisSetID{head.text(1), head.integer(2, 0, kMaxMachineFlows)}});
     const std::string ctx = "park location '" + p.id().name.str() + "'";
+    if (def.park_loc_count() >= kMaxListed)
+      head.fail(ctx + ": more than " + std::to_string(kMaxListed) + " park locations");
     if (def.find_park_loc(p.id()) >= 0) head.fail(ctx + " is defined twice for its axis set");
-    block(lines_[next_ - 1], ctx, [&](const Fields& f, const Line&) {
+    block(head.line(), ctx, [&](const Fields& f, const Line&) {
       if (f.key() != "axis") f.fail("unknown field '" + f.key() + "'");
       f.expect(5);
       const std::string name = f.text(0);
+      if (p.n_axes() >= kMaxListed) f.fail("more than " + std::to_string(kMaxListed) + " axes");
       if (p.find_axis(name) >= 0) f.fail("axis '" + name + "' is listed twice");
       p.set_axis(name, CAxisParkInfo{f.integer(1), f.number(2), f.integer(3), f.integer(4)});
     });
     def.add_park_loc(p);
   }
 
-  std::vector<Line> lines_;
-  size_t next_ = 0;
+  LineSource src_;
+  int64_t positions_ = 0;       // tool positions of the turret groups read so far
+  std::set<std::tuple<int32_t, int32_t, bool, int32_t>> overrideKeys_;
   std::vector<int> nodeLines_;  // the head line of each node, in node order
 };
 
@@ -1255,7 +1329,7 @@ bool CMachDef::read_from_buffer(const void* bytes, size_t length) {
   std::string_view src(static_cast<const char*>(bytes), length);
   CMachDef fresh;
   try {
-    Reader r(Tokenize(src));
+    Reader r(src);
     r.read(fresh);
   } catch (const ParseError& e) {
     last_error_ = e.msg;
@@ -1263,7 +1337,7 @@ bool CMachDef::read_from_buffer(const void* bytes, size_t length) {
   } catch (const std::bad_alloc&) {
     // The callers take the reader's refusal, not an allocation failure: the definition read
     // into stays as it was.
-    last_error_ = "not enough memory to read the machine definition";
+    last_error_ = "the definition is too large: not enough memory to read the machine definition";
     return false;
   }
   *this = std::move(fresh);
@@ -1284,6 +1358,15 @@ bool CMachDef::read_from_file(const char* path) {
   std::string bytes;
   char buf[65536];
   try {
+    // Refused at once when it is already too large; else held without growing. The loop still
+    // checks, since the file may change while it is read.
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(path, ec);
+    if (!ec && size > kMaxFileBytes) {
+      last_error_ = std::string(path) + ": larger than " + std::to_string(kMaxFileBytes >> 20) + " MB";
+      return false;
+    }
+    if (!ec) bytes.reserve(static_cast<size_t>(size));
     while (in) {
       in.read(buf, sizeof buf);
       bytes.append(buf, static_cast<size_t>(in.gcount()));
@@ -1293,7 +1376,7 @@ bool CMachDef::read_from_file(const char* path) {
       }
     }
   } catch (const std::bad_alloc&) {
-    last_error_ = std::string(path) + ": not enough memory to read the machine definition";
+    last_error_ = std::string(path) + ": the definition is too large: not enough memory to read the machine definition";
     return false;
   }
   if (in.bad()) {

@@ -515,14 +515,31 @@ int HexDigit(char c) {
   return -1;
 }
 
-std::vector<Line> SplitLines(const char* data, size_t size) {
-  std::vector<Line> lines;
-  size_t pos = 0;
-  int32_t number = 0;
+// The lines of a text, split into tokens one at a time as the parser asks for them: only the
+// line being read is held in tokens, so reading takes little more memory than the text and the
+// definition it makes.
+class LineSource {
+ public:
+  LineSource(const char* data, size_t size) : data_(data), size_(size) {}
+  // The next line that holds a token, or false at the end of the text.
+  bool Next(Line& line);
+
+ private:
+  const char* data_;
+  size_t size_;
+  size_t pos_ = 0;
+  int32_t number_ = 0;
+};
+
+bool LineSource::Next(Line& line) {
+  const char* const data = data_;
+  const size_t size = size_;
+  size_t& pos = pos_;
+  int32_t& number = number_;
   while (pos < size) {
     ++number;
-    Line line;
     line.number = number;
+    line.tokens.clear();
     while (pos < size && data[pos] != '\n') {
       const char c = data[pos];
       if (c == ' ' || c == '\t' || c == '\r') {
@@ -578,9 +595,9 @@ std::vector<Line> SplitLines(const char* data, size_t size) {
       line.tokens.push_back(std::move(tok));
     }
     if (pos < size) ++pos;  // the line feed
-    if (!line.tokens.empty()) lines.push_back(std::move(line));
+    if (!line.tokens.empty()) return true;
   }
-  return lines;
+  return false;
 }
 
 bool ParseWhole(const std::string& s, int64_t& out) {
@@ -625,11 +642,17 @@ struct Collector {
 
 class Parser {
  public:
-  explicit Parser(std::vector<Line> lines) : lines_(std::move(lines)) {}
+  Parser(const char* data, size_t size) : source_(data, size) { more_ = source_.Next(ahead_); }
 
-  bool AtEnd() const { return next_ >= lines_.size(); }
-  const Line& Next() { return lines_[next_++]; }
-  int32_t LastLine() const { return lines_.empty() ? 0 : lines_.back().number; }
+  bool AtEnd() const { return !more_; }
+  // The next line, by value: a caller keeps its block's head while the block's lines are read.
+  Line Next() {
+    Line line = std::move(ahead_);
+    last_ = line.number;
+    more_ = source_.Next(ahead_);
+    return line;
+  }
+  int32_t LastLine() const { return last_; }  // of the lines handed out
 
   std::map<std::string, Posting::FormatPtr> formats;  // named formats defined so far
 
@@ -662,8 +685,10 @@ class Parser {
   }
 
  private:
-  std::vector<Line> lines_;
-  size_t next_ = 0;
+  LineSource source_;
+  Line ahead_;  // the next line, read one ahead so that AtEnd needs no look at the text
+  bool more_ = false;
+  int32_t last_ = 0;
 };
 
 void NeedValues(const Line& line, size_t count) {
@@ -1132,7 +1157,9 @@ namespace {
 
 std::shared_ptr<Posting::PostProcessor> ReadPostText(const char* data, size_t size) {
   if (!data) size = 0;
-  Parser p(SplitLines(data ? data : "", size));
+  if (size > kMaxPostFileBytes)
+    Fail(0, "The post definition is larger than " + std::to_string(kMaxPostFileBytes >> 20) + " MB");
+  Parser p(data ? data : "", size);
   if (p.AtEnd()) Fail(0, "The file is empty");
   const Line& first = p.Next();
   if (first.tokens.size() != 2 || first.tokens[0].text || first.tokens[0].value != "KVPOST")

@@ -24,7 +24,11 @@ class PostFileError : public std::runtime_error {
   std::string message;
 };
 
-// Reads a definition file's text. Raises PostFileError.
+// The largest definition file read, as for machine definitions: a larger one is refused
+// ("The post definition is larger than 64 MB") before it is read.
+inline constexpr size_t kMaxPostFileBytes = size_t{64} << 20;
+
+// Reads a definition file's text. Raises PostFileError; an allocation failure is one too.
 std::shared_ptr<Posting::PostProcessor> ReadPostDefinition(const char* data, size_t size);
 // Writes a model as text: every member, formats defined once by name, labels for jump targets.
 std::string WritePostModel(const Posting::PostProcessor& model);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <new>
@@ -48,12 +49,23 @@ std::shared_ptr<Korvanex::Posting::PostProcessor> ReadManagedPost(const std::str
   if (ext == ".epost" || ext == ".epst") return nullptr;
   std::ifstream in(path, std::ios::binary);
   if (!in) return nullptr;
+  auto tooLarge = [&path] {
+    ThrowPostException("The post definition is larger than " + std::to_string(kMaxPostFileBytes >> 20) + " MB (" +
+                       FileNameOf(path) + ")");
+  };
   std::string bytes;
   try {
+    // The size it has now, to refuse at once and to hold the text without growing; the loop
+    // still checks, since the file may change while it is read.
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(path, ec);
+    if (!ec && size > kMaxPostFileBytes) tooLarge();
+    if (!ec) bytes.reserve(static_cast<size_t>(size));
     char buf[65536];
     while (in) {
       in.read(buf, sizeof buf);
       bytes.append(buf, static_cast<size_t>(in.gcount()));
+      if (bytes.size() > kMaxPostFileBytes) tooLarge();
     }
   } catch (const std::bad_alloc&) {
     // A text that cannot be held is refused as the reader refuses, not cut short.
@@ -66,6 +78,8 @@ std::shared_ptr<Korvanex::Posting::PostProcessor> ReadManagedPost(const std::str
     std::string where = FileNameOf(path);
     if (e.line > 0) where += ", line " + std::to_string(e.line);
     ThrowPostException(e.message + " (" + where + ")");
+  } catch (const std::bad_alloc&) {
+    ThrowPostException("Not enough memory to read the post definition (" + FileNameOf(path) + ")");
   }
 }
 
@@ -78,7 +92,14 @@ bool LoadPostProcessor(const std::string& path) {
   UnloadPostProcessor();
   auto model = ReadManagedPost(path);
   if (!model) ThrowPostException("Unable to read Post Processor File");
-  CopyPostForm(*model);
+  // The native tables are a second copy of the definition: running out of memory there is
+  // reported with the file as well, not as a bare standard exception.
+  try {
+    CopyPostForm(*model);
+  } catch (const std::bad_alloc&) {
+    PostFormPtr().reset();
+    ThrowPostException("Not enough memory to read the post definition (" + FileNameOf(path) + ")");
+  }
   return true;
 }
 

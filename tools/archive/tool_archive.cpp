@@ -2,6 +2,7 @@
 // the archive flags, the carriers' UTF-8 and the read's safety checks.
 #include "tools/archive/tool_archive.h"
 
+#include <cstring>
 #include <cwctype>
 #include <set>
 #include <sstream>
@@ -231,6 +232,29 @@ int32_t WriteArchive(std::wstring& text, std::string& error, Save save) {
 // An allocation failure inside a read is the read's own failure, with its message.
 const char* const kNoMemory = "not enough memory to read the tool archive";
 
+// A wide text read where it stands: a string stream would hold a second copy of the whole text.
+class TextInPlace : public std::wstreambuf {
+ public:
+  explicit TextInPlace(const std::wstring& text) {
+    auto* begin = const_cast<wchar_t*>(text.data());  // only ever read
+    setg(begin, begin, begin + text.size());
+  }
+
+ protected:
+  pos_type seekoff(off_type off, std::ios_base::seekdir dir, std::ios_base::openmode which) override {
+    if (!(which & std::ios_base::in)) return pos_type(off_type(-1));
+    const off_type size = egptr() - eback();
+    const off_type base = dir == std::ios_base::beg ? 0 : dir == std::ios_base::cur ? gptr() - eback() : size;
+    const off_type to = base + off;
+    if (to < 0 || to > size) return pos_type(off_type(-1));
+    setg(eback(), eback() + to, egptr());
+    return pos_type(to);
+  }
+  pos_type seekpos(pos_type pos, std::ios_base::openmode which) override {
+    return seekoff(off_type(pos), std::ios_base::beg, which);
+  }
+};
+
 template <class Load>
 int32_t ReadArchiveText(const std::wstring& text, std::string& error, Load load) {
   // Every object is read once; a reference to one read before would give it two owners.
@@ -238,7 +262,8 @@ int32_t ReadArchiveText(const std::wstring& text, std::string& error, Load load)
     error = "object referenced twice";
     return 1;
   }
-  std::wistringstream is(text);
+  TextInPlace buffer(text);
+  std::wistream is(&buffer);
   archive::ReadState state;
   state.text = &text;
   state.stream = &is;
@@ -267,7 +292,7 @@ int32_t ReadArchive(const std::wstring& text, std::string& error, Load load) {
   try {
     return ReadArchiveText(text, error, load);
   } catch (const std::bad_alloc&) {
-    error = kNoMemory;  // the stream's copy of the text
+    error = kNoMemory;
     return 1;
   }
 }
@@ -331,19 +356,50 @@ int32_t ReadSingleToolArchive(const std::wstring& text, std::unique_ptr<QV_Marsk
   return 0;
 }
 
+namespace {
+
+// The wide text of a carrier's bytes, or non-zero with the message. The size is checked before
+// anything is made, and the conversion is inside the allocation guard: a hostile carrier is
+// refused, never an end of the program.
+int32_t CarrierText(const void* data, size_t len, std::wstring& text, std::string& error) {
+  if (!data) len = 0;
+  const void* nul = len > 0 ? std::memchr(data, 0, len) : nullptr;
+  if (nul) len = static_cast<size_t>(static_cast<const char*>(nul) - static_cast<const char*>(data));
+  if (len > kMaxToolArchiveBytes) {
+    error = "the tool archive is larger than " + std::to_string(kMaxToolArchiveBytes >> 20) + " MB";
+    return 1;
+  }
+  if (!ToolTextFromUtf8(data, len, text)) {
+    error = "invalid UTF-8";
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
 int32_t ReadToolArchiveBytes(const void* data, size_t len, ToolListIn& tools, std::string& error) {
   tools.clear();
-  std::wstring text;
   try {
-    if (!ToolTextFromUtf8(data, len, text)) {
-      error = "invalid UTF-8";
-      return 1;
-    }
+    std::wstring text;
+    if (CarrierText(data, len, text, error) != 0) return 1;
+    return ReadToolArchive(text, tools, error);
   } catch (const std::bad_alloc&) {
     error = kNoMemory;
     return 1;
   }
-  return ReadToolArchive(text, tools, error);
+}
+
+int32_t ReadSingleToolArchiveBytes(const void* data, size_t len, std::unique_ptr<QV_MarskTool>& tool,
+                                   std::string& error) {
+  try {
+    std::wstring text;
+    if (CarrierText(data, len, text, error) != 0) return 1;
+    return ReadSingleToolArchive(text, tool, error);
+  } catch (const std::bad_alloc&) {
+    error = kNoMemory;
+    return 1;
+  }
 }
 
 std::string ToolTextToUtf8(const std::wstring& text) {

@@ -26,13 +26,19 @@ int32_t WriteToolArchive(const ToolListOut& tools, std::wstring& text, std::stri
 // Reads a tool list; 0 when read, each tool's cell index set to its key. On failure non-zero,
 // the message in error, tools empty and every object made by the read freed.
 int32_t ReadToolArchive(const std::wstring& text, ToolListIn& tools, std::string& error);
-// The same from the bytes of a carrier: UTF-8 up to the first NUL or the end.
+// The same from the bytes of a carrier: UTF-8 up to the first NUL or the end. A text longer than
+// kMaxToolArchiveBytes is refused before it is converted ("the tool archive is larger than
+// 16 MB"): an archive is a few kilobytes a tool, and reading one takes many times its size.
+inline constexpr size_t kMaxToolArchiveBytes = size_t{16} << 20;
 int32_t ReadToolArchiveBytes(const void* data, size_t len, ToolListIn& tools, std::string& error);
 
 // A single tool as the archive's root pointer "ptr" (the default tools); the same rules.
 int32_t WriteSingleToolArchive(const QV_MarskTool* tool, std::wstring& text, std::string& error);
 int32_t ReadSingleToolArchive(const std::wstring& text, std::unique_ptr<QV_MarskTool>& tool,
                               std::string& error);
+// The same from the bytes of a carrier, as ReadToolArchiveBytes reads them.
+int32_t ReadSingleToolArchiveBytes(const void* data, size_t len, std::unique_ptr<QV_MarskTool>& tool,
+                                   std::string& error);
 
 // UTF-8 of a wide text (code points above U+10FFFF and surrogates become U+FFFD).
 std::string ToolTextToUtf8(const std::wstring& text);

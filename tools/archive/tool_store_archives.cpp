@@ -76,17 +76,30 @@ OSErr AddToolRes(int16_t file, int16_t id, const std::string& bytes) {
 
 namespace {
 
+// Set when a 'tool' resource of the part could not even be copied to be kept: a save would then
+// lose it, so the part's tool resources are left as they are until the part is read again.
+bool gToolResourcesNotKept = false;
+
 // Every 'tool' resource of a file read into tools by slot (a later resource naming the same slot
 // wins); the resources that cannot be read are kept byte for byte with their ids.
 bool ReadToolResources(int16_t file, std::map<int32_t, std::shared_ptr<QV_MarskTool>>& read,
                        std::vector<std::string>& unreadable, std::vector<int32_t>& unreadableIds,
-                       const char* caller) {
+                       const char* caller, bool* allKept = nullptr) {
   const int16_t n = CountResInFile(file, kToolRes);
   bool ok = true;
   for (int16_t i = 1; i <= n; ++i) {
     Handle h = nullptr;
     if (GetIndResFromFile(file, kToolRes, i, true, &h) != noErr || !h) continue;
-    const std::string bytes = HandleBytes(h);
+    std::string bytes;
+    try {
+      bytes = HandleBytes(h);
+    } catch (const std::bad_alloc&) {
+      ReleaseResource(h);
+      DebugOut(caller, "not enough memory to read the tool archive");
+      if (allKept) *allKept = false;
+      ok = false;
+      continue;
+    }
     int16_t id = 0;
     ResType type = 0;
     GetResInfo(h, &id, &type, nullptr);
@@ -96,7 +109,7 @@ bool ReadToolResources(int16_t file, std::map<int32_t, std::shared_ptr<QV_MarskT
     if (ReadToolArchiveBytes(bytes.data(), bytes.size(), tools, error) != 0) {
       // Kept as it is, and the later resources still read.
       DebugOut(caller, error);
-      unreadable.push_back(bytes);
+      unreadable.push_back(std::move(bytes));
       unreadableIds.push_back(id);
       ok = false;
       continue;
@@ -113,7 +126,9 @@ bool LoadPartTools() {
   std::map<int32_t, std::shared_ptr<QV_MarskTool>> read;
   std::vector<std::string> unreadable;
   std::vector<int32_t> unreadableIds;
-  const bool ok = ReadToolResources(file, read, unreadable, unreadableIds, "LoadPartTools");
+  bool allKept = true;
+  const bool ok = ReadToolResources(file, read, unreadable, unreadableIds, "LoadPartTools", &allKept);
+  gToolResourcesNotKept = !allKept;
   ClearPartTools();
   for (auto& [slot, tool] : read) PutToolAtSlot(slot, std::move(tool));
   if (!unreadable.empty()) {
@@ -128,6 +143,10 @@ bool LoadPartTools() {
 
 void SavePartTools() {
   const int16_t file = refnums.docRefNum;
+  if (gToolResourcesNotKept) {
+    DebugOut("SavePartTools", "a tool resource of the part could not be kept: the tools are left as they were");
+    return;
+  }
   // Every text first: the old resources go only when all the new ones exist. The kept
   // unreadable ones come first, so that a rewritten tool (a later index) wins a shared slot.
   std::vector<std::string> texts = GetUnreadableToolResources();
@@ -155,24 +174,18 @@ void SavePartTools() {
 QV_MarskTool* ReadDefaultTool(int16_t id) {
   Handle h = nullptr;
   if (GetResFromFile(refnums.defaultRefNum, kToolRes, id, true, &h) != noErr || !h) return nullptr;
-  const std::string bytes = HandleBytes(h);
+  std::string bytes;
+  try {
+    bytes = HandleBytes(h);
+  } catch (const std::bad_alloc&) {
+    bytes.clear();
+    DebugOut("ReadDefaultTool", "not enough memory to read the tool archive");
+  }
   ReleaseResource(h);
   if (bytes.empty()) return nullptr;
-  std::wstring text;
-  bool utf8 = false;
-  try {
-    utf8 = ToolTextFromUtf8(bytes.data(), bytes.size(), text);
-  } catch (const std::bad_alloc&) {
-    DebugOut("ReadDefaultTool", "not enough memory to read the tool archive");
-    return nullptr;
-  }
-  if (!utf8) {
-    DebugOut("ReadDefaultTool", "invalid UTF-8");
-    return nullptr;
-  }
   std::unique_ptr<QV_MarskTool> tool;
   std::string error;
-  if (ReadSingleToolArchive(text, tool, error) != 0) {
+  if (ReadSingleToolArchiveBytes(bytes.data(), bytes.size(), tool, error) != 0) {
     DebugOut("ReadDefaultTool", error);
     return nullptr;
   }

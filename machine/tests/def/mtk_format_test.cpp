@@ -11,6 +11,8 @@
 #include <limits>
 #include <string>
 
+#include <unistd.h>
+
 #include "machine/tests/def/mach_def_test_support.h"
 
 using mach_test::Axis;
@@ -278,6 +280,28 @@ const char* const kBase =
     "  vector 1 0 0\n"
     "end\n";
 
+// A text past the size cap is refused before it is read, by name when it is a file; the
+// definition stays as it was.
+TEST(MtkFormat, ATextLargerThan64MBIsRefusedBeforeItIsRead) {
+  std::string text = std::string(kBase) + "# ";
+  text.resize((size_t{64} << 20) + 1, 'c');  // sound to the last byte: one long comment
+  CMachDef d = mach_test::Mill3();
+  const CMachDef before = d;
+  EXPECT_FALSE(d.read_from_buffer(text.data(), text.size()));
+  EXPECT_EQ(d.last_error(), "the machine definition is larger than 64 MB");
+  EXPECT_TRUE(d == before);
+  const std::string path =
+      (std::filesystem::temp_directory_path() / ("kv_mtk_large_" + std::to_string(::getpid()) + ".mtk")).string();
+  std::ofstream(path, std::ios::binary) << kBase;
+  std::filesystem::resize_file(path, (size_t{64} << 20) + 1);  // a sparse tail of zero bytes
+  EXPECT_FALSE(d.read_from_file(path.c_str()));
+  EXPECT_EQ(d.last_error(), path + ": larger than 64 MB");
+  EXPECT_TRUE(d == before);
+  std::filesystem::remove(path);
+  text.resize(size_t{1} << 20);  // the same text well under the cap reads
+  EXPECT_TRUE(d.read_from_buffer(text.data(), text.size())) << d.last_error();
+}
+
 TEST(MtkFormat, MinimalTextTakesDefaultsForWhatItLeavesOut) {
   CMachDef d;
   ASSERT_TRUE(d.read_from_buffer(kBase, std::strlen(kBase))) << d.last_error();
@@ -324,6 +348,31 @@ std::string ReversedChain(int levels) {
   return text + "axis \"A0\"\nend\n";
 }
 
+// `nodes` axes side by side, each block two lines long: axis "A<i>" is on line 3 + 2 i.
+std::string FlatAxes(int nodes) {
+  std::string text = "MTK 1\nflows 1\n";
+  for (int i = 0; i < nodes; ++i) text += "axis \"A" + std::to_string(i) + "\"\nend\n";
+  return text;
+}
+
+// `workPieces` work pieces, then `turrets` turret groups that each generate `positions` tool
+// positions from their template: three lines a block, so a file of a few hundred kilobytes can
+// ask for millions of positions.
+std::string GeneratedPositions(int workPieces, int turrets, int positions) {
+  std::string text = "MTK 1\nflows 1\n";
+  for (int i = 1; i <= workPieces; ++i) text += "workpiece " + std::to_string(i) + "\nend\n";
+  for (int i = 1; i <= turrets; ++i)
+    text += "turret " + std::to_string(i) + "\n  auto_tool_pos 1 " + std::to_string(positions) + "\nend\n";
+  return text;
+}
+
+TEST(MtkFormat, TheLargestTotalsTheFormatAllowsRead) {
+  for (const std::string& text : {FlatAxes(20000), GeneratedPositions(0, 100, 1000)}) {
+    CMachDef d;
+    EXPECT_TRUE(d.read_from_buffer(text.data(), text.size())) << d.last_error();
+  }
+}
+
 TEST(MtkFormat, TheDeepestChainTheFormatAllowsReadsAndWritesBack) {
   for (const std::string& text : {Chain(100), ReversedChain(100)}) {
     CMachDef d;
@@ -343,7 +392,45 @@ TEST(MtkFormat, CorruptDefinitionsAreRefusedWithTheirReason) {
   std::string manyPositions = WithBase("turret 1\n");
   for (int i = 0; i < 1001; ++i) manyPositions += "  toolpos\n  end\n";
   manyPositions += "end\n";
+  std::string listedPastTotal = GeneratedPositions(0, 99, 1000) + "turret 100\n  auto_tool_pos 1 1\nend\nturret 101\n";
+  for (int i = 0; i < 1000; ++i) listedPastTotal += "  toolpos\n  end\n";
+  listedPastTotal += "end\n";
+  // One entry past each list's bound: `count` copies of a line (or block) numbered by %d.
+  auto listed = [](const std::string& head, const char* entry, int count, const std::string& tail = "") {
+    std::string text = WithBase(head);
+    char buf[128];
+    for (int i = 0; i < count; ++i) {
+      std::snprintf(buf, sizeof buf, entry, i);
+      text += buf;
+    }
+    return text + tail;
+  };
   const Corrupt cases[] = {
+      {"1,001 axis sets", listed("", "axis_set \"S%d\" 1\nend\n", 1001),
+       "line 2008: axis set 'S1000': more than 1000 axis sets"},
+      {"1,001 axes in an axis set", listed("axis_set \"S\" 1\n", "  axis \"A%d\" 1\n", 1001, "end\n"),
+       "line 1009: axis set 'S': more than 1000 axes"},
+      {"1,001 park locations", listed("", "park \"P%d\" \"S\" 1\nend\n", 1001),
+       "line 2008: park location 'P1000': more than 1000 park locations"},
+      {"1,001 axes in a park location",
+       listed("park \"P\" \"S\" 1\n", "  axis \"A%d\" 0 0 0 0\n", 1001, "end\n"),
+       "line 1009: park location 'P': more than 1000 axes"},
+      {"1,001 automatic park entries", listed("", "auto_park %d \"S\" 1 0 0 \"P\"\n", 1001),
+       "line 1008: more than 1000 automatic park entries"},
+      {"group override twice", WithBase("pos_side_override group 1 2 0 0 1\npos_side_override group 1 2 1 0 0\n"),
+       "line 9: a second override for the same key"},
+      {"position override twice",
+       WithBase("pos_side_override position 1 4 2 0 0 1\npos_side_override position 1 5 2 0 0 1\n"
+                "pos_side_override position 1 4 2 1 0 0\n"),
+       "line 10: a second override for the same key"},
+      {"10,001 position-side overrides", listed("", "pos_side_override group 1 %d 0 0 1\n", 10001),
+       "line 10008: more than 10000 position-side overrides"},
+      {"listed tool positions past the machine's total", listedPastTotal,
+       "line 303: component 'TurretGroup 101': its tool positions bring the machine past 100000"},
+      {"20,001 nodes", FlatAxes(20001), "line 40003: node 'A20000' is one too many: a machine has at most 20000 nodes"},
+      // 9,999 work pieces, then turret groups of 1,000 generated positions: the 101st is refused.
+      {"ten million generated tool positions", GeneratedPositions(9999, 9999, 1000),
+       "line 20301: component 'TurretGroup 101': its tool positions bring the machine past 100000 tool positions"},
       {"101 levels of nodes", Chain(101), "line 302: node 'A100' lies 101 levels deep: a machine has at most 100"},
       {"101 levels below a parent given later", ReversedChain(101), "node 'A100' lies 101 levels deep"},
       {"empty", "", "empty"},
@@ -478,6 +565,22 @@ TEST(MtkFormat, WriterRefusesWhatCouldNotBeReadBack) {
          d.add_axis(a);
        },
        "node 'A100' lies 101 levels deep"},
+      {"20,001 nodes",
+       [](CMachDef& d) {
+         const std::string text = FlatAxes(20000);
+         ASSERT_TRUE(d.read_from_buffer(text.data(), text.size()));
+         d.add_axis(CAxisDef("A20000", CAxisDef::kLinear, 0, {1, 0, 0}));
+       },
+       "node 'A20000' is one too many: a machine has at most 20000 nodes"},
+      {"100,001 tool positions",
+       [](CMachDef& d) {
+         const std::string text = GeneratedPositions(0, 100, 1000);
+         ASSERT_TRUE(d.read_from_buffer(text.data(), text.size()));
+         auto tg = std::make_unique<CTGDef>(101);
+         tg->set_auto_generate_tool_pos(true, CToolPos(), 1);
+         d.add_node(std::move(tg));
+       },
+       "turret group 'TurretGroup 101': its tool positions bring the machine past 100000 tool positions"},
   };
   for (const Case& c : cases) {
     CMachDef d = mach_test::Mill3();

@@ -250,6 +250,21 @@ INSTANTIATE_TEST_SUITE_P(
                "declared twice"}),
     [](const ::testing::TestParamInfo<Broken>& info) { return std::string(info.param.name); });
 
+// A text past the cap is refused before anything is read from it, whatever it holds.
+TEST(PostFile, ATextLargerThanTheCapIsRefusedAsAWhole) {
+  std::string text = Minimal("code 0\nend\n");
+  text.resize(kMaxPostFileBytes + 1, '#');
+  try {
+    Read(text);
+    ADD_FAILURE() << "accepted";
+  } catch (const PostFileError& e) {
+    EXPECT_EQ(e.line, 0);
+    EXPECT_EQ(e.message, "The post definition is larger than 64 MB");
+  }
+  text.resize(kMaxPostFileBytes / 64);  // well under the cap, the same text reads
+  EXPECT_NE(Read(text), nullptr);
+}
+
 // ---- The loader ----
 
 class PostLoader : public ::testing::Test {
@@ -302,6 +317,14 @@ TEST_F(PostLoader, FilesItCannotReadAreRefusedAndNothingStaysLoaded) {
     EXPECT_EQ(LoadError(path), "Unable to read Post Processor File") << path;
     EXPECT_EQ(PostFormPtr(), nullptr) << path;
   }
+}
+
+TEST_F(PostLoader, AFileLargerThanTheCapIsRefusedByName) {
+  const std::string path = Write("big.post", Minimal("code 0\nend\n"));
+  fs::resize_file(path, kMaxPostFileBytes + 1);  // a sparse tail of zero bytes
+  ASSERT_TRUE(LoadPostProcessor(ShippedPostPath()));
+  EXPECT_EQ(LoadError(path), "The post definition is larger than 64 MB (big.post)");
+  EXPECT_EQ(PostFormPtr(), nullptr);
 }
 
 TEST_F(PostLoader, ARefusedFileNamesItsLine) {

@@ -181,6 +181,29 @@ TEST_F(ToolArchive, BytesAreReadUpToTheFirstNul) {
   EXPECT_NE(ReadToolArchiveBytes(bytes.data(), bytes.size(), read, error), 0);
 }
 
+// A text past the cap is refused before it is converted; bytes after the first NUL are not text
+// and do not count.
+TEST_F(ToolArchive, ATextLargerThanTheCapIsRefusedBeforeItIsRead) {
+  QV_Drill drill;
+  const std::string sound = ToolTextToUtf8(WriteOne(drill));
+  std::string big = sound;
+  big.insert(big.find("<comment>") + 9, kMaxToolArchiveBytes + 1 - sound.size(), 'c');
+  ASSERT_EQ(big.size(), kMaxToolArchiveBytes + 1);
+  ToolListIn read;
+  std::string error;
+  EXPECT_NE(ReadToolArchiveBytes(big.data(), big.size(), read, error), 0);
+  EXPECT_EQ(error, "the tool archive is larger than 16 MB");
+  EXPECT_TRUE(read.empty());
+  std::unique_ptr<QV_MarskTool> one;
+  error.clear();
+  EXPECT_NE(ReadSingleToolArchiveBytes(big.data(), big.size(), one, error), 0);
+  EXPECT_EQ(error, "the tool archive is larger than 16 MB");
+  EXPECT_EQ(one, nullptr);
+  const std::string tail = sound + std::string(1, '\0') + big;
+  EXPECT_EQ(ReadToolArchiveBytes(tail.data(), tail.size(), read, error), 0) << error;
+  EXPECT_EQ(read.size(), 1u);
+}
+
 // A value the reader would refuse is not written: the text stays as it was and the error names
 // the element, so that a save keeps the archive the part already has.
 TEST_F(ToolArchive, ValuesTheReaderRefusesAreNotWritten) {

@@ -145,6 +145,23 @@ TEST_F(ToolStoreArchives, AnUnreadableResourceIsKeptThroughASave) {
   EXPECT_TRUE(GetUnreadableToolResources().empty());
 }
 
+// A resource past the archive's size cap is not converted (the reader's memory stays bounded) and
+// is kept byte for byte like any other unreadable one.
+TEST_F(ToolStoreArchives, AResourceLargerThanTheArchiveCapIsKeptUnreadThroughASave) {
+  QV_Drill drill;
+  QV_Tap tap;
+  std::string big = OneToolBytes(drill, 4);
+  big.insert(big.find("<comment>") + 9, kMaxToolArchiveBytes + 1 - big.size(), 'c');
+  AddRes(doc_, 0, big);
+  AddRes(doc_, 1, OneToolBytes(tap, 9));
+  EXPECT_FALSE(LoadPartTools());
+  EXPECT_EQ(GetPartToolSlots(), (std::vector<int32_t>{9}));
+  SavePartTools();
+  ASSERT_EQ(CountResInFile(doc_, kTool), 2);
+  EXPECT_TRUE(ResBytes(doc_, 0) == big);  // compared without printing 16 MB
+  ClearPartTools();
+}
+
 TEST_F(ToolStoreArchives, EmptyDefaultsFileBuildsTheDefaults) {
   LoadDefaultTools();
   auto* millInch = GetMillTool(GetDefaultMillTool(true));
