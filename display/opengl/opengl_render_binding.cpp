@@ -29,6 +29,16 @@ void ReportNoContextOnce() {
   KvLogInfo("OpenGL: no GL context for the geometry window; it is drawn without OpenGL");
 }
 
+// Where the port's local origin lies on the screen.
+Point GlobalOrigin(GrafPtr port) {
+  Point p{0, 0};
+  GrafPtr saved = GetQDPort();
+  SetPort(port);
+  LocalToGlobal(&p);
+  SetPort(saved);
+  return p;
+}
+
 int16_t PortDepth(GrafPtr port) {
   if (!port || !port->portPixMap || !*port->portPixMap) return 0;
   return (**port->portPixMap).pixelSize;
@@ -107,19 +117,19 @@ COpenGl* COpenGLRender::CurrentDevice() const { return private_ ? &private_->Cur
 void COpenGLRender::Activate() {
   if (!IsGLActive()) return;
   // The 2-D port-drawing mode comes with the GL port drawing: here only the context.
-  if (EglDrawable* d = CurrentDevice()->Drawable()) d->MakeCurrent();
+  if (GLSurface* d = CurrentDevice()->Drawable()) d->MakeCurrent();
 }
 
 int32_t COpenGLRender::SelectDrawBuffer(bool back) {
   if (!IsGLActive()) return 0;
   COpenGl* dev = CurrentDevice();
-  if (EglDrawable* d = dev->Drawable()) d->SelectDrawBuffer(back && dev->IsDoubleBuffered());
+  if (GLSurface* d = dev->Drawable()) d->SelectDrawBuffer(back && dev->IsDoubleBuffered());
   return IsDrawingBack();
 }
 
 int32_t COpenGLRender::IsDrawingBack() const {
   if (!IsGLActive()) return -1;
-  EglDrawable* d = CurrentDevice()->Drawable();
+  GLSurface* d = CurrentDevice()->Drawable();
   if (!d || !d->MakeCurrent()) return -1;
   return d->IsDrawingBack() ? 1 : 0;
 }
@@ -128,7 +138,7 @@ void COpenGLRender::SetMarkChanges(bool on) { GLDrawTracking() = on ? 1 : 0; }
 
 void COpenGLRender::Flush() {
   if (!UseOpenGL()) return;
-  EglDrawable* d = CurrentDevice()->Drawable();
+  GLSurface* d = CurrentDevice()->Drawable();
   if (d && d->MakeCurrent()) GLFlushFinish();
 }
 
@@ -308,6 +318,10 @@ bool COpenGLRender::AttachWindow(GrafPtr port) {
   if (!OSKOSWinIsOSWMComposited()) vendorWorkaround_ = dev.VendorWorkaround();
   GLViewRecord view;
   GetCurrentViewRecord(&view);
+  if (d && d->port) {
+    const Point origin = GlobalOrigin(d->port);
+    dev.SetScreenOrigin(origin.h + d->port->portRect.left, origin.v + d->port->portRect.top);
+  }
   if (d && d->valid && !captureMode_) {
     dev.CreateContext(d->port, &d->port->portRect);
     dev.Activate(d->port, &view);
@@ -343,6 +357,19 @@ void COpenGLRender::BeginWindowDraw(GrafPtr) {
   AttachWindow(port);
   Activate();
   if (port) SetPort(port);
+  if (port && GetPrefsInt(kPrefsUpdateClipSwitch) == 0) {
+    // Without update clipping the whole window is drawn: its rectangle, in global coordinates,
+    // is the update clip of later passes. The port's own regions are local, so they get the
+    // same rectangle in the port's coordinates.
+    RgnHandle rgn = NewRgn();
+    RectRgn(rgn, &port->portRect);
+    if (port->visRgn) CopyRgn(rgn, port->visRgn);
+    SetClip(rgn);
+    const Point origin = GlobalOrigin(port);
+    OffsetRgn(rgn, origin.h, origin.v);
+    SetGeoUpdateClip(rgn);
+    DisposeRgn(rgn);
+  }
   if (!captureMode_) SelectDrawBuffer(true);
 }
 

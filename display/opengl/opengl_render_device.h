@@ -11,6 +11,7 @@
 #include <vector>
 
 class EglDrawable;
+class GLSurface;
 
 // The drawable a device draws into: the window's own (its port stands for the device context).
 using GLDrawTarget = const void*;
@@ -109,7 +110,13 @@ class COpenGl {
   bool HasWindowContext() const { return windowContext_ != nullptr; }
   bool HasBitmapContext() const { return bitmapContext_ != nullptr; }
   // The context drawing goes to now: the bitmap's while bitmap drawing runs.
-  EglDrawable* Drawable() const;
+  GLSurface* Drawable() const;
+  // Where the window's drawable lies on the screen (global coordinates of its top-left):
+  // a GLX child window is placed there.
+  void SetScreenOrigin(int32_t h, int32_t v) { originH_ = h, originV_ = v; }
+  // Tests: window contexts are made on this configuration of the display in use (0: the one
+  // the chooser picks).
+  static void ForceWindowFormat(int32_t format);
   GLDrawTarget WindowTarget() const { return windowDC_; }
   // The registry's handle of the window context (its creation order), 0 when none.
   uint64_t ContextHandle() const;
@@ -137,8 +144,9 @@ class COpenGl {
   GLPenState penState_;
   GLPolylineBuffer polyline_{this};
   Rect bounds_{0, 0, 64, 64};
-  EglDrawable* windowContext_ = nullptr;
+  GLSurface* windowContext_ = nullptr;
   EglDrawable* bitmapContext_ = nullptr;
+  int32_t originH_ = 0, originV_ = 0;
   int32_t pickWidth_ = 2, pickHeight_ = 2, pickX_ = 0, pickY_ = 0;
   double redrawRate_ = 0;
   bool accelerated_ = true;

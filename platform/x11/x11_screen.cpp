@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "platform/events.h"
@@ -32,6 +34,7 @@ struct ScreenState {
   int intervalMs = kX11PresentIntervalMs;  // grows while the screen stays the same
   bool keyDown[256] = {};  // by X key code: a press of a key already down repeats it
   X11ScreenHooks hooks;
+  std::string displayName;
 };
 
 ScreenState& S() {
@@ -257,6 +260,8 @@ bool OpenX11Screen(const char* displayName, std::string* error) {
   }
   x11link::Map();
   SetEventSourcePump(Pump);
+  const char* env = std::getenv("DISPLAY");
+  s.displayName = displayName && *displayName ? displayName : env ? env : "";
   return true;
 }
 
@@ -280,3 +285,5 @@ bool PresentX11Screen() { return Present(S()); }
 void PumpX11Events() { Pump(false); }
 
 uint32_t GetX11WindowId() { return S().open ? x11link::WindowId() : 0; }
+
+std::string GetX11DisplayName() { return S().open ? S().displayName : std::string(); }

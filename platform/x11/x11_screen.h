@@ -57,3 +57,7 @@ bool PresentX11Screen();
 void PumpX11Events();
 // The X window's id (0 while closed), for tests that look at the window from another client.
 uint32_t GetX11WindowId();
+
+// The name of the display the window is on (as opened: the given name or $DISPLAY); empty
+// while closed. Other connections to the same server (GLX) use it.
+std::string GetX11DisplayName();
