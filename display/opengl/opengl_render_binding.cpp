@@ -14,6 +14,7 @@
 #include "solids/bi/body_interface.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -303,11 +304,31 @@ bool IsExclusiveGLSection() { return gExclusiveSection; }
 void GetCurrentViewRecord(GLViewRecord* view) {
   if (!view) return;
   view->Reset();
-  // The matrix block carries the view's orientation (rows as columns, GL order) and zoom.
-  const ViewRecord& v = CurrentView();
+  // The display matrix takes display-CS points to window pixels: zoom, the y axis negated (rows
+  // run downward) and the origin's translation are in it. GL order: column-major.
+  const trMatrix& m = *CurrentViewMatrix();
   for (int r = 0; r < 3; ++r)
-    for (int c = 0; c < 3; ++c) view->matrix[c * 4 + r] = v.orientation.m[r][c];
+    for (int c = 0; c < 4; ++c) view->matrix[c * 4 + r] = m.m[r][c];
+  view->matrix[3] = view->matrix[7] = view->matrix[11] = 0;
   view->matrix[15] = 1;
+  const trMatrix& inv = *CurrentInverseViewMatrix();
+  double block[4][9] = {};
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 3; ++c) block[kViewRecordInverse][r * 3 + c] = inv.m[r][c];
+  for (int r = 0; r < 3; ++r) block[kViewRecordInverseOrigin][r] = inv.m[r][3];
+  // Into the screen (away from the viewer) and up the screen, in display-CS directions.
+  auto direction = [&](double x, double y, double z, double* out) {
+    TPt3d v{x, y, z};
+    TransformNorm(v, inv);
+    const double len = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+    if (len > 0) v = TPt3d{v.x / len, v.y / len, v.z / len};
+    out[0] = v.x, out[1] = v.y, out[2] = v.z;
+  };
+  direction(0, 0, -1, block[kViewRecordViewDirection]);
+  direction(0, -1, 0, block[kViewRecordUpVector]);
+  static_assert(sizeof block[0] == sizeof view->blocks[0]);
+  for (int i = 0; i < 4; ++i) std::memcpy(view->blocks[i], block[i], sizeof block[i]);
+  view->flag = 1;
 }
 
 bool COpenGLRender::AttachWindow(GrafPtr port) {

@@ -7,6 +7,7 @@
 #include "platform/quickdraw.h"
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -16,11 +17,21 @@ class GLSurface;
 // The drawable a device draws into: the window's own (its port stands for the device context).
 using GLDrawTarget = const void*;
 
+// A view as GL devices are given it: the flag byte is 1 once filled from a view; the matrix is
+// the display matrix (column-major); each block holds nine doubles (see the kViewRecord indices).
+enum : int {
+  kViewRecordInverse = 0,        // the display matrix's inverse, its 3 x 3 part, by rows
+  kViewRecordInverseOrigin = 1,  // the inverse's translation (three doubles)
+  kViewRecordViewDirection = 2,  // into the screen, a unit vector in display-CS directions
+  kViewRecordUpVector = 3,       // up the screen, likewise
+};
 struct GLViewRecord {
   uint8_t flag = 0;
   uint8_t blocks[4][72] = {};
   double matrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
   void Reset() { *this = GLViewRecord(); }
+  // Nine doubles of block `i`.
+  void Block(int i, double out[9]) const { std::memcpy(out, blocks[i], sizeof blocks[i]); }
 };
 
 // The pen attributes of a drawing port as OpenGL drawing uses them.
