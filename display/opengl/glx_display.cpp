@@ -235,8 +235,10 @@ GlxWindowSurface* GlxWindowSurface::Create(GlxDisplay* glx, int32_t format, cons
     attrs.border_pixel = 0;
     // No background: what the window showed stays until GL draws again.
     attrs.background_pixmap = None;
+    // Exposures only: the pointer and keys go on to the parent.
+    attrs.event_mask = ExposureMask;
     s->window_ = XCreateWindow(d, Window(parent), x, y, unsigned(width), unsigned(height), 0, vi->depth, InputOutput,
-                               vi->visual, CWColormap | CWBorderPixel | CWBackPixmap, &attrs);
+                               vi->visual, CWColormap | CWBorderPixel | CWBackPixmap | CWEventMask, &attrs);
     XFree(vi);
     if (!trap.Clean() || !s->window_) {
       s->window_ = 0;
@@ -372,4 +374,13 @@ bool GlxWindowSurface::ReadShown(uint8_t* bgra, int32_t width, int32_t height) {
   }
   XDestroyImage(image);
   return true;
+}
+
+bool GlxWindowSurface::TakeExposures() {
+  if (!glx_ || !glx_->IsOpen() || glx_->Lost() || !window_) return false;
+  Display* d = glx_->s_->display;
+  bool any = false;
+  XEvent ev;
+  while (XCheckTypedWindowEvent(d, Window(window_), Expose, &ev)) any = true;
+  return any;
 }

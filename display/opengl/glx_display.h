@@ -93,6 +93,9 @@ class GlxWindowSurface : public GLSurface {
   bool ReadShown(uint8_t* bgra, int32_t width, int32_t height) override;
   uint64_t Serial() const override { return serial_; }
   bool DoubleBuffered() const { return doubleBuffered_; }
+  // Whether the server reported part of the window exposed (uncovered, its pixels lost) since
+  // the last call; the reports are taken.
+  bool TakeExposures();
   uint32_t WindowId() const { return uint32_t(window_); }
 
  private:

@@ -2,10 +2,12 @@
 // window: attaching the window's context, the GL side of a geometry update pass, presentation
 // and the copy of the GL picture into the window's image port.
 #include "display/opengl/egl_drawable.h"
+#include "display/opengl/glx_display.h"
 #include "display/opengl/opengl_render.h"
 #include "display/opengl/opengl_render_device.h"
 #include "display/opengl/opengl_render_private.h"
 #include "display/geowindow/geo_pass.h"
+#include "display/geowindow/geo_repaint.h"
 #include "display/view/view_matrices.h"
 #include "platform/port_services.h"
 #include "platform/quickdraw.h"
@@ -298,6 +300,20 @@ void PortCallEpilogue() {
   r->Flush();
 }
 bool IsExclusiveGLSection() { return gExclusiveSection; }
+
+void AnswerGlxExposures() {
+  CPrivateOpenGLRenderData* p = GetOpenGLRender()->Private();
+  if (!p) return;
+  bool redraw = false;
+  for (auto& d : p->drawables) {
+    GLSurface* s = d->device.WindowSurface();
+    if (!s || s->SurfaceKind() != GLSurface::Kind::kGlx) continue;
+    if (!static_cast<GlxWindowSurface*>(s)->TakeExposures()) continue;
+    // Between passes the kept back buffer is the frame last presented.
+    if (!(d->device.SwapCopies() && GetGeoUpdateDepth() == 0 && s->Swap())) redraw = true;
+  }
+  if (redraw) InvalWindowRect(9, nullptr);
+}
 
 // ---- Binding and presentation -------------------------------------------------------------------
 

@@ -6,7 +6,9 @@
 #include "display/opengl/gl_surface_form.h"
 #include "display/opengl/glx_display.h"
 #include "display/opengl/opengl_render.h"
+#include "display/opengl/opengl_render_private.h"
 #include "display/opengl/view_camera.h"
+#include "platform/x11/x11_screen.h"
 #include "services/log.h"
 
 #define GL_GLEXT_PROTOTYPES 1
@@ -508,6 +510,8 @@ int32_t COpenGl::CreateContext(GLDrawTarget target, const Rect* bounds) {
     windowContext_ = format > 0 ? GlxWindowSurface::Create(glx, format, static_cast<GlxWindowSurface*>(share),
                                                            GlxFormParentWindow(), originH_, originV_, w, h, &error)
                                 : nullptr;
+    // The child window's exposures are answered with the X window's input.
+    if (windowContext_) SetX11PumpListener(&AnswerGlxExposures);
     if (!windowContext_) {
       ReportGlxFailureOnce(format > 0 ? error : "the X display offers no GLX configuration");
       // The surfaceless drawable serves instead.

@@ -122,6 +122,8 @@ class COpenGl {
   bool HasBitmapContext() const { return bitmapContext_ != nullptr; }
   // The context drawing goes to now: the bitmap's while bitmap drawing runs.
   GLSurface* Drawable() const;
+  GLSurface* WindowSurface() const { return windowContext_; }
+  bool SwapCopies() const { return swapCopies_; }
   // Where the window's drawable lies on the screen (global coordinates of its top-left):
   // a GLX child window is placed there.
   void SetScreenOrigin(int32_t h, int32_t v) { originH_ = h, originV_ = v; }

@@ -42,6 +42,8 @@ ScreenState& S() {
   return s;
 }
 
+void (*gPumpListener)() = nullptr;
+
 EventModifiers ToolboxModifiers(unsigned int state) {
   EventModifiers m = 0;
   if (state & x11link::kControl) m |= cmdKey | controlKey;
@@ -238,7 +240,8 @@ void Pump(bool loopPass) {
     if (!s.open) return;  // the close hook closed the screen
   }
   s.inPump = false;
-  if (!loopPass) return;
+  if (gPumpListener) gPumpListener();
+  if (!s.open || !loopPass) return;
   const auto since = std::chrono::steady_clock::now() - s.lastCompose;
   if (s.inputSinceShown || !s.anyShown || since >= std::chrono::milliseconds(s.intervalMs)) Present(s);
 }
@@ -285,5 +288,7 @@ bool PresentX11Screen() { return Present(S()); }
 void PumpX11Events() { Pump(false); }
 
 uint32_t GetX11WindowId() { return S().open ? x11link::WindowId() : 0; }
+
+void SetX11PumpListener(void (*listener)()) { gPumpListener = listener; }
 
 std::string GetX11DisplayName() { return S().open ? S().displayName : std::string(); }

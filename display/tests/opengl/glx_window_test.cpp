@@ -275,6 +275,23 @@ TEST_F(GlxRendererTest, ASingleBufferedWindowDrawsToTheFrontEvenWhenTheBackIsAsk
   EXPECT_EQ(Other(Content(), 0xFF00FF), 0);
 }
 
+// A window laid over the child and taken away again leaves the child's pixels lost (it has no
+// background); the next pump of the X window's input swaps the kept frame back in.
+TEST_F(GlxRendererTest, AnUncoveredChildWindowShowsItsFrameAgain) {
+  SetTableEntry(5, 0, 0, 1);
+  ClearedPass();
+  ASSERT_EQ(Surface()->SurfaceKind(), GLSurface::Kind::kGlx);
+  ASSERT_EQ(Other(Content(), 0x0000FF), 0);
+  Point o{0, 0};
+  SetPort(window_);
+  LocalToGlobal(&o);
+  const uint32_t cover = client_.MapCoveringWindow(o.h, o.v, kWidth, kHeight, 0x00FF00);
+  ASSERT_NE(cover, 0u);
+  client_.DestroyWindow(cover);
+  PumpX11Events();
+  EXPECT_EQ(Other(Content(), 0x0000FF), 0);
+}
+
 // The GLX form serves only when asked for and while the program shows its X window.
 TEST_F(GlxRendererTest, TheSettingAndTheXWindowChooseTheSurface) {
   const struct {
