@@ -21,6 +21,7 @@ struct DisplayState {
   std::vector<EGLConfig> configs;
   bool generic = false;
   bool forceFailure = false;
+  int32_t currentFailures = 0;
 };
 // Kept to the very end: contexts are destroyed by the renderer's destructor at exit.
 DisplayState& D() {
@@ -131,6 +132,7 @@ const PixelFormatTable& EglDrawable::Formats() {
 bool EglDrawable::IsGenericRenderer() { return OpenDisplay() && D().generic; }
 
 void EglDrawable::ForceCreateFailure(bool fail) { D().forceFailure = fail; }
+void EglDrawable::ForceCurrentFailures(int32_t count) { D().currentFailures = count; }
 
 EglDrawable* EglDrawable::Create(int32_t format, const EglDrawable* share, int32_t width, int32_t height) {
   if (!OpenDisplay()) return nullptr;
@@ -166,6 +168,10 @@ EglDrawable::~EglDrawable() {
 
 bool EglDrawable::MakeCurrent() {
   if (!context_) return false;
+  if (D().currentFailures > 0) {
+    --D().currentFailures;
+    return false;
+  }
   if (IsCurrent()) return true;
   // One window system's context at a time is current on a thread.
   GlxWindowSurface::ReleaseCurrent();

@@ -43,6 +43,8 @@ class EglDrawable : public GLSurface {
 
   // Tests: every context creation fails from now on (false: normal again).
   static void ForceCreateFailure(bool fail);
+  // Tests: the next `count` calls of MakeCurrent fail, whatever is current.
+  static void ForceCurrentFailures(int32_t count);
 
  private:
   EglDrawable() = default;

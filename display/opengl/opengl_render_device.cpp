@@ -489,11 +489,19 @@ int32_t COpenGl::CreateContext(GLDrawTarget target, const Rect* bounds) {
   }
   if (windowContext_) {
     // Already made: current again, with buffers of the drawable's size (and its place).
-    bool ok;
-    if (windowContext_->SurfaceKind() == GLSurface::Kind::kGlx)
-      ok = static_cast<GlxWindowSurface*>(windowContext_)->Place(originH_, originV_, w, h);
-    else ok = windowContext_->MakeCurrent() && windowContext_->Resize(w, h);
-    return ok ? 0 : -1;
+    auto again = [&] {
+      if (windowContext_->SurfaceKind() == GLSurface::Kind::kGlx)
+        return static_cast<GlxWindowSurface*>(windowContext_)->Place(originH_, originV_, w, h);
+      return windowContext_->MakeCurrent() && windowContext_->Resize(w, h);
+    };
+    if (again()) return 0;
+    // Once more with nothing current; then the context is made anew, for software OpenGL from
+    // now on.
+    ReleaseCurrentGLSurface();
+    if (again()) return 0;
+    SetForceSoftwareGL(true);
+    DestroyContext(target);
+    windowDC_ = target;
   }
   if (!glx && !EglDrawable::DisplayAvailable()) return -1;
   const bool software = GetForceSoftwareGL() || GetOpenGLRender()->GetPrefsInt(kPrefsSoftwareGL) == 1;
