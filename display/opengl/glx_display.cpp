@@ -310,8 +310,13 @@ bool GlxWindowSurface::Place(int32_t x, int32_t y, int32_t width, int32_t height
   if (!glx_ || !glx_->IsOpen() || glx_->Lost() || !window_) return false;
   width = width < 1 ? 1 : width;
   height = height < 1 ? 1 : height;
-  if (x == x_ && y == y_ && width == width_ && height == height_) return MakeCurrent();
   Display* d = glx_->s_->display;
+  if (!shown_) {
+    XMapWindow(d, Window(window_));
+    XSync(d, False);
+    shown_ = true;
+  }
+  if (x == x_ && y == y_ && width == width_ && height == height_) return MakeCurrent();
   XMoveResizeWindow(d, Window(window_), x, y, unsigned(width), unsigned(height));
   // GL takes the new size from the server: it must have it first.
   XSync(d, False);
@@ -320,6 +325,13 @@ bool GlxWindowSurface::Place(int32_t x, int32_t y, int32_t width, int32_t height
   width_ = width;
   height_ = height;
   return MakeCurrent();
+}
+
+void GlxWindowSurface::Hide() {
+  if (!shown_ || !glx_ || !glx_->IsOpen() || glx_->Lost() || !window_) return;
+  XUnmapWindow(glx_->s_->display, Window(window_));
+  XSync(glx_->s_->display, False);
+  shown_ = false;
 }
 
 void GlxWindowSurface::SelectDrawBuffer(bool back) {

@@ -77,8 +77,11 @@ class GlxWindowSurface : public GLSurface {
   // No GLX context current on this thread.
   static void ReleaseCurrent();
   bool Resize(int32_t width, int32_t height) override { return Place(x_, y_, width, height); }
-  // Moves and sizes the child window (at least 1 x 1).
+  // Moves and sizes the child window (at least 1 x 1), and shows it again when it was hidden.
   bool Place(int32_t x, int32_t y, int32_t width, int32_t height);
+  // Unmapped, the parent shows its own content there again.
+  void Hide();
+  bool Shown() const { return shown_; }
   int32_t Width() const override { return width_; }
   int32_t Height() const override { return height_; }
   int32_t X() const { return x_; }
@@ -105,5 +108,6 @@ class GlxWindowSurface : public GLSurface {
   unsigned long window_ = 0, glxWindow_ = 0, colormap_ = 0;
   int32_t x_ = 0, y_ = 0, width_ = 0, height_ = 0;
   bool doubleBuffered_ = false;
+  bool shown_ = true;
   uint64_t serial_ = 0;
 };

@@ -315,6 +315,15 @@ void AnswerGlxExposures() {
   if (redraw) InvalWindowRect(9, nullptr);
 }
 
+void HideGlxWindows() {
+  CPrivateOpenGLRenderData* p = GetOpenGLRender()->Private();
+  if (!p) return;
+  for (auto& d : p->drawables) {
+    GLSurface* s = d->device.WindowSurface();
+    if (s && s->SurfaceKind() == GLSurface::Kind::kGlx) static_cast<GlxWindowSurface*>(s)->Hide();
+  }
+}
+
 // ---- Binding and presentation -------------------------------------------------------------------
 
 void GetCurrentViewRecord(GLViewRecord* view) {

@@ -37,3 +37,7 @@ class CPrivateOpenGLRenderData {
 // where the swap kept the back buffer, else redrawn by the next repaint. Run after each pump of
 // the X window's input.
 void AnswerGlxExposures();
+
+// With OpenGL off the GLX child windows are hidden, so that the window's port shows; the next
+// attachment shows them again.
+void HideGlxWindows();

@@ -18,6 +18,7 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <chrono>
 #include <cstring>
 #include <memory>
@@ -289,6 +290,27 @@ TEST_F(GlxRendererTest, AnUncoveredChildWindowShowsItsFrameAgain) {
   ASSERT_NE(cover, 0u);
   client_.DestroyWindow(cover);
   PumpX11Events();
+  EXPECT_EQ(Other(Content(), 0x0000FF), 0);
+}
+
+// Switched off by a write of the preferences, OpenGL leaves the window to its port: the child
+// window is hidden (the other client no longer sees it in the window tree) until OpenGL draws
+// again.
+TEST_F(GlxRendererTest, OpenGLSwitchedOffHidesTheChildWindow) {
+  SetTableEntry(5, 0, 0, 1);
+  ClearedPass();
+  ASSERT_EQ(Surface()->SurfaceKind(), GLSurface::Kind::kGlx);
+  EXPECT_EQ(client_.MappedChildren(GetX11WindowId()).size(), 1u);
+  COpenGLRender* r = GetOpenGLRender();
+  std::array<uint8_t, kDisplayPrefsSize> rec = r->Prefs();
+  PutPrefsInt(rec.data(), kPrefsOpenGLSwitch, 0);
+  OnDisplayPrefsMessage(8194, 1, rec.data());
+  EXPECT_TRUE(client_.MappedChildren(GetX11WindowId()).empty());
+  ClearedPass();  // on again
+  const auto children = client_.MappedChildren(GetX11WindowId());
+  ASSERT_EQ(children.size(), 1u);
+  EXPECT_EQ(children[0].width, kWidth);
+  EXPECT_EQ(children[0].height, kHeight);
   EXPECT_EQ(Other(Content(), 0x0000FF), 0);
 }
 
