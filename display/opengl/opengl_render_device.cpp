@@ -490,8 +490,11 @@ int32_t COpenGl::CreateContext(GLDrawTarget target, const Rect* bounds) {
   if (windowContext_) {
     // Already made: current again, with buffers of the drawable's size (and its place).
     auto again = [&] {
-      if (windowContext_->SurfaceKind() == GLSurface::Kind::kGlx)
+      if (windowContext_->SurfaceKind() == GLSurface::Kind::kGlx) {
+        // A capture's size is the bitmap's, not the window's: the child window keeps its own.
+        if (GetOpenGLRender()->CaptureMode()) return windowContext_->MakeCurrent();
         return static_cast<GlxWindowSurface*>(windowContext_)->Place(originH_, originV_, w, h);
+      }
       return windowContext_->MakeCurrent() && windowContext_->Resize(w, h);
     };
     if (again()) return 0;

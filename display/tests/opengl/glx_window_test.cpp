@@ -314,6 +314,35 @@ TEST_F(GlxRendererTest, OpenGLSwitchedOffHidesTheChildWindow) {
   EXPECT_EQ(Other(Content(), 0x0000FF), 0);
 }
 
+// A capture into a smaller image draws into a bitmap of its own: the child window keeps its
+// place, its size and its frame.
+TEST_F(GlxRendererTest, ACaptureLeavesTheChildWindowAsItWas) {
+  SetTableEntry(5, 0, 0, 1);
+  ClearedPass();
+  ASSERT_EQ(Surface()->SurfaceKind(), GLSurface::Kind::kGlx);
+  COpenGLRender* r = GetOpenGLRender();
+  const Rect b{0, 0, 30, 40};
+  CGrafPtr small = NewOffscreenPort(&b, 32);
+  ASSERT_NE(small, nullptr);
+  r->SetDrawablePorts(window_, small);
+  r->SetCaptureMode(true);
+  r->SetFrameMode(1);  // a white frame for captures
+  EXPECT_TRUE(r->AttachWindow(window_));
+  r->EndWindowDraw();
+  r->SetCaptureMode(false);
+  r->SetDrawablePorts(window_, offscreen_);
+  int white = 0;
+  for (int v = 0; v < 30; ++v)
+    for (int h = 0; h < 40; ++h) white += Px(small, h, v) == 0xFFFFFF;
+  EXPECT_EQ(white, 30 * 40);
+  DisposeOffscreenPort(small);
+  const auto children = client_.MappedChildren(GetX11WindowId());
+  ASSERT_EQ(children.size(), 1u);
+  EXPECT_EQ(children[0].width, kWidth);
+  EXPECT_EQ(children[0].height, kHeight);
+  EXPECT_EQ(Other(Content(), 0x0000FF), 0);
+}
+
 // The GLX form serves only when asked for and while the program shows its X window.
 TEST_F(GlxRendererTest, TheSettingAndTheXWindowChooseTheSurface) {
   const struct {
