@@ -4,7 +4,9 @@
 // (an independent formula: the table entries themselves), and the picture matches its golden,
 // made with the Mesa version its name gives. Bad input: a stored record of 100 bytes leaves
 // OpenGL off and the defaults in force, and without an EGL display "-gl -png" writes the port
-// path's picture and still exits 0.
+// path's picture and still exits 0. Under X with the GLX surface chosen, "korvanex -gl" shows
+// the same frame in the geometry window's GLX child window, read back from the X server by
+// another client.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -19,8 +21,11 @@
 #include "display/opengl/opengl_render.h"
 #include "display/opengl/prefs_module.h"
 #include "display/tests/support/image_compare.h"
+#include "display/opengl/gl_surface_form.h"
+#include "platform/menus.h"
 #include "platform/png_codec.h"
 #include "platform/settings.h"
+#include "platform/tests/support/x_test_display.h"
 
 namespace {
 
@@ -68,7 +73,15 @@ class GeoWindowGLPng : public ::testing::Test {
     delete root_;
     root_ = nullptr;
   }
-  void TearDown() override { StoreRaw(""); }
+  void TearDown() override {
+    StoreRaw("");
+    StoreSurface("");
+  }
+  static void StoreSurface(const std::string& form) {
+    ScopedEnv config("XDG_CONFIG_HOME", *root_ + "home/.config");
+    if (form.empty()) SettingsDeleteValue(kPrefsModuleKey, kGLSurfaceSettingValue);
+    else ASSERT_EQ(SettingsWriteString(kPrefsModuleKey, kGLSurfaceSettingValue, form.c_str()), SettingsStatus::ok);
+  }
   static programrun::PrivateHome Where() {
     return programrun::PrivateHomeAt(*root_);
   }
@@ -162,6 +175,98 @@ TEST_F(GeoWindowGLPng, WithoutAnEGLDisplayTheRunDrawsThePortPathAndSucceeds) {
     ++lines;
   EXPECT_EQ(lines, 1u) << run.output;
   EXPECT_EQ(Read(out).rgb, Read(port).rgb);
+}
+
+// Pixels whose channels differ from the other picture's by more than `channel`.
+size_t Beyond(const DecodedPNG& a, const DecodedPNG& b, int channel) {
+  if (a.width != b.width || a.height != b.height || a.rgb.size() != b.rgb.size()) return size_t(-1);
+  size_t n = 0;
+  for (size_t i = 0; i + 2 < a.rgb.size(); i += 3) {
+    bool differs = false;
+    for (size_t k = 0; k < 3; ++k) differs |= std::abs(int(a.rgb[i + k]) - int(b.rgb[i + k])) > channel;
+    n += differs;
+  }
+  return n;
+}
+
+// Both surfaces under X, each against the offscreen render of the same record: the EGL form's
+// frame reaches the screen through the window's port, the GLX form's through a child window of
+// the program's X window that lies over the geometry window's content (the other client sees it
+// in the window tree and reads its pixels).
+TEST_F(GeoWindowGLPng, UnderXBothSurfacesShowTheFrameOfTheOffscreenRender) {
+  if (xtest::FindXvfb().empty()) GTEST_SKIP() << "Xvfb is not installed (Debian package xvfb, scripts/deps.sh)";
+  StoreRecord(true);
+  // "-png" has no X window: the frame is drawn through EGL whatever the setting.
+  StoreSurface("glx");
+  const std::string egl = *root_ + "egl.png";
+  const ProgramRun offscreen = Render({"-png", egl, "-gl", "-size", "640x480", *root_ + "part.kvx"});
+  ASSERT_EQ(offscreen.exitCode, 0) << offscreen.output;
+  const DecodedPNG want = Read(egl);
+  ASSERT_EQ(want.width, 640);
+  EXPECT_EQ(kvimage::CompareWithGolden(want, "view_part_gl_gradient_640x480_mesa-22.3.6.png", {2, 0.005}), "");
+
+  const COpenGLRender table;
+  // Drawn once the four corners carry the gradient's entries.
+  const auto drawn = [&](const DecodedPNG& img) {
+    if (img.width != 640 || img.height != 480) return false;
+    const struct {
+      int x, y, entry;
+    } corners[] = {{0, 0, 9}, {639, 0, 8}, {0, 479, 6}, {639, 479, 7}};
+    for (const auto& c : corners) {
+      uint8_t e[3];
+      table.TableColor8(c.entry, &e[0], &e[1], &e[2]);
+      const uint32_t got = At(img, c.x, c.y);
+      const int ch[3] = {int(got >> 16), int((got >> 8) & 0xFF), int(got & 0xFF)};
+      for (int k = 0; k < 3; ++k)
+        if (std::abs(ch[k] - int(e[k])) > 2) return false;
+    }
+    return true;
+  };
+  for (const char* form : {"egl", "glx"}) {
+    SCOPED_TRACE(form);
+    const bool glx = std::string(form) == "glx";
+    StoreSurface(form);
+    xtest::XvfbServer server;
+    std::string error;
+    ASSERT_TRUE(server.Start(&error)) << error;
+    DecodedPNG shown, child;
+    bool found = false, stable = false;
+    std::vector<xtest::XClient::Child> children;
+    const ProgramRun run = programrun::RunProgram(
+        KV_PROGRAM_BINARY, {*root_ + "part.kvx", "-gl", "-size", "640x480"}, Where(),
+        [&](pid_t) {
+          xtest::XClient client;
+          std::string why;
+          if (!client.Connect(server.display(), &why)) return;
+          const uint32_t window = client.WaitForWindow("Korvanex", std::chrono::seconds(60));
+          found = window != 0;
+          if (!found) return;
+          shown = client.CaptureStable(window, 0, kMenuBarHeight, 640, 480, drawn, &stable, std::chrono::seconds(60));
+          children = client.MappedChildren(window);
+          if (children.size() == 1) child = client.Capture(children[0].window, 0, 0, 640, 480);
+          client.SendDeleteWindow(window);
+        },
+        std::chrono::minutes(2), {"DISPLAY=" + server.display()});
+    ASSERT_FALSE(run.timedOut) << run.output;
+    ASSERT_TRUE(found) << run.output;
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_TRUE(stable) << run.output;
+    // The chosen form served: no fallback line, and no GL error.
+    EXPECT_EQ(run.output.find("drawn through EGL"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("OpenGL: no"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("GL call raised"), std::string::npos) << run.output;
+    // Mesa's rasterisation: channel difference 2, 0.5 % of the pixels.
+    EXPECT_LE(Beyond(shown, want, 2), size_t(640 * 480 * 0.005)) << "of " << 640 * 480;
+    ASSERT_EQ(children.size(), glx ? 1u : 0u);
+    if (glx) {
+      // The child lies exactly over the geometry window's content, and it is what shows there.
+      EXPECT_EQ(children[0].x, 0);
+      EXPECT_EQ(children[0].y, int(kMenuBarHeight));
+      EXPECT_EQ(children[0].width, 640);
+      EXPECT_EQ(children[0].height, 480);
+      EXPECT_LE(Beyond(child, want, 2), size_t(640 * 480 * 0.005));
+    }
+  }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "display/opengl/egl_drawable.h"
 
 #include "display/opengl/gl_ext_probe.h"
+#include "display/opengl/glx_display.h"
 #include "services/log.h"
 
 #define GL_GLEXT_PROTOTYPES 1
@@ -20,7 +21,7 @@ struct DisplayState {
   std::vector<EGLConfig> configs;
   bool generic = false;
   bool forceFailure = false;
-  uint64_t nextSerial = 1;
+  int32_t currentFailures = 0;
 };
 // Kept to the very end: contexts are destroyed by the renderer's destructor at exit.
 DisplayState& D() {
@@ -131,6 +132,7 @@ const PixelFormatTable& EglDrawable::Formats() {
 bool EglDrawable::IsGenericRenderer() { return OpenDisplay() && D().generic; }
 
 void EglDrawable::ForceCreateFailure(bool fail) { D().forceFailure = fail; }
+void EglDrawable::ForceCurrentFailures(int32_t count) { D().currentFailures = count; }
 
 EglDrawable* EglDrawable::Create(int32_t format, const EglDrawable* share, int32_t width, int32_t height) {
   if (!OpenDisplay()) return nullptr;
@@ -148,7 +150,7 @@ EglDrawable* EglDrawable::Create(int32_t format, const EglDrawable* share, int32
   }
   auto* d = new EglDrawable;
   d->context_ = context;
-  d->serial_ = s.nextSerial++;
+  d->serial_ = NextGLSurfaceSerial();
   if (!d->MakeCurrent() || !d->MakeBuffers(width, height)) {
     KvLogDebug("OpenGL: the context's buffers could not be made");
     delete d;
@@ -166,7 +168,13 @@ EglDrawable::~EglDrawable() {
 
 bool EglDrawable::MakeCurrent() {
   if (!context_) return false;
+  if (D().currentFailures > 0) {
+    --D().currentFailures;
+    return false;
+  }
   if (IsCurrent()) return true;
+  // One window system's context at a time is current on a thread.
+  GlxWindowSurface::ReleaseCurrent();
   if (!eglMakeCurrent(D().display, EGL_NO_SURFACE, EGL_NO_SURFACE, context_)) return false;
   if (fbo_) glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
   return true;
@@ -241,4 +249,14 @@ bool EglDrawable::IsDrawingBack() const {
   GLint b = 0;
   glGetIntegerv(GL_DRAW_BUFFER, &b);
   return GLenum(b) != kFrontBuffer;
+}
+
+uint64_t NextGLSurfaceSerial() {
+  static uint64_t next = 1;
+  return next++;
+}
+
+void ReleaseCurrentGLSurface() {
+  EglDrawable::ReleaseCurrent();
+  GlxWindowSurface::ReleaseCurrent();
 }

@@ -205,6 +205,8 @@ int64_t OnDisplayPrefsMessage(int32_t message, int64_t argument, void* record) {
       if (std::memcmp(given, current, kDisplayPrefsSize) == 0) break;
       if (GetPrefsInt(given, 8) != GetPrefsInt(current, 8)) r->InvalidateDisplayLists(-1);
       std::memcpy(current, given, kDisplayPrefsSize);
+      // OpenGL switched off: the window's port is what shows from now on.
+      if (r->GetPrefsInt(kPrefsOpenGLSwitch) != 1) HideGlxWindows();
       r->ReportSoftwareFallback();
       if ((argument & 0xFF) != 0) {
         r->SetPortProcs(nullptr, r->GetPrefsInt(kPrefsOpenGLSwitch) != 0);

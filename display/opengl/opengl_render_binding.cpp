@@ -2,10 +2,12 @@
 // window: attaching the window's context, the GL side of a geometry update pass, presentation
 // and the copy of the GL picture into the window's image port.
 #include "display/opengl/egl_drawable.h"
+#include "display/opengl/glx_display.h"
 #include "display/opengl/opengl_render.h"
 #include "display/opengl/opengl_render_device.h"
 #include "display/opengl/opengl_render_private.h"
 #include "display/geowindow/geo_pass.h"
+#include "display/geowindow/geo_repaint.h"
 #include "display/view/view_matrices.h"
 #include "platform/port_services.h"
 #include "platform/quickdraw.h"
@@ -14,6 +16,7 @@
 #include "solids/bi/body_interface.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -27,6 +30,16 @@ void ReportNoContextOnce() {
   if (reported) return;
   reported = true;
   KvLogInfo("OpenGL: no GL context for the geometry window; it is drawn without OpenGL");
+}
+
+// Where the port's local origin lies on the screen.
+Point GlobalOrigin(GrafPtr port) {
+  Point p{0, 0};
+  GrafPtr saved = GetQDPort();
+  SetPort(port);
+  LocalToGlobal(&p);
+  SetPort(saved);
+  return p;
 }
 
 int16_t PortDepth(GrafPtr port) {
@@ -107,19 +120,19 @@ COpenGl* COpenGLRender::CurrentDevice() const { return private_ ? &private_->Cur
 void COpenGLRender::Activate() {
   if (!IsGLActive()) return;
   // The 2-D port-drawing mode comes with the GL port drawing: here only the context.
-  if (EglDrawable* d = CurrentDevice()->Drawable()) d->MakeCurrent();
+  if (GLSurface* d = CurrentDevice()->Drawable()) d->MakeCurrent();
 }
 
 int32_t COpenGLRender::SelectDrawBuffer(bool back) {
   if (!IsGLActive()) return 0;
   COpenGl* dev = CurrentDevice();
-  if (EglDrawable* d = dev->Drawable()) d->SelectDrawBuffer(back && dev->IsDoubleBuffered());
+  if (GLSurface* d = dev->Drawable()) d->SelectDrawBuffer(back && dev->IsDoubleBuffered());
   return IsDrawingBack();
 }
 
 int32_t COpenGLRender::IsDrawingBack() const {
   if (!IsGLActive()) return -1;
-  EglDrawable* d = CurrentDevice()->Drawable();
+  GLSurface* d = CurrentDevice()->Drawable();
   if (!d || !d->MakeCurrent()) return -1;
   return d->IsDrawingBack() ? 1 : 0;
 }
@@ -128,7 +141,7 @@ void COpenGLRender::SetMarkChanges(bool on) { GLDrawTracking() = on ? 1 : 0; }
 
 void COpenGLRender::Flush() {
   if (!UseOpenGL()) return;
-  EglDrawable* d = CurrentDevice()->Drawable();
+  GLSurface* d = CurrentDevice()->Drawable();
   if (d && d->MakeCurrent()) GLFlushFinish();
 }
 
@@ -288,16 +301,59 @@ void PortCallEpilogue() {
 }
 bool IsExclusiveGLSection() { return gExclusiveSection; }
 
+void AnswerGlxExposures() {
+  CPrivateOpenGLRenderData* p = GetOpenGLRender()->Private();
+  if (!p) return;
+  bool redraw = false;
+  for (auto& d : p->drawables) {
+    GLSurface* s = d->device.WindowSurface();
+    if (!s || s->SurfaceKind() != GLSurface::Kind::kGlx) continue;
+    if (!static_cast<GlxWindowSurface*>(s)->TakeExposures()) continue;
+    // Between passes the kept back buffer is the frame last presented.
+    if (!(d->device.SwapCopies() && GetGeoUpdateDepth() == 0 && s->Swap())) redraw = true;
+  }
+  if (redraw) InvalWindowRect(9, nullptr);
+}
+
+void HideGlxWindows() {
+  CPrivateOpenGLRenderData* p = GetOpenGLRender()->Private();
+  if (!p) return;
+  for (auto& d : p->drawables) {
+    GLSurface* s = d->device.WindowSurface();
+    if (s && s->SurfaceKind() == GLSurface::Kind::kGlx) static_cast<GlxWindowSurface*>(s)->Hide();
+  }
+}
+
 // ---- Binding and presentation -------------------------------------------------------------------
 
 void GetCurrentViewRecord(GLViewRecord* view) {
   if (!view) return;
   view->Reset();
-  // The matrix block carries the view's orientation (rows as columns, GL order) and zoom.
-  const ViewRecord& v = CurrentView();
+  // The display matrix takes display-CS points to window pixels: zoom, the y axis negated (rows
+  // run downward) and the origin's translation are in it. GL order: column-major.
+  const trMatrix& m = *CurrentViewMatrix();
   for (int r = 0; r < 3; ++r)
-    for (int c = 0; c < 3; ++c) view->matrix[c * 4 + r] = v.orientation.m[r][c];
+    for (int c = 0; c < 4; ++c) view->matrix[c * 4 + r] = m.m[r][c];
+  view->matrix[3] = view->matrix[7] = view->matrix[11] = 0;
   view->matrix[15] = 1;
+  const trMatrix& inv = *CurrentInverseViewMatrix();
+  double block[4][9] = {};
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 3; ++c) block[kViewRecordInverse][r * 3 + c] = inv.m[r][c];
+  for (int r = 0; r < 3; ++r) block[kViewRecordInverseOrigin][r] = inv.m[r][3];
+  // Into the screen (away from the viewer) and up the screen, in display-CS directions.
+  auto direction = [&](double x, double y, double z, double* out) {
+    TPt3d v{x, y, z};
+    TransformNorm(v, inv);
+    const double len = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+    if (len > 0) v = TPt3d{v.x / len, v.y / len, v.z / len};
+    out[0] = v.x, out[1] = v.y, out[2] = v.z;
+  };
+  direction(0, 0, -1, block[kViewRecordViewDirection]);
+  direction(0, -1, 0, block[kViewRecordUpVector]);
+  static_assert(sizeof block[0] == sizeof view->blocks[0]);
+  for (int i = 0; i < 4; ++i) std::memcpy(view->blocks[i], block[i], sizeof block[i]);
+  view->flag = 1;
 }
 
 bool COpenGLRender::AttachWindow(GrafPtr port) {
@@ -308,6 +364,10 @@ bool COpenGLRender::AttachWindow(GrafPtr port) {
   if (!OSKOSWinIsOSWMComposited()) vendorWorkaround_ = dev.VendorWorkaround();
   GLViewRecord view;
   GetCurrentViewRecord(&view);
+  if (d && d->port) {
+    const Point origin = GlobalOrigin(d->port);
+    dev.SetScreenOrigin(origin.h + d->port->portRect.left, origin.v + d->port->portRect.top);
+  }
   if (d && d->valid && !captureMode_) {
     dev.CreateContext(d->port, &d->port->portRect);
     dev.Activate(d->port, &view);
@@ -343,6 +403,19 @@ void COpenGLRender::BeginWindowDraw(GrafPtr) {
   AttachWindow(port);
   Activate();
   if (port) SetPort(port);
+  if (port && GetPrefsInt(kPrefsUpdateClipSwitch) == 0) {
+    // Without update clipping the whole window is drawn: its rectangle, in global coordinates,
+    // is the update clip of later passes. The port's own regions are local, so they get the
+    // same rectangle in the port's coordinates.
+    RgnHandle rgn = NewRgn();
+    RectRgn(rgn, &port->portRect);
+    if (port->visRgn) CopyRgn(rgn, port->visRgn);
+    SetClip(rgn);
+    const Point origin = GlobalOrigin(port);
+    OffsetRgn(rgn, origin.h, origin.v);
+    SetGeoUpdateClip(rgn);
+    DisposeRgn(rgn);
+  }
   if (!captureMode_) SelectDrawBuffer(true);
 }
 

@@ -3,8 +3,13 @@
 #include "display/opengl/egl_drawable.h"
 #include "display/opengl/gl_check.h"
 #include "display/opengl/gl_ext_probe.h"
+#include "display/opengl/gl_surface_form.h"
+#include "display/opengl/glx_display.h"
 #include "display/opengl/opengl_render.h"
+#include "display/opengl/opengl_render_private.h"
 #include "display/opengl/view_camera.h"
+#include "platform/x11/x11_screen.h"
+#include "services/log.h"
 
 #define GL_GLEXT_PROTOTYPES 1
 #include <GL/gl.h>
@@ -14,6 +19,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstring>
+#include <string>
 
 #define GLC(call)                               \
   do {                                          \
@@ -35,13 +41,28 @@ CheckState& C() {
 
 // Every context made, in creation order: new window contexts share with the first one.
 // Kept to the very end: the renderer's devices unregister from their destructors at exit.
-std::vector<EglDrawable*>& Shared() {
-  static auto* v = new std::vector<EglDrawable*>;
+std::vector<GLSurface*>& Shared() {
+  static auto* v = new std::vector<GLSurface*>;
   return *v;
 }
-void Unregister(EglDrawable* d) {
+void Unregister(GLSurface* d) {
   auto& v = Shared();
   v.erase(std::remove(v.begin(), v.end(), d), v.end());
+}
+// Lists are shared only between contexts of one window system: the first of that kind.
+GLSurface* FirstShared(GLSurface::Kind kind) {
+  for (GLSurface* d : Shared())
+    if (d->SurfaceKind() == kind) return d;
+  return nullptr;
+}
+
+int32_t gForcedWindowFormat = 0;
+
+void ReportGlxFailureOnce(const std::string& why) {
+  static bool reported = false;
+  if (reported) return;
+  reported = true;
+  KvLogInfo("OpenGL: %s; the geometry window is drawn through EGL", why.c_str());
 }
 
 bool gSelecting = false;
@@ -126,7 +147,7 @@ void SetGLCallObserver(GLCallObserver observer) { C().observer = observer; }
 
 std::vector<uint64_t> SharedGLContextHandles() {
   std::vector<uint64_t> out;
-  for (const EglDrawable* d : Shared()) out.push_back(d->Serial());
+  for (const GLSurface* d : Shared()) out.push_back(d->Serial());
   return out;
 }
 
@@ -415,10 +436,13 @@ COpenGl::~COpenGl() {
     Unregister(windowContext_);
     delete windowContext_;
   }
-  EglDrawable::ReleaseCurrent();
+  ReleaseCurrentGLSurface();
 }
 
-EglDrawable* COpenGl::Drawable() const { return bitmapContext_ ? bitmapContext_ : windowContext_; }
+GLSurface* COpenGl::Drawable() const {
+  return bitmapContext_ ? static_cast<GLSurface*>(bitmapContext_) : windowContext_;
+}
+void COpenGl::ForceWindowFormat(int32_t format) { gForcedWindowFormat = format; }
 uint64_t COpenGl::ContextHandle() const { return windowContext_ ? windowContext_->Serial() : 0; }
 bool COpenGl::IsGLSelecting() { return gSelecting; }
 
@@ -456,22 +480,63 @@ int32_t COpenGl::CreateContext(GLDrawTarget target, const Rect* bounds) {
   bounds_ = bounds ? *bounds : Rect{0, 0, 64, 64};
   const int32_t w = std::abs(bounds_.right - bounds_.left), h = std::abs(bounds_.bottom - bounds_.top);
   windowDC_ = target;
-  if (windowContext_) {
-    // Already made: current again, with buffers of the drawable's size.
-    if (!windowContext_->MakeCurrent() || !windowContext_->Resize(w, h)) return -1;
-    return 0;
+  GlxDisplay* glx = GlxFormDisplay();
+  const GLSurface::Kind kind = glx ? GLSurface::Kind::kGlx : GLSurface::Kind::kEgl;
+  if (windowContext_ && windowContext_->SurfaceKind() != kind) {
+    // The form changed (the X window went away, say): the context is made again on the other.
+    DestroyContext(target);
+    windowDC_ = target;
   }
-  if (!EglDrawable::DisplayAvailable()) return -1;
+  if (windowContext_) {
+    // Already made: current again, with buffers of the drawable's size (and its place).
+    auto again = [&] {
+      if (windowContext_->SurfaceKind() == GLSurface::Kind::kGlx) {
+        // A capture's size is the bitmap's, not the window's: the child window keeps its own.
+        if (GetOpenGLRender()->CaptureMode()) return windowContext_->MakeCurrent();
+        return static_cast<GlxWindowSurface*>(windowContext_)->Place(originH_, originV_, w, h);
+      }
+      return windowContext_->MakeCurrent() && windowContext_->Resize(w, h);
+    };
+    if (again()) return 0;
+    // Once more with nothing current; then the context is made anew, for software OpenGL from
+    // now on.
+    ReleaseCurrentGLSurface();
+    if (again()) return 0;
+    SetForceSoftwareGL(true);
+    DestroyContext(target);
+    windowDC_ = target;
+  }
+  if (!glx && !EglDrawable::DisplayAvailable()) return -1;
   const bool software = GetForceSoftwareGL() || GetOpenGLRender()->GetPrefsInt(kPrefsSoftwareGL) == 1;
-  const PixelFormatTable& formats = EglDrawable::Formats();
-  int32_t format = PickPixelFormat(formats, 24, false, software);
+  const PixelFormatTable& formats = glx ? glx->Formats() : EglDrawable::Formats();
+  int32_t format = gForcedWindowFormat > 0 ? gForcedWindowFormat : PickPixelFormat(formats, 24, false, software);
   PixelFormatDesc pfd;
   if (format < 1 || !formats.Describe(format, &pfd)) format = 0;  // a configuration-less context
   doubleBuffered_ = format == 0 || (pfd.flags & kPfdDoubleBuffer);
   swapCopies_ = format != 0 && (pfd.flags & kPfdSwapCopy) && !(GetOpenGLRender()->GetPrefsInt(kPrefsFlagWord) & 0x80);
   accelerated_ = format == 0 || !(pfd.flags & kPfdGenericFormat);
-  EglDrawable* share = Shared().empty() ? nullptr : Shared().front();
-  windowContext_ = EglDrawable::Create(format, share, w, h);
+  GLSurface* share = FirstShared(kind);
+  if (glx) {
+    std::string error;
+    windowContext_ = format > 0 ? GlxWindowSurface::Create(glx, format, static_cast<GlxWindowSurface*>(share),
+                                                           GlxFormParentWindow(), originH_, originV_, w, h, &error)
+                                : nullptr;
+    // The child window's exposures are answered with the X window's input.
+    if (windowContext_) SetX11PumpListener(&AnswerGlxExposures);
+    if (!windowContext_) {
+      ReportGlxFailureOnce(format > 0 ? error : "the X display offers no GLX configuration");
+      // The surfaceless drawable serves instead.
+      if (!EglDrawable::DisplayAvailable()) return -1;
+      glx = nullptr;
+      share = FirstShared(GLSurface::Kind::kEgl);
+      format = PickPixelFormat(EglDrawable::Formats(), 24, false, software);
+      if (format < 1 || !EglDrawable::Formats().Describe(format, &pfd)) format = 0;
+      doubleBuffered_ = format == 0 || (pfd.flags & kPfdDoubleBuffer);
+      swapCopies_ = false;
+      accelerated_ = format == 0 || !(pfd.flags & kPfdGenericFormat);
+    }
+  }
+  if (!windowContext_) windowContext_ = EglDrawable::Create(format, static_cast<EglDrawable*>(share), w, h);
   if (!windowContext_) return -1;
   sharedWith_ = share ? share->Serial() : 0;
   Shared().push_back(windowContext_);
@@ -484,7 +549,8 @@ int32_t COpenGl::CreateContext(GLDrawTarget target, const Rect* bounds) {
       vendorWorkaround_ = std::strstr(vendorText_.data(), "ATI ") != nullptr;
       if (vendorWorkaround_) swapCopies_ = false;
     }
-    CGLExtPBuffer probe(EglDrawable::ExtensionSource());
+    // With the window current, so that the swap interval is set for its drawable.
+    CGLExtPBuffer probe(glx ? glx->ExtSource() : EglDrawable::ExtensionSource());
     probe.LoadExtensions();
     probe.ApplySwapInterval();
   }
@@ -501,7 +567,7 @@ int32_t COpenGl::Activate(GLDrawTarget target, const GLViewRecord* view) {
 
 void COpenGl::SetupView(GLDrawTarget, const GLViewRecord* view) {
   if (view) view_ = *view;
-  const EglDrawable* d = Drawable();
+  const GLSurface* d = Drawable();
   int32_t right = d ? d->Width() : bounds_.right - bounds_.left;
   int32_t bottom = d ? d->Height() : bounds_.bottom - bounds_.top;
   if (bottom <= 0) bottom = 1;
@@ -688,8 +754,9 @@ int32_t COpenGl::EndSelection(GLDrawTarget target) {
 int32_t COpenGl::BeginBitmapDrawing(GLDrawTarget memory, const GLViewRecord* view, int32_t width, int32_t height) {
   if (!bitmapContext_) {
     const int32_t format = PickPixelFormat(EglDrawable::Formats(), 24, true, false);
-    // The capture context shares lists and textures with the window contexts too.
-    EglDrawable* share = Shared().empty() ? nullptr : Shared().front();
+    // The capture context shares lists and textures with the window contexts too, when they
+    // are EGL's (a GLX context's lists cannot be shared with it).
+    auto* share = static_cast<EglDrawable*>(FirstShared(GLSurface::Kind::kEgl));
     bitmapContext_ = EglDrawable::Create(format, share, width, height);
     bitmapDC_ = memory;
   }
@@ -706,7 +773,7 @@ int32_t COpenGl::BeginBitmapDrawing(GLDrawTarget memory, const GLViewRecord* vie
 
 GLImage* COpenGl::EndBitmapDrawing(GLDrawTarget) {
   ReadBack(false);
-  EglDrawable::ReleaseCurrent();
+  ReleaseCurrentGLSurface();
   if (bitmapContext_) {
     Unregister(bitmapContext_);
     delete bitmapContext_;
@@ -716,12 +783,25 @@ GLImage* COpenGl::EndBitmapDrawing(GLDrawTarget) {
   return &image_;
 }
 
-GLImage* COpenGl::ReadFront() { return ReadBuffer(false); }
+GLImage* COpenGl::ReadFront() {
+  // A window the screen shows is read as shown.
+  GLSurface* d = Drawable();
+  const int32_t w = std::abs(bounds_.right - bounds_.left), h = std::abs(bounds_.bottom - bounds_.top);
+  if (d && w > 0 && h > 0 && bounds_.left == 0 && bounds_.top == 0) {
+    if (w != image_.width || h != image_.height) {
+      image_.width = w;
+      image_.height = h;
+      image_.pixels.assign(size_t(w) * size_t(h) * 4, 0);
+    }
+    if (d->ReadShown(image_.pixels.data(), w, h)) return &image_;
+  }
+  return ReadBuffer(false);
+}
 
 GLImage* COpenGl::ReadBack(bool skip) { return skip ? &image_ : ReadBuffer(true); }
 
 GLImage* COpenGl::ReadBuffer(bool back) {
-  EglDrawable* d = Drawable();
+  GLSurface* d = Drawable();
   if (d) {
     d->SelectReadBuffer(back);
     CheckGLCall(back ? "glReadBuffer(GL_BACK)" : "glReadBuffer(GL_FRONT)", __LINE__, __FILE__);
@@ -741,12 +821,24 @@ GLImage* COpenGl::ReadBuffer(bool back) {
 }
 
 void COpenGl::SelectBuffers(bool back) {
-  if (EglDrawable* d = Drawable()) d->SelectDrawBuffer(back);
+  if (GLSurface* d = Drawable()) d->SelectDrawBuffer(back);
 }
 
 void COpenGl::Present() {
   if (!windowDC_ || bitmapDC_ || !doubleBuffered_ || !windowContext_) return;
-  // The surfaceless drawable has no swap: the back buffer is copied to the front one.
+  if (swapCopies_) {
+    // A software context is made current afresh before its swap.
+    if (!accelerated_) {
+      ReleaseCurrentGLSurface();
+      windowContext_->MakeCurrent();
+    }
+    if (windowContext_->Swap()) return;
+    ReleaseCurrentGLSurface();
+    if (windowContext_->MakeCurrent() && windowContext_->Swap()) return;
+    swapCopies_ = false;  // for good
+  }
+  // No swap that keeps the back buffer (the surfaceless drawable has none at all): the back
+  // buffer is copied to the front one.
   if (!windowContext_->MakeCurrent()) return;
   CapabilityGuard g1(GL_COLOR_LOGIC_OP, false), g2(GL_BLEND, false);
   GLint drawBuffer = 0, readBuffer = 0;
@@ -786,7 +878,7 @@ int32_t COpenGl::DestroyContext(GLDrawTarget) {
   if (windowContext_) {
     if (displayListBase_ && windowContext_->MakeCurrent()) GLC(glDeleteLists(displayListBase_, 16));
     displayListBase_ = 0;
-    EglDrawable::ReleaseCurrent();
+    ReleaseCurrentGLSurface();
     Unregister(windowContext_);
     delete windowContext_;
   }

@@ -7,19 +7,31 @@
 #include "platform/quickdraw.h"
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <vector>
 
 class EglDrawable;
+class GLSurface;
 
 // The drawable a device draws into: the window's own (its port stands for the device context).
 using GLDrawTarget = const void*;
 
+// A view as GL devices are given it: the flag byte is 1 once filled from a view; the matrix is
+// the display matrix (column-major); each block holds nine doubles (see the kViewRecord indices).
+enum : int {
+  kViewRecordInverse = 0,        // the display matrix's inverse, its 3 x 3 part, by rows
+  kViewRecordInverseOrigin = 1,  // the inverse's translation (three doubles)
+  kViewRecordViewDirection = 2,  // into the screen, a unit vector in display-CS directions
+  kViewRecordUpVector = 3,       // up the screen, likewise
+};
 struct GLViewRecord {
   uint8_t flag = 0;
   uint8_t blocks[4][72] = {};
   double matrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
   void Reset() { *this = GLViewRecord(); }
+  // Nine doubles of block `i`.
+  void Block(int i, double out[9]) const { std::memcpy(out, blocks[i], sizeof blocks[i]); }
 };
 
 // The pen attributes of a drawing port as OpenGL drawing uses them.
@@ -109,7 +121,15 @@ class COpenGl {
   bool HasWindowContext() const { return windowContext_ != nullptr; }
   bool HasBitmapContext() const { return bitmapContext_ != nullptr; }
   // The context drawing goes to now: the bitmap's while bitmap drawing runs.
-  EglDrawable* Drawable() const;
+  GLSurface* Drawable() const;
+  GLSurface* WindowSurface() const { return windowContext_; }
+  bool SwapCopies() const { return swapCopies_; }
+  // Where the window's drawable lies on the screen (global coordinates of its top-left):
+  // a GLX child window is placed there.
+  void SetScreenOrigin(int32_t h, int32_t v) { originH_ = h, originV_ = v; }
+  // Tests: window contexts are made on this configuration of the display in use (0: the one
+  // the chooser picks).
+  static void ForceWindowFormat(int32_t format);
   GLDrawTarget WindowTarget() const { return windowDC_; }
   // The registry's handle of the window context (its creation order), 0 when none.
   uint64_t ContextHandle() const;
@@ -137,8 +157,9 @@ class COpenGl {
   GLPenState penState_;
   GLPolylineBuffer polyline_{this};
   Rect bounds_{0, 0, 64, 64};
-  EglDrawable* windowContext_ = nullptr;
+  GLSurface* windowContext_ = nullptr;
   EglDrawable* bitmapContext_ = nullptr;
+  int32_t originH_ = 0, originV_ = 0;
   int32_t pickWidth_ = 2, pickHeight_ = 2, pickX_ = 0, pickY_ = 0;
   double redrawRate_ = 0;
   bool accelerated_ = true;

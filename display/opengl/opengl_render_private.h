@@ -32,3 +32,12 @@ class CPrivateOpenGLRenderData {
   COpenGl defaultDevice;
   int32_t current = -1;
 };
+
+// The GLX child windows the server reported uncovered show their frame again: swapped once more
+// where the swap kept the back buffer, else redrawn by the next repaint. Run after each pump of
+// the X window's input.
+void AnswerGlxExposures();
+
+// With OpenGL off the GLX child windows are hidden, so that the window's port shows; the next
+// attachment shows them again.
+void HideGlxWindows();

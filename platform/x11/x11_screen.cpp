@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "platform/events.h"
@@ -32,12 +34,15 @@ struct ScreenState {
   int intervalMs = kX11PresentIntervalMs;  // grows while the screen stays the same
   bool keyDown[256] = {};  // by X key code: a press of a key already down repeats it
   X11ScreenHooks hooks;
+  std::string displayName;
 };
 
 ScreenState& S() {
   static ScreenState s;
   return s;
 }
+
+void (*gPumpListener)() = nullptr;
 
 EventModifiers ToolboxModifiers(unsigned int state) {
   EventModifiers m = 0;
@@ -235,7 +240,8 @@ void Pump(bool loopPass) {
     if (!s.open) return;  // the close hook closed the screen
   }
   s.inPump = false;
-  if (!loopPass) return;
+  if (gPumpListener) gPumpListener();
+  if (!s.open || !loopPass) return;
   const auto since = std::chrono::steady_clock::now() - s.lastCompose;
   if (s.inputSinceShown || !s.anyShown || since >= std::chrono::milliseconds(s.intervalMs)) Present(s);
 }
@@ -257,6 +263,8 @@ bool OpenX11Screen(const char* displayName, std::string* error) {
   }
   x11link::Map();
   SetEventSourcePump(Pump);
+  const char* env = std::getenv("DISPLAY");
+  s.displayName = displayName && *displayName ? displayName : env ? env : "";
   return true;
 }
 
@@ -280,3 +288,7 @@ bool PresentX11Screen() { return Present(S()); }
 void PumpX11Events() { Pump(false); }
 
 uint32_t GetX11WindowId() { return S().open ? x11link::WindowId() : 0; }
+
+void SetX11PumpListener(void (*listener)()) { gPumpListener = listener; }
+
+std::string GetX11DisplayName() { return S().open ? S().displayName : std::string(); }

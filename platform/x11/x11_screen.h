@@ -57,3 +57,11 @@ bool PresentX11Screen();
 void PumpX11Events();
 // The X window's id (0 while closed), for tests that look at the window from another client.
 uint32_t GetX11WindowId();
+
+// Called after each pump of the window's input: other connections to the server (GLX child
+// windows of this window) answer their own events there. Null: none.
+void SetX11PumpListener(void (*listener)());
+
+// The name of the display the window is on (as opened: the given name or $DISPLAY); empty
+// while closed. Other connections to the same server (GLX) use it.
+std::string GetX11DisplayName();

@@ -2,6 +2,8 @@
 // their sharing, render state caching, the polyline buffer, selection, clearing and read-back.
 #include "display/opengl/egl_drawable.h"
 #include "display/opengl/gl_check.h"
+#include "display/opengl/gl_surface.h"
+#include "display/opengl/pixel_formats.h"
 #include "display/opengl/opengl_render.h"
 #include "display/opengl/opengl_render_device.h"
 #include "display/opengl/opengl_render_private.h"
@@ -201,6 +203,33 @@ TEST_F(GLDeviceTest, NewContextsShareWithTheOldestOneLeft) {
   auto third = Device();
   EXPECT_EQ(third->SharedWith(), second->ContextHandle());
   EXPECT_EQ(SharedGLContextHandles(), (std::vector<uint64_t>{second->ContextHandle(), third->ContextHandle()}));
+}
+
+// A context that cannot be made current again is tried once more; when that fails too it is
+// made anew, and from then on every context is a software one.
+TEST_F(GLDeviceTest, AContextThatCannotBeMadeCurrentAgainIsRebuiltForSoftware) {
+  const struct {
+    int32_t failures;
+    bool rebuilt;
+  } cases[] = {{0, false}, {1, false}, {2, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.failures);
+    SetForceSoftwareGL(false);
+    auto d = Device();
+    const uint64_t first = d->ContextHandle();
+    ASSERT_NE(first, 0u);
+    EXPECT_TRUE(d->IsAccelerated());  // llvmpipe is a driver
+    EglDrawable::ForceCurrentFailures(c.failures);
+    const Rect r{0, 0, 8, 16};
+    EXPECT_EQ(d->CreateContext(this, &r), 0);
+    EglDrawable::ForceCurrentFailures(0);
+    EXPECT_EQ(d->ContextHandle() != first, c.rebuilt);
+    EXPECT_EQ(GetForceSoftwareGL(), c.rebuilt);
+    EXPECT_EQ(d->IsAccelerated(), !c.rebuilt);
+    EXPECT_TRUE(d->Drawable()->IsCurrent());
+    EXPECT_EQ(d->Drawable()->Width(), 16);
+  }
+  SetForceSoftwareGL(false);
 }
 
 TEST_F(GLDeviceTest, AQuadDrawnInSelectionModeGivesOneHitWithItsName) {

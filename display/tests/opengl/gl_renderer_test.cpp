@@ -307,5 +307,78 @@ TEST_F(GLRendererTest, TrackballRedrawsOnlyWhenZoomOrPanMoved) {
   EXPECT_EQ(qv_TrackballControl(108, nullptr), -1);
 }
 
+// The record a device is given: the top view at zoom 4 with the origin at (100, 75) puts a
+// point (x, y, z) at window pixel (4x + 100, 75 - 4y) at depth z (rows run downward); looking
+// down the Z axis, into the screen is -Z and up the screen is +Y.
+TEST_F(GLRendererTest, TheViewRecordCarriesTheDisplayMatrixItsInverseAndTheViewAxes) {
+  CurrentView().zoom = 4;
+  ClearViewMatrixCache();
+  GLViewRecord v;
+  GetCurrentViewRecord(&v);
+  EXPECT_EQ(v.flag, 1);
+  const double p[4] = {1.5, -2, 3, 1};
+  double q[4] = {0, 0, 0, 0};
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 4; ++c) q[r] += v.matrix[c * 4 + r] * p[c];  // column-major
+  EXPECT_NEAR(q[0], 4 * 1.5 + 100, 1e-12);
+  EXPECT_NEAR(q[1], 75 + 4 * 2, 1e-12);
+  EXPECT_NEAR(q[2], 3, 1e-12);
+  EXPECT_NEAR(q[3], 1, 1e-12);
+  double inv[9], origin[9], dir[9], up[9];
+  v.Block(kViewRecordInverse, inv);
+  v.Block(kViewRecordInverseOrigin, origin);
+  v.Block(kViewRecordViewDirection, dir);
+  v.Block(kViewRecordUpVector, up);
+  for (int r = 0; r < 3; ++r) {
+    const double back = inv[r * 3] * q[0] + inv[r * 3 + 1] * q[1] + inv[r * 3 + 2] * q[2] + origin[r];
+    EXPECT_NEAR(back, p[r], 1e-12) << r;
+  }
+  const double wantDir[3] = {0, 0, -1}, wantUp[3] = {0, 1, 0};
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_NEAR(dir[k], wantDir[k], 1e-12) << k;
+    EXPECT_NEAR(up[k], wantUp[k], 1e-12) << k;
+  }
+}
+
+// Without update clipping (the first field 0) a pass opens on the whole window: a partial
+// update clip left by an earlier pass is dropped and the port's clip and visible regions cover
+// its rectangle; with clipping on they are left alone.
+TEST_F(GLRendererTest, WithoutUpdateClippingThePassTakesTheWholeWindow) {
+  for (int32_t clipping : {0, 1}) {
+    SCOPED_TRACE(clipping);
+    Attach();
+    COpenGLRender* r = GetOpenGLRender();
+    r->SetPrefsInt(kPrefsUpdateClipSwitch, clipping);
+    // A clip of the window's top-left 10 x 10, given in global coordinates.
+    Point o{0, 0};
+    SetPort(window_);
+    LocalToGlobal(&o);
+    const Rect part{o.v, o.h, int16_t(o.v + 10), int16_t(o.h + 10)};
+    RgnHandle g = NewRgn();
+    RectRgn(g, &part);
+    SetGeoUpdateClip(g);
+    DisposeRgn(g);
+    const Rect small{0, 0, 10, 10};
+    ClipRect(&small);
+    RectRgn(window_->visRgn, &small);
+    r->BeginWindowDraw(nullptr);
+    RgnHandle clip = NewRgn();
+    GetClip(clip);
+    const Rect want = clipping ? small : window_->portRect;
+    EXPECT_TRUE(ZMKEqualRect(&(**clip).rgnBBox, &want));
+    EXPECT_TRUE(ZMKEqualRect(&(**window_->visRgn).rgnBBox, &want));
+    if (clipping) {
+      ASSERT_NE(GetGeoUpdateClip(), nullptr);
+      EXPECT_TRUE(ZMKEqualRect(&(**GetGeoUpdateClip()).rgnBBox, &small));
+    } else {
+      EXPECT_EQ(GetGeoUpdateClip(), nullptr);  // the whole window
+    }
+    DisposeRgn(clip);
+    r->EndWindowDraw();
+    SetGeoUpdateClip(nullptr);
+    r->Private()->RemoveDrawables();
+  }
+}
+
 }  // namespace
 }  // namespace geowin

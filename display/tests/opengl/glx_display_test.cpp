@@ -89,6 +89,7 @@ TEST_F(GlxDisplayTest, ConfigurationsAreDescribedFromTheirGlxAttributes) {
     EXPECT_EQ(pfd.layerType, a.level) << i;
     EXPECT_EQ(pfd.rgba, a.rgba) << i;
     EXPECT_EQ((pfd.flags & kPfdDoubleBuffer) != 0, a.doubleBuffer) << i;
+    EXPECT_EQ((pfd.flags & kPfdSwapCopy) != 0, a.doubleBuffer && a.swapCopy) << i;
     EXPECT_EQ((pfd.flags & kPfdDrawToWindow) != 0, a.window) << i;
     EXPECT_EQ((pfd.flags & kPfdDrawToBitmap) != 0, a.pixmap) << i;
     EXPECT_TRUE(pfd.flags & kPfdSupportOpenGL);
@@ -101,8 +102,8 @@ TEST_F(GlxDisplayTest, ConfigurationsAreDescribedFromTheirGlxAttributes) {
 }
 
 // The best any configuration of the table could score under the window chooser's preferences,
-// worked from the raw GLX attributes: stencil, alpha, the main plane; double-buffered RGBA
-// windows with a depth of 16 or more only.
+// worked from the raw GLX attributes: stencil, alpha, the main plane, a swap that keeps the back
+// buffer; double-buffered RGBA windows with a depth of 16 or more only.
 TEST_F(GlxDisplayTest, TheWindowChooserTakesTheBestDoubleBufferedWindowConfiguration) {
   const PixelFormatTable& table = glx_.Formats();
   int best = -1, firstBest = 0;
@@ -110,7 +111,8 @@ TEST_F(GlxDisplayTest, TheWindowChooserTakesTheBestDoubleBufferedWindowConfigura
     GlxConfigAttribs a;
     ASSERT_TRUE(glx_.ConfigAttributes(i, &a));
     if (!a.window || !a.doubleBuffer || !a.rgba || a.depthSize < 16) continue;
-    const int score = (a.stencilSize > 0) * 1 + (a.alphaSize > 0) * 2 + (a.level == 0) * 12 + 32 * !a.slow;
+    const int score =
+        (a.stencilSize > 0) * 1 + (a.alphaSize > 0) * 2 + (a.level == 0) * 12 + 16 * a.swapCopy + 32 * !a.slow;
     if (score > best) best = score, firstBest = i;
   }
   ASSERT_GT(firstBest, 0) << "no double-buffered RGBA window configuration";
@@ -123,6 +125,8 @@ TEST_F(GlxDisplayTest, TheWindowChooserTakesTheBestDoubleBufferedWindowConfigura
   EXPECT_GE(a.depthSize, 16);
   EXPECT_GT(a.stencilSize, 0);  // Mesa offers depth24/stencil8 windows
   EXPECT_GT(a.alphaSize, 0);
+  // Mesa's GLX offers swap-copy windows (GLX_OML_swap_method): presentation swaps.
+  if (Words(glx_.Extensions()).count("GLX_OML_swap_method")) EXPECT_TRUE(a.swapCopy);
 }
 
 // The bitmap chooser over the pixmap configurations: 24 colour bits, more than 8 depth bits,

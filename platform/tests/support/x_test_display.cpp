@@ -187,6 +187,20 @@ bool XClient::WindowSize(uint32_t window, int* width, int* height) {
   return true;
 }
 
+std::vector<XClient::Child> XClient::MappedChildren(uint32_t window) {
+  std::vector<Child> out;
+  Window root = 0, parent = 0, *children = nullptr;
+  unsigned int n = 0;
+  if (!XQueryTree(D(display_), window, &root, &parent, &children, &n)) return out;
+  for (unsigned int i = 0; i < n; ++i) {
+    XWindowAttributes a;
+    if (XGetWindowAttributes(D(display_), children[i], &a) && a.map_state == IsViewable)
+      out.push_back({uint32_t(children[i]), a.x, a.y, a.width, a.height});
+  }
+  if (children) XFree(children);
+  return out;
+}
+
 DecodedPNG XClient::Capture(uint32_t window, int x, int y, int width, int height) {
   DecodedPNG out;
   if (width <= 0 || height <= 0) return out;

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/png_codec.h"
 
@@ -56,6 +57,12 @@ class XClient {
   // The first mapped top-level window named `title`, waited for up to `limit`; 0 when none.
   uint32_t WaitForWindow(const std::string& title, std::chrono::milliseconds limit);
   bool WindowSize(uint32_t window, int* width, int* height);
+  // The mapped child windows of a window, each with its place and size in the window.
+  struct Child {
+    uint32_t window = 0;
+    int x = 0, y = 0, width = 0, height = 0;
+  };
+  std::vector<Child> MappedChildren(uint32_t window);
   // The pixels of a rectangle of the window as RGB rows; an empty image when it cannot be read.
   DecodedPNG Capture(uint32_t window, int x, int y, int width, int height);
   // Captures until two captures in a row, `gap` apart, are equal and `accept` takes them;
