@@ -582,6 +582,7 @@ void NestResult(CPathRgn& result, const KeptVector<uint8_t>& from_b) {
   for (int32_t k = 0; k < n; ++k)
     for (int32_t i : lists[size_t(k)]) held[size_t(i)].push_back(k);
   std::vector<CPathShape> order;
+  order.reserve(size_t(n));  // each shape is placed once at most
   KeptVector<uint8_t> placed(size_t(n), 0);
   // Each outer loop of a depth followed by the islands of the next depth that it holds.
   for (int32_t depth = 0;; depth += 2) {
