@@ -650,6 +650,7 @@ void RunBoolean(RgnBoolStatus& status, CPathRgn& a_in, CPathRgn& b_in, CPathRgn&
     if (mode == kModeUnion) result.append_region(b_in);
   };
 
+  // The long lists of a boolean (KeptVector) leave their room on the thread for the next one.
   KeptVector<Crossing> xs;
   if (!CollectCrossings(*a, *b, mode, options, xs)) {
     KvLogInfo("region boolean: the crossings of two loops could not be collected");
