@@ -17,6 +17,7 @@
 #include "geometry/plane_geom.h"
 #include "pathdata/elements/geom_base.h"
 #include "pathdata/elements/geom_spline.h"
+#include "pathdata/loops/kept_memory.h"
 #include "pathdata/loops/loop_intersect.h"
 #include "pathdata/store/path_reader.h"
 #include "platform/resources.h"
@@ -25,131 +26,6 @@
 namespace {
 
 uint32_t gNextSpinTick = 0;
-
-// A region boolean of long loops reads each of them into megabytes of primitives, with trees and
-// near lists over them. Given back to the system when it ends, the same amount comes back as fresh
-// pages at the next boolean, each one faulted in and cleared by the kernel (thousands of faults a
-// boolean at 80,000 elements). So the large blocks these lists free are kept on their thread, a few
-// of them and at most kMost bytes, and handed to the next list that fits in one. Small lists go to
-// the heap as usual.
-class KeptBlocks {
- public:
-  static constexpr size_t kLeast = size_t(256) << 10;  // smaller blocks are not kept
-  static constexpr size_t kMost = size_t(64) << 20;    // nor more than this in all
-  static constexpr int kCount = 12;
-
-  ~KeptBlocks() {
-    for (int i = 0; i < count_; ++i) ::operator delete(blocks_[i].at, std::align_val_t(kAlign));
-    count_ = 0;
-    gone_ = true;
-  }
-
-  // The thread's blocks; once they are gone (a list freed while the thread ends, after them), a
-  // block goes straight back to the heap.
-  static void* take_on_thread(size_t bytes) { return gone_ ? fresh(bytes) : mine().take(bytes); }
-  static void give_on_thread(void* p) {
-    if (gone_) ::operator delete(static_cast<std::byte*>(p) - kAlign, std::align_val_t(kAlign));
-    else mine().give(p);
-  }
-
-  // A block of at least bytes (kLeast or more): the smallest kept one that holds it without
-  // wasting more than three quarters, else a new one.
-  void* take(size_t bytes) {
-    int best = -1;
-    for (int i = 0; i < count_; ++i)
-      if (blocks_[i].bytes >= bytes && blocks_[i].bytes / 4 <= bytes &&
-          (best < 0 || blocks_[i].bytes < blocks_[best].bytes))
-        best = i;
-    if (best < 0) return fresh(bytes);
-    void* at = blocks_[best].at;
-    kept_bytes_ -= blocks_[best].bytes;
-    blocks_[best] = blocks_[--count_];
-    return static_cast<std::byte*>(at) + kAlign;
-  }
-
-  // A block take gave: kept when there is room, in place of smaller ones if need be.
-  void give(void* p) {
-    void* at = static_cast<std::byte*>(p) - kAlign;
-    const size_t bytes = static_cast<Header*>(at)->bytes;
-    if (bytes > kMost) {  // it would push out every other for nothing
-      ::operator delete(at, std::align_val_t(kAlign));
-      return;
-    }
-    while (count_ > 0 && (count_ == kCount || kept_bytes_ + bytes > kMost)) {
-      int least = 0;
-      for (int i = 1; i < count_; ++i)
-        if (blocks_[i].bytes < blocks_[least].bytes) least = i;
-      if (blocks_[least].bytes >= bytes) break;
-      kept_bytes_ -= blocks_[least].bytes;
-      ::operator delete(blocks_[least].at, std::align_val_t(kAlign));
-      blocks_[least] = blocks_[--count_];
-    }
-    if (count_ == kCount || kept_bytes_ + bytes > kMost) {
-      ::operator delete(at, std::align_val_t(kAlign));
-      return;
-    }
-    blocks_[count_++] = {at, bytes};
-    kept_bytes_ += bytes;
-  }
-
- private:
-  static constexpr size_t kAlign = 64;  // the header's room, and a cache line
-  struct Header {
-    size_t bytes;
-  };
-  struct Block {
-    void* at;
-    size_t bytes;
-  };
-
-  static KeptBlocks& mine() {
-    thread_local KeptBlocks kept;
-    return kept;
-  }
-  // A new block with its size in front.
-  static void* fresh(size_t bytes) {
-    Header* h = static_cast<Header*>(::operator new(bytes + kAlign, std::align_val_t(kAlign)));
-    h->bytes = bytes;
-    return reinterpret_cast<std::byte*>(h) + kAlign;
-  }
-
-  static thread_local bool gone_;
-  Block blocks_[kCount] = {};
-  int count_ = 0;
-  size_t kept_bytes_ = 0;
-};
-
-thread_local bool KeptBlocks::gone_ = false;
-
-// The allocator of the long lists: blocks of KeptBlocks::kLeast or more come from the thread's
-// kept blocks and go back to them.
-template <class T>
-struct KeptAllocator {
-  using value_type = T;
-  KeptAllocator() = default;
-  template <class U>
-  KeptAllocator(const KeptAllocator<U>&) {}
-  T* allocate(size_t n) {
-    if (n > size_t(-1) / 2 / sizeof(T)) throw std::bad_array_new_length();
-    const size_t bytes = n * sizeof(T);
-    if (bytes < KeptBlocks::kLeast) return static_cast<T*>(::operator new(bytes));
-    return static_cast<T*>(KeptBlocks::take_on_thread(bytes));
-  }
-  void deallocate(T* p, size_t n) {
-    if (n * sizeof(T) < KeptBlocks::kLeast) {
-      ::operator delete(p);
-      return;
-    }
-    KeptBlocks::give_on_thread(p);
-  }
-  template <class U>
-  bool operator==(const KeptAllocator<U>&) const {
-    return true;
-  }
-};
-
-template <class T>
-using KeptVector = std::vector<T, KeptAllocator<T>>;
 
 constexpr double kChordFactor = 10.0;  // chords stay within 10 x xAccuracy of their curve
 constexpr int kMaxChordDepth = 14;
@@ -195,6 +71,8 @@ struct Prim {
 };
 static_assert(sizeof(Prim) == 80);
 
+// A long loop's primitives, trees and near lists are megabytes a call: their lists keep their
+// large blocks on the thread for the next call.
 using PrimList = KeptVector<Prim>;
 
 // The arc parts of a list of primitives, at addresses that stay while the store lives: they are

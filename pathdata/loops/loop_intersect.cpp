@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "geometry/plane_geom.h"
+#include "pathdata/loops/kept_memory.h"
 #include "pathdata/loops/loop_tests.h"
 #include "pathdata/store/path_reader.h"
 
@@ -659,8 +660,13 @@ void IntersectLoopsWith(CLoopReader& a, CLoopReader& b, const CBox3d* box_a, con
   }
   if (hits.empty()) return;
 
-  std::vector<LoopHit> back = hits;
-  std::vector<int> classes(hits.size(), 2);
+  // The copy and the classes are as long as the hits: their room is kept for the next loops.
+  ScratchVector<LoopHit> backList;
+  ScratchVector<int> classList;
+  std::vector<LoopHit>& back = *backList;
+  std::vector<int>& classes = *classList;
+  back.assign(hits.begin(), hits.end());
+  classes.assign(hits.size(), 2);
   // A vertex hit is walked back along a to where the loops part (rewriting the backward
   // version), then on along a (rewriting the forward one); the forward walk's side is its class.
   for (size_t i = 0; i < hits.size(); ++i) {

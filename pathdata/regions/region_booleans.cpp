@@ -9,6 +9,7 @@
 #include "geometry/plane_geom.h"
 #include "pathdata/elements/feature.h"
 #include "pathdata/elements/feature_locate.h"
+#include "pathdata/loops/kept_memory.h"
 #include "pathdata/loops/loop_tests.h"
 #include "pathdata/readers/readers_seg.h"
 #include "pathdata/regions/path_region.h"
@@ -55,12 +56,13 @@ int32_t PrevIn(const CPathShape& s, int32_t i) { return i <= s.first ? s.last : 
 // Step 1: the crossings of every pair of loops, in pair order and the collector's order along
 // b's loop. False when the collector gave up on a pair.
 bool CollectCrossings(CPathRgn& a, CPathRgn& b, int mode, const RgnBoolOptions& options,
-                      std::vector<Crossing>& out) {
+                      KeptVector<Crossing>& out) {
   out.clear();
   if (a.shapes().empty() || b.shapes().empty()) return true;
   if (!BoxesOverlapXY(a.bbox(), b.bbox(), options.tolerance)) return true;
   XAccuracyScope scope(options.tolerance);
-  std::vector<LoopHit> hits;
+  ScratchVector<LoopHit> hitList;  // as long as a pair's crossings: its room is kept for the next boolean
+  std::vector<LoopHit>& hits = *hitList;
   for (int32_t i = 0; i < b.shape_count(); ++i) {
     for (int32_t j = 0; j < a.shape_count(); ++j) {
       const ShapeID aid{&a, j}, bid{&b, i};
@@ -135,7 +137,7 @@ bool IsPartialArc(const CFeature& f, double tol) {
 // and one to place, where a map from element to list makes a small list per element.
 class ArrivalIndex {
  public:
-  ArrivalIndex(const std::vector<Crossing>& xs, bool sideA) {
+  ArrivalIndex(const KeptVector<Crossing>& xs, bool sideA) {
     if (xs.empty()) return;
     lo_ = hi_ = arrive(xs[0], sideA);
     for (const Crossing& c : xs) {
@@ -146,7 +148,7 @@ class ArrivalIndex {
     for (const Crossing& c : xs) ++at_[size_t(arrive(c, sideA) - lo_) + 1];
     for (size_t i = 1; i < at_.size(); ++i) at_[i] += at_[i - 1];
     q_.resize(xs.size());
-    std::vector<int32_t> fill(at_.begin(), at_.end() - 1);
+    KeptVector<int32_t> fill(at_.begin(), at_.end() - 1);
     for (size_t q = 0; q < xs.size(); ++q) q_[size_t(fill[size_t(arrive(xs[q], sideA) - lo_)]++)] = int32_t(q);
   }
   // The entries [begin, end) of element feat, each a crossing's position in the list.
@@ -158,13 +160,13 @@ class ArrivalIndex {
   static int32_t arrive(const Crossing& c, bool sideA) { return sideA ? c.a_arrive : c.b_arrive; }
   bool in(int32_t feat) const { return !at_.empty() && feat >= lo_ && feat <= hi_; }
   int32_t lo_ = 0, hi_ = -1;
-  std::vector<int32_t> at_;  // per element from lo_: its first entry (one more at the end)
-  std::vector<int32_t> q_;
+  KeptVector<int32_t> at_;  // per element from lo_: its first entry (one more at the end)
+  KeptVector<int32_t> q_;
 };
 
 // Step 3: walks from crossing to crossing into result's path. False when the walk fails.
 bool WalkCrossings(CPathRgn& a, CPathRgn& b, int mode, const RgnBoolOptions& options,
-                   std::vector<Crossing>& xs, CPathRgn& result) {
+                   KeptVector<Crossing>& xs, CPathRgn& result) {
   const bool uni = mode == kModeUnion;
   const double tol = options.tolerance;
   CPath* pa = a.path();
@@ -309,7 +311,7 @@ class IndexedLoops {
  private:
   CPathRgn& r_;
   double tol_;
-  std::vector<Loop> loops_;
+  KeptVector<Loop> loops_;
 };
 
 // LoopInsideLoop of loop i of x in loop j of y, on loops read once.
@@ -347,8 +349,8 @@ bool BoxHolds(const CBox3d& outer, const CBox3d& inner, double grow) {
 }
 
 // The shapes of each side that crossed anything.
-std::vector<uint8_t> CrossedShapes(const std::vector<Crossing>& xs, CPathRgn* r, bool sideA) {
-  std::vector<uint8_t> out(size_t(r->shape_count()), 0);
+KeptVector<uint8_t> CrossedShapes(const KeptVector<Crossing>& xs, CPathRgn* r, bool sideA) {
+  KeptVector<uint8_t> out(size_t(r->shape_count()), 0);
   for (const Crossing& c : xs) {
     const ShapeID& id = sideA ? c.a_id : c.b_id;
     if (id.region == r && id.shape >= 0 && id.shape < r->shape_count()) out[size_t(id.shape)] = 1;
@@ -363,7 +365,7 @@ std::vector<uint8_t> CrossedShapes(const std::vector<Crossing>& xs, CPathRgn* r,
 // square of their number, yet hold almost none. Empty boxes are left out: they meet nothing.
 class HoldingBoxes {
  public:
-  explicit HoldingBoxes(std::vector<CBox3d> boxes) : boxes_(std::move(boxes)) {
+  explicit HoldingBoxes(KeptVector<CBox3d> boxes) : boxes_(std::move(boxes)) {
     for (int32_t i = 0; i < int32_t(boxes_.size()); ++i) {
       const CBox3d& b = boxes_[size_t(i)];
       if (!EmptyXY(b)) items_.push_back({{b.min.x, b.min.y, b.max.x, b.max.y}, i});
@@ -458,14 +460,14 @@ class HoldingBoxes {
     return at;
   }
 
-  std::vector<CBox3d> boxes_;
-  std::vector<Item> items_;
-  std::vector<Node> nodes_;
+  KeptVector<CBox3d> boxes_;
+  KeptVector<Item> items_;
+  KeptVector<Node> nodes_;
 };
 
 // The plan boxes of a region's shapes in a HoldingBoxes.
 HoldingBoxes ShapeBoxes(CPathRgn& r) {
-  std::vector<CBox3d> boxes(size_t(r.shape_count()));
+  KeptVector<CBox3d> boxes(size_t(r.shape_count()));
   for (int32_t i = 0; i < r.shape_count(); ++i) boxes[size_t(i)] = r.shapes()[size_t(i)].bbox(r.path());
   return HoldingBoxes(std::move(boxes));
 }
@@ -492,19 +494,19 @@ bool ShapeInside(IndexedLoops& mine, CPathRgn& r, int32_t shape, IndexedLoops& t
 // shapes that came unchanged from b. A pair of shapes is tested only where their boxes overlap
 // and one holds the other, and a shape's direction is measured only when it is tested inside
 // another.
-void NestResult(CPathRgn& result, const std::vector<uint8_t>& from_b) {
+void NestResult(CPathRgn& result, const KeptVector<uint8_t>& from_b) {
   const int32_t n = result.shape_count();
   if (n == 0) {
     result.release_path();
     return;
   }
   const double tol = 10 * xAccuracy;
-  std::vector<std::vector<int32_t>> lists(static_cast<size_t>(n));
+  KeptVector<std::vector<int32_t>> lists(static_cast<size_t>(n));
   IndexedLoops loops(result, tol);
   const HoldingBoxes boxes = ShapeBoxes(result);
   // 1 counter-clockwise, 0 clockwise, 2 unknown; -1 not measured yet. Measured on the loop as the
   // tests read it.
-  std::vector<int32_t> dirs(size_t(n), -1);
+  KeptVector<int32_t> dirs(size_t(n), -1);
   auto dir_of = [&](int32_t i) {
     int32_t& d = dirs[size_t(i)];
     if (d < 0) {
@@ -517,7 +519,7 @@ void NestResult(CPathRgn& result, const std::vector<uint8_t>& from_b) {
   // Whether loop i, made of lines and arcs alone, is read by the tests as it is: its box is then
   // that of what the tests see, where a curve read by chords may stand out of its chords by up to
   // the chord tolerance. -1 not looked at yet.
-  std::vector<int8_t> exact(size_t(n), -1);
+  KeptVector<int8_t> exact(size_t(n), -1);
   auto exact_loop = [&](int32_t i) {
     int8_t& e = exact[size_t(i)];
     if (e < 0) {
@@ -565,7 +567,7 @@ void NestResult(CPathRgn& result, const std::vector<uint8_t>& from_b) {
   // more the thinner they are, and each such pair would be listed, sorted and looked at for nothing.
   // A loop alone, as the union of two crossing loops gives, pairs with none: its elements are not
   // read again to know whether it is of lines and arcs.
-  std::vector<std::pair<int32_t, int32_t>> pairs;
+  KeptVector<std::pair<int32_t, int32_t>> pairs;
   for (int32_t i = 0; n > 1 && i < n; ++i) {
     const CBox3d& bi = boxes.box(i);
     boxes.holders(bi, exact_loop(i) ? 4 * xAccuracy : 2 * tol, [&](int32_t j) {
@@ -576,11 +578,12 @@ void NestResult(CPathRgn& result, const std::vector<uint8_t>& from_b) {
   pairs.erase(std::unique(pairs.begin(), pairs.end()), pairs.end());
   for (const auto& [i, j] : pairs) test_pair(i, j);
   // The shapes each shape holds, in index order.
-  std::vector<std::vector<int32_t>> held(static_cast<size_t>(n));
+  KeptVector<std::vector<int32_t>> held(static_cast<size_t>(n));
   for (int32_t k = 0; k < n; ++k)
     for (int32_t i : lists[size_t(k)]) held[size_t(i)].push_back(k);
   std::vector<CPathShape> order;
-  std::vector<uint8_t> placed(size_t(n), 0);
+  order.reserve(size_t(n));  // each shape is placed once at most
+  KeptVector<uint8_t> placed(size_t(n), 0);
   // Each outer loop of a depth followed by the islands of the next depth that it holds.
   for (int32_t depth = 0;; depth += 2) {
     bool any = false;
@@ -647,7 +650,8 @@ void RunBoolean(RgnBoolStatus& status, CPathRgn& a_in, CPathRgn& b_in, CPathRgn&
     if (mode == kModeUnion) result.append_region(b_in);
   };
 
-  std::vector<Crossing> xs;
+  // The long lists of a boolean (KeptVector) leave their room on the thread for the next one.
+  KeptVector<Crossing> xs;
   if (!CollectCrossings(*a, *b, mode, options, xs)) {
     KvLogInfo("region boolean: the crossings of two loops could not be collected");
     fallback();
@@ -662,9 +666,9 @@ void RunBoolean(RgnBoolStatus& status, CPathRgn& a_in, CPathRgn& b_in, CPathRgn&
     fallback();
     return;
   }
-  std::vector<uint8_t> fromB(size_t(result.shape_count()), 0);
+  KeptVector<uint8_t> fromB(size_t(result.shape_count()), 0);
   // Step 4: loops that crossed nothing.
-  const std::vector<uint8_t> crossedA = CrossedShapes(xs, a, true), crossedB = CrossedShapes(xs, b, false);
+  const KeptVector<uint8_t> crossedA = CrossedShapes(xs, a, true), crossedB = CrossedShapes(xs, b, false);
   const double loopTol = 10 * xAccuracy;
   IndexedLoops loopsA(*a, loopTol), loopsB(*b, loopTol);
   const HoldingBoxes aBoxes = ShapeBoxes(*a), bBoxes = ShapeBoxes(*b);

@@ -11,16 +11,20 @@
 #include <boost/geometry/geometries/polygon.hpp>
 
 #include <cmath>
+#include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "geometry/plane_geom.h"
 #include "pathdata/elements/feature.h"
+#include "pathdata/loops/kept_memory.h"
 #include "pathdata/regions/path_region.h"
 #include "pathdata/regions/region_booleans.h"
 #include "pathdata/tests/offsets/clipper_support.h"
 #include "pathdata/tests/regions/boost_regions.h"
 #include "pathdata/tests/readers_test_support.h"
+#include "pathdata/tests/star_path.h"
 
 namespace {
 
@@ -252,6 +256,159 @@ TEST_F(RegionBooleanCases, SliversSideBySideStayOuterLoops) {
   BMulti mismatch;
   bg::sym_difference(ToBoost(out), want, mismatch);
   EXPECT_LT(bg::area(mismatch), 1e-8);
+}
+
+// A boolean's result as it stands: its loops and every element's kind and figures.
+struct Outcome {
+  int32_t error = 0;
+  int32_t direction = 0;
+  std::vector<CPathShape> shapes;
+  std::vector<CFeature> elements;
+};
+
+Outcome OursOnly(Op op, CPathRgn& a, CPathRgn& b, double tolerance) {
+  RgnBoolOptions options;
+  options.tolerance = tolerance;
+  options.filter = op == kUnion ? UnionHitFilter : CutHitFilter;
+  RgnBoolStatus status;
+  CPathRgn out;
+  switch (op) {
+    case kUnion: RgnUnion(status, a, b, out, options); break;
+    case kIntersect: RgnIntersect(status, a, b, out, options); break;
+    case kSubtract: RgnSubtract(status, a, b, out, options); break;
+    case kSubtractOther: RgnSubtract(status, b, a, out, options); break;
+  }
+  Outcome o;
+  o.error = status.error;
+  o.direction = out.direction();
+  o.shapes = out.shapes();
+  if (out.path()) o.elements = readtest::PathElements(*out.path(), 0, out.path()->count() - 1);
+  return o;
+}
+
+void ExpectSame(const Outcome& got, const Outcome& want) {
+  EXPECT_EQ(got.error, want.error);
+  EXPECT_EQ(got.direction, want.direction);
+  ASSERT_EQ(got.shapes.size(), want.shapes.size());
+  for (size_t i = 0; i < got.shapes.size(); ++i) {
+    EXPECT_EQ(got.shapes[i].first, want.shapes[i].first) << "loop " << i;
+    EXPECT_EQ(got.shapes[i].last, want.shapes[i].last) << "loop " << i;
+    EXPECT_EQ(got.shapes[i].outer, want.shapes[i].outer) << "loop " << i;
+  }
+  ASSERT_EQ(got.elements.size(), want.elements.size());
+  for (size_t k = 0; k < got.elements.size(); ++k) {
+    const CFeature &g = got.elements[k], &w = want.elements[k];
+    const int32_t gt = g.type, wt = w.type;  // packed records: read before comparing
+    ASSERT_EQ(gt, wt) << "element " << k;
+    const TPt3d gs = g.start(), ws = w.start(), ge = g.end(), we = w.end();
+    ASSERT_TRUE(gs.x == ws.x && gs.y == ws.y && gs.z == ws.z && ge.x == we.x && ge.y == we.y && ge.z == we.z)
+        << "element " << k;
+    if (IsCircleKind(gt)) {
+      const TPt3d gc = FeatureCentre(g), wc = FeatureCentre(w);
+      ASSERT_TRUE(gc.x == wc.x && gc.y == wc.y) << "element " << k;
+      const double gr = g.u.std_feat.feat_type.acircle.radius, wr = w.u.std_feat.feat_type.acircle.radius;
+      ASSERT_EQ(gr, wr) << "element " << k;
+    }
+  }
+}
+
+Outcome OnFreshThread(const std::function<Outcome()>& run) {
+  Outcome o;
+  std::thread t([&] { o = run(); });
+  t.join();
+  return o;
+}
+
+// The star of n sides and the one turned by a quarter of a side (every side of one crosses the
+// other's), as regions of one loop each.
+void StarPair(int n, CPathRgn& a, CPathRgn& b) {
+  a.ensure_path();
+  AppendStarPath(n, *a.path(), true);
+  ASSERT_TRUE(a.add_range(true, true, 0, n - 1));
+  CPath star;
+  ASSERT_TRUE(star.open(2, -3));
+  AppendStarPath(n, star, true);
+  b.ensure_path();
+  star.copy_transformed_to(*b.path(), StarQuarterSideTurn(n));
+  star.close();
+  ASSERT_TRUE(b.add_range(true, true, 0, n - 1));
+}
+
+// A thread that has run long booleans keeps their large lists' room and lends it to the next ones:
+// each boolean after them, long or short, must come out exactly as on a thread of its own, where
+// nothing was kept, and agree with the outside figures (Clipper1 for the stars' areas,
+// Boost.Geometry for the cases).
+TEST_F(RegionBooleanCases, AfterLongBooleansResultsAreAsOnAFreshThread) {
+  XAccuracyScope accuracy(0.00127);
+  const double starTol = 0.001 * xAccuracy;
+  CPathRgn bigA(1, 0), bigB(1, 0), midA(1, 0), midB(1, 0);
+  StarPair(4800, bigA, bigB);
+  StarPair(3600, midA, midB);
+  const Op starOps[] = {kUnion, kIntersect, kSubtract};
+  std::vector<Outcome> big;
+  for (Op op : starOps) big.push_back(OursOnly(op, bigA, bigB, starTol));
+  // The test means nothing unless the long booleans left room on this thread.
+  ASSERT_GT(KeptBytesOnThread(), kKeptLeast);
+
+  // Stars of three quarters the length reuse the long ones' blocks, with what those left in them.
+  const ClipperLib::ClipType clip[] = {ClipperLib::ctUnion, ClipperLib::ctIntersection, ClipperLib::ctDifference};
+  const double chord = 1e-4;
+  const ClipperLib::Paths pa{cliptest::ToClipper(cliptest::Flatten(ShapeChain(midA, 0), chord))};
+  const ClipperLib::Paths pb{cliptest::ToClipper(cliptest::Flatten(ShapeChain(midB, 0), chord))};
+  for (int k = 0; k < 3; ++k) {
+    SCOPED_TRACE(testing::Message() << "stars, op " << k);
+    const Outcome here = OursOnly(starOps[k], midA, midB, starTol);
+    const Outcome fresh = OnFreshThread([&] { return OursOnly(starOps[k], midA, midB, starTol); });
+    ExpectSame(here, fresh);
+    EXPECT_EQ(here.error, 0);
+    ClipperLib::Clipper c;
+    c.AddPaths(pa, ClipperLib::ptSubject, true);
+    c.AddPaths(pb, ClipperLib::ptClip, true);
+    ClipperLib::Paths sol;
+    c.Execute(clip[k], sol, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
+    double clipperArea = 0, area = 0, length = 0;
+    for (const auto& p : sol) clipperArea += ClipperLib::Area(p);
+    clipperArea /= cliptest::kScale * cliptest::kScale;
+    std::vector<CFeature> loop;
+    for (const CPathShape& sh : here.shapes) {
+      loop.assign(here.elements.begin() + sh.first, here.elements.begin() + sh.last + 1);
+      area += cliptest::ChainArea(loop);
+      for (const CFeature& f : loop) length += f.length();
+    }
+    EXPECT_EQ(int(sol.size()), int(here.shapes.size()));
+    EXPECT_NEAR(area, clipperArea, 2 * chord * length);
+  }
+
+  // The cases, each short boolean after the long ones against a fresh thread's and Boost's.
+  const Op ops[] = {kUnion, kIntersect, kSubtract, kSubtractOther};
+  for (const Case& c : Cases()) {
+    XAccuracyScope caseAccuracy(0.0001);
+    SCOPED_TRACE(c.name);
+    CPathRgn a = MakeRegion(c.a), b = MakeRegion(c.b);
+    const BMulti ba = ToBoost(a), bb = ToBoost(b);
+    const double areaTol = 1e-6 + kChord * (bg::perimeter(ba) + bg::perimeter(bb));
+    for (Op op : ops) {
+      SCOPED_TRACE(int(op));
+      const Outcome fresh = OnFreshThread([&] { return OursOnly(op, a, b, xAccuracy); });
+      RgnBoolStatus status;
+      CPathRgn out;
+      BMulti want;
+      RunBoolean(op, a, b, ba, bb, out, want, status);
+      Outcome here;
+      here.error = status.error;
+      here.direction = out.direction();
+      here.shapes = out.shapes();
+      if (out.path()) here.elements = readtest::PathElements(*out.path(), 0, out.path()->count() - 1);
+      ExpectSame(here, fresh);
+      EXPECT_NEAR(ExactArea(out), bg::area(want), areaTol);
+    }
+  }
+
+  // The long ones once more, on the room the others used in between.
+  for (int k = 0; k < 3; ++k) {
+    SCOPED_TRACE(testing::Message() << "long stars again, op " << k);
+    ExpectSame(OursOnly(starOps[k], bigA, bigB, starTol), big[size_t(k)]);
+  }
 }
 
 }  // namespace
