@@ -233,13 +233,13 @@ constexpr size_t kSparePages = 64;
 
 struct SparePool {
   std::vector<Handle> pages;
-  // Made after the memory zone (a block was freed into it), so freed before the zone goes.
   ~SparePool() {
     for (Handle h : pages) DisposeHandle(h);
   }
 };
 std::vector<Handle>& SparePages() {
-  static SparePool pool;
+  // The memory zone is made first (asking its use makes it), so that it outlives the pool.
+  static SparePool pool = (static_cast<void>(ApplZoneUsed()), SparePool{});
   return pool.pages;
 }
 
