@@ -19,6 +19,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -216,6 +217,32 @@ int main(int argc, char** argv) {
   }
   const uint64_t digest = bench::StoredPathDigest(ref, code, path.page_count());
 
+  // Path after path, as generators and region booleans write them: scratch paths of the same
+  // moves written and thrown away one after another, whose pages the store keeps for the next.
+  constexpr int kRounds = 40;
+  const int64_t roundMoves = std::min<int64_t>(moves, 250000);
+  rusage rr0{}, rr1{};
+  getrusage(RUSAGE_THREAD, &rr0);
+  const double r0 = bench::ThreadCpuSeconds();
+  for (int round = 0; round < kRounds; ++round) {
+    CPath scratch;
+    if (!scratch.open_ex(2, -1, true, 1, 1)) Fail("scratch open_ex");
+    {
+      PathBuffer buffer(&scratch, PathBufParams());
+      CFeature f;
+      f.init_attributes();
+      TPt3d p{0, 0, 0};
+      for (int64_t i = 0; i < roundMoves; ++i) {
+        bench::MakePathMove(i, p, f);
+        buffer.add(f);
+      }
+      buffer.sync();
+    }
+    if (scratch.count() != roundMoves) Fail("scratch count");
+  }
+  const double r1 = bench::ThreadCpuSeconds();
+  getrusage(RUSAGE_THREAD, &rr1);
+
   const double M = double(moves) / 1e6;
   std::printf("moves                 %lld\n", static_cast<long long>(moves));
   std::printf("ours\n");
@@ -235,6 +262,9 @@ int main(int argc, char** argv) {
   };
   std::printf("  write CPU split     %.3f s user, %.3f s system, %ld page faults\n", usec(ru0.ru_utime, ru1.ru_utime),
               usec(ru0.ru_stime, ru1.ru_stime), ru1.ru_minflt - ru0.ru_minflt);
+  std::printf("  path after path     %d scratch paths of %lld moves: write %.2f M/s CPU, %ld page faults\n", kRounds,
+              static_cast<long long>(roundMoves), double(kRounds) * double(roundMoves) / 1e6 / (r1 - r0),
+              rr1.ru_minflt - rr0.ru_minflt);
   std::printf("flat vector (121 B)   write %7.2f M/s   read %7.2f M/s\n", M / flatW, M / flatR);
   std::printf("compact (27 B)        write %7.2f M/s   read %7.2f M/s\n", M / compactW, M / compactR);
   std::printf("memcpy of ours' bytes out   %7.2f M/s   back %7.2f M/s\n", M / copyOut, M / copyBack);

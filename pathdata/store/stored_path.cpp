@@ -221,6 +221,55 @@ void FreeHandle(Handle& h) {
   h = nullptr;
 }
 
+// ---- spare pages ----
+// A program writes path after path (results and reversed copies that are thrown away, scratch
+// paths), and a page of records in fresh memory costs the kernel a fault for each 4 KB it first
+// touches. A whole page block the store frees is kept for its next new page instead: at most
+// kSparePages of them, each purgeable, so that a memory shortage empties them before anything
+// the program holds. A spare block keeps the bytes of its last path: every record is written
+// whole (zeroed first) before it counts, and no byte past the records is stored or read.
+constexpr Size kPageBytes = Size(kRecordsPerPage) * kRec;
+constexpr size_t kSparePages = 64;
+
+struct SparePool {
+  std::vector<Handle> pages;
+  ~SparePool() {
+    for (Handle h : pages) DisposeHandle(h);
+  }
+};
+std::vector<Handle>& SparePages() {
+  // The memory zone is made first (asking its use makes it), so that it outlives the pool.
+  static SparePool pool = (static_cast<void>(ApplZoneUsed()), SparePool{});
+  return pool.pages;
+}
+
+// Frees a page block the document does not own, keeping a whole one for reuse.
+void RetirePage(Handle h) {
+  if (!h || IsResourceHandle(h)) return;
+  std::vector<Handle>& spare = SparePages();
+  if (*h && GetHandleSize(h) == kPageBytes && spare.size() < kSparePages) {
+    HSetState(h, kHandlePurgeableBit);
+    spare.push_back(h);
+    return;
+  }
+  DisposeHandle(h);
+}
+
+// A block for a whole page: a spare one that no shortage has emptied, else a new one.
+Handle NewPageBlock() {
+  std::vector<Handle>& spare = SparePages();
+  while (!spare.empty()) {
+    Handle h = spare.back();
+    spare.pop_back();
+    if (*h && GetHandleSize(h) == kPageBytes) {
+      HNoPurge(h);
+      return h;
+    }
+    DisposeHandle(h);
+  }
+  return NewHandle(kPageBytes);
+}
+
 }  // namespace
 
 // ---- header codec ----
@@ -357,7 +406,7 @@ struct PathsIO::PathChannel::impl : std::enable_shared_from_this<PathsIO::PathCh
       cache[no].n = pageN;
     } else if (page) {
       if (IsResourceHandle(page)) HPurge(page);
-      else DisposeHandle(page);
+      else RetirePage(page);
     }
     page = nullptr;
     pageN = pageCap = 0;
@@ -405,8 +454,9 @@ struct PathsIO::PathChannel::impl : std::enable_shared_from_this<PathsIO::PathCh
       fail(dskFulErr);
       return false;
     }
+    // The first page grows from nothing, as most paths are short; any later one is whole.
     const int32_t cap = p == 0 ? 0 : kRecordsPerPage;
-    Handle h = NewHandle(Size(cap) * kRec);
+    Handle h = cap == kRecordsPerPage ? NewPageBlock() : NewHandle(Size(cap) * kRec);
     if (!h) {
       fail(memFullErr);
       return false;
@@ -1024,9 +1074,9 @@ struct PathsIO::PathChannel::impl : std::enable_shared_from_this<PathsIO::PathCh
   void freeMemory() {
     stamp = NewStamp();
     for (CachedPage& c : cache)
-      if (c.h && c.h != page && !IsResourceHandle(c.h)) DisposeHandle(c.h);
+      if (c.h && c.h != page && !IsResourceHandle(c.h)) RetirePage(c.h);
     if (page) {
-      if (!IsResourceHandle(page)) DisposeHandle(page);
+      if (!IsResourceHandle(page)) RetirePage(page);
       else HPurge(page);
     }
     page = nullptr;
@@ -1727,12 +1777,12 @@ bool CPath::copy_to(CPath& dest, int32_t first, int32_t last) {
     std::vector<CachedPage> pages(size_t(s->hdr.pages));
     for (int32_t p = 0; p < s->hdr.pages; ++p) {
       if (!s->select(p, false)) {
-        for (CachedPage& c : pages) FreeHandle(c.h);
+        for (CachedPage& c : pages) RetirePage(c.h);
         return false;
       }
-      Handle h = NewHandle(Size(s->pageN) * kRec);
+      Handle h = s->pageN == kRecordsPerPage ? NewPageBlock() : NewHandle(Size(s->pageN) * kRec);
       if (!h) {
-        for (CachedPage& c : pages) FreeHandle(c.h);
+        for (CachedPage& c : pages) RetirePage(c.h);
         d->fail(memFullErr);
         return false;
       }
@@ -1963,6 +2013,12 @@ int32_t CPath::records_in_page(int32_t p) {
   return st->pageN;
 }
 
+int32_t SparePathPageCount() {
+  int32_t n = 0;
+  for (Handle h : SparePages()) n += *h ? 1 : 0;
+  return n;
+}
+
 int32_t PurgePathPages(int32_t bytesNeeded, Handle keep) {
   int32_t written = 0;
   if (!DocOpen()) return 0;
@@ -1979,6 +2035,11 @@ int32_t PurgePathPages(int32_t bytesNeeded, Handle keep) {
         if (!cp.h || int16_t(p) == st->pageNo || cp.h == keep) continue;
         // Pages naming private copies of custom data are kept until commit repacks them.
         if (st->copies.size() > st->freeCopies.size()) break;
+        // The end page has room for more records: only those it holds are stored.
+        if (GetHandleSize(cp.h) > Size(cp.n) * kRec) {
+          SetHandleSize(cp.h, Size(cp.n) * kRec);
+          if (GetHandleSize(cp.h) != Size(cp.n) * kRec) break;
+        }
         if (PutDocResource(cp.h, c, int16_t(p)) != noErr) break;
         written += cp.n * kRec;
         HPurge(cp.h);

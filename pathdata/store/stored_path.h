@@ -173,3 +173,7 @@ void ClearPathStoreError();
 // Grow-zone help: writes cached changed pages of open paths to the document (not the current
 // page of a path, nor keep) until twice bytesNeeded are written; returns the bytes written.
 int32_t PurgePathPages(int32_t bytesNeeded, Handle keep);
+
+// Whole page blocks freed by paths and kept for the next new page (a shortage empties them);
+// for tests and diagnostics.
+int32_t SparePathPageCount();

@@ -285,6 +285,28 @@ TEST_P(StoredBytesTest, StoredBytesAreThoseTheStoreHasAlwaysWritten) {
   EXPECT_EQ(path.count(), n);
 }
 
+// The same bytes when every new page is a block another path freed: a discarded temporary
+// path of arcs leaves its whole pages for reuse first.
+TEST_P(StoredBytesTest, StoredBytesAreTheSameInPagesAnotherPathFreed) {
+  const Case& c = GetParam();
+  {
+    CPath junk;
+    ASSERT_TRUE(junk.open(2, -1));
+    CFeature arc = Move(kFeatCircle, {7, 7, 7}, {9, 9, 9});
+    arc.u.std_feat.feat_type.acircle.radius = 123.25;
+    arc.u.std_feat.attr = 0x5A5A5A5A;
+    for (int i = 0; i < 12 * 4096; ++i) junk.append(arc);
+  }
+  ASSERT_GE(SparePathPageCount(), 12);
+  CPath path;
+  ASSERT_TRUE(path.open_ex(0, 7, false, 1, c.type));
+  c.write(path);
+  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_EQ(path.commit(), noErr);
+  ASSERT_EQ(PathStoreError(), noErr);
+  EXPECT_EQ(bench::StoredPathDigest(refnums.docRefNum, path.code(), path.page_count()), c.digest) << c.name;
+}
+
 const Case kCases[] = {
     {"bench moves packed", 1, [](CPath& p) { WriteBenchMoves(p, 40000); }, 0x30cf4b17fa279dc2ull},
     {"bench moves one a record", 0, [](CPath& p) { WriteBenchMoves(p, 10000); }, 0x9f201cefbc17953bull},

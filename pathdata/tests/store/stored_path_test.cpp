@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -660,6 +661,103 @@ TEST_F(StoredPathTest, PagePurgeWritesLeftPagesAndKeepsThePathReadable) {
     ASSERT_TRUE(path.get(i, f));
     EXPECT_EQ(f.start().x, double(i));
   }
+}
+
+// The end page of a path being written has room for more records than it holds; a purge that
+// writes it while the path stands on another page stores only the records it holds.
+TEST_F(StoredPathTest, APurgedEndPageIsStoredWithItsRecordsOnly) {
+  for (int32_t type : {0, 1}) {
+    SCOPED_TRACE(type);
+    const int16_t index = int16_t(20 + type);
+    CPath path;
+    ASSERT_TRUE(path.open_ex(0, index, false, 1, type));
+    for (int i = 0; i < 4096 + 10; ++i) path.append(Line({double(i), 0, 0}, {i + 0.5, 0, 0}));
+    const ResType code = path.code();
+    CFeature f;
+    ASSERT_TRUE(path.get(0, f));  // page 1 waits in the cache
+    EXPECT_GT(PurgePathPages(int32_t(8 * 4096 * kFeatureRecordSize), nullptr), 0);
+    ASSERT_TRUE(DocHas(code, 1));
+    EXPECT_EQ(DocBytes(code, 1).size(), 10 * kFeatureRecordSize);
+    path.append(Line({5000, 0, 0}, {5000.5, 0, 0}));  // the purged page takes one more
+    ASSERT_TRUE(path.close());
+    EXPECT_EQ(DocBytes(code, 1).size(), 11 * kFeatureRecordSize);
+    ASSERT_TRUE(path.open(0, index));
+    ASSERT_EQ(path.count(), 4096 + 11);
+    EXPECT_EQ(path.error(), noErr);
+    for (int32_t i : {0, 4095, 4096, 4105}) {
+      ASSERT_TRUE(path.get(i, f));
+      EXPECT_EQ(f.start().x, double(i));
+    }
+    ASSERT_TRUE(path.get(4106, f));
+    EXPECT_EQ(f.start().x, 5000.0);
+    EXPECT_EQ(PathStoreError(), noErr);
+  }
+}
+
+// Whole pages a path frees are kept and taken by the next path's new pages; what they held
+// before never shows, and a memory shortage empties them.
+TEST_F(StoredPathTest, FreedPagesAreReusedWithoutTheirOldBytesAndAShortageEmptiesThem) {
+  const int32_t before = SparePathPageCount();
+  {
+    CPath junk;
+    ASSERT_TRUE(junk.open(2, -1));
+    CFeature arc = Move(kFeatCircle, {7, 7, 7}, {9, 9, 9});
+    arc.u.std_feat.feat_type.acircle.radius = 123.25;
+    arc.u.std_feat.attr = 0x5A5A5A5A;
+    for (int i = 0; i < 8 * 4096; ++i) junk.append(arc);
+    ASSERT_EQ(junk.page_count(), 8);
+  }  // discarded: its eight whole pages are kept
+  ASSERT_EQ(SparePathPageCount(), std::min(before + 8, 64));
+  const int32_t spare = SparePathPageCount();
+
+  CPath path;
+  ASSERT_TRUE(path.open_ex(0, 22, false, 1, 1));
+  const std::vector<CFeature> moves = MixedMoves(4 * 4096);
+  for (const CFeature& m : moves) path.append(m);
+  const int32_t pages = path.page_count();
+  ASSERT_GE(pages, 2);
+  ASSERT_LE(pages, 8);
+  EXPECT_EQ(SparePathPageCount(), spare - (pages - 1));  // every page after the first
+  const ResType code = path.code();
+  ASSERT_TRUE(path.close());
+  ASSERT_TRUE(path.open(0, 22));
+  ASSERT_EQ(path.count(), int32_t(moves.size()));
+  CFeature f;
+  for (int32_t i = 0; i < path.count(); ++i) {
+    ASSERT_TRUE(path.get(i, f));
+    ExpectSameElement(f, moves[size_t(i)], i);
+  }
+  // Nothing of the arcs reached the stored pages: a packed record's unused points are zeros.
+  for (int32_t p = 0; p < pages; ++p) {
+    const std::string bytes = DocBytes(code, int16_t(p));
+    for (size_t at = 0; at + kFeatureRecordSize <= bytes.size(); at += kFeatureRecordSize) {
+      const int32_t t = LE32(bytes, at + 117);
+      if (t != 7 && t != 8) continue;
+      const int n = LE16(bytes, at + 8);
+      for (size_t b = at + 10 + 24 * size_t(n); b < at + 117; ++b) ASSERT_EQ(bytes[b], 0) << p << " " << at;
+    }
+  }
+  path.close();
+
+  if (SparePathPageCount() == 0) {  // the path above took them all: free one more
+    CPath more;
+    ASSERT_TRUE(more.open(2, -1));
+    for (int i = 0; i < 2 * 4096; ++i) more.append(Line({double(i), 0, 0}, {i + 0.5, 0, 0}));
+  }
+  ASSERT_GT(SparePathPageCount(), 0);
+  SetApplLimit(int64_t(ApplZoneUsed()) + 1000);
+  Handle h = NewHandle(4096);  // met by emptying purgeable blocks
+  SetApplLimit(0);
+  ASSERT_NE(h, nullptr);
+  DisposeHandle(h);
+  EXPECT_EQ(SparePathPageCount(), 0);
+  // A path written after the shortage gets new pages.
+  CPath after;
+  ASSERT_TRUE(after.open(2, -1));
+  for (int i = 0; i < 4096 + 3; ++i) after.append(Line({double(i), 0, 0}, {i + 0.5, 0, 0}));
+  ASSERT_TRUE(after.get(4096 + 2, f));
+  EXPECT_EQ(f.start().x, double(4096 + 2));
+  EXPECT_EQ(after.error(), noErr);
 }
 
 TEST_F(StoredPathTest, RegionBlockAndAKeptTemporarySurviveRelease) {
