@@ -1365,7 +1365,9 @@ bool TrackballDrag(WindowPtr window, TPt3d start, bool live, const TPt3d* end) {
   if (end) {
     step(*end);
   } else {
-    while (Button()) {
+    // The geometry window's rotate drag is held with the middle button, which Button() (the
+    // main button) does not report.
+    while (Button() || GetAsyncKeyState(VK_MBUTTON) < 0) {
       Point mouse{0, 0};
       // A live redraw may leave another port current.
       SetPort(port);

@@ -155,7 +155,8 @@ bool IsSnapRotateAxisOn();
 void ResetSnapRotateAxisSetting();
 // The interactive trackball in a window (local coordinates): the ball is centred in the port
 // with the half diagonal as radius (at least the start's distance; 23 on the view palette).
-// Without an end point it follows the mouse while the button is down; with one it turns once
+// Without an end point it follows the mouse while the button (or the middle button, which
+// holds the geometry window's rotate drag) is down; with one it turns once
 // from start to end. Only steps with both points inside the ball turn; with Ctrl held and the
 // snap setting on, each turns about the nearest world axis. live shows every step at once.
 // The final view goes into the history once. True when anything turned.

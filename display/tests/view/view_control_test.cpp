@@ -590,12 +590,14 @@ TEST_F(ViewControlTest, ZoomAndPanDragsFollowTheMouseAndPushOnlyTheEnd) {
 // input, then the button comes up on the last one; Escape goes down from point escAt on.
 std::vector<Point> gPath;
 int gEscAt = -1;
+bool gMiddle = false;  // the middle button is the one held, the (left) button stays up
 void PathPump(bool) {
   const int idx = gPolls / 2;
   ++gPolls;
   const int n = int(gPath.size());
   if (gEscAt >= 0 && idx >= gEscAt) SetAsyncKeyDown(VK_ESCAPE, true);
-  SetMouseState(gPath[size_t(std::min(idx, n - 1))], idx < n);
+  SetMouseState(gPath[size_t(std::min(idx, n - 1))], idx < n && !gMiddle);
+  SetAsyncKeyDown(VK_MBUTTON, idx < n && gMiddle);
 }
 
 void RunPath(const std::vector<Point>& localPath, int escAt = -1) {
@@ -611,6 +613,8 @@ void EndPath() {
   SetEventSourcePump(nullptr);
   SetMouseState(Point{0, 0}, false);
   SetAsyncKeyDown(VK_ESCAPE, false);
+  SetAsyncKeyDown(VK_MBUTTON, false);
+  gMiddle = false;
 }
 
 TEST_F(ViewControlTest, ZoomWindowZoomsToTheDraggedRectangleAndRefusesSmallOrCancelledOnes) {
@@ -696,6 +700,7 @@ TEST_F(ViewControlTest, TrackballDragTurnsOnlyInsideTheBallAndResumesFromTheFirs
     std::vector<int16_t> hs;  // along v = 75
     bool live;
     double angle;
+    bool middle = false;  // held with the middle button (the geometry window's rotate drag)
   } cases[] = {
       {{100, 150, 200}, false, ang(200) - ang(100)},
       {{100, 150, 200}, true, ang(200) - ang(100)},
@@ -704,6 +709,7 @@ TEST_F(ViewControlTest, TrackballDragTurnsOnlyInsideTheBallAndResumesFromTheFirs
       {{100, 60, 30}, false, ang(30) - ang(100)},
       // Never inside after the start: nothing turns.
       {{100, 240, 250}, false, 0},
+      {{100, 150, 200}, true, ang(200) - ang(100), true},
   };
   for (const Case& k : cases) {
     GetDefaultViewRecord(&CurrentView());
@@ -715,6 +721,7 @@ TEST_F(ViewControlTest, TrackballDragTurnsOnlyInsideTheBallAndResumesFromTheFirs
     std::vector<Point> path;
     for (int16_t h : k.hs) path.push_back(Point{75, h});
     RunPath(path);
+    gMiddle = k.middle;
     const bool turned = TrackballDrag(window_, TPt3d{100, 75, 0}, k.live, nullptr);
     EndPath();
     EXPECT_EQ(turned, k.angle != 0);
