@@ -1,0 +1,218 @@
+// The view palette: its hit cells, the button chosen by a point of the ring, the orientation
+// box it draws, and the drags on its handles, driven by a scripted mouse.
+#include "display/view/view_palette.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "display/tests/support/geo_window_fixture.h"
+#include "display/view/view_control.h"
+#include "platform/events.h"
+
+namespace {
+
+using geowin::GeoWindowTest;
+
+// The palette window, 100 x 100, at global (300, 40).
+class ViewPaletteTest : public GeoWindowTest {
+ protected:
+  void SetUp() override {
+    GeoWindowTest::SetUp();
+    SetViewAnimationOff(true);
+    ResetRotationCentre();
+    CurrentViewHistory().Fill(CurrentView());
+    Rect b{40, 300, 140, 400};
+    palette_ = NewCWindow(nullptr, &b, nullptr, true, plainDBox, kFirstWindowOfClass(), false, 0);
+    ASSERT_NE(palette_, nullptr);
+    ZMKXSetWindowNumber(palette_, kViewPaletteWindowNumber);
+  }
+  void TearDown() override {
+    SetEventSourcePump(nullptr);
+    SetMouseState(Point{0, 0}, false);
+    ClearAsyncKeys();
+    if (palette_) DisposeWindow(palette_);
+    SetViewAnimationOff(false);
+    SetViewHistorySuppressed(false);
+    ResetRotationCentre();
+    GeoWindowTest::TearDown();
+  }
+  static void MouseAt(Point local, bool down) { SetMouseState(Point{int16_t(local.v + 40), int16_t(local.h + 300)}, down); }
+  WindowPtr palette_ = nullptr;
+};
+
+TEST_F(ViewPaletteTest, HitCellsAndTheirRectangles) {
+  struct Case {
+    Point at;  // (v, h)
+    int32_t part;
+  } cases[] = {
+      {{26, 49}, 1}, {{49, 26}, 2}, {{49, 72}, 3}, {{72, 49}, 4}, {{50, 50}, 5},
+      {{60, 90}, 6}, {{90, 60}, 7}, {{30, 10}, 8}, {{10, 30}, 9}, {{90, 30}, 10},
+      {{60, 10}, 11}, {{10, 60}, 12}, {{30, 90}, 13},
+      // The ring's corners and the gaps between ball and centre cell are no cell.
+      {{5, 5}, 0}, {{95, 95}, 0}, {{30, 30}, 0}, {{100, 50}, 0},
+  };
+  for (const Case& k : cases) {
+    MouseAt(k.at, false);
+    EXPECT_EQ(HitTestViewPalette(), k.part) << k.at.v << "," << k.at.h;
+    if (k.part) EXPECT_TRUE(IsMouseInViewPaletteRect(k.part));
+  }
+  for (int32_t part : {0, 14, -1, 100}) {
+    const Rect r = GetViewPaletteRect(part);
+    EXPECT_EQ(r.top, -32767);
+    EXPECT_EQ(r.left, -32767);
+    EXPECT_EQ(r.bottom, -32767);
+    EXPECT_EQ(r.right, -32767);
+  }
+  // Without the palette window nothing is hit.
+  DisposeWindow(palette_);
+  palette_ = nullptr;
+  MouseAt(Point{50, 50}, false);
+  EXPECT_EQ(HitTestViewPalette(), 0);
+}
+
+TEST_F(ViewPaletteTest, ThePointsOctantChoosesTheButton) {
+  struct Case {
+    Point at;  // (v, h)
+    int32_t button;
+  } cases[] = {
+      {{10, 60}, 0},  // x 10, y -40
+      {{45, 90}, 1},  // x 40, y -5
+      {{20, 80}, 0},  // on the diagonal: top
+      {{60, 90}, 2}, {{90, 60}, 3}, {{60, 60}, 3},
+      {{90, 40}, 4}, {{60, 10}, 5}, {{60, 40}, 5},
+      {{40, 10}, 6}, {{10, 40}, 7}, {{40, 40}, 7},
+  };
+  for (const Case& k : cases) EXPECT_EQ(ViewButtonAtPoint(k.at), k.button) << k.at.v << "," << k.at.h;
+  // Each chosen point lies in its button's rectangle.
+  for (const Case& k : cases) {
+    const Rect r = ViewButtonRect(k.button);
+    if (k.at.v == 60 && k.at.h == 60) continue;  // inside the ball
+    if (k.at.v == 60 && k.at.h == 40) continue;
+    if (k.at.v == 40 && k.at.h == 40) continue;
+    EXPECT_TRUE(PtInRect(k.at, &r)) << k.button;
+  }
+}
+
+TEST_F(ViewPaletteTest, TheIndicatorOutlinesTheFacesTowardTheViewer) {
+  // From above the box is its top face, (34, 40)-(66, 60), with the mark: a bar along v 45 from
+  // h 44 to 56 and a stem along h 50 from v 45 to 55. The side faces are edge-on.
+  Fill(offscreen_, 0);
+  SetPort(offscreen_);
+  RGBColor white{0xFFFF, 0xFFFF, 0xFFFF};
+  RGBForeColor(&white);
+  trMatrix top;
+  BuildStandardViewOrient(2, &top);
+  DrawViewIndicator(&top);
+  const uint32_t lit = 0xFFFFFF;
+  for (int h = 36; h <= 64; h += 4) {
+    EXPECT_EQ(Px(offscreen_, h, 40), lit) << h;
+    EXPECT_EQ(Px(offscreen_, h, 60), lit) << h;
+  }
+  for (int v = 42; v <= 58; v += 4) {
+    EXPECT_EQ(Px(offscreen_, 34, v), lit) << v;
+    EXPECT_EQ(Px(offscreen_, 66, v), lit) << v;
+  }
+  EXPECT_EQ(Px(offscreen_, 46, 45), lit);
+  EXPECT_EQ(Px(offscreen_, 50, 53), lit);
+  EXPECT_EQ(Px(offscreen_, 40, 55), 0u);
+  EXPECT_EQ(Px(offscreen_, 60, 50), 0u);
+  EXPECT_EQ(Px(offscreen_, 30, 50), 0u);
+  // From below (flipped about the screen's vertical) the bottom face shows: no mark.
+  Fill(offscreen_, 0);
+  SetPort(offscreen_);
+  RGBForeColor(&white);
+  FlipViewOrient(&top, false);
+  DrawViewIndicator(&top);
+  EXPECT_EQ(Px(offscreen_, 50, 40), lit);
+  EXPECT_EQ(Px(offscreen_, 50, 53), 0u);
+  EXPECT_EQ(Px(offscreen_, 46, 45), 0u);
+  // From the front the front face (32 x 12) and the top face edge-on above it.
+  Fill(offscreen_, 0);
+  SetPort(offscreen_);
+  RGBForeColor(&white);
+  trMatrix front;
+  BuildStandardViewOrient(3, &front);
+  DrawViewIndicator(&front);
+  EXPECT_EQ(Px(offscreen_, 50, 44), lit);  // top edge, v = 50.5 - 6
+  EXPECT_EQ(Px(offscreen_, 50, 56), lit);
+  EXPECT_EQ(Px(offscreen_, 50, 40), 0u);
+}
+
+// A scripted press on the palette: the mouse stands on each point (palette-local) for two reads,
+// then the button comes up; the right button is held throughout when asked.
+std::vector<Point> gPath;
+int gPolls = 0;
+bool gRight = false;
+trMatrix gStart;
+bool gChangedDuring = false;  // the current view turned while the button was still down
+void Pump(bool) {
+  const int idx = gPolls / 2;
+  ++gPolls;
+  const int n = int(gPath.size());
+  if (idx < n && !EqualMatrix(CurrentView().orientation, gStart)) gChangedDuring = true;
+  const Point p = gPath[size_t(std::min(idx, n - 1))];
+  SetMouseState(Point{int16_t(p.v + 40), int16_t(p.h + 300)}, idx < n);
+  SetAsyncKeyDown(VK_RBUTTON, gRight && idx < n);
+}
+
+TEST_F(ViewPaletteTest, AHandleDragTiltsOrSpinsByItsFirstMoveForTheWholeDrag) {
+  // Oracle: a tilt turns about the screen's X axis only (the view's X row stays), a spin about
+  // its Z axis only (the view's Z row stays).
+  struct Case {
+    const char* what;
+    std::vector<Point> path;  // (v, h), from the handle
+    bool right;
+    int keptRow;  // the row of the orientation the turn keeps
+  } cases[] = {
+      {"handle 1 straight down, then sideways", {{26, 49}, {36, 49}, {46, 70}, {56, 80}}, false, 0},
+      {"handle 1 sideways first", {{26, 49}, {26, 60}, {40, 60}}, false, 2},
+      {"handle 2 across, then down", {{49, 26}, {49, 40}, {70, 40}}, true, 1},
+  };
+  for (const Case& k : cases) {
+    ShowStandardView(1, false);
+    const ViewRecord before = CurrentView();
+    const int history = CurrentViewHistory().Index();
+    gPath = k.path;
+    gPolls = 0;
+    gRight = k.right;
+    gStart = before.orientation;
+    gChangedDuring = false;
+    SetMouseState(Point{int16_t(k.path[0].v + 40), int16_t(k.path[0].h + 300)}, true);
+    SetEventSourcePump(Pump);
+    ViewPaletteClick(Point{int16_t(k.path[0].v + 40), int16_t(k.path[0].h + 300)}, false);
+    SetEventSourcePump(nullptr);
+    SetAsyncKeyDown(VK_RBUTTON, false);
+    const trMatrix& o = CurrentView().orientation;
+    for (int c = 0; c < 3; ++c)
+      EXPECT_NEAR(o.m[k.keptRow][c], before.orientation.m[k.keptRow][c], 1e-9) << k.what;
+    bool turned = false;
+    for (int r = 0; r < 3; ++r)
+      for (int c = 0; c < 3; ++c) turned = turned || std::fabs(o.m[r][c] - before.orientation.m[r][c]) > 1e-3;
+    EXPECT_TRUE(turned) << k.what;
+    // With the right button the geometry window follows each step; without, only the release.
+    EXPECT_EQ(gChangedDuring, k.right) << k.what;
+    EXPECT_EQ(CurrentView().kind, 0) << k.what;
+    EXPECT_EQ(CurrentViewHistory().Index(), (history + 1) % ViewHistory::kSize) << k.what;
+    EXPECT_FALSE(IsViewHistorySuppressed());
+  }
+  // The handle drag's tilt of a 44-pixel pad drag: a drag of 100 pixels turns as far.
+  ShowStandardView(1, false);
+  trMatrix a = CurrentView().orientation, b = a;
+  PadTiltX(Point{26, 49}, Point{126, 49}, &a);
+  PadTiltX(Point{26, 49}, Point{70, 49}, &b);
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 3; ++c) EXPECT_NEAR(a.m[r][c], b.m[r][c], 1e-12);
+  // A click elsewhere on the palette leaves the view.
+  const ViewRecord kept = CurrentView();
+  gPath = {{5, 5}, {20, 20}};
+  gPolls = 0;
+  SetMouseState(Point{45, 305}, true);
+  SetEventSourcePump(Pump);
+  ViewPaletteClick(Point{45, 305}, false);
+  SetEventSourcePump(nullptr);
+  EXPECT_TRUE(EqualMatrix(CurrentView().orientation, kept.orientation));
+}
+
+}  // namespace

@@ -1,0 +1,38 @@
+#pragma once
+// The view palette (window 12): a ring of eight view-command buttons around a trackball ball,
+// four drag handles beside the ball that spin or tilt the view, and the orientation indicator
+// drawn as an outlined box. Coordinates are palette-local pixels of its 100 x 100 picture, whose
+// centre is (50, 50).
+#include <cstdint>
+
+#include "platform/quickdraw.h"
+#include "platform/vecmat.h"
+
+constexpr int16_t kViewPaletteWindowNumber = 12;
+
+// Hit cells: 1 to 4 the drag handles (above, left of, right of, below the ball), 5 the centre,
+// 6 to 13 the 25-pixel cells of the rim; any other part gives the rectangle of -32767s.
+Rect GetViewPaletteRect(int32_t part);
+// The first hit cell that holds the mouse (palette-local), 0 when none or without a palette.
+int32_t HitTestViewPalette();
+bool IsMouseInViewPaletteRect(int32_t part);
+
+// The button a point of the button ring stands for, by its octant about the centre: 0 top view,
+// 1 front, 2 side, 3 isometric, 4 re-render, 5 previous view, 6 fit, 7 the current CS.
+int32_t ViewButtonAtPoint(Point local);
+// Where button 0 to 7 sits (8: the ball); the empty rectangle for any other number.
+Rect ViewButtonRect(int32_t button);
+
+// The orientation as a box of 32 x 20 x 12 pixels with a mark on its top face, seen through
+// the orientation (work piece 1's base, or its lathe plane on a lathe work piece): the faces
+// toward the viewer are outlined with a 2-pixel pen in the current port.
+void DrawViewIndicator(const trMatrix* orientation);
+
+// A drag from a drag handle (1 to 4) starting at the palette-local point: the first move decides
+// a tilt (a vertical first move on handles 1 and 4, a horizontal one on 2 and 3) or a spin, which
+// holds for the whole drag. While the right button is held each step shows in the geometry
+// window at once; the final view goes into the history once. True when the mouse moved.
+bool ViewPaletteHandleDrag(int32_t handle, Point start);
+// A click in the palette at a global point: a handle drag on the handles; flip turns the
+// button's standard view around.
+void ViewPaletteClick(Point where, bool flip);
