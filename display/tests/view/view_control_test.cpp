@@ -1158,4 +1158,46 @@ TEST_F(ViewBoxesTest, TheViewAlongAToolBringsItsAxisTowardTheViewer) {
   EXPECT_EQ(CurrentView().kind, 3);
 }
 
+// Two work pieces, the second one's base 0.254 m (10 inches) along X from the first's: every box
+// of the view is measured in the first one's base.
+TEST_F(ViewControlTest, StockBoxesOfSeveralWorkPiecesAreMeasuredInTheFirstOnesBase) {
+  SetPartUnits(true);
+  SetMachineDefHooks(MachineDefHooks{});
+  InstallMachineTableServices();
+  CMachDef d;
+  d.add_axis(wp_test::Axis("X", "", CAxisDef::kLinear, 0, {1, 0, 0}));
+  d.add_component(wp_test::WP(1, "X"));
+  CWPDef second = wp_test::WP(2, "X");
+  trMatrix shifted;
+  shifted.m[0][3] = 0.254;
+  ClassifyMatrix(shifted);
+  second.set_matrix(shifted);
+  d.add_component(second);
+  d.add_component(wp_test::TG(1, ""));
+  SetCurrentMachineDef(d);
+  EnsureMachineCSs();
+  const auto stock = [](int32_t wp, TPt3d mn, TPt3d mx) {
+    WPRecord* r = EditWPRecord(wp);
+    ASSERT_NE(r, nullptr);
+    r->info.initialStock = 1;
+    for (int i = 0; i < 3; ++i) {
+      r->info.stockMin[i] = (&mn.x)[i];
+      r->info.stockMax[i] = (&mx.x)[i];
+    }
+  };
+  stock(1, {-6, -3, -2}, {0, 3, 0});
+  stock(2, {0, 0, 0}, {2, 2, 1});
+  CBox3d all;
+  GetStockBoxes(&all);
+  EXPECT_TRUE(BoxIs(all, {-6, -3, -2}, {12, 3, 1}));
+  // With no geometry each work piece stands for its stock.
+  ASSERT_TRUE(LoadWorkgroupTable());
+  CBox3d geometry;
+  EXPECT_TRUE(BoxIs(*GetGeometryBox(&geometry, -1), {-6, -3, -2}, {12, 3, 1}));
+  // A single work piece's box is in its own base.
+  EXPECT_TRUE(BoxIs(*GetGeometryBox(&geometry, 2), {0, 0, 0}, {2, 2, 1}));
+  SetCurrentMachineDef(CMachDef{});
+  SetMachineDefHooks(MachineDefHooks{});
+}
+
 }  // namespace
