@@ -8,6 +8,8 @@
 #include "geometry/machine_cs.h"
 #include "geometry/machine_def_seam.h"
 #include "platform/events.h"
+#include "platform/resources.h"
+#include "platform/types.h"
 #include "platform/windows.h"
 
 namespace {
@@ -40,7 +42,93 @@ bool PaletteMouse(Point* out) {
   return true;
 }
 
+// Picture ids of a button: normal, pressed, mask (the ball has no pressed picture).
+int16_t NormalPict(int32_t b) { return b == 8 ? 5025 : int16_t(5001 + 3 * b); }
+int16_t PressedPict(int32_t b) { return int16_t(5002 + 3 * b); }
+int16_t MaskPict(int32_t b) { return b == 8 ? 5026 : int16_t(5003 + 3 * b); }
+
+RgnHandle gRegions[9] = {};
+
+// A picture of the open resource files that can be drawn; null when missing or damaged.
+PicHandle ViewPicture(int16_t id) {
+  PicHandle pic = reinterpret_cast<PicHandle>(GetResource(FourCC("PICT"), id));
+  if (pic == nullptr || CheckPicture(pic) != noErr) return nullptr;
+  return pic;
+}
+
+// The mask's ink as a region at the button's place in the palette.
+RgnHandle RegionFromMask(int32_t b) {
+  PicHandle pic = ViewPicture(MaskPict(b));
+  if (pic == nullptr) return nullptr;
+  const Rect place = kButtons[b];
+  const Rect image{0, 0, int16_t(place.bottom - place.top), int16_t(place.right - place.left)};
+  CGrafPtr port = NewOffscreenPort(&image, 32);
+  if (port == nullptr) return nullptr;
+  GrafPtr saved = GetQDPort();
+  SetPort(port);
+  DrawPicture(pic, &image);
+  SetPort(saved);
+  RgnHandle rgn = NewRgn();
+  if (BitMapToRegion(rgn, GetPortBitMapForCopyBits(port)) != noErr || EmptyRgn(rgn)) {
+    DisposeRgn(rgn);
+    rgn = nullptr;
+  } else {
+    OffsetRgn(rgn, place.left, place.top);
+  }
+  DisposeOffscreenPort(port);
+  return rgn;
+}
+
+void ShowButtonPicture(int32_t b, bool pressed) {
+  PicHandle pic = ViewPicture(pressed ? PressedPict(b) : NormalPict(b));
+  if (pic == nullptr) return;
+  const Rect place = kButtons[b];
+  DrawPicture(pic, &place);
+}
+
 }  // namespace
+
+void MakeViewPaletteRegions() {
+  DisposeViewPaletteRegions();
+  for (int32_t b = 0; b < 9; ++b) gRegions[b] = RegionFromMask(b);
+}
+
+void DisposeViewPaletteRegions() {
+  for (RgnHandle& r : gRegions) {
+    if (r) DisposeRgn(r);
+    r = nullptr;
+  }
+}
+
+bool IsInViewButtonRegion(int32_t button, Point local) {
+  if (button < 0 || button > 8 || gRegions[button] == nullptr) return false;
+  return PtInRgn(local, gRegions[button]);
+}
+
+bool TrackViewButton(int32_t button, RgnHandle region) {
+  WindowPtr w = PaletteWindow();
+  if (w == nullptr || region == nullptr || button < 0 || button > 7) return false;
+  GrafPtr saved = GetQDPort();
+  SetPort(GetWindowPort(w));
+  ShowButtonPicture(button, true);
+  bool inside = true;
+  Point m{0, 0};
+  while (StillDown()) {
+    SetPort(GetWindowPort(w));
+    GetMouse(&m);
+    const bool now = PtInRgn(m, region);
+    if (now != inside) ShowButtonPicture(button, now);
+    inside = now;
+  }
+  // The release point decides.
+  SetPort(GetWindowPort(w));
+  GetMouse(&m);
+  inside = PtInRgn(m, region);
+  ShowButtonPicture(button, false);
+  SetPort(saved);
+  if (inside) RedrawAfterViewChange(false, false);
+  return inside;
+}
 
 Rect GetViewPaletteRect(int32_t part) {
   if (part >= 1 && part <= 4) return kHandles[part - 1];
@@ -177,7 +265,7 @@ bool ViewPaletteHandleDrag(int32_t handle, Point start) {
   return moved;
 }
 
-void ViewPaletteClick(Point where, bool) {
+void ViewPaletteClick(Point where, bool flip) {
   WindowPtr w = PaletteWindow();
   if (w == nullptr) return;
   GrafPtr saved = GetQDPort();
@@ -187,11 +275,26 @@ void ViewPaletteClick(Point where, bool) {
   PenState pen;
   GetPenState(&pen);
   PenNormal();
-  for (int32_t handle = 1; handle <= 4; ++handle) {
+  bool done = false;
+  for (int32_t handle = 1; handle <= 4 && !done; ++handle) {
     const Rect r = GetViewPaletteRect(handle);
     if (PtInRect(local, &r)) {
       ViewPaletteHandleDrag(handle, local);
-      break;
+      done = true;
+    }
+  }
+  if (!done && IsInViewButtonRegion(8, local)) {
+    TrackballDrag(w, TPt3d{double(local.h), double(local.v), 0}, GetAsyncKeyState(VK_RBUTTON) < 0, nullptr);
+    done = true;
+  }
+  if (!done) {
+    const int32_t b = ViewButtonAtPoint(local);
+    if (IsInViewButtonRegion(b, local)) {
+      RgnHandle copy = NewRgn();
+      CopyRgn(gRegions[b], copy);
+      const bool released = TrackViewButton(b, copy);
+      DisposeRgn(copy);
+      if (released) DoViewCommand(b, flip, false);
     }
   }
   SetPort(GetWindowPort(w));

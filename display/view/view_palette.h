@@ -33,6 +33,18 @@ void DrawViewIndicator(const trMatrix* orientation);
 // holds for the whole drag. While the right button is held each step shows in the geometry
 // window at once; the final view goes into the history once. True when the mouse moved.
 bool ViewPaletteHandleDrag(int32_t handle, Point start);
-// A click in the palette at a global point: a handle drag on the handles; flip turns the
-// button's standard view around.
+// A click in the palette at a global point: a handle drag on the handles, the trackball on the
+// ball (live while the right button is held), and on a button the button is pressed while the
+// mouse stays in it; released inside, its view command runs (flip turns a standard view around).
 void ViewPaletteClick(Point where, bool flip);
+
+// The hit regions of the buttons and the ball, made from their mask pictures (the mask's ink);
+// a picture that is missing or damaged leaves its button without a region. Made again on each
+// call; the dispose forgets them.
+void MakeViewPaletteRegions();
+void DisposeViewPaletteRegions();
+// Whether the palette-local point lies in button 0 to 7's region (8: the ball's).
+bool IsInViewButtonRegion(int32_t button, Point local);
+// Shows the button pressed while the mouse stays in its region (normal when it leaves); true
+// when the button comes up inside.
+bool TrackViewButton(int32_t button, RgnHandle region);

@@ -215,4 +215,125 @@ TEST_F(ViewPaletteTest, AHandleDragTiltsOrSpinsByItsFirstMoveForTheWholeDrag) {
   EXPECT_TRUE(EqualMatrix(CurrentView().orientation, kept.orientation));
 }
 
+// ---- The palette's pictures, from the program's own resources -------------------------------
+
+}  // namespace
+
+#include <filesystem>
+#include <unistd.h>
+
+#include "platform/resources.h"
+#include "services/res_compiler.h"
+
+namespace {
+
+// The palette with the pictures of resources/images compiled and open.
+class ViewPalettePicturesTest : public ViewPaletteTest {
+ protected:
+  // Compiled once for the suite.
+  static void SetUpTestSuite() {
+    file_ = new std::string(
+        (std::filesystem::temp_directory_path() / ("kv_palette_" + std::to_string(::getpid()) + ".rsc")).string());
+    ASSERT_EQ(RezCompileFolder(KV_RESOURCES_SOURCE "/images/", file_->c_str(), false), noErr);
+  }
+  static void TearDownTestSuite() {
+    std::error_code ec;
+    std::filesystem::remove(*file_, ec);
+    delete file_;
+    file_ = nullptr;
+  }
+  void SetUp() override {
+    ViewPaletteTest::SetUp();
+    ref_ = openresfile(file_->c_str());
+    ASSERT_GT(ref_, 0);
+    MakeViewPaletteRegions();
+  }
+  void TearDown() override {
+    DisposeViewPaletteRegions();
+    if (ref_ > 0) CloseResFile(ref_);
+    ViewPaletteTest::TearDown();
+  }
+  // A press at the first point, the mouse on each point for two reads, the release at the last.
+  void Click(const std::vector<Point>& path, bool flip = false) {
+    gPath = path;
+    gPolls = 0;
+    gRight = false;
+    gStart = CurrentView().orientation;
+    const Point g{int16_t(path[0].v + 40), int16_t(path[0].h + 300)};
+    SetMouseState(g, true);
+    SetEventSourcePump(Pump);
+    ViewPaletteClick(g, flip);
+    SetEventSourcePump(nullptr);
+    SetMouseState(Point{0, 0}, false);
+  }
+  static std::string* file_;
+  int16_t ref_ = -1;
+};
+std::string* ViewPalettePicturesTest::file_ = nullptr;
+
+TEST_F(ViewPalettePicturesTest, TheMasksGiveEachButtonItsOctantOfTheRingAndTheBallItsDisc) {
+  // The design: the ring between radius 24.5 and 49.5 about the pixel centres, cut into the
+  // octants of the click rule, and the ball of radius 23 in its 46-pixel square.
+  int mismatches = 0;
+  for (int16_t v = 0; v < 100; ++v)
+    for (int16_t h = 0; h < 100; ++h) {
+      const Point p{v, h};
+      const double r = std::hypot(h + 0.5 - 50, v + 0.5 - 50);
+      const bool ring = r >= 24.5 && r <= 49.5;
+      for (int32_t b = 0; b < 8; ++b) {
+        const Rect place = ViewButtonRect(b);
+        const bool want = ring && ViewButtonAtPoint(p) == b && PtInRect(p, &place);
+        mismatches += IsInViewButtonRegion(b, p) != want;
+      }
+      const double rb = std::hypot(h - 27 + 0.5 - 23, v - 27 + 0.5 - 23);
+      mismatches += IsInViewButtonRegion(8, p) != (rb <= 22.5 && h >= 27 && v >= 27);
+    }
+  EXPECT_EQ(mismatches, 0);
+  EXPECT_TRUE(IsInViewButtonRegion(0, Point{10, 60}));
+  EXPECT_TRUE(IsInViewButtonRegion(1, Point{45, 90}));
+}
+
+TEST_F(ViewPalettePicturesTest, AButtonReleasedInsideRunsItsViewCommand) {
+  struct Case {
+    const char* what;
+    std::vector<Point> path;  // (v, h)
+    int32_t kind;              // the view kind afterwards; 1 (isometric) when nothing ran
+  } cases[] = {
+      {"top view at (60, 10)", {{10, 60}, {12, 61}}, 2},
+      {"front view at (90, 45)", {{45, 90}, {44, 91}}, 3},
+      {"side view", {{70, 90}}, 4},
+      {"out of the button and back in", {{10, 60}, {90, 90}, {11, 62}}, 2},
+      {"released outside", {{10, 60}, {90, 90}}, 1},
+      {"between ring and ball", {{50, 25}}, 1},
+  };
+  for (const Case& k : cases) {
+    ShowStandardView(1, false);
+    Click(k.path);
+    EXPECT_EQ(CurrentView().kind, k.kind) << k.what;
+  }
+  // Without its pictures a button has no region: nothing happens, nothing breaks.
+  CloseResFile(ref_);
+  ref_ = -1;
+  MakeViewPaletteRegions();
+  ShowStandardView(1, false);
+  Click({{10, 60}});
+  EXPECT_EQ(CurrentView().kind, 1);
+  EXPECT_FALSE(IsInViewButtonRegion(8, Point{50, 50}));
+}
+
+TEST_F(ViewPalettePicturesTest, TheBallTurnsTheViewAsATrackballOfRadius23) {
+  GetDefaultViewRecord(&CurrentView());
+  ComputeRotationCentre(1);
+  const trMatrix before = CurrentView().orientation;
+  // Along the ball's horizontal line: asin(dx / 23) about the screen's Y axis.
+  Click({{50, 50}, {50, 55}, {50, 60}});
+  const double a = std::asin(10.0 / 23);
+  const double ry[3][3] = {{std::cos(a), 0, std::sin(a)}, {0, 1, 0}, {-std::sin(a), 0, std::cos(a)}};
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) {
+      const double want = ry[i][0] * before.m[0][j] + ry[i][1] * before.m[1][j] + ry[i][2] * before.m[2][j];
+      EXPECT_NEAR(CurrentView().orientation.m[i][j], want, 1e-9) << i << j;
+    }
+}
+
 }  // namespace
