@@ -1,4 +1,5 @@
 #include "display/view/view_control.h"
+#include "display/view/view_palette.h"
 
 #include <algorithm>
 #include <chrono>
@@ -158,6 +159,9 @@ bool ClipToBox(TPt3d& p1, TPt3d& p2, const CBox3d& b) {
   return true;
 }
 
+// The palette's indicator follows every change of orientation.
+void RedrawPaletteIndicator() { DrawViewIndicatorIn(kViewPaletteWindowNumber); }
+
 void ShowFrame() {
   if (C().frameObserver) C().frameObserver(CurrentView());
 }
@@ -286,6 +290,7 @@ void ShowStandardView(int32_t kind, bool flip) {
   ViewRecord& v = CurrentView();
   BuildStandardViewOrient(kind, &v.orientation);
   if (flip) FlipViewOrient(&v.orientation, kind == 1);
+  RedrawPaletteIndicator();
   KeepCentreOnScreen();
   v.kind = kind;
   if (!CheckViewSane()) return;
@@ -304,6 +309,7 @@ void SetViewOrientation(const trMatrix* matrix, bool flip, bool animate) {
   // The pan comes from the rotation centre, never from the matrix.
   ClearTranslation(v.orientation);
   if (flip) FlipViewOrient(&v.orientation, false);
+  RedrawPaletteIndicator();
   KeepCentreOnScreen();
   v.kind = 0;
   if (!CheckViewSane()) return;
@@ -369,6 +375,7 @@ int32_t SetViewFromMatrix(const trMatrix* matrix) {
   if (!CheckViewSane()) return -1;
   ClearViewMatrixCache();
   PushViewHistory();
+  RedrawPaletteIndicator();
   RedrawAfterViewChange(false, false);
   return 0;
 }
@@ -446,6 +453,7 @@ void PreviousView() {
   if (!CheckViewSane()) return;
   AnimateViewChange(&tr, &CurrentView(), true);
   ClearViewMatrixCache();
+  RedrawPaletteIndicator();
 }
 
 void DoViewCommand(int32_t command, bool flip, bool redraw) {
@@ -494,6 +502,7 @@ int32_t RotateView(const TPt3d* axis, double degrees) {
   if (!CheckViewSane()) return 0;
   ClearViewMatrixCache();
   PushViewHistory();
+  RedrawPaletteIndicator();
   RedrawAfterViewChange(false, false);
   return 0;
 }
@@ -526,6 +535,7 @@ void TrackballControl(double dh, double dv, double zoomFactor, double degX, doub
   PushViewHistory();
   RedrawAfterViewChange(false, true);
   UpdateGeoWindowNow();
+  RedrawPaletteIndicator();
 }
 
 int32_t RotateViewAboutAxis(int16_t cs, const TPt3d* pivot, const TPt3d* axis, double degrees) {
@@ -1248,7 +1258,6 @@ void PanByFraction(int32_t direction, double fraction) {
 namespace {
 
 constexpr int16_t kGeometryWindowNumber = 9;
-constexpr int16_t kViewPaletteWindowNumber = 12;
 constexpr int kDragRectMinimum = 7;
 
 WindowPtr WindowOfNumber(int16_t number) {
@@ -1350,6 +1359,7 @@ bool TrackballDrag(WindowPtr window, TPt3d start, bool live, const TPt3d* end) {
       const bool snap = IsSnapRotateAxisOn() && GetAsyncKeyState(VK_CONTROL) < 0;
       TrackballRotate(prev, next, &m, cx, cy, radius, snap);
       rotated = true;
+      DrawViewIndicatorIn(kViewPaletteWindowNumber, &m);
       if (live) {
         CurrentView().orientation = m;
         CurrentView().kind = 0;

@@ -4,6 +4,8 @@
 
 #include "display/view/view_control.h"
 #include "display/view/view_matrices.h"
+#include "display/geowindow/geo_ports.h"
+#include "services/port_utils.h"
 #include "geometry/coord_systems.h"
 #include "geometry/machine_cs.h"
 #include "geometry/machine_def_seam.h"
@@ -79,14 +81,103 @@ RgnHandle RegionFromMask(int32_t b) {
   return rgn;
 }
 
+// The machine's style flag is not kept by the machine definition yet: the palette takes the
+// pictures of a machine without it (the side and isometric buttons 5150 to 5153).
+constexpr bool kMachineStyleFlag = false;
+
+int16_t ButtonNormalPict(int32_t b) {
+  if (!kMachineStyleFlag && (b == 2 || b == 3)) return b == 2 ? 5150 : 5152;
+  return NormalPict(b);
+}
+
+int16_t ButtonPressedPict(int32_t b) {
+  if (!kMachineStyleFlag && (b == 2 || b == 3)) return b == 2 ? 5151 : 5153;
+  return PressedPict(b);
+}
+
 void ShowButtonPicture(int32_t b, bool pressed) {
-  PicHandle pic = ViewPicture(pressed ? PressedPict(b) : NormalPict(b));
+  PicHandle pic = ViewPicture(pressed ? ButtonPressedPict(b) : ButtonNormalPict(b));
   if (pic == nullptr) return;
   const Rect place = kButtons[b];
   DrawPicture(pic, &place);
 }
 
+constexpr Rect kPicture{0, 0, 99, 99};
+CGrafPtr gImage = nullptr;
+CGrafPtr gMask = nullptr;
+bool gPartOpen = false;
+
+void DrawInto(CGrafPtr port, int16_t pict, const Rect& at) {
+  PicHandle pic = ViewPicture(pict);
+  if (pic == nullptr || port == nullptr) return;
+  GrafPtr saved = GetQDPort();
+  SetPort(port);
+  DrawPicture(pic, &at);
+  SetPort(saved);
+}
+
 }  // namespace
+
+void InitViewPaletteImages(bool partOpen) {
+  DisposeViewPaletteImages();
+  gPartOpen = partOpen;
+  gImage = NewOffscreenPort(&kPicture, 32);
+  gMask = NewOffscreenPort(&kPicture, 32);
+  const int16_t back = kMachineStyleFlag ? (partOpen ? 5101 : 5100) : (partOpen ? 5161 : 5160);
+  DrawInto(gImage, back, kPicture);
+  DrawInto(gMask, 5102, kPicture);
+  for (int32_t b = 0; b < 8; ++b) DrawInto(gImage, ButtonNormalPict(b), kButtons[b]);
+  DrawInto(gImage, NormalPict(8), kButtons[8]);
+}
+
+void DisposeViewPaletteImages() {
+  if (gImage) DisposeOffscreenPort(gImage);
+  if (gMask) DisposeOffscreenPort(gMask);
+  gImage = gMask = nullptr;
+}
+
+void DrawViewDragStrips() {
+  if (GetQDPort() == nullptr) return;
+  static const int16_t kPicts[4] = {5027, 5029, 5030, 5028};  // handles 1 to 4
+  for (int i = 0; i < 4; ++i) {
+    if (PicHandle pic = ViewPicture(kPicts[i])) DrawPicture(pic, &kHandles[i]);
+  }
+}
+
+void RedrawViewPalette(GrafPtr port) {
+  if (port == nullptr || gImage == nullptr || gMask == nullptr) return;
+  CopyMaskBits(gImage, gMask, port, &kPicture, &kPicture, &kPicture);
+  GrafPtr saved = GetQDPort();
+  SetPort(port);
+  DrawViewDragStrips();
+  SetPort(saved);
+}
+
+void DrawViewIndicatorIn(int16_t windowNumber, const trMatrix* orientation) {
+  if (gImage == nullptr) return;
+  trMatrix o;
+  if (orientation) {
+    o = *orientation;
+  } else if (GetGeoWindow()) {
+    o = CurrentView().orientation;
+  } else {
+    ViewRecord d;
+    GetDefaultViewRecord(&d);
+    o = d.orientation;
+  }
+  GrafPtr saved = GetQDPort();
+  SetPort(gImage);
+  // The ball covers the indicator drawn before.
+  if (PicHandle ball = ViewPicture(NormalPict(8))) DrawPicture(ball, &kButtons[8]);
+  RGBColor black{0, 0, 0};
+  RGBForeColor(&black);
+  DrawViewIndicator(&o);
+  SetPort(saved);
+  WindowPtr w = windowNumber == kViewPaletteWindowNumber ? PaletteWindow() : nullptr;
+  if (w == nullptr) return;
+  if (!w->visible) ShowWindow(w);
+  RedrawViewPalette(GetWindowPort(w));
+}
 
 void MakeViewPaletteRegions() {
   DisposeViewPaletteRegions();
@@ -244,6 +335,7 @@ bool ViewPaletteHandleDrag(int32_t handle, Point start) {
     }
     moved = true;
     last = p;
+    DrawViewIndicatorIn(kViewPaletteWindowNumber, &m);
     if (GetAsyncKeyState(VK_RBUTTON) < 0) {
       CurrentView().orientation = m;
       CurrentView().kind = 0;

@@ -48,3 +48,19 @@ bool IsInViewButtonRegion(int32_t button, Point local);
 // Shows the button pressed while the mouse stays in its region (normal when it leaves); true
 // when the button comes up inside.
 bool TrackViewButton(int32_t button, RgnHandle region);
+
+// The palette's picture: the background (the variant for an open part when one is open), the
+// buttons in their normal pictures (the side and isometric buttons in the machine's own), the
+// ball, the indicator and the drag handles, kept in a 99 x 99 image shown through the palette's
+// mask. Made again on each call (the pictures come from the open resource files); a missing
+// picture leaves its part of the image blank.
+void InitViewPaletteImages(bool partOpen);
+void DisposeViewPaletteImages();
+// Draws the drag handles' pictures into the current port.
+void DrawViewDragStrips();
+// Copies the image through the mask into port, then the drag handles.
+void RedrawViewPalette(GrafPtr port);
+// The indicator of the orientation given, else of the current one (the default view's without a
+// geometry window), into the image, and the image into the palette window when there is one.
+void DrawViewIndicatorIn(int16_t windowNumber, const trMatrix* orientation = nullptr);
+

@@ -222,6 +222,7 @@ TEST_F(ViewPaletteTest, AHandleDragTiltsOrSpinsByItsFirstMoveForTheWholeDrag) {
 #include <filesystem>
 #include <unistd.h>
 
+#include "platform/png_codec.h"
 #include "platform/resources.h"
 #include "services/res_compiler.h"
 
@@ -334,6 +335,40 @@ TEST_F(ViewPalettePicturesTest, TheBallTurnsTheViewAsATrackballOfRadius23) {
       const double want = ry[i][0] * before.m[0][j] + ry[i][1] * before.m[1][j] + ry[i][2] * before.m[2][j];
       EXPECT_NEAR(CurrentView().orientation.m[i][j], want, 1e-9) << i << j;
     }
+}
+
+// The palette's picture in its window: the pictures' own pixels through the palette's mask, and
+// the indicator following the view.
+TEST_F(ViewPalettePicturesTest, TheWindowShowsThePicturesAndTheIndicatorFollowsTheView) {
+  const auto png = [](const char* name, int x, int y) {
+    DecodedPNG img;
+    EXPECT_TRUE(ReadPNGFile((std::string(KV_RESOURCES_SOURCE "/images/palette/") + name).c_str(), &img));
+    const size_t i = 3 * (size_t(y) * size_t(img.width) + size_t(x));
+    return img.rgb.size() > i + 2 ? (uint32_t(img.rgb[i]) << 16) | (uint32_t(img.rgb[i + 1]) << 8) | img.rgb[i + 2]
+                                  : 0xDEADu;
+  };
+  GrafPtr port = GetWindowPort(palette_);
+  const uint32_t corner = Px(port, 1, 1);
+  InitViewPaletteImages(true);
+  GetDefaultViewRecord(&CurrentView());  // the top view
+  DrawViewIndicatorIn(kViewPaletteWindowNumber);
+  // Button 0's face at (55, 8), the ball at (50, 31), handle 1's light line at (49, 26).
+  EXPECT_EQ(Px(port, 55, 8), png("b0.png", 55 - 49, 8 - 0));
+  EXPECT_EQ(Px(port, 50, 31), png("ball.png", 50 - 27, 31 - 27));
+  EXPECT_EQ(Px(port, 49, 26), png("handle5027.png", 49 - 46, 26 - 24));
+  // The side button shows the machine's own picture (no style flag): 5150.
+  EXPECT_EQ(Px(port, 92, 60), png("side_plain.png", 92 - 67, 60 - 49));
+  // Outside the palette's disc the window keeps what it had.
+  EXPECT_EQ(Px(port, 1, 1), corner);
+  // From above, the box's top face: its top edge on row 40.
+  EXPECT_EQ(Px(port, 50, 40), 0u);
+  const uint32_t ballAt44 = png("ball.png", 50 - 27, 44 - 27);
+  EXPECT_EQ(Px(port, 50, 44), ballAt44);
+  // The front view: the top face is edge-on at row 44 and row 40 is ball again.
+  ShowStandardView(3, false);
+  EXPECT_EQ(Px(port, 50, 44), 0u);
+  EXPECT_EQ(Px(port, 50, 40), png("ball.png", 50 - 27, 40 - 27));
+  DisposeViewPaletteImages();
 }
 
 }  // namespace
