@@ -1191,13 +1191,24 @@ bool ViewDragLoop(bool zoom, Point start) {
   double f = 1;
   Point last = start;
   bool moved = false;
+  // The drag cursor shows at the first move, or once the mouse has held still a second.
+  bool cursorSet = false;
+  uint32_t lastTick = TickCount();
+  const auto showCursor = [&] {
+    if (cursorSet) return;
+    SetViewCursor(1002);
+    cursorSet = true;
+  };
   while (StillDown()) {
+    if (TickCount() - lastTick > 60) showCursor();
     Point m{0, 0};
     // Redrawing may leave another port current: the mouse is always read in the window's.
     SetPort(GetWindowPort(w));
     GetMouse(&m);
     // The 4-pixel rectangle about the last point holds still.
     if (std::abs(m.h - last.h) <= 4 && std::abs(m.v - last.v) <= 4) continue;
+    showCursor();
+    lastTick = TickCount();
     if (zoom) {
       f *= std::exp((last.v - m.v) * 0.01);
       CurrentView().zoom = z0 * f;

@@ -9,6 +9,7 @@
 #include "geometry/coord_systems.h"
 #include "geometry/machine_cs.h"
 #include "geometry/machine_def_seam.h"
+#include "platform/cursors.h"
 #include "platform/events.h"
 #include "platform/resources.h"
 #include "platform/types.h"
@@ -179,6 +180,29 @@ void DrawViewIndicatorIn(int16_t windowNumber, const trMatrix* orientation) {
   RedrawViewPalette(GetWindowPort(w));
 }
 
+void SetViewCursor(int16_t id) {
+  CursHandle c = id > 0 ? GetCursor(id) : nullptr;
+  SetCursor(c && *c ? *c : GetArrowCursor());
+}
+
+void SetViewPaletteCursor(Point where) {
+  WindowPtr w = PaletteWindow();
+  if (w == nullptr) return;
+  if (!PtInRgn(where, w->contRgn)) {
+    if (PtInRgn(where, w->strucRgn)) SetViewCursor(ZMKXGetNativeMode() ? 0 : 1000);
+    else SetViewCursor(0);
+    return;
+  }
+  GrafPtr saved = GetQDPort();
+  SetPort(GetWindowPort(w));
+  Point local = where;
+  GlobalToLocal(&local);
+  SetPort(saved);
+  bool onButton = false;
+  for (int32_t b = 0; b < 8; ++b) onButton = onButton || IsInViewButtonRegion(b, local);
+  SetViewCursor(onButton ? 1001 : IsInViewButtonRegion(8, local) ? 1002 : 0);
+}
+
 void MakeViewPaletteRegions() {
   DisposeViewPaletteRegions();
   for (int32_t b = 0; b < 9; ++b) gRegions[b] = RegionFromMask(b);
@@ -323,6 +347,7 @@ bool ViewPaletteHandleDrag(int32_t handle, Point start) {
     if (!PaletteMouse(&p)) break;
     if (p.h == last.h && p.v == last.v) continue;
     if (mode == 0) {
+      SetViewCursor(1003);
       // The first move decides for the whole drag: along the handle's line it tilts.
       const bool along = vertical ? p.h == last.h : p.v == last.v;
       mode = along ? 1 : 2;
@@ -376,6 +401,7 @@ void ViewPaletteClick(Point where, bool flip) {
     }
   }
   if (!done && IsInViewButtonRegion(8, local)) {
+    SetViewCursor(1003);
     TrackballDrag(w, TPt3d{double(local.h), double(local.v), 0}, GetAsyncKeyState(VK_RBUTTON) < 0, nullptr);
     done = true;
   }

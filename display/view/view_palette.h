@@ -64,3 +64,10 @@ void RedrawViewPalette(GrafPtr port);
 // geometry window), into the image, and the image into the palette window when there is one.
 void DrawViewIndicatorIn(int16_t windowNumber, const trMatrix* orientation = nullptr);
 
+// The cursor over the palette at a global point: 1000 over its frame (the system's arrow when
+// windows are native), 1001 over the buttons, 1002 over the ball, the arrow elsewhere (the drag
+// handles included). A cursor resource that is missing gives the arrow.
+void SetViewPaletteCursor(Point where);
+// Sets cursor resource id, or the arrow when it is missing.
+void SetViewCursor(int16_t id);
+

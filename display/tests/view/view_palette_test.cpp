@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "display/tests/support/geo_window_fixture.h"
@@ -222,6 +223,7 @@ TEST_F(ViewPaletteTest, AHandleDragTiltsOrSpinsByItsFirstMoveForTheWholeDrag) {
 #include <filesystem>
 #include <unistd.h>
 
+#include "platform/cursors.h"
 #include "platform/png_codec.h"
 #include "platform/resources.h"
 #include "services/res_compiler.h"
@@ -236,15 +238,22 @@ class ViewPalettePicturesTest : public ViewPaletteTest {
     file_ = new std::string(
         (std::filesystem::temp_directory_path() / ("kv_palette_" + std::to_string(::getpid()) + ".rsc")).string());
     ASSERT_EQ(RezCompileFolder(KV_RESOURCES_SOURCE "/images/", file_->c_str(), false), noErr);
+    // The cursors are in the program's own file.
+    main_ = new std::string(*file_ + ".main");
+    ASSERT_EQ(RezCompileFolder(KV_RESOURCES_SOURCE "/kvmain/", main_->c_str(), false), noErr);
   }
   static void TearDownTestSuite() {
     std::error_code ec;
     std::filesystem::remove(*file_, ec);
+    std::filesystem::remove(*main_, ec);
     delete file_;
-    file_ = nullptr;
+    delete main_;
+    file_ = main_ = nullptr;
   }
   void SetUp() override {
     ViewPaletteTest::SetUp();
+    mainRef_ = openresfile(main_->c_str());
+    ASSERT_GT(mainRef_, 0);
     ref_ = openresfile(file_->c_str());
     ASSERT_GT(ref_, 0);
     MakeViewPaletteRegions();
@@ -252,6 +261,8 @@ class ViewPalettePicturesTest : public ViewPaletteTest {
   void TearDown() override {
     DisposeViewPaletteRegions();
     if (ref_ > 0) CloseResFile(ref_);
+    if (mainRef_ > 0) CloseResFile(mainRef_);
+    InitCursor();
     ViewPaletteTest::TearDown();
   }
   // A press at the first point, the mouse on each point for two reads, the release at the last.
@@ -268,9 +279,24 @@ class ViewPalettePicturesTest : public ViewPaletteTest {
     SetMouseState(Point{0, 0}, false);
   }
   static std::string* file_;
+  static std::string* main_;
   int16_t ref_ = -1;
+  int16_t mainRef_ = -1;
 };
 std::string* ViewPalettePicturesTest::file_ = nullptr;
+std::string* ViewPalettePicturesTest::main_ = nullptr;
+
+bool CursorIs(int16_t id) {
+  Cursor now;
+  ZMKXGetCurrentCursor(&now);
+  const Cursor* want = GetArrowCursor();
+  if (id > 0) {
+    CursHandle c = GetCursor(id);
+    if (c == nullptr || *c == nullptr) return false;
+    want = *c;
+  }
+  return std::memcmp(&now, want, sizeof now) == 0;
+}
 
 TEST_F(ViewPalettePicturesTest, TheMasksGiveEachButtonItsOctantOfTheRingAndTheBallItsDisc) {
   // The design: the ring between radius 24.5 and 49.5 about the pixel centres, cut into the
@@ -305,7 +331,7 @@ TEST_F(ViewPalettePicturesTest, AButtonReleasedInsideRunsItsViewCommand) {
       {"side view", {{70, 90}}, 4},
       {"out of the button and back in", {{10, 60}, {90, 90}, {11, 62}}, 2},
       {"released outside", {{10, 60}, {90, 90}}, 1},
-      {"between ring and ball", {{50, 25}}, 1},
+      {"between ring and ball", {{50, 26}}, 1},
   };
   for (const Case& k : cases) {
     ShowStandardView(1, false);
@@ -369,6 +395,47 @@ TEST_F(ViewPalettePicturesTest, TheWindowShowsThePicturesAndTheIndicatorFollowsT
   EXPECT_EQ(Px(port, 50, 44), 0u);
   EXPECT_EQ(Px(port, 50, 40), png("ball.png", 50 - 27, 40 - 27));
   DisposeViewPaletteImages();
+}
+
+TEST_F(ViewPalettePicturesTest, TheCursorTellsWhatThePointerIsOver) {
+  struct Case {
+    const char* what;
+    Point local;  // (v, h)
+    int16_t cursor;  // 0: the arrow
+  } cases[] = {
+      {"a button", {10, 60}, 1001}, {"another button", {60, 90}, 1001}, {"the ball", {50, 50}, 1002},
+      {"a drag handle", {26, 49}, 0}, {"between ring and ball", {50, 26}, 0}, {"outside the disc", {2, 2}, 0},
+  };
+  for (const Case& k : cases) {
+    InitCursor();
+    SetViewPaletteCursor(Point{int16_t(k.local.v + 40), int16_t(k.local.h + 300)});
+    EXPECT_TRUE(CursorIs(k.cursor)) << k.what;
+  }
+  // Every cursor of the palette is a resource of the program's own file.
+  for (int16_t id : {1000, 1001, 1002, 1003}) EXPECT_NE(GetCursor(id), nullptr) << id;
+  // The frame of a framed palette window.
+  DisposeWindow(palette_);
+  Rect b{60, 300, 160, 400};
+  palette_ = NewCWindow(nullptr, &b, reinterpret_cast<ConstStr255Param>("\x01v"), true, documentProc,
+                        kFirstWindowOfClass(), true, 0);
+  ZMKXSetWindowNumber(palette_, kViewPaletteWindowNumber);
+  InitCursor();
+  SetViewPaletteCursor(Point{55, 350});  // the title bar above the content
+  EXPECT_TRUE(CursorIs(1000));
+  // A zoom drag in the geometry window shows cursor 1002 once the mouse moves.
+  InitCursor();
+  gPath = {{75, 100}, {65, 100}, {55, 100}};
+  gPolls = 0;
+  gRight = false;
+  gStart = CurrentView().orientation;
+  // The pump's points are palette-local; the geometry window's origin is (20, 0) globally.
+  for (Point& p : gPath) p = Point{int16_t(p.v + 20 - 40), int16_t(p.h - 300)};
+  SetMouseState(Point{95, 100}, true);
+  SetEventSourcePump(Pump);
+  EXPECT_TRUE(ZoomDrag(Point{75, 100}));
+  SetEventSourcePump(nullptr);
+  SetMouseState(Point{0, 0}, false);
+  EXPECT_TRUE(CursorIs(1002));
 }
 
 }  // namespace
