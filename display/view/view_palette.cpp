@@ -175,8 +175,9 @@ void DrawViewIndicatorIn(int16_t windowNumber, const trMatrix* orientation) {
   DrawViewIndicator(&o);
   SetPort(saved);
   WindowPtr w = windowNumber == kViewPaletteWindowNumber ? PaletteWindow() : nullptr;
+  // A palette the user has hidden stays hidden (showing it again is the shell's window slot
+  // flag's business); its port is kept up to date all the same.
   if (w == nullptr) return;
-  if (!w->visible) ShowWindow(w);
   RedrawViewPalette(GetWindowPort(w));
 }
 
