@@ -18,6 +18,7 @@ packages=(
   # The X window back-end (platform/x11/) and the X server its tests and the program's X tests
   # start for themselves.
   libx11-dev xvfb
+  libxtst-dev  # the X drag test moves the test server's pointer through XTest
   # The OpenGL renderer: EGL, GL and GLU headers, and Mesa's EGL and drivers at run time (named,
   # since recommended packages are not installed).
   libegl-dev libgl-dev libglu1-mesa-dev libegl-mesa0 libgl1-mesa-dri

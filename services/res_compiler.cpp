@@ -156,7 +156,7 @@ OSErr RezCompileFolder(const char* folder, const char* outputPath, bool dbcs) {
       break;
     }
     RezFileSink sink(ref);
-    RezTextOutcome o = RezCompileText(text, name, dbcs, sink);
+    RezTextOutcome o = RezCompileText(text, name, dbcs, sink, dir);
     count += o.count;
     if (o.err != noErr) {
       for (const std::string& a : o.alerts) Alert(a);

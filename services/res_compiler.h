@@ -57,9 +57,13 @@ struct RezTextOutcome {
   std::vector<std::string> alerts;  // on failure: the texts to alert, in order
 };
 
-// Compiles one "*.r" text; fileName only names the file in alerts.
+// Compiles one "*.r" text; fileName only names the file in alerts. A 'PICT' names an image file
+// (a PNG) that is read from folder (ending with '/'; empty: the current folder):
+//   resource 'PICT' (5001) {
+//       "button0.png"
+//   };
 RezTextOutcome RezCompileText(std::string_view text, std::string_view fileName, bool dbcs,
-                              RezSink& sink);
+                              RezSink& sink, std::string_view folder = {});
 
 // ---- Line and value readers (exposed for tests) ----
 

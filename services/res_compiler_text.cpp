@@ -3,6 +3,9 @@
 #include "services/res_compiler.h"
 
 #include "platform/menus.h"
+#include "platform/memory.h"
+#include "platform/png_codec.h"
+#include "platform/quickdraw.h"
 #include "platform/resource_records.h"
 #include "platform/toolbox_util.h"
 
@@ -472,8 +475,9 @@ std::string Format(const char* fmt, long a, long b, std::string_view s) {
 
 class RezTextCompiler {
  public:
-  RezTextCompiler(std::string_view text, std::string_view fileName, bool dbcs, RezSink& sink)
-      : reader_(text, dbcs), dbcs_(dbcs), fileName_(fileName), sink_(sink) {}
+  RezTextCompiler(std::string_view text, std::string_view fileName, bool dbcs, RezSink& sink,
+                  std::string_view folder)
+      : reader_(text, dbcs), dbcs_(dbcs), fileName_(fileName), folder_(folder), sink_(sink) {}
 
   RezTextOutcome Run();
 
@@ -530,6 +534,7 @@ class RezTextCompiler {
   bool DoStrList();
   bool DoText();
   bool DoCurs();
+  bool DoPict();
   bool DoPatList();
   bool DoPltt();
   bool DoMefu();
@@ -545,6 +550,7 @@ class RezTextCompiler {
   RezLineReader reader_;
   bool dbcs_;
   std::string_view fileName_;
+  std::string_view folder_;
   RezSink& sink_;
   RezTextOutcome out_;
   std::string type_;  // quoted, e.g. 'WIND'
@@ -567,6 +573,7 @@ const RezTextCompiler::TypeEntry RezTextCompiler::kTypes[] = {
     {"'SUML'", &RezTextCompiler::DoSum, false},    {"'Clmn'", &RezTextCompiler::DoClmn, false},
     {"'GE 1'", &RezTextCompiler::DoGe1, false},
     {"'TEXT'", &RezTextCompiler::DoText, true},
+    {"'PICT'", &RezTextCompiler::DoPict, true},
 };
 
 RezTextOutcome RezTextCompiler::Run() {
@@ -834,6 +841,32 @@ bool RezTextCompiler::DoCurs() {
   return Emit(EncodeCurs(r));
 }
 
+bool RezTextCompiler::DoPict() {
+  if (!Need()) return false;
+  const std::string name = ExtractRezString(L(), dbcs_);
+  const std::string where = "resource 'PICT' " + std::to_string(id_) + " of " + std::string(fileName_);
+  if (name.empty() || name.find("..") != std::string::npos || name.front() == '/')
+    return Fail(paramErr, "ERROR!! The image of " + where + " must be a file name in the resource folder.");
+  const std::string path = std::string(folder_) + name;
+  DecodedPNG img;
+  std::string why;
+  if (!ReadPNGFile(path.c_str(), &img, &why))
+    return Fail(fnfErr, "ERROR!! Cannot read the image " + name + " of " + where + ": " + why);
+  if (img.width <= 0 || img.height <= 0 || img.width > 4096 || img.height > 4096)
+    return Fail(paramErr, "ERROR!! The image " + name + " of " + where + " is not 1 to 4096 pixels each way.");
+  std::vector<uint32_t> words(size_t(img.width) * size_t(img.height));
+  for (size_t i = 0; i < words.size(); ++i)
+    words[i] = (uint32_t(img.rgb[3 * i]) << 16) | (uint32_t(img.rgb[3 * i + 1]) << 8) | img.rgb[3 * i + 2];
+  const Rect frame{0, 0, int16_t(img.height), int16_t(img.width)};
+  PicHandle pic = NewPictureFromPixels(&frame, 32, words.data(), img.width * 4, true);
+  if (pic == nullptr) return Fail(memFullErr, "ERROR!! Cannot make the picture of " + where + ".");
+  const Size size = GetHandleSize(reinterpret_cast<Handle>(pic));
+  const uint8_t* bytes = reinterpret_cast<const uint8_t*>(*pic);
+  std::vector<uint8_t> data(bytes, bytes + size);
+  KillPicture(pic);
+  return Emit(data);
+}
+
 bool RezTextCompiler::DoPatList() {
   Skip();
   Skip();
@@ -1021,6 +1054,6 @@ bool RezTextCompiler::DoGe1() {
 }  // namespace
 
 RezTextOutcome RezCompileText(std::string_view text, std::string_view fileName, bool dbcs,
-                              RezSink& sink) {
-  return RezTextCompiler(text, fileName, dbcs, sink).Run();
+                              RezSink& sink, std::string_view folder) {
+  return RezTextCompiler(text, fileName, dbcs, sink, folder).Run();
 }

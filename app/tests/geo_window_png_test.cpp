@@ -325,3 +325,70 @@ TEST(GeoWindowResource, TheProgramFileHoldsTheGeometryWindow) {
 }
 
 }  // namespace
+
+// "-view iso" on the short-view part (its stock is the 4 x 3 rectangle, 1 deep): the view is
+// worked out here from the isometric's definition (front view, then -45 degrees about the screen
+// Y axis and 35.25 degrees about the screen X axis) and the fit's (the stock's corners span the
+// free area less 0.35 inch in the tighter direction, its centre at the area's centre (320, 222)).
+TEST_F(GeoWindowPng, TheIsometricViewMatchesItsGoldenAndTheIsometricFormula) {
+  const std::string part = *root_ + "iso.kvx";
+  const ProgramRun made = programrun::RunProgram(KV_MAKE_VIEW_PART, {KV_PROGRAM_DIR, part, "short-view"},
+                                                 Where(), {}, std::chrono::minutes(2));
+  ASSERT_EQ(made.exitCode, 0) << made.output;
+  const std::string out = *root_ + "iso.png";
+  const ProgramRun run = Render({"-png", out, "-size", "640x480", "-view", "iso", part});
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  const DecodedPNG img = Read(out);
+  ASSERT_EQ(img.width, 640);
+  ASSERT_EQ(img.height, 480);
+  EXPECT_EQ(kvimage::CompareWithGolden(img, "view_part_iso_640x480.png", {0, 0.001}), "");
+
+  const double c45 = std::sqrt(0.5), a = 35.25 * M_PI / 180;
+  const auto iso = [&](double x, double y, double z) {
+    const double fx = x, fy = z, fz = -y;  // the front view
+    const double rx = fx * c45 - fz * c45, ry = fy, rz = fx * c45 + fz * c45;
+    return std::pair<double, double>{rx, ry * std::cos(a) - rz * std::sin(a)};
+  };
+  double lo[2] = {1e9, 1e9}, hi[2] = {-1e9, -1e9};
+  for (double x : {0.0, 4.0})
+    for (double y : {0.0, 3.0})
+      for (double z : {-1.0, 0.0}) {
+        const auto [u, v] = iso(x, y, z);
+        lo[0] = std::min(lo[0], u), hi[0] = std::max(hi[0], u);
+        lo[1] = std::min(lo[1], v), hi[1] = std::max(hi[1], v);
+      }
+  const double zoom = std::min((518 - 0.35 * 96) / (hi[0] - lo[0]), (444 - 0.35 * 96) / (hi[1] - lo[1]));
+  const auto [uc, vc] = iso(2, 1.5, -0.5);
+  const auto screen = [&](double x, double y, double z) {
+    const auto [u, v] = iso(x, y, z);
+    return std::pair<double, double>{320 + zoom * (u - uc), 222 - zoom * (v - vc)};
+  };
+  // Lit within a pixel of where the formula puts it.
+  const auto litNear = [&](std::pair<double, double> p) {
+    for (int dy = -1; dy <= 1; ++dy)
+      for (int dx = -1; dx <= 1; ++dx)
+        if (At(img, int(std::floor(p.first)) + dx, int(std::floor(p.second)) + dy) != 0) return true;
+    return false;
+  };
+  // The rectangle's sides, a third of the way along each (clear of where lines cross), and the
+  // full circle's rim.
+  const double rect[4][2] = {{0, 0}, {4, 0}, {4, 3}, {0, 3}};
+  for (int i = 0; i < 4; ++i) {
+    const double* p = rect[i];
+    const double* q = rect[(i + 1) % 4];
+    for (double t : {0.3, 0.6}) {
+      const auto s = screen(p[0] + (q[0] - p[0]) * t, p[1] + (q[1] - p[1]) * t, 0);
+      EXPECT_TRUE(litNear(s)) << "side " << i << " at " << t << ": " << s.first << "," << s.second;
+    }
+  }
+  for (int k = 0; k < 12; ++k) {
+    const double t = k * M_PI / 6;
+    const auto s = screen(2 + 0.5 * std::cos(t), 1.5 + 0.5 * std::sin(t), 0);
+    EXPECT_TRUE(litNear(s)) << "circle at " << k * 30 << " degrees";
+  }
+  // Between the small circle and the half circle, and far outside the stock, nothing is drawn.
+  const auto between = screen(2 + 0.75, 1.5, 0);
+  EXPECT_FALSE(litNear(between));
+  EXPECT_EQ(At(img, 320, 10), 0u);
+  EXPECT_EQ(At(img, 600, 222), 0u);
+}

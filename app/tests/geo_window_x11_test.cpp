@@ -5,6 +5,7 @@
 // equal it pixel for pixel, also after another window was laid over it and taken away; the
 // window manager's close request ends the program with exit code 0.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/tests/program_run.h"
@@ -19,6 +21,7 @@
 #include "platform/menus.h"
 #include "platform/png_codec.h"
 #include "platform/tests/support/x_test_display.h"
+#include "platform/tests/support/x_test_pointer.h"
 
 namespace {
 
@@ -177,6 +180,60 @@ TEST_F(GeoWindowX11, ADisplayThatCannotBeOpenedIsLoggedAndTheRunGoesOnHeadless) 
   EXPECT_EQ(run.exitCode, 0) << run.output;
   EXPECT_NE(run.output.find("the X display \":32765\" cannot be opened"), std::string::npos) << run.output;
   EXPECT_TRUE(fs::exists(part));
+}
+
+// A drag with the middle button in the geometry window turns the view (the trackball), driven
+// through the server's XTest pointer as a user's hand would: the window shows another picture
+// once the button is up, and the same picture a moment later (the final view, no frame of the
+// drag left behind).
+TEST_F(GeoWindowX11, AMiddleButtonDragTurnsTheViewAndLeavesTheFinalPicture) {
+  std::string error;
+  ASSERT_TRUE(server_.Start(&error)) << error;
+  DecodedPNG want;
+  ASSERT_TRUE(ReadPNGFile((*root_ + "plain.png").c_str(), &want, &error)) << error;
+  const int top = kMenuBarHeight;
+  DecodedPNG before, after, later;
+  bool beforeStable = false, afterStable = false, found = false, pointer = false;
+  const ProgramRun run = programrun::RunProgram(
+      KV_PROGRAM_BINARY, {*root_ + "ops.kvx", "-size", "640x480"}, Where(),
+      [&](pid_t pid) {
+        xtest::XClient client;
+        xtest::XTestPointer hand;
+        std::string why;
+        if (!client.Connect(server_.display(), &why)) return;
+        pointer = hand.Connect(server_.display(), &why);
+        const uint32_t window = client.WaitForWindow("Korvanex", 60s);
+        found = window != 0;
+        if (!found || !pointer) return;
+        const auto shows = [&](const DecodedPNG& img) { return xtest::SameImage(img, want); };
+        before = client.CaptureStable(window, 0, top, kWidth, kHeight, shows, &beforeStable, 60s);
+        // From the middle of the drawing area 120 pixels to the right, in steps.
+        hand.MoveTo(window, 320, top + 222);
+        hand.Sync();
+        hand.Button(2, true);
+        for (int x = 330; x <= 440; x += 10) {
+          hand.MoveTo(window, x, top + 222);
+          hand.Sync();
+          std::this_thread::sleep_for(20ms);
+        }
+        hand.Button(2, false);
+        hand.Sync();
+        const auto turned = [&](const DecodedPNG& img) { return !img.rgb.empty() && !xtest::SameImage(img, want); };
+        after = client.CaptureStable(window, 0, top, kWidth, kHeight, turned, &afterStable, 20s);
+        std::this_thread::sleep_for(500ms);
+        later = client.Capture(window, 0, top, kWidth, kHeight);
+        // The turned view changed the part, so a close would ask whether to save it (and a box
+        // without a display answers Cancel): the run is ended from outside instead.
+        kill(pid, SIGKILL);
+      },
+      std::chrono::minutes(2), {"DISPLAY=" + server_.display()});
+  ASSERT_FALSE(run.timedOut) << run.output;
+  ASSERT_TRUE(found) << run.output;
+  ASSERT_TRUE(pointer) << "no XTest pointer on " << server_.display();
+  EXPECT_TRUE(beforeStable) << "the window never showed the part's picture";
+  EXPECT_TRUE(afterStable) << "the picture did not change after the drag";
+  EXPECT_FALSE(xtest::SameImage(after, before));
+  EXPECT_TRUE(xtest::SameImage(later, after)) << Differing(later, after) << " pixels changed after the drag ended";
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "display/view/view_control.h"
+#include "display/view/view_palette.h"
 
 #include <algorithm>
 #include <chrono>
@@ -7,19 +8,32 @@
 #include <string>
 
 #include "display/geowindow/geo_markers.h"
+#include "display/geowindow/geo_pass.h"
 #include "display/geowindow/geo_ports.h"
 #include "display/geowindow/geo_repaint.h"
 #include "display/opengl/opengl_render.h"
+#include "display/annotations/annot_list.h"
 #include "document/partio/part_document.h"
+#include "document/op_queries.h"
+#include "document/op_services.h"
+#include "document/op_tile_list_state.h"
+#include "document/operations.h"
 #include "geometry/coord_systems.h"
+#include "geometry/clipping.h"
+#include "geometry/entity_access.h"
+#include "geometry/machine_cs.h"
+#include "geometry/select_list.h"
+#include "geometry/workgroups.h"
 #include "geometry/machine_def_seam.h"
 #include "geometry/plane_geom.h"
 #include "machine/def/mach_def.h"
 #include "machine/def/mach_queries.h"
+#include "machine/tree/tree_tools.h"
 #include "machine/workpieces/wp_table.h"
 #include "platform/events.h"
 #include "platform/toolbox_util.h"
 #include "services/folders.h"
+#include "solids/table/modeller_boxes.h"
 
 namespace {
 
@@ -106,9 +120,18 @@ void Union(CBox3d& into, const CBox3d& b) {
   into.max.z = std::max(into.max.z, b.max.z);
 }
 
+// A work piece's stock box in the CS cs; 0 or the work piece's own base CS ask for no transform.
+CBox3d StockBoxIn(int32_t wp, int16_t cs) {
+  CBox3d box;
+  if (cs == WPStdCS(wp, kStdXY)) cs = 0;
+  if (!GetWPStockBox(wp, cs, box) || BoxEmpty(box)) return CBox3d{};
+  return box;
+}
+
+// In work piece 1's base, where every box of the view is measured.
 bool WPStockBoxInWorld(int32_t wp, CBox3d& box) {
-  box = CBox3d{};
-  return GetWPStockBox(wp, 0, box) && !BoxEmpty(box);
+  box = StockBoxIn(wp, ViewWorldCS());
+  return !BoxEmpty(box);
 }
 
 // Clips the segment p1-p2 to the box (slabs); false when the line misses it.
@@ -135,6 +158,9 @@ bool ClipToBox(TPt3d& p1, TPt3d& p2, const CBox3d& b) {
   p2 = q2;
   return true;
 }
+
+// The palette's indicator follows every change of orientation.
+void RedrawPaletteIndicator() { DrawViewIndicatorIn(kViewPaletteWindowNumber); }
 
 void ShowFrame() {
   if (C().frameObserver) C().frameObserver(CurrentView());
@@ -264,6 +290,7 @@ void ShowStandardView(int32_t kind, bool flip) {
   ViewRecord& v = CurrentView();
   BuildStandardViewOrient(kind, &v.orientation);
   if (flip) FlipViewOrient(&v.orientation, kind == 1);
+  RedrawPaletteIndicator();
   KeepCentreOnScreen();
   v.kind = kind;
   if (!CheckViewSane()) return;
@@ -282,6 +309,7 @@ void SetViewOrientation(const trMatrix* matrix, bool flip, bool animate) {
   // The pan comes from the rotation centre, never from the matrix.
   ClearTranslation(v.orientation);
   if (flip) FlipViewOrient(&v.orientation, false);
+  RedrawPaletteIndicator();
   KeepCentreOnScreen();
   v.kind = 0;
   if (!CheckViewSane()) return;
@@ -347,6 +375,7 @@ int32_t SetViewFromMatrix(const trMatrix* matrix) {
   if (!CheckViewSane()) return -1;
   ClearViewMatrixCache();
   PushViewHistory();
+  RedrawPaletteIndicator();
   RedrawAfterViewChange(false, false);
   return 0;
 }
@@ -358,6 +387,63 @@ void ViewCurrentCS(bool flip) {
   SetViewOrientation(&copy, flip, true);
 }
 
+void OrientAlongTool(const trMatrix& tool, int32_t workPiece, trMatrix* out) {
+  if (out == nullptr) return;
+  trMatrix t = tool;
+  if (const trMatrix* m = GetMatrixCSToCS(WPStdCS(workPiece, kStdXY), ViewWorldCS(), true)) {
+    trMatrix toWorld = *m;
+    ClassifyMatrix(toWorld);
+    ConcatMatrices(t, toWorld);
+  }
+  InvertMatrix(t);
+  trMatrix r;
+  if (const trMatrix* m = GetMatrixCSToCS(ViewWorldCS(), GetCurCS(), true)) r = *m;
+  ConcatMatrices(r, t);
+  ClearTranslation(r);
+  *out = r;
+}
+
+void ViewAlongOpTool(bool flip) {
+  const int16_t op = GetFirstSelectedOp();
+  if (op <= 0) return;
+  const int32_t tool = GetOpTool(op);
+  if (tool <= 0 || GetToolType(tool) != 1) return;
+  const int32_t wp = GetOpWorkpiece(op);
+  trMatrix m;
+  GetToolOrientMatrix(tool, wp, m);
+  if (ClassifyMatrix(m) == kMatIdentity) return;
+  trMatrix view;
+  OrientAlongTool(m, wp, &view);
+  SetViewOrientation(&view, flip, true);
+}
+
+int32_t ExchangeViewState(bool set, ViewStateRecord* state) {
+  if (state == nullptr) return -1;
+  ViewRecord& v = CurrentView();
+  RotationCentre& c = C().centre;
+  if (set) {
+    v.zoom = state->zoom;
+    v.panX = state->panX;
+    v.panY = state->panY;
+    c.screen = {state->centreH, state->centreV, state->centreDepth};
+    c.world = {state->centreX, state->centreY, state->centreZ};
+    for (int i = 0; i < 12; ++i) v.orientation.m[i / 4][i % 4] = state->orientation[i];
+    ClearViewMatrixCache();
+  } else {
+    state->zoom = v.zoom;
+    state->panX = v.panX;
+    state->panY = v.panY;
+    state->centreH = c.screen.x;
+    state->centreV = c.screen.y;
+    state->centreDepth = c.screen.z;
+    state->centreX = c.world.x;
+    state->centreY = c.world.y;
+    state->centreZ = c.world.z;
+    for (int i = 0; i < 12; ++i) state->orientation[i] = v.orientation.m[i / 4][i % 4];
+  }
+  return 0;
+}
+
 void PreviousView() {
   if (!HasWindow()) return;
   ViewTransition tr;
@@ -367,6 +453,7 @@ void PreviousView() {
   if (!CheckViewSane()) return;
   AnimateViewChange(&tr, &CurrentView(), true);
   ClearViewMatrixCache();
+  RedrawPaletteIndicator();
 }
 
 void DoViewCommand(int32_t command, bool flip, bool redraw) {
@@ -390,7 +477,7 @@ void DoViewCommand(int32_t command, bool flip, bool redraw) {
     case 10: ComputeRotationCentre(3); break;
     case 11: ComputeRotationCentre(4); break;
     case 12: ComputeRotationCentre(5); break;
-    case 13: break;  // the fit to the selection comes with the selection's measures
+    case 13: ZoomToSelection(); break;
     default: return;
   }
   if (redraw) {
@@ -415,6 +502,7 @@ int32_t RotateView(const TPt3d* axis, double degrees) {
   if (!CheckViewSane()) return 0;
   ClearViewMatrixCache();
   PushViewHistory();
+  RedrawPaletteIndicator();
   RedrawAfterViewChange(false, false);
   return 0;
 }
@@ -447,6 +535,29 @@ void TrackballControl(double dh, double dv, double zoomFactor, double degX, doub
   PushViewHistory();
   RedrawAfterViewChange(false, true);
   UpdateGeoWindowNow();
+  RedrawPaletteIndicator();
+}
+
+int32_t RotateViewAboutAxis(int16_t cs, const TPt3d* pivot, const TPt3d* axis, double degrees) {
+  if (axis == nullptr) return -1;
+  // A turn about a pivot differs from one about the origin only by a translation, and the pan
+  // always comes from the rotation centre.
+  (void)pivot;
+  TPt3d a = *axis;
+  if (cs != 0) {
+    const trMatrix* m = GetMatrixCSToCS(cs, ViewWorldCS(), true);
+    if (m == nullptr) return -1;
+    TransformNorm(a, *m);
+  }
+  const double len = Length(a);
+  if (!(len > 0) || !std::isfinite(degrees)) return -1;
+  a = a * (1 / len);
+  const double rad = degrees * M_PI / 180;
+  trMatrix r = Rotation(a, std::sin(rad), std::cos(rad));
+  ConcatMatrices(r, CurrentView().orientation);
+  ClearTranslation(r);
+  // No scale: SetViewFromMatrix keeps the zoom.
+  return SetViewFromMatrix(&r);
 }
 
 TPt3d TrackballPoint(double px, double py, double cx, double cy, double r) {
@@ -542,8 +653,11 @@ void ComputeRotationCentre(int32_t mode) {
   Rect area;
   GetGeoContentRect(&area);
   if (mode > 0) c.mode = mode;
-  if (c.mode == 3) {
+  if (c.mode >= 3 && c.mode <= 5) {
     if (mode == 3) GetStockBoxes(&c.box);
+    if (mode == 4) GetGeometryBox(&c.box, -1);
+    if (mode == 5) GetSelectionBox(&c.box, -1, false);
+    if (BoxEmpty(c.box)) GetStockBoxes(&c.box);
     const CBox3d& b = c.box;
     c.world = {(b.min.x + b.max.x) / 2, (b.min.y + b.max.y) / 2, (b.min.z + b.max.z) / 2};
     TPt3d p = c.world;
@@ -552,8 +666,6 @@ void ComputeRotationCentre(int32_t mode) {
     return;
   }
   if (c.mode != 2) {
-    // The screen centre (modes 4 and 5, the geometry and the selection, are placed there too
-    // until their boxes are measured).
     c.screen = {double((area.left + area.right) / 2), double((area.top + area.bottom) / 2), 0};
   }
   const double h = std::floor(c.screen.x + 0.5);
@@ -681,6 +793,200 @@ double EnsureMinBoxSize(CBox3d* box) {
   return 3 * t;
 }
 
+namespace {
+
+CBox3d BoxOf(const TPt3d& a, const TPt3d& b) {
+  CBox3d box;
+  box.min = {std::min(a.x, b.x), std::min(a.y, b.y), std::min(a.z, b.z)};
+  box.max = {std::max(a.x, b.x), std::max(a.y, b.y), std::max(a.z, b.z)};
+  return box;
+}
+
+// An empty box stays empty: its limits are no corners to transform.
+void BoxFromCS(CBox3d& box, int16_t from, int16_t to) {
+  if (!BoxEmpty(box)) TransformBoxCS(box, from, to);
+}
+
+CBox3d EntityBoxInCS(const GeoRef& ref, int16_t cs) {
+  CBox3d box;
+  switch (ref.type) {
+    // Whatever cannot be expressed in cs point by point has its own box carried over.
+    case kGeoPoint: {
+      trPoint p;
+      if (GetPointInCS(ref.slot, cs, p)) {
+        box = CBox3d::FromPoint({p.x, p.y, p.z});
+      } else if (GetPointRecord(ref.slot, false, p)) {
+        box = CBox3d::FromPoint({p.x, p.y, p.z});
+        BoxFromCS(box, p.cs, cs);
+      }
+      break;
+    }
+    case kGeoLine: {
+      trLine l;
+      int16_t from = cs;
+      if (!GetLineInCS(ref.slot, cs, true, l)) {
+        if (!GetLineInCS(ref.slot, 0, true, l)) break;
+        from = l.cs;
+      }
+      box = BoxOf({l.start[0], l.start[1], l.start[2]}, {l.end[0], l.end[1], l.end[2]});
+      BoxFromCS(box, from, cs);
+      break;
+    }
+    case kGeoCircle: {
+      trCircle c;
+      int16_t from = cs;
+      if (!GetCircleInCS(ref.slot, cs, c)) {
+        // Not expressible in cs (a tilted circle): its own box, carried over.
+        if (!GetCircleRecord(ref.slot, false, c)) break;
+        from = c.cs;
+      }
+      if (c.joined) {
+        ArcExtentsWithZ(c, box);
+      } else {
+        box = BoxOf({c.centre[0] - c.radius, c.centre[1] - c.radius, c.centre[2]},
+                    {c.centre[0] + c.radius, c.centre[1] + c.radius, c.centre[2]});
+      }
+      BoxFromCS(box, from, cs);
+      break;
+    }
+    case kGeoCurve: {
+      // The control points' box holds the curve.
+      trCurve k;
+      if (!GetCurveRecord(ref.slot, k)) break;
+      box.max = {k.box[0], k.box[1], k.box[2]};
+      box.min = {k.box[3], k.box[4], k.box[5]};
+      BoxFromCS(box, k.cs, cs);
+      break;
+    }
+    case kGeoSolid: GetSolidBox(ref.slot, cs, box); break;
+    case kGeoDimension:
+    case kGeoText: {
+      AnnotationList* store = GetWGAnnotations(GetCurWG());
+      const int32_t kind = ref.type == kGeoDimension ? 2 : 3;
+      box = GetAnnotationBox(store, kind, ref.slot - 1);
+      BoxFromCS(box, GetAnnotationCS(store, kind, ref.slot - 1), cs);
+      break;
+    }
+    default: break;
+  }
+  return box;
+}
+
+constexpr int32_t kBoxEntityTypes[] = {kGeoPoint, kGeoLine, kGeoCircle, kGeoCurve};
+
+int32_t LiveSlotCount(int32_t type) {
+  switch (type) {
+    case kGeoPoint: return GetPointCount(false);
+    case kGeoLine: return GetLineCount(false);
+    case kGeoCircle: return GetCircleCount(false);
+    case kGeoCurve: return GetCurveCount(false);
+    default: return 0;
+  }
+}
+
+CBox3d WorkgroupBox(int16_t wg, int32_t workPiece, bool inBaseOfWP1) {
+  CBox3d box;
+  TempWGRec rec{GetCurWG(), 1};
+  SwitchTempWG(rec, wg);
+  if (GetCurWG() == wg) {
+    for (int32_t type : kBoxEntityTypes) {
+      const int32_t n = LiveSlotCount(type);
+      for (int32_t slot = 1; slot <= n; ++slot) {
+        const GeoRef ref{slot, type};
+        CBox3d e;
+        Union(box, *GetEntityBox(&e, &ref, -1, workPiece, inBaseOfWP1));
+      }
+    }
+  }
+  RestoreTempWG(rec);
+  if (!BoxEmpty(box)) EnsureMinBoxSize(&box);
+  return box;
+}
+
+bool WPInRange(int32_t workPiece, int32_t* first, int32_t* last) {
+  const int32_t n = std::max<int32_t>(GetWPCount(), 1);
+  if (workPiece > n) return false;
+  *first = workPiece < 0 ? 1 : workPiece;
+  *last = workPiece < 0 ? n : workPiece;
+  return true;
+}
+
+}  // namespace
+
+CBox3d* GetEntityBox(CBox3d* out, const GeoRef* entity, int16_t workgroup, int32_t workPiece, bool inBaseOfWP1) {
+  if (out == nullptr) return nullptr;
+  *out = CBox3d{};
+  if (entity == nullptr) return out;
+  TempWGRec rec{GetCurWG(), 1};
+  const bool other = workgroup >= 0 && workgroup != GetCurWG();
+  if (other) SwitchTempWG(rec, workgroup);
+  const int16_t cs = WPStdCS(inBaseOfWP1 || workPiece < 0 ? 1 : workPiece, kStdXY);
+  if (IsGeoRefInRange(*entity, false) && IsGeoNotDeleted(GetCurWG(), *entity) &&
+      (workPiece < 0 || GetCSWorkpiece(GetGeoCS(*entity)) == workPiece)) {
+    *out = EntityBoxInCS(*entity, cs);
+  }
+  if (other) RestoreTempWG(rec);
+  if (!BoxEmpty(*out)) EnsureMinBoxSize(out);
+  return out;
+}
+
+CBox3d* GetWorkgroupBox(CBox3d* out, int16_t workgroup, int32_t workPiece) {
+  if (out == nullptr) return nullptr;
+  *out = WorkgroupBox(workgroup, workPiece, false);
+  return out;
+}
+
+CBox3d* GetGeometryBox(CBox3d* out, int32_t workPiece) {
+  if (out == nullptr) return nullptr;
+  *out = CBox3d{};
+  int32_t first = 0, last = -1;
+  if (!WPInRange(workPiece, &first, &last)) return out;
+  const bool inWP1 = workPiece < 0;
+  for (int32_t w = first; w <= last; ++w) {
+    CBox3d box;
+    for (int16_t i = 1; i <= GetWGListCount(); ++i) {
+      const int16_t wg = GetWGListEntry(i);
+      if (wg > 0 && WGHasLiveGeometry(wg)) Union(box, WorkgroupBox(wg, w, inWP1));
+    }
+    const int32_t solids = GetSolidSlotCount();
+    for (int32_t s = 1; s <= solids; ++s) {
+      const GeoRef ref{s, kGeoSolid};
+      CBox3d e;
+      Union(box, *GetEntityBox(&e, &ref, -1, w, inWP1));
+    }
+    double cb[6];
+    if (w == 1 && ComputeDrawCallbackExtents(cb)) Union(box, BoxOf({cb[0], cb[1], cb[2]}, {cb[3], cb[4], cb[5]}));
+    // A work piece without geometry still has its stock on screen.
+    if (BoxEmpty(box)) box = StockBoxIn(w, WPStdCS(inWP1 ? 1 : w, kStdXY));
+    Union(*out, box);
+  }
+  if (!BoxEmpty(*out)) EnsureMinBoxSize(out);
+  return out;
+}
+
+CBox3d* GetSelectionBox(CBox3d* out, int32_t workPiece, bool) {
+  if (out == nullptr) return nullptr;
+  *out = CBox3d{};
+  int32_t first = 0, last = -1;
+  if (!WPInRange(workPiece, &first, &last)) return out;
+  const bool inWP1 = workPiece < 0;
+  CSelectList& list = GetGeoSelectList();
+  for (int32_t w = first; w <= last; ++w) {
+    list.StartWalkAll();
+    GeoRef ref;
+    while (list.Next(&ref)) {
+      CBox3d e;
+      Union(*out, *GetEntityBox(&e, &ref, -1, w, inWP1));
+    }
+  }
+  // Nothing selected: the stock, so the fit still shows the part.
+  if (BoxEmpty(*out)) {
+    for (int32_t w = first; w <= last; ++w) Union(*out, StockBoxIn(w, WPStdCS(inWP1 ? 1 : w, kStdXY)));
+  }
+  if (!BoxEmpty(*out)) EnsureMinBoxSize(out);
+  return out;
+}
+
 CBox3d* GetStockBoxes(CBox3d* out) {
   if (out == nullptr) return nullptr;
   CBox3d box;
@@ -739,12 +1045,17 @@ void FitViewToBox(ViewRecord* view, bool useView, CBox3d* outBox, bool selection
     CurrentView() = v;
     ClearViewMatrixCache();
   }
-  // The selection's box comes with the selection list's measures; until then the stock.
-  (void)selection;
   CBox3d b;
-  GetStockBoxes(&b);
-  const bool fromStock = box == nullptr;
-  if (box) b = *box;
+  bool fromStock = false;
+  if (selection) GetSelectionBox(&b, -1, false);
+  if (!selection || BoxEmpty(b)) {
+    GetStockBoxes(&b);
+    fromStock = true;
+  }
+  if (box) {
+    b = *box;
+    fromStock = false;
+  }
   if (outBox) *outBox = b;
   SetDisplayCS(ViewWorldCS(), false);
   CBox3d s;
@@ -794,6 +1105,20 @@ void ZoomToFit(const CBox3d* box) {
   InitViewTransition(&tr);
   ViewRecord target = CurrentView();
   FitViewToBox(&target, true, nullptr, false, box);
+  CurrentView() = target;
+  if (!CheckViewSane()) return;
+  AnimateViewChange(&tr, &CurrentView(), false);
+  ClearViewMatrixCache();
+  PushViewHistory();
+  C().centre.valid = true;
+}
+
+void ZoomToSelection() {
+  if (!HasWindow()) return;
+  ViewTransition tr;
+  InitViewTransition(&tr);
+  ViewRecord target = CurrentView();
+  FitViewToBox(&target, true, nullptr, true, nullptr);
   CurrentView() = target;
   if (!CheckViewSane()) return;
   AnimateViewChange(&tr, &CurrentView(), false);
@@ -866,13 +1191,24 @@ bool ViewDragLoop(bool zoom, Point start) {
   double f = 1;
   Point last = start;
   bool moved = false;
+  // The drag cursor shows at the first move, or once the mouse has held still a second.
+  bool cursorSet = false;
+  uint32_t lastTick = TickCount();
+  const auto showCursor = [&] {
+    if (cursorSet) return;
+    SetViewCursor(1002);
+    cursorSet = true;
+  };
   while (StillDown()) {
+    if (TickCount() - lastTick > 60) showCursor();
     Point m{0, 0};
     // Redrawing may leave another port current: the mouse is always read in the window's.
     SetPort(GetWindowPort(w));
     GetMouse(&m);
     // The 4-pixel rectangle about the last point holds still.
     if (std::abs(m.h - last.h) <= 4 && std::abs(m.v - last.v) <= 4) continue;
+    showCursor();
+    lastTick = TickCount();
     if (zoom) {
       f *= std::exp((last.v - m.v) * 0.01);
       CurrentView().zoom = z0 * f;
@@ -933,7 +1269,6 @@ void PanByFraction(int32_t direction, double fraction) {
 namespace {
 
 constexpr int16_t kGeometryWindowNumber = 9;
-constexpr int16_t kViewPaletteWindowNumber = 12;
 constexpr int kDragRectMinimum = 7;
 
 WindowPtr WindowOfNumber(int16_t number) {
@@ -1035,6 +1370,7 @@ bool TrackballDrag(WindowPtr window, TPt3d start, bool live, const TPt3d* end) {
       const bool snap = IsSnapRotateAxisOn() && GetAsyncKeyState(VK_CONTROL) < 0;
       TrackballRotate(prev, next, &m, cx, cy, radius, snap);
       rotated = true;
+      DrawViewIndicatorIn(kViewPaletteWindowNumber, &m);
       if (live) {
         CurrentView().orientation = m;
         CurrentView().kind = 0;
@@ -1050,7 +1386,9 @@ bool TrackballDrag(WindowPtr window, TPt3d start, bool live, const TPt3d* end) {
   if (end) {
     step(*end);
   } else {
-    while (Button()) {
+    // The geometry window's rotate drag is held with the middle button, which Button() (the
+    // main button) does not report.
+    while (Button() || GetAsyncKeyState(VK_MBUTTON) < 0) {
       Point mouse{0, 0};
       // A live redraw may leave another port current.
       SetPort(port);

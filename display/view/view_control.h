@@ -11,6 +11,7 @@
 #include "platform/vecmat.h"
 #include "platform/windows.h"
 #include "display/view/view_matrices.h"
+#include "geometry/georef.h"
 
 #include <cstdint>
 
@@ -75,16 +76,37 @@ int32_t GetViewOrientMatrix(trMatrix* out);
 // unchanged, for null, a non-uniform scale or a zero first row.
 int32_t SetViewFromMatrix(const trMatrix* matrix);
 void ViewCurrentCS(bool flip);
+// Looks along the tool of the first selected operation when it is a lathe tool that the machine
+// turns away from the part's axes; otherwise nothing changes.
+void ViewAlongOpTool(bool flip);
+// The orientation that looks along a tool whose orientation in work piece workPiece is tool (its
+// axes as columns): the tool's Z comes toward the viewer, seen in the current CS.
+void OrientAlongTool(const trMatrix& tool, int32_t workPiece, trMatrix* out);
 void PreviousView();
 // The view commands of menus, the view palette and plug-ins: 0 top, 1 front, 2 side,
 // 3 isometric, 4 restart of the cut-part render, 5 previous view, 6 fit, 7 the current CS,
 // 8 to 12 the rotation centre's modes (9 at the mouse), 13 fit to the selection.
 void DoViewCommand(int32_t command, bool flip, bool redraw);
 
+// The view and rotation centre as the plug-in interface exchanges them (168 bytes).
+#pragma pack(push, 1)
+struct ViewStateRecord {
+  double zoom;
+  double panX, panY;
+  double centreH, centreV, centreDepth;  // the rotation centre's screen point
+  double centreX, centreY, centreZ;      // and its world point
+  double orientation[12];                // rows of the orientation, row by row
+};
+#pragma pack(pop)
+static_assert(sizeof(ViewStateRecord) == 168);
+// set copies the record into the view (the orientation's classification stays as it was) and
+// clears the view matrix cache; otherwise the record is filled. -1 for a null record, else 0.
+int32_t ExchangeViewState(bool set, ViewStateRecord* state);
+
 // ---- Rotation centre --------------------------------------------------------------------------
 
-// Modes: 1 screen centre, 2 the point set with SetRotationCentreAt, 3 stock boxes; 0 keeps the
-// stored mode.
+// Modes: 1 screen centre, 2 the point set with SetRotationCentreAt, 3 stock boxes, 4 all
+// geometry, 5 the selection; 0 keeps the stored mode (and the box measured when it was chosen).
 void ComputeRotationCentre(int32_t mode);
 void KeepCentreOnScreen();
 void KeepCentreOnScreenFor(ViewRecord* view);
@@ -109,6 +131,10 @@ int32_t RotateView(const TPt3d* axis, double degrees);
 // and turns by rotation, or without one by X(degX) Y(degY) Z(degZ), Z first.
 void TrackballControl(double dh, double dv, double zoomFactor, double degX, double degY, double degZ,
                       const trMatrix* rotation);
+// The same turn with the axis given in CS cs (0: view coordinates) mapped to the base CS of work
+// piece 1; the zoom stays and the pan keeps the rotation centre on its screen point, so a pivot
+// does not change the result. -1 without an axis.
+int32_t RotateViewAboutAxis(int16_t cs, const TPt3d* pivot, const TPt3d* axis, double degrees);
 
 // The trackball: a screen point on the unit sphere over the circle of radius r about (cx, cy)
 // (outside the circle a point off the sphere); a turn of m from one point to the other, its
@@ -129,7 +155,8 @@ bool IsSnapRotateAxisOn();
 void ResetSnapRotateAxisSetting();
 // The interactive trackball in a window (local coordinates): the ball is centred in the port
 // with the half diagonal as radius (at least the start's distance; 23 on the view palette).
-// Without an end point it follows the mouse while the button is down; with one it turns once
+// Without an end point it follows the mouse while the button (or the middle button, which
+// holds the geometry window's rotate drag) is down; with one it turns once
 // from start to end. Only steps with both points inside the ball turn; with Ctrl held and the
 // snap setting on, each turns about the nearest world axis. live shows every step at once.
 // The final view goes into the history once. True when anything turned.
@@ -143,11 +170,24 @@ bool IsSingleDockedViewport();
 // Dots per inch of the screen (96 until the shell sets the measured resolution).
 void SetViewScreenRes(double h, double v);
 double EnsureMinBoxSize(CBox3d* box);
+// Boxes of the geometry, in the base CS of workPiece (-1: work piece 1), or of work piece 1 with
+// inBaseOfWP1. Deleted entities, and (for a work piece asked for) entities of another work
+// piece's CS, give the empty box. Non-empty boxes are grown to at least three tolerances.
+CBox3d* GetEntityBox(CBox3d* out, const GeoRef* entity, int16_t workgroup, int32_t workPiece, bool inBaseOfWP1);
+CBox3d* GetWorkgroupBox(CBox3d* out, int16_t workgroup, int32_t workPiece);
+// All workgroups' entities and the solids (and the draw callbacks' extents for work piece 1); a
+// work piece without any stands for its stock box. -1: every work piece, in work piece 1's base.
+CBox3d* GetGeometryBox(CBox3d* out, int32_t workPiece);
+// The selected entities (-1: of every work piece, in work piece 1's base); the stock boxes when
+// nothing is selected; empty for a work piece that does not exist.
+CBox3d* GetSelectionBox(CBox3d* out, int32_t workPiece, bool bodiesOnly);
 CBox3d* GetStockBoxes(CBox3d* out);
 // The screen box of the cylinder of radius box max x about Z from min z to max z.
 CBox3d* LatheBoxToScreenBox(const CBox3d* box, CBox3d* out);
 void FitViewToBox(ViewRecord* view, bool useView, CBox3d* outBox, bool selection, const CBox3d* box);
 void ZoomToFit(const CBox3d* box);
+// The fit to the selected entities (the stock boxes when nothing is selected).
+void ZoomToSelection();
 void ZoomBy(double factor);
 void ZoomIn();
 void ZoomOut();

@@ -254,3 +254,18 @@ void MakeToolOrientationCS(TempCSRef& out, int32_t w, int32_t n, const TPt3d& ro
   MachTree::GetNodeTransform(*tool, *part, m);
   MakeTempCSRef(out, w, m);
 }
+
+trMatrix& GetToolOrientMatrix(int32_t n, int32_t w, trMatrix& out) {
+  out = trMatrix{};
+  ClassifyMatrix(out);
+  if (n <= 0 || w <= 0) return out;
+  NodePtr tool, part;
+  // The root holds the tree: its nodes know their parents only weakly.
+  const NodePtr root = MakeRotTree(n, w, false, tool, part);
+  if (!root || !tool || !part) return out;
+  MachTree::GetNodeTransform(*tool, *part, out);
+  // Only the turn of the tool: where it sits does not matter to a direction.
+  out.m[0][3] = out.m[1][3] = out.m[2][3] = 0;
+  ClassifyMatrix(out);
+  return out;
+}

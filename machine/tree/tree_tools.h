@@ -47,6 +47,11 @@ struct TempCSRef;
 // the tool or the part datum.
 void MakeToolOrientationCS(TempCSRef& out, int32_t w, int32_t n, const TPt3d& rot);
 
+// The orientation of tool n in the part datum frame of work piece w (the tool's axes as columns,
+// no translation), with the machine's axes where the tree holds them; the identity
+// (classification 0) when the tree lacks the tool or the part datum.
+trMatrix& GetToolOrientMatrix(int32_t n, int32_t w, trMatrix& out);
+
 namespace MachTree {
 
 // Mounts a tool for the length of a computation; release (or the destructor) takes away what it

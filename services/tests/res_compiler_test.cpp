@@ -4,7 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/memory.h"
+#include "platform/png_codec.h"
+#include "platform/quickdraw.h"
+
+#include <unistd.h>
+
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -781,6 +789,75 @@ TEST(RezCompile, TheScanForwardDialogHasTheItemsItsModelUses) {
   ASSERT_EQ(items.size(), 6u);
   const uint8_t kinds[] = {4, 4, 16, 8, 8, 16};  // button, button, edit, text, text, edit
   for (size_t i = 0; i < 6; ++i) EXPECT_EQ(items[i].kind & 0x7F, kinds[i]) << "item " << i + 1;
+}
+
+// A 'PICT' is an image file of the resource folder, compiled into the platform's picture: drawn
+// back, it gives the image's pixels.
+TEST(RezCompiler, APictureIsCompiledFromItsImageFile) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("kv_rez_pict_" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  const std::string folder = dir.string() + "/";
+  // 3 x 2: red, green, blue over white, black, grey.
+  const uint8_t rgb[] = {255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 255, 0, 0, 0, 128, 128, 128};
+  ASSERT_TRUE(WriteRGBAsPNGFile((folder + "tiny.png").c_str(), 3, 2, rgb));
+  {
+    std::ofstream bad(folder + "damaged.png", std::ios::binary);
+    bad << "\x89PNG\r\n\x1a\n not really";
+  }
+  const auto compile = [&](const std::string& text) {
+    Compiled c;
+    c.out = RezCompileText(text, "pictures.r", false, c.sink, folder);
+    return c;
+  };
+  const Compiled ok = compile("resource 'PICT' (5001) {\n\t\"tiny.png\"\n};\n");
+  ASSERT_EQ(ok.out.err, noErr);
+  const Rec* r = ok.Find("PICT", 5001);
+  ASSERT_NE(r, nullptr);
+  EXPECT_TRUE(r->replace);
+  Handle h = NewHandle(Size(r->data.size()));
+  std::memcpy(*h, r->data.data(), r->data.size());
+  PicHandle pic = reinterpret_cast<PicHandle>(h);
+  EXPECT_EQ(CheckPicture(pic), noErr);
+  InitGraf();
+  const Rect frame{0, 0, 2, 3};
+  CGrafPtr port = NewOffscreenPort(&frame, 32);
+  ASSERT_NE(port, nullptr);
+  SetPort(port);
+  DrawPicture(pic, &frame);
+  for (int v = 0; v < 2; ++v)
+    for (int h2 = 0; h2 < 3; ++h2) {
+      RGBColor c;
+      GetCPixel(int16_t(h2), int16_t(v), &c);
+      const uint8_t* want = rgb + 3 * (v * 3 + h2);
+      EXPECT_EQ(c.red >> 8, want[0]) << h2 << "," << v;
+      EXPECT_EQ(c.green >> 8, want[1]) << h2 << "," << v;
+      EXPECT_EQ(c.blue >> 8, want[2]) << h2 << "," << v;
+    }
+  SetPort(nullptr);
+  DisposeOffscreenPort(port);
+  QDShutdown();
+  DisposeHandle(h);
+
+  // What cannot be read is an error naming the image, and nothing is added.
+  struct Bad {
+    const char* text;
+    OSErr err;
+    const char* says;
+  } bad[] = {
+      {"resource 'PICT' (5002) {\n\t\"missing.png\"\n};\n", fnfErr, "missing.png"},
+      {"resource 'PICT' (5003) {\n\t\"damaged.png\"\n};\n", fnfErr, "damaged.png"},
+      {"resource 'PICT' (5004) {\n\t\"../tiny.png\"\n};\n", paramErr, "file name in the resource folder"},
+      {"resource 'PICT' (5005) {\n\t\"\"\n};\n", paramErr, "file name in the resource folder"},
+  };
+  for (const Bad& b : bad) {
+    const Compiled c = compile(b.text);
+    EXPECT_EQ(c.out.err, b.err) << b.text;
+    EXPECT_TRUE(c.sink.recs.empty()) << b.text;
+    ASSERT_FALSE(c.out.alerts.empty()) << b.text;
+    EXPECT_NE(c.out.alerts.back().find(b.says), std::string::npos) << c.out.alerts.back();
+  }
+  fs::remove_all(dir);
 }
 
 }  // namespace

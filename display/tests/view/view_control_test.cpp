@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -588,12 +590,14 @@ TEST_F(ViewControlTest, ZoomAndPanDragsFollowTheMouseAndPushOnlyTheEnd) {
 // input, then the button comes up on the last one; Escape goes down from point escAt on.
 std::vector<Point> gPath;
 int gEscAt = -1;
+bool gMiddle = false;  // the middle button is the one held, the (left) button stays up
 void PathPump(bool) {
   const int idx = gPolls / 2;
   ++gPolls;
   const int n = int(gPath.size());
   if (gEscAt >= 0 && idx >= gEscAt) SetAsyncKeyDown(VK_ESCAPE, true);
-  SetMouseState(gPath[size_t(std::min(idx, n - 1))], idx < n);
+  SetMouseState(gPath[size_t(std::min(idx, n - 1))], idx < n && !gMiddle);
+  SetAsyncKeyDown(VK_MBUTTON, idx < n && gMiddle);
 }
 
 void RunPath(const std::vector<Point>& localPath, int escAt = -1) {
@@ -609,6 +613,8 @@ void EndPath() {
   SetEventSourcePump(nullptr);
   SetMouseState(Point{0, 0}, false);
   SetAsyncKeyDown(VK_ESCAPE, false);
+  SetAsyncKeyDown(VK_MBUTTON, false);
+  gMiddle = false;
 }
 
 TEST_F(ViewControlTest, ZoomWindowZoomsToTheDraggedRectangleAndRefusesSmallOrCancelledOnes) {
@@ -694,6 +700,7 @@ TEST_F(ViewControlTest, TrackballDragTurnsOnlyInsideTheBallAndResumesFromTheFirs
     std::vector<int16_t> hs;  // along v = 75
     bool live;
     double angle;
+    bool middle = false;  // held with the middle button (the geometry window's rotate drag)
   } cases[] = {
       {{100, 150, 200}, false, ang(200) - ang(100)},
       {{100, 150, 200}, true, ang(200) - ang(100)},
@@ -702,6 +709,7 @@ TEST_F(ViewControlTest, TrackballDragTurnsOnlyInsideTheBallAndResumesFromTheFirs
       {{100, 60, 30}, false, ang(30) - ang(100)},
       // Never inside after the start: nothing turns.
       {{100, 240, 250}, false, 0},
+      {{100, 150, 200}, true, ang(200) - ang(100), true},
   };
   for (const Case& k : cases) {
     GetDefaultViewRecord(&CurrentView());
@@ -713,6 +721,7 @@ TEST_F(ViewControlTest, TrackballDragTurnsOnlyInsideTheBallAndResumesFromTheFirs
     std::vector<Point> path;
     for (int16_t h : k.hs) path.push_back(Point{75, h});
     RunPath(path);
+    gMiddle = k.middle;
     const bool turned = TrackballDrag(window_, TPt3d{100, 75, 0}, k.live, nullptr);
     EndPath();
     EXPECT_EQ(turned, k.angle != 0);
@@ -775,6 +784,420 @@ TEST_F(ViewControlTest, TrackballDragWithCtrlAndTheSnapFileTurnsAboutAWorldAxis)
   SetProgramFolder(nullptr);
   ResetSnapRotateAxisSetting();
   fs::remove_all(folder);
+}
+
+}  // namespace
+
+// ---- Boxes of the geometry, the fit to the selection, the centre's geometry modes ------------
+
+#include "document/op_tile_list_state.h"
+#include "geometry/coord_systems.h"
+#include "geometry/entity_access.h"
+#include "geometry/entity_creation.h"
+#include "geometry/joins.h"
+#include "geometry/machine_cs.h"
+#include "geometry/select_list.h"
+#include "geometry/workgroups.h"
+#include "machine/tests/workpieces/wp_test_support.h"
+
+namespace {
+
+bool SameBox(const CBox3d& a, const CBox3d& b, double tol) {
+  return std::fabs(a.min.x - b.min.x) <= tol && std::fabs(a.min.y - b.min.y) <= tol &&
+         std::fabs(a.min.z - b.min.z) <= tol && std::fabs(a.max.x - b.max.x) <= tol &&
+         std::fabs(a.max.y - b.max.y) <= tol && std::fabs(a.max.z - b.max.z) <= tol;
+}
+
+::testing::AssertionResult BoxIs(const CBox3d& got, TPt3d mn, TPt3d mx) {
+  // Flat directions are grown by the part tolerance on each side.
+  const double t = 2 * UnitTolerance();
+  if (SameBox(got, CBox3d{mx, mn}, t)) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "box (" << got.min.x << ", " << got.min.y << ", " << got.min.z << ")-("
+                                       << got.max.x << ", " << got.max.y << ", " << got.max.z << ")";
+}
+
+// One work piece whose stock is (-6, -3, -2)-(0, 3, 0), and a workgroup with a point (1, 1, 0), a
+// line (0, 0, 0)-(5, 0, 0), a full circle about (2, 3, 1) of radius 1.5 and the quarter arc of
+// radius 3 about the origin from (3, 0) to (0, 3).
+class ViewBoxesTest : public ViewControlTest {
+ protected:
+  void SetUp() override {
+    ViewControlTest::SetUp();
+    SetMachineDefHooks(MachineDefHooks{});
+    InstallMachineTableServices();
+    CMachDef d;
+    d.add_axis(wp_test::Axis("X", "", CAxisDef::kLinear, 0, {1, 0, 0}));
+    d.add_component(wp_test::WP(1, "X"));
+    d.add_component(wp_test::TG(1, ""));
+    SetCurrentMachineDef(d);
+    EnsureMachineCSs();
+    WPRecord* r = EditWPRecord(1);
+    ASSERT_NE(r, nullptr);
+    r->info.initialStock = 1;
+    const double mn[3] = {-6, -3, -2}, mx[3] = {0, 3, 0};
+    for (int i = 0; i < 3; ++i) {
+      r->info.stockMin[i] = mn[i];
+      r->info.stockMax[i] = mx[i];
+    }
+    ASSERT_TRUE(LoadWorkgroupTable());
+    wg_ = GetCurWG();
+    ASSERT_GE(wg_, 1);
+    // Entities are made in the current CS: work piece 1's base.
+    SetCurCS(WPStdCS(1, kStdXY), false);
+    trPoint p{};
+    p.x = 1;
+    p.y = 1;
+    p.ref1 = p.ref2 = kNoGeoRef;
+    point_ = CreatePoint(wg_, p, false, false);
+    trLine l{};
+    l.end[0] = 5;
+    for (GeoRef& g : l.cref) g = kNoGeoRef;
+    l.join1 = l.join2 = kNoGeoRef;
+    line_ = CreateLine(wg_, l, false, false);
+    trCircle c{};
+    c.centre[0] = 2;
+    c.centre[1] = 3;
+    c.centre[2] = 1;
+    c.radius = 1.5;
+    c.start[0] = c.end[0] = 3.5;
+    c.start[1] = c.end[1] = 3;
+    c.start[2] = c.end[2] = 1;
+    c.dir = 1;
+    c.join1 = c.join2 = kNoGeoRef;
+    for (GeoRef& g : c.cref) g = kNoGeoRef;
+    circle_ = CreateCircle(wg_, c, false);
+    trCircle a{};
+    a.radius = 3;
+    a.start[0] = 3;
+    a.end[1] = 3;
+    a.dir = 1;
+    a.joined = 1;
+    a.join1 = a.join2 = kNoGeoRef;
+    for (GeoRef& g : a.cref) g = kNoGeoRef;
+    arc_ = CreateCircle(wg_, a, false);
+    // Creation makes a full circle; the joined flag makes it the arc between its ends.
+    ASSERT_TRUE(GetCircleRecord(arc_, false, a));
+    a.joined = 1;
+    ASSERT_TRUE(PutCircleRecord(arc_, false, a));
+    ASSERT_GT(point_, 0);
+    ASSERT_GT(line_, 0);
+    ASSERT_GT(circle_, 0);
+    ASSERT_GT(arc_, 0);
+    GetGeoSelectList().Clear(false);
+  }
+  void TearDown() override {
+    GetGeoSelectList().Clear(false);
+    SetCurCS(0, false);
+    SetCurrentMachineDef(CMachDef{});
+    SetMachineDefHooks(MachineDefHooks{});
+    ViewControlTest::TearDown();
+  }
+  int16_t wg_ = -1;
+  int32_t point_ = 0, line_ = 0, circle_ = 0, arc_ = 0;
+};
+
+TEST_F(ViewBoxesTest, EntityBoxesMeasureEachKindAndTheGeometryBoxTheirUnion) {
+  struct Case {
+    const char* what;
+    GeoRef ref;
+    bool empty;
+    TPt3d mn, mx;
+  } cases[] = {
+      {"point", {point_, kGeoPoint}, false, {1, 1, 0}, {1, 1, 0}},
+      {"line", {line_, kGeoLine}, false, {0, 0, 0}, {5, 0, 0}},
+      {"circle", {circle_, kGeoCircle}, false, {0.5, 1.5, 1}, {3.5, 4.5, 1}},
+      {"quarter arc", {arc_, kGeoCircle}, false, {0, 0, 0}, {3, 3, 0}},
+      {"slot past the list", {arc_ + 5, kGeoCircle}, true, {}, {}},
+      {"no such kind", {1, kGeoNone}, true, {}, {}},
+  };
+  for (const Case& k : cases) {
+    CBox3d b;
+    ASSERT_EQ(GetEntityBox(&b, &k.ref, -1, -1, true), &b);
+    if (k.empty) {
+      EXPECT_TRUE(b.IsEmpty()) << k.what;
+    } else {
+      EXPECT_TRUE(BoxIs(b, k.mn, k.mx)) << k.what;
+    }
+    // The workgroup named explicitly gives the same.
+    CBox3d named;
+    GetEntityBox(&named, &k.ref, wg_, -1, true);
+    EXPECT_TRUE(SameBox(b, named, 0) || (b.IsEmpty() && named.IsEmpty())) << k.what;
+  }
+  CBox3d wg, all;
+  EXPECT_TRUE(BoxIs(*GetWorkgroupBox(&wg, wg_, -1), {0, 0, 0}, {5, 4.5, 1}));
+  EXPECT_TRUE(BoxIs(*GetGeometryBox(&all, -1), {0, 0, 0}, {5, 4.5, 1}));
+  // A deleted entity no longer counts.
+  DeleteGeo(GeoRef{line_, kGeoLine}, false, false, false);
+  const GeoRef line{line_, kGeoLine};
+  CBox3d gone;
+  EXPECT_TRUE(GetEntityBox(&gone, &line, -1, -1, true)->IsEmpty());
+  EXPECT_TRUE(BoxIs(*GetGeometryBox(&all, -1), {0, 0, 0}, {3.5, 4.5, 1}));
+  // A work piece the machine does not have has no box; nothing at all falls back to the stock.
+  EXPECT_TRUE(GetGeometryBox(&all, 2)->IsEmpty());
+  for (const GeoRef& r : {GeoRef{point_, kGeoPoint}, GeoRef{circle_, kGeoCircle}, GeoRef{arc_, kGeoCircle}})
+    DeleteGeo(r, false, false, false);
+  EXPECT_TRUE(BoxIs(*GetGeometryBox(&all, -1), {-6, -3, -2}, {0, 3, 0}));
+}
+
+TEST_F(ViewBoxesTest, ZoomToSelectionFitsTheSelectedEntitiesOrElseTheStock) {
+  // Top view: screen x is world x, screen y world -y; the area is (50, 0)-(150, 114) and the
+  // margin 33.6 pixels, so a box of w x h fits at min(66.4 / w, 80.4 / h).
+  struct Case {
+    const char* what;
+    std::vector<GeoRef> selected;
+    TPt3d centre;
+    double w, h;
+  } cases[] = {
+      {"the circle", {{circle_, kGeoCircle}}, {2, 3, 1}, 3, 3},
+      {"point and line", {{point_, kGeoPoint}, {line_, kGeoLine}}, {2.5, 0.5, 0}, 5, 1},
+      {"nothing: the stock", {}, {-3, 0, -1}, 6, 6},
+  };
+  for (const Case& k : cases) {
+    GetGeoSelectList().Clear(false);
+    for (const GeoRef& r : k.selected) GetGeoSelectList().Add(r, false);
+    CurrentView().zoom = 3;  // any start
+    DoViewCommand(13, false, true);
+    const ViewRecord& v = CurrentView();
+    EXPECT_NEAR(v.zoom, std::min(66.4 / k.w, 80.4 / k.h), 1e-6 * v.zoom) << k.what;
+    const TPt3d c = Project(v, k.centre);
+    EXPECT_NEAR(c.x, 100, 1e-6) << k.what;
+    EXPECT_NEAR(c.y, 57, 1e-6) << k.what;
+    EXPECT_DOUBLE_EQ(CurrentViewHistory().Peek().zoom, v.zoom) << k.what;
+  }
+  // The plain fit always fits the stock, whatever is selected.
+  GetGeoSelectList().Add(GeoRef{circle_, kGeoCircle}, false);
+  ZoomToFit(nullptr);
+  EXPECT_NEAR(CurrentView().zoom, std::min(66.4 / 6, 80.4 / 6), 1e-6);
+}
+
+TEST_F(ViewBoxesTest, CentreModesFourAndFivePlaceTheCentreOnTheGeometryOrTheSelection) {
+  ShowStandardView(1, false);
+  struct Case {
+    const char* what;
+    int32_t command;
+    std::vector<GeoRef> selected;
+    TPt3d world;
+  } cases[] = {
+      {"all geometry", 11, {}, {2.5, 2.25, 0.5}},
+      {"the selected circle", 12, {{circle_, kGeoCircle}}, {2, 3, 1}},
+      {"nothing selected: the stock", 12, {}, {-3, 0, -1}},
+      {"stock boxes", 10, {}, {-3, 0, -1}},
+  };
+  for (const Case& k : cases) {
+    GetGeoSelectList().Clear(false);
+    for (const GeoRef& r : k.selected) GetGeoSelectList().Add(r, false);
+    DoViewCommand(k.command, false, false);
+    EXPECT_EQ(GetRotationCentreMode(), k.command - 7) << k.what;
+    // Flat directions of a box are grown by the tolerance, which moves a centre by a hair.
+    const TPt3d w = GetRotationCentreWorld();
+    ExpectNear(w, k.world, 1e-4, k.what);
+    // Its screen point is where the view shows it, and turning keeps it there.
+    const TPt3d s = GetRotationCentreScreen();
+    const TPt3d p = Project(CurrentView(), w);
+    EXPECT_NEAR(p.x, s.x, 1e-9) << k.what;
+    EXPECT_NEAR(p.y, s.y, 1e-9) << k.what;
+    const TPt3d axis{0, 1, 0};
+    RotateView(&axis, 30);
+    const TPt3d q = Project(CurrentView(), w);
+    EXPECT_NEAR(q.x, s.x, 1e-9) << k.what;
+    EXPECT_NEAR(q.y, s.y, 1e-9) << k.what;
+  }
+  // Mode 5 keeps the box it measured until chosen again.
+  GetGeoSelectList().Clear(false);
+  GetGeoSelectList().Add(GeoRef{circle_, kGeoCircle}, false);
+  ComputeRotationCentre(5);
+  GetGeoSelectList().Clear(false);
+  GetGeoSelectList().Add(GeoRef{point_, kGeoPoint}, false);
+  ComputeRotationCentre(0);
+  ExpectNear(GetRotationCentreWorld(), {2, 3, 1}, 1e-9, "kept");
+  ComputeRotationCentre(5);
+  ExpectNear(GetRotationCentreWorld(), {1, 1, 0}, 1e-4, "measured again");
+}
+
+// ---- Turns about an axis, the exchanged view state, the view along a tool ---------------------
+
+// The turn that takes orientation a to b, applied on the view side: b a^T.
+trMatrix TurnBetween(const trMatrix& a, const trMatrix& b) {
+  trMatrix r;
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) {
+      double s = 0;
+      for (int k = 0; k < 3; ++k) s += b.m[i][k] * a.m[j][k];
+      r.m[i][j] = s;
+    }
+  return r;
+}
+
+TEST_F(ViewBoxesTest, RotateViewAboutAxisTurnsAboutTheAxisGivenAndKeepsZoomAndCentre) {
+  struct Case {
+    const char* what;
+    int16_t cs;
+    bool pivot;
+    TPt3d axis;
+    double degrees;
+    TPt3d fixed;  // the view-side direction the turn keeps, the axis's own sense
+  } cases[] = {
+      {"view X, 90", 0, false, {1, 0, 0}, 90, {1, 0, 0}},
+      {"view Y, -30, with a pivot", 0, true, {0, 2, 0}, -30, {0, 1, 0}},
+      // The XZ plane's CS has X along world X and Y along world Z, so its Z is world -Y.
+      {"the XZ plane's normal, 45", WPStdCS(1, kStdXZ), false, {0, 0, 1}, 45, {0, -1, 0}},
+  };
+  for (const Case& k : cases) {
+    ShowStandardView(1, false);
+    CurrentView().zoom = 6.5;
+    ComputeRotationCentre(1);
+    const ViewRecord before = CurrentView();
+    const TPt3d w = GetRotationCentreWorld(), s = GetRotationCentreScreen();
+    const TPt3d pivot{40, -7, 3};
+    const int32_t pushes = CurrentViewHistory().Index();
+    ASSERT_EQ(RotateViewAboutAxis(k.cs, k.pivot ? &pivot : nullptr, &k.axis, k.degrees), 0) << k.what;
+    const ViewRecord& v = CurrentView();
+    const trMatrix r = TurnBetween(before.orientation, v.orientation);
+    const TPt3d fixed = Apply(r, k.fixed);
+    ExpectNear(fixed, k.fixed, 1e-12, k.what);
+    // A direction square to the axis turns by the angle, right-handed about it.
+    const TPt3d u = std::fabs(k.fixed.x) > 0.5 ? TPt3d{0, 0, 1} : TPt3d{1, 0, 0};
+    const TPt3d ru = Apply(r, u);
+    EXPECT_NEAR(Dot(ru, u), std::cos(k.degrees * M_PI / 180), 1e-12) << k.what;
+    EXPECT_NEAR(Dot(Cross(u, ru), k.fixed), std::sin(k.degrees * M_PI / 180), 1e-12) << k.what;
+    EXPECT_DOUBLE_EQ(v.zoom, 6.5) << k.what;
+    const TPt3d p = Project(v, w);
+    EXPECT_NEAR(p.x, s.x, 1e-9) << k.what;
+    EXPECT_NEAR(p.y, s.y, 1e-9) << k.what;
+    EXPECT_EQ(CurrentViewHistory().Index(), (pushes + 1) % ViewHistory::kSize) << k.what;
+  }
+  // The same turn as RotateView for view axes.
+  ShowStandardView(1, false);
+  const TPt3d axis{0.3, -0.4, 0.5};
+  RotateViewAboutAxis(0, nullptr, &axis, 20);
+  const trMatrix viaAxis = CurrentView().orientation;
+  ShowStandardView(1, false);
+  RotateView(&axis, 20);
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) EXPECT_NEAR(CurrentView().orientation.m[i][j], viaAxis.m[i][j], 1e-12);
+  // No axis, or one of no length: -1 and the view stays.
+  const ViewRecord kept = CurrentView();
+  const TPt3d zero{0, 0, 0};
+  EXPECT_EQ(RotateViewAboutAxis(0, nullptr, nullptr, 10), -1);
+  EXPECT_EQ(RotateViewAboutAxis(0, nullptr, &zero, 10), -1);
+  EXPECT_TRUE(EqualMatrix(CurrentView().orientation, kept.orientation));
+}
+
+TEST_F(ViewBoxesTest, ExchangeViewStateCarriesViewAndCentreInItsLayout) {
+  static_assert(offsetof(ViewStateRecord, zoom) == 0);
+  static_assert(offsetof(ViewStateRecord, centreH) == 24);
+  static_assert(offsetof(ViewStateRecord, centreX) == 48);
+  static_assert(offsetof(ViewStateRecord, orientation) == 72);
+  EXPECT_EQ(ExchangeViewState(false, nullptr), -1);
+  EXPECT_EQ(ExchangeViewState(true, nullptr), -1);
+  ShowStandardView(1, false);
+  ComputeRotationCentre(1);
+  ViewStateRecord got{};
+  ASSERT_EQ(ExchangeViewState(false, &got), 0);
+  EXPECT_DOUBLE_EQ(got.zoom, CurrentView().zoom);
+  EXPECT_DOUBLE_EQ(got.panX, CurrentView().panX);
+  EXPECT_DOUBLE_EQ(got.panY, CurrentView().panY);
+  EXPECT_DOUBLE_EQ(got.centreH, 100);
+  EXPECT_DOUBLE_EQ(got.centreV, 57);
+  EXPECT_DOUBLE_EQ(got.centreX, GetRotationCentreWorld().x);
+  EXPECT_DOUBLE_EQ(got.centreZ, GetRotationCentreWorld().z);
+  EXPECT_DOUBLE_EQ(got.orientation[6], CurrentView().orientation.m[1][2]);
+  EXPECT_DOUBLE_EQ(got.orientation[8], CurrentView().orientation.m[2][0]);
+  // Setting: every value lands in its place, the classification word stays.
+  ViewStateRecord put{};
+  put.zoom = 7;
+  put.panX = 11;
+  put.panY = -13;
+  put.centreH = 30;
+  put.centreV = 40;
+  put.centreX = 1;
+  put.centreY = 2;
+  put.centreZ = 3;
+  const double terms[12] = {0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 1, 0};  // a quarter turn about Z
+  std::copy(std::begin(terms), std::end(terms), put.orientation);
+  const int16_t cls = CurrentView().orientation.cls;
+  ASSERT_EQ(ExchangeViewState(true, &put), 0);
+  EXPECT_DOUBLE_EQ(CurrentView().zoom, 7);
+  EXPECT_DOUBLE_EQ(CurrentView().panX, 11);
+  EXPECT_DOUBLE_EQ(CurrentView().panY, -13);
+  EXPECT_EQ(CurrentView().orientation.cls, cls);
+  EXPECT_EQ(CurrentView().orientation.m[0][1], 1);
+  EXPECT_EQ(CurrentView().orientation.m[1][0], -1);
+  ExpectNear(GetRotationCentreScreen(), {30, 40, 0}, 0, "screen");
+  ExpectNear(GetRotationCentreWorld(), {1, 2, 3}, 0, "world");
+  // The view matrices follow at once: world (1, 0, 0) is now straight down from the pan point.
+  TPt3d p{1, 0, 0};
+  WorldToView(&p);
+  EXPECT_NEAR(p.x, 11, 1e-9);
+  EXPECT_NEAR(p.y, -13 + 7, 1e-9);
+}
+
+TEST_F(ViewBoxesTest, TheViewAlongAToolBringsItsAxisTowardTheViewer) {
+  // A lathe tool lying along +X with its X pointing down: columns X (0, 0, -1), Y (0, 1, 0),
+  // Z (1, 0, 0).
+  trMatrix tool;
+  const double cols[3][3] = {{0, 0, -1}, {0, 1, 0}, {1, 0, 0}};
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 3; ++c) tool.m[r][c] = cols[c][r];
+  ClassifyMatrix(tool);
+  trMatrix o;
+  OrientAlongTool(tool, 1, &o);
+  ExpectNear(Apply(o, {1, 0, 0}), {0, 0, 1}, 1e-12, "tool Z toward the viewer");
+  ExpectNear(Apply(o, {0, 0, -1}), {1, 0, 0}, 1e-12, "tool X to the right");
+  ExpectNear(Apply(o, {0, 1, 0}), {0, 1, 0}, 1e-12, "tool Y up");
+  EXPECT_EQ(o.cls & kMatTranslate, 0);
+  // Without a selected operation with a lathe tool nothing changes.
+  DeselectAllTiles();
+  ShowStandardView(3, false);
+  const ViewRecord before = CurrentView();
+  ViewAlongOpTool(false);
+  SetOpTileSelected(4, true);  // an operation that does not exist has no tool
+  ViewAlongOpTool(true);
+  DeselectAllTiles();
+  EXPECT_TRUE(EqualMatrix(CurrentView().orientation, before.orientation));
+  EXPECT_EQ(CurrentView().kind, 3);
+}
+
+// Two work pieces, the second one's base 0.254 m (10 inches) along X from the first's: every box
+// of the view is measured in the first one's base.
+TEST_F(ViewControlTest, StockBoxesOfSeveralWorkPiecesAreMeasuredInTheFirstOnesBase) {
+  SetPartUnits(true);
+  SetMachineDefHooks(MachineDefHooks{});
+  InstallMachineTableServices();
+  CMachDef d;
+  d.add_axis(wp_test::Axis("X", "", CAxisDef::kLinear, 0, {1, 0, 0}));
+  d.add_component(wp_test::WP(1, "X"));
+  CWPDef second = wp_test::WP(2, "X");
+  trMatrix shifted;
+  shifted.m[0][3] = 0.254;
+  ClassifyMatrix(shifted);
+  second.set_matrix(shifted);
+  d.add_component(second);
+  d.add_component(wp_test::TG(1, ""));
+  SetCurrentMachineDef(d);
+  EnsureMachineCSs();
+  const auto stock = [](int32_t wp, TPt3d mn, TPt3d mx) {
+    WPRecord* r = EditWPRecord(wp);
+    ASSERT_NE(r, nullptr);
+    r->info.initialStock = 1;
+    for (int i = 0; i < 3; ++i) {
+      r->info.stockMin[i] = (&mn.x)[i];
+      r->info.stockMax[i] = (&mx.x)[i];
+    }
+  };
+  stock(1, {-6, -3, -2}, {0, 3, 0});
+  stock(2, {0, 0, 0}, {2, 2, 1});
+  CBox3d all;
+  GetStockBoxes(&all);
+  EXPECT_TRUE(BoxIs(all, {-6, -3, -2}, {12, 3, 1}));
+  // With no geometry each work piece stands for its stock.
+  ASSERT_TRUE(LoadWorkgroupTable());
+  CBox3d geometry;
+  EXPECT_TRUE(BoxIs(*GetGeometryBox(&geometry, -1), {-6, -3, -2}, {12, 3, 1}));
+  // A single work piece's box is in its own base.
+  EXPECT_TRUE(BoxIs(*GetGeometryBox(&geometry, 2), {0, 0, 0}, {2, 2, 1}));
+  SetCurrentMachineDef(CMachDef{});
+  SetMachineDefHooks(MachineDefHooks{});
 }
 
 }  // namespace

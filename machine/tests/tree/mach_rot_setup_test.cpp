@@ -479,3 +479,51 @@ TEST_F(MachRotSetup, PolarMovesComeOntoTheToolPlane) {
   }
   EXPECT_EQ(steps, 32);
 }
+
+TEST_F(MachRotSetup, AToolsOrientationInAWorkPieceIsItsPositionsTurnWithoutTheOffset) {
+  trMatrix plain;
+  EXPECT_EQ(GetToolOrientMatrix(5, 1, plain).cls, kMatIdentity);
+  // Position 1 of the turret holds its tools lying along +X (tool Z) with tool X down, and sits
+  // well away from the group's origin.
+  CMachDef d;
+  d.add_axis(wp_test::Axis("X", "", CAxisDef::kLinear, 0, {1, 0, 0}));
+  d.add_axis(wp_test::Axis("Y", "X", CAxisDef::kLinear, 1, {0, 1, 0}));
+  d.add_axis(wp_test::Axis("Z", "Y", CAxisDef::kLinear, 2, {0, 0, 1}));
+  d.add_axis(wp_test::Axis("A", "", CAxisDef::kRotary, 0, {1, 0, 0}));
+  d.add_axis(wp_test::Axis("C", "A", CAxisDef::kRotary, 2, {0, 0, 1}));
+  d.add_component(WP(1, "C"));
+  CTGDef tg = TG(1, "Z", 0);
+  CToolPos pos;
+  trMatrix m;
+  const double cols[3][3] = {{0, 0, -1}, {0, 1, 0}, {1, 0, 0}};  // tool X, Y, Z in the group
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 3; ++c) m.m[r][c] = cols[c][r];
+  m.m[0][3] = 0.1;
+  m.m[2][3] = -0.2;
+  ClassifyMatrix(m);
+  pos.set_matrix(m);
+  tg.add_tool_pos(pos);
+  tg.add_tool_pos(CToolPos{});
+  d.add_component(tg);
+  Use(d);
+  struct Case {
+    int32_t tool, wp;
+    bool turned;
+  } cases[] = {{5, 1, true}, {9, 1, false}, {5, 7, false}, {0, 1, false}, {5, 0, false}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(::testing::Message() << k.tool << " " << k.wp);
+    trMatrix out;
+    out.m[0][1] = 5;  // whatever was there goes
+    GetToolOrientMatrix(k.tool, k.wp, out);
+    EXPECT_EQ(out.m[0][3], 0);
+    EXPECT_EQ(out.m[1][3], 0);
+    EXPECT_EQ(out.m[2][3], 0);
+    if (!k.turned) {
+      EXPECT_EQ(out.cls, kMatIdentity);
+      continue;
+    }
+    for (int c = 0; c < 3; ++c)
+      EXPECT_TRUE(Near({out.m[0][c], out.m[1][c], out.m[2][c]}, {cols[c][0], cols[c][1], cols[c][2]}, 1e-12)) << c;
+    EXPECT_NE(out.cls, kMatIdentity);
+  }
+}
