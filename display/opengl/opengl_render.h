@@ -154,6 +154,14 @@ class COpenGLRender {
   int32_t AddTransparentPolygon(int32_t count, const double* points, const double* colour);
   int32_t DrawSolidsPass();
 
+  // ---- Overlay shapes (gl_state_scopes.cpp) ----
+  // A band around a line: a GLU cylinder (and end spheres) under the grey polygon stipple, in
+  // the current CS. -1 when GL is not active, else 0.
+  int32_t DrawStippledCylinder(const double start[3], const double end[3], double radius,
+                               const uint16_t colour[3], bool spheres);
+  // A 1-pixel segment between two display-CS points in the colour of a palette index.
+  int32_t DrawSegment3D(const double from[3], const double to[3], int32_t index);
+
   bool CaptureMode() const { return captureMode_; }
   void SetCaptureMode(bool on) { captureMode_ = on; }
   bool IdleRefresh() const { return idleRefresh_; }

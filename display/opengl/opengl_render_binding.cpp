@@ -69,6 +69,7 @@ COpenGl& CPrivateOpenGLRenderData::CurrentDevice() {
 }
 
 void CPrivateOpenGLRenderData::SetCurrentPort(GrafPtr port) {
+  if (portDrawing && portDrawingPort && portDrawingPort != port) EndPortDrawing(portDrawingPort);
   for (size_t i = 0; i < drawables.size(); ++i)
     if (drawables[i]->port == port) current = int32_t(i);
 }
@@ -78,6 +79,9 @@ void CPrivateOpenGLRenderData::SetCurrentImagePort(GrafPtr imagePort) {
 }
 
 void CPrivateOpenGLRenderData::RemoveDrawables() {
+  SetGLPortProcs(nullptr, false);
+  portDrawing = false;
+  portDrawingPort = nullptr;
   for (auto& d : drawables) d->device.DestroyContext(d->port);
   drawables.clear();
   current = -1;
@@ -154,24 +158,11 @@ void COpenGLRender::PrepareWindow(GrafPtr port, GrafPtr imagePort) {
   SetPortProcs(port, UseOpenGL());
 }
 
-void COpenGLRender::SetPortProcs(GrafPtr port, bool on) {
-  if (!private_) return;
-  // The procedures themselves come with the GL port drawing; the drawable keeps the switch.
-  for (auto& d : private_->drawables)
-    if (!port || d->port == port) d->portProcs = on;
-}
-
-bool COpenGLRender::PortProcsInstalled(GrafPtr port) const {
-  CPrivateOpenGLRenderData::Drawable* d = private_ ? private_->FindDrawable(port) : nullptr;
-  return d && d->portProcs;
-}
-
 bool COpenGLRender::DrawLabelText(int16_t, int16_t, int32_t, const char*, int32_t, double) { return false; }
 void COpenGLRender::DrawTriadAt(const double*, int32_t, int32_t) {}
 void COpenGLRender::DrawCornerTriad() {
   if (IsGLActive()) CurrentDevice()->DrawTriad(30, 30, 25);
 }
-void COpenGLRender::BeginPortDrawing(int32_t) {}
 void COpenGLRender::DrawTransparentPolygons() {}
 int32_t COpenGLRender::AddTransparentPolygon(int32_t, const double*, const double*) { return 0; }
 int32_t COpenGLRender::DrawSolidsPass() { return 0; }

@@ -148,12 +148,20 @@ void CopyPortPen(GLPenState* s, const GrafPort* port, uint8_t kind) {
   s->fore = port->rgbFgColor;
   s->penH = port->pnLoc.h;
   s->penV = port->pnLoc.v;
+  if (port->clipRgn && *port->clipRgn) s->clipBox = (**port->clipRgn).rgnBBox;
+  std::memcpy(s->fillPattern, port->fillPat.pat, 8);
+  std::memcpy(s->backPattern, port->bkPat.pat, 8);
+  s->back = port->rgbBkColor;
 }
 
 bool SamePenState(const GLPenState& a, const GLPenState& b) {
   return a.kind == b.kind && a.notColorPort == b.notColorPort && a.penWidth == b.penWidth &&
          std::memcmp(a.penPattern, b.penPattern, 8) == 0 && a.textMode == b.textMode && a.penMode == b.penMode &&
-         a.fore.red == b.fore.red && a.fore.green == b.fore.green && a.fore.blue == b.fore.blue;
+         a.fore.red == b.fore.red && a.fore.green == b.fore.green && a.fore.blue == b.fore.blue &&
+         a.clipBox.top == b.clipBox.top && a.clipBox.left == b.clipBox.left && a.clipBox.bottom == b.clipBox.bottom &&
+         a.clipBox.right == b.clipBox.right && std::memcmp(a.fillPattern, b.fillPattern, 8) == 0 &&
+         std::memcmp(a.backPattern, b.backPattern, 8) == 0 && a.back.red == b.back.red &&
+         a.back.green == b.back.green && a.back.blue == b.back.blue;
 }
 
 void GLPolylineBuffer::Start(const GLPenState& s) {

@@ -31,4 +31,19 @@ class CPrivateOpenGLRenderData {
   std::vector<std::unique_ptr<Drawable>> drawables;
   COpenGl defaultDevice;
   int32_t current = -1;
+
+  // ---- The 2-D port drawing (gl_port_drawing.cpp) ----
+  // Enters the port-drawing mode for the port (null: the current drawable's port).
+  void BeginPortDrawing(GrafPtr port);
+  void EndPortDrawing(GrafPtr port);
+  // Installs (on) or removes the GL procedures in the ports of the port's drawables (null: all).
+  void SetGLPortProcs(GrafPtr port, bool on);
+  GrafPtr CurrentPort();
+  GrafPtr CurrentImagePort();
+  bool CurrentDrawableValid();
+  COpenGl& FindDeviceForPort(GrafPtr port);
+  void ApplyCurrentView();
+  bool portDrawing = false;
+  GrafPtr portDrawingPort = nullptr;
+  QDProcs portProcs{};
 };

@@ -1,0 +1,559 @@
+// The port drawing of the geometry window under OpenGL, on a real surfaceless EGL context: the
+// pen snapshot applied per verb, the oval outlines, and the GL procedures of the window's port
+// checked against the toolbox's own drawing of the same calls in an offscreen port.
+#include "display/opengl/egl_drawable.h"
+#include "display/opengl/gl_check.h"
+#include "display/opengl/gl_draw_calls.h"
+#include "display/opengl/gl_port_drawing.h"
+#include "display/opengl/opengl_render_device.h"
+#include "display/opengl/opengl_render_private.h"
+#include "display/tests/support/geo_window_fixture.h"
+
+#include <GL/gl.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace geowin {
+namespace {
+
+std::vector<std::string>& Calls() {
+  static std::vector<std::string> calls;
+  return calls;
+}
+int CountCalls(const char* prefix) {
+  int n = 0;
+  for (const std::string& c : Calls()) n += c.rfind(prefix, 0) == 0;
+  return n;
+}
+
+void SetTableEntry(int n, float r, float g, float b) {
+  uint8_t* e = GetOpenGLRender()->Prefs().data() + kPrefsColorTable + size_t(n) * 12;
+  const float rgb[3] = {r, g, b};
+  std::memcpy(e, rgb, 12);
+}
+
+using Picture = std::vector<uint32_t>;  // 0xRRGGBB, rows top down
+
+class GLPortDrawingTest : public GeoWindowTest {
+ protected:
+  void SetUp() override {
+    GeoWindowTest::SetUp();
+    if (!EglDrawable::DisplayAvailable()) GTEST_SKIP() << "no EGL display";
+    ClearOvalOutlineCache();
+    Calls().clear();
+    SetGLCallChecking(true);
+    ClearGLErrors();
+    SetGLCallObserver([](const char* call) { Calls().push_back(call); });
+  }
+  void TearDown() override {
+    SetGLCallObserver(nullptr);
+    EXPECT_EQ(FirstGLError(), 0u) << "a GL call raised an error";
+    SetGLCallChecking(false);
+    COpenGLRender* r = GetOpenGLRender();
+    if (r->Private()) r->Private()->RemoveDrawables();
+    r->ResetPrefs();
+    r->UseOpenGL();
+    GeoWindowTest::TearDown();
+  }
+  // OpenGL on, the window attached, a pass opened on the back buffer, cleared to white.
+  void Begin() {
+    SetTableEntry(5, 1, 1, 1);
+    COpenGLRender* r = GetOpenGLRender();
+    r->SetPrefsInt(kPrefsOpenGLSwitch, 1);
+    r->PrepareWindow(window_, offscreen_);
+    ASSERT_TRUE(r->AttachWindow(window_));
+    ASSERT_TRUE(IsGLActive());
+    ASSERT_TRUE(r->PortProcsInstalled(window_));
+    r->BeginWindowDraw(nullptr);
+    ASSERT_EQ(r->ClearFrame(), 0);
+    SetPort(window_);
+  }
+  // What GL drew, once the 2-D mode is left (pending lines drawn).
+  Picture GLPicture() {
+    EndPortDrawing(nullptr);
+    const GLImage* im = GetOpenGLRender()->CurrentDevice()->ReadBack(false);
+    Picture out(size_t(kWidth) * kHeight);
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = 0; x < kWidth; ++x) {
+        const uint8_t* p = im->pixels.data() + (size_t(im->height - 1 - y) * size_t(im->width) + size_t(x)) * 4;
+        out[size_t(y) * kWidth + size_t(x)] = uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
+      }
+    return out;
+  }
+  // The toolbox's drawing of the same calls, in a white offscreen port of the window's size.
+  static Picture PortPicture(const std::function<void()>& draw) {
+    GrafPtr saved = GetQDPort();
+    const Rect r{0, 0, kHeight, kWidth};
+    CGrafPtr port = NewOffscreenPort(&r, 32);
+    SetPort(port);
+    draw();
+    Picture out;
+    for (int v = 0; v < kHeight; ++v)
+      for (int h = 0; h < kWidth; ++h) out.push_back(Px(port, h, v));
+    DisposeOffscreenPort(port);
+    SetPort(saved);
+    return out;
+  }
+  static uint32_t At(const Picture& p, int h, int v) { return p[size_t(v) * kWidth + size_t(h)]; }
+  static int Differ(const Picture& a, const Picture& b) {
+    int n = 0;
+    for (size_t i = 0; i < a.size(); ++i) n += a[i] != b[i];
+    return n;
+  }
+  static int CountIn(const Picture& p, uint32_t c) {
+    int n = 0;
+    for (uint32_t v : p) n += v == c;
+    return n;
+  }
+};
+
+// ---- The oval outline cache -----------------------------------------------------------------
+
+TEST_F(GLPortDrawingTest, OvalOutlinesHaveOnePointPerPixelAndAHalfOfTheXRadius) {
+  const struct {
+    int16_t w, h;
+    size_t n;  // points before the closing copy
+  } cases[] = {{100, 50, 209}, {2, 2, 12}, {1000, 40, 1024}, {3, 9, 12}, {20, 20, 41}};
+  for (const auto& c : cases) {
+    const Rect r{10, 20, int16_t(10 + c.h), int16_t(20 + c.w)};
+    const auto& pts = GetOvalOutline(r);
+    ASSERT_EQ(pts.size(), c.n + 1) << c.w << "x" << c.h;
+    EXPECT_EQ(pts.back(), pts.front()) << "closed by a copy of the first point";
+    const double rx = c.w / 2, ry = c.h / 2;
+    EXPECT_DOUBLE_EQ(pts.front().first, 2 * rx);
+    EXPECT_DOUBLE_EQ(pts.front().second, ry);
+    for (const auto& [x, y] : pts) {
+      // Relative to the top-left corner, on the ellipse of the half sizes (independent form).
+      const double e = std::pow((x - rx) / rx, 2) + std::pow((y - ry) / ry, 2);
+      EXPECT_NEAR(e, 1.0, 1e-9);
+    }
+  }
+}
+
+TEST_F(GLPortDrawingTest, TheOvalCacheCountsUsesAndEmptiesWholeAtTheEleventhSize) {
+  for (int16_t w = 10; w < 20; ++w) GetOvalOutline(Rect{0, 0, 8, w});
+  EXPECT_EQ(OvalOutlineCacheSize(), 10u);
+  const Rect again{5, 5, 13, 15};  // the size 10 x 8 at another place
+  GetOvalOutline(again);
+  GetOvalOutline(again);
+  EXPECT_EQ(OvalOutlineUseCount(again), 2);
+  EXPECT_EQ(OvalOutlineCacheSize(), 10u);
+  GetOvalOutline(Rect{0, 0, 8, 40});
+  EXPECT_EQ(OvalOutlineCacheSize(), 1u);
+  EXPECT_EQ(OvalOutlineUseCount(again), -1);
+}
+
+// ---- The pen snapshot -----------------------------------------------------------------------
+
+TEST_F(GLPortDrawingTest, ThePenSnapshotSetsStippleLogicOpAndScissorByVerb) {
+  Begin();
+  COpenGl* dev = GetOpenGLRender()->CurrentDevice();
+  auto stippleOf = [] {
+    GLubyte mask[128];
+    glGetPolygonStipple(mask);
+    return std::vector<uint8_t>(mask, mask + 8);  // two rows, four bytes each
+  };
+  const struct {
+    const char* what;
+    int16_t width;
+    const Pattern* pen;
+    int16_t mode;
+    int32_t verb;
+    int32_t lineKind;  // 0 solid, 1 dashed, 2 dotted
+    bool polygonStipple;
+    uint8_t row0, row1;  // the mask's first two rows when on
+  } cases[] = {
+      {"solid pen", 1, &qd.black, patCopy, 0, 0, false, 0, 0},
+      {"grey pen, width 1", 1, &qd.gray, patCopy, 0, 2, true, qd.gray.pat[0], qd.gray.pat[1]},
+      {"grey pen, width 2", 2, &qd.gray, patCopy, 0, 0, true, qd.gray.pat[0], qd.gray.pat[1]},
+      {"light grey pen", 1, &qd.ltGray, patCopy, 0, 1, true, qd.ltGray.pat[0], qd.ltGray.pat[1]},
+      {"paint in pattern XOR takes the outline pattern", 1, &qd.black, patXor, 1, 0, true, qd.gray.pat[0],
+       qd.gray.pat[1]},
+      {"paint in copy takes the pen's", 1, &qd.black, patCopy, 1, 0, false, 0, 0},
+      {"invert takes the outline pattern", 1, &qd.black, patCopy, 3, 0, true, qd.gray.pat[0], qd.gray.pat[1]},
+      {"erase with the white back pattern is solid", 1, &qd.black, patCopy, 2, 0, false, 0, 0},
+      {"fill takes the fill pattern", 1, &qd.black, patCopy, 4, 0, true, qd.dkGray.pat[0], qd.dkGray.pat[1]},
+  };
+  for (const auto& c : cases) {
+    PenSize(c.width, c.width);
+    PenPat(c.pen);
+    PenMode(c.mode);
+    window_->fillPat = qd.dkGray;
+    GLPenState s;
+    CopyPortPen(&s, window_, 0);
+    dev->PenState().notColorPort = 1;
+    EXPECT_TRUE(ApplyPenState(s, c.verb, false)) << c.what;
+    EXPECT_EQ(dev->StippleKind(), c.lineKind) << c.what;
+    EXPECT_EQ(glIsEnabled(GL_LINE_STIPPLE) == GL_TRUE, c.lineKind != 0) << c.what;
+    EXPECT_EQ(glIsEnabled(GL_POLYGON_STIPPLE) == GL_TRUE, c.polygonStipple) << c.what;
+    if (c.polygonStipple) {
+      const std::vector<uint8_t> m = stippleOf();
+      EXPECT_EQ(m, (std::vector<uint8_t>{c.row0, c.row0, c.row0, c.row0, c.row1, c.row1, c.row1, c.row1})) << c.what;
+    }
+    GLint op = 0;
+    glGetIntegerv(GL_LOGIC_OP_MODE, &op);
+    EXPECT_EQ(GLenum(op), c.mode == patXor ? GLenum(GL_INVERT) : GLenum(GL_COPY)) << c.what;
+  }
+  // The same snapshot again sends nothing.
+  GLPenState s;
+  CopyPortPen(&s, window_, 0);
+  Calls().clear();
+  EXPECT_FALSE(ApplyPenState(s, 4, false));
+  EXPECT_TRUE(Calls().empty());
+
+  // The clip box: empty turns the scissor test off, else the box in GL's rows from the bottom.
+  const Rect clip{10, 20, 30, 60};
+  ClipRect(&clip);
+  CopyPortPen(&s, window_, 0);
+  EXPECT_TRUE(ApplyPenState(s, 1, false));
+  GLint box[4];
+  glGetIntegerv(GL_SCISSOR_BOX, box);
+  EXPECT_EQ(glIsEnabled(GL_SCISSOR_TEST), GL_TRUE);
+  EXPECT_EQ(box[0], 20);
+  EXPECT_EQ(box[1], kHeight - 30);
+  EXPECT_EQ(box[2], 40);
+  EXPECT_EQ(box[3], 20);
+  const Rect none{0, 0, 0, 0};
+  ClipRect(&none);
+  CopyPortPen(&s, window_, 0);
+  EXPECT_TRUE(ApplyPenState(s, 1, false));
+  EXPECT_EQ(glIsEnabled(GL_SCISSOR_TEST), GL_FALSE);
+}
+
+TEST_F(GLPortDrawingTest, WithoutACurrentDrawableTheDefaultDeviceServes) {
+  CPrivateOpenGLRenderData* data = GetOpenGLRender()->Private();
+  ASSERT_NE(data, nullptr);
+  data->current = -1;
+  EXPECT_EQ(&data->CurrentDevice(), &data->defaultDevice);
+  EXPECT_EQ(data->CurrentPort(), nullptr);
+  EXPECT_EQ(data->CurrentImagePort(), nullptr);
+  EXPECT_FALSE(data->CurrentDrawableValid());
+  EXPECT_EQ(&data->FindDeviceForPort(window_), &data->defaultDevice);
+  data->SetCurrentImagePort(offscreen_);  // nothing to set it on
+  GetOpenGLRender()->PrepareWindow(window_, offscreen_);
+  EXPECT_EQ(data->CurrentPort(), window_);
+  EXPECT_EQ(data->CurrentImagePort(), offscreen_);
+  EXPECT_EQ(&data->FindDeviceForPort(window_), &data->CurrentDevice());
+  data->current = 7;  // out of range
+  EXPECT_EQ(&data->CurrentDevice(), &data->defaultDevice);
+}
+
+// ---- The procedures against the toolbox -----------------------------------------------------
+
+// Every pixel GL set lies within one pixel of one the toolbox set, and the counts are alike.
+void ExpectNear(const Picture& gl, const Picture& port, const std::string& what) {
+  int far = 0, glInk = 0, portInk = 0;
+  for (int v = 0; v < kHeight; ++v)
+    for (int h = 0; h < kWidth; ++h) {
+      const bool ink = gl[size_t(v) * kWidth + size_t(h)] != 0xFFFFFF;
+      glInk += ink;
+      portInk += port[size_t(v) * kWidth + size_t(h)] != 0xFFFFFF;
+      if (!ink) continue;
+      bool near = false;
+      for (int dv = -1; dv <= 1 && !near; ++dv)
+        for (int dh = -1; dh <= 1 && !near; ++dh) {
+          const int x = h + dh, y = v + dv;
+          near = x >= 0 && y >= 0 && x < kWidth && y < kHeight && port[size_t(y) * kWidth + size_t(x)] != 0xFFFFFF;
+        }
+      far += !near;
+    }
+  EXPECT_EQ(far, 0) << what;
+  EXPECT_GT(glInk, 0) << what;
+  EXPECT_NEAR(double(glInk), double(portInk), 0.25 * portInk + 8) << what;
+}
+
+TEST_F(GLPortDrawingTest, VerbsAgainstShapesDrawWhatTheToolboxDraws) {
+  Begin();
+  const Rect rect{30, 40, 90, 150};
+  RgnHandle rgn = NewRgn(), two = NewRgn();
+  const Rect a{20, 20, 60, 80}, b{70, 100, 120, 170};
+  RectRgn(rgn, &a);
+  RectRgn(two, &b);
+  UnionRgn(rgn, two, rgn);
+  DisposeRgn(two);
+  PolyHandle poly = OpenPoly();
+  MoveTo(30, 20), LineTo(170, 40), LineTo(90, 130), LineTo(30, 20);
+  ClosePoly();
+  const RGBColor red{0xFFFF, 0, 0};
+  auto pen = [&](int16_t width) {
+    RGBForeColor(&red);
+    PenNormal();
+    PenSize(width, width);
+  };
+  struct Case {
+    const char* what;
+    std::function<void()> draw;
+    bool exact;  // pixel for pixel, else within one pixel
+  };
+  const Case cases[] = {
+      {"paint rect", [&] { PaintRect(&rect); }, true},
+      {"fill rect", [&] { FillRect(&rect, &qd.black); }, true},
+      {"invert rect", [&] { InvertRect(&rect); }, true},
+      {"frame rect", [&] { FrameRect(&rect); }, false},
+      {"paint region", [&] { PaintRgn(rgn); }, true},
+      {"fill region", [&] { FillRgn(rgn, &qd.black); }, true},
+      {"frame region", [&] { FrameRgn(rgn); }, true},
+      {"frame region, pen 3", [&] { PenSize(3, 3), FrameRgn(rgn); }, true},
+      {"paint oval", [&] { PaintOval(&rect); }, false},
+      {"invert oval", [&] { InvertOval(&rect); }, false},
+      {"fill oval", [&] { FillOval(&rect, &qd.black); }, false},
+      {"frame oval", [&] { FrameOval(&rect); }, false},
+      {"paint polygon", [&] { PaintPoly(poly); }, false},
+      {"invert polygon", [&] { InvertPoly(poly); }, false},
+      {"frame polygon", [&] { FramePoly(poly); }, false},
+      {"lines", [&] { MoveTo(10, 10), LineTo(190, 140), LineTo(190, 10), Line(-100, 0); }, false},
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(GetOpenGLRender()->ClearFrame(), 0);
+    SetPort(window_);
+    pen(1);
+    c.draw();
+    const Picture gl = GLPicture();
+    const Picture port = PortPicture([&] {
+      pen(1);
+      c.draw();
+    });
+    if (c.exact) EXPECT_EQ(Differ(gl, port), 0) << c.what;
+    else ExpectNear(gl, port, c.what);
+  }
+  // Erasing and the verbs the procedures leave out draw nothing here.
+  ASSERT_EQ(GetOpenGLRender()->ClearFrame(), 0);
+  SetPort(window_);
+  pen(1);
+  EraseOval(&rect);
+  ErasePoly(poly);
+  EXPECT_EQ(CountIn(GLPicture(), 0xFFFFFF), kWidth * kHeight);
+  KillPoly(poly);
+  DisposeRgn(rgn);
+}
+
+TEST_F(GLPortDrawingTest, ErasingWithABlackBackColourPaintsTheWindowBackground) {
+  Begin();
+  SetTableEntry(5, 0, 0, 1);  // a blue window background
+  const RGBColor black{0, 0, 0}, grey{0x8080, 0x8080, 0x8080};
+  const Rect r{10, 10, 40, 60};
+  RGBBackColor(&black);
+  EraseRect(&r);
+  RGBBackColor(&grey);
+  const Rect g{50, 10, 80, 60};
+  EraseRect(&g);
+  const Picture p = GLPicture();
+  EXPECT_EQ(At(p, 10, 10), 0x0000FFu);
+  EXPECT_EQ(At(p, 59, 39), 0x0000FFu);
+  EXPECT_EQ(At(p, 60, 39), 0xFFFFFFu);  // the right edge is outside
+  EXPECT_EQ(At(p, 30, 60), 0x808080u);
+  EXPECT_EQ(CountIn(p, 0x0000FF), 50 * 30);
+  EXPECT_EQ(CountIn(p, 0x808080), 50 * 30);
+}
+
+TEST_F(GLPortDrawingTest, APatternXorOvalPaintIsARectangleWithFourWhiteCornerPoints) {
+  SetTableEntry(5, 0, 0, 0);
+  Begin();
+  SetTableEntry(5, 0, 0, 0);
+  ASSERT_EQ(GetOpenGLRender()->ClearFrame(), 0);
+  SetPort(window_);
+  const RGBColor red{0xFFFF, 0, 0};
+  RGBForeColor(&red);
+  PenPat(&qd.black);
+  PenMode(patXor);
+  const Rect r{20, 30, 40, 70};
+  PaintOval(&r);
+  const Picture p = GLPicture();
+  // Grown one pixel to the left and top; the quad inverts the black background under the grey
+  // stipple of the XOR outlines, and the four points flip single pixels, two of them one pixel
+  // below the quad.
+  const int left = 29, top = 19, right = 70, bottom = 40;
+  int outside = 0, inside = 0;
+  for (int v = 0; v < kHeight; ++v)
+    for (int h = 0; h < kWidth; ++h) {
+      const bool in = h >= left && h < right && v >= top && v < bottom;
+      if (At(p, h, v) != 0 && !in && !(v == bottom && (h == left || h == right - 1))) ++outside;
+      if (in) inside += At(p, h, v) == 0xFFFFFF;
+    }
+  EXPECT_EQ(outside, 0);
+  EXPECT_EQ(At(p, left, bottom), 0xFFFFFFu);
+  EXPECT_EQ(At(p, right - 1, bottom), 0xFFFFFFu);
+  EXPECT_EQ(At(p, left - 1, bottom), 0u);
+  EXPECT_NEAR(inside, (right - left) * (bottom - top) / 2, 4);
+  // Exclusive or: the same paint again takes everything back.
+  SetPort(window_);
+  PaintOval(&r);
+  EXPECT_EQ(CountIn(GLPicture(), 0), kWidth * kHeight);
+}
+
+TEST_F(GLPortDrawingTest, RecordingARegionOrPolygonGivesTheToolboxResultAndDrawsNothing) {
+  Begin();
+  auto record = [](GrafPtr port) {
+    SetPort(port);
+    OpenRgn();
+    const Rect outer{10, 10, 60, 90}, inner{20, 20, 40, 50};
+    FrameRect(&outer);
+    FrameOval(&inner);
+    RgnHandle rgn = NewRgn();
+    CloseRgn(rgn);
+    return rgn;
+  };
+  Calls().clear();
+  RgnHandle gl = record(window_);
+  EXPECT_EQ(CountCalls("glEnd"), 0);
+  const Rect pr{0, 0, kHeight, kWidth};
+  CGrafPtr plain = NewOffscreenPort(&pr, 32);
+  RgnHandle port = record(plain);
+  EXPECT_TRUE(EqualRgn(gl, port));
+  EXPECT_FALSE(EmptyRgn(gl));
+  SetPort(window_);
+  PolyHandle poly = OpenPoly();
+  MoveTo(5, 5), LineTo(50, 5), LineTo(50, 40), LineTo(5, 5);
+  ClosePoly();
+  EXPECT_EQ(PolyPointCount(poly), 4);
+  EXPECT_EQ(CountCalls("glEnd"), 0);
+  KillPoly(poly);
+  DisposeRgn(gl);
+  DisposeRgn(port);
+  DisposeOffscreenPort(plain);
+}
+
+// ---- Text -----------------------------------------------------------------------------------
+
+TEST_F(GLPortDrawingTest, TheTextBytesKeepPercentSignsDropControlsAndStopAt511) {
+  const struct {
+    std::string in, out;
+  } cases[] = {{"50%", "50%"}, {"%s%n", "%s%n"}, {"a\tb\r\nc", "abc"}, {"x\x85", "x..."}, {"\x1f", ""}};
+  for (const auto& c : cases) {
+    const std::vector<uint8_t> b = PortTextBytes(reinterpret_cast<const uint8_t*>(c.in.data()), int32_t(c.in.size()));
+    EXPECT_EQ(std::string(b.begin(), b.end()), c.out) << c.in;
+  }
+  const std::string longText(40000, 'W');
+  EXPECT_EQ(PortTextBytes(reinterpret_cast<const uint8_t*>(longText.data()), 40000).size(), 511u);
+}
+
+TEST_F(GLPortDrawingTest, TextDrawsTheToolboxGlyphsAndMovesThePenByItsWidth) {
+  Begin();
+  const RGBColor blue{0, 0, 0xFFFF};
+  auto style = [&] {
+    RGBForeColor(&blue);
+    TextFont(0);
+    TextSize(14);
+    TextMode(srcOr);
+  };
+  const struct {
+    std::string text, drawn;
+  } cases[] = {{"50% off", "50% off"}, {"%s%n", "%s%n"}, {"a\x01\x02z", "az"}};
+  for (const auto& c : cases) {
+    ASSERT_EQ(GetOpenGLRender()->ClearFrame(), 0);
+    SetPort(window_);
+    style();
+    MoveTo(20, 60);
+    DrawText(c.text.data(), 0, int16_t(c.text.size()));
+    const int16_t width = TextWidth(c.drawn.data(), 0, int16_t(c.drawn.size()));
+    EXPECT_EQ(window_->pnLoc.h, 20 + width - 1) << c.text;  // the drawn width less half a pixel, truncated
+    const Picture gl = GLPicture();
+    const Picture port = PortPicture([&] {
+      style();
+      MoveTo(20, 60);
+      DrawText(c.drawn.data(), 0, int16_t(c.drawn.size()));
+    });
+    EXPECT_GT(CountIn(port, 0x0000FF), 20) << c.text;
+    EXPECT_EQ(Differ(gl, port), 0) << c.text;
+  }
+  // A text longer than the buffer: its first 511 bytes are drawn.
+  SetPort(window_);
+  style();
+  MoveTo(0, 100);
+  const std::string longText(32767, 'i');
+  DrawText(longText.data(), 0, 32767);
+  EXPECT_EQ(window_->pnLoc.h, TextWidth(longText.data(), 0, 511) - 1);
+}
+
+// ---- Bits -----------------------------------------------------------------------------------
+
+TEST_F(GLPortDrawingTest, ABitCopyKeepsMagentaTransparentAndWithoutGLCopiesUnscaled) {
+  Begin();
+  const Rect sr{0, 0, 4, 4};
+  CGrafPtr src = NewOffscreenPort(&sr, 32);
+  SetPort(src);
+  const RGBColor green{0, 0xFFFF, 0}, magenta{0xFFFF, 0, 0xFFFF};
+  RGBForeColor(&green);
+  PaintRect(&sr);
+  SetCPixel(1, 1, &magenta);
+  SetPort(window_);
+  const Rect dst{10, 10, 14, 14};
+  CopyBits(&src->portBits, &window_->portBits, &sr, &dst, srcCopy, nullptr);
+  const Picture p = GLPicture();
+  EXPECT_EQ(At(p, 10, 10), 0x00FF00u);
+  EXPECT_EQ(At(p, 13, 13), 0x00FF00u);
+  EXPECT_EQ(At(p, 11, 11), 0xFFFFFFu) << "the key colour is transparent";
+  EXPECT_EQ(CountIn(p, 0x00FF00), 15);
+
+  // OpenGL off with the procedures still in the port: a stretched copy goes into the port's
+  // pixels at the destination size, from the source's top-left, unscaled.
+  GetOpenGLRender()->SetPrefsInt(kPrefsOpenGLSwitch, 0);
+  ASSERT_FALSE(IsGLActive());
+  Fill(window_, 0xFFFFFF);
+  SetPort(window_);
+  const RGBColor black{0, 0, 0};
+  RGBForeColor(&black);
+  const Rect big{20, 20, 28, 28};
+  CopyBits(&src->portBits, &window_->portBits, &sr, &big, srcCopy, nullptr);
+  EXPECT_EQ(Px(window_, 20, 20), 0x00FF00u);
+  EXPECT_EQ(Px(window_, 23, 23), 0x00FF00u);
+  EXPECT_EQ(Px(window_, 21, 21), 0xFF00FFu);  // one pixel: not stretched to two
+  EXPECT_EQ(Px(window_, 22, 22), 0x00FF00u);
+  EXPECT_EQ(Px(window_, 24, 24), 0xFFFFFFu);  // beyond the source: white
+  DisposeOffscreenPort(src);
+}
+
+// ---- The toolpath cache's calls ---------------------------------------------------------------
+
+TEST_F(GLPortDrawingTest, APointMarkerIsASphereOfThreeAndAHalfPixelsAtItsPoint) {
+  Begin();
+  const RGBColor red{0xFFFF, 0, 0};
+  {
+    GLDrawBatch batch(true);
+    EXPECT_EQ(GetOpenGLRender()->IsDrawingBack(), 1) << "the pass's buffer";
+    SetGLColorFromPort(red);
+    glDisable(GL_LIGHTING);
+    GLDrawPointMarker(TPt3d{0, 0, 0});
+  }
+  EXPECT_EQ(GetOpenGLRender()->IsDrawingBack(), 1);
+  const Picture p = GLPicture();
+  // The world origin is at the window's centre (100, 75) in this view.
+  int n = 0;
+  double sx = 0, sy = 0;
+  for (int v = 0; v < kHeight; ++v)
+    for (int h = 0; h < kWidth; ++h)
+      if (At(p, h, v) != 0xFFFFFF) ++n, sx += h + 0.5, sy += v + 0.5;
+  ASSERT_GT(n, 0);
+  EXPECT_NEAR(sx / n, 100, 0.75);
+  EXPECT_NEAR(sy / n, 75, 0.75);
+  EXPECT_NEAR(n, 3.14159 * 3.5 * 3.5, 10);
+}
+
+TEST_F(GLPortDrawingTest, ADashedPolylineIsDashedOverTheBackgroundAndTheStippleGoesAfter) {
+  Begin();
+  EndPortDrawing(nullptr);
+  glDisable(GL_LIGHTING);
+  COpenGl* dev = GetOpenGLRender()->CurrentDevice();
+  const RGBColor red{0xFFFF, 0, 0};
+  SetPathColor(red);
+  Calls().clear();
+  // From the world origin along x, in the 3-D matrices of the view.
+  DrawPolyline({TPt3f{0, 0, 0}, TPt3f{8, 0, 0}}, true);
+  EXPECT_EQ(dev->StippleKind(), 0);
+  EXPECT_EQ(CountCalls("glEnd"), 2) << "a background pass and the dashes";
+  const Picture p = GLPicture();
+  int red_ = 0;
+  for (int h = 0; h < kWidth; ++h) red_ += At(p, h, 75) == 0xFF0000 || At(p, h, 74) == 0xFF0000;
+  EXPECT_GT(red_, 10);
+  Calls().clear();
+  DrawPolyline({TPt3f{0, 0, 0}, TPt3f{0, 4, 0}}, false);
+  EXPECT_EQ(CountCalls("glEnd"), 1);
+}
+
+}  // namespace
+}  // namespace geowin
