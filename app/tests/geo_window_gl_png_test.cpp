@@ -132,6 +132,21 @@ TEST_F(GeoWindowGLPng, GradientFrameCarriesTheTableCornersAndMatchesItsGolden) {
     const uint32_t a = At(img, c.x, c.y), b = At(portImg, c.x, c.y);
     for (int shift : {16, 8, 0}) EXPECT_NEAR(int((a >> shift) & 0xFF), int((b >> shift) & 0xFF), 2) << c.entry;
   }
+  // The geometry reaches the GL frame where the port path draws it: every yellow pixel of the
+  // port picture (lines, circle, point markers) has a yellow pixel within one pixel in the GL one.
+  auto yellow = [](uint32_t c) { return (c >> 16) > 200 && ((c >> 8) & 0xFF) > 200 && (c & 0xFF) < 80; };
+  int portYellow = 0, missing = 0;
+  for (int y = 1; y + 1 < 480; ++y)
+    for (int x = 1; x + 1 < 640; ++x) {
+      if (!yellow(At(portImg, x, y))) continue;
+      ++portYellow;
+      bool near = false;
+      for (int dy = -1; dy <= 1 && !near; ++dy)
+        for (int dx = -1; dx <= 1 && !near; ++dx) near = yellow(At(img, x + dx, y + dy));
+      missing += !near;
+    }
+  EXPECT_GT(portYellow, 500);
+  EXPECT_EQ(missing, 0);
 }
 
 TEST_F(GeoWindowGLPng, AStoredRecordOfAHundredBytesLeavesTheDefaults) {

@@ -81,6 +81,8 @@ Frame EnterProc(const Rect* r, GrafPtr* port) {
   CPrivateOpenGLRenderData* data = nullptr;
   if (!GetGLDrawingPort(r, port, &data)) return Frame::kNothing;
   if ((*port)->rgnSave || (*port)->polySave) return Frame::kStandard;
+  // A port the procedures stayed in after its drawable moved on draws as standard.
+  if (*port != data->CurrentPort() && *port != data->CurrentImagePort()) return Frame::kStandard;
   data->BeginPortDrawing(*port);
   // A window whose context could not be made draws with the standard procedures.
   if (!IsGLActive() || !data->portDrawing) return Frame::kStandard;
@@ -515,11 +517,45 @@ void CPrivateOpenGLRenderData::SetGLPortProcs(GrafPtr port, bool on) {
     portProcs.rgnProc = &GLRgnProc;
     portProcs.bitsProc = &GLBitsProc;
   }
+  // The drawing layer draws the window's picture into its image port: under OpenGL that port
+  // takes the window's procedures too, so that its drawing reaches the window's GL frame.
   for (auto& d : drawables) {
     if (!d || (port && d->port != port) || !d->port) continue;
     d->port->grafProcs = on ? &portProcs : nullptr;
+    if (d->imagePort && d->imagePort != d->port) {
+      if (on) d->imagePort->grafProcs = &portProcs;
+      else if (d->imagePort->grafProcs == &portProcs) d->imagePort->grafProcs = nullptr;
+    }
     d->portProcs = on;
   }
+}
+
+void CPrivateOpenGLRenderData::RemoveDrawables(GrafPtr port) {
+  if (!port) return;
+  Drawable* cur = Current();
+  if (portDrawingPort == port) {
+    portDrawing = false;
+    portDrawingPort = nullptr;
+  }
+  for (auto it = drawables.begin(); it != drawables.end();) {
+    Drawable* d = it->get();
+    if (!d || d->port != port) {
+      ++it;
+      continue;
+    }
+    if (d->port->grafProcs == &portProcs) d->port->grafProcs = nullptr;
+    if (d->imagePort && d->imagePort->grafProcs == &portProcs) d->imagePort->grafProcs = nullptr;
+    d->device.DestroyContext(d->port);
+    if (d == cur) cur = nullptr;
+    it = drawables.erase(it);
+  }
+  current = -1;
+  for (size_t i = 0; i < drawables.size(); ++i)
+    if (drawables[i].get() == cur) current = int32_t(i);
+}
+
+void COpenGLRender::ReleaseWindow(GrafPtr port) {
+  if (private_) private_->RemoveDrawables(port);
 }
 
 void COpenGLRender::SetPortProcs(GrafPtr port, bool on) {

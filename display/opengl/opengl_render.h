@@ -145,6 +145,8 @@ class COpenGLRender {
   // Installs or removes the GL port procedures of the port's drawable (all for null).
   void SetPortProcs(GrafPtr port, bool on);
   bool PortProcsInstalled(GrafPtr port) const;
+  // A window going away: its drawable, context and port procedures go first.
+  void ReleaseWindow(GrafPtr port);
   // False: no GL text is drawn yet.
   bool DrawLabelText(int16_t h, int16_t v, int32_t length, const char* text, int32_t size, double scale);
   void DrawTriadAt(const double point[3], int32_t size, int32_t flags);

@@ -338,6 +338,8 @@ void COpenGLRender::BeginWindowDraw(GrafPtr) {
 }
 
 void COpenGLRender::EndWindowDraw() {
+  // The 2-D drawing's pending lines are drawn, and the 3-D state is back, before presenting.
+  if (private_ && private_->portDrawing) private_->EndPortDrawing(nullptr);
   if (captureMode_) {
     CopyBitmapToImage(true);
     return;

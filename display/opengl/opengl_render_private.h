@@ -38,6 +38,9 @@ class CPrivateOpenGLRenderData {
   void EndPortDrawing(GrafPtr port);
   // Installs (on) or removes the GL procedures in the ports of the port's drawables (null: all).
   void SetGLPortProcs(GrafPtr port, bool on);
+  // The drawables of one port go (their procedures out of the port, their contexts destroyed);
+  // those of other ports stay, and so does the current one when it is another port's.
+  void RemoveDrawables(GrafPtr port);
   GrafPtr CurrentPort();
   GrafPtr CurrentImagePort();
   bool CurrentDrawableValid();
