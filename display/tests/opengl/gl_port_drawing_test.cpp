@@ -5,6 +5,7 @@
 #include "display/opengl/gl_check.h"
 #include "display/opengl/gl_draw_calls.h"
 #include "display/opengl/gl_port_drawing.h"
+#include "display/opengl/gl_state_scopes.h"
 #include "display/opengl/opengl_render_device.h"
 #include "display/opengl/opengl_render_private.h"
 #include "display/tests/support/geo_window_fixture.h"
@@ -553,6 +554,117 @@ TEST_F(GLPortDrawingTest, ADashedPolylineIsDashedOverTheBackgroundAndTheStippleG
   Calls().clear();
   DrawPolyline({TPt3f{0, 0, 0}, TPt3f{0, 4, 0}}, false);
   EXPECT_EQ(CountCalls("glEnd"), 1);
+}
+
+// ---- GL state scopes and overlay shapes ---------------------------------------------------------
+
+TEST_F(GLPortDrawingTest, APathOverlayStateMadeWithoutGLHoldsNothing) {
+  Calls().clear();
+  {
+    PathOverlayStateHolder holder;
+    EXPECT_FALSE(holder.Holds());
+  }
+  EXPECT_TRUE(Calls().empty());
+}
+
+TEST_F(GLPortDrawingTest, ThePathOverlayStateSetsTheFlatStateAndPutsItBack) {
+  Begin();
+  EndPortDrawing(nullptr);
+  const GLenum caps[] = {GL_LIGHTING, GL_DEPTH_TEST, GL_COLOR_LOGIC_OP, GL_LINE_SMOOTH, GL_CULL_FACE};
+  for (bool depthFlag : {false, true}) {
+    SetGeoDisplayFlag1(depthFlag);
+    glEnable(GL_LIGHTING), glEnable(GL_DEPTH_TEST), glDisable(GL_COLOR_LOGIC_OP), glEnable(GL_LINE_SMOOTH),
+        glEnable(GL_CULL_FACE);
+    glDepthFunc(GL_LESS);
+    {
+      PathOverlayStateHolder holder;
+      ASSERT_TRUE(holder.Holds());
+      const bool want[] = {false, depthFlag, true, false, false};
+      for (int i = 0; i < 5; ++i) EXPECT_EQ(glIsEnabled(caps[i]) == GL_TRUE, want[i]) << i << " " << depthFlag;
+      GLint func = 0;
+      glGetIntegerv(GL_DEPTH_FUNC, &func);
+      EXPECT_EQ(GLenum(func), depthFlag ? GLenum(GL_LEQUAL) : GLenum(GL_LESS));
+      EXPECT_EQ(GetOpenGLRender()->CurrentDevice()->LineWidth(), 1.0);
+    }
+    const bool before[] = {true, true, false, true, true};
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(glIsEnabled(caps[i]) == GL_TRUE, before[i]) << i << " " << depthFlag;
+  }
+  SetGeoDisplayFlag1(false);
+}
+
+TEST_F(GLPortDrawingTest, PolygonModeAndCSMatrixScopesPutTheirStateBack) {
+  Begin();
+  EndPortDrawing(nullptr);
+  glPolygonMode(GL_FRONT, GL_FILL);
+  glPolygonMode(GL_BACK, GL_POINT);
+  PolygonModeGuard guard;
+  guard.Set(GL_FRONT_AND_BACK, GL_LINE);
+  GLint modes[2];
+  glGetIntegerv(GL_POLYGON_MODE, modes);
+  EXPECT_EQ(modes[0], GL_LINE);
+  EXPECT_EQ(modes[1], GL_LINE);
+  guard.Restore();
+  glGetIntegerv(GL_POLYGON_MODE, modes);
+  EXPECT_EQ(modes[0], GL_FILL);
+  EXPECT_EQ(modes[1], GL_POINT);
+
+  // The base CS multiplies by the identity, scaled or not.
+  GLdouble before[16], inside[16];
+  GLint depth0 = 0, depth1 = 0;
+  glGetDoublev(GL_MODELVIEW_MATRIX, before);
+  glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &depth0);
+  PushCSMatrix(ViewWorldCS(), true);
+  glGetDoublev(GL_MODELVIEW_MATRIX, inside);
+  glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &depth1);
+  EXPECT_EQ(depth1, depth0 + 1);
+  for (int i = 0; i < 16; ++i) EXPECT_NEAR(inside[i], before[i], 1e-6 * (1 + std::fabs(before[i]))) << i;
+  PopCSMatrix();
+  glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &depth1);
+  EXPECT_EQ(depth1, depth0);
+
+  // Column order: a quarter turn about z and a shift (1, 2, 3) take (1, 0, 0) to (1, 3, 3).
+  trMatrix m;
+  m.m[0][0] = 0, m.m[0][1] = -1, m.m[1][0] = 1, m.m[1][1] = 0;
+  m.m[0][3] = 1, m.m[1][3] = 2, m.m[2][3] = 3;
+  double gl[16];
+  CSMatrixToGL(m, gl);
+  const double p[4] = {1, 0, 0, 1};
+  double q[4] = {0, 0, 0, 0};
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 4; ++c) q[r] += gl[c * 4 + r] * p[c];
+  EXPECT_DOUBLE_EQ(q[0], 1);
+  EXPECT_DOUBLE_EQ(q[1], 3);
+  EXPECT_DOUBLE_EQ(q[2], 3);
+  EXPECT_DOUBLE_EQ(q[3], 1);
+}
+
+TEST_F(GLPortDrawingTest, AStippledBandTurnsByItsDirectionAndLeavesTheStateAsFound) {
+  const double o[3] = {0, 0, 0};
+  const uint16_t colour[3] = {0xFFFF, 0, 0};
+  EXPECT_EQ(GetOpenGLRender()->DrawStippledCylinder(o, o, 1.0, colour, true), -1) << "not without GL";
+  Begin();
+  EndPortDrawing(nullptr);
+  glEnable(GL_LIGHTING);
+  glDisable(GL_POLYGON_STIPPLE);
+  glEnable(GL_BLEND);
+  const struct {
+    double end[3];
+    const char* rotation;
+  } cases[] = {
+      {{0, 0, 5}, "glRotated(angle, -d[2] * d[1], d[2] * d[0], 0.0)"},  // straight up: arccos, angle 0
+      {{3, 4, 1e-7}, "glRotated(90.0, 0.0, 1.0, 0.0)"},                  // in the XY plane: atan2
+      {{0, 0, 0}, "glRotated(90.0, 0.0, 1.0, 0.0)"},                     // zero length
+  };
+  for (const auto& c : cases) {
+    Calls().clear();
+    EXPECT_EQ(GetOpenGLRender()->DrawStippledCylinder(o, c.end, 0.5, colour, true), 0);
+    EXPECT_EQ(CountCalls(c.rotation), 1) << c.end[0] << "," << c.end[2];
+    EXPECT_EQ(CountCalls("gluCylinder"), 1);
+    EXPECT_EQ(CountCalls("gluSphere"), 2);
+    EXPECT_EQ(glIsEnabled(GL_LIGHTING), GL_TRUE);
+    EXPECT_EQ(glIsEnabled(GL_POLYGON_STIPPLE), GL_FALSE);
+    EXPECT_EQ(glIsEnabled(GL_BLEND), GL_TRUE);
+  }
 }
 
 }  // namespace
