@@ -159,10 +159,6 @@ void COpenGLRender::PrepareWindow(GrafPtr port, GrafPtr imagePort) {
 }
 
 bool COpenGLRender::DrawLabelText(int16_t, int16_t, int32_t, const char*, int32_t, double) { return false; }
-void COpenGLRender::DrawTriadAt(const double*, int32_t, int32_t) {}
-void COpenGLRender::DrawCornerTriad() {
-  if (IsGLActive()) CurrentDevice()->DrawTriad(30, 30, 25);
-}
 void COpenGLRender::DrawTransparentPolygons() {}
 int32_t COpenGLRender::AddTransparentPolygon(int32_t, const double*, const double*) { return 0; }
 int32_t COpenGLRender::DrawSolidsPass() { return 0; }
@@ -347,6 +343,8 @@ void COpenGLRender::EndWindowDraw() {
   GrafPtr port = nullptr;
   GetDrawablePorts(&port, nullptr);
   if (port) SetPort(port);
+  // The corner triad once a cleared frame, over everything else.
+  DrawCornerTriad();
   if (GLDrawn()) Present();
   CopyBitmapToImage(true);
   SelectDrawBuffer(false);

@@ -3,6 +3,7 @@
 #include "display/opengl/egl_drawable.h"
 #include "display/opengl/gl_check.h"
 #include "display/opengl/gl_ext_probe.h"
+#include "display/opengl/gl_triads.h"
 #include "display/opengl/opengl_render.h"
 #include "display/opengl/view_camera.h"
 
@@ -652,7 +653,11 @@ void COpenGl::ClearFrame(int32_t mode) {
   }
 }
 
-void COpenGl::DrawTriad(int32_t, int32_t, int32_t) {}
+void COpenGl::DrawTriad(int32_t x, int32_t y, int32_t size) {
+  if (GetOpenGLRender()->GetPrefsInt(kPrefsOrientationTriad) == 0 || bitmapContext_ || !wholeFrame_) return;
+  DrawOrientationTriad(windowDC_, x, y, size, displayListBase_, accelerated_);
+  wholeFrame_ = 0;  // once a cleared frame
+}
 
 int32_t COpenGl::BeginSelection(GLDrawTarget target, const GLViewRecord* view, int32_t pickX, int32_t pickY,
                                 int32_t width, int32_t height, uint32_t* buffer, int32_t size, uint8_t option) {

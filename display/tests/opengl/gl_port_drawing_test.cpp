@@ -6,6 +6,7 @@
 #include "display/opengl/gl_draw_calls.h"
 #include "display/opengl/gl_port_drawing.h"
 #include "display/opengl/gl_state_scopes.h"
+#include "display/opengl/gl_triads.h"
 #include "display/opengl/opengl_render_device.h"
 #include "display/opengl/opengl_render_private.h"
 #include "display/tests/support/geo_window_fixture.h"
@@ -665,6 +666,103 @@ TEST_F(GLPortDrawingTest, AStippledBandTurnsByItsDirectionAndLeavesTheStateAsFou
     EXPECT_EQ(glIsEnabled(GL_POLYGON_STIPPLE), GL_FALSE);
     EXPECT_EQ(glIsEnabled(GL_BLEND), GL_TRUE);
   }
+}
+
+// ---- Triads -----------------------------------------------------------------------------------
+
+TEST_F(GLPortDrawingTest, TheCornerTriadPointsItsColouredAxesWhereTheViewTurnsThem) {
+  Begin();
+  COpenGLRender* r = GetOpenGLRender();
+  ASSERT_EQ(*r->WholeFrameFlag(), 1) << "the frame was cleared";
+  r->DrawCornerTriad();
+  EXPECT_EQ(*r->WholeFrameFlag(), 0) << "once a cleared frame";
+  const Picture p = GLPicture();
+  Calls().clear();
+  r->DrawCornerTriad();
+  EXPECT_EQ(CountCalls("glPushAttrib"), 0) << "not twice";
+  // Anchor at window point (30, 30) from the lower left: (30, kHeight - 30) in the port.
+  const double ax = 30, ay = kHeight - 30;
+  const trMatrix& o = CurrentView().orientation;
+  const struct {
+    const char* axis;
+    uint32_t colour;
+    int column;
+  } axes[] = {{"x", 0xFF0000, 0}, {"y", 0x00FF00, 1}, {"z", 0x0000FF, 2}};
+  for (const auto& a : axes) {
+    // The axis on the screen, from the view's own matrix: x right, y down.
+    const double dx = o.m[0][a.column], dy = -o.m[1][a.column];
+    int n = 0;
+    double sx = 0, sy = 0;
+    for (int v = 0; v < kHeight; ++v)
+      for (int h = 0; h < kWidth; ++h) {
+        const uint32_t c = At(p, h, v);
+        const int red = int(c >> 16), green = int((c >> 8) & 0xFF), blue = int(c & 0xFF);
+        const int mine = a.column == 0 ? red : a.column == 1 ? green : blue;
+        const int others = a.column == 0 ? green + blue : a.column == 1 ? red + blue : red + green;
+        if (mine > 60 && others < mine / 2) ++n, sx += h + 0.5 - ax, sy += v + 0.5 - ay;
+      }
+    EXPECT_GT(n, 5) << a.axis;
+    if (std::hypot(dx, dy) < 0.3 || n == 0) continue;  // nearly toward the viewer
+    const double cosine = (sx * dx + sy * dy) / (std::hypot(sx, sy) * std::hypot(dx, dy));
+    EXPECT_GT(cosine, 0.9) << a.axis;
+    EXPECT_LT(std::hypot(sx / n, sy / n), 25.0) << a.axis << ": within the triad's 25 pixels";
+  }
+}
+
+TEST_F(GLPortDrawingTest, TriadsDrawLinesOnlyWithoutASolidFormatAndLeaveTheStateAsFound) {
+  Begin();
+  EndPortDrawing(nullptr);
+  const GLenum caps[] = {GL_LIGHT4, GL_DEPTH_TEST, GL_POLYGON_SMOOTH, GL_POINT_SMOOTH, GL_LIGHT0, GL_CULL_FACE};
+  auto state = [&] {
+    std::vector<int> s;
+    for (GLenum c : caps) s.push_back(glIsEnabled(c));
+    GLint d = 0;
+    glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &d), s.push_back(d);
+    glGetIntegerv(GL_PROJECTION_STACK_DEPTH, &d), s.push_back(d);
+    GLint mode = 0;
+    glGetIntegerv(GL_MATRIX_MODE, &mode), s.push_back(mode);
+    return s;
+  };
+  glEnable(GL_DEPTH_TEST);
+  glEnable(GL_LIGHT0);
+  const std::vector<int> before = state();
+  const struct {
+    const char* what;
+    std::function<void()> draw;
+    int cylinders;
+    int ends;  // glEnd: the axis lines (three shafts, three heads), or the torus arcs' strips
+  } cases[] = {
+      {"software corner triad", [] { DrawOrientationTriad(nullptr, 30, 30, 25, 0, false); }, 0, 6},
+      {"solid corner triad", [] { DrawOrientationTriad(nullptr, 30, 30, 25, 0, true); }, 6, 0},
+      {"manipulator", [] {
+         const Point3 at{0, 0, 0};
+         DrawManipulatorTriad(&at, 60, 0x70F);
+       }, 6 + 3, 3 * 32},
+  };
+  for (const auto& c : cases) {
+    Calls().clear();
+    c.draw();
+    EXPECT_EQ(CountCalls("gluCylinder"), c.cylinders) << c.what;
+    EXPECT_EQ(CountCalls("glEnd"), c.ends) << c.what;
+    EXPECT_EQ(state(), before) << c.what;
+  }
+}
+
+TEST_F(GLPortDrawingTest, AManipulatorWithNoPartsDrawsNothingButClearsTheDepthBuffer) {
+  Begin();
+  EndPortDrawing(nullptr);
+  const Picture was = GLPicture();
+  glClearDepth(0.25);
+  glClear(GL_DEPTH_BUFFER_BIT);
+  glClearDepth(1.0);
+  const Point3 at{0, 0, 0};
+  Calls().clear();
+  DrawManipulatorTriad(&at, 60, 0);
+  EXPECT_EQ(CountCalls("gluCylinder") + CountCalls("gluSphere"), 0);
+  GLfloat depth = 0;
+  glReadPixels(100, 75, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth);
+  EXPECT_FLOAT_EQ(depth, 1.0f);
+  EXPECT_EQ(Differ(GLPicture(), was), 0);
 }
 
 }  // namespace
