@@ -73,11 +73,12 @@ class GeoWindowGLPng : public ::testing::Test {
     return programrun::PrivateHomeAt(*root_);
   }
   // The preferences module's record in the private home's settings store.
-  static void StoreRecord(bool gradient) {
+  static void StoreRecord(bool gradient, int32_t flags = 0) {
     ScopedEnv config("XDG_CONFIG_HOME", *root_ + "home/.config");
     COpenGLRender defaults;
     std::array<uint8_t, kDisplayPrefsSize> rec = defaults.Prefs();
     PutPrefsInt(rec.data(), kPrefsGradient, gradient ? 1 : 0);
+    PutPrefsInt(rec.data(), kPrefsFlagWord, flags);
     ASSERT_TRUE(PrefsModuleApply(rec.data(), rec.size(), false));
   }
   static void StoreRaw(const std::string& hex) {
@@ -159,6 +160,16 @@ TEST_F(GeoWindowGLPng, GradientFrameCarriesTheTableCornersAndMatchesItsGolden) {
       }
     EXPECT_GT(n, 5) << "axis " << axis;
   }
+}
+
+TEST_F(GeoWindowGLPng, TextsAsTexturesGiveTheBitmapTextPicture) {
+  StoreRecord(true, 0x1);
+  const std::string out = *root_ + "gl_textures.png";
+  const ProgramRun run = Render({"-png", out, "-gl", "-size", "640x480", *root_ + "part.kvx"});
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_EQ(run.output.find("GL call raised"), std::string::npos) << run.output;
+  const DecodedPNG img = Read(out);
+  EXPECT_EQ(kvimage::CompareWithGolden(img, "view_part_gl_gradient_640x480_mesa-22.3.6.png", {2, 0.01}), "");
 }
 
 TEST_F(GeoWindowGLPng, AStoredRecordOfAHundredBytesLeavesTheDefaults) {

@@ -3,6 +3,7 @@
 #include "display/opengl/gl_port_drawing.h"
 
 #include "display/opengl/egl_drawable.h"
+#include "display/opengl/gl_bitmap_text.h"
 #include "display/opengl/gl_check.h"
 #include "display/opengl/opengl_render.h"
 #include "display/opengl/opengl_render_private.h"
@@ -151,42 +152,52 @@ uint32_t OvalKey(const Rect& r) {
 // or flip what lies under it (exclusive or); the GL operation that draws that picture.
 int32_t TextLogicOp(int32_t textMode) { return textMode == srcXor ? patXor : patCopy; }
 
-// A port's text as a one-bit bitmap made by the toolbox's own text (the port's font, size and
-// face), drawn in the current colour with its baseline at (h, v). Returns the text's width.
+// A port's text in the port's font with its baseline at (h, v): the toolbox's own one-bit
+// glyphs, through glBitmap, or (display flag 0x1) as a texture of the same glyphs on a quad of
+// the same pixels. Returns the text's width.
 int32_t DrawGLPortText(GrafPtr port, int32_t h, int32_t v, const std::vector<uint8_t>& bytes) {
   if (bytes.empty()) return 0;
-  const int16_t count = int16_t(bytes.size());
-  const int32_t width = TextWidth(bytes.data(), 0, count);
-  FontInfo fi{};
-  GetFontInfo(&fi);
-  const int32_t height = fi.ascent + fi.descent;
-  if (width <= 0 || height <= 0) return width;
-  const Rect r{0, 0, int16_t(height), int16_t(width)};
-  CGrafPtr ink = NewOffscreenPort(&r, 1);
-  if (!ink) return width;
-  SetPort(ink);
-  TextFont(port->txFont);
-  TextSize(port->txSize);
-  TextFace(port->txFace);
-  TextMode(srcOr);
-  MoveTo(0, fi.ascent);
-  DrawText(bytes.data(), 0, count);
-  SetPort(port);
-  const PixMap& pm = **ink->portPixMap;
-  const int32_t stride = (width + 7) / 8, from = pm.rowBytes & 0x3FFF;
-  std::vector<GLubyte> rows(size_t(stride) * size_t(height));
-  for (int32_t y = 0; y < height; ++y)
-    std::memcpy(rows.data() + size_t(height - 1 - y) * size_t(stride),
-                reinterpret_cast<const uint8_t*>(pm.baseAddr) + size_t(y) * size_t(from), size_t(stride));
-  DisposeOffscreenPort(ink);
+  CGLBitmapRenderer* br = CurrentBitmapRenderer();
+  if (!br) return 0;
+  const std::string text(bytes.begin(), bytes.end());
+  const GLFontHandle font = GetPortGLFont(port);
+  int32_t size[2] = {0, 0}, ascent = 0;
+  const std::vector<uint8_t> bits = RenderStringBits(br->Labels(), font, text, size, &ascent);
+  if (bits.empty()) return size[0];
+  const int32_t top = v - ascent;
+  if (GetOpenGLRender()->GetPrefsInt(kPrefsFlagWord) & 1) {
+    uint32_t texture = 0;
+    CFontStringTextureCache::Extent ext;
+    if (!br->FindOrCreateString(text, font, &texture, &ext, size)) return size[0];
+    GLCapabilityGuard logic(GL_COLOR_LOGIC_OP, false), line(GL_LINE_SMOOTH, false), poly(GL_POLYGON_SMOOTH, false),
+        stipple(GL_POLYGON_STIPPLE, false), blend(GL_BLEND, true), tex(GL_TEXTURE_2D, true);
+    GLC(glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA));
+    GLC(glBindTexture(GL_TEXTURE_2D, texture));
+    GLC(glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE));
+    glBegin(GL_QUADS);
+    glTexCoord2d(0, 1);
+    glVertex2i(h, top);
+    glTexCoord2d(0, 1 - ext.y);
+    glVertex2i(h, top + size[1]);
+    glTexCoord2d(ext.x, 1 - ext.y);
+    glVertex2i(h + size[0], top + size[1]);
+    glTexCoord2d(ext.x, 1);
+    glVertex2i(h + size[0], top);
+    GLC(glEnd());
+    GLC(glBindTexture(GL_TEXTURE_2D, 0));
+    MarkGLDrawn(true);
+    return size[0];
+  }
   GLint vp[4];
   GLC(glGetIntegerv(GL_VIEWPORT, vp));
-  GLC(glPixelStorei(GL_UNPACK_ALIGNMENT, 1));
-  GLC(glWindowPos2i(vp[0] + h, vp[1] + vp[3] - (v + fi.descent)));
-  GLC(glBitmap(width, height, 0, 0, 0, 0, rows.data()));
-  GLC(glPixelStorei(GL_UNPACK_ALIGNMENT, 4));
+  GLint alignment = 4;
+  GLC(glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment));
+  GLC(glPixelStorei(GL_UNPACK_ALIGNMENT, 2));
+  GLC(glWindowPos2i(vp[0] + h, vp[1] + vp[3] - (top + size[1])));
+  GLC(glBitmap(size[0], size[1], 0, 0, 0, 0, bits.data()));
+  GLC(glPixelStorei(GL_UNPACK_ALIGNMENT, alignment));
   MarkGLDrawn(true);
-  return width;
+  return size[0];
 }
 
 constexpr uint32_t kTransparentKey = 0xFF00FF;  // magenta: the pixels a bit copy leaves alone

@@ -2,6 +2,7 @@
 // pen snapshot applied per verb, the oval outlines, and the GL procedures of the window's port
 // checked against the toolbox's own drawing of the same calls in an offscreen port.
 #include "display/opengl/egl_drawable.h"
+#include "display/opengl/gl_bitmap_text.h"
 #include "display/opengl/gl_check.h"
 #include "display/opengl/gl_draw_calls.h"
 #include "display/opengl/gl_port_drawing.h"
@@ -763,6 +764,129 @@ TEST_F(GLPortDrawingTest, AManipulatorWithNoPartsDrawsNothingButClearsTheDepthBu
   glReadPixels(100, 75, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth);
   EXPECT_FLOAT_EQ(depth, 1.0f);
   EXPECT_EQ(Differ(GLPicture(), was), 0);
+}
+
+// ---- Bitmap text and textures -------------------------------------------------------------------
+
+TEST_F(GLPortDrawingTest, TextKeysAndTheLabelCacheClearWholeAtItsCapacity) {
+  EXPECT_EQ(TextHash("AB"), 65u * 64u + 66u);
+  EXPECT_EQ(TextHash("\xff"), 0xFFFFFFFFu);  // signed bytes
+  const int32_t box[2] = {10, 20};
+  EXPECT_EQ(LabelKey("AB", box), 20u * 65535u + 10u - 4226u);
+  EXPECT_EQ(LabelKey("AB", nullptr), 0u - 4226u);
+  EXPECT_EQ(KeyBucket(0x1234), 0x34u);
+
+  CLabelBitmapCache cache;
+  const uint8_t bits[4] = {1, 2, 3, 4};
+  for (int i = 0; i < 1024; ++i) cache.Insert("label " + std::to_string(i), box, bits, 4);
+  EXPECT_EQ(cache.Count(), 1024);
+  cache.Insert("label 7", box, bits + 1, 3);  // the same label again: replaced, not counted
+  EXPECT_EQ(cache.Count(), 1024);
+  ASSERT_NE(cache.Find("label 7", box), nullptr);
+  EXPECT_EQ(cache.Find("label 7", box)->size(), 3u);
+  // The same text in another box is another bitmap.
+  const int32_t other[2] = {11, 20};
+  EXPECT_EQ(cache.Find("label 7", other), nullptr);
+  cache.Insert("label 1024", box, bits, 4);  // the 1025th distinct label
+  EXPECT_EQ(cache.Count(), 1);
+  EXPECT_EQ(cache.Find("label 0", box), nullptr);
+  EXPECT_NE(cache.Find("label 1024", box), nullptr);
+}
+
+TEST_F(GLPortDrawingTest, PixelMapsBecomePowerOfTwoCanvasesWithTheKeyColourTransparent) {
+  const struct {
+    int16_t w, h;
+    int32_t tw, th;
+  } cases[] = {{33, 17, 64, 32}, {1, 1, 1, 1}, {64, 3, 64, 4}};
+  for (const auto& c : cases) {
+    const Rect r{0, 0, c.h, c.w};
+    CGrafPtr port = NewOffscreenPort(&r, 32);
+    SetPort(port);
+    const RGBColor green{0, 0xFFFF, 0}, magenta{0xFFFF, 0, 0xFFFF};
+    RGBForeColor(&green);
+    PaintRect(&r);
+    SetCPixel(0, 0, &magenta);
+    int32_t size[2], pow2[2];
+    const std::vector<uint8_t> px = BitmapToRGBA(**port->portPixMap, 0xFF00FF, size, pow2);
+    EXPECT_EQ(size[0], c.w);
+    EXPECT_EQ(size[1], c.h);
+    EXPECT_EQ(pow2[0], c.tw);
+    EXPECT_EQ(pow2[1], c.th);
+    ASSERT_EQ(px.size(), size_t(c.tw) * size_t(c.th) * 4);
+    // Rows bottom-up, the image in the top rows: image row 0 is the canvas's last row.
+    const uint8_t* first = px.data() + size_t(c.th - 1) * size_t(c.tw) * 4;
+    EXPECT_EQ(first[3], 0) << "the key colour is transparent";
+    if (c.w > 1) {
+      EXPECT_EQ(first[4 + 1], 255);  // green, opaque
+      EXPECT_EQ(first[4 + 3], 255);
+    }
+    if (c.th > c.h) EXPECT_EQ(px[3], 0) << "the canvas outside the image is the key colour";
+    DisposeOffscreenPort(port);
+  }
+}
+
+TEST_F(GLPortDrawingTest, TheTextureCacheKeysByTextAndFontAndClearsPastItsCapacity) {
+  Begin();
+  CGLBitmapRenderer* br = CurrentBitmapRenderer();
+  ASSERT_NE(br, nullptr);
+  br->Clear();
+  const int32_t box[2] = {40, 16};
+  GLFontHandle a = GetGLFont(0, 12, 0), b = GetGLFont(0, 18, 0);
+  EXPECT_EQ(a, GetGLFont(0, 12, 0));
+  uint32_t ta = 0, tb = 0, again = 0;
+  CFontStringTextureCache::Extent ext;
+  ASSERT_TRUE(br->FindOrCreateString("Hole", a, &ta, &ext, box));
+  EXPECT_DOUBLE_EQ(ext.x, 40.0 / 64);
+  EXPECT_DOUBLE_EQ(ext.y, 16.0 / 16);
+  ASSERT_TRUE(br->FindOrCreateString("Hole", b, &tb, &ext, box));
+  ASSERT_TRUE(br->FindOrCreateString("Hole", a, &again, &ext, box));
+  EXPECT_NE(ta, tb) << "two fonts, two textures";
+  EXPECT_EQ(again, ta);
+  EXPECT_EQ(br->Count(), 2);
+  const int32_t tiny[2] = {1, 1};
+  for (int i = 2; i < 1025; ++i) {
+    uint32_t t = 0;
+    br->FindOrCreateString(std::to_string(i), a, &t, &ext, tiny);
+  }
+  EXPECT_EQ(br->Count(), 1025) << "it holds 1,025 entries";
+  uint32_t t = 0;
+  br->FindOrCreateString("one more", a, &t, &ext, tiny);
+  EXPECT_EQ(br->Count(), 1) << "the next new one cleared it";
+  EXPECT_EQ(glIsTexture(ta), GL_FALSE);
+  br->Clear();
+}
+
+TEST_F(GLPortDrawingTest, TheTexturePathDrawsTheBitmapPathsPixelsOneRowLower) {
+  Begin();
+  const RGBColor blue{0, 0, 0xFFFF};
+  auto draw = [&](int16_t v) {
+    ASSERT_EQ(GetOpenGLRender()->ClearFrame(), 0);
+    SetPort(window_);
+    RGBForeColor(&blue);
+    TextFont(0);
+    TextSize(14);
+    TextMode(srcOr);
+    MoveTo(20, v);
+    DrawText("Ra 0.8 %", 0, 8);
+  };
+  draw(61);
+  const Picture bitmap = GLPicture();
+  GetOpenGLRender()->SetPrefsInt(kPrefsFlagWord, 1);
+  Calls().clear();
+  draw(60);
+  EXPECT_EQ(CountCalls("glBitmap"), 0);
+  EXPECT_GT(CountCalls("glBindTexture"), 0);
+  const Picture texture = GLPicture();
+  EXPECT_GT(CountIn(bitmap, 0x0000FF), 20);
+  EXPECT_EQ(Differ(texture, bitmap), 0);
+}
+
+TEST_F(GLPortDrawingTest, TextIsFormattedAsAnArgumentAndBoundedAt8191) {
+  EXPECT_EQ(FormatGLText("%s", "%s%n"), "%s%n");
+  EXPECT_EQ(FormatGLText("%s", "50% off"), "50% off");
+  const std::string longText(40000, 'x');
+  EXPECT_EQ(FormatGLText("%s", longText.c_str()).size(), 8191u);
+  EXPECT_EQ(FormatGLText(nullptr), "");
 }
 
 }  // namespace
