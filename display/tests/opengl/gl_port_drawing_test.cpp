@@ -4,6 +4,7 @@
 #include "display/opengl/egl_drawable.h"
 #include "display/opengl/gl_bitmap_text.h"
 #include "display/opengl/gl_check.h"
+#include "display/opengl/gl_outline_text.h"
 #include "display/opengl/gl_draw_calls.h"
 #include "display/opengl/gl_port_drawing.h"
 #include "display/opengl/gl_state_scopes.h"
@@ -887,6 +888,130 @@ TEST_F(GLPortDrawingTest, TextIsFormattedAsAnArgumentAndBoundedAt8191) {
   const std::string longText(40000, 'x');
   EXPECT_EQ(FormatGLText("%s", longText.c_str()).size(), 8191u);
   EXPECT_EQ(FormatGLText(nullptr), "");
+}
+
+// ---- Outline text ---------------------------------------------------------------------------
+
+TEST_F(GLPortDrawingTest, AQuadraticIsHalvedUntilItsChordEstimateIsWithinTheTolerance) {
+  std::vector<Point3> out;
+  FlattenQuadratic({0, 0, 0}, {1, 1, 0}, {2, 0, 0}, 10.0, out);
+  ASSERT_EQ(out.size(), 2u) << "within the tolerance: its midpoint and its end";
+  EXPECT_DOUBLE_EQ(out[0].x, 1.0);
+  EXPECT_DOUBLE_EQ(out[0].y, 0.5);
+  EXPECT_DOUBLE_EQ(out[1].x, 2.0);
+  out.clear();
+  FlattenQuadratic({3, 3, 0}, {5, 9, 0}, {3, 3, 0}, 1.0, out);
+  EXPECT_EQ(out.size(), 1u) << "no extent: the end alone";
+  out.clear();
+  // e = 64: divided by 4 three times to reach 1, so 2^3 points, on the curve at t = k / 8.
+  const Point3 a{0, 0, 0}, b{32, 40, 0}, c{64, 0, 0};
+  FlattenQuadratic(a, b, c, 1.0, out);
+  ASSERT_EQ(out.size(), 8u);
+  for (int k = 1; k <= 8; ++k) {
+    const double t = k / 8.0, u = 1 - t;
+    EXPECT_NEAR(out[size_t(k - 1)].x, u * u * a.x + 2 * u * t * b.x + t * t * c.x, 1e-9) << k;
+    EXPECT_NEAR(out[size_t(k - 1)].y, u * u * a.y + 2 * u * t * b.y + t * t * c.y, 1e-9) << k;
+  }
+}
+
+TEST_F(GLPortDrawingTest, TheNinthGlyphOfABucketReplacesTheLeastUsed) {
+  CTrueTypePolyFontRenderer r;
+  GLLogFont f;
+  f.lfHeight = 255;
+  const CGlyphCache* e = nullptr;
+  // Codes 65 + 128 k share bucket 65.
+  for (int k = 0; k < 8; ++k) r.FindGlyph(f, 65 + 128 * k, 1.0, &e);
+  for (int k = 0; k < 8; ++k)
+    if (k != 3) r.FindGlyph(f, 65 + 128 * k, 1.0, &e);  // all used twice but code 449
+  EXPECT_GT(r.Entry(65 * 8).advance, 0) << "'A' has an outline";
+  EXPECT_FALSE(r.Entry(65 * 8).points.empty());
+  r.FindGlyph(f, 65 + 128 * 8, 1.0, &e);
+  EXPECT_EQ(e, &r.Entry(65 * 8 + 3));
+  EXPECT_EQ(e->code, 65 + 128 * 8);
+  EXPECT_EQ(e->uses, 1);
+  EXPECT_EQ(r.Entry(65 * 8).code, 65);
+  EXPECT_EQ(r.Entry(65 * 8).uses, 2);
+  // A code beyond 16 bits: an empty entry with advance 0, kept.
+  EXPECT_EQ(r.FindGlyph(f, 0x10041, 1.0, &e), 0.0);
+  EXPECT_TRUE(e->points.empty());
+  EXPECT_EQ(e->uses, 1);
+}
+
+// An outline renderer that keeps its contours instead of drawing them.
+struct KeptContours : CTrueTypePolyFontRenderer {
+  int glyphs = 0;
+  void DrawContours(int32_t, const Point3*, int32_t, const int32_t*) override { ++glyphs; }
+};
+
+TEST_F(GLPortDrawingTest, OutlineTextLinesEscapementAndScreenHeight) {
+  GLLogFont f;
+  KeptContours r;
+  r.SetFont(&f, 10.0, 0);
+  const Point3 at{100, 50, 0};
+  auto box = [&](const char* text) {
+    EXPECT_TRUE(r.DrawText3D(&at, nullptr, false, "%s", text));
+    return std::pair{r.BoxMin(), r.BoxMax()};
+  };
+  const auto one = box("A");
+  EXPECT_EQ(r.glyphs, 1);
+  const auto two = box("A\nA");
+  // A line feed: the next line one text height (0.9 x 10) lower, from the text's start.
+  EXPECT_NEAR(two.first.y, one.first.y - 9.0, 1e-9);
+  EXPECT_NEAR(two.second.y, one.second.y, 1e-9);
+  EXPECT_NEAR(two.first.x, one.first.x, 1e-9);
+  EXPECT_NEAR(two.second.x, one.second.x, 1e-9);
+  const auto same = box("AA"), withReturn = box("A\rA");
+  EXPECT_NEAR(withReturn.second.x, same.second.x, 1e-9) << "a carriage return changes nothing";
+  EXPECT_GT(same.second.x, one.second.x + 3);
+  // Escapement 900 turns the text upward.
+  f.lfEscapement = 900;
+  r.SetFont(&f, 10.0, 0);
+  const auto up = box("ABCD");
+  EXPECT_GT(up.second.y - up.first.y, 3 * (up.second.x - up.first.x));
+  EXPECT_GT(up.first.y, at.y - 1);
+  EXPECT_FALSE(r.DrawText3D(&at, nullptr, false, nullptr));
+
+  // Screen text: 0.9 x |lfHeight| pixels a line at any zoom, measured in window coordinates.
+  Begin();
+  EndPortDrawing(nullptr);
+  f.lfEscapement = 0;
+  f.lfHeight = -20;
+  r.SetFont(&f, 0, 0);
+  for (double zoom : {8.0, 80.0}) {
+    CurrentView().zoom = zoom;
+    ClearViewMatrixCache();
+    GetOpenGLRender()->Private()->ApplyCurrentView();
+    const Point3 origin{0, 0, 0};
+    ASSERT_TRUE(r.DrawText3D(&origin, nullptr, false, "%s", "H"));
+    const double top = r.BoxMax().y, bottom = r.BoxMin().y;
+    ASSERT_TRUE(r.DrawText3D(&origin, nullptr, false, "%s", "H\nH"));
+    EXPECT_NEAR(r.BoxMin().y, bottom - 18.0, 1e-6) << zoom;
+    EXPECT_NEAR(r.BoxMax().y, top, 1e-6) << zoom;
+  }
+}
+
+TEST_F(GLPortDrawingTest, OutlineGlyphsAreTessellatedWithTheirHoles) {
+  Begin();
+  EndPortDrawing(nullptr);
+  glDisable(GL_LIGHTING);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glColor3ub(255, 0, 0);
+  GLLogFont f;
+  f.lfHeight = -80;
+  CTrueTypePolyFontRenderer r;
+  r.SetFont(&f, 0, 0);
+  const Point3 origin{0, 0, 0};
+  ASSERT_TRUE(r.DrawText3D(&origin, nullptr, false, "%s", "O"));
+  const Picture p = GLPicture();
+  const int ink = CountIn(p, 0xFF0000);
+  // The box in window coordinates, y up from the bottom.
+  const double w = r.BoxMax().x - r.BoxMin().x, h = r.BoxMax().y - r.BoxMin().y;
+  EXPECT_GT(ink, int(0.15 * w * h));
+  EXPECT_LT(ink, int(0.75 * w * h));
+  const int cx = int((r.BoxMin().x + r.BoxMax().x) / 2), cy = kHeight - int((r.BoxMin().y + r.BoxMax().y) / 2);
+  EXPECT_EQ(At(p, cx, cy), 0xFFFFFFu) << "the hole of the O";
+  EXPECT_EQ(At(p, int(r.BoxMin().x) + 2, cy), 0xFF0000u) << "its left side";
 }
 
 }  // namespace
