@@ -1014,5 +1014,27 @@ TEST_F(GLPortDrawingTest, OutlineGlyphsAreTessellatedWithTheirHoles) {
   EXPECT_EQ(At(p, int(r.BoxMin().x) + 2, cy), 0xFF0000u) << "its left side";
 }
 
+TEST_F(GLPortDrawingTest, RemovingOneWindowsContextLeavesTheOthers) {
+  Begin();
+  COpenGLRender* r = GetOpenGLRender();
+  const Rect b{0, 0, 40, 60};
+  CGrafPtr other = NewOffscreenPort(&b, 32);
+  r->PrepareWindow(other, nullptr);  // current now
+  ASSERT_TRUE(r->AttachWindow(other));
+  const uint64_t otherContext = r->GetContextForPort(other);
+  ASSERT_NE(otherContext, 0u);
+  ASSERT_NE(r->GetContextForPort(window_), 0u);
+  r->ReleaseWindow(window_);
+  EXPECT_EQ(r->GetContextForPort(window_), 0u);
+  EXPECT_EQ(window_->grafProcs, nullptr) << "the window draws as standard again";
+  EXPECT_EQ(offscreen_->grafProcs, nullptr);
+  EXPECT_EQ(r->GetContextForPort(other), otherContext);
+  EXPECT_TRUE(r->PortProcsInstalled(other));
+  EXPECT_EQ(r->GetCurrentContext(), otherContext) << "the current drawable stays current";
+  r->ReleaseWindow(other);
+  EXPECT_EQ(other->grafProcs, nullptr);
+  DisposeOffscreenPort(other);
+}
+
 }  // namespace
 }  // namespace geowin
