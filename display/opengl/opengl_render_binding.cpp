@@ -246,6 +246,8 @@ void EndGLDraw(GLDrawSection* s) {
   gExclusiveSection = false;
   gImmediateFlush = s->flush != 0;
   COpenGLRender* r = GetOpenGLRender();
+  // The section's port lines are drawn before its buffer is left.
+  if (r->Private() && r->Private()->portDrawing && IsGLActive()) r->Private()->EndPortDrawing(nullptr);
   if (r->UseOpenGL()) {
     if (!s->update) r->Activate();
     else r->SetMarkChanges(false);
