@@ -5,6 +5,8 @@
 #include "display/opengl/egl_drawable.h"
 #include "display/opengl/gl_bitmap_text.h"
 #include "display/opengl/gl_check.h"
+#include "display/opengl/gl_outline_text.h"
+#include "display/view/view_matrices.h"
 #include "display/opengl/opengl_render.h"
 #include "display/opengl/opengl_render_private.h"
 #include "platform/memory.h"
@@ -859,4 +861,90 @@ void DrawPointStrip(int32_t count, const double* points, const RGBColor& colour,
   for (int32_t i = 0; i < count; i += step) glVertex3dv(points + size_t(i) * 3);
   GLC(glEnd());
   MarkGLDrawn(true);
+}
+
+// ---- Outline labels of the 2-D drawing ----------------------------------------------------------
+
+namespace {
+// Outline glyphs projected to the window: an outline a quarter as bright, then the filled glyph.
+class CLocal2DTTFR : public CTrueTypePolyFontRenderer {
+ public:
+  explicit CLocal2DTTFR(const RGBColor& fore) : fore_(fore) {}
+  void DrawContours(int32_t n, const Point3* p, int32_t contours, const int32_t* lengths) override {
+    CPrivateOpenGLRenderData* data = Data();
+    if (!data || !PrepareVertices(p, n) || !lengths) return;
+    COpenGl& dev = data->CurrentDevice();
+    std::vector<Point3> win;
+    win.reserve(prepared_.size());
+    for (const Point3& q : prepared_) {
+      TPt3d t{q.x, q.y, q.z};
+      bool clamped = false;
+      const Point at = UnpackPoint(WorldToScreenPt(&t, &clamped));
+      win.push_back(Point3{double(at.h), double(at.v), 0});
+    }
+    GLCapabilityGuard blend(GL_BLEND, true), logic(GL_COLOR_LOGIC_OP, false), line(GL_LINE_SMOOTH, false),
+        poly(GL_POLYGON_SMOOTH, true);
+    PolygonModeScope mode(GL_LINE);
+    dev.SetLineWidth(2);
+    const RGBColor dim{uint16_t(fore_.red / 4), uint16_t(fore_.green / 4), uint16_t(fore_.blue / 4)};
+    dev.SetRGBColor(&dim);
+    int32_t at = 0;
+    for (int32_t c = 0; c < contours; ++c) {
+      glBegin(GL_POLYGON);
+      for (int32_t k = 0; k < lengths[c] && at < n; ++k, ++at) glVertex2i(int32_t(win[size_t(at)].x), int32_t(win[size_t(at)].y));
+      GLC(glEnd());
+    }
+    GLC(glPolygonMode(GL_FRONT_AND_BACK, GL_FILL));
+    dev.SetLineWidth(1);
+    dev.SetRGBColor(&fore_);
+    GLUtesselator* tess = gluNewTess();
+    if (tess) {
+      using Callback = void (*)();
+      gluTessCallback(tess, GLU_TESS_BEGIN, reinterpret_cast<Callback>(&glBegin));
+      gluTessCallback(tess, GLU_TESS_VERTEX, reinterpret_cast<Callback>(&glVertex3dv));
+      gluTessCallback(tess, GLU_TESS_END, reinterpret_cast<Callback>(&glEnd));
+      gluTessBeginPolygon(tess, nullptr);
+      at = 0;
+      for (int32_t c = 0; c < contours; ++c) {
+        gluTessBeginContour(tess);
+        for (int32_t k = 0; k < lengths[c] && at < n; ++k, ++at) gluTessVertex(tess, &win[size_t(at)].x, &win[size_t(at)].x);
+        gluTessEndContour(tess);
+      }
+      gluTessEndPolygon(tess);
+      CheckGLCall("gluTessEndPolygon(tess)", __LINE__, __FILE__);
+      gluDeleteTess(tess);
+    }
+    MarkGLDrawn(true);
+    ++glyphs;
+  }
+  int32_t glyphs = 0;
+
+ private:
+  RGBColor fore_;
+};
+}  // namespace
+
+std::string PortLabelText(const char* text, int32_t length) {
+  if (!text || length <= 0) return {};
+  const size_t n = std::min<size_t>(size_t(length), size_t(kPortTextBuffer - 1));
+  return std::string(text, strnlen(text, n));
+}
+
+void DrawText3D(Point pt, int32_t length, const char* text, int32_t size, double scale) {
+  CPrivateOpenGLRenderData* data = Data();
+  GrafPtr port = GetQDPort();
+  if (!data || !port || !IsGLActive()) return;
+  data->BeginPortDrawing(port);
+  ApplyPenState(Snapshot(port, true), 1, false);
+  CLocal2DTTFR renderer(port->rgbFgColor);
+  const std::string label = PortLabelText(text, length);
+  const Point3 origin{(pt.h - size / 2.0) * scale, (pt.v - size / 2.0) * scale, 0};
+  GLLogFont font;
+  std::snprintf(font.lfFaceName, sizeof font.lfFaceName, "%s", "Tahoma Bold");
+  font.lfHeight = 16;
+  font.lfWeight = 400;
+  renderer.SetFont(&font, size * 2 * scale, 0);
+  GLCapabilityGuard cull(GL_CULL_FACE, false);
+  renderer.DrawText3D(&origin, nullptr, false, "%s", label.c_str());
+  renderer.FreeGlyphs();
 }

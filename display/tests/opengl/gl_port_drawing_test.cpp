@@ -1036,5 +1036,33 @@ TEST_F(GLPortDrawingTest, RemovingOneWindowsContextLeavesTheOthers) {
   DisposeOffscreenPort(other);
 }
 
+TEST_F(GLPortDrawingTest, AnOutlineLabelDrawsItsFirst511BytesAsTextNotAsAFormat) {
+  const std::string longText(40000, 'x');
+  const struct {
+    std::string text;
+    int32_t length;
+    std::string kept;
+  } cases[] = {{"%s%n", 4, "%s%n"}, {"Hole 1", 4, "Hole"}, {std::string("ab\0cd", 5), 5, "ab"}, {longText, 40000, longText.substr(0, 511)}};
+  for (const auto& c : cases) EXPECT_EQ(PortLabelText(c.text.data(), c.length), c.kept) << c.length;
+
+  Begin();
+  const RGBColor red{0xFFFF, 0, 0};
+  RGBForeColor(&red);
+  // Size 2 at (1, 1), scale 1: the text starts at the world origin, the window's centre here.
+  DrawText3D(Point{1, 1}, 4, "%s%n", 2, 1.0);
+  const Picture p = GLPicture();
+  int ink = 0, stray = 0;
+  for (int v = 0; v < kHeight; ++v)
+    for (int h = 0; h < kWidth; ++h) {
+      const uint32_t c = At(p, h, v);
+      if (c == 0xFFFFFF) continue;
+      ++ink;
+      stray += h < 98 || v > 78;  // right of the start and above the baseline
+    }
+  EXPECT_GT(ink, 100);
+  EXPECT_EQ(stray, 0);
+  EXPECT_GT(CountIn(p, 0xFF0000), 50) << "filled in the fore colour";
+}
+
 }  // namespace
 }  // namespace geowin
