@@ -2,6 +2,7 @@
 // pen snapshot applied per verb, the oval outlines, and the GL procedures of the window's port
 // checked against the toolbox's own drawing of the same calls in an offscreen port.
 #include "display/opengl/egl_drawable.h"
+#include "display/opengl/gl_bitmap_font.h"
 #include "display/opengl/gl_bitmap_text.h"
 #include "display/opengl/gl_check.h"
 #include "display/opengl/gl_outline_text.h"
@@ -1062,6 +1063,38 @@ TEST_F(GLPortDrawingTest, AnOutlineLabelDrawsItsFirst511BytesAsTextNotAsAFormat)
   EXPECT_GT(ink, 100);
   EXPECT_EQ(stray, 0);
   EXPECT_GT(CountIn(p, 0xFF0000), 50) << "filled in the fore colour";
+}
+
+TEST_F(GLPortDrawingTest, ABitmapTextIsAlignedOnItsPointsWindowPosition) {
+  Begin();
+  EndPortDrawing(nullptr);
+  glDisable(GL_LIGHTING);
+  CBitmapFont font;
+  font.SetRenderer(CurrentBitmapRenderer());
+  font.SetFont(GetGLFont(0, 16, 0), false);
+  const Point3 origin{0, 0, 0};  // the window's centre (100, 75) in this view
+  const struct {
+    int32_t align;
+    double left, right;  // where the ink's extent must touch, in window pixels
+  } cases[] = {{-1, 100, -1}, {1, -1, 100}, {0, -2, -2}};
+  for (const auto& c : cases) {
+    ASSERT_EQ(GetOpenGLRender()->ClearFrame(), 0);
+    EndPortDrawing(nullptr);
+    glColor3ub(0, 0, 0);
+    font.SetAlignment(c.align, -1);
+    GLQuad quad;
+    font.DrawText(&origin, &quad, false, "%s", "WWW");
+    const Picture p = GLPicture();
+    int lo = kWidth, hi = -1;
+    for (int v = 0; v < kHeight; ++v)
+      for (int h = 0; h < kWidth; ++h)
+        if (At(p, h, v) == 0) lo = std::min(lo, h), hi = std::max(hi, h);
+    ASSERT_GE(hi, lo) << c.align;
+    if (c.left >= 0) EXPECT_NEAR(lo, c.left, 2) << "starts at the point";
+    if (c.right >= 0) EXPECT_NEAR(hi + 1, c.right, 2) << "ends at the point";
+    if (c.align == 0) EXPECT_NEAR((lo + hi + 1) / 2.0, 100, 2) << "centred on the point";
+    EXPECT_GT(hi - lo, 20);
+  }
 }
 
 }  // namespace
