@@ -822,7 +822,9 @@ TEST_F(GLPortDrawingTest, PixelMapsBecomePowerOfTwoCanvasesWithTheKeyColourTrans
       EXPECT_EQ(first[4 + 1], 255);  // green, opaque
       EXPECT_EQ(first[4 + 3], 255);
     }
-    if (c.th > c.h) EXPECT_EQ(px[3], 0) << "the canvas outside the image is the key colour";
+    if (c.th > c.h) {
+      EXPECT_EQ(px[3], 0) << "the canvas outside the image is the key colour";
+    }
     DisposeOffscreenPort(port);
   }
 }
@@ -1090,9 +1092,15 @@ TEST_F(GLPortDrawingTest, ABitmapTextIsAlignedOnItsPointsWindowPosition) {
       for (int h = 0; h < kWidth; ++h)
         if (At(p, h, v) == 0) lo = std::min(lo, h), hi = std::max(hi, h);
     ASSERT_GE(hi, lo) << c.align;
-    if (c.left >= 0) EXPECT_NEAR(lo, c.left, 2) << "starts at the point";
-    if (c.right >= 0) EXPECT_NEAR(hi + 1, c.right, 2) << "ends at the point";
-    if (c.align == 0) EXPECT_NEAR((lo + hi + 1) / 2.0, 100, 2) << "centred on the point";
+    if (c.left >= 0) {
+      EXPECT_NEAR(lo, c.left, 2) << "starts at the point";
+    }
+    if (c.right >= 0) {
+      EXPECT_NEAR(hi + 1, c.right, 2) << "ends at the point";
+    }
+    if (c.align == 0) {
+      EXPECT_NEAR((lo + hi + 1) / 2.0, 100, 2) << "centred on the point";
+    }
     EXPECT_GT(hi - lo, 20);
   }
 }
