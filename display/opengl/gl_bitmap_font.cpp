@@ -89,3 +89,56 @@ void CBitmapFont::DrawText(const Point3* at, GLQuad* out, bool, const char* form
   GLC(glPixelStorei(GL_UNPACK_ALIGNMENT, alignment));
   MarkGLDrawn(true);
 }
+
+void DrawBitmap(CGLBitmapRenderer* renderer, const Point3* at, const PixMap* bitmap, uint32_t keyColour, GLQuad* out,
+                double scale, bool projectionPushed) {
+  if (!renderer || !at || !bitmap) return;
+  COpenGLRender* r = GetOpenGLRender();
+  const bool preSelect = r->IsPreSelectDrawing();
+  GLCapabilityGuard logic(GL_COLOR_LOGIC_OP, preSelect), blend(GL_BLEND, !preSelect);
+  if (preSelect) GLC(glBlendFunc(GL_SRC_COLOR, GL_DST_COLOR));
+  else GLC(glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA));
+  int32_t size[2], pow2[2];
+  std::vector<uint8_t> canvas = BitmapToRGBA(*bitmap, keyColour, size, pow2);
+  const int32_t w = size[0], h = size[1];
+  if (w <= 0 || h <= 0) return;
+  if (r->IsVendorWorkaround() || (r->GetPrefsInt(kPrefsFlagWord) & 1)) {
+    GLCapabilityGuard tex(GL_TEXTURE_2D, true), stipple(GL_POLYGON_STIPPLE, false);
+    const uint32_t name = renderer->UpdateTexture(pow2[0], pow2[1], canvas.data());
+    GLC(glBindTexture(GL_TEXTURE_2D, name));
+    GLC(glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE));
+    GLQuad q;
+    if (scale != 0) {
+      const double hw = w * scale * 0.5, hh = h * scale * 0.5;
+      q.p[0] = Point3{at->x - hw, at->y - hh, at->z};
+      q.p[1] = Point3{at->x - hw, at->y + hh, at->z};
+      q.p[2] = Point3{at->x + hw, at->y + hh, at->z};
+      q.p[3] = Point3{at->x + hw, at->y - hh, at->z};
+    } else {
+      PlaceScreenQuad(at, w, h, &q, true, false, false, projectionPushed);
+    }
+    if (out) *out = q;
+    const double ex = double(w) / pow2[0], ey = double(h) / pow2[1];
+    const double st[4][2] = {{0, 1 - ey}, {0, 1}, {ex, 1}, {ex, 1 - ey}};
+    GLC(glColor4d(1, 1, 1, 1));
+    glBegin(GL_QUADS);
+    for (int i = 0; i < 4; ++i) {
+      glTexCoord2d(st[i][0], st[i][1]);
+      glVertex3d(q.p[i].x, q.p[i].y, q.p[i].z);
+    }
+    GLC(glEnd());
+    GLC(glBindTexture(GL_TEXTURE_2D, 0));
+    MarkGLDrawn(true);
+    return;
+  }
+  GLC(glColor4ub(0, 0, 0, 255));
+  // The image at its own size: the canvas's top rows.
+  std::vector<uint8_t> pixels(size_t(w) * size_t(h) * 4);
+  for (int32_t y = 0; y < h; ++y)
+    std::copy_n(canvas.data() + (size_t(pow2[1] - h + y) * size_t(pow2[0])) * 4, size_t(w) * 4,
+                pixels.data() + size_t(y) * size_t(w) * 4);
+  PlaceScreenQuad(at, w, h, out, true, true, false, false);
+  GLC(glPixelStorei(GL_UNPACK_ALIGNMENT, 4));
+  GLC(glDrawPixels(w, h, GL_BGRA, GL_UNSIGNED_BYTE, pixels.data()));
+  MarkGLDrawn(true);
+}

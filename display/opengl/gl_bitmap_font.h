@@ -12,6 +12,12 @@
 void PlaceScreenQuad(const Point3* at, int32_t width, int32_t height, GLQuad* out, bool centre, bool setRaster,
                      bool direct, bool projectionPushed);
 
+// An image (a pixel map, the key colour transparent) at a point: centred on its window position
+// (scale 0), or a rectangle of width x scale by height x scale in the object's x-y plane. A
+// texture with display flag 0x1 (or the vendor workaround), else its pixels.
+void DrawBitmap(CGLBitmapRenderer* renderer, const Point3* at, const PixMap* bitmap, uint32_t keyColour, GLQuad* out,
+                double scale, bool projectionPushed);
+
 class CBitmapFont {
  public:
   virtual ~CBitmapFont() = default;

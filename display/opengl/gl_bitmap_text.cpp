@@ -269,6 +269,25 @@ bool CFontStringTextureCache::FindOrCreateBitmap(const PixMap* bitmap, uint32_t 
   return true;
 }
 
+uint32_t CGLBitmapRenderer::UpdateTexture(int32_t width, int32_t height, const uint8_t* pixels) {
+  if (width > textureW_ || height > textureH_ || texture_ == 0) {
+    if (texture_) GLC(glDeleteTextures(1, &texture_));
+    GLC(glGenTextures(1, &texture_));
+    GLC(glBindTexture(GL_TEXTURE_2D, texture_));
+    GLC(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST));
+    GLC(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST));
+    GLC(glPixelStorei(GL_UNPACK_ALIGNMENT, 4));
+    GLC(glTexImage2D(GL_TEXTURE_2D, 0, 4, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, pixels));
+    textureW_ = width;
+    textureH_ = height;
+  } else if (pixels) {
+    GLC(glBindTexture(GL_TEXTURE_2D, texture_));
+    GLC(glPixelStorei(GL_UNPACK_ALIGNMENT, 4));
+    GLC(glTexSubImage2D(GL_TEXTURE_2D, 0, 0, textureH_ - height, width, height, GL_BGRA, GL_UNSIGNED_BYTE, pixels));
+  }
+  return texture_;
+}
+
 CGLBitmapRenderer* CurrentBitmapRenderer() {
   COpenGl* dev = GetOpenGLRender()->CurrentDevice();
   if (!dev) return nullptr;

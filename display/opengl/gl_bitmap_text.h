@@ -92,9 +92,14 @@ class CFontStringTextureCache {
 class CGLBitmapRenderer : public CFontStringTextureCache {
  public:
   CLabelBitmapCache& Labels() { return labels_; }
+  // The one reusable texture of drawn images: remade larger when an image does not fit, else
+  // its top rows refilled. Returns its name.
+  uint32_t UpdateTexture(int32_t width, int32_t height, const uint8_t* pixels);
 
  private:
   CLabelBitmapCache labels_;
+  uint32_t texture_ = 0;
+  int32_t textureW_ = 0, textureH_ = 0;
 };
 // The renderer of the current device (made with it; its caches go when the context is remade).
 CGLBitmapRenderer* CurrentBitmapRenderer();

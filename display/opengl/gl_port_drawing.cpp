@@ -3,6 +3,7 @@
 #include "display/opengl/gl_port_drawing.h"
 
 #include "display/opengl/egl_drawable.h"
+#include "display/opengl/gl_bitmap_font.h"
 #include "display/opengl/gl_bitmap_text.h"
 #include "display/opengl/gl_check.h"
 #include "display/opengl/gl_outline_text.h"
@@ -227,28 +228,10 @@ void DrawGLPortBits(GrafPtr port, const BitMap* src, const Rect* srcRect, const 
   CopyBits(src, &tmp->portBits, srcRect, &r, srcCopy, moved);
   SetPort(port);
   if (moved) DisposeRgn(moved);
-  std::vector<GLubyte> rgba(size_t(w) * size_t(h) * 4);
-  for (int32_t y = 0; y < h; ++y) {
-    const uint32_t* row = reinterpret_cast<const uint32_t*>(pm.baseAddr + size_t(y) * size_t(stride));
-    GLubyte* out = rgba.data() + size_t(h - 1 - y) * size_t(w) * 4;
-    for (int32_t x = 0; x < w; ++x, out += 4) {
-      const uint32_t c = row[x] & 0xFFFFFF;
-      out[0] = GLubyte(c >> 16), out[1] = GLubyte(c >> 8), out[2] = GLubyte(c);
-      out[3] = c == kTransparentKey ? 0 : 255;
-    }
-  }
+  // The bitmap renderer draws it centred on the destination's centre, magenta transparent.
+  const Point3 centre{dstRect->left + w / 2.0, dstRect->top + h / 2.0, 0};
+  DrawBitmap(CurrentBitmapRenderer(), &centre, *tmp->portPixMap, kTransparentKey, nullptr, 0, false);
   DisposeOffscreenPort(tmp);
-  GLint vp[4];
-  GLC(glGetIntegerv(GL_VIEWPORT, vp));
-  GLboolean alphaTest = GL_FALSE;
-  GLC(glGetBooleanv(GL_ALPHA_TEST, &alphaTest));
-  GLC(glEnable(GL_ALPHA_TEST));
-  GLC(glAlphaFunc(GL_GREATER, 0.5f));
-  GLC(glPixelStorei(GL_UNPACK_ALIGNMENT, 4));
-  GLC(glWindowPos2i(vp[0] + dstRect->left, vp[1] + vp[3] - dstRect->bottom));
-  GLC(glDrawPixels(w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data()));
-  if (!alphaTest) GLC(glDisable(GL_ALPHA_TEST));
-  MarkGLDrawn(true);
 }
 
 }  // namespace

@@ -494,6 +494,16 @@ TEST_F(GLPortDrawingTest, ABitCopyKeepsMagentaTransparentAndWithoutGLCopiesUnsca
   EXPECT_EQ(At(p, 13, 13), 0x00FF00u);
   EXPECT_EQ(At(p, 11, 11), 0xFFFFFFu) << "the key colour is transparent";
   EXPECT_EQ(CountIn(p, 0x00FF00), 15);
+  // As a texture (display flag 0x1): the same pixels.
+  GetOpenGLRender()->SetPrefsInt(kPrefsFlagWord, 1);
+  ASSERT_EQ(GetOpenGLRender()->ClearFrame(), 0);
+  SetPort(window_);
+  Calls().clear();
+  CopyBits(&src->portBits, &window_->portBits, &sr, &dst, srcCopy, nullptr);
+  EXPECT_EQ(CountCalls("glDrawPixels"), 0);
+  EXPECT_GT(CountCalls("glTexImage2D") + CountCalls("glTexSubImage2D"), 0);
+  EXPECT_EQ(Differ(GLPicture(), p), 0);
+  GetOpenGLRender()->SetPrefsInt(kPrefsFlagWord, 0);
 
   // OpenGL off with the procedures still in the port: a stretched copy goes into the port's
   // pixels at the destination size, from the source's top-left, unscaled.
