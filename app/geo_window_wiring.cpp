@@ -237,6 +237,7 @@ void CloseGeoWindow() {
   WindowPtr w = GetGeoWindow();
   SetGeoWindowPorts(nullptr, nullptr);
   ResetGeoPass();
+  if (w) GetOpenGLRender()->ReleaseWindow(w);
   CloseOffscreenPort(&gGeoOffscreen);
   if (w) {
     DisposeWindow(w);

@@ -5,6 +5,8 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_SYNTHESIS_H
+#include FT_OUTLINE_H
+#include FT_TRUETYPE_TABLES_H
 
 #include <algorithm>
 #include <cstdlib>
@@ -353,6 +355,120 @@ int32_t FontLoadReportCount() {
   State& s = S();
   std::lock_guard<std::mutex> guard(s.lock);
   return s.reports;
+}
+
+
+namespace {
+struct Decomposer {
+  GlyphOutline* out;
+  double lastX = 0, lastY = 0;
+  static Decomposer* Of(void* user) { return static_cast<Decomposer*>(user); }
+  static int Move(const FT_Vector* to, void* user) {
+    Decomposer* d = Of(user);
+    d->out->contours.emplace_back();
+    d->out->contours.back().sx = d->lastX = to->x / 64.0;
+    d->out->contours.back().sy = d->lastY = to->y / 64.0;
+    return 0;
+  }
+  static int Line(const FT_Vector* to, void* user) {
+    Decomposer* d = Of(user);
+    if (d->out->contours.empty()) return 1;
+    OutlinePiece p;
+    p.x = d->lastX = to->x / 64.0;
+    p.y = d->lastY = to->y / 64.0;
+    d->out->contours.back().pieces.push_back(p);
+    return 0;
+  }
+  void Quad(double cx, double cy, double x, double y) {
+    OutlinePiece p;
+    p.quadratic = true;
+    p.cx = cx, p.cy = cy, p.x = lastX = x, p.y = lastY = y;
+    out->contours.back().pieces.push_back(p);
+  }
+  static int Conic(const FT_Vector* c, const FT_Vector* to, void* user) {
+    Decomposer* d = Of(user);
+    if (d->out->contours.empty()) return 1;
+    d->Quad(c->x / 64.0, c->y / 64.0, to->x / 64.0, to->y / 64.0);
+    return 0;
+  }
+  // A cubic as two quadratics, one a half of the curve (split at its middle).
+  static int Cubic(const FT_Vector* c1, const FT_Vector* c2, const FT_Vector* to, void* user) {
+    Decomposer* d = Of(user);
+    if (d->out->contours.empty()) return 1;
+    const double p0x = d->lastX, p0y = d->lastY, p1x = c1->x / 64.0, p1y = c1->y / 64.0, p2x = c2->x / 64.0,
+                 p2y = c2->y / 64.0, p3x = to->x / 64.0, p3y = to->y / 64.0;
+    const double ax = (p0x + p1x) / 2, ay = (p0y + p1y) / 2, bx = (p1x + p2x) / 2, by = (p1y + p2y) / 2,
+                 cx = (p2x + p3x) / 2, cy = (p2y + p3y) / 2, abx = (ax + bx) / 2, aby = (ay + by) / 2,
+                 bcx = (bx + cx) / 2, bcy = (by + cy) / 2, mx = (abx + bcx) / 2, my = (aby + bcy) / 2;
+    // Each half's quadratic control: where the half's end tangents meet, approximately.
+    d->Quad((3 * (ax + abx) - p0x - mx) / 4, (3 * (ay + aby) - p0y - my) / 4, mx, my);
+    d->Quad((3 * (bcx + cx) - mx - p3x) / 4, (3 * (bcy + cy) - my - p3y) / 4, p3x, p3y);
+    return 0;
+  }
+};
+}  // namespace
+
+bool GlyphOutlineOf(const FontSpec& spec, char32_t codePoint, GlyphOutline* out) {
+  if (!out) return false;
+  *out = GlyphOutline();
+  if (IsControl(codePoint)) return false;
+  State& s = S();
+  std::lock_guard<std::mutex> guard(s.lock);
+  Rendering r = Prepare(s, spec);
+  if (r.face == nullptr) return false;
+  FT_Face face = r.face->face;
+  const FT_UInt index = FT_Get_Char_Index(face, FT_ULong(codePoint));
+  if (FT_Load_Glyph(face, index, FT_LOAD_NO_BITMAP | FT_LOAD_NO_HINTING) != 0) return false;
+  FT_GlyphSlot slot = face->glyph;
+  if (r.slantIt) FT_GlyphSlot_Oblique(slot);
+  if (r.emboldenIt) FT_GlyphSlot_Embolden(slot);
+  if (slot->format != FT_GLYPH_FORMAT_OUTLINE) return false;
+  out->advance = slot->advance.x / 64.0;
+  out->bearingX = slot->metrics.horiBearingX / 64.0;
+  FT_Outline_Funcs funcs{};
+  funcs.move_to = &Decomposer::Move;
+  funcs.line_to = &Decomposer::Line;
+  funcs.conic_to = &Decomposer::Conic;
+  funcs.cubic_to = &Decomposer::Cubic;
+  Decomposer d{out};
+  if (FT_Outline_Decompose(&slot->outline, &funcs, &d) != 0) {
+    *out = GlyphOutline();
+    return false;
+  }
+  return true;
+}
+
+double KerningOf(const FontSpec& spec, char32_t left, char32_t right) {
+  State& s = S();
+  std::lock_guard<std::mutex> guard(s.lock);
+  Rendering r = Prepare(s, spec);
+  if (r.face == nullptr || !FT_HAS_KERNING(r.face->face)) return 0;
+  FT_Face face = r.face->face;
+  FT_Vector k{0, 0};
+  if (FT_Get_Kerning(face, FT_Get_Char_Index(face, FT_ULong(left)), FT_Get_Char_Index(face, FT_ULong(right)),
+                     FT_KERNING_UNFITTED, &k) != 0)
+    return 0;
+  return k.x / 64.0;
+}
+
+OutlineMetrics OutlineMetricsOf(const FontSpec& spec) {
+  State& s = S();
+  std::lock_guard<std::mutex> guard(s.lock);
+  Rendering r = Prepare(s, spec);
+  OutlineMetrics m;
+  const int32_t size = ClampSize(spec.size);
+  if (r.face == nullptr) {
+    m.height = size;
+    m.aveCharWidth = size / 2.0;
+    return m;
+  }
+  FT_Face face = r.face->face;
+  const double scale = double(size) / face->units_per_EM;
+  m.height = (face->ascender - face->descender) * scale;
+  m.descent = -face->descender * scale;
+  const TT_OS2* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
+  m.aveCharWidth = os2 && os2->xAvgCharWidth > 0 ? os2->xAvgCharWidth * scale : size / 2.0;
+  return m;
 }
 
 namespace {

@@ -70,6 +70,35 @@ struct ResolvedFont {
 };
 ResolvedFont ResolveFont(const FontSpec& spec);
 
+// The outline of a glyph at the spec's pixel size, in pixels with y up from the baseline at the
+// pen: contours of lines and quadratic pieces (a cubic piece of other fonts is split into two
+// quadratics). False, and nothing, for a control character, a character the font cannot load
+// or when no font loads.
+struct OutlinePiece {
+  bool quadratic = false;
+  double cx = 0, cy = 0;  // the control point of a quadratic piece
+  double x = 0, y = 0;    // the piece's end
+};
+struct OutlineContour {
+  double sx = 0, sy = 0;  // the start
+  std::vector<OutlinePiece> pieces;
+};
+struct GlyphOutline {
+  std::vector<OutlineContour> contours;
+  double advance = 0;   // pixels
+  double bearingX = 0;  // the left side bearing, pixels
+};
+bool GlyphOutlineOf(const FontSpec& spec, char32_t codePoint, GlyphOutline* out);
+// The kerning between two characters at the spec's size, in pixels (0 without kerning data).
+double KerningOf(const FontSpec& spec, char32_t left, char32_t right);
+// Height (ascent + descent) and average character width at the spec's size, in pixels.
+struct OutlineMetrics {
+  double height = 0;
+  double aveCharWidth = 0;
+  double descent = 0;
+};
+OutlineMetrics OutlineMetricsOf(const FontSpec& spec);
+
 // Makes one more font file known to the font configuration of this process (a font the program
 // ships). False when the file is not a font the configuration accepts.
 bool AddFontFile(const char* path);

@@ -281,7 +281,7 @@ int16_t PenDrawMode(int16_t mode) {
   return -1;
 }
 
-bool PenShows(GrafPtr p) { return p && p->pnVis >= 0 && p->rgnSave == nullptr; }
+bool PenShows(GrafPtr p) { return p && p->pnVis >= 0 && p->rgnSave == nullptr && p->polySave == nullptr; }
 
 void PaintWithPen(const RgnData& shape) {
   GrafPtr p = qd.thePort;
@@ -709,6 +709,8 @@ void ClosePort(GrafPtr port) {
   DisposeRgn(port->rgnSave);  // a picture being recorded belongs to whoever called OpenPicture
   port->visRgn = port->clipRgn = port->rgnSave = nullptr;
   port->picSave = nullptr;
+  port->polySave = nullptr;  // the polygon belongs to whoever called OpenPoly
+  port->grafProcs = nullptr;
   if ((port->portFlags & kPortOwnsPixels) && port->pixMapRec.baseAddr) DisposePtr(port->pixMapRec.baseAddr);
   port->pixMapRec.baseAddr = nullptr;
   port->portFlags = int16_t(port->portFlags & ~kPortOwnsPixels);
@@ -1212,15 +1214,10 @@ void Move(int16_t dh, int16_t dv) {
   if (p) p->pnLoc = Point{Sat16(int32_t(p->pnLoc.v) + dv), Sat16(int32_t(p->pnLoc.h) + dh)};
 }
 
-void LineTo(int16_t h, int16_t v) {
-  GrafPtr p = qd.thePort;
-  if (p == nullptr) return;
-  int32_t x0 = p->pnLoc.h, y0 = p->pnLoc.v, x1 = h, y1 = v;
-  p->pnLoc = Point{v, h};
-  int32_t pw = p->pnSize.h, ph = p->pnSize.v;
-  if (!PenShows(p) || pw <= 0 || ph <= 0) return;
-  // Bresenham over the pen's top-left corner; each step stamps the pen rectangle.
-  int32_t top = std::min(y0, y1);
+namespace {
+// The pixels a pen of pw x ph stamps along a line: Bresenham over the pen's top-left corner.
+RgnData LineShape(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t pw, int32_t ph) {
+  const int32_t top = std::min(y0, y1);
   std::vector<std::vector<int32_t>> rows(size_t(std::abs(y1 - y0) + ph));
   int32_t dx = std::abs(x1 - x0), sx = x0 < x1 ? 1 : -1;
   int32_t dy = -std::abs(y1 - y0), sy = y0 < y1 ? 1 : -1;
@@ -1247,7 +1244,52 @@ void LineTo(int16_t h, int16_t v) {
       y += sy;
     }
   }
-  PaintWithPen(FromRows(top, rows));
+  return FromRows(top, rows);
+}
+
+QDProcs* PortProcs() {
+  GrafPtr p = qd.thePort;
+  return p ? p->grafProcs : nullptr;
+}
+
+// Appends a point to the polygon being recorded, growing its bounding box.
+void AddPolyPoint(PolyHandle poly, Point pt) {
+  const Size size = GetHandleSize(reinterpret_cast<Handle>(poly));
+  SetHandleSize(reinterpret_cast<Handle>(poly), size + Size(sizeof(Point)));
+  if (GetHandleSize(reinterpret_cast<Handle>(poly)) != size + Size(sizeof(Point))) return;
+  char* base = reinterpret_cast<char*>(*poly);
+  std::memcpy(base + size, &pt, sizeof pt);
+  Polygon& rec = **poly;
+  rec.polySize = int16_t(size + Size(sizeof(Point)));
+  Rect& b = rec.polyBBox;
+  if (size == Size(sizeof(Polygon))) {
+    b = Rect{pt.v, pt.h, pt.v, pt.h};
+  } else {
+    b.top = std::min(b.top, pt.v);
+    b.left = std::min(b.left, pt.h);
+    b.bottom = std::max(b.bottom, pt.v);
+    b.right = std::max(b.right, pt.h);
+  }
+}
+}  // namespace
+
+void LineTo(int16_t h, int16_t v) {
+  if (QDProcs* pr = PortProcs(); pr && pr->lineProc) pr->lineProc(Point{v, h});
+  else StdLine(Point{v, h});
+}
+
+void StdLine(Point newPt) {
+  GrafPtr p = qd.thePort;
+  if (p == nullptr) return;
+  const int32_t x0 = p->pnLoc.h, y0 = p->pnLoc.v, x1 = newPt.h, y1 = newPt.v;
+  if (p->polySave) {
+    if (PolyPointCount(p->polySave) == 0) AddPolyPoint(p->polySave, p->pnLoc);
+    AddPolyPoint(p->polySave, newPt);
+  }
+  p->pnLoc = newPt;
+  const int32_t pw = p->pnSize.h, ph = p->pnSize.v;
+  if (!PenShows(p) || pw <= 0 || ph <= 0) return;
+  PaintWithPen(LineShape(x0, y0, x1, y1, pw, ph));
 }
 void ZMKLineTo(int16_t h, int16_t v) { LineTo(h, v); }
 void Line(int16_t dh, int16_t dv) {
@@ -1266,55 +1308,263 @@ Rect PenInset(const Rect& r) {
   GrafPtr p = qd.thePort;
   return InsetBy(r, p ? p->pnSize.h : 1, p ? p->pnSize.v : 1);
 }
+
+// Paint, erase, invert or fill of a shape; fill takes the port's fill pattern.
+void ShapeVerb(int16_t verb, const RgnData& shape) {
+  GrafPtr p = qd.thePort;
+  switch (verb) {
+    case kPaint: PaintWithPen(shape); break;
+    case kErase: EraseShape(shape); break;
+    case kInvert: InvertShape(shape); break;
+    case kFill:
+      if (p) FillShape(shape, &p->fillPat);
+      break;
+    default: break;
+  }
+}
+
+void RectVerb(int16_t verb, const Rect* r) {
+  if (QDProcs* pr = PortProcs(); pr && pr->rectProc) pr->rectProc(verb, r);
+  else StdRect(verb, r);
+}
+void OvalVerb(int16_t verb, const Rect* r) {
+  if (QDProcs* pr = PortProcs(); pr && pr->ovalProc) pr->ovalProc(verb, r);
+  else StdOval(verb, r);
+}
+void RRectVerb(int16_t verb, const Rect* r, int16_t ow, int16_t oh) {
+  if (QDProcs* pr = PortProcs(); pr && pr->rRectProc) pr->rRectProc(verb, r, ow, oh);
+  else StdRRect(verb, r, ow, oh);
+}
+void RgnVerb(int16_t verb, RgnHandle rgn) {
+  if (QDProcs* pr = PortProcs(); pr && pr->rgnProc) pr->rgnProc(verb, rgn);
+  else StdRgn(verb, rgn);
+}
+void PolyVerb(int16_t verb, PolyHandle poly) {
+  if (QDProcs* pr = PortProcs(); pr && pr->polyProc) pr->polyProc(verb, poly);
+  else StdPoly(verb, poly);
+}
+void SetFillPat(const Pattern* pat) {
+  if (qd.thePort && pat) qd.thePort->fillPat = *pat;
+}
+
+// The inside of a closed polygon by the even-odd rule: the pixels whose centres lie inside.
+RgnData PolyInside(PolyHandle poly) {
+  const int32_t n = PolyPointCount(poly);
+  if (n < 3) return {};
+  std::vector<Point> pts(static_cast<size_t>(n));
+  for (int32_t i = 0; i < n; ++i) pts[size_t(i)] = PolyPointAt(poly, i);
+  int32_t top = pts[0].v, bottom = pts[0].v;
+  for (const Point& q : pts) top = std::min<int32_t>(top, q.v), bottom = std::max<int32_t>(bottom, q.v);
+  std::vector<std::vector<int32_t>> rows(size_t(bottom - top));
+  for (int32_t y = top; y < bottom; ++y) {
+    const double yc = y + 0.5;
+    std::vector<double> xs;
+    for (int32_t i = 0; i < n; ++i) {
+      const Point a = pts[size_t(i)], b = pts[size_t((i + 1) % n)];
+      if ((a.v <= yc) == (b.v <= yc)) continue;
+      xs.push_back(a.h + (yc - a.v) * double(b.h - a.h) / double(b.v - a.v));
+    }
+    std::sort(xs.begin(), xs.end());
+    std::vector<int32_t>& row = rows[size_t(y - top)];
+    for (size_t k = 0; k + 1 < xs.size(); k += 2) {
+      const int32_t l = int32_t(std::ceil(xs[k] - 0.5)), r = int32_t(std::ceil(xs[k + 1] - 0.5));
+      if (r > l) row.push_back(l), row.push_back(r);
+    }
+  }
+  return FromRows(top, rows);
+}
 }  // namespace
 
-void EraseRect(const Rect* r) { EraseShape(RectShape(r)); }
-void PaintRect(const Rect* r) { PaintWithPen(RectShape(r)); }
-void FillRect(const Rect* r, const Pattern* pat) { FillShape(RectShape(r), pat); }
-void ZMKFillRect(const Rect* r, const Pattern* pat) { FillRect(r, pat); }
-void FrameRect(const Rect* r) {
-  if (r == nullptr || EmptyRect(r)) return;
-  Rect in = PenInset(*r);
-  FrameShape(FromRect(*r), FromRect(in));
-}
-void ZMKFrameRect(const Rect* r) { FrameRect(r); }
-void InvertRect(const Rect* r) { InvertShape(RectShape(r)); }
-
-void EraseOval(const Rect* r) { if (r) EraseShape(Oval(*r)); }
-void PaintOval(const Rect* r) { if (r) PaintWithPen(Oval(*r)); }
-void FillOval(const Rect* r, const Pattern* pat) { if (r) FillShape(Oval(*r), pat); }
-void InvertOval(const Rect* r) { if (r) InvertShape(Oval(*r)); }
-void FrameOval(const Rect* r) {
-  if (r == nullptr || EmptyRect(r)) return;
-  FrameShape(Oval(*r), Oval(PenInset(*r)));
+void StdRect(int16_t verb, const Rect* r) {
+  if (r == nullptr) return;
+  if (verb == kFrame) {
+    if (EmptyRect(r)) return;
+    FrameShape(FromRect(*r), FromRect(PenInset(*r)));
+    return;
+  }
+  ShapeVerb(verb, RectShape(r));
 }
 
-void EraseRoundRect(const Rect* r, int16_t ow, int16_t oh) { if (r) EraseShape(RoundRect(*r, ow, oh)); }
-void PaintRoundRect(const Rect* r, int16_t ow, int16_t oh) { if (r) PaintWithPen(RoundRect(*r, ow, oh)); }
-void FillRoundRect(const Rect* r, int16_t ow, int16_t oh, const Pattern* pat) {
-  if (r) FillShape(RoundRect(*r, ow, oh), pat);
-}
-void InvertRoundRect(const Rect* r, int16_t ow, int16_t oh) { if (r) InvertShape(RoundRect(*r, ow, oh)); }
-void FrameRoundRect(const Rect* r, int16_t ow, int16_t oh) {
-  if (r == nullptr || EmptyRect(r)) return;
-  GrafPtr p = qd.thePort;
-  int32_t pw = p ? p->pnSize.h : 1, ph = p ? p->pnSize.v : 1;
-  FrameShape(RoundRect(*r, ow, oh), RoundRect(PenInset(*r), ow - 2 * pw, oh - 2 * ph));
+void StdOval(int16_t verb, const Rect* r) {
+  if (r == nullptr) return;
+  if (verb == kFrame) {
+    if (EmptyRect(r)) return;
+    FrameShape(Oval(*r), Oval(PenInset(*r)));
+    return;
+  }
+  ShapeVerb(verb, Oval(*r));
 }
 
-void EraseRgn(RgnHandle rgn) { EraseShape(Decode(rgn)); }
-void PaintRgn(RgnHandle rgn) { PaintWithPen(Decode(rgn)); }
-void ZMKPaintRgn(RgnHandle rgn) { PaintRgn(rgn); }
-void FillRgn(RgnHandle rgn, const Pattern* pat) { FillShape(Decode(rgn), pat); }
-void InvertRgn(RgnHandle rgn) { InvertShape(Decode(rgn)); }
-void FrameRgn(RgnHandle rgn) {
+void StdRRect(int16_t verb, const Rect* r, int16_t ow, int16_t oh) {
+  if (r == nullptr) return;
+  if (verb == kFrame) {
+    if (EmptyRect(r)) return;
+    GrafPtr p = qd.thePort;
+    int32_t pw = p ? p->pnSize.h : 1, ph = p ? p->pnSize.v : 1;
+    FrameShape(RoundRect(*r, ow, oh), RoundRect(PenInset(*r), ow - 2 * pw, oh - 2 * ph));
+    return;
+  }
+  ShapeVerb(verb, RoundRect(*r, ow, oh));
+}
+
+void StdRgn(int16_t verb, RgnHandle rgn) {
   RgnData shape = Decode(rgn);
-  GrafPtr p = qd.thePort;
-  FrameShape(shape, Inset(shape, p ? p->pnSize.h : 1, p ? p->pnSize.v : 1));
+  if (verb == kFrame) {
+    GrafPtr p = qd.thePort;
+    FrameShape(shape, Inset(shape, p ? p->pnSize.h : 1, p ? p->pnSize.v : 1));
+    return;
+  }
+  ShapeVerb(verb, shape);
 }
+
+void StdPoly(int16_t verb, PolyHandle poly) {
+  GrafPtr p = qd.thePort;
+  if (p == nullptr || PolyPointCount(poly) == 0) return;
+  if (verb != kFrame) {
+    ShapeVerb(verb, PolyInside(poly));
+    return;
+  }
+  // The recorded lines, one after the other, painted as one shape so that a pixel two lines
+  // share is changed once.
+  const int32_t n = PolyPointCount(poly), pw = p->pnSize.h, ph = p->pnSize.v;
+  if (pw <= 0 || ph <= 0) return;
+  RgnData lines;
+  for (int32_t i = 0; i + 1 < n; ++i) {
+    const Point a = PolyPointAt(poly, i), b = PolyPointAt(poly, i + 1);
+    lines = Combine(lines, LineShape(a.h, a.v, b.h, b.v, pw, ph), RgnOp::Union);
+  }
+  if (n == 1) lines = LineShape(PolyPointAt(poly, 0).h, PolyPointAt(poly, 0).v, PolyPointAt(poly, 0).h,
+                                PolyPointAt(poly, 0).v, pw, ph);
+  PaintWithPen(lines);
+}
+
+void EraseRect(const Rect* r) { RectVerb(kErase, r); }
+void PaintRect(const Rect* r) { RectVerb(kPaint, r); }
+void FillRect(const Rect* r, const Pattern* pat) {
+  if (pat == nullptr) return;
+  SetFillPat(pat);
+  RectVerb(kFill, r);
+}
+void ZMKFillRect(const Rect* r, const Pattern* pat) { FillRect(r, pat); }
+void FrameRect(const Rect* r) { RectVerb(kFrame, r); }
+void ZMKFrameRect(const Rect* r) { FrameRect(r); }
+void InvertRect(const Rect* r) { RectVerb(kInvert, r); }
+
+void EraseOval(const Rect* r) { OvalVerb(kErase, r); }
+void PaintOval(const Rect* r) { OvalVerb(kPaint, r); }
+void FillOval(const Rect* r, const Pattern* pat) {
+  if (pat == nullptr) return;
+  SetFillPat(pat);
+  OvalVerb(kFill, r);
+}
+void InvertOval(const Rect* r) { OvalVerb(kInvert, r); }
+void FrameOval(const Rect* r) { OvalVerb(kFrame, r); }
+
+void EraseRoundRect(const Rect* r, int16_t ow, int16_t oh) { RRectVerb(kErase, r, ow, oh); }
+void PaintRoundRect(const Rect* r, int16_t ow, int16_t oh) { RRectVerb(kPaint, r, ow, oh); }
+void FillRoundRect(const Rect* r, int16_t ow, int16_t oh, const Pattern* pat) {
+  if (pat == nullptr) return;
+  SetFillPat(pat);
+  RRectVerb(kFill, r, ow, oh);
+}
+void InvertRoundRect(const Rect* r, int16_t ow, int16_t oh) { RRectVerb(kInvert, r, ow, oh); }
+void FrameRoundRect(const Rect* r, int16_t ow, int16_t oh) { RRectVerb(kFrame, r, ow, oh); }
+
+void EraseRgn(RgnHandle rgn) { RgnVerb(kErase, rgn); }
+void PaintRgn(RgnHandle rgn) { RgnVerb(kPaint, rgn); }
+void ZMKPaintRgn(RgnHandle rgn) { PaintRgn(rgn); }
+void FillRgn(RgnHandle rgn, const Pattern* pat) {
+  if (pat == nullptr) return;
+  SetFillPat(pat);
+  RgnVerb(kFill, rgn);
+}
+void InvertRgn(RgnHandle rgn) { RgnVerb(kInvert, rgn); }
+void FrameRgn(RgnHandle rgn) { RgnVerb(kFrame, rgn); }
 void ZMKFrameRgn(RgnHandle rgn) { FrameRgn(rgn); }
 
+// ---- polygons ---------------------------------------------------------------------------------
+
+PolyHandle OpenPoly() {
+  GrafPtr p = qd.thePort;
+  if (p == nullptr) return nullptr;
+  Handle h = NewHandleClear(Size(sizeof(Polygon)));
+  if (h == nullptr) {
+    SetError(memFullErr);
+    return nullptr;
+  }
+  PolyHandle poly = reinterpret_cast<PolyHandle>(h);
+  (**poly).polySize = int16_t(sizeof(Polygon));
+  p->polySave = poly;
+  return poly;
+}
+
+void ClosePoly() {
+  if (qd.thePort) qd.thePort->polySave = nullptr;
+}
+
+void KillPoly(PolyHandle poly) {
+  if (poly == nullptr) return;
+  if (qd.thePort && qd.thePort->polySave == poly) qd.thePort->polySave = nullptr;
+  DisposeHandle(reinterpret_cast<Handle>(poly));
+}
+
+int32_t PolyPointCount(PolyHandle poly) {
+  if (poly == nullptr || *poly == nullptr) return 0;
+  const Size size = GetHandleSize(reinterpret_cast<Handle>(poly));
+  if (size < Size(sizeof(Polygon))) return 0;
+  return int32_t((size - Size(sizeof(Polygon))) / Size(sizeof(Point)));
+}
+
+Point PolyPointAt(PolyHandle poly, int32_t i) {
+  Point pt{0, 0};
+  if (i < 0 || i >= PolyPointCount(poly)) return pt;
+  std::memcpy(&pt, reinterpret_cast<const char*>(*poly) + sizeof(Polygon) + size_t(i) * sizeof(Point), sizeof pt);
+  return pt;
+}
+
+void OffsetPoly(PolyHandle poly, int16_t dh, int16_t dv) {
+  const int32_t n = PolyPointCount(poly);
+  if (n == 0) return;
+  char* base = reinterpret_cast<char*>(*poly) + sizeof(Polygon);
+  for (int32_t i = 0; i < n; ++i) {
+    Point pt;
+    std::memcpy(&pt, base + size_t(i) * sizeof(Point), sizeof pt);
+    pt.h = Sat16(int32_t(pt.h) + dh);
+    pt.v = Sat16(int32_t(pt.v) + dv);
+    std::memcpy(base + size_t(i) * sizeof(Point), &pt, sizeof pt);
+  }
+  OffsetRect(&(**poly).polyBBox, dh, dv);
+}
+
+void FramePoly(PolyHandle poly) { PolyVerb(kFrame, poly); }
+void PaintPoly(PolyHandle poly) { PolyVerb(kPaint, poly); }
+void ErasePoly(PolyHandle poly) { PolyVerb(kErase, poly); }
+void InvertPoly(PolyHandle poly) { PolyVerb(kInvert, poly); }
+void FillPoly(PolyHandle poly, const Pattern* pat) {
+  if (pat == nullptr) return;
+  SetFillPat(pat);
+  PolyVerb(kFill, poly);
+}
+
+void SetStdProcs(QDProcs* procs) {
+  if (procs == nullptr) return;
+  procs->textProc = &StdText;
+  procs->lineProc = &StdLine;
+  procs->rectProc = &StdRect;
+  procs->rRectProc = &StdRRect;
+  procs->ovalProc = &StdOval;
+  procs->arcProc = &StdArc;
+  procs->polyProc = &StdPoly;
+  procs->rgnProc = &StdRgn;
+  procs->bitsProc = &StdBits;
+}
+
 void OSKDrawArc(const Rect* r, Point start, Point end, bool counterClockwise) {
+  if (QDProcs* pr = PortProcs(); pr && pr->arcProc) pr->arcProc(r, start, end, counterClockwise);
+  else StdArc(r, start, end, counterClockwise);
+}
+
+void StdArc(const Rect* r, Point start, Point end, bool counterClockwise) {
   if (r == nullptr || EmptyRect(r)) return;
   const RgnData ring = Combine(Oval(*r), Oval(PenInset(*r)), RgnOp::Diff);
   // Directions as angles on the screen with y turned up, so that counter-clockwise is the
@@ -1418,8 +1668,30 @@ const RgnData* DestClip(const PixTarget& dst, const RgnData* mask, RgnData& stor
 }
 }  // namespace
 
+static void CopyBitsDirect(const BitMap* srcBits, const BitMap* dstBits, const Rect* srcRect,
+                           const Rect* dstRect, int16_t mode, RgnHandle maskRgn);
+
 void CopyBits(const BitMap* srcBits, const BitMap* dstBits, const Rect* srcRect, const Rect* dstRect,
               int16_t mode, RgnHandle maskRgn) {
+  // A copy into the current port's own pixels is a drawing of the port: it takes its procedure.
+  GrafPtr port = qd.thePort;
+  const bool intoPort = port && dstBits &&
+                        (dstBits == &port->portBits || dstBits == reinterpret_cast<const BitMap*>(port->pixMapMaster));
+  if (intoPort && port->grafProcs && port->grafProcs->bitsProc) {
+    port->grafProcs->bitsProc(srcBits, srcRect, dstRect, mode, maskRgn);
+    return;
+  }
+  CopyBitsDirect(srcBits, dstBits, srcRect, dstRect, mode, maskRgn);
+}
+
+void StdBits(const BitMap* srcBits, const Rect* srcRect, const Rect* dstRect, int16_t mode, RgnHandle maskRgn) {
+  GrafPtr port = qd.thePort;
+  if (port == nullptr) return;
+  CopyBitsDirect(srcBits, &port->portBits, srcRect, dstRect, mode, maskRgn);
+}
+
+static void CopyBitsDirect(const BitMap* srcBits, const BitMap* dstBits, const Rect* srcRect,
+                           const Rect* dstRect, int16_t mode, RgnHandle maskRgn) {
   PixTarget src, dst;
   if (srcRect == nullptr || dstRect == nullptr || !ResolveBits(srcBits, &src) || !ResolveBits(dstBits, &dst)) {
     SetError(paramErr);
@@ -1618,16 +1890,27 @@ int16_t stringwidth(const char* s) {
   const size_t n = std::min<size_t>(std::strlen(s), 32767);
   return Sat16(BytesWidth(reinterpret_cast<const uint8_t*>(s), int32_t(n)));
 }
+namespace {
+void TextVerb(int16_t byteCount, const void* text) {
+  const Point unit{1, 1};
+  if (QDProcs* pr = PortProcs(); pr && pr->textProc) pr->textProc(byteCount, text, unit, unit);
+  else StdText(byteCount, text, unit, unit);
+}
+}  // namespace
+
+void StdText(int16_t byteCount, const void* textBuf, Point, Point) {
+  DrawBytes(static_cast<const uint8_t*>(textBuf), byteCount);
+}
 void DrawChar(int16_t ch) {
   const uint8_t byte = uint8_t(ch & 0xFF);
-  DrawBytes(&byte, 1);
+  TextVerb(1, &byte);
 }
 void DrawString(ConstStr255Param s) {
-  if (s) DrawBytes(s + 1, s[0]);
+  if (s && s[0] > 0) TextVerb(s[0], s + 1);
 }
 void DrawText(const void* textBuf, int16_t firstByte, int16_t byteCount) {
   if (textBuf == nullptr || byteCount <= 0 || firstByte < 0) return;
-  DrawBytes(static_cast<const uint8_t*>(textBuf) + firstByte, byteCount);
+  TextVerb(byteCount, static_cast<const uint8_t*>(textBuf) + firstByte);
 }
 
 void NumToString(int32_t n, Str255 s) {

@@ -38,6 +38,41 @@ struct Pattern {
 using ConstPatternParam = const Pattern*;
 
 // ---------------------------------------------------------------------------------------------
+// Polygons: a handle to a record of its size (10 + 4 x points bytes), its bounding box and the
+// points (v, h) in the order they were recorded.
+#pragma pack(push, 1)
+struct Polygon {
+  int16_t polySize;
+  Rect polyBBox;
+};
+#pragma pack(pop)
+static_assert(sizeof(Polygon) == 10);
+using PolyPtr = Polygon*;
+using PolyHandle = Polygon**;
+
+struct Region;
+struct BitMap;
+// Drawing verbs of the shape procedures.
+enum GrafVerb : int16_t { kFrame = 0, kPaint = 1, kErase = 2, kInvert = 3, kFill = 4 };
+
+// A port's drawing procedures. Every drawing call of a port goes through the port's record when
+// it has one; a null record or a null entry draws with the standard procedure (Std*). A record
+// that replaces entries starts from SetStdProcs, so that entries it keeps stay standard.
+struct QDProcs {
+  void (*textProc)(int16_t byteCount, const void* textBuf, Point numer, Point denom);
+  void (*lineProc)(Point newPt);
+  void (*rectProc)(int16_t verb, const Rect* r);
+  void (*rRectProc)(int16_t verb, const Rect* r, int16_t ovalWidth, int16_t ovalHeight);
+  void (*ovalProc)(int16_t verb, const Rect* r);
+  void (*arcProc)(const Rect* r, Point start, Point end, bool counterClockwise);  // frames only
+  void (*polyProc)(int16_t verb, PolyHandle poly);
+  void (*rgnProc)(int16_t verb, Region** rgn);
+  void (*bitsProc)(const BitMap* srcBits, const Rect* srcRect, const Rect* dstRect, int16_t mode,
+                   Region** maskRgn);
+};
+using QDProcsPtr = QDProcs*;
+
+// ---------------------------------------------------------------------------------------------
 // Regions: a handle to a record with its size and bounding box, followed by bands of 16-bit
 // values: for each band {top, bottom, spanCount, left0, right0, left1, right1, ...}. Bands are
 // sorted, do not overlap, are never empty, and two touching bands never carry the same spans,
@@ -104,6 +139,8 @@ struct GrafPort {
   Point globalOrigin;       // screen position of the pixel map's first pixel (LocalToGlobal)
   Handle picSave;           // the picture being recorded (OpenPicture), else null
   RgnHandle rgnSave;        // the region being recorded (OpenRgn), else null
+  PolyHandle polySave;      // the polygon being recorded (OpenPoly), else null
+  QDProcsPtr grafProcs;     // the port's drawing procedures; null: the standard ones
   int16_t portFlags;        // kPortOwnsPixels, kPortOffscreen
   PixMap* pixMapMaster;
   PixMap pixMapRec;
@@ -497,3 +534,36 @@ void DrawString(ConstStr255Param s);
 void DrawText(const void* textBuf, int16_t firstByte, int16_t byteCount);
 // Decimal text of a number as a counted string (at most 11 characters).
 void NumToString(int32_t n, Str255 s);
+
+// ---------------------------------------------------------------------------------------------
+// Polygons. Between OpenPoly and ClosePoly on the current port the pen is hidden and every line
+// (LineTo, Line) adds its end to the polygon, its start too when the polygon is still empty.
+// FramePoly draws the lines between the points with the pen; Paint, Erase, Invert and Fill
+// cover the inside (even-odd rule, pixel centres) as the shapes above do.
+PolyHandle OpenPoly();
+void ClosePoly();
+void KillPoly(PolyHandle poly);
+void OffsetPoly(PolyHandle poly, int16_t dh, int16_t dv);
+void FramePoly(PolyHandle poly);
+void PaintPoly(PolyHandle poly);
+void ErasePoly(PolyHandle poly);
+void InvertPoly(PolyHandle poly);
+void FillPoly(PolyHandle poly, const Pattern* pat);
+int32_t PolyPointCount(PolyHandle poly);  // 0 for a null or short record
+Point PolyPointAt(PolyHandle poly, int32_t i);
+
+// ---------------------------------------------------------------------------------------------
+// Port procedures. SetStdProcs fills a record with the standard procedures; the Std* procedures
+// are the drawing of the calls above on the current port (fill draws with the port's fillPat,
+// which FillRect and its neighbours set). numer and denom of the text procedure are the scale
+// of the text, (1, 1) unscaled; the standard one draws unscaled.
+void SetStdProcs(QDProcs* procs);
+void StdText(int16_t byteCount, const void* textBuf, Point numer, Point denom);
+void StdLine(Point newPt);
+void StdRect(int16_t verb, const Rect* r);
+void StdRRect(int16_t verb, const Rect* r, int16_t ovalWidth, int16_t ovalHeight);
+void StdOval(int16_t verb, const Rect* r);
+void StdArc(const Rect* r, Point start, Point end, bool counterClockwise);
+void StdPoly(int16_t verb, PolyHandle poly);
+void StdRgn(int16_t verb, RgnHandle rgn);
+void StdBits(const BitMap* srcBits, const Rect* srcRect, const Rect* dstRect, int16_t mode, RgnHandle maskRgn);

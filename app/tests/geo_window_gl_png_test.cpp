@@ -86,11 +86,12 @@ class GeoWindowGLPng : public ::testing::Test {
     return programrun::PrivateHomeAt(*root_);
   }
   // The preferences module's record in the private home's settings store.
-  static void StoreRecord(bool gradient) {
+  static void StoreRecord(bool gradient, int32_t flags = 0) {
     ScopedEnv config("XDG_CONFIG_HOME", *root_ + "home/.config");
     COpenGLRender defaults;
     std::array<uint8_t, kDisplayPrefsSize> rec = defaults.Prefs();
     PutPrefsInt(rec.data(), kPrefsGradient, gradient ? 1 : 0);
+    PutPrefsInt(rec.data(), kPrefsFlagWord, flags);
     ASSERT_TRUE(PrefsModuleApply(rec.data(), rec.size(), false));
   }
   static void StoreRaw(const std::string& hex) {
@@ -145,6 +146,43 @@ TEST_F(GeoWindowGLPng, GradientFrameCarriesTheTableCornersAndMatchesItsGolden) {
     const uint32_t a = At(img, c.x, c.y), b = At(portImg, c.x, c.y);
     for (int shift : {16, 8, 0}) EXPECT_NEAR(int((a >> shift) & 0xFF), int((b >> shift) & 0xFF), 2) << c.entry;
   }
+  // The geometry reaches the GL frame where the port path draws it: every yellow pixel of the
+  // port picture (lines, circle, point markers) has a yellow pixel within one pixel in the GL one.
+  auto yellow = [](uint32_t c) { return (c >> 16) > 200 && ((c >> 8) & 0xFF) > 200 && (c & 0xFF) < 80; };
+  int portYellow = 0, missing = 0;
+  for (int y = 1; y + 1 < 480; ++y)
+    for (int x = 1; x + 1 < 640; ++x) {
+      if (!yellow(At(portImg, x, y))) continue;
+      ++portYellow;
+      bool near = false;
+      for (int dy = -1; dy <= 1 && !near; ++dy)
+        for (int dx = -1; dx <= 1 && !near; ++dx) near = yellow(At(img, x + dx, y + dy));
+      missing += !near;
+    }
+  EXPECT_GT(portYellow, 500);
+  EXPECT_EQ(missing, 0);
+  // The corner triad at window point (30, 30) from the lower left: red, green and blue pixels
+  // near it (their directions are checked against the view in the display tests).
+  for (int axis = 0; axis < 3; ++axis) {
+    int n = 0;
+    for (int y = 480 - 60; y < 480; ++y)
+      for (int x = 0; x < 60; ++x) {
+        const uint32_t c = At(img, x, y);
+        const int ch[3] = {int(c >> 16), int((c >> 8) & 0xFF), int(c & 0xFF)};
+        n += ch[axis] > 100 && ch[(axis + 1) % 3] < ch[axis] / 2 && ch[(axis + 2) % 3] < ch[axis] / 2;
+      }
+    EXPECT_GT(n, 5) << "axis " << axis;
+  }
+}
+
+TEST_F(GeoWindowGLPng, TextsAsTexturesGiveTheBitmapTextPicture) {
+  StoreRecord(true, 0x1);
+  const std::string out = *root_ + "gl_textures.png";
+  const ProgramRun run = Render({"-png", out, "-gl", "-size", "640x480", *root_ + "part.kvx"});
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_EQ(run.output.find("GL call raised"), std::string::npos) << run.output;
+  const DecodedPNG img = Read(out);
+  EXPECT_EQ(kvimage::CompareWithGolden(img, "view_part_gl_gradient_640x480_mesa-22.3.6.png", {2, 0.01}), "");
 }
 
 TEST_F(GeoWindowGLPng, AStoredRecordOfAHundredBytesLeavesTheDefaults) {

@@ -27,6 +27,7 @@ struct Options {
   int32_t customMode = 0;
   int32_t pickAperture = 2;
   uint8_t capture = 0;
+  bool displayFlag1 = false;
   int16_t dimFont = 0;
   int16_t dimSize = 12;
   std::string dimName;
@@ -84,6 +85,8 @@ bool IsDisplayBarItem23On() { return GetDisplayBarItem(23) != 0; }
 bool IsDisplayBarItem6And7On() { return GetDisplayBarItem(6) != 0 && GetDisplayBarItem(7) != 0; }
 
 void ResetDisplayOptions() { O() = Options{}; }
+bool GetGeoDisplayFlag1() { return O().displayFlag1; }
+void SetGeoDisplayFlag1(bool on) { O().displayFlag1 = on; }
 
 char EntityTypeLetter(int32_t type) {
   switch (type) {

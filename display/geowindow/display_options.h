@@ -24,6 +24,9 @@ void SetIdleGeoRepaintEnabled(bool on);
 int32_t GetCustomDisplayMode();
 void SetCustomDisplayMode(int32_t mode);
 int32_t GetPickApertureSize();
+// The first of the display flags the renderer reads: toolpaths over solids are depth-tested.
+bool GetGeoDisplayFlag1();
+void SetGeoDisplayFlag1(bool on);
 // True while CaptureGeoImage redraws.
 uint8_t* GetGeoCaptureFlag();
 

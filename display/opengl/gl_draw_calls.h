@@ -1,11 +1,11 @@
 #pragma once
 // The small drawing calls of the OpenGL renderer that the toolpath display cache uses: a line
-// strip, a point marker, the current colour and a batch around a drawing. The renderer has no
-// GL drawable yet (IsGLActive is false), so the cache never takes its GL way; a sink installed
-// by a caller (tests, the renderer when it lands) receives the calls meanwhile.
+// strip, a point marker, the current colour and a batch around a drawing. Each draws only while
+// OpenGL draws the geometry window (IsGLActive).
 #include <cstdint>
 #include <vector>
 
+#include "display/opengl/opengl_render.h"
 #include "platform/rgb_color.h"
 #include "platform/vecmat.h"
 
@@ -14,6 +14,8 @@ struct TPt3f {
   bool operator==(const TPt3f&) const = default;
 };
 
+// An observer of the calls (tests): it sees every call as the cache makes it, whether OpenGL
+// draws now or not.
 class GLDrawSink {
  public:
   virtual ~GLDrawSink() = default;
@@ -26,12 +28,12 @@ void SetGLDrawSink(GLDrawSink* sink);
 
 // The points as one line strip, with a dash pattern while dashed.
 void GLDrawPolyline(const std::vector<TPt3f>& points, bool dashed);
-// A point marker 3.5 pixels in size.
+// A point marker: a sphere of the model length of 3.5 pixels.
 void GLDrawPointMarker(const TPt3d& point);
 // The current port's foreground colour to the renderer.
 void SetGLColorFromPort(const RGBColor& colour);
 
-// Opens a drawing batch while OpenGL draws (active) and closes it at scope exit; otherwise
+// Opens a drawing section while OpenGL draws (active) and closes it at scope exit; otherwise
 // nothing.
 class GLDrawBatch {
  public:
@@ -41,5 +43,7 @@ class GLDrawBatch {
   GLDrawBatch& operator=(const GLDrawBatch&) = delete;
 
  private:
+  bool active_ = false;
   bool open_ = false;
+  GLDrawSection section_;
 };

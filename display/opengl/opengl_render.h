@@ -145,6 +145,8 @@ class COpenGLRender {
   // Installs or removes the GL port procedures of the port's drawable (all for null).
   void SetPortProcs(GrafPtr port, bool on);
   bool PortProcsInstalled(GrafPtr port) const;
+  // A window going away: its drawable, context and port procedures go first.
+  void ReleaseWindow(GrafPtr port);
   // False: no GL text is drawn yet.
   bool DrawLabelText(int16_t h, int16_t v, int32_t length, const char* text, int32_t size, double scale);
   void DrawTriadAt(const double point[3], int32_t size, int32_t flags);
@@ -153,6 +155,14 @@ class COpenGLRender {
   void DrawTransparentPolygons();
   int32_t AddTransparentPolygon(int32_t count, const double* points, const double* colour);
   int32_t DrawSolidsPass();
+
+  // ---- Overlay shapes (gl_state_scopes.cpp) ----
+  // A band around a line: a GLU cylinder (and end spheres) under the grey polygon stipple, in
+  // the current CS. -1 when GL is not active, else 0.
+  int32_t DrawStippledCylinder(const double start[3], const double end[3], double radius,
+                               const uint16_t colour[3], bool spheres);
+  // A 1-pixel segment between two display-CS points in the colour of a palette index.
+  int32_t DrawSegment3D(const double from[3], const double to[3], int32_t index);
 
   bool CaptureMode() const { return captureMode_; }
   void SetCaptureMode(bool on) { captureMode_ = on; }

@@ -82,6 +82,7 @@ COpenGl& CPrivateOpenGLRenderData::CurrentDevice() {
 }
 
 void CPrivateOpenGLRenderData::SetCurrentPort(GrafPtr port) {
+  if (portDrawing && portDrawingPort && portDrawingPort != port) EndPortDrawing(portDrawingPort);
   for (size_t i = 0; i < drawables.size(); ++i)
     if (drawables[i]->port == port) current = int32_t(i);
 }
@@ -91,6 +92,9 @@ void CPrivateOpenGLRenderData::SetCurrentImagePort(GrafPtr imagePort) {
 }
 
 void CPrivateOpenGLRenderData::RemoveDrawables() {
+  SetGLPortProcs(nullptr, false);
+  portDrawing = false;
+  portDrawingPort = nullptr;
   for (auto& d : drawables) d->device.DestroyContext(d->port);
   drawables.clear();
   current = -1;
@@ -167,24 +171,7 @@ void COpenGLRender::PrepareWindow(GrafPtr port, GrafPtr imagePort) {
   SetPortProcs(port, UseOpenGL());
 }
 
-void COpenGLRender::SetPortProcs(GrafPtr port, bool on) {
-  if (!private_) return;
-  // The procedures themselves come with the GL port drawing; the drawable keeps the switch.
-  for (auto& d : private_->drawables)
-    if (!port || d->port == port) d->portProcs = on;
-}
-
-bool COpenGLRender::PortProcsInstalled(GrafPtr port) const {
-  CPrivateOpenGLRenderData::Drawable* d = private_ ? private_->FindDrawable(port) : nullptr;
-  return d && d->portProcs;
-}
-
 bool COpenGLRender::DrawLabelText(int16_t, int16_t, int32_t, const char*, int32_t, double) { return false; }
-void COpenGLRender::DrawTriadAt(const double*, int32_t, int32_t) {}
-void COpenGLRender::DrawCornerTriad() {
-  if (IsGLActive()) CurrentDevice()->DrawTriad(30, 30, 25);
-}
-void COpenGLRender::BeginPortDrawing(int32_t) {}
 void COpenGLRender::DrawTransparentPolygons() {}
 int32_t COpenGLRender::AddTransparentPolygon(int32_t, const double*, const double*) { return 0; }
 int32_t COpenGLRender::DrawSolidsPass() { return 0; }
@@ -272,6 +259,8 @@ void EndGLDraw(GLDrawSection* s) {
   gExclusiveSection = false;
   gImmediateFlush = s->flush != 0;
   COpenGLRender* r = GetOpenGLRender();
+  // The section's port lines are drawn before its buffer is left.
+  if (r->Private() && r->Private()->portDrawing && IsGLActive()) r->Private()->EndPortDrawing(nullptr);
   if (r->UseOpenGL()) {
     if (!s->update) r->Activate();
     else r->SetMarkChanges(false);
@@ -420,6 +409,8 @@ void COpenGLRender::BeginWindowDraw(GrafPtr) {
 }
 
 void COpenGLRender::EndWindowDraw() {
+  // The 2-D drawing's pending lines are drawn, and the 3-D state is back, before presenting.
+  if (private_ && private_->portDrawing) private_->EndPortDrawing(nullptr);
   if (captureMode_) {
     CopyBitmapToImage(true);
     return;
@@ -427,6 +418,8 @@ void COpenGLRender::EndWindowDraw() {
   GrafPtr port = nullptr;
   GetDrawablePorts(&port, nullptr);
   if (port) SetPort(port);
+  // The corner triad once a cleared frame, over everything else.
+  DrawCornerTriad();
   if (GLDrawn()) Present();
   CopyBitmapToImage(true);
   SelectDrawBuffer(false);

@@ -4,6 +4,7 @@
 #include "display/opengl/gl_check.h"
 #include "display/opengl/gl_ext_probe.h"
 #include "display/opengl/gl_surface_form.h"
+#include "display/opengl/gl_triads.h"
 #include "display/opengl/glx_display.h"
 #include "display/opengl/opengl_render.h"
 #include "display/opengl/opengl_render_private.h"
@@ -169,12 +170,20 @@ void CopyPortPen(GLPenState* s, const GrafPort* port, uint8_t kind) {
   s->fore = port->rgbFgColor;
   s->penH = port->pnLoc.h;
   s->penV = port->pnLoc.v;
+  if (port->clipRgn && *port->clipRgn) s->clipBox = (**port->clipRgn).rgnBBox;
+  std::memcpy(s->fillPattern, port->fillPat.pat, 8);
+  std::memcpy(s->backPattern, port->bkPat.pat, 8);
+  s->back = port->rgbBkColor;
 }
 
 bool SamePenState(const GLPenState& a, const GLPenState& b) {
   return a.kind == b.kind && a.notColorPort == b.notColorPort && a.penWidth == b.penWidth &&
          std::memcmp(a.penPattern, b.penPattern, 8) == 0 && a.textMode == b.textMode && a.penMode == b.penMode &&
-         a.fore.red == b.fore.red && a.fore.green == b.fore.green && a.fore.blue == b.fore.blue;
+         a.fore.red == b.fore.red && a.fore.green == b.fore.green && a.fore.blue == b.fore.blue &&
+         a.clipBox.top == b.clipBox.top && a.clipBox.left == b.clipBox.left && a.clipBox.bottom == b.clipBox.bottom &&
+         a.clipBox.right == b.clipBox.right && std::memcmp(a.fillPattern, b.fillPattern, 8) == 0 &&
+         std::memcmp(a.backPattern, b.backPattern, 8) == 0 && a.back.red == b.back.red &&
+         a.back.green == b.back.green && a.back.blue == b.back.blue;
 }
 
 void GLPolylineBuffer::Start(const GLPenState& s) {
@@ -710,7 +719,11 @@ void COpenGl::ClearFrame(int32_t mode) {
   }
 }
 
-void COpenGl::DrawTriad(int32_t, int32_t, int32_t) {}
+void COpenGl::DrawTriad(int32_t x, int32_t y, int32_t size) {
+  if (GetOpenGLRender()->GetPrefsInt(kPrefsOrientationTriad) == 0 || bitmapContext_ || !wholeFrame_) return;
+  DrawOrientationTriad(windowDC_, x, y, size, displayListBase_, accelerated_);
+  wholeFrame_ = 0;  // once a cleared frame
+}
 
 int32_t COpenGl::BeginSelection(GLDrawTarget target, const GLViewRecord* view, int32_t pickX, int32_t pickY,
                                 int32_t width, int32_t height, uint32_t* buffer, int32_t size, uint8_t option) {

@@ -36,7 +36,7 @@ struct GLViewRecord {
 
 // The pen attributes of a drawing port as OpenGL drawing uses them.
 struct GLPenState {
-  uint8_t kind = 0;          // 0 line drawing
+  uint8_t kind = 0;          // 0 line drawing, 1 taken for text (the logic op follows the text mode)
   uint8_t notColorPort = 1;  // built without a colour port
   int32_t penWidth = 0;
   uint8_t penPattern[8] = {};
@@ -44,6 +44,12 @@ struct GLPenState {
   int32_t penMode = 0;
   RGBColor fore{0, 0, 0};
   int32_t penH = 0, penV = 0;  // pen location in window pixels
+  // The port drawing's share: the clip region's bounds, the fill and back patterns and the back
+  // colour.
+  Rect clipBox{0, 0, 0, 0};
+  uint8_t fillPattern[8] = {};
+  uint8_t backPattern[8] = {};
+  RGBColor back{0, 0, 0};
 };
 void CopyPortPen(GLPenState* state, const GrafPort* port, uint8_t kind);
 bool SamePenState(const GLPenState& a, const GLPenState& b);  // the pen location aside

@@ -31,6 +31,24 @@ class CPrivateOpenGLRenderData {
   std::vector<std::unique_ptr<Drawable>> drawables;
   COpenGl defaultDevice;
   int32_t current = -1;
+
+  // ---- The 2-D port drawing (gl_port_drawing.cpp) ----
+  // Enters the port-drawing mode for the port (null: the current drawable's port).
+  void BeginPortDrawing(GrafPtr port);
+  void EndPortDrawing(GrafPtr port);
+  // Installs (on) or removes the GL procedures in the ports of the port's drawables (null: all).
+  void SetGLPortProcs(GrafPtr port, bool on);
+  // The drawables of one port go (their procedures out of the port, their contexts destroyed);
+  // those of other ports stay, and so does the current one when it is another port's.
+  void RemoveDrawables(GrafPtr port);
+  GrafPtr CurrentPort();
+  GrafPtr CurrentImagePort();
+  bool CurrentDrawableValid();
+  COpenGl& FindDeviceForPort(GrafPtr port);
+  void ApplyCurrentView();
+  bool portDrawing = false;
+  GrafPtr portDrawingPort = nullptr;
+  QDProcs portProcs{};
 };
 
 // The GLX child windows the server reported uncovered show their frame again: swapped once more

@@ -3,6 +3,7 @@
 #include <map>
 
 #include "display/opengl/gl_draw_calls.h"
+#include "display/opengl/gl_state_scopes.h"
 #include "display/opengl/opengl_render.h"
 #include "display/pathcache/display_itr.h"
 #include "display/pathcache/path_pen.h"
@@ -325,6 +326,8 @@ void SetPathCacheDisabled() { gDisabled = true; }
 
 void DrawPathCache() {
   GLDrawBatch batch(gGLFlag);
+  // Toolpaths over the solids: flat, unlit, depth-tested as the display flag says.
+  PathOverlayStateHolder overlay;
   PathPenRestore restore;
   SelectPenKind(2);
   std::unique_ptr<FlowItrMaker> maker(MakeDisplayItrMaker());

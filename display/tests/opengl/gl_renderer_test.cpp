@@ -96,6 +96,7 @@ TEST_F(GLRendererTest, AContextThatCannotBeMadeLeavesThePortPath) {
 
 TEST_F(GLRendererTest, AnUpdatePassPresentsOnlyWhatWasDrawnAndTheWindowShowsIt) {
   SetTableEntry(5, 0, 1, 0);  // a green background
+  GetOpenGLRender()->SetPrefsInt(3128, 0);  // no corner triad over it
   Attach();
   COpenGLRender* r = GetOpenGLRender();
   Fill(window_, 0x123456);

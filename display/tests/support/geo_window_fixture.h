@@ -88,7 +88,11 @@ class GeoWindowTest : public geotest::GeoTest {
                      uint16_t((rgb & 0xFF) * 0x101)};
     RGBForeColor(&c);
     PenNormal();
+    // The port's own pixels, also while OpenGL's procedures are installed in it.
+    QDProcsPtr procs = port->grafProcs;
+    port->grafProcs = nullptr;
     PaintRect(&port->portRect);
+    port->grafProcs = procs;
     SetPort(saved);
   }
   static uint32_t Px(GrafPtr port, int h, int v) {
