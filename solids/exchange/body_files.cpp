@@ -98,6 +98,41 @@ int16_t ImportBodyTargetCS() {
   return FirstUnmodifiableCS();
 }
 
+ImportBodyPlacement GetImportBodyPlacement() {
+  ImportBodyPlacement p;
+  p.base = WPStdCS(1, kStdXY);
+  p.target = ImportBodyTargetCS();
+  if (const trMatrix* m = GetMatrixCSToCS(p.base, p.target, true)) {
+    p.move = *m;
+    p.moves = m->cls != 0;
+  }
+  return p;
+}
+
+int32_t AddImportedBody(CBiId body, const char* name, const ImportBodyPlacement& placement,
+                        bool fileImport) {
+  SolidRec r;
+  r.status = 0;
+  r.bodyId = uint64_t(body);
+  r.cs = placement.base;
+  const int32_t solid = AddSolidToList(r, name ? name : "");
+  if (solid <= 0) {
+    BiBodyDestroy(body);
+    return 0;
+  }
+  if (fileImport) RecordFileImport(solid);
+  else MarkSolidImported(solid);
+  if (placement.moves) {
+    CBiId moved{};
+    if (uint64_t(TransformSolidBody(&moved, solid, placement.base, placement.move, true)) != 0) {
+      SetSolidBiId(solid, moved);
+      BiBodyDestroy(body);
+    }
+  }
+  SetSolidCS(solid, placement.target);
+  return solid;
+}
+
 bool ImportBodyFile(const char* path, int32_t fileKind, Handle names) {
   if (!path || !*path) return true;
   if (fileKind != 0) {
@@ -129,11 +164,7 @@ bool ImportBodyFile(const char* path, int32_t fileKind, Handle names) {
   PushUndoState(kUndoImport);
   CSolidList& selection = GetSolidSelectList();
   selection.Clear(true);
-  const int16_t base = WPStdCS(1, kStdXY);
-  const int16_t target = ImportBodyTargetCS();
-  const trMatrix* m = GetMatrixCSToCS(base, target, true);
-  const trMatrix move = m ? *m : trMatrix{};
-  const bool moves = m && m->cls != 0;
+  const ImportBodyPlacement placement = GetImportBodyPlacement();
 
   std::vector<int32_t> solids, results;
   int32_t group = 0, left = 0;
@@ -151,27 +182,12 @@ bool ImportBodyFile(const char* path, int32_t fileKind, Handle names) {
       }
       groupStart = solids.size();
     }
-    SolidRec r;
-    r.status = 0;
-    r.bodyId = uint64_t(ids[k]);
-    r.cs = base;
-    const int32_t solid = AddSolidToList(r, groupName.c_str());
+    const int32_t solid = AddImportedBody(ids[k], groupName.c_str(), placement, names != nullptr);
     if (solid <= 0) {
-      BiBodyDestroy(ids[k]);
       if (names && --left == 0) results.insert(results.end(), solids.begin() + long(groupStart), solids.end());
       continue;
     }
     if (!groupComment.empty()) SetSolidComment(solid, groupComment.c_str());
-    if (names) RecordFileImport(solid);
-    else MarkSolidImported(solid);
-    if (moves) {
-      CBiId moved{};
-      if (uint64_t(TransformSolidBody(&moved, solid, base, move, true)) != 0) {
-        SetSolidBiId(solid, moved);
-        BiBodyDestroy(ids[k]);
-      }
-    }
-    SetSolidCS(solid, target);
     solids.push_back(solid);
     if (!names) {
       results.push_back(solid);

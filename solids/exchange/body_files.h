@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "platform/types.h"
+#include "platform/vecmat.h"
+#include "solids/bi/body_interface.h"
 
 // Names block of a body file: NUL-terminated texts read in triples (name, comment, count as
 // decimal text). Triple g names the next `count` bodies of the file, in file order. False when
@@ -24,6 +26,19 @@ int32_t UniteImportGroup(const std::vector<int32_t>& solids, size_t first, size_
 // of ours, and the other file kinds, tell the user that the format is not available here and
 // change nothing. Always true.
 bool ImportBodyFile(const char* path, int32_t fileKind, Handle names);
+
+// Where imported bodies go: read in the base CS of work piece 1, placed in the import CS.
+struct ImportBodyPlacement {
+  int16_t base = 0, target = 0;
+  trMatrix move;       // base to target
+  bool moves = false;  // move is not the identity
+};
+ImportBodyPlacement GetImportBodyPlacement();
+// A body read from a file (in the base CS) as a new solid of that name, placed: its index, 0
+// when no solid could be made (the body is then destroyed). fileImport: recorded as an import
+// with a names block (else as a plain import).
+int32_t AddImportedBody(CBiId body, const char* name, const ImportBodyPlacement& placement,
+                        bool fileImport);
 
 // The part's import CS: the CS like the base CS of work piece 1 (its lathe base CS on a lathe
 // work piece), else the first CS that may not be modified.

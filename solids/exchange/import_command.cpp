@@ -430,38 +430,80 @@ int32_t OpenOrImportWithHandler(ConstStr255Param name, int16_t volume, int32_t h
   return 0;
 }
 
-int32_t ImportFileByPath(const char* path) {
-  if (!path || !*path) return -2;
+namespace {
+// Splits the path, takes its folder and finds the kind: false when no extension names a
+// usable one (the name, volume, kind and handler are then not to be used).
+bool FindKindByPath(const char* path, Str255 name, int16_t& volume, ImportKind& kind,
+                    int32_t& handler) {
+  name[0] = 0;
+  if (!path || !*path) return false;
   const std::string p = path;
   const size_t cut = p.rfind('/');
   const std::string folder = cut == std::string::npos ? std::string() : p.substr(0, cut + 1);
   const std::string file = cut == std::string::npos ? p : p.substr(cut + 1);
-  if (file.empty() || file.size() > 255) return -2;
-  int16_t volume = 0;
+  if (file.empty() || file.size() > 255) return false;
+  volume = 0;
   if (!folder.empty()) {
     volume = TakeChosenFolder(folder.c_str());
-    if (volume <= 0) return -2;
+    if (volume <= 0) return false;
   }
-  ImportKind kind = -1;
-  int32_t handler = -1;
-  std::string rest = file;
-  bool found = false;
-  for (size_t dot = rest.rfind('.'); dot != std::string::npos; dot = rest.rfind('.')) {
-    if (GetImportKindForFile(path, rest.substr(dot + 1).c_str(), &kind, &handler)) {
-      found = true;
-      break;
-    }
-    rest.resize(dot);
-  }
-  if (!found) return -2;
-  if (kind == -1) return -3;
-  if (kind == -2) return -2;
-  Str255 name;
+  kind = -1;
+  handler = -1;
   name[0] = uint8_t(file.size());
   std::memcpy(name + 1, file.data(), file.size());
+  std::string rest = file;
+  for (size_t dot = rest.rfind('.'); dot != std::string::npos; dot = rest.rfind('.')) {
+    if (GetImportKindForFile(path, rest.substr(dot + 1).c_str(), &kind, &handler)) return true;
+    rest.resize(dot);
+  }
+  return false;
+}
+}  // namespace
+
+int32_t ImportFileByPath(const char* path) {
+  Str255 name;
+  int16_t volume = 0;
+  ImportKind kind = -1;
+  int32_t handler = -1;
+  if (!FindKindByPath(path, name, volume, kind, handler)) return -2;
+  if (kind == -1) return -3;
+  if (kind == -2) return -2;
   if (kind == kImportHandler) return OpenOrImportWithHandler(name, volume, handler, false);
   gKind = kind;
   return ImportFileAsNew(name, volume, false);
+}
+
+int32_t OpenForeignFileAsNew(const char* path) {
+  Str255 name;
+  int16_t volume = 0;
+  ImportKind kind = -1;
+  int32_t handler = -1;
+  // Part files, packages and machine definitions have openers of their own.
+  if (!FindKindByPath(path, name, volume, kind, handler) || kind < 0) return -2;
+  if (kind == kImportHandler) return OpenOrImportWithHandler(name, volume, handler, true);
+  gKind = kind;
+  return ImportFileAsNew(name, volume, true);
+}
+
+void ImportFileFromScript(ImportKind kind, const char* path, bool newPart) {
+  Str255 name;
+  int16_t volume = 0;
+  ImportKind found = -1;
+  int32_t handler = -1;
+  // The line names the kind; the path only has to lead to the file (and to its handler).
+  const bool known = FindKindByPath(path, name, volume, found, handler);
+  if (name[0] == 0 || (!known && volume == 0 && std::strchr(path, '/'))) {
+    KvLogInfo("\"%s\": the file of the import line cannot be reached", path ? path : "");
+    return;
+  }
+  if (kind == kImportHandler) {
+    if (!known || found != kImportHandler) return;
+    OpenOrImportWithHandler(name, volume, handler, newPart);
+    return;
+  }
+  gKind = kind;
+  if (newPart) ImportFileAsNew(name, volume, true);
+  else ImportFileInteractive(name, volume);
 }
 
 int32_t GenericImportFile(const char* path) {

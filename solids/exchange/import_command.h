@@ -66,6 +66,13 @@ void ImportFileOfKind(ConstStr255Param name, int16_t volume, Handle names);
 // 0, -1 (refused), -2 (no usable kind for any extension of the name, or options cancelled),
 // -3 (a part file or file package: opened, not imported).
 int32_t ImportFileByPath(const char* path);
+// A foreign file opened as a new part made for it (the Open command, document requests): the
+// extensions are tried from the last one back. -2 when none names a usable import kind, else
+// the result of the import.
+int32_t OpenForeignFileAsNew(const char* path);
+// A journal's or script's IMPORT_FILE (into the open part) or IMPORT_OPEN_FILE (newPart: as a
+// new part) line with its kind; kind 10 finds its handler by the path again.
+void ImportFileFromScript(ImportKind kind, const char* path, bool newPart);
 // The plug-in API's generic import: -1 without an open part, else ImportFileByPath with the
 // plug-in flag set (an existing target part is then refused without a question).
 int32_t GenericImportFile(const char* path);

@@ -222,6 +222,29 @@ TEST_F(ImportCommandTest, FormatsThisSystemCannotReadAreReportedOnceAndChangeNot
   EXPECT_EQ(NotAvailableBoxes(), 0u);
 }
 
+TEST_F(ImportCommandTest, ScriptLinesAndTheGenericOpenerReachTheReaderOfTheKind) {
+  const std::string path = Write("pts.txt", Bytes("1 2 3\n"));
+  // IMPORT_FILE: into the open part, with the kind the line names.
+  ImportFileFromScript(kImportPointText, path.c_str(), false);
+  EXPECT_EQ(ReaderCalls(), std::vector<std::string>{"2:" + path});
+  ASSERT_EQ(Journal().size(), 1u);
+  EXPECT_EQ(Journal()[0].what, "IMPORT_FILE");
+  EXPECT_EQ(parttest::CountedText(rPart.fileName), "solids.ekvx");
+
+  // The generic opener: a new part made for the file, named after it.
+  ReaderCalls().clear();
+  SetForeignFileOpener(OpenForeignFileAsNew);
+  SetPartChanged(false);
+  EXPECT_EQ(OpenAnyFile(path.c_str()), 0);
+  SetForeignFileOpener(nullptr);
+  EXPECT_EQ(ReaderCalls(), std::vector<std::string>{"2:" + path});
+  EXPECT_TRUE(rPart.open);
+  EXPECT_EQ(parttest::CountedText(rPart.fileName), "pts.ekvx");
+  // A part file or an unknown kind is not the importer's.
+  EXPECT_EQ(OpenForeignFileAsNew(Write("other.ekvx", Bytes("x")).c_str()), -2);
+  EXPECT_EQ(OpenForeignFileAsNew(Write("other.zzz", Bytes("x")).c_str()), -2);
+}
+
 TEST_F(ImportCommandTest, SatKindsFollowTheExtensionInAnyCase) {
   const struct {
     const char* path;
