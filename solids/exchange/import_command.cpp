@@ -1,6 +1,8 @@
 #include "solids/exchange/import_command.h"
 
 #include <strings.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -21,6 +23,8 @@
 #include "platform/resources.h"
 #include "platform/windows.h"
 #include "services/alerts.h"
+#include "services/folders.h"
+#include "services/plugin_registries.h"
 #include "services/log.h"
 #include "services/res_access.h"
 #include "services/run_mode.h"
@@ -601,4 +605,82 @@ void DoImportCommand() {
     RunImportFilter(handler, name, volume);
   }
   RefreshAfterImport();
+}
+
+namespace {
+MachineFileHooks gMachineHooks;
+
+// The source's bytes into a new temporary file beside the target, synced, then one rename over
+// the target. False (the temporary file removed, the target untouched) on any failure.
+bool CopyReplacing(const std::string& source, const std::string& target) {
+  const int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) return false;
+  std::string temp = target + ".kvtmp-XXXXXX";
+  const int out = ::mkstemp(temp.data());
+  if (out < 0) {
+    ::close(in);
+    return false;
+  }
+  bool ok = true;
+  char buf[65536];
+  for (;;) {
+    const ssize_t n = ::read(in, buf, sizeof buf);
+    if (n == 0) break;
+    if (n < 0) {
+      ok = false;
+      break;
+    }
+    for (ssize_t done = 0; done < n;) {
+      const ssize_t w = ::write(out, buf + done, size_t(n - done));
+      if (w <= 0) {
+        ok = false;
+        break;
+      }
+      done += w;
+    }
+    if (!ok) break;
+  }
+  ::close(in);
+  ok = ok && ::fchmod(out, 0644) == 0 && ::fsync(out) == 0;
+  ok = ::close(out) == 0 && ok;
+  ok = ok && ::rename(temp.c_str(), target.c_str()) == 0;
+  if (!ok) ::unlink(temp.c_str());
+  return ok;
+}
+}  // namespace
+
+void SetMachineFileHooks(const MachineFileHooks& hooks) { gMachineHooks = hooks; }
+
+bool RestateMachineDefinitionFile(const char* path) {
+  NamedCallbackProc callback = nullptr;
+  if (!path || !*path || qv_GetNamedCallback("cbMachineManagerRestateMTK", &callback) != 0 || !callback)
+    return false;
+  char folder[kZmkPathMax];
+  if (qv_GetFolderPath(26, folder, int32_t(sizeof folder)) != 0) return false;
+  const std::string source = path;
+  const size_t cut = source.rfind('/');
+  const std::string name = cut == std::string::npos ? source : source.substr(cut + 1);
+  if (name.empty()) return false;
+  std::string target = folder;
+  while (!target.empty() && target.back() == '/') target.pop_back();
+  target += "/" + name;
+  struct stat a {}, b {};
+  const bool exists = ::stat(target.c_str(), &b) == 0;
+  const bool same = exists && ::stat(source.c_str(), &a) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+  if (!same) {
+    if (exists) {
+      char question[512];
+      FormatOneString(question, sizeof question, "MTK %s",
+                      Text(6, 83, "already exists. Do you want to replace it?").c_str());
+      if (!Yes_No_Alert(name.c_str(), " ", question)) return false;
+    }
+    if (!CopyReplacing(source, target)) {
+      OK_Alert("The machine definition could not be copied into the machine definition folder: ",
+               name.c_str());
+      return false;
+    }
+  }
+  if (gMachineHooks.updateMachineList) gMachineHooks.updateMachineList();
+  if (gMachineHooks.setCurrentMachineFile) gMachineHooks.setCurrentMachineFile(name.c_str());
+  return true;
 }

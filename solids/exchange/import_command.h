@@ -89,3 +89,17 @@ struct ImportDialogState {
   ImportKind startKind = kImportNothing;  // whose folder the dialog started in
 };
 const ImportDialogState& LastImportDialogState();
+
+// ---- Machine definitions opened from outside ----------------------------------------------------
+// What the restating asks of the machine layer above (empty hooks: nothing is refreshed).
+struct MachineFileHooks {
+  void (*updateMachineList)() = nullptr;                    // the machine-definition list again
+  void (*setCurrentMachineFile)(const char* name) = nullptr;  // that file's machine current
+};
+void SetMachineFileHooks(const MachineFileHooks& hooks);
+// A machine definition file opened from outside, while a plug-in registered the named callback
+// "cbMachineManagerRestateMTK": copied into the machine-definition folder (a file there of the
+// same name replaced only after the user agrees) and made current. The copy goes to a temporary
+// file in that folder first and replaces the target by one rename, so a failed copy leaves the
+// old file as it was. False when nothing was done (no callback, refused, or the copy failed).
+bool RestateMachineDefinitionFile(const char* path);

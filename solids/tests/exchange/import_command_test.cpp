@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -19,6 +21,8 @@
 #include "platform/quickdraw.h"
 #include "platform/resources.h"
 #include "services/res_access.h"
+#include "services/folders.h"
+#include "services/plugin_registries.h"
 #include "services/run_mode.h"
 #include "solids/exchange/body_files.h"
 #include "solids/exchange/import_command.h"
@@ -446,6 +450,74 @@ TEST_F(ImportCommandTest, BodyFileGroupsAreUnitedNamedAndSelected) {
     GetSolidSelectList().GetSolidsInOrder(selected);
     EXPECT_EQ(selected, Live());
   }
+}
+
+std::vector<std::string>& MachineCalls() {
+  static std::vector<std::string> calls;
+  return calls;
+}
+
+TEST_F(ImportCommandTest, MachineDefinitionsAreCopiedInWholeOrNotAtAll) {
+  char folder[kZmkPathMax];
+  ASSERT_EQ(qv_GetFolderPath(26, folder, int32_t(sizeof folder)), 0);
+  const std::string target = std::string(folder) + "mill.mtk";
+  auto read = [](const std::string& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  };
+  auto leftovers = [&] {
+    size_t n = 0;
+    for (const auto& e : std::filesystem::directory_iterator(folder))
+      if (e.path().filename().string().find("kvtmp") != std::string::npos) ++n;
+    return n;
+  };
+  MachineFileHooks hooks;
+  hooks.updateMachineList = [] { MachineCalls().push_back("list"); };
+  hooks.setCurrentMachineFile = [](const char* name) { MachineCalls().push_back(name); };
+  SetMachineFileHooks(hooks);
+  const std::string source = Write("mill.mtk", Bytes("new definition"));
+
+  // Without the plug-in's callback nothing happens.
+  EXPECT_FALSE(RestateMachineDefinitionFile(source.c_str()));
+  EXPECT_FALSE(std::filesystem::exists(target));
+  ASSERT_EQ(qv_AddNamedCallback("cbMachineManagerRestateMTK", [] {}), 0);
+
+  struct Case {
+    const char* name;
+    const char* existing;  // null: no file there yet
+    int32_t answer;        // to the replace question
+    bool sourceThere;
+    bool result;
+    const char* after;     // the target's bytes afterwards (null: absent)
+  } cases[] = {
+      {"copied", nullptr, 0, true, true, "new definition"},
+      {"kept on No", "old definition", kIDNO, true, false, "old definition"},
+      {"replaced on Yes", "old definition", kIDYES, true, true, "new definition"},
+      {"a failed copy keeps the old file", "old definition", kIDYES, false, false, "old definition"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MachineCalls().clear();
+    std::filesystem::remove(target);
+    if (c.existing) std::ofstream(target, std::ios::binary) << c.existing;
+    if (!c.sourceThere) std::filesystem::remove(source);
+    else Write("mill.mtk", Bytes("new definition"));
+    if (c.answer) OSKQueueMessageBoxAnswer(c.answer);
+    EXPECT_EQ(RestateMachineDefinitionFile(source.c_str()), c.result);
+    EXPECT_EQ(read(target), std::string(c.after));
+    EXPECT_EQ(leftovers(), 0u);
+    const std::vector<std::string> made = {"list", "mill.mtk"};
+    EXPECT_EQ(MachineCalls(), c.result ? made : std::vector<std::string>());
+  }
+  // A file already in the folder is not copied onto itself, and still made current.
+  MachineCalls().clear();
+  OSKClearMessageBoxLog();
+  EXPECT_TRUE(RestateMachineDefinitionFile(target.c_str()));
+  EXPECT_TRUE(OSKMessageBoxLog().empty());
+  EXPECT_EQ(read(target), "old definition");
+  EXPECT_EQ(MachineCalls(), (std::vector<std::string>{"list", "mill.mtk"}));
+  qv_RemoveNamedCallback("cbMachineManagerRestateMTK");
+  SetMachineFileHooks(MachineFileHooks{});
 }
 
 }  // namespace
