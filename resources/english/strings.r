@@ -590,7 +590,7 @@ resource 'STR#' (7, "Reader words") {
 		/* [3] */
 		"",
 		/* [4] */
-		"",
+		"Importing",
 		/* [5] */
 		"",
 		/* [6] */
@@ -604,9 +604,9 @@ resource 'STR#' (7, "Reader words") {
 		/* [10] */
 		": what the file brings and where it goes",
 		/* [11] */
-		"",
+		" (shrinkage scale, inch part)",
 		/* [12] */
-		"",
+		" (shrinkage scale, millimetre part)",
 		/* [13] */
 		"Line",
 		/* [14] */

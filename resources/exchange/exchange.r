@@ -258,3 +258,112 @@ resource 'DITL' (-3000, "Import options") {
 		}
 	}
 };
+
+resource 'DLOG' (3152, "Import status") {
+	{80, 80, 252, 432},
+	movableDBoxProc,
+	invisible,
+	noGoAway,
+	0x0,
+	3152,
+	"Import status",
+	alertPositionMainScreen
+};
+
+resource 'DITL' (3152, "Import status") {
+	{	/* array DITLarray: 16 elements */
+		/* [1] */
+		{34, 10, 50, 130},
+		StaticText {
+			disabled,
+			"Reading"
+		},
+		/* [2] */
+		{34, 140, 48, 340},
+		UserItem {
+			disabled
+		},
+		/* [3] */
+		{56, 10, 72, 130},
+		StaticText {
+			disabled,
+			"Joining ends"
+		},
+		/* [4] */
+		{56, 140, 70, 340},
+		UserItem {
+			disabled
+		},
+		/* [5] */
+		{84, 80, 100, 160},
+		StaticText {
+			disabled,
+			"0"
+		},
+		/* [6] */
+		{84, 10, 100, 80},
+		StaticText {
+			disabled,
+			"Points"
+		},
+		/* [7] */
+		{104, 80, 120, 160},
+		StaticText {
+			disabled,
+			"0"
+		},
+		/* [8] */
+		{104, 10, 120, 80},
+		StaticText {
+			disabled,
+			"Lines"
+		},
+		/* [9] */
+		{124, 80, 140, 160},
+		StaticText {
+			disabled,
+			"0"
+		},
+		/* [10] */
+		{124, 10, 140, 80},
+		StaticText {
+			disabled,
+			"Arcs"
+		},
+		/* [11] */
+		{8, 10, 24, 340},
+		StaticText {
+			disabled,
+			""
+		},
+		/* [12] */
+		{78, 6, 166, 346},
+		UserItem {
+			disabled
+		},
+		/* [13] */
+		{84, 250, 100, 320},
+		StaticText {
+			disabled,
+			"Curves"
+		},
+		/* [14] */
+		{84, 320, 100, 340},
+		StaticText {
+			disabled,
+			"0"
+		},
+		/* [15] */
+		{104, 250, 120, 320},
+		StaticText {
+			disabled,
+			"Solids"
+		},
+		/* [16] */
+		{104, 320, 120, 340},
+		StaticText {
+			disabled,
+			"0"
+		}
+	}
+};

@@ -25,6 +25,7 @@
 #include "solids/exchange/body_checks.h"
 #include "solids/exchange/import_filter.h"
 #include "solids/exchange/import_kinds.h"
+#include "solids/exchange/import_progress.h"
 #include "solids/table/solid_info.h"
 #include "solids/table/solid_table.h"
 
@@ -104,9 +105,11 @@ void ResetImportCounters() {
   GetImportReservations() = ImportReservations{};
 }
 
-void SetImportProgress(int32_t kind, double fraction, bool) {
+void SetImportProgress(int32_t kind, double fraction, bool force) {
   if (kind == 2) S().counters.reading = fraction;
   else if (kind == 4) S().counters.joining = fraction;
+  else return;
+  DrawImportProgressItem(kind == 2 ? kProgressReadingBar : kProgressJoiningBar, force);
 }
 
 double GetImportProgress(int32_t kind) {
@@ -128,6 +131,7 @@ int32_t ImportNewPoint(trPoint& rec) {
   if (!Reserve(GetImportReservations().points, kImportPointStep, GrowCurrentPointList)) return 0;
   const int32_t slot = AddPointToWG(GetCurWG(), rec);
   if (slot) ++S().counters.points;
+  DrawImportProgressItem(kProgressPoints, false);
   return slot;
 }
 
@@ -135,6 +139,7 @@ int32_t ImportNewLine(trLine& rec) {
   if (!Reserve(GetImportReservations().lines, kImportLineStep, GrowCurrentLineList)) return 0;
   const int32_t slot = AddLineToWG(GetCurWG(), rec);
   if (slot) ++S().counters.lines;
+  DrawImportProgressItem(kProgressLines, false);
   return slot;
 }
 
@@ -142,6 +147,7 @@ int32_t ImportNewArc(trCircle& rec) {
   if (!Reserve(GetImportReservations().arcs, kImportArcStep, GrowCurrentCircleList)) return 0;
   const int32_t slot = AddCircleToWG(GetCurWG(), rec);
   if (slot) ++S().counters.arcs;
+  DrawImportProgressItem(kProgressArcs, false);
   return slot;
 }
 
@@ -164,6 +170,7 @@ int32_t ImportNewCurve(trCurve& rec, const StoredSpline& spline) {
     return 0;
   }
   ++S().counters.curves;
+  DrawImportProgressItem(kProgressCurves, false);
   return slot;
 }
 
@@ -465,6 +472,7 @@ int32_t ImportAddSolid(uint64_t bodyId, const char* comment, const char* name, b
   MarkSolidImported(solid);
   if (comment && *comment) AppendSolidComment(solid, comment);
   ++S().counters.solids;
+  DrawImportProgressItem(kProgressSolids, false);
   if (postProcess) S().addedSolids.push_back(solid);
   return solid;
 }

@@ -70,6 +70,9 @@ class StepImportTest : public solidtest::OcctSolidsTest {
 #endif
   }
   void TearDown() override {
+    // The parts of the tests after these are inch parts again.
+    if (rPart.open) ClosePart(true, false);
+    SetPartUnits(true);
     ClearFileDialogModuleAnswers();
     UnloadFileDialogModule();
     QDShutdown();

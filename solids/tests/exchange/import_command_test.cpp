@@ -29,6 +29,8 @@
 #include "solids/exchange/import_filter.h"
 #include "solids/exchange/import_filter_dialog.h"
 #include "solids/exchange/import_kinds.h"
+#include "solids/exchange/import_progress.h"
+#include "solids/exchange/import_sink.h"
 #include "solids/exchange/sat_exchange.h"
 #include "solids/selection/solid_list.h"
 #include "solids/tests/table/table_fixture.h"
@@ -409,6 +411,80 @@ TEST_F(ImportCommandTest, TheFilterDialogStoresItsChoicesAndAnswersOnlyOKWithTru
   EXPECT_EQ(f.EndPointMode, 2);
   EXPECT_EQ(f.ImportLines, 0);
   EXPECT_EQ(f.ImportPoints, 1);
+}
+#endif
+
+#if defined(KV_EXCHANGE_FILE)
+TEST_F(ImportCommandTest, TheStatusWindowShowsWhatTheImportMade) {
+  struct Case {
+    int32_t endPointMode;
+    double shrinkage;  // percent; 0 leaves the scale off
+    bool inches;
+    const char* title;
+  } cases[] = {
+      {2, 0, true, "Importing"},
+      {1, 2, true, "Importing (shrinkage scale, inch part)"},
+      {0, -2, false, "Importing (shrinkage scale, millimetre part)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    if (PartUnitsInches() != c.inches) {
+      // The part keeps its own units: a part of the other kind is made.
+      SetPartChanged(false);
+      ASSERT_TRUE(ClosePart(true, false));
+      SetPartUnits(c.inches);
+      ASSERT_TRUE(NewPart(c.inches ? "inch.ekvx" : "mm.ekvx"));
+      ASSERT_EQ(PartUnitsInches(), c.inches);
+    }
+    ClearImportPlacementLists();
+    ResetImportScale();
+    ImportShrinkageScale().active = false;
+    if (c.shrinkage != 0)
+      ShrinkageToScale(c.shrinkage, ImportShrinkageScale().active, ImportShrinkageScale().factors);
+    ImportPlacementFilter() = DefaultImportFilter();
+    ImportPlacementFilter().EndPointMode = c.endPointMode;
+    ImportPlacementFilter().ImportPoints = 1;
+    BeginImport();
+    OpenImportProgress();
+    ASSERT_TRUE(IsImportProgressOpen());
+    ResetImportMatrices();
+    EXPECT_EQ(ImportProgressItemText(kProgressTitle), c.title);
+    EXPECT_EQ(IsImportProgressItemShown(kProgressJoiningText), c.endPointMode == 2);
+    EXPECT_EQ(ImportProgressItemText(kProgressPoints), "0");
+    for (int i = 0; i < 3; ++i) ImportAddPoint({double(i), 0, 0}, nullptr);
+    ResetImportCounterDisplay();
+    EXPECT_EQ(ImportProgressItemText(kProgressPoints), "3");
+    // A count just drawn is not drawn again within half a second unless forced.
+    ImportAddPoint({9, 0, 0}, nullptr);
+    EXPECT_EQ(ImportProgressItemText(kProgressPoints), "3");
+    ResetImportCounterDisplay();
+    EXPECT_EQ(ImportProgressItemText(kProgressPoints), "4");
+    EXPECT_EQ(ImportProgressItemText(kProgressLines), "0");
+    // A bar only grows.
+    SetImportProgress(2, 0.5, true);
+    EXPECT_DOUBLE_EQ(ImportProgressBarShown(kProgressReadingBar), 0.5);
+    SetImportProgress(2, 0.25, true);
+    EXPECT_DOUBLE_EQ(ImportProgressBarShown(kProgressReadingBar), 0.5);
+    SetImportProgress(4, 1.0, true);
+    EXPECT_DOUBLE_EQ(ImportProgressBarShown(kProgressJoiningBar), 1.0);
+    CloseImportProgress();
+    EXPECT_FALSE(IsImportProgressOpen());
+    EXPECT_EQ(ImportProgressItemText(kProgressPoints), "");
+    FinishImport();
+  }
+  ResetImportScale();
+  // The parts of the tests after this one are inch parts again.
+  SetPartChanged(false);
+  ASSERT_TRUE(ClosePart(true, false));
+  SetPartUnits(true);
+  ASSERT_TRUE(NewPart("solids.ekvx"));
+  ASSERT_TRUE(PartUnitsInches());
+  // Without the exchange file there is no window; the counts start afresh all the same.
+  refnums.exchangeRefNum = -1;
+  GetImportCounters().points = 7;
+  OpenImportProgress();
+  EXPECT_FALSE(IsImportProgressOpen());
+  EXPECT_EQ(GetImportCounters().points, 0);
 }
 #endif
 
