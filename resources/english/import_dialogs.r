@@ -125,3 +125,49 @@ resource 'DITL' (3161, "Open options") {
 		}
 	}
 };
+
+resource 'DLOG' (3162, "SAT import") {
+	{80, 80, 220, 420},
+	movableDBoxProc,
+	invisible,
+	noGoAway,
+	0x0,
+	3162,
+	"SAT import",
+	alertPositionMainScreen
+};
+
+resource 'DITL' (3162, "SAT import") {
+	{	/* array DITLarray: 5 elements */
+		/* [1] */
+		{100, 250, 120, 330},
+		Button {
+			enabled,
+			"OK"
+		},
+		/* [2] */
+		{100, 160, 120, 240},
+		Button {
+			enabled,
+			"Cancel"
+		},
+		/* [3] */
+		{10, 200, 28, 320},
+		EditText {
+			enabled,
+			""
+		},
+		/* [4] */
+		{40, 10, 58, 320},
+		CheckBox {
+			enabled,
+			"Convert the bodies' geometry"
+		},
+		/* [5] */
+		{10, 10, 28, 190},
+		StaticText {
+			disabled,
+			"Millimetres per file unit"
+		}
+	}
+};
