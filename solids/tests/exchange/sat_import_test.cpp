@@ -155,3 +155,17 @@ TEST_F(SatImportTest, UnitDecisionOutsideTheDialog) {
 }
 
 }  // namespace
+
+namespace {
+TEST(SatSettings, AutoHealAndMendBodyAreKeptForTheRun) {
+  const int32_t heal = GetSatAutoHeal();
+  SetSatAutoHeal(3);
+  EXPECT_EQ(GetSatAutoHeal(), 3);
+  SetSatAutoHeal(heal);
+  const int mend = BiUniversalGetMendBody();
+  BiUniversalSetMendBody(1);
+  EXPECT_EQ(BiUniversalGetMendBody(), 1);
+  BiUniversalSetMendBody(mend);
+  EXPECT_EQ(BiUniversalGetMendBody(), mend);
+}
+}  // namespace
