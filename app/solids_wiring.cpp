@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "app/startup.h"
 #include "app/startup_hooks.h"
 #include "app/event_pending.h"
 #include "display/geowindow/display_options.h"
@@ -10,6 +11,7 @@
 #include "geometry/georef.h"
 #include "solids/build/solid_booleans.h"
 #include "document/partio/file_dialogs.h"
+#include "document/partio/part_document.h"
 #include "exchange/exchange_readers.h"
 #include "exchange/step/step_import.h"
 #include "solids/build/solid_copies.h"
@@ -40,6 +42,11 @@ void WireSolids() {
   if (events.menuCommand != ImportMenuCommand) gNextMenuCommand = events.menuCommand;
   events.menuCommand = ImportMenuCommand;
   SetEventPendingHooks(events);
+  // An import into a part made for the file lets the window updates through before it reads.
+  RegisterPartFlowStep("ProcessPendingUpdates", [] {
+    ProcessPendingUpdates();
+    return true;
+  });
 
   InstallBodyBag();
   BodyBagViewHooks bag = GetBodyBagViewHooks();
