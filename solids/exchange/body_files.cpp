@@ -133,7 +133,8 @@ int32_t AddImportedBody(CBiId body, const char* name, const ImportBodyPlacement&
   return solid;
 }
 
-bool ImportBodyFile(const char* path, int32_t fileKind, Handle names) {
+bool ImportBodyFile(const char* path, int32_t fileKind, Handle names, int32_t* added) {
+  if (added) *added = 0;
   if (!path || !*path) return true;
   if (fileKind != 0) {
     ReportFormatNotAvailable("Parasolid");
@@ -206,5 +207,6 @@ bool ImportBodyFile(const char* path, int32_t fileKind, Handle names) {
     results.insert(results.end(), solids.begin() + long(groupStart), solids.end());
   }
   for (int32_t s : results) selection.AddBody(s, true);
+  if (added) *added = int32_t(results.size());
   return true;
 }

@@ -24,8 +24,9 @@ int32_t UniteImportGroup(const std::vector<int32_t>& solids, size_t first, size_
 
 // Adds every body of the file as a solid (file kind 0: our body file). A file that is not one
 // of ours, and the other file kinds, tell the user that the format is not available here and
-// change nothing. Always true.
-bool ImportBodyFile(const char* path, int32_t fileKind, Handle names);
+// change nothing. Always true; added (when given) gets how many solids the file gave, so that
+// the clean-up after it never touches a selection the import did not make.
+bool ImportBodyFile(const char* path, int32_t fileKind, Handle names, int32_t* added = nullptr);
 
 // Where imported bodies go: read in the base CS of work piece 1, placed in the import CS.
 struct ImportBodyPlacement {

@@ -332,14 +332,15 @@ void ImportFileOfKind(ConstStr255Param name, int16_t volume, Handle names) {
       RunReader(gKind, path);
       break;
     case kImportBodyFile:
-      ImportBodyFile(path.c_str(), 0, names);
-      PostProcessImportedBodies();
-      break;
     case kImportBodyFile1:
-    case kImportBodyFile2:
-      ImportBodyFile(path.c_str(), gKind == kImportBodyFile1 ? 1 : 2, nullptr);
-      PostProcessImportedBodies();
+    case kImportBodyFile2: {
+      // The clean-up works on the selection: only on one this import made.
+      int32_t added = 0;
+      ImportBodyFile(path.c_str(), gKind == kImportBodyFile ? 0 : gKind == kImportBodyFile1 ? 1 : 2,
+                     gKind == kImportBodyFile ? names : nullptr, &added);
+      if (added > 0) PostProcessImportedBodies();
       break;
+    }
     case kImportSat:
       if (ImportSatFile(path.c_str(), -1, 1, true, SatFileKind(path.c_str())))
         PostProcessImportedBodies();

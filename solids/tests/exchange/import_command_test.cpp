@@ -203,7 +203,10 @@ TEST_F(ImportCommandTest, ByPathTheKindComesFromTheLastExtensionThatIsUsable) {
 }
 
 TEST_F(ImportCommandTest, FormatsThisSystemCannotReadAreReportedOnceAndChangeNothing) {
-  AddBlock("kept");
+  // A selected solid of the user's: no clean-up may touch it.
+  const int32_t kept = AddBlock("kept");
+  GetSolidSelectList().AddBody(kept, false);
+  const uint64_t keptBody = uint64_t(GetSolidBiId(kept));
   struct Case {
     const char* name;
     const char* bytes;
@@ -218,7 +221,9 @@ TEST_F(ImportCommandTest, FormatsThisSystemCannotReadAreReportedOnceAndChangeNot
     const std::string path = Write(c.name, Bytes(c.bytes));
     EXPECT_EQ(ImportFileByPath(path.c_str()), 0);
     EXPECT_EQ(NotAvailableBoxes(), 1u);
+    EXPECT_EQ(OSKMessageBoxLog().size(), 1u);
     EXPECT_EQ(Live().size(), 1u);
+    EXPECT_EQ(uint64_t(GetSolidBiId(kept)), keptBody);
     EXPECT_FALSE(CanUndo());
   }
   // In a script the report goes to the script's error file instead of a box.

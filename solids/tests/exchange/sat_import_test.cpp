@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <dlfcn.h>
 
+#include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,8 @@
 #include "services/res_access.h"
 #include "services/run_mode.h"
 #include "solids/bi/neutral.h"
+#include "document/partio/file_dialogs.h"
+#include "solids/exchange/import_command.h"
 #include "solids/exchange/sat_exchange.h"
 #include "solids/tests/build/occt_solids_fixture.h"
 
@@ -137,6 +141,26 @@ TEST_F(SatImportTest, AskModeCancelImportsNothingAndSaysNothing) {
   PostDialogItemHit(kOkItem);
   EXPECT_TRUE(ImportSatFile("/d/a.sat", -1, 1, true, 0));
   EXPECT_EQ(Log(), "init;heal 0;sat 1;scale 0.025400;export 0 0;exit;");
+}
+
+TEST_F(SatImportTest, ARefusedFileLeavesTheUsersSelectionAlone) {
+  // Merge and simplify would give the selected solid a new body: the refusal must not run them.
+  const int32_t mine = Add(BiPrimitiveBlock({0, 0, 0}, {0.01, 0.01, 0.01}), "mine");
+  GetSolidSelectList().AddBody(mine, false);
+  const uint64_t body = uint64_t(GetSolidBiId(mine));
+  {
+    std::FILE* f = std::fopen((dir_ + "foreign.x_t").c_str(), "w");
+    std::fputs("**ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789**\n", f);
+    std::fclose(f);
+  }
+  SetScriptRunning(true);
+  SetCurrentImportKind(kImportBodyFile);
+  Str255 name;
+  name[0] = uint8_t(std::strlen("foreign.x_t"));
+  std::memcpy(name + 1, "foreign.x_t", name[0]);
+  ImportFileOfKind(name, TakeChosenFolder(dir_.c_str()), nullptr);
+  EXPECT_EQ(uint64_t(GetSolidBiId(mine)), body);
+  EXPECT_EQ(Live().size(), 1u);
 }
 
 TEST_F(SatImportTest, UnitDecisionOutsideTheDialog) {
