@@ -7,6 +7,7 @@
 #include "services/alerts.h"
 #include "platform/events.h"
 #include "services/log.h"
+#include "solids/exchange/import_command.h"
 
 #include <strings.h>
 
@@ -57,7 +58,9 @@ bool OpenByExtension(const std::string& path) {
     }
     name.resize(dot);
   }
-  KvLogDebug("document \"%s\": no kind of file known for it yet", path.c_str());
+  // Foreign files come in as new parts made for them.
+  if (OpenForeignFileAsNew(path.c_str()) != -2) return true;
+  KvLogDebug("document \"%s\": no kind of file known for it", path.c_str());
   return false;
 }
 

@@ -4,8 +4,12 @@
 #include "app/menu_tables.h"
 #include "app/pending_calls.h"
 #include "app/startup_hooks.h"
+#include "machine/machlist/machine_list.h"
 #include "machine/machlist/machine_select.h"
 #include "machine/simbridge/qsx_bridge.h"
+#include "services/folders.h"
+#include "services/plugin_registries.h"
+#include "solids/exchange/import_command.h"
 
 void WireMachineModule() {
   // Start-up runs it only in a windowed primary instance; a missing module skips the call.
@@ -29,8 +33,23 @@ void WireMachineModule() {
   if (!calls.selectDefaultMachine) calls.selectDefaultMachine = SelectRememberedMachine;
   SetPendingCallHooks(calls);
   EventPendingHooks events = GetEventPendingHooks();
+  // With the machine manager plug-in's callback the file is restated into the machine folder.
   if (!events.openMachineDefinitionFile)
-    events.openMachineDefinitionFile = [](const char* path) { AddAndSelectMachineFile(path); };
+    events.openMachineDefinitionFile = [](const char* path) {
+      NamedCallbackProc restate = nullptr;
+      if (qv_GetNamedCallback("cbMachineManagerRestateMTK", &restate) == 0 && restate) {
+        RestateMachineDefinitionFile(path);
+        return;
+      }
+      AddAndSelectMachineFile(path);
+    };
+  MachineFileHooks files;
+  files.updateMachineList = RebuildAndValidateMachineList;
+  files.setCurrentMachineFile = [](const char* name) {
+    const int32_t i = FindMachineByFile(GetMachineDefFolderVol(), name);
+    if (i >= 0) SelectMachine(i);
+  };
+  SetMachineFileHooks(files);
   SetEventPendingHooks(events);
   // After a machine change the menus follow it; the windows, palettes and the renderer have no
   // refresh of their own yet.

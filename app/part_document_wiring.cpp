@@ -65,6 +65,8 @@ void Journal(const char* what, ConstStr255Param name, int16_t folder, int32_t va
   else if (std::strcmp(what, "SAVE_COPY") == 0) RecordSaveCopy(name, folder, value);
   else if (std::strcmp(what, "SAVE_FILE") == 0) RecordSaveFile(value != 0);
   else if (std::strcmp(what, "CLOSE_FILE") == 0) RecordCloseFile();
+  else if (std::strcmp(what, "IMPORT_FILE") == 0) RecordImportFile(name, folder, value);
+  else if (std::strcmp(what, "IMPORT_OPEN_FILE") == 0) RecordImportOpenFile(name, folder, value);
 }
 
 bool FromFilePackage() { return MenuTerm("PartFromFilePackage"); }

@@ -31,6 +31,7 @@
 #include "plugins/script/test_harness.h"
 #include "services/log.h"
 #include "services/qa_log.h"
+#include "solids/exchange/import_command.h"
 #include "solids/table/solid_table.h"
 
 #include <algorithm>
@@ -231,6 +232,7 @@ void WireScriptPlayer() {
     if (i >= 0 && !IsBuiltInMachine(i)) DeleteMachineListEntry(i);
   };
   h.openFilePackage = qv_OpenFilePackage;
+  h.importFile = ImportFileFromScript;
   h.openMachineFile = OpenMachineDefinitionFile;
   h.selectedOpsToGeometry = SelectedOpsToGeometry;
   h.restoreWindowPositions = RestoreWindowsToTemplates;

@@ -79,6 +79,15 @@ CSMatchRec& FindCSLikeCS(CSMatchRec& out, int16_t cs, int mode) {
   return FindCSForMatrix(out, m, 0, false, GetCSWorkpiece(cs), mode);
 }
 
+int16_t FirstUnmodifiableCS() {
+  const int16_t n = GetCSListCount();
+  for (int16_t i = 0; i < n; ++i) {
+    const int16_t cs = GetCSListEntry(i);
+    if (cs > 0 && !CanModifyCS(cs)) return cs;
+  }
+  return 0;
+}
+
 void GetLatheCSsOfWP(int32_t wp, std::vector<int16_t>& list) {
   list.clear();
   const int16_t n = GetCSListCount();

@@ -28,6 +28,9 @@ int16_t SearchCSs(const trMatrix& m, int16_t preferred, bool useCurrent, int32_t
 CSMatchRec& FindCSForMatrix(CSMatchRec& out, const trMatrix& m, int16_t preferred,
                             bool useCurrent, int32_t workPiece, int mode);
 CSMatchRec& FindCSLikeCS(CSMatchRec& out, int16_t cs, int mode);
+// The first CS of the part's list that may not be modified (CanModifyCS false); 0 when no part
+// is open or none qualifies.
+int16_t FirstUnmodifiableCS();
 
 void GetLatheCSsOfWP(int32_t workPiece, std::vector<int16_t>& list);
 int16_t FirstCSWithZAlong(const std::vector<int16_t>& list, const TPt3d& direction);

@@ -15,6 +15,9 @@ packages=(
   # only in the visualization headers package; no visualization toolkit is linked.
   libocct-foundation-dev libocct-modeling-data-dev libocct-modeling-algorithms-dev
   libocct-visualization-dev libtbb-dev
+  # STEP files come in through OpenCASCADE's data exchange toolkits; the STEP import's end-to-end
+  # tests read the sample files of occt-misc.
+  libocct-data-exchange-dev occt-misc
   # The X window back-end (platform/x11/) and the X server its tests and the program's X tests
   # start for themselves.
   libx11-dev xvfb

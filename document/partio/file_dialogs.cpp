@@ -462,6 +462,12 @@ std::string MakeFilePath(ConstStr255Param name, int16_t folder) {
   return path;
 }
 
+namespace {
+ForeignFileOpener gForeignOpener = nullptr;
+}  // namespace
+
+void SetForeignFileOpener(ForeignFileOpener opener) { gForeignOpener = opener; }
+
 int32_t OpenAnyFile(const char* path) {
   if (!path || !*path) return -2;
   const std::string p = path;
@@ -481,14 +487,15 @@ int32_t OpenAnyFile(const char* path) {
   Str255 counted;
   counted[0] = uint8_t(name.size());
   std::memcpy(counted + 1, name.data(), name.size());
-  // Try the text after each dot from the last one back; the importer of foreign formats is not
-  // there yet, so only part files are recognised.
+  // Try the text after each dot from the last one back.
   std::string rest = name;
   for (size_t dot = rest.rfind('.'); dot != std::string::npos; dot = rest.rfind('.')) {
     const std::string ext = rest.substr(dot + 1);
     if (strcasecmp(ext.c_str(), "ekvx") == 0) return OpenPartFile(counted, wd, false) ? 0 : -1;
     rest.resize(dot);
   }
-  KvLogInfo("\"%s\": no importer for this kind of file yet", path);
-  return -2;
+  // Foreign files become new parts through the importer.
+  const int32_t imported = gForeignOpener ? gForeignOpener(path) : -2;
+  if (imported == -2) KvLogInfo("\"%s\": no importer for this kind of file", path);
+  return imported;
 }

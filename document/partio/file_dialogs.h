@@ -139,6 +139,10 @@ bool FindFilesWithExtension(bool first, const char* extension, std::string& name
 int16_t TakeChosenFolder(const char* folder);
 // The generic opener: the part file, or the importer for other kinds. 0 when opened.
 int32_t OpenAnyFile(const char* path);
+// The importer of foreign files as new parts (filled by the solids layer at start-up): -2 when
+// it knows no kind for the file. Without one OpenAnyFile opens part files only.
+using ForeignFileOpener = int32_t (*)(const char* path);
+void SetForeignFileOpener(ForeignFileOpener opener);
 // The text after the last dot of a counted name (empty when none).
 std::string GetFileExtension(ConstStr255Param name);
 // The full path of a counted name in a working directory.

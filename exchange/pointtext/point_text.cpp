@@ -11,6 +11,7 @@
 #include "services/log.h"
 #include "solids/exchange/import_filter.h"
 #include "solids/exchange/import_joins.h"
+#include "solids/exchange/import_progress.h"
 #include "solids/exchange/import_sink.h"
 
 namespace {
@@ -74,14 +75,16 @@ bool ReadPointTextFile(const char* path) {
   const uint8_t keepPoints = filter.ImportPoints;
   filter.ImportPoints = 1;
   BeginImport();
-  ResetImportCounters();
+  OpenImportProgress();
   ResetImportMatrices();
   const size_t n = parsed.points.size();
   for (size_t k = 0; k < n; ++k) {
     ImportAddPoint(parsed.points[k], nullptr);
     SetImportProgress(2, double(k + 1) / double(n), false);
   }
+  ResetImportCounterDisplay();
   JoinImportedEnds();
+  CloseImportProgress();
   FinishImport();
   filter.ImportPoints = keepPoints;
   if (parsed.skipped > 0) {

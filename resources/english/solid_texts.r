@@ -195,7 +195,7 @@ resource 'STR#' (41, "New solid names and progress stems") {
 		/* [11] */
 		"",
 		/* [12] */
-		"",
+		"Imported body",
 		/* [13] */
 		"",
 		/* [14] */

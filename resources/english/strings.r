@@ -288,15 +288,15 @@ resource 'STR#' (6, "File messages") {
 		/* [15] */
 		"Process File",
 		/* [16] */
-		"",
+		"IGES",
 		/* [17] */
-		"",
+		"DXF",
 		/* [18] */
-		"",
+		"Point text",
 		/* [19] */
-		"",
+		"Body file",
 		/* [20] */
-		"",
+		"SAT",
 		/* [21] */
 		"",
 		/* [22] */
@@ -328,7 +328,7 @@ resource 'STR#' (6, "File messages") {
 		/* [35] */
 		"Open Process File",
 		/* [36] */
-		"",
+		"Import",
 		/* [37] */
 		"",
 		/* [38] */
@@ -360,7 +360,7 @@ resource 'STR#' (6, "File messages") {
 		/* [51] */
 		"",
 		/* [52] */
-		"",
+		"VDA",
 		/* [53] */
 		"",
 		/* [54] */
@@ -380,7 +380,7 @@ resource 'STR#' (6, "File messages") {
 		/* [61] */
 		"Choose a folder",
 		/* [62] */
-		"",
+		"CATIA V4",
 		/* [63] */
 		"",
 		/* [64] */
@@ -584,13 +584,13 @@ resource 'STR#' (0, "Part defaults") {
 resource 'STR#' (7, "Reader words") {
 	{	/* array StringArray: 16 elements */
 		/* [1] */
-		"",
+		"IGES import options",
 		/* [2] */
-		"",
+		"DXF import options",
 		/* [3] */
 		"",
 		/* [4] */
-		"",
+		"Importing",
 		/* [5] */
 		"",
 		/* [6] */
@@ -602,11 +602,11 @@ resource 'STR#' (7, "Reader words") {
 		/* [9] */
 		"",
 		/* [10] */
-		"",
+		": what the file brings and where it goes",
 		/* [11] */
-		"",
+		" (shrinkage scale, inch part)",
 		/* [12] */
-		"",
+		" (shrinkage scale, millimetre part)",
 		/* [13] */
 		"Line",
 		/* [14] */

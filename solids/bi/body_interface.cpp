@@ -382,7 +382,11 @@ CBiIds BiDatabaseImport(const uint8_t* data, size_t len) {
 }
 
 CBiId BiDatabaseImportBody(const uint8_t*, size_t, int) { return CBiId{uint64_t(Fail(kBiErrNotAvailable))}; }
-int BiDatabaseFBImportManager(const char*) { return Fail(kBiErrNotAvailable); }
+// Our body files mark no body as a feature body: there is nothing to flag or to keep.
+int BiDatabaseFBImportManager(const char*) {
+  Succeed();
+  return 0;
+}
 int BiBodyTransmitToMemBlk(CBiId, std::vector<uint8_t>&) { return Fail(kBiErrNotAvailable); }
 CBiId BiBodyReceiveFromMemBlk(const uint8_t*, size_t) { return CBiId{uint64_t(Fail(kBiErrNotAvailable))}; }
 
@@ -1317,8 +1321,12 @@ int BiTessSolidToSTL(CBiId, const char*, int) KV_NOT_AVAILABLE
 int BiTessSolidToSTL2(CBiId, double, std::vector<uint8_t>*, int) KV_NOT_AVAILABLE
 void BiSplineDestroy(SBiSplineControl*) { Fail(kBiErrNotAvailable); }
 CBiId BiUniversalImportBox(void*, const CBiBBox&) KV_NO_BODY
-int BiUniversalGetMendBody() KV_NOT_AVAILABLE
-void BiUniversalSetMendBody(int) { Fail(kBiErrNotAvailable); }
+// The mend-body setting of the neutral import: kept for the run, read by the preferences.
+namespace {
+int gMendBody = 0;
+}  // namespace
+int BiUniversalGetMendBody() { return gMendBody; }
+void BiUniversalSetMendBody(int mend) { gMendBody = mend; }
 void* BiUniversalSimplifyUiBCurve(void*) { Fail(kBiErrNotAvailable); return nullptr; }
 
 // ---- Sheets, stitching, merge and simplify ----------------------------------------------------

@@ -623,6 +623,11 @@ void* BiUniversalSimplifyUiBCurve(void* curve);
 std::unique_ptr<CUiBody> BiOmnigeomExport(CBiId body, int option = 100);
 CBiIds BiOmnigeomImport(const CUiBody* neutral);
 
+// ---- STEP files --------------------------------------------------------------------------
+// The bodies of a STEP file, read by the modeller itself, in metres; names (when given) gets a
+// name per body, empty when the file gives none. None, with BiError, when it cannot be read.
+CBiIds BiStepImport(const char* path, std::vector<std::string>* names);
+
 // ---- Sheets, stitching, merge and simplify -------------------------------------------------
 
 // Each face selected in the body becomes a sheet body of its own, in the body's face order;

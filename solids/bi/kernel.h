@@ -286,6 +286,16 @@ class Kernel {
     return false;
   }
 
+  // ---- Exchange files the modeller reads itself -------------------------------------------
+  // The solids of a STEP file in metres (the file's sheets when it has no solid), each with a
+  // name from the file ("" when it gives none). False with the error set when the file cannot
+  // be read or holds no body.
+  virtual bool readStep(const char* path, std::vector<std::unique_ptr<Shape>>& out,
+                        std::vector<std::string>& names) {
+    setError(kBiErrNotAvailable);
+    return false;
+  }
+
  protected:
   int error_ = 0;
   Host host_;

@@ -1,12 +1,15 @@
 #include "solids/exchange/import_kinds.h"
 
+#include <dlfcn.h>
 #include <strings.h>
 
 #include <cmath>
+#include <cctype>
 #include <cstring>
 #include <string>
 
 #include "document/partio/file_dialogs.h"
+#include "document/partio/file_locations.h"
 #include "geometry/le_codec.h"
 #include "platform/memory.h"
 #include "platform/types.h"
@@ -43,6 +46,67 @@ Handle ExtensionTable() {
 
 bool Separator(char c) { return c == ' ' || c == ',' || c == ';' || c == '\t'; }
 
+// The lower-case file name of the module holding the function; the program's own image counts
+// as "" (its own handlers).
+std::string ModuleOf(const void* function) {
+  Dl_info info{};
+  if (!function || dladdr(function, &info) == 0 || !info.dli_fname) return {};
+  std::string name = info.dli_fname;
+  if (const size_t slash = name.rfind('/'); slash != std::string::npos) name.erase(0, slash + 1);
+  for (char& c : name) c = char(std::tolower(static_cast<unsigned char>(c)));
+  // A module is a shared object; anything else is the program itself.
+  if (name.size() < 3 || name.compare(name.size() - 3, 3, ".so") != 0) return {};
+  return name;
+}
+
+enum class Choice { kNone, kStep, kCatia };
+Choice ChoiceFor(const char* extension) {
+  if (!extension) return Choice::kNone;
+  if (strcasecmp(extension, "step") == 0 || strcasecmp(extension, "stp") == 0) return Choice::kStep;
+  if (strcasecmp(extension, "catpart") == 0 || strcasecmp(extension, "catproduct") == 0) return Choice::kCatia;
+  return Choice::kNone;
+}
+
+std::string PreferredModule(Choice c) {
+  // The defaults, which also make the record when it is missing or of another size.
+  ReaderChoice r{1, 0, 0};
+  LoadReaderChoice(&r);
+  if (c == Choice::kStep) return r.stepReader == 1 ? "stepparser.so" : "graniteparser.so";
+  return r.catiaV5Reader == 0 ? "catiav5parser.so" : "catiav5loader.so";
+}
+
+// A registered handler of the extension lives in the preferred module.
+bool PreferredModuleRegistered(const char* extension) {
+  int32_t count = 0;
+  GetImportFilterCount(&count);
+  for (int32_t i = 0; i < count; ++i) {
+    char name[256] = {}, extensions[256] = {};
+    ImportFilterProc proc = nullptr;
+    GetImportFilterEntry(i, name, extensions, &proc);
+    if (!extensions[0] || !ExtensionInEntry(extension, extensions)) continue;
+    ImportFilterTestProc test = nullptr;
+    GetImportFilterTest(i, &test);
+    const void* fn = test ? reinterpret_cast<const void*>(test) : reinterpret_cast<const void*>(proc);
+    if (IsPreferredImportModule(fn, extension)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool IsPreferredImportModule(const void* function, const char* extension) {
+  const Choice c = ChoiceFor(extension);
+  if (c == Choice::kNone) return true;
+  std::string module = ModuleOf(function);
+  if (module.empty()) {
+    // The program's own handler is the STEP module of choice 1; of CATIA V5 it has none.
+    if (c != Choice::kStep) return true;
+    module = "stepparser.so";
+  }
+  return module == PreferredModule(c);
+}
+
+namespace {
 }  // namespace
 
 void EncodeSolidImportOptions(const SolidImportOptions& o, uint8_t out[kSolidImportOptionsSize]) {
@@ -153,6 +217,7 @@ bool GetImportKindForFile(const char* path, const char* extension, ImportKind* k
   }
   int32_t count = 0;
   GetImportFilterCount(&count);
+  int32_t first = -1;
   for (int32_t i = 0; i < count; ++i) {
     char name[256] = {}, extensions[256] = {};
     ImportFilterProc proc = nullptr;
@@ -161,9 +226,15 @@ bool GetImportKindForFile(const char* path, const char* extension, ImportKind* k
     ImportFilterTestProc test = nullptr;
     GetImportFilterTest(i, &test);
     if (test && path && test(path) == 0) continue;
-    if (kind) *kind = 10;
-    if (handler) *handler = i;
-    return true;
+    const void* fn = test ? reinterpret_cast<const void*>(test) : reinterpret_cast<const void*>(proc);
+    if (IsPreferredImportModule(fn, extension)) {
+      first = i;
+      break;
+    }
+    if (first < 0 && !PreferredModuleRegistered(extension)) first = i;
   }
-  return false;
+  if (first < 0) return false;
+  if (kind) *kind = 10;
+  if (handler) *handler = first;
+  return true;
 }

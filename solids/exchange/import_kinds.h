@@ -44,7 +44,14 @@ bool ExtensionInEntry(const char* extension, const char* entry);
 // The CATIA V4 reader module (the VDA one: IsVdaReaderAvailable, services/progress.h).
 bool IsCatiaReaderAvailable();
 bool ImportKindUsable(ImportKind kind);
+// The module a handler's function lives in may take files of the extension: for "step", "stp",
+// "catpart" and "catproduct" only the module the 'TRAN' preference names (StepParser or
+// GraniteParser, CatiaV5Parser or CatiaV5Loader; the program's own STEP handler counts as
+// StepParser), any module for other extensions or a function whose module is unknown.
+bool IsPreferredImportModule(const void* function, const char* extension);
 // Both outputs preset to -1; true when the kind found is usable. path: the file's full path,
 // for the handlers' file tests.
+// Among handlers for the same extension the one of the preferred module wins; when no handler
+// is of the preferred module (it is not installed), the first that fits takes the file.
 bool GetImportKindForFile(const char* path, const char* extension, ImportKind* kind,
                           int32_t* handler);

@@ -14,6 +14,9 @@
 #include "geometry/workgroups.h"
 #include "pathdata/curves/curve_conics.h"
 #include "pathdata/curves/curve_store.h"
+#include "pathdata/elements/feature.h"
+#include "pathdata/elements/geom_spline.h"
+#include "pathdata/store/stored_path.h"
 #include "platform/toolbox_util.h"
 #include "platform/vecmat_scale.h"
 #include "solids/bi/body_interface.h"
@@ -22,6 +25,7 @@
 #include "solids/exchange/body_checks.h"
 #include "solids/exchange/import_filter.h"
 #include "solids/exchange/import_kinds.h"
+#include "solids/exchange/import_progress.h"
 #include "solids/table/solid_info.h"
 #include "solids/table/solid_table.h"
 
@@ -101,9 +105,11 @@ void ResetImportCounters() {
   GetImportReservations() = ImportReservations{};
 }
 
-void SetImportProgress(int32_t kind, double fraction, bool) {
+void SetImportProgress(int32_t kind, double fraction, bool force) {
   if (kind == 2) S().counters.reading = fraction;
   else if (kind == 4) S().counters.joining = fraction;
+  else return;
+  DrawImportProgressItem(kind == 2 ? kProgressReadingBar : kProgressJoiningBar, force);
 }
 
 double GetImportProgress(int32_t kind) {
@@ -125,6 +131,7 @@ int32_t ImportNewPoint(trPoint& rec) {
   if (!Reserve(GetImportReservations().points, kImportPointStep, GrowCurrentPointList)) return 0;
   const int32_t slot = AddPointToWG(GetCurWG(), rec);
   if (slot) ++S().counters.points;
+  DrawImportProgressItem(kProgressPoints, false);
   return slot;
 }
 
@@ -132,6 +139,7 @@ int32_t ImportNewLine(trLine& rec) {
   if (!Reserve(GetImportReservations().lines, kImportLineStep, GrowCurrentLineList)) return 0;
   const int32_t slot = AddLineToWG(GetCurWG(), rec);
   if (slot) ++S().counters.lines;
+  DrawImportProgressItem(kProgressLines, false);
   return slot;
 }
 
@@ -139,6 +147,7 @@ int32_t ImportNewArc(trCircle& rec) {
   if (!Reserve(GetImportReservations().arcs, kImportArcStep, GrowCurrentCircleList)) return 0;
   const int32_t slot = AddCircleToWG(GetCurWG(), rec);
   if (slot) ++S().counters.arcs;
+  DrawImportProgressItem(kProgressArcs, false);
   return slot;
 }
 
@@ -161,6 +170,7 @@ int32_t ImportNewCurve(trCurve& rec, const StoredSpline& spline) {
     return 0;
   }
   ++S().counters.curves;
+  DrawImportProgressItem(kProgressCurves, false);
   return slot;
 }
 
@@ -340,6 +350,114 @@ bool ImportAddPolyline(const std::vector<TPt3d>& v, const ImportSource* source) 
   return true;
 }
 
+GeoRef ImportAddFeature(const CFeature& f, const ImportSource* source) {
+  switch (f.type) {
+    case kFeatLine: {
+      const int32_t slot = ImportAddLine(f.start(), f.end(), source);
+      return slot ? MakeGeoRef(slot, kGeoLine) : kNoGeoRef;
+    }
+    case kFeatCircle: {
+      const FeatCircle& c = f.u.std_feat.feat_type.acircle;
+      return ImportAddArc(f.start(), f.end(), {c.centre[0], c.centre[1], c.centre[2]},
+                          c.direction != 0 ? 1u : 0u, source);
+    }
+    case kFeatSpline: {
+      Geom::Spline spline;
+      if (!f.get_spline(spline) || spline.c_count() == 0) return kNoGeoRef;
+      const int32_t slot = ImportAddCurve(ToStoredSpline(spline), source);
+      return slot ? MakeGeoRef(slot, kGeoCurve) : kNoGeoRef;
+    }
+    default:
+      return kNoGeoRef;
+  }
+}
+
+int32_t ImportAddPath(CPath& path, const ImportSource* source) {
+  if (!path.is_open()) return 0;
+  int32_t made = 0;
+  CFeature f;
+  const int32_t n = path.count();
+  for (int32_t i = 0; i < n; ++i) {
+    if (!path.get(i, f)) continue;
+    if (ImportAddFeature(f, source).slot > 0) ++made;
+  }
+  return made;
+}
+
+bool ImportTransformPath(CPath& source, CPath& destination) {
+  if (!source.is_open() || !destination.is_open()) return false;
+  const int32_t n = source.count();
+  if (n <= 0) return true;
+  trMatrix m;
+  GetImportMatrix(m);
+  bool reverses = false;
+  const bool keepsArcs = MatrixPlanar(m, &reverses) && !MatrixScaleNonUniform2d(m);
+  const bool flip = ImportMirrorFlag() != reverses;
+
+  CFeature first, last;
+  if (!source.get(0, first) || !source.get(n - 1, last)) return false;
+  const bool closed = Coincide(last.end(), first.start());
+
+  TPt3d previousEnd{}, firstStart{};
+  CFeature f;
+  for (int32_t i = 0; i < n; ++i) {
+    if (!source.get(i, f)) return false;
+    TPt3d start = f.start();
+    ImportTransformPos(start);
+    // Transforming each start anew would let rounding open the chain; the copy starts where the
+    // previous element of the copy ended.
+    if (i > 0) start = previousEnd;
+    else firstStart = start;
+    if (f.type == kFeatCircle && !keepsArcs) {
+      Geom::Spline spline;
+      if (!f.to_spline(spline, false)) return false;
+      spline.transform(m);
+      spline.set_sp(start);
+      f.set_geom(spline);
+    } else if (f.type == kFeatSpline || f.type == kFeatCubic) {
+      Geom::Spline spline;
+      if (!f.to_spline(spline, false)) return false;
+      spline.transform(m);
+      spline.set_sp(start);
+      f.set_geom(spline);
+    } else if (f.type == kFeatCircle) {
+      FeatCircle& c = f.u.std_feat.feat_type.acircle;
+      TPt3d centre{c.centre[0], c.centre[1], c.centre[2]};
+      TPt3d end = f.end();
+      ImportTransformPos(centre);
+      ImportTransformPos(end);
+      f.set_start(start);
+      f.trFeature::set_end(end);
+      Copy3(c.centre, centre);
+      c.radius = Length(start - centre);
+      if (flip) c.direction = c.direction != 0 ? 0 : 1;
+    } else if (IsPathMotionType(f.type) && f.type != kFeatCurveSpan) {
+      TPt3d end = f.end();
+      ImportTransformPos(end);
+      f.set_start(start);
+      f.trFeature::set_end(end);
+    } else {
+      // Controls and markers carry no place of their own.
+      destination.append(f);
+      continue;
+    }
+    if (i == n - 1 && closed) {
+      if (f.type == kFeatSpline) {
+        Geom::Spline spline;
+        if (f.get_spline(spline)) {
+          spline.set_ep(firstStart);
+          f.set_geom(spline);
+        }
+      } else {
+        f.trFeature::set_end(firstStart);
+      }
+    }
+    previousEnd = f.end();
+    destination.append(f);
+  }
+  return destination.error() == noErr;
+}
+
 int32_t ImportAddSolid(uint64_t bodyId, const char* comment, const char* name, bool prefix,
                        bool postProcess) {
   if (!Filter().ImportSolids) return 0;
@@ -354,6 +472,7 @@ int32_t ImportAddSolid(uint64_t bodyId, const char* comment, const char* name, b
   MarkSolidImported(solid);
   if (comment && *comment) AppendSolidComment(solid, comment);
   ++S().counters.solids;
+  DrawImportProgressItem(kProgressSolids, false);
   if (postProcess) S().addedSolids.push_back(solid);
   return solid;
 }

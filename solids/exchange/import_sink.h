@@ -14,6 +14,9 @@
 #include "geometry/georef.h"
 #include "platform/vecmat.h"
 
+class CFeature;
+class CPath;
+
 // Storage steps: a file of many thousands of entities must not resize the lists per entity.
 inline constexpr int32_t kImportPointStep = 500;
 inline constexpr int32_t kImportLineStep = 250;
@@ -59,6 +62,18 @@ int32_t ImportAddCurve(StoredSpline spline, const ImportSource* source);
 // Connected points and lines through the vertices as given (no placement transform); closed
 // when the last vertex meets the first. False when a slot could not be had.
 bool ImportAddPolyline(const std::vector<TPt3d>& vertices, const ImportSource* source);
+// A toolpath element as geometry: a LINE as a line, a CIRCLE as an arc (or a curve, as
+// ImportAddArc), a SPLINE as a curve. Any other kind makes nothing (kNoGeoRef).
+GeoRef ImportAddFeature(const CFeature& feature, const ImportSource* source);
+// Every element of an open path, first to last, through ImportAddFeature; how many made
+// something.
+int32_t ImportAddPath(CPath& path, const ImportSource* source);
+// Copies the elements of `source` into `destination` (appended), placed by the import
+// placement. The copy stays connected: each element after the first starts where the copy of
+// the previous one ended, and a path that was closed stays closed. An arc that cannot stay an
+// arc under the placement becomes a spline. False when a path is not open or the destination
+// cannot be written; what was appended stays.
+bool ImportTransformPath(CPath& source, CPath& destination);
 // The new solid's index, 0 when ImportSolids is off or the solid could not be made.
 int32_t ImportAddSolid(uint64_t bodyId, const char* comment, const char* name, bool prefix,
                        bool postProcess);

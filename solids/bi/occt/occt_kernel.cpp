@@ -65,6 +65,15 @@
 #include <BRepBuilderAPI_GTransform.hxx>
 #include <BRepBuilderAPI_Transform.hxx>
 #include <BRepCheck_Analyzer.hxx>
+#include <IFSelect_ReturnStatus.hxx>
+#include <Interface_InterfaceModel.hxx>
+#include <Interface_Static.hxx>
+#include <STEPControl_Reader.hxx>
+#include <StepBasic_Product.hxx>
+#include <StepRepr_RepresentationItem.hxx>
+#include <TCollection_HAsciiString.hxx>
+#include <XSControl_TransferReader.hxx>
+#include <XSControl_WorkSession.hxx>
 #include <BRepFilletAPI_MakeChamfer.hxx>
 #include <BRepFilletAPI_MakeFillet.hxx>
 #include <BRepGProp.hxx>
@@ -1634,6 +1643,61 @@ class OccKernel : public Kernel {
       if (!BRepCheck_Analyzer(result).IsValid()) return topo("the modeller finds the rebuilt body invalid");
       out.push_back(std::make_unique<OccShape>(result));
     }
+    return true;
+  }
+
+  // STEP files through OpenCASCADE's own reader, in metres. A body's name is that of the file's
+  // item it came from, else the file's one product; "" when neither names it.
+  bool readStep(const char* path, std::vector<std::unique_ptr<Shape>>& out,
+                std::vector<std::string>& names) override {
+    out.clear();
+    names.clear();
+    try {
+      STEPControl_Reader reader;
+      Interface_Static::SetCVal("xstep.cascade.unit", "M");
+      if (!path || reader.ReadFile(path) != IFSelect_RetDone) return setError(kBiErrDatabaseForeign), false;
+      reader.TransferRoots();
+      std::string product;
+      const Handle(Interface_InterfaceModel) model = reader.Model();
+      int products = 0;
+      for (Standard_Integer i = 1; !model.IsNull() && i <= model->NbEntities(); ++i) {
+        const Handle(StepBasic_Product) p = Handle(StepBasic_Product)::DownCast(model->Value(i));
+        if (p.IsNull()) continue;
+        if (++products == 1 && !p->Name().IsNull()) product = p->Name()->ToCString();
+      }
+      if (products != 1) product.clear();
+      const Handle(XSControl_TransferReader) tr = reader.WS()->TransferReader();
+      auto nameOf = [&](const TopoDS_Shape& piece) {
+        std::string name;
+        if (!tr.IsNull()) {
+          const Handle(StepRepr_RepresentationItem) item =
+              Handle(StepRepr_RepresentationItem)::DownCast(tr->EntityFromShapeResult(piece, 1));
+          if (!item.IsNull() && !item->Name().IsNull()) name = item->Name()->ToCString();
+        }
+        return name.empty() ? product : name;
+      };
+      for (Standard_Integer r = 1; r <= reader.NbShapes(); ++r) {
+        const TopoDS_Shape shape = reader.Shape(r);
+        if (shape.IsNull()) continue;
+        bool solids = false;
+        for (TopExp_Explorer x(shape, TopAbs_SOLID); x.More(); x.Next()) {
+          solids = true;
+          out.push_back(std::make_unique<OccShape>(x.Current()));
+          names.push_back(nameOf(x.Current()));
+        }
+        if (solids) continue;
+        // A file of surfaces only: its shells come in as sheets.
+        for (TopExp_Explorer x(shape, TopAbs_SHELL); x.More(); x.Next()) {
+          out.push_back(std::make_unique<OccShape>(x.Current()));
+          names.push_back(nameOf(x.Current()));
+        }
+      }
+    } catch (const Standard_Failure&) {
+      out.clear();
+      names.clear();
+      return setError(kBiErrModellerFailure), false;
+    }
+    if (out.empty()) return setError(kBiErrEmptyResult), false;
     return true;
   }
 

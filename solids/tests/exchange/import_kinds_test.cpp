@@ -1,11 +1,13 @@
 // Import kinds by extension, with and without the exchange resource file, the user's extension
 // table and registered handlers; the solid import options block and the scale it gives.
 #include <gtest/gtest.h>
+#include <dlfcn.h>
 
 #include <cstring>
 #include <string>
 
 #include "document/partio/file_dialogs.h"
+#include "document/partio/file_locations.h"
 #include "document/tests/partio/partio_fixture.h"
 #include "platform/memory.h"
 #include "services/res_access.h"
@@ -87,6 +89,53 @@ TEST_F(ImportKindsTest, RegisteredHandlersTakeTheirExtensionsWhenTheirTestAccept
   EXPECT_EQ(kind, -1);
   EXPECT_EQ(handler, -1);
 }
+
+#if defined(KV_STEP_PARSER_MODULE) && defined(KV_GRANITE_PARSER_MODULE)
+TEST_F(ImportKindsTest, TwoStepModulesGiveTheFileToTheOneThePreferenceNames) {
+  void* stepParser = dlopen(KV_STEP_PARSER_MODULE, RTLD_NOW | RTLD_LOCAL);
+  void* granite = dlopen(KV_GRANITE_PARSER_MODULE, RTLD_NOW | RTLD_LOCAL);
+  ASSERT_NE(stepParser, nullptr);
+  ASSERT_NE(granite, nullptr);
+  auto proc = [](void* m) { return reinterpret_cast<ImportFilterProc>(dlsym(m, "KvTestReaderImport")); };
+  ASSERT_NE(proc(stepParser), nullptr);
+  ReaderChoice made{1, 0, 0};
+  LoadReaderChoice(&made);  // the record, made from the defaults
+  // Registered in this order: GraniteParser's entry is 0, StepParser's 1.
+  AddImportFilterEntry("STEP (Granite)", "step, stp", proc(granite));
+  AddImportFilterEntry("STEP (parser)", "step, stp", proc(stepParser));
+  const struct {
+    int32_t stepChoice;
+    const char* extension;
+    int32_t handler;
+  } cases[] = {{1, "STP", 1}, {1, "step", 1}, {0, "stp", 0}, {2, "STEP", 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.stepChoice) + " " + c.extension);
+    StoreReaderChoice(ReaderChoice{1, c.stepChoice, 0});
+    ImportKind kind = -1;
+    int32_t handler = -1;
+    EXPECT_TRUE(GetImportKindForFile("/d/model.stp", c.extension, &kind, &handler));
+    EXPECT_EQ(kind, 10);
+    EXPECT_EQ(handler, c.handler);
+  }
+  EXPECT_TRUE(IsPreferredImportModule(reinterpret_cast<const void*>(proc(granite)), "igs"));
+  // The program's own STEP handler is the parser of choice 1.
+  StoreReaderChoice(ReaderChoice{1, 1, 0});
+  auto own = [](const char*) -> int32_t { return 0; };
+  EXPECT_TRUE(IsPreferredImportModule(reinterpret_cast<const void*>(+own), "stp"));
+  StoreReaderChoice(ReaderChoice{1, 0, 0});
+  EXPECT_FALSE(IsPreferredImportModule(reinterpret_cast<const void*>(+own), "stp"));
+  // A preferred module that is not there turns no file away: the first that fits takes it.
+  ClearFileFilters();
+  AddImportFilterEntry("STEP (parser)", "step, stp", proc(stepParser));
+  ImportKind kind = -1;
+  int32_t handler = -1;
+  EXPECT_TRUE(GetImportKindForFile("/d/model.stp", "stp", &kind, &handler));
+  EXPECT_EQ(handler, 0);
+  ClearFileFilters();
+  dlclose(stepParser);
+  dlclose(granite);
+}
+#endif
 
 TEST(SolidImportOptionsBlock, FieldsAndScale) {
   SolidImportOptions o;

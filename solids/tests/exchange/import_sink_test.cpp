@@ -9,6 +9,10 @@
 #include "geometry/coord_systems.h"
 #include "geometry/entity_access.h"
 #include "geometry/workgroups.h"
+#include "pathdata/curves/curve_conics.h"
+#include "pathdata/elements/feature.h"
+#include "pathdata/elements/geom_spline.h"
+#include "pathdata/store/stored_path.h"
 #include "platform/vecmat_scale.h"
 #include "solids/exchange/import_filter.h"
 #include "solids/exchange/import_kinds.h"
@@ -252,3 +256,162 @@ TEST_F(ImportSinkTest, SolidsAreNamedCountedAndFacetedWhenNothingElseTouchesThem
 }
 
 }  // namespace
+
+namespace {
+
+CFeature LineElement(const TPt3d& a, const TPt3d& b, int32_t type = kFeatLine) {
+  CFeature f;
+  f.set_type(type);
+  f.set_start(a);
+  f.trFeature::set_end(b);
+  return f;
+}
+
+CFeature ArcElement(const TPt3d& a, const TPt3d& b, const TPt3d& c, int32_t dir) {
+  CFeature f = LineElement(a, b, kFeatCircle);
+  FeatCircle& circle = f.u.std_feat.feat_type.acircle;
+  circle.centre[0] = c.x;
+  circle.centre[1] = c.y;
+  circle.centre[2] = c.z;
+  circle.radius = Length(a - c);
+  circle.direction = dir;
+  return f;
+}
+
+CFeature SplineElement(const TPt3d& a, const TPt3d& b) {
+  Geom::Spline s;
+  LineSpline(a, b, s);
+  CFeature f;
+  f.set_geom(s);
+  return f;
+}
+
+}  // namespace
+
+TEST_F(ImportSinkTest, ElementsOfAPathBecomeLinesArcsAndCurvesAndOthersNothing) {
+  F().EndPointMode = 0;
+  trMatrix shift;
+  TranslationMatrix(shift, {100, 0, 0});
+  DeclareFile(shift);
+  CPath path;
+  ASSERT_TRUE(path.open(2, -1));
+  path.append(LineElement({0, 0, 0}, {1, 0, 0}, kFeatRapid));
+  path.append(LineElement({1, 0, 0}, {2, 0, 0}));
+  path.append(ArcElement({2, 0, 0}, {2, 2, 0}, {2, 1, 0}, 1));
+  path.append(SplineElement({2, 2, 0}, {0, 2, 0}));
+  CFeature control;
+  control.set_type(kFeatCTool);
+  path.append(control);
+  EXPECT_EQ(ImportAddPath(path, nullptr), 3);
+  path.close();
+  const ImportCounters& n = GetImportCounters();
+  EXPECT_EQ(n.lines, 1);
+  EXPECT_EQ(n.arcs, 1);
+  EXPECT_EQ(n.curves, 1);
+
+  // Every kind went through the placement: 100 along x.
+  const WGRec* wg = GetWGRec(GetCurWG());
+  ASSERT_NE(wg, nullptr);
+  trLine line{};
+  ASSERT_TRUE(GetLineRecord(1, false, line));
+  EXPECT_EQ(line.start[0], 101);
+  EXPECT_EQ(line.end[0], 102);
+  trCircle arc{};
+  ASSERT_TRUE(GetCircleRecord(1, false, arc));
+  EXPECT_EQ(arc.centre[0], 102);
+  EXPECT_EQ(arc.centre[1], 1);
+  EXPECT_EQ(uint32_t(arc.dir), 1u);
+  double mid[3];
+  ASSERT_TRUE(CurvePointAt(GetCurWG(), 1, 0.5, 0, mid));
+  EXPECT_NEAR(mid[0], 101, 1e-9);
+  EXPECT_NEAR(mid[1], 2, 1e-9);
+
+  // A lone element that is no geometry gives no reference.
+  EXPECT_EQ(ImportAddFeature(control, nullptr), kNoGeoRef);
+  EXPECT_EQ(ImportAddFeature(LineElement({0, 0, 0}, {1, 1, 0}, kFeatRapid), nullptr), kNoGeoRef);
+}
+
+TEST_F(ImportSinkTest, TransformedPathStaysConnectedAndClosed) {
+  // A quarter turn about z and a shift, then the same with a mirror and with an uneven scale.
+  // Each element is checked against the hand-computed image of its source points.
+  struct Case {
+    const char* name;
+    TPt3d scale;
+    double turn;  // degrees about z
+    bool arcStaysArc;
+    bool reversed;
+  } cases[] = {
+      {"turn", {1, 1, 1}, 90, true, false},
+      {"mirror", {-1, 1, 1}, 0, true, true},
+      {"stretch", {2, 1, 1}, 0, false, false},
+  };
+  // A closed square with one rounded corner, drawn counter-clockwise.
+  const std::vector<CFeature> source = {
+      LineElement({0, 0, 0}, {3, 0, 0}),
+      ArcElement({3, 0, 0}, {4, 1, 0}, {3, 1, 0}, 1),
+      LineElement({4, 1, 0}, {4, 4, 0}),
+      LineElement({4, 4, 0}, {0, 4, 0}),
+      LineElement({0, 4, 0}, {0, 1e-9, 0}),  // closed within the zero tolerance
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const double a = c.turn * M_PI / 180;
+    trMatrix scale, m;
+    ScalingMatrix(scale, c.scale);
+    RotationMatrix(m, std::sin(a), std::cos(a));
+    ConcatMatrices(m, scale);
+    TranslateMatrix(m, {10, 20, 0});
+    DeclareFile(m);
+    auto image = [&](const TPt3d& p) {
+      const TPt3d s{p.x * c.scale.x, p.y * c.scale.y, p.z * c.scale.z};
+      return TPt3d{s.x * std::cos(a) - s.y * std::sin(a) + 10, s.x * std::sin(a) + s.y * std::cos(a) + 20, s.z};
+    };
+    CPath src, dst;
+    ASSERT_TRUE(src.open(2, -1));
+    ASSERT_TRUE(dst.open(2, -1));
+    for (const CFeature& f : source) src.append(f);
+    ASSERT_TRUE(ImportTransformPath(src, dst));
+    ASSERT_EQ(dst.count(), int32_t(source.size()));
+    std::vector<CFeature> out(source.size());
+    for (size_t i = 0; i < out.size(); ++i) ASSERT_TRUE(dst.get(int32_t(i), out[i]));
+    src.close();
+    dst.close();
+    for (size_t i = 0; i < out.size(); ++i) {
+      SCOPED_TRACE(i);
+      // Joined exactly, not just nearly: the copy's start is the previous copy's end.
+      const TPt3d start = out[i].start(), previous = out[(i + out.size() - 1) % out.size()].end();
+      EXPECT_EQ(start.x, previous.x);
+      EXPECT_EQ(start.y, previous.y);
+      const TPt3d want = image(source[i].end());
+      const TPt3d got = i + 1 == out.size() ? image(source[0].start()) : want;
+      EXPECT_NEAR(out[i].end().x, got.x, 1e-8);
+      EXPECT_NEAR(out[i].end().y, got.y, 1e-8);
+    }
+    const CFeature& arc = out[1];
+    if (c.arcStaysArc) {
+      ASSERT_EQ(int32_t(arc.type), kFeatCircle);
+      const FeatCircle& circle = arc.u.std_feat.feat_type.acircle;
+      const TPt3d centre = image({3, 1, 0});
+      EXPECT_NEAR(circle.centre[0], centre.x, 1e-12);
+      EXPECT_NEAR(circle.centre[1], centre.y, 1e-12);
+      EXPECT_NEAR(circle.radius, 1, 1e-12);
+      EXPECT_EQ(int32_t(circle.direction), c.reversed ? 0 : 1);
+    } else {
+      ASSERT_EQ(int32_t(arc.type), kFeatSpline);
+      // The quarter arc about (3, 1), stretched by 2 in x, lies on ((x - 16) / 2)^2 + (y - 21)^2 = 1.
+      TPt3d mid;
+      ASSERT_TRUE(arc.eval(0.5, &mid, nullptr));
+      const double u = (mid.x - 16) / 2, v = mid.y - 21;
+      EXPECT_NEAR(u * u + v * v, 1, 1e-3);
+    }
+  }
+}
+
+TEST_F(ImportSinkTest, TransformingNeedsOpenPaths) {
+  CPath src, dst;
+  EXPECT_FALSE(ImportTransformPath(src, dst));
+  ASSERT_TRUE(src.open(2, -1));
+  src.append(LineElement({0, 0, 0}, {1, 0, 0}));
+  EXPECT_FALSE(ImportTransformPath(src, dst));
+  src.close();
+}

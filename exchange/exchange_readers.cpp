@@ -1,0 +1,8 @@
+#include "exchange/exchange_readers.h"
+
+#include "exchange/pointtext/point_text.h"
+#include "solids/exchange/import_command.h"
+
+void InstallExchangeReaders() {
+  SetImportReader(kImportPointText, [](const char* path) { ReadPointTextFile(path); });
+}

@@ -1,0 +1,105 @@
+#pragma once
+// The front door of foreign files: the Import command, opening a foreign file as a new part,
+// imports by path (document requests, scripts, plug-ins), the solid option dialogs and the
+// dispatch of a file to the reader of its kind.
+//
+// Readers that live above this layer (point text, DXF, IGES, VDA, CATIA V4) are reached
+// through SetImportReader, filled at start-up. A kind whose reader is not registered imports
+// nothing and says so in the log.
+#include <cstdint>
+
+#include "platform/types.h"
+#include "solids/exchange/import_kinds.h"
+
+enum : ImportKind {
+  kImportIges = 0,
+  kImportDxf = 1,
+  kImportPointText = 2,
+  kImportBodyFile = 3,
+  kImportSat = 4,
+  kImportBodyFile1 = 5,
+  kImportBodyFile2 = 6,
+  kImportVda = 7,
+  kImportNothing = 8,
+  kImportCatiaV4 = 9,
+  kImportHandler = 10,
+};
+
+// The kind the current import runs as; the readers and the option code read it.
+ImportKind GetCurrentImportKind();
+void SetCurrentImportKind(ImportKind kind);
+
+// The file-location slot a kind remembers its last file in; 0 for kind 8 and unknown kinds.
+int16_t ImportKindFileSlot(ImportKind kind);
+
+// Readers by kind, each given the file's full path.
+using ImportReaderProc = void (*)(const char* path);
+void SetImportReader(ImportKind kind, ImportReaderProc reader);
+ImportReaderProc GetImportReader(ImportKind kind);
+
+// 'EngV' 20 of the defaults file: the last kind chosen (made as "Import.Eng" with 0).
+ImportKind LoadImportDefaultsKind();
+// Stores the current kind into it.
+void SaveImportDefaults();
+
+// The option dialogs: true to go on, false when cancelled. While a script plays or the program
+// is silent they answer true at once and change nothing.
+bool AskSolidImportOptions();
+bool AskSolidOpenOptions();
+bool AskSolidOpenOptionsNoScale();
+bool AskSolidOpenOptionsPlain();
+
+// The clean-up of bodies a body-file or SAT import left selected, as the options ask.
+void PostProcessImportedBodies();
+
+// File command 11.
+void DoImportCommand();
+// A file of the current kind into the open part.
+void ImportFileInteractive(ConstStr255Param name, int16_t volume);
+// A file of the current kind, with asNew into a part made for it: 0 done or nothing to do,
+// -1 refused (the target part file exists and may not be replaced), -2 options cancelled.
+int32_t ImportFileAsNew(ConstStr255Param name, int16_t volume, bool asNew);
+// The same for a registered import handler.
+int32_t OpenOrImportWithHandler(ConstStr255Param name, int16_t volume, int32_t handler, bool asNew);
+// The dispatcher by the current kind; names: the names block of a body file, or null.
+void ImportFileOfKind(ConstStr255Param name, int16_t volume, Handle names);
+// 0, -1 (refused), -2 (no usable kind for any extension of the name, or options cancelled),
+// -3 (a part file or file package: opened, not imported).
+int32_t ImportFileByPath(const char* path);
+// A foreign file opened as a new part made for it (the Open command, document requests): the
+// extensions are tried from the last one back. -2 when none names a usable import kind, else
+// the result of the import.
+int32_t OpenForeignFileAsNew(const char* path);
+// A journal's or script's IMPORT_FILE (into the open part) or IMPORT_OPEN_FILE (newPart: as a
+// new part) line with its kind; kind 10 finds its handler by the path again.
+void ImportFileFromScript(ImportKind kind, const char* path, bool newPart);
+// The plug-in API's generic import: -1 without an open part, else ImportFileByPath with the
+// plug-in flag set (an existing target part is then refused without a question).
+int32_t GenericImportFile(const char* path);
+bool IsImportFromPluginApi();
+// Set while a plug-in API entry that opens files runs.
+void SetImportFromPluginApi(bool on);
+
+// The Import dialog's list as the last command built it: kind filter slots (1-based position
+// of each built-in kind 0..9, 0 = not offered) and the position preselected.
+struct ImportDialogState {
+  int16_t slots[10] = {};
+  int32_t preselected = 0;
+  int32_t handlerBase = 0;  // position before the first handler's entry
+  ImportKind startKind = kImportNothing;  // whose folder the dialog started in
+};
+const ImportDialogState& LastImportDialogState();
+
+// ---- Machine definitions opened from outside ----------------------------------------------------
+// What the restating asks of the machine layer above (empty hooks: nothing is refreshed).
+struct MachineFileHooks {
+  void (*updateMachineList)() = nullptr;                    // the machine-definition list again
+  void (*setCurrentMachineFile)(const char* name) = nullptr;  // that file's machine current
+};
+void SetMachineFileHooks(const MachineFileHooks& hooks);
+// A machine definition file opened from outside, while a plug-in registered the named callback
+// "cbMachineManagerRestateMTK": copied into the machine-definition folder (a file there of the
+// same name replaced only after the user agrees) and made current. The copy goes to a temporary
+// file in that folder first and replaces the target by one rename, so a failed copy leaves the
+// old file as it was. False when nothing was done (no callback, refused, or the copy failed).
+bool RestateMachineDefinitionFile(const char* path);

@@ -1,0 +1,37 @@
+#pragma once
+// SAT and SAB files. This system does not read them itself: a translator module
+// ("Marsk_ai.so" in the program folder) does, loaded for each import and unloaded at its end,
+// and none ships. Without it (or without one of its entry points) an import tells the user once
+// that the format is not available and changes nothing.
+#include <cstdint>
+
+inline constexpr const char* kSatModuleName = "Marsk_ai.so";
+
+// 0 ".sat", 1 ".sab", 2 ".asat", 3 ".asab", by the text after the last "." (case ignored);
+// no dot, or any other extension, gives 0.
+int32_t SatFileKind(const char* path);
+
+// unit: millimetres per file unit (0 or less: from the file or asked); convert: handed to the
+// module for every body; ask: show the unit dialog. True when bodies were added.
+bool ImportSatFile(const char* path, double unit, uint8_t convert, bool ask, int32_t kind);
+
+// Where the module is looked for (the program folder unless a test points elsewhere).
+void SetSatModuleFolder(const char* folder);
+
+// The header the module fills (its layout is shared with the module, 72 bytes).
+struct SatHeaderInfo {
+  int32_t version = 0;
+  int32_t unused = 0;
+  int32_t numbers[4] = {};
+  void* texts[3] = {};  // the module's own
+  double fileUnit = -1;  // millimetres per file unit, -1 when the file gives none
+  double reals[2] = {};
+};
+static_assert(sizeof(SatHeaderInfo) == 72);
+
+// The unit to read with (millimetres per file unit), or -1 when the user cancelled; ask: show
+// the unit dialog; convert may be changed by it.
+double GetSatImportUnits(const SatHeaderInfo& header, const double box[6], double unit,
+                         uint8_t& convert, bool ask);
+int32_t GetSatAutoHeal();
+void SetSatAutoHeal(int32_t value);
