@@ -16,6 +16,7 @@
 #include "solids/bi/body_interface.h"
 #include "solids/exchange/import_filter.h"
 #include "solids/exchange/import_sink.h"
+#include "solids/modeller/spline_sheets.h"
 
 namespace dxf {
 namespace {
@@ -118,11 +119,17 @@ class EntityFrame {
   trMatrix saved_[2];
 };
 
-// A position through the import placement into world coordinates, in modeller units.
-TPt3d ToModellerWorld(TPt3d p) {
+// A position through the import placement into world coordinates, in part units.
+TPt3d ToWorld(TPt3d p) {
   ImportTransformPos(p);
   const int16_t cs = GetCurCS();
   if (IsValidCS(cs)) TransformPos(p, *GetCSMatrix(cs));
+  return p;
+}
+
+// The same in modeller units.
+TPt3d ToModellerWorld(TPt3d p) {
+  p = ToWorld(p);
   Pt3dToModeller(&p.x);
   return p;
 }
@@ -146,6 +153,19 @@ void AddSheetBody(CBiId body, const Common& c) {
     f.set_layer(GetImportLayerName());
   }
   if (ImportAddSolid(uint64_t(body), description, name, prefix, true) <= 0) BiBodyDestroy(body);
+}
+
+// The sheet ruled between the straight edges a0-a1 and b0-b1 (file coordinates); false when the
+// modeller makes none.
+bool AddRuledSheet(const TPt3d& a0, const TPt3d& a1, const TPt3d& b0, const TPt3d& b1,
+                   const Common& c) {
+  Geom::Spline first, second;
+  LineSpline(ToWorld(a0), ToWorld(a1), first);
+  LineSpline(ToWorld(b0), ToWorld(b1), second);
+  const CBiId body = MakeRuledSheet(first, second, 0, nullptr, 0);
+  if (!body) return false;
+  AddSheetBody(body, c);
+  return true;
 }
 
 // The outline's elements into the part; with a thickness, the body swept from the outline.
@@ -650,8 +670,10 @@ bool ReadSolid(bool inBlock, bool& converted) {
   if (Dropped(c)) return true;
   const double tol = UnitTolerance();
   if (std::fabs(c.thickness) <= tol) {
-    // A sheet ruled between two of its edges: the spline sheets of the modeller are not built.
-    converted = false;
+    EntityFrame frame(c.extrusion);
+    const bool triangle = Coincide(p[2], p[3], tol);
+    converted = triangle ? AddRuledSheet(p[0], p[1], p[0], p[2], c)
+                         : AddRuledSheet(p[0], p[1], p[2], p[3], c);
     return true;
   }
   std::vector<Element> path;
@@ -667,11 +689,27 @@ bool ReadSolid(bool inBlock, bool& converted) {
 
 bool Read3DFace(bool inBlock, bool& converted) {
   Common c;
-  if (!Groups(inBlock, c, [&](int32_t code) { return code == 70 && (ReadInt(), true); }))
+  TPt3d p[4] = {};
+  bool fourth = false;
+  if (!Groups(inBlock, c, [&](int32_t code) {
+        if (code >= 10 && code <= 33 && code % 10 <= 3) {
+          const int corner = code % 10, axis = code / 10 - 1;
+          (axis == 0 ? p[corner].x : axis == 1 ? p[corner].y : p[corner].z) = ReadReal();
+          if (corner == 3) fourth = true;
+          return true;
+        }
+        if (code == 70) {
+          ReadInt();
+          return true;
+        }
+        return false;
+      }))
     return false;
   if (Dropped(c)) return true;
-  // A sheet ruled between two of its edges: the spline sheets of the modeller are not built.
-  converted = false;
+  if (!fourth) p[3] = p[2];
+  const bool triangle = Coincide(p[2], p[3], UnitTolerance());
+  converted = triangle ? AddRuledSheet(p[0], p[1], p[0], p[2], c)
+                       : AddRuledSheet(p[0], p[1], p[3], p[2], c);
   return true;
 }
 

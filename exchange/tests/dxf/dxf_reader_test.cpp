@@ -15,6 +15,7 @@
 #include "geometry/entity_access.h"
 #include "geometry/plane_geom.h"
 #include "geometry/workgroups.h"
+#include "pathdata/curves/curve_store.h"
 #include "platform/files.h"
 #include "platform/quickdraw.h"
 #include "services/folders.h"
@@ -62,6 +63,7 @@ struct Made {
   std::vector<Arc> arcs;
   std::vector<TPt3d> points;  // free points (not ends)
   std::vector<trCurve> curves;
+  std::vector<std::pair<TPt3d, TPt3d>> curveEnds;  // first and last control points
   std::vector<std::string> workgroups;
 };
 
@@ -124,7 +126,14 @@ class DxfImportTest : public solidtest::SolidTableTest {
       }
       for (int32_t s = 1; s <= GetCurveCount(false); ++s) {
         trCurve c;
-        if (GetCurveRecord(s, c) && !IsDeletedStatus(c.status)) m.curves.push_back(c);
+        if (GetCurveRecord(s, c) && !IsDeletedStatus(c.status)) {
+          m.curves.push_back(c);
+          Geom::Spline sp;
+          EXPECT_TRUE(LoadCurveSpline(wg, s, sp));
+          const TPt3d a = sp.sp(), b = sp.ep();
+          const double pa[3] = {a.x, a.y, a.z}, pb[3] = {b.x, b.y, b.z};
+          m.curveEnds.push_back({World(pa, c.cs), World(pb, c.cs)});
+        }
       }
     }
     SetCurWG(keep);
@@ -517,11 +526,25 @@ TEST_F(DxfImportTest, EllipseArcAndItsMirror) {
   const std::string text = ReadText(DataPath("ellipse.dxf"));
   const Made m = Import(text);
   ASSERT_EQ(m.curves.size(), 1u);
+  // Centre (5, 5), semi-axes 4 and 2, a quarter from the major axis's end.
+  EXPECT_TRUE(Near(m.curveEnds[0].first, {9, 5, 0}, 1e-9));
+  EXPECT_TRUE(Near(m.curveEnds[0].second, {5, 7, 0}, 1e-9));
   wgBefore_ = GetWGListCount();
   std::string mirrored = text;
   mirrored.replace(mirrored.find("230\n1\n"), 6, "230\n-1\n");
   const Made n = Import(mirrored);
   ASSERT_EQ(n.curves.size(), 1u);
+  // The mirror image in Y about the centre, running the other way.
+  EXPECT_TRUE(Near(n.curveEnds[0].first, {5, 3, 0}, 1e-9));
+  EXPECT_TRUE(Near(n.curveEnds[0].second, {9, 5, 0}, 1e-9));
+  wgBefore_ = GetWGListCount();
+  // Turned: the major axis along +Y puts the start at (5, 9).
+  std::string turned = text;
+  turned.replace(turned.find("11\n4\n21\n0\n"), 10, "11\n0\n21\n4\n");
+  const Made t = Import(turned);
+  ASSERT_EQ(t.curves.size(), 1u);
+  EXPECT_TRUE(Near(t.curveEnds[0].first, {5, 9, 0}, 1e-9));
+  EXPECT_TRUE(Near(t.curveEnds[0].second, {3, 5, 0}, 1e-9));
 }
 
 // ---- Damaged files ---------------------------------------------------------------------------------
