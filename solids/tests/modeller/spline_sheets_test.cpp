@@ -37,10 +37,12 @@ TEST_F(SplineSheets, RuledSheetBetweenTwoLinesIsTheirQuadrilateral) {
       {{0, 0, 0}, {3, 0, 0}, {1, 2, 0}, {2, 2, 0}, 4.0},        // a trapezium: (3 + 1) / 2 x 2
       {{0, 0, 0}, {1, 0, 0}, {0, 0, 1}, {1, 0, 1}, 1.0},        // upright
       {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 1, 0}, 0.5},        // a triangle: one side a point
+      {{0, 0, 0}, {2, 0, 0}, {0, 0, 0}, {0, 3, 0}, 3.0},        // a triangle pinched at a corner
+      {{0, 0, 0}, {2, 0, 0}, {0, 0, 0}, {0, 1, 0}, 1.0},
   };
   for (const auto& c : cases) {
     const CBiId id = MakeRuledSheet(Line(c.a0, c.a1), Line(c.b0, c.b1), 0, nullptr, 0);
-    ASSERT_NE(id, 0u) << BiError();
+    ASSERT_NE(id, 0u) << BiError() << " area " << c.area;
     EXPECT_EQ(CBiBody(id).check(), 0) << "BRepCheck_Analyzer";
     EXPECT_NEAR(Area(id), c.area, 1e-7);
     EXPECT_EQ(CBiBody(id).n_faces(), 1);
