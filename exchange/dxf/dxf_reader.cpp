@@ -289,17 +289,29 @@ bool Tilted(const TPt3d& n) {
   return std::fabs(n.x) > 5e-5 || std::fabs(n.y) > 5e-5 || std::fabs(n.z - 1) > 5e-5;
 }
 
-void ApplyExtrusion(const TPt3d& n) {
-  TPt3d a = (std::fabs(n.x) < 0.015625 && std::fabs(n.y) < 0.015625) ? TPt3d{n.z, 0, -n.x}
+void ApplyExtrusion(const TPt3d& dir) {
+  // The entity's frame by the arbitrary-axis rule, built orthonormal: X is Wy x N when N lies
+  // within 1/64 of the world Z axis, else Wz x N; Y is N x X. Composing a turn about Z from X's
+  // x and y with a turn about X would be right only away from Z: near it X has a z component,
+  // and the first turn would scale the drawing by that X's x.
+  const double len = Length(dir);
+  if (!(len > 1e-15) || !std::isfinite(len)) return;
+  const TPt3d n = dir * (1 / len);
+  TPt3d x = (std::fabs(n.x) < 0.015625 && std::fabs(n.y) < 0.015625) ? TPt3d{n.z, 0, -n.x}
                                                                       : TPt3d{-n.y, n.x, 0};
-  const double len = std::sqrt(a.x * a.x + a.y * a.y + a.z * a.z);
-  if (len > 1e-15) a = {a.x / len, a.y / len, a.z / len};
-  trMatrix aboutZ, aboutA;
-  RotationMatrix(aboutZ, a.y, a.x);
-  RotationMatrix(aboutA, a, std::sqrt(n.x * n.x + n.y * n.y), n.z);
-  ConcatMatrices(aboutA, aboutZ);
-  ClassifyMatrix(aboutA);
-  ComposeTransform(aboutA);
+  const double xl = Length(x);
+  if (!(xl > 1e-15)) return;
+  x = x * (1 / xl);
+  const TPt3d y{n.y * x.z - n.z * x.y, n.z * x.x - n.x * x.z, n.x * x.y - n.y * x.x};
+  trMatrix m;
+  const TPt3d cols[3] = {x, y, n};
+  for (int c = 0; c < 3; ++c) {
+    m.m[0][c] = cols[c].x;
+    m.m[1][c] = cols[c].y;
+    m.m[2][c] = cols[c].z;
+  }
+  ClassifyMatrix(m);
+  ComposeTransform(m);
 }
 
 }  // namespace dxf

@@ -421,6 +421,45 @@ TEST_F(DxfImportTest, CirclesAndArcs) {
   EXPECT_NE(m.workgroups[0].find("'C'"), std::string::npos) << m.workgroups[0];
 }
 
+// The entity coordinate system from its extrusion direction by the arbitrary-axis rule: X is
+// Wy x N when N is near the world Z axis, else Wz x N; Y is N x X.
+void ArbitraryAxes(const TPt3d& n, TPt3d& x, TPt3d& y) {
+  auto cross = [](const TPt3d& a, const TPt3d& b) {
+    return TPt3d{a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+  };
+  x = (std::fabs(n.x) < 1.0 / 64 && std::fabs(n.y) < 1.0 / 64) ? cross({0, 1, 0}, n)
+                                                               : cross({0, 0, 1}, n);
+  x = x * (1 / Length(x));
+  y = cross(n, x);
+}
+
+TEST_F(DxfImportTest, TiltedExtrusionPlacesTheArcInItsEntitySystem) {
+  const TPt3d normals[] = {{0, 0.6, 0.8}, {1, 0, 0}, {0, 0, -1}, {0.01, 0.005, 0.99993749}};
+  for (const TPt3d& n : normals) {
+    const std::string text = Dxf({{0, "SECTION"}, {2, "ENTITIES"}, {0, "ARC"}, {10, "1"},
+                                  {20, "2"}, {30, "3"}, {40, "2"}, {50, "0"}, {51, "90"},
+                                  {210, std::to_string(n.x)}, {220, std::to_string(n.y)},
+                                  {230, std::to_string(n.z)}, {0, "ENDSEC"}, {0, "EOF"}});
+    const Made m = Import(text);
+    ASSERT_EQ(m.arcs.size(), 1u) << n.x << " " << n.y << " " << n.z;
+    const TPt3d nn{std::stod(std::to_string(n.x)), std::stod(std::to_string(n.y)),
+                   std::stod(std::to_string(n.z))};
+    TPt3d x, y;
+    ArbitraryAxes(nn * (1 / Length(nn)), x, y);
+    const TPt3d z = nn * (1 / Length(nn));
+    const TPt3d centre = x * 1 + y * 2 + z * 3;
+    EXPECT_TRUE(Near(m.arcs[0].centre, centre, 1e-6)) << n.x << " " << n.y << " " << n.z;
+    EXPECT_TRUE(Near(m.arcs[0].start, centre + x * 2, 1e-6));
+    EXPECT_TRUE(Near(m.arcs[0].end, centre + y * 2, 1e-6));
+    wgBefore_ = GetWGListCount();
+  }
+  // The fixture: a circle about +X lies in the world YZ plane.
+  const Made m = ImportFixture("tilted_circle.dxf");
+  ASSERT_EQ(m.arcs.size(), 1u);
+  EXPECT_NEAR(m.arcs[0].start.x, 0, 1e-12);
+  EXPECT_NEAR(m.arcs[0].radius, 1, 1e-12);
+}
+
 // An arc from a bulge, computed from the included angle: 4 atan(b), radius c / (2 sin(angle/2)),
 // the centre at r cos(angle/2) from the chord's midpoint, on the left for b > 0.
 Arc BulgeOracle(const TPt3d& p0, const TPt3d& p1, double b) {
