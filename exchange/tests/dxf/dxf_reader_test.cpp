@@ -219,6 +219,27 @@ TEST(DxfErrorLog, CloseSumsUpTheCount) {
   EXPECT_EQ(DxfCloseErrorLog("x"), "");
 }
 
+TEST_F(DxfImportTest, CountsBeyondSixteenBitsStayTrue) {
+  // 40,000 problems are counted as 40,000, and the 33,000th block is still found.
+  std::string text = "0\nSECTION\n2\nBLOCKS\n";
+  for (int b = 1; b <= 33000; ++b)
+    text += "0\nBLOCK\n2\nb" + std::to_string(b) + "\n0\nLINE\n10\n0\n20\n0\n11\n" +
+            std::to_string(b) + "\n21\n0\n0\nENDBLK\n";
+  text += "0\nENDSEC\n0\nSECTION\n2\nENTITIES\n0\nINSERT\n2\nb33000\n";
+  for (int k = 0; k < 40000; ++k) text += "0\nMLINE\n";
+  text += "0\nENDSEC\n0\nEOF\n";
+  ImportPlacementFilter() = filter_;
+  ImportPlacementFilter().WriteErrorLog = 1;
+  const std::string path = dir_ + "many.dxf";
+  { std::ofstream(path, std::ios::binary) << text; }
+  ASSERT_EQ(DxfImportFile(path.c_str(), "many.dxf", nullptr, nullptr), 1);
+  EXPECT_EQ(DxfErrorCount(), 40000);
+  const Made m = Collect();
+  ASSERT_EQ(m.lines.size(), 1u);
+  EXPECT_TRUE(Near(m.lines[0].second, {33000, 0, 0}, 1e-9));
+  std::remove(LogPath("many.dxf.err").c_str());
+}
+
 // ---- Colours ------------------------------------------------------------------------------------
 
 // The hexcone model written out on its own: red, green and blue as the distance of the hue from
@@ -458,6 +479,22 @@ TEST_F(DxfImportTest, TiltedExtrusionPlacesTheArcInItsEntitySystem) {
   ASSERT_EQ(m.arcs.size(), 1u);
   EXPECT_NEAR(m.arcs[0].start.x, 0, 1e-12);
   EXPECT_NEAR(m.arcs[0].radius, 1, 1e-12);
+}
+
+void NameLayers(int32_t kind, int32_t, int32_t, const char* text, char* out) {
+  if (kind == 3) std::snprintf(out, 256, "L-%s", text);
+}
+
+TEST_F(DxfImportTest, LayersNameTheirWorkgroupsThroughTheCallback) {
+  ImportPlacementFilter() = filter_;
+  ImportPlacementFilter().WriteErrorLog = 0;
+  const std::string path = dir_ + "named.dxf";
+  { std::ofstream(path, std::ios::binary) << ReadText(DataPath("circle_arc.dxf")); }
+  ASSERT_EQ(DxfImportFile(path.c_str(), "named.dxf", nullptr, NameLayers), 1);
+  const Made m = Collect();
+  ASSERT_EQ(m.workgroups.size(), 1u);
+  EXPECT_NE(m.workgroups[0].find("L-C"), std::string::npos) << m.workgroups[0];
+  EXPECT_EQ(m.arcs.size(), 2u);
 }
 
 // An arc from a bulge, computed from the included angle: 4 atan(b), radius c / (2 sin(angle/2)),
