@@ -2,6 +2,8 @@
 // log, and files that are cut short or are no DXF at all.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -238,6 +240,39 @@ TEST_F(DxfImportTest, CountsBeyondSixteenBitsStayTrue) {
   ASSERT_EQ(m.lines.size(), 1u);
   EXPECT_TRUE(Near(m.lines[0].second, {33000, 0, 0}, 1e-9));
   std::remove(LogPath("many.dxf.err").c_str());
+}
+
+TEST_F(DxfImportTest, TheSolidChildWritesIntoAFolderOfItsOwn) {
+  char program[kZmkPathMax] = {};
+  GetCatFolderPath(program, sizeof program);
+  const std::string child = std::string(program) + "SolidDxfWriter";
+  ASSERT_FALSE(std::ifstream(child).good()) << "a child program is already there";
+  const std::string record = dir_ + "child_args.txt";
+  {
+    std::ofstream out(child);
+    out << "#!/bin/sh\nprintf '%s\\n%s\\n' \"$1\" \"$2\" > '" << record << "'\n"
+        << "echo a > \"$2/Temp1.sat\"; echo b > \"$2/Temp two.sat\"; echo c > \"$2/other.txt\"\n";
+  }
+  chmod(child.c_str(), 0755);
+  ImportPlacementFilter() = filter_;
+  ImportPlacementFilter().ImportSolids = 1;
+  ImportPlacementFilter().WriteErrorLog = 0;
+  const std::string path = dir_ + "solids.dxf";
+  { std::ofstream(path, std::ios::binary) << ReadText(DataPath("line_lf.dxf")); }
+  ASSERT_EQ(DxfImportFile(path.c_str(), "solids.dxf", nullptr, nullptr), 1);
+  std::remove(child.c_str());
+  std::ifstream args(record);
+  std::string dxfArg, outArg;
+  std::getline(args, dxfArg);
+  std::getline(args, outArg);
+  EXPECT_NE(dxfArg.find("solids.dxf"), std::string::npos) << dxfArg;
+  EXPECT_EQ(dxfArg[0], '/');
+  ASSERT_FALSE(outArg.empty());
+  // Its folder, with the SAT files and whatever else it wrote, is gone.
+  EXPECT_FALSE(std::ifstream(outArg + "/Temp1.sat").good());
+  struct stat st;
+  EXPECT_NE(stat(outArg.c_str(), &st), 0) << outArg;
+  EXPECT_EQ(Collect().lines.size(), 1u);  // the 2-D geometry stays
 }
 
 // ---- Colours ------------------------------------------------------------------------------------
