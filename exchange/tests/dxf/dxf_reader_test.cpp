@@ -250,7 +250,10 @@ TEST_F(DxfImportTest, TheSolidChildWritesIntoAFolderOfItsOwn) {
   const std::string record = dir_ + "child_args.txt";
   {
     std::ofstream out(child);
-    out << "#!/bin/sh\nprintf '%s\\n%s\\n' \"$1\" \"$2\" > '" << record << "'\n"
+    // The program folder is shared with the tests that run beside this one: the child acts only
+    // for this test's file.
+    out << "#!/bin/sh\ncase \"$1\" in *'" << dir_ << "solids.dxf') ;; *) exit 0 ;; esac\n"
+        << "printf '%s\\n%s\\n' \"$1\" \"$2\" > '" << record << "'\n"
         << "echo a > \"$2/Temp1.sat\"; echo b > \"$2/Temp two.sat\"; echo c > \"$2/other.txt\"\n";
   }
   chmod(child.c_str(), 0755);
