@@ -393,6 +393,34 @@ TEST_F(DxfImportTest, HeaderUnitsScaleTheFile) {
   EXPECT_TRUE(Near(off.lines[0].second, {4, 6, 0}, 1e-12));
 }
 
+TEST_F(DxfImportTest, ANewPartTakesTheFileUnits) {
+  ASSERT_TRUE(PartUnitsInches());
+  SetImportIntoNewPart(true);
+  SolidImportOptions o;
+  o.PreserveFileUnits = 1;
+  uint8_t block[kSolidImportOptionsSize];
+  EncodeSolidImportOptions(o, block);
+  SetSolidImportOptions(block);
+  const Made m = Import("0\nSECTION\n2\nHEADER\n9\n$INSUNITS\n70\n4\n0\nENDSEC\n" +
+                        ReadText(DataPath("line_lf.dxf")));
+  EXPECT_FALSE(PartUnitsInches());  // the part became a millimetre part
+  EXPECT_NEAR(UnitTolerance(), 0.00127, 1e-12);
+  ASSERT_EQ(m.lines.size(), 1u);
+  EXPECT_TRUE(Near(m.lines[0].second, {4, 6, 0}, 1e-12));  // and nothing was scaled
+  // Without the option the new part keeps its unit and the file is scaled.
+  wgBefore_ = GetWGListCount();
+  o.PreserveFileUnits = 0;
+  EncodeSolidImportOptions(o, block);
+  SetSolidImportOptions(block);
+  const Made n = Import("0\nSECTION\n2\nHEADER\n9\n$INSUNITS\n70\n1\n0\nENDSEC\n" +
+                        ReadText(DataPath("line_lf.dxf")));
+  EXPECT_FALSE(PartUnitsInches());
+  ASSERT_EQ(n.lines.size(), 1u);
+  EXPECT_TRUE(Near(n.lines[0].second, TPt3d{4, 6, 0} * 25.4, 1e-9));
+  EncodeSolidImportOptions(SolidImportOptions{}, block);
+  SetSolidImportOptions(block);
+}
+
 TEST_F(DxfImportTest, UnitsHoldForEntitiesAfterAnInsertAndForRays) {
   std::string text = ReadText(DataPath("blocks.dxf"));
   text = "0\nSECTION\n2\nHEADER\n9\n$INSUNITS\n70\n4\n0\nENDSEC\n" + text;
