@@ -493,6 +493,43 @@ TEST_F(DxfImportTest, ASelfInsertingBlockStopsAtTheDepthBound) {
   std::remove(LogPath("self.dxf.err").c_str());
 }
 
+TEST_F(DxfImportTest, AnInsertWithALayerLendsItToTheBlock) {
+  const std::string blocks =
+      Dxf({{0, "SECTION"}, {2, "BLOCKS"}, {0, "BLOCK"}, {2, "k"}, {10, "0"}, {20, "0"}, {30, "0"},
+           {0, "LINE"}, {8, "inner"}, {10, "0"}, {20, "0"}, {30, "0"}, {11, "1"}, {21, "0"},
+           {31, "0"}, {0, "ENDBLK"}, {0, "ENDSEC"}, {0, "SECTION"}, {2, "ENTITIES"}});
+  const struct {
+    std::string insert;
+    const char* layer;
+  } cases[] = {
+      {Dxf({{0, "INSERT"}, {8, "outer"}, {2, "k"}, {10, "0"}, {20, "0"}, {30, "0"}}), "'outer'"},
+      // Without a group 8 the block's entities keep their own layers.
+      {Dxf({{0, "INSERT"}, {2, "k"}, {10, "0"}, {20, "0"}, {30, "0"}}), "'inner'"},
+  };
+  for (const auto& c : cases) {
+    const Made m = Import(blocks + c.insert + Dxf({{0, "ENDSEC"}, {0, "EOF"}}));
+    ASSERT_EQ(m.lines.size(), 1u);
+    ASSERT_EQ(m.workgroups.size(), 1u);
+    EXPECT_NE(m.workgroups[0].find(c.layer), std::string::npos) << m.workgroups[0];
+    wgBefore_ = GetWGListCount();
+  }
+}
+
+TEST_F(DxfImportTest, InvisibleEntitiesAreDroppedUnlessHiddenOnesAreAsked) {
+  const std::string text = Dxf({{0, "SECTION"}, {2, "ENTITIES"}, {0, "LINE"}, {60, "1"},
+                                {10, "0"}, {20, "0"}, {30, "0"}, {11, "1"}, {21, "0"}, {31, "0"},
+                                {0, "CIRCLE"}, {60, "0"}, {10, "0"}, {20, "0"}, {30, "0"},
+                                {40, "1"}, {0, "ENDSEC"}, {0, "EOF"}});
+  const Made m = Import(text);
+  EXPECT_TRUE(m.lines.empty());
+  EXPECT_EQ(m.arcs.size(), 1u);
+  wgBefore_ = GetWGListCount();
+  filter_.ImportHidden = 1;
+  const Made n = Import(text);
+  EXPECT_EQ(n.lines.size(), 1u);
+  EXPECT_EQ(n.arcs.size(), 1u);
+}
+
 // ---- Entities --------------------------------------------------------------------------------------
 
 TEST_F(DxfImportTest, CirclesAndArcs) {
