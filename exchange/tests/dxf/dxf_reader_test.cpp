@@ -701,6 +701,29 @@ TEST_F(DxfImportTest, SplineCountsMustAgree) {
   std::remove(LogPath("short.dxf.err").c_str());
 }
 
+TEST_F(DxfImportTest, FitPointSplinePassesThroughItsPoints) {
+  const TPt3d fit[4] = {{0, 0, 0}, {1, 2, 0}, {3, 1, 0}, {4, 3, 0}};
+  std::string body = Dxf({{0, "SECTION"}, {2, "ENTITIES"}, {0, "SPLINE"}, {70, "8"}, {71, "3"},
+                          {72, "0"}, {73, "0"}, {74, "4"}, {44, "0.0000001"}});
+  for (const TPt3d& p : fit)
+    body += Dxf({{11, std::to_string(p.x)}, {21, std::to_string(p.y)}, {31, "0"}});
+  filter_.ImportPoints = 1;
+  const Made m = Import(body + Dxf({{0, "ENDSEC"}, {0, "EOF"}}));
+  ASSERT_EQ(m.curves.size(), 1u);
+  EXPECT_TRUE(Near(m.curveEnds[0].first, fit[0], 1e-9));
+  EXPECT_TRUE(Near(m.curveEnds[0].second, fit[3], 1e-9));
+  ASSERT_EQ(m.points.size(), 4u);  // each fit point is also a point
+  for (int i = 0; i < 4; ++i) EXPECT_TRUE(Near(m.points[size_t(i)], fit[i], 1e-12));
+  // More fit points than declared end the reading.
+  wgBefore_ = GetWGListCount();
+  std::string over = body;
+  over.replace(over.find("74\n4\n"), 5, "74\n2\n");
+  const Made n = Import(over + Dxf({{0, "LINE"}, {10, "0"}, {20, "0"}, {11, "1"}, {21, "0"},
+                                    {0, "ENDSEC"}, {0, "EOF"}}));
+  EXPECT_TRUE(n.curves.empty());
+  EXPECT_TRUE(n.lines.empty());
+}
+
 TEST_F(DxfImportTest, EllipseArcAndItsMirror) {
   const std::string text = ReadText(DataPath("ellipse.dxf"));
   const Made m = Import(text);
