@@ -25,6 +25,9 @@ packages=(
   # The OpenGL renderer: EGL, GL and GLU headers, and Mesa's EGL and drivers at run time (named,
   # since recommended packages are not installed).
   libegl-dev libgl-dev libglu1-mesa-dev libegl-mesa0 libgl1-mesa-dri
+  # The DXF import tests: real drawings (/usr/share/librecad/library/) and the outside count of
+  # their entities.
+  librecad-data python3-ezdxf
 )
 packages+=("$@")
 

@@ -596,7 +596,7 @@ resource 'STR#' (7, "Reader words") {
 		/* [6] */
 		"",
 		/* [7] */
-		"",
+		"Layer ",
 		/* [8] */
 		"",
 		/* [9] */
@@ -623,9 +623,9 @@ resource 'STR#' (23, "Reader texts") {
 		/* [1] */
 		"",
 		/* [2] */
-		"",
+		" problems were written to ",
 		/* [3] */
-		"",
+		" in the system files folder.",
 		/* [4] */
 		"",
 		/* [5] */
@@ -905,5 +905,24 @@ resource 'STR#' (12, "Pocket alerts") {
 		"Building the pocket passes",
 		/* [7] */
 		"The pocket toolpath could not be completed: the solid section gives mixed walls where the pocket level had none."
+	}
+};
+
+resource 'STR#' (28, "Drawing exchange reader") {
+	{	/* array StringArray: 7 elements */
+		/* [1] */
+		"The file ended before its entities were found.",
+		/* [2] */
+		"The import was stopped by the user.",
+		/* [3] */
+		"Entity ",
+		/* [4] */
+		" is not supported.",
+		/* [5] */
+		" could not be converted.",
+		/* [6] */
+		"",
+		/* [7] */
+		"An empty value line was followed by its value on the next line."
 	}
 };

@@ -1221,6 +1221,67 @@ CBiId BiShapeExtrude(int shapes, const CBiVector& v, double draft, int option) {
   if (!s) return FailKernel(kBiErrModellerFailure), CBiId{};
   return Result(AddFreshBody(std::move(s)));
 }
+namespace {
+// Expanded knots to distinct values and multiplicities; false unless they rise.
+bool SplitKnots(const double* k, int n, std::vector<double>& values, std::vector<int>& mults) {
+  for (int i = 0; i < n; ++i) {
+    if (!std::isfinite(k[i])) return false;
+    if (!values.empty() && k[i] < values.back()) return false;
+    if (!values.empty() && k[i] == values.back()) {
+      ++mults.back();
+    } else {
+      values.push_back(k[i]);
+      mults.push_back(1);
+    }
+  }
+  return values.size() >= 2;
+}
+}  // namespace
+
+CBiId BiSheetSurf(int rational, int periodicU, int periodicV, int degreeU, int degreeV,
+                  int knotCountU, int knotCountV, int controlsU, int controlsV,
+                  const double* knotsU, const double* knotsV, const SBiSplineControl* controls,
+                  int loopCount, SBiSplineLoop2* loops, int trimOption, int strict) {
+  (void)loops;
+  (void)trimOption;
+  Kernel* k = Need();
+  if (!k) return CBiId{};
+  if (loopCount > 0) return Fail(kBiErrNotAvailable), CBiId{};
+  if (degreeU < 1 || degreeV < 1 || degreeU > 25 || degreeV > 25 || controlsU <= degreeU ||
+      controlsV <= degreeV || controlsU > 100000 || controlsV > 100000 ||
+      int64_t(controlsU) * controlsV > 4000000 || knotCountU != controlsU + degreeU + 1 ||
+      knotCountV != controlsV + degreeV + 1 || !knotsU || !knotsV || !controls)
+    return Fail(kBiErrBadArgument), CBiId{};
+  NeutralSurface n;
+  n.kind = kSplineSurface;
+  n.degU = degreeU;
+  n.degV = degreeV;
+  n.nU = controlsU;
+  n.nV = controlsV;
+  n.rational = rational != 0;
+  n.periodicU = periodicU != 0;
+  n.periodicV = periodicV != 0;
+  if (!SplitKnots(knotsU, knotCountU, n.knotsU, n.multsU) ||
+      !SplitKnots(knotsV, knotCountV, n.knotsV, n.multsV))
+    return Fail(kBiErrBadArgument), CBiId{};
+  for (int m : n.multsU)
+    if (m > degreeU + 1) return Fail(kBiErrBadArgument), CBiId{};
+  for (int m : n.multsV)
+    if (m > degreeV + 1) return Fail(kBiErrBadArgument), CBiId{};
+  n.poles.resize(size_t(controlsU) * size_t(controlsV) * 4);
+  for (int i = 0; i < controlsU; ++i)
+    for (int j = 0; j < controlsV; ++j) {
+      const SBiSplineControl& c = controls[size_t(i) + size_t(j) * size_t(controlsU)];
+      if (!std::isfinite(c.x) || !std::isfinite(c.y) || !std::isfinite(c.z) || !(c.w > 0))
+        return Fail(kBiErrBadArgument), CBiId{};
+      double* p = &n.poles[4 * (size_t(i) * size_t(controlsV) + size_t(j))];
+      p[0] = c.x, p[1] = c.y, p[2] = c.z, p[3] = n.rational ? c.w : 1.0;
+    }
+  auto s = Guard([&] { return k->splineSheet(n, strict != 0); });
+  if (!s) return FailKernel(kBiErrModellerFailure), CBiId{};
+  return Result(AddFreshBody(std::move(s)));
+}
+
 CBiId BiShapeRevolve(const CBiPoint& origin, const CBiUnitVector& axis, double angle) {
   Kernel* k = Need();
   if (!k) return CBiId{};
@@ -1288,7 +1349,6 @@ CBiId BiShapeRevolve2(const CBiPoint&, const CBiUnitVector&, double, double) KV_
 int BiShapeLoftBegin() KV_NOT_AVAILABLE
 int BiShapeLoft() KV_NOT_AVAILABLE
 CBiId BiShapeLoftEnd() KV_NO_BODY
-CBiId BiSheetSurf(const SBiSplineControl*) KV_NO_BODY
 CBiId BiSheetTrim(CBiId, const std::vector<SBiSplineLoop2*>&) KV_NO_BODY
 CBiId BiSheetUntrim(CBiId) KV_NO_BODY
 CBiId BiSheetExtendBox(CBiId, const CBiBBox&) KV_NO_BODY

@@ -126,7 +126,11 @@ struct SBiFacetStrip {
   SBiFacetPoint* normals = nullptr;
 };
 
-struct SBiSplineControl;  // B-spline data handed to the modeller (later issues)
+// A control point of B-spline data handed to the modeller: position in metres (not multiplied
+// by the weight) and weight.
+struct SBiSplineControl {
+  double x = 0, y = 0, z = 0, w = 1;
+};
 
 // An edge's curve as a B-spline (CBiEdge::spline_edge), 48 bytes as the plug-in interface copies
 // it. The two arrays belong to the record: a copy copies them, the destructor frees them.
@@ -557,7 +561,17 @@ CBiId BiShapeRevolve2(const CBiPoint& origin, const CBiUnitVector& axis, double 
 int BiShapeLoftBegin();
 int BiShapeLoft();
 CBiId BiShapeLoftEnd();
-CBiId BiSheetSurf(const SBiSplineControl* surface);
+// ---- Spline sheets ----
+// A sheet of one face on a tensor-product B-spline surface: knots expanded (knotCountU =
+// controlsU + degreeU + 1), control point (i, j) at controls[i + j x controlsU]. The face spans
+// the whole surface: trim loops are not applied, so a call with loops (loopCount > 0) is refused
+// with kBiErrNotAvailable whatever the trim option. strict 1 builds the face exactly as given
+// and refuses one that does not check; 0 lets shape healing mend it first. A direction is made
+// periodic only when its ends meet.
+CBiId BiSheetSurf(int rational, int periodicU, int periodicV, int degreeU, int degreeV,
+                  int knotCountU, int knotCountV, int controlsU, int controlsV,
+                  const double* knotsU, const double* knotsV, const SBiSplineControl* controls,
+                  int loopCount, SBiSplineLoop2* loops, int trimOption, int strict);
 CBiId BiSheetTrim(CBiId sheet, const std::vector<SBiSplineLoop2*>& loops);
 CBiId BiSheetUntrim(CBiId sheet);
 CBiId BiSheetExtendBox(CBiId sheet, const CBiBBox& box);

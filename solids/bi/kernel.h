@@ -277,6 +277,14 @@ class Kernel {
     return nullptr;
   }
 
+  // A sheet of one face on a B-spline surface (kind kSplineSurface) over its whole parameter
+  // range. strict: the face as the data give it, refused when it does not check; otherwise it
+  // may first be mended by shape healing.
+  virtual std::unique_ptr<Shape> splineSheet(const NeutralSurface& s, bool strict) {
+    setError(kBiErrNotAvailable);
+    return nullptr;
+  }
+
   // Bodies from a checked neutral body, one shape per lump. On failure: false, the error set
   // (kBiErrNeutralTopology when the topology is rejected) and `why` in words.
   virtual bool importNeutral(const NeutralBody& body, std::vector<std::unique_ptr<Shape>>& out,

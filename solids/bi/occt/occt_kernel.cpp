@@ -1308,6 +1308,37 @@ class OccKernel : public Kernel {
 
   // ---- Sheets, sewing, merge and simplify ------------------------------------------------
 
+  std::unique_ptr<Shape> splineSheet(const NeutralSurface& n, bool strict) override {
+    return guarded([&]() -> std::unique_ptr<Shape> {
+      Handle(Geom_BSplineSurface) surface = Handle(Geom_BSplineSurface)::DownCast(MakeSurface(n));
+      if (surface.IsNull()) throw Standard_Failure("no B-spline surface");
+      // Only a direction whose ends meet can be made periodic.
+      if (n.periodicU && surface->IsUClosed()) surface->SetUPeriodic();
+      if (n.periodicV && surface->IsVClosed()) surface->SetVPeriodic();
+      BRepBuilderAPI_MakeFace mf(surface, Precision::Confusion());
+      if (!mf.IsDone()) throw Standard_Failure("the face failed");
+      TopoDS_Face face = mf.Face();
+      if (!BRepCheck_Analyzer(face).IsValid()) {
+        if (strict) {
+          setError(kBiErrNotDone);
+          return nullptr;
+        }
+        ShapeFix_Face fix(face);
+        fix.Perform();
+        face = fix.Face();
+        if (!BRepCheck_Analyzer(face).IsValid()) {
+          setError(kBiErrNotDone);
+          return nullptr;
+        }
+      }
+      BRep_Builder b;
+      TopoDS_Shell shell;
+      b.MakeShell(shell);
+      b.Add(shell, face);
+      return std::make_unique<OccShape>(shell);
+    });
+  }
+
   std::unique_ptr<Shape> faceSheet(const Shape& s, int face, History& h) override {
     auto& in = static_cast<const OccShape&>(s);
     return guarded([&]() -> std::unique_ptr<Shape> {
