@@ -21,6 +21,8 @@ packages=(
   # The OpenGL renderer: EGL, GL and GLU headers, and Mesa's EGL and drivers at run time (named,
   # since recommended packages are not installed).
   libegl-dev libgl-dev libglu1-mesa-dev libegl-mesa0 libgl1-mesa-dri
+  # OpenCASCADE's IGES reader: the outside reader of the IGES writer's tests.
+  libocct-data-exchange-dev
 )
 packages+=("$@")
 
