@@ -249,6 +249,34 @@ TEST_F(IgesWriterTest, TokensMoveWholeAndLongTextsGoOnAcrossLines) {
   EXPECT_NE(global.find(",255H" + std::string(255, 'A') + ","), std::string::npos);
 }
 
+#if defined(KV_LANGUAGE_FILE)
+TEST_F(IgesWriterTest, LabelsAndTheSystemNameComeFromTheLanguageFile) {
+  const int16_t keep = CurResFile();
+  const int16_t savedLang = refnums.lumStrRefNum;
+  const int16_t lang = openresfile(KV_LANGUAGE_FILE, fsRdPerm);
+  ASSERT_GT(lang, 0) << KV_LANGUAGE_FILE;
+  refnums.lumStrRefNum = lang;
+  UseResFile(keep);
+  Line({0, 0, 0}, {1, 0, 0});
+  const int32_t slot = Line({0, 0, 0}, {0, 1, 0});
+  const std::string path = dir_ + "labels.igs";
+  const IgesGlobals g = DefaultIgesGlobals();
+  const ExportFilterRec f = SameUnits();
+  const bool ok = ExportIges(path, &f, &g);
+  refnums.lumStrRefNum = savedLang;
+  CloseResFile(lang);
+  ASSERT_TRUE(ok);
+  EXPECT_EQ(g.nativeSystem.rfind("Korvanex ", 0), 0u) << g.nativeSystem;
+  const IgesFile file = Sections(Slurp(path));
+  ASSERT_GE(file.d.size(), 2u);
+  const std::string label = "W" + std::to_string(wg_) + "L" + std::to_string(slot);
+  EXPECT_EQ(file.d.back().substr(56, 8), IgesFitLabel(label));
+  EXPECT_EQ(file.d.back().substr(56, 8).size(), 8u);
+  // A coordinate system's 124 carries the system's name, cut to 8 columns.
+  EXPECT_EQ(file.d[1].substr(56, 8), IgesFitLabel(GetCSNameString(GetCSListEntry(0), true)));
+}
+#endif
+
 TEST_F(IgesWriterTest, NothingToWriteMakesNoFile) {
   const std::string path = dir_ + "none.igs";
   ExportFilterRec f = SameUnits();
