@@ -1,5 +1,7 @@
 #include "exchange/iges/iges_writer.h"
 
+#include "exchange/iges/iges_globals_dialog.h"
+
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -649,8 +651,8 @@ bool ExportIges(const std::string& path, const ExportFilterRec* given, const Ige
   } else {
     if (globals) {
       g = *globals;
-    } else {
-      LoadIgesGlobals(g);
+    } else if (!RunIgesGlobalsDialog(path, g)) {
+      return false;
     }
     if (given) {
       filter = *given;
