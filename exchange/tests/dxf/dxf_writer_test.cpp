@@ -22,6 +22,7 @@
 #include "geometry/workgroups.h"
 #include "pathdata/curves/curve_store.h"
 #include "platform/os.h"
+#include "platform/quickdraw.h"
 #include "platform/vecmat.h"
 
 namespace {
@@ -137,6 +138,11 @@ class DxfWriterTest : public parttest::PartFlowTest {
     ASSERT_TRUE(NewPart("dxf.ekvx"));
     wg_ = GetCurWG();
     OSKClearMessageBoxLog();
+  }
+  void TearDown() override {
+    // A long export polls for a stop, and the poll makes the screen.
+    QDShutdown();
+    parttest::PartFlowTest::TearDown();
   }
   int32_t Point(double x, double y, double z) {
     trPoint p{};

@@ -3,6 +3,8 @@
 #include "exchange/iges/iges_writer.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 
 #include <cmath>
 #include <cstdio>
@@ -22,6 +24,7 @@
 #include "pathdata/curves/curve_store.h"
 #include "platform/memory.h"
 #include "platform/os.h"
+#include "platform/quickdraw.h"
 #include "platform/resources.h"
 #include "services/res_access.h"
 #include "services/version.h"
@@ -108,6 +111,11 @@ class IgesWriterTest : public parttest::PartFlowTest {
     ASSERT_TRUE(NewPart("iges.ekvx"));
     wg_ = GetCurWG();
     OSKClearMessageBoxLog();
+  }
+  void TearDown() override {
+    // A long export polls for a stop, and the poll makes the screen.
+    QDShutdown();
+    parttest::PartFlowTest::TearDown();
   }
   int32_t Point(TPt3d at) {
     trPoint p{};
@@ -276,6 +284,57 @@ TEST_F(IgesWriterTest, LabelsAndTheSystemNameComeFromTheLanguageFile) {
   EXPECT_EQ(file.d[1].substr(56, 8), IgesFitLabel(GetCSNameString(GetCSListEntry(0), true)));
 }
 #endif
+
+TEST_F(IgesWriterTest, PointersPast32767DirectoryLinesStayRight) {
+  // 16,400 lines give 32,800 Directory lines and as many Parameter lines: beyond 16 bits.
+  const int n = 16400;
+  for (int i = 0; i < n; ++i) Line({0, double(i), 0}, {1, double(i), 0});
+  const std::string path = dir_ + "many.igs";
+  IgesGlobals g;
+  const ExportFilterRec f = SameUnits();
+  ASSERT_TRUE(ExportIges(path, &f, &g));
+  const IgesFile file = Sections(Slurp(path));
+  ASSERT_GT(file.d.size(), 32767u);
+  const size_t last = file.d.size() - 2;  // line 1 of the last entry
+  const int de = int(last) + 1;
+  const int firstP = std::stoi(file.d[last].substr(8, 8));
+  ASSERT_GE(firstP, 1);
+  ASSERT_LE(size_t(firstP), file.p.size());
+  EXPECT_EQ(std::stoi(file.p[size_t(firstP - 1)].substr(64, 8)), de) << "the Parameter line points back";
+  EXPECT_EQ(file.p[size_t(firstP - 1)].substr(0, 4), "110,");
+  EXPECT_EQ(file.t[0].substr(16, 8), "D" + std::string(7 - std::to_string(file.d.size()).size(), ' ') +
+                                         std::to_string(file.d.size()));
+}
+
+TEST_F(IgesWriterTest, AnExportThatRunsOutOfRoomLeavesTheOlderFile) {
+  for (int i = 0; i < 200; ++i) Line({0, double(i), 0}, {1, double(i), 0});
+  const std::string path = dir_ + "full.igs";
+  const std::string older(100, 'o');
+  {
+    std::ofstream out(path, std::ios::binary);
+    out << older;
+  }
+  // A file size limit stands in for a full disk: the spools fit, the output does not.
+  struct sigaction ignore {}, saved {};
+  ignore.sa_handler = SIG_IGN;
+  sigaction(SIGXFSZ, &ignore, &saved);
+  rlimit keep{};
+  getrlimit(RLIMIT_FSIZE, &keep);
+  rlimit small = keep;
+  small.rlim_cur = 40000;
+  setrlimit(RLIMIT_FSIZE, &small);
+  IgesGlobals g;
+  const ExportFilterRec f = SameUnits();
+  const bool ok = ExportIges(path, &f, &g);
+  setrlimit(RLIMIT_FSIZE, &keep);
+  sigaction(SIGXFSZ, &saved, nullptr);
+  EXPECT_FALSE(ok);
+  EXPECT_EQ(Slurp(path), older);
+  ASSERT_FALSE(OSKMessageBoxLog().empty());
+  EXPECT_NE(OSKMessageBoxLog().back().text.find(path), std::string::npos);
+  for (const auto& e : std::filesystem::directory_iterator(dir_))
+    EXPECT_EQ(e.path().filename().string().rfind("full.igs.", 0), std::string::npos) << e.path();
+}
 
 TEST_F(IgesWriterTest, NothingToWriteMakesNoFile) {
   const std::string path = dir_ + "none.igs";
