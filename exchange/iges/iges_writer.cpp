@@ -661,6 +661,9 @@ bool ExportIges(const std::string& path, const ExportFilterRec* given, const Ige
       if (!RunExportFilterDialog(filter)) return false;
     }
   }
+  // The faces of solids are not written yet: counting them would report a file that holds
+  // none of them as written.
+  filter.solids = 0;
   if (CountExportEntities(filter) == 0) return false;
   std::unique_ptr<TextFile> file = CreateTextFile(path);
   if (!file) return false;

@@ -28,6 +28,7 @@
 #include "platform/resources.h"
 #include "services/res_access.h"
 #include "services/version.h"
+#include "solids/tests/table/table_fixture.h"
 
 namespace {
 
@@ -341,6 +342,19 @@ TEST_F(IgesWriterTest, NothingToWriteMakesNoFile) {
   ExportFilterRec f = SameUnits();
   f.lines = 0;
   Line({0, 0, 0}, {1, 0, 0});
+  IgesGlobals g;
+  EXPECT_FALSE(ExportIges(path, &f, &g));
+  EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+class IgesSolidsTest : public solidtest::SolidTableTest {};
+
+TEST_F(IgesSolidsTest, APartWithOnlySolidsWritesNoFileWhileFacesAreNotWritten) {
+  AddBlock("block");
+  const std::string path = dir_ + "solids.igs";
+  ExportFilterRec f;  // every switch on, solids too
+  f.inch = PartUnitsInches() ? 1 : 0;
+  ASSERT_GT(CountExportEntities(f), 0);
   IgesGlobals g;
   EXPECT_FALSE(ExportIges(path, &f, &g));
   EXPECT_FALSE(std::filesystem::exists(path));
