@@ -412,6 +412,17 @@ TEST_F(IgesWriterTest, OpenCascadeReadsBackTheGeometryInBothUnits) {
   Line({0, 0, 0}, {1, 2.5, 0});
   Circle({0, 0, 0}, 1, {0, 1, 0}, {1, 0, 0}, 0);  // clockwise quarter
   Circle({5, 5, 0}, 2, {7, 5, 0}, {7, 5, 0}, 1);  // full
+  {
+    // Rising from its start to its end, which only an arc joined to its end points can do: no
+    // IGES arc holds it.
+    const int32_t rising = Circle({0, 0, 0}, 3, {3, 0, 0}, {0, 3, 2}, 1);
+    trCircle c{};
+    ASSERT_TRUE(GetCircleRecord(rising, false, c));
+    c.joined = 1;
+    c.join1 = MakeGeoRef(Point({3, 0, 0}), kGeoPoint);
+    c.join2 = MakeGeoRef(Point({0, 3, 2}), kGeoPoint);
+    ASSERT_TRUE(PutCircleRecord(rising, false, c));
+  }
   StoredSpline s;
   s.degree = 2;
   s.knots = {{0, 2}, {1, 2}};
@@ -453,10 +464,25 @@ TEST_F(IgesWriterTest, OpenCascadeReadsBackTheGeometryInBothUnits) {
     ExpectPoint(r.circles[0], 7, TPt3d{0, 1, 0} * k, tol, "arc end");
     ExpectPoint(r.circles[1], 0, TPt3d{5, 5, 0} * k, tol, "circle centre");
     EXPECT_NEAR(r.circles[1][3], 2 * k, tol);
-    ASSERT_EQ(r.others.size(), 1u);
-    ExpectPoint(r.others[0], 0, TPt3d{0, 0, 0}, tol, "curve start");
-    ExpectPoint(r.others[0], 3, TPt3d{2, 0, 0} * k, tol, "curve end");
-    ASSERT_EQ(r.vertices.size(), 1u);
+    // The rising arc, in as many edges as the reader splits its spline into, then the curve.
+    ASSERT_GE(r.others.size(), 2u);
+    const size_t pieces = r.others.size() - 1;
+    ExpectPoint(r.others[0], 0, TPt3d{3, 0, 0} * k, tol, "rising arc start");
+    ExpectPoint(r.others[pieces - 1], 3, TPt3d{0, 3, 2} * k, tol, "rising arc end");
+    for (size_t i = 0; i < pieces; ++i) {
+      const std::vector<double>& e = r.others[i];
+      if (i + 1 < pieces)
+        ExpectPoint(r.others[i + 1], 0, {e[3], e[4], e[5]}, tol, "the pieces follow on");
+      for (size_t at : {size_t(0), size_t(3)}) {
+        // On the helix: radius 3, rising 2 over the quarter turn.
+        const double angle = std::atan2(e[at + 1], e[at]);
+        EXPECT_NEAR(std::hypot(e[at], e[at + 1]), 3 * k, 1e-6 * k) << i;
+        EXPECT_NEAR(e[at + 2], 2 * k * angle / (std::acos(-1.0) / 2), 1e-6 * k) << i;
+      }
+    }
+    ExpectPoint(r.others.back(), 0, TPt3d{0, 0, 0}, tol, "curve start");
+    ExpectPoint(r.others.back(), 3, TPt3d{2, 0, 0} * k, tol, "curve end");
+    ASSERT_EQ(r.vertices.size(), 3u);
     ExpectPoint(r.vertices[0], 0, TPt3d{1, 2, 3} * k, tol, "point");
   }
 }
