@@ -337,6 +337,68 @@ TEST_F(IgesWriterTest, AnExportThatRunsOutOfRoomLeavesTheOlderFile) {
     EXPECT_EQ(e.path().filename().string().rfind("full.igs.", 0), std::string::npos) << e.path();
 }
 
+TEST_F(IgesWriterTest, GoldenFileOfASmallPart) {
+  trMatrix m;
+  const TPt3d z{0, 0, 1}, x{0, 1, 0}, o{10, 0, 5};
+  MatrixFromAxes(m, z, &x, &o);
+  const int16_t cs = NewCSFromMatrix(m, 1, "turned");
+  ASSERT_GT(cs, 1);
+  Point({1, 2, 3});
+  Line({0, 0, 0}, {1, 2.5, 0});
+  Circle({0, 0, 0}, 1, {0, 1, 0}, {1, 0, 0}, 0);
+  Circle({5, 5, 0}, 2, {7, 5, 0}, {7, 5, 0}, 1);
+  StoredSpline s;
+  s.degree = 2;
+  s.knots = {{0, 2}, {1, 2}};
+  s.ctrl = {{0, 0, 0, 1}, {1, 2, 0, 1}, {2, 0, 0, 1}};
+  CreateCurve(wg_, s);
+  const std::string path = dir_ + "golden.igs";
+  IgesGlobals g;
+  g.fileName = "golden.igs";
+  g.nativeSystem = "Korvanex 1";
+  g.preprocessor = "1";
+  g.dateTime = "20261220.051500";
+  g.author = "Ann";
+  const ExportFilterRec f = SameUnits();
+  ASSERT_TRUE(ExportIges(path, &f, &g));
+  ASSERT_TRUE(PartUnitsInches()) << "the golden file is of an inch part";
+  // Checked column by column against the rules: an empty Start line; the Global parameters
+  // with their defaults; two Directory lines per entity (the 124 of CS 1 and of "turned", then a
+  // point, a line, a clockwise arc written from its end, a full circle from centre + (r, 0), a
+  // planar curve); the Parameter lines with their DE pointers; the Terminate counts.
+  const char* expected[] = {
+      "                                                                        S      1",
+      "1H,,1H;,,10Hgolden.igs,10HKorvanex 1,1H1,32,8,24,8,53,,1.,1,2HIN,1,     G      1",
+      "0.0139,15H20261220.051500,0.0001,100.,3HAnn,,4,0;                       G      2",
+      "     124       1       0       1       0       0       0       001000000D      1",
+      "     124       1       0       1       0       0       0               0D      2",
+      "     124       2       0       1       0       0       0       001000000D      3",
+      "     124       1       0       1       0       0       0  turned       0D      4",
+      "     116       3       0       1       1       0       1       000000000D      5",
+      "     116       1       5       1       0       0       0     1P1       0D      6",
+      "     110       4       0       1       1       0       1       000000000D      7",
+      "     110       1       5       1       0       0       0     1L1       0D      8",
+      "     100       5       0       1       1       0       1       000000000D      9",
+      "     100       1       5       1       0       0       0     1C1       0D     10",
+      "     100       6       0       1       1       0       1       000000000D     11",
+      "     100       1       5       1       0       0       0     1C2       0D     12",
+      "     126       7       0       1       1       0       1       000000000D     13",
+      "     126       1       5       2       0       0       0     1B1       0D     14",
+      "124,1.,0.,0.,0.,0.,1.,0.,0.,0.,0.,1.,0.;                               1P      1",
+      "124,0.,-1.,0.,10.,1.,0.,0.,0.,0.,0.,1.,5.;                             3P      2",
+      "116,1.,2.,3.,0;                                                        5P      3",
+      "110,0.,0.,0.,1.,2.5,0.,0,0;                                            7P      4",
+      "100,0.,0.,0.,1.,0.,0.,1.,0,0;                                          9P      5",
+      "100,0.,5.,5.,7.,5.,7.,5.,0,0;                                         11P      6",
+      "126,2,2,1,0,1,0,0.,0.,0.,1.,1.,1.,1.,1.,1.,0.,0.,0.,1.,2.,0.,2.,      13P      7",
+      "0.,0.,0.,1.,0.,0.,-1.,0,0;                                            13P      8",
+      "S      1G      2D     14P      8                                        T      1",
+  };
+  std::string want;
+  for (const char* l : expected) want += std::string(l) + "\r\n";
+  EXPECT_EQ(Slurp(path), want);
+}
+
 TEST_F(IgesWriterTest, NothingToWriteMakesNoFile) {
   const std::string path = dir_ + "none.igs";
   ExportFilterRec f = SameUnits();
