@@ -165,7 +165,8 @@ bool WriteCurves(WriteState& s, int16_t wg) {
       continue;
     }
     const bool closed = spline.closed();
-    if (closed) points.pop_back();  // the last point repeats the first
+    // The last point of a closed curve repeats the first: 70 = 1 closes the polyline instead.
+    if (closed && SamePoint3d(points.back().pt, points.front().pt)) points.pop_back();
     if (!Step(s, GetImportCounters().curves)) return false;
     Begin(s, "POLYLINE");
     Text(s, 66, "1");
