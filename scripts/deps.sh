@@ -16,7 +16,7 @@ packages=(
   libocct-foundation-dev libocct-modeling-data-dev libocct-modeling-algorithms-dev
   libocct-visualization-dev libtbb-dev
   # STEP files come in through OpenCASCADE's data exchange toolkits; the STEP import's end-to-end
-  # tests read the sample files of occt-misc.
+  # tests read the sample files of occt-misc, and its IGES reader checks what the IGES writer writes.
   libocct-data-exchange-dev occt-misc
   # The X window back-end (platform/x11/) and the X server its tests and the program's X tests
   # start for themselves.

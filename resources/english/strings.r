@@ -621,7 +621,7 @@ resource 'STR#' (7, "Reader words") {
 resource 'STR#' (23, "Reader texts") {
 	{	/* array StringArray: 13 elements */
 		/* [1] */
-		"",
+		"Korvanex ",
 		/* [2] */
 		" problems were written to ",
 		/* [3] */
@@ -650,7 +650,7 @@ resource 'STR#' (23, "Reader texts") {
 };
 
 resource 'STR#' (25, "Solid questions") {
-	{	/* array StringArray: 13 elements */
+	{	/* array StringArray: 14 elements */
 		/* [1] */
 		"",
 		/* [2] */
@@ -676,7 +676,9 @@ resource 'STR#' (25, "Solid questions") {
 		/* [12] */
 		"",
 		/* [13] */
-		"Rebuild every solid of the part now?"
+		"Rebuild every solid of the part now?",
+		/* [14] */
+		"W"
 	}
 };
 

@@ -1,0 +1,269 @@
+#include "exchange/dxf/dxf_writer.h"
+
+#include <cmath>
+#include <vector>
+
+#include "geometry/coord_systems.h"
+#include "geometry/entity_access.h"
+#include "geometry/entity_records.h"
+#include "geometry/machine_cs.h"
+#include "geometry/plane_geom.h"
+#include "geometry/workgroups.h"
+#include "pathdata/curves/curve_length.h"
+#include "pathdata/curves/curve_store.h"
+#include "platform/toolbox_util.h"
+#include "services/alerts.h"
+#include "services/run_mode.h"
+#include "services/user_abort.h"
+#include "solids/exchange/import_sink.h"
+
+namespace {
+
+constexpr int16_t kReaderWordsList = 7;
+constexpr int16_t kLayerPrefixEntry = 7;
+
+struct WriteState {
+  TextFile* file = nullptr;
+  const ExportFilterRec* filter = nullptr;
+  std::string layer;
+  int32_t position = 0;
+  int32_t total = 1;
+  uint32_t lastPoll = 0;
+};
+
+bool Code(WriteState& s, int16_t code) { return WriteShortLine(code, *s.file); }
+bool Real(WriteState& s, int16_t code, double v) { return Code(s, code) && WriteRealLine(v, *s.file); }
+bool Text(WriteState& s, int16_t code, const char* text) {
+  return Code(s, code) && WriteTextLine(text, *s.file);
+}
+
+// "0", name, "8", layer, "62", "0".
+void Begin(WriteState& s, const char* name) {
+  Text(s, 0, name);
+  Text(s, 8, s.layer.c_str());
+  Text(s, 62, "0");
+}
+
+// x at code, y at code + 10, z at code + 20 unless the output is flat.
+void Position(WriteState& s, int16_t code, const TPt3d& p) {
+  Real(s, code, p.x);
+  Real(s, int16_t(code + 10), p.y);
+  if (!s.filter->option) Real(s, int16_t(code + 20), p.z);
+}
+
+// One entity written: a poll for a stop now and then, the counter and the progress.
+bool Step(WriteState& s, int32_t& counter) {
+  const uint32_t now = TickCount();
+  if (now - s.lastPoll >= 20) {
+    s.lastPoll = now;
+    if (CheckUserAbort(0)) return false;
+  }
+  ++counter;
+  ++s.position;
+  SetImportProgress(2, double(s.position) / double(std::max(s.total, 1)), false);
+  return true;
+}
+
+TPt3d Pt(const double* v) { return {v[0], v[1], v[2]}; }
+
+int16_t BaseCSOf(int16_t cs) {
+  const int16_t base = WPStdCS(GetCSWorkpiece(cs), kStdXY);
+  return base > 0 ? base : 1;
+}
+
+bool WritePoints(WriteState& s) {
+  const int32_t n = GetPointCount(false);
+  for (int32_t i = 1; i <= n; ++i) {
+    trPoint p{};
+    if (!GetPointRecord(i, false, p) || IsDeletedStatus(p.status)) continue;
+    if (!GetPointInCS(i, 1, p)) continue;
+    if (!Step(s, GetImportCounters().points)) return false;
+    Begin(s, "POINT");
+    Position(s, 10, {p.x, p.y, p.z});
+  }
+  return true;
+}
+
+bool WriteLines(WriteState& s) {
+  const int32_t n = GetLineCount(false);
+  for (int32_t i = 1; i <= n; ++i) {
+    trLine l{};
+    if (!GetLineRecord(i, false, l) || IsDeletedStatus(l.status)) continue;
+    if (!GetLineInCS(i, 1, true, l)) continue;
+    if (!Step(s, GetImportCounters().lines)) return false;
+    Begin(s, "LINE");
+    Position(s, 10, Pt(l.start));
+    Position(s, 11, Pt(l.end));
+  }
+  return true;
+}
+
+// Centre, start and end of a circle of CS cs moved into its DXF entity coordinate system; N the
+// extrusion direction in the base CS of the circle's work piece.
+void CircleToOcs(int16_t cs, TPt3d& centre, TPt3d& start, TPt3d& end, TPt3d& n) {
+  const int16_t base = BaseCSOf(cs);
+  n = {0, 0, 1};
+  TransformVecCS(n, cs, base);
+  n.normalize(1.0, 1e-15);
+  // The DXF arbitrary axis rule.
+  TPt3d a;
+  if (std::fabs(n.x) < 1.0 / 64 && std::fabs(n.y) < 1.0 / 64) {
+    a = {n.z, 0, -n.x};  // (0, 1, 0) x N
+  } else {
+    a = {-n.y, n.x, 0};  // (0, 0, 1) x N
+  }
+  a.normalize(1.0, 1e-15);
+  TransformVecCS(a, base, cs);
+  TPt3d origin{0, 0, 0};
+  TransformPosCS(origin, base, cs, true);
+  // Turn about Z by minus the angle of A: A comes onto the entity system's X axis.
+  for (TPt3d* p : {&centre, &start, &end}) {
+    const TPt3d q = *p - origin;
+    *p = {a.x * q.x + a.y * q.y, -a.y * q.x + a.x * q.y, q.z};
+  }
+}
+
+bool WriteCircles(WriteState& s) {
+  const int32_t n = GetCircleCount(false);
+  for (int32_t i = 1; i <= n; ++i) {
+    trCircle c{};
+    if (!GetCircleRecord(i, false, c) || IsDeletedStatus(c.status)) continue;
+    const int16_t cs = c.cs > 0 ? c.cs : 1;
+    if (!GetCircleInCS(i, cs, c)) continue;
+    if (!Step(s, GetImportCounters().arcs)) return false;
+    TPt3d centre = Pt(c.centre), start = Pt(c.start), end = Pt(c.end), normal{0, 0, 1};
+    const bool full = SamePoint3d(start, end);
+    // DXF arcs run counter-clockwise from 50 to 51.
+    if (c.dir != 1) std::swap(start, end);
+    if (cs != 1) CircleToOcs(cs, centre, start, end, normal);
+    Begin(s, full ? "CIRCLE" : "ARC");
+    Position(s, 10, centre);
+    Real(s, 40, c.radius);
+    if (!full) {
+      Real(s, 50, VecAngleDeg(start - centre));
+      Real(s, 51, VecAngleDeg(end - centre));
+    }
+    if (cs != 1) {
+      Real(s, 210, normal.x);
+      Real(s, 220, normal.y);
+      Real(s, 230, normal.z);
+    }
+  }
+  return true;
+}
+
+bool WriteCurves(WriteState& s, int16_t wg) {
+  const int32_t n = GetCurveCount(false);
+  for (int32_t i = 1; i <= n; ++i) {
+    trCurve c{};
+    if (!GetCurveRecord(i, c) || IsDeletedStatus(c.status)) continue;
+    Geom::Spline spline;
+    GetCurveSpline(wg, i, spline, BaseCSOf(c.cs > 0 ? c.cs : 1), true);
+    std::vector<ParamPoint> points;
+    if (spline.c_count() == 0 || !FlattenSpline(spline, UnitTolerance(), points, false) ||
+        points.size() < 2) {
+      continue;
+    }
+    const bool closed = spline.closed();
+    // The last point of a closed curve repeats the first: 70 = 1 closes the polyline instead.
+    if (closed && SamePoint3d(points.back().pt, points.front().pt)) points.pop_back();
+    if (!Step(s, GetImportCounters().curves)) return false;
+    Begin(s, "POLYLINE");
+    Text(s, 66, "1");
+    Text(s, 70, closed ? "1" : "0");
+    for (const ParamPoint& p : points) {
+      Text(s, 0, "VERTEX");
+      Text(s, 8, s.layer.c_str());
+      Position(s, 10, p.pt);
+      Text(s, 42, "0");
+    }
+    Text(s, 0, "SEQEND");
+    Text(s, 8, s.layer.c_str());
+  }
+  return true;
+}
+
+bool WriteWorkgroup(WriteState& s, int16_t wg) {
+  // Back to the workgroup that was current, its lists loaded for the walk and purged after.
+  TempWGRec temp{GetCurWG(), 1};
+  SwitchTempWG(temp, wg);
+  s.layer = DxfLayerName(wg);
+  const ExportFilterRec& f = *s.filter;
+  const bool ok = (!f.points || WritePoints(s)) && (!f.lines || WriteLines(s)) &&
+                  (!f.circles || WriteCircles(s)) && (!f.curves || WriteCurves(s, wg));
+  RestoreTempWG(temp);
+  return ok;
+}
+
+}  // namespace
+
+std::string DxfLayerNameFrom(const std::string& name, const std::string& prefix) {
+  if (prefix.empty()) return name;
+  const size_t at = name.find(prefix);
+  if (at == std::string::npos) return name;
+  // The prefix, then the opening apostrophe, then the layer up to the closing one.
+  const size_t from = at + prefix.size() + 1;
+  if (from > name.size()) return std::string();
+  const size_t close = name.find('\'', from);
+  return name.substr(from, close == std::string::npos ? std::string::npos : close - from);
+}
+
+std::string DxfLayerName(int16_t wg) {
+  char prefix[256] = {};
+  getlocalresstr(prefix, kReaderWordsList, kLayerPrefixEntry);
+  return DxfLayerNameFrom(GetWGNameString(wg, true, false), prefix);
+}
+
+bool DxfWriteWorkgroup(TextFile& file, int16_t wg, const ExportFilterRec& filter) {
+  WriteState s;
+  s.file = &file;
+  s.filter = &filter;
+  s.total = CountExportEntities(filter);
+  s.lastPoll = TickCount();
+  return WriteWorkgroup(s, wg);
+}
+
+bool DxfWriteEntities(TextFile& file, const ExportFilterRec& filter) {
+  ResetImportCounters();
+  WriteState s;
+  s.file = &file;
+  s.filter = &filter;
+  s.total = CountExportEntities(filter);
+  s.lastPoll = TickCount();
+  Text(s, 0, "SECTION");
+  Text(s, 2, "ENTITIES");
+  bool ok = true;
+  const int16_t count = GetWGListCount();
+  for (int16_t i = 1; ok && i <= count; ++i) {
+    const int16_t wg = GetWGListEntry(i);
+    const WGRec* r = wg > 0 ? GetWGRec(wg) : nullptr;
+    if (!r || r->inUse == 0) continue;
+    ok = WriteWorkgroup(s, wg);
+  }
+  Text(s, 0, "ENDSEC");
+  Text(s, 0, "EOF");
+  SetImportProgress(2, 1.0, true);
+  return ok;
+}
+
+bool DxfExportFile(const std::string& path, const ExportFilterRec* given) {
+  ExportFilterRec filter;
+  if (given) {
+    filter = *given;
+  } else if (IsScript()) {
+    filter = ExportFilterRec{};
+    filter.solids = 0;
+    filter.inch = PartUnitsInches() ? 1 : 0;
+    filter.option = 0;
+  } else {
+    SetCurrentExportKind(1);
+    if (!RunExportFilterDialog(filter)) return false;
+  }
+  filter.solids = 0;  // DXF carries no solids
+  if (CountExportEntities(filter) == 0) return false;
+  std::unique_ptr<TextFile> file = CreateTextFile(path);
+  if (!file) return false;
+  DxfWriteEntities(*file, filter);
+  // A stop leaves the entities written so far: the file is still complete DXF.
+  return file->Close();
+}

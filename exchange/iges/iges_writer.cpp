@@ -1,0 +1,680 @@
+#include "exchange/iges/iges_writer.h"
+
+#include "exchange/iges/iges_globals_dialog.h"
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <vector>
+
+#include "geometry/coord_systems.h"
+#include "geometry/entity_access.h"
+#include "geometry/entity_records.h"
+#include "geometry/georef.h"
+#include "geometry/le_codec.h"
+#include "geometry/plane_geom.h"
+#include "geometry/workgroups.h"
+#include "pathdata/curves/curve_conics.h"
+#include "pathdata/curves/curve_store.h"
+#include "platform/memory.h"
+#include "platform/resources.h"
+#include "platform/toolbox_util.h"
+#include "services/alerts.h"
+#include "services/counted_strings.h"
+#include "services/res_access.h"
+#include "services/run_mode.h"
+#include "services/user_abort.h"
+#include "services/version.h"
+#include "solids/exchange/import_sink.h"
+
+namespace {
+
+constexpr int16_t kLabelList = 25;
+constexpr int16_t kLabelPrefixEntry = 14;
+constexpr int16_t kReaderTextsList = 23;
+constexpr int16_t kNativeSystemEntry = 1;
+
+enum Section { kStart = 0, kGlobal = 1, kDirectory = 2, kParameter = 3, kTerminate = 4 };
+constexpr char kSectionLetters[] = "SGDPT";
+
+// ---- Record codec ------------------------------------------------------------------------------
+void PutText(uint8_t* at, size_t width, const std::string& s) {
+  std::memset(at, 0, width);
+  std::memcpy(at, s.data(), std::min(s.size(), width - 1));
+}
+std::string GetText(const uint8_t* at, size_t width) {
+  size_t n = 0;
+  while (n < width && at[n]) ++n;
+  return std::string(reinterpret_cast<const char*>(at), std::min(n, width - 1));
+}
+void PutI16(uint8_t* at, int16_t v) {
+  at[0] = uint8_t(v);
+  at[1] = uint8_t(uint16_t(v) >> 8);
+}
+int16_t GetI16(const uint8_t* at) { return int16_t(uint16_t(at[0]) | uint16_t(at[1]) << 8); }
+
+// The generation time as the Global section writes it, "YYYYMMDD.HHNNSS" (UTC): readers refuse
+// an empty date, so a record without one (a script's) gets the time of the export.
+std::string DateStampNow() {
+  const std::time_t now = std::time(nullptr);
+  std::tm t{};
+  gmtime_r(&now, &t);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y%m%d.%H%M%S", &t);
+  return text;
+}
+
+TPt3d CtrlPoint(const Geom::Spline& s, int i) { return {s.ctrl(i).x, s.ctrl(i).y, s.ctrl(i).z}; }
+
+// ---- Writer state ------------------------------------------------------------------------------
+struct Spool {
+  std::FILE* f = nullptr;
+  std::string path;
+};
+
+class Writer {
+ public:
+  Writer(TextFile& out, const IgesGlobals& g) : out_(out), g_(g) {}
+  ~Writer() {
+    for (Spool* s : {&dir_, &prm_}) {
+      if (s->f) std::fclose(s->f);
+      if (!s->path.empty()) std::remove(s->path.c_str());
+    }
+    if (!folder_.empty()) ::rmdir(folder_.c_str());
+  }
+
+  bool OpenSpools() {
+    const char* base = std::getenv("TMPDIR");
+    std::string t = std::string(base && *base ? base : "/tmp") + "/kv_iges_XXXXXX";
+    if (!::mkdtemp(t.data())) {
+      AlertOnError(ioErr, "Error creating file");
+      return false;
+    }
+    folder_ = t;
+    dir_.path = folder_ + "/spool.DIR";
+    prm_.path = folder_ + "/spool.PRM";
+    dir_.f = std::fopen(dir_.path.c_str(), "wb+");
+    prm_.f = std::fopen(prm_.path.c_str(), "wb+");
+    if (!dir_.f || !prm_.f) {
+      AlertOnError(ioErr, "Error creating file");
+      return false;
+    }
+    return true;
+  }
+
+  void SetUnits(bool inchOutput) {
+    const bool inchPart = PartUnitsInches();
+    g_.unitsFlag = inchOutput ? 1 : 2;
+    g_.unitsName = inchOutput ? "IN" : "MM";
+    convert_ = inchOutput != inchPart;
+    factor_ = inchOutput ? 1.0 / 25.4 : 25.4;
+  }
+
+  bool Write(const ExportFilterRec& f);
+
+ private:
+  // ---- Lines ----
+  size_t Width() const { return section_ == kParameter ? 64 : 72; }
+  void Flush() {
+    std::string line = buffer_;
+    line.resize(Width(), ' ');
+    char tail[32];
+    if (section_ == kParameter) {
+      std::snprintf(tail, sizeof tail, "%8d", de_);
+      line += tail;
+    }
+    ++counter_[section_];
+    std::snprintf(tail, sizeof tail, "%c%7d", kSectionLetters[section_], counter_[section_]);
+    line += tail;
+    buffer_.clear();
+    if (section_ == kDirectory || section_ == kParameter) {
+      Spool& s = section_ == kDirectory ? dir_ : prm_;
+      line += "\r\n";
+      if (std::fwrite(line.data(), 1, line.size(), s.f) != line.size()) failed_ = true;
+    } else {
+      out_.WriteTextLine(line.c_str());
+    }
+  }
+  // A token moves to the next line whole when it does not fit the data columns; only a token
+  // longer than a whole line (a long Hollerith text) goes on across lines.
+  void Token(const std::string& t) {
+    const size_t room = Width() - 1;  // a delimiter may still take the last data column
+    if (!buffer_.empty() && buffer_.size() + t.size() > room) Flush();
+    size_t at = 0;
+    for (; t.size() - at > room; at += room) {
+      buffer_ = t.substr(at, room);
+      Flush();
+    }
+    buffer_ += t.substr(at);
+  }
+  // A delimiter needs no room test, but a run of them (empty texts) must not overrun the line.
+  void Delim() {
+    if (buffer_.size() >= Width()) Flush();
+    buffer_ += g_.paramDelim;
+  }
+  void Int(long v) {
+    Token(std::to_string(v));
+    Delim();
+  }
+  void Real(double v) {
+    Token(IgesRealText(v));
+    Delim();
+  }
+  void Len(double v) { Real(convert_ ? v * factor_ : v); }
+  void Pt(const TPt3d& p) {
+    Len(p.x);
+    Len(p.y);
+    Len(p.z);
+  }
+  void Text(const std::string& s) {
+    const std::string h = IgesHollerith(ToAsciiText(s.c_str()));
+    if (!h.empty()) Token(h);
+  }
+  // The last parameter: the record delimiter in place of the parameter one.
+  void EndRecord() {
+    if (!buffer_.empty() && buffer_.compare(buffer_.size() - g_.paramDelim.size(), std::string::npos,
+                                            g_.paramDelim) == 0) {
+      buffer_.resize(buffer_.size() - g_.paramDelim.size());
+    }
+    buffer_ += g_.recordDelim;
+    Flush();
+    de_ += 2;
+  }
+  void BeginEntity(int type) {
+    section_ = kParameter;
+    firstP_ = counter_[kParameter] + 1;
+    Int(type);
+  }
+
+  struct Dir {
+    int type = 0, level = 0, matrix = 0;
+    const char* status = "00000000";
+    int colour = 0, form = 0;
+  };
+  std::string Label(const GeoRef* ref, int16_t cs, int level) {
+    if (ref) {
+      const char* letter = ref->type == kGeoPoint    ? "P"
+                           : ref->type == kGeoLine   ? "L"
+                           : ref->type == kGeoCircle ? "C"
+                           : ref->type == kGeoCurve  ? "B"
+                           : ref->type == 13         ? "S"
+                                                     : nullptr;
+      if (!letter) return std::string(8, ' ');
+      char prefix[256] = {};
+      getlocalresstr(prefix, kLabelList, kLabelPrefixEntry);
+      return IgesFitLabel(std::string(prefix) + std::to_string(level) + letter +
+                          std::to_string(ref->slot));
+    }
+    if (cs > 0) return IgesFitLabel(GetCSNameString(cs, true));
+    return std::string(8, ' ');
+  }
+  int DirEntry(const Dir& d, const GeoRef* ref, int16_t cs) {
+    section_ = kDirectory;
+    char line[128];
+    std::snprintf(line, sizeof line, "%8d%8d%8d%8d%8d%8d%8d%8d%.8s", d.type, firstP_, 0, 1, d.level, 0,
+                  d.matrix, 0, d.status);
+    buffer_ = line;
+    Flush();
+    std::snprintf(line, sizeof line, "%8d%8d%8d%8d%8d%8d%8d%s%8d", d.type, 1, d.colour,
+                  counter_[kParameter] - firstP_ + 1, d.form, 0, 0, Label(ref, cs, d.level).c_str(), 0);
+    buffer_ = line;
+    Flush();
+    return counter_[kDirectory] - 1;
+  }
+  int MatrixOf(int16_t cs) const {
+    return cs > 0 && size_t(cs) < csMap_.size() ? csMap_[size_t(cs)] : 0;
+  }
+  Dir GeoDir(int type, int16_t wg, int16_t cs, const GeoRef& ref) const {
+    Dir d;
+    d.type = type;
+    d.level = wg;
+    d.matrix = MatrixOf(cs);
+    d.colour = GeoIsConnected(ref) ? 4 : 5;
+    return d;
+  }
+
+  void WriteMatrix(int16_t cs);
+  void WriteSpline(const Geom::Spline& s, double v0, double v1);
+  bool Progress(int32_t& counter, bool written);
+  bool WriteWorkgroup(int16_t wg, const ExportFilterRec& f);
+  bool Append(Spool& s);
+
+  TextFile& out_;
+  IgesGlobals g_;
+  Section section_ = kStart;
+  std::string buffer_;
+  int32_t counter_[5] = {};
+  int32_t firstP_ = 0;
+  int32_t de_ = 1;
+  std::vector<int32_t> csMap_;
+  bool convert_ = false;
+  double factor_ = 1;
+  Spool dir_, prm_;
+  std::string folder_;
+  bool failed_ = false;
+  int32_t position_ = 0, total_ = 1;
+  uint32_t lastPoll_ = 0;
+};
+
+void Writer::WriteMatrix(int16_t cs) {
+  const trMatrix* m = GetMatrixCSToCS(cs, 0, true);
+  trMatrix id;
+  if (!m) m = &id;
+  BeginEntity(124);
+  for (int r = 0; r < 3; ++r) {
+    for (int c = 0; c < 3; ++c) Real(m->m[r][c]);
+    Len(m->m[r][3]);
+  }
+  EndRecord();
+  Dir d;
+  d.type = 124;
+  d.status = "01000000";
+  DirEntry(d, nullptr, cs);
+}
+
+void Writer::WriteSpline(const Geom::Spline& s, double v0, double v1) {
+  const int n = s.c_count();
+  const int degree = s.degree();
+  // Planar within the point tolerance: the normal from the control polygon's widest cross.
+  TPt3d normal{0, 0, 0};
+  bool planar = false;
+  if (n >= 1) {
+    const TPt3d p0 = CtrlPoint(s, 0);
+    double best = 0;
+    for (int i = 1; i < n; ++i) {
+      for (int j = i + 1; j < n; ++j) {
+        const TPt3d a = CtrlPoint(s, i) - p0, b = CtrlPoint(s, j) - p0;
+        const TPt3d c{a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+        if (c.length() > best) best = c.length(), normal = c;
+      }
+    }
+    if (best > 0) {
+      normal.normalize();
+      planar = true;
+      for (int i = 0; i < n && planar; ++i) {
+        const TPt3d d = CtrlPoint(s, i) - p0;
+        planar = std::fabs(d.x * normal.x + d.y * normal.y + d.z * normal.z) <= xAccuracy;
+      }
+      if (!planar) normal = {0, 0, 0};
+    }
+  }
+  BeginEntity(126);
+  Int(n - 1);
+  Int(degree);
+  Int(planar ? 1 : 0);
+  Int(s.closed() ? 1 : 0);
+  Int(s.rational() ? 0 : 1);
+  Int(s.periodic() ? 1 : 0);
+  const int k = s.k_count();
+  const double first = k > 0 ? s.knot(0).value : 0, last = k > 0 ? s.knot(k - 1).value : 1;
+  const double span = last - first != 0 ? last - first : 1;
+  Real(0);
+  for (int i = 0; i < k; ++i) {
+    for (int m = 0; m < int(std::lround(s.knot(i).mult)); ++m) Real((s.knot(i).value - first) / span);
+  }
+  Real(1);
+  for (int i = 0; i < n; ++i) Real(s.rational() ? s.ctrl(i).w : 1.0);
+  for (int i = 0; i < n; ++i) Pt(CtrlPoint(s, i));
+  Real(v0);
+  Real(v1);
+  Real(normal.x);
+  Real(normal.y);
+  Real(normal.z);
+  Int(0);
+  Int(0);
+  EndRecord();
+}
+
+bool Writer::Progress(int32_t& counter, bool written) {
+  ++position_;
+  SetImportProgress(2, double(position_) / double(std::max(total_, 1)), false);
+  if (written) ++counter;
+  const uint32_t now = TickCount();
+  if (now - lastPoll_ >= 20) {
+    lastPoll_ = now;
+    if (CheckUserAbort(0)) return false;
+  }
+  return true;
+}
+
+bool Writer::WriteWorkgroup(int16_t wg, const ExportFilterRec& f) {
+  ImportCounters& counts = GetImportCounters();
+  if (f.points) {
+    for (int32_t i = 1, n = GetPointCount(false); i <= n; ++i) {
+      trPoint p{};
+      const bool live = GetPointRecord(i, false, p) && !IsDeletedStatus(p.status);
+      if (live) {
+        const GeoRef ref = MakeGeoRef(i, kGeoPoint);
+        BeginEntity(116);
+        Pt({p.x, p.y, p.z});
+        Int(0);
+        EndRecord();
+        DirEntry(GeoDir(116, wg, p.cs, ref), &ref, 0);
+      }
+      if (!Progress(counts.points, live)) return false;
+    }
+  }
+  if (f.lines) {
+    for (int32_t i = 1, n = GetLineCount(false); i <= n; ++i) {
+      trLine l{};
+      bool live = GetLineRecord(i, false, l) && !IsDeletedStatus(l.status);
+      const int16_t cs = l.cs;
+      if (live) live = GetLineInCS(i, cs > 0 ? cs : 1, true, l);
+      if (live) {
+        const GeoRef ref = MakeGeoRef(i, kGeoLine);
+        BeginEntity(110);
+        Pt({l.start[0], l.start[1], l.start[2]});
+        Pt({l.end[0], l.end[1], l.end[2]});
+        Int(0);
+        Int(0);
+        EndRecord();
+        DirEntry(GeoDir(110, wg, cs, ref), &ref, 0);
+      }
+      if (!Progress(counts.lines, live)) return false;
+    }
+  }
+  if (f.circles) {
+    for (int32_t i = 1, n = GetCircleCount(false); i <= n; ++i) {
+      trCircle c{};
+      bool live = GetCircleRecord(i, false, c) && !IsDeletedStatus(c.status);
+      const int16_t cs = c.cs;
+      if (live) live = GetCircleInCS(i, cs > 0 ? cs : 1, c);
+      if (live) {
+        const GeoRef ref = MakeGeoRef(i, kGeoCircle);
+        const TPt3d start{c.start[0], c.start[1], c.start[2]}, end{c.end[0], c.end[1], c.end[2]};
+        const bool full = SamePoint3d(start, end);
+        if (full || std::fabs(start.z - end.z) <= xAccuracy) {
+          BeginEntity(100);
+          Len(c.centre[2]);
+          Len(c.centre[0]);
+          Len(c.centre[1]);
+          TPt3d a = start, b = end;
+          if (full) {
+            a = b = {c.centre[0] + c.radius, c.centre[1], 0};
+          } else if (c.dir != 1) {
+            std::swap(a, b);
+          }
+          Len(a.x);
+          Len(a.y);
+          Len(b.x);
+          Len(b.y);
+          Int(0);
+          Int(0);
+          EndRecord();
+          DirEntry(GeoDir(100, wg, cs, ref), &ref, 0);
+        } else {
+          // Ends at different heights: no circular arc of IGES holds it.
+          Geom::Spline s;
+          ArcToCubicSpline(CircleRecordGeo(c), s, true);
+          const int k = s.k_count();
+          if (s.c_count() > 0 && k > 0) {
+            WriteSpline(s, 0, 1);
+            DirEntry(GeoDir(126, wg, cs, ref), &ref, 0);
+          } else {
+            live = false;
+          }
+        }
+      }
+      if (!Progress(counts.arcs, live)) return false;
+    }
+  }
+  if (f.curves) {
+    for (int32_t i = 1, n = GetCurveCount(false); i <= n; ++i) {
+      trCurve c{};
+      bool live = GetCurveRecord(i, c) && !IsDeletedStatus(c.status);
+      if (live) {
+        Geom::Spline s;
+        GetCurveSpline(wg, i, s, 0, true);
+        live = s.c_count() > 0 && s.k_count() > 0;
+        if (live) {
+          const GeoRef ref = MakeGeoRef(i, kGeoCurve);
+          WriteSpline(s, 0, 1);
+          DirEntry(GeoDir(126, wg, c.cs, ref), &ref, 0);
+        }
+      }
+      if (!Progress(counts.curves, live)) return false;
+    }
+  }
+  return true;
+}
+
+bool Writer::Append(Spool& s) {
+  if (std::fflush(s.f) != 0 || std::fseek(s.f, 0, SEEK_SET) != 0) return false;
+  std::vector<char> block(1 << 16);
+  size_t n;
+  while ((n = std::fread(block.data(), 1, block.size(), s.f)) > 0) {
+    if (!out_.Write(block.data(), n)) return false;
+  }
+  return std::ferror(s.f) == 0;
+}
+
+bool Writer::Write(const ExportFilterRec& f) {
+  ResetImportCounters();
+  total_ = CountExportEntities(f);
+  lastPoll_ = TickCount();
+  // Start: one line, empty.
+  section_ = kStart;
+  Flush();
+  // Global.
+  section_ = kGlobal;
+  auto gText = [&](const std::string& s) {
+    Text(s);
+    Delim();
+  };
+  Token(IgesHollerith(g_.paramDelim));
+  Delim();
+  Token(IgesHollerith(g_.recordDelim));
+  Delim();
+  gText(g_.senderId);
+  gText(g_.fileName);
+  gText(g_.nativeSystem);
+  gText(g_.preprocessor);
+  for (int v : {g_.intBits, g_.singleMagnitude, g_.singleSignificance, g_.doubleMagnitude,
+                g_.doubleSignificance})
+    Int(v);
+  gText(g_.receiverId);
+  Real(g_.scale);
+  Int(g_.unitsFlag);
+  gText(g_.unitsName);
+  Int(g_.lineWeights);
+  Real(g_.maxLineWidth);
+  gText(g_.dateTime.empty() ? DateStampNow() : g_.dateTime);
+  Real(g_.resolution);
+  Real(g_.maxCoordinate);
+  gText(g_.author);
+  gText(g_.organisation);
+  Int(g_.version);
+  Token(std::to_string(g_.draftingStandard));
+  buffer_ += g_.recordDelim;
+  Flush();
+  // Coordinate systems.
+  csMap_.assign(size_t(std::max<int16_t>(GetCSCount(), 1)) + 1, 0);
+  for (int16_t i = 0, n = GetCSListCount(); i < n; ++i) {  // the CS list counts from 0
+    const int16_t cs = GetCSListEntry(i);
+    if (cs <= 0 || size_t(cs) >= csMap_.size()) continue;
+    csMap_[size_t(cs)] = counter_[kDirectory] + 1;
+    WriteMatrix(cs);
+  }
+  // Workgroups.
+  bool stopped = false;
+  for (int16_t i = 1, n = GetWGListCount(); i <= n && !stopped; ++i) {
+    const int16_t wg = GetWGListEntry(i);
+    const WGRec* r = wg > 0 ? GetWGRec(wg) : nullptr;
+    if (!r || r->inUse == 0) continue;
+    TempWGRec temp{GetCurWG(), 1};
+    SwitchTempWG(temp, wg);
+    stopped = !WriteWorkgroup(wg, f);
+    RestoreTempWG(temp);
+  }
+  // The spools, then Terminate.
+  bool ok = !failed_ && Append(dir_) && Append(prm_);
+  section_ = kTerminate;
+  char line[128];
+  std::snprintf(line, sizeof line, "S%7dG%7dD%7dP%7d", counter_[kStart], counter_[kGlobal],
+                counter_[kDirectory], counter_[kParameter]);
+  buffer_ = line;
+  Flush();
+  SetImportProgress(2, 1.0, true);
+  return ok && !out_.Failed();
+}
+
+}  // namespace
+
+void EncodeIgesGlobals(const IgesGlobals& g, uint8_t out[kIgesGlobalsSize]) {
+  std::memset(out, 0, kIgesGlobalsSize);
+  PutText(out + 0, 2, g.paramDelim);
+  PutText(out + 2, 2, g.recordDelim);
+  PutText(out + 4, 256, g.senderId);
+  PutText(out + 260, 256, g.fileName);
+  PutText(out + 516, 256, g.nativeSystem);
+  PutText(out + 772, 256, g.preprocessor);
+  const int16_t formats[5] = {g.intBits, g.singleMagnitude, g.singleSignificance, g.doubleMagnitude,
+                              g.doubleSignificance};
+  for (int i = 0; i < 5; ++i) PutI16(out + 1028 + 2 * i, formats[i]);
+  PutText(out + 1038, 256, g.receiverId);
+  lecodec::PutF64(out + 1294, g.scale);
+  lecodec::PutI32(out + 1302, g.unitsFlag);
+  PutText(out + 1306, 32, g.unitsName);
+  PutI16(out + 1338, g.lineWeights);
+  lecodec::PutF64(out + 1340, g.maxLineWidth);
+  PutText(out + 1348, 32, g.dateTime);
+  lecodec::PutF64(out + 1380, g.resolution);
+  lecodec::PutF64(out + 1388, g.maxCoordinate);
+  PutText(out + 1396, 256, g.author);
+  PutText(out + 1652, 256, g.organisation);
+  lecodec::PutI32(out + 1908, g.version);
+  lecodec::PutI32(out + 1912, g.draftingStandard);
+}
+
+void DecodeIgesGlobals(const uint8_t in[kIgesGlobalsSize], IgesGlobals& g) {
+  g.paramDelim = GetText(in + 0, 2);
+  g.recordDelim = GetText(in + 2, 2);
+  g.senderId = GetText(in + 4, 256);
+  g.fileName = GetText(in + 260, 256);
+  g.nativeSystem = GetText(in + 516, 256);
+  g.preprocessor = GetText(in + 772, 256);
+  int16_t* formats[5] = {&g.intBits, &g.singleMagnitude, &g.singleSignificance, &g.doubleMagnitude,
+                         &g.doubleSignificance};
+  for (int i = 0; i < 5; ++i) *formats[i] = GetI16(in + 1028 + 2 * i);
+  g.receiverId = GetText(in + 1038, 256);
+  g.scale = lecodec::GetF64(in + 1294);
+  g.unitsFlag = lecodec::GetI32(in + 1302);
+  g.unitsName = GetText(in + 1306, 32);
+  g.lineWeights = GetI16(in + 1338);
+  g.maxLineWidth = lecodec::GetF64(in + 1340);
+  g.dateTime = GetText(in + 1348, 32);
+  g.resolution = lecodec::GetF64(in + 1380);
+  g.maxCoordinate = lecodec::GetF64(in + 1388);
+  g.author = GetText(in + 1396, 256);
+  g.organisation = GetText(in + 1652, 256);
+  g.version = lecodec::GetI32(in + 1908);
+  g.draftingStandard = lecodec::GetI32(in + 1912);
+}
+
+IgesGlobals DefaultIgesGlobals() {
+  IgesGlobals g;
+  char text[256] = {};
+  getlocalresstr(text, kReaderTextsList, kNativeSystemEntry);
+  char version[kVersionTextSize] = {};
+  GetVersionText(version, 0);
+  g.nativeSystem = std::string(text) + version;
+  GetVersionText(version, 1);
+  g.preprocessor = version;
+  return g;
+}
+
+void LoadIgesGlobals(IgesGlobals& out) {
+  Handle h = GetDefaultRes(FourCC("GLOB"), kIgesGlobalsId);
+  if (h && *h && GetHandleSize(h) >= Size(kIgesGlobalsSize)) {
+    DecodeIgesGlobals(reinterpret_cast<const uint8_t*>(*h), out);
+    return;
+  }
+  out = DefaultIgesGlobals();
+  SaveIgesGlobals(out);
+}
+
+void SaveIgesGlobals(const IgesGlobals& g) {
+  std::vector<uint8_t> bytes(kIgesGlobalsSize);
+  EncodeIgesGlobals(g, bytes.data());
+  Handle h = GetDefaultRes(FourCC("GLOB"), kIgesGlobalsId);
+  if (h && *h && GetHandleSize(h) == Size(kIgesGlobalsSize)) {
+    HNoPurge(h);
+    std::memcpy(*h, bytes.data(), kIgesGlobalsSize);
+    ChangedResource(h);
+  } else {
+    if (h) RemoveResHandle(h, true);
+    h = NewHandle(Size(kIgesGlobalsSize));
+    if (!h) return;
+    std::memcpy(*h, bytes.data(), kIgesGlobalsSize);
+    AddDefaultResCk(h, FourCC("GLOB"), kIgesGlobalsId, "IGES Globals");
+    if (!IsResourceHandle(h)) {
+      DisposeHandle(h);
+      return;
+    }
+  }
+  HPurge(h);
+}
+
+std::string IgesRealText(double x) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.15G", x);
+  std::string s = text;
+  const size_t e = s.find('E');
+  const std::string mantissa = s.substr(0, e);
+  if (mantissa.find('.') == std::string::npos) s.insert(mantissa.size(), ".");
+  return s;
+}
+
+std::string IgesHollerith(const std::string& text) {
+  if (text.empty()) return {};
+  return std::to_string(text.size()) + "H" + text;
+}
+
+std::string IgesFitLabel(const std::string& label) {
+  if (label.size() >= 8) return label.substr(0, 8);
+  return std::string(8 - label.size(), ' ') + label;
+}
+
+bool ExportIges(const std::string& path, const ExportFilterRec* given, const IgesGlobals* globals) {
+  IgesGlobals g;
+  ExportFilterRec filter;
+  if (IsScript() && !given) {
+    g = DefaultIgesGlobals();
+    g.unitsFlag = PartUnitsInches() ? 1 : 2;
+    filter = ExportFilterRec{};
+    filter.inch = PartUnitsInches() ? 1 : 0;
+  } else {
+    if (globals) {
+      g = *globals;
+    } else if (!RunIgesGlobalsDialog(path, g)) {
+      return false;
+    }
+    if (given) {
+      filter = *given;
+    } else {
+      SetCurrentExportKind(0);
+      if (!RunExportFilterDialog(filter)) return false;
+    }
+  }
+  // The faces of solids are not written yet: counting them would report a file that holds
+  // none of them as written.
+  filter.solids = 0;
+  if (CountExportEntities(filter) == 0) return false;
+  std::unique_ptr<TextFile> file = CreateTextFile(path);
+  if (!file) return false;
+  Writer w(*file, g);
+  if (!w.OpenSpools()) return false;
+  w.SetUnits(filter.inch != 0);
+  const bool ok = w.Write(filter);
+  if (!ok) {
+    const std::string text = "Error writing file " + path;
+    AlertOnError(ioErr, text.c_str());
+    return false;  // the output is dropped: the chosen name keeps what it had
+  }
+  return file->Close();
+}

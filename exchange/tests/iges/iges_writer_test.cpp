@@ -1,0 +1,553 @@
+// IGES output: the number, text and label forms, the stored Global-section record, the fixed
+// 80-column sections of a small part, and the files read back by OpenCASCADE's IGES reader.
+#include "exchange/iges/iges_writer.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "document/tests/partio/partio_fixture.h"
+#include "geometry/coord_systems.h"
+#include "geometry/entity_access.h"
+#include "geometry/entity_creation.h"
+#include "geometry/le_codec.h"
+#include "geometry/plane_geom.h"
+#include "geometry/workgroups.h"
+#include "pathdata/curves/curve_store.h"
+#include "platform/memory.h"
+#include "platform/os.h"
+#include "platform/quickdraw.h"
+#include "platform/resources.h"
+#include "services/res_access.h"
+#include "services/version.h"
+#include "solids/tests/table/table_fixture.h"
+
+namespace {
+
+std::string Slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+TEST(IgesForms, RealsTextsAndLabels) {
+  const struct {
+    double x;
+    const char* text;
+  } reals[] = {{1, "1."},        {0, "0."},           {0.0139, "0.0139"}, {0.0001, "0.0001"},
+               {100, "100."},    {-2.5, "-2.5"},      {1e-9, "1.E-09"},   {2 * std::acos(-1.0), "6.28318530717959"},
+               {1e20, "1.E+20"}, {0.1 + 0.2, "0.3"}};
+  for (const auto& r : reals) EXPECT_EQ(IgesRealText(r.x), r.text) << r.x;
+  EXPECT_EQ(IgesHollerith(","), "1H,");
+  EXPECT_EQ(IgesHollerith("IN"), "2HIN");
+  EXPECT_EQ(IgesHollerith(""), "");
+  EXPECT_EQ(IgesFitLabel("ABCDEFGHI"), "ABCDEFGH");
+  EXPECT_EQ(IgesFitLabel("ABCDEFGH"), "ABCDEFGH");
+  EXPECT_EQ(IgesFitLabel("1L3"), "     1L3");
+  EXPECT_EQ(IgesFitLabel(""), "        ");
+}
+
+// The sections of a written file, each line checked for its 80 columns and its sequence number.
+struct IgesFile {
+  std::vector<std::string> s, g, d, p, t;
+};
+
+IgesFile Sections(const std::string& bytes) {
+  IgesFile f;
+  std::vector<std::string>* order[] = {&f.s, &f.g, &f.d, &f.p, &f.t};
+  const char letters[] = "SGDPT";
+  int section = 0;
+  size_t at = 0;
+  while (at < bytes.size()) {
+    const size_t end = bytes.find("\r\n", at);
+    if (end == std::string::npos) {
+      ADD_FAILURE() << "a line without CR LF";
+      break;
+    }
+    const std::string line = bytes.substr(at, end - at);
+    at = end + 2;
+    if (line.size() != 80) {
+      ADD_FAILURE() << "a line of " << line.size() << " columns: " << line;
+      continue;
+    }
+    while (section < 5 && line[72] != letters[section]) ++section;
+    if (section == 5) {
+      ADD_FAILURE() << "a section out of order: " << line;
+      break;
+    }
+    std::vector<std::string>& v = *order[section];
+    v.push_back(line);
+    char want[16];
+    std::snprintf(want, sizeof want, "%7zu", v.size());
+    EXPECT_EQ(line.substr(73), want) << line;
+  }
+  return f;
+}
+
+// The data columns of a section's lines joined: 72 of Start and Global, 64 of Parameter.
+std::string Data(const std::vector<std::string>& lines, size_t width) {
+  std::string out;
+  for (const std::string& l : lines) {
+    std::string d = l.substr(0, width);
+    // The padding of the last token of a line; texts of the tests end in no blank.
+    d.erase(d.find_last_not_of(' ') + 1);
+    out += d;
+  }
+  return out;
+}
+
+class IgesWriterTest : public parttest::PartFlowTest {
+ protected:
+  void SetUp() override {
+    parttest::PartFlowTest::SetUp();
+    ASSERT_TRUE(NewPart("iges.ekvx"));
+    wg_ = GetCurWG();
+    OSKClearMessageBoxLog();
+  }
+  void TearDown() override {
+    // A long export polls for a stop, and the poll makes the screen.
+    QDShutdown();
+    parttest::PartFlowTest::TearDown();
+  }
+  int32_t Point(TPt3d at) {
+    trPoint p{};
+    p.x = at.x, p.y = at.y, p.z = at.z;
+    return CreatePoint(wg_, p, false, false);
+  }
+  int32_t Line(TPt3d a, TPt3d b) {
+    trLine l{};
+    l.start[0] = a.x, l.start[1] = a.y, l.start[2] = a.z;
+    l.end[0] = b.x, l.end[1] = b.y, l.end[2] = b.z;
+    return CreateLine(wg_, l, false, false);
+  }
+  int32_t Circle(TPt3d centre, double r, TPt3d start, TPt3d end, uint32_t dir) {
+    trCircle c{};
+    c.centre[0] = centre.x, c.centre[1] = centre.y, c.centre[2] = centre.z;
+    c.start[0] = start.x, c.start[1] = start.y, c.start[2] = start.z;
+    c.end[0] = end.x, c.end[1] = end.y, c.end[2] = end.z;
+    c.radius = r;
+    c.dir = dir;
+    return CreateCircle(wg_, c, false);
+  }
+  ExportFilterRec SameUnits() const {
+    ExportFilterRec f;
+    f.solids = 0;
+    f.inch = PartUnitsInches() ? 1 : 0;
+    return f;
+  }
+  int16_t wg_ = 0;
+};
+
+TEST_F(IgesWriterTest, TheGlobalsRecordKeepsItsFieldsAtTheirOffsets) {
+  Handle old = GetDefaultRes(FourCC("GLOB"), kIgesGlobalsId);
+  if (old) RemoveResHandle(old, true);
+  IgesGlobals g;
+  LoadIgesGlobals(g);
+  Handle h = GetDefaultRes(FourCC("GLOB"), kIgesGlobalsId);
+  ASSERT_TRUE(h);
+  ASSERT_EQ(GetHandleSize(h), Size(kIgesGlobalsSize));
+  const uint8_t* b = reinterpret_cast<const uint8_t*>(*h);
+  EXPECT_EQ(b[0], ',');
+  EXPECT_EQ(b[1], 0);
+  EXPECT_EQ(b[2], ';');
+  const int16_t formats[5] = {32, 8, 24, 8, 53};
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(int16_t(b[1028 + 2 * i] | b[1029 + 2 * i] << 8), formats[i]);
+  EXPECT_EQ(lecodec::GetF64(b + 1294), 1.0);
+  EXPECT_EQ(lecodec::GetI32(b + 1302), 1);
+  EXPECT_STREQ(reinterpret_cast<const char*>(b + 1306), "IN");
+  EXPECT_EQ(lecodec::GetF64(b + 1340), 0.0139);
+  EXPECT_EQ(lecodec::GetF64(b + 1380), 0.0001);
+  EXPECT_EQ(lecodec::GetF64(b + 1388), 100.0);
+  EXPECT_EQ(lecodec::GetI32(b + 1908), 4);
+  EXPECT_EQ(lecodec::GetI32(b + 1912), 0);
+  char version[kVersionTextSize] = {};
+  GetVersionText(version, 1);
+  EXPECT_EQ(g.preprocessor, version);
+  // A text of 255 characters fills its field and comes back whole; one more is cut.
+  g.author = std::string(255, 'a');
+  g.organisation = std::string(300, 'o');
+  g.dateTime = "20261220.051500";
+  std::vector<uint8_t> bytes(kIgesGlobalsSize);
+  EncodeIgesGlobals(g, bytes.data());
+  EXPECT_EQ(bytes[1396 + 255], 0);
+  IgesGlobals back;
+  DecodeIgesGlobals(bytes.data(), back);
+  EXPECT_EQ(back.author, g.author);
+  EXPECT_EQ(back.organisation, std::string(255, 'o'));
+  EXPECT_EQ(back.dateTime, g.dateTime);
+}
+
+TEST_F(IgesWriterTest, SectionsOfASmallPartLineByLine) {
+  Point({1, 2, 3});
+  Line({0, 0, 0}, {1, 2.5, 0});
+  const std::string path = dir_ + "small.igs";
+  IgesGlobals g;
+  g.fileName = "small.igs";
+  const ExportFilterRec f = SameUnits();
+  ASSERT_TRUE(ExportIges(path, &f, &g));
+  const IgesFile file = Sections(Slurp(path));
+  ASSERT_EQ(file.s.size(), 1u);
+  EXPECT_EQ(file.s[0], std::string(72, ' ') + "S      1");
+  const std::string global = Data(file.g, 72);
+  const std::string units = f.inch ? ",1,2HIN," : ",2,2HMM,";
+  EXPECT_EQ(global.substr(0, 8), "1H,,1H;,");
+  EXPECT_NE(global.find(",9Hsmall.igs,"), std::string::npos) << global;
+  // Without a date in the record the time of the export stands there: readers refuse none.
+  const size_t at = global.find(",32,8,24,8,53,,1." + units + "1,0.0139,15H");
+  ASSERT_NE(at, std::string::npos) << global;
+  const std::string stamp = global.substr(global.find("15H", at) + 3, 15);
+  EXPECT_EQ(stamp[8], '.') << stamp;
+  EXPECT_EQ(stamp.find_first_not_of("0123456789."), std::string::npos) << stamp;
+  EXPECT_NE(global.find(stamp + ",0.0001,100.,,,4,0;"), std::string::npos) << global;
+  // One 124 per coordinate system, then 116 and 110: two Directory lines and one Parameter
+  // line or more each.
+  const int systems = GetCSListCount();
+  ASSERT_EQ(file.d.size(), size_t(2 * (systems + 2)));
+  const std::string pointDe = file.d[2 * systems], lineDe = file.d[2 * systems + 2];
+  EXPECT_EQ(pointDe.substr(0, 8), "     116");
+  EXPECT_EQ(lineDe.substr(0, 8), "     110");
+  EXPECT_EQ(pointDe.substr(64, 8), "00000000");
+  EXPECT_EQ(file.d[0].substr(64, 8), "01000000");  // a 124 is subordinate and physically dependent
+  EXPECT_EQ(file.d[1].substr(16, 8), "       0");   // its colour
+  // The line's parameters start on the line its Directory entry names, with its DE pointer.
+  const int firstP = std::stoi(lineDe.substr(8, 8));
+  const std::string& p = file.p[size_t(firstP - 1)];
+  EXPECT_EQ(p.substr(0, 30), "110,0.,0.,0.,1.,2.5,0.,0,0;   ");
+  EXPECT_EQ(std::stoi(p.substr(64, 8)), 2 * systems + 3);
+  EXPECT_EQ(file.p[size_t(firstP - 2)].substr(0, 13), "116,1.,2.,3.,") << "the point's record";
+  // Labels: the workgroup number, the letter of the kind and the slot, in 8 columns.
+  EXPECT_EQ(file.d[2 * systems + 3].substr(56, 8).find_first_not_of(' ') != std::string::npos, true);
+  char term[80];
+  std::snprintf(term, sizeof term, "S%7dG%7zuD%7zuP%7zu", 1, file.g.size(), file.d.size(), file.p.size());
+  ASSERT_EQ(file.t.size(), 1u);
+  EXPECT_EQ(file.t[0], std::string(term) + std::string(72 - 32, ' ') + "T      1");
+  // The spools go nowhere near the output's folder.
+  for (const auto& e : std::filesystem::directory_iterator(dir_))
+    EXPECT_EQ(e.path().extension() == ".DIR" || e.path().extension() == ".PRM", false) << e.path();
+}
+
+TEST_F(IgesWriterTest, TokensMoveWholeAndLongTextsGoOnAcrossLines) {
+  // "110," and four 14-character tokens with their delimiters end in column 64.
+  const double big = 1234567890.123;
+  Line({big, big, big}, {big, big, big});
+  const std::string path = dir_ + "wrap.igs";
+  IgesGlobals g;
+  g.author = std::string(255, 'A');  // a Hollerith token of 259 characters
+  const ExportFilterRec f = SameUnits();
+  ASSERT_EQ(IgesRealText(big), "1234567890.123");
+  ASSERT_TRUE(ExportIges(path, &f, &g));
+  const IgesFile file = Sections(Slurp(path));
+  const std::string want = "110,1234567890.123,1234567890.123,1234567890.123,1234567890.123,";
+  ASSERT_EQ(want.size(), 64u);
+  ASSERT_FALSE(file.p.empty());
+  const std::string& last = file.d[file.d.size() - 2];
+  const int firstP = std::stoi(last.substr(8, 8));
+  EXPECT_EQ(file.p[size_t(firstP - 1)].substr(0, 64), want);
+  EXPECT_EQ(file.p[size_t(firstP)].substr(0, 34), "1234567890.123,1234567890.123,0,0;");
+  EXPECT_EQ(std::stoi(file.d.back().substr(24, 8)), 2) << "two Parameter lines";
+  const std::string global = Data(file.g, 72);
+  EXPECT_NE(global.find(",255H" + std::string(255, 'A') + ","), std::string::npos);
+}
+
+#if defined(KV_LANGUAGE_FILE)
+TEST_F(IgesWriterTest, LabelsAndTheSystemNameComeFromTheLanguageFile) {
+  const int16_t keep = CurResFile();
+  const int16_t savedLang = refnums.lumStrRefNum;
+  const int16_t lang = openresfile(KV_LANGUAGE_FILE, fsRdPerm);
+  ASSERT_GT(lang, 0) << KV_LANGUAGE_FILE;
+  refnums.lumStrRefNum = lang;
+  UseResFile(keep);
+  Line({0, 0, 0}, {1, 0, 0});
+  const int32_t slot = Line({0, 0, 0}, {0, 1, 0});
+  const std::string path = dir_ + "labels.igs";
+  const IgesGlobals g = DefaultIgesGlobals();
+  const ExportFilterRec f = SameUnits();
+  const bool ok = ExportIges(path, &f, &g);
+  refnums.lumStrRefNum = savedLang;
+  CloseResFile(lang);
+  ASSERT_TRUE(ok);
+  EXPECT_EQ(g.nativeSystem.rfind("Korvanex ", 0), 0u) << g.nativeSystem;
+  const IgesFile file = Sections(Slurp(path));
+  ASSERT_GE(file.d.size(), 2u);
+  const std::string label = "W" + std::to_string(wg_) + "L" + std::to_string(slot);
+  EXPECT_EQ(file.d.back().substr(56, 8), IgesFitLabel(label));
+  EXPECT_EQ(file.d.back().substr(56, 8).size(), 8u);
+  // A coordinate system's 124 carries the system's name, cut to 8 columns.
+  EXPECT_EQ(file.d[1].substr(56, 8), IgesFitLabel(GetCSNameString(GetCSListEntry(0), true)));
+}
+#endif
+
+TEST_F(IgesWriterTest, PointersPast32767DirectoryLinesStayRight) {
+  // 16,400 lines give 32,800 Directory lines and as many Parameter lines: beyond 16 bits.
+  const int n = 16400;
+  for (int i = 0; i < n; ++i) Line({0, double(i), 0}, {1, double(i), 0});
+  const std::string path = dir_ + "many.igs";
+  IgesGlobals g;
+  const ExportFilterRec f = SameUnits();
+  ASSERT_TRUE(ExportIges(path, &f, &g));
+  const IgesFile file = Sections(Slurp(path));
+  ASSERT_GT(file.d.size(), 32767u);
+  const size_t last = file.d.size() - 2;  // line 1 of the last entry
+  const int de = int(last) + 1;
+  const int firstP = std::stoi(file.d[last].substr(8, 8));
+  ASSERT_GE(firstP, 1);
+  ASSERT_LE(size_t(firstP), file.p.size());
+  EXPECT_EQ(std::stoi(file.p[size_t(firstP - 1)].substr(64, 8)), de) << "the Parameter line points back";
+  EXPECT_EQ(file.p[size_t(firstP - 1)].substr(0, 4), "110,");
+  EXPECT_EQ(file.t[0].substr(16, 8), "D" + std::string(7 - std::to_string(file.d.size()).size(), ' ') +
+                                         std::to_string(file.d.size()));
+}
+
+TEST_F(IgesWriterTest, AnExportThatRunsOutOfRoomLeavesTheOlderFile) {
+  for (int i = 0; i < 200; ++i) Line({0, double(i), 0}, {1, double(i), 0});
+  const std::string path = dir_ + "full.igs";
+  const std::string older(100, 'o');
+  {
+    std::ofstream out(path, std::ios::binary);
+    out << older;
+  }
+  // A file size limit stands in for a full disk: the spools fit, the output does not.
+  struct sigaction ignore {}, saved {};
+  ignore.sa_handler = SIG_IGN;
+  sigaction(SIGXFSZ, &ignore, &saved);
+  rlimit keep{};
+  getrlimit(RLIMIT_FSIZE, &keep);
+  rlimit small = keep;
+  small.rlim_cur = 40000;
+  setrlimit(RLIMIT_FSIZE, &small);
+  IgesGlobals g;
+  const ExportFilterRec f = SameUnits();
+  const bool ok = ExportIges(path, &f, &g);
+  setrlimit(RLIMIT_FSIZE, &keep);
+  sigaction(SIGXFSZ, &saved, nullptr);
+  EXPECT_FALSE(ok);
+  EXPECT_EQ(Slurp(path), older);
+  ASSERT_FALSE(OSKMessageBoxLog().empty());
+  EXPECT_NE(OSKMessageBoxLog().back().text.find(path), std::string::npos);
+  for (const auto& e : std::filesystem::directory_iterator(dir_))
+    EXPECT_EQ(e.path().filename().string().rfind("full.igs.", 0), std::string::npos) << e.path();
+}
+
+TEST_F(IgesWriterTest, GoldenFileOfASmallPart) {
+  trMatrix m;
+  const TPt3d z{0, 0, 1}, x{0, 1, 0}, o{10, 0, 5};
+  MatrixFromAxes(m, z, &x, &o);
+  const int16_t cs = NewCSFromMatrix(m, 1, "turned");
+  ASSERT_GT(cs, 1);
+  Point({1, 2, 3});
+  Line({0, 0, 0}, {1, 2.5, 0});
+  Circle({0, 0, 0}, 1, {0, 1, 0}, {1, 0, 0}, 0);
+  Circle({5, 5, 0}, 2, {7, 5, 0}, {7, 5, 0}, 1);
+  StoredSpline s;
+  s.degree = 2;
+  s.knots = {{0, 2}, {1, 2}};
+  s.ctrl = {{0, 0, 0, 1}, {1, 2, 0, 1}, {2, 0, 0, 1}};
+  CreateCurve(wg_, s);
+  const std::string path = dir_ + "golden.igs";
+  IgesGlobals g;
+  g.fileName = "golden.igs";
+  g.nativeSystem = "Korvanex 1";
+  g.preprocessor = "1";
+  g.dateTime = "20261220.051500";
+  g.author = "Ann";
+  const ExportFilterRec f = SameUnits();
+  ASSERT_TRUE(ExportIges(path, &f, &g));
+  ASSERT_TRUE(PartUnitsInches()) << "the golden file is of an inch part";
+  // Checked column by column against the rules: an empty Start line; the Global parameters
+  // with their defaults; two Directory lines per entity (the 124 of CS 1 and of "turned", then a
+  // point, a line, a clockwise arc written from its end, a full circle from centre + (r, 0), a
+  // planar curve); the Parameter lines with their DE pointers; the Terminate counts.
+  const char* expected[] = {
+      "                                                                        S      1",
+      "1H,,1H;,,10Hgolden.igs,10HKorvanex 1,1H1,32,8,24,8,53,,1.,1,2HIN,1,     G      1",
+      "0.0139,15H20261220.051500,0.0001,100.,3HAnn,,4,0;                       G      2",
+      "     124       1       0       1       0       0       0       001000000D      1",
+      "     124       1       0       1       0       0       0               0D      2",
+      "     124       2       0       1       0       0       0       001000000D      3",
+      "     124       1       0       1       0       0       0  turned       0D      4",
+      "     116       3       0       1       1       0       1       000000000D      5",
+      "     116       1       5       1       0       0       0     1P1       0D      6",
+      "     110       4       0       1       1       0       1       000000000D      7",
+      "     110       1       5       1       0       0       0     1L1       0D      8",
+      "     100       5       0       1       1       0       1       000000000D      9",
+      "     100       1       5       1       0       0       0     1C1       0D     10",
+      "     100       6       0       1       1       0       1       000000000D     11",
+      "     100       1       5       1       0       0       0     1C2       0D     12",
+      "     126       7       0       1       1       0       1       000000000D     13",
+      "     126       1       5       2       0       0       0     1B1       0D     14",
+      "124,1.,0.,0.,0.,0.,1.,0.,0.,0.,0.,1.,0.;                               1P      1",
+      "124,0.,-1.,0.,10.,1.,0.,0.,0.,0.,0.,1.,5.;                             3P      2",
+      "116,1.,2.,3.,0;                                                        5P      3",
+      "110,0.,0.,0.,1.,2.5,0.,0,0;                                            7P      4",
+      "100,0.,0.,0.,1.,0.,0.,1.,0,0;                                          9P      5",
+      "100,0.,5.,5.,7.,5.,7.,5.,0,0;                                         11P      6",
+      "126,2,2,1,0,1,0,0.,0.,0.,1.,1.,1.,1.,1.,1.,0.,0.,0.,1.,2.,0.,2.,      13P      7",
+      "0.,0.,0.,1.,0.,0.,-1.,0,0;                                            13P      8",
+      "S      1G      2D     14P      8                                        T      1",
+  };
+  std::string want;
+  for (const char* l : expected) want += std::string(l) + "\r\n";
+  EXPECT_EQ(Slurp(path), want);
+}
+
+TEST_F(IgesWriterTest, NothingToWriteMakesNoFile) {
+  const std::string path = dir_ + "none.igs";
+  ExportFilterRec f = SameUnits();
+  f.lines = 0;
+  Line({0, 0, 0}, {1, 0, 0});
+  IgesGlobals g;
+  EXPECT_FALSE(ExportIges(path, &f, &g));
+  EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+class IgesSolidsTest : public solidtest::SolidTableTest {};
+
+TEST_F(IgesSolidsTest, APartWithOnlySolidsWritesNoFileWhileFacesAreNotWritten) {
+  AddBlock("block");
+  const std::string path = dir_ + "solids.igs";
+  ExportFilterRec f;  // every switch on, solids too
+  f.inch = PartUnitsInches() ? 1 : 0;
+  ASSERT_GT(CountExportEntities(f), 0);
+  IgesGlobals g;
+  EXPECT_FALSE(ExportIges(path, &f, &g));
+  EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+#if defined(KV_IGES_CHECK)
+struct Read {
+  int load = -1, fails = -1, roots = -1, transferred = -1;
+  std::vector<std::vector<double>> lines, circles, others, vertices;
+  std::string messages;  // the reader's own words on what it failed at
+};
+
+Read ReadBack(const std::string& path, const char* unit) {
+  Read r;
+  const std::string cmd = std::string(KV_IGES_CHECK) + " '" + path + "' " + unit + " 2>&1";
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return r;
+  char buf[1024];
+  while (std::fgets(buf, sizeof buf, p)) {
+    std::istringstream in(buf);
+    std::string what;
+    in >> what;
+    std::vector<double> v;
+    if (what == "load") in >> r.load;
+    if (what == "fails") in >> r.fails;
+    if (what == "roots") in >> r.roots >> r.transferred;
+    std::string kind;
+    if (what == "edge") in >> kind;
+    for (double x; in >> x;) v.push_back(x);
+    if (what == "edge" && kind == "line") r.lines.push_back(v);
+    if (what == "edge" && kind == "circle") r.circles.push_back(v);
+    if (what == "edge" && kind == "other") r.others.push_back(v);
+    if (what == "vertex") r.vertices.push_back(v);
+    if (what == "fail") r.messages += buf;
+  }
+  pclose(p);
+  return r;
+}
+
+void ExpectPoint(const std::vector<double>& v, size_t at, TPt3d p, double tol, const char* what) {
+  ASSERT_GE(v.size(), at + 3) << what;
+  EXPECT_NEAR(v[at], p.x, tol) << what;
+  EXPECT_NEAR(v[at + 1], p.y, tol) << what;
+  EXPECT_NEAR(v[at + 2], p.z, tol) << what;
+}
+
+TEST_F(IgesWriterTest, OpenCascadeReadsBackTheGeometryInBothUnits) {
+  // A CS turned 90 degrees about Z and moved to (10, 0, 5): its (1, 0, 0) is (10, 1, 5).
+  trMatrix m;
+  const TPt3d z{0, 0, 1}, x{0, 1, 0}, o{10, 0, 5};
+  MatrixFromAxes(m, z, &x, &o);
+  const int16_t cs = NewCSFromMatrix(m, 1, "turned");
+  ASSERT_GT(cs, 1);
+  Point({1, 2, 3});
+  Line({0, 0, 0}, {1, 2.5, 0});
+  Circle({0, 0, 0}, 1, {0, 1, 0}, {1, 0, 0}, 0);  // clockwise quarter
+  Circle({5, 5, 0}, 2, {7, 5, 0}, {7, 5, 0}, 1);  // full
+  {
+    // Rising from its start to its end, which only an arc joined to its end points can do: no
+    // IGES arc holds it.
+    const int32_t rising = Circle({0, 0, 0}, 3, {3, 0, 0}, {0, 3, 2}, 1);
+    trCircle c{};
+    ASSERT_TRUE(GetCircleRecord(rising, false, c));
+    c.joined = 1;
+    c.join1 = MakeGeoRef(Point({3, 0, 0}), kGeoPoint);
+    c.join2 = MakeGeoRef(Point({0, 3, 2}), kGeoPoint);
+    ASSERT_TRUE(PutCircleRecord(rising, false, c));
+  }
+  StoredSpline s;
+  s.degree = 2;
+  s.knots = {{0, 2}, {1, 2}};
+  s.ctrl = {{0, 0, 0, 1}, {1, 2, 0, 1}, {2, 0, 0, 1}};
+  CreateCurve(wg_, s);
+  {
+    const int16_t was = GetCurCS();
+    SetCurCS(cs, false);
+    Line({0, 0, 0}, {1, 0, 0});
+    SetCurCS(was, false);
+  }
+  const bool inch = PartUnitsInches();
+  for (const bool same : {true, false}) {
+    ExportFilterRec f = SameUnits();
+    if (!same) f.inch = inch ? 0 : 1;
+    const double toFile = same ? 1 : (inch ? 25.4 : 1 / 25.4);
+    const std::string path = dir_ + (same ? "same.igs" : "other.igs");
+    IgesGlobals g;
+    ASSERT_TRUE(ExportIges(path, &f, &g));
+    // The reader gives millimetres.
+    const Read r = ReadBack(path, "MM");
+    const double mm = f.inch ? 25.4 : 1;
+    ASSERT_EQ(r.load, 0) << path;
+    EXPECT_EQ(r.fails, 0) << r.messages;
+    EXPECT_GT(r.roots, 0);
+    EXPECT_EQ(r.transferred, r.roots);
+    const double k = toFile * (f.inch ? 25.4 : 1);  // part units to the reader's millimetres
+    const double tol = 1e-7 * mm;
+    ASSERT_EQ(r.lines.size(), 2u);
+    ExpectPoint(r.lines[0], 0, TPt3d{0, 0, 0} * k, tol, "line start");
+    ExpectPoint(r.lines[0], 3, TPt3d{1, 2.5, 0} * k, tol, "line end");
+    ExpectPoint(r.lines[1], 0, TPt3d{10, 0, 5} * k, tol, "line of the turned CS");
+    ExpectPoint(r.lines[1], 3, TPt3d{10, 1, 5} * k, tol, "line of the turned CS");
+    ASSERT_EQ(r.circles.size(), 2u);
+    ExpectPoint(r.circles[0], 0, TPt3d{0, 0, 0}, tol, "arc centre");
+    EXPECT_NEAR(r.circles[0][3], 1 * k, tol);
+    // Counter-clockwise from (1, 0) to (0, 1): the clockwise arc turned round.
+    ExpectPoint(r.circles[0], 4, TPt3d{1, 0, 0} * k, tol, "arc start");
+    ExpectPoint(r.circles[0], 7, TPt3d{0, 1, 0} * k, tol, "arc end");
+    ExpectPoint(r.circles[1], 0, TPt3d{5, 5, 0} * k, tol, "circle centre");
+    EXPECT_NEAR(r.circles[1][3], 2 * k, tol);
+    // The rising arc, in as many edges as the reader splits its spline into, then the curve.
+    ASSERT_GE(r.others.size(), 2u);
+    const size_t pieces = r.others.size() - 1;
+    ExpectPoint(r.others[0], 0, TPt3d{3, 0, 0} * k, tol, "rising arc start");
+    ExpectPoint(r.others[pieces - 1], 3, TPt3d{0, 3, 2} * k, tol, "rising arc end");
+    for (size_t i = 0; i < pieces; ++i) {
+      const std::vector<double>& e = r.others[i];
+      if (i + 1 < pieces)
+        ExpectPoint(r.others[i + 1], 0, {e[3], e[4], e[5]}, tol, "the pieces follow on");
+      for (size_t at : {size_t(0), size_t(3)}) {
+        // On the helix: radius 3, rising 2 over the quarter turn.
+        const double angle = std::atan2(e[at + 1], e[at]);
+        EXPECT_NEAR(std::hypot(e[at], e[at + 1]), 3 * k, 1e-6 * k) << i;
+        EXPECT_NEAR(e[at + 2], 2 * k * angle / (std::acos(-1.0) / 2), 1e-6 * k) << i;
+      }
+    }
+    ExpectPoint(r.others.back(), 0, TPt3d{0, 0, 0}, tol, "curve start");
+    ExpectPoint(r.others.back(), 3, TPt3d{2, 0, 0} * k, tol, "curve end");
+    ASSERT_EQ(r.vertices.size(), 3u);
+    ExpectPoint(r.vertices[0], 0, TPt3d{1, 2, 3} * k, tol, "point");
+  }
+}
+#endif
+
+}  // namespace

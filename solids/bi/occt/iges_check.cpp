@@ -1,0 +1,84 @@
+// An outside reader for the tests of the IGES writer: reads one IGES file with OpenCASCADE's
+// IGES reader and prints what it found, one fact a line:
+//   load <status>          0 when the file was read
+//   fails <n>              fail messages of the reader's load check
+//   roots <n> <transferred>
+//   edge line x0 y0 z0 x1 y1 z1 | edge circle cx cy cz r | edge other x0 y0 z0 x1 y1 z1
+//   vertex x y z
+//   face <area>            with "valid" or "invalid" from BRepCheck_Analyzer
+// Exit status 0 when the file could be read at all.
+#include <BRepAdaptor_Curve.hxx>
+#include <BRepCheck_Analyzer.hxx>
+#include <BRepGProp.hxx>
+#include <BRep_Tool.hxx>
+#include <GProp_GProps.hxx>
+#include <IGESControl_Reader.hxx>
+#include <Interface_Check.hxx>
+#include <Interface_CheckIterator.hxx>
+#include <XSControl_WorkSession.hxx>
+#include <Interface_Static.hxx>
+#include <Message_Msg.hxx>
+#include <TopExp.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopoDS.hxx>
+#include <TopoDS_Edge.hxx>
+#include <TopoDS_Face.hxx>
+#include <TopoDS_Vertex.hxx>
+#include <gp_Circ.hxx>
+
+#include <cstdio>
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: %s file.igs IN|MM\n", argv[0]);
+    return 2;
+  }
+  IGESControl_Reader reader;
+  // Lengths in the unit asked for (the file's own, to compare with what was written).
+  Interface_Static::SetCVal("xstep.cascade.unit", argv[2]);
+  const IFSelect_ReturnStatus status = reader.ReadFile(argv[1]);
+  std::printf("load %d\n", status == IFSelect_RetDone ? 0 : int(status));
+  if (status != IFSelect_RetDone) return 1;
+  // The load check of the model the reader built.
+  Interface_CheckIterator checks = reader.WS()->ModelCheckList();
+  int fails = 0;
+  for (checks.Start(); checks.More(); checks.Next()) {
+    const Handle(Interface_Check) c = checks.Value();
+    fails += c->NbFails();
+    for (int i = 1; i <= c->NbFails(); ++i)
+      std::fprintf(stderr, "fail at entity %d: %s\n", checks.Number(), c->CFail(i, false));
+  }
+  std::printf("fails %d\n", fails);
+  const int roots = reader.NbRootsForTransfer();
+  const int done = reader.TransferRoots();
+  std::printf("roots %d %d\n", roots, done);
+  for (int i = 1; i <= reader.NbShapes(); ++i) {
+    const TopoDS_Shape shape = reader.Shape(i);
+    for (TopExp_Explorer e(shape, TopAbs_FACE); e.More(); e.Next()) {
+      GProp_GProps props;
+      BRepGProp::SurfaceProperties(e.Current(), props);
+      const bool valid = BRepCheck_Analyzer(e.Current()).IsValid();
+      std::printf("face %.12g %s\n", props.Mass(), valid ? "valid" : "invalid");
+    }
+    for (TopExp_Explorer e(shape, TopAbs_EDGE, TopAbs_FACE); e.More(); e.Next()) {
+      const TopoDS_Edge edge = TopoDS::Edge(e.Current());
+      BRepAdaptor_Curve c(edge);
+      const gp_Pnt a = c.Value(c.FirstParameter()), b = c.Value(c.LastParameter());
+      if (c.GetType() == GeomAbs_Circle) {
+        const gp_Circ circ = c.Circle();
+        const gp_Pnt o = circ.Location();
+        std::printf("edge circle %.12g %.12g %.12g %.12g %.12g %.12g %.12g %.12g %.12g %.12g\n", o.X(), o.Y(),
+                    o.Z(), circ.Radius(), a.X(), a.Y(), a.Z(), b.X(), b.Y(), b.Z());
+      } else {
+        std::printf("edge %s %.12g %.12g %.12g %.12g %.12g %.12g\n",
+                    c.GetType() == GeomAbs_Line ? "line" : "other", a.X(), a.Y(), a.Z(), b.X(), b.Y(),
+                    b.Z());
+      }
+    }
+    for (TopExp_Explorer e(shape, TopAbs_VERTEX, TopAbs_EDGE); e.More(); e.Next()) {
+      const gp_Pnt p = BRep_Tool::Pnt(TopoDS::Vertex(e.Current()));
+      std::printf("vertex %.12g %.12g %.12g\n", p.X(), p.Y(), p.Z());
+    }
+  }
+  return 0;
+}
