@@ -76,6 +76,9 @@ struct PostCodeState {
   std::vector<int32_t> SyncPartners;
   int32_t SyncPartnerIndex = 0;
   int32_t SyncPartnerCount = -1;
+  // The flow loop of commands 566 and 567: set when the walk over the flows starts, cleared once
+  // a flow has its own output file (the first flow writes into the main NC file).
+  bool FirstFlowFile = true;
 };
 PostCodeState& CodeState();
 void ResetCodeOutputState();

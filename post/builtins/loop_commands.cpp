@@ -14,6 +14,7 @@
 #include "post/builtins/number_results.h"
 #include "post/builtins/op_booleans.h"
 #include "post/builtins/sequence_booleans.h"
+#include "post/builtins/spindle_crc_commands.h"
 #include "document/op_setters.h"
 #include "machine/progitr/ctool_fields.h"
 #include "machine/progitr/post_itr_data.h"
@@ -30,6 +31,10 @@
 #include "post/flow/post_flow_state.h"
 #include "machine/progitr/prog_itr.h"
 #include "post/flow/post_iterators.h"
+#include "post/flow/post_op_order.h"
+#include "post/flow/post_saved_steps.h"
+#include "post/flow/repeat_state.h"
+#include "post/output/axis_value_queries.h"
 #include "post/flow/post_prog_itr.h"
 #include "post/flow/post_repeat_loops.h"
 #include "post/flow/post_step_loops.h"
@@ -316,6 +321,83 @@ void C_NextSync() {
     return;
   }
   PopLoopStart();
+}
+
+// ---- The flow loop: the post program once per flow that has operations ----
+bool FlowHasOps(int32_t flow) { return !GetFlowOpList(flow).empty(); }
+// The first flow after `after` that has operations; 0 when none does.
+int32_t NextFlowWithOps(int32_t after) {
+  for (int32_t flow = std::max(after, 0) + 1; flow <= PostRun().flowCount; ++flow)
+    if (FlowHasOps(flow)) return flow;
+  return 0;
+}
+// The walk stands before any operation of a flow: no operation, no loop, no repeat, no path.
+void ClearFlowOpState() {
+  const PostOpInstance none{0, 1};
+  BuiltinState().iGlobalOp = PostOpPair{none, none};
+  BuiltinState().iWhichOp = PostOpPair{none, none};
+  PostLoopStartOp() = OpInstID{0, 1};
+  PostOpActive = false;
+  PostOpDone = false;
+  PostLoopKind = 0;
+  S().MultiPartCounter = 0;
+}
+void ResetFlowWalk() {
+  ClearFlowOpState();
+  S().CurrentPlane = 0;
+  GetRepeatState() = RepeatStateRecord{};
+  ClearToolpathIteratorState();
+  S().FirstFlowFile = true;
+}
+// A fresh iterator over the current flow, its stepper states empty and no saved step left.
+// The spindle words written and the feed-rate type override belong to the walk: they go too.
+void RestartStepper() {
+  ResetSpindleCrcState();
+  ClearStepStates();
+  InitPostIterators();
+  ClearSavedSteps();
+}
+void SetProgramNumbers(int32_t n) { ProgramNumber() = NextProgramNumber() = n; }
+void C_EachFlow() {
+  ResetFlowWalk();
+  PostFiles().Select(0);
+  SetProgramNumbers(PostStartingProgramNumber());
+  PushLoopStart();
+  if (const int32_t flow = NextFlowWithOps(0)) {
+    PostCurrentFlow() = flow;
+    RestartStepper();
+    return;
+  }
+  PostRun().flowMarker = -1;
+}
+void C_NextFlow() {
+  FlushPendingOutputs();
+  if (PostFiles().current) PostFiles().current->Flush();
+  static const OutputFileInfo kNone{};
+  const auto& def = PostFormPtr();
+  const OutputFileInfo& files = def ? def->formInfo.outputFileInfo : kNone;
+  const int32_t flow = PostLoopEnded ? 0 : NextFlowWithOps(PostCurrentFlow());
+  if (flow == 0) {
+    PostCurrentFlow() = 1;
+    PopLoopStart();
+    if (files.newFileForInputFlow && !S().FirstFlowFile) PostFiles().CloseCurrent();
+    PostFiles().Select(0);
+    return;
+  }
+  JumpToLoopStart();
+  ClearFlowOpState();
+  PostCurrentFlow() = flow;
+  RestartStepper();
+  S().CurrentPlane = 0;
+  if (files.newFileForInputFlow) {
+    if (!S().FirstFlowFile) PostFiles().CloseCurrent();
+    PostFiles().NewMain(PostFiles().SiblingName("-Flow" + std::to_string(flow)));
+  }
+  if (files.resetSeqNumOnNewFile) SequenceCounter(SequenceLevel()) = PostRun().startingSequenceNumber;
+  const int32_t start = PostStartingProgramNumber();
+  SetProgramNumbers(files.programNumberIncrement <= 0 ? ProgramNumber() + 1
+                                                      : start + (flow - 1) * files.programNumberIncrement);
+  S().FirstFlowFile = false;
 }
 
 // ---- The sync partner loop: the other operations at a sync point of the working operation ----
@@ -654,6 +736,7 @@ void RegisterLoopCommandBuiltins() {
       {563, &C_PlainLoopStart},   {564, &C_PlainLoopEnd},      {565, &C_PlainLoopBreak},
       {534, &C_SetStepFraction},  {508, &C_NewLevelLabelToOp}, {512, &C_LevelLabelToOp},
       {571, &C_EachSync},         {572, &C_NextSync},
+      {566, &C_EachFlow},         {567, &C_NextFlow},
       {727, &C_EachSyncPartner},  {728, &C_NextSyncPartner},   {729, &C_SelectSyncPartner},
       {40, &C_SpindleSpeed},      {175, &C_SpindleSpeedPercent}, {153, &C_SetMaxSpindleSpeed},
       {187, &C_SetToleranceValue}, {81, &C_SetLiteralValue81}, {99, &C_ClearFlag99}, {556, &C_SetNumber292Value},
