@@ -22,6 +22,7 @@
 #include "document/op_value_queries.h"
 #include "pathdata/elements/feature.h"
 #include "post/flow/arc_words.h"
+#include "post/flow/feature_sub_steps.h"
 #include "post/flow/post_op_cursor.h"
 #include "post/flow/post_op_queries.h"
 #include "post/output/output_mode.h"
@@ -247,6 +248,23 @@ void C_PlainLoopEnd() {
   JumpToLoopStart();
 }
 void C_PlainLoopBreak() { PostLoopEnded = true; }
+// ---- The fraction loop: the current move in pieces of the step fraction ----
+void C_EachFractionStep() {
+  PushLoopStart();
+  if (S().StepFraction < 1) return;
+  FeatStepper::SegParams limits;
+  limits.tol2 = S().StepFraction;
+  InstallFractionStepper(limits);
+}
+void C_NextFractionStep() { CloseLoop(StepAxisStateStepper()); }
+bool B_AxisStepperAtStart() {
+  const FeatStepper* s = InstalledAxisStateStepper();
+  return !s || s->start_value() < 1e-7;
+}
+bool B_AxisStepperAtEnd() {
+  const FeatStepper* s = InstalledAxisStateStepper();
+  return !s || s->end_value() > 0.9999999;
+}
 void C_SetStepFraction() { S().StepFraction = StringToDouble(GetRequiredLiteral()); }
 
 // ---- Level labels into the working operation's record ----
@@ -734,7 +752,7 @@ void RegisterLoopCommandBuiltins() {
       {513, &C_EachRotation},     {514, &C_NextRotation},      {827, &C_EachFeatPass2},
       {828, &C_NextFeatPass2},
       {563, &C_PlainLoopStart},   {564, &C_PlainLoopEnd},      {565, &C_PlainLoopBreak},
-      {534, &C_SetStepFraction},  {508, &C_NewLevelLabelToOp}, {512, &C_LevelLabelToOp},
+      {532, &C_EachFractionStep}, {533, &C_NextFractionStep}, {534, &C_SetStepFraction},  {508, &C_NewLevelLabelToOp}, {512, &C_LevelLabelToOp},
       {571, &C_EachSync},         {572, &C_NextSync},
       {566, &C_EachFlow},         {567, &C_NextFlow},
       {727, &C_EachSyncPartner},  {728, &C_NextSyncPartner},   {729, &C_SelectSyncPartner},
@@ -748,4 +766,6 @@ void RegisterLoopCommandBuiltins() {
   };
   for (const Row& r : kRows) SetCommandBuiltin(r.id, r.fn);
   SetNumberBuiltin(34, &N_LevelLabelNumber);
+  for (int32_t id : {266, 267}) SetBooleanBuiltin(id, &B_AxisStepperAtStart);
+  for (int32_t id : {52, 208}) SetBooleanBuiltin(id, &B_AxisStepperAtEnd);
 }

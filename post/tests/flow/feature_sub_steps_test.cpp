@@ -20,8 +20,28 @@
 #include "post/flow/post_step_states.h"
 #include "post/output/frame_queries.h"
 #include "post/tests/flow/post_flow_fixture.h"
+#include "post/builtins/builtin_table.h"
+#include "post/builtins/code_output.h"
+#include "post/definition/post_tables.h"
+#include "post/interp/post_frames.h"
+#include "post/interp/record_loop.h"
+#include "post/run/posting_run.h"
+#include "post/tests/builtins/builtin_program.h"
+#include "post/tests/run/posting_replay_fixture.h"
 
 namespace {
+
+// What the body of a stepped-move loop saw at each pass.
+struct Piece {
+  bool stepping;
+  TPt3d end;  // of the piece the post reads as the move
+  bool atStart, atEnd;
+};
+std::vector<Piece> g_pieces;
+void SeePiece() {
+  g_pieces.push_back({InPointLoop, GetStepState(GetCurStepStateID(false, true)).feat.feature.end(),
+                      BooleanBuiltin(266)(), BooleanBuiltin(52)()});
+}
 
 class FeatureSubSteps : public PostFlowReplayTest {
  protected:
@@ -124,6 +144,60 @@ TEST_F(FeatureSubSteps, TheFeatureStepperStartsFromThePreviousFeatureInMachineCo
   // A record without an element gives no stepper: the loop has nothing to step.
   StepFeatureRecord none;
   EXPECT_EQ(MakeFeatureStepper(options, none, GetStepState(16).axisValues, GetStepState(16).interp), nullptr);
+}
+
+// The fraction loop over a semicircle of radius 10: a step fraction of 1 is the chordal limit
+// of each piece, so the arc is cut into n = ceil(180 / (2 acos(1 - 1 / 10))) = 4 equal pieces,
+// the last ending at the arc's end. A fraction below 1 steps nothing: the body runs once on
+// the move itself.
+TEST_F(FeatureSubSteps, TheFractionLoopRunsItsBodyOncePerPieceOfTheMove) {
+  using namespace builtin_test;
+  AxisStateRecord cur = GetStepState(17);
+  cur.feat.feature = posttest::ArcFeature({10, 0, -0.1}, {-10, 0, -0.1}, {0, 0, -0.1}, true);
+  SetStepState(17, cur);
+  constexpr int32_t kVisit = 120;  // a command number without a row of its own
+  SetCommandBuiltin(kVisit, &SeePiece);
+  auto& def = *Korvanex::PostEngine::PostFormPtr();
+  def.literals = {"1", "0.5"};
+  const double kDeg = 3.14159265358979323846 / 180.0;
+  struct Case {
+    int32_t literal;
+    std::vector<double> endAngles;  // degrees; empty: the body runs once, nothing stepped
+  };
+  const Case cases[] = {{1, {45, 90, 135, 180}}, {2, {}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.literal);
+    g_pieces.clear();
+    def.code[0] = ProgSub{0, "Root", 0, {}, {Cmd(534), Lit(c.literal), Cmd(532), Cmd(kVisit), Cmd(533)}};
+    StartRootSegment();
+    bPostDone = false;
+    for (int32_t steps = 0; !bPostDone && steps < 100; ++steps) ProcessFile();
+    ASSERT_TRUE(bPostDone);
+    ClearCallStack();
+    if (c.endAngles.empty()) {
+      ASSERT_EQ(g_pieces.size(), 1u);
+      EXPECT_FALSE(g_pieces[0].stepping);
+      // Without a stepper both ends hold.
+      EXPECT_TRUE(g_pieces[0].atStart);
+      EXPECT_TRUE(g_pieces[0].atEnd);
+    } else {
+      ASSERT_EQ(g_pieces.size(), c.endAngles.size());
+      for (size_t i = 0; i < g_pieces.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(g_pieces[i].stepping);
+        EXPECT_NEAR(g_pieces[i].end.x, 10 * std::cos(c.endAngles[i] * kDeg), 1e-9);
+        EXPECT_NEAR(g_pieces[i].end.y, 10 * std::sin(c.endAngles[i] * kDeg), 1e-9);
+        EXPECT_EQ(g_pieces[i].atStart, i == 0);
+        EXPECT_EQ(g_pieces[i].atEnd, i + 1 == g_pieces.size());
+      }
+    }
+    EXPECT_FALSE(InPointLoop);
+    EXPECT_EQ(InstalledAxisStateStepper(), nullptr);
+    // The pieces are cut from the move, which stays whole.
+    EXPECT_NEAR(GetStepState(17).feat.feature.end().x, -10, 1e-9);
+    EXPECT_EQ(LoopStackDepth(), 0);
+  }
+  SetCommandBuiltin(kVisit, nullptr);
 }
 
 }  // namespace
