@@ -23,6 +23,8 @@
 #include "pathdata/elements/feature.h"
 #include "post/flow/arc_words.h"
 #include "post/flow/feature_sub_steps.h"
+#include "post/flow/quad_stepper.h"
+#include "pathdata/elements/geom_arc.h"
 #include "post/flow/post_op_cursor.h"
 #include "post/flow/post_op_queries.h"
 #include "post/output/output_mode.h"
@@ -264,6 +266,97 @@ bool B_AxisStepperAtStart() {
 bool B_AxisStepperAtEnd() {
   const FeatStepper* s = InstalledAxisStateStepper();
   return !s || s->end_value() > 0.9999999;
+}
+// ---- The quadrant loop and the move-step loops ----
+bool BooleanIs(int32_t id) {
+  const BuiltinBooleanFn fn = BooleanBuiltin(id);
+  return fn && fn();
+}
+void ReleaseAxisStateStepper() {
+  ReleaseSubStepper();
+  InPointLoop = false;
+}
+// The sweep of an arc move in degrees; 0 for any other move.
+double MoveSweepDeg(const CFeature& f) {
+  Geom::Arc3D arc;
+  if ((f.type != kFeatCircle && f.type != kFeatArcThread) || !f.get_arc(arc)) return 0;
+  return std::fabs(arc.angle());
+}
+// Whether a piece ending at the point writes nothing the move's state `at` does not: no linear
+// axis of the interpolation set but the one normal to the arc plane moves between `at` and the
+// point (made the probe position, state 20).
+bool PieceIsEmpty(const TPt3d& point, int32_t at) {
+  SetProbeStepPoint(point.x, point.y, point.z);
+  const int32_t plane = S().CurrentPlane;
+  const int32_t normal = plane == 2 ? 1 : plane == 3 ? 0 : 2;
+  for (int32_t axis = 0; axis < 3; ++axis)
+    if (axis != normal && LinearAxisMoves(axis, 20, at)) return false;
+  return true;
+}
+void C_StepArcQuadrants() {
+  PushLoopStart();
+  if (!S().QuadrantStepping) {
+    ReleaseAxisStateStepper();
+    return;
+  }
+  const AxisStateRecord& from = GetStepState(16);
+  const StepFeatureRecord& move = GetStepState(17).feat;
+  if (move.flags[2] != 0 || move.flags[3] != 0) {
+    // A polar or wrapped move is cut into equal pieces of at most a quarter turn.
+    FeatStepper::SegParams limits;
+    limits.max_frac = 1.0 / std::max(1.0, std::ceil(MoveSweepDeg(move.feature) / 90.0));
+    InstallFractionStepper(limits);
+  } else {
+    std::vector<double> quads = ArcQuadrantParams(move.feature);
+    // A quadrant point within output resolution of the move's end or start would give a piece
+    // that writes nothing.
+    if (!quads.empty() && PieceIsEmpty(move.feature.point_at(quads.back()), 17)) quads.pop_back();
+    if (!quads.empty() && PieceIsEmpty(move.feature.point_at(quads.front()), 16)) quads.erase(quads.begin());
+    C3AxisFeatStepper::Params p;
+    p.base.op = move.op;
+    p.base.machine = &from.axisValues;
+    p.base.interp = from.interp;
+    InstallAxisStateStepper(std::make_shared<QuadStepper>(move.feature, std::move(quads), p));
+  }
+  // A move that is one piece is written as it stands.
+  if (B_AxisStepperAtEnd()) ReleaseAxisStateStepper();
+}
+void C_NextMoveStep() { CloseLoop(StepAxisStateStepper()); }
+void C_QuadrantStepOn() { S().QuadrantStepping = true; }
+void C_QuadrantStepOff() { S().QuadrantStepping = false; }
+void C_SetStepValue() {
+  S().StepValue = StringToDouble(GetRequiredLiteral());
+  S().MaxStepAngle = -1;
+}
+void C_StepMoveByLimit() {
+  PushLoopStart();
+  FeatStepper::SegParams limits;
+  if (S().MaxStepAngle > 0) {
+    const double sweep = MoveSweepDeg(GetStepState(17).feat.feature);
+    limits.max_frac = sweep > 0 ? std::min(1.0, S().MaxStepAngle / sweep) : 1.0;
+  } else if (BooleanIs(186)) {
+    limits.tol2 = S().StepValue;
+  } else {
+    limits.tol = S().StepValue;
+  }
+  InstallFractionStepper(limits);
+}
+// The step-loop condition of the conditional loop: a rotary milling move the post steps.
+bool StepLoopCondition() { return !BooleanIs(36) && BooleanIs(186) && BooleanIs(270) && !BooleanIs(39); }
+void C_StepMoveIfSteppable() {
+  PushLoopStart();
+  if (!StepLoopCondition()) return;
+  FeatStepper::SegParams limits;
+  limits.tol2 = S().StepValue;
+  InstallFractionStepper(limits);
+}
+void C_NextMoveStepIfSteppable() {
+  if (StepLoopCondition()) {
+    CloseLoop(StepAxisStateStepper());
+    return;
+  }
+  ReleaseAxisStateStepper();
+  PopLoopStart();
 }
 void C_SetStepFraction() { S().StepFraction = StringToDouble(GetRequiredLiteral()); }
 
@@ -752,6 +845,9 @@ void RegisterLoopCommandBuiltins() {
       {513, &C_EachRotation},     {514, &C_NextRotation},      {827, &C_EachFeatPass2},
       {828, &C_NextFeatPass2},
       {563, &C_PlainLoopStart},   {564, &C_PlainLoopEnd},      {565, &C_PlainLoopBreak},
+      {395, &C_StepArcQuadrants}, {396, &C_NextMoveStep},    {432, &C_QuadrantStepOn},
+      {433, &C_QuadrantStepOff},  {440, &C_SetStepValue},      {441, &C_StepMoveByLimit},
+      {442, &C_NextMoveStep},     {469, &C_StepMoveIfSteppable}, {470, &C_NextMoveStepIfSteppable},
       {532, &C_EachFractionStep}, {533, &C_NextFractionStep}, {534, &C_SetStepFraction},  {508, &C_NewLevelLabelToOp}, {512, &C_LevelLabelToOp},
       {571, &C_EachSync},         {572, &C_NextSync},
       {566, &C_EachFlow},         {567, &C_NextFlow},
