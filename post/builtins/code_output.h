@@ -83,6 +83,14 @@ struct PostCodeState {
   // is on (commands 432 and 433); the largest angle of a piece (none: -1; command 440 resets it).
   bool QuadrantStepping = false;
   double MaxStepAngle = -1;
+  // The loop over all operations (commands 754 and 755): the first operation reached after the
+  // loop last came round, the compensation sides (latest, and the run's first once set), the
+  // gear range of the operation before and the work piece of the last operation with a path.
+  PostOpInstance FirstOp{0, 1};
+  int32_t LatestCompSide = 0, FirstCompSide = 0;
+  bool FirstCompSideSet = false;
+  int32_t PreviousGearRange = 0;
+  int32_t LastToolpathWorkpiece = 0;
 };
 PostCodeState& CodeState();
 void ResetCodeOutputState();

@@ -9,6 +9,7 @@
 #include "post/builtins/builtin_table.h"
 #include "post/builtins/home_booleans.h"
 #include "post/builtins/code_output.h"
+#include "post/builtins/crc_words.h"
 #include "post/builtins/line_end.h"
 #include "post/builtins/drill_cycles.h"
 #include "post/builtins/number_results.h"
@@ -106,6 +107,46 @@ void C_NextOp() {
   PopLoopStart();
   CurGlobalOp() = PostOpInstance{0, 1};
   PostOpDone = true;
+}
+
+// ---- The loop over all operations, from the loop's restore point ----
+// The next operation after the global one becomes the global and working operation; with
+// restart it is also the first operation of the next round.
+bool AdvanceGlobalOp(bool restart) {
+  const bool found = AdvanceCursorToNextOp(false);
+  if (found && restart) S().FirstOp = CurGlobalOp();
+  return found;
+}
+void C_EachOperation() {
+  PushLoopStart();
+  CurGlobalOp() = PostOpInstance{PostLoopStartOp().op, PostLoopStartOp().inst};
+  AdvanceGlobalOp(false);
+  PostOpActive = true;
+}
+void C_NextOperation() {
+  const PostOpInstance op = CurGlobalOp();
+  if (op.op > 0 && OpHasToolpath(op.op)) {
+    if (const trPostOperation* r = OpRecord(op)) S().LastToolpathWorkpiece = r->workpiece;
+  }
+  S().LatestCompSide = WorkingOpCrcSide();
+  if (!S().FirstCompSideSet) {
+    S().FirstCompSide = S().LatestCompSide;
+    S().FirstCompSideSet = true;
+  }
+  if (PostLoopEnded) {
+    PopLoopStart();
+    PostOpActive = false;
+    return;
+  }
+  if (AdvanceGlobalOp(false) && (CurGlobalOp().op != S().FirstOp.op || CurGlobalOp().inst != S().FirstOp.inst)) {
+    JumpToLoopStart();
+    S().PreviousGearRange = S().GearRangeIndex;
+    return;
+  }
+  PopLoopStart();
+  CurGlobalOp() = PostOpInstance{PostLoopStartOp().op, PostLoopStartOp().inst};
+  PostOpActive = false;
+  AdvanceGlobalOp(true);
 }
 
 // ---- Repeats ----
@@ -829,7 +870,8 @@ void RegisterLoopCommandBuiltins() {
     BuiltinCommandFn fn;
   };
   static const Row kRows[] = {
-      {143, &C_EachOp},           {144, &C_NextOp},            {188, &C_EachRep},
+      {143, &C_EachOp},           {144, &C_NextOp},            {754, &C_EachOperation},
+      {755, &C_NextOperation},            {188, &C_EachRep},
       {189, &C_NextRep},          {190, &C_EachMultiPart},     {191, &C_NextMultiPart},
       {495, &C_DecMultiPartCount}, {496, &C_StartMultiPartCount}, {497, &C_MultiPartLoopEnd},
       {110, &C_LoopStart},        {111, &C_NextMultiPartRepeat}, {123, &C_RepeatIndexReset},

@@ -1,6 +1,7 @@
 // The flow loop over a replayed two-flow mill-turn part: the post program runs once per flow that
 // has operations, in a file of its own per flow when the definition asks for one, with the
-// program number each flow is given. The NC files are compared byte for byte.
+// program number each flow is given; and the loop over all operations of a flow. The NC files
+// are compared byte for byte.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -142,3 +143,18 @@ INSTANTIATE_TEST_SUITE_P(
         // A break in the body ends the loop after the flow it was set in.
         MainFileCase{"Break", {{1, 1}, {2, 2}}, true, 10, true, "%\nO1000\n(OP1)\nM30\n"}),
     [](const ::testing::TestParamInfo<MainFileCase>& info) { return std::string(info.param.what); });
+
+// The loop over all operations visits the flow's operations from the loop's restore point (none:
+// the flow's first) and, once past the last, leaves the walk at the first operation again.
+TEST_F(FlowLoopReplay, TheOperationLoopVisitsTheFlowsOperationsAndComesBackToTheFirst) {
+  Op(1, 1);
+  Op(2, 2);  // flow 2: not visited
+  Op(3, 1);
+  Op(5, 1);
+  auto def = Post(false, 0);
+  def->literals = {"%", "(OP", ")", "(AT", "M30"};
+  def->code[0] = ProgSub{0, "", 0, {}, {Lit(1), Cmd(15), Cmd(754), Lit(2), Num(1), Lit(3), Cmd(15), Cmd(755), Lit(4),
+                                        Num(1), Lit(3), Cmd(15), Lit(5), Cmd(15)}};
+  Run(def);
+  EXPECT_EQ(Content(dir_ + "PART.NC"), "%\n(OP1)\n(OP3)\n(OP5)\n(AT1)\nM30\n");
+}
