@@ -493,12 +493,14 @@ void ClearFlowOpState() {
   PostOpDone = false;
   PostLoopKind = 0;
   S().MultiPartCounter = 0;
+  S().FirstOp = none;
 }
 void ResetFlowWalk() {
   ClearFlowOpState();
   S().CurrentPlane = 0;
   GetRepeatState() = RepeatStateRecord{};
   ClearToolpathIteratorState();
+  S().FirstCompSideSet = false;
   S().FirstFlowFile = true;
 }
 // A fresh iterator over the current flow, its stepper states empty and no saved step left.
@@ -508,6 +510,15 @@ void RestartStepper() {
   ClearStepStates();
   InitPostIterators();
   ClearSavedSteps();
+}
+// Command 932: the walk starts the current flow again, as if nothing had been posted in it.
+void C_JumpToFlowStart() {
+  FlushPendingOutputs();
+  if (PostLoopKind != 0 || (PostOpActive && !PostOpDone))
+    ThrowPostException("Jump to flow start can not be called in a legacy feature or op loop");
+  ResetFlowWalk();
+  RestartStepper();
+  EnterStepState(15);
 }
 void SetProgramNumbers(int32_t n) { ProgramNumber() = NextProgramNumber() = n; }
 void C_EachFlow() {
@@ -892,7 +903,7 @@ void RegisterLoopCommandBuiltins() {
       {442, &C_NextMoveStep},     {469, &C_StepMoveIfSteppable}, {470, &C_NextMoveStepIfSteppable},
       {532, &C_EachFractionStep}, {533, &C_NextFractionStep}, {534, &C_SetStepFraction},  {508, &C_NewLevelLabelToOp}, {512, &C_LevelLabelToOp},
       {571, &C_EachSync},         {572, &C_NextSync},
-      {566, &C_EachFlow},         {567, &C_NextFlow},
+      {566, &C_EachFlow},         {567, &C_NextFlow},          {932, &C_JumpToFlowStart},
       {727, &C_EachSyncPartner},  {728, &C_NextSyncPartner},   {729, &C_SelectSyncPartner},
       {40, &C_SpindleSpeed},      {175, &C_SpindleSpeedPercent}, {153, &C_SetMaxSpindleSpeed},
       {187, &C_SetToleranceValue}, {81, &C_SetLiteralValue81}, {99, &C_ClearFlag99}, {556, &C_SetNumber292Value},
