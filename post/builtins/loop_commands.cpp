@@ -48,6 +48,9 @@
 #include "post/output/post_kinematic_tree.h"
 #include "post/output/post_output.h"
 #include "post/run/post_exception.h"
+#include "post/engine/math_operators.h"
+#include "post/run/post_mode_queries.h"
+#include "post/run/event_jumps.h"
 #include "post/run/post_op_records.h"
 #include "post/run/post_texts.h"
 #include "post/run/post_run_objects.h"
@@ -511,6 +514,27 @@ void RestartStepper() {
   InitPostIterators();
   ClearSavedSteps();
 }
+// Command 927: the walk goes on to the "ToolpathEnd" event of the current operation without
+// running the post for the steps it passes; the post then stands there as on a stepped piece
+// (state 20). A postable lathe operation outside loops walks its path loop to its end instead.
+void C_JumpToToolpathEnd() {
+  if (PostLoopKind == 0 && BooleanIs(45)) {
+    // The loop's start is this command's own record, so its jumps back go on after it.
+    RunCommandRow(112);
+    while (PostLoopKind == 6 || PostLoopKind == 7) RunCommandRow(113);
+    return;
+  }
+  const bool stepsFinished = PostOpDone;
+  {
+    ScopedForcedStepLoops stepping;
+    InPointLoop = false;
+    if (!IsStepperEvent("ToolpathEnd") && !AtToolpathEndFlag()) JumpToToolpathEnd();
+    CopyStepState(17, 20);
+    InPointLoop = true;
+  }
+  EnterStepState(20);
+  if (!IsStepperPost()) PostOpDone = stepsFinished;
+}
 // Command 932: the walk starts the current flow again, as if nothing had been posted in it.
 void C_JumpToFlowStart() {
   FlushPendingOutputs();
@@ -904,6 +928,7 @@ void RegisterLoopCommandBuiltins() {
       {532, &C_EachFractionStep}, {533, &C_NextFractionStep}, {534, &C_SetStepFraction},  {508, &C_NewLevelLabelToOp}, {512, &C_LevelLabelToOp},
       {571, &C_EachSync},         {572, &C_NextSync},
       {566, &C_EachFlow},         {567, &C_NextFlow},          {932, &C_JumpToFlowStart},
+      {927, &C_JumpToToolpathEnd},
       {727, &C_EachSyncPartner},  {728, &C_NextSyncPartner},   {729, &C_SelectSyncPartner},
       {40, &C_SpindleSpeed},      {175, &C_SpindleSpeedPercent}, {153, &C_SetMaxSpindleSpeed},
       {187, &C_SetToleranceValue}, {81, &C_SetLiteralValue81}, {99, &C_ClearFlag99}, {556, &C_SetNumber292Value},

@@ -30,6 +30,7 @@
 #include "post/engine/format_output.h"
 #include "post/flow/post_flow_services.h"
 #include "post/flow/post_step_states.h"
+#include "post/builtins/builtin_table.h"
 #include "post/interp/post_frames.h"
 #include "post/interp/record_loop.h"
 #include "post/flow/post_iterators.h"
@@ -793,6 +794,78 @@ TEST_F(PostingReplay, AnOpenedWalkStandsOnTheMarkersAndTheEndItJumpsToInBothStyl
     EXPECT_TRUE(Near(Observed().walkTips[4], {4, 1, 1})) << Observed().walkTips[4].x << " " << Observed().walkTips[4].y
                                                          << " " << Observed().walkTips[4].z;
   }
+}
+
+namespace {
+// At the record after the jump to the toolpath's end: the post stands on the "ToolpathEnd"
+// event, read as a stepped piece (state 20, a copy of the current step).
+struct AfterJump {
+  bool atEnd, stepping;
+  int32_t state;
+  bool sameAsCurrent;
+};
+std::vector<AfterJump> g_afterJump;
+void SeeAfterJump() {
+  const AxisStateRecord& s20 = GetStepState(20);
+  const AxisStateRecord& s17 = GetStepState(17);
+  g_afterJump.push_back({IsStepperEvent("ToolpathEnd"), InPointLoop, GetCurStepStateID(false, true),
+                         s20.position.FeatState == s17.position.FeatState && s20.stepNumber == s17.stepNumber});
+}
+}  // namespace
+
+// The jump to the toolpath's end from the first step of an operation's opened walk, in an event
+// post and a stepping post alike: the walk passes every step of the operation without running
+// the post for them and stands on its "ToolpathEnd" event, so the walk's loop then ends.
+TEST_F(PostingReplay, TheJumpToTheToolpathEndStandsOnTheOperationsEndEvent) {
+  constexpr int32_t kIf = 388, kEndIf = 348, kAtEvent = 484, kSee = 950;
+  const ProgCommand atEvent{kAtEvent, 784, kRecBoolean, 0, 0.0};
+  const BuiltinCommandFn saved = CommandBuiltin(kSee);
+  SetCommandBuiltin(kSee, &SeeAfterJump);
+  for (const bool stepLoops : {false, true}) {
+    SCOPED_TRACE(stepLoops ? "step loops" : "events");
+    auto def = MillPost();
+    def->literals = {"%", "(S)", "(E)", "M30", "ToolpathEnd"};
+    def->formInfo.aiLineTerm = {10};
+    def->formInfo.allowCustomFeats = true;
+    def->formInfo.useStepLoops = stepLoops;
+    // Flow 1 in the shipped mill's axis set, which the state the jump enters is read in.
+    FlowAxisSetOutputInfo mode;
+    mode.modeName = "OnPart";
+    mode.setName = "XYZ";
+    mode.flowAxisSets = {"XYZ"};
+    mode.flow = 1;
+    for (int32_t c = 0; c < 3; ++c) {
+      AxisOutputInfo a;
+      a.name = std::string(1, char('X' + c));
+      a.component = c;
+      a.linear = true;
+      a.origin = "PostEngine.ROTATED.OP";
+      a.reference = "PostEngine.ROTATED.TOOL.TIP";
+      a.label.feed = a.label.rapid = a.label.feedInc = a.label.rapidInc = a.name;
+      mode.axes.push_back(a);
+    }
+    def->outputModes.push_back(mode);
+    def->code[0] = ProgSub{0, "", 0, {},
+                           {Lit(1), Cmd(15), Cmd(143), Cmd(112), Lit(2), Cmd(15), Cmd(927), Cmd(kSee), Cmd(kIf), atEvent,
+                            Lit(5), Lit(3), Cmd(15), Cmd(kEndIf), Cmd(113), Cmd(144), Lit(4), Cmd(15)}};
+    g_afterJump.clear();
+    SetPostDefinitionForRun(def);
+    ASSERT_TRUE(InitPost(settings_, false));
+    EXPECT_FALSE(PostProcess(false));
+    EXPECT_TRUE(OSKMessageBoxLog().empty()) << OSKMessageBoxLog()[0].text;
+    OSKClearMessageBoxLog();
+    PostCleanup();
+    EXPECT_EQ(PostFiles().Lines(),
+              (std::vector<std::string>{"%\n", "(S)\n", "(E)\n", "(S)\n", "(E)\n", "M30\n"}));
+    ASSERT_EQ(g_afterJump.size(), 2u);
+    for (const AfterJump& a : g_afterJump) {
+      EXPECT_TRUE(a.atEnd);
+      EXPECT_TRUE(a.stepping);
+      EXPECT_EQ(a.state, 20);
+      EXPECT_TRUE(a.sameAsCurrent);
+    }
+  }
+  SetCommandBuiltin(kSee, saved);
 }
 
 // The post debugger's post point during a feature loop: the end (mode 0 in its low byte) and
