@@ -535,6 +535,61 @@ void C_JumpToToolpathEnd() {
   EnterStepState(20);
   if (!IsStepperPost()) PostOpDone = stepsFinished;
 }
+// Commands 928 to 930: the walk goes on to the end of the current depth, origin or rotary
+// repeat of the working operation (the next step is the exit of one of the stop kinds), passing
+// the steps between without running the post for them; the post then stands on the piece from
+// the last step passed (state 19) to the current one (20). The jump keeps the repeat counter of
+// its level and, for the levels inside it, takes their last index. An operation without a repeat
+// of the level jumps to its toolpath's end.
+enum class RepeatLevel { Depth, Origin, Rotary };
+void JumpToRepeatEndOf(RepeatLevel level) {
+  FlushPendingOutputs();
+  const auto& def = PostFormPtr();
+  if (!def || !def->formInfo.allowCustomFeats) ThrowPostException("Repeat Jumps Require Event Support");
+  if (AtToolpathEndFlag()) return;
+  RepeatStateRecord& rs = GetRepeatState();
+  int32_t& counter = level == RepeatLevel::Depth ? rs.depthIndex : level == RepeatLevel::Origin ? rs.originIndex : rs.rotaryIndex;
+  const int32_t saved = counter;
+  const OpInstID op{CurWhichOp().op, CurWhichOp().inst};
+  const bool hasLevel = level == RepeatLevel::Depth    ? HasDepthRepeatsToPost(op)
+                        : level == RepeatLevel::Origin ? HasOriginRepeatsToPost(op)
+                                                       : HasRotaryRepeatsToPost(op);
+  const int32_t cuts = GetOpNumCuts(op.op);
+  if (!hasLevel) {
+    C_JumpToToolpathEnd();
+  } else {
+    ScopedForcedStepLoops stepping;
+    // The exits of the rotary (4), origin (7) and depth (10) repeats; an outer exit ends an
+    // inner repeat too.
+    const auto stops = [level](int32_t kind) {
+      if (kind == 4) return true;
+      if (kind == 7) return level != RepeatLevel::Rotary;
+      return kind == 10 && level == RepeatLevel::Depth;
+    };
+    while (!IsStepperEvent("ToolpathEnd") && !AtToolpathEndFlag() &&
+           !(IsStepStateFilled(18) && stops(GetStepState(18).position.FeatState)))
+      if (!StepToNextElement()) break;
+  }
+  if (level != RepeatLevel::Rotary) {
+    counter = saved;
+    if (level == RepeatLevel::Origin) rs.depthIndex = cuts - 1;
+  }
+  {
+    ScopedForcedStepLoops stepping;
+    CopyStepState(16, 19);
+    CopyStepState(17, 20);
+    InPointLoop = true;
+  }
+  EnterStepState(20);
+  if (level == RepeatLevel::Rotary) {
+    counter = saved;
+    rs.originIndex = OpOriginCount(op.op) - 1;
+    rs.depthIndex = cuts - 1;
+  }
+}
+void C_JumpToDepthRepeatEnd() { JumpToRepeatEndOf(RepeatLevel::Depth); }
+void C_JumpToOriginRepeatEnd() { JumpToRepeatEndOf(RepeatLevel::Origin); }
+void C_JumpToRotaryRepeatEnd() { JumpToRepeatEndOf(RepeatLevel::Rotary); }
 // Command 932: the walk starts the current flow again, as if nothing had been posted in it.
 void C_JumpToFlowStart() {
   FlushPendingOutputs();
@@ -928,7 +983,8 @@ void RegisterLoopCommandBuiltins() {
       {532, &C_EachFractionStep}, {533, &C_NextFractionStep}, {534, &C_SetStepFraction},  {508, &C_NewLevelLabelToOp}, {512, &C_LevelLabelToOp},
       {571, &C_EachSync},         {572, &C_NextSync},
       {566, &C_EachFlow},         {567, &C_NextFlow},          {932, &C_JumpToFlowStart},
-      {927, &C_JumpToToolpathEnd},
+      {927, &C_JumpToToolpathEnd}, {928, &C_JumpToDepthRepeatEnd}, {929, &C_JumpToOriginRepeatEnd},
+      {930, &C_JumpToRotaryRepeatEnd},
       {727, &C_EachSyncPartner},  {728, &C_NextSyncPartner},   {729, &C_SelectSyncPartner},
       {40, &C_SpindleSpeed},      {175, &C_SpindleSpeedPercent}, {153, &C_SetMaxSpindleSpeed},
       {187, &C_SetToleranceValue}, {81, &C_SetLiteralValue81}, {99, &C_ClearFlag99}, {556, &C_SetNumber292Value},
