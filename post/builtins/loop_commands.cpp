@@ -9,6 +9,7 @@
 #include "post/builtins/builtin_table.h"
 #include "post/builtins/home_booleans.h"
 #include "post/builtins/code_output.h"
+#include "post/builtins/op_selectors.h"
 #include "post/builtins/crc_words.h"
 #include "post/builtins/line_end.h"
 #include "post/builtins/drill_cycles.h"
@@ -996,6 +997,7 @@ void RegisterLoopCommandBuiltins() {
   };
   for (const Row& r : kRows) SetCommandBuiltin(r.id, r.fn);
   SetNumberBuiltin(34, &N_LevelLabelNumber);
+  RegisterOpSelectorBuiltins();
   for (int32_t id : {266, 267}) SetBooleanBuiltin(id, &B_AxisStepperAtStart);
   for (int32_t id : {52, 208}) SetBooleanBuiltin(id, &B_AxisStepperAtEnd);
 }

@@ -1,0 +1,144 @@
+#include "post/builtins/op_selectors.h"
+
+#include <cctype>
+#include <string>
+#include <vector>
+
+#include "document/op_link_queries.h"
+#include "machine/progitr/post_itr_data.h"
+#include "post/builtins/builtin_dispatch.h"
+#include "post/builtins/builtin_table.h"
+#include "post/flow/feature_sub_steps.h"
+#include "post/flow/post_flow_state.h"
+#include "post/flow/post_op_cursor.h"
+#include "post/flow/post_op_order.h"
+#include "post/flow/post_step_states.h"
+#include "post/run/post_callbacks.h"
+#include "post/interp/record_loop.h"
+#include "document/op_setters.h"
+
+namespace {
+
+OpInstID Id(const PostOpInstance& p) { return OpInstID{p.op, p.inst}; }
+PostOpInstance Inst(const OpInstID& id) { return PostOpInstance{id.op, id.inst}; }
+
+bool BooleanIs(int32_t id) {
+  const BuiltinBooleanFn fn = BooleanBuiltin(id);
+  return fn && fn();
+}
+
+// Operations that move the tool: those with a toolpath.
+class MovesTool final : public OpCondition {
+ public:
+  bool test(const OpInstID& op) const override { return OpHasToolpath(op.op); }
+};
+class AnyOp final : public OpCondition {
+ public:
+  bool test(const OpInstID&) const override { return true; }
+};
+
+// The flow's summary operations: nothing when the flow has none.
+void SelectIf(const OpInstID& op, bool nonZeroOnly) {
+  if (nonZeroOnly ? op.op != 0 : op.op > 0) CurWhichOp() = Inst(op);
+}
+void C_SelectFlowFirstToolOp() { SelectIf(GetFlowFirstToolOp(-1), false); }
+void C_SelectFlowLastToolOp() { SelectIf(GetFlowLastToolOp(-1), true); }
+void C_SelectFlowLastOp() { SelectIf(GetFlowLastOp(-1), true); }
+void C_SelectFlowFirstOp() {
+  PrevWhichOp() = PostOpInstance{0, 1};
+  StepHereOnce = true;
+  const OpInstID first = GetFlowFirstOp(-1);
+  CurWhichOp() = first.op > 0 ? Inst(first) : PostOpInstance{0, 1};
+}
+
+void C_SelectNextMovingOp() {
+  OpInstID found{};
+  if (!GetNextOpInFlow(Id(CurWhichOp()), found, MovesTool())) return;
+  PrevWhichOp() = CurWhichOp();
+  CurWhichOp() = Inst(found);
+}
+void C_SelectNextOp() {
+  const OpInstID next = GetNextOpNum(Id(CurWhichOp()), true);
+  if (next.op == 0) return;
+  PrevWhichOp() = CurWhichOp();
+  CurWhichOp() = Inst(next);
+}
+
+// While a move is stepped the previous step is the stepper's own: the selectors keep out.
+bool SteppingAMove() { return InPointLoop || InstalledAxisStateStepper() != nullptr; }
+
+// The operation before `op` in its flow, as instance 1; `fallback` when there is none.
+PostOpInstance OpBefore(const OpInstID& op, int16_t fallback) {
+  OpInstID before{};
+  return PostOpInstance{GetPrevOpInFlow(op, before, AnyOp()) ? before.op : fallback, 1};
+}
+void C_SelectPrevMovingOp() {
+  if (PostOpDone || InstalledAxisStateStepper()) return;
+  SetPrevStepModifier(true);
+  OpInstID found{};
+  if (!GetPrevOpInFlow(Id(CurWhichOp()), found, MovesTool())) return;
+  CurWhichOp() = Inst(found);
+  PrevWhichOp() = OpBefore(found, found.op);
+}
+void C_SelectPrevGlobalOp() {
+  if (SteppingAMove()) return;
+  SetPrevStepModifier(true);
+  const PostOpInstance prev = PrevGlobalOp();
+  if (prev.op == 0) return;
+  CurWhichOp() = prev;
+  PrevWhichOp() = OpBefore(Id(prev), prev.op);
+}
+
+// The first other operation at the working operation's start (7) or end (8) sync.
+void SelectSyncPartner(int32_t kind) {
+  const int16_t working = CurWhichOp().op;
+  if (working <= 0) return;
+  std::vector<int32_t> ops;
+  if (!GetPostSyncOps(GetOpSync(working, kind), 0, ops) || ops.size() < 2) return;
+  for (int32_t op : ops)
+    if (op != working) {
+      CurWhichOp() = PostOpInstance{int16_t(op), 1};
+      return;
+    }
+}
+void C_SelectStartSyncPartner() { SelectSyncPartner(7); }
+void C_SelectEndSyncPartner() { SelectSyncPartner(8); }
+
+void RunCustomCommand(const std::string& name) {
+  if (const CustomPostCommand fn = FindCustomPostCommand(name)) fn();
+}
+void C_NextOpWithSC() { RunCustomCommand("NextOpWithSC"); }
+void C_RunCustomCommand() {
+  std::string name = GetRequiredLiteral();
+  for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  RunCustomCommand(name);
+}
+
+void C_UsePrevState() {
+  if (!BooleanIs(5)) StepBackOnce = true;
+}
+// At the walk's last step there is no next step to look at: the plug-ins' event 12 runs instead.
+void C_UseNextState() {
+  if (BooleanIs(6)) {
+    CallPostCallBacks(12, nullptr, false);
+    return;
+  }
+  StepAheadOnce = true;
+}
+
+}  // namespace
+
+void RegisterOpSelectorBuiltins() {
+  struct Row {
+    int32_t id;
+    BuiltinCommandFn fn;
+  };
+  static const Row kRows[] = {
+      {715, &C_SelectFlowFirstToolOp}, {739, &C_SelectFlowLastToolOp},  {740, &C_SelectFlowLastOp},
+      {762, &C_SelectFlowFirstOp},     {741, &C_SelectNextMovingOp},    {744, &C_SelectNextOp},
+      {742, &C_SelectPrevMovingOp},    {743, &C_SelectPrevGlobalOp},    {723, &C_SelectStartSyncPartner},
+      {724, &C_SelectEndSyncPartner},  {942, &C_NextOpWithSC},          {734, &C_RunCustomCommand},
+      {730, &C_UsePrevState},          {714, &C_UseNextState},
+  };
+  for (const Row& r : kRows) SetCommandBuiltin(r.id, r.fn);
+}
