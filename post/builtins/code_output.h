@@ -91,6 +91,8 @@ struct PostCodeState {
   bool FirstCompSideSet = false;
   int32_t PreviousGearRange = 0;
   int32_t LastToolpathWorkpiece = 0;
+  // Set when the post looks ahead at the next operation (commands 393 and 475).
+  bool LookAheadFlag = false;
 };
 PostCodeState& CodeState();
 void ResetCodeOutputState();
@@ -102,6 +104,10 @@ int32_t& NextProgramNumber();
 // The tool of the post record of the operation after the working one in its flow; 0 when the
 // working operation is the flow's last (or none).
 int32_t NextOpTool();
+
+// The tool code of a tool as command 25 writes it (a tool of an automatic changer by its
+// identifier); nothing for no tool.
+void WriteToolCode(int32_t tool);
 
 // Commands 12 and 9, and 18 and 36 (the motion-code commands of the feed group reuse them).
 void C_ArcCodeCW();

@@ -7,6 +7,9 @@
 #include "document/op_link_queries.h"
 #include "machine/progitr/post_itr_data.h"
 #include "post/builtins/builtin_dispatch.h"
+#include "post/builtins/code_output.h"
+#include "post/output/post_output.h"
+#include "document/operations.h"
 #include "post/builtins/builtin_table.h"
 #include "post/flow/feature_sub_steps.h"
 #include "post/flow/post_flow_state.h"
@@ -15,6 +18,7 @@
 #include "post/flow/post_step_states.h"
 #include "post/run/post_callbacks.h"
 #include "post/interp/record_loop.h"
+#include "post/run/run_settings.h"
 #include "document/op_setters.h"
 
 namespace {
@@ -126,6 +130,72 @@ void C_UseNextState() {
   StepAheadOnce = true;
 }
 
+// ---- Navigation: the next operation, the next tool ----
+// The operation after the walk's one in the post's operation order; operation 0 when none.
+OpInstID NextGlobalOp() { return GetNextOpNum(Id(CurGlobalOp()), false); }
+// Commands 393 and 475: the next operation becomes the working one, the one before it the
+// previous working one (393 keeps the old one when there is none before it, 475 takes none).
+void LookAtNextOp(bool keepPrevious) {
+  const OpInstID next = NextGlobalOp();
+  if (next.op <= 0) return;
+  CurWhichOp() = Inst(next);
+  OpInstID before{};
+  if (GetPrevOpInFlow(next, before, AnyOp()))
+    PrevWhichOp() = Inst(before);
+  else if (!keepPrevious)
+    PrevWhichOp() = PostOpInstance{0, 1};
+}
+void C_LookAtNextOp() {
+  if (PostOpDone || SteppingAMove()) return;
+  CodeState().LookAheadFlag = true;
+  StepBackOnce = true;
+  LookAtNextOp(true);
+}
+void C_LookAtNextOpAlt() {
+  CodeState().LookAheadFlag = true;
+  LookAtNextOp(false);
+}
+void C_NextFlowOp() {
+  if (SteppingAMove()) return;
+  StepAheadOnce = true;
+  OpInstID next{};
+  if (!GetNextOpInFlow(Id(CurWhichOp()), next, AnyOp())) return;
+  PrevWhichOp() = CurWhichOp();
+  CurWhichOp() = Inst(next);
+}
+void C_NextDiffToolOp() {
+  OpInstID next{};
+  CurWhichOp() = Inst(GetNextPostOpDiffTool(Id(CurWhichOp()), next) ? next : GetFlowFirstToolOp(-1));
+}
+
+// The operations whose tool differs from the working one's and lies above (or below) a limit.
+class NewToolBeyond final : public OpCondition {
+ public:
+  NewToolBeyond(int32_t limit, int32_t tool, bool over) : limit_(limit), tool_(tool), over_(over) {}
+  bool test(const OpInstID& op) const override {
+    const int32_t t = GetOpTool(op.op);
+    return t != tool_ && (over_ ? t > limit_ : t < limit_);
+  }
+
+ private:
+  int32_t limit_, tool_;
+  bool over_;
+};
+// Commands 461 and 462: the tool to pre-stage, the working operation left where it is.
+void Pretool(bool over) {
+  const int32_t limit = StringToInt(GetRequiredLiteral());
+  const int16_t working = CurWhichOp().op;
+  const int32_t tool = working > 0 ? GetOpTool(working) : 0;
+  OpInstID found{};
+  if (GetNextOpInFlow(Id(CurWhichOp()), found, NewToolBeyond(limit, tool, over))) WriteToolCode(GetOpTool(found.op));
+}
+void C_PretoolOver() { Pretool(true); }
+void C_PretoolUnder() { Pretool(false); }
+void C_OpenOutputFile() { PostFiles().OpenCurrent(); }
+void C_StartRepLoop() {
+  if (const BuiltinCommandFn fn = CommandBuiltin(188)) fn();
+}
+
 }  // namespace
 
 void RegisterOpSelectorBuiltins() {
@@ -138,7 +208,10 @@ void RegisterOpSelectorBuiltins() {
       {762, &C_SelectFlowFirstOp},     {741, &C_SelectNextMovingOp},    {744, &C_SelectNextOp},
       {742, &C_SelectPrevMovingOp},    {743, &C_SelectPrevGlobalOp},    {723, &C_SelectStartSyncPartner},
       {724, &C_SelectEndSyncPartner},  {942, &C_NextOpWithSC},          {734, &C_RunCustomCommand},
-      {730, &C_UsePrevState},          {714, &C_UseNextState},
+      {730, &C_UsePrevState},          {714, &C_UseNextState},          {393, &C_LookAtNextOp},
+      {475, &C_LookAtNextOpAlt},       {428, &C_NextFlowOp},            {483, &C_NextDiffToolOp},
+      {461, &C_PretoolOver},           {462, &C_PretoolUnder},          {402, &C_OpenOutputFile},
+      {459, &C_StartRepLoop},
   };
   for (const Row& r : kRows) SetCommandBuiltin(r.id, r.fn);
 }

@@ -158,3 +158,26 @@ TEST_F(FlowLoopReplay, TheOperationLoopVisitsTheFlowsOperationsAndComesBackToThe
   Run(def);
   EXPECT_EQ(Content(dir_ + "PART.NC"), "%\n(OP1)\n(OP3)\n(OP5)\n(AT1)\nM30\n");
 }
+
+// The pretool search from each operation of flow 1 (tools 1, 1, 3, 4): 461 with 2 writes the
+// next other tool above 2, 462 with 4 the next other tool below 4; the operation after one with
+// the same tool is passed over, and nothing is written when no operation follows with one.
+TEST_F(FlowLoopReplay, ThePretoolSearchWritesTheNextOtherToolAboveOrBelowALimit) {
+  MillTool(3, 1, 2);
+  MillTool(4, 1, 3);
+  Op(1, 1);
+  Op(3, 1);
+  Op(5, 3);
+  Op(7, 4);
+  Op(2, 2);  // flow 2: not searched
+  auto def = Post(false, 0);
+  def->literals = {"%", "(OP", ")", "2", "4", "M30"};
+  Korvanex::PostEngine::ToolChange tc;
+  tc.toolLabel = "T";
+  def->toolChanges = {tc};
+  def->formats["T"] = {CompileFormat("########0"), nullptr};
+  def->code[0] = ProgSub{0, "", 0, {}, {Lit(1), Cmd(15), Cmd(143), Lit(2), Num(1), Lit(3), Cmd(461), Lit(4), Cmd(462),
+                                        Lit(5), Cmd(15), Cmd(144), Lit(6), Cmd(15)}};
+  Run(def);
+  EXPECT_EQ(Content(dir_ + "PART.NC"), "%\n(OP1)T3T3\n(OP3)T3T3\n(OP5)T4\n(OP7)\nM30\n");
+}

@@ -253,7 +253,8 @@ void SeeSelection() {
 }
 }  // namespace
 
-// The working-operation selectors on the replayed two-flow part (flow 1: 1, 3, 5; flow 2: 2, 4;
+// The working-operation selectors and the look-ahead at the next operation on the replayed
+// two-flow part (flow 1: 1, 3, 5; flow 2: 2, 4;
 // 1 and 2 end at sync 7): each makes another operation the working one for the next record that
 // is not itself a selector (chained selectors search from the one before), and the record loop
 // puts the walk's own pair back after that record.
@@ -303,6 +304,13 @@ TEST_F(SyncedOps, TheSelectorsMakeAnotherOperationTheWorkingOneForTheNextRecord)
       {"previous state at a first step", {730}, 1, 3, 1, {3, 1, false, false, false, false}},
       {"next state", {714}, 1, 3, 1, {3, 1, false, false, true, false}},
       {"flow 2's last op", {740}, 2, 2, 0, {4, 0, false, false, false, false}},
+      // Looking ahead at the next operation, and its second form at the last operation.
+      {"look at the next op", {393}, 1, 1, 0, {3, 1, false, true, false, false}},
+      {"look at the next op, second form", {475}, 1, 1, 0, {3, 1, false, false, false, false}},
+      {"second form at the last op", {475}, 1, 5, 3, {5, 3, false, false, false, false}},
+      {"next op of the flow", {428}, 1, 1, 0, {3, 1, false, false, true, false}},
+      // Every operation of flow 1 has tool 1: no other tool follows, so the flow's first.
+      {"next other tool", {483}, 1, 3, 1, {1, 1, false, false, false, false}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
