@@ -261,4 +261,35 @@ TEST_F(PostingGolden, AnArcIsWrittenInOnePiecePerQuadrantItPassesThrough) {
   }
 }
 
+// A closed contour of two depth cuts (0.05 deep each) with depth repeats written out long-hand
+// by the posting settings: both cuts are posted, the second one 0.05 below the first, so
+// LinuxCNC's interpreter feeds along the contour at both depths.
+TEST_F(PostingGolden, ALongHandDepthRepeatPostsEveryCut) {
+  trOpInfo info = Contour(2, 0.05);
+  info.set(OpInfoCommon::kSpindleSpeed, 1200.0);
+  info.set(OpInfoCut::kEntryFeed, 10.0);
+  info.set(OpInfoCut::kFeed, 10.0);
+  OpWithPath(1, info, 1,
+             {Move(kFeatLine, {0, 0, 0.1}, {0, 0, -0.05}), Move(kFeatLine, {0, 0, -0.05}, {2, 0, -0.05}),
+              Move(kFeatLine, {2, 0, -0.05}, {2, 1, -0.05}), Move(kFeatLine, {2, 1, -0.05}, {0, 0, -0.05})});
+  settings_->LonghandMode = 1;  // depth repeats written out
+  Post(2);
+  std::ofstream(dir_ / "tools.tbl") << "T1 P1 D0.25 Z0\n";
+  const nccheck::Interpreted run = nccheck::RunRs274((dir_ / "PART.NC").string(), (dir_ / "tools.tbl").string());
+  if (run.status == 77) GTEST_SKIP() << "LinuxCNC's interpreter rs274 is not installed and could not be fetched";
+  ASSERT_EQ(run.status, 0) << nccheck::Joined(run.lines);
+  const nccheck::InterpreterMoves moves = nccheck::MovesOf(run);
+  // The contour's corners at each depth, in the order they are cut.
+  const double corners[][2] = {{2, 0}, {2, 1}, {0, 0}};
+  for (double depth : {-0.05, -0.1}) {
+    SCOPED_TRACE(depth);
+    size_t found = 0;
+    for (const std::vector<double>& f : moves.feeds)
+      if (found < 3 && std::fabs(f[0] - corners[found][0]) < 1e-4 && std::fabs(f[1] - corners[found][1]) < 1e-4 &&
+          std::fabs(f[2] - depth) < 1e-4)
+        ++found;
+    EXPECT_EQ(found, 3u) << nccheck::Joined(run.lines);
+  }
+}
+
 }  // namespace
