@@ -1,5 +1,6 @@
 #include "post/builtins/op_selectors.h"
 
+#include <algorithm>
 #include <cctype>
 #include <string>
 #include <vector>
@@ -18,6 +19,9 @@
 #include "post/flow/post_step_states.h"
 #include "post/run/post_callbacks.h"
 #include "post/interp/record_loop.h"
+#include "post/flow/post_op_conditions.h"
+#include "post/run/post_op_records.h"
+#include "post/run/pre_load.h"
 #include "post/run/run_settings.h"
 #include "document/op_setters.h"
 
@@ -107,6 +111,35 @@ void SelectSyncPartner(int32_t kind) {
 }
 void C_SelectStartSyncPartner() { SelectSyncPartner(7); }
 void C_SelectEndSyncPartner() { SelectSyncPartner(8); }
+
+// Command 767: the latest operation before the working one on its part station (its work
+// piece's time order) that mills or turns with the spindle speed of its own.
+bool PassesSpindleTest(const OpInstID& op) {
+  const int32_t mode = LatheMode(op);
+  return mode == 0 || (mode == 1 && GetOpUseSpindleRPM(op.op));
+}
+void C_SelectPrevSpindleOpOnStation() {
+  const OpInstID working = Id(CurWhichOp());
+  const trPostOperation* rec = working.op > 0 ? FindPostOpRecord(working) : nullptr;
+  if (!rec || rec->workpiece < 0 || rec->workpiece >= kWPTimeLists) return;
+  double start = 0;
+  if (!GetPostOpTimes(working, &start, nullptr)) return;
+  const std::vector<WPTimeEntry>& table = WPTimeList(rec->workpiece);
+  const auto before = [](const WPTimeEntry& e, const WPTimeEntry& key) {
+    if (e.start != key.start) return e.start < key.start;
+    if (e.inst.op != key.inst.op) return e.inst.op < key.inst.op;
+    return e.inst.inst < key.inst.inst;
+  };
+  const auto at = std::lower_bound(table.begin(), table.end(), WPTimeEntry{start, working}, before);
+  if (at == table.begin() || at == table.end()) return;
+  for (auto it = at; it != table.begin();) {
+    --it;
+    if (PassesSpindleTest(it->inst)) {
+      CurWhichOp() = Inst(it->inst);
+      return;
+    }
+  }
+}
 
 void RunCustomCommand(const std::string& name) {
   if (const CustomPostCommand fn = FindCustomPostCommand(name)) fn();
@@ -211,7 +244,7 @@ void RegisterOpSelectorBuiltins() {
       {730, &C_UsePrevState},          {714, &C_UseNextState},          {393, &C_LookAtNextOp},
       {475, &C_LookAtNextOpAlt},       {428, &C_NextFlowOp},            {483, &C_NextDiffToolOp},
       {461, &C_PretoolOver},           {462, &C_PretoolUnder},          {402, &C_OpenOutputFile},
-      {459, &C_StartRepLoop},
+      {459, &C_StartRepLoop},          {767, &C_SelectPrevSpindleOpOnStation},
   };
   for (const Row& r : kRows) SetCommandBuiltin(r.id, r.fn);
 }

@@ -343,6 +343,59 @@ TEST_F(SyncedOps, TheSelectorsMakeAnotherOperationTheWorkingOneForTheNextRecord)
     EXPECT_FALSE(after.stepHere || after.stepBack || after.stepAhead || after.prevStep);
   }
   PostCurrentFlow() = 1;
+
+  // 767: the latest operation started before the working one on its work piece, by start time
+  // and then operation number (all five are milling operations of work piece 1's station); the
+  // earliest one has none before it and keeps its place.
+  for (int16_t working : {1, 2, 3, 4, 5}) {
+    SCOPED_TRACE(working);
+    const double start = StartTime(working);
+    int16_t expected = working;
+    double best = -1;
+    for (int16_t op : {1, 2, 3, 4, 5}) {
+      const double t = StartTime(op);
+      const bool earlier = t < start || (t == start && op < working);
+      if (earlier && (t > best || (t == best && op > expected))) {
+        best = t;
+        expected = op;
+      }
+    }
+    g_selected.clear();
+    def->code.clear();
+    def->code[0] = ProgSub{0, "Root", 0, {}, {Cmd(767), Cmd(kSee)}};
+    StartRootSegment();
+    bPostDone = false;
+    BuiltinState().iGlobalOp = PostOpPair{{working, 1}, {0, 1}};
+    BuiltinState().iWhichOp = BuiltinState().iGlobalOp;
+    for (int32_t steps = 0; !bPostDone && steps < 100; ++steps) ProcessFile();
+    ASSERT_TRUE(bPostDone);
+    ClearCallStack();
+    ASSERT_EQ(g_selected.size(), 1u);
+    EXPECT_EQ(g_selected[0].which, expected);
+    if (working == 5) EXPECT_NE(expected, 5);  // the last one has operations before it
+  }
   SetCommandBuiltin(kSee, nullptr);
   PostFormPtr().reset();
+}
+
+// The work pieces' time order is the run's own: building it again (a second run) lists every
+// operation instance once, not once per build.
+TEST_F(SyncedOps, TheWorkPieceTimeOrderOfARunHoldsEachOperationOnce) {
+  Op(1, 1, 1, true);
+  Op(2, 2, 1, true);
+  Op(3, 1, 1, true);
+  Replay();
+  auto def = std::make_shared<Korvanex::PostEngine::PostProcessor>();
+  def->formInfo.uOps = true;
+  def->formInfo.millOps = true;
+  Korvanex::PostEngine::PostFormPtr() = def;
+  ASSERT_TRUE(LoadPostOpRecords());
+  for (int run = 0; run < 2; ++run) {
+    SCOPED_TRACE(run);
+    PreProcessOpList();
+    size_t entries = 0;
+    for (int32_t wp = 0; wp < kWPTimeLists; ++wp) entries += WPTimeList(wp).size();
+    EXPECT_EQ(entries, 3u);
+  }
+  Korvanex::PostEngine::PostFormPtr().reset();
 }
