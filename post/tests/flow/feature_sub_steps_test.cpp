@@ -297,4 +297,14 @@ TEST(QuadrantParams, AreTheQuadrantDirectionsStrictlyInsideTheArc) {
   EXPECT_TRUE(ArcQuadrantParams(line).empty());
 }
 
+// The slot goes with the stepper states it cuts (a run's set-up and end empty them).
+TEST_F(FeatureSubSteps, EmptyingTheStepperStatesReleasesTheAxisStateStepper) {
+  InstallAxisStateStepper(MakeFeatStepper(GetStepState(17).feat.feature, Quarters()));
+  ASSERT_NE(InstalledAxisStateStepper(), nullptr);
+  ClearStepStates();
+  EXPECT_EQ(InstalledAxisStateStepper(), nullptr);
+  EXPECT_FALSE(InPointLoop);
+  EXPECT_FALSE(StepAxisStateStepper());
+}
+
 }  // namespace
