@@ -181,3 +181,33 @@ TEST_F(FlowLoopReplay, ThePretoolSearchWritesTheNextOtherToolAboveOrBelowALimit)
   Run(def);
   EXPECT_EQ(Content(dir_ + "PART.NC"), "%\n(OP1)T3T3\n(OP3)T3T3\n(OP5)T4\n(OP7)\nM30\n");
 }
+
+// Sequence numbers across flow files: with `resetSeqNumOnNewFile` each flow file numbers its
+// lines from the starting sequence number again, without it the numbering runs on.
+TEST_F(FlowLoopReplay, AFlowFileRestartsItsSequenceNumbersWhenTheDefinitionAsks) {
+  Op(1, 1);
+  Op(2, 2);
+  Op(3, 1);
+  Op(4, 2);
+  settings_->StartingSequenceNumber = 10;
+  settings_->SequenceIncrement = 10;
+  struct Case {
+    bool reset;
+    const char* flow2;
+  };
+  const Case cases[] = {{true, "O1010\nN10(OP2)\nN20(OP4)\n"}, {false, "O1010\nN30(OP2)\nN40(OP4)\n"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.reset);
+    auto def = Post(true, 10);
+    def->formInfo.sequenceLabel = "N";
+    def->formats["N"] = {CompileFormat("########0"), nullptr};
+    def->formInfo.outputFileInfo.resetSeqNumOnNewFile = c.reset;
+    def->code[0].commands.insert(def->code[0].commands.begin() + 7, Cmd(38));  // after 143: each operation's line
+    def->code[0].commands.insert(def->code[0].commands.begin(), Cmd(606));    // the sequence label as the prefix
+    Run(def);
+    EXPECT_EQ(Content(dir_ + "PART.NC"), "%\nO1000\nN10(OP1)\nN20(OP3)\nM30\n");
+    EXPECT_EQ(Content(dir_ + "PART-Flow2.NC"), c.flow2);
+    std::filesystem::remove(dir_ + "PART.NC");
+    std::filesystem::remove(dir_ + "PART-Flow2.NC");
+  }
+}
