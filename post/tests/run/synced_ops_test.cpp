@@ -285,6 +285,7 @@ TEST_F(SyncedOps, TheSelectorsMakeAnotherOperationTheWorkingOneForTheNextRecord)
     int32_t flow;
     int16_t global, prevGlobal;
     Selection seen;  // the modifiers: StepHereOnce, StepBackOnce, StepAheadOnce, PrevStepModifier
+    bool stepping = false;  // a move is being stepped
   };
   const Case cases[] = {
       {"flow's first tool op", {715}, 1, 3, 1, {1, 1, false, false, false, false}},
@@ -311,6 +312,9 @@ TEST_F(SyncedOps, TheSelectorsMakeAnotherOperationTheWorkingOneForTheNextRecord)
       {"next op of the flow", {428}, 1, 1, 0, {3, 1, false, false, true, false}},
       // Every operation of flow 1 has tool 1: no other tool follows, so the flow's first.
       {"next other tool", {483}, 1, 3, 1, {1, 1, false, false, false, false}},
+      // While a move is stepped the previous step is the stepper's: no selection, no modifier.
+      {"previous global op while stepping", {743}, 1, 5, 3, {5, 3, false, false, false, false}, true},
+      {"look at the next op while stepping", {393}, 1, 1, 0, {1, 0, false, false, false, false}, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -326,7 +330,9 @@ TEST_F(SyncedOps, TheSelectorsMakeAnotherOperationTheWorkingOneForTheNextRecord)
     PostCurrentFlow() = c.flow;
     BuiltinState().iGlobalOp = PostOpPair{{c.global, 1}, {c.prevGlobal, 1}};
     BuiltinState().iWhichOp = BuiltinState().iGlobalOp;
+    InPointLoop = c.stepping;
     for (int32_t steps = 0; !bPostDone && steps < 100; ++steps) ProcessFile();
+    InPointLoop = false;
     ASSERT_TRUE(bPostDone);
     ClearCallStack();
     ASSERT_EQ(g_selected.size(), 2u);
