@@ -449,6 +449,8 @@ PostCodeState& CodeState() {
 }
 void ResetCodeOutputState() { CodeState() = PostCodeState{}; }
 
+void WriteToolCode(int32_t tool) { WriteToolNumber(tool); }
+
 int32_t& ProgramNumber() { return PostRun().status.programNumber; }
 int32_t& NextProgramNumber() { return PostRun().status.secondProgramNumber; }
 

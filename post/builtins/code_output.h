@@ -76,6 +76,23 @@ struct PostCodeState {
   std::vector<int32_t> SyncPartners;
   int32_t SyncPartnerIndex = 0;
   int32_t SyncPartnerCount = -1;
+  // The flow loop of commands 566 and 567: set when the walk over the flows starts, cleared once
+  // a flow has its own output file (the first flow writes into the main NC file).
+  bool FirstFlowFile = true;
+  // The stepped-move loops: arcs are cut at their quadrant points only while quadrant stepping
+  // is on (commands 432 and 433); the largest angle of a piece (none: -1; command 440 resets it).
+  bool QuadrantStepping = false;
+  double MaxStepAngle = -1;
+  // The loop over all operations (commands 754 and 755): the first operation reached after the
+  // loop last came round, the compensation sides (latest, and the run's first once set), the
+  // gear range of the operation before and the work piece of the last operation with a path.
+  PostOpInstance FirstOp{0, 1};
+  int32_t LatestCompSide = 0, FirstCompSide = 0;
+  bool FirstCompSideSet = false;
+  int32_t PreviousGearRange = 0;
+  int32_t LastToolpathWorkpiece = 0;
+  // Set when the post looks ahead at the next operation (commands 393 and 475).
+  bool LookAheadFlag = false;
 };
 PostCodeState& CodeState();
 void ResetCodeOutputState();
@@ -87,6 +104,10 @@ int32_t& NextProgramNumber();
 // The tool of the post record of the operation after the working one in its flow; 0 when the
 // working operation is the flow's last (or none).
 int32_t NextOpTool();
+
+// The tool code of a tool as command 25 writes it (a tool of an automatic changer by its
+// identifier); nothing for no tool.
+void WriteToolCode(int32_t tool);
 
 // Commands 12 and 9, and 18 and 36 (the motion-code commands of the feed group reuse them).
 void C_ArcCodeCW();

@@ -9,11 +9,14 @@
 #include "post/builtins/builtin_table.h"
 #include "post/builtins/home_booleans.h"
 #include "post/builtins/code_output.h"
+#include "post/builtins/op_selectors.h"
+#include "post/builtins/crc_words.h"
 #include "post/builtins/line_end.h"
 #include "post/builtins/drill_cycles.h"
 #include "post/builtins/number_results.h"
 #include "post/builtins/op_booleans.h"
 #include "post/builtins/sequence_booleans.h"
+#include "post/builtins/spindle_crc_commands.h"
 #include "document/op_setters.h"
 #include "machine/progitr/ctool_fields.h"
 #include "machine/progitr/post_itr_data.h"
@@ -21,6 +24,9 @@
 #include "document/op_value_queries.h"
 #include "pathdata/elements/feature.h"
 #include "post/flow/arc_words.h"
+#include "post/flow/feature_sub_steps.h"
+#include "post/flow/quad_stepper.h"
+#include "pathdata/elements/geom_arc.h"
 #include "post/flow/post_op_cursor.h"
 #include "post/flow/post_op_queries.h"
 #include "post/output/output_mode.h"
@@ -30,6 +36,10 @@
 #include "post/flow/post_flow_state.h"
 #include "machine/progitr/prog_itr.h"
 #include "post/flow/post_iterators.h"
+#include "post/flow/post_op_order.h"
+#include "post/flow/post_saved_steps.h"
+#include "post/flow/repeat_state.h"
+#include "post/output/axis_value_queries.h"
 #include "post/flow/post_prog_itr.h"
 #include "post/flow/post_repeat_loops.h"
 #include "post/flow/post_step_loops.h"
@@ -39,6 +49,9 @@
 #include "post/output/post_kinematic_tree.h"
 #include "post/output/post_output.h"
 #include "post/run/post_exception.h"
+#include "post/engine/math_operators.h"
+#include "post/run/post_mode_queries.h"
+#include "post/run/event_jumps.h"
 #include "post/run/post_op_records.h"
 #include "post/run/post_texts.h"
 #include "post/run/post_run_objects.h"
@@ -98,6 +111,46 @@ void C_NextOp() {
   PopLoopStart();
   CurGlobalOp() = PostOpInstance{0, 1};
   PostOpDone = true;
+}
+
+// ---- The loop over all operations, from the loop's restore point ----
+// The next operation after the global one becomes the global and working operation; with
+// restart it is also the first operation of the next round.
+bool AdvanceGlobalOp(bool restart) {
+  const bool found = AdvanceCursorToNextOp(false);
+  if (found && restart) S().FirstOp = CurGlobalOp();
+  return found;
+}
+void C_EachOperation() {
+  PushLoopStart();
+  CurGlobalOp() = PostOpInstance{PostLoopStartOp().op, PostLoopStartOp().inst};
+  AdvanceGlobalOp(false);
+  PostOpActive = true;
+}
+void C_NextOperation() {
+  const PostOpInstance op = CurGlobalOp();
+  if (op.op > 0 && OpHasToolpath(op.op)) {
+    if (const trPostOperation* r = OpRecord(op)) S().LastToolpathWorkpiece = r->workpiece;
+  }
+  S().LatestCompSide = WorkingOpCrcSide();
+  if (!S().FirstCompSideSet) {
+    S().FirstCompSide = S().LatestCompSide;
+    S().FirstCompSideSet = true;
+  }
+  if (PostLoopEnded) {
+    PopLoopStart();
+    PostOpActive = false;
+    return;
+  }
+  if (AdvanceGlobalOp(false) && (CurGlobalOp().op != S().FirstOp.op || CurGlobalOp().inst != S().FirstOp.inst)) {
+    JumpToLoopStart();
+    S().PreviousGearRange = S().GearRangeIndex;
+    return;
+  }
+  PopLoopStart();
+  CurGlobalOp() = PostOpInstance{PostLoopStartOp().op, PostLoopStartOp().inst};
+  PostOpActive = false;
+  AdvanceGlobalOp(true);
 }
 
 // ---- Repeats ----
@@ -242,6 +295,114 @@ void C_PlainLoopEnd() {
   JumpToLoopStart();
 }
 void C_PlainLoopBreak() { PostLoopEnded = true; }
+// ---- The fraction loop: the current move in pieces of the step fraction ----
+void C_EachFractionStep() {
+  PushLoopStart();
+  if (S().StepFraction < 1) return;
+  FeatStepper::SegParams limits;
+  limits.tol2 = S().StepFraction;
+  InstallFractionStepper(limits);
+}
+void C_NextFractionStep() { CloseLoop(StepAxisStateStepper()); }
+bool B_AxisStepperAtStart() {
+  const FeatStepper* s = InstalledAxisStateStepper();
+  return !s || s->start_value() < 1e-7;
+}
+bool B_AxisStepperAtEnd() {
+  const FeatStepper* s = InstalledAxisStateStepper();
+  return !s || s->end_value() > 0.9999999;
+}
+// ---- The quadrant loop and the move-step loops ----
+bool BooleanIs(int32_t id) {
+  const BuiltinBooleanFn fn = BooleanBuiltin(id);
+  return fn && fn();
+}
+void ReleaseAxisStateStepper() {
+  ReleaseSubStepper();
+  InPointLoop = false;
+}
+// The sweep of an arc move in degrees; 0 for any other move.
+double MoveSweepDeg(const CFeature& f) {
+  Geom::Arc3D arc;
+  if ((f.type != kFeatCircle && f.type != kFeatArcThread) || !f.get_arc(arc)) return 0;
+  return std::fabs(arc.angle());
+}
+// Whether a piece ending at the point writes nothing the move's state `at` does not: no linear
+// axis of the interpolation set but the one normal to the arc plane moves between `at` and the
+// point (made the probe position, state 20).
+bool PieceIsEmpty(const TPt3d& point, int32_t at) {
+  SetProbeStepPoint(point.x, point.y, point.z);
+  const int32_t plane = S().CurrentPlane;
+  const int32_t normal = plane == 2 ? 1 : plane == 3 ? 0 : 2;
+  for (int32_t axis = 0; axis < 3; ++axis)
+    if (axis != normal && LinearAxisMoves(axis, 20, at)) return false;
+  return true;
+}
+void C_StepArcQuadrants() {
+  PushLoopStart();
+  if (!S().QuadrantStepping) {
+    ReleaseAxisStateStepper();
+    return;
+  }
+  const AxisStateRecord& from = GetStepState(16);
+  const StepFeatureRecord& move = GetStepState(17).feat;
+  if (move.flags[2] != 0 || move.flags[3] != 0) {
+    // A polar or wrapped move is cut into equal pieces of at most a quarter turn.
+    FeatStepper::SegParams limits;
+    limits.max_frac = 1.0 / std::max(1.0, std::ceil(MoveSweepDeg(move.feature) / 90.0));
+    InstallFractionStepper(limits);
+  } else {
+    std::vector<double> quads = ArcQuadrantParams(move.feature);
+    // A quadrant point within output resolution of the move's end or start would give a piece
+    // that writes nothing.
+    if (!quads.empty() && PieceIsEmpty(move.feature.point_at(quads.back()), 17)) quads.pop_back();
+    if (!quads.empty() && PieceIsEmpty(move.feature.point_at(quads.front()), 16)) quads.erase(quads.begin());
+    C3AxisFeatStepper::Params p;
+    p.base.op = move.op;
+    p.base.machine = &from.axisValues;
+    p.base.interp = from.interp;
+    InstallAxisStateStepper(std::make_shared<QuadStepper>(move.feature, std::move(quads), p));
+  }
+  // A move that is one piece is written as it stands.
+  if (B_AxisStepperAtEnd()) ReleaseAxisStateStepper();
+}
+void C_NextMoveStep() { CloseLoop(StepAxisStateStepper()); }
+void C_QuadrantStepOn() { S().QuadrantStepping = true; }
+void C_QuadrantStepOff() { S().QuadrantStepping = false; }
+void C_SetStepValue() {
+  S().StepValue = StringToDouble(GetRequiredLiteral());
+  S().MaxStepAngle = -1;
+}
+void C_StepMoveByLimit() {
+  PushLoopStart();
+  FeatStepper::SegParams limits;
+  if (S().MaxStepAngle > 0) {
+    const double sweep = MoveSweepDeg(GetStepState(17).feat.feature);
+    limits.max_frac = sweep > 0 ? std::min(1.0, S().MaxStepAngle / sweep) : 1.0;
+  } else if (BooleanIs(186)) {
+    limits.tol2 = S().StepValue;
+  } else {
+    limits.tol = S().StepValue;
+  }
+  InstallFractionStepper(limits);
+}
+// The step-loop condition of the conditional loop: a rotary milling move the post steps.
+bool StepLoopCondition() { return !BooleanIs(36) && BooleanIs(186) && BooleanIs(270) && !BooleanIs(39); }
+void C_StepMoveIfSteppable() {
+  PushLoopStart();
+  if (!StepLoopCondition()) return;
+  FeatStepper::SegParams limits;
+  limits.tol2 = S().StepValue;
+  InstallFractionStepper(limits);
+}
+void C_NextMoveStepIfSteppable() {
+  if (StepLoopCondition()) {
+    CloseLoop(StepAxisStateStepper());
+    return;
+  }
+  ReleaseAxisStateStepper();
+  PopLoopStart();
+}
 void C_SetStepFraction() { S().StepFraction = StringToDouble(GetRequiredLiteral()); }
 
 // ---- Level labels into the working operation's record ----
@@ -316,6 +477,170 @@ void C_NextSync() {
     return;
   }
   PopLoopStart();
+}
+
+// ---- The flow loop: the post program once per flow that has operations ----
+bool FlowHasOps(int32_t flow) { return !GetFlowOpList(flow).empty(); }
+// The first flow after `after` that has operations; 0 when none does.
+int32_t NextFlowWithOps(int32_t after) {
+  for (int32_t flow = std::max(after, 0) + 1; flow <= PostRun().flowCount; ++flow)
+    if (FlowHasOps(flow)) return flow;
+  return 0;
+}
+// The walk stands before any operation of a flow: no operation, no loop, no repeat, no path.
+void ClearFlowOpState() {
+  const PostOpInstance none{0, 1};
+  BuiltinState().iGlobalOp = PostOpPair{none, none};
+  BuiltinState().iWhichOp = PostOpPair{none, none};
+  PostLoopStartOp() = OpInstID{0, 1};
+  PostOpActive = false;
+  PostOpDone = false;
+  PostLoopKind = 0;
+  S().MultiPartCounter = 0;
+  S().FirstOp = none;
+}
+void ResetFlowWalk() {
+  ClearFlowOpState();
+  S().CurrentPlane = 0;
+  GetRepeatState() = RepeatStateRecord{};
+  ClearToolpathIteratorState();
+  S().FirstCompSideSet = false;
+  S().FirstFlowFile = true;
+}
+// A fresh iterator over the current flow, its stepper states empty and no saved step left.
+// The spindle words written and the feed-rate type override belong to the walk: they go too.
+void RestartStepper() {
+  ResetSpindleCrcState();
+  ClearStepStates();
+  InitPostIterators();
+  ClearSavedSteps();
+}
+// Command 927: the walk goes on to the "ToolpathEnd" event of the current operation without
+// running the post for the steps it passes; the post then stands there as on a stepped piece
+// (state 20). A postable lathe operation outside loops walks its path loop to its end instead.
+void C_JumpToToolpathEnd() {
+  if (PostLoopKind == 0 && BooleanIs(45)) {
+    // The loop's start is this command's own record, so its jumps back go on after it.
+    RunCommandRow(112);
+    while (PostLoopKind == 6 || PostLoopKind == 7) RunCommandRow(113);
+    return;
+  }
+  const bool stepsFinished = PostOpDone;
+  {
+    ScopedForcedStepLoops stepping;
+    InPointLoop = false;
+    if (!IsStepperEvent("ToolpathEnd") && !AtToolpathEndFlag()) JumpToToolpathEnd();
+    CopyStepState(17, 20);
+    InPointLoop = true;
+  }
+  EnterStepState(20);
+  if (!IsStepperPost()) PostOpDone = stepsFinished;
+}
+// Commands 928 to 930: the walk goes on to the end of the current depth, origin or rotary
+// repeat of the working operation (the next step is the exit of one of the stop kinds), passing
+// the steps between without running the post for them; the post then stands on the piece from
+// the last step passed (state 19) to the current one (20). The jump keeps the repeat counter of
+// its level and, for the levels inside it, takes their last index. An operation without a repeat
+// of the level jumps to its toolpath's end.
+enum class RepeatLevel { Depth, Origin, Rotary };
+void JumpToRepeatEndOf(RepeatLevel level) {
+  FlushPendingOutputs();
+  const auto& def = PostFormPtr();
+  if (!def || !def->formInfo.allowCustomFeats) ThrowPostException("Repeat Jumps Require Event Support");
+  if (AtToolpathEndFlag()) return;
+  RepeatStateRecord& rs = GetRepeatState();
+  int32_t& counter = level == RepeatLevel::Depth ? rs.depthIndex : level == RepeatLevel::Origin ? rs.originIndex : rs.rotaryIndex;
+  const int32_t saved = counter;
+  const OpInstID op{CurWhichOp().op, CurWhichOp().inst};
+  const bool hasLevel = level == RepeatLevel::Depth    ? HasDepthRepeatsToPost(op)
+                        : level == RepeatLevel::Origin ? HasOriginRepeatsToPost(op)
+                                                       : HasRotaryRepeatsToPost(op);
+  const int32_t cuts = GetOpNumCuts(op.op);
+  if (!hasLevel) {
+    C_JumpToToolpathEnd();
+  } else {
+    ScopedForcedStepLoops stepping;
+    // The exits of the rotary (4), origin (7) and depth (10) repeats; an outer exit ends an
+    // inner repeat too.
+    const auto stops = [level](int32_t kind) {
+      if (kind == 4) return true;
+      if (kind == 7) return level != RepeatLevel::Rotary;
+      return kind == 10 && level == RepeatLevel::Depth;
+    };
+    while (!IsStepperEvent("ToolpathEnd") && !AtToolpathEndFlag() &&
+           !(IsStepStateFilled(18) && stops(GetStepState(18).position.FeatState)))
+      if (!StepToNextElement()) break;
+  }
+  if (level != RepeatLevel::Rotary) {
+    counter = saved;
+    if (level == RepeatLevel::Origin) rs.depthIndex = cuts - 1;
+  }
+  {
+    ScopedForcedStepLoops stepping;
+    CopyStepState(16, 19);
+    CopyStepState(17, 20);
+    InPointLoop = true;
+  }
+  EnterStepState(20);
+  if (level == RepeatLevel::Rotary) {
+    counter = saved;
+    rs.originIndex = OpOriginCount(op.op) - 1;
+    rs.depthIndex = cuts - 1;
+  }
+}
+void C_JumpToDepthRepeatEnd() { JumpToRepeatEndOf(RepeatLevel::Depth); }
+void C_JumpToOriginRepeatEnd() { JumpToRepeatEndOf(RepeatLevel::Origin); }
+void C_JumpToRotaryRepeatEnd() { JumpToRepeatEndOf(RepeatLevel::Rotary); }
+// Command 932: the walk starts the current flow again, as if nothing had been posted in it.
+void C_JumpToFlowStart() {
+  FlushPendingOutputs();
+  if (PostLoopKind != 0 || (PostOpActive && !PostOpDone))
+    ThrowPostException("Jump to flow start can not be called in a legacy feature or op loop");
+  ResetFlowWalk();
+  RestartStepper();
+  EnterStepState(15);
+}
+void SetProgramNumbers(int32_t n) { ProgramNumber() = NextProgramNumber() = n; }
+void C_EachFlow() {
+  ResetFlowWalk();
+  PostFiles().Select(0);
+  SetProgramNumbers(PostStartingProgramNumber());
+  PushLoopStart();
+  if (const int32_t flow = NextFlowWithOps(0)) {
+    PostCurrentFlow() = flow;
+    RestartStepper();
+    return;
+  }
+  PostRun().flowMarker = -1;
+}
+void C_NextFlow() {
+  FlushPendingOutputs();
+  if (PostFiles().current) PostFiles().current->Flush();
+  static const OutputFileInfo kNone{};
+  const auto& def = PostFormPtr();
+  const OutputFileInfo& files = def ? def->formInfo.outputFileInfo : kNone;
+  const int32_t flow = PostLoopEnded ? 0 : NextFlowWithOps(PostCurrentFlow());
+  if (flow == 0) {
+    PostCurrentFlow() = 1;
+    PopLoopStart();
+    if (files.newFileForInputFlow && !S().FirstFlowFile) PostFiles().CloseCurrent();
+    PostFiles().Select(0);
+    return;
+  }
+  JumpToLoopStart();
+  ClearFlowOpState();
+  PostCurrentFlow() = flow;
+  RestartStepper();
+  S().CurrentPlane = 0;
+  if (files.newFileForInputFlow) {
+    if (!S().FirstFlowFile) PostFiles().CloseCurrent();
+    PostFiles().NewMain(PostFiles().SiblingName("-Flow" + std::to_string(flow)));
+  }
+  if (files.resetSeqNumOnNewFile) SequenceCounter(SequenceLevel()) = PostRun().startingSequenceNumber;
+  const int32_t start = PostStartingProgramNumber();
+  SetProgramNumbers(files.programNumberIncrement <= 0 ? ProgramNumber() + 1
+                                                      : start + (flow - 1) * files.programNumberIncrement);
+  S().FirstFlowFile = false;
 }
 
 // ---- The sync partner loop: the other operations at a sync point of the working operation ----
@@ -636,7 +961,8 @@ void RegisterLoopCommandBuiltins() {
     BuiltinCommandFn fn;
   };
   static const Row kRows[] = {
-      {143, &C_EachOp},           {144, &C_NextOp},            {188, &C_EachRep},
+      {143, &C_EachOp},           {144, &C_NextOp},            {754, &C_EachOperation},
+      {755, &C_NextOperation},            {188, &C_EachRep},
       {189, &C_NextRep},          {190, &C_EachMultiPart},     {191, &C_NextMultiPart},
       {495, &C_DecMultiPartCount}, {496, &C_StartMultiPartCount}, {497, &C_MultiPartLoopEnd},
       {110, &C_LoopStart},        {111, &C_NextMultiPartRepeat}, {123, &C_RepeatIndexReset},
@@ -652,8 +978,14 @@ void RegisterLoopCommandBuiltins() {
       {513, &C_EachRotation},     {514, &C_NextRotation},      {827, &C_EachFeatPass2},
       {828, &C_NextFeatPass2},
       {563, &C_PlainLoopStart},   {564, &C_PlainLoopEnd},      {565, &C_PlainLoopBreak},
-      {534, &C_SetStepFraction},  {508, &C_NewLevelLabelToOp}, {512, &C_LevelLabelToOp},
+      {395, &C_StepArcQuadrants}, {396, &C_NextMoveStep},    {432, &C_QuadrantStepOn},
+      {433, &C_QuadrantStepOff},  {440, &C_SetStepValue},      {441, &C_StepMoveByLimit},
+      {442, &C_NextMoveStep},     {469, &C_StepMoveIfSteppable}, {470, &C_NextMoveStepIfSteppable},
+      {532, &C_EachFractionStep}, {533, &C_NextFractionStep}, {534, &C_SetStepFraction},  {508, &C_NewLevelLabelToOp}, {512, &C_LevelLabelToOp},
       {571, &C_EachSync},         {572, &C_NextSync},
+      {566, &C_EachFlow},         {567, &C_NextFlow},          {932, &C_JumpToFlowStart},
+      {927, &C_JumpToToolpathEnd}, {928, &C_JumpToDepthRepeatEnd}, {929, &C_JumpToOriginRepeatEnd},
+      {930, &C_JumpToRotaryRepeatEnd},
       {727, &C_EachSyncPartner},  {728, &C_NextSyncPartner},   {729, &C_SelectSyncPartner},
       {40, &C_SpindleSpeed},      {175, &C_SpindleSpeedPercent}, {153, &C_SetMaxSpindleSpeed},
       {187, &C_SetToleranceValue}, {81, &C_SetLiteralValue81}, {99, &C_ClearFlag99}, {556, &C_SetNumber292Value},
@@ -665,4 +997,7 @@ void RegisterLoopCommandBuiltins() {
   };
   for (const Row& r : kRows) SetCommandBuiltin(r.id, r.fn);
   SetNumberBuiltin(34, &N_LevelLabelNumber);
+  RegisterOpSelectorBuiltins();
+  for (int32_t id : {266, 267}) SetBooleanBuiltin(id, &B_AxisStepperAtStart);
+  for (int32_t id : {52, 208}) SetBooleanBuiltin(id, &B_AxisStepperAtEnd);
 }

@@ -28,6 +28,7 @@
 #include "post/builtins/step_booleans.h"
 #include "post/definition/post_tables.h"
 #include "post/engine/math_operators.h"
+#include "post/flow/axis_moves.h"
 #include "post/flow/post_flow_state.h"
 #include "post/flow/post_iterators.h"
 #include "post/flow/post_op_conditions.h"
@@ -340,12 +341,11 @@ bool B_InterOpMoveIntoLoopOp() {
 }
 bool B_InterOpMove() { return B_InterOpMoveFromLastOp() || B_InterOpMoveIntoLoopOp(); }
 
-// The walk of a step loop meets a move from the iterator's current step up to the walk's end.
+// The walk of a step loop moves a controlled axis from the iterator's current step up to the
+// walk's end.
 bool WalkFindsMoves() {
   PostProgItr* main = PostMainItr();
-  if (!main) return false;
-  PostProgItr ahead(*main);
-  return ahead.FindFirst([](const PostProgItr& it) { return IsPathMotionType(it.CurFeat().type); }, GetPostLimit());
+  return main && AnyMovesFrom(main->CurPos());
 }
 // The loop has moves to write: the hole loop always, a step loop when its walk meets one; the
 // path loop has no such question. No repeat jump exists yet that could be pending.

@@ -330,13 +330,15 @@ std::string CommentLoopText(std::string keyword) {
   return std::string();
 }
 // Command 818: opens the loop; its body runs at least once, also over no lines.
-void C_EachCommentLine() {
-  const std::string keyword = GetRequiredLiteral();
+void StartCommentLineLoop(const std::string& keyword) {
   PushLoopStart();
   StringBuiltinState& st = StringState();
   st.CommentLines = SplitCommentLines(CommentLoopText(keyword));
   st.CommentLineIndex = 0;
 }
+void C_EachCommentLine() { StartCommentLineLoop(GetRequiredLiteral()); }
+// Command 796: the loop over the current feature's text, without a literal.
+void C_EachFeatCommentLine() { StartCommentLineLoop("feat"); }
 // Command 797: the next line, or the loop's end (at once after a break).
 void C_NextCommentLine() {
   if (PostLoopEnded) {
@@ -554,6 +556,7 @@ void RegisterStringBuiltins() {
   SetCommandBuiltin(818, &C_EachCommentLine);
   SetCommandBuiltin(825, &C_SetPositionLabelSwitch);
   SetCommandBuiltin(797, &C_NextCommentLine);
+  SetCommandBuiltin(796, &C_EachFeatCommentLine);
   SetBooleanBuiltin(538, &B_OutputToolTypeCommentText);
   SetBooleanBuiltin(68, &B_OutputToolComment);
 }

@@ -75,3 +75,33 @@ void WriteSubStepState() {
   const double startTime = GetStepState(before).time;
   SetPointStepFeature(gSubStepper->end_pos(), piece, (endTime - startTime) * at + startTime);
 }
+
+void InstallAxisStateStepper(std::shared_ptr<FeatStepper> stepper) {
+  if (stepper) InstallSubStepper(std::move(stepper));
+}
+
+bool InstallFractionStepper(const FeatStepper::SegParams& limits) {
+  if (!IsStepStateFilled(16) || !IsStepStateFilled(17)) return false;
+  const AxisStateRecord& from = GetStepState(16);
+  std::shared_ptr<FeatStepper> st = MakeFeatureStepper(limits, GetStepState(17).feat, from.axisValues, from.interp);
+  if (!st) return false;
+  InstallSubStepper(std::move(st));
+  return true;
+}
+
+bool StepAxisStateStepper() {
+  FlushPendingOutputs();
+  if (gSubStepper && !PostLoopEnded) {
+    gSubStepper->next();
+    if (!gSubStepper->at_end()) {
+      SetSubStepStart(20);
+      WriteSubStepState();
+      return true;
+    }
+  }
+  gSubStepper.reset();
+  InPointLoop = false;
+  return false;
+}
+
+const FeatStepper* InstalledAxisStateStepper() { return gSubStepper.get(); }

@@ -30,3 +30,18 @@ bool NextFeatureSubStep();
 void WriteSubStepState();
 bool HasSubStepper();
 void ReleaseSubStepper();
+
+// ---- The axis-state stepper slot (the stepped-move loops) ----
+// The slot is the sub-stepper above; InPointLoop is its stepping flag, so while a stepper is
+// installed the post reads the current piece as the move (state 19 its start, 20 its end).
+// Installs the stepper: the first piece becomes current. An empty stepper installs nothing.
+void InstallAxisStateStepper(std::shared_ptr<FeatStepper> stepper);
+// A stepper over the current move (state 17) from the machine of state 16 with these limits,
+// installed; false, with nothing installed, when no stepper suits the move.
+bool InstallFractionStepper(const FeatStepper::SegParams& limits);
+// The next piece, the last one (ending at the move's end) included: true with the piece
+// current; false, with the stepper released and the stepping flag cleared, past the last
+// piece, without a stepper, or when the loop has been broken.
+bool StepAxisStateStepper();
+// The installed stepper, null without one.
+const FeatStepper* InstalledAxisStateStepper();

@@ -150,7 +150,9 @@ void PostProgItr::Capture() {
   // Element of the step, converted for posting.
   s.feat = StepFeatureRecord{};
   if (started_ && f) {
-    s.feat.feature = f->StepFeat;
+    // The post stops only at the end of an element (Advance passes the steps the iterator cuts
+    // it into), so its move is the whole element, not the iterator's last step of it.
+    s.feat.feature = f->StepStart > 0 && f->StepEnd >= 0.9999999 ? f->CurFeat : f->StepFeat;
     s.feat.op = f->CurOp.id;
     s.feat.flags[0] = f->FeatOriginOffset;
     s.feat.flags[1] = f->FeatToEdge;

@@ -1,5 +1,7 @@
 #include "post/flow/post_step_states.h"
 
+#include "post/flow/feature_sub_steps.h"
+
 #include <array>
 
 #include "document/op_kinds.h"
@@ -563,6 +565,8 @@ void ClearStepStates() {
   gEnteredContext = AxisStateRecord{};
   StepHereOnce = StepBackOnce = StepAheadOnce = StepBeforeOnce = false;
   InPointLoop = InMillDrillLoop = false;
+  // The stepped move's pieces go with the states they were cut from.
+  ReleaseSubStepper();
   StepOffset = 0;
   PostPass2 = false;
   // Written values belong to the machine of these states: nothing stays pending.

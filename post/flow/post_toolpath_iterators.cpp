@@ -10,6 +10,7 @@
 #include "post/builtins/builtin_dispatch.h"
 #include "post/builtins/code_output.h"
 #include "post/builtins/op_booleans.h"
+#include "post/builtins/sequence_booleans.h"
 #include "post/definition/post_tables.h"
 #include "post/flow/post_feature_states.h"
 #include "post/flow/post_flow_state.h"
@@ -177,10 +178,11 @@ FlowPos& ToolpathSectionEndPos(FlowPos& out) {
   const OpInstID op{CurGlobalOp().op, CurGlobalOp().inst};
   const PostLoopState& loop = GetPostLoopState();
   const auto* def = Def();
-  const bool drill = IsOpStdMillDrill(op.op);
-  const bool noRotations = def && def->formInfo.noRotaryRepeats && (!drill || StepperStyleDrills());
-  const bool noOrigins = noRotations || (def && def->formInfo.noPaternSubs);
-  const bool noDepths = noOrigins || (def && def->formInfo.noZRepSubs);
+  // Repeats written out long-hand belong to one section: the definition's refusals of
+  // sub-programs and the posting settings' long-hand mode, by the one long-hand rule.
+  const bool noRotations = RotaryRepeatsLongHand();
+  const bool noOrigins = PatternRepeatsLongHand();
+  const bool noDepths = DepthRepeatsLongHand();
   const bool markerLoops = PostUsesStepLoops() || (def && def->formInfo.useStepperStyleRepeats);
   if (OpPathHasIJK(op.op) || noRotations || markerLoops) {
     out = MakeOpPos(op, 1);

@@ -10,6 +10,7 @@
 #include "post/builtins/number_results.h"
 #include "post/interp/eval_stacks.h"
 #include "post/interp/post_frames.h"
+#include "post/flow/post_step_states.h"
 #include "post/output/output_settings.h"
 #include "post/output/post_output.h"
 #include "post/run/post_callbacks.h"
@@ -185,6 +186,8 @@ void AfterRecord(int16_t id) {
   if (KeepsEffectiveOp(id)) return;
   ConsumeStepOffset();
   for (auto& f : s.perRecordFlags) f = 0;
+  // The one-record step modifiers of the selectors go with the record they served.
+  StepHereOnce = StepBackOnce = StepAheadOnce = false;
   s.positionLabelSwitch = false;
   s.iWhichOp = s.iGlobalOp;
   if (s.axisSetChangePending) {

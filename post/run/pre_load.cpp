@@ -198,6 +198,8 @@ bool PreLoadClfile() {
 
 void PreProcessOpList() {
   Summaries().clear();
+  // The time order is this run's: entries of an earlier run's part would be searched too.
+  for (auto& list : TimeLists()) list.clear();
   const int32_t flows = FlowCount();
   // The lathe mode in context searches the walked flow and compares with the tool the walk
   // left; both are the operation loop's state, put back once the walk is over.

@@ -8,6 +8,8 @@
 #include "post/engine/format_output.h"
 #include "post/flow/post_flow_services.h"
 #include "post/flow/post_flow_state.h"
+#include "post/flow/post_op_cursor.h"
+#include "post/flow/repeat_state.h"
 #include "post/output/post_output.h"
 #include "post/builtins/setting_booleans.h"
 #include "post/run/post_op_records.h"
@@ -410,3 +412,68 @@ TEST_F(LoopCommands, LevelLabelsAreNumberedPerLevelAndClearedTogether) {
 }
 
 }  // namespace
+
+namespace {
+int32_t g_entered = -1;
+}  // namespace
+
+// The jump to the flow's start: refused inside a step or feature loop and inside an operation
+// whose steps are not all posted; elsewhere the walk forgets its operations, loops and repeats
+// and stands in the run's start state.
+TEST_F(LoopCommands, TheJumpToTheFlowStartResetsTheWalkOutsideLoopsAndOperations) {
+  struct Case {
+    const char* what;
+    int32_t loopKind;
+    bool opActive, opDone;
+    bool refused;
+  };
+  const Case cases[] = {
+      {"step loop", 1, false, false, true},
+      {"feature loop", 6, true, false, true},
+      {"operation with steps to post", 0, true, false, true},
+      {"operation posted", 0, true, true, false},
+      {"outside operations", 0, false, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Fresh();
+    PostFlowHooks hooks;
+    hooks.EnterStepState = [](int32_t state) { g_entered = state; };
+    SetPostFlowHooks(hooks);
+    g_entered = -1;
+    Working(3, 2);
+    PostLoopStartOp() = OpInstID{2, 1};
+    CodeState().FirstOp = {2, 1};
+    CodeState().FirstCompSideSet = true;
+    CodeState().MultiPartCounter = 4;
+    GetRepeatState().depthIndex = 2;
+    PostLoopKind = c.loopKind;
+    PostOpActive = c.opActive;
+    PostOpDone = c.opDone;
+    Load({Cmd(932)});
+    const std::string error = RunError();
+    if (c.refused) {
+      EXPECT_EQ(error, "Jump to flow start can not be called in a legacy feature or op loop");
+      EXPECT_EQ(CurGlobalOp().op, 3);  // nothing reset
+      EXPECT_EQ(GetRepeatState().depthIndex, 2);
+      EXPECT_EQ(g_entered, -1);
+      ClearCallStack();
+    } else {
+      EXPECT_EQ(error, "");
+      EXPECT_EQ(CurGlobalOp().op, 0);
+      EXPECT_EQ(PrevGlobalOp().op, 0);
+      EXPECT_EQ(CurWhichOp().op, 0);
+      EXPECT_EQ(PostLoopStartOp().op, 0);
+      EXPECT_EQ(CodeState().FirstOp.op, 0);
+      EXPECT_FALSE(CodeState().FirstCompSideSet);
+      EXPECT_EQ(CodeState().MultiPartCounter, 0);
+      EXPECT_EQ(GetRepeatState().depthIndex, 0);
+      EXPECT_FALSE(PostOpActive);
+      EXPECT_FALSE(PostOpDone);
+      EXPECT_EQ(PostLoopKind, 0);
+      EXPECT_EQ(g_entered, 15);
+    }
+    PostLoopKind = 0;
+    PostOpActive = PostOpDone = false;
+  }
+}

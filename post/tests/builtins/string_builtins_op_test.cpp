@@ -332,6 +332,10 @@ TEST_F(CommentLineLoop, StringFortyIsEmptyOutsideAnyLoopAndTheLoopNeedsItsKeywor
   Posting(1, 0, 1);
   EXPECT_EQ(RunProgram({Lit(1), Str(40), Cmd(kEOL)}, {"L:"}), std::vector<std::string>{"L:"});
   EXPECT_EQ(RunProgram({Cmd(818), Cmd(kEOL)}), std::vector<std::string>{"error: Required literal not found"});
+  // 796 is the loop over the current feature's text and reads no literal: the one after it is
+  // the body's text. No step carries a text yet, so the body runs once with an empty line.
+  EXPECT_EQ(RunProgram({Cmd(796), Lit(1), Str(40), Cmd(kEOL), Cmd(797), Lit(2), Cmd(kEOL)}, {"L:", "END"}),
+            (std::vector<std::string>{"L:", "END"}));
 }
 
 TEST(CommentLines, SplitAtCarriageReturnsWithoutLineFeedsOrEmptyPieces) {

@@ -12,6 +12,7 @@
 #include "machine/progitr/post_itr_data.h"
 #include "machine/tests/progitr/replay_test_support.h"
 #include "post/tests/run/posting_replay_fixture.h"
+#include "post/tests/run/nc_check_support.h"
 #include "pathdata/steppers/stepper_events.h"
 #include "pathdata/store/stored_path.h"
 #include "platform/events.h"
@@ -75,7 +76,8 @@ void Replace(std::string& text, const std::string& from, const std::string& to) 
 
 // The shipped post (whose words carry a leading blank, trimmed at the start of a line) with a
 // program that writes every move of the feature loop and the given milling feed type.
-std::string GoldenPostText(int32_t millingFeedType) {
+// With quadrants, each move of the feature loop is written once per quadrant piece.
+std::string GoldenPostText(int32_t millingFeedType, bool quadrants = false) {
   std::ifstream in(std::string(KV_POSTS_DIR) + "/linuxcnc-mill.post");
   std::stringstream ss;
   ss << in.rdbuf();
@@ -84,9 +86,11 @@ std::string GoldenPostText(int32_t millingFeedType) {
   Replace(text, "defaultFeedRateTypes\n  milling 2", "defaultFeedRateTypes\n  milling " + std::to_string(millingFeedType));
   text +=
       "literals \"%\"\n"
-      "code 0\n  name \"Root\"\n  literal 1\n  command 15\n  command 143\n  command 112\n"
-      "  command 950\n  command 370\n  command 951\n  command 332\n  command 15\n"
-      "  command 113\n  command 144\n  literal 1\n  command 15\nend\n";
+      "code 0\n  name \"Root\"\n  literal 1\n  command 15\n" +
+      std::string(quadrants ? "  command 432\n" : "") + "  command 143\n  command 112\n" +
+      (quadrants ? "  command 395\n" : "") +
+      "  command 950\n  command 370\n  command 951\n  command 332\n  command 15\n" +
+      (quadrants ? "  command 396\n" : "") + "  command 113\n  command 144\n  literal 1\n  command 15\nend\n";
   return text;
 }
 
@@ -132,8 +136,8 @@ class PostingGolden : public ReplayTest {
   }
   // Runs the post; the lines written from the first feed move on, empty lines left out, and the
   // run's error, if any.
-  std::vector<std::string> Post(int32_t millingFeedType, std::string* error = nullptr) {
-    const std::string text = GoldenPostText(millingFeedType);
+  std::vector<std::string> Post(int32_t millingFeedType, std::string* error = nullptr, bool quadrants = false) {
+    const std::string text = GoldenPostText(millingFeedType, quadrants);
     SetPostModelForRun(ReadPostDefinition(text.data(), text.size()));
     EXPECT_TRUE(InitPost(settings_, false));
     PostProcess(false);
@@ -216,6 +220,76 @@ TEST_F(PostingGolden, AFeedPerRevolutionAtSpindleSpeedZeroEndsTheRunWithItsError
   const std::vector<std::string> lines = Post(1, &error);  // per revolution
   EXPECT_NE(error.find("Feed rate per revolution with spindle speed 0 in operation 1"), std::string::npos) << error;
   for (const std::string& l : lines) EXPECT_EQ(l.find("inf"), std::string::npos) << l;
+}
+
+// An arc of radius 1 about the origin from 10 to 200 degrees, written by quadrants: three
+// pieces ending at 90 and 180 degrees and at the arc's end, each with its centre from its own
+// start. LinuxCNC's interpreter reads the three arcs with those ends about the origin.
+TEST_F(PostingGolden, AnArcIsWrittenInOnePiecePerQuadrantItPassesThrough) {
+  const double kDeg = 3.14159265358979323846 / 180.0;
+  const TPt3d from{std::cos(10 * kDeg), std::sin(10 * kDeg), -0.05}, to{std::cos(200 * kDeg), std::sin(200 * kDeg), -0.05};
+  trOpInfo info = Contour(1, 0);
+  info.set(OpInfoCommon::kSpindleSpeed, 1200.0);
+  info.set(OpInfoCut::kEntryFeed, 10.0);
+  info.set(OpInfoCut::kFeed, 10.0);
+  OpWithPath(1, info, 1,
+             {Move(kFeatRapid, {from.x, from.y, 0.1}, {from.x, from.y, 0.1}),
+              Move(kFeatLine, {from.x, from.y, 0.1}, from), Arc(from, to, {0, 0, -0.05}, true),
+              Move(kFeatRapid, to, {to.x, to.y, 0.1})});
+  const std::vector<std::string> lines = Post(2, nullptr, true);
+  // 10 degrees: (.9848, .1736); 200 degrees: (-.9397, -.342).
+  EXPECT_EQ(lines, (std::vector<std::string>{"G1 Z-.05 F10.\n", "G3 X0. Y1. I-.9848 J-.1736\n", "X-1. Y0. J-1.\n",
+                                             "X-.9397 Y-.342 I1.\n", "G0 Z.1\n", "%\n"}));
+
+  std::ofstream(dir_ / "tools.tbl") << "T1 P1 D0.25 Z0\n";
+  const nccheck::Interpreted run = nccheck::RunRs274((dir_ / "PART.NC").string(), (dir_ / "tools.tbl").string());
+  if (run.status == 77) GTEST_SKIP() << "LinuxCNC's interpreter rs274 is not installed and could not be fetched";
+  ASSERT_EQ(run.status, 0) << nccheck::Joined(run.lines);
+  std::vector<std::vector<double>> arcs;
+  for (const std::string& l : run.lines)
+    if (l.find("ARC_FEED(") != std::string::npos) arcs.push_back(nccheck::CallArguments(l, "ARC_FEED"));
+  ASSERT_EQ(arcs.size(), 3u) << nccheck::Joined(run.lines);
+  const double ends[] = {90, 180, 200};
+  for (size_t k = 0; k < 3; ++k) {
+    SCOPED_TRACE(k);
+    ASSERT_GE(arcs[k].size(), 4u);
+    // ARC_FEED(first end, second end, first axis of the centre, second axis of the centre, ...)
+    EXPECT_NEAR(arcs[k][0], std::cos(ends[k] * kDeg), 1e-4);
+    EXPECT_NEAR(arcs[k][1], std::sin(ends[k] * kDeg), 1e-4);
+    EXPECT_NEAR(arcs[k][2], 0, 1e-4);
+    EXPECT_NEAR(arcs[k][3], 0, 1e-4);
+  }
+}
+
+// A closed contour of two depth cuts (0.05 deep each) with depth repeats written out long-hand
+// by the posting settings: both cuts are posted, the second one 0.05 below the first, so
+// LinuxCNC's interpreter feeds along the contour at both depths.
+TEST_F(PostingGolden, ALongHandDepthRepeatPostsEveryCut) {
+  trOpInfo info = Contour(2, 0.05);
+  info.set(OpInfoCommon::kSpindleSpeed, 1200.0);
+  info.set(OpInfoCut::kEntryFeed, 10.0);
+  info.set(OpInfoCut::kFeed, 10.0);
+  OpWithPath(1, info, 1,
+             {Move(kFeatLine, {0, 0, 0.1}, {0, 0, -0.05}), Move(kFeatLine, {0, 0, -0.05}, {2, 0, -0.05}),
+              Move(kFeatLine, {2, 0, -0.05}, {2, 1, -0.05}), Move(kFeatLine, {2, 1, -0.05}, {0, 0, -0.05})});
+  settings_->LonghandMode = 1;  // depth repeats written out
+  Post(2);
+  std::ofstream(dir_ / "tools.tbl") << "T1 P1 D0.25 Z0\n";
+  const nccheck::Interpreted run = nccheck::RunRs274((dir_ / "PART.NC").string(), (dir_ / "tools.tbl").string());
+  if (run.status == 77) GTEST_SKIP() << "LinuxCNC's interpreter rs274 is not installed and could not be fetched";
+  ASSERT_EQ(run.status, 0) << nccheck::Joined(run.lines);
+  const nccheck::InterpreterMoves moves = nccheck::MovesOf(run);
+  // The contour's corners at each depth, in the order they are cut.
+  const double corners[][2] = {{2, 0}, {2, 1}, {0, 0}};
+  for (double depth : {-0.05, -0.1}) {
+    SCOPED_TRACE(depth);
+    size_t found = 0;
+    for (const std::vector<double>& f : moves.feeds)
+      if (found < 3 && std::fabs(f[0] - corners[found][0]) < 1e-4 && std::fabs(f[1] - corners[found][1]) < 1e-4 &&
+          std::fabs(f[2] - depth) < 1e-4)
+        ++found;
+    EXPECT_EQ(found, 3u) << nccheck::Joined(run.lines);
+  }
 }
 
 }  // namespace

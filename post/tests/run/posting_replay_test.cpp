@@ -30,6 +30,7 @@
 #include "post/engine/format_output.h"
 #include "post/flow/post_flow_services.h"
 #include "post/flow/post_step_states.h"
+#include "post/builtins/builtin_table.h"
 #include "post/interp/post_frames.h"
 #include "post/interp/record_loop.h"
 #include "post/flow/post_iterators.h"
@@ -792,6 +793,129 @@ TEST_F(PostingReplay, AnOpenedWalkStandsOnTheMarkersAndTheEndItJumpsToInBothStyl
     ASSERT_EQ(Observed().walkTips.size(), 8u);
     EXPECT_TRUE(Near(Observed().walkTips[4], {4, 1, 1})) << Observed().walkTips[4].x << " " << Observed().walkTips[4].y
                                                          << " " << Observed().walkTips[4].z;
+  }
+}
+
+namespace {
+// Flow 1 in the shipped mill's axis set "XYZ", the output mode the states a jump enters are read in.
+void AddOnPartMode(PostProcessor& def) {
+  FlowAxisSetOutputInfo mode;
+  mode.modeName = "OnPart";
+  mode.setName = "XYZ";
+  mode.flowAxisSets = {"XYZ"};
+  mode.flow = 1;
+  for (int32_t c = 0; c < 3; ++c) {
+    AxisOutputInfo a;
+    a.name = std::string(1, char('X' + c));
+    a.component = c;
+    a.linear = true;
+    a.origin = "PostEngine.ROTATED.OP";
+    a.reference = "PostEngine.ROTATED.TOOL.TIP";
+    a.label.feed = a.label.rapid = a.label.feedInc = a.label.rapidInc = a.name;
+    mode.axes.push_back(a);
+  }
+  def.outputModes.push_back(mode);
+}
+
+// At the record after the jump to the toolpath's end: the post stands on the "ToolpathEnd"
+// event, read as a stepped piece (state 20, a copy of the current step).
+struct AfterJump {
+  bool atEnd, stepping;
+  int32_t state;
+  bool sameAsCurrent;
+};
+std::vector<AfterJump> g_afterJump;
+void SeeAfterJump() {
+  const AxisStateRecord& s20 = GetStepState(20);
+  const AxisStateRecord& s17 = GetStepState(17);
+  g_afterJump.push_back({IsStepperEvent("ToolpathEnd"), InPointLoop, GetCurStepStateID(false, true),
+                         s20.position.FeatState == s17.position.FeatState && s20.stepNumber == s17.stepNumber});
+}
+}  // namespace
+
+// The jump to the toolpath's end from the first step of an operation's opened walk, in an event
+// post and a stepping post alike: the walk passes every step of the operation without running
+// the post for them and stands on its "ToolpathEnd" event, so the walk's loop then ends.
+TEST_F(PostingReplay, TheJumpToTheToolpathEndStandsOnTheOperationsEndEvent) {
+  constexpr int32_t kIf = 388, kEndIf = 348, kAtEvent = 484, kSee = 950;
+  const ProgCommand atEvent{kAtEvent, 784, kRecBoolean, 0, 0.0};
+  const BuiltinCommandFn saved = CommandBuiltin(kSee);
+  SetCommandBuiltin(kSee, &SeeAfterJump);
+  // The repeat jumps on operations without a repeat of their level (one depth cut, one origin,
+  // no rotation) are this jump.
+  for (const int32_t jump : {927, 928, 929, 930})
+  for (const bool stepLoops : {false, true}) {
+    SCOPED_TRACE(jump);
+    SCOPED_TRACE(stepLoops ? "step loops" : "events");
+    auto def = MillPost();
+    def->literals = {"%", "(S)", "(E)", "M30", "ToolpathEnd"};
+    def->formInfo.aiLineTerm = {10};
+    def->formInfo.allowCustomFeats = true;
+    def->formInfo.useStepLoops = stepLoops;
+    AddOnPartMode(*def);
+    def->code[0] = ProgSub{0, "", 0, {},
+                           {Lit(1), Cmd(15), Cmd(143), Cmd(112), Lit(2), Cmd(15), Cmd(jump), Cmd(kSee), Cmd(kIf), atEvent,
+                            Lit(5), Lit(3), Cmd(15), Cmd(kEndIf), Cmd(113), Cmd(144), Lit(4), Cmd(15)}};
+    g_afterJump.clear();
+    SetPostDefinitionForRun(def);
+    ASSERT_TRUE(InitPost(settings_, false));
+    EXPECT_FALSE(PostProcess(false));
+    EXPECT_TRUE(OSKMessageBoxLog().empty()) << OSKMessageBoxLog()[0].text;
+    OSKClearMessageBoxLog();
+    PostCleanup();
+    EXPECT_EQ(PostFiles().Lines(),
+              (std::vector<std::string>{"%\n", "(S)\n", "(E)\n", "(S)\n", "(E)\n", "M30\n"}));
+    ASSERT_EQ(g_afterJump.size(), 2u);
+    for (const AfterJump& a : g_afterJump) {
+      EXPECT_TRUE(a.atEnd);
+      EXPECT_TRUE(a.stepping);
+      EXPECT_EQ(a.state, 20);
+      EXPECT_TRUE(a.sameAsCurrent);
+    }
+  }
+  SetCommandBuiltin(kSee, saved);
+}
+
+// The jump to a depth repeat's end from each depth pass of a contour of two cuts: the walk
+// stands at the end of that pass, so the walk's loop goes on with the next pass, once per cut.
+TEST_F(PostingReplay, TheJumpToTheDepthRepeatEndStopsAtTheEndOfEachPass) {
+  constexpr int32_t kSee = 950;
+  OpWithPath(3, Contour(2, 0.05), 1, {Move(kFeatLine, {5, 0, -0.1}, {6, 0, -0.1})});
+  const BuiltinCommandFn saved = CommandBuiltin(kSee);
+  SetCommandBuiltin(kSee, &SeeAfterJump);
+  auto def = MillPost();
+  def->literals = {"%", "(S)", "M30"};
+  def->formInfo.aiLineTerm = {10};
+  def->formInfo.allowCustomFeats = true;
+  AddOnPartMode(*def);
+  def->code[0] = ProgSub{0, "", 0, {}, {Lit(1), Cmd(15), Cmd(143), Cmd(112), Lit(2), Cmd(15), Cmd(928), Cmd(kSee),
+                                        Cmd(113), Cmd(144), Lit(3), Cmd(15)}};
+  g_afterJump.clear();
+  SetPostDefinitionForRun(def);
+  ASSERT_TRUE(InitPost(settings_, false));
+  EXPECT_FALSE(PostProcess(false));
+  EXPECT_TRUE(OSKMessageBoxLog().empty()) << OSKMessageBoxLog()[0].text;
+  PostCleanup();
+  // The contour and the drilling once each, the two-cut contour once per cut.
+  EXPECT_EQ(PostFiles().Lines(), (std::vector<std::string>{"%\n", "(S)\n", "(S)\n", "(S)\n", "(S)\n", "M30\n"}));
+  SetCommandBuiltin(kSee, saved);
+}
+
+// The repeat jumps need a post that works with walk events.
+TEST_F(PostingReplay, TheRepeatJumpsRefuseAPostWithoutEvents) {
+  for (const int32_t jump : {928, 929, 930}) {
+    SCOPED_TRACE(jump);
+    auto def = MillPost();
+    def->code[0] = ProgSub{0, "", 0, {}, {Lit(1), Cmd(15), Cmd(143), Cmd(112), Cmd(jump), Cmd(113), Cmd(144)}};
+    OSKClearMessageBoxLog();
+    SetPostDefinitionForRun(def);
+    ASSERT_TRUE(InitPost(settings_, false));
+    PostProcess(false);
+    ASSERT_FALSE(OSKMessageBoxLog().empty());
+    EXPECT_NE(OSKMessageBoxLog()[0].text.find("Repeat Jumps Require Event Support"), std::string::npos)
+        << OSKMessageBoxLog()[0].text;
+    OSKClearMessageBoxLog();
+    PostCleanup();
   }
 }
 

@@ -148,7 +148,8 @@ TEST_F(ProgramSetup, LonghandRepeatsFollowTheSettingsAndTheDefinition) {
   }
 }
 
-// A second run starts with no sync, partner or plain loop state of the first.
+// A second run starts with no sync, partner, plain, stepped-move, operation or flow loop state
+// of the first.
 TEST_F(ProgramSetup, ARunStartsWithTheLoopStateOfTheLastRunCleared) {
   PostCodeState& c = CodeState();
   c.SyncEntries = {4, 5};
@@ -159,6 +160,15 @@ TEST_F(ProgramSetup, ARunStartsWithTheLoopStateOfTheLastRunCleared) {
   c.SyncPartnerIndex = 1;
   c.SyncPartnerCount = 2;
   c.StepFraction = 4;
+  c.QuadrantStepping = true;
+  c.MaxStepAngle = 30;
+  c.FirstOp = {3, 1};
+  c.LatestCompSide = c.FirstCompSide = 2;
+  c.FirstCompSideSet = true;
+  c.PreviousGearRange = 2;
+  c.LastToolpathWorkpiece = 1;
+  c.LookAheadFlag = true;
+  c.FirstFlowFile = false;
   InitProg();
   EXPECT_TRUE(CodeState().SyncEntries.empty());
   EXPECT_EQ(CodeState().SyncIndex, 0);
@@ -168,6 +178,16 @@ TEST_F(ProgramSetup, ARunStartsWithTheLoopStateOfTheLastRunCleared) {
   EXPECT_EQ(CodeState().SyncPartnerIndex, 0);
   EXPECT_EQ(CodeState().SyncPartnerCount, -1);  // no partner loop open
   EXPECT_EQ(CodeState().StepFraction, 0.0);
+  EXPECT_FALSE(CodeState().QuadrantStepping);
+  EXPECT_EQ(CodeState().MaxStepAngle, -1.0);
+  EXPECT_EQ(CodeState().FirstOp.op, 0);
+  EXPECT_EQ(CodeState().LatestCompSide, 0);
+  EXPECT_EQ(CodeState().FirstCompSide, 0);
+  EXPECT_FALSE(CodeState().FirstCompSideSet);
+  EXPECT_EQ(CodeState().PreviousGearRange, 0);
+  EXPECT_EQ(CodeState().LastToolpathWorkpiece, 0);
+  EXPECT_FALSE(CodeState().LookAheadFlag);
+  EXPECT_TRUE(CodeState().FirstFlowFile);
 }
 
 TEST_F(ProgramSetup, TheUnitFactorNeedsTheDefinitionToAllowMixedUnits) {

@@ -21,6 +21,8 @@
 #include "post/run/post_run_services.h"
 #include "post/run/posting_run.h"
 #include "post/run/run_settings.h"
+#include "post/run/pre_load.h"
+#include "post/flow/post_step_states.h"
 #include "services/run_mode.h"
 
 using namespace replaytest;
@@ -237,4 +239,169 @@ TEST_F(SyncedOps, TheSyncPartnerLoopVisitsTheOtherOperationsAtTheSyncPoint) {
   }
   SetCommandBuiltin(kVisit, nullptr);
   PostFormPtr().reset();
+}
+
+namespace {
+struct Selection {
+  int16_t which, prev;
+  bool stepHere, stepBack, stepAhead, prevStep;
+};
+std::vector<Selection> g_selected;
+void SeeSelection() {
+  g_selected.push_back({BuiltinState().iWhichOp.first.op, BuiltinState().iWhichOp.second.op, StepHereOnce,
+                        StepBackOnce, StepAheadOnce, PrevStepModifier()});
+}
+}  // namespace
+
+// The working-operation selectors and the look-ahead at the next operation on the replayed
+// two-flow part (flow 1: 1, 3, 5; flow 2: 2, 4;
+// 1 and 2 end at sync 7): each makes another operation the working one for the next record that
+// is not itself a selector (chained selectors search from the one before), and the record loop
+// puts the walk's own pair back after that record.
+TEST_F(SyncedOps, TheSelectorsMakeAnotherOperationTheWorkingOneForTheNextRecord) {
+  Op(1, 1, 1, true);
+  Op(2, 2, 1, true);
+  Op(3, 1, 1, true);
+  Op(4, 2, 1, true);
+  Op(5, 1, 1, true);
+  SetOpSync(1, 0, 7);
+  SetOpSync(2, 0, 7);
+  Replay();
+  using namespace builtin_test;
+  auto def = std::make_shared<Korvanex::PostEngine::PostProcessor>();
+  def->formInfo.uOps = true;
+  def->formInfo.millOps = true;
+  PostFormPtr() = def;
+  ASSERT_TRUE(LoadPostOpRecords());
+  PreProcessOpList();
+  constexpr int32_t kSee = 120;
+  SetCommandBuiltin(kSee, &SeeSelection);
+  // No operation of an earlier run left active or finished, no loop, no stepped move.
+  ResetPostFlowState();
+  ClearStepStates();
+  struct Case {
+    const char* what;
+    std::vector<int32_t> selectors;
+    int32_t flow;
+    int16_t global, prevGlobal;
+    Selection seen;  // the modifiers: StepHereOnce, StepBackOnce, StepAheadOnce, PrevStepModifier
+    bool stepping = false;  // a move is being stepped
+  };
+  const Case cases[] = {
+      {"flow's first tool op", {715}, 1, 3, 1, {1, 1, false, false, false, false}},
+      {"flow's last tool op", {739}, 1, 1, 0, {5, 0, false, false, false, false}},
+      {"flow's last op", {740}, 1, 1, 0, {5, 0, false, false, false, false}},
+      {"flow's first op", {762}, 1, 3, 1, {1, 0, true, false, false, false}},
+      {"next moving op", {741}, 1, 1, 0, {3, 1, false, false, false, false}},
+      {"next moving op at the last", {741}, 1, 5, 3, {5, 3, false, false, false, false}},
+      {"next op", {744}, 1, 3, 1, {5, 3, false, false, false, false}},
+      {"next op, then next moving op", {744, 741}, 1, 1, 0, {5, 3, false, false, false, false}},
+      {"previous moving op", {742}, 1, 5, 3, {3, 1, false, false, false, true}},
+      {"previous moving op at the first", {742}, 1, 1, 0, {1, 0, false, false, false, true}},
+      {"previous global op", {743}, 1, 5, 3, {3, 1, false, false, false, true}},
+      {"end sync partner", {724}, 1, 1, 0, {2, 0, false, false, false, false}},
+      {"start sync partner: none", {723}, 1, 1, 0, {1, 0, false, false, false, false}},
+      // Outside a loop the post stands at a first step (boolean 5): there is no previous state.
+      {"previous state at a first step", {730}, 1, 3, 1, {3, 1, false, false, false, false}},
+      {"next state", {714}, 1, 3, 1, {3, 1, false, false, true, false}},
+      {"flow 2's last op", {740}, 2, 2, 0, {4, 0, false, false, false, false}},
+      // Looking ahead at the next operation, and its second form at the last operation.
+      {"look at the next op", {393}, 1, 1, 0, {3, 1, false, true, false, false}},
+      {"look at the next op, second form", {475}, 1, 1, 0, {3, 1, false, false, false, false}},
+      {"second form at the last op", {475}, 1, 5, 3, {5, 3, false, false, false, false}},
+      {"next op of the flow", {428}, 1, 1, 0, {3, 1, false, false, true, false}},
+      // Every operation of flow 1 has tool 1: no other tool follows, so the flow's first.
+      {"next other tool", {483}, 1, 3, 1, {1, 1, false, false, false, false}},
+      // While a move is stepped the previous step is the stepper's: no selection, no modifier.
+      {"previous global op while stepping", {743}, 1, 5, 3, {5, 3, false, false, false, false}, true},
+      {"look at the next op while stepping", {393}, 1, 1, 0, {1, 0, false, false, false, false}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    g_selected.clear();
+    std::vector<ProgCommand> program;
+    for (int32_t id : c.selectors) program.push_back(Cmd(id));
+    program.push_back(Cmd(kSee));
+    program.push_back(Cmd(kSee));  // the walk's own pair again, the modifiers gone
+    def->code.clear();
+    def->code[0] = ProgSub{0, "Root", 0, {}, program};
+    StartRootSegment();
+    bPostDone = false;
+    PostCurrentFlow() = c.flow;
+    BuiltinState().iGlobalOp = PostOpPair{{c.global, 1}, {c.prevGlobal, 1}};
+    BuiltinState().iWhichOp = BuiltinState().iGlobalOp;
+    InPointLoop = c.stepping;
+    for (int32_t steps = 0; !bPostDone && steps < 100; ++steps) ProcessFile();
+    InPointLoop = false;
+    ASSERT_TRUE(bPostDone);
+    ClearCallStack();
+    ASSERT_EQ(g_selected.size(), 2u);
+    const Selection& s = g_selected[0];
+    EXPECT_EQ(s.which, c.seen.which);
+    EXPECT_EQ(s.prev, c.seen.prev);
+    EXPECT_EQ(s.stepHere, c.seen.stepHere);
+    EXPECT_EQ(s.stepBack, c.seen.stepBack);
+    EXPECT_EQ(s.stepAhead, c.seen.stepAhead);
+    EXPECT_EQ(s.prevStep, c.seen.prevStep);
+    const Selection& after = g_selected[1];
+    EXPECT_EQ(after.which, c.global);
+    EXPECT_EQ(after.prev, c.prevGlobal);
+    EXPECT_FALSE(after.stepHere || after.stepBack || after.stepAhead || after.prevStep);
+  }
+  PostCurrentFlow() = 1;
+
+  // 767: the latest operation started before the working one on its work piece, by start time
+  // and then operation number (all five are milling operations of work piece 1's station); the
+  // earliest one has none before it and keeps its place.
+  for (int16_t working : {1, 2, 3, 4, 5}) {
+    SCOPED_TRACE(working);
+    const double start = StartTime(working);
+    int16_t expected = working;
+    double best = -1;
+    for (int16_t op : {1, 2, 3, 4, 5}) {
+      const double t = StartTime(op);
+      const bool earlier = t < start || (t == start && op < working);
+      if (earlier && (t > best || (t == best && op > expected))) {
+        best = t;
+        expected = op;
+      }
+    }
+    g_selected.clear();
+    def->code.clear();
+    def->code[0] = ProgSub{0, "Root", 0, {}, {Cmd(767), Cmd(kSee)}};
+    StartRootSegment();
+    bPostDone = false;
+    BuiltinState().iGlobalOp = PostOpPair{{working, 1}, {0, 1}};
+    BuiltinState().iWhichOp = BuiltinState().iGlobalOp;
+    for (int32_t steps = 0; !bPostDone && steps < 100; ++steps) ProcessFile();
+    ASSERT_TRUE(bPostDone);
+    ClearCallStack();
+    ASSERT_EQ(g_selected.size(), 1u);
+    EXPECT_EQ(g_selected[0].which, expected);
+    if (working == 5) EXPECT_NE(expected, 5);  // the last one has operations before it
+  }
+  SetCommandBuiltin(kSee, nullptr);
+  PostFormPtr().reset();
+}
+
+// The work pieces' time order is the run's own: building it again (a second run) lists every
+// operation instance once, not once per build.
+TEST_F(SyncedOps, TheWorkPieceTimeOrderOfARunHoldsEachOperationOnce) {
+  Op(1, 1, 1, true);
+  Op(2, 2, 1, true);
+  Op(3, 1, 1, true);
+  Replay();
+  auto def = std::make_shared<Korvanex::PostEngine::PostProcessor>();
+  def->formInfo.uOps = true;
+  def->formInfo.millOps = true;
+  Korvanex::PostEngine::PostFormPtr() = def;
+  ASSERT_TRUE(LoadPostOpRecords());
+  for (int run = 0; run < 2; ++run) {
+    SCOPED_TRACE(run);
+    PreProcessOpList();
+    size_t entries = 0;
+    for (int32_t wp = 0; wp < kWPTimeLists; ++wp) entries += WPTimeList(wp).size();
+    EXPECT_EQ(entries, 3u);
+  }
+  Korvanex::PostEngine::PostFormPtr().reset();
 }

@@ -1,0 +1,213 @@
+// The flow loop over a replayed two-flow mill-turn part: the post program runs once per flow that
+// has operations, in a file of its own per flow when the definition asks for one, with the
+// program number each flow is given; and the loop over all operations of a flow. The NC files
+// are compared byte for byte.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <algorithm>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "machine/interop/interop_services.h"
+#include "machine/tests/progitr/replay_test_support.h"
+#include "platform/os.h"
+#include "post/definition/post_tables.h"
+#include "post/engine/format_output.h"
+#include "post/flow/post_flow_state.h"
+#include "post/run/posting_run.h"
+#include "post/run/posting_settings.h"
+#include "post/tests/run/posting_replay_fixture.h"
+
+using namespace replaytest;
+using namespace Korvanex::PostEngine;
+
+namespace {
+
+std::string Content(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+ProgCommand Cmd(int32_t id) { return {id, 100 + id, kRecCommand, 0, 0.0}; }
+ProgCommand Lit(int32_t n) { return {n, 200 + n, kRecLiteral, 0, 0.0}; }
+ProgCommand Num(int32_t id) { return {id, 300 + id, kRecNumber, 0, 0.0}; }
+
+class FlowLoopReplay : public ReplayTest {
+ protected:
+  void SetUp() override {
+    ReplayTest::SetUp();
+    UseMachine("millturn_2flow.mtk");
+    MillTool(1, 1, 1);  // flow 1
+    MillTool(2, 2, 1);  // flow 2
+    posttest::StartPostingTest();
+    SetInterOpCalcFactory([](ProgItr*, int32_t, bool) -> std::unique_ptr<InterOpCalc> {
+      return std::make_unique<posttest::LevelLink>(2);
+    });
+    settings_ = std::make_shared<PostingSettings>();
+    settings_->PostProcessorFile = PostFileInfo::FromPath(dir_ + "mt.post");
+    settings_->OutputFiles[1] = PostFileInfo::FromPath(dir_ + "PART.NC");
+    settings_->StartingProgramNumber = 1000;
+  }
+  void TearDown() override {
+    posttest::EndPostingTest();
+    ReplayTest::TearDown();
+  }
+  static void Op(int16_t op, int16_t tool) {
+    OpWithPath(op, Contour(1, 0), tool, {Move(kFeatLine, {0, 0, -0.1}, {1, 0, -0.1})});
+  }
+  // "%"; per flow "O" and the program number, then per operation "(OP" and its number; "M30".
+  // With `breakAfterFirst` the body asks the loop to end after its first pass.
+  static std::shared_ptr<PostProcessor> Post(bool newFiles, int32_t increment, bool breakAfterFirst = false) {
+    auto def = std::make_shared<PostProcessor>();
+    def->literals = {"%", "O", "(OP", ")", "M30"};
+    std::vector<ProgCommand> program = {Lit(1), Cmd(15),  Cmd(566), Lit(2),  Cmd(207), Cmd(15), Cmd(143),
+                                        Lit(3), Num(1),   Lit(4),   Cmd(15), Cmd(144)};
+    if (breakAfterFirst) program.push_back(Cmd(565));
+    for (ProgCommand c : {Cmd(567), Lit(5), Cmd(15)}) program.push_back(c);
+    def->code[0] = ProgSub{0, "", 0, {}, std::move(program)};
+    def->formInfo.uOps = true;
+    def->formInfo.millOps = true;
+    def->formInfo.aiLineTerm = {10};
+    def->defaultNumberFormat = CompileFormat("########0");
+    def->formInfo.outputFileInfo.newFileForInputFlow = newFiles;
+    def->formInfo.outputFileInfo.programNumberIncrement = increment;
+    return def;
+  }
+  void Run(const std::shared_ptr<PostProcessor>& def) {
+    SetPostDefinitionForRun(def);
+    ASSERT_TRUE(InitPost(settings_, false));
+    EXPECT_FALSE(PostProcess(false));
+    EXPECT_TRUE(OSKMessageBoxLog().empty()) << (OSKMessageBoxLog().empty() ? "" : OSKMessageBoxLog().front().text);
+    PostCleanup();
+  }
+  std::vector<std::string> NcFiles() const {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir_))
+      if (e.path().extension() == ".NC") names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+  std::shared_ptr<PostingSettings> settings_;
+};
+
+}  // namespace
+
+TEST_F(FlowLoopReplay, EachFlowWritesIntoAFileOfItsOwnWithItsProgramNumber) {
+  // Flow 1: operations 1 and 3; flow 2: 2 and 4. Flow 2 goes into the main name with "-Flow2"
+  // before the extension, numbered from the start number by the increment; the main file has
+  // what comes before and after the loop.
+  Op(1, 1);
+  Op(2, 2);
+  Op(3, 1);
+  Op(4, 2);
+  Run(Post(true, 10));
+  EXPECT_EQ(Content(dir_ + "PART.NC"), "%\nO1000\n(OP1)\n(OP3)\nM30\n");
+  EXPECT_EQ(Content(dir_ + "PART-Flow2.NC"), "O1010\n(OP2)\n(OP4)\n");
+  EXPECT_EQ(NcFiles(), (std::vector<std::string>{"PART-Flow2.NC", "PART.NC"}));
+}
+
+// Runs where every flow writes into the main file: without flow files, with one flow that has
+// operations, and with a break.
+struct MainFileCase {
+  const char* what;
+  std::vector<std::pair<int16_t, int16_t>> ops;  // operation, tool
+  bool newFiles;
+  int32_t increment;
+  bool breakAfterFirst;
+  const char* main;
+};
+class FlowLoopMainFile : public FlowLoopReplay, public ::testing::WithParamInterface<MainFileCase> {};
+
+TEST_P(FlowLoopMainFile, TheFlowsThatRunWriteIntoTheMainFile) {
+  const MainFileCase& c = GetParam();
+  for (const auto& [op, tool] : c.ops) Op(op, tool);
+  Run(Post(c.newFiles, c.increment, c.breakAfterFirst));
+  EXPECT_EQ(Content(dir_ + "PART.NC"), c.main);
+  EXPECT_EQ(NcFiles(), std::vector<std::string>{"PART.NC"});
+  EXPECT_EQ(PostCurrentFlow(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FlowLoopMainFile,
+    ::testing::Values(
+        // Without an increment each flow takes the next number.
+        MainFileCase{"TwoFlows", {{1, 1}, {2, 2}, {3, 1}}, false, 0, false, "%\nO1000\n(OP1)\n(OP3)\nO1001\n(OP2)\nM30\n"},
+        // A flow without operations is passed over; the first flow that has some writes into the
+        // main file under the start number, and no flow file is opened.
+        MainFileCase{"OnlyFlow2", {{1, 2}, {2, 2}}, true, 10, false, "%\nO1000\n(OP1)\n(OP2)\nM30\n"},
+        MainFileCase{"OnlyFlow1", {{1, 1}}, true, 10, false, "%\nO1000\n(OP1)\nM30\n"},
+        // A break in the body ends the loop after the flow it was set in.
+        MainFileCase{"Break", {{1, 1}, {2, 2}}, true, 10, true, "%\nO1000\n(OP1)\nM30\n"}),
+    [](const ::testing::TestParamInfo<MainFileCase>& info) { return std::string(info.param.what); });
+
+// The loop over all operations visits the flow's operations from the loop's restore point (none:
+// the flow's first) and, once past the last, leaves the walk at the first operation again.
+TEST_F(FlowLoopReplay, TheOperationLoopVisitsTheFlowsOperationsAndComesBackToTheFirst) {
+  Op(1, 1);
+  Op(2, 2);  // flow 2: not visited
+  Op(3, 1);
+  Op(5, 1);
+  auto def = Post(false, 0);
+  def->literals = {"%", "(OP", ")", "(AT", "M30"};
+  def->code[0] = ProgSub{0, "", 0, {}, {Lit(1), Cmd(15), Cmd(754), Lit(2), Num(1), Lit(3), Cmd(15), Cmd(755), Lit(4),
+                                        Num(1), Lit(3), Cmd(15), Lit(5), Cmd(15)}};
+  Run(def);
+  EXPECT_EQ(Content(dir_ + "PART.NC"), "%\n(OP1)\n(OP3)\n(OP5)\n(AT1)\nM30\n");
+}
+
+// The pretool search from each operation of flow 1 (tools 1, 1, 3, 4): 461 with 2 writes the
+// next other tool above 2, 462 with 4 the next other tool below 4; the operation after one with
+// the same tool is passed over, and nothing is written when no operation follows with one.
+TEST_F(FlowLoopReplay, ThePretoolSearchWritesTheNextOtherToolAboveOrBelowALimit) {
+  MillTool(3, 1, 2);
+  MillTool(4, 1, 3);
+  Op(1, 1);
+  Op(3, 1);
+  Op(5, 3);
+  Op(7, 4);
+  Op(2, 2);  // flow 2: not searched
+  auto def = Post(false, 0);
+  def->literals = {"%", "(OP", ")", "2", "4", "M30"};
+  Korvanex::PostEngine::ToolChange tc;
+  tc.toolLabel = "T";
+  def->toolChanges = {tc};
+  def->formats["T"] = {CompileFormat("########0"), nullptr};
+  def->code[0] = ProgSub{0, "", 0, {}, {Lit(1), Cmd(15), Cmd(143), Lit(2), Num(1), Lit(3), Cmd(461), Lit(4), Cmd(462),
+                                        Lit(5), Cmd(15), Cmd(144), Lit(6), Cmd(15)}};
+  Run(def);
+  EXPECT_EQ(Content(dir_ + "PART.NC"), "%\n(OP1)T3T3\n(OP3)T3T3\n(OP5)T4\n(OP7)\nM30\n");
+}
+
+// Sequence numbers across flow files: with `resetSeqNumOnNewFile` each flow file numbers its
+// lines from the starting sequence number again, without it the numbering runs on.
+TEST_F(FlowLoopReplay, AFlowFileRestartsItsSequenceNumbersWhenTheDefinitionAsks) {
+  Op(1, 1);
+  Op(2, 2);
+  Op(3, 1);
+  Op(4, 2);
+  settings_->StartingSequenceNumber = 10;
+  settings_->SequenceIncrement = 10;
+  struct Case {
+    bool reset;
+    const char* flow2;
+  };
+  const Case cases[] = {{true, "O1010\nN10(OP2)\nN20(OP4)\n"}, {false, "O1010\nN30(OP2)\nN40(OP4)\n"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.reset);
+    auto def = Post(true, 10);
+    def->formInfo.sequenceLabel = "N";
+    def->formats["N"] = {CompileFormat("########0"), nullptr};
+    def->formInfo.outputFileInfo.resetSeqNumOnNewFile = c.reset;
+    def->code[0].commands.insert(def->code[0].commands.begin() + 7, Cmd(38));  // after 143: each operation's line
+    def->code[0].commands.insert(def->code[0].commands.begin(), Cmd(606));    // the sequence label as the prefix
+    Run(def);
+    EXPECT_EQ(Content(dir_ + "PART.NC"), "%\nO1000\nN10(OP1)\nN20(OP3)\nM30\n");
+    EXPECT_EQ(Content(dir_ + "PART-Flow2.NC"), c.flow2);
+    std::filesystem::remove(dir_ + "PART.NC");
+    std::filesystem::remove(dir_ + "PART-Flow2.NC");
+  }
+}
