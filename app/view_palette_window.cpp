@@ -1,5 +1,6 @@
 #include "app/view_palette_window.h"
 
+#include "app/actions_palette.h"
 #include "app/event_pending.h"
 #include "app/start_files.h"
 #include "app/startup_hooks.h"
@@ -95,6 +96,10 @@ void WireViewPalette() {
   WindowHelperHooks helpers = GetWindowHelperHooks();
   helpers.viewBarCollapse = [](int16_t) { ToggleViewBar(); };
   SetWindowHelperHooks(helpers);
+  // The actions palette's view button shows the palette and has its picture drawn again.
+  ActionsPaletteHooks actions = GetActionsPaletteHooks();
+  actions.redrawViewPicture = [] { DrawViewIndicatorIn(kViewPaletteWindow); };
+  SetActionsPaletteHooks(actions);
   ViewPaletteSlotHooks slots;
   slots.slotHidden = PaletteSlotHidden;
   slots.showSlot = [](int16_t n) { ShowWindowSlot(n, true); };

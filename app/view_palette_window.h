@@ -23,6 +23,6 @@ bool InitViewPalette();
 // The images and regions given back, and the bar when the palette is collapsed (window 12
 // itself goes with the other window records).
 void CloseViewPalette();
-// Registers the start-up and shutdown steps, the update of window 12, the collapse hook and
-// the slot hooks of the palette.
+// Registers the start-up and shutdown steps, the update of window 12, the collapse hook, the
+// actions palette's redraw of the palette's picture and the slot hooks of the palette.
 void WireViewPalette();

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "app/actions_palette.h"
 #include "app/idle.h"
 #include "app/startup_hooks.h"
 #include "app/tests/shell_window_fixture.h"
@@ -139,6 +140,14 @@ TEST_F(ViewPaletteWindowTest, StartUpShowsThePaletteAndItFoldsAndComesBack) {
   EXPECT_EQ(Px(port, 55, 8), Png("b0.png", 55 - 49, 8 - 0));
   EXPECT_EQ(Px(port, 92, 60), Png("side_plain.png", 92 - 67, 60 - 49));
   EXPECT_EQ(Px(port, 49, 26), Png("handle5027.png", 49 - 46, 26 - 24));
+  // The actions palette's view button has the picture drawn again.
+  SetPort(port);
+  ForeColor(whiteColor);
+  PaintRect(&port->portRect);
+  ForeColor(blackColor);
+  ASSERT_NE(GetActionsPaletteHooks().redrawViewPicture, nullptr);
+  GetActionsPaletteHooks().redrawViewPicture();
+  EXPECT_EQ(Px(port, 55, 8), Png("b0.png", 55 - 49, 8 - 0));
 
   ToggleCollapseWindow(kViewPaletteWindow);
   ASSERT_TRUE(IsWindowCollapsed(kViewPaletteWindow));
