@@ -1,4 +1,5 @@
 #include "app/geo_window_wiring.h"
+#include "display/view/view_palette.h"
 
 #include "display/annotations/annot_list.h"
 
@@ -205,10 +206,13 @@ bool OpenGeoWindow() {
   if (GetGeoWindow()) return true;
   if (gSizeGiven || IsPngRunRequested()) ResizeMainDeviceForWindow();
   void* storage = WindowStorageOf(kGeoWindowSlot);
-  WindowPtr w = GetNewCWindow(kGeoWindowResID, storage, kFirstWindowOfClass());
+  // The view palette floats over the drawing: the window opens right behind it.
+  WindowPtr palette = GetWindowOfNumber(kViewPaletteWindowNumber);
+  WindowPtr behind = palette ? palette : kFirstWindowOfClass();
+  WindowPtr w = GetNewCWindow(kGeoWindowResID, storage, behind);
   if (w == nullptr) {
     Rect b{0, 0, 1, 1};
-    w = NewCWindow(storage, &b, nullptr, false, plainDBox, kFirstWindowOfClass(), false, 0);
+    w = NewCWindow(storage, &b, nullptr, false, plainDBox, behind, false, 0);
   }
   if (w == nullptr) {
     KvLogInfo("the geometry window cannot be opened");

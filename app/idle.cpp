@@ -5,6 +5,7 @@
 #include "app/journal.h"
 #include "app/process_entry.h"
 #include "app/window_table.h"
+#include "display/view/view_palette.h"
 #include "platform/cursors.h"
 #include "platform/toolbox_util.h"
 #include "platform/windows.h"
@@ -163,7 +164,13 @@ int16_t AdjustCursorAndIdleText() {
   return n;
 }
 
-void AdjustCursor(int16_t n, Point, int16_t part) {
+void AdjustCursor(int16_t n, Point where, int16_t part) {
+  // The view palette chooses its own cursor, its frame included.
+  if (n == 12) {
+    SetViewPaletteCursor(where);
+    gIdle.cursorId = -1;  // set behind the idle cursor's back: the next one must be set anew
+    return;
+  }
   int16_t cursor = -1;  // -1: not chosen yet
   if (part == inDrag) cursor = 1000;
   else if (part == inGrow) cursor = 1009;

@@ -13,6 +13,7 @@
 #include "app/process_exit.h"
 #include "app/startup.h"
 #include "app/startup_hooks.h"
+#include "app/view_palette_window.h"
 #include "app/x_display.h"
 #include "platform/events.h"
 #include "platform/files.h"
@@ -183,6 +184,7 @@ int KorvanexMain(int argc, const char* const* argv) {
   WireShellWindows();
   WireScriptPlayer();
   WireGeoWindow();
+  WireViewPalette();
   if (!InitApplication()) return kExitStartupFailed;
   OSKSetCommandLineArgs(argc, argv);
   HandleDocumentArgument(OSKGetCommandLine());

@@ -35,11 +35,13 @@ CViewBar::CViewBar(Point position) {
 
 CViewBar::~CViewBar() {
   WindowPtr palette = GetWindowOfNumber(kViewPaletteWindow);
-  if (window_ != nullptr) {
+  // The shell may have closed the bar's window by number already (its slot is cleared then):
+  // that window is gone and neither placed from nor disposed again.
+  if (window_ != nullptr && gWindowTable[kViewBarWindow].window == window_) {
     // The palette comes back where the bar stands now, 10 pixels higher.
     const Point at = GlobalTopLeft(window_);
     if (palette) ZMKMoveWindow(palette, at.h, int16_t(at.v - 10), false);
-    if (gWindowTable[kViewBarWindow].window == window_) gWindowTable[kViewBarWindow].window = nullptr;
+    gWindowTable[kViewBarWindow].window = nullptr;
     DisposeWindow(window_);
   }
   // The bar closed on its own: the palette is no longer collapsed and its button comes up.

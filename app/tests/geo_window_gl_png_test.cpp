@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "app/tests/program_run.h"
+#include "app/tests/view_palette_oracle.h"
 #include "display/opengl/opengl_render.h"
 #include "display/opengl/prefs_module.h"
 #include "display/tests/support/image_compare.h"
@@ -293,8 +294,13 @@ TEST_F(GeoWindowGLPng, UnderXBothSurfacesShowTheFrameOfTheOffscreenRender) {
     EXPECT_EQ(run.output.find("drawn through EGL"), std::string::npos) << run.output;
     EXPECT_EQ(run.output.find("OpenGL: no"), std::string::npos) << run.output;
     EXPECT_EQ(run.output.find("GL call raised"), std::string::npos) << run.output;
-    // Mesa's rasterisation: channel difference 2, 0.5 % of the pixels.
-    EXPECT_LE(Beyond(shown, want, 2), size_t(640 * 480 * 0.005)) << "of " << 640 * 480;
+    // Mesa's rasterisation: channel difference 2, 0.5 % of the pixels. Through the port (EGL)
+    // the view palette is drawn over the frame, pixel for pixel its own pictures; the GLX
+    // child window lies over the whole content, the palette included.
+    size_t paletteOff = 0;
+    const DecodedPNG expected = glx ? want : palettetest::WithPalette(want, shown, &paletteOff);
+    EXPECT_EQ(paletteOff, 0u) << "palette pixels that are not the palette's pictures";
+    EXPECT_LE(Beyond(shown, expected, 2), size_t(640 * 480 * 0.005)) << "of " << 640 * 480;
     ASSERT_EQ(children.size(), glx ? 1u : 0u);
     if (glx) {
       // The child lies exactly over the geometry window's content, and it is what shows there.

@@ -1,8 +1,9 @@
 // The geometry window in an X window, end to end: the view test part with its contour and
 // drilling is shown by the built program on an X server of the test's own (Xvfb), and what the
 // server holds in the window is read back from outside the program (XGetImage). The oracle is
-// the headless "-png" render of the same part at the same size: the window's content area must
-// equal it pixel for pixel, also after another window was laid over it and taken away; the
+// the headless "-png" render of the same part at the same size with the view palette laid over
+// it from the palette's own image files: the window's content area must equal that pixel for
+// pixel, also after another window was laid over it and taken away; the
 // window manager's close request ends the program with exit code 0.
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "app/tests/program_run.h"
+#include "app/tests/view_palette_oracle.h"
 #include "display/opengl/opengl_render.h"
 #include "platform/menus.h"
 #include "platform/png_codec.h"
@@ -28,6 +30,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using programrun::ProgramRun;
+using namespace palettetest;
 
 constexpr int kWidth = 640, kHeight = 480;
 
@@ -161,11 +164,16 @@ TEST_F(GeoWindowX11, TheWindowShowsTheHeadlessPictureAndClosesOnTheWindowManager
     EXPECT_EQ(windowHeight, top + kHeight);
     EXPECT_TRUE(firstStable);
     const std::string shot = (fs::temp_directory_path() / "kv_geo_window_x11.png").string();
-    if (!xtest::SameImage(first, want) && !first.rgb.empty())
+    size_t paletteOff = 0, paletteOffAgain = 0;
+    const DecodedPNG wantFirst = WithPalette(want, first, &paletteOff);
+    const DecodedPNG wantAgain = WithPalette(want, again, &paletteOffAgain);
+    if (!xtest::SameImage(first, wantFirst) && !first.rgb.empty())
       WriteRGBAsPNGFile(shot.c_str(), first.width, first.height, first.rgb.data());
-    EXPECT_TRUE(xtest::SameImage(first, want)) << Differing(first, want) << " pixels differ; the window: " << shot;
+    EXPECT_TRUE(xtest::SameImage(first, wantFirst))
+        << Differing(first, wantFirst) << " pixels differ (" << paletteOff << " of the palette); the window: " << shot;
     EXPECT_TRUE(againStable);
-    EXPECT_TRUE(xtest::SameImage(again, want)) << Differing(again, want) << " pixels differ after the Expose";
+    EXPECT_TRUE(xtest::SameImage(again, wantAgain))
+        << Differing(again, wantAgain) << " pixels differ after the Expose (" << paletteOffAgain << " of the palette)";
     EXPECT_TRUE(closed);
     EXPECT_EQ(run.exitCode, 0) << run.output;
   }
@@ -205,7 +213,10 @@ TEST_F(GeoWindowX11, AMiddleButtonDragTurnsTheViewAndLeavesTheFinalPicture) {
         const uint32_t window = client.WaitForWindow("Korvanex", 60s);
         found = window != 0;
         if (!found || !pointer) return;
-        const auto shows = [&](const DecodedPNG& img) { return xtest::SameImage(img, want); };
+        const auto shows = [&](const DecodedPNG& img) {
+          size_t off = 0;
+          return !img.rgb.empty() && xtest::SameImage(img, WithPalette(want, img, &off));
+        };
         before = client.CaptureStable(window, 0, top, kWidth, kHeight, shows, &beforeStable, 60s);
         // From the middle of the drawing area 120 pixels to the right, in steps.
         hand.MoveTo(window, 320, top + 222);
@@ -218,7 +229,7 @@ TEST_F(GeoWindowX11, AMiddleButtonDragTurnsTheViewAndLeavesTheFinalPicture) {
         }
         hand.Button(2, false);
         hand.Sync();
-        const auto turned = [&](const DecodedPNG& img) { return !img.rgb.empty() && !xtest::SameImage(img, want); };
+        const auto turned = [&](const DecodedPNG& img) { return !img.rgb.empty() && !SameOutsidePalette(img, want); };
         after = client.CaptureStable(window, 0, top, kWidth, kHeight, turned, &afterStable, 20s);
         std::this_thread::sleep_for(500ms);
         later = client.Capture(window, 0, top, kWidth, kHeight);
@@ -232,7 +243,11 @@ TEST_F(GeoWindowX11, AMiddleButtonDragTurnsTheViewAndLeavesTheFinalPicture) {
   ASSERT_TRUE(pointer) << "no XTest pointer on " << server_.display();
   EXPECT_TRUE(beforeStable) << "the window never showed the part's picture";
   EXPECT_TRUE(afterStable) << "the picture did not change after the drag";
-  EXPECT_FALSE(xtest::SameImage(after, before));
+  EXPECT_FALSE(SameOutsidePalette(after, before));
+  // The palette still shows its own pictures (its indicator turned with the view).
+  size_t paletteOff = 0;
+  WithPalette(after, after, &paletteOff);
+  EXPECT_EQ(paletteOff, 0u) << "palette pixels that are not the palette's pictures after the drag";
   EXPECT_TRUE(xtest::SameImage(later, after)) << Differing(later, after) << " pixels changed after the drag ended";
 }
 

@@ -89,4 +89,27 @@ TEST_F(ViewBarTest, ABarThatGoesWhileThePaletteIsCollapsedReleasesThePalettesBut
   gWindowTable[kViewPaletteWindow].window = palette_;
 }
 
+// The shell may close the bar's window by number (the actions palette's view button does when
+// the palette is collapsed); the bar must not dispose it a second time when it goes later.
+TEST_F(ViewBarTest, ABarWhoseWindowTheShellClosedIsLetGoWithoutDisposingItAgain) {
+  ToggleViewBar();
+  ASSERT_NE(CurrentViewBar(), nullptr);
+  SetWindowCollapsed(kViewPaletteWindow, false);
+  CloseWindowByNumber(kViewBarWindow);
+  ASSERT_EQ(GetWindowOfNumber(kViewBarWindow), nullptr);
+  const Point palette = GlobalTopLeft(palette_);
+  // Collapsing again makes a new bar; the old one goes without touching its closed window, and
+  // the palette stays where it was.
+  ToggleViewBar();
+  ASSERT_NE(CurrentViewBar(), nullptr);
+  WindowPtr bar = GetWindowOfNumber(kViewBarWindow);
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(CurrentViewBar()->window(), bar);
+  EXPECT_TRUE(bar->visible);
+  EXPECT_EQ(GlobalTopLeft(palette_).v, palette.v);
+  ToggleViewBar();
+  EXPECT_EQ(GetWindowOfNumber(kViewBarWindow), nullptr);
+  EXPECT_TRUE(palette_->visible);
+}
+
 }  // namespace

@@ -51,6 +51,7 @@ int16_t PressedPict(int32_t b) { return int16_t(5002 + 3 * b); }
 int16_t MaskPict(int32_t b) { return b == 8 ? 5026 : int16_t(5003 + 3 * b); }
 
 RgnHandle gRegions[9] = {};
+ViewPaletteSlotHooks gSlotHooks;
 
 // A picture of the open resource files that can be drawn; null when missing or damaged.
 PicHandle ViewPicture(int16_t id) {
@@ -175,11 +176,13 @@ void DrawViewIndicatorIn(int16_t windowNumber, const trMatrix* orientation) {
   DrawViewIndicator(&o);
   SetPort(saved);
   WindowPtr w = windowNumber == kViewPaletteWindowNumber ? PaletteWindow() : nullptr;
-  // A palette the user has hidden stays hidden (showing it again is the shell's window slot
-  // flag's business); its port is kept up to date all the same.
   if (w == nullptr) return;
+  if (gSlotHooks.slotHidden && gSlotHooks.showSlot && gSlotHooks.slotHidden(windowNumber))
+    gSlotHooks.showSlot(windowNumber);
   RedrawViewPalette(GetWindowPort(w));
 }
+
+void SetViewPaletteSlotHooks(const ViewPaletteSlotHooks& hooks) { gSlotHooks = hooks; }
 
 void SetViewCursor(int16_t id) {
   CursHandle c = id > 0 ? GetCursor(id) : nullptr;

@@ -64,6 +64,15 @@ void RedrawViewPalette(GrafPtr port);
 // geometry window), into the image, and the image into the palette window when there is one.
 void DrawViewIndicatorIn(int16_t windowNumber, const trMatrix* orientation = nullptr);
 
+// The window table's say over the palette window: whether its slot flag marks it hidden (and
+// it should show again when its indicator is drawn), and the showing of the slot. Unset: the
+// palette is never shown from here.
+struct ViewPaletteSlotHooks {
+  bool (*slotHidden)(int16_t windowNumber) = nullptr;
+  void (*showSlot)(int16_t windowNumber) = nullptr;
+};
+void SetViewPaletteSlotHooks(const ViewPaletteSlotHooks& hooks);
+
 // The cursor over the palette at a global point: 1000 over its frame (the system's arrow when
 // windows are native), 1001 over the buttons, 1002 over the ball, the arrow elsewhere (the drag
 // handles included). A cursor resource that is missing gives the arrow.

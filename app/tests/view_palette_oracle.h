@@ -1,0 +1,114 @@
+#pragma once
+// The view palette as the program's window shows it, built for the picture tests from the
+// palette's own image files (the resource folder's PNGs), not from the program's drawing.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+#include "platform/menus.h"
+#include "platform/png_codec.h"
+
+namespace palettetest {
+
+// The palette (window 12) floats over the geometry window at its window resource's place: the
+// content rectangle (30, 10)-(130, 110) in screen coordinates, inside a one-pixel frame. What it
+// shows is built here from the palette's own image files, in the order the pictures are laid
+// down: the background without a part (the program starts without one), the eight buttons in
+// their normal pictures (the side and isometric buttons in the plain machine's), the ball, all
+// through the palette mask's ink (the window's white elsewhere), and the drag handles on top.
+// The indicator's black lines are the one thing not in the files: inside the ball a pixel may
+// be black instead of the ball's.
+inline constexpr int kPaletteLeft = 10, kPaletteTop = 30, kPaletteSize = 100;
+
+struct PaletteImages {
+  DecodedPNG back, mask, ball, buttons[8], handles[4];
+  bool ok = true;
+  PaletteImages() {
+    const auto read = [&](const char* name, DecodedPNG* img) {
+      std::string why;
+      ok = ReadPNGFile((std::string(KV_RESOURCES_SOURCE "/images/palette/") + name).c_str(), img, &why) && ok;
+    };
+    read("back_plain_none.png", &back);
+    read("palm.png", &mask);
+    read("ball.png", &ball);
+    const char* buttons_[8] = {"b0.png", "b1.png", "side_plain.png", "iso_plain.png",
+                               "b4.png", "b5.png", "b6.png",         "b7.png"};
+    for (int b = 0; b < 8; ++b) read(buttons_[b], &buttons[b]);
+    const char* handles_[4] = {"handle5027.png", "handle5029.png", "handle5030.png", "handle5028.png"};
+    for (int h = 0; h < 4; ++h) read(handles_[h], &handles[h]);
+  }
+};
+
+inline uint32_t PixelOf(const DecodedPNG& img, int x, int y) {
+  if (x < 0 || y < 0 || x >= img.width || y >= img.height) return 0xFF000000u;  // none
+  const size_t i = 3 * (size_t(y) * size_t(img.width) + size_t(x));
+  return (uint32_t(img.rgb[i]) << 16) | (uint32_t(img.rgb[i + 1]) << 8) | img.rgb[i + 2];
+}
+
+inline void SetPixel(DecodedPNG* img, int x, int y, uint32_t rgb) {
+  const size_t i = 3 * (size_t(y) * size_t(img->width) + size_t(x));
+  img->rgb[i] = uint8_t(rgb >> 16);
+  img->rgb[i + 1] = uint8_t(rgb >> 8);
+  img->rgb[i + 2] = uint8_t(rgb);
+}
+
+// The palette's pixel at palette-local (x, y); `indicator` says the ball's place, where the
+// indicator may draw black.
+inline uint32_t PalettePixel(const PaletteImages& p, int x, int y, bool* indicator) {
+  struct R { int top, left, bottom, right; };
+  const R handles[4] = {{24, 46, 29, 53}, {46, 24, 53, 29}, {46, 70, 53, 75}, {70, 46, 75, 53}};
+  const R buttons[8] = {{0, 49, 33, 85},  {14, 64, 51, 99}, {49, 67, 85, 99}, {67, 48, 99, 84},
+                        {65, 12, 99, 51}, {48, 0, 85, 32},  {13, 0, 51, 33},  {0, 15, 32, 51}};
+  const R ball{27, 27, 73, 73};
+  const auto in = [&](const R& r) { return y >= r.top && y < r.bottom && x >= r.left && x < r.right; };
+  *indicator = false;
+  for (int h = 0; h < 4; ++h)
+    if (in(handles[h])) return PixelOf(p.handles[h], x - handles[h].left, y - handles[h].top);
+  if (x >= 99 || y >= 99 || PixelOf(p.mask, x, y) != 0) return 0xFFFFFF;  // no ink: the window's white
+  if (in(ball)) {
+    *indicator = true;
+    return PixelOf(p.ball, x - ball.left, y - ball.top);
+  }
+  for (int b = 7; b >= 0; --b)
+    if (in(buttons[b])) return PixelOf(p.buttons[b], x - buttons[b].left, y - buttons[b].top);
+  return PixelOf(p.back, x, y);
+}
+
+// What the window must show: the headless picture of the drawing (which has no palette: it is
+// the geometry window's own image) with the palette laid over it, its frame black. Black pixels
+// of the shown picture in the ball are taken as the indicator's; `mismatch` counts the palette
+// pixels that are neither.
+inline DecodedPNG WithPalette(const DecodedPNG& drawing, const DecodedPNG& shown, size_t* mismatch) {
+  static const PaletteImages images;
+  EXPECT_TRUE(images.ok) << "the palette's image files cannot be read";
+  DecodedPNG out = drawing;
+  *mismatch = 0;
+  for (int y = -1; y <= kPaletteSize; ++y)
+    for (int x = -1; x <= kPaletteSize; ++x) {
+      const int sx = kPaletteLeft + x, sy = kPaletteTop - kMenuBarHeight + y;
+      if (sx < 0 || sy < 0 || sx >= out.width || sy >= out.height) continue;
+      const bool frame = x < 0 || y < 0 || x == kPaletteSize || y == kPaletteSize;
+      bool indicator = false;
+      uint32_t want = frame ? 0 : PalettePixel(images, x, y, &indicator);
+      const uint32_t got = PixelOf(shown, sx, sy);
+      if (indicator && got == 0) want = 0;
+      if (got != want) ++*mismatch;
+      SetPixel(&out, sx, sy, want);
+    }
+  return out;
+}
+
+// Whether two pictures agree everywhere but on the palette and its frame.
+inline bool SameOutsidePalette(const DecodedPNG& a, const DecodedPNG& b) {
+  if (a.width != b.width || a.height != b.height || a.rgb.empty()) return false;
+  for (int y = 0; y < a.height; ++y)
+    for (int x = 0; x < a.width; ++x) {
+      const int px = x - kPaletteLeft, py = y + kMenuBarHeight - kPaletteTop;
+      if (px >= -1 && px <= kPaletteSize && py >= -1 && py <= kPaletteSize) continue;
+      if (PixelOf(a, x, y) != PixelOf(b, x, y)) return false;
+    }
+  return true;
+}
+
+}  // namespace palettetest

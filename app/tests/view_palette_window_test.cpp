@@ -1,0 +1,203 @@
+// The view palette's window (12) in the shell, made from the program's compiled resource files:
+// its window from 'WIND' 1000 into slot 12, shown once its indicator is drawn (its slot flag),
+// drawn from the palette's image files, collapsed and restored through the shell's collapse,
+// and choosing the cursor while the mouse hovers over it.
+#include "app/view_palette_window.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "app/actions_palette.h"
+#include "app/idle.h"
+#include "app/startup_hooks.h"
+#include "app/tests/shell_window_fixture.h"
+#include "app/view_bar.h"
+#include "display/view/view_palette.h"
+#include "platform/cursors.h"
+#include "platform/png_codec.h"
+#include "platform/resources.h"
+
+namespace {
+
+using shelltest::ShellWindowTest;
+
+uint32_t Px(GrafPtr port, int x, int y) {
+  GrafPtr saved = GetQDPort();
+  SetPort(port);
+  RGBColor c{};
+  GetCPixel(int16_t(x), int16_t(y), &c);
+  SetPort(saved);
+  return (uint32_t(c.red >> 8) << 16) | (uint32_t(c.green >> 8) << 8) | uint32_t(c.blue >> 8);
+}
+
+uint32_t Png(const char* name, int x, int y) {
+  DecodedPNG img;
+  std::string why;
+  EXPECT_TRUE(ReadPNGFile((std::string(KV_RESOURCES_SOURCE "/images/palette/") + name).c_str(), &img, &why)) << why;
+  const size_t i = 3 * (size_t(y) * size_t(img.width) + size_t(x));
+  return img.rgb.size() > i + 2 ? (uint32_t(img.rgb[i]) << 16) | (uint32_t(img.rgb[i + 1]) << 8) | img.rgb[i + 2]
+                                : 0xDEADu;
+}
+
+bool CursorIs(int16_t id) {
+  Cursor now;
+  ZMKXGetCurrentCursor(&now);
+  const Cursor* want = GetArrowCursor();
+  if (id > 0) {
+    CursHandle c = GetCursor(id);
+    if (c == nullptr || *c == nullptr) return false;
+    want = *c;
+  }
+  return std::memcmp(&now, want, sizeof now) == 0;
+}
+
+Point GlobalTopLeft(WindowPtr w) {
+  Point p{w->portRect.top, w->portRect.left};
+  GrafPtr saved = GetQDPort();
+  SetPort(GetWindowPort(w));
+  LocalToGlobal(&p);
+  SetPort(saved);
+  return p;
+}
+
+class ViewPaletteWindowTest : public ShellWindowTest {
+ protected:
+  void SetUp() override {
+    ShellWindowTest::SetUp();
+    main_ = openresfile(KV_PROGRAM_DIR "/kvmain.rsc", fsRdPerm);
+    images_ = openresfile(KV_PROGRAM_DIR "/../Res/images.rsc", fsRdPerm);
+    ASSERT_GT(main_, 0);
+    ASSERT_GT(images_, 0);
+  }
+  void TearDown() override {
+    if (IsWindowCollapsed(kViewPaletteWindow) && CurrentViewBar()) ToggleViewBar();
+    DisposeViewPaletteRegions();
+    DisposeViewPaletteImages();
+    SetViewPaletteSlotHooks({});
+    if (images_ > 0) CloseResFile(images_);
+    if (main_ > 0) CloseResFile(main_);
+    ShellWindowTest::TearDown();
+  }
+  int16_t main_ = -1, images_ = -1;
+};
+
+TEST_F(ViewPaletteWindowTest, AWindowIsMadeFromItsResourceIntoAnEmptySlotOnly) {
+  struct Case {
+    const char* what;
+    int16_t res, number;
+    bool slotTaken;
+  } refused[] = {
+      {"no such resource", 1001, 12, false},
+      {"a number beyond the table", 1000, kWindowCount, false},
+      {"the slot's no-window number", 1000, kNoWindow, false},
+      {"a slot that holds a window", 1000, 12, true},
+  };
+  for (const Case& k : refused) {
+    WindowPtr held = k.slotTaken ? Open(k.number) : nullptr;
+    EXPECT_EQ(NewWindowFromRes(k.res, k.number), nullptr) << k.what;
+    if (k.number < kWindowCount) {
+      EXPECT_EQ(gWindowTable[k.number].window, held) << k.what;
+      EXPECT_EQ(gWindowTable[k.number].tag, held ? gWindowTable[k.number].tag : 0) << k.what;
+    }
+    if (held) {
+      DisposeWindow(held);
+      gWindowTable[k.number].window = nullptr;
+    }
+  }
+  WindowPtr w = NewWindowFromRes(1000, kViewPaletteWindow);
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(gWindowTable[kViewPaletteWindow].window, w);
+  EXPECT_EQ(gWindowTable[kViewPaletteWindow].resFile, main_);
+  EXPECT_EQ(gWindowTable[kViewPaletteWindow].tag, int32_t(FourCC("WIND")));
+  EXPECT_EQ(ZMKXGetWindowNumber(w), kViewPaletteWindow);
+  EXPECT_EQ(w, LMGetWindowList());  // in front of the other windows
+  // The palette's picture area, hidden until its indicator is drawn.
+  EXPECT_EQ(w->portRect.right - w->portRect.left, 100);
+  EXPECT_EQ(w->portRect.bottom - w->portRect.top, 100);
+  EXPECT_EQ(GlobalTopLeft(w).v, 30);
+  EXPECT_EQ(GlobalTopLeft(w).h, 10);
+  EXPECT_EQ(GetWindowSlotFlag(kViewPaletteWindow), 0);
+  ShowWindowSlot(kViewPaletteWindow, true);
+  EXPECT_EQ(GetWindowSlotFlag(kViewPaletteWindow), 1);
+  EXPECT_EQ(GetWindowSlotFlag(13), 0);  // no window there
+}
+
+// Start-up makes the palette and shows it with its pictures; the shell's collapse of window 12
+// folds it into the bar, where a view change leaves it; a palette hidden otherwise shows again
+// at the next indicator.
+TEST_F(ViewPaletteWindowTest, StartUpShowsThePaletteAndItFoldsAndComesBack) {
+  WireViewPalette();
+  ASSERT_TRUE(RunAppStep("SetUpViewBarPictures", false));
+  WindowPtr w = GetWindowOfNumber(kViewPaletteWindow);
+  ASSERT_NE(w, nullptr);
+  EXPECT_TRUE(w->visible);
+  EXPECT_FALSE(IsWindowCollapsed(kViewPaletteWindow));
+  GrafPtr port = GetWindowPort(w);
+  // Button 0's face, the side button in the plain machine's picture, a drag handle, the
+  // background without a part between the ring's buttons.
+  EXPECT_EQ(Px(port, 55, 8), Png("b0.png", 55 - 49, 8 - 0));
+  EXPECT_EQ(Px(port, 92, 60), Png("side_plain.png", 92 - 67, 60 - 49));
+  EXPECT_EQ(Px(port, 49, 26), Png("handle5027.png", 49 - 46, 26 - 24));
+  // The actions palette's view button has the picture drawn again.
+  SetPort(port);
+  ForeColor(whiteColor);
+  PaintRect(&port->portRect);
+  ForeColor(blackColor);
+  ASSERT_NE(GetActionsPaletteHooks().redrawViewPicture, nullptr);
+  GetActionsPaletteHooks().redrawViewPicture();
+  EXPECT_EQ(Px(port, 55, 8), Png("b0.png", 55 - 49, 8 - 0));
+
+  ToggleCollapseWindow(kViewPaletteWindow);
+  ASSERT_TRUE(IsWindowCollapsed(kViewPaletteWindow));
+  ASSERT_NE(GetWindowOfNumber(kViewBarWindow), nullptr);
+  EXPECT_FALSE(w->visible);
+  DrawViewIndicatorIn(kViewPaletteWindow);
+  EXPECT_FALSE(w->visible) << "a folded palette came back on a view change";
+  ToggleCollapseWindow(kViewBarWindow);
+  EXPECT_FALSE(IsWindowCollapsed(kViewPaletteWindow));
+  EXPECT_TRUE(w->visible);
+  EXPECT_EQ(GetWindowOfNumber(kViewBarWindow), nullptr);
+
+  HideWindowByNumber(kViewPaletteWindow);
+  EXPECT_EQ(GetWindowSlotFlag(kViewPaletteWindow), 0);
+  DrawViewIndicatorIn(kViewPaletteWindow);
+  EXPECT_TRUE(w->visible);
+
+  ASSERT_TRUE(RunAppStep("CloseViewBarPorts", false));
+  // The images are gone: nothing draws into the window any more.
+  const uint32_t before = Px(port, 55, 8);
+  ForeColor(whiteColor);
+  SetPort(port);
+  PaintRect(&port->portRect);
+  DrawViewIndicatorIn(kViewPaletteWindow);
+  EXPECT_NE(Px(port, 55, 8), before);
+}
+
+// The idle pass hands the mouse over the palette to the palette's own cursor rule, and the
+// cursor over another window is set again afterwards.
+TEST_F(ViewPaletteWindowTest, HoveringOverThePaletteShowsItsCursors) {
+  ASSERT_TRUE(InitViewPalette());
+  WindowPtr w = GetWindowOfNumber(kViewPaletteWindow);
+  ShowWindow(w);
+  struct Case {
+    const char* what;
+    int16_t window;
+    Point where;  // global (v, h); the palette's content starts at (30, 10)
+    int16_t cursor;
+  } cases[] = {
+      {"a button", 12, {30 + 10, 10 + 60}, 1001},
+      {"the ball", 12, {30 + 50, 10 + 50}, 1002},
+      {"a drag handle", 12, {30 + 26, 10 + 49}, 0},
+      {"the frame", 12, {29, 40}, 1000},
+      {"the geometry window again", 9, {300, 300}, 0},
+  };
+  for (const Case& k : cases) {
+    SetCursor(*GetCursor(1003));
+    AdjustCursor(k.window, k.where, inContent);
+    EXPECT_TRUE(CursorIs(k.cursor)) << k.what;
+  }
+}
+
+}  // namespace

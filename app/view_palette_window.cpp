@@ -1,0 +1,107 @@
+#include "app/view_palette_window.h"
+
+#include "app/actions_palette.h"
+#include "app/event_pending.h"
+#include "app/start_files.h"
+#include "app/startup_hooks.h"
+#include "app/view_bar.h"
+#include "app/window_helpers.h"
+#include "app/window_table.h"
+#include "display/view/view_palette.h"
+#include "platform/quickdraw.h"
+#include "platform/resources.h"
+
+namespace {
+
+constexpr int16_t kViewPaletteWindowRes = 1000;
+
+void (*gPrevUpdate)(WindowPtr) = nullptr;
+
+void PaletteUpdate(WindowPtr w) {
+  if (w != nullptr && w == GetWindowOfNumber(kViewPaletteWindow)) {
+    BeginUpdate(w);
+    RedrawViewPalette(GetWindowPort(w));
+    EndUpdate(w);
+    return;
+  }
+  if (gPrevUpdate) gPrevUpdate(w);
+}
+
+// The palette collapsed into its bar comes back only through the bar, never from an indicator
+// drawn while it is folded away.
+bool PaletteSlotHidden(int16_t n) { return GetWindowSlotFlag(n) == 0 && !IsWindowCollapsed(n); }
+
+}  // namespace
+
+WindowPtr NewWindowFromRes(int16_t resID, int16_t windowNumber) {
+  if (windowNumber < 0 || windowNumber >= kWindowCount || windowNumber == kNoWindow) return nullptr;
+  WindowSlotRec& slot = gWindowTable[windowNumber];
+  if (slot.window != nullptr) return nullptr;
+  Handle res = GetResource(FourCC("WIND"), resID);
+  const int16_t file = res ? HomeResFile(res) : -1;
+  WindowPtr w = GetNewCWindow(resID, WindowStorageOf(windowNumber), kFirstWindowOfClass());
+  if (w == nullptr) return nullptr;
+  ZMKXSetWindowNumber(w, windowNumber);
+  slot.window = w;
+  slot.resFile = file;
+  slot.tag = int32_t(FourCC("WIND"));
+  return w;
+}
+
+uint8_t GetWindowSlotFlag(int16_t windowNumber) {
+  WindowPtr w = GetWindowOfNumber(windowNumber);
+  return w != nullptr && w->visible ? 1 : 0;
+}
+
+void ShowWindowSlot(int16_t windowNumber, bool) {
+  if (WindowPtr w = GetWindowOfNumber(windowNumber)) ShowWindow(w);
+}
+
+bool InitViewPalette() {
+  // The pictures are looked up from the program's image file down through the files opened
+  // before it, whichever file is current at start-up.
+  const int16_t current = CurResFile();
+  const int16_t images = GetProgramFileRef(kImagesFileSlot);
+  if (images > 0) UseResFile(images);
+  InitViewPaletteImages(false);
+  MakeViewPaletteRegions();
+  UseResFile(current);
+  ZMKXSetResizeFlags(nullptr, -3600, 0);
+  WindowPtr w = NewWindowFromRes(kViewPaletteWindowRes, kViewPaletteWindow);
+  if (w == nullptr) return false;
+  SetWindowCollapsed(kViewPaletteWindow, false);
+  return true;
+}
+
+void CloseViewPalette() {
+  // The bar owns its window: it goes now, before the window records are disposed.
+  if (IsWindowCollapsed(kViewPaletteWindow) && CurrentViewBar() != nullptr) ToggleViewBar();
+  DisposeViewPaletteRegions();
+  DisposeViewPaletteImages();
+}
+
+void WireViewPalette() {
+  RegisterAppStep("SetUpViewBarPictures", [] {
+    if (InitViewPalette()) DrawViewIndicatorIn(kViewPaletteWindow);
+    return true;
+  });
+  RegisterAppStep("CloseViewBarPorts", [] {
+    CloseViewPalette();
+    return true;
+  });
+  EventPendingHooks events = GetEventPendingHooks();
+  gPrevUpdate = events.doUpdate;
+  events.doUpdate = PaletteUpdate;
+  SetEventPendingHooks(events);
+  WindowHelperHooks helpers = GetWindowHelperHooks();
+  helpers.viewBarCollapse = [](int16_t) { ToggleViewBar(); };
+  SetWindowHelperHooks(helpers);
+  // The actions palette's view button shows the palette and has its picture drawn again.
+  ActionsPaletteHooks actions = GetActionsPaletteHooks();
+  actions.redrawViewPicture = [] { DrawViewIndicatorIn(kViewPaletteWindow); };
+  SetActionsPaletteHooks(actions);
+  ViewPaletteSlotHooks slots;
+  slots.slotHidden = PaletteSlotHidden;
+  slots.showSlot = [](int16_t n) { ShowWindowSlot(n, true); };
+  SetViewPaletteSlotHooks(slots);
+}
