@@ -74,11 +74,15 @@ class COpenGLRender {
   // "NOOPENGL" is in the program folder.
   void ConnectPrefsModule();
   CGLPrefsData& PrefsData() { return prefsData_; }
-  // The display lists of an entity (a body, topology or face id) are dropped (-1: all of
-  // them). Counted, so that a write of the preferences or a body event can be seen to keep or
-  // drop them until the solid drawing caches lists.
+  // The display lists and vertex data of an entity (a body, region or face tag) are dropped
+  // (-1: all of them). Counted, so that a write of the preferences or a body event can be seen
+  // to keep or drop them.
   void InvalidateDisplayLists(int64_t key);
   uint32_t DisplayListDrops() const { return displayListDrops_; }
+  // Solid caches: the shadow is rebuilt at its next pass; the body's solid gets new vertex data
+  // at its next draw (after a change of its facet tolerance).
+  void ClearShadowSolids();
+  void RequestRetessellation(uint64_t bodyId);
   // At shutdown: the module link goes (the module has ended) and the GL resources with it.
   void ReleaseDisplayPreferences();
   // The one-time video-memory check after a new record: only when the module asks for it.

@@ -1,10 +1,13 @@
 #pragma once
 // The renderer's private drawing state: one drawable per window that OpenGL draws into, each
 // with its own device, and the default device used when no drawable is current.
+#include "display/opengl/facet_vertex_data.h"
 #include "display/opengl/opengl_render_device.h"
 #include "platform/quickdraw.h"
 
+#include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 class CPrivateOpenGLRenderData {
@@ -31,6 +34,24 @@ class CPrivateOpenGLRenderData {
   std::vector<std::unique_ptr<Drawable>> drawables;
   COpenGl defaultDevice;
   int32_t current = -1;
+
+  // ---- Solid drawing caches (facet_vertex_data.cpp) ----
+  // The cached vertex data of the key (tag, kind 2, level), or null; registers or refreshes the
+  // key's display-list entry. A miss asks the caller to compile (needsCompile 1).
+  FacetVertexData* AcquireVertexData(int32_t tag, int32_t count, const void* pointer, uint8_t* needsCompile,
+                                     int32_t* listName, int32_t level, bool force);
+  // Owns `data` (null too: a failed tessellation is tried again at the next draw).
+  void StoreVertexData(int32_t tag, int32_t level, FacetVertexData* data);
+  void RequestRetessellation(uint64_t bodyId);
+  bool TakeRetessellation(uint64_t bodyId);  // true once after a request
+  // Every display list and vertex data of the entity, of every kind and level.
+  void DeleteEntityCaches(int32_t tag);
+  void DeleteAllCaches();
+  std::map<std::string, DisplayListEntry> displayLists;
+  std::map<std::string, std::unique_ptr<FacetVertexData>> vertexData;
+  std::map<uint64_t, uint8_t> retessellate;
+  // What the last ground shadow was made of; emptied so that the next one is rebuilt.
+  std::vector<int32_t> shadowSolids;
 };
 
 // The GLX child windows the server reported uncovered show their frame again: swapped once more
