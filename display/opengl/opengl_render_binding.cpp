@@ -187,7 +187,6 @@ void COpenGLRender::DrawCornerTriad() {
 void COpenGLRender::BeginPortDrawing(int32_t) {}
 void COpenGLRender::DrawTransparentPolygons() {}
 int32_t COpenGLRender::AddTransparentPolygon(int32_t, const double*, const double*) { return 0; }
-int32_t COpenGLRender::DrawSolidsPass() { return 0; }
 
 uint64_t COpenGLRender::GetCurrentContext() const {
   const CPrivateOpenGLRenderData::Drawable* d = private_ ? private_->Current() : nullptr;

@@ -50,6 +50,15 @@ class CPrivateOpenGLRenderData {
   std::map<std::string, DisplayListEntry> displayLists;
   std::map<std::string, std::unique_ptr<FacetVertexData>> vertexData;
   std::map<uint64_t, uint8_t> retessellate;
+  // ---- Solid drawing (solid_drawing.cpp) ----
+  void DrawSolidList(const struct SolidDrawList& list, int32_t filter);  // -1 all, 0 opaque, 1 transparent
+  void DrawSolid(const struct SolidDrawItem& item);
+  void DrawTopologyFaces(UBiEntity topology, bool allInView, int32_t solid, double pixelScale);
+  void DrawFaceTriangles(UBiEntity face);
+  void DrawBodyEdges(const CBiBody& body, bool allEdges);
+  void SetFaceMaterial(int32_t solid, UBiEntity topology);
+  // The list name of the entity's kind-0 key; compile is set when its data changed.
+  int32_t AcquireDisplayList(UBiEntity tag, int32_t count, const void* points, bool* compile);
   // What the last ground shadow was made of; emptied so that the next one is rebuilt.
   std::vector<int32_t> shadowSolids;
 };

@@ -1,0 +1,240 @@
+// Solids through OpenGL on the geometry window (real EGL context, Mesa's software renderer): the
+// draw order, the colour of a solid's faces by its type, the picture of a box checked against
+// its projection worked by hand, transparency, and the fall-back to immediate drawing.
+#include "display/geowindow/display_options.h"
+#include "display/opengl/egl_drawable.h"
+#include "display/opengl/facet_vertex_data.h"
+#include "display/opengl/gl_check.h"
+#include "display/opengl/opengl_render.h"
+#include "display/opengl/opengl_render_private.h"
+#include "display/opengl/solid_drawing.h"
+#include "display/tests/support/geo_window_fixture.h"
+#include "pathdata/curves/modeller_units.h"
+#include "solids/bi/testkit/testkit.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+namespace geowin {
+namespace {
+
+TEST(SolidDrawOrder, OpaqueFirstThenTransparentFarthestFirst) {
+  // Window depth grows away from the viewer.
+  std::vector<SolidDrawItem> items(4);
+  const struct {
+    int32_t solid;
+    uint8_t transparent;
+    double depth;
+  } in[] = {{1, 1, 0.2}, {2, 0, 0.1}, {3, 1, 0.7}, {4, 0, 0.9}};
+  for (size_t i = 0; i < 4; ++i) {
+    items[i].solid = in[i].solid;
+    items[i].transparent = in[i].transparent;
+    items[i].window[2] = in[i].depth;
+  }
+  SortSolidDrawItems(&items);
+  const int32_t order[] = {4, 2, 3, 1};
+  for (size_t i = 0; i < 4; ++i) EXPECT_EQ(items[i].solid, order[i]) << i;
+}
+
+TEST(SolidColours, TypesSelectTheirClasses) {
+  const struct {
+    int32_t type, cls;
+  } cases[] = {{0, 0}, {1, 1}, {2, 2}, {3, 1}, {4, 2}, {5, 0}, {-1, 0}};
+  for (const auto& c : cases) EXPECT_EQ(SolidTypeClass(c.type), c.cls) << c.type;
+}
+
+void SetTableEntry(int n, float r, float g, float b) {
+  uint8_t* e = GetOpenGLRender()->Prefs().data() + kPrefsColorTable + size_t(n) * 12;
+  const float rgb[3] = {r, g, b};
+  std::memcpy(e, rgb, 12);
+}
+
+int FailAlways(UBiEntity, int, int, int, double, const CBiUnitVector&, SBiTesselNode** out) {
+  *out = nullptr;
+  return -1;
+}
+
+class SolidDrawing : public GeoWindowTest {
+ protected:
+  void SetUp() override {
+    GeoWindowTest::SetUp();
+    if (!EglDrawable::DisplayAvailable()) GTEST_SKIP() << "no EGL display";
+    bi::InstallTestKit();
+    ASSERT_EQ(BiLibraryInit(), 0);
+    ASSERT_EQ(BiDatabaseNew(), 0);
+    SetGLCallChecking(true);
+    ClearGLErrors();
+    source_.count = [this] { return int32_t(solids_.size()); };
+    source_.get = [this](int32_t i, DisplaySolid* out) {
+      if (i < 1 || size_t(i) > solids_.size()) return false;
+      *out = solids_[size_t(i - 1)];
+      return true;
+    };
+    SetDisplaySolidSource(&source_);
+    SetDisplayBarItem(6, 1);
+    SetDisplayBarItem(7, 1);
+    SetTableEntry(5, 0, 1, 0);    // green background
+    SetTableEntry(0, 1, 0, 0);    // class 1: red
+    SetTableEntry(10, 0, 0, 1);   // class 4: blue
+    // Lights: one white light along the view, no ambient or specular light, so that a face
+    // facing the viewer shows its own colour.
+    uint8_t* p = GetOpenGLRender()->Prefs().data();
+    for (int k = 0; k < 3; ++k) p[kPrefsAmbient + k] = p[kPrefsSpecular + k] = 0;
+    for (int i = 0; i < 4; ++i) p[kPrefsLights + i * 16 + 15] = 0;
+    uint8_t* l = p + kPrefsLights;
+    l[0] = l[1] = l[2] = 255;
+    const float dir[3] = {0, 0, 1};
+    std::memcpy(l + 3, dir, 12);
+    l[15] = 1;
+    COpenGLRender* r = GetOpenGLRender();
+    r->SetPrefsInt(kPrefsOpenGLSwitch, 1);
+    r->PrepareWindow(window_, offscreen_);
+    ASSERT_TRUE(r->AttachWindow(window_));
+    ASSERT_TRUE(IsGLActive());
+  }
+  void TearDown() override {
+    EXPECT_EQ(FirstGLError(), 0u) << "a GL call raised an error";
+    SetGLCallChecking(false);
+    SetTessellateFaceProc(nullptr);
+    SetDisplaySolidSource(nullptr);
+    COpenGLRender* r = GetOpenGLRender();
+    r->InvalidateDisplayLists(-1);
+    r->Private()->RemoveDrawables();
+    r->ResetPrefs();
+    r->UseOpenGL();
+    ResetModellerScale();
+    BiDatabaseClose();
+    GeoWindowTest::TearDown();
+  }
+  void Add(CBiId body, int32_t type, double transparency = 0) {
+    DisplaySolid s;
+    s.body = body;
+    s.type = type;
+    s.transparency = transparency;
+    solids_.push_back(s);
+  }
+  void Render() {
+    COpenGLRender* r = GetOpenGLRender();
+    r->BeginWindowDraw(nullptr);
+    r->SetMarkChanges(true);
+    ASSERT_EQ(r->ClearFrame(), 0);
+    MarkGLDrawn(true);
+    r->DrawSolidsPass();
+    r->SetMarkChanges(false);
+    r->EndWindowDraw();
+  }
+  // Window pixel of a point of the world (top view): zoom pixels a unit from the pan point.
+  int H(double x) const { return int(std::lround(CurrentView().zoom * x + CurrentView().panX)); }
+  int V(double y) const { return int(std::lround(CurrentView().panY - CurrentView().zoom * y)); }
+  static int R(uint32_t px) { return int(px >> 16); }
+  static int G(uint32_t px) { return int((px >> 8) & 0xFF); }
+  static int B(uint32_t px) { return int(px & 0xFF); }
+
+  DisplaySolidSource source_;
+  std::vector<DisplaySolid> solids_;
+};
+
+// A box seen from above covers exactly its projected rectangle (within a pixel at the rim), in
+// its class's colour, drawn from vertex arrays or face by face; the background is untouched
+// elsewhere.
+TEST_F(SolidDrawing, ABoxCoversItsProjectedRectangleInItsClassColour) {
+  const double x0 = -10, y0 = -5, x1 = 8, y1 = 6;
+  Add(BiPrimitiveBlock({x0, y0, -2}, {x1, y1, 2}), 1);
+  for (int32_t arrays : {1, 0}) {
+    GetOpenGLRender()->SetPrefsInt(kPrefsVertexArraySwitch, arrays);
+    GetSolidDrawCounts() = {};
+    Render();
+    const int h0 = H(x0), h1 = H(x1), v0 = V(y1), v1 = V(y0);
+    ASSERT_GT(h0, 2);
+    ASSERT_LT(h1, kWidth - 2);
+    ASSERT_GT(v0, 2);
+    ASSERT_LT(v1, kHeight - 2);
+    int wrong = 0, inside = 0;
+    for (int v = 0; v < kHeight; ++v)
+      for (int h = 0; h < kWidth; ++h) {
+        const bool in = h >= h0 + 1 && h < h1 - 1 && v >= v0 + 1 && v < v1 - 1;
+        const bool out = h < h0 - 1 || h > h1 + 1 || v < v0 - 1 || v > v1 + 1;
+        const uint32_t px = Px(window_, h, v);
+        if (out) wrong += px != 0x00FF00u;
+        if (in) {
+          ++inside;
+          wrong += px != 0xFF0000u;  // lit straight on: red
+        }
+      }
+    EXPECT_GT(inside, (h1 - h0 - 2) * (v1 - v0 - 2) - 1) << arrays;
+    EXPECT_EQ(wrong, 0) << arrays;
+    if (arrays) EXPECT_GT(GetSolidDrawCounts().elementDraws, 0);
+    else EXPECT_EQ(GetSolidDrawCounts().immediateFaces, 6);
+    EXPECT_EQ(GetSolidDrawCounts().edgeStrips, 12) << arrays;
+  }
+}
+
+// A solid of type 0 (not a region of type 4) takes class 4, slot 10; hidden, deleted and stashed
+// solids are not drawn.
+TEST_F(SolidDrawing, TypeZeroIsSlotTenAndHiddenSolidsAreLeftOut) {
+  Add(BiPrimitiveBlock({-12, -8, -1}, {-6, 8, 1}), 0);
+  Add(BiPrimitiveBlock({6, -8, -1}, {12, 8, 1}), 1);
+  solids_.back().hidden = true;
+  Add(BiPrimitiveBlock({-3, -9, -1}, {3, -6, 1}), 1);
+  solids_.back().deleted = true;
+  Add(BiPrimitiveBlock({-3, 6, -1}, {3, 9, 1}), 1);
+  solids_.back().stashed = true;
+  Render();
+  EXPECT_EQ(Px(window_, H(-9), V(0)), 0x0000FFu);
+  EXPECT_EQ(Px(window_, H(9), V(0)), 0x00FF00u);
+  EXPECT_EQ(Px(window_, H(0), V(-7.5)), 0x00FF00u);
+  EXPECT_EQ(Px(window_, H(0), V(7.5)), 0x00FF00u);
+}
+
+// A transparent box over an opaque one: the overlap mixes both colours, the transparent box alone
+// mixes its colour with the background, and the opaque box alone is its own colour.
+TEST_F(SolidDrawing, ATransparentSolidShowsWhatLiesBehindIt) {
+  Add(BiPrimitiveBlock({-4, -9, 1}, {4, 9, 3}), 0, 0.5);  // in front, blue, half transparent
+  Add(BiPrimitiveBlock({-12, -3, -3}, {12, 3, -1}), 1);   // behind, red
+  Render();
+  // Alpha 0.5 over what lies behind, back face first: the back face of a box seen from above gets
+  // only GL's global ambient light (0.2 of its blue, 51), the front face its full blue (255).
+  // Blue: 0.5 x 255 + 0.5 x (0.5 x 51) = 140; what lay behind keeps a quarter (red 64, green 64).
+  const uint32_t overlap = Px(window_, H(0), V(0));
+  const uint32_t glass = Px(window_, H(0), V(7));
+  EXPECT_NEAR(R(overlap), 64, 2);
+  EXPECT_NEAR(B(overlap), 140, 2);
+  EXPECT_EQ(G(overlap), 0);
+  EXPECT_NEAR(G(glass), 64, 2);  // the background shows through
+  EXPECT_NEAR(B(glass), 140, 2);
+  EXPECT_EQ(R(glass), 0);
+  EXPECT_EQ(Px(window_, H(9), V(0)), 0xFF0000u);
+  // The list draws the opaque box first.
+  SolidDrawList list;
+  list.Build(GetOpenGLRender()->Private());
+  ASSERT_EQ(list.items.size(), 2u);
+  EXPECT_EQ(list.items[0].solid, 2);
+  EXPECT_EQ(list.items[1].solid, 1);
+}
+
+// A failed tessellation switches to display-listed immediate drawing for good, and the box is
+// still drawn.
+TEST_F(SolidDrawing, AFailedTessellationDrawsTheFacesOneByOne) {
+  COpenGLRender* r = GetOpenGLRender();
+  r->SetPrefsInt(kPrefsVertexArraySwitch, 1);
+  r->SetPrefsInt(kPrefsDisplayListSwitch, 0);
+  SetTessellateFaceProc(&FailAlways);
+  Add(BiPrimitiveBlock({-10, -5, -2}, {10, 5, 2}), 1);
+  GetSolidDrawCounts() = {};
+  Render();
+  EXPECT_EQ(r->GetPrefsInt(kPrefsVertexArraySwitch), 0);
+  EXPECT_EQ(r->GetPrefsInt(kPrefsDisplayListSwitch), 1);
+  EXPECT_EQ(GetSolidDrawCounts().elementDraws, 0);
+  EXPECT_EQ(GetSolidDrawCounts().immediateFaces, 6);
+  EXPECT_GT(R(Px(window_, H(0), V(0))), 100);
+  // The next frame calls the compiled lists of the six faces.
+  GetSolidDrawCounts() = {};
+  Render();
+  EXPECT_EQ(GetSolidDrawCounts().immediateFaces, 0);
+  EXPECT_GT(R(Px(window_, H(0), V(0))), 100);
+}
+
+}  // namespace
+}  // namespace geowin
