@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class COpenGl;
 class CPrivateOpenGLRenderData;
@@ -83,6 +84,10 @@ class COpenGLRender {
   // at its next draw (after a change of its facet tolerance).
   void ClearShadowSolids();
   void RequestRetessellation(uint64_t bodyId);
+  // The solids (and with `faces` their faces) drawn in the box of the size centred on window
+  // pixel (x, y); with `visibleOnly` and more than one hit only the faces that show.
+  void PickSolids(std::vector<struct SolidHit>* hits, int32_t x, int32_t y, int32_t width, int32_t height,
+                  bool faces, bool visibleOnly);
   // At shutdown: the module link goes (the module has ended) and the GL resources with it.
   void ReleaseDisplayPreferences();
   // The one-time video-memory check after a new record: only when the module asks for it.

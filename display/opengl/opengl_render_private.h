@@ -57,8 +57,15 @@ class CPrivateOpenGLRenderData {
   void DrawFaceTriangles(UBiEntity face);
   void DrawBodyEdges(const CBiBody& body, bool allEdges);
   void SetFaceMaterial(int32_t solid, UBiEntity topology);
+  // The colour (or material) and GL name of a face before it is drawn; false: skip the face.
+  bool BeginFace(int32_t solid, UBiEntity topology, UBiEntity face);
   // The list name of the entity's kind-0 key; compile is set when its data changed.
   int32_t AcquireDisplayList(UBiEntity tag, int32_t count, const void* points, bool* compile);
+  // Replaces the candidates by those whose faces show in the rectangle (window pixels), each once,
+  // in the order first seen scanning rows top down, left to right.
+  void KeepVisibleFaces(const struct SolidDrawList& list, const Rect& rect, std::vector<struct SolidHit>* hits);
+  bool colourPick = false;  // faces are painted in their identifying colours
+  std::map<uint64_t, uint32_t> colourPickMap;  // (solid << 32 | face) to packed RGBA, red low
   // What the last ground shadow was made of; emptied so that the next one is rebuilt.
   std::vector<int32_t> shadowSolids;
 };

@@ -78,6 +78,8 @@ void ColourClassRGB(int32_t colourClass, uint8_t rgb[3]) {
 bool IsSolidTransparent(int32_t solid, double* alpha) {
   if (alpha) *alpha = 1;
   if (COpenGl::IsGLSelecting() || GetDisplayBarItem(7) == 3) return false;
+  const CPrivateOpenGLRenderData* p = GetOpenGLRender()->Private();
+  if (p && p->colourPick) return false;
   DisplaySolid s;
   if (!GetDisplaySolid(solid, &s)) return false;
   if (CBiEntity(s.body).is_facet_body()) {
@@ -261,12 +263,27 @@ void CPrivateOpenGLRenderData::DrawFaceTriangles(UBiEntity face) {
   if (lists && name) GLC(glEndList());
 }
 
+bool CPrivateOpenGLRenderData::BeginFace(int32_t solid, UBiEntity topology, UBiEntity face) {
+  if (colourPick) {
+    const auto it = colourPickMap.find(uint64_t(uint32_t(solid)) << 32 | uint32_t(face));
+    if (it == colourPickMap.end()) return false;
+    GLC(glEnable(GL_COLOR_MATERIAL));
+    GLC(glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_FALSE));
+    const uint32_t c = it->second;
+    GLC(glColor4ub(GLubyte(c), GLubyte(c >> 8), GLubyte(c >> 16), GLubyte(c >> 24)));
+  } else if (!COpenGl::IsGLSelecting() && solid != 0) {
+    SetFaceMaterial(solid, topology);
+  }
+  if (COpenGl::IsGLSelecting() && COpenGl::SelectionOption()) GLC(glPushName(GLuint(face)));
+  return true;
+}
+
 void CPrivateOpenGLRenderData::DrawTopologyFaces(UBiEntity topology, bool allInView, int32_t solid, double pixelScale) {
   const CBiTopology t(topology);
   if (!t.first_face().is()) return;
   COpenGLRender* r = GetOpenGLRender();
   const bool selecting = COpenGl::IsGLSelecting();
-  if (!selecting && solid != 0) SetFaceMaterial(solid, topology);
+  if (!selecting && !colourPick && solid != 0) SetFaceMaterial(solid, topology);
   bool immediate = r->GetPrefsInt(kPrefsVertexArraySwitch) == 0;
   if (!immediate) {
     DisplaySolid s;
@@ -295,7 +312,7 @@ void CPrivateOpenGLRenderData::DrawTopologyFaces(UBiEntity topology, bool allInV
       GLC(glNormalPointer(GL_FLOAT, 0, data->fNormals.data()));
       bool whole = allInView;
       if (!whole && (r->GetPrefsInt(kPrefsFlagWord) & kFlagWholeRangesOnly) == 0) whole = data->faces.size() > 64;
-      if (whole || selecting) {
+      if (whole && !selecting && !colourPick) {
         if (data->nFacets > 0) {
           GLC(glDrawElements(GL_TRIANGLES, data->nFacets * 3, GL_UNSIGNED_INT, data->iIndices.data()));
           ++gCounts.elementDraws;
@@ -304,11 +321,13 @@ void CPrivateOpenGLRenderData::DrawTopologyFaces(UBiEntity topology, bool allInV
       } else {
         for (const FaceRange& range : data->faces) {
           if (range.iNumFacet <= 0) continue;
-          if (!selecting && solid != 0) SetFaceMaterial(solid, topology);
+          const UBiEntity face = range.tag ? UBiEntity(range.tag) : t.first_face().entity();
+          if (!BeginFace(solid, topology, face)) continue;
           GLC(glDrawElements(GL_TRIANGLES, range.iNumFacet * 3, GL_UNSIGNED_INT,
                              data->iIndices.data() + 3 * size_t(range.iStartFacet)));
           ++gCounts.elementDraws;
           MarkGLDrawn(true);
+          if (selecting && COpenGl::SelectionOption()) GLC(glPopName());
         }
       }
       GLC(glDisableClientState(GL_VERTEX_ARRAY));
@@ -316,7 +335,11 @@ void CPrivateOpenGLRenderData::DrawTopologyFaces(UBiEntity topology, bool allInV
     }
   }
   if (immediate)
-    for (CBiFace f = t.first_face(); f.is(); f = f.next()) DrawFaceTriangles(f.entity());
+    for (CBiFace f = t.first_face(); f.is(); f = f.next()) {
+      if (!BeginFace(solid, topology, f.entity())) continue;
+      DrawFaceTriangles(f.entity());
+      if (selecting && COpenGl::SelectionOption()) GLC(glPopName());
+    }
   // The face-colouring state is reset after every topology: blending on again.
   GLC(glDisable(GL_POLYGON_STIPPLE));
   GLC(glEnable(GL_BLEND));
@@ -354,7 +377,7 @@ void CPrivateOpenGLRenderData::DrawSolid(const SolidDrawItem& item) {
   GLC(glPushMatrix());
   GLC(glMultMatrixd(s.toDisplay));
   GLC(glScaled(from, from, from));
-  GLC(glEnable(GL_LIGHTING));
+  if (!colourPick) GLC(glEnable(GL_LIGHTING));
   GLC(glEnable(GL_DEPTH_TEST));
   GLC(glShadeModel(GL_SMOOTH));
   GLC(glEnable(GL_POLYGON_OFFSET_FILL));
@@ -388,7 +411,7 @@ void CPrivateOpenGLRenderData::DrawSolid(const SolidDrawItem& item) {
   GLC(glDepthMask(GL_TRUE));
   GLC(glDisable(GL_CULL_FACE));
   GLC(glDisable(GL_POLYGON_OFFSET_FILL));
-  if (!selecting && !CBiEntity(s.body).is_facet_body()) {
+  if (!selecting && !colourPick && !CBiEntity(s.body).is_facet_body()) {
     GLC(glDepthFunc(GL_LEQUAL));
     GLC(glLineWidth(1.0f));
     DrawBodyEdges(body, true);

@@ -40,6 +40,15 @@ struct SolidDrawItem {
   double scale = 0;              // the box diagonal in pixels
 };
 
+struct SolidHit {
+  int32_t solid = 0;
+  int32_t face = 0;  // the face's tag with faces asked, else 0; -1 when the record named none
+  double nearDepth = 0;
+  double farDepth = 0;
+};
+// Hit records of a GL selection buffer: a record of more than two names ends the walk.
+void ReadSolidHits(const uint32_t* buffer, int32_t count, bool faces, std::vector<SolidHit>* hits);
+
 struct SolidDrawList {
   // The visible solids; when one is transparent, opaque ones first, then farther ones first.
   void Build(CPrivateOpenGLRenderData* data);

@@ -14,7 +14,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <set>
+#include <utility>
 #include <vector>
 
 namespace geowin {
@@ -43,6 +46,38 @@ TEST(SolidColours, TypesSelectTheirClasses) {
     int32_t type, cls;
   } cases[] = {{0, 0}, {1, 1}, {2, 2}, {3, 1}, {4, 2}, {5, 0}, {-1, 0}};
   for (const auto& c : cases) EXPECT_EQ(SolidTypeClass(c.type), c.cls) << c.type;
+}
+
+TEST(SolidHits, TheWalkStopsAtARecordOfThreeNames) {
+  const uint32_t m = 2147483647u;
+  const std::vector<uint32_t> buffer = {
+      1, m, m, 3,           // one name: the solid only
+      2, 0, m / 2, 4, 77,   // solid and face
+      0, 5, 6,              // no names: skipped
+      3, 0, 0, 1, 2, 3,     // three names: the end
+      2, 0, 0, 8, 9,        // never read
+  };
+  std::vector<uint32_t> padded(0x28000, 0);
+  std::copy(buffer.begin(), buffer.end(), padded.begin());
+  const struct {
+    bool faces;
+    int32_t first, second;
+  } cases[] = {{true, -1, 77}, {false, 0, 0}};
+  for (const auto& c : cases) {
+    std::vector<SolidHit> hits;
+    ReadSolidHits(padded.data(), 5, c.faces, &hits);
+    ASSERT_EQ(hits.size(), 2u);
+    EXPECT_EQ(hits[0].solid, 3);
+    EXPECT_EQ(hits[0].face, c.first);
+    EXPECT_EQ(hits[1].solid, 4);
+    EXPECT_EQ(hits[1].face, c.second);
+    EXPECT_DOUBLE_EQ(hits[0].nearDepth, 1.0);
+    EXPECT_DOUBLE_EQ(hits[1].nearDepth, 0.0);
+    EXPECT_NEAR(hits[1].farDepth, 0.5, 1e-9);
+  }
+  std::vector<SolidHit> none;
+  ReadSolidHits(padded.data(), -1, true, &none);  // an overflowed buffer
+  EXPECT_TRUE(none.empty());
 }
 
 void SetTableEntry(int n, float r, float g, float b) {
@@ -234,6 +269,58 @@ TEST_F(SolidDrawing, AFailedTessellationDrawsTheFacesOneByOne) {
   Render();
   EXPECT_EQ(GetSolidDrawCounts().immediateFaces, 0);
   EXPECT_GT(R(Px(window_, H(0), V(0))), 100);
+}
+
+// The face of a block whose box is flat in z at height z.
+UBiEntity FaceAtZ(const CBiBody& body, double z) {
+  for (CBiFace f = body.first_topology().first_face(); f.is(); f = f.next()) {
+    const CBiBBox b = f.precise_bbox();
+    if (std::fabs(b.minpnt.z - z) < 1e-9 && std::fabs(b.maxpnt.z - z) < 1e-9) return f.entity();
+  }
+  return 0;
+}
+
+// Picking the box from above at its centre: GL finds the top face and the bottom face behind
+// it; only the top face shows. A wide rectangle over the box keeps the top face alone too.
+TEST_F(SolidDrawing, PickingKeepsOnlyTheFaceThatShows) {
+  Add(BiPrimitiveBlock({-12, -8, -1}, {-6, 8, 1}), 1);  // beside, never under the cursor
+  const CBiId id = BiPrimitiveBlock({-4, -3, -2}, {5, 3, 2});
+  Add(id, 1);
+  const CBiBody box(id);
+  const UBiEntity top = FaceAtZ(box, 2), bottom = FaceAtZ(box, -2);
+  ASSERT_NE(top, 0u);
+  ASSERT_NE(bottom, 0u);
+  for (int32_t arrays : {1, 0}) {
+    GetOpenGLRender()->SetPrefsInt(kPrefsVertexArraySwitch, arrays);
+    Render();
+    COpenGLRender* r = GetOpenGLRender();
+    std::vector<SolidHit> hits;
+    r->PickSolids(&hits, H(0.5), V(0), 3, 3, true, false);
+    std::set<std::pair<int32_t, int32_t>> all;
+    for (const SolidHit& h : hits) all.insert({h.solid, h.face});
+    EXPECT_EQ(all, (std::set<std::pair<int32_t, int32_t>>{{2, int32_t(top)}, {2, int32_t(bottom)}})) << arrays;
+    for (int32_t size : {3, 40}) {
+      r->PickSolids(&hits, H(0.5), V(0), size, size, true, true);
+      ASSERT_EQ(hits.size(), 1u) << arrays << " " << size;
+      EXPECT_EQ(hits[0].solid, 2);
+      EXPECT_EQ(hits[0].face, int32_t(top));
+    }
+    // Without faces the solid is one hit, answered without the visibility test.
+    r->PickSolids(&hits, H(0.5), V(0), 3, 3, false, true);
+    ASSERT_EQ(hits.size(), 1u);
+    EXPECT_EQ(hits[0].solid, 2);
+    EXPECT_EQ(hits[0].face, 0);
+    // Empty space and a pick with the solids display off find nothing.
+    r->PickSolids(&hits, H(9), V(0), 3, 3, true, true);
+    EXPECT_TRUE(hits.empty());
+    SetDisplayBarItem(7, 0);
+    r->PickSolids(&hits, H(0.5), V(0), 3, 3, true, true);
+    EXPECT_TRUE(hits.empty());
+    SetDisplayBarItem(7, 1);
+  }
+  // The picture is the frame's again after a pick.
+  Render();
+  EXPECT_EQ(Px(window_, H(0.5), V(0)), 0xFF0000u);
 }
 
 }  // namespace
