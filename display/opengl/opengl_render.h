@@ -88,6 +88,11 @@ class COpenGLRender {
   // pixel (x, y); with `visibleOnly` and more than one hit only the faces that show.
   void PickSolids(std::vector<struct SolidHit>* hits, int32_t x, int32_t y, int32_t width, int32_t height,
                   bool faces, bool visibleOnly);
+  // Lets the user drag a rectangle in the window from the start point (window pixels) while the
+  // button is down, drawn as it follows the mouse and gone afterwards. True when the final
+  // rectangle is larger than `minimum` both ways; Escape gives the empty rectangle.
+  bool TrackDragRect(struct WindowRecord* window, int32_t startX, int32_t startY, int32_t minimum, uint32_t colour,
+                     int32_t thickness, Rect* out, int32_t pattern, int32_t extra);
   // At shutdown: the module link goes (the module has ended) and the GL resources with it.
   void ReleaseDisplayPreferences();
   // The one-time video-memory check after a new record: only when the module asks for it.
