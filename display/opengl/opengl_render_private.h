@@ -52,7 +52,11 @@ class CPrivateOpenGLRenderData {
   std::map<uint64_t, uint8_t> retessellate;
   // ---- Solid drawing (solid_drawing.cpp) ----
   void DrawSolidList(const struct SolidDrawList& list, int32_t filter);  // -1 all, 0 opaque, 1 transparent
-  void DrawSolid(const struct SolidDrawItem& item);
+  void DrawSolid(const struct SolidDrawItem& item, bool hiddenLine);
+  // Rendering mode 3: the solid's visible edges and its silhouette, over faces that filled
+  // only the depth buffer.
+  void DrawHiddenLineOutline(const CBiBody& body);
+  void DrawFacetWire(const CBiBody& body);
   void DrawTopologyFaces(UBiEntity topology, bool allInView, int32_t solid, double pixelScale);
   void DrawFaceTriangles(UBiEntity face);
   void DrawBodyEdges(const CBiBody& body, bool allEdges);

@@ -365,12 +365,23 @@ void CPrivateOpenGLRenderData::DrawBodyEdges(const CBiBody& body, bool allEdges)
     }
 }
 
-void CPrivateOpenGLRenderData::DrawSolid(const SolidDrawItem& item) {
+void CPrivateOpenGLRenderData::DrawSolid(const SolidDrawItem& item, bool hiddenLine) {
   DisplaySolid s;
   if (!GetDisplaySolid(item.solid, &s) || s.deleted || s.hidden || s.stashed) return;
   const CBiBody body(s.body);
   if (!body.is()) return;
   const bool selecting = COpenGl::IsGLSelecting();
+  if (hiddenLine) {
+    if (selecting) return;
+    const double from = ModellerFromFactor();
+    GLC(glMatrixMode(GL_MODELVIEW));
+    GLC(glPushMatrix());
+    GLC(glMultMatrixd(s.toDisplay));
+    GLC(glScaled(from, from, from));
+    DrawHiddenLineOutline(body);
+    GLC(glPopMatrix());
+    return;
+  }
   const bool transparent = !selecting && item.transparent;
   const double from = ModellerFromFactor();
   GLC(glMatrixMode(GL_MODELVIEW));
@@ -420,12 +431,101 @@ void CPrivateOpenGLRenderData::DrawSolid(const SolidDrawItem& item) {
   GLC(glPopMatrix());
 }
 
+void CPrivateOpenGLRenderData::DrawFacetWire(const CBiBody& body) {
+  GLCapabilityGuard lighting(GL_LIGHTING, false);
+  for (CBiTopology t = body.first_topology(); t.is(); t = t.next()) DrawTopologyFaces(t.entity(), true, 0, -1.0);
+}
+
+void CPrivateOpenGLRenderData::DrawHiddenLineOutline(const CBiBody& body) {
+  // The outline's colour: black until the solid's pen colour by type is kept here.
+  GLC(glPushAttrib(GL_ENABLE_BIT | GL_POLYGON_BIT | GL_LINE_BIT | GL_STENCIL_BUFFER_BIT | GL_COLOR_BUFFER_BIT |
+                   GL_DEPTH_BUFFER_BIT | GL_CURRENT_BIT));
+  GLC(glEnable(GL_BLEND));
+  GLC(glDisable(GL_LINE_SMOOTH));
+  GLC(glDisable(GL_LIGHTING));
+  GLC(glDisable(GL_COLOR_MATERIAL));
+  GLC(glEnable(GL_CULL_FACE));
+  GLC(glLineWidth(2.0f));
+  // 1. The edge pixels are marked in the stencil.
+  GLC(glPolygonMode(GL_FRONT_AND_BACK, GL_LINE));
+  GLC(glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE));
+  GLC(glDisable(GL_DEPTH_TEST));
+  GLC(glEnable(GL_STENCIL_TEST));
+  GLC(glStencilFunc(GL_ALWAYS, 1, 1));
+  GLC(glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE));
+  DrawBodyEdges(body, true);
+  // 2. Of those, the visible ones are drawn.
+  GLC(glStencilFunc(GL_EQUAL, 1, 1));
+  GLC(glEnable(GL_DEPTH_TEST));
+  GLC(glDepthFunc(GL_LEQUAL));
+  GLC(glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE));
+  DrawBodyEdges(body, true);
+  // 3. Outlines of the back-facing facets toggle the stencil: interior facet edges, drawn twice,
+  // cancel, and the silhouette keeps 1.
+  GLC(glDisable(GL_STENCIL_TEST));
+  GLC(glClear(GL_STENCIL_BUFFER_BIT));
+  GLC(glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE));
+  GLC(glDepthMask(GL_FALSE));
+  GLC(glEnable(GL_STENCIL_TEST));
+  GLC(glStencilFunc(GL_ALWAYS, 0, 1));
+  GLC(glStencilOp(GL_KEEP, GL_KEEP, GL_INVERT));
+  GLC(glEnable(GL_CULL_FACE));
+  GLC(glCullFace(GL_FRONT));
+  GLC(glPolygonMode(GL_BACK, GL_LINE));
+  DrawFacetWire(body);
+  // 4. The silhouette pixels are painted over the whole viewport, and their stencil cleared. The
+  // paint is a flat fill of the window: the depth test takes no part in it.
+  GLC(glDisable(GL_CULL_FACE));
+  GLC(glStencilFunc(GL_EQUAL, 1, 1));
+  GLC(glStencilOp(GL_ZERO, GL_ZERO, GL_ZERO));
+  GLC(glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE));
+  GLC(glPolygonMode(GL_FRONT_AND_BACK, GL_FILL));
+  GLC(glDisable(GL_DEPTH_TEST));
+  GLint vp[4];
+  GLC(glGetIntegerv(GL_VIEWPORT, vp));
+  GLC(glMatrixMode(GL_PROJECTION));
+  GLC(glPushMatrix());
+  GLC(glLoadIdentity());
+  GLC(glOrtho(vp[0], vp[0] + vp[2], vp[1] + vp[3], vp[1], -1, 1));
+  GLC(glMatrixMode(GL_MODELVIEW));
+  GLC(glPushMatrix());
+  GLC(glLoadIdentity());
+  GLC(glColor3f(0, 0, 0));
+  GLC(glRectd(vp[0], vp[1], vp[0] + vp[2], vp[1] + vp[3]));
+  MarkGLDrawn(true);
+  GLC(glPopMatrix());
+  GLC(glMatrixMode(GL_PROJECTION));
+  GLC(glPopMatrix());
+  GLC(glMatrixMode(GL_MODELVIEW));
+  // 5. Back as it was.
+  GLC(glDisable(GL_STENCIL_TEST));
+  GLC(glDepthMask(GL_TRUE));
+  GLC(glPopAttrib());
+}
+
 void CPrivateOpenGLRenderData::DrawSolidList(const SolidDrawList& list, int32_t filter) {
   if (!list.data) return;
-  for (const SolidDrawItem& item : list.items) {
-    if (filter == 0 && item.transparent) continue;
-    if (filter == 1 && !item.transparent) continue;
-    DrawSolid(item);
+  auto passes = [&](const SolidDrawItem& item) {
+    return !(filter == 0 && item.transparent) && !(filter == 1 && !item.transparent);
+  };
+  // Rendering mode 3: the faces fill only the depth buffer, then the outlines are drawn.
+  const bool hiddenLine = !COpenGl::IsGLSelecting() && !colourPick && GetDisplayBarItem(7) == 3;
+  if (hiddenLine) {
+    GLC(glDisable(GL_LIGHTING));
+    GLC(glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE));
+    GLC(glEnable(GL_STENCIL_TEST));
+    GLC(glStencilFunc(GL_ALWAYS, 0, 0));
+    GLC(glEnable(GL_POLYGON_OFFSET_FILL));
+    GLC(glPolygonOffset(1.0f, 1.0f));
+  }
+  for (const SolidDrawItem& item : list.items)
+    if (passes(item)) DrawSolid(item, false);
+  if (hiddenLine) {
+    GLC(glDisable(GL_STENCIL_TEST));
+    GLC(glDisable(GL_POLYGON_OFFSET_FILL));
+    GLC(glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE));
+    for (const SolidDrawItem& item : list.items)
+      if (passes(item)) DrawSolid(item, true);
   }
 }
 

@@ -271,6 +271,43 @@ TEST_F(SolidDrawing, AFailedTessellationDrawsTheFacesOneByOne) {
   EXPECT_GT(R(Px(window_, H(0), V(0))), 100);
 }
 
+// Hidden line (rendering mode 3): the faces fill only the depth buffer, so the window keeps its
+// background inside the solids; the outline of each solid shows in black, and a box under
+// another one shows nothing.
+TEST_F(SolidDrawing, HiddenLineDrawsOnlyTheVisibleOutlines) {
+  SetDisplayBarItem(7, 3);
+  Add(BiPrimitiveBlock({-10, -6, -1}, {4, 6, 1}), 1);   // on top
+  Add(BiPrimitiveBlock({-6, -3, -6}, {0, 3, -4}), 1);   // below it, hidden
+  Add(BiPrimitiveBlock({7, -2, -1}, {11, 2, 1}), 2);    // beside, in view
+  for (int32_t arrays : {1, 0}) {
+    GetOpenGLRender()->SetPrefsInt(kPrefsVertexArraySwitch, arrays);
+    Render();
+    const uint32_t green = 0x00FF00u;
+    // The outlines: each side of the top box and of the box beside is black where it runs.
+    struct Side {
+      double x0, y0, x1, y1;
+    };
+    const Side sides[] = {{-10, -6, 4, -6}, {-10, 6, 4, 6}, {-10, -6, -10, 6}, {4, -6, 4, 6},
+                          {7, -2, 11, -2},  {7, 2, 11, 2},  {7, -2, 7, 2},    {11, -2, 11, 2}};
+    for (const Side& e : sides) {
+      int black = 0, n = 0;
+      for (double t = 0.2; t <= 0.8; t += 0.1, ++n) {
+        const double x = e.x0 + t * (e.x1 - e.x0), y = e.y0 + t * (e.y1 - e.y0);
+        bool found = false;
+        for (int dh = -1; dh <= 1 && !found; ++dh)
+          for (int dv = -1; dv <= 1 && !found; ++dv) found = Px(window_, H(x) + dh, V(y) + dv) == 0x000000u;
+        black += found;
+      }
+      EXPECT_EQ(black, n) << arrays << " side " << e.x0 << "," << e.y0;
+    }
+    // Inside the top box the background shows, also where the box below has its edges.
+    for (double x : {-8.0, -6.0, -3.0, 0.0, 2.0})
+      for (double y : {-4.0, -3.0, 0.0, 3.0, 4.0}) EXPECT_EQ(Px(window_, H(x), V(y)), green) << arrays << " " << x << "," << y;
+    EXPECT_EQ(Px(window_, H(9), V(0)), green);
+    EXPECT_EQ(Px(window_, H(-11.5), V(0)), green);
+  }
+}
+
 // The face of a block whose box is flat in z at height z.
 UBiEntity FaceAtZ(const CBiBody& body, double z) {
   for (CBiFace f = body.first_topology().first_face(); f.is(); f = f.next()) {
