@@ -88,6 +88,10 @@ class COpenGLRender {
   // pixel (x, y); with `visibleOnly` and more than one hit only the faces that show.
   void PickSolids(std::vector<struct SolidHit>* hits, int32_t x, int32_t y, int32_t width, int32_t height,
                   bool faces, bool visibleOnly);
+  // Whether a colour is in the window (or the current port without OpenGL): kind 0 a rectangle
+  // with the colour of the index, 1 a point with it, 2 a rectangle followed by its RGB colour.
+  // The first matching pixel's place goes to h and v.
+  bool FindColourInRect(int32_t kind, const void* target, int32_t index, int16_t* h, int16_t* v);
   // Lets the user drag a rectangle in the window from the start point (window pixels) while the
   // button is down, drawn as it follows the mouse and gone afterwards. True when the final
   // rectangle is larger than `minimum` both ways; Escape gives the empty rectangle.

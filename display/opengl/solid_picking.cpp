@@ -8,10 +8,14 @@
 #include "display/opengl/opengl_render_device.h"
 #include "display/opengl/opengl_render_private.h"
 #include "display/opengl/solid_drawing.h"
+#include "display/opengl/gl_surface.h"
+#include "platform/toolbox_util.h"
 
 #include <GL/gl.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <set>
 
 #define GLC(call)                           \
@@ -140,4 +144,61 @@ void CPrivateOpenGLRenderData::KeepVisibleFaces(const SolidDrawList& list, const
   }
   colourPickMap.clear();
   *hits = std::move(result);
+}
+
+bool COpenGLRender::FindColourInRect(int32_t kind, const void* target, int32_t index, int16_t* outH, int16_t* outV) {
+  if (!target) return false;
+  Rect box;
+  RGBColor colour;
+  if (kind == 1) {
+    const Point p = *static_cast<const Point*>(target);
+    box = Rect{p.v, p.h, int16_t(p.v + 1), int16_t(p.h + 1)};
+  } else {
+    box = *static_cast<const Rect*>(target);
+  }
+  if (kind == 2) {
+    std::memcpy(&colour, static_cast<const uint8_t*>(target) + sizeof(Rect), sizeof colour);
+  } else {
+    Index2Color(index, &colour);
+  }
+  auto found = [&](int32_t h, int32_t v) {
+    if (outH) *outH = int16_t(h);
+    if (outV) *outV = int16_t(v);
+    return true;
+  };
+  if (!UseOpenGL() || !IsGLActive()) {
+    // Both edges count on the port: a point tests itself and its three neighbours.
+    for (int32_t h = box.left; h <= box.right; ++h)
+      for (int32_t v = box.top; v <= box.bottom; ++v) {
+        RGBColor c;
+        GetCPixel(int16_t(h), int16_t(v), &c);
+        if (Color2Index(&c) == index) return found(h, v);
+      }
+    return false;
+  }
+  const int32_t width = box.right - box.left, height = box.bottom - box.top;
+  if (width <= 0 || height <= 0) return false;
+  COpenGl* dev = CurrentDevice();
+  if (GLSurface* d = dev->Drawable()) d->SelectReadBuffer(true);
+  GLC(glFlush());
+  GLint vp[4];
+  GLC(glGetIntegerv(GL_VIEWPORT, vp));
+  std::vector<uint8_t> px(size_t(width) * size_t(height) * 4);
+  GLC(glPixelStorei(GL_PACK_ALIGNMENT, 1));
+  GLC(glReadPixels(box.left, vp[3] - box.bottom, width, height, GL_BGRA, GL_UNSIGNED_BYTE, px.data()));
+  const int want[3] = {colour.blue >> 8, colour.green >> 8, colour.red >> 8};
+  for (int32_t row = 0; row < height; ++row)
+    for (int32_t col = 0; col < width; ++col) {
+      const uint8_t* p = px.data() + (size_t(row) * size_t(width) + size_t(col)) * 4;
+      const bool exact = p[0] == want[0] && p[1] == want[1] && p[2] == want[2];
+      bool near = true;
+      for (int k = 0; k < 3; ++k) near = near && std::abs(int(p[k]) - want[k]) < 5;
+      if (!exact && near) {
+        const RGBColor c{uint16_t(p[2] << 8), uint16_t(p[1] << 8), uint16_t(p[0] << 8)};
+        near = Color2Index(&c) == index;
+      }
+      // Rows come bottom-up: row 0 is the box's bottom row.
+      if (exact || near) return found(box.left + col, box.bottom - 1 - row);
+    }
+  return false;
 }

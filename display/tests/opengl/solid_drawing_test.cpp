@@ -10,6 +10,7 @@
 #include "display/opengl/solid_drawing.h"
 #include "display/tests/support/geo_window_fixture.h"
 #include "pathdata/curves/modeller_units.h"
+#include "platform/toolbox_util.h"
 #include "solids/bi/testkit/testkit.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +18,7 @@
 #include <cmath>
 #include <cstring>
 #include <set>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -306,6 +308,68 @@ TEST_F(SolidDrawing, HiddenLineDrawsOnlyTheVisibleOutlines) {
     EXPECT_EQ(Px(window_, H(9), V(0)), green);
     EXPECT_EQ(Px(window_, H(-11.5), V(0)), green);
   }
+}
+
+// Colour picking: under OpenGL the box's pixels are read back; a near colour counts only with the
+// same index; a point is one pixel under OpenGL and four on the port.
+TEST_F(SolidDrawing, ColourPickingFindsTheColourOnlyWhereItIs) {
+  Add(BiPrimitiveBlock({-10, -6, -1}, {4, 6, 1}), 1);
+  Render();
+  COpenGLRender* r = GetOpenGLRender();
+  const RGBColor red{0xFFFF, 0, 0};
+  const int32_t redIndex = Color2Index(&red);
+  struct Target {
+    Rect rect;
+    RGBColor colour;
+  };
+  const Rect overBox{int16_t(V(0) - 2), int16_t(H(-3) - 2), int16_t(V(0) + 2), int16_t(H(-3) + 2)};
+  const Rect overGround{int16_t(V(0) - 2), int16_t(H(9) - 2), int16_t(V(0) + 2), int16_t(H(9) + 2)};
+  const RGBColor near{uint16_t(251 << 8), uint16_t(4 << 8), uint16_t(4 << 8)};
+  const struct {
+    Rect rect;
+    RGBColor colour;
+    int32_t index;
+    bool found;
+  } cases[] = {
+      {overBox, red, 0, true},
+      {overGround, red, 0, false},
+      {overBox, near, redIndex, true},
+      {overBox, near, redIndex == 0 ? 1 : 0, false},  // close, but another index
+  };
+  for (const auto& c : cases) {
+    Target t{c.rect, c.colour};
+    int16_t h = -1, v = -1;
+    EXPECT_EQ(r->FindColourInRect(2, &t, c.index, &h, &v), c.found) << c.index;
+    if (c.found) {
+      EXPECT_GE(h, c.rect.left);
+      EXPECT_LT(h, c.rect.right);
+      EXPECT_GE(v, c.rect.top);
+      EXPECT_LT(v, c.rect.bottom);
+    }
+  }
+  // Kind 1: under OpenGL the point alone. The red box's corner pixel lies right of and below
+  // the point left of and above it.
+  const Point outside{int16_t(V(6) - 2), int16_t(H(-10) - 2)};
+  EXPECT_FALSE(r->FindColourInRect(1, &outside, redIndex, nullptr, nullptr));
+  const Point inside{int16_t(V(0)), int16_t(H(-3))};
+  EXPECT_TRUE(r->FindColourInRect(1, &inside, redIndex, nullptr, nullptr));
+  // On the port: the point and its right, lower and lower-right neighbours.
+  r->SetPrefsInt(kPrefsOpenGLSwitch, 0);
+  ASSERT_FALSE(r->UseOpenGL());
+  Fill(window_, 0x00FF00);
+  SetPort(window_);
+  SetCPixel(21, 31, &red);
+  for (const auto& [h, v, found] : {std::tuple{20, 30, true}, std::tuple{21, 31, true}, std::tuple{19, 30, false},
+                                     std::tuple{20, 29, false}}) {
+    const Point p{int16_t(v), int16_t(h)};
+    int16_t fh = -1, fv = -1;
+    EXPECT_EQ(r->FindColourInRect(1, &p, redIndex, &fh, &fv), found) << h << "," << v;
+    if (found) {
+      EXPECT_EQ(fh, 21);
+      EXPECT_EQ(fv, 31);
+    }
+  }
+  SetPort(offscreen_);
 }
 
 // The face of a block whose box is flat in z at height z.
