@@ -84,6 +84,9 @@ class COpenGLRender {
   // at its next draw (after a change of its facet tolerance).
   void ClearShadowSolids();
   void RequestRetessellation(uint64_t bodyId);
+  // The cached colours of the solid's regions (below 0: of every solid) are made again at their
+  // next coloured draw; only the entries without a level of detail are marked.
+  void InvalidateSolidColors(int32_t solidIndex);
   // The solids (and with `faces` their faces) drawn in the box of the size centred on window
   // pixel (x, y); with `visibleOnly` and more than one hit only the faces that show.
   void PickSolids(std::vector<struct SolidHit>* hits, int32_t x, int32_t y, int32_t width, int32_t height,

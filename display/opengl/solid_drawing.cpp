@@ -541,3 +541,19 @@ int32_t COpenGLRender::DrawSolidsPass() {
   GLC(glDepthFunc(GL_LEQUAL));
   return 0;
 }
+
+void COpenGLRender::InvalidateSolidColors(int32_t solidIndex) {
+  if (!private_) return;
+  const int32_t first = solidIndex >= 0 ? solidIndex : 1;
+  const int32_t last = solidIndex >= 0 ? solidIndex : DisplaySolidCount();
+  for (int32_t i = first; i <= last; ++i) {
+    DisplaySolid s;
+    if (!GetDisplaySolid(i, &s) || s.deleted) continue;
+    for (CBiTopology t = CBiBody(s.body).first_topology(); t.is(); t = t.next()) {
+      uint8_t compile = 0;
+      int32_t name = 0;
+      if (FacetVertexData* d = private_->AcquireVertexData(int32_t(t.entity()), -1, nullptr, &compile, &name, -1, false))
+        d->colorsDirty = 1;
+    }
+  }
+}

@@ -372,6 +372,41 @@ TEST_F(SolidDrawing, ColourPickingFindsTheColourOnlyWhereItIs) {
   SetPort(offscreen_);
 }
 
+// Colours made stale: the level-less records of the solid's region (or of every solid's), not
+// other levels, not a deleted solid's.
+TEST_F(SolidDrawing, InvalidatedColoursMarkOnlyTheLevelLessRecords) {
+  Add(BiPrimitiveBlock({-10, -6, -1}, {4, 6, 1}), 1);
+  Add(BiPrimitiveBlock({6, -6, -1}, {10, 6, 1}), 1);
+  Add(BiPrimitiveBlock({6, -8, -1}, {10, -7, 1}), 1);
+  solids_.back().deleted = true;
+  CPrivateOpenGLRenderData* p = GetOpenGLRender()->Private();
+  std::vector<FacetVertexData*> plain, level2;
+  for (const DisplaySolid& s : solids_) {
+    const int32_t tag = int32_t(CBiBody(s.body).first_topology().entity());
+    uint8_t compile = 0;
+    int32_t name = 0;
+    for (int32_t level : {-1, 2}) {
+      p->AcquireVertexData(tag, 1, nullptr, &compile, &name, level, false);
+      auto* d = new FacetVertexData;
+      d->colorsDirty = 0;
+      p->StoreVertexData(tag, level, d);
+      (level == -1 ? plain : level2).push_back(d);
+    }
+  }
+  const struct {
+    int32_t solid;
+    std::vector<uint8_t> dirty;
+  } cases[] = {{2, {0, 1, 0}}, {-1, {1, 1, 0}}};
+  for (const auto& c : cases) {
+    for (FacetVertexData* d : plain) d->colorsDirty = 0;
+    GetOpenGLRender()->InvalidateSolidColors(c.solid);
+    for (size_t i = 0; i < plain.size(); ++i) {
+      EXPECT_EQ(plain[i]->colorsDirty, c.dirty[i]) << c.solid << " " << i;
+      EXPECT_EQ(level2[i]->colorsDirty, 0) << c.solid << " " << i;
+    }
+  }
+}
+
 // The face of a block whose box is flat in z at height z.
 UBiEntity FaceAtZ(const CBiBody& body, double z) {
   for (CBiFace f = body.first_topology().first_face(); f.is(); f = f.next()) {
