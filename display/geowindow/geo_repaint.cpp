@@ -117,6 +117,8 @@ void FullRepaint(bool drawEverything) {
   SetGeoBackColor(IsGeoWhiteBackground() ? RGBColor{0xFFFF, 0xFFFF, 0xFFFF} : RGBColor{0, 0, 0});
   InvalidateGeoColorCache();
   RefreshGeoWindow(true, nullptr);
+  // Under OpenGL the renderer draws the solids first: the geometry lies over them.
+  if (IsGLActive()) render->DrawSolidsPass();
   if (CGrafPtr off = GetGeoOffscreenPort()) SetPort(off);
   if (*GetGeoCaptureFlag() == 0) DrawWorkPieces();
   if (*GetGeoCaptureFlag() == 0) {

@@ -2,6 +2,8 @@
 // draw order, the colour of a solid's faces by its type, the picture of a box checked against
 // its projection worked by hand, transparency, and the fall-back to immediate drawing.
 #include "display/geowindow/display_options.h"
+#include "display/geowindow/geo_ports.h"
+#include "display/geowindow/geo_repaint.h"
 #include "display/opengl/egl_drawable.h"
 #include "display/opengl/facet_vertex_data.h"
 #include "display/opengl/gl_check.h"
@@ -405,6 +407,17 @@ TEST_F(SolidDrawing, InvalidatedColoursMarkOnlyTheLevelLessRecords) {
       EXPECT_EQ(level2[i]->colorsDirty, 0) << c.solid << " " << i;
     }
   }
+}
+
+// The geometry window's own repaint draws the solids through OpenGL, and its image port keeps
+// the picture.
+TEST_F(SolidDrawing, TheWindowsRepaintDrawsTheSolids) {
+  Add(BiPrimitiveBlock({-10, -6, -1}, {4, 6, 1}), 1);
+  RefreshGeoWindow(false, nullptr);
+  RedrawGeoWindow(kGeoWindowSlot, true, false);
+  EXPECT_EQ(Px(window_, H(-3), V(0)), 0xFF0000u);
+  EXPECT_EQ(Px(offscreen_, H(-3), V(0)), 0xFF0000u);
+  EXPECT_EQ(Px(window_, H(9), V(0)), 0x00FF00u);
 }
 
 // The face of a block whose box is flat in z at height z.
