@@ -154,6 +154,7 @@ void FullRepaint(bool drawEverything) {
 void SetDrawToolpathsHook(void (*hook)()) { gDrawToolpaths = hook; }
 void SetGeoRepaintNoticeHook(void (*hook)()) { gRepaintNotice = hook; }
 void SetGeoPartOpenHook(bool (*hook)()) { gPartOpen = hook; }
+bool IsGeoPartOpen() { return PartOpen(); }
 
 void RedrawGeoWindow(int16_t window, bool drawEverything, bool /*keepCursor*/) {
   RepaintState& s = R();

@@ -181,8 +181,8 @@ class COpenGLRender {
   void SetIdleRefresh(bool on) { idleRefresh_ = on; }
   int32_t FrameMode() const { return frameMode_; }
   void SetFrameMode(int32_t mode) { frameMode_ = mode; }
-  // Pre-selection highlights come with the solids: never drawing here.
-  bool IsPreSelectDrawing() const { return false; }
+  // The pre-selection GL state is on (pre_select.cpp).
+  bool IsPreSelectDrawing() const;
   uint8_t VendorWorkaroundFlag() const { return vendorWorkaround_; }
 
   // ---- Window binding and presentation ----
