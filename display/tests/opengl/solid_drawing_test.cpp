@@ -429,16 +429,21 @@ UBiEntity FaceAtZ(const CBiBody& body, double z) {
   return 0;
 }
 
-// Picking the box from above at its centre: GL finds the top face and the bottom face behind
-// it; only the top face shows. A wide rectangle over the box keeps the top face alone too.
+// Picking the box from above at its centre: GL finds the top face, the bottom face behind it and
+// the faces of a block under it, drawn after it; only the box's top face shows. A wide rectangle
+// over the box keeps the top face alone too.
 TEST_F(SolidDrawing, PickingKeepsOnlyTheFaceThatShows) {
   Add(BiPrimitiveBlock({-12, -8, -1}, {-6, 8, 1}), 1);  // beside, never under the cursor
   const CBiId id = BiPrimitiveBlock({-4, -3, -2}, {5, 3, 2});
   Add(id, 1);
-  const CBiBody box(id);
+  const CBiId under = BiPrimitiveBlock({-3, -2, -6}, {4, 2, -4});
+  Add(under, 1);
+  const CBiBody box(id), low(under);
   const UBiEntity top = FaceAtZ(box, 2), bottom = FaceAtZ(box, -2);
+  const UBiEntity lowTop = FaceAtZ(low, -4), lowBottom = FaceAtZ(low, -6);
   ASSERT_NE(top, 0u);
   ASSERT_NE(bottom, 0u);
+  ASSERT_NE(lowTop, 0u);
   for (int32_t arrays : {1, 0}) {
     GetOpenGLRender()->SetPrefsInt(kPrefsVertexArraySwitch, arrays);
     Render();
@@ -447,15 +452,18 @@ TEST_F(SolidDrawing, PickingKeepsOnlyTheFaceThatShows) {
     r->PickSolids(&hits, H(0.5), V(0), 3, 3, true, false);
     std::set<std::pair<int32_t, int32_t>> all;
     for (const SolidHit& h : hits) all.insert({h.solid, h.face});
-    EXPECT_EQ(all, (std::set<std::pair<int32_t, int32_t>>{{2, int32_t(top)}, {2, int32_t(bottom)}})) << arrays;
+    EXPECT_EQ(all, (std::set<std::pair<int32_t, int32_t>>{
+                       {2, int32_t(top)}, {2, int32_t(bottom)}, {3, int32_t(lowTop)}, {3, int32_t(lowBottom)}}))
+        << arrays;
     for (int32_t size : {3, 40}) {
       r->PickSolids(&hits, H(0.5), V(0), size, size, true, true);
       ASSERT_EQ(hits.size(), 1u) << arrays << " " << size;
       EXPECT_EQ(hits[0].solid, 2);
       EXPECT_EQ(hits[0].face, int32_t(top));
     }
-    // Without faces the solid is one hit, answered without the visibility test.
-    r->PickSolids(&hits, H(0.5), V(0), 3, 3, false, true);
+    // Without faces each solid is one hit; a single hit is answered without the visibility test
+    // (which could never find face 0).
+    r->PickSolids(&hits, H(4.5), V(2.5), 3, 3, false, true);
     ASSERT_EQ(hits.size(), 1u);
     EXPECT_EQ(hits[0].solid, 2);
     EXPECT_EQ(hits[0].face, 0);
