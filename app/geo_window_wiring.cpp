@@ -411,7 +411,12 @@ void WireGeoWindow() {
     return true;
   });
   SetGeoPartOpenHook(PartIsOpen);
-  SetWPMatricesChangedHook(ClearViewMatrixCache);
+  // New work-piece matrices move the solids: the view matrices and the ground shadow's solids
+  // are stale.
+  SetWPMatricesChangedHook([] {
+    ClearViewMatrixCache();
+    GetOpenGLRender()->ClearShadowSolids();
+  });
   SetAxisLabelPartOpenHook(PartIsOpen);
   InstallPathDrawHooks();
   SetDrawToolpathsHook(DrawToolpaths);

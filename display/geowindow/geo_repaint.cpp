@@ -117,6 +117,8 @@ void FullRepaint(bool drawEverything) {
   SetGeoBackColor(IsGeoWhiteBackground() ? RGBColor{0xFFFF, 0xFFFF, 0xFFFF} : RGBColor{0, 0, 0});
   InvalidateGeoColorCache();
   RefreshGeoWindow(true, nullptr);
+  // Under OpenGL the renderer draws the solids first: the geometry lies over them.
+  if (IsGLActive()) render->DrawSolidsPass();
   if (CGrafPtr off = GetGeoOffscreenPort()) SetPort(off);
   if (*GetGeoCaptureFlag() == 0) DrawWorkPieces();
   if (*GetGeoCaptureFlag() == 0) {
@@ -152,6 +154,7 @@ void FullRepaint(bool drawEverything) {
 void SetDrawToolpathsHook(void (*hook)()) { gDrawToolpaths = hook; }
 void SetGeoRepaintNoticeHook(void (*hook)()) { gRepaintNotice = hook; }
 void SetGeoPartOpenHook(bool (*hook)()) { gPartOpen = hook; }
+bool IsGeoPartOpen() { return PartOpen(); }
 
 void RedrawGeoWindow(int16_t window, bool drawEverything, bool /*keepCursor*/) {
   RepaintState& s = R();

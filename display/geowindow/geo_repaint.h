@@ -62,5 +62,7 @@ void SetDrawToolpathsHook(void (*hook)());
 void SetGeoRepaintNoticeHook(void (*hook)());
 // Whether a part is open: without one the window is never drawn.
 void SetGeoPartOpenHook(bool (*hook)());
+// What the hook answers (false without one).
+bool IsGeoPartOpen();
 
 void ResetGeoRepaint();

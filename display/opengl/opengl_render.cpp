@@ -138,8 +138,12 @@ void COpenGLRender::ReleaseDisplayPreferences() {
 }
 
 void COpenGLRender::InvalidateDisplayLists(int64_t key) {
-  (void)key;
   ++displayListDrops_;
+  if (!private_) return;
+  if (key < 0)
+    private_->DeleteAllCaches();
+  else
+    private_->DeleteEntityCaches(int32_t(uint32_t(key)));
 }
 
 void OnFacetBodyEvent(int event, uint32_t* body) {
@@ -150,10 +154,11 @@ void OnFacetBodyEvent(int event, uint32_t* body) {
   COpenGLRender* r = GetOpenGLRender();
   CBiBody b(static_cast<UBiEntity>(*body));
   if (b.is()) {
-    r->InvalidateDisplayLists(int64_t(uint64_t(b.id())));
+    // The caches key on session tags.
+    r->InvalidateDisplayLists(int64_t(b.entity()));
     for (CBiTopology t = b.first_topology(); t.is(); t = t.next()) {
-      r->InvalidateDisplayLists(int64_t(uint64_t(t.id())));
-      for (CBiFace f = t.first_face(); f.is(); f = f.next()) r->InvalidateDisplayLists(int64_t(uint64_t(f.id())));
+      r->InvalidateDisplayLists(int64_t(t.entity()));
+      for (CBiFace f = t.first_face(); f.is(); f = f.next()) r->InvalidateDisplayLists(int64_t(f.entity()));
     }
   }
   inside = false;

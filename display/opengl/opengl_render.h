@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class COpenGl;
 class CPrivateOpenGLRenderData;
@@ -74,11 +75,31 @@ class COpenGLRender {
   // "NOOPENGL" is in the program folder.
   void ConnectPrefsModule();
   CGLPrefsData& PrefsData() { return prefsData_; }
-  // The display lists of an entity (a body, topology or face id) are dropped (-1: all of
-  // them). Counted, so that a write of the preferences or a body event can be seen to keep or
-  // drop them until the solid drawing caches lists.
+  // The display lists and vertex data of an entity (a body, region or face tag) are dropped
+  // (-1: all of them). Counted, so that a write of the preferences or a body event can be seen
+  // to keep or drop them.
   void InvalidateDisplayLists(int64_t key);
   uint32_t DisplayListDrops() const { return displayListDrops_; }
+  // Solid caches: the shadow is rebuilt at its next pass; the body's solid gets new vertex data
+  // at its next draw (after a change of its facet tolerance).
+  void ClearShadowSolids();
+  void RequestRetessellation(uint64_t bodyId);
+  // The cached colours of the solid's regions (below 0: of every solid) are made again at their
+  // next coloured draw; only the entries without a level of detail are marked.
+  void InvalidateSolidColors(int32_t solidIndex);
+  // The solids (and with `faces` their faces) drawn in the box of the size centred on window
+  // pixel (x, y); with `visibleOnly` and more than one hit only the faces that show.
+  void PickSolids(std::vector<struct SolidHit>* hits, int32_t x, int32_t y, int32_t width, int32_t height,
+                  bool faces, bool visibleOnly);
+  // Whether a colour is in the window (or the current port without OpenGL): kind 0 a rectangle
+  // with the colour of the index, 1 a point with it, 2 a rectangle followed by its RGB colour.
+  // The first matching pixel's place goes to h and v.
+  bool FindColourInRect(int32_t kind, const void* target, int32_t index, int16_t* h, int16_t* v);
+  // Lets the user drag a rectangle in the window from the start point (window pixels) while the
+  // button is down, drawn as it follows the mouse and gone afterwards. True when the final
+  // rectangle is larger than `minimum` both ways; Escape gives the empty rectangle.
+  bool TrackDragRect(struct WindowRecord* window, int32_t startX, int32_t startY, int32_t minimum, uint32_t colour,
+                     int32_t thickness, Rect* out, int32_t pattern, int32_t extra);
   // At shutdown: the module link goes (the module has ended) and the GL resources with it.
   void ReleaseDisplayPreferences();
   // The one-time video-memory check after a new record: only when the module asks for it.
@@ -170,8 +191,8 @@ class COpenGLRender {
   void SetIdleRefresh(bool on) { idleRefresh_ = on; }
   int32_t FrameMode() const { return frameMode_; }
   void SetFrameMode(int32_t mode) { frameMode_ = mode; }
-  // Pre-selection highlights come with the solids: never drawing here.
-  bool IsPreSelectDrawing() const { return false; }
+  // The pre-selection GL state is on (pre_select.cpp).
+  bool IsPreSelectDrawing() const;
   uint8_t VendorWorkaroundFlag() const { return vendorWorkaround_; }
 
   // ---- Window binding and presentation ----

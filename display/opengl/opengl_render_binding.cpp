@@ -174,7 +174,6 @@ void COpenGLRender::PrepareWindow(GrafPtr port, GrafPtr imagePort) {
 bool COpenGLRender::DrawLabelText(int16_t, int16_t, int32_t, const char*, int32_t, double) { return false; }
 void COpenGLRender::DrawTransparentPolygons() {}
 int32_t COpenGLRender::AddTransparentPolygon(int32_t, const double*, const double*) { return 0; }
-int32_t COpenGLRender::DrawSolidsPass() { return 0; }
 
 uint64_t COpenGLRender::GetCurrentContext() const {
   const CPrivateOpenGLRenderData::Drawable* d = private_ ? private_->Current() : nullptr;

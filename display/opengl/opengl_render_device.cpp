@@ -454,6 +454,7 @@ GLSurface* COpenGl::Drawable() const {
 void COpenGl::ForceWindowFormat(int32_t format) { gForcedWindowFormat = format; }
 uint64_t COpenGl::ContextHandle() const { return windowContext_ ? windowContext_->Serial() : 0; }
 bool COpenGl::IsGLSelecting() { return gSelecting; }
+uint8_t COpenGl::SelectionOption() { return gSelecting ? gSelectionOption : 0; }
 
 RgnHandle COpenGl::PickRegion() const {
   RgnHandle rgn = NewRgn();

@@ -152,6 +152,8 @@ class COpenGl {
   bool ViewportQuery(int32_t a, int32_t b, int32_t c);
 
   static bool IsGLSelecting();
+  // The option of the running selection (non-zero: faces carry their names); 0 when none runs.
+  static uint8_t SelectionOption();
   // The selection rectangle as a port region (the caller disposes of it).
   RgnHandle PickRegion() const;
 

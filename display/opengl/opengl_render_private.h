@@ -1,10 +1,13 @@
 #pragma once
 // The renderer's private drawing state: one drawable per window that OpenGL draws into, each
 // with its own device, and the default device used when no drawable is current.
+#include "display/opengl/facet_vertex_data.h"
 #include "display/opengl/opengl_render_device.h"
 #include "platform/quickdraw.h"
 
+#include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 class CPrivateOpenGLRenderData {
@@ -49,6 +52,43 @@ class CPrivateOpenGLRenderData {
   bool portDrawing = false;
   GrafPtr portDrawingPort = nullptr;
   QDProcs portProcs{};
+  // ---- Solid drawing caches (facet_vertex_data.cpp) ----
+  // The cached vertex data of the key (tag, kind 2, level), or null; registers or refreshes the
+  // key's display-list entry. A miss asks the caller to compile (needsCompile 1).
+  FacetVertexData* AcquireVertexData(int32_t tag, int32_t count, const void* pointer, uint8_t* needsCompile,
+                                     int32_t* listName, int32_t level, bool force);
+  // Owns `data` (null too: a failed tessellation is tried again at the next draw).
+  void StoreVertexData(int32_t tag, int32_t level, FacetVertexData* data);
+  void RequestRetessellation(uint64_t bodyId);
+  bool TakeRetessellation(uint64_t bodyId);  // true once after a request
+  // Every display list and vertex data of the entity, of every kind and level.
+  void DeleteEntityCaches(int32_t tag);
+  void DeleteAllCaches();
+  std::map<std::string, DisplayListEntry> displayLists;
+  std::map<std::string, std::unique_ptr<FacetVertexData>> vertexData;
+  std::map<uint64_t, uint8_t> retessellate;
+  // ---- Solid drawing (solid_drawing.cpp) ----
+  void DrawSolidList(const struct SolidDrawList& list, int32_t filter);  // -1 all, 0 opaque, 1 transparent
+  void DrawSolid(const struct SolidDrawItem& item, bool hiddenLine);
+  // Rendering mode 3: the solid's visible edges and its silhouette, over faces that filled
+  // only the depth buffer.
+  void DrawHiddenLineOutline(const CBiBody& body);
+  void DrawFacetWire(const CBiBody& body);
+  void DrawTopologyFaces(UBiEntity topology, bool allInView, int32_t solid, double pixelScale);
+  void DrawFaceTriangles(UBiEntity face);
+  void DrawBodyEdges(const CBiBody& body, bool allEdges);
+  void SetFaceMaterial(int32_t solid, UBiEntity topology);
+  // The colour (or material) and GL name of a face before it is drawn; false: skip the face.
+  bool BeginFace(int32_t solid, UBiEntity topology, UBiEntity face);
+  // The list name of the entity's kind-0 key; compile is set when its data changed.
+  int32_t AcquireDisplayList(UBiEntity tag, int32_t count, const void* points, bool* compile);
+  // Replaces the candidates by those whose faces show in the rectangle (window pixels), each once,
+  // in the order first seen scanning rows top down, left to right.
+  void KeepVisibleFaces(const struct SolidDrawList& list, const Rect& rect, std::vector<struct SolidHit>* hits);
+  bool colourPick = false;  // faces are painted in their identifying colours
+  std::map<uint64_t, uint32_t> colourPickMap;  // (solid << 32 | face) to packed RGBA, red low
+  // What the last ground shadow was made of; emptied so that the next one is rebuilt.
+  std::vector<int32_t> shadowSolids;
 };
 
 // The GLX child windows the server reported uncovered show their frame again: swapped once more

@@ -1570,20 +1570,53 @@ void BiSetFacetBodyCallback(BiFacetBodyEventProc callback) { gFacetBodyCallback 
 int BiTesselateFace(UBiEntity face, int, int, int, double tolerance, const CBiUnitVector&, SBiTesselNode** out) {
   if (!out) return Fail(kBiErrBadArgument), -1;
   *out = nullptr;
-  CBiFace f(face);
-  if (!f.is()) return Fail(kBiErrNoSuchEntity), -1;
-  if (tolerance > 0) {
-    const CBiId body = f.body_id();
-    if (BiFacetTolerance(body) != tolerance && BiFacetTolerance(body, tolerance) != 0) return -1;
+  // A face, or a region with all its faces in walk order.
+  std::vector<UBiEntity> faces;
+  if (CBiFace f(face); f.is()) {
+    faces.push_back(face);
+  } else if (CBiTopology t(face); t.is()) {
+    for (CBiFace g = t.first_face(); g.is(); g = g.next()) faces.push_back(g.entity());
+  } else {
+    return Fail(kBiErrNoSuchEntity), -1;
   }
-  SBiFacetStrip* strips = nullptr;
-  const int n = f.polygons(&strips);
-  if (n <= 0 || !strips) return -1;
+  if (!Need()) return -1;
+  // A tessellation at another tolerance is made for the caller alone: the body keeps its own
+  // tolerance and its facets, so no facet event reaches the display while it draws.
+  struct FaceStrips {
+    UBiEntity tag;
+    std::vector<Strip> own;
+    const SBiFacetStrip* strips;
+    int n;
+  };
+  std::vector<FaceStrips> parts;
+  std::vector<std::vector<SBiFacetStrip>> ownViews;
+  parts.reserve(faces.size());
+  ownViews.reserve(faces.size());
+  for (UBiEntity tag : faces) {
+    Resolved r = Res(tag);
+    FaceStrips part{tag, {}, nullptr, 0};
+    if (tolerance > 0 && tolerance != r.body->facetTol) {
+      if (!r.body->shape->faceStrips(r.index, tolerance, part.own) || part.own.empty())
+        return FailKernel(kBiErrNotDone), -1;
+      ownViews.emplace_back();
+      for (Strip& s : part.own)
+        ownViews.back().push_back(SBiFacetStrip{int32_t(s.points.size()), s.points.data(), s.normals.data()});
+      part.strips = ownViews.back().data();
+      part.n = int(ownViews.back().size());
+    } else {
+      SBiFacetStrip* strips = nullptr;
+      part.n = CBiFace(tag).polygons(&strips);
+      if (part.n <= 0 || !strips) return -1;
+      part.strips = strips;
+    }
+    parts.push_back(std::move(part));
+  }
   int32_t points = 0, facets = 0;
-  for (int i = 0; i < n; ++i) {
-    points += strips[i].n;
-    facets += std::max(0, strips[i].n - 2);
-  }
+  for (const FaceStrips& part : parts)
+    for (int i = 0; i < part.n; ++i) {
+      points += part.strips[i].n;
+      facets += std::max(0, part.strips[i].n - 2);
+    }
   auto* pt = new SBiTesselPoints;
   pt->count = points;
   pt->positions = new double[size_t(points) * 3];
@@ -1594,25 +1627,26 @@ int BiTesselateFace(UBiEntity face, int, int, int, double tolerance, const CBiUn
   ft->indices = new int32_t[size_t(facets) * 3];
   ft->groups = new int32_t[size_t(facets)];
   int32_t p = 0, k = 0;
-  for (int i = 0; i < n; ++i) {
-    const SBiFacetStrip& s = strips[i];
-    const int32_t first = p;
-    for (int32_t j = 0; j < s.n; ++j, ++p) {
-      const SBiFacetPoint& a = s.points[j];
-      const SBiFacetPoint nn = s.normals ? s.normals[j] : SBiFacetPoint{};
-      pt->positions[3 * p] = a.x, pt->positions[3 * p + 1] = a.y, pt->positions[3 * p + 2] = a.z;
-      pt->normals[3 * p] = nn.x, pt->normals[3 * p + 1] = nn.y, pt->normals[3 * p + 2] = nn.z;
-      pt->indexMap[p] = j;
+  for (const FaceStrips& part : parts)
+    for (int i = 0; i < part.n; ++i) {
+      const SBiFacetStrip& s = part.strips[i];
+      const int32_t first = p;
+      for (int32_t j = 0; j < s.n; ++j, ++p) {
+        const SBiFacetPoint& a = s.points[j];
+        const SBiFacetPoint nn = s.normals ? s.normals[j] : SBiFacetPoint{};
+        pt->positions[3 * p] = a.x, pt->positions[3 * p + 1] = a.y, pt->positions[3 * p + 2] = a.z;
+        pt->normals[3 * p] = nn.x, pt->normals[3 * p + 1] = nn.y, pt->normals[3 * p + 2] = nn.z;
+        pt->indexMap[p] = p;  // strips share no points: every table point is its own vertex
+      }
+      // Triangle j of a strip: points j, j+1, j+2, the odd ones reversed, all turning outward.
+      for (int32_t j = 0; j + 2 < s.n; ++j, ++k) {
+        const bool odd = j % 2 == 1;
+        ft->indices[3 * k] = first + j;
+        ft->indices[3 * k + 1] = first + (odd ? j + 2 : j + 1);
+        ft->indices[3 * k + 2] = first + (odd ? j + 1 : j + 2);
+        ft->groups[k] = int32_t(part.tag);
+      }
     }
-    // Triangle j of a strip: points j, j+1, j+2, the odd ones reversed, all turning outward.
-    for (int32_t j = 0; j + 2 < s.n; ++j, ++k) {
-      const bool odd = j % 2 == 1;
-      ft->indices[3 * k] = first + j;
-      ft->indices[3 * k + 1] = first + (odd ? j + 2 : j + 1);
-      ft->indices[3 * k + 2] = first + (odd ? j + 1 : j + 2);
-      ft->groups[k] = i;
-    }
-  }
   auto* facetNode = new SBiTesselNode{kBiTesselFacets, ft, nullptr};
   *out = new SBiTesselNode{kBiTesselPoints, pt, facetNode};
   Succeed();

@@ -676,12 +676,12 @@ struct SBiTesselPoints {
   int32_t count = 0;
   double* positions = nullptr;  // 3 a point
   double* normals = nullptr;    // 3 a point
-  int32_t* indexMap = nullptr;  // the strip point each table point comes from
+  int32_t* indexMap = nullptr;  // the output vertex of each table point
 };
 struct SBiTesselFacets {
   int32_t count = 0;
   int32_t* indices = nullptr;  // 3 point indices a facet, turning outward
-  int32_t* groups = nullptr;   // the strip of each facet
+  int32_t* groups = nullptr;   // the face (its tag) of each facet
 };
 struct SBiTesselNode {
   int32_t kind = 0;
@@ -690,9 +690,11 @@ struct SBiTesselNode {
 };
 // Out of memory while tessellating: the display then draws nothing for the face.
 struct XBiMemory {};
-// 0 on success, with the result in `out` (freed with BiFreeTessel). The options are the
-// modeller's (the display asks 514, then 512); the facets are the body's at its facet tolerance
-// when `tolerance` is not above 0, else at `tolerance`.
+// 0 on success, with the result in `out` (freed with BiFreeTessel). `face` is a face, or a
+// region for all its faces in walk order. The options are the modeller's (the display asks
+// 514, then 512); the facets are the body's at its facet tolerance when `tolerance` is not
+// above 0, else made at `tolerance` for this result alone (the body keeps its tolerance and
+// its facets).
 int BiTesselateFace(UBiEntity face, int reserved1, int options, int reserved2, double tolerance,
                     const CBiUnitVector& view, SBiTesselNode** out);
 void BiFreeTessel(SBiTesselNode* tessel);

@@ -568,6 +568,9 @@ class OccShape : public Shape {
 
   bool faceStrips(int face, double tol, std::vector<Strip>& out) const override {
     if (meshedAt_ != tol) {
+      // The mesher keeps a finer triangulation than the one asked: a coarser one is made
+      // from a clean shape.
+      if (meshedAt_ > 0 && tol > meshedAt_) BRepTools::Clean(shape_);
       BRepMesh_IncrementalMesh mesh(shape_, tol, Standard_False, 0.5, Standard_False);
       if (!mesh.IsDone()) return false;
       meshedAt_ = tol;

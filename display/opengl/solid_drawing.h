@@ -1,0 +1,76 @@
+#pragma once
+// The solids of the part drawn through OpenGL: which solids are drawn in which order (opaque
+// first, then transparent ones farthest first), the colour of their faces, the faces themselves
+// from the cached vertex data, and their edges.
+//
+// The solid table reaches the display through a source of its own: until the solids subsystem
+// fills it, there are no solids to draw. Tests fill it with bodies of the body interface.
+#include "solids/bi/body_interface.h"
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+class CPrivateOpenGLRenderData;
+
+struct DisplaySolid {
+  CBiId body;
+  int32_t type = 0;  // the solid record's type 0 to 4
+  bool deleted = false;
+  bool hidden = false;
+  bool stashed = false;
+  double transparency = 0;  // the solid's own colour transparency, 0 to 1 (0 opaque)
+  // Modeller coordinates in part units to the display CS (column-major, as OpenGL takes it).
+  double toDisplay[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+};
+
+struct DisplaySolidSource {
+  std::function<int32_t()> count;                          // solids 1 ... count
+  std::function<bool(int32_t index, DisplaySolid* out)> get;  // false: no such solid
+};
+// Null: no solids.
+void SetDisplaySolidSource(const DisplaySolidSource* source);
+int32_t DisplaySolidCount();
+bool GetDisplaySolid(int32_t index, DisplaySolid* out);
+
+struct SolidDrawItem {
+  int32_t solid = 0;
+  uint8_t transparent = 0;
+  double window[3] = {0, 0, 0};  // the nearest side centre of the solid's box, in window space
+  double scale = 0;              // the box diagonal in pixels
+};
+
+struct SolidHit {
+  int32_t solid = 0;
+  int32_t face = 0;  // the face's tag with faces asked, else 0; -1 when the record named none
+  double nearDepth = 0;
+  double farDepth = 0;
+};
+// Hit records of a GL selection buffer: a record of more than two names ends the walk.
+void ReadSolidHits(const uint32_t* buffer, int32_t count, bool faces, std::vector<SolidHit>* hits);
+
+struct SolidDrawList {
+  // The visible solids; when one is transparent, opaque ones first, then farther ones first.
+  void Build(CPrivateOpenGLRenderData* data);
+  std::vector<SolidDrawItem> items;
+  CPrivateOpenGLRenderData* data = nullptr;
+};
+// The order of the drawing: opaque before transparent, larger window depth first.
+void SortSolidDrawItems(std::vector<SolidDrawItem>* items);
+
+// Colour classes of the faces: 0 slot 1, 1 slot 0, 2 slot 2, 3 yellow, 4 slot 10, 51 black,
+// 128 slot 53 (front only).
+int32_t SolidTypeClass(int32_t type);
+void ColourClassRGB(int32_t colourClass, uint8_t rgb[3]);
+// The colour as 8-bit RGBA of a solid's face (transparency included). False: one colour for all.
+bool GetFaceColors(int32_t solid, UBiEntity topology, uint8_t front[4], uint8_t back[4]);
+// Transparent, and the alpha (1 when opaque).
+bool IsSolidTransparent(int32_t solid, double* alpha);
+
+// Tests see the drawing's GL calls through the check observer; these count what reached GL.
+struct SolidDrawCounts {
+  int32_t elementDraws = 0;  // glDrawElements calls
+  int32_t immediateFaces = 0;
+  int32_t edgeStrips = 0;
+};
+SolidDrawCounts& GetSolidDrawCounts();

@@ -1,0 +1,484 @@
+// Solids through OpenGL on the geometry window (real EGL context, Mesa's software renderer): the
+// draw order, the colour of a solid's faces by its type, the picture of a box checked against
+// its projection worked by hand, transparency, and the fall-back to immediate drawing.
+#include "display/geowindow/display_options.h"
+#include "display/geowindow/geo_ports.h"
+#include "display/geowindow/geo_repaint.h"
+#include "display/opengl/egl_drawable.h"
+#include "display/opengl/facet_vertex_data.h"
+#include "display/opengl/gl_check.h"
+#include "display/opengl/opengl_render.h"
+#include "display/opengl/opengl_render_private.h"
+#include "display/opengl/solid_drawing.h"
+#include "display/tests/support/geo_window_fixture.h"
+#include "pathdata/curves/modeller_units.h"
+#include "platform/toolbox_util.h"
+#include "solids/bi/testkit/testkit.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <set>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+namespace geowin {
+namespace {
+
+TEST(SolidDrawOrder, OpaqueFirstThenTransparentFarthestFirst) {
+  // Window depth grows away from the viewer.
+  std::vector<SolidDrawItem> items(4);
+  const struct {
+    int32_t solid;
+    uint8_t transparent;
+    double depth;
+  } in[] = {{1, 1, 0.2}, {2, 0, 0.1}, {3, 1, 0.7}, {4, 0, 0.9}};
+  for (size_t i = 0; i < 4; ++i) {
+    items[i].solid = in[i].solid;
+    items[i].transparent = in[i].transparent;
+    items[i].window[2] = in[i].depth;
+  }
+  SortSolidDrawItems(&items);
+  const int32_t order[] = {4, 2, 3, 1};
+  for (size_t i = 0; i < 4; ++i) EXPECT_EQ(items[i].solid, order[i]) << i;
+}
+
+TEST(SolidColours, TypesSelectTheirClasses) {
+  const struct {
+    int32_t type, cls;
+  } cases[] = {{0, 0}, {1, 1}, {2, 2}, {3, 1}, {4, 2}, {5, 0}, {-1, 0}};
+  for (const auto& c : cases) EXPECT_EQ(SolidTypeClass(c.type), c.cls) << c.type;
+}
+
+TEST(SolidHits, TheWalkStopsAtARecordOfThreeNames) {
+  const uint32_t m = 2147483647u;
+  const std::vector<uint32_t> buffer = {
+      1, m, m, 3,           // one name: the solid only
+      2, 0, m / 2, 4, 77,   // solid and face
+      0, 5, 6,              // no names: skipped
+      3, 0, 0, 1, 2, 3,     // three names: the end
+      2, 0, 0, 8, 9,        // never read
+  };
+  std::vector<uint32_t> padded(0x28000, 0);
+  std::copy(buffer.begin(), buffer.end(), padded.begin());
+  const struct {
+    bool faces;
+    int32_t first, second;
+  } cases[] = {{true, -1, 77}, {false, 0, 0}};
+  for (const auto& c : cases) {
+    std::vector<SolidHit> hits;
+    ReadSolidHits(padded.data(), 5, c.faces, &hits);
+    ASSERT_EQ(hits.size(), 2u);
+    EXPECT_EQ(hits[0].solid, 3);
+    EXPECT_EQ(hits[0].face, c.first);
+    EXPECT_EQ(hits[1].solid, 4);
+    EXPECT_EQ(hits[1].face, c.second);
+    EXPECT_DOUBLE_EQ(hits[0].nearDepth, 1.0);
+    EXPECT_DOUBLE_EQ(hits[1].nearDepth, 0.0);
+    EXPECT_NEAR(hits[1].farDepth, 0.5, 1e-9);
+  }
+  std::vector<SolidHit> none;
+  ReadSolidHits(padded.data(), -1, true, &none);  // an overflowed buffer
+  EXPECT_TRUE(none.empty());
+}
+
+void SetTableEntry(int n, float r, float g, float b) {
+  uint8_t* e = GetOpenGLRender()->Prefs().data() + kPrefsColorTable + size_t(n) * 12;
+  const float rgb[3] = {r, g, b};
+  std::memcpy(e, rgb, 12);
+}
+
+int FailAlways(UBiEntity, int, int, int, double, const CBiUnitVector&, SBiTesselNode** out) {
+  *out = nullptr;
+  return -1;
+}
+
+class SolidDrawing : public GeoWindowTest {
+ protected:
+  void SetUp() override {
+    GeoWindowTest::SetUp();
+    if (!EglDrawable::DisplayAvailable()) GTEST_SKIP() << "no EGL display";
+    bi::InstallTestKit();
+    ASSERT_EQ(BiLibraryInit(), 0);
+    ASSERT_EQ(BiDatabaseNew(), 0);
+    SetGLCallChecking(true);
+    ClearGLErrors();
+    source_.count = [this] { return int32_t(solids_.size()); };
+    source_.get = [this](int32_t i, DisplaySolid* out) {
+      if (i < 1 || size_t(i) > solids_.size()) return false;
+      *out = solids_[size_t(i - 1)];
+      return true;
+    };
+    SetDisplaySolidSource(&source_);
+    SetDisplayBarItem(6, 1);
+    SetDisplayBarItem(7, 1);
+    SetTableEntry(5, 0, 1, 0);    // green background
+    SetTableEntry(0, 1, 0, 0);    // class 1: red
+    SetTableEntry(10, 0, 0, 1);   // class 4: blue
+    // Lights: one white light along the view, no ambient or specular light, so that a face
+    // facing the viewer shows its own colour.
+    uint8_t* p = GetOpenGLRender()->Prefs().data();
+    for (int k = 0; k < 3; ++k) p[kPrefsAmbient + k] = p[kPrefsSpecular + k] = 0;
+    for (int i = 0; i < 4; ++i) p[kPrefsLights + i * 16 + 15] = 0;
+    uint8_t* l = p + kPrefsLights;
+    l[0] = l[1] = l[2] = 255;
+    const float dir[3] = {0, 0, 1};
+    std::memcpy(l + 3, dir, 12);
+    l[15] = 1;
+    COpenGLRender* r = GetOpenGLRender();
+    r->SetPrefsInt(kPrefsOpenGLSwitch, 1);
+    r->PrepareWindow(window_, offscreen_);
+    ASSERT_TRUE(r->AttachWindow(window_));
+    ASSERT_TRUE(IsGLActive());
+  }
+  void TearDown() override {
+    EXPECT_EQ(FirstGLError(), 0u) << "a GL call raised an error";
+    SetGLCallChecking(false);
+    SetTessellateFaceProc(nullptr);
+    SetDisplaySolidSource(nullptr);
+    COpenGLRender* r = GetOpenGLRender();
+    r->InvalidateDisplayLists(-1);
+    r->Private()->RemoveDrawables();
+    r->ResetPrefs();
+    r->UseOpenGL();
+    ResetModellerScale();
+    BiDatabaseClose();
+    GeoWindowTest::TearDown();
+  }
+  void Add(CBiId body, int32_t type, double transparency = 0) {
+    DisplaySolid s;
+    s.body = body;
+    s.type = type;
+    s.transparency = transparency;
+    solids_.push_back(s);
+  }
+  void Render() {
+    COpenGLRender* r = GetOpenGLRender();
+    r->BeginWindowDraw(nullptr);
+    r->SetMarkChanges(true);
+    ASSERT_EQ(r->ClearFrame(), 0);
+    MarkGLDrawn(true);
+    r->DrawSolidsPass();
+    r->SetMarkChanges(false);
+    r->EndWindowDraw();
+  }
+  // Window pixel of a point of the world (top view): zoom pixels a unit from the pan point.
+  int H(double x) const { return int(std::lround(CurrentView().zoom * x + CurrentView().panX)); }
+  int V(double y) const { return int(std::lround(CurrentView().panY - CurrentView().zoom * y)); }
+  static int R(uint32_t px) { return int(px >> 16); }
+  static int G(uint32_t px) { return int((px >> 8) & 0xFF); }
+  static int B(uint32_t px) { return int(px & 0xFF); }
+
+  DisplaySolidSource source_;
+  std::vector<DisplaySolid> solids_;
+};
+
+// A box seen from above covers exactly its projected rectangle (within a pixel at the rim), in
+// its class's colour, drawn from vertex arrays or face by face; the background is untouched
+// elsewhere.
+TEST_F(SolidDrawing, ABoxCoversItsProjectedRectangleInItsClassColour) {
+  const double x0 = -10, y0 = -5, x1 = 8, y1 = 6;
+  Add(BiPrimitiveBlock({x0, y0, -2}, {x1, y1, 2}), 1);
+  for (int32_t arrays : {1, 0}) {
+    GetOpenGLRender()->SetPrefsInt(kPrefsVertexArraySwitch, arrays);
+    GetSolidDrawCounts() = {};
+    Render();
+    const int h0 = H(x0), h1 = H(x1), v0 = V(y1), v1 = V(y0);
+    ASSERT_GT(h0, 2);
+    ASSERT_LT(h1, kWidth - 2);
+    ASSERT_GT(v0, 2);
+    ASSERT_LT(v1, kHeight - 2);
+    int wrong = 0, inside = 0;
+    for (int v = 0; v < kHeight; ++v)
+      for (int h = 0; h < kWidth; ++h) {
+        const bool in = h >= h0 + 1 && h < h1 - 1 && v >= v0 + 1 && v < v1 - 1;
+        const bool out = h < h0 - 1 || h > h1 + 1 || v < v0 - 1 || v > v1 + 1;
+        const uint32_t px = Px(window_, h, v);
+        if (out) wrong += px != 0x00FF00u;
+        if (in) {
+          ++inside;
+          wrong += px != 0xFF0000u;  // lit straight on: red
+        }
+      }
+    EXPECT_GT(inside, (h1 - h0 - 2) * (v1 - v0 - 2) - 1) << arrays;
+    EXPECT_EQ(wrong, 0) << arrays;
+    if (arrays) EXPECT_GT(GetSolidDrawCounts().elementDraws, 0);
+    else EXPECT_EQ(GetSolidDrawCounts().immediateFaces, 6);
+    EXPECT_EQ(GetSolidDrawCounts().edgeStrips, 12) << arrays;
+  }
+}
+
+// A solid of type 0 (not a region of type 4) takes class 4, slot 10; hidden, deleted and stashed
+// solids are not drawn.
+TEST_F(SolidDrawing, TypeZeroIsSlotTenAndHiddenSolidsAreLeftOut) {
+  Add(BiPrimitiveBlock({-12, -8, -1}, {-6, 8, 1}), 0);
+  Add(BiPrimitiveBlock({6, -8, -1}, {12, 8, 1}), 1);
+  solids_.back().hidden = true;
+  Add(BiPrimitiveBlock({-3, -9, -1}, {3, -6, 1}), 1);
+  solids_.back().deleted = true;
+  Add(BiPrimitiveBlock({-3, 6, -1}, {3, 9, 1}), 1);
+  solids_.back().stashed = true;
+  Render();
+  EXPECT_EQ(Px(window_, H(-9), V(0)), 0x0000FFu);
+  EXPECT_EQ(Px(window_, H(9), V(0)), 0x00FF00u);
+  EXPECT_EQ(Px(window_, H(0), V(-7.5)), 0x00FF00u);
+  EXPECT_EQ(Px(window_, H(0), V(7.5)), 0x00FF00u);
+}
+
+// A transparent box over an opaque one: the overlap mixes both colours, the transparent box alone
+// mixes its colour with the background, and the opaque box alone is its own colour.
+TEST_F(SolidDrawing, ATransparentSolidShowsWhatLiesBehindIt) {
+  Add(BiPrimitiveBlock({-4, -9, 1}, {4, 9, 3}), 0, 0.5);  // in front, blue, half transparent
+  Add(BiPrimitiveBlock({-12, -3, -3}, {12, 3, -1}), 1);   // behind, red
+  Render();
+  // Alpha 0.5 over what lies behind, back face first: the back face of a box seen from above gets
+  // only GL's global ambient light (0.2 of its blue, 51), the front face its full blue (255).
+  // Blue: 0.5 x 255 + 0.5 x (0.5 x 51) = 140; what lay behind keeps a quarter (red 64, green 64).
+  const uint32_t overlap = Px(window_, H(0), V(0));
+  const uint32_t glass = Px(window_, H(0), V(7));
+  EXPECT_NEAR(R(overlap), 64, 2);
+  EXPECT_NEAR(B(overlap), 140, 2);
+  EXPECT_EQ(G(overlap), 0);
+  EXPECT_NEAR(G(glass), 64, 2);  // the background shows through
+  EXPECT_NEAR(B(glass), 140, 2);
+  EXPECT_EQ(R(glass), 0);
+  EXPECT_EQ(Px(window_, H(9), V(0)), 0xFF0000u);
+  // The list draws the opaque box first.
+  SolidDrawList list;
+  list.Build(GetOpenGLRender()->Private());
+  ASSERT_EQ(list.items.size(), 2u);
+  EXPECT_EQ(list.items[0].solid, 2);
+  EXPECT_EQ(list.items[1].solid, 1);
+}
+
+// A failed tessellation switches to display-listed immediate drawing for good, and the box is
+// still drawn.
+TEST_F(SolidDrawing, AFailedTessellationDrawsTheFacesOneByOne) {
+  COpenGLRender* r = GetOpenGLRender();
+  r->SetPrefsInt(kPrefsVertexArraySwitch, 1);
+  r->SetPrefsInt(kPrefsDisplayListSwitch, 0);
+  SetTessellateFaceProc(&FailAlways);
+  Add(BiPrimitiveBlock({-10, -5, -2}, {10, 5, 2}), 1);
+  GetSolidDrawCounts() = {};
+  Render();
+  EXPECT_EQ(r->GetPrefsInt(kPrefsVertexArraySwitch), 0);
+  EXPECT_EQ(r->GetPrefsInt(kPrefsDisplayListSwitch), 1);
+  EXPECT_EQ(GetSolidDrawCounts().elementDraws, 0);
+  EXPECT_EQ(GetSolidDrawCounts().immediateFaces, 6);
+  EXPECT_GT(R(Px(window_, H(0), V(0))), 100);
+  // The next frame calls the compiled lists of the six faces.
+  GetSolidDrawCounts() = {};
+  Render();
+  EXPECT_EQ(GetSolidDrawCounts().immediateFaces, 0);
+  EXPECT_GT(R(Px(window_, H(0), V(0))), 100);
+}
+
+// Hidden line (rendering mode 3): the faces fill only the depth buffer, so the window keeps its
+// background inside the solids; the outline of each solid shows in black, and a box under
+// another one shows nothing.
+TEST_F(SolidDrawing, HiddenLineDrawsOnlyTheVisibleOutlines) {
+  SetDisplayBarItem(7, 3);
+  Add(BiPrimitiveBlock({-10, -6, -1}, {4, 6, 1}), 1);   // on top
+  Add(BiPrimitiveBlock({-6, -3, -6}, {0, 3, -4}), 1);   // below it, hidden
+  Add(BiPrimitiveBlock({7, -2, -1}, {11, 2, 1}), 2);    // beside, in view
+  for (int32_t arrays : {1, 0}) {
+    GetOpenGLRender()->SetPrefsInt(kPrefsVertexArraySwitch, arrays);
+    Render();
+    const uint32_t green = 0x00FF00u;
+    // The outlines: each side of the top box and of the box beside is black where it runs.
+    struct Side {
+      double x0, y0, x1, y1;
+    };
+    const Side sides[] = {{-10, -6, 4, -6}, {-10, 6, 4, 6}, {-10, -6, -10, 6}, {4, -6, 4, 6},
+                          {7, -2, 11, -2},  {7, 2, 11, 2},  {7, -2, 7, 2},    {11, -2, 11, 2}};
+    for (const Side& e : sides) {
+      int black = 0, n = 0;
+      for (double t = 0.2; t <= 0.8; t += 0.1, ++n) {
+        const double x = e.x0 + t * (e.x1 - e.x0), y = e.y0 + t * (e.y1 - e.y0);
+        bool found = false;
+        for (int dh = -1; dh <= 1 && !found; ++dh)
+          for (int dv = -1; dv <= 1 && !found; ++dv) found = Px(window_, H(x) + dh, V(y) + dv) == 0x000000u;
+        black += found;
+      }
+      EXPECT_EQ(black, n) << arrays << " side " << e.x0 << "," << e.y0;
+    }
+    // Inside the top box the background shows, also where the box below has its edges.
+    for (double x : {-8.0, -6.0, -3.0, 0.0, 2.0})
+      for (double y : {-4.0, -3.0, 0.0, 3.0, 4.0}) EXPECT_EQ(Px(window_, H(x), V(y)), green) << arrays << " " << x << "," << y;
+    EXPECT_EQ(Px(window_, H(9), V(0)), green);
+    EXPECT_EQ(Px(window_, H(-11.5), V(0)), green);
+  }
+}
+
+// Colour picking: under OpenGL the box's pixels are read back; a near colour counts only with the
+// same index; a point is one pixel under OpenGL and four on the port.
+TEST_F(SolidDrawing, ColourPickingFindsTheColourOnlyWhereItIs) {
+  Add(BiPrimitiveBlock({-10, -6, -1}, {4, 6, 1}), 1);
+  Render();
+  COpenGLRender* r = GetOpenGLRender();
+  const RGBColor red{0xFFFF, 0, 0};
+  const int32_t redIndex = Color2Index(&red);
+  struct Target {
+    Rect rect;
+    RGBColor colour;
+  };
+  const Rect overBox{int16_t(V(0) - 2), int16_t(H(-3) - 2), int16_t(V(0) + 2), int16_t(H(-3) + 2)};
+  const Rect overGround{int16_t(V(0) - 2), int16_t(H(9) - 2), int16_t(V(0) + 2), int16_t(H(9) + 2)};
+  const RGBColor near{uint16_t(251 << 8), uint16_t(4 << 8), uint16_t(4 << 8)};
+  const struct {
+    Rect rect;
+    RGBColor colour;
+    int32_t index;
+    bool found;
+  } cases[] = {
+      {overBox, red, 0, true},
+      {overGround, red, 0, false},
+      {overBox, near, redIndex, true},
+      {overBox, near, redIndex == 0 ? 1 : 0, false},  // close, but another index
+  };
+  for (const auto& c : cases) {
+    Target t{c.rect, c.colour};
+    int16_t h = -1, v = -1;
+    EXPECT_EQ(r->FindColourInRect(2, &t, c.index, &h, &v), c.found) << c.index;
+    if (c.found) {
+      EXPECT_GE(h, c.rect.left);
+      EXPECT_LT(h, c.rect.right);
+      EXPECT_GE(v, c.rect.top);
+      EXPECT_LT(v, c.rect.bottom);
+    }
+  }
+  // Kind 1: under OpenGL the point alone. The red box's corner pixel lies right of and below
+  // the point left of and above it.
+  const Point outside{int16_t(V(6) - 2), int16_t(H(-10) - 2)};
+  EXPECT_FALSE(r->FindColourInRect(1, &outside, redIndex, nullptr, nullptr));
+  const Point inside{int16_t(V(0)), int16_t(H(-3))};
+  EXPECT_TRUE(r->FindColourInRect(1, &inside, redIndex, nullptr, nullptr));
+  // On the port: the point and its right, lower and lower-right neighbours.
+  r->SetPrefsInt(kPrefsOpenGLSwitch, 0);
+  ASSERT_FALSE(r->UseOpenGL());
+  Fill(window_, 0x00FF00);
+  SetPort(window_);
+  SetCPixel(21, 31, &red);
+  for (const auto& [h, v, found] : {std::tuple{20, 30, true}, std::tuple{21, 31, true}, std::tuple{19, 30, false},
+                                     std::tuple{20, 29, false}}) {
+    const Point p{int16_t(v), int16_t(h)};
+    int16_t fh = -1, fv = -1;
+    EXPECT_EQ(r->FindColourInRect(1, &p, redIndex, &fh, &fv), found) << h << "," << v;
+    if (found) {
+      EXPECT_EQ(fh, 21);
+      EXPECT_EQ(fv, 31);
+    }
+  }
+  SetPort(offscreen_);
+}
+
+// Colours made stale: the level-less records of the solid's region (or of every solid's), not
+// other levels, not a deleted solid's.
+TEST_F(SolidDrawing, InvalidatedColoursMarkOnlyTheLevelLessRecords) {
+  Add(BiPrimitiveBlock({-10, -6, -1}, {4, 6, 1}), 1);
+  Add(BiPrimitiveBlock({6, -6, -1}, {10, 6, 1}), 1);
+  Add(BiPrimitiveBlock({6, -8, -1}, {10, -7, 1}), 1);
+  solids_.back().deleted = true;
+  CPrivateOpenGLRenderData* p = GetOpenGLRender()->Private();
+  std::vector<FacetVertexData*> plain, level2;
+  for (const DisplaySolid& s : solids_) {
+    const int32_t tag = int32_t(CBiBody(s.body).first_topology().entity());
+    uint8_t compile = 0;
+    int32_t name = 0;
+    for (int32_t level : {-1, 2}) {
+      p->AcquireVertexData(tag, 1, nullptr, &compile, &name, level, false);
+      auto* d = new FacetVertexData;
+      d->colorsDirty = 0;
+      p->StoreVertexData(tag, level, d);
+      (level == -1 ? plain : level2).push_back(d);
+    }
+  }
+  const struct {
+    int32_t solid;
+    std::vector<uint8_t> dirty;
+  } cases[] = {{2, {0, 1, 0}}, {-1, {1, 1, 0}}};
+  for (const auto& c : cases) {
+    for (FacetVertexData* d : plain) d->colorsDirty = 0;
+    GetOpenGLRender()->InvalidateSolidColors(c.solid);
+    for (size_t i = 0; i < plain.size(); ++i) {
+      EXPECT_EQ(plain[i]->colorsDirty, c.dirty[i]) << c.solid << " " << i;
+      EXPECT_EQ(level2[i]->colorsDirty, 0) << c.solid << " " << i;
+    }
+  }
+}
+
+// The geometry window's own repaint draws the solids through OpenGL, and its image port keeps
+// the picture.
+TEST_F(SolidDrawing, TheWindowsRepaintDrawsTheSolids) {
+  Add(BiPrimitiveBlock({-10, -6, -1}, {4, 6, 1}), 1);
+  RefreshGeoWindow(false, nullptr);
+  RedrawGeoWindow(kGeoWindowSlot, true, false);
+  EXPECT_EQ(Px(window_, H(-3), V(0)), 0xFF0000u);
+  EXPECT_EQ(Px(offscreen_, H(-3), V(0)), 0xFF0000u);
+  EXPECT_EQ(Px(window_, H(9), V(0)), 0x00FF00u);
+}
+
+// The face of a block whose box is flat in z at height z.
+UBiEntity FaceAtZ(const CBiBody& body, double z) {
+  for (CBiFace f = body.first_topology().first_face(); f.is(); f = f.next()) {
+    const CBiBBox b = f.precise_bbox();
+    if (std::fabs(b.minpnt.z - z) < 1e-9 && std::fabs(b.maxpnt.z - z) < 1e-9) return f.entity();
+  }
+  return 0;
+}
+
+// Picking the box from above at its centre: GL finds the top face, the bottom face behind it and
+// the faces of a block under it, drawn after it; only the box's top face shows. A wide rectangle
+// over the box keeps the top face alone too.
+TEST_F(SolidDrawing, PickingKeepsOnlyTheFaceThatShows) {
+  Add(BiPrimitiveBlock({-12, -8, -1}, {-6, 8, 1}), 1);  // beside, never under the cursor
+  const CBiId id = BiPrimitiveBlock({-4, -3, -2}, {5, 3, 2});
+  Add(id, 1);
+  const CBiId under = BiPrimitiveBlock({-3, -2, -6}, {4, 2, -4});
+  Add(under, 1);
+  const CBiBody box(id), low(under);
+  const UBiEntity top = FaceAtZ(box, 2), bottom = FaceAtZ(box, -2);
+  const UBiEntity lowTop = FaceAtZ(low, -4), lowBottom = FaceAtZ(low, -6);
+  ASSERT_NE(top, 0u);
+  ASSERT_NE(bottom, 0u);
+  ASSERT_NE(lowTop, 0u);
+  for (int32_t arrays : {1, 0}) {
+    GetOpenGLRender()->SetPrefsInt(kPrefsVertexArraySwitch, arrays);
+    Render();
+    COpenGLRender* r = GetOpenGLRender();
+    std::vector<SolidHit> hits;
+    r->PickSolids(&hits, H(0.5), V(0), 3, 3, true, false);
+    std::set<std::pair<int32_t, int32_t>> all;
+    for (const SolidHit& h : hits) all.insert({h.solid, h.face});
+    EXPECT_EQ(all, (std::set<std::pair<int32_t, int32_t>>{
+                       {2, int32_t(top)}, {2, int32_t(bottom)}, {3, int32_t(lowTop)}, {3, int32_t(lowBottom)}}))
+        << arrays;
+    for (int32_t size : {3, 40}) {
+      r->PickSolids(&hits, H(0.5), V(0), size, size, true, true);
+      ASSERT_EQ(hits.size(), 1u) << arrays << " " << size;
+      EXPECT_EQ(hits[0].solid, 2);
+      EXPECT_EQ(hits[0].face, int32_t(top));
+    }
+    // Without faces each solid is one hit; a single hit is answered without the visibility test
+    // (which could never find face 0).
+    r->PickSolids(&hits, H(4.5), V(2.5), 3, 3, false, true);
+    ASSERT_EQ(hits.size(), 1u);
+    EXPECT_EQ(hits[0].solid, 2);
+    EXPECT_EQ(hits[0].face, 0);
+    // Empty space and a pick with the solids display off find nothing.
+    r->PickSolids(&hits, H(9), V(0), 3, 3, true, true);
+    EXPECT_TRUE(hits.empty());
+    SetDisplayBarItem(7, 0);
+    r->PickSolids(&hits, H(0.5), V(0), 3, 3, true, true);
+    EXPECT_TRUE(hits.empty());
+    SetDisplayBarItem(7, 1);
+  }
+  // The picture is the frame's again after a pick.
+  Render();
+  EXPECT_EQ(Px(window_, H(0.5), V(0)), 0xFF0000u);
+}
+
+}  // namespace
+}  // namespace geowin
