@@ -1,0 +1,303 @@
+#include "exchange/iges/iges_entity.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <map>
+
+#include "services/alerts.h"
+#include "solids/bi/body_interface.h"
+#include "solids/exchange/import_filter.h"
+#include "solids/exchange/import_sink.h"
+
+namespace {
+
+std::map<int16_t, IgesEntityReaderFn>& Readers() {
+  static std::map<int16_t, IgesEntityReaderFn> readers;
+  return readers;
+}
+
+enum class Gate { Skip, Points, Lines, Arcs, Conics, Splines, Surfaces, Always };
+
+// The gate of a type and whether it sets up the layer and the matrix.
+Gate GateOf(const IgesDirRecord& d, bool& setUp) {
+  setUp = true;
+  switch (d.type) {
+    case 100: return Gate::Arcs;
+    case 104: return Gate::Conics;
+    case 106:
+    case 110: return Gate::Lines;
+    case 112:
+    case 126:
+    case 130: return Gate::Splines;
+    case 116: return Gate::Points;
+    case 108: case 114: case 118: case 120: case 122: case 128: case 140: case 143: case 144:
+      return Gate::Surfaces;
+    case 514: return d.form == 2 ? Gate::Surfaces : Gate::Skip;
+    case 150: case 152: case 154: case 156: case 158: case 160: case 162: case 164: case 168:
+    case 180: case 182: case 184: case 186: case 190: case 192: case 194: case 196: case 198:
+    case 430:
+      setUp = false;
+      return Gate::Surfaces;
+    case 402:
+      setUp = false;
+      if (d.form == 1 || d.form == 7 || d.form == 16) return Gate::Always;
+      if ((d.form == 14 || d.form == 15) && GetIgesReader().tarvexSender) return Gate::Always;
+      return Gate::Skip;
+    case 408: case 412: case 420: return Gate::Always;
+    case 102: case 308: case 320:
+      setUp = false;
+      return Gate::Always;
+    default: return Gate::Skip;
+  }
+}
+
+bool GateOpen(Gate g) {
+  const ImportFilter& f = ImportPlacementFilter();
+  switch (g) {
+    case Gate::Skip: return false;
+    case Gate::Points: return f.ImportPoints != 0;
+    case Gate::Lines: return f.ImportLines != 0;
+    case Gate::Arcs: return f.ImportArcs != 0;
+    case Gate::Conics: return f.ImportConics != 0;
+    case Gate::Splines: return f.ImportCurves != 0;
+    case Gate::Surfaces: return f.ImportSolids != 0;
+    case Gate::Always: return true;
+  }
+  return false;
+}
+
+bool Selected(const IgesDirRecord& d, bool inverted) {
+  const ImportFilter& f = ImportPlacementFilter();
+  const IgesReader& r = GetIgesReader();
+  if (d.useFlag == 1) {
+    if (!f.ImportAnnotation) return false;
+  } else if (d.useFlag != 0 && d.useFlag != 3 && d.useFlag != 5) {
+    return false;
+  }
+  if (f.IgnoreEntityStatus) return true;
+  const int s = d.subordinate;
+  const bool dependent = s == 1 || s == 3 || (r.oneSpaceSender && s == 2);
+  if (dependent != inverted) return false;
+  if (d.blankStatus != 0 && !f.ImportHidden) return false;
+  return true;
+}
+
+bool UnsupportedSolid(int16_t t) {
+  switch (t) {
+    case 150: case 152: case 154: case 156: case 158: case 160: case 162: case 164: case 168:
+    case 180: case 182: case 184: case 190: case 192: case 194: case 196: case 198: case 430:
+      return true;
+    default: return false;
+  }
+}
+
+bool Structural(int16_t t) {
+  switch (t) {
+    case 102: case 186: case 308: case 320: case 402: case 408: case 420: case 514: return true;
+    default: return false;
+  }
+}
+
+void SetLayer(const IgesDirRecord& d) {
+  IgesReader& r = GetIgesReader();
+  char name[256] = {};
+  if (r.callback) {
+    r.callback(3, d.level, 0, nullptr, name);
+    name[255] = 0;
+  } else {
+    char prefix[256];
+    getlocalresstr(prefix, 7, 6);
+    std::snprintf(name, sizeof name, "%.200s%d", prefix, int(d.level));
+  }
+  SetImportLayerName(name);
+}
+
+void ColourBody(uint64_t bodyId, const IgesColourRec& colour) {
+  CBiBody body{CBiId(bodyId)};
+  const int faces = body.n_faces();
+  for (int k = 1; k <= faces; ++k) {
+    CBiFace face = body.face_n(k);
+    if (colour.found) face.set_color(colour.rgb[0], colour.rgb[1], colour.rgb[2]);
+    face.set_layer(GetImportLayerName());
+  }
+}
+
+void AddBody(int32_t index, const IgesDirRecord& d, uint64_t bodyId,
+             const IgesColourRec& colour) {
+  IgesReader& r = GetIgesReader();
+  char description[256] = {};
+  char name[256] = {};
+  bool prefix = false;
+  if (r.callback) {
+    r.callback(0, d.level, d.type, d.label, description);
+    r.callback(2, int32_t(bodyId), d.type, d.label, name);
+    description[255] = name[255] = 0;
+  } else {
+    int n = std::snprintf(description, sizeof description, "DE#:%d; Entity:%d; Level:%d",
+                          int(2 * index - 1), int(d.type), int(d.level));
+    if (r.baseSurface != 0 && n > 0 && size_t(n) < sizeof description) {
+      n += std::snprintf(description + n, sizeof description - size_t(n), "; Base surface:%d",
+                         int(r.baseSurface));
+    }
+    if (d.blankStatus == 1 && n > 0 && size_t(n) < sizeof description) {
+      std::snprintf(description + n, sizeof description - size_t(n), "; Blanked;");
+    }
+    std::snprintf(name, sizeof name, "IGES");
+    prefix = true;
+  }
+  ColourBody(bodyId, colour);
+  ImportAddSolid(bodyId, description, name, prefix, true);
+}
+
+void LogFailure(int32_t index, const IgesDirRecord* d) {
+  IgesReader& r = GetIgesReader();
+  ++r.errorCount;
+  if (!r.log) return;
+  if (r.callback && d) {
+    char text[256] = {};
+    r.callback(1, d->level, d->type, d->label, text);
+    text[255] = 0;
+    std::fprintf(r.log, "\t%s\n", text);
+  } else {
+    char entry[256], type[256];
+    getlocalresstr(entry, 23, 5);
+    getlocalresstr(type, 23, 6);
+    std::fprintf(r.log, "\t%s %d\n", entry, int(2 * index - 1));
+    std::fprintf(r.log, "\t%s %d\n", type, d ? int(d->type) : 0);
+  }
+  std::fprintf(r.log, "\t%s\n\n", r.errorText);
+}
+
+// An entry already on the path, or one nested too deep: reading it would not end.
+struct PathGuard {
+  bool ok;
+  explicit PathGuard(int32_t index) {
+    std::vector<int32_t>& path = GetIgesReader().entityPath;
+    ok = int(path.size()) < kIgesMaxNesting &&
+         std::find(path.begin(), path.end(), index) == path.end();
+    if (ok) path.push_back(index);
+  }
+  ~PathGuard() {
+    if (ok) GetIgesReader().entityPath.pop_back();
+  }
+};
+
+// A nested entry has its own error state; the caller's is put back when it returns, so that a
+// member's failure is logged once, against the member.
+struct SavedEntityError {
+  bool error;
+  char text[256];
+  int32_t baseSurface;
+  SavedEntityError() {
+    const IgesReader& r = GetIgesReader();
+    error = r.entityError;
+    std::memcpy(text, r.errorText, sizeof text);
+    baseSurface = r.baseSurface;
+  }
+  ~SavedEntityError() {
+    IgesReader& r = GetIgesReader();
+    r.entityError = error;
+    std::memcpy(r.errorText, text, sizeof text);
+    r.baseSurface = baseSurface;
+  }
+};
+
+}  // namespace
+
+void RegisterIgesEntityReader(int16_t type, IgesEntityReaderFn reader) {
+  if (reader) {
+    Readers()[type] = reader;
+  } else {
+    Readers().erase(type);
+  }
+}
+
+IgesEntityReaderFn FindIgesEntityReader(int16_t type) {
+  const auto it = Readers().find(type);
+  return it == Readers().end() ? nullptr : it->second;
+}
+
+void IgesEntityFailedText(const char* text) {
+  IgesReader& r = GetIgesReader();
+  r.entityError = true;
+  std::snprintf(r.errorText, sizeof r.errorText, "%s", text ? text : "");
+}
+
+void IgesEntityFailed(int16_t textIndex) {
+  char text[256];
+  getlocalresstr(text, 23, textIndex);
+  IgesEntityFailedText(text);
+}
+
+bool IgesColour(int32_t number, double rgb[3]) {
+  static const double kBasic[8][3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1},
+                                      {1, 1, 0}, {1, 0, 1}, {0, 1, 1}, {1, 1, 1}};
+  if (number >= 1 && number <= 8) {
+    for (int k = 0; k < 3; ++k) rgb[k] = kBasic[number - 1][k];
+    return true;
+  }
+  if (number >= 0 || number == INT32_MIN) return false;
+  const int32_t pointer = -number;
+  if (!IgesDirPointerValid(pointer)) return false;
+  IgesLoadLine(IgesDirectoryLine(pointer));
+  IgesDirRecord d;
+  IgesReadDirEntry(d);
+  if (d.type != 314 || !IgesParamPointerValid(d.paramPointer)) return false;
+  IgesLoadLine(IgesParameterLine(d.paramPointer));
+  if (IgesReadInt() != 314) return false;
+  for (int k = 0; k < 3; ++k) rgb[k] = std::clamp(IgesReadReal() / 100.0, 0.0, 1.0);
+  return true;
+}
+
+bool IgesImportEntity(int32_t index, bool nested, bool inverted, bool /*topMatrix*/) {
+  IgesReader& r = GetIgesReader();
+  const SavedEntityError callerError;
+  const int32_t pointer = 2 * index - 1;
+  r.entityError = false;
+  r.errorText[0] = 0;
+  r.baseSurface = 0;
+  if (index < 1 || !IgesDirPointerValid(pointer)) {
+    char base[256];
+    getlocalresstr(base, 23, 7);
+    std::snprintf(r.errorText, sizeof r.errorText, "%s", base);
+    LogFailure(index, nullptr);
+    return true;
+  }
+  PathGuard guard(index);
+  IgesLoadLine(IgesDirectoryLine(pointer));
+  IgesDirRecord d;
+  IgesReadDirEntry(d);
+  if (!guard.ok) {
+    IgesEntityFailed(8);
+    LogFailure(index, &d);
+    return true;
+  }
+  IgesColourRec colour;
+  colour.found = IgesColour(d.colour, colour.rgb);
+
+  if (!nested && !Selected(d, inverted)) return true;
+  bool setUp = true;
+  const Gate gate = GateOf(d, setUp);
+  if (!GateOpen(gate)) return true;
+  if (setUp) SetLayer(d);
+
+  r.entityError = false;
+  r.errorText[0] = 0;
+  r.baseSurface = 0;
+  IgesEntityResult result;
+  if (!IgesParamPointerValid(d.paramPointer)) {
+    IgesEntityFailed(7);
+  } else if (UnsupportedSolid(d.type)) {
+    IgesEntityFailed(4);
+  } else if (d.type == 412) {
+    // A rectangular array instance adds nothing.
+  } else if (IgesEntityReaderFn reader = FindIgesEntityReader(d.type)) {
+    IgesLoadLine(IgesParameterLine(d.paramPointer));
+    const IgesEntityCall call{index, d, colour};
+    result = reader(call);
+    if (result.bodyId != 0) AddBody(index, d, result.bodyId, colour);
+  }
+  if (r.entityError) LogFailure(index, &d);
+  return result.keepGoing || !Structural(d.type);
+}
