@@ -15,6 +15,8 @@ packages=(
   # only in the visualization headers package; no visualization toolkit is linked.
   libocct-foundation-dev libocct-modeling-data-dev libocct-modeling-algorithms-dev
   libocct-visualization-dev libtbb-dev
+  # OpenCASCADE's IGES reader: the outside reading the IGES import tests compare against.
+  libocct-data-exchange-dev
   # The X window back-end (platform/x11/) and the X server its tests and the program's X tests
   # start for themselves.
   libx11-dev xvfb

@@ -247,7 +247,9 @@ TEST_F(IgesRead, UnitsFlagScalesIntoThePartUnits) {
     ASSERT_EQ(Read(b.Text()), 1);
     EXPECT_EQ(ImportShrinkageScale().active, c.active) << c.flag;
     EXPECT_NEAR(GetIgesReader().unitsFactor, c.factor, 1e-15 * c.factor) << c.flag;
-    if (c.active) EXPECT_NEAR(ImportShrinkageScale().factors.x, c.factor, 1e-15 * c.factor);
+    if (c.active) {
+      EXPECT_NEAR(ImportShrinkageScale().factors.x, c.factor, 1e-15 * c.factor);
+    }
   }
   rPart.info.units = units;
   EXPECT_EQ(IgesUnitsFactor(2, true), 0.03937007874015748);
@@ -343,7 +345,9 @@ TEST_F(IgesRead, FatalFileErrors) {
     const int32_t result = Read(c.bytes);
     EXPECT_EQ(GetIgesReader().lastFatal, c.fatal) << c.what;
     EXPECT_EQ(result, c.fatal ? 0 : 1) << c.what;
-    if (c.fatal == 0) EXPECT_EQ(Dispatched().size(), 4u);
+    if (c.fatal == 0) {
+      EXPECT_EQ(Dispatched().size(), 4u);
+    }
   }
   // A file that does not open.
   EXPECT_EQ(IgesReadFile(0, (dir_ + "absent.igs").c_str(), "absent.igs", nullptr, nullptr), 0);
