@@ -5,6 +5,7 @@
 #include <cstring>
 #include <map>
 
+#include "exchange/iges/iges_curves.h"
 #include "services/alerts.h"
 #include "solids/bi/body_interface.h"
 #include "solids/exchange/import_filter.h"
@@ -14,6 +15,13 @@ namespace {
 
 std::map<int16_t, IgesEntityReaderFn>& Readers() {
   static std::map<int16_t, IgesEntityReaderFn> readers;
+  // The families built in this area register first; the flag is set before, since their
+  // registration comes back through here.
+  static bool filled = false;
+  if (!filled) {
+    filled = true;
+    RegisterIgesCurveReaders();
+  }
   return readers;
 }
 
