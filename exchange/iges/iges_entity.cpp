@@ -1,9 +1,11 @@
 #include "exchange/iges/iges_entity.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <vector>
 
 #include "exchange/iges/iges_curves.h"
 #include "services/alerts.h"
@@ -308,4 +310,81 @@ bool IgesImportEntity(int32_t index, bool nested, bool inverted, bool /*topMatri
   }
   if (r.entityError) LogFailure(index, &d);
   return result.keepGoing || !Structural(d.type);
+}
+
+namespace {
+
+// Gram-Schmidt on the axis columns, the third keeping its side (a mirror stays a mirror).
+void Orthonormalise(trMatrix& m) {
+  TPt3d c[3];
+  for (int k = 0; k < 3; ++k) c[k] = TPt3d{m.m[0][k], m.m[1][k], m.m[2][k]};
+  auto dot = [](const TPt3d& a, const TPt3d& b) { return a.x * b.x + a.y * b.y + a.z * b.z; };
+  auto unit = [&](TPt3d v) {
+    const double l = std::sqrt(dot(v, v));
+    return l > 1e-15 ? TPt3d{v.x / l, v.y / l, v.z / l} : v;
+  };
+  const TPt3d x = unit(c[0]);
+  const double d = dot(c[1], x);
+  const TPt3d y = unit(TPt3d{c[1].x - d * x.x, c[1].y - d * x.y, c[1].z - d * x.z});
+  TPt3d z{x.y * y.z - x.z * y.y, x.z * y.x - x.x * y.z, x.x * y.y - x.y * y.x};
+  if (dot(z, c[2]) < 0) z = TPt3d{-z.x, -z.y, -z.z};
+  const TPt3d out[3] = {x, y, z};
+  for (int k = 0; k < 3; ++k) {
+    m.m[0][k] = out[k].x;
+    m.m[1][k] = out[k].y;
+    m.m[2][k] = out[k].z;
+  }
+}
+
+bool ReadMatrixChain(int32_t pointer, trMatrix& matrix, std::vector<int32_t>& chain) {
+  GetIdentityMatrix(matrix);
+  if (!IgesDirPointerValid(pointer) || int(chain.size()) >= kIgesMaxNesting ||
+      std::find(chain.begin(), chain.end(), pointer) != chain.end()) {
+    return false;
+  }
+  chain.push_back(pointer);
+  IgesLoadLine(IgesDirectoryLine(pointer));
+  IgesDirRecord d;
+  IgesReadDirEntry(d);
+  if (d.type != 124 || !IgesParamPointerValid(d.paramPointer)) return false;
+  IgesLoadLine(IgesParameterLine(d.paramPointer));
+  IgesReadInt();
+  trMatrix m;
+  for (int row = 0; row < 3; ++row) {
+    for (int col = 0; col < 4; ++col) m.m[row][col] = IgesReadReal();
+  }
+  if (ClassifyMatrix(m) & kMatScale) {
+    TPt3d s;
+    MatrixScale(m, s);
+    if (s.x > 1e-15 && s.y > 1e-15 && s.z > 1e-15) {
+      Orthonormalise(m);
+      for (int row = 0; row < 3; ++row) {
+        m.m[row][0] *= s.x;
+        m.m[row][1] *= s.y;
+        m.m[row][2] *= s.z;
+      }
+    }
+  } else {
+    Orthonormalise(m);
+  }
+  ClassifyMatrix(m);
+  if (d.matrixPointer != 0) {
+    trMatrix parent;
+    if (!ReadMatrixChain(d.matrixPointer, parent, chain)) return false;
+    // The parent places the child's result: parent * own.
+    ConcatMatrices(parent, m);
+    m = parent;
+    ClassifyMatrix(m);
+  }
+  matrix = m;
+  return true;
+}
+
+}  // namespace
+
+bool IgesReadMatrix(int32_t pointer, trMatrix& matrix) {
+  std::vector<int32_t> chain;
+  if (ReadMatrixChain(pointer, matrix, chain)) return true;
+  GetIdentityMatrix(matrix);
+  return false;
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "exchange/iges/iges_reader.h"
+#include "platform/vecmat.h"
 
 struct IgesColourRec {
   bool found = false;
@@ -34,3 +35,10 @@ bool IgesColour(int32_t number, double rgb[3]);
 // Marks the current entity failed with a text of string list 23 (or the text itself).
 void IgesEntityFailed(int16_t textIndex);
 void IgesEntityFailedText(const char* text);
+
+// The transformation matrix of the 124 entry at a Directory pointer, composed with its parents
+// (each 124 may point to another): the entry's own matrix applies first, then its parent's.
+// Rotation parts are made orthonormal again, keeping a scale. False (matrix the identity) when
+// the pointer is not a 124 entry, or the chain of parents is longer than the nesting bound or
+// comes back to an entry already on it.
+bool IgesReadMatrix(int32_t pointer, trMatrix& matrix);

@@ -26,11 +26,11 @@ struct IgesBuild {
 
   // Adds an entry; returns its Directory pointer.
   int Entry(int type, const std::string& params, const char* status = "00000000", int level = 1,
-            int colour = 0, int form = 0, int paramPointer = -1) {
+            int colour = 0, int form = 0, int paramPointer = -1, int matrix = 0) {
     const int pointer = int(dir.size()) + 1;
     const int p = paramPointer >= 0 ? paramPointer : int(param.size()) + 1;
     char l1[80], l2[80];
-    std::snprintf(l1, sizeof l1, "%8d%8d%8d%8d%8d%8d%8d%8d%8s", type, p, 0, 0, level, 0, 0, 0,
+    std::snprintf(l1, sizeof l1, "%8d%8d%8d%8d%8d%8d%8d%8d%8s", type, p, 0, 0, level, 0, matrix, 0,
                   status);
     std::snprintf(l2, sizeof l2, "%8d%8d%8d%8d%8d%8s%8s%8s%8d", type, 0, colour, 1, form, "",
                   "", "E", 0);

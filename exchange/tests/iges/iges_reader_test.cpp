@@ -458,3 +458,44 @@ TEST_F(IgesRead, CutAndHostileFilesEndCleanly) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(IgesRead, MatricesComposeWithTheirParentsAndCyclesFail) {
+  IgesBuild b;
+  const char* def = "00000200";
+  // Quarter turn about Z, then 1 along X; its parent scales by 2 and lifts by 5.
+  b.Entry(124, "124,0.,-1.,0.,1.,1.,0.,0.,0.,0.,0.,1.,0.;", def, 0, 0, 0, -1, 3);
+  b.Entry(124, "124,2.,0.,0.,0.,0.,2.,0.,0.,0.,0.,2.,5.;", def);
+  b.Entry(124, "124,1.,0.,0.,0.,0.,1.,0.,0.,0.,0.,1.,0.;", def, 0, 0, 0, -1, 7);  // 5 -> 7
+  b.Entry(124, "124,1.,0.,0.,0.,0.,1.,0.,0.,0.,0.,1.,0.;", def, 0, 0, 0, -1, 5);  // 7 -> 5
+  b.Entry(124, "124,1.,0.,0.,1.,0.,1.,0.,0.,0.,0.,1.,0.;", def, 0, 0, 0, -1, 9);  // itself
+  b.Entry(110, "110,0,0,0,1,1,1;", def);
+  b.Entry(124, "124,1.,0.,0.,3.,0.,1.,0.,0.,0.,0.,1.,0.;", def, 0, 0, 0, -1, 12);  // even
+  const std::string text = b.Text();
+  ASSERT_EQ(Read(text), 1);
+  IgesBufferSource src(reinterpret_cast<const uint8_t*>(text.data()), text.size());
+  IgesReader& r = GetIgesReader();
+  r.source = &src;
+  IgesInitCache();
+  trMatrix m;
+  ASSERT_TRUE(IgesReadMatrix(1, m));
+  TPt3d p{1, 0, 0};
+  TransformPos(p, m);
+  EXPECT_NEAR(p.x, 2, 1e-12);
+  EXPECT_NEAR(p.y, 2, 1e-12);
+  EXPECT_NEAR(p.z, 5, 1e-12);
+  TPt3d q{0, 0, 1};
+  TransformPos(q, m);
+  EXPECT_NEAR(q.z, 7, 1e-12);
+  ASSERT_TRUE(IgesReadMatrix(3, m));
+  EXPECT_NE(m.cls & kMatScale, 0);
+  for (int32_t bad : {5, 7, 9, 11, 13, 2, 99}) {
+    EXPECT_FALSE(IgesReadMatrix(bad, m)) << bad;
+    EXPECT_EQ(ClassifyMatrix(m), kMatIdentity) << bad;
+  }
+  IgesFreeCache();
+  r.source = nullptr;
+}
+
+}  // namespace
