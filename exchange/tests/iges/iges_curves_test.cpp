@@ -49,7 +49,7 @@ class IgesCurves : public parttest::PartFlowTest {
     const int16_t wg = GetCurWG();
     const int16_t before = GetWGListCount();
     IgesBufferSource src(reinterpret_cast<const uint8_t*>(text.data()), text.size());
-    EXPECT_EQ(IgesReadSource(src, "curves.igs", nullptr, nullptr), 1);
+    EXPECT_EQ(IgesReadSource(src, "curves.igs", (dir_ + "curves.err").c_str(), nullptr), 1);
     Made m;
     for (int16_t k = before + 1; k <= GetWGListCount(); ++k) {
       SetCurWG(GetWGListEntry(k));

@@ -99,7 +99,7 @@ TEST_F(IgesOracle, FixtureAgreesWithOpenCascade) {
     ASSERT_TRUE(o.done);
 
     IgesBufferSource src(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
-    ASSERT_EQ(IgesReadSource(src, "oracle.igs", nullptr, nullptr), 1);
+    ASSERT_EQ(IgesReadSource(src, "oracle.igs", (dir_ + "oracle.err").c_str(), nullptr), 1);
     IgesReader& r = GetIgesReader();
     EXPECT_EQ(r.paramDelim, o.separator);
     EXPECT_EQ(r.recordDelim, o.endmark);

@@ -94,7 +94,9 @@ class IgesRead : public parttest::PartFlowTest {
   std::vector<IgesEntityReaderFn> saved_;
   int32_t Read(const std::string& bytes, const char* log = nullptr) {
     IgesBufferSource src(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
-    return IgesReadSource(src, "part.igs", log, nullptr);
+    // The log goes to the test's folder, never beside the program.
+    const std::string own = dir_ + "part.err";
+    return IgesReadSource(src, "part.igs", log ? log : own.c_str(), nullptr);
   }
 };
 
@@ -292,7 +294,8 @@ TEST_F(IgesRead, FatalFileErrors) {
     }
   }
   // A file that does not open.
-  EXPECT_EQ(IgesReadFile(0, (dir_ + "absent.igs").c_str(), "absent.igs", nullptr, nullptr), 0);
+  EXPECT_EQ(IgesReadFile(0, (dir_ + "absent.igs").c_str(), "absent.igs", (dir_ + "a.err").c_str(),
+                         nullptr), 0);
   EXPECT_EQ(GetIgesReader().lastFatal, 1);
 }
 
@@ -430,7 +433,7 @@ TEST_F(IgesRead, CutAndHostileFilesEndCleanly) {
       // An exact-size copy, so that a read past the end is a sanitizer fault.
       std::vector<uint8_t> bytes(whole.begin(), whole.begin() + long(n));
       IgesBufferSource src(bytes.data(), bytes.size());
-      const int32_t result = IgesReadSource(src, "cut.igs", nullptr, nullptr);
+      const int32_t result = IgesReadSource(src, "cut.igs", (dir_ + "cut.err").c_str(), nullptr);
       EXPECT_TRUE(result == 0 || result == 1);
     }
   }
@@ -452,7 +455,7 @@ TEST_F(IgesRead, CutAndHostileFilesEndCleanly) {
     const std::string t = h.Text();
     std::vector<uint8_t> bytes(t.begin(), t.end());
     IgesBufferSource src(bytes.data(), bytes.size());
-    const int32_t result = IgesReadSource(src, "hostile.igs", nullptr, nullptr);
+    const int32_t result = IgesReadSource(src, "hostile.igs", (dir_ + "hostile.err").c_str(), nullptr);
     EXPECT_TRUE(result == 0 || result == 1) << c.what;
   }
 }
