@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "exchange/iges/iges_curves.h"
+#include "exchange/iges/iges_groups.h"
 #include "services/alerts.h"
 #include "solids/bi/body_interface.h"
 #include "solids/exchange/import_filter.h"
@@ -23,6 +24,7 @@ std::map<int16_t, IgesEntityReaderFn>& Readers() {
   if (!filled) {
     filled = true;
     RegisterIgesCurveReaders();
+    RegisterIgesGroupReaders();
   }
   return readers;
 }

@@ -3,6 +3,7 @@
 // the Parameter data cannot hold.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -124,6 +125,31 @@ TEST_F(IgesCurves, CopiousCountBeyondItsDataFailsTheEntityAlone) {
   EXPECT_EQ(GetIgesReader().errorCount, 1);
   ASSERT_EQ(m.lines.size(), 1u);
   EXPECT_EQ(Val(m.lines[0].end[0]), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// A group brings in its dependent members; its independent ones came in at top level already.
+TEST_F(IgesCurves, GroupsBringInTheirDependentMembersOnce) {
+  rPart.info.units = 0;
+  IgesBuild b;
+  b.Entry(110, "110,0.,0.,0.,1.,0.,0.;", "00010000");  // dependent: only through the group
+  b.Entry(110, "110,0.,0.,0.,2.,0.,0.;");               // independent
+  b.Entry(110, "110,0.,0.,0.,3.,0.,0.;", "00010000");  // dependent, in no group
+  b.Entry(402, "402,2,1,3;", "00000000", 1, 0, 7);
+  b.Entry(402, "402,9,2,0,1,3;", "00000000", 1, 0, 16);  // form 16: count, N, matrix, members
+  b.Entry(402, "402,1,11;", "00000000", 1, 0, 7);         // lists itself
+  b.Entry(402, "402,2,1,14;", "00000000", 1, 0, 1);       // an even member pointer
+  b.Entry(402, "402,50000,1;", "00000000", 1, 0, 1);      // more members than its data holds
+  const Made m = ReadInto(b.Text());
+  std::vector<double> ends;
+  for (const trLine& l : m.lines) ends.push_back(Val(l.end[0]));
+  std::sort(ends.begin(), ends.end());
+  // The dependent line once for each group that lists it, the independent one once.
+  EXPECT_EQ(ends, (std::vector<double>{1, 1, 2}));
+  EXPECT_EQ(GetIgesReader().errorCount, 3);
 }
 
 }  // namespace
