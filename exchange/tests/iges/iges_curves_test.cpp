@@ -11,6 +11,7 @@
 #include "document/tests/partio/partio_fixture.h"
 #include "exchange/iges/iges_reader.h"
 #include "exchange/tests/iges/iges_build.h"
+#include "geometry/coord_systems.h"
 #include "geometry/entity_access.h"
 #include "geometry/workgroups.h"
 #include "solids/exchange/import_filter.h"
@@ -150,6 +151,49 @@ TEST_F(IgesCurves, GroupsBringInTheirDependentMembersOnce) {
   // The dependent line once for each group that lists it, the independent one once.
   EXPECT_EQ(ends, (std::vector<double>{1, 1, 2}));
   EXPECT_EQ(GetIgesReader().errorCount, 3);
+}
+
+}  // namespace
+
+namespace {
+
+// One sender's coordinate-system group: three axis lines and a name property.
+TEST_F(IgesCurves, TarvexGroupMakesANamedCoordinateSystem) {
+  rPart.info.units = 0;
+  for (const bool tarvex : {true, false}) {
+    IgesBuild b;
+    b.global = std::string("1H,,1H;,4HPart,1Hf,") + (tarvex ? "8HTarvex E" : "6HOthers") +
+               ",1Hv,32,38,6,308,15,1Hr,1.0,2;";
+    b.Entry(110, "110,1.,2.,3.,1.,2.,1.;", "00010000");  // X along -Z of the part
+    b.Entry(110, "110,1.,2.,3.,1.,3.,3.;", "00010000");
+    b.Entry(110, "110,1.,2.,3.,4.,2.,3.;", "00010000");  // Z along +X
+    b.Entry(406, "406,1,4HWORK;", "00010200", 1, 0, 15);
+    b.Entry(402, "402,3,1,3,5,0,1,7;", "00000000", 1, 0, 15);
+    const int16_t before = GetCSCount();
+    const Made m = ReadInto(b.Text());
+    EXPECT_TRUE(m.lines.empty());
+    if (!tarvex) {
+      EXPECT_EQ(GetCSCount(), before);
+      continue;
+    }
+    ASSERT_EQ(GetCSCount(), before + 1);
+    const int16_t cs = int16_t(GetCSCount() - 1);
+    char name[256] = {};
+    GetCSName(cs, name, true);
+    EXPECT_STREQ(name, "WORK");
+    // The CS's origin and axes in part coordinates, worked out from the three lines.
+    TPt3d o{0, 0, 0}, xa{1, 0, 0}, za{0, 0, 1};
+    const trMatrix* to = GetCSMatrix(cs);
+    ASSERT_NE(to, nullptr);
+    TransformPos(o, *to);
+    TransformNorm(xa, *to);
+    TransformNorm(za, *to);
+    EXPECT_NEAR(o.x, 1, 1e-12);
+    EXPECT_NEAR(o.y, 2, 1e-12);
+    EXPECT_NEAR(o.z, 3, 1e-12);
+    EXPECT_NEAR(xa.z, -1, 1e-12);
+    EXPECT_NEAR(za.x, 1, 1e-12);
+  }
 }
 
 }  // namespace
