@@ -262,7 +262,7 @@ bool IgesColour(int32_t number, double rgb[3]) {
   return true;
 }
 
-bool IgesImportEntity(int32_t index, bool nested, bool inverted, bool /*topMatrix*/) {
+bool IgesImportEntity(int32_t index, bool nested, bool inverted, bool topMatrix) {
   IgesReader& r = GetIgesReader();
   const SavedEntityError callerError;
   const int32_t pointer = 2 * index - 1;
@@ -292,13 +292,18 @@ bool IgesImportEntity(int32_t index, bool nested, bool inverted, bool /*topMatri
   bool setUp = true;
   const Gate gate = GateOf(d, setUp);
   if (!GateOpen(gate)) return true;
-  if (setUp) SetLayer(d);
-
   r.entityError = false;
   r.errorText[0] = 0;
   r.baseSurface = 0;
+  bool placed = true;
+  if (setUp) {
+    SetLayer(d);
+    placed = IgesApplyMatrix(d.matrixPointer, topMatrix);
+  }
   IgesEntityResult result;
-  if (!IgesParamPointerValid(d.paramPointer)) {
+  if (!placed) {
+    IgesEntityFailed(8);
+  } else if (!IgesParamPointerValid(d.paramPointer)) {
     IgesEntityFailed(7);
   } else if (UnsupportedSolid(d.type)) {
     IgesEntityFailed(4);
@@ -389,4 +394,72 @@ bool IgesReadMatrix(int32_t pointer, trMatrix& matrix) {
   if (ReadMatrixChain(pointer, matrix, chain)) return true;
   GetIdentityMatrix(matrix);
   return false;
+}
+
+namespace {
+
+IgesTransforms& Transforms() {
+  static IgesTransforms t;
+  return t;
+}
+
+// The sink's import matrix becomes main * instance; the file frame stays the part's own.
+void PushTransforms() {
+  const IgesTransforms& t = Transforms();
+  trMatrix pair[2];
+  GetIdentityMatrix(pair[0]);
+  pair[1] = t.main;
+  ConcatMatrices(pair[1], t.instance);
+  ClassifyMatrix(pair[1]);
+  SetImportFileMatrix(pair);
+}
+
+}  // namespace
+
+IgesTransforms IgesSaveTransforms() { return Transforms(); }
+
+void IgesRestoreTransforms(const IgesTransforms& saved) {
+  Transforms() = saved;
+  PushTransforms();
+}
+
+void IgesResetTransforms() {
+  GetIdentityMatrix(Transforms().main);
+  GetIdentityMatrix(Transforms().instance);
+}
+
+bool IgesApplyMatrix(int32_t pointer, bool topLevel) {
+  if (pointer == 0) return true;
+  trMatrix m;
+  if (!IgesReadMatrix(pointer, m)) return false;
+  if (m.cls == kMatIdentity) return true;
+  IgesTransforms& t = Transforms();
+  if (!topLevel) {
+    ConcatMatrices(t.instance, m);
+    ClassifyMatrix(t.instance);
+  } else if (m.cls & kMatScale) {
+    // The rigid part goes into the main transform, the scaling into the instance transform.
+    TPt3d s;
+    MatrixScale(m, s);
+    trMatrix rigid = m;
+    for (int row = 0; row < 3; ++row) {
+      rigid.m[row][0] /= s.x > 1e-30 ? s.x : 1;
+      rigid.m[row][1] /= s.y > 1e-30 ? s.y : 1;
+      rigid.m[row][2] /= s.z > 1e-30 ? s.z : 1;
+    }
+    ClassifyMatrix(rigid);
+    ConcatMatrices(t.main, rigid);
+    ClassifyMatrix(t.main);
+    GetIdentityMatrix(t.instance);
+    t.instance.m[0][0] = s.x;
+    t.instance.m[1][1] = s.y;
+    t.instance.m[2][2] = s.z;
+    ClassifyMatrix(t.instance);
+  } else {
+    ConcatMatrices(t.main, m);
+    ClassifyMatrix(t.main);
+    GetIdentityMatrix(t.instance);
+  }
+  PushTransforms();
+  return true;
 }

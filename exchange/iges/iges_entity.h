@@ -42,3 +42,15 @@ void IgesEntityFailedText(const char* text);
 // the pointer is not a 124 entry, or the chain of parents is longer than the nesting bound or
 // comes back to an entry already on it.
 bool IgesReadMatrix(int32_t pointer, trMatrix& matrix);
+
+// The import transforms of the entity being read: the main transform (rigid) and the instance
+// transform (scale and subfigure placement). The sink applies main * instance to every point.
+struct IgesTransforms {
+  trMatrix main, instance;
+};
+IgesTransforms IgesSaveTransforms();
+void IgesRestoreTransforms(const IgesTransforms& saved);
+void IgesResetTransforms();
+// Applies the 124 matrix at pointer (0: none) to the transforms; false when the matrix cannot
+// be read (the entity then fails).
+bool IgesApplyMatrix(int32_t pointer, bool topLevel);

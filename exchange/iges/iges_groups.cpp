@@ -96,19 +96,18 @@ IgesEntityResult ReadGroup(const IgesEntityCall& call) {
   if (form != 1 && form != 7 && form != 16) return {};
   std::vector<int32_t> members;
   if (!IgesReadGroupMembers(form, members)) return {};
-  trMatrix saved[2];
-  SaveImportMatrices(saved);
+  const IgesTransforms saved = IgesSaveTransforms();
   IgesEntityResult result;
   for (int32_t pointer : members) {
     // Members that are not dependent come, or came, in at top level.
     const bool go = IgesImportEntity((pointer + 1) / 2, false, true, true);
-    SetImportFileMatrix(saved);
+    IgesRestoreTransforms(saved);
     if (!go) {
       result.keepGoing = false;
       break;
     }
   }
-  SetImportFileMatrix(saved);
+  IgesRestoreTransforms(saved);
   return result;
 }
 

@@ -499,7 +499,9 @@ int32_t IgesWalkDirectory() {
   for (int32_t i = 1; i <= entries; ++i) {
     // A stop is looked for every 20 ticks, not at every entity.
     if (TickIntervalElapsed(20) && CheckUserAbort(0)) return 0;
+    // Each top-level entry starts from the identity transforms.
     ResetImportMatrices();
+    IgesResetTransforms();
     if (!IgesImportEntity(i, false, false, true)) return 0;
     SetImportProgress(2, startValue + (1 - startValue) * double(i) / double(entries), false);
   }

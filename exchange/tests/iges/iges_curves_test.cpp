@@ -197,3 +197,32 @@ TEST_F(IgesCurves, TarvexGroupMakesANamedCoordinateSystem) {
 }
 
 }  // namespace
+
+namespace {
+
+// An entry's 124 matrix places it; a scaling one keeps its scale; a loop of parents fails it.
+TEST_F(IgesCurves, MatricesPlaceTopLevelEntries) {
+  rPart.info.units = 0;
+  IgesBuild b;
+  const char* def = "00010200";
+  b.Entry(124, "124,0.,-1.,0.,10.,1.,0.,0.,0.,0.,0.,1.,0.;", def);  // 1: quarter turn, 10 along X
+  b.Entry(124, "124,2.,0.,0.,0.,0.,2.,0.,0.,0.,0.,2.,1.;", def);    // 3: scale 2, lift 1
+  b.Entry(124, "124,1.,0.,0.,0.,0.,1.,0.,0.,0.,0.,1.,0.;", def, 0, 0, 0, -1, 7);  // 5 -> 7
+  b.Entry(124, "124,1.,0.,0.,0.,0.,1.,0.,0.,0.,0.,1.,0.;", def, 0, 0, 0, -1, 5);  // 7 -> 5
+  b.Entry(110, "110,1.,0.,0.,2.,0.,0.;", "00000000", 1, 0, 0, -1, 1);
+  b.Entry(110, "110,1.,0.,0.,2.,0.,0.;", "00000000", 1, 0, 0, -1, 3);
+  b.Entry(110, "110,1.,0.,0.,2.,0.,0.;", "00000000", 1, 0, 0, -1, 5);
+  b.Entry(110, "110,5.,5.,5.,6.,5.,5.;");  // no matrix: the one before leaves nothing behind
+  const Made m = ReadInto(b.Text());
+  EXPECT_EQ(GetIgesReader().errorCount, 1);
+  ASSERT_EQ(m.lines.size(), 3u);
+  const double want[3][6] = {{10, 1, 0, 10, 2, 0}, {2, 0, 1, 4, 0, 1}, {5, 5, 5, 6, 5, 5}};
+  for (int k = 0; k < 3; ++k) {
+    const double got[6] = {Val(m.lines[k].start[0]), Val(m.lines[k].start[1]),
+                           Val(m.lines[k].start[2]), Val(m.lines[k].end[0]),
+                           Val(m.lines[k].end[1]),   Val(m.lines[k].end[2])};
+    for (int c = 0; c < 6; ++c) EXPECT_NEAR(got[c], want[k][c], 1e-12) << k << " " << c;
+  }
+}
+
+}  // namespace
