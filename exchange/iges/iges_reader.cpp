@@ -576,14 +576,18 @@ void FinishImportAfterErrors(int32_t errors) {
 }  // namespace
 
 int32_t IgesReadSource(IgesSource& source, const char* logName, const char* errLogPath,
-                       ImportNameCallback callback) {
+                       ImportNameCallback callback, const ImportFilter* filter) {
   RestoreBiErrorSilent restore(BiErrorSilent(1));
   IgesReader& r = GetIgesReader();
   r = IgesReader{};
   r.callback = callback;
   r.source = &source;
   r.fileSize = source.size();
-  LoadImportFilter(ImportPlacementFilter());
+  if (filter) {
+    ImportPlacementFilter() = *filter;
+  } else {
+    LoadImportFilter(ImportPlacementFilter());
+  }
   BeginImport();
   ResetImportCounters();
   OpenLog(logName, errLogPath);

@@ -175,7 +175,9 @@ int32_t IgesWalkDirectory();
 // goes to errLogPath, or to logName followed by ".err", when the filter asks for one.
 int32_t IgesReadFile(int16_t volume, const char* fileName, const char* logName,
                      const char* errLogPath, ImportNameCallback callback);
+// filter: the caller's own filter (the plug-in API's options), or null for the defaults record.
+struct ImportFilter;
 int32_t IgesReadSource(IgesSource& source, const char* logName, const char* errLogPath,
-                       ImportNameCallback callback);
+                       ImportNameCallback callback, const ImportFilter* filter = nullptr);
 int32_t IgesImport(int16_t volume, const char* fileName, const char* logName,
                    const char* errLogPath, ImportNameCallback callback);
