@@ -81,7 +81,7 @@ resource 'STR#' (911, "Start-up alerts") {
 		/* [40] */
 		"Do this in every workgroup of the part? Each workgroup's geometry is taken in turn; this cannot be limited to the selection.",
 		/* [41] */
-		"",
+		"The file is not a readable IGES file, or it is cut short; the import was stopped.",
 		/* [42] */
 		"",
 		/* [43] */
@@ -111,7 +111,7 @@ resource 'STR#' (911, "Start-up alerts") {
 		/* [55] */
 		"This form tool's section climbs: part of the profile rises as it moves away from the tool axis or turns back toward it, and the tool cannot cut that shape.",
 		/* [56] */
-		"",
+		"A line of the IGES file is damaged; the import was stopped",
 		/* [57] */
 		"",
 		/* [58] */
@@ -594,7 +594,7 @@ resource 'STR#' (7, "Reader words") {
 		/* [5] */
 		"",
 		/* [6] */
-		"",
+		"Level ",
 		/* [7] */
 		"Layer ",
 		/* [8] */
@@ -627,19 +627,19 @@ resource 'STR#' (23, "Reader texts") {
 		/* [3] */
 		" in the system files folder.",
 		/* [4] */
-		"",
+		"This solid or surface entity type is not supported; the entity was skipped.",
 		/* [5] */
-		"",
+		"Directory entry",
 		/* [6] */
-		"",
+		"Entity type",
 		/* [7] */
-		"",
+		"A pointer of this entity lies outside the Directory or the Parameter data of the file.",
 		/* [8] */
-		"",
+		"This entity refers back to itself or is nested too deeply; it was skipped.",
 		/* [9] */
-		"",
+		"A count of this entity is larger than its parameter data can hold.",
 		/* [10] */
-		"",
+		"The geometry of this entity could not be built.",
 		/* [11] */
 		"",
 		/* [12] */

@@ -1,0 +1,116 @@
+#include "exchange/iges/iges_groups.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "exchange/iges/iges_curves.h"
+#include "exchange/iges/iges_entity.h"
+#include "geometry/coord_systems.h"
+#include "exchange/iges/iges_reader.h"
+#include "solids/exchange/import_filter.h"
+
+bool IgesReadGroupMembers(int16_t form, std::vector<int32_t>& members) {
+  members.clear();
+  IgesReadInt();
+  if (form == 16) IgesReadInt();  // the entry count
+  const int32_t n = IgesReadInt();
+  if (form == 16) IgesReadInt();  // the matrix pointer
+  // Nothing is allocated from a count the Parameter data cannot hold.
+  if (n < 0 || !IgesCountFits(n, 1)) {
+    IgesEntityFailed(9);
+    return false;
+  }
+  members.reserve(size_t(n));
+  for (int32_t k = 0; k < n; ++k) {
+    const int32_t pointer = IgesReadInt();
+    if (!IgesDirPointerValid(pointer)) {
+      IgesEntityFailed(7);
+      members.clear();
+      return false;
+    }
+    members.push_back(pointer);
+  }
+  return true;
+}
+
+namespace {
+
+TPt3d UnitOr(const TPt3d& v, const TPt3d& fallback) {
+  const double l = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+  return l > 1e-15 ? TPt3d{v.x / l, v.y / l, v.z / l} : fallback;
+}
+
+}  // namespace
+
+bool IgesReadTarvexCS(const IgesDirRecord& group) {
+  if (IgesReadInt() != 402) return true;
+  if (IgesReadInt() != 3) return true;
+  int32_t axes[3];
+  for (int32_t& a : axes) a = IgesReadInt();
+  const int32_t back = IgesReadInt();
+  if (back < 0 || !IgesCountFits(back, 1)) return true;
+  for (int32_t k = 0; k < back; ++k) IgesReadInt();
+  char name[256];
+  std::snprintf(name, sizeof name, "%s", group.label);
+  const int32_t props = IgesReadInt();
+  if (props < 0 || !IgesCountFits(props, 1)) return true;
+  std::vector<int32_t> properties;
+  for (int32_t k = 0; k < props; ++k) properties.push_back(IgesReadInt());
+  for (int32_t p : properties) {
+    if (p == 0 || !IgesDirPointerValid(p)) continue;
+    IgesLoadLine(IgesDirectoryLine(p));
+    IgesDirRecord d;
+    IgesReadDirEntry(d);
+    if (d.type != 406 || d.form != 15 || !IgesParamPointerValid(d.paramPointer)) continue;
+    IgesLoadLine(IgesParameterLine(d.paramPointer));
+    if (IgesReadInt() != 406 || IgesReadInt() != 1) continue;
+    IgesReadString(name, sizeof name);
+  }
+  TPt3d start[3], end[3];
+  for (int k = 0; k < 3; ++k) {
+    if (!IgesDirPointerValid(axes[k])) return true;
+    IgesLoadLine(IgesDirectoryLine(axes[k]));
+    IgesDirRecord d;
+    IgesReadDirEntry(d);
+    if (d.type != 110 || !IgesParamPointerValid(d.paramPointer)) return true;
+    IgesLoadLine(IgesParameterLine(d.paramPointer));
+    IgesReadLine(start[k], end[k]);
+  }
+  const TPt3d x = UnitOr(end[0] - start[0], TPt3d{1, 0, 0});
+  const TPt3d z = UnitOr(end[2] - start[2], TPt3d{1, 0, 0});
+  trMatrix m;
+  MatrixFromAxes(m, z, &x, &start[0]);
+  ClassifyMatrix(m);
+  NewCSFromMatrix(m, GetCSWorkpiece(GetCurCS()), name);
+  return true;
+}
+
+namespace {
+
+IgesEntityResult ReadGroup(const IgesEntityCall& call) {
+  const int16_t form = call.dir.form;
+  if (form == 14 || form == 15) {
+    if (GetIgesReader().tarvexSender) IgesReadTarvexCS(call.dir);
+    return {};
+  }
+  if (form != 1 && form != 7 && form != 16) return {};
+  std::vector<int32_t> members;
+  if (!IgesReadGroupMembers(form, members)) return {};
+  const IgesTransforms saved = IgesSaveTransforms();
+  IgesEntityResult result;
+  for (int32_t pointer : members) {
+    // Members that are not dependent come, or came, in at top level.
+    const bool go = IgesImportEntity((pointer + 1) / 2, false, true, true);
+    IgesRestoreTransforms(saved);
+    if (!go) {
+      result.keepGoing = false;
+      break;
+    }
+  }
+  IgesRestoreTransforms(saved);
+  return result;
+}
+
+}  // namespace
+
+void RegisterIgesGroupReaders() { RegisterIgesEntityReader(402, ReadGroup); }
