@@ -7,6 +7,7 @@
 #include "display/opengl/egl_drawable.h"
 #include "display/opengl/facet_vertex_data.h"
 #include "display/opengl/gl_check.h"
+#include "display/opengl/gl_triads.h"
 #include "display/opengl/opengl_render.h"
 #include "display/opengl/opengl_render_private.h"
 #include "display/opengl/solid_drawing.h"
@@ -129,6 +130,7 @@ class SolidDrawing : public GeoWindowTest {
     l[15] = 1;
     COpenGLRender* r = GetOpenGLRender();
     r->SetPrefsInt(kPrefsOpenGLSwitch, 1);
+    r->SetPrefsInt(kPrefsOrientationTriad, 0);  // no corner triad over the pictures these tests read
     r->PrepareWindow(window_, offscreen_);
     ASSERT_TRUE(r->AttachWindow(window_));
     ASSERT_TRUE(IsGLActive());
