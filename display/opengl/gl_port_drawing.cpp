@@ -604,6 +604,9 @@ void GLRectProc(int16_t verb, const Rect* r) {
       dev.SetRGBColor(&s.back);
       Quad(e.left, e.top, e.right, e.bottom);
     }
+    // The erase left its own colour and stipple: the next drawing of the same pen state must
+    // set the fore colour and its pattern again.
+    dev.PenState().notColorPort = 1;
     return;
   }
   ApplyPenState(s, verb, false);

@@ -1235,5 +1235,34 @@ TEST_F(GLPortDrawingTest, ALabelLetterIsCentredOnItsWindowPointAndWithoutGLIsLef
   }
 }
 
+TEST_F(GLPortDrawingTest, DrawingAfterAnEraseTakesTheForeColourAndPatternAgain) {
+  // A dimension's text box is erased (the back colour over the box) and its
+  // diameter sign framed in it; the same pen state must not keep the erase's colour.
+  Begin();
+  const RGBColor mag{0xFFFF, 0, 0xFFFF};
+  const Rect box{40, 40, 60, 120}, oval{42, 44, 56, 54};
+  const struct {
+    const char* what;
+    std::function<void()> draw;
+  } cases[] = {{"frame oval", [&] { FrameOval(&oval); }},
+               {"line", [&] { MoveTo(54, 42), LineTo(44, 56); }},
+               {"paint rect", [&] { PaintRect(&oval); }}};
+  for (const auto& c : cases) {
+    int counts[2] = {0, 0};
+    for (int erase = 0; erase < 2; ++erase) {
+      ASSERT_EQ(GetOpenGLRender()->ClearFrame(), 0);
+      SetPort(window_);
+      RGBForeColor(&mag);
+      if (erase) EraseRect(&box);
+      c.draw();
+      const Picture p = GLPicture();
+      for (int v = 40; v < 60; ++v)
+        for (int h = 40; h < 120; ++h) counts[erase] += At(p, h, v) != 0xFFFFFF;
+    }
+    EXPECT_GT(counts[0], 10) << c.what;
+    EXPECT_EQ(counts[1], counts[0]) << c.what;
+  }
+}
+
 }  // namespace
 }  // namespace geowin
