@@ -6,6 +6,7 @@
 #include "display/opengl/egl_drawable.h"
 #include "display/opengl/gl_check.h"
 #include "display/opengl/gl_surface_form.h"
+#include "display/opengl/gl_triads.h"
 #include "display/opengl/glx_display.h"
 #include "display/opengl/opengl_render_device.h"
 #include "display/opengl/opengl_render_private.h"
@@ -212,6 +213,8 @@ class GlxRendererTest : public GeoWindowTest {
   void ClearedPass() {
     COpenGLRender* r = GetOpenGLRender();
     r->SetPrefsInt(kPrefsOpenGLSwitch, 1);
+    // One colour a frame: the corner triad a cleared frame gets is checked by the triad tests.
+    r->SetPrefsInt(kPrefsOrientationTriad, 0);
     r->PrepareWindow(window_, offscreen_);
     r->AttachWindow(window_);  // true only when it made the drawable valid
     ASSERT_TRUE(IsGLActive());
