@@ -148,8 +148,14 @@ TEST_F(GeoWindowGLPng, GradientFrameCarriesTheTableCornersAndMatchesItsGolden) {
     for (int shift : {16, 8, 0}) EXPECT_NEAR(int((a >> shift) & 0xFF), int((b >> shift) & 0xFF), 2) << c.entry;
   }
   // The geometry reaches the GL frame where the port path draws it: every yellow pixel of the
-  // port picture (lines, circle, point markers) has a yellow pixel within one pixel in the GL one.
+  // port picture (lines, circle, point markers) has a yellow pixel within one pixel in the GL one,
+  // or lies under the CS marker's letters, drawn over the geometry in both paths: outline glyphs
+  // under GL (white, their outline a quarter as bright), strokes in the port path.
   auto yellow = [](uint32_t c) { return (c >> 16) > 200 && ((c >> 8) & 0xFF) > 200 && (c & 0xFF) < 80; };
+  auto letter = [](uint32_t c) {
+    const int r = int(c >> 16), g = int((c >> 8) & 0xFF), b = int(c & 0xFF);
+    return r > 40 && std::abs(r - g) < 8 && std::abs(r - b) < 8;
+  };
   int portYellow = 0, missing = 0;
   for (int y = 1; y + 1 < 480; ++y)
     for (int x = 1; x + 1 < 640; ++x) {
@@ -158,7 +164,7 @@ TEST_F(GeoWindowGLPng, GradientFrameCarriesTheTableCornersAndMatchesItsGolden) {
       bool near = false;
       for (int dy = -1; dy <= 1 && !near; ++dy)
         for (int dx = -1; dx <= 1 && !near; ++dx) near = yellow(At(img, x + dx, y + dy));
-      missing += !near;
+      missing += !near && !letter(At(img, x, y));
     }
   EXPECT_GT(portYellow, 500);
   EXPECT_EQ(missing, 0);

@@ -169,6 +169,9 @@ int32_t GetCSAxisAlignment(int16_t cs, int32_t axis) {
 int32_t GetPickTolerance() { return CurrentGraphicsPrefs().values[1]; }
 
 void DrawMarkerLetter(char letter, int16_t h, int16_t v) {
+  // Under OpenGL the letter is outline text centred on its position; '_' stands for a minus.
+  const char text = letter == '_' ? '-' : letter;
+  if (GetOpenGLRender()->DrawLabelText(h, v, 1, &text, 10, 1.0)) return;
   const int16_t l = int16_t(h - 4), r = int16_t(h + 4), t = int16_t(v - 4), b = int16_t(v + 4);
   switch (letter) {
     case 'X': Stroke(l, t, r, b); Stroke(l, b, r, t); break;

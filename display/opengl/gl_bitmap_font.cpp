@@ -9,6 +9,7 @@
 #include <GL/glu.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <string>
@@ -19,28 +20,37 @@
     CheckGLCall(#call, __LINE__, __FILE__); \
   } while (0)
 
+namespace {
+// The matrices that map a point to the window: identity when direct; with projectionPushed the
+// real projection lies below a temporary one pushed over it.
+void ScreenMatrices(bool direct, bool projectionPushed, GLdouble model[16], GLdouble proj[16], GLint vp[4]) {
+  static constexpr GLdouble kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  std::copy(kIdentity, kIdentity + 16, model);
+  std::copy(kIdentity, kIdentity + 16, proj);
+  GLC(glGetIntegerv(GL_VIEWPORT, vp));
+  if (direct) return;
+  GLC(glGetDoublev(GL_MODELVIEW_MATRIX, model));
+  if (projectionPushed) {
+    GLdouble top[16];
+    GLC(glMatrixMode(GL_PROJECTION));
+    GLC(glGetDoublev(GL_PROJECTION_MATRIX, top));
+    GLC(glPopMatrix());
+    GLC(glGetDoublev(GL_PROJECTION_MATRIX, proj));
+    GLC(glPushMatrix());
+    GLC(glLoadMatrixd(top));
+    GLC(glMatrixMode(GL_MODELVIEW));
+  } else {
+    GLC(glGetDoublev(GL_PROJECTION_MATRIX, proj));
+  }
+}
+}  // namespace
+
 void PlaceScreenQuad(const Point3* at, int32_t width, int32_t height, GLQuad* out, bool centre, bool setRaster,
                      bool direct, bool projectionPushed) {
   if (!at) return;
-  GLdouble model[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}, proj[16];
-  std::copy(model, model + 16, proj);
+  GLdouble model[16], proj[16];
   GLint vp[4];
-  GLC(glGetIntegerv(GL_VIEWPORT, vp));
-  if (!direct) {
-    GLC(glGetDoublev(GL_MODELVIEW_MATRIX, model));
-    if (projectionPushed) {
-      GLdouble top[16];
-      GLC(glMatrixMode(GL_PROJECTION));
-      GLC(glGetDoublev(GL_PROJECTION_MATRIX, top));
-      GLC(glPopMatrix());
-      GLC(glGetDoublev(GL_PROJECTION_MATRIX, proj));
-      GLC(glPushMatrix());
-      GLC(glLoadMatrixd(top));
-      GLC(glMatrixMode(GL_MODELVIEW));
-    } else {
-      GLC(glGetDoublev(GL_PROJECTION_MATRIX, proj));
-    }
-  }
+  ScreenMatrices(direct, projectionPushed, model, proj, vp);
   double wx, wy, wz;
   gluProject(at->x, at->y, at->z, model, proj, vp, &wx, &wy, &wz);
   const double hw = width / 2.0, hh = height / 2.0;
@@ -63,7 +73,43 @@ void PlaceScreenQuad(const Point3* at, int32_t width, int32_t height, GLQuad* ou
   GLC(glBitmap(0, 0, 0, 0, GLfloat(rx - cx), GLfloat(ry - cy), nullptr));
 }
 
-void CBitmapFont::DrawText(const Point3* at, GLQuad* out, bool, const char* format, ...) {
+// The alignment offsets are pixels, so they are applied in window coordinates: the quad covers
+// the pixels the bitmap path's glBitmap would set (its lower-left corner at the raster position
+// less the bitmap origin, on whole pixels), and is unprojected at the point's depth.
+void CBitmapFont::DrawTextTexture(const Point3* at, GLQuad* out, bool projectionPushed, const char* text,
+                                  const int32_t size[2], double dh, double dv) {
+  uint32_t texture = 0;
+  CFontStringTextureCache::Extent ext;
+  int32_t box[2] = {size[0], size[1]};
+  if (!renderer_->FindOrCreateString(text, font_, &texture, &ext, box)) return;
+  GLdouble model[16], proj[16];
+  GLint vp[4];
+  ScreenMatrices(direct_, projectionPushed, model, proj, vp);
+  double wx, wy, wz;
+  gluProject(at->x, at->y, at->z, model, proj, vp, &wx, &wy, &wz);
+  const double x0 = std::floor(wx - (dh - 0.5)), y0 = std::floor(wy - (dv + 1.5));
+  const double corners[4][2] = {{x0, y0}, {x0, y0 + size[1]}, {x0 + size[0], y0 + size[1]}, {x0 + size[0], y0}};
+  GLQuad q;
+  for (int i = 0; i < 4; ++i)
+    gluUnProject(corners[i][0], corners[i][1], wz, model, proj, vp, &q.p[i].x, &q.p[i].y, &q.p[i].z);
+  if (out) *out = q;
+  GLCapabilityGuard logic(GL_COLOR_LOGIC_OP, false), line(GL_LINE_SMOOTH, false), poly(GL_POLYGON_SMOOTH, false),
+      blend(GL_BLEND, true), tex(GL_TEXTURE_2D, true);
+  GLC(glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA));
+  GLC(glBindTexture(GL_TEXTURE_2D, texture));
+  GLC(glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE));
+  const double st[4][2] = {{0, 1 - ext.y}, {0, 1}, {ext.x, 1}, {ext.x, 1 - ext.y}};
+  glBegin(GL_QUADS);
+  for (int i = 0; i < 4; ++i) {
+    glTexCoord2d(st[i][0], st[i][1]);
+    glVertex3d(q.p[i].x, q.p[i].y, q.p[i].z);
+  }
+  GLC(glEnd());
+  GLC(glBindTexture(GL_TEXTURE_2D, 0));
+  MarkGLDrawn(true);
+}
+
+void CBitmapFont::DrawText(const Point3* at, GLQuad* out, bool projectionPushed, const char* format, ...) {
   if (!format || !at || !renderer_ || !font_) return;
   char buffer[8192];
   va_list args;
@@ -80,6 +126,10 @@ void CBitmapFont::DrawText(const Point3* at, GLQuad* out, bool, const char* form
   else if (horizontal_ > 0) dh = size[0];
   if (vertical_ < 0) dv = 0;
   else if (vertical_ > 0) dv = size[1];
+  if (GetOpenGLRender()->GetPrefsInt(kPrefsFlagWord) & 1) {
+    DrawTextTexture(at, out, projectionPushed, buffer, size, dh, dv);
+    return;
+  }
   GLCapabilityGuard logic(GL_COLOR_LOGIC_OP, false), blend(GL_BLEND, true);
   PlaceScreenQuad(at, size[0], size[1], out, false, true, false, false);
   GLint alignment = 4;

@@ -37,6 +37,8 @@ class CBitmapFont {
       __attribute__((format(printf, 5, 6)));
 
  private:
+  void DrawTextTexture(const Point3* at, GLQuad* out, bool projectionPushed, const char* text, const int32_t size[2],
+                       double dh, double dv);
   CGLBitmapRenderer* renderer_ = nullptr;
   GLFontHandle font_ = nullptr;
   int32_t horizontal_ = -1, vertical_ = -1;

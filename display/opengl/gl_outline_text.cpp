@@ -211,17 +211,30 @@ double CTrueTypePolyFontRenderer::FindGlyph(const GLLogFont& font, int32_t code,
   return victim->advance;
 }
 
+Point3 CTrueTypePolyFontRenderer::Place(const Point3& base, const Point3& p) {
+  Point3 q{p.x + base.x, p.y + base.y, p.z + base.z};
+  Grow(boxMin_, boxMax_, q.x, q.y, q.z);
+  if (screen_) {
+    double ox, oy, oz;
+    gluUnProject(q.x, q.y, q.z, modelview_, projection_, viewport_, &ox, &oy, &oz);
+    q = Point3{ox, oy, oz};
+  }
+  return q;
+}
+
+Point3 CTrueTypePolyFontRenderer::TextBase() const {
+  if (!screen_) return origin_;
+  double wx, wy, wz;
+  gluProject(origin_.x, origin_.y, origin_.z, modelview_, projection_, viewport_, &wx, &wy, &wz);
+  return Point3{wx, wy, wz};
+}
+
 double CTrueTypePolyFontRenderer::PlaceGlyph(const GLLogFont& font, int32_t code, const Point3& pen,
                                              const double m[4], double tolerance, Box2* measure) {
   const CGlyphCache* e = nullptr;
   const double advance = FindGlyph(font, code, tolerance, &e);
   if (!e || e->points.empty()) return advance;
-  Point3 base = origin_;
-  if (screen_) {
-    double wx, wy, wz;
-    gluProject(origin_.x, origin_.y, origin_.z, modelview_, projection_, viewport_, &wx, &wy, &wz);
-    base = Point3{wx, wy, wz};
-  }
+  const Point3 base = TextBase();
   std::vector<Point3> pts;
   pts.reserve(e->points.size());
   for (const Point3& g : e->points) {
@@ -230,14 +243,7 @@ double CTrueTypePolyFontRenderer::PlaceGlyph(const GLLogFont& font, int32_t code
       measure->minX = std::min(measure->minX, x), measure->minY = std::min(measure->minY, y);
       measure->maxX = std::max(measure->maxX, x), measure->maxY = std::max(measure->maxY, y);
     }
-    Point3 q{x + base.x, y + base.y, z + base.z};
-    Grow(boxMin_, boxMax_, q.x, q.y, q.z);
-    if (screen_) {
-      double ox, oy, oz;
-      gluUnProject(q.x, q.y, q.z, modelview_, projection_, viewport_, &ox, &oy, &oz);
-      q = Point3{ox, oy, oz};
-    }
-    pts.push_back(q);
+    pts.push_back(Place(base, Point3{x, y, z}));
   }
   if (!measure) DrawContours(int32_t(pts.size()), pts.data(), int32_t(e->lengths.size()), e->lengths.data());
   return advance;
@@ -263,10 +269,23 @@ int32_t CTrueTypePolyFontRenderer::LayoutText(const GLLogFont& font, double cosA
   const double tolerance = 3.0 / sy;
   double sum = 0, line = 0;
   int32_t j = 0, prev = 0;
+  // An underlined font underlines each line at the font's descent below the baseline, from the
+  // line's start to the end of its last advance; a measuring pass draws nothing.
+  const bool underline = font.lfUnderline && !keepSize && !measure;
+  const int32_t underlineWidth = font.lfWeight >= 500 ? 3 : 2;
+  auto underlineLine = [&] {
+    if (!underline || j == 0) return;
+    const double end = (j - 1) * spacing + sum * sx, y = line - tm.descent * sy;
+    const Point3 base = TextBase();
+    const Point3 pts[2] = {Place(base, Point3{-y * sinA, y * cosA, 0}),
+                           Place(base, Point3{end * cosA - y * sinA, end * sinA + y * cosA, 0})};
+    DrawPolyline(0, underlineWidth, pts, 2);
+  };
   const size_t n = std::min<size_t>(std::strlen(text), 8192);
   for (size_t i = 0; i < n; ++i) {
     const int32_t code = int32_t(uint8_t(text[i]));
     if (code == 10) {
+      underlineLine();
       line -= height;
       sum = 0;
       j = 0;
@@ -286,6 +305,7 @@ int32_t CTrueTypePolyFontRenderer::LayoutText(const GLLogFont& font, double cosA
     sum += advance;
     prev = code;
   }
+  underlineLine();
   return 0;
 }
 

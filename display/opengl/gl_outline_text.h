@@ -77,6 +77,10 @@ class CTrueTypePolyFontRenderer {
   std::vector<Point3> prepared_;
 
  private:
+  // Where a text point (relative to the text's start) is drawn: at the origin, or for screen
+  // text at the origin's window position, unprojected; the box grows by it.
+  Point3 Place(const Point3& base, const Point3& p);
+  Point3 TextBase() const;
   Point3 origin_{0, 0, 0};
   std::vector<CGlyphCache> cache_;
   Point3 boxMin_{0, 0, 0}, boxMax_{0, 0, 0};

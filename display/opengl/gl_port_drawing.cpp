@@ -604,6 +604,9 @@ void GLRectProc(int16_t verb, const Rect* r) {
       dev.SetRGBColor(&s.back);
       Quad(e.left, e.top, e.right, e.bottom);
     }
+    // The erase left its own colour and stipple: the next drawing of the same pen state must
+    // set the fore colour and its pattern again.
+    dev.PenState().notColorPort = 1;
     return;
   }
   ApplyPenState(s, verb, false);
@@ -859,12 +862,10 @@ class CLocal2DTTFR : public CTrueTypePolyFontRenderer {
     COpenGl& dev = data->CurrentDevice();
     std::vector<Point3> win;
     win.reserve(prepared_.size());
-    for (const Point3& q : prepared_) {
-      TPt3d t{q.x, q.y, q.z};
-      bool clamped = false;
-      const Point at = UnpackPoint(WorldToScreenPt(&t, &clamped));
-      win.push_back(Point3{double(at.h), double(at.v), 0});
-    }
+    // The glyphs are laid out in window pixels with y upward; the 2-D mode draws in port
+    // pixels, y downward. A label point is already a window position, so projecting the
+    // glyph points as model points would move them by the view.
+    for (const Point3& q : prepared_) win.push_back(Point3{std::round(q.x), std::round(-q.y), 0});
     GLCapabilityGuard blend(GL_BLEND, true), logic(GL_COLOR_LOGIC_OP, false), line(GL_LINE_SMOOTH, false),
         poly(GL_POLYGON_SMOOTH, true);
     PolygonModeScope mode(GL_LINE);
@@ -921,7 +922,7 @@ void DrawText3D(Point pt, int32_t length, const char* text, int32_t size, double
   ApplyPenState(Snapshot(port, true), 1, false);
   CLocal2DTTFR renderer(port->rgbFgColor);
   const std::string label = PortLabelText(text, length);
-  const Point3 origin{(pt.h - size / 2.0) * scale, (pt.v - size / 2.0) * scale, 0};
+  const Point3 origin{(pt.h - size / 2.0) * scale, (-pt.v - size / 2.0) * scale, 0};
   GLLogFont font;
   std::snprintf(font.lfFaceName, sizeof font.lfFaceName, "%s", "Tahoma Bold");
   font.lfHeight = 16;

@@ -70,8 +70,10 @@ void GLRgnProc(int16_t verb, RgnHandle rgn);
 void GLBitsProc(const BitMap* srcBits, const Rect* srcRect, const Rect* dstRect, int16_t mode, RgnHandle maskRgn);
 
 // A text label of the 2-D drawing in outline glyphs ("Tahoma Bold", glyph size size x 2 x
-// scale) at (pt.h - size / 2, pt.v - size / 2) x scale, projected to the window; the text's
-// first 511 bytes at most, drawn as the argument of "%s".
+// scale) at a point of the port: laid out in window pixels with y upward from
+// (pt.h - size / 2, -pt.v - size / 2) x scale, so that its baseline runs size / 2 below the point
+// and the glyphs stand upright around it; the text's first 511 bytes at most, drawn as the
+// argument of "%s".
 void DrawText3D(Point pt, int32_t length, const char* text, int32_t size, double scale);
 // The label's copy of its text: at most 511 bytes, up to its first zero byte.
 std::string PortLabelText(const char* text, int32_t length);

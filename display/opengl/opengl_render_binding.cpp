@@ -2,6 +2,7 @@
 // window: attaching the window's context, the GL side of a geometry update pass, presentation
 // and the copy of the GL picture into the window's image port.
 #include "display/opengl/egl_drawable.h"
+#include "display/opengl/gl_port_drawing.h"
 #include "display/opengl/glx_display.h"
 #include "display/opengl/opengl_render.h"
 #include "display/opengl/opengl_render_device.h"
@@ -171,7 +172,11 @@ void COpenGLRender::PrepareWindow(GrafPtr port, GrafPtr imagePort) {
   SetPortProcs(port, UseOpenGL());
 }
 
-bool COpenGLRender::DrawLabelText(int16_t, int16_t, int32_t, const char*, int32_t, double) { return false; }
+bool COpenGLRender::DrawLabelText(int16_t h, int16_t v, int32_t length, const char* text, int32_t size, double scale) {
+  if (!IsGLActive()) return false;
+  DrawText3D(Point{v, h}, length, text, size, scale);
+  return true;
+}
 void COpenGLRender::DrawTransparentPolygons() {}
 int32_t COpenGLRender::AddTransparentPolygon(int32_t, const double*, const double*) { return 0; }
 

@@ -1061,8 +1061,9 @@ TEST_F(GLPortDrawingTest, AnOutlineLabelDrawsItsFirst511BytesAsTextNotAsAFormat)
   Begin();
   const RGBColor red{0xFFFF, 0, 0};
   RGBForeColor(&red);
-  // Size 2 at (1, 1), scale 1: the text starts at the world origin, the window's centre here.
-  DrawText3D(Point{1, 1}, 4, "%s%n", 2, 1.0);
+  // Size 10 at the window point (60, 40), scale 1: the text starts at h 55 with its baseline at
+  // v 45, whatever the view (this one would put the model point (55, 35) far outside).
+  DrawText3D(Point{40, 60}, 4, "%s%n", 10, 1.0);
   const Picture p = GLPicture();
   int ink = 0, stray = 0;
   for (int v = 0; v < kHeight; ++v)
@@ -1070,7 +1071,7 @@ TEST_F(GLPortDrawingTest, AnOutlineLabelDrawsItsFirst511BytesAsTextNotAsAFormat)
       const uint32_t c = At(p, h, v);
       if (c == 0xFFFFFF) continue;
       ++ink;
-      stray += h < 98 || v > 78;  // right of the start and above the baseline
+      stray += h < 53 || v > 47 || v < 45 - 22;  // right of the start, above the baseline, one line high
     }
   EXPECT_GT(ink, 100);
   EXPECT_EQ(stray, 0);
@@ -1112,6 +1113,154 @@ TEST_F(GLPortDrawingTest, ABitmapTextIsAlignedOnItsPointsWindowPosition) {
       EXPECT_NEAR((lo + hi + 1) / 2.0, 100, 2) << "centred on the point";
     }
     EXPECT_GT(hi - lo, 20);
+  }
+}
+
+TEST_F(GLPortDrawingTest, ATextureTextAtAPointCoversTheBitmapTextsPixelsForEveryAlignment) {
+  Begin();
+  CBitmapFont font;
+  font.SetRenderer(CurrentBitmapRenderer());
+  font.SetFont(GetGLFont(0, 16, 0), false);
+  // The origin and a point off it, so that the pixel offsets meet a projected model point.
+  const Point3 points[] = {{0, 0, 0}, {-0.37, 0.21, 0.5}};
+  auto draw = [&](const Point3& at, int32_t h, int32_t v, GLQuad* quad) {
+    EXPECT_EQ(GetOpenGLRender()->ClearFrame(), 0);
+    EndPortDrawing(nullptr);
+    glDisable(GL_LIGHTING);
+    glColor3ub(0, 0, 0xFF);
+    font.SetAlignment(h, v);
+    font.DrawText(&at, quad, false, "%s", "Wg 4.5");
+    return GLPicture();
+  };
+  for (const Point3& at : points)
+    for (int32_t h = -1; h <= 1; ++h)
+      for (int32_t v = -1; v <= 1; ++v) {
+        GetOpenGLRender()->SetPrefsInt(kPrefsFlagWord, 0);
+        GLQuad unused;
+        const Picture bitmap = draw(at, h, v, &unused);
+        GetOpenGLRender()->SetPrefsInt(kPrefsFlagWord, 1);
+        Calls().clear();
+        GLQuad quad;
+        const Picture texture = draw(at, h, v, &quad);
+        EXPECT_EQ(CountCalls("glBitmap(size"), 0);
+        EXPECT_GT(CountCalls("glBindTexture"), 0);
+        EXPECT_GT(CountIn(bitmap, 0x0000FF), 30) << h << " " << v;
+        EXPECT_EQ(Differ(texture, bitmap), 0) << "alignment " << h << " " << v << " at " << at.x;
+      }
+}
+
+// An outline renderer that keeps its lines and the ink box of its glyphs instead of drawing.
+struct KeptLines : CTrueTypePolyFontRenderer {
+  struct Line {
+    int32_t width;
+    Point3 a, b;
+  };
+  std::vector<Line> lines;
+  double inkMinX = 1e9, inkMaxX = -1e9, inkMinY = 1e9;
+  bool DrawPolyline(int32_t, int32_t width, const Point3* p, int32_t n) override {
+    if (n == 2) lines.push_back({width, p[0], p[1]});
+    return true;
+  }
+  void DrawContours(int32_t n, const Point3* p, int32_t, const int32_t*) override {
+    for (int32_t i = 0; i < n; ++i)
+      inkMinX = std::min(inkMinX, p[i].x), inkMaxX = std::max(inkMaxX, p[i].x), inkMinY = std::min(inkMinY, p[i].y);
+  }
+};
+
+TEST_F(GLPortDrawingTest, UnderlinedOutlineTextIsUnderlinedLineByLineAtTheFontsDescent) {
+  // The test fonts are DejaVu Sans: hhea ascender 1901 and descender -483 of 2048 units, so a
+  // line 0.9 x 10 high has its underline 9 x 483 / 2384 below the baseline.
+  const double descent = 9.0 * 483 / 2384;
+  const Point3 at{100, 50, 0};
+  const struct {
+    uint8_t underline;
+    int32_t weight;
+    const char* text;
+    size_t lines;
+    int32_t width;
+  } cases[] = {{0, 400, "Ab\nCd", 0, 0}, {1, 400, "Ab\nAb", 2, 2}, {1, 700, "Ab", 1, 3}, {1, 400, "\n", 0, 0}};
+  for (const auto& c : cases) {
+    GLLogFont f;
+    f.lfUnderline = c.underline;
+    f.lfWeight = c.weight;
+    KeptLines r;
+    r.SetFont(&f, 10.0, 0);
+    ASSERT_TRUE(r.DrawText3D(&at, nullptr, false, "%s", c.text));
+    ASSERT_EQ(r.lines.size(), c.lines) << c.text;
+    for (size_t i = 0; i < r.lines.size(); ++i) {
+      const KeptLines::Line& l = r.lines[i];
+      EXPECT_EQ(l.width, c.width);
+      const double y = at.y - 9.0 * double(i) - descent;
+      EXPECT_NEAR(l.a.y, y, 0.05) << i;
+      EXPECT_NEAR(l.b.y, y, 0.05) << i;
+      EXPECT_NEAR(l.a.x, at.x, 1e-9) << "from the line's start";
+      // To the end of the last advance: past the ink, by less than a side bearing.
+      EXPECT_GE(l.b.x, r.inkMaxX - 0.6) << i;
+      EXPECT_LT(l.b.x, r.inkMaxX + 2.0) << i;
+    }
+    if (!r.lines.empty()) {
+      EXPECT_LT(r.lines.back().a.y, r.inkMinY) << "below the ink of letters without descenders";
+    }
+  }
+  // A measuring layout draws no underline.
+  GLLogFont f;
+  f.lfUnderline = 1;
+  KeptLines r;
+  Box2 measure{1e9, 1e9, -1e9, -1e9};
+  r.LayoutText(f, 1, 0, 10, 0, 0, 0, "Ab", &measure, false);
+  EXPECT_TRUE(r.lines.empty());
+  EXPECT_GT(measure.maxX, measure.minX);
+}
+
+TEST_F(GLPortDrawingTest, ALabelLetterIsCentredOnItsWindowPointAndWithoutGLIsLeftToTheCaller) {
+  EXPECT_FALSE(GetOpenGLRender()->DrawLabelText(120, 50, 1, "X", 10, 1.0)) << "OpenGL off";
+  Begin();
+  const RGBColor black{0, 0, 0};
+  // The CS marker's letters: the stroke letters they stand in for span 4 pixels either side.
+  for (const char letter : {'X', 'Y', 'Z', 'H', 'V', '+', '-'}) {
+    ASSERT_EQ(GetOpenGLRender()->ClearFrame(), 0);
+    SetPort(window_);
+    RGBForeColor(&black);
+    ASSERT_TRUE(GetOpenGLRender()->DrawLabelText(120, 50, 1, &letter, 10, 1.0));
+    const Picture p = GLPicture();
+    int lo = kWidth, hi = -1, top = kHeight, bottom = -1;
+    for (int v = 0; v < kHeight; ++v)
+      for (int h = 0; h < kWidth; ++h)
+        if (At(p, h, v) != 0xFFFFFF) lo = std::min(lo, h), hi = std::max(hi, h), top = std::min(top, v), bottom = std::max(bottom, v);
+    ASSERT_GE(hi, lo) << letter;
+    EXPECT_NEAR((lo + hi) / 2.0, 120, 3) << letter;
+    EXPECT_NEAR((top + bottom) / 2.0, 50, 3) << letter;
+    EXPECT_LE(hi - lo, 16) << letter;
+    EXPECT_LE(bottom - top, 16) << letter;
+  }
+}
+
+TEST_F(GLPortDrawingTest, DrawingAfterAnEraseTakesTheForeColourAndPatternAgain) {
+  // A dimension's text box is erased (the back colour over the box) and its
+  // diameter sign framed in it; the same pen state must not keep the erase's colour.
+  Begin();
+  const RGBColor mag{0xFFFF, 0, 0xFFFF};
+  const Rect box{40, 40, 60, 120}, oval{42, 44, 56, 54};
+  const struct {
+    const char* what;
+    std::function<void()> draw;
+  } cases[] = {{"frame oval", [&] { FrameOval(&oval); }},
+               {"line", [&] { MoveTo(54, 42), LineTo(44, 56); }},
+               {"paint rect", [&] { PaintRect(&oval); }}};
+  for (const auto& c : cases) {
+    int counts[2] = {0, 0};
+    for (int erase = 0; erase < 2; ++erase) {
+      ASSERT_EQ(GetOpenGLRender()->ClearFrame(), 0);
+      SetPort(window_);
+      RGBForeColor(&mag);
+      if (erase) EraseRect(&box);
+      c.draw();
+      const Picture p = GLPicture();
+      for (int v = 40; v < 60; ++v)
+        for (int h = 40; h < 120; ++h) counts[erase] += At(p, h, v) != 0xFFFFFF;
+    }
+    EXPECT_GT(counts[0], 10) << c.what;
+    EXPECT_EQ(counts[1], counts[0]) << c.what;
   }
 }
 
