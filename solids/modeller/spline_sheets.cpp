@@ -8,8 +8,20 @@
 #include "pathdata/curves/curve_assembly.h"
 #include "pathdata/curves/modeller_units.h"
 #include "pathdata/elements/geom_spline.h"
+#include "platform/resources.h"
+#include "platform/toolbox_util.h"
 
 namespace {
+
+// One deadline for every long loop here, so the busy cursor turns at a steady rate.
+uint32_t gNextSpin = 0;
+void Spin() {
+  const uint32_t now = TickCount();
+  if (now >= gNextSpin) {
+    SpinCursor(32);
+    gNextSpin = now + 20;
+  }
+}
 
 double MultSum(const std::vector<Knot>& k, size_t from, size_t count) {
   double s = 0;
@@ -144,6 +156,7 @@ void SplineSurfDef::MergeSmoothJoints() {
     std::vector<bool>& drop = dir == 0 ? dropCol : dropRow;
     double before = count ? knots[from].mult : 0;  // indices of the points as they stand
     for (size_t k = from + 1; k + 1 < from + count; ++k) {
+      Spin();
       const double mult = knots[k].mult;
       const size_t c = size_t(std::lround(before));
       before += mult;
@@ -191,6 +204,7 @@ bool SplineSurfDef::ToBezier(bool endsOnly) {
   std::vector<Geom::Spline> cols;
   std::vector<Ctrl> pts(ctrlV);
   for (uint32_t i = 0; i < ctrlU; ++i) {
+    Spin();
     for (uint32_t j = 0; j < ctrlV; ++j) pts[j] = ctrl[i + size_t(j) * ctrlU];
     cols.push_back(MakeCurve(degreeV, rat, kv, knotCountV, pts.data(), ctrlV));
     if (!cols.back().ToBezier(endsOnly)) return false;
@@ -201,6 +215,7 @@ bool SplineSurfDef::ToBezier(bool endsOnly) {
   Geom::Spline row;
   std::vector<Ctrl> line(ctrlU);
   for (uint32_t j = 0; j < newV; ++j) {
+    Spin();
     for (uint32_t i = 0; i < ctrlU; ++i) line[i] = cols[i].ctrl(int(j));
     row = MakeCurve(degreeU, rat, knots.data(), knotCountU, line.data(), ctrlU);
     if (!row.ToBezier(endsOnly)) return false;
@@ -285,6 +300,7 @@ void SplineSurfDef::DetectPeriodic() {
   std::vector<Ctrl> pts(std::max(ctrlU, ctrlV));
   bool periodicV = (flags & kSurfClosedV) != 0;
   for (uint32_t i = 0; i < ctrlU; ++i) {
+    Spin();
     for (uint32_t j = 0; j < ctrlV; ++j) pts[j] = ctrl[i + size_t(j) * ctrlU];
     Geom::Spline c = MakeCurve(degreeV, rat, knots.data() + knotCountU, knotCountV, pts.data(),
                                ctrlV);
@@ -298,6 +314,7 @@ void SplineSurfDef::DetectPeriodic() {
   bool periodicU = (flags & kSurfClosedU) != 0;
   const int rows = cols.empty() ? 0 : cols.front().c_count();
   for (int j = 0; j < rows && periodicU; ++j) {
+    Spin();
     for (uint32_t i = 0; i < ctrlU; ++i)
       pts[i] = j < cols[i].c_count() ? cols[i].ctrl(j) : cols[i].ctrl(cols[i].c_count() - 1);
     Geom::Spline r = MakeCurve(degreeU, rat, knots.data(), knotCountU, pts.data(), ctrlU);
@@ -456,6 +473,7 @@ bool MakeSplinesCompatible(std::vector<Geom::Spline>& curves) {
     if (merged.empty() || v - merged.back() > c * (b - a)) merged.push_back(v);
   for (Geom::Spline& s : curves) {
     for (double e : merged) {
+      Spin();
       bool have = false;
       for (int i = 1; i + 1 < s.k_count(); ++i)
         if (std::fabs(s.knot(i).value - e) <= c * (b - a)) {
