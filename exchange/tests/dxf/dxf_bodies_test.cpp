@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <set>
 #include <string>
 
@@ -42,16 +43,19 @@ class DxfBodies : public solidtest::OcctSolidsTest {
   }
   // The solids the import added.
   std::vector<int32_t> Import(const std::string& entities) {
-    ImportFilter f = DefaultImportFilter();
-    f.WriteErrorLog = 0;
-    f.EndPointMode = 0;
-    ImportPlacementFilter() = f;
     const std::string text = "0\nSECTION\n2\nENTITIES\n" + entities + "0\nENDSEC\n0\nEOF\n";
     const std::string path = dir_ + "bodies.dxf";
     FILE* file = std::fopen(path.c_str(), "wb");
     EXPECT_NE(file, nullptr);
     std::fwrite(text.data(), 1, text.size(), file);
     std::fclose(file);
+    return ImportPath(path);
+  }
+  std::vector<int32_t> ImportPath(const std::string& path) {
+    ImportFilter f = DefaultImportFilter();
+    f.WriteErrorLog = 0;
+    f.EndPointMode = 0;
+    ImportPlacementFilter() = f;
     std::set<int32_t> before;
     for (int32_t s = 1; s <= GetSolidSlotCount(); ++s)
       if (GetSolidBiId(s)) before.insert(s);
@@ -101,6 +105,22 @@ TEST_F(DxfBodies, FacesAndSolidsBecomeSheets) {
     Checks(made[0]);
     EXPECT_NEAR(Area(made[0]), c.area * kInch * kInch, 1e-12) << c.entity;
   }
+}
+
+TEST_F(DxfBodies, FaceFixtureGivesOneSheetPerEntity) {
+  // faces.dxf: a 3DFACE quadrilateral (2) and triangle (3), a SOLID (4) and a TRACE (6) raised
+  // to z = 5, areas in square inches.
+  const char* dir = std::getenv("KV_TEST_DATA");
+  const auto made = ImportPath(std::string(dir ? dir : "exchange/tests/data") + "/faces.dxf");
+  ASSERT_EQ(made.size(), 4u);
+  std::multiset<long> areas;
+  for (int32_t s : made) {
+    Checks(s);
+    const double a = Area(s) / (kInch * kInch);
+    EXPECT_NEAR(a, std::round(a), 1e-9);
+    areas.insert(std::lround(a));
+  }
+  EXPECT_EQ(areas, (std::multiset<long>{2, 3, 4, 6}));
 }
 
 TEST_F(DxfBodies, ThickTriangleSolidIsAPrism) {

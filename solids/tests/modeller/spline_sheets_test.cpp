@@ -1,6 +1,9 @@
 // Spline sheets through the real modeller. Outside oracles: OpenCASCADE's BRepCheck_Analyzer
 // (CBiBody::check) and closed-form areas.
 #include <cmath>
+#include <vector>
+
+#include "geometry/plane_geom.h"
 
 #include "pathdata/curves/curve_conics.h"
 #include "pathdata/curves/modeller_units.h"
@@ -25,6 +28,59 @@ class SplineSheets : public BiTest<OcctImpl> {
     Geom::Spline s;
     LineSpline(a, b, s);
     return s;
+  }
+  // A whole circle of radius r about (cx, 0, 0) in the xz plane.
+  static Geom::Spline CircleXZ(double cx, double r) {
+    Geom::Spline s;
+    EllipseArcSpline(r, r, {r, 0, 0}, {r, 0, 0}, s);
+    for (int i = 0; i < s.c_count(); ++i) {
+      Ctrl& c = s.ctrl(i);
+      c = {c.x + cx, 0, c.y, c.w};
+    }
+    s.calc_bbox();
+    return s;
+  }
+  // A definition of degree du x dv; the points come row by row from pts (x, y, z, w).
+  static SplineSurfDef Def(int du, int dv, std::vector<Knot> ku, std::vector<Knot> kv,
+                           uint32_t cu, uint32_t cv, std::vector<Ctrl> pts, uint32_t flags = 0) {
+    SplineSurfDef d;
+    d.degreeU = int16_t(du);
+    d.degreeV = int16_t(dv);
+    d.flags = flags;
+    d.knotCountU = uint32_t(ku.size());
+    d.knotCountV = uint32_t(kv.size());
+    d.ctrlU = cu;
+    d.ctrlV = cv;
+    d.knots = ku;
+    d.knots.insert(d.knots.end(), kv.begin(), kv.end());
+    d.ctrl = pts;
+    EXPECT_TRUE(d.Consistent());
+    return d;
+  }
+  // Rows y = 0 and y = 1 under the given x, z profile: a sheet linear in v.
+  static std::vector<Ctrl> TwoRows(const std::vector<TPt3d>& xz) {
+    std::vector<Ctrl> out;
+    for (double y : {0.0, 1.0})
+      for (const TPt3d& p : xz) out.push_back({p.x, y, p.z, 1});
+    return out;
+  }
+  // The modeller's own area of the definition as it stands, without any tidying.
+  static double DirectArea(const SplineSurfDef& d) {
+    auto expand = [&](size_t from, size_t n) {
+      std::vector<double> k{d.knots[from].value};
+      for (size_t i = from; i < from + n; ++i)
+        for (int m = 0; m < int(d.knots[i].mult); ++m) k.push_back(d.knots[i].value);
+      k.push_back(d.knots[from + n - 1].value);
+      return k;
+    };
+    const std::vector<double> ku = expand(0, d.knotCountU), kv = expand(d.knotCountU, d.knotCountV);
+    std::vector<SBiSplineControl> c;
+    for (const Ctrl& p : d.ctrl) c.push_back({p.x, p.y, p.z, p.w});
+    const CBiId id = BiSheetSurf(d.flags & kSurfRational, 0, 0, d.degreeU, d.degreeV,
+                                 int(ku.size()), int(kv.size()), int(d.ctrlU), int(d.ctrlV),
+                                 ku.data(), kv.data(), c.data(), 0, nullptr, 0, 1);
+    EXPECT_NE(id, 0u) << BiError();
+    return id ? Area(id) : -1;
   }
 };
 
@@ -72,6 +128,36 @@ TEST_F(SplineSheets, CollapsedSurfacesSetError418) {
   const Geom::Spline l = Line({0, 0, 0}, {1, 0, 0});
   EXPECT_EQ(MakeRuledSheet(l, l, 0, nullptr, 0), 0u);
   EXPECT_EQ(BiError(), kBiErrCollapsedSurface);
+}
+
+TEST_F(SplineSheets, PartlyCoincidentRowsAndColumnsArePulledApartNotCollapsed) {
+  // A unit square, quadratic along one direction with its first two points equal in every row
+  // (or column): not collapsed; the duplicate moves half the 1e-8 test tolerance along its leg.
+  for (bool alongU : {true, false}) {
+    std::vector<Ctrl> pts;
+    for (int j = 0; j < (alongU ? 2 : 3); ++j)
+      for (int i = 0; i < (alongU ? 3 : 2); ++i) {
+        const int along = alongU ? i : j, across = alongU ? j : i;
+        const double t = along == 2 ? 1 : 0;
+        pts.push_back(alongU ? Ctrl{t, double(across), 0, 1} : Ctrl{double(across), t, 0, 1});
+      }
+    SplineSurfDef d;
+    d.degreeU = alongU ? 2 : 1;
+    d.degreeV = alongU ? 1 : 2;
+    d.knotCountU = d.knotCountV = 2;
+    d.ctrlU = alongU ? 3 : 2;
+    d.ctrlV = alongU ? 2 : 3;
+    const std::vector<Knot> quad = {{0, 2}, {1, 2}}, lin = {{0, 1}, {1, 1}};
+    d.knots = alongU ? quad : lin;
+    d.knots.insert(d.knots.end(), (alongU ? lin : quad).begin(), (alongU ? lin : quad).end());
+    d.ctrl = pts;
+    ASSERT_TRUE(d.Consistent());
+    const CBiId id = MakeSplineSheet(d, 0, nullptr, 0);
+    ASSERT_NE(id, 0u) << BiError() << " along u " << alongU;
+    EXPECT_NEAR(Area(id), 1, 1e-9);
+    const Ctrl& moved = d.ctrl[alongU ? 1 : 2];
+    EXPECT_NEAR(alongU ? moved.x : moved.y, 0.5e-8, 1e-12) << alongU;
+  }
 }
 
 TEST_F(SplineSheets, CapKnotMultiplicityDropsTheExtraColumn) {
@@ -129,6 +215,296 @@ TEST_F(SplineSheets, RuledSheetBetweenWholeCirclesIsACylinder) {
   ASSERT_NE(id, 0u) << BiError();
   EXPECT_EQ(CBiBody(id).check(), 0);
   EXPECT_NEAR(Area(id), 2 * M_PI, 1e-6);
+}
+
+TEST_F(SplineSheets, ExtrudedSheetAreaIsBaseTimesHeight) {
+  Geom::Spline circle, quarter;
+  EllipseArcSpline(1, 1, {1, 0, 0}, {1, 0, 0}, circle);
+  EllipseArcSpline(2, 2, {2, 0, 0}, {0, 2, 0}, quarter);
+  const struct {
+    Geom::Spline curve;
+    TPt3d vector;
+    double area;
+    bool closed;
+  } cases[] = {
+      {Line({0, 0, 0}, {3, 0, 0}), {0, 0, 2}, 6.0, false},
+      // A parallelogram: |(0, 3, 0) x (1, 0, 2)|.
+      {Line({0, 0, 0}, {0, 3, 0}), {1, 0, 2}, std::sqrt(45.0), false},
+      {circle, {0, 0, 2}, 4 * M_PI, true},        // a cylinder: 2 pi r h
+      {quarter, {0, 0, 1}, M_PI, false},          // a quarter of one: pi r / 2 x 1
+  };
+  for (const auto& c : cases) {
+    const SplineSurfDef d = ExtrudedSurfDef(c.vector, c.curve);
+    EXPECT_EQ((d.flags & kSurfClosedU) != 0, c.closed) << c.area;
+    const CBiId id = MakeExtrudedSheet(c.vector, c.curve, 0, nullptr, 0);
+    ASSERT_NE(id, 0u) << BiError() << " area " << c.area;
+    EXPECT_EQ(CBiBody(id).check(), 0) << "BRepCheck_Analyzer, area " << c.area;
+    EXPECT_NEAR(Area(id), c.area, 1e-6 * c.area);
+  }
+  // A zero vector leaves every column a point.
+  EXPECT_EQ(MakeExtrudedSheet({0, 0, 0}, Line({0, 0, 0}, {1, 0, 0}), 0, nullptr, 0), 0u);
+  EXPECT_EQ(BiError(), kBiErrCollapsedSurface);
+}
+
+TEST_F(SplineSheets, RevolvedSheetAreaFollowsPappus) {
+  // Axis +z through the origin. Pappus: area = swept angle x centroid radius x generatrix length.
+  const TPt3d a{0, 0, 0}, b{0, 0, 1};
+  const struct {
+    Geom::Spline g;
+    double start, end, area;
+  } cases[] = {
+      {Line({1, 0, 0}, {1, 0, 1}), 0, 2 * M_PI, 2 * M_PI},                        // cylinder
+      {Line({1, 0, 0}, {2, 0, 1}), 0.3, 0.3 + M_PI, M_PI * 1.5 * std::sqrt(2.0)},  // frustum
+      {Line({0, 0, 0}, {1, 0, 0}), 0, 0, M_PI},  // a disc: one end on the axis; end = start
+      {Line({20, 0, 0}, {20, 0, 1}), 0, M_PI / 2, 10 * M_PI},                     // 15 degrees
+      {CircleXZ(3, 1), 0, 2 * M_PI, 4 * M_PI * M_PI * 3},                         // torus
+      {Line({1, 0, 0}, {1, 0, 1}), 1, -1, (2 * M_PI - 2)},  // negative sweep: the rest of a turn
+  };
+  for (const auto& c : cases) {
+    const CBiId id = MakeRevolvedSheet(a, b, c.start, c.end, c.g, 0, nullptr, 0);
+    ASSERT_NE(id, 0u) << BiError() << " area " << c.area;
+    EXPECT_EQ(CBiBody(id).check(), 0) << "BRepCheck_Analyzer, area " << c.area;
+    EXPECT_NEAR(Area(id), c.area, 2e-5 * c.area);
+  }
+}
+
+TEST_F(SplineSheets, RevolvedSheetStepsAndArcs) {
+  ASSERT_DOUBLE_EQ(xAccuracy, 0.00005);
+  const struct {
+    double radius, start, end;
+    int loops;
+    uint32_t steps;
+    bool full;
+  } cases[] = {
+      {1, 0, 2 * M_PI, 0, 8, true},      // 45 degrees: tol / r^2 = 5e-5
+      {10, 0, 2 * M_PI, 0, 12, true},    // 30 degrees: 5e-7
+      {20, 0, 2 * M_PI, 0, 24, true},    // 15 degrees: 1.25e-7
+      {1, 0, 2 * M_PI, 1, 24, true},     // a trim loop always takes 15 degrees
+      {1, 0.5, 0.5, 0, 8, true},         // end = start is a whole turn
+      {1, 0, M_PI / 2, 0, 2, false},
+      {1, 0, M_PI / 4 + 1e-3, 0, 2, false},  // a little over one step takes another
+      {1, 0, -M_PI / 2, 0, 6, false},    // brought into (0, 2 pi]
+  };
+  for (const auto& c : cases) {
+    const Geom::Spline g = Line({c.radius, 0, 0}, {c.radius, 0, 1});
+    const SplineSurfDef d = RevolvedSurfDef({0, 0, 0}, {0, 0, 1}, c.start, c.end, g, c.loops);
+    ASSERT_TRUE(d.Consistent()) << c.radius << " " << c.end;
+    EXPECT_EQ(d.knotCountV, c.steps + 1) << c.radius << " " << c.end;
+    EXPECT_EQ(d.ctrlV, 3 * c.steps + 1);
+    EXPECT_EQ((d.flags & kSurfClosedV) != 0, c.full);
+    EXPECT_EQ((d.flags & kSurfPeriodicV) != 0, c.full);
+    const Knot* kv = &d.knots[d.knotCountU];
+    EXPECT_DOUBLE_EQ(kv[0].value, c.start);
+    EXPECT_EQ(kv[0].mult, 3);
+    // Every step's cubic: ends on the circle at the knot angles, middle on the circle too.
+    for (uint32_t k = 0; k < c.steps; ++k) {
+      const Ctrl* p = &d.ctrl[size_t(3 * k) * d.ctrlU];  // column 0 (z = 0)
+      auto pt = [&](int n) { return TPt3d{p[n * d.ctrlU].x, p[n * d.ctrlU].y, p[n * d.ctrlU].z}; };
+      const double ang = kv[k].value;
+      EXPECT_NEAR(pt(0).x, c.radius * std::cos(ang), 1e-12 * c.radius);
+      EXPECT_NEAR(pt(0).y, c.radius * std::sin(ang), 1e-12 * c.radius);  // right-handed about +z
+      const TPt3d mid = (pt(0) + 3.0 * pt(1) + 3.0 * pt(2) + pt(3)) * 0.125;
+      EXPECT_NEAR(Length(mid), c.radius, 1e-12 * c.radius);
+      EXPECT_NEAR(std::atan2(mid.y, mid.x),
+                  std::remainder((kv[k].value + kv[k + 1].value) / 2, 2 * M_PI), 1e-12);
+    }
+  }
+  // The axis the other way turns the other way; a point on the axis stays put.
+  const SplineSurfDef d = RevolvedSurfDef({0, 0, 1}, {0, 0, 0}, 0, M_PI / 2,
+                                          Line({0, 0, 2}, {1, 0, 2}), 0);
+  ASSERT_EQ(d.ctrlU, 2u);
+  const Ctrl& last = d.ctrl[size_t(d.ctrlV - 1) * 2 + 1];
+  EXPECT_NEAR(last.x, 0, 1e-12);
+  EXPECT_NEAR(last.y, -1, 1e-12);
+  for (uint32_t j = 0; j < d.ctrlV; ++j) {
+    EXPECT_EQ(d.ctrl[size_t(j) * 2].x, 0);
+    EXPECT_EQ(d.ctrl[size_t(j) * 2].z, 2);
+  }
+}
+
+TEST_F(SplineSheets, MergeSmoothJointsDropsOnlyTangentJoints) {
+  // Cubic Bezier in u over knots 0, 1, 3 (two spans, joint point 3), linear in v. At the joint
+  // beta = (3 - 1) / (3 - 0) = 2/3: P3 = 2/3 P2 + 1/3 P4 = (8/3, y, 2) is smooth.
+  const std::vector<Knot> ku = {{0, 3}, {1, 3}, {3, 3}}, kv = {{0, 1}, {1, 1}};
+  const struct {
+    double jointZ, w3;
+    bool rational;
+    uint32_t ctrlU;
+  } cases[] = {
+      {2, 1, false, 6},    // smooth: merged
+      {0.5, 1, false, 7},  // a kink stays
+      {2, 1, true, 6},     // rational, equal weights: merged
+      {2, 1.2, true, 7},   // the joint's weight differs: stays
+  };
+  for (const auto& c : cases) {
+    std::vector<Ctrl> pts = TwoRows(
+        {{0, 0, 0}, {1, 0, 1}, {2, 0, 1}, {8.0 / 3, 0, c.jointZ}, {4, 0, 4}, {5, 0, 2}, {6, 0, 0}});
+    pts[3].w = pts[10].w = c.w3;
+    SplineSurfDef d = Def(3, 1, ku, kv, 7, 2, pts, c.rational ? kSurfRational : 0);
+    const double before = DirectArea(d);
+    d.MergeSmoothJoints();
+    ASSERT_TRUE(d.Consistent());
+    EXPECT_EQ(d.ctrlU, c.ctrlU) << c.jointZ << " " << c.w3;
+    EXPECT_EQ(d.knots[1].mult, c.ctrlU == 6 ? 2 : 3);
+    // The surface itself does not change.
+    EXPECT_NEAR(DirectArea(d), before, 1e-9 * before);
+  }
+  // Degree 1 in both directions: nothing to merge.
+  SplineSurfDef flat = Def(1, 1, {{0, 1}, {1, 1}, {2, 1}}, {{0, 1}, {1, 1}}, 3, 2,
+                           TwoRows({{0, 0, 0}, {1, 0, 0}, {2, 0, 0}}));
+  flat.MergeSmoothJoints();
+  EXPECT_EQ(flat.ctrlU, 3u);
+}
+
+TEST_F(SplineSheets, ToBezierAndClampEnds) {
+  // A cubic B-spline in u with two simple interior knots: full conversion gives three spans.
+  std::vector<TPt3d> prof = {{0, 0, 0}, {1, 0, 2}, {2, 0, -1}, {3, 0, 3}, {4, 0, 0}, {5, 0, 1}};
+  SplineSurfDef d = Def(3, 1, {{0, 3}, {1, 1}, {2, 1}, {3, 3}}, {{0, 1}, {1, 1}}, 6, 2,
+                        TwoRows(prof));
+  const double before = DirectArea(d);
+  ASSERT_TRUE(d.ToBezier());
+  ASSERT_TRUE(d.Consistent());
+  EXPECT_EQ(d.knotCountU, 4u);
+  EXPECT_EQ(d.ctrlU, 10u);
+  EXPECT_EQ(d.ctrlV, 2u);
+  for (uint32_t i = 0; i < d.knotCountU; ++i) EXPECT_EQ(d.knots[i].mult, 3);
+  EXPECT_NEAR(DirectArea(d), before, 1e-9 * before);
+  // Unclamped quadratic over the points x = 0, 2, 4 (full knots 0 0 1 2 3 3): the valid range
+  // [1, 2] runs from the first leg's middle (x = 1) to the second's (x = 3); one unit high.
+  SplineSurfDef u = Def(2, 1, {{0, 1}, {1, 1}, {2, 1}, {3, 1}}, {{0, 1}, {1, 1}}, 3, 2,
+                        TwoRows({{0, 0, 0}, {2, 0, 0}, {4, 0, 0}}));
+  ASSERT_TRUE(u.ClampEnds());
+  ASSERT_TRUE(u.Consistent());
+  EXPECT_EQ(u.knotCountU, 2u);
+  EXPECT_EQ(u.ctrlU, 3u);
+  EXPECT_NEAR(u.ctrl[0].x, 1, 1e-12);
+  EXPECT_NEAR(u.ctrl[2].x, 3, 1e-12);
+  const CBiId id = MakeSplineSheet(u, 0, nullptr, 0);
+  ASSERT_NE(id, 0u) << BiError();
+  EXPECT_NEAR(Area(id), 2, 1e-9);
+  // A definition whose counts do not agree is refused and left alone.
+  SplineSurfDef bad = d;
+  bad.ctrlU = 9;
+  EXPECT_FALSE(bad.ToBezier());
+  EXPECT_EQ(bad.ctrl.size(), d.ctrl.size());
+}
+
+TEST_F(SplineSheets, RemoveNullPatchesDropsSpansThatArePoints) {
+  // Quadratic Bezier in u, three spans; span 1 (points 2, 3, 4) is one point in both rows.
+  const std::vector<Knot> ku = {{0, 2}, {1, 2}, {2, 2}, {3, 2}}, kv = {{0, 1}, {1, 1}};
+  const std::vector<TPt3d> prof = {{0, 0, 0}, {1, 0, 1}, {2, 0, 0}, {2, 0, 0},
+                                   {2, 0, 0}, {3, 0, 1}, {4, 0, 0}};
+  SplineSurfDef d = Def(2, 1, ku, kv, 7, 2, TwoRows(prof));
+  d.RemoveNullPatches();
+  ASSERT_TRUE(d.Consistent());
+  EXPECT_EQ(d.knotCountU, 3u);
+  EXPECT_EQ(d.ctrlU, 5u);
+  std::vector<double> xs;
+  for (uint32_t i = 0; i < d.ctrlU; ++i) xs.push_back(d.ctrl[d.ctrlU + i].x);
+  EXPECT_EQ(xs, (std::vector<double>{0, 1, 2, 3, 4}));
+  EXPECT_EQ(d.knots[1].value, 1);
+  EXPECT_EQ(d.knots[2].value, 3);
+  // Only one row null is not enough; an interior knot below the degree leaves it unchanged.
+  std::vector<Ctrl> oneRow = TwoRows(prof);
+  oneRow[3].x = 2.5;
+  SplineSurfDef e = Def(2, 1, ku, kv, 7, 2, oneRow);
+  e.RemoveNullPatches();
+  EXPECT_EQ(e.ctrlU, 7u);
+  SplineSurfDef f = Def(2, 1, {{0, 2}, {1, 1}, {2, 2}}, kv, 4, 2,
+                        TwoRows({{0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {1, 0, 0}}));
+  f.RemoveNullPatches();
+  EXPECT_EQ(f.ctrlU, 4u);
+  EXPECT_EQ(f.knotCountU, 3u);
+}
+
+TEST_F(SplineSheets, DetectPeriodicNeedsASmoothSeam) {
+  Geom::Spline circle;
+  EllipseArcSpline(1, 1, {1, 0, 0}, {1, 0, 0}, circle);
+  std::vector<Knot> ku(circle.knots(), circle.knots() + circle.k_count());
+  std::vector<Ctrl> pts;
+  for (double z : {0.0, 1.0})
+    for (int i = 0; i < circle.c_count(); ++i) {
+      Ctrl c = circle.ctrl(i);
+      c.z = z;
+      pts.push_back(c);
+    }
+  const uint32_t n = uint32_t(circle.c_count());
+  SplineSurfDef cyl = Def(circle.degree(), 1, ku, {{0, 1}, {1, 1}}, n, 2, pts,
+                          kSurfRational | kSurfClosedU);
+  cyl.DetectPeriodic();
+  EXPECT_EQ(cyl.flags, uint32_t(kSurfRational | kSurfClosedU | kSurfPeriodicU));
+  // A square tube: closed, but its seam is a corner.
+  std::vector<Ctrl> square;
+  for (double z : {0.0, 1.0})
+    for (TPt3d p : {TPt3d{0, 0, z}, {1, 0, z}, {1, 1, z}, {0, 1, z}, {0, 0, z}})
+      square.push_back({p.x, p.y, p.z, 1});
+  SplineSurfDef box = Def(1, 1, {{0, 1}, {1, 1}, {2, 1}, {3, 1}, {4, 1}}, {{0, 1}, {1, 1}}, 5,
+                          2, square, kSurfClosedU | kSurfPeriodicU);
+  box.DetectPeriodic();
+  EXPECT_EQ(box.flags, uint32_t(kSurfClosedU));
+  // Not closed: periodic flags go whatever they said.
+  SplineSurfDef open = cyl;
+  open.flags = kSurfRational | kSurfPeriodicU | kSurfPeriodicV;
+  open.DetectPeriodic();
+  EXPECT_EQ(open.flags, uint32_t(kSurfRational));
+  // The periodic cylinder still makes a valid sheet of area 2 pi.
+  const CBiId id = MakeSplineSheet(cyl, 0, nullptr, 0);
+  ASSERT_NE(id, 0u) << BiError();
+  EXPECT_EQ(CBiBody(id).check(), 0);
+  EXPECT_NEAR(Area(id), 2 * M_PI, 1e-6);
+}
+
+TEST_F(SplineSheets, SnapCollapsedSidesAndWeldClosedSeams) {
+  const double t = 1e-3;
+  // 3 x 3 net: first row a pole within t, last column 2t off at one point, seam in u closed
+  // within t (first and last points of every row).
+  auto net = [&] {
+    std::vector<SBiSplineControl> c = {
+        {0, 0, 0, 1},   {0.4 * t, 0, 0, 0.5}, {0.2 * t, 0.3 * t, 0, 1},
+        {0, 1, 0, 1},   {1, 1, 1, 1},         {0.5 * t, 1, 0, 1},
+        {0, 2, 0, 1},   {1, 2, 0, 1},         {0, 2, 0.9 * t, 1},
+    };
+    return c;
+  };
+  std::vector<SBiSplineControl> c = net();
+  EXPECT_EQ(SnapCollapsedSides(c.data(), 3, 3, t, 15, false), 4u);
+  EXPECT_EQ(c[1].x, 0.4 * t);  // not snapped
+  EXPECT_EQ(SnapCollapsedSides(c.data(), 3, 3, t, 8 | 1 | 2, true), 0u);
+  EXPECT_EQ(SnapCollapsedSides(c.data(), 3, 3, t, 15, true), 4u);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_DOUBLE_EQ(c[i].x, 0.2 * t);
+    EXPECT_DOUBLE_EQ(c[i].y, 0.1 * t);
+  }
+  EXPECT_EQ(c[1].w, 0.5);  // weights stay
+  c = net();
+  EXPECT_EQ(WeldClosedSeams(c.data(), 3, 3, t, 5, false), 1u);
+  EXPECT_EQ(WeldClosedSeams(c.data(), 3, 3, 0.3 * t, 5, true), 0u);
+  EXPECT_EQ(c[5].x, 0.5 * t);
+  EXPECT_EQ(WeldClosedSeams(c.data(), 3, 3, t, 5, true), 1u);
+  EXPECT_DOUBLE_EQ(c[3].x, 0.25 * t);
+  EXPECT_DOUBLE_EQ(c[5].x, 0.25 * t);
+  EXPECT_DOUBLE_EQ(c[8].z, 0.45 * t);
+  // Closed in v: the last row repeats the first.
+  std::vector<SBiSplineControl> v = {{0, 0, 0, 1}, {1, 0, 0, 1}, {0, 1, 1, 1},
+                                     {1, 1, 1, 1}, {0, 0, 0, 1}, {1, 0, 0.5 * t, 1}};
+  EXPECT_EQ(WeldClosedSeams(v.data(), 2, 3, t, 5, true), 4u);
+  EXPECT_DOUBLE_EQ(v[1].z, 0.25 * t);
+  EXPECT_DOUBLE_EQ(v[5].z, 0.25 * t);
+}
+
+TEST_F(SplineSheets, NearPolesAreSnappedBeforeTheModeller) {
+  // A triangle ruled between a line and a "point" whose ends lie apart by a fraction of the
+  // tolerance: snapped to one point, the area is the triangle's. A few tolerances apart it is
+  // a thin trapezium the modeller takes as it stands.
+  for (double spread : {0.4, 3.0}) {
+    const double e = spread * xAccuracy;
+    const double area = spread < 1 ? 0.5 : 0.5 * (1 + e);
+    const CBiId id =
+        MakeRuledSheet(Line({0, 0, 0}, {1, 0, 0}), Line({0, 1, 0}, {e, 1, 0}), 0, nullptr, 0);
+    ASSERT_NE(id, 0u) << BiError() << " spread " << spread;
+    EXPECT_EQ(CBiBody(id).check(), 0) << spread;
+    EXPECT_NEAR(Area(id), area, 1e-9) << spread;
+  }
 }
 
 }  // namespace
