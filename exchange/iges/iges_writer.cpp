@@ -266,6 +266,7 @@ class Writer {
   bool WriteSolids();
   int WriteTrimmedSurface(const CUiFace& face, int32_t solid, int16_t cs);
   int WriteSurface(const CUiSurface& surface, double& paramScale);
+  int WriteBSurface(const CUiBSurface& surface, double& paramScale);
   int WriteLoop(const CUiLoop& loop, int surfaceDe, double paramScale);
   int WriteParamCurve(const CUiCurve& curve, double k);
   bool solidsFailed_ = false;
@@ -475,6 +476,7 @@ bool Writer::WriteWorkgroup(int16_t wg, const ExportFilterRec& f) {
 // units. Kinds whose parameters the file would take differently give no entity, and their face
 // is dropped (paramScale is what the loops' parameter curves are multiplied by).
 int Writer::WriteSurface(const CUiSurface& surface, double& paramScale) {
+  if (const auto* b = dynamic_cast<const CUiBSurface*>(&surface)) return WriteBSurface(*b, paramScale);
   const auto* plane = dynamic_cast<const CUiPlane*>(&surface);
   if (!plane || surface.surface_type() != kUiPlane) return 0;
   BeginEntity(116);
@@ -501,7 +503,60 @@ int Writer::WriteSurface(const CUiSurface& surface, double& paramScale) {
   Int(0);
   EndRecord();
   paramScale = SolidScale();
-  return SubDir(190, 1);
+  Dir d;
+  d.type = 190;
+  d.level = 1;
+  d.status = "00010000";
+  d.colour = 8;
+  d.form = 1;
+  return DirEntry(d, nullptr, 0);
+}
+
+// A B-spline surface keeps its own knots, so its parameters are the modeller's as they stand.
+// Periodic surfaces (whose stored knots do not span count + degree + 1) give no entity.
+int Writer::WriteBSurface(const CUiBSurface& b, double& paramScale) {
+  if (!b.fault().empty() || b.periodic_u || b.periodic_v) return 0;
+  const int dim = b.dimension;
+  const bool rational = dim == 4;
+  BeginEntity(128);
+  Int(b.count_u - 1);
+  Int(b.count_v - 1);
+  Int(b.degree_u);
+  Int(b.degree_v);
+  Int(b.closed_u ? 1 : 0);
+  Int(b.closed_v ? 1 : 0);
+  Int(rational ? 0 : 1);
+  Int(0);
+  Int(0);
+  auto knots = [&](const std::vector<double>& values, const std::vector<int32_t>& mults, int count) {
+    for (int i = 0; i < count; ++i)
+      for (int m = 0; m < mults[size_t(i)]; ++m) Real(values[size_t(i)]);
+  };
+  knots(b.knot_values_u, b.knot_mults_u, b.knot_count_u);
+  knots(b.knot_values_v, b.knot_mults_v, b.knot_count_v);
+  // The file runs the first parameter fastest; the neutral vertices run v fastest.
+  auto vertex = [&](int i, int j) { return &b.vertices[(size_t(i) * size_t(b.count_v) + size_t(j)) * size_t(dim)]; };
+  for (int j = 0; j < b.count_v; ++j)
+    for (int i = 0; i < b.count_u; ++i) Real(rational ? vertex(i, j)[3] : 1.0);
+  for (int j = 0; j < b.count_v; ++j)
+    for (int i = 0; i < b.count_u; ++i) {
+      const double* v = vertex(i, j);
+      SolidPt({v[0], v[1], v[2]});
+    }
+  Real(b.knot_values_u.front());
+  Real(b.knot_values_u[size_t(b.knot_count_u - 1)]);
+  Real(b.knot_values_v.front());
+  Real(b.knot_values_v[size_t(b.knot_count_v - 1)]);
+  Int(0);
+  Int(0);
+  EndRecord();
+  Dir d;
+  d.type = 128;
+  d.level = 1;
+  d.status = "00010000";
+  d.colour = 8;
+  paramScale = 1;
+  return DirEntry(d, nullptr, 0);
 }
 
 // A parameter curve (x = u, y = v) scaled by k: a line spans base - 50 vector to base + 50

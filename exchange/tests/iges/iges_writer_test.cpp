@@ -742,6 +742,63 @@ TEST_F(IgesSolidsTest, OpenCascadeReadsABlockBackFaceByFaceAndSewsItsVolume) {
     EXPECT_EQ(back.freeEdges, 0);
   }
 }
+
+#if defined(KV_BI_MODULE)
+// Faces made by the OpenCASCADE modeller, measured by it before the export.
+class OcctIgesSolidsTest : public IgesSolidsTest {
+ protected:
+  void SetUp() override {
+    parttest::PartFlowTest::SetUp();
+    if (BiLoadLibrary(KV_BI_MODULE) != 0) GTEST_SKIP() << "the OpenCASCADE module does not load";
+    ASSERT_EQ(BiLibraryInit(), 0);
+    ASSERT_EQ(BiDatabaseNew(), 0);
+    BiErrorSilent(1);
+    InstallSolidTable();
+    SetSolidTableHooks(SolidTableHooks{});
+    ASSERT_TRUE(NewPart("occt.ekvx"));
+    SetModellerScale(PartUnitsInches());  // as a part's opening sets it
+  }
+  void TearDown() override {
+    SolidTableTest::TearDown();
+    BiFreeLibrary();
+  }
+};
+
+TEST_F(OcctIgesSolidsTest, ARationalSplineSheetKeepsItsArea) {
+  // 3 x 4 control points, degrees 2 and 3, the second parameter over [0, 2]: a transposed grid,
+  // normalised knots or lost weights each change the surface and so its area.
+  const double ku[] = {0, 0, 0, 1, 1, 1}, kv[] = {0, 0, 0, 0, 2, 2, 2, 2};
+  std::vector<SBiSplineControl> c;
+  for (int j = 0; j < 4; ++j)
+    for (int i = 0; i < 3; ++i) {
+      SBiSplineControl p;
+      p.x = 0.01 * i + 0.002 * j;
+      p.y = 0.015 * j;
+      p.z = (i == 1 && (j == 1 || j == 2)) ? 0.012 : 0.0;
+      p.w = i == 1 ? 2.0 : 1.0;
+      c.push_back(p);
+    }
+  const CBiId sheet = BiSheetSurf(1, 0, 0, 2, 3, 6, 8, 3, 4, ku, kv, c.data(), 0, nullptr, 0, 1);
+  ASSERT_NE(sheet, 0u);
+  double area = 0, volume = 0, areaBound = 0, volumeBound = 0;
+  ASSERT_EQ(CBiBody(sheet).mass_props(1e-6, &area, &volume, &areaBound, &volumeBound), 0);
+  SolidRec r;
+  r.bodyId = uint64_t(sheet);
+  ASSERT_GT(AddSolidToList(r, "sheet"), 0);
+  const std::string path = Export("sheet.igs", false);
+  const Read back = ReadBack(path, "MM");
+  ASSERT_EQ(back.load, 0);
+  EXPECT_EQ(back.fails, 0) << back.messages;
+  EXPECT_EQ(back.transferred, back.roots);
+  ASSERT_EQ(back.faceAreas.size(), 1u);
+  EXPECT_EQ(back.invalidFaces, 0);
+  const double mm2 = area * 1e6;
+  EXPECT_NEAR(back.faceAreas[0], mm2, 1e-3 * mm2);
+  int splines = 0;
+  for (const IgesEntity& e : Entities(Sections(Slurp(path)))) splines += e.type == 128;
+  EXPECT_EQ(splines, 1);
+}
+#endif
 #endif
 
 }  // namespace
