@@ -749,7 +749,9 @@ class OcctIgesSolidsTest : public IgesSolidsTest {
  protected:
   void SetUp() override {
     parttest::PartFlowTest::SetUp();
+    BiFreeLibrary();  // a modeller left by an earlier test (the test kit) would stay in place
     if (BiLoadLibrary(KV_BI_MODULE) != 0) GTEST_SKIP() << "the OpenCASCADE module does not load";
+    ASSERT_EQ(std::string(bi::CurrentKernel()->name()), "OpenCASCADE");
     ASSERT_EQ(BiLibraryInit(), 0);
     ASSERT_EQ(BiDatabaseNew(), 0);
     BiErrorSilent(1);
