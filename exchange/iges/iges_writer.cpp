@@ -30,7 +30,11 @@
 #include "services/run_mode.h"
 #include "services/user_abort.h"
 #include "services/version.h"
+#include "pathdata/curves/modeller_units.h"
+#include "solids/bi/body_interface.h"
+#include "solids/bi/neutral.h"
 #include "solids/exchange/import_sink.h"
+#include "solids/table/solid_table.h"
 
 namespace {
 
@@ -38,6 +42,7 @@ constexpr int16_t kLabelList = 25;
 constexpr int16_t kLabelPrefixEntry = 14;
 constexpr int16_t kReaderTextsList = 23;
 constexpr int16_t kNativeSystemEntry = 1;
+constexpr int16_t kSolidsAlertList = 144;
 
 enum Section { kStart = 0, kGlobal = 1, kDirectory = 2, kParameter = 3, kTerminate = 4 };
 constexpr char kSectionLetters[] = "SGDPT";
@@ -242,6 +247,29 @@ class Writer {
   void WriteSpline(const Geom::Spline& s, double v0, double v1);
   bool Progress(int32_t& counter, bool written);
   bool WriteWorkgroup(int16_t wg, const ExportFilterRec& f);
+  // Solid faces: lengths arrive in modeller units and go out in the file's.
+  double SolidScale() const { return PartUnitsPerModellerUnit() * (convert_ ? factor_ : 1.0); }
+  void SolidReal(double v) { Real(v * SolidScale()); }
+  void SolidPt(const CBiPoint& p) {
+    SolidReal(p.x);
+    SolidReal(p.y);
+    SolidReal(p.z);
+  }
+  int SubDir(int type, int form = 0) {
+    Dir d;
+    d.type = type;
+    d.level = 1;
+    d.status = "00010000";
+    d.form = form;
+    return DirEntry(d, nullptr, 0);
+  }
+  bool WriteSolids();
+  int WriteTrimmedSurface(const CUiFace& face, int32_t solid, int16_t cs);
+  int WriteSurface(const CUiSurface& surface, double& paramScale);
+  int WriteBSurface(const CUiBSurface& surface, double& paramScale);
+  int WriteLoop(const CUiLoop& loop, int surfaceDe, double paramScale);
+  int WriteParamCurve(const CUiCurve& curve, double k);
+  bool solidsFailed_ = false;
   bool Append(Spool& s);
 
   TextFile& out_;
@@ -443,6 +471,232 @@ bool Writer::WriteWorkgroup(int16_t wg, const ExportFilterRec& f) {
   return true;
 }
 
+// A plane goes out as a parametric plane (190) with its location, normal and first parameter
+// direction, so that the loops' parameter curves keep the modeller's (u, v) scaled to file
+// units. Kinds whose parameters the file would take differently give no entity, and their face
+// is dropped (paramScale is what the loops' parameter curves are multiplied by).
+int Writer::WriteSurface(const CUiSurface& surface, double& paramScale) {
+  if (const auto* b = dynamic_cast<const CUiBSurface*>(&surface)) return WriteBSurface(*b, paramScale);
+  const auto* plane = dynamic_cast<const CUiPlane*>(&surface);
+  if (!plane || surface.surface_type() != kUiPlane) return 0;
+  BeginEntity(116);
+  SolidPt(surface.origin);
+  Int(0);
+  EndRecord();
+  const int location = SubDir(116);
+  auto direction = [&](const CBiVector& v) {
+    const CBiUnitVector u(v);
+    BeginEntity(123);
+    Real(u.x);
+    Real(u.y);
+    Real(u.z);
+    EndRecord();
+    return SubDir(123);
+  };
+  const int normal = direction(plane->normal());
+  const int ref = direction(plane->x_dir);
+  BeginEntity(190);
+  Int(location);
+  Int(normal);
+  Int(ref);
+  Int(0);
+  Int(0);
+  EndRecord();
+  paramScale = SolidScale();
+  Dir d;
+  d.type = 190;
+  d.level = 1;
+  d.status = "00010000";
+  d.colour = 8;
+  d.form = 1;
+  return DirEntry(d, nullptr, 0);
+}
+
+// A B-spline surface keeps its own knots, so its parameters are the modeller's as they stand.
+// Periodic surfaces (whose stored knots do not span count + degree + 1) give no entity.
+int Writer::WriteBSurface(const CUiBSurface& b, double& paramScale) {
+  if (!b.fault().empty() || b.periodic_u || b.periodic_v) return 0;
+  const int dim = b.dimension;
+  const bool rational = dim == 4;
+  BeginEntity(128);
+  Int(b.count_u - 1);
+  Int(b.count_v - 1);
+  Int(b.degree_u);
+  Int(b.degree_v);
+  Int(b.closed_u ? 1 : 0);
+  Int(b.closed_v ? 1 : 0);
+  Int(rational ? 0 : 1);
+  Int(0);
+  Int(0);
+  auto knots = [&](const std::vector<double>& values, const std::vector<int32_t>& mults, int count) {
+    for (int i = 0; i < count; ++i)
+      for (int m = 0; m < mults[size_t(i)]; ++m) Real(values[size_t(i)]);
+  };
+  knots(b.knot_values_u, b.knot_mults_u, b.knot_count_u);
+  knots(b.knot_values_v, b.knot_mults_v, b.knot_count_v);
+  // The file runs the first parameter fastest; the neutral vertices run v fastest.
+  auto vertex = [&](int i, int j) { return &b.vertices[(size_t(i) * size_t(b.count_v) + size_t(j)) * size_t(dim)]; };
+  for (int j = 0; j < b.count_v; ++j)
+    for (int i = 0; i < b.count_u; ++i) Real(rational ? vertex(i, j)[3] : 1.0);
+  for (int j = 0; j < b.count_v; ++j)
+    for (int i = 0; i < b.count_u; ++i) {
+      const double* v = vertex(i, j);
+      SolidPt({v[0], v[1], v[2]});
+    }
+  Real(b.knot_values_u.front());
+  Real(b.knot_values_u[size_t(b.knot_count_u - 1)]);
+  Real(b.knot_values_v.front());
+  Real(b.knot_values_v[size_t(b.knot_count_v - 1)]);
+  Int(0);
+  Int(0);
+  EndRecord();
+  Dir d;
+  d.type = 128;
+  d.level = 1;
+  d.status = "00010000";
+  d.colour = 8;
+  paramScale = 1;
+  return DirEntry(d, nullptr, 0);
+}
+
+// A parameter curve (x = u, y = v) scaled by k: a line spans base - 50 vector to base + 50
+// vector, a circle is a full 100 about its own centre, a spline a 126 in the plane z = 0.
+int Writer::WriteParamCurve(const CUiCurve& curve, double k) {
+  if (const auto* l = dynamic_cast<const CUiLine*>(&curve)) {
+    BeginEntity(110);
+    const CBiPoint a = l->origin + l->vector * -50.0, b = l->origin + l->vector * 50.0;
+    for (const CBiPoint& p : {a, b}) {
+      Real(p.x * k);
+      Real(p.y * k);
+      Real(0);
+    }
+    Int(0);
+    Int(0);
+    EndRecord();
+    return SubDir(110);
+  }
+  if (const auto* b = dynamic_cast<const CUiBCurve*>(&curve)) {
+    const int n = b->vertex_count, dim = b->dimension;
+    if (n < 2 || dim < 2) return 0;
+    int knots = 0;
+    for (int i = 0; i < b->knot_count; ++i) knots += b->knot_mults[size_t(i)];
+    if (knots != n + b->degree + 1) return 0;
+    BeginEntity(126);
+    Int(n - 1);
+    Int(b->degree);
+    Int(1);
+    Int(b->closed ? 1 : 0);
+    Int(dim == 4 ? 0 : 1);
+    Int(0);
+    for (int i = 0; i < b->knot_count; ++i)
+      for (int m = 0; m < b->knot_mults[size_t(i)]; ++m) Real(b->knot_values[size_t(i)]);
+    for (int i = 0; i < n; ++i) Real(dim == 4 ? b->vertices[size_t(i * dim + 3)] : 1.0);
+    for (int i = 0; i < n; ++i) {
+      Real(b->vertices[size_t(i * dim)] * k);
+      Real(b->vertices[size_t(i * dim + 1)] * k);
+      Real(0);
+    }
+    Real(b->knot_values[0]);
+    Real(b->knot_values[size_t(b->knot_count - 1)]);
+    Real(0);
+    Real(0);
+    Real(1);
+    Int(0);
+    Int(0);
+    EndRecord();
+    return SubDir(126);
+  }
+  return 0;
+}
+
+int Writer::WriteLoop(const CUiLoop& loop, int surfaceDe, double k) {
+  std::vector<int> curves;
+  for (const auto& node : loop.param_nodes)
+    if (node && node->curve)
+      if (const int de = WriteParamCurve(*node->curve, k)) curves.push_back(de);
+  BeginEntity(102);
+  Int(long(curves.size()));
+  for (int de : curves) Int(de);
+  EndRecord();
+  Dir d;
+  d.type = 102;
+  d.level = 1;
+  d.status = "00010500";
+  const int composite = DirEntry(d, nullptr, 0);
+  BeginEntity(142);
+  Int(0);
+  Int(surfaceDe);
+  Int(composite);
+  Int(0);
+  Int(1);
+  EndRecord();
+  return SubDir(142);
+}
+
+int Writer::WriteTrimmedSurface(const CUiFace& face, int32_t solid, int16_t cs) {
+  if (!face.surface || face.n_loops() == 0) return 0;
+  double k = 1;
+  const int surface = WriteSurface(*face.surface, k);
+  if (surface == 0) return 0;
+  int last = 0;
+  std::vector<int> group;
+  const GeoRef label = MakeGeoRef(solid, 13);
+  for (int i = 0; i < face.n_loops(); ++i) {
+    group.push_back(WriteLoop(*face.loops[size_t(i)], surface, k));
+    const bool nextInner = i + 1 < face.n_loops() && !face.loops[size_t(i + 1)]->is_outer();
+    if (nextInner) continue;
+    BeginEntity(144);
+    Int(surface);
+    Int(1);
+    Int(long(group.size()) - 1);
+    for (int de : group) Int(de);
+    Int(0);
+    Int(0);
+    EndRecord();
+    Dir d;
+    d.type = 144;
+    d.level = 1;
+    d.matrix = MatrixOf(cs);
+    d.colour = 8;
+    last = DirEntry(d, &label, 0);
+    group.clear();
+  }
+  return last;
+}
+
+bool Writer::WriteSolids() {
+  if (!SolidTableLoaded()) return true;
+  ImportCounters& counts = GetImportCounters();
+  for (int32_t s = 1, n = SolidCount(); s <= n; ++s) {
+    if (!IsSolidLive(s)) continue;
+    const CBiId id = GetSolidBiId(s);
+    std::unique_ptr<CUiBody> body;
+    try {
+      body = BiOmnigeomExport(id, 101);
+    } catch (const std::exception&) {
+      body.reset();
+    }
+    if (!body) {
+      solidsFailed_ = true;
+      const CBiBody b(id);
+      for (CBiTopology t = b.first_topology(); t.is(); t = t.next())
+        for (int f = t.n_faces(); f > 0; --f)
+          if (!Progress(counts.solids, false)) return false;
+      continue;
+    }
+    const int16_t cs = GetSolidCS(s);
+    for (const auto* list : {&body->solids, &body->sheets})
+      for (const auto& m : *list)
+        for (const auto& shell : m->shells)
+          for (const auto& face : shell->faces) {
+            const bool written = WriteTrimmedSurface(*face, s, cs) != 0;
+            if (!written) solidsFailed_ = true;
+            if (!Progress(counts.solids, written)) return false;
+          }
+  }
+  return true;
+}
+
 bool Writer::Append(Spool& s) {
   if (std::fflush(s.f) != 0 || std::fseek(s.f, 0, SEEK_SET) != 0) return false;
   std::vector<char> block(1 << 16);
@@ -510,6 +764,10 @@ bool Writer::Write(const ExportFilterRec& f) {
     SwitchTempWG(temp, wg);
     stopped = !WriteWorkgroup(wg, f);
     RestoreTempWG(temp);
+  }
+  if (f.solids && !stopped) {
+    WriteSolids();
+    if (solidsFailed_) OK_Alert(kSolidsAlertList, 1);
   }
   // The spools, then Terminate.
   bool ok = !failed_ && Append(dir_) && Append(prm_);
@@ -661,9 +919,6 @@ bool ExportIges(const std::string& path, const ExportFilterRec* given, const Ige
       if (!RunExportFilterDialog(filter)) return false;
     }
   }
-  // The faces of solids are not written yet: counting them would report a file that holds
-  // none of them as written.
-  filter.solids = 0;
   if (CountExportEntities(filter) == 0) return false;
   std::unique_ptr<TextFile> file = CreateTextFile(path);
   if (!file) return false;

@@ -928,3 +928,10 @@ resource 'STR#' (28, "Drawing exchange reader") {
 		"An empty value line was followed by its value on the next line."
 	}
 };
+
+resource 'STR#' (144, "Solid face export") {
+	{	/* array StringArray: 1 elements */
+		/* [1] */
+		"Some faces of the solids could not be written to the IGES file."
+	}
+};

@@ -260,6 +260,10 @@ class CUiCoEdge : public CUiEntity {
 };
 
 // One node of a face's boundary in the surface's parameter plane (x = u, y = v, z = 0).
+// BiUniversalExport with option 101 fills every loop's nodes, one per coedge in order, in the
+// modeller's own parameters of the neutral surface (a plane's are metres along its x_dir and
+// normal x x_dir from its origin); a line is given as its midpoint and one hundredth of its
+// chord, so that base - 50 vector to base + 50 vector is the segment.
 class CUiParamNode : public CUiEntity {
  public:
   int32_t tag = 0;  // the 32-bit id of the edge it bounds

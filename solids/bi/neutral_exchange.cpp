@@ -400,7 +400,7 @@ Kernel* Modeller() {
 // Faces of the body in one region, as neutral faces of the body; their edges and vertices are
 // added once each.
 bool ExportRegion(const Body& b, int region, NeutralBody& nb, std::vector<int>& edgeIndex,
-                  std::vector<int>& vertexIndex, std::vector<int>& faces) {
+                  std::vector<int>& vertexIndex, std::vector<int>& faces, bool pcurves) {
   const Shape& s = *b.shape;
   const Topology& t = s.topology();
   auto vertex = [&](int v) {
@@ -415,7 +415,7 @@ bool ExportRegion(const Body& b, int region, NeutralBody& nb, std::vector<int>& 
   for (size_t f = 0; f < t.faceRegion.size(); ++f) {
     if (t.faceRegion[f] != region) continue;
     NeutralFace nf;
-    if (!s.faceNeutral(int(f), false, nf)) return false;
+    if (!s.faceNeutral(int(f), pcurves, nf)) return false;
     nf.id = b.attrs[kFace][f].id;
     for (NeutralLoop& l : nf.loops)
       for (NeutralCoedge& c : l.coedges) {
@@ -437,8 +437,22 @@ bool ExportRegion(const Body& b, int region, NeutralBody& nb, std::vector<int>& 
   return true;
 }
 
+// Option 101: a coedge's curve in its surface's parameter plane, a line as its midpoint and one
+// hundredth of its chord, so that a writer spanning base - 50 direction to base + 50 direction
+// gives the segment itself. A coedge without one gets a node without a curve.
+std::unique_ptr<CUiParamNode> ParamNode(const NeutralCurve& pc, int32_t tag) {
+  auto node = std::make_unique<CUiParamNode>();
+  node->tag = tag;
+  if (pc.kind == kLineCurve) {
+    node->curve = std::make_unique<CUiLine>(pc.origin + pc.vec * 0.5, pc.vec * 0.01);
+  } else if (pc.kind != kNoCurve) {
+    node->curve = ToUi(pc);
+  }
+  return node;
+}
+
 // The neutral body of one lump, shells sharing their edges and vertices.
-void AddLump(CUiBody& body, const NeutralBody& nb, const NeutralLump& lump) {
+void AddLump(CUiBody& body, const NeutralBody& nb, const NeutralLump& lump, bool pcurves) {
   std::unique_ptr<CUiManifold> m;
   if (lump.solid) m = std::make_unique<CUiManifold>();
   else m = std::make_unique<CUiSheet>();
@@ -477,6 +491,7 @@ void AddLump(CUiBody& body, const NeutralBody& nb, const NeutralLump& lump) {
           c->edge.refer(e);
           CUiCoEdge* raw = l->add_coedge(std::move(c));
           (e->first_coedge ? e->second_coedge : e->first_coedge) = raw;
+          if (pcurves) l->param_nodes.push_back(ParamNode(nc.pcurve, e->key));
         }
         f->add_loop(std::move(l));
       }
@@ -630,13 +645,13 @@ std::unique_ptr<CUiBody> BiUniversalExport(CBiId id, int option) {
     NeutralLump lump;
     lump.solid = t.regionType[region] == 1;
     std::vector<int> faces;
-    if (!ExportRegion(*b, int(region), nb, edgeIndex, vertexIndex, faces))
+    if (!ExportRegion(*b, int(region), nb, edgeIndex, vertexIndex, faces, option == 101))
       return FailKernel(kBiErrNotAvailable), nullptr;
     lump.shells.push_back(std::move(faces));
     nb.lumps.push_back(std::move(lump));
   }
   auto body = std::make_unique<CUiBody>();
-  for (const NeutralLump& l : nb.lumps) AddLump(*body, nb, l);
+  for (const NeutralLump& l : nb.lumps) AddLump(*body, nb, l, option == 101);
   Succeed();
   return body;
 }

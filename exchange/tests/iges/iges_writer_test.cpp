@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -26,6 +27,7 @@
 #include "platform/os.h"
 #include "platform/quickdraw.h"
 #include "platform/resources.h"
+#include "services/alerts.h"
 #include "services/res_access.h"
 #include "services/version.h"
 #include "solids/tests/table/table_fixture.h"
@@ -409,23 +411,180 @@ TEST_F(IgesWriterTest, NothingToWriteMakesNoFile) {
   EXPECT_FALSE(std::filesystem::exists(path));
 }
 
-class IgesSolidsTest : public solidtest::SolidTableTest {};
+class IgesSolidsTest : public solidtest::SolidTableTest {
+ protected:
+  // A solids-only export of the part.
+  std::string Export(const char* name, bool inch) {
+    const std::string path = dir_ + name;
+    ExportFilterRec f;
+    f.points = f.lines = f.circles = f.curves = 0;
+    f.solids = 1;
+    f.inch = inch ? 1 : 0;
+    IgesGlobals g;
+    EXPECT_TRUE(ExportIges(path, &f, &g)) << path;
+    return path;
+  }
+};
 
-TEST_F(IgesSolidsTest, APartWithOnlySolidsWritesNoFileWhileFacesAreNotWritten) {
-  AddBlock("block");
-  const std::string path = dir_ + "solids.igs";
-  ExportFilterRec f;  // every switch on, solids too
-  f.inch = PartUnitsInches() ? 1 : 0;
-  ASSERT_GT(CountExportEntities(f), 0);
-  IgesGlobals g;
-  EXPECT_FALSE(ExportIges(path, &f, &g));
-  EXPECT_FALSE(std::filesystem::exists(path));
+// The entities of a file by DE: type, the first Parameter line, the matrix field, the colour and
+// the label, with each one's parameters split at the delimiters.
+struct IgesEntity {
+  int type = 0, matrix = 0, colour = 0;
+  std::string status, label;
+  std::vector<std::string> params;
+};
+
+std::vector<IgesEntity> Entities(const IgesFile& f) {
+  std::vector<IgesEntity> out(f.d.size() / 2 + 1);
+  for (size_t i = 0; i + 1 < f.d.size(); i += 2) {
+    IgesEntity& e = out[i / 2 + 1];
+    e.type = std::stoi(f.d[i].substr(0, 8));
+    const int first = std::stoi(f.d[i].substr(8, 8)), count = std::stoi(f.d[i + 1].substr(24, 8));
+    e.matrix = std::stoi(f.d[i].substr(48, 8));
+    e.status = f.d[i].substr(64, 8);
+    e.colour = std::stoi(f.d[i + 1].substr(16, 8));
+    e.label = f.d[i + 1].substr(56, 8);
+    std::string text;
+    for (int k = 0; k < count; ++k) {
+      const std::string& line = f.p[size_t(first - 1 + k)];
+      EXPECT_EQ(std::stoi(line.substr(64, 8)), int(i) + 1) << "the Parameter line points back";
+      std::string d = line.substr(0, 64);
+      d.erase(d.find_last_not_of(' ') + 1);
+      text += d;
+    }
+    EXPECT_FALSE(text.empty());
+    if (!text.empty() && text.back() == ';') text.pop_back();
+    std::stringstream in(text);
+    for (std::string t; std::getline(in, t, ',');) e.params.push_back(t);
+  }
+  return out;
 }
+
+// Each DE of a directory line number (1, 3, 5 ...) as the index of Entities.
+const IgesEntity& At(const std::vector<IgesEntity>& all, const std::string& de) {
+  static const IgesEntity none;
+  const int n = std::stoi(de);
+  if (n < 1 || n % 2 == 0 || size_t(n / 2 + 1) >= all.size()) {
+    ADD_FAILURE() << "a pointer to no entity: " << de;
+    return none;
+  }
+  return all[size_t(n / 2 + 1)];
+}
+
+TEST_F(IgesSolidsTest, EveryFaceOfABlockIsATrimmedPlaneBoundedByItsParameterLines) {
+  const TPt3d move{4, 5, 6};
+  trMatrix m;
+  const TPt3d z{0, 0, 1}, x{0, 1, 0};
+  MatrixFromAxes(m, z, &x, &move);
+  const int16_t cs = NewCSFromMatrix(m, 1, "turned");
+  ASSERT_GT(cs, 1);
+  const double a = 0.0254, b = 0.0508, c = 0.0762;  // metres
+  SolidRec r;
+  r.bodyId = uint64_t(BiPrimitiveBlock({0, 0, 0}, {a, b, c}));
+  r.cs = cs;
+  const int32_t solid = AddSolidToList(r, "block");
+  ASSERT_GT(solid, 0);
+  const bool inch = PartUnitsInches();
+  const std::string path = Export("block.igs", inch);
+  const IgesFile file = Sections(Slurp(path));
+  const std::vector<IgesEntity> all = Entities(file);
+  // The two 124 of CS 1 and "turned" first, then per face: the plane's location, normal and first
+  // direction, the plane, its four boundary lines, their composite, the curve on the surface and
+  // the trimmed surface.
+  const std::vector<int> face = {116, 123, 123, 190, 110, 110, 110, 110, 102, 142, 144};
+  ASSERT_EQ(all.size(), 1 + 2 + 6 * face.size());
+  EXPECT_EQ(all[1].type, 124);
+  EXPECT_EQ(all[2].type, 124);
+  const double unit = inch ? 0.0254 : 0.001;  // metres per file unit
+  std::vector<double> areas;
+  for (size_t f = 0; f < 6; ++f) {
+    for (size_t k = 0; k < face.size(); ++k) EXPECT_EQ(all[3 + f * face.size() + k].type, face[k]) << f << " " << k;
+    const IgesEntity& trimmed = all[3 + f * face.size() + face.size() - 1];
+    ASSERT_EQ(trimmed.params.size(), 7u);
+    EXPECT_EQ(trimmed.colour, 8);
+    EXPECT_EQ(trimmed.status, "00000000");
+    EXPECT_EQ(trimmed.matrix, 3) << "the 124 of the solid's CS";
+    EXPECT_EQ(trimmed.label.substr(5), "1S1") << trimmed.label;
+    EXPECT_EQ(trimmed.params[2], "1");
+    EXPECT_EQ(trimmed.params[3], "0") << "no inner loop";
+    const IgesEntity& plane = At(all, trimmed.params[1]);
+    ASSERT_EQ(plane.type, 190);
+    const IgesEntity& onSurface = At(all, trimmed.params[4]);
+    ASSERT_EQ(onSurface.type, 142);
+    ASSERT_EQ(onSurface.params.size(), 6u);
+    EXPECT_EQ(onSurface.params[1], "0");
+    EXPECT_EQ(onSurface.params[2], trimmed.params[1]);
+    EXPECT_EQ(onSurface.params[4], "0") << "no model-space curve";
+    EXPECT_EQ(onSurface.params[5], "1") << "the parameter curves are preferred";
+    const IgesEntity& composite = At(all, onSurface.params[3]);
+    ASSERT_EQ(composite.type, 102);
+    EXPECT_EQ(composite.status, "00010500");
+    ASSERT_EQ(composite.params.size(), 6u);
+    ASSERT_EQ(composite.params[1], "4");
+    // The lines chain head to tail and close, in the plane z = 0 of the parameters; their
+    // shoelace area is the face's in file units, positive (counter-clockwise).
+    std::vector<std::vector<double>> ends;
+    for (size_t k = 2; k < 6; ++k) {
+      const IgesEntity& line = At(all, composite.params[k]);
+      ASSERT_EQ(line.type, 110);
+      ASSERT_EQ(line.params.size(), 9u);
+      std::vector<double> v;
+      for (size_t j = 1; j <= 6; ++j) v.push_back(std::stod(line.params[j]));
+      EXPECT_EQ(v[2], 0);
+      EXPECT_EQ(v[5], 0);
+      ends.push_back(v);
+    }
+    double area = 0;
+    for (size_t k = 0; k < 4; ++k) {
+      const auto& e = ends[k];
+      const auto& next = ends[(k + 1) % 4];
+      EXPECT_NEAR(e[3], next[0], 1e-9) << "face " << f << " line " << k;
+      EXPECT_NEAR(e[4], next[1], 1e-9) << "face " << f << " line " << k;
+      area += e[0] * e[4] - e[3] * e[1];
+    }
+    areas.push_back(area / 2);
+  }
+  std::sort(areas.begin(), areas.end());
+  const double want[] = {a * b, a * b, a * c, a * c, b * c, b * c};
+  for (size_t k = 0; k < 6; ++k) EXPECT_NEAR(areas[k], want[k] / (unit * unit), 1e-9) << k;
+}
+
+#if defined(KV_LANGUAGE_FILE)
+TEST_F(IgesSolidsTest, AFaceThatCannotBeWrittenIsDroppedWithOneAlert) {
+  const int16_t keep = CurResFile();
+  const int16_t savedLang = refnums.lumStrRefNum;
+  const int16_t lang = openresfile(KV_LANGUAGE_FILE, fsRdPerm);
+  ASSERT_GT(lang, 0) << KV_LANGUAGE_FILE;
+  refnums.lumStrRefNum = lang;
+  UseResFile(keep);
+  char text[256] = {};
+  getlocalresstr(text, 144, 1);
+  AddBlock("block");
+  SolidRec r;
+  r.bodyId = uint64_t(BiPrimitiveSphere({0.1, 0, 0}, 0.01));
+  ASSERT_GT(AddSolidToList(r, "ball"), 0);
+  const size_t alerts = OSKMessageBoxLog().size();
+  const std::string path = Export("ball.igs", PartUnitsInches());
+  refnums.lumStrRefNum = savedLang;
+  CloseResFile(lang);
+  const std::vector<IgesEntity> all = Entities(Sections(Slurp(path)));
+  int trimmed = 0;
+  for (const IgesEntity& e : all) trimmed += e.type == 144;
+  EXPECT_EQ(trimmed, 6) << "the block's faces; the sphere's gives no entity";
+  for (const IgesEntity& e : all) EXPECT_NE(e.type, 120);
+  ASSERT_EQ(OSKMessageBoxLog().size(), alerts + 1);
+  ASSERT_NE(text[0], 0);
+  EXPECT_NE(OSKMessageBoxLog().back().text.find(text), std::string::npos);
+}
+#endif
 
 #if defined(KV_IGES_CHECK)
 struct Read {
   int load = -1, fails = -1, roots = -1, transferred = -1;
   std::vector<std::vector<double>> lines, circles, others, vertices;
+  std::vector<double> faceAreas;
+  int invalidFaces = 0, freeEdges = -1;
+  double sewnVolume = -1;
   std::string messages;  // the reader's own words on what it failed at
 };
 
@@ -451,6 +610,15 @@ Read ReadBack(const std::string& path, const char* unit) {
     if (what == "edge" && kind == "other") r.others.push_back(v);
     if (what == "vertex") r.vertices.push_back(v);
     if (what == "fail") r.messages += buf;
+    if (what == "face") {
+      double area = 0;
+      std::string validity;
+      if (std::istringstream(buf + 5) >> area >> validity) {
+        r.faceAreas.push_back(area);
+        r.invalidFaces += validity != "valid";
+      }
+    }
+    if (what == "sewn") std::istringstream(buf + 5) >> r.sewnVolume >> r.freeEdges;
   }
   pclose(p);
   return r;
@@ -548,6 +716,91 @@ TEST_F(IgesWriterTest, OpenCascadeReadsBackTheGeometryInBothUnits) {
     ExpectPoint(r.vertices[0], 0, TPt3d{1, 2, 3} * k, tol, "point");
   }
 }
+
+TEST_F(IgesSolidsTest, OpenCascadeReadsABlockBackFaceByFaceAndSewsItsVolume) {
+  const double a = 0.0254, b = 0.0508, c = 0.0762;  // metres
+  SolidRec r;
+  r.bodyId = uint64_t(BiPrimitiveBlock({0.01, -0.02, 0.03}, {0.01 + a, -0.02 + b, 0.03 + c}));
+  r.cs = 1;
+  ASSERT_GT(AddSolidToList(r, "block"), 0);
+  for (const bool inch : {true, false}) {
+    const std::string path = Export(inch ? "inch.igs" : "mm.igs", inch);
+    const Read back = ReadBack(path, "MM");  // the reader gives millimetres
+    const double unit = 0.001;
+    ASSERT_EQ(back.load, 0) << path;
+    EXPECT_EQ(back.fails, 0) << back.messages;
+    EXPECT_EQ(back.roots, 6);
+    EXPECT_EQ(back.transferred, back.roots);
+    ASSERT_EQ(back.faceAreas.size(), 6u);
+    EXPECT_EQ(back.invalidFaces, 0);
+    std::vector<double> areas = back.faceAreas;
+    std::sort(areas.begin(), areas.end());
+    const double want[] = {a * b, a * b, a * c, a * c, b * c, b * c};
+    for (size_t k = 0; k < 6; ++k) EXPECT_NEAR(areas[k], want[k] / (unit * unit), 1e-3 * areas[k]) << k;
+    const double volume = a * b * c / (unit * unit * unit);
+    EXPECT_NEAR(back.sewnVolume, volume, 1e-3 * volume) << path;
+    EXPECT_EQ(back.freeEdges, 0);
+  }
+}
+
+#if defined(KV_BI_MODULE)
+// Faces made by the OpenCASCADE modeller, measured by it before the export.
+class OcctIgesSolidsTest : public IgesSolidsTest {
+ protected:
+  void SetUp() override {
+    parttest::PartFlowTest::SetUp();
+    BiFreeLibrary();  // a modeller left by an earlier test (the test kit) would stay in place
+    if (BiLoadLibrary(KV_BI_MODULE) != 0) GTEST_SKIP() << "the OpenCASCADE module does not load";
+    ASSERT_EQ(std::string(bi::CurrentKernel()->name()), "OpenCASCADE");
+    ASSERT_EQ(BiLibraryInit(), 0);
+    ASSERT_EQ(BiDatabaseNew(), 0);
+    BiErrorSilent(1);
+    InstallSolidTable();
+    SetSolidTableHooks(SolidTableHooks{});
+    ASSERT_TRUE(NewPart("occt.ekvx"));
+    SetModellerScale(PartUnitsInches());  // as a part's opening sets it
+  }
+  void TearDown() override {
+    SolidTableTest::TearDown();
+    BiFreeLibrary();
+  }
+};
+
+TEST_F(OcctIgesSolidsTest, ARationalSplineSheetKeepsItsArea) {
+  // 3 x 4 control points, degrees 2 and 3, the second parameter over [0, 2]: a transposed grid,
+  // normalised knots or lost weights each change the surface and so its area.
+  const double ku[] = {0, 0, 0, 1, 1, 1}, kv[] = {0, 0, 0, 0, 2, 2, 2, 2};
+  std::vector<SBiSplineControl> c;
+  for (int j = 0; j < 4; ++j)
+    for (int i = 0; i < 3; ++i) {
+      SBiSplineControl p;
+      p.x = 0.01 * i + 0.002 * j;
+      p.y = 0.015 * j;
+      p.z = (i == 1 && (j == 1 || j == 2)) ? 0.012 : 0.0;
+      p.w = i == 1 ? 2.0 : 1.0;
+      c.push_back(p);
+    }
+  const CBiId sheet = BiSheetSurf(1, 0, 0, 2, 3, 6, 8, 3, 4, ku, kv, c.data(), 0, nullptr, 0, 1);
+  ASSERT_NE(sheet, 0u);
+  double area = 0, volume = 0, areaBound = 0, volumeBound = 0;
+  ASSERT_EQ(CBiBody(sheet).mass_props(1e-6, &area, &volume, &areaBound, &volumeBound), 0);
+  SolidRec r;
+  r.bodyId = uint64_t(sheet);
+  ASSERT_GT(AddSolidToList(r, "sheet"), 0);
+  const std::string path = Export("sheet.igs", false);
+  const Read back = ReadBack(path, "MM");
+  ASSERT_EQ(back.load, 0);
+  EXPECT_EQ(back.fails, 0) << back.messages;
+  EXPECT_EQ(back.transferred, back.roots);
+  ASSERT_EQ(back.faceAreas.size(), 1u);
+  EXPECT_EQ(back.invalidFaces, 0);
+  const double mm2 = area * 1e6;
+  EXPECT_NEAR(back.faceAreas[0], mm2, 1e-3 * mm2);
+  int splines = 0;
+  for (const IgesEntity& e : Entities(Sections(Slurp(path)))) splines += e.type == 128;
+  EXPECT_EQ(splines, 1);
+}
+#endif
 #endif
 
 }  // namespace

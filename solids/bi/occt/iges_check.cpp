@@ -6,8 +6,11 @@
 //   edge line x0 y0 z0 x1 y1 z1 | edge circle cx cy cz r | edge other x0 y0 z0 x1 y1 z1
 //   vertex x y z
 //   face <area>            with "valid" or "invalid" from BRepCheck_Analyzer
+//   sewn <volume> <free edges>  all faces sewn at 1e-4 of the file's unit into one shell
 // Exit status 0 when the file could be read at all.
 #include <BRepAdaptor_Curve.hxx>
+#include <BRepBuilderAPI_Sewing.hxx>
+#include <ShapeFix_Solid.hxx>
 #include <BRepCheck_Analyzer.hxx>
 #include <BRepGProp.hxx>
 #include <BRep_Tool.hxx>
@@ -23,6 +26,8 @@
 #include <TopoDS.hxx>
 #include <TopoDS_Edge.hxx>
 #include <TopoDS_Face.hxx>
+#include <TopoDS_Shell.hxx>
+#include <TopoDS_Solid.hxx>
 #include <TopoDS_Vertex.hxx>
 #include <gp_Circ.hxx>
 
@@ -52,8 +57,11 @@ int main(int argc, char** argv) {
   const int roots = reader.NbRootsForTransfer();
   const int done = reader.TransferRoots();
   std::printf("roots %d %d\n", roots, done);
+  BRepBuilderAPI_Sewing sewing(1e-4);
+  int faces = 0;
   for (int i = 1; i <= reader.NbShapes(); ++i) {
     const TopoDS_Shape shape = reader.Shape(i);
+    for (TopExp_Explorer e(shape, TopAbs_FACE); e.More(); e.Next(), ++faces) sewing.Add(e.Current());
     for (TopExp_Explorer e(shape, TopAbs_FACE); e.More(); e.Next()) {
       GProp_GProps props;
       BRepGProp::SurfaceProperties(e.Current(), props);
@@ -79,6 +87,20 @@ int main(int argc, char** argv) {
       const gp_Pnt p = BRep_Tool::Pnt(TopoDS::Vertex(e.Current()));
       std::printf("vertex %.12g %.12g %.12g\n", p.X(), p.Y(), p.Z());
     }
+  }
+  if (faces > 0) {
+    sewing.Perform();
+    const TopoDS_Shape sewn = sewing.SewedShape();
+    double volume = 0;
+    for (TopExp_Explorer e(sewn, TopAbs_SHELL); e.More(); e.Next()) {
+      // The solid of the shell, its orientation fixed so that the volume comes out positive.
+      ShapeFix_Solid fix;
+      const TopoDS_Shape solid = fix.SolidFromShell(TopoDS::Shell(e.Current()));
+      GProp_GProps props;
+      BRepGProp::VolumeProperties(solid, props);
+      volume += props.Mass();
+    }
+    std::printf("sewn %.12g %d\n", volume, sewing.NbFreeEdges());
   }
   return 0;
 }

@@ -537,3 +537,34 @@ TYPED_TEST(NeutralContract, RandomlyDamagedBodiesAreRefusedOrSound) {
 }
 
 }  // namespace
+
+// Option 101: one parameter line per coedge whose span base -+ 50 vector, put on the face's
+// plane, runs from the coedge's start vertex to its end vertex.
+TYPED_TEST(NeutralContract, IgesExportGivesEachCoedgeItsParameterLine) {
+  CBiId id = SixInchBlock();
+  std::unique_ptr<CUiBody> body = BiUniversalExport(id, 101);
+  ASSERT_NE(body, nullptr) << BiError();
+  std::unique_ptr<CUiBody> plain = BiUniversalExport(id, 100);
+  ASSERT_NE(plain, nullptr);
+  EXPECT_TRUE(plain->solids[0]->shells[0]->faces[0]->loops[0]->param_nodes.empty()) << "only 101 gives them";
+  int checked = 0;
+  for (const auto& face : body->solids.at(0)->shells.at(0)->faces) {
+    const auto* plane = dynamic_cast<const CUiPlane*>(face->surface.get());
+    ASSERT_NE(plane, nullptr);
+    const CBiVector x = CBiUnitVector(plane->x_dir), y = CBiUnitVector(plane->normal()) * x;
+    auto on = [&](const CBiPoint& uv) { return plane->origin + x * uv.x + y * uv.y; };
+    for (const auto& loop : face->loops) {
+      ASSERT_EQ(loop->param_nodes.size(), loop->coedges.size());
+      for (size_t k = 0; k < loop->coedges.size(); ++k) {
+        const auto* line = dynamic_cast<const CUiLine*>(loop->param_nodes[k]->curve.get());
+        ASSERT_NE(line, nullptr);
+        EXPECT_EQ(loop->param_nodes[k]->tag, loop->coedges[k]->edge->key);
+        EXPECT_EQ(line->origin.z, 0);
+        EXPECT_TRUE(Near(on(line->origin + line->vector * -50.0), CoedgeStart(*loop->coedges[k]), 1e-12));
+        EXPECT_TRUE(Near(on(line->origin + line->vector * 50.0), CoedgeEnd(*loop->coedges[k]), 1e-12));
+        ++checked;
+      }
+    }
+  }
+  EXPECT_EQ(checked, 24);
+}
