@@ -419,6 +419,19 @@ TEST_F(ImportCommandTest, TheFilterDialogStoresItsChoicesAndAnswersOnlyOKWithTru
 }
 #endif
 
+
+struct SlotSeen {
+  int16_t number = -1, dialogId = -1, resFile = -1, closedNumber = -1;
+  WindowPtr window = nullptr;
+} gSlot;
+void SlotOpened(int16_t number, WindowPtr window, int16_t dialogId, int16_t resFile) {
+  gSlot.number = number;
+  gSlot.window = window;
+  gSlot.dialogId = dialogId;
+  gSlot.resFile = resFile;
+}
+void SlotClosed(int16_t number) { gSlot.closedNumber = number; }
+
 #if defined(KV_EXCHANGE_FILE)
 TEST_F(ImportCommandTest, TheStatusWindowShowsWhatTheImportMade) {
   struct Case {
@@ -450,8 +463,15 @@ TEST_F(ImportCommandTest, TheStatusWindowShowsWhatTheImportMade) {
     ImportPlacementFilter().EndPointMode = c.endPointMode;
     ImportPlacementFilter().ImportPoints = 1;
     BeginImport();
+    gSlot = {};
+    SetImportProgressWindowHooks({&SlotOpened, &SlotClosed});
     OpenImportProgress();
     ASSERT_TRUE(IsImportProgressOpen());
+    // The window is entered in the shell's table under its number.
+    EXPECT_EQ(gSlot.number, kImportProgressWindow);
+    EXPECT_EQ(gSlot.dialogId, kImportProgressDialogId);
+    EXPECT_EQ(gSlot.resFile, refnums.exchangeRefNum);
+    ASSERT_NE(gSlot.window, nullptr);
     ResetImportMatrices();
     EXPECT_EQ(ImportProgressItemText(kProgressTitle), c.title);
     EXPECT_EQ(IsImportProgressItemShown(kProgressJoiningText), c.endPointMode == 2);
@@ -470,10 +490,27 @@ TEST_F(ImportCommandTest, TheStatusWindowShowsWhatTheImportMade) {
     EXPECT_DOUBLE_EQ(ImportProgressBarShown(kProgressReadingBar), 0.5);
     SetImportProgress(2, 0.25, true);
     EXPECT_DOUBLE_EQ(ImportProgressBarShown(kProgressReadingBar), 0.5);
+    // The left half of the reading bar (item 2 spans x 140 to 340 at y 34 to 48) shows the
+    // bar picture's blue; the right half is still the window's own.
+    {
+      GrafPtr saved = nullptr;
+      GetPort(&saved);
+      SetPort(GetWindowPort(gSlot.window));
+      RGBColor left{}, right{};
+      GetCPixel(160, 40, &left);
+      GetCPixel(300, 40, &right);
+      SetPort(saved);
+      EXPECT_EQ(left.red, 0x3030);
+      EXPECT_EQ(left.green, 0x6060);
+      EXPECT_EQ(left.blue, 0xC0C0);
+      EXPECT_FALSE(right.red == 0x3030 && right.green == 0x6060 && right.blue == 0xC0C0);
+    }
     SetImportProgress(4, 1.0, true);
     EXPECT_DOUBLE_EQ(ImportProgressBarShown(kProgressJoiningBar), 1.0);
     CloseImportProgress();
     EXPECT_FALSE(IsImportProgressOpen());
+    EXPECT_EQ(gSlot.closedNumber, kImportProgressWindow);
+    SetImportProgressWindowHooks({});
     EXPECT_EQ(ImportProgressItemText(kProgressPoints), "");
     FinishImport();
   }
