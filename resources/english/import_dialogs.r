@@ -56,7 +56,7 @@ resource 'DLOG' (3161, "Open options") {
 };
 
 resource 'DITL' (3161, "Open options") {
-	{	/* array DITLarray: 11 elements */
+	{	/* array DITLarray: 14 elements */
 		/* [1] */
 		{260, 250, 280, 330},
 		Button {
@@ -122,6 +122,24 @@ resource 'DITL' (3161, "Open options") {
 		EditText {
 			enabled,
 			""
+		},
+		/* [12] */
+		{196, 80, 214, 230},
+		StaticText {
+			disabled,
+			""
+		},
+		/* [13] */
+		{194, 240, 214, 330},
+		Button {
+			enabled,
+			"Next machine"
+		},
+		/* [14] */
+		{196, 10, 214, 75},
+		StaticText {
+			disabled,
+			"Machine"
 		}
 	}
 };

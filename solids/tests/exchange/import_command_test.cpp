@@ -335,6 +335,44 @@ TEST_F(ImportCommandTest, OptionDialogsStoreWhatWasChosenOnlyOnOK) {
   LoadImportFilter(f);
   EXPECT_DOUBLE_EQ(f.ShrinkagePercent, 50);
 
+  // The open dialogs choose the machine: "Next machine" (item 13) walks the list and wraps; the
+  // choice is made current on OK only, and only when it changed.
+  struct MachineCase {
+    const char* name;
+    bool (*ask)();
+    std::vector<int16_t> hits;
+    int32_t selected;  // -1: none
+  } machineCases[] = {
+      {"open, two steps", AskSolidOpenOptions, {13, 13, 1}, 0},
+      {"open, round the list", AskSolidOpenOptions, {13, 13, 13, 1}, -1},
+      {"open, cancelled", AskSolidOpenOptions, {13, 2}, -1},
+      {"units only", AskSolidOpenOptionsPlain, {13, 1}, 2},
+      {"import has no machine", AskSolidImportOptions, {13, 1}, -1},
+  };
+  static int32_t gSelected;
+  MachineFileHooks machines;
+  machines.machineCount = [] { return int32_t(3); };
+  machines.currentMachine = [] { return int32_t(1); };
+  machines.machineName = [](int32_t i, char name[256]) {
+    static const char* const names[] = {"mill A", "lathe B", "mill C"};
+    if (i < 0 || i > 2) return false;
+    std::snprintf(name, 256, "%s", names[i]);
+    return true;
+  };
+  machines.selectMachine = [](int32_t i) {
+    gSelected = i;
+    return true;
+  };
+  SetMachineFileHooks(machines);
+  for (const MachineCase& c : machineCases) {
+    SCOPED_TRACE(c.name);
+    gSelected = -1;
+    for (int16_t h : c.hits) PostDialogItemHit(h);
+    c.ask();
+    EXPECT_EQ(gSelected, c.selected);
+  }
+  SetMachineFileHooks({});
+
   // A script answers at once and leaves the hit queue alone.
   SetScriptRunning(true);
   PostDialogItemHit(2);
