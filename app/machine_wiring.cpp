@@ -1,5 +1,8 @@
 #include "app/machine_wiring.h"
 
+#include <cstdio>
+#include <string>
+
 #include "app/event_pending.h"
 #include "app/menu_tables.h"
 #include "app/pending_calls.h"
@@ -49,6 +52,15 @@ void WireMachineModule() {
     const int32_t i = FindMachineByFile(GetMachineDefFolderVol(), name);
     if (i >= 0) SelectMachine(i);
   };
+  files.machineCount = GetMachineListCount;
+  files.currentMachine = GetCurMachineIndex;
+  files.machineName = [](int32_t i, char name[256]) {
+    std::string text;
+    if (!GetMachineListDisplayName(i, text)) return false;
+    std::snprintf(name, 256, "%s", text.c_str());
+    return true;
+  };
+  files.selectMachine = SelectMachine;
   SetMachineFileHooks(files);
   SetEventPendingHooks(events);
   // After a machine change the menus follow it; the windows, palettes and the renderer have no

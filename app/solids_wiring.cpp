@@ -4,11 +4,14 @@
 
 #include "app/startup.h"
 #include "app/startup_hooks.h"
+#include "app/window_table.h"
 #include "app/event_pending.h"
 #include "display/geowindow/display_options.h"
 #include "display/geowindow/geo_entities.h"
 #include "display/geowindow/geo_repaint.h"
 #include "geometry/georef.h"
+#include "platform/quickdraw.h"
+#include "platform/windows.h"
 #include "solids/build/solid_booleans.h"
 #include "document/partio/file_dialogs.h"
 #include "document/partio/part_document.h"
@@ -16,6 +19,7 @@
 #include "exchange/step/step_import.h"
 #include "solids/build/solid_copies.h"
 #include "solids/exchange/import_command.h"
+#include "solids/exchange/import_progress.h"
 #include "solids/selection/solid_list.h"
 #include "solids/table/modeller_library.h"
 #include "solids/table/modeller_startup.h"
@@ -30,6 +34,29 @@ void ImportMenuCommand(const char* name, int32_t command) {
     return;
   }
   if (gNextMenuCommand) gNextMenuCommand(name, command);
+}
+
+// The status window of an import, entered in the window table while it is open.
+void ImportProgressOpened(int16_t number, WindowPtr window, int16_t dialogId, int16_t resFile) {
+  if (number < 0 || number >= kWindowCount) return;
+  gWindowTable[number].window = window;
+  gWindowTable[number].dialogId = dialogId;
+  gWindowTable[number].resFile = resFile;
+}
+void ImportProgressClosed(int16_t number) {
+  if (number < 0 || number >= kWindowCount) return;
+  gWindowTable[number].window = nullptr;
+  gWindowTable[number].dialogId = -1;
+  gWindowTable[number].resFile = -1;
+}
+
+// Every window, visible or not, is drawn afresh: an import can touch what any of them shows.
+void InvalidateAllWindows() {
+  for (WindowPtr w = LMGetWindowList(); w; w = GetNextWindow(w)) {
+    Rect bounds{};
+    GetPortBounds(GetWindowPort(w), &bounds);
+    InvalWindowRect(w, &bounds);
+  }
 }
 }  // namespace
 
@@ -47,6 +74,12 @@ void WireSolids() {
     ProcessPendingUpdates();
     return true;
   });
+  // After the geometry window's own refresh; the feature colours have no display state yet.
+  RegisterPartFlowStep("RefreshAfterImport", [] {
+    InvalidateAllWindows();
+    return true;
+  });
+  SetImportProgressWindowHooks({&ImportProgressOpened, &ImportProgressClosed});
 
   InstallBodyBag();
   BodyBagViewHooks bag = GetBodyBagViewHooks();

@@ -5,12 +5,18 @@
 #include <cstring>
 
 #include "app/part_document_wiring.h"
+#include "app/window_table.h"
+#include "document/partio/part_document.h"
 #include "document/op_services.h"
 #include "document/tests/partio/partio_fixture.h"
 #include "geometry/entity_access.h"
 #include "platform/memory.h"
+#include "platform/quickdraw.h"
+#include "platform/resources.h"
+#include "platform/windows.h"
 #include "services/res_access.h"
 #include "solids/bi/testkit/testkit.h"
+#include "solids/exchange/import_progress.h"
 #include "solids/selection/solid_list.h"
 #include "solids/table/solid_table.h"
 
@@ -84,6 +90,48 @@ TEST_F(PartSolids, AGroupsFaceAndEdgeListsComeBackAsTheSelectionInTheirOrder) {
   DisposeHandle(again);
   EXPECT_TRUE(IsGeoSelected(GeoRef{one, kGeoSolid}, false));
   EXPECT_TRUE(IsGeoSelected(GeoRef{two, kGeoSolid}, false));
+}
+
+// After an import every window is drawn afresh, a hidden one too; the status window of the
+// import stands in the window table under its number while it is open.
+TEST_F(PartSolids, AnImportRedrawsEveryWindowAndItsStatusWindowHasItsNumber) {
+  const Rect frame{40, 40, 140, 240};
+  const unsigned char title[] = "\x01w";
+  WindowPtr shown = NewCWindow(nullptr, &frame, title, true, 0, reinterpret_cast<WindowPtr>(-1), false, 0);
+  WindowPtr hidden = NewCWindow(nullptr, &frame, title, false, 0, reinterpret_cast<WindowPtr>(-1), false, 0);
+  ASSERT_NE(shown, nullptr);
+  ASSERT_NE(hidden, nullptr);
+  const Rect local{0, 0, 100, 200};
+  RgnHandle rgn = NewRgn();
+  for (WindowPtr w : {shown, hidden}) {
+    ValidWindowRect(w, &local);
+    GetWindowUpdateRgn(w, rgn);
+    ASSERT_TRUE(EmptyRgn(rgn));
+  }
+  ASSERT_TRUE(RunPartFlowStep("RefreshAfterImport", false));
+  for (WindowPtr w : {shown, hidden}) {
+    GetWindowUpdateRgn(w, rgn);
+    EXPECT_FALSE(EmptyRgn(rgn));
+  }
+  DisposeRgn(rgn);
+  DisposeWindow(shown);
+  DisposeWindow(hidden);
+
+  const int16_t saved = refnums.exchangeRefNum;
+  const int16_t file = openresfile(KV_PROGRAM_DIR "/../Res/exchange.xch", fsRdPerm);
+  ASSERT_GT(file, 0);
+  refnums.exchangeRefNum = file;
+  OpenImportProgress();
+  ASSERT_TRUE(IsImportProgressOpen());
+  EXPECT_NE(gWindowTable[kImportProgressWindow].window, nullptr);
+  EXPECT_EQ(GetWindowOfNumber(kImportProgressWindow), gWindowTable[kImportProgressWindow].window);
+  EXPECT_EQ(gWindowTable[kImportProgressWindow].dialogId, kImportProgressDialogId);
+  EXPECT_EQ(gWindowTable[kImportProgressWindow].resFile, file);
+  CloseImportProgress();
+  EXPECT_EQ(GetWindowOfNumber(kImportProgressWindow), nullptr);
+  EXPECT_EQ(gWindowTable[kImportProgressWindow].dialogId, -1);
+  CloseResFile(file);
+  refnums.exchangeRefNum = saved;
 }
 
 }  // namespace

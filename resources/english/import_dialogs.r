@@ -56,7 +56,7 @@ resource 'DLOG' (3161, "Open options") {
 };
 
 resource 'DITL' (3161, "Open options") {
-	{	/* array DITLarray: 11 elements */
+	{	/* array DITLarray: 14 elements */
 		/* [1] */
 		{260, 250, 280, 330},
 		Button {
@@ -122,12 +122,30 @@ resource 'DITL' (3161, "Open options") {
 		EditText {
 			enabled,
 			""
+		},
+		/* [12] */
+		{196, 80, 214, 230},
+		StaticText {
+			disabled,
+			""
+		},
+		/* [13] */
+		{194, 240, 214, 330},
+		Button {
+			enabled,
+			"Next machine"
+		},
+		/* [14] */
+		{196, 10, 214, 75},
+		StaticText {
+			disabled,
+			"Machine"
 		}
 	}
 };
 
 resource 'DLOG' (3162, "SAT import") {
-	{80, 80, 220, 420},
+	{80, 80, 380, 540},
 	movableDBoxProc,
 	invisible,
 	noGoAway,
@@ -138,15 +156,15 @@ resource 'DLOG' (3162, "SAT import") {
 };
 
 resource 'DITL' (3162, "SAT import") {
-	{	/* array DITLarray: 5 elements */
+	{	/* array DITLarray: 32 elements */
 		/* [1] */
-		{100, 250, 120, 330},
+		{270, 370, 290, 450},
 		Button {
 			enabled,
 			"OK"
 		},
 		/* [2] */
-		{100, 160, 120, 240},
+		{270, 280, 290, 360},
 		Button {
 			enabled,
 			"Cancel"
@@ -158,7 +176,7 @@ resource 'DITL' (3162, "SAT import") {
 			""
 		},
 		/* [4] */
-		{40, 10, 58, 320},
+		{36, 10, 54, 320},
 		CheckBox {
 			enabled,
 			"Convert the bodies' geometry"
@@ -168,6 +186,168 @@ resource 'DITL' (3162, "SAT import") {
 		StaticText {
 			disabled,
 			"Millimetres per file unit"
+		},
+		/* [6] */
+		{86, 200, 102, 450},
+		StaticText {
+			disabled,
+			""
+		},
+		/* [7] */
+		{108, 200, 124, 450},
+		StaticText {
+			disabled,
+			""
+		},
+		/* [8] */
+		{130, 200, 146, 450},
+		StaticText {
+			disabled,
+			""
+		},
+		/* [9] */
+		{152, 200, 168, 450},
+		StaticText {
+			disabled,
+			""
+		},
+		/* [10] */
+		{174, 200, 190, 320},
+		StaticText {
+			disabled,
+			""
+		},
+		/* [11] */
+		{174, 330, 190, 450},
+		StaticText {
+			disabled,
+			""
+		},
+		/* [12] */
+		{196, 200, 212, 280},
+		StaticText {
+			disabled,
+			""
+		},
+		/* [13] */
+		{196, 285, 212, 365},
+		StaticText {
+			disabled,
+			""
+		},
+		/* [14] */
+		{196, 370, 212, 450},
+		StaticText {
+			disabled,
+			""
+		},
+		/* [15] */
+		{218, 200, 234, 280},
+		StaticText {
+			disabled,
+			""
+		},
+		/* [16] */
+		{240, 200, 256, 280},
+		StaticText {
+			disabled,
+			""
+		},
+		/* [17] */
+		{218, 285, 234, 365},
+		StaticText {
+			disabled,
+			""
+		},
+		/* [18] */
+		{240, 285, 256, 365},
+		StaticText {
+			disabled,
+			""
+		},
+		/* [19] */
+		{218, 370, 234, 450},
+		StaticText {
+			disabled,
+			""
+		},
+		/* [20] */
+		{240, 370, 256, 450},
+		StaticText {
+			disabled,
+			""
+		},
+		/* [21] */
+		{64, 200, 80, 450},
+		StaticText {
+			disabled,
+			"not given in the file"
+		},
+		/* [22] */
+		{10, 330, 28, 390},
+		Button {
+			enabled,
+			"Inch"
+		},
+		/* [23] */
+		{10, 395, 28, 450},
+		Button {
+			enabled,
+			"mm"
+		},
+		/* [24] */
+		{86, 10, 102, 190},
+		StaticText {
+			disabled,
+			"Format version"
+		},
+		/* [25] */
+		{108, 10, 124, 190},
+		StaticText {
+			disabled,
+			"Product"
+		},
+		/* [26] */
+		{130, 10, 146, 190},
+		StaticText {
+			disabled,
+			"Modeller version"
+		},
+		/* [27] */
+		{152, 10, 168, 190},
+		StaticText {
+			disabled,
+			"Date"
+		},
+		/* [28] */
+		{174, 10, 190, 190},
+		StaticText {
+			disabled,
+			"Resolutions"
+		},
+		/* [29] */
+		{196, 10, 212, 190},
+		StaticText {
+			disabled,
+			"Header numbers"
+		},
+		/* [30] */
+		{218, 10, 234, 190},
+		StaticText {
+			disabled,
+			"Box maximum x, y, z"
+		},
+		/* [31] */
+		{240, 10, 256, 190},
+		StaticText {
+			disabled,
+			"Box minimum x, y, z"
+		},
+		/* [32] */
+		{64, 10, 80, 190},
+		StaticText {
+			disabled,
+			"File unit"
 		}
 	}
 };

@@ -367,3 +367,8 @@ resource 'DITL' (3152, "Import status") {
 		}
 	}
 };
+
+/* The bar of the import status window (items 2 and 4 of dialog 3152), revealed from the left. */
+resource 'PICT' (10503) {
+	"progress/bar.png"
+};

@@ -193,10 +193,14 @@ CBiPoint CBiTransform::apply(const CBiPoint& p) const {
           m_[2][0] * p.x + m_[2][1] * p.y + m_[2][2] * p.z + m_[2][3]};
 }
 
-CBiState CBiState::Save() { return CBiState{S().errorSilent, S().progressSilent}; }
+CBiState CBiState::Save() { return CBiState{S().errorSilent, S().progressSilent, S().error}; }
 void CBiState::Restore() const {
   S().errorSilent = errorSilent;
   S().progressSilent = progressSilent;
+}
+void CBiState::operator()() const {
+  Restore();
+  S().error = error;
 }
 
 // ---- Errors -----------------------------------------------------------------------------------
@@ -1380,7 +1384,30 @@ int BiTesselateFaces(const std::vector<UBiEntity>&, double, std::vector<SBiFacet
 int BiTessSolidToSTL(CBiId, const char*, int) KV_NOT_AVAILABLE
 int BiTessSolidToSTL2(CBiId, double, std::vector<uint8_t>*, int) KV_NOT_AVAILABLE
 void BiSplineDestroy(SBiSplineControl*) { Fail(kBiErrNotAvailable); }
-CBiId BiUniversalImportBox(void*, const CBiBBox&) KV_NO_BODY
+namespace {
+CBiBBox gImportBox;
+bool gHaveImportBox = false;
+}  // namespace
+void BiUniversalImportBox(const CBiBBox& box) {
+  gImportBox = box;
+  gHaveImportBox = true;
+}
+bool BiUniversalGetImportBox(CBiBBox* box) {
+  if (box && gHaveImportBox) *box = gImportBox;
+  return gHaveImportBox;
+}
+CBiIds BiOmnigeomImport(const CUiBody* neutral, bool* imported, int firstAttempt) {
+  if (imported) *imported = false;
+  const int was = S().errorSilent;
+  if (firstAttempt) S().errorSilent = 1;
+  struct Back {
+    int was;
+    ~Back() { S().errorSilent = was; }
+  } back{was};
+  CBiIds ids = BiUniversalImport(neutral);
+  if (imported) *imported = !ids.empty();
+  return ids;
+}
 // The mend-body setting of the neutral import: kept for the run, read by the preferences.
 namespace {
 int gMendBody = 0;

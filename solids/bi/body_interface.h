@@ -108,8 +108,12 @@ using CBiIds = std::vector<CBiId>;  // counted list of ids
 struct CBiState {
   int errorSilent = 0;
   int progressSilent = 0;
+  int error = 0;  // the modeller's error number when the state was saved
   static CBiState Save();
   void Restore() const;
+  // Puts the silences and the error number back as saved: an attempt the caller retries or
+  // has finished leaves nothing of its own behind.
+  void operator()() const;
 };
 
 // One point of a facet strip: three 32-bit floats.
@@ -631,12 +635,20 @@ std::unique_ptr<CUiBody> BiUniversalExport(CBiId body, int option = 100);
 // any other failure (malformed numbers, no modeller); BiError holds the number, and no body is
 // left behind.
 CBiIds BiUniversalImport(const CUiBody* neutral);
-CBiId BiUniversalImportBox(void* neutral, const CBiBBox& box);
+// The box (metres) of the bodies about to be imported, kept as a hint for the imports that follow
+// until another box replaces it; BiUniversalGetImportBox gives it (false while none was handed).
+void BiUniversalImportBox(const CBiBBox& box);
+bool BiUniversalGetImportBox(CBiBBox* box);
 int BiUniversalGetMendBody();
 void BiUniversalSetMendBody(int mend);
 void* BiUniversalSimplifyUiBCurve(void* curve);
 std::unique_ptr<CUiBody> BiOmnigeomExport(CBiId body, int option = 100);
 CBiIds BiOmnigeomImport(const CUiBody* neutral);
+// One attempt of a neutral import. On the first attempt (firstAttempt not 0) a refusal is not
+// told to the error hook, since the caller retries a rejected topology; the last attempt
+// reports as BiUniversalImport does. *imported is true when the attempt made bodies, false when
+// it threw (it throws as BiUniversalImport does).
+CBiIds BiOmnigeomImport(const CUiBody* neutral, bool* imported, int firstAttempt);
 
 // ---- STEP files --------------------------------------------------------------------------
 // The bodies of a STEP file, read by the modeller itself, in metres; names (when given) gets a

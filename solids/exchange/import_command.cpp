@@ -105,6 +105,8 @@ enum : int16_t {
   kItemScale = 9,
   kItemShrinkageValue = 10,
   kItemScaleValue = 11,
+  kItemMachineName = 12,
+  kItemNextMachine = 13,
 };
 
 Handle ItemHandle(DialogPtr d, int16_t item) {
@@ -132,6 +134,19 @@ bool ItemNumber(DialogPtr d, int16_t item, double& value) {
   return true;
 }
 
+MachineFileHooks& MachineHooks() {
+  static MachineFileHooks hooks;
+  return hooks;
+}
+
+int32_t MachineCount() { return MachineHooks().machineCount ? MachineHooks().machineCount() : 0; }
+
+void ShowMachineName(DialogPtr d, int32_t index) {
+  char name[256] = {};
+  if (MachineHooks().machineName && !MachineHooks().machineName(index, name)) name[0] = 0;
+  if (Handle h = ItemHandle(d, kItemMachineName)) setdialogitemtext(h, name);
+}
+
 // Runs one of the dialogs; the choice is read from the hits, as the boxes are turned over.
 // which: 0 import, 1 open, 2 open without scale, 3 open with units only.
 bool RunOptionsDialog(int which) {
@@ -149,6 +164,14 @@ bool RunOptionsDialog(int which) {
   }
   OpenChoice c{o.PreserveFileUnits != 0, !PartUnitsInches(), o.Solidify != 0,
                o.RemoveUnTopology != 0, o.Simplify != 0, o.ScaleType};
+  // The open dialogs also choose the machine, from the machine list.
+  const int32_t machines = which != 0 ? MachineCount() : 0;
+  const int32_t currentMachine =
+      machines > 0 && MachineHooks().currentMachine ? MachineHooks().currentMachine() : -1;
+  int32_t machine = currentMachine;
+  if (which != 0 && machines > 0) ShowMachineName(d, machine);
+  else if (which != 0)
+    for (int16_t i : {kItemMachineName, kItemNextMachine}) HideDialogItem(d, i);
   if (which != 0) {
     SetItemNumber(d, kItemShrinkageValue, o.Shrinkage);
     SetItemNumber(d, kItemScaleValue, o.ScaleFactor);
@@ -172,6 +195,12 @@ bool RunOptionsDialog(int which) {
       case kItemMetric: c.metric = !c.metric; break;
       case kItemShrinkage: c.scaleType = 0; break;
       case kItemScale: c.scaleType = 1; break;
+      case kItemNextMachine:
+        if (which != 0 && machines > 0) {
+          machine = (machine + 1) % machines;
+          ShowMachineName(d, machine);
+        }
+        break;
       default: break;
     }
   } while (hit != kOkItem && hit != kCancelItem);
@@ -184,6 +213,8 @@ bool RunOptionsDialog(int which) {
     o.RemoveUnTopology = c.removeUnTopology;
     o.Simplify = c.simplify;
   } else {
+    if (machine != currentMachine && machine >= 0 && MachineHooks().selectMachine)
+      MachineHooks().selectMachine(machine);
     o.PreserveFileUnits = c.keepUnits;
     // A part made for the file takes the units now; an existing part keeps its own, since
     // switching them here would reinterpret its geometry.
@@ -609,7 +640,6 @@ void DoImportCommand() {
 }
 
 namespace {
-MachineFileHooks gMachineHooks;
 
 // The source's bytes into a new temporary file beside the target, synced, then one rename over
 // the target. False (the temporary file removed, the target untouched) on any failure.
@@ -650,7 +680,7 @@ bool CopyReplacing(const std::string& source, const std::string& target) {
 }
 }  // namespace
 
-void SetMachineFileHooks(const MachineFileHooks& hooks) { gMachineHooks = hooks; }
+void SetMachineFileHooks(const MachineFileHooks& hooks) { MachineHooks() = hooks; }
 
 bool RestateMachineDefinitionFile(const char* path) {
   NamedCallbackProc callback = nullptr;
@@ -681,7 +711,7 @@ bool RestateMachineDefinitionFile(const char* path) {
       return false;
     }
   }
-  if (gMachineHooks.updateMachineList) gMachineHooks.updateMachineList();
-  if (gMachineHooks.setCurrentMachineFile) gMachineHooks.setCurrentMachineFile(name.c_str());
+  if (MachineHooks().updateMachineList) MachineHooks().updateMachineList();
+  if (MachineHooks().setCurrentMachineFile) MachineHooks().setCurrentMachineFile(name.c_str());
   return true;
 }

@@ -95,6 +95,13 @@ const ImportDialogState& LastImportDialogState();
 struct MachineFileHooks {
   void (*updateMachineList)() = nullptr;                    // the machine-definition list again
   void (*setCurrentMachineFile)(const char* name) = nullptr;  // that file's machine current
+  // The machine list the open options choose from: its size, the current entry (-1 none), the
+  // name of an entry (false outside the list) and the making current of one. Unset: no list,
+  // and the machine stays as it is.
+  int32_t (*machineCount)() = nullptr;
+  int32_t (*currentMachine)() = nullptr;
+  bool (*machineName)(int32_t index, char name[256]) = nullptr;
+  bool (*selectMachine)(int32_t index) = nullptr;
 };
 void SetMachineFileHooks(const MachineFileHooks& hooks);
 // A machine definition file opened from outside, while a plug-in registered the named callback

@@ -7,7 +7,9 @@
 
 #include "geometry/plane_geom.h"
 #include "platform/dialogs.h"
+#include "platform/memory.h"
 #include "platform/quickdraw.h"
+#include "platform/resources.h"
 #include "platform/toolbox_util.h"
 #include "platform/windows.h"
 #include "services/alerts.h"
@@ -21,8 +23,11 @@ namespace {
 constexpr uint32_t kCountTicks = 31;
 constexpr uint32_t kBarTicks = 21;
 
+ImportProgressWindowHooks gHooks;
+
 struct Window {
   DialogPtr dialog = nullptr;
+  PicHandle bar = nullptr;       // picture 10503, detached from its file
   double shown[2] = {0, 0};      // bars 2 and 4, as drawn
   uint32_t drawnAt[17] = {};     // last redraw tick by item
   bool drawnOnce[17] = {};
@@ -92,6 +97,16 @@ void OpenImportProgress() {
     w.dialog = GetNewDialog(kImportProgressDialogId, nullptr, reinterpret_cast<WindowPtr>(-1));
   }
   if (!w.dialog) return;
+  {
+    CResFileSaver exchange(refnums.exchangeRefNum, true);
+    if (Handle pic = Get1Resource(FourCC("PICT"), kImportProgressBarPicture)) {
+      // A copy of its own, so that closing the file under an import cannot pull it away.
+      HandToHand(&pic);
+      w.bar = reinterpret_cast<PicHandle>(pic);
+    }
+  }
+  if (gHooks.opened)
+    gHooks.opened(kImportProgressWindow, w.dialog, kImportProgressDialogId, refnums.exchangeRefNum);
   // The joining line belongs only to an import whose ends are joined.
   if (ImportPlacementFilter().EndPointMode != 2) {
     HideDialogItem(w.dialog, kProgressJoiningText);
@@ -110,9 +125,14 @@ void CloseImportProgress() {
     SysBeep(1);
     SysBeep(1);
   }
+  if (gHooks.closed) gHooks.closed(kImportProgressWindow);
   DisposeDialog(w.dialog);
   w.dialog = nullptr;
+  if (w.bar) DisposeHandle(reinterpret_cast<Handle>(w.bar));
+  w.bar = nullptr;
 }
+
+void SetImportProgressWindowHooks(const ImportProgressWindowHooks& hooks) { gHooks = hooks; }
 
 void DrawImportProgressItem(int16_t item, bool force) {
   Window& w = W();
@@ -126,9 +146,19 @@ void DrawImportProgressItem(int16_t item, bool force) {
     double& shown = w.shown[reading ? 0 : 1];
     if (want > shown && Due(item, kBarTicks, force)) {
       shown = want;
-      Rect r = ItemRect(item);
+      const Rect full = ItemRect(item);
+      Rect r = full;
       r.right = int16_t(r.left + int(std::lround((r.right - r.left) * shown)));
-      PaintRect(&r);
+      if (w.bar) {
+        RgnHandle clip = NewRgn();
+        GetClip(clip);
+        ClipRect(&r);
+        DrawPicture(w.bar, &full);
+        SetClip(clip);
+        DisposeRgn(clip);
+      } else {
+        PaintRect(&r);
+      }
     }
   } else if (item == kProgressTitle) {
     if (Handle h = ItemHandle(item)) setdialogitemtext(h, Title().c_str());

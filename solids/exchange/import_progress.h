@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/windows.h"
+
 inline constexpr int16_t kImportProgressDialogId = 3152;
 inline constexpr int16_t kImportProgressWindow = 49;
 // Items of the window.
@@ -21,11 +23,23 @@ enum : int16_t {
   kProgressSolids = 16,
 };
 
+inline constexpr int16_t kImportProgressBarPicture = 10503;
+
+// The shell's window table: the window is entered at number kImportProgressWindow while it is
+// open (with its dialog id and the exchange file), and taken out when it goes. Unset: the window
+// is the dialog manager's alone.
+struct ImportProgressWindowHooks {
+  void (*opened)(int16_t number, WindowPtr window, int16_t dialogId, int16_t resFile) = nullptr;
+  void (*closed)(int16_t number) = nullptr;
+};
+void SetImportProgressWindowHooks(const ImportProgressWindowHooks& hooks);
+
 // Zeroes the counts and reservations and opens the window.
 void OpenImportProgress();
 // Two beeps (none while a script plays), then the window goes.
 void CloseImportProgress();
-// Items 2 and 4: the bar of their fraction (a bar only grows); 5, 7, 9, 14, 16: the count;
+// Items 2 and 4: the bar of their fraction, picture 10503 of the exchange file shown from the
+// left (a filled rectangle without it; a bar only grows); 5, 7, 9, 14, 16: the count;
 // 11: the title. Nothing while the window is closed.
 void DrawImportProgressItem(int16_t item, bool force);
 // Every count drawn now.

@@ -16,12 +16,16 @@
 #include "services/alerts.h"
 #include "services/res_access.h"
 #include "services/run_mode.h"
+#include "document/part_io.h"
+#include "document/undo/undo_manager.h"
 #include "document/undo_registry.h"
 #include "geometry/plane_geom.h"
+#include "pathdata/curves/modeller_units.h"
 #include "solids/bi/neutral.h"
 #include "solids/exchange/import_kinds.h"
 #include "solids/modeller/neutral_import.h"
 #include "solids/selection/solid_list.h"
+#include "solids/table/modeller_startup.h"
 #include "solids/table/solid_table.h"
 #include "services/folders.h"
 #include "services/log.h"
@@ -67,21 +71,39 @@ using BoxProc = void (*)(uint64_t, double*);
 using ScaleProc = void (*)(uint64_t, double, int32_t);
 using ExportProc = CUiBody* (*)(uint64_t, int32_t, uint8_t);
 
-// Dialog 3162 of the language file: the unit (item 3) and the conversion box (item 4).
-bool AskSatUnit(double& unit, uint8_t& convert) {
+// Dialog 3162 of the language file. Item 3 the unit field, 4 the conversion box, 22 and 23 set
+// the field to inches and millimetres; 6 to 21 show the file's header and box.
+enum : int16_t {
+  kUnitItem = 3, kConvertItem = 4, kVersionItem = 6, kFirstTextItem = 7, kFirstRealItem = 10,
+  kFirstNumberItem = 12, kFirstBoxItem = 15, kFileUnitItem = 21, kInchItem = 22, kMmItem = 23
+};
+
+void SetItemText(DialogPtr d, int16_t item, const char* text) {
+  int16_t type = 0;
+  Handle h = nullptr;
+  Rect r{};
+  GetDialogItem(d, item, &type, &h, &r);
+  if (h) setdialogitemtext(h, text);
+}
+
+void SetUnitField(DialogPtr d, double unit) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.10g", unit);
+  SetItemText(d, kUnitItem, text);
+}
+
+bool AskSatUnit(const SatImportDisplay& display, double& unit, uint8_t& convert) {
   DialogPtr d = nullptr;
   {
     CResFileSaver lang(refnums.lumStrRefNum, true);
     d = GetNewDialog(3162, nullptr, reinterpret_cast<WindowPtr>(-1));
   }
   if (!d) return false;
+  ShowSatImportDisplay(d, display, unit > 0 ? unit : 1.0);
   int16_t type = 0;
   Handle h = nullptr;
   Rect box{};
-  GetDialogItem(d, 3, &type, &h, &box);
-  char text[64];
-  std::snprintf(text, sizeof text, "%.10g", unit > 0 ? unit : 1.0);
-  if (h) setdialogitemtext(h, text);
+  GetDialogItem(d, kUnitItem, &type, &h, &box);
   ShowWindow(d);
   SelectWindow(d);
   bool on = convert != 0;
@@ -89,7 +111,9 @@ bool AskSatUnit(double& unit, uint8_t& convert) {
   do {
     ModalDialog(nullptr, &hit);
     if (hit <= 0) hit = kCancelItem;
-    if (hit == 4) on = !on;
+    if (hit == kConvertItem) on = !on;
+    if (hit == kInchItem) SetUnitField(d, 25.4);
+    if (hit == kMmItem) SetUnitField(d, 1.0);
   } while (hit != kOkItem && hit != kCancelItem);
   bool ok = hit == kOkItem;
   if (ok) {
@@ -106,23 +130,67 @@ bool AskSatUnit(double& unit, uint8_t& convert) {
 }
 }  // namespace
 
+SatImportDisplay MakeSatImportDisplay(const SatHeaderInfo& header, const double box[6]) {
+  SatImportDisplay d;
+  d.version = header.version / 100.0;
+  const int32_t order[5] = {3, 0, 2, 3, 1};  // numbers 4, 1, 3, 4, 2
+  for (int i = 0; i < 5; ++i) d.numbers[i] = header.numbers[order[i]];
+  for (int i = 0; i < 3; ++i)
+    if (header.texts[i]) std::snprintf(d.texts[i], sizeof d.texts[i], "%s", header.texts[i]);
+  d.fileUnit = header.fileUnit;
+  d.reals[0] = header.reals[0];
+  d.reals[1] = header.reals[1];
+  if (box)
+    for (int i = 0; i < 6; ++i) d.box[i] = box[i];
+  return d;
+}
+
+void ShowSatImportDisplay(DialogPtr dialog, const SatImportDisplay& display, double unit) {
+  if (!dialog) return;
+  const int decimals = PartUnitsInches() ? 5 : 3;
+  char text[64];
+  auto real = [&](int16_t item, double v) {
+    std::snprintf(text, sizeof text, "%.*f", decimals, v);
+    SetItemText(dialog, item, text);
+  };
+  std::snprintf(text, sizeof text, "%.2f", display.version);
+  SetItemText(dialog, kVersionItem, text);
+  for (int16_t i = 0; i < 3; ++i) SetItemText(dialog, int16_t(kFirstTextItem + i), display.texts[i]);
+  for (int16_t i = 0; i < 2; ++i) real(int16_t(kFirstRealItem + i), display.reals[i]);
+  // Header numbers 1, 3 and 4.
+  const int32_t shown[3] = {display.numbers[1], display.numbers[2], display.numbers[0]};
+  for (int16_t i = 0; i < 3; ++i) {
+    std::snprintf(text, sizeof text, "%d", int(shown[i]));
+    SetItemText(dialog, int16_t(kFirstNumberItem + i), text);
+  }
+  // Maximum and minimum of x, then of y, then of z.
+  for (int16_t axis = 0; axis < 3; ++axis) {
+    real(int16_t(kFirstBoxItem + 2 * axis), display.box[3 + axis]);
+    real(int16_t(kFirstBoxItem + 2 * axis + 1), display.box[axis]);
+  }
+  // Without a file unit the item keeps the resource's own wording.
+  if (display.fileUnit >= 0) real(kFileUnitItem, display.fileUnit);
+  SetUnitField(dialog, unit);
+}
+
 int32_t GetSatAutoHeal() { return gAutoHeal; }
 void SetSatAutoHeal(int32_t value) { gAutoHeal = value; }
 
-double GetSatImportUnits(const SatHeaderInfo& header, const double*, double unit, uint8_t& convert,
-                         bool ask) {
+double GetSatImportUnits(const SatHeaderInfo& header, const double box[6], double unit,
+                         uint8_t& convert, bool ask) {
+  const SatImportDisplay display = MakeSatImportDisplay(header, box);
   if (IsScript()) {
     if (unit > 0) return unit;
     return header.fileUnit >= 0 ? header.fileUnit : 1.0;
   }
   if (ask) {
     double chosen = unit > 0 ? unit : header.fileUnit;
-    return AskSatUnit(chosen, convert) ? chosen : -1.0;
+    return AskSatUnit(display, chosen, convert) ? chosen : -1.0;
   }
   if (unit > 0) return unit;
   if (header.fileUnit >= 0) return header.fileUnit;
   double chosen = 1.0;
-  return AskSatUnit(chosen, convert) ? chosen : 1.0;
+  return AskSatUnit(display, chosen, convert) ? chosen : 1.0;
 }
 
 bool ImportSatFile(const char* path, double unit, uint8_t convert, bool ask, int32_t kind) {
@@ -157,9 +225,19 @@ bool ImportSatFile(const char* path, double unit, uint8_t convert, bool ask, int
     // A file already in metres is read as it is.
     if (!(chosen > 999.999 && chosen < 1000.001))
       ModuleEntry<ScaleProc>(module, "AiTransformScaleC")(handle, factor, 1);
+    CBiBBox hint;
+    hint.add({box[0] * factor, box[1] * factor, box[2] * factor});
+    hint.add({box[3] * factor, box[4] * factor, box[5] * factor});
+    BiUniversalImportBox(hint);
     if (!IsImportIntoExistingPart() && CurrentSolidImportOptions().PreserveFileUnits) {
       const bool inchFile = std::fabs(chosen - 25.4) < 0.001;
-      if (inchFile != PartUnitsInches()) SetPartUnits(inchFile);
+      if (inchFile != PartUnitsInches()) {
+        // The open part's own flag answers the unit query; the stored setting alone would
+        // leave the part as it was.
+        rPart.info.units = inchFile ? 1 : 0;
+        SetPartUnits(inchFile);
+        SetModellerScale(inchFile);
+      }
     }
     const auto exportBody = ModuleEntry<ExportProc>(module, "AiUniversalExportC");
     bool flag = false;
@@ -172,17 +250,25 @@ bool ImportSatFile(const char* path, double unit, uint8_t convert, bool ask, int
   exitProc();
   FreeModule(module);
   if (ids.empty()) return false;
+  const UndoState* before = LatestUndoStep();
   PushUndoState(10);
+  const UndoState* step = LatestUndoStep();
   CSolidList& selection = GetSolidSelectList();
   selection.Clear(true);
   const ImportBodyPlacement placement = GetImportBodyPlacement();
-  bool any = false;
-  for (CBiId id : ids) {
-    const int32_t solid = AddImportedBody(id, "Import_ACIS", placement, false);
-    if (solid <= 0) continue;
+  for (size_t j = 0; j < ids.size(); ++j) {
+    const int32_t solid = AddImportedBody(ids[j], "Import_ACIS", placement, false);
+    if (solid <= 0) {
+      // Half a file is no import: the bodies still waiting go, and the step takes back the
+      // solids already added.
+      for (size_t k = j + 1; k < ids.size(); ++k) BiBodyDestroy(ids[k]);
+      selection.Clear(true);
+      if (step != before && LatestUndoStep() == step) RevertLastUndo();
+      SolidAlert("The SAT file's bodies could not all be added to the part.");
+      return false;
+    }
     CBiEntity(GetSolidBiId(solid)).facet();
     selection.AddBody(solid, true);
-    any = true;
   }
-  return any;
+  return true;
 }

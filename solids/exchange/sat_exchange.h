@@ -5,6 +5,8 @@
 // that the format is not available and changes nothing.
 #include <cstdint>
 
+#include "platform/dialogs.h"
+
 inline constexpr const char* kSatModuleName = "Marsk_ai.so";
 
 // 0 ".sat", 1 ".sab", 2 ".asat", 3 ".asab", by the text after the last "." (case ignored);
@@ -23,12 +25,28 @@ struct SatHeaderInfo {
   int32_t version = 0;
   int32_t unused = 0;
   int32_t numbers[4] = {};
-  void* texts[3] = {};  // the module's own
+  const char* texts[3] = {};  // 8-bit texts, the module's own (null when the file has none)
   double fileUnit = -1;  // millimetres per file unit, -1 when the file gives none
   double reals[2] = {};
 };
 static_assert(sizeof(SatHeaderInfo) == 72);
 
+// What the unit dialog shows of a file: the version, header numbers 4, 1, 3, 4 and 2, the
+// three texts (cut to 255 bytes), the file unit, the two reals and the box in file units.
+struct SatImportDisplay {
+  double version = 0;
+  int32_t numbers[5] = {};
+  char texts[3][256] = {};
+  double fileUnit = -1;
+  double reals[2] = {};
+  double box[6] = {};  // minimum x, y, z, then maximum x, y, z
+};
+SatImportDisplay MakeSatImportDisplay(const SatHeaderInfo& header, const double box[6]);
+// Fills the items of dialog 3162 from the record (5 decimals in an inch part, 3 in a metric
+// part); the unit field gets unit.
+void ShowSatImportDisplay(DialogPtr dialog, const SatImportDisplay& display, double unit);
+
+// The box is the module's: minimum x, y, z, then maximum x, y, z, in file units.
 // The unit to read with (millimetres per file unit), or -1 when the user cancelled; ask: show
 // the unit dialog; convert may be changed by it.
 double GetSatImportUnits(const SatHeaderInfo& header, const double box[6], double unit,

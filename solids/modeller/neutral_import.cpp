@@ -82,12 +82,17 @@ CBiIds ImportNeutralBody(const CUiBody* body, bool* importFlag) {
   }
   CBiIds ids;
   try {
+    const CBiState first = CBiState::Save();
     try {
-      ids = BiOmnigeomImport(body);
+      ids = BiOmnigeomImport(body, importFlag, 1);
+      first();
     } catch (const XBiErrorTopo&) {
+      first();
       // The faces may still come in one by one.
       const std::unique_ptr<CUiBody> exploded = ExplodeBodyToFaceSheets(*body);
-      ids = BiOmnigeomImport(exploded.get());
+      const CBiState second = CBiState::Save();
+      ids = BiOmnigeomImport(exploded.get(), importFlag, 0);
+      second();
     }
   } catch (const CUtX& x) {
     SolidAlert(x.text().c_str());

@@ -335,6 +335,44 @@ TEST_F(ImportCommandTest, OptionDialogsStoreWhatWasChosenOnlyOnOK) {
   LoadImportFilter(f);
   EXPECT_DOUBLE_EQ(f.ShrinkagePercent, 50);
 
+  // The open dialogs choose the machine: "Next machine" (item 13) walks the list and wraps; the
+  // choice is made current on OK only, and only when it changed.
+  struct MachineCase {
+    const char* name;
+    bool (*ask)();
+    std::vector<int16_t> hits;
+    int32_t selected;  // -1: none
+  } machineCases[] = {
+      {"open, two steps", AskSolidOpenOptions, {13, 13, 1}, 0},
+      {"open, round the list", AskSolidOpenOptions, {13, 13, 13, 1}, -1},
+      {"open, cancelled", AskSolidOpenOptions, {13, 2}, -1},
+      {"units only", AskSolidOpenOptionsPlain, {13, 1}, 2},
+      {"import has no machine", AskSolidImportOptions, {13, 1}, -1},
+  };
+  static int32_t gSelected;
+  MachineFileHooks machines;
+  machines.machineCount = [] { return int32_t(3); };
+  machines.currentMachine = [] { return int32_t(1); };
+  machines.machineName = [](int32_t i, char name[256]) {
+    static const char* const names[] = {"mill A", "lathe B", "mill C"};
+    if (i < 0 || i > 2) return false;
+    std::snprintf(name, 256, "%s", names[i]);
+    return true;
+  };
+  machines.selectMachine = [](int32_t i) {
+    gSelected = i;
+    return true;
+  };
+  SetMachineFileHooks(machines);
+  for (const MachineCase& c : machineCases) {
+    SCOPED_TRACE(c.name);
+    gSelected = -1;
+    for (int16_t h : c.hits) PostDialogItemHit(h);
+    c.ask();
+    EXPECT_EQ(gSelected, c.selected);
+  }
+  SetMachineFileHooks({});
+
   // A script answers at once and leaves the hit queue alone.
   SetScriptRunning(true);
   PostDialogItemHit(2);
@@ -419,6 +457,19 @@ TEST_F(ImportCommandTest, TheFilterDialogStoresItsChoicesAndAnswersOnlyOKWithTru
 }
 #endif
 
+
+struct SlotSeen {
+  int16_t number = -1, dialogId = -1, resFile = -1, closedNumber = -1;
+  WindowPtr window = nullptr;
+} gSlot;
+void SlotOpened(int16_t number, WindowPtr window, int16_t dialogId, int16_t resFile) {
+  gSlot.number = number;
+  gSlot.window = window;
+  gSlot.dialogId = dialogId;
+  gSlot.resFile = resFile;
+}
+void SlotClosed(int16_t number) { gSlot.closedNumber = number; }
+
 #if defined(KV_EXCHANGE_FILE)
 TEST_F(ImportCommandTest, TheStatusWindowShowsWhatTheImportMade) {
   struct Case {
@@ -450,8 +501,15 @@ TEST_F(ImportCommandTest, TheStatusWindowShowsWhatTheImportMade) {
     ImportPlacementFilter().EndPointMode = c.endPointMode;
     ImportPlacementFilter().ImportPoints = 1;
     BeginImport();
+    gSlot = {};
+    SetImportProgressWindowHooks({&SlotOpened, &SlotClosed});
     OpenImportProgress();
     ASSERT_TRUE(IsImportProgressOpen());
+    // The window is entered in the shell's table under its number.
+    EXPECT_EQ(gSlot.number, kImportProgressWindow);
+    EXPECT_EQ(gSlot.dialogId, kImportProgressDialogId);
+    EXPECT_EQ(gSlot.resFile, refnums.exchangeRefNum);
+    ASSERT_NE(gSlot.window, nullptr);
     ResetImportMatrices();
     EXPECT_EQ(ImportProgressItemText(kProgressTitle), c.title);
     EXPECT_EQ(IsImportProgressItemShown(kProgressJoiningText), c.endPointMode == 2);
@@ -470,10 +528,27 @@ TEST_F(ImportCommandTest, TheStatusWindowShowsWhatTheImportMade) {
     EXPECT_DOUBLE_EQ(ImportProgressBarShown(kProgressReadingBar), 0.5);
     SetImportProgress(2, 0.25, true);
     EXPECT_DOUBLE_EQ(ImportProgressBarShown(kProgressReadingBar), 0.5);
+    // The left half of the reading bar (item 2 spans x 140 to 340 at y 34 to 48) shows the
+    // bar picture's blue; the right half is still the window's own.
+    {
+      GrafPtr saved = nullptr;
+      GetPort(&saved);
+      SetPort(GetWindowPort(gSlot.window));
+      RGBColor left{}, right{};
+      GetCPixel(160, 40, &left);
+      GetCPixel(300, 40, &right);
+      SetPort(saved);
+      EXPECT_EQ(left.red, 0x3030);
+      EXPECT_EQ(left.green, 0x6060);
+      EXPECT_EQ(left.blue, 0xC0C0);
+      EXPECT_FALSE(right.red == 0x3030 && right.green == 0x6060 && right.blue == 0xC0C0);
+    }
     SetImportProgress(4, 1.0, true);
     EXPECT_DOUBLE_EQ(ImportProgressBarShown(kProgressJoiningBar), 1.0);
     CloseImportProgress();
     EXPECT_FALSE(IsImportProgressOpen());
+    EXPECT_EQ(gSlot.closedNumber, kImportProgressWindow);
+    SetImportProgressWindowHooks({});
     EXPECT_EQ(ImportProgressItemText(kProgressPoints), "");
     FinishImport();
   }

@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "document/part_io.h"
+#include "solids/exchange/import_kinds.h"
+#include "geometry/plane_geom.h"
 #include "platform/dialogs.h"
 #include "platform/os.h"
 #include "platform/quickdraw.h"
@@ -161,6 +164,147 @@ TEST_F(SatImportTest, ARefusedFileLeavesTheUsersSelectionAlone) {
   ImportFileOfKind(name, TakeChosenFolder(dir_.c_str()), nullptr);
   EXPECT_EQ(uint64_t(GetSolidBiId(mine)), body);
   EXPECT_EQ(Live().size(), 1u);
+}
+
+// The bodies' box goes to the body interface in metres: the module's (-1, -2, -3)-(4, 5, 6)
+// in file units of 25.4 mm.
+TEST_F(SatImportTest, TheFilesBoxIsHandedOnInMetres) {
+  SetScriptRunning(true);
+  Give({true}, 25.4);
+  ASSERT_TRUE(ImportSatFile("/d/inch.sat", -1, 1, true, 0));
+  CBiBBox hint;
+  ASSERT_TRUE(BiUniversalGetImportBox(&hint));
+  const double lo[3] = {-1, -2, -3}, hi[3] = {4, 5, 6};
+  const double got_lo[3] = {hint.minpnt.x, hint.minpnt.y, hint.minpnt.z};
+  const double got_hi[3] = {hint.maxpnt.x, hint.maxpnt.y, hint.maxpnt.z};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_NEAR(got_lo[i], lo[i] * 0.0254, 1e-12) << i;
+    EXPECT_NEAR(got_hi[i], hi[i] * 0.0254, 1e-12) << i;
+  }
+}
+
+std::string ItemText(DialogPtr d, int16_t item) {
+  int16_t type = 0;
+  Handle h = nullptr;
+  Rect r{};
+  GetDialogItem(d, item, &type, &h, &r);
+  char text[256] = {};
+  if (h) getdialogitemtext(h, text);
+  return text;
+}
+
+// What the unit dialog shows of a header, in both part units, and without a file unit.
+TEST_F(SatImportTest, TheUnitDialogShowsTheHeaderAndTheBox) {
+  SatHeaderInfo header;
+  header.version = 2100;
+  const int32_t numbers[4] = {11, 22, 33, 44};
+  std::memcpy(header.numbers, numbers, sizeof numbers);
+  const std::string longText(300, 'x');
+  header.texts[0] = "Product";
+  header.texts[2] = longText.c_str();
+  header.fileUnit = 25.4;
+  header.reals[0] = 0.5;
+  header.reals[1] = 0.25;
+  const double box[6] = {-1, -2, -3, 4, 5, 6};
+  const SatImportDisplay display = MakeSatImportDisplay(header, box);
+  EXPECT_DOUBLE_EQ(display.version, 21.0);
+  const int32_t order[5] = {44, 11, 33, 44, 22};
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(display.numbers[i], order[i]) << i;
+  EXPECT_STREQ(display.texts[0], "Product");
+  EXPECT_STREQ(display.texts[1], "");
+  EXPECT_EQ(std::strlen(display.texts[2]), 255u);
+
+  struct Case {
+    bool inch;
+    double fileUnit;
+    const char* unitText;
+    const char* boxText[6];  // maximum x, minimum x, maximum y, ...
+    const char* real0;
+  } cases[] = {
+      {false, 25.4, "25.400", {"4.000", "-1.000", "5.000", "-2.000", "6.000", "-3.000"}, "0.500"},
+      {true, 25.4, "25.40000", {"4.00000", "-1.00000", "5.00000", "-2.00000", "6.00000", "-3.00000"}, "0.50000"},
+      {false, -1, nullptr, {"4.000", "-1.000", "5.000", "-2.000", "6.000", "-3.000"}, "0.500"},
+  };
+  const bool wasInch = PartUnitsInches();
+  const auto wasFlag = rPart.info.units;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.inch);
+    rPart.info.units = c.inch ? 1 : 0;  // the open part's own flag answers
+    SetPartUnits(c.inch);
+    SatImportDisplay shown = display;
+    shown.fileUnit = c.fileUnit;
+    DialogPtr d = nullptr;
+    {
+      CResFileSaver lang(refnums.lumStrRefNum, true);
+      d = GetNewDialog(3162, nullptr, reinterpret_cast<WindowPtr>(-1));
+    }
+    ASSERT_NE(d, nullptr);
+    const std::string untouched = ItemText(d, 21);
+    ShowSatImportDisplay(d, shown, 2.5);
+    EXPECT_EQ(ItemText(d, 3), "2.5");
+    EXPECT_EQ(ItemText(d, 6), "21.00");
+    EXPECT_EQ(ItemText(d, 7), "Product");
+    EXPECT_EQ(ItemText(d, 8), "");
+    EXPECT_EQ(ItemText(d, 10), c.real0);
+    EXPECT_EQ(ItemText(d, 12), "11");
+    EXPECT_EQ(ItemText(d, 13), "33");
+    EXPECT_EQ(ItemText(d, 14), "44");
+    for (int16_t i = 0; i < 6; ++i) EXPECT_EQ(ItemText(d, int16_t(15 + i)), c.boxText[i]) << i;
+    if (c.unitText) EXPECT_EQ(ItemText(d, 21), c.unitText);
+    else EXPECT_EQ(ItemText(d, 21), untouched) << "a file without a unit keeps the wording";
+    EXPECT_FALSE(untouched.empty());
+    DisposeDialog(d);
+  }
+  rPart.info.units = wasFlag;
+  SetPartUnits(wasInch);
+}
+
+// An inch file read into a new metric part takes the part to inches when the solid import
+// options keep the file's units, and leaves it metric otherwise; the bodies are scaled either way.
+TEST_F(SatImportTest, ANewPartTakesAnInchFilesUnitsWhenTheOptionSaysSo) {
+  SetScriptRunning(true);
+  const auto wasFlag = rPart.info.units;
+  const bool wasInch = PartUnitsInches();
+  for (const uint8_t keep : {uint8_t(1), uint8_t(0)}) {
+    SCOPED_TRACE(int(keep));
+    rPart.info.units = 0;
+    SetPartUnits(false);
+    ASSERT_FALSE(PartUnitsInches());
+    SetImportIntoNewPart(true);
+    SolidImportOptions o;
+    o.PreserveFileUnits = keep;
+    uint8_t block[kSolidImportOptionsSize];
+    EncodeSolidImportOptions(o, block);
+    SetSolidImportOptions(block);
+    Give({true}, 25.4);
+    EXPECT_TRUE(ImportSatFile("/d/inch.sat", -1, 1, true, 0));
+    EXPECT_EQ(Log(), "init;heal 0;sat 1;scale 0.025400;export 0 1;exit;");
+    EXPECT_EQ(PartUnitsInches(), keep == 1);
+    EncodeSolidImportOptions(SolidImportOptions{}, block);
+    SetSolidImportOptions(block);
+    SetImportIntoNewPart(false);
+  }
+  rPart.info.units = wasFlag;
+  SetPartUnits(wasInch);
+}
+
+// The inch and millimetre buttons set the unit the file is read with.
+TEST_F(SatImportTest, TheUnitButtonsChooseTheScale) {
+  struct Case {
+    int16_t button;
+    const char* log;
+  } cases[] = {
+      {22, "init;heal 0;sat 1;scale 0.025400;export 0 1;exit;"},
+      {23, "init;heal 0;sat 1;scale 0.001000;export 0 1;exit;"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.button);
+    Give({true}, 1000);
+    PostDialogItemHit(c.button);
+    PostDialogItemHit(kOkItem);
+    EXPECT_TRUE(ImportSatFile("/d/a.sat", -1, 1, true, 0));
+    EXPECT_EQ(Log(), c.log);
+  }
 }
 
 TEST_F(SatImportTest, UnitDecisionOutsideTheDialog) {

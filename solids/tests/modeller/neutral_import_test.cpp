@@ -67,6 +67,38 @@ TEST_F(NeutralImportTest, ASoundBodyComesInOnceAndARejectedOneFaceByFace) {
   EXPECT_TRUE(ImportNeutralBody(nb.get(), nullptr).empty());
 }
 
+int gHookCalls = 0;
+void CountError(int) { ++gHookCalls; }
+
+// A first attempt's refusal is retried, so it must not reach the user; the last one must.
+TEST_F(NeutralImportTest, OnlyTheLastAttemptReportsARefusal) {
+  std::unique_ptr<CUiBody> nb = Block();
+  ASSERT_NE(nb, nullptr);
+  nb->solids[0]->shells[0]->faces.pop_back();  // five faces close no solid
+  const BiHookError before = BiHookErrorSet(&CountError);
+  for (int first : {1, 0}) {
+    SCOPED_TRACE(first);
+    gHookCalls = 0;
+    bool made = true;
+    EXPECT_THROW(BiOmnigeomImport(nb.get(), &made, first), XBiErrorTopo);
+    EXPECT_FALSE(made);
+    EXPECT_EQ(gHookCalls, first ? 0 : 1);
+    EXPECT_EQ(BiErrorSilent(0), 0);  // the attempt's silence did not outlive it
+  }
+  // Through the fallback: no report, the sheets made, and the error number as it was before.
+  BiHookErrorSet(nullptr);
+  BiErrorSet(kBiErrNotAvailable);
+  BiHookErrorSet(&CountError);
+  gHookCalls = 0;
+  bool made = false;
+  EXPECT_EQ(ImportNeutralBody(nb.get(), &made).size(), 5u);
+  EXPECT_TRUE(made);
+  EXPECT_EQ(gHookCalls, 0);
+  EXPECT_EQ(BiError(), kBiErrNotAvailable);
+  BiHookErrorSet(before);
+  BiErrorSet(0);
+}
+
 TEST_F(NeutralImportTest, TheExplodedCopyLeavesOutWhatCannotBeBuilt) {
   std::unique_ptr<CUiBody> nb = Block();
   ASSERT_NE(nb, nullptr);

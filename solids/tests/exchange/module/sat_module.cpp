@@ -29,7 +29,15 @@ KV_EXPORT void AiUniversalSetAutoHeal(int32_t heal) { Log("heal " + std::to_stri
 
 static int32_t Import(const char* name, const char*, uint8_t* header, int32_t textForm, uint64_t* handle) {
   Log(std::string(name) + " " + std::to_string(textForm));
+  // A header as a file gives it: version 7.00, four numbers, two texts of three, two reals.
+  const int32_t version = 700, numbers[4] = {11, 22, 33, 44};
+  static const char* const texts[3] = {"Test product", nullptr, "Sun Dec 20 2026"};
+  const double reals[2] = {1e-6, 1e-10};
+  std::memcpy(header, &version, 4);
+  std::memcpy(header + 8, numbers, 16);
+  std::memcpy(header + 24, texts, 24);
   std::memcpy(header + 48, &gUnit, 8);
+  std::memcpy(header + 56, reals, 16);
   *handle = 7;
   return gCount;
 }
@@ -40,7 +48,8 @@ KV_EXPORT int32_t AiASatImportC(const char* path, uint8_t* header, int32_t textF
   return Import("asat", path, header, textForm, handle);
 }
 KV_EXPORT void AiBoxC(uint64_t, double* box) {
-  for (int i = 0; i < 3; ++i) box[i] = 0, box[3 + i] = 1;
+  const double fixed[6] = {-1, -2, -3, 4, 5, 6};  // minimum, then maximum, in file units
+  std::memcpy(box, fixed, sizeof fixed);
 }
 KV_EXPORT void AiTransformScaleC(uint64_t, double factor, int32_t) { Log("scale " + std::to_string(factor)); }
 // Body i handed over (the caller owns it); a null slot is a body that fails conversion.
