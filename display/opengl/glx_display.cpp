@@ -350,8 +350,31 @@ bool GlxWindowSurface::IsDrawingBack() const {
 
 bool GlxWindowSurface::Swap() {
   if (!doubleBuffered_ || !MakeCurrent()) return false;
+  KeepFrontAsShown();
   glXSwapBuffers(glx_->s_->display, GLXDrawable(glxWindow_));
   return true;
+}
+
+void GlxWindowSurface::KeepFrontAsShown() {
+  // Mesa's software GLX keeps the front buffer of a double-buffered window apart from the window:
+  // a swap shows the back buffer but leaves the front as it was (cleared), and the next flush
+  // of front-buffer drawing puts that whole front buffer over the frame just shown. The front
+  // gets the frame it shows, so that drawing over the shown frame starts from it.
+  using BlitProc = void (*)(GLint, GLint, GLint, GLint, GLint, GLint, GLint, GLint, GLbitfield, GLenum);
+  static const auto blit =
+      reinterpret_cast<BlitProc>(glXGetProcAddressARB(reinterpret_cast<const GLubyte*>("glBlitFramebuffer")));
+  if (!blit) return;
+  GLint draw = 0, read = 0;
+  glGetIntegerv(GL_DRAW_BUFFER, &draw);
+  glGetIntegerv(GL_READ_BUFFER, &read);
+  const GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
+  if (scissor) glDisable(GL_SCISSOR_TEST);
+  glReadBuffer(GL_BACK);
+  glDrawBuffer(GL_FRONT);
+  blit(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  glDrawBuffer(GLenum(draw));
+  glReadBuffer(GLenum(read));
+  if (scissor) glEnable(GL_SCISSOR_TEST);
 }
 
 bool GlxWindowSurface::ReadShown(uint8_t* bgra, int32_t width, int32_t height) {

@@ -103,6 +103,8 @@ class GlxWindowSurface : public GLSurface {
 
  private:
   GlxWindowSurface() = default;
+  // Before a swap: the back buffer's frame copied to the front buffer too.
+  void KeepFrontAsShown();
   GlxDisplay* glx_ = nullptr;
   void* context_ = nullptr;
   unsigned long window_ = 0, glxWindow_ = 0, colormap_ = 0;

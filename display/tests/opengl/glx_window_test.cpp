@@ -146,6 +146,57 @@ TEST_F(GlxWindowSurfaceTest, AFrameReachesTheChildWindowsPartOfTheParent) {
   }
 }
 
+// Drawing to the front buffer of a double-buffered window goes over the frame the last swap
+// showed: the rest of the window keeps that frame once the drawing is flushed. Also after a
+// second, smaller swap with a scissor box left on, and after the window was resized.
+TEST_F(GlxWindowSurfaceTest, FrontBufferDrawingGoesOverTheFrameTheSwapShowed) {
+  const int32_t config = WindowConfig(glx_, true);
+  ASSERT_GT(config, 0);
+  std::string error;
+  std::unique_ptr<GlxWindowSurface> s(GlxWindowSurface::Create(&glx_, config, nullptr, parent_, 10, 20, 64, 48, &error));
+  ASSERT_NE(s, nullptr) << error;
+  struct Step {
+    int width, height;
+    float r, g, b;
+    uint32_t frame;
+  } const steps[] = {{64, 48, 1, 0, 0, 0xFF0000}, {64, 48, 1, 1, 0, 0xFFFF00}, {50, 40, 1, 0, 1, 0xFF00FF}};
+  for (const Step& st : steps) {
+    SCOPED_TRACE(std::to_string(st.frame));
+    ASSERT_TRUE(s->Place(10, 20, st.width, st.height));
+    glViewport(0, 0, st.width, st.height);
+    glDisable(GL_SCISSOR_TEST);
+    s->SelectDrawBuffer(true);
+    glClearColor(st.r, st.g, st.b, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    // A scissor box still on at the swap.
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(0, 0, 4, 4);
+    ASSERT_TRUE(s->Swap());
+    EXPECT_TRUE(glIsEnabled(GL_SCISSOR_TEST));
+    EXPECT_TRUE(s->IsDrawingBack());
+    // A 6 x 5 blue box drawn on the front at GL (2, 3): window rows run downward.
+    s->SelectDrawBuffer(false);
+    glScissor(2, 3, 6, 5);
+    glClearColor(0, 0, 1, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glFlush();
+    glFinish();
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    const DecodedPNG shot = Shot(10, 20, st.width, st.height);
+    ASSERT_EQ(shot.width, st.width);
+    int blue = 0, frame = 0;
+    for (int y = 0; y < st.height; ++y)
+      for (int x = 0; x < st.width; ++x) {
+        const int gy = st.height - 1 - y;
+        const bool box = x >= 2 && x < 8 && gy >= 3 && gy < 8;
+        blue += box && RGBAt(shot, x, y) == 0x0000FF;
+        frame += !box && RGBAt(shot, x, y) == st.frame;
+      }
+    EXPECT_EQ(blue, 30);
+    EXPECT_EQ(frame, st.width * st.height - 30);
+  }
+}
+
 TEST_F(GlxWindowSurfaceTest, WhatCannotBeMadeIsRefusedWithTheReason) {
   const int32_t config = WindowConfig(glx_, true);
   ASSERT_GT(config, 0);
