@@ -10,11 +10,13 @@
 #include <vector>
 
 #include "document/tests/partio/partio_fixture.h"
+#include "exchange/exchange_readers.h"
 #include "exchange/iges/iges_reader.h"
 #include "exchange/tests/iges/iges_build.h"
 #include "geometry/entity_access.h"
 #include "geometry/workgroups.h"
 #include "pathdata/curves/curve_store.h"
+#include "solids/exchange/import_command.h"
 #include "solids/exchange/import_filter.h"
 #include "solids/exchange/import_sink.h"
 
@@ -371,6 +373,39 @@ TEST_F(IgesSplines, RecursiveInstancesFailAndTheReadingGoesOn) {
   // The 408 at 1, and the 408 at 5 met again inside its own definition.
   EXPECT_EQ(GetIgesReader().errorCount, 2);
   EXPECT_EQ(Lines(m), (std::vector<std::vector<double>>{{0, 0, 0, 1, 0, 0}}));
+}
+
+}  // namespace
+
+namespace {
+
+// The Import command's kind 0 reaches the IGES reader once the area's readers are installed.
+TEST_F(IgesSplines, ImportKindZeroReadsTheFile) {
+  InstallExchangeReaders();
+  const ImportReaderProc reader = GetImportReader(kImportIges);
+  ASSERT_NE(reader, nullptr);
+  IgesBuild b;
+  b.Entry(110, "110,1.,2.,3.,4.,5.,6.;");
+  const std::string path = dir_ + "kind0.igs";
+  FILE* f = std::fopen(path.c_str(), "wb");
+  ASSERT_NE(f, nullptr);
+  const std::string text = b.Text();
+  std::fwrite(text.data(), 1, text.size(), f);
+  std::fclose(f);
+  const int16_t before = GetWGListCount();
+  reader(path.c_str());
+  ASSERT_GT(GetWGListCount(), before);
+  const int16_t wg = GetCurWG();
+  SetCurWG(GetWGListEntry(GetWGListCount()));
+  std::vector<trLine> lines;
+  for (int32_t s = 1; s <= GetLineCount(false); ++s) {
+    trLine l;
+    if (GetLineRecord(s, false, l) && !IsDeletedStatus(l.status)) lines.push_back(l);
+  }
+  SetCurWG(wg);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(Val(lines[0].start[0]), 1);
+  EXPECT_EQ(Val(lines[0].end[2]), 6);
 }
 
 }  // namespace
