@@ -181,6 +181,10 @@ IgesEntityResult ReadDefinition(const IgesEntityCall& call) {
 IgesEntityResult ReadInstance(const IgesEntityCall& call) {
   IgesReadInt();
   const int32_t definition = IgesReadInt();
+  if (!IgesDirPointerValid(definition)) {
+    IgesEntityFailed(7);
+    return {};
+  }
   TPt3d move;
   move.x = IgesReadReal();
   move.y = IgesReadReal();

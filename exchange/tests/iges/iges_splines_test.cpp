@@ -409,3 +409,51 @@ TEST_F(IgesSplines, ImportKindZeroReadsTheFile) {
 }
 
 }  // namespace
+
+namespace {
+
+// Each field of each entity in turn made hostile (negative, huge, far beyond a double's range
+// of sensible values): the reading always ends normally and later entries still come in.
+TEST_F(IgesSplines, HostileFieldsAreSurvived) {
+  const std::vector<std::pair<int, std::string>> entities = {
+      {104, "104,1.,0.,4.,0.,0.,-4.,3.,2.,0.,-2.,0.;"},
+      {112, "112,3,3,3,1,0.,1.,1.,2.,1.,-1.,0.,1.,0.,.5,2.,0.,0.,0.;"},
+      {126, "126,3,2,0,0,0,0,0.,0.,0.,.5,1.,1.,1.,1.,2.,1.,1.,0.,0.,0.,1.,2.,0.,3.,3.,1.,5.,1.,2.,"
+            "0.,1.,0.,0.,1.;"},
+      {130, "130,1,1,0,0,0,2.,0.,0.,0.,0.,0.,1.,0.,1.;"},
+      {308, "308,0,1HD,2,1,3;"},
+      {408, "408,9,1.,2.,3.,2.;"},
+      {102, "102,2,1,3;"},
+  };
+  const char* hostile[] = {"-7", "2147483647", "1.D300"};
+  int reads = 0;
+  for (size_t e = 0; e < entities.size(); ++e) {
+    const std::string& text = entities[e].second;
+    std::vector<size_t> commas;
+    for (size_t k = 0; k < text.size(); ++k)
+      if (text[k] == ',') commas.push_back(k);
+    for (size_t f = 0; f < commas.size(); ++f) {
+      // A string whose count runs past the Parameter section ends the whole reading (a fatal
+      // read error, tested with the reader).
+      if (entities[e].first == 308 && f == 1) continue;
+      const size_t from = commas[f] + 1;
+      const size_t to = f + 1 < commas.size() ? commas[f + 1] : text.size() - 1;
+      for (const char* h : hostile) {
+        SCOPED_TRACE(text + " field " + std::to_string(f + 1) + " = " + h);
+        IgesBuild b;
+        b.Entry(110, "110,0.,0.,0.,1.,0.,0.;", "00010000");  // 1
+        b.Entry(110, "110,0.,0.,0.,0.,1.,0.;", "00010000");  // 3
+        b.Entry(entities[e].first, text.substr(0, from) + h + text.substr(to));
+        b.Entry(110, "110,7.,7.,7.,8.,7.,7.;");
+        const Made m = ReadInto(b.Text());
+        ++reads;
+        bool last = false;
+        for (const trLine& l : m.lines) last = last || Val(l.start[0]) == 7;
+        EXPECT_TRUE(last);
+      }
+    }
+  }
+  EXPECT_GT(reads, 150);
+}
+
+}  // namespace
