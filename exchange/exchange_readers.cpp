@@ -1,10 +1,12 @@
 #include "exchange/exchange_readers.h"
 
 #include "exchange/dxf/dxf_reader.h"
+#include "exchange/iges/iges_reader.h"
 #include "exchange/pointtext/point_text.h"
 #include "solids/exchange/import_command.h"
 
 void InstallExchangeReaders() {
   SetImportReader(kImportPointText, [](const char* path) { ReadPointTextFile(path); });
   SetImportReader(kImportDxf, [](const char* path) { ImportDxfKindFile(path); });
+  SetImportReader(kImportIges, [](const char* path) { ImportIgesKindFile(path); });
 }

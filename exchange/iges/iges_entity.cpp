@@ -9,6 +9,7 @@
 
 #include "exchange/iges/iges_curves.h"
 #include "exchange/iges/iges_groups.h"
+#include "exchange/iges/iges_splines.h"
 #include "services/alerts.h"
 #include "solids/bi/body_interface.h"
 #include "solids/exchange/import_filter.h"
@@ -25,6 +26,7 @@ std::map<int16_t, IgesEntityReaderFn>& Readers() {
     filled = true;
     RegisterIgesCurveReaders();
     RegisterIgesGroupReaders();
+    RegisterIgesSplineReaders();
   }
   return readers;
 }

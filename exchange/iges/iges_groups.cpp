@@ -7,7 +7,9 @@
 #include "exchange/iges/iges_entity.h"
 #include "geometry/coord_systems.h"
 #include "exchange/iges/iges_reader.h"
+#include "services/user_abort.h"
 #include "solids/exchange/import_filter.h"
+#include "solids/exchange/import_sink.h"
 
 bool IgesReadGroupMembers(int16_t form, std::vector<int32_t>& members) {
   members.clear();
@@ -111,6 +113,115 @@ IgesEntityResult ReadGroup(const IgesEntityCall& call) {
   return result;
 }
 
+
+// The n member pointers at the current line; false, with the entity failed, when the count or a
+// pointer does not fit the file.
+bool ReadPointers(int32_t n, std::vector<int32_t>& members) {
+  members.clear();
+  if (n < 0 || !IgesCountFits(n, 1)) {
+    IgesEntityFailed(9);
+    return false;
+  }
+  members.reserve(size_t(n));
+  for (int32_t k = 0; k < n; ++k) {
+    const int32_t pointer = IgesReadInt();
+    if (!IgesDirPointerValid(pointer)) {
+      IgesEntityFailed(7);
+      members.clear();
+      return false;
+    }
+    members.push_back(pointer);
+  }
+  return true;
+}
+
+// Each member nested, from the transforms of the collecting entity; false when a member stopped
+// the import. A subfigure definition polls for a stop and skips a member repeated at once.
+bool ImportMembers(const std::vector<int32_t>& members, bool topMatrix, bool subfigure) {
+  const IgesTransforms saved = IgesSaveTransforms();
+  bool go = true;
+  int32_t previous = 0;
+  for (int32_t pointer : members) {
+    if (subfigure) {
+      if (TickIntervalElapsed(20) && CheckUserAbort(0)) {
+        go = false;
+        break;
+      }
+      if (pointer == previous) continue;
+      previous = pointer;
+    }
+    go = IgesImportEntity((pointer + 1) / 2, true, false, topMatrix);
+    IgesRestoreTransforms(saved);
+    if (!go) break;
+  }
+  IgesRestoreTransforms(saved);
+  return go;
+}
+
+IgesEntityResult ReadComposite(const IgesEntityCall&) {
+  IgesReadInt();
+  std::vector<int32_t> members;
+  if (!ReadPointers(IgesReadInt(), members)) return {};
+  return {ImportMembers(members, false, false), 0};
+}
+
+// 308 and 320 alike up to their member pointers; the fields after them are not read.
+IgesEntityResult ReadDefinition(const IgesEntityCall& call) {
+  IgesReadInt();
+  IgesReadInt();  // depth
+  char name[256];
+  IgesReadString(name, sizeof name);
+  std::vector<int32_t> members;
+  if (!ReadPointers(IgesReadInt(), members)) return {};
+  return {ImportMembers(members, true, call.dir.type == 308), 0};
+}
+
+// 408 (one scale) and 420 (one scale per axis): the definition placed by the instance transform,
+// scaled first, then moved.
+IgesEntityResult ReadInstance(const IgesEntityCall& call) {
+  IgesReadInt();
+  const int32_t definition = IgesReadInt();
+  if (!IgesDirPointerValid(definition)) {
+    IgesEntityFailed(7);
+    return {};
+  }
+  TPt3d move;
+  move.x = IgesReadReal();
+  move.y = IgesReadReal();
+  move.z = IgesReadReal();
+  TPt3d scale;
+  scale.x = IgesReadScale();
+  if (call.dir.type == 408) {
+    scale.y = scale.z = scale.x;
+  } else {
+    scale.y = IgesReadScale();
+    scale.z = IgesReadScale();
+  }
+  const IgesTransforms saved = IgesSaveTransforms();
+  IgesTransforms placed = saved;
+  trMatrix t, s;
+  TranslationMatrix(t, move);
+  GetIdentityMatrix(s);
+  s.m[0][0] = scale.x;
+  s.m[1][1] = scale.y;
+  s.m[2][2] = scale.z;
+  ClassifyMatrix(s);
+  ConcatMatrices(placed.instance, t);
+  ConcatMatrices(placed.instance, s);
+  ClassifyMatrix(placed.instance);
+  IgesRestoreTransforms(placed);
+  const bool go = IgesImportEntity((definition + 1) / 2, true, false, false);
+  IgesRestoreTransforms(saved);
+  return {go, 0};
+}
+
 }  // namespace
 
-void RegisterIgesGroupReaders() { RegisterIgesEntityReader(402, ReadGroup); }
+void RegisterIgesGroupReaders() {
+  RegisterIgesEntityReader(402, ReadGroup);
+  RegisterIgesEntityReader(102, ReadComposite);
+  RegisterIgesEntityReader(308, ReadDefinition);
+  RegisterIgesEntityReader(320, ReadDefinition);
+  RegisterIgesEntityReader(408, ReadInstance);
+  RegisterIgesEntityReader(420, ReadInstance);
+}

@@ -1,6 +1,9 @@
 #pragma once
-// The IGES groups (402 associativity instances of forms 1, 7 and 16): their members are imported
-// again through the dispatcher, as group members, each from the transforms of the group.
+// The IGES entities that collect or place others: groups (402 forms 1, 7 and 16), composite
+// curves (102), subfigure definitions (308, 320) and their instances (408, 420). Members are
+// imported again through the dispatcher, each from the transforms of the collecting entity; an
+// instance places its definition scaled, then moved. A member that leads back to an entry on
+// the current path fails in the dispatcher and the reading goes on.
 #include <cstdint>
 #include <vector>
 
@@ -14,5 +17,5 @@ bool IgesReadGroupMembers(int16_t form, std::vector<int32_t>& members);
 struct IgesDirRecord;
 bool IgesReadTarvexCS(const IgesDirRecord& group);
 
-// Registers the reader of type 402 with the dispatcher.
+// Registers the readers of types 102, 308, 320, 402, 408 and 420 with the dispatcher.
 void RegisterIgesGroupReaders();

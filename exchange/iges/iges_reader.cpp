@@ -631,3 +631,7 @@ int32_t IgesImport(int16_t volume, const char* fileName, const char* logName,
                    const char* errLogPath, ImportNameCallback callback) {
   return IgesReadFile(volume, fileName, logName, errLogPath, callback);
 }
+
+bool ImportIgesKindFile(const char* path) {
+  return IgesImport(0, path, path, nullptr, nullptr) == 1;
+}

@@ -181,3 +181,6 @@ int32_t IgesReadSource(IgesSource& source, const char* logName, const char* errL
                        ImportNameCallback callback, const ImportFilter* filter = nullptr);
 int32_t IgesImport(int16_t volume, const char* fileName, const char* logName,
                    const char* errLogPath, ImportNameCallback callback);
+// The Import command's reader of kind 0: the file at path with the part's import filter, its
+// error log beside it. True when every entry was visited.
+bool ImportIgesKindFile(const char* path);
