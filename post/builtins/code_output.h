@@ -93,6 +93,12 @@ struct PostCodeState {
   int32_t LastToolpathWorkpiece = 0;
   // Set when the post looks ahead at the next operation (commands 393 and 475).
   bool LookAheadFlag = false;
+  // The hole loop of commands 703 and 704: set by the loop's start, cleared by each loop end
+  // (boolean 5 reads it while the loop is open).
+  bool HoleLoopOpen = false;
+  // The operation counter that commands 498 (after counting one more) and 494 stamp into the
+  // working operation's post record.
+  int32_t OpCounter = 0;
 };
 PostCodeState& CodeState();
 void ResetCodeOutputState();

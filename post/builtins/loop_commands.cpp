@@ -36,6 +36,8 @@
 #include "post/flow/post_flow_state.h"
 #include "machine/progitr/prog_itr.h"
 #include "post/flow/post_iterators.h"
+#include "post/flow/post_hole_cycle.h"
+#include "pathdata/store/op_access.h"
 #include "post/flow/post_op_order.h"
 #include "post/flow/post_saved_steps.h"
 #include "post/flow/repeat_state.h"
@@ -821,6 +823,43 @@ void C_ResetPass2() {
   EnterStepState(28);
 }
 
+// ---- The hole loop of a mill drilling operation, inside its feature loop ----
+// Walks the expanded cycle of the current hole motion by motion through the hole-cycle
+// iterator; stepper state 24 is the motion of the pass, 23 the one before it.
+void C_EachMillDrillFeat() {
+  if (CurGlobalOp().op <= 0 || !pathops::IsOpStdMillDrill(CurGlobalOp().op) || PostLoopKind != 6)
+    ThrowPostException("Can't call EachMillDrillFeat: not in the path loop of a mill drill op");
+  if (!StartHoleCycle()) {
+    ClearHoleCycle();
+    ThrowPostException("Hole cycle expansion not found");
+  }
+  SetStepState(24, GetHoleCycleState());
+  if (HoleCycleDone()) {
+    ClearHoleCycle();
+    ThrowPostException("Bad hole cycle expansion");
+  }
+  HoleCycleNext();
+  S().HoleLoopOpen = true;
+  InMillDrillLoop = true;
+  PostLoopKind = 7;
+  PushLoopStart();
+}
+void C_NextMillDrillFeat() {
+  S().HoleLoopOpen = false;
+  CopyStepState(24, 23);
+  SetStepState(24, GetHoleCycleState());
+  if (PostLoopEnded || HoleCycleDone()) {
+    ClearHoleCycle();
+    InMillDrillLoop = false;
+    PostLoopKind = 6;
+    PopLoopStart();
+    return;
+  }
+  HoleCycleNext();
+  TakeStateSpindle();
+  JumpToLoopStart();
+}
+
 // ---- Step loops over the moves between operations ----
 OpInstID Inst(const PostOpInstance& p) { return OpInstID{p.op, p.inst}; }
 void StartStepLoop(StepWalkKind kind, int32_t loopKind) {
@@ -994,6 +1033,7 @@ void RegisterLoopCommandBuiltins() {
       {183, &C_SetUserFlag140},   {173, &C_Command332Alias},   {74, &C_CloseOutputFile},
       {89, &C_NewSubprogramFile}, {96, &C_EndSubprogramFile},  {75, &C_EndSubprogram},  {154, &C_MergeSubprogramFiles},
       {65, &C_EndAndMergeSubprograms}, {460, &C_EndRepResetLastXYZ},
+      {703, &C_EachMillDrillFeat}, {704, &C_NextMillDrillFeat},
   };
   for (const Row& r : kRows) SetCommandBuiltin(r.id, r.fn);
   SetNumberBuiltin(34, &N_LevelLabelNumber);

@@ -225,6 +225,16 @@ void Pretool(bool over) {
 void C_PretoolOver() { Pretool(true); }
 void C_PretoolUnder() { Pretool(false); }
 void C_OpenOutputFile() { PostFiles().OpenCurrent(); }
+// The operation counter stamped into the working operation's post record (of its first
+// instance, as the level labels are): 498 counts one more into the first label number, 494
+// stamps the count as it stands into the second one.
+trPostOperation& WorkingOpRecord() { return GetPostOpRecord(OpInstID{CurWhichOp().op, 1}); }
+void C_NextOpCounter() {
+  trPostOperation& rec = WorkingOpRecord();
+  rec.chainSub = ++CodeState().OpCounter;
+}
+void C_StampOpCounter() { WorkingOpRecord().postState = CodeState().OpCounter; }
+
 void C_StartRepLoop() {
   if (const BuiltinCommandFn fn = CommandBuiltin(188)) fn();
 }
@@ -245,6 +255,7 @@ void RegisterOpSelectorBuiltins() {
       {475, &C_LookAtNextOpAlt},       {428, &C_NextFlowOp},            {483, &C_NextDiffToolOp},
       {461, &C_PretoolOver},           {462, &C_PretoolUnder},          {402, &C_OpenOutputFile},
       {459, &C_StartRepLoop},          {767, &C_SelectPrevSpindleOpOnStation},
+      {494, &C_StampOpCounter},        {498, &C_NextOpCounter},
   };
   for (const Row& r : kRows) SetCommandBuiltin(r.id, r.fn);
 }

@@ -66,7 +66,7 @@ bool B_True() { return true; }
 bool B_HoleOrPathDone() { return PostLoopKind == 7 ? HoleCycleDone() : AtLastLoopStep(); }
 bool B_FirstLoopStep() {
   if (PassModeSet()) return GetPostLoopState().originIndex == 0;
-  if (PostLoopKind == 7) return false;  // the hole loop of the legacy commands is not open
+  if (PostLoopKind == 7) return CodeState().HoleLoopOpen;
   return AtFirstLoopStep();
 }
 bool B_InHoleLoopFeatFlag();

@@ -255,6 +255,38 @@ TEST_F(LoopCommands, StepFractionAndLevelLabelsIntoTheWorkingOperation) {
   EXPECT_EQ(RunError(), "Invalid Post Op");  // no working operation
 }
 
+// 498 counts one more operation and stamps the count into the working operation's first label
+// number, 494 stamps the count as it stands into the second; the two label commands share those
+// fields. Without a working operation both refuse, and the count stays as it was.
+TEST_F(LoopCommands, TheOperationCounterIsStampedIntoTheWorkingOperationsLabels) {
+  Op(2, 5);
+  Op(3, 5);
+  Load({Cmd(498), Cmd(494), Cmd(498)});
+  Working(2, 0);
+  EXPECT_EQ(RunError(), "");
+  Working(3, 2);
+  Load({Cmd(498), Cmd(508)});
+  CodeState().LevelCounter = 40;
+  EXPECT_EQ(RunError(), "");
+  const trPostOperation& two = GetPostOpRecord(OpInstID{2, 1});
+  const trPostOperation& three = GetPostOpRecord(OpInstID{3, 1});
+  const int32_t twoFirst = two.chainSub, twoSecond = two.postState;  // packed fields, read by value
+  const int32_t threeFirst = three.chainSub, threeSecond = three.postState;
+  EXPECT_EQ(twoFirst, 2);     // the second 498
+  EXPECT_EQ(twoSecond, 1);    // 494 between them, no count of its own
+  EXPECT_EQ(threeFirst, 41);  // 498 stamped 3, the level label after it replaced it
+  EXPECT_EQ(threeSecond, 0);
+  EXPECT_EQ(CodeState().OpCounter, 3);
+
+  Working(0, 0);
+  for (int32_t id : {498, 494}) {
+    SCOPED_TRACE(id);
+    Load({Cmd(id)});
+    EXPECT_EQ(RunError(), "Invalid Post Op");
+    EXPECT_EQ(CodeState().OpCounter, 3);
+  }
+}
+
 // The sync loop's literal is read in upper case: a name holding GETSYNC takes the sub-id after
 // its first semicolon (1 without one), a name that matches nothing takes sync 0; the body runs
 // once for a sync point that no operation meets at, and a second loop starts afresh.

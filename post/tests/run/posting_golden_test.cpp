@@ -24,6 +24,7 @@
 #include "post/definition/post_file.h"
 #include "post/definition/post_tables.h"
 #include "post/flow/post_flow_services.h"
+#include "post/flow/post_flow_state.h"
 #include "post/flow/post_iterators.h"
 #include "post/flow/post_step_states.h"
 #include "post/interp/record_loop.h"
@@ -94,6 +95,26 @@ std::string GoldenPostText(int32_t millingFeedType, bool quadrants = false) {
   return text;
 }
 
+// The shipped post's words with a program that walks each drilling hole by hole inside the
+// feature loop and writes every motion of each hole's expanded cycle; with `drillingOnly` the
+// hole loop stands in a block for drilling operations (boolean 174) from their second hole on
+// (boolean 5: at the first, the cycle's approach is searched by the element marks that the
+// replayed toolpaths do not carry).
+std::string HoleLoopPostText(bool drillingOnly = true) {
+  std::ifstream in(std::string(KV_POSTS_DIR) + "/linuxcnc-mill.post");
+  std::stringstream ss;
+  ss << in.rdbuf();
+  std::string text = ss.str();
+  text = text.substr(0, text.find("literals \"%\""));
+  const std::string open = drillingOnly ? "  command 388\n  boolean 174\n  command 388\n  boolean 5\n  command 392\n" : "",
+                    close = drillingOnly ? "  command 348\n  command 348\n" : "";
+  return text +
+         "literals \"%\"\n"
+         "code 0\n  name \"Root\"\n  literal 1\n  command 15\n  command 143\n  command 112\n" + open +
+         "  command 703\n  command 950\n  command 370\n  command 332\n  command 15\n  command 704\n" + close +
+         "  command 113\n  command 144\n  literal 1\n  command 15\nend\n";
+}
+
 CFeature Arc(TPt3d s, TPt3d e, TPt3d c, bool ccw) { return posttest::ArcFeature(s, e, c, ccw); }
 
 class PostingGolden : public ReplayTest {
@@ -134,10 +155,27 @@ class PostingGolden : public ReplayTest {
                 Move(kFeatLine, {2, 1, -0.05}, {0, 1, -0.05}), Move(kFeatLine, {0, 1, -0.05}, {0, 0, -0.05}),
                 Move(kFeatRapid, {0, 0, -0.05}, {0, 0, 0.1})});
   }
+  // The drilling of the hole-loop tests: two holes 0.5 deep at (1, 1) and (4, 1), R level 0.1,
+  // fed at 5 in/min on tool 1 at 800. Its link carries the operation markers that frame the
+  // drilling's start state, as the machine's own links do.
+  void MakeDrilling() {
+    SetInterOpCalcFactory([](ProgItr*, int32_t, bool) -> std::unique_ptr<InterOpCalc> {
+      return std::make_unique<posttest::LevelLink>(2, nullptr, true);
+    });
+    MakePart(1200);
+    trOpInfo info = Drill(0, 0.1, 1.0);
+    info.set(OpInfoCommon::kSpindleSpeed, 800.0);
+    info.set(OpInfoDrill::kEntryFeed, 5.0);
+    OpWithPath(2, info, 1,
+               {Point({1, 1, -0.5}), Point({4, 1, -0.5}),
+                Move(kFeatRapid, {4, 1, -0.5}, {4, 1, 1})});
+  }
   // Runs the post; the lines written from the first feed move on, empty lines left out, and the
   // run's error, if any.
   std::vector<std::string> Post(int32_t millingFeedType, std::string* error = nullptr, bool quadrants = false) {
-    const std::string text = GoldenPostText(millingFeedType, quadrants);
+    return PostText(GoldenPostText(millingFeedType, quadrants), error);
+  }
+  std::vector<std::string> PostText(const std::string& text, std::string* error = nullptr) {
     SetPostModelForRun(ReadPostDefinition(text.data(), text.size()));
     EXPECT_TRUE(InitPost(settings_, false));
     PostProcess(false);
@@ -290,6 +328,120 @@ TEST_F(PostingGolden, ALongHandDepthRepeatPostsEveryCut) {
         ++found;
     EXPECT_EQ(found, 3u) << nccheck::Joined(run.lines);
   }
+}
+
+// What the hole loop's end command finds at each pass: the loop kind, the type of the pass's
+// motion (stepper state 24), boolean 5 and the loop depth.
+struct HolePass {
+  int32_t kind = 0, type = 0;
+  bool first = false;
+};
+std::vector<HolePass>& HolePasses() {
+  static std::vector<HolePass> passes;
+  return passes;
+}
+std::vector<int32_t>& KindsAtFeatureEnd() {
+  static std::vector<int32_t> kinds;
+  return kinds;
+}
+int32_t OnHoleRecord(int32_t, void*) {
+  const ProgCommand r = GetCallingCommandRecord();
+  if (r.type != kRecCommand) return 0;
+  if (r.command == 704)
+    HolePasses().push_back({PostLoopKind, int32_t(GetStepState(24).feat.feature.type), BooleanBuiltin(5)()});
+  if (r.command == 113) KindsAtFeatureEnd().push_back(PostLoopKind);
+  return 0;
+}
+
+// The second hole of the drilling, walked inside the feature loop, runs the loop body once per
+// motion of its expanded cycle: down to the R level, the feed to the hole's depth, the rapid
+// out. Its first pass is the loop's first step (boolean 5), and the loop ends back in the
+// feature loop. LinuxCNC's interpreter feeds straight down into the hole from its R level.
+TEST_F(PostingGolden, TheHoleLoopWritesEveryMotionOfTheHolesCycle) {
+  MakeDrilling();
+  HolePasses().clear();
+  KindsAtFeatureEnd().clear();
+  AddPostCallBack(kPostEvBeforeRecord, &OnHoleRecord);
+  std::string error;
+  PostText(HoleLoopPostText(), &error);
+  EXPECT_EQ(error, "");
+  ASSERT_EQ(HolePasses().size(), 3u);
+  for (size_t k = 0; k < 3; ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_EQ(HolePasses()[k].kind, 7);
+    EXPECT_EQ(HolePasses()[k].type, (k == 1 ? kFeatLine : kFeatRapid));
+    EXPECT_EQ(HolePasses()[k].first, k == 0);
+  }
+  // Back in the feature loop after the hole, at every feature's end.
+  ASSERT_FALSE(KindsAtFeatureEnd().empty());
+  for (int32_t kind : KindsAtFeatureEnd()) EXPECT_EQ(kind, 6);
+  EXPECT_FALSE(CodeState().HoleLoopOpen);
+
+  std::ofstream(dir_ / "tools.tbl") << "T1 P1 D0.25 Z0\n";
+  const nccheck::Interpreted run = nccheck::RunRs274((dir_ / "PART.NC").string(), (dir_ / "tools.tbl").string());
+  if (run.status == 77) GTEST_SKIP() << "LinuxCNC's interpreter rs274 is not installed and could not be fetched";
+  ASSERT_EQ(run.status, 0) << nccheck::Joined(run.lines);
+  // The feeds below the contour's depth: one, from where the interpreter stood (the previous
+  // traverse's end, the R level over the hole) to the hole's bottom.
+  std::vector<std::vector<double>> feeds, starts;
+  std::vector<double> at;
+  for (const std::string& l : run.lines) {
+    for (const std::string call : {"STRAIGHT_TRAVERSE", "STRAIGHT_FEED"}) {
+      if (l.find(call + "(") == std::string::npos) continue;
+      const std::vector<double> a = nccheck::CallArguments(l, call);
+      if (a.size() < 3) continue;
+      if (call == "STRAIGHT_FEED" && a[2] < -0.2) {
+        feeds.push_back(a);
+        starts.push_back(at);
+      }
+      at = a;
+    }
+  }
+  ASSERT_EQ(feeds.size(), 1u) << nccheck::Joined(run.lines);
+  EXPECT_NEAR(feeds[0][0], 4, 1e-4);
+  EXPECT_NEAR(feeds[0][1], 1, 1e-4);
+  EXPECT_NEAR(feeds[0][2], -0.5, 1e-4);
+  ASSERT_GE(starts[0].size(), 3u);
+  EXPECT_NEAR(starts[0][0], 4, 1e-4);
+  EXPECT_NEAR(starts[0][1], 1, 1e-4);
+  EXPECT_NEAR(starts[0][2], 0.1, 1e-4);
+}
+
+// An exit request in the body ends the hole loop at its end command after its first pass, back
+// in the feature loop.
+TEST_F(PostingGolden, AnExitRequestEndsTheHoleLoopAfterThePassItIsMadeIn) {
+  MakeDrilling();
+  HolePasses().clear();
+  KindsAtFeatureEnd().clear();
+  AddPostCallBack(kPostEvBeforeRecord, &OnHoleRecord);
+  std::string text = HoleLoopPostText();
+  Replace(text, "  command 704\n", "  command 565\n  command 704\n");
+  std::string error;
+  PostText(text, &error);
+  EXPECT_EQ(error, "");
+  ASSERT_EQ(HolePasses().size(), 1u);
+  EXPECT_EQ(HolePasses()[0].type, kFeatRapid);
+  ASSERT_FALSE(KindsAtFeatureEnd().empty());
+  for (int32_t kind : KindsAtFeatureEnd()) EXPECT_EQ(kind, 6);
+}
+
+// The hole loop stands only in the feature loop of a standard mill drilling operation: in a
+// contour's feature loop, and on a drilling before its feature loop, it refuses to start.
+constexpr const char* kMisplacedHoleLoop = "Can't call EachMillDrillFeat: not in the path loop of a mill drill op";
+TEST_F(PostingGolden, TheHoleLoopRefusesToStartInAContoursFeatureLoop) {
+  MakePart(1200);
+  std::string error;
+  PostText(HoleLoopPostText(false), &error);
+  EXPECT_NE(error.find(kMisplacedHoleLoop), std::string::npos) << error;
+}
+TEST_F(PostingGolden, TheHoleLoopRefusesToStartOnADrillingOutsideItsFeatureLoop) {
+  MakeDrilling();
+  std::string text = HoleLoopPostText();
+  // On the drilling, before its feature loop opens.
+  Replace(text, "  command 143\n  command 112\n", "  command 143\n  command 388\n  boolean 174\n  command 703\n  command 348\n  command 112\n");
+  std::string error;
+  PostText(text, &error);
+  EXPECT_NE(error.find(kMisplacedHoleLoop), std::string::npos) << error;
 }
 
 }  // namespace
