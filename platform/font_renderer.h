@@ -70,7 +70,7 @@ struct ResolvedFont {
 };
 ResolvedFont ResolveFont(const FontSpec& spec);
 
-// The outline of a glyph at the spec's pixel size, in pixels with y up from the baseline at the
+// The outline of a glyph at the FontSpec's pixel size, in pixels with y up from the baseline at the
 // pen: contours of lines and quadratic pieces (a cubic piece of other fonts is split into two
 // quadratics). False, and nothing, for a control character, a character the font cannot load
 // or when no font loads.
@@ -89,9 +89,9 @@ struct GlyphOutline {
   double bearingX = 0;  // the left side bearing, pixels
 };
 bool GlyphOutlineOf(const FontSpec& spec, char32_t codePoint, GlyphOutline* out);
-// The kerning between two characters at the spec's size, in pixels (0 without kerning data).
+// The kerning between two characters at the FontSpec's size, in pixels (0 without kerning data).
 double KerningOf(const FontSpec& spec, char32_t left, char32_t right);
-// Height (ascent + descent) and average character width at the spec's size, in pixels.
+// Height (ascent + descent) and average character width at the FontSpec's size, in pixels.
 struct OutlineMetrics {
   double height = 0;
   double aveCharWidth = 0;
