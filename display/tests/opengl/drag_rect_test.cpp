@@ -9,6 +9,7 @@
 #include "display/opengl/opengl_render_private.h"
 #include "display/opengl/solid_drawing.h"
 #include "display/tests/support/geo_window_fixture.h"
+#include "display/tests/support/gl_test_support.h"
 #include "platform/events.h"
 #include "solids/bi/testkit/testkit.h"
 
@@ -20,11 +21,7 @@
 namespace geowin {
 namespace {
 
-void SetTableEntry(int n, float r, float g, float b) {
-  uint8_t* e = GetOpenGLRender()->Prefs().data() + kPrefsColorTable + size_t(n) * 12;
-  const float rgb[3] = {r, g, b};
-  std::memcpy(e, rgb, 12);
-}
+using namespace gltest;
 
 TEST(DragRectColours, TheStyleAndPatternChooseTheColours) {
   GetOpenGLRender()->ResetPrefs();

@@ -3,10 +3,11 @@
 #include "display/opengl/egl_drawable.h"
 #include "display/opengl/gl_check.h"
 #include "display/opengl/gl_surface.h"
-#include "display/opengl/pixel_formats.h"
 #include "display/opengl/opengl_render.h"
 #include "display/opengl/opengl_render_device.h"
 #include "display/opengl/opengl_render_private.h"
+#include "display/opengl/pixel_formats.h"
+#include "display/tests/support/gl_test_support.h"
 #include "display/view/view_matrices.h"
 #include "platform/quickdraw.h"
 
@@ -25,15 +26,7 @@ extern "C" const char* __lsan_default_suppressions() { return "leak:swrast_dri.s
 
 namespace {
 
-std::vector<std::string>& Calls() {
-  static std::vector<std::string> calls;
-  return calls;
-}
-int CountCalls(const char* prefix) {
-  int n = 0;
-  for (const std::string& c : Calls()) n += c.rfind(prefix, 0) == 0;
-  return n;
-}
+using namespace gltest;
 
 class GLDeviceTest : public ::testing::Test {
  protected:

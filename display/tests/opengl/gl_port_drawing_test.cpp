@@ -5,14 +5,15 @@
 #include "display/opengl/gl_bitmap_font.h"
 #include "display/opengl/gl_bitmap_text.h"
 #include "display/opengl/gl_check.h"
-#include "display/opengl/gl_outline_text.h"
 #include "display/opengl/gl_draw_calls.h"
+#include "display/opengl/gl_outline_text.h"
 #include "display/opengl/gl_port_drawing.h"
 #include "display/opengl/gl_state_scopes.h"
 #include "display/opengl/gl_triads.h"
 #include "display/opengl/opengl_render_device.h"
 #include "display/opengl/opengl_render_private.h"
 #include "display/tests/support/geo_window_fixture.h"
+#include "display/tests/support/gl_test_support.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
@@ -26,21 +27,7 @@
 namespace geowin {
 namespace {
 
-std::vector<std::string>& Calls() {
-  static std::vector<std::string> calls;
-  return calls;
-}
-int CountCalls(const char* prefix) {
-  int n = 0;
-  for (const std::string& c : Calls()) n += c.rfind(prefix, 0) == 0;
-  return n;
-}
-
-void SetTableEntry(int n, float r, float g, float b) {
-  uint8_t* e = GetOpenGLRender()->Prefs().data() + kPrefsColorTable + size_t(n) * 12;
-  const float rgb[3] = {r, g, b};
-  std::memcpy(e, rgb, 12);
-}
+using namespace gltest;
 
 using Picture = std::vector<uint32_t>;  // 0xRRGGBB, rows top down
 

@@ -7,6 +7,7 @@
 #include "display/opengl/prefs_module.h"
 #include "display/opengl/view_camera.h"
 #include "display/tests/support/geo_window_fixture.h"
+#include "display/tests/support/gl_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -20,21 +21,7 @@
 namespace geowin {
 namespace {
 
-std::vector<std::string>& Calls() {
-  static std::vector<std::string> calls;
-  return calls;
-}
-int CountCalls(const char* prefix) {
-  int n = 0;
-  for (const std::string& c : Calls()) n += c.rfind(prefix, 0) == 0;
-  return n;
-}
-
-void SetTableEntry(int n, float r, float g, float b) {
-  uint8_t* e = GetOpenGLRender()->Prefs().data() + kPrefsColorTable + size_t(n) * 12;
-  const float rgb[3] = {r, g, b};
-  std::memcpy(e, rgb, 12);
-}
+using namespace gltest;
 
 class GLRendererTest : public GeoWindowTest {
  protected:

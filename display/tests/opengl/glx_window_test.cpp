@@ -12,6 +12,7 @@
 #include "display/opengl/opengl_render_private.h"
 #include "display/opengl/prefs_module.h"
 #include "display/tests/support/geo_window_fixture.h"
+#include "display/tests/support/gl_test_support.h"
 #include "platform/settings.h"
 #include "platform/tests/support/x_test_display.h"
 #include "platform/x11/x11_screen.h"
@@ -27,6 +28,8 @@
 
 namespace geowin {
 namespace {
+
+using namespace gltest;
 
 using namespace std::chrono_literals;
 
@@ -221,12 +224,6 @@ TEST_F(GlxWindowSurfaceTest, WhatCannotBeMadeIsRefusedWithTheReason) {
 }
 
 // ---- The renderer on the program's X window -----------------------------------------------------
-
-void SetTableEntry(int n, float r, float g, float b) {
-  uint8_t* e = GetOpenGLRender()->Prefs().data() + kPrefsColorTable + size_t(n) * 12;
-  const float rgb[3] = {r, g, b};
-  std::memcpy(e, rgb, 12);
-}
 
 class GlxRendererTest : public GeoWindowTest {
  protected:

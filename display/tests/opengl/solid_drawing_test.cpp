@@ -12,6 +12,7 @@
 #include "display/opengl/opengl_render_private.h"
 #include "display/opengl/solid_drawing.h"
 #include "display/tests/support/geo_window_fixture.h"
+#include "display/tests/support/gl_test_support.h"
 #include "pathdata/curves/modeller_units.h"
 #include "platform/toolbox_util.h"
 #include "solids/bi/testkit/testkit.h"
@@ -27,6 +28,8 @@
 
 namespace geowin {
 namespace {
+
+using namespace gltest;
 
 TEST(SolidDrawOrder, OpaqueFirstThenTransparentFarthestFirst) {
   // Window depth grows away from the viewer.
@@ -83,12 +86,6 @@ TEST(SolidHits, TheWalkStopsAtARecordOfThreeNames) {
   std::vector<SolidHit> none;
   ReadSolidHits(padded.data(), -1, true, &none);  // an overflowed buffer
   EXPECT_TRUE(none.empty());
-}
-
-void SetTableEntry(int n, float r, float g, float b) {
-  uint8_t* e = GetOpenGLRender()->Prefs().data() + kPrefsColorTable + size_t(n) * 12;
-  const float rgb[3] = {r, g, b};
-  std::memcpy(e, rgb, 12);
 }
 
 int FailAlways(UBiEntity, int, int, int, double, const CBiUnitVector&, SBiTesselNode** out) {
