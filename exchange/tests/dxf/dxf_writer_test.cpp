@@ -4,8 +4,6 @@
 #include "exchange/dxf/dxf_writer.h"
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
 
 #include <cmath>
 #include <filesystem>
@@ -16,6 +14,7 @@
 #include <vector>
 
 #include "document/tests/partio/partio_fixture.h"
+#include "exchange/tests/support/file_size_limit.h"
 #include "geometry/coord_systems.h"
 #include "geometry/entity_access.h"
 #include "geometry/entity_creation.h"
@@ -335,19 +334,12 @@ TEST_F(DxfWriterTest, AnExportThatRunsOutOfRoomLeavesTheOlderFile) {
     std::ofstream out(path, std::ios::binary);
     out << older;
   }
-  // A file size limit stands in for a full disk: writes past it fail with EFBIG.
-  struct sigaction ignore {}, saved {};
-  ignore.sa_handler = SIG_IGN;
-  sigaction(SIGXFSZ, &ignore, &saved);
-  rlimit keep{};
-  getrlimit(RLIMIT_FSIZE, &keep);
-  rlimit small = keep;
-  small.rlim_cur = 4096;
-  setrlimit(RLIMIT_FSIZE, &small);
   ExportFilterRec f = Filter(false);
-  const bool ok = DxfExportFile(path, &f);
-  setrlimit(RLIMIT_FSIZE, &keep);
-  sigaction(SIGXFSZ, &saved, nullptr);
+  bool ok;
+  {
+    const FileSizeLimit full(4096);
+    ok = DxfExportFile(path, &f);
+  }
   EXPECT_FALSE(ok);
   EXPECT_EQ(Slurp(path), older);
   ASSERT_EQ(OSKMessageBoxLog().size(), 1u);

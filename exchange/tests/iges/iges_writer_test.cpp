@@ -3,8 +3,6 @@
 #include "exchange/iges/iges_writer.h"
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
 
 #include <algorithm>
 #include <cmath>
@@ -16,6 +14,7 @@
 #include <vector>
 
 #include "document/tests/partio/partio_fixture.h"
+#include "exchange/tests/support/file_size_limit.h"
 #include "geometry/coord_systems.h"
 #include "geometry/entity_access.h"
 #include "geometry/entity_creation.h"
@@ -317,20 +316,13 @@ TEST_F(IgesWriterTest, AnExportThatRunsOutOfRoomLeavesTheOlderFile) {
     std::ofstream out(path, std::ios::binary);
     out << older;
   }
-  // A file size limit stands in for a full disk: the spools fit, the output does not.
-  struct sigaction ignore {}, saved {};
-  ignore.sa_handler = SIG_IGN;
-  sigaction(SIGXFSZ, &ignore, &saved);
-  rlimit keep{};
-  getrlimit(RLIMIT_FSIZE, &keep);
-  rlimit small = keep;
-  small.rlim_cur = 40000;
-  setrlimit(RLIMIT_FSIZE, &small);
   IgesGlobals g;
   const ExportFilterRec f = SameUnits();
-  const bool ok = ExportIges(path, &f, &g);
-  setrlimit(RLIMIT_FSIZE, &keep);
-  sigaction(SIGXFSZ, &saved, nullptr);
+  bool ok;
+  {
+    const FileSizeLimit full(40000);  // the spools fit, the output does not
+    ok = ExportIges(path, &f, &g);
+  }
   EXPECT_FALSE(ok);
   EXPECT_EQ(Slurp(path), older);
   ASSERT_FALSE(OSKMessageBoxLog().empty());
