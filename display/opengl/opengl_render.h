@@ -35,6 +35,7 @@ enum : size_t {
   kPrefsSpecular = 3231,
   kPrefsShininess = 3234,
   kPrefsPreSelectAlpha = 3906,
+  kPrefsGroundShadow = 3136,
   kPrefsGradient = 3140,
   kPrefsColorTable = 3238,  // 55 entries of three floats R, G, B (0 to 1)
   kPrefsPreSelectWidth = 3902,

@@ -99,6 +99,10 @@ void CPrivateOpenGLRenderData::RemoveDrawables() {
   for (auto& d : drawables) d->device.DestroyContext(d->port);
   drawables.clear();
   current = -1;
+  // The shadow texture went with the contexts: the next shadow is made afresh.
+  std::fill(shadowTextures, shadowTextures + 4, 0u);
+  shadowSolids.clear();
+  shadowTransparent.clear();
 }
 
 // ---- The renderer -------------------------------------------------------------------------------

@@ -89,6 +89,19 @@ class CPrivateOpenGLRenderData {
   std::map<uint64_t, uint32_t> colourPickMap;  // (solid << 32 | face) to packed RGBA, red low
   // What the last ground shadow was made of; emptied so that the next one is rebuilt.
   std::vector<int32_t> shadowSolids;
+  // ---- Ground shadow (ground_shadow.cpp) ----
+  // Remakes the shadow texture when the list's solids or transparency, the softness or the
+  // renderer's shadow setting changed, and with `draw` lays the shadow rectangle on the ground.
+  void DrawGroundShadow(const struct SolidDrawList* list, bool draw);
+  std::vector<uint8_t> shadowTransparent;  // the transparency flags of `shadowSolids`
+  uint32_t shadowTextures[4] = {0, 0, 0, 0};  // only element 3 is bound
+  int32_t shadowFilter = -1;   // 3 soft, 0 hard; -1 after invalidation
+  int32_t shadowSetting = -1;  // the renderer's shadow setting the texture was made for
+  bool shadowFlip = false;     // the plane lies on the box's minimum side
+  double shadowGon[4][3] = {};
+  double shadowTexCoord[4][2] = {};
+  bool shadowPass = false;     // the off-screen pass paints every face white
+  bool softShadows = true;     // the blurred (128 px) texture rather than the hard 256 px one
 };
 
 // The GLX child windows the server reported uncovered show their frame again: swapped once more

@@ -6,6 +6,7 @@
 #include "display/opengl/opengl_render.h"
 #include "display/opengl/opengl_render_device.h"
 #include "display/opengl/opengl_render_private.h"
+#include "display/opengl/pre_select.h"
 #include "pathdata/curves/modeller_units.h"
 
 #include <GL/gl.h>
@@ -271,7 +272,7 @@ bool CPrivateOpenGLRenderData::BeginFace(int32_t solid, UBiEntity topology, UBiE
     GLC(glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_FALSE));
     const uint32_t c = it->second;
     GLC(glColor4ub(GLubyte(c), GLubyte(c >> 8), GLubyte(c >> 16), GLubyte(c >> 24)));
-  } else if (!COpenGl::IsGLSelecting() && solid != 0) {
+  } else if (!COpenGl::IsGLSelecting() && !shadowPass && solid != 0) {
     SetFaceMaterial(solid, topology);
   }
   if (COpenGl::IsGLSelecting() && COpenGl::SelectionOption()) GLC(glPushName(GLuint(face)));
@@ -283,7 +284,7 @@ void CPrivateOpenGLRenderData::DrawTopologyFaces(UBiEntity topology, bool allInV
   if (!t.first_face().is()) return;
   COpenGLRender* r = GetOpenGLRender();
   const bool selecting = COpenGl::IsGLSelecting();
-  if (!selecting && !colourPick && solid != 0) SetFaceMaterial(solid, topology);
+  if (!selecting && !colourPick && !shadowPass && solid != 0) SetFaceMaterial(solid, topology);
   bool immediate = r->GetPrefsInt(kPrefsVertexArraySwitch) == 0;
   if (!immediate) {
     DisplaySolid s;
@@ -382,13 +383,13 @@ void CPrivateOpenGLRenderData::DrawSolid(const SolidDrawItem& item, bool hiddenL
     GLC(glPopMatrix());
     return;
   }
-  const bool transparent = !selecting && item.transparent;
+  const bool transparent = !selecting && !shadowPass && item.transparent;
   const double from = ModellerFromFactor();
   GLC(glMatrixMode(GL_MODELVIEW));
   GLC(glPushMatrix());
   GLC(glMultMatrixd(s.toDisplay));
   GLC(glScaled(from, from, from));
-  if (!colourPick) GLC(glEnable(GL_LIGHTING));
+  if (!colourPick && !shadowPass) GLC(glEnable(GL_LIGHTING));
   GLC(glEnable(GL_DEPTH_TEST));
   GLC(glShadeModel(GL_SMOOTH));
   GLC(glEnable(GL_POLYGON_OFFSET_FILL));
@@ -422,7 +423,7 @@ void CPrivateOpenGLRenderData::DrawSolid(const SolidDrawItem& item, bool hiddenL
   GLC(glDepthMask(GL_TRUE));
   GLC(glDisable(GL_CULL_FACE));
   GLC(glDisable(GL_POLYGON_OFFSET_FILL));
-  if (!selecting && !colourPick && !CBiEntity(s.body).is_facet_body()) {
+  if (!selecting && !colourPick && !shadowPass && !CBiEntity(s.body).is_facet_body()) {
     GLC(glDepthFunc(GL_LEQUAL));
     GLC(glLineWidth(1.0f));
     DrawBodyEdges(body, true);
@@ -509,7 +510,7 @@ void CPrivateOpenGLRenderData::DrawSolidList(const SolidDrawList& list, int32_t 
     return !(filter == 0 && item.transparent) && !(filter == 1 && !item.transparent);
   };
   // Rendering mode 3: the faces fill only the depth buffer, then the outlines are drawn.
-  const bool hiddenLine = !COpenGl::IsGLSelecting() && !colourPick && GetDisplayBarItem(7) == 3;
+  const bool hiddenLine = !COpenGl::IsGLSelecting() && !colourPick && !shadowPass && GetDisplayBarItem(7) == 3;
   if (hiddenLine) {
     GLC(glDisable(GL_LIGHTING));
     GLC(glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE));
@@ -534,7 +535,21 @@ int32_t COpenGLRender::DrawSolidsPass() {
   if (IsDisplayBarItem6And7On()) {
     SolidDrawList list;
     list.Build(private_.get());
+    const bool scaled = IsPreSelectDrawing();
+    if (scaled) {
+      const double k = GetPreselectScale();
+      GLC(glMatrixMode(GL_MODELVIEW));
+      GLC(glPushMatrix());
+      GLC(glScaled(k, k, k));
+    } else if ((GetDisplayBarItem(7) == 1 || GetDisplayBarItem(7) == 2) && GetPrefsInt(kPrefsGroundShadow) != 0 &&
+               GetPrefsInt(kPrefsGradient) != 0) {
+      private_->DrawGroundShadow(&list, true);
+    }
     private_->DrawSolidList(list, -1);
+    if (scaled) {
+      GLC(glMatrixMode(GL_MODELVIEW));
+      GLC(glPopMatrix());
+    }
     GLC(glDisable(GL_DEPTH_TEST));
     GLC(glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE));
   }

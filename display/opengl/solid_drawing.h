@@ -72,5 +72,6 @@ struct SolidDrawCounts {
   int32_t elementDraws = 0;  // glDrawElements calls
   int32_t immediateFaces = 0;
   int32_t edgeStrips = 0;
+  int32_t shadowBuilds = 0;  // ground shadow textures made
 };
 SolidDrawCounts& GetSolidDrawCounts();

@@ -1278,15 +1278,6 @@ WindowPtr WindowOfNumber(int16_t number) {
   return nullptr;
 }
 
-Rect SpannedRect(Point a, Point b, const Rect& port) {
-  Rect r;
-  r.left = std::max<int16_t>(std::min(a.h, b.h), 0);
-  r.top = std::max<int16_t>(std::min(a.v, b.v), 0);
-  r.right = std::min<int16_t>(std::max(a.h, b.h), int16_t(port.right - port.left));
-  r.bottom = std::min<int16_t>(std::max(a.v, b.v), int16_t(port.bottom - port.top));
-  return r;
-}
-
 }  // namespace
 
 bool TrackWindowDragRect(int16_t windowNumber, Rect* rect, bool) {
@@ -1294,33 +1285,8 @@ bool TrackWindowDragRect(int16_t windowNumber, Rect* rect, bool) {
   WindowPtr w = WindowOfNumber(windowNumber);
   if (w == nullptr || !StillDown()) return false;
   const Point start{rect->top, rect->left};
-  GrafPtr saved = GetQDPort();
-  GrafPtr port = GetWindowPort(w);
-  const Rect bounds = port->portRect;
-  Rect current{start.v, start.h, start.v, start.h};
-  bool cancelled = false;
-  Point m = start;
-  while (StillDown()) {
-    if (GetAsyncKeyState(VK_ESCAPE) < 0) {
-      cancelled = true;
-      break;
-    }
-    SetPort(port);
-    GetMouse(&m);
-    current = SpannedRect(start, m, bounds);
-  }
-  if (cancelled) {
-    current = Rect{start.v, start.h, start.v, start.h};
-  } else {
-    // The release point closes the rectangle.
-    SetPort(port);
-    GetMouse(&m);
-    current = SpannedRect(start, m, bounds);
-  }
-  SetPort(saved);
-  *rect = current;
-  return std::abs(current.bottom - current.top) > kDragRectMinimum &&
-         std::abs(current.right - current.left) > kDragRectMinimum;
+  // Drawn as it follows the mouse (white, 2 pixels) and gone afterwards.
+  return GetOpenGLRender()->TrackDragRect(w, start.h, start.v, kDragRectMinimum, 0xFFFFFF, 2, rect, 0, 0);
 }
 
 bool ZoomWindow(Point start) {

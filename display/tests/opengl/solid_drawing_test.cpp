@@ -19,7 +19,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <cstring>
 #include <set>
 #include <tuple>
@@ -477,6 +479,138 @@ TEST_F(SolidDrawing, PickingKeepsOnlyTheFaceThatShows) {
   // The picture is the frame's again after a pick.
   Render();
   EXPECT_EQ(Px(window_, H(0.5), V(0)), 0xFF0000u);
+}
+
+
+// The ground shadow alone, seen from above and cast along z (shadow setting 3 with the screen's
+// up along y): grey 64 (texture grey 128 times colour 0.5) over the box's footprint, the
+// background beyond it. Hard-edged without soft shadows; with them the picture fills 120 of the
+// texture's 128 texels, so the footprint shrinks by 120/128 about its centre, and the alpha fades
+// over the blur's 4 texels on either side of the edge.
+TEST_F(SolidDrawing, TheGroundShadowDarkensOnlyUnderTheSolid) {
+  const double x0 = -6, y0 = -3, x1 = 4, y1 = 3;
+  Add(BiPrimitiveBlock({x0, y0, -1}, {x1, y1, 1}), 1);
+  COpenGLRender* r = GetOpenGLRender();
+  r->SetPrefsInt(kPrefsGroundShadow, 3);
+  const struct {
+    bool soft;
+    int size, border;
+  } cases[] = {{false, 256, 0}, {true, 128, 4}};
+  for (const auto& c : cases) {
+    CPrivateOpenGLRenderData* p = r->Private();
+    p->softShadows = c.soft;
+    GetSolidDrawCounts() = {};
+    r->BeginWindowDraw(nullptr);
+    r->SetMarkChanges(true);
+    ASSERT_EQ(r->ClearFrame(), 0);
+    MarkGLDrawn(true);
+    SolidDrawList list;
+    list.Build(p);
+    p->DrawGroundShadow(&list, true);
+    r->SetMarkChanges(false);
+    r->EndWindowDraw();
+    ASSERT_EQ(GetSolidDrawCounts().shadowBuilds, 1) << c.soft;
+    const double cx = (x0 + x1) / 2, cy = (y0 + y1) / 2, hx = (x1 - x0) / 2, hy = (y1 - y0) / 2;
+    const double share = double(c.size - 2 * c.border) / c.size;
+    const double texel = 3 * std::max(hx, hy) / c.size;  // world units of a texel on the ground
+    const double fade = c.border * texel;
+    const double zoom = CurrentView().zoom, pixel = 1 / zoom;
+    const double margin = fade + texel + 1.5 * pixel;
+    int inside = 0, outside = 0, wrong = 0, between = 0;
+    for (int v = 0; v < kHeight; ++v)
+      for (int h = 0; h < kWidth; ++h) {
+        const double x = (h + 0.5 - CurrentView().panX) / zoom, y = (CurrentView().panY - v - 0.5) / zoom;
+        const double beyond = std::max(std::fabs(x - cx) - share * hx, std::fabs(y - cy) - share * hy);
+        const uint32_t px = Px(window_, h, v);
+        if (beyond < -margin) {
+          ++inside;
+          wrong += std::abs(R(px) - 64) > 2 || std::abs(G(px) - 64) > 2 || std::abs(B(px) - 64) > 2;
+
+        } else if (beyond > margin) {
+          ++outside;
+          wrong += px != 0x00FF00u;
+        } else {
+          between += G(px) > 70 && G(px) < 250;
+        }
+      }
+    EXPECT_GT(inside, 200) << c.soft;
+    EXPECT_GT(outside, 2000) << c.soft;
+    EXPECT_EQ(wrong, 0) << c.soft;
+    // Along the centre row outwards the shadow only lightens; the soft one takes the blur's
+    // width, twice the fade, from the first lighter pixel to the bare background.
+    const int v = V(cy);
+    int firstLight = -1, firstBare = -1, darker = 0;
+    for (int h = H(cx); h < kWidth; ++h) {
+      const int g = G(Px(window_, h, v));
+      if (h > H(cx)) darker += g + 1 < G(Px(window_, h - 1, v));
+      if (firstLight < 0 && g > 70) firstLight = h;
+      if (firstBare < 0 && g == 255) firstBare = h;
+    }
+    EXPECT_EQ(darker, 0) << c.soft;
+    ASSERT_GT(firstLight, 0);
+    ASSERT_GT(firstBare, 0);
+    if (c.soft) {
+      EXPECT_GT(between, 20);
+      EXPECT_NEAR(firstBare - firstLight, 2 * fade * zoom, 3.0);
+    } else {
+      EXPECT_LE(firstBare - firstLight, 2 + int(std::ceil(texel * zoom)));
+    }
+  }
+}
+
+// The shadow's texture is remade when the list's solids or their transparency, the softness or
+// the shadow setting change, or the remembered solids are cleared; a solid's colour or place
+// alone keeps it. The repaint lays the shadow only in rendering modes 1 and 2 with the shadow
+// setting and the gradient background both on.
+TEST_F(SolidDrawing, TheGroundShadowIsRemadeOnlyWhenItsInputsChange) {
+  COpenGLRender* r = GetOpenGLRender();
+  CPrivateOpenGLRenderData* p = r->Private();
+  auto reset = [&] {
+    solids_.clear();
+    Add(BiPrimitiveBlock({-6, -3, -1}, {0, 3, 1}), 1);
+    Add(BiPrimitiveBlock({1, -3, -1}, {4, 3, 1}), 1);
+    p->softShadows = true;
+    r->SetPrefsInt(kPrefsGroundShadow, 1);
+    r->SetPrefsInt(kPrefsGradient, 1);
+    SetDisplayBarItem(7, 1);
+  };
+  const struct {
+    const char* change;
+    std::function<void()> apply;
+    int builds;
+  } changes[] = {
+      {"nothing", [] {}, 0},
+      {"colour", [&] { solids_[0].type = 4; }, 0},
+      {"place", [&] { solids_[1].toDisplay[12] = 3; }, 0},
+      {"hidden", [&] { solids_[1].hidden = true; }, 1},
+      {"transparent", [&] { solids_[0].transparency = 0.5; }, 1},
+      {"hard", [&] { p->softShadows = false; }, 1},
+      {"setting", [&] { r->SetPrefsInt(kPrefsGroundShadow, 2); }, 1},
+      {"cleared", [&] { r->ClearShadowSolids(); }, 1},
+  };
+  for (const auto& c : changes) {
+    reset();
+    Render();
+    GetSolidDrawCounts() = {};
+    c.apply();
+    Render();
+    EXPECT_EQ(GetSolidDrawCounts().shadowBuilds, c.builds) << c.change;
+  }
+  const struct {
+    int32_t mode, setting, gradient, builds;
+  } gates[] = {{1, 1, 1, 1}, {2, 1, 1, 1}, {3, 1, 1, 0}, {1, 0, 1, 0}, {1, 1, 0, 0}};
+  for (const auto& g : gates) {
+    reset();
+    r->ClearShadowSolids();
+    SetDisplayBarItem(7, g.mode);
+    r->SetPrefsInt(kPrefsGroundShadow, g.setting);
+    r->SetPrefsInt(kPrefsGradient, g.gradient);
+    GetSolidDrawCounts() = {};
+    Render();
+    EXPECT_EQ(GetSolidDrawCounts().shadowBuilds, g.builds) << g.mode << g.setting << g.gradient;
+  }
+  r->SetPrefsInt(kPrefsGradient, 0);
+  r->SetPrefsInt(kPrefsGroundShadow, 0);
 }
 
 }  // namespace

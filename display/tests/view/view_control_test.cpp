@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <limits>
 #include <vector>
 
@@ -615,6 +616,54 @@ void EndPath() {
   SetAsyncKeyDown(VK_ESCAPE, false);
   SetAsyncKeyDown(VK_MBUTTON, false);
   gMiddle = false;
+}
+
+// While the zoom window is dragged its rectangle shows in the window (inside the rectangle
+// spanned so far, clamped to the window), and the picture is as it was once the button is up.
+std::vector<uint32_t> gDuring;
+int gDuringPoll = -1;
+std::function<std::vector<uint32_t>()> gWindowPixels;
+
+void SamplingPathPump(bool wait) {
+  if (gPolls == gDuringPoll) gDuring = gWindowPixels();
+  PathPump(wait);
+}
+
+TEST_F(ViewControlTest, TheDraggedRectangleShowsAndLeavesThePictureAsItWas) {
+  Fill(window_, 0x204060);
+  gWindowPixels = [this] {
+    std::vector<uint32_t> px;
+    for (int v = 0; v < geowin::kHeight; ++v)
+      for (int h = 0; h < geowin::kWidth; ++h) px.push_back(Px(window_, h, v));
+    return px;
+  };
+  const std::vector<uint32_t> before = gWindowPixels();
+  // Local (v, h): from (30, 40) to (90, 120), sampled while the mouse rests at the end.
+  RunPath({{30, 40}, {50, 70}, {90, 120}, {90, 120}, {90, 120}});
+  gDuring.clear();
+  gDuringPoll = 8;
+  SetEventSourcePump(SamplingPathPump);
+  Rect r{30, 40, 30, 40};
+  EXPECT_TRUE(TrackWindowDragRect(9, &r, false));
+  EndPath();
+  gDuringPoll = -1;
+  EXPECT_EQ(r.top, 30);
+  EXPECT_EQ(r.left, 40);
+  EXPECT_EQ(r.bottom, 90);
+  EXPECT_EQ(r.right, 120);
+  ASSERT_EQ(gDuring.size(), before.size());
+  int changed = 0, stray = 0;
+  for (int v = 0; v < geowin::kHeight; ++v)
+    for (int h = 0; h < geowin::kWidth; ++h) {
+      const size_t i = size_t(v) * geowin::kWidth + size_t(h);
+      if (gDuring[i] == before[i]) continue;
+      ++changed;
+      stray += h < 40 || h > 120 || v < 30 || v > 90;
+    }
+  EXPECT_GT(changed, 2 * (60 + 80));  // a frame two pixels wide, at least
+  EXPECT_EQ(stray, 0);
+  EXPECT_EQ(gWindowPixels(), before);
+  gWindowPixels = nullptr;
 }
 
 TEST_F(ViewControlTest, ZoomWindowZoomsToTheDraggedRectangleAndRefusesSmallOrCancelledOnes) {
