@@ -246,56 +246,70 @@ int32_t PatternWeight(const uint8_t pattern[8]) {
 
 const Pattern& XorOutlinePattern() { return qd.gray; }
 
-bool ApplyPenState(const GLPenState& s, int32_t verb, bool flushFirst) {
-  CPrivateOpenGLRenderData* data = Data();
-  if (!data) return false;
-  COpenGl& dev = data->CurrentDevice();
-  if (flushFirst) dev.Polyline().Flush(s, false);
-  if (SamePenState(s, dev.PenState())) return false;
-  dev.PenState() = s;
-  int32_t stipple = 0;
-  if (s.penWidth == 1) {
-    const int32_t w = PatternWeight(s.penPattern);
-    stipple = w == 0 ? 0 : w == 1020 ? 2 : 1;
-  }
-  dev.SetLineStipple(stipple);
-  dev.SetLogicOp(s.kind == 1 ? TextLogicOp(s.textMode) : s.penMode);
-  dev.SetLineWidth(double(s.penWidth));
-  // The pattern of the verb as the bits that take the drawing colour: the pen, fill and XOR
-  // patterns draw where their bits are set; the back pattern erases where its bits are clear.
-  uint8_t bits[8];
+// The pattern of the verb as the bits that take the drawing colour: the pen, fill and XOR
+// patterns draw where their bits are set; the back pattern erases where its bits are clear.
+// Inverting flips every pixel of the shape, whatever the patterns.
+void VerbPatternBits(const GLPenState& s, int32_t verb, uint8_t bits[8]) {
   switch (verb) {
     case 0: std::memcpy(bits, s.penPattern, 8); break;
     case 1:
       std::memcpy(bits, s.penMode == patXor ? XorOutlinePattern().pat : s.penPattern, 8);
       break;
-    case 3: std::memcpy(bits, XorOutlinePattern().pat, 8); break;
+    case 3: std::memset(bits, 0xFF, 8); break;
     case 2:
     case 5:
       for (int i = 0; i < 8; ++i) bits[i] = uint8_t(~s.backPattern[i]);
       break;
     default: std::memcpy(bits, s.fillPattern, 8); break;
   }
-  if (PatternWeight(bits) != 0) {
-    GLubyte mask[128];
-    for (int row = 0; row < 32; ++row)
-      for (int k = 0; k < 4; ++k) mask[row * 4 + k] = bits[row % 8];
-    GLC(glEnable(GL_POLYGON_STIPPLE));
-    GLC(glPolygonStipple(mask));
-  } else {
-    GLC(glDisable(GL_POLYGON_STIPPLE));
+}
+
+bool ApplyPenState(const GLPenState& s, int32_t verb, bool flushFirst) {
+  CPrivateOpenGLRenderData* data = Data();
+  if (!data) return false;
+  COpenGl& dev = data->CurrentDevice();
+  if (flushFirst) dev.Polyline().Flush(s, false);
+  const bool changed = !SamePenState(s, dev.PenState());
+  if (changed) {
+    dev.PenState() = s;
+    int32_t stipple = 0;
+    if (s.penWidth == 1) {
+      const int32_t w = PatternWeight(s.penPattern);
+      stipple = w == 0 ? 0 : w == 1020 ? 2 : 1;
+    }
+    dev.SetLineStipple(stipple);
+    dev.SetLogicOp(s.kind == 1 ? TextLogicOp(s.textMode) : s.penMode);
+    dev.SetLineWidth(double(s.penWidth));
+    dev.SetRGBColor(&s.fore);
+    if (EmptyRect(&s.clipBox)) {
+      GLC(glDisable(GL_SCISSOR_TEST));
+    } else {
+      GLint vp[4];
+      GLC(glGetIntegerv(GL_VIEWPORT, vp));
+      GLC(glEnable(GL_SCISSOR_TEST));
+      GLC(glScissor(s.clipBox.left, vp[3] - s.clipBox.bottom, s.clipBox.right - s.clipBox.left,
+                    s.clipBox.bottom - s.clipBox.top));
+    }
   }
-  dev.SetRGBColor(&s.fore);
-  if (EmptyRect(&s.clipBox)) {
-    GLC(glDisable(GL_SCISSOR_TEST));
-  } else {
-    GLint vp[4];
-    GLC(glGetIntegerv(GL_VIEWPORT, vp));
-    GLC(glEnable(GL_SCISSOR_TEST));
-    GLC(glScissor(s.clipBox.left, vp[3] - s.clipBox.bottom, s.clipBox.right - s.clipBox.left,
-                  s.clipBox.bottom - s.clipBox.top));
+  // The same pen state serves verbs of different patterns (a fill, then a paint), so the
+  // stipple is checked against the verb's own pattern every time.
+  uint8_t bits[8];
+  VerbPatternBits(s, verb, bits);
+  COpenGl::PolygonStipple& last = dev.PortPolygonStipple();
+  if (changed || !last.known || std::memcmp(last.bits, bits, 8) != 0) {
+    last.known = true;
+    std::memcpy(last.bits, bits, 8);
+    if (PatternWeight(bits) != 0) {
+      GLubyte mask[128];
+      for (int row = 0; row < 32; ++row)
+        for (int k = 0; k < 4; ++k) mask[row * 4 + k] = bits[row % 8];
+      GLC(glEnable(GL_POLYGON_STIPPLE));
+      GLC(glPolygonStipple(mask));
+    } else {
+      GLC(glDisable(GL_POLYGON_STIPPLE));
+    }
   }
-  return true;
+  return changed;
 }
 
 // ---- The oval outline cache and regions -------------------------------------------------------

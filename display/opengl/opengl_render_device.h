@@ -121,6 +121,13 @@ class COpenGl {
   uint8_t VendorWorkaround() const { return vendorWorkaround_; }
   double& RedrawRate() { return redrawRate_; }
   GLPenState& PenState() { return penState_; }
+  // The polygon stipple port drawing set last: it follows the verb as well as the pen state,
+  // so it is kept apart from the pen state's cache.
+  struct PolygonStipple {
+    bool known = false;
+    uint8_t bits[8] = {};
+  };
+  PolygonStipple& PortPolygonStipple() { return portStipple_; }
   GLPolylineBuffer& Polyline() { return polyline_; }
   const Rect& Bounds() const { return bounds_; }
   const GLImage& Image() const { return image_; }
@@ -163,6 +170,7 @@ class COpenGl {
   GLImage* ReadBuffer(bool back);
 
   GLPenState penState_;
+  PolygonStipple portStipple_;
   GLPolylineBuffer polyline_{this};
   Rect bounds_{0, 0, 64, 64};
   GLSurface* windowContext_ = nullptr;

@@ -167,7 +167,7 @@ TEST_F(GLPortDrawingTest, ThePenSnapshotSetsStippleLogicOpAndScissorByVerb) {
       {"paint in pattern XOR takes the outline pattern", 1, &qd.black, patXor, 1, 0, true, qd.gray.pat[0],
        qd.gray.pat[1]},
       {"paint in copy takes the pen's", 1, &qd.black, patCopy, 1, 0, false, 0, 0},
-      {"invert takes the outline pattern", 1, &qd.black, patCopy, 3, 0, true, qd.gray.pat[0], qd.gray.pat[1]},
+      {"invert flips every pixel", 1, &qd.gray, patCopy, 3, 2, false, 0, 0},
       {"erase with the white back pattern is solid", 1, &qd.black, patCopy, 2, 0, false, 0, 0},
       {"fill takes the fill pattern", 1, &qd.black, patCopy, 4, 0, true, qd.dkGray.pat[0], qd.dkGray.pat[1]},
   };
@@ -322,6 +322,61 @@ TEST_F(GLPortDrawingTest, VerbsAgainstShapesDrawWhatTheToolboxDraws) {
   EXPECT_EQ(CountIn(GLPicture(), 0xFFFFFF), kWidth * kHeight);
   KillPoly(poly);
   DisposeRgn(rgn);
+}
+
+// Inverting flips every pixel also when the pen state is applied anew for it: each invert
+// below comes right after a drawing in another pen state.
+TEST_F(GLPortDrawingTest, InvertAfterAPenStateChangeFlipsEveryPixel) {
+  Begin();
+  // The first drawing lies apart from the shape: only the shape's pixels are compared exactly.
+  const Rect rect{30, 40, 90, 150}, first{100, 160, 130, 190};
+  PolyHandle poly = OpenPoly();
+  MoveTo(30, 20), LineTo(170, 40), LineTo(90, 130), LineTo(30, 20);
+  ClosePoly();
+  const RGBColor red{0xFFFF, 0, 0}, blue{0, 0, 0xFFFF};
+  struct Case {
+    const char* what;
+    std::function<void()> before;  // leaves a pen state the shape's drawing has to change
+    std::function<void()> draw;
+    bool exact;
+  };
+  const Case cases[] = {
+      {"invert rect after a blue paint", [&] { RGBForeColor(&blue), PaintRect(&first); },
+       [&] { InvertRect(&rect); }, true},
+      {"invert rect after a wide pen", [&] { PenSize(3, 3), FrameRect(&first), PenNormal(); },
+       [&] { InvertRect(&rect); }, true},
+      {"invert oval after a blue paint", [&] { RGBForeColor(&blue), PaintRect(&first); },
+       [&] { InvertOval(&rect); }, false},
+      {"invert polygon after a blue paint", [&] { RGBForeColor(&blue), PaintRect(&first); },
+       [&] { InvertPoly(poly); }, false},
+  };
+  for (const Case& c : cases) {
+    auto calls = [&] {
+      PenNormal();
+      RGBForeColor(&red);
+      c.before();
+      RGBForeColor(&red);
+      c.draw();
+    };
+    ASSERT_EQ(GetOpenGLRender()->ClearFrame(), 0);
+    SetPort(window_);
+    calls();
+    const Picture gl = GLPicture();
+    const Picture port = PortPicture(calls);
+    if (c.exact) {
+      int differ = 0, ink = 0;
+      for (int v = rect.top; v < rect.bottom; ++v)
+        for (int h = rect.left; h < rect.right; ++h) {
+          differ += At(gl, h, v) != At(port, h, v);
+          ink += At(port, h, v) != 0xFFFFFFu;
+        }
+      EXPECT_EQ(differ, 0) << c.what;
+      EXPECT_EQ(ink, (rect.bottom - rect.top) * (rect.right - rect.left)) << c.what;
+    } else {
+      ExpectNear(gl, port, c.what);
+    }
+  }
+  KillPoly(poly);
 }
 
 TEST_F(GLPortDrawingTest, ErasingWithABlackBackColourPaintsTheWindowBackground) {
