@@ -32,6 +32,7 @@
 #include "services/res_access.h"
 #include "services/run_mode.h"
 #include "services/run_state.h"
+#include "services/usage_stats.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -495,7 +496,11 @@ void OpenPartDialog() {
   }
   for (int32_t kind = 0; kind < 10; ++kind) {
     if (gOpenDialog.kindIndex[kind] != index) continue;
-    // A built-in kind: the importer opens the file as a part made for it.
+    // A built-in kind: the usage row names the file's extension and the entry (counted from
+    // 0), then the importer opens the file as a part made for it.
+    const std::string chosenExt = GetFileExtension(name);
+    RecordData(4, chosenExt.empty() ? "UNDEFINED" : ("." + chosenExt).c_str(),
+               std::to_string(index - 1).c_str());
     if (const OpenDialogImportHooks& kinds = GetOpenDialogImportHooks(); kinds.openAsNew)
       kinds.openAsNew(kind, name, wd);
     return;

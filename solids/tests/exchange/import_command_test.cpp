@@ -3,6 +3,7 @@
 // option dialogs, the Import dialog's list and body files with their names block.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -24,6 +25,7 @@
 #include "services/folders.h"
 #include "services/plugin_registries.h"
 #include "services/run_mode.h"
+#include "services/usage_stats.h"
 #include "solids/exchange/body_files.h"
 #include "solids/exchange/import_command.h"
 #include "solids/exchange/import_filter.h"
@@ -450,6 +452,15 @@ std::vector<std::string> FilterPatterns(const std::string& list) {
 
 int32_t OpenedByFilter(const char*) { return 0; }
 
+std::vector<std::string>& UsageRows() {
+  static std::vector<std::string> rows;
+  return rows;
+}
+void UsageRecorder(int16_t category, const char* name, const char* value) {
+  UsageRows().push_back(std::to_string(category) + "|" + name + "|" + value);
+}
+void UsageConsent(int32_t*) {}
+
 TEST_F(ImportCommandTest, TheOpenDialogOffersTheBuiltInKindsAndOpensTheChosenFileAsANewPart) {
   SetOpenDialogImportHooks({DescribeImportKindFilter, OpenFileOfKindAsNew});
   AddImportFilterEntry("Points", "pts", OpenedByFilter);
@@ -481,19 +492,32 @@ TEST_F(ImportCommandTest, TheOpenDialogOffersTheBuiltInKindsAndOpensTheChosenFil
   // Choosing a point-text or DXF file by its entry: the reader of that kind runs on it in a part
   // named after the file, and the Open dialog remembers it (preselected next time).
   SetImportReader(kImportDxf, FakeReader<1>);
+  UsageStatsHooks usage;
+  usage.getNamedCallback = [](const char* n, void** proc) {
+    // The component: its consent entry and its recorder (recording on without asking).
+    if (std::strcmp(n, "QVUserStatsUI") == 0) *proc = reinterpret_cast<void*>(UsageConsent);
+    else if (std::strcmp(n, "QVUserStats") == 0) *proc = reinterpret_cast<void*>(UsageRecorder);
+    else return int32_t(-1);
+    return int32_t(0);
+  };
+  SetUsageStatsHooks(usage);
+  ::setenv("QV_RECORD_DONT_SEND_AUS", "1", 1);
+  InitUsageStatistics();
   const struct {
     const char* file;
     int32_t index;
     ImportKind kind;
     std::vector<int16_t> hits;  // the open options, then the DXF's filter dialog
     const char* part;
-  } picks[] = {{"cloud.txt", 6, kImportPointText, {}, "cloud.ekvx"},
-               {"plate.dxf", 3, kImportDxf, {kOkItem, kOkItem}, "plate.ekvx"}};
+    std::vector<std::string> usage;  // the Open dialog's row (entry from 0), the importer's (kind)
+  } picks[] = {{"cloud.txt", 6, kImportPointText, {}, "cloud.ekvx", {"4|.txt|5", "4|.txt|2"}},
+               {"plate.dxf", 3, kImportDxf, {kOkItem, kOkItem}, "plate.ekvx", {"4|.dxf|2", "4|.dxf|1"}}};
   for (const auto& c : picks) {
     SCOPED_TRACE(c.file);
     const std::string path = Write(c.file, Bytes("0\n"));
     ReaderCalls().clear();
     Journal().clear();
+    UsageRows().clear();
     SetPartChanged(false);
     for (int16_t h : c.hits) PostDialogItemHit(h);
     QueueFileDialogModuleAnswer(kKvAnswerChoose, Folder().c_str(), c.file, c.index);
@@ -504,10 +528,14 @@ TEST_F(ImportCommandTest, TheOpenDialogOffersTheBuiltInKindsAndOpensTheChosenFil
     ASSERT_FALSE(Journal().empty());
     EXPECT_EQ(Journal().front().what, "IMPORT_OPEN_FILE");
     EXPECT_EQ(Journal().front().kind, c.kind);
+    EXPECT_EQ(UsageRows(), c.usage);
     QueueFileDialogModuleAnswer(kKvAnswerCancel, "", "");
     OpenPartDialog();
     EXPECT_EQ(LastOpenDialogState().preselected, c.index);
   }
+  ::unsetenv("QV_RECORD_DONT_SEND_AUS");
+  ResetUsageStatistics();
+  SetUsageStatsHooks({});
   SetOpenDialogImportHooks({});
   ClearFileFilters();
 }
