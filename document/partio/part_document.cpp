@@ -501,6 +501,7 @@ void OpenPartDialog() {
     const std::string chosenExt = GetFileExtension(name);
     RecordData(4, chosenExt.empty() ? "UNDEFINED" : ("." + chosenExt).c_str(),
                std::to_string(index - 1).c_str());
+    Step("ImportDefaultsNotice");  // the changed-defaults notice of record 20
     if (const OpenDialogImportHooks& kinds = GetOpenDialogImportHooks(); kinds.openAsNew)
       kinds.openAsNew(kind, name, wd);
     return;
