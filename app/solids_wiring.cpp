@@ -65,6 +65,8 @@ void WireSolids() {
   InstallExchangeReaders();
   InstallStepImport();
   SetForeignFileOpener(OpenForeignFileAsNew);
+  // The Open dialog lists the built-in import kinds and opens a chosen one through the importer.
+  SetOpenDialogImportHooks({DescribeImportKindFilter, OpenFileOfKindAsNew});
   EventPendingHooks events = GetEventPendingHooks();
   if (events.menuCommand != ImportMenuCommand) gNextMenuCommand = events.menuCommand;
   events.menuCommand = ImportMenuCommand;

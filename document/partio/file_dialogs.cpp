@@ -468,6 +468,16 @@ ForeignFileOpener gForeignOpener = nullptr;
 
 void SetForeignFileOpener(ForeignFileOpener opener) { gForeignOpener = opener; }
 
+namespace {
+OpenDialogImportHooks& OpenDialogHooks() {
+  static OpenDialogImportHooks hooks;
+  return hooks;
+}
+}  // namespace
+
+void SetOpenDialogImportHooks(const OpenDialogImportHooks& hooks) { OpenDialogHooks() = hooks; }
+const OpenDialogImportHooks& GetOpenDialogImportHooks() { return OpenDialogHooks(); }
+
 int32_t OpenAnyFile(const char* path) {
   if (!path || !*path) return -2;
   const std::string p = path;

@@ -143,6 +143,19 @@ int32_t OpenAnyFile(const char* path);
 // it knows no kind for the file. Without one OpenAnyFile opens part files only.
 using ForeignFileOpener = int32_t (*)(const char* path);
 void SetForeignFileOpener(ForeignFileOpener opener);
+// ---- The importer's built-in kinds in the Open dialog --------------------------------------------
+// The importer lives above this layer and hands its kinds down at start-up. Unset, the Open
+// dialog offers part files and the registered import filters only.
+struct OpenDialogImportHooks {
+  // The filter name and extension list of a built-in kind (0 to 9); false when the kind is not
+  // offered on this system now.
+  bool (*describeKind)(int32_t kind, std::string& name, std::string& extensions) = nullptr;
+  // The chosen file of that kind opened as a new part made for it: the importer's result.
+  int32_t (*openAsNew)(int32_t kind, ConstStr255Param name, int16_t folder) = nullptr;
+};
+void SetOpenDialogImportHooks(const OpenDialogImportHooks& hooks);
+const OpenDialogImportHooks& GetOpenDialogImportHooks();
+
 // The text after the last dot of a counted name (empty when none).
 std::string GetFileExtension(ConstStr255Param name);
 // The full path of a counted name in a working directory.

@@ -32,6 +32,7 @@
 #include "services/res_access.h"
 #include "services/run_mode.h"
 #include "services/run_state.h"
+#include "services/usage_stats.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -422,6 +423,12 @@ bool OpenPartFile(ConstStr255Param name, int16_t folder, bool readOnly) {
   return ok;
 }
 
+namespace {
+OpenDialogState gOpenDialog;
+}  // namespace
+
+const OpenDialogState& LastOpenDialogState() { return gOpenDialog; }
+
 void OpenPartDialog() {
   Step("ResetImportKinds");
   trFileLoc loc{};
@@ -434,11 +441,27 @@ void OpenPartDialog() {
 
   const FileDialogEntries& e = GetFileDialogEntries();
   const char sep = e.doOpenKVX ? '|' : '\0';
+  gOpenDialog = OpenDialogState{};
   std::string filters;
   AppendFilterEntry(filters, Text(6, 27, "Part Files").c_str(), "ekvx", true, sep);
   int32_t index = 1;
-  AppendImportFilters(filters, &index, lastPath.c_str(), ext.c_str(), 1, sep);
+  int32_t position = 1;
+  // The importer's built-in kinds, in the dialog's own order; the last entry that holds the
+  // remembered file's extension comes preselected.
+  if (const OpenDialogImportHooks& kinds = GetOpenDialogImportHooks(); kinds.describeKind) {
+    for (int32_t kind : {4, 9, 1, 0, 3, 2, 7}) {
+      std::string kindName, extensions;
+      if (!kinds.describeKind(kind, kindName, extensions)) continue;
+      AppendFilterEntry(filters, kindName.c_str(), extensions.c_str(), true, sep);
+      gOpenDialog.kindIndex[kind] = int16_t(++position);
+      if (!ext.empty() && ExtensionInList(ext.c_str(), extensions.c_str())) index = position;
+    }
+  }
+  gOpenDialog.filterBase = position;
+  AppendImportFilters(filters, &index, lastPath.c_str(), ext.c_str(), position, sep);
   FinishFilterList(filters);
+  gOpenDialog.filters = filters;
+  gOpenDialog.preselected = index;
 
   char folder[512] = {};
   char chosen[256] = {};
@@ -471,8 +494,20 @@ void OpenPartDialog() {
     OpenPartFile(name, wd, false);
     return;
   }
-  // An import filter, numbered from 2.
-  const int32_t filter = index - 2;
+  for (int32_t kind = 0; kind < 10; ++kind) {
+    if (gOpenDialog.kindIndex[kind] != index) continue;
+    // A built-in kind: the usage row names the file's extension and the entry (counted from
+    // 0), then the importer opens the file as a part made for it.
+    const std::string chosenExt = GetFileExtension(name);
+    RecordData(4, chosenExt.empty() ? "UNDEFINED" : ("." + chosenExt).c_str(),
+               std::to_string(index - 1).c_str());
+    Step("ImportDefaultsNotice");  // the changed-defaults notice of record 20
+    if (const OpenDialogImportHooks& kinds = GetOpenDialogImportHooks(); kinds.openAsNew)
+      kinds.openAsNew(kind, name, wd);
+    return;
+  }
+  if (index <= gOpenDialog.filterBase) return;
+  const int32_t filter = index - gOpenDialog.filterBase - 1;
   int32_t count = 0;
   GetImportFilterCount(&count);
   if (filter >= count) return;

@@ -80,6 +80,16 @@ void RaiseFileIOEvent(int32_t event, const char* path);
 // ---- Open and new ---------------------------------------------------------------------------------
 
 void OpenPartDialog();  // File command 4
+// The Open dialog's list as the last command built it: the 1-based position of each built-in
+// import kind 0..9 (0 = not offered), the position preselected, the position before the first
+// import filter's entry, and the filter list handed to the dialog.
+struct OpenDialogState {
+  int16_t kindIndex[10] = {};
+  int32_t preselected = 0;
+  int32_t filterBase = 0;
+  std::string filters;
+};
+const OpenDialogState& LastOpenDialogState();
 // Closes the open part (asking), then reads the file and runs the set-up sequence.
 bool OpenPartFile(ConstStr255Param name, int16_t folder, bool readOnly);
 // The read and the set-up; refuses (alert, false) while a part is still open.

@@ -550,6 +550,41 @@ int32_t GenericImportFile(const char* path) {
   return r;
 }
 
+bool DescribeImportKindFilter(ImportKind kind, std::string& name, std::string& extensions) {
+  const bool exchange = refnums.exchangeRefNum > 0;
+  struct Entry {
+    ImportKind kind;
+    int16_t text;
+    int32_t table;
+    const char* fallback;
+    bool offered;
+  } const entries[] = {
+      {kImportSat, 20, 5, "SAT", true},
+      {kImportCatiaV4, 62, 11, "CATIA V4", exchange && ImportKindUsable(kImportCatiaV4)},
+      {kImportDxf, 17, 2, "DXF", exchange},
+      {kImportIges, 16, 1, "IGES", exchange},
+      {kImportBodyFile, 19, 4, "Body file", true},
+      {kImportPointText, 18, 3, "Point text", exchange},
+      {kImportVda, 52, 8, "VDA", exchange && ImportKindUsable(kImportVda)},
+  };
+  for (const Entry& e : entries) {
+    if (e.kind != kind) continue;
+    if (!e.offered) return false;
+    char exts[kImportExtensionEntrySize + 1];
+    ImportExtensionEntry(e.table, exts);
+    name = Text(6, e.text, e.fallback);
+    extensions = exts;
+    return true;
+  }
+  return false;
+}
+
+int32_t OpenFileOfKindAsNew(ImportKind kind, ConstStr255Param name, int16_t volume) {
+  if (kind < 0 || kind > 9 || !ImportKindUsable(kind)) return -2;
+  gKind = kind;
+  return ImportFileAsNew(name, volume, true);
+}
+
 void DoImportCommand() {
   gDialog = ImportDialogState{};
   ImportKind kind = LoadImportDefaultsKind();
@@ -569,32 +604,16 @@ void DoImportCommand() {
   const std::string lastExt = ExtensionOf(lastName);
   const std::string lastPath = known && !lastName.empty() ? std::string(loc.folder) + lastName : std::string();
 
-  const bool exchange = refnums.exchangeRefNum > 0;
-  struct Entry {
-    ImportKind kind;
-    int16_t text;
-    int32_t table;
-    const char* fallback;
-    bool offered;
-  } const entries[] = {
-      {kImportSat, 20, 5, "SAT", true},
-      {kImportCatiaV4, 62, 11, "CATIA V4", ImportKindUsable(kImportCatiaV4)},
-      {kImportDxf, 17, 2, "DXF", exchange},
-      {kImportIges, 16, 1, "IGES", exchange},
-      {kImportBodyFile, 19, 4, "Body file", true},
-      {kImportPointText, 18, 3, "Point text", exchange},
-      {kImportVda, 52, 8, "VDA", ImportKindUsable(kImportVda)},
-  };
   std::string filters;
   int32_t position = 0;
   int32_t preselect = 0;
-  for (const Entry& e : entries) {
-    if (!e.offered) continue;
-    char exts[kImportExtensionEntrySize + 1];
-    ImportExtensionEntry(e.table, exts);
-    AppendFilterEntry(filters, Text(6, e.text, e.fallback).c_str(), exts, true, '|');
-    gDialog.slots[e.kind] = int16_t(++position);
-    if (!lastExt.empty() && ExtensionInEntry(lastExt.c_str(), exts)) preselect = position;
+  for (ImportKind k : {kImportSat, kImportCatiaV4, kImportDxf, kImportIges, kImportBodyFile,
+                       kImportPointText, kImportVda}) {
+    std::string kindName, exts;
+    if (!DescribeImportKindFilter(k, kindName, exts)) continue;
+    AppendFilterEntry(filters, kindName.c_str(), exts.c_str(), true, '|');
+    gDialog.slots[k] = int16_t(++position);
+    if (!lastExt.empty() && ExtensionInEntry(lastExt.c_str(), exts.c_str())) preselect = position;
   }
   gDialog.handlerBase = position;
   int32_t handlerPick = 0;

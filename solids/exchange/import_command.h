@@ -7,6 +7,7 @@
 // through SetImportReader, filled at start-up. A kind whose reader is not registered imports
 // nothing and says so in the log.
 #include <cstdint>
+#include <string>
 
 #include "platform/types.h"
 #include "solids/exchange/import_kinds.h"
@@ -51,6 +52,13 @@ bool AskSolidOpenOptionsPlain();
 
 // The clean-up of bodies a body-file or SAT import left selected, as the options ask.
 void PostProcessImportedBodies();
+
+// The filter name and extension list a built-in kind (0 to 9) is offered with in the Import and
+// Open dialogs; false when the kind is not offered on this system now.
+bool DescribeImportKindFilter(ImportKind kind, std::string& name, std::string& extensions);
+// The Open dialog's choice of a built-in kind: the file opened as a part made for it, as
+// ImportFileAsNew answers; -2 for a kind not usable now.
+int32_t OpenFileOfKindAsNew(ImportKind kind, ConstStr255Param name, int16_t volume);
 
 // File command 11.
 void DoImportCommand();

@@ -3,6 +3,7 @@
 // option dialogs, the Import dialog's list and body files with their names block.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -24,6 +25,7 @@
 #include "services/folders.h"
 #include "services/plugin_registries.h"
 #include "services/run_mode.h"
+#include "services/usage_stats.h"
 #include "solids/exchange/body_files.h"
 #include "solids/exchange/import_command.h"
 #include "solids/exchange/import_filter.h"
@@ -434,6 +436,108 @@ TEST_F(ImportCommandTest, TheImportDialogListsTheUsableKindsAndMapsTheChoiceBack
       EXPECT_EQ(LastImportDialogState().slots[kImportPointText], 0);
     }
   }
+}
+
+// The patterns of a filter list ("name (pattern)|pattern|..."), in order.
+std::vector<std::string> FilterPatterns(const std::string& list) {
+  std::vector<std::string> pieces, patterns;
+  size_t start = 0;
+  for (size_t bar = list.find('|'); bar != std::string::npos; bar = list.find('|', start)) {
+    pieces.push_back(list.substr(start, bar - start));
+    start = bar + 1;
+  }
+  for (size_t i = 1; i < pieces.size(); i += 2) patterns.push_back(pieces[i]);
+  return patterns;
+}
+
+int32_t OpenedByFilter(const char*) { return 0; }
+
+std::vector<std::string>& UsageRows() {
+  static std::vector<std::string> rows;
+  return rows;
+}
+void UsageRecorder(int16_t category, const char* name, const char* value) {
+  UsageRows().push_back(std::to_string(category) + "|" + name + "|" + value);
+}
+void UsageConsent(int32_t*) {}
+
+TEST_F(ImportCommandTest, TheOpenDialogOffersTheBuiltInKindsAndOpensTheChosenFileAsANewPart) {
+  SetOpenDialogImportHooks({DescribeImportKindFilter, OpenFileOfKindAsNew});
+  AddImportFilterEntry("Points", "pts", OpenedByFilter);
+  // The factory extension lists, in the Open dialog's order; without the exchange file only
+  // SAT and body files are offered besides part files and the registered filters.
+  const struct {
+    bool exchange;
+    std::vector<std::string> patterns;
+    std::vector<int16_t> kindIndex;  // kinds 0..9
+  } lists[] = {
+      {true,
+       {"*.ekvx", "*.sat;*.sab;*.asat;*.asab", "*.dxf", "*.igs;*.iges", "*.x_t;*.xmt", "*.txt", "*.pts"},
+       {4, 3, 6, 5, 2, 0, 0, 0, 0, 0}},
+      {false, {"*.ekvx", "*.sat;*.sab;*.asat;*.asab", "*.x_t;*.xmt", "*.pts"}, {0, 0, 0, 3, 2, 0, 0, 0, 0, 0}},
+  };
+  for (const auto& l : lists) {
+    SCOPED_TRACE(l.exchange);
+    refnums.exchangeRefNum = l.exchange ? exchange_ : -1;
+    QueueFileDialogModuleAnswer(kKvAnswerCancel, "", "");
+    OpenPartDialog();
+    const OpenDialogState& d = LastOpenDialogState();
+    EXPECT_EQ(FilterPatterns(d.filters), l.patterns);
+    EXPECT_EQ(std::vector<int16_t>(d.kindIndex, d.kindIndex + 10), l.kindIndex);
+    EXPECT_EQ(d.filterBase, int32_t(l.patterns.size()) - 1);
+  }
+  refnums.exchangeRefNum = exchange_;
+  EXPECT_EQ(parttest::CountedText(rPart.fileName), "solids.ekvx");
+
+  // Choosing a point-text or DXF file by its entry: the reader of that kind runs on it in a part
+  // named after the file, and the Open dialog remembers it (preselected next time).
+  SetImportReader(kImportDxf, FakeReader<1>);
+  UsageStatsHooks usage;
+  usage.getNamedCallback = [](const char* n, void** proc) {
+    // The component: its consent entry and its recorder (recording on without asking).
+    if (std::strcmp(n, "QVUserStatsUI") == 0) *proc = reinterpret_cast<void*>(UsageConsent);
+    else if (std::strcmp(n, "QVUserStats") == 0) *proc = reinterpret_cast<void*>(UsageRecorder);
+    else return int32_t(-1);
+    return int32_t(0);
+  };
+  SetUsageStatsHooks(usage);
+  ::setenv("QV_RECORD_DONT_SEND_AUS", "1", 1);
+  InitUsageStatistics();
+  const struct {
+    const char* file;
+    int32_t index;
+    ImportKind kind;
+    std::vector<int16_t> hits;  // the open options, then the DXF's filter dialog
+    const char* part;
+    std::vector<std::string> usage;  // the Open dialog's row (entry from 0), the importer's (kind)
+  } picks[] = {{"cloud.txt", 6, kImportPointText, {}, "cloud.ekvx", {"4|.txt|5", "4|.txt|2"}},
+               {"plate.dxf", 3, kImportDxf, {kOkItem, kOkItem}, "plate.ekvx", {"4|.dxf|2", "4|.dxf|1"}}};
+  for (const auto& c : picks) {
+    SCOPED_TRACE(c.file);
+    const std::string path = Write(c.file, Bytes("0\n"));
+    ReaderCalls().clear();
+    Journal().clear();
+    UsageRows().clear();
+    SetPartChanged(false);
+    for (int16_t h : c.hits) PostDialogItemHit(h);
+    QueueFileDialogModuleAnswer(kKvAnswerChoose, Folder().c_str(), c.file, c.index);
+    OpenPartDialog();
+    EXPECT_EQ(ReaderCalls(), std::vector<std::string>{std::to_string(c.kind) + ":" + path});
+    ASSERT_TRUE(rPart.open);
+    EXPECT_EQ(parttest::CountedText(rPart.fileName), c.part);
+    ASSERT_FALSE(Journal().empty());
+    EXPECT_EQ(Journal().front().what, "IMPORT_OPEN_FILE");
+    EXPECT_EQ(Journal().front().kind, c.kind);
+    EXPECT_EQ(UsageRows(), c.usage);
+    QueueFileDialogModuleAnswer(kKvAnswerCancel, "", "");
+    OpenPartDialog();
+    EXPECT_EQ(LastOpenDialogState().preselected, c.index);
+  }
+  ::unsetenv("QV_RECORD_DONT_SEND_AUS");
+  ResetUsageStatistics();
+  SetUsageStatsHooks({});
+  SetOpenDialogImportHooks({});
+  ClearFileFilters();
 }
 
 TEST_F(ImportCommandTest, TheFilterDialogStoresItsChoicesAndAnswersOnlyOKWithTrue) {
