@@ -13,6 +13,7 @@
 #include "app/pending_calls.h"
 #include "app/startup_hooks.h"
 #include "app/window_table.h"
+#include "app/view_palette_window.h"
 #include "display/geowindow/display_options.h"
 #include "display/geowindow/geo_entities.h"
 #include "display/geowindow/geo_pass.h"
@@ -399,6 +400,7 @@ void WireGeoWindow() {
     // A new part has no view step of its own: its window opens at the first refresh.
     if (GetGeoWindow() == nullptr) SetUpView();
     RefreshGeoWindow(false, nullptr);
+    RefreshViewPaletteForPart();
     return true;
   });
   RegisterPartFlowStep("SaveLastView", [] {

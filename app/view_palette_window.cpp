@@ -1,12 +1,14 @@
 #include "app/view_palette_window.h"
 
 #include "app/actions_palette.h"
+#include "app/event_loop.h"
 #include "app/event_pending.h"
 #include "app/start_files.h"
 #include "app/startup_hooks.h"
 #include "app/view_bar.h"
 #include "app/window_helpers.h"
 #include "app/window_table.h"
+#include "display/geowindow/geo_ports.h"
 #include "display/view/view_palette.h"
 #include "platform/quickdraw.h"
 #include "platform/resources.h"
@@ -16,6 +18,28 @@ namespace {
 constexpr int16_t kViewPaletteWindowRes = 1000;
 
 void (*gPrevUpdate)(WindowPtr) = nullptr;
+void (*gPrevContentClick)(EventRecord*, int16_t) = nullptr;
+
+// A click in the palette. In front, it goes to the palette, and only while there is a
+// geometry window to turn; the option key turns a standard view to its opposite side, as it
+// does for the menus' view commands. Behind another window, the first click brings the palette
+// forward with its picture drawn again and is replayed, so it then acts as a click in front.
+void PaletteContentClick(EventRecord* event, int16_t n) {
+  if (n != kViewPaletteWindow) {
+    if (gPrevContentClick) gPrevContentClick(event, n);
+    return;
+  }
+  WindowPtr w = GetWindowOfNumber(n);
+  if (w == nullptr || event == nullptr) return;
+  if (FrontWindow() != w) {
+    SelectWindow(w);
+    DrawViewIndicatorIn(n);
+    if (FrontWindow() == w) SetReplayEvent(*event);  // never a replay that cannot land in front
+    return;
+  }
+  if (GetGeoWindow() == nullptr) return;
+  ViewPaletteClick(event->where, (event->modifiers & optionKey) != 0);
+}
 
 void PaletteUpdate(WindowPtr w) {
   if (w != nullptr && w == GetWindowOfNumber(kViewPaletteWindow)) {
@@ -24,7 +48,15 @@ void PaletteUpdate(WindowPtr w) {
     EndUpdate(w);
     return;
   }
-  if (gPrevUpdate) gPrevUpdate(w);
+  if (gPrevUpdate) {
+    gPrevUpdate(w);
+    return;
+  }
+  // As the loop's own default: another window's update is emptied, or it would be reported
+  // again on every pass and hold back every later event.
+  if (!IsValidWindowPtr(w)) return;
+  BeginUpdate(w);
+  EndUpdate(w);
 }
 
 // The palette collapsed into its bar comes back only through the bar, never from an indicator
@@ -80,6 +112,10 @@ void CloseViewPalette() {
   DisposeViewPaletteImages();
 }
 
+void RefreshViewPaletteForPart() {
+  if (GetWindowSlotFlag(kViewPaletteWindow) != 0) DrawViewIndicatorIn(kViewPaletteWindow);
+}
+
 void WireViewPalette() {
   RegisterAppStep("SetUpViewBarPictures", [] {
     if (InitViewPalette()) DrawViewIndicatorIn(kViewPaletteWindow);
@@ -92,6 +128,8 @@ void WireViewPalette() {
   EventPendingHooks events = GetEventPendingHooks();
   gPrevUpdate = events.doUpdate;
   events.doUpdate = PaletteUpdate;
+  gPrevContentClick = events.doContentClick;
+  events.doContentClick = PaletteContentClick;
   SetEventPendingHooks(events);
   WindowHelperHooks helpers = GetWindowHelperHooks();
   helpers.viewBarCollapse = [](int16_t) { ToggleViewBar(); };

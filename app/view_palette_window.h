@@ -23,6 +23,9 @@ bool InitViewPalette();
 // The images and regions given back, and the bar when the palette is collapsed (window 12
 // itself goes with the other window records).
 void CloseViewPalette();
-// Registers the start-up and shutdown steps, the update of window 12, the collapse hook, the
+// After a part opens (or a new one starts): a shown palette is drawn again, on the background
+// of the part state now.
+void RefreshViewPaletteForPart();
+// Registers the start-up and shutdown steps, the update and the clicks of window 12, the collapse hook, the
 // actions palette's redraw of the palette's picture and the slot hooks of the palette.
 void WireViewPalette();

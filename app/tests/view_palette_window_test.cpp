@@ -8,13 +8,21 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
+#include <algorithm>
 
 #include "app/actions_palette.h"
+#include "app/event_loop.h"
 #include "app/idle.h"
 #include "app/startup_hooks.h"
 #include "app/tests/shell_window_fixture.h"
 #include "app/view_bar.h"
+#include "display/geowindow/geo_ports.h"
+#include "display/geowindow/geo_repaint.h"
+#include "display/view/view_control.h"
+#include "display/view/view_matrices.h"
 #include "display/view/view_palette.h"
+#include "platform/events.h"
 #include "platform/cursors.h"
 #include "platform/png_codec.h"
 #include "platform/resources.h"
@@ -198,6 +206,154 @@ TEST_F(ViewPaletteWindowTest, HoveringOverThePaletteShowsItsCursors) {
     AdjustCursor(k.window, k.where, inContent);
     EXPECT_TRUE(CursorIs(k.cursor)) << k.what;
   }
+}
+
+
+// The palette with a geometry window behind it (window 9) and a part taken as open, clicked
+// through the toolbox's event queue the way the event loop takes a mouse-down.
+bool gOpen = true;
+std::vector<Point> gPath;  // palette-local (v, h) points the mouse visits, two reads each
+int gPolls = 0;
+void Pump(bool) {
+  const int idx = gPolls++ / 2;
+  const int n = int(gPath.size());
+  const Point p = gPath[size_t(std::min(idx, n - 1))];
+  SetMouseState(Point{int16_t(p.v + 30), int16_t(p.h + 10)}, idx < n);
+}
+
+class ViewPaletteClickTest : public ViewPaletteWindowTest {
+ protected:
+  void SetUp() override {
+    ViewPaletteWindowTest::SetUp();
+    gOpen = true;
+    WindowPtr geo = Open(9, Rect{200, 200, 350, 400}, plainDBox);
+    Rect r = geo->portRect;
+    offscreen_ = NewOffscreenPort(&r, 32);
+    SetGeoWindowPorts(geo, offscreen_);
+    SetGeoPartOpenHook([] { return gOpen; });
+    SetViewAnimationOff(true);
+    GetDefaultViewRecord(&CurrentView());
+    ClearViewMatrixCache();
+    WireViewPalette();
+    ASSERT_TRUE(RunAppStep("SetUpViewBarPictures", false));
+    palette_ = GetWindowOfNumber(kViewPaletteWindow);
+    ASSERT_NE(palette_, nullptr);
+    ASSERT_EQ(FrontWindow(), palette_);
+  }
+  void TearDown() override {
+    SetEventSourcePump(nullptr);
+    SetMouseState(Point{0, 0}, false);
+    SetGeoPartOpenHook(nullptr);
+    SetGeoWindowPorts(nullptr, nullptr);
+    if (offscreen_) DisposeOffscreenPort(offscreen_);
+    SetViewAnimationOff(false);
+    GetDefaultViewRecord(&CurrentView());
+    ClearViewMatrixCache();
+    ViewPaletteWindowTest::TearDown();
+  }
+  // A mouse-down at the palette-local point posted and taken from the queue; the mouse then
+  // visits the path (none: it comes up where it went down).
+  static void Click(Point local, EventModifiers mods, std::vector<Point> path = {}) {
+    for (int pass = 0; pass < 8; ++pass) {  // the windows' own updates go first
+      EventRecord e{};
+      if (GetNextAppEvent(&e)) DispatchEvent(&e);
+    }
+    const Point g{int16_t(local.v + 30), int16_t(local.h + 10)};
+    gPath = path.empty() ? std::vector<Point>{local} : path;
+    gPolls = 0;
+    SetMouseState(g, !path.empty());
+    EventRecord down{};
+    down.what = mouseDown;
+    down.where = g;
+    down.modifiers = mods;
+    ASSERT_EQ(PostEventRecord(down), noErr);
+    SetEventSourcePump(Pump);
+    for (int pass = 0; pass < 8; ++pass) {  // a replayed click comes after the activations
+      EventRecord e{};
+      if (GetNextAppEvent(&e)) DispatchEvent(&e);
+    }
+    SetEventSourcePump(nullptr);
+    SetMouseState(Point{0, 0}, false);
+  }
+  CGrafPtr offscreen_ = nullptr;
+  WindowPtr palette_ = nullptr;
+};
+
+TEST_F(ViewPaletteClickTest, AClickOnAButtonRunsItsViewAndTheOptionKeyTurnsItAround) {
+  // The opposite side of a standard view, drawn independently: the top view's matrix turned
+  // half a turn about the screen's vertical axis.
+  ShowStandardView(2, false);
+  trMatrix top = CurrentView().orientation;
+  struct Case {
+    const char* what;
+    Point local;  // (v, h)
+    EventModifiers mods;
+    int32_t kind;  // afterwards; 1 (isometric, where each click starts) when nothing ran
+    bool flipped;
+  } cases[] = {
+      {"top at (60, 10)", {10, 60}, 0, 2, false},
+      {"front at (90, 45)", {45, 90}, 0, 3, false},
+      {"top with the option key", {10, 60}, optionKey, 2, true},
+      {"between the ring and the ball", {50, 26}, 0, 1, false},
+  };
+  for (const Case& k : cases) {
+    ShowStandardView(1, false);
+    Click(k.local, k.mods);
+    EXPECT_EQ(CurrentView().kind, k.kind) << k.what;
+    if (k.kind != 2) continue;
+    const trMatrix& o = CurrentView().orientation;
+    for (int j = 0; j < 3; ++j) {
+      const double sx = k.flipped ? -1 : 1;  // x and z rows change sign, y stays
+      EXPECT_NEAR(o.m[0][j], sx * top.m[0][j], 1e-9) << k.what << j;
+      EXPECT_NEAR(o.m[1][j], top.m[1][j], 1e-9) << k.what << j;
+      EXPECT_NEAR(o.m[2][j], sx * top.m[2][j], 1e-9) << k.what << j;
+    }
+  }
+  // Without a geometry window the palette's click does nothing.
+  SetGeoWindowPorts(nullptr, nullptr);
+  ShowStandardView(1, false);
+  const int32_t before = CurrentView().kind;
+  Click({10, 60}, 0);
+  EXPECT_EQ(CurrentView().kind, before);
+}
+
+TEST_F(ViewPaletteClickTest, ADragOnTheBallTurnsTheViewAndAClickBehindBringsThePaletteForward) {
+  const trMatrix before = CurrentView().orientation;
+  Click({50, 50}, 0, {{50, 50}, {50, 55}, {50, 60}});
+  EXPECT_FALSE(EqualMatrix(CurrentView().orientation, before));
+  EXPECT_EQ(CurrentView().kind, 0);
+  // Behind the geometry window: the click brings the palette forward and is replayed as a
+  // click in front.
+  SelectWindow(GetWindowOfNumber(9));
+  ASSERT_NE(FrontWindow(), palette_);
+  ShowStandardView(1, false);
+  Click({10, 60}, 0);
+  EXPECT_EQ(FrontWindow(), palette_);
+  EXPECT_EQ(CurrentView().kind, 2);
+}
+
+TEST_F(ViewPaletteClickTest, ThePaletteTakesTheOpenPartsBackgroundWhenAPartOpens) {
+  // Made at start-up with no part; the palette drawn once a part is open has its background,
+  // and the buttons stay on top of it.
+  const Rect b0 = ViewButtonRect(0);
+  gOpen = false;
+  InitViewPaletteImages(false);
+  DrawViewIndicatorIn(kViewPaletteWindow);
+  EXPECT_FALSE(ViewPaletteBackShowsOpenPart());
+  gOpen = true;
+  RefreshViewPaletteForPart();
+  EXPECT_TRUE(ViewPaletteBackShowsOpenPart());
+  EXPECT_EQ(Px(GetWindowPort(palette_), 60, 10), Png("b0.png", 60 - b0.left, 10 - b0.top));
+  // Closed again: the next picture drawn goes back to the one without a part.
+  gOpen = false;
+  DrawViewIndicatorIn(kViewPaletteWindow);
+  EXPECT_FALSE(ViewPaletteBackShowsOpenPart());
+  // A hidden palette is not shown by a part opening.
+  HideWindow(palette_);
+  gOpen = true;
+  RefreshViewPaletteForPart();
+  EXPECT_FALSE(palette_->visible);
+  EXPECT_FALSE(ViewPaletteBackShowsOpenPart());
 }
 
 }  // namespace

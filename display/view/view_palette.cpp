@@ -5,6 +5,7 @@
 #include "display/view/view_control.h"
 #include "display/view/view_matrices.h"
 #include "display/geowindow/geo_ports.h"
+#include "display/geowindow/geo_repaint.h"
 #include "services/port_utils.h"
 #include "geometry/coord_systems.h"
 #include "geometry/machine_cs.h"
@@ -108,6 +109,7 @@ constexpr Rect kPicture{0, 0, 99, 99};
 CGrafPtr gImage = nullptr;
 CGrafPtr gMask = nullptr;
 bool gPartOpen = false;
+int16_t gPictFile = -1;  // the resource file current when the pictures were first drawn
 
 void DrawInto(CGrafPtr port, int16_t pict, const Rect& at) {
   PicHandle pic = ViewPicture(pict);
@@ -120,17 +122,45 @@ void DrawInto(CGrafPtr port, int16_t pict, const Rect& at) {
 
 }  // namespace
 
-void InitViewPaletteImages(bool partOpen) {
-  DisposeViewPaletteImages();
+namespace {
+
+void DrawBackAndButtons(bool partOpen) {
   gPartOpen = partOpen;
-  gImage = NewOffscreenPort(&kPicture, 32);
-  gMask = NewOffscreenPort(&kPicture, 32);
   const int16_t back = kMachineStyleFlag ? (partOpen ? 5101 : 5100) : (partOpen ? 5161 : 5160);
   DrawInto(gImage, back, kPicture);
   DrawInto(gMask, 5102, kPicture);
+  // The background covers the whole picture: every button and the ball go on top again.
   for (int32_t b = 0; b < 8; ++b) DrawInto(gImage, ButtonNormalPict(b), kButtons[b]);
   DrawInto(gImage, NormalPict(8), kButtons[8]);
 }
+
+}  // namespace
+
+void InitViewPaletteImages(bool partOpen) {
+  DisposeViewPaletteImages();
+  gImage = NewOffscreenPort(&kPicture, 32);
+  gMask = NewOffscreenPort(&kPicture, 32);
+  gPictFile = CurResFile();
+  DrawBackAndButtons(partOpen);
+}
+
+void DrawViewPaletteBack(bool withButtons) {
+  if (gImage == nullptr || gMask == nullptr) return;
+  // Later draws look the pictures up from the same file as the first, whichever is current now.
+  const int16_t current = CurResFile();
+  if (gPictFile > 0) UseResFile(gPictFile);
+  if (withButtons) {
+    DrawBackAndButtons(IsGeoPartOpen());
+  } else {
+    gPartOpen = IsGeoPartOpen();
+    const int16_t back = kMachineStyleFlag ? (gPartOpen ? 5101 : 5100) : (gPartOpen ? 5161 : 5160);
+    DrawInto(gImage, back, kPicture);
+    DrawInto(gMask, 5102, kPicture);
+  }
+  UseResFile(current);
+}
+
+bool ViewPaletteBackShowsOpenPart() { return gImage != nullptr && gPartOpen; }
 
 void DisposeViewPaletteImages() {
   if (gImage) DisposeOffscreenPort(gImage);
@@ -157,6 +187,8 @@ void RedrawViewPalette(GrafPtr port) {
 
 void DrawViewIndicatorIn(int16_t windowNumber, const trMatrix* orientation) {
   if (gImage == nullptr) return;
+  // A part opened or closed since the picture was drawn: its background follows first.
+  if (IsGeoPartOpen() != gPartOpen) DrawViewPaletteBack(true);
   trMatrix o;
   if (orientation) {
     o = *orientation;

@@ -55,6 +55,12 @@ bool TrackViewButton(int32_t button, RgnHandle region);
 // mask. Made again on each call (the pictures come from the open resource files); a missing
 // picture leaves its part of the image blank.
 void InitViewPaletteImages(bool partOpen);
+// The background for the part state now (open or not) into the image and the palette's mask
+// into its mask; with withButtons the buttons and the ball again on top. Nothing before the
+// images are made.
+void DrawViewPaletteBack(bool withButtons);
+// Whether the image holds the background of an open part.
+bool ViewPaletteBackShowsOpenPart();
 void DisposeViewPaletteImages();
 // Draws the drag handles' pictures into the current port.
 void DrawViewDragStrips();
@@ -62,6 +68,7 @@ void DrawViewDragStrips();
 void RedrawViewPalette(GrafPtr port);
 // The indicator of the orientation given, else of the current one (the default view's without a
 // geometry window), into the image, and the image into the palette window when there is one.
+// A background drawn for another part state (a part opened or closed since) is drawn again.
 void DrawViewIndicatorIn(int16_t windowNumber, const trMatrix* orientation = nullptr);
 
 // The window table's say over the palette window: whether its slot flag marks it hidden (and
