@@ -1,7 +1,6 @@
 #include "exchange/iges/iges_globals_dialog.h"
 
-#include <ctime>
-
+#include "exchange/iges/iges_reader.h"
 #include "platform/memory.h"
 #include "platform/resources.h"
 #include "platform/types.h"
@@ -46,12 +45,10 @@ std::string NameOf(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// The generation time as the reader's log stamps it, YYMMDD.HHMMSS in local time.
 std::string Now() {
-  const std::time_t now = std::time(nullptr);
-  std::tm t{};
-  gmtime_r(&now, &t);
-  char text[32];
-  std::strftime(text, sizeof text, "%Y%m%d.%H%M%S", &t);
+  char text[14];
+  IgesDateStamp(text);
   return text;
 }
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <string>
 
@@ -74,7 +75,11 @@ TEST_F(IgesGlobalsDialogTest, FirstUseMakesTheRecordAndEveryOpeningRefillsTheFil
   EXPECT_EQ(made.maxLineWidth, 0.0139);
   EXPECT_EQ(made.author, "");  // the dialog's own item text
   for (int16_t item : {3, 12, 15}) EXPECT_EQ(Text(d, item), "test.igs") << item;
-  EXPECT_EQ(Text(d, 18).size(), 15u);
+  // The date and time of generation, YYMMDD.HHMMSS.
+  const std::string stamp = Text(d, 18);
+  ASSERT_EQ(stamp.size(), 13u);
+  for (size_t k = 0; k < stamp.size(); ++k)
+    EXPECT_TRUE(k == 6 ? stamp[k] == '.' : std::isdigit(static_cast<unsigned char>(stamp[k]))) << stamp;
   Type(d, 6, "Ann");
   Type(d, 3, "kept name");
   Type(d, 12, "sender");
