@@ -2,6 +2,9 @@
 // features that meet there snapped to the exact point.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
 
 #include "geometry/plane_geom.h"
 #include "pathdata/loops/loop_collect.h"
@@ -127,22 +130,79 @@ class ShapeBoxGrid {
   double step_x_ = 1, step_y_ = 1;
 };
 
-}  // namespace
+// The nodes of one build by cell of twice the matching tolerance, so that a candidate is matched
+// against the few nodes in the cells around it instead of every node made so far. A cell keeps its
+// nodes in the order they were made, so the earliest match is the one a scan of the table finds.
+// Nodes with a coordinate that is not finite match nothing and are not kept.
+class NodeCells {
+ public:
+  explicit NodeCells(double tol) : cell_(2.0 * tol) {}
+  bool usable() const { return std::isfinite(cell_) && cell_ > 0; }
+  void add(int32_t node, double x, double y) {
+    int64_t cx, cy;
+    if (cell_of(x, y, cx, cy)) cells_[key(cx, cy)].push_back(node);
+  }
+  // The lowest node index near (x, y) that ok accepts, or -1.
+  template <class Ok>
+  int32_t first(double x, double y, const Ok& ok) const {
+    int64_t cx, cy;
+    if (!cell_of(x, y, cx, cy)) return -1;
+    int32_t best = -1;
+    for (int64_t dx = -1; dx <= 1; ++dx)
+      for (int64_t dy = -1; dy <= 1; ++dy) {
+        const auto it = cells_.find(key(cx + dx, cy + dy));
+        if (it == cells_.end()) continue;
+        for (int32_t k : it->second) {
+          if (best >= 0 && k >= best) break;
+          if (ok(k)) {
+            best = k;
+            break;
+          }
+        }
+      }
+    return best;
+  }
 
-void AddLoopNode(PocketLoopBuilder& b, const trLoopNode& candidate) {
+ private:
+  bool cell_of(double x, double y, int64_t& cx, int64_t& cy) const {
+    if (!std::isfinite(x) || !std::isfinite(y)) return false;
+    constexpr double kFar = 1e15;  // far cells share the outermost one: more to test, none missed
+    cx = int64_t(std::clamp(std::floor(x / cell_), -kFar, kFar));
+    cy = int64_t(std::clamp(std::floor(y / cell_), -kFar, kFar));
+    return true;
+  }
+  static uint64_t key(int64_t cx, int64_t cy) {
+    // Cells that share a key only add nodes to test.
+    return uint64_t(cx) * 0x9E3779B97F4A7C15ull ^ uint64_t(cy);
+  }
+
+  double cell_;
+  std::unordered_map<uint64_t, std::vector<int32_t>> cells_;
+};
+
+// cells, when given, holds every node of b.nodes and is kept up to date.
+void AddNode(PocketLoopBuilder& b, const trLoopNode& candidate, NodeCells* cells) {
   if (candidate.branches.empty()) return;
   const int32_t first_shape = candidate.branches[0].shape;
   bool single_shape = true;
   for (const trLoopBranch& br : candidate.branches) single_shape = single_shape && br.shape == first_shape;
   const double tol = xAccuracy / 1000.0;
+  const auto matches = [&](const trLoopNode& n) {
+    if (n.done) return false;
+    if (single_shape && (n.branches.empty() || n.branches[0].shape != first_shape)) return false;
+    return std::fabs(n.x - candidate.x) <= tol && std::fabs(n.y - candidate.y) <= tol;
+  };
   trLoopNode* node = nullptr;
-  for (trLoopNode& n : b.nodes) {
-    if (n.done) continue;
-    if (single_shape && (n.branches.empty() || n.branches[0].shape != first_shape)) continue;
-    if (std::fabs(n.x - candidate.x) <= tol && std::fabs(n.y - candidate.y) <= tol) {
-      node = &n;
-      break;
-    }
+  if (cells) {
+    const int32_t k =
+        cells->first(candidate.x, candidate.y, [&](int32_t i) { return matches(b.nodes[size_t(i)]); });
+    if (k >= 0) node = &b.nodes[size_t(k)];
+  } else {
+    for (trLoopNode& n : b.nodes)
+      if (matches(n)) {
+        node = &n;
+        break;
+      }
   }
   if (!node) {
     trLoopNode fresh;
@@ -151,6 +211,7 @@ void AddLoopNode(PocketLoopBuilder& b, const trLoopNode& candidate) {
     fresh.z = candidate.z;
     b.nodes.push_back(fresh);
     node = &b.nodes.back();
+    if (cells) cells->add(int32_t(b.nodes.size() - 1), fresh.x, fresh.y);
   }
   for (const trLoopBranch& br : candidate.branches) {
     bool present = false;
@@ -162,15 +223,21 @@ void AddLoopNode(PocketLoopBuilder& b, const trLoopNode& candidate) {
   }
 }
 
+}  // namespace
+
+void AddLoopNode(PocketLoopBuilder& b, const trLoopNode& candidate) { AddNode(b, candidate, nullptr); }
+
 void BuildLoopNodes(PocketLoopBuilder& b, bool& stop) {
   b.nodes.clear();
+  NodeCells index(xAccuracy / 1000.0);
+  NodeCells* const cells = index.usable() ? &index : nullptr;
   const int32_t count = b.shape_count();
   for (int32_t s = 0; s < count; ++s) {
     trShape& sh = b.shape(s);
     if (!sh.has_features() || sh.done || sh.continuous_cut) continue;
     CFeature f;
     if (!b.source->get(sh.first, f)) continue;
-    AddLoopNode(b, OneBranchNode(f.start(), sh.first, sh.first, s));
+    AddNode(b, OneBranchNode(f.start(), sh.first, sh.first, s), cells);
   }
 
   FeaturePair pair;
@@ -234,7 +301,7 @@ void BuildLoopNodes(PocketLoopBuilder& b, bool& stop) {
         if (h.place == 2) b1.in = u - 1 < first ? last : u - 1;
         if (h.place == 3) b1.out = u + 1 > last ? first : u + 1;
         cand.branches = {b0, b1};
-        AddLoopNode(b, cand);
+        AddNode(b, cand, cells);
         SnapBranch(b, b0, h.pt(), prepared, first, last);
         SnapBranch(b, b1, h.pt(), prepared, first, last);
       }
@@ -247,6 +314,6 @@ void BuildLoopNodes(PocketLoopBuilder& b, bool& stop) {
     if (!sh.has_features() || sh.done) continue;
     CFeature f;
     if (!b.source->get(sh.first, f)) continue;
-    AddLoopNode(b, OneBranchNode(f.start(), sh.last, sh.first, s));
+    AddNode(b, OneBranchNode(f.start(), sh.last, sh.first, s), cells);
   }
 }
