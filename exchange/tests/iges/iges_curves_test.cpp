@@ -11,6 +11,7 @@
 #include "document/tests/partio/partio_fixture.h"
 #include "exchange/iges/iges_reader.h"
 #include "exchange/tests/iges/iges_build.h"
+#include "exchange/tests/iges/iges_read_back.h"
 #include "geometry/coord_systems.h"
 #include "geometry/entity_access.h"
 #include "geometry/workgroups.h"
@@ -19,19 +20,7 @@
 
 namespace {
 
-using igestest::IgesBuild;
-
-// The records are packed: their fields are compared by value.
-template <typename T>
-T Val(T v) {
-  return v;
-}
-
-struct Made {
-  std::vector<trPoint> points;
-  std::vector<trLine> lines;
-  std::vector<trCircle> arcs;
-};
+using namespace igestest;
 
 class IgesCurves : public parttest::PartFlowTest {
  protected:
@@ -46,30 +35,8 @@ class IgesCurves : public parttest::PartFlowTest {
     f.EndPointMode = 0;  // only the entities themselves
     SaveImportFilter(f);
   }
-  // Reads the file and collects what landed in the workgroups the import made.
   Made ReadInto(const std::string& text) {
-    const int16_t wg = GetCurWG();
-    const int16_t before = GetWGListCount();
-    IgesBufferSource src(reinterpret_cast<const uint8_t*>(text.data()), text.size());
-    EXPECT_EQ(IgesReadSource(src, "curves.igs", (dir_ + "curves.err").c_str(), nullptr), 1);
-    Made m;
-    for (int16_t k = before + 1; k <= GetWGListCount(); ++k) {
-      SetCurWG(GetWGListEntry(k));
-      for (int32_t s = 1; s <= GetPointCount(false); ++s) {
-        trPoint p;
-        if (GetPointRecord(s, false, p) && !IsDeletedStatus(p.status)) m.points.push_back(p);
-      }
-      for (int32_t s = 1; s <= GetLineCount(false); ++s) {
-        trLine l;
-        if (GetLineRecord(s, false, l) && !IsDeletedStatus(l.status)) m.lines.push_back(l);
-      }
-      for (int32_t s = 1; s <= GetCircleCount(false); ++s) {
-        trCircle c;
-        if (GetCircleRecord(s, false, c) && !IsDeletedStatus(c.status)) m.arcs.push_back(c);
-      }
-    }
-    SetCurWG(wg);
-    return m;
+    return ReadIgesIntoPart(text, "curves.igs", dir_ + "curves.err");
   }
 };
 

@@ -13,6 +13,7 @@
 #include "exchange/exchange_readers.h"
 #include "exchange/iges/iges_reader.h"
 #include "exchange/tests/iges/iges_build.h"
+#include "exchange/tests/iges/iges_read_back.h"
 #include "geometry/entity_access.h"
 #include "geometry/workgroups.h"
 #include "pathdata/curves/curve_store.h"
@@ -22,18 +23,7 @@
 
 namespace {
 
-using igestest::IgesBuild;
-
-template <typename T>
-T Val(T v) {
-  return v;
-}
-
-struct Made {
-  std::vector<Geom::Spline> curves;
-  std::vector<trLine> lines;
-  std::vector<trCircle> arcs;
-};
+using namespace igestest;
 
 class IgesSplines : public parttest::PartFlowTest {
  protected:
@@ -49,31 +39,7 @@ class IgesSplines : public parttest::PartFlowTest {
     SaveImportFilter(f);
   }
   Made ReadInto(const std::string& text) {
-    const int16_t wg = GetCurWG();
-    const int16_t before = GetWGListCount();
-    IgesBufferSource src(reinterpret_cast<const uint8_t*>(text.data()), text.size());
-    EXPECT_EQ(IgesReadSource(src, "s.igs", (dir_ + "s.err").c_str(), nullptr), 1);
-    Made m;
-    for (int16_t k = before + 1; k <= GetWGListCount(); ++k) {
-      const int16_t g = GetWGListEntry(k);
-      SetCurWG(g);
-      for (int32_t s = 1; s <= GetCurveCount(false); ++s) {
-        trCurve c;
-        Geom::Spline sp;
-        if (GetCurveRecord(s, c) && !IsDeletedStatus(c.status) && LoadCurveSpline(g, s, sp))
-          m.curves.push_back(sp);
-      }
-      for (int32_t s = 1; s <= GetLineCount(false); ++s) {
-        trLine l;
-        if (GetLineRecord(s, false, l) && !IsDeletedStatus(l.status)) m.lines.push_back(l);
-      }
-      for (int32_t s = 1; s <= GetCircleCount(false); ++s) {
-        trCircle c;
-        if (GetCircleRecord(s, false, c) && !IsDeletedStatus(c.status)) m.arcs.push_back(c);
-      }
-    }
-    SetCurWG(wg);
-    return m;
+    return ReadIgesIntoPart(text, "s.igs", dir_ + "s.err");
   }
 };
 
