@@ -101,12 +101,7 @@ class GeoWindowPng : public ::testing::Test {
     EXPECT_FALSE(run.timedOut);
     return run;
   }
-  static DecodedPNG Read(const std::string& path) {
-    DecodedPNG img;
-    std::string error;
-    EXPECT_TRUE(ReadPNGFile(path.c_str(), &img, &error)) << error;
-    return img;
-  }
+  static DecodedPNG Read(const std::string& path) { return kvimage::ReadTestPNG(path); }
   static std::string* root_;
 };
 std::string* GeoWindowPng::root_ = nullptr;

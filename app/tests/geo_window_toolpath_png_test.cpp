@@ -57,12 +57,7 @@ class ToolpathPng : public ::testing::Test {
   static programrun::PrivateHome Where() {
     return programrun::PrivateHomeAt(*root_);
   }
-  static DecodedPNG Read(const std::string& path) {
-    DecodedPNG img;
-    std::string error;
-    EXPECT_TRUE(ReadPNGFile(path.c_str(), &img, &error)) << error;
-    return img;
-  }
+  static DecodedPNG Read(const std::string& path) { return kvimage::ReadTestPNG(path); }
   static std::string* root_;
 };
 std::string* ToolpathPng::root_ = nullptr;

@@ -8,6 +8,13 @@
 
 namespace kvimage {
 
+DecodedPNG ReadTestPNG(const std::string& path) {
+  DecodedPNG img;
+  std::string error;
+  EXPECT_TRUE(ReadPNGFile(path.c_str(), &img, &error)) << path << ": " << error;
+  return img;
+}
+
 DecodedPNG FromPort(GrafPtr port) {
   DecodedPNG img;
   if (port == nullptr) return img;

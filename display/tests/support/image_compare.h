@@ -14,6 +14,8 @@ namespace kvimage {
 
 // RGB pixels of a port, rows top first.
 DecodedPNG FromPort(GrafPtr port);
+// The pixels of a PNG file a test made; a file that cannot be read fails the test (empty image).
+DecodedPNG ReadTestPNG(const std::string& path);
 uint32_t PixelAt(const DecodedPNG& img, int32_t x, int32_t y);  // 0xRRGGBB
 // The same, but black (0) off the image, for checks that count what is lit.
 uint32_t PixelOrBlack(const DecodedPNG& img, int32_t x, int32_t y);
