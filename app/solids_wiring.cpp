@@ -19,6 +19,7 @@
 #include "exchange/exchange_writers.h"
 #include "exchange/step/step_import.h"
 #include "solids/build/solid_copies.h"
+#include "solids/exchange/body_database.h"
 #include "solids/exchange/export_command.h"
 #include "solids/exchange/import_command.h"
 #include "solids/exchange/import_progress.h"
@@ -95,6 +96,7 @@ void WireSolids() {
   bag.displayBarSolidsOn = IsDisplayBarItem6And7On;
   SetBodyBagViewHooks(bag);
   InstallSolidCopies();
+  InstallBodyDatabaseCheck();
   SolidOpViewHooks view;
   view.drawSolid = [](int32_t solid, int32_t mode) {
     DrawGeoEntity(MakeGeoRef(solid, kGeoSolid), false, mode);

@@ -19,11 +19,14 @@ constexpr int32_t kFreeSlot = 1;
 
 void CheckBodyDatabase() {
   if (!IsModellerLoaded() || !SolidTableLoaded()) return;
+  // Records 1 .. count of group 1 (entry 0 of the list is no solid).
   const std::vector<SolidRec>* list = GetSolidList(1);
+  const SolidGroupRec* group = GetSolidGroup(1);
   std::vector<uint64_t> referenced;
-  if (list)
-    for (const SolidRec& r : *list)
-      if (r.status != kFreeSlot) referenced.push_back(r.bodyId);
+  for (int32_t n = 1; list && group && n <= group->count && size_t(n) < list->size(); ++n) {
+    const SolidRec& r = (*list)[size_t(n)];
+    if (r.status != kFreeSlot) referenced.push_back(uint64_t{r.bodyId});  // a copy: the record is packed
+  }
   const int bodies = BiDatabaseCount();
   if (int(referenced.size()) > bodies) {
     SolidAlert("The body count is incorrect");
@@ -43,7 +46,10 @@ void CheckBodyDatabase() {
     if (used) continue;
     if (BiBodyDestroy(body) == 0) changed = true;
   }
-  if (changed) SetPartChanged(true);
+  if (changed) {
+    SetPartChanged(true);
+    KeepPartChangedAfterOpen();  // when the check runs inside the open flow
+  }
 }
 
 bool DumpSolidFacets(const char* path) {
@@ -83,4 +89,11 @@ bool DumpSolidFacets(const char* path) {
   std::fflush(f);
   std::fclose(f);
   return true;
+}
+
+void InstallBodyDatabaseCheck() {
+  RegisterPartFlowStep("CheckSolidBodies", [] {
+    CheckBodyDatabase();
+    return true;
+  });
 }

@@ -15,3 +15,6 @@ void CheckBodyDatabase();
 // alert "select exactly one solid", with no or several selected solids; false, silently, when
 // the file cannot be made.
 bool DumpSolidFacets(const char* path);
+
+// Registers the part-flow step "CheckSolidBodies" (run at open, after the solid table is loaded).
+void InstallBodyDatabaseCheck();
