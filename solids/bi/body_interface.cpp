@@ -1366,7 +1366,6 @@ CBiId BiSolidifyOffset(CBiId, double) KV_NO_BODY
 int BiSplit(CBiId, CBiId, CBiIds*) KV_NOT_AVAILABLE
 int BiSplitGetOptions() KV_NOT_AVAILABLE
 void BiSplitSetOptions(int) { Fail(kBiErrNotAvailable); }
-int BiSetFission(CBiId, CBiIds*) KV_NOT_AVAILABLE
 int BiSlice(CBiId, const CBiPoint&, const CBiUnitVector&, CBiIds*) KV_NOT_AVAILABLE
 int BiSliceCyl(CBiId, const CBiPoint&, const CBiUnitVector&, double, CBiIds*) KV_NOT_AVAILABLE
 int BiBodyInvert(CBiId) KV_NOT_AVAILABLE
@@ -1816,4 +1815,32 @@ int BiTessSolidToSTL2(const UBiEntity* faces, int32_t nFaces, const UBiEntity* m
   }
   Succeed();
   return 0;
+}
+
+int BiSetFission(CBiId body, CBiIds* pieces) {
+  if (pieces) pieces->clear();
+  Kernel* k = Need();
+  Body* b = k ? BodyOrFail(body) : nullptr;
+  if (!b) return 0;
+  const Topology& t = b->shape->topology();
+  int solids = 0;
+  for (int r : t.regionType) solids += r == 1;
+  if (solids < 2 || int(t.regionType.size()) != solids) {
+    Succeed();
+    return 0;
+  }
+  // Every piece is made before any is added, so that a failure leaves none behind.
+  std::vector<std::unique_ptr<Shape>> made;
+  std::vector<History> histories(static_cast<size_t>(solids));
+  for (int r = 0; r < solids; ++r) {
+    auto s = Guard([&] { return k->regionShape(*b->shape, r, histories[size_t(r)]); });
+    if (!s) return FailKernel(kBiErrModellerFailure), 0;
+    made.push_back(std::move(s));
+  }
+  for (size_t i = 0; i < made.size(); ++i) {
+    const CBiId id{AddDerivedBody(std::move(made[i]), histories[i], {b})->id};
+    if (pieces) pieces->push_back(id);
+  }
+  Succeed();
+  return solids;
 }

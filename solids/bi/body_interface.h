@@ -590,6 +590,9 @@ CBiId BiSolidifyOffset(CBiId sheet, double distance);
 int BiSplit(CBiId body, CBiId tool, CBiIds* pieces);
 int BiSplitGetOptions();
 void BiSplitSetOptions(int options);
+// The solid regions (lumps) of a body of several as new bodies, one each in region order, with
+// the ids of their faces, edges and vertices; the body stays. The number of pieces: 0 (none
+// made) for a body of one region or one that is not all solid regions.
 int BiSetFission(CBiId body, CBiIds* pieces);
 int BiSlice(CBiId body, const CBiPoint& origin, const CBiUnitVector& normal, CBiIds* pieces);
 int BiSliceCyl(CBiId body, const CBiPoint& origin, const CBiUnitVector& axis, double radius,

@@ -189,7 +189,16 @@ bool ExportBodyFile(const char* path, int32_t version, bool quiet, int32_t, int3
     if (m) move = *m;
     else GetIdentityMatrix(move);
     const CBiId copy = TransformSolidBody(nullptr, solid, cs, move, true);
-    if (uint64_t(copy) != 0) copies.push_back(copy);
+    if (uint64_t(copy) == 0) continue;
+    // A body of several lumps goes into the file one lump a body, as the names block of the
+    // solids clipboard counts them.
+    CBiIds lumps;
+    if (BiSetFission(copy, &lumps) > 0) {
+      BiBodyDestroy(copy);
+      copies.insert(copies.end(), lumps.begin(), lumps.end());
+    } else {
+      copies.push_back(copy);
+    }
   }
   bool ok = false;
   std::vector<uint8_t> bytes;
@@ -200,6 +209,12 @@ bool ExportBodyFile(const char* path, int32_t version, bool quiet, int32_t, int3
   }
   for (CBiId c : copies) BiBodyDestroy(c);
   return ok;
+}
+
+int32_t SolidLumpCount(int32_t solid) {
+  const CBiBody body(GetSolidBiId(solid));
+  if (!body.is()) return -1;
+  return body.type() == 10 && body.n_solidregions() == body.n_topologies() ? body.n_solidregions() : 1;
 }
 
 bool ExportSatFile(const char* path, int32_t version) {

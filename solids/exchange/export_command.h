@@ -90,9 +90,12 @@ void ExportFileOfKind(ConstStr255Param name, int16_t volume, int16_t kind);
 void ReportExportFormatNotAvailable(const char* format);
 
 // The selected solids, each moved into the base CS of its work piece, as our body file (version
-// 0). Any other version names a schema this system cannot write: it is reported and nothing is
+// 0), a solid of several lumps as one body per lump (SolidLumpCount of them). Any other version names a schema this system cannot write: it is reported and nothing is
 // written. Without selected solids the alert "There is nothing to export." and false. The file
 // replaces one of that name only once it is complete.
 bool ExportBodyFile(const char* path, int32_t version, bool quiet, int32_t optionA, int32_t optionB);
+// How many bodies ExportBodyFile writes for the solid: its solid regions when it has several and
+// nothing else, else 1; -1 when the solid has no body.
+int32_t SolidLumpCount(int32_t solid);
 // SAT cannot be written here: reported, nothing written, false.
 bool ExportSatFile(const char* path, int32_t version);
