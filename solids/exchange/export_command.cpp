@@ -2,6 +2,7 @@
 
 #include <strings.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -297,4 +298,30 @@ void DoExportCommand() {
   if (GetExportFilter(handler, hname, exts, nullptr) != 0) return;
   RecordData(5, ext.c_str(), (std::string(hname) + " " + exts).c_str());
   RunExportFilter(handler, name, volume);
+}
+
+void ExportFileFromScript(int32_t kind, const char* path) {
+  if (!rPart.open || !path || !*path || kind < 0 || kind > INT16_MAX) return;
+  const std::string p = path;
+  const size_t cut = p.rfind('/');
+  const std::string file = cut == std::string::npos ? p : p.substr(cut + 1);
+  if (file.empty() || file.size() > 255) return;
+  int16_t volume = 0;
+  if (cut != std::string::npos) {
+    volume = TakeChosenFolder(p.substr(0, cut + 1).c_str());
+    if (volume <= 0) {
+      KvLogInfo("\"%s\": the folder of the export line cannot be reached", path);
+      return;
+    }
+  }
+  Str255 name;
+  name[0] = uint8_t(file.size());
+  std::memcpy(name + 1, file.data(), file.size());
+  CSolidList& selection = GetSolidSelectList();
+  selection.Clear(true);
+  for (int32_t n = 1; n <= SolidCount(); ++n) {
+    const SolidRec* r = GetSolidRecPtr(n);
+    if (r && IsSolidLive(n) && !r->stashed) selection.AddBody(n, true);
+  }
+  ExportFileOfKind(name, volume, int16_t(kind));
 }

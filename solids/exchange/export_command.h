@@ -85,6 +85,11 @@ void DoExportCommand();
 // writes nothing.
 void ExportFileOfKind(ConstStr255Param name, int16_t volume, int16_t kind);
 
+// A script's EXPORT_FILE line (and each format of EXPORT): the shown solids (live, not in the
+// body bag) become the selection, then the dispatcher writes the kind to the path. Nothing
+// while no part is open or when the path's folder cannot be reached.
+void ExportFileFromScript(int32_t kind, const char* path);
+
 // Tells the user that a format cannot be written on this system (the script error file while a
 // script runs).
 void ReportExportFormatNotAvailable(const char* format);

@@ -363,4 +363,27 @@ TEST_F(ExportCommandTest, PointTextKindUnderTheModifierKeys) {
   EXPECT_EQ(GetSysBeepCount(), beeps);
 }
 
+TEST_F(ExportCommandTest, ScriptLinesExportTheShownSolids) {
+  const int32_t shown = AddBlock("shown");
+  const int32_t bagged = AddBlock("bagged");
+  GetSolidRecPtr(bagged)->stashed = 1;
+  GetSolidSelectList().AddBody(bagged, false);
+  const std::string stl = Folder() + "s.stl";
+  ExportFileFromScript(kExportStlText, stl.c_str());
+  ASSERT_EQ(Journal().size(), 1u);
+  EXPECT_EQ(Journal()[0].kind, kExportStlText);
+  // The shown solid alone became the selection, and it is the one written.
+  ASSERT_EQ(GetSolidSelectList().Count(kSolidListAny), 1);
+  EXPECT_EQ(GetSolidSelectList().NthSolid(0), shown);
+  EXPECT_EQ(Slurp(stl).substr(0, 13), "solid shown\r\n");
+  // A folder that does not exist, a kind above 38: nothing written.
+  Journal().clear();
+  ExportFileFromScript(kExportStlText, (dir_ + "no/such/s.stl").c_str());
+  EXPECT_TRUE(Journal().empty());
+  ExportFileFromScript(50, (Folder() + "k50.out").c_str());
+  ASSERT_EQ(Journal().size(), 1u);
+  EXPECT_EQ(Journal()[0].kind, 50);
+  EXPECT_FALSE(Exists(Folder() + "k50.out"));
+}
+
 }  // namespace
