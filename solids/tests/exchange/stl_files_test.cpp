@@ -252,6 +252,7 @@ TEST_F(StlFilesTest, ToleranceVariantsTessellateACopy) {
   EXPECT_EQ(ReadBinaryStl(Slurp(Out("fine.bin"))).size(), fine);
   EXPECT_GT(fine, ReadAsciiStl(Slurp(Out("own.stl"))).size());
   EXPECT_EQ(BiFacetTolerance(body), before);
+  EXPECT_EQ(CBiBody(body).has_facets(), 1);  // its own facets were not freed or remade
   EXPECT_EQ(GetSolidBiId(s), body);
   EXPECT_EQ(BiDatabaseCount(), 1);  // the copy is gone
   EXPECT_FALSE(ExportSolidStlWithTolerance(Out("no/such.stl").c_str(), s, 0.0005));
