@@ -67,6 +67,7 @@ void Journal(const char* what, ConstStr255Param name, int16_t folder, int32_t va
   else if (std::strcmp(what, "CLOSE_FILE") == 0) RecordCloseFile();
   else if (std::strcmp(what, "IMPORT_FILE") == 0) RecordImportFile(name, folder, value);
   else if (std::strcmp(what, "IMPORT_OPEN_FILE") == 0) RecordImportOpenFile(name, folder, value);
+  else if (std::strcmp(what, "EXPORT_FILE") == 0) RecordExportFile(name, folder, value);
 }
 
 bool FromFilePackage() { return MenuTerm("PartFromFilePackage"); }

@@ -31,6 +31,7 @@
 #include "plugins/script/test_harness.h"
 #include "services/log.h"
 #include "services/qa_log.h"
+#include "solids/exchange/export_command.h"
 #include "solids/exchange/import_command.h"
 #include "solids/table/solid_table.h"
 
@@ -233,6 +234,7 @@ void WireScriptPlayer() {
   };
   h.openFilePackage = qv_OpenFilePackage;
   h.importFile = ImportFileFromScript;
+  h.exportPart = ExportFileFromScript;
   h.openMachineFile = OpenMachineDefinitionFile;
   h.selectedOpsToGeometry = SelectedOpsToGeometry;
   h.restoreWindowPositions = RestoreWindowsToTemplates;

@@ -16,8 +16,11 @@
 #include "document/partio/file_dialogs.h"
 #include "document/partio/part_document.h"
 #include "exchange/exchange_readers.h"
+#include "exchange/exchange_writers.h"
 #include "exchange/step/step_import.h"
 #include "solids/build/solid_copies.h"
+#include "solids/exchange/body_database.h"
+#include "solids/exchange/export_command.h"
 #include "solids/exchange/import_command.h"
 #include "solids/exchange/import_progress.h"
 #include "solids/selection/solid_list.h"
@@ -31,6 +34,10 @@ void (*gNextMenuCommand)(const char*, int32_t) = nullptr;
 void ImportMenuCommand(const char* name, int32_t command) {
   if (name && std::strcmp(name, "ImportFile") == 0) {
     DoImportCommand();
+    return;
+  }
+  if (name && std::strcmp(name, "ExportFile") == 0) {  // File command 12
+    DoExportCommand();
     return;
   }
   if (gNextMenuCommand) gNextMenuCommand(name, command);
@@ -63,6 +70,7 @@ void InvalidateAllWindows() {
 void WireSolids() {
   // Foreign files: the Import command, their opening as new parts and the readers above solids.
   InstallExchangeReaders();
+  InstallExchangeWriters();
   InstallStepImport();
   SetForeignFileOpener(OpenForeignFileAsNew);
   // The Open dialog lists the built-in import kinds and opens a chosen one through the importer.
@@ -88,6 +96,7 @@ void WireSolids() {
   bag.displayBarSolidsOn = IsDisplayBarItem6And7On;
   SetBodyBagViewHooks(bag);
   InstallSolidCopies();
+  InstallBodyDatabaseCheck();
   SolidOpViewHooks view;
   view.drawSolid = [](int32_t solid, int32_t mode) {
     DrawGeoEntity(MakeGeoRef(solid, kGeoSolid), false, mode);

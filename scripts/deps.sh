@@ -28,6 +28,8 @@ packages=(
   # The DXF import tests: real drawings (/usr/share/librecad/library/) and the outside count of
   # their entities.
   librecad-data python3-ezdxf
+  # The STL export tests: the outside check of closed, consistently turned facets and volume.
+  admesh
 )
 packages+=("$@")
 

@@ -287,3 +287,6 @@ bool OptionOnlyDown() {
   KeyMap keys;
   return ModifierKeyDown(keys, kKeyMapOption) && !ModifierKeyDown(keys, kKeyMapCommand);
 }
+
+bool IsExtendKeyDown() { return PrimaryModifierDown(); }
+bool IsPickKeyDown() { return OptionOnlyDown(); }

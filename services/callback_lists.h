@@ -118,3 +118,7 @@ bool EventHasSecondaryModifier(const EventRecord* event);
 bool PrimaryModifierDown();
 bool SecondaryModifierDown();
 bool OptionOnlyDown();
+// The selection keys of the dialog preferences: the extend key is the primary modifier (shift,
+// or command when preference byte 0 is set); the pick key is option without command.
+bool IsExtendKeyDown();
+bool IsPickKeyDown();

@@ -267,6 +267,10 @@ const PartDocHooks& GetPartDocHooks() { return gHooks; }
 
 bool IsPartChanged() { return rPart.open && rPart.changed; }
 void SetPartChanged(bool changed) { rPart.changed = changed ? 1 : 0; }
+namespace {
+bool gKeepChangedAfterOpen = false;
+}  // namespace
+void KeepPartChangedAfterOpen() { gKeepChangedAfterOpen = true; }
 bool IsTemporaryPart() { return gTemporary; }
 void SetTemporaryPart(bool temporary) { gTemporary = temporary; }
 
@@ -326,6 +330,7 @@ bool LoadPartFromFile(ConstStr255Param name, int16_t folder, bool readOnly) {
     OK_Alert("PART IS OPEN--PROGRAMMER ERROR");
     return false;
   }
+  gKeepChangedAfterOpen = false;  // only a step of this open may ask
   Step("DeleteAllHoleFeatures");
   Step("FilePackageOpenBookkeeping");
   Step("StoreMachineCustomSettings");
@@ -409,7 +414,8 @@ bool LoadPartFromFile(ConstStr255Param name, int16_t folder, bool readOnly) {
   UpdateCurrentPath();
   RaiseFileIOEvent(1, CurrentPartFullPath().c_str());
   Step("ReportPartProblems");
-  rPart.changed = upgraded ? 1 : 0;
+  rPart.changed = upgraded || gKeepChangedAfterOpen ? 1 : 0;
+  gKeepChangedAfterOpen = false;
   return true;
 }
 

@@ -61,6 +61,9 @@ const PartDocHooks& GetPartDocHooks();
 
 bool IsPartChanged();
 void SetPartChanged(bool changed);
+// A step of the open flow that changed the part itself (stray solid bodies destroyed) asks that
+// the part stay marked changed: the flow otherwise ends with the flag of an upgrade alone.
+void KeepPartChangedAfterOpen();
 bool IsTemporaryPart();
 void SetTemporaryPart(bool temporary);
 // "%s/%s" of the folder text and the name; empty when the folder text is.

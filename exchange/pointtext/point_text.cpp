@@ -8,7 +8,13 @@
 #include <iterator>
 #include <string>
 
+#include "geometry/coord_systems.h"
+#include "geometry/entity_access.h"
+#include "geometry/entity_records.h"
+#include "geometry/machine_cs.h"
+#include "geometry/workgroups.h"
 #include "services/log.h"
+#include "solids/exchange/export_filter.h"
 #include "solids/exchange/import_filter.h"
 #include "solids/exchange/import_joins.h"
 #include "solids/exchange/import_progress.h"
@@ -91,4 +97,29 @@ bool ReadPointTextFile(const char* path) {
     KvLogInfo("%s: %d lines without a point were skipped", path, int(parsed.skipped));
   }
   return true;
+}
+
+bool WritePointTextFile(const char* path) {
+  if (!path) return false;
+  std::unique_ptr<TextFile> out = CreateTextFile(path);
+  if (!out) return false;
+  const int16_t base = WPStdCS(1, kStdXY);
+  for (int16_t i = 1, n = GetWGListCount(); i <= n; ++i) {
+    const int16_t wg = GetWGListEntry(i);
+    const WGRec* r = wg > 0 ? GetWGRec(wg) : nullptr;
+    if (!r || r->inUse == 0) continue;
+    TempWGRec temp{GetCurWG(), 1};
+    SwitchTempWG(temp, wg);
+    for (int32_t k = 1, count = GetPointCount(false); k <= count; ++k) {
+      trPoint p{};
+      if (!GetPointRecord(k, false, p) || IsDeletedStatus(p.status)) continue;
+      TPt3d q{p.x, p.y, p.z};
+      if (p.cs > 0 && p.cs != base) TransformPosCS(q, p.cs, base, true);
+      char line[96];
+      std::snprintf(line, sizeof line, "%.10g %.10g %.10g", q.x, q.y, q.z);
+      out->WriteTextLine(line);
+    }
+    RestoreTempWG(temp);
+  }
+  return out->Close();
 }

@@ -21,3 +21,9 @@ PointTextResult ParsePointText(const char* data, size_t len);
 // Reads the file and delivers its points through the import sink, one import bracket with its
 // own workgroup. False, with the part unchanged, when the file cannot be read.
 bool ReadPointTextFile(const char* path);
+
+// The points of every workgroup in use, one "x y z" line each in the base CS of work piece 1 and
+// the part's unit, in the form ParsePointText reads: an export read back gives the same points.
+// The file replaces one of that name only once it is complete; false (after the writer's alert)
+// when it cannot be made or written.
+bool WritePointTextFile(const char* path);

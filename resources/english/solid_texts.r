@@ -122,7 +122,7 @@ resource 'STR#' (56, "Solid messages") {
 		/* [9] */
 		"",
 		/* [10] */
-		"",
+		"Select exactly one solid for this command.",
 		/* [11] */
 		"",
 		/* [12] */

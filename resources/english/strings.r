@@ -348,7 +348,7 @@ resource 'STR#' (6, "File messages") {
 		/* [45] */
 		"",
 		/* [46] */
-		"",
+		"Export",
 		/* [47] */
 		"Save Process File",
 		/* [48] */

@@ -1366,7 +1366,6 @@ CBiId BiSolidifyOffset(CBiId, double) KV_NO_BODY
 int BiSplit(CBiId, CBiId, CBiIds*) KV_NOT_AVAILABLE
 int BiSplitGetOptions() KV_NOT_AVAILABLE
 void BiSplitSetOptions(int) { Fail(kBiErrNotAvailable); }
-int BiSetFission(CBiId, CBiIds*) KV_NOT_AVAILABLE
 int BiSlice(CBiId, const CBiPoint&, const CBiUnitVector&, CBiIds*) KV_NOT_AVAILABLE
 int BiSliceCyl(CBiId, const CBiPoint&, const CBiUnitVector&, double, CBiIds*) KV_NOT_AVAILABLE
 int BiBodyInvert(CBiId) KV_NOT_AVAILABLE
@@ -1382,7 +1381,6 @@ void BiSetFacetBodyCallback(void (*)(CBiId)) { Fail(kBiErrNotAvailable); }
 int BiTesselateFace(UBiEntity, double, std::vector<SBiFacetStrip>*) KV_NOT_AVAILABLE
 int BiTesselateFaces(const std::vector<UBiEntity>&, double, std::vector<SBiFacetStrip>*) KV_NOT_AVAILABLE
 int BiTessSolidToSTL(CBiId, const char*, int) KV_NOT_AVAILABLE
-int BiTessSolidToSTL2(CBiId, double, std::vector<uint8_t>*, int) KV_NOT_AVAILABLE
 void BiSplineDestroy(SBiSplineControl*) { Fail(kBiErrNotAvailable); }
 namespace {
 CBiBBox gImportBox;
@@ -1698,4 +1696,151 @@ void BiFreeTessel(SBiTesselNode* t) {
     delete t;
     t = next;
   }
+}
+
+namespace {
+
+void StlPutU32(std::FILE* f, uint32_t v) {
+  const uint8_t b[4] = {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)};
+  std::fwrite(b, 1, 4, f);
+}
+void StlPutF32(std::FILE* f, double x) {
+  const float v = float(x);
+  uint32_t u;
+  std::memcpy(&u, &v, 4);
+  StlPutU32(f, u);
+}
+
+// One output file of BiTessSolidToSTL2: its header and zero count first, the count patched
+// when every facet is out.
+struct StlOut {
+  std::FILE* f = nullptr;
+  std::string path;
+  uint32_t count = 0;
+  bool open(const char* name, const char* header) {
+    if (!name) return true;
+    path = name;
+    f = std::fopen(name, "w+b");
+    if (!f) return false;
+    char h[80];
+    std::memset(h, ' ', 80);
+    if (header) std::memcpy(h, header, 80);
+    std::fwrite(h, 1, 80, f);
+    StlPutU32(f, 0);
+    return true;
+  }
+  void facet(const TPt3d* p, int32_t k) {
+    // Strip triangle k; odd triangles reversed so that every facet keeps the strip's turn.
+    TPt3d a = p[k], b = p[k + 1], c = p[k + 2];
+    TPt3d n = Cross(b - a, c - a);
+    const double len = n.length();
+    n = len <= 1e-15 ? TPt3d{1, 0, 0} : n * (1.0 / len);
+    if (k % 2) std::swap(a, c), n = -n;
+    for (const TPt3d& q : {n, a, b, c}) StlPutF32(f, q.x), StlPutF32(f, q.y), StlPutF32(f, q.z);
+    const uint8_t attribute[2] = {0, 0};
+    std::fwrite(attribute, 1, 2, f);
+    ++count;
+  }
+  bool finish() {
+    if (!f) return true;
+    std::fflush(f);
+    std::fseek(f, 80, SEEK_SET);
+    StlPutU32(f, count);
+    const bool ok = std::fflush(f) == 0 && !std::ferror(f);
+    std::fclose(f);
+    f = nullptr;
+    return ok;
+  }
+  void discard() {
+    if (f) std::fclose(f);
+    f = nullptr;
+    if (!path.empty()) std::remove(path.c_str());
+  }
+};
+
+}  // namespace
+
+int BiTessSolidToSTL2(const UBiEntity* faces, int32_t nFaces, const UBiEntity* marked,
+                      int32_t nMarked, const int32_t* matrixIndex, double tolerance,
+                      const trMatrix* matrices, bool, const char* file1, const char* header1,
+                      const char* file2, const char* header2, BiTessProgressProc, int16_t,
+                      int32_t) {
+  if (nFaces <= 0 || !faces || !matrixIndex || !matrices || nMarked < 0 || (nMarked > 0 && !marked))
+    return Fail(kBiErrBadArgument), -1;
+  if (!(tolerance > 0 && tolerance < 1)) return Fail(kBiErrBadArgument), -1;
+  if (!Need()) return -5;
+  for (int32_t i = 0; i < nFaces; ++i)
+    if (matrixIndex[i] < 0) return Fail(kBiErrBadArgument), -1;
+  std::vector<UBiEntity> markedSorted(marked, marked + nMarked);
+  std::sort(markedSorted.begin(), markedSorted.end());
+  StlOut out1, out2;
+  if (!out1.open(file1, header1) || !out2.open(file2, header2)) {
+    out1.discard();
+    out2.discard();
+    return Fail(kBiErrBadArgument), -3;
+  }
+  std::vector<Strip> strips;
+  std::vector<TPt3d> pts;
+  for (int32_t i = 0; i < nFaces; ++i) {
+    Resolved r = Res(faces[i]);
+    if (!r.body || r.kind != kFace) {
+      out1.discard();
+      out2.discard();
+      return Fail(kBiErrNoSuchEntity), -5;
+    }
+    strips.clear();
+    if (!r.body->shape->faceStrips(r.index, tolerance, strips)) {
+      out1.discard();
+      out2.discard();
+      return FailKernel(kBiErrNotDone), -5;
+    }
+    const trMatrix& m = matrices[matrixIndex[i]];
+    const bool toFirst = out1.f && std::binary_search(markedSorted.begin(), markedSorted.end(), faces[i]);
+    for (const Strip& s : strips) {
+      pts.resize(s.points.size());
+      for (size_t j = 0; j < s.points.size(); ++j) {
+        pts[j] = {s.points[j].x, s.points[j].y, s.points[j].z};
+        TransformPos(pts[j], m);
+      }
+      for (int32_t k = 0; k + 2 < int32_t(pts.size()); ++k) {
+        if (toFirst) out1.facet(pts.data(), k);
+        if (out2.f) out2.facet(pts.data(), k);
+      }
+    }
+  }
+  if (!out1.finish() | !out2.finish()) {
+    out1.discard();
+    out2.discard();
+    return Fail(kBiErrNotDone), -3;
+  }
+  Succeed();
+  return 0;
+}
+
+int BiSetFission(CBiId body, CBiIds* pieces) {
+  if (pieces) pieces->clear();
+  Kernel* k = Need();
+  Body* b = k ? BodyOrFail(body) : nullptr;
+  if (!b) return 0;
+  const Topology& t = b->shape->topology();
+  int solids = 0;
+  for (int r : t.regionType) solids += r == 1;
+  if (solids < 2 || int(t.regionType.size()) != solids) {
+    Succeed();
+    return 0;
+  }
+  // Every piece is made before any is added, so that a failure leaves none behind.
+  std::vector<std::unique_ptr<Shape>> made;
+  std::vector<History> histories(static_cast<size_t>(solids));
+  for (int r = 0; r < solids; ++r) {
+    auto s = Guard([&] { return k->regionShape(*b->shape, r, histories[size_t(r)]); });
+    if (!s) return FailKernel(kBiErrModellerFailure), 0;
+    made.push_back(std::move(s));
+  }
+  for (size_t i = 0; i < made.size(); ++i) {
+    const CBiId id{AddDerivedBody(std::move(made[i]), histories[i], {b})->id};
+    if (pieces) pieces->push_back(id);
+  }
+  Succeed();
+  return solids;
 }

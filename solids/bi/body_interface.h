@@ -590,6 +590,9 @@ CBiId BiSolidifyOffset(CBiId sheet, double distance);
 int BiSplit(CBiId body, CBiId tool, CBiIds* pieces);
 int BiSplitGetOptions();
 void BiSplitSetOptions(int options);
+// The solid regions (lumps) of a body of several as new bodies, one each in region order, with
+// the ids of their faces, edges and vertices; the body stays. The number of pieces: 0 (none
+// made) for a body of one region or one that is not all solid regions.
 int BiSetFission(CBiId body, CBiIds* pieces);
 int BiSlice(CBiId body, const CBiPoint& origin, const CBiUnitVector& normal, CBiIds* pieces);
 int BiSliceCyl(CBiId body, const CBiPoint& origin, const CBiUnitVector& axis, double radius,
@@ -612,7 +615,20 @@ int BiTesselateFace(UBiEntity face, double tolerance, std::vector<SBiFacetStrip>
 int BiTesselateFaces(const std::vector<UBiEntity>& faces, double tolerance,
                      std::vector<SBiFacetStrip>* strips);
 int BiTessSolidToSTL(CBiId body, const char* path, int binary);
-int BiTessSolidToSTL2(CBiId body, double tolerance, std::vector<uint8_t>* stl, int binary);
+// Binary STL of listed faces, tessellated at `tolerance` (metres) by the modeller, each face's
+// points moved by matrices[matrixIndex[i]] (modeller coordinates to the caller's CS and units):
+// the marked faces to file 1, all faces to file 2, each file with its 80-byte header (80 blanks
+// for a null header); a null file name writes nothing for that pair. Our modeller tessellates
+// every face alone and streams the facets in face order; `reserved`, `reserved2`, the progress
+// callback and `flag` do not change that. 0, -1 for no faces or arrays that do not go together,
+// -3 when a file cannot be created (nothing is left of it), -5 when a face cannot be
+// tessellated (BiError holds the reason; the files are then removed).
+using BiTessProgressProc = int (*)(double fraction);
+int BiTessSolidToSTL2(const UBiEntity* faces, int32_t nFaces, const UBiEntity* marked,
+                      int32_t nMarked, const int32_t* matrixIndex, double tolerance,
+                      const trMatrix* matrices, bool reserved, const char* file1,
+                      const char* header1, const char* file2, const char* header2,
+                      BiTessProgressProc progress, int16_t reserved2, int32_t flag);
 void BiSplineCurveTolerance(double tolerance);
 // The modeller's face blend tolerance in metres, which blends of faces are made within; a value
 // outside (0, 1) is refused with kBiErrBadArgument and leaves the tolerance as it was.

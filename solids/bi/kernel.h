@@ -252,6 +252,11 @@ class Kernel {
     return nullptr;
   }
   // ---- Sheets, sewing, merge and simplify (the test kit has none of them) ------------------
+  // Solid region `region` of s as a shape of its own; h tells its entities from s's (input 0).
+  virtual std::unique_ptr<Shape> regionShape(const Shape& s, int region, History& h) {
+    setError(kBiErrNotAvailable);
+    return nullptr;
+  }
   // A sheet of one face of s; h tells the sheet's entities from s's (input 0).
   virtual std::unique_ptr<Shape> faceSheet(const Shape& s, int face, History& h) {
     setError(kBiErrNotAvailable);

@@ -1,8 +1,10 @@
 // Point text files: the line format, and a file read into the part through the import sink.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "document/tests/partio/partio_fixture.h"
 #include "exchange/pointtext/point_text.h"
@@ -93,6 +95,29 @@ TEST_F(PointTextImport, MissingFileChangesNothing) {
   EXPECT_FALSE(ReadPointTextFile((dir_ + "absent.txt").c_str()));
   EXPECT_FALSE(ReadPointTextFile(nullptr));
   EXPECT_EQ(GetWGListCount(), workgroups);
+}
+
+TEST_F(PointTextImport, WrittenPointsReadBackAsTheyWere) {
+  const std::vector<TPt3d> given = {{0, 0, 0}, {1.5, 2.5, -3}, {1e-7, 123456.789, -0.25}};
+  ASSERT_TRUE(ReadPointTextFile(WriteFile("in.txt", "0 0 0\n1.5 2.5 -3\n1e-7 123456.789 -0.25\n").c_str()));
+  const std::string out = dir_ + "out.txt";
+  ASSERT_TRUE(WritePointTextFile(out.c_str()));
+  FILE* f = std::fopen(out.c_str(), "rb");
+  ASSERT_NE(f, nullptr);
+  std::string text;
+  char buf[256];
+  for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) text.append(buf, n);
+  std::fclose(f);
+  const PointTextResult back = ParsePointText(text.data(), text.size());
+  EXPECT_EQ(back.skipped, 0);
+  ASSERT_EQ(back.points.size(), given.size());
+  for (size_t i = 0; i < given.size(); ++i) {
+    EXPECT_NEAR(back.points[i].x, given[i].x, 1e-9 * (1 + std::abs(given[i].x))) << i;
+    EXPECT_NEAR(back.points[i].y, given[i].y, 1e-9 * (1 + std::abs(given[i].y))) << i;
+    EXPECT_NEAR(back.points[i].z, given[i].z, 1e-9 * (1 + std::abs(given[i].z))) << i;
+  }
+  // A folder that does not exist: false, nothing made.
+  EXPECT_FALSE(WritePointTextFile((dir_ + "no/out.txt").c_str()));
 }
 
 }  // namespace

@@ -1342,6 +1342,30 @@ class OccKernel : public Kernel {
     });
   }
 
+  std::unique_ptr<Shape> regionShape(const Shape& s, int region, History& h) override {
+    auto& in = static_cast<const OccShape&>(s);
+    return guarded([&]() -> std::unique_ptr<Shape> {
+      // The regions in the order the topology lists them.
+      TopTools_IndexedMapOfShape regions;
+      TopExp::MapShapes(in.shape(), TopAbs_SOLID, regions);
+      if (region < 0 || region >= regions.Extent()) return nullptr;
+      BRepBuilderAPI_Copy cp(regions(region + 1));
+      auto out = std::make_unique<OccShape>(cp.Shape());
+      TopTools_IndexedMapOfShape own;
+      TopExp::MapShapes(regions(region + 1), own);
+      for (int k : {kEdge, kFace, kVertex}) {
+        h.from[k].assign(out->topology().count(k), {});
+        for (size_t e = 0; e < in.topology().count(k); ++e) {
+          const TopoDS_Shape& was = in.entity(k, int(e));
+          if (!own.Contains(was)) continue;
+          const int j = out->indexOf(k, cp.ModifiedShape(was));
+          if (j >= 0) h.from[k][size_t(j)].push_back(Source{0, k, int(e)});
+        }
+      }
+      return out;
+    });
+  }
+
   std::unique_ptr<Shape> faceSheet(const Shape& s, int face, History& h) override {
     auto& in = static_cast<const OccShape&>(s);
     return guarded([&]() -> std::unique_ptr<Shape> {

@@ -1,0 +1,247 @@
+#include "exchange/stl/binary_stl.h"
+
+#include <cstring>
+#include <fstream>
+#include <set>
+#include <string>
+
+#include "geometry/plane_geom.h"
+#include "solids/selection/solid_list.h"
+#include "solids/table/modeller_boxes.h"
+#include "solids/table/solid_table.h"
+
+namespace {
+
+void PutU32(std::ostream& s, uint32_t v) {
+  const char b[4] = {char(v), char(v >> 8), char(v >> 16), char(v >> 24)};
+  s.write(b, 4);
+}
+void PutU32(std::FILE* f, uint32_t v) {
+  const uint8_t b[4] = {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)};
+  std::fwrite(b, 1, 4, f);
+}
+uint32_t FloatBits(double x) {
+  const float v = float(x);
+  uint32_t u;
+  std::memcpy(&u, &v, 4);
+  return u;
+}
+
+// The facet of strip triangle k: P0, P1, P2 and N = (P1 - P0) x (P2 - P0), unit length, or
+// (1, 0, 0) when that is 1e-15 long or less; odd k written as -N with P2, P1, P0.
+void StripFacet(std::ostream& s, const TPt3d* p, int32_t k) {
+  TPt3d a = p[k], b = p[k + 1], c = p[k + 2];
+  TPt3d n = Cross(b - a, c - a);
+  const double len = n.length();
+  n = len <= 1e-15 ? TPt3d{1, 0, 0} : n * (1.0 / len);
+  if (k % 2) std::swap(a, c), n = -n;
+  for (const TPt3d& q : {n, a, b, c}) PutU32(s, FloatBits(q.x)), PutU32(s, FloatBits(q.y)), PutU32(s, FloatBits(q.z));
+  s.write("\0\0", 2);
+}
+
+bool Coincide(const TPt3d& a, const TPt3d& b) {
+  return std::abs(a.x - b.x) <= xAccuracy && std::abs(a.y - b.y) <= xAccuracy &&
+         std::abs(a.z - b.z) <= xAccuracy;
+}
+
+TPt3d Unit(TPt3d v) {
+  const double len = v.length();
+  return len < 1e-15 ? v : v * (1.0 / len);
+}
+
+}  // namespace
+
+void FreeStockMesh(StockMesh& mesh) {
+  for (int32_t i = 0; mesh.polygons.items && i < mesh.polygons.count; ++i)
+    std::free(static_cast<void*>(mesh.polygons.items[i].coedges.items));
+  std::free(static_cast<void*>(mesh.polygons.items));
+  std::free(static_cast<void*>(mesh.edges.items));
+  std::free(static_cast<void*>(mesh.points.items));
+  mesh = StockMesh{};
+}
+
+bool MeshLoopVertex(const StockMesh& mesh, const StockMeshPolygon& polygon, int32_t k, TPt3d& out) {
+  if (k < 0 || k >= polygon.coedges.count || !polygon.coedges.items) return false;
+  const StockMeshCoedge& ce = polygon.coedges.items[k];
+  if (ce.edge < 0 || ce.edge >= mesh.edges.count) return false;
+  const StockMeshEdge& e = mesh.edges.items[ce.edge];
+  const int32_t p = ce.reversed ? e.start : e.end;
+  if (p < 0 || p >= mesh.points.count) return false;
+  out = mesh.points.items[p];
+  return true;
+}
+
+void WriteStlFacet(const TPt3d& normal, const TPt3d& a, const TPt3d& b, const TPt3d& c,
+                   std::FILE* f) {
+  for (const TPt3d& q : {normal, a, b, c})
+    PutU32(f, FloatBits(q.x)), PutU32(f, FloatBits(q.y)), PutU32(f, FloatBits(q.z));
+  const uint8_t attribute[2] = {0, 0};
+  std::fwrite(attribute, 1, 2, f);
+}
+
+int32_t FacetBodyToStlFile(const char* path, const char header[80], const CBiBody& body,
+                           const trMatrix& matrix, double scale, bool append) {
+  if (!path) return 0;
+  std::fstream s;
+  uint32_t count = 0;
+  if (append) {
+    s.open(path, std::ios::in | std::ios::out | std::ios::binary);
+    if (!s) return 0;
+    s.seekg(80);
+    uint8_t b[4] = {};
+    if (s.read(reinterpret_cast<char*>(b), 4))
+      count = uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
+    s.clear();
+    s.seekp(0, std::ios::end);
+  } else {
+    s.open(path, std::ios::in | std::ios::out | std::ios::binary | std::ios::trunc);
+    if (!s) return 0;
+    char h[80];
+    std::memset(h, ' ', 80);
+    if (header) std::memcpy(h, header, 80);
+    s.write(h, 80);
+    PutU32(s, 0);
+  }
+  // The point buffer only grows: a strip longer than any before replaces it.
+  std::vector<TPt3d> pts;
+  for (CBiTopology t = body.first_topology(); t.is(); t = t.next()) {
+    for (CBiFace face = t.first_face(); face.is(); face = face.next()) {
+      SBiFacetStrip* strips = nullptr;
+      const int n = face.polygons(&strips);
+      for (int i = 0; i < n && strips; ++i) {
+        const SBiFacetStrip& st = strips[i];
+        if (st.n > int32_t(pts.size())) pts.assign(size_t(st.n), TPt3d{});
+        for (int32_t j = 0; j < st.n; ++j) {
+          TPt3d& p = pts[size_t(j)];
+          p = {st.points[j].x, st.points[j].y, st.points[j].z};
+          TransformPos(p, matrix);
+          p *= scale;
+        }
+        for (int32_t k = 0; k + 2 < st.n; ++k) {
+          StripFacet(s, pts.data(), k);
+          ++count;
+        }
+      }
+    }
+  }
+  s.flush();
+  s.close();
+  // The count goes in through a second opening, as the file now holds every facet.
+  std::fstream c(path, std::ios::in | std::ios::out | std::ios::binary);
+  if (c) {
+    c.seekp(80);
+    PutU32(c, count);
+  }
+  return 0;
+}
+
+int32_t SolidsToStlFiles(std::vector<int32_t> solids, int32_t mark, int16_t cs, const char* file1,
+                         const char* header1, const char* file2, const char* header2,
+                         double tolerance, int32_t flag) {
+  if (uint32_t(mark) > 100) return -4;
+  if (solids.empty()) return -1;
+  std::vector<UBiEntity> all, marked;
+  std::vector<int32_t> matrixIndex;
+  std::vector<trMatrix> matrices;
+  std::vector<CBiBody> modellerBodies;
+  const CSolidList& selection = GetSolidSelectList();
+  for (int32_t solid : solids) {
+    CSolidListBody* entry = nullptr;
+    selection.FindBody(solid, &entry);
+    SolidRec rec;
+    if (!GetSolidRec(rec, solid)) continue;
+    const CBiBody body{CBiId(rec.bodyId)};
+    if (!body.is()) continue;
+    if (!body.is_facet_body()) modellerBodies.push_back(body);
+    trMatrix m;
+    ModellerToCSMatrix(rec.cs, cs, m);
+    matrices.push_back(m);
+    const int32_t index = int32_t(matrices.size() - 1);
+    for (CBiTopology t = body.first_topology(); t.is(); t = t.next()) {
+      for (CBiFace face = t.first_face(); face.is(); face = face.next()) {
+        int at = 0;
+        if (entry && entry->Find(int32_t(face.entity()), &at) &&
+            (mark == 100 || entry->GetValue(at) == mark))
+          marked.push_back(face.entity());
+        all.push_back(face.entity());
+        matrixIndex.push_back(index);
+      }
+    }
+  }
+  if (modellerBodies.empty()) return -2;
+  const std::set<UBiEntity> chosen(marked.begin(), marked.end());
+  for (CBiBody& b : modellerBodies) {
+    b.deselect(1);
+    for (CBiTopology t = b.first_topology(); t.is(); t = t.next())
+      for (CBiFace face = t.first_face(); face.is(); face = face.next())
+        if (chosen.count(face.entity())) face.select(0);
+  }
+  return BiTessSolidToSTL2(all.empty() ? nullptr : all.data(), int32_t(all.size()),
+                           marked.empty() ? nullptr : marked.data(), int32_t(marked.size()),
+                           matrixIndex.empty() ? nullptr : matrixIndex.data(), tolerance,
+                           matrices.empty() ? nullptr : matrices.data(), false, file1, header1,
+                           file2, header2, nullptr, -1, flag);
+}
+
+int32_t SelectedSolidsToStl(int16_t cs, const char* file1, const char* header1, const char* file2,
+                            const char* header2, double tolerance) {
+  std::vector<int32_t> solids;
+  const CSolidList& selection = GetSolidSelectList();
+  for (int i = 0; CSolidListBody* e = selection.NthBody(i); ++i)
+    if (e->Size() > 0) solids.push_back(e->Solid());
+  return SolidsToStlFiles(std::move(solids), 0, cs, file1, header1, file2, header2, tolerance, 0);
+}
+
+int32_t MeshToStlFile(StockMesh& mesh, int16_t, const char* path, const char* header) {
+  if (!path) return FreeStockMesh(mesh), -2;
+  std::FILE* f = std::fopen(path, "w+b");
+  if (!f) return FreeStockMesh(mesh), -3;
+  if (mesh.polygons.count <= 0) {
+    std::fclose(f);
+    FreeStockMesh(mesh);
+    return -4;
+  }
+  char h[80];
+  std::memset(h, ' ', 80);
+  if (header) std::memcpy(h, header, 80);
+  std::fwrite(h, 1, 80, f);
+  PutU32(f, 0);
+  uint32_t count = 0;
+  std::vector<TPt3d> v;
+  for (int32_t p = 0; p < mesh.polygons.count; ++p) {
+    const StockMeshPolygon& poly = mesh.polygons.items[p];
+    const TPt3d pn{poly.normal[0], poly.normal[1], poly.normal[2]};
+    v.clear();
+    for (int32_t k = 0; k < poly.coedges.count; ++k) {
+      TPt3d q;
+      if (!MeshLoopVertex(mesh, poly, k, q)) {
+        v.clear();
+        break;
+      }
+      v.push_back(q);
+    }
+    if (v.size() < 3) continue;
+    for (size_t k = 2; k < v.size(); ++k) {
+      const TPt3d &a = v[0], &b = v[k - 1], &c = v[k];
+      if (Coincide(a, b) || Coincide(b, c) || Coincide(a, c)) continue;
+      const TPt3d n = Unit(Cross(b - a, c - b));
+      if (Dot(n, pn) < 0) {
+        const TPt3d n2 = Unit(Cross(c - a, b - c));
+        if (Dot(n2, pn) > 0) {
+          WriteStlFacet(n2, a, c, b, f);
+          ++count;
+        }
+      } else {
+        WriteStlFacet(n, a, b, c, f);
+        ++count;
+      }
+    }
+  }
+  std::fflush(f);
+  std::fseek(f, 80, SEEK_SET);
+  PutU32(f, count);
+  std::fflush(f);
+  std::fclose(f);
+  FreeStockMesh(mesh);
+  return 0;
+}

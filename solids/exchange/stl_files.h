@@ -1,0 +1,40 @@
+#pragma once
+// The tessellation of one solid written to a file: ASCII STL, binary STL and our own binary
+// facet file (the solids clipboard's faceted copy). Coordinates are part units in the base CS
+// of the solid's work piece; the strips are the body's own at its facet tolerance.
+//
+// ASCII lines end with CR LF on every system, as the files have always been written; numbers
+// use "%#g" (the program runs in the "C" numeric locale).
+#include <cstdint>
+#include <cstdio>
+
+#include "platform/vecmat.h"
+#include "solids/bi/body_interface.h"
+
+// Triangle k (0 .. n-3) of a strip of points: a, b, c in the order to write them and the unit
+// normal that goes with that order. For odd k the points are reversed (k+2, k+1, k) and the
+// normal negated component by component, so that a zero component is written as -0. A triangle
+// whose cross product is 1e-15 long or less has the normal (1, 0, 0) (negated for odd k).
+void StlStripTriangle(const TPt3d* points, int32_t k, TPt3d& a, TPt3d& b, TPt3d& c, TPt3d& normal);
+
+// The triangles of one strip of transformed points; each returns how many it wrote.
+int32_t WriteStlStripText(std::FILE* f, const TPt3d* points, int32_t n);
+int32_t WriteStlStripBinary(std::FILE* f, const TPt3d* points, int32_t n);
+
+// The writers take an open file and close it. cs is the solid's CS (the body's placement).
+void WriteBodyStl(std::FILE* f, int32_t solid, int16_t cs, const CBiBody& body);
+void WriteBodyStlBinary(std::FILE* f, int32_t solid, int16_t cs, const CBiBody& body);
+
+// The one selected solid to a file; with no or several selected solids the alert "select
+// exactly one solid" (string 10 of list 56) and false; false when the file cannot be created.
+bool ExportSolidStl(const char* path);
+bool ExportSolidStlBinary(const char* path);
+// A copy of the solid's body tessellated at the tolerance (part units) is written; the solid's
+// own body and facets are left as they were. False when the file cannot be created or the solid
+// has no body.
+bool ExportSolidStlWithTolerance(const char* path, int32_t solid, double tolerance);
+bool ExportSolidStlBinaryWithTolerance(const char* path, int32_t solid, double tolerance);
+
+// Facet file: a signed 32-bit triangle count, then per triangle three vertices in the STL
+// triangle order, each position and normal as six little-endian doubles (144 bytes a triangle).
+bool WriteFacetBodyFile(const char* path);
