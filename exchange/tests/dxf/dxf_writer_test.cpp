@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -349,6 +351,108 @@ TEST_F(DxfWriterTest, AnExportThatRunsOutOfRoomLeavesTheOlderFile) {
     if (e.path().filename().string().rfind("full.dxf", 0) == 0) ++entries;
   }
   EXPECT_EQ(entries, 1) << "no temporary file is left";
+}
+
+// What Debian's ezdxf makes of a file: its audit and the model space in world coordinates.
+struct EzdxfRead {
+  int audit = -1;
+  std::vector<std::vector<double>> points, lines, arcs, circles;
+  std::vector<std::pair<bool, std::vector<TPt3d>>> polylines;
+  std::vector<std::string> others;
+};
+
+EzdxfRead ReadWithEzdxf(const std::string& path) {
+  EzdxfRead r;
+  const char* data = std::getenv("KV_TEST_DATA");
+  const std::string cmd = "/usr/bin/python3 " + std::string(data ? data : "exchange/tests/data") +
+                          "/dxf_dump.py '" + path + "' 2>&1";
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return r;
+  char buf[1024];
+  while (std::fgets(buf, sizeof buf, p)) {
+    std::istringstream in(buf);
+    std::string what;
+    in >> what;
+    if (what == "audit") {
+      in >> r.audit;
+      continue;
+    }
+    if (what == "OTHER" || what == "unreadable") {
+      r.others.push_back(buf);
+      continue;
+    }
+    std::vector<double> v;
+    for (double x; in >> x;) v.push_back(x);
+    if (what == "POINT") r.points.push_back(v);
+    if (what == "LINE") r.lines.push_back(v);
+    if (what == "ARC") r.arcs.push_back(v);
+    if (what == "CIRCLE") r.circles.push_back(v);
+    if (what == "POLYLINE" && !v.empty()) r.polylines.push_back({v[0] != 0, {}});
+    if (what == "VERTEX" && v.size() == 3 && !r.polylines.empty()) r.polylines.back().second.push_back({v[0], v[1], v[2]});
+  }
+  pclose(p);
+  return r;
+}
+
+void ExpectAt(const std::vector<double>& v, size_t at, TPt3d p, const char* what) {
+  ASSERT_GE(v.size(), at + 3) << what;
+  EXPECT_NEAR(v[at], p.x, 1e-8) << what;
+  EXPECT_NEAR(v[at + 1], p.y, 1e-8) << what;
+  EXPECT_NEAR(v[at + 2], p.z, 1e-8) << what;
+}
+
+TEST_F(DxfWriterTest, EzdxfReadsTheFileWithoutFaultAndFindsOurCoordinates) {
+  // A CS whose X is world X and whose Y is world Z, moved to (3, -1, 2).
+  trMatrix m;
+  const TPt3d zAxis{0, -1, 0}, xAxis{1, 0, 0}, origin{3, -1, 2};
+  MatrixFromAxes(m, zAxis, &xAxis, &origin);
+  const int16_t cs = NewCSFromMatrix(m, 1, "standing");
+  ASSERT_GT(cs, 1);
+  SetWGName(wg_, "WALLS", true);
+  Point(1, 2, 3);
+  Line({0, 0, 0}, {1, 2.5, 4});
+  Circle({0, 0, 0}, 1, {0, 1, 0}, {1, 0, 0}, 0);  // clockwise from 90 to 0 degrees
+  Circle({5, 5, 1}, 2, {7, 5, 1}, {7, 5, 1}, 1);  // full
+  Circle({1, 2, 0.5}, 1, {2, 2, 0.5}, {1, 3, 0.5}, 1, cs);
+  Curve(2, {{0, 2}, {1, 2}}, {{0, 0, 0, 1}, {1, 2, 0, 1}, {2, 0, 0, 1}}, false);  // y = 2x - x^2
+  Curve(1, {{0, 1}, {1, 1}, {2, 1}, {3, 1}, {4, 1}},
+        {{0, 0, 1, 1}, {1, 0, 1, 1}, {1, 1, 1, 1}, {0, 1, 1, 1}, {0, 0, 1, 1}}, true);
+  const std::string path = Out("ezdxf.dxf");
+  ExportFilterRec f = Filter(false);
+  ASSERT_TRUE(DxfExportFile(path, &f));
+  const EzdxfRead r = ReadWithEzdxf(path);
+  ASSERT_EQ(r.audit, 0) << "read and audited without an error";
+  EXPECT_TRUE(r.others.empty()) << r.others.front();
+  ASSERT_EQ(r.points.size(), 1u);
+  ExpectAt(r.points[0], 0, {1, 2, 3}, "point");
+  ASSERT_EQ(r.lines.size(), 1u);
+  ExpectAt(r.lines[0], 0, {0, 0, 0}, "line start");
+  ExpectAt(r.lines[0], 3, {1, 2.5, 4}, "line end");
+  ASSERT_EQ(r.circles.size(), 1u);
+  ExpectAt(r.circles[0], 0, {5, 5, 1}, "circle centre");
+  EXPECT_NEAR(r.circles[0][3], 2, 1e-8);
+  // Arcs counter-clockwise about their normal: the clockwise one from (1, 0) to (0, 1); the
+  // standing CS's from its local (2, 2, 0.5) to (1, 3, 0.5), by hand origin + x X + y Y + z Z.
+  ASSERT_EQ(r.arcs.size(), 2u);
+  ExpectAt(r.arcs[0], 0, {0, 0, 0}, "arc centre");
+  ExpectAt(r.arcs[0], 4, {1, 0, 0}, "arc start");
+  ExpectAt(r.arcs[0], 7, {0, 1, 0}, "arc end");
+  const TPt3d yAxis{0, 0, 1};  // Z x X
+  auto world = [&](TPt3d p) { return origin + xAxis * p.x + yAxis * p.y + zAxis * p.z; };
+  ExpectAt(r.arcs[1], 0, world({1, 2, 0.5}), "tilted centre");
+  EXPECT_NEAR(r.arcs[1][3], 1, 1e-8);
+  ExpectAt(r.arcs[1], 4, world({2, 2, 0.5}), "tilted start");
+  ExpectAt(r.arcs[1], 7, world({1, 3, 0.5}), "tilted end");
+  ASSERT_EQ(r.polylines.size(), 2u);
+  EXPECT_FALSE(r.polylines[0].first);
+  ASSERT_GE(r.polylines[0].second.size(), 3u);
+  for (const TPt3d& v : r.polylines[0].second) EXPECT_NEAR(v.y, 2 * v.x - v.x * v.x, 1e-7) << v.x;
+  EXPECT_NEAR(r.polylines[0].second.back().x, 2, 1e-8);
+  EXPECT_TRUE(r.polylines[1].first);
+  const TPt3d corners[4] = {{0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}};
+  ASSERT_EQ(r.polylines[1].second.size(), 4u);
+  for (size_t i = 0; i < 4; ++i)
+    EXPECT_NEAR((r.polylines[1].second[i] - corners[i]).length(), 0, 1e-8) << i;
 }
 
 TEST(DxfLayerNames, TheReadersLayerPrefixGivesBackTheLayer) {
