@@ -198,7 +198,11 @@ bool WriteWorkgroup(WriteState& s, int16_t wg) {
 }  // namespace
 
 std::string DxfLayerNameFrom(const std::string& name, const std::string& prefix) {
-  if (prefix.empty()) return name;
+  if (prefix.empty()) {
+    // The import then names a workgroup 'LAYER' alone: the apostrophes are its, not the layer's.
+    const size_t close = name.size() > 1 && name[0] == '\'' ? name.find('\'', 1) : std::string::npos;
+    return close == std::string::npos ? name : name.substr(1, close - 1);
+  }
   const size_t at = name.find(prefix);
   if (at == std::string::npos) return name;
   // The prefix, then the opening apostrophe, then the layer up to the closing one.

@@ -21,7 +21,11 @@
 #include "geometry/entity_access.h"
 #include "geometry/entity_creation.h"
 #include "geometry/workgroups.h"
+#include "exchange/dxf/dxf_reader.h"
+#include "geometry/entity_records.h"
 #include "pathdata/curves/curve_store.h"
+#include "solids/exchange/import_filter.h"
+#include "solids/exchange/import_kinds.h"
 #include "platform/os.h"
 #include "platform/quickdraw.h"
 #include "platform/vecmat.h"
@@ -455,6 +459,77 @@ TEST_F(DxfWriterTest, EzdxfReadsTheFileWithoutFaultAndFindsOurCoordinates) {
     EXPECT_NEAR((r.polylines[1].second[i] - corners[i]).length(), 0, 1e-8) << i;
 }
 
+// Through the program's own DXF import: the same kinds, counts and coordinates within the
+// file's eight decimals, in a workgroup named after the layer that goes out on that layer again.
+TEST_F(DxfWriterTest, TheProgramsOwnImportReadsTheFileBackAsWritten) {
+  SetWGName(wg_, "WALLS", true);
+  Point(1.25, -2, 3);
+  Line({0, 0, 0}, {1, 2.5, -4});
+  Circle({0, 0, 0}, 1, {0, 1, 0}, {1, 0, 0}, 0);        // clockwise from 90 to 0 degrees
+  Circle({5, 5, 1}, 2, {7, 5, 1}, {7, 5, 1}, 1);        // full
+  const std::string path = Out("round.dxf");
+  ExportFilterRec f = Filter(false);
+  ASSERT_TRUE(DxfExportFile(path, &f));
+  ClearImportPlacementLists();
+  ResetImportScale();
+  SetImportIntoNewPart(false);
+  const ImportFilter saved = ImportPlacementFilter();
+  ImportPlacementFilter() = DefaultImportFilter();
+  ImportPlacementFilter().EndPointMode = 0;
+  ImportPlacementFilter().ImportPoints = 1;
+  ImportPlacementFilter().WriteErrorLog = 0;
+  const int16_t before = GetWGListCount();
+  ASSERT_EQ(DxfImportFile(path.c_str(), "round.dxf", nullptr, nullptr), 1);
+  ImportPlacementFilter() = saved;
+  ASSERT_EQ(GetWGListCount(), before + 1) << "one layer, one workgroup";
+  const int16_t wg = GetWGListEntry(before + 1);
+  EXPECT_EQ(DxfLayerName(wg), "WALLS") << GetWGNameString(wg, true, false);
+  const int16_t keep = GetCurWG();
+  SetCurWG(wg);
+  std::vector<trPoint> points;
+  std::vector<trLine> lines;
+  std::vector<trCircle> arcs;
+  for (int32_t i = 1; i <= GetPointCount(false); ++i) {
+    trPoint p;
+    if (GetPointRecord(i, false, p) && !IsDeletedStatus(p.status)) points.push_back(p);
+  }
+  for (int32_t i = 1; i <= GetLineCount(false); ++i) {
+    trLine l;
+    if (GetLineRecord(i, false, l) && !IsDeletedStatus(l.status)) lines.push_back(l);
+  }
+  for (int32_t i = 1; i <= GetCircleCount(false); ++i) {
+    trCircle c;
+    if (GetCircleRecord(i, false, c) && !IsDeletedStatus(c.status)) arcs.push_back(c);
+  }
+  SetCurWG(keep);
+  const double tol = 1e-8;
+  ASSERT_EQ(points.size(), 1u);
+  EXPECT_NEAR(points[0].x, 1.25, tol);
+  EXPECT_NEAR(points[0].y, -2, tol);
+  EXPECT_NEAR(points[0].z, 3, tol);
+  ASSERT_EQ(lines.size(), 1u);
+  const double ends[6] = {0, 0, 0, 1, 2.5, -4};
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_NEAR(lines[0].start[k], ends[k], tol) << k;
+    EXPECT_NEAR(lines[0].end[k], ends[3 + k], tol) << k;
+  }
+  ASSERT_EQ(arcs.size(), 2u);
+  for (const trCircle& c : arcs) {
+    const bool full = c.radius > 1.5;
+    EXPECT_NEAR(c.centre[0], full ? 5 : 0, tol);
+    EXPECT_NEAR(c.centre[1], full ? 5 : 0, tol);
+    EXPECT_NEAR(c.centre[2], full ? 1 : 0, tol);
+    EXPECT_NEAR(c.radius, full ? 2 : 1, tol);
+    if (full) continue;
+    // The quarter between (1, 0) and (0, 1), counter-clockwise from (1, 0) as the file has it.
+    const bool ccw = c.dir == 1;
+    EXPECT_NEAR(c.start[0], ccw ? 1 : 0, tol);
+    EXPECT_NEAR(c.start[1], ccw ? 0 : 1, tol);
+    EXPECT_NEAR(c.end[0], ccw ? 0 : 1, tol);
+    EXPECT_NEAR(c.end[1], ccw ? 1 : 0, tol);
+  }
+}
+
 TEST(DxfLayerNames, TheReadersLayerPrefixGivesBackTheLayer) {
   const struct {
     const char* name;
@@ -465,6 +540,8 @@ TEST(DxfLayerNames, TheReadersLayerPrefixGivesBackTheLayer) {
                {"Part 'A' of Layer 'DOORS' (2)", "Layer ", "DOORS"},
                {"WALLS", "Layer ", "WALLS"},
                {"Layer 'WALLS'", "", "Layer 'WALLS'"},
+               {"'WALLS'", "", "WALLS"},  // the import's name when the prefix text is empty
+               {"'WALLS", "", "'WALLS"},
                {"Layer ", "Layer ", ""}};
   for (const auto& c : cases) EXPECT_EQ(DxfLayerNameFrom(c.name, c.prefix), c.layer) << c.name;
 }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "document/tests/partio/partio_fixture.h"
+#include "exchange/tests/iges/iges_read_back.h"
 #include "exchange/tests/support/file_size_limit.h"
 #include "geometry/coord_systems.h"
 #include "geometry/entity_access.h"
@@ -30,6 +31,9 @@
 #include "services/res_access.h"
 #include "services/version.h"
 #include "solids/bi/neutral.h"
+#include "solids/exchange/import_filter.h"
+#include "solids/exchange/import_sink.h"
+#include "document/part_io.h"
 #include "solids/tests/table/table_fixture.h"
 
 namespace {
@@ -392,6 +396,64 @@ TEST_F(IgesWriterTest, GoldenFileOfASmallPart) {
   std::string want;
   for (const char* l : expected) want += std::string(l) + "\r\n";
   EXPECT_EQ(Slurp(path), want);
+}
+
+// Through the program's own IGES import: a millimetre part written in inches comes back into
+// the millimetre part at its own size, entity by entity, within the file's 15 digits.
+TEST_F(IgesWriterTest, AMillimetrePartWrittenInInchesReadsBackAtItsOwnSize) {
+  rPart.info.units = 0;  // millimetres
+  Point({10, 20, 30});
+  Line({0, 0, 0}, {25.4, 50.8, 12.7});
+  Circle({5, 5, 0}, 2, {7, 5, 0}, {5, 7, 0}, 1);         // a quarter, counter-clockwise
+  Circle({-3, 4, 0}, 1.5, {-1.5, 4, 0}, {-1.5, 4, 0}, 1);  // full
+  ExportFilterRec f = SameUnits();
+  f.inch = 1;
+  IgesGlobals g;
+  const std::string path = dir_ + "round.igs";
+  ASSERT_TRUE(ExportIges(path, &f, &g));
+  const std::string text = Slurp(path);
+  EXPECT_NE(Data(Sections(text).g, 72).find(",2HIN,"), std::string::npos);
+  ClearImportPlacementLists();
+  ResetImportScale();
+  ImportFilter saved = ImportPlacementFilter();
+  ImportFilter in = saved;
+  LoadImportFilter(in);
+  in.ImportPoints = 1;
+  in.EndPointMode = 0;  // the entities themselves, no joins
+  SaveImportFilter(in);
+  const igestest::Made m = igestest::ReadIgesIntoPart(text, "round.igs", dir_ + "round.err");
+  SaveImportFilter(saved);
+  const double tol = 1e-9;
+  ASSERT_EQ(m.points.size(), 1u);
+  EXPECT_NEAR(m.points[0].x, 10, tol);
+  EXPECT_NEAR(m.points[0].y, 20, tol);
+  EXPECT_NEAR(m.points[0].z, 30, tol);
+  ASSERT_EQ(m.lines.size(), 1u);
+  const double lineEnds[6] = {0, 0, 0, 25.4, 50.8, 12.7};
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_NEAR(m.lines[0].start[k], lineEnds[k], tol) << k;
+    EXPECT_NEAR(m.lines[0].end[k], lineEnds[3 + k], tol) << k;
+  }
+  ASSERT_EQ(m.arcs.size(), 2u);
+  for (const trCircle& c : m.arcs) {
+    const bool full = std::fabs(igestest::Val(c.radius) - 1.5) < 1e-6;
+    EXPECT_NEAR(c.centre[0], full ? -3 : 5, tol);
+    EXPECT_NEAR(c.centre[1], full ? 4 : 5, tol);
+    EXPECT_NEAR(c.radius, full ? 1.5 : 2, tol);
+    const double sweep = std::atan2(c.end[1] - c.centre[1], c.end[0] - c.centre[0]) -
+                         std::atan2(c.start[1] - c.centre[1], c.start[0] - c.centre[0]);
+    if (full) {
+      EXPECT_NEAR(std::hypot(c.start[0] - c.end[0], c.start[1] - c.end[1]), 0, tol);
+    } else {
+      // The quarter from (7, 5) to (5, 7), whichever way the reader stores its turn.
+      const bool ccw = c.dir == 1;
+      EXPECT_NEAR(c.start[0], ccw ? 7 : 5, tol);
+      EXPECT_NEAR(c.start[1], ccw ? 5 : 7, tol);
+      EXPECT_NEAR(c.end[0], ccw ? 5 : 7, tol);
+      EXPECT_NEAR(c.end[1], ccw ? 7 : 5, tol);
+      EXPECT_NEAR(std::fabs(sweep), std::acos(-1.0) / 2, 1e-9);
+    }
+  }
 }
 
 TEST_F(IgesWriterTest, NothingToWriteMakesNoFile) {
