@@ -21,6 +21,7 @@
 #include "geometry/workgroups.h"
 #include "pathdata/curves/curve_conics.h"
 #include "pathdata/curves/curve_store.h"
+#include "platform/cursors.h"
 #include "platform/memory.h"
 #include "platform/resources.h"
 #include "platform/toolbox_util.h"
@@ -33,6 +34,7 @@
 #include "pathdata/curves/modeller_units.h"
 #include "solids/bi/body_interface.h"
 #include "solids/bi/neutral.h"
+#include "solids/exchange/import_progress.h"
 #include "solids/exchange/import_sink.h"
 #include "solids/table/solid_table.h"
 
@@ -287,7 +289,7 @@ class Writer {
 
   void WriteMatrix(int16_t cs);
   void WriteSpline(const Geom::Spline& s, double v0, double v1);
-  bool Progress(int32_t& counter, bool written);
+  bool Progress(int32_t& counter, bool written, int16_t item);
   bool WriteWorkgroup(int16_t wg, const ExportFilterRec& f);
   // Solid faces: lengths arrive in modeller units and go out in the file's.
   double SolidScale() const { return PartUnitsPerModellerUnit() * (convert_ ? factor_ : 1.0); }
@@ -409,10 +411,13 @@ void Writer::WriteSpline(const Geom::Spline& s, double v0, double v1) {
   EndRecord();
 }
 
-bool Writer::Progress(int32_t& counter, bool written) {
+bool Writer::Progress(int32_t& counter, bool written, int16_t item) {
   ++position_;
   SetImportProgress(2, double(position_) / double(std::max(total_, 1)), false);
-  if (written) ++counter;
+  if (written) {
+    ++counter;
+    DrawImportProgressItem(item, false);
+  }
   const uint32_t now = TickCount();
   if (now - lastPoll_ >= 20) {
     lastPoll_ = now;
@@ -435,7 +440,7 @@ bool Writer::WriteWorkgroup(int16_t wg, const ExportFilterRec& f) {
         EndRecord();
         DirEntry(GeoDir(116, wg, p.cs, ref), &ref, 0);
       }
-      if (!Progress(counts.points, live)) return false;
+      if (!Progress(counts.points, live, kProgressPoints)) return false;
     }
   }
   if (f.lines) {
@@ -454,7 +459,7 @@ bool Writer::WriteWorkgroup(int16_t wg, const ExportFilterRec& f) {
         EndRecord();
         DirEntry(GeoDir(110, wg, cs, ref), &ref, 0);
       }
-      if (!Progress(counts.lines, live)) return false;
+      if (!Progress(counts.lines, live, kProgressLines)) return false;
     }
   }
   if (f.circles) {
@@ -499,7 +504,7 @@ bool Writer::WriteWorkgroup(int16_t wg, const ExportFilterRec& f) {
           }
         }
       }
-      if (!Progress(counts.arcs, live)) return false;
+      if (!Progress(counts.arcs, live, kProgressArcs)) return false;
     }
   }
   if (f.curves) {
@@ -516,7 +521,7 @@ bool Writer::WriteWorkgroup(int16_t wg, const ExportFilterRec& f) {
           DirEntry(GeoDir(126, wg, c.cs, ref), &ref, 0);
         }
       }
-      if (!Progress(counts.curves, live)) return false;
+      if (!Progress(counts.curves, live, kProgressCurves)) return false;
     }
   }
   return true;
@@ -960,7 +965,7 @@ bool Writer::WriteSolids() {
       const CBiBody b(id);
       for (CBiTopology t = b.first_topology(); t.is(); t = t.next())
         for (int f = t.n_faces(); f > 0; --f)
-          if (!Progress(counts.solids, false)) return false;
+          if (!Progress(counts.solids, false, kProgressSolids)) return false;
       continue;
     }
     const int16_t cs = GetSolidCS(s);
@@ -970,7 +975,7 @@ bool Writer::WriteSolids() {
           for (const auto& face : shell->faces) {
             const bool written = WriteTrimmedSurface(*face, s, cs) != 0;
             if (!written) solidsFailed_ = true;
-            if (!Progress(counts.solids, written)) return false;
+            if (!Progress(counts.solids, written, kProgressSolids)) return false;
           }
   }
   return true;
@@ -987,7 +992,7 @@ bool Writer::Append(Spool& s) {
 }
 
 bool Writer::Write(const ExportFilterRec& f) {
-  ResetImportCounters();
+  OpenImportProgress();  // the import status window, its counts at 0
   total_ = CountExportEntities(f);
   lastPoll_ = TickCount();
   // Start: one line, empty.
@@ -1057,6 +1062,9 @@ bool Writer::Write(const ExportFilterRec& f) {
   buffer_ = line;
   Flush();
   SetImportProgress(2, 1.0, true);
+  ResetImportCounterDisplay();
+  CloseImportProgress();
+  InitCursor();
   return ok && !out_.Failed();
 }
 

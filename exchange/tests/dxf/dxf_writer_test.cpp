@@ -26,6 +26,10 @@
 #include "pathdata/curves/curve_store.h"
 #include "solids/exchange/import_filter.h"
 #include "solids/exchange/import_kinds.h"
+#include "solids/exchange/import_progress.h"
+#include "solids/exchange/import_sink.h"
+#include "platform/resources.h"
+#include "services/res_access.h"
 #include "platform/os.h"
 #include "platform/quickdraw.h"
 #include "platform/vecmat.h"
@@ -528,6 +532,44 @@ TEST_F(DxfWriterTest, TheProgramsOwnImportReadsTheFileBackAsWritten) {
     EXPECT_NEAR(c.end[0], ccw ? 0 : 1, tol);
     EXPECT_NEAR(c.end[1], ccw ? 1 : 0, tol);
   }
+}
+
+// The export shows its progress in the import status window of the exchange file: entered in
+// the shell's table while it is open, its line count at the lines written when it goes.
+struct StatusWindowSeen {
+  int opened = 0, closed = 0;
+  std::string linesAtClose;
+};
+StatusWindowSeen gStatus;
+
+TEST_F(DxfWriterTest, TheExportShowsItsProgressInTheImportStatusWindow) {
+  const int16_t keep = CurResFile();
+  const int16_t savedExchange = refnums.exchangeRefNum;
+  const int16_t exchange = openresfile(KV_EXCHANGE_FILE, fsRdPerm);
+  ASSERT_GT(exchange, 0) << KV_EXCHANGE_FILE;
+  refnums.exchangeRefNum = exchange;
+  UseResFile(keep);
+  gStatus = {};
+  SetImportProgressWindowHooks({[](int16_t number, WindowPtr, int16_t dialogId, int16_t) {
+                                  gStatus.opened += number == kImportProgressWindow && dialogId == kImportProgressDialogId;
+                                },
+                                [](int16_t number) {
+                                  gStatus.closed += number == kImportProgressWindow;
+                                  gStatus.linesAtClose = ImportProgressItemText(kProgressLines);
+                                }});
+  for (int i = 0; i < 3; ++i) Line({0, double(i), 0}, {1, double(i), 0});
+  Point(0, 0, 0);
+  ExportFilterRec f = Filter(false);
+  const bool written = DxfExportFile(Out("progress.dxf"), &f);
+  SetImportProgressWindowHooks({});
+  refnums.exchangeRefNum = savedExchange;
+  CloseResFile(exchange);
+  EXPECT_TRUE(written);
+  EXPECT_EQ(gStatus.opened, 1);
+  EXPECT_EQ(gStatus.closed, 1);
+  EXPECT_EQ(gStatus.linesAtClose, "3");
+  EXPECT_FALSE(IsImportProgressOpen());
+  EXPECT_EQ(GetImportCounters().points, 1);
 }
 
 TEST(DxfLayerNames, TheReadersLayerPrefixGivesBackTheLayer) {

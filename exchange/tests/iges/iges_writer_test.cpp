@@ -32,6 +32,7 @@
 #include "services/version.h"
 #include "solids/bi/neutral.h"
 #include "solids/exchange/import_filter.h"
+#include "solids/exchange/import_progress.h"
 #include "solids/exchange/import_sink.h"
 #include "document/part_io.h"
 #include "solids/tests/table/table_fixture.h"
@@ -454,6 +455,47 @@ TEST_F(IgesWriterTest, AMillimetrePartWrittenInInchesReadsBackAtItsOwnSize) {
       EXPECT_NEAR(std::fabs(sweep), std::acos(-1.0) / 2, 1e-9);
     }
   }
+}
+
+// The export shows its progress in the import status window of the exchange file, its counts
+// those of the entities written when it closes.
+struct StatusWindowSeen {
+  int opened = 0, closed = 0;
+  std::string pointsAtClose, arcsAtClose;
+};
+StatusWindowSeen gStatus;
+
+TEST_F(IgesWriterTest, TheExportShowsItsProgressInTheImportStatusWindow) {
+  const int16_t keep = CurResFile();
+  const int16_t savedExchange = refnums.exchangeRefNum;
+  const int16_t exchange = openresfile(KV_EXCHANGE_FILE, fsRdPerm);
+  ASSERT_GT(exchange, 0) << KV_EXCHANGE_FILE;
+  refnums.exchangeRefNum = exchange;
+  UseResFile(keep);
+  gStatus = {};
+  SetImportProgressWindowHooks({[](int16_t number, WindowPtr, int16_t, int16_t) {
+                                  gStatus.opened += number == kImportProgressWindow;
+                                },
+                                [](int16_t number) {
+                                  gStatus.closed += number == kImportProgressWindow;
+                                  gStatus.pointsAtClose = ImportProgressItemText(kProgressPoints);
+                                  gStatus.arcsAtClose = ImportProgressItemText(kProgressArcs);
+                                }});
+  Point({1, 2, 3});
+  Point({4, 5, 6});
+  Circle({0, 0, 0}, 1, {1, 0, 0}, {1, 0, 0}, 1);
+  ExportFilterRec f = SameUnits();
+  IgesGlobals g;
+  const bool written = ExportIges(dir_ + "progress.igs", &f, &g);
+  SetImportProgressWindowHooks({});
+  refnums.exchangeRefNum = savedExchange;
+  CloseResFile(exchange);
+  EXPECT_TRUE(written);
+  EXPECT_EQ(gStatus.opened, 1);
+  EXPECT_EQ(gStatus.closed, 1);
+  EXPECT_EQ(gStatus.pointsAtClose, "2");
+  EXPECT_EQ(gStatus.arcsAtClose, "1");
+  EXPECT_FALSE(IsImportProgressOpen());
 }
 
 TEST_F(IgesWriterTest, NothingToWriteMakesNoFile) {
