@@ -741,9 +741,9 @@ class OccShape : public Shape {
         for (BRepTools_WireExplorer x(w, fwd); x.More(); x.Next()) {
           NeutralCoedge c;
           c.edge = indexOf(kEdge, x.Current());
-          // The edge as the wire holds it: its pcurves then chain head to tail. The explorer's
-          // Orientation() is the edge's first use in the face, which for a seam or an edge of
-          // a reversed wire may be the other one.
+          // The edge as the wire holds it (Current()), so that the pcurves chain head to tail
+          // across the seam: the explorer's Orientation() can differ from it there, and a
+          // cylinder's side would no longer close.
           PCurveToNeutral(TopoDS::Edge(x.Current()), fwd, c.pcurve, true);
           whole.coedges.push_back(std::move(c));
         }
