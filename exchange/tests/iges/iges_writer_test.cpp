@@ -1091,6 +1091,23 @@ TEST_F(OcctIgesSolidsTest, CurvedSolidsComeBackWithTheirAreasAndSewnVolumes) {
          return BiShapeRevolve({0, 0, 0}, CBiUnitVector(0, 0, 1), 2 * std::acos(-1.0));
        },
        4 * pi * pi * big * r, 2 * pi * pi * big * r * r, 120, true},
+      {"hemisphere",  // the sphere's face from its equator to its pole
+       [] {
+         const CBiId ball = BiPrimitiveSphere({0, 0, 0}, 0.01);
+         const CBiId below = BiPrimitiveBlock({-0.02, -0.02, -0.02}, {0.02, 0.02, 0});
+         return BiBoolean(ball, below, kBiSubtraction);
+       },
+       3 * pi * r * r, 2 * pi * r * r * r / 3, 120, false},
+      {"torus, a quarter turn",
+       [] {
+         BiShapeListBegin();
+         BiShapeBegin();
+         BiShapeEdgeEllipse({0.025, 0, 0}, CBiUnitVector(0, 1, 0), CBiVector(0.01, 0, 0), 1, 0, 2 * std::acos(-1.0));
+         BiShapeEnd();
+         BiShapeListEnd();
+         return BiShapeRevolve({0, 0, 0}, CBiUnitVector(0, 0, 1), std::acos(-1.0) / 2);
+       },
+       pi * pi * big * r + 2 * pi * r * r, pi * pi * big * r * r / 2, 120, true},
       {"block with one rounded edge",
        [] {
          const CBiId a = BiPrimitiveBlock({0, 0, 0}, {0.02, 0.03, 0.04});
