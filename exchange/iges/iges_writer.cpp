@@ -315,6 +315,7 @@ class Writer {
   int WriteBSurface(const CUiBSurface& surface, ParamMap& map);
   int WriteRevolved(const CUiSurface& surface, const ParamBox& box, ParamMap& map);
   int WriteExtruded(const CUiExtrude& surface, const ParamBox& box, ParamMap& map);
+  int WriteExtrudedArc(const CUiEllipse& profile, const CBiUnitVector& dir, const ParamBox& box, ParamMap& map);
   int WriteOffset(const CUiOffset& surface, const ParamBox& box, ParamMap& map);
   int WriteLoop(const CUiLoop& loop, int surfaceDe, const ParamMap& map);
   int WriteParamCurve(const CUiCurve& curve, const ParamMap& map);
@@ -790,6 +791,8 @@ int Writer::WriteRevolved(const CUiSurface& s, const ParamBox& box, ParamMap& ma
 // height as directrix, the generatrix up to its last. Both of the file's parameters run over
 // [0, 1].
 int Writer::WriteExtruded(const CUiExtrude& e, const ParamBox& box, ParamMap& map) {
+  if (const auto* c = dynamic_cast<const CUiEllipse*>(e.profile.get()); c && c->ratio == 1)
+    return WriteExtrudedArc(*c, CBiUnitVector(e.direction), box, map);
   const auto* profile = dynamic_cast<const CUiBCurve*>(e.profile.get());
   if (!wholeLoops_ || box.empty() || !profile || !profile->fault().empty()) return 0;
   const double a = profile->knot_values.front(), b = profile->knot_values[size_t(profile->knot_count - 1)];
@@ -804,6 +807,40 @@ int Writer::WriteExtruded(const CUiExtrude& e, const ParamBox& box, ParamMap& ma
   EndRecord();
   map = ParamMap{};
   map.xu = 1 / (b - a), map.x0 = -a / (b - a);
+  map.yv = 1 / (box.v1 - box.v0), map.y0 = -box.v0 / (box.v1 - box.v0);
+  Dir d;
+  d.type = 122;
+  d.level = 1;
+  d.status = "00010000";
+  d.colour = 8;
+  return DirEntry(d, nullptr, 0);
+}
+
+// A circle swept aslant (a straight sweep is a cylinder): the directrix is the face's arc, an
+// arc whose parameter is its angle, drawn in the circle's plane through a matrix and moved to
+// the face's first height.
+int Writer::WriteExtrudedArc(const CUiEllipse& c, const CBiUnitVector& dir, const ParamBox& box, ParamMap& map) {
+  if (!wholeLoops_ || box.empty()) return 0;
+  const double width = std::min(box.u1 - box.u0, 2 * std::acos(-1.0));
+  if (!(width > 1e-9) || !(box.v1 - box.v0 > 1e-12) || !(c.major_radius > 0)) return 0;
+  const CBiVector n = CBiUnitVector(c.normal), x = CBiUnitVector(c.x_axis), y = n * x;
+  const double r = c.major_radius, a = box.u0, b = box.u0 + width;
+  const int matrix = WriteArcMatrix(c.centre + dir * box.v0, x, y);
+  BeginEntity(100);
+  for (double v : {0.0, 0.0, 0.0, r * std::cos(a), r * std::sin(a), r * std::cos(b), r * std::sin(b)}) SolidReal(v);
+  EndRecord();
+  Dir arc;
+  arc.type = 100;
+  arc.level = 1;
+  arc.status = "00010000";
+  arc.matrix = matrix;
+  const int directrix = DirEntry(arc, nullptr, 0);
+  BeginEntity(122);
+  Int(directrix);
+  SolidPt(c.centre + x * (r * std::cos(a)) + y * (r * std::sin(a)) + dir * box.v1);
+  EndRecord();
+  map = ParamMap{};
+  map.xu = 1 / width, map.x0 = -a / width;
   map.yv = 1 / (box.v1 - box.v0), map.y0 = -box.v0 / (box.v1 - box.v0);
   Dir d;
   d.type = 122;

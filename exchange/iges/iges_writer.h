@@ -6,8 +6,9 @@
 // switch, the faces of the part's solids follow as trimmed surfaces (144) bounded by their
 // parameter-space loops (102 in 142): planes as parametric planes (190), B-spline surfaces as
 // 128, spheres, cones, cylinders, tori and spun surfaces as surfaces of revolution (120),
-// extruded ones as tabulated cylinders (122) and offset surfaces as 140 over their base. A face
-// that cannot be written so is left out, with one alert at the end.
+// extruded ones (over a B-spline or a circle) as tabulated cylinders (122) and offset surfaces
+// as 140 over their base. A face that cannot be written so is left out, with one alert at the
+// end.
 //
 // Directory and Parameter lines are spooled in a private temporary folder and copied into the
 // output before the Terminate line; the output itself replaces a file of the chosen name only

@@ -1149,6 +1149,27 @@ TEST_F(OcctIgesSolidsTest, CurvedSolidsComeBackWithTheirAreasAndSewnVolumes) {
          return BiShapeRevolve({0, 0, 0}, CBiUnitVector(0, 0, 1), 2 * std::acos(-1.0));
        },
        0, 0, 120, true},
+      {"circle swept aslant",
+       [] {
+         BiShapeListBegin();
+         BiShapeBegin();
+         BiShapeEdgeEllipse({0, 0, 0}, CBiUnitVector(0, 0, 1), CBiVector(0.01, 0, 0), 1, 0, 2 * std::acos(-1.0));
+         BiShapeEnd();
+         BiShapeListEnd();
+         return BiShapeExtrude(1, CBiVector(0.01, 0.004, 0.03), 0, 1);
+       },
+       0, 0, 122, true},
+      {"half disc swept aslant",  // an arc face over part of its circle's turn
+       [] {
+         BiShapeListBegin();
+         BiShapeBegin();
+         BiShapeEdgeEllipse({0, 0, 0}, CBiUnitVector(0, 0, 1), CBiVector(0.01, 0, 0), 1, 0, std::acos(-1.0));
+         ProfileLines({{-0.01, 0, 0}, {0.01, 0, 0}});
+         BiShapeEnd();
+         BiShapeListEnd();
+         return BiShapeExtrude(1, CBiVector(0.01, 0.004, 0.03), 0, 1);
+       },
+       0, 0, 122, false},
       {"extruded spline profile",
        [] {
          BiShapeListBegin();
