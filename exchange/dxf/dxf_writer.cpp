@@ -11,10 +11,12 @@
 #include "geometry/workgroups.h"
 #include "pathdata/curves/curve_length.h"
 #include "pathdata/curves/curve_store.h"
+#include "platform/cursors.h"
 #include "platform/toolbox_util.h"
 #include "services/alerts.h"
 #include "services/run_mode.h"
 #include "services/user_abort.h"
+#include "solids/exchange/import_progress.h"
 #include "solids/exchange/import_sink.h"
 
 namespace {
@@ -52,13 +54,14 @@ void Position(WriteState& s, int16_t code, const TPt3d& p) {
 }
 
 // One entity written: a poll for a stop now and then, the counter and the progress.
-bool Step(WriteState& s, int32_t& counter) {
+bool Step(WriteState& s, int32_t& counter, int16_t item) {
   const uint32_t now = TickCount();
   if (now - s.lastPoll >= 20) {
     s.lastPoll = now;
     if (CheckUserAbort(0)) return false;
   }
   ++counter;
+  DrawImportProgressItem(item, false);
   ++s.position;
   SetImportProgress(2, double(s.position) / double(std::max(s.total, 1)), false);
   return true;
@@ -77,7 +80,7 @@ bool WritePoints(WriteState& s) {
     trPoint p{};
     if (!GetPointRecord(i, false, p) || IsDeletedStatus(p.status)) continue;
     if (!GetPointInCS(i, 1, p)) continue;
-    if (!Step(s, GetImportCounters().points)) return false;
+    if (!Step(s, GetImportCounters().points, kProgressPoints)) return false;
     Begin(s, "POINT");
     Position(s, 10, {p.x, p.y, p.z});
   }
@@ -90,7 +93,7 @@ bool WriteLines(WriteState& s) {
     trLine l{};
     if (!GetLineRecord(i, false, l) || IsDeletedStatus(l.status)) continue;
     if (!GetLineInCS(i, 1, true, l)) continue;
-    if (!Step(s, GetImportCounters().lines)) return false;
+    if (!Step(s, GetImportCounters().lines, kProgressLines)) return false;
     Begin(s, "LINE");
     Position(s, 10, Pt(l.start));
     Position(s, 11, Pt(l.end));
@@ -130,7 +133,7 @@ bool WriteCircles(WriteState& s) {
     if (!GetCircleRecord(i, false, c) || IsDeletedStatus(c.status)) continue;
     const int16_t cs = c.cs > 0 ? c.cs : 1;
     if (!GetCircleInCS(i, cs, c)) continue;
-    if (!Step(s, GetImportCounters().arcs)) return false;
+    if (!Step(s, GetImportCounters().arcs, kProgressArcs)) return false;
     TPt3d centre = Pt(c.centre), start = Pt(c.start), end = Pt(c.end), normal{0, 0, 1};
     const bool full = SamePoint3d(start, end);
     // DXF arcs run counter-clockwise from 50 to 51.
@@ -167,7 +170,7 @@ bool WriteCurves(WriteState& s, int16_t wg) {
     const bool closed = spline.closed();
     // The last point of a closed curve repeats the first: 70 = 1 closes the polyline instead.
     if (closed && SamePoint3d(points.back().pt, points.front().pt)) points.pop_back();
-    if (!Step(s, GetImportCounters().curves)) return false;
+    if (!Step(s, GetImportCounters().curves, kProgressCurves)) return false;
     Begin(s, "POLYLINE");
     Text(s, 66, "1");
     Text(s, 70, closed ? "1" : "0");
@@ -198,7 +201,11 @@ bool WriteWorkgroup(WriteState& s, int16_t wg) {
 }  // namespace
 
 std::string DxfLayerNameFrom(const std::string& name, const std::string& prefix) {
-  if (prefix.empty()) return name;
+  if (prefix.empty()) {
+    // The import then names a workgroup 'LAYER' alone: the apostrophes are its, not the layer's.
+    const size_t close = name.size() > 1 && name[0] == '\'' ? name.find('\'', 1) : std::string::npos;
+    return close == std::string::npos ? name : name.substr(1, close - 1);
+  }
   const size_t at = name.find(prefix);
   if (at == std::string::npos) return name;
   // The prefix, then the opening apostrophe, then the layer up to the closing one.
@@ -224,7 +231,7 @@ bool DxfWriteWorkgroup(TextFile& file, int16_t wg, const ExportFilterRec& filter
 }
 
 bool DxfWriteEntities(TextFile& file, const ExportFilterRec& filter) {
-  ResetImportCounters();
+  OpenImportProgress();  // the import status window, its counts at 0
   WriteState s;
   s.file = &file;
   s.filter = &filter;
@@ -243,6 +250,9 @@ bool DxfWriteEntities(TextFile& file, const ExportFilterRec& filter) {
   Text(s, 0, "ENDSEC");
   Text(s, 0, "EOF");
   SetImportProgress(2, 1.0, true);
+  ResetImportCounterDisplay();
+  CloseImportProgress();
+  InitCursor();
   return ok;
 }
 

@@ -18,6 +18,7 @@ bool DxfWriteEntities(TextFile& file, const ExportFilterRec& filter);
 // False on a stop by the user.
 bool DxfWriteWorkgroup(TextFile& file, int16_t wg, const ExportFilterRec& filter);
 // The layer of a workgroup: its name without the number prefix, or, when the name holds the
-// DXF reader's layer prefix, the text between the apostrophes that follow it.
+// DXF reader's layer prefix, the text between the apostrophes that follow it (with an empty
+// prefix, between the apostrophes it begins with).
 std::string DxfLayerName(int16_t wg);
 std::string DxfLayerNameFrom(const std::string& name, const std::string& prefix);

@@ -1,6 +1,7 @@
 #include "exchange/iges/iges_globals_dialog.h"
 
 #include "exchange/iges/iges_reader.h"
+#include "services/alerts.h"
 #include "platform/memory.h"
 #include "platform/resources.h"
 #include "platform/types.h"
@@ -105,6 +106,8 @@ void CloseIgesGlobalsDialog(IgesGlobals& working) {
   SaveIgesGlobals(working);
   DisposeDialog(gDialog);
   gDialog = nullptr;
+  // What the dialog covered of the geometry window is painted again from its image.
+  if (const AlertShellHooks& h = GetAlertShellHooks(); h.refreshGeoWindow) h.refreshGeoWindow(true, nullptr);
 }
 
 bool RunIgesGlobalsDialog(const std::string& path, IgesGlobals& working) {

@@ -21,6 +21,7 @@
 #include "geometry/workgroups.h"
 #include "pathdata/curves/curve_conics.h"
 #include "pathdata/curves/curve_store.h"
+#include "platform/cursors.h"
 #include "platform/memory.h"
 #include "platform/resources.h"
 #include "platform/toolbox_util.h"
@@ -33,6 +34,7 @@
 #include "pathdata/curves/modeller_units.h"
 #include "solids/bi/body_interface.h"
 #include "solids/bi/neutral.h"
+#include "solids/exchange/import_progress.h"
 #include "solids/exchange/import_sink.h"
 #include "solids/table/solid_table.h"
 
@@ -75,6 +77,48 @@ std::string DateStampNow() {
 }
 
 TPt3d CtrlPoint(const Geom::Spline& s, int i) { return {s.ctrl(i).x, s.ctrl(i).y, s.ctrl(i).z}; }
+
+// The modeller's (u, v) of a face's surface to the parameters of the surface as it is written:
+// an affine map, so that parameter lines stay lines and B-spline poles map one by one.
+struct ParamMap {
+  double xu = 1, xv = 0, yu = 0, yv = 1, x0 = 0, y0 = 0;
+  double X(double u, double v) const { return xu * u + xv * v + x0; }
+  double Y(double u, double v) const { return yu * u + yv * v + y0; }
+};
+
+// The (u, v) box that a face's parameter loops span (B-spline pieces by their poles).
+struct ParamBox {
+  double u0 = 1e300, u1 = -1e300, v0 = 1e300, v1 = -1e300;
+  bool empty() const { return u0 > u1 || v0 > v1; }
+  void Add(double u, double v) {
+    u0 = std::min(u0, u), u1 = std::max(u1, u);
+    v0 = std::min(v0, v), v1 = std::max(v1, v);
+  }
+};
+
+// The loops whose nodes bound a face in its parameter plane: the whole wires when the modeller
+// gave them (seam sides included), else the loops of coedges.
+const std::vector<std::unique_ptr<CUiLoop>>& ParamLoopsOf(const CUiFace& face) {
+  return face.param_loops.empty() ? face.loops : face.param_loops;
+}
+
+ParamBox BoxOf(const CUiFace& face) {
+  ParamBox box;
+  for (const auto& loop : ParamLoopsOf(face))
+    for (const auto& node : loop->param_nodes) {
+      if (!node || !node->curve) continue;
+      if (const auto* l = dynamic_cast<const CUiLine*>(node->curve.get())) {
+        for (double t : {-50.0, 50.0}) {
+          const CBiPoint p = l->origin + l->vector * t;
+          box.Add(p.x, p.y);
+        }
+      } else if (const auto* b = dynamic_cast<const CUiBCurve*>(node->curve.get())) {
+        for (int i = 0; i < b->vertex_count; ++i)
+          box.Add(b->vertices[size_t(i * b->dimension)], b->vertices[size_t(i * b->dimension + 1)]);
+      }
+    }
+  return box;
+}
 
 // ---- Writer state ------------------------------------------------------------------------------
 struct Spool {
@@ -245,7 +289,7 @@ class Writer {
 
   void WriteMatrix(int16_t cs);
   void WriteSpline(const Geom::Spline& s, double v0, double v1);
-  bool Progress(int32_t& counter, bool written);
+  bool Progress(int32_t& counter, bool written, int16_t item);
   bool WriteWorkgroup(int16_t wg, const ExportFilterRec& f);
   // Solid faces: lengths arrive in modeller units and go out in the file's.
   double SolidScale() const { return PartUnitsPerModellerUnit() * (convert_ ? factor_ : 1.0); }
@@ -265,11 +309,21 @@ class Writer {
   }
   bool WriteSolids();
   int WriteTrimmedSurface(const CUiFace& face, int32_t solid, int16_t cs);
-  int WriteSurface(const CUiSurface& surface, double& paramScale);
-  int WriteBSurface(const CUiBSurface& surface, double& paramScale);
-  int WriteLoop(const CUiLoop& loop, int surfaceDe, double paramScale);
-  int WriteParamCurve(const CUiCurve& curve, double k);
+  int WriteSurface(const CUiSurface& surface, const ParamBox& box, ParamMap& map);
+  int WritePlane(const CUiPlane& plane, ParamMap& map);
+  int WritePlanePatch(const CUiPlane& plane, const ParamBox& box, ParamMap& map);
+  int WriteBSurface(const CUiBSurface& surface, ParamMap& map);
+  int WriteRevolved(const CUiSurface& surface, const ParamBox& box, ParamMap& map);
+  int WriteExtruded(const CUiExtrude& surface, const ParamBox& box, ParamMap& map);
+  int WriteExtrudedArc(const CUiEllipse& profile, const CBiUnitVector& dir, const ParamBox& box, ParamMap& map);
+  int WriteOffset(const CUiOffset& surface, const ParamBox& box, ParamMap& map);
+  int WriteLoop(const CUiLoop& loop, int surfaceDe, const ParamMap& map);
+  int WriteParamCurve(const CUiCurve& curve, const ParamMap& map);
+  int WriteModelBCurve(const CUiBCurve& curve, const CBiVector& shift);
+  int WriteModelLine(const CBiPoint& a, const CBiPoint& b);
+  int WriteArcMatrix(const CBiPoint& origin, const CBiVector& x, const CBiVector& y);
   bool solidsFailed_ = false;
+  bool wholeLoops_ = false;  // the face being written came with its wires whole
   bool Append(Spool& s);
 
   TextFile& out_;
@@ -358,10 +412,13 @@ void Writer::WriteSpline(const Geom::Spline& s, double v0, double v1) {
   EndRecord();
 }
 
-bool Writer::Progress(int32_t& counter, bool written) {
+bool Writer::Progress(int32_t& counter, bool written, int16_t item) {
   ++position_;
   SetImportProgress(2, double(position_) / double(std::max(total_, 1)), false);
-  if (written) ++counter;
+  if (written) {
+    ++counter;
+    DrawImportProgressItem(item, false);
+  }
   const uint32_t now = TickCount();
   if (now - lastPoll_ >= 20) {
     lastPoll_ = now;
@@ -384,7 +441,7 @@ bool Writer::WriteWorkgroup(int16_t wg, const ExportFilterRec& f) {
         EndRecord();
         DirEntry(GeoDir(116, wg, p.cs, ref), &ref, 0);
       }
-      if (!Progress(counts.points, live)) return false;
+      if (!Progress(counts.points, live, kProgressPoints)) return false;
     }
   }
   if (f.lines) {
@@ -403,7 +460,7 @@ bool Writer::WriteWorkgroup(int16_t wg, const ExportFilterRec& f) {
         EndRecord();
         DirEntry(GeoDir(110, wg, cs, ref), &ref, 0);
       }
-      if (!Progress(counts.lines, live)) return false;
+      if (!Progress(counts.lines, live, kProgressLines)) return false;
     }
   }
   if (f.circles) {
@@ -448,7 +505,7 @@ bool Writer::WriteWorkgroup(int16_t wg, const ExportFilterRec& f) {
           }
         }
       }
-      if (!Progress(counts.arcs, live)) return false;
+      if (!Progress(counts.arcs, live, kProgressArcs)) return false;
     }
   }
   if (f.curves) {
@@ -465,22 +522,29 @@ bool Writer::WriteWorkgroup(int16_t wg, const ExportFilterRec& f) {
           DirEntry(GeoDir(126, wg, c.cs, ref), &ref, 0);
         }
       }
-      if (!Progress(counts.curves, live)) return false;
+      if (!Progress(counts.curves, live, kProgressCurves)) return false;
     }
   }
   return true;
 }
 
-// A plane goes out as a parametric plane (190) with its location, normal and first parameter
-// direction, so that the loops' parameter curves keep the modeller's (u, v) scaled to file
-// units. Kinds whose parameters the file would take differently give no entity, and their face
-// is dropped (paramScale is what the loops' parameter curves are multiplied by).
-int Writer::WriteSurface(const CUiSurface& surface, double& paramScale) {
-  if (const auto* b = dynamic_cast<const CUiBSurface*>(&surface)) return WriteBSurface(*b, paramScale);
-  const auto* plane = dynamic_cast<const CUiPlane*>(&surface);
-  if (!plane || surface.surface_type() != kUiPlane) return 0;
+// A face's surface goes out in the kind of the file that keeps its shape exactly, and `map`
+// becomes what takes the modeller's (u, v) to that surface's parameters, so that the loops'
+// parameter curves can be written through it. No entity (0) for a surface the file cannot
+// take this way; its face is dropped.
+int Writer::WriteSurface(const CUiSurface& surface, const ParamBox& box, ParamMap& map) {
+  if (const auto* b = dynamic_cast<const CUiBSurface*>(&surface)) return WriteBSurface(*b, map);
+  if (const auto* p = dynamic_cast<const CUiPlane*>(&surface)) return WritePlane(*p, map);
+  if (const auto* e = dynamic_cast<const CUiExtrude*>(&surface)) return WriteExtruded(*e, box, map);
+  if (const auto* o = dynamic_cast<const CUiOffset*>(&surface)) return WriteOffset(*o, box, map);
+  return WriteRevolved(surface, box, map);
+}
+
+// A plane is a parametric plane (190) with its location, normal and first parameter direction:
+// its parameters are the modeller's, in file units.
+int Writer::WritePlane(const CUiPlane& plane, ParamMap& map) {
   BeginEntity(116);
-  SolidPt(surface.origin);
+  SolidPt(plane.origin);
   Int(0);
   EndRecord();
   const int location = SubDir(116);
@@ -493,8 +557,8 @@ int Writer::WriteSurface(const CUiSurface& surface, double& paramScale) {
     EndRecord();
     return SubDir(123);
   };
-  const int normal = direction(plane->normal());
-  const int ref = direction(plane->x_dir);
+  const int normal = direction(plane.normal());
+  const int ref = direction(plane.x_dir);
   BeginEntity(190);
   Int(location);
   Int(normal);
@@ -502,7 +566,8 @@ int Writer::WriteSurface(const CUiSurface& surface, double& paramScale) {
   Int(0);
   Int(0);
   EndRecord();
-  paramScale = SolidScale();
+  map = ParamMap{};
+  map.xu = map.yv = SolidScale();
   Dir d;
   d.type = 190;
   d.level = 1;
@@ -513,9 +578,9 @@ int Writer::WriteSurface(const CUiSurface& surface, double& paramScale) {
 }
 
 // A B-spline surface keeps its own knots, so its parameters are the modeller's as they stand.
-// Periodic surfaces (whose stored knots do not span count + degree + 1) give no entity.
-int Writer::WriteBSurface(const CUiBSurface& b, double& paramScale) {
-  if (!b.fault().empty() || b.periodic_u || b.periodic_v) return 0;
+// A periodic one comes clamped over one period; its face needs the seam sides of its wires.
+int Writer::WriteBSurface(const CUiBSurface& b, ParamMap& map) {
+  if (!b.fault().empty() || ((b.periodic_u || b.periodic_v) && !wholeLoops_)) return 0;
   const int dim = b.dimension;
   const bool rational = dim == 4;
   BeginEntity(128);
@@ -555,19 +620,272 @@ int Writer::WriteBSurface(const CUiBSurface& b, double& paramScale) {
   d.level = 1;
   d.status = "00010000";
   d.colour = 8;
-  paramScale = 1;
+  map = ParamMap{};
   return DirEntry(d, nullptr, 0);
 }
 
-// A parameter curve (x = u, y = v) scaled by k: a line spans base - 50 vector to base + 50
-// vector, a circle is a full 100 about its own centre, a spline a 126 in the plane z = 0.
-int Writer::WriteParamCurve(const CUiCurve& curve, double k) {
+int Writer::WritePlanePatch(const CUiPlane& plane, const ParamBox& box, ParamMap& map) {
+  if (box.empty() || !(box.u1 > box.u0) || !(box.v1 > box.v0)) return 0;
+  const CBiVector x = CBiUnitVector(plane.x_dir), y = CBiUnitVector(plane.normal()) * x;
+  BeginEntity(128);
+  for (int v : {1, 1, 1, 1, 0, 0, 1, 0, 0}) Int(v);  // 1 x 1 poles, degree 1, planar
+  for (double k : {box.u0, box.u0, box.u1, box.u1, box.v0, box.v0, box.v1, box.v1}) Real(k);
+  for (int i = 0; i < 4; ++i) Real(1);
+  for (double v : {box.v0, box.v1})
+    for (double u : {box.u0, box.u1}) SolidPt(plane.origin + x * u + y * v);
+  Real(box.u0);
+  Real(box.u1);
+  Real(box.v0);
+  Real(box.v1);
+  Int(0);
+  Int(0);
+  EndRecord();
+  map = ParamMap{};
+  Dir d;
+  d.type = 128;
+  d.level = 1;
+  d.status = "00010000";
+  d.colour = 8;
+  return DirEntry(d, nullptr, 0);
+}
+
+int Writer::WriteModelLine(const CBiPoint& a, const CBiPoint& b) {
+  BeginEntity(110);
+  SolidPt(a);
+  SolidPt(b);
+  Int(0);
+  Int(0);
+  EndRecord();
+  return SubDir(110);
+}
+
+// A model-space B-spline moved by `shift`, keeping its own knots (a generatrix or directrix
+// whose parameter the surface's takes over).
+int Writer::WriteModelBCurve(const CUiBCurve& c, const CBiVector& shift) {
+  const int n = c.vertex_count, dim = c.dimension;
+  BeginEntity(126);
+  Int(n - 1);
+  Int(c.degree);
+  Int(0);
+  Int(c.closed ? 1 : 0);
+  Int(dim == 4 ? 0 : 1);
+  Int(0);
+  for (int i = 0; i < c.knot_count; ++i)
+    for (int m = 0; m < c.knot_mults[size_t(i)]; ++m) Real(c.knot_values[size_t(i)]);
+  for (int i = 0; i < n; ++i) Real(dim == 4 ? c.vertices[size_t(i * dim + 3)] : 1.0);
+  for (int i = 0; i < n; ++i) {
+    const double* v = &c.vertices[size_t(i * dim)];
+    SolidPt(CBiPoint(v[0], v[1], v[2]) + shift);
+  }
+  Real(c.knot_values.front());
+  Real(c.knot_values[size_t(c.knot_count - 1)]);
+  Real(0);
+  Real(0);
+  Real(0);
+  Int(0);
+  Int(0);
+  EndRecord();
+  return SubDir(126);
+}
+
+// The matrix that places an arc drawn in its own XY plane with x along `x` and y along `y`.
+int Writer::WriteArcMatrix(const CBiPoint& origin, const CBiVector& x, const CBiVector& y) {
+  const CBiVector z = x * y;
+  BeginEntity(124);
+  const double o[3] = {origin.x, origin.y, origin.z};
+  for (int r = 0; r < 3; ++r) {
+    const double row[3] = {r == 0 ? x.x : r == 1 ? x.y : x.z, r == 0 ? y.x : r == 1 ? y.y : y.z,
+                           r == 0 ? z.x : r == 1 ? z.y : z.z};
+    for (double v : row) Real(v);
+    SolidReal(o[r]);
+  }
+  EndRecord();
+  return SubDir(124);
+}
+
+// Spheres, cones and cylinders, tori and spun surfaces are surfaces of revolution (120): the
+// generatrix at the face's first angle u0, turned through the face's angular width. The file's
+// first parameter is the generatrix's own, the second the angle from the generatrix, so
+// (u, v) goes to (v on the generatrix, u - u0). Their faces cross the seam, so the wires must
+// come whole.
+int Writer::WriteRevolved(const CUiSurface& s, const ParamBox& box, ParamMap& map) {
+  if (!wholeLoops_ || box.empty()) return 0;
+  const double twoPi = 2 * std::acos(-1.0);
+  const double u0 = box.u0, width = std::min(box.u1 - box.u0, twoPi);
+  if (!(width > 1e-9) || !(box.v1 - box.v0 > 1e-12)) return 0;
+  const CBiUnitVector n(s.direction);
+  auto frame = [&](const CBiVector& ref, CBiVector& x, CBiVector& y) {
+    const CBiUnitVector x0(ref), y0(n * x0);
+    x = x0 * std::cos(u0) + y0 * std::sin(u0);
+    y = n * x;
+  };
+  CBiVector x, y;
+  int generatrix = 0;
+  map = ParamMap{};
+  map.xu = 0, map.xv = 1, map.yu = 1, map.yv = 0, map.y0 = -u0;
+  if (const auto* c = dynamic_cast<const CUiCone*>(&s)) {
+    frame(c->ref_dir, x, y);
+    auto at = [&](double v) {
+      return s.origin + x * (c->radius + v * std::sin(c->half_angle)) + n * (v * std::cos(c->half_angle));
+    };
+    generatrix = WriteModelLine(at(box.v0), at(box.v1));
+    // A line runs over [0, 1] from its first point.
+    map.xv = 1 / (box.v1 - box.v0), map.x0 = -box.v0 / (box.v1 - box.v0);
+  } else if (dynamic_cast<const CUiSphere*>(&s) || dynamic_cast<const CUiTorus*>(&s)) {
+    // The meridian circle in the plane of x and the axis, drawn through a matrix; an arc's
+    // parameter is its angle, which is the modeller's v.
+    const auto* sphere = dynamic_cast<const CUiSphere*>(&s);
+    const auto* torus = dynamic_cast<const CUiTorus*>(&s);
+    frame(sphere ? sphere->ref_dir : torus->ref_dir, x, y);
+    const double centre = torus ? torus->major_radius : 0, r = torus ? torus->minor_radius : sphere->radius;
+    const double v1 = std::min(box.v1, box.v0 + twoPi);
+    const int matrix = WriteArcMatrix(s.origin, x, n);
+    BeginEntity(100);
+    SolidReal(0);
+    SolidReal(centre);
+    SolidReal(0);
+    SolidReal(centre + r * std::cos(box.v0));
+    SolidReal(r * std::sin(box.v0));
+    SolidReal(centre + r * std::cos(v1));
+    SolidReal(r * std::sin(v1));
+    EndRecord();
+    Dir d;
+    d.type = 100;
+    d.level = 1;
+    d.status = "00010000";
+    d.matrix = matrix;
+    generatrix = DirEntry(d, nullptr, 0);
+  } else if (const auto* spun = dynamic_cast<const CUiSpun*>(&s)) {
+    const auto* profile = dynamic_cast<const CUiBCurve*>(spun->profile.get());
+    if (!profile || !profile->fault().empty()) return 0;
+    // The profile turned to u0 about the axis, pole by pole.
+    CUiBCurve turned(*profile);
+    const double cu = std::cos(u0), su = std::sin(u0);
+    for (int i = 0; i < turned.vertex_count; ++i) {
+      double* v = &turned.vertices[size_t(i * turned.dimension)];
+      const CBiVector p = CBiPoint(v[0], v[1], v[2]) - s.origin;
+      const CBiVector along = n * (p % n), across = p - along;
+      const CBiVector q = along + across * cu + (n * across) * su;
+      v[0] = s.origin.x + q.x, v[1] = s.origin.y + q.y, v[2] = s.origin.z + q.z;
+    }
+    generatrix = WriteModelBCurve(turned, {0, 0, 0});
+  } else {
+    return 0;
+  }
+  const int axis = WriteModelLine(s.origin, s.origin + n);
+  BeginEntity(120);
+  Int(axis);
+  Int(generatrix);
+  Real(0);
+  Real(width);
+  EndRecord();
+  Dir d;
+  d.type = 120;
+  d.level = 1;
+  d.status = "00010000";
+  d.colour = 8;
+  return DirEntry(d, nullptr, 0);
+}
+
+// An extruded surface is a tabulated cylinder (122): the profile moved to the face's first
+// height as directrix, the generatrix up to its last. Both of the file's parameters run over
+// [0, 1].
+int Writer::WriteExtruded(const CUiExtrude& e, const ParamBox& box, ParamMap& map) {
+  if (const auto* c = dynamic_cast<const CUiEllipse*>(e.profile.get()); c && c->ratio == 1)
+    return WriteExtrudedArc(*c, CBiUnitVector(e.direction), box, map);
+  const auto* profile = dynamic_cast<const CUiBCurve*>(e.profile.get());
+  if (!wholeLoops_ || box.empty() || !profile || !profile->fault().empty()) return 0;
+  const double a = profile->knot_values.front(), b = profile->knot_values[size_t(profile->knot_count - 1)];
+  if (!(b - a > 1e-12) || !(box.v1 - box.v0 > 1e-12)) return 0;
+  const CBiUnitVector dir(e.direction);
+  const int directrix = WriteModelBCurve(*profile, dir * box.v0);
+  const double* first = &profile->vertices[0];  // a clamped curve starts at its first pole
+  const CBiPoint end = CBiPoint(first[0], first[1], first[2]) + dir * box.v1;
+  BeginEntity(122);
+  Int(directrix);
+  SolidPt(end);
+  EndRecord();
+  map = ParamMap{};
+  map.xu = 1 / (b - a), map.x0 = -a / (b - a);
+  map.yv = 1 / (box.v1 - box.v0), map.y0 = -box.v0 / (box.v1 - box.v0);
+  Dir d;
+  d.type = 122;
+  d.level = 1;
+  d.status = "00010000";
+  d.colour = 8;
+  return DirEntry(d, nullptr, 0);
+}
+
+// A circle swept aslant (a straight sweep is a cylinder): the directrix is the face's arc, an
+// arc whose parameter is its angle, drawn in the circle's plane through a matrix and moved to
+// the face's first height.
+int Writer::WriteExtrudedArc(const CUiEllipse& c, const CBiUnitVector& dir, const ParamBox& box, ParamMap& map) {
+  if (!wholeLoops_ || box.empty()) return 0;
+  const double width = std::min(box.u1 - box.u0, 2 * std::acos(-1.0));
+  if (!(width > 1e-9) || !(box.v1 - box.v0 > 1e-12) || !(c.major_radius > 0)) return 0;
+  const CBiVector n = CBiUnitVector(c.normal), x = CBiUnitVector(c.x_axis), y = n * x;
+  const double r = c.major_radius, a = box.u0, b = box.u0 + width;
+  const int matrix = WriteArcMatrix(c.centre + dir * box.v0, x, y);
+  BeginEntity(100);
+  for (double v : {0.0, 0.0, 0.0, r * std::cos(a), r * std::sin(a), r * std::cos(b), r * std::sin(b)}) SolidReal(v);
+  EndRecord();
+  Dir arc;
+  arc.type = 100;
+  arc.level = 1;
+  arc.status = "00010000";
+  arc.matrix = matrix;
+  const int directrix = DirEntry(arc, nullptr, 0);
+  BeginEntity(122);
+  Int(directrix);
+  SolidPt(c.centre + x * (r * std::cos(a)) + y * (r * std::sin(a)) + dir * box.v1);
+  EndRecord();
+  map = ParamMap{};
+  map.xu = 1 / width, map.x0 = -a / width;
+  map.yv = 1 / (box.v1 - box.v0), map.y0 = -box.v0 / (box.v1 - box.v0);
+  Dir d;
+  d.type = 122;
+  d.level = 1;
+  d.status = "00010000";
+  d.colour = 8;
+  return DirEntry(d, nullptr, 0);
+}
+
+// An offset surface (140) over its base written as above; the base's parameters are the
+// offset's. The distance follows the normal of the base as written, which turns over when the
+// map from the modeller's parameters does.
+int Writer::WriteOffset(const CUiOffset& o, const ParamBox& box, ParamMap& map) {
+  if (!o.base) return 0;
+  // A reader offsets a bounded base only, so a plane goes under it as the flat B-spline patch
+  // of the face's box, its parameters the modeller's.
+  const auto* plane = dynamic_cast<const CUiPlane*>(o.base.get());
+  const int base = plane ? WritePlanePatch(*plane, box, map) : WriteSurface(*o.base, box, map);
+  if (base == 0) return 0;
+  const double det = map.xu * map.yv - map.xv * map.yu;
+  const CBiUnitVector n(o.direction);
+  BeginEntity(140);
+  Real(n.x);
+  Real(n.y);
+  Real(n.z);
+  SolidReal(det < 0 ? -o.distance : o.distance);
+  Int(base);
+  EndRecord();
+  Dir d;
+  d.type = 140;
+  d.level = 1;
+  d.status = "00010000";
+  d.colour = 8;
+  return DirEntry(d, nullptr, 0);
+}
+
+// A parameter curve (x = u, y = v) through `map`: a line spans base - 50 vector to base + 50
+// vector, a spline is a 126 in the plane z = 0 with its poles mapped.
+int Writer::WriteParamCurve(const CUiCurve& curve, const ParamMap& map) {
   if (const auto* l = dynamic_cast<const CUiLine*>(&curve)) {
     BeginEntity(110);
     const CBiPoint a = l->origin + l->vector * -50.0, b = l->origin + l->vector * 50.0;
     for (const CBiPoint& p : {a, b}) {
-      Real(p.x * k);
-      Real(p.y * k);
+      Real(map.X(p.x, p.y));
+      Real(map.Y(p.x, p.y));
       Real(0);
     }
     Int(0);
@@ -592,8 +910,9 @@ int Writer::WriteParamCurve(const CUiCurve& curve, double k) {
       for (int m = 0; m < b->knot_mults[size_t(i)]; ++m) Real(b->knot_values[size_t(i)]);
     for (int i = 0; i < n; ++i) Real(dim == 4 ? b->vertices[size_t(i * dim + 3)] : 1.0);
     for (int i = 0; i < n; ++i) {
-      Real(b->vertices[size_t(i * dim)] * k);
-      Real(b->vertices[size_t(i * dim + 1)] * k);
+      const double u = b->vertices[size_t(i * dim)], v = b->vertices[size_t(i * dim + 1)];
+      Real(map.X(u, v));
+      Real(map.Y(u, v));
       Real(0);
     }
     Real(b->knot_values[0]);
@@ -609,11 +928,11 @@ int Writer::WriteParamCurve(const CUiCurve& curve, double k) {
   return 0;
 }
 
-int Writer::WriteLoop(const CUiLoop& loop, int surfaceDe, double k) {
+int Writer::WriteLoop(const CUiLoop& loop, int surfaceDe, const ParamMap& map) {
   std::vector<int> curves;
   for (const auto& node : loop.param_nodes)
     if (node && node->curve)
-      if (const int de = WriteParamCurve(*node->curve, k)) curves.push_back(de);
+      if (const int de = WriteParamCurve(*node->curve, map)) curves.push_back(de);
   BeginEntity(102);
   Int(long(curves.size()));
   for (int de : curves) Int(de);
@@ -634,16 +953,18 @@ int Writer::WriteLoop(const CUiLoop& loop, int surfaceDe, double k) {
 }
 
 int Writer::WriteTrimmedSurface(const CUiFace& face, int32_t solid, int16_t cs) {
-  if (!face.surface || face.n_loops() == 0) return 0;
-  double k = 1;
-  const int surface = WriteSurface(*face.surface, k);
+  const auto& loops = ParamLoopsOf(face);
+  if (!face.surface || loops.empty()) return 0;
+  wholeLoops_ = !face.param_loops.empty();
+  ParamMap map;
+  const int surface = WriteSurface(*face.surface, BoxOf(face), map);
   if (surface == 0) return 0;
   int last = 0;
   std::vector<int> group;
   const GeoRef label = MakeGeoRef(solid, 13);
-  for (int i = 0; i < face.n_loops(); ++i) {
-    group.push_back(WriteLoop(*face.loops[size_t(i)], surface, k));
-    const bool nextInner = i + 1 < face.n_loops() && !face.loops[size_t(i + 1)]->is_outer();
+  for (size_t i = 0; i < loops.size(); ++i) {
+    group.push_back(WriteLoop(*loops[i], surface, map));
+    const bool nextInner = i + 1 < loops.size() && !loops[i + 1]->is_outer();
     if (nextInner) continue;
     BeginEntity(144);
     Int(surface);
@@ -681,7 +1002,7 @@ bool Writer::WriteSolids() {
       const CBiBody b(id);
       for (CBiTopology t = b.first_topology(); t.is(); t = t.next())
         for (int f = t.n_faces(); f > 0; --f)
-          if (!Progress(counts.solids, false)) return false;
+          if (!Progress(counts.solids, false, kProgressSolids)) return false;
       continue;
     }
     const int16_t cs = GetSolidCS(s);
@@ -691,7 +1012,7 @@ bool Writer::WriteSolids() {
           for (const auto& face : shell->faces) {
             const bool written = WriteTrimmedSurface(*face, s, cs) != 0;
             if (!written) solidsFailed_ = true;
-            if (!Progress(counts.solids, written)) return false;
+            if (!Progress(counts.solids, written, kProgressSolids)) return false;
           }
   }
   return true;
@@ -708,7 +1029,7 @@ bool Writer::Append(Spool& s) {
 }
 
 bool Writer::Write(const ExportFilterRec& f) {
-  ResetImportCounters();
+  OpenImportProgress();  // the import status window, its counts at 0
   total_ = CountExportEntities(f);
   lastPoll_ = TickCount();
   // Start: one line, empty.
@@ -778,6 +1099,9 @@ bool Writer::Write(const ExportFilterRec& f) {
   buffer_ = line;
   Flush();
   SetImportProgress(2, 1.0, true);
+  ResetImportCounterDisplay();
+  CloseImportProgress();
+  InitCursor();
   return ok && !out_.Failed();
 }
 

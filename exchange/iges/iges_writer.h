@@ -3,9 +3,12 @@
 // Directory, Parameter and Terminate sections. Points (116), lines (110), circles and arcs (100,
 // or 126 when their ends lie at different heights), curves (126) and every coordinate system
 // as a transformation matrix (124) that the entities of that system point to. With the solids
-// switch, the faces of the part's solids follow as trimmed surfaces (144) over parametric planes
-// (190) and B-spline surfaces (128), bounded by their parameter-space loops (102 in 142); a face
-// on any other surface is left out, with one alert at the end.
+// switch, the faces of the part's solids follow as trimmed surfaces (144) bounded by their
+// parameter-space loops (102 in 142): planes as parametric planes (190), B-spline surfaces as
+// 128, spheres, cones, cylinders, tori and spun surfaces as surfaces of revolution (120),
+// extruded ones (over a B-spline or a circle) as tabulated cylinders (122) and offset surfaces
+// as 140 over their base. A face that cannot be written so is left out, with one alert at the
+// end.
 //
 // Directory and Parameter lines are spooled in a private temporary folder and copied into the
 // output before the Terminate line; the output itself replaces a file of the chosen name only

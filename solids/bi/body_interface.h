@@ -643,7 +643,8 @@ void BiSplineDestroy(SBiSplineControl* spline);
 // manifolds of the first list, its sheet regions CUiSheets of the second, each with one shell;
 // seam and degenerated edges are left out. Option: the modeller's, 100 (SAT export) or 101
 // (IGES export of solid faces: each loop also gets its coedges' parameter curves, see
-// CUiParamNode); any other is refused. None (and BiError) when it fails.
+// CUiParamNode, and each face its wires whole in the parameter plane, seams included, see
+// CUiFace::param_loops); any other is refused. None (and BiError) when it fails.
 std::unique_ptr<CUiBody> BiUniversalExport(CBiId body, int option = 100);
 // Import: new bodies (one per manifold) from a neutral body that stays the caller's. Every
 // count, degree, knot structure and coordinate is checked before the modeller sees any of it.

@@ -128,6 +128,11 @@ struct NeutralFace {
   int sense = 1;  // 0: reversed against the surface normal
   std::vector<NeutralLoop> loops;  // counter-clockwise about the surface normal, outer first
   uint64_t id = 0;
+  // Asked for with the parameter curves: every boundary wire of the face whole, as `loops` but
+  // with the sides that are no edges of the interface (seams, collapsed edges) kept in place
+  // (edge -1), so that each wire closes in the parameter plane. Empty from a kernel that has
+  // no such sides.
+  std::vector<NeutralLoop> paramLoops;
 };
 
 struct NeutralLump {

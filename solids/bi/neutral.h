@@ -294,6 +294,12 @@ class CUiFace : public CUiEntity {
   int32_t key = 0;  // the 32-bit id of the face it was copied from
   CUiHeld<CUiSurface> surface;
   std::vector<std::unique_ptr<CUiLoop>> loops;
+  // Option 101 of BiUniversalExport: each boundary wire whole in the parameter plane, outer
+  // first, as loops of parameter nodes only (no coedges). Unlike `loops` it keeps the sides
+  // that are no edges (the seam of a closed surface, an apex or pole), with tag 0, so that
+  // a cylinder's side is one closed rectangle rather than two circles. Empty when the modeller
+  // has none to give; a writer then takes the loops' own nodes.
+  std::vector<std::unique_ptr<CUiLoop>> param_loops;
 };
 
 class CUiShell : public CUiEntity {

@@ -431,6 +431,8 @@ bool ExportRegion(const Body& b, int region, NeutralBody& nb, std::vector<int>& 
         }
         c.edge = edgeIndex[size_t(e)];
       }
+    for (NeutralLoop& l : nf.paramLoops)  // every edge of these is in the loops above
+      for (NeutralCoedge& c : l.coedges) c.edge = c.edge >= 0 ? edgeIndex[size_t(c.edge)] : -1;
     faces.push_back(int(nb.faces.size()));
     nb.faces.push_back(std::move(nf));
   }
@@ -494,6 +496,14 @@ void AddLump(CUiBody& body, const NeutralBody& nb, const NeutralLump& lump, bool
           if (pcurves) l->param_nodes.push_back(ParamNode(nc.pcurve, e->key));
         }
         f->add_loop(std::move(l));
+      }
+      for (const NeutralLoop& nl : nf.paramLoops) {
+        auto l = std::make_unique<CUiLoop>(nl.kind);
+        for (const NeutralCoedge& nc : nl.coedges) {
+          const int32_t tag = nc.edge >= 0 ? Key(nb.edges[size_t(nc.edge)].id) : 0;
+          l->param_nodes.push_back(ParamNode(nc.pcurve, tag));
+        }
+        f->param_loops.push_back(std::move(l));
       }
       shell->add_face(std::move(f));
     }

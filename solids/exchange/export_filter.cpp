@@ -162,6 +162,8 @@ bool RunExportFilterDialog(ExportFilterRec& rec) {
   SaveExportFilter(rec);
   DisposeDialog(d);
   s = FilterDialogState{};
+  // What the dialog covered of the geometry window is painted again from its image.
+  if (const AlertShellHooks& h = GetAlertShellHooks(); h.refreshGeoWindow) h.refreshGeoWindow(true, nullptr);
   return hit == kOkItem;
 }
 

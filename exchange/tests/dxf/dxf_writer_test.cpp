@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -19,7 +21,15 @@
 #include "geometry/entity_access.h"
 #include "geometry/entity_creation.h"
 #include "geometry/workgroups.h"
+#include "exchange/dxf/dxf_reader.h"
+#include "geometry/entity_records.h"
 #include "pathdata/curves/curve_store.h"
+#include "solids/exchange/import_filter.h"
+#include "solids/exchange/import_kinds.h"
+#include "solids/exchange/import_progress.h"
+#include "solids/exchange/import_sink.h"
+#include "platform/resources.h"
+#include "services/res_access.h"
 #include "platform/os.h"
 #include "platform/quickdraw.h"
 #include "platform/vecmat.h"
@@ -351,6 +361,217 @@ TEST_F(DxfWriterTest, AnExportThatRunsOutOfRoomLeavesTheOlderFile) {
   EXPECT_EQ(entries, 1) << "no temporary file is left";
 }
 
+// What Debian's ezdxf makes of a file: its audit and the model space in world coordinates.
+struct EzdxfRead {
+  int audit = -1;
+  std::vector<std::vector<double>> points, lines, arcs, circles;
+  std::vector<std::pair<bool, std::vector<TPt3d>>> polylines;
+  std::vector<std::string> others;
+};
+
+EzdxfRead ReadWithEzdxf(const std::string& path) {
+  EzdxfRead r;
+  const char* data = std::getenv("KV_TEST_DATA");
+  const std::string cmd = "/usr/bin/python3 " + std::string(data ? data : "exchange/tests/data") +
+                          "/dxf_dump.py '" + path + "' 2>&1";
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return r;
+  char buf[1024];
+  while (std::fgets(buf, sizeof buf, p)) {
+    std::istringstream in(buf);
+    std::string what;
+    in >> what;
+    if (what == "audit") {
+      in >> r.audit;
+      continue;
+    }
+    if (what == "OTHER" || what == "unreadable") {
+      r.others.push_back(buf);
+      continue;
+    }
+    std::vector<double> v;
+    for (double x; in >> x;) v.push_back(x);
+    if (what == "POINT") r.points.push_back(v);
+    if (what == "LINE") r.lines.push_back(v);
+    if (what == "ARC") r.arcs.push_back(v);
+    if (what == "CIRCLE") r.circles.push_back(v);
+    if (what == "POLYLINE" && !v.empty()) r.polylines.push_back({v[0] != 0, {}});
+    if (what == "VERTEX" && v.size() == 3 && !r.polylines.empty()) r.polylines.back().second.push_back({v[0], v[1], v[2]});
+  }
+  pclose(p);
+  return r;
+}
+
+void ExpectAt(const std::vector<double>& v, size_t at, TPt3d p, const char* what) {
+  ASSERT_GE(v.size(), at + 3) << what;
+  EXPECT_NEAR(v[at], p.x, 1e-8) << what;
+  EXPECT_NEAR(v[at + 1], p.y, 1e-8) << what;
+  EXPECT_NEAR(v[at + 2], p.z, 1e-8) << what;
+}
+
+TEST_F(DxfWriterTest, EzdxfReadsTheFileWithoutFaultAndFindsOurCoordinates) {
+  // A CS whose X is world X and whose Y is world Z, moved to (3, -1, 2).
+  trMatrix m;
+  const TPt3d zAxis{0, -1, 0}, xAxis{1, 0, 0}, origin{3, -1, 2};
+  MatrixFromAxes(m, zAxis, &xAxis, &origin);
+  const int16_t cs = NewCSFromMatrix(m, 1, "standing");
+  ASSERT_GT(cs, 1);
+  SetWGName(wg_, "WALLS", true);
+  Point(1, 2, 3);
+  Line({0, 0, 0}, {1, 2.5, 4});
+  Circle({0, 0, 0}, 1, {0, 1, 0}, {1, 0, 0}, 0);  // clockwise from 90 to 0 degrees
+  Circle({5, 5, 1}, 2, {7, 5, 1}, {7, 5, 1}, 1);  // full
+  Circle({1, 2, 0.5}, 1, {2, 2, 0.5}, {1, 3, 0.5}, 1, cs);
+  Curve(2, {{0, 2}, {1, 2}}, {{0, 0, 0, 1}, {1, 2, 0, 1}, {2, 0, 0, 1}}, false);  // y = 2x - x^2
+  Curve(1, {{0, 1}, {1, 1}, {2, 1}, {3, 1}, {4, 1}},
+        {{0, 0, 1, 1}, {1, 0, 1, 1}, {1, 1, 1, 1}, {0, 1, 1, 1}, {0, 0, 1, 1}}, true);
+  const std::string path = Out("ezdxf.dxf");
+  ExportFilterRec f = Filter(false);
+  ASSERT_TRUE(DxfExportFile(path, &f));
+  const EzdxfRead r = ReadWithEzdxf(path);
+  ASSERT_EQ(r.audit, 0) << "read and audited without an error";
+  EXPECT_TRUE(r.others.empty()) << r.others.front();
+  ASSERT_EQ(r.points.size(), 1u);
+  ExpectAt(r.points[0], 0, {1, 2, 3}, "point");
+  ASSERT_EQ(r.lines.size(), 1u);
+  ExpectAt(r.lines[0], 0, {0, 0, 0}, "line start");
+  ExpectAt(r.lines[0], 3, {1, 2.5, 4}, "line end");
+  ASSERT_EQ(r.circles.size(), 1u);
+  ExpectAt(r.circles[0], 0, {5, 5, 1}, "circle centre");
+  EXPECT_NEAR(r.circles[0][3], 2, 1e-8);
+  // Arcs counter-clockwise about their normal: the clockwise one from (1, 0) to (0, 1); the
+  // standing CS's from its local (2, 2, 0.5) to (1, 3, 0.5), by hand origin + x X + y Y + z Z.
+  ASSERT_EQ(r.arcs.size(), 2u);
+  ExpectAt(r.arcs[0], 0, {0, 0, 0}, "arc centre");
+  ExpectAt(r.arcs[0], 4, {1, 0, 0}, "arc start");
+  ExpectAt(r.arcs[0], 7, {0, 1, 0}, "arc end");
+  const TPt3d yAxis{0, 0, 1};  // Z x X
+  auto world = [&](TPt3d p) { return origin + xAxis * p.x + yAxis * p.y + zAxis * p.z; };
+  ExpectAt(r.arcs[1], 0, world({1, 2, 0.5}), "tilted centre");
+  EXPECT_NEAR(r.arcs[1][3], 1, 1e-8);
+  ExpectAt(r.arcs[1], 4, world({2, 2, 0.5}), "tilted start");
+  ExpectAt(r.arcs[1], 7, world({1, 3, 0.5}), "tilted end");
+  ASSERT_EQ(r.polylines.size(), 2u);
+  EXPECT_FALSE(r.polylines[0].first);
+  ASSERT_GE(r.polylines[0].second.size(), 3u);
+  for (const TPt3d& v : r.polylines[0].second) EXPECT_NEAR(v.y, 2 * v.x - v.x * v.x, 1e-7) << v.x;
+  EXPECT_NEAR(r.polylines[0].second.back().x, 2, 1e-8);
+  EXPECT_TRUE(r.polylines[1].first);
+  const TPt3d corners[4] = {{0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}};
+  ASSERT_EQ(r.polylines[1].second.size(), 4u);
+  for (size_t i = 0; i < 4; ++i)
+    EXPECT_NEAR((r.polylines[1].second[i] - corners[i]).length(), 0, 1e-8) << i;
+}
+
+// Through the program's own DXF import: the same kinds, counts and coordinates within the
+// file's eight decimals, in a workgroup named after the layer that goes out on that layer again.
+TEST_F(DxfWriterTest, TheProgramsOwnImportReadsTheFileBackAsWritten) {
+  SetWGName(wg_, "WALLS", true);
+  Point(1.25, -2, 3);
+  Line({0, 0, 0}, {1, 2.5, -4});
+  Circle({0, 0, 0}, 1, {0, 1, 0}, {1, 0, 0}, 0);        // clockwise from 90 to 0 degrees
+  Circle({5, 5, 1}, 2, {7, 5, 1}, {7, 5, 1}, 1);        // full
+  const std::string path = Out("round.dxf");
+  ExportFilterRec f = Filter(false);
+  ASSERT_TRUE(DxfExportFile(path, &f));
+  ClearImportPlacementLists();
+  ResetImportScale();
+  SetImportIntoNewPart(false);
+  const ImportFilter saved = ImportPlacementFilter();
+  ImportPlacementFilter() = DefaultImportFilter();
+  ImportPlacementFilter().EndPointMode = 0;
+  ImportPlacementFilter().ImportPoints = 1;
+  ImportPlacementFilter().WriteErrorLog = 0;
+  const int16_t before = GetWGListCount();
+  ASSERT_EQ(DxfImportFile(path.c_str(), "round.dxf", nullptr, nullptr), 1);
+  ImportPlacementFilter() = saved;
+  ASSERT_EQ(GetWGListCount(), before + 1) << "one layer, one workgroup";
+  const int16_t wg = GetWGListEntry(before + 1);
+  EXPECT_EQ(DxfLayerName(wg), "WALLS") << GetWGNameString(wg, true, false);
+  const int16_t keep = GetCurWG();
+  SetCurWG(wg);
+  std::vector<trPoint> points;
+  std::vector<trLine> lines;
+  std::vector<trCircle> arcs;
+  for (int32_t i = 1; i <= GetPointCount(false); ++i) {
+    trPoint p;
+    if (GetPointRecord(i, false, p) && !IsDeletedStatus(p.status)) points.push_back(p);
+  }
+  for (int32_t i = 1; i <= GetLineCount(false); ++i) {
+    trLine l;
+    if (GetLineRecord(i, false, l) && !IsDeletedStatus(l.status)) lines.push_back(l);
+  }
+  for (int32_t i = 1; i <= GetCircleCount(false); ++i) {
+    trCircle c;
+    if (GetCircleRecord(i, false, c) && !IsDeletedStatus(c.status)) arcs.push_back(c);
+  }
+  SetCurWG(keep);
+  const double tol = 1e-8;
+  ASSERT_EQ(points.size(), 1u);
+  EXPECT_NEAR(points[0].x, 1.25, tol);
+  EXPECT_NEAR(points[0].y, -2, tol);
+  EXPECT_NEAR(points[0].z, 3, tol);
+  ASSERT_EQ(lines.size(), 1u);
+  const double ends[6] = {0, 0, 0, 1, 2.5, -4};
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_NEAR(lines[0].start[k], ends[k], tol) << k;
+    EXPECT_NEAR(lines[0].end[k], ends[3 + k], tol) << k;
+  }
+  ASSERT_EQ(arcs.size(), 2u);
+  for (const trCircle& c : arcs) {
+    const bool full = c.radius > 1.5;
+    EXPECT_NEAR(c.centre[0], full ? 5 : 0, tol);
+    EXPECT_NEAR(c.centre[1], full ? 5 : 0, tol);
+    EXPECT_NEAR(c.centre[2], full ? 1 : 0, tol);
+    EXPECT_NEAR(c.radius, full ? 2 : 1, tol);
+    if (full) continue;
+    // The quarter between (1, 0) and (0, 1), counter-clockwise from (1, 0) as the file has it.
+    const bool ccw = c.dir == 1;
+    EXPECT_NEAR(c.start[0], ccw ? 1 : 0, tol);
+    EXPECT_NEAR(c.start[1], ccw ? 0 : 1, tol);
+    EXPECT_NEAR(c.end[0], ccw ? 0 : 1, tol);
+    EXPECT_NEAR(c.end[1], ccw ? 1 : 0, tol);
+  }
+}
+
+// The export shows its progress in the import status window of the exchange file: entered in
+// the shell's table while it is open, its line count at the lines written when it goes.
+struct StatusWindowSeen {
+  int opened = 0, closed = 0;
+  std::string linesAtClose;
+};
+StatusWindowSeen gStatus;
+
+TEST_F(DxfWriterTest, TheExportShowsItsProgressInTheImportStatusWindow) {
+  const int16_t keep = CurResFile();
+  const int16_t savedExchange = refnums.exchangeRefNum;
+  const int16_t exchange = openresfile(KV_EXCHANGE_FILE, fsRdPerm);
+  ASSERT_GT(exchange, 0) << KV_EXCHANGE_FILE;
+  refnums.exchangeRefNum = exchange;
+  UseResFile(keep);
+  gStatus = {};
+  SetImportProgressWindowHooks({[](int16_t number, WindowPtr, int16_t dialogId, int16_t) {
+                                  gStatus.opened += number == kImportProgressWindow && dialogId == kImportProgressDialogId;
+                                },
+                                [](int16_t number) {
+                                  gStatus.closed += number == kImportProgressWindow;
+                                  gStatus.linesAtClose = ImportProgressItemText(kProgressLines);
+                                }});
+  for (int i = 0; i < 3; ++i) Line({0, double(i), 0}, {1, double(i), 0});
+  Point(0, 0, 0);
+  ExportFilterRec f = Filter(false);
+  const bool written = DxfExportFile(Out("progress.dxf"), &f);
+  SetImportProgressWindowHooks({});
+  refnums.exchangeRefNum = savedExchange;
+  CloseResFile(exchange);
+  EXPECT_TRUE(written);
+  EXPECT_EQ(gStatus.opened, 1);
+  EXPECT_EQ(gStatus.closed, 1);
+  EXPECT_EQ(gStatus.linesAtClose, "3");
+  EXPECT_FALSE(IsImportProgressOpen());
+  EXPECT_EQ(GetImportCounters().points, 1);
+}
+
 TEST(DxfLayerNames, TheReadersLayerPrefixGivesBackTheLayer) {
   const struct {
     const char* name;
@@ -361,6 +582,8 @@ TEST(DxfLayerNames, TheReadersLayerPrefixGivesBackTheLayer) {
                {"Part 'A' of Layer 'DOORS' (2)", "Layer ", "DOORS"},
                {"WALLS", "Layer ", "WALLS"},
                {"Layer 'WALLS'", "", "Layer 'WALLS'"},
+               {"'WALLS'", "", "WALLS"},  // the import's name when the prefix text is empty
+               {"'WALLS", "", "'WALLS"},
                {"Layer ", "Layer ", ""}};
   for (const auto& c : cases) EXPECT_EQ(DxfLayerNameFrom(c.name, c.prefix), c.layer) << c.name;
 }

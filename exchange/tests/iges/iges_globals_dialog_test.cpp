@@ -7,6 +7,7 @@
 #include <cctype>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "document/tests/partio/partio_fixture.h"
 #include "geometry/entity_creation.h"
@@ -14,6 +15,7 @@
 #include "platform/memory.h"
 #include "platform/quickdraw.h"
 #include "platform/resources.h"
+#include "services/alerts.h"
 #include "services/res_access.h"
 
 #if defined(KV_PROGRAM_FILE)
@@ -91,6 +93,23 @@ TEST_F(IgesGlobalsDialogTest, FirstUseMakesTheRecordAndEveryOpeningRefillsTheFil
   EXPECT_EQ(Text(d, 6), "Ann");
   for (int16_t item : {3, 12, 15}) EXPECT_EQ(Text(d, item), "next.igs") << item;
   CloseIgesGlobalsDialog(g);
+}
+
+// After either button the geometry window is painted again from its image, once.
+TEST_F(IgesGlobalsDialogTest, TheGeometryWindowIsRepaintedAfterTheDialog) {
+  static std::vector<bool> repaints;
+  repaints.clear();
+  const AlertShellHooks saved = GetAlertShellHooks();
+  AlertShellHooks h = saved;
+  h.refreshGeoWindow = [](bool fromImage, const Rect* area) { repaints.push_back(fromImage && !area); };
+  SetAlertShellHooks(h);
+  IgesGlobals g;
+  for (int16_t button : {1, 2}) {
+    PostDialogItemHit(button);
+    EXPECT_EQ(RunIgesGlobalsDialog("/parts/a.igs", g), button == 1);
+  }
+  SetAlertShellHooks(saved);
+  EXPECT_EQ(repaints, (std::vector<bool>{true, true}));
 }
 
 TEST_F(IgesGlobalsDialogTest, CancelStoresTheTextsAndEndsTheExport) {

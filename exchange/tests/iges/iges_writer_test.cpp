@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "document/tests/partio/partio_fixture.h"
+#include "exchange/tests/iges/iges_read_back.h"
 #include "exchange/tests/support/file_size_limit.h"
 #include "geometry/coord_systems.h"
 #include "geometry/entity_access.h"
@@ -29,6 +30,11 @@
 #include "services/alerts.h"
 #include "services/res_access.h"
 #include "services/version.h"
+#include "solids/bi/neutral.h"
+#include "solids/exchange/import_filter.h"
+#include "solids/exchange/import_progress.h"
+#include "solids/exchange/import_sink.h"
+#include "document/part_io.h"
 #include "solids/tests/table/table_fixture.h"
 
 namespace {
@@ -391,6 +397,105 @@ TEST_F(IgesWriterTest, GoldenFileOfASmallPart) {
   std::string want;
   for (const char* l : expected) want += std::string(l) + "\r\n";
   EXPECT_EQ(Slurp(path), want);
+}
+
+// Through the program's own IGES import: a millimetre part written in inches comes back into
+// the millimetre part at its own size, entity by entity, within the file's 15 digits.
+TEST_F(IgesWriterTest, AMillimetrePartWrittenInInchesReadsBackAtItsOwnSize) {
+  rPart.info.units = 0;  // millimetres
+  Point({10, 20, 30});
+  Line({0, 0, 0}, {25.4, 50.8, 12.7});
+  Circle({5, 5, 0}, 2, {7, 5, 0}, {5, 7, 0}, 1);         // a quarter, counter-clockwise
+  Circle({-3, 4, 0}, 1.5, {-1.5, 4, 0}, {-1.5, 4, 0}, 1);  // full
+  ExportFilterRec f = SameUnits();
+  f.inch = 1;
+  IgesGlobals g;
+  const std::string path = dir_ + "round.igs";
+  ASSERT_TRUE(ExportIges(path, &f, &g));
+  const std::string text = Slurp(path);
+  EXPECT_NE(Data(Sections(text).g, 72).find(",2HIN,"), std::string::npos);
+  ClearImportPlacementLists();
+  ResetImportScale();
+  ImportFilter saved = ImportPlacementFilter();
+  ImportFilter in = saved;
+  LoadImportFilter(in);
+  in.ImportPoints = 1;
+  in.EndPointMode = 0;  // the entities themselves, no joins
+  SaveImportFilter(in);
+  const igestest::Made m = igestest::ReadIgesIntoPart(text, "round.igs", dir_ + "round.err");
+  SaveImportFilter(saved);
+  const double tol = 1e-9;
+  ASSERT_EQ(m.points.size(), 1u);
+  EXPECT_NEAR(m.points[0].x, 10, tol);
+  EXPECT_NEAR(m.points[0].y, 20, tol);
+  EXPECT_NEAR(m.points[0].z, 30, tol);
+  ASSERT_EQ(m.lines.size(), 1u);
+  const double lineEnds[6] = {0, 0, 0, 25.4, 50.8, 12.7};
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_NEAR(m.lines[0].start[k], lineEnds[k], tol) << k;
+    EXPECT_NEAR(m.lines[0].end[k], lineEnds[3 + k], tol) << k;
+  }
+  ASSERT_EQ(m.arcs.size(), 2u);
+  for (const trCircle& c : m.arcs) {
+    const bool full = std::fabs(igestest::Val(c.radius) - 1.5) < 1e-6;
+    EXPECT_NEAR(c.centre[0], full ? -3 : 5, tol);
+    EXPECT_NEAR(c.centre[1], full ? 4 : 5, tol);
+    EXPECT_NEAR(c.radius, full ? 1.5 : 2, tol);
+    const double sweep = std::atan2(c.end[1] - c.centre[1], c.end[0] - c.centre[0]) -
+                         std::atan2(c.start[1] - c.centre[1], c.start[0] - c.centre[0]);
+    if (full) {
+      EXPECT_NEAR(std::hypot(c.start[0] - c.end[0], c.start[1] - c.end[1]), 0, tol);
+    } else {
+      // The quarter from (7, 5) to (5, 7), whichever way the reader stores its turn.
+      const bool ccw = c.dir == 1;
+      EXPECT_NEAR(c.start[0], ccw ? 7 : 5, tol);
+      EXPECT_NEAR(c.start[1], ccw ? 5 : 7, tol);
+      EXPECT_NEAR(c.end[0], ccw ? 5 : 7, tol);
+      EXPECT_NEAR(c.end[1], ccw ? 7 : 5, tol);
+      EXPECT_NEAR(std::fabs(sweep), std::acos(-1.0) / 2, 1e-9);
+    }
+  }
+}
+
+// The export shows its progress in the import status window of the exchange file, its counts
+// those of the entities written when it closes.
+struct StatusWindowSeen {
+  int opened = 0, closed = 0;
+  std::string pointsAtClose, arcsAtClose;
+};
+StatusWindowSeen gStatus;
+
+TEST_F(IgesWriterTest, TheExportShowsItsProgressInTheImportStatusWindow) {
+  const int16_t keep = CurResFile();
+  const int16_t savedExchange = refnums.exchangeRefNum;
+  const int16_t exchange = openresfile(KV_EXCHANGE_FILE, fsRdPerm);
+  ASSERT_GT(exchange, 0) << KV_EXCHANGE_FILE;
+  refnums.exchangeRefNum = exchange;
+  UseResFile(keep);
+  gStatus = {};
+  SetImportProgressWindowHooks({[](int16_t number, WindowPtr, int16_t, int16_t) {
+                                  gStatus.opened += number == kImportProgressWindow;
+                                },
+                                [](int16_t number) {
+                                  gStatus.closed += number == kImportProgressWindow;
+                                  gStatus.pointsAtClose = ImportProgressItemText(kProgressPoints);
+                                  gStatus.arcsAtClose = ImportProgressItemText(kProgressArcs);
+                                }});
+  Point({1, 2, 3});
+  Point({4, 5, 6});
+  Circle({0, 0, 0}, 1, {1, 0, 0}, {1, 0, 0}, 1);
+  ExportFilterRec f = SameUnits();
+  IgesGlobals g;
+  const bool written = ExportIges(dir_ + "progress.igs", &f, &g);
+  SetImportProgressWindowHooks({});
+  refnums.exchangeRefNum = savedExchange;
+  CloseResFile(exchange);
+  EXPECT_TRUE(written);
+  EXPECT_EQ(gStatus.opened, 1);
+  EXPECT_EQ(gStatus.closed, 1);
+  EXPECT_EQ(gStatus.pointsAtClose, "2");
+  EXPECT_EQ(gStatus.arcsAtClose, "1");
+  EXPECT_FALSE(IsImportProgressOpen());
 }
 
 TEST_F(IgesWriterTest, NothingToWriteMakesNoFile) {
@@ -791,6 +896,325 @@ TEST_F(OcctIgesSolidsTest, ARationalSplineSheetKeepsItsArea) {
   int splines = 0;
   for (const IgesEntity& e : Entities(Sections(Slurp(path)))) splines += e.type == 128;
   EXPECT_EQ(splines, 1);
+}
+
+// A rational circle of radius r in u (degree 2, nine poles, its ends meeting, so the modeller
+// makes it periodic) swept straight up by h: an open tube of area 2 pi r h.
+CBiId SplineTube(double r, double h) {
+  const double ku[] = {0, 0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 4}, kv[] = {0, 0, 1, 1};
+  const double cx[] = {1, 1, 0, -1, -1, -1, 0, 1, 1}, cy[] = {0, 1, 1, 1, 0, -1, -1, -1, 0};
+  std::vector<SBiSplineControl> c;
+  for (int j = 0; j < 2; ++j)
+    for (int i = 0; i < 9; ++i) {
+      SBiSplineControl p;
+      const double w = i % 2 ? std::sqrt(0.5) : 1.0;
+      p.x = r * cx[i], p.y = r * cy[i], p.z = h * j, p.w = w;
+      c.push_back(p);
+    }
+  return BiSheetSurf(1, 1, 0, 2, 1, 12, 4, 9, 2, ku, kv, c.data(), 0, nullptr, 0, 1);
+}
+
+TEST_F(OcctIgesSolidsTest, APeriodicSplineTubeKeepsItsArea) {
+  const double r = 0.01, h = 0.02, pi = std::acos(-1.0);
+  const CBiId tube = SplineTube(r, h);
+  ASSERT_NE(tube, 0u) << BiError();
+  SolidRec rec;
+  rec.bodyId = uint64_t(tube);
+  ASSERT_GT(AddSolidToList(rec, "tube"), 0);
+  const size_t alerts = OSKMessageBoxLog().size();
+  const std::string path = Export("tube.igs", true);
+  EXPECT_EQ(OSKMessageBoxLog().size(), alerts) << "no face was dropped";
+  int splines = 0;
+  for (const IgesEntity& e : Entities(Sections(Slurp(path)))) splines += e.type == 128;
+  EXPECT_EQ(splines, 1);
+  const Read back = ReadBack(path, "MM");
+  ASSERT_EQ(back.load, 0);
+  EXPECT_EQ(back.fails, 0) << back.messages;
+  ASSERT_EQ(back.faceAreas.size(), 1u);
+  EXPECT_EQ(back.invalidFaces, 0);
+  const double mm2 = 2 * pi * r * h * 1e6;
+  EXPECT_NEAR(back.faceAreas[0], mm2, 1e-3 * mm2);
+  EXPECT_EQ(back.freeEdges, 2) << "the two rims, the seam sewn";
+}
+
+// The body with one face moved onto an offset surface (by d) over its own surface drawn d
+// back, which leaves its shape as it was: a plane moved back along its normal, a cylinder
+// narrowed by d. Made through the neutral import, as a file would bring one in.
+CBiId WithOffsetFace(CBiId id, int kind, double d) {
+  std::unique_ptr<CUiBody> body = BiUniversalExport(id, 100);
+  if (!body) return CBiId();
+  for (const auto& face : body->solids.at(0)->shells.at(0)->faces) {
+    const CUiSurface* s = face->surface.get();
+    if (s->surface_type() != kind) continue;
+    std::unique_ptr<CUiSurface> base = s->copy_geom();
+    if (auto* plane = dynamic_cast<CUiPlane*>(base.get())) {
+      plane->origin = plane->origin + CBiUnitVector(plane->direction) * -d;
+    } else if (auto* cone = dynamic_cast<CUiCone*>(base.get())) {
+      cone->radius -= d;
+    } else {
+      continue;
+    }
+    auto offset = std::make_unique<CUiOffset>();
+    offset->origin = s->origin;
+    offset->direction = s->direction;
+    offset->distance = d;
+    offset->base = std::move(base);
+    face->set_surface(std::move(offset));
+    const CBiIds made = BiUniversalImport(body.get());
+    return made.size() == 1 ? made[0] : CBiId();
+  }
+  return CBiId();
+}
+
+TEST_F(OcctIgesSolidsTest, OffsetFacesGoOutOverTheirBase) {
+  const double pi = std::acos(-1.0), a = 0.02, b = 0.03, c = 0.04, r = 0.01, h = 0.03, d = 0.004;
+  struct Case {
+    const char* name;
+    CBiId body;
+    double area, volume;
+    int base;  // the entity under the 140
+  };
+  BiShapeListBegin();
+  BiShapeBegin();
+  BiShapeEdgeEllipse({0, 0, 0}, CBiUnitVector(0, 0, 1), CBiVector(r, 0, 0), 1, 0, 2 * pi);
+  BiShapeEnd();
+  BiShapeListEnd();
+  const CBiId cylinder = BiShapeExtrude(1, CBiVector(0, 0, h), 0, 1);
+  ASSERT_NE(cylinder, 0u);
+  const Case cases[] = {
+      {"block, one plane offset", WithOffsetFace(BiPrimitiveBlock({0, 0, 0}, {a, b, c}), kUiPlane, d),
+       2 * (a * b + b * c + c * a), a * b * c, 128},
+      {"cylinder, its side offset", WithOffsetFace(cylinder, kUiCone, d), 2 * pi * r * h + 2 * pi * r * r,
+       pi * r * r * h, 120},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    ASSERT_NE(k.body, 0u) << BiError();
+    int offsets = 0;
+    for (CBiTopology t = CBiBody(k.body).first_topology(); t.is(); t = t.next())
+      for (CBiFace f = t.first_face(); f.is(); f = f.next()) offsets += f.surf_class() == kUiOffset;
+    ASSERT_EQ(offsets, 1) << "the modeller keeps the offset surface";
+    SolidRec rec;
+    rec.bodyId = uint64_t(k.body);
+    const int32_t slot = AddSolidToList(rec, k.name);
+    ASSERT_GT(slot, 0);
+    const size_t alerts = OSKMessageBoxLog().size();
+    const std::string path = Export("offset.igs", false);
+    EXPECT_EQ(OSKMessageBoxLog().size(), alerts) << "no face was dropped";
+    const std::vector<IgesEntity> all = Entities(Sections(Slurp(path)));
+    int written = 0;
+    for (const IgesEntity& e : all)
+      if (e.type == 140) {
+        ++written;
+        ASSERT_EQ(e.params.size(), 6u);
+        EXPECT_NEAR(std::fabs(std::stod(e.params[4])), d * 1000, 1e-9);
+        EXPECT_EQ(At(all, e.params[5]).type, k.base);
+      }
+    EXPECT_EQ(written, 1);
+    const Read back = ReadBack(path, "MM");
+    ASSERT_EQ(back.load, 0);
+    EXPECT_EQ(back.fails, 0) << back.messages;
+    EXPECT_EQ(back.transferred, back.roots);
+    EXPECT_EQ(back.invalidFaces, 0);
+    double sum = 0;
+    for (double x : back.faceAreas) sum += x;
+    EXPECT_NEAR(sum, k.area * 1e6, 1e-3 * k.area * 1e6);
+    EXPECT_NEAR(back.sewnVolume, k.volume * 1e9, 1e-3 * k.volume * 1e9);
+    EXPECT_EQ(back.freeEdges, 0);
+    SetSolidStatus(slot, 1);  // out of the next export
+  }
+}
+
+// Profiles for the modeller's sweeps, in metres.
+void ProfileLines(std::initializer_list<CBiPoint> pts) {
+  const std::vector<CBiPoint> p(pts);
+  for (size_t i = 0; i + 1 < p.size(); ++i) ASSERT_EQ(BiShapeEdgeLine(p[i], p[i + 1]), 0);
+}
+// A cubic through four poles (clamped, one span), in the plane y = 0.
+void ProfileSpline(const CBiPoint (&p)[4]) {
+  const double x[4] = {p[0].x, p[1].x, p[2].x, p[3].x}, y[4] = {p[0].y, p[1].y, p[2].y, p[3].y},
+               z[4] = {p[0].z, p[1].z, p[2].z, p[3].z}, w[4] = {1, 1, 1, 1};
+  const double k[8] = {0, 0, 0, 0, 1, 1, 1, 1};
+  ASSERT_EQ(BiShapeEdgeSpline(3, 0, 0, 0, 4, x, y, z, w, 8, k), 0);
+}
+
+int FaceCount(CBiId b) {
+  int n = 0;
+  for (CBiTopology t = CBiBody(b).first_topology(); t.is(); t = t.next()) n += t.n_faces();
+  return n;
+}
+
+// Solids on every kind of curved surface the modeller makes, each exported with its faces and
+// read back by OpenCASCADE's IGES reader: one valid face per 144, the areas summed and the
+// faces sewn into a closed solid of the volume they bound. Closed forms where there are any;
+// the spline-swept solids against the modeller's own measure of the original.
+TEST_F(OcctIgesSolidsTest, CurvedSolidsComeBackWithTheirAreasAndSewnVolumes) {
+  const double pi = std::acos(-1.0);
+  const double r = 0.01, h = 0.03, big = 0.025;
+  struct Case {
+    const char* name;
+    CBiId (*make)();
+    double area, volume;  // 0: measured by the modeller before the export
+    int surfaceType;      // the entity the curved faces go out as
+    bool inch;
+  };
+  const Case cases[] = {
+      {"cylinder",
+       [] {
+         BiShapeListBegin();
+         BiShapeBegin();
+         BiShapeEdgeEllipse({0.002, -0.001, 0}, CBiUnitVector(0, 0, 1), CBiVector(0.01, 0, 0), 1, 0, 2 * std::acos(-1.0));
+         BiShapeEnd();
+         BiShapeListEnd();
+         return BiShapeExtrude(1, CBiVector(0, 0, 0.03), 0, 1);
+       },
+       2 * pi * r * h + 2 * pi * r * r, pi * r * r * h, 120, false},
+      {"cone to its apex",
+       [] {
+         BiShapeListBegin();
+         BiShapeBegin();
+         ProfileLines({{0, 0, 0}, {0.01, 0, 0}, {0, 0, 0.03}, {0, 0, 0}});
+         BiShapeEnd();
+         BiShapeListEnd();
+         return BiShapeRevolve({0, 0, 0}, CBiUnitVector(0, 0, 1), 2 * std::acos(-1.0));
+       },
+       pi * r * r + pi * r * std::hypot(r, h), pi * r * r * h / 3, 120, true},
+      {"sphere", [] { return BiPrimitiveSphere({0.005, 0.002, -0.003}, 0.01); }, 4 * pi * r * r,
+       4 * pi * r * r * r / 3, 120, false},
+      {"torus",
+       [] {
+         BiShapeListBegin();
+         BiShapeBegin();
+         BiShapeEdgeEllipse({0.025, 0, 0}, CBiUnitVector(0, 1, 0), CBiVector(0.01, 0, 0), 1, 0, 2 * std::acos(-1.0));
+         BiShapeEnd();
+         BiShapeListEnd();
+         return BiShapeRevolve({0, 0, 0}, CBiUnitVector(0, 0, 1), 2 * std::acos(-1.0));
+       },
+       4 * pi * pi * big * r, 2 * pi * pi * big * r * r, 120, true},
+      {"hemisphere",  // the sphere's face from its equator to its pole
+       [] {
+         const CBiId ball = BiPrimitiveSphere({0, 0, 0}, 0.01);
+         const CBiId below = BiPrimitiveBlock({-0.02, -0.02, -0.02}, {0.02, 0.02, 0});
+         return BiBoolean(ball, below, kBiSubtraction);
+       },
+       3 * pi * r * r, 2 * pi * r * r * r / 3, 120, false},
+      {"torus, a quarter turn",
+       [] {
+         BiShapeListBegin();
+         BiShapeBegin();
+         BiShapeEdgeEllipse({0.025, 0, 0}, CBiUnitVector(0, 1, 0), CBiVector(0.01, 0, 0), 1, 0, 2 * std::acos(-1.0));
+         BiShapeEnd();
+         BiShapeListEnd();
+         return BiShapeRevolve({0, 0, 0}, CBiUnitVector(0, 0, 1), std::acos(-1.0) / 2);
+       },
+       pi * pi * big * r + 2 * pi * r * r, pi * pi * big * r * r / 2, 120, true},
+      {"block with one rounded edge",
+       [] {
+         const CBiId a = BiPrimitiveBlock({0, 0, 0}, {0.02, 0.03, 0.04});
+         for (CBiEdge e = CBiBody(a).first_topology().first_edge(); e.is(); e = e.next()) {
+           const CBiPoint p = e.vertex_n(0).point(), q = e.vertex_n(1).point();
+           if (std::fabs(p.x - q.x) < 1e-12 && std::fabs(p.y - q.y) < 1e-12) {
+             e.select(0);
+             break;
+           }
+         }
+         return BiRound(a, 0.005);
+       },
+       2 * (0.02 * 0.03 + 0.03 * 0.04 + 0.04 * 0.02) - 2 * (0.005 * 0.005 - pi * 0.005 * 0.005 / 4) -
+           2 * 0.005 * 0.04 + pi * 0.005 / 2 * 0.04,
+       0.02 * 0.03 * 0.04 - (0.005 * 0.005 - pi * 0.005 * 0.005 / 4) * 0.04, 120, false},
+      {"block with a half-round groove",  // a cylinder face from half a turn to a full one
+       [] {
+         const CBiId a = BiPrimitiveBlock({0, 0, 0}, {0.02, 0.03, 0.04});
+         BiShapeListBegin();
+         BiShapeBegin();
+         BiShapeEdgeEllipse({-0.001, 0.015, 0.04}, CBiUnitVector(1, 0, 0), CBiVector(0, 0.005, 0), 1, 0,
+                            2 * std::acos(-1.0));
+         BiShapeEnd();
+         BiShapeListEnd();
+         const CBiId tool = BiShapeExtrude(1, CBiVector(0.022, 0, 0), 0, 1);
+         return BiBoolean(a, tool, kBiSubtraction);
+       },
+       2 * (0.02 * 0.03 + 0.03 * 0.04 + 0.04 * 0.02) - 0.01 * 0.02 - pi * 0.005 * 0.005 + pi * 0.005 * 0.02,
+       0.02 * 0.03 * 0.04 - pi * 0.005 * 0.005 / 2 * 0.02, 120, true},
+      {"revolved spline profile",
+       [] {
+         BiShapeListBegin();
+         BiShapeBegin();
+         ProfileLines({{0, 0, 0.03}, {0, 0, 0}, {0.01, 0, 0}});
+         ProfileSpline({{0.01, 0, 0}, {0.02, 0, 0.01}, {0.004, 0, 0.02}, {0.012, 0, 0.03}});
+         ProfileLines({{0.012, 0, 0.03}, {0, 0, 0.03}});
+         BiShapeEnd();
+         BiShapeListEnd();
+         return BiShapeRevolve({0, 0, 0}, CBiUnitVector(0, 0, 1), 2 * std::acos(-1.0));
+       },
+       0, 0, 120, true},
+      {"circle swept aslant",
+       [] {
+         BiShapeListBegin();
+         BiShapeBegin();
+         BiShapeEdgeEllipse({0, 0, 0}, CBiUnitVector(0, 0, 1), CBiVector(0.01, 0, 0), 1, 0, 2 * std::acos(-1.0));
+         BiShapeEnd();
+         BiShapeListEnd();
+         return BiShapeExtrude(1, CBiVector(0.01, 0.004, 0.03), 0, 1);
+       },
+       0, 0, 122, true},
+      {"half disc swept aslant",  // an arc face over part of its circle's turn
+       [] {
+         BiShapeListBegin();
+         BiShapeBegin();
+         BiShapeEdgeEllipse({0, 0, 0}, CBiUnitVector(0, 0, 1), CBiVector(0.01, 0, 0), 1, 0, std::acos(-1.0));
+         ProfileLines({{-0.01, 0, 0}, {0.01, 0, 0}});
+         BiShapeEnd();
+         BiShapeListEnd();
+         return BiShapeExtrude(1, CBiVector(0.01, 0.004, 0.03), 0, 1);
+       },
+       0, 0, 122, false},
+      {"extruded spline profile",
+       [] {
+         BiShapeListBegin();
+         BiShapeBegin();
+         ProfileSpline({{0, 0, 0}, {0.01, 0, 0.02}, {0.02, 0, 0.01}, {0.03, 0, 0}});
+         ProfileLines({{0.03, 0, 0}, {0, 0, 0}});
+         BiShapeEnd();
+         BiShapeListEnd();
+         return BiShapeExtrude(1, CBiVector(0.002, 0.02, 0.001), 0, 1);
+       },
+       0, 0, 122, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const CBiId body = c.make();
+    ASSERT_NE(body, 0u) << BiError();
+    double area = c.area, volume = c.volume, areaBound = 0, volumeBound = 0;
+    if (area == 0) ASSERT_EQ(CBiBody(body).mass_props(1e-7, &area, &volume, &areaBound, &volumeBound), 0);
+    SolidRec rec;
+    rec.bodyId = uint64_t(body);
+    const int32_t slot = AddSolidToList(rec, c.name);
+    ASSERT_GT(slot, 0);
+    const size_t alerts = OSKMessageBoxLog().size();
+    const std::string path = Export("curved.igs", c.inch);
+    EXPECT_EQ(OSKMessageBoxLog().size(), alerts) << "no face was dropped";
+    int trimmed = 0, surfaces = 0;
+    for (const IgesEntity& e : Entities(Sections(Slurp(path)))) {
+      trimmed += e.type == 144;
+      surfaces += e.type == c.surfaceType;
+    }
+    EXPECT_EQ(trimmed, FaceCount(body));
+    EXPECT_GE(surfaces, 1);
+    const Read back = ReadBack(path, "MM");
+    ASSERT_EQ(back.load, 0);
+    EXPECT_EQ(back.fails, 0) << back.messages;
+    EXPECT_EQ(back.transferred, back.roots);
+    EXPECT_EQ(int(back.faceAreas.size()), trimmed) << "one face for every trimmed surface";
+    EXPECT_EQ(back.invalidFaces, 0);
+    double sum = 0;
+    for (double a : back.faceAreas) sum += a;
+    EXPECT_NEAR(sum, area * 1e6, 1e-3 * area * 1e6);
+    EXPECT_NEAR(back.sewnVolume, volume * 1e9, 1e-3 * volume * 1e9);
+    EXPECT_EQ(back.freeEdges, 0);
+    SetSolidStatus(slot, 1);  // out of the next export
+  }
 }
 #endif
 #endif

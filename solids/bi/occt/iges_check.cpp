@@ -13,6 +13,7 @@
 #include <ShapeFix_Solid.hxx>
 #include <BRepCheck_Analyzer.hxx>
 #include <BRepGProp.hxx>
+#include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
 #include <GProp_GProps.hxx>
 #include <IGESControl_Reader.hxx>
@@ -64,7 +65,7 @@ int main(int argc, char** argv) {
     for (TopExp_Explorer e(shape, TopAbs_FACE); e.More(); e.Next(), ++faces) sewing.Add(e.Current());
     for (TopExp_Explorer e(shape, TopAbs_FACE); e.More(); e.Next()) {
       GProp_GProps props;
-      BRepGProp::SurfaceProperties(e.Current(), props);
+      BRepGProp::SurfaceProperties(e.Current(), props, 1e-7);  // adaptive: the fixed rule is off on rational faces
       const bool valid = BRepCheck_Analyzer(e.Current()).IsValid();
       std::printf("face %.12g %s\n", props.Mass(), valid ? "valid" : "invalid");
     }
@@ -90,14 +91,23 @@ int main(int argc, char** argv) {
   }
   if (faces > 0) {
     sewing.Perform();
-    const TopoDS_Shape sewn = sewing.SewedShape();
+    TopoDS_Shape sewn = sewing.SewedShape();
+    if (sewn.ShapeType() == TopAbs_FACE) {
+      // One face closed on itself (a sphere, a torus): its own shell.
+      TopoDS_Shell shell;
+      BRep_Builder builder;
+      builder.MakeShell(shell);
+      builder.Add(shell, sewn);
+      shell.Closed(BRep_Tool::IsClosed(shell));
+      sewn = shell;
+    }
     double volume = 0;
     for (TopExp_Explorer e(sewn, TopAbs_SHELL); e.More(); e.Next()) {
       // The solid of the shell, its orientation fixed so that the volume comes out positive.
       ShapeFix_Solid fix;
       const TopoDS_Shape solid = fix.SolidFromShell(TopoDS::Shell(e.Current()));
       GProp_GProps props;
-      BRepGProp::VolumeProperties(solid, props);
+      BRepGProp::VolumeProperties(solid, props, 1e-7);
       volume += props.Mass();
     }
     std::printf("sewn %.12g %d\n", volume, sewing.NbFreeEdges());

@@ -303,8 +303,10 @@ bool SurfaceToNeutral(Handle(Geom_Surface) s, NeutralSurface& n, bool& flip) {
   return true;
 }
 
-// The parameter-space curve of an edge of a face, in the direction the face's loop runs.
-void PCurveToNeutral(const TopoDS_Edge& e, const TopoDS_Face& f, NeutralCurve& n) {
+// The parameter-space curve of an edge of a face, in the direction the face's loop runs. With
+// arcsAsSplines a circle comes as the B-spline of its own piece, which keeps the range that a
+// whole circle would lose.
+void PCurveToNeutral(const TopoDS_Edge& e, const TopoDS_Face& f, NeutralCurve& n, bool arcsAsSplines = false) {
   double a = 0, b = 0;
   Handle(Geom2d_Curve) c = BRep_Tool::CurveOnSurface(e, f, a, b);
   if (c.IsNull()) return;
@@ -318,7 +320,7 @@ void PCurveToNeutral(const TopoDS_Edge& e, const TopoDS_Face& f, NeutralCurve& n
     n.vec = {q.X() - p.X(), q.Y() - p.Y(), 0};
     return;
   }
-  if (auto ci = Handle(Geom2d_Circle)::DownCast(c)) {
+  if (auto ci = Handle(Geom2d_Circle)::DownCast(c); ci && !arcsAsSplines) {
     const gp_Ax22d& ax = ci->Position();
     const bool ccw = ax.XDirection().Crossed(ax.YDirection()) > 0;
     n.kind = kEllipseCurve;
@@ -733,6 +735,21 @@ class OccShape : public Shape {
     for (TopExp_Explorer w(fwd, TopAbs_WIRE); w.More(); w.Next())
       if (!w.Current().IsSame(outer)) wires.push_back(TopoDS::Wire(w.Current()));
     for (const TopoDS_Wire& w : wires) {
+      if (pcurves) {
+        NeutralLoop whole;
+        whole.kind = out.paramLoops.empty() ? 1 : 2;
+        for (BRepTools_WireExplorer x(w, fwd); x.More(); x.Next()) {
+          NeutralCoedge c;
+          c.edge = indexOf(kEdge, x.Current());
+          // The edge as the wire holds it (Current()), so that the pcurves chain head to tail
+          // across the seam: the explorer's Orientation() can differ from it there, and a
+          // cylinder's side would no longer close.
+          PCurveToNeutral(TopoDS::Edge(x.Current()), fwd, c.pcurve, true);
+          whole.coedges.push_back(std::move(c));
+        }
+        if (flip) MirrorLoop(whole);
+        out.paramLoops.push_back(std::move(whole));
+      }
       std::vector<std::vector<NeutralCoedge>> runs(1);
       bool firstCut = false, lastCut = false, any = false;
       for (BRepTools_WireExplorer x(w, fwd); x.More(); x.Next()) {

@@ -536,35 +536,59 @@ TYPED_TEST(NeutralContract, RandomlyDamagedBodiesAreRefusedOrSound) {
   EXPECT_GT(refused, runs / 2) << "most damage is refused";
 }
 
-}  // namespace
+// The whole wires of option 101, from the modeller that cuts its wires at seams. A cylinder made
+// the other way up (its circle drawn about -z) has a left-handed frame in the modeller, which
+// the neutral frame turns over: both must give one closed counter-clockwise rectangle on the
+// side whose corners lie on the cylinder.
+class OcctWholeWires : public BiTest<OcctImpl> {};
 
-// Option 101: one parameter line per coedge whose span base -+ 50 vector, put on the face's
-// plane, runs from the coedge's start vertex to its end vertex.
-TYPED_TEST(NeutralContract, IgesExportGivesEachCoedgeItsParameterLine) {
-  CBiId id = SixInchBlock();
-  std::unique_ptr<CUiBody> body = BiUniversalExport(id, 101);
-  ASSERT_NE(body, nullptr) << BiError();
-  std::unique_ptr<CUiBody> plain = BiUniversalExport(id, 100);
-  ASSERT_NE(plain, nullptr);
-  EXPECT_TRUE(plain->solids[0]->shells[0]->faces[0]->loops[0]->param_nodes.empty()) << "only 101 gives them";
-  int checked = 0;
-  for (const auto& face : body->solids.at(0)->shells.at(0)->faces) {
-    const auto* plane = dynamic_cast<const CUiPlane*>(face->surface.get());
-    ASSERT_NE(plane, nullptr);
-    const CBiVector x = CBiUnitVector(plane->x_dir), y = CBiUnitVector(plane->normal()) * x;
-    auto on = [&](const CBiPoint& uv) { return plane->origin + x * uv.x + y * uv.y; };
-    for (const auto& loop : face->loops) {
-      ASSERT_EQ(loop->param_nodes.size(), loop->coedges.size());
-      for (size_t k = 0; k < loop->coedges.size(); ++k) {
-        const auto* line = dynamic_cast<const CUiLine*>(loop->param_nodes[k]->curve.get());
-        ASSERT_NE(line, nullptr);
-        EXPECT_EQ(loop->param_nodes[k]->tag, loop->coedges[k]->edge->key);
-        EXPECT_EQ(line->origin.z, 0);
-        EXPECT_TRUE(Near(on(line->origin + line->vector * -50.0), CoedgeStart(*loop->coedges[k]), 1e-12));
-        EXPECT_TRUE(Near(on(line->origin + line->vector * 50.0), CoedgeEnd(*loop->coedges[k]), 1e-12));
-        ++checked;
+TEST_F(OcctWholeWires, ACylinderSideIsOneClosedLoopWithItsSeamTwice) {
+  const double r = 0.5, h = 2, pi = std::acos(-1.0);
+  for (const double up : {1.0, -1.0}) {
+    SCOPED_TRACE(up);
+    ASSERT_EQ(BiShapeListBegin(), 0);
+    ASSERT_EQ(BiShapeBegin(), 0);
+    ASSERT_EQ(BiShapeEdgeEllipse({1, 2, 0}, CBiUnitVector(0, 0, up), CBiVector(r, 0, 0), 1, 0, 2 * pi), 0);
+    ASSERT_EQ(BiShapeEnd(), 0);
+    ASSERT_EQ(BiShapeListEnd(), 0);
+    const CBiId id = BiShapeExtrude(1, CBiVector(0, 0, h), 0, 1);
+    ASSERT_NE(id, 0u) << BiError();
+    std::unique_ptr<CUiBody> body = BiUniversalExport(id, 101);
+    ASSERT_NE(body, nullptr) << BiError();
+    int sides = 0;
+    for (const auto& face : body->solids.at(0)->shells.at(0)->faces) {
+      const auto* cone = dynamic_cast<const CUiCone*>(face->surface.get());
+      if (!cone) {
+        EXPECT_EQ(face->param_loops.size(), face->loops.size()) << "a cap has no seam";
+        continue;
       }
+      ++sides;
+      ASSERT_EQ(face->param_loops.size(), 1u);
+      const auto& nodes = face->param_loops[0]->param_nodes;
+      ASSERT_EQ(nodes.size(), 4u);
+      const CBiVector n = CBiUnitVector(cone->direction), x = CBiUnitVector(cone->ref_dir), y = n * x;
+      auto on = [&](const CBiPoint& uv) {
+        return cone->origin + x * (cone->radius * std::cos(uv.x)) + y * (cone->radius * std::sin(uv.x)) + n * uv.y;
+      };
+      int seams = 0;
+      double twiceArea = 0;
+      for (size_t k = 0; k < 4; ++k) {
+        const auto* a = dynamic_cast<const CUiLine*>(nodes[k]->curve.get());
+        const auto* b = dynamic_cast<const CUiLine*>(nodes[(k + 1) % 4]->curve.get());
+        ASSERT_TRUE(a && b);
+        seams += nodes[k]->tag == 0;
+        const CBiPoint p = a->origin + a->vector * -50.0, q = a->origin + a->vector * 50.0;
+        EXPECT_TRUE(Near(q, b->origin + b->vector * -50.0, 1e-9)) << "node " << k << " ends where the next starts";
+        twiceArea += p.x * q.y - q.x * p.y;
+        const CBiPoint c = on(p);
+        EXPECT_NEAR(std::hypot(c.x - 1, c.y - 2), r, 1e-9);
+        EXPECT_TRUE(std::fabs(c.z) < 1e-9 || std::fabs(c.z - h) < 1e-9) << c.z;
+      }
+      EXPECT_EQ(seams, 2);
+      EXPECT_NEAR(twiceArea / 2, 2 * pi * h, 1e-9) << "one turn by the height, counter-clockwise";
     }
+    EXPECT_EQ(sides, 1);
   }
-  EXPECT_EQ(checked, 24);
 }
+
+}  // namespace

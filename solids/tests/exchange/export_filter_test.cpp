@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "geometry/entity_creation.h"
 #include "geometry/plane_geom.h"
@@ -20,6 +21,7 @@
 #include "platform/quickdraw.h"
 #include "platform/resource_records.h"
 #include "platform/resources.h"
+#include "services/alerts.h"
 #include "services/res_access.h"
 #include "solids/tests/table/table_fixture.h"
 
@@ -211,6 +213,23 @@ TEST_F(ExportFilterDialogTest, TheKindDecidesBetweenTheUnitsAndBox15) {
     for (int16_t box = 3; box <= 7; ++box) EXPECT_TRUE(Enabled(d, box)) << box;
     DisposeDialog(d);
   }
+}
+
+// After either button the geometry window is painted again from its image, once.
+TEST_F(ExportFilterDialogTest, TheGeometryWindowIsRepaintedAfterTheDialog) {
+  static std::vector<bool> repaints;
+  repaints.clear();
+  const AlertShellHooks saved = GetAlertShellHooks();
+  AlertShellHooks h = saved;
+  h.refreshGeoWindow = [](bool fromImage, const Rect* area) { repaints.push_back(fromImage && !area); };
+  SetAlertShellHooks(h);
+  for (int16_t button : {1, 2}) {
+    PostDialogItemHit(button);
+    ExportFilterRec f;
+    EXPECT_EQ(RunExportFilterDialog(f), button == 1);
+  }
+  SetAlertShellHooks(saved);
+  EXPECT_EQ(repaints, (std::vector<bool>{true, true}));
 }
 
 TEST_F(ExportFilterDialogTest, BothButtonsStoreTheBoxesAndOnlyOKGoesOn) {
