@@ -30,6 +30,7 @@
 #include "post/flow/post_op_cursor.h"
 #include "post/flow/post_op_queries.h"
 #include "post/output/output_mode.h"
+#include "post/output/work_offsets.h"
 #include "post/definition/post_tables.h"
 #include "post/engine/format_output.h"
 #include "post/flow/post_flow_services.h"
@@ -147,6 +148,9 @@ void C_NextOperation() {
   if (AdvanceGlobalOp(false) && (CurGlobalOp().op != S().FirstOp.op || CurGlobalOp().inst != S().FirstOp.inst)) {
     JumpToLoopStart();
     S().PreviousGearRange = S().GearRangeIndex;
+    // An old-style XZ-plane mill post measures each operation's offsets afresh.
+    if (const auto& def = PostFormPtr(); def && def->formInfo.oldStyleMillOpXZPlane)
+      ClearWFOShifts(OpInstID{CurGlobalOp().op, CurGlobalOp().inst});
     return;
   }
   PopLoopStart();

@@ -15,9 +15,11 @@
 #include "machine/interop/interop_services.h"
 #include "machine/tests/progitr/replay_test_support.h"
 #include "platform/os.h"
+#include "post/builtins/builtin_table.h"
 #include "post/definition/post_tables.h"
 #include "post/engine/format_output.h"
 #include "post/flow/post_flow_state.h"
+#include "post/output/axis_val.h"
 #include "post/run/posting_run.h"
 #include "post/run/posting_settings.h"
 #include "post/tests/run/posting_replay_fixture.h"
@@ -157,6 +159,43 @@ TEST_F(FlowLoopReplay, TheOperationLoopVisitsTheFlowsOperationsAndComesBackToThe
                                         Num(1), Lit(3), Cmd(15), Lit(5), Cmd(15)}};
   Run(def);
   EXPECT_EQ(Content(dir_ + "PART.NC"), "%\n(OP1)\n(OP3)\n(OP5)\n(AT1)\nM30\n");
+}
+
+// Each step of the operation loop to a further operation empties the work-offset shifts on an
+// old-style XZ-plane mill post, which measures every operation's offsets afresh; other posts keep
+// them. The loop's end, back at the first operation, leaves them alone.
+std::vector<size_t> g_shiftsSeen;
+void SeeShifts() { g_shiftsSeen.push_back(AxisWFOShifts().size()); }
+void PutShift() { AxisWFOShifts()["X"] = 1.5; }
+
+TEST_F(FlowLoopReplay, TheOperationLoopEmptiesTheWorkOffsetShiftsOnAnOldStyleXZPlanePost) {
+  constexpr int32_t kSee = 120, kPut = 129;  // command numbers without a row of their own
+  struct Scripted {
+    Scripted() {
+      SetCommandBuiltin(kSee, &SeeShifts);
+      SetCommandBuiltin(kPut, &PutShift);
+    }
+    ~Scripted() {
+      SetCommandBuiltin(kSee, nullptr);
+      SetCommandBuiltin(kPut, nullptr);
+    }
+  } scripted;
+  Op(1, 1);
+  Op(3, 1);
+  Op(5, 1);
+  struct Case {
+    bool oldStyle;
+    std::vector<size_t> seen;  // at each pass's start, then after the loop
+  };
+  for (const Case& c : {Case{true, {0, 0, 0, 1}}, Case{false, {0, 1, 1, 1}}}) {
+    SCOPED_TRACE(c.oldStyle);
+    g_shiftsSeen.clear();
+    auto def = Post(false, 0);
+    def->formInfo.oldStyleMillOpXZPlane = c.oldStyle;
+    def->code[0] = ProgSub{0, "", 0, {}, {Cmd(754), Cmd(kSee), Cmd(kPut), Cmd(755), Cmd(kSee)}};
+    Run(def);
+    EXPECT_EQ(g_shiftsSeen, c.seen);
+  }
 }
 
 // The pretool search from each operation of flow 1 (tools 1, 1, 3, 4): 461 with 2 writes the
