@@ -3,11 +3,14 @@
 // replayed inch part, run through InitPost, PostProcess and PostCleanup.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "machine/interop/interop_services.h"
 #include "machine/interop/interop_writers.h"
 #include "machine/progitr/post_itr_data.h"
 #include "machine/tests/progitr/replay_test_support.h"
@@ -299,11 +302,30 @@ TEST_F(PostingGolden, AnArcIsWrittenInOnePiecePerQuadrantItPassesThrough) {
   }
 }
 
-// A closed contour of two depth cuts (0.05 deep each) with depth repeats written out long-hand
-// by the posting settings: both cuts are posted, the second one 0.05 below the first, so
-// LinuxCNC's interpreter feeds along the contour at both depths.
+// The machine state at the ends of the depth cuts of the long-hand test below, from the
+// contour's own geometry: cut k begins at the plunge's start (0, 0, 0.1) and ends back at the
+// origin, each 0.05 below the one before.
+bool DepthCutEnds(const PieceStateRequest& req, CPath*, MachAxisStatePtr& state, TPt3d& point, MachRot&) {
+  const double k = req.counters.ZPassIndex;
+  point = req.at_start ? TPt3d{0, 0, 0.1 - 0.05 * k} : TPt3d{0, 0, -0.05 * (k + 1)};
+  state = std::make_shared<MachAxisState>();
+  return true;
+}
+
+// A closed contour of two depth cuts (0.05 deep each, from the 0.1 feed plane, with a 0.5
+// start height) with depth repeats written out long-hand by the posting settings: both cuts are
+// posted, the second one 0.05 below the first, with the link between them written in full. At
+// the second cut's start the output forgets what it last wrote, so the link's move at the start
+// height writes its Z again. LinuxCNC's interpreter feeds along the contour at both depths, and
+// between the cuts it rises at rapid to the start height and comes down to the second cut's
+// feed plane, with no feed upwards.
 TEST_F(PostingGolden, ALongHandDepthRepeatPostsEveryCut) {
+  InterOpServices services = GetInterOpServices();
+  services.GetPieceMachineState = &DepthCutEnds;
+  SetInterOpServices(services);
   trOpInfo info = Contour(2, 0.05);
+  info.set(OpInfoCommon::kClearance0, 0.1);
+  info.set(OpInfoCommon::kZValue, 0.5);
   info.set(OpInfoCommon::kSpindleSpeed, 1200.0);
   info.set(OpInfoCut::kEntryFeed, 10.0);
   info.set(OpInfoCut::kFeed, 10.0);
@@ -311,7 +333,9 @@ TEST_F(PostingGolden, ALongHandDepthRepeatPostsEveryCut) {
              {Move(kFeatLine, {0, 0, 0.1}, {0, 0, -0.05}), Move(kFeatLine, {0, 0, -0.05}, {2, 0, -0.05}),
               Move(kFeatLine, {2, 0, -0.05}, {2, 1, -0.05}), Move(kFeatLine, {2, 1, -0.05}, {0, 0, -0.05})});
   settings_->LonghandMode = 1;  // depth repeats written out
-  Post(2);
+  EXPECT_EQ(Post(2), (std::vector<std::string>{"G1 X0. Y0. Z-.05 F10.\n", "X2.\n", "Y1.\n", "X0. Y0.\n", "G0 Z.5\n",
+                                               "Z.5\n", "Z.05\n", "G1 Z-.1\n", "X2.\n", "Y1.\n", "X0. Y0.\n", "%\n"}));
+
   std::ofstream(dir_ / "tools.tbl") << "T1 P1 D0.25 Z0\n";
   const nccheck::Interpreted run = nccheck::RunRs274((dir_ / "PART.NC").string(), (dir_ / "tools.tbl").string());
   if (run.status == 77) GTEST_SKIP() << "LinuxCNC's interpreter rs274 is not installed and could not be fetched";
@@ -328,6 +352,13 @@ TEST_F(PostingGolden, ALongHandDepthRepeatPostsEveryCut) {
         ++found;
     EXPECT_EQ(found, 3u) << nccheck::Joined(run.lines);
   }
+  // Every feed goes down or stays level; the rapids between the cuts reach the start height.
+  for (size_t i = 1; i < moves.feeds.size(); ++i) EXPECT_LE(moves.feeds[i][2], moves.feeds[i - 1][2] + 1e-9);
+  double highest = -1;
+  for (const std::string& l : run.lines)
+    if (l.find("STRAIGHT_TRAVERSE(") != std::string::npos)
+      highest = std::max(highest, nccheck::CallArguments(l, "STRAIGHT_TRAVERSE").at(2));
+  EXPECT_NEAR(highest, 0.5, 1e-9) << nccheck::Joined(run.lines);
 }
 
 // What the hole loop's end command finds at each pass: the loop kind, the type of the pass's
