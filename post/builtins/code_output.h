@@ -79,6 +79,9 @@ struct PostCodeState {
   // The flow loop of commands 566 and 567: set when the walk over the flows starts, cleared once
   // a flow has its own output file (the first flow writes into the main NC file).
   bool FirstFlowFile = true;
+  // Set once the flow loop has come to the machine's last flow; cleared when the walk over the
+  // flows starts again.
+  bool LastFlow = false;
   // The stepped-move loops: arcs are cut at their quadrant points only while quadrant stepping
   // is on (commands 432 and 433); the largest angle of a piece (none: -1; command 440 resets it).
   bool QuadrantStepping = false;

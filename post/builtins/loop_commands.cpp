@@ -512,6 +512,7 @@ void ResetFlowWalk() {
   ClearToolpathIteratorState();
   S().FirstCompSideSet = false;
   S().FirstFlowFile = true;
+  S().LastFlow = false;
 }
 // A fresh iterator over the current flow, its stepper states empty and no saved step left.
 // The spindle words written and the feed-rate type override belong to the walk: they go too.
@@ -622,6 +623,7 @@ void C_EachFlow() {
 void C_NextFlow() {
   FlushPendingOutputs();
   if (PostFiles().current) PostFiles().current->Flush();
+  ForgetLatheSpindleWords();
   static const OutputFileInfo kNone{};
   const auto& def = PostFormPtr();
   const OutputFileInfo& files = def ? def->formInfo.outputFileInfo : kNone;
@@ -647,6 +649,7 @@ void C_NextFlow() {
   SetProgramNumbers(files.programNumberIncrement <= 0 ? ProgramNumber() + 1
                                                       : start + (flow - 1) * files.programNumberIncrement);
   S().FirstFlowFile = false;
+  if (flow == PostRun().flowCount) S().LastFlow = true;
 }
 
 // ---- The sync partner loop: the other operations at a sync point of the working operation ----

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <iterator>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,8 @@
 #include "machine/tests/progitr/replay_test_support.h"
 #include "platform/os.h"
 #include "post/builtins/builtin_table.h"
+#include "post/builtins/code_output.h"
+#include "post/builtins/spindle_crc_commands.h"
 #include "post/definition/post_tables.h"
 #include "post/engine/format_output.h"
 #include "post/flow/post_flow_state.h"
@@ -146,6 +149,64 @@ INSTANTIATE_TEST_SUITE_P(
         MainFileCase{"Break", {{1, 1}, {2, 2}}, true, 10, true, "%\nO1000\n(OP1)\nM30\n"}),
     [](const ::testing::TestParamInfo<MainFileCase>& info) { return std::string(info.param.what); });
 
+// What the flow loop leaves behind at each pass and after its end: the last-flow flag is set once
+// the loop reaches the machine's last flow (and stays so), and each flow's end forgets the lathe
+// spindle's words, so a flow or the program's end writes them afresh; the mill spindle's stay.
+namespace {
+struct FlowPass {
+  bool lastFlow;
+  double latheSpeed, millSpeed;
+  bool operator==(const FlowPass&) const = default;
+};
+std::vector<FlowPass> g_flowPasses;
+void SeeFlowPass() {
+  g_flowPasses.push_back({CodeState().LastFlow, SpindleState().lastLatheSpeed, SpindleState().lastMillSpeed});
+}
+void WriteSpindles() {
+  SpindleState().lastLatheSpeed = 500;
+  SpindleState().lastMillSpeed = 700;
+}
+
+void PrintTo(const FlowPass& p, std::ostream* os) {
+  *os << "{" << p.lastFlow << ", " << p.latheSpeed << ", " << p.millSpeed << "}";
+}
+struct FlowPassCase {
+  const char* what;
+  std::vector<std::pair<int16_t, int16_t>> ops;  // operation, tool
+  std::vector<FlowPass> passes;                 // at each flow's start, then after the loop
+};
+}  // namespace
+void PrintTo(const FlowPassCase& c, std::ostream* os) { *os << c.what; }
+class FlowLoopPasses : public FlowLoopReplay, public ::testing::WithParamInterface<FlowPassCase> {};
+
+TEST_P(FlowLoopPasses, TheFlowsEndForgetsTheLatheSpindleWordsAndTheLastFlowIsMarked) {
+  constexpr int32_t kSee = 120, kWrite = 129;  // command numbers without a row of their own
+  struct Scripted {
+    Scripted() {
+      SetCommandBuiltin(kSee, &SeeFlowPass);
+      SetCommandBuiltin(kWrite, &WriteSpindles);
+    }
+    ~Scripted() {
+      SetCommandBuiltin(kSee, nullptr);
+      SetCommandBuiltin(kWrite, nullptr);
+    }
+  } scripted;
+  const FlowPassCase& c = GetParam();
+  g_flowPasses.clear();
+  for (const auto& [op, tool] : c.ops) Op(op, tool);
+  auto def = Post(false, 0);
+  def->code[0] = ProgSub{0, "", 0, {}, {Cmd(566), Cmd(kSee), Cmd(kWrite), Cmd(567), Cmd(kSee)}};
+  Run(def);
+  EXPECT_EQ(g_flowPasses, c.passes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FlowLoopPasses,
+    ::testing::Values(FlowPassCase{"BothFlows", {{1, 1}, {2, 2}}, {{false, -1, -1}, {true, -1, -1}, {true, -1, 700}}},
+                      // The second flow has no operations: the loop never stands at the last flow.
+                      FlowPassCase{"OnlyFlow1", {{1, 1}}, {{false, -1, -1}, {false, -1, 700}}}),
+    [](const ::testing::TestParamInfo<FlowPassCase>& info) { return std::string(info.param.what); });
+
 // The loop over all operations visits the flow's operations from the loop's restore point (none:
 // the flow's first) and, once past the last, leaves the walk at the first operation again.
 TEST_F(FlowLoopReplay, TheOperationLoopVisitsTheFlowsOperationsAndComesBackToTheFirst) {
@@ -164,9 +225,11 @@ TEST_F(FlowLoopReplay, TheOperationLoopVisitsTheFlowsOperationsAndComesBackToThe
 // Each step of the operation loop to a further operation empties the work-offset shifts on an
 // old-style XZ-plane mill post, which measures every operation's offsets afresh; other posts keep
 // them. The loop's end, back at the first operation, leaves them alone.
+namespace {
 std::vector<size_t> g_shiftsSeen;
 void SeeShifts() { g_shiftsSeen.push_back(AxisWFOShifts().size()); }
 void PutShift() { AxisWFOShifts()["X"] = 1.5; }
+}  // namespace
 
 TEST_F(FlowLoopReplay, TheOperationLoopEmptiesTheWorkOffsetShiftsOnAnOldStyleXZPlanePost) {
   constexpr int32_t kSee = 120, kPut = 129;  // command numbers without a row of their own

@@ -169,6 +169,7 @@ TEST_F(ProgramSetup, ARunStartsWithTheLoopStateOfTheLastRunCleared) {
   c.LastToolpathWorkpiece = 1;
   c.LookAheadFlag = true;
   c.FirstFlowFile = false;
+  c.LastFlow = true;
   InitProg();
   EXPECT_TRUE(CodeState().SyncEntries.empty());
   EXPECT_EQ(CodeState().SyncIndex, 0);
@@ -188,6 +189,7 @@ TEST_F(ProgramSetup, ARunStartsWithTheLoopStateOfTheLastRunCleared) {
   EXPECT_EQ(CodeState().LastToolpathWorkpiece, 0);
   EXPECT_FALSE(CodeState().LookAheadFlag);
   EXPECT_TRUE(CodeState().FirstFlowFile);
+  EXPECT_FALSE(CodeState().LastFlow);
 }
 
 TEST_F(ProgramSetup, TheUnitFactorNeedsTheDefinitionToAllowMixedUnits) {
