@@ -22,6 +22,7 @@
 #include "post/definition/post_tables.h"
 #include "post/engine/format_output.h"
 #include "post/flow/post_flow_state.h"
+#include "post/flow/post_op_cursor.h"
 #include "post/output/axis_val.h"
 #include "post/run/posting_run.h"
 #include "post/run/posting_settings.h"
@@ -283,6 +284,70 @@ TEST_F(FlowLoopReplay, ThePretoolSearchWritesTheNextOtherToolAboveOrBelowALimit)
   Run(def);
   EXPECT_EQ(Content(dir_ + "PART.NC"), "%\n(OP1)T3T3\n(OP3)T3T3\n(OP5)T4\n(OP7)\nM30\n");
 }
+
+// The saved range loop over flow 1's operations 1, 3, 5, 7 and 9 (tools 1, 1, 3, 3, 4): 491
+// saves the operation after the one the walk stands on, the walk moves on (here by plain
+// advances), and 492 saves the operation after that one, goes back to the saved one and starts
+// at the operation after it. The body runs there and again at each operation of the range where
+// the tool changes; the end stands on the operation after the range, or, at the flow's end, on
+// the last one. A start that finds no operation opens no loop, so its end leaves the flow
+// loop's entry alone.
+namespace {
+void AdvanceWalk() { AdvanceCursorToNextOp(false); }
+std::vector<int32_t> g_depthsAfterRange;
+void SeeLoopDepth() { g_depthsAfterRange.push_back(LoopStackDepth()); }
+struct RangeCase {
+  const char* what;
+  int32_t before491, before492;  // advances of the walk before each command
+  const char* nc;
+};
+void PrintTo(const RangeCase& c, std::ostream* os) { *os << c.what; }
+}  // namespace
+class SavedRangeLoop : public FlowLoopReplay, public ::testing::WithParamInterface<RangeCase> {};
+
+TEST_P(SavedRangeLoop, TheBodyRunsAtTheRangesFirstOperationAndAtEachChangeOfTool) {
+  constexpr int32_t kAdvance = 120, kDepth = 129;  // command numbers without a row of their own
+  struct Scripted {
+    Scripted() {
+      SetCommandBuiltin(kAdvance, &AdvanceWalk);
+      SetCommandBuiltin(kDepth, &SeeLoopDepth);
+    }
+    ~Scripted() {
+      SetCommandBuiltin(kAdvance, nullptr);
+      SetCommandBuiltin(kDepth, nullptr);
+    }
+  } scripted;
+  g_depthsAfterRange.clear();
+  const RangeCase& c = GetParam();
+  MillTool(3, 1, 2);
+  MillTool(4, 1, 3);
+  for (const auto& [op, tool] : std::vector<std::pair<int16_t, int16_t>>{{1, 1}, {3, 1}, {5, 3}, {7, 3}, {9, 4}})
+    Op(op, tool);
+  auto def = Post(false, 0);
+  def->literals = {"%", "(OP", ")", "(AT", "M30"};
+  std::vector<ProgCommand> program = {Lit(1), Cmd(15), Cmd(566)};
+  for (int32_t i = 0; i < c.before491; ++i) program.push_back(Cmd(kAdvance));
+  program.push_back(Cmd(491));
+  for (int32_t i = 0; i < c.before492; ++i) program.push_back(Cmd(kAdvance));
+  for (ProgCommand r : {Cmd(492), Lit(2), Num(1), Lit(3), Cmd(15), Cmd(493), Cmd(kDepth), Lit(4), Num(1), Lit(3),
+                        Cmd(15), Cmd(567), Lit(5), Cmd(15)})
+    program.push_back(r);
+  def->code[0] = ProgSub{0, "", 0, {}, std::move(program)};
+  Run(def);
+  EXPECT_EQ(Content(dir_ + "PART.NC"), c.nc);
+  EXPECT_EQ(g_depthsAfterRange, std::vector<int32_t>{1});  // the flow loop's entry alone
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SavedRangeLoop,
+    ::testing::Values(
+        // Saved 1, up to 7: from 3; tool 3 begins at 5; 7 keeps it; the walk ends on 9.
+        RangeCase{"UpToOperation7", 0, 3, "%\n(OP3)\n(OP5)\n(AT9)\nM30\n"},
+        // Up to 9, the flow's last: tool 4 begins there, and the walk stays on it.
+        RangeCase{"ToTheFlowsEnd", 0, 4, "%\n(OP3)\n(OP5)\n(OP9)\n(AT9)\nM30\n"},
+        // Saved 9: nothing follows it, so no loop opens and the body runs once where the walk is.
+        RangeCase{"NothingAfterTheSavedOperation", 4, 0, "%\n(OP9)\n(AT9)\nM30\n"}),
+    [](const ::testing::TestParamInfo<RangeCase>& info) { return std::string(info.param.what); });
 
 // Sequence numbers across flow files: with `resetSeqNumOnNewFile` each flow file numbers its
 // lines from the starting sequence number again, without it the numbering runs on.

@@ -170,6 +170,8 @@ TEST_F(ProgramSetup, ARunStartsWithTheLoopStateOfTheLastRunCleared) {
   c.LookAheadFlag = true;
   c.FirstFlowFile = false;
   c.LastFlow = true;
+  c.SavedRangeOp = c.SavedRangeNextOp = {5, 1};
+  c.SavedRangeOpen = true;
   InitProg();
   EXPECT_TRUE(CodeState().SyncEntries.empty());
   EXPECT_EQ(CodeState().SyncIndex, 0);
@@ -190,6 +192,9 @@ TEST_F(ProgramSetup, ARunStartsWithTheLoopStateOfTheLastRunCleared) {
   EXPECT_FALSE(CodeState().LookAheadFlag);
   EXPECT_TRUE(CodeState().FirstFlowFile);
   EXPECT_FALSE(CodeState().LastFlow);
+  EXPECT_EQ(CodeState().SavedRangeOp.op, 0);
+  EXPECT_EQ(CodeState().SavedRangeNextOp.op, 0);
+  EXPECT_FALSE(CodeState().SavedRangeOpen);
 }
 
 TEST_F(ProgramSetup, TheUnitFactorNeedsTheDefinitionToAllowMixedUnits) {
