@@ -101,16 +101,18 @@ std::string GoldenPostText(int32_t millingFeedType, bool quadrants = false) {
 // The shipped post's words with a program that walks each drilling hole by hole inside the
 // feature loop and writes every motion of each hole's expanded cycle; with `drillingOnly` the
 // hole loop stands in a block for drilling operations (boolean 174) from their second hole on
-// (boolean 5: at the first, the cycle's approach is searched by the element marks that the
-// replayed toolpaths do not carry).
-std::string HoleLoopPostText(bool drillingOnly = true) {
+// (boolean 5: at the first, the cycle's approach is searched by the element marks that only a
+// pieced link carries); with `fromFirstHole` the block takes every hole, the first included.
+std::string HoleLoopPostText(bool drillingOnly = true, bool fromFirstHole = false) {
   std::ifstream in(std::string(KV_POSTS_DIR) + "/linuxcnc-mill.post");
   std::stringstream ss;
   ss << in.rdbuf();
   std::string text = ss.str();
   text = text.substr(0, text.find("literals \"%\""));
-  const std::string open = drillingOnly ? "  command 388\n  boolean 174\n  command 388\n  boolean 5\n  command 392\n" : "",
-                    close = drillingOnly ? "  command 348\n  command 348\n" : "";
+  const std::string open = !drillingOnly  ? ""
+                           : fromFirstHole ? "  command 388\n  boolean 174\n"
+                                           : "  command 388\n  boolean 174\n  command 388\n  boolean 5\n  command 392\n",
+                    close = !drillingOnly ? "" : fromFirstHole ? "  command 348\n" : "  command 348\n  command 348\n";
   return text +
          "literals \"%\"\n"
          "code 0\n  name \"Root\"\n  literal 1\n  command 15\n  command 143\n  command 112\n" + open +
@@ -160,11 +162,18 @@ class PostingGolden : public ReplayTest {
   }
   // The drilling of the hole-loop tests: two holes 0.5 deep at (1, 1) and (4, 1), R level 0.1,
   // fed at 5 in/min on tool 1 at 800. Its link carries the operation markers that frame the
-  // drilling's start state, as the machine's own links do.
-  void MakeDrilling() {
-    SetInterOpCalcFactory([](ProgItr*, int32_t, bool) -> std::unique_ptr<InterOpCalc> {
-      return std::make_unique<posttest::LevelLink>(2, nullptr, true);
-    });
+  // drilling's start state, as the machine's own links do, and with `piecedLink` the pieces and
+  // the marked approach of a machine's link too.
+  void MakeDrilling(bool piecedLink = false) {
+    if (piecedLink) {
+      SetInterOpCalcFactory([](ProgItr*, int32_t, bool) -> std::unique_ptr<InterOpCalc> {
+        return std::make_unique<posttest::LevelLink>(2, nullptr, true, true);
+      });
+    } else {
+      SetInterOpCalcFactory([](ProgItr*, int32_t, bool) -> std::unique_ptr<InterOpCalc> {
+        return std::make_unique<posttest::LevelLink>(2, nullptr, true);
+      });
+    }
     MakePart(1200);
     trOpInfo info = Drill(0, 0.1, 1.0);
     info.set(OpInfoCommon::kSpindleSpeed, 800.0);
@@ -388,6 +397,62 @@ int32_t OnHoleRecord(int32_t, void*) {
 // motion of its expanded cycle: down to the R level, the feed to the hole's depth, the rapid
 // out. Its first pass is the loop's first step (boolean 5), and the loop ends back in the
 // feature loop. LinuxCNC's interpreter feeds straight down into the hole from its R level.
+// With a link whose approach down to the drilling is marked as the machine marks it, the hole
+// loop starts at the drilling's first hole too: each hole gives three passes (down to the R
+// level, the feed, out to the retract height), the first of each hole being the loop's first
+// step. LinuxCNC's interpreter feeds into both holes, each straight down from its R level.
+TEST_F(PostingGolden, TheHoleLoopWalksADrillingFromItsFirstHole) {
+  MakeDrilling(true);
+  HolePasses().clear();
+  KindsAtFeatureEnd().clear();
+  AddPostCallBack(kPostEvBeforeRecord, &OnHoleRecord);
+  std::string error;
+  EXPECT_EQ(PostText(HoleLoopPostText(true, true), &error),
+            (std::vector<std::string>{"G1 Z-.5 F5.\n", "G0 Z1.\n", "X4. Z.1\n", "G1 Z-.5\n", "G0 Z1.\n", "%\n"}));
+  EXPECT_EQ(error, "");
+  ASSERT_EQ(HolePasses().size(), 6u);
+  for (size_t k = 0; k < 6; ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_EQ(HolePasses()[k].kind, 7);
+    EXPECT_EQ(HolePasses()[k].type, (k % 3 == 1 ? kFeatLine : kFeatRapid));
+    EXPECT_EQ(HolePasses()[k].first, k % 3 == 0);
+  }
+  for (int32_t kind : KindsAtFeatureEnd()) EXPECT_EQ(kind, 6);
+  EXPECT_FALSE(CodeState().HoleLoopOpen);
+
+  std::ofstream(dir_ / "tools.tbl") << "T1 P1 D0.25 Z0\n";
+  const nccheck::Interpreted run = nccheck::RunRs274((dir_ / "PART.NC").string(), (dir_ / "tools.tbl").string());
+  if (run.status == 77) GTEST_SKIP() << "LinuxCNC's interpreter rs274 is not installed and could not be fetched";
+  ASSERT_EQ(run.status, 0) << nccheck::Joined(run.lines);
+  // Each feed below the contour's depth, with the point the interpreter stood at before it.
+  std::vector<std::vector<double>> feeds, starts;
+  std::vector<double> at;
+  for (const std::string& l : run.lines) {
+    for (const std::string call : {"STRAIGHT_TRAVERSE", "STRAIGHT_FEED"}) {
+      if (l.find(call + "(") == std::string::npos) continue;
+      const std::vector<double> a = nccheck::CallArguments(l, call);
+      if (a.size() < 3) continue;
+      if (call == "STRAIGHT_FEED" && a[2] < -0.2) {
+        feeds.push_back(a);
+        starts.push_back(at);
+      }
+      at = a;
+    }
+  }
+  ASSERT_EQ(feeds.size(), 2u) << nccheck::Joined(run.lines);
+  const double holes[][2] = {{1, 1}, {4, 1}};
+  for (size_t k = 0; k < 2; ++k) {
+    SCOPED_TRACE(k);
+    ASSERT_GE(starts[k].size(), 3u);
+    for (size_t axis = 0; axis < 2; ++axis) {
+      EXPECT_NEAR(feeds[k][axis], holes[k][axis], 1e-4);
+      EXPECT_NEAR(starts[k][axis], holes[k][axis], 1e-4);
+    }
+    EXPECT_NEAR(feeds[k][2], -0.5, 1e-4);
+    EXPECT_NEAR(starts[k][2], 0.1, 1e-4);
+  }
+}
+
 TEST_F(PostingGolden, TheHoleLoopWritesEveryMotionOfTheHolesCycle) {
   MakeDrilling();
   HolePasses().clear();
