@@ -687,6 +687,8 @@ void C_NextFlow() {
   PostCurrentFlow() = flow;
   RestartStepper();
   S().CurrentPlane = 0;
+  // The next flow's program states its distance mode again, whatever the last flow left.
+  S().AbsIncRequest = true;
   if (files.newFileForInputFlow) {
     if (!S().FirstFlowFile) PostFiles().CloseCurrent();
     PostFiles().NewMain(PostFiles().SiblingName("-Flow" + std::to_string(flow)));

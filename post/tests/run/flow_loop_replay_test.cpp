@@ -151,36 +151,41 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<MainFileCase>& info) { return std::string(info.param.what); });
 
 // What the flow loop leaves behind at each pass and after its end: the last-flow flag is set once
-// the loop reaches the machine's last flow (and stays so), and each flow's end forgets the lathe
-// spindle's words, so a flow or the program's end writes them afresh; the mill spindle's stay.
+// the loop reaches the machine's last flow (and stays so); each flow's end forgets the lathe
+// spindle's words, so a flow or the program's end writes them afresh, while the mill spindle's
+// stay; and a further flow asks for its distance-mode code again (the body writes it, which
+// answers the request).
 namespace {
 struct FlowPass {
   bool lastFlow;
   double latheSpeed, millSpeed;
+  bool distanceModeAsked;
   bool operator==(const FlowPass&) const = default;
 };
 std::vector<FlowPass> g_flowPasses;
 void SeeFlowPass() {
-  g_flowPasses.push_back({CodeState().LastFlow, SpindleState().lastLatheSpeed, SpindleState().lastMillSpeed});
+  g_flowPasses.push_back({CodeState().LastFlow, SpindleState().lastLatheSpeed, SpindleState().lastMillSpeed,
+                          CodeState().AbsIncRequest});
 }
 void WriteSpindles() {
   SpindleState().lastLatheSpeed = 500;
   SpindleState().lastMillSpeed = 700;
+  CodeState().AbsIncRequest = false;
 }
 
 void PrintTo(const FlowPass& p, std::ostream* os) {
-  *os << "{" << p.lastFlow << ", " << p.latheSpeed << ", " << p.millSpeed << "}";
+  *os << "{" << p.lastFlow << ", " << p.latheSpeed << ", " << p.millSpeed << ", " << p.distanceModeAsked << "}";
 }
 struct FlowPassCase {
   const char* what;
   std::vector<std::pair<int16_t, int16_t>> ops;  // operation, tool
   std::vector<FlowPass> passes;                 // at each flow's start, then after the loop
 };
-}  // namespace
 void PrintTo(const FlowPassCase& c, std::ostream* os) { *os << c.what; }
+}  // namespace
 class FlowLoopPasses : public FlowLoopReplay, public ::testing::WithParamInterface<FlowPassCase> {};
 
-TEST_P(FlowLoopPasses, TheFlowsEndForgetsTheLatheSpindleWordsAndTheLastFlowIsMarked) {
+TEST_P(FlowLoopPasses, TheFlowsEndForgetsTheLatheSpindleWordsAsksForTheDistanceModeAndMarksTheLastFlow) {
   constexpr int32_t kSee = 120, kWrite = 129;  // command numbers without a row of their own
   struct Scripted {
     Scripted() {
@@ -203,9 +208,9 @@ TEST_P(FlowLoopPasses, TheFlowsEndForgetsTheLatheSpindleWordsAndTheLastFlowIsMar
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, FlowLoopPasses,
-    ::testing::Values(FlowPassCase{"BothFlows", {{1, 1}, {2, 2}}, {{false, -1, -1}, {true, -1, -1}, {true, -1, 700}}},
+    ::testing::Values(FlowPassCase{"BothFlows", {{1, 1}, {2, 2}}, {{false, -1, -1, false}, {true, -1, -1, true}, {true, -1, 700, false}}},
                       // The second flow has no operations: the loop never stands at the last flow.
-                      FlowPassCase{"OnlyFlow1", {{1, 1}}, {{false, -1, -1}, {false, -1, 700}}}),
+                      FlowPassCase{"OnlyFlow1", {{1, 1}}, {{false, -1, -1, false}, {false, -1, 700, false}}}),
     [](const ::testing::TestParamInfo<FlowPassCase>& info) { return std::string(info.param.what); });
 
 // The loop over all operations visits the flow's operations from the loop's restore point (none:
