@@ -79,6 +79,9 @@ struct PostCodeState {
   // The flow loop of commands 566 and 567: set when the walk over the flows starts, cleared once
   // a flow has its own output file (the first flow writes into the main NC file).
   bool FirstFlowFile = true;
+  // Set once the flow loop has come to the machine's last flow; cleared when the walk over the
+  // flows starts again.
+  bool LastFlow = false;
   // The stepped-move loops: arcs are cut at their quadrant points only while quadrant stepping
   // is on (commands 432 and 433); the largest angle of a piece (none: -1; command 440 resets it).
   bool QuadrantStepping = false;
@@ -93,6 +96,10 @@ struct PostCodeState {
   int32_t LastToolpathWorkpiece = 0;
   // Set when the post looks ahead at the next operation (commands 393 and 475).
   bool LookAheadFlag = false;
+  // The saved range loop of commands 491 to 493: the operation after the one the walk stood on
+  // at 491 and at 492 (none: operation 0).
+  PostOpInstance SavedRangeOp{0, 1}, SavedRangeNextOp{0, 1};
+  bool SavedRangeOpen = false;  // 492 pushed the loop's start and 493 has not popped it yet
   // The hole loop of commands 703 and 704: set by the loop's start, cleared by each loop end
   // (boolean 5 reads it while the loop is open).
   bool HoleLoopOpen = false;

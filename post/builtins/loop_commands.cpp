@@ -28,8 +28,10 @@
 #include "post/flow/quad_stepper.h"
 #include "pathdata/elements/geom_arc.h"
 #include "post/flow/post_op_cursor.h"
+#include "post/flow/post_op_positions.h"
 #include "post/flow/post_op_queries.h"
 #include "post/output/output_mode.h"
+#include "post/output/work_offsets.h"
 #include "post/definition/post_tables.h"
 #include "post/engine/format_output.h"
 #include "post/flow/post_flow_services.h"
@@ -147,12 +149,61 @@ void C_NextOperation() {
   if (AdvanceGlobalOp(false) && (CurGlobalOp().op != S().FirstOp.op || CurGlobalOp().inst != S().FirstOp.inst)) {
     JumpToLoopStart();
     S().PreviousGearRange = S().GearRangeIndex;
+    // An old-style XZ-plane mill post measures each operation's offsets afresh.
+    if (const auto& def = PostFormPtr(); def && def->formInfo.oldStyleMillOpXZPlane)
+      ClearWFOShifts(OpInstID{CurGlobalOp().op, CurGlobalOp().inst});
     return;
   }
   PopLoopStart();
   CurGlobalOp() = PostOpInstance{PostLoopStartOp().op, PostLoopStartOp().inst};
   PostOpActive = false;
   AdvanceGlobalOp(true);
+}
+
+// ---- The saved range loop: the operations from a saved one up to a later one ----
+bool BooleanIs(int32_t id);
+PostOpInstance OpAfterGlobal() {
+  const OpInstID next = GetNextOpNum(OpInstID{CurGlobalOp().op, CurGlobalOp().inst}, false);
+  return PostOpInstance{next.op, next.inst};
+}
+bool Before(const PostOpInstance& a, const PostOpInstance& b) {
+  if (a.op != b.op) return a.op < b.op;
+  return a.op > 0 && a.inst < b.inst;
+}
+void C_SaveNextOp() { S().SavedRangeOp = OpAfterGlobal(); }
+// The walk stands past the saved operation: the post's iterator starts over the flow again, so
+// the advance can go forward to the operation after the saved one.
+void C_StartOpRangeLoop() {
+  S().SavedRangeNextOp = OpAfterGlobal();
+  CurGlobalOp() = S().SavedRangeOp;
+  InitPostIterators();
+  ClearSavedSteps();
+  if (!AdvanceGlobalOp(true)) return;
+  PushLoopStart();
+  S().SavedRangeOpen = true;
+  PostOpDone = false;
+}
+// The body runs again at each operation of the range whose tool range changed (boolean 223).
+// After a start that found no operation the end has no entry of its own on the loop stack:
+// popping would end an enclosing loop, so it does nothing.
+void C_NextOpInRange() {
+  if (!S().SavedRangeOpen) return;
+  while (Before(CurGlobalOp(), S().SavedRangeNextOp)) {
+    if (!AdvanceGlobalOp(true)) break;
+    if (BooleanIs(223)) {
+      JumpToLoopStart();
+      return;
+    }
+  }
+  PopLoopStart();
+  S().SavedRangeOpen = false;
+  if (AdvanceGlobalOp(true)) return;
+  // No operation follows: the walk goes back to the start of the one it stands on.
+  PostOpDone = true;
+  const OpInstID current{CurGlobalOp().op, CurGlobalOp().inst};
+  SetPostOpPair(current, current);
+  if (!PostMainItrStarted().SeekTo(EnteringOpStartPos())) ThrowPostException("Couldn't find op start");
+  ReleaseToolpathIterator();
 }
 
 // ---- Repeats ----
@@ -508,6 +559,7 @@ void ResetFlowWalk() {
   ClearToolpathIteratorState();
   S().FirstCompSideSet = false;
   S().FirstFlowFile = true;
+  S().LastFlow = false;
 }
 // A fresh iterator over the current flow, its stepper states empty and no saved step left.
 // The spindle words written and the feed-rate type override belong to the walk: they go too.
@@ -618,6 +670,7 @@ void C_EachFlow() {
 void C_NextFlow() {
   FlushPendingOutputs();
   if (PostFiles().current) PostFiles().current->Flush();
+  ForgetLatheSpindleWords();
   static const OutputFileInfo kNone{};
   const auto& def = PostFormPtr();
   const OutputFileInfo& files = def ? def->formInfo.outputFileInfo : kNone;
@@ -634,6 +687,8 @@ void C_NextFlow() {
   PostCurrentFlow() = flow;
   RestartStepper();
   S().CurrentPlane = 0;
+  // The next flow's program states its distance mode again, whatever the last flow left.
+  S().AbsIncRequest = true;
   if (files.newFileForInputFlow) {
     if (!S().FirstFlowFile) PostFiles().CloseCurrent();
     PostFiles().NewMain(PostFiles().SiblingName("-Flow" + std::to_string(flow)));
@@ -643,6 +698,7 @@ void C_NextFlow() {
   SetProgramNumbers(files.programNumberIncrement <= 0 ? ProgramNumber() + 1
                                                       : start + (flow - 1) * files.programNumberIncrement);
   S().FirstFlowFile = false;
+  if (flow == PostRun().flowCount) S().LastFlow = true;
 }
 
 // ---- The sync partner loop: the other operations at a sync point of the working operation ----
@@ -1034,6 +1090,7 @@ void RegisterLoopCommandBuiltins() {
       {89, &C_NewSubprogramFile}, {96, &C_EndSubprogramFile},  {75, &C_EndSubprogram},  {154, &C_MergeSubprogramFiles},
       {65, &C_EndAndMergeSubprograms}, {460, &C_EndRepResetLastXYZ},
       {703, &C_EachMillDrillFeat}, {704, &C_NextMillDrillFeat},
+      {491, &C_SaveNextOp},       {492, &C_StartOpRangeLoop},  {493, &C_NextOpInRange},
   };
   for (const Row& r : kRows) SetCommandBuiltin(r.id, r.fn);
   SetNumberBuiltin(34, &N_LevelLabelNumber);

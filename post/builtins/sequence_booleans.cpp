@@ -149,6 +149,15 @@ bool B_NextInstanceDiffers() {
   const OpInstID next = GetNextOpNum(Id(w), true);
   return next.op == w.op && next.inst != w.inst;
 }
+// A new tool range begins at the post operation: there is no previous operation, or the two
+// differ in instance or in the tool their post records give (the tool range is the run of
+// operations one tool serves).
+bool B_ToolRangeChanged() {
+  const PostOpInstance& prev = PrevWhichOp();
+  if (prev.op <= 0) return true;
+  const PostOpInstance& w = CurWhichOp();
+  return prev.inst != w.inst || RecordTool(Id(prev)) != RecordTool(Id(w));
+}
 bool B_RotaryOrWrapped() {
   const int16_t op = CurWhichOp().op;
   return OpHasToolpath(op) && (Ask(186) || OpPathHasAttr(op, 32));
@@ -545,6 +554,7 @@ void RegisterSequenceBooleanBuiltins() {
       {412, &B_NextToolOpMode<0>},
       {413, &B_NextToolOpMode<1>},
       {382, &B_NextInstanceDiffers},
+      {223, &B_ToolRangeChanged},
       {478, &B_RotaryOrWrapped},
       {112, &B_HasLinkedOp},
       {111, &B_LinkedOpReady},

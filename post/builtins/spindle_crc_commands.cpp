@@ -291,6 +291,14 @@ void ResetSpindleCrcState() {
   PostRun().forcedFeedRateType = 0;
 }
 
+void ForgetLatheSpindleWords() {
+  const SpindleCrcState none;
+  SpindleCrcState& s = SpindleState();
+  s.lastLatheSpeed = none.lastLatheSpeed;
+  s.lastLatheDir = none.lastLatheDir;
+  s.cssOn = none.cssOn;
+}
+
 void NoteSpindleCodeWritten(bool lathe, int32_t number, bool off) {
   std::vector<int32_t>& list = lathe ? S().latheStoppedByCode : S().millStoppedByCode;
   Drop(list, number);

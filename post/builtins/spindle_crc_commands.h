@@ -25,6 +25,9 @@ struct SpindleCrcState {
 SpindleCrcState& SpindleState();
 // The run's start and a restarted flow walk: nothing written yet, no override of the feed type.
 void ResetSpindleCrcState();
+// Forgets the lathe spindle's words written (speed, direction and speed mode), as at a flow's
+// end: the next lathe spindle command writes them whatever they are.
+void ForgetLatheSpindleWords();
 
 // A spindle code written outside these commands (41 to 44): after an off code the spindle
 // commands read a spindle that the program iterator shows turning as changed (direction and

@@ -150,6 +150,30 @@ TEST_F(SequenceBooleans, SameToolAsTheFlowEntry) {
   EXPECT_EQ(Direct(146), "false");
 }
 
+// A new tool range begins at the post operation without a previous operation, or when the
+// previous one has another tool in its post record or is another instance.
+TEST_F(SequenceBooleans, AToolRangeChangesWithTheToolOrTheInstance) {
+  Record(1, 3);
+  Record(2, 3);
+  Record(3, 5);
+  PostOpRecords()[OpInstID{2, 2}] = PostOpRecords()[OpInstID{2, 1}];
+  struct Case {
+    PostOpInstance previous, working;
+    const char* changed;
+  };
+  const Case cases[] = {
+      {{0, 1}, {2, 1}, "true"},   // no previous operation
+      {{1, 1}, {2, 1}, "false"},  // the same tool
+      {{2, 1}, {3, 1}, "true"},   // tool 3, then 5
+      {{2, 1}, {2, 2}, "true"},   // the same tool, another instance
+  };
+  for (const Case& c : cases) {
+    BuiltinState().iWhichOp = PostOpPair{c.working, c.previous};
+    EXPECT_EQ(Direct(223), c.changed) << c.previous.op << "." << c.previous.inst << " -> " << c.working.op << "."
+                                      << c.working.inst;
+  }
+}
+
 // A drilling operation that reuses the subprogram of an earlier one: it links to the source,
 // whose label number must be given; the source itself is ready to be written as a subprogram.
 // Commands 807 and 808 block and unblock both answers.

@@ -9,15 +9,21 @@
 #include <algorithm>
 #include <iterator>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "machine/interop/interop_services.h"
 #include "machine/tests/progitr/replay_test_support.h"
 #include "platform/os.h"
+#include "post/builtins/builtin_table.h"
+#include "post/builtins/code_output.h"
+#include "post/builtins/spindle_crc_commands.h"
 #include "post/definition/post_tables.h"
 #include "post/engine/format_output.h"
 #include "post/flow/post_flow_state.h"
+#include "post/flow/post_op_cursor.h"
+#include "post/output/axis_val.h"
 #include "post/run/posting_run.h"
 #include "post/run/posting_settings.h"
 #include "post/tests/run/posting_replay_fixture.h"
@@ -144,6 +150,69 @@ INSTANTIATE_TEST_SUITE_P(
         MainFileCase{"Break", {{1, 1}, {2, 2}}, true, 10, true, "%\nO1000\n(OP1)\nM30\n"}),
     [](const ::testing::TestParamInfo<MainFileCase>& info) { return std::string(info.param.what); });
 
+// What the flow loop leaves behind at each pass and after its end: the last-flow flag is set once
+// the loop reaches the machine's last flow (and stays so); each flow's end forgets the lathe
+// spindle's words, so a flow or the program's end writes them afresh, while the mill spindle's
+// stay; and a further flow asks for its distance-mode code again (the body writes it, which
+// answers the request).
+namespace {
+struct FlowPass {
+  bool lastFlow;
+  double latheSpeed, millSpeed;
+  bool distanceModeAsked;
+  bool operator==(const FlowPass&) const = default;
+};
+std::vector<FlowPass> g_flowPasses;
+void SeeFlowPass() {
+  g_flowPasses.push_back({CodeState().LastFlow, SpindleState().lastLatheSpeed, SpindleState().lastMillSpeed,
+                          CodeState().AbsIncRequest});
+}
+void WriteSpindles() {
+  SpindleState().lastLatheSpeed = 500;
+  SpindleState().lastMillSpeed = 700;
+  CodeState().AbsIncRequest = false;
+}
+
+void PrintTo(const FlowPass& p, std::ostream* os) {
+  *os << "{" << p.lastFlow << ", " << p.latheSpeed << ", " << p.millSpeed << ", " << p.distanceModeAsked << "}";
+}
+struct FlowPassCase {
+  const char* what;
+  std::vector<std::pair<int16_t, int16_t>> ops;  // operation, tool
+  std::vector<FlowPass> passes;                 // at each flow's start, then after the loop
+};
+void PrintTo(const FlowPassCase& c, std::ostream* os) { *os << c.what; }
+}  // namespace
+class FlowLoopPasses : public FlowLoopReplay, public ::testing::WithParamInterface<FlowPassCase> {};
+
+TEST_P(FlowLoopPasses, TheFlowsEndForgetsTheLatheSpindleWordsAsksForTheDistanceModeAndMarksTheLastFlow) {
+  constexpr int32_t kSee = 120, kWrite = 129;  // command numbers without a row of their own
+  struct Scripted {
+    Scripted() {
+      SetCommandBuiltin(kSee, &SeeFlowPass);
+      SetCommandBuiltin(kWrite, &WriteSpindles);
+    }
+    ~Scripted() {
+      SetCommandBuiltin(kSee, nullptr);
+      SetCommandBuiltin(kWrite, nullptr);
+    }
+  } scripted;
+  const FlowPassCase& c = GetParam();
+  g_flowPasses.clear();
+  for (const auto& [op, tool] : c.ops) Op(op, tool);
+  auto def = Post(false, 0);
+  def->code[0] = ProgSub{0, "", 0, {}, {Cmd(566), Cmd(kSee), Cmd(kWrite), Cmd(567), Cmd(kSee)}};
+  Run(def);
+  EXPECT_EQ(g_flowPasses, c.passes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FlowLoopPasses,
+    ::testing::Values(FlowPassCase{"BothFlows", {{1, 1}, {2, 2}}, {{false, -1, -1, false}, {true, -1, -1, true}, {true, -1, 700, false}}},
+                      // The second flow has no operations: the loop never stands at the last flow.
+                      FlowPassCase{"OnlyFlow1", {{1, 1}}, {{false, -1, -1, false}, {false, -1, 700, false}}}),
+    [](const ::testing::TestParamInfo<FlowPassCase>& info) { return std::string(info.param.what); });
+
 // The loop over all operations visits the flow's operations from the loop's restore point (none:
 // the flow's first) and, once past the last, leaves the walk at the first operation again.
 TEST_F(FlowLoopReplay, TheOperationLoopVisitsTheFlowsOperationsAndComesBackToTheFirst) {
@@ -157,6 +226,45 @@ TEST_F(FlowLoopReplay, TheOperationLoopVisitsTheFlowsOperationsAndComesBackToThe
                                         Num(1), Lit(3), Cmd(15), Lit(5), Cmd(15)}};
   Run(def);
   EXPECT_EQ(Content(dir_ + "PART.NC"), "%\n(OP1)\n(OP3)\n(OP5)\n(AT1)\nM30\n");
+}
+
+// Each step of the operation loop to a further operation empties the work-offset shifts on an
+// old-style XZ-plane mill post, which measures every operation's offsets afresh; other posts keep
+// them. The loop's end, back at the first operation, leaves them alone.
+namespace {
+std::vector<size_t> g_shiftsSeen;
+void SeeShifts() { g_shiftsSeen.push_back(AxisWFOShifts().size()); }
+void PutShift() { AxisWFOShifts()["X"] = 1.5; }
+}  // namespace
+
+TEST_F(FlowLoopReplay, TheOperationLoopEmptiesTheWorkOffsetShiftsOnAnOldStyleXZPlanePost) {
+  constexpr int32_t kSee = 120, kPut = 129;  // command numbers without a row of their own
+  struct Scripted {
+    Scripted() {
+      SetCommandBuiltin(kSee, &SeeShifts);
+      SetCommandBuiltin(kPut, &PutShift);
+    }
+    ~Scripted() {
+      SetCommandBuiltin(kSee, nullptr);
+      SetCommandBuiltin(kPut, nullptr);
+    }
+  } scripted;
+  Op(1, 1);
+  Op(3, 1);
+  Op(5, 1);
+  struct Case {
+    bool oldStyle;
+    std::vector<size_t> seen;  // at each pass's start, then after the loop
+  };
+  for (const Case& c : {Case{true, {0, 0, 0, 1}}, Case{false, {0, 1, 1, 1}}}) {
+    SCOPED_TRACE(c.oldStyle);
+    g_shiftsSeen.clear();
+    auto def = Post(false, 0);
+    def->formInfo.oldStyleMillOpXZPlane = c.oldStyle;
+    def->code[0] = ProgSub{0, "", 0, {}, {Cmd(754), Cmd(kSee), Cmd(kPut), Cmd(755), Cmd(kSee)}};
+    Run(def);
+    EXPECT_EQ(g_shiftsSeen, c.seen);
+  }
 }
 
 // The pretool search from each operation of flow 1 (tools 1, 1, 3, 4): 461 with 2 writes the
@@ -181,6 +289,70 @@ TEST_F(FlowLoopReplay, ThePretoolSearchWritesTheNextOtherToolAboveOrBelowALimit)
   Run(def);
   EXPECT_EQ(Content(dir_ + "PART.NC"), "%\n(OP1)T3T3\n(OP3)T3T3\n(OP5)T4\n(OP7)\nM30\n");
 }
+
+// The saved range loop over flow 1's operations 1, 3, 5, 7 and 9 (tools 1, 1, 3, 3, 4): 491
+// saves the operation after the one the walk stands on, the walk moves on (here by plain
+// advances), and 492 saves the operation after that one, goes back to the saved one and starts
+// at the operation after it. The body runs there and again at each operation of the range where
+// the tool changes; the end stands on the operation after the range, or, at the flow's end, on
+// the last one. A start that finds no operation opens no loop, so its end leaves the flow
+// loop's entry alone.
+namespace {
+void AdvanceWalk() { AdvanceCursorToNextOp(false); }
+std::vector<int32_t> g_depthsAfterRange;
+void SeeLoopDepth() { g_depthsAfterRange.push_back(LoopStackDepth()); }
+struct RangeCase {
+  const char* what;
+  int32_t before491, before492;  // advances of the walk before each command
+  const char* nc;
+};
+void PrintTo(const RangeCase& c, std::ostream* os) { *os << c.what; }
+}  // namespace
+class SavedRangeLoop : public FlowLoopReplay, public ::testing::WithParamInterface<RangeCase> {};
+
+TEST_P(SavedRangeLoop, TheBodyRunsAtTheRangesFirstOperationAndAtEachChangeOfTool) {
+  constexpr int32_t kAdvance = 120, kDepth = 129;  // command numbers without a row of their own
+  struct Scripted {
+    Scripted() {
+      SetCommandBuiltin(kAdvance, &AdvanceWalk);
+      SetCommandBuiltin(kDepth, &SeeLoopDepth);
+    }
+    ~Scripted() {
+      SetCommandBuiltin(kAdvance, nullptr);
+      SetCommandBuiltin(kDepth, nullptr);
+    }
+  } scripted;
+  g_depthsAfterRange.clear();
+  const RangeCase& c = GetParam();
+  MillTool(3, 1, 2);
+  MillTool(4, 1, 3);
+  for (const auto& [op, tool] : std::vector<std::pair<int16_t, int16_t>>{{1, 1}, {3, 1}, {5, 3}, {7, 3}, {9, 4}})
+    Op(op, tool);
+  auto def = Post(false, 0);
+  def->literals = {"%", "(OP", ")", "(AT", "M30"};
+  std::vector<ProgCommand> program = {Lit(1), Cmd(15), Cmd(566)};
+  for (int32_t i = 0; i < c.before491; ++i) program.push_back(Cmd(kAdvance));
+  program.push_back(Cmd(491));
+  for (int32_t i = 0; i < c.before492; ++i) program.push_back(Cmd(kAdvance));
+  for (ProgCommand r : {Cmd(492), Lit(2), Num(1), Lit(3), Cmd(15), Cmd(493), Cmd(kDepth), Lit(4), Num(1), Lit(3),
+                        Cmd(15), Cmd(567), Lit(5), Cmd(15)})
+    program.push_back(r);
+  def->code[0] = ProgSub{0, "", 0, {}, std::move(program)};
+  Run(def);
+  EXPECT_EQ(Content(dir_ + "PART.NC"), c.nc);
+  EXPECT_EQ(g_depthsAfterRange, std::vector<int32_t>{1});  // the flow loop's entry alone
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SavedRangeLoop,
+    ::testing::Values(
+        // Saved 1, up to 7: from 3; tool 3 begins at 5; 7 keeps it; the walk ends on 9.
+        RangeCase{"UpToOperation7", 0, 3, "%\n(OP3)\n(OP5)\n(AT9)\nM30\n"},
+        // Up to 9, the flow's last: tool 4 begins there, and the walk stays on it.
+        RangeCase{"ToTheFlowsEnd", 0, 4, "%\n(OP3)\n(OP5)\n(OP9)\n(AT9)\nM30\n"},
+        // Saved 9: nothing follows it, so no loop opens and the body runs once where the walk is.
+        RangeCase{"NothingAfterTheSavedOperation", 4, 0, "%\n(OP9)\n(AT9)\nM30\n"}),
+    [](const ::testing::TestParamInfo<RangeCase>& info) { return std::string(info.param.what); });
 
 // Sequence numbers across flow files: with `resetSeqNumOnNewFile` each flow file numbers its
 // lines from the starting sequence number again, without it the numbering runs on.

@@ -3,11 +3,14 @@
 // replayed inch part, run through InitPost, PostProcess and PostCleanup.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "machine/interop/interop_services.h"
 #include "machine/interop/interop_writers.h"
 #include "machine/progitr/post_itr_data.h"
 #include "machine/tests/progitr/replay_test_support.h"
@@ -98,16 +101,18 @@ std::string GoldenPostText(int32_t millingFeedType, bool quadrants = false) {
 // The shipped post's words with a program that walks each drilling hole by hole inside the
 // feature loop and writes every motion of each hole's expanded cycle; with `drillingOnly` the
 // hole loop stands in a block for drilling operations (boolean 174) from their second hole on
-// (boolean 5: at the first, the cycle's approach is searched by the element marks that the
-// replayed toolpaths do not carry).
-std::string HoleLoopPostText(bool drillingOnly = true) {
+// (boolean 5: at the first, the cycle's approach is searched by the element marks that only a
+// pieced link carries); with `fromFirstHole` the block takes every hole, the first included.
+std::string HoleLoopPostText(bool drillingOnly = true, bool fromFirstHole = false) {
   std::ifstream in(std::string(KV_POSTS_DIR) + "/linuxcnc-mill.post");
   std::stringstream ss;
   ss << in.rdbuf();
   std::string text = ss.str();
   text = text.substr(0, text.find("literals \"%\""));
-  const std::string open = drillingOnly ? "  command 388\n  boolean 174\n  command 388\n  boolean 5\n  command 392\n" : "",
-                    close = drillingOnly ? "  command 348\n  command 348\n" : "";
+  const std::string open = !drillingOnly  ? ""
+                           : fromFirstHole ? "  command 388\n  boolean 174\n"
+                                           : "  command 388\n  boolean 174\n  command 388\n  boolean 5\n  command 392\n",
+                    close = !drillingOnly ? "" : fromFirstHole ? "  command 348\n" : "  command 348\n  command 348\n";
   return text +
          "literals \"%\"\n"
          "code 0\n  name \"Root\"\n  literal 1\n  command 15\n  command 143\n  command 112\n" + open +
@@ -157,11 +162,18 @@ class PostingGolden : public ReplayTest {
   }
   // The drilling of the hole-loop tests: two holes 0.5 deep at (1, 1) and (4, 1), R level 0.1,
   // fed at 5 in/min on tool 1 at 800. Its link carries the operation markers that frame the
-  // drilling's start state, as the machine's own links do.
-  void MakeDrilling() {
-    SetInterOpCalcFactory([](ProgItr*, int32_t, bool) -> std::unique_ptr<InterOpCalc> {
-      return std::make_unique<posttest::LevelLink>(2, nullptr, true);
-    });
+  // drilling's start state, as the machine's own links do, and with `piecedLink` the pieces and
+  // the marked approach of a machine's link too.
+  void MakeDrilling(bool piecedLink = false) {
+    if (piecedLink) {
+      SetInterOpCalcFactory([](ProgItr*, int32_t, bool) -> std::unique_ptr<InterOpCalc> {
+        return std::make_unique<posttest::LevelLink>(2, nullptr, true, true);
+      });
+    } else {
+      SetInterOpCalcFactory([](ProgItr*, int32_t, bool) -> std::unique_ptr<InterOpCalc> {
+        return std::make_unique<posttest::LevelLink>(2, nullptr, true);
+      });
+    }
     MakePart(1200);
     trOpInfo info = Drill(0, 0.1, 1.0);
     info.set(OpInfoCommon::kSpindleSpeed, 800.0);
@@ -299,11 +311,30 @@ TEST_F(PostingGolden, AnArcIsWrittenInOnePiecePerQuadrantItPassesThrough) {
   }
 }
 
-// A closed contour of two depth cuts (0.05 deep each) with depth repeats written out long-hand
-// by the posting settings: both cuts are posted, the second one 0.05 below the first, so
-// LinuxCNC's interpreter feeds along the contour at both depths.
+// The machine state at the ends of the depth cuts of the long-hand test below, from the
+// contour's own geometry: cut k begins at the plunge's start (0, 0, 0.1) and ends back at the
+// origin, each 0.05 below the one before.
+bool DepthCutEnds(const PieceStateRequest& req, CPath*, MachAxisStatePtr& state, TPt3d& point, MachRot&) {
+  const double k = req.counters.ZPassIndex;
+  point = req.at_start ? TPt3d{0, 0, 0.1 - 0.05 * k} : TPt3d{0, 0, -0.05 * (k + 1)};
+  state = std::make_shared<MachAxisState>();
+  return true;
+}
+
+// A closed contour of two depth cuts (0.05 deep each, from the 0.1 feed plane, with a 0.5
+// start height) with depth repeats written out long-hand by the posting settings: both cuts are
+// posted, the second one 0.05 below the first, with the link between them written in full. At
+// the second cut's start the output forgets what it last wrote, so the link's move at the start
+// height writes its Z again. LinuxCNC's interpreter feeds along the contour at both depths, and
+// between the cuts it rises at rapid to the start height and comes down to the second cut's
+// feed plane, with no feed upwards.
 TEST_F(PostingGolden, ALongHandDepthRepeatPostsEveryCut) {
+  InterOpServices services = GetInterOpServices();
+  services.GetPieceMachineState = &DepthCutEnds;
+  SetInterOpServices(services);
   trOpInfo info = Contour(2, 0.05);
+  info.set(OpInfoCommon::kClearance0, 0.1);
+  info.set(OpInfoCommon::kZValue, 0.5);
   info.set(OpInfoCommon::kSpindleSpeed, 1200.0);
   info.set(OpInfoCut::kEntryFeed, 10.0);
   info.set(OpInfoCut::kFeed, 10.0);
@@ -311,7 +342,9 @@ TEST_F(PostingGolden, ALongHandDepthRepeatPostsEveryCut) {
              {Move(kFeatLine, {0, 0, 0.1}, {0, 0, -0.05}), Move(kFeatLine, {0, 0, -0.05}, {2, 0, -0.05}),
               Move(kFeatLine, {2, 0, -0.05}, {2, 1, -0.05}), Move(kFeatLine, {2, 1, -0.05}, {0, 0, -0.05})});
   settings_->LonghandMode = 1;  // depth repeats written out
-  Post(2);
+  EXPECT_EQ(Post(2), (std::vector<std::string>{"G1 X0. Y0. Z-.05 F10.\n", "X2.\n", "Y1.\n", "X0. Y0.\n", "G0 Z.5\n",
+                                               "Z.5\n", "Z.05\n", "G1 Z-.1\n", "X2.\n", "Y1.\n", "X0. Y0.\n", "%\n"}));
+
   std::ofstream(dir_ / "tools.tbl") << "T1 P1 D0.25 Z0\n";
   const nccheck::Interpreted run = nccheck::RunRs274((dir_ / "PART.NC").string(), (dir_ / "tools.tbl").string());
   if (run.status == 77) GTEST_SKIP() << "LinuxCNC's interpreter rs274 is not installed and could not be fetched";
@@ -328,6 +361,13 @@ TEST_F(PostingGolden, ALongHandDepthRepeatPostsEveryCut) {
         ++found;
     EXPECT_EQ(found, 3u) << nccheck::Joined(run.lines);
   }
+  // Every feed goes down or stays level; the rapids between the cuts reach the start height.
+  for (size_t i = 1; i < moves.feeds.size(); ++i) EXPECT_LE(moves.feeds[i][2], moves.feeds[i - 1][2] + 1e-9);
+  double highest = -1;
+  for (const std::string& l : run.lines)
+    if (l.find("STRAIGHT_TRAVERSE(") != std::string::npos)
+      highest = std::max(highest, nccheck::CallArguments(l, "STRAIGHT_TRAVERSE").at(2));
+  EXPECT_NEAR(highest, 0.5, 1e-9) << nccheck::Joined(run.lines);
 }
 
 // What the hole loop's end command finds at each pass: the loop kind, the type of the pass's
@@ -357,6 +397,62 @@ int32_t OnHoleRecord(int32_t, void*) {
 // motion of its expanded cycle: down to the R level, the feed to the hole's depth, the rapid
 // out. Its first pass is the loop's first step (boolean 5), and the loop ends back in the
 // feature loop. LinuxCNC's interpreter feeds straight down into the hole from its R level.
+// With a link whose approach down to the drilling is marked as the machine marks it, the hole
+// loop starts at the drilling's first hole too: each hole gives three passes (down to the R
+// level, the feed, out to the retract height), the first of each hole being the loop's first
+// step. LinuxCNC's interpreter feeds into both holes, each straight down from its R level.
+TEST_F(PostingGolden, TheHoleLoopWalksADrillingFromItsFirstHole) {
+  MakeDrilling(true);
+  HolePasses().clear();
+  KindsAtFeatureEnd().clear();
+  AddPostCallBack(kPostEvBeforeRecord, &OnHoleRecord);
+  std::string error;
+  EXPECT_EQ(PostText(HoleLoopPostText(true, true), &error),
+            (std::vector<std::string>{"G1 Z-.5 F5.\n", "G0 Z1.\n", "X4. Z.1\n", "G1 Z-.5\n", "G0 Z1.\n", "%\n"}));
+  EXPECT_EQ(error, "");
+  ASSERT_EQ(HolePasses().size(), 6u);
+  for (size_t k = 0; k < 6; ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_EQ(HolePasses()[k].kind, 7);
+    EXPECT_EQ(HolePasses()[k].type, (k % 3 == 1 ? kFeatLine : kFeatRapid));
+    EXPECT_EQ(HolePasses()[k].first, k % 3 == 0);
+  }
+  for (int32_t kind : KindsAtFeatureEnd()) EXPECT_EQ(kind, 6);
+  EXPECT_FALSE(CodeState().HoleLoopOpen);
+
+  std::ofstream(dir_ / "tools.tbl") << "T1 P1 D0.25 Z0\n";
+  const nccheck::Interpreted run = nccheck::RunRs274((dir_ / "PART.NC").string(), (dir_ / "tools.tbl").string());
+  if (run.status == 77) GTEST_SKIP() << "LinuxCNC's interpreter rs274 is not installed and could not be fetched";
+  ASSERT_EQ(run.status, 0) << nccheck::Joined(run.lines);
+  // Each feed below the contour's depth, with the point the interpreter stood at before it.
+  std::vector<std::vector<double>> feeds, starts;
+  std::vector<double> at;
+  for (const std::string& l : run.lines) {
+    for (const std::string call : {"STRAIGHT_TRAVERSE", "STRAIGHT_FEED"}) {
+      if (l.find(call + "(") == std::string::npos) continue;
+      const std::vector<double> a = nccheck::CallArguments(l, call);
+      if (a.size() < 3) continue;
+      if (call == "STRAIGHT_FEED" && a[2] < -0.2) {
+        feeds.push_back(a);
+        starts.push_back(at);
+      }
+      at = a;
+    }
+  }
+  ASSERT_EQ(feeds.size(), 2u) << nccheck::Joined(run.lines);
+  const double holes[][2] = {{1, 1}, {4, 1}};
+  for (size_t k = 0; k < 2; ++k) {
+    SCOPED_TRACE(k);
+    ASSERT_GE(starts[k].size(), 3u);
+    for (size_t axis = 0; axis < 2; ++axis) {
+      EXPECT_NEAR(feeds[k][axis], holes[k][axis], 1e-4);
+      EXPECT_NEAR(starts[k][axis], holes[k][axis], 1e-4);
+    }
+    EXPECT_NEAR(feeds[k][2], -0.5, 1e-4);
+    EXPECT_NEAR(starts[k][2], 0.1, 1e-4);
+  }
+}
+
 TEST_F(PostingGolden, TheHoleLoopWritesEveryMotionOfTheHolesCycle) {
   MakeDrilling();
   HolePasses().clear();

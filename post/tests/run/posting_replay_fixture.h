@@ -77,20 +77,27 @@ class LevelLink : public InterOpCalc {
  public:
   // framed: the link carries the operation end and start markers, as the machine's own link
   // calculators write them (the post finds an operation's start state by them).
+  // pieced: the link is cut into its retract, middle and approach by the machine's markers, and
+  // the approach down to the next operation is marked as one (move code 14), so the post finds
+  // the point it comes down from.
   explicit LevelLink(double level, void (*seen)(const TPt3d& exit, const TPt3d& entry) = nullptr,
-                     bool framed = false)
-      : level_(level), seen_(seen), framed_(framed) {}
+                     bool framed = false, bool pieced = false)
+      : level_(level), seen_(seen), framed_(framed), pieced_(pieced) {}
   void LinkOps(const FlowMachinePos& exit, int16_t, MachRot&, const FlowMachinePos& entry, int16_t, MachRot&,
                CPath& result) override {
     if (seen_) seen_(exit.pos, entry.pos);
     CFeature marker;
     if (framed_) result.append(MakeMarkerFeature("MRK.PI.InterOp Op End", marker));
     const TPt3d up{exit.pos.x, exit.pos.y, level_}, over{entry.pos.x, entry.pos.y, level_};
-    for (auto [a, b] : {std::pair{exit.pos, up}, std::pair{up, over}, std::pair{over, entry.pos}}) {
+    const std::pair<TPt3d, TPt3d> moves[] = {{exit.pos, up}, {up, over}, {over, entry.pos}};
+    for (size_t i = 0; i < 3; ++i) {
+      if (pieced_ && i == 1) result.append(MakeMarkerFeature("MRK.PI.InterOp Retract End", marker));
+      if (pieced_ && i == 2) result.append(MakeMarkerFeature("MRK.PI.InterOp Approach Start", marker));
       CFeature f;
       f.set_type(kFeatRapid);
-      f.set_start(a);
-      f.set_end(b);
+      f.set_start(moves[i].first);
+      f.set_end(moves[i].second);
+      if (pieced_ && i == 2) f.set_nibble(5, 14, false);
       result.append(f);
     }
     if (framed_) result.append(MakeMarkerFeature("MRK.PI.InterOp Op Start", marker));
@@ -100,6 +107,7 @@ class LevelLink : public InterOpCalc {
   double level_;
   void (*seen_)(const TPt3d&, const TPt3d&);
   bool framed_;
+  bool pieced_;
 };
 
 // A CIRCLE element from s to e about centre, counter-clockwise or clockwise.

@@ -169,6 +169,9 @@ TEST_F(ProgramSetup, ARunStartsWithTheLoopStateOfTheLastRunCleared) {
   c.LastToolpathWorkpiece = 1;
   c.LookAheadFlag = true;
   c.FirstFlowFile = false;
+  c.LastFlow = true;
+  c.SavedRangeOp = c.SavedRangeNextOp = {5, 1};
+  c.SavedRangeOpen = true;
   InitProg();
   EXPECT_TRUE(CodeState().SyncEntries.empty());
   EXPECT_EQ(CodeState().SyncIndex, 0);
@@ -188,6 +191,10 @@ TEST_F(ProgramSetup, ARunStartsWithTheLoopStateOfTheLastRunCleared) {
   EXPECT_EQ(CodeState().LastToolpathWorkpiece, 0);
   EXPECT_FALSE(CodeState().LookAheadFlag);
   EXPECT_TRUE(CodeState().FirstFlowFile);
+  EXPECT_FALSE(CodeState().LastFlow);
+  EXPECT_EQ(CodeState().SavedRangeOp.op, 0);
+  EXPECT_EQ(CodeState().SavedRangeNextOp.op, 0);
+  EXPECT_FALSE(CodeState().SavedRangeOpen);
 }
 
 TEST_F(ProgramSetup, TheUnitFactorNeedsTheDefinitionToAllowMixedUnits) {
