@@ -771,7 +771,9 @@ void GLTextProc(int16_t byteCount, const void* textBuf, Point numer, Point denom
   const std::vector<uint8_t> bytes = PortTextBytes(static_cast<const uint8_t*>(textBuf), byteCount);
   const int32_t v = port->pnLoc.v + ((GetOpenGLRender()->GetPrefsInt(kPrefsFlagWord) & 1) ? 1 : 0);
   const int32_t width = DrawGLPortText(port, port->pnLoc.h, v, bytes);
-  port->pnLoc.h = int16_t(std::clamp<int32_t>(int32_t(port->pnLoc.h + width - 0.5), -32768, 32767));
+  // The pen moves by the text's width, as the toolbox's text does: a label drawn in two calls
+  // (its letter, then its number) keeps the toolbox's spacing.
+  port->pnLoc.h = int16_t(std::clamp<int32_t>(port->pnLoc.h + width, -32768, 32767));
 }
 
 void GLBitsProc(const BitMap* srcBits, const Rect* srcRect, const Rect* dstRect, int16_t mode, RgnHandle maskRgn) {

@@ -498,13 +498,16 @@ TEST_F(GLPortDrawingTest, TextDrawsTheToolboxGlyphsAndMovesThePenByItsWidth) {
     MoveTo(20, 60);
     DrawText(c.text.data(), 0, int16_t(c.text.size()));
     const int16_t width = TextWidth(c.drawn.data(), 0, int16_t(c.drawn.size()));
-    EXPECT_EQ(window_->pnLoc.h, 20 + width - 1) << c.text;  // the drawn width less half a pixel, truncated
+    EXPECT_EQ(window_->pnLoc.h, 20 + width) << c.text;
     const Picture gl = GLPicture();
+    int16_t portPen = 0;
     const Picture port = PortPicture([&] {
       style();
       MoveTo(20, 60);
       DrawText(c.drawn.data(), 0, int16_t(c.drawn.size()));
+      portPen = GetQDPort()->pnLoc.h;
     });
+    EXPECT_EQ(window_->pnLoc.h, portPen) << c.text;
     EXPECT_GT(CountIn(port, 0x0000FF), 20) << c.text;
     EXPECT_EQ(Differ(gl, port), 0) << c.text;
   }
@@ -514,7 +517,32 @@ TEST_F(GLPortDrawingTest, TextDrawsTheToolboxGlyphsAndMovesThePenByItsWidth) {
   MoveTo(0, 100);
   const std::string longText(32767, 'i');
   DrawText(longText.data(), 0, 32767);
-  EXPECT_EQ(window_->pnLoc.h, TextWidth(longText.data(), 0, 511) - 1);
+  EXPECT_EQ(window_->pnLoc.h, TextWidth(longText.data(), 0, 511));
+}
+
+// A label drawn as its letter and then its number, in two calls: the second text starts where
+// the toolbox's pen would have it, so the pixels are the toolbox's.
+TEST_F(GLPortDrawingTest, ATextDrawnInPiecesKeepsTheToolboxSpacing) {
+  Begin();
+  const RGBColor yellow{0xFFFF, 0xFFFF, 0};
+  const std::vector<std::vector<std::string>> cases = {{"P", "2"}, {"L", "3", "x"}, {"C", "12"}};
+  for (const auto& pieces : cases) {
+    auto draw = [&] {
+      RGBForeColor(&yellow);
+      TextFont(0);
+      TextSize(12);
+      TextMode(srcOr);
+      MoveTo(30, 40);
+      for (const std::string& p : pieces) DrawText(p.data(), 0, int16_t(p.size()));
+    };
+    ASSERT_EQ(GetOpenGLRender()->ClearFrame(), 0);
+    SetPort(window_);
+    draw();
+    const Picture gl = GLPicture();
+    const Picture port = PortPicture(draw);
+    EXPECT_GT(CountIn(port, 0xFFFF00), 10) << pieces[0];
+    EXPECT_EQ(Differ(gl, port), 0) << pieces[0] << pieces[1];
+  }
 }
 
 // ---- Bits -----------------------------------------------------------------------------------
