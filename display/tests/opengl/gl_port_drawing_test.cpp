@@ -18,6 +18,7 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -1018,6 +1019,84 @@ TEST_F(GLPortDrawingTest, TheNinthGlyphOfABucketReplacesTheLeastUsed) {
   EXPECT_EQ(r.FindGlyph(f, 0x10041, 1.0, &e), 0.0);
   EXPECT_TRUE(e->points.empty());
   EXPECT_EQ(e->uses, 1);
+}
+
+// Double-byte character sets: a lead byte takes the next byte with it, and each code is read in
+// the font's code page. The oracle is the code pages' own tables: each pair below is Greek
+// capital alpha (U+0391), which code page 1253 (character set 161) holds as the single byte 0xC1,
+// so its glyph and its measure are those of that byte in a Greek font.
+TEST_F(GLPortDrawingTest, DoubleByteCodesAreReadInTheFontsCodePage) {
+  auto codes = [](const CTrueTypePolyFontRenderer& r) {
+    std::vector<int32_t> out;
+    for (int32_t i = 0; i < 1024; ++i)
+      if (r.Entry(i).uses > 0) out.push_back(r.Entry(i).code);
+    std::sort(out.begin(), out.end());
+    return out;
+  };
+  auto entry = [](const CTrueTypePolyFontRenderer& r, int32_t code) -> const CGlyphCache* {
+    for (int32_t i = 0; i < 1024; ++i)
+      if (r.Entry(i).uses > 0 && r.Entry(i).code == code) return &r.Entry(i);
+    return nullptr;
+  };
+  auto measure = [](CTrueTypePolyFontRenderer& r, const GLLogFont& f, const char* text) {
+    Box2 box{1e9, 1e9, -1e9, -1e9};
+    r.LayoutText(f, 1, 0, 10, 0, 0, 0, text, &box, true);
+    return box;
+  };
+  GLLogFont greek;
+  greek.lfHeight = 255;
+  greek.lfCharSet = 161;
+  CTrueTypePolyFontRenderer reference;
+  const Box2 alphaBox = measure(reference, greek, "\xC1");
+  const CGlyphCache* alpha = entry(reference, 0xC1);
+  ASSERT_NE(alpha, nullptr);
+  ASSERT_FALSE(alpha->points.empty());
+  ASSERT_GT(alphaBox.maxX, alphaBox.minX);
+  const struct {
+    uint8_t charset;
+    const char* text;
+    int32_t code;
+  } cases[] = {{128, "\x83\x9F", 0x839F}, {129, "\xA5\xC1", 0xA5C1}, {134, "\xA6\xA1", 0xA6A1}, {136, "\xA3\x44", 0xA344}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(int(c.charset));
+    GLLogFont f = greek;
+    f.lfCharSet = c.charset;
+    CTrueTypePolyFontRenderer r;
+    const Box2 box = measure(r, f, c.text);
+    EXPECT_EQ(codes(r), std::vector<int32_t>{c.code});
+    const CGlyphCache* e = entry(r, c.code);
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->advance, alpha->advance);
+    ASSERT_EQ(e->points.size(), alpha->points.size());
+    for (size_t k = 0; k < e->points.size(); ++k) EXPECT_EQ(e->points[k].x, alpha->points[k].x) << k;
+    EXPECT_EQ(box.minX, alphaBox.minX);
+    EXPECT_EQ(box.maxX, alphaBox.maxX);
+    EXPECT_EQ(box.maxY, alphaBox.maxY);
+  }
+  // Which bytes pair: none in a single-byte set; in Shift-JIS a lead byte and the next one, a
+  // byte that is no lead byte alone, and a lead byte at the end with the terminating zero (an
+  // empty entry of advance 0, and the text ends there).
+  const struct {
+    uint8_t charset;
+    const char* text;
+    std::vector<int32_t> codes;
+  } pairs[] = {{0, "\x83\x9F", {0x83, 0x9F}},
+               {161, "\x83\x9F", {0x83, 0x9F}},
+               {128, "\x83\x9F\x41", {0x41, 0x839F}},
+               {128, "\x41\x83", {0x41, 0x8300}},
+               {128, "\x41\xA0\x42", {0x41, 0x42, 0xA0}}};
+  for (const auto& c : pairs) {
+    SCOPED_TRACE(c.text);
+    GLLogFont f = greek;
+    f.lfCharSet = c.charset;
+    CTrueTypePolyFontRenderer r;
+    measure(r, f, c.text);
+    EXPECT_EQ(codes(r), c.codes);
+    if (const CGlyphCache* end = entry(r, 0x8300)) {
+      EXPECT_TRUE(end->points.empty());
+      EXPECT_EQ(end->advance, 0.0);
+    }
+  }
 }
 
 // An outline renderer that keeps its contours instead of drawing them.
