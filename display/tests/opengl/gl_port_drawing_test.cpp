@@ -44,6 +44,7 @@ class GLPortDrawingTest : public GeoWindowTest {
     SetGLCallObserver([](const char* call) { Calls().push_back(call); });
   }
   void TearDown() override {
+    SetCornerTriadQueries(CornerTriadQueries());
     SetGLCallObserver(nullptr);
     EXPECT_EQ(FirstGLError(), 0u) << "a GL call raised an error";
     SetGLCallChecking(false);
@@ -793,6 +794,121 @@ TEST_F(GLPortDrawingTest, TheCornerTriadPointsItsColouredAxesWhereTheViewTurnsTh
   }
 }
 
+// The process list (window 5) over the left edge: the triad moves right by its width in the
+// viewports the layout puts along that edge, while the list is shown.
+GrafPort gViewportPorts[4];
+uint8_t gSlotFlag = 1;
+bool gHasRect = true;
+int32_t gLayout = 0;
+
+TEST_F(GLPortDrawingTest, TheCornerTriadStepsOverTheShownProcessListInTheLeftEdgesViewports) {
+  CornerTriadQueries q;
+  q.windowSlotFlag = [](int16_t slot) { return slot == 5 ? gSlotFlag : uint8_t(0); };
+  q.windowSlotRect = [](int16_t slot, Rect* out) {
+    if (slot != 5 || !gHasRect) return false;
+    *out = Rect{10, 4, 300, 104};  // 100 wide
+    return true;
+  };
+  // Without the viewports' answers the geometry window is every viewport.
+  SetCornerTriadQueries(q);
+  gSlotFlag = 1, gHasRect = true;
+  EXPECT_EQ(CornerTriadOffset(window_), 100);
+  EXPECT_EQ(CornerTriadOffset(&gViewportPorts[0]), 0);
+  EXPECT_EQ(CornerTriadOffset(nullptr), 0);
+  q.viewportLayout = [] { return gLayout; };
+  q.viewportPort = [](int32_t index) { return index >= 0 && index < 4 ? &gViewportPorts[index] : nullptr; };
+  SetCornerTriadQueries(q);
+  const struct {
+    int32_t layout, viewport;  // the drawable is viewport index 0 to 3
+    uint8_t flag;
+    bool rect;
+    int32_t offset;
+  } cases[] = {{0, 0, 1, true, 100}, {0, 1, 1, true, 0},  {1, 1, 1, true, 100}, {4, 1, 1, true, 100},
+               {6, 1, 1, true, 100}, {6, 2, 1, true, 0},  {5, 1, 1, true, 0},   {5, 2, 1, true, 100},
+               {7, 2, 1, true, 100}, {7, 3, 1, true, 0},  {2, 1, 1, true, 0},   {3, 0, 1, true, 100},
+               {0, 0, 0, true, 0},   {1, 1, 0, true, 0},  {0, 0, 1, false, 0}};
+  for (const auto& c : cases) {
+    gLayout = c.layout, gSlotFlag = c.flag, gHasRect = c.rect;
+    EXPECT_EQ(CornerTriadOffset(&gViewportPorts[c.viewport]), c.offset)
+        << "layout " << c.layout << ", viewport " << c.viewport + 1 << ", flag " << int(c.flag);
+  }
+  // Drawn: the triad's pixels lie 100 pixels further right.
+  auto centre = [&](const Picture& p) {
+    double sx = 0;
+    int n = 0;
+    for (int v = 0; v < kHeight; ++v)
+      for (int h = 0; h < kWidth; ++h)
+        if (At(p, h, v) != 0xFFFFFF) sx += h, ++n;
+    return n ? sx / n : -1.0;
+  };
+  SetCornerTriadQueries(CornerTriadQueries());
+  Begin();
+  GetOpenGLRender()->DrawCornerTriad();
+  const double plain = centre(GLPicture());
+  CornerTriadQueries shown;
+  shown.windowSlotFlag = q.windowSlotFlag;
+  shown.windowSlotRect = q.windowSlotRect;
+  SetCornerTriadQueries(shown);
+  gSlotFlag = 1, gHasRect = true;
+  ASSERT_EQ(GetOpenGLRender()->ClearFrame(), 0);
+  GetOpenGLRender()->DrawCornerTriad();
+  const double moved = centre(GLPicture());
+  ASSERT_GT(plain, 0);
+  EXPECT_NEAR(moved - plain, 100, 0.5);
+}
+
+// The letters X, Y and Z in the axis colours, centred just past each axis' tip where the view
+// turns it (the view's own matrix is the oracle), unless flag 0x8 of the flag word is set.
+TEST_F(GLPortDrawingTest, TheCornerTriadLabelsItsAxesPastTheirTips) {
+  Begin();
+  COpenGLRender* r = GetOpenGLRender();
+  r->SetPrefsInt(kPrefsFlagWord, 0x8);
+  r->DrawCornerTriad();
+  const Picture without = GLPicture();
+  ASSERT_EQ(r->ClearFrame(), 0);
+  r->SetPrefsInt(kPrefsFlagWord, 0);
+  r->DrawCornerTriad();
+  const Picture with = GLPicture();
+  const double ax = 30, ay = kHeight - 30, reach = 25 * 1.3;
+  const trMatrix& o = CurrentView().orientation;
+  const struct {
+    uint32_t colour;
+    int column;
+  } axes[] = {{0xFF0000, 0}, {0x00FF00, 1}, {0x0000FF, 2}};
+  int stray = 0;
+  for (int v = 0; v < kHeight; ++v)
+    for (int h = 0; h < kWidth; ++h) {
+      if (At(with, h, v) == At(without, h, v)) continue;
+      bool near = false;
+      for (const auto& a : axes) {
+        const double cx = ax + reach * o.m[0][a.column], cy = ay - reach * o.m[1][a.column];
+        near |= At(with, h, v) == a.colour && std::abs(h + 0.5 - cx) <= 4.5 && std::abs(v + 0.5 - cy) <= 5.5;
+      }
+      stray += !near;
+    }
+  EXPECT_EQ(stray, 0) << "pixels the letters changed away from their places";
+  for (const auto& a : axes) {
+    const int cx = int(std::floor(ax + reach * o.m[0][a.column])), cy = int(std::floor(ay - reach * o.m[1][a.column]));
+    int ink = 0;
+    for (int v = cy - 5; v <= cy + 5; ++v)
+      for (int h = cx - 4; h <= cx + 4; ++h) ink += At(with, h, v) == a.colour && At(without, h, v) != a.colour;
+    EXPECT_GE(ink, 9) << "axis " << a.column;
+  }
+}
+
+// With a solid format the current viewport's triad lies over its highlight: wide lines in the
+// highlight colour; any other viewport's triad has none.
+TEST_F(GLPortDrawingTest, OnlyTheCurrentViewportsSolidTriadIsHighlighted) {
+  Begin();
+  EndPortDrawing(nullptr);
+  for (const bool current : {true, false}) {
+    Calls().clear();
+    DrawOrientationTriad(current ? static_cast<GLDrawTarget>(window_) : &gViewportPorts[1], 30, 30, 25, 0, true);
+    EXPECT_EQ(CountCalls("glLineWidth(highlighted ? 12.0f"), current ? 1 : 0) << current;
+    EXPECT_EQ(CountCalls("gluCylinder"), 6) << current;
+  }
+}
+
 TEST_F(GLPortDrawingTest, TriadsDrawLinesOnlyWithoutASolidFormatAndLeaveTheStateAsFound) {
   Begin();
   EndPortDrawing(nullptr);
@@ -807,6 +923,9 @@ TEST_F(GLPortDrawingTest, TriadsDrawLinesOnlyWithoutASolidFormatAndLeaveTheState
     glGetIntegerv(GL_MATRIX_MODE, &mode), s.push_back(mode);
     return s;
   };
+  const GLuint labels = glGenLists(16);
+  ASSERT_NE(labels, 0u);
+  MakeTriadLabelList(labels);
   glEnable(GL_DEPTH_TEST);
   glEnable(GL_LIGHT0);
   const std::vector<int> before = state();
@@ -818,6 +937,7 @@ TEST_F(GLPortDrawingTest, TriadsDrawLinesOnlyWithoutASolidFormatAndLeaveTheState
   } cases[] = {
       {"software corner triad", [] { DrawOrientationTriad(nullptr, 30, 30, 25, 0, false); }, 0, 6},
       {"solid corner triad", [] { DrawOrientationTriad(nullptr, 30, 30, 25, 0, true); }, 6, 0},
+      {"corner triad with its letters", [&] { DrawOrientationTriad(nullptr, 30, 30, 25, labels, false); }, 0, 6},
       {"manipulator", [] {
          const Point3 at{0, 0, 0};
          DrawManipulatorTriad(&at, 60, 0x70F);
@@ -830,6 +950,7 @@ TEST_F(GLPortDrawingTest, TriadsDrawLinesOnlyWithoutASolidFormatAndLeaveTheState
     EXPECT_EQ(CountCalls("glEnd"), c.ends) << c.what;
     EXPECT_EQ(state(), before) << c.what;
   }
+  glDeleteLists(labels, 16);
 }
 
 TEST_F(GLPortDrawingTest, AManipulatorWithNoPartsDrawsNothingButClearsTheDepthBuffer) {
