@@ -4,9 +4,9 @@
 // part, which draws its texts with the toolbox's own FreeType text (the oracle). GL lines are
 // drawn from whole-pixel vertices and may sit a pixel off the port's, so the comparison keeps to
 // the texts: the entity labels (the pixels that showing the labels changes, in each path) and the
-// glyphs of the dimension and annotation texts in the boxes about their text points (placed by
-// the tilted view's formula). The point markers sit on the port's pixels, the background is
-// colour-table entry 5, and no GL call raises an error.
+// glyphs of the dimension texts in the boxes about their text points (placed by the tilted
+// view's formula). The point markers sit on the port's pixels, the background is colour-table
+// entry 5, the picture matches its golden, and no GL call raises an error.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -191,6 +191,33 @@ TEST_F(GeoWindowGLText, LabelsAndDimensionTextsReachTheGLFrameWhereThePortDrawsT
     EXPECT_EQ(At(port, x, y), background) << x << ", " << y;
   }
 
+  // The point markers sit on the port's pixels: about each point's screen position the pixels of
+  // the points' colour are the same in both pictures.
+  double R[3][3];
+  viewpart::TiltedViewRows(R);
+  auto screen = [&](double x, double y) {
+    const double sx = R[0][0] * x + R[0][1] * y, sy = R[1][0] * x + R[1][1] * y;
+    return std::pair<int, int>{int(std::lround(viewpart::kZoom * sx + viewpart::kPanX)),
+                               int(std::lround(viewpart::kPanY - viewpart::kZoom * sy))};
+  };
+  const double pointsAt[5][2] = {{1, 1}, {3, 2}, {3, 1.5}, {1, 1.5}, {viewpart::kCrowdedPoint[0], viewpart::kCrowdedPoint[1]}};
+  const uint32_t marker = At(portPlain, screen(1, 1).first, screen(1, 1).second);
+  ASSERT_NE(marker, background);
+  for (const auto& pt : pointsAt) {
+    const auto [h, v] = screen(pt[0], pt[1]);
+    int ink = 0, differ = 0;
+    for (int y = v - 4; y <= v + 4; ++y)
+      for (int x = h - 4; x <= h + 4; ++x) {
+        // A line drawn over the marker (the arc ending at two of the points) hides it there.
+        auto open = [&](const DecodedPNG& img) { return At(img, x, y) == marker || At(img, x, y) == background; };
+        if (!open(portPlain) || !open(glPlain)) continue;
+        ink += At(portPlain, x, y) == marker;
+        differ += At(portPlain, x, y) != At(glPlain, x, y);
+      }
+    EXPECT_GE(ink, 9) << "the marker at (" << h << ", " << v << ")";
+    EXPECT_EQ(differ, 0) << "the marker at (" << h << ", " << v << ")";
+  }
+
   // The labels: the same groups in both paths, on the same boxes within a pixel, and every label
   // pixel of one path has one of its colour within a pixel in the other.
   const std::vector<Box> portLabels = Blobs(port, portPlain), glLabels = Blobs(gl, glPlain);
@@ -218,13 +245,6 @@ TEST_F(GeoWindowGLText, LabelsAndDimensionTextsReachTheGLFrameWhereThePortDrawsT
   // line, 10 pixels off the points' midpoint (2, 1.5)), the angle's (45 degrees on its arc of
   // radius 2 about the origin) and the diameter's (the circle's centre (2, 1.5)); and the
   // annotation's two lines below its anchor (0.5, 4.2).
-  double R[3][3];
-  viewpart::TiltedViewRows(R);
-  auto screen = [&](double x, double y) {
-    const double sx = R[0][0] * x + R[0][1] * y, sy = R[1][0] * x + R[1][1] * y;
-    return std::pair<int, int>{int(std::lround(viewpart::kZoom * sx + viewpart::kPanX)),
-                               int(std::lround(viewpart::kPanY - viewpart::kZoom * sy))};
-  };
   const double dx = 1 - 3, dy = 1 - 2, len = std::hypot(dx, dy), g = 10 / viewpart::kZoom;
   const uint32_t dimension = Rgb24(table.TableColor(30));
   struct Text {

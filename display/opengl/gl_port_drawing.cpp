@@ -656,7 +656,7 @@ void GLOvalProc(int16_t verb, const Rect* r) {
     StippledFrame([&] { OutlinePolygon(pts, r->left, r->top); });
     return;
   }
-  // One pixel more to the left and top, as the toolbox's filled ovals cover.
+  // The pattern-XOR paint's rectangle: one pixel more to the left and top.
   const Rect a{int16_t(r->top - 1), int16_t(r->left - 1), r->bottom, r->right};
   PolygonModeScope fill(GL_FILL);
   auto paint = [&] {
@@ -676,7 +676,13 @@ void GLOvalProc(int16_t verb, const Rect* r) {
       dev.SetRGBColor(&s.fore);
       return;
     }
-    OutlinePolygon(GetOvalOutline(a), a.left, a.top);
+    // The toolbox's own oval area, band by band: an outline polygon of whole-pixel radii covers
+    // a pixel more or less than it at some edges, and a point marker would move off its pixel.
+    RgnHandle area = NewRgn();
+    OpenOvalRgn(area, r);
+    FillRegionGL(area);
+    DisposeRgn(area);
+    MarkGLDrawn(true);
   };
   if (verb == kInvert) {
     InvertScope inv(dev, s.penMode);

@@ -293,9 +293,9 @@ TEST_F(GLPortDrawingTest, VerbsAgainstShapesDrawWhatTheToolboxDraws) {
       {"fill region", [&] { FillRgn(rgn, &qd.black); }, true},
       {"frame region", [&] { FrameRgn(rgn); }, true},
       {"frame region, pen 3", [&] { PenSize(3, 3), FrameRgn(rgn); }, true},
-      {"paint oval", [&] { PaintOval(&rect); }, false},
-      {"invert oval", [&] { InvertOval(&rect); }, false},
-      {"fill oval", [&] { FillOval(&rect, &qd.black); }, false},
+      {"paint oval", [&] { PaintOval(&rect); }, true},
+      {"invert oval", [&] { InvertOval(&rect); }, true},
+      {"fill oval", [&] { FillOval(&rect, &qd.black); }, true},
       {"frame oval", [&] { FrameOval(&rect); }, false},
       {"paint polygon", [&] { PaintPoly(poly); }, false},
       {"invert polygon", [&] { InvertPoly(poly); }, false},
@@ -750,6 +750,31 @@ TEST_F(GLPortDrawingTest, AStippledBandTurnsByItsDirectionAndLeavesTheStateAsFou
     EXPECT_EQ(glIsEnabled(GL_LIGHTING), GL_TRUE);
     EXPECT_EQ(glIsEnabled(GL_POLYGON_STIPPLE), GL_FALSE);
     EXPECT_EQ(glIsEnabled(GL_BLEND), GL_TRUE);
+  }
+}
+
+// Filled ovals of the point markers' sizes (and a few flat ones) cover exactly the toolbox's
+// pixels: a marker sits on the pixel the port drawing has it.
+TEST_F(GLPortDrawingTest, SmallFilledOvalsCoverTheToolboxsPixels) {
+  Begin();
+  const RGBColor red{0xFFFF, 0, 0};
+  const Rect rects[] = {{48, 48, 53, 53}, {46, 46, 55, 55}, {48, 48, 52, 52}, {49, 49, 51, 51},
+                        {49, 49, 50, 50}, {40, 30, 43, 37}, {30, 40, 37, 43}};
+  for (const Rect& r : rects) {
+    for (int16_t verb : {kPaint, kInvert}) {
+      auto draw = [&] {
+        RGBForeColor(&red);
+        PenNormal();
+        if (verb == kPaint) PaintOval(&r);
+        else InvertOval(&r);
+      };
+      ASSERT_EQ(GetOpenGLRender()->ClearFrame(), 0);
+      SetPort(window_);
+      draw();
+      const Picture gl = GLPicture();
+      const Picture port = PortPicture(draw);
+      EXPECT_EQ(Differ(gl, port), 0) << r.left << "," << r.top << "-" << r.right << "," << r.bottom << " verb " << verb;
+    }
   }
 }
 
