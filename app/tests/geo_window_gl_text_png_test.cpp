@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -22,6 +23,7 @@
 #include "app/tests/program_run.h"
 #include "app/tests/view_part/view_part.h"
 #include "display/opengl/opengl_render.h"
+#include "display/opengl/prefs_module.h"
 #include "display/tests/support/image_compare.h"
 #include "platform/png_codec.h"
 
@@ -156,9 +158,22 @@ class GeoWindowGLText : public ::testing::Test {
     root_ = nullptr;
   }
   static programrun::PrivateHome Where() { return programrun::PrivateHomeAt(*root_); }
+  // The preferences module's record in the private home's settings store, with a flag word.
+  static void StoreFlags(int32_t flags) {
+    const std::string config = *root_ + "home/.config";
+    const char* was = std::getenv("XDG_CONFIG_HOME");
+    const std::string saved = was ? was : "";
+    setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    COpenGLRender defaults;
+    std::array<uint8_t, kDisplayPrefsSize> rec = defaults.Prefs();
+    PutPrefsInt(rec.data(), kPrefsFlagWord, flags);
+    EXPECT_TRUE(PrefsModuleApply(rec.data(), rec.size(), false));
+    if (was) setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
+    else unsetenv("XDG_CONFIG_HOME");
+  }
   // make_view_part's render of the part, with or without labels, through OpenGL or the port.
-  static DecodedPNG Render(bool labels, bool gl) {
-    const std::string out = *root_ + (labels ? "labels" : "plain") + (gl ? "_gl.png" : "_port.png");
+  static DecodedPNG Render(bool labels, bool gl, const std::string& tag = "") {
+    const std::string out = *root_ + (labels ? "labels" : "plain") + tag + (gl ? "_gl.png" : "_port.png");
     std::vector<std::string> args{KV_PROGRAM_DIR, labels ? "render-labels" : "render", *root_ + "part.kvx", out};
     if (gl) args.push_back("-gl");
     const ProgramRun run = programrun::RunProgram(KV_MAKE_VIEW_PART, args, Where(), {}, std::chrono::minutes(2));
@@ -291,6 +306,34 @@ TEST_F(GeoWindowGLText, LabelsAndDimensionTextsReachTheGLFrameWhereThePortDrawsT
   // One such glyph in each picture at most: the sign (the boxes overlap, so it may be met twice).
   EXPECT_LE(signs["port"].size(), 1u);
   EXPECT_LE(signs["GL"].size(), 1u);
+}
+
+// Flag 0x1 of the flag word draws the port's texts and bit copies as textures: the labels and
+// dimension texts give the bitmap text's picture.
+TEST_F(GeoWindowGLText, TextsAsTexturesGiveTheBitmapTextPictureOfTheLabelsAndDimensions) {
+  StoreFlags(0x1);
+  const DecodedPNG textures = Render(true, true, "_textures");
+  StoreFlags(0);
+  const DecodedPNG bitmaps = Render(true, true);
+  ASSERT_EQ(textures.width, 640);
+  ASSERT_EQ(bitmaps.width, 640);
+  // Mesa's rasterisation: channel difference 2 on all but 1 % of the pixels, against the golden of
+  // the bitmap path and against this run's bitmap render.
+  EXPECT_EQ(kvimage::CompareWithGolden(textures, "annotated_part_gl_640x480_mesa-22.3.6.png", {2, 0.01}), "");
+  size_t beyond = 0;
+  for (size_t i = 0; i + 2 < textures.rgb.size(); i += 3) {
+    bool differs = false;
+    for (size_t k = 0; k < 3; ++k) differs |= std::abs(int(textures.rgb[i + k]) - int(bitmaps.rgb[i + k])) > 2;
+    beyond += differs;
+  }
+  EXPECT_LE(beyond, size_t(640 * 480 / 100));
+  // ...and the record reached the program: the port's texts drawn as textures lie a row lower.
+  EXPECT_NE(textures.rgb, bitmaps.rgb);
+  // The texts are there: the textures' picture differs from the one without labels.
+  const DecodedPNG plain = Render(false, true);
+  size_t labelled = 0;
+  for (size_t i = 0; i < textures.rgb.size(); ++i) labelled += textures.rgb[i] != plain.rgb[i];
+  EXPECT_GT(labelled, 200u);
 }
 
 }  // namespace
