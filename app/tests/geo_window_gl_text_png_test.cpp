@@ -4,8 +4,8 @@
 // part, which draws its texts with the toolbox's own FreeType text (the oracle). GL lines are
 // drawn from whole-pixel vertices and may sit a pixel off the port's, so the comparison keeps to
 // the texts: the entity labels (the pixels that showing the labels changes, in each path) and the
-// glyphs of the dimension texts in the boxes about their text points (placed by the tilted
-// view's formula). The point markers sit on the port's pixels, the background is colour-table
+// glyphs of the dimension texts and the two-line text in the boxes about their text points
+// (placed by the tilted view's formula). The point markers sit on the port's pixels, the background is colour-table
 // entry 5, the picture matches its golden, and no GL call raises an error.
 #include <gtest/gtest.h>
 
@@ -306,6 +306,18 @@ TEST_F(GeoWindowGLText, LabelsAndDimensionTextsReachTheGLFrameWhereThePortDrawsT
   // One such glyph in each picture at most: the sign (the boxes overlap, so it may be met twice).
   EXPECT_LE(signs["port"].size(), 1u);
   EXPECT_LE(signs["GL"].size(), 1u);
+
+  // The two-line text below its anchor (0.5, 4.2), alone in its box: every pixel that is not
+  // background is the text's, the same in both pictures under one shift of at most a pixel.
+  const auto [th, tv] = screen(0.5, 4.2);
+  std::vector<std::pair<int, int>> portText, glText;
+  for (int y = tv - 2; y <= tv + 34; ++y)
+    for (int x = th - 4; x <= th + 50; ++x) {
+      if (At(port, x, y) != background) portText.push_back({x, y});
+      if (At(gl, x, y) != background) glText.push_back({x, y});
+    }
+  EXPECT_GT(portText.size(), 40u);
+  EXPECT_EQ(Unmatched(port, portText, gl, glText), 0) << "the two-line text";
 }
 
 // Flag 0x1 of the flag word draws the port's texts and bit copies as textures: the labels and
