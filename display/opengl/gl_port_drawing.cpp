@@ -12,6 +12,7 @@
 #include "display/opengl/opengl_render_private.h"
 #include "platform/memory.h"
 #include "platform/quickdraw.h"
+#include "platform/toolbox_util.h"
 
 #define GL_GLEXT_PROTOTYPES 1
 #include <GL/gl.h>
@@ -752,9 +753,18 @@ void GLRgnProc(int16_t verb, RgnHandle rgn) {
 std::vector<uint8_t> PortTextBytes(const uint8_t* text, int32_t count) {
   std::vector<uint8_t> out;
   const int32_t n = std::clamp<int32_t>(count, 0, kPortTextBuffer - 1);
+  // The zero-filled buffer ends the text for the byte-type walk.
+  char buffer[kPortTextBuffer] = {};
+  if (text && n > 0) std::memcpy(buffer, text, size_t(n));
+  const ScriptCode script = FontScript();
   for (int32_t i = 0; i < n; ++i) {
-    const uint8_t b = text[i];
-    if (b == 0x85) {
+    const uint8_t b = uint8_t(buffer[i]);
+    // A two-byte character of the font's script is kept whole: its second byte may look like an
+    // ellipsis or a control byte.
+    if (script != smRoman && i + 1 < n && CharacterByteType(buffer, int16_t(i), script) == smFirstByte) {
+      out.push_back(b);
+      out.push_back(uint8_t(buffer[++i]));
+    } else if (b == 0x85) {
       out.insert(out.end(), 3, '.');
     } else if (b > 31) {
       out.push_back(b);

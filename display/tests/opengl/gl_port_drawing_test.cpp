@@ -14,6 +14,7 @@
 #include "display/opengl/opengl_render_private.h"
 #include "display/tests/support/geo_window_fixture.h"
 #include "display/tests/support/gl_test_support.h"
+#include "platform/toolbox_util.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
@@ -479,6 +480,27 @@ TEST_F(GLPortDrawingTest, TheTextBytesKeepPercentSignsDropControlsAndStopAt511) 
   }
   const std::string longText(40000, 'W');
   EXPECT_EQ(PortTextBytes(reinterpret_cast<const uint8_t*>(longText.data()), 40000).size(), 511u);
+  // In a double-byte script a two-byte character is kept whole, though its second byte be 0x85
+  // (Shift-JIS 0x8185 and 0x8285); a lead byte without a trail byte is a byte of its own.
+  SetFontScript(smJapanese);
+  const struct {
+    std::string in, out;
+  } japanese[] = {{"\x81\x85", "\x81\x85"},
+                  {"a\x82\x85%", "a\x82\x85%"},
+                  {"\x82\xA0\x85", "\x82\xA0..."},
+                  {"\x81\x1F", "\x81"},
+                  {"\x85", "..."}};
+  for (const auto& c : japanese) {
+    const std::vector<uint8_t> b = PortTextBytes(reinterpret_cast<const uint8_t*>(c.in.data()), int32_t(c.in.size()));
+    EXPECT_EQ(std::string(b.begin(), b.end()), c.out) << c.in;
+  }
+  // A character cut by the 511-byte copy: its lead byte stays a byte of its own.
+  std::string cut(510, 'a');
+  cut += "\x82\x85";
+  const std::vector<uint8_t> b = PortTextBytes(reinterpret_cast<const uint8_t*>(cut.data()), int32_t(cut.size()));
+  ASSERT_EQ(b.size(), 511u);
+  EXPECT_EQ(b.back(), 0x82);
+  SetFontScript(smRoman);
 }
 
 TEST_F(GLPortDrawingTest, TextDrawsTheToolboxGlyphsAndMovesThePenByItsWidth) {
