@@ -22,6 +22,7 @@
 #include "display/opengl/opengl_render.h"
 #include "display/pathcache/path_cache.h"
 #include "display/opengl/gl_check.h"
+#include "display/opengl/gl_triads.h"
 #include "display/opengl/prefs_module.h"
 #include "display/pathcache/path_pen.h"
 #include "display/pathcache/toolpath_refresh.h"
@@ -369,8 +370,23 @@ void WireSolidView() {
   SetSolidViewHooks(v);
 }
 
+// The GL corner triad steps over the process list (window 5) where it covers the geometry
+// window's left edge; the viewports' part of its questions is the viewports manager's.
+void WireCornerTriad() {
+  CornerTriadQueries q = GetCornerTriadQueries();
+  q.windowSlotFlag = GetWindowSlotFlag;
+  q.windowSlotRect = [](int16_t slot, Rect* out) {
+    WindowPtr w = GetWindowOfNumber(slot);
+    if (w == nullptr || out == nullptr) return false;
+    *out = w->portRect;
+    return true;
+  };
+  SetCornerTriadQueries(q);
+}
+
 void WireGeoWindow() {
   WireSolidView();
+  WireCornerTriad();
   // The drawing preferences step of start-up: so far the dimension font.
   RegisterAppStep("SetGeometryDrawingPrefs", [] {
     LoadDimFont();

@@ -9,6 +9,9 @@ void WireGeoWindow();
 // The solids' view of the display (part of WireGeoWindow): projection, the geometry window's
 // port and repaint, and the display-options toolbar's items 6, 7 and 11.
 void WireSolidView();
+// The GL corner triad's questions to the window table (part of WireGeoWindow): the flag byte
+// and the rectangle of the window in a slot.
+void WireCornerTriad();
 
 // "-size WxH": the content size of the geometry window (default 800 x 600). False, with
 // `error` naming the option, for a size that does not parse, is 0, or is wider than 4,095

@@ -186,3 +186,14 @@ std::u16string ComposeUnicode(std::u16string_view text) {
   for (uint32_t cp : Compose(DecodeUtf16(text))) AppendUtf16(out, cp);
   return out;
 }
+
+bool IsDBCSLeadByteEx(uint32_t codePage, uint8_t byte) {
+  if (codePage == 0) codePage = GetACP();
+  switch (codePage) {
+    case 932: return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
+    case 936:
+    case 949:
+    case 950: return byte >= 0x81 && byte <= 0xFE;
+    default: return false;
+  }
+}

@@ -30,3 +30,7 @@ std::string WideCharToMultiByte(uint32_t codePage, std::u16string_view text, boo
 
 // Canonical composition (NFC's composing step) of a UTF-16 text.
 std::u16string ComposeUnicode(std::u16string_view text);
+
+// Lead bytes of the double-byte code pages (932, 936, 949, 950): a byte that begins a two-byte
+// character there. Any other code page (0 resolved through GetACP) has none.
+bool IsDBCSLeadByteEx(uint32_t codePage, uint8_t byte);

@@ -36,12 +36,39 @@ fontr::FontSpec SpecOf(const GLLogFont& f, std::string& family) {
   return spec;
 }
 
-// A byte of the program's text as the character FreeType is asked for.
-char32_t CharOf(int32_t code) {
-  if (code < 0x80 || code > 0xFF) return char32_t(code);
-  const char byte = char(code);
-  const std::u16string wide = MultiByteToWideChar(1252, std::string_view(&byte, 1));
-  return wide.empty() ? char32_t(code) : char32_t(wide[0]);
+// The code page a font's character set reads the text's bytes in.
+uint32_t CodePageOfCharset(uint8_t charset) {
+  switch (charset) {
+    case 128: return 932;  // Shift-JIS
+    case 129: return 949;  // Hangul
+    case 134: return 936;  // GB2312
+    case 136: return 950;  // Big5
+    case 161: return 1253;
+    case 162: return 1254;
+    case 163: return 1258;
+    case 177: return 1255;
+    case 178: return 1256;
+    case 186: return 1257;
+    case 204: return 1251;
+    case 222: return 874;
+    case 238: return 1250;
+    default: return 1252;
+  }
+}
+
+bool IsDoubleByteCharset(uint8_t charset) { return charset == 128 || charset == 129 || charset == 134 || charset == 136; }
+
+// A code of the text (one byte, or lead x 256 + trail) as the character FreeType is asked for,
+// read in the font's code page; 0 (no character) when the code page has none for it.
+char32_t CharOf(int32_t code, uint8_t charset) {
+  if (code < 0x80 || code > 0xFFFF) return char32_t(code);
+  char bytes[2] = {char(code >> 8), char(code & 0xFF)};
+  const bool pair = code > 0xFF;
+  if (pair && bytes[1] == 0) return 0;  // a lead byte that met the text's end
+  const std::string_view text = pair ? std::string_view(bytes, 2) : std::string_view(bytes + 1, 1);
+  const std::u16string wide = MultiByteToWideChar(CodePageOfCharset(charset), text);
+  if (wide.size() != 1) return pair ? 0 : char32_t(code);
+  return char32_t(wide[0]);
 }
 
 void Subdivide(const Point3& a, const Point3& b, const Point3& c, int depth, std::vector<Point3>& out) {
@@ -97,7 +124,8 @@ void CGlyphCache::Load(const GLLogFont& f, int32_t c, double t) {
   std::string family;
   const fontr::FontSpec spec = SpecOf(f, family);
   fontr::GlyphOutline outline;
-  if (!fontr::GlyphOutlineOf(spec, CharOf(c), &outline)) return;
+  const char32_t ch = CharOf(c, f.lfCharSet);
+  if (ch == 0 || !fontr::GlyphOutlineOf(spec, ch, &outline)) return;
   advance = (outline.advance + outline.bearingX) * 0.95;
   for (const fontr::OutlineContour& contour : outline.contours) {
     const size_t first = points.size();
@@ -281,9 +309,22 @@ int32_t CTrueTypePolyFontRenderer::LayoutText(const GLLogFont& font, double cosA
                            Place(base, Point3{end * cosA - y * sinA, end * sinA + y * cosA, 0})};
     DrawPolyline(0, underlineWidth, pts, 2);
   };
-  const size_t n = std::min<size_t>(std::strlen(text), 8192);
-  for (size_t i = 0; i < n; ++i) {
-    const int32_t code = int32_t(uint8_t(text[i]));
+  // The text's codes: in a double-byte character set a lead byte takes the next byte with it
+  // (the terminating zero when it is the last, which ends the text); at most 8,192 codes.
+  std::vector<int32_t> codes;
+  const bool doubleByte = IsDoubleByteCharset(font.lfCharSet);
+  const uint32_t codePage = CodePageOfCharset(font.lfCharSet);
+  for (const char* p = text; *p && codes.size() < 8192; ++p) {
+    const uint8_t byte = uint8_t(*p);
+    if (doubleByte && IsDBCSLeadByteEx(codePage, byte)) {
+      codes.push_back(int32_t(byte) * 256 + uint8_t(p[1]));
+      if (p[1] == 0) break;
+      ++p;
+    } else {
+      codes.push_back(byte);
+    }
+  }
+  for (const int32_t code : codes) {
     if (code == 10) {
       underlineLine();
       line -= height;
@@ -294,7 +335,7 @@ int32_t CTrueTypePolyFontRenderer::LayoutText(const GLLogFont& font, double cosA
     if (code == 13) continue;
     if (j > 0) {
       // The pair's kerning, and 8 units more when it does not push them apart.
-      const double k = fontr::KerningOf(spec, CharOf(prev), CharOf(code));
+      const double k = fontr::KerningOf(spec, CharOf(prev, font.lfCharSet), CharOf(code, font.lfCharSet));
       sum += k;
       if (k <= 0) sum += 8;
     }

@@ -12,6 +12,7 @@
 #include "display/opengl/opengl_render_private.h"
 #include "platform/memory.h"
 #include "platform/quickdraw.h"
+#include "platform/toolbox_util.h"
 
 #define GL_GLEXT_PROTOTYPES 1
 #include <GL/gl.h>
@@ -656,7 +657,7 @@ void GLOvalProc(int16_t verb, const Rect* r) {
     StippledFrame([&] { OutlinePolygon(pts, r->left, r->top); });
     return;
   }
-  // One pixel more to the left and top, as the toolbox's filled ovals cover.
+  // The pattern-XOR paint's rectangle: one pixel more to the left and top.
   const Rect a{int16_t(r->top - 1), int16_t(r->left - 1), r->bottom, r->right};
   PolygonModeScope fill(GL_FILL);
   auto paint = [&] {
@@ -676,7 +677,13 @@ void GLOvalProc(int16_t verb, const Rect* r) {
       dev.SetRGBColor(&s.fore);
       return;
     }
-    OutlinePolygon(GetOvalOutline(a), a.left, a.top);
+    // The toolbox's own oval area, band by band: an outline polygon of whole-pixel radii covers
+    // a pixel more or less than it at some edges, and a point marker would move off its pixel.
+    RgnHandle area = NewRgn();
+    OpenOvalRgn(area, r);
+    FillRegionGL(area);
+    DisposeRgn(area);
+    MarkGLDrawn(true);
   };
   if (verb == kInvert) {
     InvertScope inv(dev, s.penMode);
@@ -746,9 +753,18 @@ void GLRgnProc(int16_t verb, RgnHandle rgn) {
 std::vector<uint8_t> PortTextBytes(const uint8_t* text, int32_t count) {
   std::vector<uint8_t> out;
   const int32_t n = std::clamp<int32_t>(count, 0, kPortTextBuffer - 1);
+  // The zero-filled buffer ends the text for the byte-type walk.
+  char buffer[kPortTextBuffer] = {};
+  if (text && n > 0) std::memcpy(buffer, text, size_t(n));
+  const ScriptCode script = FontScript();
   for (int32_t i = 0; i < n; ++i) {
-    const uint8_t b = text[i];
-    if (b == 0x85) {
+    const uint8_t b = uint8_t(buffer[i]);
+    // A two-byte character of the font's script is kept whole: its second byte may look like an
+    // ellipsis or a control byte.
+    if (script != smRoman && i + 1 < n && CharacterByteType(buffer, int16_t(i), script) == smFirstByte) {
+      out.push_back(b);
+      out.push_back(uint8_t(buffer[++i]));
+    } else if (b == 0x85) {
       out.insert(out.end(), 3, '.');
     } else if (b > 31) {
       out.push_back(b);
@@ -771,7 +787,9 @@ void GLTextProc(int16_t byteCount, const void* textBuf, Point numer, Point denom
   const std::vector<uint8_t> bytes = PortTextBytes(static_cast<const uint8_t*>(textBuf), byteCount);
   const int32_t v = port->pnLoc.v + ((GetOpenGLRender()->GetPrefsInt(kPrefsFlagWord) & 1) ? 1 : 0);
   const int32_t width = DrawGLPortText(port, port->pnLoc.h, v, bytes);
-  port->pnLoc.h = int16_t(std::clamp<int32_t>(int32_t(port->pnLoc.h + width - 0.5), -32768, 32767));
+  // The pen moves by the text's width, as the toolbox's text does: a label drawn in two calls
+  // (its letter, then its number) keeps the toolbox's spacing.
+  port->pnLoc.h = int16_t(std::clamp<int32_t>(port->pnLoc.h + width, -32768, 32767));
 }
 
 void GLBitsProc(const BitMap* srcBits, const Rect* srcRect, const Rect* dstRect, int16_t mode, RgnHandle maskRgn) {

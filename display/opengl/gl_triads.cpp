@@ -1,5 +1,6 @@
 #include "display/opengl/gl_triads.h"
 
+#include "display/geowindow/geo_ports.h"
 #include "display/opengl/gl_check.h"
 #include "display/opengl/gl_port_drawing.h"
 #include "display/opengl/opengl_render.h"
@@ -17,6 +18,25 @@
   } while (0)
 
 namespace {
+
+CornerTriadQueries gTriadQueries;
+
+// Without the viewports manager every viewport index is the geometry window, and it is current.
+GrafPtr ViewportPort(int32_t index) {
+  return gTriadQueries.viewportPort ? gTriadQueries.viewportPort(index) : GrafPtr(GetGeoWindow());
+}
+GrafPtr CurrentViewportPort() {
+  return gTriadQueries.currentViewportPort ? gTriadQueries.currentViewportPort() : GrafPtr(GetGeoWindow());
+}
+
+constexpr int16_t kProcessListSlot = 5;
+constexpr uint32_t kFlagNoTriadLabels = 0x8;  // of the display preferences' flag word
+
+// The letters, 7 x 9, rows from the bottom up, one byte a row (the leftmost pixel in bit 7).
+const GLubyte kLetterX[9] = {0x82, 0x44, 0x28, 0x10, 0x10, 0x28, 0x44, 0x82, 0x82};
+const GLubyte kLetterY[9] = {0x10, 0x10, 0x10, 0x10, 0x10, 0x28, 0x44, 0x82, 0x82};
+const GLubyte kLetterZ[9] = {0xFE, 0x80, 0x40, 0x20, 0x10, 0x08, 0x04, 0x02, 0xFE};
+constexpr double kLabelAt = 1.3;  // past the tip, in triad units
 
 const GLfloat kRed[4] = {1, 0, 0, 1}, kGreen[4] = {0, 1, 0, 1}, kBlue[4] = {0, 0, 1, 1};
 
@@ -145,8 +165,13 @@ void DrawAxisLines(double length, double headLength, double headHalfWidth, bool 
   GLC(glGetMaterialfv(GL_FRONT, GL_SHININESS, &shin[0]));
   GLC(glGetMaterialfv(GL_BACK, GL_SHININESS, &shin[1]));
   GLC(glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA));
-  // No viewports yet: the highlight is the active viewport's colour, a light blue here.
-  const GLfloat highlight[4] = {0.4f, 0.6f, 1.0f, 0.3f};
+  // The current viewport's highlight: the view set's first border colour, green by default.
+  GLfloat highlight[4] = {0, 1, 0, 0.3f};
+  if (gTriadQueries.highlightColour) {
+    float rgb[3] = {0, 1, 0};
+    gTriadQueries.highlightColour(rgb);
+    highlight[0] = rgb[0], highlight[1] = rgb[1], highlight[2] = rgb[2];
+  }
   const GLfloat* mats[3] = {kRed, kGreen, kBlue};
   if (highlighted) {
     mats[0] = mats[1] = mats[2] = highlight;
@@ -202,14 +227,68 @@ void DrawAxisLines(double length, double headLength, double headHalfWidth, bool 
   GLC(glMaterialf(GL_BACK, GL_SHININESS, shin[1]));
 }
 
-void DrawOrientationTriad(GLDrawTarget, int32_t x, int32_t y, int32_t size, uint32_t, bool solid) {
-  // Without the viewport layouts there is no window of slot 5 to step over: x stays.
+void SetCornerTriadQueries(const CornerTriadQueries& queries) { gTriadQueries = queries; }
+const CornerTriadQueries& GetCornerTriadQueries() { return gTriadQueries; }
+
+int32_t CornerTriadOffset(GLDrawTarget target) {
+  if (!target || !gTriadQueries.windowSlotFlag || !gTriadQueries.windowSlotRect) return 0;
+  if (gTriadQueries.windowSlotFlag(kProcessListSlot) == 0) return 0;
+  const int32_t layout = gTriadQueries.viewportLayout ? gTriadQueries.viewportLayout() : 0;
+  int32_t second = -1;  // the other viewport along the left edge, by index
+  if (layout == 1 || layout == 4 || layout == 6) second = 1;
+  else if (layout == 5 || layout == 7) second = 2;
+  const bool listed = ViewportPort(0) == target || (second > 0 && ViewportPort(second) == target);
+  if (!listed) return 0;
+  Rect r{};
+  if (!gTriadQueries.windowSlotRect(kProcessListSlot, &r)) return 0;
+  return int32_t(r.right) - r.left;
+}
+
+void MakeTriadLabelList(uint32_t listBase) {
+  if (listBase == 0) return;
+  GLint alignment = 4;
+  GLC(glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment));
+  GLC(glPixelStorei(GL_UNPACK_ALIGNMENT, 1));  // read while the list is compiled
+  GLC(glNewList(listBase + 1, GL_COMPILE));
+  // Unlit, untested by depth and not combined by a logic op: the letters show in their colours
+  // over whatever lies there.
+  glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT);
+  glDisable(GL_LIGHTING);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_TEXTURE_2D);
+  glDisable(GL_COLOR_LOGIC_OP);
+  glDisable(GL_BLEND);
+  const struct {
+    const GLubyte* bits;
+    GLfloat r, g, b;
+    double x, y, z;
+  } letters[3] = {{kLetterX, 1, 0, 0, kLabelAt, 0, 0}, {kLetterY, 0, 1, 0, 0, kLabelAt, 0}, {kLetterZ, 0, 0, 1, 0, 0, kLabelAt}};
+  for (const auto& l : letters) {
+    glColor3f(l.r, l.g, l.b);
+    glRasterPos3d(l.x, l.y, l.z);
+    glBitmap(7, 9, 3.5f, 4.5f, 0, 0, l.bits);  // centred on the point
+  }
+  glPopAttrib();
+  GLC(glEndList());
+  GLC(glPixelStorei(GL_UNPACK_ALIGNMENT, alignment));
+}
+
+void DrawOrientationTriad(GLDrawTarget target, int32_t x, int32_t y, int32_t size, uint32_t listBase, bool solid) {
+  // Clear of the process list when it lies over this viewport's left edge.
+  x += CornerTriadOffset(target);
   GLint vp[4];
   GLC(glGetIntegerv(GL_VIEWPORT, vp));
+  const double wx = double(vp[0] + x), wy = double(vp[1] + y);
   GLC(glPushAttrib(GL_LIGHTING_BIT));
+  Point3 anchor[1] = {{wx, wy, 0.6}};
+  Point3 ends[2] = {{0, 0, 0}, {double(size), 0, 0}};
+  UnprojectPoints(anchor, 1);
+  UnprojectPoints(ends, 2);
+  const double scale = Distance(ends[0], ends[1]);
   {
-    TriadScope scope(double(vp[0] + x), double(vp[1] + y), size);
+    TriadScope scope(wx, wy, size);
     GLC(glMatrixMode(GL_PROJECTION));
+    if (solid && scope.Quadric() && target && target == CurrentViewportPort()) DrawAxisLines(1, 0.3, 0.18, true);
     if (solid && scope.Quadric()) {
       const GLfloat* mats[3] = {kRed, kGreen, kBlue};
       for (int axis = 0; axis < 3; ++axis) {
@@ -221,6 +300,18 @@ void DrawOrientationTriad(GLDrawTarget, int32_t x, int32_t y, int32_t size, uint
       DrawAxisLines(1, 0.3, 0.18, false);
     }
     GLC(glMatrixMode(GL_MODELVIEW));
+  }
+  // The letters in the triad's units about its anchor, on the view's model-view (one matrix
+  // pushed, one popped).
+  if (!(GetOpenGLRender()->GetPrefsInt(kPrefsFlagWord) & kFlagNoTriadLabels) && listBase != 0 &&
+      glIsList(listBase + 1)) {
+    GLC(glMatrixMode(GL_MODELVIEW));
+    GLC(glPushMatrix());
+    GLC(glTranslated(anchor[0].x, anchor[0].y, anchor[0].z));
+    GLC(glScaled(scale, scale, scale));
+    GLC(glCallList(listBase + 1));
+    MarkGLDrawn(true);
+    GLC(glPopMatrix());
   }
   GLC(glPopAttrib());
 }

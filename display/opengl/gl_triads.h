@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "display/opengl/opengl_render_device.h"
+#include "platform/quickdraw.h"
 
 constexpr size_t kPrefsOrientationTriad = 3128;  // int32: the corner triad is shown
 
@@ -19,8 +20,35 @@ enum : uint32_t {
   kTriadTurnZ = 0x400,
 };
 
+// What the corner triad asks of the windows about it. The shell answers the window table's part
+// (the process list, slot 5, lies over the geometry window's left edge); the viewports manager
+// its layout, viewports and highlight. Unset, the geometry window is the one viewport (viewport 1,
+// the current one) of layout 0, its highlight the first border colour (green), and no window
+// table is asked.
+struct CornerTriadQueries {
+  uint8_t (*windowSlotFlag)(int16_t slot) = nullptr;          // the flag byte of the slot's window
+  bool (*windowSlotRect)(int16_t slot, Rect* out) = nullptr;  // the rectangle in its record
+  int32_t (*viewportLayout)() = nullptr;                      // 0 to 7
+  GrafPtr (*viewportPort)(int32_t index) = nullptr;           // index 0 is viewport 1
+  GrafPtr (*currentViewportPort)() = nullptr;
+  void (*highlightColour)(float rgb[3]) = nullptr;
+};
+void SetCornerTriadQueries(const CornerTriadQueries& queries);
+const CornerTriadQueries& GetCornerTriadQueries();
+
+// How far right the corner triad of a drawable moves: the width of the window in slot 5 when it
+// is shown and the drawable is one of the viewports the layout puts along that edge (layouts 1,
+// 4 and 6: viewports 1 and 2; 5 and 7: viewports 1 and 3; the others viewport 1); else 0.
+int32_t CornerTriadOffset(GLDrawTarget target);
+
+// The axis letters X, Y and Z of the corner triad in its own display list (base + 1), made once
+// per list base: screen-aligned bitmaps in the axis colours just past each axis' tip.
+void MakeTriadLabelList(uint32_t listBase);
+
 // At window point (x, y) (from the viewport's lower left), size pixels long. solid: shafts and
-// heads as cylinders and cones (an accelerated format), else lines only.
+// heads as cylinders and cones (an accelerated format), else lines only; with solid the current
+// viewport's triad is underlaid by its highlight. The letters come from list base + 1 when it
+// exists, unless flag 0x8 of the display preferences' flag word is set.
 void DrawOrientationTriad(GLDrawTarget target, int32_t x, int32_t y, int32_t size, uint32_t listBase, bool solid);
 void DrawManipulatorTriad(const Point3* at, int32_t size, uint32_t flags);
 void DrawAxisLines(double length, double headLength, double headHalfWidth, bool highlighted);

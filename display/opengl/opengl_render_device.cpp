@@ -722,6 +722,12 @@ void COpenGl::ClearFrame(int32_t mode) {
 
 void COpenGl::DrawTriad(int32_t x, int32_t y, int32_t size) {
   if (GetOpenGLRender()->GetPrefsInt(kPrefsOrientationTriad) == 0 || bitmapContext_ || !wholeFrame_) return;
+  // The context's 16 lists, made with the first triad that shows its letters (list base + 1).
+  if (displayListBase_ == 0 && !(GetOpenGLRender()->GetPrefsInt(kPrefsFlagWord) & 0x8)) {
+    displayListBase_ = glGenLists(16);
+    CheckGLCall("glGenLists(16)", __LINE__, __FILE__);
+    MakeTriadLabelList(displayListBase_);
+  }
   DrawOrientationTriad(windowDC_, x, y, size, displayListBase_, accelerated_);
   wholeFrame_ = 0;  // once a cleared frame
 }

@@ -93,6 +93,22 @@ TEST_F(CodePage, WideToNarrow) {
   }
 }
 
+// The lead bytes of the double-byte code pages, at the edges of their ranges; a lead byte with a
+// trail byte converts to one character.
+TEST_F(CodePage, LeadBytesOfTheDoubleByteCodePages) {
+  const struct {
+    uint32_t cp;
+    uint8_t byte;
+    bool lead;
+  } cases[] = {{932, 0x80, false}, {932, 0x81, true},  {932, 0x9F, true},  {932, 0xA0, false}, {932, 0xDF, false},
+               {932, 0xE0, true},  {932, 0xFC, true},  {932, 0xFD, false}, {936, 0x80, false}, {936, 0x81, true},
+               {936, 0xFE, true},  {936, 0xFF, false}, {949, 0x81, true},  {949, 0xFF, false}, {950, 0xA4, true},
+               {950, 0x7F, false}, {1252, 0x81, false}, {0, 0x83, false}, {65001, 0xE3, false}};
+  for (const auto& c : cases) EXPECT_EQ(IsDBCSLeadByteEx(c.cp, c.byte), c.lead) << c.cp << " " << int(c.byte);
+  EXPECT_EQ(MultiByteToWideChar(932, "\x83\x9F").size(), 1u);
+  EXPECT_EQ(MultiByteToWideChar(950, "\xA4\x40").size(), 1u);
+}
+
 TEST(UnicodeCompose, ComposesWhereUnicodeHasAForm) {
   struct Case {
     std::u16string in, out;

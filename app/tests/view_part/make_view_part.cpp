@@ -2,8 +2,8 @@
 // pass builds the part on the shipped 3-axis mill, saves it with its view and quits.
 //
 //   make_view_part <program folder> <part file> [short-view | with-ops | with-curves | annotated]
-//   make_view_part <program folder> render <part file> <png file>
-//   make_view_part <program folder> render-labels <part file> <png file>
+//   make_view_part <program folder> render <part file> <png file> [-gl]
+//   make_view_part <program folder> render-labels <part file> <png file> [-gl]
 //   make_view_part <program folder> show <part file>
 //
 // With "short-view" the part's 'view' 0 resource is written 100 bytes long instead of a view
@@ -15,6 +15,7 @@
 // "korvanex -png <png> -size 640x480 <part>" with every operation selected once the part is
 // open: the part file does not keep the selection of the operation tiles. "render-labels" renders
 // the same way with the entity labels shown as well, which the part file does not keep either.
+// With "-gl" either render draws through OpenGL.
 // "show" runs
 // "korvanex <part> -size 640x480" the same way, to be looked at in the X window (DISPLAY) until
 // it is closed.
@@ -157,10 +158,10 @@ void SelectEveryOpAndShowLabels(const char* step) {
   if (step && std::strcmp(step, "SetUpView") == 0) SetEntityLabelsShown(true);
 }
 
-int Render(const char* part, const char* png, bool labels) {
+int Render(const char* part, const char* png, bool labels, bool gl) {
   SetPartFlowObserver(labels ? SelectEveryOpAndShowLabels : SelectEveryOp);
-  const char* const args[] = {"korvanex", "-png", png, "-size", "640x480", part};
-  const int code = KorvanexMain(6, args);
+  const char* const args[] = {"korvanex", "-png", png, "-size", "640x480", part, "-gl"};
+  const int code = KorvanexMain(gl ? 7 : 6, args);
   SetPartFlowObserver(nullptr);
   return code;
 }
@@ -174,9 +175,10 @@ int Show(const char* part) {
 }
 
 int main(int argc, char** argv) {
-  if (argc == 5 && (std::string(argv[2]) == "render" || std::string(argv[2]) == "render-labels")) {
+  const bool gl = argc == 6 && std::string(argv[5]) == "-gl";
+  if ((argc == 5 || gl) && (std::string(argv[2]) == "render" || std::string(argv[2]) == "render-labels")) {
     SetProgramFolder(argv[1]);
-    return Render(argv[3], argv[4], std::string(argv[2]) == "render-labels");
+    return Render(argv[3], argv[4], std::string(argv[2]) == "render-labels", gl);
   }
   if (argc == 4 && std::string(argv[2]) == "show") {
     SetProgramFolder(argv[1]);
@@ -187,7 +189,7 @@ int main(int argc, char** argv) {
   if (argc != 3 && !option) {
     std::fprintf(stderr,
                  "usage: make_view_part <program folder> <part file> [short-view | with-ops | with-curves | annotated]\n"
-                 "       make_view_part <program folder> render[-labels] <part file> <png file>\n"
+                 "       make_view_part <program folder> render[-labels] <part file> <png file> [-gl]\n"
                  "       make_view_part <program folder> show <part file>\n");
     return 2;
   }

@@ -14,10 +14,12 @@
 #include "display/opengl/opengl_render_private.h"
 #include "display/tests/support/geo_window_fixture.h"
 #include "display/tests/support/gl_test_support.h"
+#include "platform/toolbox_util.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -43,6 +45,7 @@ class GLPortDrawingTest : public GeoWindowTest {
     SetGLCallObserver([](const char* call) { Calls().push_back(call); });
   }
   void TearDown() override {
+    SetCornerTriadQueries(CornerTriadQueries());
     SetGLCallObserver(nullptr);
     EXPECT_EQ(FirstGLError(), 0u) << "a GL call raised an error";
     SetGLCallChecking(false);
@@ -291,9 +294,9 @@ TEST_F(GLPortDrawingTest, VerbsAgainstShapesDrawWhatTheToolboxDraws) {
       {"fill region", [&] { FillRgn(rgn, &qd.black); }, true},
       {"frame region", [&] { FrameRgn(rgn); }, true},
       {"frame region, pen 3", [&] { PenSize(3, 3), FrameRgn(rgn); }, true},
-      {"paint oval", [&] { PaintOval(&rect); }, false},
-      {"invert oval", [&] { InvertOval(&rect); }, false},
-      {"fill oval", [&] { FillOval(&rect, &qd.black); }, false},
+      {"paint oval", [&] { PaintOval(&rect); }, true},
+      {"invert oval", [&] { InvertOval(&rect); }, true},
+      {"fill oval", [&] { FillOval(&rect, &qd.black); }, true},
       {"frame oval", [&] { FrameOval(&rect); }, false},
       {"paint polygon", [&] { PaintPoly(poly); }, false},
       {"invert polygon", [&] { InvertPoly(poly); }, false},
@@ -477,6 +480,27 @@ TEST_F(GLPortDrawingTest, TheTextBytesKeepPercentSignsDropControlsAndStopAt511) 
   }
   const std::string longText(40000, 'W');
   EXPECT_EQ(PortTextBytes(reinterpret_cast<const uint8_t*>(longText.data()), 40000).size(), 511u);
+  // In a double-byte script a two-byte character is kept whole, though its second byte be 0x85
+  // (Shift-JIS 0x8185 and 0x8285); a lead byte without a trail byte is a byte of its own.
+  SetFontScript(smJapanese);
+  const struct {
+    std::string in, out;
+  } japanese[] = {{"\x81\x85", "\x81\x85"},
+                  {"a\x82\x85%", "a\x82\x85%"},
+                  {"\x82\xA0\x85", "\x82\xA0..."},
+                  {"\x81\x1F", "\x81"},
+                  {"\x85", "..."}};
+  for (const auto& c : japanese) {
+    const std::vector<uint8_t> b = PortTextBytes(reinterpret_cast<const uint8_t*>(c.in.data()), int32_t(c.in.size()));
+    EXPECT_EQ(std::string(b.begin(), b.end()), c.out) << c.in;
+  }
+  // A character cut by the 511-byte copy: its lead byte stays a byte of its own.
+  std::string cut(510, 'a');
+  cut += "\x82\x85";
+  const std::vector<uint8_t> b = PortTextBytes(reinterpret_cast<const uint8_t*>(cut.data()), int32_t(cut.size()));
+  ASSERT_EQ(b.size(), 511u);
+  EXPECT_EQ(b.back(), 0x82);
+  SetFontScript(smRoman);
 }
 
 TEST_F(GLPortDrawingTest, TextDrawsTheToolboxGlyphsAndMovesThePenByItsWidth) {
@@ -498,13 +522,16 @@ TEST_F(GLPortDrawingTest, TextDrawsTheToolboxGlyphsAndMovesThePenByItsWidth) {
     MoveTo(20, 60);
     DrawText(c.text.data(), 0, int16_t(c.text.size()));
     const int16_t width = TextWidth(c.drawn.data(), 0, int16_t(c.drawn.size()));
-    EXPECT_EQ(window_->pnLoc.h, 20 + width - 1) << c.text;  // the drawn width less half a pixel, truncated
+    EXPECT_EQ(window_->pnLoc.h, 20 + width) << c.text;
     const Picture gl = GLPicture();
+    int16_t portPen = 0;
     const Picture port = PortPicture([&] {
       style();
       MoveTo(20, 60);
       DrawText(c.drawn.data(), 0, int16_t(c.drawn.size()));
+      portPen = GetQDPort()->pnLoc.h;
     });
+    EXPECT_EQ(window_->pnLoc.h, portPen) << c.text;
     EXPECT_GT(CountIn(port, 0x0000FF), 20) << c.text;
     EXPECT_EQ(Differ(gl, port), 0) << c.text;
   }
@@ -514,7 +541,32 @@ TEST_F(GLPortDrawingTest, TextDrawsTheToolboxGlyphsAndMovesThePenByItsWidth) {
   MoveTo(0, 100);
   const std::string longText(32767, 'i');
   DrawText(longText.data(), 0, 32767);
-  EXPECT_EQ(window_->pnLoc.h, TextWidth(longText.data(), 0, 511) - 1);
+  EXPECT_EQ(window_->pnLoc.h, TextWidth(longText.data(), 0, 511));
+}
+
+// A label drawn as its letter and then its number, in two calls: the second text starts where
+// the toolbox's pen would have it, so the pixels are the toolbox's.
+TEST_F(GLPortDrawingTest, ATextDrawnInPiecesKeepsTheToolboxSpacing) {
+  Begin();
+  const RGBColor yellow{0xFFFF, 0xFFFF, 0};
+  const std::vector<std::vector<std::string>> cases = {{"P", "2"}, {"L", "3", "x"}, {"C", "12"}};
+  for (const auto& pieces : cases) {
+    auto draw = [&] {
+      RGBForeColor(&yellow);
+      TextFont(0);
+      TextSize(12);
+      TextMode(srcOr);
+      MoveTo(30, 40);
+      for (const std::string& p : pieces) DrawText(p.data(), 0, int16_t(p.size()));
+    };
+    ASSERT_EQ(GetOpenGLRender()->ClearFrame(), 0);
+    SetPort(window_);
+    draw();
+    const Picture gl = GLPicture();
+    const Picture port = PortPicture(draw);
+    EXPECT_GT(CountIn(port, 0xFFFF00), 10) << pieces[0];
+    EXPECT_EQ(Differ(gl, port), 0) << pieces[0] << pieces[1];
+  }
 }
 
 // ---- Bits -----------------------------------------------------------------------------------
@@ -723,6 +775,31 @@ TEST_F(GLPortDrawingTest, AStippledBandTurnsByItsDirectionAndLeavesTheStateAsFou
   }
 }
 
+// Filled ovals of the point markers' sizes (and a few flat ones) cover exactly the toolbox's
+// pixels: a marker sits on the pixel the port drawing has it.
+TEST_F(GLPortDrawingTest, SmallFilledOvalsCoverTheToolboxsPixels) {
+  Begin();
+  const RGBColor red{0xFFFF, 0, 0};
+  const Rect rects[] = {{48, 48, 53, 53}, {46, 46, 55, 55}, {48, 48, 52, 52}, {49, 49, 51, 51},
+                        {49, 49, 50, 50}, {40, 30, 43, 37}, {30, 40, 37, 43}};
+  for (const Rect& r : rects) {
+    for (int16_t verb : {kPaint, kInvert}) {
+      auto draw = [&] {
+        RGBForeColor(&red);
+        PenNormal();
+        if (verb == kPaint) PaintOval(&r);
+        else InvertOval(&r);
+      };
+      ASSERT_EQ(GetOpenGLRender()->ClearFrame(), 0);
+      SetPort(window_);
+      draw();
+      const Picture gl = GLPicture();
+      const Picture port = PortPicture(draw);
+      EXPECT_EQ(Differ(gl, port), 0) << r.left << "," << r.top << "-" << r.right << "," << r.bottom << " verb " << verb;
+    }
+  }
+}
+
 // ---- Triads -----------------------------------------------------------------------------------
 
 TEST_F(GLPortDrawingTest, TheCornerTriadPointsItsColouredAxesWhereTheViewTurnsThem) {
@@ -764,6 +841,121 @@ TEST_F(GLPortDrawingTest, TheCornerTriadPointsItsColouredAxesWhereTheViewTurnsTh
   }
 }
 
+// The process list (window 5) over the left edge: the triad moves right by its width in the
+// viewports the layout puts along that edge, while the list is shown.
+GrafPort gViewportPorts[4];
+uint8_t gSlotFlag = 1;
+bool gHasRect = true;
+int32_t gLayout = 0;
+
+TEST_F(GLPortDrawingTest, TheCornerTriadStepsOverTheShownProcessListInTheLeftEdgesViewports) {
+  CornerTriadQueries q;
+  q.windowSlotFlag = [](int16_t slot) { return slot == 5 ? gSlotFlag : uint8_t(0); };
+  q.windowSlotRect = [](int16_t slot, Rect* out) {
+    if (slot != 5 || !gHasRect) return false;
+    *out = Rect{10, 4, 300, 104};  // 100 wide
+    return true;
+  };
+  // Without the viewports' answers the geometry window is every viewport.
+  SetCornerTriadQueries(q);
+  gSlotFlag = 1, gHasRect = true;
+  EXPECT_EQ(CornerTriadOffset(window_), 100);
+  EXPECT_EQ(CornerTriadOffset(&gViewportPorts[0]), 0);
+  EXPECT_EQ(CornerTriadOffset(nullptr), 0);
+  q.viewportLayout = [] { return gLayout; };
+  q.viewportPort = [](int32_t index) { return index >= 0 && index < 4 ? &gViewportPorts[index] : nullptr; };
+  SetCornerTriadQueries(q);
+  const struct {
+    int32_t layout, viewport;  // the drawable is viewport index 0 to 3
+    uint8_t flag;
+    bool rect;
+    int32_t offset;
+  } cases[] = {{0, 0, 1, true, 100}, {0, 1, 1, true, 0},  {1, 1, 1, true, 100}, {4, 1, 1, true, 100},
+               {6, 1, 1, true, 100}, {6, 2, 1, true, 0},  {5, 1, 1, true, 0},   {5, 2, 1, true, 100},
+               {7, 2, 1, true, 100}, {7, 3, 1, true, 0},  {2, 1, 1, true, 0},   {3, 0, 1, true, 100},
+               {0, 0, 0, true, 0},   {1, 1, 0, true, 0},  {0, 0, 1, false, 0}};
+  for (const auto& c : cases) {
+    gLayout = c.layout, gSlotFlag = c.flag, gHasRect = c.rect;
+    EXPECT_EQ(CornerTriadOffset(&gViewportPorts[c.viewport]), c.offset)
+        << "layout " << c.layout << ", viewport " << c.viewport + 1 << ", flag " << int(c.flag);
+  }
+  // Drawn: the triad's pixels lie 100 pixels further right.
+  auto centre = [&](const Picture& p) {
+    double sx = 0;
+    int n = 0;
+    for (int v = 0; v < kHeight; ++v)
+      for (int h = 0; h < kWidth; ++h)
+        if (At(p, h, v) != 0xFFFFFF) sx += h, ++n;
+    return n ? sx / n : -1.0;
+  };
+  SetCornerTriadQueries(CornerTriadQueries());
+  Begin();
+  GetOpenGLRender()->DrawCornerTriad();
+  const double plain = centre(GLPicture());
+  CornerTriadQueries shown;
+  shown.windowSlotFlag = q.windowSlotFlag;
+  shown.windowSlotRect = q.windowSlotRect;
+  SetCornerTriadQueries(shown);
+  gSlotFlag = 1, gHasRect = true;
+  ASSERT_EQ(GetOpenGLRender()->ClearFrame(), 0);
+  GetOpenGLRender()->DrawCornerTriad();
+  const double moved = centre(GLPicture());
+  ASSERT_GT(plain, 0);
+  EXPECT_NEAR(moved - plain, 100, 0.5);
+}
+
+// The letters X, Y and Z in the axis colours, centred just past each axis' tip where the view
+// turns it (the view's own matrix is the oracle), unless flag 0x8 of the flag word is set.
+TEST_F(GLPortDrawingTest, TheCornerTriadLabelsItsAxesPastTheirTips) {
+  Begin();
+  COpenGLRender* r = GetOpenGLRender();
+  r->SetPrefsInt(kPrefsFlagWord, 0x8);
+  r->DrawCornerTriad();
+  const Picture without = GLPicture();
+  ASSERT_EQ(r->ClearFrame(), 0);
+  r->SetPrefsInt(kPrefsFlagWord, 0);
+  r->DrawCornerTriad();
+  const Picture with = GLPicture();
+  const double ax = 30, ay = kHeight - 30, reach = 25 * 1.3;
+  const trMatrix& o = CurrentView().orientation;
+  const struct {
+    uint32_t colour;
+    int column;
+  } axes[] = {{0xFF0000, 0}, {0x00FF00, 1}, {0x0000FF, 2}};
+  int stray = 0;
+  for (int v = 0; v < kHeight; ++v)
+    for (int h = 0; h < kWidth; ++h) {
+      if (At(with, h, v) == At(without, h, v)) continue;
+      bool near = false;
+      for (const auto& a : axes) {
+        const double cx = ax + reach * o.m[0][a.column], cy = ay - reach * o.m[1][a.column];
+        near |= At(with, h, v) == a.colour && std::abs(h + 0.5 - cx) <= 4.5 && std::abs(v + 0.5 - cy) <= 5.5;
+      }
+      stray += !near;
+    }
+  EXPECT_EQ(stray, 0) << "pixels the letters changed away from their places";
+  for (const auto& a : axes) {
+    const int cx = int(std::floor(ax + reach * o.m[0][a.column])), cy = int(std::floor(ay - reach * o.m[1][a.column]));
+    int ink = 0;
+    for (int v = cy - 5; v <= cy + 5; ++v)
+      for (int h = cx - 4; h <= cx + 4; ++h) ink += At(with, h, v) == a.colour && At(without, h, v) != a.colour;
+    EXPECT_GE(ink, 9) << "axis " << a.column;
+  }
+}
+
+// With a solid format the current viewport's triad lies over its highlight: wide lines in the
+// highlight colour; any other viewport's triad has none.
+TEST_F(GLPortDrawingTest, OnlyTheCurrentViewportsSolidTriadIsHighlighted) {
+  Begin();
+  EndPortDrawing(nullptr);
+  for (const bool current : {true, false}) {
+    Calls().clear();
+    DrawOrientationTriad(current ? static_cast<GLDrawTarget>(window_) : &gViewportPorts[1], 30, 30, 25, 0, true);
+    EXPECT_EQ(CountCalls("glLineWidth(highlighted ? 12.0f"), current ? 1 : 0) << current;
+    EXPECT_EQ(CountCalls("gluCylinder"), 6) << current;
+  }
+}
+
 TEST_F(GLPortDrawingTest, TriadsDrawLinesOnlyWithoutASolidFormatAndLeaveTheStateAsFound) {
   Begin();
   EndPortDrawing(nullptr);
@@ -778,6 +970,9 @@ TEST_F(GLPortDrawingTest, TriadsDrawLinesOnlyWithoutASolidFormatAndLeaveTheState
     glGetIntegerv(GL_MATRIX_MODE, &mode), s.push_back(mode);
     return s;
   };
+  const GLuint labels = glGenLists(16);
+  ASSERT_NE(labels, 0u);
+  MakeTriadLabelList(labels);
   glEnable(GL_DEPTH_TEST);
   glEnable(GL_LIGHT0);
   const std::vector<int> before = state();
@@ -789,6 +984,7 @@ TEST_F(GLPortDrawingTest, TriadsDrawLinesOnlyWithoutASolidFormatAndLeaveTheState
   } cases[] = {
       {"software corner triad", [] { DrawOrientationTriad(nullptr, 30, 30, 25, 0, false); }, 0, 6},
       {"solid corner triad", [] { DrawOrientationTriad(nullptr, 30, 30, 25, 0, true); }, 6, 0},
+      {"corner triad with its letters", [&] { DrawOrientationTriad(nullptr, 30, 30, 25, labels, false); }, 0, 6},
       {"manipulator", [] {
          const Point3 at{0, 0, 0};
          DrawManipulatorTriad(&at, 60, 0x70F);
@@ -801,6 +997,7 @@ TEST_F(GLPortDrawingTest, TriadsDrawLinesOnlyWithoutASolidFormatAndLeaveTheState
     EXPECT_EQ(CountCalls("glEnd"), c.ends) << c.what;
     EXPECT_EQ(state(), before) << c.what;
   }
+  glDeleteLists(labels, 16);
 }
 
 TEST_F(GLPortDrawingTest, AManipulatorWithNoPartsDrawsNothingButClearsTheDepthBuffer) {
@@ -990,6 +1187,84 @@ TEST_F(GLPortDrawingTest, TheNinthGlyphOfABucketReplacesTheLeastUsed) {
   EXPECT_EQ(r.FindGlyph(f, 0x10041, 1.0, &e), 0.0);
   EXPECT_TRUE(e->points.empty());
   EXPECT_EQ(e->uses, 1);
+}
+
+// Double-byte character sets: a lead byte takes the next byte with it, and each code is read in
+// the font's code page. The oracle is the code pages' own tables: each pair below is Greek
+// capital alpha (U+0391), which code page 1253 (character set 161) holds as the single byte 0xC1,
+// so its glyph and its measure are those of that byte in a Greek font.
+TEST_F(GLPortDrawingTest, DoubleByteCodesAreReadInTheFontsCodePage) {
+  auto codes = [](const CTrueTypePolyFontRenderer& r) {
+    std::vector<int32_t> out;
+    for (int32_t i = 0; i < 1024; ++i)
+      if (r.Entry(i).uses > 0) out.push_back(r.Entry(i).code);
+    std::sort(out.begin(), out.end());
+    return out;
+  };
+  auto entry = [](const CTrueTypePolyFontRenderer& r, int32_t code) -> const CGlyphCache* {
+    for (int32_t i = 0; i < 1024; ++i)
+      if (r.Entry(i).uses > 0 && r.Entry(i).code == code) return &r.Entry(i);
+    return nullptr;
+  };
+  auto measure = [](CTrueTypePolyFontRenderer& r, const GLLogFont& f, const char* text) {
+    Box2 box{1e9, 1e9, -1e9, -1e9};
+    r.LayoutText(f, 1, 0, 10, 0, 0, 0, text, &box, true);
+    return box;
+  };
+  GLLogFont greek;
+  greek.lfHeight = 255;
+  greek.lfCharSet = 161;
+  CTrueTypePolyFontRenderer reference;
+  const Box2 alphaBox = measure(reference, greek, "\xC1");
+  const CGlyphCache* alpha = entry(reference, 0xC1);
+  ASSERT_NE(alpha, nullptr);
+  ASSERT_FALSE(alpha->points.empty());
+  ASSERT_GT(alphaBox.maxX, alphaBox.minX);
+  const struct {
+    uint8_t charset;
+    const char* text;
+    int32_t code;
+  } cases[] = {{128, "\x83\x9F", 0x839F}, {129, "\xA5\xC1", 0xA5C1}, {134, "\xA6\xA1", 0xA6A1}, {136, "\xA3\x44", 0xA344}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(int(c.charset));
+    GLLogFont f = greek;
+    f.lfCharSet = c.charset;
+    CTrueTypePolyFontRenderer r;
+    const Box2 box = measure(r, f, c.text);
+    EXPECT_EQ(codes(r), std::vector<int32_t>{c.code});
+    const CGlyphCache* e = entry(r, c.code);
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->advance, alpha->advance);
+    ASSERT_EQ(e->points.size(), alpha->points.size());
+    for (size_t k = 0; k < e->points.size(); ++k) EXPECT_EQ(e->points[k].x, alpha->points[k].x) << k;
+    EXPECT_EQ(box.minX, alphaBox.minX);
+    EXPECT_EQ(box.maxX, alphaBox.maxX);
+    EXPECT_EQ(box.maxY, alphaBox.maxY);
+  }
+  // Which bytes pair: none in a single-byte set; in Shift-JIS a lead byte and the next one, a
+  // byte that is no lead byte alone, and a lead byte at the end with the terminating zero (an
+  // empty entry of advance 0, and the text ends there).
+  const struct {
+    uint8_t charset;
+    const char* text;
+    std::vector<int32_t> codes;
+  } pairs[] = {{0, "\x83\x9F", {0x83, 0x9F}},
+               {161, "\x83\x9F", {0x83, 0x9F}},
+               {128, "\x83\x9F\x41", {0x41, 0x839F}},
+               {128, "\x41\x83", {0x41, 0x8300}},
+               {128, "\x41\xA0\x42", {0x41, 0x42, 0xA0}}};
+  for (const auto& c : pairs) {
+    SCOPED_TRACE(c.text);
+    GLLogFont f = greek;
+    f.lfCharSet = c.charset;
+    CTrueTypePolyFontRenderer r;
+    measure(r, f, c.text);
+    EXPECT_EQ(codes(r), c.codes);
+    if (const CGlyphCache* end = entry(r, 0x8300)) {
+      EXPECT_TRUE(end->points.empty());
+      EXPECT_EQ(end->advance, 0.0);
+    }
+  }
 }
 
 // An outline renderer that keeps its contours instead of drawing them.
