@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <list>
+#include <memory_resource>
 #include <set>
 
 #include "geometry/coord_systems.h"
@@ -63,10 +64,18 @@ struct PendingOutput {
   uint8_t polarC = 0;
 };
 
+// The pending outputs of a block come and go with every feature: their list nodes come from a
+// pool that keeps what they free.
+std::pmr::memory_resource* PendingPool() {
+  static std::pmr::unsynchronized_pool_resource pool;
+  return &pool;
+}
+using PendingList = std::pmr::list<PendingOutput>;
+
 struct TrackingState {
   MachTree::NamedAxisVals current;
   std::set<std::string> tracked;
-  std::list<PendingOutput> pending;
+  PendingList pending{PendingPool()};
   int32_t direction = 2, previousDirection = 2;
   bool trackingOn = true;
   ForcedAxesList forced;
@@ -213,7 +222,7 @@ double WrapFactor(int32_t component, int32_t rotary, const AxisStateRecord& rec)
   return WrapSign(component, rotary, rec) * (kDegToRad * PostOutputMode().wrapRadius);
 }
 
-bool LinearSlotFree(const std::list<PendingOutput>& list, const PostAxisOutput& o) {
+bool LinearSlotFree(const PendingList& list, const PostAxisOutput& o) {
   for (const PendingOutput& e : list)
     if (e.value.info == o) return false;
   return true;
@@ -225,15 +234,15 @@ bool LinearSlotFree(const std::list<PendingOutput>& list, const PostAxisOutput& 
 template <typename Measure>
 void SolveLinearAxes(const Measure& measure, const TPt3d& target) {
   const InterpSet& set = PostInterpolationSet().Axes();
-  std::vector<MachTree::AxisNode*> axes;
+  std::array<MachTree::AxisNode*, 3> axes{};  // the set has at most three linear axes
+  size_t n = 0;
   for (const InterpSetAxis& a : set.linear)
-    if (a.node) axes.push_back(a.node.get());
-  if (axes.empty()) return;
+    if (a.node) axes[n++] = a.node.get();
+  if (n == 0) return;
   for (int pass = 0; pass < 2; ++pass) {
     const TPt3d p0 = measure();
     const double r[3] = {target.x - p0.x, target.y - p0.y, target.z - p0.z};
     if (std::fabs(r[0]) + std::fabs(r[1]) + std::fabs(r[2]) <= 1e-13) return;
-    const size_t n = axes.size();
     double J[3][3] = {};
     for (size_t j = 0; j < n; ++j) {
       const double v = axes[j]->state();
@@ -272,7 +281,7 @@ void SolveLinearAxesTo(const CPostAxisOutputInfo& o, const AxisStateRecord& rec,
   SolveLinearAxes([&] { return MeasuredPosition(o, rec, false); }, target);
 }
 
-const PendingOutput* FirstLinearEntry(const std::list<PendingOutput>& list, int32_t component) {
+const PendingOutput* FirstLinearEntry(const PendingList& list, int32_t component) {
   for (const PendingOutput& e : list)
     if (e.kind == 1 && e.component == component) return &e;
   return nullptr;
@@ -306,7 +315,7 @@ MachTree::AxisNode* SpindleAxisNode() {
 // Turns the spindle so that the written plane position (the first X and Y entries) lies on the
 // polar frame's X axis: the angle of the point about the spindle, within half a turn of the
 // angle the spindle had at the step the values were written in.
-void SolvePolarAngle(const std::list<PendingOutput>& list, const AxisStateRecord& rec) {
+void SolvePolarAngle(const PendingList& list, const AxisStateRecord& rec) {
   const PendingOutput* ex = FirstLinearEntry(list, 0);
   const PendingOutput* ey = FirstLinearEntry(list, 1);
   MachTree::AxisNode* spindle = SpindleAxisNode();
@@ -343,7 +352,7 @@ void SolvePolarAngle(const std::list<PendingOutput>& list, const AxisStateRecord
   spindle->set_state(PolarAngleNear(point, 1.0, polar, true, ex->polarFlagA != 0, ex->polarBase));
 }
 
-void ApplyOutputsTo(std::list<PendingOutput>& list, MachTree::NamedAxisVals& values) {
+void ApplyOutputsTo(PendingList& list, MachTree::NamedAxisVals& values) {
   if (values.empty()) GetPostAxisVals(values);
   SetAxisVals(values);
   const AxisStateRecord& rec = EnteredRecord();
@@ -493,7 +502,15 @@ class PoseMeasurer {
     if (MachTree::ShapeEditCount() == shape_) {
       MeasuredPose& k = Memo()[next_];
       next_ = (next_ + 1) % Memo().size();
-      k = MeasuredPose{root_.get(), origin_.get(), ref_.get(), rec_->turretGroup, rec_->station, shape_, pose, p};
+      // Field by field: the kept pose's storage takes the new one without an allocation.
+      k.root = root_.get();
+      k.origin = origin_.get();
+      k.ref = ref_.get();
+      k.turretGroup = rec_->turretGroup;
+      k.station = rec_->station;
+      k.shape = shape_;
+      k.pose = pose;
+      k.position = p;
     }
     return p;
   }
@@ -715,7 +732,7 @@ void PlaceStepStateAtPoint(const TPt3d& point, int32_t state) {
   EnterStepStateNow(state);
   AxisStateRecord& rec = GetStepState(state);
   CPostInterpolationSet& set = PostInterpolationSet();
-  std::list<PendingOutput> list;
+  PendingList list(PendingPool());
   for (int32_t i = 0; i < 3; ++i) {
     if (!set.CheckLinear(i, state)) continue;
     const PostAxisOutput o = set.GetLinear(i);
@@ -734,7 +751,7 @@ void PlaceWrappedRecordAtPoint(AxisStateRecord& rec, int32_t state, const TPt3d&
   if (!PostKinematicTree().Root() || rec.axisValues.empty()) return;
   SetAxisVals(rec.axisValues);
   CPostInterpolationSet& set = PostInterpolationSet();
-  std::list<PendingOutput> list;
+  PendingList list(PendingPool());
   for (int32_t i = 0; i < 3; ++i) {
     if (!set.CheckLinear(i, state)) continue;
     const PostAxisOutput o = set.GetLinear(i);
