@@ -236,6 +236,7 @@ struct Figures {
   int32_t features = 0;
   double blocks = 0, postSeconds = 0, readSeconds = -1, plainSeconds = 0, allocations = 0, peakBytes = 0;
   double setupBytes = 0;  // resident before posting: the part and its toolpath
+  double postCpu = 0;     // CPU seconds of the posting (the wall clock counts a loaded machine too)
   long long difference = -1;  // of the plain writer's file from ours
   int readStatus = 0;
 };
@@ -255,9 +256,11 @@ Figures RunOnce(const std::string& dir, int32_t features) {
   gAllocations = 0;
   gCounting = true;
   const Clock::time_point p0 = Clock::now();
+  const double c0 = bench::ThreadCpuSeconds();
   if (!InitPost(settings, false)) bench::Fail(kProgram, "starting the posting run");
   PostProcess(false);
   PostCleanup();
+  r.postCpu = bench::ThreadCpuSeconds() - c0;
   const Clock::time_point p1 = Clock::now();
   gCounting = false;
   r.allocations = double(gAllocations.load());
@@ -281,8 +284,8 @@ Figures RunOnce(const std::string& dir, int32_t features) {
 
 void PrintRun(const Figures& r) {
   std::printf("features %d\n", r.features);
-  std::printf("  NC blocks written     %12.0f in %9.3f s   %12.0f blocks/s\n", r.blocks, r.postSeconds,
-              r.postSeconds > 0 ? r.blocks / r.postSeconds : 0.0);
+  std::printf("  NC blocks written     %12.0f in %9.3f s   %12.0f blocks/s   (%.3f s CPU)\n", r.blocks,
+              r.postSeconds, r.postSeconds > 0 ? r.blocks / r.postSeconds : 0.0, r.postCpu);
   if (r.readSeconds >= 0)
     std::printf("  rs274 reads it        %12s in %9.3f s   (status %d)   posting %.2fx its speed\n", "", r.readSeconds,
                 r.readStatus, r.postSeconds > 0 ? r.readSeconds / r.postSeconds : 0.0);
@@ -299,16 +302,16 @@ void PrintRun(const Figures& r) {
 // The figures as one line, for the sweep to read back from a child.
 std::string Encode(const Figures& r) {
   char buf[512];
-  std::snprintf(buf, sizeof buf, "FIGURES %d %.0f %.9g %.9g %.9g %.0f %.0f %lld %d %.0f\n", r.features, r.blocks,
+  std::snprintf(buf, sizeof buf, "FIGURES %d %.0f %.9g %.9g %.9g %.0f %.0f %lld %d %.0f %.9g\n", r.features, r.blocks,
                 r.postSeconds, r.readSeconds, r.plainSeconds, r.allocations, r.peakBytes, r.difference, r.readStatus,
-                r.setupBytes);
+                r.setupBytes, r.postCpu);
   return buf;
 }
 
 bool Decode(const std::string& line, Figures& r) {
-  return std::sscanf(line.c_str(), "FIGURES %d %lf %lf %lf %lf %lf %lf %lld %d %lf", &r.features, &r.blocks,
+  return std::sscanf(line.c_str(), "FIGURES %d %lf %lf %lf %lf %lf %lf %lld %d %lf %lf", &r.features, &r.blocks,
                      &r.postSeconds, &r.readSeconds, &r.plainSeconds, &r.allocations, &r.peakBytes, &r.difference,
-                     &r.readStatus, &r.setupBytes) == 10;
+                     &r.readStatus, &r.setupBytes, &r.postCpu) == 11;
 }
 
 bool Sweep(const std::string& dir) {

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <list>
+#include <new>
 #include <memory_resource>
 #include <set>
 
@@ -230,9 +231,10 @@ bool LinearSlotFree(const PendingList& list, const PostAxisOutput& o) {
 
 // Moves the interpolation set's linear axes so that the reference frame of the output reaches p
 // in its origin frame (the rotary axes held). The measured position is affine in the linear
-// axis values, so one step of Newton's method on a least-squares system solves it.
+// axis values, so one step of Newton's method on a least-squares system solves it. `measured`,
+// when given, is what measure() gives at the present pose (the caller has just measured it).
 template <typename Measure>
-void SolveLinearAxes(const Measure& measure, const TPt3d& target) {
+void SolveLinearAxes(const Measure& measure, const TPt3d& target, const TPt3d* measured = nullptr) {
   const InterpSet& set = PostInterpolationSet().Axes();
   std::array<MachTree::AxisNode*, 3> axes{};  // the set has at most three linear axes
   size_t n = 0;
@@ -240,7 +242,7 @@ void SolveLinearAxes(const Measure& measure, const TPt3d& target) {
     if (a.node) axes[n++] = a.node.get();
   if (n == 0) return;
   for (int pass = 0; pass < 2; ++pass) {
-    const TPt3d p0 = measure();
+    const TPt3d p0 = pass == 0 && measured ? *measured : measure();
     const double r[3] = {target.x - p0.x, target.y - p0.y, target.z - p0.z};
     if (std::fabs(r[0]) + std::fabs(r[1]) + std::fabs(r[2]) <= 1e-13) return;
     double J[3][3] = {};
@@ -277,8 +279,9 @@ void SolveLinearAxes(const Measure& measure, const TPt3d& target) {
   }
 }
 
-void SolveLinearAxesTo(const CPostAxisOutputInfo& o, const AxisStateRecord& rec, const TPt3d& target) {
-  SolveLinearAxes([&] { return MeasuredPosition(o, rec, false); }, target);
+void SolveLinearAxesTo(const CPostAxisOutputInfo& o, const AxisStateRecord& rec, const TPt3d& target,
+                       const TPt3d* measured = nullptr) {
+  SolveLinearAxes([&] { return MeasuredPosition(o, rec, false); }, target, measured);
 }
 
 const PendingOutput* FirstLinearEntry(const PendingList& list, int32_t component) {
@@ -413,7 +416,9 @@ void ApplyOutputsTo(PendingList& list, MachTree::NamedAxisVals& values) {
     while (!list.empty()) {
       const PostAxisOutput first = list.front().value.info;
       CPostAxisOutputInfo& f = *first;
-      TPt3d p = MeasuredPosition(f, rec, false);
+      const TPt3d measured = MeasuredPosition(f, rec, false);
+      const uint64_t shape = MachTree::ShapeEditCount();
+      TPt3d p = measured;
       for (auto it = list.begin(); it != list.end();) {
         CPostAxisOutputInfo& o = *it->value.info;
         if (o.OriginNode(rec) == f.OriginNode(rec) && o.ReferenceNode(rec) == f.ReferenceNode(rec) &&
@@ -424,7 +429,8 @@ void ApplyOutputsTo(PendingList& list, MachTree::NamedAxisVals& values) {
           ++it;
         }
       }
-      SolveLinearAxesTo(f, rec, p);
+      // A frame found for the first time may have mounted a tool: the solve then measures anew.
+      SolveLinearAxesTo(f, rec, p, MachTree::ShapeEditCount() == shape ? &measured : nullptr);
     }
   }
   values.clear();
@@ -803,9 +809,10 @@ void SetStepStateAxis(int32_t state, double value, const CPostAxisOutputInfo& ax
     // The tool moves along the axis's frame direction alone: its other coordinates in that frame
     // stay, whichever linear axes that takes.
     StateToolMount mount(rec);
-    TPt3d p = MeasuredPosition(axis, rec, false);
+    const TPt3d measured = MeasuredPosition(axis, rec, false);
+    TPt3d p = measured;
     SetCoord(p, axis.component, value);
-    SolveLinearAxesTo(axis, rec, p);
+    SolveLinearAxesTo(axis, rec, p, &measured);
   }
   rec.axisValues.clear();
   GetPostAxisVals(rec.axisValues);
@@ -928,9 +935,10 @@ AxisVal ValueInFrames(double x, int32_t i, int32_t s, const std::string& first, 
     MachTree::GetNodeTransform(*a, *b, m);
     return Translation(m);
   };
-  TPt3d p = measure();
+  const TPt3d measured = measure();
+  TPt3d p = measured;
   SetCoord(p, o->component, x);
-  SolveLinearAxes(measure, p);
+  SolveLinearAxes(measure, p, &measured);
   AxisVal v = OutputValueAtState(o, rec);
   v.provenance.stateID = s;
   return v;
@@ -1127,8 +1135,27 @@ void OutputAxisWord(AxisVal v, int32_t mode, bool remember) {
   if (remember) RememberAxisOutput(v);
 }
 
-StateToolScope::StateToolScope(int32_t state) : mount_(std::make_unique<StateToolMount>(GetStepState(state))) {}
-StateToolScope::~StateToolScope() = default;
+namespace {
+std::pmr::memory_resource* MountPool() {
+  static std::pmr::unsynchronized_pool_resource pool;
+  return &pool;
+}
+}  // namespace
+
+StateToolScope::StateToolScope(int32_t state) {
+  const AxisStateRecord& rec = GetStepState(state);
+  void* p = MountPool()->allocate(sizeof(StateToolMount), alignof(StateToolMount));
+  try {
+    mount_ = new (p) StateToolMount(rec);
+  } catch (...) {
+    MountPool()->deallocate(p, sizeof(StateToolMount), alignof(StateToolMount));
+    throw;
+  }
+}
+StateToolScope::~StateToolScope() {
+  mount_->~StateToolMount();
+  MountPool()->deallocate(mount_, sizeof(StateToolMount), alignof(StateToolMount));
+}
 
 void OutputAxis(const PostAxisOutput& output, int32_t state, int32_t mode) {
   if (!output || IsSuppressedZ(output)) return;
