@@ -295,8 +295,10 @@ void PrintRun(const Figures& r) {
               r.plainSeconds > 0 ? r.postSeconds / r.plainSeconds : 0.0,
               r.difference < 0 ? "same bytes" : ("DIFFERS at byte " + std::to_string(r.difference)).c_str());
   std::printf("  heap allocations      %12.0f   %.3f per feature\n", r.allocations, r.allocations / r.features);
-  std::printf("  peak memory           %12.1f MB   (%.1f MB resident before posting)\n", r.peakBytes / (1024.0 * 1024.0),
-              r.setupBytes / (1024.0 * 1024.0));
+  std::printf("  peak memory           %12.1f MB   (%.1f MB resident before posting, the part and its toolpath;"
+              " the posting added %.1f MB)\n",
+              r.peakBytes / (1024.0 * 1024.0), r.setupBytes / (1024.0 * 1024.0),
+              (r.peakBytes - r.setupBytes) / (1024.0 * 1024.0));
 }
 
 // The figures as one line, for the sweep to read back from a child.
@@ -359,6 +361,8 @@ bool Sweep(const std::string& dir) {
   std::snprintf(buf, sizeof buf, "%.2fx, %.1f MB", growth, large.peakBytes / (1024.0 * 1024.0));
   target(growth <= 1.2 && large.peakBytes < 80.0 * 1024 * 1024,
          "peak memory at the largest run <= 1.2x the smallest's, < 80 MB", buf);
+  const double added = (large.peakBytes - large.setupBytes) / std::max(1.0, small.peakBytes - small.setupBytes);
+  std::printf("       (what the posting adds to the part's memory: %.2fx from the smallest run to the largest)\n", added);
   // Steady state: what the extra features of the largest run cost beyond the smallest's.
   const double perFeature = (large.allocations - small.allocations) / double(large.features - small.features);
   std::snprintf(buf, sizeof buf, "%.4f per feature", perFeature);
