@@ -102,10 +102,19 @@ bool OpUsesCylInterp(int16_t op) { return WrapsMill(op) && IsWPAxisInCSPlane(Get
 bool OpPathHasIJK(int16_t op) {
   if (!Complete(op)) return false;
   CPath path = OpenOpToolpath(op, false);
+  // The post asks this for every feature it writes, and the scan reads the whole toolpath: the
+  // answer is kept for the path state it was read from. Change stamps are unique over the
+  // process, so a changed path, another one or a reopened one never matches the kept answer.
+  static uint64_t knownStamp = 0;
+  static bool knownAnswer = false;
+  const uint64_t stamp = path.change_stamp();
+  if (stamp != 0 && stamp == knownStamp) return knownAnswer;
+  bool found = false;
   const int32_t n = path.count();
-  for (int32_t i = 0; i < n; ++i)
-    if (IsToolAxisKind(path.type_at(i))) return true;
-  return false;
+  for (int32_t i = 0; i < n && !found; ++i) found = IsToolAxisKind(path.type_at(i));
+  knownStamp = stamp;
+  knownAnswer = found;
+  return found;
 }
 
 bool OpNeedsInterpMarkers(int16_t op) {

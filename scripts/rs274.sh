@@ -4,6 +4,8 @@
 #
 #   scripts/rs274.sh [-t TOOL_TABLE] NC_FILE   check a program
 #   scripts/rs274.sh --install                 only make sure the interpreter is there
+#   scripts/rs274.sh --which                   print the interpreter's path, then the library
+#                                              path it runs with (for timing it without this script)
 #
 # The interpreter is the one unpacked under $RS274_ROOT (default build/rs274 in the source
 # tree), else the one on PATH. When neither is there it is fetched with apt
@@ -66,6 +68,10 @@ if ! ldd "$rs274" 2>/dev/null | grep -q "not found"; then :; else
 fi
 
 [ "${1:-}" = "--install" ] && exit 0
+if [ "${1:-}" = "--which" ]; then
+  printf '%s\n%s\n' "$rs274" "${LD_LIBRARY_PATH:-}"
+  exit 0
+fi
 
 tools=""
 if [ "${1:-}" = "-t" ]; then

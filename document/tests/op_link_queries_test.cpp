@@ -144,6 +144,28 @@ TEST_F(OpLinkQueries, ToolAxisElementsInTheToolpath) {
   EXPECT_FALSE(OpPathHasIJK(0));
 }
 
+// The answer follows the path while it stays open (as it does under a posting run's walk):
+// an element added, or the elements cleared, changes it at once.
+TEST_F(OpLinkQueries, ToolAxisAnswerFollowsAnOpenPath) {
+  MakeOp(1, Zero(0, 1), 1);
+  CPath held;
+  ASSERT_TRUE(held.open_ex(0, GetOpDataIndex(1), false, 1, 0));
+  CFeature line;
+  line.set_type(kFeatLine);
+  held.append(line);
+  EXPECT_FALSE(OpPathHasIJK(1));
+  EXPECT_FALSE(OpPathHasIJK(1));  // asked again of the same state
+  CFeature ijk;
+  ijk.set_type(kFeatLineIJK);
+  held.append(ijk);
+  EXPECT_TRUE(OpPathHasIJK(1));
+  held.clear();
+  held.append(line);
+  EXPECT_FALSE(OpPathHasIJK(1));
+  ASSERT_TRUE(held.close());
+  EXPECT_FALSE(OpPathHasIJK(1));
+}
+
 TEST_F(OpLinkQueries, PartZeroHeightByMode) {
   OpServiceHooks hooks = GetOpServiceHooks();
   hooks.wpPartOffsetZ = [] { return 7.0; };

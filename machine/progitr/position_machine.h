@@ -5,6 +5,7 @@
 // small tree visitors the reset and the saved state use, and the flow queries posing needs.
 #include <cstdint>
 #include <map>
+#include <memory_resource>
 #include <string>
 
 #include "machine/progitr/prog_itr.h"
@@ -17,7 +18,8 @@ struct AxisClaim {
   double value = 0;
   int32_t source[5] = {0, 0, 10, -1, 0};  // kind 0 none, 1 flow, 2 component state, 3 coupling
 };
-using AxisClaims = std::map<MachTree::NodeID, AxisClaim>;
+// Made for every step: the step keeps its claims in a local buffer (a polymorphic map).
+using AxisClaims = std::pmr::map<MachTree::NodeID, AxisClaim>;
 
 // Fills the axis map by name (a later node of one name replaces an earlier one).
 class AxisAccumulator final : public MachTree::ConstNodeVisitor {

@@ -1,6 +1,9 @@
 // One step of the program iterator: every flow that can move advances along its current feature
 // by one step, the step is timed, and the tree is posed for the new positions.
 #include <algorithm>
+#include <array>
+#include <cstddef>
+#include <memory_resource>
 #include <cmath>
 #include <cstring>
 
@@ -130,7 +133,9 @@ bool ProgItr::Next() {
   } else {
     BalanceSteps(*this, k, moved);
   }
-  AxisClaims claims;
+  std::array<std::byte, 4096> claimBuffer;
+  std::pmr::monotonic_buffer_resource claimArena(claimBuffer.data(), claimBuffer.size());
+  AxisClaims claims(&claimArena);
   PosMachine::PositionMachine(d, claims);
   CarryRotaryEnds(*this);
   UpdateCSSSpeeds(*this);

@@ -115,8 +115,12 @@ void Node::apply_local(trMatrix&, bool) const {}
 const trMatrix& Node::matrix() const {
   if (matrix_valid_) return world_;
   // Up to the nearest node whose matrix is known, then down again, each node's matrix made once
-  // from its parent's: no recursion, however deep the chain.
-  std::vector<NodePtr> up;  // ancestors without a matrix, nearest first, kept alive here
+  // from its parent's: no recursion, however deep the chain. Every measured position comes
+  // here, so the chain lives in a local buffer unless it is deep.
+  std::array<std::byte, 512> buffer;
+  std::pmr::monotonic_buffer_resource arena(buffer.data(), buffer.size());
+  std::pmr::vector<NodePtr> up(&arena);  // ancestors without a matrix, nearest first, kept alive here
+  up.reserve(buffer.size() / sizeof(NodePtr) / 2);
   NodePtr p = parent();
   while (p && !p->matrix_valid_) {
     NodePtr next = p->parent();

@@ -775,18 +775,20 @@ bool NextFeatStep() {
     const FlowPos& now = GetStepState(17).position;
     const FlowPos& before = GetStepState(16).position;
     PostLoopState& loop = GetPostLoopState();
-    const trPostOperation* rec = FindPostOpRecord(OpInstID{op, 1});
-    if (rec && rec->tool > 0 && (RotaryRepeatsLongHand() || OpPathHasIJK(op)) &&
-        now.RotationIndex != before.RotationIndex) {
+    // The indices are compared first: they seldom change, and the queries after them read the
+    // operation (and its toolpath) for every feature.
+    const trPostOperation* rec =
+        now.RotationIndex != before.RotationIndex ? FindPostOpRecord(OpInstID{op, 1}) : nullptr;
+    if (rec && rec->tool > 0 && (RotaryRepeatsLongHand() || OpPathHasIJK(op))) {
       loop.rotationIndex = now.RotationIndex;
       changed = true;
     }
-    if (HasOriginRepeatsToPost(OpInstID{op, 1}) && PatternRepeatsLongHand() &&
-        now.OriginIndex != before.OriginIndex) {
+    if (now.OriginIndex != before.OriginIndex && HasOriginRepeatsToPost(OpInstID{op, 1}) &&
+        PatternRepeatsLongHand()) {
       loop.originIndex = now.OriginIndex;
       changed = true;
     }
-    if (GetOpNumCuts(op) > 1 && DepthRepeatsLongHand() && now.ZPassIndex != before.ZPassIndex) {
+    if (now.ZPassIndex != before.ZPassIndex && GetOpNumCuts(op) > 1 && DepthRepeatsLongHand()) {
       loop.depthIndex = now.ZPassIndex;
       changed = true;
     }

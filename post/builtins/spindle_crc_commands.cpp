@@ -52,13 +52,43 @@ double CapSpeed(double speed) {
   return max > 0 ? std::min(speed, static_cast<double>(max)) : speed;
 }
 
+// The spindle fields of the step record: taken for every feature, so the record's lists and
+// texts are not copied.
+struct SpindleStep {
+  int32_t turretGroup = 0;
+  int32_t partSpindle = 0;
+  int32_t toolSpindleDir = 2;
+  int32_t partSpindleDir = 2;
+  double toolSpindleSpeed = -1;
+  double partSpindleSpeed = -1;
+  double partSurfaceSpeed = -1;
+  uint8_t toolDirChanged = 0;
+  uint8_t toolSpeedChanged = 0;
+  uint8_t partDirChanged = 0;
+  uint8_t partSpeedChanged = 0;
+  uint8_t partSpeedFixed = 1;
+};
+
 // State 17 as the spindle commands read it. A change flag counts only while the step's spindle
 // differs from what the commands last wrote (direction, or the speed they write): a walk over
 // steps seen before, or the stand pass before a walk's first move, carries the flags of a
 // change already written. A spindle that an off code of the post's own stopped reads as changed
 // while the iterator shows it turning; one the iterator shows stopped too is no longer the code's.
-AxisStateRecord Step() {
-  AxisStateRecord st = GetStepState(kStepState);
+SpindleStep Step() {
+  const AxisStateRecord& rec = GetStepState(kStepState);
+  SpindleStep st;
+  st.turretGroup = rec.turretGroup;
+  st.partSpindle = rec.partSpindle;
+  st.toolSpindleDir = rec.toolSpindleDir;
+  st.partSpindleDir = rec.partSpindleDir;
+  st.toolSpindleSpeed = rec.toolSpindleSpeed;
+  st.partSpindleSpeed = rec.partSpindleSpeed;
+  st.partSurfaceSpeed = rec.partSurfaceSpeed;
+  st.toolDirChanged = rec.toolDirChanged;
+  st.toolSpeedChanged = rec.toolSpeedChanged;
+  st.partDirChanged = rec.partDirChanged;
+  st.partSpeedChanged = rec.partSpeedChanged;
+  st.partSpeedFixed = rec.partSpeedFixed;
   bool millStopped = Holds(S().millStoppedByCode, st.turretGroup);
   if (millStopped && st.toolSpindleDir == 2) {
     Drop(S().millStoppedByCode, st.turretGroup);
@@ -114,7 +144,7 @@ void C_OutputLatheSpindleMode() {
 void C_OutputFixedRPMCode() { AddCommand(Def().formInfo.speedInfo.FixedRPMCode); }
 
 void LatheSpeedOutput() {
-  const AxisStateRecord& st = Step();
+  const SpindleStep st = Step();
   const bool forced = S().latheSpeedForced;
   S().latheSpeedForced = false;
   const double value = st.partSpeedFixed ? CapSpeed(st.partSpindleSpeed) : st.partSurfaceSpeed;
@@ -142,7 +172,7 @@ void QueueSpindleAxisZero() {
 }
 
 void C_OutputLatheSpindleOn() {
-  const AxisStateRecord& st = Step();
+  const SpindleStep st = Step();
   if ((LatheSpindleInUse() && st.partDirChanged) || S().latheSpindleForced) {
     WriteCode(true, st.partSpindleDir == 0 ? &SpindleControl::forward : &SpindleControl::reverse);
     S().lastLatheDir = st.partSpindleDir;
@@ -152,7 +182,7 @@ void C_OutputLatheSpindleOn() {
   S().latheSpindleForced = false;
 }
 void C_OutputLatheSpindleOff() {
-  const AxisStateRecord& st = Step();
+  const SpindleStep st = Step();
   // A spindle that the post's own off code stopped is off already.
   const bool offAlready = Holds(S().latheStoppedByCode, st.partSpindle);
   if (!offAlready &&
@@ -164,7 +194,7 @@ void C_OutputLatheSpindleOff() {
   S().latheSpindleForced = false;
 }
 void C_OutputLatheSpindle() {
-  const AxisStateRecord& st = Step();
+  const SpindleStep st = Step();
   const bool inUse = LatheSpindleInUse();
   if (st.partSpindleDir == 2 || !inUse) return;
   const bool modeChange = (st.partSpeedFixed == 0) != S().cssOn;
@@ -195,7 +225,7 @@ void MillSpeedOutput(bool unconditional) {
 void C_OutputMillSpindleSpeed() { MillSpeedOutput(false); }
 
 void C_OutputMillSpindleOn() {
-  const AxisStateRecord& st = Step();
+  const SpindleStep st = Step();
   if (st.toolDirChanged) {
     WriteCode(false, st.toolSpindleDir == 0 ? &SpindleControl::forward : &SpindleControl::reverse);
     S().lastMillDir = st.toolSpindleDir;
@@ -204,7 +234,7 @@ void C_OutputMillSpindleOn() {
   S().millSpindleForced = false;
 }
 void C_OutputMillSpindleOff() {
-  const AxisStateRecord& st = Step();
+  const SpindleStep st = Step();
   const bool offAlready = Holds(S().millStoppedByCode, st.turretGroup);
   if (!offAlready && (st.toolDirChanged || (S().millSpindleForced && st.toolSpindleDir == 2))) {
     WriteCode(false, &SpindleControl::off);
@@ -214,7 +244,7 @@ void C_OutputMillSpindleOff() {
   S().millSpindleForced = false;
 }
 void C_OutputMillSpindle() {
-  const AxisStateRecord& st = Step();
+  const SpindleStep st = Step();
   if (st.toolSpindleDir == 2) {
     S().millSpindleForced = false;
     return;

@@ -348,8 +348,10 @@ void SetStepState(int32_t n, const AxisStateRecord& rec) {
 }
 
 void CopyStepState(int32_t from, int32_t to) {
-  const AxisStateRecord copy = GetStepState(from);
-  SetStepState(to, copy);
+  // Assigned in place, so that the slot keeps its storage (once per feature); a slot copied
+  // onto itself stays as it is.
+  const AxisStateRecord& source = GetStepState(from);
+  SetStepState(to, source);
 }
 
 void ResetStepState(int32_t n) {

@@ -4,6 +4,8 @@
 #include <array>
 #include <cmath>
 #include <list>
+#include <new>
+#include <memory_resource>
 #include <set>
 
 #include "geometry/coord_systems.h"
@@ -63,10 +65,18 @@ struct PendingOutput {
   uint8_t polarC = 0;
 };
 
+// The pending outputs of a block come and go with every feature: their list nodes come from a
+// pool that keeps what they free.
+std::pmr::memory_resource* PendingPool() {
+  static std::pmr::unsynchronized_pool_resource pool;
+  return &pool;
+}
+using PendingList = std::pmr::list<PendingOutput>;
+
 struct TrackingState {
   MachTree::NamedAxisVals current;
   std::set<std::string> tracked;
-  std::list<PendingOutput> pending;
+  PendingList pending{PendingPool()};
   int32_t direction = 2, previousDirection = 2;
   bool trackingOn = true;
   ForcedAxesList forced;
@@ -213,7 +223,7 @@ double WrapFactor(int32_t component, int32_t rotary, const AxisStateRecord& rec)
   return WrapSign(component, rotary, rec) * (kDegToRad * PostOutputMode().wrapRadius);
 }
 
-bool LinearSlotFree(const std::list<PendingOutput>& list, const PostAxisOutput& o) {
+bool LinearSlotFree(const PendingList& list, const PostAxisOutput& o) {
   for (const PendingOutput& e : list)
     if (e.value.info == o) return false;
   return true;
@@ -221,19 +231,20 @@ bool LinearSlotFree(const std::list<PendingOutput>& list, const PostAxisOutput& 
 
 // Moves the interpolation set's linear axes so that the reference frame of the output reaches p
 // in its origin frame (the rotary axes held). The measured position is affine in the linear
-// axis values, so one step of Newton's method on a least-squares system solves it.
+// axis values, so one step of Newton's method on a least-squares system solves it. `measured`,
+// when given, is what measure() gives at the present pose (the caller has just measured it).
 template <typename Measure>
-void SolveLinearAxes(const Measure& measure, const TPt3d& target) {
+void SolveLinearAxes(const Measure& measure, const TPt3d& target, const TPt3d* measured = nullptr) {
   const InterpSet& set = PostInterpolationSet().Axes();
-  std::vector<MachTree::AxisNode*> axes;
+  std::array<MachTree::AxisNode*, 3> axes{};  // the set has at most three linear axes
+  size_t n = 0;
   for (const InterpSetAxis& a : set.linear)
-    if (a.node) axes.push_back(a.node.get());
-  if (axes.empty()) return;
+    if (a.node) axes[n++] = a.node.get();
+  if (n == 0) return;
   for (int pass = 0; pass < 2; ++pass) {
-    const TPt3d p0 = measure();
+    const TPt3d p0 = pass == 0 && measured ? *measured : measure();
     const double r[3] = {target.x - p0.x, target.y - p0.y, target.z - p0.z};
     if (std::fabs(r[0]) + std::fabs(r[1]) + std::fabs(r[2]) <= 1e-13) return;
-    const size_t n = axes.size();
     double J[3][3] = {};
     for (size_t j = 0; j < n; ++j) {
       const double v = axes[j]->state();
@@ -268,11 +279,12 @@ void SolveLinearAxes(const Measure& measure, const TPt3d& target) {
   }
 }
 
-void SolveLinearAxesTo(const CPostAxisOutputInfo& o, const AxisStateRecord& rec, const TPt3d& target) {
-  SolveLinearAxes([&] { return MeasuredPosition(o, rec, false); }, target);
+void SolveLinearAxesTo(const CPostAxisOutputInfo& o, const AxisStateRecord& rec, const TPt3d& target,
+                       const TPt3d* measured = nullptr) {
+  SolveLinearAxes([&] { return MeasuredPosition(o, rec, false); }, target, measured);
 }
 
-const PendingOutput* FirstLinearEntry(const std::list<PendingOutput>& list, int32_t component) {
+const PendingOutput* FirstLinearEntry(const PendingList& list, int32_t component) {
   for (const PendingOutput& e : list)
     if (e.kind == 1 && e.component == component) return &e;
   return nullptr;
@@ -306,7 +318,7 @@ MachTree::AxisNode* SpindleAxisNode() {
 // Turns the spindle so that the written plane position (the first X and Y entries) lies on the
 // polar frame's X axis: the angle of the point about the spindle, within half a turn of the
 // angle the spindle had at the step the values were written in.
-void SolvePolarAngle(const std::list<PendingOutput>& list, const AxisStateRecord& rec) {
+void SolvePolarAngle(const PendingList& list, const AxisStateRecord& rec) {
   const PendingOutput* ex = FirstLinearEntry(list, 0);
   const PendingOutput* ey = FirstLinearEntry(list, 1);
   MachTree::AxisNode* spindle = SpindleAxisNode();
@@ -343,7 +355,7 @@ void SolvePolarAngle(const std::list<PendingOutput>& list, const AxisStateRecord
   spindle->set_state(PolarAngleNear(point, 1.0, polar, true, ex->polarFlagA != 0, ex->polarBase));
 }
 
-void ApplyOutputsTo(std::list<PendingOutput>& list, MachTree::NamedAxisVals& values) {
+void ApplyOutputsTo(PendingList& list, MachTree::NamedAxisVals& values) {
   if (values.empty()) GetPostAxisVals(values);
   SetAxisVals(values);
   const AxisStateRecord& rec = EnteredRecord();
@@ -404,7 +416,9 @@ void ApplyOutputsTo(std::list<PendingOutput>& list, MachTree::NamedAxisVals& val
     while (!list.empty()) {
       const PostAxisOutput first = list.front().value.info;
       CPostAxisOutputInfo& f = *first;
-      TPt3d p = MeasuredPosition(f, rec, false);
+      const TPt3d measured = MeasuredPosition(f, rec, false);
+      const uint64_t shape = MachTree::ShapeEditCount();
+      TPt3d p = measured;
       for (auto it = list.begin(); it != list.end();) {
         CPostAxisOutputInfo& o = *it->value.info;
         if (o.OriginNode(rec) == f.OriginNode(rec) && o.ReferenceNode(rec) == f.ReferenceNode(rec) &&
@@ -415,7 +429,8 @@ void ApplyOutputsTo(std::list<PendingOutput>& list, MachTree::NamedAxisVals& val
           ++it;
         }
       }
-      SolveLinearAxesTo(f, rec, p);
+      // A frame found for the first time may have mounted a tool: the solve then measures anew.
+      SolveLinearAxesTo(f, rec, p, MachTree::ShapeEditCount() == shape ? &measured : nullptr);
     }
   }
   values.clear();
@@ -493,7 +508,15 @@ class PoseMeasurer {
     if (MachTree::ShapeEditCount() == shape_) {
       MeasuredPose& k = Memo()[next_];
       next_ = (next_ + 1) % Memo().size();
-      k = MeasuredPose{root_.get(), origin_.get(), ref_.get(), rec_->turretGroup, rec_->station, shape_, pose, p};
+      // Field by field: the kept pose's storage takes the new one without an allocation.
+      k.root = root_.get();
+      k.origin = origin_.get();
+      k.ref = ref_.get();
+      k.turretGroup = rec_->turretGroup;
+      k.station = rec_->station;
+      k.shape = shape_;
+      k.pose = pose;
+      k.position = p;
     }
     return p;
   }
@@ -715,7 +738,7 @@ void PlaceStepStateAtPoint(const TPt3d& point, int32_t state) {
   EnterStepStateNow(state);
   AxisStateRecord& rec = GetStepState(state);
   CPostInterpolationSet& set = PostInterpolationSet();
-  std::list<PendingOutput> list;
+  PendingList list(PendingPool());
   for (int32_t i = 0; i < 3; ++i) {
     if (!set.CheckLinear(i, state)) continue;
     const PostAxisOutput o = set.GetLinear(i);
@@ -734,7 +757,7 @@ void PlaceWrappedRecordAtPoint(AxisStateRecord& rec, int32_t state, const TPt3d&
   if (!PostKinematicTree().Root() || rec.axisValues.empty()) return;
   SetAxisVals(rec.axisValues);
   CPostInterpolationSet& set = PostInterpolationSet();
-  std::list<PendingOutput> list;
+  PendingList list(PendingPool());
   for (int32_t i = 0; i < 3; ++i) {
     if (!set.CheckLinear(i, state)) continue;
     const PostAxisOutput o = set.GetLinear(i);
@@ -786,9 +809,10 @@ void SetStepStateAxis(int32_t state, double value, const CPostAxisOutputInfo& ax
     // The tool moves along the axis's frame direction alone: its other coordinates in that frame
     // stay, whichever linear axes that takes.
     StateToolMount mount(rec);
-    TPt3d p = MeasuredPosition(axis, rec, false);
+    const TPt3d measured = MeasuredPosition(axis, rec, false);
+    TPt3d p = measured;
     SetCoord(p, axis.component, value);
-    SolveLinearAxesTo(axis, rec, p);
+    SolveLinearAxesTo(axis, rec, p, &measured);
   }
   rec.axisValues.clear();
   GetPostAxisVals(rec.axisValues);
@@ -911,9 +935,10 @@ AxisVal ValueInFrames(double x, int32_t i, int32_t s, const std::string& first, 
     MachTree::GetNodeTransform(*a, *b, m);
     return Translation(m);
   };
-  TPt3d p = measure();
+  const TPt3d measured = measure();
+  TPt3d p = measured;
   SetCoord(p, o->component, x);
-  SolveLinearAxes(measure, p);
+  SolveLinearAxes(measure, p, &measured);
   AxisVal v = OutputValueAtState(o, rec);
   v.provenance.stateID = s;
   return v;
@@ -1110,8 +1135,27 @@ void OutputAxisWord(AxisVal v, int32_t mode, bool remember) {
   if (remember) RememberAxisOutput(v);
 }
 
-StateToolScope::StateToolScope(int32_t state) : mount_(std::make_unique<StateToolMount>(GetStepState(state))) {}
-StateToolScope::~StateToolScope() = default;
+namespace {
+std::pmr::memory_resource* MountPool() {
+  static std::pmr::unsynchronized_pool_resource pool;
+  return &pool;
+}
+}  // namespace
+
+StateToolScope::StateToolScope(int32_t state) {
+  const AxisStateRecord& rec = GetStepState(state);
+  void* p = MountPool()->allocate(sizeof(StateToolMount), alignof(StateToolMount));
+  try {
+    mount_ = new (p) StateToolMount(rec);
+  } catch (...) {
+    MountPool()->deallocate(p, sizeof(StateToolMount), alignof(StateToolMount));
+    throw;
+  }
+}
+StateToolScope::~StateToolScope() {
+  mount_->~StateToolMount();
+  MountPool()->deallocate(mount_, sizeof(StateToolMount), alignof(StateToolMount));
+}
 
 void OutputAxis(const PostAxisOutput& output, int32_t state, int32_t mode) {
   if (!output || IsSuppressedZ(output)) return;

@@ -143,7 +143,7 @@ class StateToolScope {
   StateToolScope& operator=(const StateToolScope&) = delete;
 
  private:
-  std::unique_ptr<StateToolMount> mount_;
+  StateToolMount* mount_ = nullptr;  // from a pool: a scope opens for every block
 };
 void OutputAxis(const PostAxisOutput& output, int32_t state, int32_t mode);
 void OutputLinearAxis(int32_t i, int32_t state, int32_t mode);

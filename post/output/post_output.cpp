@@ -171,7 +171,8 @@ void PostOutputFile::Flush() {
 void PostOutputFileStack::Init(const std::string& folder, const std::string& name) {
   directory = folder;
   mainName = name;
-  lines_.clear();
+  kept_.clear();
+  emitted_ = 0;
   lineBuffer.clear();
   capture = false;
   capturedLine.clear();
@@ -318,6 +319,21 @@ void PostOutputFileStack::Cleanup() {
   currentName.clear();
 }
 
+void PostOutputFileStack::Emit(const std::string& line) {
+  if (kept_.size() < kKeptLines) kept_.push_back(line);
+  else kept_[emitted_ % kKeptLines].assign(line);
+  ++emitted_;
+}
+
+std::vector<std::string> PostOutputFileStack::Lines() const {
+  if (kept_.size() < kKeptLines) return kept_;
+  std::vector<std::string> out;
+  out.reserve(kKeptLines);
+  const size_t oldest = emitted_ % kKeptLines;
+  for (size_t i = 0; i < kKeptLines; ++i) out.push_back(kept_[(oldest + i) % kKeptLines]);
+  return out;
+}
+
 SubprogramFileKeys& NextSubprogramKeys() {
   static SubprogramFileKeys keys;
   return keys;
@@ -361,7 +377,8 @@ void Add(const std::string& text, bool verbatim) { Add(text.c_str(), verbatim); 
 
 void EmitLine() {
   auto& files = PostFiles();
-  const std::string line = files.lineBuffer;
+  // The finished line is read where it stands: nothing below changes the line buffer.
+  const std::string& line = files.lineBuffer;
   if (files.capture) {
     files.capturedLine = line;
   } else {

@@ -83,8 +83,13 @@ class PostOutputFileStack {
   const std::string& Folder() const { return directory; }
   const std::string& MainName() const { return mainName; }
   bool IsOpen() const { return current && current->isOpen; }
-  // Every line emitted in this run, without line ends (for the run's own checks and tests).
-  const std::vector<std::string>& Lines() const { return lines_; }
+  // The last lines emitted in this run (at most kKeptLines, oldest first), without line ends,
+  // for the run's own checks and tests. The file holds the program: nothing kept here grows
+  // with its length.
+  std::vector<std::string> Lines() const;
+  // How many lines were emitted in this run.
+  uint64_t LineCount() const { return emitted_; }
+  static constexpr size_t kKeptLines = 4096;
 
   PostOutputFilePtr current;
   PostOutputFilePtr base;
@@ -104,10 +109,13 @@ class PostOutputFileStack {
   std::string capturedLine;
   int32_t outputLineCount = 0;
   std::map<size_t, uint64_t> blockNumbers;  // by sub-program depth
-  void Emit(const std::string& line) { lines_.push_back(line); }
+  void Emit(const std::string& line);
 
  private:
-  std::vector<std::string> lines_;
+  // A ring of the last lines: line k of the run sits at k % kKeptLines. Its strings keep their
+  // storage, so a line no longer than the one it replaces costs no allocation.
+  std::vector<std::string> kept_;
+  uint64_t emitted_ = 0;
 };
 
 PostOutputFileStack& PostFiles();

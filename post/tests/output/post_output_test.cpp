@@ -201,6 +201,29 @@ TEST_F(Output, TextOfSeveralLinesIsSplitAtCarriageReturns) {
   PostFiles().lineBuffer.clear();
 }
 
+// However long the program, the run keeps only its last lines (in order) and their count; the
+// file holds every line, and a new run starts the count again.
+TEST_F(Output, TheRunKeepsTheLastLinesAndTheFileHoldsThemAll) {
+  const size_t n = PostOutputFileStack::kKeptLines + 5;
+  for (size_t i = 0; i < n; ++i) Line("L" + std::to_string(i));
+  EXPECT_EQ(PostFiles().LineCount(), n);
+  const std::vector<std::string> kept = PostFiles().Lines();
+  ASSERT_EQ(kept.size(), PostOutputFileStack::kKeptLines);
+  EXPECT_EQ(kept.front(), "L5");
+  EXPECT_EQ(kept[1], "L6");
+  EXPECT_EQ(kept.back(), "L" + std::to_string(n - 1));
+  PostFiles().CloseAll();
+  const std::string text = Content(dir_ / "PART.NC");
+  EXPECT_EQ(text.rfind("L0", 0), 0u);
+  size_t lines = 0, at = 0;
+  for (; (at = text.find('L', at)) != std::string::npos; ++at) ++lines;
+  EXPECT_EQ(lines, n);
+  EXPECT_NE(text.find("L" + std::to_string(n - 1)), std::string::npos);
+  PostFiles().Init(dir_.string(), "PART.NC");
+  EXPECT_EQ(PostFiles().LineCount(), 0u);
+  EXPECT_TRUE(PostFiles().Lines().empty());
+}
+
 TEST_F(Output, ACommandWritesItsLetterAndNumber) {
   AddCommand(Command{"G", 90, true, 3, true});
   AddCommand(Command{"M", 5, true, 0, false});
