@@ -77,7 +77,19 @@ class CPrivateOpenGLRenderData {
   void DrawTopologyFaces(UBiEntity topology, bool allInView, int32_t solid, double pixelScale);
   void DrawFaceTriangles(UBiEntity face);
   void DrawBodyEdges(const CBiBody& body, bool allEdges);
-  void SetFaceMaterial(int32_t solid, UBiEntity topology);
+  void SetFaceMaterial(int32_t solid, UBiEntity topology, UBiEntity face);
+  // The pre-selected face's material: the pre-selection shininess (on), or the shininess saved
+  // before, no stipple and blending on again (off).
+  void SetHighlightMaterial(bool on);
+  float savedShininess = -1000;
+  // The highlight's first pass: the solids fill the depth buffer alone (our presentation copy
+  // does not keep the frame's depth), so that the second pass colours only what shows.
+  bool depthPrime = false;
+  // The pre-selected edge (persistent id) of a solid, in the highlight's width and colour.
+  void DrawPreSelectedEdge(int32_t solid, int64_t edgeId);
+  // The highlight of a pre-selected solid's outline: the face's edges with face pre-selection,
+  // else all the body's edges, wide, in the highlight colour, over everything.
+  void DrawPreSelectOutline(const CBiBody& body, UBiEntity face);
   // The colour (or material) and GL name of a face before it is drawn; false: skip the face.
   bool BeginFace(int32_t solid, UBiEntity topology, UBiEntity face);
   // The list name of the entity's kind-0 key; compile is set when its data changed.

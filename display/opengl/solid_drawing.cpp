@@ -95,7 +95,13 @@ bool IsSolidTransparent(int32_t solid, double* alpha) {
   return false;
 }
 
-bool GetFaceColors(int32_t solid, UBiEntity topology, uint8_t front[4], uint8_t back[4]) {
+bool IsSolidPreSelected(int32_t solid) {
+  const PreSelectRecord& p = GetCurrentPreSelect();
+  return p.type == 13 && p.solid == solid && IsPreSelectEnabled() && (GetPreSelectStyle() & 256) != 0 &&
+         !GetPreselectContourTrace();
+}
+
+bool GetFaceColors(int32_t solid, UBiEntity topology, UBiEntity face, uint8_t front[4], uint8_t back[4]) {
   DisplaySolid s;
   const bool known = GetDisplaySolid(solid, &s);
   int32_t frontClass = SolidTypeClass(known ? s.type : 0), backClass = frontClass;
@@ -105,15 +111,33 @@ bool GetFaceColors(int32_t solid, UBiEntity topology, uint8_t front[4], uint8_t 
     else
       frontClass = backClass = 4;
   }
+  const bool selecting = COpenGl::IsGLSelecting();
+  // The pre-selected face: only it writes colour while the highlight is drawn.
+  bool hit = false;
+  const PreSelectRecord& pre = GetCurrentPreSelect();
+  CPrivateOpenGLRenderData* d = GetOpenGLRender()->Private();
+  if (GetOpenGLRender()->IsPreSelectDrawing() && !(d && d->depthPrime) && pre.type == 13 && pre.solid == solid &&
+      solid != -1 && GetPreSelectStyle() != 0) {
+    hit = !GetTBFaces() || (face && int64_t(uint64_t(CBiEntity(face).id())) == pre.id);
+    GLC(glColorMask(hit, hit, hit, hit));
+  }
   const bool allBlack = GetDisplayBarItem(7) == 3;
   if (allBlack) frontClass = backClass = 51;
+  if (d) d->SetHighlightMaterial(false);
+  hit = hit && !selecting;
+  if (hit) {
+    if (d) d->SetHighlightMaterial(true);
+    frontClass = backClass = 128;
+  }
   if (front) {
     ColourClassRGB(frontClass, front);
     double alpha = 1;
-    if (!allBlack) IsSolidTransparent(solid, &alpha);
+    if (hit) alpha = std::clamp(GetOpenGLRender()->GetPrefsInt(kPrefsPreSelectAlpha), 0, 255) / 255.0;
+    else if (!allBlack) IsSolidTransparent(solid, &alpha);
     front[3] = uint8_t(alpha * 255);
     if (back) {
-      ColourClassRGB(backClass, back);
+      if (backClass == 128) std::copy(front, front + 3, back);
+      else ColourClassRGB(backClass, back);
       back[3] = front[3];
     }
   }
@@ -190,9 +214,26 @@ void SolidDrawList::Build(CPrivateOpenGLRenderData* d) {
 
 // ---- Faces --------------------------------------------------------------------------------------
 
-void CPrivateOpenGLRenderData::SetFaceMaterial(int32_t solid, UBiEntity topology) {
+void CPrivateOpenGLRenderData::SetHighlightMaterial(bool on) {
+  if (on) {
+    GLfloat shininess = 0;
+    GLC(glGetMaterialfv(GL_FRONT, GL_SHININESS, &shininess));
+    savedShininess = shininess;
+    GLC(glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, float(std::clamp(GetPreselectShininess(), 0.0, 128.0))));
+    return;
+  }
+  if (savedShininess != -1000) {
+    GLC(glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, savedShininess));
+    savedShininess = -1000;
+  }
+  GLC(glDisable(GL_POLYGON_STIPPLE));
+  GLC(glEnable(GL_BLEND));
+  GLC(glDisable(GL_NORMALIZE));
+}
+
+void CPrivateOpenGLRenderData::SetFaceMaterial(int32_t solid, UBiEntity topology, UBiEntity face) {
   uint8_t front[4], back[4];
-  GetFaceColors(solid, topology, front, back);
+  GetFaceColors(solid, topology, face, front, back);
   const GLfloat f[4] = {F(front[0]), F(front[1]), F(front[2]), F(front[3])};
   const GLfloat b[4] = {F(back[0]), F(back[1]), F(back[2]), F(back[3])};
   if (std::equal(front, front + 4, back)) {
@@ -273,7 +314,7 @@ bool CPrivateOpenGLRenderData::BeginFace(int32_t solid, UBiEntity topology, UBiE
     const uint32_t c = it->second;
     GLC(glColor4ub(GLubyte(c), GLubyte(c >> 8), GLubyte(c >> 16), GLubyte(c >> 24)));
   } else if (!COpenGl::IsGLSelecting() && !shadowPass && solid != 0) {
-    SetFaceMaterial(solid, topology);
+    SetFaceMaterial(solid, topology, face);
   }
   if (COpenGl::IsGLSelecting() && COpenGl::SelectionOption()) GLC(glPushName(GLuint(face)));
   return true;
@@ -284,7 +325,7 @@ void CPrivateOpenGLRenderData::DrawTopologyFaces(UBiEntity topology, bool allInV
   if (!t.first_face().is()) return;
   COpenGLRender* r = GetOpenGLRender();
   const bool selecting = COpenGl::IsGLSelecting();
-  if (!selecting && !colourPick && !shadowPass && solid != 0) SetFaceMaterial(solid, topology);
+  if (!selecting && !colourPick && !shadowPass && solid != 0) SetFaceMaterial(solid, topology, t.first_face().entity());
   bool immediate = r->GetPrefsInt(kPrefsVertexArraySwitch) == 0;
   if (!immediate) {
     DisplaySolid s;
@@ -313,7 +354,8 @@ void CPrivateOpenGLRenderData::DrawTopologyFaces(UBiEntity topology, bool allInV
       GLC(glNormalPointer(GL_FLOAT, 0, data->fNormals.data()));
       bool whole = allInView;
       if (!whole && (r->GetPrefsInt(kPrefsFlagWord) & kFlagWholeRangesOnly) == 0) whole = data->faces.size() > 64;
-      if (whole && !selecting && !colourPick) {
+      // The highlight colours face by face: never the whole topology in one draw.
+      if (whole && !selecting && !colourPick && !r->IsPreSelectDrawing()) {
         if (data->nFacets > 0) {
           GLC(glDrawElements(GL_TRIANGLES, data->nFacets * 3, GL_UNSIGNED_INT, data->iIndices.data()));
           ++gCounts.elementDraws;
@@ -341,9 +383,7 @@ void CPrivateOpenGLRenderData::DrawTopologyFaces(UBiEntity topology, bool allInV
       DrawFaceTriangles(f.entity());
       if (selecting && COpenGl::SelectionOption()) GLC(glPopName());
     }
-  // The face-colouring state is reset after every topology: blending on again.
-  GLC(glDisable(GL_POLYGON_STIPPLE));
-  GLC(glEnable(GL_BLEND));
+  SetHighlightMaterial(false);
 }
 
 // ---- Edges and solids ---------------------------------------------------------------------------
@@ -367,6 +407,7 @@ void CPrivateOpenGLRenderData::DrawBodyEdges(const CBiBody& body, bool allEdges)
 }
 
 void CPrivateOpenGLRenderData::DrawSolid(const SolidDrawItem& item, bool hiddenLine) {
+  EndPortDrawing(nullptr);
   DisplaySolid s;
   if (!GetDisplaySolid(item.solid, &s) || s.deleted || s.hidden || s.stashed) return;
   const CBiBody body(s.body);
@@ -395,7 +436,15 @@ void CPrivateOpenGLRenderData::DrawSolid(const SolidDrawItem& item, bool hiddenL
   GLC(glEnable(GL_POLYGON_OFFSET_FILL));
   GLC(glPolygonOffset(1.0f, 2.0f));
   GLC(glDisable(GL_BLEND));
-  GLC(glDepthFunc(GL_LESS));
+  // The highlight: the faces only fill the depth buffer, except the pre-selected face, which the
+  // face colouring opens for colour writes.
+  const bool overlay = GetOpenGLRender()->IsPreSelectDrawing();
+  if (overlay) {
+    GLC(glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE));
+    GLC(glDepthFunc(GL_LEQUAL));
+  } else {
+    GLC(glDepthFunc(GL_LESS));
+  }
   const int passes = transparent ? 2 : 1;
   for (int pass = 0; pass < passes; ++pass) {
     if (transparent) {
@@ -421,14 +470,81 @@ void CPrivateOpenGLRenderData::DrawSolid(const SolidDrawItem& item, bool hiddenL
     if (selecting) GLC(glPopName());
   }
   GLC(glDepthMask(GL_TRUE));
+  if (overlay) GLC(glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE));
   GLC(glDisable(GL_CULL_FACE));
   GLC(glDisable(GL_POLYGON_OFFSET_FILL));
-  if (!selecting && !colourPick && !shadowPass && !CBiEntity(s.body).is_facet_body()) {
+  const bool preSelected = IsSolidPreSelected(item.solid);
+  if (!selecting && !colourPick && !shadowPass && !depthPrime && (!CBiEntity(s.body).is_facet_body() || preSelected)) {
     GLC(glDepthFunc(GL_LEQUAL));
     GLC(glLineWidth(1.0f));
-    DrawBodyEdges(body, true);
+    if (!CBiEntity(s.body).is_facet_body()) DrawBodyEdges(body, true);
     GLC(glDepthFunc(GL_LESS));
+    if (overlay && preSelected) {
+      const PreSelectRecord& pre = GetCurrentPreSelect();
+      const UBiEntity face = GetTBFaces() ? CBiEntity(s.body, CBiId(uint64_t(pre.id))).entity() : 0;
+      DrawPreSelectOutline(body, face);
+    }
   }
+  GLC(glPopMatrix());
+}
+
+void CPrivateOpenGLRenderData::DrawPreSelectOutline(const CBiBody& body, UBiEntity face) {
+  COpenGLRender* r = GetOpenGLRender();
+  GLCapabilityGuard blend(GL_BLEND, true);
+  GLCapabilityGuard offset(GL_POLYGON_OFFSET_FILL, true);
+  GLCapabilityGuard depth(GL_DEPTH_TEST, false);
+  GLCapabilityGuard lighting(GL_LIGHTING, false);
+  GLC(glPolygonOffset(1.0f, 1.0f));
+  GLC(glLineWidth(float(std::max(r->PreSelectLineWidth(), 1))));
+  uint8_t c[3];
+  r->TableColor8(53, &c[0], &c[1], &c[2]);
+  GLC(glColor4ub(c[0], c[1], c[2], GLubyte(std::clamp(r->GetPrefsInt(kPrefsPreSelectAlpha), 0, 255))));
+  auto strip = [](const CBiEdge& e) {
+    const SBiFacetPoint* pts = nullptr;
+    const int n = e.points(&pts);
+    if (n < 2 || !pts) return;
+    glBegin(GL_LINE_STRIP);
+    for (int i = 0; i < n; ++i) glVertex3d(pts[i].x, pts[i].y, pts[i].z);
+    glEnd();
+    CheckGLCall("glEnd()", __LINE__, __FILE__);
+  };
+  if (face && !body.is_facet_body()) {
+    const CBiFace f(face);
+    for (int i = 0; i < f.n_edges(); ++i) strip(f.edge_n(i));
+  } else if (!body.is_facet_body()) {
+    for (CBiTopology t = body.first_topology(); t.is(); t = t.next())
+      for (CBiEdge e = t.first_edge(); e.is(); e = e.next()) strip(e);
+  }
+  GLC(glLineWidth(1.0f));
+}
+
+void CPrivateOpenGLRenderData::DrawPreSelectedEdge(int32_t solid, int64_t edgeId) {
+  DisplaySolid s;
+  if (!GetDisplaySolid(solid, &s) || !IsDisplayBarItem6And7On()) return;
+  const CBiEntity e(s.body, CBiId(uint64_t(edgeId)));
+  if (!e.valid()) return;
+  EndPortDrawing(nullptr);
+  const double from = ModellerFromFactor();
+  GLC(glMatrixMode(GL_MODELVIEW));
+  GLC(glPushMatrix());
+  GLC(glMultMatrixd(s.toDisplay));
+  GLC(glScaled(from, from, from));
+  COpenGLRender* r = GetOpenGLRender();
+  GLCapabilityGuard lighting(GL_LIGHTING, false);
+  GLCapabilityGuard depth(GL_DEPTH_TEST, false);
+  GLC(glLineWidth(float(std::max(r->PreSelectLineWidth(), 1))));
+  uint8_t c[3];
+  r->TableColor8(53, &c[0], &c[1], &c[2]);
+  GLC(glColor4ub(c[0], c[1], c[2], GLubyte(std::clamp(r->GetPrefsInt(kPrefsPreSelectAlpha), 0, 255))));
+  const SBiFacetPoint* pts = nullptr;
+  const int n = CBiEdge(e.entity()).points(&pts);
+  if (n >= 2 && pts) {
+    glBegin(GL_LINE_STRIP);
+    for (int i = 0; i < n; ++i) glVertex3d(pts[i].x, pts[i].y, pts[i].z);
+    glEnd();
+    CheckGLCall("glEnd()", __LINE__, __FILE__);
+  }
+  GLC(glLineWidth(1.0f));
   GLC(glPopMatrix());
 }
 
@@ -533,6 +649,8 @@ void CPrivateOpenGLRenderData::DrawSolidList(const SolidDrawList& list, int32_t 
 int32_t COpenGLRender::DrawSolidsPass() {
   if (!IsGLActive() || !private_) return 0;
   if (IsDisplayBarItem6And7On()) {
+    // The highlight enters the pass in port drawing: the list's depths are taken in the view.
+    if (IsPreSelectDrawing()) private_->EndPortDrawing(nullptr);
     SolidDrawList list;
     list.Build(private_.get());
     const bool scaled = IsPreSelectDrawing();

@@ -63,7 +63,13 @@ void SortSolidDrawItems(std::vector<SolidDrawItem>* items);
 int32_t SolidTypeClass(int32_t type);
 void ColourClassRGB(int32_t colourClass, uint8_t rgb[3]);
 // The colour as 8-bit RGBA of a solid's face (transparency included). False: one colour for all.
-bool GetFaceColors(int32_t solid, UBiEntity topology, uint8_t front[4], uint8_t back[4]);
+// While the pre-selection highlight is drawn, the colour writes are opened only for the
+// pre-selected face (every face of the pre-selected solid without face pre-selection), which
+// takes colour entry 53 at the highlight's alpha.
+bool GetFaceColors(int32_t solid, UBiEntity topology, UBiEntity face, uint8_t front[4], uint8_t back[4]);
+// The solid the highlight is drawn for: the pre-selection is this solid, pre-selection is on, the
+// highlight style has its outline bit (256) and contours are not traced.
+bool IsSolidPreSelected(int32_t solid);
 // Transparent, and the alpha (1 when opaque).
 bool IsSolidTransparent(int32_t solid, double* alpha);
 
