@@ -181,8 +181,6 @@ bool COpenGLRender::DrawLabelText(int16_t h, int16_t v, int32_t length, const ch
   DrawText3D(Point{v, h}, length, text, size, scale);
   return true;
 }
-void COpenGLRender::DrawTransparentPolygons() {}
-int32_t COpenGLRender::AddTransparentPolygon(int32_t, const double*, const double*) { return 0; }
 
 uint64_t COpenGLRender::GetCurrentContext() const {
   const CPrivateOpenGLRenderData::Drawable* d = private_ ? private_->Current() : nullptr;

@@ -76,7 +76,20 @@ class CPrivateOpenGLRenderData {
   void DrawFacetWire(const CBiBody& body);
   void DrawTopologyFaces(UBiEntity topology, bool allInView, int32_t solid, double pixelScale);
   void DrawFaceTriangles(UBiEntity face);
-  void DrawBodyEdges(const CBiBody& body, bool allEdges);
+  // In the colour (black when null).
+  void DrawBodyEdges(const CBiBody& body, bool allEdges, const uint8_t* rgb = nullptr);
+  // The solid's edges (and unshaded its facets as lines) in the pen colour of its type, over
+  // everything.
+  void DrawSolidWireframe(int32_t solid);
+  // Polygons drawn after everything else in the frame, farthest first: their points in the base
+  // CS, their colour, and the window place and depth of their box's centre.
+  struct TransparentPolygon {
+    double colour[4] = {0, 0, 0, 0};
+    double window[3] = {0, 0, 0};
+    std::vector<double> points;  // x, y, z of each point
+  };
+  std::vector<TransparentPolygon> transparentPolygons;
+  void DrawTransparentPolygons();
   void SetFaceMaterial(int32_t solid, UBiEntity topology, UBiEntity face);
   // The pre-selected face's material: the pre-selection shininess (on), or the shininess saved
   // before, no stipple and blending on again (off).

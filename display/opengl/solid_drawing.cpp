@@ -1,6 +1,9 @@
 #include "display/opengl/solid_drawing.h"
 
 #include "display/geowindow/display_options.h"
+#include "display/geowindow/geo_primitives.h"
+#include "display/view/view_matrices.h"
+#include "geometry/coord_systems.h"
 #include "display/opengl/facet_vertex_data.h"
 #include "display/opengl/gl_check.h"
 #include "display/opengl/opengl_render.h"
@@ -388,9 +391,10 @@ void CPrivateOpenGLRenderData::DrawTopologyFaces(UBiEntity topology, bool allInV
 
 // ---- Edges and solids ---------------------------------------------------------------------------
 
-void CPrivateOpenGLRenderData::DrawBodyEdges(const CBiBody& body, bool allEdges) {
+void CPrivateOpenGLRenderData::DrawBodyEdges(const CBiBody& body, bool allEdges, const uint8_t* rgb) {
   GLCapabilityGuard lighting(GL_LIGHTING, false);
-  GLC(glColor3f(0, 0, 0));
+  if (rgb) GLC(glColor3ub(rgb[0], rgb[1], rgb[2]));
+  else GLC(glColor3f(0, 0, 0));
   for (CBiTopology t = body.first_topology(); t.is(); t = t.next())
     for (CBiEdge e = t.first_edge(); e.is(); e = e.next()) {
       if (!allEdges && !e.is_boundary()) continue;
@@ -548,6 +552,107 @@ void CPrivateOpenGLRenderData::DrawPreSelectedEdge(int32_t solid, int64_t edgeId
   GLC(glPopMatrix());
 }
 
+void SolidPenColour(int32_t type, uint8_t rgb[3]) {
+  ColourClassRGB(SolidTypeClass(type), rgb);
+  SetGeoForeColor(RGBColor{uint16_t(rgb[0] * 257), uint16_t(rgb[1] * 257), uint16_t(rgb[2] * 257)});
+}
+
+void CPrivateOpenGLRenderData::DrawSolidWireframe(int32_t solid) {
+  EndPortDrawing(nullptr);
+  DisplaySolid s;
+  if (!GetDisplaySolid(solid, &s) || s.deleted || s.hidden || s.stashed) return;
+  const CBiBody body(s.body);
+  if (!body.is()) return;
+  const bool shaded = IsDisplayBarItem6And7On();
+  uint8_t pen[3];
+  SolidPenColour(s.type, pen);
+  const double from = ModellerFromFactor();
+  GLC(glMatrixMode(GL_MODELVIEW));
+  GLC(glPushMatrix());
+  GLC(glMultMatrixd(s.toDisplay));
+  GLC(glScaled(from, from, from));
+  GLC(glLineWidth(1.0f));
+  {
+    GLCapabilityGuard lighting(GL_LIGHTING, false);
+    GLCapabilityGuard depth(GL_DEPTH_TEST, false);
+    GLC(glDepthFunc(GL_LEQUAL));
+    // Only a shaded solid's boundary edges would add to its faces; unshaded, every edge shows.
+    DrawBodyEdges(body, !shaded, pen);
+    if (!shaded) {
+      GLint modes[2];
+      GLC(glGetIntegerv(GL_POLYGON_MODE, modes));
+      GLC(glPolygonMode(GL_FRONT_AND_BACK, GL_LINE));
+      GLC(glColor3ub(pen[0], pen[1], pen[2]));
+      DrawFacetWire(body);
+      GLC(glPolygonMode(GL_FRONT, GLenum(modes[0])));
+      GLC(glPolygonMode(GL_BACK, GLenum(modes[1])));
+    }
+  }
+  GLC(glPopMatrix());
+}
+
+int32_t COpenGLRender::AddTransparentPolygon(int32_t count, const double* points, const double* colour) {
+  if (!private_ || count <= 0 || !points) return 0;
+  CPrivateOpenGLRenderData::TransparentPolygon p;
+  if (colour) std::copy(colour, colour + 4, p.colour);
+  double lo[3] = {1e300, 1e300, 1e300}, hi[3] = {-1e300, -1e300, -1e300};
+  const int16_t display = GetDisplayCS(), base = ViewWorldCS();
+  for (int32_t i = 0; i < count; ++i) {
+    TPt3d q{points[3 * i], points[3 * i + 1], points[3 * i + 2]};
+    for (int k = 0; k < 3; ++k) {
+      lo[k] = std::min(lo[k], points[3 * i + k]);
+      hi[k] = std::max(hi[k], points[3 * i + k]);
+    }
+    TransformPosCS(q, display, base, true);
+    p.points.insert(p.points.end(), {q.x, q.y, q.z});
+  }
+  Point3 centre{(lo[0] + hi[0]) / 2, (lo[1] + hi[1]) / 2, (lo[2] + hi[2]) / 2};
+  if (IsGLActive()) ProjectPoints(&centre, 1);
+  p.window[0] = centre.x, p.window[1] = centre.y, p.window[2] = centre.z;
+  private_->transparentPolygons.push_back(std::move(p));
+  return 0;
+}
+
+void COpenGLRender::DrawTransparentPolygons() {
+  if (IsGLActive() && private_) private_->DrawTransparentPolygons();
+}
+
+void CPrivateOpenGLRenderData::DrawTransparentPolygons() {
+  auto& list = transparentPolygons;
+  std::stable_sort(list.begin(), list.end(),
+                   [](const TransparentPolygon& a, const TransparentPolygon& b) { return a.window[2] > b.window[2]; });
+  const int16_t display = GetDisplayCS(), base = ViewWorldCS();
+  const double alpha = GetOpenGLRender()->GetPrefsInt(kPrefsFacetBodyAlpha) / 512.0;
+  for (const TransparentPolygon& p : list) {
+    EndPortDrawing(nullptr);
+    GLC(glColorMaterial(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE));
+    const double c[4] = {p.colour[0], p.colour[1], p.colour[2], alpha};
+    GLC(glColor4dv(c));
+    GLCapabilityGuard blend(GL_BLEND, true);
+    GLCapabilityGuard lighting(GL_LIGHTING, false);
+    GLCapabilityGuard depth(GL_DEPTH_TEST, true);
+    GLCapabilityGuard cull(GL_CULL_FACE, false);
+    GLCapabilityGuard material(GL_COLOR_MATERIAL, true);
+    GLCapabilityGuard offset(GL_POLYGON_OFFSET_FILL, true);
+    GLC(glPolygonOffset(1.0f, 1.0f));
+    GLC(glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA));
+    GLC(glDepthMask(GL_FALSE));
+    glBegin(GL_POLYGON);
+    glNormal3d(0, 1, 0);
+    for (size_t i = 0; i + 2 < p.points.size(); i += 3) {
+      // Kept in the base CS: drawn in the display CS of now.
+      TPt3d q{p.points[i], p.points[i + 1], p.points[i + 2]};
+      TransformPosCS(q, base, display, true);
+      glVertex3d(q.x, q.y, q.z);
+    }
+    glEnd();
+    CheckGLCall("glEnd()", __LINE__, __FILE__);
+    MarkGLDrawn(true);
+    GLC(glDepthMask(GL_TRUE));
+  }
+  list.clear();
+}
+
 void CPrivateOpenGLRenderData::DrawFacetWire(const CBiBody& body) {
   GLCapabilityGuard lighting(GL_LIGHTING, false);
   for (CBiTopology t = body.first_topology(); t.is(); t = t.next()) DrawTopologyFaces(t.entity(), true, 0, -1.0);
@@ -670,6 +775,12 @@ int32_t COpenGLRender::DrawSolidsPass() {
     }
     GLC(glDisable(GL_DEPTH_TEST));
     GLC(glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE));
+  }
+  // The wireframe: the solids without shading, or their edges as well with item 11.
+  if (GetDisplayBarItem(6) != 0 && (!IsDisplayBarItem6And7On() || GetDisplayBarItem(11) != 0) &&
+      !IsPreSelectDrawing()) {
+    const int32_t n = DisplaySolidCount();
+    for (int32_t i = 1; i <= n; ++i) private_->DrawSolidWireframe(i);
   }
   GLC(glDepthFunc(GL_LEQUAL));
   return 0;

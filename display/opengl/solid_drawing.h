@@ -30,6 +30,8 @@ struct DisplaySolidSource {
 };
 // Null: no solids.
 void SetDisplaySolidSource(const DisplaySolidSource* source);
+// The part's solid table becomes the source (the shell does it at start-up).
+void InstallSolidTableSource();
 int32_t DisplaySolidCount();
 bool GetDisplaySolid(int32_t index, DisplaySolid* out);
 
@@ -70,6 +72,8 @@ bool GetFaceColors(int32_t solid, UBiEntity topology, UBiEntity face, uint8_t fr
 // The solid the highlight is drawn for: the pre-selection is this solid, pre-selection is on, the
 // highlight style has its outline bit (256) and contours are not traced.
 bool IsSolidPreSelected(int32_t solid);
+// The geometry window's pen colour for a solid of the type (its class colour), also returned.
+void SolidPenColour(int32_t type, uint8_t rgb[3]);
 // Transparent, and the alpha (1 when opaque).
 bool IsSolidTransparent(int32_t solid, double* alpha);
 

@@ -537,3 +537,83 @@ TEST_F(SolidDrawing, TheGroundShadowIsRemadeOnlyWhenItsInputsChange) {
 
 }  // namespace
 }  // namespace geowin
+
+namespace geowin {
+namespace {
+
+// The wireframe: without shading every edge and facet line of a box in its type's pen colour,
+// the face itself not filled.
+TEST_F(SolidDrawing, TheWireframeDrawsTheEdgesInThePenColourOfTheType) {
+  Add(BiPrimitiveBlock({-10, -6, -1}, {4, 6, 1}), 1);  // red pen
+  SetDisplayBarItem(7, 0);
+  Render();
+  const struct {
+    double x0, y0, x1, y1;
+  } sides[] = {{-10, -6, 4, -6}, {-10, 6, 4, 6}, {-10, -6, -10, 6}, {4, -6, 4, 6}};
+  for (const auto& e : sides) {
+    int red = 0, n = 0;
+    for (double t = 0.2; t <= 0.8; t += 0.1, ++n) {
+      const double x = e.x0 + t * (e.x1 - e.x0), y = e.y0 + t * (e.y1 - e.y0);
+      bool found = false;
+      for (int dh = -1; dh <= 1 && !found; ++dh)
+        for (int dv = -1; dv <= 1 && !found; ++dv) found = Px(window_, H(x) + dh, V(y) + dv) == 0xFF0000u;
+      red += found;
+    }
+    EXPECT_EQ(red, n) << e.x0 << "," << e.y0;
+  }
+  int inside = 0, filled = 0;
+  for (int v = V(6) + 2; v < V(-6) - 2; ++v)
+    for (int h = H(-10) + 2; h < H(4) - 2; ++h, ++inside) filled += Px(window_, h, v) != 0x00FF00u;
+  EXPECT_LT(filled, inside / 5) << "only the facet lines cross the face";
+  EXPECT_GT(filled, 0) << "the facets are drawn as lines";
+
+  // Shaded with item 11 only boundary edges (a sheet's rim) are added: a closed box shows its
+  // faces and black edges alone. With item 6 off nothing of the solid is drawn.
+  SetDisplayBarItem(7, 1);
+  SetDisplayBarItem(11, 1);
+  Render();
+  EXPECT_EQ(Count(window_, 0xFF0000u), (H(4) - H(-10) - 1) * (V(-6) - V(6) - 1) - 0) << "the faces, lit red";
+  SetDisplayBarItem(6, 0);
+  Render();
+  EXPECT_EQ(CountNot(window_, 0x00FF00u), 0);
+}
+
+// Deferred transparent polygons are drawn farthest first at a quarter alpha (the transparency
+// setting 128 / 512), whatever order they were added in, and the list is emptied by the drawing.
+TEST_F(SolidDrawing, TransparentPolygonsAreDrawnFarthestFirst) {
+  COpenGLRender* r = GetOpenGLRender();
+  auto square = [](double x0, double y0, double x1, double y1, double z) {
+    return std::vector<double>{x0, y0, z, x1, y0, z, x1, y1, z, x0, y1, z};
+  };
+  const double red[4] = {1, 0, 0, 1}, blue[4] = {0, 0, 1, 1};
+  r->BeginWindowDraw(nullptr);
+  r->SetMarkChanges(true);
+  ASSERT_EQ(r->ClearFrame(), 0);
+  MarkGLDrawn(true);
+  const std::vector<double> nearSquare = square(-4, -4, 8, 4, 1), farSquare = square(-8, -2, 4, 6, -1);
+  r->AddTransparentPolygon(4, nearSquare.data(), blue);
+  r->AddTransparentPolygon(4, farSquare.data(), red);
+  r->DrawTransparentPolygons();
+  EXPECT_TRUE(r->Private()->transparentPolygons.empty());
+  r->SetMarkChanges(false);
+  r->EndWindowDraw();
+  const double a = 128 / 512.0;
+  const struct {
+    double x, y;
+    double rgb[3];
+  } cases[] = {
+      {-6, 5, {a * 255, (1 - a) * 255, 0}},                          // red alone
+      {6, -3, {0, (1 - a) * 255, a * 255}},                          // blue alone
+      {0, 0, {(1 - a) * a * 255, (1 - a) * (1 - a) * 255, a * 255}},  // red, then blue over it
+      {-9, -5, {0, 255, 0}},
+  };
+  for (const auto& c : cases) {
+    const uint32_t px = Px(window_, H(c.x), V(c.y));
+    EXPECT_NEAR(R(px), c.rgb[0], 1.5) << c.x << "," << c.y;
+    EXPECT_NEAR(G(px), c.rgb[1], 1.5) << c.x << "," << c.y;
+    EXPECT_NEAR(B(px), c.rgb[2], 1.5) << c.x << "," << c.y;
+  }
+}
+
+}  // namespace
+}  // namespace geowin
