@@ -617,3 +617,39 @@ TEST_F(SolidDrawing, TransparentPolygonsAreDrawnFarthestFirst) {
 
 }  // namespace
 }  // namespace geowin
+
+namespace geowin {
+namespace {
+
+// The shadow lies under each solid, not under its mirror image: two boxes in opposite quarters
+// of their joint box, the small one's shadow at its own place and none at its place mirrored in
+// x or in y about the joint centre.
+TEST_F(SolidDrawing, TheGroundShadowLiesUnderEachSolidNotItsMirrorImage) {
+  Add(BiPrimitiveBlock({-8, -4, -1}, {-4, 0, 1}), 1);
+  Add(BiPrimitiveBlock({2, 2, -1}, {6, 4, 1}), 1);
+  COpenGLRender* r = GetOpenGLRender();
+  r->SetPrefsInt(kPrefsGroundShadow, 3);
+  CPrivateOpenGLRenderData* p = r->Private();
+  p->softShadows = false;
+  r->BeginWindowDraw(nullptr);
+  r->SetMarkChanges(true);
+  ASSERT_EQ(r->ClearFrame(), 0);
+  MarkGLDrawn(true);
+  SolidDrawList list;
+  list.Build(p);
+  p->DrawGroundShadow(&list, true);
+  r->SetMarkChanges(false);
+  r->EndWindowDraw();
+  const struct {
+    double x, y;
+    bool dark;
+  } cases[] = {{4, 3, true}, {-6, -2, true}, {-6, 3, false}, {4, -3, false}};
+  for (const auto& c : cases) {
+    const uint32_t px = Px(window_, H(c.x), V(c.y));
+    if (c.dark) EXPECT_NEAR(G(px), 64, 2) << c.x << "," << c.y;
+    else EXPECT_EQ(px, 0x00FF00u) << c.x << "," << c.y;
+  }
+}
+
+}  // namespace
+}  // namespace geowin

@@ -70,6 +70,7 @@ class SolidGLTest : public GeoWindowTest {
     SetDisplaySolidSource(nullptr);
     COpenGLRender* r = GetOpenGLRender();
     r->InvalidateDisplayLists(-1);
+    r->Private()->softShadows = true;  // the renderer outlives the test: its start setting again
     r->Private()->RemoveDrawables();
     r->ResetPrefs();
     r->UseOpenGL();
