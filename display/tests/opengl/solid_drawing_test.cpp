@@ -14,6 +14,7 @@
 #include "display/tests/support/geo_window_fixture.h"
 #include "display/tests/support/gl_test_support.h"
 #include "display/tests/support/solid_gl_fixture.h"
+#include "geometry/machine_def_seam.h"
 #include "pathdata/curves/modeller_units.h"
 #include "platform/toolbox_util.h"
 #include "solids/bi/testkit/testkit.h"
@@ -649,6 +650,53 @@ TEST_F(SolidDrawing, TheGroundShadowLiesUnderEachSolidNotItsMirrorImage) {
     if (c.dark) EXPECT_NEAR(G(px), 64, 2) << c.x << "," << c.y;
     else EXPECT_EQ(px, 0x00FF00u) << c.x << "," << c.y;
   }
+}
+
+}  // namespace
+}  // namespace geowin
+
+namespace geowin {
+namespace {
+
+// The side the shadow's plane takes, seen tilted (the screen's up is no display axis): setting 3
+// casts along x onto the box's minimum side for a lathe part and its maximum side otherwise;
+// setting 2 takes the maximum side also for a lathe part, since the machine's style flag is clear.
+TEST_F(SolidDrawing, ALathePartsShadowLiesOnTheMinimumSide) {
+  Add(BiPrimitiveBlock({-6, -3, -1}, {4, 3, 1}), 1);
+  const double a = 30 * M_PI / 180, b = -50 * M_PI / 180;
+  trMatrix& m = CurrentView().orientation;
+  const double rz[3][3] = {{std::cos(a), -std::sin(a), 0}, {std::sin(a), std::cos(a), 0}, {0, 0, 1}};
+  const double rx[3][3] = {{1, 0, 0}, {0, std::cos(b), -std::sin(b)}, {0, std::sin(b), std::cos(b)}};
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) {
+      m.m[i][j] = 0;
+      for (int k = 0; k < 3; ++k) m.m[i][j] += rx[i][k] * rz[k][j];
+    }
+  ClassifyMatrix(m);
+  CurrentView().kind = 0;
+  ClearViewMatrixCache();
+  static bool lathe = false;
+  MachineDefHooks hooks;
+  hooks.isLathePart = [] { return lathe; };
+  SetMachineDefHooks(hooks);
+  const struct {
+    int32_t setting;
+    bool lathe;
+    int along;
+    double plane;
+  } cases[] = {
+      {3, false, 0, 4 + 5 / 20.0}, {3, true, 0, -6 - 5 / 20.0}, {2, true, 1, 3 + 3 / 20.0}, {2, false, 1, 3 + 3 / 20.0}};
+  COpenGLRender* r = GetOpenGLRender();
+  r->SetPrefsInt(kPrefsGradient, 1);
+  for (const auto& c : cases) {
+    lathe = c.lathe;
+    r->SetPrefsInt(kPrefsGroundShadow, c.setting);
+    r->ClearShadowSolids();  // the part's kind changes only with the part, which drops the shadow
+    Render();
+    const CPrivateOpenGLRenderData* p = r->Private();
+    for (int i = 0; i < 4; ++i) EXPECT_NEAR(p->shadowGon[i][c.along], c.plane, 1e-9) << c.setting << c.lathe << i;
+  }
+  SetMachineDefHooks(MachineDefHooks{});
 }
 
 }  // namespace
