@@ -375,8 +375,10 @@ void WireSolidView() {
   v.displayBarItem7 = [] { return GetDisplayBarItem(7); };
   v.displayBarItem11On = [] { return GetDisplayBarItem(11) != 0; };
   SetSolidViewHooks(v);
-  // The renderer draws the solids of the part's table.
+  // The renderer draws the solids of the part's table; marked faces take their mark's colour
+  // while the CAM palette (window 13) is open.
   InstallSolidTableSource();
+  SetCamPaletteOpenHook([] { return GetWindowOfNumber(13) != nullptr; });
 }
 
 void WireGeoWindow() {

@@ -11,6 +11,7 @@
 #include "display/opengl/opengl_render_private.h"
 #include "display/opengl/pre_select.h"
 #include "pathdata/curves/modeller_units.h"
+#include "solids/selection/solid_list.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>
@@ -27,6 +28,7 @@
 namespace {
 
 const DisplaySolidSource* gSource = nullptr;
+bool (*gCamPaletteOpen)() = nullptr;
 SolidDrawCounts gCounts;
 bool gVertexBufferProbed = false;
 
@@ -74,7 +76,14 @@ void ColourClassRGB(int32_t colourClass, uint8_t rgb[3]) {
     case 4: slot = 10; break;
     case 51: rgb[0] = rgb[1] = rgb[2] = 0; return;
     case 128: slot = 53; break;
-    default: slot = 1; break;  // custom colours are not kept here: slot 1
+    default:
+      if (colourClass > 256) {  // user colour n
+        const RGBColor c = CustomColorRGB(colourClass - 256);
+        rgb[0] = uint8_t(c.red >> 8), rgb[1] = uint8_t(c.green >> 8), rgb[2] = uint8_t(c.blue >> 8);
+        return;
+      }
+      slot = 1;
+      break;
   }
   r->TableColor8(slot, &rgb[0], &rgb[1], &rgb[2]);
 }
@@ -104,9 +113,24 @@ bool IsSolidPreSelected(int32_t solid) {
          !GetPreselectContourTrace();
 }
 
+void SetCamPaletteOpenHook(bool (*hook)()) { gCamPaletteOpen = hook; }
+
 bool GetFaceColors(int32_t solid, UBiEntity topology, UBiEntity face, uint8_t front[4], uint8_t back[4]) {
   DisplaySolid s;
   const bool known = GetDisplaySolid(solid, &s);
+  const bool selecting = COpenGl::IsGLSelecting();
+  const PreSelectRecord& pre = GetCurrentPreSelect();
+  const bool preSelectedSolid = GetOpenGLRender()->IsPreSelectDrawing() && pre.type == 13 && pre.solid == solid;
+  // Marks: the solid's entry in the face-and-edge selection, or the pre-selected solid while
+  // its highlight is drawn.
+  const bool camOpen = gCamPaletteOpen && gCamPaletteOpen();
+  CSolidListBody* entry = nullptr;
+  bool marked = solid > 0 && known && GetSolidSelectList().FindBody(solid, &entry);
+  marked = marked || (preSelectedSolid && solid != -1);
+  const bool facet = known && CBiEntity(s.body).is_facet_body();
+  const bool wholeBodyMark = entry && marked && !camOpen && entry->AllFaces();
+  if (!front || !back) return marked && !wholeBodyMark;
+
   int32_t frontClass = SolidTypeClass(known ? s.type : 0), backClass = frontClass;
   if (CBiEntity(topology).topology_type() != 4 && frontClass == 0) {
     if (GetDisplayBarItem(12) != 0)
@@ -114,15 +138,27 @@ bool GetFaceColors(int32_t solid, UBiEntity topology, UBiEntity face, uint8_t fr
     else
       frontClass = backClass = 4;
   }
-  const bool selecting = COpenGl::IsGLSelecting();
   // The pre-selected face: only it writes colour while the highlight is drawn.
   bool hit = false;
-  const PreSelectRecord& pre = GetCurrentPreSelect();
   CPrivateOpenGLRenderData* d = GetOpenGLRender()->Private();
-  if (GetOpenGLRender()->IsPreSelectDrawing() && !(d && d->depthPrime) && pre.type == 13 && pre.solid == solid &&
-      solid != -1 && GetPreSelectStyle() != 0) {
+  if (preSelectedSolid && !(d && d->depthPrime) && solid != -1 && GetPreSelectStyle() != 0) {
     hit = !GetTBFaces() || (face && int64_t(uint64_t(CBiEntity(face).id())) == pre.id);
     GLC(glColorMask(hit, hit, hit, hit));
+  }
+  if (marked && entry) {
+    int index = -1;
+    const bool found = facet || wholeBodyMark || entry->Find(int32_t(face), &index);
+    if (found) {
+      int32_t cls = 3;
+      if (camOpen) {
+        const int at = facet ? 0 : index;
+        if (!wholeBodyMark && at >= 0 && at < entry->Size()) {
+          const int32_t v = entry->GetValue(at);
+          cls = v == 0 ? 3 : v == 1 ? 2 : v == 2 ? 1 : 256 + v;
+        }
+      }
+      frontClass = backClass = cls;
+    }
   }
   const bool allBlack = GetDisplayBarItem(7) == 3;
   if (allBlack) frontClass = backClass = 51;
@@ -132,19 +168,16 @@ bool GetFaceColors(int32_t solid, UBiEntity topology, UBiEntity face, uint8_t fr
     if (d) d->SetHighlightMaterial(true);
     frontClass = backClass = 128;
   }
-  if (front) {
-    ColourClassRGB(frontClass, front);
-    double alpha = 1;
-    if (hit) alpha = std::clamp(GetOpenGLRender()->GetPrefsInt(kPrefsPreSelectAlpha), 0, 255) / 255.0;
-    else if (!allBlack) IsSolidTransparent(solid, &alpha);
-    front[3] = uint8_t(alpha * 255);
-    if (back) {
-      if (backClass == 128) std::copy(front, front + 3, back);
-      else ColourClassRGB(backClass, back);
-      back[3] = front[3];
-    }
-  }
-  return false;  // no per-face colours (marks and feature colours come with their subsystems)
+  ColourClassRGB(frontClass, front);
+  double alpha = 1;
+  if (hit) alpha = std::clamp(GetOpenGLRender()->GetPrefsInt(kPrefsPreSelectAlpha), 0, 255) / 255.0;
+  else if (!allBlack) IsSolidTransparent(solid, &alpha);
+  front[3] = uint8_t(alpha * 255);
+  if (backClass == 128) std::copy(front, front + 3, back);
+  else ColourClassRGB(backClass, back);
+  back[3] = front[3];
+  // Feature colours come with their subsystem: none is found.
+  return marked && !wholeBodyMark;
 }
 
 // ---- Draw order ---------------------------------------------------------------------------------
@@ -357,8 +390,11 @@ void CPrivateOpenGLRenderData::DrawTopologyFaces(UBiEntity topology, bool allInV
       GLC(glNormalPointer(GL_FLOAT, 0, data->fNormals.data()));
       bool whole = allInView;
       if (!whole && (r->GetPrefsInt(kPrefsFlagWord) & kFlagWholeRangesOnly) == 0) whole = data->faces.size() > 64;
-      // The highlight colours face by face: never the whole topology in one draw.
-      if (whole && !selecting && !colourPick && !r->IsPreSelectDrawing()) {
+      // Faces of their own colours (marks) and the highlight are coloured face by face from
+      // materials: never the whole topology in one draw.
+      const bool ownColours = !selecting && !colourPick && !shadowPass && solid > 0 &&
+                              GetFaceColors(solid, topology, t.first_face().entity(), nullptr, nullptr);
+      if (whole && !selecting && !colourPick && !r->IsPreSelectDrawing() && !ownColours) {
         if (data->nFacets > 0) {
           GLC(glDrawElements(GL_TRIANGLES, data->nFacets * 3, GL_UNSIGNED_INT, data->iIndices.data()));
           ++gCounts.elementDraws;

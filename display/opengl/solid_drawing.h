@@ -61,14 +61,18 @@ struct SolidDrawList {
 void SortSolidDrawItems(std::vector<SolidDrawItem>* items);
 
 // Colour classes of the faces: 0 slot 1, 1 slot 0, 2 slot 2, 3 yellow, 4 slot 10, 51 black,
-// 128 slot 53 (front only).
+// 128 slot 53 (front only), 256 + n user colour n.
 int32_t SolidTypeClass(int32_t type);
 void ColourClassRGB(int32_t colourClass, uint8_t rgb[3]);
-// The colour as 8-bit RGBA of a solid's face (transparency included). False: one colour for all.
+// The colour as 8-bit RGBA of a solid's face (transparency included). True when the solid's faces
+// may differ in colour (marked faces), false: one colour for all. With null outputs only that.
 // While the pre-selection highlight is drawn, the colour writes are opened only for the
 // pre-selected face (every face of the pre-selected solid without face pre-selection), which
 // takes colour entry 53 at the highlight's alpha.
 bool GetFaceColors(int32_t solid, UBiEntity topology, UBiEntity face, uint8_t front[4], uint8_t back[4]);
+// Whether the CAM palette is open (the shell's window 13): marked faces then take the colour of
+// their mark value, else all are yellow. Null: closed.
+void SetCamPaletteOpenHook(bool (*hook)());
 // The solid the highlight is drawn for: the pre-selection is this solid, pre-selection is on, the
 // highlight style has its outline bit (256) and contours are not traced.
 bool IsSolidPreSelected(int32_t solid);

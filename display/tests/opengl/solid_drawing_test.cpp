@@ -15,6 +15,7 @@
 #include "display/tests/support/gl_test_support.h"
 #include "display/tests/support/solid_gl_fixture.h"
 #include "geometry/machine_def_seam.h"
+#include "solids/selection/solid_list.h"
 #include "pathdata/curves/modeller_units.h"
 #include "platform/toolbox_util.h"
 #include "solids/bi/testkit/testkit.h"
@@ -697,6 +698,66 @@ TEST_F(SolidDrawing, ALathePartsShadowLiesOnTheMinimumSide) {
     for (int i = 0; i < 4; ++i) EXPECT_NEAR(p->shadowGon[i][c.along], c.plane, 1e-9) << c.setting << c.lathe << i;
   }
   SetMachineDefHooks(MachineDefHooks{});
+}
+
+}  // namespace
+}  // namespace geowin
+
+namespace geowin {
+namespace {
+
+bool gCamOpen = false;
+uint32_t Lit(const RGBColor& c) {
+  auto ch = [](uint16_t v) { return uint32_t(std::min(255.0, std::floor(1.2 * (v >> 8) + 0.5))); };
+  return ch(c.red) << 16 | ch(c.green) << 8 | ch(c.blue);
+}
+
+// Marked faces: a face of the face-and-edge selection is yellow while the CAM palette is closed;
+// with it open its mark value chooses the colour (1 slot 2, 2 slot 0, 7 user colour 7, 0
+// yellow); a whole-body mark colours every face; a face of the solid not in the list keeps the
+// type's colour. Oracle: the colour table and the user colours lit straight on, GL's global
+// ambient 0.2 and the light's 1.0: each channel 1.2 times its colour, at most 255.
+TEST_F(SolidDrawing, MarkedFacesTakeTheColourOfTheirMark) {
+  const CBiId id = BiPrimitiveBlock({-10, -6, -2}, {4, 6, 2});
+  Add(id, 0);  // blue (slot 10); slot 0 is red
+  SetTableEntry(2, 0, 1, 1);  // slot 2: cyan
+  SetCamPaletteOpenHook([] { return gCamOpen; });
+  UBiEntity top = 0, bottom = 0;
+  for (CBiFace f = CBiBody(id).first_topology().first_face(); f.is(); f = f.next()) {
+    const CBiBBox b = f.precise_bbox();
+    if (std::fabs(b.minpnt.z - 2) < 1e-9 && std::fabs(b.maxpnt.z - 2) < 1e-9) top = f.entity();
+    if (std::fabs(b.minpnt.z + 2) < 1e-9 && std::fabs(b.maxpnt.z + 2) < 1e-9) bottom = f.entity();
+  }
+  ASSERT_NE(top, 0u);
+  const struct {
+    bool open;
+    UBiEntity face;
+    int32_t value;
+    bool wholeBody;
+    uint32_t want;
+  } cases[] = {
+      {false, top, 1, false, 0xFFFF00u}, {true, top, 0, false, 0xFFFF00u}, {true, top, 1, false, 0x00FFFFu},
+      {true, top, 2, false, 0xFF0000u},  {true, top, 7, false, Lit(CustomColorRGB(7))}, {false, bottom, 1, false, 0x0000FFu},
+      {false, bottom, 1, true, 0xFFFF00u},
+  };
+  CSolidList& list = GetSolidSelectList();
+  list.ClearHighlightFlag();
+  for (int32_t arrays : {1, 0}) {
+    GetOpenGLRender()->SetPrefsInt(kPrefsVertexArraySwitch, arrays);
+    for (const auto& c : cases) {
+      list.ClearQuiet();
+      gCamOpen = c.open;
+      list.AddWithValue(1, c.face, kSolidListFace, c.value, false);
+      ASSERT_TRUE(list.FindBody(1));
+      list.LocateBody(1)->SetAllFaces(c.wholeBody);
+      GetOpenGLRender()->InvalidateSolidColors(-1);
+      Render();
+      EXPECT_EQ(Px(window_, H(-3), V(0)), c.want) << arrays << " " << c.open << " " << c.value << " " << c.wholeBody;
+    }
+  }
+  list.ClearQuiet();
+  list.SetHighlightFlag();
+  SetCamPaletteOpenHook(nullptr);
 }
 
 }  // namespace
