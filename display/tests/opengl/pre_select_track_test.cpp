@@ -317,5 +317,44 @@ TEST_F(PreSelectTrack, ThePickFindsWhatLiesInItsAperture) {
   }
 }
 
+// With edge pre-selection on, the mouse near a side of the box's top face pre-selects that edge
+// (event kind 4, the edge's id); at the face's middle, far from every edge, the solid with its
+// face.
+TEST_F(PreSelectTrack, NearAnEdgeTheEdgeIsPreSelected) {
+  const CBiId id = BiPrimitiveBlock({-10, -6, -2}, {4, 6, 2});
+  Add(id, 1);
+  SetDisplayBarItem(11, 1);
+  const UBiEntity top = FaceAtZ(CBiBody(id), 2);
+  // The top face's edge along x = 4.
+  int64_t right = 0;
+  for (int i = 0; i < CBiFace(top).n_edges(); ++i) {
+    const CBiEdge e = CBiFace(top).edge_n(i);
+    const CBiBBox b = e.precise_bbox();
+    if (std::fabs(b.minpnt.x - 4) < 1e-9 && std::fabs(b.maxpnt.x - 4) < 1e-9) right = IdOf(e.entity());
+  }
+  ASSERT_NE(right, 0);
+  Paint();
+  const std::vector<uint32_t> clean = Snapshot();
+  const struct {
+    int h, v;
+    int64_t id;
+    int32_t kind;
+  } cases[] = {{H(4) - 2, V(0), right, 4}, {H(-3), V(0), IdOf(top), 2}};
+  for (const auto& c : cases) {
+    MouseAt(c.h, c.v);
+    TrackPreSelect(nullptr);
+    EXPECT_EQ(GetCurrentPreSelect().type, 13);
+    EXPECT_EQ(GetCurrentPreSelect().id, c.id) << c.h;
+    PreSelectEvent e;
+    GetPreSelectEvent(&e);
+    EXPECT_EQ(e.kind, c.kind) << c.h;
+    if (c.kind == 4) EXPECT_NE(Px(window_, H(4), V(0)), clean[size_t(V(0) * kWidth + H(4))]) << "the edge, wide";
+  }
+  MouseAt(H(9), V(0));
+  TrackPreSelect(nullptr);
+  EXPECT_TRUE(GetCurrentPreSelect().IsNone());
+  EXPECT_EQ(Snapshot(), clean);
+}
+
 }  // namespace
 }  // namespace geowin
