@@ -13,6 +13,7 @@
 #include "app/pending_calls.h"
 #include "app/startup_hooks.h"
 #include "app/window_table.h"
+#include "app/shell_records.h"
 #include "app/view_palette_window.h"
 #include "display/geowindow/display_options.h"
 #include "display/geowindow/geo_entities.h"
@@ -466,6 +467,8 @@ void WireGeoWindow() {
   pre.enableToolbarItem = [](bool on) {
     if (GetWindowOfNumber(121)) TKEnableItem(121, 19, on);
   };
+  pre.patternPath = PreSelectPatternPath;
+  pre.texturePath = PreSelectTexturePath;
   SetPreSelectHooks(pre);
   WindowTableHooks table = GetWindowTableHooks();
   table.finishPreSelection = [] { ResumePreSelect(false); };

@@ -291,6 +291,7 @@ void ResetPreSelect() {
   gCounts = {};
   gHooks = {};
   ClearSolidCallBacks();
+  ResetPreSelectPattern();
 }
 
 // ---- Tracking -----------------------------------------------------------------------------------
@@ -301,6 +302,11 @@ Point PreSelectLastMouse() { return S().lastMouse; }
 
 void HideHelpPopups() {
   if (gHooks.hideHelpPopups) gHooks.hideHelpPopups();
+}
+
+std::string PreSelectFilePath(bool texture) {
+  auto path = texture ? gHooks.texturePath : gHooks.patternPath;
+  return path ? path() : std::string();
 }
 
 void MakePreSelectRecord(PreSelectRecord* out, int32_t workgroup, const GeoRef& picked, int64_t subTag) {
@@ -359,6 +365,7 @@ void DrawHighlight(const PreSelectRecord& n) {
   COpenGLRender* r = GetOpenGLRender();
   WindowPtr geo = GetGeoWindow();
   ++gCounts.drawings;
+  GetPreSelectPattern();  // the pattern file is read at the first highlight
   GeoPortSaver port(geo);
   const int32_t back = r->IsDrawingBack();
   SetPreSelectDrawing(true);

@@ -6,6 +6,8 @@
 #include "platform/quickdraw.h"
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 struct PreSelectRecord {
   int32_t workgroup = -1;
@@ -70,10 +72,29 @@ struct PreSelectHooks {
   bool (*viewportShowsGeoWindow)() = nullptr;  // the viewport manager shows window 9
   bool (*viewportsEnabled)() = nullptr;
   int16_t (*activeViewportWindow)() = nullptr;  // the window number of the active viewport
+  // The highlight's pattern and texture files ("pspattern.bmp", "pstexture.bmp").
+  std::string (*patternPath)() = nullptr;
+  std::string (*texturePath)() = nullptr;
 };
 void SetPreSelectHooks(const PreSelectHooks& hooks);
 
 void HideHelpPopups();
+// The path of the highlight's texture (true) or pattern (false) file; empty without one.
+std::string PreSelectFilePath(bool texture);
+
+// ---- The highlight's files -------------------------------------------------------------------
+// An uncompressed BMP image as RGBA rows bottom-up; false for a file that is missing, damaged or
+// of another kind.
+bool ReadBmpImage(const std::string& path, std::vector<uint8_t>* rgba, int32_t* width, int32_t* height);
+// The highlight's 8 x 8 pattern, read from the pattern file at its first use only: the file's top
+// left 8 x 8 pixels, a pixel darker than mid-grey a 1 bit; the toolbox's standard grey when the
+// file cannot be loaded.
+const Pattern& GetPreSelectPattern();
+int32_t PreSelectPatternReads();  // how often the file was read (once a run)
+void ResetPreSelectPattern();
+// The highlight texture's pixels from the texture file; false (missing or not a readable bitmap):
+// the texture is made from the highlight colour alone.
+bool LoadPreSelectTexture(std::vector<uint8_t>* rgba, int32_t* width, int32_t* height);
 // A record of a picked entity: the workgroup and reference; for a solid with a sub-entity tag
 // (not -1) the solid index and the persistent id of that face or edge.
 void MakePreSelectRecord(PreSelectRecord* out, int32_t workgroup, const GeoRef& picked, int64_t subTag);
