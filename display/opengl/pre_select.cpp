@@ -15,6 +15,7 @@
 #include "geometry/workgroups.h"
 #include "platform/events.h"
 #include "platform/windows.h"
+#include "platform/x11/x11_screen.h"
 #include "services/run_mode.h"
 
 #include <GL/gl.h>
@@ -332,12 +333,14 @@ bool IsPreSelectFace(const PreSelectRecord& r) {
 
 namespace {
 
-bool ApplicationActive() { return !gHooks.appActive || gHooks.appActive(); }
+// Active: the shell is not suspended and its X window has the focus (headless: it has).
+bool ApplicationActive() { return (!gHooks.appActive || gHooks.appActive()) && X11ScreenHasFocus(); }
 
 // The cursor over the geometry window's content, and its place there.
 bool CursorOverGeoWindow(Point* local) {
   WindowPtr geo = GetGeoWindow();
-  if (!geo) return false;
+  // A pointer outside the X window is over another application's window.
+  if (!geo || !X11ScreenHasPointer()) return false;
   GeoPortSaver port(geo);
   GetMouse(local);
   Point global = *local;
