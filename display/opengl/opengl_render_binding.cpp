@@ -5,6 +5,7 @@
 #include "display/opengl/gl_port_drawing.h"
 #include "display/opengl/glx_display.h"
 #include "display/opengl/opengl_render.h"
+#include "display/opengl/pre_select.h"
 #include "display/opengl/opengl_render_device.h"
 #include "display/opengl/opengl_render_private.h"
 #include "display/geowindow/geo_pass.h"
@@ -248,6 +249,9 @@ void BeginGLDraw(GLDrawSection* s, bool update, bool back, bool exclusive) {
   COpenGLRender* r = GetOpenGLRender();
   if (r->UseOpenGL()) {
     s->backAtStart = r->IsDrawingBack() == 1 ? 1 : 0;
+    // The highlight goes before the section draws, and the cursor is taken afresh after it.
+    UpdatePreSelect(nullptr);
+    ForgetPreSelectMouse();
     if (update) {
       r->Activate();
       r->SetMarkChanges(true);
@@ -274,6 +278,7 @@ void EndGLDraw(GLDrawSection* s) {
     const bool drewFront = r->IsDrawingBack() == 0;
     r->SelectDrawBuffer(s->backAtStart != 0);
     if (drewFront) r->ShowFrontBuffer();
+    InvalidatePreSelectBackground();
   }
   if (s->update) ZMKXSetDirtyBufferUpdateFlag(0);
 }

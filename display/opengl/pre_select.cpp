@@ -174,6 +174,8 @@ void InvalidatePreSelectBackground() {
   S().lastMouse = Point{-32767, -32767};
 }
 
+void ForgetPreSelectMouse() { S().lastMouse = Point{-32767, -32767}; }
+
 void PreSelectTextureSize(int32_t w, int32_t h, int32_t* w2, int32_t* h2, double* u, double* v) {
   const int32_t a = PowerOfTwo(w), b = PowerOfTwo(h);
   if (w2) *w2 = a;

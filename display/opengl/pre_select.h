@@ -53,6 +53,8 @@ int32_t PreSelectSuspensions();
 void SetPreSelectDrawing(bool on);
 bool IsPreSelectBackgroundStale();
 void InvalidatePreSelectBackground();
+// The next idle pass picks again wherever the mouse is.
+void ForgetPreSelectMouse();
 void CapturePreSelectBackground();
 // Erases the highlight: the clean image over the rectangle (the window's when null).
 void UpdatePreSelect(const struct Rect* rect);

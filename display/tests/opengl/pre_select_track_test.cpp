@@ -3,6 +3,7 @@
 // hear each change once, and moving away puts the clean picture back pixel for pixel. Pictures
 // are checked against the box's projection worked by hand and GL's blend formula.
 #include "display/geowindow/display_options.h"
+#include "display/geowindow/geo_pass.h"
 #include "display/opengl/entity_pick.h"
 #include "display/opengl/pre_select.h"
 #include "display/tests/support/solid_gl_fixture.h"
@@ -315,6 +316,31 @@ TEST_F(PreSelectTrack, ThePickFindsWhatLiesInItsAperture) {
       EXPECT_EQ(picks.back().subTag, int64_t(FaceAtZ(CBiBody(id), 2)));
     }
   }
+}
+
+// A drawing pass takes the highlight away first and leaves the clean image stale: the next
+// idle pass at the same point picks again, reads the new picture and draws the highlight anew;
+// the pre-selection itself did not change, so the plug-ins hear nothing.
+TEST_F(PreSelectTrack, ADrawingPassTakesTheHighlightAwayAndItIsDrawnAnew) {
+  Add(BiPrimitiveBlock({-10, -6, -2}, {4, 6, 2}), 1);
+  Paint();
+  const std::vector<uint32_t> clean = Snapshot();
+  MouseAt(H(-3), V(0));
+  TrackPreSelect(nullptr);
+  ASSERT_EQ(GetPreSelectCounts().drawings, 1);
+  ASSERT_NE(Snapshot(), clean);
+  BeginGeoUpdate(true);
+  EXPECT_EQ(Snapshot(), clean) << "erased before the pass draws";
+  EndGeoUpdate();
+  EXPECT_TRUE(IsPreSelectBackgroundStale());
+  EXPECT_EQ(PreSelectLastMouse().h, -32767);
+  Paint();
+  TrackPreSelect(nullptr);
+  EXPECT_EQ(GetPreSelectCounts().picks, 2);
+  EXPECT_EQ(GetPreSelectCounts().drawings, 2);
+  EXPECT_EQ(GetCurrentPreSelect().type, 13);
+  ExpectHighlightOverRed(Px(window_, H(-3), V(0)));
+  EXPECT_EQ(gHeard.size(), 1u);
 }
 
 // With edge pre-selection on, the mouse near a side of the box's top face pre-selects that edge
