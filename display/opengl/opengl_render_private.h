@@ -98,6 +98,10 @@ class CPrivateOpenGLRenderData {
   // The highlight's first pass: the solids fill the depth buffer alone (our presentation copy
   // does not keep the frame's depth), so that the second pass colours only what shows.
   bool depthPrime = false;
+  // The culling of the topology being drawn: the clip and the solid's CS (0: no culling).
+  RgnHandle cullClip = nullptr;
+  int16_t cullCS = 0;
+  bool FaceShows(UBiEntity entity) const;
   // The pre-selected edge (persistent id) of a solid, in the highlight's width and colour.
   void DrawPreSelectedEdge(int32_t solid, int64_t edgeId);
   // The highlight of a pre-selected solid's outline: the face's edges with face pre-selection,

@@ -12,6 +12,8 @@
 #include "display/opengl/pre_select.h"
 #include "pathdata/curves/modeller_units.h"
 #include "solids/selection/solid_list.h"
+#include "solids/table/screen_boxes.h"
+#include "display/geowindow/geo_pass.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>
@@ -114,6 +116,18 @@ bool IsSolidPreSelected(int32_t solid) {
 }
 
 void SetCamPaletteOpenHook(bool (*hook)()) { gCamPaletteOpen = hook; }
+
+bool SolidBoxShows(const CBiBBox& box, int16_t cs, RgnHandle clip, bool* inside) {
+  if (inside) *inside = true;
+  if (cs == 0 || !GetSolidViewHooks().worldToView) return true;
+  // The projection makes the solid's CS current: the display CS is put back after it.
+  bool modeller = false;
+  const int16_t display = GetDisplayCS(&modeller);
+  Rect sect;
+  const bool shows = BiBoxToScreenRect(box, cs, nullptr, clip, &sect, inside);
+  SetDisplayCS(display, modeller);
+  return shows;
+}
 
 bool GetFaceColors(int32_t solid, UBiEntity topology, UBiEntity face, uint8_t front[4], uint8_t back[4]) {
   DisplaySolid s;
@@ -305,6 +319,10 @@ int32_t CPrivateOpenGLRenderData::AcquireDisplayList(UBiEntity tag, int32_t coun
   return e->second.name;
 }
 
+bool CPrivateOpenGLRenderData::FaceShows(UBiEntity entity) const {
+  return SolidBoxShows(CBiEntity(entity).bbox(), cullCS, cullClip, nullptr);
+}
+
 void CPrivateOpenGLRenderData::DrawFaceTriangles(UBiEntity face) {
   SBiFacetStrip* strips = nullptr;
   const int n = CBiFace(face).polygons(&strips);
@@ -404,6 +422,7 @@ void CPrivateOpenGLRenderData::DrawTopologyFaces(UBiEntity topology, bool allInV
         for (const FaceRange& range : data->faces) {
           if (range.iNumFacet <= 0) continue;
           const UBiEntity face = range.tag ? UBiEntity(range.tag) : t.first_face().entity();
+          if (!whole && !shadowPass && !FaceShows(range.tag ? face : topology)) continue;
           if (!BeginFace(solid, topology, face)) continue;
           GLC(glDrawElements(GL_TRIANGLES, range.iNumFacet * 3, GL_UNSIGNED_INT,
                              data->iIndices.data() + 3 * size_t(range.iStartFacet)));
@@ -418,6 +437,7 @@ void CPrivateOpenGLRenderData::DrawTopologyFaces(UBiEntity topology, bool allInV
   }
   if (immediate)
     for (CBiFace f = t.first_face(); f.is(); f = f.next()) {
+      if (!allInView && !shadowPass && !FaceShows(f.entity())) continue;
       if (!BeginFace(solid, topology, f.entity())) continue;
       DrawFaceTriangles(f.entity());
       if (selecting && COpenGl::SelectionOption()) GLC(glPopName());
@@ -499,8 +519,15 @@ void CPrivateOpenGLRenderData::DrawSolid(const SolidDrawItem& item, bool hiddenL
       GLC(glDisable(GL_CULL_FACE));
     }
     if (selecting) GLC(glPushName(GLuint(item.solid)));
+    // Culling against the next pass's clip, or while picking the pick rectangle.
+    RgnHandle clip = selecting ? GetOpenGLRender()->CurrentDevice()->PickRegion() : GetGeoUpdateClip();
     for (CBiTopology t = body.first_topology(); t.is(); t = t.next()) {
-      DrawTopologyFaces(t.entity(), true, item.solid, item.scale);
+      bool inside = true;
+      if (!shadowPass && !SolidBoxShows(t.bbox(), s.cs, clip, &inside)) continue;
+      cullClip = clip;
+      cullCS = s.cs;
+      DrawTopologyFaces(t.entity(), shadowPass || inside, item.solid, item.scale);
+      cullClip = nullptr;
       if (transparent) {
         // The face drawer leaves blending on; culling stays as this pass set it.
         GLC(glEnable(GL_CULL_FACE));
@@ -508,6 +535,7 @@ void CPrivateOpenGLRenderData::DrawSolid(const SolidDrawItem& item, bool hiddenL
       }
     }
     if (selecting) GLC(glPopName());
+    if (selecting && clip) DisposeRgn(clip);
   }
   GLC(glDepthMask(GL_TRUE));
   if (overlay) GLC(glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE));

@@ -5,6 +5,7 @@
 //
 // The solid table reaches the display through a source of its own: until the solids subsystem
 // fills it, there are no solids to draw. Tests fill it with bodies of the body interface.
+#include "platform/quickdraw.h"
 #include "solids/bi/body_interface.h"
 
 #include <cstdint>
@@ -20,6 +21,7 @@ struct DisplaySolid {
   bool hidden = false;
   bool stashed = false;
   double transparency = 0;  // the solid's own colour transparency, 0 to 1 (0 opaque)
+  int16_t cs = 0;           // the solid's CS; 0: not known, the solid is never culled
   // Modeller coordinates in part units to the display CS (column-major, as OpenGL takes it).
   double toDisplay[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 };
@@ -73,6 +75,9 @@ bool GetFaceColors(int32_t solid, UBiEntity topology, UBiEntity face, uint8_t fr
 // Whether the CAM palette is open (the shell's window 13): marked faces then take the colour of
 // their mark value, else all are yellow. Null: closed.
 void SetCamPaletteOpenHook(bool (*hook)());
+// Whether a body's (or face's) modeller box shows in the clip (the solids' view of the window),
+// and whether wholly; a solid of no known CS, or no view, always shows.
+bool SolidBoxShows(const CBiBBox& box, int16_t cs, RgnHandle clip, bool* inside);
 // The solid the highlight is drawn for: the pre-selection is this solid, pre-selection is on, the
 // highlight style has its outline bit (256) and contours are not traced.
 bool IsSolidPreSelected(int32_t solid);

@@ -20,6 +20,7 @@ bool GetTableSolid(int32_t index, DisplaySolid* out) {
   out->deleted = !IsSolidLive(index);
   out->hidden = IsGeoHiddenNow(GetCurWG(), GeoRef{index, kGeoSolid});
   out->stashed = rec->stashed != 0;
+  out->cs = rec->cs;
   // The part-unit matrix of the solid's CS into the display CS, column-major.
   const trMatrix* m = GetMatrixCSToCS(rec->cs, GetDisplayCS(), true);
   if (m) {

@@ -16,6 +16,8 @@
 #include "display/tests/support/solid_gl_fixture.h"
 #include "geometry/machine_def_seam.h"
 #include "solids/selection/solid_list.h"
+#include "solids/table/screen_boxes.h"
+#include "display/view/view_matrices.h"
 #include "pathdata/curves/modeller_units.h"
 #include "platform/toolbox_util.h"
 #include "solids/bi/testkit/testkit.h"
@@ -758,6 +760,51 @@ TEST_F(SolidDrawing, MarkedFacesTakeTheColourOfTheirMark) {
   list.ClearQuiet();
   list.SetHighlightFlag();
   SetCamPaletteOpenHook(nullptr);
+}
+
+}  // namespace
+}  // namespace geowin
+
+namespace geowin {
+namespace {
+
+// Culling by the solids' view of the window (as the shell wires it): a box wholly in the window
+// is drawn in one go, one wholly beyond it not at all, and one across its right edge face by
+// face, only the faces whose boxes cover pixels: seen from above that is the top and the bottom
+// face (the four sides are edge-on, rectangles of no area). Oracle: the boxes' projection by
+// hand, the window 200 pixels wide.
+TEST_F(SolidDrawing, SolidsAndFacesBeyondTheWindowAreNotDrawn) {
+  SolidViewHooks v;
+  v.setDisplayCS = [](int16_t cs, int modeller) { SetDisplayCS(cs, modeller != 0); };
+  v.worldToView = [](const TPt3d& p, double* x, double* y) {
+    TPt3d q = p;
+    WorldToView(&q);
+    *x = q.x, *y = q.y;
+    return true;
+  };
+  v.portRect = [](Rect* out) {
+    *out = GetGeoPortRect();
+    return true;
+  };
+  SetSolidViewHooks(v);
+  const double far = (kWidth - CurrentView().panX) / CurrentView().zoom;  // the window's right edge
+  const struct {
+    double x0, x1;
+    int32_t arrays, elementDraws, immediateFaces;
+  } cases[] = {{-10, 0, 1, 1, 0},          {far + 2, far + 6, 1, 0, 0}, {far - 3, far + 5, 1, 2, 0},
+               {far + 2, far + 6, 0, 0, 0}, {far - 3, far + 5, 0, 0, 2}};
+  for (const auto& c : cases) {
+    solids_.clear();
+    Add(BiPrimitiveBlock({c.x0, -4, -1}, {c.x1, 4, 1}), 1);
+    solids_.back().cs = ViewWorldCS();
+    GetOpenGLRender()->SetPrefsInt(kPrefsVertexArraySwitch, c.arrays);
+    GetSolidDrawCounts() = {};
+    Render();
+    EXPECT_EQ(GetSolidDrawCounts().elementDraws, c.elementDraws) << c.x0 << " " << c.arrays;
+    EXPECT_EQ(GetSolidDrawCounts().immediateFaces, c.immediateFaces) << c.x0 << " " << c.arrays;
+    if (c.x0 < far) EXPECT_EQ(Px(window_, H((c.x0 + std::min(c.x1, far)) / 2), V(0)), 0xFF0000u) << c.x0;
+  }
+  SetSolidViewHooks(SolidViewHooks{});
 }
 
 }  // namespace
