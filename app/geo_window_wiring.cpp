@@ -13,6 +13,7 @@
 #include "app/pending_calls.h"
 #include "app/startup_hooks.h"
 #include "app/window_table.h"
+#include "app/shell_records.h"
 #include "app/view_palette_window.h"
 #include "display/geowindow/display_options.h"
 #include "display/geowindow/geo_entities.h"
@@ -20,6 +21,10 @@
 #include "display/geowindow/geo_ports.h"
 #include "display/geowindow/geo_repaint.h"
 #include "display/opengl/opengl_render.h"
+#include "display/opengl/pre_select.h"
+#include "display/opengl/solid_drawing.h"
+#include "app/event_loop.h"
+#include "app/lathedlg/dialog_items.h"
 #include "display/pathcache/path_cache.h"
 #include "display/opengl/gl_check.h"
 #include "display/opengl/gl_triads.h"
@@ -152,6 +157,10 @@ void GeoDoUpdate(WindowPtr w) {
 void GeoIdleStep(const char* name) {
   if (name && (std::strcmp(name, "GeoWindowUpdateIdle") == 0 || std::strcmp(name, "GeoWindowRedrawIdle") == 0)) {
     IdleGeoRepaint();
+    return;
+  }
+  if (name && std::strcmp(name, "PreSelectIdle") == 0) {
+    TrackPreSelect(nullptr);
     return;
   }
   if (gPrevIdle) gPrevIdle(name);
@@ -368,6 +377,10 @@ void WireSolidView() {
   v.displayBarItem7 = [] { return GetDisplayBarItem(7); };
   v.displayBarItem11On = [] { return GetDisplayBarItem(11) != 0; };
   SetSolidViewHooks(v);
+  // The renderer draws the solids of the part's table; marked faces take their mark's colour
+  // while the CAM palette (window 13) is open.
+  InstallSolidTableSource();
+  SetCamPaletteOpenHook([] { return GetWindowOfNumber(13) != nullptr; });
 }
 
 // The GL corner triad steps over the process list (window 5) where it covers the geometry
@@ -458,6 +471,24 @@ void WireGeoWindow() {
   events.doUpdate = GeoDoUpdate;
   events.idleStep = GeoIdleStep;
   SetEventPendingHooks(events);
+
+  // The pre-selection highlight: the shell's activity and help popups, the display toolbar's
+  // button, and the countdown a closing palette window ends.
+  PreSelectHooks pre;
+  pre.appActive = [] { return !IsAppSuspended(); };
+  pre.hideHelpPopups = [] {
+    ShowBalloonHelp(0);
+    CloseTooltip();
+  };
+  pre.enableToolbarItem = [](bool on) {
+    if (GetWindowOfNumber(121)) TKEnableItem(121, 19, on);
+  };
+  pre.patternPath = PreSelectPatternPath;
+  pre.texturePath = PreSelectTexturePath;
+  SetPreSelectHooks(pre);
+  WindowTableHooks table = GetWindowTableHooks();
+  table.finishPreSelection = [] { ResumePreSelect(false); };
+  SetWindowTableHooks(table);
 
   AlertShellHooks alerts = GetAlertShellHooks();
   alerts.isGeoBufferValid = IsGeoBufferValid;

@@ -11,6 +11,7 @@
 #include "display/geowindow/geo_pass.h"
 #include "display/geowindow/geo_ports.h"
 #include "display/geowindow/geo_repaint.h"
+#include "display/opengl/solid_drawing.h"
 #include "display/view/view_matrices.h"
 #include "document/tests/partio/partio_fixture.h"
 #include "geometry/coord_systems.h"
@@ -126,6 +127,46 @@ TEST_F(GeoWindowSolids, WithoutAGeometryWindowNothingProjects) {
   ASSERT_TRUE(GetSolidRec(rec, s));
   EXPECT_FALSE(ScreenRectOfBox(BiBBoxToBox3d(CBiEntity(CBiId(rec.bodyId)).bbox()), 1, 1, &r));
   EXPECT_EQ(InvalSolidBox(s), 0);
+}
+
+// The renderer's solids are the table's: each solid's body, type and states, and the matrix of
+// its CS into the display CS (a CS moved by (5, -2, 1) carries the solid along).
+TEST_F(GeoWindowSolids, TheRendererDrawsTheSolidsOfTheTable) {
+  const int32_t a = Block(1, 2, 3.5, 4), b = Block(-4, -4, -1, -1);
+  trMatrix moved;
+  moved.m[0][3] = 5, moved.m[1][3] = -2, moved.m[2][3] = 1;
+  ClassifyMatrix(moved);
+  const int16_t cs = NewCSFromMatrix(moved, 0, "moved");
+  ASSERT_GT(cs, 1);
+  SetSolidCS(b, cs);
+  SetSolidType(b, 2);
+  SetDisplayCS(ViewWorldCS(), false);
+  ASSERT_EQ(DisplaySolidCount(), SolidCount());  // the group's slots, free ones too
+  ASSERT_GT(DisplaySolidCount(), 2);
+  DisplaySolid s;
+  ASSERT_TRUE(GetDisplaySolid(a, &s));
+  EXPECT_EQ(uint64_t(s.body), uint64_t(GetSolidBiId(a)));
+  EXPECT_EQ(s.type, 0);
+  EXPECT_FALSE(s.deleted || s.hidden || s.stashed);
+  for (int i = 0; i < 16; ++i) EXPECT_DOUBLE_EQ(s.toDisplay[i], i % 5 == 0 ? 1 : 0) << i;
+  ASSERT_TRUE(GetDisplaySolid(b, &s));
+  EXPECT_EQ(s.type, 2);
+  // A point of the solid's CS through the matrix lands where the CS puts it in the world.
+  const double p[3] = {1, 1, 0};
+  double w[3];
+  for (int r = 0; r < 3; ++r) w[r] = s.toDisplay[r] * p[0] + s.toDisplay[4 + r] * p[1] + s.toDisplay[8 + r] * p[2] + s.toDisplay[12 + r];
+  EXPECT_NEAR(w[0], 6, 1e-12);
+  EXPECT_NEAR(w[1], -1, 1e-12);
+  SetSolidStatus(a, 2);
+  GetSolidRecPtr(b)->stashed = 1;
+  ASSERT_TRUE(GetDisplaySolid(a, &s));
+  EXPECT_TRUE(s.deleted);
+  ASSERT_TRUE(GetDisplaySolid(b, &s));
+  EXPECT_TRUE(s.stashed);
+  ASSERT_TRUE(GetDisplaySolid(3, &s));
+  EXPECT_TRUE(s.deleted) << "a free slot is never drawn";
+  EXPECT_FALSE(GetDisplaySolid(DisplaySolidCount() + 1, &s));
+  EXPECT_FALSE(GetDisplaySolid(0, &s));
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "display/geowindow/geo_pass.h"
+#include "display/opengl/pre_select.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -99,6 +100,8 @@ void BeginGeoUpdate(bool full) {
     ++s.depth;
     return;
   }
+  // No highlight survives into a new drawing.
+  UpdatePreSelect(nullptr);
   SetPort(off);
   const Rect portRect = GetGeoPortRect();
   if (s.updateClip) {
@@ -153,6 +156,8 @@ int32_t EndGeoUpdate() {
     s.overlayBits = 0xFFFF;
     // Under OpenGL the renderer finishes the pass: the back buffer is shown.
     if (IsGLActive()) GetOpenGLRender()->EndWindowDraw();
+    // The saved clean image is the old picture now.
+    InvalidatePreSelectBackground();
   }
   s.depth = std::max(s.depth - 1, 0);
   return s.depth;

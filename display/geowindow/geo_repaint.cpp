@@ -138,6 +138,8 @@ void FullRepaint(bool drawEverything) {
     }
     if (IsProfilerActive()) DrawProfilerOverlay();
   }
+  // The frame's deferred transparent polygons go last, farthest first.
+  if (IsGLActive() && *GetGeoCaptureFlag() == 0) render->DrawTransparentPolygons();
   ZMKXSetDirtyBufferUpdateFlag(0);
   EndGeoUpdate();
   // The image port keeps the GL picture, so later partial repaints are served from it.

@@ -7,6 +7,7 @@
 #include "display/opengl/opengl_render_device.h"
 #include "display/opengl/opengl_render_private.h"
 #include "display/opengl/shadow_image.h"
+#include "geometry/machine_def_seam.h"
 #include "display/opengl/solid_drawing.h"
 #include "pathdata/curves/modeller_units.h"
 
@@ -102,11 +103,13 @@ void CPrivateOpenGLRenderData::DrawGroundShadow(const SolidDrawList* list, bool 
     static const int32_t kTables[3][3] = {{0, 2, 1}, {1, 0, 2}, {2, 1, 0}};
     const int32_t* table = IsUnit(up[0]) ? kTables[0] : IsUnit(up[1]) ? kTables[1] : kTables[2];
     int32_t axis = table[2];
-    // Which side of a lathe part the ground lies on waits for the part's kind: not a lathe part.
-    const bool lathe = false;
+    // A lathe part's ground lies on the minimum side; along table[0] only for a machine whose
+    // style flag is set, a flag the machine definition does not keep yet (taken as clear).
+    const bool lathe = LathePart();
+    constexpr bool kMachineStyleFlag = false;
     if (setting == 2) {
       axis = table[0];
-      shadowFlip = lathe;
+      shadowFlip = lathe && kMachineStyleFlag;
     } else if (setting == 3) {
       axis = table[1];
       shadowFlip = lathe;

@@ -5,6 +5,7 @@
 #include "display/opengl/gl_port_drawing.h"
 #include "display/opengl/glx_display.h"
 #include "display/opengl/opengl_render.h"
+#include "display/opengl/pre_select.h"
 #include "display/opengl/opengl_render_device.h"
 #include "display/opengl/opengl_render_private.h"
 #include "display/geowindow/geo_pass.h"
@@ -181,8 +182,6 @@ bool COpenGLRender::DrawLabelText(int16_t h, int16_t v, int32_t length, const ch
   DrawText3D(Point{v, h}, length, text, size, scale);
   return true;
 }
-void COpenGLRender::DrawTransparentPolygons() {}
-int32_t COpenGLRender::AddTransparentPolygon(int32_t, const double*, const double*) { return 0; }
 
 uint64_t COpenGLRender::GetCurrentContext() const {
   const CPrivateOpenGLRenderData::Drawable* d = private_ ? private_->Current() : nullptr;
@@ -250,6 +249,9 @@ void BeginGLDraw(GLDrawSection* s, bool update, bool back, bool exclusive) {
   COpenGLRender* r = GetOpenGLRender();
   if (r->UseOpenGL()) {
     s->backAtStart = r->IsDrawingBack() == 1 ? 1 : 0;
+    // The highlight goes before the section draws, and the cursor is taken afresh after it.
+    UpdatePreSelect(nullptr);
+    ForgetPreSelectMouse();
     if (update) {
       r->Activate();
       r->SetMarkChanges(true);
@@ -276,6 +278,7 @@ void EndGLDraw(GLDrawSection* s) {
     const bool drewFront = r->IsDrawingBack() == 0;
     r->SelectDrawBuffer(s->backAtStart != 0);
     if (drewFront) r->ShowFrontBuffer();
+    InvalidatePreSelectBackground();
   }
   if (s->update) ZMKXSetDirtyBufferUpdateFlag(0);
 }

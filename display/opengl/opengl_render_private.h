@@ -76,8 +76,37 @@ class CPrivateOpenGLRenderData {
   void DrawFacetWire(const CBiBody& body);
   void DrawTopologyFaces(UBiEntity topology, bool allInView, int32_t solid, double pixelScale);
   void DrawFaceTriangles(UBiEntity face);
-  void DrawBodyEdges(const CBiBody& body, bool allEdges);
-  void SetFaceMaterial(int32_t solid, UBiEntity topology);
+  // In the colour (black when null).
+  void DrawBodyEdges(const CBiBody& body, bool allEdges, const uint8_t* rgb = nullptr);
+  // The solid's edges (and unshaded its facets as lines) in the pen colour of its type, over
+  // everything.
+  void DrawSolidWireframe(int32_t solid);
+  // Polygons drawn after everything else in the frame, farthest first: their points in the base
+  // CS, their colour, and the window place and depth of their box's centre.
+  struct TransparentPolygon {
+    double colour[4] = {0, 0, 0, 0};
+    double window[3] = {0, 0, 0};
+    std::vector<double> points;  // x, y, z of each point
+  };
+  std::vector<TransparentPolygon> transparentPolygons;
+  void DrawTransparentPolygons();
+  void SetFaceMaterial(int32_t solid, UBiEntity topology, UBiEntity face);
+  // The pre-selected face's material: the pre-selection shininess (on), or the shininess saved
+  // before, no stipple and blending on again (off).
+  void SetHighlightMaterial(bool on);
+  float savedShininess = -1000;
+  // The highlight's first pass: the solids fill the depth buffer alone (our presentation copy
+  // does not keep the frame's depth), so that the second pass colours only what shows.
+  bool depthPrime = false;
+  // The culling of the topology being drawn: the clip and the solid's CS (0: no culling).
+  RgnHandle cullClip = nullptr;
+  int16_t cullCS = 0;
+  bool FaceShows(UBiEntity entity) const;
+  // The pre-selected edge (persistent id) of a solid, in the highlight's width and colour.
+  void DrawPreSelectedEdge(int32_t solid, int64_t edgeId);
+  // The highlight of a pre-selected solid's outline: the face's edges with face pre-selection,
+  // else all the body's edges, wide, in the highlight colour, over everything.
+  void DrawPreSelectOutline(const CBiBody& body, UBiEntity face);
   // The colour (or material) and GL name of a face before it is drawn; false: skip the face.
   bool BeginFace(int32_t solid, UBiEntity topology, UBiEntity face);
   // The list name of the entity's kind-0 key; compile is set when its data changed.

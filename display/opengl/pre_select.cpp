@@ -7,6 +7,16 @@
 #include "display/opengl/gl_surface.h"
 #include "display/opengl/opengl_render.h"
 #include "display/opengl/opengl_render_device.h"
+#include "display/opengl/entity_pick.h"
+#include "display/opengl/opengl_render_private.h"
+#include "display/opengl/solid_drawing.h"
+#include "display/geowindow/geo_entities.h"
+#include "display/geowindow/geo_primitives.h"
+#include "geometry/workgroups.h"
+#include "platform/events.h"
+#include "platform/windows.h"
+#include "platform/x11/x11_screen.h"
+#include "services/run_mode.h"
 
 #include <GL/gl.h>
 
@@ -44,6 +54,18 @@ State& S() {
 }
 
 bool gFaces = false;
+PreSelectHooks gHooks;
+PreSelectCounts gCounts;
+std::vector<SolidCallBackProc> gRows[kSolidCallBackRows];
+
+bool ViewportHidesGeoWindow() {
+  return gHooks.viewportsEnabled && gHooks.viewportsEnabled() && gHooks.activeViewportWindow &&
+         gHooks.activeViewportWindow() != kGeoWindowSlot;
+}
+bool ViewportShowsGeoWindow() { return gHooks.viewportShowsGeoWindow && gHooks.viewportShowsGeoWindow(); }
+void EnableToolbarItem(bool on) {
+  if (gHooks.enableToolbarItem) gHooks.enableToolbarItem(on);
+}
 bool FacePreSelection() { return gFaces; }
 bool EdgePreSelection() { return GetDisplayBarItem(11) != 0; }
 bool IsFaceId(int64_t id) { return (uint32_t(uint64_t(id)) & 0xC0000000u) == 0xC0000000u; }
@@ -76,7 +98,7 @@ void GetPreSelectEvent(PreSelectEvent* e) {
   e->workgroup = r.workgroup;
   e->entityCode = r.index * 20 + r.type;
   if (r.type == 13) {
-    e->kind = EdgePreSelection() && !IsFaceId(r.id) ? 4 : FacePreSelection() ? 3 : 2;
+    e->kind = EdgePreSelection() && !IsPreSelectFace(r) ? 4 : FacePreSelection() ? 3 : 2;
     e->solid = r.solid;
     e->id = r.id;
   } else {
@@ -113,13 +135,16 @@ void SuspendPreSelect() {
     return;
   }
   if (IsPreSelectActive()) UpdatePreSelect(nullptr);
+  EnableToolbarItem(false);
   S().suspensions = 1;
 }
 
 void ResumePreSelect(bool all) {
   if ((all && S().suspensions > 0) || S().suspensions == 1) {
     S().suspensions = 0;
-    if (CanPreSelect()) InvalidatePreSelectBackground();
+    const bool ok = CanPreSelect();
+    if (ok) InvalidatePreSelectBackground();
+    EnableToolbarItem(ok);
   } else if (S().suspensions > 0) {
     --S().suspensions;
   }
@@ -144,9 +169,12 @@ void SetPreSelectDrawing(bool on) {
 bool IsPreSelectBackgroundStale() { return S().stale; }
 
 void InvalidatePreSelectBackground() {
+  if (ViewportHidesGeoWindow()) return;
   S().stale = true;
   S().lastMouse = Point{-32767, -32767};
 }
+
+void ForgetPreSelectMouse() { S().lastMouse = Point{-32767, -32767}; }
 
 void PreSelectTextureSize(int32_t w, int32_t h, int32_t* w2, int32_t* h2, double* u, double* v) {
   const int32_t a = PowerOfTwo(w), b = PowerOfTwo(h);
@@ -159,6 +187,7 @@ void PreSelectTextureSize(int32_t w, int32_t h, int32_t* w2, int32_t* h2, double
 void CapturePreSelectBackground() {
   State& s = S();
   if (!s.stale || !IsPreSelectActive()) return;
+  HideHelpPopups();
   s.stale = false;
   GLC(glFinish());
   COpenGLRender* r = GetOpenGLRender();
@@ -190,7 +219,9 @@ void CapturePreSelectBackground() {
 
 void UpdatePreSelect(const Rect* rect) {
   State& s = S();
-  if (s.stale || !IsPreSelectActive()) return;
+  if (s.stale || !IsPreSelectActive() || ViewportShowsGeoWindow()) return;
+  HideHelpPopups();
+  if (ViewportHidesGeoWindow()) return;
   COpenGLRender* r = GetOpenGLRender();
   SetPreSelectDrawing(true);
   GLCapabilityGuard logic(GL_COLOR_LOGIC_OP, false);
@@ -260,4 +291,209 @@ void ResetPreSelect() {
   if (s.texture) GLC(glDeleteTextures(1, &s.texture));
   s = State{};
   gFaces = false;
+  gCounts = {};
+  gHooks = {};
+  ClearSolidCallBacks();
+  ResetPreSelectPattern();
+}
+
+// ---- Tracking -----------------------------------------------------------------------------------
+
+void SetPreSelectHooks(const PreSelectHooks& hooks) { gHooks = hooks; }
+PreSelectCounts& GetPreSelectCounts() { return gCounts; }
+Point PreSelectLastMouse() { return S().lastMouse; }
+
+void HideHelpPopups() {
+  if (gHooks.hideHelpPopups) gHooks.hideHelpPopups();
+}
+
+std::string PreSelectFilePath(bool texture) {
+  auto path = texture ? gHooks.texturePath : gHooks.patternPath;
+  return path ? path() : std::string();
+}
+
+void MakePreSelectRecord(PreSelectRecord* out, int32_t workgroup, const GeoRef& picked, int64_t subTag) {
+  if (!out) return;
+  *out = PreSelectRecord{};
+  out->workgroup = workgroup;
+  out->index = picked.slot;
+  out->type = picked.type;
+  if (picked.type == kGeoSolid && subTag != -1) {
+    out->solid = picked.slot;
+    out->id = int64_t(uint64_t(CBiEntity(UBiEntity(uint32_t(subTag))).id()));
+  }
+}
+
+bool IsPreSelectFace(const PreSelectRecord& r) {
+  DisplaySolid s;
+  if (r.id != 0 && GetDisplaySolid(r.solid, &s)) {
+    const CBiEntity e(s.body, CBiId(uint64_t(r.id)));
+    if (e.valid()) return e.geometry_type() == 2;
+  }
+  return IsFaceId(r.id);
+}
+
+namespace {
+
+// Active: the shell is not suspended and its X window has the focus (headless: it has).
+bool ApplicationActive() { return (!gHooks.appActive || gHooks.appActive()) && X11ScreenHasFocus(); }
+
+// The cursor over the geometry window's content, and its place there.
+bool CursorOverGeoWindow(Point* local) {
+  WindowPtr geo = GetGeoWindow();
+  // A pointer outside the X window is over another application's window.
+  if (!geo || !X11ScreenHasPointer()) return false;
+  GeoPortSaver port(geo);
+  GetMouse(local);
+  Point global = *local;
+  LocalToGlobal(&global);
+  WindowPtr under = nullptr;
+  const int16_t part = FindWindow(global, &under);
+  return part == inContent && under && (under == geo || ZMKXGetWindowNumber(under) == kGeoWindowSlot);
+}
+
+uint32_t PickMask() {
+  uint32_t mask = 0;
+  if (IsDisplayBarItem14On()) mask |= 0x300;
+  if (IsDisplayBarItem5On()) mask |= 0x100F;
+  if (IsDisplayBarItem6And7On() && !S().contourTrace) {
+    mask |= 0x90;
+    if (FacePreSelection()) mask |= 0x20;
+    if (EdgePreSelection()) mask |= 0x40;
+  }
+  return mask;
+}
+
+// Draws the highlight of the new record over the window's picture (the front buffer).
+void DrawHighlight(const PreSelectRecord& n) {
+  State& s = S();
+  COpenGLRender* r = GetOpenGLRender();
+  WindowPtr geo = GetGeoWindow();
+  ++gCounts.drawings;
+  GetPreSelectPattern();  // the pattern file is read at the first highlight
+  GeoPortSaver port(geo);
+  const int32_t back = r->IsDrawingBack();
+  SetPreSelectDrawing(true);
+  if (n.type == kGeoSolid) {
+    r->InvalidateSolidColors(n.solid);
+    r->AttachWindow(geo);
+    r->BeginPortDrawing(0);
+    r->SelectDrawBuffer(false);
+    if (IsPreSelectFace(n)) {
+      GLCapabilityGuard smooth(GL_POLYGON_SMOOTH, false);
+      if (CPrivateOpenGLRenderData* d = r->Private()) {
+        GLC(glDepthMask(GL_TRUE));
+        GLC(glClear(GL_DEPTH_BUFFER_BIT));
+        d->depthPrime = true;
+        r->DrawSolidsPass();
+        d->depthPrime = false;
+      }
+      r->DrawSolidsPass();
+    } else {
+      // An edge: the drawing section must not erase what it draws over.
+      s.stale = true;
+      GLDrawSection section;
+      BeginGLDraw(&section, true, false, false);
+      if (CPrivateOpenGLRenderData* d = r->Private()) d->DrawPreSelectedEdge(n.solid, n.id);
+      EndGLDraw(&section);
+    }
+  } else {
+    s.stale = true;
+    r->BeginPortDrawing(0);
+    r->SelectDrawBuffer(false);
+    DrawGeoEntity(GeoRef{n.index, n.type}, false, 25);
+  }
+  if (CPrivateOpenGLRenderData* d = r->Private()) d->EndPortDrawing(nullptr);
+  GLC(glFinish());
+  r->Activate();
+  r->ShowFrontBuffer();
+  r->SelectDrawBuffer(back == 1);
+  SetPreSelectDrawing(false);
+  s.stale = false;
+  MarkGLDrawn(false);
+}
+
+}  // namespace
+
+void TrackPreSelect(const PreSelectRecord* forced) {
+  State& s = S();
+  const PreSelectRecord entry = s.current;  // the change guard's copy
+  bool lost = false;
+  [&] {
+    const bool active = ApplicationActive();
+    if (!IsGeoPartOpen() || GetCurWG() == -1 || !active || !IsPreSelectActive()) {
+      if (active) s.current = PreSelectRecord{};
+      return;
+    }
+    if (IsScript() || ViewportShowsGeoWindow()) return;
+    Point p{0, 0};
+    if (!CursorOverGeoWindow(&p)) {
+      lost = true;
+      return;
+    }
+    // A slow display keeps its highlight.
+    if (GetOpenGLRender()->GetRedrawRate() < 10 && !s.current.Equals(PreSelectRecord{})) return;
+    EntityPick first;
+    bool hit = forced != nullptr;
+    if (!forced) {
+      if (p.h == s.lastMouse.h && p.v == s.lastMouse.v) return;
+      ++gCounts.picks;
+      std::vector<EntityPick> picks;
+      if (PickEntitiesAtPoint(&picks, p, true, true, PickMask()) > 0) {
+        first = picks.front();
+        hit = true;
+      }
+    }
+    s.lastMouse = p;
+    if (s.stale && !s.current.Equals(PreSelectRecord{})) s.current = PreSelectRecord{};
+    if (!hit) {
+      lost = true;
+      return;
+    }
+    HideHelpPopups();
+    PreSelectRecord n;
+    if (forced) n = *forced;
+    else MakePreSelectRecord(&n, GetCurWG(), first.ref, first.subTag);
+    if (s.current.Equals(PreSelectRecord{})) CapturePreSelectBackground();
+    if (n.Equals(s.current)) return;
+    const PreSelectRecord old = s.current;
+    s.current = n;
+    if (!old.Equals(PreSelectRecord{})) UpdatePreSelect(nullptr);
+    DrawHighlight(n);
+  }();
+  if (lost && !s.current.Equals(PreSelectRecord{})) {
+    UpdatePreSelect(nullptr);
+    s.current = PreSelectRecord{};
+  }
+  if (!s.current.Equals(entry)) NotifyCallbackRow(10, 9, nullptr);
+}
+
+// ---- Callback rows ------------------------------------------------------------------------------
+
+void AddSolidCallBack(int32_t row, SolidCallBackProc proc) {
+  if (row < 0 || row >= kSolidCallBackRows || !proc) return;
+  auto& r = gRows[row];
+  if (std::find(r.begin(), r.end(), proc) == r.end()) r.push_back(proc);
+}
+void RemoveSolidCallBack(int32_t row, SolidCallBackProc proc) {
+  if (row < 0 || row >= kSolidCallBackRows) return;
+  auto& r = gRows[row];
+  const auto it = std::find(r.begin(), r.end(), proc);
+  if (it != r.end()) r.erase(it);
+}
+void ClearSolidCallBacks() {
+  for (auto& r : gRows) r.clear();
+}
+int32_t NotifyCallbackRow(int32_t row, int32_t event, void* record) {
+  if (row < 0 || row >= kSolidCallBackRows) return 0;
+  PreSelectEvent e;
+  if (row == 10) {
+    GetPreSelectEvent(&e);
+    record = &e;
+  }
+  // A procedure may take itself off the row while it runs.
+  const std::vector<SolidCallBackProc> procs = gRows[row];
+  for (SolidCallBackProc p : procs)
+    if (const int32_t answer = p(event, 0, record)) return answer;
+  return 0;
 }

@@ -1,6 +1,9 @@
 #include "display/opengl/solid_drawing.h"
 
 #include "display/geowindow/display_options.h"
+#include "display/geowindow/geo_primitives.h"
+#include "display/view/view_matrices.h"
+#include "geometry/coord_systems.h"
 #include "display/opengl/facet_vertex_data.h"
 #include "display/opengl/gl_check.h"
 #include "display/opengl/opengl_render.h"
@@ -8,6 +11,9 @@
 #include "display/opengl/opengl_render_private.h"
 #include "display/opengl/pre_select.h"
 #include "pathdata/curves/modeller_units.h"
+#include "solids/selection/solid_list.h"
+#include "solids/table/screen_boxes.h"
+#include "display/geowindow/geo_pass.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>
@@ -24,6 +30,7 @@
 namespace {
 
 const DisplaySolidSource* gSource = nullptr;
+bool (*gCamPaletteOpen)() = nullptr;
 SolidDrawCounts gCounts;
 bool gVertexBufferProbed = false;
 
@@ -71,7 +78,14 @@ void ColourClassRGB(int32_t colourClass, uint8_t rgb[3]) {
     case 4: slot = 10; break;
     case 51: rgb[0] = rgb[1] = rgb[2] = 0; return;
     case 128: slot = 53; break;
-    default: slot = 1; break;  // custom colours are not kept here: slot 1
+    default:
+      if (colourClass > 256) {  // user colour n
+        const RGBColor c = CustomColorRGB(colourClass - 256);
+        rgb[0] = uint8_t(c.red >> 8), rgb[1] = uint8_t(c.green >> 8), rgb[2] = uint8_t(c.blue >> 8);
+        return;
+      }
+      slot = 1;
+      break;
   }
   r->TableColor8(slot, &rgb[0], &rgb[1], &rgb[2]);
 }
@@ -95,9 +109,42 @@ bool IsSolidTransparent(int32_t solid, double* alpha) {
   return false;
 }
 
-bool GetFaceColors(int32_t solid, UBiEntity topology, uint8_t front[4], uint8_t back[4]) {
+bool IsSolidPreSelected(int32_t solid) {
+  const PreSelectRecord& p = GetCurrentPreSelect();
+  return p.type == 13 && p.solid == solid && IsPreSelectEnabled() && (GetPreSelectStyle() & 256) != 0 &&
+         !GetPreselectContourTrace();
+}
+
+void SetCamPaletteOpenHook(bool (*hook)()) { gCamPaletteOpen = hook; }
+
+bool SolidBoxShows(const CBiBBox& box, int16_t cs, RgnHandle clip, bool* inside) {
+  if (inside) *inside = true;
+  if (cs == 0 || !GetSolidViewHooks().worldToView) return true;
+  // The projection makes the solid's CS current: the display CS is put back after it.
+  bool modeller = false;
+  const int16_t display = GetDisplayCS(&modeller);
+  Rect sect;
+  const bool shows = BiBoxToScreenRect(box, cs, nullptr, clip, &sect, inside);
+  SetDisplayCS(display, modeller);
+  return shows;
+}
+
+bool GetFaceColors(int32_t solid, UBiEntity topology, UBiEntity face, uint8_t front[4], uint8_t back[4]) {
   DisplaySolid s;
   const bool known = GetDisplaySolid(solid, &s);
+  const bool selecting = COpenGl::IsGLSelecting();
+  const PreSelectRecord& pre = GetCurrentPreSelect();
+  const bool preSelectedSolid = GetOpenGLRender()->IsPreSelectDrawing() && pre.type == 13 && pre.solid == solid;
+  // Marks: the solid's entry in the face-and-edge selection, or the pre-selected solid while
+  // its highlight is drawn.
+  const bool camOpen = gCamPaletteOpen && gCamPaletteOpen();
+  CSolidListBody* entry = nullptr;
+  bool marked = solid > 0 && known && GetSolidSelectList().FindBody(solid, &entry);
+  marked = marked || (preSelectedSolid && solid != -1);
+  const bool facet = known && CBiEntity(s.body).is_facet_body();
+  const bool wholeBodyMark = entry && marked && !camOpen && entry->AllFaces();
+  if (!front || !back) return marked && !wholeBodyMark;
+
   int32_t frontClass = SolidTypeClass(known ? s.type : 0), backClass = frontClass;
   if (CBiEntity(topology).topology_type() != 4 && frontClass == 0) {
     if (GetDisplayBarItem(12) != 0)
@@ -105,19 +152,46 @@ bool GetFaceColors(int32_t solid, UBiEntity topology, uint8_t front[4], uint8_t 
     else
       frontClass = backClass = 4;
   }
-  const bool allBlack = GetDisplayBarItem(7) == 3;
-  if (allBlack) frontClass = backClass = 51;
-  if (front) {
-    ColourClassRGB(frontClass, front);
-    double alpha = 1;
-    if (!allBlack) IsSolidTransparent(solid, &alpha);
-    front[3] = uint8_t(alpha * 255);
-    if (back) {
-      ColourClassRGB(backClass, back);
-      back[3] = front[3];
+  // The pre-selected face: only it writes colour while the highlight is drawn.
+  bool hit = false;
+  CPrivateOpenGLRenderData* d = GetOpenGLRender()->Private();
+  if (preSelectedSolid && !(d && d->depthPrime) && solid != -1 && GetPreSelectStyle() != 0) {
+    hit = !GetTBFaces() || (face && int64_t(uint64_t(CBiEntity(face).id())) == pre.id);
+    GLC(glColorMask(hit, hit, hit, hit));
+  }
+  if (marked && entry) {
+    int index = -1;
+    const bool found = facet || wholeBodyMark || entry->Find(int32_t(face), &index);
+    if (found) {
+      int32_t cls = 3;
+      if (camOpen) {
+        const int at = facet ? 0 : index;
+        if (!wholeBodyMark && at >= 0 && at < entry->Size()) {
+          const int32_t v = entry->GetValue(at);
+          cls = v == 0 ? 3 : v == 1 ? 2 : v == 2 ? 1 : 256 + v;
+        }
+      }
+      frontClass = backClass = cls;
     }
   }
-  return false;  // no per-face colours (marks and feature colours come with their subsystems)
+  const bool allBlack = GetDisplayBarItem(7) == 3;
+  if (allBlack) frontClass = backClass = 51;
+  if (d) d->SetHighlightMaterial(false);
+  hit = hit && !selecting;
+  if (hit) {
+    if (d) d->SetHighlightMaterial(true);
+    frontClass = backClass = 128;
+  }
+  ColourClassRGB(frontClass, front);
+  double alpha = 1;
+  if (hit) alpha = std::clamp(GetOpenGLRender()->GetPrefsInt(kPrefsPreSelectAlpha), 0, 255) / 255.0;
+  else if (!allBlack) IsSolidTransparent(solid, &alpha);
+  front[3] = uint8_t(alpha * 255);
+  if (backClass == 128) std::copy(front, front + 3, back);
+  else ColourClassRGB(backClass, back);
+  back[3] = front[3];
+  // Feature colours come with their subsystem: none is found.
+  return marked && !wholeBodyMark;
 }
 
 // ---- Draw order ---------------------------------------------------------------------------------
@@ -190,9 +264,26 @@ void SolidDrawList::Build(CPrivateOpenGLRenderData* d) {
 
 // ---- Faces --------------------------------------------------------------------------------------
 
-void CPrivateOpenGLRenderData::SetFaceMaterial(int32_t solid, UBiEntity topology) {
+void CPrivateOpenGLRenderData::SetHighlightMaterial(bool on) {
+  if (on) {
+    GLfloat shininess = 0;
+    GLC(glGetMaterialfv(GL_FRONT, GL_SHININESS, &shininess));
+    savedShininess = shininess;
+    GLC(glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, float(std::clamp(GetPreselectShininess(), 0.0, 128.0))));
+    return;
+  }
+  if (savedShininess != -1000) {
+    GLC(glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, savedShininess));
+    savedShininess = -1000;
+  }
+  GLC(glDisable(GL_POLYGON_STIPPLE));
+  GLC(glEnable(GL_BLEND));
+  GLC(glDisable(GL_NORMALIZE));
+}
+
+void CPrivateOpenGLRenderData::SetFaceMaterial(int32_t solid, UBiEntity topology, UBiEntity face) {
   uint8_t front[4], back[4];
-  GetFaceColors(solid, topology, front, back);
+  GetFaceColors(solid, topology, face, front, back);
   const GLfloat f[4] = {F(front[0]), F(front[1]), F(front[2]), F(front[3])};
   const GLfloat b[4] = {F(back[0]), F(back[1]), F(back[2]), F(back[3])};
   if (std::equal(front, front + 4, back)) {
@@ -226,6 +317,10 @@ int32_t CPrivateOpenGLRenderData::AcquireDisplayList(UBiEntity tag, int32_t coun
     *compile = true;
   }
   return e->second.name;
+}
+
+bool CPrivateOpenGLRenderData::FaceShows(UBiEntity entity) const {
+  return SolidBoxShows(CBiEntity(entity).bbox(), cullCS, cullClip, nullptr);
 }
 
 void CPrivateOpenGLRenderData::DrawFaceTriangles(UBiEntity face) {
@@ -273,7 +368,7 @@ bool CPrivateOpenGLRenderData::BeginFace(int32_t solid, UBiEntity topology, UBiE
     const uint32_t c = it->second;
     GLC(glColor4ub(GLubyte(c), GLubyte(c >> 8), GLubyte(c >> 16), GLubyte(c >> 24)));
   } else if (!COpenGl::IsGLSelecting() && !shadowPass && solid != 0) {
-    SetFaceMaterial(solid, topology);
+    SetFaceMaterial(solid, topology, face);
   }
   if (COpenGl::IsGLSelecting() && COpenGl::SelectionOption()) GLC(glPushName(GLuint(face)));
   return true;
@@ -284,7 +379,7 @@ void CPrivateOpenGLRenderData::DrawTopologyFaces(UBiEntity topology, bool allInV
   if (!t.first_face().is()) return;
   COpenGLRender* r = GetOpenGLRender();
   const bool selecting = COpenGl::IsGLSelecting();
-  if (!selecting && !colourPick && !shadowPass && solid != 0) SetFaceMaterial(solid, topology);
+  if (!selecting && !colourPick && !shadowPass && solid != 0) SetFaceMaterial(solid, topology, t.first_face().entity());
   bool immediate = r->GetPrefsInt(kPrefsVertexArraySwitch) == 0;
   if (!immediate) {
     DisplaySolid s;
@@ -313,7 +408,11 @@ void CPrivateOpenGLRenderData::DrawTopologyFaces(UBiEntity topology, bool allInV
       GLC(glNormalPointer(GL_FLOAT, 0, data->fNormals.data()));
       bool whole = allInView;
       if (!whole && (r->GetPrefsInt(kPrefsFlagWord) & kFlagWholeRangesOnly) == 0) whole = data->faces.size() > 64;
-      if (whole && !selecting && !colourPick) {
+      // Faces of their own colours (marks) and the highlight are coloured face by face from
+      // materials: never the whole topology in one draw.
+      const bool ownColours = !selecting && !colourPick && !shadowPass && solid > 0 &&
+                              GetFaceColors(solid, topology, t.first_face().entity(), nullptr, nullptr);
+      if (whole && !selecting && !colourPick && !r->IsPreSelectDrawing() && !ownColours) {
         if (data->nFacets > 0) {
           GLC(glDrawElements(GL_TRIANGLES, data->nFacets * 3, GL_UNSIGNED_INT, data->iIndices.data()));
           ++gCounts.elementDraws;
@@ -323,6 +422,7 @@ void CPrivateOpenGLRenderData::DrawTopologyFaces(UBiEntity topology, bool allInV
         for (const FaceRange& range : data->faces) {
           if (range.iNumFacet <= 0) continue;
           const UBiEntity face = range.tag ? UBiEntity(range.tag) : t.first_face().entity();
+          if (!whole && !shadowPass && !FaceShows(range.tag ? face : topology)) continue;
           if (!BeginFace(solid, topology, face)) continue;
           GLC(glDrawElements(GL_TRIANGLES, range.iNumFacet * 3, GL_UNSIGNED_INT,
                              data->iIndices.data() + 3 * size_t(range.iStartFacet)));
@@ -337,20 +437,20 @@ void CPrivateOpenGLRenderData::DrawTopologyFaces(UBiEntity topology, bool allInV
   }
   if (immediate)
     for (CBiFace f = t.first_face(); f.is(); f = f.next()) {
+      if (!allInView && !shadowPass && !FaceShows(f.entity())) continue;
       if (!BeginFace(solid, topology, f.entity())) continue;
       DrawFaceTriangles(f.entity());
       if (selecting && COpenGl::SelectionOption()) GLC(glPopName());
     }
-  // The face-colouring state is reset after every topology: blending on again.
-  GLC(glDisable(GL_POLYGON_STIPPLE));
-  GLC(glEnable(GL_BLEND));
+  SetHighlightMaterial(false);
 }
 
 // ---- Edges and solids ---------------------------------------------------------------------------
 
-void CPrivateOpenGLRenderData::DrawBodyEdges(const CBiBody& body, bool allEdges) {
+void CPrivateOpenGLRenderData::DrawBodyEdges(const CBiBody& body, bool allEdges, const uint8_t* rgb) {
   GLCapabilityGuard lighting(GL_LIGHTING, false);
-  GLC(glColor3f(0, 0, 0));
+  if (rgb) GLC(glColor3ub(rgb[0], rgb[1], rgb[2]));
+  else GLC(glColor3f(0, 0, 0));
   for (CBiTopology t = body.first_topology(); t.is(); t = t.next())
     for (CBiEdge e = t.first_edge(); e.is(); e = e.next()) {
       if (!allEdges && !e.is_boundary()) continue;
@@ -367,6 +467,7 @@ void CPrivateOpenGLRenderData::DrawBodyEdges(const CBiBody& body, bool allEdges)
 }
 
 void CPrivateOpenGLRenderData::DrawSolid(const SolidDrawItem& item, bool hiddenLine) {
+  EndPortDrawing(nullptr);
   DisplaySolid s;
   if (!GetDisplaySolid(item.solid, &s) || s.deleted || s.hidden || s.stashed) return;
   const CBiBody body(s.body);
@@ -395,7 +496,15 @@ void CPrivateOpenGLRenderData::DrawSolid(const SolidDrawItem& item, bool hiddenL
   GLC(glEnable(GL_POLYGON_OFFSET_FILL));
   GLC(glPolygonOffset(1.0f, 2.0f));
   GLC(glDisable(GL_BLEND));
-  GLC(glDepthFunc(GL_LESS));
+  // The highlight: the faces only fill the depth buffer, except the pre-selected face, which the
+  // face colouring opens for colour writes.
+  const bool overlay = GetOpenGLRender()->IsPreSelectDrawing();
+  if (overlay) {
+    GLC(glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE));
+    GLC(glDepthFunc(GL_LEQUAL));
+  } else {
+    GLC(glDepthFunc(GL_LESS));
+  }
   const int passes = transparent ? 2 : 1;
   for (int pass = 0; pass < passes; ++pass) {
     if (transparent) {
@@ -410,8 +519,15 @@ void CPrivateOpenGLRenderData::DrawSolid(const SolidDrawItem& item, bool hiddenL
       GLC(glDisable(GL_CULL_FACE));
     }
     if (selecting) GLC(glPushName(GLuint(item.solid)));
+    // Culling against the next pass's clip, or while picking the pick rectangle.
+    RgnHandle clip = selecting ? GetOpenGLRender()->CurrentDevice()->PickRegion() : GetGeoUpdateClip();
     for (CBiTopology t = body.first_topology(); t.is(); t = t.next()) {
-      DrawTopologyFaces(t.entity(), true, item.solid, item.scale);
+      bool inside = true;
+      if (!shadowPass && !SolidBoxShows(t.bbox(), s.cs, clip, &inside)) continue;
+      cullClip = clip;
+      cullCS = s.cs;
+      DrawTopologyFaces(t.entity(), shadowPass || inside, item.solid, item.scale);
+      cullClip = nullptr;
       if (transparent) {
         // The face drawer leaves blending on; culling stays as this pass set it.
         GLC(glEnable(GL_CULL_FACE));
@@ -419,17 +535,186 @@ void CPrivateOpenGLRenderData::DrawSolid(const SolidDrawItem& item, bool hiddenL
       }
     }
     if (selecting) GLC(glPopName());
+    if (selecting && clip) DisposeRgn(clip);
   }
   GLC(glDepthMask(GL_TRUE));
+  if (overlay) GLC(glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE));
   GLC(glDisable(GL_CULL_FACE));
   GLC(glDisable(GL_POLYGON_OFFSET_FILL));
-  if (!selecting && !colourPick && !shadowPass && !CBiEntity(s.body).is_facet_body()) {
+  const bool preSelected = IsSolidPreSelected(item.solid);
+  if (!selecting && !colourPick && !shadowPass && !depthPrime && (!CBiEntity(s.body).is_facet_body() || preSelected)) {
     GLC(glDepthFunc(GL_LEQUAL));
     GLC(glLineWidth(1.0f));
-    DrawBodyEdges(body, true);
+    if (!CBiEntity(s.body).is_facet_body()) DrawBodyEdges(body, true);
     GLC(glDepthFunc(GL_LESS));
+    if (overlay && preSelected) {
+      const PreSelectRecord& pre = GetCurrentPreSelect();
+      const UBiEntity face = GetTBFaces() ? CBiEntity(s.body, CBiId(uint64_t(pre.id))).entity() : 0;
+      DrawPreSelectOutline(body, face);
+    }
   }
   GLC(glPopMatrix());
+}
+
+void CPrivateOpenGLRenderData::DrawPreSelectOutline(const CBiBody& body, UBiEntity face) {
+  COpenGLRender* r = GetOpenGLRender();
+  GLCapabilityGuard blend(GL_BLEND, true);
+  GLCapabilityGuard offset(GL_POLYGON_OFFSET_FILL, true);
+  GLCapabilityGuard depth(GL_DEPTH_TEST, false);
+  GLCapabilityGuard lighting(GL_LIGHTING, false);
+  GLC(glPolygonOffset(1.0f, 1.0f));
+  GLC(glLineWidth(float(std::max(r->PreSelectLineWidth(), 1))));
+  uint8_t c[3];
+  r->TableColor8(53, &c[0], &c[1], &c[2]);
+  GLC(glColor4ub(c[0], c[1], c[2], GLubyte(std::clamp(r->GetPrefsInt(kPrefsPreSelectAlpha), 0, 255))));
+  auto strip = [](const CBiEdge& e) {
+    const SBiFacetPoint* pts = nullptr;
+    const int n = e.points(&pts);
+    if (n < 2 || !pts) return;
+    glBegin(GL_LINE_STRIP);
+    for (int i = 0; i < n; ++i) glVertex3d(pts[i].x, pts[i].y, pts[i].z);
+    glEnd();
+    CheckGLCall("glEnd()", __LINE__, __FILE__);
+  };
+  if (face && !body.is_facet_body()) {
+    const CBiFace f(face);
+    for (int i = 0; i < f.n_edges(); ++i) strip(f.edge_n(i));
+  } else if (!body.is_facet_body()) {
+    for (CBiTopology t = body.first_topology(); t.is(); t = t.next())
+      for (CBiEdge e = t.first_edge(); e.is(); e = e.next()) strip(e);
+  }
+  GLC(glLineWidth(1.0f));
+}
+
+void CPrivateOpenGLRenderData::DrawPreSelectedEdge(int32_t solid, int64_t edgeId) {
+  DisplaySolid s;
+  if (!GetDisplaySolid(solid, &s) || !IsDisplayBarItem6And7On()) return;
+  const CBiEntity e(s.body, CBiId(uint64_t(edgeId)));
+  if (!e.valid()) return;
+  EndPortDrawing(nullptr);
+  const double from = ModellerFromFactor();
+  GLC(glMatrixMode(GL_MODELVIEW));
+  GLC(glPushMatrix());
+  GLC(glMultMatrixd(s.toDisplay));
+  GLC(glScaled(from, from, from));
+  COpenGLRender* r = GetOpenGLRender();
+  GLCapabilityGuard lighting(GL_LIGHTING, false);
+  GLCapabilityGuard depth(GL_DEPTH_TEST, false);
+  GLC(glLineWidth(float(std::max(r->PreSelectLineWidth(), 1))));
+  uint8_t c[3];
+  r->TableColor8(53, &c[0], &c[1], &c[2]);
+  GLC(glColor4ub(c[0], c[1], c[2], GLubyte(std::clamp(r->GetPrefsInt(kPrefsPreSelectAlpha), 0, 255))));
+  const SBiFacetPoint* pts = nullptr;
+  const int n = CBiEdge(e.entity()).points(&pts);
+  if (n >= 2 && pts) {
+    glBegin(GL_LINE_STRIP);
+    for (int i = 0; i < n; ++i) glVertex3d(pts[i].x, pts[i].y, pts[i].z);
+    glEnd();
+    CheckGLCall("glEnd()", __LINE__, __FILE__);
+  }
+  GLC(glLineWidth(1.0f));
+  GLC(glPopMatrix());
+}
+
+void SolidPenColour(int32_t type, uint8_t rgb[3]) {
+  ColourClassRGB(SolidTypeClass(type), rgb);
+  SetGeoForeColor(RGBColor{uint16_t(rgb[0] * 257), uint16_t(rgb[1] * 257), uint16_t(rgb[2] * 257)});
+}
+
+void CPrivateOpenGLRenderData::DrawSolidWireframe(int32_t solid) {
+  EndPortDrawing(nullptr);
+  DisplaySolid s;
+  if (!GetDisplaySolid(solid, &s) || s.deleted || s.hidden || s.stashed) return;
+  const CBiBody body(s.body);
+  if (!body.is()) return;
+  const bool shaded = IsDisplayBarItem6And7On();
+  uint8_t pen[3];
+  SolidPenColour(s.type, pen);
+  const double from = ModellerFromFactor();
+  GLC(glMatrixMode(GL_MODELVIEW));
+  GLC(glPushMatrix());
+  GLC(glMultMatrixd(s.toDisplay));
+  GLC(glScaled(from, from, from));
+  GLC(glLineWidth(1.0f));
+  {
+    GLCapabilityGuard lighting(GL_LIGHTING, false);
+    GLCapabilityGuard depth(GL_DEPTH_TEST, false);
+    GLC(glDepthFunc(GL_LEQUAL));
+    // Only a shaded solid's boundary edges would add to its faces; unshaded, every edge shows.
+    DrawBodyEdges(body, !shaded, pen);
+    if (!shaded) {
+      GLint modes[2];
+      GLC(glGetIntegerv(GL_POLYGON_MODE, modes));
+      GLC(glPolygonMode(GL_FRONT_AND_BACK, GL_LINE));
+      GLC(glColor3ub(pen[0], pen[1], pen[2]));
+      DrawFacetWire(body);
+      GLC(glPolygonMode(GL_FRONT, GLenum(modes[0])));
+      GLC(glPolygonMode(GL_BACK, GLenum(modes[1])));
+    }
+  }
+  GLC(glPopMatrix());
+}
+
+int32_t COpenGLRender::AddTransparentPolygon(int32_t count, const double* points, const double* colour) {
+  if (!private_ || count <= 0 || !points) return 0;
+  CPrivateOpenGLRenderData::TransparentPolygon p;
+  if (colour) std::copy(colour, colour + 4, p.colour);
+  double lo[3] = {1e300, 1e300, 1e300}, hi[3] = {-1e300, -1e300, -1e300};
+  const int16_t display = GetDisplayCS(), base = ViewWorldCS();
+  for (int32_t i = 0; i < count; ++i) {
+    TPt3d q{points[3 * i], points[3 * i + 1], points[3 * i + 2]};
+    for (int k = 0; k < 3; ++k) {
+      lo[k] = std::min(lo[k], points[3 * i + k]);
+      hi[k] = std::max(hi[k], points[3 * i + k]);
+    }
+    TransformPosCS(q, display, base, true);
+    p.points.insert(p.points.end(), {q.x, q.y, q.z});
+  }
+  Point3 centre{(lo[0] + hi[0]) / 2, (lo[1] + hi[1]) / 2, (lo[2] + hi[2]) / 2};
+  if (IsGLActive()) ProjectPoints(&centre, 1);
+  p.window[0] = centre.x, p.window[1] = centre.y, p.window[2] = centre.z;
+  private_->transparentPolygons.push_back(std::move(p));
+  return 0;
+}
+
+void COpenGLRender::DrawTransparentPolygons() {
+  if (IsGLActive() && private_) private_->DrawTransparentPolygons();
+}
+
+void CPrivateOpenGLRenderData::DrawTransparentPolygons() {
+  auto& list = transparentPolygons;
+  std::stable_sort(list.begin(), list.end(),
+                   [](const TransparentPolygon& a, const TransparentPolygon& b) { return a.window[2] > b.window[2]; });
+  const int16_t display = GetDisplayCS(), base = ViewWorldCS();
+  const double alpha = GetOpenGLRender()->GetPrefsInt(kPrefsFacetBodyAlpha) / 512.0;
+  for (const TransparentPolygon& p : list) {
+    EndPortDrawing(nullptr);
+    GLC(glColorMaterial(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE));
+    const double c[4] = {p.colour[0], p.colour[1], p.colour[2], alpha};
+    GLC(glColor4dv(c));
+    GLCapabilityGuard blend(GL_BLEND, true);
+    GLCapabilityGuard lighting(GL_LIGHTING, false);
+    GLCapabilityGuard depth(GL_DEPTH_TEST, true);
+    GLCapabilityGuard cull(GL_CULL_FACE, false);
+    GLCapabilityGuard material(GL_COLOR_MATERIAL, true);
+    GLCapabilityGuard offset(GL_POLYGON_OFFSET_FILL, true);
+    GLC(glPolygonOffset(1.0f, 1.0f));
+    GLC(glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA));
+    GLC(glDepthMask(GL_FALSE));
+    glBegin(GL_POLYGON);
+    glNormal3d(0, 1, 0);
+    for (size_t i = 0; i + 2 < p.points.size(); i += 3) {
+      // Kept in the base CS: drawn in the display CS of now.
+      TPt3d q{p.points[i], p.points[i + 1], p.points[i + 2]};
+      TransformPosCS(q, base, display, true);
+      glVertex3d(q.x, q.y, q.z);
+    }
+    glEnd();
+    CheckGLCall("glEnd()", __LINE__, __FILE__);
+    MarkGLDrawn(true);
+    GLC(glDepthMask(GL_TRUE));
+  }
+  list.clear();
 }
 
 void CPrivateOpenGLRenderData::DrawFacetWire(const CBiBody& body) {
@@ -533,6 +818,8 @@ void CPrivateOpenGLRenderData::DrawSolidList(const SolidDrawList& list, int32_t 
 int32_t COpenGLRender::DrawSolidsPass() {
   if (!IsGLActive() || !private_) return 0;
   if (IsDisplayBarItem6And7On()) {
+    // The highlight enters the pass in port drawing: the list's depths are taken in the view.
+    if (IsPreSelectDrawing()) private_->EndPortDrawing(nullptr);
     SolidDrawList list;
     list.Build(private_.get());
     const bool scaled = IsPreSelectDrawing();
@@ -552,6 +839,12 @@ int32_t COpenGLRender::DrawSolidsPass() {
     }
     GLC(glDisable(GL_DEPTH_TEST));
     GLC(glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE));
+  }
+  // The wireframe: the solids without shading, or their edges as well with item 11.
+  if (GetDisplayBarItem(6) != 0 && (!IsDisplayBarItem6And7On() || GetDisplayBarItem(11) != 0) &&
+      !IsPreSelectDrawing()) {
+    const int32_t n = DisplaySolidCount();
+    for (int32_t i = 1; i <= n; ++i) private_->DrawSolidWireframe(i);
   }
   GLC(glDepthFunc(GL_LEQUAL));
   return 0;

@@ -5,6 +5,7 @@
 //
 // The solid table reaches the display through a source of its own: until the solids subsystem
 // fills it, there are no solids to draw. Tests fill it with bodies of the body interface.
+#include "platform/quickdraw.h"
 #include "solids/bi/body_interface.h"
 
 #include <cstdint>
@@ -20,6 +21,7 @@ struct DisplaySolid {
   bool hidden = false;
   bool stashed = false;
   double transparency = 0;  // the solid's own colour transparency, 0 to 1 (0 opaque)
+  int16_t cs = 0;           // the solid's CS; 0: not known, the solid is never culled
   // Modeller coordinates in part units to the display CS (column-major, as OpenGL takes it).
   double toDisplay[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 };
@@ -30,6 +32,8 @@ struct DisplaySolidSource {
 };
 // Null: no solids.
 void SetDisplaySolidSource(const DisplaySolidSource* source);
+// The part's solid table becomes the source (the shell does it at start-up).
+void InstallSolidTableSource();
 int32_t DisplaySolidCount();
 bool GetDisplaySolid(int32_t index, DisplaySolid* out);
 
@@ -59,11 +63,26 @@ struct SolidDrawList {
 void SortSolidDrawItems(std::vector<SolidDrawItem>* items);
 
 // Colour classes of the faces: 0 slot 1, 1 slot 0, 2 slot 2, 3 yellow, 4 slot 10, 51 black,
-// 128 slot 53 (front only).
+// 128 slot 53 (front only), 256 + n user colour n.
 int32_t SolidTypeClass(int32_t type);
 void ColourClassRGB(int32_t colourClass, uint8_t rgb[3]);
-// The colour as 8-bit RGBA of a solid's face (transparency included). False: one colour for all.
-bool GetFaceColors(int32_t solid, UBiEntity topology, uint8_t front[4], uint8_t back[4]);
+// The colour as 8-bit RGBA of a solid's face (transparency included). True when the solid's faces
+// may differ in colour (marked faces), false: one colour for all. With null outputs only that.
+// While the pre-selection highlight is drawn, the colour writes are opened only for the
+// pre-selected face (every face of the pre-selected solid without face pre-selection), which
+// takes colour entry 53 at the highlight's alpha.
+bool GetFaceColors(int32_t solid, UBiEntity topology, UBiEntity face, uint8_t front[4], uint8_t back[4]);
+// Whether the CAM palette is open (the shell's window 13): marked faces then take the colour of
+// their mark value, else all are yellow. Null: closed.
+void SetCamPaletteOpenHook(bool (*hook)());
+// Whether a body's (or face's) modeller box shows in the clip (the solids' view of the window),
+// and whether wholly; a solid of no known CS, or no view, always shows.
+bool SolidBoxShows(const CBiBBox& box, int16_t cs, RgnHandle clip, bool* inside);
+// The solid the highlight is drawn for: the pre-selection is this solid, pre-selection is on, the
+// highlight style has its outline bit (256) and contours are not traced.
+bool IsSolidPreSelected(int32_t solid);
+// The geometry window's pen colour for a solid of the type (its class colour), also returned.
+void SolidPenColour(int32_t type, uint8_t rgb[3]);
 // Transparent, and the alpha (1 when opaque).
 bool IsSolidTransparent(int32_t solid, double* alpha);
 

@@ -195,7 +195,8 @@ bool Open(const char* displayName, int width, int height, std::string* error) {
   l.colormap = XCreateColormap(d, RootWindow(d, screen), vi.visual, AllocNone);
   attrs.colormap = l.colormap;
   attrs.event_mask = ExposureMask | KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask |
-                     PointerMotionMask | StructureNotifyMask | FocusChangeMask;
+                     PointerMotionMask | StructureNotifyMask | FocusChangeMask | EnterWindowMask |
+                     LeaveWindowMask;
   l.window = XCreateWindow(d, RootWindow(d, screen), 0, 0, unsigned(l.width), unsigned(l.height), 0, vi.depth,
                            InputOutput, vi.visual, CWBackPixmap | CWBorderPixel | CWColormap | CWEventMask, &attrs);
   XStoreName(d, l.window, "Korvanex");
@@ -279,7 +280,16 @@ bool NextInput(Input* out) {
         in.state = ev.xmotion.state;
         break;
       case FocusOut:
-        in.kind = Input::kFocusOut;
+      case FocusIn:
+        in.kind = ev.type == FocusIn ? Input::kFocusIn : Input::kFocusOut;
+        in.inferior = ev.xfocus.detail == NotifyInferior;
+        break;
+      case EnterNotify:
+      case LeaveNotify:
+        in.kind = ev.type == EnterNotify ? Input::kEnter : Input::kLeave;
+        in.inferior = ev.xcrossing.detail == NotifyInferior;
+        in.x = ev.xcrossing.x;
+        in.y = ev.xcrossing.y;
         break;
       case ConfigureNotify:
         if (ev.xconfigure.width == l.width && ev.xconfigure.height == l.height) continue;

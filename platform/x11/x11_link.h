@@ -13,7 +13,9 @@ enum : unsigned int { kShift = 1u << 0, kLock = 1u << 1, kControl = 1u << 2, kMo
 
 struct Input {
   // kLost: the connection to the server broke; nothing more comes and Close must follow.
-  enum Kind { kNone, kKey, kButton, kMotion, kExpose, kConfigure, kClose, kFocusOut, kLost };
+  // kFocusIn/kFocusOut: the window took or lost the keyboard focus; kEnter/kLeave: the pointer
+  // came into or left it. `inferior` marks a change to or from one of the window's own children.
+  enum Kind { kNone, kKey, kButton, kMotion, kExpose, kConfigure, kClose, kFocusOut, kLost, kFocusIn, kEnter, kLeave };
   Kind kind = kNone;
   bool press = false;        // key and button
   int x = 0, y = 0;          // pointer (key, button, motion) or the rectangle's corner (expose)
@@ -27,6 +29,7 @@ struct Input {
   uint8_t charCode = 0, keyCode = 0, virtualKey = 0;
   bool modifierKey = false;
   unsigned int modifierBit = 0;
+  bool inferior = false;
 };
 
 // Opens the display (null or empty: $DISPLAY) and an unmapped window of the size; false with the

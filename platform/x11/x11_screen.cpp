@@ -35,6 +35,9 @@ struct ScreenState {
   bool keyDown[256] = {};  // by X key code: a press of a key already down repeats it
   X11ScreenHooks hooks;
   std::string displayName;
+  // Until the server says otherwise, a newly shown window has the focus and the pointer.
+  bool focused = true;
+  bool pointerInside = true;
 };
 
 ScreenState& S() {
@@ -200,6 +203,17 @@ void Handle(ScreenState& s, const x11link::Input& in) {
       break;
     case x11link::Input::kFocusOut:
       ReleaseEverything(s);
+      // Focus passed to a child of ours stays the program's.
+      if (!in.inferior) s.focused = false;
+      break;
+    case x11link::Input::kFocusIn:
+      s.focused = true;
+      break;
+    case x11link::Input::kEnter:
+      s.pointerInside = true;
+      break;
+    case x11link::Input::kLeave:
+      if (!in.inferior) s.pointerInside = false;
       break;
     case x11link::Input::kConfigure: {
       // Our own request answered, or the user sized the window: then the screen takes its size.
@@ -256,6 +270,7 @@ bool OpenX11Screen(const char* displayName, std::string* error) {
   const Rect r = DeviceRect();
   if (!x11link::Open(displayName, int(r.right) - r.left, int(r.bottom) - r.top, error)) return false;
   s.open = true;
+  s.focused = s.pointerInside = true;
   if (!FitToDevice(s)) {
     CloseX11Screen();
     if (error) *error = "the screen's picture for the X window cannot be made";
@@ -280,6 +295,8 @@ void CloseX11Screen() {
 }
 
 bool IsX11ScreenOpen() { return S().open; }
+bool X11ScreenHasFocus() { return !S().open || S().focused; }
+bool X11ScreenHasPointer() { return !S().open || S().pointerInside; }
 
 bool GetX11ScreenResolution(int16_t* h, int16_t* v) { return S().open && x11link::Resolution(h, v); }
 

@@ -23,7 +23,8 @@
 //              a modifier key alone posts nothing;
 //   modifiers  Control is the command key and control, Alt (Mod1) option, Shift shift, Lock
 //              caps lock (SetKeyModifiers, and so GetKeys and GetAsyncKeyState);
-//   focus out  every key and button is taken as released;
+//   focus out  every key and button is taken as released; focus in and out, and the pointer
+//              coming and going, are kept (X11ScreenHasFocus, X11ScreenHasPointer);
 //   close      the window manager's WM_DELETE_WINDOW calls the close hook;
 //   lost       when the connection to the server breaks, the back-end closes itself (the run
 //              goes on headless, a line on stderr says so) and calls the close hook.
@@ -46,6 +47,10 @@ bool OpenX11Screen(const char* displayName, std::string* error);
 // Removes the pump, destroys the window and closes the display.
 void CloseX11Screen();
 bool IsX11ScreenOpen();
+// Whether the window has the keyboard focus, and the pointer is over it (a child of it
+// counts as the window); both true while the back-end is closed (headless).
+bool X11ScreenHasFocus();
+bool X11ScreenHasPointer();
 
 // The X screen's resolution in dots per inch (from its size in pixels and millimetres, rounded).
 // False, and nothing written, while the back-end is closed.

@@ -12,6 +12,9 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstring>
+#include <string>
 #include <vector>
 
 namespace geowin {
@@ -187,6 +190,112 @@ TEST_F(PreSelectImage, TheEraseDrawsTheCleanImageBack) {
   CapturePreSelectBackground();
   EXPECT_TRUE(IsPreSelectBackgroundStale());
   ResumePreSelect(true);
+}
+
+}  // namespace
+}  // namespace geowin
+
+namespace geowin {
+namespace {
+
+// A BMP file as the format lays it down: 14-byte file header, 40-byte info header, a palette
+// for up to 8 bits a pixel, rows bottom-up padded to 4 bytes.
+std::vector<uint8_t> Bmp(int32_t w, int32_t h, uint16_t bpp, const std::vector<uint8_t>& rows,
+                         const std::vector<uint32_t>& palette = {}) {
+  std::vector<uint8_t> b(54 + 4 * palette.size());
+  auto put32 = [&](size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) b[at + size_t(i)] = uint8_t(v >> (8 * i));
+  };
+  b[0] = 'B', b[1] = 'M';
+  put32(2, uint32_t(b.size() + rows.size()));
+  put32(10, uint32_t(b.size()));
+  put32(14, 40);
+  put32(18, uint32_t(w));
+  put32(22, uint32_t(h));
+  b[26] = 1;
+  b[28] = uint8_t(bpp);
+  put32(46, uint32_t(palette.size()));
+  for (size_t i = 0; i < palette.size(); ++i) put32(54 + 4 * i, palette[i]);
+  b.insert(b.end(), rows.begin(), rows.end());
+  return b;
+}
+
+std::string WriteTemp(const char* name, const std::vector<uint8_t>& bytes) {
+  const std::string path = ::testing::TempDir() + name;
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (f) {
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+  }
+  return path;
+}
+
+std::string gPatternPath;
+std::string gTexturePath;
+
+// The pattern file is read once, at its first use: an 8 x 8 one-bit image gives its rows (top
+// row first, a black pixel a 1 bit); a file of 10 bytes, or none, gives the standard grey.
+TEST(PreSelectFiles, ThePatternIsReadOnceOrIsTheStandardGrey) {
+  const Pattern grey{{0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55}};
+  const uint8_t want[8] = {0xF0, 0x0F, 0x81, 0x42, 0x24, 0x18, 0xFF, 0x00};
+  std::vector<uint8_t> rows;
+  for (int r = 7; r >= 0; --r) {  // bottom row first; palette 0 black, 1 white: a 1 bit is black
+    rows.push_back(uint8_t(~want[r]));
+    rows.insert(rows.end(), {0, 0, 0});
+  }
+  const std::string good = WriteTemp("ps_good.bmp", Bmp(8, 8, 1, rows, {0x000000, 0xFFFFFF}));
+  const std::string tenBytes = WriteTemp("ps_ten.bmp", {'B', 'M', 1, 2, 3, 4, 5, 6, 7, 8});
+  const struct {
+    std::string path;
+    bool fromFile;
+  } cases[] = {{good, true}, {tenBytes, false}, {::testing::TempDir() + "ps_missing.bmp", false}};
+  for (const auto& c : cases) {
+    ResetPreSelect();
+    gPatternPath = c.path;
+    PreSelectHooks hooks;
+    hooks.patternPath = [] { return gPatternPath; };
+    SetPreSelectHooks(hooks);
+    const Pattern got = GetPreSelectPattern();
+    EXPECT_EQ(std::memcmp(got.pat, c.fromFile ? want : grey.pat, 8), 0) << c.path;
+    GetPreSelectPattern();
+    EXPECT_EQ(PreSelectPatternReads(), 1) << c.path;
+  }
+  ResetPreSelect();
+}
+
+// The texture file: a 2 x 2 image of 24 bits gives its pixels (rows bottom-up, BGR in the file);
+// a missing file, a truncated one and one of another kind give none.
+TEST(PreSelectFiles, TheTextureIsReadOnlyFromAReadableBitmap) {
+  const std::vector<uint8_t> rows = {1, 2, 3, 4, 5, 6, 0, 0, 7, 8, 9, 10, 11, 12, 0, 0};
+  const std::vector<uint8_t> good = Bmp(2, 2, 24, rows);
+  std::vector<uint8_t> truncated = good;
+  truncated.resize(truncated.size() - 3);
+  std::vector<uint8_t> rle = good;
+  rle[30] = 1;  // compressed
+  const struct {
+    std::string path;
+    bool ok;
+  } cases[] = {{WriteTemp("pt_good.bmp", good), true},
+               {WriteTemp("pt_short.bmp", truncated), false},
+               {WriteTemp("pt_rle.bmp", rle), false},
+               {WriteTemp("pt_png.bmp", {0x89, 'P', 'N', 'G', 13, 10, 26, 10}), false},
+               {::testing::TempDir() + "pt_missing.bmp", false}};
+  for (const auto& c : cases) {
+    ResetPreSelect();
+    gTexturePath = c.path;
+    PreSelectHooks hooks;
+    hooks.texturePath = [] { return gTexturePath; };
+    SetPreSelectHooks(hooks);
+    std::vector<uint8_t> rgba;
+    int32_t w = 0, h = 0;
+    ASSERT_EQ(LoadPreSelectTexture(&rgba, &w, &h), c.ok) << c.path;
+    if (!c.ok) continue;
+    EXPECT_EQ(w, 2);
+    EXPECT_EQ(h, 2);
+    const std::vector<uint8_t> want = {3, 2, 1, 255, 6, 5, 4, 255, 9, 8, 7, 255, 12, 11, 10, 255};
+    EXPECT_EQ(rgba, want);
+  }
+  ResetPreSelect();
 }
 
 }  // namespace

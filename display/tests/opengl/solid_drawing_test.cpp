@@ -13,6 +13,11 @@
 #include "display/opengl/solid_drawing.h"
 #include "display/tests/support/geo_window_fixture.h"
 #include "display/tests/support/gl_test_support.h"
+#include "display/tests/support/solid_gl_fixture.h"
+#include "geometry/machine_def_seam.h"
+#include "solids/selection/solid_list.h"
+#include "solids/table/screen_boxes.h"
+#include "display/view/view_matrices.h"
 #include "pathdata/curves/modeller_units.h"
 #include "platform/toolbox_util.h"
 #include "solids/bi/testkit/testkit.h"
@@ -95,86 +100,7 @@ int FailAlways(UBiEntity, int, int, int, double, const CBiUnitVector&, SBiTessel
   return -1;
 }
 
-class SolidDrawing : public GeoWindowTest {
- protected:
-  void SetUp() override {
-    GeoWindowTest::SetUp();
-    if (!EglDrawable::DisplayAvailable()) GTEST_SKIP() << "no EGL display";
-    bi::InstallTestKit();
-    ASSERT_EQ(BiLibraryInit(), 0);
-    ASSERT_EQ(BiDatabaseNew(), 0);
-    SetGLCallChecking(true);
-    ClearGLErrors();
-    source_.count = [this] { return int32_t(solids_.size()); };
-    source_.get = [this](int32_t i, DisplaySolid* out) {
-      if (i < 1 || size_t(i) > solids_.size()) return false;
-      *out = solids_[size_t(i - 1)];
-      return true;
-    };
-    SetDisplaySolidSource(&source_);
-    SetDisplayBarItem(6, 1);
-    SetDisplayBarItem(7, 1);
-    SetTableEntry(5, 0, 1, 0);    // green background
-    SetTableEntry(0, 1, 0, 0);    // class 1: red
-    SetTableEntry(10, 0, 0, 1);   // class 4: blue
-    // Lights: one white light along the view, no ambient or specular light, so that a face
-    // facing the viewer shows its own colour.
-    uint8_t* p = GetOpenGLRender()->Prefs().data();
-    for (int k = 0; k < 3; ++k) p[kPrefsAmbient + k] = p[kPrefsSpecular + k] = 0;
-    for (int i = 0; i < 4; ++i) p[kPrefsLights + i * 16 + 15] = 0;
-    uint8_t* l = p + kPrefsLights;
-    l[0] = l[1] = l[2] = 255;
-    const float dir[3] = {0, 0, 1};
-    std::memcpy(l + 3, dir, 12);
-    l[15] = 1;
-    COpenGLRender* r = GetOpenGLRender();
-    r->SetPrefsInt(kPrefsOpenGLSwitch, 1);
-    r->SetPrefsInt(kPrefsOrientationTriad, 0);  // no corner triad over the pictures these tests read
-    r->PrepareWindow(window_, offscreen_);
-    ASSERT_TRUE(r->AttachWindow(window_));
-    ASSERT_TRUE(IsGLActive());
-  }
-  void TearDown() override {
-    EXPECT_EQ(FirstGLError(), 0u) << "a GL call raised an error";
-    SetGLCallChecking(false);
-    SetTessellateFaceProc(nullptr);
-    SetDisplaySolidSource(nullptr);
-    COpenGLRender* r = GetOpenGLRender();
-    r->InvalidateDisplayLists(-1);
-    r->Private()->RemoveDrawables();
-    r->ResetPrefs();
-    r->UseOpenGL();
-    ResetModellerScale();
-    BiDatabaseClose();
-    GeoWindowTest::TearDown();
-  }
-  void Add(CBiId body, int32_t type, double transparency = 0) {
-    DisplaySolid s;
-    s.body = body;
-    s.type = type;
-    s.transparency = transparency;
-    solids_.push_back(s);
-  }
-  void Render() {
-    COpenGLRender* r = GetOpenGLRender();
-    r->BeginWindowDraw(nullptr);
-    r->SetMarkChanges(true);
-    ASSERT_EQ(r->ClearFrame(), 0);
-    MarkGLDrawn(true);
-    r->DrawSolidsPass();
-    r->SetMarkChanges(false);
-    r->EndWindowDraw();
-  }
-  // Window pixel of a point of the world (top view): zoom pixels a unit from the pan point.
-  int H(double x) const { return int(std::lround(CurrentView().zoom * x + CurrentView().panX)); }
-  int V(double y) const { return int(std::lround(CurrentView().panY - CurrentView().zoom * y)); }
-  static int R(uint32_t px) { return int(px >> 16); }
-  static int G(uint32_t px) { return int((px >> 8) & 0xFF); }
-  static int B(uint32_t px) { return int(px & 0xFF); }
-
-  DisplaySolidSource source_;
-  std::vector<DisplaySolid> solids_;
-};
+class SolidDrawing : public SolidGLTest {};
 
 // A box seen from above covers exactly its projected rectangle (within a pixel at the rim), in
 // its class's colour, drawn from vertex arrays or face by face; the background is untouched
@@ -611,6 +537,274 @@ TEST_F(SolidDrawing, TheGroundShadowIsRemadeOnlyWhenItsInputsChange) {
   }
   r->SetPrefsInt(kPrefsGradient, 0);
   r->SetPrefsInt(kPrefsGroundShadow, 0);
+}
+
+}  // namespace
+}  // namespace geowin
+
+namespace geowin {
+namespace {
+
+// The wireframe: without shading every edge and facet line of a box in its type's pen colour,
+// the face itself not filled.
+TEST_F(SolidDrawing, TheWireframeDrawsTheEdgesInThePenColourOfTheType) {
+  Add(BiPrimitiveBlock({-10, -6, -1}, {4, 6, 1}), 1);  // red pen
+  SetDisplayBarItem(7, 0);
+  Render();
+  const struct {
+    double x0, y0, x1, y1;
+  } sides[] = {{-10, -6, 4, -6}, {-10, 6, 4, 6}, {-10, -6, -10, 6}, {4, -6, 4, 6}};
+  for (const auto& e : sides) {
+    int red = 0, n = 0;
+    for (double t = 0.2; t <= 0.8; t += 0.1, ++n) {
+      const double x = e.x0 + t * (e.x1 - e.x0), y = e.y0 + t * (e.y1 - e.y0);
+      bool found = false;
+      for (int dh = -1; dh <= 1 && !found; ++dh)
+        for (int dv = -1; dv <= 1 && !found; ++dv) found = Px(window_, H(x) + dh, V(y) + dv) == 0xFF0000u;
+      red += found;
+    }
+    EXPECT_EQ(red, n) << e.x0 << "," << e.y0;
+  }
+  int inside = 0, filled = 0;
+  for (int v = V(6) + 2; v < V(-6) - 2; ++v)
+    for (int h = H(-10) + 2; h < H(4) - 2; ++h, ++inside) filled += Px(window_, h, v) != 0x00FF00u;
+  EXPECT_LT(filled, inside / 5) << "only the facet lines cross the face";
+  EXPECT_GT(filled, 0) << "the facets are drawn as lines";
+
+  // Shaded with item 11 only boundary edges (a sheet's rim) are added: a closed box shows its
+  // faces and black edges alone. With item 6 off nothing of the solid is drawn.
+  SetDisplayBarItem(7, 1);
+  SetDisplayBarItem(11, 1);
+  Render();
+  EXPECT_EQ(Count(window_, 0xFF0000u), (H(4) - H(-10) - 1) * (V(-6) - V(6) - 1) - 0) << "the faces, lit red";
+  SetDisplayBarItem(6, 0);
+  Render();
+  EXPECT_EQ(CountNot(window_, 0x00FF00u), 0);
+}
+
+// Deferred transparent polygons are drawn farthest first at a quarter alpha (the transparency
+// setting 128 / 512), whatever order they were added in, and the list is emptied by the drawing.
+TEST_F(SolidDrawing, TransparentPolygonsAreDrawnFarthestFirst) {
+  COpenGLRender* r = GetOpenGLRender();
+  auto square = [](double x0, double y0, double x1, double y1, double z) {
+    return std::vector<double>{x0, y0, z, x1, y0, z, x1, y1, z, x0, y1, z};
+  };
+  const double red[4] = {1, 0, 0, 1}, blue[4] = {0, 0, 1, 1};
+  r->BeginWindowDraw(nullptr);
+  r->SetMarkChanges(true);
+  ASSERT_EQ(r->ClearFrame(), 0);
+  MarkGLDrawn(true);
+  const std::vector<double> nearSquare = square(-4, -4, 8, 4, 1), farSquare = square(-8, -2, 4, 6, -1);
+  r->AddTransparentPolygon(4, nearSquare.data(), blue);
+  r->AddTransparentPolygon(4, farSquare.data(), red);
+  r->DrawTransparentPolygons();
+  EXPECT_TRUE(r->Private()->transparentPolygons.empty());
+  r->SetMarkChanges(false);
+  r->EndWindowDraw();
+  const double a = 128 / 512.0;
+  const struct {
+    double x, y;
+    double rgb[3];
+  } cases[] = {
+      {-6, 5, {a * 255, (1 - a) * 255, 0}},                          // red alone
+      {6, -3, {0, (1 - a) * 255, a * 255}},                          // blue alone
+      {0, 0, {(1 - a) * a * 255, (1 - a) * (1 - a) * 255, a * 255}},  // red, then blue over it
+      {-9, -5, {0, 255, 0}},
+  };
+  for (const auto& c : cases) {
+    const uint32_t px = Px(window_, H(c.x), V(c.y));
+    EXPECT_NEAR(R(px), c.rgb[0], 1.5) << c.x << "," << c.y;
+    EXPECT_NEAR(G(px), c.rgb[1], 1.5) << c.x << "," << c.y;
+    EXPECT_NEAR(B(px), c.rgb[2], 1.5) << c.x << "," << c.y;
+  }
+}
+
+}  // namespace
+}  // namespace geowin
+
+namespace geowin {
+namespace {
+
+// The shadow lies under each solid, not under its mirror image: two boxes in opposite quarters
+// of their joint box, the small one's shadow at its own place and none at its place mirrored in
+// x or in y about the joint centre.
+TEST_F(SolidDrawing, TheGroundShadowLiesUnderEachSolidNotItsMirrorImage) {
+  Add(BiPrimitiveBlock({-8, -4, -1}, {-4, 0, 1}), 1);
+  Add(BiPrimitiveBlock({2, 2, -1}, {6, 4, 1}), 1);
+  COpenGLRender* r = GetOpenGLRender();
+  r->SetPrefsInt(kPrefsGroundShadow, 3);
+  CPrivateOpenGLRenderData* p = r->Private();
+  p->softShadows = false;
+  r->BeginWindowDraw(nullptr);
+  r->SetMarkChanges(true);
+  ASSERT_EQ(r->ClearFrame(), 0);
+  MarkGLDrawn(true);
+  SolidDrawList list;
+  list.Build(p);
+  p->DrawGroundShadow(&list, true);
+  r->SetMarkChanges(false);
+  r->EndWindowDraw();
+  const struct {
+    double x, y;
+    bool dark;
+  } cases[] = {{4, 3, true}, {-6, -2, true}, {-6, 3, false}, {4, -3, false}};
+  for (const auto& c : cases) {
+    const uint32_t px = Px(window_, H(c.x), V(c.y));
+    if (c.dark) EXPECT_NEAR(G(px), 64, 2) << c.x << "," << c.y;
+    else EXPECT_EQ(px, 0x00FF00u) << c.x << "," << c.y;
+  }
+}
+
+}  // namespace
+}  // namespace geowin
+
+namespace geowin {
+namespace {
+
+// The side the shadow's plane takes, seen tilted (the screen's up is no display axis): setting 3
+// casts along x onto the box's minimum side for a lathe part and its maximum side otherwise;
+// setting 2 takes the maximum side also for a lathe part, since the machine's style flag is clear.
+TEST_F(SolidDrawing, ALathePartsShadowLiesOnTheMinimumSide) {
+  Add(BiPrimitiveBlock({-6, -3, -1}, {4, 3, 1}), 1);
+  const double a = 30 * M_PI / 180, b = -50 * M_PI / 180;
+  trMatrix& m = CurrentView().orientation;
+  const double rz[3][3] = {{std::cos(a), -std::sin(a), 0}, {std::sin(a), std::cos(a), 0}, {0, 0, 1}};
+  const double rx[3][3] = {{1, 0, 0}, {0, std::cos(b), -std::sin(b)}, {0, std::sin(b), std::cos(b)}};
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) {
+      m.m[i][j] = 0;
+      for (int k = 0; k < 3; ++k) m.m[i][j] += rx[i][k] * rz[k][j];
+    }
+  ClassifyMatrix(m);
+  CurrentView().kind = 0;
+  ClearViewMatrixCache();
+  static bool lathe = false;
+  MachineDefHooks hooks;
+  hooks.isLathePart = [] { return lathe; };
+  SetMachineDefHooks(hooks);
+  const struct {
+    int32_t setting;
+    bool lathe;
+    int along;
+    double plane;
+  } cases[] = {
+      {3, false, 0, 4 + 5 / 20.0}, {3, true, 0, -6 - 5 / 20.0}, {2, true, 1, 3 + 3 / 20.0}, {2, false, 1, 3 + 3 / 20.0}};
+  COpenGLRender* r = GetOpenGLRender();
+  r->SetPrefsInt(kPrefsGradient, 1);
+  for (const auto& c : cases) {
+    lathe = c.lathe;
+    r->SetPrefsInt(kPrefsGroundShadow, c.setting);
+    r->ClearShadowSolids();  // the part's kind changes only with the part, which drops the shadow
+    Render();
+    const CPrivateOpenGLRenderData* p = r->Private();
+    for (int i = 0; i < 4; ++i) EXPECT_NEAR(p->shadowGon[i][c.along], c.plane, 1e-9) << c.setting << c.lathe << i;
+  }
+  SetMachineDefHooks(MachineDefHooks{});
+}
+
+}  // namespace
+}  // namespace geowin
+
+namespace geowin {
+namespace {
+
+bool gCamOpen = false;
+uint32_t Lit(const RGBColor& c) {
+  auto ch = [](uint16_t v) { return uint32_t(std::min(255.0, std::floor(1.2 * (v >> 8) + 0.5))); };
+  return ch(c.red) << 16 | ch(c.green) << 8 | ch(c.blue);
+}
+
+// Marked faces: a face of the face-and-edge selection is yellow while the CAM palette is closed;
+// with it open its mark value chooses the colour (1 slot 2, 2 slot 0, 7 user colour 7, 0
+// yellow); a whole-body mark colours every face; a face of the solid not in the list keeps the
+// type's colour. Oracle: the colour table and the user colours lit straight on, GL's global
+// ambient 0.2 and the light's 1.0: each channel 1.2 times its colour, at most 255.
+TEST_F(SolidDrawing, MarkedFacesTakeTheColourOfTheirMark) {
+  const CBiId id = BiPrimitiveBlock({-10, -6, -2}, {4, 6, 2});
+  Add(id, 0);  // blue (slot 10); slot 0 is red
+  SetTableEntry(2, 0, 1, 1);  // slot 2: cyan
+  SetCamPaletteOpenHook([] { return gCamOpen; });
+  UBiEntity top = 0, bottom = 0;
+  for (CBiFace f = CBiBody(id).first_topology().first_face(); f.is(); f = f.next()) {
+    const CBiBBox b = f.precise_bbox();
+    if (std::fabs(b.minpnt.z - 2) < 1e-9 && std::fabs(b.maxpnt.z - 2) < 1e-9) top = f.entity();
+    if (std::fabs(b.minpnt.z + 2) < 1e-9 && std::fabs(b.maxpnt.z + 2) < 1e-9) bottom = f.entity();
+  }
+  ASSERT_NE(top, 0u);
+  const struct {
+    bool open;
+    UBiEntity face;
+    int32_t value;
+    bool wholeBody;
+    uint32_t want;
+  } cases[] = {
+      {false, top, 1, false, 0xFFFF00u}, {true, top, 0, false, 0xFFFF00u}, {true, top, 1, false, 0x00FFFFu},
+      {true, top, 2, false, 0xFF0000u},  {true, top, 7, false, Lit(CustomColorRGB(7))}, {false, bottom, 1, false, 0x0000FFu},
+      {false, bottom, 1, true, 0xFFFF00u},
+  };
+  CSolidList& list = GetSolidSelectList();
+  list.ClearHighlightFlag();
+  for (int32_t arrays : {1, 0}) {
+    GetOpenGLRender()->SetPrefsInt(kPrefsVertexArraySwitch, arrays);
+    for (const auto& c : cases) {
+      list.ClearQuiet();
+      gCamOpen = c.open;
+      list.AddWithValue(1, c.face, kSolidListFace, c.value, false);
+      ASSERT_TRUE(list.FindBody(1));
+      list.LocateBody(1)->SetAllFaces(c.wholeBody);
+      GetOpenGLRender()->InvalidateSolidColors(-1);
+      Render();
+      EXPECT_EQ(Px(window_, H(-3), V(0)), c.want) << arrays << " " << c.open << " " << c.value << " " << c.wholeBody;
+    }
+  }
+  list.ClearQuiet();
+  list.SetHighlightFlag();
+  SetCamPaletteOpenHook(nullptr);
+}
+
+}  // namespace
+}  // namespace geowin
+
+namespace geowin {
+namespace {
+
+// Culling by the solids' view of the window (as the shell wires it): a box wholly in the window
+// is drawn in one go, one wholly beyond it not at all, and one across its right edge face by
+// face, only the faces whose boxes cover pixels: seen from above that is the top and the bottom
+// face (the four sides are edge-on, rectangles of no area). Oracle: the boxes' projection by
+// hand, the window 200 pixels wide.
+TEST_F(SolidDrawing, SolidsAndFacesBeyondTheWindowAreNotDrawn) {
+  SolidViewHooks v;
+  v.setDisplayCS = [](int16_t cs, int modeller) { SetDisplayCS(cs, modeller != 0); };
+  v.worldToView = [](const TPt3d& p, double* x, double* y) {
+    TPt3d q = p;
+    WorldToView(&q);
+    *x = q.x, *y = q.y;
+    return true;
+  };
+  v.portRect = [](Rect* out) {
+    *out = GetGeoPortRect();
+    return true;
+  };
+  SetSolidViewHooks(v);
+  const double far = (kWidth - CurrentView().panX) / CurrentView().zoom;  // the window's right edge
+  const struct {
+    double x0, x1;
+    int32_t arrays, elementDraws, immediateFaces;
+  } cases[] = {{-10, 0, 1, 1, 0},          {far + 2, far + 6, 1, 0, 0}, {far - 3, far + 5, 1, 2, 0},
+               {far + 2, far + 6, 0, 0, 0}, {far - 3, far + 5, 0, 0, 2}};
+  for (const auto& c : cases) {
+    solids_.clear();
+    Add(BiPrimitiveBlock({c.x0, -4, -1}, {c.x1, 4, 1}), 1);
+    solids_.back().cs = ViewWorldCS();
+    GetOpenGLRender()->SetPrefsInt(kPrefsVertexArraySwitch, c.arrays);
+    GetSolidDrawCounts() = {};
+    Render();
+    EXPECT_EQ(GetSolidDrawCounts().elementDraws, c.elementDraws) << c.x0 << " " << c.arrays;
+    EXPECT_EQ(GetSolidDrawCounts().immediateFaces, c.immediateFaces) << c.x0 << " " << c.arrays;
+    if (c.x0 < far) EXPECT_EQ(Px(window_, H((c.x0 + std::min(c.x1, far)) / 2), V(0)), 0xFF0000u) << c.x0;
+  }
+  SetSolidViewHooks(SolidViewHooks{});
 }
 
 }  // namespace

@@ -327,6 +327,33 @@ void XClient::SendMotion(uint32_t window, int x, int y, unsigned int state) {
   XFlush(d);
 }
 
+void XClient::SendFocus(uint32_t window, bool in, bool inferior) {
+  Display* d = D(display_);
+  XEvent ev{};
+  ev.xfocus.type = in ? FocusIn : FocusOut;
+  ev.xfocus.display = d;
+  ev.xfocus.window = window;
+  ev.xfocus.mode = NotifyNormal;
+  ev.xfocus.detail = inferior ? NotifyInferior : NotifyNonlinear;
+  XSendEvent(d, window, True, FocusChangeMask, &ev);
+  XFlush(d);
+}
+
+void XClient::SendCrossing(uint32_t window, bool enter, bool inferior) {
+  Display* d = D(display_);
+  XEvent ev{};
+  ev.xcrossing.type = enter ? EnterNotify : LeaveNotify;
+  ev.xcrossing.display = d;
+  ev.xcrossing.window = window;
+  ev.xcrossing.root = DefaultRootWindow(d);
+  ev.xcrossing.time = CurrentTime;
+  ev.xcrossing.mode = NotifyNormal;
+  ev.xcrossing.detail = inferior ? NotifyInferior : NotifyNonlinear;
+  ev.xcrossing.same_screen = True;
+  XSendEvent(d, window, True, enter ? EnterWindowMask : LeaveWindowMask, &ev);
+  XFlush(d);
+}
+
 void XClient::SendDeleteWindow(uint32_t window) {
   Display* d = D(display_);
   XEvent ev{};

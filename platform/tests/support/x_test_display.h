@@ -82,6 +82,10 @@ class XClient {
   bool SendKey(uint32_t window, const std::string& keyName, unsigned int state, bool press);
   void SendButton(uint32_t window, unsigned int button, int x, int y, unsigned int state, bool press);
   void SendMotion(uint32_t window, int x, int y, unsigned int state);
+  // Focus taken or lost (FocusIn/FocusOut) and the pointer coming or going (EnterNotify/
+  // LeaveNotify); `inferior` for a change to or from a child of the window.
+  void SendFocus(uint32_t window, bool in, bool inferior);
+  void SendCrossing(uint32_t window, bool enter, bool inferior);
   // The window manager's close request (WM_PROTOCOLS with WM_DELETE_WINDOW).
   void SendDeleteWindow(uint32_t window);
   bool IsMapped(uint32_t window);

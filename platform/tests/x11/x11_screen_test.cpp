@@ -354,6 +354,43 @@ TEST_F(X11ScreenTest, TheCloseRequestOfTheWindowManagerCallsTheHook) {
   EXPECT_TRUE(IsX11ScreenOpen());  // the program decides what the request does
 }
 
+// The window's focus and the pointer over it follow the server's notices; a change to or from
+// a child window (the GL surfaces) keeps them. Closed, the back-end answers as headless: yes.
+TEST_F(X11ScreenTest, FocusAndThePointerFollowTheServersNotices) {
+  auto settle = [](bool (*query)(), bool want) {
+    const auto deadline = Clock::now() + 10s;
+    EventRecord e;
+    while (query() != want && Clock::now() < deadline) {
+      WaitNextEvent(everyEvent, &e, 0, nullptr);
+      std::this_thread::sleep_for(2ms);
+    }
+    return query();
+  };
+  EXPECT_TRUE(X11ScreenHasFocus());
+  EXPECT_TRUE(X11ScreenHasPointer());
+  const struct {
+    bool focus;  // a focus notice, else a crossing
+    bool in, inferior;
+    bool want;
+  } steps[] = {{true, false, true, true},  {true, false, false, false}, {true, true, false, true},
+               {false, false, true, true}, {false, false, false, false}, {false, true, false, true}};
+  for (const auto& st : steps) {
+    SCOPED_TRACE(testing::Message() << st.focus << st.in << st.inferior);
+    if (st.focus) client_.SendFocus(window_, st.in, st.inferior);
+    else client_.SendCrossing(window_, st.in, st.inferior);
+    // A marker after the notice: once it arrived, the notice was read.
+    client_.SendButton(window_, 4, 1, 1, 0, true);
+    EventRecord e{};
+    ASSERT_TRUE(NextEvent(everyEvent, &e));
+    EXPECT_EQ(st.focus ? X11ScreenHasFocus() : X11ScreenHasPointer(), st.want);
+  }
+  client_.SendFocus(window_, false, false);
+  EXPECT_FALSE(settle(X11ScreenHasFocus, false));
+  CloseX11Screen();
+  EXPECT_TRUE(X11ScreenHasFocus());
+  EXPECT_TRUE(X11ScreenHasPointer());
+}
+
 TEST_F(X11ScreenTest, AServerThatGoesAwayClosesTheBackEndAndAsksTheProgramToEnd) {
   CloseX11Screen();
   xtest::XvfbServer own;

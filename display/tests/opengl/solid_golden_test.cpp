@@ -1,0 +1,160 @@
+// Pictures of solids through OpenGL (EGL offscreen on Mesa's software renderer) against goldens
+// made with the Mesa version their names carry: a box with a half-transparent box in front, seen
+// tilted, shaded with edges, as hidden lines, over the ground shadow and the gradient, and with
+// the box's top face pre-selected. Each picture is also checked at points worked by hand, so
+// that a golden cannot hold a wrong picture unseen.
+#include "display/opengl/pre_select.h"
+#include "display/tests/support/image_compare.h"
+#include "display/tests/support/solid_gl_fixture.h"
+#include "geometry/workgroups.h"
+#include "platform/events.h"
+
+#include <GL/gl.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string>
+
+namespace geowin {
+namespace {
+
+constexpr const char* kMesa = "mesa-22.3.6";
+
+class SolidGolden : public SolidGLTest {
+ protected:
+  void SetUp() override {
+    SolidGLTest::SetUp();
+    if (IsSkipped()) return;
+    const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    if (!version || std::strstr(version, "Mesa 22.3.6") == nullptr)
+      GTEST_SKIP() << "the goldens are Mesa 22.3.6's; this is " << (version ? version : "no GL");
+    ResetPreSelect();
+    // Tilted: 30 degrees about z, then 50 degrees about x, so that three sides of each box show.
+    const double a = 30 * M_PI / 180, b = -50 * M_PI / 180;
+    trMatrix& m = CurrentView().orientation;
+    const double rz[3][3] = {{std::cos(a), -std::sin(a), 0}, {std::sin(a), std::cos(a), 0}, {0, 0, 1}};
+    const double rx[3][3] = {{1, 0, 0}, {0, std::cos(b), -std::sin(b)}, {0, std::sin(b), std::cos(b)}};
+    for (int i = 0; i < 3; ++i)
+      for (int j = 0; j < 3; ++j) {
+        double v = 0;
+        for (int k = 0; k < 3; ++k) v += rx[i][k] * rz[k][j];
+        m.m[i][j] = v;
+      }
+    ClassifyMatrix(m);
+    CurrentView().kind = 0;
+    ClearViewMatrixCache();
+    gltest::SetTableEntry(53, 1, 1, 0);  // the highlight: yellow
+    box_ = BiPrimitiveBlock({-9, -5, -2}, {3, 5, 2});
+    Add(box_, 1);                                             // red
+    Add(BiPrimitiveBlock({-1, -8, -1}, {8, -2, 4}), 0, 0.5);  // blue, half transparent
+  }
+  void TearDown() override {
+    ResetPreSelect();
+    SolidGLTest::TearDown();
+  }
+  void Check(const std::string& name) {
+    const std::string golden = std::string("solids_") + name + "_200x150_" + kMesa + ".png";
+    EXPECT_EQ(kvimage::CompareWithGolden(kvimage::FromPort(window_), golden, {2, 0.01}), "");
+  }
+  // The window pixel of a world point through the view: orientation, zoom and pan.
+  void Project(double x, double y, double z, int* h, int* v) const {
+    const trMatrix& m = CurrentView().orientation;
+    const double sx = m.m[0][0] * x + m.m[0][1] * y + m.m[0][2] * z;
+    const double sy = m.m[1][0] * x + m.m[1][1] * y + m.m[1][2] * z;
+    *h = int(std::lround(CurrentView().zoom * sx + CurrentView().panX));
+    *v = int(std::lround(CurrentView().panY - CurrentView().zoom * sy));
+  }
+  CBiId box_;
+};
+
+// A face's light: GL's global ambient share (0.2 by default) and the diffuse share of the light
+// along the view, the cosine between the face's normal (here z) and the view direction.
+double TopFaceLight() { return std::min(1.0, 0.2 + std::fabs(CurrentView().orientation.m[2][2])); }
+
+// A point of the red box's top face shows red lit at the tilt, and a point beyond both boxes
+// shows the background.
+TEST_F(SolidGolden, ShadedWithEdges) {
+  Render();
+  int h = 0, v = 0;
+  Project(-7, 3, 2, &h, &v);  // on the red box's top face, clear of the blue box
+  const uint32_t px = Px(window_, h, v);
+  EXPECT_NEAR(R(px), 255 * TopFaceLight(), 1.5) << std::hex << px;
+  EXPECT_EQ(G(px), 0);
+  EXPECT_EQ(Px(window_, 2, 2), 0x00FF00u);
+  Check("shaded");
+}
+
+// Hidden line: the faces show the background, the outlines are black.
+TEST_F(SolidGolden, HiddenLine) {
+  SetDisplayBarItem(7, 3);
+  Render();
+  int h = 0, v = 0;
+  Project(-7, 3, 2, &h, &v);
+  EXPECT_EQ(Px(window_, h, v), 0x00FF00u);
+  EXPECT_GT(Count(window_, 0x000000u), 100);
+  Check("hidden_line");
+}
+
+// The ground shadow over the gradient background. Seen tilted, setting 2 casts along y onto the
+// plane a twentieth of the joint box's half depth beyond its far side (y = -1.5 + 6.5 + 0.325):
+// where the blue box's outline falls on that plane above the red box, the gradient is darker
+// than without the shadow; the corner far from the boxes is the same.
+TEST_F(SolidGolden, GroundShadowOverTheGradient) {
+  COpenGLRender* r = GetOpenGLRender();
+  r->SetPrefsInt(kPrefsGradient, 1);
+  Render();
+  int h = 0, v = 0;
+  Project(6, -1.5 + 6.5 + 6.5 / 20, 3, &h, &v);
+  const uint32_t plain = Px(window_, h, v), plainFar = Px(window_, 197, 147);
+  r->SetPrefsInt(kPrefsGroundShadow, 2);
+  Render();
+  const uint32_t shaded = Px(window_, h, v);
+  for (int shift : {16, 8, 0}) EXPECT_LT((shaded >> shift) & 0xFF, ((plain >> shift) & 0xFF) * 0.8) << shift;
+  EXPECT_EQ(Px(window_, 197, 147), plainFar);
+  Check("shadow_gradient");
+}
+
+// The red box's top face pre-selected (face pre-selection on, no outline): only that face
+// changes, to the highlight (yellow, lit as the face is) blended at alpha 128 over it.
+TEST_F(SolidGolden, TopFacePreSelected) {
+  ASSERT_TRUE(LoadWorkgroupTable());
+  GetOpenGLRender()->SetPrefsInt(3160, 0);
+  SetTBFaces(true);
+  uint32_t ticks = 0;
+  GetOpenGLRender()->StartFrameTimer(&ticks);
+  Render();
+  GetOpenGLRender()->EndFrameTimer(ticks);
+  InvalidatePreSelectBackground();
+  int h = 0, v = 0;
+  Project(-7, 3, 2, &h, &v);
+  const uint32_t before = Px(window_, h, v);
+  int sideH = 0, sideV = 0;
+  Project(-9, 0, 0, &sideH, &sideV);  // the middle of the box's side towards x = -9
+  const uint32_t side = Px(window_, sideH + 2, sideV);
+  CBiId top{};
+  for (CBiFace f = CBiBody(box_).first_topology().first_face(); f.is(); f = f.next())
+    if (std::fabs(f.precise_bbox().minpnt.z - 2) < 1e-9 && std::fabs(f.precise_bbox().maxpnt.z - 2) < 1e-9)
+      top = f.id();
+  ASSERT_NE(uint64_t(top), 0u);
+  GrafPtr saved = GetQDPort();
+  SetPort(window_);
+  Point p{int16_t(v), int16_t(h)};
+  LocalToGlobal(&p);
+  SetPort(saved);
+  SetMouseState(p, false);
+  const PreSelectRecord forced{GetCurWG(), 1, 13, 1, int64_t(uint64_t(top))};
+  TrackPreSelect(&forced);
+  const uint32_t after = Px(window_, h, v);
+  const double a = 128 / 255.0, lit = 255 * TopFaceLight();
+  EXPECT_NEAR(R(after), lit * a + R(before) * (1 - a), 1.5);
+  EXPECT_NEAR(G(after), lit * a + G(before) * (1 - a), 1.5);
+  EXPECT_NEAR(B(after), B(before) * (1 - a), 1.5);
+  EXPECT_EQ(Px(window_, sideH + 2, sideV), side) << "another face of the same box";
+  Check("preselect_top");
+  SetMouseState(Point{0, 0}, false);
+}
+
+}  // namespace
+}  // namespace geowin
