@@ -30,6 +30,7 @@
 #include "post/flow/post_op_cursor.h"
 #include "post/flow/post_op_positions.h"
 #include "post/flow/post_op_queries.h"
+#include "post/output/axis_value_queries.h"
 #include "post/output/output_mode.h"
 #include "post/output/work_offsets.h"
 #include "post/definition/post_tables.h"
@@ -761,8 +762,12 @@ void C_SpindleAxesForOp() {
 
 // The rotation and second-pass origin loops. Each pass asks its loop-level stepper states afresh;
 // a new pass measures on the machine as the iterator stands there, so the post's tree is taken
-// again (which starts the output mode and the interpolation set anew).
+// again (which starts the output mode and the interpolation set anew). The words written last
+// are still waiting to move the tracked machine; their output records measure on the old tree,
+// so they are applied first, or the machine would stay where it was before them and the next
+// move would write them again.
 void RetakePostTree() {
+  FlushPendingOutputs();
   if (PostProgItr* main = PostMainItr()) TakePostKinematicTree(main->Itr().GetTree());
 }
 }  // namespace
@@ -792,6 +797,8 @@ bool NextFeatStep() {
     }
   }
   if (changed) {
+    // What the last element wrote moves the tracked machine before its output records go.
+    FlushPendingOutputs();
     PostOutputMode().Reset();
     RetakePostTree();
   }
