@@ -763,11 +763,11 @@ void C_SpindleAxesForOp() {
 // The rotation and second-pass origin loops. Each pass asks its loop-level stepper states afresh;
 // a new pass measures on the machine as the iterator stands there, so the post's tree is taken
 // again (which starts the output mode and the interpolation set anew). The words written last
-// are still waiting to move the tracked machine; their output records measure on the old tree,
-// so they are applied first, or the machine would stay where it was before them and the next
-// move would write them again.
+// may still wait to move the tracked machine; their output records measure on the old tree, so
+// the callers apply them first (FlushPendingOutputs, while the states they were written in still
+// stand), or the machine would stay where it was before them and the next move would write them
+// again.
 void RetakePostTree() {
-  FlushPendingOutputs();
   if (PostProgItr* main = PostMainItr()) TakePostKinematicTree(main->Itr().GetTree());
 }
 }  // namespace
@@ -824,6 +824,7 @@ void NextPassOrClose(bool more, void (*walk)()) {
     PopLoopStart();
     return;
   }
+  FlushPendingOutputs();
   ResetLoopStepStates();
   walk();
   RetakePostTree();
