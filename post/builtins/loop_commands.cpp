@@ -30,6 +30,7 @@
 #include "post/flow/post_op_cursor.h"
 #include "post/flow/post_op_positions.h"
 #include "post/flow/post_op_queries.h"
+#include "post/output/axis_value_queries.h"
 #include "post/output/output_mode.h"
 #include "post/output/work_offsets.h"
 #include "post/definition/post_tables.h"
@@ -761,7 +762,11 @@ void C_SpindleAxesForOp() {
 
 // The rotation and second-pass origin loops. Each pass asks its loop-level stepper states afresh;
 // a new pass measures on the machine as the iterator stands there, so the post's tree is taken
-// again (which starts the output mode and the interpolation set anew).
+// again (which starts the output mode and the interpolation set anew). The words written last
+// may still wait to move the tracked machine; their output records measure on the old tree, so
+// the callers apply them first (FlushPendingOutputs, while the states they were written in still
+// stand), or the machine would stay where it was before them and the next move would write them
+// again.
 void RetakePostTree() {
   if (PostProgItr* main = PostMainItr()) TakePostKinematicTree(main->Itr().GetTree());
 }
@@ -794,6 +799,8 @@ bool NextFeatStep() {
     }
   }
   if (changed) {
+    // What the last element wrote moves the tracked machine before its output records go.
+    FlushPendingOutputs();
     PostOutputMode().Reset();
     RetakePostTree();
   }
@@ -819,6 +826,7 @@ void NextPassOrClose(bool more, void (*walk)()) {
     PopLoopStart();
     return;
   }
+  FlushPendingOutputs();
   ResetLoopStepStates();
   walk();
   RetakePostTree();

@@ -189,6 +189,18 @@ void C_WFOCodeIfChanged() {
   else ApplyOpWFOShifts(Global());
 }
 void C_ForgetLastWFO() { S().LastWFO = -1; }
+// The CS offset goes back to the operation's own: each linear axis shifted back by the origin of
+// the operation's CS. Posts that keep their offsets in work fixtures say so in the definition,
+// and this would undo what those fixtures hold, so they are refused.
+void C_ClearCSOffset() {
+  if (S().NoRotaryCS || S().LegacyCSOffset) return;
+  if (!NoExtendedWFOModes())
+    ThrowPostException("Call to ClearCSOffset in post with extended WFO modes, use WorkFixture or similar commands instead");
+  ResetCSOffsetShifts(Global());
+  S().LegacyCSOffset = false;
+  S().LegacyCSOffset2 = false;
+  MarkNewStart();
+}
 void C_SetUnitsFactor() { SetUnitFactor(); }
 
 }  // namespace
@@ -215,6 +227,8 @@ void RegisterOffsetModeCommandBuiltins() {
       {915, &C_AssignRotaryInterpolation<true>}, {916, &C_AssignRotaryInterpolation<false>},
       {918, &C_WFOCodeIfChanged<false>},       {919, &C_WFOCodeIfChanged<true>},
       {920, &C_ForgetLastWFO},                 {931, &C_SetUnitsFactor},
+      {305, &C_LegacyOutputMode<0>},           {467, &C_LegacyOutputMode<0>},
+      {468, &C_LegacyOutputMode<1>},           {488, &C_ClearCSOffset},
   };
   for (const Row& r : kRows) SetCommandBuiltin(r.id, r.fn);
 }

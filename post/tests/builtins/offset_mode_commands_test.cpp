@@ -92,7 +92,7 @@ class OffsetModeCommands : public BuiltinProgram {
 };
 
 TEST_F(OffsetModeCommands, LegacySwitchesRefuseAPostWithoutLegacyModes) {
-  for (int32_t id : {607, 608, 609, 610, 683, 684, 693, 694, 737, 738, 750, 751, 752, 764, 765}) {
+  for (int32_t id : {305, 467, 468, 607, 608, 609, 610, 683, 684, 693, 694, 737, 738, 750, 751, 752, 764, 765}) {
     SCOPED_TRACE(id);
     PostOutputMode().dirty = false;
     AxisWFOShifts()["X"] = 1;
@@ -136,10 +136,59 @@ TEST_F(OffsetModeCommands, ALegacyModeIsSelectedOnceAndSameModeCommandsDoNothing
   PostOutputMode().dirty = false;
   EXPECT_EQ(Commands({750}), "");
   EXPECT_FALSE(PostOutputMode().dirty);
-  const std::pair<int32_t, int32_t> modes[] = {{738, 2}, {752, 2}, {751, 3}, {764, 4}, {765, 5}};
+  const std::pair<int32_t, int32_t> modes[] = {{738, 2}, {752, 2}, {751, 3}, {764, 4}, {765, 5},
+                                                {305, 0}, {468, 1}, {467, 0}, {468, 1}, {305, 0}};
   for (auto [id, mode] : modes) {
     EXPECT_EQ(Commands({id}), "") << id;
     EXPECT_EQ(PostRun().legacyOutputMode, mode) << id;
+  }
+}
+
+// Command 488 puts the CS offset back to the operation's own. It stands aside while the CS-offset
+// switch or the no-rotary-CS switch is on, and refuses a post that keeps its offsets in work
+// fixtures; otherwise it empties the shift store (the fixture's operation has no recorded start,
+// so no axis gets a shift), clears both CS-offset switches and marks a new start.
+TEST_F(OffsetModeCommands, ClearingTheCSOffsetResetsTheShiftsUnlessASwitchOrTheWorkFixturesKeepThem) {
+  constexpr const char* kExtended =
+      "Call to ClearCSOffset in post with extended WFO modes, use WorkFixture or similar commands instead";
+  struct Case {
+    const char* name;
+    std::vector<int32_t> before;  // switches set first
+    int32_t wfoUse;
+    bool combine, autoApply;
+    const char* error;
+    bool cleared;
+  } cases[] = {
+      {"plain post", {}, 0, false, false, "", true},
+      {"second CS-offset switch on", {609}, 0, false, false, "", true},
+      {"CS-offset switch on", {607}, 0, false, false, "", false},
+      {"no rotary CS", {683}, 0, false, false, "", false},
+      {"no rotary CS, fixtures in use", {683}, 1, false, false, "", false},
+      {"work fixtures in use", {}, 1, false, false, kExtended, false},
+      {"identical fixtures combined", {}, 0, true, false, kExtended, false},
+      {"shifts applied automatically", {}, 0, false, true, kExtended, false},
+  };
+  LegacyPost();
+  AtOp(1);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ResetOutputModeCommandState();
+    def_->formInfo.wfos.wfoUse = 0;
+    def_->formInfo.wfos.combineIdenticalWfos = false;
+    def_->formInfo.wfos.automaticlyApplyWFOShifts = false;
+    ASSERT_EQ(Commands(c.before), "");
+    def_->formInfo.wfos.wfoUse = c.wfoUse;
+    def_->formInfo.wfos.combineIdenticalWfos = c.combine;
+    def_->formInfo.wfos.automaticlyApplyWFOShifts = c.autoApply;
+    const OutputModeCommandState was = OutputModeCommands();
+    AxisWFOShifts() = {{"X", 2.0}};
+    PostOutputMode().dirty = false;
+    EXPECT_EQ(Commands({488}), c.error);
+    EXPECT_EQ(AxisWFOShifts().empty(), c.cleared);
+    EXPECT_EQ(PostOutputMode().dirty, c.cleared);
+    EXPECT_EQ(OutputModeCommands().LegacyCSOffset, c.cleared ? false : was.LegacyCSOffset);
+    EXPECT_EQ(OutputModeCommands().LegacyCSOffset2, c.cleared ? false : was.LegacyCSOffset2);
+    EXPECT_EQ(OutputModeCommands().NoRotaryCS, was.NoRotaryCS);
   }
 }
 

@@ -35,6 +35,7 @@
 #include "post/flow/post_flow_services.h"
 #include "post/flow/post_flow_state.h"
 #include "post/flow/post_iterators.h"
+#include "post/interp/record_loop.h"
 #include "post/output/axis_val.h"
 #include "post/output/post_output.h"
 #include "post/output/work_offsets.h"
@@ -573,6 +574,64 @@ TEST_F(NcProgramRs274WorkOffsets, TheCSOffsetOfEachOperationIsItsCSOriginAndTheR
     EXPECT_NEAR(s.shifts.at("X"), -origins[k][0], 1e-9);
     EXPECT_NEAR(s.shifts.at("Y"), -origins[k][1], 1e-9);
     EXPECT_NEAR(s.shifts.at("Z"), -origins[k][2], 1e-9);
+  }
+}
+
+// The shift store right after each command 488 of the run, with the operation it was run on.
+std::vector<std::pair<int16_t, std::map<std::string, double>>>& ShiftsAfterClear() {
+  static std::vector<std::pair<int16_t, std::map<std::string, double>>> s;
+  return s;
+}
+int32_t RecordShiftsAfterClear(int32_t, void*) {
+  const Korvanex::PostEngine::ProgCommand r = GetCallingCommandRecord();
+  if (r.type == Korvanex::PostEngine::kRecCommand && r.command == 488)
+    ShiftsAfterClear().emplace_back(CurGlobalOp().op, AxisWFOShifts());
+  return 0;
+}
+
+// A post without work fixtures that clears the CS offset (command 488) where the shipped post
+// writes its work offset: each operation's linear axes are shifted back by the origin of the
+// operation's coordinate system, the translation the part was given, and the run ends without
+// an error. The shipped post, which keeps its offsets in work fixtures, is refused by name.
+TEST_F(NcProgramRs274WorkOffsets, ClearingTheCSOffsetShiftsEachOperationBackByItsCSOrigin) {
+  MakeTwoContours(true);
+  std::ifstream in(std::string(KV_POSTS_DIR) + "/linuxcnc-mill.post");
+  std::stringstream ss;
+  ss << in.rdbuf();
+  const std::string shipped = ss.str();
+  const std::string offsetLine = "  command 918\n  command 15\n";
+  ASSERT_NE(shipped.find(offsetLine), std::string::npos);
+  for (bool fixtures : {false, true}) {
+    SCOPED_TRACE(fixtures);
+    std::string text = shipped;
+    text.replace(text.find(offsetLine), offsetLine.size(), "  command 488\n");
+    if (!fixtures) {
+      ASSERT_NE(text.find("    wfoUse 1\n"), std::string::npos);
+      text.replace(text.find("    wfoUse 1\n"), 13, "    wfoUse 0\n");
+    }
+    const std::string path = dir_ + "clear.post";
+    std::ofstream(path) << text;
+    settings_->PostProcessorFile = PostFileInfo::FromPath(path);
+    ShiftsAfterClear().clear();
+    ASSERT_TRUE(AddPostCallBack(kPostEvAfterRecord, &RecordShiftsAfterClear));
+    const std::vector<std::string> lines = Post();
+    RemovePostCallBack(kPostEvAfterRecord, &RecordShiftsAfterClear);
+    if (fixtures) {
+      ASSERT_FALSE(OSKMessageBoxLog().empty());
+      EXPECT_NE(OSKMessageBoxLog().front().text.find("Call to ClearCSOffset in post with extended WFO modes"), std::string::npos)
+          << OSKMessageBoxLog().front().text;
+      EXPECT_TRUE(ShiftsAfterClear().empty());
+      continue;
+    }
+    EXPECT_TRUE(OSKMessageBoxLog().empty()) << Joined(lines);
+    ASSERT_EQ(ShiftsAfterClear().size(), 2u) << Joined(lines);
+    const std::map<std::string, double> want[2] = {{{"X", 0.0}, {"Y", 0.0}, {"Z", 0.0}}, {{"X", -2.0}, {"Y", -1.0}, {"Z", 0.0}}};
+    for (size_t k = 0; k < 2; ++k) {
+      SCOPED_TRACE(k);
+      EXPECT_EQ(ShiftsAfterClear()[k].first, int16_t(k + 1));
+      ASSERT_EQ(ShiftsAfterClear()[k].second.size(), 3u);
+      for (const auto& [axis, v] : want[k]) EXPECT_NEAR(ShiftsAfterClear()[k].second.at(axis), v, 1e-9) << axis;
+    }
   }
 }
 

@@ -323,11 +323,13 @@ bool DepthCutEnds(const PieceStateRequest& req, CPath*, MachAxisStatePtr& state,
 
 // A closed contour of two depth cuts (0.05 deep each, from the 0.1 feed plane, with a 0.5
 // start height) with depth repeats written out long-hand by the posting settings: both cuts are
-// posted, the second one 0.05 below the first, with the link between them written in full. At
-// the second cut's start the output forgets what it last wrote, so the link's move at the start
-// height writes its Z again. LinuxCNC's interpreter feeds along the contour at both depths, and
-// between the cuts it rises at rapid to the start height and comes down to the second cut's
-// feed plane, with no feed upwards.
+// posted, the second one 0.05 below the first, with the link between them written in full. The
+// second cut's start sets the output up afresh; what the retract wrote just before still moves
+// the tracked machine, so the link's level move at the start height (which goes nowhere) writes
+// no block, and the axis words stay modal against where the machine is. LinuxCNC's interpreter
+// feeds along the contour at both depths, and between the cuts it rises at rapid to the start
+// height and comes down to the second cut's feed plane, with no feed upwards and no block that
+// leaves the machine where it was.
 TEST_F(PostingGolden, ALongHandDepthRepeatPostsEveryCut) {
   InterOpServices services = GetInterOpServices();
   services.GetPieceMachineState = &DepthCutEnds;
@@ -343,7 +345,7 @@ TEST_F(PostingGolden, ALongHandDepthRepeatPostsEveryCut) {
               Move(kFeatLine, {2, 0, -0.05}, {2, 1, -0.05}), Move(kFeatLine, {2, 1, -0.05}, {0, 0, -0.05})});
   settings_->LonghandMode = 1;  // depth repeats written out
   EXPECT_EQ(Post(2), (std::vector<std::string>{"G1 X0. Y0. Z-.05 F10.\n", "X2.\n", "Y1.\n", "X0. Y0.\n", "G0 Z.5\n",
-                                               "Z.5\n", "Z.05\n", "G1 Z-.1\n", "X2.\n", "Y1.\n", "X0. Y0.\n", "%\n"}));
+                                               "Z.05\n", "G1 Z-.1\n", "X2.\n", "Y1.\n", "X0. Y0.\n", "%\n"}));
 
   std::ofstream(dir_ / "tools.tbl") << "T1 P1 D0.25 Z0\n";
   const nccheck::Interpreted run = nccheck::RunRs274((dir_ / "PART.NC").string(), (dir_ / "tools.tbl").string());
@@ -368,6 +370,18 @@ TEST_F(PostingGolden, ALongHandDepthRepeatPostsEveryCut) {
     if (l.find("STRAIGHT_TRAVERSE(") != std::string::npos)
       highest = std::max(highest, nccheck::CallArguments(l, "STRAIGHT_TRAVERSE").at(2));
   EXPECT_NEAR(highest, 0.5, 1e-9) << nccheck::Joined(run.lines);
+  // Each straight move the interpreter makes goes somewhere.
+  std::vector<double> at;
+  for (const std::string& l : run.lines)
+    for (const char* call : {"STRAIGHT_TRAVERSE", "STRAIGHT_FEED"})
+      if (l.find(std::string(call) + "(") != std::string::npos) {
+        const std::vector<double> to = nccheck::CallArguments(l, call);
+        ASSERT_GE(to.size(), 3u) << l;
+        if (!at.empty())
+          EXPECT_GT(std::fabs(to[0] - at[0]) + std::fabs(to[1] - at[1]) + std::fabs(to[2] - at[2]), 1e-9)
+              << l << "\n" << nccheck::Joined(run.lines);
+        at.assign(to.begin(), to.begin() + 3);
+      }
 }
 
 // What the hole loop's end command finds at each pass: the loop kind, the type of the pass's
