@@ -29,6 +29,7 @@
 #include "display/view/last_view.h"
 #include "display/view/view_control.h"
 #include "display/view/view_matrices.h"
+#include "display/viewports/viewport_manager.h"
 #include "document/part_io.h"
 #include "document/part_preview.h"
 #include "document/partio/part_document.h"
@@ -437,6 +438,12 @@ void WireGeoWindow() {
     TrackballDrag(GetGeoWindow(), TPt3d{double(local.h), double(local.v), 0}, true, nullptr);
   };
   events.panViewDrag = [](Point) { PanDrag(); };
+  ViewportHooks viewports;
+  // Record 9 of the window table always holds the window that drawing targets.
+  viewports.geoWindowChanged = [](WindowPtr w) { gWindowTable[kGeoWindowSlot].window = w; };
+  SetViewportHooks(viewports);
+  // A click in a viewport window makes it current and goes on as a click in window 9.
+  events.selectViewportWindow = [](int16_t* windowNumber, Point) { gViewportManager.ActivateByWindow(windowNumber); };
   gPrevUpdate = events.doUpdate;
   gPrevIdle = events.idleStep;
   events.doUpdate = GeoDoUpdate;

@@ -1,4 +1,6 @@
 #include "display/view/view_control.h"
+#include "display/viewports/view_history.h"
+#include "display/viewports/viewport_manager.h"
 #include "display/view/view_palette.h"
 
 #include <algorithm>
@@ -51,7 +53,6 @@ struct RotationCentre {
 };
 
 struct ControlState {
-  ViewHistory history;
   bool historySuppressed = false;
   bool animationOff = false;
   RotationCentre centre;
@@ -184,13 +185,17 @@ void ViewHistory::Fill(const ViewRecord& v) {
   for (int i = 0; i < kSize; ++i) Push(v);
 }
 
-ViewHistory& CurrentViewHistory() { return C().history; }
-
-void PushViewHistory() {
-  if (!C().historySuppressed) C().history.Push(CurrentView());
+ViewHistory& CurrentViewHistory() {
+  // The entry of the viewport whose view is current (made on first use).
+  const int32_t i = FindViewHistory();
+  return const_cast<ViewHistoryEntry*>(GetViewHistoryEntry(i))->ring;
 }
 
-void PopViewHistory() { CurrentView() = C().history.StepBack(); }
+void PushViewHistory() {
+  if (!C().historySuppressed) PushViewHistoryEntry(CurrentView(), false);
+}
+
+void PopViewHistory() { StepBackViewHistory(&CurrentView()); }
 
 void SetViewHistorySuppressed(bool suppressed) { C().historySuppressed = suppressed; }
 bool IsViewHistorySuppressed() { return C().historySuppressed; }
@@ -208,20 +213,24 @@ bool IsViewRecordSane(const ViewRecord& v) {
 bool CheckViewSane() {
   if (IsViewRecordSane(CurrentView())) return true;
   SysBeep(3);
-  CurrentView() = C().history.Peek();
+  PeekViewHistory(&CurrentView());
   ClearViewMatrixCache();
   return false;
 }
 
-void RedrawAfterViewChange(bool, bool) {
+void RedrawAfterViewChange(bool beginCommand, bool finishCommand) {
   if (!HasWindow()) return;
   RefreshGeoWindow(false, nullptr);
   NoteGeoViewChanged();
+  gViewportManager.MarkViewChanged();
+  if (beginCommand) gViewportManager.RecordViewChange(0x100000, nullptr, 0);
+  if (finishCommand) gViewportManager.SyncViewports();
   SetPartChanged(true);
 }
 
 void UpdateGeoWindowNow() {
   if (!HasWindow()) return;
+  gViewportManager.MarkViewChanged();
   RedrawGeoWindow(kGeoWindowSlot, false, true);
 }
 
@@ -296,6 +305,7 @@ void ShowStandardView(int32_t kind, bool flip) {
   if (!CheckViewSane()) return;
   AnimateViewChange(&tr, &v, true);
   ClearViewMatrixCache();
+  gViewportManager.SyncViewports();
   PushViewHistory();
 }
 
@@ -385,6 +395,7 @@ void ViewCurrentCS(bool flip) {
   if (m == nullptr) return;
   const trMatrix copy = *m;
   SetViewOrientation(&copy, flip, true);
+  gViewportManager.SyncViewports();
 }
 
 void OrientAlongTool(const trMatrix& tool, int32_t workPiece, trMatrix* out) {
@@ -760,7 +771,9 @@ TPt3d GetRotationCentreScreen() { return C().centre.screen; }
 
 // ---- Zoom, pan and fit ------------------------------------------------------------------------
 
-bool IsSingleDockedViewport() { return true; }
+bool IsSingleDockedViewport() {
+  return gViewportManager.GetCurrentWindowNumber() == kFirstViewportWindow && gViewportManager.GetShownCount() == 1;
+}
 
 void GetGeoContentRect(Rect* out) {
   if (out == nullptr) return;
@@ -1175,6 +1188,7 @@ void PanView(double dh, double dv) {
   ClearViewMatrixCache();
   PushViewHistory();
   RedrawAfterViewChange(false, false);
+  gViewportManager.MarkViewChanged();
   UpdateGeoWindowNow();
 }
 

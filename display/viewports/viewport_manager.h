@@ -1,0 +1,139 @@
+#pragma once
+// The viewport manager: up to four docked viewports (windows 337 to 340) and 28 popup views
+// (341 to 368), each with its own stored view and display options, on top of drawing code that
+// knows one window and one current view. Whenever another viewport becomes current or is drawn
+// the manager saves the current view and options into the record of the viewport that had them,
+// swaps the other's in and points the geometry window (the window that drawing targets, window
+// 9) at that viewport's window; drawing then runs unchanged.
+//
+// A viewport index is its window number - 337. While viewports are disabled every index names
+// the geometry window and only index 0 counts as shown.
+#include <cstdint>
+#include <vector>
+
+#include "display/viewports/viewport_records.h"
+#include "platform/vecmat.h"
+#include "platform/windows.h"
+
+// The view-set identifiers of the four slots and the state the part keeps with them (262 bytes).
+#pragma pack(push, 1)
+struct ViewportSetIdBlock {
+  char identifiers[4][64];
+  int16_t simulationMode;
+  int16_t dialogState;
+  int16_t lock;
+};
+#pragma pack(pop)
+static_assert(sizeof(ViewportSetIdBlock) == 262);
+
+// What the manager reaches above the display. An unset member does the least: the window
+// table is not told, no render mode is active (0), nothing idles.
+struct ViewportHooks {
+  // The window-table record 9 now holds this window (the shell mirrors its own table).
+  void (*geoWindowChanged)(WindowPtr window) = nullptr;
+  int32_t (*renderMode)() = nullptr;       // the cut-part render mode, 0 none
+  void (*doIdle)() = nullptr;              // one idle pass after a click switched viewports
+  void (*notifySimViewChanged)() = nullptr;
+  void (*prefsModuleRequest)(int32_t message, int32_t value) = nullptr;  // 8197 with 5
+};
+void SetViewportHooks(const ViewportHooks& hooks);
+
+// A view change reported for the linked viewports before it happens.
+struct ViewChangeRecord {
+  int32_t kind = 0;  // 1 fit, 3 previous, 5 zoom to rectangle, 6 pan, 7 rotate, 8 zoom, 0x100000 other
+  double values[4] = {};
+};
+
+class CMultiViewportManager {
+ public:
+  CMultiViewportManager();
+  virtual ~CMultiViewportManager();
+  CMultiViewportManager(const CMultiViewportManager&) = delete;
+  CMultiViewportManager& operator=(const CMultiViewportManager&) = delete;
+
+  // ---- Queries ----
+  bool IsEnabled() const { return enabled_; }
+  void SetEnabled(bool on) { enabled_ = on; }
+  int16_t GetActiveWindowNumber() const { return int16_t(currentViewport_ + kFirstViewportWindow); }
+  int16_t GetCurrentWindowNumber() const;
+  WindowPtr GetViewportWindow(int32_t index) const;
+  int16_t MapWindowNumber(int16_t n) const;
+  ViewportSetRec* GetSet(int32_t n);
+  ViewportSetRec* GetBuiltInSet(int32_t n);
+  int32_t* GetCurrentSetIndexRef() { return &currentSet_; }
+  int32_t GetLayout() { return GetSet(-1)->layout; }
+  int32_t GetShownCount() { return GetSet(-1)->shownCount; }
+  bool IsViewportShown(int32_t index);
+  ViewportRec* GetViewport(int32_t index);
+  ViewportRec* GetViewportByWindow(int16_t n);
+  bool ShowsWindow(int16_t n);
+  bool AnyViewportShows(int32_t option);
+  bool IsRestoring() const { return restoring_; }
+  int32_t GetDisplayMode() const { return displayMode_; }
+  void SetDisplayMode(int32_t mode) { displayMode_ = mode; }
+  bool GetDisplayState15() const { return displayState15_; }
+  void SetDisplayState15(bool flag) { displayState15_ = flag; }
+  ViewportSetIdBlock& GetIdBlock() { return ids_; }
+  int32_t GetCurrentViewport() const { return currentViewport_; }
+
+  // ---- Switching, drawing and requests ----
+  void SelectViewport(int32_t index, bool activate);
+  void SaveViewportState(int32_t index);
+  void RestoreViewportState(int32_t index, bool fromUser);
+  void ActivateByWindow(int16_t* windowNumber);
+  void RequestActivation(int16_t windowNumber);
+  void RequestRedrawOthers(int16_t windowNumber);
+  void MarkViewChanged() { viewChanged_ = true; }
+  bool IsViewChanged() const { return viewChanged_; }
+  void SyncViewports();
+  void RecordViewChange(int32_t kind, const double* values, int32_t count);
+  const std::vector<ViewChangeRecord>& GetViewChanges() const { return changes_; }
+  bool IsReplaying() const { return replaying_; }
+  bool IsLocked() const { return lock_; }
+
+  // ---- The windows ----
+  // The window layer hands over the window of a viewport when it opens it (null: closed).
+  void SetViewportWindow(int32_t index, WindowPtr window);
+  // Everything back to the start state, the windows forgotten (part close, tests).
+  void Reset();
+
+ private:
+  void SetGeoWindow(WindowPtr window);
+  int32_t RenderMode() const;
+
+  ViewportSetRec sets_[12];
+  ViewportSetIdBlock ids_{};
+  int32_t savedMainRects_[4][4] = {};
+  WindowPtr savedGeoWindow_ = nullptr;
+  int32_t currentViewport_ = 0;
+  bool switching_ = false;
+  bool restoring_ = false;
+  bool enabled_ = false;
+  bool redrawOthersPending_ = false;
+  int16_t redrawOthersWindow_ = 9;
+  bool viewChanged_ = false;
+  bool activationPending_ = false;
+  int16_t activationWindow_ = 0;
+  bool replaying_ = false;
+  bool lock_ = false;
+  bool loading_ = false;
+  bool displayState15_ = false;
+  int32_t displayMode_ = 0;
+  int32_t setSwitching_ = 0;
+  int32_t currentSet_ = 0;
+  ViewportRec lockSnapshot_{};
+  std::vector<ViewChangeRecord> changes_;
+  WindowPtr windows_[kViewportCount] = {};
+};
+
+extern CMultiViewportManager gViewportManager;
+
+bool IsViewportWindowNumber(int16_t n);
+// The index whose window has that native handle; 0 when none has.
+int32_t ViewportIndexOfHandle(intptr_t nativeHandle);
+// Identity for a matrix that scales non-uniformly or whose determinant is not of magnitude 1
+// within 0.00005 (or is within 0.00005 of 0); then with normalize the columns become unit.
+void SanitizeViewMatrix(trMatrix* matrix, bool normalize);
+// Invalidates the visible viewport windows: the docked ones shown (all: every one), with update
+// repainted at once.
+void InvalAllWindows(bool all, bool update);
