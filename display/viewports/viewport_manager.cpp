@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "display/geowindow/display_options.h"
@@ -13,6 +14,7 @@
 #include "display/view/view_control.h"
 #include "display/view/view_matrices.h"
 #include "display/viewports/view_history.h"
+#include "platform/menus.h"
 #include "platform/port_services.h"
 #include "platform/quickdraw.h"
 
@@ -44,9 +46,14 @@ void InitSets(ViewportSetRec* sets, int32_t count) {
 
 void SetViewportHooks(const ViewportHooks& hooks) { gHooks = hooks; }
 
-CMultiViewportManager::CMultiViewportManager() { Reset(); }
+CMultiViewportManager::CMultiViewportManager() : vbar_(new CSplitterCtrl), hbar_(new CSplitterCtrl) { Reset(); }
 
-CMultiViewportManager::~CMultiViewportManager() = default;
+CMultiViewportManager::~CMultiViewportManager() {
+  vbar_->Forget();
+  hbar_->Forget();
+  delete vbar_;
+  delete hbar_;
+}
 
 void CMultiViewportManager::Reset() {
   InitSets(sets_, 12);
@@ -70,6 +77,9 @@ void CMultiViewportManager::Reset() {
   InitViewportRec(&lockSnapshot_);
   changes_.clear();
   for (WindowPtr& w : windows_) w = nullptr;
+  placementGuard_ = false;
+  vbar_->Destroy();
+  hbar_->Destroy();
   for (int i = 0; i < 4; ++i) {
     ViewportSetRec& s = sets_[8 + i];
     std::strncpy(s.identifier, kBuiltInViewSetIds[i], sizeof s.identifier - 1);
@@ -398,6 +408,235 @@ void CMultiViewportManager::RecordViewChange(int32_t kind, const double* values,
   }
   changes_.push_back(r);
   SyncViewports();
+}
+
+// ---- Layouts and splitter bars -------------------------------------------------------------------
+
+namespace {
+
+bool IsBlankName(const char* name, size_t size) {
+  for (size_t i = 0; i < size && name[i] != 0; ++i)
+    if (name[i] != ' ') return false;
+  return true;
+}
+
+Rect R(int l, int t, int r, int b) { return Rect{int16_t(t), int16_t(l), int16_t(b), int16_t(r)}; }
+
+}  // namespace
+
+Rect GetViewportDeskRect() {
+  if (gHooks.deskRect) return gHooks.deskRect();
+  GDHandle gd = GetMainDevice();
+  Rect r = gd && *gd ? (**gd).gdRect : Rect{0, 0, 0, 0};
+  r.top = int16_t(r.top + GetMBarHeight());
+  return r;
+}
+
+int32_t LayoutViewportCount(int32_t layout) {
+  static constexpr int32_t kCounts[8] = {1, 2, 2, 3, 3, 3, 3, 4};
+  return layout >= 0 && layout <= 7 ? kCounts[layout] : 1;
+}
+
+LayoutRects ComputeLayout(int32_t layout, const Rect& d, const Rect& v, const Rect& h) {
+  LayoutRects out;
+  out.count = LayoutViewportCount(layout);
+  Rect* p = out.viewports;
+  const Rect fullV = R(v.left, d.top, v.right, d.bottom);
+  const Rect fullH = R(d.left, h.top, d.right, h.bottom);
+  switch (layout) {
+    case 1:
+      p[0] = R(d.left, d.top, d.right, h.top);
+      p[1] = R(d.left, h.bottom, d.right, d.bottom);
+      out.hbar = fullH;
+      break;
+    case 2:
+      p[0] = R(d.left, d.top, v.left, d.bottom);
+      p[1] = R(v.right, d.top, d.right, d.bottom);
+      out.vbar = fullV;
+      break;
+    case 3:
+      p[0] = R(d.left, d.top, v.left, d.bottom);
+      p[1] = R(v.right, d.top, d.right, h.top);
+      p[2] = R(v.right, h.bottom, d.right, d.bottom);
+      out.vbar = fullV;
+      out.hbar = R(v.left, h.top, d.right, h.bottom);
+      break;
+    case 4:
+      p[0] = R(d.left, d.top, v.left, h.top);
+      p[1] = R(d.left, h.bottom, v.left, d.bottom);
+      p[2] = R(v.right, d.top, d.right, d.bottom);
+      out.vbar = fullV;
+      out.hbar = R(d.left, h.top, v.left, h.bottom);
+      break;
+    case 5:
+      p[0] = R(d.left, d.top, v.left, h.top);
+      p[1] = R(v.right, d.top, d.right, h.top);
+      p[2] = R(d.left, h.bottom, d.right, d.bottom);
+      out.vbar = R(v.left, d.top, v.right, h.top);
+      out.hbar = fullH;
+      break;
+    case 6:
+      p[0] = R(d.left, d.top, d.right, h.top);
+      p[1] = R(d.left, h.bottom, v.left, d.bottom);
+      p[2] = R(v.right, h.bottom, d.right, d.bottom);
+      out.vbar = R(v.left, h.bottom, v.right, d.bottom);
+      out.hbar = fullH;
+      break;
+    case 7:
+      p[0] = R(d.left, d.top, v.left, h.top);
+      p[1] = R(v.right, d.top, d.right, h.top);
+      p[2] = R(d.left, h.bottom, v.left, d.bottom);
+      p[3] = R(v.right, h.bottom, d.right, d.bottom);
+      out.vbar = fullV;
+      out.hbar = fullH;
+      break;
+    default:
+      p[0] = d;
+      break;
+  }
+  return out;
+}
+
+void CMultiViewportManager::SetLayout(int32_t layout, bool force) {
+  ViewportSetRec* set = GetSet(-1);
+  if (!enabled_ || (layout == set->layout && !force)) return;
+  const bool guardWas = placementGuard_;
+  placementGuard_ = true;
+  set->layout = layout;
+  const Rect desk = GetViewportDeskRect();
+  const int x = desk.left + int((desk.right - desk.left) * set->vBarPercent / 100.0 + 0.5);
+  const int y = desk.top + int((desk.bottom - desk.top) * set->hBarPercent / 100.0 + 0.5);
+  vbar_->Destroy();
+  hbar_->Destroy();
+  for (int32_t i = 0; i < kDockedViewportCount; ++i) {
+    if (windows_[i]) HideWindow(windows_[i]);
+    set->viewports[i].shown = 0;
+  }
+  const int32_t n = LayoutViewportCount(layout);
+  set->shownCount = n;
+  for (int32_t i = 0; i < n; ++i) {
+    ViewportRec& v = set->viewports[i];
+    if (windows_[i]) {
+      ShowWindow(windows_[i]);
+      v.nativeWindow = uint64_t(windows_[i]->nativeID);
+    }
+    v.shown = 1;
+    if (IsBlankName(v.name, sizeof v.name)) std::snprintf(v.name, sizeof v.name, "View %d", int(i + 1));
+  }
+  // The windows go to their places first, so that the bars are set up between panes that
+  // already touch them.
+  const Rect barV = R(x, desk.top, x + 4, desk.bottom);
+  const Rect barH = R(desk.left, y, desk.right, y + 4);
+  const LayoutRects rects = ComputeLayout(layout, desk, barV, barH);
+  for (int32_t i = 0; i < n; ++i) PlaceWindow(windows_[i], rects.viewports[i]);
+  WindowPtr* w = windows_;
+  const auto setupV = [&](WindowPtr a, WindowPtr b) { vbar_->Setup(desk, a, b, 4, 2, kSplitterVertical, 101); };
+  const auto setupH = [&](WindowPtr a, WindowPtr b) { hbar_->Setup(desk, a, b, 4, 2, kSplitterHorizontal, 102); };
+  switch (layout) {
+    case 1: setupH(w[0], w[1]); break;
+    case 2: setupV(w[0], w[1]); break;
+    case 3:
+      setupV(w[0], w[1]);
+      vbar_->AddPane(w[2], kSplitterSecondSide);
+      setupH(w[1], w[2]);
+      break;
+    case 4:
+      setupH(w[0], w[1]);
+      setupV(w[0], w[2]);
+      vbar_->AddPane(w[1], kSplitterFirstSide);
+      break;
+    case 5:
+      setupV(w[0], w[1]);
+      setupH(w[0], w[2]);
+      hbar_->AddPane(w[1], kSplitterFirstSide);
+      break;
+    case 6:
+      setupH(w[0], w[1]);
+      hbar_->AddPane(w[2], kSplitterSecondSide);
+      setupV(w[1], w[2]);
+      break;
+    case 7:
+      setupH(w[0], w[2]);
+      hbar_->AddPane(w[1], kSplitterFirstSide);
+      hbar_->AddPane(w[3], kSplitterSecondSide);
+      setupV(w[0], w[1]);
+      vbar_->AddPane(w[2], kSplitterFirstSide);
+      vbar_->AddPane(w[3], kSplitterSecondSide);
+      break;
+    default: break;
+  }
+  if (vbar_->GetWindow()) vbar_->SetBarRect(rects.vbar);
+  if (hbar_->GetWindow()) hbar_->SetBarRect(rects.hbar);
+  for (int32_t i = 0; i < n; ++i) {
+    if (vbar_->GetWindow()) NotifySplittersOfPane(vbar_, windows_[i]);
+    if (hbar_->GetWindow()) NotifySplittersOfPane(hbar_, windows_[i]);
+  }
+  const Point bar{int16_t(y), int16_t(x)};
+  if (hbar_->GetWindow()) hbar_->MoveBar(bar, true);
+  if (vbar_->GetWindow()) vbar_->MoveBar(bar, true);
+  placementGuard_ = guardWas;
+}
+
+void CMultiViewportManager::PlaceDocked(const Rect& desk, const Rect& vbar, const Rect& hbar) {
+  ViewportSetRec* set = GetSet(-1);
+  const LayoutRects rects = ComputeLayout(set->layout, desk, vbar, hbar);
+  for (int32_t i = 0; i < rects.count && i < kDockedViewportCount; ++i) PlaceWindow(windows_[i], rects.viewports[i]);
+  if (vbar_->GetWindow()) vbar_->SetBarRect(rects.vbar);
+  if (hbar_->GetWindow()) hbar_->SetBarRect(rects.hbar);
+}
+
+void CMultiViewportManager::ArrangeViewports(const Rect& bounds) {
+  if (!enabled_ || setSwitching_ > 0) {
+    WindowPtr geo = enabled_ ? savedGeoWindow_ : GetGeoWindow();
+    if (geo) PlaceWindow(geo, bounds);
+  }
+  if (!enabled_) return;
+  ViewportSetRec* set = GetSet(-1);
+  const Rect desk = GetViewportDeskRect();
+  // The bars stay where they are (a drag moved them); only their extent follows the layout.
+  const Rect v = vbar_->GetWindow() ? vbar_->GetBarRect() : R(desk.left, desk.top, desk.left, desk.bottom);
+  const Rect h = hbar_->GetWindow() ? hbar_->GetBarRect() : R(desk.left, desk.top, desk.right, desk.top);
+  PlaceDocked(desk, v, h);
+  const int32_t n = LayoutViewportCount(set->layout);
+  for (int32_t i = 0; i < n; ++i) {
+    if (vbar_->GetWindow()) NotifySplittersOfPane(vbar_, windows_[i]);
+    if (hbar_->GetWindow()) NotifySplittersOfPane(hbar_, windows_[i]);
+  }
+  if (set->currentViewport < kDockedViewportCount && set->currentViewport >= n) set->currentViewport = n - 1;
+  SelectViewport(set->currentViewport, true);
+  GetOpenGLRender()->SelectDrawable(GrafPtr(GetGeoWindow()));
+  if (!loading_) InvalAllWindows(false, true);
+  if (gHooks.prefsModuleRequest) gHooks.prefsModuleRequest(8197, 5);
+}
+
+void CMultiViewportManager::CaptureWindowPlacement() {
+  if (placementGuard_) return;
+  ViewportSetRec* set = GetSet(-1);
+  for (int32_t i = 0; i < kViewportCount; ++i) {
+    ViewportRec& v = set->viewports[i];
+    if (!v.shown || windows_[i] == nullptr) continue;
+    const Rect r = GlobalContentRect(windows_[i]);
+    v.windowRect[0] = r.left;
+    v.windowRect[1] = r.top;
+    v.windowRect[2] = r.right;
+    v.windowRect[3] = r.bottom;
+  }
+  GDHandle gd = GetMainDevice();
+  const Rect screen = gd && *gd ? (**gd).gdRect : Rect{0, 0, 0, 0};
+  const Rect main = gHooks.mainWindowRect ? gHooks.mainWindowRect() : screen;
+  const int32_t mainRect[4] = {main.left, main.top, main.right, main.bottom};
+  const int32_t bounds[4] = {screen.left, screen.top, screen.right, screen.bottom};
+  std::memcpy(set->mainWindowRect, mainRect, sizeof mainRect);
+  std::memcpy(set->desktopBounds, bounds, sizeof bounds);
+  const Rect desk = GetViewportDeskRect();
+  WindowPtr hw = hbar_->GetWindow();
+  WindowPtr vw = vbar_->GetWindow();
+  set->hBarPercent = hw && hw->visible && desk.bottom > desk.top
+                         ? double(hbar_->GetBarRect().top - desk.top) * 100.0 / double(desk.bottom - desk.top)
+                         : 50.0;
+  set->vBarPercent = vw && vw->visible && desk.right > desk.left
+                         ? double(vbar_->GetBarRect().left - desk.left) * 100.0 / double(desk.right - desk.left)
+                         : 50.0;
 }
 
 // ---- Free functions ------------------------------------------------------------------------------

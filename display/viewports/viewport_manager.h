@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "display/viewports/splitter.h"
 #include "display/viewports/viewport_records.h"
 #include "platform/vecmat.h"
 #include "platform/windows.h"
@@ -35,6 +36,10 @@ struct ViewportHooks {
   void (*doIdle)() = nullptr;              // one idle pass after a click switched viewports
   void (*notifySimViewChanged)() = nullptr;
   void (*prefsModuleRequest)(int32_t message, int32_t value) = nullptr;  // 8197 with 5
+  // The desk (global coordinates) that holds the docked viewports; unset: the main device
+  // below the menu bar. The main window's rectangle; unset: the main device's.
+  Rect (*deskRect)() = nullptr;
+  Rect (*mainWindowRect)() = nullptr;
 };
 void SetViewportHooks(const ViewportHooks& hooks);
 
@@ -91,6 +96,16 @@ class CMultiViewportManager {
   bool IsReplaying() const { return replaying_; }
   bool IsLocked() const { return lock_; }
 
+  // ---- Layouts and splitter bars ----
+  void SetLayout(int32_t layout, bool force);
+  void ArrangeViewports(const Rect& bounds);
+  void CaptureWindowPlacement();
+  bool IsPlacementGuarded() const { return placementGuard_; }
+  void SetPlacementGuard(bool on) { placementGuard_ = on; }
+  CSplitterCtrl& GetVerticalSplitter() { return *vbar_; }
+  CSplitterCtrl& GetHorizontalSplitter() { return *hbar_; }
+  void SetLoading(bool on) { loading_ = on; }
+
   // ---- The windows ----
   // The window layer hands over the window of a viewport when it opens it (null: closed).
   void SetViewportWindow(int32_t index, WindowPtr window);
@@ -99,6 +114,7 @@ class CMultiViewportManager {
 
  private:
   void SetGeoWindow(WindowPtr window);
+  void PlaceDocked(const Rect& desk, const Rect& vbar, const Rect& hbar);
   int32_t RenderMode() const;
 
   ViewportSetRec sets_[12];
@@ -124,9 +140,26 @@ class CMultiViewportManager {
   ViewportRec lockSnapshot_{};
   std::vector<ViewChangeRecord> changes_;
   WindowPtr windows_[kViewportCount] = {};
+  bool placementGuard_ = false;
+  CSplitterCtrl* vbar_ = nullptr;  // control 101, panes left and right
+  CSplitterCtrl* hbar_ = nullptr;  // control 102, panes above and below
 };
 
 extern CMultiViewportManager gViewportManager;
+
+// The desk as the manager uses it (global coordinates).
+Rect GetViewportDeskRect();
+// Docked viewports a layout shows: 1 for layout 0 and any value outside 1 to 7.
+int32_t LayoutViewportCount(int32_t layout);
+// The rectangles of a layout's viewports 1 to n and of its bars (empty when it has none) for
+// the desk d and bars whose positions are given by v (left, right) and h (top, bottom).
+struct LayoutRects {
+  int32_t count = 1;
+  Rect viewports[4] = {};
+  Rect vbar = {};
+  Rect hbar = {};
+};
+LayoutRects ComputeLayout(int32_t layout, const Rect& d, const Rect& v, const Rect& h);
 
 bool IsViewportWindowNumber(int16_t n);
 // The index whose window has that native handle; 0 when none has.
