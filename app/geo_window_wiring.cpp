@@ -30,6 +30,7 @@
 #include "display/view/view_control.h"
 #include "display/view/view_matrices.h"
 #include "display/viewports/viewport_manager.h"
+#include "document/part_file.h"
 #include "document/part_io.h"
 #include "document/part_preview.h"
 #include "document/partio/part_document.h"
@@ -442,6 +443,20 @@ void WireGeoWindow() {
   // Record 9 of the window table always holds the window that drawing targets.
   viewports.geoWindowChanged = [](WindowPtr w) { gWindowTable[kGeoWindowSlot].window = w; };
   SetViewportHooks(viewports);
+  // The view sets travel with the part: loaded when it opens, stored when it is saved (removed
+  // for a version before 347, which has no place for them), committed when it closes.
+  RegisterPartFlowStep("SetUpViewports", [] {
+    gViewportManager.LoadFromPart(false, false);
+    return true;
+  });
+  RegisterPartFlowStep("StoreViewportCustomData", [] {
+    gViewportManager.SaveToPart(GetWritePartVersion() < 347);
+    return true;
+  });
+  RegisterPartFlowStep("ResetViewports", [] {
+    gViewportManager.ClosePart();
+    return true;
+  });
   // A click in a viewport window makes it current and goes on as a click in window 9.
   events.selectViewportWindow = [](int16_t* windowNumber, Point) { gViewportManager.ActivateByWindow(windowNumber); };
   gPrevUpdate = events.doUpdate;

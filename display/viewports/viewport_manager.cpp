@@ -45,6 +45,7 @@ void InitSets(ViewportSetRec* sets, int32_t count) {
 }  // namespace
 
 void SetViewportHooks(const ViewportHooks& hooks) { gHooks = hooks; }
+const ViewportHooks& GetViewportHooks() { return gHooks; }
 
 CMultiViewportManager::CMultiViewportManager() : vbar_(new CSplitterCtrl), hbar_(new CSplitterCtrl) { Reset(); }
 
@@ -610,7 +611,8 @@ void CMultiViewportManager::ArrangeViewports(const Rect& bounds) {
 }
 
 void CMultiViewportManager::CaptureWindowPlacement() {
-  if (placementGuard_) return;
+  // Nothing is placed while viewports are off: the stored placement must survive a save.
+  if (placementGuard_ || !enabled_) return;
   ViewportSetRec* set = GetSet(-1);
   for (int32_t i = 0; i < kViewportCount; ++i) {
     ViewportRec& v = set->viewports[i];

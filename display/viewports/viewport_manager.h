@@ -20,9 +20,9 @@
 #pragma pack(push, 1)
 struct ViewportSetIdBlock {
   char identifiers[4][64];
-  int16_t simulationMode;
-  int16_t dialogState;
-  int16_t lock;
+  int32_t simulationMode;
+  uint8_t dialogState;  // the manager dialog's second state
+  uint8_t lock;
 };
 #pragma pack(pop)
 static_assert(sizeof(ViewportSetIdBlock) == 262);
@@ -40,8 +40,15 @@ struct ViewportHooks {
   // below the menu bar. The main window's rectangle; unset: the main device's.
   Rect (*deskRect)() = nullptr;
   Rect (*mainWindowRect)() = nullptr;
+  // The simulation mode preference; unset: the identifier block's value stands.
+  int32_t (*getSimModePref)() = nullptr;
+  void (*setSimModePref)(int32_t mode) = nullptr;
+  // The window layer opens and closes the window of a viewport's number (unset: none opens).
+  WindowPtr (*openWindow)(int16_t windowNumber) = nullptr;
+  void (*closeWindow)(int16_t windowNumber) = nullptr;
 };
 void SetViewportHooks(const ViewportHooks& hooks);
+const ViewportHooks& GetViewportHooks();
 
 // A view change reported for the linked viewports before it happens.
 struct ViewChangeRecord {
@@ -106,6 +113,27 @@ class CMultiViewportManager {
   CSplitterCtrl& GetHorizontalSplitter() { return *hbar_; }
   void SetLoading(bool on) { loading_ = on; }
 
+  // ---- View sets and the part (slots 0 to 3) ----
+  void LoadFromPart(bool fresh, bool keepPopups);
+  void SaveToPart(bool clear);
+  void SelectSet(int32_t n);
+  void SetSetUid(int32_t slot, const char* identifier);
+  void GetSetUid(int32_t slot, char out[64]);
+  void CommitCurrentSet();
+  void LoadSlotSet(int32_t slot);
+  void StoreSlotSet(int32_t slot);
+  void StoreChangedSets();
+  void PublishIdBlock();
+  void ReadIdBlockDefaults();
+  void CopyViewBetweenSets(int32_t from, int32_t to, bool toSingle);
+  int32_t GetSetSwitching() const { return setSwitching_; }
+  // Shuts the viewports for the closing part: the sets committed and stored, the windows
+  // forgotten, the geometry window back.
+  void ClosePart();
+  // Opens the docked windows that are not open yet (the single geometry window is kept).
+  void CreateViewportWindows();
+  void RebuildLayout();
+
   // ---- The windows ----
   // The window layer hands over the window of a viewport when it opens it (null: closed).
   void SetViewportWindow(int32_t index, WindowPtr window);
@@ -160,6 +188,14 @@ struct LayoutRects {
   Rect hbar = {};
 };
 LayoutRects ComputeLayout(int32_t layout, const Rect& d, const Rect& v, const Rect& h);
+
+// 0 to 3 for the identifiers of built-in sets 1 to 4 (read within the 64-byte field), else -1.
+int32_t BuiltInIndexOfUid(const char* identifier);
+bool IsBuiltInSetUid(const char* identifier);
+// A part read older than version 416 with simulation mode 2 gets mode 4; returns the version.
+int32_t AdjustSimModeForVersion(ViewportSetIdBlock* block);
+// Sends a request to the preferences module; 0 when none is connected.
+int64_t CallViewSetModule(int32_t message, int64_t argument, void* data);
 
 bool IsViewportWindowNumber(int16_t n);
 // The index whose window has that native handle; 0 when none has.
