@@ -241,6 +241,8 @@ bool OpenGeoWindow() {
 }
 
 void CloseGeoWindow() {
+  // The viewports go first: they give the drawing back to the single geometry window.
+  gViewportManager.ClosePart();
   WindowPtr w = GetGeoWindow();
   SetGeoWindowPorts(nullptr, nullptr);
   ResetGeoPass();
@@ -253,6 +255,55 @@ void CloseGeoWindow() {
 }
 
 // ---- The "-png" run ------------------------------------------------------------------------------
+
+namespace {
+
+// The docked viewport windows of a "-viewset" run: toolbox windows on the desk, each in its
+// window-table slot.
+WindowPtr OpenViewportWindow(int16_t n) {
+  const Rect desk = GetViewportDeskRect();
+  WindowPtr w = NewCWindow(WindowStorageOf(n), &desk, nullptr, false, plainDBox, kFirstWindowOfClass(), false, 0);
+  if (w == nullptr) return nullptr;
+  ZMKXSetWindowNumber(w, n);
+  gWindowTable[n].window = w;
+  return w;
+}
+
+void CloseViewportWindow(int16_t n) {
+  WindowPtr w = GetWindowOfNumber(n);
+  if (w == nullptr) return;
+  GetOpenGLRender()->ReleaseWindow(w);
+  DisposeWindow(w);
+  gWindowTable[n].window = nullptr;
+}
+
+// Slot n's view set on the desk, every shown viewport drawn in its own view; the picture is the
+// composed screen. False when the viewports cannot be made.
+bool RenderViewSet(int32_t slot, const char* out) {
+  ViewportHooks hooks = GetViewportHooks();
+  hooks.openWindow = OpenViewportWindow;
+  hooks.closeWindow = CloseViewportWindow;
+  SetViewportHooks(hooks);
+  gViewportManager.LoadFromPart(false, false);
+  if (!gViewportManager.IsEnabled()) return false;
+  gViewportManager.SelectSet(slot);
+  const int16_t current = gViewportManager.GetActiveWindowNumber();
+  for (int16_t n = 337; n <= 340; ++n) {
+    if (n != current && gViewportManager.IsViewportShown(n - 337)) gViewportManager.DrawViewport(n, false);
+  }
+  SetGeoBufferValid(false);
+  RedrawGeoWindow(kGeoWindowSlot, true, true);
+  GDHandle gd = GetMainDevice();
+  const Rect screen = gd && *gd ? (**gd).gdRect : Rect{0, 0, 0, 0};
+  CGrafPtr port = NewOffscreenPort(&screen, 32);
+  if (port == nullptr) return false;
+  ComposeScreen(port);
+  const bool saved = SavePortAsPNG(port, out);
+  DisposeOffscreenPort(port);
+  return saved;
+}
+
+}  // namespace
 
 bool IsPngRunRequested() { return HasArg("-png"); }
 
@@ -280,6 +331,19 @@ int32_t RunPngRender() {
     }
     viewWord = viewBuf;
   }
+  // "-viewset N": slot N's view set (0 to 3) instead of the single geometry window.
+  int32_t viewSet = -1;
+  if (HasArg("-viewset")) {
+    static const char* kBadSet = "-viewset: the view set must be 0, 1, 2 or 3";
+    char setBuf[16] = {};
+    const bool given = OSKGetCommandLineOption("-viewset", 1, setBuf, sizeof setBuf);
+    if (!given || setBuf[0] < '0' || setBuf[0] > '3' || setBuf[1] != 0) {
+      std::fprintf(stderr, "korvanex: %s (not \"%s\")\n", kBadSet, setBuf);
+      KvLogInfo("%s", kBadSet);
+      return 1;
+    }
+    viewSet = setBuf[0] - '0';
+  }
   // The part: the first argument that is neither an option nor an option's value.
   std::string part;
   const char* line = OSKGetCommandLine();
@@ -306,7 +370,7 @@ int32_t RunPngRender() {
         skipNext = false;
         continue;
       }
-      if (token == "-png" || token == "-size" || token == "-view") {
+      if (token == "-png" || token == "-size" || token == "-view" || token == "-viewset") {
         skipNext = true;
         continue;
       }
@@ -334,7 +398,12 @@ int32_t RunPngRender() {
     // of it (the CS marker, utility markers), as the X window and the user see it.
     WindowPtr window = GetGeoWindow();
     GrafPtr shown = window ? GetWindowPort(window) : nullptr;
-    if (!SavePortAsPNG(shown ? shown : GetGeoOffscreenPort(), out)) {
+    if (viewSet >= 0) {
+      if (!RenderViewSet(viewSet, out)) {
+        KvLogInfo("-png: the view set %d cannot be shown or %s cannot be written", int(viewSet), out);
+        code = 1;
+      }
+    } else if (!SavePortAsPNG(shown ? shown : GetGeoOffscreenPort(), out)) {
       KvLogInfo("-png: %s cannot be written", out);
       code = 1;
     }

@@ -377,8 +377,7 @@ void CMultiViewportManager::RequestRedrawOthers(int16_t windowNumber) {
 
 void CMultiViewportManager::SyncViewports() {
   if (redrawOthersPending_) {
-    // Drawing the other viewports in their own views comes with their drawing pass; until
-    // then the request is only consumed.
+    if (!viewChanged_) DrawOtherViewports(redrawOthersWindow_, false);
     viewChanged_ = false;
     ZMKXSetDirtyBuffer(false);
     redrawOthersPending_ = false;
@@ -394,6 +393,50 @@ void CMultiViewportManager::SyncViewports() {
   } else if (viewChanged_) {
     viewChanged_ = false;
   }
+}
+
+bool CMultiViewportManager::DrawViewport(int16_t n, bool erase) {
+  if (!enabled_) return false;
+  if (!InWindowRange(n)) return false;
+  const int32_t index = n - kFirstViewportWindow;
+  if (RenderMode() != 0 && ShowsWindow(n)) {
+    // The cut-part render draws it.
+    if (erase) InvalidateWindow(windows_[index]);
+    return true;
+  }
+  WindowPtr remembered = GetGeoWindow();
+  const bool pendingWas = redrawOthersPending_;
+  const int32_t indexWas = GetSet(-1)->currentViewport;
+  COpenGLRender* render = GetOpenGLRender();
+  render->SetMarkChanges(false);
+  ZMKXSetDirtyBufferUpdateFlag(false);
+  if (WindowPtr w = windows_[index]) {
+    SelectViewport(index, false);
+    render->SelectDrawable(GrafPtr(w));
+    // The image holds another viewport's picture: this one is drawn whole.
+    SetGeoBufferValid(false);
+    RedrawGeoWindow(9, true, true);
+  }
+  SelectViewport(indexWas, false);
+  render->SelectDrawable(GrafPtr(remembered));
+  render->SetMarkChanges(true);
+  ZMKXSetDirtyBufferUpdateFlag(true);
+  ZMKXSetDirtyBuffer(false);
+  redrawOthersPending_ = pendingWas;
+  if (!render->UseOpenGL()) SetGeoBufferValid(false);
+  return true;
+}
+
+void CMultiViewportManager::DrawOtherViewports(int16_t n, bool erase) {
+  if (!enabled_ || n != 9 || switching_) return;
+  GrafPtr saved = GetQDPort();
+  const ViewportSetRec* set = GetSet(-1);
+  for (int32_t i = 0; i < kViewportCount; ++i) {
+    WindowPtr w = windows_[i];
+    if (w == nullptr || w == GetGeoWindow() || !set->viewports[i].shown || !set->viewports[i].viewInitialised) continue;
+    DrawViewport(int16_t(kFirstViewportWindow + i), erase);
+  }
+  SetPort(saved);
 }
 
 void CMultiViewportManager::RecordViewChange(int32_t kind, const double* values, int32_t count) {

@@ -99,6 +99,11 @@ class CMultiViewportManager {
   bool IsViewChanged() const { return viewChanged_; }
   void SyncViewports();
   void RecordViewChange(int32_t kind, const double* values, int32_t count);
+  // Draws viewport window n (337 to 368) in its own view and options; the viewport on screen
+  // is restored afterwards. False when viewports are off or n is no viewport.
+  bool DrawViewport(int16_t n, bool erase);
+  // Every other shown viewport (n is 9: the geometry window was just drawn).
+  void DrawOtherViewports(int16_t n, bool erase);
   const std::vector<ViewChangeRecord>& GetViewChanges() const { return changes_; }
   bool IsReplaying() const { return replaying_; }
   bool IsLocked() const { return lock_; }

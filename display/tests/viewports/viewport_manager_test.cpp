@@ -355,6 +355,33 @@ TEST(SanitizeViewMatrix, DeterminantWithinTolerance) {
   }
 }
 
+TEST_F(ViewportTest, DrawingAnotherViewportPutsTheCurrentOneBack) {
+  Enable(2);
+  int16_t n = 338;
+  gViewportManager.ActivateByWindow(&n);
+  CurrentView().zoom = 6;
+  ClearViewMatrixCache();
+  const int repaints = GetFullGeoRepaintCount();
+  EXPECT_TRUE(gViewportManager.DrawViewport(337, false));
+  EXPECT_EQ(GetFullGeoRepaintCount(), repaints + 1);
+  EXPECT_EQ(GetGeoWindow(), docked_[1]);
+  EXPECT_EQ(CurrentView().zoom, 6);
+  EXPECT_EQ(+gViewportManager.GetSet(-1)->currentViewport, 1);
+  EXPECT_FALSE(gViewportManager.DrawViewport(9, false));
+  // The redraw-others request draws every other shown, initialised viewport once, unless a
+  // view change is still marked (the fit of viewport 2 marked one): that sync only clears it.
+  ASSERT_TRUE(gViewportManager.IsViewChanged());
+  gViewportManager.RequestRedrawOthers(9);
+  gViewportManager.SyncViewports();
+  EXPECT_EQ(GetFullGeoRepaintCount(), repaints + 1);
+  EXPECT_FALSE(gViewportManager.IsViewChanged());
+  gViewportManager.RequestRedrawOthers(9);
+  gViewportManager.SyncViewports();
+  EXPECT_EQ(GetFullGeoRepaintCount(), repaints + 2);
+  gViewportManager.SetEnabled(false);
+  EXPECT_FALSE(gViewportManager.DrawViewport(337, false));
+}
+
 // ---- View history ------------------------------------------------------------------------------
 
 ViewRecord ViewOfZoom(double zoom) {
@@ -433,3 +460,4 @@ TEST_F(ViewportTest, PreviousViewStaysInItsViewport) {
 }
 
 }  // namespace
+
