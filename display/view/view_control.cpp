@@ -293,6 +293,7 @@ void FlipViewOrient(trMatrix* m, bool modelSide) {
 
 void ShowStandardView(int32_t kind, bool flip) {
   if (!HasWindow()) return;
+  gViewportManager.RecordViewChange(0x100000, nullptr, 0);
   ViewTransition tr;
   InitViewTransition(&tr);
   if (!C().centre.valid) ComputeRotationCentre(0);
@@ -457,6 +458,7 @@ int32_t ExchangeViewState(bool set, ViewStateRecord* state) {
 
 void PreviousView() {
   if (!HasWindow()) return;
+  gViewportManager.RecordViewChange(3, nullptr, 0);
   ViewTransition tr;
   InitViewTransition(&tr);
   C().centre.valid = false;
@@ -501,6 +503,8 @@ void DoViewCommand(int32_t command, bool flip, bool redraw) {
 
 int32_t RotateView(const TPt3d* axis, double degrees) {
   if (!HasWindow() || axis == nullptr) return 0;
+  const double turn[4] = {axis->x, axis->y, axis->z, degrees};
+  gViewportManager.RecordViewChange(7, turn, 4);
   if (!C().centre.valid) ComputeRotationCentre(0);
   const double a = degrees * M_PI / 180;
   trMatrix r = Rotation(*axis, std::sin(a), std::cos(a));
@@ -1114,6 +1118,7 @@ void FitViewToBox(ViewRecord* view, bool useView, CBox3d* outBox, bool selection
 
 void ZoomToFit(const CBox3d* box) {
   if (!HasWindow()) return;
+  gViewportManager.RecordViewChange(1, nullptr, 0);
   ViewTransition tr;
   InitViewTransition(&tr);
   ViewRecord target = CurrentView();
@@ -1142,6 +1147,7 @@ void ZoomToSelection() {
 
 void ZoomBy(double factor) {
   if (!HasWindow()) return;
+  gViewportManager.RecordViewChange(8, &factor, 1);
   if (!C().centre.valid) ComputeRotationCentre(0);
   CurrentView().zoom *= factor;
   KeepCentreOnScreen();
@@ -1156,6 +1162,8 @@ void ZoomOut() { ZoomBy(0.9); }
 
 void ZoomToRect(const Rect* rect, const Rect* windowRect, bool animate) {
   if (!HasWindow() || rect == nullptr) return;
+  const double r[4] = {double(rect->top), double(rect->left), double(rect->bottom), double(rect->right)};
+  gViewportManager.RecordViewChange(5, r, 4);
   ViewTransition tr;
   InitViewTransition(&tr);
   if (!C().centre.valid) ComputeRotationCentre(0);
@@ -1180,6 +1188,8 @@ void ZoomToRect(const Rect* rect, const Rect* windowRect, bool animate) {
 
 void PanView(double dh, double dv) {
   if (!HasWindow()) return;
+  const double pan[2] = {dh, dv};
+  gViewportManager.RecordViewChange(6, pan, 2);
   ComputeRotationCentre(0);
   C().centre.screen.x += dh;
   C().centre.screen.y += dv;

@@ -123,7 +123,7 @@ void CMultiViewportManager::CommitCurrentSet() {
 
 void CMultiViewportManager::PublishIdBlock() {
   if (GetViewportHooks().getSimModePref) ids_.simulationMode = GetViewportHooks().getSimModePref();
-  // The lock byte stays as the part gave it until the linked viewports take it over.
+  ids_.lock = lock_ ? 1 : 0;
   CallViewSetModule(8206, reinterpret_cast<int64_t>(&ids_), nullptr);
 }
 
@@ -138,8 +138,8 @@ int32_t AdjustSimModeForVersion(ViewportSetIdBlock* block) {
 // ---- The part ----------------------------------------------------------------------------------
 
 void CMultiViewportManager::LoadFromPart(bool fresh, bool /*keepPopups*/) {
-  lock_ = false;
-  changes_.clear();
+  // Only a change of the lock touches the view animation switch.
+  if (lock_) SetLock(false);
   ReadIdBlockDefaults();
   bool missing = false;
   if (!fresh) {
@@ -150,6 +150,7 @@ void CMultiViewportManager::LoadFromPart(bool fresh, bool /*keepPopups*/) {
   }
   AdjustSimModeForVersion(&ids_);
   if (GetViewportHooks().setSimModePref) GetViewportHooks().setSimModePref(ids_.simulationMode);
+  if (ids_.lock != 0) SetLock(true);
   for (int k = 0; k < 4; ++k) {
     CallViewSetModule(8200, k + 1, &sets_[8 + k]);
     sets_[k] = sets_[8 + k];

@@ -393,6 +393,121 @@ void CMultiViewportManager::SyncViewports() {
   } else if (viewChanged_) {
     viewChanged_ = false;
   }
+  // A replayed operation syncs again on its own: the replay is not started twice.
+  if (lock_ && !replaying_) SyncLocked();
+}
+
+void CMultiViewportManager::SetLock(bool on) {
+  lock_ = on;
+  SetViewAnimationOff(on);
+  if (on) {
+    if (const ViewportRec* r = GetViewportByWindow(GetActiveWindowNumber())) lockSnapshot_ = *r;
+  } else {
+    changes_.clear();
+  }
+}
+
+void CMultiViewportManager::SyncLocked() {
+  replaying_ = true;
+  const bool animationWas = IsViewAnimationOff();
+  SetViewAnimationOff(true);
+  bool changed = false;
+  ViewportSetRec* set = GetSet(-1);
+  const auto others = [&](auto&& each) {
+    for (int32_t i = 0; i < kViewportCount; ++i) {
+      const ViewportRec& v = set->viewports[i];
+      if (windows_[i] == nullptr || windows_[i] == GetGeoWindow() || !v.shown || !v.viewInitialised) continue;
+      each(i);
+    }
+  };
+  if (const ViewportRec* got = GetViewportByWindow(GetActiveWindowNumber())) {
+    const ViewportRec q = *got;
+    if (std::memcmp(&q, &lockSnapshot_, sizeof q) != 0) {
+      const auto* qb = reinterpret_cast<const uint8_t*>(&q);
+      const auto* sb = reinterpret_cast<const uint8_t*>(&lockSnapshot_);
+      // Options 551 to 569 byte by byte (570 to 572 stay each viewport's own), then the four
+      // int32 options and the three attribute blocks.
+      const auto copyField = [&](size_t offset, size_t width) {
+        if (std::memcmp(qb + offset, sb + offset, width) == 0) return;
+        others([&](int32_t i) { std::memcpy(reinterpret_cast<uint8_t*>(&set->viewports[i]) + offset, qb + offset, width); });
+        changed = true;
+      };
+      for (size_t off = 551; off <= 569; ++off) copyField(off, 1);
+      for (size_t off : {size_t(573), size_t(581), size_t(577), size_t(585)}) copyField(off, 4);
+      for (size_t off : {size_t(589), size_t(621), size_t(653)}) copyField(off, 32);
+      lockSnapshot_ = q;
+      if (changed && gHooks.notifySimViewChanged) gHooks.notifySimViewChanged();
+    }
+  }
+  if (!changes_.empty()) {
+    const ViewRecord V = CurrentView();
+    const double zs = V.zoom;
+    bool afterOther = false;
+    const std::vector<ViewChangeRecord> list = std::move(changes_);
+    changes_.clear();
+    for (const ViewChangeRecord& r : list) {
+      if (r.kind == 0 || afterOther) continue;
+      changed = true;
+      double ratio = 1, dx = 0, dy = 0;
+      trMatrix D;
+      if (r.kind == 0x100000) {
+        // The relative change from the reported view S to the view now: S^-1 x V.
+        const ViewRecord& S = r.view;
+        ratio = S.zoom != 0 ? V.zoom / S.zoom : 1;
+        D = S.orientation;
+        InvertMatrix(D);
+        trMatrix v = V.orientation;
+        ConcatMatrices(D, v);
+        dx = V.panX - S.panX;
+        dy = V.panY - S.panY;
+      }
+      others([&](int32_t i) {
+        const int32_t remembered = set->currentViewport;
+        SelectViewport(i, false);
+        ViewRecord& cur = CurrentView();
+        switch (r.kind) {
+          case 1: ZoomToFit(nullptr); break;
+          case 3: PreviousView(); break;
+          case 5: {
+            const Rect rect{int16_t(r.values[0]), int16_t(r.values[1]), int16_t(r.values[2]), int16_t(r.values[3])};
+            ZoomToRect(&rect, nullptr, false);
+            break;
+          }
+          case 6: {
+            const double z = cur.zoom;
+            const double k = zs != 0 ? z / zs : 1;
+            PanView(r.values[0] * k, r.values[1] * k);
+            break;
+          }
+          case 7: {
+            const TPt3d axis{r.values[0], r.values[1], r.values[2]};
+            RotateView(&axis, r.values[3]);
+            break;
+          }
+          case 8: ZoomBy(r.values[0]); break;
+          case 0x100000: {
+            cur.zoom *= ratio;
+            cur.panX += dx;
+            cur.panY += dy;
+            ConcatMatrices(cur.orientation, D);
+            SanitizeViewMatrix(&cur.orientation, true);
+            ClearViewMatrixCache();
+            InvalidateRotationCentre();
+            KeepCentreOnScreen();
+            ClearViewMatrixCache();
+            PushViewHistory();
+            break;
+          }
+          default: break;
+        }
+        SelectViewport(remembered, false);
+      });
+      if (r.kind == 0x100000) afterOther = true;
+    }
+  }
+  replaying_ = false;
+  if (changed) DrawOtherViewports(9, true);
+  SetViewAnimationOff(animationWas);
 }
 
 bool CMultiViewportManager::DrawViewport(int16_t n, bool erase) {
@@ -447,6 +562,7 @@ void CMultiViewportManager::RecordViewChange(int32_t kind, const double* values,
   for (int32_t i = 0; i < count && i < 4 && values; ++i) r.values[i] = values[i];
   if (kind == 0x100000) {
     SyncViewports();
+    r.view = CurrentView();
     changes_.push_back(r);
     return;
   }

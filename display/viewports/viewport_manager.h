@@ -13,6 +13,7 @@
 
 #include "display/viewports/splitter.h"
 #include "display/viewports/viewport_records.h"
+#include "display/view/view_matrices.h"
 #include "platform/vecmat.h"
 #include "platform/windows.h"
 
@@ -50,10 +51,13 @@ struct ViewportHooks {
 void SetViewportHooks(const ViewportHooks& hooks);
 const ViewportHooks& GetViewportHooks();
 
-// A view change reported for the linked viewports before it happens.
+// A view change reported for the linked viewports before it happens: 1 fit, 3 previous view,
+// 5 zoom to a rectangle (top, left, bottom, right), 6 pan (dh, dv), 7 rotate (axis x, y, z and
+// the angle), 8 zoom by a factor, 0x100000 any other change (the view before it).
 struct ViewChangeRecord {
-  int32_t kind = 0;  // 1 fit, 3 previous, 5 zoom to rectangle, 6 pan, 7 rotate, 8 zoom, 0x100000 other
+  int32_t kind = 0;
   double values[4] = {};
+  ViewRecord view;
 };
 
 class CMultiViewportManager {
@@ -107,6 +111,9 @@ class CMultiViewportManager {
   const std::vector<ViewChangeRecord>& GetViewChanges() const { return changes_; }
   bool IsReplaying() const { return replaying_; }
   bool IsLocked() const { return lock_; }
+  // Locked viewports follow the current one: its option changes are copied into the others and
+  // its view operations replayed there, each in its own scale.
+  void SetLock(bool on);
 
   // ---- Layouts and splitter bars ----
   void SetLayout(int32_t layout, bool force);
@@ -147,6 +154,7 @@ class CMultiViewportManager {
 
  private:
   void SetGeoWindow(WindowPtr window);
+  void SyncLocked();
   void PlaceDocked(const Rect& desk, const Rect& vbar, const Rect& hbar);
   int32_t RenderMode() const;
 

@@ -321,3 +321,20 @@ TEST_F(ViewSetTest, SwitchingToSlotThreeShowsOneViewportWithoutBorder) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ViewSetTest, TheLockTravelsWithTheIdentifierBlock) {
+  gViewportManager.SetLock(true);
+  gViewportManager.SaveToPart(false);
+  EXPECT_EQ(Entry("MVPUIDS")[261], 1);
+  gViewportManager.SetLock(false);
+  gViewportManager.Reset();
+  gViewportManager.LoadFromPart(false, false);
+  EXPECT_TRUE(gViewportManager.IsLocked());
+  gViewportManager.SetLock(false);
+  gViewportManager.SaveToPart(false);
+  EXPECT_EQ(Entry("MVPUIDS")[261], 0);
+}
+
+}  // namespace

@@ -461,3 +461,98 @@ TEST_F(ViewportTest, PreviousViewStaysInItsViewport) {
 
 }  // namespace
 
+
+namespace {
+
+// Two docked viewports, 2 of zoom 2 and 1 of zoom 4, viewport 1 current.
+class LinkedViewportTest : public ViewportTest {
+ protected:
+  void SetUp() override {
+    ViewportTest::SetUp();
+    Enable(3);
+    int16_t n = 338;
+    gViewportManager.ActivateByWindow(&n);
+    CurrentView().zoom = 2;
+    ClearViewMatrixCache();
+    n = 337;
+    gViewportManager.ActivateByWindow(&n);
+    CurrentView().zoom = 4;
+    ClearViewMatrixCache();
+    // Viewport 3 stays hidden: never changed by the lock.
+    gViewportManager.GetSet(-1)->viewports[2].shown = 0;
+    gViewportManager.GetSet(-1)->viewports[2].viewInitialised = 1;
+    gViewportManager.GetSet(-1)->viewports[2].zoom = 9;
+  }
+  void TearDown() override {
+    gViewportManager.SetLock(false);
+    ViewportTest::TearDown();
+  }
+  static ViewportRec& Rec(int i) { return gViewportManager.GetSet(-1)->viewports[i]; }
+};
+
+TEST_F(LinkedViewportTest, PanIsReplayedInEachViewportsOwnScale) {
+  gViewportManager.SetLock(true);
+  const double otherPan = Rec(1).panX, ownPan = CurrentView().panX;
+  PanView(10, 0);
+  EXPECT_NEAR(CurrentView().panX - ownPan, 10, 1e-9);
+  EXPECT_NEAR(Rec(1).panX - otherPan, 5, 1e-9);  // zoom 2 against 4
+  EXPECT_EQ(+Rec(2).zoom, 9);
+  EXPECT_TRUE(gViewportManager.GetViewChanges().empty());
+  EXPECT_FALSE(gViewportManager.IsReplaying());
+  // The replay reports nothing of its own: one more pan moves viewport 2 by 5 again.
+  PanView(10, 0);
+  EXPECT_NEAR(Rec(1).panX - otherPan, 10, 1e-9);
+  EXPECT_EQ(gViewportManager.GetCurrentViewport(), 0);
+  EXPECT_EQ(GetGeoWindow(), docked_[0]);
+}
+
+TEST_F(LinkedViewportTest, ALaterPanAfterAnOtherChangeIsNotReplayed) {
+  gViewportManager.SetLock(true);
+  gViewportManager.RecordViewChange(0x100000, nullptr, 0);
+  ASSERT_EQ(gViewportManager.GetViewChanges().size(), 1u);
+  CurrentView().zoom = 8;  // the change itself: twice the zoom
+  ClearViewMatrixCache();
+  const double otherPan = Rec(1).panX;
+  PanView(10, 0);  // reported second, in the same sync
+  EXPECT_TRUE(gViewportManager.GetViewChanges().empty());
+  EXPECT_NEAR(+Rec(1).zoom, 4, 1e-9);           // the relative change: zoom x 2
+  EXPECT_NEAR(Rec(1).panX - otherPan, 0, 1e-9);  // and no pan
+}
+
+TEST_F(LinkedViewportTest, RotationIsReplayedAsTheSameRelativeTurn) {
+  gViewportManager.SetLock(true);
+  ShowStandardView(1, false);  // reported as a change of another kind
+  gViewportManager.SyncViewports();
+  // Viewport 2 was the top view (identity) like viewport 1: it is now isometric too.
+  trMatrix iso;
+  BuildStandardViewOrient(1, &iso);
+  for (int i = 0; i < 12; ++i) EXPECT_NEAR(Rec(1).orientation[i], iso.m[i / 4][i % 4], 1e-9) << i;
+}
+
+TEST_F(LinkedViewportTest, OptionsFollowExceptTheViewportsOwn) {
+  gViewportManager.SetLock(true);
+  const bool points = !ArePointsShown();
+  SetPointsShown(points);  // 568, read into the current record at the sync
+  // What the preferences module sets in the current record: option 8 (560) follows, option 16
+  // (572) is each viewport's own.
+  Rec(0).attrOption8 = 0;
+  Rec(0).attrOption16 = 1;
+  gViewportManager.SyncViewports();
+  EXPECT_EQ(Rec(1).points, points ? 1 : 0);
+  EXPECT_EQ(Rec(1).attrOption8, 0);
+  EXPECT_EQ(Rec(1).attrOption16, 0);
+  EXPECT_EQ(Rec(2).attrOption8, 1);  // hidden
+  // Changed while unlocked: the new snapshot at lock takes them as they are.
+  gViewportManager.SetLock(false);
+  SetDisplayOption50(!GetDisplayOption50());
+  const uint8_t before = Rec(1).option50;
+  gViewportManager.SetLock(true);
+  gViewportManager.SyncViewports();
+  EXPECT_EQ(Rec(1).option50, before);
+  // Unlocking drops reports not yet replayed.
+  gViewportManager.RecordViewChange(0x100000, nullptr, 0);
+  gViewportManager.SetLock(false);
+  EXPECT_TRUE(gViewportManager.GetViewChanges().empty());
+}
+
+}  // namespace
