@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "app/event_loop.h"
 #include "app/event_pending.h"
 #include "app/offscreen_ports.h"
 #include "app/pending_calls.h"
@@ -29,6 +30,7 @@
 #include "display/view/last_view.h"
 #include "display/view/view_control.h"
 #include "display/view/view_matrices.h"
+#include "display/viewports/touch_input.h"
 #include "display/viewports/viewport_manager.h"
 #include "document/part_file.h"
 #include "document/part_io.h"
@@ -512,6 +514,7 @@ void WireGeoWindow() {
   // Record 9 of the window table always holds the window that drawing targets.
   viewports.geoWindowChanged = [](WindowPtr w) { gWindowTable[kGeoWindowSlot].window = w; };
   SetViewportHooks(viewports);
+  SetTouchReplayDropHook(DropReplayEvent);
   // The view sets travel with the part: loaded when it opens, stored when it is saved (removed
   // for a version before 347, which has no place for them), committed when it closes.
   RegisterPartFlowStep("SetUpViewports", [] {

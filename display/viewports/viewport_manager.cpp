@@ -13,6 +13,7 @@
 #include "display/opengl/pre_select.h"
 #include "display/view/view_control.h"
 #include "display/view/view_matrices.h"
+#include "display/viewports/touch_input.h"
 #include "display/viewports/view_history.h"
 #include "platform/menus.h"
 #include "platform/port_services.h"
@@ -669,7 +670,10 @@ void CMultiViewportManager::SetLayout(int32_t layout, bool force) {
   vbar_->Destroy();
   hbar_->Destroy();
   for (int32_t i = 0; i < kDockedViewportCount; ++i) {
-    if (windows_[i]) HideWindow(windows_[i]);
+    if (windows_[i]) {
+      AttachTouchInput(windows_[i]->nativeID);
+      HideWindow(windows_[i]);
+    }
     set->viewports[i].shown = 0;
   }
   const int32_t n = LayoutViewportCount(layout);
