@@ -14,7 +14,9 @@
 #include "display/viewports/viewport_manager.h"
 #include "document/part_file.h"
 #include "document/partio/part_document.h"
+#include "platform/events.h"
 #include "platform/quickdraw.h"
+#include "platform/toolbox_util.h"
 
 namespace {
 
@@ -387,4 +389,96 @@ void CMultiViewportManager::CopyViewBetweenSets(int32_t from, int32_t to, bool t
   target->panX = target->panX * f;
   target->panY = target->panY * f;
   target->zoom = target->zoom * f;
+}
+
+// ---- The manager dialog and the viewport button ------------------------------------------------
+
+void CMultiViewportManager::SetManagerDialogState(bool open) {
+  if (open) {
+    CallViewSetModule(8198, 1, nullptr);
+    if (ids_.dialogState) CallViewSetModule(8197, 1, nullptr);
+    return;
+  }
+  int32_t isOpen = 0;
+  CallViewSetModule(8198, 3, &isOpen);
+  if (isOpen) {
+    int32_t second = 0;
+    CallViewSetModule(8197, 3, &second);
+    ids_.dialogState = second != 0;
+  }
+  CallViewSetModule(8197, 0, nullptr);
+  CallViewSetModule(8198, 0, nullptr);
+}
+
+bool CMultiViewportManager::ReadManagerDialogState() {
+  int32_t isOpen = 0;
+  CallViewSetModule(8198, 3, &isOpen);
+  if (!isOpen) return false;
+  int32_t second = 0;
+  CallViewSetModule(8197, 3, &second);
+  ids_.dialogState = second != 0;
+  return true;
+}
+
+std::vector<ViewSetMenuItem> BuildViewSetMenu(const char* entries, int32_t count, int32_t current) {
+  std::vector<ViewSetMenuItem> items;
+  const int32_t pairs = entries ? std::max(count, 0) / 2 : 0;
+  for (int32_t p = 0; p < pairs; ++p) {
+    ViewSetMenuItem item;
+    // The texts are read within their 256-byte entries.
+    const char* text = entries + size_t(2 * p) * 256;
+    item.text.assign(text, strnlen(text, 255));
+    item.command = 20 + p;
+    item.checked = p == current;
+    items.push_back(item);
+    if (p == 2) {
+      ViewSetMenuItem sep;
+      sep.separator = true;
+      items.push_back(sep);
+    }
+  }
+  if (entries && count > 6) {
+    ViewSetMenuItem sep;
+    sep.separator = true;
+    items.push_back(sep);
+  }
+  ViewSetMenuItem add;
+  add.text = "New VS";
+  add.command = 1;
+  items.push_back(add);
+  return items;
+}
+
+void CMultiViewportManager::TrackViewportButton(bool pressed, const Rect& button) {
+  if (!enabled_ || setSwitching_ > 0) return;
+  if (GetViewportHooks().partOpen && !GetViewportHooks().partOpen()) return;
+  if (!pressed) {
+    SetManagerDialogState(false);
+    return;
+  }
+  const uint32_t start = TickCount();
+  const uint32_t limit = GetDblTime();
+  Point mouse{0, 0};
+  GetMouse(&mouse);
+  if (mouse.v < button.top + (button.bottom - button.top) * 3 / 4) {
+    while (StillDown() && TickCount() - start <= limit) {
+    }
+    if (!StillDown() && TickCount() - start <= limit) {
+      SetManagerDialogState(true);
+      return;
+    }
+  }
+  ViewSetListRecord list{nullptr, 0, -1};
+  CallViewSetModule(4097, 18, &list);
+  const std::vector<ViewSetMenuItem> items = BuildViewSetMenu(list.entries, list.count, list.current);
+  Point where{int16_t(button.bottom + 1), button.left};
+  LocalToGlobal(&where);
+  const int32_t command = GetViewportHooks().trackPopupMenu ? GetViewportHooks().trackPopupMenu(items, where) : 0;
+  if (command == 1) {
+    CallViewSetModule(8205, 0, nullptr);
+  } else if (command >= 20 && list.entries && 2 * (command - 20) + 1 < list.count) {
+    int32_t zero = 0;
+    CallViewSetModule(8202, reinterpret_cast<int64_t>(list.entries + size_t(2 * (command - 20) + 1) * 256), &zero);
+  }
+  CallViewSetModule(4097, 19, &list);
 }

@@ -9,6 +9,7 @@
 // A viewport index is its window number - 337. While viewports are disabled every index names
 // the geometry window and only index 0 counts as shown.
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "display/viewports/splitter.h"
@@ -27,6 +28,25 @@ struct ViewportSetIdBlock {
 };
 #pragma pack(pop)
 static_assert(sizeof(ViewportSetIdBlock) == 262);
+
+// One item of the view-set menu: a set (command 20 + its pair), a separator or "New VS" (1).
+struct ViewSetMenuItem {
+  std::string text;
+  int32_t command = 0;
+  bool checked = false;
+  bool separator = false;
+};
+// The menu for the module's list: pairs of 256-byte texts (menu text, identifier).
+std::vector<ViewSetMenuItem> BuildViewSetMenu(const char* entries, int32_t count, int32_t current);
+// The list record of message 4097.
+#pragma pack(push, 1)
+struct ViewSetListRecord {
+  char* entries;
+  int32_t count;
+  int32_t current;
+};
+#pragma pack(pop)
+static_assert(sizeof(ViewSetListRecord) == 16);
 
 // What the manager reaches above the display. An unset member does the least: the window
 // table is not told, no render mode is active (0), nothing idles.
@@ -47,6 +67,9 @@ struct ViewportHooks {
   // The window layer opens and closes the window of a viewport's number (unset: none opens).
   WindowPtr (*openWindow)(int16_t windowNumber) = nullptr;
   void (*closeWindow)(int16_t windowNumber) = nullptr;
+  // Tracks the pop-up menu at the global point; the command chosen, 0 for none (unset: none).
+  int32_t (*trackPopupMenu)(const std::vector<ViewSetMenuItem>& items, Point where) = nullptr;
+  bool (*partOpen)() = nullptr;  // unset: a part is open
 };
 void SetViewportHooks(const ViewportHooks& hooks);
 const ViewportHooks& GetViewportHooks();
@@ -138,6 +161,13 @@ class CMultiViewportManager {
   void PublishIdBlock();
   void ReadIdBlockDefaults();
   void CopyViewBetweenSets(int32_t from, int32_t to, bool toSingle);
+  void SetManagerDialogState(bool open);
+  bool ReadManagerDialogState();
+  // The viewport button (item 20 of the display-options toolbar) was pressed or released;
+  // button is its rectangle in the toolbar's port, where the mouse is read. A short press in
+  // its upper three quarters opens the manager dialog, a long one or one in the lowest quarter
+  // the view-set menu.
+  void TrackViewportButton(bool pressed, const Rect& button);
   int32_t GetSetSwitching() const { return setSwitching_; }
   // Shuts the viewports for the closing part: the sets committed and stored, the windows
   // forgotten, the geometry window back.

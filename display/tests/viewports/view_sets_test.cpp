@@ -338,3 +338,148 @@ TEST_F(ViewSetTest, TheLockTravelsWithTheIdentifierBlock) {
 }
 
 }  // namespace
+
+#include "display/opengl/plugin_lookup.h"
+#include "platform/events.h"
+
+namespace {
+
+std::vector<std::pair<int32_t, int64_t>> gCalls;
+char gEntries[4][256];  // two sets: menu text, identifier
+std::string gChosenId;
+int32_t gMenuCommand = 0;
+std::vector<ViewSetMenuItem> gShown;
+
+int64_t RecordingCall(int32_t, int32_t message, int64_t argument, void* pointer) {
+  gCalls.push_back({message, argument});
+  if (message == 4097 && argument == 18 && pointer) {
+    auto* list = static_cast<ViewSetListRecord*>(pointer);
+    list->entries = &gEntries[0][0];
+    list->count = 4;
+    list->current = 1;
+  }
+  if (message == 8198 && argument == 3 && pointer) *static_cast<int32_t*>(pointer) = 1;
+  if (message == 8202) gChosenId = reinterpret_cast<const char*>(argument);
+  return 0;
+}
+
+const PlugInLookup kRecording{[] { return int32_t(1); },
+                              [](int32_t, PlugInEntryInfo* info) {
+                                info->name = "settingsui.dll";
+                                return true;
+                              },
+                              RecordingCall};
+
+std::vector<ViewSetMenuItem> MenuOf(int sets, int current) {
+  std::vector<char> entries(size_t(2 * sets) * 256, 0);
+  for (int p = 0; p < sets; ++p) std::snprintf(entries.data() + size_t(2 * p) * 256, 256, "Set %d", p + 1);
+  return BuildViewSetMenu(entries.data(), 2 * sets, current);
+}
+
+std::string Shape(const std::vector<ViewSetMenuItem>& items) {
+  std::string s;
+  for (const auto& i : items) s += i.separator ? "-|" : i.text + (i.checked ? "*" : "") + "|";
+  return s;
+}
+
+TEST(ViewSetMenu, SeparatorsFollowTheThirdSetAndComeBeforeNewVS) {
+  const struct { int sets, current; const char* shape; } kCases[] = {
+      {0, -1, "New VS|"},
+      {2, 1, "Set 1|Set 2*|New VS|"},
+      {3, 0, "Set 1*|Set 2|Set 3|-|New VS|"},
+      {4, 3, "Set 1|Set 2|Set 3|-|Set 4*|-|New VS|"},
+  };
+  for (const auto& k : kCases) EXPECT_EQ(Shape(MenuOf(k.sets, k.current)), k.shape) << k.sets;
+  const auto items = MenuOf(4, -1);
+  EXPECT_EQ(items[4].command, 23);
+  EXPECT_EQ(items.back().command, 1);
+  // A text that fills its whole entry is read within it.
+  std::vector<char> full(512, 'a');
+  EXPECT_EQ(BuildViewSetMenu(full.data(), 2, -1)[0].text.size(), 255u);
+}
+
+// Mouse reads: the button stays down for `downReads` reads, then comes up.
+int gReads = 0, gDownReads = 0;
+Point gAt{0, 0};
+void ButtonPump(bool) {
+  ++gReads;
+  SetMouseState(gAt, gReads < gDownReads);
+}
+
+class ViewportButtonTest : public ViewSetTest {
+ protected:
+  void SetUp() override {
+    ViewSetTest::SetUp();
+    SetPlugInLookup(&kRecording);
+    gCalls.clear();
+    gChosenId.clear();
+    std::memset(gEntries, 0, sizeof gEntries);
+    std::strcpy(gEntries[0], "Mine");
+    std::strcpy(gEntries[1], "id-mine");
+    std::strcpy(gEntries[2], "Theirs");
+    std::strcpy(gEntries[3], "id-theirs");
+    ViewportHooks hooks = GetViewportHooks();
+    hooks.trackPopupMenu = [](const std::vector<ViewSetMenuItem>& items, Point) {
+      gShown = items;
+      return gMenuCommand;
+    };
+    SetViewportHooks(hooks);
+    gViewportManager.SetEnabled(true);  // what the button needs; no windows are drawn
+    SetPort(window_);
+  }
+  void TearDown() override {
+    SetEventSourcePump(nullptr);
+    SetMouseState(Point{0, 0}, false);
+    SetPlugInLookup(nullptr);
+    ViewSetTest::TearDown();
+  }
+  // A press at (h, v) of the button rectangle (0, 0)-(24, 24) of the window at (0, 20).
+  void Press(int16_t h, int16_t v, int downReads) {
+    gAt = Point{int16_t(v + 20), h};
+    gReads = 0;
+    gDownReads = downReads;
+    SetMouseState(gAt, true);
+    SetEventSourcePump(ButtonPump);
+    gViewportManager.TrackViewportButton(true, Rect{0, 0, 24, 24});
+  }
+  static bool Sent(int32_t message, int64_t argument) {
+    for (const auto& c : gCalls)
+      if (c.first == message && c.second == argument) return true;
+    return false;
+  }
+};
+
+TEST_F(ViewportButtonTest, AShortPressOpensTheManagerDialog) {
+  Press(5, 5, 3);
+  EXPECT_TRUE(Sent(8198, 1));
+  EXPECT_FALSE(Sent(4097, 18));
+}
+
+TEST_F(ViewportButtonTest, APressInTheLowestQuarterOpensTheMenu) {
+  gMenuCommand = 21;  // the second set
+  Press(5, 19, 3);    // 19 is not above 0 + 24 x 3 / 4 = 18
+  EXPECT_TRUE(Sent(4097, 18));
+  EXPECT_TRUE(Sent(4097, 19));
+  EXPECT_EQ(Shape(gShown), "Mine|Theirs*|New VS|");
+  EXPECT_EQ(gChosenId, "id-theirs");
+  EXPECT_FALSE(Sent(8198, 1));
+  gMenuCommand = 1;
+  gCalls.clear();
+  Press(5, 23, 3);
+  EXPECT_TRUE(Sent(8205, 0));
+}
+
+TEST_F(ViewportButtonTest, ReleasingClosesTheDialogAndKeepsItsState) {
+  gViewportManager.TrackViewportButton(false, Rect{0, 0, 24, 24});
+  EXPECT_TRUE(Sent(8198, 3));
+  EXPECT_TRUE(Sent(8197, 3));
+  EXPECT_TRUE(Sent(8197, 0));
+  EXPECT_TRUE(Sent(8198, 0));
+  // Switched off, or while the single viewport set is being switched to, nothing happens.
+  gCalls.clear();
+  gViewportManager.SetEnabled(false);
+  gViewportManager.TrackViewportButton(false, Rect{0, 0, 24, 24});
+  EXPECT_TRUE(gCalls.empty());
+}
+
+}  // namespace
