@@ -241,6 +241,7 @@ void CMultiViewportManager::ClosePart() {
       sets_[currentSet_].viewports[i].shown = 0;
       sets_[currentSet_].viewports[i].viewInitialised = 0;
     }
+    ClosePopups(true);
     InitViewportSetRec(&sets_[0]);
     InitViewportSetRec(&sets_[1]);
     enabled_ = false;

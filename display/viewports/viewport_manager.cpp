@@ -13,6 +13,7 @@
 #include "display/opengl/pre_select.h"
 #include "display/view/view_control.h"
 #include "display/view/view_matrices.h"
+#include "display/viewports/popup_views.h"
 #include "display/viewports/touch_input.h"
 #include "display/viewports/view_history.h"
 #include "platform/menus.h"
@@ -51,6 +52,7 @@ const ViewportHooks& GetViewportHooks() { return gHooks; }
 CMultiViewportManager::CMultiViewportManager() : vbar_(new CSplitterCtrl), hbar_(new CSplitterCtrl) { Reset(); }
 
 CMultiViewportManager::~CMultiViewportManager() {
+  ClosePopups(false);
   vbar_->Forget();
   hbar_->Forget();
   delete vbar_;
@@ -78,6 +80,7 @@ void CMultiViewportManager::Reset() {
   currentSet_ = 0;
   InitViewportRec(&lockSnapshot_);
   changes_.clear();
+  ClosePopups(true);
   for (WindowPtr& w : windows_) w = nullptr;
   placementGuard_ = false;
   vbar_->Destroy();
@@ -802,6 +805,14 @@ void CMultiViewportManager::CaptureWindowPlacement() {
   set->vBarPercent = vw && vw->visible && desk.right > desk.left
                          ? double(vbar_->GetBarRect().left - desk.left) * 100.0 / double(desk.right - desk.left)
                          : 50.0;
+}
+
+void CMultiViewportManager::SetSavedMainRect(int32_t slot, const Rect& r) {
+  if (slot < 0 || slot > 3) return;
+  savedMainRects_[slot][0] = r.left;
+  savedMainRects_[slot][1] = r.top;
+  savedMainRects_[slot][2] = r.right;
+  savedMainRects_[slot][3] = r.bottom;
 }
 
 // ---- Free functions ------------------------------------------------------------------------------

@@ -61,6 +61,7 @@ struct ViewportHooks {
   // below the menu bar. The main window's rectangle; unset: the main device's.
   Rect (*deskRect)() = nullptr;
   Rect (*mainWindowRect)() = nullptr;
+  std::string (*mainWindowTitle)() = nullptr;  // unset: no title
   // The simulation mode preference; unset: the identifier block's value stands.
   int32_t (*getSimModePref)() = nullptr;
   void (*setSimModePref)(int32_t mode) = nullptr;
@@ -82,6 +83,8 @@ struct ViewChangeRecord {
   double values[4] = {};
   ViewRecord view;
 };
+
+class CMultiViewportPopupWindow;
 
 class CMultiViewportManager {
  public:
@@ -176,6 +179,16 @@ class CMultiViewportManager {
   void CreateViewportWindows();
   void RebuildLayout();
 
+  // ---- Popup views (index 0 to 27: windows 341 to 368) ----
+  void ShowPopupView(int32_t index, bool show, const Rect* rect);
+  void UpdatePopupTitle(ViewportRec* record);
+  CMultiViewportPopupWindow* FindPopup(int16_t windowNumber);
+  int32_t GetPopupCount() const { return enabled_ ? int32_t(popups_.size()) : 0; }
+  // Deletes every popup object (their windows disposed unless the window list is gone).
+  void ClosePopups(bool dispose);
+  // The main window's rectangle as the popups last saw it (slot 0 to 3).
+  void SetSavedMainRect(int32_t slot, const Rect& r);
+
   // ---- The windows ----
   // The window layer hands over the window of a viewport when it opens it (null: closed).
   void SetViewportWindow(int32_t index, WindowPtr window);
@@ -214,6 +227,7 @@ class CMultiViewportManager {
   bool placementGuard_ = false;
   CSplitterCtrl* vbar_ = nullptr;  // control 101, panes left and right
   CSplitterCtrl* hbar_ = nullptr;  // control 102, panes above and below
+  std::vector<CMultiViewportPopupWindow*> popups_;
 };
 
 extern CMultiViewportManager gViewportManager;
