@@ -280,7 +280,7 @@ void CloseViewportWindow(int16_t n) {
 }
 
 // Slot n's view set on the desk, every shown viewport drawn in its own view; the picture is the
-// composed screen. False when the viewports cannot be made.
+// desk of the composed screen. False when the viewports cannot be made.
 bool RenderViewSet(int32_t slot, const char* out) {
   ViewportHooks hooks = GetViewportHooks();
   hooks.openWindow = OpenViewportWindow;
@@ -300,7 +300,22 @@ bool RenderViewSet(int32_t slot, const char* out) {
   CGrafPtr port = NewOffscreenPort(&screen, 32);
   if (port == nullptr) return false;
   ComposeScreen(port);
-  const bool saved = SavePortAsPNG(port, out);
+  // The picture is the desk: the viewports and their bars, without the menu bar above.
+  const Rect desk = GetViewportDeskRect();
+  const Rect size{0, 0, int16_t(desk.bottom - desk.top), int16_t(desk.right - desk.left)};
+  CGrafPtr picture = NewOffscreenPort(&size, 32);
+  bool saved = false;
+  if (picture) {
+    GrafPtr before = GetQDPort();
+    SetPort(picture);
+    const RGBColor black{0, 0, 0}, white{0xFFFF, 0xFFFF, 0xFFFF};
+    RGBForeColor(&black);
+    RGBBackColor(&white);
+    CopyBits(&port->portBits, &picture->portBits, &desk, &size, srcCopy, nullptr);
+    SetPort(before);
+    saved = SavePortAsPNG(picture, out);
+    DisposeOffscreenPort(picture);
+  }
   DisposeOffscreenPort(port);
   return saved;
 }

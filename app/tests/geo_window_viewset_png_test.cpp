@@ -45,8 +45,8 @@ class ViewSetPng : public ::testing::Test {
 };
 std::string* ViewSetPng::root_ = nullptr;
 
-// Screen rows below the menu bar: the desk starts at the bar's height.
-int DeskTop(const DecodedPNG& img) { return img.height - 480; }
+// The picture is the desk itself.
+int DeskTop(const DecodedPNG&) { return 0; }
 
 // Pixels in the rectangle (desk coordinates) that are neither black nor the bars' grey.
 int Drawn(const DecodedPNG& img, int l, int t, int r, int b) {
@@ -66,7 +66,7 @@ TEST_F(ViewSetPng, LayoutSevenShowsFourViewportsBetweenTheBars) {
   ASSERT_EQ(run.exitCode, 0) << run.output;
   const DecodedPNG img = kvimage::ReadTestPNG(out);
   ASSERT_EQ(img.width, 640);
-  ASSERT_GE(img.height, 480);
+  ASSERT_EQ(img.height, 480);
   const int top = DeskTop(img);
   // The bars of width 4 at 50 %: x 320 to 323 over the whole height, y 240 to 243 across.
   for (int y : {0, 100, 239, 300, 479}) {
