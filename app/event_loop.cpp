@@ -321,6 +321,8 @@ bool DoWheelEvent(EventRecord* event) {
 bool GetQuitFlag() { return gLoop.quit; }
 void SetQuitFlag(bool quit) { gLoop.quit = quit; }
 
+void DropReplayEvent() { gLoop.replayPending = false; }
+
 void SetReplayEvent(const EventRecord& event) {
   gLoop.replay = event;
   gLoop.replayPending = true;

@@ -37,6 +37,8 @@ void SetQuitFlag(bool quit);
 // The replay slot: the same click once more to the window it brought to the front.
 void SetReplayEvent(const EventRecord& event);
 bool IsReplayPending();
+// Forgets a stored replay click (a touch gesture that flushed the queues took it).
+void DropReplayEvent();
 bool IsPostProcessing();           // bPostIsProcessing
 void SetPostProcessing(bool on);
 bool IsAppSuspended();

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "app/event_loop.h"
 #include "app/event_pending.h"
 #include "app/offscreen_ports.h"
 #include "app/pending_calls.h"
@@ -35,6 +36,9 @@
 #include "display/view/last_view.h"
 #include "display/view/view_control.h"
 #include "display/view/view_matrices.h"
+#include "display/viewports/touch_input.h"
+#include "display/viewports/viewport_manager.h"
+#include "document/part_file.h"
 #include "document/part_io.h"
 #include "document/part_preview.h"
 #include "document/partio/part_document.h"
@@ -249,6 +253,8 @@ bool OpenGeoWindow() {
 }
 
 void CloseGeoWindow() {
+  // The viewports go first: they give the drawing back to the single geometry window.
+  gViewportManager.ClosePart();
   WindowPtr w = GetGeoWindow();
   SetGeoWindowPorts(nullptr, nullptr);
   ResetGeoPass();
@@ -261,6 +267,70 @@ void CloseGeoWindow() {
 }
 
 // ---- The "-png" run ------------------------------------------------------------------------------
+
+namespace {
+
+// The docked viewport windows of a "-viewset" run: toolbox windows on the desk, each in its
+// window-table slot.
+WindowPtr OpenViewportWindow(int16_t n) {
+  const Rect desk = GetViewportDeskRect();
+  WindowPtr w = NewCWindow(WindowStorageOf(n), &desk, nullptr, false, plainDBox, kFirstWindowOfClass(), false, 0);
+  if (w == nullptr) return nullptr;
+  ZMKXSetWindowNumber(w, n);
+  gWindowTable[n].window = w;
+  return w;
+}
+
+void CloseViewportWindow(int16_t n) {
+  WindowPtr w = GetWindowOfNumber(n);
+  if (w == nullptr) return;
+  GetOpenGLRender()->ReleaseWindow(w);
+  DisposeWindow(w);
+  gWindowTable[n].window = nullptr;
+}
+
+// Slot n's view set on the desk, every shown viewport drawn in its own view; the picture is the
+// desk of the composed screen. False when the viewports cannot be made.
+bool RenderViewSet(int32_t slot, const char* out) {
+  ViewportHooks hooks = GetViewportHooks();
+  hooks.openWindow = OpenViewportWindow;
+  hooks.closeWindow = CloseViewportWindow;
+  SetViewportHooks(hooks);
+  gViewportManager.LoadFromPart(false, false);
+  if (!gViewportManager.IsEnabled()) return false;
+  gViewportManager.SelectSet(slot);
+  const int16_t current = gViewportManager.GetActiveWindowNumber();
+  for (int16_t n = 337; n <= 340; ++n) {
+    if (n != current && gViewportManager.IsViewportShown(n - 337)) gViewportManager.DrawViewport(n, false);
+  }
+  SetGeoBufferValid(false);
+  RedrawGeoWindow(kGeoWindowSlot, true, true);
+  GDHandle gd = GetMainDevice();
+  const Rect screen = gd && *gd ? (**gd).gdRect : Rect{0, 0, 0, 0};
+  CGrafPtr port = NewOffscreenPort(&screen, 32);
+  if (port == nullptr) return false;
+  ComposeScreen(port);
+  // The picture is the desk: the viewports and their bars, without the menu bar above.
+  const Rect desk = GetViewportDeskRect();
+  const Rect size{0, 0, int16_t(desk.bottom - desk.top), int16_t(desk.right - desk.left)};
+  CGrafPtr picture = NewOffscreenPort(&size, 32);
+  bool saved = false;
+  if (picture) {
+    GrafPtr before = GetQDPort();
+    SetPort(picture);
+    const RGBColor black{0, 0, 0}, white{0xFFFF, 0xFFFF, 0xFFFF};
+    RGBForeColor(&black);
+    RGBBackColor(&white);
+    CopyBits(&port->portBits, &picture->portBits, &desk, &size, srcCopy, nullptr);
+    SetPort(before);
+    saved = SavePortAsPNG(picture, out);
+    DisposeOffscreenPort(picture);
+  }
+  DisposeOffscreenPort(port);
+  return saved;
+}
+
+}  // namespace
 
 bool IsPngRunRequested() { return HasArg("-png"); }
 
@@ -288,6 +358,19 @@ int32_t RunPngRender() {
     }
     viewWord = viewBuf;
   }
+  // "-viewset N": slot N's view set (0 to 3) instead of the single geometry window.
+  int32_t viewSet = -1;
+  if (HasArg("-viewset")) {
+    static const char* kBadSet = "-viewset: the view set must be 0, 1, 2 or 3";
+    char setBuf[16] = {};
+    const bool given = OSKGetCommandLineOption("-viewset", 1, setBuf, sizeof setBuf);
+    if (!given || setBuf[0] < '0' || setBuf[0] > '3' || setBuf[1] != 0) {
+      std::fprintf(stderr, "korvanex: %s (not \"%s\")\n", kBadSet, setBuf);
+      KvLogInfo("%s", kBadSet);
+      return 1;
+    }
+    viewSet = setBuf[0] - '0';
+  }
   // The part: the first argument that is neither an option nor an option's value.
   std::string part;
   const char* line = OSKGetCommandLine();
@@ -314,7 +397,7 @@ int32_t RunPngRender() {
         skipNext = false;
         continue;
       }
-      if (token == "-png" || token == "-size" || token == "-view") {
+      if (token == "-png" || token == "-size" || token == "-view" || token == "-viewset") {
         skipNext = true;
         continue;
       }
@@ -342,7 +425,12 @@ int32_t RunPngRender() {
     // of it (the CS marker, utility markers), as the X window and the user see it.
     WindowPtr window = GetGeoWindow();
     GrafPtr shown = window ? GetWindowPort(window) : nullptr;
-    if (!SavePortAsPNG(shown ? shown : GetGeoOffscreenPort(), out)) {
+    if (viewSet >= 0) {
+      if (!RenderViewSet(viewSet, out)) {
+        KvLogInfo("-png: the view set %d cannot be shown or %s cannot be written", int(viewSet), out);
+        code = 1;
+      }
+    } else if (!SavePortAsPNG(shown ? shown : GetGeoOffscreenPort(), out)) {
       KvLogInfo("-png: %s cannot be written", out);
       code = 1;
     }
@@ -466,6 +554,27 @@ void WireGeoWindow() {
     TrackballDrag(GetGeoWindow(), TPt3d{double(local.h), double(local.v), 0}, true, nullptr);
   };
   events.panViewDrag = [](Point) { PanDrag(); };
+  ViewportHooks viewports;
+  // Record 9 of the window table always holds the window that drawing targets.
+  viewports.geoWindowChanged = [](WindowPtr w) { gWindowTable[kGeoWindowSlot].window = w; };
+  SetViewportHooks(viewports);
+  SetTouchReplayDropHook(DropReplayEvent);
+  // The view sets travel with the part: loaded when it opens, stored when it is saved (removed
+  // for a version before 347, which has no place for them), committed when it closes.
+  RegisterPartFlowStep("SetUpViewports", [] {
+    gViewportManager.LoadFromPart(false, false);
+    return true;
+  });
+  RegisterPartFlowStep("StoreViewportCustomData", [] {
+    gViewportManager.SaveToPart(GetWritePartVersion() < 347);
+    return true;
+  });
+  RegisterPartFlowStep("ResetViewports", [] {
+    gViewportManager.ClosePart();
+    return true;
+  });
+  // A click in a viewport window makes it current and goes on as a click in window 9.
+  events.selectViewportWindow = [](int16_t* windowNumber, Point) { gViewportManager.ActivateByWindow(windowNumber); };
   gPrevUpdate = events.doUpdate;
   gPrevIdle = events.idleStep;
   events.doUpdate = GeoDoUpdate;

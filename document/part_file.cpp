@@ -170,6 +170,8 @@ int16_t GetCurrentPartVersion() { return gCurrentPartVersion; }
 void SetCurrentPartVersion(int16_t version) { gCurrentPartVersion = version; }
 int16_t GetOpenedPartVersion() { return gOpenedPartVersion; }
 void SetOpenedPartVersion(int16_t version) { gOpenedPartVersion = version; }
+int16_t GetReadPartVersion() { return gOpenedPartVersion; }
+int16_t GetWritePartVersion() { return GetCurrentPartVersion(); }
 
 trPartInfo DefaultPartInfo(uint8_t units) {
   trPartInfo info{};

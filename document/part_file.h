@@ -79,6 +79,10 @@ int16_t GetCurrentPartVersion();
 void SetCurrentPartVersion(int16_t version);
 int16_t GetOpenedPartVersion();
 void SetOpenedPartVersion(int16_t version);
+// The part version of the file last read, before its upgrade (0 before any read).
+int16_t GetReadPartVersion();
+// The part version a save writes: the current one until parts can be saved for older versions.
+int16_t GetWritePartVersion();
 
 // Defaults of a new part's information; the material keys are texts 4, 5 and 6 of string list 0
 // of the language file (empty when none is open). units: 1 inch, 0 millimetres.

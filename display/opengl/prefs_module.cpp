@@ -1,6 +1,7 @@
 #include "display/opengl/prefs_module.h"
 
 #include "display/opengl/opengl_render.h"
+#include "display/opengl/prefs_view_sets.h"
 #include "platform/settings.h"
 #include "services/log.h"
 
@@ -66,7 +67,6 @@ void HandOver(std::array<uint8_t, kDisplayPrefsSize> record, bool redraw) {
 }  // namespace
 
 int64_t PrefsModuleGetInfo(int32_t message, int64_t argument, void* pointer) {
-  (void)pointer;
   switch (message) {
     case 8192: {
       M().callback = reinterpret_cast<Callback>(argument);
@@ -79,8 +79,11 @@ int64_t PrefsModuleGetInfo(int32_t message, int64_t argument, void* pointer) {
     }
     case 4097:
       return 0;
-    default:
+    default: {
+      int64_t result = 0;
+      if (PrefsModuleViewSetMessage(message, argument, pointer, &result)) return result;
       return 0;
+    }
   }
 }
 

@@ -15,7 +15,8 @@ inline constexpr const char* kPrefsModuleKey = "Software\\Marsk\\Korvanex\\Displ
 inline constexpr const char* kPrefsModuleValue = "Record";
 
 // The module's entry: 8192 registers the callback (argument: the callback), 4097 answers 0 to
-// every question (argument 17: no video-memory message wanted). Others answer 0.
+// every question (argument 17: no video-memory message wanted); the view-set requests of
+// prefs_view_sets.h are handled there. Others answer 0.
 int64_t PrefsModuleGetInfo(int32_t message, int64_t argument, void* pointer);
 
 // The user applied a record: it is stored and handed to the renderer, which redraws when

@@ -1,4 +1,6 @@
 #include "display/view/view_control.h"
+#include "display/viewports/view_history.h"
+#include "display/viewports/viewport_manager.h"
 #include "display/view/view_palette.h"
 
 #include <algorithm>
@@ -51,7 +53,6 @@ struct RotationCentre {
 };
 
 struct ControlState {
-  ViewHistory history;
   bool historySuppressed = false;
   bool animationOff = false;
   RotationCentre centre;
@@ -184,13 +185,17 @@ void ViewHistory::Fill(const ViewRecord& v) {
   for (int i = 0; i < kSize; ++i) Push(v);
 }
 
-ViewHistory& CurrentViewHistory() { return C().history; }
-
-void PushViewHistory() {
-  if (!C().historySuppressed) C().history.Push(CurrentView());
+ViewHistory& CurrentViewHistory() {
+  // The entry of the viewport whose view is current (made on first use).
+  const int32_t i = FindViewHistory();
+  return const_cast<ViewHistoryEntry*>(GetViewHistoryEntry(i))->ring;
 }
 
-void PopViewHistory() { CurrentView() = C().history.StepBack(); }
+void PushViewHistory() {
+  if (!C().historySuppressed) PushViewHistoryEntry(CurrentView(), false);
+}
+
+void PopViewHistory() { StepBackViewHistory(&CurrentView()); }
 
 void SetViewHistorySuppressed(bool suppressed) { C().historySuppressed = suppressed; }
 bool IsViewHistorySuppressed() { return C().historySuppressed; }
@@ -208,20 +213,24 @@ bool IsViewRecordSane(const ViewRecord& v) {
 bool CheckViewSane() {
   if (IsViewRecordSane(CurrentView())) return true;
   SysBeep(3);
-  CurrentView() = C().history.Peek();
+  PeekViewHistory(&CurrentView());
   ClearViewMatrixCache();
   return false;
 }
 
-void RedrawAfterViewChange(bool, bool) {
+void RedrawAfterViewChange(bool beginCommand, bool finishCommand) {
   if (!HasWindow()) return;
   RefreshGeoWindow(false, nullptr);
   NoteGeoViewChanged();
+  gViewportManager.MarkViewChanged();
+  if (beginCommand) gViewportManager.RecordViewChange(0x100000, nullptr, 0);
+  if (finishCommand) gViewportManager.SyncViewports();
   SetPartChanged(true);
 }
 
 void UpdateGeoWindowNow() {
   if (!HasWindow()) return;
+  gViewportManager.MarkViewChanged();
   RedrawGeoWindow(kGeoWindowSlot, false, true);
 }
 
@@ -284,6 +293,7 @@ void FlipViewOrient(trMatrix* m, bool modelSide) {
 
 void ShowStandardView(int32_t kind, bool flip) {
   if (!HasWindow()) return;
+  gViewportManager.RecordViewChange(0x100000, nullptr, 0);
   ViewTransition tr;
   InitViewTransition(&tr);
   if (!C().centre.valid) ComputeRotationCentre(0);
@@ -296,6 +306,7 @@ void ShowStandardView(int32_t kind, bool flip) {
   if (!CheckViewSane()) return;
   AnimateViewChange(&tr, &v, true);
   ClearViewMatrixCache();
+  gViewportManager.SyncViewports();
   PushViewHistory();
 }
 
@@ -385,6 +396,7 @@ void ViewCurrentCS(bool flip) {
   if (m == nullptr) return;
   const trMatrix copy = *m;
   SetViewOrientation(&copy, flip, true);
+  gViewportManager.SyncViewports();
 }
 
 void OrientAlongTool(const trMatrix& tool, int32_t workPiece, trMatrix* out) {
@@ -446,6 +458,7 @@ int32_t ExchangeViewState(bool set, ViewStateRecord* state) {
 
 void PreviousView() {
   if (!HasWindow()) return;
+  gViewportManager.RecordViewChange(3, nullptr, 0);
   ViewTransition tr;
   InitViewTransition(&tr);
   C().centre.valid = false;
@@ -490,6 +503,8 @@ void DoViewCommand(int32_t command, bool flip, bool redraw) {
 
 int32_t RotateView(const TPt3d* axis, double degrees) {
   if (!HasWindow() || axis == nullptr) return 0;
+  const double turn[4] = {axis->x, axis->y, axis->z, degrees};
+  gViewportManager.RecordViewChange(7, turn, 4);
   if (!C().centre.valid) ComputeRotationCentre(0);
   const double a = degrees * M_PI / 180;
   trMatrix r = Rotation(*axis, std::sin(a), std::cos(a));
@@ -760,7 +775,9 @@ TPt3d GetRotationCentreScreen() { return C().centre.screen; }
 
 // ---- Zoom, pan and fit ------------------------------------------------------------------------
 
-bool IsSingleDockedViewport() { return true; }
+bool IsSingleDockedViewport() {
+  return gViewportManager.GetCurrentWindowNumber() == kFirstViewportWindow && gViewportManager.GetShownCount() == 1;
+}
 
 void GetGeoContentRect(Rect* out) {
   if (out == nullptr) return;
@@ -1101,6 +1118,7 @@ void FitViewToBox(ViewRecord* view, bool useView, CBox3d* outBox, bool selection
 
 void ZoomToFit(const CBox3d* box) {
   if (!HasWindow()) return;
+  gViewportManager.RecordViewChange(1, nullptr, 0);
   ViewTransition tr;
   InitViewTransition(&tr);
   ViewRecord target = CurrentView();
@@ -1129,6 +1147,7 @@ void ZoomToSelection() {
 
 void ZoomBy(double factor) {
   if (!HasWindow()) return;
+  gViewportManager.RecordViewChange(8, &factor, 1);
   if (!C().centre.valid) ComputeRotationCentre(0);
   CurrentView().zoom *= factor;
   KeepCentreOnScreen();
@@ -1143,6 +1162,8 @@ void ZoomOut() { ZoomBy(0.9); }
 
 void ZoomToRect(const Rect* rect, const Rect* windowRect, bool animate) {
   if (!HasWindow() || rect == nullptr) return;
+  const double r[4] = {double(rect->top), double(rect->left), double(rect->bottom), double(rect->right)};
+  gViewportManager.RecordViewChange(5, r, 4);
   ViewTransition tr;
   InitViewTransition(&tr);
   if (!C().centre.valid) ComputeRotationCentre(0);
@@ -1167,6 +1188,8 @@ void ZoomToRect(const Rect* rect, const Rect* windowRect, bool animate) {
 
 void PanView(double dh, double dv) {
   if (!HasWindow()) return;
+  const double pan[2] = {dh, dv};
+  gViewportManager.RecordViewChange(6, pan, 2);
   ComputeRotationCentre(0);
   C().centre.screen.x += dh;
   C().centre.screen.y += dv;
@@ -1175,6 +1198,7 @@ void PanView(double dh, double dv) {
   ClearViewMatrixCache();
   PushViewHistory();
   RedrawAfterViewChange(false, false);
+  gViewportManager.MarkViewChanged();
   UpdateGeoWindowNow();
 }
 

@@ -36,7 +36,8 @@ class ViewHistory {
   int index_ = 0;
 };
 
-// The history of the one docked viewport.
+// The history of the viewport whose view is current (display/viewports/view_history.h keeps
+// one per viewport of every view set).
 ViewHistory& CurrentViewHistory();
 // Pushes the current view unless a drag holds the history off.
 void PushViewHistory();

@@ -1,7 +1,7 @@
 // make_view_part: writes the view test part (view_part.h). The program itself runs, and one idle
 // pass builds the part on the shipped 3-axis mill, saves it with its view and quits.
 //
-//   make_view_part <program folder> <part file> [short-view | with-ops | with-curves | annotated]
+//   make_view_part <program folder> <part file> [short-view | with-ops | with-curves | annotated | four-views]
 //   make_view_part <program folder> render <part file> <png file> [-gl]
 //   make_view_part <program folder> render-labels <part file> <png file> [-gl]
 //   make_view_part <program folder> show <part file>
@@ -25,6 +25,8 @@
 #include "document/op_info.h"
 #include "document/op_tile_list_state.h"
 #include "display/geowindow/display_options.h"
+#include "display/view/view_control.h"
+#include "display/viewports/viewport_manager.h"
 #include "geometry/workgroups.h"
 #include "document/operations.h"
 #include "samples/demo_part/demo_part.h"
@@ -90,6 +92,42 @@ bool AddCurves() {
   return true;
 }
 
+bool gFourViews = false;
+
+// Slot 0's view set: layout 7 on the 640 x 480 desk, the top, front, side and isometric views
+// with the rectangle's centre at the middle of each viewport, 40 pixels a unit.
+void ArrangeFourViews() {
+  ViewportSetRec* set = gViewportManager.GetSet(0);
+  set->layout = 7;
+  set->shownCount = 4;
+  set->initialised = 1;
+  const int32_t kinds[4] = {2, 3, 4, 1};
+  const double widths[4] = {320, 316, 320, 316}, heights[4] = {240, 240, 236, 236};
+  const double c[3] = {viewpart::kRectWidth / 2, viewpart::kRectHeight / 2, 0};
+  for (int i = 0; i < 4; ++i) {
+    ViewportRec& v = set->viewports[i];
+    trMatrix m;
+    BuildStandardViewOrient(kinds[i], &m);
+    v.shown = 1;
+    v.viewInitialised = 1;
+    // The display options the program shows now, as a viewport that was on screen keeps them.
+    v.barItem5 = IsDisplayBarItem5On();
+    v.barItem14 = IsDisplayBarItem14On();
+    v.barItem23 = IsDisplayBarItem23On();
+    v.barItem7 = GetDisplayBarItem(7);
+    v.barItem9 = GetDisplayBarItem(9);
+    v.barItem6 = GetDisplayBarItem(6) != 0;
+    v.option50 = GetDisplayOption50();
+    v.zoom = 40;
+    const double qx = m.m[0][0] * c[0] + m.m[0][1] * c[1] + m.m[0][2] * c[2];
+    const double qy = m.m[1][0] * c[0] + m.m[1][1] * c[1] + m.m[1][2] * c[2];
+    v.panX = widths[i] / 2 - 40 * qx;
+    v.panY = heights[i] / 2 + 40 * qy;
+    for (int r = 0; r < 3; ++r)
+      for (int k = 0; k < 4; ++k) v.orientation[r * 4 + k] = m.m[r][k];
+  }
+}
+
 bool MakePart() {
   std::string made;
   if (!DemoPart::CreateShippedMillPart(gPart, &made)) return Fail(made);
@@ -113,6 +151,7 @@ bool MakePart() {
     if (gWithCurves && !AddCurves()) return false;
   }
   viewpart::SetViewPartView();
+  if (gFourViews) ArrangeFourViews();
   if (gShortView) {
     // A stock that is the rectangle itself (1 deep), so that a fitted view is known.
     CBox3d stock;
@@ -185,7 +224,8 @@ int main(int argc, char** argv) {
     return Show(argv[3]);
   }
   const bool option = argc == 4 && (std::string(argv[3]) == "short-view" || std::string(argv[3]) == "with-ops" ||
-                                    std::string(argv[3]) == "with-curves" || std::string(argv[3]) == "annotated");
+                                    std::string(argv[3]) == "with-curves" || std::string(argv[3]) == "annotated" ||
+                                    std::string(argv[3]) == "four-views");
   if (argc != 3 && !option) {
     std::fprintf(stderr,
                  "usage: make_view_part <program folder> <part file> [short-view | with-ops | with-curves | annotated]\n"
@@ -197,6 +237,7 @@ int main(int argc, char** argv) {
   gWithCurves = option && std::string(argv[3]) == "with-curves";
   gWithOps = gWithCurves || (option && std::string(argv[3]) == "with-ops");
   gAnnotated = option && std::string(argv[3]) == "annotated";
+  gFourViews = option && std::string(argv[3]) == "four-views";
   SetProgramFolder(argv[1]);
   gPart = argv[2];
   AddIdleCallback(Build);

@@ -1,0 +1,119 @@
+// The view sets end to end: the view part saved with slot 0's set in layout 7 (top, front, side
+// and isometric views), rendered headless with "-png -viewset N", checked where the layout puts
+// the viewports and the bars, and against its golden image.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/tests/program_run.h"
+#include "display/tests/support/image_compare.h"
+#include "platform/png_codec.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using programrun::ProgramRun;
+
+uint32_t At(const DecodedPNG& img, int x, int y) { return kvimage::PixelOrBlack(img, x, y); }
+
+class ViewSetPng : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    const programrun::PrivateHome fresh = programrun::MakePrivateHome("kv-viewset");
+    ASSERT_FALSE(fresh.root.empty());
+    root_ = new std::string(fresh.root);
+    const ProgramRun made = programrun::RunProgram(KV_MAKE_VIEW_PART, {KV_PROGRAM_DIR, *root_ + "part.kvx", "four-views"},
+                                                   Where(), {}, std::chrono::minutes(2));
+    ASSERT_EQ(made.exitCode, 0) << made.output;
+  }
+  static void TearDownTestSuite() {
+    std::error_code ec;
+    if (root_) fs::remove_all(*root_, ec);
+    delete root_;
+    root_ = nullptr;
+  }
+  static programrun::PrivateHome Where() { return programrun::PrivateHomeAt(*root_); }
+  static ProgramRun Render(const std::vector<std::string>& args) {
+    ProgramRun run = programrun::RunProgram(KV_PROGRAM_BINARY, args, Where(), {}, std::chrono::minutes(2));
+    EXPECT_FALSE(run.timedOut);
+    return run;
+  }
+  static std::string* root_;
+};
+std::string* ViewSetPng::root_ = nullptr;
+
+// The picture is the desk itself.
+int DeskTop(const DecodedPNG&) { return 0; }
+
+// Pixels in the rectangle (desk coordinates) that are neither black nor the bars' grey.
+int Drawn(const DecodedPNG& img, int l, int t, int r, int b) {
+  int n = 0;
+  const int top = DeskTop(img);
+  for (int y = t; y < b; ++y)
+    for (int x = l; x < r; ++x) {
+      const uint32_t c = At(img, x, y + top);
+      n += c != 0x000000u && c != 0x808080u;
+    }
+  return n;
+}
+
+TEST_F(ViewSetPng, LayoutSevenShowsFourViewportsBetweenTheBars) {
+  const std::string out = *root_ + "four.png";
+  const ProgramRun run = Render({"-png", out, "-size", "640x480", "-viewset", "0", *root_ + "part.kvx"});
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  const DecodedPNG img = kvimage::ReadTestPNG(out);
+  ASSERT_EQ(img.width, 640);
+  ASSERT_EQ(img.height, 480);
+  const int top = DeskTop(img);
+  // The bars of width 4 at 50 %: x 320 to 323 over the whole height, y 240 to 243 across.
+  for (int y : {0, 100, 239, 300, 479}) {
+    for (int x = 320; x < 324; ++x) EXPECT_EQ(At(img, x, y + top), 0x808080u) << x << "," << y;
+  }
+  // (Beside the vertical bar lies its window's one-pixel frame.)
+  for (int x : {0, 100, 318, 400, 639}) {
+    for (int y = 240; y < 244; ++y) EXPECT_EQ(At(img, x, y + top), 0x808080u) << x << "," << y;
+  }
+  EXPECT_NE(At(img, 319, 100 + top), 0x808080u);
+  EXPECT_NE(At(img, 324, 100 + top), 0x808080u);
+  // Every viewport shows the part in its own view.
+  const int vp[4][4] = {{0, 0, 320, 240}, {324, 0, 640, 240}, {0, 244, 320, 480}, {324, 244, 640, 480}};
+  for (const auto& r : vp) EXPECT_GT(Drawn(img, r[0], r[1], r[2], r[3]), 100) << r[0] << "," << r[1];
+  // The top view (viewport 1) shows the 4 x 3 rectangle at 40 pixels a unit about its centre:
+  // its left and right edges at x 80 and 240.
+  EXPECT_NE(At(img, 80, 120 + top), 0x000000u);
+  EXPECT_NE(At(img, 240, 120 + top), 0x000000u);
+  EXPECT_EQ(kvimage::CompareWithGolden(img, "viewset_layout7_640x480.png", {0, 0.001}), "");
+}
+
+TEST_F(ViewSetPng, SlotThreeShowsTheSingleViewportWithoutBars) {
+  const std::string out = *root_ + "single.png";
+  const ProgramRun run = Render({"-png", out, "-size", "640x480", "-viewset", "3", *root_ + "part.kvx"});
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  const DecodedPNG img = kvimage::ReadTestPNG(out);
+  const int top = DeskTop(img);
+  int grey = 0;
+  for (int y = 0; y < 480; ++y) grey += At(img, 321, y + top) == 0x808080u;
+  EXPECT_LT(grey, 240);  // no vertical bar
+  EXPECT_GT(Drawn(img, 0, 0, 640, 480), 100);
+  // The top view of the 320 x 240 viewport moved onto the 640 x 480 desk at twice its scale
+  // (the smaller ratio) about the same centre: the rectangle's sides at x 160 and 480.
+  EXPECT_NE(At(img, 160, 240 + top), 0x000000u);
+  EXPECT_NE(At(img, 480, 240 + top), 0x000000u);
+  EXPECT_EQ(At(img, 150, 240 + top), 0x000000u);
+  EXPECT_EQ(At(img, 490, 240 + top), 0x000000u);
+}
+
+TEST_F(ViewSetPng, AnotherSlotNumberIsRefused) {
+  for (const char* bad : {"4", "-1", "x", "12"}) {
+    const std::string out = *root_ + "bad.png";
+    const ProgramRun run = Render({"-png", out, "-viewset", bad, *root_ + "part.kvx"});
+    EXPECT_EQ(run.exitCode, 1) << bad;
+    EXPECT_NE(run.output.find("-viewset: the view set must be 0, 1, 2 or 3"), std::string::npos) << bad;
+    EXPECT_FALSE(fs::exists(out)) << bad;
+  }
+}
+
+}  // namespace
