@@ -45,6 +45,7 @@
 #include "post/builtins/tool_numbers.h"
 #include "post/builtins/sync_numbers.h"
 #include "post/builtins/turret_commands.h"
+#include "post/builtins/turning_numbers.h"
 #include "post/builtins/value_code_commands.h"
 #include "post/flow/post_saved_steps.h"
 #include "post/flow/tool_keywords.h"
@@ -133,6 +134,7 @@ void FillTables() {
   RegisterRewritePassBuiltins();
   RegisterSubprogramMergeBuiltins();
   RegisterDebugDumpBuiltins();
+  RegisterTurningNumberBuiltins();
 }
 
 Tables& FilledTables() {
