@@ -45,6 +45,8 @@
 #include "post/builtins/tool_numbers.h"
 #include "post/builtins/sync_numbers.h"
 #include "post/builtins/turret_commands.h"
+#include "post/builtins/turning_booleans.h"
+#include "post/builtins/turning_cycle_commands.h"
 #include "post/builtins/turning_numbers.h"
 #include "post/builtins/value_code_commands.h"
 #include "post/flow/post_saved_steps.h"
@@ -135,6 +137,8 @@ void FillTables() {
   RegisterSubprogramMergeBuiltins();
   RegisterDebugDumpBuiltins();
   RegisterTurningNumberBuiltins();
+  RegisterTurningBooleanBuiltins();
+  RegisterTurningCycleCommandBuiltins();
 }
 
 Tables& FilledTables() {

@@ -118,8 +118,7 @@ void N_ThreadXIncrementDiameter() {
   PushAxisValResult(v);
 }
 void N_ThreadTaperXIncrement() {
-  AxisVal v = RadiusOf(MakeAxisValFromValue(kX, ThreadTaperIncrement(), 28));
-  if (ThreadingUnits(&Korvanex::PostEngine::ThreadingCycle::XTapAtZ) == 1) v.value *= 2.0;
+  AxisVal v = ThreadTaperXIncrementValue();
   PushAxisValResult(v);
 }
 // The operation's start X in internal form less the thread's start X, an increment; negated
@@ -182,8 +181,7 @@ void N_TaperXValueUnscaled() {
   PushNumericConstant(v.value);
 }
 void N_TaperZValue() {
-  AxisVal v = MakeAxisValFromValue(kZ, GlobalOpTurnStation().rPShift.taperZ, StepCode());
-  v.SetScale(0).SetSkip(kAxisScale);
+  AxisVal v = TaperZAxisValue();
   PushAxisValResult(v);
 }
 void N_TaperAngle() {
@@ -310,6 +308,18 @@ AxisVal ThreadFinishZ() {
   if (!ThreadingOp()) ThrowPostException("Trying to access 'thread finish z' for non-threading op");
   const double z = GlobalOpTurnStation().finishZ + TipToCenterDistance(kZ);
   return ToolTipValue(z, kZ, 28);
+}
+
+AxisVal ThreadTaperXIncrementValue() {
+  AxisVal v = RadiusOf(MakeAxisValFromValue(kX, ThreadTaperIncrement(), 28));
+  if (ThreadingUnits(&Korvanex::PostEngine::ThreadingCycle::XTapAtZ) == 1) v.value *= 2.0;
+  return v;
+}
+
+AxisVal TaperZAxisValue() {
+  AxisVal v = MakeAxisValFromValue(kZ, GlobalOpTurnStation().rPShift.taperZ, StepCode());
+  v.SetScale(0).SetSkip(kAxisScale);
+  return v;
 }
 
 void RegisterTurningNumberBuiltins() {

@@ -27,5 +27,9 @@ double TaperAngleDegrees(int32_t stationKind, double taperX, double taperZ);
 // both raise their post error for an operation that is not threading.
 AxisVal ThreadFinishXRadius();
 AxisVal ThreadFinishZ();
+// Number 33's value (the thread's taper increment along X, a radius; doubled when the
+// `XTapAtZ` label's units are 1) and number 77's (the taper's Z extent, scale removed).
+AxisVal ThreadTaperXIncrementValue();
+AxisVal TaperZAxisValue();
 
 void RegisterTurningNumberBuiltins();
