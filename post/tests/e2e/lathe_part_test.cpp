@@ -1,0 +1,211 @@
+// A stepped shaft on the shipped 2-axis lathe, its operations made by the creation run from
+// processes (turn roughing, a finish contour, an outside thread), replayed by the program iterator
+// with the lathe's own link calculators and posted headless with the shipped lathe post.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "document/op_queries.h"
+#include "document/op_services.h"
+#include "post/output/post_output.h"
+#include "post/run/posting_settings.h"
+#include "post/tests/run/posting_replay_fixture.h"
+#include "tools/keys/tool_info.h"
+#include "toolpaths/lathe/lathe_thread.h"
+#include "toolpaths/lathe/lathe_timeline.h"
+#include "toolpaths/tests/lathe/lathe_ops_test_support.h"
+#include "toolpaths/tests/lathe/shipped_lathe_fixture.h"
+#include "toolpaths/tests/links/shipped_link_replay.h"
+
+using namespace lathetest;
+
+namespace {
+
+namespace T = OpInfoLatheThread;
+
+std::string Joined(const std::vector<std::string>& lines) {
+  std::string s;
+  for (const std::string& l : lines) s += l + "\n";
+  return s;
+}
+
+class LathePartPost : public LatheOpsTest {
+ protected:
+  void SetUp() override {
+    LatheOpsTest::SetUp();
+    if (HasFatalFailure()) return;
+    tooltest::SetPart(true, true);
+    auto* insert = SmallInsert(kInsert, 0.03);
+    ASSERT_NO_FATAL_FAILURE(replay_.Install("lathe_2axis.mtk"));
+    replay_.UseStockBoxBar();
+    insert->SetTG(1);
+    insert->SetTGPos(1);
+    InvalidateLatheOpTimeline();
+    posttest::StartPostingTest();
+    settings_ = std::make_shared<PostingSettings>();
+    settings_->PostProcessorFile = PostFileInfo::FromPath(std::string(KV_POSTS_DIR) + "/lathe-2axis.post");
+    settings_->OutputFiles[1] = PostFileInfo::FromPath(dir_ + "PART.NC");
+  }
+  void TearDown() override {
+    posttest::EndPostingTest();
+    InvalidateLatheOpTimeline();
+    replay_.Restore();
+    LatheOpsTest::TearDown();
+  }
+  // Rough turning at a depth of cut of 0.05 leaving 0.02, a finish contour, and an outside
+  // thread of lead 0.0625 from z -0.1 to z -0.8 on the shaft's first step.
+  void MakeParts() {
+    ASSERT_TRUE(ShippedLatheTest::SetBar(0));
+    // The shaft: a chamfer at the face, radius 0.35 to z -1, a step up to radius 0.6 to z -3.
+    Profile() = {L({0, 0.3, 0}, {-0.05, 0.35, 0}), L({-0.05, 0.35, 0}, {-1, 0.35, 0}),
+                 L({-1, 0.35, 0}, {-1, 0.6, 0}), L({-1, 0.6, 0}, {-3, 0.6, 0})};
+    ProfileSide() = 1;
+    trOpInfo rough = LatheInfo(1);
+    rough.set(OpInfoCommon::kTolerance, 0.0002);
+    rough.set(OpInfoLathe::kRoughMethod, int32_t(0));
+    rough.set(OpInfoField<double>{767}, 0.05);  // depth of cut
+    rough.set(OpInfoField<double>{451}, 0.02);  // tool allowance
+    rough.set(OpInfoField<double>{475}, 1.0);   // rough down from the bar's radius
+    rough.set(OpInfoLathe::kCSS, uint8_t(1));    // constant surface speed of 500 under a clamp of 3000
+    rough.set(OpInfoLathe::kSpeed, 500.0);
+    rough.set(OpInfoLathe::kMaxSpindleSpeed, 3000.0);
+    rough.set(OpInfoLathe::kFeed, 0.012);
+    rough.set(OpInfoField<double>{459}, 0.02);  // the allowances the cycle leaves: X 0.02, Z 0.01
+    rough.set(OpInfoField<double>{467}, 0.01);
+    MakeProcess(1, rough, kInsert);
+    trOpInfo contour = LatheInfo(0);
+    contour.set(OpInfoCommon::kTolerance, 0.0002);
+    contour.set(OpInfoLathe::kCSS, uint8_t(0));  // a fixed 1500
+    contour.set(OpInfoLathe::kSpeed, 1500.0);
+    contour.set(OpInfoLathe::kFeed, 0.006);
+    MakeProcess(2, contour, kInsert);
+    trOpInfo t = LatheInfo(2);
+    t.set(T::kInside, int32_t(0));
+    t.set(T::kRetract, 1.2);
+    t.set(T::kDepthMode, int32_t(2));
+    t.set(T::kMinor, 0.31);
+    t.set(T::kMajor, 0.35);
+    t.set(T::kDepth, 0.04);
+    t.set(T::kDepthOfCut, 0.01);
+    t.set(T::kInfeedAngle, 29.0);
+    t.set(T::kStart, -0.1);
+    t.set(T::kEnd, -0.8);
+    t.set(T::kPitch, 0.0625);
+    t.set(T::kStarts, int16_t(1));
+    t.set(OpInfoLathe::kCSS, uint8_t(0));
+    t.set(OpInfoLathe::kThreadSpindleSpeed, 800.0);
+    MakeProcess(3, t, kInsert);
+    const std::vector<int16_t> result = Run();
+    ASSERT_EQ(result, (std::vector<int16_t>{1, 2, 3}));
+  }
+  std::vector<std::string> Post() {
+    qvi_SetSilent(0);
+    return posttest::PostHeadless(settings_);
+  }
+
+  linktest::ShippedLinkReplay replay_;
+  std::shared_ptr<PostingSettings> settings_;
+};
+
+// The program in inches, byte for byte. The cycle blocks carry the operations' own values: the
+// clamp 3000; G71's allowances X 0.02 on the diameter (U.04) and Z 0.01 and its depth of cut
+// 0.05; G76's minor diameter 2 x 0.31, the thread's end at z -0.8, its height 0.04 and first cut
+// 0.01 on the diameter (K.08, D.02), the lead 0.0625, the 60-degree tool and cut method 4 (no
+// thread-cut flag).
+const std::vector<std::string> kInchProgram = {
+    "%",
+    "()",
+    "G20 G90 G18",
+    "T10",
+    "G50 S3000",
+    "G96 S500 M3",
+    "M8",
+    "G0 X.06 Z0.",
+    "X40.308 Z.038",
+    "G1 X2.06 F0.",
+    "G71 U.04 W.01 D.05",
+    "G0 X40.308 Z.0107",
+    "M9",
+    "M5",
+    "G97 S1500 M3",
+    "M8",
+    "Z-3.1341",
+    "G1 X1.508",
+    "Z-1.1178 F.006",
+    "X1.26 Z-.97",
+    "X1.008",
+    "Z-.1854",
+    "X.76 Z-.0376",
+    "X.6424 Z.0212",
+    "G0 X40.308",
+    "M9",
+    "M5",
+    "G97 S800 M3",
+    "M8",
+    "Z-.0834",
+    "X2.708",
+    "X2.46",
+    "G76 X.62 Z-.8 K.08 D.02 F.0625 A60 P4",
+    "X40.308 Z-.8",
+    "Z.03",
+    "M9",
+    "M5",
+    "M30",
+    "%",
+};
+
+// The blocks of the same program in millimetres: every length times 25.4 in the metric formats
+// (three decimals), the speeds and codes as they were.
+const std::vector<std::string> kMetricBlocks = {
+    "G21 G90 G18",
+    "G50 S3000",
+    "G96 S152 M3",
+    "G71 U1.016 W.254 D1.27",
+    "G1 X38.304",
+    "Z-28.392 F.152",
+    "X32.004 Z-24.638",
+    "G76 X15.748 Z-20.32 K2.032 D.508 F1.588 A60 P4",
+};
+
+TEST_F(LathePartPost, RoughingAndThreadingPostAsCyclesAndTheFinishAsMoves) {
+  ASSERT_NO_FATAL_FAILURE(MakeParts());
+  const std::vector<std::string> lines = Post();
+  for (const OSKMessageBoxRecord& r : OSKMessageBoxLog()) ADD_FAILURE() << r.text;
+  EXPECT_EQ(lines, kInchProgram) << Joined(lines);
+
+  // The finish contour's feed moves are its stored toolpath's: X twice the distance from the
+  // spindle axis (y of the part's turning frame), Z along it (x).
+  std::vector<std::pair<double, double>> path;
+  for (const CFeature& f : OpPath(2, 0))
+    if (f.type == kFeatLine) path.push_back({2 * f.end().y, f.end().x});
+  // The contour's first line runs from where its approach ends (X1.508 Z-3.1341).
+  const auto first = std::find(lines.begin(), lines.end(), "Z-1.1178 F.006");
+  ASSERT_NE(first, lines.end());
+  double x = 1.508, z = -3.1341;
+  size_t k = 0;
+  for (auto it = first; it != lines.end() && it->rfind("G0", 0) != 0; ++it, ++k) {
+    for (const std::string& word : {std::string(" ") + *it}) {
+      const size_t xa = word.find(" X"), za = word.find(" Z");
+      if (xa != std::string::npos) x = std::stod(word.substr(xa + 2));
+      if (za != std::string::npos) z = std::stod(word.substr(za + 2));
+    }
+    ASSERT_LT(k, path.size()) << *it;
+    EXPECT_NEAR(x, path[k].first, 1e-4) << *it;
+    EXPECT_NEAR(z, path[k].second, 1e-4) << *it;
+  }
+  EXPECT_EQ(k, path.size());
+}
+
+TEST_F(LathePartPost, TheSamePartPostedInMillimetresWritesTheBlocksInMetricFormats) {
+  ASSERT_NO_FATAL_FAILURE(MakeParts());
+  settings_->OutputInMetric = true;
+  const std::vector<std::string> lines = Post();
+  for (const OSKMessageBoxRecord& r : OSKMessageBoxLog()) ADD_FAILURE() << r.text;
+  ASSERT_EQ(lines.size(), kInchProgram.size()) << Joined(lines);
+  for (const std::string& block : kMetricBlocks)
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), block), 1) << block << "\n" << Joined(lines);
+}
+
+}  // namespace
