@@ -9,6 +9,7 @@
 #include "post/builtins/op_booleans.h"
 #include "post/builtins/turning_numbers.h"
 #include "post/definition/post_tables.h"
+#include "post/flow/drill_queries.h"
 #include "post/flow/post_flow_state.h"
 #include "post/flow/post_op_queries.h"
 #include "post/run/post_op_records.h"
@@ -43,6 +44,15 @@ bool B_LatheCycleOp() {
   const int16_t op = CurWhichOp().op;
   if (op <= 0 || GetOpStrokeSync(op) || !IsPostableLatheOp(op)) return false;
   return PostHasLatheCycleFor(op);
+}
+
+// The lathe cycle's axis along the cut (Z for a station of kind 0 or 1, else X) is not turned
+// over for the working operation's first instance.
+bool B_LatheCycleAxisNotMirrored() {
+  if (!MachDefQuery::LathePart() || !B_LatheCycleOp()) return false;
+  const int32_t kind = WhichOpTurnStation().stationKind;
+  const int32_t axis = kind == 0 || kind == 1 ? 2 : 0;
+  return !AxisMirroredForOp(axis, OpInstID{CurWhichOp().op, 1});
 }
 
 // The working operation's tool is a lathe tool (type 1), of the centre form or not.
@@ -90,6 +100,7 @@ void RegisterTurningBooleanBuiltins() {
       {41, &B_SpindleKind<0>},   {42, &B_SpindleKind<1>},   {43, &B_SpindleKind<2>},   {44, &B_SpindleKind<3>},
       {46, &B_StationOption1},   {229, &B_StationOption3},  {88, &B_StationOption4},   {76, &B_StationOption5},
       {77, &B_StationOption6},   {242, &B_StationOption7},  {45, &B_LatheCycleOp},
+      {420, &B_LatheCycleAxisNotMirrored},
       {362, &B_LatheToolNotCenter}, {363, &B_LatheToolCenter},
   };
   for (const Row& r : kRows) SetBooleanBuiltin(r.id, r.fn);

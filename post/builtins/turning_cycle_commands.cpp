@@ -16,6 +16,7 @@
 #include "post/definition/post_tables.h"
 #include "post/engine/format_output.h"
 #include "post/engine/post_variables.h"
+#include "post/flow/drill_queries.h"
 #include "post/flow/post_definition_services.h"
 #include "post/flow/post_flow_state.h"
 #include "post/flow/post_op_queries.h"
@@ -174,6 +175,28 @@ void C_ThreadLead() {
 void C_ThreadToolAngle() {
   if (!Cycles()) return;
   WriteCycleInteger(Cycles()->threading.ToolAngle, 60);
+}
+
+// ---- Stock-left labels ----
+// The allowance of a rough cycle's stock label, turned over when the operation's cutting side
+// points against the axis in machine terms.
+void C_XStockLeftLabel() {
+  const CycleLabel* l = XStockLabel(GetCycleKind());
+  if (!l || l->label.empty()) return;
+  const PostOpInstance& w = CurWhichOp();
+  double v = WhichOpTurnStation().stationX;
+  if (AxisMirroredForOp(0, OpInstID{w.op, w.inst})) v = -v;
+  if (TurningCycleSettings().NegateXStockLeft) v = -v;
+  WriteCycleLength(*l, v * AxisSign(0), true);
+}
+void C_ZStockLeftLabel() {
+  const CycleLabel* l = ZStockLabel(GetCycleKind());
+  if (!l || l->label.empty()) return;
+  const PostOpInstance& w = CurWhichOp();
+  double v = WhichOpTurnStation().stationZ;
+  if (AxisMirroredForOp(2, OpInstID{w.op, w.inst})) v = -v;
+  if (TurningCycleSettings().NegateZStockLeft) v = -v;
+  WriteCycleLength(*l, v * AxisSign(2), false);
 }
 
 // ---- Lathe spindle speeds ----
@@ -382,6 +405,7 @@ void RegisterTurningCycleCommandBuiltins() {
       {718, &C_SpindleOnByOp},     {719, &C_MillSpindleForward},  {720, &C_MillSpindleReverse},
       {721, &C_MillSpindleOff},    {679, &C_SpindleStateFromOp},  {680, &C_SpindleStateIs<0>},
       {681, &C_SpindleStateIs<1>}, {682, &C_SpindleStateIs<2>},
+      {620, &C_XStockLeftLabel},   {621, &C_ZStockLeftLabel},
       {622, &C_NegateXStockLeft<true>}, {623, &C_NegateXStockLeft<false>},
       {624, &C_NegateZStockLeft<true>}, {625, &C_NegateZStockLeft<false>},
   };

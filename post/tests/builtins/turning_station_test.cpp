@@ -285,6 +285,21 @@ TEST_F(TurningNumbers, TaperAndDepthValuesByCycleAndStation) {
   EXPECT_NEAR(Value(33), 0, 1e-12);
 }
 
+TEST_F(TurningNumbers, OperationDepthByTurningCycle) {
+  PostRun().unitFactor = 2.0;
+  trLatheOperation& t = Thread(1);
+  t.rThread.cutDepth = -0.3;
+  EXPECT_NEAR(Value(11), 0.6, 1e-12);  // a thread's cut depth
+  trLatheOperation& r = Turned(2, 1);
+  r.spindleKind = 1;
+  r.rPShift.taperX = 0.05;
+  EXPECT_NEAR(Value(11), 0.1, 1e-12);  // a rough cycle's step
+  r.spindleKind = 3;                    // the third style names no depth
+  EXPECT_NEAR(Value(11), 0, 1e-12);
+  Turned(3, 0);
+  EXPECT_NEAR(Value(11), 0, 1e-12);
+}
+
 TEST_F(TurningNumbers, ThreadFinishValuesNeedAThreadingOperation) {
   Turned(1, 0);
   struct Case {
@@ -596,6 +611,53 @@ TEST_F(TurningCommands, MillSpindleCodesFollowTheReverseSwitch) {
     CommandBuiltin(id)();
     EXPECT_EQ(CodeState().SpindleState, id - 680);
   }
+}
+
+TEST_F(TurningCommands, StockLeftLabelsOfTheRoughCyclesOnly) {
+  trLatheOperation& s = Turned(1, 1);
+  s.spindleKind = 1;
+  s.stationKind = 0;
+  s.stationX = 0.25;
+  s.stationZ = 0.1;
+  Cycles().contourRoughTurn.XStkLeft = Label(" U", "0.0##", 1);
+  Cycles().contourRoughTurn.ZStkLeft = Label(" W", "0.0##", 1);
+  EXPECT_EQ(Run(620), " U0.5");
+  EXPECT_EQ(Run(621), " W0.1");  // Z is never a diameter
+  CommandBuiltin(624)();
+  EXPECT_EQ(Run(621), " W-0.1");
+  CommandBuiltin(625)();
+  // The third roughing style (kind 6) and threading (kind 7) have no stock labels.
+  s.spindleKind = 3;
+  EXPECT_EQ(Run(620), "");
+  Cycles().threading.Cycle = Label(" G", "0");
+  Thread(2);
+  EXPECT_EQ(Run(620), "");
+  EXPECT_EQ(Run(621), "");
+  // A mill operation has no station to read.
+  MakeOp(3, Info(0, 1), 3);
+  WriteOpPath(3, {Line(0, -1)});
+  auto rec = std::make_shared<trPostOpRecord>();
+  rec->postOp = std::make_shared<trPostOperation>();
+  PostOpRecords()[OpInstID{3, 1}] = rec;
+  Working(3);
+  EXPECT_EQ(Run(620), "");  // no cycle kind: nothing is asked of the station
+  EXPECT_EQ(ErrorOf(251), "");
+}
+
+TEST_F(TurningCommands, TheCycleAxisTestNeedsALathePartAndACycle) {
+  Cycles().threading.Cycle = Label(" G", "0");
+  Thread(1);
+  EXPECT_FALSE(BooleanBuiltin(420)());  // not a lathe part
+  CMachDef d;
+  CWPDef w(1);
+  w.set_spins_part(true);
+  d.add_component(w);
+  SetCurrentMachineDef(d);
+  // The toolpath runs along the spindle axis: its cutting side points along no axis.
+  EXPECT_TRUE(BooleanBuiltin(420)());
+  Cycles().threading.Cycle.label.clear();
+  EXPECT_FALSE(BooleanBuiltin(420)());
+  SetCurrentMachineDef(CMachDef{});
 }
 
 }  // namespace
