@@ -25,6 +25,18 @@ namespace {
 
 namespace T = OpInfoLatheThread;
 
+// The words of a block: letter and the text after it up to the next blank.
+std::vector<std::pair<char, std::string>> WordsOf(const std::string& line) {
+  std::vector<std::pair<char, std::string>> words;
+  size_t i = 0;
+  while (i < line.size()) {
+    const size_t end = std::min(line.find(' ', i), line.size());
+    if (end > i) words.push_back({line[i], line.substr(i + 1, end - i - 1)});
+    i = end + 1;
+  }
+  return words;
+}
+
 std::string Joined(const std::vector<std::string>& lines) {
   std::string s;
   for (const std::string& l : lines) s += l + "\n";
@@ -156,17 +168,49 @@ const std::vector<std::string> kInchProgram = {
     "%",
 };
 
-// The blocks of the same program in millimetres: every length times 25.4 in the metric formats
-// (three decimals), the speeds and codes as they were.
-const std::vector<std::string> kMetricBlocks = {
+// The same program in millimetres: every length times 25.4 in the metric formats (three
+// decimals), the surface speed of 500 feet a minute as 152 metres, the spindle speeds and codes
+// as they were.
+const std::vector<std::string> kMetricProgram = {
+    "%",
+    "()",
     "G21 G90 G18",
+    "T10",
     "G50 S3000",
     "G96 S152 M3",
+    "M8",
+    "G0 X1.524 Z0.",
+    "X1023.824 Z.965",
+    "G1 X52.324 F0.",
     "G71 U1.016 W.254 D1.27",
+    "G0 X1023.824 Z.272",
+    "M9",
+    "M5",
+    "G97 S1500 M3",
+    "M8",
+    "Z-79.607",
     "G1 X38.304",
     "Z-28.392 F.152",
     "X32.004 Z-24.638",
+    "X25.604",
+    "Z-4.708",
+    "X19.304 Z-.954",
+    "X16.318 Z.539",
+    "G0 X1023.824",
+    "M9",
+    "M5",
+    "G97 S800 M3",
+    "M8",
+    "Z-2.118",
+    "X68.784",
+    "X62.484",
     "G76 X15.748 Z-20.32 K2.032 D.508 F1.588 A60 P4",
+    "X1023.824 Z-20.32",
+    "Z.762",
+    "M9",
+    "M5",
+    "M30",
+    "%",
 };
 
 TEST_F(LathePartPost, RoughingAndThreadingPostAsCyclesAndTheFinishAsMoves) {
@@ -203,9 +247,31 @@ TEST_F(LathePartPost, TheSamePartPostedInMillimetresWritesTheBlocksInMetricForma
   settings_->OutputInMetric = true;
   const std::vector<std::string> lines = Post();
   for (const OSKMessageBoxRecord& r : OSKMessageBoxLog()) ADD_FAILURE() << r.text;
-  ASSERT_EQ(lines.size(), kInchProgram.size()) << Joined(lines);
-  for (const std::string& block : kMetricBlocks)
-    EXPECT_EQ(std::count(lines.begin(), lines.end(), block), 1) << block << "\n" << Joined(lines);
+  EXPECT_EQ(lines, kMetricProgram) << Joined(lines);
+
+  // Block by block against the inch program: the same words, every length 25.4 times the inch
+  // value within the two roundings, the surface speed in metres (0.3048 a foot), the rest as it
+  // was; only the units code differs.
+  ASSERT_EQ(lines.size(), kInchProgram.size());
+  for (size_t k = 0; k < lines.size(); ++k) {
+    SCOPED_TRACE(kInchProgram[k] + " | " + lines[k]);
+    const auto in = WordsOf(kInchProgram[k]), mm = WordsOf(lines[k]);
+    ASSERT_EQ(in.size(), mm.size());
+    const bool css = !in.empty() && in[0].first == 'G' && in[0].second == "96";
+    for (size_t w = 0; w < in.size(); ++w) {
+      ASSERT_EQ(in[w].first, mm[w].first);
+      const char letter = in[w].first;
+      if (std::string("XZUWDKF").find(letter) != std::string::npos) {
+        EXPECT_NEAR(std::stod(mm[w].second), 25.4 * std::stod(in[w].second), 0.0025);
+      } else if (letter == 'S' && css) {
+        EXPECT_EQ(std::stoi(mm[w].second), int(std::stoi(in[w].second) * 0.3048));
+      } else if (!(letter == 'G' && in[w].second == "20")) {
+        EXPECT_EQ(mm[w].second, in[w].second);
+      } else {
+        EXPECT_EQ(mm[w].second, "21");
+      }
+    }
+  }
 }
 
 }  // namespace
