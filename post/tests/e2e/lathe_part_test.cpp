@@ -84,6 +84,7 @@ class LathePartPost : public LatheOpsTest {
     rough.set(OpInfoLathe::kSpeed, 500.0);
     rough.set(OpInfoLathe::kMaxSpindleSpeed, 3000.0);
     rough.set(OpInfoLathe::kFeed, 0.012);
+    rough.set(OpInfoLathe::kEntryFeed, 0.008);  // the approach's feed
     rough.set(OpInfoField<double>{459}, 0.02);  // the allowances the cycle leaves: X 0.02, Z 0.01
     rough.set(OpInfoField<double>{467}, 0.01);
     MakeProcess(1, rough, kInsert);
@@ -92,6 +93,7 @@ class LathePartPost : public LatheOpsTest {
     contour.set(OpInfoLathe::kCSS, uint8_t(0));  // a fixed 1500
     contour.set(OpInfoLathe::kSpeed, 1500.0);
     contour.set(OpInfoLathe::kFeed, 0.006);
+    contour.set(OpInfoLathe::kEntryFeed, 0.004);
     MakeProcess(2, contour, kInsert);
     trOpInfo t = LatheInfo(2);
     t.set(T::kInside, int32_t(0));
@@ -136,7 +138,7 @@ const std::vector<std::string> kInchProgram = {
     "M8",
     "G0 X.06 Z0.",
     "X40.308 Z.038",
-    "G1 X2.06 F0.",
+    "G1 X2.06 F.008",
     "G71 U.04 W.01 D.05",
     "G0 X40.308 Z.0107",
     "M9",
@@ -144,7 +146,7 @@ const std::vector<std::string> kInchProgram = {
     "G97 S1500 M3",
     "M8",
     "Z-3.1341",
-    "G1 X1.508",
+    "G1 X1.508 F.004",
     "Z-1.1178 F.006",
     "X1.26 Z-.97",
     "X1.008",
@@ -181,7 +183,7 @@ const std::vector<std::string> kMetricProgram = {
     "M8",
     "G0 X1.524 Z0.",
     "X1023.824 Z.965",
-    "G1 X52.324 F0.",
+    "G1 X52.324 F.203",
     "G71 U1.016 W.254 D1.27",
     "G0 X1023.824 Z.272",
     "M9",
@@ -189,7 +191,7 @@ const std::vector<std::string> kMetricProgram = {
     "G97 S1500 M3",
     "M8",
     "Z-79.607",
-    "G1 X38.304",
+    "G1 X38.304 F.102",
     "Z-28.392 F.152",
     "X32.004 Z-24.638",
     "X25.604",
