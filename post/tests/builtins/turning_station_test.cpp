@@ -660,4 +660,50 @@ TEST_F(TurningCommands, TheCycleAxisTestNeedsALathePartAndACycle) {
   SetCurrentMachineDef(CMachDef{});
 }
 
+TEST_F(TurningCommands, CodedSpeedsAndTheHighSpeedSpindle) {
+  trLatheOperation& s = Turned(1, 0);
+  trOpInfo info = Info(1, 0);
+  info.set(OpInfoLathe::kStrokeSync, uint8_t(0));
+  info.set(OpInfoLathe::kCSS, uint8_t(0));  // a fixed speed
+  SetOpInfo(1, info);
+  PostFormPtr()->formats["S"] = {CompileFormat("########0"), nullptr};
+  PostFormPtr()->formats["G"] = {CompileFormat("########0"), nullptr};
+  SpindleControl a;
+  a.label = " S";
+  a.forward = Code(" M", 3), a.reverse = Code(" M", 4);
+  PostFormPtr()->latheSpindles = {a};
+  PostFormPtr()->millSpindles = {a};
+  WFORange range;
+  range.code = Code(" G", 0);
+  range.startNumber = 154;
+  range.endNumber = 155;
+  PostFormPtr()->formInfo.wfos.wfoRanges = {range};
+  PostOpActive = true;
+  struct Case {
+    int32_t speed;
+    const char* coded;    // command 289
+    const char* spindle;  // command 288
+  };
+  const Case cases[] = {
+      {600, " S60", " M3"},     // up to 600 the spindle starts through command 43
+      {601, " S15", " G154"},   // above it the range's start number for a forward spindle
+      {2000, " S50", " G154"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.speed);
+    s.spindleSpeed = s.spindleSpeedCopy = c.speed;
+    EXPECT_EQ(Run(289), c.coded);
+    EXPECT_EQ(TurningCycleSettings().LastSpindleSpeed, c.speed);
+    EXPECT_EQ(Run(288), c.spindle);
+  }
+  // A reverse spindle above 600 takes the range's end number.
+  PostOpRecords()[OpInstID{1, 1}]->postOp->spindleDir = 1;
+  EXPECT_EQ(Run(288), " G155");
+  // The post's maximum clamps the coded speed; none set clamps nothing.
+  s.spindleSpeed = s.spindleSpeedCopy = 3000;
+  PostRun().maxSpindleSpeed = 2400;
+  EXPECT_EQ(Run(289), " S60");
+  PostOpActive = false;
+}
+
 }  // namespace
