@@ -68,7 +68,7 @@ double AxisSign(int32_t component) { return AxisMirror().linearMirror[size_t(com
 // ---- Cycle parameters ----
 void C_TurningCycleCode() {
   const PostOpInstance& w = CurWhichOp();
-  if (!IsPostableLatheOp(w.op)) return;
+  if (!IsPostableLatheOp(w.op) || IsLUtilityOp(w.op)) return;
   const BuiltinBooleanFn drilling = BooleanBuiltin(39);
   if (drilling && drilling()) {
     if (auto cycle = FindOwnDrillingCycle(CurGlobalOp())) AddCommand(cycle->command);
