@@ -82,7 +82,13 @@ class LathePartPost : public LatheOpsTest {
     Profile() = {L(at(0, 0.3), at(-0.05, 0.35)), L(at(-0.05, 0.35), at(-1, 0.35)),
                  L(at(-1, 0.35), at(-1, 0.6)), L(at(-1, 0.6), at(-3, 0.6))};
     ProfileSide() = 1;
+    // Every operation keeps 20 mm off the part when it approaches and retracts.
+    auto clear = [k](trOpInfo& info) {
+      info.set(OpInfoCommon::kClearance0, 20.0 / 25.4 * k);
+      info.set(OpInfoCommon::kClearance1, 20.0 / 25.4 * k);
+    };
     trOpInfo rough = LatheInfo(1);
+    clear(rough);
     rough.set(OpInfoCommon::kTolerance, 0.0002 * k);
     rough.set(OpInfoLathe::kRoughMethod, int32_t(0));
     rough.set(OpInfoField<double>{767}, 0.05 * k);  // depth of cut
@@ -98,6 +104,7 @@ class LathePartPost : public LatheOpsTest {
     rough.set(OpInfoField<double>{467}, 0.01 * k);
     MakeProcess(1, rough, kInsert);
     trOpInfo contour = LatheInfo(0);
+    clear(contour);
     contour.set(OpInfoCommon::kTolerance, 0.0002 * k);
     contour.set(OpInfoLathe::kCSS, uint8_t(0));  // a fixed 1500
     contour.set(OpInfoLathe::kSpeed, 1500.0);
@@ -105,6 +112,7 @@ class LathePartPost : public LatheOpsTest {
     contour.set(OpInfoLathe::kEntryFeed, 0.004 * k);
     MakeProcess(2, contour, kInsert);
     trOpInfo t = LatheInfo(2);
+    clear(t);
     t.set(T::kInside, int32_t(0));
     t.set(T::kRetract, 1.2 * k);
     t.set(T::kDepthMode, int32_t(2));
@@ -145,11 +153,10 @@ const std::vector<std::string> kInchProgram = {
     "G50 S3000",
     "G96 S500 M3",
     "M8",
-    "G0 X.06 Z0.",
-    "X40.308 Z.038",
-    "G1 X2.06 F.008",
+    "G0 X.076 Z0.",
+    "G1 X2.06 Z.038 F.008",
     "G71 U.04 W.01 D.05",
-    "G0 X40.308 Z.0107",
+    "G0 X1.8828 Z.0107",
     "M9",
     "M5",
     "G97 S1500 M3",
@@ -162,7 +169,7 @@ const std::vector<std::string> kInchProgram = {
     "Z-.1854",
     "X.76 Z-.0376",
     "X.6424 Z.0212",
-    "G0 X40.308",
+    "G0 X1.8828",
     "M9",
     "M5",
     "G97 S800 M3",
@@ -171,8 +178,7 @@ const std::vector<std::string> kInchProgram = {
     "X2.708",
     "X2.46",
     "G76 X.62 Z-.8 K.08 D.02 F.0625 A60 P4",
-    "X40.308 Z-.8",
-    "Z.03",
+    "X1.8828 Z-.8",
     "M9",
     "M5",
     "M30",
@@ -190,11 +196,10 @@ const std::vector<std::string> kMetricProgram = {
     "G50 S3000",
     "G96 S152 M3",
     "M8",
-    "G0 X1.524 Z0.",
-    "X1023.824 Z.965",
-    "G1 X52.324 F.203",
+    "G0 X1.93 Z0.",
+    "G1 X52.324 Z.965 F.203",
     "G71 U1.016 W.254 D1.27",
-    "G0 X1023.824 Z.272",
+    "G0 X47.824 Z.272",
     "M9",
     "M5",
     "G97 S1500 M3",
@@ -207,7 +212,7 @@ const std::vector<std::string> kMetricProgram = {
     "Z-4.708",
     "X19.304 Z-.954",
     "X16.318 Z.539",
-    "G0 X1023.824",
+    "G0 X47.824",
     "M9",
     "M5",
     "G97 S800 M3",
@@ -216,17 +221,16 @@ const std::vector<std::string> kMetricProgram = {
     "X68.784",
     "X62.484",
     "G76 X15.748 Z-20.32 K2.032 D.508 F1.588 A60 P4",
-    "X1023.824 Z-20.32",
-    "Z.762",
+    "X47.824 Z-20.32",
     "M9",
     "M5",
     "M30",
     "%",
 };
 
-// The shaft drawn in millimetres, posted in millimetres: the cycle blocks of the inch part in
-// metric formats; its links, which the lathe's link calculators make for the part's own units,
-// start and retract elsewhere (X47.824 in place of X1023.824).
+// The shaft drawn in millimetres, posted in millimetres: the blocks of the inch part in metric
+// formats, the links among them. Only the roughing's start stands apart: it clears the face by
+// the finish clearance of the part's units, 0.2 mm here and 0.008 inch (0.2032 mm) there.
 const std::vector<std::string> kMetricPartProgram = {
     "%",
     "()",
@@ -356,6 +360,35 @@ void ExpectSameBlocksInMillimetres(const std::vector<std::string>& inch, const s
   }
 }
 
+// An inch part and its metric twin, posted in the same units: the same blocks, the same words,
+// every length within the two roundings (rounding, one unit of the last decimal). The blocks up to
+// the roughing cycle also carry the difference of the two parts' finish clearances (0.008 inch
+// against 0.2 mm, the diameter X twice it): clearance, in the output units.
+void ExpectTwinBlocks(const std::vector<std::string>& a, const std::vector<std::string>& b, double rounding,
+                      double clearance) {
+  ASSERT_EQ(a.size(), b.size());
+  bool approach = true;
+  for (size_t k = 0; k < a.size(); ++k) {
+    SCOPED_TRACE(a[k] + " | " + b[k]);
+    const auto wa = WordsOf(a[k]), wb = WordsOf(b[k]);
+    ASSERT_EQ(wa.size(), wb.size());
+    if (a[k].rfind("G71", 0) == 0) approach = false;
+    for (size_t w = 0; w < wa.size(); ++w) {
+      ASSERT_EQ(wa[w].first, wb[w].first);
+      const char letter = wa[w].first;
+      if (std::string("XZUWDKF").find(letter) != std::string::npos) {
+        const double tol = rounding + (approach ? (letter == 'X' ? 2 : 1) * clearance : 0.0);
+        EXPECT_NEAR(std::stod(wa[w].second), std::stod(wb[w].second), tol) << letter;
+      } else if (letter == 'S' && a[k].rfind("G96", 0) == 0) {
+        // The metric station keeps whole metres a minute: 152 of 152.4 is 498 feet, not 500.
+        EXPECT_NEAR(std::stoi(wa[w].second), std::stoi(wb[w].second), 0.4 / 0.3048 + 1) << a[k];
+      } else {
+        EXPECT_EQ(wa[w].second, wb[w].second);
+      }
+    }
+  }
+}
+
 // A metric part, posted in millimetres: its own program byte for byte and its finish moves on
 // its toolpath.
 TEST_F(LathePartPost, AMetricShaftPostsItsCyclesAndFinishMoves) {
@@ -393,6 +426,9 @@ TEST_F(LathePartPost, AnInchShaftPostsInInchesAndInMillimetres) {
   for (const OSKMessageBoxRecord& r : OSKMessageBoxLog()) ADD_FAILURE() << r.text;
   EXPECT_EQ(mm, kMetricProgram) << Joined(mm);
   ExpectSameBlocksInMillimetres(lines, mm);
+  // Its metric twin gives the same program, links and all, in either output units.
+  ExpectTwinBlocks(mm, kMetricPartProgram, 0.001, 0.008 * 25.4 - 0.2);
+  ExpectTwinBlocks(lines, kMetricPartInInches, 0.0001, 0.008 - 0.2 / 25.4);
 }
 
 }  // namespace
