@@ -5,23 +5,29 @@
 
 #include "document/op_queries.h"
 #include "document/op_value_queries.h"
+#include "tools/keys/tool_info.h"
 #include "post/builtins/builtin_dispatch.h"
 #include "post/builtins/builtin_table.h"
 #include "post/builtins/code_output.h"
 #include "post/builtins/drill_cycles.h"
 #include "post/builtins/line_end.h"
 #include "post/builtins/op_booleans.h"
+#include "post/builtins/string_builtins.h"
 #include "post/builtins/turning_numbers.h"
 #include "post/builtins/value_code_commands.h"
 #include "post/definition/post_tables.h"
 #include "post/engine/format_output.h"
 #include "post/engine/post_variables.h"
 #include "post/flow/drill_queries.h"
+#include "post/flow/post_flow_services.h"
+#include "post/flow/post_op_conditions.h"
+#include "post/flow/post_op_cursor.h"
 #include "post/flow/post_definition_services.h"
 #include "post/flow/post_flow_state.h"
 #include "post/flow/post_op_queries.h"
 #include "post/interp/record_loop.h"
 #include "post/output/post_output.h"
+#include "post/run/definition_lookups.h"
 #include "post/run/post_exception.h"
 #include "post/run/post_op_records.h"
 #include "post/run/post_run_services.h"
@@ -289,6 +295,43 @@ void IndependentCoolant(bool on) {
 void C_IndCoolOn() { IndependentCoolant(true); }
 void C_IndCoolOff() { IndependentCoolant(false); }
 
+// ---- Labels with a value ----
+// The working operation's spindle label with a number's value cut to an integer; nothing while
+// the number has no row, so that no label is left without its value.
+void SpindleLabelWithNumber(int32_t number) {
+  const SpindleControl* s = OpSpindleRecord();
+  if (!s || s->label.empty()) return;
+  double v = 0;
+  if (!NumberBuiltinValue(number, v)) return;
+  OutputNamedRounded(s->label, std::trunc(v));
+}
+void C_SpindleLabelEndValue() { SpindleLabelWithNumber(380); }
+void C_SpindleLabelThirdValue() { SpindleLabelWithNumber(381); }
+
+const std::string& ToolLabel() { return GetToolGroupData().toolLabel; }
+void C_ToolLabelNextToolPos() {
+  double v = 0;
+  if (!NumberBuiltinValue(333, v) || v == -1) return;
+  OutputNamedInt(ToolLabel(), static_cast<int32_t>(v));
+}
+void C_ToolLabelTurretPos() {
+  const int32_t tool = PostCurrentFlow() > 0 ? GetFlowFirstTool(-1) : -1;
+  if (tool <= 0) return;
+  const int32_t pos = GetToolTGPos(tool);
+  if (pos < 0) return;
+  OutputNamedInt(ToolLabel(), pos);
+}
+// The next tool's id, written as the tool number but without the alternative number command 25
+// looks up; only a flow that loads automatic-change tools of more than one identity preselects.
+void C_PreselectNextTool() {
+  if (!FlowUsesSeveralToolIDs(PostCurrentFlow())) return;
+  double v = 0;
+  if (!NumberBuiltinValue(361, v) || !(v > 0)) return;
+  const int32_t id = static_cast<int16_t>(static_cast<int32_t>(v));
+  CodeState().LastToolNumber = id;
+  OutputNamedInt(ToolLabel(), id);
+}
+
 // ---- Spindle state and switches ----
 void C_SpindleOnByOp() {
   const PostOpInstance& w = CurWhichOp();
@@ -408,6 +451,8 @@ void RegisterTurningCycleCommandBuiltins() {
       {620, &C_XStockLeftLabel},   {621, &C_ZStockLeftLabel},
       {622, &C_NegateXStockLeft<true>}, {623, &C_NegateXStockLeft<false>},
       {624, &C_NegateZStockLeft<true>}, {625, &C_NegateZStockLeft<false>},
+      {732, &C_SpindleLabelEndValue}, {733, &C_SpindleLabelThirdValue},
+      {654, &C_ToolLabelNextToolPos}, {655, &C_ToolLabelTurretPos}, {711, &C_PreselectNextTool},
   };
   for (const Row& r : kRows) SetCommandBuiltin(r.id, r.fn);
 }

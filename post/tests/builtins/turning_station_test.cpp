@@ -706,4 +706,89 @@ TEST_F(TurningCommands, CodedSpeedsAndTheHighSpeedSpindle) {
   PostOpActive = false;
 }
 
+// Numbers the label commands read, standing in for their rows: each delivers what the test set.
+double gNumberStandIn = 0;
+void DeliverStandIn() { PushNumericConstant(gNumberStandIn); }
+
+class LabelCommands : public TurningCommands {
+ protected:
+  void SetUp() override {
+    TurningCommands::SetUp();
+    for (int32_t id : {380, 381, 333}) saved_.push_back({id, NumberBuiltin(id)});
+    PostFormPtr()->formats["S"] = {CompileFormat("########0"), nullptr};
+    PostFormPtr()->formats["T"] = {CompileFormat("########0"), nullptr};
+  }
+  void TearDown() override {
+    for (const auto& [id, fn] : saved_) SetNumberBuiltin(id, fn);
+    PostOpActive = false;
+    TurningCommands::TearDown();
+  }
+  std::vector<std::pair<int32_t, BuiltinNumberFn>> saved_;
+};
+
+// 732 and 733: the spindle label of the working operation (a turned one's part station, a mill
+// one's spindle index, the first record outside the operation loop) and the number's value cut
+// toward zero; nothing for an empty label or a number without a row.
+TEST_F(LabelCommands, SpindleLabelWithTheOperationsRecordedSpeed) {
+  Turned(1, 0);
+  PostOpRecords()[OpInstID{1, 1}]->postOp->workpiece = 2;  // part station 2
+  MakeOp(2, Info(0, 1), 3);
+  auto mill = std::make_shared<trPostOpRecord>();
+  mill->postOp = std::make_shared<trPostOperation>();
+  mill->postOp->turretGroup = 2;
+  PostOpRecords()[OpInstID{2, 1}] = mill;
+  SpindleControl l1, l2, m1, m2;
+  l1.label = " S", l2.label = " T", m1.label = " S", m2.label = "";
+  PostFormPtr()->latheSpindles = {l1, l2};
+  PostFormPtr()->millSpindles = {m1, m2};
+  struct Case {
+    int32_t command;
+    int16_t op;
+    bool inLoop;
+    double value;
+    const char* out;
+  };
+  const Case cases[] = {
+      {732, 1, true, 1234.9, " T1234"},  // station 2's label
+      {733, 1, true, -7.8, " T-7"},      // cut toward zero
+      {732, 1, false, 950, " S950"},     // no operation: the first lathe record
+      {733, 2, true, 800, ""},           // the mill spindle 2 has no label
+      {732, 2, false, 800, " S800"},     // no operation: the first mill record
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.out);
+    Working(c.op);
+    PostOpActive = c.inLoop;
+    gNumberStandIn = c.value;
+    SetNumberBuiltin(c.command == 732 ? 380 : 381, &DeliverStandIn);
+    EXPECT_EQ(Run(c.command), c.out);
+  }
+  SetNumberBuiltin(380, nullptr);
+  Working(1);
+  PostOpActive = true;
+  EXPECT_EQ(Run(732), "");
+}
+
+// 654: the tool label and number 333's turret position, nothing for -1; the label of the tool
+// change record of the operation's turret group.
+TEST_F(LabelCommands, ToolLabelWithTheNextToolsPosition) {
+  Turned(1, 0);
+  PostFormPtr()->toolChanges = {ToolChange{" T", {}}, ToolChange{" TT", {}}};
+  PostFormPtr()->formats["TT"] = {CompileFormat("00"), nullptr};
+  SetNumberBuiltin(333, &DeliverStandIn);
+  struct Case {
+    int32_t group;
+    double value;
+    const char* out;
+  };
+  for (const Case& c : {Case{0, 4, " T4"}, Case{1, 12, " T12"}, Case{2, 3, " TT03"}, Case{1, -1, ""}, Case{1, 0, " T0"}}) {
+    SCOPED_TRACE(c.out);
+    PostOpRecords()[OpInstID{1, 1}]->postOp->turretGroup = c.group;
+    gNumberStandIn = c.value;
+    EXPECT_EQ(Run(654), c.out);
+  }
+  PostOpRecords()[OpInstID{1, 1}]->postOp->turretGroup = 3;
+  EXPECT_EQ(ErrorOf(654), "Post attempted to access tool group data that did not exist");
+}
+
 }  // namespace
