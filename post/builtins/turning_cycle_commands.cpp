@@ -22,6 +22,7 @@
 #include "post/flow/post_flow_services.h"
 #include "post/flow/post_op_conditions.h"
 #include "post/flow/post_op_cursor.h"
+#include "post/flow/post_step_states.h"
 #include "post/flow/post_definition_services.h"
 #include "post/flow/post_flow_state.h"
 #include "post/flow/post_op_queries.h"
@@ -203,6 +204,46 @@ void C_ZStockLeftLabel() {
   if (AxisMirroredForOp(2, OpInstID{w.op, w.inst})) v = -v;
   if (TurningCycleSettings().NegateZStockLeft) v = -v;
   WriteCycleLength(*l, v * AxisSign(2), false);
+}
+
+// ---- The grooving walk ----
+// A block's sequence text: the prefix alone when it has exactly two characters, else a number.
+void GrooveBlockSequence() {
+  const BuiltinCommandFn fn = CommandBuiltin(LineEnd().sequencePrefix.size() == 2 ? 167 : 39);
+  if (fn) fn();
+}
+// The pass-1 feature walk over the operation. Of the features that move the cut's axis (X for
+// direction kinds 0 and 1, Z for 2) the first is passed over, and of the rest every second one,
+// the second, fourth and so on, writes a block with that axis at the step and keeps its state;
+// a closing block, when the station asks for one, goes back to the last position kept.
+void C_GrooveStepBlocks() {
+  const int32_t k = WhichOpTurnStation().stationKind;
+  const int32_t axis = k == 0 || k == 1 ? 0 : k == 2 ? 2 : -1;
+  const BuiltinBooleanFn moves = axis == 0 ? BooleanBuiltin(129) : axis == 2 ? BooleanBuiltin(131) : nullptr;
+  const BuiltinCommandFn begin = CommandBuiltin(112), next = CommandBuiltin(113);
+  if (!begin || !next) return;
+  begin();
+  bool first = true, skip = true;
+  while (PostLoopKind == 6 || PostLoopKind == 7) {
+    if (moves && moves()) {
+      if (first) {
+        first = false;
+      } else if (skip) {
+        skip = false;
+      } else {
+        GrooveBlockSequence();
+        OutputInterpAxis(axis, GetCurStepStateID(0), 1);
+        C_EOL(true);
+        CopyStepState(17, 22);
+        skip = true;
+      }
+    }
+    next();
+  }
+  if (WhichOpTurnStation().stationOption1 == 0) return;
+  GrooveBlockSequence();
+  if (axis >= 0) OutputInterpAxis(axis, 22, 1);
+  C_EOL(true);
 }
 
 // ---- Lathe spindle speeds ----
@@ -451,6 +492,7 @@ void RegisterTurningCycleCommandBuiltins() {
       {620, &C_XStockLeftLabel},   {621, &C_ZStockLeftLabel},
       {622, &C_NegateXStockLeft<true>}, {623, &C_NegateXStockLeft<false>},
       {624, &C_NegateZStockLeft<true>}, {625, &C_NegateZStockLeft<false>},
+      {272, &C_GrooveStepBlocks},
       {732, &C_SpindleLabelEndValue}, {733, &C_SpindleLabelThirdValue},
       {654, &C_ToolLabelNextToolPos}, {655, &C_ToolLabelTurretPos}, {711, &C_PreselectNextTool},
   };

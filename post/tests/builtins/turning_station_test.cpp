@@ -21,6 +21,11 @@
 #include "post/builtins/value_code_commands.h"
 #include "post/engine/format_output.h"
 #include "post/engine/post_variables.h"
+#include "post/builtins/line_end.h"
+#include "post/flow/post_flow_services.h"
+#include "post/flow/post_step_states.h"
+#include "post/output/axis_output_info.h"
+#include "post/output/post_interp_set.h"
 #include "post/builtins/turning_numbers.h"
 #include "post/definition/post_tables.h"
 #include "post/flow/post_flow_state.h"
@@ -789,6 +794,168 @@ TEST_F(LabelCommands, ToolLabelWithTheNextToolsPosition) {
   }
   PostOpRecords()[OpInstID{1, 1}]->postOp->turretGroup = 3;
   EXPECT_EQ(ErrorOf(654), "Post attempted to access tool group data that did not exist");
+}
+
+// The grooving walk over a scripted feature walk: the pass-1 loop commands and the axis tests
+// stand in for the toolpath iterator's, each feature a position (state 17's end x) and whether
+// it moves X (boolean 129) or Z (boolean 131); axis words are written as the slot's letter and
+// the position of the state they are asked at.
+struct GrooveFeature {
+  bool movesX, movesZ;
+  int32_t at;
+};
+std::vector<GrooveFeature> gGrooveWalk;
+size_t gGrooveStep = 0;
+void GrooveStepState() {
+  CFeature f;
+  f.set_type(kFeatLine);
+  f.set_end(TPt3d{double(gGrooveWalk[gGrooveStep].at), 0, 0});
+  GetStepState(17).feat.feature = f;
+}
+void GrooveWalkBegin() {
+  gGrooveStep = 0;
+  PostLoopKind = gGrooveWalk.empty() ? 0 : 6;
+  if (!gGrooveWalk.empty()) GrooveStepState();
+}
+void GrooveWalkNext() {
+  if (++gGrooveStep >= gGrooveWalk.size()) {
+    PostLoopKind = 0;
+    return;
+  }
+  GrooveStepState();
+}
+bool GrooveMovesX() { return gGrooveWalk[gGrooveStep].movesX; }
+bool GrooveMovesZ() { return gGrooveWalk[gGrooveStep].movesZ; }
+void GrooveAxisWord(int32_t slot, int32_t state, int32_t force) {
+  Add(std::string(slot == 0 ? " X" : slot == 2 ? " Z" : " ?") +
+          std::to_string(int(GetStepState(state).feat.feature.end().x)) + (force ? "" : "~"),
+      false);
+}
+int32_t GrooveCurrentState(int32_t which) { return which == 0 ? 17 : 16; }
+// X and Z are the linear axes of every state.
+void GrooveEnterState(int32_t) {
+  CPostInterpolationSet& set = PostInterpolationSet();
+  set.Reset();
+  for (int32_t slot : {0, 2}) set.SetSlot(slot, std::make_shared<CPostAxisOutputInfo>());
+}
+
+class GrooveWalk : public TurningCommands {
+ protected:
+  void SetUp() override {
+    TurningCommands::SetUp();
+    savedHooks_ = GetPostFlowHooks();
+    PostFlowHooks hooks = savedHooks_;
+    hooks.OutputInterpAxis = &GrooveAxisWord;
+    hooks.GetCurStepStateID = &GrooveCurrentState;
+    hooks.EnterStepState = &GrooveEnterState;
+    SetPostFlowHooks(hooks);
+    for (int32_t id : {112, 113}) commands_.push_back({id, CommandBuiltin(id)});
+    for (int32_t id : {129, 131}) booleans_.push_back({id, BooleanBuiltin(id)});
+    SetCommandBuiltin(112, &GrooveWalkBegin);
+    SetCommandBuiltin(113, &GrooveWalkNext);
+    SetBooleanBuiltin(129, &GrooveMovesX);
+    SetBooleanBuiltin(131, &GrooveMovesZ);
+    ResetLineEndState();
+    PostRun().minimizeLineNumbers = false;
+  }
+  void TearDown() override {
+    for (const auto& [id, fn] : commands_) SetCommandBuiltin(id, fn);
+    for (const auto& [id, fn] : booleans_) SetBooleanBuiltin(id, fn);
+    SetPostFlowHooks(savedHooks_);
+    PostInterpolationSet().Reset();
+    ClearStepStates();
+    ResetLineEndState();
+    PostLoopKind = 0;
+    gGrooveWalk.clear();
+    TurningCommands::TearDown();
+  }
+  // The lines command 272 writes.
+  std::vector<std::string> Blocks() {
+    PostFiles().lineBuffer.clear();
+    PostFiles().Cleanup();
+    PostFiles().Init(out_.string(), "T.NC");
+    PostFiles().NewMain("T.NC");
+    Run(272);
+    return PostFiles().Lines();
+  }
+  PostFlowHooks savedHooks_;
+  std::vector<std::pair<int32_t, BuiltinCommandFn>> commands_;
+  std::vector<std::pair<int32_t, BuiltinBooleanFn>> booleans_;
+};
+
+TEST_F(GrooveWalk, EveryOtherCountingFeatureFromTheThirdWritesABlockAndTheCloseRepeatsTheLast) {
+  const GrooveFeature x{true, false, 0}, z{false, true, 0}, none{false, false, 0};
+  auto at = [](GrooveFeature f, int32_t p) {
+    f.at = p;
+    return f;
+  };
+  using Lines = std::vector<std::string>;
+  struct Case {
+    const char* what;
+    int32_t kind;
+    uint8_t close;
+    std::vector<GrooveFeature> walk;
+    Lines blocks;
+  };
+  const Case cases[] = {
+      {"seven along X: the 3rd, 5th and 7th", 0,
+       0,
+       {at(x, 1), at(x, 2), at(x, 3), at(x, 4), at(x, 5), at(x, 6), at(x, 7)},
+       {"N: X3", "N: X5", "N: X7"}},
+      {"features that do not move X do not count; the close goes back to the last block's", 1,
+       1,
+       {at(x, 1), at(none, 2), at(x, 3), at(z, 4), at(x, 5), at(x, 6), at(x, 7), at(x, 8)},
+       {"N: X5", "N: X7", "N: X7"}},
+      {"direction kind 2 counts the features that move Z", 2,
+       1,
+       {at(x, 1), at(z, 2), at(z, 3), at(x, 4), at(z, 5), at(z, 6)},
+       {"N: Z5", "N: Z5"}},
+      {"two counting features write no block; the close has no position kept", 0,
+       1,
+       {at(x, 1), at(x, 2)},
+       {"N: X0"}},
+      {"another direction kind counts nothing; its close has no axis, and a line of nothing is not written", 3,
+       1,
+       {at(x, 1), at(z, 2), at(x, 3)},
+       {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ClearStepStates();
+    trLatheOperation& s = Turned(1, 0);
+    s.stationKind = c.kind;
+    s.stationOption1 = c.close;
+    gGrooveWalk = c.walk;
+    LineEnd().sequencePrefix = "N:";
+    EXPECT_EQ(Blocks(), c.blocks);
+    EXPECT_EQ(PostLoopKind, 0);
+  }
+}
+
+// A prefix of another length takes a sequence number for each block.
+TEST_F(GrooveWalk, APrefixOfAnotherLengthNumbersTheBlocks) {
+  Turned(1, 0);
+  gGrooveWalk = {{true, false, 1}, {true, false, 2}, {true, false, 3}};
+  LineEnd().sequencePrefix = "N";
+  PostRun().startingSequenceNumber = 10;
+  PostRun().sequenceIncrement = 5;
+  const std::vector<std::string> blocks = Blocks();
+  ASSERT_EQ(blocks.size(), 1u);
+  EXPECT_EQ(blocks[0].substr(0, 1), "N");
+  EXPECT_NE(blocks[0], "N X3");  // a number follows the prefix
+  EXPECT_EQ(blocks[0].substr(blocks[0].size() - 3), " X3");
+}
+
+// A mill operation has no turning data: the walk does not start.
+TEST_F(GrooveWalk, AMillOperationEndsWithTheStationError) {
+  MakeOp(3, Info(0, 1), 3);
+  auto rec = std::make_shared<trPostOpRecord>();
+  rec->postOp = std::make_shared<trPostOperation>();
+  PostOpRecords()[OpInstID{3, 1}] = rec;
+  Working(3);
+  gGrooveWalk = {{true, false, 1}};
+  EXPECT_EQ(ErrorOf(272), kStationError);
+  EXPECT_EQ(PostLoopKind, 0);
 }
 
 }  // namespace
