@@ -15,6 +15,7 @@
 #include "post/builtins/code_output.h"
 #include "post/builtins/drill_cycles.h"
 #include "post/builtins/number_results.h"
+#include "post/builtins/turning_numbers.h"
 #include "post/builtins/op_booleans.h"
 #include "post/builtins/setting_booleans.h"
 #include "post/run/post_run_services.h"
@@ -369,7 +370,7 @@ double GetOpStartLevel(const PostOpInstance& op) {
   return GetOpStartZ(op.op) + shift;
 }
 
-double StationZReference() { return 0.0; }
+double StationZReference() { return GlobalOpTurnStation().cycleZ1; }
 
 void RegisterAxisOutputBuiltins() {
   struct NumberRow {

@@ -30,8 +30,8 @@ AxisVal MakeNextAxisVal(int32_t slot);
 // An operation's start level: the Z reference its record keeps (0 without a toolpath or when it
 // starts off the part), shifted by the "SETZSURF" value of its text.
 double GetOpStartLevel(const PostOpInstance& op);
-// The Z reference of the turning station of the working operation (0 until turning stations are
-// kept for the post).
+// The Z reference of the turning station of the operation loop's operation (its station's
+// cycleZ1); the station post error for an operation without one.
 double StationZReference();
 
 // The positions numbers 6, 140 and 391 deliver: the working operation's depth axis where it

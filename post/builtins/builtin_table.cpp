@@ -45,6 +45,9 @@
 #include "post/builtins/tool_numbers.h"
 #include "post/builtins/sync_numbers.h"
 #include "post/builtins/turret_commands.h"
+#include "post/builtins/turning_booleans.h"
+#include "post/builtins/turning_cycle_commands.h"
+#include "post/builtins/turning_numbers.h"
 #include "post/builtins/value_code_commands.h"
 #include "post/flow/post_saved_steps.h"
 #include "post/flow/tool_keywords.h"
@@ -133,6 +136,9 @@ void FillTables() {
   RegisterRewritePassBuiltins();
   RegisterSubprogramMergeBuiltins();
   RegisterDebugDumpBuiltins();
+  RegisterTurningNumberBuiltins();
+  RegisterTurningBooleanBuiltins();
+  RegisterTurningCycleCommandBuiltins();
 }
 
 Tables& FilledTables() {

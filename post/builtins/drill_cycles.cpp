@@ -19,6 +19,7 @@
 #include "post/builtins/code_output.h"
 #include "post/builtins/hole_positions.h"
 #include "post/builtins/number_results.h"
+#include "post/builtins/turning_numbers.h"
 #include "post/builtins/op_booleans.h"
 #include "post/definition/post_tables.h"
 #include "post/engine/format_output.h"
@@ -50,6 +51,7 @@ constexpr const char* kFieldPeck = "DrillCycle.Field.Peck";
 constexpr const char* kFieldRetract = "DrillCycle.Field.Retract";
 constexpr const char* kNoCycle = "Post processor does not support this drilling cycle";
 constexpr int32_t kDwellNumber = 9;
+constexpr int32_t kLatheZ = 2;
 
 const PostProcessor* Def() { return PostFormPtr().get(); }
 
@@ -134,13 +136,16 @@ void C_DrillFromClearancePlane() {
 bool HoleMarkersGivePositions() { return UsesStepperDrilling() && EventsOrSteppingInForce(); }
 int32_t DepthPositionType() { return Def() ? Def()->drillingInfo.depthType : 0; }
 int32_t RLevelPositionType() { return Def() ? Def()->drillingInfo.rLevelType : 0; }
+// A turned drilling reaches its station's finish Z, measured in the cutting frame.
+bool TurnedOp() { return IsPostableLatheOp(CurGlobalOp().op); }
 AxisVal HoleDepthAxisVal() {
+  if (TurnedOp()) return ToolTipValue(GlobalOpTurnStation().finishZ, kLatheZ, UsesStepperDrilling() ? 17 : 28);
   const AxisVal v = MakeAxisVal(DepthAxis(), EndState());
   return HoleMarkersGivePositions() ? HolePositionOfType(DepthPositionType(), v) : v;
 }
 double HoleDepthValue() {
-  if (IsPostableLatheOp(CurGlobalOp().op)) return 0.0;  // the turning-station depth is not built
   double v = HoleDepthAxisVal().value;
+  if (TurnedOp()) return v;
   const PostProcessor* def = Def();
   if (!UsesStepperDrilling() && def && def->drillingInfo.depthType == 1) {
     double planes[2];
@@ -243,6 +248,13 @@ void N_HoleRLevel() { DeliverDepthAxisValue(HoleRLevelValue()); }
 double PeckDepthOutput() { return OpDrillValues(CurGlobalOp().op).peck * UnitFactor(); }
 // The depth from the operation's start level to the hole, in output units.
 double HoleDepthFromStart() {
+  const int16_t op = CurGlobalOp().op;
+  if (TurnedOp() && !IsDrillingOp(op)) {
+    // A turned operation other than a drilling pecks along the thread's Z length.
+    AxisVal d = ThreadFinishZ() - MakeAxisVal(kLatheZ, 28);
+    d.ToOutputTerms();
+    return d.value;
+  }
   double planes[2];
   GetOpDrillPlanes(CurGlobalOp().op, planes);
   return (HoleDepthValue() - LevelAxisValue(planes[0])) * UnitFactor();

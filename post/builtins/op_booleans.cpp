@@ -121,7 +121,7 @@ int32_t PostOpTool() {
 // A turned operation needs its station's cycle option; then the operation's own cycle decides.
 bool B_TurningCycleSupported() {
   const PostOpInstance& w = CurWhichOp();
-  if (IsPostableLatheOp(w.op) && GetPostLatheOp(OpInstID{w.op, w.inst}).useCycle == 0) return false;
+  if (IsPostableLatheOp(w.op) && GetPostLatheOp(OpInstID{w.op, w.inst}).stationOption2 == 0) return false;
   return FindOwnDrillingCycle(w) != nullptr;
 }
 bool B_PostableLatheOp() { return IsPostableLatheOp(WhichOp()); }

@@ -113,9 +113,7 @@ void N_ToolTipOffsetWhichOp() {
 }
 template <int32_t Slot>
 void N_TipToCenter() {
-  const int32_t s = GetCurStepStateID(false, true);
-  const double d = Component(InPart(kTip, s), Slot) - Component(InPart(kCenter, s), Slot);
-  Deliver(MakeAxisValFromValue(Slot, d, s));
+  Deliver(MakeAxisValFromValue(Slot, TipToCenterDistance(Slot), GetCurStepStateID(false, true)));
 }
 template <int32_t Slot>
 void N_GroupToTip() {
@@ -165,6 +163,11 @@ void N_NamedAxisDirection() {
 }
 
 }  // namespace
+
+double TipToCenterDistance(int32_t slot) {
+  const int32_t s = GetCurStepStateID(false, true);
+  return Component(InPart(kTip, s), slot) - Component(InPart(kCenter, s), slot);
+}
 
 AxisVal PassShift(int32_t slot) {
   AxisVal v = MakeAxisVal(slot, 7) - MakeAxisVal(slot, 6);

@@ -11,5 +11,8 @@
 AxisVal PassShift(int32_t slot);
 // The repeat offset of multi-part output along a slot, as a distance.
 AxisVal RepeatOffsetAxisVal(int32_t slot);
+// Number 355/356's distance: the tool tip minus the tool centre along a slot at the current
+// move's end, in part terms.
+double TipToCenterDistance(int32_t slot);
 
 void RegisterShiftNumberBuiltins();

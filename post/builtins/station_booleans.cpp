@@ -42,7 +42,7 @@ CToolPos WorkingToolPosition() {
 
 bool B_LatheOpStationOption2() {
   const PostOpInstance& w = CurWhichOp();
-  return IsPostableLatheOp(w.op) && GetPostLatheOp(OpInstID{w.op, w.inst}).useCycle != 0;
+  return IsPostableLatheOp(w.op) && GetPostLatheOp(OpInstID{w.op, w.inst}).stationOption2 != 0;
 }
 
 bool B_ToolOffsetChanged() {

@@ -21,6 +21,7 @@
 #include "pathdata/store/stored_path.h"
 #include "platform/vecmat.h"
 #include "post/definition/post_tables.h"
+#include "post/flow/post_op_queries.h"
 #include "post/builtins/builtin_dispatch.h"
 #include "post/builtins/op_booleans.h"
 #include "post/flow/post_flow_state.h"
@@ -116,7 +117,18 @@ bool IsOpCSTilted(int16_t op) {
 
 double GetOpCutDepth(int16_t op) {
   trOpInfo info;
-  if (op <= 0 || !OpInfoOf(op, info) || info.get(OpInfoCommon::kMachineType) != 0) return 0.0;
+  if (op <= 0 || !OpInfoOf(op, info)) return 0.0;
+  if (info.get(OpInfoCommon::kMachineType) == 1) {
+    // A turning cycle's depth from its station: a rough cycle's X step of a pass, a thread's cut.
+    const OpInstID first{op, 1};
+    const auto it = PostOpRecords().find(first);
+    if (it == PostOpRecords().end() || !it->second || !it->second->latheOp) return 0.0;
+    const trLatheOperation& s = *it->second->latheOp;
+    const int32_t kind = GetOpTurnCycleCode(first);
+    if (kind == 3 || kind == 4 || kind == 5) return std::fabs(s.rPShift.taperX);
+    return kind == 7 ? std::fabs(s.rThread.cutDepth) : 0.0;
+  }
+  if (info.get(OpInfoCommon::kMachineType) != 0) return 0.0;
   const int32_t kind = info.get(OpInfoCommon::kKind);
   if (kind == 1 || kind == 2) return info.GetDepthPerCut();
   if (kind != 0) return 0.0;

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "pathdata/steppers/mach_tree.h"  // OpInstID
+
 // A five-axis custom operation whose toolpath has tool-axis vectors: it carries the group
 // "ZA-5RORI-DRILL" with an integer "CycleType". Any other operation: IsDrillForPost.
 bool IsOp5AxisDrillOp(int16_t op);
@@ -34,6 +36,9 @@ bool IsOpCSTilted(int16_t op);
 // a lathe post record, one the post does not turn, a path without moves or one that ends where
 // it starts.
 bool IsLatheCutNormalNegative(int32_t axis, int16_t op);
+// The same test by its operation-flow name, for an instance (the operation's first instance
+// carries the record it reads).
+inline bool AxisMirroredForOp(int32_t axis, const OpInstID& inst) { return IsLatheCutNormalNegative(axis, inst.op); }
 
 // Both drilling operations of one process, coordinate system and flow, with stored toolpaths of
 // the same number (above 1) of elements of the same types: every hole at the same X and Y, and
@@ -43,9 +48,9 @@ bool IsLatheCutNormalNegative(int32_t axis, int16_t op);
 bool SameDrillPattern(int16_t later, int16_t earlier);
 // The depth an operation cuts to, by its cycle kind (part units): a contour's or pocket's cut
 // depth, a milled drilling cycle's Z step, and for another drilling cycle the depth it drills
-// below its R level (the R level less the first hole's bottom). 0 for an operation without one
-// of these, a drilling without holes and, until the turning cycles name their depths, a lathe
-// operation.
+// below its R level (the R level less the first hole's bottom); for a turning cycle its
+// station's depth: a rough cycle's X step of a pass, a thread's cut depth. 0 for an operation
+// without one of these and a drilling without holes.
 double GetOpCutDepth(int16_t op);
 
 // An attribute name as group and key: a name of a custom drill cycle's stream schema is a key

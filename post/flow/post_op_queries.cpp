@@ -178,7 +178,7 @@ int32_t GetOpTurnCycleCode(const OpInstID& op) {
   trOpInfo info;
   if (!ActiveOpInfo(op.op, info)) return 0;
   const trLatheOperation& l = GetPostLatheOp(op);
-  return TurnCycleCode(info.kind(), l.stationKind, l.cycleCode);
+  return TurnCycleCode(info.kind(), l.stationKind, l.spindleKind);
 }
 
 int32_t GetTurnCycleCode() { return GetOpTurnCycleCode(Id(CurWhichOp())); }

@@ -50,6 +50,9 @@ int32_t TurnCycleCode(int32_t latheKind, int32_t side, int32_t style);
 int32_t GetOpTurnCycleCode(const OpInstID& op);
 // The same for the operation the running command addresses.
 int32_t GetTurnCycleCode();
+// The turning cycle kind of the working operation (0 none, 3 rough turn, 4 rough face,
+// 5 pattern shift, 6 the third roughing style, 7 threading).
+inline int32_t GetCycleKind() { return GetTurnCycleCode(); }
 
 // The post writes the operation's cylindrical (polar) interpolation: the post supports it and
 // the operation uses it.

@@ -335,12 +335,12 @@ void FillLatheOperation(trLatheOperation& l, const trPostOperation& rec, int16_t
   l.stationKind = SideCode(idod);
   if (!lathe) return;
   if (kind == 0 || kind == 1) {
-    l.roughPair[0] = D(info, 459);
-    l.roughPair[1] = D(info, 467);
+    l.stationX = D(info, 459);
+    l.stationZ = D(info, 467);
     l.spindleSpeed = l.spindleSpeedB = Trunc(D(info, 496));
-    l.roughCount = Trunc(D(info, 488));
+    l.speedLimit = Trunc(D(info, 488));
   }
-  if (kind == 1) l.roughFlag = U8(info, 536) != 0;
+  if (kind == 1) l.stationOption1 = U8(info, 536) != 0;
   if (kind == 2) l.spindleSpeed = Trunc(D(info, 461));
   if (kind == 3) l.spindleSpeed = Trunc(D(info, 65));
   if (kind == 4) {
@@ -355,70 +355,70 @@ void FillLatheOperation(trLatheOperation& l, const trPostOperation& rec, int16_t
     l.spindleDir = l.spindleDirB = rec.spindleDir2;
   }
   if (latheKinds) {
-    l.cycleCode = 4;
-    l.cutOff = IsCutOff(op) ? 1 : 0;
-    if (rec.tool > 0 && GetOpTool(op) > 0 && OpHasToolpath(op)) l.useCycle = OpUsesLatheCycle(op) ? 1 : 0;
+    l.spindleKind = 4;
+    l.stationOption3 = IsCutOff(op) ? 1 : 0;
+    if (rec.tool > 0 && GetOpTool(op) > 0 && OpHasToolpath(op)) l.stationOption2 = OpUsesLatheCycle(op) ? 1 : 0;
   }
   if (kind == 1) {
     const int32_t c = I32(info, 483);
-    l.cycleCode = c == 0 ? 1 : c == 1 ? 3 : c == 2 ? 2 : 4;
+    l.spindleKind = c == 0 ? 1 : c == 1 ? 3 : c == 2 ? 2 : 4;
   }
   const double A = D(info, 469), B = D(info, 477), P = std::fabs(D(info, 565)), Q = std::fabs(D(info, 573));
   if (kind == 2) {
-    l.value1 = D(info, 49);
-    l.value2 = B > A ? A - P : P + A;
-    l.value3 = l.stationKind == 1 ? D(info, 511) : D(info, 503);
-    l.value4 = B > A ? Q + B : B - Q;
-    l.threadAngle = std::atan(D(info, 529)) * 180.0 / M_PI;
+    l.cycleValue = D(info, 49);
+    l.cycleZ1 = B > A ? A - P : P + A;
+    l.threadFinishX = l.stationKind == 1 ? D(info, 511) : D(info, 503);
+    l.finishZ = B > A ? Q + B : B - Q;
+    l.taperAngle = std::atan(D(info, 529)) * 180.0 / M_PI;
     trLatheThread& t = l.rThread;
     const int32_t form = I32(info, 445);
-    t.flag[0] = std::fabs(D(info, 589)) > 0.00005;
-    t.flag[1] = form == 3;
-    t.flag[2] = U8(info, 450) == 0;
-    t.flag[3] = U8(info, 450) == 0 && U8(info, 451) != 0;
-    t.flag[4] = form == 1;
-    t.value1 = l.stationKind == 1 ? D(info, 503) : D(info, 511);
-    t.value2 = t.flag[4] ? t.value1 - l.value3 : D(info, 545);
-    t.value3to6[0] = std::fabs(D(info, 565));
-    t.value3to6[1] = std::fabs(D(info, 581));
-    t.value3to6[2] = std::fabs(D(info, 573));
-    t.value3to6[3] = std::fabs(D(info, 589));
-    t.value7 = U8(info, 450) == 0 ? D(info, 537) : 0.0;
-    t.count[0] = I16(info, 561);
-    t.count[1] = I16(info, 563);
-    t.value8 = U8(info, 452) != 0 ? D(info, 553) : 0.0;
-    t.value9 = A;
-    t.value10 = B;
-    t.value11 = D(info, 503);
+    t.stationOption4 = std::fabs(D(info, 589)) > 0.00005;
+    t.stationOption5 = form == 3;
+    t.stationOption6 = U8(info, 450) == 0;
+    t.stationOption7 = U8(info, 450) == 0 && U8(info, 451) != 0;
+    t.singleCut = form == 1;
+    t.threadStartX = l.stationKind == 1 ? D(info, 503) : D(info, 511);
+    t.cutDepth = t.singleCut ? t.threadStartX - l.threadFinishX : D(info, 545);
+    t.cycleLength1 = std::fabs(D(info, 565));
+    t.cycleLength2 = std::fabs(D(info, 581));
+    t.cycleLength3 = std::fabs(D(info, 573));
+    t.cycleLength4 = std::fabs(D(info, 589));
+    t.cycleFactor = U8(info, 450) == 0 ? D(info, 537) : 0.0;
+    t.cycleCount1 = I16(info, 561);
+    t.cycleCount2 = I16(info, 563);
+    t.cycleX1 = U8(info, 452) != 0 ? D(info, 553) : 0.0;
+    t.cycleZ2 = A;
+    t.cycleZ3 = B;
+    t.cycleDiameter1 = D(info, 503);
     const double d = std::fabs(A - B) * D(info, 529);
-    t.value12 = idod == 1 ? D(info, 503) - d : D(info, 503) + d;
-    t.value13 = D(info, 511);
+    t.cycleDiameter2 = idod == 1 ? D(info, 503) - d : D(info, 503) + d;
+    t.cycleDiameter3 = D(info, 511);
     if (match) {
-      t.value1 = -t.value1;
-      t.value2 = -t.value2;
-      t.value8 = -t.value8;
-      t.value11 = -t.value11;
-      t.value12 = -t.value12;
-      t.value13 = -t.value13;
+      t.threadStartX = -t.threadStartX;
+      t.cutDepth = -t.cutDepth;
+      t.cycleX1 = -t.cycleX1;
+      t.cycleDiameter1 = -t.cycleDiameter1;
+      t.cycleDiameter2 = -t.cycleDiameter2;
+      t.cycleDiameter3 = -t.cycleDiameter3;
     }
-  } else if (kind == 1 && l.cycleCode == 2) {
-    l.value1 = D(info, 801);
-    l.value2 = D(info, 793);
+  } else if (kind == 1 && l.spindleKind == 2) {
+    l.cycleValue = D(info, 801);
+    l.cycleZ1 = D(info, 793);
   } else if (kind == 3) {
-    l.value2 = D(info, 497);
-    l.value4 = D(info, 489);
+    l.cycleZ1 = D(info, 497);
+    l.finishZ = D(info, 489);
   }
   if (latheKinds && match) {
-    l.value1 = -l.value1;
-    l.value3 = -l.value3;
+    l.cycleValue = -l.cycleValue;
+    l.threadFinishX = -l.threadFinishX;
   }
   if (kind == 0 || kind == 1) {
     trLathePShift& s = l.rPShift;
-    const int32_t c = l.cycleCode;
-    if (kind == 1 && c == 2) s.count = I16(info, 809);
-    s.first = (kind == 1 && c == 2) ? D(info, 777) : c == 3 ? D(info, 782) : D(info, 767);
-    s.second = c == 2 ? D(info, 769) : c == 3 ? D(info, 782) : D(info, 767);
-    if (match) s.second = -s.second;
+    const int32_t c = l.spindleKind;
+    if (kind == 1 && c == 2) s.patternShiftCuts = static_cast<uint16_t>(I16(info, 809));
+    s.taperZ = (kind == 1 && c == 2) ? D(info, 777) : c == 3 ? D(info, 782) : D(info, 767);
+    s.taperX = c == 2 ? D(info, 769) : c == 3 ? D(info, 782) : D(info, 767);
+    if (match) s.taperX = -s.taperX;
   }
 }
 

@@ -42,39 +42,49 @@ struct trPostOperation {
   double partZeroZ = 0;
 };
 
+// The threading and further cycle values of a turning station, in record order.
 struct trLatheThread {
-  uint8_t flag[5] = {0, 0, 0, 0, 0};
-  double value1 = 0, value2 = 0;
-  double value3to6[4] = {0, 0, 0, 0};
-  double value7 = 0;
-  int16_t count[2] = {0, 0};
-  double value8 = 0;
-  double value9 = 0, value10 = 0;
-  double value11 = 0, value12 = 0, value13 = 0;
+  uint8_t stationOption4 = 0, stationOption5 = 0, stationOption6 = 0, stationOption7 = 0;
+  uint8_t singleCut = 0;  // the thread is cut in one pass
+  double threadStartX = 0;  // X of the thread's start (major) diameter
+  double cutDepth = 0;      // depth of one threading cut
+  double cycleLength1 = 0, cycleLength2 = 0, cycleLength3 = 0, cycleLength4 = 0;
+  double cycleFactor = 0;
+  int16_t cycleCount1 = 0, cycleCount2 = 0;
+  double cycleX1 = 0;
+  double cycleZ2 = 0, cycleZ3 = 0;
+  double cycleDiameter1 = 0, cycleDiameter2 = 0, cycleDiameter3 = 0;
 };
 
+// The pattern-shift and taper values.
 struct trLathePShift {
-  int16_t count = 0;
-  double first = 0;
-  double second = 0;
+  uint16_t patternShiftCuts = 0;
+  double taperZ = 0;
+  double taperX = 0;
 };
 
+// The turning-station record of a lathe operation instance (GetPostOpTurnStation).
 struct trLatheOperation {
-  int32_t stationKind = 0;  // side code from the ID/OD code
-  double roughPair[2] = {0, 0};
-  uint8_t roughFlag = 0;
+  int32_t stationKind = 0;  // direction kind of the cut: the side code from the ID/OD code
+  double stationX = 0, stationZ = 0;  // X and Z stock allowances of a rough cycle
+  uint8_t stationOption1 = 0;
+  // The spindle speed and surface speed in force, then the operation's own two, which each
+  // operation's reset copies back.
   int32_t spindleSpeed = 0;
   int32_t spindleSpeedB = 0;
   int32_t spindleSpeedCopy = 0;
   int32_t spindleSpeedBCopy = 0;
-  int32_t spindleDir = 0;
+  int32_t spindleDir = 0;  // the built-ins do not read the two directions
   int32_t spindleDirB = 0;
-  int32_t roughCount = 0;
-  int32_t cycleCode = 0;
-  uint8_t useCycle = 0;
-  uint8_t cutOff = 0;
-  double value1 = 0, value2 = 0, value3 = 0, value4 = 0;
-  double threadAngle = 0;
+  int32_t speedLimit = 0;   // the maximum spindle speed under constant surface speed
+  int32_t spindleKind = 0;  // the cycle style: 1 rough, 2 pattern shift, 3 the third style, 4 none
+  uint8_t stationOption2 = 0;  // the operation is posted as a cycle
+  uint8_t stationOption3 = 0;  // a cut-off
+  double cycleValue = 0;
+  double cycleZ1 = 0;        // the cycle's start Z; a drilling cycle's Z reference
+  double threadFinishX = 0;  // X of the thread's finish (minor) diameter
+  double finishZ = 0;        // the Z at which the cycle finishes
+  double taperAngle = 0;     // degrees
   trLatheThread rThread;
   trLathePShift rPShift;
 };
@@ -106,9 +116,10 @@ void PreloadLatheCycles();
 // The record of an instance; a post error when the instance has none.
 trPostOperation& GetPostOpRecord(const OpInstID& inst);
 trPostOperation* FindPostOpRecord(const OpInstID& inst);
-// Its lathe record; an instance without one raises the post error about a mill part posted
-// with a lathe post.
+// Its turning-station record; an instance without one (a static part station) raises the post
+// error about a mill part posted with a lathe post.
 trLatheOperation& GetPostLatheOp(const OpInstID& inst);
+inline trLatheOperation& GetPostOpTurnStation(const OpInstID& inst) { return GetPostLatheOp(inst); }
 
 // Run state of the fill.
 double& LastRotaryIndexAngle();

@@ -23,6 +23,7 @@
 #include "post/builtins/switch_commands.h"
 #include "post/builtins/turret_commands.h"
 #include "post/builtins/value_code_commands.h"
+#include "post/builtins/turning_cycle_commands.h"
 #include "post/flow/post_flow_state.h"
 #include "post/flow/post_iterators.h"
 #include "post/flow/post_saved_steps.h"
@@ -174,6 +175,7 @@ void InitProg() {
   ResetStringBuiltinState();
   ResetSpindleCrcState();
   ResetValueCodeState();
+  ResetTurningCycleState();
   ResetTurretCommandState();
   ResetOutputModeCommandState();
   ResetPostSplineState();

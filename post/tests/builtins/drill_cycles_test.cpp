@@ -177,7 +177,7 @@ TEST_F(PostDrillCycles, ACycleForMillingOnlyIsMissingForALatheDrilling) {
   auto rec = std::make_shared<trPostOpRecord>();
   rec->postOp = std::make_shared<trPostOperation>();
   rec->latheOp = std::make_shared<trLatheOperation>();
-  rec->latheOp->useCycle = 1;
+  rec->latheOp->stationOption2 = 1;
   PostOpRecords()[OpInstID{1, 1}] = rec;
   Posting(1);
   EXPECT_FALSE(BooleanBuiltin(174)());

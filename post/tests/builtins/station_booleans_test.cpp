@@ -120,11 +120,11 @@ TEST_F(StationBooleans, TheStationsCycleOptionBelongsToTurnedOperationsOnly) {
   WriteOpPath(1, {Line(0, 1)});
   MakeOp(2, Info(0, 1), 3);  // a mill contour
   WriteOpPath(2, {Line(0, 1)});
-  Record(1, true).latheOp->useCycle = 1;
+  Record(1, true).latheOp->stationOption2 = 1;
   Record(2, false);
   Working(1);
   EXPECT_EQ(Ask(107), "true");
-  PostOpRecords()[OpInstID{1, 1}]->latheOp->useCycle = 0;
+  PostOpRecords()[OpInstID{1, 1}]->latheOp->stationOption2 = 0;
   EXPECT_EQ(Ask(107), "false");
   Working(2);
   EXPECT_EQ(Ask(107), "false");  // no station is read for a milled operation
@@ -133,7 +133,7 @@ TEST_F(StationBooleans, TheStationsCycleOptionBelongsToTurnedOperationsOnly) {
   Working(1);
   EXPECT_EQ(Ask(107).rfind("error: Post attempted to access turning part station data", 0), 0u) << Ask(107);
   // The cycle test needs the option as well: without it no own cycle is looked for.
-  Record(1, true).latheOp->useCycle = 0;
+  Record(1, true).latheOp->stationOption2 = 0;
   EXPECT_EQ(Ask(174), "false");
 }
 

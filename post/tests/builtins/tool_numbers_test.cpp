@@ -17,6 +17,7 @@
 #include "tools/classes/marsk_tool.h"
 #include "tools/classes/mill_tool.h"
 #include "tools/classes/tool_store.h"
+#include "post/builtins/builtin_table.h"
 #include "tools/frames/tool_frames.h"
 #include "tools/kinds/hole_tools.h"
 #include "tools/kinds/lathe_kinds.h"
@@ -280,6 +281,26 @@ TEST_F(ToolNumbers, LatheToolSizesAndWidthsByKind) {
     EXPECT_NEAR(NumberValue(109), c.d109, 1e-12) << c.tool;
     EXPECT_NEAR(NumberValue(349), c.r349, 1e-12) << c.tool;
     EXPECT_EQ(NumberValue(414), 1) << c.tool;
+    ++op;
+  }
+}
+
+// The centre-form lathe tool is the utility lathe tool; a mill tool is neither form.
+TEST_F(ToolNumbers, CentreFormBooleansTellTheUtilityLatheTool) {
+  Tool<QV_GrooveLT>(5, 210);
+  Tool<QV_UtilLT>(8, 217);
+  Tool<QV_MillTool>(3, 1);
+  struct Case {
+    int32_t tool;
+    bool notCentre, centre;
+  };
+  const Case cases[] = {{5, true, false}, {8, false, true}, {3, false, false}, {0, false, false}};
+  int16_t op = 1;
+  for (const Case& c : cases) {
+    PostedWith(op, c.tool);
+    Posting(op, 0, op);
+    EXPECT_EQ(BooleanBuiltin(362)(), c.notCentre) << c.tool;
+    EXPECT_EQ(BooleanBuiltin(363)(), c.centre) << c.tool;
     ++op;
   }
 }

@@ -18,6 +18,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,7 @@
 #include "machine/def/mach_queries.h"
 #include "machine/interop/interop_install.h"
 #include "machine/interop/interop_services.h"
+#include "machine/progitr/flow_itr.h"
 #include "machine/progitr/replay_services.h"
 #include "machine/workpieces/tg_table.h"
 #include "machine/workpieces/wp_table.h"
@@ -513,6 +515,22 @@ TEST_F(CreatedPartRs274, TheWholePartInMillimetresPostsTheInchProgramBlockByBloc
     SCOPED_TRACE("line " + std::to_string(k + 1));
     ExpectSameBlockInInches(inch[k], mm[k]);
   }
+}
+
+// The mill part posted with the shipped lathe post: the lathe post turns no milled operation, so
+// the run refuses the part with its alert before it writes a block.
+TEST_F(CreatedPartRs274, AMillPartPostedWithTheLathePostIsRefusedWithoutABlock) {
+  MakePart(true, true);
+  settings_->PostProcessorFile = PostFileInfo::FromPath(std::string(KV_POSTS_DIR) + "/lathe-2axis.post");
+  qvi_SetSilent(0);
+  OSKClearMessageBoxLog();
+  EXPECT_FALSE(InitPost(settings_, false));
+  EXPECT_FALSE(OSKMessageBoxLog().empty());
+  // Every operation was set aside as one the post does not support.
+  const std::set<int16_t> skipped = PostSkippedOps();
+  for (int16_t op : ExistingOps()) EXPECT_EQ(skipped.count(op), 1u) << "operation " << op;
+  PostCleanup();
+  EXPECT_TRUE(PostFiles().Lines().empty()) << Joined(PostFiles().Lines());
 }
 
 }  // namespace

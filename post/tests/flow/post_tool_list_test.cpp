@@ -20,6 +20,16 @@
 #include "post/run/post_exception.h"
 #include "post/run/post_op_records.h"
 #include "post/run/posting_run.h"
+#include "post/run/pre_load.h"
+#include "post/builtins/builtin_dispatch.h"
+#include "post/builtins/builtin_table.h"
+#include "post/builtins/code_output.h"
+#include "post/builtins/number_results.h"
+#include "post/definition/post_tables.h"
+#include "post/engine/format_output.h"
+#include "post/interp/post_frames.h"
+#include "post/interp/record_loop.h"
+#include "post/output/post_output.h"
 #include "tools/classes/marsk_tool.h"
 #include "tools/classes/tool_store.h"
 
@@ -163,4 +173,88 @@ TEST_F(ToolListTest, AFlowUsesSeveralIdentitiesOnceASecondCountingOneIsMet) {
   UseIDs(5, 8);
   EXPECT_TRUE(FlowUsesSeveralToolIDs(1));
   EXPECT_FALSE(FlowUsesSeveralToolIDs(2));
+}
+
+// The tool label commands over the flow: 655 the turret position of the flow's first tool, 711
+// the next tool's id once the flow loads automatic-change tools of more than one identity.
+namespace {
+
+double gNextToolId = 0;
+void DeliverNextToolId() { PushNumericConstant(gNextToolId); }
+
+class ToolLabelCommands : public ToolListTest {
+ protected:
+  void SetUp() override {
+    ToolListTest::SetUp();
+    savedNext_ = NumberBuiltin(361);
+    auto def = std::make_shared<Korvanex::PostEngine::PostProcessor>();
+    def->toolChanges = {Korvanex::PostEngine::ToolChange{" T", {}}};
+    def->formats["T"] = {Korvanex::PostEngine::CompileFormat("########0"), nullptr};
+    Korvanex::PostEngine::PostFormPtr() = def;
+    PostCurrentFlow() = 1;
+    PreProcessOpList();
+    BuiltinState().iWhichOp = PostOpPair{{2, 1}, {1, 1}};
+  }
+  void TearDown() override {
+    SetNumberBuiltin(361, savedNext_);
+    Korvanex::PostEngine::PostFormPtr().reset();
+    PostFiles().lineBuffer.clear();
+    ToolListTest::TearDown();
+  }
+  // The text the command adds to the pending line, run as a post program's one record.
+  static std::string Run(int32_t id) {
+    using namespace Korvanex::PostEngine;
+    PostFiles().lineBuffer.clear();
+    PostFormPtr()->code.clear();
+    PostFormPtr()->code[0] = ProgSub{0, "Root", 0, {}, {ProgCommand{id, 0, kRecCommand, 0, 0}}};
+    StartRootSegment();
+    bPostDone = false;
+    ProcessFile();
+    std::string text = PostFiles().lineBuffer;
+    PostFiles().lineBuffer.clear();
+    ClearCallStack();
+    return text;
+  }
+  BuiltinNumberFn savedNext_ = nullptr;
+};
+
+}  // namespace
+
+TEST_F(ToolLabelCommands, TheFlowsFirstToolGivesItsTurretPosition) {
+  // Tool 3 comes first in the flow and sits in position 1.
+  EXPECT_EQ(Run(655), " T1");
+  QVTools::GetTool(3)->SetTGPos(6);
+  EXPECT_EQ(Run(655), " T6");
+  QVTools::GetTool(3)->SetTGPos(-1);  // no position
+  EXPECT_EQ(Run(655), "");
+  PostCurrentFlow() = 0;  // no flow: no first tool
+  QVTools::GetTool(3)->SetTGPos(6);
+  EXPECT_EQ(Run(655), "");
+}
+
+TEST_F(ToolLabelCommands, PreselectionWritesTheNextToolsIdOnlyAmongSeveralIdentities) {
+  SetNumberBuiltin(361, &DeliverNextToolId);
+  struct Case {
+    bool severalIds;
+    double next;
+    const char* out;
+    int32_t last;  // the tool number remembered afterwards
+  };
+  const Case cases[] = {
+      {false, 9, "", 0},           // one identity only: nothing to preselect
+      {true, 9, " T9", 9},
+      {true, 0, "", 0},            // no next tool
+      {true, -1, "", 0},
+      {true, 70000, " T4464", 4464},  // cut to 16 bits
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.out);
+    UseIDs(3, 7);
+    QVTools::GetTool(5)->SetUseID(c.severalIds);
+    QVTools::GetTool(5)->SetID(8);
+    CodeState().LastToolNumber = 0;
+    gNextToolId = c.next;
+    EXPECT_EQ(Run(711), c.out);
+    EXPECT_EQ(CodeState().LastToolNumber, c.last);
+  }
 }

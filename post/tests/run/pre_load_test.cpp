@@ -304,7 +304,7 @@ TEST_F(PreLoad, LatheRecordsExistOnlyForLatheParts) {
     const trLatheOperation& l = GetPostLatheOp(OpInstID{op, 1});
     EXPECT_EQ(+l.stationKind, c.side) << c.idod;
     EXPECT_EQ(+l.spindleSpeed, 950);
-    EXPECT_EQ(+l.cycleCode, 4);
+    EXPECT_EQ(+l.spindleKind, 4);
     EXPECT_EQ(+Rec(op).rpm, 950);
     ++op;
   }

@@ -1,0 +1,434 @@
+// A stepped shaft on the shipped 2-axis lathe, its operations made by the creation run from
+// processes (turn roughing, a finish contour, an outside thread), replayed by the program iterator
+// with the lathe's own link calculators and posted headless with the shipped lathe post.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "document/op_queries.h"
+#include "document/op_services.h"
+#include "post/output/post_output.h"
+#include "post/run/posting_settings.h"
+#include "post/tests/run/posting_replay_fixture.h"
+#include "tools/keys/tool_info.h"
+#include "toolpaths/lathe/lathe_thread.h"
+#include "toolpaths/lathe/lathe_timeline.h"
+#include "toolpaths/tests/lathe/lathe_ops_test_support.h"
+#include "toolpaths/tests/links/shipped_link_replay.h"
+
+using namespace lathetest;
+
+namespace {
+
+namespace T = OpInfoLatheThread;
+
+// The words of a block: letter and the text after it up to the next blank.
+std::vector<std::pair<char, std::string>> WordsOf(const std::string& line) {
+  std::vector<std::pair<char, std::string>> words;
+  size_t i = 0;
+  while (i < line.size()) {
+    const size_t end = std::min(line.find(' ', i), line.size());
+    if (end > i) words.push_back({line[i], line.substr(i + 1, end - i - 1)});
+    i = end + 1;
+  }
+  return words;
+}
+
+std::string Joined(const std::vector<std::string>& lines) {
+  std::string s;
+  for (const std::string& l : lines) s += l + "\n";
+  return s;
+}
+
+class LathePartPost : public LatheOpsTest {
+ protected:
+  void SetUp() override {
+    LatheOpsTest::SetUp();
+    if (HasFatalFailure()) return;
+    ASSERT_NO_FATAL_FAILURE(replay_.Install("lathe_2axis.mtk"));
+    replay_.UseStockBoxBar();
+    InvalidateLatheOpTimeline();
+    posttest::StartPostingTest();
+    settings_ = std::make_shared<PostingSettings>();
+    settings_->PostProcessorFile = PostFileInfo::FromPath(std::string(KV_POSTS_DIR) + "/lathe-2axis.post");
+    settings_->OutputFiles[1] = PostFileInfo::FromPath(dir_ + "PART.NC");
+  }
+  void TearDown() override {
+    posttest::EndPostingTest();
+    InvalidateLatheOpTimeline();
+    replay_.Restore();
+    LatheOpsTest::TearDown();
+  }
+  // The shaft in an inch part, or drawn in millimetres (every length of the part and its
+  // operations 25.4 times): rough turning at a depth of cut of 0.05 leaving 0.02, a finish
+  // contour, and an outside thread of lead 0.0625 from z -0.1 to z -0.8 on the shaft's first
+  // step, all with one insert (its sizes in its own inches: inscribed circle 0.25, nose 0.03).
+  void MakeParts(bool inches) {
+    const double k = inches ? 1.0 : 25.4;
+    tooltest::SetPart(true, inches);
+    auto* insert = SmallInsert(kInsert, 0.03);
+    insert->SetTG(1);
+    insert->SetTGPos(1);
+    // The bar: radius 1 from z -3 to the face at z 0.
+    SetWPInitialStock(1, true);
+    CBox3d box;
+    box.min = {-k, -k, -3 * k};
+    box.max = {k, k, 0};
+    ASSERT_TRUE(SetWPStockBox(1, 0, box));
+    // The shaft: a chamfer at the face, radius 0.35 to z -1, a step up to radius 0.6 to z -3.
+    auto at = [k](double z, double r) { return TPt3d{z * k, r * k, 0}; };
+    Profile() = {L(at(0, 0.3), at(-0.05, 0.35)), L(at(-0.05, 0.35), at(-1, 0.35)),
+                 L(at(-1, 0.35), at(-1, 0.6)), L(at(-1, 0.6), at(-3, 0.6))};
+    ProfileSide() = 1;
+    // Every operation keeps 20 mm off the part when it approaches and retracts.
+    auto clear = [k](trOpInfo& info) {
+      info.set(OpInfoCommon::kClearance0, 20.0 / 25.4 * k);
+      info.set(OpInfoCommon::kClearance1, 20.0 / 25.4 * k);
+    };
+    trOpInfo rough = LatheInfo(1);
+    clear(rough);
+    rough.set(OpInfoCommon::kTolerance, 0.0002 * k);
+    rough.set(OpInfoLathe::kRoughMethod, int32_t(0));
+    rough.set(OpInfoField<double>{767}, 0.05 * k);  // depth of cut
+    rough.set(OpInfoField<double>{451}, 0.02 * k);  // tool allowance
+    rough.set(OpInfoField<double>{475}, 1.0 * k);   // rough down from the bar's radius
+    // Constant surface speed, 500 feet (152.4 metres) a minute, under a clamp of 3000.
+    rough.set(OpInfoLathe::kCSS, uint8_t(1));
+    rough.set(OpInfoLathe::kSpeed, inches ? 500.0 : 152.4);
+    rough.set(OpInfoLathe::kMaxSpindleSpeed, 3000.0);
+    rough.set(OpInfoLathe::kFeed, 0.012 * k);
+    rough.set(OpInfoLathe::kEntryFeed, 0.008 * k);  // the approach's feed
+    rough.set(OpInfoField<double>{459}, 0.02 * k);  // the allowances the cycle leaves: X 0.02, Z 0.01
+    rough.set(OpInfoField<double>{467}, 0.01 * k);
+    MakeProcess(1, rough, kInsert);
+    trOpInfo contour = LatheInfo(0);
+    clear(contour);
+    contour.set(OpInfoCommon::kTolerance, 0.0002 * k);
+    contour.set(OpInfoLathe::kCSS, uint8_t(0));  // a fixed 1500
+    contour.set(OpInfoLathe::kSpeed, 1500.0);
+    contour.set(OpInfoLathe::kFeed, 0.006 * k);
+    contour.set(OpInfoLathe::kEntryFeed, 0.004 * k);
+    MakeProcess(2, contour, kInsert);
+    trOpInfo t = LatheInfo(2);
+    clear(t);
+    t.set(T::kInside, int32_t(0));
+    t.set(T::kRetract, 1.2 * k);
+    t.set(T::kDepthMode, int32_t(2));
+    t.set(T::kMinor, 0.31 * k);
+    t.set(T::kMajor, 0.35 * k);
+    t.set(T::kDepth, 0.04 * k);
+    t.set(T::kDepthOfCut, 0.01 * k);
+    t.set(T::kInfeedAngle, 29.0);
+    t.set(T::kStart, -0.1 * k);
+    t.set(T::kEnd, -0.8 * k);
+    t.set(T::kPitch, 0.0625 * k);
+    t.set(T::kStarts, int16_t(1));
+    t.set(OpInfoLathe::kCSS, uint8_t(0));
+    t.set(OpInfoLathe::kThreadSpindleSpeed, 800.0);
+    MakeProcess(3, t, kInsert);
+    const std::vector<int16_t> result = Run();
+    ASSERT_EQ(result, (std::vector<int16_t>{1, 2, 3}));
+  }
+  std::vector<std::string> Post() {
+    qvi_SetSilent(0);
+    return posttest::PostHeadless(settings_);
+  }
+
+  linktest::ShippedLinkReplay replay_;
+  std::shared_ptr<PostingSettings> settings_;
+};
+
+// The inch part's program in inches, byte for byte. The cycle blocks carry the operations' own values: the
+// clamp 3000; G71's allowances X 0.02 on the diameter (U.04) and Z 0.01 and its depth of cut
+// 0.05; G76's minor diameter 2 x 0.31, the thread's end at z -0.8, its height 0.04 and first cut
+// 0.01 on the diameter (K.08, D.02), the lead 0.0625, the 60-degree tool and cut method 4 (no
+// thread-cut flag).
+const std::vector<std::string> kInchProgram = {
+    "%",
+    "()",
+    "G20 G90 G18",
+    "T10",
+    "G50 S3000",
+    "G96 S500 M3",
+    "M8",
+    "G0 X.076 Z0.",
+    "G1 X2.06 Z.038 F.008",
+    "G71 U.04 W.01 D.05",
+    "G0 X1.8828 Z.0107",
+    "M9",
+    "M5",
+    "G97 S1500 M3",
+    "M8",
+    "Z-3.1341",
+    "G1 X1.508 F.004",
+    "Z-1.1178 F.006",
+    "X1.26 Z-.97",
+    "X1.008",
+    "Z-.1854",
+    "X.76 Z-.0376",
+    "X.6424 Z.0212",
+    "G0 X1.8828",
+    "M9",
+    "M5",
+    "G97 S800 M3",
+    "M8",
+    "Z-.0834",
+    "X2.708",
+    "X2.46",
+    "G76 X.62 Z-.8 K.08 D.02 F.0625 A60 P4",
+    "X1.8828 Z-.8",
+    "M9",
+    "M5",
+    "M30",
+    "%",
+};
+
+// The inch part posted in millimetres: every length times 25.4 in the metric formats (three
+// decimals), the surface speed of 500 feet a minute as 152 metres, the spindle speeds and codes
+// as they were.
+const std::vector<std::string> kMetricProgram = {
+    "%",
+    "()",
+    "G21 G90 G18",
+    "T10",
+    "G50 S3000",
+    "G96 S152 M3",
+    "M8",
+    "G0 X1.93 Z0.",
+    "G1 X52.324 Z.965 F.203",
+    "G71 U1.016 W.254 D1.27",
+    "G0 X47.824 Z.272",
+    "M9",
+    "M5",
+    "G97 S1500 M3",
+    "M8",
+    "Z-79.607",
+    "G1 X38.304 F.102",
+    "Z-28.392 F.152",
+    "X32.004 Z-24.638",
+    "X25.604",
+    "Z-4.708",
+    "X19.304 Z-.954",
+    "X16.318 Z.539",
+    "G0 X47.824",
+    "M9",
+    "M5",
+    "G97 S800 M3",
+    "M8",
+    "Z-2.118",
+    "X68.784",
+    "X62.484",
+    "G76 X15.748 Z-20.32 K2.032 D.508 F1.588 A60 P4",
+    "X47.824 Z-20.32",
+    "M9",
+    "M5",
+    "M30",
+    "%",
+};
+
+// The shaft drawn in millimetres, posted in millimetres: the blocks of the inch part in metric
+// formats, the links among them. Only the roughing's start stands apart: it clears the face by
+// the finish clearance of the part's units, 0.2 mm here and 0.008 inch (0.2032 mm) there.
+const std::vector<std::string> kMetricPartProgram = {
+    "%",
+    "()",
+    "G21 G90 G18",
+    "T10",
+    "G50 S3000",
+    "G96 S152 M3",
+    "M8",
+    "G0 X1.924 Z0.",
+    "G1 X52.324 Z.962 F.203",
+    "G71 U1.016 W.254 D1.27",
+    "G0 X47.824 Z.272",
+    "M9",
+    "M5",
+    "G97 S1500 M3",
+    "M8",
+    "Z-79.607",
+    "G1 X38.304 F.102",
+    "Z-28.392 F.152",
+    "X32.004 Z-24.638",
+    "X25.604",
+    "Z-4.708",
+    "X19.304 Z-.954",
+    "X16.318 Z.539",
+    "G0 X47.824",
+    "M9",
+    "M5",
+    "G97 S800 M3",
+    "M8",
+    "Z-2.118",
+    "X68.784",
+    "X62.484",
+    "G76 X15.748 Z-20.32 K2.032 D.508 F1.588 A60 P4",
+    "X47.824 Z-20.32",
+    "M9",
+    "M5",
+    "M30",
+    "%",
+};
+
+// The same metric part posted in inches: the surface speed of 152 metres (the station keeps whole
+// numbers) is 498 feet.
+const std::vector<std::string> kMetricPartInInches = {
+    "%",
+    "()",
+    "G20 G90 G18",
+    "T10",
+    "G50 S3000",
+    "G96 S498 M3",
+    "M8",
+    "G0 X.0757 Z0.",
+    "G1 X2.06 Z.0379 F.008",
+    "G71 U.04 W.01 D.05",
+    "G0 X1.8828 Z.0107",
+    "M9",
+    "M5",
+    "G97 S1500 M3",
+    "M8",
+    "Z-3.1341",
+    "G1 X1.508 F.004",
+    "Z-1.1178 F.006",
+    "X1.26 Z-.97",
+    "X1.008",
+    "Z-.1854",
+    "X.76 Z-.0376",
+    "X.6424 Z.0212",
+    "G0 X1.8828",
+    "M9",
+    "M5",
+    "G97 S800 M3",
+    "M8",
+    "Z-.0834",
+    "X2.708",
+    "X2.46",
+    "G76 X.62 Z-.8 K.08 D.02 F.0625 A60 P4",
+    "X1.8828 Z-.8",
+    "M9",
+    "M5",
+    "M30",
+    "%",
+};
+
+// The finish contour's feed moves are its stored toolpath's: X twice the distance from the
+// spindle axis (y of the part's turning frame), Z along it (x), in output units (scale).
+void ExpectFinishMovesOnTheToolpath(const std::vector<CFeature>& toolpath, const std::vector<std::string>& lines,
+                                    const std::string& firstFeed, double x, double z, double scale, double tol) {
+  std::vector<std::pair<double, double>> path;
+  for (const CFeature& f : toolpath)
+    if (f.type == kFeatLine) path.push_back({2 * f.end().y * scale, f.end().x * scale});
+  const auto first = std::find(lines.begin(), lines.end(), firstFeed);
+  ASSERT_NE(first, lines.end()) << firstFeed;
+  size_t k = 0;
+  for (auto it = first; it != lines.end() && it->rfind("G0", 0) != 0; ++it, ++k) {
+    for (const auto& [letter, value] : WordsOf(*it)) {
+      if (letter == 'X') x = std::stod(value);
+      if (letter == 'Z') z = std::stod(value);
+    }
+    ASSERT_LT(k, path.size()) << *it;
+    EXPECT_NEAR(x, path[k].first, tol) << *it;
+    EXPECT_NEAR(z, path[k].second, tol) << *it;
+  }
+  EXPECT_EQ(k, path.size());
+}
+
+// Block by block: the same words, every length 25.4 times the inch value within the two
+// roundings, the surface speed in metres (0.3048 a foot), the rest as it was but the units code.
+void ExpectSameBlocksInMillimetres(const std::vector<std::string>& inch, const std::vector<std::string>& mm) {
+  ASSERT_EQ(mm.size(), inch.size());
+  for (size_t k = 0; k < mm.size(); ++k) {
+    SCOPED_TRACE(inch[k] + " | " + mm[k]);
+    const auto in = WordsOf(inch[k]), m = WordsOf(mm[k]);
+    ASSERT_EQ(in.size(), m.size());
+    const bool css = !in.empty() && in[0].first == 'G' && in[0].second == "96";
+    for (size_t w = 0; w < in.size(); ++w) {
+      ASSERT_EQ(in[w].first, m[w].first);
+      const char letter = in[w].first;
+      if (std::string("XZUWDKF").find(letter) != std::string::npos) {
+        EXPECT_NEAR(std::stod(m[w].second), 25.4 * std::stod(in[w].second), 0.0025);
+      } else if (letter == 'S' && css) {
+        EXPECT_NEAR(std::stoi(m[w].second), std::stoi(in[w].second) * 0.3048, 1.0);
+      } else if (letter == 'G' && in[w].second == "20") {
+        EXPECT_EQ(m[w].second, "21");
+      } else {
+        EXPECT_EQ(m[w].second, in[w].second);
+      }
+    }
+  }
+}
+
+// An inch part and its metric twin, posted in the same units: the same blocks, the same words,
+// every length within the two roundings (rounding, one unit of the last decimal). The blocks up to
+// the roughing cycle also carry the difference of the two parts' finish clearances (0.008 inch
+// against 0.2 mm, the diameter X twice it): clearance, in the output units.
+void ExpectTwinBlocks(const std::vector<std::string>& a, const std::vector<std::string>& b, double rounding,
+                      double clearance) {
+  ASSERT_EQ(a.size(), b.size());
+  bool approach = true;
+  for (size_t k = 0; k < a.size(); ++k) {
+    SCOPED_TRACE(a[k] + " | " + b[k]);
+    const auto wa = WordsOf(a[k]), wb = WordsOf(b[k]);
+    ASSERT_EQ(wa.size(), wb.size());
+    if (a[k].rfind("G71", 0) == 0) approach = false;
+    for (size_t w = 0; w < wa.size(); ++w) {
+      ASSERT_EQ(wa[w].first, wb[w].first);
+      const char letter = wa[w].first;
+      if (std::string("XZUWDKF").find(letter) != std::string::npos) {
+        const double tol = rounding + (approach ? (letter == 'X' ? 2 : 1) * clearance : 0.0);
+        EXPECT_NEAR(std::stod(wa[w].second), std::stod(wb[w].second), tol) << letter;
+      } else if (letter == 'S' && a[k].rfind("G96", 0) == 0) {
+        // The metric station keeps whole metres a minute: 152 of 152.4 is 498 feet, not 500.
+        EXPECT_NEAR(std::stoi(wa[w].second), std::stoi(wb[w].second), 0.4 / 0.3048 + 1) << a[k];
+      } else {
+        EXPECT_EQ(wa[w].second, wb[w].second);
+      }
+    }
+  }
+}
+
+// A metric part, posted in millimetres: its own program byte for byte and its finish moves on
+// its toolpath.
+TEST_F(LathePartPost, AMetricShaftPostsItsCyclesAndFinishMoves) {
+  ASSERT_NO_FATAL_FAILURE(MakeParts(false));
+  settings_->OutputInMetric = true;
+  const std::vector<std::string> lines = Post();
+  for (const OSKMessageBoxRecord& r : OSKMessageBoxLog()) ADD_FAILURE() << r.text;
+  EXPECT_EQ(lines, kMetricPartProgram) << Joined(lines);
+  ExpectFinishMovesOnTheToolpath(OpPath(2, 0), lines, "Z-28.392 F.152", 38.304, -79.607, 1.0, 1e-3);
+}
+
+// The same metric part posted in inches: the same blocks in inch formats.
+TEST_F(LathePartPost, TheMetricShaftPostedInInchesWritesTheSameBlocksInInchFormats) {
+  ASSERT_NO_FATAL_FAILURE(MakeParts(false));
+  settings_->OutputInMetric = false;
+  const std::vector<std::string> inch = Post();
+  for (const OSKMessageBoxRecord& r : OSKMessageBoxLog()) ADD_FAILURE() << r.text;
+  EXPECT_EQ(inch, kMetricPartInInches) << Joined(inch);
+  ExpectFinishMovesOnTheToolpath(OpPath(2, 0), inch, "Z-1.1178 F.006", 1.508, -3.1341, 1 / 25.4, 1e-4);
+  ExpectSameBlocksInMillimetres(inch, kMetricPartProgram);
+}
+
+// The shaft drawn in inches: the inch program byte for byte, and in millimetres the same blocks.
+TEST_F(LathePartPost, AnInchShaftPostsInInchesAndInMillimetres) {
+  ASSERT_NO_FATAL_FAILURE(MakeParts(true));
+  const std::vector<std::string> lines = Post();
+  for (const OSKMessageBoxRecord& r : OSKMessageBoxLog()) ADD_FAILURE() << r.text;
+  EXPECT_EQ(lines, kInchProgram) << Joined(lines);
+  ExpectFinishMovesOnTheToolpath(OpPath(2, 0), lines, "Z-1.1178 F.006", 1.508, -3.1341, 1.0, 1e-4);
+  TearDown();
+  SetUp();
+  ASSERT_NO_FATAL_FAILURE(MakeParts(true));
+  settings_->OutputInMetric = true;
+  const std::vector<std::string> mm = Post();
+  for (const OSKMessageBoxRecord& r : OSKMessageBoxLog()) ADD_FAILURE() << r.text;
+  EXPECT_EQ(mm, kMetricProgram) << Joined(mm);
+  ExpectSameBlocksInMillimetres(lines, mm);
+  // Its metric twin gives the same program, links and all, in either output units.
+  ExpectTwinBlocks(mm, kMetricPartProgram, 0.001, 0.008 * 25.4 - 0.2);
+  ExpectTwinBlocks(lines, kMetricPartInInches, 0.0001, 0.008 - 0.2 / 25.4);
+}
+
+}  // namespace
