@@ -1,0 +1,373 @@
+// IGES surface entities read into sheets of the real modeller. Outside oracles: closed-form
+// areas, and OpenCASCADE's own IGES reader on the same file (face count and face areas).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "exchange/iges/iges_reader.h"
+#include "exchange/tests/iges/iges_build.h"
+#include "geometry/entity_access.h"
+#include "platform/quickdraw.h"
+#include "platform/resources.h"
+#include "services/alerts.h"
+#include "services/res_access.h"
+#include "solids/exchange/import_filter.h"
+#include "solids/exchange/import_kinds.h"
+#include "solids/exchange/import_sink.h"
+#include "solids/modeller/spline_sheets.h"
+#include "solids/table/modeller_startup.h"
+#include "solids/table/solid_info.h"
+#include "solids/tests/build/occt_solids_fixture.h"
+
+namespace {
+
+using namespace igestest;
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr char kDependent[] = "00010000";  // subordinate switch 1: read through a surface only
+
+// Whole numbers as integers (counts, flags and pointers must be; a real field takes them too).
+std::string Num(double v) {
+  char b[40];
+  std::snprintf(b, sizeof b, "%.17g", v);
+  return b;
+}
+
+// Whole fields to a record, as writers put them: a record ends after a delimiter and is filled
+// with blanks to its 64 columns, so no number is cut across records.
+std::string Params(int type, const std::vector<double>& values) {
+  std::vector<std::string> fields{std::to_string(type)};
+  for (double v : values) fields.push_back(Num(v));
+  std::string out, record;
+  for (size_t k = 0; k < fields.size(); ++k) {
+    const std::string f = fields[k] + (k + 1 < fields.size() ? "," : ";");
+    if (record.size() + f.size() > 64) {
+      record.resize(64, ' ');
+      out += record;
+      record.clear();
+    }
+    record += f;
+  }
+  return out + record;
+}
+
+// A line as a dependent entry; its Directory pointer.
+int Line(IgesBuild& b, TPt3d p, TPt3d q) {
+  return b.Entry(110, Params(110, {p.x, p.y, p.z, q.x, q.y, q.z}), kDependent);
+}
+
+// A 128 with the given counts, knots, weights and points (u fastest), over 0..1 both ways.
+std::string BSplineSurface(int k1, int k2, int m1, int m2, int prop4, const std::vector<double>& ku,
+                           const std::vector<double>& kv, const std::vector<double>& w,
+                           const std::vector<TPt3d>& pts) {
+  bool polynomial = true;
+  for (double x : w) polynomial = polynomial && x == 1;
+  std::vector<double> v{double(k1), double(k2), double(m1), double(m2), 0, 0,
+                        polynomial ? 1.0 : 0.0, double(prop4), 0};
+  v.insert(v.end(), ku.begin(), ku.end());
+  v.insert(v.end(), kv.begin(), kv.end());
+  v.insert(v.end(), w.begin(), w.end());
+  for (const TPt3d& p : pts) v.insert(v.end(), {p.x, p.y, p.z});
+  v.insert(v.end(), {ku.front(), ku.back(), kv.front(), kv.back()});
+  return Params(128, v);
+}
+
+// A quarter of a cylinder of radius 10 and height 20 about Z, rational quadratic in u.
+std::string QuarterCylinder() {
+  const double s = std::sqrt(0.5);
+  return BSplineSurface(2, 1, 2, 1, 0, {0, 0, 0, 1, 1, 1}, {0, 0, 1, 1}, {1, s, 1, 1, s, 1},
+                        {{10, 0, 0}, {10, 10, 0}, {0, 10, 0}, {10, 0, 20}, {10, 10, 20}, {0, 10, 20}});
+}
+
+// A bicubic patch 30 wide with two bumps, polynomial.
+std::string BumpyPatch() {
+  std::vector<TPt3d> pts;
+  for (int j = 0; j < 4; ++j)
+    for (int i = 0; i < 4; ++i) pts.push_back({10.0 * i, 10.0 * j, (i == 1 && j == 2) ? 8.0 : (i == 2 && j == 1) ? -5.0 : 0.0});
+  return BSplineSurface(3, 3, 3, 3, 0, {0, 0, 0, 0, 1, 1, 1, 1}, {0, 0, 0, 0, 1, 1, 1, 1},
+                        std::vector<double>(16, 1.0), pts);
+}
+
+// What OpenCASCADE's reader makes of a file, in millimetres: transferred roots and face areas.
+struct OcctReading {
+  int roots = -1;
+  std::vector<double> areas;
+  int invalid = 0;
+  std::string output;  // for the failure message
+};
+
+OcctReading ReadWithOcct(const std::string& path) {
+  OcctReading r;
+#if defined(KV_IGES_CHECK)
+  const std::string cmd = std::string(KV_IGES_CHECK) + " '" + path + "' MM 2>&1";
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return r;
+  char buf[1024];
+  while (std::fgets(buf, sizeof buf, p)) {
+    r.output += buf;
+    std::istringstream in(buf);
+    std::string what;
+    in >> what;
+    int total = 0;
+    if (what == "roots") in >> total >> r.roots;
+    if (what == "face") {
+      double area = 0;
+      std::string validity;
+      if (in >> area >> validity) {
+        r.areas.push_back(area);
+        r.invalid += validity != "valid";
+      }
+    }
+  }
+  pclose(p);
+#else
+  (void)path;
+#endif
+  return r;
+}
+
+class IgesSurfaces : public solidtest::OcctSolidsTest {
+ protected:
+  void SetUp() override {
+    solidtest::OcctSolidsTest::SetUp();
+    if (IsSkipped()) return;
+#if defined(KV_LANGUAGE_FILE)
+    // The logged reasons are the language file's texts.
+    const int16_t keep = CurResFile();
+    savedLang_ = refnums.lumStrRefNum;
+    lang_ = openresfile(KV_LANGUAGE_FILE, fsRdPerm);
+    ASSERT_GT(lang_, 0) << KV_LANGUAGE_FILE;
+    refnums.lumStrRefNum = lang_;
+    UseResFile(keep);
+#endif
+    ClearImportPlacementLists();
+    ResetImportScale();
+    SolidImportOptions none;
+    none.Solidify = none.RemoveUnTopology = none.Simplify = 0;
+    uint8_t block[kSolidImportOptionsSize];
+    EncodeSolidImportOptions(none, block);
+    SetSolidImportOptions(block);
+    ImportFilter f = DefaultImportFilter();
+    f.EndPointMode = 0;
+    f.ImportSolids = 1;
+    ImportPlacementFilter() = f;
+    SaveImportFilter(f);
+  }
+  void TearDown() override {
+    if (lang_ > 0) {
+      refnums.lumStrRefNum = savedLang_;
+      CloseResFile(lang_);
+    }
+    uint8_t block[kSolidImportOptionsSize];
+    EncodeSolidImportOptions(SolidImportOptions{}, block);
+    SetSolidImportOptions(block);
+    solidtest::OcctSolidsTest::TearDown();
+    QDShutdown();
+  }
+  // Reads the file (also written to disk as `name` for the outside reader); the solids it added.
+  std::vector<int32_t> Read(const IgesBuild& b, const char* name) {
+    const std::string text = b.Text();
+    path_ = dir_ + name;
+    std::ofstream(path_, std::ios::binary) << text;
+    std::set<int32_t> before;
+    for (int32_t s = 1; s <= GetSolidSlotCount(); ++s)
+      if (GetSolidBiId(s)) before.insert(s);
+    IgesBufferSource src(reinterpret_cast<const uint8_t*>(text.data()), text.size());
+    EXPECT_EQ(IgesReadSource(src, name, (path_ + ".err").c_str(), nullptr), 1);
+    std::vector<int32_t> made;
+    for (int32_t s = 1; s <= GetSolidSlotCount(); ++s)
+      if (GetSolidBiId(s) && !before.count(s)) made.push_back(s);
+    return made;
+  }
+  std::string Log() const {
+    std::ifstream in(path_ + ".err");
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+  }
+  // The solid's area in square millimetres (the modeller works in metres).
+  static double AreaMm2(int32_t solid) {
+    double a = 0;
+    EXPECT_EQ(CBiBody(GetSolidBiId(solid)).mass_props(1e-9, &a, nullptr, nullptr, nullptr), 0);
+    return a * 1e6;
+  }
+  std::string path_;
+  int16_t lang_ = 0, savedLang_ = 0;
+};
+
+struct SurfaceCase {
+  const char* what;
+  std::function<void(IgesBuild&)> build;
+  double area;  // mm^2 in closed form; 0 when only the outside reader knows it
+  bool askOcct = true;
+};
+
+// Each entity of the family as one sheet of one face, with the area of its definition, and
+// OpenCASCADE's reading of the same file agreeing on faces and area within 0.1 %.
+TEST_F(IgesSurfaces, EachSurfaceEntityBecomesOneSheetOfItsArea) {
+  const std::vector<SurfaceCase> cases = {
+      {"128 rational quarter cylinder", [](IgesBuild& b) { b.Entry(128, QuarterCylinder()); },
+       kPi / 2 * 10 * 20},
+      {"128 bicubic with bumps", [](IgesBuild& b) { b.Entry(128, BumpyPatch()); }, 0},
+      {"118 ruled between two lines",
+       [](IgesBuild& b) {
+         const int a = Line(b, {0, 0, 0}, {10, 0, 0}), c = Line(b, {0, 10, 5}, {10, 10, 5});
+         b.Entry(118, Params(118, {double(a), double(c), 0, 0}), "00000000", 1, 0, 1);
+       },
+       10 * std::sqrt(125.0)},
+      {"118 DIRFLG 1 pairs the first start with the second end",
+       [](IgesBuild& b) {
+         const int a = Line(b, {0, 0, 0}, {10, 0, 0}), c = Line(b, {10, 10, 5}, {0, 10, 5});
+         b.Entry(118, Params(118, {double(a), double(c), 1, 0}), "00000000", 1, 0, 1);
+       },
+       10 * std::sqrt(125.0)},
+      // The rulings meet in one point halfway: two triangles of the closed-form area.
+      // OpenCASCADE's area of this pinched sheet is 1.2 % off that (56.55), so it is not asked.
+      {"118 crossed lines pinch to a point",
+       [](IgesBuild& b) {
+         const int a = Line(b, {0, 0, 0}, {10, 0, 0}), c = Line(b, {10, 10, 5}, {0, 10, 5});
+         b.Entry(118, Params(118, {double(a), double(c), 0, 0}), "00000000", 1, 0, 1);
+       },
+       10 * std::sqrt(125.0) / 2, false},
+      {"118 form 0 between lines of unequal length",
+       [](IgesBuild& b) {
+         const int a = Line(b, {0, 0, 0}, {10, 0, 0}), c = Line(b, {0, 10, 0}, {20, 10, 10});
+         b.Entry(118, Params(118, {double(a), double(c), 0, 0}));
+       },
+       0},
+      {"120 half cylinder from a line",
+       [](IgesBuild& b) {
+         const int axis = Line(b, {0, 0, 0}, {0, 0, 1}), g = Line(b, {5, 0, 0}, {5, 0, 10});
+         b.Entry(120, Params(120, {double(axis), double(g), 0, kPi}));
+       },
+       kPi * 5 * 10},
+      {"120 cone quarter from a slanted line",
+       [](IgesBuild& b) {
+         const int axis = Line(b, {0, 0, 0}, {0, 0, 1}), g = Line(b, {6, 0, 0}, {2, 0, 3});
+         b.Entry(120, Params(120, {double(axis), double(g), 0, kPi / 2}));
+       },
+       // lateral area of a frustum: pi (R + r) s, a quarter of it
+       kPi * (6 + 2) * 5 / 4},
+      {"122 line swept to a terminate point",
+       [](IgesBuild& b) {
+         const int d = Line(b, {0, 0, 0}, {12, 0, 0});
+         b.Entry(122, Params(122, {double(d), 0, 3, 4}));
+       },
+       12 * 5},
+  };
+  for (const SurfaceCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    IgesBuild b;
+    c.build(b);
+    const std::vector<int32_t> made = Read(b, "surface.igs");
+    EXPECT_EQ(GetIgesReader().errorCount, 0) << Log();
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_EQ(CBiBody(GetSolidBiId(made[0])).n_faces(), 1);
+    EXPECT_EQ(CBiBody(GetSolidBiId(made[0])).check(), 0) << "BRepCheck_Analyzer";
+    const double ours = AreaMm2(made[0]);
+    if (c.area > 0) {
+      EXPECT_NEAR(ours, c.area, c.area * 1e-3);
+    }
+#if defined(KV_IGES_CHECK)
+    if (!c.askOcct) continue;
+    const OcctReading o = ReadWithOcct(path_);
+    EXPECT_EQ(o.roots, 1) << o.output;
+    ASSERT_EQ(o.areas.size(), 1u);
+    EXPECT_NEAR(ours, o.areas[0], o.areas[0] * 1e-3);
+    if (c.area > 0) {
+      EXPECT_NEAR(o.areas[0], c.area, c.area * 1e-3);  // the oracle agrees too
+    }
+#endif
+  }
+}
+
+// Surfaces that cannot be made: each one entry of the log with its reason, nothing built; data
+// that is no surface this reader takes is passed over without a word.
+TEST_F(IgesSurfaces, SurfacesWithoutASheetLogOrPassQuietly) {
+  struct Case {
+    const char* what;
+    std::function<void(IgesBuild&)> build;
+    int failures;
+    const char* logged;  // a piece of the logged reason, or null
+  };
+  const std::vector<Case> cases = {
+      {"108 without a boundary", [](IgesBuild& b) { b.Entry(108, Params(108, {0, 0, 1, 5, 0, 0, 0, 0, 0})); }, 1,
+       nullptr},
+      {"128 with one distinct v knot",
+       [](IgesBuild& b) {
+         b.Entry(128, BSplineSurface(1, 1, 1, 1, 0, {0, 0, 1, 1}, {0, 0, 0, 0}, {1, 1, 1, 1},
+                                     {{0, 0, 0}, {10, 0, 0}, {0, 10, 0}, {10, 10, 0}}));
+       },
+       1, nullptr},
+      {"128 of degree 0 in u",
+       [](IgesBuild& b) {
+         b.Entry(128, BSplineSurface(1, 1, 0, 1, 0, {0, 1, 2}, {0, 0, 1, 1}, {1, 1, 1, 1},
+                                     {{0, 0, 0}, {10, 0, 0}, {0, 10, 0}, {10, 10, 0}}));
+       },
+       0, nullptr},
+      {"128 with falling knots",
+       [](IgesBuild& b) {
+         b.Entry(128, BSplineSurface(1, 1, 1, 1, 0, {0, 1, 0.5, 1}, {0, 0, 1, 1}, {1, 1, 1, 1},
+                                     {{0, 0, 0}, {10, 0, 0}, {0, 10, 0}, {10, 10, 0}}));
+       },
+       0, nullptr},
+      {"128 with more points than its data holds",
+       [](IgesBuild& b) { b.Entry(128, Params(128, {2000000, 2000000, 1, 1, 0, 0, 1, 0, 0, 0, 0})); }, 0,
+       nullptr},
+      {"120 whose axis is not a line",
+       [](IgesBuild& b) {
+         const int p = b.Entry(116, Params(116, {0, 0, 0, 0}), kDependent);
+         const int g = Line(b, {5, 0, 0}, {5, 0, 10});
+         b.Entry(120, Params(120, {double(p), double(g), 0, kPi}));
+       },
+       0, nullptr},
+      {"122 whose directrix points outside the Directory",
+       [](IgesBuild& b) { b.Entry(122, Params(122, {99, 0, 3, 4})); }, 0, nullptr},
+  };
+  char text7[256] = {};
+  getlocalresstr(text7, 23, 7);
+  ASSERT_NE(text7[0], 0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    IgesBuild b;
+    c.build(b);
+    const std::vector<int32_t> made = Read(b, "bad.igs");
+    EXPECT_TRUE(made.empty());
+    EXPECT_EQ(GetIgesReader().errorCount, c.failures) << Log();
+  }
+  // The reasons: the unbounded plane's own text, the modeller's collapsed-surface text.
+  IgesBuild plane;
+  plane.Entry(108, Params(108, {0, 0, 1, 5, 0, 0, 0, 0, 0}));
+  Read(plane, "plane.igs");
+  EXPECT_NE(Log().find(text7), std::string::npos) << Log();
+  IgesBuild flat;
+  flat.Entry(128, BSplineSurface(1, 1, 1, 1, 0, {0, 0, 1, 1}, {0, 0, 0, 0}, {1, 1, 1, 1},
+                                 {{0, 0, 0}, {10, 0, 0}, {0, 10, 0}, {10, 10, 0}}));
+  Read(flat, "flat.igs");
+  char text418[256] = {};
+  SolidErrorString(kBiErrCollapsedSurface, text418);
+  ASSERT_NE(text418[0], 0);
+  EXPECT_NE(Log().find(text418), std::string::npos) << Log();
+}
+
+// The description of the face body carries the entry's Directory pointer.
+TEST_F(IgesSurfaces, SheetDescriptionNamesItsEntry) {
+  IgesBuild b;
+  for (int k = 0; k < 18; ++k) Line(b, {0, 0, double(k)}, {1, 0, double(k)});
+  const int pointer = b.Entry(128, QuarterCylinder());
+  ASSERT_EQ(pointer, 37);
+  const std::vector<int32_t> made = Read(b, "named.igs");
+  ASSERT_EQ(made.size(), 1u);
+  char buffer[512] = {};
+  const std::string comment = GetSolidComment(made[0], buffer) ? buffer : "";
+  EXPECT_EQ(comment.rfind("DE#:37", 0), 0u) << comment;
+}
+
+}  // namespace
