@@ -11,7 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "exchange/iges/iges_entity.h"
 #include "exchange/iges/iges_reader.h"
+#include "exchange/iges/iges_surfaces.h"
 #include "exchange/tests/iges/iges_build.h"
 #include "geometry/entity_access.h"
 #include "platform/quickdraw.h"
@@ -84,6 +86,33 @@ std::string QuarterCylinder() {
   const double s = std::sqrt(0.5);
   return BSplineSurface(2, 1, 2, 1, 0, {0, 0, 0, 1, 1, 1}, {0, 0, 1, 1}, {1, s, 1, 1, s, 1},
                         {{10, 0, 0}, {10, 10, 0}, {0, 10, 0}, {10, 0, 20}, {10, 10, 20}, {0, 10, 20}});
+}
+
+// A whole cylinder of radius 10 and height 20 about Z in four rational quadratic arcs, the seam
+// at (10, 0); prop4 is the file's periodic-in-u flag.
+std::string FullCylinder(int prop4) {
+  const double s = std::sqrt(0.5);
+  const TPt3d ring[9] = {{10, 0, 0},   {10, 10, 0},   {0, 10, 0},  {-10, 10, 0}, {-10, 0, 0},
+                         {-10, -10, 0}, {0, -10, 0}, {10, -10, 0}, {10, 0, 0}};
+  std::vector<TPt3d> pts;
+  std::vector<double> w;
+  for (int j = 0; j < 2; ++j)
+    for (int i = 0; i < 9; ++i) {
+      pts.push_back({ring[i].x, ring[i].y, 20.0 * j});
+      w.push_back(i % 2 ? s : 1.0);
+    }
+  return BSplineSurface(8, 1, 2, 1, prop4, {0, 0, 0, .25, .25, .5, .5, .75, .75, 1, 1, 1},
+                        {0, 0, 1, 1}, w, pts);
+}
+
+// A square tube 20 wide and 5 high, degree 1 round its four sides: closed with corners.
+std::string SquareTube(int prop4) {
+  const TPt3d ring[5] = {{0, 0, 0}, {20, 0, 0}, {20, 20, 0}, {0, 20, 0}, {0, 0, 0}};
+  std::vector<TPt3d> pts;
+  for (int j = 0; j < 2; ++j)
+    for (const TPt3d& p : ring) pts.push_back({p.x, p.y, 5.0 * j});
+  return BSplineSurface(4, 1, 1, 1, prop4, {0, 0, 1, 2, 3, 4, 4}, {0, 0, 1, 1},
+                        std::vector<double>(10, 1.0), pts);
 }
 
 // A bicubic patch 30 wide with two bumps, polynomial.
@@ -215,6 +244,10 @@ TEST_F(IgesSurfaces, EachSurfaceEntityBecomesOneSheetOfItsArea) {
   const std::vector<SurfaceCase> cases = {
       {"128 rational quarter cylinder", [](IgesBuild& b) { b.Entry(128, QuarterCylinder()); },
        kPi / 2 * 10 * 20},
+      // OpenCASCADE's area of its own reading of this file is 0.18 % over the closed form
+      // (1258.84 against 1256.64), so only the closed form is asked.
+      {"128 whole cylinder, periodic in u", [](IgesBuild& b) { b.Entry(128, FullCylinder(1)); },
+       2 * kPi * 10 * 20, false},
       {"128 bicubic with bumps", [](IgesBuild& b) { b.Entry(128, BumpyPatch()); }, 0},
       {"118 ruled between two lines",
        [](IgesBuild& b) {
@@ -355,6 +388,85 @@ TEST_F(IgesSurfaces, SurfacesWithoutASheetLogOrPassQuietly) {
   SolidErrorString(kBiErrCollapsedSurface, text418);
   ASSERT_NE(text418[0], 0);
   EXPECT_NE(Log().find(text418), std::string::npos) << Log();
+}
+
+// What the B-spline surface reader hands the modeller: the closed and periodic flags come from
+// the points and the file's flag, the rational flag from the weights.
+SplineSurfDef gDef;
+int gDefResult = 0;
+IgesEntityResult CaptureDef(const IgesEntityCall&) {
+  gDefResult = IgesReadBSplineSurfaceDef(gDef);
+  return {};
+}
+
+TEST_F(IgesSurfaces, BSplineSurfaceFlagsComeFromItsPointsAndTheFile) {
+  struct Case {
+    const char* what;
+    std::string params;
+    uint32_t flags;
+  };
+  const std::vector<Case> cases = {
+      {"open quarter cylinder", QuarterCylinder(), kSurfRational},
+      {"cylinder with PROP4 1", FullCylinder(1), kSurfRational | kSurfClosedU | kSurfPeriodicU},
+      // The seam is smooth, so the surface's own test makes it periodic whatever the file says.
+      {"cylinder with PROP4 0", FullCylinder(0), kSurfRational | kSurfClosedU | kSurfPeriodicU},
+      {"square tube with PROP4 1: its corners are no smooth seam", SquareTube(1), kSurfClosedU},
+  };
+  const IgesEntityReaderFn real = FindIgesEntityReader(128);
+  ASSERT_NE(real, nullptr);
+  RegisterIgesEntityReader(128, CaptureDef);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    IgesBuild b;
+    b.Entry(128, c.params);
+    gDefResult = 0;
+    Read(b, "flags.igs");
+    EXPECT_EQ(gDefResult, 1);
+    EXPECT_EQ(gDef.flags, c.flags);
+  }
+  RegisterIgesEntityReader(128, real);
+}
+
+// Every field of each surface entity set to a hostile value in turn: the reading goes on and
+// the well-formed surface after it is still built.
+TEST_F(IgesSurfaces, HostileFieldsAreSurvived) {
+  struct Entity {
+    int type;
+    std::string params;
+    size_t fields;  // how many of the leading fields to spoil
+  };
+  const std::vector<Entity> entities = {
+      {128, QuarterCylinder(), 16},
+      {118, "118,1,3,0,0;", 4},
+      {120, "120,1,3,0.,3.14;", 4},
+      {122, "122,1,0.,3.,4.;", 4},
+      {108, "108,0.,0.,1.,5.,1,0.,0.,0.,0.;", 9},
+  };
+  const char* hostile[] = {"-7", "2147483647", "1.D300"};
+  int reads = 0;
+  for (const Entity& e : entities) {
+    std::vector<size_t> commas;
+    for (size_t k = 0; k < e.params.size(); ++k)
+      if (e.params[k] == ',') commas.push_back(k);
+    for (size_t f = 0; f < commas.size() && f < e.fields; ++f) {
+      const size_t from = commas[f] + 1;
+      const size_t to = f + 1 < commas.size() ? commas[f + 1] : e.params.find(';');
+      for (const char* h : hostile) {
+        SCOPED_TRACE(std::to_string(e.type) + " field " + std::to_string(f + 1) + " = " + h);
+        std::string spoilt = e.params.substr(0, from) + h + e.params.substr(to);
+        IgesBuild b;
+        Line(b, {0, 0, 0}, {10, 0, 0});  // 1
+        Line(b, {0, 10, 5}, {10, 10, 5});  // 3
+        b.Entry(e.type, spoilt);
+        b.Entry(128, QuarterCylinder());
+        const std::vector<int32_t> made = Read(b, "hostile.igs");
+        ++reads;
+        ASSERT_FALSE(made.empty());
+        EXPECT_NEAR(AreaMm2(made.back()), kPi / 2 * 10 * 20, 0.5);
+      }
+    }
+  }
+  EXPECT_GT(reads, 100);
 }
 
 // The description of the face body carries the entry's Directory pointer.
