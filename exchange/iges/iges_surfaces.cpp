@@ -185,6 +185,166 @@ IgesEntityResult ReadTabulatedCylinder(const IgesEntityCall&) {
   return Built(MakeExtrudedSheet(TPt3d{l.x - s.x, l.y - s.y, l.z - s.z}, d, 0, nullptr, 0));
 }
 
+// The curves of a parameter-space boundary (a line, a conic, a spline, or a composite of
+// them) as they stand in the file: parameter space has no placement. False when a piece is of
+// another kind.
+bool ReadParamCurves(int32_t pointer, int depth, std::vector<Geom::Spline>& out) {
+  if (!IgesDirPointerValid(pointer)) return false;
+  IgesLoadLine(IgesDirectoryLine(pointer));
+  IgesDirRecord d;
+  IgesReadDirEntry(d);
+  if (!IgesParamPointerValid(d.paramPointer)) return false;
+  IgesLoadLine(IgesParameterLine(d.paramPointer));
+  if (d.type == 102) {
+    if (depth > 0) return false;  // one level is what writers use
+    IgesReadInt();
+    const int32_t n = IgesReadInt();
+    if (n < 1 || !IgesCountFits(n, 1)) return false;
+    std::vector<int32_t> members(static_cast<size_t>(n));
+    for (int32_t& m : members) m = IgesReadInt();
+    for (int32_t m : members)
+      if (!ReadParamCurves(m, depth + 1, out)) return false;
+    return true;
+  }
+  Geom::Spline s;
+  if (d.type == 110) {
+    TPt3d a, b;
+    IgesReadLine(a, b);
+    LineSpline(a, b, s);
+  } else if (d.type == 104 || d.type == 112 || d.type == 126) {
+    IgesReadSplineCurve(d.type, false, s);
+  } else {
+    return false;
+  }
+  if (s.k_count() >= 2) out.push_back(std::move(s));  // a piece without extent adds nothing
+  return true;
+}
+
+// A spline as the modeller's loop curve: every knot written out, the outermost ones included.
+bool ToLoopCurve(const Geom::Spline& s, SBiSplineCurve& c) {
+  c.degree = s.degree();
+  c.rational = s.rational() ? 1 : 0;
+  if (!c.alloc_controls(s.c_count())) return false;
+  for (int32_t i = 0; i < s.c_count(); ++i) {
+    const Ctrl& p = s.ctrl(i);
+    double* q = c.controls + 4 * i;
+    q[0] = p.x, q[1] = p.y, q[2] = 0, q[3] = s.rational() ? p.w : 1.0;
+  }
+  std::vector<double> k;
+  for (int32_t i = 0; i < s.k_count(); ++i) {
+    const Knot& n = s.knot(i);
+    const long m = std::lround(n.mult) + (i == 0 || i + 1 == s.k_count() ? 1 : 0);
+    for (long r = 0; r < m; ++r) k.push_back(n.value);
+  }
+  if (!c.alloc_knots(int32_t(k.size()))) return false;
+  for (size_t i = 0; i < k.size(); ++i) c.knots[i] = k[i];
+  return c.n_knots == c.n_controls + c.degree + 1;
+}
+
+IgesEntityResult ReadTrimmedSurface(const IgesEntityCall&) {
+  if (IgesReadInt() != 144) return {};
+  const int32_t surface = IgesReadInt();
+  IgesReadInt();  // N1: whether the outer boundary is the surface's own
+  const int32_t n2 = IgesReadInt();
+  if (n2 < 0 || !IgesCountFits(int64_t(n2) + 1, 1)) {
+    IgesEntityFailed(9);
+    return {};
+  }
+  std::vector<int32_t> boundaries(size_t(n2) + 1);
+  for (int32_t& b : boundaries) b = IgesReadInt();
+  // Parameter loops of the 142 boundaries, outer first.
+  std::vector<SBiSplineLoop2> loops;
+  bool modelOnly = false;
+  for (int32_t pointer : boundaries) {
+    if (pointer == 0 || !IgesDirPointerValid(pointer)) continue;
+    IgesLoadLine(IgesDirectoryLine(pointer));
+    IgesDirRecord d;
+    IgesReadDirEntry(d);
+    if (d.type != 142 || !IgesParamPointerValid(d.paramPointer)) continue;
+    IgesLoadLine(IgesParameterLine(d.paramPointer));
+    IgesReadInt();
+    IgesReadInt();  // CRTN
+    IgesReadInt();  // SPTR
+    const int32_t bptr = IgesReadInt();
+    if (bptr == 0) {
+      modelOnly = true;  // model-space boundaries are projected onto the surface
+      continue;
+    }
+    std::vector<Geom::Spline> pieces;
+    if (!ReadParamCurves(bptr, 0, pieces)) {
+      IgesEntityFailed(9);
+      return {};
+    }
+    if (pieces.empty()) continue;
+    SBiSplineLoop2& loop = loops.emplace_back();
+    for (const Geom::Spline& p : pieces)
+      if (!ToLoopCurve(p, loop.curves.emplace_back())) {
+        IgesEntityFailed(9);
+        return {};
+      }
+  }
+  if (!IgesDirPointerValid(surface)) {
+    IgesEntityFailed(10);
+    return {};
+  }
+  IgesLoadLine(IgesDirectoryLine(surface));
+  IgesDirRecord d;
+  IgesReadDirEntry(d);
+  if (d.type != 128 || !IgesParamPointerValid(d.paramPointer)) {
+    IgesEntityFailed(10);  // the other base surfaces come with their own readers
+    return {};
+  }
+  GetIgesReader().baseSurface = d.type;
+  const IgesTransforms saved = IgesSaveTransforms();
+  CBiId id;
+  if (IgesApplyMatrix(d.matrixPointer, false)) {
+    IgesLoadLine(IgesParameterLine(d.paramPointer));
+    SplineSurfDef def;
+    const int got = IgesReadBSplineSurfaceDef(def);
+    ClearModellerError();
+    if (got < 0) {
+      const int was = BiErrorSilent(1);
+      BiErrorSet(kBiErrCollapsedSurface);
+      BiErrorSilent(was);
+    } else if (got > 0) {
+      if (modelOnly && loops.empty()) {
+        const int was = BiErrorSilent(1);
+        BiErrorSet(kBiErrNotAvailable);
+        BiErrorSilent(was);
+      } else {
+        if (boundaries[0] == 0 && !loops.empty()) {
+          // Holes in the surface's own boundary: that boundary is the outer loop.
+          const double u0 = def.knots[0].value, u1 = def.knots[def.knotCountU - 1].value;
+          const double v0 = def.knots[def.knotCountU].value, v1 = def.knots.back().value;
+          const TPt3d corner[5] = {{u0, v0, 0}, {u1, v0, 0}, {u1, v1, 0}, {u0, v1, 0}, {u0, v0, 0}};
+          SBiSplineLoop2 own;
+          for (int k = 0; k < 4; ++k) {
+            Geom::Spline side;
+            LineSpline(corner[k], corner[k + 1], side);
+            ToLoopCurve(side, own.curves.emplace_back());
+          }
+          loops.insert(loops.begin(), std::move(own));
+        }
+        id = MakeSplineSheet(def, int(loops.size()), loops.empty() ? nullptr : loops.data(), 0);
+      }
+    }
+    if (got != 0 && !id) FailFromModeller();
+  } else {
+    IgesEntityFailed(8);
+  }
+  IgesRestoreTransforms(saved);
+  // A trim the modeller finds empty is no error of the file.
+  if (!id && BiError() == kBiErrTrimmedSurfaceDropped) {
+    IgesReader& r = GetIgesReader();
+    r.entityError = false;
+    r.errorText[0] = 0;
+    ClearModellerError();
+  }
+  IgesEntityResult r;
+  r.bodyId = uint64_t(id);
+  return r;
+}
+
 }  // namespace
 
 int IgesReadBSplineSurfaceDef(SplineSurfDef& def) {
@@ -282,4 +442,5 @@ void RegisterIgesSurfaceReaders() {
   RegisterIgesEntityReader(120, ReadRevolvedSurface);
   RegisterIgesEntityReader(122, ReadTabulatedCylinder);
   RegisterIgesEntityReader(128, ReadBSplineSurface);
+  RegisterIgesEntityReader(144, ReadTrimmedSurface);
 }

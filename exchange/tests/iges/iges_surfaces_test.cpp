@@ -390,6 +390,107 @@ TEST_F(IgesSurfaces, SurfacesWithoutASheetLogOrPassQuietly) {
   EXPECT_NE(Log().find(text418), std::string::npos) << Log();
 }
 
+// A flat 128 over 30 x 30 (u, v from 0 to 1), dependent; its pointer.
+int FlatSquare(IgesBuild& b) {
+  return b.Entry(128, BSplineSurface(1, 1, 1, 1, 0, {0, 0, 1, 1}, {0, 0, 1, 1}, {1, 1, 1, 1},
+                                     {{0, 0, 0}, {30, 0, 0}, {0, 30, 0}, {30, 30, 0}}),
+                 kDependent);
+}
+
+// A closed polyline in parameter space as a degree-1 126; its pointer.
+int ParamPolyline(IgesBuild& b, const std::vector<std::pair<double, double>>& uv) {
+  const int k = int(uv.size()) - 1;
+  std::vector<double> v{double(k), 1, 1, 1, 1, 0};
+  v.push_back(0);
+  for (int i = 0; i <= k; ++i) v.push_back(i);
+  v.push_back(k);
+  for (int i = 0; i <= k; ++i) v.push_back(1);
+  for (const auto& [x, y] : uv) v.insert(v.end(), {x, y, 0});
+  v.insert(v.end(), {0, double(k), 0, 0, 1});
+  return b.Entry(126, Params(126, v), kDependent);
+}
+
+// The circle of radius r about (cx, cy) in parameter space: four rational quadratic arcs.
+int ParamCircle(IgesBuild& b, double cx, double cy, double r) {
+  const double s = std::sqrt(0.5);
+  const double px[9] = {1, 1, 0, -1, -1, -1, 0, 1, 1}, py[9] = {0, 1, 1, 1, 0, -1, -1, -1, 0};
+  std::vector<double> v{8, 2, 1, 1, 0, 0, 0, 0, 0, .25, .25, .5, .5, .75, .75, 1, 1, 1};
+  for (int i = 0; i < 9; ++i) v.push_back(i % 2 ? s : 1);
+  for (int i = 0; i < 9; ++i) v.insert(v.end(), {cx + r * px[i], cy + r * py[i], 0});
+  v.insert(v.end(), {0, 1, 0, 0, 1});
+  return b.Entry(126, Params(126, v), kDependent);
+}
+
+int CurveOnSurface(IgesBuild& b, int surface, int paramCurve) {
+  return b.Entry(142, Params(142, {1, double(surface), double(paramCurve), 0, 1}), kDependent);
+}
+
+// Trimmed surfaces on a B-spline base with parameter-space boundaries: the area left inside,
+// in closed form and as OpenCASCADE reads the same file.
+TEST_F(IgesSurfaces, TrimmedSurfacesKeepWhatTheirBoundariesEnclose) {
+  const double square = 900;
+  const std::vector<SurfaceCase> cases = {
+      {"144 without boundaries is the whole surface",
+       [](IgesBuild& b) {
+         const int s = FlatSquare(b);
+         b.Entry(144, Params(144, {double(s), 0, 0, 0}));
+       },
+       square},
+      {"144 with an outer boundary",
+       [](IgesBuild& b) {
+         const int s = FlatSquare(b);
+         const int outer = CurveOnSurface(
+             b, s, ParamPolyline(b, {{.1, .1}, {.9, .1}, {.9, .9}, {.1, .9}, {.1, .1}}));
+         b.Entry(144, Params(144, {double(s), 1, 0, double(outer)}));
+       },
+       square * .64},
+      {"144 with a clockwise outer boundary and a round hole",
+       [](IgesBuild& b) {
+         const int s = FlatSquare(b);
+         const int outer = CurveOnSurface(
+             b, s, ParamPolyline(b, {{.1, .1}, {.1, .9}, {.9, .9}, {.9, .1}, {.1, .1}}));
+         const int hole = CurveOnSurface(b, s, ParamCircle(b, .5, .5, .2));
+         b.Entry(144, Params(144, {double(s), 1, 1, double(outer), double(hole)}));
+       },
+       square * (.64 - kPi * .04)},
+      {"144 whose outer boundary is the surface's own, with a hole",
+       [](IgesBuild& b) {
+         const int s = FlatSquare(b);
+         const int outer = CurveOnSurface(
+             b, s, ParamPolyline(b, {{0, 0}, {1, 0}, {1, 1}, {0, 1}, {0, 0}}));
+         const int hole = CurveOnSurface(b, s, ParamCircle(b, .3, .6, .1));
+         b.Entry(144, Params(144, {double(s), 0, 1, double(outer), double(hole)}));
+       },
+       square * (1 - kPi * .01)},
+      {"144 with no outer boundary and two holes",
+       [](IgesBuild& b) {
+         const int s = FlatSquare(b);
+         const int h1 = CurveOnSurface(b, s, ParamCircle(b, .3, .6, .1));
+         const int h2 = CurveOnSurface(
+             b, s, ParamPolyline(b, {{.6, .2}, {.8, .2}, {.8, .4}, {.6, .4}, {.6, .2}}));
+         b.Entry(144, Params(144, {double(s), 0, 2, 0, double(h1), double(h2)}));
+       },
+       square * (1 - kPi * .01 - .04)},
+  };
+  for (const SurfaceCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    IgesBuild b;
+    c.build(b);
+    const std::vector<int32_t> made = Read(b, "trimmed.igs");
+    EXPECT_EQ(GetIgesReader().errorCount, 0) << Log();
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_EQ(CBiBody(GetSolidBiId(made[0])).n_faces(), 1);
+    EXPECT_EQ(CBiBody(GetSolidBiId(made[0])).check(), 0) << "BRepCheck_Analyzer";
+    const double ours = AreaMm2(made[0]);
+    EXPECT_NEAR(ours, c.area, c.area * 1e-3);
+#if defined(KV_IGES_CHECK)
+    const OcctReading o = ReadWithOcct(path_);
+    ASSERT_EQ(o.areas.size(), 1u) << o.output;
+    EXPECT_NEAR(ours, o.areas[0], o.areas[0] * 1e-3);
+#endif
+  }
+}
+
 // What the B-spline surface reader hands the modeller: the closed and periodic flags come from
 // the points and the file's flag, the rational flag from the weights.
 SplineSurfDef gDef;
