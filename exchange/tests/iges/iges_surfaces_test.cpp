@@ -570,6 +570,38 @@ TEST_F(IgesSurfaces, HostileFieldsAreSurvived) {
   EXPECT_GT(reads, 100);
 }
 
+// The same for a trimmed surface and its curve on the surface, each field of either spoilt.
+TEST_F(IgesSurfaces, HostileTrimmedSurfaceFieldsAreSurvived) {
+  const std::string curve = "142,1,1,3,0,1;", trimmed = "144,1,1,0,5;";
+  const char* hostile[] = {"-7", "2147483647", "1.D300", "0"};
+  int reads = 0;
+  for (int which = 0; which < 2; ++which) {
+    const std::string& text = which == 0 ? curve : trimmed;
+    std::vector<size_t> commas;
+    for (size_t k = 0; k < text.size(); ++k)
+      if (text[k] == ',') commas.push_back(k);
+    for (size_t f = 0; f < commas.size(); ++f) {
+      const size_t from = commas[f] + 1;
+      const size_t to = f + 1 < commas.size() ? commas[f + 1] : text.find(';');
+      for (const char* h : hostile) {
+        SCOPED_TRACE(text + " field " + std::to_string(f + 1) + " = " + h);
+        const std::string spoilt = text.substr(0, from) + h + text.substr(to);
+        IgesBuild b;
+        ASSERT_EQ(FlatSquare(b), 1);
+        ASSERT_EQ(ParamPolyline(b, {{.1, .1}, {.9, .1}, {.9, .9}, {.1, .9}, {.1, .1}}), 3);
+        b.Entry(142, which == 0 ? spoilt : curve, kDependent);
+        b.Entry(144, which == 1 ? spoilt : trimmed);
+        b.Entry(128, QuarterCylinder());
+        const std::vector<int32_t> made = Read(b, "hostile.igs");
+        ++reads;
+        ASSERT_FALSE(made.empty());
+        EXPECT_NEAR(AreaMm2(made.back()), kPi / 2 * 10 * 20, 0.5);
+      }
+    }
+  }
+  EXPECT_EQ(reads, 4 * (5 + 4));
+}
+
 // The description of the face body carries the entry's Directory pointer.
 TEST_F(IgesSurfaces, SheetDescriptionNamesItsEntry) {
   IgesBuild b;
