@@ -241,6 +241,9 @@ bool ToLoopCurve(const Geom::Spline& s, SBiSplineCurve& c) {
   return c.n_knots == c.n_controls + c.degree + 1;
 }
 
+IgesEntityResult SheetOnBase(int32_t surface, std::vector<SBiSplineLoop2>& loops, bool ownOuter,
+                             bool modelOnly);
+
 IgesEntityResult ReadTrimmedSurface(const IgesEntityCall&) {
   if (IgesReadInt() != 144) return {};
   const int32_t surface = IgesReadInt();
@@ -283,6 +286,14 @@ IgesEntityResult ReadTrimmedSurface(const IgesEntityCall&) {
         return {};
       }
   }
+  return SheetOnBase(surface, loops, boundaries[0] == 0, modelOnly);
+}
+
+// The sheet of a bounded or trimmed surface on its base with the boundaries' parameter loops
+// (outer first, or only holes when ownOuter); modelOnly: there were boundaries, none of them in
+// parameter space.
+IgesEntityResult SheetOnBase(int32_t surface, std::vector<SBiSplineLoop2>& loops, bool ownOuter,
+                             bool modelOnly) {
   if (!IgesDirPointerValid(surface)) {
     IgesEntityFailed(10);
     return {};
@@ -312,7 +323,7 @@ IgesEntityResult ReadTrimmedSurface(const IgesEntityCall&) {
         BiErrorSet(kBiErrNotAvailable);
         BiErrorSilent(was);
       } else {
-        if (boundaries[0] == 0 && !loops.empty()) {
+        if (ownOuter && !loops.empty()) {
           // Holes in the surface's own boundary: that boundary is the outer loop.
           const double u0 = def.knots[0].value, u1 = def.knots[def.knotCountU - 1].value;
           const double v0 = def.knots[def.knotCountU].value, v1 = def.knots.back().value;
@@ -343,6 +354,70 @@ IgesEntityResult ReadTrimmedSurface(const IgesEntityCall&) {
   IgesEntityResult r;
   r.bodyId = uint64_t(id);
   return r;
+}
+
+IgesEntityResult ReadBoundedSurface(const IgesEntityCall&) {
+  IgesReadInt();
+  const int32_t type = IgesReadInt();
+  const int32_t surface = IgesReadInt();
+  const int32_t n = IgesReadInt();
+  if (n < 0 || !IgesCountFits(n, 1)) {
+    IgesEntityFailed(9);
+    return {};
+  }
+  std::vector<int32_t> boundaries(static_cast<size_t>(n));
+  for (int32_t& b : boundaries) b = IgesReadInt();
+  std::vector<SBiSplineLoop2> loops;
+  int paramSpace = -1;  // decided by the first 141
+  bool modelOnly = false;
+  for (int32_t pointer : boundaries) {
+    if (pointer == 0 || !IgesDirPointerValid(pointer)) continue;
+    IgesLoadLine(IgesDirectoryLine(pointer));
+    IgesDirRecord d;
+    IgesReadDirEntry(d);
+    if (d.type != 141 || !IgesParamPointerValid(d.paramPointer)) continue;
+    IgesLoadLine(IgesParameterLine(d.paramPointer));
+    IgesReadInt();
+    const int32_t own = IgesReadInt();
+    IgesReadInt();  // PREF
+    IgesReadInt();  // SPTR
+    const int32_t curves = IgesReadInt();
+    if (paramSpace < 0) paramSpace = type == 1 && own == 1 ? 1 : 0;
+    if (paramSpace == 0) {
+      modelOnly = true;  // model-space boundaries are projected onto the surface
+      continue;
+    }
+    if (curves < 0 || !IgesCountFits(curves, 3)) {
+      IgesEntityFailed(9);
+      return {};
+    }
+    // The parameter curves of every record, read after the record list.
+    std::vector<int32_t> params;
+    for (int32_t c = 0; c < curves; ++c) {
+      IgesReadInt();  // the model curve
+      IgesReadInt();  // its sense
+      const int32_t k = IgesReadInt();
+      if (k < 0 || !IgesCountFits(k, 1)) {
+        IgesEntityFailed(9);
+        return {};
+      }
+      for (int32_t i = 0; i < k; ++i) params.push_back(IgesReadInt());
+    }
+    std::vector<Geom::Spline> pieces;
+    for (int32_t pc : params)
+      if (pc != 0 && !ReadParamCurves(pc, 0, pieces)) {
+        IgesEntityFailed(9);
+        return {};
+      }
+    if (pieces.empty()) continue;
+    SBiSplineLoop2& loop = loops.emplace_back();
+    for (const Geom::Spline& p : pieces)
+      if (!ToLoopCurve(p, loop.curves.emplace_back())) {
+        IgesEntityFailed(9);
+        return {};
+      }
+  }
+  return SheetOnBase(surface, loops, false, modelOnly && loops.empty());
 }
 
 }  // namespace
@@ -399,8 +474,10 @@ int IgesReadBSplineSurfaceDef(SplineSurfDef& def) {
   if ((periodicU || periodicV) && !def.ClampEnds()) return 0;
   def.RemoveNullPatches();
   if (def.knotCountU < 2 || def.knotCountV < 2) return -1;
-  if (ClosedU(def, xAccuracy)) def.flags |= kSurfClosedU | (periodicU ? uint32_t(kSurfPeriodicU) : 0u);
-  if (ClosedV(def, xAccuracy)) def.flags |= kSurfClosedV | (periodicV ? uint32_t(kSurfPeriodicV) : 0u);
+  if (ClosedU(def, xAccuracy))
+    def.flags |= kSurfClosedU | (periodicU ? uint32_t(kSurfPeriodicU) : 0u);
+  if (ClosedV(def, xAccuracy))
+    def.flags |= kSurfClosedV | (periodicV ? uint32_t(kSurfPeriodicV) : 0u);
   def.DetectPeriodic();
   return 1;
 }
@@ -442,5 +519,6 @@ void RegisterIgesSurfaceReaders() {
   RegisterIgesEntityReader(120, ReadRevolvedSurface);
   RegisterIgesEntityReader(122, ReadTabulatedCylinder);
   RegisterIgesEntityReader(128, ReadBSplineSurface);
+  RegisterIgesEntityReader(143, ReadBoundedSurface);
   RegisterIgesEntityReader(144, ReadTrimmedSurface);
 }

@@ -85,7 +85,8 @@ std::string BSplineSurface(int k1, int k2, int m1, int m2, int prop4, const std:
 std::string QuarterCylinder() {
   const double s = std::sqrt(0.5);
   return BSplineSurface(2, 1, 2, 1, 0, {0, 0, 0, 1, 1, 1}, {0, 0, 1, 1}, {1, s, 1, 1, s, 1},
-                        {{10, 0, 0}, {10, 10, 0}, {0, 10, 0}, {10, 0, 20}, {10, 10, 20}, {0, 10, 20}});
+                        {{10, 0, 0}, {10, 10, 0}, {0, 10, 0},
+                         {10, 0, 20}, {10, 10, 20}, {0, 10, 20}});
 }
 
 // A whole cylinder of radius 10 and height 20 about Z in four rational quadratic arcs, the seam
@@ -119,7 +120,10 @@ std::string SquareTube(int prop4) {
 std::string BumpyPatch() {
   std::vector<TPt3d> pts;
   for (int j = 0; j < 4; ++j)
-    for (int i = 0; i < 4; ++i) pts.push_back({10.0 * i, 10.0 * j, (i == 1 && j == 2) ? 8.0 : (i == 2 && j == 1) ? -5.0 : 0.0});
+    for (int i = 0; i < 4; ++i) {
+      const double z = (i == 1 && j == 2) ? 8.0 : (i == 2 && j == 1) ? -5.0 : 0.0;
+      pts.push_back({10.0 * i, 10.0 * j, z});
+    }
   return BSplineSurface(3, 3, 3, 3, 0, {0, 0, 0, 0, 1, 1, 1, 1}, {0, 0, 0, 0, 1, 1, 1, 1},
                         std::vector<double>(16, 1.0), pts);
 }
@@ -328,41 +332,42 @@ TEST_F(IgesSurfaces, SurfacesWithoutASheetLogOrPassQuietly) {
     const char* what;
     std::function<void(IgesBuild&)> build;
     int failures;
-    const char* logged;  // a piece of the logged reason, or null
   };
   const std::vector<Case> cases = {
-      {"108 without a boundary", [](IgesBuild& b) { b.Entry(108, Params(108, {0, 0, 1, 5, 0, 0, 0, 0, 0})); }, 1,
-       nullptr},
+      {"108 without a boundary",
+       [](IgesBuild& b) { b.Entry(108, Params(108, {0, 0, 1, 5, 0, 0, 0, 0, 0})); }, 1},
       {"128 with one distinct v knot",
        [](IgesBuild& b) {
          b.Entry(128, BSplineSurface(1, 1, 1, 1, 0, {0, 0, 1, 1}, {0, 0, 0, 0}, {1, 1, 1, 1},
                                      {{0, 0, 0}, {10, 0, 0}, {0, 10, 0}, {10, 10, 0}}));
        },
-       1, nullptr},
+       1},
       {"128 of degree 0 in u",
        [](IgesBuild& b) {
          b.Entry(128, BSplineSurface(1, 1, 0, 1, 0, {0, 1, 2}, {0, 0, 1, 1}, {1, 1, 1, 1},
                                      {{0, 0, 0}, {10, 0, 0}, {0, 10, 0}, {10, 10, 0}}));
        },
-       0, nullptr},
+       0},
       {"128 with falling knots",
        [](IgesBuild& b) {
          b.Entry(128, BSplineSurface(1, 1, 1, 1, 0, {0, 1, 0.5, 1}, {0, 0, 1, 1}, {1, 1, 1, 1},
                                      {{0, 0, 0}, {10, 0, 0}, {0, 10, 0}, {10, 10, 0}}));
        },
-       0, nullptr},
+       0},
       {"128 with more points than its data holds",
-       [](IgesBuild& b) { b.Entry(128, Params(128, {2000000, 2000000, 1, 1, 0, 0, 1, 0, 0, 0, 0})); }, 0,
-       nullptr},
+       [](IgesBuild& b) {
+         b.Entry(128, Params(128, {2000000, 2000000, 1, 1, 0, 0, 1, 0, 0, 0, 0}));
+       },
+       0},
       {"120 whose axis is not a line",
        [](IgesBuild& b) {
          const int p = b.Entry(116, Params(116, {0, 0, 0, 0}), kDependent);
          const int g = Line(b, {5, 0, 0}, {5, 0, 10});
          b.Entry(120, Params(120, {double(p), double(g), 0, kPi}));
        },
-       0, nullptr},
+       0},
       {"122 whose directrix points outside the Directory",
-       [](IgesBuild& b) { b.Entry(122, Params(122, {99, 0, 3, 4})); }, 0, nullptr},
+       [](IgesBuild& b) { b.Entry(122, Params(122, {99, 0, 3, 4})); }, 0},
   };
   char text7[256] = {};
   getlocalresstr(text7, 23, 7);
@@ -471,6 +476,18 @@ TEST_F(IgesSurfaces, TrimmedSurfacesKeepWhatTheirBoundariesEnclose) {
          b.Entry(144, Params(144, {double(s), 0, 2, 0, double(h1), double(h2)}));
        },
        square * (1 - kPi * .01 - .04)},
+      {"143 with parameter-space boundaries, one a hole",
+       [](IgesBuild& b) {
+         const int s = FlatSquare(b);
+         const int outer = ParamPolyline(b, {{.1, .1}, {.9, .1}, {.9, .9}, {.1, .9}, {.1, .1}});
+         const int hole = ParamCircle(b, .5, .5, .2);
+         const int b1 = b.Entry(141, Params(141, {1, 1, double(s), 1, 0, 1, 1, double(outer)}),
+                                kDependent);
+         const int b2 = b.Entry(141, Params(141, {1, 1, double(s), 1, 0, 1, 1, double(hole)}),
+                                kDependent);
+         b.Entry(143, Params(143, {1, double(s), 2, double(b1), double(b2)}));
+       },
+       square * (.64 - kPi * .04)},
   };
   for (const SurfaceCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -570,36 +587,47 @@ TEST_F(IgesSurfaces, HostileFieldsAreSurvived) {
   EXPECT_GT(reads, 100);
 }
 
-// The same for a trimmed surface and its curve on the surface, each field of either spoilt.
+// The same for trimmed and bounded surfaces and their boundaries, each field of either spoilt.
 TEST_F(IgesSurfaces, HostileTrimmedSurfaceFieldsAreSurvived) {
-  const std::string curve = "142,1,1,3,0,1;", trimmed = "144,1,1,0,5;";
+  struct Pair {
+    int boundaryType, surfaceType;
+    std::string boundary, surface;
+  };
+  const std::vector<Pair> pairs = {{142, 144, "142,1,1,3,0,1;", "144,1,1,0,5;"},
+                                   {141, 143, "141,1,1,1,1,0,1,1,3;", "143,1,1,1,5;"}};
   const char* hostile[] = {"-7", "2147483647", "1.D300", "0"};
-  int reads = 0;
-  for (int which = 0; which < 2; ++which) {
-    const std::string& text = which == 0 ? curve : trimmed;
-    std::vector<size_t> commas;
-    for (size_t k = 0; k < text.size(); ++k)
-      if (text[k] == ',') commas.push_back(k);
-    for (size_t f = 0; f < commas.size(); ++f) {
-      const size_t from = commas[f] + 1;
-      const size_t to = f + 1 < commas.size() ? commas[f + 1] : text.find(';');
-      for (const char* h : hostile) {
-        SCOPED_TRACE(text + " field " + std::to_string(f + 1) + " = " + h);
-        const std::string spoilt = text.substr(0, from) + h + text.substr(to);
-        IgesBuild b;
-        ASSERT_EQ(FlatSquare(b), 1);
-        ASSERT_EQ(ParamPolyline(b, {{.1, .1}, {.9, .1}, {.9, .9}, {.1, .9}, {.1, .1}}), 3);
-        b.Entry(142, which == 0 ? spoilt : curve, kDependent);
-        b.Entry(144, which == 1 ? spoilt : trimmed);
-        b.Entry(128, QuarterCylinder());
-        const std::vector<int32_t> made = Read(b, "hostile.igs");
-        ++reads;
-        ASSERT_FALSE(made.empty());
-        EXPECT_NEAR(AreaMm2(made.back()), kPi / 2 * 10 * 20, 0.5);
+  int reads = 0, fields = 0;
+  for (const Pair& pair : pairs) {
+    for (int which = 0; which < 2; ++which) {
+      const std::string& curve = pair.boundary;
+      const std::string& trimmed = pair.surface;
+      const std::string& text = which == 0 ? curve : trimmed;
+      std::vector<size_t> commas;
+      for (size_t k = 0; k < text.size(); ++k)
+        if (text[k] == ',') commas.push_back(k);
+      fields += int(commas.size());
+      for (size_t f = 0; f < commas.size(); ++f) {
+        const size_t from = commas[f] + 1;
+        const size_t to = f + 1 < commas.size() ? commas[f + 1] : text.find(';');
+        for (const char* h : hostile) {
+          SCOPED_TRACE(text + " field " + std::to_string(f + 1) + " = " + h);
+          const std::string spoilt = text.substr(0, from) + h + text.substr(to);
+          IgesBuild b;
+          ASSERT_EQ(FlatSquare(b), 1);
+          ASSERT_EQ(ParamPolyline(b, {{.1, .1}, {.9, .1}, {.9, .9}, {.1, .9}, {.1, .1}}), 3);
+          b.Entry(pair.boundaryType, which == 0 ? spoilt : curve, kDependent);
+          b.Entry(pair.surfaceType, which == 1 ? spoilt : trimmed);
+          b.Entry(128, QuarterCylinder());
+          const std::vector<int32_t> made = Read(b, "hostile.igs");
+          ++reads;
+          ASSERT_FALSE(made.empty());
+          EXPECT_NEAR(AreaMm2(made.back()), kPi / 2 * 10 * 20, 0.5);
+        }
       }
     }
   }
-  EXPECT_EQ(reads, 4 * (5 + 4));
+  EXPECT_EQ(fields, 5 + 4 + 8 + 4);
+  EXPECT_EQ(reads, 4 * fields);
 }
 
 // The description of the face body carries the entry's Directory pointer.
