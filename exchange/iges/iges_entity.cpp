@@ -10,6 +10,7 @@
 #include "exchange/iges/iges_curves.h"
 #include "exchange/iges/iges_groups.h"
 #include "exchange/iges/iges_splines.h"
+#include "exchange/iges/iges_surfaces.h"
 #include "services/alerts.h"
 #include "solids/bi/body_interface.h"
 #include "solids/exchange/import_filter.h"
@@ -27,6 +28,7 @@ std::map<int16_t, IgesEntityReaderFn>& Readers() {
     RegisterIgesCurveReaders();
     RegisterIgesGroupReaders();
     RegisterIgesSplineReaders();
+    RegisterIgesSurfaceReaders();
   }
   return readers;
 }

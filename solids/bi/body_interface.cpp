@@ -1242,6 +1242,38 @@ bool SplitKnots(const double* k, int n, std::vector<double>& values, std::vector
 }
 }  // namespace
 
+namespace {
+// Loops of parameter-space curves (x, y, w of the controls are u, v and the weight); false
+// when a curve's counts, knots or weights are not those of a B-spline.
+bool ParamLoops(int count, const SBiSplineLoop2* loops,
+                std::vector<std::vector<Kernel::ParamCurve>>& out) {
+  for (int l = 0; l < count; ++l) {
+    if (loops[l].curves.empty()) return false;
+    std::vector<Kernel::ParamCurve>& loop = out.emplace_back();
+    for (const SBiSplineCurve& c : loops[l].curves) {
+      if (c.degree < 1 || c.degree > 25 || c.n_controls <= c.degree || !c.controls ||
+          !c.knots || c.n_knots != c.n_controls + c.degree + 1)
+        return false;
+      Kernel::ParamCurve& p = loop.emplace_back();
+      p.degree = c.degree;
+      p.rational = c.rational != 0;
+      for (int i = 0; i < c.n_controls; ++i) {
+        const double* q = c.controls + 4 * i;
+        const double w = p.rational ? q[3] : 1.0;
+        if (!std::isfinite(q[0]) || !std::isfinite(q[1]) || !(w > 0) || !std::isfinite(w))
+          return false;
+        p.poles.insert(p.poles.end(), {q[0], q[1], w});
+      }
+      for (int i = 0; i < c.n_knots; ++i) {
+        if (!std::isfinite(c.knots[i]) || (i > 0 && c.knots[i] < c.knots[i - 1])) return false;
+        p.knots.push_back(c.knots[i]);
+      }
+    }
+  }
+  return true;
+}
+}  // namespace
+
 CBiId BiSheetSurf(int rational, int periodicU, int periodicV, int degreeU, int degreeV,
                   int knotCountU, int knotCountV, int controlsU, int controlsV,
                   const double* knotsU, const double* knotsV, const SBiSplineControl* controls,
@@ -1250,7 +1282,8 @@ CBiId BiSheetSurf(int rational, int periodicU, int periodicV, int degreeU, int d
   (void)trimOption;
   Kernel* k = Need();
   if (!k) return CBiId{};
-  if (loopCount > 0) return Fail(kBiErrNotAvailable), CBiId{};
+  // Parameter-space loops are the only ones taken so far.
+  if (loopCount > 0 && (trimOption != 0 || !loops)) return Fail(kBiErrNotAvailable), CBiId{};
   if (degreeU < 1 || degreeV < 1 || degreeU > 25 || degreeV > 25 || controlsU <= degreeU ||
       controlsV <= degreeV || controlsU > 100000 || controlsV > 100000 ||
       int64_t(controlsU) * controlsV > 4000000 || knotCountU != controlsU + degreeU + 1 ||
@@ -1281,6 +1314,13 @@ CBiId BiSheetSurf(int rational, int periodicU, int periodicV, int degreeU, int d
       double* p = &n.poles[4 * (size_t(i) * size_t(controlsV) + size_t(j))];
       p[0] = c.x, p[1] = c.y, p[2] = c.z, p[3] = n.rational ? c.w : 1.0;
     }
+  if (loopCount > 0) {
+    std::vector<std::vector<Kernel::ParamCurve>> pl;
+    if (!ParamLoops(loopCount, loops, pl)) return Fail(kBiErrBadArgument), CBiId{};
+    auto t = Guard([&] { return k->trimmedSplineSheet(n, pl); });
+    if (!t) return FailKernel(kBiErrModellerFailure), CBiId{};
+    return Result(AddFreshBody(std::move(t)));
+  }
   auto s = Guard([&] { return k->splineSheet(n, strict != 0); });
   if (!s) return FailKernel(kBiErrModellerFailure), CBiId{};
   return Result(AddFreshBody(std::move(s)));

@@ -567,9 +567,11 @@ int BiShapeLoft();
 CBiId BiShapeLoftEnd();
 // ---- Spline sheets ----
 // A sheet of one face on a tensor-product B-spline surface: knots expanded (knotCountU =
-// controlsU + degreeU + 1), control point (i, j) at controls[i + j x controlsU]. The face spans
-// the whole surface: trim loops are not applied, so a call with loops (loopCount > 0) is refused
-// with kBiErrNotAvailable whatever the trim option. strict 1 builds the face exactly as given
+// controlsU + degreeU + 1), control point (i, j) at controls[i + j x controlsU]. Without loops
+// the face spans the whole surface. Trim option 0 takes loops in the parameter space (x, y of
+// each control are u, v; z is not used), repaired by shape healing into one outer boundary and
+// holes whatever their senses; a face that still does not check is refused. Model-space loops
+// (options 1 to 3) are refused with kBiErrNotAvailable. strict 1 builds the face exactly as given
 // and refuses one that does not check; 0 lets shape healing mend it first. A direction is made
 // periodic only when its ends meet.
 CBiId BiSheetSurf(int rational, int periodicU, int periodicV, int degreeU, int degreeV,

@@ -295,6 +295,23 @@ class Kernel {
     return nullptr;
   }
 
+  // A curve in a surface's parameter space: poles (u, v, w), w 1 unless rational, and every
+  // knot (poles + degree + 1 of them).
+  struct ParamCurve {
+    int degree = 0;
+    bool rational = false;
+    std::vector<double> poles;
+    std::vector<double> knots;
+  };
+  // The sheet of one face on a B-spline surface bounded by loops of parameter-space curves,
+  // one of them the outer boundary; the senses of the loops need not be right. Refused, with
+  // kBiErrNotDone, when the face does not check after repair.
+  virtual std::unique_ptr<Shape> trimmedSplineSheet(
+      const NeutralSurface& s, const std::vector<std::vector<ParamCurve>>& loops) {
+    setError(kBiErrNotAvailable);
+    return nullptr;
+  }
+
   // Bodies from a checked neutral body, one shape per lump. On failure: false, the error set
   // (kBiErrNeutralTopology when the topology is rejected) and `why` in words.
   virtual bool importNeutral(const NeutralBody& body, std::vector<std::unique_ptr<Shape>>& out,

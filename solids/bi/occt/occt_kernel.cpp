@@ -49,6 +49,7 @@
 #include <ShapeFix_Face.hxx>
 #include <ShapeFix_Solid.hxx>
 #include <TColStd_Array1OfInteger.hxx>
+#include <TColgp_Array1OfPnt2d.hxx>
 #include <TColStd_Array1OfReal.hxx>
 #include <TColStd_Array2OfReal.hxx>
 #include <TColgp_Array1OfPnt.hxx>
@@ -1380,6 +1381,96 @@ class OccKernel : public Kernel {
         }
       }
       return out;
+    });
+  }
+
+  // Parameter-space loops become edges on the surface in one wire each; the wires are put
+  // together without a connection check, since shape healing then mends small gaps, the
+  // senses and the order of the loops, and the 3D curves are made from the surface.
+  std::unique_ptr<Shape> trimmedSplineSheet(
+      const NeutralSurface& n, const std::vector<std::vector<ParamCurve>>& loops) override {
+    return guarded([&]() -> std::unique_ptr<Shape> {
+      Handle(Geom_BSplineSurface) surface = Handle(Geom_BSplineSurface)::DownCast(MakeSurface(n));
+      if (surface.IsNull()) throw Standard_Failure("no B-spline surface");
+      if (n.periodicU && surface->IsUClosed()) surface->SetUPeriodic();
+      if (n.periodicV && surface->IsVClosed()) surface->SetVPeriodic();
+      BRep_Builder b;
+      TopoDS_Face face;
+      b.MakeFace(face, surface, Precision::Confusion());
+      // The loop enclosing the most is the outer one and runs counter-clockwise in (u, v); the
+      // holes run clockwise. The senses are taken from the curves, so callers need not know.
+      std::vector<TopoDS_Wire> wires;
+      std::vector<double> areas;
+      for (const std::vector<ParamCurve>& loop : loops) {
+        TopoDS_Wire wire;
+        b.MakeWire(wire);
+        double area = 0;
+        for (const ParamCurve& c : loop) {
+          const int np = int(c.poles.size() / 3);
+          TColgp_Array1OfPnt2d poles(1, np);
+          TColStd_Array1OfReal weights(1, np);
+          for (int i = 0; i < np; ++i) {
+            poles(i + 1) = gp_Pnt2d(c.poles[3 * i], c.poles[3 * i + 1]);
+            weights(i + 1) = c.poles[3 * i + 2];
+          }
+          std::vector<double> values;
+          std::vector<int> mults;
+          for (double k : c.knots) {
+            if (!values.empty() && k == values.back()) {
+              ++mults.back();
+            } else {
+              values.push_back(k);
+              mults.push_back(1);
+            }
+          }
+          TColStd_Array1OfReal kv(1, int(values.size()));
+          TColStd_Array1OfInteger km(1, int(values.size()));
+          for (size_t i = 0; i < values.size(); ++i) {
+            kv(int(i) + 1) = values[i];
+            km(int(i) + 1) = mults[i];
+          }
+          Handle(Geom2d_BSplineCurve) curve =
+              c.rational ? new Geom2d_BSplineCurve(poles, weights, kv, km, c.degree)
+                         : new Geom2d_BSplineCurve(poles, kv, km, c.degree);
+          const double t0 = curve->FirstParameter(), t1 = curve->LastParameter();
+          gp_Pnt2d prev = curve->Value(t0);
+          for (int i = 1; i <= 32; ++i) {
+            const gp_Pnt2d q = curve->Value(t0 + (t1 - t0) * i / 32);
+            area += prev.X() * q.Y() - q.X() * prev.Y();
+            prev = q;
+          }
+          BRepBuilderAPI_MakeEdge me(curve, surface);
+          if (!me.IsDone()) throw Standard_Failure("a trimming edge failed");
+          b.Add(wire, me.Edge());
+        }
+        wires.push_back(wire);
+        areas.push_back(area / 2);
+      }
+      size_t outer = 0;
+      for (size_t i = 1; i < areas.size(); ++i)
+        if (std::fabs(areas[i]) > std::fabs(areas[outer])) outer = i;
+      for (size_t i = 0; i < wires.size(); ++i) {
+        const bool ccw = areas[i] > 0;
+        b.Add(face, ccw == (i == outer) ? wires[i] : TopoDS::Wire(wires[i].Reversed()));
+      }
+      BRepLib::BuildCurves3d(face);
+      ShapeFix_Face fix(face);
+      fix.FixOrientationMode() = 0;
+      fix.Perform();
+      face = fix.Face();
+      // Nothing left inside the loops is the trim's "no result", which callers may drop.
+      if (!TopExp_Explorer(face, TopAbs_WIRE).More()) {
+        setError(kBiErrTrimmedSurfaceDropped);
+        return nullptr;
+      }
+      if (!BRepCheck_Analyzer(face).IsValid()) {
+        setError(kBiErrNotDone);
+        return nullptr;
+      }
+      TopoDS_Shell shell;
+      b.MakeShell(shell);
+      b.Add(shell, face);
+      return std::make_unique<OccShape>(shell);
     });
   }
 

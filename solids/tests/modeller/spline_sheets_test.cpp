@@ -196,8 +196,31 @@ TEST_F(SplineSheets, SheetSurfRefusesWhatItCannotBuild) {
   ASSERT_NE(ok, 0u) << BiError();
   EXPECT_EQ(CBiBody(ok).check(), 0);
   EXPECT_NEAR(Area(ok), 1, 1e-9);
+  SBiSplineLoop2 empty;
+  EXPECT_EQ(BiSheetSurf(0, 0, 0, 1, 1, 4, 4, 2, 2, ku, kv, c, 1, &empty, 0, 1), 0u);
+  EXPECT_EQ(BiError(), kBiErrBadArgument);
+  // A square of side 0.5 in parameter space, clockwise: the sense is the modeller's to mend.
   SBiSplineLoop2 loop;
-  EXPECT_EQ(BiSheetSurf(0, 0, 0, 1, 1, 4, 4, 2, 2, ku, kv, c, 1, &loop, 0, 1), 0u);
+  const double corner[5][2] = {{.25, .25}, {.25, .75}, {.75, .75}, {.75, .25}, {.25, .25}};
+  for (int k = 0; k < 4; ++k) {
+    SBiSplineCurve& side = loop.curves.emplace_back();
+    side.degree = 1;
+    ASSERT_TRUE(side.alloc_controls(2));
+    ASSERT_TRUE(side.alloc_knots(4));
+    for (int e = 0; e < 2; ++e) {
+      side.controls[4 * e] = corner[k + e][0];
+      side.controls[4 * e + 1] = corner[k + e][1];
+      side.controls[4 * e + 3] = 1;
+    }
+    side.knots[0] = side.knots[1] = 0;
+    side.knots[2] = side.knots[3] = 1;
+  }
+  const CBiId trimmed = BiSheetSurf(0, 0, 0, 1, 1, 4, 4, 2, 2, ku, kv, c, 1, &loop, 0, 1);
+  ASSERT_NE(trimmed, 0u) << BiError();
+  EXPECT_EQ(CBiBody(trimmed).check(), 0);
+  EXPECT_NEAR(Area(trimmed), 0.25, 1e-9);
+  // Model-space loops are not taken yet.
+  EXPECT_EQ(BiSheetSurf(0, 0, 0, 1, 1, 4, 4, 2, 2, ku, kv, c, 1, &loop, 1, 1), 0u);
   EXPECT_EQ(BiError(), kBiErrNotAvailable);
   const double falling[] = {0, 1, 0, 1};
   EXPECT_EQ(BiSheetSurf(0, 0, 0, 1, 1, 4, 4, 2, 2, falling, kv, c, 0, nullptr, 0, 1), 0u);

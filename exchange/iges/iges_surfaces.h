@@ -1,0 +1,23 @@
+#pragma once
+// The readers of the IGES free-form surface entities into modeller sheets: 108 plane (its
+// unbounded form only, which is an error), 118 ruled surface, 120 surface of revolution, 122
+// tabulated cylinder and 128 rational B-spline surface. Control points and curves are put into
+// part coordinates with the import transform while they are read.
+#include <cstdint>
+
+#include "pathdata/elements/geom_spline.h"
+#include "solids/modeller/spline_sheets.h"
+
+// Reads a 128 at its first Parameter line into def (part coordinates, cleaned up, closed and
+// periodic flags set). 0: the data is not a surface this reader takes (wrong type, a degree below
+// 1, counts the data cannot hold, falling knots, a weight not above 0) and nothing is to be
+// reported; 1: def is ready for MakeSplineSheet; -1: fewer than two distinct knots are left in a
+// direction (the modeller's collapsed-surface error).
+int IgesReadBSplineSurfaceDef(SplineSurfDef& def);
+
+// The curve at a Directory pointer (104, 110, 112, 126) as one spline in part coordinates, with
+// the curve entry's own matrix applied; empty when the entry is none of these or has no extent.
+void IgesReadSurfaceCurve(int32_t pointer, Geom::Spline& spline);
+
+// Registers the readers of types 108, 118, 120, 122 and 128 with the dispatcher.
+void RegisterIgesSurfaceReaders();

@@ -1,0 +1,646 @@
+// IGES surface entities read into sheets of the real modeller. Outside oracles: closed-form
+// areas, and OpenCASCADE's own IGES reader on the same file (face count and face areas).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "exchange/iges/iges_entity.h"
+#include "exchange/iges/iges_reader.h"
+#include "exchange/iges/iges_surfaces.h"
+#include "exchange/tests/iges/iges_build.h"
+#include "geometry/entity_access.h"
+#include "platform/quickdraw.h"
+#include "platform/resources.h"
+#include "services/alerts.h"
+#include "services/res_access.h"
+#include "solids/exchange/import_filter.h"
+#include "solids/exchange/import_kinds.h"
+#include "solids/exchange/import_sink.h"
+#include "solids/modeller/spline_sheets.h"
+#include "solids/table/modeller_startup.h"
+#include "solids/table/solid_info.h"
+#include "solids/tests/build/occt_solids_fixture.h"
+
+namespace {
+
+using namespace igestest;
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr char kDependent[] = "00010000";  // subordinate switch 1: read through a surface only
+
+// Whole numbers as integers (counts, flags and pointers must be; a real field takes them too).
+std::string Num(double v) {
+  char b[40];
+  std::snprintf(b, sizeof b, "%.17g", v);
+  return b;
+}
+
+// Whole fields to a record, as writers put them: a record ends after a delimiter and is filled
+// with blanks to its 64 columns, so no number is cut across records.
+std::string Params(int type, const std::vector<double>& values) {
+  std::vector<std::string> fields{std::to_string(type)};
+  for (double v : values) fields.push_back(Num(v));
+  std::string out, record;
+  for (size_t k = 0; k < fields.size(); ++k) {
+    const std::string f = fields[k] + (k + 1 < fields.size() ? "," : ";");
+    if (record.size() + f.size() > 64) {
+      record.resize(64, ' ');
+      out += record;
+      record.clear();
+    }
+    record += f;
+  }
+  return out + record;
+}
+
+// A line as a dependent entry; its Directory pointer.
+int Line(IgesBuild& b, TPt3d p, TPt3d q) {
+  return b.Entry(110, Params(110, {p.x, p.y, p.z, q.x, q.y, q.z}), kDependent);
+}
+
+// A 128 with the given counts, knots, weights and points (u fastest), over 0..1 both ways.
+std::string BSplineSurface(int k1, int k2, int m1, int m2, int prop4, const std::vector<double>& ku,
+                           const std::vector<double>& kv, const std::vector<double>& w,
+                           const std::vector<TPt3d>& pts) {
+  bool polynomial = true;
+  for (double x : w) polynomial = polynomial && x == 1;
+  std::vector<double> v{double(k1), double(k2), double(m1), double(m2), 0, 0,
+                        polynomial ? 1.0 : 0.0, double(prop4), 0};
+  v.insert(v.end(), ku.begin(), ku.end());
+  v.insert(v.end(), kv.begin(), kv.end());
+  v.insert(v.end(), w.begin(), w.end());
+  for (const TPt3d& p : pts) v.insert(v.end(), {p.x, p.y, p.z});
+  v.insert(v.end(), {ku.front(), ku.back(), kv.front(), kv.back()});
+  return Params(128, v);
+}
+
+// A quarter of a cylinder of radius 10 and height 20 about Z, rational quadratic in u.
+std::string QuarterCylinder() {
+  const double s = std::sqrt(0.5);
+  return BSplineSurface(2, 1, 2, 1, 0, {0, 0, 0, 1, 1, 1}, {0, 0, 1, 1}, {1, s, 1, 1, s, 1},
+                        {{10, 0, 0}, {10, 10, 0}, {0, 10, 0},
+                         {10, 0, 20}, {10, 10, 20}, {0, 10, 20}});
+}
+
+// A whole cylinder of radius 10 and height 20 about Z in four rational quadratic arcs, the seam
+// at (10, 0); prop4 is the file's periodic-in-u flag.
+std::string FullCylinder(int prop4) {
+  const double s = std::sqrt(0.5);
+  const TPt3d ring[9] = {{10, 0, 0},   {10, 10, 0},   {0, 10, 0},  {-10, 10, 0}, {-10, 0, 0},
+                         {-10, -10, 0}, {0, -10, 0}, {10, -10, 0}, {10, 0, 0}};
+  std::vector<TPt3d> pts;
+  std::vector<double> w;
+  for (int j = 0; j < 2; ++j)
+    for (int i = 0; i < 9; ++i) {
+      pts.push_back({ring[i].x, ring[i].y, 20.0 * j});
+      w.push_back(i % 2 ? s : 1.0);
+    }
+  return BSplineSurface(8, 1, 2, 1, prop4, {0, 0, 0, .25, .25, .5, .5, .75, .75, 1, 1, 1},
+                        {0, 0, 1, 1}, w, pts);
+}
+
+// A square tube 20 wide and 5 high, degree 1 round its four sides: closed with corners.
+std::string SquareTube(int prop4) {
+  const TPt3d ring[5] = {{0, 0, 0}, {20, 0, 0}, {20, 20, 0}, {0, 20, 0}, {0, 0, 0}};
+  std::vector<TPt3d> pts;
+  for (int j = 0; j < 2; ++j)
+    for (const TPt3d& p : ring) pts.push_back({p.x, p.y, 5.0 * j});
+  return BSplineSurface(4, 1, 1, 1, prop4, {0, 0, 1, 2, 3, 4, 4}, {0, 0, 1, 1},
+                        std::vector<double>(10, 1.0), pts);
+}
+
+// A bicubic patch 30 wide with two bumps, polynomial.
+std::string BumpyPatch() {
+  std::vector<TPt3d> pts;
+  for (int j = 0; j < 4; ++j)
+    for (int i = 0; i < 4; ++i) {
+      const double z = (i == 1 && j == 2) ? 8.0 : (i == 2 && j == 1) ? -5.0 : 0.0;
+      pts.push_back({10.0 * i, 10.0 * j, z});
+    }
+  return BSplineSurface(3, 3, 3, 3, 0, {0, 0, 0, 0, 1, 1, 1, 1}, {0, 0, 0, 0, 1, 1, 1, 1},
+                        std::vector<double>(16, 1.0), pts);
+}
+
+// What OpenCASCADE's reader makes of a file, in millimetres: transferred roots and face areas.
+struct OcctReading {
+  int roots = -1;
+  std::vector<double> areas;
+  int invalid = 0;
+  std::string output;  // for the failure message
+};
+
+OcctReading ReadWithOcct(const std::string& path) {
+  OcctReading r;
+#if defined(KV_IGES_CHECK)
+  const std::string cmd = std::string(KV_IGES_CHECK) + " '" + path + "' MM 2>&1";
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return r;
+  char buf[1024];
+  while (std::fgets(buf, sizeof buf, p)) {
+    r.output += buf;
+    std::istringstream in(buf);
+    std::string what;
+    in >> what;
+    int total = 0;
+    if (what == "roots") in >> total >> r.roots;
+    if (what == "face") {
+      double area = 0;
+      std::string validity;
+      if (in >> area >> validity) {
+        r.areas.push_back(area);
+        r.invalid += validity != "valid";
+      }
+    }
+  }
+  pclose(p);
+#else
+  (void)path;
+#endif
+  return r;
+}
+
+class IgesSurfaces : public solidtest::OcctSolidsTest {
+ protected:
+  void SetUp() override {
+    solidtest::OcctSolidsTest::SetUp();
+    if (IsSkipped()) return;
+#if defined(KV_LANGUAGE_FILE)
+    // The logged reasons are the language file's texts.
+    const int16_t keep = CurResFile();
+    savedLang_ = refnums.lumStrRefNum;
+    lang_ = openresfile(KV_LANGUAGE_FILE, fsRdPerm);
+    ASSERT_GT(lang_, 0) << KV_LANGUAGE_FILE;
+    refnums.lumStrRefNum = lang_;
+    UseResFile(keep);
+#endif
+    ClearImportPlacementLists();
+    ResetImportScale();
+    SolidImportOptions none;
+    none.Solidify = none.RemoveUnTopology = none.Simplify = 0;
+    uint8_t block[kSolidImportOptionsSize];
+    EncodeSolidImportOptions(none, block);
+    SetSolidImportOptions(block);
+    ImportFilter f = DefaultImportFilter();
+    f.EndPointMode = 0;
+    f.ImportSolids = 1;
+    ImportPlacementFilter() = f;
+    SaveImportFilter(f);
+  }
+  void TearDown() override {
+    if (lang_ > 0) {
+      refnums.lumStrRefNum = savedLang_;
+      CloseResFile(lang_);
+    }
+    uint8_t block[kSolidImportOptionsSize];
+    EncodeSolidImportOptions(SolidImportOptions{}, block);
+    SetSolidImportOptions(block);
+    solidtest::OcctSolidsTest::TearDown();
+    QDShutdown();
+  }
+  // Reads the file (also written to disk as `name` for the outside reader); the solids it added.
+  std::vector<int32_t> Read(const IgesBuild& b, const char* name) {
+    const std::string text = b.Text();
+    path_ = dir_ + name;
+    std::ofstream(path_, std::ios::binary) << text;
+    std::set<int32_t> before;
+    for (int32_t s = 1; s <= GetSolidSlotCount(); ++s)
+      if (GetSolidBiId(s)) before.insert(s);
+    IgesBufferSource src(reinterpret_cast<const uint8_t*>(text.data()), text.size());
+    EXPECT_EQ(IgesReadSource(src, name, (path_ + ".err").c_str(), nullptr), 1);
+    std::vector<int32_t> made;
+    for (int32_t s = 1; s <= GetSolidSlotCount(); ++s)
+      if (GetSolidBiId(s) && !before.count(s)) made.push_back(s);
+    return made;
+  }
+  std::string Log() const {
+    std::ifstream in(path_ + ".err");
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+  }
+  // The solid's area in square millimetres (the modeller works in metres).
+  static double AreaMm2(int32_t solid) {
+    double a = 0;
+    EXPECT_EQ(CBiBody(GetSolidBiId(solid)).mass_props(1e-9, &a, nullptr, nullptr, nullptr), 0);
+    return a * 1e6;
+  }
+  std::string path_;
+  int16_t lang_ = 0, savedLang_ = 0;
+};
+
+struct SurfaceCase {
+  const char* what;
+  std::function<void(IgesBuild&)> build;
+  double area;  // mm^2 in closed form; 0 when only the outside reader knows it
+  bool askOcct = true;
+};
+
+// Each entity of the family as one sheet of one face, with the area of its definition, and
+// OpenCASCADE's reading of the same file agreeing on faces and area within 0.1 %.
+TEST_F(IgesSurfaces, EachSurfaceEntityBecomesOneSheetOfItsArea) {
+  const std::vector<SurfaceCase> cases = {
+      {"128 rational quarter cylinder", [](IgesBuild& b) { b.Entry(128, QuarterCylinder()); },
+       kPi / 2 * 10 * 20},
+      // OpenCASCADE's area of its own reading of this file is 0.18 % over the closed form
+      // (1258.84 against 1256.64), so only the closed form is asked.
+      {"128 whole cylinder, periodic in u", [](IgesBuild& b) { b.Entry(128, FullCylinder(1)); },
+       2 * kPi * 10 * 20, false},
+      {"128 bicubic with bumps", [](IgesBuild& b) { b.Entry(128, BumpyPatch()); }, 0},
+      {"118 ruled between two lines",
+       [](IgesBuild& b) {
+         const int a = Line(b, {0, 0, 0}, {10, 0, 0}), c = Line(b, {0, 10, 5}, {10, 10, 5});
+         b.Entry(118, Params(118, {double(a), double(c), 0, 0}), "00000000", 1, 0, 1);
+       },
+       10 * std::sqrt(125.0)},
+      {"118 DIRFLG 1 pairs the first start with the second end",
+       [](IgesBuild& b) {
+         const int a = Line(b, {0, 0, 0}, {10, 0, 0}), c = Line(b, {10, 10, 5}, {0, 10, 5});
+         b.Entry(118, Params(118, {double(a), double(c), 1, 0}), "00000000", 1, 0, 1);
+       },
+       10 * std::sqrt(125.0)},
+      // The rulings meet in one point halfway: two triangles of the closed-form area.
+      // OpenCASCADE's area of this pinched sheet is 1.2 % off that (56.55), so it is not asked.
+      {"118 crossed lines pinch to a point",
+       [](IgesBuild& b) {
+         const int a = Line(b, {0, 0, 0}, {10, 0, 0}), c = Line(b, {10, 10, 5}, {0, 10, 5});
+         b.Entry(118, Params(118, {double(a), double(c), 0, 0}), "00000000", 1, 0, 1);
+       },
+       10 * std::sqrt(125.0) / 2, false},
+      {"118 form 0 between lines of unequal length",
+       [](IgesBuild& b) {
+         const int a = Line(b, {0, 0, 0}, {10, 0, 0}), c = Line(b, {0, 10, 0}, {20, 10, 10});
+         b.Entry(118, Params(118, {double(a), double(c), 0, 0}));
+       },
+       0},
+      {"120 half cylinder from a line",
+       [](IgesBuild& b) {
+         const int axis = Line(b, {0, 0, 0}, {0, 0, 1}), g = Line(b, {5, 0, 0}, {5, 0, 10});
+         b.Entry(120, Params(120, {double(axis), double(g), 0, kPi}));
+       },
+       kPi * 5 * 10},
+      {"120 cone quarter from a slanted line",
+       [](IgesBuild& b) {
+         const int axis = Line(b, {0, 0, 0}, {0, 0, 1}), g = Line(b, {6, 0, 0}, {2, 0, 3});
+         b.Entry(120, Params(120, {double(axis), double(g), 0, kPi / 2}));
+       },
+       // lateral area of a frustum: pi (R + r) s, a quarter of it
+       kPi * (6 + 2) * 5 / 4},
+      {"122 line swept to a terminate point",
+       [](IgesBuild& b) {
+         const int d = Line(b, {0, 0, 0}, {12, 0, 0});
+         b.Entry(122, Params(122, {double(d), 0, 3, 4}));
+       },
+       12 * 5},
+  };
+  for (const SurfaceCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    IgesBuild b;
+    c.build(b);
+    const std::vector<int32_t> made = Read(b, "surface.igs");
+    EXPECT_EQ(GetIgesReader().errorCount, 0) << Log();
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_EQ(CBiBody(GetSolidBiId(made[0])).n_faces(), 1);
+    EXPECT_EQ(CBiBody(GetSolidBiId(made[0])).check(), 0) << "BRepCheck_Analyzer";
+    const double ours = AreaMm2(made[0]);
+    if (c.area > 0) {
+      EXPECT_NEAR(ours, c.area, c.area * 1e-3);
+    }
+#if defined(KV_IGES_CHECK)
+    if (!c.askOcct) continue;
+    const OcctReading o = ReadWithOcct(path_);
+    EXPECT_EQ(o.roots, 1) << o.output;
+    ASSERT_EQ(o.areas.size(), 1u);
+    EXPECT_NEAR(ours, o.areas[0], o.areas[0] * 1e-3);
+    if (c.area > 0) {
+      EXPECT_NEAR(o.areas[0], c.area, c.area * 1e-3);  // the oracle agrees too
+    }
+#endif
+  }
+}
+
+// Surfaces that cannot be made: each one entry of the log with its reason, nothing built; data
+// that is no surface this reader takes is passed over without a word.
+TEST_F(IgesSurfaces, SurfacesWithoutASheetLogOrPassQuietly) {
+  struct Case {
+    const char* what;
+    std::function<void(IgesBuild&)> build;
+    int failures;
+  };
+  const std::vector<Case> cases = {
+      {"108 without a boundary",
+       [](IgesBuild& b) { b.Entry(108, Params(108, {0, 0, 1, 5, 0, 0, 0, 0, 0})); }, 1},
+      {"128 with one distinct v knot",
+       [](IgesBuild& b) {
+         b.Entry(128, BSplineSurface(1, 1, 1, 1, 0, {0, 0, 1, 1}, {0, 0, 0, 0}, {1, 1, 1, 1},
+                                     {{0, 0, 0}, {10, 0, 0}, {0, 10, 0}, {10, 10, 0}}));
+       },
+       1},
+      {"128 of degree 0 in u",
+       [](IgesBuild& b) {
+         b.Entry(128, BSplineSurface(1, 1, 0, 1, 0, {0, 1, 2}, {0, 0, 1, 1}, {1, 1, 1, 1},
+                                     {{0, 0, 0}, {10, 0, 0}, {0, 10, 0}, {10, 10, 0}}));
+       },
+       0},
+      {"128 with falling knots",
+       [](IgesBuild& b) {
+         b.Entry(128, BSplineSurface(1, 1, 1, 1, 0, {0, 1, 0.5, 1}, {0, 0, 1, 1}, {1, 1, 1, 1},
+                                     {{0, 0, 0}, {10, 0, 0}, {0, 10, 0}, {10, 10, 0}}));
+       },
+       0},
+      {"128 with more points than its data holds",
+       [](IgesBuild& b) {
+         b.Entry(128, Params(128, {2000000, 2000000, 1, 1, 0, 0, 1, 0, 0, 0, 0}));
+       },
+       0},
+      {"120 whose axis is not a line",
+       [](IgesBuild& b) {
+         const int p = b.Entry(116, Params(116, {0, 0, 0, 0}), kDependent);
+         const int g = Line(b, {5, 0, 0}, {5, 0, 10});
+         b.Entry(120, Params(120, {double(p), double(g), 0, kPi}));
+       },
+       0},
+      {"122 whose directrix points outside the Directory",
+       [](IgesBuild& b) { b.Entry(122, Params(122, {99, 0, 3, 4})); }, 0},
+  };
+  char text7[256] = {};
+  getlocalresstr(text7, 23, 7);
+  ASSERT_NE(text7[0], 0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    IgesBuild b;
+    c.build(b);
+    const std::vector<int32_t> made = Read(b, "bad.igs");
+    EXPECT_TRUE(made.empty());
+    EXPECT_EQ(GetIgesReader().errorCount, c.failures) << Log();
+  }
+  // The reasons: the unbounded plane's own text, the modeller's collapsed-surface text.
+  IgesBuild plane;
+  plane.Entry(108, Params(108, {0, 0, 1, 5, 0, 0, 0, 0, 0}));
+  Read(plane, "plane.igs");
+  EXPECT_NE(Log().find(text7), std::string::npos) << Log();
+  IgesBuild flat;
+  flat.Entry(128, BSplineSurface(1, 1, 1, 1, 0, {0, 0, 1, 1}, {0, 0, 0, 0}, {1, 1, 1, 1},
+                                 {{0, 0, 0}, {10, 0, 0}, {0, 10, 0}, {10, 10, 0}}));
+  Read(flat, "flat.igs");
+  char text418[256] = {};
+  SolidErrorString(kBiErrCollapsedSurface, text418);
+  ASSERT_NE(text418[0], 0);
+  EXPECT_NE(Log().find(text418), std::string::npos) << Log();
+}
+
+// A flat 128 over 30 x 30 (u, v from 0 to 1), dependent; its pointer.
+int FlatSquare(IgesBuild& b) {
+  return b.Entry(128, BSplineSurface(1, 1, 1, 1, 0, {0, 0, 1, 1}, {0, 0, 1, 1}, {1, 1, 1, 1},
+                                     {{0, 0, 0}, {30, 0, 0}, {0, 30, 0}, {30, 30, 0}}),
+                 kDependent);
+}
+
+// A closed polyline in parameter space as a degree-1 126; its pointer.
+int ParamPolyline(IgesBuild& b, const std::vector<std::pair<double, double>>& uv) {
+  const int k = int(uv.size()) - 1;
+  std::vector<double> v{double(k), 1, 1, 1, 1, 0};
+  v.push_back(0);
+  for (int i = 0; i <= k; ++i) v.push_back(i);
+  v.push_back(k);
+  for (int i = 0; i <= k; ++i) v.push_back(1);
+  for (const auto& [x, y] : uv) v.insert(v.end(), {x, y, 0});
+  v.insert(v.end(), {0, double(k), 0, 0, 1});
+  return b.Entry(126, Params(126, v), kDependent);
+}
+
+// The circle of radius r about (cx, cy) in parameter space: four rational quadratic arcs.
+int ParamCircle(IgesBuild& b, double cx, double cy, double r) {
+  const double s = std::sqrt(0.5);
+  const double px[9] = {1, 1, 0, -1, -1, -1, 0, 1, 1}, py[9] = {0, 1, 1, 1, 0, -1, -1, -1, 0};
+  std::vector<double> v{8, 2, 1, 1, 0, 0, 0, 0, 0, .25, .25, .5, .5, .75, .75, 1, 1, 1};
+  for (int i = 0; i < 9; ++i) v.push_back(i % 2 ? s : 1);
+  for (int i = 0; i < 9; ++i) v.insert(v.end(), {cx + r * px[i], cy + r * py[i], 0});
+  v.insert(v.end(), {0, 1, 0, 0, 1});
+  return b.Entry(126, Params(126, v), kDependent);
+}
+
+int CurveOnSurface(IgesBuild& b, int surface, int paramCurve) {
+  return b.Entry(142, Params(142, {1, double(surface), double(paramCurve), 0, 1}), kDependent);
+}
+
+// Trimmed surfaces on a B-spline base with parameter-space boundaries: the area left inside,
+// in closed form and as OpenCASCADE reads the same file.
+TEST_F(IgesSurfaces, TrimmedSurfacesKeepWhatTheirBoundariesEnclose) {
+  const double square = 900;
+  const std::vector<SurfaceCase> cases = {
+      {"144 without boundaries is the whole surface",
+       [](IgesBuild& b) {
+         const int s = FlatSquare(b);
+         b.Entry(144, Params(144, {double(s), 0, 0, 0}));
+       },
+       square},
+      {"144 with an outer boundary",
+       [](IgesBuild& b) {
+         const int s = FlatSquare(b);
+         const int outer = CurveOnSurface(
+             b, s, ParamPolyline(b, {{.1, .1}, {.9, .1}, {.9, .9}, {.1, .9}, {.1, .1}}));
+         b.Entry(144, Params(144, {double(s), 1, 0, double(outer)}));
+       },
+       square * .64},
+      {"144 with a clockwise outer boundary and a round hole",
+       [](IgesBuild& b) {
+         const int s = FlatSquare(b);
+         const int outer = CurveOnSurface(
+             b, s, ParamPolyline(b, {{.1, .1}, {.1, .9}, {.9, .9}, {.9, .1}, {.1, .1}}));
+         const int hole = CurveOnSurface(b, s, ParamCircle(b, .5, .5, .2));
+         b.Entry(144, Params(144, {double(s), 1, 1, double(outer), double(hole)}));
+       },
+       square * (.64 - kPi * .04)},
+      {"144 whose outer boundary is the surface's own, with a hole",
+       [](IgesBuild& b) {
+         const int s = FlatSquare(b);
+         const int outer = CurveOnSurface(
+             b, s, ParamPolyline(b, {{0, 0}, {1, 0}, {1, 1}, {0, 1}, {0, 0}}));
+         const int hole = CurveOnSurface(b, s, ParamCircle(b, .3, .6, .1));
+         b.Entry(144, Params(144, {double(s), 0, 1, double(outer), double(hole)}));
+       },
+       square * (1 - kPi * .01)},
+      {"144 with no outer boundary and two holes",
+       [](IgesBuild& b) {
+         const int s = FlatSquare(b);
+         const int h1 = CurveOnSurface(b, s, ParamCircle(b, .3, .6, .1));
+         const int h2 = CurveOnSurface(
+             b, s, ParamPolyline(b, {{.6, .2}, {.8, .2}, {.8, .4}, {.6, .4}, {.6, .2}}));
+         b.Entry(144, Params(144, {double(s), 0, 2, 0, double(h1), double(h2)}));
+       },
+       square * (1 - kPi * .01 - .04)},
+      {"143 with parameter-space boundaries, one a hole",
+       [](IgesBuild& b) {
+         const int s = FlatSquare(b);
+         const int outer = ParamPolyline(b, {{.1, .1}, {.9, .1}, {.9, .9}, {.1, .9}, {.1, .1}});
+         const int hole = ParamCircle(b, .5, .5, .2);
+         const int b1 = b.Entry(141, Params(141, {1, 1, double(s), 1, 0, 1, 1, double(outer)}),
+                                kDependent);
+         const int b2 = b.Entry(141, Params(141, {1, 1, double(s), 1, 0, 1, 1, double(hole)}),
+                                kDependent);
+         b.Entry(143, Params(143, {1, double(s), 2, double(b1), double(b2)}));
+       },
+       square * (.64 - kPi * .04)},
+  };
+  for (const SurfaceCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    IgesBuild b;
+    c.build(b);
+    const std::vector<int32_t> made = Read(b, "trimmed.igs");
+    EXPECT_EQ(GetIgesReader().errorCount, 0) << Log();
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_EQ(CBiBody(GetSolidBiId(made[0])).n_faces(), 1);
+    EXPECT_EQ(CBiBody(GetSolidBiId(made[0])).check(), 0) << "BRepCheck_Analyzer";
+    const double ours = AreaMm2(made[0]);
+    EXPECT_NEAR(ours, c.area, c.area * 1e-3);
+#if defined(KV_IGES_CHECK)
+    const OcctReading o = ReadWithOcct(path_);
+    ASSERT_EQ(o.areas.size(), 1u) << o.output;
+    EXPECT_NEAR(ours, o.areas[0], o.areas[0] * 1e-3);
+#endif
+  }
+}
+
+// What the B-spline surface reader hands the modeller: the closed and periodic flags come from
+// the points and the file's flag, the rational flag from the weights.
+SplineSurfDef gDef;
+int gDefResult = 0;
+IgesEntityResult CaptureDef(const IgesEntityCall&) {
+  gDefResult = IgesReadBSplineSurfaceDef(gDef);
+  return {};
+}
+
+TEST_F(IgesSurfaces, BSplineSurfaceFlagsComeFromItsPointsAndTheFile) {
+  struct Case {
+    const char* what;
+    std::string params;
+    uint32_t flags;
+  };
+  const std::vector<Case> cases = {
+      {"open quarter cylinder", QuarterCylinder(), kSurfRational},
+      {"cylinder with PROP4 1", FullCylinder(1), kSurfRational | kSurfClosedU | kSurfPeriodicU},
+      // The seam is smooth, so the surface's own test makes it periodic whatever the file says.
+      {"cylinder with PROP4 0", FullCylinder(0), kSurfRational | kSurfClosedU | kSurfPeriodicU},
+      {"square tube with PROP4 1: its corners are no smooth seam", SquareTube(1), kSurfClosedU},
+  };
+  const IgesEntityReaderFn real = FindIgesEntityReader(128);
+  ASSERT_NE(real, nullptr);
+  RegisterIgesEntityReader(128, CaptureDef);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    IgesBuild b;
+    b.Entry(128, c.params);
+    gDefResult = 0;
+    Read(b, "flags.igs");
+    EXPECT_EQ(gDefResult, 1);
+    EXPECT_EQ(gDef.flags, c.flags);
+  }
+  RegisterIgesEntityReader(128, real);
+}
+
+// Every field of each surface entity set to a hostile value in turn: the reading goes on and
+// the well-formed surface after it is still built.
+TEST_F(IgesSurfaces, HostileFieldsAreSurvived) {
+  struct Entity {
+    int type;
+    std::string params;
+    size_t fields;  // how many of the leading fields to spoil
+  };
+  const std::vector<Entity> entities = {
+      {128, QuarterCylinder(), 16},
+      {118, "118,1,3,0,0;", 4},
+      {120, "120,1,3,0.,3.14;", 4},
+      {122, "122,1,0.,3.,4.;", 4},
+      {108, "108,0.,0.,1.,5.,1,0.,0.,0.,0.;", 9},
+  };
+  const char* hostile[] = {"-7", "2147483647", "1.D300"};
+  int reads = 0;
+  for (const Entity& e : entities) {
+    std::vector<size_t> commas;
+    for (size_t k = 0; k < e.params.size(); ++k)
+      if (e.params[k] == ',') commas.push_back(k);
+    for (size_t f = 0; f < commas.size() && f < e.fields; ++f) {
+      const size_t from = commas[f] + 1;
+      const size_t to = f + 1 < commas.size() ? commas[f + 1] : e.params.find(';');
+      for (const char* h : hostile) {
+        SCOPED_TRACE(std::to_string(e.type) + " field " + std::to_string(f + 1) + " = " + h);
+        std::string spoilt = e.params.substr(0, from) + h + e.params.substr(to);
+        IgesBuild b;
+        Line(b, {0, 0, 0}, {10, 0, 0});  // 1
+        Line(b, {0, 10, 5}, {10, 10, 5});  // 3
+        b.Entry(e.type, spoilt);
+        b.Entry(128, QuarterCylinder());
+        const std::vector<int32_t> made = Read(b, "hostile.igs");
+        ++reads;
+        ASSERT_FALSE(made.empty());
+        EXPECT_NEAR(AreaMm2(made.back()), kPi / 2 * 10 * 20, 0.5);
+      }
+    }
+  }
+  EXPECT_GT(reads, 100);
+}
+
+// The same for trimmed and bounded surfaces and their boundaries, each field of either spoilt.
+TEST_F(IgesSurfaces, HostileTrimmedSurfaceFieldsAreSurvived) {
+  struct Pair {
+    int boundaryType, surfaceType;
+    std::string boundary, surface;
+  };
+  const std::vector<Pair> pairs = {{142, 144, "142,1,1,3,0,1;", "144,1,1,0,5;"},
+                                   {141, 143, "141,1,1,1,1,0,1,1,3;", "143,1,1,1,5;"}};
+  const char* hostile[] = {"-7", "2147483647", "1.D300", "0"};
+  int reads = 0, fields = 0;
+  for (const Pair& pair : pairs) {
+    for (int which = 0; which < 2; ++which) {
+      const std::string& curve = pair.boundary;
+      const std::string& trimmed = pair.surface;
+      const std::string& text = which == 0 ? curve : trimmed;
+      std::vector<size_t> commas;
+      for (size_t k = 0; k < text.size(); ++k)
+        if (text[k] == ',') commas.push_back(k);
+      fields += int(commas.size());
+      for (size_t f = 0; f < commas.size(); ++f) {
+        const size_t from = commas[f] + 1;
+        const size_t to = f + 1 < commas.size() ? commas[f + 1] : text.find(';');
+        for (const char* h : hostile) {
+          SCOPED_TRACE(text + " field " + std::to_string(f + 1) + " = " + h);
+          const std::string spoilt = text.substr(0, from) + h + text.substr(to);
+          IgesBuild b;
+          ASSERT_EQ(FlatSquare(b), 1);
+          ASSERT_EQ(ParamPolyline(b, {{.1, .1}, {.9, .1}, {.9, .9}, {.1, .9}, {.1, .1}}), 3);
+          b.Entry(pair.boundaryType, which == 0 ? spoilt : curve, kDependent);
+          b.Entry(pair.surfaceType, which == 1 ? spoilt : trimmed);
+          b.Entry(128, QuarterCylinder());
+          const std::vector<int32_t> made = Read(b, "hostile.igs");
+          ++reads;
+          ASSERT_FALSE(made.empty());
+          EXPECT_NEAR(AreaMm2(made.back()), kPi / 2 * 10 * 20, 0.5);
+        }
+      }
+    }
+  }
+  EXPECT_EQ(fields, 5 + 4 + 8 + 4);
+  EXPECT_EQ(reads, 4 * fields);
+}
+
+// The description of the face body carries the entry's Directory pointer.
+TEST_F(IgesSurfaces, SheetDescriptionNamesItsEntry) {
+  IgesBuild b;
+  for (int k = 0; k < 18; ++k) Line(b, {0, 0, double(k)}, {1, 0, double(k)});
+  const int pointer = b.Entry(128, QuarterCylinder());
+  ASSERT_EQ(pointer, 37);
+  const std::vector<int32_t> made = Read(b, "named.igs");
+  ASSERT_EQ(made.size(), 1u);
+  char buffer[512] = {};
+  const std::string comment = GetSolidComment(made[0], buffer) ? buffer : "";
+  EXPECT_EQ(comment.rfind("DE#:37", 0), 0u) << comment;
+}
+
+}  // namespace
