@@ -1344,6 +1344,18 @@ void OcctIgesSweepsTest::ExpectTheFacesBack(int surface) {
     BiShapeListEnd();
     return BiShapeExtrude(1, CBiVector(0, 0, 0.03), 0, 1);
   };
+  // A half ellipse about its major axis: semi-axes sa across and sc along the axis.
+  const double sa = 0.01, sc = 0.015, se = std::sqrt(1 - sa * sa / (sc * sc));
+  const double spheroidArea = 2 * pi * sa * sa * (1 + sc / (sa * se) * std::asin(se));
+  auto spheroid = [&](double angle) {
+    BiShapeListBegin();
+    BiShapeBegin();
+    BiShapeEdgeEllipse({0, 0, 0}, CBiUnitVector(0, 1, 0), CBiVector(0, 0, sc), sa / sc, 0, pi);
+    ProfileLines({{0, 0, -sc}, {0, 0, sc}});
+    BiShapeEnd();
+    BiShapeListEnd();
+    return BiShapeRevolve({0, 0, 0}, CBiUnitVector(0, 0, 1), angle);
+  };
   struct Case {
     const char* name;
     std::function<CBiId()> make;
@@ -1369,6 +1381,10 @@ void OcctIgesSweepsTest::ExpectTheFacesBack(int surface) {
        pi * r * h + pi * r * r + 2 * r * h, pi * r * r * h / 2, 120, 110, 1, false},
       {"torus, a spun circle", [&] { return WithSweptFaces(revolve({}, true, 2 * pi), kUiTorus, TorusAsSpunCircle); },
        4 * pi * pi * big * r, 2 * pi * pi * big * r * r, 120, 100, 1, false},
+      {"prolate spheroid, a spun half ellipse", [&] { return spheroid(2 * pi); }, spheroidArea,
+       4 * pi * sa * sa * sc / 3, 120, 104, 1, false},
+      {"half a prolate spheroid", [&] { return spheroid(pi); }, spheroidArea / 2 + pi * sa * sc,
+       2 * pi * sa * sa * sc / 3, 120, 104, 1, true},
       {"torus, a quarter turn of a spun circle",
        [&] { return WithSweptFaces(revolve({}, true, pi / 2), kUiTorus, TorusAsSpunCircle); },
        pi * pi * big * r + 2 * pi * r * r, pi * pi * big * r * r / 2, 120, 100, 1, true},
