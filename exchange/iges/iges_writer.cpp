@@ -315,7 +315,9 @@ class Writer {
   int WriteBSurface(const CUiBSurface& surface, ParamMap& map);
   int WriteRevolved(const CUiSurface& surface, const ParamBox& box, ParamMap& map);
   int WriteExtruded(const CUiExtrude& surface, const ParamBox& box, ParamMap& map);
-  int WriteExtrudedArc(const CUiEllipse& profile, const CBiUnitVector& dir, const ParamBox& box, ParamMap& map);
+  int WriteExtrudedConic(const CUiEllipse& profile, const CBiUnitVector& dir, const ParamBox& box, ParamMap& map);
+  int WriteConicArc(const CBiPoint& centre, const CBiVector& xAxis, const CBiVector& yAxis, const CUiEllipse& c,
+                    double t0, double t1, double& start, double& first);
   int WriteOffset(const CUiOffset& surface, const ParamBox& box, ParamMap& map);
   int WriteLoop(const CUiLoop& loop, int surfaceDe, const ParamMap& map);
   int WriteParamCurve(const CUiCurve& curve, const ParamMap& map);
@@ -756,19 +758,39 @@ int Writer::WriteRevolved(const CUiSurface& s, const ParamBox& box, ParamMap& ma
     d.matrix = matrix;
     generatrix = DirEntry(d, nullptr, 0);
   } else if (const auto* spun = dynamic_cast<const CUiSpun*>(&s)) {
-    const auto* profile = dynamic_cast<const CUiBCurve*>(spun->profile.get());
-    if (!profile || !profile->fault().empty()) return 0;
-    // The profile turned to u0 about the axis, pole by pole.
-    CUiBCurve turned(*profile);
+    if (!spun->profile) return 0;
+    // The profile turned to u0 about the axis.
     const double cu = std::cos(u0), su = std::sin(u0);
-    for (int i = 0; i < turned.vertex_count; ++i) {
-      double* v = &turned.vertices[size_t(i * turned.dimension)];
-      const CBiVector p = CBiPoint(v[0], v[1], v[2]) - s.origin;
+    auto turnVec = [&](const CBiVector& p) {
       const CBiVector along = n * (p % n), across = p - along;
-      const CBiVector q = along + across * cu + (n * across) * su;
-      v[0] = s.origin.x + q.x, v[1] = s.origin.y + q.y, v[2] = s.origin.z + q.z;
+      return along + across * cu + (n * across) * su;
+    };
+    auto turn = [&](const CBiPoint& p) { return s.origin + turnVec(p - s.origin); };
+    if (const auto* line = dynamic_cast<const CUiLine*>(spun->profile.get())) {
+      // The modeller's v is the length along the line from its origin.
+      const CBiUnitVector d(line->vector);
+      generatrix = WriteModelLine(turn(line->origin + d * box.v0), turn(line->origin + d * box.v1));
+      map.xv = 1 / (box.v1 - box.v0), map.x0 = -box.v0 / (box.v1 - box.v0);
+    } else if (const auto* conic = dynamic_cast<const CUiEllipse*>(spun->profile.get())) {
+      if (!(conic->major_radius > 0) || !(conic->ratio > 0) || conic->ratio > 1) return 0;
+      const CBiVector cx = turnVec(CBiUnitVector(conic->x_axis)), cn = turnVec(CBiUnitVector(conic->normal));
+      double start = 0, first = 0;
+      generatrix = WriteConicArc(turn(conic->centre), cx, cn * cx, *conic, box.v0, std::min(box.v1, box.v0 + twoPi),
+                                 start, first);
+      if (generatrix == 0) return 0;
+      // The conic's own parameter is the modeller's v, counted from the start point's angle.
+      map.xv = 1, map.x0 = start - box.v0;
+    } else {
+      const auto* profile = dynamic_cast<const CUiBCurve*>(spun->profile.get());
+      if (!profile || !profile->fault().empty()) return 0;
+      CUiBCurve turned(*profile);
+      for (int i = 0; i < turned.vertex_count; ++i) {
+        double* v = &turned.vertices[size_t(i * turned.dimension)];
+        const CBiPoint q = turn(CBiPoint(v[0], v[1], v[2]));
+        v[0] = q.x, v[1] = q.y, v[2] = q.z;
+      }
+      generatrix = WriteModelBCurve(turned, {0, 0, 0});
     }
-    generatrix = WriteModelBCurve(turned, {0, 0, 0});
   } else {
     return 0;
   }
@@ -791,23 +813,35 @@ int Writer::WriteRevolved(const CUiSurface& s, const ParamBox& box, ParamMap& ma
 // height as directrix, the generatrix up to its last. Both of the file's parameters run over
 // [0, 1].
 int Writer::WriteExtruded(const CUiExtrude& e, const ParamBox& box, ParamMap& map) {
-  if (const auto* c = dynamic_cast<const CUiEllipse*>(e.profile.get()); c && c->ratio == 1)
-    return WriteExtrudedArc(*c, CBiUnitVector(e.direction), box, map);
-  const auto* profile = dynamic_cast<const CUiBCurve*>(e.profile.get());
-  if (!wholeLoops_ || box.empty() || !profile || !profile->fault().empty()) return 0;
-  const double a = profile->knot_values.front(), b = profile->knot_values[size_t(profile->knot_count - 1)];
-  if (!(b - a > 1e-12) || !(box.v1 - box.v0 > 1e-12)) return 0;
+  if (const auto* c = dynamic_cast<const CUiEllipse*>(e.profile.get()))
+    return WriteExtrudedConic(*c, CBiUnitVector(e.direction), box, map);
+  if (!wholeLoops_ || box.empty() || !e.profile || !(box.v1 - box.v0 > 1e-12)) return 0;
   const CBiUnitVector dir(e.direction);
-  const int directrix = WriteModelBCurve(*profile, dir * box.v0);
-  const double* first = &profile->vertices[0];  // a clamped curve starts at its first pole
-  const CBiPoint end = CBiPoint(first[0], first[1], first[2]) + dir * box.v1;
+  map = ParamMap{};
+  map.yv = 1 / (box.v1 - box.v0), map.y0 = -box.v0 / (box.v1 - box.v0);
+  int directrix = 0;
+  CBiPoint start;  // where the directrix begins
+  if (const auto* line = dynamic_cast<const CUiLine*>(e.profile.get())) {
+    // The face's piece of the line, whose parameter is the length along it from its origin.
+    if (!(box.u1 - box.u0 > 1e-12)) return 0;
+    const CBiUnitVector d(line->vector);
+    start = line->origin + d * box.u0;
+    directrix = WriteModelLine(start + dir * box.v0, line->origin + d * box.u1 + dir * box.v0);
+    map.xu = 1 / (box.u1 - box.u0), map.x0 = -box.u0 / (box.u1 - box.u0);
+  } else {
+    const auto* profile = dynamic_cast<const CUiBCurve*>(e.profile.get());
+    if (!profile || !profile->fault().empty()) return 0;
+    const double a = profile->knot_values.front(), b = profile->knot_values[size_t(profile->knot_count - 1)];
+    if (!(b - a > 1e-12)) return 0;
+    directrix = WriteModelBCurve(*profile, dir * box.v0);
+    const double* first = &profile->vertices[0];  // a clamped curve starts at its first pole
+    start = CBiPoint(first[0], first[1], first[2]);
+    map.xu = 1 / (b - a), map.x0 = -a / (b - a);
+  }
   BeginEntity(122);
   Int(directrix);
-  SolidPt(end);
+  SolidPt(start + dir * box.v1);
   EndRecord();
-  map = ParamMap{};
-  map.xu = 1 / (b - a), map.x0 = -a / (b - a);
-  map.yv = 1 / (box.v1 - box.v0), map.y0 = -box.v0 / (box.v1 - box.v0);
   Dir d;
   d.type = 122;
   d.level = 1;
@@ -816,31 +850,76 @@ int Writer::WriteExtruded(const CUiExtrude& e, const ParamBox& box, ParamMap& ma
   return DirEntry(d, nullptr, 0);
 }
 
-// A circle swept aslant (a straight sweep is a cylinder): the directrix is the face's arc, an
-// arc whose parameter is its angle, drawn in the circle's plane through a matrix and moved to
-// the face's first height.
-int Writer::WriteExtrudedArc(const CUiEllipse& c, const CBiUnitVector& dir, const ParamBox& box, ParamMap& map) {
-  if (!wholeLoops_ || box.empty()) return 0;
-  const double width = std::min(box.u1 - box.u0, 2 * std::acos(-1.0));
-  if (!(width > 1e-9) || !(box.v1 - box.v0 > 1e-12) || !(c.major_radius > 0)) return 0;
-  const CBiVector n = CBiUnitVector(c.normal), x = CBiUnitVector(c.x_axis), y = n * x;
-  const double r = c.major_radius, a = box.u0, b = box.u0 + width;
-  const int matrix = WriteArcMatrix(c.centre + dir * box.v0, x, y);
-  BeginEntity(100);
-  for (double v : {0.0, 0.0, 0.0, r * std::cos(a), r * std::sin(a), r * std::cos(b), r * std::sin(b)}) SolidReal(v);
-  EndRecord();
+// A conic from angle t0 to t1 (at most a turn) in the plane of x and y through `centre`: a
+// circle as an arc (100), an ellipse as a conic arc (104) centred in its own plane with its
+// major axis along x, both drawn through a matrix. A whole turn is closed, its start point
+// repeated as its end. `start` is the curve's own parameter at its start point, the start
+// angle brought into [0, 2 pi); `first` is where that parameter begins. A closed conic arc has
+// no start of its own, so a whole ellipse's parameter begins on its major axis: one that
+// starts on the far end of that axis is drawn with its axes turned over, and one that starts
+// anywhere else cannot be written (no entity, 0).
+int Writer::WriteConicArc(const CBiPoint& centre, const CBiVector& xAxis, const CBiVector& yAxis, const CUiEllipse& c,
+                          double t0, double t1, double& start, double& first) {
+  const double pi = std::acos(-1.0), twoPi = 2 * pi;
+  const bool whole = t1 - t0 >= twoPi - 1e-12, circle = c.ratio == 1;
+  auto wrap = [&](double t) {
+    t -= twoPi * std::floor(t / twoPi);
+    return t >= twoPi - 1e-12 ? 0.0 : t;
+  };
+  CBiVector x = xAxis, y = yAxis;
+  if (whole && !circle) {
+    const double at = wrap(t0);
+    if (std::fabs(at - pi) < 1e-9) {
+      x = x * -1.0, y = y * -1.0;
+      t0 -= pi, t1 -= pi;
+    } else if (at > 1e-9 && at < twoPi - 1e-9) {
+      return 0;
+    }
+  }
+  start = wrap(t0);
+  first = whole && !circle ? 0 : start;
+  const double k = SolidScale(), big = c.major_radius * k, small = big * c.ratio;
+  const double sx = big * std::cos(t0), sy = small * std::sin(t0);
+  const double ex = whole ? sx : big * std::cos(t1), ey = whole ? sy : small * std::sin(t1);
+  const int matrix = WriteArcMatrix(centre, x, y);
   Dir arc;
-  arc.type = 100;
   arc.level = 1;
   arc.status = "00010000";
   arc.matrix = matrix;
-  const int directrix = DirEntry(arc, nullptr, 0);
+  if (circle) {
+    BeginEntity(100);
+    for (double v : {0.0, 0.0, 0.0, sx, sy, ex, ey}) Real(v);
+    arc.type = 100;
+  } else {
+    // x^2 / big^2 + y^2 / small^2 = 1, times small^2.
+    BeginEntity(104);
+    for (double v : {c.ratio * c.ratio, 0.0, 1.0, 0.0, 0.0, -small * small, 0.0, sx, sy, ex, ey}) Real(v);
+    arc.type = 104;
+    arc.form = 1;
+  }
+  EndRecord();
+  return DirEntry(arc, nullptr, 0);
+}
+
+// A circle swept aslant (a straight sweep is a cylinder) or an ellipse swept any way: the
+// directrix is the face's piece of the conic, moved to the face's first height.
+int Writer::WriteExtrudedConic(const CUiEllipse& c, const CBiUnitVector& dir, const ParamBox& box, ParamMap& map) {
+  if (!wholeLoops_ || box.empty()) return 0;
+  const double width = std::min(box.u1 - box.u0, 2 * std::acos(-1.0));
+  if (!(width > 1e-9) || !(box.v1 - box.v0 > 1e-12) || !(c.major_radius > 0) || !(c.ratio > 0) || c.ratio > 1)
+    return 0;
+  const CBiVector n = CBiUnitVector(c.normal), x = CBiUnitVector(c.x_axis), y = n * x;
+  const double r = c.major_radius, a = box.u0;
+  double start = 0, first = 0;
+  const int directrix = WriteConicArc(c.centre + dir * box.v0, x, y, c, a, a + width, start, first);
+  if (directrix == 0) return 0;
   BeginEntity(122);
   Int(directrix);
-  SolidPt(c.centre + x * (r * std::cos(a)) + y * (r * std::sin(a)) + dir * box.v1);
+  SolidPt(c.centre + x * (r * std::cos(a)) + y * (r * c.ratio * std::sin(a)) + dir * box.v1);
   EndRecord();
+  // The file's first parameter runs over the directrix's own from `first`.
   map = ParamMap{};
-  map.xu = 1 / width, map.x0 = -a / width;
+  map.xu = 1 / width, map.x0 = (start - first - a) / width;
   map.yv = 1 / (box.v1 - box.v0), map.y0 = -box.v0 / (box.v1 - box.v0);
   Dir d;
   d.type = 122;

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -1210,6 +1211,268 @@ TEST_F(OcctIgesSolidsTest, CurvedSolidsComeBackWithTheirAreasAndSewnVolumes) {
     EXPECT_EQ(back.invalidFaces, 0);
     double sum = 0;
     for (double a : back.faceAreas) sum += a;
+    EXPECT_NEAR(sum, area * 1e6, 1e-3 * area * 1e6);
+    EXPECT_NEAR(back.sewnVolume, volume * 1e9, 1e-3 * volume * 1e9);
+    EXPECT_EQ(back.freeEdges, 0);
+    SetSolidStatus(slot, 1);  // out of the next export
+  }
+}
+
+// The body with every face on a surface of kind `kind` moved onto the sweep `sweep` gives for
+// its surface (null: left as it is), made through the neutral import as a file would bring one in.
+CBiId WithSweptFaces(CBiId id, int kind, std::unique_ptr<CUiSurface> (*sweep)(const CUiSurface&)) {
+  std::unique_ptr<CUiBody> body = id ? BiUniversalExport(id, 100) : nullptr;
+  if (!body) return CBiId();
+  int moved = 0;
+  for (const auto& face : body->solids.at(0)->shells.at(0)->faces)
+    if (face->surface->surface_type() == kind)
+      if (std::unique_ptr<CUiSurface> s = sweep(*face->surface)) {
+        face->set_surface(std::move(s));
+        ++moved;
+      }
+  if (moved == 0) return CBiId();
+  const CBiIds made = BiUniversalImport(body.get());
+  return made.size() == 1 ? made[0] : CBiId();
+}
+
+// The same surfaces as sweeps of lines and conics. The spun profiles stand a radian behind the
+// originals' first angle, so that the faces' angles start at 1 and not at 0; an ellipse turned
+// over starts half a turn on.
+CBiVector Behind(const CBiVector& ref, const CBiVector& n) {
+  const CBiVector x = CBiUnitVector(ref);
+  return x * std::cos(1.0) - (n * x) * std::sin(1.0);
+}
+std::unique_ptr<CUiSurface> ConeAsSpunLine(const CUiSurface& s) {
+  const auto& c = dynamic_cast<const CUiCone&>(s);
+  const CBiVector n = CBiUnitVector(c.direction), x = Behind(c.ref_dir, n);
+  auto spun = std::make_unique<CUiSpun>();
+  spun->origin = c.origin;
+  spun->direction = n;
+  spun->profile = std::make_unique<CUiLine>(c.origin + x * c.radius, x * std::sin(c.half_angle) + n * std::cos(c.half_angle));
+  return spun;
+}
+std::unique_ptr<CUiSurface> TorusAsSpunCircle(const CUiSurface& s) {
+  const auto& t = dynamic_cast<const CUiTorus&>(s);
+  const CBiVector n = CBiUnitVector(t.direction), x = Behind(t.ref_dir, n);
+  auto circle = std::make_unique<CUiEllipse>();
+  circle->centre = t.origin + x * t.major_radius;
+  circle->x_axis = x;
+  circle->normal = x * n;  // (x cross n) cross x is n: the circle's angle rises towards the axis
+  circle->major_radius = t.minor_radius;
+  auto spun = std::make_unique<CUiSpun>();
+  spun->origin = t.origin;
+  spun->direction = n;
+  spun->profile = std::move(circle);
+  return spun;
+}
+std::unique_ptr<CUiSurface> PlaneAsExtrudedLine(const CUiSurface& s) {
+  const auto& p = dynamic_cast<const CUiPlane&>(s);
+  const CBiVector x = CBiUnitVector(p.x_dir), y = CBiUnitVector(p.normal()) * x;
+  auto e = std::make_unique<CUiExtrude>();
+  e->origin = p.origin;
+  e->direction = y;
+  e->profile = std::make_unique<CUiLine>(p.origin + x * -0.01, x);  // the faces start 1 cm along it
+  return e;
+}
+std::unique_ptr<CUiSurface> CylinderAsExtrudedEllipse(const CUiSurface& s) {
+  const auto& c = dynamic_cast<const CUiCone&>(s);
+  if (!c.is_cylinder()) return nullptr;
+  auto ellipse = std::make_unique<CUiEllipse>();
+  ellipse->centre = c.origin;
+  ellipse->x_axis = c.ref_dir;
+  ellipse->normal = c.direction;
+  ellipse->major_radius = c.radius;
+  auto e = std::make_unique<CUiExtrude>();
+  e->origin = c.origin;
+  e->direction = c.direction;
+  e->profile = std::move(ellipse);
+  return e;
+}
+
+std::unique_ptr<CUiSurface> EllipseTurnedOver(const CUiSurface& s) {
+  const auto& e = dynamic_cast<const CUiExtrude&>(s);
+  std::unique_ptr<CUiSurface> copy = e.copy_geom();
+  auto* ellipse = dynamic_cast<CUiEllipse*>(static_cast<CUiExtrude*>(copy.get())->profile.get());
+  if (!ellipse) return nullptr;
+  ellipse->x_axis = ellipse->x_axis * -1.0;
+  return copy;
+}
+
+// The perimeter of an ellipse by Simpson's rule over its angle.
+double EllipsePerimeter(double a, double b) {
+  const int n = 2000;
+  const double pi = std::acos(-1.0), step = 2 * pi / n;
+  auto f = [&](double t) { return std::hypot(a * std::sin(t), b * std::cos(t)); };
+  double sum = f(0) + f(2 * pi);
+  for (int i = 1; i < n; ++i) sum += f(i * step) * (i % 2 ? 4 : 2);
+  return sum * step / 3;
+}
+
+// Faces on sweeps of lines and conics go out as surfaces of revolution over a line or conic
+// generatrix and as tabulated cylinders over a line or conic directrix, and come back from
+// OpenCASCADE's IGES reader with their areas, sewn into the volumes they bound.
+class OcctIgesSweepsTest : public OcctIgesSolidsTest {
+ protected:
+  void ExpectTheFacesBack(int surface);  // the cases written as this entity
+};
+
+TEST_F(OcctIgesSweepsTest, SpunLinesAndConicsComeBackWithTheirAreasAndSewnVolumes) { ExpectTheFacesBack(120); }
+TEST_F(OcctIgesSweepsTest, ExtrudedLinesAndConicsComeBackWithTheirAreasAndSewnVolumes) { ExpectTheFacesBack(122); }
+
+void OcctIgesSweepsTest::ExpectTheFacesBack(int surface) {
+  const double pi = std::acos(-1.0), r = 0.01, h = 0.03, big = 0.025, a = 0.02, b = 0.03, c = 0.04;
+  const double ea = 0.012, eb = 0.005;  // the elliptic cylinder's semi-axes
+  auto revolve = [](std::initializer_list<CBiPoint> lines, bool circle, double angle) {
+    BiShapeListBegin();
+    BiShapeBegin();
+    if (circle)
+      BiShapeEdgeEllipse({0.025, 0, 0}, CBiUnitVector(0, 1, 0), CBiVector(0.01, 0, 0), 1, 0, 2 * std::acos(-1.0));
+    else
+      ProfileLines(lines);
+    BiShapeEnd();
+    BiShapeListEnd();
+    return BiShapeRevolve({0, 0, 0}, CBiUnitVector(0, 0, 1), angle);
+  };
+  auto extrudeEllipse = [](double ratio, double t1) {
+    BiShapeListBegin();
+    BiShapeBegin();
+    BiShapeEdgeEllipse({0.003, -0.002, 0.001}, CBiUnitVector(0, 0, 1), CBiVector(0.012 * std::cos(0.3), 0.012 * std::sin(0.3), 0),
+                       ratio, 0, t1);
+    if (t1 < 6) ProfileLines({{0.003 - 0.012 * std::cos(0.3), -0.002 - 0.012 * std::sin(0.3), 0.001},
+                              {0.003 + 0.012 * std::cos(0.3), -0.002 + 0.012 * std::sin(0.3), 0.001}});
+    BiShapeEnd();
+    BiShapeListEnd();
+    return BiShapeExtrude(1, CBiVector(0, 0, 0.03), 0, 1);
+  };
+  // A half ellipse about its major axis: semi-axes sa across and sc along the axis.
+  const double sa = 0.01, sc = 0.015, se = std::sqrt(1 - sa * sa / (sc * sc));
+  const double spheroidArea = 2 * pi * sa * sa * (1 + sc / (sa * se) * std::asin(se));
+  auto spheroid = [&](double angle) {
+    BiShapeListBegin();
+    BiShapeBegin();
+    BiShapeEdgeEllipse({0, 0, 0}, CBiUnitVector(0, 1, 0), CBiVector(0, 0, sc), sa / sc, 0, pi);
+    ProfileLines({{0, 0, -sc}, {0, 0, sc}});
+    BiShapeEnd();
+    BiShapeListEnd();
+    return BiShapeRevolve({0, 0, 0}, CBiUnitVector(0, 0, 1), angle);
+  };
+  struct Case {
+    const char* name;
+    std::function<CBiId()> make;
+    double area, volume;  // area 0: measured by the modeller before the export
+    int surface, curve;   // the entity of the swept faces and of their generatrix or directrix
+    int sweeps;          // faces on the sweep
+    bool inch;
+  };
+  const double top = 0.004, cone = pi * (r * r + top * top) + pi * (r + top) * std::hypot(r - top, h);
+  const double ellipseSide = EllipsePerimeter(ea, eb) * h;
+  const Case cases[] = {
+      {"truncated cone, its side a spun line",
+       [&] {
+         return WithSweptFaces(revolve({{0, 0, 0}, {0.01, 0, 0}, {0.004, 0, 0.03}, {0, 0, 0.03}, {0, 0, 0}}, false, 2 * pi),
+                               kUiCone, ConeAsSpunLine);
+       },
+       cone, pi * h / 3 * (r * r + r * top + top * top), 120, 110, 1, true},
+      {"cylinder, half a turn, its side a spun line",
+       [&] {
+         return WithSweptFaces(revolve({{0, 0, 0}, {0.01, 0, 0}, {0.01, 0, 0.03}, {0, 0, 0.03}, {0, 0, 0}}, false, pi),
+                               kUiCone, ConeAsSpunLine);
+       },
+       pi * r * h + pi * r * r + 2 * r * h, pi * r * r * h / 2, 120, 110, 1, false},
+      {"torus, a spun circle", [&] { return WithSweptFaces(revolve({}, true, 2 * pi), kUiTorus, TorusAsSpunCircle); },
+       4 * pi * pi * big * r, 2 * pi * pi * big * r * r, 120, 100, 1, false},
+      {"prolate spheroid, a spun half ellipse", [&] { return spheroid(2 * pi); }, spheroidArea,
+       4 * pi * sa * sa * sc / 3, 120, 104, 1, false},
+      {"half a prolate spheroid", [&] { return spheroid(pi); }, spheroidArea / 2 + pi * sa * sc,
+       2 * pi * sa * sa * sc / 3, 120, 104, 1, true},
+      {"torus, a quarter turn of a spun circle",
+       [&] { return WithSweptFaces(revolve({}, true, pi / 2), kUiTorus, TorusAsSpunCircle); },
+       pi * pi * big * r + 2 * pi * r * r, pi * pi * big * r * r / 2, 120, 100, 1, true},
+      {"block, its planes extruded lines",
+       [&] {
+         return WithSweptFaces(BiPrimitiveBlock({0.001, 0.002, 0.003}, {0.001 + a, 0.002 + b, 0.003 + c}), kUiPlane,
+                               PlaneAsExtrudedLine);
+       },
+       2 * (a * b + b * c + c * a), a * b * c, 122, 110, 6, false},
+      // OpenCASCADE's own measure of a whole elliptic sweep is 3.7 % short of the perimeter
+      // times the height, on the original as on the copy read back, so only its volume has a
+      // closed form here (half the sweep is measured right, below).
+      {"elliptic cylinder", [&] { return extrudeEllipse(eb / ea, 2 * pi); }, 0, pi * ea * eb * h, 122, 104, 1, true},
+      {"half an elliptic cylinder", [&] { return extrudeEllipse(eb / ea, pi); }, ellipseSide / 2 + pi * ea * eb + 2 * ea * h,
+       pi * ea * eb * h / 2, 122, 104, 1, false},
+      {"elliptic cylinder drilled across",  // a hole in the side shows where its angles lie
+       [&] {
+         BiShapeListBegin();
+         BiShapeBegin();
+         BiShapeEdgeEllipse({0.02, 0.001, 0.012}, CBiUnitVector(1, 0, 0), CBiVector(0, 0.002, 0), 1, 0, 2 * std::acos(-1.0));
+         BiShapeEnd();
+         BiShapeListEnd();
+         const CBiId drill = BiShapeExtrude(1, CBiVector(-0.01, 0, 0), 0, 1);
+         return BiBoolean(extrudeEllipse(eb / ea, 2 * pi), drill, kBiSubtraction);
+       },
+       0, 0, 122, 104, 1, false},
+      {"half an elliptic cylinder, its ellipse turned over",
+       [&] { return WithSweptFaces(extrudeEllipse(eb / ea, pi), kUiExtrude, EllipseTurnedOver); },
+       ellipseSide / 2 + pi * ea * eb + 2 * ea * h, pi * ea * eb * h / 2, 122, 104, 1, true},
+      {"elliptic cylinder, its ellipse turned over",
+       [&] { return WithSweptFaces(extrudeEllipse(eb / ea, 2 * pi), kUiExtrude, EllipseTurnedOver); }, 0,
+       pi * ea * eb * h, 122, 104, 1, false},
+      {"cylinder, its side an extruded circle",
+       [&] { return WithSweptFaces(extrudeEllipse(1, 2 * pi), kUiCone, CylinderAsExtrudedEllipse); },
+       2 * pi * ea * h + 2 * pi * ea * ea, pi * ea * ea * h, 122, 100, 1, false},
+  };
+  for (const Case& k : cases) {
+    if (k.surface != surface) continue;
+    SCOPED_TRACE(k.name);
+    const CBiId body = k.make();
+    ASSERT_NE(body, 0u) << BiError();
+    int sweeps = 0;
+    for (CBiTopology t = CBiBody(body).first_topology(); t.is(); t = t.next())
+      for (CBiFace f = t.first_face(); f.is(); f = f.next()) sweeps += f.surf_class() == (k.surface == 120 ? kUiSpun : kUiExtrude);
+    ASSERT_EQ(sweeps, k.sweeps) << "the modeller keeps the sweeps";
+    double area = k.area, volume = k.volume, areaBound = 0, volumeBound = 0, measured = 0;
+    if (area == 0) {
+      ASSERT_EQ(CBiBody(body).mass_props(1e-7, &area, &measured, &areaBound, &volumeBound), 0);
+    }
+    if (volume == 0) volume = measured;
+    SolidRec rec;
+    rec.bodyId = uint64_t(body);
+    const int32_t slot = AddSolidToList(rec, k.name);
+    ASSERT_GT(slot, 0);
+    const size_t alerts = OSKMessageBoxLog().size();
+    const std::string path = Export("swept.igs", k.inch);
+    EXPECT_EQ(OSKMessageBoxLog().size(), alerts) << "no face was dropped";
+    const std::vector<IgesEntity> all = Entities(Sections(Slurp(path)));
+    int trimmed = 0, written = 0;
+    for (const IgesEntity& e : all) {
+      trimmed += e.type == 144;
+      if (e.type == 104) {
+        // Its start and end points lie on the conic it defines.
+        ASSERT_EQ(e.params.size(), 12u);
+        double q[11];
+        for (int i = 0; i < 11; ++i) q[i] = std::stod(e.params[size_t(i + 1)]);
+        for (int end = 0; end < 2; ++end) {
+          const double x = q[7 + 2 * end], y = q[8 + 2 * end];
+          const double f = q[0] * x * x + q[1] * x * y + q[2] * y * y + q[3] * x + q[4] * y + q[5];
+          EXPECT_NEAR(f, 0, 1e-9 * std::fabs(q[5])) << end;
+        }
+      }
+      if (e.type == k.surface) {
+        ++written;
+        ASSERT_GE(e.params.size(), 3u);
+        EXPECT_EQ(At(all, e.params[k.surface == 120 ? 2 : 1]).type, k.curve);
+      }
+    }
+    EXPECT_EQ(trimmed, FaceCount(body));
+    EXPECT_EQ(written, k.sweeps);
+    const Read back = ReadBack(path, "MM");
+    ASSERT_EQ(back.load, 0);
+    EXPECT_EQ(back.fails, 0) << back.messages;
+    EXPECT_EQ(back.transferred, back.roots);
+    EXPECT_EQ(int(back.faceAreas.size()), trimmed) << "one face for every trimmed surface";
+    EXPECT_EQ(back.invalidFaces, 0);
+    double sum = 0;
+    for (double x : back.faceAreas) sum += x;
     EXPECT_NEAR(sum, area * 1e6, 1e-3 * area * 1e6);
     EXPECT_NEAR(back.sewnVolume, volume * 1e9, 1e-3 * volume * 1e9);
     EXPECT_EQ(back.freeEdges, 0);
