@@ -191,7 +191,8 @@ bool B_Arc3DFeature() {
 }
 bool B_PointFeature() { return EndType() == kFeatPoint; }
 bool B_RapidLikeStep() { return !PassModeSet() && IsRapidFeature(GetCurStepStateID(false, true)); }
-bool B_CircleInCurrentPlane() { return !PassModeSet() && OpPlaneIsCurrent() && EndType() == kFeatCircle; }
+// The feature's own type first: the plane test reads the operation, and most features are no circle.
+bool B_CircleInCurrentPlane() { return !PassModeSet() && EndType() == kFeatCircle && OpPlaneIsCurrent(); }
 // A clockwise arc in the written plane: the arc's sense flips when the plane is seen mirrored.
 bool B_ArcCW() {
   const bool clockwise = CurrentMoveFeature().u.std_feat.feat_type.acircle.direction == 0;

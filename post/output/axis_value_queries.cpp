@@ -233,18 +233,23 @@ bool LinearSlotFree(const PendingList& list, const PostAxisOutput& o) {
 // in its origin frame (the rotary axes held). The measured position is affine in the linear
 // axis values, so one step of Newton's method on a least-squares system solves it. `measured`,
 // when given, is what measure() gives at the present pose (the caller has just measured it).
+// True when the pose it leaves was measured last, with *reached (when given) what that gave.
 template <typename Measure>
-void SolveLinearAxes(const Measure& measure, const TPt3d& target, const TPt3d* measured = nullptr) {
+bool SolveLinearAxes(const Measure& measure, const TPt3d& target, const TPt3d* measured = nullptr,
+                     TPt3d* reached = nullptr) {
   const InterpSet& set = PostInterpolationSet().Axes();
   std::array<MachTree::AxisNode*, 3> axes{};  // the set has at most three linear axes
   size_t n = 0;
   for (const InterpSetAxis& a : set.linear)
     if (a.node) axes[n++] = a.node.get();
-  if (n == 0) return;
+  if (n == 0) return false;
   for (int pass = 0; pass < 2; ++pass) {
     const TPt3d p0 = pass == 0 && measured ? *measured : measure();
     const double r[3] = {target.x - p0.x, target.y - p0.y, target.z - p0.z};
-    if (std::fabs(r[0]) + std::fabs(r[1]) + std::fabs(r[2]) <= 1e-13) return;
+    if (std::fabs(r[0]) + std::fabs(r[1]) + std::fabs(r[2]) <= 1e-13) {
+      if (reached) *reached = p0;
+      return true;
+    }
     double J[3][3] = {};
     for (size_t j = 0; j < n; ++j) {
       const double v = axes[j]->state();
@@ -277,12 +282,34 @@ void SolveLinearAxes(const Measure& measure, const TPt3d& target, const TPt3d* m
     for (size_t j = 0; j < n; ++j)
       if (std::fabs(A[j][j]) >= 1e-15) axes[j]->set_state(axes[j]->state() + A[j][3] / A[j][j]);
   }
+  return false;
 }
 
-void SolveLinearAxesTo(const CPostAxisOutputInfo& o, const AxisStateRecord& rec, const TPt3d& target,
-                       const TPt3d* measured = nullptr) {
-  SolveLinearAxes([&] { return MeasuredPosition(o, rec, false); }, target, measured);
+bool SolveLinearAxesTo(const CPostAxisOutputInfo& o, const AxisStateRecord& rec, const TPt3d& target,
+                       const TPt3d* measured = nullptr, TPt3d* reached = nullptr) {
+  return SolveLinearAxes([&] { return MeasuredPosition(o, rec, false); }, target, measured, reached);
 }
+
+bool SameValues(const MachTree::NamedAxisVals& a, const MachTree::NamedAxisVals& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (a[i].value != b[i].value || a[i].name != b[i].name) return false;
+  return true;
+}
+
+// The pose a flush's solve left, read under its tool mount (storage kept between flushes).
+MachTree::NamedAxisVals& ReachedPose() {
+  static MachTree::NamedAxisVals pose;
+  return pose;
+}
+
+// Keeps the position a plain output measured at a whole pose with the record's tool mounted, for
+// the words that ask it again at that pose (defined with the kept poses below).
+void KeepMeasuredPose(const CPostAxisOutputInfo& o, const AxisStateRecord& rec, uint64_t shape,
+                      const MachTree::NamedAxisVals& pose, const TPt3d& position);
+// The kept position of a plain output at the pose the tree stands at, when one is kept.
+bool KeptPosition(const CPostAxisOutputInfo& o, const AxisStateRecord& rec, const MachTree::NamedAxisVals& pose,
+                  TPt3d& position);
 
 const PendingOutput* FirstLinearEntry(const PendingList& list, int32_t component) {
   for (const PendingOutput& e : list)
@@ -375,13 +402,37 @@ void ApplyOutputsTo(PendingList& list, MachTree::NamedAxisVals& values) {
       list.push_back(e);
     }
   } else {
-    // Linear slots without an entry keep their present value.
+    // Linear slots without an entry keep their present value. The pose stands still meanwhile, so
+    // slots measured between the same frames share one measurement.
+    CPostAxisOutputInfo* shared = nullptr;
+    TPt3d sharedAt;
+    uint64_t sharedShape = 0;
     for (int32_t i = 0; i < 3; ++i) {
       if (!set.HasLinear(i)) continue;
       const PostAxisOutput o = set.GetLinear(i);
       if (!o || o->wrapped || !LinearSlotFree(list, o)) continue;
       PendingOutput e;
-      e.value = OutputValueAtState(o, rec);
+      if (!o->rawValue && shared && MachTree::ShapeEditCount() == sharedShape &&
+          o->dynamicCuttingFrame == shared->dynamicCuttingFrame && o->OriginNode(rec) == shared->OriginNode(rec) &&
+          o->ReferenceNode(rec) == shared->ReferenceNode(rec)) {
+        e.value = AxisVal(Coord(sharedAt, o->component), o);
+        e.value.provenance.stateID = EnteredStepState();
+      } else if (!o->rawValue) {
+        sharedShape = MachTree::ShapeEditCount();
+        if (KeptPosition(*o, rec, values, sharedAt)) {
+          shared = o.get();
+        } else {
+          StateToolMount mount(rec);
+          sharedShape = MachTree::ShapeEditCount();
+          sharedAt = MeasuredPosition(*o, rec, false);
+          // A measurement that mounted a tool on the way changed the tree: nothing to share.
+          shared = MachTree::ShapeEditCount() == sharedShape ? o.get() : nullptr;
+        }
+        e.value = AxisVal(Coord(sharedAt, o->component), o);
+        e.value.provenance.stateID = EnteredStepState();
+      } else {
+        e.value = OutputValueAtState(o, rec);
+      }
       e.kind = 1;
       e.component = o->component;
       list.push_back(e);
@@ -389,6 +440,8 @@ void ApplyOutputsTo(PendingList& list, MachTree::NamedAxisVals& values) {
   }
   // In polar output the spindle's angle follows the written plane position; otherwise the first
   // wrapped entry turns its rotary axis.
+  // Whether an axis has moved since the tree was set to `values`.
+  bool moved = anyPolar;
   if (anyPolar) SolvePolarAngle(list, rec);
   for (auto it = list.begin(); !anyPolar && it != list.end(); ++it) {
     const PostAxisOutput& o = it->value.info;
@@ -396,6 +449,7 @@ void ApplyOutputsTo(PendingList& list, MachTree::NamedAxisVals& values) {
     MachTree::AxisNode* axis = AxisOf(*o);
     const int32_t r = axis ? axis->axis_index() : 0;
     if (axis) axis->set_state(it->value.value / WrapFactor(o->component, r, rec) + WrapReferenceAngle(r));
+    moved = true;
     list.erase(it);
     break;
   }
@@ -404,19 +458,28 @@ void ApplyOutputsTo(PendingList& list, MachTree::NamedAxisVals& values) {
     const PostAxisOutput& o = it->value.info;
     if (o && o->rawValue) {
       if (!it->polarC)
-        if (MachTree::AxisNode* axis = AxisOf(*o)) axis->set_state(it->value.value);
+        if (MachTree::AxisNode* axis = AxisOf(*o)) {
+          axis->set_state(it->value.value);
+          moved = true;
+        }
       it = list.erase(it);
     } else {
       ++it;
     }
   }
   // Frame groups: entries measured between the same frames are solved together.
+  const CPostAxisOutputInfo* reachedBy = nullptr;  // the last group, when its solve measured the pose it left
+  TPt3d reached;
+  uint64_t reachedShape = 0;
   {
     StateToolMount mount(rec);
     while (!list.empty()) {
       const PostAxisOutput first = list.front().value.info;
       CPostAxisOutputInfo& f = *first;
-      const TPt3d measured = MeasuredPosition(f, rec, false);
+      // The first group starts where the tree was set, whose position may be kept.
+      TPt3d measured;
+      if (moved || !KeptPosition(f, rec, values, measured)) measured = MeasuredPosition(f, rec, false);
+      moved = true;
       const uint64_t shape = MachTree::ShapeEditCount();
       TPt3d p = measured;
       for (auto it = list.begin(); it != list.end();) {
@@ -430,11 +493,19 @@ void ApplyOutputsTo(PendingList& list, MachTree::NamedAxisVals& values) {
         }
       }
       // A frame found for the first time may have mounted a tool: the solve then measures anew.
-      SolveLinearAxesTo(f, rec, p, MachTree::ShapeEditCount() == shape ? &measured : nullptr);
+      const bool same = MachTree::ShapeEditCount() == shape;
+      const bool solved = SolveLinearAxesTo(f, rec, p, same ? &measured : nullptr, &reached);
+      reachedBy = solved && MachTree::ShapeEditCount() == shape ? first.get() : nullptr;
+      reachedShape = shape;
     }
+    if (reachedBy) GetPostAxisVals(ReachedPose());
   }
   values.clear();
   GetPostAxisVals(values);
+  // The words that follow ask the position at the pose the solve left, which it has just
+  // measured; kept while taking the tool off moved no axis and changed no shape.
+  if (reachedBy && MachTree::ShapeEditCount() == reachedShape && SameValues(ReachedPose(), values))
+    KeepMeasuredPose(*reachedBy, rec, reachedShape, values, reached);
 }
 
 void RestartIfPending() {
@@ -453,12 +524,6 @@ void RestartIfPending() {
 
 namespace {
 
-bool SameValues(const MachTree::NamedAxisVals& a, const MachTree::NamedAxisVals& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (a[i].value != b[i].value || a[i].name != b[i].name) return false;
-  return true;
-}
 
 // The positions plain outputs measure at whole poses. The X, Y and Z words of a block ask the
 // state's pose and the written machine's pose between the same frames one after another (is the
@@ -505,23 +570,44 @@ class PoseMeasurer {
       p = MeasuredPosition(*o_, *rec_, false);
     }
     // A measurement that mounted a tool changed the tree on the way: nothing to keep.
-    if (MachTree::ShapeEditCount() == shape_) {
-      MeasuredPose& k = Memo()[next_];
-      next_ = (next_ + 1) % Memo().size();
-      // Field by field: the kept pose's storage takes the new one without an allocation.
-      k.root = root_.get();
-      k.origin = origin_.get();
-      k.ref = ref_.get();
-      k.turretGroup = rec_->turretGroup;
-      k.station = rec_->station;
-      k.shape = shape_;
-      k.pose = pose;
-      k.position = p;
-    }
+    if (MachTree::ShapeEditCount() == shape_) Keep(*rec_, pose, p);
     return p;
   }
 
+  // Keeps what a measurement elsewhere found for the output at a whole pose, for a tree of the
+  // given shape with the record's tool mounted.
+  static void KeepFrom(const CPostAxisOutputInfo& o, const AxisStateRecord& rec, uint64_t shape,
+                       const MachTree::NamedAxisVals& pose, const TPt3d& position) {
+    PoseMeasurer m;
+    if (!m.Init(o, rec, pose) || m.shape_ != shape || !MachTree::NamesEveryAxis(m.root_, pose)) return;
+    if (m.Kept(pose)) return;
+    m.Keep(rec, pose, position);
+  }
+  // What is kept for the output at a whole pose, without posing the tree.
+  static bool KeptAt(const CPostAxisOutputInfo& o, const AxisStateRecord& rec, const MachTree::NamedAxisVals& pose,
+                     TPt3d& position) {
+    PoseMeasurer m;
+    if (!m.Init(o, rec, pose)) return false;
+    const MeasuredPose* k = m.Kept(pose);
+    if (k) position = k->position;
+    return k != nullptr;
+  }
+
  private:
+  void Keep(const AxisStateRecord& rec, const MachTree::NamedAxisVals& pose, const TPt3d& p) const {
+    MeasuredPose& k = Memo()[next_];
+    next_ = (next_ + 1) % Memo().size();
+    // Field by field: the kept pose's storage takes the new one without an allocation.
+    k.root = root_.get();
+    k.origin = origin_.get();
+    k.ref = ref_.get();
+    k.turretGroup = rec.turretGroup;
+    k.station = rec.station;
+    k.shape = shape_;
+    k.pose = pose;
+    k.position = p;
+  }
+
   static std::array<MeasuredPose, 4>& Memo() {
     static std::array<MeasuredPose, 4> memo;
     return memo;
@@ -540,6 +626,16 @@ class PoseMeasurer {
   const CPostAxisOutputInfo* o_ = nullptr;
   const AxisStateRecord* rec_ = nullptr;
 };
+
+void KeepMeasuredPose(const CPostAxisOutputInfo& o, const AxisStateRecord& rec, uint64_t shape,
+                      const MachTree::NamedAxisVals& pose, const TPt3d& position) {
+  PoseMeasurer::KeepFrom(o, rec, shape, pose, position);
+}
+
+bool KeptPosition(const CPostAxisOutputInfo& o, const AxisStateRecord& rec, const MachTree::NamedAxisVals& pose,
+                  TPt3d& position) {
+  return PoseMeasurer::KeptAt(o, rec, pose, position);
+}
 
 }  // namespace
 

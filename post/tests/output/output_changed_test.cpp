@@ -62,6 +62,14 @@ class OutputChangedTest : public ::testing::Test {
     }
     return s;
   }
+  // The tool tip in the part at the pose the tree stands at, read from the tree itself.
+  TPt3d TipInPart() {
+    const NodePtr tip = MachTree::FindNodeByName("MARSK TOUCHOFF 5", machine_);
+    const NodePtr part = MachTree::FindNodeByName("MARSK PART 1", machine_);
+    trMatrix m;
+    MachTree::GetNodeTransform(*tip, *part, m);
+    return {m.m[0][3], m.m[1][3], m.m[2][3]};
+  }
   MachTree::AxisNode& Axis(const std::string& name) {
     return *MachTree::AsAxis(MachTree::FindNodeByName(name, machine_));
   }
@@ -108,6 +116,38 @@ TEST_F(OutputChangedTest, PosesThatLeaveAnAxisOutAreMeasuredWithTheTreesValueOfI
   EXPECT_EQ(Changed(previous), "Y");
   Axis("A").set_state(0);
   EXPECT_EQ(Changed(previous), "Z");
+}
+
+// A flush solves the axes so that the written word is reached and keeps what its solve measured
+// there for the words that follow; a machine changed after the flush is measured again.
+TEST_F(OutputChangedTest, TheValuesAFlushLeavesFollowTheMachine) {
+  const auto x = PostInterpolationSet().GetByName("X");
+  const auto y = PostInterpolationSet().GetByName("Y");
+  const auto z = PostInterpolationSet().GetByName("Z");
+  ASSERT_TRUE(x && y && z);
+  RecordPendingOutput(AxisVal(5.0, x), false);
+  const TPt3d before = [&] {
+    FlushPendingOutputs();
+    SetAxisVals(CurrentMachineAxisValues());
+    return TipInPart();
+  }();
+  EXPECT_NEAR(before.x, 5.0, 1e-9);
+  EXPECT_DOUBLE_EQ(CurrentAxisValue(x).value, before.x);
+  EXPECT_DOUBLE_EQ(CurrentAxisValue(y).value, before.y);
+  EXPECT_DOUBLE_EQ(CurrentAxisValue(z).value, before.z);
+  // The part's datum shifted along Y and Z at the same pose: every value moves with it.
+  auto part = std::dynamic_pointer_cast<MachTree::DatumNode>(MachTree::FindNodeByName("MARSK PART 1", machine_));
+  ASSERT_TRUE(part);
+  trMatrix shifted = part->datum();
+  shifted.m[1][3] += 7.0;
+  shifted.m[2][3] -= 3.0;
+  part->set_datum(shifted);
+  SetAxisVals(CurrentMachineAxisValues());
+  const TPt3d after = TipInPart();
+  EXPECT_NEAR(after.y, before.y - 7.0, 1e-9);
+  EXPECT_DOUBLE_EQ(CurrentAxisValue(x).value, after.x);
+  EXPECT_DOUBLE_EQ(CurrentAxisValue(y).value, after.y);
+  EXPECT_DOUBLE_EQ(CurrentAxisValue(z).value, after.z);
 }
 
 }  // namespace
