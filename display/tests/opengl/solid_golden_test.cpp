@@ -1,7 +1,7 @@
 // Pictures of solids through OpenGL (EGL offscreen on Mesa's software renderer) against goldens
-// made with the Mesa version their names carry: a box with a half-transparent box in front, seen
-// tilted, shaded with edges, as hidden lines, over the ground shadow and the gradient, and with
-// the box's top face pre-selected. Each picture is also checked at points worked by hand, so
+// made with the Mesa version their names carry: a box with a half-transparent box in front, and
+// a cylinder, seen tilted, shaded with edges, as hidden lines, over the ground shadow and the
+// gradient, and with the box's or the cylinder's top face pre-selected. Each picture is also checked at points worked by hand, so
 // that a golden cannot hold a wrong picture unseen.
 #include "display/opengl/pre_select.h"
 #include "display/tests/support/image_compare.h"
