@@ -1,5 +1,6 @@
 #include "display/opengl/entity_pick.h"
 
+#include "display/annotations/annot_list.h"
 #include "display/geowindow/display_options.h"
 #include "display/geowindow/geo_curves.h"
 #include "display/geowindow/geo_entities.h"
@@ -9,6 +10,7 @@
 #include "display/opengl/solid_drawing.h"
 #include "display/view/view_matrices.h"
 #include "pathdata/curves/modeller_units.h"
+#include "geometry/annotation_list.h"
 #include "geometry/entity_access.h"
 #include "geometry/workgroups.h"
 
@@ -102,6 +104,28 @@ void PickGeometry(std::vector<EntityPick>* out, const Rect& box, uint32_t mask) 
   }
 }
 
+// Dimensions (0x100) and texts (0x200) of the current workgroup, while annotations are shown:
+// each drawn as the window draws it into the aperture square, dimensions first, in list order.
+void PickAnnotations(std::vector<EntityPick>* out, const Rect& box, uint32_t mask) {
+  WindowPtr window = GetGeoWindow();
+  AnnotationList* store = GetWGAnnotations(GetCurWG());
+  if (!window || !store || !IsDisplayBarItem14On()) return;
+  CGrafPtr port = ScratchPort(window->portRect);
+  if (!port) return;
+  GeoPortSaver saver(port);
+  CAnnotationList list(store);
+  const struct {
+    uint32_t bit;
+    int32_t kind, type, count;
+  } kinds[] = {{kPickDimensions, 2, kGeoDimension, list.DimensionCount()},
+               {kPickTexts, 3, kGeoText, list.TextCount()}};
+  for (const auto& k : kinds) {
+    if (!(mask & k.bit)) continue;
+    for (int32_t i = 0; i < k.count; ++i)
+      if (Touches(box, [&] { list.Draw(k.kind, i, 0); })) out->push_back(EntityPick{GeoRef{i + 1, k.type}, -1});
+  }
+}
+
 // Squared distance in pixels from (x, y) to the segment a-b.
 double SegmentDistance2(double x, double y, const double a[2], const double b[2]) {
   const double dx = b[0] - a[0], dy = b[1] - a[1], len = dx * dx + dy * dy;
@@ -176,6 +200,7 @@ int32_t PickEntitiesAtPoint(std::vector<EntityPick>* out, Point local, bool, boo
   const Rect box{int16_t(local.v - half), int16_t(local.h - half), int16_t(local.v + half + 1),
                  int16_t(local.h + half + 1)};
   if (mask & kPickGeometry) PickGeometry(out, box, mask);
+  if (mask & (kPickDimensions | kPickTexts)) PickAnnotations(out, box, mask);
   if (mask & (kPickSolids | kPickSolidBodies)) PickSolidsAt(out, local, half, (mask & kPickSolidEdges) != 0);
   return int32_t(out->size());
 }

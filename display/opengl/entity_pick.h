@@ -33,7 +33,7 @@ struct EntityPick {
 };
 
 // The records of the entities under `local` (the geometry window's local coordinates), geometry
-// entities first, in slot order, then with edges asked the edge nearest the point of a face that
+// entities first, in slot order, then the dimensions and texts shown (slots from 1), then with edges asked the edge nearest the point of a face that
 // shows there, then the solids nearest first (each with the face that shows). The two flags are the caller's
 // (1, 1) and change nothing here. The count of records.
 int32_t PickEntitiesAtPoint(std::vector<EntityPick>* out, Point local, bool flag1, bool flag2, uint32_t mask);

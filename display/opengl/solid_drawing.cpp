@@ -129,6 +129,26 @@ bool SolidBoxShows(const CBiBBox& box, int16_t cs, RgnHandle clip, bool* inside)
   return shows;
 }
 
+bool EdgeBoxShows(const CBiBBox& box, int16_t cs, RgnHandle clip) {
+  if (SolidBoxShows(box, cs, clip, nullptr)) return true;
+  // A straight edge along a pixel row or column has a screen box of no area, yet it is drawn a
+  // pixel wide: such a box counts as that pixel row or column.
+  bool modeller = false;
+  const int16_t display = GetDisplayCS(&modeller);
+  Rect r;
+  const bool projected = ScreenRectOfBox(BiBBoxToBox3d(box), cs, 1, &r);
+  SetDisplayCS(display, modeller);
+  if (!projected || (r.left != r.right && r.top != r.bottom)) return false;
+  if (r.left == r.right) ++r.right;
+  if (r.top == r.bottom) ++r.bottom;
+  Rect area{0, 0, 0, 0};
+  if (clip && *clip) area = (*clip)->rgnBBox;
+  else if (!GetSolidViewHooks().portRect || !GetSolidViewHooks().portRect(&area)) return false;
+  Rect sect;
+  if (!SectRect(&r, &area, &sect)) return false;
+  return !(clip && *clip) || RectInRgn(&r, clip);
+}
+
 bool GetFaceColors(int32_t solid, UBiEntity topology, UBiEntity face, uint8_t front[4], uint8_t back[4]) {
   DisplaySolid s;
   const bool known = GetDisplaySolid(solid, &s);
@@ -448,22 +468,62 @@ void CPrivateOpenGLRenderData::DrawTopologyFaces(UBiEntity topology, bool allInV
 // ---- Edges and solids ---------------------------------------------------------------------------
 
 void CPrivateOpenGLRenderData::DrawBodyEdges(const CBiBody& body, bool allEdges, const uint8_t* rgb) {
+  EndPortDrawing(nullptr);
   GLCapabilityGuard lighting(GL_LIGHTING, false);
   if (rgb) GLC(glColor3ub(rgb[0], rgb[1], rgb[2]));
   else GLC(glColor3f(0, 0, 0));
-  for (CBiTopology t = body.first_topology(); t.is(); t = t.next())
-    for (CBiEdge e = t.first_edge(); e.is(); e = e.next()) {
-      if (!allEdges && !e.is_boundary()) continue;
-      const SBiFacetPoint* pts = nullptr;
-      const int n = e.points(&pts);
-      if (n < 2 || !pts) continue;
-      glBegin(GL_LINE_STRIP);
-      for (int i = 0; i < n; ++i) glVertex3d(pts[i].x, pts[i].y, pts[i].z);
-      glEnd();
-      CheckGLCall("glEnd()", __LINE__, __FILE__);
-      MarkGLDrawn(true);
-      ++gCounts.edgeStrips;
+  // Every edge's points, as the list of the body is keyed on: the all-edges bit, the count of
+  // all points and the last edge's array (a changed body has new facet arrays).
+  COpenGLRender* r = GetOpenGLRender();
+  const bool lists = !shadowPass && (r->GetPrefsInt(kPrefsDisplayListSwitch) != 0 ||
+                                     r->GetPrefsInt(kPrefsVertexBufferSwitch) != 0);
+  auto strip = [&](const CBiEdge& e) {
+    if (!allEdges && !e.is_boundary()) return;
+    const SBiFacetPoint* pts = nullptr;
+    const int n = e.points(&pts);
+    if (n < 2 || !pts) return;
+    glBegin(GL_LINE_STRIP);
+    for (int i = 0; i < n; ++i) glVertex3d(pts[i].x, pts[i].y, pts[i].z);
+    glEnd();
+    CheckGLCall("glEnd()", __LINE__, __FILE__);
+    MarkGLDrawn(true);
+    ++gCounts.edgeStrips;
+  };
+  if (lists) {
+    int32_t count = allEdges ? 0x1000000 : 0;
+    const SBiFacetPoint* last = nullptr;
+    for (CBiTopology t = body.first_topology(); t.is(); t = t.next())
+      for (CBiEdge e = t.first_edge(); e.is(); e = e.next()) {
+        const SBiFacetPoint* pts = nullptr;
+        const int n = e.points(&pts);
+        if (n > 0) count += n;
+        last = pts;
+      }
+    bool compile = false;
+    const int32_t name = AcquireDisplayList(body.entity(), count, last, &compile);
+    if (name && !compile && glIsList(GLuint(name))) {
+      GLC(glCallList(GLuint(name)));
+      ++gCounts.edgeListCalls;
+      return;
     }
+    if (name) {
+      // Compiled whole, without culling, so that the list serves every later view.
+      GLC(glNewList(GLuint(name), GL_COMPILE_AND_EXECUTE));
+      for (CBiTopology t = body.first_topology(); t.is(); t = t.next())
+        for (CBiEdge e = t.first_edge(); e.is(); e = e.next()) strip(e);
+      GLC(glEndList());
+      ++gCounts.edgeListCompiles;
+      return;
+    }
+  }
+  // Drawn directly: topologies whose screen box does not show are skipped, and of one that is
+  // only partly inside, each edge's own box is tested too.
+  for (CBiTopology t = body.first_topology(); t.is(); t = t.next()) {
+    bool inside = true;
+    if (!SolidBoxShows(t.bbox(), cullCS, cullClip, &inside)) continue;
+    for (CBiEdge e = t.first_edge(); e.is(); e = e.next())
+      if (inside || EdgeBoxShows(CBiEntity(e.entity()).bbox(), cullCS, cullClip)) strip(e);
+  }
 }
 
 void CPrivateOpenGLRenderData::DrawSolid(const SolidDrawItem& item, bool hiddenLine) {
@@ -528,6 +588,7 @@ void CPrivateOpenGLRenderData::DrawSolid(const SolidDrawItem& item, bool hiddenL
       cullCS = s.cs;
       DrawTopologyFaces(t.entity(), shadowPass || inside, item.solid, item.scale);
       cullClip = nullptr;
+      cullCS = 0;
       if (transparent) {
         // The face drawer leaves blending on; culling stays as this pass set it.
         GLC(glEnable(GL_CULL_FACE));
@@ -545,7 +606,13 @@ void CPrivateOpenGLRenderData::DrawSolid(const SolidDrawItem& item, bool hiddenL
   if (!selecting && !colourPick && !shadowPass && !depthPrime && (!CBiEntity(s.body).is_facet_body() || preSelected)) {
     GLC(glDepthFunc(GL_LEQUAL));
     GLC(glLineWidth(1.0f));
-    if (!CBiEntity(s.body).is_facet_body()) DrawBodyEdges(body, true);
+    if (!CBiEntity(s.body).is_facet_body()) {
+      cullClip = GetGeoUpdateClip();
+      cullCS = s.cs;
+      DrawBodyEdges(body, true);
+      cullClip = nullptr;
+      cullCS = 0;
+    }
     GLC(glDepthFunc(GL_LESS));
     if (overlay && preSelected) {
       const PreSelectRecord& pre = GetCurrentPreSelect();

@@ -78,6 +78,9 @@ void SetCamPaletteOpenHook(bool (*hook)());
 // Whether a body's (or face's) modeller box shows in the clip (the solids' view of the window),
 // and whether wholly; a solid of no known CS, or no view, always shows.
 bool SolidBoxShows(const CBiBBox& box, int16_t cs, RgnHandle clip, bool* inside);
+// The same for an edge's box, where a box of no area on the screen (an edge along a pixel row
+// or column) still covers its one pixel wide line.
+bool EdgeBoxShows(const CBiBBox& box, int16_t cs, RgnHandle clip);
 // The solid the highlight is drawn for: the pre-selection is this solid, pre-selection is on, the
 // highlight style has its outline bit (256) and contours are not traced.
 bool IsSolidPreSelected(int32_t solid);
@@ -91,6 +94,7 @@ struct SolidDrawCounts {
   int32_t elementDraws = 0;  // glDrawElements calls
   int32_t immediateFaces = 0;
   int32_t edgeStrips = 0;
+  int32_t edgeListCalls = 0, edgeListCompiles = 0;  // bodies' edges through a display list
   int32_t shadowBuilds = 0;  // ground shadow textures made
 };
 SolidDrawCounts& GetSolidDrawCounts();

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "display/annotations/annotation_drawing.h"
+#include "display/opengl/entity_pick.h"
 #include "display/tests/annotations/annotation_fixture.h"
 #include "geometry/dimension_edits.h"
 #include "geometry/le_codec.h"
@@ -433,6 +434,64 @@ TEST_F(AnnotationDrawingTest, OnlyTextsCarryingTheRedrawFlagAreDrawnAgain) {
   EXPECT_EQ(Px(offscreen_, 84 + 2, 59 + 2), 0u);
   EXPECT_NE(Px(offscreen_, 124 + 2, 59 + 2), 0u);
   EXPECT_EQ(CountNot(offscreen_, 0), 100);
+}
+
+}  // namespace
+
+namespace {
+
+// The pick of the pre-selection finds the annotations under a point by class bit: the
+// dimension's extension line through (100, 60) (drawn by hand above), a text where its
+// characters are lit, nothing on empty ground, and nothing while annotations are hidden.
+TEST_F(AnnotationDrawingTest, ThePickFindsTheDimensionOrTextUnderThePoint) {
+  const GeoRef p = Point3(6, 2);
+  CDimension d;
+  ASSERT_TRUE(d.Create(&p, nullptr, nullptr, 4));
+  AnnotationList* store = GetWGAnnotations(wg_);
+  ASSERT_NE(store, nullptr);
+  CAnnotList(store).AddDimension(d);
+  uint8_t rec[kTextRecSize] = {};
+  lecodec::PutI16(rec + textrec::kCS, GetCurCS());
+  lecodec::PutF64(rec + textrec::kAnchor, -4);  // pixel (74, 39)
+  lecodec::PutF64(rec + textrec::kAnchor + 8, 4);
+  lecodec::PutI16(rec + textrec::kHeight, 16);
+  lecodec::PutI16(rec + textrec::kWidth, 40);
+  store->AddText(rec, "MMMM");
+  // A lit pixel of the text as the window draws it.
+  Fill(offscreen_, 0);
+  SetPort(offscreen_);
+  CAnnotationList(store).Draw(3, 0, 0);
+  Point text{-1, -1};
+  for (int16_t v = 39; v < 55 && text.h < 0; ++v)
+    for (int16_t h = 74; h < 114 && text.h < 0; ++h)
+      if (Px(offscreen_, h, v) != 0) text = Point{v, h};
+  ASSERT_GE(text.h, 0) << "the text draws";
+  const struct {
+    Point at;
+    uint32_t mask;
+    std::vector<GeoRef> want;
+  } cases[] = {
+      {{60, 100}, kPickDimensions, {GeoRef{1, kGeoDimension}}},
+      {{60, 100}, kPickDimensions | kPickTexts, {GeoRef{1, kGeoDimension}}},
+      {{60, 100}, kPickTexts | kPickGeometry, {}},
+      {text, kPickDimensions | kPickTexts, {GeoRef{1, kGeoText}}},
+      {text, kPickDimensions, {}},
+      {{130, 20}, kPickDimensions | kPickTexts, {}},
+  };
+  for (const auto& c : cases) {
+    std::vector<EntityPick> got;
+    EXPECT_EQ(PickEntitiesAtPoint(&got, c.at, true, true, c.mask), int32_t(c.want.size())) << c.at.h << " " << c.mask;
+    ASSERT_EQ(got.size(), c.want.size());
+    for (size_t i = 0; i < got.size(); ++i) {
+      EXPECT_EQ(got[i].ref.slot, c.want[i].slot);
+      EXPECT_EQ(got[i].ref.type, c.want[i].type);
+      EXPECT_EQ(got[i].subTag, -1);
+    }
+  }
+  SetDisplayBarItem(14, 0);
+  std::vector<EntityPick> hidden;
+  EXPECT_EQ(PickEntitiesAtPoint(&hidden, Point{60, 100}, true, true, kPickDimensions | kPickTexts), 0);
+  SetDisplayBarItem(14, 1);
 }
 
 }  // namespace

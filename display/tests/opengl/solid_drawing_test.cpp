@@ -29,6 +29,7 @@
 #include <functional>
 #include <cstring>
 #include <set>
+#include <string>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -133,7 +134,10 @@ TEST_F(SolidDrawing, ABoxCoversItsProjectedRectangleInItsClassColour) {
     EXPECT_EQ(wrong, 0) << arrays;
     if (arrays) EXPECT_GT(GetSolidDrawCounts().elementDraws, 0);
     else EXPECT_EQ(GetSolidDrawCounts().immediateFaces, 6);
-    EXPECT_EQ(GetSolidDrawCounts().edgeStrips, 12) << arrays;
+    // The edges: compiled into the body's list on the first picture, called from it after.
+    EXPECT_EQ(GetSolidDrawCounts().edgeStrips, arrays ? 12 : 0) << arrays;
+    EXPECT_EQ(GetSolidDrawCounts().edgeListCompiles, arrays ? 1 : 0) << arrays;
+    EXPECT_EQ(GetSolidDrawCounts().edgeListCalls, arrays ? 0 : 1) << arrays;
   }
 }
 
@@ -803,6 +807,104 @@ TEST_F(SolidDrawing, SolidsAndFacesBeyondTheWindowAreNotDrawn) {
     EXPECT_EQ(GetSolidDrawCounts().elementDraws, c.elementDraws) << c.x0 << " " << c.arrays;
     EXPECT_EQ(GetSolidDrawCounts().immediateFaces, c.immediateFaces) << c.x0 << " " << c.arrays;
     if (c.x0 < far) EXPECT_EQ(Px(window_, H((c.x0 + std::min(c.x1, far)) / 2), V(0)), 0xFF0000u) << c.x0;
+  }
+  SetSolidViewHooks(SolidViewHooks{});
+}
+
+// A body's edges go into one display list, compiled while drawn and called after, with the same
+// picture; new facet points (another tolerance gives the cylinder's circles other points) or
+// invalidated lists compile it again; with lists off the edges are drawn each time.
+TEST_F(SolidDrawing, ABodysEdgesAreDrawnThroughItsDisplayList) {
+  ASSERT_EQ(BiShapeListBegin(), 0);
+  ASSERT_EQ(BiShapeBegin(), 0);
+  ASSERT_EQ(BiShapeEdgeEllipse({0, 0, -1}, CBiUnitVector(0, 0, 1), CBiVector(6, 0, 0), 1, 0, 2 * M_PI), 0);
+  ASSERT_EQ(BiShapeEnd(), 0);
+  ASSERT_EQ(BiShapeListEnd(), 0);
+  const CBiId cylinder = BiShapeExtrude(1, CBiVector(0, 0, 2), 0, 0);
+  ASSERT_NE(uint64_t(cylinder), 0u) << BiError();
+  Add(cylinder, 1);
+  const std::string key = MakeGLKey(int32_t(CBiEntity(cylinder).entity()), 0, -1);
+  auto& lists = GetOpenGLRender()->Private()->displayLists;
+  auto render = [&] {
+    GetSolidDrawCounts() = {};
+    Render();
+    std::vector<uint32_t> pixels;
+    for (int v = 0; v < kHeight; ++v)
+      for (int h = 0; h < kWidth; ++h) pixels.push_back(Px(window_, h, v));
+    return pixels;
+  };
+  const auto first = render();
+  EXPECT_EQ(GetSolidDrawCounts().edgeListCompiles, 1);
+  EXPECT_EQ(GetSolidDrawCounts().edgeStrips, 2);  // the two circles
+  ASSERT_EQ(lists.count(key), 1u);
+  EXPECT_GT(lists[key].count, 0x1000000 + 2 * 8) << "all edges, and every point of both circles";
+  EXPECT_GT(Count(window_, 0x000000u), 50) << "the circles are drawn black";
+  const auto again = render();
+  EXPECT_EQ(GetSolidDrawCounts().edgeListCalls, 1);
+  EXPECT_EQ(GetSolidDrawCounts().edgeStrips, 0);
+  EXPECT_TRUE(first == again) << "the list draws the same picture";
+  // A chord error of 0.1 on the radius 6: ceil(pi / acos(1 - 0.1 / 6)) = 18 segments, so 19
+  // points a circle, the first repeated at the end.
+  ASSERT_EQ(BiFacetTolerance(cylinder, 0.1), 0);
+  render();
+  EXPECT_EQ(GetSolidDrawCounts().edgeListCompiles, 1);
+  EXPECT_EQ(GetSolidDrawCounts().edgeStrips, 2);
+  ASSERT_EQ(lists.count(key), 1u);
+  EXPECT_EQ(lists[key].count, 0x1000000 + 2 * 19);
+  render();
+  EXPECT_EQ(GetSolidDrawCounts().edgeListCalls, 1);
+  GetOpenGLRender()->InvalidateDisplayLists(-1);
+  render();
+  EXPECT_EQ(GetSolidDrawCounts().edgeListCompiles, 1);
+  GetOpenGLRender()->SetPrefsInt(kPrefsDisplayListSwitch, 0);
+  GetOpenGLRender()->SetPrefsInt(kPrefsVertexBufferSwitch, 0);
+  for (int i = 0; i < 2; ++i) {
+    render();
+    EXPECT_EQ(GetSolidDrawCounts().edgeStrips, 2) << i;
+    EXPECT_EQ(GetSolidDrawCounts().edgeListCalls + GetSolidDrawCounts().edgeListCompiles, 0) << i;
+  }
+}
+
+// Without display lists the edges are culled as the faces are: a box wholly in the window draws
+// its 12 edges, one beyond it none, and one across its right edge only the edges whose own
+// boxes reach into the window: seen from above the four along x, the two along y and the two
+// along z at its left end (8); the edges along the window's pixel rows keep their black line.
+// With lists the body's list is compiled whole. Oracle: the boxes' projection by hand.
+TEST_F(SolidDrawing, EdgesBeyondTheWindowAreNotDrawn) {
+  SolidViewHooks v;
+  v.setDisplayCS = [](int16_t cs, int modeller) { SetDisplayCS(cs, modeller != 0); };
+  v.worldToView = [](const TPt3d& p, double* x, double* y) {
+    TPt3d q = p;
+    WorldToView(&q);
+    *x = q.x, *y = q.y;
+    return true;
+  };
+  v.portRect = [](Rect* out) {
+    *out = GetGeoPortRect();
+    return true;
+  };
+  SetSolidViewHooks(v);
+  const double far = (kWidth - CurrentView().panX) / CurrentView().zoom;  // the window's right edge
+  const struct {
+    double x0, x1;
+    int32_t lists, strips;
+  } cases[] = {{-10, 0, 0, 12}, {far + 2, far + 6, 0, 0}, {far - 3, far + 5, 0, 8}, {far - 3, far + 5, 1, 12}};
+  for (const auto& c : cases) {
+    solids_.clear();
+    GetOpenGLRender()->InvalidateDisplayLists(-1);
+    Add(BiPrimitiveBlock({c.x0, -4, -1}, {c.x1, 4, 1}), 1);
+    solids_.back().cs = ViewWorldCS();
+    GetOpenGLRender()->SetPrefsInt(kPrefsDisplayListSwitch, c.lists);
+    GetOpenGLRender()->SetPrefsInt(kPrefsVertexBufferSwitch, 0);
+    GetSolidDrawCounts() = {};
+    Render();
+    EXPECT_EQ(GetSolidDrawCounts().edgeStrips, c.strips) << c.x0 << " " << c.lists;
+    if (c.x0 > -10 && c.x0 < far) {
+      const int h = H(far - 1);
+      int dark = 0;
+      for (int dv = -1; dv <= 1; ++dv) dark += Px(window_, h, V(4) + dv) == 0;
+      EXPECT_GT(dark, 0) << "the edge along y = 4 inside the window, " << c.lists;
+    }
   }
   SetSolidViewHooks(SolidViewHooks{});
 }

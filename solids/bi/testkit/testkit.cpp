@@ -148,7 +148,28 @@ const Topology& SphereTopology() {
   return t;
 }
 
-enum : uint8_t { kBlock = 1, kSphere = 2 };
+// The unit cylinder x^2 + y^2 <= 1, 0 <= z <= 1: faces bottom, top (planar discs, (u, v) the
+// disc's x and y) and the side (u the angle, v the height); edges the bottom and the top circle
+// (closed, without a vertex, running counter-clockwise about z).
+const Topology& CylinderTopology() {
+  static Topology t = [] {
+    Topology t;
+    t.type = 9;
+    t.regionType = {1};
+    t.faceRegion = {0, 0, 0};
+    t.edgeRegion = {0, 0};
+    t.faceLoops = {1, 1, 2};
+    t.faceEdges = {{0}, {1}, {0, 1}};
+    // Seen from outside each loop runs counter-clockwise: the bottom disc against its circle.
+    t.faceEdgeSense = {{0}, {1}, {1, 0}};
+    t.edgeFaces = {{0, 2}, {1, 2}};
+    t.edgeVertices = {{}, {}};
+    return t;
+  }();
+  return t;
+}
+
+enum : uint8_t { kBlock = 1, kSphere = 2, kCylinder = 3 };
 
 class KitShape : public Shape {
  public:
@@ -158,12 +179,18 @@ class KitShape : public Shape {
   const M34& matrix() const { return m_; }
 
   const Topology& topology() const override {
-    return kind_ == kBlock ? BlockTopology() : SphereTopology();
+    return kind_ == kBlock ? BlockTopology() : kind_ == kCylinder ? CylinderTopology() : SphereTopology();
   }
 
   CBiBBox bodyBox(bool, const CBiTransform* t) const override {
     M34 m = t ? m_.then(t->matrix()) : m_;
     CBiBBox b;
+    if (kind_ == kCylinder) {
+      b = DiscBox(m, 0);
+      const CBiBBox top = DiscBox(m, 1);
+      b.add(top.minpnt), b.add(top.maxpnt);
+      return b;
+    }
     if (kind_ == kBlock) {
       for (int i = 0; i < 8; ++i) {
         CBiPoint c = Corner(i);
@@ -182,6 +209,11 @@ class KitShape : public Shape {
   CBiBBox box(int kind, int index, bool precise, const CBiTransform* t) const override {
     if (kind_ == kSphere) return kind == kFace && index == 0 ? bodyBox(precise, t) : CBiBBox{};
     M34 m = t ? m_.then(t->matrix()) : m_;
+    if (kind_ == kCylinder) {
+      if (kind == kFace && index == 2) return bodyBox(precise, t);
+      if ((kind == kFace || kind == kEdge) && (index == 0 || index == 1)) return DiscBox(m, index);
+      return CBiBBox{};
+    }
     CBiBBox b;
     auto add = [&](int c) {
       CBiPoint p = Corner(c);
@@ -194,6 +226,7 @@ class KitShape : public Shape {
   }
 
   CBiPoint vertexPoint(int index) const override {
+    if (kind_ == kCylinder) return CBiPoint{};  // no vertices
     CBiPoint c = Corner(index);
     return m_.apply(c.x, c.y, c.z);
   }
@@ -201,6 +234,7 @@ class KitShape : public Shape {
   bool faceStrips(int face, double tol, std::vector<Strip>& out) const override {
     out.clear();
     bool flip = m_.det() < 0;
+    if (kind_ == kCylinder) return cylinderStrips(face, tol, flip, out);
     if (kind_ == kBlock) {
       const int* q = kFaceV[face];
       int order[4] = {q[0], q[1], q[3], q[2]};  // a b d c: a strip of the two triangles
@@ -243,7 +277,17 @@ class KitShape : public Shape {
     return true;
   }
 
-  bool edgePoints(int edge, double, std::vector<CBiPoint>& out) const override {
+  bool edgePoints(int edge, double tol, std::vector<CBiPoint>& out) const override {
+    if (kind_ == kCylinder) {
+      if (edge < 0 || edge > 1) return false;
+      const int n = Segments(tol);
+      out.clear();
+      for (int i = 0; i <= n; ++i) {  // closed: the last point is the first
+        const double u = 2 * M_PI * (i % n) / n;
+        out.push_back(m_.apply(std::cos(u), std::sin(u), edge));
+      }
+      return true;
+    }
     if (kind_ != kBlock || edge < 0 || edge >= 12) return false;
     out = {vertexPoint(kEdgeV[edge][0]), vertexPoint(kEdgeV[edge][1])};
     return true;
@@ -251,6 +295,31 @@ class KitShape : public Shape {
 
   bool massProps(double accuracy, MassProps& out) const override {
     double det = std::fabs(m_.det());
+    if (kind_ == kCylinder) {
+      out.volume = M_PI * det;
+      out.volumeBound = 0;
+      // Two discs of area pi |col0 x col1| and the side by the midpoint rule in u (the side is
+      // ruled along col2, so |p_u x p_v| depends on u alone).
+      const CBiVector c0 = m_.linear(1, 0, 0), c1 = m_.linear(0, 1, 0), c2 = m_.linear(0, 0, 1);
+      const double discs = 2 * M_PI * (c0 * c1).length();
+      auto side = [&](int n) {
+        double sum = 0;
+        for (int i = 0; i < n; ++i) {
+          const double u = (i + 0.5) * 2 * M_PI / n;
+          sum += ((c0 * -std::sin(u) + c1 * std::cos(u)) * c2).length();
+        }
+        return sum * 2 * M_PI / n;
+      };
+      double prev = side(16);
+      for (int n = 32; n <= 4096; n *= 2) {
+        const double a = side(n);
+        out.area = discs + a;
+        out.areaBound = std::fabs(a - prev);
+        if (out.areaBound <= accuracy * out.area) return true;
+        prev = a;
+      }
+      return true;
+    }
     if (kind_ == kBlock) {
       out.volume = det;
       out.area = 0;
@@ -288,6 +357,11 @@ class KitShape : public Shape {
   }
 
   bool faceEval(int face, double u, double v, CBiPoint& p) const override {
+    if (kind_ == kCylinder) {
+      if (face < 0 || face > 2) return false;
+      p = face == 2 ? m_.apply(std::cos(u), std::sin(u), v) : m_.apply(u, v, face);
+      return true;
+    }
     if (kind_ == kSphere) {
       if (face != 0) return false;
       p = m_.apply(std::cos(v) * std::cos(u), std::cos(v) * std::sin(u), std::sin(v));
@@ -302,6 +376,17 @@ class KitShape : public Shape {
 
   bool faceParam(int face, const CBiPoint& p, double& u, double& v) const override {
     CBiPoint q = m_.inverse().apply(p.x, p.y, p.z);
+    if (kind_ == kCylinder) {
+      if (face < 0 || face > 2) return false;
+      if (face < 2) {
+        u = q.x, v = q.y;
+        return true;
+      }
+      u = std::atan2(q.y, q.x);
+      if (u < 0) u += 2 * M_PI;
+      v = q.z;
+      return true;
+    }
     if (kind_ == kSphere) {
       if (face != 0) return false;
       u = std::atan2(q.y, q.x);
@@ -318,7 +403,16 @@ class KitShape : public Shape {
 
   bool faceNormal(int face, double u, double v, CBiUnitVector& n) const override {
     CBiVector pu, pv;
-    if (kind_ == kSphere) {
+    if (kind_ == kCylinder) {
+      if (face < 0 || face > 2) return false;
+      if (face == 2) {
+        pu = m_.linear(-std::sin(u), std::cos(u), 0);
+        pv = m_.linear(0, 0, 1);
+      } else {  // the bottom disc looks down: its (u, v) frame taken the other way round
+        pu = m_.linear(face == 1 ? 1 : 0, face == 1 ? 0 : 1, 0);
+        pv = m_.linear(face == 1 ? 0 : 1, face == 1 ? 1 : 0, 0);
+      }
+    } else if (kind_ == kSphere) {
       if (face != 0) return false;
       // At the poles the u-derivative vanishes: take the limit direction of the normal.
       double cv = std::max(std::fabs(std::cos(v)), 1e-9);
@@ -337,6 +431,12 @@ class KitShape : public Shape {
   }
 
   bool faceBounds(int face, double b[4]) const override {
+    if (kind_ == kCylinder) {
+      if (face < 0 || face > 2) return false;
+      if (face == 2) b[0] = 0, b[1] = 2 * M_PI, b[2] = 0, b[3] = 1;
+      else b[0] = -1, b[1] = 1, b[2] = -1, b[3] = 1;
+      return true;
+    }
     if (kind_ == kSphere) {
       if (face != 0) return false;
       b[0] = 0, b[1] = 2 * M_PI, b[2] = -M_PI / 2, b[3] = M_PI / 2;
@@ -348,6 +448,11 @@ class KitShape : public Shape {
   }
 
   bool edgeEval(int edge, double t, CBiPoint& p) const override {
+    if (kind_ == kCylinder) {
+      if (edge < 0 || edge > 1) return false;
+      p = m_.apply(std::cos(t), std::sin(t), edge);
+      return true;
+    }
     if (kind_ != kBlock || edge < 0 || edge >= 12) return false;
     CBiPoint a = Corner(kEdgeV[edge][0]), b = Corner(kEdgeV[edge][1]);
     CBiPoint q = a + (b - a) * t;
@@ -356,6 +461,13 @@ class KitShape : public Shape {
   }
 
   bool edgeParam(int edge, const CBiPoint& p, double& t) const override {
+    if (kind_ == kCylinder) {
+      if (edge < 0 || edge > 1) return false;
+      const CBiPoint q = m_.inverse().apply(p.x, p.y, p.z);
+      t = std::atan2(q.y, q.x);
+      if (t < 0) t += 2 * M_PI;
+      return true;
+    }
     if (kind_ != kBlock || edge < 0 || edge >= 12) return false;
     CBiPoint a = vertexPoint(kEdgeV[edge][0]), b = vertexPoint(kEdgeV[edge][1]);
     CBiVector d = b - a;
@@ -364,6 +476,11 @@ class KitShape : public Shape {
   }
 
   bool edgeBounds(int edge, double b[2]) const override {
+    if (kind_ == kCylinder) {
+      if (edge < 0 || edge > 1) return false;
+      b[0] = 0, b[1] = 2 * M_PI;
+      return true;
+    }
     if (kind_ != kBlock || edge < 0 || edge >= 12) return false;
     b[0] = 0, b[1] = 1;
     return true;
@@ -421,7 +538,7 @@ class KitShape : public Shape {
       out.surface.r1 = r;
       return true;
     }
-    if (face < 0 || face >= 6) return false;
+    if (kind_ != kBlock || face < 0 || face >= 6) return false;
     const int* q = kFaceV[face];
     const CBiPoint a = vertexPoint(q[0]);
     CBiUnitVector n;
@@ -462,6 +579,7 @@ class KitShape : public Shape {
   int surfaceClass(int face) const override {
     double r;
     if (kind_ == kSphere) return face == 0 && similarity(r) ? 2 : 0;
+    if (kind_ == kCylinder) return face == 0 || face == 1 ? 1 : face == 2 && rightCircular() ? 3 : 0;
     return face >= 0 && face < 6 ? 1 : 0;
   }
 
@@ -487,16 +605,17 @@ class KitShape : public Shape {
     const double scale = std::cbrt(std::fabs(m_.det()));
     if ((q - p).length() > 1e-9 * scale) return 0;
     if (kind_ == kSphere) return 1;
+    if (kind_ == kCylinder) return face == 2 ? (v >= -1e-12 && v <= 1 + 1e-12 ? 1 : 0) : (u * u + v * v <= 1 + 1e-12 ? 1 : 0);
     return u >= -1e-12 && u <= 1 + 1e-12 && v >= -1e-12 && v <= 1 + 1e-12 ? 1 : 0;
   }
 
   bool setEdgeTolerance(int edge, double tol) override {
-    if (kind_ != kBlock || edge < 0 || edge >= 12) return false;
+    if (edge < 0 || edge >= int(topology().edgeRegion.size())) return false;
     tolerance_[size_t(edge)] = tol;
     return true;
   }
   double edgeTolerance(int edge) const override {
-    return kind_ == kBlock && edge >= 0 && edge < 12 ? tolerance_[size_t(edge)] : -1;
+    return edge >= 0 && edge < int(topology().edgeRegion.size()) ? tolerance_[size_t(edge)] : -1;
   }
 
   // Shape bytes: "TKS1", the kind, 12 little-endian doubles of the matrix.
@@ -514,6 +633,68 @@ class KitShape : public Shape {
   }
 
  private:
+  // The box of the image of the bottom (z 0) or top (z 1) unit circle: its centre plus or
+  // minus, per axis, the length of that row's x and y part.
+  static CBiBBox DiscBox(const M34& m, int z) {
+    const CBiPoint c = m.apply(0, 0, z);
+    double h[3];
+    for (int i = 0; i < 3; ++i) h[i] = std::hypot(m.m[i][0], m.m[i][1]);
+    CBiBBox b;
+    b.add({c.x - h[0], c.y - h[1], c.z - h[2]});
+    b.add({c.x + h[0], c.y + h[1], c.z + h[2]});
+    return b;
+  }
+  // As many segments round the circle as keep the chord within the tolerance on its largest
+  // radius.
+  int Segments(double tol) const {
+    const double r = std::max(std::hypot(m_.m[0][0], m_.m[1][0], m_.m[2][0]),
+                              std::hypot(m_.m[0][1], m_.m[1][1], m_.m[2][1]));
+    const double c = std::clamp(1 - tol / r, -1.0, 1.0);
+    return std::clamp(int(std::ceil(M_PI / std::max(std::acos(c), 1e-6))), 8, 512);
+  }
+  // The side as one strip of (top, bottom) pairs round the circle; each disc as one strip
+  // zigzagging across its polygon (0, 1, n-1, 2, n-2, ...), counter-clockwise seen from outside.
+  bool cylinderStrips(int face, double tol, bool flip, std::vector<Strip>& out) const {
+    if (face < 0 || face > 2) return false;
+    const int n = Segments(tol);
+    Strip s;
+    auto put = [&](double u, double v, int f) {
+      CBiPoint p;
+      CBiUnitVector nn;
+      faceEval(f, u, v, p);
+      faceNormal(f, u, v, nn);
+      s.points.push_back(F(p));
+      s.normals.push_back(F(nn));
+    };
+    if (face == 2) {
+      for (int i = 0; i <= n; ++i) {
+        const double u = 2 * M_PI * (i % n) / n;
+        put(u, flip ? 0 : 1, 2);
+        put(u, flip ? 1 : 0, 2);
+      }
+    } else {
+      // The bottom disc seen from below runs the other way round, as does a mirrored map.
+      const bool reverse = (face == 0) != flip;
+      for (int k = 0; k < n; ++k) {
+        const int step = (k + 1) / 2;
+        int i = k == 0 ? 0 : (k % 2 == 1) ? step : n - step;
+        if (reverse && i != 0) i = n - i;
+        const double u = 2 * M_PI * i / n;
+        put(std::cos(u), std::sin(u), face);
+      }
+    }
+    out.push_back(std::move(s));
+    return true;
+  }
+  // The side is a right circular cylinder when the circle's two axes are orthogonal and of one
+  // length and the axis stands perpendicular to both.
+  bool rightCircular() const {
+    const CBiVector c0 = m_.linear(1, 0, 0), c1 = m_.linear(0, 1, 0), c2 = m_.linear(0, 0, 1);
+    const double r = c0.length(), tol = 1e-9 * std::max(r, c2.length());
+    return std::fabs(c1.length() - r) <= tol && std::fabs(c0 % c1) <= tol * r &&
+           std::fabs(c0 % c2) <= tol * c2.length() && std::fabs(c1 % c2) <= tol * c2.length();
+  }
+
   uint8_t kind_;
   M34 m_;
   bool facet_ = false;
@@ -547,6 +728,7 @@ class TestKernel : public Kernel {
   std::unique_ptr<Shape> extrude(const std::vector<ProfileShape>& shapes, const CBiVector& v,
                                  double draft, int) override {
     setError(kBiErrNotAvailable);
+    if (shapes.size() == 1 && draft == 0 && shapes[0].size() == 1) return extrudeCircle(shapes[0][0], v);
     if (shapes.size() != 1 || draft != 0 || shapes[0].size() != 4) return nullptr;
     const ProfileShape& sh = shapes[0];
     for (size_t i = 0; i < 4; ++i) {
@@ -587,7 +769,7 @@ class TestKernel : public Kernel {
     return std::make_unique<KitShape>(k.kind(), k.matrix().then(t.matrix()), k.isFacet());
   }
   std::unique_ptr<Shape> read(const uint8_t* data, size_t len) override {
-    if (len != 5 + 96 || std::memcmp(data, "TKS1", 4) || (data[4] != kBlock && data[4] != kSphere)) {
+    if (len != 5 + 96 || std::memcmp(data, "TKS1", 4) || (data[4] != kBlock && data[4] != kSphere && data[4] != kCylinder)) {
       setError(kBiErrBadShape);
       return nullptr;
     }
@@ -704,6 +886,25 @@ class TestKernel : public Kernel {
   }
 
  private:
+  // A full circle swept by v: the image of the unit cylinder under the map whose columns are
+  // the circle's two radii and v, the second radius turned so that the faces look out.
+  std::unique_ptr<Shape> extrudeCircle(const ProfileEdge& e, const CBiVector& v) {
+    if (e.kind != ProfileEdge::kEllipse || e.ratio != 1 ||
+        std::fabs(std::fabs(e.end - e.start) - 2 * M_PI) > 1e-12)
+      return nullptr;
+    const CBiVector n = CBiUnitVector(e.normal);
+    const CBiVector r0 = e.major;
+    CBiVector r1 = n * r0;
+    if (std::fabs(r0 % n) > 1e-12 * r0.length() || r0.length() < 1e-12) return nullptr;
+    if ((r0 * r1) % v < 0) r1 = r1 * -1.0;
+    M34 m;
+    const CBiVector cols[3] = {r0, r1, v};
+    for (int c = 0; c < 3; ++c) m.m[0][c] = cols[c].x, m.m[1][c] = cols[c].y, m.m[2][c] = cols[c].z;
+    m.m[0][3] = e.centre.x, m.m[1][3] = e.centre.y, m.m[2][3] = e.centre.z;
+    if (!(std::fabs(m.det()) > 1e-18)) return nullptr;
+    setError(0);
+    return std::make_unique<KitShape>(kCylinder, m);
+  }
   static std::unique_ptr<Shape> lumpShape(const NeutralBody& nb, const std::vector<int>& faces) {
     if (faces.size() == 1) {
       const NeutralFace& f = nb.faces[size_t(faces[0])];

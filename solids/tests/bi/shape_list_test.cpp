@@ -270,7 +270,7 @@ TEST_F(KitShapeLists, TheTestKitExtrudesAParallelogramAndNothingElse) {
   EXPECT_NEAR(box.minpnt.z, 1, 1e-12);
   EXPECT_NEAR(box.maxpnt.z, 4, 1e-12);
   EXPECT_NEAR(box.maxpnt.x, 2.5, 1e-12);
-  // A triangle, a circle and a draft are beyond the kit.
+  // A triangle, a drafted circle, half a circle and a revolution are beyond the kit.
   ASSERT_EQ(BiShapeListBegin(), 0);
   Polygon({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}});
   ASSERT_EQ(BiShapeListEnd(), 0);
@@ -279,10 +279,68 @@ TEST_F(KitShapeLists, TheTestKitExtrudesAParallelogramAndNothingElse) {
   ASSERT_EQ(BiShapeListBegin(), 0);
   Circle({0, 0, 0}, 1);
   ASSERT_EQ(BiShapeListEnd(), 0);
+  EXPECT_EQ(BiShapeExtrude(1, CBiVector(0, 0, 1), 0.1, 1), 0u);
+  EXPECT_EQ(BiError(), kBiErrNotAvailable);
+  ASSERT_EQ(BiShapeListBegin(), 0);
+  ASSERT_EQ(BiShapeBegin(), 0);
+  ASSERT_EQ(BiShapeEdgeEllipse({0, 0, 0}, CBiUnitVector(0, 0, 1), CBiVector(1, 0, 0), 1, 0, M_PI), 0);
+  ASSERT_EQ(BiShapeEdgeLine({-1, 0, 0}, {1, 0, 0}), 0);
+  ASSERT_EQ(BiShapeEnd(), 0);
+  ASSERT_EQ(BiShapeListEnd(), 0);
   EXPECT_EQ(BiShapeExtrude(1, CBiVector(0, 0, 1), 0, 1), 0u);
   EXPECT_EQ(BiError(), kBiErrNotAvailable);
   EXPECT_EQ(BiShapeRevolve({0, 0, 0}, CBiUnitVector(1, 0, 0), M_PI), 0u);
   EXPECT_EQ(BiError(), kBiErrNotAvailable);
+}
+
+// A full circle of radius 2 about (1, 1, 0) swept by 3 along -z (so the sweep runs against the
+// circle's normal): volume pi r^2 h and area 2 pi r^2 + 2 pi r h by the closed forms; three
+// faces (two discs and the side, surface kinds plane and cylinder), two closed edges without
+// vertices; the side's facets lie on the radius and every face's facets look out of the body.
+TEST_F(KitShapeLists, TheTestKitExtrudesAFullCircleIntoACylinder) {
+  ASSERT_EQ(BiShapeListBegin(), 0);
+  Circle({1, 1, 0}, 2);
+  ASSERT_EQ(BiShapeListEnd(), 0);
+  const CBiId b = BiShapeExtrude(1, CBiVector(0, 0, -3), 0, 1);
+  ASSERT_NE(b, 0u) << BiError();
+  const CBiBody body(b);
+  EXPECT_EQ(body.check(), 0);
+  double area = 0, volume = 0;
+  ASSERT_EQ(body.mass_props(1e-9, &area, &volume, nullptr, nullptr), 0);
+  EXPECT_NEAR(volume, M_PI * 4 * 3, 1e-9);
+  EXPECT_NEAR(area, 2 * M_PI * 4 + 2 * M_PI * 2 * 3, 1e-6);
+  const CBiBBox box = body.precise_bbox();
+  EXPECT_NEAR(box.minpnt.x, -1, 1e-12);
+  EXPECT_NEAR(box.maxpnt.y, 3, 1e-12);
+  EXPECT_NEAR(box.minpnt.z, -3, 1e-12);
+  EXPECT_NEAR(box.maxpnt.z, 0, 1e-12);
+  const CBiTopology top = body.first_topology();
+  EXPECT_EQ(top.n_faces(), 3);
+  EXPECT_EQ(top.n_edges(), 2);
+  EXPECT_EQ(top.n_vertices(), 0);
+  int planes = 0, sides = 0;
+  for (CBiFace f = top.first_face(); f.is(); f = f.next()) {
+    const int kind = f.surf_class();
+    planes += kind == 1, sides += kind == 3;
+    SBiFacetStrip* strips = nullptr;
+    const int count = f.polygons(&strips);
+    ASSERT_GE(count, 1);
+    for (int k = 0; k < count; ++k) {
+      const SBiFacetStrip& s = strips[k];
+      ASSERT_GE(s.n, 3);
+      for (int i = 0; i + 2 < s.n; ++i) {
+        auto P = [&](int j) { return CBiVector(s.points[j].x, s.points[j].y, s.points[j].z); };
+        CBiVector n = (P(i + 1) - P(i)) * (P(i + 2) - P(i));
+        if (i % 2) n = n * -1.0;  // a strip's odd triangles run the other way
+        const CBiVector mid = (P(i) + P(i + 1) + P(i + 2)) * (1.0 / 3) - CBiVector(1, 1, -1.5);
+        EXPECT_GT(n % mid, 0) << "face kind " << kind << " triangle " << i;
+        if (kind == 3) EXPECT_NEAR(std::hypot(s.points[i].x - 1, s.points[i].y - 1), 2, 1e-6);
+      }
+    }
+  }
+  EXPECT_EQ(planes, 2);
+  EXPECT_EQ(sides, 1);
+  for (CBiEdge e = top.first_edge(); e.is(); e = e.next()) EXPECT_EQ(e.n_vertices(), 0);
 }
 
 }  // namespace
