@@ -98,17 +98,21 @@ std::string GoldenPostText(int32_t millingFeedType, bool quadrants = false) {
   return text;
 }
 
+// The shipped post's definitions, up to its literals and program.
+std::string ShippedPostDefinitions() {
+  std::ifstream in(std::string(KV_POSTS_DIR) + "/linuxcnc-mill.post");
+  std::stringstream ss;
+  ss << in.rdbuf();
+  const std::string text = ss.str();
+  return text.substr(0, text.find("literals \"%\""));
+}
 // The shipped post's words with a program that walks each drilling hole by hole inside the
 // feature loop and writes every motion of each hole's expanded cycle; with `drillingOnly` the
 // hole loop stands in a block for drilling operations (boolean 174) from their second hole on
 // (boolean 5: at the first, the cycle's approach is searched by the element marks that only a
 // pieced link carries); with `fromFirstHole` the block takes every hole, the first included.
 std::string HoleLoopPostText(bool drillingOnly = true, bool fromFirstHole = false) {
-  std::ifstream in(std::string(KV_POSTS_DIR) + "/linuxcnc-mill.post");
-  std::stringstream ss;
-  ss << in.rdbuf();
-  std::string text = ss.str();
-  text = text.substr(0, text.find("literals \"%\""));
+  const std::string text = ShippedPostDefinitions();
   const std::string open = !drillingOnly  ? ""
                            : fromFirstHole ? "  command 388\n  boolean 174\n"
                                            : "  command 388\n  boolean 174\n  command 388\n  boolean 5\n  command 392\n",
@@ -164,7 +168,8 @@ class PostingGolden : public ReplayTest {
   // fed at 5 in/min on tool 1 at 800. Its link carries the operation markers that frame the
   // drilling's start state, as the machine's own links do, and with `piecedLink` the pieces and
   // the marked approach of a machine's link too.
-  void MakeDrilling(bool piecedLink = false) {
+  // With `cycle` 5 the drilling is a chip-breaker peck cycle, 0.25 a peck, backing off 0.02.
+  void MakeDrilling(bool piecedLink = false, int32_t cycle = 0) {
     if (piecedLink) {
       SetInterOpCalcFactory([](ProgItr*, int32_t, bool) -> std::unique_ptr<InterOpCalc> {
         return std::make_unique<posttest::LevelLink>(2, nullptr, true, true);
@@ -175,9 +180,13 @@ class PostingGolden : public ReplayTest {
       });
     }
     MakePart(1200);
-    trOpInfo info = Drill(0, 0.1, 1.0);
+    trOpInfo info = Drill(cycle, 0.1, 1.0);
     info.set(OpInfoCommon::kSpindleSpeed, 800.0);
     info.set(OpInfoDrill::kEntryFeed, 5.0);
+    if (cycle == 5) {
+      info.set(OpInfoDrill::kPeckDepth, 0.25);
+      info.set(OpInfoDrill::kPeckRetract, 0.02);
+    }
     OpWithPath(2, info, 1,
                {Point({1, 1, -0.5}), Point({4, 1, -0.5}),
                 Move(kFeatRapid, {4, 1, -0.5}, {4, 1, 1})});
@@ -466,6 +475,48 @@ TEST_F(PostingGolden, TheHoleLoopWalksADrillingFromItsFirstHole) {
     EXPECT_NEAR(starts[k][2], 0.1, 1e-4);
   }
 }
+
+// Inside the hole loop a post that does not drill through the stepper reads the hole depth
+// (command 60, number 57) at the end of the pass's own motion, and the R level (command 61,
+// number 406) at the hole's reference level. So only the feed to the bottom of a hole writes the
+// hole's depth; the passes down to the R level, out to the retract height and, in a peck cycle,
+// the pecks and their backing off write those heights. The heights are the drilling's own:
+// R level 0.1, bottom -0.5, retract height 1; pecks of 0.25 from the R level (-0.15, -0.4), each
+// backed off by 0.02, then the feed to the bottom.
+struct HoleLoopDepthCase {
+  const char* name;
+  int32_t cycle;
+  std::vector<std::string> perHole;
+};
+void PrintTo(const HoleLoopDepthCase& c, std::ostream* os) { *os << c.name; }
+class HoleLoopDepths : public PostingGolden, public ::testing::WithParamInterface<HoleLoopDepthCase> {};
+TEST_P(HoleLoopDepths, TheDepthIsTheEndOfEachMotionAndTheRLevelTheHoles) {
+  MakeDrilling(true, GetParam().cycle);
+  const std::string text = ShippedPostDefinitions() +
+                           "literals \"%\"\n"
+                           "code 0\n  name \"Root\"\n  command 143\n  command 112\n  command 388\n  boolean 174\n"
+                           "  command 703\n  command 60\n  command 61\n  command 15\n  command 704\n"
+                           "  command 348\n  command 113\n  command 144\nend\n";
+  SetPostModelForRun(ReadPostDefinition(text.data(), text.size()));
+  ASSERT_TRUE(InitPost(settings_, false));
+  PostProcess(false);
+  std::string error;
+  for (const OSKMessageBoxRecord& r : OSKMessageBoxLog())
+    if (!r.text.empty()) error = r.text;
+  PostCleanup();
+  EXPECT_EQ(error, "");
+  std::vector<std::string> lines, expected;
+  for (const std::string& l : PostFiles().Lines())
+    if (l != "\n") lines.push_back(l);
+  for (int hole = 0; hole < 2; ++hole)
+    for (const std::string& l : GetParam().perHole) expected.push_back(l + " R.1\n");
+  EXPECT_EQ(lines, expected);
+}
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HoleLoopDepths,
+    ::testing::Values(HoleLoopDepthCase{"Drill", 0, {"Z.1", "Z-.5", "Z1."}},
+                      HoleLoopDepthCase{"ChipBreaker", 5, {"Z.1", "Z-.15", "Z-.13", "Z-.4", "Z-.38", "Z-.5", "Z1."}}),
+    [](const ::testing::TestParamInfo<HoleLoopDepthCase>& i) { return std::string(i.param.name); });
 
 TEST_F(PostingGolden, TheHoleLoopWritesEveryMotionOfTheHolesCycle) {
   MakeDrilling();
