@@ -317,7 +317,7 @@ class Writer {
   int WriteExtruded(const CUiExtrude& surface, const ParamBox& box, ParamMap& map);
   int WriteExtrudedConic(const CUiEllipse& profile, const CBiUnitVector& dir, const ParamBox& box, ParamMap& map);
   int WriteConicArc(const CBiPoint& centre, const CBiVector& xAxis, const CBiVector& yAxis, const CUiEllipse& c,
-                    double t0, double t1, double& start, double& first);
+                    double t0, double t1, double& start, double& first, bool offAxis);
   int WriteOffset(const CUiOffset& surface, const ParamBox& box, ParamMap& map);
   int WriteLoop(const CUiLoop& loop, int surfaceDe, const ParamMap& map);
   int WriteParamCurve(const CUiCurve& curve, const ParamMap& map);
@@ -776,7 +776,7 @@ int Writer::WriteRevolved(const CUiSurface& s, const ParamBox& box, ParamMap& ma
       const CBiVector cx = turnVec(CBiUnitVector(conic->x_axis)), cn = turnVec(CBiUnitVector(conic->normal));
       double start = 0, first = 0;
       generatrix = WriteConicArc(turn(conic->centre), cx, cn * cx, *conic, box.v0, std::min(box.v1, box.v0 + twoPi),
-                                 start, first);
+                                 start, first, false);
       if (generatrix == 0) return 0;
       // The conic's own parameter is the modeller's v, counted from the start point's angle.
       map.xv = 1, map.x0 = start - box.v0;
@@ -853,13 +853,17 @@ int Writer::WriteExtruded(const CUiExtrude& e, const ParamBox& box, ParamMap& ma
 // A conic from angle t0 to t1 (at most a turn) in the plane of x and y through `centre`: a
 // circle as an arc (100), an ellipse as a conic arc (104) centred in its own plane with its
 // major axis along x, both drawn through a matrix. A whole turn is closed, its start point
-// repeated as its end. `start` is the curve's own parameter at its start point, the start
-// angle brought into [0, 2 pi); `first` is where that parameter begins. A closed conic arc has
-// no start of its own, so a whole ellipse's parameter begins on its major axis: one that
-// starts on the far end of that axis is drawn with its axes turned over, and one that starts
-// anywhere else cannot be written (no entity, 0).
+// repeated as its end. `start` is the curve's own parameter at the angle t0, brought into
+// [0, 2 pi); `first` is where that parameter begins. A closed conic arc has no start of its
+// own (a reader ignores its end points), so a whole ellipse's parameter begins on its major
+// axis: one that starts on the far end of that axis is drawn with its axes turned over, and
+// one that starts anywhere else is drawn from the axis as it lies when `offAxis` allows it,
+// `start` then being t0's angle from it (else no entity, 0). Its face keeps its one seam and
+// an affine map, and its parameter curves run on past the conic's end by the width of that
+// angle, which a closed conic repeats. A directrix allows it; a generatrix does not, as
+// OpenCASCADE's reader turns such a spun face over once a hole in it crosses the conic's end.
 int Writer::WriteConicArc(const CBiPoint& centre, const CBiVector& xAxis, const CBiVector& yAxis, const CUiEllipse& c,
-                          double t0, double t1, double& start, double& first) {
+                          double t0, double t1, double& start, double& first, bool offAxis) {
   const double pi = std::acos(-1.0), twoPi = 2 * pi;
   const bool whole = t1 - t0 >= twoPi - 1e-12, circle = c.ratio == 1;
   auto wrap = [&](double t) {
@@ -872,11 +876,12 @@ int Writer::WriteConicArc(const CBiPoint& centre, const CBiVector& xAxis, const 
     if (std::fabs(at - pi) < 1e-9) {
       x = x * -1.0, y = y * -1.0;
       t0 -= pi, t1 -= pi;
-    } else if (at > 1e-9 && at < twoPi - 1e-9) {
+    } else if (!offAxis && at > 1e-9 && at < twoPi - 1e-9) {
       return 0;
     }
   }
   start = wrap(t0);
+  if (whole && !circle) t0 = 0, t1 = twoPi;  // written from the axis
   first = whole && !circle ? 0 : start;
   const double k = SolidScale(), big = c.major_radius * k, small = big * c.ratio;
   const double sx = big * std::cos(t0), sy = small * std::sin(t0);
@@ -911,11 +916,14 @@ int Writer::WriteExtrudedConic(const CUiEllipse& c, const CBiUnitVector& dir, co
   const CBiVector n = CBiUnitVector(c.normal), x = CBiUnitVector(c.x_axis), y = n * x;
   const double r = c.major_radius, a = box.u0;
   double start = 0, first = 0;
-  const int directrix = WriteConicArc(c.centre + dir * box.v0, x, y, c, a, a + width, start, first);
+  const int directrix = WriteConicArc(c.centre + dir * box.v0, x, y, c, a, a + width, start, first, true);
   if (directrix == 0) return 0;
+  // The generatrix rises from where the directrix begins: a whole ellipse begins on its axis,
+  // which may lie behind the face's first angle.
+  const double s = a - (start - first);
   BeginEntity(122);
   Int(directrix);
-  SolidPt(c.centre + x * (r * std::cos(a)) + y * (r * c.ratio * std::sin(a)) + dir * box.v1);
+  SolidPt(c.centre + x * (r * std::cos(s)) + y * (r * c.ratio * std::sin(s)) + dir * box.v1);
   EndRecord();
   // The file's first parameter runs over the directrix's own from `first`.
   map = ParamMap{};

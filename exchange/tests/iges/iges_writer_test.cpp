@@ -1298,6 +1298,38 @@ std::unique_ptr<CUiSurface> EllipseTurnedOver(const CUiSurface& s) {
   return copy;
 }
 
+// The body made again through the neutral import with the start of every closed edge on an
+// ellipse moved `angle` on along it, so that the faces over those edges begin there.
+CBiId WithClosedEllipsesStartingOn(CBiId id, double angle) {
+  std::unique_ptr<CUiBody> body = id ? BiUniversalExport(id, 100) : nullptr;
+  if (!body) return CBiId();
+  int moved = 0;
+  for (const auto& edge : body->solids.at(0)->shells.at(0)->edges) {
+    const auto* e = dynamic_cast<const CUiEllipse*>(edge->curve.get());
+    if (!e || !edge->closed()) continue;
+    const CBiVector x = CBiUnitVector(e->x_axis), y = CBiUnitVector(e->normal) * x;
+    auto turn = [&](CUiPoint& p) {
+      const CBiVector d = p.point() - e->centre;
+      const double t = std::atan2(d % y / e->ratio, d % x) + angle;
+      const CBiPoint q = e->centre + x * (e->major_radius * std::cos(t)) + y * (e->major_radius * e->ratio * std::sin(t));
+      p.x = q.x, p.y = q.y, p.z = q.z;
+    };
+    for (auto& p : edge->points) turn(*p);
+    if (!edge->start) {
+      // A closed edge with no vertex starts where its curve does; give it one there to move.
+      auto v = std::make_unique<CUiVertex>();
+      v->set_point(std::make_unique<CUiPoint>(e->centre + x * e->major_radius));
+      CUiVertex* at = body->solids.at(0)->shells.at(0)->add_vertex(std::move(v));
+      edge->set_vertices(at, at);
+    }
+    turn(*edge->start->point);
+    ++moved;
+  }
+  if (moved == 0) return CBiId();
+  const CBiIds made = BiUniversalImport(body.get());
+  return made.size() == 1 ? made[0] : CBiId();
+}
+
 // The perimeter of an ellipse by Simpson's rule over its angle.
 double EllipsePerimeter(double a, double b) {
   const int n = 2000;
@@ -1322,6 +1354,7 @@ TEST_F(OcctIgesSweepsTest, ExtrudedLinesAndConicsComeBackWithTheirAreasAndSewnVo
 void OcctIgesSweepsTest::ExpectTheFacesBack(int surface) {
   const double pi = std::acos(-1.0), r = 0.01, h = 0.03, big = 0.025, a = 0.02, b = 0.03, c = 0.04;
   const double ea = 0.012, eb = 0.005;  // the elliptic cylinder's semi-axes
+  const double ta = 0.004, tb = 0.008;  // the elliptic torus's profile's, across and along its axis
   auto revolve = [](std::initializer_list<CBiPoint> lines, bool circle, double angle) {
     BiShapeListBegin();
     BiShapeBegin();
@@ -1343,6 +1376,25 @@ void OcctIgesSweepsTest::ExpectTheFacesBack(int surface) {
     BiShapeEnd();
     BiShapeListEnd();
     return BiShapeExtrude(1, CBiVector(0, 0, 0.03), 0, 1);
+  };
+  // Half a turn of an ellipse spun about an axis it does not reach: its major axis, along the
+  // spin axis, is where the spun face's angles begin and end.
+  auto halfEllipticTorus = [&] {
+    BiShapeListBegin();
+    BiShapeBegin();
+    BiShapeEdgeEllipse({big, 0, 0}, CBiUnitVector(0, 1, 0), CBiVector(0, 0, tb), ta / tb, 0, 2 * pi);
+    BiShapeEnd();
+    BiShapeListEnd();
+    return BiShapeRevolve({0, 0, 0}, CBiUnitVector(0, 0, 1), pi);
+  };
+  // A hole across the elliptic cylinder's side, through its seam at the axis.
+  auto drill = [] {
+    BiShapeListBegin();
+    BiShapeBegin();
+    BiShapeEdgeEllipse({0.02, 0.001, 0.012}, CBiUnitVector(1, 0, 0), CBiVector(0, 0.002, 0), 1, 0, 2 * std::acos(-1.0));
+    BiShapeEnd();
+    BiShapeListEnd();
+    return BiShapeExtrude(1, CBiVector(-0.01, 0, 0), 0, 1);
   };
   // A half ellipse about its major axis: semi-axes sa across and sc along the axis.
   const double sa = 0.01, sc = 0.015, se = std::sqrt(1 - sa * sa / (sc * sc));
@@ -1385,6 +1437,14 @@ void OcctIgesSweepsTest::ExpectTheFacesBack(int surface) {
        4 * pi * sa * sa * sc / 3, 120, 104, 1, false},
       {"half a prolate spheroid", [&] { return spheroid(pi); }, spheroidArea / 2 + pi * sa * sc,
        2 * pi * sa * sa * sc / 3, 120, 104, 1, true},
+      {"half an elliptic torus, a spun whole ellipse", [&] { return halfEllipticTorus(); },
+       pi * big * EllipsePerimeter(ta, tb) + 2 * pi * ta * tb, pi * big * pi * ta * tb, 120, 104, 1, false},
+      {"half an elliptic torus pocketed across its seam",  // the pocket shows where its angles lie
+       [&] {
+         return BiBoolean(halfEllipticTorus(), BiPrimitiveBlock({0.001, big - 0.0015, 0}, {0.004, big + 0.0015, 0.02}),
+                          kBiSubtraction);
+       },
+       0, 0, 120, 104, 1, true},
       {"torus, a quarter turn of a spun circle",
        [&] { return WithSweptFaces(revolve({}, true, pi / 2), kUiTorus, TorusAsSpunCircle); },
        pi * pi * big * r + 2 * pi * r * r, pi * pi * big * r * r / 2, 120, 100, 1, true},
@@ -1401,15 +1461,7 @@ void OcctIgesSweepsTest::ExpectTheFacesBack(int surface) {
       {"half an elliptic cylinder", [&] { return extrudeEllipse(eb / ea, pi); }, ellipseSide / 2 + pi * ea * eb + 2 * ea * h,
        pi * ea * eb * h / 2, 122, 104, 1, false},
       {"elliptic cylinder drilled across",  // a hole in the side shows where its angles lie
-       [&] {
-         BiShapeListBegin();
-         BiShapeBegin();
-         BiShapeEdgeEllipse({0.02, 0.001, 0.012}, CBiUnitVector(1, 0, 0), CBiVector(0, 0.002, 0), 1, 0, 2 * std::acos(-1.0));
-         BiShapeEnd();
-         BiShapeListEnd();
-         const CBiId drill = BiShapeExtrude(1, CBiVector(-0.01, 0, 0), 0, 1);
-         return BiBoolean(extrudeEllipse(eb / ea, 2 * pi), drill, kBiSubtraction);
-       },
+       [&] { return BiBoolean(extrudeEllipse(eb / ea, 2 * pi), drill(), kBiSubtraction); },
        0, 0, 122, 104, 1, false},
       {"half an elliptic cylinder, its ellipse turned over",
        [&] { return WithSweptFaces(extrudeEllipse(eb / ea, pi), kUiExtrude, EllipseTurnedOver); },
@@ -1417,6 +1469,12 @@ void OcctIgesSweepsTest::ExpectTheFacesBack(int surface) {
       {"elliptic cylinder, its ellipse turned over",
        [&] { return WithSweptFaces(extrudeEllipse(eb / ea, 2 * pi), kUiExtrude, EllipseTurnedOver); }, 0,
        pi * ea * eb * h, 122, 104, 1, false},
+      {"elliptic cylinder, its faces starting a radian round",
+       [&] { return WithClosedEllipsesStartingOn(extrudeEllipse(eb / ea, 2 * pi), 1); }, 0, pi * ea * eb * h, 122, 104,
+       1, true},
+      {"elliptic cylinder starting a radian round, drilled across",
+       [&] { return BiBoolean(WithClosedEllipsesStartingOn(extrudeEllipse(eb / ea, 2 * pi), 1), drill(), kBiSubtraction); },
+       0, 0, 122, 104, 1, false},
       {"cylinder, its side an extruded circle",
        [&] { return WithSweptFaces(extrudeEllipse(1, 2 * pi), kUiCone, CylinderAsExtrudedEllipse); },
        2 * pi * ea * h + 2 * pi * ea * ea, pi * ea * ea * h, 122, 100, 1, false},
