@@ -26,6 +26,7 @@
 #include "platform/cursors.h"
 #include "platform/png_codec.h"
 #include "platform/resources.h"
+#include "services/callback_lists.h"
 
 namespace {
 
@@ -354,6 +355,27 @@ TEST_F(ViewPaletteClickTest, ThePaletteTakesTheOpenPartsBackgroundWhenAPartOpens
   RefreshViewPaletteForPart();
   EXPECT_FALSE(palette_->visible);
   EXPECT_FALSE(ViewPaletteBackShowsOpenPart());
+}
+
+// Closing the part redraws a shown palette at once with the background without a part, not only
+// at the next indicator drawn (the two backgrounds differ only under the buttons, so the state
+// of the picture is what tells them apart).
+TEST_F(ViewPaletteClickTest, AClosedPartTakesTheBackgroundWithoutAPartAtOnce) {
+  gOpen = true;
+  RefreshViewPaletteForPart();
+  ASSERT_TRUE(ViewPaletteBackShowsOpenPart());
+  // The part closes: the close's file event reaches the palette.
+  gOpen = false;
+  CallFileIOCallbacks(2, nullptr);
+  EXPECT_FALSE(ViewPaletteBackShowsOpenPart());
+  EXPECT_TRUE(palette_->visible);
+  // A hidden palette is left hidden by a close.
+  gOpen = true;
+  RefreshViewPaletteForPart();
+  HideWindow(palette_);
+  gOpen = false;
+  CallFileIOCallbacks(2, nullptr);
+  EXPECT_FALSE(palette_->visible);
 }
 
 }  // namespace
