@@ -87,7 +87,11 @@ uint8_t GetWindowSlotFlag(int16_t windowNumber) {
 }
 
 void ShowWindowSlot(int16_t windowNumber, bool) {
-  if (WindowPtr w = GetWindowOfNumber(windowNumber)) ShowWindow(w);
+  WindowPtr w = GetWindowOfNumber(windowNumber);
+  // An empty slot shows nothing, so it does not become the front one either.
+  if (w == nullptr) return;
+  ShowWindow(w);
+  SetFrontWindowSlot(windowNumber);
 }
 
 bool InitViewPalette() {

@@ -17,6 +17,7 @@
 #include "app/startup_hooks.h"
 #include "app/tests/shell_window_fixture.h"
 #include "app/view_bar.h"
+#include "app/window_table.h"
 #include "display/geowindow/geo_ports.h"
 #include "display/geowindow/geo_repaint.h"
 #include "display/view/view_control.h"
@@ -171,8 +172,17 @@ TEST_F(ViewPaletteWindowTest, StartUpShowsThePaletteAndItFoldsAndComesBack) {
 
   HideWindowByNumber(kViewPaletteWindow);
   EXPECT_EQ(GetWindowSlotFlag(kViewPaletteWindow), 0);
+  SetFrontWindowSlot(kNoWindow);
   DrawViewIndicatorIn(kViewPaletteWindow);
   EXPECT_TRUE(w->visible);
+  EXPECT_EQ(GetFrontWindowSlot(), kViewPaletteWindow) << "the slot shown is the front one";
+  // An empty slot shows nothing and is not recorded; numbers outside the table record none.
+  ShowWindowSlot(kViewBarWindow, true);
+  EXPECT_EQ(GetFrontWindowSlot(), kViewPaletteWindow);
+  for (int16_t bad : {int16_t(-1), kWindowCount}) {
+    SetFrontWindowSlot(bad);
+    EXPECT_EQ(GetFrontWindowSlot(), kNoWindow) << bad;
+  }
 
   ASSERT_TRUE(RunAppStep("CloseViewBarPorts", false));
   // The images are gone: nothing draws into the window any more.
