@@ -12,6 +12,7 @@
 #include "display/view/view_palette.h"
 #include "platform/quickdraw.h"
 #include "platform/resources.h"
+#include "services/callback_lists.h"
 
 namespace {
 
@@ -86,7 +87,11 @@ uint8_t GetWindowSlotFlag(int16_t windowNumber) {
 }
 
 void ShowWindowSlot(int16_t windowNumber, bool) {
-  if (WindowPtr w = GetWindowOfNumber(windowNumber)) ShowWindow(w);
+  WindowPtr w = GetWindowOfNumber(windowNumber);
+  // An empty slot shows nothing, so it does not become the front one either.
+  if (w == nullptr) return;
+  ShowWindow(w);
+  SetFrontWindowSlot(windowNumber);
 }
 
 bool InitViewPalette() {
@@ -116,7 +121,12 @@ void RefreshViewPaletteForPart() {
   if (GetWindowSlotFlag(kViewPaletteWindow) != 0) DrawViewIndicatorIn(kViewPaletteWindow);
 }
 
+// The close's file event comes once the part is gone: a shown palette takes the background
+// without a part then, not only with the next indicator drawn.
+static void PaletteAfterPartClose(const char*) { RefreshViewPaletteForPart(); }
+
 void WireViewPalette() {
+  qv_SetFileIOCallBack(2, PaletteAfterPartClose);
   RegisterAppStep("SetUpViewBarPictures", [] {
     if (InitViewPalette()) DrawViewIndicatorIn(kViewPaletteWindow);
     return true;

@@ -4,6 +4,7 @@
 
 WindowSlotRec gWindowTable[kWindowCount];
 Ptr gWindowRecordStorage = nullptr;
+static int16_t gFrontWindowSlot = kNoWindow;
 
 void* WindowStorageOf(int16_t windowNumber) {
   if (!gWindowRecordStorage || windowNumber < 0 || windowNumber >= kWindowCount) return nullptr;
@@ -20,6 +21,13 @@ void ClearWindowTable() {
     slot.dialogId = -1;
     slot.tag = 0;
   }
+  gFrontWindowSlot = kNoWindow;
+}
+
+int16_t GetFrontWindowSlot() { return gFrontWindowSlot; }
+
+void SetFrontWindowSlot(int16_t windowNumber) {
+  gFrontWindowSlot = windowNumber >= 0 && windowNumber < kWindowCount ? windowNumber : kNoWindow;
 }
 
 WindowPtr GetWindowOfNumber(int16_t windowNumber) {

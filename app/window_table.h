@@ -34,6 +34,10 @@ void ClearWindowTable();
 // The window of a number, null when out of range or not open.
 WindowPtr GetWindowOfNumber(int16_t windowNumber);
 
+// The window slot recorded as the front one (kNoWindow: none; cleared with the table).
+int16_t GetFrontWindowSlot();
+void SetFrontWindowSlot(int16_t windowNumber);  // a number outside the table records none
+
 // ---- Closing windows by number ------------------------------------------------------------
 //
 // The close runs the shell's own part (which windows close with which, which palette buttons

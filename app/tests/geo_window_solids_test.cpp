@@ -12,13 +12,16 @@
 #include "display/geowindow/geo_ports.h"
 #include "display/geowindow/geo_repaint.h"
 #include "display/opengl/solid_drawing.h"
+#include "display/view/view_control.h"
 #include "display/view/view_matrices.h"
 #include "document/tests/partio/partio_fixture.h"
 #include "geometry/coord_systems.h"
+#include "geometry/plane_geom.h"
 #include "pathdata/curves/modeller_units.h"
 #include "platform/quickdraw.h"
 #include "platform/windows.h"
 #include "solids/bi/testkit/testkit.h"
+#include "solids/selection/solid_list.h"
 #include "solids/table/screen_boxes.h"
 #include "solids/table/solid_table.h"
 
@@ -167,6 +170,75 @@ TEST_F(GeoWindowSolids, TheRendererDrawsTheSolidsOfTheTable) {
   EXPECT_TRUE(s.deleted) << "a free slot is never drawn";
   EXPECT_FALSE(GetDisplaySolid(DisplaySolidCount() + 1, &s));
   EXPECT_FALSE(GetDisplaySolid(0, &s));
+}
+
+// The selection box takes the selected parts of the solids: the edges when any are selected,
+// else the faces, else the whole bodies; bodies only when asked, whatever is selected. Oracle:
+// the blocks' corners as made, each face and edge picked by its own box in modeller units.
+TEST_F(GeoWindowSolids, TheSelectionBoxTakesTheSelectedEdgesFacesOrBodies) {
+  const double m = ModellerToFactor();
+  auto block = [m](TPt3d lo, TPt3d hi) {
+    SolidRec r;
+    r.bodyId = uint64_t(BiPrimitiveBlock({lo.x * m, lo.y * m, lo.z * m}, {hi.x * m, hi.y * m, hi.z * m}));
+    r.cs = 1;
+    return AddSolidToList(r, "block");
+  };
+  const int32_t a = block({1, 2, 0}, {3.5, 4, 1}), b = block({5, -1, -2}, {6, 1, 0});
+  ASSERT_GT(a, 0);
+  ASSERT_GT(b, 0);
+  auto near = [m](double u, double part) { return std::fabs(u - part * m) < 1e-9 * m; };
+  // A's top face (z = 1) and B's edge along x at y = 1, z = 0.
+  UBiEntity top = 0, edge = 0;
+  for (CBiFace f = CBiBody(GetSolidBiId(a)).first_topology().first_face(); f.is(); f = f.next()) {
+    const CBiBBox x = f.precise_bbox();
+    if (near(x.minpnt.z, 1) && near(x.maxpnt.z, 1)) top = f.entity();
+  }
+  for (CBiEdge e = CBiBody(GetSolidBiId(b)).first_topology().first_edge(); e.is(); e = e.next()) {
+    const CBiBBox x = e.precise_bbox();
+    if (near(x.minpnt.y, 1) && near(x.maxpnt.y, 1) && near(x.minpnt.z, 0) && near(x.maxpnt.z, 0)) edge = e.entity();
+  }
+  ASSERT_NE(top, 0u);
+  ASSERT_NE(edge, 0u);
+  const double t = UnitTolerance();  // a flat side is widened by it on each side
+  struct Case {
+    const char* what;
+    bool face, edge, bodyB, bodiesOnly;
+    TPt3d mn, mx;
+  } cases[] = {
+      {"a face", true, false, false, false, {1, 2, 1 - t}, {3.5, 4, 1 + t}},
+      {"a face, bodies only", true, false, false, true, {1, 2, 0}, {3.5, 4, 1}},
+      {"a face and an edge: the edge", true, true, false, false, {5, 1 - t, -t}, {6, 1 + t, t}},
+      {"face and edge, bodies only", true, true, false, true, {1, -1, -2}, {6, 4, 1}},
+      {"a whole body and a face: all faces", true, false, true, false, {1, -1, -2}, {6, 4, 1}},
+  };
+  CSolidList& list = GetSolidSelectList();
+  list.ClearHighlightFlag();
+  for (const Case& k : cases) {
+    list.ClearQuiet();
+    list.ClearHighlightFlag();
+    if (k.face) list.Add(a, top, kSolidListFace, false);
+    if (k.edge) list.Add(b, edge, kSolidListEdge, false);
+    if (k.bodyB) list.AddBody(b, false);
+    CBox3d box;
+    ASSERT_EQ(GetSelectionBox(&box, -1, k.bodiesOnly), &box);
+    const double got[6] = {box.min.x, box.min.y, box.min.z, box.max.x, box.max.y, box.max.z};
+    const double want[6] = {k.mn.x, k.mn.y, k.mn.z, k.mx.x, k.mx.y, k.mx.z};
+    for (int i = 0; i < 6; ++i) EXPECT_NEAR(got[i], want[i], 1e-9) << k.what << " " << i;
+  }
+  // A tag the modeller does not know counts for nothing: the box of an empty selection stands in.
+  list.ClearQuiet();
+  CBox3d none;
+  GetSelectionBox(&none, -1, false);
+  list.ClearHighlightFlag();
+  list.Add(a, UBiEntity(0x7ffffff0), kSolidListFace, false);
+  ASSERT_EQ(list.Count(kSolidListFace), 1);
+  CBox3d bogus;
+  GetSelectionBox(&bogus, -1, false);
+  const double n[6] = {none.min.x, none.min.y, none.min.z, none.max.x, none.max.y, none.max.z};
+  const double g[6] = {bogus.min.x, bogus.min.y, bogus.min.z, bogus.max.x, bogus.max.y, bogus.max.z};
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(g[i], n[i]) << i;
+  list.ClearQuiet();
+  list.SetHighlightFlag();
 }
 
 }  // namespace

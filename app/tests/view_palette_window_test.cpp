@@ -17,6 +17,7 @@
 #include "app/startup_hooks.h"
 #include "app/tests/shell_window_fixture.h"
 #include "app/view_bar.h"
+#include "app/window_table.h"
 #include "display/geowindow/geo_ports.h"
 #include "display/geowindow/geo_repaint.h"
 #include "display/view/view_control.h"
@@ -26,6 +27,7 @@
 #include "platform/cursors.h"
 #include "platform/png_codec.h"
 #include "platform/resources.h"
+#include "services/callback_lists.h"
 
 namespace {
 
@@ -170,8 +172,17 @@ TEST_F(ViewPaletteWindowTest, StartUpShowsThePaletteAndItFoldsAndComesBack) {
 
   HideWindowByNumber(kViewPaletteWindow);
   EXPECT_EQ(GetWindowSlotFlag(kViewPaletteWindow), 0);
+  SetFrontWindowSlot(kNoWindow);
   DrawViewIndicatorIn(kViewPaletteWindow);
   EXPECT_TRUE(w->visible);
+  EXPECT_EQ(GetFrontWindowSlot(), kViewPaletteWindow) << "the slot shown is the front one";
+  // An empty slot shows nothing and is not recorded; numbers outside the table record none.
+  ShowWindowSlot(kViewBarWindow, true);
+  EXPECT_EQ(GetFrontWindowSlot(), kViewPaletteWindow);
+  for (int16_t bad : {int16_t(-1), kWindowCount}) {
+    SetFrontWindowSlot(bad);
+    EXPECT_EQ(GetFrontWindowSlot(), kNoWindow) << bad;
+  }
 
   ASSERT_TRUE(RunAppStep("CloseViewBarPorts", false));
   // The images are gone: nothing draws into the window any more.
@@ -354,6 +365,27 @@ TEST_F(ViewPaletteClickTest, ThePaletteTakesTheOpenPartsBackgroundWhenAPartOpens
   RefreshViewPaletteForPart();
   EXPECT_FALSE(palette_->visible);
   EXPECT_FALSE(ViewPaletteBackShowsOpenPart());
+}
+
+// Closing the part redraws a shown palette at once with the background without a part, not only
+// at the next indicator drawn (the two backgrounds differ only under the buttons, so the state
+// of the picture is what tells them apart).
+TEST_F(ViewPaletteClickTest, AClosedPartTakesTheBackgroundWithoutAPartAtOnce) {
+  gOpen = true;
+  RefreshViewPaletteForPart();
+  ASSERT_TRUE(ViewPaletteBackShowsOpenPart());
+  // The part closes: the close's file event reaches the palette.
+  gOpen = false;
+  CallFileIOCallbacks(2, nullptr);
+  EXPECT_FALSE(ViewPaletteBackShowsOpenPart());
+  EXPECT_TRUE(palette_->visible);
+  // A hidden palette is left hidden by a close.
+  gOpen = true;
+  RefreshViewPaletteForPart();
+  HideWindow(palette_);
+  gOpen = false;
+  CallFileIOCallbacks(2, nullptr);
+  EXPECT_FALSE(palette_->visible);
 }
 
 }  // namespace

@@ -32,10 +32,13 @@
 #include "machine/def/mach_queries.h"
 #include "machine/tree/tree_tools.h"
 #include "machine/workpieces/wp_table.h"
+#include "pathdata/curves/curve_store.h"
 #include "platform/events.h"
 #include "platform/toolbox_util.h"
 #include "services/folders.h"
+#include "solids/selection/solid_list.h"
 #include "solids/table/modeller_boxes.h"
+#include "solids/table/solid_table.h"
 
 namespace {
 
@@ -867,11 +870,14 @@ CBox3d EntityBoxInCS(const GeoRef& ref, int16_t cs) {
       break;
     }
     case kGeoCurve: {
-      // The control points' box holds the curve.
       trCurve k;
       if (!GetCurveRecord(ref.slot, k)) break;
-      box.max = {k.box[0], k.box[1], k.box[2]};
-      box.min = {k.box[3], k.box[4], k.box[5]};
+      // The curve's own extent; a curve that cannot be stepped still lies within its control
+      // points' box.
+      if (!GetCurveBox(GetCurWG(), ref.slot, &box)) {
+        box.max = {k.box[0], k.box[1], k.box[2]};
+        box.min = {k.box[3], k.box[4], k.box[5]};
+      }
       BoxFromCS(box, k.cs, cs);
       break;
     }
@@ -928,6 +934,41 @@ bool WPInRange(int32_t workPiece, int32_t* first, int32_t* last) {
   return true;
 }
 
+// The selected parts of the solids of work piece w, in cs: the edges when any are selected (and
+// more than bodies are asked for), else whole bodies when no face is selected, else the faces.
+CBox3d SelectedSolidPartsBox(int32_t w, int16_t cs, bool bodiesOnly) {
+  CBox3d box;
+  CSolidList& solids = GetSolidSelectList();
+  if (solids.Count(kSolidListAny) == 0) return box;
+  const bool edges = !bodiesOnly && solids.Count(kSolidListEdge) > 0;
+  const bool bodies = !edges && (bodiesOnly || solids.Count(kSolidListFace) == 0);
+  auto ofWorkPiece = [w](int32_t solid) { return GetCSWorkpiece(GetSolidCS(solid)) == w; };
+  if (bodies) {
+    for (int i = 0; CSolidListBody* e = solids.NthBody(i); ++i) {
+      if (!ofWorkPiece(e->Solid())) continue;
+      CBox3d b;
+      GetSolidBox(e->Solid(), cs, b);
+      Union(box, b);
+    }
+    return box;
+  }
+  // Walked over a copy: the program's list keeps whatever walk its owner has going.
+  CSolidList walk(solids);
+  walk.ClearHighlightFlag();
+  walk.ResetIterator(edges ? kSolidListEdge : kSolidListFace);
+  int32_t solid = 0;
+  SolidListItem item;
+  while (walk.NextEntity(&solid, &item)) {
+    const CBiEntity part(UBiEntity(item.tag));
+    if (!part.is() || !ofWorkPiece(solid)) continue;
+    CBox3d b;
+    GetEntityBox(part, GetSolidCS(solid), cs, b);
+    Union(box, b);
+  }
+  walk.ClearQuiet();
+  return box;
+}
+
 }  // namespace
 
 CBox3d* GetEntityBox(CBox3d* out, const GeoRef* entity, int16_t workgroup, int32_t workPiece, bool inBaseOfWP1) {
@@ -981,7 +1022,7 @@ CBox3d* GetGeometryBox(CBox3d* out, int32_t workPiece) {
   return out;
 }
 
-CBox3d* GetSelectionBox(CBox3d* out, int32_t workPiece, bool) {
+CBox3d* GetSelectionBox(CBox3d* out, int32_t workPiece, bool bodiesOnly) {
   if (out == nullptr) return nullptr;
   *out = CBox3d{};
   int32_t first = 0, last = -1;
@@ -995,6 +1036,7 @@ CBox3d* GetSelectionBox(CBox3d* out, int32_t workPiece, bool) {
       CBox3d e;
       Union(*out, *GetEntityBox(&e, &ref, -1, w, inWP1));
     }
+    Union(*out, SelectedSolidPartsBox(w, WPStdCS(inWP1 ? 1 : w, kStdXY), bodiesOnly));
   }
   // Nothing selected: the stock, so the fit still shows the part.
   if (BoxEmpty(*out)) {

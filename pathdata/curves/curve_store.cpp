@@ -302,3 +302,9 @@ int16_t CurveStepBox(int16_t wg, int32_t slot, CBox3d& box) {
   for (const SplineFeatStepper::Sample& s : StepTrimmedCurve(wg, slot, 0, spline)) box.AddPoint(s.pt);
   return 1;
 }
+
+int16_t GetCurveBox(int16_t wg, int32_t curve, CBox3d* box) {
+  if (box == nullptr) return 0;
+  CurveStepBox(wg, curve, *box);
+  return box->IsEmpty() ? 0 : 1;
+}

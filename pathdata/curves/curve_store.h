@@ -47,3 +47,8 @@ bool CurveMidPoint(int16_t wg, int32_t slot, int16_t cs, TPt3d& point);
 // The box of the points met when stepping the trimmed curve the same way, in the curve's own CS
 // (empty when there are none). Always 1.
 int16_t CurveStepBox(int16_t wg, int32_t slot, CBox3d& box);
+
+// The box of a curve of workgroup wg from its geometry (the points met stepping the trimmed curve,
+// as CurveStepBox), in the curve's own CS: 1 when filled, 0 (box emptied) when the curve cannot
+// be read or stepped.
+int16_t GetCurveBox(int16_t wg, int32_t curve, CBox3d* box);

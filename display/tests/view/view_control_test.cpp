@@ -848,6 +848,7 @@ TEST_F(ViewControlTest, TrackballDragWithCtrlAndTheSnapFileTurnsAboutAWorldAxis)
 #include "geometry/select_list.h"
 #include "geometry/workgroups.h"
 #include "machine/tests/workpieces/wp_test_support.h"
+#include "pathdata/curves/curve_store.h"
 
 namespace {
 
@@ -986,6 +987,35 @@ TEST_F(ViewBoxesTest, EntityBoxesMeasureEachKindAndTheGeometryBoxTheirUnion) {
   for (const GeoRef& r : {GeoRef{point_, kGeoPoint}, GeoRef{circle_, kGeoCircle}, GeoRef{arc_, kGeoCircle}})
     DeleteGeo(r, false, false, false);
   EXPECT_TRUE(BoxIs(*GetGeometryBox(&all, -1), {-6, -3, -2}, {0, 3, 0}));
+}
+
+// A curve's box is its own extent, not its control points': the parabola x = 4t, y = 8t(1 - t)
+// has control points (0, 0), (2, 4), (4, 0) and its apex at (2, 2).
+TEST_F(ViewBoxesTest, ACurvesBoxIsTheCurveNotItsControlPoints) {
+  StoredSpline q;
+  q.degree = 2;
+  q.knots = {{0, 2}, {1, 2}};
+  q.ctrl = {{0, 0, 0, 1}, {2, 4, 0, 1}, {4, 0, 0, 1}};
+  Geom::Spline in;
+  FromStoredSpline(q, in);
+  const GeoRef k = MakeGeoRef(CreateCurve(wg_, in), kGeoCurve);
+  ASSERT_GT(k.slot, 0);
+  trCurve rec;
+  ASSERT_TRUE(GetCurveRecord(k.slot, rec));
+  ASSERT_DOUBLE_EQ(rec.box[1], 4);  // the record keeps the control points' box
+  CBox3d b;
+  GetEntityBox(&b, &k, -1, -1, true);
+  EXPECT_NEAR(b.min.x, 0, 1e-9);
+  EXPECT_NEAR(b.max.x, 4, 1e-9);
+  EXPECT_NEAR(b.min.y, 0, 1e-9);
+  EXPECT_NEAR(b.max.y, 2, 0.01);
+  CBox3d own;
+  EXPECT_EQ(GetCurveBox(wg_, k.slot, &own), 1);
+  EXPECT_NEAR(own.max.y, 2, 0.01);
+  // No such curve: 0 and an empty box.
+  EXPECT_EQ(GetCurveBox(wg_, k.slot + 7, &own), 0);
+  EXPECT_TRUE(own.IsEmpty());
+  EXPECT_EQ(GetCurveBox(wg_, k.slot, nullptr), 0);
 }
 
 TEST_F(ViewBoxesTest, ZoomToSelectionFitsTheSelectedEntitiesOrElseTheStock) {
