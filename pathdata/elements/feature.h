@@ -435,6 +435,12 @@ bool IsStraightKind(const CFeature& f);  // 1, 3, 12, 32, 33; 18 and 19 with the
 bool IsCircleKind(int32_t type);       // 2, 44
 bool IsToolAxisKind(int32_t type);     // 32, 33, 35, 36, 38
 bool HasGeomKind(int32_t type);        // 1, 2, 3, 12, 16, 32 to 38, 44
+// The kinds whose bbox_3d and bbox can answer a box (0 to 3, 12, 16 to 19, 32 to 38, 44): a scan
+// of many elements skips the others without building them.
+inline bool HasBoxKind(int32_t type) {
+  constexpr uint64_t kBoxKinds = 0x0000'107F'000F'100FULL;
+  return type >= 0 && type < 64 && ((kBoxKinds >> type) & 1) != 0;
+}
 
 // Attribute fields on a bare word or {word, kind} pair (field n in bits 4n to 4n+3).
 inline int NibbleBitPos(int n) { return 4 * n; }

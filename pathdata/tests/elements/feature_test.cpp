@@ -516,6 +516,31 @@ TEST(FeatureKinds, Families) {
   EXPECT_TRUE(IsStraightKind(thread));
 }
 
+// A path's box scan skips the kinds outside HasBoxKind without building them: none of those may
+// answer a box, whatever its record holds.
+TEST(FeatureKinds, OnlyBoxKindsAnswerABox) {
+  for (int32_t t = -1; t <= 64; ++t) {
+    const bool boxed = (t >= 0 && t <= 3) || t == 12 || (t >= 16 && t <= 19) || (t >= 32 && t <= 38) || t == 44;
+    EXPECT_EQ(HasBoxKind(t), boxed) << t;
+    if (boxed) continue;
+    CFeature f;
+    f.set_type(t);
+    f.set_start({1, 2, 3});
+    f.set_end({4, 5, 6});
+    CBox3d b;
+    EXPECT_FALSE(f.bbox_3d(b)) << t;
+    EXPECT_FALSE(f.bbox(b)) << t;
+  }
+  for (int32_t t : {INT32_MIN, -64, 65, 100, INT32_MAX}) EXPECT_FALSE(HasBoxKind(t)) << t;
+  CFeature line;
+  line.set_type(kFeatLine);
+  line.set_start({1, 2, 3});
+  line.set_end({4, 5, 6});
+  CBox3d b;
+  ASSERT_TRUE(line.bbox_3d(b));
+  EXPECT_EQ(b.max.z, 6.0);
+}
+
 }  // namespace
 
 TEST(FeatureCornerArc, OnlyCirclesWithTheCornerByte) {

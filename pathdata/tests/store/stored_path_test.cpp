@@ -697,7 +697,17 @@ TEST_F(StoredPathTest, APurgedEndPageIsStoredWithItsRecordsOnly) {
 // Whole pages a path frees are kept and taken by the next path's new pages; what they held
 // before never shows, and a memory shortage empties them.
 TEST_F(StoredPathTest, FreedPagesAreReusedWithoutTheirOldBytesAndAShortageEmptiesThem) {
-  const int32_t before = SparePathPageCount();
+  // A shortage met by emptying purgeable blocks empties the spares too.
+  auto shortage = [] {
+    SetApplLimit(int64_t(ApplZoneUsed()) + 1000);
+    Handle h = NewHandle(4096);
+    SetApplLimit(0);
+    ASSERT_NE(h, nullptr);
+    DisposeHandle(h);
+  };
+  // Spares left by earlier tests would be taken by the junk path's own pages: start from none.
+  if (SparePathPageCount() > 0) shortage();
+  ASSERT_EQ(SparePathPageCount(), 0);
   {
     CPath junk;
     ASSERT_TRUE(junk.open(2, -1));
@@ -707,7 +717,7 @@ TEST_F(StoredPathTest, FreedPagesAreReusedWithoutTheirOldBytesAndAShortageEmptie
     for (int i = 0; i < 8 * 4096; ++i) junk.append(arc);
     ASSERT_EQ(junk.page_count(), 8);
   }  // discarded: its eight whole pages are kept
-  ASSERT_EQ(SparePathPageCount(), std::min(before + 8, 64));
+  ASSERT_EQ(SparePathPageCount(), 8);
   const int32_t spare = SparePathPageCount();
 
   CPath path;
@@ -745,11 +755,7 @@ TEST_F(StoredPathTest, FreedPagesAreReusedWithoutTheirOldBytesAndAShortageEmptie
     for (int i = 0; i < 2 * 4096; ++i) more.append(Line({double(i), 0, 0}, {i + 0.5, 0, 0}));
   }
   ASSERT_GT(SparePathPageCount(), 0);
-  SetApplLimit(int64_t(ApplZoneUsed()) + 1000);
-  Handle h = NewHandle(4096);  // met by emptying purgeable blocks
-  SetApplLimit(0);
-  ASSERT_NE(h, nullptr);
-  DisposeHandle(h);
+  shortage();
   EXPECT_EQ(SparePathPageCount(), 0);
   // A path written after the shortage gets new pages.
   CPath after;
