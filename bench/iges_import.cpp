@@ -151,6 +151,7 @@ int main(int argc, char** argv) {
       files.push_back(std::string("/usr/share/opencascade/data/iges/") + name);
   if (BiLoadLibrary(module) != 0 || BiLibraryInit() != 0) bench::Fail(kProgram, "no modeller module");
   BiErrorSilent(1);
+  InstallSolidTable();  // the geometry layer's solid hooks: the sheets go into the part's table
   bool remove = false;
   const std::string folder = bench::WorkFolder(nullptr, kProgram, &remove);
   for (const std::string& path : files) {
@@ -186,6 +187,12 @@ int main(int argc, char** argv) {
                       name.c_str(), occt.sheets, occt.faces, occt.invalid, occt.area,
                       occt.area > 0 ? 100 * (ours.area - occt.area) / occt.area : 0.0);
         sheets = ours.sheets;
+        // What the log says, first lines only.
+        if (FILE* log = errors ? std::fopen((stem + ".err").c_str(), "r") : nullptr) {
+          char line[300];
+          for (int i = 0; i < 8 && std::fgets(line, sizeof line, log); ++i) std::printf("  log: %s", line);
+          std::fclose(log);
+        }
       } else {
         total += ours.seconds;
         if (ours.sheets != sheets) bench::Fail(kProgram, "a repeated read made other sheets");
