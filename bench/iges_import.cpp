@@ -15,6 +15,7 @@
 #include "solids/bi/body_interface.h"
 #include "solids/exchange/import_filter.h"
 #include "solids/exchange/import_kinds.h"
+#include "solids/table/modeller_startup.h"
 #include "solids/table/solid_info.h"
 #include "solids/table/solid_table.h"
 
@@ -172,6 +173,8 @@ int main(int argc, char** argv) {
       // A millimetre part, the modeller in metres.
       SetPartUnits(false);
       SetModellerScale(false);
+      // Faceted for display at a new millimetre part's accuracy.
+      SetDefaultFacetTolerance(DefaultGraphicsPrefs(false).facetAccuracy);
       SetUpImport();
       int errors = 0;
       const Reading ours = ReadOurs(path, stem + ".err", &errors);
