@@ -8,7 +8,9 @@
 #include "exchange/iges/iges_splines.h"
 #include "geometry/plane_geom.h"
 #include "pathdata/curves/curve_conics.h"
+#include "pathdata/curves/modeller_units.h"
 #include "solids/bi/body_interface.h"
+#include "solids/bi/neutral.h"
 #include "solids/exchange/import_filter.h"
 #include "solids/table/modeller_startup.h"
 
@@ -96,27 +98,111 @@ IgesEntityResult ReadBSplineSurface(const IgesEntityCall&) {
   return Built(MakeSplineSheet(def, 0, nullptr, 0));
 }
 
+bool ToLoopCurve(const Geom::Spline& s, SBiSplineCurve& c);
+
+// The placed pieces of a model-space boundary: one curve, or a composite of them with its own
+// matrix. False when a piece is of another kind.
+bool ReadModelCurves(int32_t pointer, std::vector<Geom::Spline>& out) {
+  if (!IgesDirPointerValid(pointer)) return false;
+  IgesLoadLine(IgesDirectoryLine(pointer));
+  IgesDirRecord d;
+  IgesReadDirEntry(d);
+  if (!IgesParamPointerValid(d.paramPointer)) return false;
+  if (d.type != 102) {
+    Geom::Spline s;
+    IgesReadSurfaceCurve(pointer, s);
+    if (s.k_count() < 2) return false;
+    out.push_back(std::move(s));
+    return true;
+  }
+  IgesLoadLine(IgesParameterLine(d.paramPointer));
+  IgesReadInt();
+  const int32_t n = IgesReadInt();
+  if (n < 1 || !IgesCountFits(n, 1)) return false;
+  std::vector<int32_t> members(static_cast<size_t>(n));
+  for (int32_t& m : members) m = IgesReadInt();
+  const IgesTransforms saved = IgesSaveTransforms();
+  bool ok = IgesApplyMatrix(d.matrixPointer, false);
+  for (size_t i = 0; ok && i < members.size(); ++i) {
+    Geom::Spline s;
+    IgesReadSurfaceCurve(members[i], s);
+    if (s.k_count() >= 2) out.push_back(std::move(s));  // a piece without extent adds nothing
+    else ok = IgesDirPointerValid(members[i]);
+  }
+  IgesRestoreTransforms(saved);
+  return ok;
+}
+
 IgesEntityResult ReadPlane(const IgesEntityCall&) {
   IgesReadInt();
   const double a = IgesReadReal(), b = IgesReadReal(), c = IgesReadReal();
-  IgesReadReal();  // D
+  const double dist = IgesReadReal();
   const int32_t boundary = IgesReadInt();
   if (boundary == 0) {
     IgesEntityFailed(7);  // an unbounded plane has no sheet
     return {};
   }
-  if (std::sqrt(a * a + b * b + c * c) < kTiny) {
+  const double len2 = a * a + b * b + c * c;
+  if (!(std::sqrt(len2) >= kTiny) || !std::isfinite(len2) || !std::isfinite(dist)) {
     IgesEntityFailedText("");
     return {};
   }
-  // A bounded plane is trimmed by its boundary in the plane's parameter space, which the
-  // modeller's spline sheets do not take yet.
+  // The plane's foot point and normal, placed as the entity is.
+  TPt3d o{a * dist / len2, b * dist / len2, c * dist / len2};
+  TPt3d tip{o.x + a, o.y + b, o.z + c};
+  ImportTransformPos(o);
+  ImportTransformPos(tip);
+  std::vector<Geom::Spline> pieces;
+  if (!ReadModelCurves(boundary, pieces) || pieces.empty()) {
+    IgesEntityFailed(9);
+    return {};
+  }
+  // The boundary must close: each piece starts where the one before ends.
+  for (size_t i = 0; i < pieces.size(); ++i) {
+    const TPt3d e = pieces[i].ep(), st = pieces[(i + 1) % pieces.size()].sp();
+    if (std::fabs(e.x - st.x) > xAccuracy || std::fabs(e.y - st.y) > xAccuracy ||
+        std::fabs(e.z - st.z) > xAccuracy) {
+      IgesEntityFailed(9);
+      return {};
+    }
+  }
+  CBiVector n(tip.x - o.x, tip.y - o.y, tip.z - o.z);
+  const double nl = std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);
+  if (!(nl > 0) || !std::isfinite(nl)) {
+    IgesEntityFailedText("");
+    return {};
+  }
+  n = CBiVector(n.x / nl, n.y / nl, n.z / nl);
+  // x along the axis the normal leans on least; y = normal x x, as the neutral plane has it.
+  CBiVector ref = std::fabs(n.x) <= std::fabs(n.y) && std::fabs(n.x) <= std::fabs(n.z) ? CBiVector(1, 0, 0)
+                  : std::fabs(n.y) <= std::fabs(n.z)                                      ? CBiVector(0, 1, 0)
+                                                                                          : CBiVector(0, 0, 1);
+  const double along = ref.x * n.x + ref.y * n.y + ref.z * n.z;
+  CBiVector x(ref.x - along * n.x, ref.y - along * n.y, ref.z - along * n.z);
+  const double xl = std::sqrt(x.x * x.x + x.y * x.y + x.z * x.z);
+  x = CBiVector(x.x / xl, x.y / xl, x.z / xl);
+  const CBiVector y(n.y * x.z - n.z * x.y, n.z * x.x - n.x * x.z, n.x * x.y - n.y * x.x);
+  // The boundary lies in the plane, so its controls map to (u, v) exactly: an affine map keeps
+  // a spline's shape and weights. Parameters are lengths, so they go to the modeller's unit.
+  const double f = ModellerToFactor();
+  SBiSplineLoop2 loop;
+  for (Geom::Spline& s : pieces) {
+    for (int32_t i = 0; i < s.c_count(); ++i) {
+      Ctrl& q = s.ctrl(i);
+      const double dx = q.x - o.x, dy = q.y - o.y, dz = q.z - o.z;
+      q = Ctrl{f * (dx * x.x + dy * x.y + dz * x.z), f * (dx * y.x + dy * y.y + dz * y.z), 0, q.w};
+    }
+    if (!ToLoopCurve(s, loop.curves.emplace_back())) {
+      IgesEntityFailed(9);
+      return {};
+    }
+  }
+  CUiPlane plane;
+  plane.origin = CBiPoint(o.x * f, o.y * f, o.z * f);
+  plane.direction = n;
+  plane.x_dir = x;
   ClearModellerError();
-  const int was = BiErrorSilent(1);
-  BiErrorSet(kBiErrNotAvailable);
-  BiErrorSilent(was);
-  FailFromModeller();
-  return {};
+  return Built(BiSheetSurf(&plane, 1, &loop, 0, 0));
 }
 
 IgesEntityResult ReadRuledSurface(const IgesEntityCall& call) {

@@ -1326,6 +1326,22 @@ CBiId BiSheetSurf(int rational, int periodicU, int periodicV, int degreeU, int d
   return Result(AddFreshBody(std::move(s)));
 }
 
+CBiId BiSheetSurf(const CUiSurface* surface, int loopCount, SBiSplineLoop2* loops, int trimOption,
+                  int strict) {
+  (void)strict;  // the face is always repaired: its loops come from a reader's parameter space
+  Kernel* k = Need();
+  if (!k) return CBiId{};
+  if (loopCount > 0 && trimOption != 0) return Fail(kBiErrNotAvailable), CBiId{};
+  // Planes, cones and extrusions have no bounds of their own, so a boundary is always needed.
+  NeutralSurface n;
+  if (loopCount < 1 || !loops || !NeutralSurfaceFromUi(surface, n)) return Fail(kBiErrBadArgument), CBiId{};
+  std::vector<std::vector<Kernel::ParamCurve>> pl;
+  if (!ParamLoops(loopCount, loops, pl)) return Fail(kBiErrBadArgument), CBiId{};
+  auto t = Guard([&] { return k->trimmedSplineSheet(n, pl); });
+  if (!t) return FailKernel(kBiErrModellerFailure), CBiId{};
+  return Result(AddFreshBody(std::move(t)));
+}
+
 CBiId BiShapeRevolve(const CBiPoint& origin, const CBiUnitVector& axis, double angle) {
   Kernel* k = Need();
   if (!k) return CBiId{};

@@ -166,6 +166,7 @@ struct SBiSplineLoop2 {
 class CUiBody;
 class CUiEdge;
 class CUiFace;
+class CUiSurface;
 
 // ---- Errors and exceptions ------------------------------------------------------------------
 
@@ -579,6 +580,15 @@ CBiId BiSheetSurf(int rational, int periodicU, int periodicV, int degreeU, int d
                   const double* knotsU, const double* knotsV, const SBiSplineControl* controls,
                   int loopCount, SBiSplineLoop2* loops, int trimOption, int strict);
 CBiId BiSheetTrim(CBiId sheet, const std::vector<SBiSplineLoop2*>& loops);
+// A sheet of one face on a neutral surface (plane, cone, sphere, torus, spun, extruded or a
+// B-spline), bounded by loops in the surface's own parameter space (trim option 0, as above):
+// a plane's (u, v) are lengths along x_dir and along normal x x_dir, a spun surface's u is the
+// angle about its axis from the profile and v the profile's parameter, an extruded surface's u
+// is the profile's parameter and v the length along its direction. At least one loop is
+// needed; model-space loops (options 1 to 3) are refused with kBiErrNotAvailable, a surface or
+// loop that does not hold together with kBiErrBadArgument.
+CBiId BiSheetSurf(const CUiSurface* surface, int loopCount, SBiSplineLoop2* loops, int trimOption,
+                  int strict);
 CBiId BiSheetUntrim(CBiId sheet);
 CBiId BiSheetExtendBox(CBiId sheet, const CBiBBox& box);
 CBiId BiSheetExtendPoint(CBiId sheet, const CBiPoint& p);

@@ -98,4 +98,8 @@ bool ReadContainer(const uint8_t* data, size_t len, uint64_t& nextId,
 
 uint32_t Crc32(const uint8_t* data, size_t len);
 
+// A checked neutral surface as the kernels take it (neutral_exchange.cpp); false, with nothing
+// made, when it does not hold together.
+bool NeutralSurfaceFromUi(const CUiSurface* surface, NeutralSurface& out);
+
 }  // namespace bi

@@ -303,7 +303,8 @@ class Kernel {
     std::vector<double> poles;
     std::vector<double> knots;
   };
-  // The sheet of one face on a B-spline surface bounded by loops of parameter-space curves,
+  // The sheet of one face on a surface (a B-spline or an analytic one) bounded by loops of
+  // parameter-space curves,
   // one of them the outer boundary; the senses of the loops need not be right. Refused, with
   // kBiErrNotDone, when the face does not check after repair.
   virtual std::unique_ptr<Shape> trimmedSplineSheet(

@@ -514,6 +514,13 @@ void AddLump(CUiBody& body, const NeutralBody& nb, const NeutralLump& lump, bool
 }
 
 }  // namespace
+
+bool NeutralSurfaceFromUi(const CUiSurface* surface, NeutralSurface& out) {
+  if (!surface || !UiSurfaceFault(surface).empty()) return false;
+  out = FromUi(*surface);
+  return out.kind != kNoSurface;
+}
+
 }  // namespace bi
 
 using namespace bi;

@@ -325,6 +325,72 @@ TEST_F(IgesSurfaces, EachSurfaceEntityBecomesOneSheetOfItsArea) {
   }
 }
 
+// A bounded plane keeps what its model-space boundary encloses: the closed-form area, and
+// OpenCASCADE's reading of the same file agreeing within 0.1 %.
+TEST_F(IgesSurfaces, BoundedPlanesKeepWhatTheirBoundaryEncloses) {
+  // A composite of lines through the points, closed back to the first; its pointer.
+  auto polygon = [](IgesBuild& b, const std::vector<TPt3d>& p) {
+    std::vector<double> members{double(p.size())};
+    for (size_t i = 0; i < p.size(); ++i) members.push_back(Line(b, p[i], p[(i + 1) % p.size()]));
+    return b.Entry(102, Params(102, members), kDependent);
+  };
+  struct Case {
+    const char* what;
+    std::function<void(IgesBuild&)> build;
+    double area;
+  };
+  const std::vector<Case> cases = {
+      {"rectangle in z = 5",
+       [&](IgesBuild& b) {
+         const int c = polygon(b, {{0, 0, 5}, {10, 0, 5}, {10, 4, 5}, {0, 4, 5}});
+         b.Entry(108, Params(108, {0, 0, 1, 5, double(c), 0, 0, 0, 0}), "00000000", 1, 0, 1);
+       },
+       40},
+      // |(10, 0, -10) x (0, 10, 0)| / 2
+      {"triangle in the tilted plane x + z = 10, clockwise about its normal",
+       [&](IgesBuild& b) {
+         const int c = polygon(b, {{0, 0, 10}, {0, 10, 10}, {10, 0, 0}});
+         b.Entry(108, Params(108, {1, 0, 1, 10, double(c), 0, 0, 0, 0}), "00000000", 1, 0, 1);
+       },
+       50 * std::sqrt(2.0)},
+      {"square as one closed degree-1 spline in x = -3",
+       [&](IgesBuild& b) {
+         const int c = b.Entry(126, Params(126, {4, 1, 1, 1, 0, 0,
+                                                 0, 0, 1, 2, 3, 4, 4,
+                                                 1, 1, 1, 1, 1,
+                                                 -3, 0, 0, -3, 6, 0, -3, 6, 6, -3, 0, 6, -3, 0, 0,
+                                                 0, 4, 1, 0, 0}),
+                               kDependent);
+         b.Entry(108, Params(108, {-2, 0, 0, 6, double(c), 0, 0, 0, 0}), "00000000", 1, 0, 1);
+       },
+       36},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    IgesBuild b;
+    c.build(b);
+    const std::vector<int32_t> made = Read(b, "bounded.igs");
+    EXPECT_EQ(GetIgesReader().errorCount, 0) << Log();
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_EQ(CBiBody(GetSolidBiId(made[0])).n_faces(), 1);
+    EXPECT_EQ(CBiBody(GetSolidBiId(made[0])).check(), 0) << "BRepCheck_Analyzer";
+    const double ours = AreaMm2(made[0]);
+    EXPECT_NEAR(ours, c.area, c.area * 1e-6);
+#if defined(KV_IGES_CHECK)
+    const OcctReading o = ReadWithOcct(path_);
+    ASSERT_EQ(o.areas.size(), 1u) << o.output;
+    EXPECT_NEAR(ours, o.areas[0], o.areas[0] * 1e-3);
+#endif
+  }
+  // A boundary that does not close is the entity's failure, and nothing is built.
+  IgesBuild open;
+  const int l1 = Line(open, {0, 0, 5}, {10, 0, 5}), l2 = Line(open, {10, 0, 5}, {10, 4, 5});
+  const int c = open.Entry(102, Params(102, {2, double(l1), double(l2)}), kDependent);
+  open.Entry(108, Params(108, {0, 0, 1, 5, double(c), 0, 0, 0, 0}), "00000000", 1, 0, 1);
+  EXPECT_TRUE(Read(open, "open.igs").empty());
+  EXPECT_EQ(GetIgesReader().errorCount, 1) << Log();
+}
+
 // Surfaces that cannot be made: each one entry of the log with its reason, nothing built; data
 // that is no surface this reader takes is passed over without a word.
 TEST_F(IgesSurfaces, SurfacesWithoutASheetLogOrPassQuietly) {

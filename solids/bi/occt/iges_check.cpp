@@ -8,6 +8,8 @@
 //   face <area>            with "valid" or "invalid" from BRepCheck_Analyzer
 //   sewn <volume> <free edges>  all faces sewn at 1e-4 of the file's unit into one shell
 // Exit status 0 when the file could be read at all.
+//   kv_iges_check file.igs IN|MM time <n>   only loads the file and transfers its roots n times
+//   and prints "time <seconds of the n reads> <faces of the last>", the benchmarks' reference.
 #include <BRepAdaptor_Curve.hxx>
 #include <BRepBuilderAPI_Sewing.hxx>
 #include <ShapeFix_Solid.hxx>
@@ -32,9 +34,34 @@
 #include <TopoDS_Vertex.hxx>
 #include <gp_Circ.hxx>
 
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+int TimeReads(const char* path, const char* unit, int n) {
+  Interface_Static::SetCVal("xstep.cascade.unit", unit);
+  int faces = 0;
+  const auto t0 = std::chrono::steady_clock::now();
+  for (int i = 0; i < n; ++i) {
+    IGESControl_Reader reader;
+    if (reader.ReadFile(path) != IFSelect_RetDone) return 1;
+    reader.TransferRoots();
+    faces = 0;
+    for (int k = 1; k <= reader.NbShapes(); ++k)
+      for (TopExp_Explorer e(reader.Shape(k), TopAbs_FACE); e.More(); e.Next()) ++faces;
+  }
+  const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  std::printf("time %.6f %d\n", s, faces);
+  return 0;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 5 && std::strcmp(argv[3], "time") == 0) return TimeReads(argv[1], argv[2], std::atoi(argv[4]));
   if (argc != 3) {
     std::fprintf(stderr, "usage: %s file.igs IN|MM\n", argv[0]);
     return 2;

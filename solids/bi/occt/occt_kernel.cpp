@@ -1390,10 +1390,12 @@ class OccKernel : public Kernel {
   std::unique_ptr<Shape> trimmedSplineSheet(
       const NeutralSurface& n, const std::vector<std::vector<ParamCurve>>& loops) override {
     return guarded([&]() -> std::unique_ptr<Shape> {
-      Handle(Geom_BSplineSurface) surface = Handle(Geom_BSplineSurface)::DownCast(MakeSurface(n));
-      if (surface.IsNull()) throw Standard_Failure("no B-spline surface");
-      if (n.periodicU && surface->IsUClosed()) surface->SetUPeriodic();
-      if (n.periodicV && surface->IsVClosed()) surface->SetVPeriodic();
+      Handle(Geom_Surface) surface = MakeSurface(n);
+      if (surface.IsNull()) throw Standard_Failure("no surface");
+      if (Handle(Geom_BSplineSurface) spline = Handle(Geom_BSplineSurface)::DownCast(surface)) {
+        if (n.periodicU && spline->IsUClosed()) spline->SetUPeriodic();
+        if (n.periodicV && spline->IsVClosed()) spline->SetVPeriodic();
+      }
       BRep_Builder b;
       TopoDS_Face face;
       b.MakeFace(face, surface, Precision::Confusion());

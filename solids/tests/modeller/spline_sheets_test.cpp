@@ -8,6 +8,8 @@
 #include "pathdata/curves/curve_conics.h"
 #include "pathdata/curves/modeller_units.h"
 #include "pathdata/elements/geom_spline.h"
+#include "pathdata/curves/neutral_bcurve.h"
+#include "solids/bi/neutral.h"
 #include "solids/modeller/spline_sheets.h"
 #include "solids/tests/bi/bi_fixture.h"
 
@@ -226,6 +228,90 @@ TEST_F(SplineSheets, SheetSurfRefusesWhatItCannotBuild) {
   EXPECT_EQ(BiSheetSurf(0, 0, 0, 1, 1, 4, 4, 2, 2, falling, kv, c, 0, nullptr, 0, 1), 0u);
   EXPECT_EQ(BiError(), kBiErrBadArgument);
   EXPECT_EQ(BiSheetSurf(0, 0, 0, 1, 1, 5, 4, 2, 2, ku, kv, c, 0, nullptr, 0, 1), 0u);
+  EXPECT_EQ(BiError(), kBiErrBadArgument);
+}
+
+// A rectangle [u0, u1] x [v0, v1] of the parameter plane as a loop of four lines.
+SBiSplineLoop2 ParamRect(double u0, double v0, double u1, double v1) {
+  SBiSplineLoop2 loop;
+  const double corner[5][2] = {{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}, {u0, v0}};
+  for (int k = 0; k < 4; ++k) {
+    SBiSplineCurve& side = loop.curves.emplace_back();
+    side.degree = 1;
+    side.alloc_controls(2);
+    side.alloc_knots(4);
+    for (int e = 0; e < 2; ++e) {
+      side.controls[4 * e] = corner[k + e][0];
+      side.controls[4 * e + 1] = corner[k + e][1];
+      side.controls[4 * e + 3] = 1;
+    }
+    side.knots[0] = side.knots[1] = 0;
+    side.knots[2] = side.knots[3] = 1;
+  }
+  return loop;
+}
+
+// Each neutral surface kind read with the parameters its header gives; a rectangle of them has
+// the closed-form area, and its middle lands where those parameters put it.
+TEST_F(SplineSheets, SheetSurfOnNeutralSurfacesTakesTheirOwnParameters) {
+  auto plane = [](CBiPoint o, CBiVector n, CBiVector x) {
+    auto p = std::make_unique<CUiPlane>();
+    p->origin = o, p->direction = n, p->x_dir = x;
+    return std::unique_ptr<CUiSurface>(std::move(p));
+  };
+  auto spun = [](TPt3d a, TPt3d b) {
+    auto s = std::make_unique<CUiSpun>();
+    s->origin = {0, 0, 0}, s->direction = {0, 0, 1};
+    s->profile.reset(SplineToUiBCurve(Line(a, b), false));
+    return std::unique_ptr<CUiSurface>(std::move(s));
+  };
+  auto extrude = [](TPt3d a, TPt3d b, CBiVector d) {
+    auto s = std::make_unique<CUiExtrude>();
+    s->direction = d;
+    s->profile.reset(SplineToUiBCurve(Line(a, b), false));
+    return std::unique_ptr<CUiSurface>(std::move(s));
+  };
+  const double r = std::sqrt(0.5);
+  struct Case {
+    const char* what;
+    std::unique_ptr<CUiSurface> surface;
+    double u0, v0, u1, v1;
+    double area;
+    CBiPoint middle;  // the face's box centre
+  };
+  Case cases[] = {
+      {"plane along x and y", plane({1, 2, 3}, {0, 0, 1}, {1, 0, 0}), 0, 0, 2, 3, 6, {2, 3.5, 3}},
+      // v runs along normal x x_dir: here (0, -r, r) x (1, 0, 0) = (0, r, r).
+      {"tilted plane", plane({0, 0, 0}, {0, -r, r}, {1, 0, 0}), 0, 0, 1, 2, 2, {0.5, r, r}},
+      // u the angle, v the profile's parameter: a quarter of a cylinder of radius 2, height 0.5.
+      {"spun line", spun({2, 0, 0}, {2, 0, 1}), 0, 0, M_PI / 2, 0.5, M_PI / 2, {1, 1, 0.25}},
+      // u the profile's parameter, v the length along the direction.
+      {"extruded line", extrude({0, 0, 0}, {3, 0, 0}, {0, 0, 1}), 0, 0, 0.5, 2, 3, {0.75, 0, 1}},
+  };
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SBiSplineLoop2 loop = ParamRect(c.u0, c.v0, c.u1, c.v1);
+    const CBiId id = BiSheetSurf(c.surface.get(), 1, &loop, 0, 0);
+    ASSERT_NE(id, 0u) << BiError();
+    EXPECT_EQ(CBiBody(id).check(), 0) << "BRepCheck_Analyzer";
+    EXPECT_NEAR(Area(id), c.area, c.area * 1e-6);
+    const CBiBBox box = CBiEntity(id).precise_bbox();
+    // The spun quarter's box runs from its chord's ends to the arc's: (0..2, 0..2).
+    EXPECT_NEAR((box.minpnt.x + box.maxpnt.x) / 2, c.middle.x, 1e-6);
+    EXPECT_NEAR((box.minpnt.y + box.maxpnt.y) / 2, c.middle.y, 1e-6);
+    EXPECT_NEAR((box.minpnt.z + box.maxpnt.z) / 2, c.middle.z, 1e-6);
+  }
+  // A boundary is needed; model-space loops wait; a surface that does not hold together is refused.
+  SBiSplineLoop2 loop = ParamRect(0, 0, 1, 1);
+  const std::unique_ptr<CUiSurface> p = plane({0, 0, 0}, {0, 0, 1}, {1, 0, 0});
+  EXPECT_EQ(BiSheetSurf(p.get(), 0, nullptr, 0, 0), 0u);
+  EXPECT_EQ(BiError(), kBiErrBadArgument);
+  EXPECT_EQ(BiSheetSurf(p.get(), 1, &loop, 1, 0), 0u);
+  EXPECT_EQ(BiError(), kBiErrNotAvailable);
+  EXPECT_EQ(BiSheetSurf(nullptr, 1, &loop, 0, 0), 0u);
+  EXPECT_EQ(BiError(), kBiErrBadArgument);
+  const std::unique_ptr<CUiSurface> flat = plane({0, 0, 0}, {0, 0, 0}, {1, 0, 0});
+  EXPECT_EQ(BiSheetSurf(flat.get(), 1, &loop, 0, 0), 0u);
   EXPECT_EQ(BiError(), kBiErrBadArgument);
 }
 
