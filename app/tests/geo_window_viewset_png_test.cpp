@@ -106,6 +106,43 @@ TEST_F(ViewSetPng, SlotThreeShowsTheSingleViewportWithoutBars) {
   EXPECT_EQ(At(img, 490, 240 + top), 0x000000u);
 }
 
+// The part opened as the user opens it, viewport 1 zoomed from 40 to 20 pixels a unit about its
+// centre (160, 120), saved, and rendered again: the rectangle's sides move to 160 -+ 2 * 20 and its
+// top and bottom to 120 -+ 1.5 * 20; the other three viewports are the picture they were.
+TEST_F(ViewSetPng, AViewChangedInOneViewportComesBackWithThePart) {
+  const std::string part = *root_ + "zoomed.kvx";
+  fs::copy_file(*root_ + "part.kvx", part, fs::copy_options::overwrite_existing);
+  const std::string before = *root_ + "before.png", after = *root_ + "after.png";
+  ASSERT_EQ(Render({"-png", before, "-size", "640x480", "-viewset", "0", part}).exitCode, 0);
+  const ProgramRun changed = programrun::RunProgram(KV_MAKE_VIEW_PART, {KV_PROGRAM_DIR, "zoom-top", part, "20"}, Where(),
+                                                    {}, std::chrono::minutes(2));
+  ASSERT_EQ(changed.exitCode, 0) << changed.output;
+  const ProgramRun run = Render({"-png", after, "-size", "640x480", "-viewset", "0", part});
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  const DecodedPNG was = kvimage::ReadTestPNG(before), img = kvimage::ReadTestPNG(after);
+  ASSERT_EQ(img.width, 640);
+  ASSERT_EQ(img.height, 480);
+  constexpr uint32_t kEdge = 0xFFFF00u;
+  for (int y : {100, 120, 140}) {
+    EXPECT_EQ(At(was, 80, y), kEdge) << y;
+    EXPECT_EQ(At(was, 240, y), kEdge) << y;
+    EXPECT_EQ(At(img, 120, y), kEdge) << y;
+    EXPECT_EQ(At(img, 200, y), kEdge) << y;
+  }
+  EXPECT_EQ(At(img, 80, 120), 0x000000u);
+  EXPECT_EQ(At(img, 240, 120), 0x000000u);
+  for (int x : {140, 160, 180}) {
+    EXPECT_EQ(At(img, x, 90), kEdge) << x;
+    EXPECT_EQ(At(img, x, 150), kEdge) << x;
+  }
+  // Everything right of viewport 1 and below it is unchanged.
+  int differing = 0;
+  for (int y = 0; y < 480; ++y)
+    for (int x = 0; x < 640; ++x)
+      if ((x >= 320 || y >= 240) && At(img, x, y) != At(was, x, y)) ++differing;
+  EXPECT_EQ(differing, 0);
+}
+
 TEST_F(ViewSetPng, AnotherSlotNumberIsRefused) {
   for (const char* bad : {"4", "-1", "x", "12"}) {
     const std::string out = *root_ + "bad.png";
