@@ -117,6 +117,8 @@ class CMultiViewportManager {
   void SetDisplayState15(bool flag) { displayState15_ = flag; }
   ViewportSetIdBlock& GetIdBlock() { return ids_; }
   int32_t GetCurrentViewport() const { return currentViewport_; }
+  // The cut-part render mode now (0: none), as the renderer answers it.
+  int32_t GetRenderMode() const { return RenderMode(); }
 
   // ---- Switching, drawing and requests ----
   void SelectViewport(int32_t index, bool activate);
