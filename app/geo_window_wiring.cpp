@@ -495,6 +495,14 @@ void WireCornerTriad() {
   SetCornerTriadQueries(q);
 }
 
+void WireViewportRedraws() {
+  // A pass that put its picture on window 9 leaves the other viewports to be drawn again at the
+  // next sync of the viewports.
+  SetGeoImageShownHook([] {
+    if (gViewportManager.IsEnabled()) gViewportManager.RequestRedrawOthers(kGeoWindowSlot);
+  });
+}
+
 void WirePreSelectViewports(PreSelectHooks* hooks) {
   // The highlight stays off where the cut-part render covers window 9; with no render window 9
   // is the window the highlight draws in. It is drawn only while the active viewport's window is
@@ -577,6 +585,7 @@ void WireGeoWindow() {
   // Record 9 of the window table always holds the window that drawing targets.
   viewports.geoWindowChanged = [](WindowPtr w) { gWindowTable[kGeoWindowSlot].window = w; };
   SetViewportHooks(viewports);
+  WireViewportRedraws();
   SetTouchReplayDropHook(DropReplayEvent);
   // The view sets travel with the part: loaded when it opens, stored when it is saved (removed
   // for a version before 347, which has no place for them), committed when it closes.

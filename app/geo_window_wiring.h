@@ -12,6 +12,8 @@ void WireSolidView();
 // The GL corner triad's questions to the window table (part of WireGeoWindow): the flag byte
 // and the rectangle of the window in a slot; the viewports' layout, windows and highlight.
 void WireCornerTriad();
+// The end of a drawing pass asks the viewports to draw the others again (part of WireGeoWindow).
+void WireViewportRedraws();
 // The pre-selection highlight's questions to the viewports (part of WireGeoWindow).
 struct PreSelectHooks;
 void WirePreSelectViewports(PreSelectHooks* hooks);

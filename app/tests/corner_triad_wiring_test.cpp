@@ -3,6 +3,7 @@
 // by that width only while the list is shown.
 #include "app/geo_window_wiring.h"
 #include "app/tests/shell_window_fixture.h"
+#include "display/geowindow/geo_pass.h"
 #include "display/geowindow/geo_ports.h"
 #include "display/opengl/gl_triads.h"
 #include "display/opengl/pre_select.h"
@@ -152,6 +153,30 @@ TEST_F(CornerTriadWiring, ThePreSelectionAsksTheViewports) {
   SetGeoWindowPorts(docked[1], nullptr);
   EXPECT_EQ(pre.activeViewportWindow(), 337);
   SetViewportHooks(before);
+  gViewportManager.Reset();
+  SetGeoWindowPorts(nullptr, nullptr);
+}
+
+// A drawing pass that ends asks for the other viewports to be drawn again, only while viewports
+// are on; the next sync takes the request.
+TEST_F(CornerTriadWiring, AnEndedPassAsksForTheOtherViewports) {
+  gViewportManager.Reset();
+  WireViewportRedraws();
+  WindowPtr geo = Open(9, Rect{40, 0, 440, 600}, documentProc, true);
+  ASSERT_NE(geo, nullptr);
+  SetGeoWindowPorts(geo, nullptr);
+  BeginGeoUpdate(false);
+  EndGeoUpdate();
+  EXPECT_FALSE(gViewportManager.IsRedrawOthersPending());
+  gViewportManager.SetViewportWindow(0, geo);
+  gViewportManager.SetEnabled(true);
+  BeginGeoUpdate(false);
+  EXPECT_FALSE(gViewportManager.IsRedrawOthersPending());
+  EndGeoUpdate();
+  EXPECT_TRUE(gViewportManager.IsRedrawOthersPending());
+  gViewportManager.SyncViewports();
+  EXPECT_FALSE(gViewportManager.IsRedrawOthersPending());
+  SetGeoImageShownHook(nullptr);
   gViewportManager.Reset();
   SetGeoWindowPorts(nullptr, nullptr);
 }

@@ -127,6 +127,7 @@ class CMultiViewportManager {
   void ActivateByWindow(int16_t* windowNumber);
   void RequestActivation(int16_t windowNumber);
   void RequestRedrawOthers(int16_t windowNumber);
+  bool IsRedrawOthersPending() const { return redrawOthersPending_; }
   void MarkViewChanged() { viewChanged_ = true; }
   bool IsViewChanged() const { return viewChanged_; }
   void SyncViewports();
