@@ -122,6 +122,10 @@ class CMultiViewportManager {
 
   // ---- Switching, drawing and requests ----
   void SelectViewport(int32_t index, bool activate);
+  // The window system's border of viewport window n (337 to 368) from the current set: none
+  // while fewer than two docked viewports and no popup view are in use; the current one marked.
+  void UpdateViewportBorder(int16_t n);
+  void UpdateAllBorders();
   void SaveViewportState(int32_t index);
   void RestoreViewportState(int32_t index, bool fromUser);
   void ActivateByWindow(int16_t* windowNumber);
