@@ -482,7 +482,34 @@ void WireCornerTriad() {
     *out = w->portRect;
     return true;
   };
+  // Without viewports the geometry window is viewport 1 of layout 0 and the only one shown.
+  q.viewportLayout = [] { return gViewportManager.IsEnabled() ? gViewportManager.GetLayout() : 0; };
+  q.viewportPort = [](int32_t index) {
+    return gViewportManager.IsViewportShown(index) ? GrafPtr(gViewportManager.GetViewportWindow(index)) : nullptr;
+  };
+  q.currentViewportPort = [] { return GrafPtr(gViewportManager.GetViewportWindow(gViewportManager.GetSet(-1)->currentViewport)); };
+  q.highlightColour = [](float rgb[3]) {
+    // The packed record's floats are read by copy.
+    std::memcpy(rgb, gViewportManager.GetSet(-1)->border1, 3 * sizeof(float));
+  };
   SetCornerTriadQueries(q);
+}
+
+void WireViewportRedraws() {
+  // A pass that put its picture on window 9 leaves the other viewports to be drawn again at the
+  // next sync of the viewports.
+  SetGeoImageShownHook([] {
+    if (gViewportManager.IsEnabled()) gViewportManager.RequestRedrawOthers(kGeoWindowSlot);
+  });
+}
+
+void WirePreSelectViewports(PreSelectHooks* hooks) {
+  // The highlight stays off where the cut-part render covers window 9; with no render window 9
+  // is the window the highlight draws in. It is drawn only while the active viewport's window is
+  // window 9's.
+  hooks->viewportShowsGeoWindow = [] { return gViewportManager.GetRenderMode() != 0 && gViewportManager.ShowsWindow(9); };
+  hooks->viewportsEnabled = [] { return gViewportManager.IsEnabled(); };
+  hooks->activeViewportWindow = [] { return gViewportManager.MapWindowNumber(gViewportManager.GetActiveWindowNumber()); };
 }
 
 void WireGeoWindow() {
@@ -558,6 +585,7 @@ void WireGeoWindow() {
   // Record 9 of the window table always holds the window that drawing targets.
   viewports.geoWindowChanged = [](WindowPtr w) { gWindowTable[kGeoWindowSlot].window = w; };
   SetViewportHooks(viewports);
+  WireViewportRedraws();
   SetTouchReplayDropHook(DropReplayEvent);
   // The view sets travel with the part: loaded when it opens, stored when it is saved (removed
   // for a version before 347, which has no place for them), committed when it closes.
@@ -592,6 +620,7 @@ void WireGeoWindow() {
   pre.enableToolbarItem = [](bool on) {
     if (GetWindowOfNumber(121)) TKEnableItem(121, 19, on);
   };
+  WirePreSelectViewports(&pre);
   pre.patternPath = PreSelectPatternPath;
   pre.texturePath = PreSelectTexturePath;
   SetPreSelectHooks(pre);

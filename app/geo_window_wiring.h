@@ -10,8 +10,13 @@ void WireGeoWindow();
 // port and repaint, and the display-options toolbar's items 6, 7 and 11.
 void WireSolidView();
 // The GL corner triad's questions to the window table (part of WireGeoWindow): the flag byte
-// and the rectangle of the window in a slot.
+// and the rectangle of the window in a slot; the viewports' layout, windows and highlight.
 void WireCornerTriad();
+// The end of a drawing pass asks the viewports to draw the others again (part of WireGeoWindow).
+void WireViewportRedraws();
+// The pre-selection highlight's questions to the viewports (part of WireGeoWindow).
+struct PreSelectHooks;
+void WirePreSelectViewports(PreSelectHooks* hooks);
 
 // "-size WxH": the content size of the geometry window (default 800 x 600). False, with
 // `error` naming the option, for a size that does not parse, is 0, or is wider than 4,095

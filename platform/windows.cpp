@@ -41,6 +41,16 @@ WindowState& W() {
   return s;
 }
 
+struct GeomBorder {
+  int32_t style = 0;
+  uint32_t first = 0, second = 0;
+  int32_t extra = 0;
+};
+std::map<WindowPtr, GeomBorder>& Borders() {
+  static std::map<WindowPtr, GeomBorder> b;
+  return b;
+}
+
 bool Live(WindowPtr w) {
   if (!w) return false;
   for (WindowPtr p = W().list; p; p = p->nextWindow)
@@ -292,6 +302,7 @@ void DestroyRecord(WindowPtr w) {
 }
 
 void FreeWindow(WindowPtr w) {
+  Borders().erase(w);
   CallDef(w, wDispose, 0);
   Unlink(w);
   DropPending(w);
@@ -801,6 +812,32 @@ void zmk_inval_gbl_rect(const Rect* globalRect) {
 
 // ---- Library extensions ----
 
+void OSKOSSetGeomWindowBorderAttributes(WindowPtr window, int32_t style, uint32_t first, uint32_t second) {
+  if (!Live(window)) return;
+  GeomBorder& b = Borders()[window];
+  b.style = style;
+  b.first = first;
+  b.second = second;
+}
+
+bool OSKOSGetGeomWindowBorderAttributes(WindowPtr window, int32_t* style, uint32_t* first, uint32_t* second) {
+  const auto it = Borders().find(window);
+  if (it == Borders().end()) return false;
+  if (style) *style = it->second.style;
+  if (first) *first = it->second.first;
+  if (second) *second = it->second.second;
+  return true;
+}
+
+void ZMKXSetWindowExtraValue(WindowPtr window, int32_t value) {
+  if (Live(window)) Borders()[window].extra = value;
+}
+
+int32_t ZMKXGetWindowExtraValue(WindowPtr window) {
+  const auto it = Borders().find(window);
+  return it == Borders().end() ? 0 : it->second.extra;
+}
+
 void ZMKXSetResizeFlags(WindowPtr window, int32_t flags1, int32_t flags2) {
   if (!window) {
     W().pendingFlags = true;
@@ -1040,6 +1077,20 @@ void ComposeScreen(GrafPtr port) {
     RGBBackColor(&white);
     CopyBits(GetPortBitMapForCopyBits(w), GetPortBitMapForCopyBits(port), &w->portRect, &dst, srcCopy,
              nullptr);
+    const auto border = Borders().find(w);
+    if (border != Borders().end() && border->second.style > 0) {
+      const GeomBorder& b = border->second;
+      const bool current = (b.extra & 0x100) != 0 && (b.extra & 0xFF) == 1;
+      const uint32_t c = current ? b.first : b.second;
+      const auto wide = [](uint32_t byte) { return uint16_t((byte & 0xFF) * 0x101); };
+      RGBColor rgb{wide(c), wide(c >> 8), wide(c >> 16)};
+      RGBForeColor(&rgb);
+      Rect ring = dst;
+      for (int k = 0; k < 2; ++k) {
+        FrameRect(&ring);
+        InsetRect(&ring, 1, 1);
+      }
+    }
   }
   SetPort(port);
   RGBForeColor(&savedFore);

@@ -183,6 +183,16 @@ void GetWindowUpdateRgn(WindowPtr window, RgnHandle rgn);
 // Invalidates a rectangle given in global coordinates in every visible window it meets.
 void zmk_inval_gbl_rect(const Rect* globalRect);
 
+// The border that the window system draws around a viewport of the geometry window, over the
+// two outermost pixels of its content: none for style 0; otherwise the second colour, or the
+// first when the window's first extra value marks it current (0x100 set and low byte 1).
+// Colours hold red in the low byte, then green and blue.
+void OSKOSSetGeomWindowBorderAttributes(WindowPtr window, int32_t style, uint32_t first, uint32_t second);
+// False when none was set.
+bool OSKOSGetGeomWindowBorderAttributes(WindowPtr window, int32_t* style, uint32_t* first, uint32_t* second);
+void ZMKXSetWindowExtraValue(WindowPtr window, int32_t value);
+int32_t ZMKXGetWindowExtraValue(WindowPtr window);  // 0 for none
+
 // Resize flags for a window (null: for the next window made) and its default rectangle.
 void ZMKXSetResizeFlags(WindowPtr window, int32_t flags1, int32_t flags2);
 void ZMKXGetResizeFlags(WindowPtr window, int32_t* flags1, int32_t* flags2);

@@ -3,9 +3,15 @@
 // by that width only while the list is shown.
 #include "app/geo_window_wiring.h"
 #include "app/tests/shell_window_fixture.h"
+#include "display/geowindow/geo_pass.h"
+#include "display/geowindow/geo_ports.h"
 #include "display/opengl/gl_triads.h"
+#include "display/opengl/pre_select.h"
+#include "display/viewports/viewport_manager.h"
 
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 namespace {
 
@@ -16,6 +22,7 @@ GrafPort gViewport;
 class CornerTriadWiring : public ShellWindowTest {
  protected:
   void TearDown() override {
+    gViewportManager.Reset();
     SetCornerTriadQueries(CornerTriadQueries());
     ShellWindowTest::TearDown();
   }
@@ -45,6 +52,133 @@ TEST_F(CornerTriadWiring, TheTriadStepsOverTheProcessListWhileItIsShown) {
   EXPECT_EQ(CornerTriadOffset(list), 0) << "a drawable that is no viewport of the left edge";
   HideWindow(list);
   EXPECT_EQ(CornerTriadOffset(&gViewport), 0);
+}
+
+// The viewports answer the triad: without them the geometry window is viewport 1, current and
+// alone, of layout 0; with them the layout, the shown viewports' windows, the current one and
+// the set's first border colour.
+TEST_F(CornerTriadWiring, TheViewportsAnswerTheTriadsQuestions) {
+  gViewportManager.Reset();
+  WireCornerTriad();
+  const CornerTriadQueries q = GetCornerTriadQueries();
+  ASSERT_NE(q.viewportLayout, nullptr);
+  ASSERT_NE(q.viewportPort, nullptr);
+  ASSERT_NE(q.currentViewportPort, nullptr);
+  ASSERT_NE(q.highlightColour, nullptr);
+  WindowPtr geo = Open(9, Rect{40, 0, 440, 600}, documentProc, true);
+  ASSERT_NE(geo, nullptr);
+  SetGeoWindowPorts(geo, nullptr);
+  gViewportManager.GetSet(-1)->layout = 7;
+  EXPECT_EQ(q.viewportLayout(), 0);
+  EXPECT_EQ(q.viewportPort(0), GrafPtr(geo));
+  EXPECT_EQ(q.viewportPort(1), nullptr);
+  EXPECT_EQ(q.currentViewportPort(), GrafPtr(geo));
+  float rgb[3] = {-1, -1, -1};
+  q.highlightColour(rgb);
+  EXPECT_EQ(rgb[0], 0.0f);
+  EXPECT_EQ(rgb[1], 1.0f);
+  EXPECT_EQ(rgb[2], 0.0f);
+
+  WindowPtr docked[4];
+  ViewportSetRec* set = gViewportManager.GetSet(-1);
+  for (int i = 0; i < 4; ++i) {
+    docked[i] = Open(int16_t(337 + i), Rect{int16_t(40 + 100 * i), 0, int16_t(140 + 100 * i), 300}, plainDBox, true);
+    ASSERT_NE(docked[i], nullptr);
+    gViewportManager.SetViewportWindow(i, docked[i]);
+    set->viewports[i].shown = i != 3;  // viewport 4 hidden
+  }
+  set->shownCount = 3;
+  set->layout = 5;
+  const float orange[3] = {1.0f, 0.5f, 0.25f};
+  std::memcpy(set->border1, orange, sizeof orange);
+  gViewportManager.SetEnabled(true);
+  set->currentViewport = 2;
+  EXPECT_EQ(q.viewportLayout(), 5);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(q.viewportPort(i), GrafPtr(docked[i])) << i;
+  EXPECT_EQ(q.viewportPort(3), nullptr);
+  EXPECT_EQ(q.currentViewportPort(), GrafPtr(docked[2]));
+  q.highlightColour(rgb);
+  EXPECT_EQ(rgb[0], 1.0f);
+  EXPECT_EQ(rgb[1], 0.5f);
+  EXPECT_EQ(rgb[2], 0.25f);
+  gViewportManager.Reset();
+  SetGeoWindowPorts(nullptr, nullptr);
+}
+
+int32_t gRenderMode = 0;
+
+// The pre-selection asks the viewports: the render's cover of window 9 (never without a render,
+// although window 9 is then the current viewport's window) and whether the active viewport's
+// window is window 9's.
+TEST_F(CornerTriadWiring, ThePreSelectionAsksTheViewports) {
+  gViewportManager.Reset();
+  const ViewportHooks before = GetViewportHooks();
+  ViewportHooks vh = before;
+  vh.renderMode = [] { return gRenderMode; };
+  SetViewportHooks(vh);
+  PreSelectHooks pre;
+  WirePreSelectViewports(&pre);
+  ASSERT_NE(pre.viewportShowsGeoWindow, nullptr);
+  ASSERT_NE(pre.viewportsEnabled, nullptr);
+  ASSERT_NE(pre.activeViewportWindow, nullptr);
+  WindowPtr geo = Open(9, Rect{40, 0, 440, 600}, documentProc, true);
+  ASSERT_NE(geo, nullptr);
+  SetGeoWindowPorts(geo, nullptr);
+  gRenderMode = 0;
+  EXPECT_TRUE(gViewportManager.ShowsWindow(9));
+  EXPECT_FALSE(pre.viewportShowsGeoWindow());
+  EXPECT_FALSE(pre.viewportsEnabled());
+  EXPECT_EQ(pre.activeViewportWindow(), 9);
+
+  WindowPtr docked[2];
+  for (int i = 0; i < 2; ++i) {
+    docked[i] = Open(int16_t(337 + i), Rect{int16_t(40 + 100 * i), 0, int16_t(140 + 100 * i), 300}, plainDBox, true);
+    ASSERT_NE(docked[i], nullptr);
+    gViewportManager.SetViewportWindow(i, docked[i]);
+  }
+  ViewportSetRec* set = gViewportManager.GetSet(-1);
+  set->currentViewport = 0;
+  set->viewports[0].viewInitialised = 1;
+  set->viewports[0].showsRender4 = 1;
+  gViewportManager.SetEnabled(true);
+  SetGeoWindowPorts(docked[0], nullptr);  // window 9 holds the current viewport's window
+  EXPECT_TRUE(pre.viewportsEnabled());
+  EXPECT_EQ(pre.activeViewportWindow(), 9);
+  EXPECT_FALSE(pre.viewportShowsGeoWindow());
+  gRenderMode = 4;
+  EXPECT_TRUE(pre.viewportShowsGeoWindow());
+  set->viewports[0].showsRender4 = 0;
+  EXPECT_FALSE(pre.viewportShowsGeoWindow());
+  // Window 9 moved on to another viewport's window: the active one is no longer window 9's.
+  SetGeoWindowPorts(docked[1], nullptr);
+  EXPECT_EQ(pre.activeViewportWindow(), 337);
+  SetViewportHooks(before);
+  gViewportManager.Reset();
+  SetGeoWindowPorts(nullptr, nullptr);
+}
+
+// A drawing pass that ends asks for the other viewports to be drawn again, only while viewports
+// are on; the next sync takes the request.
+TEST_F(CornerTriadWiring, AnEndedPassAsksForTheOtherViewports) {
+  gViewportManager.Reset();
+  WireViewportRedraws();
+  WindowPtr geo = Open(9, Rect{40, 0, 440, 600}, documentProc, true);
+  ASSERT_NE(geo, nullptr);
+  SetGeoWindowPorts(geo, nullptr);
+  BeginGeoUpdate(false);
+  EndGeoUpdate();
+  EXPECT_FALSE(gViewportManager.IsRedrawOthersPending());
+  gViewportManager.SetViewportWindow(0, geo);
+  gViewportManager.SetEnabled(true);
+  BeginGeoUpdate(false);
+  EXPECT_FALSE(gViewportManager.IsRedrawOthersPending());
+  EndGeoUpdate();
+  EXPECT_TRUE(gViewportManager.IsRedrawOthersPending());
+  gViewportManager.SyncViewports();
+  EXPECT_FALSE(gViewportManager.IsRedrawOthersPending());
+  SetGeoImageShownHook(nullptr);
+  gViewportManager.Reset();
+  SetGeoWindowPorts(nullptr, nullptr);
 }
 
 }  // namespace

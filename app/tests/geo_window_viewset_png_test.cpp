@@ -85,6 +85,25 @@ TEST_F(ViewSetPng, LayoutSevenShowsFourViewportsBetweenTheBars) {
   // its left and right edges at x 80 and 240.
   EXPECT_NE(At(img, 80, 120 + top), 0x000000u);
   EXPECT_NE(At(img, 240, 120 + top), 0x000000u);
+  // The borders: two pixels inside each viewport's rectangle, the current viewport (1) in the
+  // set's first colour (0, 1, 0), the others in its second (0.6 of each: int(0.6 x 255) = 153).
+  // The pixel beside a bar is the bar window's black frame, in front of the border.
+  for (int i = 0; i < 4; ++i) {
+    const int l = vp[i][0], t = vp[i][1], r = vp[i][2], b = vp[i][3];
+    const uint32_t colour = i == 0 ? 0x00FF00u : 0x999999u;
+    const int midX = (l + r) / 2, midY = (t + b) / 2;
+    for (int x : {l, l + 1, r - 2, r - 1}) {
+      if (x == 319 || x == 324) continue;
+      EXPECT_EQ(At(img, x, midY + top), colour) << "viewport " << i + 1 << " x " << x;
+    }
+    for (int y : {t, t + 1, b - 2, b - 1}) {
+      if (y == 239 || y == 244) continue;
+      EXPECT_EQ(At(img, midX, y + top), colour) << "viewport " << i + 1 << " y " << y;
+    }
+    EXPECT_NE(At(img, l + 2, midY + top), colour) << "viewport " << i + 1;
+    EXPECT_NE(At(img, midX, b - 3 + top), colour) << "viewport " << i + 1;
+  }
+  for (int x : {319, 324}) EXPECT_EQ(At(img, x, 100 + top), 0x000000u) << x;
   EXPECT_EQ(kvimage::CompareWithGolden(img, "viewset_layout7_640x480.png", {0, 0.001}), "");
 }
 
@@ -104,6 +123,46 @@ TEST_F(ViewSetPng, SlotThreeShowsTheSingleViewportWithoutBars) {
   EXPECT_NE(At(img, 480, 240 + top), 0x000000u);
   EXPECT_EQ(At(img, 150, 240 + top), 0x000000u);
   EXPECT_EQ(At(img, 490, 240 + top), 0x000000u);
+  // One docked viewport has no border.
+  for (int x : {0, 1, 638, 639}) EXPECT_EQ(At(img, x, 240 + top), 0x000000u) << x;
+  for (int y : {0, 1, 478, 479}) EXPECT_EQ(At(img, 320, y + top), 0x000000u) << y;
+}
+
+// The part opened as the user opens it, viewport 1 zoomed from 40 to 20 pixels a unit about its
+// centre (160, 120), saved, and rendered again: the rectangle's sides move to 160 -+ 2 * 20 and its
+// top and bottom to 120 -+ 1.5 * 20; the other three viewports are the picture they were.
+TEST_F(ViewSetPng, AViewChangedInOneViewportComesBackWithThePart) {
+  const std::string part = *root_ + "zoomed.kvx";
+  fs::copy_file(*root_ + "part.kvx", part, fs::copy_options::overwrite_existing);
+  const std::string before = *root_ + "before.png", after = *root_ + "after.png";
+  ASSERT_EQ(Render({"-png", before, "-size", "640x480", "-viewset", "0", part}).exitCode, 0);
+  const ProgramRun changed = programrun::RunProgram(KV_MAKE_VIEW_PART, {KV_PROGRAM_DIR, "zoom-top", part, "20"}, Where(),
+                                                    {}, std::chrono::minutes(2));
+  ASSERT_EQ(changed.exitCode, 0) << changed.output;
+  const ProgramRun run = Render({"-png", after, "-size", "640x480", "-viewset", "0", part});
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  const DecodedPNG was = kvimage::ReadTestPNG(before), img = kvimage::ReadTestPNG(after);
+  ASSERT_EQ(img.width, 640);
+  ASSERT_EQ(img.height, 480);
+  constexpr uint32_t kEdge = 0xFFFF00u;
+  for (int y : {100, 120, 140}) {
+    EXPECT_EQ(At(was, 80, y), kEdge) << y;
+    EXPECT_EQ(At(was, 240, y), kEdge) << y;
+    EXPECT_EQ(At(img, 120, y), kEdge) << y;
+    EXPECT_EQ(At(img, 200, y), kEdge) << y;
+  }
+  EXPECT_EQ(At(img, 80, 120), 0x000000u);
+  EXPECT_EQ(At(img, 240, 120), 0x000000u);
+  for (int x : {140, 160, 180}) {
+    EXPECT_EQ(At(img, x, 90), kEdge) << x;
+    EXPECT_EQ(At(img, x, 150), kEdge) << x;
+  }
+  // Everything right of viewport 1 and below it is unchanged.
+  int differing = 0;
+  for (int y = 0; y < 480; ++y)
+    for (int x = 0; x < 640; ++x)
+      if ((x >= 320 || y >= 240) && At(img, x, y) != At(was, x, y)) ++differing;
+  EXPECT_EQ(differing, 0);
 }
 
 TEST_F(ViewSetPng, AnotherSlotNumberIsRefused) {

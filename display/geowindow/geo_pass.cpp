@@ -130,6 +130,12 @@ void BeginGeoUpdate(bool full) {
   ++s.depth;
 }
 
+namespace {
+void (*gImageShownHook)() = nullptr;
+}  // namespace
+
+void SetGeoImageShownHook(void (*hook)()) { gImageShownHook = hook; }
+
 int32_t EndGeoUpdate() {
   PassState& s = P();
   if (s.depth == 1 || !IsGLActive()) {
@@ -158,6 +164,7 @@ int32_t EndGeoUpdate() {
     if (IsGLActive()) GetOpenGLRender()->EndWindowDraw();
     // The saved clean image is the old picture now.
     InvalidatePreSelectBackground();
+    if (gImageShownHook) gImageShownHook();
   }
   s.depth = std::max(s.depth - 1, 0);
   return s.depth;

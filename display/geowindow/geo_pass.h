@@ -15,6 +15,9 @@
 void BeginGeoUpdate(bool full);
 int32_t EndGeoUpdate();  // the new depth
 int32_t GetGeoUpdateDepth();
+// Called when a pass that closes has put its image on the window: the viewports above ask for
+// the other viewports to be drawn again (null: nothing).
+void SetGeoImageShownHook(void (*hook)());
 void SetGeoUpdateDepth(int32_t depth);  // the idle repaint closes a pass left open under OpenGL
 
 // Region in global coordinates, or null for the whole window. A region equal to the whole

@@ -219,6 +219,7 @@ void CMultiViewportManager::CreateViewportWindows() {
   if (savedGeoWindow_ == nullptr) savedGeoWindow_ = GetGeoWindow();
   for (int32_t i = 0; i < kDockedViewportCount; ++i) {
     if (windows_[i] == nullptr && GetViewportHooks().openWindow) windows_[i] = GetViewportHooks().openWindow(int16_t(kFirstViewportWindow + i));
+    UpdateViewportBorder(int16_t(kFirstViewportWindow + i));
   }
 }
 

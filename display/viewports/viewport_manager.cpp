@@ -19,6 +19,7 @@
 #include "platform/menus.h"
 #include "platform/port_services.h"
 #include "platform/quickdraw.h"
+#include "platform/windows.h"
 
 CMultiViewportManager gViewportManager;
 
@@ -203,11 +204,47 @@ bool CMultiViewportManager::AnyViewportShows(int32_t option) {
 
 // ---- Switching ---------------------------------------------------------------------------------
 
+void CMultiViewportManager::UpdateViewportBorder(int16_t n) {
+  if (!InWindowRange(n)) return;
+  WindowPtr w = windows_[n - kFirstViewportWindow];
+  if (w == nullptr) return;
+  const ViewportSetRec* set = GetSet(-1);
+  int32_t style = set->borderStyle;
+  bool popupInUse = false;
+  for (int32_t i = kDockedViewportCount; i < kViewportCount; ++i) popupInUse = popupInUse || set->viewports[i].viewInitialised;
+  if (set->shownCount < 2 && !popupInUse) style = 0;
+  // The packed record's floats are read by copy.
+  float c1[3], c2[3];
+  std::memcpy(c1, set->border1, sizeof c1);
+  std::memcpy(c2, set->border2, sizeof c2);
+  const auto pack = [](const float* c) {
+    uint32_t v = 0;
+    for (int k = 0; k < 3; ++k) v |= uint32_t(uint8_t(int(c[k] * 255.0))) << (8 * k);
+    return v;
+  };
+  OSKOSSetGeomWindowBorderAttributes(w, style, pack(c1), pack(c2));
+  if (set->borderStyle <= 1) {
+    ZMKXSetWindowExtraValue(w, 0);
+  } else if (enabled_) {
+    ZMKXSetWindowExtraValue(w, (n == set->currentViewport + kFirstViewportWindow ? 1 : 0) + 0x100);
+  }
+  InvalWindowRect(w, &w->portRect);
+}
+
+void CMultiViewportManager::UpdateAllBorders() {
+  for (int16_t n = kFirstViewportWindow; n < kFirstViewportWindow + kViewportCount; ++n) UpdateViewportBorder(n);
+}
+
 void CMultiViewportManager::SelectViewport(int32_t index, bool activate) {
   if (!enabled_ || index < 0 || index >= kViewportCount || windows_[index] == nullptr) return;
   ViewportSetRec* set = GetSet(-1);
   SaveViewportState(set->currentViewport);
+  const int32_t old = set->currentViewport;
   set->currentViewport = index;
+  if (activate) {
+    UpdateViewportBorder(int16_t(old + kFirstViewportWindow));
+    UpdateViewportBorder(int16_t(index + kFirstViewportWindow));
+  }
   WindowPtr w = windows_[index];
   SetGeoWindow(w);
   GetOpenGLRender()->SelectDrawable(GrafPtr(w));
@@ -688,6 +725,7 @@ void CMultiViewportManager::SetLayout(int32_t layout, bool force) {
       v.nativeWindow = uint64_t(windows_[i]->nativeID);
     }
     v.shown = 1;
+    UpdateViewportBorder(int16_t(kFirstViewportWindow + i));
     if (IsBlankName(v.name, sizeof v.name)) std::snprintf(v.name, sizeof v.name, "View %d", int(i + 1));
   }
   // The windows go to their places first, so that the bars are set up between panes that

@@ -117,14 +117,21 @@ class CMultiViewportManager {
   void SetDisplayState15(bool flag) { displayState15_ = flag; }
   ViewportSetIdBlock& GetIdBlock() { return ids_; }
   int32_t GetCurrentViewport() const { return currentViewport_; }
+  // The cut-part render mode now (0: none), as the renderer answers it.
+  int32_t GetRenderMode() const { return RenderMode(); }
 
   // ---- Switching, drawing and requests ----
   void SelectViewport(int32_t index, bool activate);
+  // The window system's border of viewport window n (337 to 368) from the current set: none
+  // while fewer than two docked viewports and no popup view are in use; the current one marked.
+  void UpdateViewportBorder(int16_t n);
+  void UpdateAllBorders();
   void SaveViewportState(int32_t index);
   void RestoreViewportState(int32_t index, bool fromUser);
   void ActivateByWindow(int16_t* windowNumber);
   void RequestActivation(int16_t windowNumber);
   void RequestRedrawOthers(int16_t windowNumber);
+  bool IsRedrawOthersPending() const { return redrawOthersPending_; }
   void MarkViewChanged() { viewChanged_ = true; }
   bool IsViewChanged() const { return viewChanged_; }
   void SyncViewports();

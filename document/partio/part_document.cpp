@@ -390,6 +390,9 @@ bool LoadPartFromFile(ConstStr255Param name, int16_t folder, bool readOnly) {
   Step("LoadPartFacetAccy");
   Step("ChangedDefaultsNotices");
   Step("SetUpView");
+  // The view sets come with the part: without them the next save would store the defaults in
+  // their place.
+  Step("SetUpViewports");
   Step("ResetProgItr");
   Step("RefreshGeoWindow");
   Step("SetOpenFileTitle");

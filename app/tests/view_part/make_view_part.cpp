@@ -5,6 +5,7 @@
 //   make_view_part <program folder> render <part file> <png file> [-gl]
 //   make_view_part <program folder> render-labels <part file> <png file> [-gl]
 //   make_view_part <program folder> show <part file>
+//   make_view_part <program folder> zoom-top <part file> <zoom>
 //
 // With "short-view" the part's 'view' 0 resource is written 100 bytes long instead of a view
 // record (a damaged "Last View"). With "with-ops" the rectangle is a joined chain and the demo
@@ -16,10 +17,13 @@
 // open: the part file does not keep the selection of the operation tiles. "render-labels" renders
 // the same way with the entity labels shown as well, which the part file does not keep either.
 // With "-gl" either render draws through OpenGL.
+// "zoom-top" opens the part as the user does (its view sets come with it), gives viewport 1 of
+// slot 0's set the zoom given about the same centre, saves the part and quits.
 // "show" runs
 // "korvanex <part> -size 640x480" the same way, to be looked at in the X window (DISPLAY) until
 // it is closed.
 #include "app/event_loop.h"
+#include "app/pending_calls.h"
 #include "app/process_entry.h"
 #include "app/tests/view_part/view_part.h"
 #include "document/op_info.h"
@@ -47,6 +51,7 @@
 #include "platform/memory.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -177,10 +182,29 @@ bool MakePart() {
   return true;
 }
 
+double gZoomTop = 0;
+
+// Viewport 1 of slot 0 keeps the model point at its centre: pan = centre - zoom * q, so the new
+// pan follows from the old one by the ratio of the zooms.
+bool ZoomTopOfOpenPart() {
+  if (qv_OpenPart(gPart.c_str()) != 0 || !rPart.open) return Fail("cannot open " + gPart);
+  ViewportSetRec* set = gViewportManager.GetSet(0);
+  if (set->layout != 7) return Fail("the opened part's slot 0 is not in layout 7");
+  ViewportRec& v = set->viewports[0];
+  const double cx = 160, cy = 120, k = gZoomTop / v.zoom;
+  v.panX = cx - k * (cx - v.panX);
+  v.panY = cy - k * (cy - v.panY);
+  v.zoom = gZoomTop;
+  SetPartChanged(true);
+  if (!SaveCurrentPart(GetSolidSaveFlag(), true, 0)) return Fail("cannot save " + gPart);
+  ClosePart(true, false);
+  return true;
+}
+
 void Build(int32_t) {
   if (gDone) return;
   gDone = true;
-  gResult = MakePart() ? 0 : 1;
+  gResult = (gZoomTop > 0 ? ZoomTopOfOpenPart() : MakePart()) ? 0 : 1;
   SetQuitFlag(true);
 }
 
@@ -223,14 +247,19 @@ int main(int argc, char** argv) {
     SetProgramFolder(argv[1]);
     return Show(argv[3]);
   }
+  if (argc == 5 && std::string(argv[2]) == "zoom-top") {
+    gZoomTop = std::atof(argv[4]);
+    if (!(gZoomTop > 0)) return Fail("the zoom must be a positive number"), 2;
+  }
   const bool option = argc == 4 && (std::string(argv[3]) == "short-view" || std::string(argv[3]) == "with-ops" ||
                                     std::string(argv[3]) == "with-curves" || std::string(argv[3]) == "annotated" ||
                                     std::string(argv[3]) == "four-views");
-  if (argc != 3 && !option) {
+  if (argc != 3 && !option && gZoomTop <= 0) {
     std::fprintf(stderr,
                  "usage: make_view_part <program folder> <part file> [short-view | with-ops | with-curves | annotated]\n"
                  "       make_view_part <program folder> render[-labels] <part file> <png file> [-gl]\n"
-                 "       make_view_part <program folder> show <part file>\n");
+                 "       make_view_part <program folder> show <part file>\n"
+                 "       make_view_part <program folder> zoom-top <part file> <zoom>\n");
     return 2;
   }
   gShortView = option && std::string(argv[3]) == "short-view";
@@ -239,7 +268,7 @@ int main(int argc, char** argv) {
   gAnnotated = option && std::string(argv[3]) == "annotated";
   gFourViews = option && std::string(argv[3]) == "four-views";
   SetProgramFolder(argv[1]);
-  gPart = argv[2];
+  gPart = gZoomTop > 0 ? argv[3] : argv[2];
   AddIdleCallback(Build);
   const char* const args[] = {"korvanex"};
   const int code = KorvanexMain(1, args);

@@ -46,6 +46,30 @@ TEST_F(GeoPassTest, ALongPassCopiesAtGrowingIntervals) {
   EXPECT_EQ(GetGeoFlushInterval(), 60u);
 }
 
+int gShown = 0;
+
+// On the port interface every end of a pass puts the image on the window, nested or not; the
+// hook hears each of them and nothing else.
+TEST_F(GeoPassTest, EveryEndOfAPassTellsTheImageShownHook) {
+  gShown = 0;
+  SetGeoImageShownHook([] { ++gShown; });
+  BeginGeoUpdate(false);
+  EXPECT_EQ(gShown, 0);
+  EndGeoUpdate();
+  EXPECT_EQ(gShown, 1);
+  BeginGeoUpdate(true);
+  BeginGeoUpdate(false);
+  EndGeoUpdate();
+  EXPECT_EQ(gShown, 2);
+  EndGeoUpdate();
+  EXPECT_EQ(gShown, 3);
+  FlushGeoUpdateIfDue();
+  SetGeoImageShownHook(nullptr);
+  BeginGeoUpdate(false);
+  EndGeoUpdate();
+  EXPECT_EQ(gShown, 3);
+}
+
 TEST_F(GeoPassTest, AFullPassCopiesItsRectAndAnEmptyPartialPassNothing) {
   BeginGeoUpdate(true);
   EndGeoUpdate();

@@ -9,6 +9,7 @@
 #include "display/viewports/view_history.h"
 #include "display/viewports/viewport_manager.h"
 #include "platform/quickdraw.h"
+#include "platform/windows.h"
 
 namespace {
 
@@ -62,6 +63,47 @@ class ViewportTest : public GeoWindowTest {
   static void ClearUpdates(WindowPtr w) { SetEmptyRgn(w->updateRgn); }
   WindowPtr docked_[4] = {};
 };
+
+// The border of a viewport window: the set's style while two docked viewports or a popup view
+// are in use, else none; the current window marked (0x101) above style 1, the others 0x100; the
+// colours as bytes, red lowest.
+TEST_F(ViewportTest, BordersFollowTheSetAndMarkTheCurrentViewport) {
+  struct Case {
+    int shown;
+    bool popup;
+    int32_t setStyle;
+    int32_t style;          // what the window system is given
+    int32_t extraCurrent;   // the first extra value of the current window and of another
+    int32_t extraOther;
+  } const cases[] = {
+      {1, false, 2, 0, 0x101, 0x100}, {2, false, 2, 2, 0x101, 0x100}, {1, true, 2, 2, 0x101, 0x100},
+      {4, false, 1, 1, 0, 0},         {4, false, 0, 0, 0, 0},         {3, false, 3, 3, 0x101, 0x100},
+  };
+  // Outside 337 to 368, or before the viewport's window is handed over, nothing is set.
+  gViewportManager.UpdateViewportBorder(9);
+  gViewportManager.UpdateViewportBorder(339);
+  gViewportManager.UpdateViewportBorder(369);
+  EXPECT_FALSE(OSKOSGetGeomWindowBorderAttributes(GetGeoWindow(), nullptr, nullptr, nullptr));
+  for (WindowPtr w : docked_) EXPECT_FALSE(OSKOSGetGeomWindowBorderAttributes(w, nullptr, nullptr, nullptr));
+  for (const Case& c : cases) {
+    gViewportManager.Reset();
+    ViewportSetRec* set = gViewportManager.GetSet(-1);
+    set->borderStyle = c.setStyle;
+    const float first[3] = {1.0f, 0.5f, 0.0f};
+    std::memcpy(set->border1, first, sizeof first);
+    set->viewports[5].viewInitialised = c.popup;
+    Enable(c.shown);
+    gViewportManager.SelectViewport(1, true);  // from viewport 1 to viewport 2: both updated
+    int32_t style = -1;
+    uint32_t c1 = 0, c2 = 0;
+    ASSERT_TRUE(OSKOSGetGeomWindowBorderAttributes(docked_[1], &style, &c1, &c2));
+    EXPECT_EQ(style, c.style) << c.shown << " " << c.setStyle;
+    EXPECT_EQ(c1, 0x007FFFu);  // 255, int(0.5 x 255) = 127, 0
+    EXPECT_EQ(c2, 0x999999u);  // the default second colour, 0.6 of each
+    EXPECT_EQ(ZMKXGetWindowExtraValue(docked_[1]), c.extraCurrent) << c.shown << " " << c.setStyle;
+    EXPECT_EQ(ZMKXGetWindowExtraValue(docked_[0]), c.extraOther) << c.shown << " " << c.setStyle;
+  }
+}
 
 TEST(ViewportRecords, DefaultsSitAtTheirByteOffsets) {
   ViewportSetRec set;

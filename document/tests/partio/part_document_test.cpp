@@ -263,6 +263,23 @@ TEST_F(PartDocumentTest, OpenRunsTheTableStepsInTheirFixedOrder) {
   EXPECT_EQ(at("RefreshToolData"), std::ptrdiff_t(gSteps.size()));  // not upgraded
 }
 
+// The view sets are loaded with the part, after its view and before the geometry window is
+// refreshed; a save that follows stores what was loaded.
+TEST_F(PartDocumentTest, OpenSetsUpTheViewportsBetweenTheViewAndTheRefresh) {
+  ASSERT_TRUE(NewPart("vp.ekvx"));
+  ChangePart(1);
+  ASSERT_TRUE(ClosePart(true, true));
+  gSteps.clear();
+  SetPartFlowObserver([](const char* name) { gSteps.push_back(name); });
+  ASSERT_TRUE(Open("vp.ekvx"));
+  SetPartFlowObserver(nullptr);
+  const auto at = [](const char* name) { return std::find(gSteps.begin(), gSteps.end(), name) - gSteps.begin(); };
+  ASSERT_LT(at("SetUpViewports"), std::ptrdiff_t(gSteps.size()));
+  EXPECT_EQ(std::count(gSteps.begin(), gSteps.end(), std::string("SetUpViewports")), 1);
+  EXPECT_LT(at("SetUpView"), at("SetUpViewports"));
+  EXPECT_LT(at("SetUpViewports"), at("RefreshGeoWindow"));
+}
+
 
 TEST_F(PartDocumentTest, LockProbeNeitherCreatesNorTruncatesAndSeesAnotherHoldersLock) {
   Str255 name;
