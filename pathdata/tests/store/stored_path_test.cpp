@@ -707,7 +707,8 @@ TEST_F(StoredPathTest, FreedPagesAreReusedWithoutTheirOldBytesAndAShortageEmptie
     for (int i = 0; i < 8 * 4096; ++i) junk.append(arc);
     ASSERT_EQ(junk.page_count(), 8);
   }  // discarded: its eight whole pages are kept
-  ASSERT_EQ(SparePathPageCount(), std::min(before + 8, 64));
+  // The junk path took the spare pages an earlier path left before making new ones.
+  ASSERT_EQ(SparePathPageCount(), std::min(std::max(before, 8), 64));
   const int32_t spare = SparePathPageCount();
 
   CPath path;
