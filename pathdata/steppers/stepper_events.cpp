@@ -179,12 +179,7 @@ const char* AutoParkEventName(int32_t event) {
   return event >= 0 && event <= ProgramEnd ? kAutoParkNames[event] : nullptr;
 }
 
-bool EventCustomFeat::operator()(const AxisStateRecord& s) const {
-  if (s.feat.feature.type != kFeatMarker) return false;
-  const char* name = s.feat.feature.u.custom_feat.name;
-  const size_t len = strnlen(name, kMarkerNameSize);
-  return len == text.size() && std::memcmp(name, text.data(), len) == 0;
-}
+bool EventCustomFeat::operator()(const AxisStateRecord& s) const { return MarkerEventMatches(text, s); }
 
 bool EventCTool::operator()(const AxisStateRecord& s) const { return IsCTool(s, code); }
 
@@ -200,14 +195,23 @@ int32_t AutoParkEventOf(const CFeature& f) {
   return f.type == kFeatCTool && f.u.ctool.code == kCToolAutoPark ? UnionI32(f, kAutoParkEventAt) : -1;
 }
 
-bool IsStepperEvent(const std::string& name) {
+bool MarkerEventMatches(const std::string& text, const AxisStateRecord& s) {
+  if (s.feat.feature.type != kFeatMarker) return false;
+  const char* name = s.feat.feature.u.custom_feat.name;
+  const size_t len = strnlen(name, kMarkerNameSize);
+  return len == text.size() && std::memcmp(name, text.data(), len) == 0;
+}
+
+bool IsStepperEvent(const std::string& name) { return AtStepEvent(name); }
+
+bool AtStepEvent(const std::string& name) {
   using namespace StepperPosts;
   const AxisStateRecord* s = CurrentState();
   if (EventMap.empty())
     for (const NamedEvent& e : EventTable) EventMap.emplace(e.name, e.test);
   if (!s) return false;
   if (auto it = EventMap.find(UpperName(name)); it != EventMap.end()) return it->second(*s);
-  return EventCustomFeat{name}(*s);
+  return MarkerEventMatches(name, *s);
 }
 
 bool GoingToInterOpEvent(const std::string& name, const AxisStateRecord* /*record*/) {
@@ -215,7 +219,10 @@ bool GoingToInterOpEvent(const std::string& name, const AxisStateRecord* /*recor
   if (TargetMap.empty())
     for (const NamedEvent& e : TargetTable) TargetMap.emplace(e.name, e.test);
   const auto it = TargetMap.find(name);  // callers pass upper case
-  if (it == TargetMap.end()) return false;
+  if (it == TargetMap.end()) {
+    if (gServices.postError) gServices.postError("Event " + name + " not found in GoingToInterOpEvent");
+    return false;
+  }
   const AxisStateRecord* s = CurrentState();
   return s && it->second(*s);
 }

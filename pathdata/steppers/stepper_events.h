@@ -1,6 +1,6 @@
 #pragma once
 // Named stepper events of the posting run: whether the state the post is in sits at a named
-// event (IsStepperEvent) or heads for a named inter-operation event (GoingToInterOpEvent).
+// event (AtStepEvent) or heads for a named inter-operation event (GoingToInterOpEvent).
 // Names are matched upper-cased in the event table; a name that is not there is taken, exactly
 // as given, as the text of a marker element.
 #include <cstdint>
@@ -114,6 +114,8 @@ struct StepperPostServices {
   bool (*postTPIterActive)() = nullptr;
   bool (*postTPIterAtEnd)() = nullptr;
   bool (*currentFlowDone)() = nullptr;                         // ProgItr::FlowIsDone of the post's flow
+  // The posting run's post error (it does not return); unset, a failed lookup only answers false.
+  void (*postError)(const std::string& message) = nullptr;
 };
 void SetStepperPostServices(const StepperPostServices& services);
 const StepperPostServices& GetStepperPostServices();
@@ -158,8 +160,16 @@ const char* AutoParkEventName(int32_t event);  // null outside 0 to 17
 
 }  // namespace StepperPosts
 
+// The current element is a marker whose text (up to its first zero) is exactly `text`.
+bool MarkerEventMatches(const std::string& text, const AxisStateRecord& s);
+// Whether the current state is at the named event: the name is looked up upper-cased in the
+// event table; a name the table does not hold is the text of a marker, compared as given.
+bool AtStepEvent(const std::string& name);
+// The name the older callers use.
 bool IsStepperEvent(const std::string& name);
 // The automatic park event an element carries: the event of a CTOOL code 8, else -1.
 int32_t AutoParkEventOf(const CFeature& f);
-// The record argument is not read: the current state is fetched again.
+// The record argument is not read: the current state is fetched again. A name the target table
+// does not hold (compared as given: callers pass upper case) is a post error through the
+// services' hook, "Event <name> not found in GoingToInterOpEvent"; without the hook it is false.
 bool GoingToInterOpEvent(const std::string& name, const AxisStateRecord* record = nullptr);

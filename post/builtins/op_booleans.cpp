@@ -15,11 +15,13 @@
 #include "post/builtins/builtin_table.h"
 #include "post/builtins/code_output.h"
 #include "post/builtins/drill_cycles.h"
+#include "post/builtins/logical_tests.h"
 #include "post/builtins/sequence_booleans.h"
 #include "post/definition/post_tables.h"
 #include "pathdata/store/op_paths.h"
 #include "platform/vecmat.h"
 #include "post/flow/op_tool_axis.h"
+#include "post/flow/post_op_order.h"
 #include "post/flow/post_flow_services.h"
 #include "post/flow/post_flow_state.h"
 #include "post/interp/record_loop.h"
@@ -72,6 +74,12 @@ bool B_LatheRoughOp() { return IsOpKind(WhichOp(), 1, 1); }
 bool B_LatheContourOp() { return IsOpKind(WhichOp(), 1, 0); }
 bool B_LatheThreadOp() { return IsOpKind(WhichOp(), 1, 2); }
 bool B_MillSurfaceOp() { return IsOpKind(WhichOp(), 0, 4); }
+// A turned rough operation whose rough records are flagged.
+bool B_LatheRoughFlag() {
+  trOpInfo info;
+  return IsPostableLatheOp(WhichOp()) && B_LatheRoughOp() && ActiveOpInfo(WhichOp(), info) &&
+         info.get(OpInfoLathe::kRoughFlag) != 0;
+}
 
 // ---- Coolant ----
 int32_t CoolantCode() { return PostOpActive ? GetOpCoolantCode(WhichOp()) : CodeState().DefaultCoolantCode; }
@@ -130,6 +138,21 @@ bool B_ToolIsATC() { return PostOpTool() > 0 && IsToolATC(PostOpTool()); }
 // A tool measured in inches.
 bool B_ToolIsInch() { return B_OpHasTool() && GetToolUnits(PostOpTool()) == 1; }
 bool B_MillTool() { return PostOpTool() > 0 && GetToolType(PostOpTool()) == 0; }
+// Two tools of kind 2 on automatic tool changers in different turret groups among the
+// operations of the flow being posted.
+bool B_FlowMixesToolGroups() {
+  bool seen = false;
+  int32_t group = 0;
+  for (const OpInstID& op : GetFlowOpList(PostCurrentFlow())) {
+    const int32_t tool = GetOpTool(op.op);
+    if (tool <= 0 || GetToolType(tool) != 2 || !IsToolATC(tool)) continue;
+    const int32_t tg = GetToolTG(tool);
+    if (seen && tg != group) return true;
+    seen = true;
+    group = tg;
+  }
+  return false;
+}
 bool B_ToolTypeIs0() { return GetToolType(PostOpTool()) == 0; }
 bool B_MillOpNot5AxisDrill() { return !qv_IsOp5AxisDrill(WhichOp()) && WhichOp() > 0 && IsMillOp(WhichOp()); }
 bool B_OpTypeIs() { return OpTypeWordMatches(WhichOp(), GetRequiredLiteral()); }
@@ -188,21 +211,31 @@ bool TurningPartMillGate() {
   const int16_t op = WhichOp();
   return PostOpActive && op > 0 && PostOpTool() > 0 && !OpPathHasIJK(op) && !IsPostableLatheOp(op);
 }
-TPt3d WorkingToolAxis() { return GetOpToolAxisInPart(OpInstID{CurWhichOp().op, CurWhichOp().inst}); }
-bool B_LatheFaceMillOp() {
-  if (!TurningPartMillGate() || !PostRun().lathePart) return false;
-  const TPt3d a = WorkingToolAxis();
-  return std::fabs(a.x) <= 2.6e-7 && a.z > 2.6e-7;
-}
-bool B_LatheRadialMillOp() {
-  if (!TurningPartMillGate() || !PostRun().lathePart) return false;
-  return std::fabs(WorkingToolAxis().z) <= 2.6e-7;
+OpInstID WorkingId() { return OpInstID{CurWhichOp().op, CurWhichOp().inst}; }
+bool B_LatheFaceMillOp() { return TurningPartMillGate() && IsLatheFaceMillOp(WorkingId()); }
+bool B_LatheRadialMillOp() { return TurningPartMillGate() && IsLatheRadialMillOp(WorkingId()); }
+// A mill operation on a turning part whose tool neither faces along +Z nor stands radial.
+bool B_LatheOtherMillOp() {
+  const OpInstID op = WorkingId();
+  return TurningPartMillGate() && PostRun().lathePart && !IsLatheFaceMillOp(op) && !IsLatheRadialMillOp(op);
 }
 
 // ---- Gear range ----
 bool B_GearRangeChanged() { return GearRangeIndex(SpindleSpeed()) != CodeState().GearRangeIndex; }
 
 }  // namespace
+
+// The tool direction of the operation's machine rotation decides, not the state's tool axis: the
+// question is how the operation is set up on the turning part.
+bool IsLatheFaceMillOp(const OpInstID& op) {
+  if (!PostRun().lathePart || IsPostableLatheOp(op.op)) return false;
+  const TPt3d a = GetOpMachToolAxis(op);
+  return std::fabs(a.x) <= 2.6e-7 && a.z > 2.6e-7;
+}
+bool IsLatheRadialMillOp(const OpInstID& op) {
+  if (PostFlags().flag745 || !PostRun().lathePart || IsPostableLatheOp(op.op)) return false;
+  return std::fabs(GetOpMachToolAxis(op).z) <= 2.6e-7;
+}
 
 bool OpInstHasKind(int16_t op, int32_t kind) {
   const DrillValues v = OpDrillValues(op);
@@ -333,6 +366,7 @@ void RegisterOpBooleanBuiltins() {
       {233, &B_DrillCycle<6>},  {234, &B_DrillCycle<7>},   {235, &B_DrillCycle<8>}, {236, &B_DrillCycle<9>},
       {237, &B_DrillCycle<10>}, {31, &B_DrillCycle<11>},   {467, &B_DrillCycleIs},
       {37, &B_LatheRoughOp},    {36, &B_LatheContourOp},   {38, &B_LatheThreadOp},  {211, &B_MillSurfaceOp},
+      {499, &B_LatheRoughFlag}, {417, &B_FlowMixesToolGroups},
       {116, &B_Coolant<0>},     {375, &B_CoolantOn},       {120, &B_Coolant<1>},    {117, &B_Coolant<2>},
       {119, &B_Coolant<3>},     {238, &B_Coolant<4>},      {118, &B_Coolant<5>},    {239, &B_Coolant<6>},
       {428, &B_CoolantIs},      {188, &B_CoolantChanged},
@@ -343,6 +377,7 @@ void RegisterOpBooleanBuiltins() {
       {545, &B_ToolIsInch},     {395, &B_MillTool},        {361, &B_ToolTypeIs0},   {290, &B_MillOpNot5AxisDrill},
       {269, &B_OpTypeIs},
       {128, &B_PatternRepeatOp}, {270, &B_LatheFaceMillOp}, {271, &B_LatheRadialMillOp},
+      {272, &B_LatheOtherMillOp},
       {39, &B_CustomDataOp},     {162, &B_CustomDataOp},    {262, &B_MultiPassDrill},
       {240, &B_ToolSideMatchesCRC}, {17, &B_OpUsesCSS},     {476, &B_LatheUtilityOpInLoop},
       {317, &B_ToolOrientation<1>}, {318, &B_ToolOrientation<3>}, {319, &B_ToolOrientation<2>},

@@ -22,6 +22,14 @@ int32_t GearRangeIndex(int32_t speed);
 // tool-axis vectors and more than one feature, and pattern repeats are not written out in full.
 bool PatternRepeatOp();
 
+struct OpInstID;
+// Mill operations on a turning part, by the tool direction of the operation's machine rotation
+// (a component within 2.6e-7 counts as zero); neither holds for a turned operation or on a part
+// that does not turn. Face milling: no X part, pointing to +Z. Radial milling: no Z part; false
+// while the switch of commands 745/746 is on.
+bool IsLatheFaceMillOp(const OpInstID& op);
+bool IsLatheRadialMillOp(const OpInstID& op);
+
 // A lathe operation with a tool and a toolpath, which the post turns.
 bool IsPostableLatheOp(int16_t op);
 

@@ -324,8 +324,9 @@ bool RepeatedMillOp() {
   const int16_t op = CurGlobalOp().op;
   return op >= 1 && IsMillOp(op) && !IsDrillForPost(op) && !qv_IsOp5AxisDrill(op);
 }
-bool B_RepeatStart() { return RepeatedMillOp() && IsStepperEvent("RepeatStart"); }
-bool B_RepeatEnd() { return RepeatedMillOp() && IsStepperEvent("RepeatEnd"); }
+bool B_MillDrillNot5Axis() { return RepeatedMillOp(); }
+bool B_RepeatStart() { return RepeatedMillOp() && AtStepEvent("RepeatStart"); }
+bool B_RepeatEnd() { return RepeatedMillOp() && AtStepEvent("RepeatEnd"); }
 bool B_FinalHoleEnd() { return IsStepperEvent("FinalHoleEnd"); }
 // Moves between operations the iterator recorded: from the operation the loop left into the
 // current one, and from the current one's end on to its retract end. A post that writes its own
@@ -586,6 +587,7 @@ void RegisterSequenceBooleanBuiltins() {
       {544, &B_SyncPoint<0>},
       {469, &B_AtToolpathStartEvent},
       {213, &B_FirstToolpathStart},
+      {21, &B_MillDrillNot5Axis},
       {497, &B_RepeatStart},
       {498, &B_RepeatEnd},
       {526, &B_FinalHoleEnd},

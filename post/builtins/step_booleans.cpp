@@ -224,6 +224,8 @@ bool UToolMarker(const char* name) {
 bool B_UToolText() { return UToolMarker("MRK.UTool.Text"); }
 bool B_UToolProgStop() { return UToolMarker("MRK.UTool.ProgStop"); }
 bool B_UToolSubPos() { return UToolMarker("MRK.UTool.SubPos"); }
+// The step is a move between operations (position kind 2), not the operation's own path.
+bool B_StepKind2() { return GetStepState(GetCurStepStateID(false, true)).position.FeatState == 2; }
 bool B_AxisStateUnchanged() { return SameStepState(GetCurStepStateID(false, true), 0); }
 bool B_State16FlagOnly() { return GetStepState(17).flagA == 0 && GetStepState(16).flagA != 0; }
 bool B_State17FlagOnly() { return GetStepState(17).flagA != 0 && GetStepState(16).flagA == 0; }
@@ -286,6 +288,7 @@ void RegisterStepBooleanBuiltins() {
     BuiltinBooleanFn fn;
   };
   static const Row kRows[] = {
+      {349, &B_StepKind2},
       {1, &B_False},
       {2, &B_False},
       {40, &B_False},

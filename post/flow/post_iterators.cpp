@@ -23,6 +23,7 @@
 #include "post/flow/post_op_order.h"
 #include "post/flow/post_prog_itr.h"
 #include "post/flow/post_toolpath_iterators.h"
+#include "post/run/post_exception.h"
 #include "post/output/output_state_queries.h"
 #include "post/output/post_kinematic_tree.h"
 #include "post/run/program_setup.h"
@@ -61,6 +62,7 @@ void InitPostIterators() {
   services.postTPIterActive = &HasToolpathIterator;
   services.postTPIterAtEnd = &ToolpathIteratorAtEnd;
   services.partClearanceApplies = [](const AxisStateRecord&) { return PartClearanceCondition(); };
+  services.postError = [](const std::string& message) { ThrowPostException(message); };
   SetStepperPostServices(services);
   ReleasePostIterators();
   gMain = std::make_unique<PostProgItr>();

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstring>
+#include <functional>
+#include <stdexcept>
+#include <string>
 
 #include "pathdata/elements/axis_records.h"
 
@@ -184,6 +188,156 @@ TEST_F(StepperEventsTest, TheSameNameMeansAtTheEventOrHeadingForIt) {
   gState.targetEvent = OnPartParkEvent;
   EXPECT_FALSE(IsStepperEvent("OnPartParkEvent"));
   EXPECT_TRUE(GoingToInterOpEvent("ONPARTPARKEVENT"));
+}
+
+std::string Lower(std::string s) {
+  for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+std::string Upper(std::string s) {
+  for (char& c : s) c = char(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
+// Every step event, written as a post writes it, with a state it holds on.
+struct StepEventCase {
+  const char* name;
+  std::function<void(AxisStateRecord&)> put;
+};
+std::vector<StepEventCase> StepEventCases() {
+  auto marker = [](const char* text) { return [text](AxisStateRecord& s) { SetMarker(s, text); }; };
+  auto ctool = [](int32_t code, int32_t event = 0) { return [=](AxisStateRecord& s) { SetCTool(s, code, event); }; };
+  auto sync = [](int32_t kind) {
+    return [kind](AxisStateRecord& s) {
+      AxisSynchRec rec;
+      rec.kind = kind;
+      std::strcpy(rec.name2, "Z2");
+      s.feat.feature.set_axis_synch(rec);
+    };
+  };
+  std::vector<StepEventCase> c = {
+      {"AxisSyncOn", sync(1)},
+      {"AxisSyncOff", sync(3)},
+      {"FlowStart", [](AxisStateRecord& s) { s.position.NextOp.op = 2; }},
+      {"OpChange", marker("MRK.PI.InterOp Op Switch")},
+      {"ApproachStart", marker("MRK.PI.InterOp Approach Start")},
+      {"ApproachPartClearance", [](AxisStateRecord& s) { SetMarker(s, "MRK.PI.InterOp Approach Start"); gClearance = true; }},
+      {"RetractPartClearance", [](AxisStateRecord& s) { SetMarker(s, "MRK.PI.InterOp Op End"); gClearance = true; }},
+      {"RetractEnd", marker("MRK.PI.InterOp Retract End")},
+      {"ToolChange", marker("MRK.PI.InterOp TC ID Change")},
+      {"ToolpathStart", marker("MRK.PI.Toolpath Start")},
+      {"ToolpathEnd", marker("MRK.PI.Toolpath End")},
+      {"OpStart", marker("MRK.PI.InterOp Op Start")},
+      {"OpEnd", marker("MRK.PI.InterOp Op End")},
+      {"CannedPathEnd", marker("MRK.PI.EndCannedPath")},
+      {"PartSpindleState", ctool(53)},
+      {"ToolSpindleState", ctool(4)},
+      {"AxisSetChange", marker("MRK.PI.InterOp AxisSet Change")},
+      {"PolarInterpOn", marker("MRK.PI.PolarInterpOn")},
+      {"PolarInterpOff", marker("MRK.PI.PolarInterpOff")},
+      {"CylindricalInterpOn", marker("MRK.PI.CylInterpOn")},
+      {"CylindricalInterpOff", marker("MRK.PI.CylInterpOff")},
+      {"PartSpindleApproach", [](AxisStateRecord& s) { SetCTool(s, 53); s.position.FeatState = 3; }},
+      {"PartSpindleRetract", [](AxisStateRecord& s) { SetCTool(s, 53); s.position.FeatState = 1; }},
+      {"HoleStart", marker("MRK.PI.StartMillDrillHole")},
+      {"HoleEnd", marker("MRK.PI.EndMillDrillHole")},
+      {"RepeatStart", marker("MRK.PI.Repeat Start")},
+      {"RepeatEnd", marker("MRK.PI.Repeat End")},
+      // No stored toolpath and no hole in state 16: the hole end is the last one.
+      {"FinalHoleEnd", [](AxisStateRecord& s) { SetMarker(s, "MRK.PI.EndMillDrillHole"); s.op.op = 1; }},
+  };
+  const char* park[] = {"OnPartParkEvent", "OffPartParkEvent", "TGChange", "ToolPosChange", "ToolIDChange",
+                        "ToolOffsetChange", "ToolSubPosChange", "ProgStop", "NonToolUtilOp", "Diff1stAngle",
+                        "Diff2ndAngle", "DiffRotSide", "BeforeWPJump", "AfterWPJump", "FlowEnd",
+                        "TurningMillingSpindleTransition", "ForcedOffPart", "ProgramEnd"};
+  for (int32_t e = 0; e < 18; ++e) c.push_back({park[e], ctool(8, e)});
+  return c;
+}
+
+TEST_F(StepperEventsTest, EveryStepEventInThreeLetterCasesHoldsOnItsOwnStateOnly) {
+  const auto cases = StepEventCases();
+  ASSERT_EQ(cases.size(), StepperPosts::EventTable.size());
+  for (const auto& c : cases) {
+    const std::string name = c.name;
+    std::string mixed = Lower(name);
+    mixed[0] = char(std::toupper(static_cast<unsigned char>(mixed[0])));
+    for (const std::string& n : {name, Lower(name), Upper(name), mixed}) {
+      SetUp();
+      EXPECT_FALSE(AtStepEvent(n)) << n << " on an empty element";
+      c.put(gState);
+      EXPECT_TRUE(AtStepEvent(n)) << n;
+      EXPECT_EQ(IsStepperEvent(n), AtStepEvent(n)) << n;
+    }
+  }
+}
+
+TEST_F(StepperEventsTest, PartSpindleEventsByPhase) {
+  SetCTool(gState, 53);
+  const struct { int32_t phase; bool state, approach, retract; } cases[] = {
+      {0, true, false, false}, {1, true, false, true}, {2, true, false, false}, {3, true, true, false}, {7, true, false, false}};
+  for (const auto& c : cases) {
+    gState.position.FeatState = c.phase;
+    EXPECT_EQ(AtStepEvent("PartSpindleState"), c.state) << c.phase;
+    EXPECT_EQ(AtStepEvent("PartSpindleApproach"), c.approach) << c.phase;
+    EXPECT_EQ(AtStepEvent("PartSpindleRetract"), c.retract) << c.phase;
+  }
+  SetCTool(gState, 4);
+  gState.position.FeatState = 3;
+  EXPECT_FALSE(AtStepEvent("PartSpindleApproach"));
+}
+
+TEST_F(StepperEventsTest, MarkerTextsAreComparedAsGivenAndInFull) {
+  const struct { const char* marker; const char* name; bool expected; } cases[] = {
+      {"MRK.PI.Repeat End", "MRK.PI.Repeat End", true},
+      {"MRK.PI.Repeat End", "mrk.pi.repeat end", false},
+      {"MRK.PI.Repeat End", "RepeatEnd", true},
+      {"MRK.PI.Repeat Start", "MRK.PI.Repeat End", false},
+      {"", "", true},
+      {"x", "", false},
+      {"", "x", false},
+  };
+  for (const auto& c : cases) {
+    SetMarker(gState, c.marker);
+    EXPECT_EQ(AtStepEvent(c.name), c.expected) << '"' << c.marker << "\" / \"" << c.name << '"';
+    if (std::string(c.name) != "RepeatEnd") EXPECT_EQ(MarkerEventMatches(c.name, gState), c.expected);
+  }
+  SetCTool(gState, 4);
+  EXPECT_FALSE(AtStepEvent(""));  // an empty name is no event: only an empty marker text holds
+  EXPECT_FALSE(MarkerEventMatches("", gState));
+}
+
+struct PostErrorSeen : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+TEST_F(StepperEventsTest, TargetNamesInThreeLetterCasesAndTheUnknownNameError) {
+  StepperPostServices s = GetStepperPostServices();
+  s.postError = [](const std::string& m) { throw PostErrorSeen(m); };
+  SetStepperPostServices(s);
+  for (int32_t e = 0; e < 18; ++e) {
+    const std::string name = StepperPosts::AutoParkEventName(e);
+    gState.targetEvent = e;
+    EXPECT_TRUE(GoingToInterOpEvent(Upper(name))) << name;
+    gState.targetEvent = (e + 1) % 18;
+    EXPECT_FALSE(GoingToInterOpEvent(Upper(name))) << name;
+    for (const std::string& n : {name, Lower(name)}) {
+      try {
+        GoingToInterOpEvent(n);
+        ADD_FAILURE() << n << " raised no post error";
+      } catch (const PostErrorSeen& err) {
+        EXPECT_EQ(std::string(err.what()), "Event " + n + " not found in GoingToInterOpEvent");
+      }
+    }
+  }
+  // A step event only is no target; a record that heads for nothing answers false everywhere.
+  try {
+    GoingToInterOpEvent("RETRACTEND");
+    ADD_FAILURE() << "RETRACTEND raised no post error";
+  } catch (const PostErrorSeen& err) {
+    EXPECT_STREQ(err.what(), "Event RETRACTEND not found in GoingToInterOpEvent");
+  }
+  gState.targetEvent = NoAutoParkEvent;
+  for (const auto& e : StepperPosts::TargetTable) EXPECT_FALSE(GoingToInterOpEvent(e.name)) << e.name;
 }
 
 TEST_F(StepperEventsTest, NoCurrentStateAnswersFalse) {

@@ -1,5 +1,6 @@
 // Booleans about the post operation, over operations of a part.
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,10 +13,14 @@
 #include "post/builtins/builtin_table.h"
 #include "post/builtins/code_output.h"
 #include "post/builtins/op_booleans.h"
+#include "pathdata/steppers/mach_tree.h"
+#include "document/op_info.h"
+#include "post/builtins/logical_tests.h"
 #include "post/definition/post_tables.h"
 #include "post/flow/op_tool_axis.h"
 #include "post/flow/post_flow_state.h"
 #include "post/flow/post_repeat_loops.h"
+#include "post/output/op_frames.h"
 #include "post/interp/post_frames.h"
 #include "post/interp/record_loop.h"
 #include "tools/keys/tool_info.h"
@@ -497,6 +502,136 @@ TEST_F(OpBooleans, SurfaceSpeedUtilityOperationsAndTheToolSidesPlane) {
     EXPECT_EQ(Ask(240), side == 0) << int(side);
     ++op;
   }
+}
+
+// The machine rotation of the working operation turns its tool from +Z by the tilt about Y.
+double gToolTilt = 0;
+void TiltedRot(const OpInstID&, MachRot& r) {
+  r.tool = 0;
+  r.workpiece = 1;
+  r.angles[0] = {0, gToolTilt, 0};
+  r.angles[1] = {0, 0, 0};
+  r.DropMatrices();
+}
+// Frame matrix 1 of a state is the turn about Y by its middle angle.
+void TiltFrame(MachRot& r, int index, trMatrix& out) {
+  GetIdentityMatrix(out);
+  if (index != 1) return;
+  const double d = M_PI / 180.0;
+  RotationMatrix(out, {0, 1, 0}, std::sin(r.angles[0].y * d), std::cos(r.angles[0].y * d));
+}
+
+// Face, radial and other milling on a turning part: the three split the mill operations by the
+// tool direction of the operation's machine rotation, inside the operation loop only.
+TEST_F(OpBooleans, TurningPartMillOperationsByTheirMachineToolDirection) {
+  const StepperServices saved = GetStepperServices();
+  StepperServices s = saved;
+  s.GetOpMachRot = &TiltedRot;
+  s.MachRotUpdateMatrix = &TiltFrame;
+  SetStepperServices(s);
+  MakeOp(1, Info(0, 1), 3);
+  WriteOpPath(1, {Line(0, 1)});
+  Record(1).tool = 3;
+  Working(1);
+  PostOpActive = true;
+  PostRun().lathePart = true;
+  const struct {
+    double tilt;
+    bool lathePart, loop, radialOff;
+    bool face, radial, other;
+  } cases[] = {
+      {0, true, true, false, true, false, false},
+      {90, true, true, false, false, true, false},
+      {-90, true, true, false, false, true, false},
+      {36.87, true, true, false, false, false, true},
+      {180, true, true, false, false, false, true},    // along -Z
+      {1e-8, true, true, false, true, false, false},   // within the tolerance of +Z
+      {90, true, true, true, false, false, true},      // the switch of 745 takes radial out
+      {0, false, true, false, false, false, false},    // the part does not turn
+      {36.87, false, true, false, false, false, false},
+      {0, true, false, false, false, false, false},    // outside the operation loop
+      {36.87, true, false, false, false, false, false},
+  };
+  for (const auto& c : cases) {
+    gToolTilt = c.tilt;
+    PostRun().lathePart = c.lathePart;
+    PostOpActive = c.loop;
+    PostFlags().flag745 = c.radialOff;
+    SCOPED_TRACE(testing::Message() << c.tilt << " part " << c.lathePart << " loop " << c.loop << " off " << c.radialOff);
+    EXPECT_EQ(Ask(270), c.face);
+    EXPECT_EQ(Ask(271), c.radial);
+    EXPECT_EQ(Ask(272), c.other);
+  }
+  // A turned operation is none of the three, whatever its direction.
+  MakeOp(2, Info(1, 1), 3);
+  WriteOpPath(2, {Line(0, 1)});
+  Record(2).tool = 3;
+  Working(2);
+  PostOpActive = true;
+  PostRun().lathePart = true;
+  PostFlags().flag745 = false;
+  for (double tilt : {0.0, 90.0, 36.87}) {
+    gToolTilt = tilt;
+    EXPECT_FALSE(Ask(270) || Ask(271) || Ask(272)) << tilt;
+    EXPECT_FALSE(IsLatheFaceMillOp(OpInstID{2, 1}) || IsLatheRadialMillOp(OpInstID{2, 1})) << tilt;
+  }
+  // Without a tool in the post record the loop's gate fails, though the part tests still hold.
+  Working(1);
+  Record(1).tool = 0;
+  gToolTilt = 0;
+  EXPECT_TRUE(IsLatheFaceMillOp(OpInstID{1, 1}));
+  EXPECT_FALSE(Ask(270));
+  PostOpActive = false;
+  PostRun().lathePart = false;
+  SetStepperServices(saved);
+}
+
+// A mill operation the post repeats itself: not walked hole by hole, not a five-axis drill.
+TEST_F(OpBooleans, MillOperationsNotDrilledHoleByHole) {
+  MakeOp(1, Info(0, 1), 3);   // contour
+  MakeOp(2, Drill(0, 0.0), 3);
+  MakeOp(3, Info(1, 0), 3);   // turned contour
+  MakeOp(4, Info(0, 2), 3);   // pocket
+  const struct { int16_t op; bool holds; } cases[] = {{1, true}, {2, false}, {3, false}, {4, true}, {0, false}};
+  for (const auto& c : cases) {
+    Working(c.op);
+    EXPECT_EQ(Ask(21), c.holds) << c.op;
+  }
+}
+
+// A turned rough operation with its rough records flagged.
+TEST_F(OpBooleans, LatheRoughFlagNeedsATurnedRoughOperation) {
+  auto rough = [](int32_t kind, uint8_t flag) {
+    trOpInfo info = Info(1, kind);
+    info.set(OpInfoLathe::kRoughFlag, flag);
+    return info;
+  };
+  const struct {
+    trOpInfo info;
+    int16_t tool;
+    int32_t status;
+    bool holds;
+  } cases[] = {
+      {rough(1, 1), 3, 2, true},
+      {rough(1, 0), 3, 2, false},
+      {rough(0, 1), 3, 2, false},  // a contour, not a rough operation
+      {rough(1, 1), 0, 2, false},  // no tool: not turned
+      {rough(1, 1), 3, 0, false},  // switched off: not turned
+  };
+  int16_t op = 1;
+  for (const auto& c : cases) {
+    MakeOp(op, c.info, c.tool, -1, 0, c.status);
+    WriteOpPath(op, {Line(0, 1)});
+    Working(op);
+    EXPECT_EQ(Ask(499), c.holds) << op;
+    ++op;
+  }
+  trOpInfo mill = Info(0, 1);
+  mill.set(OpInfoLathe::kRoughFlag, uint8_t(1));
+  MakeOp(op, mill, 3);
+  WriteOpPath(op, {Line(0, 1)});
+  Working(op);
+  EXPECT_FALSE(Ask(499));
 }
 
 }  // namespace

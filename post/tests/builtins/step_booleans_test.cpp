@@ -91,6 +91,24 @@ class StepBooleans : public opstest::OpsTest {
   std::shared_ptr<PostProcessor> def_;
 };
 
+TEST_F(StepBooleans, StepKind2IsTheMoveBetweenOperations) {
+  AtMove(Feature(kFeatLine));
+  for (int32_t kind = 0; kind <= 12; ++kind) {
+    AxisStateRecord rec = GetStepState(17);
+    rec.position.FeatState = kind;
+    SetStepState(17, rec);
+    EXPECT_EQ(Ask(349), kind == 2) << kind;
+  }
+  // Another state of kind 2 is not the step the post stands on.
+  AxisStateRecord other;
+  other.position.FeatState = 2;
+  SetStepState(16, other);
+  AxisStateRecord rec = GetStepState(17);
+  rec.position.FeatState = 0;
+  SetStepState(17, rec);
+  EXPECT_FALSE(Ask(349));
+}
+
 TEST_F(StepBooleans, RapidLikeStepsByFeatureType) {
   struct Case {
     int32_t type;

@@ -258,3 +258,44 @@ TEST_F(ToolLabelCommands, PreselectionWritesTheNextToolsIdOnlyAmongSeveralIdenti
     EXPECT_EQ(CodeState().LastToolNumber, c.last);
   }
 }
+
+namespace {
+// Tool kinds for the turret-group question: tools 3 and 5 of kind 2, tool 2 a plain mill tool.
+int32_t KindOfListedTool(int32_t tool) { return tool == 3 || tool == 5 ? 2 : 0; }
+}  // namespace
+
+// Boolean 417: two automatic-change tools of kind 2 in different turret groups among the
+// operations of the flow being posted.
+TEST_F(ToolListTest, TheFlowMixesTurretGroupsOfChangerTools) {
+  StepperServices steps = GetStepperServices();
+  steps.GetToolType = &KindOfListedTool;
+  SetStepperServices(steps);
+  BuiltinBooleanFn ask = BooleanBuiltin(417);
+  ASSERT_NE(ask, nullptr);
+  struct Case {
+    int32_t tg5, tg2;
+    bool atc3, atc5, atc2;
+    bool holds;
+  };
+  const Case cases[] = {
+      {1, 1, true, true, true, false},   // one group
+      {2, 1, true, true, true, true},    // 3 in group 1, 5 in group 2
+      {2, 1, true, false, true, false},  // 5 changes by hand
+      {2, 1, false, true, true, false},  // 3 changes by hand: only one changer tool of kind 2
+      {1, 2, true, true, true, false},   // tool 2 is of another kind
+  };
+  PostCurrentFlow() = 1;
+  for (const Case& c : cases) {
+    QVTools::GetTool(5)->SetTG(c.tg5);
+    QVTools::GetTool(2)->SetTG(c.tg2);
+    QVTools::GetTool(3)->SetUseID(c.atc3);
+    QVTools::GetTool(5)->SetUseID(c.atc5);
+    QVTools::GetTool(2)->SetUseID(c.atc2);
+    EXPECT_EQ(ask(), c.holds) << c.tg5 << " " << c.tg2 << " " << c.atc3 << c.atc5 << c.atc2;
+  }
+  PostCurrentFlow() = 0;  // no flow: no operations
+  QVTools::GetTool(5)->SetTG(2);
+  QVTools::GetTool(3)->SetUseID(true);
+  QVTools::GetTool(5)->SetUseID(true);
+  EXPECT_FALSE(ask());
+}

@@ -1011,3 +1011,45 @@ TEST_F(PostingReplay, PositionsOfTheApproachStartAndOfTheFlowsFirstToolOperation
   EXPECT_EQ(PostFiles().Lines(), (std::vector<std::string>{"%\n", "X.Y.Z5.9055\n", "X.Y.Z5.9055\n", "X.Y.\n",
                                                            "X.Y.\n", "M30\n"}));
 }
+
+namespace {
+ProgCommand Bool(int32_t id) { return {id, 500 + id, kRecBoolean, 0, 0.0}; }
+}  // namespace
+
+// Per operation a comment line chosen by the operation booleans: the contour is a mill operation
+// the post repeats itself (21), the drilling is walked hole by hole; the mill on a part that does
+// not turn is no turning-part milling (272), the flow's one tool mixes no turret groups (417), and
+// the operation loop stands on the operation, not on a move between two (349).
+TEST_F(PostingReplay, CommentLinesChosenByTheOperationBooleans) {
+  constexpr int32_t kIf = 388, kEndIf = 348;
+  auto def = MillPost();
+  def->literals = {"%", "(OPS)", "M30", "(REPEATED)", "(OTHER MILL)", "(MIXED GROUPS)", "(OP)", "(BETWEEN)"};
+  def->formInfo.aiLineTerm = {10};
+  def->code[2] = ProgSub{2, "Ops", 0, {},
+                         {Cmd(143), Cmd(kIf), Bool(21), Lit(4), Cmd(15), Cmd(kEndIf), Cmd(kIf), Bool(272), Lit(5),
+                          Cmd(15), Cmd(kEndIf), Cmd(kIf), Bool(417), Lit(6), Cmd(15), Cmd(kEndIf), Cmd(kIf), Bool(349),
+                          Lit(8), Cmd(15), Cmd(kEndIf), Lit(7), Cmd(15), Cmd(144)}};
+  def->code[0] = ProgSub{0, "", 0, {}, {Lit(1), Cmd(15), {2, 300, kRecFunction, 0, 0.0}, Lit(3), Cmd(15)}};
+  SetPostDefinitionForRun(def);
+  ASSERT_TRUE(InitPost(settings_, false));
+  EXPECT_FALSE(PostProcess(false));
+  for (const auto& m : OSKMessageBoxLog()) ADD_FAILURE() << m.caption;
+  PostCleanup();
+  EXPECT_EQ(PostFiles().Lines(), (std::vector<std::string>{"%\n", "(REPEATED)\n", "(OP)\n", "(OP)\n", "M30\n"}));
+}
+
+// A post that asks whether the move heads for a step event only ends with the lookup's post error.
+TEST_F(PostingReplay, AskingForAnInterOperationEventNoTableHoldsEndsThePost) {
+  constexpr int32_t kIf = 388, kEndIf = 348, kGoingTo = 485;
+  auto def = MillPost();
+  def->literals = {"%", "(OPS)", "M30", "RetractEnd", "(NEVER)"};
+  def->formInfo.allowCustomFeats = true;
+  def->code[2] = ProgSub{2, "Ops", 0, {}, {Cmd(143), Cmd(kIf), Bool(kGoingTo), Lit(4), Lit(5), Cmd(15), Cmd(kEndIf), Cmd(144)}};
+  SetPostDefinitionForRun(def);
+  ASSERT_TRUE(InitPost(settings_, false));
+  PostProcess(false);
+  PostCleanup();
+  ASSERT_FALSE(OSKMessageBoxLog().empty());
+  EXPECT_EQ(OSKMessageBoxLog()[0].caption, "Event RETRACTEND not found in GoingToInterOpEvent");
+  for (const std::string& line : PostFiles().Lines()) EXPECT_EQ(line.find("(NEVER)"), std::string::npos);
+}
