@@ -227,9 +227,9 @@ class NcProgramRs274 : public NcProgram {
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.front(), "%");
     EXPECT_EQ(lines.back(), "%");
-    // The part's name as a comment, then the units.
+    // The part's name as a comment, then the safe start block with the part's units.
     EXPECT_TRUE(lines[1].front() == '(' && lines[1].back() == ')') << lines[1];
-    EXPECT_EQ(lines[2].rfind(inches ? "G20" : "G21", 0), 0u) << lines[2];
+    EXPECT_EQ(lines[2], std::string("G17 ") + (inches ? "G20" : "G21") + " G40 G49 G80 G90 G94 G98");
     // Every arc carries a centre word and no K; its ends lie at one distance from its centre
     // within the format's last decimal. One canned-cycle block per hole between the cycle code
     // and G80.
@@ -475,11 +475,11 @@ TEST_F(NcProgramRs274WorkOffsets, OperationsSharingOneCoordinateSystemWriteG54Be
   EXPECT_TRUE(OSKMessageBoxLog().empty()) << Joined(lines);
   EXPECT_EQ(OffsetsBeforeMoves(lines), (std::vector<std::string>{"G54", "G54"})) << Joined(lines);
   // Each stands on its own line before the operation's spindle start: the first after the tool
-  // change, the second after the stop that ended the first operation.
+  // change and its length offset, the second after the stop that ended the first operation.
   for (size_t i = 1; i + 1 < lines.size(); ++i) {
     if (lines[i] != "G54") continue;
     EXPECT_EQ(lines[i + 1], "S1200 M3") << Joined(lines);
-    EXPECT_TRUE(lines[i - 1] == "T1 M6" || lines[i - 1] == "M5") << Joined(lines);
+    EXPECT_TRUE(lines[i - 1] == "G43 H1" || lines[i - 1] == "M5") << Joined(lines);
   }
 }
 
