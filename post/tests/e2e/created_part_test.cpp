@@ -248,15 +248,34 @@ class CreatedPartRs274 : public contourtest::ContourPartTest {
     }
     // The interpreter's arcs end where ours do; every hole is fed to its depth once by each cycle.
     ExpectInterpreterAgrees(run, ours, holes_, 2, tol);
-    // Every cut with the spindle turning at its operation's speed, started again by each
-    // operation (the interpreter stops it at each tool change and each M5).
+    // Every cut with the spindle turning at its operation's speed. The spindle starts once for
+    // each run of operations on one tool at one speed: it stops only before a tool change (the
+    // interpreter stops it at each M6 too) and at the end, never between two operations of one
+    // tool at one speed.
     std::map<int, double> speedOfTool;
+    int runs = 0, lastTool = -1;
+    double lastSpeed = -1;
     for (int16_t op : ExistingOps()) {
       trOpInfo info;
-      if (GetOpInfo(&info, op)) speedOfTool[GetOpTool(op)] = info.get(OpInfoCommon::kSpindleSpeed);
+      ASSERT_TRUE(GetOpInfo(&info, op));
+      const int tool = GetOpTool(op);
+      const double speed = info.get(OpInfoCommon::kSpindleSpeed);
+      speedOfTool[tool] = speed;
+      if (tool != lastTool || speed != lastSpeed) ++runs;
+      lastTool = tool, lastSpeed = speed;
     }
+    // The whole part has two operations in a row on one tool at one speed.
+    if (!holes_.empty()) ASSERT_LT(runs, static_cast<int>(ExistingOps().size()));
     const SpindleReading spindle = ExpectCutsWithTheSpindleTurning(run, speedOfTool);
-    EXPECT_EQ(spindle.starts, static_cast<int>(ExistingOps().size())) << Joined(run.lines);
+    EXPECT_EQ(spindle.starts, runs) << Joined(run.lines);
+    // Every stop is followed by a tool change or the program's end before the next move.
+    bool stopped = false;
+    for (const std::string& l : run.lines) {
+      if (l.find("STOP_SPINDLE_TURNING(") != l.npos) stopped = true;
+      if (l.find("CHANGE_TOOL(") != l.npos || l.find("PROGRAM_END(") != l.npos) stopped = false;
+      if (l.find("STRAIGHT_") != l.npos || l.find("ARC_FEED(") != l.npos)
+        EXPECT_FALSE(stopped) << "the spindle stops between two operations of one tool: " << l << "\n" << Joined(run.lines);
+    }
     // Feeds that end in the material: the drills' only at the holes; down to the contours' depth
     // the contours' outside their outlines, each at the tool's radius from its outline (the
     // allowance is 0), to the last decimal of the format; below it the pocket's only inside its

@@ -161,11 +161,11 @@ TEST_F(PostVariablesProgram, CountsOperationsKeepsSpeedsByToolAndWritesTheseLine
   // starts straight below: the tool comes down to its Z.1, then plunges (the feed is still in
   // force). Both operations use the work piece's offset.
   const std::vector<std::string> golden = {
-      "%",           "()",              "G17 G20 G40 G49 G80 G90 G94 G98", "T1 M6",  "G43 H1", "G54",  "S1200 M3",            "G0 X0. Y0. Z.1",
+      "%",           "()",              "G17 G20 G40 G49 G80 G90 G94 G98", "M5", "T1 M6",  "G43 H1", "G54",  "S1200 M3",            "G0 X0. Y0. Z.1",
       "G1 Z-.05 F10.", "X2.",           "G3 Y1. J.5", "G1 X0.", "Y0.",          "G0 Z.1",
       "Z5.9055",     "M5",              "T2 M6",  "G43 H2", "G54",   "S900 M3",            "Z.1",
       "G1 Z-.05",    "X2.",             "G3 Y1. J.5", "G1 X0.", "Y0.",          "G0 Z.1",
-      "M5",          "N10 (OPS 2 RPM/7 128.600)", "M30", "%",
+      "M5 M9",       "N10 (OPS 2 RPM/7 128.600)", "M30", "%",
   };
 
   EXPECT_EQ(lines, golden) << Joined(lines);
