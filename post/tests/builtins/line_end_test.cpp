@@ -159,7 +159,7 @@ TEST_F(LineEnd_, TheShippedPostWritesItsFrameLineByLine) {
   SetUpAfterLoading();
   EXPECT_EQ(PostRun().endOfBlock, "\n");
   Run();
-  EXPECT_EQ(Lines(), (std::vector<std::string>{"%\n", "G20 G90 G17 G98\n", "M30\n", "%\n"}));
+  EXPECT_EQ(Lines(), (std::vector<std::string>{"%\n", "G17 G20 G40 G49 G80 G90 G94 G98\n", "M5 M9\n", "M30\n", "%\n"}));
 
   // The same frame with a sequence number and a line prefix before the two blocks.
   PostFiles().Cleanup();
@@ -178,7 +178,7 @@ TEST_F(LineEnd_, TheShippedPostWritesItsFrameLineByLine) {
   LineEnd().sequencePrefix = "N";
   LineEnd().linePrefix = " ";
   Run();
-  EXPECT_EQ(Lines(), (std::vector<std::string>{" %\n", " " + N(10) + " G20 G90 G17 G98\n", " " + N(20) + " M30\n", " %\n"}));
+  EXPECT_EQ(Lines(), (std::vector<std::string>{" %\n", " " + N(10) + " G17 G20 G40 G49 G80 G90 G94 G98\n", " M5 M9\n", " " + N(20) + " M30\n", " %\n"}));
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -138,9 +139,16 @@ class CreatedPartRs274 : public contourtest::ContourPartTest {
   TPt3d U(TPt3d p) const { return {U(p.x), U(p.y), U(p.z)}; }
   const std::vector<Tool>& tools() const { return Tools(); }
 
+  // Each tool's length in the controller's table: a length of its own, so that the interpreter's
+  // offset after each change names the tool it was taken from. The standalone interpreter's table
+  // is in its machine units, inches; it reports the offset in the program's units.
+  static double ToolLengthInches(int number) { return 2.0 + 0.25 * number; }
+  double ToolLength(int number) const { return U(ToolLengthInches(number)); }
   std::string WriteToolTable() const {
     const std::string path = dir_ + "tools.tbl";
-    std::ofstream(path) << Builder(1, inches_).ToolTable();
+    std::ofstream out(path);
+    for (const Tool& t : tools())
+      out << "T" << t.number << " P" << t.number << " D" << t.diameter << " Z" << ToolLengthInches(t.number) << "\n";
     return path;
   }
 
@@ -164,14 +172,18 @@ class CreatedPartRs274 : public contourtest::ContourPartTest {
     ASSERT_GT(lines.size(), 2u);
     EXPECT_EQ(lines.front(), "%");
     EXPECT_EQ(lines.back(), "%");
-    // The part's name as a comment, then the units.
+    // The part's name as a comment, then the safe start block with the part's units.
     EXPECT_TRUE(lines[1].front() == '(' && lines[1].back() == ')') << lines[1];
-    EXPECT_EQ(lines[2].rfind(inches_ ? "G20" : "G21", 0), 0u) << lines[2];
-    // Three tools, each changed to once.
+    EXPECT_EQ(lines[2], std::string("G17 ") + (inches_ ? "G20" : "G21") + " G40 G49 G80 G90 G94 G98");
+    // Three tools, each changed to once, its length offset taken right after the change.
     for (const Tool& t : tools()) {
       if (holes_.empty() && t.number == 3) continue;
       const std::string change = "T" + std::to_string(t.number) + " M6";
+      const auto at = std::find(lines.begin(), lines.end(), change);
+      ASSERT_NE(at, lines.end()) << change << "\n" << Joined(lines);
       EXPECT_EQ(std::count(lines.begin(), lines.end(), change), 1) << change << "\n" << Joined(lines);
+      ASSERT_NE(at + 1, lines.end());
+      EXPECT_EQ(*(at + 1), "G43 H" + std::to_string(t.number)) << Joined(lines);
     }
     EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.find("G41") != l.npos || l.find("G42") != l.npos; }), 0);
     // Our own reading: sound arcs, the plate's four corners among them, and one block per hole in
@@ -207,17 +219,63 @@ class CreatedPartRs274 : public contourtest::ContourPartTest {
     const Interpreted run = RunRs274(dir_ + "PART.NC", WriteToolTable());
     if (run.status == 77) GTEST_SKIP() << "LinuxCNC's interpreter rs274 is not installed and could not be fetched";
     ASSERT_EQ(run.status, 0) << Joined(run.lines) << Joined(lines);
+    // The interpreter takes the new tool's length from its table after each change, before any
+    // move: no cut runs without the length offset of the tool in the spindle.
+    {
+      int changes = 0, tool = 0;
+      bool offsetPending = false;
+      for (const std::string& l : run.lines) {
+        if (l.find("CHANGE_TOOL(") != l.npos) {
+          const std::vector<double> a = CallArguments(l, "CHANGE_TOOL");
+          ASSERT_FALSE(a.empty()) << l;
+          tool = static_cast<int>(a[0]);
+          ++changes;
+          offsetPending = true;
+        } else if (l.find("USE_TOOL_LENGTH_OFFSET(") != l.npos && offsetPending) {
+          // Its first argument is the offset's X Y Z, blank-separated.
+          std::istringstream offset(l.substr(l.find("USE_TOOL_LENGTH_OFFSET(") + 23));
+          double x = -1, y = -1, z = -1;
+          ASSERT_TRUE(offset >> x >> y >> z) << l;
+          EXPECT_EQ(x, 0.0) << l;
+          EXPECT_EQ(y, 0.0) << l;
+          EXPECT_NEAR(z, ToolLength(tool), 1e-4) << l;
+          offsetPending = false;
+        } else if (l.find("STRAIGHT_") != l.npos || l.find("ARC_FEED(") != l.npos) {
+          EXPECT_FALSE(offsetPending) << "a move after the change to tool " << tool << " without its length offset: " << l;
+        }
+      }
+      EXPECT_EQ(changes, holes_.empty() ? 2 : 3) << Joined(run.lines);
+    }
     // The interpreter's arcs end where ours do; every hole is fed to its depth once by each cycle.
     ExpectInterpreterAgrees(run, ours, holes_, 2, tol);
-    // Every cut with the spindle turning at its operation's speed, started again by each
-    // operation (the interpreter stops it at each tool change and each M5).
+    // Every cut with the spindle turning at its operation's speed. The spindle starts once for
+    // each run of operations on one tool at one speed: it stops only before a tool change (the
+    // interpreter stops it at each M6 too) and at the end, never between two operations of one
+    // tool at one speed.
     std::map<int, double> speedOfTool;
+    int runs = 0, lastTool = -1;
+    double lastSpeed = -1;
     for (int16_t op : ExistingOps()) {
       trOpInfo info;
-      if (GetOpInfo(&info, op)) speedOfTool[GetOpTool(op)] = info.get(OpInfoCommon::kSpindleSpeed);
+      ASSERT_TRUE(GetOpInfo(&info, op));
+      const int tool = GetOpTool(op);
+      const double speed = info.get(OpInfoCommon::kSpindleSpeed);
+      speedOfTool[tool] = speed;
+      if (tool != lastTool || speed != lastSpeed) ++runs;
+      lastTool = tool, lastSpeed = speed;
     }
+    // The whole part has two operations in a row on one tool at one speed.
+    if (!holes_.empty()) ASSERT_LT(runs, static_cast<int>(ExistingOps().size()));
     const SpindleReading spindle = ExpectCutsWithTheSpindleTurning(run, speedOfTool);
-    EXPECT_EQ(spindle.starts, static_cast<int>(ExistingOps().size())) << Joined(run.lines);
+    EXPECT_EQ(spindle.starts, runs) << Joined(run.lines);
+    // Every stop is followed by a tool change or the program's end before the next move.
+    bool stopped = false;
+    for (const std::string& l : run.lines) {
+      if (l.find("STOP_SPINDLE_TURNING(") != l.npos) stopped = true;
+      if (l.find("CHANGE_TOOL(") != l.npos || l.find("PROGRAM_END(") != l.npos) stopped = false;
+      if (l.find("STRAIGHT_") != l.npos || l.find("ARC_FEED(") != l.npos)
+        EXPECT_FALSE(stopped) << "the spindle stops between two operations of one tool: " << l << "\n" << Joined(run.lines);
+    }
     // Feeds that end in the material: the drills' only at the holes; down to the contours' depth
     // the contours' outside their outlines, each at the tool's radius from its outline (the
     // allowance is 0), to the last decimal of the format; below it the pocket's only inside its
@@ -461,6 +519,56 @@ TEST_F(CreatedPartRs274, TheWholePartInMillimetresPostsG21AndReadsTheSame) {
   EXPECT_TRUE(OSKMessageBoxLog().empty()) << OSKMessageBoxLog().front().text;
   CheckLinks(lines);
   Check(lines);
+}
+
+// Coolant follows each operation's setting: flood (M8) for the operations of tool 1, mist (M7)
+// for those of tool 3, none for tool 2. The interpreter cuts every feed of an operation with its
+// own coolant on and the other off, and ends the program with both off.
+TEST_F(CreatedPartRs274, CoolantFollowsEachOperationAndIsOffAtTheEnd) {
+  MakePart(true, true);
+  std::map<int, int> coolantOfTool{{1, 1}, {2, 0}, {3, 2}};
+  for (int16_t op : ExistingOps()) {
+    trOpInfo info;
+    ASSERT_TRUE(GetOpInfo(&info, op));
+    info.set(OpInfoCommon::kCoolant, int32_t(coolantOfTool.at(GetOpTool(op))));
+    SetOpInfo(op, info);
+  }
+  const std::vector<std::string> lines = Post();
+  EXPECT_TRUE(OSKMessageBoxLog().empty()) << OSKMessageBoxLog().front().text;
+  Check(lines);
+  const Interpreted run = RunRs274(dir_ + "PART.NC", WriteToolTable());
+  if (run.status == 77) GTEST_SKIP() << "LinuxCNC's interpreter rs274 is not installed and could not be fetched";
+  ASSERT_EQ(run.status, 0) << Joined(run.lines) << Joined(lines);
+  int tool = 0, feeds = 0;
+  bool flood = false, mist = false, ended = false;
+  std::map<int, int> feedsOfTool;
+  for (const std::string& l : run.lines) {
+    if (l.find("CHANGE_TOOL(") != l.npos) {
+      const std::vector<double> a = CallArguments(l, "CHANGE_TOOL");
+      ASSERT_FALSE(a.empty()) << l;
+      tool = static_cast<int>(a[0]);
+    } else if (l.find("FLOOD_ON(") != l.npos) {
+      flood = true;
+    } else if (l.find("FLOOD_OFF(") != l.npos) {
+      flood = false;
+    } else if (l.find("MIST_ON(") != l.npos) {
+      mist = true;
+    } else if (l.find("MIST_OFF(") != l.npos) {
+      mist = false;
+    } else if (l.find("STRAIGHT_FEED(") != l.npos || l.find("ARC_FEED(") != l.npos) {
+      ++feeds;
+      ++feedsOfTool[tool];
+      EXPECT_EQ(flood, coolantOfTool.at(tool) == 1) << "tool " << tool << ": " << l;
+      EXPECT_EQ(mist, coolantOfTool.at(tool) == 2) << "tool " << tool << ": " << l;
+    } else if (l.find("PROGRAM_END(") != l.npos) {
+      ended = true;
+      EXPECT_FALSE(flood) << l;
+      EXPECT_FALSE(mist) << l;
+    }
+  }
+  EXPECT_TRUE(ended) << Joined(run.lines);
+  for (int t : {1, 2, 3}) EXPECT_GT(feedsOfTool[t], 0) << "tool " << t << "\n" << Joined(run.lines);
+  EXPECT_GT(feeds, 0);
 }
 
 // The block of a millimetre program against the same block of the inch program: the same words in

@@ -137,29 +137,29 @@ std::string ShippedPostWith(const std::vector<std::string>& literals, const std:
 // operation's last step it stands on the operation's exit, whose first move is the exit's
 // feature 0. Nothing repeats, so its rotary, origin and repeat indices stay 0.
 TEST_F(NcPassesReplay, APostWritesItsAxesAndIteratorPositionIntoComments) {
-  // The shipped post's six literals come first: "(" is literal 7.
+  // The shipped post's twelve literals come first: "(" is literal 13.
   const std::string text =
       ShippedPostWith({"(", ")", "FlowAxisSetInfo", "PIState", "AxisDump", "PostItrDump"}, R"(
   literal 1
   command 15
   command 143
   command 611
-  literal 9
+  literal 15
   command 112
-  literal 7
+  literal 13
   command 611
-  literal 10
-  literal 8
+  literal 16
+  literal 14
   command 15
-  literal 7
+  literal 13
   command 611
-  literal 11
-  literal 8
+  literal 17
+  literal 14
   command 15
-  literal 7
+  literal 13
   command 611
-  literal 12
-  literal 8
+  literal 18
+  literal 14
   command 15
   command 113
   command 144

@@ -127,7 +127,11 @@ TEST_F(NcProgram, ASecondOperationWithTheSameToolChangesNoTool) {
   const std::vector<std::string> lines = Post();
   EXPECT_TRUE(OSKMessageBoxLog().empty());
   EXPECT_EQ(std::count(lines.begin(), lines.end(), "T1 M6"), 1) << Joined(lines);
-  EXPECT_EQ(std::count(lines.begin(), lines.end(), "S1200 M3"), 2) << Joined(lines);
+  // The spindle keeps turning into the second operation at the same speed: one start, no stop
+  // but the one before the tool change and the one at the end, with the coolant.
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "S1200 M3"), 1) << Joined(lines);
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "M5"), 1) << Joined(lines);
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "M5 M9"), 1) << Joined(lines);
   EXPECT_EQ(std::count(lines.begin(), lines.end(), "G3 Y1. J.5"), 2) << Joined(lines);
 }
 
@@ -227,9 +231,9 @@ class NcProgramRs274 : public NcProgram {
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.front(), "%");
     EXPECT_EQ(lines.back(), "%");
-    // The part's name as a comment, then the units.
+    // The part's name as a comment, then the safe start block with the part's units.
     EXPECT_TRUE(lines[1].front() == '(' && lines[1].back() == ')') << lines[1];
-    EXPECT_EQ(lines[2].rfind(inches ? "G20" : "G21", 0), 0u) << lines[2];
+    EXPECT_EQ(lines[2], std::string("G17 ") + (inches ? "G20" : "G21") + " G40 G49 G80 G90 G94 G98");
     // Every arc carries a centre word and no K; its ends lie at one distance from its centre
     // within the format's last decimal. One canned-cycle block per hole between the cycle code
     // and G80.
@@ -262,22 +266,22 @@ TEST_F(NcProgramRs274, TheSamePartInMillimetresPostsG21AndReadsTheSame) {
   CheckProgram(lines, false);
 }
 
-// Every cut is made with the spindle turning clockwise at its operation's speed. LinuxCNC stops
-// the spindle for each tool change and at each M5, so each operation starts it again before its
-// first move: the contour on tool 1 at 1200, the pocket on tool 2 at 1500, both drillings on
-// tool 3 at 900 (the second after the stop that ends the first, without a tool change).
+// Every cut is made with the spindle turning clockwise at its operation's speed. The post stops
+// the spindle only before a tool change and at the end (LinuxCNC stops it at each M6 too), so
+// each tool starts it once before its first move: the contour on tool 1 at 1200, the pocket on
+// tool 2 at 1500, both drillings on tool 3 at 900 (the second keeps it turning).
 TEST_F(NcProgramRs274, EveryCutIsMadeWithTheSpindleTurningAtItsOperationsSpeed) {
   MakePart(true);
   const std::vector<std::string> lines = Post();
   EXPECT_TRUE(OSKMessageBoxLog().empty());
-  // The spindle's words stand on lines of their own, once per operation.
-  for (const auto& [words, count] : std::map<std::string, int>{{"S1200 M3", 1}, {"S1500 M3", 1}, {"S900 M3", 2}})
+  // The spindle's words stand on lines of their own, once per tool.
+  for (const auto& [words, count] : std::map<std::string, int>{{"S1200 M3", 1}, {"S1500 M3", 1}, {"S900 M3", 1}})
     EXPECT_EQ(std::count(lines.begin(), lines.end(), words), count) << words << "\n" << Joined(lines);
   const Interpreted run = RunRs274(dir_ + "PART.NC", WriteToolTable());
   if (run.status == 77) GTEST_SKIP() << "LinuxCNC's interpreter rs274 is not installed and could not be fetched";
   ASSERT_EQ(run.status, 0) << Joined(run.lines) << Joined(lines);
   const SpindleReading spindle = ExpectCutsWithTheSpindleTurning(run, {{1, 1200.0}, {2, 1500.0}, {3, 900.0}});
-  EXPECT_EQ(spindle.starts, 4) << Joined(run.lines);
+  EXPECT_EQ(spindle.starts, 3) << Joined(run.lines);
   EXPECT_GT(spindle.cuts, 20) << Joined(run.lines);
 }
 
@@ -474,13 +478,20 @@ TEST_F(NcProgramRs274WorkOffsets, OperationsSharingOneCoordinateSystemWriteG54Be
   const std::vector<std::string> lines = Post();
   EXPECT_TRUE(OSKMessageBoxLog().empty()) << Joined(lines);
   EXPECT_EQ(OffsetsBeforeMoves(lines), (std::vector<std::string>{"G54", "G54"})) << Joined(lines);
-  // Each stands on its own line before the operation's spindle start: the first after the tool
-  // change, the second after the stop that ended the first operation.
+  // Each stands on its own line: the first after the tool change and its length offset, before
+  // the spindle start; the second after the first operation's retract, the spindle still turning.
+  int seen = 0;
   for (size_t i = 1; i + 1 < lines.size(); ++i) {
     if (lines[i] != "G54") continue;
-    EXPECT_EQ(lines[i + 1], "S1200 M3") << Joined(lines);
-    EXPECT_TRUE(lines[i - 1] == "T1 M6" || lines[i - 1] == "M5") << Joined(lines);
+    if (seen++ == 0) {
+      EXPECT_EQ(lines[i - 1], "G43 H1") << Joined(lines);
+      EXPECT_EQ(lines[i + 1], "S1200 M3") << Joined(lines);
+    } else {
+      EXPECT_NE(lines[i - 1], "M5") << Joined(lines);
+      EXPECT_EQ(lines[i + 1].find(" M3"), std::string::npos) << Joined(lines);
+    }
   }
+  EXPECT_EQ(seen, 2);
 }
 
 // A copy of the shipped post writes, after each operation's offset code, its coordinate

@@ -54,39 +54,39 @@ void Replace(std::string& text, const std::string& from, const std::string& to) 
   text.replace(at, from.size(), to);
 }
 
-// The shipped post with the added literals (7 on, after its own " T") and records.
+// The shipped post with the added literals (13 on, after its own last one, " H") and records.
 std::string VariablesPostText() {
   std::ifstream in(std::string(KV_POSTS_DIR) + "/linuxcnc-mill.post");
   std::stringstream ss;
   ss << in.rdbuf();
   std::string text = ss.str();
-  Replace(text, "literals \" T\"\n",
-          "literals \" T\"\n"
-          "literals \"N10 \"\n"      // 7: the sequence prefix
-          "literals \"speeds\"\n"    // 8: the map of spindle speeds by tool
-          "literals \"##0.0\"\n"     // 9: the rounding format
-          "literals \"(OPS \"\n"     // 10
-          "literals \" RPM/7 \"\n"   // 11
-          "literals \")\"\n"         // 12
-          "literals \"##0\"\n"       // 13: the written format of the count
-          "literals \"##0.000\"\n"); // 14: the written format of the rounded value
+  Replace(text, "literals \" H\"\n",
+          "literals \" H\"\n"
+          "literals \"N10 \"\n"      // 13: the sequence prefix
+          "literals \"speeds\"\n"    // 14: the map of spindle speeds by tool
+          "literals \"##0.0\"\n"     // 15: the rounding format
+          "literals \"(OPS \"\n"     // 16
+          "literals \" RPM/7 \"\n"   // 17
+          "literals \")\"\n"         // 18
+          "literals \"##0\"\n"       // 19: the written format of the count
+          "literals \"##0.000\"\n"); // 20: the written format of the rounded value
   // Before anything else: the formats numbers 205 and 472 are written in, and the prefix.
   Replace(text, "  name \"Root\"\n",
           "  name \"Root\"\n"
-          "  command 722\n  number 205\n  literal 13\n  literal 13\n"
-          "  command 722\n  number 472\n  literal 14\n  literal 14\n"
-          "  command 605\n  literal 7\n");
+          "  command 722\n  number 205\n  literal 19\n  literal 19\n"
+          "  command 722\n  number 472\n  literal 20\n  literal 20\n"
+          "  command 605\n  literal 13\n");
   // Each operation: variable 7 := variable 7 + 1; speeds[tool] := the spindle speed.
   Replace(text, "  command 143\n",
           "  command 143\n"
           "  number 204\n  numconst 0 = 7\n  number 174\n  number 205\n  numconst 0 = 7\n  numconst 0 = 1\n"
-          "  number 441\n  literal 8\n  number 503\n  number 504\n");
+          "  number 441\n  literal 14\n  number 503\n  number 504\n");
   // Before the program end: "(OPS " count " RPM/7 " round(speeds[2] / 7, "##0.0") ")", after
   // the prefix.
   Replace(text, "  command 33\n",
-          "  command 166\n  literal 10\n  number 205\n  numconst 0 = 7\n  literal 11\n"
-          "  number 472\n  literal 9\n  number 177\n  number 442\n  literal 8\n  numconst 0 = 2\n  numconst 0 = 7\n"
-          "  literal 12\n  command 15\n"
+          "  command 166\n  literal 16\n  number 205\n  numconst 0 = 7\n  literal 17\n"
+          "  number 472\n  literal 15\n  number 177\n  number 442\n  literal 14\n  numconst 0 = 2\n  numconst 0 = 7\n"
+          "  literal 18\n  command 15\n"
           "  command 33\n");
   return text;
 }
@@ -161,11 +161,11 @@ TEST_F(PostVariablesProgram, CountsOperationsKeepsSpeedsByToolAndWritesTheseLine
   // starts straight below: the tool comes down to its Z.1, then plunges (the feed is still in
   // force). Both operations use the work piece's offset.
   const std::vector<std::string> golden = {
-      "%",           "()",              "G20 G90 G17 G98", "T1 M6",  "G54",  "S1200 M3",            "G0 X0. Y0. Z.1",
+      "%",           "()",              "G17 G20 G40 G49 G80 G90 G94 G98", "M5", "T1 M6",  "G43 H1", "G54",  "S1200 M3",            "G0 X0. Y0. Z.1",
       "G1 Z-.05 F10.", "X2.",           "G3 Y1. J.5", "G1 X0.", "Y0.",          "G0 Z.1",
-      "Z5.9055",     "M5",              "T2 M6",  "G54",   "S900 M3",            "Z.1",
+      "Z5.9055",     "M5",              "T2 M6",  "G43 H2", "G54",   "S900 M3",            "Z.1",
       "G1 Z-.05",    "X2.",             "G3 Y1. J.5", "G1 X0.", "Y0.",          "G0 Z.1",
-      "M5",          "N10 (OPS 2 RPM/7 128.600)", "M30", "%",
+      "M5 M9",       "N10 (OPS 2 RPM/7 128.600)", "M30", "%",
   };
 
   EXPECT_EQ(lines, golden) << Joined(lines);

@@ -407,10 +407,10 @@ TEST_F(PostingReplay, TheShippedPostWritesEachOperationsToolChangeAndSpindleStar
   // Before the tool change the machine parks at its "Home": Z alone up to the park height, then
   // X and Y. The cycle then starts from there.
   EXPECT_EQ(PostFiles().Lines(),
-            (std::vector<std::string>{"%\n", "()\n", "G20 G90 G17 G98\n", "T1 M6\n", "G54\n", "S1200 M3\n",
+            (std::vector<std::string>{"%\n", "()\n", "G17 G20 G40 G49 G80 G90 G94 G98\n", "M5\n", "T1 M6\n", "G43 H1\n", "G54\n", "S1200 M3\n",
                                       "G1 X2. Y0. Z-.1 F20.\n", "Y2.\n", "G0 Z5.9055\n", "X0. Y0.\n", "M5\n",
-                                      "T2 M6\n", "G54\n", "S800 M3\n", "G81 X1. Y1. Z-.5 R.1 F5.\n", "X4. Y1.\n",
-                                      "G80\n", "M5\n", "M30\n", "%\n"}));
+                                      "T2 M6\n", "G43 H2\n", "G54\n", "S800 M3\n", "G81 X1. Y1. Z-.5 R.1 F5.\n", "X4. Y1.\n",
+                                      "G80\n", "M5 M9\n", "M30\n", "%\n"}));
   // The feature loop walked both operations: every step's tool tip on the toolpath.
   int32_t contour = 0, holes = 0;
   for (const RunSeen::Feature& f : Observed().features) {

@@ -629,16 +629,17 @@ TEST_F(ShippedPostFrame, TheShippedPostWritesItsProgramFrameIntoTheNcFile) {
     // The operation's work offset, the work piece's, follows the tool change; the spindle starts
     // before the first move.
     // The part's name comment follows the "%" (the part has none).
-    const std::vector<std::string> start = {"%", "()", inches ? "G20 G90 G17 G98" : "G21 G90 G17 G98", "T1 M6",
-                                            "G54", "S1500 M3"};
+    const std::vector<std::string> start = {"%", "()",
+                                            inches ? "G17 G20 G40 G49 G80 G90 G94 G98" : "G17 G21 G40 G49 G80 G90 G94 G98",
+                                            "M5", "T1 M6", "G43 H1", "G54", "S1500 M3"};
     const std::vector<std::string> moves =
-        inches ? std::vector<std::string>{"G1 Z-.1 F5.", "X1.", "G0 Z1.", "M5", "M30", "%"}
-               : std::vector<std::string>{"G1 Z-2.54 F127.", "X25.4", "G0 Z25.4", "M5", "M30", "%"};
+        inches ? std::vector<std::string>{"G1 Z-.1 F5.", "X1.", "G0 Z1.", "M5 M9", "M30", "%"}
+               : std::vector<std::string>{"G1 Z-2.54 F127.", "X25.4", "G0 Z25.4", "M5 M9", "M30", "%"};
     ASSERT_GT(lines.size(), start.size() + moves.size()) << joined;
-    EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 6), start) << joined;
+    EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + start.size()), start) << joined;
     EXPECT_EQ(std::vector<std::string>(lines.end() - 6, lines.end()), moves) << joined;
     // Between them only rapids, which leave the tool above the first point at the retract level.
-    const std::vector<std::string> approach(lines.begin() + 6, lines.end() - 6);
+    const std::vector<std::string> approach(lines.begin() + start.size(), lines.end() - moves.size());
     ASSERT_FALSE(approach.empty()) << joined;
     EXPECT_TRUE(nccheck::HasCode(nccheck::WordsOf(approach.front()), 'G', 0)) << joined;
     double at[3] = {NAN, NAN, NAN};
