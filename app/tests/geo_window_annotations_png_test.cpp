@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "app/tests/program_run.h"
+#include "app/tests/view_part_suite.h"
 #include "app/tests/view_part/view_part.h"
 #include "display/opengl/opengl_render.h"
 #include "display/tests/support/image_compare.h"
@@ -34,29 +35,12 @@ uint32_t Rgb24(const RGBColor& c) {
   return (uint32_t(c.red >> 8) << 16) | (uint32_t(c.green >> 8) << 8) | uint32_t(c.blue >> 8);
 }
 
-class GeoWindowAnnotationsPng : public ::testing::Test {
+class GeoWindowAnnotationsPng : public ViewPartSuite {
  protected:
   static void SetUpTestSuite() {
-    const programrun::PrivateHome fresh = programrun::MakePrivateHome("kv-annpng");
-    ASSERT_FALSE(fresh.root.empty());
-    root_ = new std::string(fresh.root);
-    const ProgramRun made = programrun::RunProgram(KV_MAKE_VIEW_PART, {KV_PROGRAM_DIR, *root_ + "part.kvx", "annotated"},
-                                                   Where(), {}, std::chrono::minutes(2));
-    ASSERT_EQ(made.exitCode, 0) << made.output;
+    MakeViewPart("kv-annpng", "part.kvx", "annotated");
   }
-  static void TearDownTestSuite() {
-    std::error_code ec;
-    if (root_) fs::remove_all(*root_, ec);
-    delete root_;
-    root_ = nullptr;
-  }
-  static programrun::PrivateHome Where() {
-    return programrun::PrivateHomeAt(*root_);
-  }
-  static std::string* root_;
 };
-std::string* GeoWindowAnnotationsPng::root_ = nullptr;
-
 TEST_F(GeoWindowAnnotationsPng, StockEdgesDimensionsAndLabelsLieWhereTheTiltedViewPutsThem) {
   const std::string out = *root_ + "out.png", plainOut = *root_ + "plain.png";
   const ProgramRun run = programrun::RunProgram(

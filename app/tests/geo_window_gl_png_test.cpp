@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "app/tests/program_run.h"
+#include "app/tests/view_part_suite.h"
 #include "app/tests/view_palette_oracle.h"
 #include "display/opengl/opengl_render.h"
 #include "display/opengl/prefs_module.h"
@@ -53,7 +54,7 @@ class ScopedEnv {
   bool had_ = false;
 };
 
-class GeoWindowGLPng : public ::testing::Test {
+class GeoWindowGLPng : public ViewPartSuite {
  protected:
   static void SetUpTestSuite() {
     // Every machine draws alike on Mesa's software rasteriser.
@@ -61,18 +62,7 @@ class GeoWindowGLPng : public ::testing::Test {
     setenv("GALLIUM_DRIVER", "llvmpipe", 0);
     // The GL call checks of the program: a GL error would be logged at the end of the run.
     setenv("KV_GL_CHECKS", "1", 1);
-    const programrun::PrivateHome fresh = programrun::MakePrivateHome("kv-glpng");
-    ASSERT_FALSE(fresh.root.empty());
-    root_ = new std::string(fresh.root);
-    const ProgramRun made = programrun::RunProgram(
-        KV_MAKE_VIEW_PART, {KV_PROGRAM_DIR, *root_ + "part.kvx"}, Where(), {}, std::chrono::minutes(2));
-    ASSERT_EQ(made.exitCode, 0) << made.output;
-  }
-  static void TearDownTestSuite() {
-    std::error_code ec;
-    if (root_) fs::remove_all(*root_, ec);
-    delete root_;
-    root_ = nullptr;
+    MakeViewPart("kv-glpng", "part.kvx", "");
   }
   void TearDown() override {
     StoreRaw("");
@@ -82,9 +72,6 @@ class GeoWindowGLPng : public ::testing::Test {
     ScopedEnv config("XDG_CONFIG_HOME", *root_ + "home/.config");
     if (form.empty()) SettingsDeleteValue(kPrefsModuleKey, kGLSurfaceSettingValue);
     else ASSERT_EQ(SettingsWriteString(kPrefsModuleKey, kGLSurfaceSettingValue, form.c_str()), SettingsStatus::ok);
-  }
-  static programrun::PrivateHome Where() {
-    return programrun::PrivateHomeAt(*root_);
   }
   // The preferences module's record in the private home's settings store.
   static void StoreRecord(bool gradient, int32_t flags = 0) {
@@ -106,10 +93,7 @@ class GeoWindowGLPng : public ::testing::Test {
     return run;
   }
   static DecodedPNG Read(const std::string& path) { return kvimage::ReadTestPNG(path); }
-  static std::string* root_;
 };
-std::string* GeoWindowGLPng::root_ = nullptr;
-
 TEST_F(GeoWindowGLPng, GradientFrameCarriesTheTableCornersAndMatchesItsGolden) {
   StoreRecord(true);
   const std::string out = *root_ + "gl.png";

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "app/tests/program_run.h"
+#include "app/tests/view_part_suite.h"
 #include "app/tests/view_part/view_part.h"
 #include "display/opengl/opengl_render.h"
 #include "display/opengl/prefs_module.h"
@@ -138,26 +139,14 @@ std::vector<std::vector<std::pair<int, int>>> Glyphs(const DecodedPNG& img, cons
   return glyphs;
 }
 
-class GeoWindowGLText : public ::testing::Test {
+class GeoWindowGLText : public ViewPartSuite {
  protected:
   static void SetUpTestSuite() {
     setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
     setenv("GALLIUM_DRIVER", "llvmpipe", 0);
     setenv("KV_GL_CHECKS", "1", 1);
-    const programrun::PrivateHome fresh = programrun::MakePrivateHome("kv-gltext");
-    ASSERT_FALSE(fresh.root.empty());
-    root_ = new std::string(fresh.root);
-    const ProgramRun made = programrun::RunProgram(KV_MAKE_VIEW_PART, {KV_PROGRAM_DIR, *root_ + "part.kvx", "annotated"},
-                                                   Where(), {}, std::chrono::minutes(2));
-    ASSERT_EQ(made.exitCode, 0) << made.output;
+    MakeViewPart("kv-gltext", "part.kvx", "annotated");
   }
-  static void TearDownTestSuite() {
-    std::error_code ec;
-    if (root_) fs::remove_all(*root_, ec);
-    delete root_;
-    root_ = nullptr;
-  }
-  static programrun::PrivateHome Where() { return programrun::PrivateHomeAt(*root_); }
   // The preferences module's record in the private home's settings store, with a flag word.
   static void StoreFlags(int32_t flags) {
     const std::string config = *root_ + "home/.config";
@@ -185,10 +174,7 @@ class GeoWindowGLText : public ::testing::Test {
     }
     return kvimage::ReadTestPNG(out);
   }
-  static std::string* root_;
 };
-std::string* GeoWindowGLText::root_ = nullptr;
-
 TEST_F(GeoWindowGLText, LabelsAndDimensionTextsReachTheGLFrameWhereThePortDrawsThem) {
   const DecodedPNG port = Render(true, false), portPlain = Render(false, false);
   const DecodedPNG gl = Render(true, true), glPlain = Render(false, true);

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/tests/program_run.h"
+#include "app/tests/view_part_suite.h"
 #include "app/tests/view_part/view_part.h"
 #include "display/opengl/opengl_render.h"
 #include "display/tests/support/image_compare.h"
@@ -38,30 +39,13 @@ std::pair<double, double> Screen(double x, double y) {
   return {viewpart::kZoom * x + viewpart::kPanX, viewpart::kPanY - viewpart::kZoom * y};
 }
 
-class ToolpathPng : public ::testing::Test {
+class ToolpathPng : public ViewPartSuite {
  protected:
   static void SetUpTestSuite() {
-    const programrun::PrivateHome fresh = programrun::MakePrivateHome("kv-tppng");
-    ASSERT_FALSE(fresh.root.empty());
-    root_ = new std::string(fresh.root);
-    const ProgramRun made = programrun::RunProgram(KV_MAKE_VIEW_PART, {KV_PROGRAM_DIR, *root_ + "ops.kvx", "with-ops"},
-                                                   Where(), {}, std::chrono::minutes(2));
-    ASSERT_EQ(made.exitCode, 0) << made.output;
-  }
-  static void TearDownTestSuite() {
-    std::error_code ec;
-    if (root_) fs::remove_all(*root_, ec);
-    delete root_;
-    root_ = nullptr;
-  }
-  static programrun::PrivateHome Where() {
-    return programrun::PrivateHomeAt(*root_);
+    MakeViewPart("kv-tppng", "ops.kvx", "with-ops");
   }
   static DecodedPNG Read(const std::string& path) { return kvimage::ReadTestPNG(path); }
-  static std::string* root_;
 };
-std::string* ToolpathPng::root_ = nullptr;
-
 TEST_F(ToolpathPng, TheSelectedOperationsAreDrawnOverTheGeometry) {
   const std::string out = *root_ + "ops.png";
   const ProgramRun run = programrun::RunProgram(KV_MAKE_VIEW_PART, {KV_PROGRAM_DIR, "render", *root_ + "ops.kvx", out},

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/tests/program_run.h"
+#include "app/tests/view_part_suite.h"
 #include "display/tests/support/image_compare.h"
 #include "platform/png_codec.h"
 
@@ -19,32 +20,17 @@ using programrun::ProgramRun;
 
 uint32_t At(const DecodedPNG& img, int x, int y) { return kvimage::PixelOrBlack(img, x, y); }
 
-class ViewSetPng : public ::testing::Test {
+class ViewSetPng : public ViewPartSuite {
  protected:
   static void SetUpTestSuite() {
-    const programrun::PrivateHome fresh = programrun::MakePrivateHome("kv-viewset");
-    ASSERT_FALSE(fresh.root.empty());
-    root_ = new std::string(fresh.root);
-    const ProgramRun made = programrun::RunProgram(KV_MAKE_VIEW_PART, {KV_PROGRAM_DIR, *root_ + "part.kvx", "four-views"},
-                                                   Where(), {}, std::chrono::minutes(2));
-    ASSERT_EQ(made.exitCode, 0) << made.output;
+    MakeViewPart("kv-viewset", "part.kvx", "four-views");
   }
-  static void TearDownTestSuite() {
-    std::error_code ec;
-    if (root_) fs::remove_all(*root_, ec);
-    delete root_;
-    root_ = nullptr;
-  }
-  static programrun::PrivateHome Where() { return programrun::PrivateHomeAt(*root_); }
   static ProgramRun Render(const std::vector<std::string>& args) {
     ProgramRun run = programrun::RunProgram(KV_PROGRAM_BINARY, args, Where(), {}, std::chrono::minutes(2));
     EXPECT_FALSE(run.timedOut);
     return run;
   }
-  static std::string* root_;
 };
-std::string* ViewSetPng::root_ = nullptr;
-
 // The picture is the desk itself.
 int DeskTop(const DecodedPNG&) { return 0; }
 

@@ -1,0 +1,36 @@
+// The picture tests' common suite: the view test part is made once, by make_view_part in a
+// private home of the suite's own, before its tests, and the home is removed after them.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/tests/program_run.h"
+
+class ViewPartSuite : public ::testing::Test {
+ protected:
+  // Makes `part` in a fresh private home named after `tag`; `kind` is make_view_part's mode
+  // ("annotated", "with-ops", ...), empty for the plain part.
+  static void MakeViewPart(const char* tag, const std::string& part, const std::string& kind) {
+    const programrun::PrivateHome fresh = programrun::MakePrivateHome(tag);
+    ASSERT_FALSE(fresh.root.empty());
+    root_ = new std::string(fresh.root);
+    std::vector<std::string> args{KV_PROGRAM_DIR, *root_ + part};
+    if (!kind.empty()) args.push_back(kind);
+    const programrun::ProgramRun made =
+        programrun::RunProgram(KV_MAKE_VIEW_PART, args, Where(), {}, std::chrono::minutes(2));
+    ASSERT_EQ(made.exitCode, 0) << made.output;
+  }
+  static void TearDownTestSuite() {
+    std::error_code ec;
+    if (root_) std::filesystem::remove_all(*root_, ec);
+    delete root_;
+    root_ = nullptr;
+  }
+  static programrun::PrivateHome Where() { return programrun::PrivateHomeAt(*root_); }
+  static inline std::string* root_ = nullptr;
+};
