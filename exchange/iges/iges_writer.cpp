@@ -245,6 +245,20 @@ class Writer {
     const char* status = "00000000";
     int colour = 0, form = 0;
   };
+  // An entry on level 1 that only the entries pointing at it use (status "00010000"); the
+  // surfaces under a face's 144 are drawn in colour 8.
+  static Dir DependentDir(int type) {
+    Dir d;
+    d.type = type;
+    d.level = 1;
+    d.status = "00010000";
+    return d;
+  }
+  static Dir SurfaceDir(int type) {
+    Dir d = DependentDir(type);
+    d.colour = 8;
+    return d;
+  }
   std::string Label(const GeoRef* ref, int16_t cs, int level) {
     if (ref) {
       const char* letter = ref->type == kGeoPoint    ? "P"
@@ -300,10 +314,7 @@ class Writer {
     SolidReal(p.z);
   }
   int SubDir(int type, int form = 0) {
-    Dir d;
-    d.type = type;
-    d.level = 1;
-    d.status = "00010000";
+    Dir d = DependentDir(type);
     d.form = form;
     return DirEntry(d, nullptr, 0);
   }
@@ -570,11 +581,7 @@ int Writer::WritePlane(const CUiPlane& plane, ParamMap& map) {
   EndRecord();
   map = ParamMap{};
   map.xu = map.yv = SolidScale();
-  Dir d;
-  d.type = 190;
-  d.level = 1;
-  d.status = "00010000";
-  d.colour = 8;
+  Dir d = SurfaceDir(190);
   d.form = 1;
   return DirEntry(d, nullptr, 0);
 }
@@ -617,11 +624,7 @@ int Writer::WriteBSurface(const CUiBSurface& b, ParamMap& map) {
   Int(0);
   Int(0);
   EndRecord();
-  Dir d;
-  d.type = 128;
-  d.level = 1;
-  d.status = "00010000";
-  d.colour = 8;
+  Dir d = SurfaceDir(128);
   map = ParamMap{};
   return DirEntry(d, nullptr, 0);
 }
@@ -643,11 +646,7 @@ int Writer::WritePlanePatch(const CUiPlane& plane, const ParamBox& box, ParamMap
   Int(0);
   EndRecord();
   map = ParamMap{};
-  Dir d;
-  d.type = 128;
-  d.level = 1;
-  d.status = "00010000";
-  d.colour = 8;
+  Dir d = SurfaceDir(128);
   return DirEntry(d, nullptr, 0);
 }
 
@@ -751,10 +750,7 @@ int Writer::WriteRevolved(const CUiSurface& s, const ParamBox& box, ParamMap& ma
     SolidReal(centre + r * std::cos(v1));
     SolidReal(r * std::sin(v1));
     EndRecord();
-    Dir d;
-    d.type = 100;
-    d.level = 1;
-    d.status = "00010000";
+    Dir d = DependentDir(100);
     d.matrix = matrix;
     generatrix = DirEntry(d, nullptr, 0);
   } else if (const auto* spun = dynamic_cast<const CUiSpun*>(&s)) {
@@ -801,11 +797,7 @@ int Writer::WriteRevolved(const CUiSurface& s, const ParamBox& box, ParamMap& ma
   Real(0);
   Real(width);
   EndRecord();
-  Dir d;
-  d.type = 120;
-  d.level = 1;
-  d.status = "00010000";
-  d.colour = 8;
+  Dir d = SurfaceDir(120);
   return DirEntry(d, nullptr, 0);
 }
 
@@ -842,11 +834,7 @@ int Writer::WriteExtruded(const CUiExtrude& e, const ParamBox& box, ParamMap& ma
   Int(directrix);
   SolidPt(start + dir * box.v1);
   EndRecord();
-  Dir d;
-  d.type = 122;
-  d.level = 1;
-  d.status = "00010000";
-  d.colour = 8;
+  Dir d = SurfaceDir(122);
   return DirEntry(d, nullptr, 0);
 }
 
@@ -929,11 +917,7 @@ int Writer::WriteExtrudedConic(const CUiEllipse& c, const CBiUnitVector& dir, co
   map = ParamMap{};
   map.xu = 1 / width, map.x0 = (start - first - a) / width;
   map.yv = 1 / (box.v1 - box.v0), map.y0 = -box.v0 / (box.v1 - box.v0);
-  Dir d;
-  d.type = 122;
-  d.level = 1;
-  d.status = "00010000";
-  d.colour = 8;
+  Dir d = SurfaceDir(122);
   return DirEntry(d, nullptr, 0);
 }
 
@@ -956,11 +940,7 @@ int Writer::WriteOffset(const CUiOffset& o, const ParamBox& box, ParamMap& map) 
   SolidReal(det < 0 ? -o.distance : o.distance);
   Int(base);
   EndRecord();
-  Dir d;
-  d.type = 140;
-  d.level = 1;
-  d.status = "00010000";
-  d.colour = 8;
+  Dir d = SurfaceDir(140);
   return DirEntry(d, nullptr, 0);
 }
 
