@@ -11,13 +11,12 @@
 #include "solids/exchange/import_filter.h"
 #include "solids/exchange/import_sink.h"
 
-bool IgesReadGroupMembers(int16_t form, std::vector<int32_t>& members) {
+namespace {
+
+// The n member pointers at the current line; false, with the entity failed, when the count or a
+// pointer does not fit the file.
+bool ReadPointers(int32_t n, std::vector<int32_t>& members) {
   members.clear();
-  IgesReadInt();
-  if (form == 16) IgesReadInt();  // the entry count
-  const int32_t n = IgesReadInt();
-  if (form == 16) IgesReadInt();  // the matrix pointer
-  // Nothing is allocated from a count the Parameter data cannot hold.
   if (n < 0 || !IgesCountFits(n, 1)) {
     IgesEntityFailed(9);
     return false;
@@ -33,6 +32,16 @@ bool IgesReadGroupMembers(int16_t form, std::vector<int32_t>& members) {
     members.push_back(pointer);
   }
   return true;
+}
+
+}  // namespace
+
+bool IgesReadGroupMembers(int16_t form, std::vector<int32_t>& members) {
+  IgesReadInt();
+  if (form == 16) IgesReadInt();  // the entry count
+  const int32_t n = IgesReadInt();
+  if (form == 16) IgesReadInt();  // the matrix pointer
+  return ReadPointers(n, members);
 }
 
 namespace {
@@ -113,27 +122,6 @@ IgesEntityResult ReadGroup(const IgesEntityCall& call) {
   return result;
 }
 
-
-// The n member pointers at the current line; false, with the entity failed, when the count or a
-// pointer does not fit the file.
-bool ReadPointers(int32_t n, std::vector<int32_t>& members) {
-  members.clear();
-  if (n < 0 || !IgesCountFits(n, 1)) {
-    IgesEntityFailed(9);
-    return false;
-  }
-  members.reserve(size_t(n));
-  for (int32_t k = 0; k < n; ++k) {
-    const int32_t pointer = IgesReadInt();
-    if (!IgesDirPointerValid(pointer)) {
-      IgesEntityFailed(7);
-      members.clear();
-      return false;
-    }
-    members.push_back(pointer);
-  }
-  return true;
-}
 
 // Each member nested, from the transforms of the collecting entity; false when a member stopped
 // the import. A subfigure definition polls for a stop and skips a member repeated at once.
