@@ -592,6 +592,15 @@ void GLLineProc(Point newPt) {
   port->pnLoc = newPt;
 }
 
+// A shape procedure's pen: the port's state taken, the lines still held drawn with the state
+// they were started in, then the state set for the verb.
+GLPenState PrepareShapePen(GrafPtr port, int16_t verb) {
+  const GLPenState s = Snapshot(port, false);
+  DrawPendingLines(Data()->CurrentDevice(), s);
+  ApplyPenState(s, verb, false);
+  return s;
+}
+
 void GLRectProc(int16_t verb, const Rect* r) {
   GrafPtr port = nullptr;
   if (!r) return;
@@ -648,9 +657,7 @@ void GLOvalProc(int16_t verb, const Rect* r) {
   if (verb == kErase || verb > 4) return;
   ProcEpilogue exit;
   COpenGl& dev = Data()->CurrentDevice();
-  const GLPenState s = Snapshot(port, false);
-  DrawPendingLines(dev, s);
-  ApplyPenState(s, verb, false);
+  const GLPenState s = PrepareShapePen(port, verb);
   if (verb == kFrame) {
     PolygonModeScope line(GL_LINE);
     const auto& pts = GetOvalOutline(*r);
@@ -711,9 +718,7 @@ void GLPolyProc(int16_t verb, PolyHandle poly) {
   }
   ProcEpilogue exit;
   COpenGl& dev = Data()->CurrentDevice();
-  const GLPenState s = Snapshot(port, false);
-  DrawPendingLines(dev, s);
-  ApplyPenState(s, verb, false);
+  const GLPenState s = PrepareShapePen(port, verb);
   if (verb == kFrame) {
     PolygonModeScope line(GL_LINE);
     StippledFrame([&] { OutlinePolygon(pts, 0, 0); });
@@ -736,10 +741,7 @@ void GLRgnProc(int16_t verb, RgnHandle rgn) {
   if (f == Frame::kNothing) return;
   if (f == Frame::kStandard) return StdRgn(verb, rgn);
   ProcEpilogue exit;
-  COpenGl& dev = Data()->CurrentDevice();
-  const GLPenState s = Snapshot(port, false);
-  DrawPendingLines(dev, s);
-  ApplyPenState(s, verb, false);
+  PrepareShapePen(port, verb);
   PolygonModeScope fill(GL_FILL);
   if (verb == kFrame) {
     RgnHandle border = FrameRegionOutline(rgn, port->pnSize.h, port->pnSize.v);
@@ -806,10 +808,7 @@ void GLBitsProc(const BitMap* srcBits, const Rect* srcRect, const Rect* dstRect,
   }
   (void)mode;
   ProcEpilogue exit;
-  COpenGl& dev = Data()->CurrentDevice();
-  const GLPenState s = Snapshot(port, false);
-  DrawPendingLines(dev, s);
-  ApplyPenState(s, 1, false);
+  PrepareShapePen(port, 1);
   DrawGLPortBits(port, srcBits, srcRect, dstRect, maskRgn);
 }
 
