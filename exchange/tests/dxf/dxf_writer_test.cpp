@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "document/tests/partio/partio_fixture.h"
+#include "exchange/tests/support/export_part_test.h"
 #include "exchange/tests/support/file_size_limit.h"
 #include "geometry/coord_systems.h"
 #include "geometry/entity_access.h"
@@ -140,19 +141,9 @@ TPt3d OcsToWorld(const TPt3d& p, TPt3d n) {
   return ax * p.x + ay * p.y + n * p.z;
 }
 
-class DxfWriterTest : public parttest::PartFlowTest {
+class DxfWriterTest : public ExportPartTest {
  protected:
-  void SetUp() override {
-    parttest::PartFlowTest::SetUp();
-    ASSERT_TRUE(NewPart("dxf.ekvx"));
-    wg_ = GetCurWG();
-    OSKClearMessageBoxLog();
-  }
-  void TearDown() override {
-    // A long export polls for a stop, and the poll makes the screen.
-    QDShutdown();
-    parttest::PartFlowTest::TearDown();
-  }
+  void SetUp() override { StartPart("dxf.ekvx"); }
   int32_t Point(double x, double y, double z) {
     trPoint p{};
     p.x = x, p.y = y, p.z = z, p.cs = 1;
@@ -189,7 +180,6 @@ class DxfWriterTest : public parttest::PartFlowTest {
     return CreateCurve(wg_, s);
   }
   std::string Out(const char* name) const { return dir_ + name; }
-  int16_t wg_ = 0;
 };
 
 ExportFilterRec Filter(bool flat) {

@@ -16,6 +16,7 @@
 
 #include "document/tests/partio/partio_fixture.h"
 #include "exchange/tests/iges/iges_read_back.h"
+#include "exchange/tests/support/export_part_test.h"
 #include "exchange/tests/support/file_size_limit.h"
 #include "geometry/coord_systems.h"
 #include "geometry/entity_access.h"
@@ -113,19 +114,9 @@ std::string Data(const std::vector<std::string>& lines, size_t width) {
   return out;
 }
 
-class IgesWriterTest : public parttest::PartFlowTest {
+class IgesWriterTest : public ExportPartTest {
  protected:
-  void SetUp() override {
-    parttest::PartFlowTest::SetUp();
-    ASSERT_TRUE(NewPart("iges.ekvx"));
-    wg_ = GetCurWG();
-    OSKClearMessageBoxLog();
-  }
-  void TearDown() override {
-    // A long export polls for a stop, and the poll makes the screen.
-    QDShutdown();
-    parttest::PartFlowTest::TearDown();
-  }
+  void SetUp() override { StartPart("iges.ekvx"); }
   int32_t Point(TPt3d at) {
     trPoint p{};
     p.x = at.x, p.y = at.y, p.z = at.z;
@@ -152,7 +143,6 @@ class IgesWriterTest : public parttest::PartFlowTest {
     f.inch = PartUnitsInches() ? 1 : 0;
     return f;
   }
-  int16_t wg_ = 0;
 };
 
 TEST_F(IgesWriterTest, TheGlobalsRecordKeepsItsFieldsAtTheirOffsets) {
