@@ -4,6 +4,7 @@
 #include "app/geo_window_wiring.h"
 #include "app/tests/shell_window_fixture.h"
 #include "app/window_table.h"
+#include "display/geowindow/display_options.h"
 #include "display/geowindow/geo_pass.h"
 #include "display/geowindow/geo_ports.h"
 #include "display/opengl/gl_triads.h"
@@ -26,6 +27,9 @@ class CornerTriadWiring : public ShellWindowTest {
  protected:
   void TearDown() override {
     gViewportManager.Reset();
+    // Making a viewport current applies its record's display options; the next test starts
+    // from the toolbar's start state.
+    ResetDisplayOptions();
     SetCornerTriadQueries(CornerTriadQueries());
     ShellWindowTest::TearDown();
   }

@@ -35,6 +35,10 @@ class OpProcessGroupLoad : public opcreatetest::CreationTest {
  protected:
   void SetUp() override {
     CreationTest::SetUp();
+    // A whole-program run earlier in the process leaves the machine's stock fit wired; these
+    // parts have no stock, and an empty stock box stops the regeneration with its alert.
+    savedStock_ = GetStockFitHooks();
+    SetStockFitHooks({});
     ResetPluginRegistries();
     ResetTileListRecords();
     ClearSelectionListeners();
@@ -56,8 +60,10 @@ class OpProcessGroupLoad : public opcreatetest::CreationTest {
     ClearSelectionListeners();
     ResetPluginRegistries();
     SetOpMenuTarget(-1);
+    SetStockFitHooks(savedStock_);
     CreationTest::TearDown();
   }
+  StockFitHooks savedStock_;
   // Operations 1 and 2 made by a process group of process 1; operation 3 by another group.
   void MakeTwoGroups() {
     MakeProcess(1, 3, 1.5);

@@ -72,6 +72,11 @@ Handle BytesHandle(const std::vector<uint8_t>& b) {
   return h;
 }
 
+// A record no resource file took (none is open to take it) is still ours to free.
+void DisposeUnlessAdded(Handle h) {
+  if (h && HomeResFile(h) == -1) DisposeHandle(h);
+}
+
 bool Inch() { return PartUnitsInches(); }
 
 }  // namespace
@@ -250,8 +255,10 @@ GraphicsPrefs LoadGraphicsPrefs() {
   const ResType type = DefaultsResType(FourCC("EngV"), FourCC("MetV"));
   Handle h = GetUserDefaultsRes(type, kGraphicsPrefsId);
   if (!h || !*h) {
-    if (Handle n = BytesHandle(EncodePrefs(fallback)))
+    if (Handle n = BytesHandle(EncodePrefs(fallback))) {
       AddUserDefaultsResCk(n, type, kGraphicsPrefsId, "Graphics Prefs");
+      DisposeUnlessAdded(n);
+    }
     return fallback;
   }
   if (size_t(GetHandleSize(h)) != sizeof(GraphicsPrefs)) {
@@ -289,7 +296,10 @@ void LoadPartFacetAccy() {
     if (!h) {
       std::vector<uint8_t> b(8);
       PutLEDouble(b.data(), accuracy);
-      if (Handle n = BytesHandle(b)) AddDocResCk(n, type, 0, "Facet Accy");
+      if (Handle n = BytesHandle(b)) {
+        AddDocResCk(n, type, 0, "Facet Accy");
+        DisposeUnlessAdded(n);
+      }
     }
   }
   if (IsModellerLoaded()) SetDefaultFacetTolerance(accuracy);

@@ -303,6 +303,17 @@ TEST_F(ModellerStartupTest, ThePartsFacetAccuracyIsMadeFromThePreferencesAndThen
   EXPECT_NEAR(BiFacetToleranceDefault(), own * to, 1e-15);
 }
 
+// Without a user defaults file the defaults are answered and the record made for the file is
+// freed again (the leak check of the sanitizer run sees it otherwise).
+TEST_F(ModellerStartupTest, WithoutAUserDefaultsFileThePreferencesAreTheDefaults) {
+  const int16_t saved = refnums.userDefaultsRefNum;
+  refnums.userDefaultsRefNum = -1;
+  const GraphicsPrefs g = LoadGraphicsPrefs();
+  refnums.userDefaultsRefNum = saved;
+  EXPECT_DOUBLE_EQ(g.facetAccuracy, PartUnitsInches() ? 0.01 : 0.25);
+  EXPECT_FALSE(OSKMessageBoxLog().empty()) << "the missing file is reported";
+}
+
 #ifdef KV_LANGUAGE_FILE
 TEST_F(ModellerStartupTest, TheLanguageFileHoldsEveryErrorTextAndProgressTitle) {
   if (lang_ > 0) CloseResFile(lang_);
