@@ -111,11 +111,6 @@ int32_t NC_Edge_CreateKnobs(NC_Edge* edges, NC_Knob** knobs, const NC_Tool& tool
 // Flags the points the bands reach; true when a flag was set.
 bool NC_Edge_TestPoints(const NC_Edge* edges, const double* points, int32_t count, double dist, uint8_t* flags);
 // Hands every band triangle (and silhouette panel triangle) to the visitor.
-class NC_FacetVisitor {
- public:
-  virtual ~NC_FacetVisitor() = default;
-  virtual void Visit(const OffsetFacet& facet) = 0;
-};
 void NC_Edge_Visit(const NC_Edge* edges, NC_FacetVisitor& visitor);
 
 // ---- Level cut ----

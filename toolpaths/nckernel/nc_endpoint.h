@@ -15,6 +15,14 @@
 #include "toolpaths/solidsupport/kernel_boxes.h"
 
 class NC_Tool;
+struct OffsetFacet;
+
+// What the edges and knobs hand their triangles to, one facet record at a time.
+class NC_FacetVisitor {
+ public:
+  virtual ~NC_FacetVisitor() = default;
+  virtual void Visit(const OffsetFacet& facet) = 0;
+};
 
 // Origin tags of the end points, edges and knobs.
 inline constexpr int32_t NC_Tag_EdgeConstructor = 33;

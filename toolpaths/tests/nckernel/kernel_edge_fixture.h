@@ -147,3 +147,65 @@ class KernelEdgeTest : public ::testing::Test {
 };
 
 }  // namespace edgetest
+
+namespace edgetest {
+
+// n turned about the unit axis k by angle a.
+inline P3 Turn(P3 n, P3 k, double a) {
+  return Add(Add(Mul(std::cos(a), n), Mul(std::sin(a), Cross(k, n))), Mul(Dot(k, n) * (1 - std::cos(a)), k));
+}
+
+// Distance from X to the tip surface over the straight edge from p0 along the unit d for
+// length len, whose normals turn the short way from na to nb: for each sampled normal the tips
+// form a segment parallel to the edge. Cutters with a flat bottom also rest on a horizontal edge
+// anywhere within their flat radius: that strip is part of the surface when the fan passes over
+// the vertical.
+inline double DistToEdgeSurface(const CutterCase& c, P3 p0, P3 d, double len, P3 na, P3 nb, P3 X) {
+  const double T = std::acos(std::max(-1.0, std::min(1.0, Dot(na, nb))));
+  const P3 k = Unit(Cross(na, nb));
+  double best = 1e300;
+  auto seg = [&](P3 a) {
+    const double s = std::max(0.0, std::min(len, Dot(Sub(X, a), d)));
+    best = std::min(best, Dist(X, Add(a, Mul(s, d))));
+  };
+  const int n = 4000;
+  bool overTop = false;
+  for (int i = 0; i <= n; ++i) {
+    const P3 m = Turn(na, k, T * i / n);
+    overTop = overTop || m.z > 0.99999;
+    seg(TipOf(c, p0, m));
+  }
+  if (c.kind != 1 && overTop && std::fabs(d.z) < 1e-12) {
+    const double flat = c.kind == 2 ? c.radius - c.corner : c.radius;
+    const P3 side = Unit(Cross({0, 0, 1}, d));
+    const P3 base = Add(p0, P3{0, 0, c.offset});
+    const double along = std::max(0.0, std::min(len, Dot(Sub(X, base), d)));
+    const double across = std::max(-flat, std::min(flat, Dot(Sub(X, base), side)));
+    best = std::min(best, Dist(X, Add(base, Add(Mul(along, d), Mul(across, side)))));
+  }
+  return best;
+}
+
+// Distance from X to the tip surface around the convex box corner v whose faces have the
+// normals (1, 0, 0), (0, 1, 0) and (0, 0, 1): a surface of revolution about the vertical through
+// v over the quarter of azimuths between x and y, its profile traced by the elevation of the
+// normal; a flat bottom adds the disc it rests on.
+inline double DistToCornerSurface(const CutterCase& c, P3 v, P3 X) {
+  const double psi = std::max(0.0, std::min(std::atan2(X.y - v.y, X.x - v.x), 3.14159265358979323846 / 2));
+  double best = 1e300;
+  const int n = 4000;
+  for (int i = 0; i <= n; ++i) {
+    const double phi = (3.14159265358979323846 / 2) * i / n;
+    const P3 m = {std::cos(phi) * std::cos(psi), std::cos(phi) * std::sin(psi), std::sin(phi)};
+    best = std::min(best, Dist(X, TipOf(c, v, m)));
+  }
+  if (c.kind != 1) {
+    const double flat = c.kind == 2 ? c.radius - c.corner : c.radius;
+    const double rho = std::min(flat, std::hypot(X.x - v.x, X.y - v.y));
+    const P3 foot = {v.x + rho * std::cos(psi), v.y + rho * std::sin(psi), v.z + c.offset};
+    best = std::min(best, Dist(X, foot));
+  }
+  return best;
+}
+
+}  // namespace edgetest
