@@ -179,6 +179,29 @@ TEST_F(EdgeBlend, TheVisitorSeesEveryBandTriangleFacingOut) {
   EXPECT_EQ(collect.kind2, collect.n);
 }
 
+TEST_F(EdgeBlend, ASilhouetteAlsoSendsTheTrianglesOfItsPanels) {
+  auto tool = MakeCutter(kCutters[0]);
+  NC_Edge* e = Ridge({0, 0, 0}, {1, 0, 0}, {0, -1, 0}, Unit({0, -1, 0.5}), *tool, 3);
+  e->kind = NC_EdgeSilhouette;
+  e->zMin = -2;  // the floor of the list
+  struct Collect : NC_FacetVisitor {
+    int bands = 0, panels = 0, facing = 0;
+    double lowest = 1e300;
+    void Visit(const OffsetFacet& f) override {
+      if (f.kind == 2) ++bands;
+      if (f.kind != 4) return;
+      ++panels;
+      facing += f.planeNormal[1] < 0;  // the panel hangs on the -y side and faces it
+      lowest = std::min({lowest, f.vertexA[2], f.vertexB[2], f.vertexC[2]});
+    }
+  } collect;
+  NC_Edge_Visit(e, collect);
+  EXPECT_EQ(collect.bands, 2);
+  EXPECT_EQ(collect.panels, 2);
+  EXPECT_EQ(collect.facing, 2);
+  EXPECT_EQ(collect.lowest, -2);
+}
+
 TEST_F(EdgeBlend, RefusedBlocksLeaveNothingHeld) {
   auto tool = MakeCutter(kCutters[3]);
   const int walked = WalkRefusals([&] {

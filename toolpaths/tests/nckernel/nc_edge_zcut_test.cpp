@@ -287,6 +287,26 @@ TEST_F(EdgeCut, SilhouettePanelsAreCutUnlessReversed) {
   EXPECT_EQ(Val(loop_.count), 0);
 }
 
+TEST_F(EdgeCut, APanelOfAFlaggedIdCarriesTheEdgeAttributeBase) {
+  auto tool = MakeCutter(kCutters[0]);
+  struct Case {
+    int32_t id, attribute;
+  };
+  // Bit 2 set: the base 0x1EAF0000 with bits 3 to 7 of the id; otherwise the id as it is.
+  const Case cases[] = {{0x1EAF0001, 0x1EAF0001}, {0x4 | 0x28 | 0x300, 0x1EAF0028}, {0x7C | 0x1, 0x1EAF0078}};
+  for (const Case& c : cases) {
+    NC_Loop_Reset(&loop_);
+    NC_Edge_FreeList(&edges_);
+    NC_Edge* e = Edge({{0, 0, 0}, {1, 0, 0}}, {0, -1, 0}, Unit({0, -1, 0.2}), *tool, NC_EdgeSilhouette, c.id);
+    e->zMin = -2;
+    Cut(*tool, {-1}, 0.001);
+    ASSERT_EQ(Val(loop_.count), 1);
+    EXPECT_EQ(NC_Feature_Attribute(loop_.features), c.attribute) << std::hex << c.id;
+    EXPECT_EQ(NC_Feature_JointAttribute(loop_.features), c.attribute);
+    EXPECT_EQ(NC_Feature_Kind(loop_.features), NC_Kind_HEdge) << "a level pair";
+  }
+}
+
 TEST_F(EdgeCut, RefusedBlocksLeaveNothingHeld) {
   auto tool = MakeCutter(kCutters[1]);
   const int walked = WalkRefusals([&] {

@@ -401,6 +401,33 @@ TEST_F(Knobs, FacetsAndPointTestsOfTheMesh) {
   EXPECT_EQ(flags[2], 0);
 }
 
+TEST_F(Knobs, RefusedBlocksWhileBridgingLeaveNothingHeld) {
+  auto tool = MakeCutter(kCutters[4]);
+  const int walked = WalkRefusals([&] {
+    NC_Knob* k = static_cast<NC_Knob*>(NC_Malloc(int32_t(sizeof(NC_Knob)), NC_Tag_EdgeCreateKnobs, NC_CurrentMemTable));
+    NC_Knob_Init(k, -1);
+    struct Guard {
+      NC_Knob* k;
+      ~Guard() { NC_Knob_FreeList(&k); }
+    } guard{k};
+    const double o[3] = {0, 0, 0};
+    const double n[4][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {-1, 0, 0}};
+    for (int i = 0; i < 2; ++i) {
+      NC_EndPoint e;
+      NC_EndPoint_Init(&e);
+      struct Points {
+        NC_EndPoint* p;
+        ~Points() { NC_EndPoint_FreePoints(p); }
+      } points{&e};
+      NC_EndPoint_Setup(&e, o, n[2 * i], n[2 * i + 1], *tool, 1);
+      NC_Knob_AddPoint(k, &e);
+    }
+    EXPECT_TRUE(NC_Knob_CloseGaps(k, *tool, 0.002, 0.001));
+    NC_Knob_ComputePoints(k, *tool);
+  });
+  EXPECT_GE(walked, 12);
+}
+
 TEST_F(Knobs, RefusedBlocksLeaveNothingHeld) {
   auto tool = MakeCutter(kCutters[2]);
   const int walked = WalkRefusals([&] {
