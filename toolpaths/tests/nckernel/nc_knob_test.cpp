@@ -12,6 +12,7 @@
 #include <random>
 #include <vector>
 
+#include "toolpaths/nckernel/debug_feature.h"
 #include "toolpaths/nckernel/nc_edge.h"
 #include "toolpaths/nckernel/nc_loop.h"
 #include "toolpaths/nckernel/offset_facet.h"
@@ -399,6 +400,36 @@ TEST_F(Knobs, FacetsAndPointTestsOfTheMesh) {
   EXPECT_EQ(flags[0], 1);
   EXPECT_EQ(flags[1], 0);
   EXPECT_EQ(flags[2], 0);
+}
+
+int gDrawn = 0;
+void CountDrawn(const CFeature&) { ++gDrawn; }
+
+TEST_F(Knobs, DebugDrawingsGoThroughTheDrawingSeam) {
+  auto tool = MakeCutter(kCutters[0]);
+  BoxCorner({0, 0, 0}, *tool);
+  NC_Edge_Blend(edges_, *tool, 0.005);
+  NC_Edge_CreateKnobs(edges_, &knobs_, *tool, 0.005, 0.005);
+  ASSERT_EQ(Count(knobs_), 1);
+  const DebugFeatureSink saved = SetDebugFeatureSink(CountDrawn);
+  gDrawn = 0;
+  NC_EndPoint_Draw(edges_->head, 1);
+  EXPECT_EQ(gDrawn, edges_->head->count - 1) << "one segment per fan step";
+  gDrawn = 0;
+  NC_Edge_DrawChains(edges_);
+  EXPECT_EQ(gDrawn, 3) << "one segment per edge piece";
+  int cells = 0;
+  for (int32_t i = 0; i < knobs_->count; ++i)
+    for (const NC_EndPoint* r = knobs_->chains[i]; r && r->next; r = r->next) cells += r->count - 1;
+  gDrawn = 0;
+  NC_Knob_DrawMeshes(knobs_);
+  EXPECT_EQ(gDrawn, 4 * cells) << "two tip lines and two cross lines per cell";
+  SetDebugFeatureSink(nullptr);
+  gDrawn = 0;
+  NC_Knob_DrawMeshes(knobs_);
+  NC_Edge_DrawFans(edges_);
+  EXPECT_EQ(gDrawn, 0) << "no receiver: nothing drawn";
+  SetDebugFeatureSink(saved);
 }
 
 TEST_F(Knobs, RefusedBlocksWhileBridgingLeaveNothingHeld) {
