@@ -122,6 +122,36 @@ TEST_F(SelCodeCache, TheEdgeClassMapIsOneMapEmptiedWithTheCodes) {
   EXPECT_TRUE(GetEdgeClassCache().empty());
 }
 
+// A cylinder standing on its bottom disc: each circle edge is the crease between the side and
+// one disc.
+TEST_F(SelCodeCache, TheCirclesOfACylinderAnswerTheSideAndTheirDisc) {
+  ASSERT_EQ(BiShapeListBegin(), 0);
+  ASSERT_EQ(BiShapeBegin(), 0);
+  ASSERT_EQ(BiShapeEdgeEllipse({0, 0, 0}, CBiUnitVector(0, 0, 1), CBiVector(0.01, 0, 0), 1, 0, 2 * M_PI), 0);
+  ASSERT_EQ(BiShapeEnd(), 0);
+  ASSERT_EQ(BiShapeListEnd(), 0);
+  const CBiId cylinder = BiShapeExtrude(1, CBiVector(0, 0, 0.02), 0, 0);
+  ASSERT_NE(uint64_t(cylinder), 0u) << BiError();
+  CBiFace side, bottom, top;
+  for (CBiFace f = CBiBody(cylinder).first_topology().first_face(); f.is(); f = f.next()) {
+    const CBiBBox b = f.precise_bbox();
+    if (b.maxpnt.z - b.minpnt.z > 1e-6) side = f;
+    else if (b.maxpnt.z < 0.01) bottom = f;
+    else top = f;
+  }
+  ASSERT_TRUE(side.is() && bottom.is() && top.is());
+  CBiEdge low, high;
+  for (CBiEdge e = CBiBody(cylinder).first_topology().first_edge(); e.is(); e = e.next())
+    (e.precise_bbox().maxpnt.z < 0.01 ? low : high) = e;
+  ASSERT_TRUE(low.is() && high.is());
+  side.select(0);
+  top.select(0);
+  EXPECT_EQ(EdgeSelCode(Tag(low)), B + 2) << "selected side, unselected bottom";
+  EXPECT_EQ(EdgeSelCode(Tag(high)), B + 1) << "side and top both selected";
+  EXPECT_EQ(FacePairSelCode(Tag(bottom), Tag(side)), B + 2);
+  EXPECT_EQ(FaceSelCode(Tag(bottom)), B + 0);
+}
+
 // The block's faces have no class towards the tool axis yet.
 TEST_F(SelCodeCache, NoFaceIsAxialYet) {
   for (const CBiFace& f : faces_) EXPECT_EQ(FaceAxisClass(f), 0);
