@@ -163,18 +163,22 @@ inline P3 Turn(P3 n, P3 k, double a) {
 inline double DistToEdgeSurface(const CutterCase& c, P3 p0, P3 d, double len, P3 na, P3 nb, P3 X) {
   const double T = std::acos(std::max(-1.0, std::min(1.0, Dot(na, nb))));
   const P3 k = Unit(Cross(na, nb));
-  double best = 1e300;
-  auto seg = [&](P3 a) {
-    const double s = std::max(0.0, std::min(len, Dot(Sub(X, a), d)));
-    best = std::min(best, Dist(X, Add(a, Mul(s, d))));
-  };
-  const int n = 4000;
   bool overTop = false;
-  for (int i = 0; i <= n; ++i) {
-    const P3 m = Turn(na, k, T * i / n);
+  auto at = [&](double theta) {
+    const P3 m = Turn(na, k, theta);
     overTop = overTop || m.z > 0.99999;
-    seg(TipOf(c, p0, m));
+    const P3 a = TipOf(c, p0, m);
+    const double s = std::max(0.0, std::min(len, Dot(Sub(X, a), d)));
+    return Dist(X, Add(a, Mul(s, d)));
+  };
+  // A coarse sweep of the fan, then a fine one about its best sample.
+  const int n = 500;
+  double best = 1e300, bestTheta = 0;
+  for (int i = 0; i <= n; ++i) {
+    const double v = at(T * i / n);
+    if (v < best) best = v, bestTheta = T * i / n;
   }
+  for (int i = -50; i <= 50; ++i) best = std::min(best, at(std::max(0.0, std::min(T, bestTheta + T * i / (50.0 * n)))));
   if (c.kind != 1 && overTop && std::fabs(d.z) < 1e-12) {
     const double flat = c.kind == 2 ? c.radius - c.corner : c.radius;
     const P3 side = Unit(Cross({0, 0, 1}, d));
@@ -192,13 +196,17 @@ inline double DistToEdgeSurface(const CutterCase& c, P3 p0, P3 d, double len, P3
 // normal; a flat bottom adds the disc it rests on.
 inline double DistToCornerSurface(const CutterCase& c, P3 v, P3 X) {
   const double psi = std::max(0.0, std::min(std::atan2(X.y - v.y, X.x - v.x), 3.14159265358979323846 / 2));
-  double best = 1e300;
-  const int n = 4000;
-  for (int i = 0; i <= n; ++i) {
-    const double phi = (3.14159265358979323846 / 2) * i / n;
+  auto at = [&](double phi) {
     const P3 m = {std::cos(phi) * std::cos(psi), std::cos(phi) * std::sin(psi), std::sin(phi)};
-    best = std::min(best, Dist(X, TipOf(c, v, m)));
-  }
+    return Dist(X, TipOf(c, v, m));
+  };
+  const int n = 500;
+  const double step = (3.14159265358979323846 / 2) / n;
+  double best = 1e300, bestPhi = 0;
+  for (int i = 0; i <= n; ++i)
+    if (at(i * step) < best) best = at(i * step), bestPhi = i * step;
+  for (int i = -50; i <= 50; ++i)
+    best = std::min(best, at(std::max(0.0, std::min(3.14159265358979323846 / 2, bestPhi + i * step / 50))));
   if (c.kind != 1) {
     const double flat = c.kind == 2 ? c.radius - c.corner : c.radius;
     const double rho = std::min(flat, std::hypot(X.x - v.x, X.y - v.y));

@@ -16,6 +16,8 @@ namespace {
 
 using namespace edgetest;
 
+constexpr double kPiTest = 3.14159265358979323846;
+
 template <class T>
 T Val(T v) {
   return v;
@@ -261,6 +263,67 @@ TEST_F(EdgeCut, RandomRidgesAreCutOnTheTipSurface) {
           EXPECT_LT(DistToEdgeSurface(c, {0, 0, 0}, {1, 0, 0}, 1, na, nb, {p.x, p.y, p.z}), tol)
               << c.name << " a " << a << " b " << b << " at z " << p.z;
         }
+      }
+    }
+  }
+}
+
+// Distance from X to the tip surface over the rim of a cylinder of radius a whose top disc lies
+// at z = top: the surface of revolution of the tips at (a, 0, top) for normals turning from +x
+// up to +z, and for a flat bottom the ring it rests on over the disc.
+double DistToRimSurface(const CutterCase& c, double a, double top, P3 X) {
+  const double rho = std::hypot(X.x, X.y);
+  auto at = [&](double phi) {
+    const P3 t = TipOf(c, {a, 0, top}, {std::cos(phi), 0, std::sin(phi)});
+    return std::hypot(rho - t.x, X.z - t.z);
+  };
+  // A coarse sweep of the profile, then a fine one about its best sample.
+  const double step = (3.14159265358979323846 / 2) / 500;
+  double best = 1e300, bestPhi = 0;
+  for (int i = 0; i <= 500; ++i)
+    if (at(i * step) < best) best = at(i * step), bestPhi = i * step;
+  for (int i = -50; i <= 50; ++i) {
+    const double phi = std::max(0.0, std::min(3.14159265358979323846 / 2, bestPhi + i * step / 50));
+    best = std::min(best, at(phi));
+  }
+  if (c.kind != 1) {
+    const double flat = c.kind == 2 ? c.radius - c.corner : c.radius;
+    const double r = std::max(a - flat, std::min(a, rho));
+    best = std::min(best, std::hypot(rho - r, X.z - (top + c.offset)));
+  }
+  return best;
+}
+
+TEST_F(EdgeCut, ACylinderRimIsCutOnItsTorus) {
+  const double a = 1, top = 0.5, tol = 0.002;
+  const int pieces = 120;  // chords of the rim stray from it by a (1 - cos 1.5 degrees) = 0.00034
+  for (const CutterCase& c : kCutters) {
+    NC_Loop_Reset(&loop_);
+    NC_Edge_FreeList(&edges_);
+    auto tool = MakeCutter(c);
+    auto* e = static_cast<NC_Edge*>(NC_Malloc(int32_t(sizeof(NC_Edge)), 28, NC_CurrentMemTable));
+    NC_Edge_Init(e);
+    edges_ = e;
+    // Clockwise seen from above, so that the fan (radial, up) turns about the rim's direction.
+    const double up[3] = {0, 0, 1};
+    for (int k = 0; k < pieces; ++k) {
+      const double t0 = -2 * kPiTest * k / pieces, t1 = -2 * kPiTest * (k + 1) / pieces;
+      const double p0[3] = {a * std::cos(t0), a * std::sin(t0), top}, p1[3] = {a * std::cos(t1), a * std::sin(t1), top};
+      const double u0[3] = {std::cos(t0), std::sin(t0), 0}, u1[3] = {std::cos(t1), std::sin(t1), 0};
+      ASSERT_EQ(NC_Edge_addSegment(e, 1, p0, u0, up, p1, u1, up, *tool, NC_ZeroTol, 9), 1);
+    }
+    NC_Edge_Blend(e, *tool, tol);
+    Cut(*tool, {top - 0.5 * c.corner + 0.3 * c.offset, top - 0.05 * c.corner}, tol);
+    if (c.corner > 0 || c.offset > 0) {
+      EXPECT_GT(Val(loop_.count), pieces) << c.name;
+    }
+    for (int32_t i = 0; i < loop_.count; ++i) {
+      const NC_Feature* f = loop_.features + i;
+      if (Val(f->state) == NC_State_Deleted) continue;
+      for (double s : {0.0, 0.5}) {
+        TPt3d p, d;
+        ASSERT_TRUE(NC_Feature_EvalAt(f, s, &p, &d));
+        EXPECT_LT(DistToRimSurface(c, a, top, {p.x, p.y, p.z}), tol) << c.name << " at z " << p.z;
       }
     }
   }
