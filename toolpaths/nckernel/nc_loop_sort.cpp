@@ -7,8 +7,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <vector>
 
 #include "geometry/arc_measures.h"
+#include "toolpaths/nckernel/dumpster.h"
 #include "toolpaths/nckernel/feature_join.h"
 #include "toolpaths/nckernel/geometry_helpers.h"
 #include "toolpaths/nckernel/nc_memory.h"
@@ -439,4 +441,43 @@ void NC_Loop_SortLoop(NC_Loop* loop, int32_t mode, double tol, NC_Feature*** fea
   *loopEnds = w.loopEnds;
   *loopCount = loops;
   w.handedOut = true;
+}
+
+bool NC_Loop_ChainNext(int32_t mode, NC_Dumpster* forward, NC_Dumpster* backward, NC_Feature* feature, double tol,
+                       NC_Feature** found, double* gap) {
+  std::vector<NC_Feature*> flagged = {feature}, passed;
+  feature->in_walk = 1;
+  const P3 fEnd = EndOf(feature), fStart = StartOf(feature);
+  const int32_t dims = mode == 2 ? 2 : 3;
+  bool ok = false;
+  for (int32_t attempt = 0; attempt < 50 && !ok; ++attempt) {
+    NC_Feature* c = nullptr;
+    int32_t bucket = -1;
+    double d = 0;
+    if (!NC_Dumpster_FindNearest(forward, dims, 0, fEnd, tol, &bucket, &c, &d) || !c) break;
+    c->in_walk = 1;
+    flagged.push_back(c);
+    const P3 cEnd = EndOf(c);
+    if (NC_Feature_SameOwnerReversed(c, mode, feature, std::sqrt(NC_TinyTol)) ||
+        std::sqrt(NC_Dist2(mode, cEnd, fEnd)) < d || std::sqrt(NC_Dist2(mode, cEnd, fStart)) < d) {
+      passed.push_back(c);
+      continue;
+    }
+    // The features passed over may still claim c's start from behind.
+    for (NC_Feature* p : passed) p->in_walk = 0;
+    NC_Feature* g = nullptr;
+    double back = 0;
+    const bool claimed = NC_Dumpster_FindNearest(backward, dims, 1, StartOf(c), tol, &bucket, &g, &back) && g &&
+                         back < d;
+    for (NC_Feature* p : passed) p->in_walk = 1;
+    if (!claimed) {
+      *found = c;
+      *gap = d;
+      ok = true;
+    } else {
+      passed.push_back(c);
+    }
+  }
+  for (NC_Feature* f : flagged) f->in_walk = 0;
+  return ok;
 }

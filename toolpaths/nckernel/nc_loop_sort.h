@@ -11,6 +11,8 @@
 #include "toolpaths/nckernel/nc_loop.h"
 #include "toolpaths/nckernel/sort_data.h"
 
+struct NC_Dumpster;
+
 inline constexpr int32_t NC_Tag_GetNextFeatureF = 7;
 inline constexpr int32_t NC_Tag_GetNextFeatureB = 8;
 inline constexpr int32_t NC_Tag_SortLoop = 9;
@@ -32,6 +34,11 @@ bool NC_Loop_GetNextFeature_F(const NC_Loop* loop, int32_t mode, const NC_SortDa
 bool NC_Loop_GetNextFeature_B(const NC_Loop* loop, int32_t mode, const NC_SortData* startList,
                               const NC_SortData* endList, const NC_Feature* current, double tol, double tol2,
                               NC_Feature** previous, double* gap);
+// A look-ahead forward search over two bucket grids, one of feature starts and one of feature
+// ends: the feature whose start meets the feature's end, unless another feature's end meets
+// that start more closely. The walk flags it sets are cleared again.
+bool NC_Loop_ChainNext(int32_t mode, NC_Dumpster* forward, NC_Dumpster* backward, NC_Feature* feature, double tol,
+                       NC_Feature** found, double* gap);
 
 // The scratch distance array shared by the two searches (one per program: the kernel runs on
 // one thread). Released by every sort at its start and at every exit.

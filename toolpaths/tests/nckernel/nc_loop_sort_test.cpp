@@ -6,6 +6,7 @@
 #include <new>
 #include <random>
 
+#include "toolpaths/nckernel/dumpster.h"
 #include "toolpaths/tests/nckernel/loop_test_support.h"
 
 namespace {
@@ -327,6 +328,52 @@ TEST_F(KernelLoopSort, RefusedMemoryRaisesAndReleasesEverything) {
   NC_SetHeap(old);
   EXPECT_TRUE(completed);
   EXPECT_GE(raised, 5);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace looptest;
+
+class KernelChainNext : public LoopFixture {};
+
+TEST_F(KernelChainNext, LooksAheadThroughTwoGrids) {
+  // From a: b starts 0.002 past a's end, c 0.001 past it but points back at a's end; d, whose
+  // end lies nearer b's start than a's end, claims b in the second case.
+  struct Case {
+    const char* name;
+    bool withClaim;
+    int32_t want;  // index of the feature found, -1 none
+  } cases[] = {{"the nearest start that points on", false, 1}, {"claimed from behind", true, -1}};
+  for (const Case& c : cases) {
+    NC_Loop* l = NewLoop();
+    AddLine(l, {0, 0}, {5, 0}, 1, 1);           // 0 a
+    AddLine(l, {5.002, 0}, {9, 2}, 1, 2);       // 1 b
+    AddLine(l, {5.001, 0}, {5.0, 0.0004}, 1, 3);  // 2 c, its end nearer a's end than its start
+    if (c.withClaim) AddLine(l, {5, 4}, {5.0021, 0.0002}, 1, 4);  // 3 d
+    NC_Dumpster starts, ends;
+    NC_Dumpster_Init(&starts);
+    NC_Dumpster_Init(&ends);
+    const double lo[3] = {-1, -5, 0}, hi[3] = {10, 5, 0};
+    NC_Dumpster_set_2(&starts, 1, 1, lo, hi, 0.01, kDumpsterMode);
+    NC_Dumpster_set_2(&ends, 1, 1, lo, hi, 0.01, kDumpsterMode);
+    for (int32_t i = 0; i < l->count; ++i) {
+      NC_Dumpster_InsertFeatureEnd(&starts, 0, &l->features[i]);
+      NC_Dumpster_InsertFeatureEnd(&ends, 1, &l->features[i]);
+    }
+    NC_Feature* found = nullptr;
+    double gap = 0;
+    const bool ok = NC_Loop_ChainNext(2, &starts, &ends, &l->features[0], 0.01, &found, &gap);
+    EXPECT_EQ(ok, c.want >= 0) << c.name;
+    if (ok) {
+      EXPECT_EQ(found, &l->features[c.want]) << c.name;
+      EXPECT_NEAR(gap, 0.002, 1e-12) << c.name;
+    }
+    for (int32_t i = 0; i < l->count; ++i) EXPECT_EQ(V(l->features[i].in_walk), 0) << c.name;
+    NC_Dumpster_Release(&starts);
+    NC_Dumpster_Release(&ends);
+  }
 }
 
 }  // namespace
