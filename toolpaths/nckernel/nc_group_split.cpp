@@ -107,13 +107,15 @@ bool NC_LGroup_SpanHi(const NC_SpanKey* hi, int32_t count, double v, int32_t* ou
   return true;
 }
 
-void NC_LGroup_InsertSplit(NC_SplitList* list, const NC_Loop* loop, int32_t f, const double* p) {
+namespace {
+
+void InsertSplitTagged(NC_SplitList* list, const NC_Loop* loop, int32_t f, const double* p, int32_t tag) {
   NC_ScopedTimer section(kSecInsert);
   if (list->count >= list->capacity) {
     const int32_t want = std::max(3, 2 * list->capacity);
     const int32_t bytes = want * int32_t(sizeof(NC_SplitPoint));
-    void* block = list->points ? NC_Realloc(list->points, bytes, NC_Tag_LGroupInsertSplit, NC_CurrentMemTable)
-                               : NC_Malloc(bytes, NC_Tag_LGroupInsertSplit, NC_CurrentMemTable);
+    void* block = list->points ? NC_Realloc(list->points, bytes, tag, NC_CurrentMemTable)
+                               : NC_Malloc(bytes, tag, NC_CurrentMemTable);
     list->points = static_cast<NC_SplitPoint*>(block);
     list->capacity = want;
   }
@@ -132,6 +134,172 @@ void NC_LGroup_InsertSplit(NC_SplitList* list, const NC_Loop* loop, int32_t f, c
   for (int32_t k = list->count; k > i; --k) list->points[k] = list->points[k - 1];
   list->points[i] = NC_SplitPoint{f, {p[0], p[1], p[2]}};
   ++list->count;
+}
+
+// A slot taken for a tail whose cut failed is given back when it is the last one.
+void GiveBack(NC_LoopGroup* group, int32_t slot) {
+  if (slot == group->count - 1 && group->loops[slot].count == 0) group->count -= 1;
+}
+
+// Cuts loop i at the list's points in order, each tail into a new slot (a slot whose cut fails
+// stays empty and free); true when any cut was made.
+bool ApplySplits(NC_LoopGroup* group, int32_t i, NC_SplitList* list) {
+  bool any = false;
+  for (int32_t k = 0; k < list->count; ++k) {
+    const int32_t slot = NC_LGroup_NewLoop(group, group->count);
+    double tol = NC_PointTol;
+    const NC_SplitPoint& sp = list->points[k];
+    const double p[3] = {sp.point[0], sp.point[1], sp.point[2]};
+    if (NC_Loop_SplitAtPoint(&group->loops[i], sp.feature, p, tol, &group->loops[slot])) any = true;
+    else GiveBack(group, slot);
+  }
+  list->count = 0;
+  return any;
+}
+
+}  // namespace
+
+void NC_LGroup_InsertSplit(NC_SplitList* list, const NC_Loop* loop, int32_t f, const double* p) {
+  InsertSplitTagged(list, loop, f, p, NC_Tag_LGroupInsertSplit);
+}
+
+void NC_LGroup_SplitPoint(NC_LoopGroup* group, double x) {
+  const int32_t n = group->count;
+  NC_SplitList list;
+  bool any = false;
+  for (int32_t i = 0; i < n; ++i) {
+    if (!LiveWithFeatures(&group->loops[i])) continue;
+    for (int32_t j = 0; j < n; ++j) {
+      if (j == i || !LiveWithFeatures(&group->loops[j])) continue;
+      const NC_Loop* other = &group->loops[j];
+      for (const TPt3d& p : {NC_Loop_FirstStart(other), NC_Loop_LastEnd(other)}) {
+        const NC_Loop* loop = &group->loops[i];
+        const double q[3] = {p.x, p.y, p.z};
+        if (NC_Box2_PointDistance(&loop->box, q) > x) continue;
+        int32_t k = -1;
+        double foot[3], d = 0;
+        if (NC_Loop_NearestFeature(loop, 0, loop->count - 1, q, x, &k, foot, &d))
+          InsertSplitTagged(&list, loop, k, foot, NC_Tag_LGroupSplitPoint);
+      }
+    }
+    if (ApplySplits(group, i, &list)) any = true;
+  }
+  if (any) NC_LGroup_UpdateBox(group, nullptr);
+}
+
+void NC_LGroup_SplitIntPoint(NC_LoopGroup* group, double x) {
+  const int32_t n = group->count;
+  bool any = false;
+  for (int32_t i = 0; i < n; ++i) {
+    const NC_Loop* loop = &group->loops[i];
+    if (loop->removed != 0 || loop->count < 2) continue;
+    std::vector<int32_t> cuts;
+    for (int32_t j = 0; j < n; ++j) {
+      if (j == i || !LiveWithFeatures(&group->loops[j])) continue;
+      for (const TPt3d& p : {NC_Loop_FirstStart(&group->loops[j]), NC_Loop_LastEnd(&group->loops[j])}) {
+        const double q[3] = {p.x, p.y, p.z};
+        const int32_t k = NC_Loop_NearestStart(&group->loops[i], 2, q, x);
+        if (k > 0 && std::find(cuts.begin(), cuts.end(), k) == cuts.end()) cuts.push_back(k);
+      }
+    }
+    std::sort(cuts.rbegin(), cuts.rend());
+    for (int32_t k : cuts) {
+      const int32_t slot = NC_LGroup_NewLoop(group, group->count);
+      if (NC_Loop_SplitAtIndex(&group->loops[i], k, &group->loops[slot])) any = true;
+      else GiveBack(group, slot);
+    }
+  }
+  if (any) NC_LGroup_UpdateBox(group, nullptr);
+}
+
+bool NC_LGroup_SplitAtTouch(NC_LoopGroup* group, int32_t i, int32_t j, double x) {
+  if (i < 0 || j < 0 || i >= group->count || j >= group->count || i == j) return false;
+  NC_Loop* a = &group->loops[i];
+  NC_Loop* b = &group->loops[j];
+  if (!LiveWithFeatures(a) || !LiveWithFeatures(b)) return false;
+  const TPt3d bs = NC_Loop_FirstStart(b), ae = NC_Loop_LastEnd(a);
+  const double s[3] = {bs.x, bs.y, bs.z}, e[3] = {ae.x, ae.y, ae.z};
+  int32_t fa = -1, fb = -1;
+  double P[3], Q[3], d = 0;
+  if (!NC_Loop_NearestFeature(a, 0, a->count - 1, s, x, &fa, P, &d)) return false;
+  if (!NC_Loop_NearestFeature(b, 0, b->count - 1, e, x, &fb, Q, &d)) return false;
+  // b's features up to Q run along a.
+  int32_t f1, f2;
+  double p1[3], p2[3];
+  for (int32_t k = 0; k <= fb; ++k) {
+    NC_Feature piece;
+    NC_Feature_Init(&piece);
+    NC_Feature_Assign(&piece, &b->features[k]);
+    if (k == fb) NC_Feature_SetEnd(&piece, Q);
+    const bool along =
+        piece.length <= NC_ZeroTol || NC_Loop_MatchFeature(a, &piece, x, &f1, p1, &f2, p2, false);
+    NC_Feature_Destroy(&piece);
+    if (!along) return false;
+  }
+  const TPt3d as = NC_Loop_FirstStart(a), be = NC_Loop_LastEnd(b);
+  auto near = [](const double* p, const TPt3d& q) { return std::hypot(p[0] - q.x, p[1] - q.y) < NC_ZeroTol; };
+  if (near(P, as) || near(P, ae) || near(Q, bs) || near(Q, be)) return false;
+  const int32_t sa = NC_LGroup_NewLoop(group, group->count);
+  double tol = NC_PointTol;
+  const bool okA = NC_Loop_SplitAtPoint(&group->loops[i], fa, P, tol, &group->loops[sa]);
+  if (!okA) GiveBack(group, sa);
+  const int32_t sb = NC_LGroup_NewLoop(group, group->count);
+  const bool okB = NC_Loop_SplitAtPoint(&group->loops[j], fb, Q, tol, &group->loops[sb]);
+  if (!okB) GiveBack(group, sb);
+  NC_LGroup_UpdateBox(group, nullptr);
+  return okA && okB;
+}
+
+namespace {
+
+// The own-end cuts of loop i, the farther along the loop first.
+void SplitOwn(NC_LoopGroup* group, int32_t i, double x, bool nearest) {
+  const NC_Loop* loop = &group->loops[i];
+  const TPt3d s = NC_Loop_FirstStart(loop), e = NC_Loop_LastEnd(loop);
+  const double sp[3] = {s.x, s.y, s.z}, ep[3] = {e.x, e.y, e.z};
+  int32_t fe = -1, fs = -1;
+  double pe[3], ps[3], d = 0;
+  bool be, bs;
+  if (nearest) {
+    be = NC_Loop_NearestFeature(loop, 0, loop->count - 2, ep, x, &fe, pe, &d);
+    bs = NC_Loop_NearestFeature(loop, 1, loop->count - 1, sp, x, &fs, ps, &d);
+  } else {
+    be = NC_Loop_FindNear(loop, 0, loop->count - 2, ep, x, &fe, pe) <= x && fe >= 0;
+    bs = NC_Loop_FindNear(loop, loop->count - 1, 1, sp, x, &fs, ps) <= x && fs >= 0;
+    if (be && bs && std::hypot(pe[0] - ps[0], pe[1] - ps[1]) < NC_PointTol) bs = false;
+  }
+  struct Cut {
+    int32_t f;
+    double p[3];
+  };
+  std::vector<Cut> cuts;
+  if (be) cuts.push_back({fe, {pe[0], pe[1], pe[2]}});
+  if (bs) cuts.push_back({fs, {ps[0], ps[1], ps[2]}});
+  auto along = [&](const Cut& c) {
+    return std::make_pair(c.f, NC_Feature_DistanceAlong(&group->loops[i].features[c.f], c.p));
+  };
+  std::sort(cuts.begin(), cuts.end(), [&](const Cut& a, const Cut& b) { return along(a) > along(b); });
+  for (const Cut& c : cuts) {
+    const int32_t slot = NC_LGroup_NewLoop(group, group->count);
+    double tol = NC_PointTol;
+    if (!NC_Loop_SplitAtPoint(&group->loops[i], c.f, c.p, tol, &group->loops[slot])) GiveBack(group, slot);
+  }
+}
+
+}  // namespace
+
+void NC_LGroup_SplitOwnEnds(NC_LoopGroup* group, double x) {
+  const int32_t n = group->count;
+  for (int32_t i = 0; i < n; ++i)
+    if (group->loops[i].removed == 0 && group->loops[i].count >= 2) SplitOwn(group, i, x, false);
+  NC_LGroup_UpdateBox(group, nullptr);
+}
+
+void NC_LGroup_SplitOwnEnds2(NC_LoopGroup* group, double x) {
+  const int32_t n = group->count;
+  for (int32_t i = 0; i < n; ++i)
+    if (group->loops[i].removed == 0 && group->loops[i].count >= 2) SplitOwn(group, i, x, true);
+  NC_LGroup_UpdateBox(group, nullptr);
 }
 
 bool NC_LGroup_SplitLoops(NC_LoopGroup* group, int32_t mode, double x) {

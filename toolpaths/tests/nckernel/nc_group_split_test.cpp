@@ -9,7 +9,7 @@ namespace {
 
 using namespace looptest;
 
-class KernelGroupSplit : public LoopFixture {
+class KernelGroupSplitBase : public LoopFixture {
  protected:
   // A group of open polylines.
   std::unique_ptr<NC_LoopGroup> Group(const std::vector<std::vector<Pt>>& lines, const std::vector<int32_t>& attr = {}) {
@@ -25,6 +25,8 @@ class KernelGroupSplit : public LoopFixture {
     return g;
   }
 };
+
+class KernelGroupSplit : public KernelGroupSplitBase {};
 
 TEST_F(KernelGroupSplit, SplitListsGrowKeepOrderAndDropRepeats) {
   NC_Loop* l = PolyLoop(Square(0, 0, 10));
@@ -105,6 +107,54 @@ TEST_F(KernelGroupSplit, AShortLoopAlongALongerOneIsAbsorbed) {
   auto apart = Group({{{0, 0}, {10, 0}}, {{30, 0}, {40, 0}}});
   NC_LGroup_FindContainment(apart.get(), 0.001, 0);
   EXPECT_EQ(NC_LGroup_LiveCount(apart.get()), 2);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace looptest;
+
+class KernelGroupSplitMore : public KernelGroupSplitBase {};
+
+TEST_F(KernelGroupSplitMore, OtherSplitPasses) {
+  // Another loop's start on a loop's first line.
+  auto g = Group({{{0, 0}, {10, 0}, {10, 5}}, {{4, 0.0001}, {4, 6}}});
+  NC_LGroup_SplitPoint(g.get(), 0.001);
+  ASSERT_EQ(V(g->count), 3);
+  EXPECT_NEAR(NC_Loop_LastEnd(&g->loops[0]).x, 4, 1e-9);
+  EXPECT_NEAR(NC_Loop_FirstStart(&g->loops[2]).x, 4, 1e-9);
+  EXPECT_EQ(LiveBlocks(table_, NC_Tag_LGroupSplitPoint), 0);
+
+  // Cut before an own feature whose start another loop's start touches.
+  auto h = Group({{{0, 0}, {4, 0}, {10, 0}}, {{4.0005, 0.0003}, {4, 6}}});
+  NC_LGroup_SplitIntPoint(h.get(), 0.001);
+  ASSERT_EQ(V(h->count), 3);
+  EXPECT_EQ(V(h->loops[0].count), 1);
+  EXPECT_DOUBLE_EQ(NC_Loop_FirstStart(&h->loops[2]).x, 4);
+
+  // b's head runs along a's tail: both are cut where they touch.
+  auto t = Group({{{0, 0}, {10, 0}}, {{8, 0.0001}, {10, 0.0001}, {10, 5}}});
+  EXPECT_TRUE(NC_LGroup_SplitAtTouch(t.get(), 0, 1, 0.001));
+  ASSERT_EQ(V(t->count), 4);
+  EXPECT_NEAR(NC_Loop_LastEnd(&t->loops[0]).x, 8, 1e-9);
+  EXPECT_EQ(V(t->loops[1].count), 1);
+  auto apart = Group({{{0, 0}, {10, 0}}, {{20, 0}, {30, 0}}});
+  EXPECT_FALSE(NC_LGroup_SplitAtTouch(apart.get(), 0, 1, 0.001));
+  EXPECT_EQ(V(apart->count), 2);
+}
+
+TEST_F(KernelGroupSplitMore, OwnEndsComingBackOntoTheLoop) {
+  for (bool nearest : {false, true}) {
+    auto g = Group({{{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 5}, {10.0002, 5}}});
+    if (nearest) NC_LGroup_SplitOwnEnds2(g.get(), 0.001);
+    else NC_LGroup_SplitOwnEnds(g.get(), 0.001);
+    ASSERT_EQ(V(g->count), 2) << nearest;
+    EXPECT_EQ(V(g->loops[0].count), 2) << nearest;
+    EXPECT_NEAR(NC_Loop_LastEnd(&g->loops[0]).y, 5, 1e-9) << nearest;
+    EXPECT_EQ(V(g->loops[1].count), 4) << nearest;
+    EXPECT_NEAR(NC_Loop_FirstStart(&g->loops[1]).y, 5, 1e-9) << nearest;
+  }
 }
 
 }  // namespace
