@@ -387,6 +387,18 @@ void NC_LGroup_DropShort(NC_LoopGroup* group, double x) {
     if (Live(&group->loops[i])) NC_Loop_DropShort(&group->loops[i], x);
 }
 
+void NC_LGroup_RemoveGouging(NC_LoopGroup* group, NC_GougeTest test, void* context) {
+  if (!test) return;
+  for (int32_t i = 0; i < group->count; ++i) {
+    NC_Loop* l = &group->loops[i];
+    if (l->count == 0) continue;
+    TPt3d m{};
+    FeatureMidPoint(&m, l->features[l->count / 2].geom);
+    const double p[3] = {m.x, m.y, m.z};
+    if (test(context, p)) NC_Loop_Remove(l);
+  }
+}
+
 void NC_LGroup_ShowIfTouching(const NC_LoopGroup* group, int32_t end, int32_t dims, const double* p, double x) {
   for (int32_t i = 0; i < group->count; ++i)
     if (Live(&group->loops[i])) NC_Loop_ShowIfTouching(&group->loops[i], end, dims, p, x);

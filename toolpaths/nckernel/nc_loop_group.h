@@ -79,6 +79,10 @@ void NC_LGroup_MarkJoints(const NC_LoopGroup* group, double x);
 bool NC_LGroup_MergeLoops(NC_LoopGroup* group, int32_t mode, double x);
 void NC_LGroup_JoinOpenLoops(NC_LoopGroup* group, double a, double b);
 void NC_LGroup_DropShort(NC_LoopGroup* group, double x);
+// The caller's gouge test of a point, with whatever it passes through in context.
+using NC_GougeTest = bool (*)(void* context, const double* point);
+// Removes every loop with features whose middle feature's middle point the test finds gouging.
+void NC_LGroup_RemoveGouging(NC_LoopGroup* group, NC_GougeTest test, void* context);
 void NC_LGroup_ShowIfTouching(const NC_LoopGroup* group, int32_t end, int32_t dims, const double* p, double x);
 void NC_LGroup_ShowBoxes(const NC_LoopGroup* group);
 void NC_LGroup_MakeGeometry(const NC_LoopGroup* group);

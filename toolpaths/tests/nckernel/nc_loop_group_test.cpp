@@ -141,3 +141,43 @@ TEST_F(KernelLoopGroup, RefusedGrowthKeepsTheGroup) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace looptest;
+
+class KernelLoopGroupVisits : public LoopFixture {};
+
+// Gouging where the point lies left of x = 15.
+bool LeftOf15(void* context, const double* p) {
+  ++*static_cast<int*>(context);
+  return p[0] < 15;
+}
+
+TEST_F(KernelLoopGroupVisits, GougingLoopsAreRemovedAndLinesTurned) {
+  NC_LoopGroup g;
+  NC_LGroup_AddLoop(&g, PolyLoop(Square(0, 0, 10)));
+  NC_LGroup_AddLoop(&g, PolyLoop(Square(20, 0, 10)));
+  NC_LGroup_NewLoop(&g, g.count);  // empty: not tested
+  int tested = 0;
+  NC_LGroup_RemoveGouging(&g, LeftOf15, &tested);
+  EXPECT_EQ(tested, 2);
+  EXPECT_EQ(V(g.loops[0].removed), 1);
+  EXPECT_EQ(V(g.loops[1].removed), 0);
+
+  // A one-line loop between the end of one open loop and the start of another, running the
+  // wrong way, is turned round.
+  NC_LoopGroup h;
+  NC_Loop* a = NewLoop();
+  AddLine(a, {0, 0}, {5, 0});
+  NC_Loop* b = NewLoop();
+  AddLine(b, {6, 0}, {10, 0});
+  NC_Loop* link = NewLoop();
+  AddLine(link, {6, 0.0001}, {5, 0.0001});
+  for (NC_Loop* l : {a, b, link}) NC_LGroup_AddLoop(&h, l);
+  NC_LGroup_JoinOpenLoops(&h, 0.001, 2);
+  EXPECT_DOUBLE_EQ(NC_Loop_FirstStart(&h.loops[2]).x, 5);
+  EXPECT_DOUBLE_EQ(NC_Loop_LastEnd(&h.loops[2]).x, 6);
+}
+
+}  // namespace

@@ -316,3 +316,75 @@ TEST_F(KernelLoopRepair, BridgingWhereAHeadRunsAlongATail) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace looptest;
+
+using KernelLoopRepairMore = LoopFixture;
+
+TEST_F(KernelLoopRepairMore, ZigZagsAreStraightened) {
+  // Out along x, a short jog back, and on along x again.
+  NC_Loop* l = NewLoop();
+  AddLine(l, {0, 0}, {5, 0});
+  AddLine(l, {5, 0}, {4.999, 0.001});
+  AddLine(l, {4.999, 0.001}, {10, 0.001});
+  EXPECT_TRUE(NC_Loop_FixZigZags(l, 0.01));
+  EXPECT_TRUE(Near(EndXY(l, 0), {4.999, 0}, 1e-12));
+  EXPECT_TRUE(Near(StartXY(l, 2), {5, 0.001}, 1e-12));
+  EXPECT_TRUE(NC_Feature_HasHistory(&l->features[1], NC_Hist_ZigZag));
+}
+
+TEST_F(KernelLoopRepairMore, TailsRunningBackOverTheirHeadAreTrimmed) {
+  // A square that runs on past its start along its first side.
+  NC_Loop* l = NewLoop();
+  AddLine(l, {0, 0}, {10, 0});
+  AddLine(l, {10, 0}, {10, 10});
+  AddLine(l, {10, 10}, {0, 10});
+  AddLine(l, {0, 10}, {0, 0.0002});
+  AddLine(l, {0, 0.0002}, {3, 0.0002});
+  EXPECT_TRUE(NC_Loop_TrimEndOverlap(l, 0.001));
+  ASSERT_EQ(V(l->count), 4);
+  EXPECT_TRUE(Near(EndXY(l, 3), {0, 0.0002}, 1e-3));
+  // A closed loop is left alone.
+  NC_Loop* closed = PolyLoop(Square(0, 0, 10));
+  EXPECT_FALSE(NC_Loop_TrimEndOverlap(closed, 0.001));
+  EXPECT_EQ(V(closed->count), 4);
+}
+
+TEST_F(KernelLoopRepairMore, OverlappingEndsAreCutBack) {
+  NC_Loop* a = NewLoop();
+  AddLine(a, {0, 0}, {5, 0});
+  AddLine(a, {5, 0}, {10, 0});
+  NC_Loop* b = NewLoop();
+  AddLine(b, {8, 0.0001}, {10, 0.0001});
+  AddLine(b, {10, 0.0001}, {10, 5});
+  EXPECT_TRUE(NC_Loop_CutOverlap(a, b, 0.01));
+  // a ends where b's head began to run along it; b now starts where a ended.
+  EXPECT_TRUE(Near(EndXY(a, a->count - 1), {10, 0.0001}, 1e-9) || Near(EndXY(a, a->count - 1), {8, 0}, 1e-9));
+  EXPECT_TRUE(Near(StartXY(b, 0), {10, 0.0001}, 1e-9));
+  EXPECT_TRUE(Near(EndXY(b, b->count - 1), {10, 5}));
+}
+
+TEST_F(KernelLoopRepairMore, WiderGapsCloseWithTheSecondLimit) {
+  // The last line turns off before the start: a gap of about 0.049, wider than x but within y,
+  // closed by redrawing that short last line to the start.
+  struct Case {
+    double y;
+    bool closed;
+  } cases[] = {{0.1, true}, {0.04, false}};
+  for (const Case& c : cases) {
+    NC_Loop* l = NewLoop();
+    AddLine(l, {0, 0}, {10, 0});
+    AddLine(l, {10, 0}, {10, 10});
+    AddLine(l, {10, 10}, {0, 10});
+    AddLine(l, {0, 10}, {0, 0.045});
+    AddLine(l, {0, 0.045}, {0.004, 0.049});
+    EXPECT_EQ(NC_Loop_CloseGap2(l, 0.01, c.y, true), c.closed) << c.y;
+    EXPECT_TRUE(Near(EndXY(l, 4), c.closed ? Pt{0, 0} : Pt{0.004, 0.049})) << c.y;
+    // The first closing only allows gaps up to x.
+    EXPECT_EQ(NC_Loop_CloseGap(l, 0.01, true), c.closed) << c.y;
+  }
+}
+
+}  // namespace
