@@ -5,6 +5,8 @@
 
 #include <clipper.hpp>
 
+#include <deque>
+
 #include "pathdata/elements/feature.h"
 #include "pathdata/regions/path_region.h"
 #include "pathdata/regions/path_region_table.h"
@@ -41,7 +43,7 @@ class LoopOutput : public LoopFixture {
     }
     return g;
   }
-  std::vector<CRgnContainer*> sets_;
+  std::deque<CRgnContainer*> sets_;  // references to its slots stay valid as it grows
 };
 
 struct Read {
@@ -125,10 +127,18 @@ TEST_F(LoopOutput, AppendedLevelsReadBackWithTheirNesting) {
   const double zs[] = {-1, -2, -3};
   NC_LoopGroups groups;
   for (double z : zs) groups.push_back(Group(z, {outer, hole, apart}));
-  CRgnContainer* target = nullptr;
+  // Into an empty set: the written set is swapped in, the empty one closed.
+  sets_.push_back(nullptr);
+  CRgnContainer*& target = sets_.back();
+  OpenRgnPath(&target, 2, -1, 1, true);
+  CRgnContainer* const emptySet = target;
   AppendLoopGroups(groups, 1, &target);
-  sets_.push_back(target);
+  EXPECT_NE(target, emptySet);
   ASSERT_EQ(RgnContainerCount(target), 3);
+  // Into no set at all: a copy is made.
+  sets_.push_back(nullptr);
+  AppendLoopGroups(groups, 1, &sets_.back());
+  EXPECT_EQ(RgnContainerCount(sets_.back()), 3);
 
   // The merge replaces the set it merges into; the fixture closes whatever the slot holds.
   sets_.push_back(nullptr);

@@ -117,6 +117,21 @@ TEST_F(KernelLoopGroup, OpenLoopsWhoseEndsOverlapAreBridged) {
   EXPECT_EQ(NC_LGroup_LiveCount(&g), 1);
   EXPECT_DOUBLE_EQ(NC_Loop_LastEnd(&g.loops[0]).y, 5);
   EXPECT_DOUBLE_EQ(V(g.box.ymax), 5);
+
+  // Other modes cut both loops back instead; both stay.
+  NC_LoopGroup cut;
+  NC_LGroup_AddLoop(&cut, a);
+  NC_LGroup_AddLoop(&cut, b);
+  EXPECT_TRUE(NC_LGroup_MergeLoops(&cut, 0, 0.01));
+  EXPECT_EQ(NC_LGroup_LiveCount(&cut), 2);
+  EXPECT_LT(NC_Loop_TotalLength(&cut.loops[0]) + NC_Loop_TotalLength(&cut.loops[1]),
+            NC_Loop_TotalLength(a) + NC_Loop_TotalLength(b) - 1);
+  // Closed loops are never merged.
+  NC_LoopGroup closed;
+  NC_LGroup_AddLoop(&closed, SquareLoop(0, 0, 10));
+  NC_LGroup_AddLoop(&closed, SquareLoop(0, 0, 10));
+  EXPECT_FALSE(NC_LGroup_MergeLoops(&closed, 1, 0.01));
+  EXPECT_EQ(NC_LGroup_LiveCount(&closed), 2);
 }
 
 TEST_F(KernelLoopGroup, RefusedGrowthKeepsTheGroup) {

@@ -4,9 +4,14 @@
 
 #include <algorithm>
 #include <new>
+#include <cstdio>
+#include <fstream>
 #include <random>
+#include <sstream>
 
+#include "document/opcreate/debug_switches.h"
 #include "toolpaths/nckernel/dumpster.h"
+#include "toolpaths/nckernel/switch_names.h"
 #include "toolpaths/tests/nckernel/loop_test_support.h"
 
 namespace {
@@ -374,6 +379,71 @@ TEST_F(KernelChainNext, LooksAheadThroughTwoGrids) {
     NC_Dumpster_Release(&starts);
     NC_Dumpster_Release(&ends);
   }
+}
+
+}  // namespace
+
+namespace {
+
+using namespace looptest;
+
+class KernelLoopSortDumps : public LoopFixture {
+ protected:
+  void SetUp() override {
+    LoopFixture::SetUp();
+    saved_ = GetDebugSwitches();
+    GetDebugSwitches() = DebugSwitches{};
+  }
+  void TearDown() override {
+    GetDebugSwitches() = saved_;
+    LoopFixture::TearDown();
+  }
+  DebugSwitches saved_;
+};
+
+TEST_F(KernelLoopSortDumps, BeforeAndAfterTheSortUnderTheirSwitches) {
+  const std::string path = NC_TreeStuffPath();
+  ASSERT_FALSE(path.empty());
+  auto blocks = [&] {
+    std::ifstream in(path);
+    std::stringstream s;
+    s << in.rdbuf();
+    const std::string text = s.str();
+    int n = 0;
+    for (size_t at = text.find("*****"); at != std::string::npos; at = text.find("*****", at + 1)) ++n;
+    return n;
+  };
+  struct Case {
+    const char* name;
+    std::vector<const char*> switches;
+    int blocks;
+  } cases[] = {{"outside debug mode", {}, -1},
+               {"before", {"PRESORT", "SHOW3_S"}, 1},
+               {"before and after the two loops", {"PRESORT", "POSTSORT", "SHOW3_S"}, 3}};
+  for (const Case& c : cases) {
+    std::remove(path.c_str());
+    GetDebugSwitches() = DebugSwitches{};
+    if (!c.switches.empty()) GetDebugSwitches().found = 1;
+    for (const char* k : c.switches) GetDebugSwitches().flags[NC_SwitchIndex(k)] = 1;
+    NC_Loop* l = NewLoop();
+    AddLine(l, {0, 0}, {10, 0}, 1, 1);
+    AddLine(l, {10.05, 0}, {19.9, 0}, 1, 2);
+    AddLine(l, {10.05, 5}, {10.05, 0.02}, 0, 3);
+    AddLine(l, {10.05, 0.02}, {10.05, -5}, 1, 4);
+    NC_Feature** list = nullptr;
+    int32_t* ends = nullptr;
+    int32_t n = 0;
+    NC_Loop_SortLoop(l, 3, 0.1, &list, &ends, &n);
+    EXPECT_EQ(n, 2) << c.name;
+    NC_Free(list, NC_CurrentMemTable);
+    NC_Free(ends, NC_CurrentMemTable);
+    if (c.blocks < 0) {
+      EXPECT_FALSE(std::ifstream(path).good()) << c.name;
+    } else {
+      EXPECT_EQ(blocks(), c.blocks) << c.name;
+    }
+  }
+  std::remove(path.c_str());
 }
 
 }  // namespace
