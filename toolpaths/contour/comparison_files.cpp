@@ -156,14 +156,14 @@ void RecheckDifferentRuns(int16_t process, int32_t engineMode, bool passFlag) {
     // First the Duz3 engine, whose loop groups are compared.
     SetRunEngineBits(info, true);
     StoreRunInfo(op, process, info);
-    Duz3LevelGroups groups;
+    NC_LoopGroups groups;
     int16_t status = ComputeRunSlices(op, process, engineMode, passFlag, groups);
     if (status != 0) break;
     // Then the face sections, which leave the operation's toolpath behind.
     SetRunEngineBits(info, false);
     StoreRunInfo(op, process, info);
     {
-      Duz3LevelGroups discarded;
+      NC_LoopGroups discarded;
       status = ComputeRunSlices(op, process, engineMode, passFlag, discarded);
     }
     if (status == 0 && info.get(OC::kXYOffset) < -xAccuracy) status = OffsetOpPathShapes(op, info.get(OC::kXYOffset));

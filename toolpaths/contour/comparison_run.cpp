@@ -89,13 +89,13 @@ struct GroupCounts {
   int32_t loops = 0, features = 0, nets = 0;
   double length = 0;
 };
-GroupCounts CountGroups(const Duz3LevelGroups& groups) {
+GroupCounts CountGroups(const NC_LoopGroups& groups) {
   GroupCounts c;
   for (const auto& g : groups) {
-    c.loops += LGroupLoopCount(*g);
-    c.features += LGroupFeatureCount(*g);
-    c.length += LGroupLength(*g);
-    if (LGroupIsNet(*g)) ++c.nets;
+    c.loops += NC_LGroup_LiveCount(g.get());
+    c.features += NC_LGroup_FeatureCount(g.get());
+    c.length += NC_LGroup_Length(g.get());
+    if (g->retried == 1) ++c.nets;
   }
   return c;
 }
@@ -293,7 +293,7 @@ void RunContourEngineComparison(int16_t p, int32_t engineMode, bool passFlag, st
             }
             ApplyRunRetractSettings(info);
 
-            Duz3LevelGroups groups;
+            NC_LoopGroups groups;
             int16_t status = 0;
             double firstSeconds = 0;
             if (doAllMode) {
@@ -348,7 +348,7 @@ void RunContourEngineComparison(int16_t p, int32_t engineMode, bool passFlag, st
               SetRunEngineBits(info, false);
               StoreRunInfo(op, p, info);
               if (status == 0 && !duz3File) {
-                Duz3LevelGroups discarded;
+                NC_LoopGroups discarded;
                 c0 = std::clock();
                 status = ComputeRunSlices(op, p, engineMode, passFlag, discarded);
                 tot.baseMs += ElapsedMs(c0);
@@ -362,7 +362,7 @@ void RunContourEngineComparison(int16_t p, int32_t engineMode, bool passFlag, st
               tot.duzMs += ms;
               tot.baseMs += ms;
               if (!on(K::kNoDisp))
-                for (const auto& g : groups) LGroupShowLoops(*g);
+                for (const auto& g : groups) NC_LGroup_Draw(g.get());
               const GroupCounts g = CountGroups(groups);
               tot.slices += int32_t(groups.size());
               tot.nets += g.nets;

@@ -114,7 +114,7 @@ void ApplyRunRetractSettings(const trOpInfo& info) {
   SetRetractMode(IsOpInfoRapidIn(info) ? 0 : 1);
 }
 
-int16_t ComputeRunSlices(int16_t op, int16_t process, int32_t engineMode, bool passFlag, Duz3LevelGroups& groups) {
+int16_t ComputeRunSlices(int16_t op, int16_t process, int32_t engineMode, bool passFlag, NC_LoopGroups& groups) {
   ContourRegionSets sets;
   CRgnContainer* out = nullptr;
   OpenRgnPath(&out, 2, -1, 1, true);
@@ -129,7 +129,7 @@ const char* ContourToolKindName(int32_t tool) {
   return GetMTlCornerRad(tool) < 1e-6 ? "FLAT" : "BULL";
 }
 
-bool AnalyseContourRun(int32_t run, const Duz3LevelGroups& groups, int16_t op, int32_t& baseLoops,
+bool AnalyseContourRun(int32_t run, const NC_LoopGroups& groups, int16_t op, int32_t& baseLoops,
                        int32_t& baseFeatures, double& baseLength, int32_t& duzLoops, int32_t& duzFeatures,
                        double& duzLength, int32_t& nets, std::ostream* result, std::ostream* log) {
   const bool stored = Keyword(K::kDuz3) && !Keyword(K::kCompareAuto);
@@ -141,7 +141,7 @@ bool AnalyseContourRun(int32_t run, const Duz3LevelGroups& groups, int16_t op, i
   // Trailing levels without loops are neither compared nor counted; with no loops anywhere every
   // level is compared.
   size_t count = groups.size();
-  while (count > 0 && LGroupLoopCount(*groups[count - 1]) <= 0) --count;
+  while (count > 0 && NC_LGroup_LiveCount(groups[count - 1].get()) <= 0) --count;
   if (count == 0) count = groups.size();
 
   double tol = 1e-8;
@@ -153,7 +153,7 @@ bool AnalyseContourRun(int32_t run, const Duz3LevelGroups& groups, int16_t op, i
 
   bool equal = true;
   for (size_t i = 0; i < count; ++i) {
-    const Duz3LevelGroup& g = *groups[i];
+    const NC_LoopGroup& g = *groups[i];
     const double z = g.z;
     int32_t bLoops = 0, bFeatures = 0, bNet = -1;
     double bLength = 0;
@@ -164,10 +164,10 @@ bool AnalyseContourRun(int32_t run, const Duz3LevelGroups& groups, int16_t op, i
     } else {
       MeasureOpPathAtZ(op, z, tol, bLoops, bFeatures, bLength);
     }
-    const int32_t dLoops = LGroupLoopCount(g);
-    const int32_t dFeatures = LGroupFeatureCount(g);
-    const double dLength = LGroupLength(g);
-    const int32_t dNet = LGroupIsNet(g) ? 1 : 0;
+    const int32_t dLoops = NC_LGroup_LiveCount(&g);
+    const int32_t dFeatures = NC_LGroup_FeatureCount(&g);
+    const double dLength = NC_LGroup_Length(&g);
+    const int32_t dNet = g.retried == 1 ? 1 : 0;
     baseLoops += bLoops;
     baseFeatures += bFeatures;
     baseLength += bLength;
@@ -188,7 +188,7 @@ bool AnalyseContourRun(int32_t run, const Duz3LevelGroups& groups, int16_t op, i
       equal = false;
       if (!Keyword(K::kCompareAll)) {
         HighlightOpPathAtZ(op, z, tol);
-        LGroupShowLoops(g);
+        NC_LGroup_Draw(&g);
       }
       if (!Keyword(K::kCompareAuto) && log) {
         *log << " DIFFERENCE AT RUN NUMBER " << run << "  Z " << z << "\n\n"
@@ -201,7 +201,7 @@ bool AnalyseContourRun(int32_t run, const Duz3LevelGroups& groups, int16_t op, i
     }
   }
   if (equal && !Keyword(K::kCompareAll) && !Keyword(K::kCompareAuto))
-    for (const auto& g : groups) LGroupShowLoops(*g);
+    for (const auto& g : groups) NC_LGroup_Draw(g.get());
   return equal;
 }
 
@@ -215,7 +215,7 @@ bool CallDuz3TestFilename(char* buffer) {
   return true;
 }
 
-bool WriteContourRunReport(const Duz3LevelGroups& groups, double seconds, int16_t op) {
+bool WriteContourRunReport(const NC_LoopGroups& groups, double seconds, int16_t op) {
   char path[kDuz3TestFilenameSize] = {};
   if (!CallDuz3TestFilename(path)) return false;
   std::error_code ec;
@@ -233,10 +233,10 @@ bool WriteContourRunReport(const Duz3LevelGroups& groups, double seconds, int16_
     int32_t loops = 0, features = 0, nets = 0;
     double length = 0;
     for (const auto& g : groups) {
-      loops += LGroupLoopCount(*g);
-      features += LGroupFeatureCount(*g);
-      length += LGroupLength(*g);
-      if (LGroupIsNet(*g)) ++nets;
+      loops += NC_LGroup_LiveCount(g.get());
+      features += NC_LGroup_FeatureCount(g.get());
+      length += NC_LGroup_Length(g.get());
+      if (g->retried == 1) ++nets;
     }
     out << "PART: " << ContourPartName() << "\n\n"
         << "TOOL #" << tool << ":" << '\n'

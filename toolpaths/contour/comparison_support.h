@@ -8,7 +8,7 @@
 #include <iosfwd>
 #include <string>
 
-#include "toolpaths/nckernel/duz3_levels.h"
+#include "toolpaths/nckernel/nc_loop_group.h"
 
 struct ContourDebugKeywords;
 
@@ -56,7 +56,7 @@ void SetRunEngineBits(trOpInfo& info, bool duz3);
 void StoreRunInfo(int16_t op, int16_t process, const trOpInfo& info);
 void ApplyRunRetractSettings(const trOpInfo& info);
 // One slice computation of op into a temporary region set; groups receives the Duz3 levels.
-int16_t ComputeRunSlices(int16_t op, int16_t process, int32_t engineMode, bool passFlag, Duz3LevelGroups& groups);
+int16_t ComputeRunSlices(int16_t op, int16_t process, int32_t engineMode, bool passFlag, NC_LoopGroups& groups);
 
 // "BALL" for a ball tool (kind 2), "FLAT" for a corner radius below 1e-6, else "BULL".
 const char* ContourToolKindName(int32_t tool);
@@ -64,13 +64,13 @@ const char* ContourToolKindName(int32_t tool);
 // Compares the run's levels with the baseline: the stored master file PART + "_MASTER.txt" with
 // "DUZ3" (and without "COMPAREAUTO"), else the operation's own toolpath measured at each level.
 // The seven totals are cleared first. True when every level compared equal.
-bool AnalyseContourRun(int32_t run, const Duz3LevelGroups& groups, int16_t op, int32_t& baseLoops,
+bool AnalyseContourRun(int32_t run, const NC_LoopGroups& groups, int16_t op, int32_t& baseLoops,
                        int32_t& baseFeatures, double& baseLength, int32_t& duzLoops, int32_t& duzFeatures,
                        double& duzLength, int32_t& nets, std::ostream* result, std::ostream* log);
 
 // The run report at the path the test-filename callback gives (the old report kept as ".bak").
 // False, nothing written, without the callback.
-bool WriteContourRunReport(const Duz3LevelGroups& groups, double seconds, int16_t op);
+bool WriteContourRunReport(const NC_LoopGroups& groups, double seconds, int16_t op);
 // One "RADIUS ... CORNER ... TOL ... ZSTEP ..." line appended to the parameter file.
 void AppendContourRunParams(int16_t op);
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "toolpaths/nckernel/duz3_levels.h"
+#include "toolpaths/nckernel/nc_loop_group.h"
 
 class CPath;
 struct ContourRegionSets;
@@ -32,4 +32,4 @@ bool RegionSetsEqual(CRgnContainer* a, CRgnContainer* b);
 // engine's loop groups, one per level.
 int16_t ComputeContourSlicesForOp(int16_t op, int16_t process, ContourRegionSets& sets, CRgnContainer*& out,
                                   int32_t engineMode, bool passFlag, std::vector<double>& levels,
-                                  Duz3LevelGroups* groups = nullptr);
+                                  NC_LoopGroups* groups = nullptr);

@@ -110,7 +110,7 @@ ContourEngineHooks& GetContourEngineHooks() {
 }
 
 int16_t RunDuz3ContourEngine(int16_t process, ContourRegionSets& sets, std::vector<double>& levels,
-                             std::vector<bool>& levelFlags, Duz3LevelGroups& groups, bool useGiven) {
+                             std::vector<bool>& levelFlags, NC_LoopGroups& groups, bool useGiven) {
   auto* h = GetContourEngineHooks().runDuz3;
   return h ? h(process, sets, levels, levelFlags, groups, useGiven) : 0;
 }

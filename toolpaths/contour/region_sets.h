@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "toolpaths/contour/contour_utils.h"
-#include "toolpaths/nckernel/duz3_levels.h"
+#include "toolpaths/nckernel/nc_loop_group.h"
 
 struct CRgnContainer;
 class CPath;
@@ -56,7 +56,7 @@ struct ContourEngineHooks {
   // The Duz3 kernel driver: the sets, the levels with their flags and one loop group per level.
   // Empty: status 0 and nothing computed.
   int16_t (*runDuz3)(int16_t process, ContourRegionSets& sets, std::vector<double>& levels,
-                     std::vector<bool>& levelFlags, Duz3LevelGroups& groups, bool useGiven) = nullptr;
+                     std::vector<bool>& levelFlags, NC_LoopGroups& groups, bool useGiven) = nullptr;
   // The face sections: level records (Z and flags, the low byte the level flag) and the sets.
   // Empty: status 0 and nothing computed.
   int16_t (*faceSectionLevels)(int16_t process, LevelRecordList& records, int32_t engineMode,
@@ -79,7 +79,7 @@ struct ContourEngineHooks {
 ContourEngineHooks& GetContourEngineHooks();
 
 int16_t RunDuz3ContourEngine(int16_t process, ContourRegionSets& sets, std::vector<double>& levels,
-                             std::vector<bool>& levelFlags, Duz3LevelGroups& groups, bool useGiven);
+                             std::vector<bool>& levelFlags, NC_LoopGroups& groups, bool useGiven);
 int16_t ComputeFaceSectionLevels(int16_t process, LevelRecordList& records, int32_t engineMode,
                                  ContourRegionSets& sets, bool passFlag, bool useGiven);
 int16_t FlaggedLevelRegions(int16_t process, const std::vector<double>& levels, CRgnContainer* set);

@@ -95,11 +95,11 @@ bool ProcessInfoUsesDuz3(int16_t process) {
 
 int16_t RunContourLevelEngine(int16_t process, ContourRegionSets& sets, int32_t engineMode, bool passFlag,
                               bool useGiven, std::vector<double>& levels, std::vector<bool>* levelFlags,
-                              Duz3LevelGroups* groups) {
+                              NC_LoopGroups* groups) {
   std::vector<bool> unused;
   std::vector<bool>& flags = levelFlags ? *levelFlags : unused;
   if (ProcessInfoUsesDuz3(process) && HasSolidSelection()) {
-    Duz3LevelGroups dropped;
+    NC_LoopGroups dropped;
     return RunDuz3ContourEngine(process, sets, levels, flags, groups ? *groups : dropped, useGiven);
   }
   LevelRecordList records;
@@ -289,7 +289,7 @@ void CreateSolidContourOps(int16_t p, int32_t engineMode, bool passFlag, std::ve
 
 int16_t ComputeContourSlicesForOp(int16_t op, int16_t process, ContourRegionSets& sets, CRgnContainer*& out,
                                   int32_t engineMode, bool passFlag, std::vector<double>& levels,
-                                  Duz3LevelGroups* groups) {
+                                  NC_LoopGroups* groups) {
   trOpInfo info;
   GetOpInfo(&info, op);
   const int32_t tool = GetOpTool(op);

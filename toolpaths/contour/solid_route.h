@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "toolpaths/nckernel/duz3_levels.h"
+#include "toolpaths/nckernel/nc_loop_group.h"
 
 struct ContourRegionSets;
 struct CRgnContainer;
@@ -24,7 +24,7 @@ bool PrepareContourProcess(int16_t process);
 // flags when levelFlags is given, and the Duz3 engine's loop groups when groups is given.
 int16_t RunContourLevelEngine(int16_t process, ContourRegionSets& sets, int32_t engineMode, bool passFlag,
                               bool useGiven, std::vector<double>& levels, std::vector<bool>* levelFlags,
-                              Duz3LevelGroups* groups = nullptr);
+                              NC_LoopGroups* groups = nullptr);
 // The level regions of the process from the Duz3 engine or the face sections.
 int16_t ComputeSolidContourLevels(int16_t process, int32_t tool, ContourRegionSets& sets, int32_t engineMode,
                                   bool passFlag, std::vector<double>& levels, std::vector<bool>& levelFlags);

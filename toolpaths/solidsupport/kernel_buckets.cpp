@@ -54,8 +54,16 @@ void AppendItem(NC_Bucket* b, T*& list, T item, int32_t first) {
   list[b->itemCount++] = item;
 }
 
-const double* EndOf(const NC_Feature* f, int32_t which) {
-  return which == 0 ? f->geom.u.std_feat.start : f->geom.u.std_feat.end;
+// A copy of the end: features sit unaligned in the packed loop arrays, so their coordinates are
+// never read through a pointer into the record.
+struct EndPoint {
+  double v[3];
+  operator const double*() const { return v; }
+};
+EndPoint EndOf(const NC_Feature* f, int32_t which) {
+  EndPoint p;
+  std::memcpy(p.v, which == 0 ? f->geom.u.std_feat.start : f->geom.u.std_feat.end, sizeof p.v);
+  return p;
 }
 
 int CompareByXmaxDescending(const void* a, const void* b) {
@@ -155,7 +163,7 @@ bool NC_Bucket_FindNearest(const NC_Bucket* b, int32_t dims, int32_t which, cons
   for (int32_t i = 0; i < b->featureCount; ++i) {
     NC_Feature* f = b->features[i];
     if (f->mark || f->in_walk) continue;
-    const double* e = EndOf(f, which);
+    const EndPoint e = EndOf(f, which);
     const double dx = e[0] - point[0], dy = e[1] - point[1], dz = dims == 2 ? 0 : e[2] - point[2];
     const double m = dx * dx + dy * dy + dz * dz;
     if (m < reach && m < best) {

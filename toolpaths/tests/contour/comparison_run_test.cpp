@@ -31,7 +31,7 @@ namespace {
 // The stubs' answers: the Duz3 driver's level groups (its loops also become the part regions of
 // set 0), and the face sections' islands at every level.
 struct Stubs {
-  Duz3LevelGroups groups;
+  NC_LoopGroups groups;
   std::vector<double> gen2Levels;
   std::vector<std::vector<CFeature>> gen2Islands;  // at z 0, moved to each level
   int duz3Calls = 0, gen2Calls = 0;
@@ -39,14 +39,15 @@ struct Stubs {
 Stubs gStubs;
 
 int16_t StubDuz3(int16_t, ContourRegionSets& sets, std::vector<double>& levels, std::vector<bool>&,
-                 Duz3LevelGroups& groups, bool) {
+                 NC_LoopGroups& groups, bool) {
   ++gStubs.duz3Calls;
   groups = gStubs.groups;
   for (const auto& g : gStubs.groups) {
-    levels.push_back(g->z);
+    const double z = g->z;
+    levels.push_back(z);
     std::vector<std::vector<CFeature>> loops;
-    for (const Duz3Loop& l : g->loops) loops.push_back(l.features);
-    if (sets[0] && !loops.empty()) AddRegion(sets[0], g->z, loops);
+    for (int32_t i = 0; i < g->count; ++i) loops.push_back(FeaturesOfLoop(g->loops[i]));
+    if (sets[0] && !loops.empty()) AddRegion(sets[0], z, loops);
   }
   return 0;
 }

@@ -47,7 +47,7 @@ TEST_F(ComparisonSupport, LevelsAreComparedWithTheOperationsToolpath) {
   struct Case {
     const char* name;
     std::vector<CFeature> path;
-    Duz3LevelGroups groups;
+    NC_LoopGroups groups;
     bool equal;
     int32_t baseLoops;
   };
@@ -87,7 +87,7 @@ TEST_F(ComparisonSupport, DumpWritesOneLinePerLevelAndTheLogTheDifference) {
   Keyword(ContourKeyword::kDump);
   const int16_t op = MakeOp(SolidInfo());
   WriteOpPath(op, Concat({SquareFeatures(0, 0, 10, -1), SquareFeatures(0, 0, 10, -2)}));
-  const Duz3LevelGroups groups = {Group(-1, 1, {SquareFeatures(0, 0, 10, -1)}),
+  const NC_LoopGroups groups = {Group(-1, 1, {SquareFeatures(0, 0, 10, -1)}),
                                   Group(-2, 0, {SquareFeatures(0, 0, 10, -2), SquareFeatures(20, 0, 5, -2)})};
   std::ostringstream result, log;
   for (std::ostringstream* s : {&result, &log}) {
@@ -162,7 +162,7 @@ TEST_F(ComparisonSupport, TheRunReportGoesWhereTheTestCallbackSays) {
   const fs::path report = world.dir() / "report.txt";
   { std::ofstream(report) << "previous\n"; }
   const int16_t op = MakeOp(SolidInfo());
-  const Duz3LevelGroups groups = {Group(-1, 1, {SquareFeatures(0, 0, 10, -1)}),
+  const NC_LoopGroups groups = {Group(-1, 1, {SquareFeatures(0, 0, 10, -1)}),
                                   Group(-2, 0, {SquareFeatures(0, 0, 10, -2), SquareFeatures(20, 0, 5, -2)})};
   EXPECT_FALSE(WriteContourRunReport(groups, 1.5, op));
   EXPECT_EQ(Text(report), "previous\n");
@@ -225,15 +225,14 @@ TEST_F(ComparisonSupport, ANegativeOffsetRewritesTheShapesOfAValidToolpath) {
   RegionEngineHooks::Get().cleanLoopPath = nullptr;
 }
 
-TEST(Duz3LevelGroups, RemovedLoopsAreLeftOutOfTheCounts) {
-  Duz3LevelGroup g;
-  g.loops.push_back(Duz3Loop{SquareFeatures(0, 0, 10, 0), 0});
-  g.loops.push_back(Duz3Loop{SquareFeatures(0, 0, 5, 0), 1});
-  g.loops.push_back(Duz3Loop{{}, 0});  // live, without features
-  EXPECT_EQ(LGroupLoopCount(g), 2);
-  EXPECT_EQ(LGroupFeatureCount(g), 4);
-  EXPECT_DOUBLE_EQ(LGroupLength(g), 40);
-  EXPECT_EQ(Duz3LevelGroup{}.z, -9999999.0);
+TEST(ComparisonGroups, RemovedLoopsAreLeftOutOfTheCounts) {
+  const auto g = Group(0, 0, {SquareFeatures(0, 0, 10, 0), SquareFeatures(0, 0, 5, 0), {}}, {false, true, false});
+  EXPECT_EQ(NC_LGroup_LiveCount(g.get()), 2);  // the last one live, without features
+  EXPECT_EQ(NC_LGroup_FeatureCount(g.get()), 4);
+  EXPECT_DOUBLE_EQ(NC_LGroup_Length(g.get()), 40);
+  const NC_LoopGroup fresh;
+  const double z = fresh.z;
+  EXPECT_EQ(z, -9999999.0);
 }
 
 TEST(EngineStopwatches, TheyCountOnlyInDebugModeAndReportTheirTable) {

@@ -13,7 +13,7 @@
 
 #include "document/part_io.h"
 #include "services/folders.h"
-#include "toolpaths/nckernel/duz3_levels.h"
+#include "toolpaths/nckernel/nc_loop_group.h"
 
 namespace comparisontest {
 
@@ -78,12 +78,43 @@ inline int CountOf(const std::string& text, const std::string& what) {
   return n;
 }
 
-// A level group at z holding one loop per feature list.
-inline std::shared_ptr<Duz3LevelGroup> Group(double z, int32_t net, const std::vector<std::vector<CFeature>>& loops) {
-  auto g = std::make_shared<Duz3LevelGroup>();
+// A kernel loop of the features, each taking the selection attribute of its move class.
+inline void LoopOfFeatures(NC_Loop* loop, const std::vector<CFeature>& features) {
+  for (const CFeature& c : features) {
+    NC_Feature f;
+    NC_Feature_Init(&f);
+    NC_Feature_FromGeom(&f, c, c.nibble(0) == 0 ? 1 : 0, 1);
+    NC_Loop_Append(loop, &f);
+    NC_Feature_Destroy(&f);
+  }
+}
+
+// The features of a kernel loop as toolpath elements.
+inline std::vector<CFeature> FeaturesOfLoop(const NC_Loop& loop) {
+  std::vector<CFeature> out;
+  for (int32_t i = 0; i < loop.count; ++i) {
+    CFeature c;
+    c.assign_record(loop.features[i].geom);
+    out.push_back(c);
+  }
+  return out;
+}
+
+// A level group at z holding one loop per feature list; a retried level is what the
+// comparison counts as a net. A removed list keeps its slot, marked removed.
+inline std::shared_ptr<NC_LoopGroup> Group(double z, int32_t retried, const std::vector<std::vector<CFeature>>& loops,
+                                           const std::vector<bool>& removed = {}) {
+  auto g = std::make_shared<NC_LoopGroup>();
   g->z = z;
-  g->net = net;
-  for (const auto& l : loops) g->loops.push_back(Duz3Loop{l, 0});
+  g->retried = int16_t(retried);
+  for (size_t i = 0; i < loops.size(); ++i) {
+    NC_Loop l;
+    NC_Loop_Init(&l);
+    LoopOfFeatures(&l, loops[i]);
+    if (i < removed.size() && removed[i]) l.removed = 1;
+    NC_LGroup_AddLoop(g.get(), &l);
+    NC_Loop_Destroy(&l);
+  }
   return g;
 }
 
