@@ -15,6 +15,7 @@
 #include "machine/interop/interop_services.h"
 #include "machine/tests/progitr/replay_test_support.h"
 #include "post/definition/post_file.h"
+#include "post/flow/post_flow_state.h"
 #include "post/run/post_run_services.h"
 #include "post/run/posting_run.h"
 #include "post/run/posting_settings.h"
@@ -105,11 +106,22 @@ class SteppingTestPost : public ReplayTest {
     posttest::EndPostingTest();
     ReplayTest::TearDown();
   }
-  std::vector<std::string> Post(const std::string& program) {
-    const std::string text = SteppingPost(program);
+  // rLevel2: the R level is taken at the hole's R-level marker; messages: the run's message
+  // boxes are handed back rather than failing the test.
+  std::vector<std::string> Post(const std::string& program, bool rLevel2 = false,
+                                std::vector<std::string>* messages = nullptr) {
+    std::string text = SteppingPost(program);
+    if (rLevel2) {
+      const std::string from = "  stepperStyleDrills 1\n";
+      text.replace(text.find(from), from.size(), from + "  rLevelType 2\n");
+    }
     SetPostModelForRun(ReadPostDefinition(text.data(), text.size()));
     std::vector<std::string> lines = posttest::PostHeadless(settings_);
-    for (const auto& m : OSKMessageBoxLog()) ADD_FAILURE() << m.text;
+    if (messages) messages->clear();
+    for (const auto& m : OSKMessageBoxLog()) {
+      if (messages) messages->push_back(m.text);
+      else ADD_FAILURE() << m.text;
+    }
     return lines;
   }
   std::shared_ptr<PostingSettings> settings_;
@@ -157,6 +169,56 @@ TEST_F(SteppingTestPost, WalksTheContourAndTheDrillingWritingTheirGoldenLines) {
       if (std::fabs(f[0] - hole.x) < 1e-4 && std::fabs(f[1] - hole.y) < 1e-4 && std::fabs(f[2] - hole.z) < 1e-4) ++fed;
     EXPECT_EQ(fed, 1) << hole.x << " " << hole.y << "\n" << Joined(run.lines);
   }
+}
+
+// At every element of the walk all axes are written (870), then all are marked, X is queued and
+// the marked ones are written: X counts as written by its queue, so the second line of a move
+// holds Y and Z alone. The contour's two cuts end at (2, 0) and (2, 2).
+TEST_F(SteppingTestPost, AQueueAfterWritingEveryAxisAtOneElementCountsAsWritten) {
+  const std::string program =
+      "  command 143\n  command 112\n"
+      "  command 870\n  command 15\n  command 921\n  command 893\n  literal 13\n  command 858\n  command 15\n"
+      "  command 113\n  command 144\n";
+  const std::vector<std::string> lines = Post(program);
+  ASSERT_GE(lines.size(), 4u);
+  EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 4),
+            (std::vector<std::string>{"X2. Y0. Z-.1", "Y0. Z-.1", "X2. Y2. Z-.1", "Y2. Z-.1"}));
+  // Every line without X follows the full line of its element (a marker moves nothing: its
+  // marked axes are not written again); the drilling's feeds give such pairs too.
+  int pairs = 0;
+  for (size_t i = 1; i < lines.size(); ++i) {
+    if (lines[i].rfind("Y", 0) != 0) continue;
+    EXPECT_EQ(lines[i - 1].substr(lines[i - 1].find(' ') + 1), lines[i]) << i;
+    ++pairs;
+  }
+  EXPECT_GT(pairs, 4);
+}
+
+// With `rLevelType` 2 the R level is the depth axis at the hole's R-level marker, searched forward
+// from where 862 is asked. In the stepping style boolean 213 answers at the element before a
+// hole's start marker (it looks at the next element only), so the second hole's cycle is
+// written there with the R level of 0.1 found ahead (the depth, of type 0, is Z where the post
+// stands); the walk's first element is the first hole's own marker, where 213 does not answer.
+// Asked at the feed into a hole, its own marker lies behind: the search fails at the last hole,
+// and the run stops with the post error.
+TEST_F(SteppingTestPost, TheRLevelOfTypeTwoIsSearchedAheadOfWhereTheCycleIsWritten) {
+  const std::string atStart = "  command 388\n  boolean 213\n  literal 16\n  command 921\n  command 861\n  command 862\n"
+                              "  command 15\n  command 348\n";
+  const std::string atFeed = "  command 388\n  boolean 174\n  command 388\n  boolean 280\n  literal 5\n"
+                             "  command 862\n  command 15\n  command 348\n  command 348\n";
+  auto program = [](const std::string& step) {
+    return "  command 143\n  command 112\n" + step + "  command 113\n  command 144\n";
+  };
+  std::vector<std::string> messages;
+  const std::vector<std::string> lines = Post(program(atStart), true, &messages);
+  EXPECT_TRUE(messages.empty());
+  EXPECT_EQ(lines, (std::vector<std::string>{"N X4. Y1. Z1. R.1"}));
+  // The first hole's feed finds the second hole's marker ahead; the second finds none.
+  EXPECT_EQ(Post(program(atFeed), true, &messages), (std::vector<std::string>{"Z-.5 R.1"}));
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_NE(messages[0].find("Drill R level searched for and not found"), std::string::npos) << messages[0];
+  // The run stopped inside its operation and walk loops: they went with it.
+  EXPECT_EQ(LoopStackDepth(), 0);
 }
 
 }  // namespace
