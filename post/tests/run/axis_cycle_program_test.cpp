@@ -41,9 +41,11 @@ Rec B(int32_t id) { return {"boolean", id}; }
 Rec L(int32_t id) { return {"literal", id}; }
 // A numeric constant.
 Rec N(double value) { return {"numconst", 0, value}; }
+Rec Num(int32_t id) { return {"number", id}; }
 
 // Literals after the shipped post's twelve.
-constexpr int32_t kLitX = 13, kLitY = 14, kLitZ = 15, kLitW = 16, kLitYes = 17, kLitNo = 18, kLitFirst = 19;
+constexpr int32_t kLitX = 13, kLitY = 14, kLitZ = 15, kLitW = 16, kLitYes = 17, kLitNo = 18, kLitFirst = 19,
+                  kLitUsedThisFlow = 20;
 
 std::string ProgramText(const std::vector<std::vector<Rec>>& groups) {
   std::string s;
@@ -80,7 +82,8 @@ std::string PostWithRoot(const std::string& program, const std::vector<Edit>& ed
   }
   const size_t lit = text.find("literals \" H\"\n");
   EXPECT_NE(lit, std::string::npos);
-  text.insert(lit + 14, "literals \"X\"\nliterals \"Y\"\nliterals \"Z\"\nliterals \"W\"\nliterals \"yes\"\nliterals \"no\"\nliterals \"first\"\n");
+  text.insert(lit + 14, "literals \"X\"\nliterals \"Y\"\nliterals \"Z\"\nliterals \"W\"\nliterals \"yes\"\nliterals \"no\"\nliterals \"first\"\n"
+                         "literals \"USEDTHISFLOW\"\n");
   const size_t at = text.find("code 0\n");
   EXPECT_NE(at, std::string::npos);
   return text.substr(0, at) + "code 0\n  name \"Root\"\n  command 143\n  command 388\n  boolean 101\n" + program +
@@ -264,6 +267,19 @@ TEST_F(AxisCycleProgram, Command397WritesTheSurfaceLevelAloneAndMakesItZsLastVal
       {"397 twice", {{C(397)}, {C(397)}}, {".25", ".25"}},
   };
   for (const ProgramCase& c : cases) EXPECT_EQ(Post(c.groups), c.lines) << c.what;
+}
+
+// 900 loops over the tools its keyword names: an unknown keyword walks every tool of the tool
+// list, "USEDTHISFLOW" only those the flow's operations use (tool 1; tool 3 is in the list only).
+TEST_F(AxisCycleProgram, TheToolLoopOfAnUnknownKeywordWalksEveryTool) {
+  MillTool(3, 1, 3);
+  struct Case {
+    const char* what;
+    int32_t keyword;
+    Lines lines;
+  };
+  const Case cases[] = {{"unknown keyword", kLitW, {"1", "3"}}, {"USEDTHISFLOW", kLitUsedThisFlow, {"1"}}};
+  for (const Case& c : cases) EXPECT_EQ(Post({{C(900), L(c.keyword)}, {Num(107)}, {C(80)}}), c.lines) << c.what;
 }
 
 // A stand-in for number 78 that the tests set.
