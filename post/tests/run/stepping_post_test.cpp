@@ -5,13 +5,18 @@
 // on the shipped 3-axis mill; the golden lines are the part's own coordinates.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "machine/def/mach_def.h"
+#include "machine/def/mach_queries.h"
 #include "machine/interop/interop_services.h"
 #include "machine/tests/progitr/replay_test_support.h"
 #include "post/definition/post_file.h"
@@ -44,8 +49,9 @@ std::string SteppingPost(const std::string& program) {
   // The drilling is walked element by element: the hole's depth is the depth axis at the feed
   // into it, its R level the operation's.
   replace("  stepperStyleDrills 0\n", "  stepperStyleDrills 1\n");
-  // Literals 13 to 17, after the shipped post's twelve.
-  replace("literals \" H\"\n", "literals \" H\"\nliterals \"X\"\nliterals \"Z\"\nliterals \"OP\"\nliterals \"N\"\nliterals \"#0.00\"\n");
+  // Literals 13 to 18, after the shipped post's twelve.
+  replace("literals \" H\"\n", "literals \" H\"\nliterals \"X\"\nliterals \"Z\"\nliterals \"OP\"\nliterals \"N\"\nliterals \"#0.00\"\n"
+          "literals \"Home\"\n");
   const size_t at = text.find("code 0\n");
   EXPECT_NE(at, std::string::npos);
   return text.substr(0, at) + "code 0\n  name \"Root\"\n" + program + "end\n";
@@ -219,6 +225,32 @@ TEST_F(SteppingTestPost, TheRLevelOfTypeTwoIsSearchedAheadOfWhereTheCycleIsWritt
   EXPECT_NE(messages[0].find("Drill R level searched for and not found"), std::string::npos) << messages[0];
   // The run stopped inside its operation and walk loops: they went with it.
   EXPECT_EQ(LoopStackDepth(), 0);
+}
+
+// Boolean 504 asks the park location of the event the current state heads for: true only for a
+// slot-assigned linear axis the element moves that the location holds with kind 0 at 0. On the
+// shipped mill a tool position change (event 3) and the program end (event 17) park at "Home",
+// whose Z is of kind 1 (the machine value 0): the park moves raise Z to the machine's zero, yet
+// 504 answers false there, as everywhere else (505 shows where the post heads for "Home").
+TEST_F(SteppingTestPost, ParkMovesToALocationWithoutAZeroOfKindZeroAnswerNoToTheParkZeroTest) {
+  MillTool(2, 1, 2);
+  OpWithPath(2, Contour(1, 0), 2, {Move(kFeatLine, {4, 1, -0.1}, {5, 1, -0.1})});
+  const std::string program =
+      "  command 143\n  command 616\n"
+      "  command 388\n  boolean 505\n  literal 18\n  literal 18\n  command 348\n"
+      "  command 388\n  boolean 504\n  literal 16\n  command 348\n"
+      "  command 870\n  command 15\n"
+      "  command 617\n  command 144\n";
+  const std::vector<std::string> lines = Post(program);
+  int home = 0;
+  for (const std::string& l : lines) {
+    EXPECT_EQ(l.find("N"), std::string::npos) << l;
+    if (l.rfind("HOME ", 0) == 0) {
+      ++home;
+      EXPECT_NE(l.find("Z5.9055"), std::string::npos) << l;  // the park raised Z to the machine's zero
+    }
+  }
+  EXPECT_GT(home, 0);
 }
 
 }  // namespace
