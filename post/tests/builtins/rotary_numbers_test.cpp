@@ -362,6 +362,20 @@ TEST_F(WorkPieceRotaryWords, TheRotaryAngleJoinsItsAxisOffset) {
   EXPECT_NEAR(Value(267), 5.0, 1e-9);
 }
 
+// 657 writes A of the move being written (75 at state 28) always; 660 only while A's last written
+// value differs from it by more than 1e-12.
+TEST_F(WorkPieceRotaryWords, TheRotarySlotOfTheMoveIsWrittenAlwaysOrOnlyWhenChanged) {
+  CodeState().AbsoluteMode = true;
+  RestartTracking();
+  const std::string first = Commands({660});
+  EXPECT_EQ(first, "A75.0");
+  EXPECT_EQ(Commands({660}), "");
+  EXPECT_EQ(Commands({657}), "A75.0");
+  EXPECT_EQ(Commands({660}), "");
+  // Slots 1 and 2 hold no rotary axis here.
+  EXPECT_EQ(Commands({658, 659, 661, 662}), "");
+}
+
 // 656 and 692 take the global operation's end angle of its work piece's axis (A 15 at state 3)
 // as written, without writing; only the global operation has an end angle to take.
 TEST_F(WorkPieceRotaryWords, TheOperationEndAngleCountsAsWrittenWithoutAWord) {
