@@ -253,4 +253,24 @@ TEST_F(SteppingTestPost, ParkMovesToALocationWithoutAZeroOfKindZeroAnswerNoToThe
   EXPECT_GT(home, 0);
 }
 
+// The step loop of 616 and 617 walks its operation from where the moves into it start to its
+// retract end: the first operation's loop stops there, the moves from it to the second operation
+// (its tool stands at another position: a park at "Home") are the second loop's link pass, and
+// the second operation's cut, (4, 1) to (5, 1), is written once. Before, the first loop ran on to
+// the flow's end and the second cut came out twice.
+TEST_F(SteppingTestPost, EachStepLoopWalksItsOwnOperationAndTheMovesIntoIt) {
+  MillTool(2, 1, 2);
+  OpWithPath(2, Contour(1, 0), 2, {Move(kFeatLine, {4, 1, -0.1}, {5, 1, -0.1})});
+  const std::string program =
+      "  command 143\n  command 616\n"
+      "  command 844\n  literal 15\n  number 1\n  command 870\n  command 15\n"
+      "  command 617\n  command 144\n";
+  const std::vector<std::string> golden = {
+      "1 X0. Y0. Z5.9055", "1 X0. Y0. Z5.9055", "1 X0. Y0. Z5.9055", "1 X2. Y0. Z-.1",
+      "1 X2. Y2. Z-.1",    "1 X2. Y2. Z-.1",    "1 X2. Y2. Z5.9055", "1 X0. Y0. Z5.9055",
+      "2 X0. Y0. Z5.9055", "2 X0. Y0. Z5.9055", "2 X0. Y0. Z5.9055", "2 X0. Y0. Z5.9055",
+      "2 X0. Y0. Z5.9055", "2 X0. Y0. Z5.9055", "2 X5. Y1. Z-.1",    "2 X5. Y1. Z-.1"};
+  EXPECT_EQ(Post(program), golden);
+}
+
 }  // namespace
