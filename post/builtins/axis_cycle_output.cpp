@@ -108,13 +108,14 @@ bool B_NamedAxisMoves() {
   if (!AxisOutputAllElements() && ElementMovesNothing(s)) return false;
   return OutputMoves(o, s, true);
 }
-// The automatic park location of the current element's event puts a slot-assigned linear axis
-// that the element can move at 0.
+// The automatic park location of the inter-operation event the current state heads for puts a
+// slot-assigned linear axis that the element can move at 0. The event is the state's own (its
+// park moves carry it), not that of an event marker, which moves no axis.
 bool B_ParkTargetsZeroLinearAxis() {
   const int32_t s = State();
   const AxisStateRecord& rec = GetStepState(s);
-  const int32_t event = AutoParkEventOf(rec.feat.feature);
-  if (event < 0) return false;
+  const int32_t event = rec.targetEvent;
+  if (event < 0 || event == NoAutoParkEvent) return false;
   const FlowAxisSetID fas{rec.axisSetIdName, rec.axisSetFlow};
   const CAutoParkInfo* info = the_machine_def.auto_park_loc(CAutoParkID{event, fas});
   if (!info) return false;

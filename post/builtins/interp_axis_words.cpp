@@ -1,17 +1,20 @@
 #include "post/builtins/interp_axis_words.h"
 
 #include <cmath>
+#include <string>
 
 #include "pathdata/elements/feature.h"
 #include "post/builtins/axis_output.h"
 #include "post/builtins/builtin_dispatch.h"
 #include "post/builtins/builtin_table.h"
 #include "post/builtins/code_output.h"
+#include "post/builtins/orientation_numbers.h"
 #include "post/definition/post_tables.h"
 #include "post/flow/post_flow_services.h"
 #include "post/flow/post_flow_state.h"
 #include "post/flow/post_op_cursor.h"
 #include "post/flow/post_step_states.h"
+#include "post/interp/destinations.h"
 #include "post/output/axis_val.h"
 #include "post/output/axis_value_queries.h"
 #include "post/output/frame_queries.h"
@@ -44,20 +47,48 @@ void C_OutputAllAxesAndRotaries() {
 
 // ---- Rotary slots of the move being written ----
 // Always, or only when the slot's value differs from the last written one by more than 1e-12.
+// While another operation than the global one is addressed, the slot's value is that
+// operation's start rotation.
 template <int32_t Slot, bool Modal>
 void C_OutputRotarySlot() {
   CPostInterpolationSet& set = PostInterpolationSet();
   if (!set.CheckRotary(Slot, kMoveState)) return;
   const auto output = set.GetRotary(Slot);
+  const PostOpInstance& w = CurWhichOp();
+  const PostOpInstance& g = CurGlobalOp();
+  const bool otherOp = w.op != g.op || w.inst != g.inst;
+  AxisValuePair pair =
+      otherOp ? OpStartRotaryValue(Slot, OpInstID{w.op, w.inst}) : RotaryOutputValue(output, kMoveState, false);
   if (Modal) {
-    AxisVal target = OutputValueAt(output, kMoveState);
-    AxisVal current = CurrentAxisValue(output);
+    AxisVal target = otherOp ? pair.first : OutputValueAt(output, kMoveState);
+    AxisVal current = CurrentAxisValue(target.info ? target.info : output);
     target.ToOutputTerms();
     current.ToOutputTerms();
     if (std::fabs(target.value - current.value) <= 1e-12) return;
   }
-  AxisValuePair pair = RotaryOutputValue(output, kMoveState, false);
   WriteAxisPair(pair);
+}
+
+// ---- Rotary positions taken as written, and rotary offsets ----
+// The global operation's end angle of its work piece's rotary axis counts as written.
+void C_RecordOpEndAngle() {
+  const PostOpInstance& g = CurGlobalOp();
+  const AxisVal v = OpEndAngleValue(OpSpindleAxis(OpInstID{g.op, g.inst}));
+  if (v.info) RememberAxisOutput(v);
+}
+// Number 341's angle joins its axis's offset (the pending outputs applied first, so that what was
+// written keeps the offset it was written with); 687 then writes the angle as its axis's word.
+template <bool Write>
+void C_AddRotaryAngleToOffset() {
+  AxisVal v = WPRotaryAngleInRangeValue();
+  if (!v.info) return;
+  FlushPendingOutputs();
+  AddToAxisOffset(v.info, v.value);
+  if (!Write) return;
+  const std::string& label = AxisOutputLabel(*v.info);
+  const std::string text = FormatAxisValue(AxisOutputFormat(*v.info), v).str();
+  Add(label, false);
+  Add(text, false);
 }
 
 // ---- Arc direction code ----
@@ -75,30 +106,22 @@ void C_OutputArcCode() {
 }
 
 // ---- Sign switches ----
-// A change of a plane axis's or a component's sign applies the tracked axis values first, so
-// that what was written keeps the sign it was written with.
+// The sign of a linear slot's axis, of a rotary slot's axis and the arc-centre signs. A change of
+// a slot's sign applies the pending axis outputs first, so that what was written keeps the sign
+// it was written with.
 template <int32_t Axis, bool On>
-void C_NegatePlaneAxis() {
-  if ((AxisNegateSign(Axis) < 0) == On) return;
-  FlushPendingOutputs();
-  SetAxisNegateFlag(Axis, On);
-}
-void SetComponentNegated(int32_t i, bool on) {
-  if (i < 0 || i > 2 || AxisSigns().componentNegated[size_t(i)] == on) return;
-  FlushPendingOutputs();
-  AxisSigns().componentNegated[size_t(i)] = on;
-}
+void C_NegatePlaneAxis() { SetLinearMirror(Axis, On); }
 template <int32_t Component, bool On>
-void C_NegateComponent() { SetComponentNegated(Component, On); }
+void C_NegateComponent() { SetRotaryReverse(Component, On); }
 // The work piece's rotary slot once the rotary output has chosen its state (commands 473 and
 // 474), else component 2.
 template <bool On>
 void C_NegateWorkpieceAxis() {
   const int32_t slot = PlaneState().spindleCAxisMode ? OpSpindleAxis(GetPostCurOp()) : 2;
-  SetComponentNegated(slot >= 0 ? slot : 2, On);
+  SetRotaryReverse(slot >= 0 ? slot : 2, On);
 }
-template <int32_t Axis, bool On>
-void C_NegateAxisValue() { AxisSigns().valueNegated[size_t(Axis)] = On; }
+template <int32_t Index, bool On>
+void C_NegateAxisValue() { SetArcCenterSign(Index, On); }
 
 // ---- Offsets ----
 void C_ClearInterpAxisOffsets() {
@@ -110,11 +133,7 @@ void C_ClearInterpAxisOffsets() {
 
 }  // namespace
 
-AxisSignSwitches& AxisSigns() {
-  static AxisSignSwitches s;
-  return s;
-}
-void ResetAxisSignSwitches() { AxisSigns() = AxisSignSwitches{}; }
+void ResetAxisSignSwitches() { ResetAxisMirrorFlags(); }
 
 void RegisterInterpAxisWordBuiltins() {
   struct Row {
@@ -140,6 +159,10 @@ void RegisterInterpAxisWordBuiltins() {
       {660, &C_OutputRotarySlot<0, true>},
       {661, &C_OutputRotarySlot<1, true>},
       {662, &C_OutputRotarySlot<2, true>},
+      {656, &C_RecordOpEndAngle},
+      {692, &C_RecordOpEndAngle},
+      {686, &C_AddRotaryAngleToOffset<false>},
+      {687, &C_AddRotaryAngleToOffset<true>},
       {665, &C_NegateWorkpieceAxis<true>},
       {666, &C_NegateWorkpieceAxis<false>},
       {667, &C_NegateAxisValue<0, true>},

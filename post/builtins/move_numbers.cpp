@@ -23,6 +23,7 @@
 #include "post/flow/repeat_data.h"
 #include "post/interp/eval_stacks.h"
 #include "post/interp/record_loop.h"
+#include "post/output/axis_val.h"
 #include "post/output/post_interp_set.h"
 #include "post/output/post_output.h"
 #include "post/run/post_op_records.h"
@@ -133,7 +134,9 @@ double ArcCenterComponent(int32_t Slot) {
     if (absolute && !radiusMode) v *= 2.0;
     else if (WorkingIsPostableLathe() && CodeState().StepCountFlag) v *= 2.0;
   }
+  // Written without sign while the arc-centre switch is on, else with the centre's own sign.
   if (CodeState().ArcCenterSwitch) v = std::fabs(v);
+  else v *= ArcCenterSign(Slot);
   return v * Units();
 }
 
@@ -301,9 +304,9 @@ double ArcCenterValue(int32_t index) {
   // units scales its centres as it scales its moves.
   const double twice = index == 1 && WorkingIsPostableLathe() && CodeState().StepCountFlag ? 2.0 : 1.0;
   const double c = AxisValueAt(slot, 21) * twice * Units();
-  if (CentresAbsolute()) return c;
+  if (CentresAbsolute()) return c * ArcCenterSign(index);
   const double start = RoundByFormatName(AxisValueAt(slot, GetCurStepStateID(1)) * twice * Units(), AxisLetter(slot));
-  return c - start;
+  return (c - start) * ArcCenterSign(index);
 }
 
 void RegisterMoveNumberBuiltins() {

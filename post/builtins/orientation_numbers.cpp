@@ -80,12 +80,7 @@ void DeliverConverted(AxisVal v) {
   PushAxisValResult(v);
 }
 void N_WPRotaryAngle() { DeliverConverted(WPRotaryAngleValue()); }
-void N_WPRotaryAngleInRange() {
-  const PostOpInstance& g = CurGlobalOp();
-  AxisVal v;
-  if (WPRotaryOutputValue(OpInstID{g.op, g.inst}, GetOpStepCode(g), v)) v.value = AngleInRange(v.value, PostRun().angleLimit);
-  DeliverConverted(v);
-}
+void N_WPRotaryAngleInRange() { DeliverConverted(WPRotaryAngleInRangeValue()); }
 
 // Which column an axis literal selects ("X" or "H", "Y" or "V", anything else D) and which
 // component ("H", "V", "D"; anything else none).
@@ -173,11 +168,7 @@ template <int32_t Slot>
 void N_RotaryAtMoveStart() { DeliverRotaryAt(Slot, MoveStartState()); }
 
 template <int32_t Slot>
-void N_OpEndAngle() {
-  if (PrevStepModifier()) return DeliverRotaryAt(Slot, 11);
-  if (!WhichIsGlobal()) ThrowPostException("OpEndAngle called with invalid operation context");
-  DeliverRotaryAt(Slot, 3);
-}
+void N_OpEndAngle() { DeliverRotaryAt(Slot, OpEndAngleState()); }
 
 template <int32_t Slot>
 void N_StartPosRotary() {
@@ -300,6 +291,26 @@ void N_OpPostCS() {
 }
 
 }  // namespace
+
+AxisVal WPRotaryAngleInRangeValue() {
+  const PostOpInstance& g = CurGlobalOp();
+  AxisVal v;
+  if (WPRotaryOutputValue(OpInstID{g.op, g.inst}, GetOpStepCode(g), v)) v.value = AngleInRange(v.value, PostRun().angleLimit);
+  return v;
+}
+
+int32_t OpEndAngleState() {
+  if (PrevStepModifier()) return 11;
+  const PostOpInstance& w = CurWhichOp(), &g = CurGlobalOp();
+  if (w.op != g.op || w.inst != g.inst) ThrowPostException("OpEndAngle called with invalid operation context");
+  return 3;
+}
+
+AxisVal OpEndAngleValue(int32_t slot) {
+  const int32_t state = OpEndAngleState();
+  if (slot < 0 || slot > 2 || !PostInterpolationSet().CheckRotary(slot, state)) return AxisVal();
+  return RotaryOutputValue(RotaryOutputAt(slot, state), state, false).first;
+}
 
 AxisVal WPRotaryAngleValue() {
   const OpInstID op = GetPostCurOp();

@@ -17,5 +17,15 @@ double AngleInRange(double degrees, double limit);
 // The work piece's rotary angle of the post's current operation at its context state, in output
 // terms and brought into [0, 360); a value without axis when the work piece has no rotary axis.
 AxisVal WPRotaryAngleValue();
+// Number 341's value: the work piece's rotary angle of the global operation at its step, in output
+// terms and brought into [-limit, limit] by the run's angle limit; no axis without one.
+AxisVal WPRotaryAngleInRangeValue();
+// Where the operation-end angle numbers read: the previous operation's end (state 11) in the
+// previous-operation context, else the global operation's end (state 3), which only the global
+// operation may ask for ("OpEndAngle called with invalid operation context").
+int32_t OpEndAngleState();
+// A rotary slot's position there, in output terms and rounded to its axis's format; no axis when
+// the slot holds no rotary axis there.
+AxisVal OpEndAngleValue(int32_t slot);
 
 void RegisterOrientationNumberBuiltins();

@@ -6,6 +6,7 @@
 
 #include "document/op_value_queries.h"
 #include "pathdata/elements/feature.h"
+#include "post/builtins/axis_output.h"
 #include "post/builtins/builtin_dispatch.h"
 #include "post/builtins/builtin_table.h"
 #include "post/builtins/code_output.h"
@@ -26,10 +27,13 @@
 #include "post/flow/repeat_state.h"
 #include "post/interp/eval_stacks.h"
 #include "post/interp/record_loop.h"
+#include "post/output/axis_val.h"
 #include "post/output/axis_value_queries.h"
+#include "post/output/post_interp_set.h"
 #include "post/output/plane_state.h"
 #include "post/output/post_output.h"
 #include "post/run/post_exception.h"
+#include "post/run/post_op_records.h"
 #include "post/run/run_settings.h"
 #include "services/run_mode.h"
 
@@ -124,6 +128,41 @@ void C_OutputHNumber171() {
   const double v = NumberBuiltinValue(171);
   const int64_t whole = std::isfinite(v) && std::fabs(v) < 9.0e18 ? static_cast<int64_t>(std::trunc(v)) : 0;
   Add(FormatIntByName(static_cast<int16_t>(whole), "H").c_str(), false);
+}
+
+// The code of interpolation axis 2 at the global operation's own state with number 78's value
+// (the Z distance of the cycle) in that axis's format; nothing without a code.
+void C_OutputZCodeNumber78() {
+  const PostOpInstance& g = CurGlobalOp();
+  const int32_t state = GetOpContextStep(OpInstID{g.op, g.inst});
+  CPostInterpolationSet& set = PostInterpolationSet();
+  if (!set.CheckLinear(2, state)) return;
+  const auto axis = set.GetLinear(2);
+  const std::string& label = AxisOutputLabel(*axis);
+  if (label.empty()) return;
+  const double v = NumberBuiltinValue(78);
+  Add(label, false);
+  Add(FormatValue(AxisOutputFormat(*axis), v).str(), false);
+}
+// Number 415's position brought to output terms and rounded to its axis's format: it becomes
+// the axis's last written value, and its value alone is written.
+void C_OutputNumber415Value() {
+  AxisVal v = FeatureSurfaceLevelValue();
+  if (!v.info) return;
+  const Format& format = AxisOutputFormat(*v.info);
+  v.ToOutput(format);
+  const std::string text = FormatAxisValue(format, v).str();
+  RememberAxisOutput(v);
+  Add(text, false);
+}
+// The working operation's spindle direction (its kind's reversal switch applied): 0 writes the
+// reverse spindle code, 1 the forward one, as the commands 44 and 41 do; other values nothing.
+void C_OutputSpindleOnByDirection() {
+  const PostOpInstance& w = CurWhichOp();
+  if (w.op <= 0 || !FindPostOpRecord(OpInstID{w.op, w.inst})) return;
+  const int32_t dir = GetPostOpSpindleDir(w.op, w.inst);
+  if (dir != 0 && dir != 1) return;
+  if (const BuiltinCommandFn fn = CommandBuiltin(dir == 0 ? 44 : 41)) fn();
 }
 
 // ---- The planar-toolpath flag (boolean 95) ----
@@ -288,7 +327,10 @@ void RegisterSettingCommandBuiltins() {
       {353, &C_Switch<true>},
       {354, &C_Switch<false>},
       {406, &C_SetBuiltinFormat},
+      {334, &C_OutputZCodeNumber78},
+      {397, &C_OutputNumber415Value},
       {410, &C_OutputHNumber171},
+      {431, &C_OutputSpindleOnByDirection},
       {434, &C_ArcReverse<1, true>},
       {435, &C_ArcReverse<2, true>},
       {436, &C_ArcReverse<3, true>},

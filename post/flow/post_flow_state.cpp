@@ -72,6 +72,7 @@ void PopLoopStart() {
 }
 
 int32_t LoopStackDepth() { return static_cast<int32_t>(LoopStack().size()); }
+void ClearLoopStack() { LoopStack().clear(); }
 
 void ResetPostFlowState() {
   PostOpActive = false;

@@ -50,6 +50,9 @@ void JumpToLoopStart();
 // Removes the top (nothing when empty).
 void PopLoopStart();
 int32_t LoopStackDepth();
+// Empties the loop stack: the loops of a run go with it, also when a post error ended it inside
+// one.
+void ClearLoopStack();
 
 // The state a posting run starts with: no operation active, flow 1, an empty loop stack.
 void ResetPostFlowState();

@@ -16,6 +16,9 @@ namespace {
 FlowPos gSavedLimit;
 bool gWalkOpen = false;
 bool gWalkEmpty = true;
+// Where the running step loop's walk ends (its operation's retract end, or the end of its
+// toolpath): the step there and those after it belong to the next loop.
+FlowPos gWalkTo;
 
 bool Recorded(bool (*lookup)(const OpInstID&, FlowPos&), const OpInstID& op, FlowPos& out) {
   return op.op > 0 && lookup(op, out) && out.FlowNum > 0;
@@ -82,6 +85,7 @@ bool StartStepWalk(const StepWalkRange& range) {
   if (!gWalkOpen) gSavedLimit = GetPostLimit();
   gStandPass = false;
   gWalkOpen = true;
+  gWalkTo = range.to;
   gWalkEmpty = range.empty || !GoToPosEvent(range.from, range.to);
   if (gWalkEmpty) {
     // Nothing to walk: the single pass stands where the post already is, on a step that is no
@@ -106,7 +110,10 @@ bool NextStepWalk() {
     SetStepState(17, gFirstMove);
     return true;
   }
-  return !gWalkEmpty && NextInterOpStep();
+  if (gWalkEmpty) return false;
+  // With step loops the iterator runs on to the flow's end: the walk stops at its range's end.
+  if (IsStepStateFilled(18) && !FlowPosBefore(StepStatePosition(18), gWalkTo)) return false;
+  return NextInterOpStep();
 }
 
 void EndStepWalk() {

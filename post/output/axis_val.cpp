@@ -229,6 +229,14 @@ void SetMirrorFlag(std::array<bool, 3>& table, int32_t component, bool on) {
 void SetLinearMirror(int32_t component, bool on) { SetMirrorFlag(AxisMirror().linearMirror, component, on); }
 void SetRotaryReverse(int32_t component, bool on) { SetMirrorFlag(AxisMirror().rotaryReverse, component, on); }
 void ResetAxisMirrorFlags() { AxisMirror() = AxisMirrorFlags{}; }
+double ArcCenterSign(int32_t index) {
+  if (index < 0 || index > 2) return 1.0;
+  return AxisMirror().arcCentreNegated[static_cast<size_t>(index)] ? -1.0 : 1.0;
+}
+void SetArcCenterSign(int32_t index, bool on) {
+  if (index < 0 || index > 2) return;
+  AxisMirror().arcCentreNegated[static_cast<size_t>(index)] = on;
+}
 
 double PresetShiftOf(const std::shared_ptr<CPostAxisOutputInfo>& info) {
   if (!info || !info->axisNode) return 0.0;

@@ -98,14 +98,22 @@ std::map<std::string, double>& AxisPresetShifts();
 // Per linear component; a repeat loop sets them.
 std::array<double, 3>& RepeatShift();
 
+// The sign switches: the sign of each linear slot's axis and of each rotary slot's axis (the
+// scale conversion multiplies by -1 while its byte is set), and the three arc-centre signs.
 struct AxisMirrorFlags {
   std::array<bool, 3> linearMirror{};
   std::array<bool, 3> rotaryReverse{};
-  std::array<bool, 3> negate{};
+  std::array<bool, 3> arcCentreNegated{};
 };
 AxisMirrorFlags& AxisMirror();
+// A change of a slot's sign applies the pending axis outputs first, so that what was written
+// keeps the sign it was written with; setting a byte to its own value does nothing.
 void SetLinearMirror(int32_t component, bool on);
 void SetRotaryReverse(int32_t component, bool on);
+// -1 while the arc-centre sign byte of index 0 to 2 is set, else 1 (1 for any other index).
+double ArcCenterSign(int32_t index);
+void SetArcCenterSign(int32_t index, bool on);
+// All nine sign bytes cleared.
 void ResetAxisMirrorFlags();
 
 void SetAxisPreset(AxisVal v);

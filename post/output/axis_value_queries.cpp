@@ -1289,13 +1289,10 @@ bool& SuppressZ() { return Track().suppressZ; }
 bool IsSuppressedZ(const PostAxisOutput& output) {
   return Track().suppressZ && output && output->linear && output->component == 2;
 }
-void SetAxisNegateFlag(int32_t index, bool on) {
-  if (index < 0 || index > 2) return;
-  AxisMirror().negate[size_t(index)] = on;
-}
+void SetAxisNegateFlag(int32_t index, bool on) { SetLinearMirror(index, on); }
 double AxisNegateSign(int32_t index) {
   if (index < 0 || index > 2) return 1.0;
-  return AxisMirror().negate[size_t(index)] ? -1.0 : 1.0;
+  return AxisMirror().linearMirror[size_t(index)] ? -1.0 : 1.0;
 }
 
 void RememberAxisOutput(const AxisVal& v) {
@@ -1455,7 +1452,6 @@ void ResetAxisWordState() {
   t.forced.Clear();
   t.suppressZ = false;
   t.rotaryDirectionComputed = false;
-  for (bool& b : AxisMirror().negate) b = false;
   t.restartPending = true;
 }
 

@@ -134,6 +134,7 @@ const Korvanex::PostEngine::Format& AxisOutputFormat(const CPostAxisOutputInfo& 
 // Suppress-Z: Z words are neither written nor remembered while set.
 bool& SuppressZ();
 bool IsSuppressedZ(const PostAxisOutput& output);
+// The sign of linear slot 0 to 2 (the scale conversion's byte of a linear-slot axis).
 void SetAxisNegateFlag(int32_t index, bool on);
 double AxisNegateSign(int32_t index);
 // Writes v as its output's word (mode 1 always, else only when it differs from the current

@@ -13,6 +13,7 @@
 #include "post/flow/post_hole_cycle.h"
 #include "post/flow/post_iterators.h"
 #include "post/flow/post_op_conditions.h"
+#include "post/flow/post_flow_state.h"
 #include "post/flow/post_op_order.h"
 #include "post/flow/post_saved_steps.h"
 #include "post/flow/post_step_states.h"
@@ -93,6 +94,7 @@ void DeInitGlobalVars() {
   PostKinematicTree().SetRoot(nullptr);
   ClearPresetShifts();
   ClearCallStack();
+  ClearLoopStack();
   ClearStepStates();
   // The run's iterators hold paths of the part: they go with the run.
   ClearToolpathIteratorState();

@@ -273,12 +273,14 @@ TEST_F(LaterCommands, SignSwitchesSetTheirBytes) {
   ResetAxisSignSwitches();
   ResetAxisWordState();
   RunLine({Cmd(673), Cmd(673), Cmd(676), Cmd(675), Cmd(665), Cmd(669), Cmd(671), Cmd(672), Cmd(677)});
-  EXPECT_EQ(AxisSigns().componentNegated, (std::array<bool, 3>{true, true, true}));
-  EXPECT_EQ(AxisSigns().valueNegated, (std::array<bool, 3>{false, true, false}));
+  EXPECT_EQ(AxisMirror().rotaryReverse, (std::array<bool, 3>{true, true, true}));
+  EXPECT_EQ(AxisMirror().arcCentreNegated, (std::array<bool, 3>{false, true, false}));
+  EXPECT_EQ(AxisMirror().linearMirror, (std::array<bool, 3>{false, true, false}));
   EXPECT_EQ(AxisNegateSign(1), -1.0);
   RunLine({Cmd(674), Cmd(666), Cmd(668), Cmd(670), Cmd(678)});
-  EXPECT_EQ(AxisSigns().componentNegated, (std::array<bool, 3>{false, true, false}));
-  EXPECT_EQ(AxisSigns().valueNegated, (std::array<bool, 3>{false, false, false}));
+  EXPECT_EQ(AxisMirror().rotaryReverse, (std::array<bool, 3>{false, true, false}));
+  EXPECT_EQ(AxisMirror().arcCentreNegated, (std::array<bool, 3>{false, false, false}));
+  EXPECT_EQ(AxisMirror().linearMirror, (std::array<bool, 3>{false, false, false}));
   EXPECT_EQ(AxisNegateSign(1), 1.0);
   ResetAxisSignSwitches();
   ResetAxisWordState();

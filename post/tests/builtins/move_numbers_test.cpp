@@ -19,6 +19,7 @@
 #include "post/interp/destinations.h"
 #include "post/interp/eval_stacks.h"
 #include "post/output/axis_output_info.h"
+#include "post/output/axis_val.h"
 #include "post/output/post_interp_set.h"
 #include "post/run/named_functions.h"
 #include "post/tests/builtins/builtin_program.h"
@@ -304,12 +305,14 @@ class ArcCentreAxes : public MoveNumbers {
     hooks.EnterStepState = &EnterScriptedState;
     SetPostFlowHooks(hooks);
     PostRun().modeCommandsFlag = true;  // the radius switch on, as for a mill part
+    ResetAxisMirrorFlags();
     // Centre (3, 4, -1) of a move that starts at (1, 1.5, 0).
     g_move.axes[21] = {{0, 3.0}, {1, 4.0}, {2, -1.0}};
     g_move.axes[16] = {{0, 1.0}, {1, 1.5}, {2, 0.0}};
   }
   void TearDown() override {
     PostRun().modeCommandsFlag = true;
+    ResetAxisMirrorFlags();
     PostInterpolationSet().Reset();
     for (auto& o : g_outputs) o.reset();
     MoveNumbers::TearDown();
@@ -326,7 +329,8 @@ class ArcCentreAxes : public MoveNumbers {
 
 // Numbers 264 to 266: the centre along X, Y and Z, absolute or measured from the move's start,
 // X doubled as a diameter while the radius switch is off, without sign under the arc-centre
-// switch, and 0 for a slot the centre state has no linear axis in.
+// switch (else with the sign switch of its slot, 667 to 672), and 0 for a slot the centre state
+// has no linear axis in.
 TEST_F(ArcCentreAxes, CentresBySlotFollowTheCentreModeAndTheSwitches) {
   struct Case {
     bool absolute;
@@ -340,6 +344,10 @@ TEST_F(ArcCentreAxes, CentresBySlotFollowTheCentreModeAndTheSwitches) {
       {true, {Cmd(282), Cmd(312)}, 3.0, 4.0, -1.0},
       {false, {Cmd(282)}, 2.0, 2.5, -1.0},
       {false, {Cmd(302)}, 2.0, 2.5, 1.0},
+      {true, {Cmd(667)}, -3.0, 4.0, -1.0},
+      {false, {Cmd(669), Cmd(671)}, 2.0, -2.5, 1.0},
+      {true, {Cmd(667), Cmd(669), Cmd(671), Cmd(668), Cmd(670), Cmd(672)}, 3.0, 4.0, -1.0},
+      {false, {Cmd(667), Cmd(671), Cmd(302)}, 2.0, 2.5, 1.0},
   };
   for (const Case& c : cases) {
     Fresh();
@@ -367,6 +375,30 @@ TEST_F(ArcCentreAxes, CentresBySlotFollowTheCentreModeAndTheSwitches) {
   g_outputs[0]->labels.feedFormat = Korvanex::PostEngine::CompileFormat("###0.0");
   g_move.axes[16][0] = 1.04;
   EXPECT_NEAR(Value(264), 2.0, 1e-12);
+}
+
+// The centres along the first and second arc axes (X and Y in the XY plane) take the sign
+// switches of their index, absolute or measured from the move's start.
+TEST_F(ArcCentreAxes, TheArcAxisCentresTakeTheSignOfTheirIndex) {
+  struct Case {
+    bool absolute;
+    std::vector<ProgCommand> commands;
+    double first, second;
+  };
+  const Case cases[] = {
+      {true, {}, 3.0, 4.0},           {true, {Cmd(667)}, -3.0, 4.0},  {true, {Cmd(669)}, 3.0, -4.0},
+      {false, {}, 2.0, 2.5},          {false, {Cmd(667), Cmd(669)}, -2.0, -2.5},
+      {false, {Cmd(671)}, 2.0, 2.5},  // the third index belongs to no arc axis of the plane
+  };
+  for (const Case& c : cases) {
+    Fresh();
+    def_->formInfo.arcFormat.absArcCenter = c.absolute;
+    if (!c.commands.empty()) RunCommands(c.commands);
+    const std::string where = std::string(c.absolute ? "absolute" : "incremental") + " " +
+                              (c.commands.empty() ? "" : std::to_string(c.commands.back().command));
+    EXPECT_DOUBLE_EQ(Value(86), c.first) << where;
+    EXPECT_DOUBLE_EQ(Value(87), c.second) << where;
+  }
 }
 
 // Number 212: the second mill arc axis (Y in the XY plane, else Z) at the centre state.

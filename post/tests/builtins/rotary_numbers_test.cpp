@@ -4,6 +4,7 @@
 // wrong state shows it; the tool axis is checked against the rotation of the part by hand.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -13,6 +14,7 @@
 #include "post/builtins/axis_output.h"
 #include "post/builtins/builtin_dispatch.h"
 #include "post/builtins/code_output.h"
+#include "post/builtins/interp_axis_words.h"
 #include "post/builtins/offset_mode_commands.h"
 #include "post/builtins/spline_commands.h"
 #include "pathdata/elements/feature.h"
@@ -358,6 +360,93 @@ TEST_F(WorkPieceRotaryWords, TheRotaryAngleJoinsItsAxisOffset) {
   r.axisValues = Pose(725.0);
   SetStepState(17, r);
   EXPECT_NEAR(Value(267), 5.0, 1e-9);
+}
+
+// 657 writes A of the move being written (75 at state 28) always; 660 only while A's last written
+// value differs from it by more than 1e-12.
+TEST_F(WorkPieceRotaryWords, TheRotarySlotOfTheMoveIsWrittenAlwaysOrOnlyWhenChanged) {
+  CodeState().AbsoluteMode = true;
+  RestartTracking();
+  const std::string first = Commands({660});
+  EXPECT_EQ(first, "A75.0");
+  EXPECT_EQ(Commands({660}), "");
+  EXPECT_EQ(Commands({657}), "A75.0");
+  EXPECT_EQ(Commands({660}), "");
+  // Slots 1 and 2 hold no rotary axis here.
+  EXPECT_EQ(Commands({658, 659, 661, 662}), "");
+}
+
+// 656 and 692 take the global operation's end angle of its work piece's axis (A 15 at state 3)
+// as written, without writing; only the global operation has an end angle to take.
+TEST_F(WorkPieceRotaryWords, TheOperationEndAngleCountsAsWrittenWithoutAWord) {
+  def_->formInfo.useStepLoops = false;  // state 3 is no state of a stepper post
+  for (int32_t id : {656, 692}) {
+    SCOPED_TRACE(id);
+    RestartTracking();
+    ASSERT_GT(std::fabs(Value(285) - 15.0), 1e-6);
+    EXPECT_EQ(Commands({id}), "");
+    EXPECT_NEAR(Value(285), 15.0, 1e-9);
+  }
+  AddressOtherOp();
+  EXPECT_EQ(Commands({656}), "error: OpEndAngle called with invalid operation context");
+}
+
+// 686 adds number 341's angle (A at state 15 brought into the limits) to A's offset; 687 also
+// writes it as A's word. The angle read afterwards carries the offset.
+TEST_F(WorkPieceRotaryWords, TheAngleInRangeJoinsItsAxisOffsetAndIsWrittenOnAsked) {
+  struct Case {
+    double angle, limit;
+    int32_t id;
+    std::string line;
+    double offset;
+  };
+  const Case cases[] = {
+      {33, 180, 686, "", 33}, {33, 180, 687, "A33.0", 33}, {270, 180, 687, "A-90.0", -90}, {-400, 359.99951171875, 686, "", -40},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.id << " " << c.angle);
+    ClearPresetShifts();
+    AxisStateRecord r = GetStepState(15);
+    r.axisValues = Pose(c.angle);
+    SetStepState(15, r);
+    PostRun().angleLimit = c.limit;
+    EXPECT_EQ(Commands({c.id}), c.line);
+    EXPECT_NEAR(AxisPresetShifts()["A"], c.offset, 1e-9);
+  }
+  ClearPresetShifts();
+}
+
+// The rotary slot's sign (673/674 for slot 0, 665/666 for the work piece's slot while the rotary
+// output has chosen its state, else slot 2) turns A's values; setting a sign to the value it has
+// leaves what is pending alone, a change applies it first.
+TEST_F(WorkPieceRotaryWords, TheRotarySignSwitchesTurnTheWrittenAngle) {
+  ResetAxisSignSwitches();
+  EXPECT_NEAR(Value(407), 30.0, 1e-9);
+  EXPECT_EQ(Commands({673}), "");
+  EXPECT_NEAR(Value(407), -30.0, 1e-9);
+  const auto a = PostInterpolationSet().GetRotary(0);
+  ASSERT_TRUE(a);
+  RecordPendingOutput(AxisVal(10.0 * kDeg, a), false);
+  ASSERT_TRUE(OutputPending(a));
+  EXPECT_EQ(Commands({673}), "");
+  EXPECT_TRUE(OutputPending(a));  // no change: nothing applied
+  EXPECT_EQ(Commands({674}), "");
+  EXPECT_FALSE(OutputPending(a));
+  EXPECT_NEAR(Value(407), 30.0, 1e-9);
+  struct Case {
+    bool chosen;
+    int32_t slot;
+  };
+  for (const Case& c : {Case{true, 0}, Case{false, 2}}) {
+    ResetAxisSignSwitches();
+    PlaneState().spindleCAxisMode = c.chosen;
+    EXPECT_EQ(Commands({665}), "");
+    EXPECT_EQ(AxisMirror().rotaryReverse, (std::array<bool, 3>{c.slot == 0, false, c.slot == 2})) << c.chosen;
+    EXPECT_EQ(Commands({666}), "");
+    EXPECT_EQ(AxisMirror().rotaryReverse, (std::array<bool, 3>{})) << c.chosen;
+  }
+  PlaneState().spindleCAxisMode = false;
+  ResetAxisSignSwitches();
 }
 
 TEST_F(WorkPieceRotaryWords, StateFourBecomesTheWrittenPositionOfThePlaneAxes) {

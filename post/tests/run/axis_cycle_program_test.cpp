@@ -13,6 +13,7 @@
 #include "machine/interop/interop_services.h"
 #include "machine/tests/progitr/replay_test_support.h"
 #include "post/builtins/axis_cycle_output.h"
+#include "post/builtins/builtin_dispatch.h"
 #include "post/builtins/builtin_table.h"
 #include "post/builtins/sequence_booleans.h"
 #include "post/definition/post_file.h"
@@ -40,9 +41,11 @@ Rec B(int32_t id) { return {"boolean", id}; }
 Rec L(int32_t id) { return {"literal", id}; }
 // A numeric constant.
 Rec N(double value) { return {"numconst", 0, value}; }
+Rec Num(int32_t id) { return {"number", id}; }
 
 // Literals after the shipped post's twelve.
-constexpr int32_t kLitX = 13, kLitY = 14, kLitZ = 15, kLitW = 16, kLitYes = 17, kLitNo = 18, kLitFirst = 19;
+constexpr int32_t kLitX = 13, kLitY = 14, kLitZ = 15, kLitW = 16, kLitYes = 17, kLitNo = 18, kLitFirst = 19,
+                  kLitUsedThisFlow = 20;
 
 std::string ProgramText(const std::vector<std::vector<Rec>>& groups) {
   std::string s;
@@ -79,7 +82,8 @@ std::string PostWithRoot(const std::string& program, const std::vector<Edit>& ed
   }
   const size_t lit = text.find("literals \" H\"\n");
   EXPECT_NE(lit, std::string::npos);
-  text.insert(lit + 14, "literals \"X\"\nliterals \"Y\"\nliterals \"Z\"\nliterals \"W\"\nliterals \"yes\"\nliterals \"no\"\nliterals \"first\"\n");
+  text.insert(lit + 14, "literals \"X\"\nliterals \"Y\"\nliterals \"Z\"\nliterals \"W\"\nliterals \"yes\"\nliterals \"no\"\nliterals \"first\"\n"
+                         "literals \"USEDTHISFLOW\"\n");
   const size_t at = text.find("code 0\n");
   EXPECT_NE(at, std::string::npos);
   return text.substr(0, at) + "code 0\n  name \"Root\"\n  command 143\n  command 388\n  boolean 101\n" + program +
@@ -167,6 +171,10 @@ TEST_F(AxisCycleProgram, MarksQueuesAndOutputsWriteTheCutsStartWords) {
       {"842 writes the value under the axis's label every time",
        {{C(842), L(kLitX), N(2.5)}, {C(842), L(kLitX), N(2.5)}},
        {"X2.5", "X2.5"}},
+      {"marks after 870 at the same element", {{C(870)}, {C(921)}, {C(858)}}, {xyz, xyz}},
+      {"a named queue after 870 at the same element", {{C(870)}, {C(921)}, {C(893), L(kLitX)}, {C(858)}},
+       {xyz, "Y1.5 Z1."}},
+      {"queues of every axis after 870 at the same element", {{C(870)}, {C(921)}, {C(872)}, {C(858)}}, {xyz}},
       {"843 only a value other than the last written",
        {{C(843), L(kLitX), N(2.5)}, {C(843), L(kLitX), N(2.5)}, {C(843), L(kLitX), N(1)}},
        {"X2.5", "X1."}},
@@ -218,6 +226,83 @@ TEST_F(AxisCycleProgram, InterpolationAxisWordsOfTheMoveBeingWritten) {
       {"454 before any plane code: not the XY plane", {Ask(95), {C(454)}, Ask(95)}, {"NO", "NO"}},
   };
   for (const ProgramCase& c : cases) EXPECT_EQ(Post(c.groups), c.lines) << c.what;
+}
+
+// The linear slot signs (452/499 for Z, 677/678 for Y) turn the words written after them. A
+// change of sign moves no axis: the modal word of an axis that stands where it was written says
+// nothing, the forced one writes the turned value.
+TEST_F(AxisCycleProgram, TheLinearSignSwitchesTurnTheWordsWrittenAfterThem) {
+  const ProgramCase cases[] = {
+      {"452 turns Z", {{C(630)}, {C(452)}, {C(630)}, {C(499)}, {C(630)}}, {"Z1.", "Z-1.", "Z1."}},
+      {"677 turns Y", {{C(677)}, {C(628)}, {C(626)}, {C(678)}, {C(628)}}, {"Y-1.5", "X1.", "Y1.5"}},
+      {"a modal word after a change of sign", {{C(921)}, {C(631)}, {C(452)}, {C(631)}, {C(630)}}, {"Z1.", "Z-1."}},
+  };
+  for (const ProgramCase& c : cases) EXPECT_EQ(Post(c.groups), c.lines) << c.what;
+}
+
+// 431 writes the spindle code of the operation's direction the other way round from 43: the
+// forward-turning cut writes the reverse code, and with the mill's reversal switch (701) the
+// forward one.
+TEST_F(AxisCycleProgram, TheSpindleByDirectionCommandWritesTheCodeOfTheSwappedDirection) {
+  const ProgramCase cases[] = {
+      {"43 for comparison", {{C(43)}}, {"M3"}},
+      {"431", {{C(431)}}, {"M4"}},
+      {"431 under 701", {{C(701)}, {C(431)}}, {"M3"}},
+  };
+  for (const ProgramCase& c : cases) EXPECT_EQ(Post(c.groups), c.lines) << c.what;
+}
+
+// 397 writes the operation's surface level (a contour's clearance, 0.25 here) alone in Z's
+// format, and Z counts as written there: the modal Z of the cut's start then differs.
+TEST_F(AxisCycleProgram, Command397WritesTheSurfaceLevelAloneAndMakesItZsLastValue) {
+  trOpInfo info = Contour(1, 0);
+  info.set(OpInfoCommon::kSpindleSpeed, 1200.0);
+  info.set(OpInfoCommon::kClearance0, 0.25);
+  OpWithPath(2, info, 1,
+             {Move(kFeatRapid, {1, 1.5, 1}, {1, 1.5, 0.1}), Move(kFeatLine, {1, 1.5, 0.1}, {1, 1.5, -0.05}),
+              Move(kFeatLine, {1, 1.5, -0.05}, {3, 1.5, -0.05}), Move(kFeatRapid, {3, 1.5, -0.05}, {3, 1.5, 0.1})});
+  const ProgramCase cases[] = {
+      {"631 alone: Z stands where it was written", {{C(631)}}, {}},
+      {"397 then 631", {{C(397)}, {C(631)}, {C(631)}}, {".25", "Z1."}},
+      {"397 twice", {{C(397)}, {C(397)}}, {".25", ".25"}},
+  };
+  for (const ProgramCase& c : cases) EXPECT_EQ(Post(c.groups), c.lines) << c.what;
+}
+
+// 900 loops over the tools its keyword names: an unknown keyword walks every tool of the tool
+// list, "USEDTHISFLOW" only those the flow's operations use (tool 1; tool 3 is in the list only).
+TEST_F(AxisCycleProgram, TheToolLoopOfAnUnknownKeywordWalksEveryTool) {
+  MillTool(3, 1, 3);
+  struct Case {
+    const char* what;
+    int32_t keyword;
+    Lines lines;
+  };
+  const Case cases[] = {{"unknown keyword", kLitW, {"1", "3"}}, {"USEDTHISFLOW", kLitUsedThisFlow, {"1"}}};
+  for (const Case& c : cases) EXPECT_EQ(Post({{C(900), L(c.keyword)}, {Num(107)}, {C(80)}}), c.lines) << c.what;
+}
+
+// A stand-in for number 78 that the tests set.
+double g_number78 = 0;
+void N_TestNumber78() { PushNumericConstant(g_number78); }
+
+// 334 writes Z's code with number 78's value in Z's format; a Z without code writes nothing.
+TEST_F(AxisCycleProgram, Command334WritesZsCodeWithNumber78) {
+  const BuiltinNumberFn saved = NumberBuiltin(78);
+  SetNumberBuiltin(78, &N_TestNumber78);
+  const Edit noZCode{"      rapid \" Z\"\n      feed \" Z\"\n      rapidInc \" Z\"\n      feedInc \" Z\"\n",
+                     "      rapid \"\"\n      feed \"\"\n      rapidInc \"\"\n      feedInc \"\"\n"};
+  struct Case {
+    double value;
+    std::vector<Edit> edits;
+    Lines lines;
+  };
+  const Case cases[] = {{0.375, {}, {"Z.375", "Z.375"}}, {-2.0, {}, {"Z-2.", "Z-2."}}, {0.375, {noZCode}, {}}};
+  for (const Case& c : cases) {
+    g_number78 = c.value;
+    EXPECT_EQ(Post({{C(334)}, {C(334)}}, c.edits), c.lines) << c.value;
+  }
+  SetNumberBuiltin(78, saved);
 }
 
 // ---- The drill cycle's fields at each hole ----

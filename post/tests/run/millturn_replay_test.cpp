@@ -24,6 +24,7 @@
 #include "machine/tree/mach_rot_setup.h"
 #include "machine/tests/progitr/replay_test_support.h"
 #include "post/builtins/builtin_dispatch.h"
+#include "post/builtins/builtin_table.h"
 #include "post/builtins/offset_mode_commands.h"
 #include "post/definition/post_tables.h"
 #include "post/flow/post_flow_state.h"
@@ -34,6 +35,7 @@
 #include "post/output/axis_value_queries.h"
 #include "post/output/frame_queries.h"
 #include "post/output/post_kinematic_tree.h"
+#include "post/output/post_output.h"
 #include "post/output/work_offsets.h"
 #include "post/run/posting_run.h"
 #include "post/tests/output/output_fixture.h"
@@ -265,6 +267,21 @@ TEST_F(MillTurnReplay, TheRotaryLookAheadReadsTheOtherOperationsRecordedStart) {
   EXPECT_NEAR(OpStartRotaryValue(2, OpInstID{2, 1}).first.value, 90.0, 1e-9);
   EXPECT_NEAR(OpStartRotaryValue(2, OpInstID{1, 1}).first.value, 0.0, 1e-9);
   EXPECT_EQ(output_test::PostErrorOf([] { OpStartRotaryValue(0, OpInstID{2, 1}); }), "Rotary Axis Does not Exist");
+  // 659 writes C of the move being written (75); while operation 2 is addressed, its start (90).
+  const BuiltinCommandFn slot2 = CommandBuiltin(659);
+  ASSERT_TRUE(slot2);
+  auto word = [&slot2](PostOpInstance which) {
+    BuiltinState().iGlobalOp.first = PostOpInstance{1, 1};
+    BuiltinState().iWhichOp.first = which;
+    PostFiles().lineBuffer.clear();
+    slot2();
+    std::string line = PostFiles().lineBuffer;
+    PostFiles().lineBuffer.clear();
+    return line;
+  };
+  EXPECT_EQ(word(PostOpInstance{1, 1}), "C75.");
+  EXPECT_EQ(word(PostOpInstance{2, 1}), "C90.");
+  BuiltinState().iWhichOp.first = PostOpInstance{1, 1};
   // Another work piece's operation is past a part-station change.
   other->postOp->workpiece = 2;
   EXPECT_EQ(output_test::PostErrorOf([] { OpStartRotaryValue(2, OpInstID{2, 1}); }),
