@@ -676,6 +676,26 @@ TEST_F(IgesSurfaces, TrimmedSurfacesKeepWhatTheirBoundariesEnclose) {
          b.Entry(143, Params(143, {1, double(s), 2, double(b1), double(b2)}));
        },
        square * (.64 - kPi * .04)},
+      // The whole (u, v) range is 0.005 wide, below the 0.01 at which path ends are taken as
+      // the same point, and each loop runs against the modeller's sense: the senses come from
+      // the areas the loops enclose, however small, so the hole stays a hole. 24 x 24 less 6 x 6.
+      {"144 in a parameter range below the joining tolerance, its loops running backwards",
+       [](IgesBuild& b) {
+         const int s = b.Entry(
+             128, BSplineSurface(1, 1, 1, 1, 0, {0, 0, .005, .005}, {0, 0, .005, .005},
+                                 {1, 1, 1, 1}, {{0, 0, 0}, {30, 0, 0}, {0, 30, 0}, {30, 30, 0}}),
+             kDependent);
+         const int outer = CurveOnSurface(
+             b, s,
+             ParamPolyline(b, {{.0005, .0005}, {.0005, .0045}, {.0045, .0045}, {.0045, .0005},
+                               {.0005, .0005}}));
+         const int hole = CurveOnSurface(
+             b, s,
+             ParamPolyline(b, {{.002, .002}, {.003, .002}, {.003, .003}, {.002, .003},
+                               {.002, .002}}));
+         b.Entry(144, Params(144, {double(s), 1, 1, double(outer), double(hole)}));
+       },
+       24 * 24 - 6 * 6},
   };
   ExpectTrimmedAreas(cases);
 }
