@@ -22,6 +22,41 @@ namespace {
 constexpr double kTiny = 1e-15;
 constexpr double kPi = 3.14159265358979323846;
 
+// The composites being read as the curves of a surface or a boundary, outermost first. A member
+// that leads back to one of them, or nesting beyond the bound, would be read without end: the
+// entity being read fails instead.
+std::vector<int32_t>& CompositePath() {
+  static std::vector<int32_t> path;
+  return path;
+}
+struct CompositeStep {
+  bool ok;
+  explicit CompositeStep(int32_t pointer) {
+    std::vector<int32_t>& path = CompositePath();
+    ok = int(path.size()) < kIgesMaxNesting &&
+         std::find(path.begin(), path.end(), pointer) == path.end();
+    if (ok) {
+      path.push_back(pointer);
+    } else {
+      IgesEntityFailed(8);
+    }
+  }
+  ~CompositeStep() {
+    if (ok) CompositePath().pop_back();
+  }
+  CompositeStep(const CompositeStep&) = delete;
+  CompositeStep& operator=(const CompositeStep&) = delete;
+};
+
+// A boundary that could not be read fails its entity, unless a reason was given already (a
+// composite that leads round says so where it is found).
+void FailUnlessSaid(int16_t textIndex) {
+  if (!GetIgesReader().entityError) IgesEntityFailed(textIndex);
+}
+
+// IgesReadSurfaceCurve, false when the curve's composites lead round or nest too deep.
+bool SurfaceCurve(int32_t pointer, Geom::Spline& s);
+
 bool Coincide(const Ctrl& a, const Ctrl& b, double tol) {
   return std::fabs(a.x - b.x) <= tol && std::fabs(a.y - b.y) <= tol &&
          std::fabs(a.z - b.z) <= tol;
@@ -118,11 +153,12 @@ bool ReadModelCurves(int32_t pointer, std::vector<Geom::Spline>& out) {
   if (!IgesParamPointerValid(d.paramPointer)) return false;
   if (d.type != 102) {
     Geom::Spline s;
-    IgesReadSurfaceCurve(pointer, s);
-    if (s.k_count() < 2) return false;
+    if (!SurfaceCurve(pointer, s) || s.k_count() < 2) return false;
     out.push_back(std::move(s));
     return true;
   }
+  const CompositeStep step(pointer);
+  if (!step.ok) return false;
   IgesLoadLine(IgesParameterLine(d.paramPointer));
   IgesReadInt();
   const int32_t n = IgesReadInt();
@@ -132,10 +168,11 @@ bool ReadModelCurves(int32_t pointer, std::vector<Geom::Spline>& out) {
   const IgesTransforms saved = IgesSaveTransforms();
   bool ok = IgesApplyMatrix(d.matrixPointer, false);
   for (size_t i = 0; ok && i < members.size(); ++i) {
+    // A member composite comes as one piece, however deep its own members go.
     Geom::Spline s;
-    IgesReadSurfaceCurve(members[i], s);
+    ok = SurfaceCurve(members[i], s);
     if (s.k_count() >= 2) out.push_back(std::move(s));  // a piece without extent adds nothing
-    else ok = IgesDirPointerValid(members[i]);
+    else ok = ok && IgesDirPointerValid(members[i]);
   }
   IgesRestoreTransforms(saved);
   return ok;
@@ -162,7 +199,7 @@ IgesEntityResult ReadPlane(const IgesEntityCall&) {
   ImportTransformPos(tip);
   std::vector<Geom::Spline> pieces;
   if (!ReadModelCurves(boundary, pieces) || pieces.empty()) {
-    IgesEntityFailed(9);
+    FailUnlessSaid(9);
     return {};
   }
   // The boundary must close: each piece starts where the one before ends.
@@ -282,7 +319,7 @@ IgesEntityResult ReadTabulatedCylinder(const IgesEntityCall&) {
 // The curves of a parameter-space boundary (a line, a conic, a spline, or a composite of
 // them) as they stand in the file: parameter space has no placement. False when a piece is of
 // another kind.
-bool ReadParamCurves(int32_t pointer, int depth, std::vector<Geom::Spline>& out) {
+bool ReadParamCurves(int32_t pointer, std::vector<Geom::Spline>& out) {
   if (!IgesDirPointerValid(pointer)) return false;
   IgesLoadLine(IgesDirectoryLine(pointer));
   IgesDirRecord d;
@@ -290,14 +327,15 @@ bool ReadParamCurves(int32_t pointer, int depth, std::vector<Geom::Spline>& out)
   if (!IgesParamPointerValid(d.paramPointer)) return false;
   IgesLoadLine(IgesParameterLine(d.paramPointer));
   if (d.type == 102) {
-    if (depth > 0) return false;  // one level is what writers use
+    const CompositeStep step(pointer);
+    if (!step.ok) return false;
     IgesReadInt();
     const int32_t n = IgesReadInt();
     if (n < 1 || !IgesCountFits(n, 1)) return false;
     std::vector<int32_t> members(static_cast<size_t>(n));
     for (int32_t& m : members) m = IgesReadInt();
     for (int32_t m : members)
-      if (!ReadParamCurves(m, depth + 1, out)) return false;
+      if (!ReadParamCurves(m, out)) return false;
     return true;
   }
   Geom::Spline s;
@@ -948,8 +986,8 @@ IgesEntityResult ReadTrimmedSurface(const IgesEntityCall&) {
     if (wantModel == 1) modelCurves.push_back(cptr);
     if (wantParam != 1 || bptr == 0) continue;
     std::vector<Geom::Spline> pieces;
-    if (!ReadParamCurves(bptr, 0, pieces)) {
-      IgesEntityFailed(9);
+    if (!ReadParamCurves(bptr, pieces)) {
+      FailUnlessSaid(9);
       return {};
     }
     if (pieces.empty()) continue;
@@ -996,7 +1034,7 @@ IgesEntityResult ReadTrimmedSurface(const IgesEntityCall&) {
     r = SheetOnBase(surface, modelLoops, ownOuter, false, ownOuter ? 3 : 2);
   }
   if (!r.bodyId && !loops.empty() && !paramFirst) {
-    if (!modelLoops.empty()) ClearEntityFailure();
+    ClearEntityFailure();  // the model loops' failure, whether they failed to read or to build
     r = SheetOnBase(surface, loops, ownOuter, false, 0);
   }
   return r;
@@ -1194,14 +1232,14 @@ IgesEntityResult ReadBoundedSurface(const IgesEntityCall&) {
     for (const Record& r : records) {
       if (paramSpace == 1) {
         for (int32_t pc : r.params)
-          if (pc != 0 && !ReadParamCurves(pc, 0, pieces)) {
-            IgesEntityFailed(9);
+          if (pc != 0 && !ReadParamCurves(pc, pieces)) {
+            FailUnlessSaid(9);
             return {};
           }
       } else if (r.model != 0) {
         const size_t first = pieces.size();
         if (!ReadModelCurves(r.model, pieces)) {
-          IgesEntityFailed(9);
+          FailUnlessSaid(9);
           return {};
         }
         if (r.sense == 2) {
@@ -1356,43 +1394,45 @@ int IgesReadParamSurfaceDef(SplineSurfDef& def) {
   return 1;
 }
 
-void IgesReadSurfaceCurve(int32_t pointer, Geom::Spline& s) {
+void IgesReadSurfaceCurve(int32_t pointer, Geom::Spline& s) { SurfaceCurve(pointer, s); }
+
+namespace {
+bool SurfaceCurve(int32_t pointer, Geom::Spline& s) {
   s.reset();
   s.set_degree(0);
-  if (!IgesDirPointerValid(pointer)) return;
+  if (!IgesDirPointerValid(pointer)) return true;
   IgesLoadLine(IgesDirectoryLine(pointer));
   IgesDirRecord d;
   IgesReadDirEntry(d);
-  if (!IgesParamPointerValid(d.paramPointer)) return;
+  if (!IgesParamPointerValid(d.paramPointer)) return true;
   const IgesTransforms saved = IgesSaveTransforms();
   if (d.type == 102) {
-    // A composite of the curves above, each placed by its own matrix inside the composite's,
-    // joined end to start into one spline; one that does not chain gives nothing. A composite
-    // inside one is not followed, so the file's pointers cannot lead round for ever.
-    static bool inComposite = false;
-    if (!inComposite && IgesApplyMatrix(d.matrixPointer, false)) {
+    // A composite of the curves above or of composites of them, each placed by its own matrix
+    // inside the composite's, joined end to start into one spline; one that does not chain
+    // gives nothing.
+    const CompositeStep step(pointer);
+    bool ok = step.ok;
+    if (ok && IgesApplyMatrix(d.matrixPointer, false)) {
       IgesLoadLine(IgesParameterLine(d.paramPointer));
       IgesReadInt();
       const int32_t n = IgesReadInt();
       if (n >= 1 && IgesCountFits(n, 1)) {
         std::vector<int32_t> members(static_cast<size_t>(n));
         for (int32_t& m : members) m = IgesReadInt();
-        inComposite = true;
-        bool ok = true;
-        for (size_t i = 0; ok && i < members.size(); ++i) {
+        bool chained = true;
+        for (size_t i = 0; ok && chained && i < members.size(); ++i) {
           Geom::Spline piece;
-          IgesReadSurfaceCurve(members[i], piece);
+          ok = SurfaceCurve(members[i], piece);
           if (piece.k_count() < 2) continue;  // a piece without extent adds nothing
           if (s.k_count() < 2) {
             s = std::move(piece);
             continue;
           }
           const TPt3d e = s.ep(), st = piece.sp();
-          ok = std::fabs(e.x - st.x) <= xAccuracy && std::fabs(e.y - st.y) <= xAccuracy &&
-               std::fabs(e.z - st.z) <= xAccuracy && JoinSpline(std::move(piece), s);
+          chained = std::fabs(e.x - st.x) <= xAccuracy && std::fabs(e.y - st.y) <= xAccuracy &&
+                    std::fabs(e.z - st.z) <= xAccuracy && JoinSpline(std::move(piece), s);
         }
-        inComposite = false;
-        if (!ok) {
+        if (!ok || !chained) {
           s.reset();
           s.set_degree(0);
         }
@@ -1400,7 +1440,7 @@ void IgesReadSurfaceCurve(int32_t pointer, Geom::Spline& s) {
     }
     if (s.c_count() > 0) s.calc_bbox();
     IgesRestoreTransforms(saved);
-    return;
+    return ok;
   }
   if (IgesApplyMatrix(d.matrixPointer, false)) {
     IgesLoadLine(IgesParameterLine(d.paramPointer));
@@ -1434,7 +1474,9 @@ void IgesReadSurfaceCurve(int32_t pointer, Geom::Spline& s) {
     if (s.c_count() > 0) s.calc_bbox();
   }
   IgesRestoreTransforms(saved);
+  return true;
 }
+}  // namespace
 
 void RegisterIgesSurfaceReaders() {
   RegisterIgesEntityReader(108, ReadPlane);
@@ -1453,7 +1495,7 @@ bool IgesReadModelCurves(int32_t pointer, std::vector<Geom::Spline>& out) {
 }
 
 bool IgesReadParamCurves(int32_t pointer, std::vector<Geom::Spline>& out) {
-  return ReadParamCurves(pointer, 0, out);
+  return ReadParamCurves(pointer, out);
 }
 
 bool IgesLoopFromSplines(const std::vector<Geom::Spline>& pieces, bool modelSpace,

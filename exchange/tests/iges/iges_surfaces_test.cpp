@@ -834,8 +834,10 @@ void IgesSurfaces::ExpectTrimmedAreas(const std::vector<SurfaceCase>& cases) {
 #if defined(KV_IGES_CHECK)
     if (!c.askOcct) continue;
     const OcctReading o = ReadWithOcct(path_);
-    ASSERT_EQ(o.areas.size(), 1u) << o.output;
-    EXPECT_NEAR(ours, o.areas[0], o.areas[0] * 1e-3);
+    ASSERT_EQ(o.areas.size(), size_t(c.occtFaces)) << o.output;
+    double theirs = 0;
+    for (double a : o.areas) theirs += a;
+    EXPECT_NEAR(ours, theirs, theirs * 1e-3);
 #endif
   }
 }
@@ -885,6 +887,113 @@ TEST_F(IgesSurfaces, OffsetSurfacesMoveTheirBaseTowardsTheirDirection) {
        576, true, Box({3, 3, 5}, {27, 27, 5})},
   };
   ExpectTrimmedAreas(cases);
+}
+
+// A dependent composite of the members; its pointer.
+int Composite(IgesBuild& b, const std::vector<int>& members) {
+  std::vector<double> v{double(members.size())};
+  for (int m : members) v.push_back(m);
+  return b.Entry(102, Params(102, v), kDependent);
+}
+
+// Composites inside composites, as deep as the nesting bound, in every place a surface takes
+// curves: the closed-form area, and OpenCASCADE's reading of the same file.
+TEST_F(IgesSurfaces, CompositesNestedInCompositesAreFollowed) {
+  const std::vector<SurfaceCase> cases = {
+      {"122 whose directrix holds a composite of two lines, then a line",
+       [](IgesBuild& b) {
+         const int inner = Composite(b, {Line(b, {0, 0, 0}, {10, 0, 0}), Line(b, {10, 0, 0}, {10, 5, 0})});
+         const int d = Composite(b, {inner, Line(b, {10, 5, 0}, {7, 5, 0})});
+         b.Entry(122, Params(122, {double(d), 0, 0, 4}));
+       },
+       (10 + 5 + 3) * 4, true, CBiBBox{}, 3},
+      {"120 whose generatrix ends in a composite: side and lid in one turn",
+       [](IgesBuild& b) {
+         const int axis = Line(b, {0, 0, 0}, {0, 0, 1});
+         const int lid = Composite(b, {Line(b, {5, 0, 10}, {2, 0, 10}), Line(b, {2, 0, 10}, {0, 0, 10})});
+         const int g = Composite(b, {Line(b, {5, 0, 0}, {5, 0, 10}), lid});
+         b.Entry(120, Params(120, {double(axis), double(g), 0, 2 * kPi}));
+       },
+       2 * kPi * 5 * 10 + kPi * 25, true, CBiBBox{}, 3},
+      {"122 whose directrix is a line 40 composites down",
+       [](IgesBuild& b) {
+         int d = Line(b, {0, 0, 0}, {12, 0, 0});
+         for (int k = 0; k < 40; ++k) d = Composite(b, {d});
+         b.Entry(122, Params(122, {double(d), 0, 3, 4}));
+       },
+       12 * 5},
+      {"108 bounded by composites of composites",
+       [](IgesBuild& b) {
+         const int first = Composite(b, {Line(b, {0, 0, 5}, {10, 0, 5}), Line(b, {10, 0, 5}, {10, 4, 5})});
+         const int last = Composite(b, {Composite(b, {Line(b, {10, 4, 5}, {0, 4, 5})}),
+                                        Line(b, {0, 4, 5}, {0, 0, 5})});
+         const int c = Composite(b, {first, last});
+         b.Entry(108, Params(108, {0, 0, 1, 5, double(c), 0, 0, 0, 0}), "00000000", 1, 0, 1);
+       },
+       40, true, Box({0, 0, 5}, {10, 4, 5})},
+      {"144 whose parameter-space boundary holds a composite",
+       [](IgesBuild& b) {
+         const int s = FlatSquare(b);
+         const int half = ParamPolyline(b, {{.1, .1}, {.9, .1}, {.9, .9}});
+         const int rest = ParamPolyline(b, {{.9, .9}, {.1, .9}, {.1, .1}});
+         const int loop = Composite(b, {Composite(b, {half}), rest});
+         const int outer = CurveOnSurface(b, s, loop);
+         b.Entry(144, Params(144, {double(s), 1, 0, double(outer)}));
+       },
+       900 * .64},
+  };
+  ExpectTrimmedAreas(cases);
+}
+
+// Composites whose members lead back to them, or go deeper than the bound, fail the surface that
+// uses them, once, with the text that says so, and the reading goes on.
+TEST_F(IgesSurfaces, CompositesThatLeadRoundOrNestTooDeepFailTheirSurface) {
+  // The entry after the next one added, as a composite pointer given before it exists.
+  const std::vector<std::pair<const char*, std::function<void(IgesBuild&)>>> cases = {
+      {"122 whose directrix's composite lists the directrix",
+       [](IgesBuild& b) {
+         const int l = Line(b, {0, 0, 0}, {10, 0, 0});
+         const int a = int(b.dir.size()) + 1, inner = a + 2;
+         b.Entry(102, Params(102, {2, double(l), double(inner)}), kDependent);
+         b.Entry(102, Params(102, {1, double(a)}), kDependent);
+         b.Entry(122, Params(122, {double(a), 0, 0, 4}));
+       }},
+      {"122 whose directrix is a line 70 composites down",
+       [](IgesBuild& b) {
+         int d = Line(b, {0, 0, 0}, {12, 0, 0});
+         for (int k = 0; k < 70; ++k) d = Composite(b, {d});
+         b.Entry(122, Params(122, {double(d), 0, 3, 4}));
+       }},
+      {"108 whose boundary composite holds itself",
+       [](IgesBuild& b) {
+         const int self = int(b.dir.size()) + 1 + 2 * 2;
+         const int l1 = Line(b, {0, 0, 5}, {10, 0, 5}), l2 = Line(b, {10, 0, 5}, {0, 0, 5});
+         EXPECT_EQ(b.Entry(102, Params(102, {3, double(l1), double(l2), double(self)}), kDependent), self);
+         b.Entry(108, Params(108, {0, 0, 1, 5, double(self), 0, 0, 0, 0}), "00000000", 1, 0, 1);
+       }},
+      {"144 whose parameter-space boundary lists itself",
+       [](IgesBuild& b) {
+         const int s = FlatSquare(b);
+         const int half = ParamPolyline(b, {{.1, .1}, {.9, .1}, {.9, .9}, {.1, .1}});
+         const int self = int(b.dir.size()) + 1;
+         b.Entry(102, Params(102, {2, double(half), double(self)}), kDependent);
+         b.Entry(144, Params(144, {double(s), 1, 0, double(CurveOnSurface(b, s, self))}));
+       }},
+  };
+  char text8[256] = {};
+  getlocalresstr(text8, 23, 8);
+  ASSERT_NE(text8[0], 0);
+  for (const auto& [what, build] : cases) {
+    SCOPED_TRACE(what);
+    IgesBuild b;
+    build(b);
+    b.Entry(110, Params(110, {0, 0, 0, 1, 0, 0}));  // read after the failure all the same
+    const std::vector<int32_t> made = Read(b, "round.igs");
+    EXPECT_TRUE(made.empty());
+    EXPECT_EQ(GetIgesReader().errorCount, 1) << Log();
+    EXPECT_NE(Log().find(text8), std::string::npos) << Log();
+    EXPECT_EQ(GetImportCounters().lines, 1);  // the line after it came in
+  }
 }
 
 // A closed polygon of lines through the points as a dependent composite; its pointer.
