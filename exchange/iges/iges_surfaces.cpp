@@ -54,6 +54,10 @@ void FailUnlessSaid(int16_t textIndex) {
   if (!GetIgesReader().entityError) IgesEntityFailed(textIndex);
 }
 
+// The curve of a surface at its own parameter where that differs from its spline's (arcs and
+// ellipses), else as IgesReadSurfaceCurve reads it.
+void SurfaceCurveAtOwnParameter(int32_t pointer, Geom::Spline& s);
+
 // IgesReadSurfaceCurve, false when the curve's composites lead round or nest too deep.
 bool SurfaceCurve(int32_t pointer, Geom::Spline& s);
 
@@ -256,8 +260,9 @@ IgesEntityResult ReadRuledSurface(const IgesEntityCall& call) {
   const int32_t dirflg = IgesReadInt();
   IgesReadInt();  // DEVFLG: developability is not used
   Geom::Spline first, second;
-  IgesReadSurfaceCurve(p1, first);
-  IgesReadSurfaceCurve(p2, second);
+  // The rulings join points at the same parameter of the two curves, so each is read at its own.
+  SurfaceCurveAtOwnParameter(p1, first);
+  SurfaceCurveAtOwnParameter(p2, second);
   if (first.k_count() < 2 || second.k_count() < 2) return {};
   if (dirflg == 1) second.reverse();
   if (call.dir.form == 0) {
@@ -477,7 +482,7 @@ bool ReadProfile(int32_t pointer, Profile& p) {
     return ok;
   }
   Geom::Spline s;
-  IgesReadSurfaceCurve(pointer, s);
+  SurfaceCurveAtOwnParameter(pointer, s);
   if (s.k_count() < 2) return false;
   CUiBCurve* b = SplineToUiBCurve(s, true);
   if (!b) return false;
@@ -488,6 +493,92 @@ bool ReadProfile(int32_t pointer, Profile& p) {
   return true;
 }
 
+// A circle arc (100), or an ellipse arc (104) on the axes of its plane, as cubic pieces through
+// the curve's points at its own parameter: the angle, from the arc's x axis or the ellipse's
+// major axis. A rational arc runs at another speed, so a ruling, a profile or a trimming loop
+// placed by the file's parameter would land elsewhere on it. Each piece spans at most pi / 64
+// and meets the curve's points and tangents at its ends, within 2e-8 of the radius between.
+// False when the entry is neither, or a conic of another kind or position.
+bool ConicAtOwnParameter(int32_t pointer, Geom::Spline& s) {
+  s.reset();
+  s.set_degree(0);
+  if (!IgesDirPointerValid(pointer)) return false;
+  IgesLoadLine(IgesDirectoryLine(pointer));
+  IgesDirRecord d;
+  IgesReadDirEntry(d);
+  if ((d.type != 100 && d.type != 104) || !IgesParamPointerValid(d.paramPointer)) return false;
+  IgesLoadLine(IgesParameterLine(d.paramPointer));
+  TPt3d centre;
+  double a = 0, b = 0, t0 = 0, t1 = 0;
+  if (d.type == 100) {
+    const IgesArc arc = IgesReadArc(&t0, &t1);
+    centre = arc.centre;
+    a = b = arc.radius;
+  } else {
+    IgesReadInt();
+    const double A = IgesReadReal(), B = IgesReadReal(), C = IgesReadReal();
+    const double D = IgesReadReal(), E = IgesReadReal(), F = IgesReadReal();
+    const double zt = IgesReadReal();
+    const double x1 = IgesReadReal(), y1 = IgesReadReal();
+    const double x2 = IgesReadReal(), y2 = IgesReadReal();
+    // x^2 / a^2 + y^2 / b^2 = 1 only: the form the conic reader takes as an ellipse.
+    if (std::fabs(B) > kTiny || std::fabs(D) > kTiny || std::fabs(E) > kTiny || !(A * F < 0) ||
+        !(C * F < 0))
+      return false;
+    a = std::sqrt(-F / A), b = std::sqrt(-F / C);
+    centre = TPt3d{0, 0, zt};
+    if (std::fabs(x1 - x2) <= kTiny && std::fabs(y1 - y2) <= kTiny) {
+      t0 = 0, t1 = 2 * kPi;  // a whole ellipse starts on its major axis
+    } else {
+      t0 = std::atan2(y1 / b, x1 / a);
+      t1 = std::atan2(y2 / b, x2 / a);
+      while (t1 <= t0) t1 += 2 * kPi;
+    }
+  }
+  if (!(a > kTiny) || !(b > kTiny) || !std::isfinite(a * b) || !std::isfinite(t0) ||
+      !std::isfinite(t1) || !(t1 - t0 <= 2 * kPi + 1e-9))
+    return false;
+  const int32_t n = std::max<int32_t>(1, int32_t(std::ceil((t1 - t0) / (kPi / 64) - 1e-9)));
+  const double h = (t1 - t0) / n;
+  auto at = [&](double t) { return TPt3d{centre.x + a * std::cos(t), centre.y + b * std::sin(t), centre.z}; };
+  auto tangent = [&](double t) { return TPt3d{-a * std::sin(t), b * std::cos(t), 0}; };
+  s.set_degree(3);
+  s.set_spline_flags(0);
+  s.resize_knots(n + 1);
+  s.resize_ctrl(3 * n + 1);
+  for (int32_t i = 0; i <= n; ++i) s.knot(i) = Knot{t0 + i * h, 3};
+  for (int32_t i = 0; i <= n; ++i) {
+    const double t = t0 + i * h;
+    const TPt3d p = at(t), v = tangent(t);
+    s.ctrl(3 * i) = Ctrl{p.x, p.y, p.z, 1};
+    if (i > 0) s.ctrl(3 * i - 1) = Ctrl{p.x - v.x * h / 3, p.y - v.y * h / 3, p.z, 1};
+    if (i < n) s.ctrl(3 * i + 1) = Ctrl{p.x + v.x * h / 3, p.y + v.y * h / 3, p.z, 1};
+  }
+  // Placed as the rest of the surface: the entry's own matrix inside the import transform. The
+  // map is affine, so the placed controls are those of the placed curve.
+  const IgesTransforms saved = IgesSaveTransforms();
+  const bool placed = IgesApplyMatrix(d.matrixPointer, false);
+  for (int32_t i = 0; placed && i < s.c_count(); ++i) {
+    Ctrl& c = s.ctrl(i);
+    TPt3d q{c.x, c.y, c.z};
+    ImportTransformPos(q);
+    c.x = q.x, c.y = q.y, c.z = q.z;
+  }
+  IgesRestoreTransforms(saved);
+  if (!placed) {
+    s.reset();
+    s.set_degree(0);
+    return false;
+  }
+  if (t1 - t0 >= 2 * kPi - 1e-9) s.set_closed(true);
+  s.calc_bbox();
+  return true;
+}
+
+void SurfaceCurveAtOwnParameter(int32_t pointer, Geom::Spline& s) {
+  if (!ConicAtOwnParameter(pointer, s)) IgesReadSurfaceCurve(pointer, s);
+}
+
 // The pieces of a 118's two curves as its reader takes them, each with the file's parameter
 // normalised to 0..1 (form 0 first by the lengths of its spans), the second reversed by DIRFLG 1.
 bool ReadRulings(bool form0, Geom::Spline& first, Geom::Spline& second) {
@@ -495,8 +586,8 @@ bool ReadRulings(bool form0, Geom::Spline& first, Geom::Spline& second) {
   const int32_t p1 = IgesReadInt(), p2 = IgesReadInt();
   const int32_t dirflg = IgesReadInt();
   IgesReadInt();  // DEVFLG: developability is not used
-  IgesReadSurfaceCurve(p1, first);
-  IgesReadSurfaceCurve(p2, second);
+  SurfaceCurveAtOwnParameter(p1, first);
+  SurfaceCurveAtOwnParameter(p2, second);
   if (first.k_count() < 2 || second.k_count() < 2) return false;
   if (dirflg == 1) second.reverse();
   if (form0 && (!first.arc_params() || !second.arc_params())) return false;

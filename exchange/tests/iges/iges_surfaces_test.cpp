@@ -810,6 +810,100 @@ TEST_F(IgesSurfaces, TrimmedSurfacesOnEachBaseTakeItsOwnParameters) {
   ExpectTrimmedAreas(cases);
 }
 
+// The integral of f over [a, b] by Simpson's rule on n (even) steps.
+double Simpson(const std::function<double(double)>& f, double a, double b, int n = 400) {
+  const double h = (b - a) / n;
+  double sum = f(a) + f(b);
+  for (int i = 1; i < n; ++i) sum += f(a + i * h) * (i % 2 ? 4 : 2);
+  return sum * h / 3;
+}
+
+// Arcs and ellipses that make a surface run at their own parameter, the angle, as the file
+// defines the surface by it: a ruled surface joins the points of its two curves at the same
+// fraction of it, and a trim in the file's (u, v) lands where that parameter puts it. Each
+// region is chosen so that a rational arc's own speed gives another area (a third of a quarter
+// turn lies at 29.3 degrees on it, not 30). The closed forms integrate the surface element.
+TEST_F(IgesSurfaces, ArcsAndEllipsesOfSurfacesRunAtTheirOwnAngle) {
+  const double quarter = kPi / 2;
+  // Quarter circles of radius 10 about Z at z = 0 and z = 20.
+  auto arcs = [](IgesBuild& b, int form) {
+    const int a = b.Entry(100, Params(100, {0, 0, 0, 10, 0, 0, 10}), kDependent);
+    const int c = b.Entry(100, Params(100, {20, 0, 0, 10, 0, 0, 10}), kDependent);
+    return b.Entry(118, Params(118, {double(a), double(c), 0, 0}), kDependent, 1, 0, form);
+  };
+  // The quarter of x^2 + 4 y^2 = 400 from (20, 0) to (0, 10): semi-axes 20 and 10.
+  auto ellipse = [](IgesBuild& b) {
+    return b.Entry(104, Params(104, {1, 0, 4, 0, 0, -400, 0, 20, 0, 0, 10}), kDependent, 1, 0, 1);
+  };
+  auto speed = [](double t) { return std::hypot(20 * std::sin(t), 10 * std::cos(t)); };
+  auto trimmed = [](IgesBuild& b, int s, const std::vector<std::pair<double, double>>& outer) {
+    const int o = CurveOnSurface(b, s, ParamPolyline(b, outer));
+    b.Entry(144, Params(144, {double(s), 1, 0, double(o)}));
+  };
+  // The ruled surface from the quarter arc at z = 0 to the line from (10, 0, 10) to (0, 10, 10):
+  // S = (1 - v) C1(u) + v C2(u), its element |S_u x S_v| integrated over u up to `to`.
+  auto arcToLine = [&](double to) {
+    return Simpson(
+        [&](double v) {
+          return Simpson([&](double u) {
+            const double c = std::cos(u * quarter), sn = std::sin(u * quarter);
+            const TPt3d c1{10 * c, 10 * sn, 0}, c2{10 - 10 * u, 10 * u, 10};
+            const TPt3d d1{-10 * quarter * sn, 10 * quarter * c, 0}, d2{-10, 10, 0};
+            const TPt3d su{(1 - v) * d1.x + v * d2.x, (1 - v) * d1.y + v * d2.y, 0};
+            const TPt3d sv{c2.x - c1.x, c2.y - c1.y, c2.z - c1.z};
+            return std::sqrt(std::pow(su.y * sv.z - su.z * sv.y, 2) +
+                             std::pow(su.z * sv.x - su.x * sv.z, 2) +
+                             std::pow(su.x * sv.y - su.y * sv.x, 2));
+          }, 0, to);
+        },
+        0, 1);
+  };
+  // OpenCASCADE's reading of a trimmed ruled surface on an arc cuts it elsewhere: between the
+  // arcs at 29.8 degrees (104.10), neither the 30 the file's parameter gives nor a rational
+  // arc's 29.3, and 49.05 against 49.21 from the arc to the line. Only the closed form is asked
+  // there; its untrimmed surfaces agree with ours.
+  const std::vector<SurfaceCase> cases = {
+      {"144 on a ruled surface between arcs, form 1",
+       [&](IgesBuild& b) { trimmed(b, arcs(b, 1), {{0, 0}, {1.0 / 3, 0}, {1.0 / 3, 1}, {0, 1}, {0, 0}}); },
+       10 * quarter * 20 / 3, false},
+      {"144 on a ruled surface between arcs, form 0",
+       [&](IgesBuild& b) { trimmed(b, arcs(b, 0), {{0, 0}, {1.0 / 3, 0}, {1.0 / 3, 1}, {0, 1}, {0, 0}}); },
+       10 * quarter * 20 / 3, false},
+      {"118 from an arc to a line",
+       [&](IgesBuild& b) {
+         const int a = b.Entry(100, Params(100, {0, 0, 0, 10, 0, 0, 10}), kDependent);
+         const int l = Line(b, {10, 0, 10}, {0, 10, 10});
+         b.Entry(118, Params(118, {double(a), double(l), 0, 0}), "00000000", 1, 0, 1);
+       },
+       arcToLine(1)},
+      {"144 on a ruled surface from an arc to a line",
+       [&](IgesBuild& b) {
+         const int a = b.Entry(100, Params(100, {0, 0, 0, 10, 0, 0, 10}), kDependent);
+         const int l = Line(b, {10, 0, 10}, {0, 10, 10});
+         const int s = b.Entry(118, Params(118, {double(a), double(l), 0, 0}), kDependent, 1, 0, 1);
+         trimmed(b, s, {{0, 0}, {1.0 / 3, 0}, {1.0 / 3, 1}, {0, 1}, {0, 0}});
+       },
+       arcToLine(1.0 / 3), false},
+      // A third of the way along the ellipse's own parameter is at t = pi / 6.
+      {"144 on a tabulated cylinder from an ellipse",
+       [&](IgesBuild& b) {
+         const int s = b.Entry(122, Params(122, {double(ellipse(b)), 20, 0, 5}), kDependent);
+         trimmed(b, s, {{0, 0}, {1.0 / 3, 0}, {1.0 / 3, 1}, {0, 1}, {0, 0}});
+       },
+       5 * Simpson(speed, 0, kPi / 6)},
+      // Turned about X: the element is the distance from the axis, 10 sin t, times the speed.
+      {"144 on a surface of revolution from an ellipse",
+       [&](IgesBuild& b) {
+         const int axis = Line(b, {0, 0, 0}, {1, 0, 0});
+         const int s = b.Entry(120, Params(120, {double(axis), double(ellipse(b)), 0, kPi}), kDependent);
+         trimmed(b, s,
+                 {{kPi / 6, 0}, {kPi / 2, 0}, {kPi / 2, kPi / 2}, {kPi / 6, kPi / 2}, {kPi / 6, 0}});
+       },
+       quarter * Simpson([&](double t) { return 10 * std::sin(t) * speed(t); }, kPi / 6, kPi / 2)},
+  };
+  ExpectTrimmedAreas(cases);
+}
+
 void IgesSurfaces::ExpectTrimmedAreas(const std::vector<SurfaceCase>& cases) {
   for (const SurfaceCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -948,7 +1042,6 @@ TEST_F(IgesSurfaces, CompositesNestedInCompositesAreFollowed) {
 // Composites whose members lead back to them, or go deeper than the bound, fail the surface that
 // uses them, once, with the text that says so, and the reading goes on.
 TEST_F(IgesSurfaces, CompositesThatLeadRoundOrNestTooDeepFailTheirSurface) {
-  // The entry after the next one added, as a composite pointer given before it exists.
   const std::vector<std::pair<const char*, std::function<void(IgesBuild&)>>> cases = {
       {"122 whose directrix's composite lists the directrix",
        [](IgesBuild& b) {
