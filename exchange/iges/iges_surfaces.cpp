@@ -113,17 +113,28 @@ bool ReadKnots(int32_t count, std::vector<Knot>& out, uint32_t& distinct) {
   return true;
 }
 
-// Every row's first and last points (u), or the first and last rows (v), coincide.
+// Every row's first and last points (u), or the first and last rows (v), coincide, and the
+// surface goes somewhere in between: a sliver narrower than tol across that direction has its
+// two ends together without being closed, and taken as closed it would be made periodic and
+// lose its width altogether.
 bool ClosedU(const SplineSurfDef& d, double tol) {
-  for (uint32_t j = 0; j < d.ctrlV; ++j)
-    if (!Coincide(d.ctrl[j * d.ctrlU], d.ctrl[j * d.ctrlU + d.ctrlU - 1], tol)) return false;
-  return true;
+  bool away = false;
+  for (uint32_t j = 0; j < d.ctrlV; ++j) {
+    const Ctrl* row = &d.ctrl[size_t(j) * d.ctrlU];
+    if (!Coincide(row[0], row[d.ctrlU - 1], tol)) return false;
+    for (uint32_t i = 1; i + 1 < d.ctrlU && !away; ++i) away = !Coincide(row[i], row[0], tol);
+  }
+  return away;
 }
 bool ClosedV(const SplineSurfDef& d, double tol) {
   const size_t last = size_t(d.ctrlV - 1) * d.ctrlU;
-  for (uint32_t i = 0; i < d.ctrlU; ++i)
+  bool away = false;
+  for (uint32_t i = 0; i < d.ctrlU; ++i) {
     if (!Coincide(d.ctrl[i], d.ctrl[last + i], tol)) return false;
-  return true;
+    for (uint32_t j = 1; j + 1 < d.ctrlV && !away; ++j)
+      away = !Coincide(d.ctrl[size_t(j) * d.ctrlU + i], d.ctrl[i], tol);
+  }
+  return away;
 }
 
 // A sheet from the surface definition `read` fills; a collapsed one fails as the modeller would.

@@ -84,6 +84,14 @@ std::string BSplineSurface(int k1, int k2, int m1, int m2, int prop4, const std:
   return Params(128, v);
 }
 
+// A flat strip 10 long and 0.001 wide (below a part's tolerance), the narrow way across u or v.
+std::string Sliver(bool acrossU) {
+  const std::vector<TPt3d> pts = acrossU
+      ? std::vector<TPt3d>{{0, 0, 0}, {0.001, 0, 0}, {0, 10, 0}, {0.001, 10, 0}}
+      : std::vector<TPt3d>{{0, 0, 0}, {10, 0, 0}, {0, 0.001, 0}, {10, 0.001, 0}};
+  return BSplineSurface(1, 1, 1, 1, 0, {0, 0, 1, 1}, {0, 0, 1, 1}, {1, 1, 1, 1}, pts);
+}
+
 // A quarter of a cylinder of radius 10 and height 20 about Z, rational quadratic in u.
 std::string QuarterCylinder() {
   const double s = std::sqrt(0.5);
@@ -1193,6 +1201,10 @@ TEST_F(IgesSurfaces, BSplineSurfaceFlagsComeFromItsPointsAndTheFile) {
       // The seam is smooth, so the surface's own test makes it periodic whatever the file says.
       {"cylinder with PROP4 0", FullCylinder(0), kSurfRational | kSurfClosedU | kSurfPeriodicU},
       {"square tube with PROP4 1: its corners are no smooth seam", SquareTube(1), kSurfClosedU},
+      // Ends within the part's tolerance of each other, and nothing between them further off:
+      // a strip narrower than the tolerance, not a closed surface.
+      {"strip 0.001 wide across v", Sliver(false), 0},
+      {"strip 0.001 wide across u", Sliver(true), 0},
   };
   const IgesEntityReaderFn real = FindIgesEntityReader(128);
   ASSERT_NE(real, nullptr);
