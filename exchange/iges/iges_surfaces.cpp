@@ -1156,15 +1156,8 @@ IgesEntityResult SheetOnBase(int32_t surface, std::vector<SBiSplineLoop2>& loops
   IgesReadDirEntry(d);
   if (d.type == 140 && IgesParamPointerValid(d.paramPointer) && !loops.empty()) {
     GetIgesReader().baseSurface = d.type;
-    if (trimOption == 3 || OffsetWouldRecurse(surface)) {
-      if (trimOption == 3) {
-        const int was = BiErrorSilent(1);
-        BiErrorSet(kBiErrNotAvailable);  // holes alone cannot say what to keep of the offset
-        BiErrorSilent(was);
-        FailFromModeller();
-      } else {
-        IgesEntityFailed(9);
-      }
+    if (OffsetWouldRecurse(surface)) {
+      IgesEntityFailed(9);
       return {};
     }
     const IgesTransforms saved = IgesSaveTransforms();
@@ -1188,7 +1181,8 @@ IgesEntityResult SheetOnBase(int32_t surface, std::vector<SBiSplineLoop2>& loops
           for (SBiSplineLoop2& l : loops) use.push_back(&l);
           ClearModellerError();
           const CBiId untrimmed(r.bodyId);
-          const CBiId cut = BiSheetTrim(untrimmed, use);
+          // Holes alone (option 3) stay inside the offset's own boundary.
+          const CBiId cut = BiSheetTrim(untrimmed, trimOption == 3 ? 3 : 1, use);
           if (!cut) FailFromModeller();
           BiBodyDestroy(untrimmed);
           r.bodyId = uint64_t(cut);

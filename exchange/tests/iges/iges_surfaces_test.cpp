@@ -979,6 +979,14 @@ TEST_F(IgesSurfaces, OffsetSurfacesMoveTheirBaseTowardsTheirDirection) {
          b.Entry(144, Params(144, {double(s), 1, 0, double(o)}));
        },
        576, true, Box({3, 3, 5}, {27, 27, 5})},
+      {"144 on a 140, model-space holes in the offset's own boundary",
+       [&](IgesBuild& b) {
+         const int s = offset(b, {0, 0, 1}, 5, FlatSquare(b), kDependent);
+         const int c = Polygon(b, {{10, 10, 5}, {20, 10, 5}, {20, 20, 5}, {10, 20, 5}});
+         const int o = b.Entry(142, Params(142, {1, double(s), 0, double(c), 2}), kDependent);
+         b.Entry(144, Params(144, {double(s), 0, 1, 0, double(o)}));
+       },
+       800, true, Box({0, 0, 5}, {30, 30, 5})},
       {"144 on a 140, bounded in model space on the offset",
        [&](IgesBuild& b) {
          const int s = offset(b, {0, 0, 1}, 5, FlatSquare(b), kDependent);
