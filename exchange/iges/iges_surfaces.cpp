@@ -869,6 +869,13 @@ CBiId SheetOnOtherBase(const IgesDirRecord& d, std::vector<SBiSplineLoop2>& loop
     }
     map.su = kPi / 180;
     map.sv = d.type == 196 || d.type == 198 ? kPi / 180 : lengthScale;
+    // The whole of a sphere and of a torus in those degrees; a cylinder and a cone have no end.
+    if (d.type == 196) u0 = 0, u1 = 360, v0 = -90, v1 = 90;
+    if (d.type == 198) u0 = 0, u1 = 360, v0 = 0, v1 = 360;
+    if ((d.type == 192 || d.type == 194) && ownOuter) {
+      IgesEntityFailed(10);
+      return CBiId{};
+    }
   } else if (d.type == 120) {
     IgesReadInt();
     const int32_t axis = IgesReadInt(), generatrix = IgesReadInt();
@@ -1214,8 +1221,9 @@ IgesEntityResult SheetOnBase(int32_t surface, std::vector<SBiSplineLoop2>& loops
       BiErrorSet(kBiErrNotAvailable);
       BiErrorSilent(was);
       FailFromModeller();
-    } else if (loops.empty()) {
-      // No boundary: the whole base, as its own reader makes it at top level.
+    } else if (loops.empty() && !(ownOuter && (d.type == 196 || d.type == 198))) {
+      // No boundary: the whole base, as its own reader makes it at top level (a whole sphere
+      // or torus is its own boundary, below).
       const IgesColourRec none{};
       const IgesEntityCall call{0, d, none};
       const IgesEntityReaderFn reader = d.type >= 190 ? nullptr : FindIgesEntityReader(d.type);
@@ -1615,6 +1623,11 @@ bool IgesFaceSurfaceType(int16_t type) {
 
 uint64_t IgesReadFaceSheet(int32_t surface, std::vector<SBiSplineLoop2>& loops, int trimOption) {
   return SheetOnBase(surface, loops, false, false, trimOption).bodyId;
+}
+
+uint64_t IgesReadWholeFaceSheet(int32_t surface) {
+  std::vector<SBiSplineLoop2> none;
+  return SheetOnBase(surface, none, true, false, 0).bodyId;
 }
 
 void IgesClearEntityFailure() { ClearEntityFailure(); }

@@ -1692,6 +1692,25 @@ TEST_F(IgesBreps, CylinderConeTorusAndSphereFacesKnitIntoClosedSolids) {
          return r;
        },
        2.0 / 3 * kPi * kR * kR * kR, 3 * kPi * kR * kR, false},
+      // One face bounded by its seam alone, a meridian from pole to pole crossed both ways, and
+      // no parameter curves: the whole sphere. OpenCASCADE makes no face of it.
+      {"sphere",
+       [&] {
+         BrepBuild r;
+         r.vertexList = r.Reserve(502);
+         r.edgeList = r.Reserve(504);
+         r.vertices = {{0, 0, kR}, {0, 0, -kR}};
+         // A half circle of its own frame from (0, R) over (-R, 0), turned into the XZ plane.
+         const int turn = r.b.Entry(124, Params(124, {1, 0, 0, 0, 0, 0, -1, 0, 0, 1, 0, 0}),
+                                    kDependent);
+         const int seam = r.AddEdge(
+             r.b.Entry(100, Params(100, {0, 0, 0, 0, kR, 0, -kR}), kDependent, 1, 0, 0, -1, turn),
+             1, 2);
+         const int ball = r.Sphere({0, 0, 0}, kR);
+         r.faces.emplace_back(r.Face(ball, {r.Loop({{seam, 1}, {seam, 0}})}), 1);
+         return r;
+       },
+       4.0 / 3 * kPi * kR * kR * kR, 4 * kPi * kR * kR, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
