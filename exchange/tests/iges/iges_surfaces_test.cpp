@@ -1941,6 +1941,55 @@ TEST_F(IgesBreps, TheSolidOptionsOnKeepOneClosedBody) {
   EXPECT_NEAR(VolumeMm3(live[0]), 6000, 6);
 }
 
+// Surfaces at top level are knitted at the end of the import when the solid options say so,
+// within the gap of 0.01 inch (0.254 mm): two squares side by side become one sheet whether
+// they touch or stand 0.127 mm (0.005 inch) apart, stay two at 0.5 mm, and six faces of a box
+// close into one solid.
+TEST_F(IgesBreps, TopLevelSheetsKnitWithinTheGapUnderTheSolidOptions) {
+  SolidImportOptions knit;
+  knit.Solidify = 1;
+  knit.RemoveUnTopology = knit.Simplify = 0;
+  uint8_t block[kSolidImportOptionsSize];
+  EncodeSolidImportOptions(knit, block);
+  SetSolidImportOptions(block);
+  auto rect = [](IgesBuild& b, TPt3d o, TPt3d u, TPt3d v) {
+    const TPt3d ou{o.x + u.x, o.y + u.y, o.z + u.z}, ov{o.x + v.x, o.y + v.y, o.z + v.z};
+    const TPt3d ouv{ou.x + v.x, ou.y + v.y, ou.z + v.z};
+    b.Entry(128, BSplineSurface(1, 1, 1, 1, 0, {0, 0, 1, 1}, {0, 0, 1, 1}, {1, 1, 1, 1},
+                                {o, ou, ov, ouv}));
+  };
+  struct Case {
+    const char* what;
+    double gap;
+    size_t bodies;
+  } cases[] = {{"touching", 0, 1}, {"0.005 inch apart", 0.127, 1}, {"0.5 mm apart", 0.5, 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    IgesBuild b;
+    rect(b, {0, 0, 0}, {30, 0, 0}, {0, 30, 0});
+    rect(b, {30 + c.gap, 0, 0}, {30, 0, 0}, {0, 30, 0});
+    const std::vector<int32_t> live = Live(Read(b, "side_by_side.igs"));
+    EXPECT_EQ(GetIgesReader().errorCount, 0) << Log();
+    ASSERT_EQ(live.size(), c.bodies);
+    if (c.bodies == 1) {
+      EXPECT_EQ(CBiBody(GetSolidBiId(live[0])).n_faces(), 2);
+      EXPECT_EQ(CBiBody(GetSolidBiId(live[0])).type(), 5);  // still a sheet: it bounds nothing
+    }
+  }
+  IgesBuild box;
+  rect(box, {0, 0, 0}, {0, 20, 0}, {10, 0, 0});
+  rect(box, {0, 0, 30}, {10, 0, 0}, {0, 20, 0});
+  rect(box, {0, 0, 0}, {10, 0, 0}, {0, 0, 30});
+  rect(box, {0, 20, 0}, {0, 0, 30}, {10, 0, 0});
+  rect(box, {0, 0, 0}, {0, 0, 30}, {0, 20, 0});
+  rect(box, {10, 0, 0}, {0, 20, 0}, {0, 0, 30});
+  const std::vector<int32_t> live = Live(Read(box, "six_faces.igs"));
+  ASSERT_EQ(live.size(), 1u) << Log();
+  EXPECT_EQ(CBiBody(GetSolidBiId(live[0])).type(), 9);
+  EXPECT_EQ(CBiBody(GetSolidBiId(live[0])).n_faces(), 6);
+  EXPECT_NEAR(VolumeMm3(live[0]), 6000, 6);
+}
+
 // Primitives written as manifold solids by OpenCASCADE's own IGES writer (its B-rep mode: 186,
 // 514, 510 on 190 to 198, 508 loops with parameter curves, 504 and 502 lists) come in as one
 // closed body each, of the primitive's closed-form volume; the sphere, one face bounded by its
