@@ -38,6 +38,15 @@ struct Edge {
 struct Face {
   std::vector<SBiSplineLoop2> model, param;
   bool hasParamCurves = false;
+  // Each edge's uses, one way less the other: all zero when every edge is a seam the face
+  // crosses both ways (a whole sphere or torus bounded by nothing else).
+  std::map<std::pair<int32_t, int32_t>, int> edgeBalance;
+  bool SeamsOnly() const {
+    if (edgeBalance.empty()) return false;
+    for (const auto& [edge, balance] : edgeBalance)
+      if (balance != 0) return false;
+    return true;
+  }
 };
 
 // The Directory entry at a pointer with its Parameter data loaded; false when the pointer or
@@ -163,6 +172,7 @@ bool ReadLoop(Face& face, int32_t pointer, int32_t faceOrientation) {
     }
     // A vertex use (a loop round a pole or an apex) has no extent in model space.
     if (u.type != 0) continue;
+    face.edgeBalance[{u.list, u.index}] += u.orientation == 0 ? -1 : 1;
     Edge e;
     if (!ReadEdge(e, u.list, u.index)) continue;
     std::vector<Geom::Spline> pieces;
@@ -253,16 +263,30 @@ bool ReadFace(int32_t pointer, int32_t orientation, const IgesColourRec& shellCo
     tried = true;
   }
   if (!tried) IgesEntityFailed(10);  // no loop could be read
-  if (!body) return true;
+  auto hasArea = [](uint64_t id) {
+    double area = 0;
+    return CBiBody(CBiId(id)).mass_props(1e-3, &area, nullptr, nullptr, nullptr) == 0 &&
+           area > 1e-12;
+  };
   // Loops that enclose nothing (an edge there and back, or seams that fall onto each other on
   // their surface) make a face without area, which no shell can use.
-  double area = 0;
-  if (CBiBody(CBiId(body)).mass_props(1e-3, &area, nullptr, nullptr, nullptr) != 0 ||
-      !(area > 1e-12)) {
+  if (body && !hasArea(body)) {
     BiBodyDestroy(CBiId(body));
+    body = 0;
     IgesEntityFailed(10);
-    return true;
   }
+  // A sphere or torus bounded only by its seams, crossed both ways, with no parameter curves
+  // to say more: the face is the whole surface.
+  if (!body && (s.type == 196 || s.type == 198) && face.SeamsOnly() && face.param.empty()) {
+    IgesClearEntityFailure();
+    body = IgesReadWholeFaceSheet(surface);
+    if (body && !hasArea(body)) {
+      BiBodyDestroy(CBiId(body));
+      body = 0;
+      IgesEntityFailed(10);
+    }
+  }
+  if (!body) return true;
   const int32_t solid = IgesAddFaceBody(surface, body, colour);
   if (solid > 0) GetSolidSelectList().AddBody(solid, false);
   return true;

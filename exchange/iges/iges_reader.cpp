@@ -8,6 +8,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "document/partio/part_document.h"
 #include "exchange/iges/iges_entity.h"
 #include "exchange/part_units.h"
 #include "geometry/plane_geom.h"
@@ -609,7 +610,11 @@ int32_t IgesReadSource(IgesSource& source, const char* logName, const char* errL
     result = IgesWalkDirectory();
     IgesFreeCache();
     ResetImportCounterDisplay();  // the final counts, drawn now; they stay for the window
-    if (result == 1) JoinImportedEnds();
+    if (result == 1) {
+      // The whole Directory was read: item 4 says so before the ends are joined.
+      DrawImportProgressPicture(kProgressJoiningBar);
+      JoinImportedEnds();
+    }
   } catch (const IgesFatalError& e) {
     KvLogInfo("IGES import of %s abandoned: error %d", logName ? logName : "", e.code);
     r.lastFatal = e.code;
@@ -619,11 +624,33 @@ int32_t IgesReadSource(IgesSource& source, const char* logName, const char* errL
   FinishImportAfterErrors(r.errorCount);
   IgesFreeCache();
   r.source = nullptr;
+  // The windows the import covered are drawn again before the geometry window is.
+  RunPartFlowStep("ProcessPendingUpdates");
+  RunPartFlowStep("RefreshGeoWindow");
   return result;
 }
 
+namespace {
+bool IsFullPath(const char* path) { return path && path[0] == '/'; }
+
+std::string FolderOf(const char* path) {
+  const char* slash = path ? std::strrchr(path, '/') : nullptr;
+  return slash ? std::string(path, size_t(slash - path) + 1) : std::string();
+}
+
+const char* BaseName(const char* path) {
+  const char* slash = path ? std::strrchr(path, '/') : nullptr;
+  return slash ? slash + 1 : path;
+}
+}  // namespace
+
 int32_t IgesReadFile(int16_t /*volume*/, const char* fileName, const char* logName,
                      const char* errLogPath, ImportNameCallback callback) {
+  // The log lies in the IGES file's folder unless its path is a full one.
+  std::string log = errLogPath && *errLogPath ? errLogPath
+                    : logName && *logName     ? std::string(logName) + ".err"
+                                              : std::string();
+  if (!log.empty() && !IsFullPath(log.c_str())) log = FolderOf(fileName) + log;
   IgesFileSource file;
   if (!file.open(fileName)) {
     try {
@@ -633,17 +660,21 @@ int32_t IgesReadFile(int16_t /*volume*/, const char* fileName, const char* logNa
     }
     return 0;
   }
-  return IgesReadSource(file, logName, errLogPath, callback);
+  return IgesReadSource(file, logName, log.c_str(), callback);
 }
 
 int32_t IgesImport(int16_t volume, const char* fileName, const char* logName,
                    const char* errLogPath, ImportNameCallback callback) {
+  RunPartFlowStep("ProcessPendingUpdates");
   OpenImportProgress();  // the status window, its counts at 0
   const int32_t result = IgesReadFile(volume, fileName, logName, errLogPath, callback);
   CloseImportProgress();
+  RunPartFlowStep("ProcessPendingUpdates");
+  RunPartFlowStep("RefreshGeoWindow");
   return result;
 }
 
 bool ImportIgesKindFile(const char* path) {
-  return IgesImport(0, path, path, nullptr, nullptr) == 1;
+  // The log names the file as its folder shows it, and lies beside it.
+  return IgesImport(0, path, BaseName(path), nullptr, nullptr) == 1;
 }

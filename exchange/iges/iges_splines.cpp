@@ -9,6 +9,7 @@
 #include "geometry/plane_geom.h"
 #include "pathdata/curves/curve_bspline.h"
 #include "pathdata/curves/curve_conics.h"
+#include "pathdata/curves/curve_offset_fit.h"
 #include "pathdata/curves/curve_store.h"
 #include "solids/exchange/import_filter.h"
 #include "solids/exchange/import_sink.h"
@@ -261,7 +262,7 @@ void IgesReadSplineCurve(int16_t type, bool partTolerance, Geom::Spline& s) {
   }
 }
 
-void IgesReadOffsetCurve(bool) {
+void IgesReadOffsetCurve(bool partTolerance) {
   IgesReadInt();
   const int32_t base = IgesReadInt();
   if (IgesReadInt() != 1) return;  // only a uniform distance
@@ -275,14 +276,29 @@ void IgesReadOffsetCurve(bool) {
   IgesLoadLine(IgesDirectoryLine(base));
   IgesDirRecord d;
   IgesReadDirEntry(d);
-  if ((d.type != 100 && d.type != 110) || !IgesParamPointerValid(d.paramPointer)) return;
+  const bool spline = d.type == 104 || d.type == 112 || d.type == 126;
+  if ((d.type != 100 && d.type != 110 && !spline) || !IgesParamPointerValid(d.paramPointer)) return;
   double rgb[3];
   const bool coloured = IgesColour(d.colour, rgb);
   const ImportSource src = SourceOf(rgb, coloured);
   const IgesTransforms saved = IgesSaveTransforms();
   if (IgesApplyMatrix(d.matrixPointer, false)) {
     IgesLoadLine(IgesParameterLine(d.paramPointer));
-    if (d.type == 100) {
+    if (spline) {
+      // A conic or spline moved along N x its tangent by D1, fitted within the reader's
+      // tolerance, in the base's own space as the arc and the line are.
+      Geom::Spline base, moved;
+      IgesReadSplineCurve(d.type, partTolerance, base);
+      const double nl = std::sqrt(normal.x * normal.x + normal.y * normal.y + normal.z * normal.z);
+      if (base.k_count() >= 2 && nl > kTiny && std::isfinite(nl) && std::isfinite(d1)) {
+        OffsetSplineWithRef(base, TPt3d{normal.x / nl, normal.y / nl, normal.z / nl}, d1,
+                            IgesSplineTolerance(partTolerance), moved);
+        if (moved.k_count() >= 2) {
+          moved.calc_bbox();
+          ImportAddCurve(ToStoredSpline(moved), &src);
+        }
+      }
+    } else if (d.type == 100) {
       IgesArc arc = IgesReadArc();
       for (TPt3d* p : {&arc.start, &arc.end}) {
         const TPt3d w{-(p->y - arc.centre.y), p->x - arc.centre.x, 0};

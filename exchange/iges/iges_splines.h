@@ -17,8 +17,8 @@ void IgesReadParamSpline(bool partTolerance, Geom::Spline& spline);
 void IgesReadBSplineCurve(bool partTolerance, Geom::Spline& spline);
 // 104, 112 or 126; any other type clears the spline.
 void IgesReadSplineCurve(int16_t type, bool partTolerance, Geom::Spline& spline);
-// A uniform-distance offset of an arc or a line, added as an arc or a line; anything else adds
-// nothing.
+// A uniform-distance offset of an arc or a line, added as an arc or a line, or of a conic or a
+// spline, added as a curve fitted within the reader's tolerance; anything else adds nothing.
 void IgesReadOffsetCurve(bool partTolerance);
 
 // Registers the readers of types 104, 112, 126 and 130 with the dispatcher.

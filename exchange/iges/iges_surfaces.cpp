@@ -22,6 +22,45 @@ namespace {
 constexpr double kTiny = 1e-15;
 constexpr double kPi = 3.14159265358979323846;
 
+// The composites being read as the curves of a surface or a boundary, outermost first. A member
+// that leads back to one of them, or nesting beyond the bound, would be read without end: the
+// entity being read fails instead.
+std::vector<int32_t>& CompositePath() {
+  static std::vector<int32_t> path;
+  return path;
+}
+struct CompositeStep {
+  bool ok;
+  explicit CompositeStep(int32_t pointer) {
+    std::vector<int32_t>& path = CompositePath();
+    ok = int(path.size()) < kIgesMaxNesting &&
+         std::find(path.begin(), path.end(), pointer) == path.end();
+    if (ok) {
+      path.push_back(pointer);
+    } else {
+      IgesEntityFailed(8);
+    }
+  }
+  ~CompositeStep() {
+    if (ok) CompositePath().pop_back();
+  }
+  CompositeStep(const CompositeStep&) = delete;
+  CompositeStep& operator=(const CompositeStep&) = delete;
+};
+
+// A boundary that could not be read fails its entity, unless a reason was given already (a
+// composite that leads round says so where it is found).
+void FailUnlessSaid(int16_t textIndex) {
+  if (!GetIgesReader().entityError) IgesEntityFailed(textIndex);
+}
+
+// The curve of a surface at its own parameter where that differs from its spline's (arcs and
+// ellipses), else as IgesReadSurfaceCurve reads it.
+void SurfaceCurveAtOwnParameter(int32_t pointer, Geom::Spline& s);
+
+// IgesReadSurfaceCurve, false when the curve's composites lead round or nest too deep.
+bool SurfaceCurve(int32_t pointer, Geom::Spline& s);
+
 bool Coincide(const Ctrl& a, const Ctrl& b, double tol) {
   return std::fabs(a.x - b.x) <= tol && std::fabs(a.y - b.y) <= tol &&
          std::fabs(a.z - b.z) <= tol;
@@ -74,17 +113,28 @@ bool ReadKnots(int32_t count, std::vector<Knot>& out, uint32_t& distinct) {
   return true;
 }
 
-// Every row's first and last points (u), or the first and last rows (v), coincide.
+// Every row's first and last points (u), or the first and last rows (v), coincide, and the
+// surface goes somewhere in between: a sliver narrower than tol across that direction has its
+// two ends together without being closed, and taken as closed it would be made periodic and
+// lose its width altogether.
 bool ClosedU(const SplineSurfDef& d, double tol) {
-  for (uint32_t j = 0; j < d.ctrlV; ++j)
-    if (!Coincide(d.ctrl[j * d.ctrlU], d.ctrl[j * d.ctrlU + d.ctrlU - 1], tol)) return false;
-  return true;
+  bool away = false;
+  for (uint32_t j = 0; j < d.ctrlV; ++j) {
+    const Ctrl* row = &d.ctrl[size_t(j) * d.ctrlU];
+    if (!Coincide(row[0], row[d.ctrlU - 1], tol)) return false;
+    for (uint32_t i = 1; i + 1 < d.ctrlU && !away; ++i) away = !Coincide(row[i], row[0], tol);
+  }
+  return away;
 }
 bool ClosedV(const SplineSurfDef& d, double tol) {
   const size_t last = size_t(d.ctrlV - 1) * d.ctrlU;
-  for (uint32_t i = 0; i < d.ctrlU; ++i)
+  bool away = false;
+  for (uint32_t i = 0; i < d.ctrlU; ++i) {
     if (!Coincide(d.ctrl[i], d.ctrl[last + i], tol)) return false;
-  return true;
+    for (uint32_t j = 1; j + 1 < d.ctrlV && !away; ++j)
+      away = !Coincide(d.ctrl[size_t(j) * d.ctrlU + i], d.ctrl[i], tol);
+  }
+  return away;
 }
 
 // A sheet from the surface definition `read` fills; a collapsed one fails as the modeller would.
@@ -118,11 +168,12 @@ bool ReadModelCurves(int32_t pointer, std::vector<Geom::Spline>& out) {
   if (!IgesParamPointerValid(d.paramPointer)) return false;
   if (d.type != 102) {
     Geom::Spline s;
-    IgesReadSurfaceCurve(pointer, s);
-    if (s.k_count() < 2) return false;
+    if (!SurfaceCurve(pointer, s) || s.k_count() < 2) return false;
     out.push_back(std::move(s));
     return true;
   }
+  const CompositeStep step(pointer);
+  if (!step.ok) return false;
   IgesLoadLine(IgesParameterLine(d.paramPointer));
   IgesReadInt();
   const int32_t n = IgesReadInt();
@@ -132,10 +183,11 @@ bool ReadModelCurves(int32_t pointer, std::vector<Geom::Spline>& out) {
   const IgesTransforms saved = IgesSaveTransforms();
   bool ok = IgesApplyMatrix(d.matrixPointer, false);
   for (size_t i = 0; ok && i < members.size(); ++i) {
+    // A member composite comes as one piece, however deep its own members go.
     Geom::Spline s;
-    IgesReadSurfaceCurve(members[i], s);
+    ok = SurfaceCurve(members[i], s);
     if (s.k_count() >= 2) out.push_back(std::move(s));  // a piece without extent adds nothing
-    else ok = IgesDirPointerValid(members[i]);
+    else ok = ok && IgesDirPointerValid(members[i]);
   }
   IgesRestoreTransforms(saved);
   return ok;
@@ -162,7 +214,7 @@ IgesEntityResult ReadPlane(const IgesEntityCall&) {
   ImportTransformPos(tip);
   std::vector<Geom::Spline> pieces;
   if (!ReadModelCurves(boundary, pieces) || pieces.empty()) {
-    IgesEntityFailed(9);
+    FailUnlessSaid(9);
     return {};
   }
   // The boundary must close: each piece starts where the one before ends.
@@ -219,8 +271,9 @@ IgesEntityResult ReadRuledSurface(const IgesEntityCall& call) {
   const int32_t dirflg = IgesReadInt();
   IgesReadInt();  // DEVFLG: developability is not used
   Geom::Spline first, second;
-  IgesReadSurfaceCurve(p1, first);
-  IgesReadSurfaceCurve(p2, second);
+  // The rulings join points at the same parameter of the two curves, so each is read at its own.
+  SurfaceCurveAtOwnParameter(p1, first);
+  SurfaceCurveAtOwnParameter(p2, second);
   if (first.k_count() < 2 || second.k_count() < 2) return {};
   if (dirflg == 1) second.reverse();
   if (call.dir.form == 0) {
@@ -282,7 +335,7 @@ IgesEntityResult ReadTabulatedCylinder(const IgesEntityCall&) {
 // The curves of a parameter-space boundary (a line, a conic, a spline, or a composite of
 // them) as they stand in the file: parameter space has no placement. False when a piece is of
 // another kind.
-bool ReadParamCurves(int32_t pointer, int depth, std::vector<Geom::Spline>& out) {
+bool ReadParamCurves(int32_t pointer, std::vector<Geom::Spline>& out) {
   if (!IgesDirPointerValid(pointer)) return false;
   IgesLoadLine(IgesDirectoryLine(pointer));
   IgesDirRecord d;
@@ -290,14 +343,15 @@ bool ReadParamCurves(int32_t pointer, int depth, std::vector<Geom::Spline>& out)
   if (!IgesParamPointerValid(d.paramPointer)) return false;
   IgesLoadLine(IgesParameterLine(d.paramPointer));
   if (d.type == 102) {
-    if (depth > 0) return false;  // one level is what writers use
+    const CompositeStep step(pointer);
+    if (!step.ok) return false;
     IgesReadInt();
     const int32_t n = IgesReadInt();
     if (n < 1 || !IgesCountFits(n, 1)) return false;
     std::vector<int32_t> members(static_cast<size_t>(n));
     for (int32_t& m : members) m = IgesReadInt();
     for (int32_t m : members)
-      if (!ReadParamCurves(m, depth + 1, out)) return false;
+      if (!ReadParamCurves(m, out)) return false;
     return true;
   }
   Geom::Spline s;
@@ -439,7 +493,7 @@ bool ReadProfile(int32_t pointer, Profile& p) {
     return ok;
   }
   Geom::Spline s;
-  IgesReadSurfaceCurve(pointer, s);
+  SurfaceCurveAtOwnParameter(pointer, s);
   if (s.k_count() < 2) return false;
   CUiBCurve* b = SplineToUiBCurve(s, true);
   if (!b) return false;
@@ -450,6 +504,92 @@ bool ReadProfile(int32_t pointer, Profile& p) {
   return true;
 }
 
+// A circle arc (100), or an ellipse arc (104) on the axes of its plane, as cubic pieces through
+// the curve's points at its own parameter: the angle, from the arc's x axis or the ellipse's
+// major axis. A rational arc runs at another speed, so a ruling, a profile or a trimming loop
+// placed by the file's parameter would land elsewhere on it. Each piece spans at most pi / 64
+// and meets the curve's points and tangents at its ends, within 2e-8 of the radius between.
+// False when the entry is neither, or a conic of another kind or position.
+bool ConicAtOwnParameter(int32_t pointer, Geom::Spline& s) {
+  s.reset();
+  s.set_degree(0);
+  if (!IgesDirPointerValid(pointer)) return false;
+  IgesLoadLine(IgesDirectoryLine(pointer));
+  IgesDirRecord d;
+  IgesReadDirEntry(d);
+  if ((d.type != 100 && d.type != 104) || !IgesParamPointerValid(d.paramPointer)) return false;
+  IgesLoadLine(IgesParameterLine(d.paramPointer));
+  TPt3d centre;
+  double a = 0, b = 0, t0 = 0, t1 = 0;
+  if (d.type == 100) {
+    const IgesArc arc = IgesReadArc(&t0, &t1);
+    centre = arc.centre;
+    a = b = arc.radius;
+  } else {
+    IgesReadInt();
+    const double A = IgesReadReal(), B = IgesReadReal(), C = IgesReadReal();
+    const double D = IgesReadReal(), E = IgesReadReal(), F = IgesReadReal();
+    const double zt = IgesReadReal();
+    const double x1 = IgesReadReal(), y1 = IgesReadReal();
+    const double x2 = IgesReadReal(), y2 = IgesReadReal();
+    // x^2 / a^2 + y^2 / b^2 = 1 only: the form the conic reader takes as an ellipse.
+    if (std::fabs(B) > kTiny || std::fabs(D) > kTiny || std::fabs(E) > kTiny || !(A * F < 0) ||
+        !(C * F < 0))
+      return false;
+    a = std::sqrt(-F / A), b = std::sqrt(-F / C);
+    centre = TPt3d{0, 0, zt};
+    if (std::fabs(x1 - x2) <= kTiny && std::fabs(y1 - y2) <= kTiny) {
+      t0 = 0, t1 = 2 * kPi;  // a whole ellipse starts on its major axis
+    } else {
+      t0 = std::atan2(y1 / b, x1 / a);
+      t1 = std::atan2(y2 / b, x2 / a);
+      while (t1 <= t0) t1 += 2 * kPi;
+    }
+  }
+  if (!(a > kTiny) || !(b > kTiny) || !std::isfinite(a * b) || !std::isfinite(t0) ||
+      !std::isfinite(t1) || !(t1 - t0 <= 2 * kPi + 1e-9))
+    return false;
+  const int32_t n = std::max<int32_t>(1, int32_t(std::ceil((t1 - t0) / (kPi / 64) - 1e-9)));
+  const double h = (t1 - t0) / n;
+  auto at = [&](double t) { return TPt3d{centre.x + a * std::cos(t), centre.y + b * std::sin(t), centre.z}; };
+  auto tangent = [&](double t) { return TPt3d{-a * std::sin(t), b * std::cos(t), 0}; };
+  s.set_degree(3);
+  s.set_spline_flags(0);
+  s.resize_knots(n + 1);
+  s.resize_ctrl(3 * n + 1);
+  for (int32_t i = 0; i <= n; ++i) s.knot(i) = Knot{t0 + i * h, 3};
+  for (int32_t i = 0; i <= n; ++i) {
+    const double t = t0 + i * h;
+    const TPt3d p = at(t), v = tangent(t);
+    s.ctrl(3 * i) = Ctrl{p.x, p.y, p.z, 1};
+    if (i > 0) s.ctrl(3 * i - 1) = Ctrl{p.x - v.x * h / 3, p.y - v.y * h / 3, p.z, 1};
+    if (i < n) s.ctrl(3 * i + 1) = Ctrl{p.x + v.x * h / 3, p.y + v.y * h / 3, p.z, 1};
+  }
+  // Placed as the rest of the surface: the entry's own matrix inside the import transform. The
+  // map is affine, so the placed controls are those of the placed curve.
+  const IgesTransforms saved = IgesSaveTransforms();
+  const bool placed = IgesApplyMatrix(d.matrixPointer, false);
+  for (int32_t i = 0; placed && i < s.c_count(); ++i) {
+    Ctrl& c = s.ctrl(i);
+    TPt3d q{c.x, c.y, c.z};
+    ImportTransformPos(q);
+    c.x = q.x, c.y = q.y, c.z = q.z;
+  }
+  IgesRestoreTransforms(saved);
+  if (!placed) {
+    s.reset();
+    s.set_degree(0);
+    return false;
+  }
+  if (t1 - t0 >= 2 * kPi - 1e-9) s.set_closed(true);
+  s.calc_bbox();
+  return true;
+}
+
+void SurfaceCurveAtOwnParameter(int32_t pointer, Geom::Spline& s) {
+  if (!ConicAtOwnParameter(pointer, s)) IgesReadSurfaceCurve(pointer, s);
+}
+
 // The pieces of a 118's two curves as its reader takes them, each with the file's parameter
 // normalised to 0..1 (form 0 first by the lengths of its spans), the second reversed by DIRFLG 1.
 bool ReadRulings(bool form0, Geom::Spline& first, Geom::Spline& second) {
@@ -457,8 +597,8 @@ bool ReadRulings(bool form0, Geom::Spline& first, Geom::Spline& second) {
   const int32_t p1 = IgesReadInt(), p2 = IgesReadInt();
   const int32_t dirflg = IgesReadInt();
   IgesReadInt();  // DEVFLG: developability is not used
-  IgesReadSurfaceCurve(p1, first);
-  IgesReadSurfaceCurve(p2, second);
+  SurfaceCurveAtOwnParameter(p1, first);
+  SurfaceCurveAtOwnParameter(p2, second);
   if (first.k_count() < 2 || second.k_count() < 2) return false;
   if (dirflg == 1) second.reverse();
   if (form0 && (!first.arc_params() || !second.arc_params())) return false;
@@ -729,6 +869,13 @@ CBiId SheetOnOtherBase(const IgesDirRecord& d, std::vector<SBiSplineLoop2>& loop
     }
     map.su = kPi / 180;
     map.sv = d.type == 196 || d.type == 198 ? kPi / 180 : lengthScale;
+    // The whole of a sphere and of a torus in those degrees; a cylinder and a cone have no end.
+    if (d.type == 196) u0 = 0, u1 = 360, v0 = -90, v1 = 90;
+    if (d.type == 198) u0 = 0, u1 = 360, v0 = 0, v1 = 360;
+    if ((d.type == 192 || d.type == 194) && ownOuter) {
+      IgesEntityFailed(10);
+      return CBiId{};
+    }
   } else if (d.type == 120) {
     IgesReadInt();
     const int32_t axis = IgesReadInt(), generatrix = IgesReadInt();
@@ -948,8 +1095,8 @@ IgesEntityResult ReadTrimmedSurface(const IgesEntityCall&) {
     if (wantModel == 1) modelCurves.push_back(cptr);
     if (wantParam != 1 || bptr == 0) continue;
     std::vector<Geom::Spline> pieces;
-    if (!ReadParamCurves(bptr, 0, pieces)) {
-      IgesEntityFailed(9);
+    if (!ReadParamCurves(bptr, pieces)) {
+      FailUnlessSaid(9);
       return {};
     }
     if (pieces.empty()) continue;
@@ -996,7 +1143,7 @@ IgesEntityResult ReadTrimmedSurface(const IgesEntityCall&) {
     r = SheetOnBase(surface, modelLoops, ownOuter, false, ownOuter ? 3 : 2);
   }
   if (!r.bodyId && !loops.empty() && !paramFirst) {
-    if (!modelLoops.empty()) ClearEntityFailure();
+    ClearEntityFailure();  // the model loops' failure, whether they failed to read or to build
     r = SheetOnBase(surface, loops, ownOuter, false, 0);
   }
   return r;
@@ -1016,15 +1163,8 @@ IgesEntityResult SheetOnBase(int32_t surface, std::vector<SBiSplineLoop2>& loops
   IgesReadDirEntry(d);
   if (d.type == 140 && IgesParamPointerValid(d.paramPointer) && !loops.empty()) {
     GetIgesReader().baseSurface = d.type;
-    if (trimOption == 3 || OffsetWouldRecurse(surface)) {
-      if (trimOption == 3) {
-        const int was = BiErrorSilent(1);
-        BiErrorSet(kBiErrNotAvailable);  // holes alone cannot say what to keep of the offset
-        BiErrorSilent(was);
-        FailFromModeller();
-      } else {
-        IgesEntityFailed(9);
-      }
+    if (OffsetWouldRecurse(surface)) {
+      IgesEntityFailed(9);
       return {};
     }
     const IgesTransforms saved = IgesSaveTransforms();
@@ -1048,7 +1188,8 @@ IgesEntityResult SheetOnBase(int32_t surface, std::vector<SBiSplineLoop2>& loops
           for (SBiSplineLoop2& l : loops) use.push_back(&l);
           ClearModellerError();
           const CBiId untrimmed(r.bodyId);
-          const CBiId cut = BiSheetTrim(untrimmed, use);
+          // Holes alone (option 3) stay inside the offset's own boundary.
+          const CBiId cut = BiSheetTrim(untrimmed, trimOption == 3 ? 3 : 1, use);
           if (!cut) FailFromModeller();
           BiBodyDestroy(untrimmed);
           r.bodyId = uint64_t(cut);
@@ -1080,8 +1221,9 @@ IgesEntityResult SheetOnBase(int32_t surface, std::vector<SBiSplineLoop2>& loops
       BiErrorSet(kBiErrNotAvailable);
       BiErrorSilent(was);
       FailFromModeller();
-    } else if (loops.empty()) {
-      // No boundary: the whole base, as its own reader makes it at top level.
+    } else if (loops.empty() && !(ownOuter && (d.type == 196 || d.type == 198))) {
+      // No boundary: the whole base, as its own reader makes it at top level (a whole sphere
+      // or torus is its own boundary, below).
       const IgesColourRec none{};
       const IgesEntityCall call{0, d, none};
       const IgesEntityReaderFn reader = d.type >= 190 ? nullptr : FindIgesEntityReader(d.type);
@@ -1194,14 +1336,14 @@ IgesEntityResult ReadBoundedSurface(const IgesEntityCall&) {
     for (const Record& r : records) {
       if (paramSpace == 1) {
         for (int32_t pc : r.params)
-          if (pc != 0 && !ReadParamCurves(pc, 0, pieces)) {
-            IgesEntityFailed(9);
+          if (pc != 0 && !ReadParamCurves(pc, pieces)) {
+            FailUnlessSaid(9);
             return {};
           }
       } else if (r.model != 0) {
         const size_t first = pieces.size();
         if (!ReadModelCurves(r.model, pieces)) {
-          IgesEntityFailed(9);
+          FailUnlessSaid(9);
           return {};
         }
         if (r.sense == 2) {
@@ -1356,43 +1498,45 @@ int IgesReadParamSurfaceDef(SplineSurfDef& def) {
   return 1;
 }
 
-void IgesReadSurfaceCurve(int32_t pointer, Geom::Spline& s) {
+void IgesReadSurfaceCurve(int32_t pointer, Geom::Spline& s) { SurfaceCurve(pointer, s); }
+
+namespace {
+bool SurfaceCurve(int32_t pointer, Geom::Spline& s) {
   s.reset();
   s.set_degree(0);
-  if (!IgesDirPointerValid(pointer)) return;
+  if (!IgesDirPointerValid(pointer)) return true;
   IgesLoadLine(IgesDirectoryLine(pointer));
   IgesDirRecord d;
   IgesReadDirEntry(d);
-  if (!IgesParamPointerValid(d.paramPointer)) return;
+  if (!IgesParamPointerValid(d.paramPointer)) return true;
   const IgesTransforms saved = IgesSaveTransforms();
   if (d.type == 102) {
-    // A composite of the curves above, each placed by its own matrix inside the composite's,
-    // joined end to start into one spline; one that does not chain gives nothing. A composite
-    // inside one is not followed, so the file's pointers cannot lead round for ever.
-    static bool inComposite = false;
-    if (!inComposite && IgesApplyMatrix(d.matrixPointer, false)) {
+    // A composite of the curves above or of composites of them, each placed by its own matrix
+    // inside the composite's, joined end to start into one spline; one that does not chain
+    // gives nothing.
+    const CompositeStep step(pointer);
+    bool ok = step.ok;
+    if (ok && IgesApplyMatrix(d.matrixPointer, false)) {
       IgesLoadLine(IgesParameterLine(d.paramPointer));
       IgesReadInt();
       const int32_t n = IgesReadInt();
       if (n >= 1 && IgesCountFits(n, 1)) {
         std::vector<int32_t> members(static_cast<size_t>(n));
         for (int32_t& m : members) m = IgesReadInt();
-        inComposite = true;
-        bool ok = true;
-        for (size_t i = 0; ok && i < members.size(); ++i) {
+        bool chained = true;
+        for (size_t i = 0; ok && chained && i < members.size(); ++i) {
           Geom::Spline piece;
-          IgesReadSurfaceCurve(members[i], piece);
+          ok = SurfaceCurve(members[i], piece);
           if (piece.k_count() < 2) continue;  // a piece without extent adds nothing
           if (s.k_count() < 2) {
             s = std::move(piece);
             continue;
           }
           const TPt3d e = s.ep(), st = piece.sp();
-          ok = std::fabs(e.x - st.x) <= xAccuracy && std::fabs(e.y - st.y) <= xAccuracy &&
-               std::fabs(e.z - st.z) <= xAccuracy && JoinSpline(std::move(piece), s);
+          chained = std::fabs(e.x - st.x) <= xAccuracy && std::fabs(e.y - st.y) <= xAccuracy &&
+                    std::fabs(e.z - st.z) <= xAccuracy && JoinSpline(std::move(piece), s);
         }
-        inComposite = false;
-        if (!ok) {
+        if (!ok || !chained) {
           s.reset();
           s.set_degree(0);
         }
@@ -1400,7 +1544,7 @@ void IgesReadSurfaceCurve(int32_t pointer, Geom::Spline& s) {
     }
     if (s.c_count() > 0) s.calc_bbox();
     IgesRestoreTransforms(saved);
-    return;
+    return ok;
   }
   if (IgesApplyMatrix(d.matrixPointer, false)) {
     IgesLoadLine(IgesParameterLine(d.paramPointer));
@@ -1434,7 +1578,9 @@ void IgesReadSurfaceCurve(int32_t pointer, Geom::Spline& s) {
     if (s.c_count() > 0) s.calc_bbox();
   }
   IgesRestoreTransforms(saved);
+  return true;
 }
+}  // namespace
 
 void RegisterIgesSurfaceReaders() {
   RegisterIgesEntityReader(108, ReadPlane);
@@ -1453,7 +1599,7 @@ bool IgesReadModelCurves(int32_t pointer, std::vector<Geom::Spline>& out) {
 }
 
 bool IgesReadParamCurves(int32_t pointer, std::vector<Geom::Spline>& out) {
-  return ReadParamCurves(pointer, 0, out);
+  return ReadParamCurves(pointer, out);
 }
 
 bool IgesLoopFromSplines(const std::vector<Geom::Spline>& pieces, bool modelSpace,
@@ -1477,6 +1623,11 @@ bool IgesFaceSurfaceType(int16_t type) {
 
 uint64_t IgesReadFaceSheet(int32_t surface, std::vector<SBiSplineLoop2>& loops, int trimOption) {
   return SheetOnBase(surface, loops, false, false, trimOption).bodyId;
+}
+
+uint64_t IgesReadWholeFaceSheet(int32_t surface) {
+  std::vector<SBiSplineLoop2> none;
+  return SheetOnBase(surface, none, true, false, 0).bodyId;
 }
 
 void IgesClearEntityFailure() { ClearEntityFailure(); }

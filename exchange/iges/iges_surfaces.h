@@ -42,6 +42,8 @@ bool IgesFaceSurfaceType(int16_t type);
 // file's parameters of that surface; 1 and 2: in model space, 2 with the first loop the outer
 // one). 0 with the entity failed when nothing was built; the base surface type is set.
 uint64_t IgesReadFaceSheet(int32_t surface, std::vector<SBiSplineLoop2>& loops, int trimOption);
+// The whole of the surface at a Directory pointer, within its own boundary; as above.
+uint64_t IgesReadWholeFaceSheet(int32_t surface);
 // A failure of an earlier try that a later one made good.
 void IgesClearEntityFailure();
 

@@ -1389,14 +1389,19 @@ CBiId BiSheetSurf(const CUiSurface* surface, int loopCount, SBiSplineLoop2* loop
 // The loops are in model space and are projected onto the sheet's one face; the sheet itself
 // is left as it was.
 CBiId BiSheetTrim(CBiId sheet, const std::vector<SBiSplineLoop2*>& loops) {
+  return BiSheetTrim(sheet, 1, loops);
+}
+
+CBiId BiSheetTrim(CBiId sheet, int option, const std::vector<SBiSplineLoop2*>& loops) {
   Kernel* k = Need();
   Body* b = k ? BodyOrFail(sheet) : nullptr;
   if (!b) return CBiId{};
-  if (CBiBody(sheet).type() != 5 || loops.empty()) return Fail(kBiErrBadArgument), CBiId{};
+  if (CBiBody(sheet).type() != 5 || loops.empty() || (option != 1 && option != 3))
+    return Fail(kBiErrBadArgument), CBiId{};
   std::vector<std::vector<Kernel::ModelCurve>> ml;
   for (const SBiSplineLoop2* l : loops)
     if (!l || !ModelLoops(1, l, ml)) return Fail(kBiErrBadArgument), CBiId{};
-  auto s = Guard([&] { return k->trimSheet(*b->shape, ml); });
+  auto s = Guard([&] { return k->trimSheet(*b->shape, ml, option == 3); });
   if (!s) return FailKernel(kBiErrModellerFailure), CBiId{};
   return Result(AddFreshBody(std::move(s)));
 }

@@ -580,6 +580,9 @@ CBiId BiSheetSurf(int rational, int periodicU, int periodicV, int degreeU, int d
                   const double* knotsU, const double* knotsV, const SBiSplineControl* controls,
                   int loopCount, SBiSplineLoop2* loops, int trimOption, int strict);
 CBiId BiSheetTrim(CBiId sheet, const std::vector<SBiSplineLoop2*>& loops);
+// Option 1: the model-space loops bound what is kept, as above; 3: they are holes inside the
+// face's own outer boundary, which stays. Another option is kBiErrBadArgument.
+CBiId BiSheetTrim(CBiId sheet, int option, const std::vector<SBiSplineLoop2*>& loops);
 // A sheet of one face on a neutral surface (plane, cone, sphere, torus, spun, extruded or a
 // B-spline), bounded by loops in the surface's own parameter space (trim option 0, as above):
 // a plane's (u, v) are lengths along x_dir and along normal x x_dir, a spun surface's u is the

@@ -331,9 +331,11 @@ class Kernel {
   }
 
   // A sheet of one face cut down to what model-space loops (as modelTrimmedSheet's option 1)
-  // enclose on its surface.
+  // enclose on its surface; with ownBoundary the loops are holes inside the face's own outer
+  // boundary, which stays.
   virtual std::unique_ptr<Shape> trimSheet(const Shape& s,
-                                           const std::vector<std::vector<ModelCurve>>& loops) {
+                                           const std::vector<std::vector<ModelCurve>>& loops,
+                                           bool ownBoundary) {
     setError(kBiErrNotAvailable);
     return nullptr;
   }

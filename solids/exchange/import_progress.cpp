@@ -173,6 +173,23 @@ void DrawImportProgressItem(int16_t item, bool force) {
   if (saved) SetPort(saved);
 }
 
+void DrawImportProgressPicture(int16_t item) {
+  Window& w = W();
+  if (!w.dialog || (item != kProgressReadingBar && item != kProgressJoiningBar)) return;
+  GrafPtr saved = nullptr;
+  GetPort(&saved);
+  SetPort(GetWindowPort(w.dialog));
+  const Rect full = ItemRect(item);
+  EraseRect(&full);
+  if (w.bar) {
+    DrawPicture(w.bar, &full);
+  } else {
+    PaintRect(&full);
+  }
+  w.shown[item == kProgressReadingBar ? 0 : 1] = 1;
+  if (saved) SetPort(saved);
+}
+
 void ResetImportCounterDisplay() {
   Window& w = W();
   for (int16_t item : {kProgressPoints, kProgressLines, kProgressArcs, kProgressCurves, kProgressSolids}) {

@@ -42,6 +42,9 @@ void CloseImportProgress();
 // left (a filled rectangle without it; a bar only grows); 5, 7, 9, 14, 16: the count;
 // 11: the title. Nothing while the window is closed.
 void DrawImportProgressItem(int16_t item, bool force);
+// Item 2 or 4 erased and picture 10503 drawn into the whole of it (a filled rectangle without
+// the picture): the stage of that bar is marked done, and the bar counts as full.
+void DrawImportProgressPicture(int16_t item);
 // Every count drawn now.
 void ResetImportCounterDisplay();
 

@@ -26,6 +26,7 @@
 #include "solids/exchange/import_filter.h"
 #include "solids/exchange/import_kinds.h"
 #include "solids/exchange/import_progress.h"
+#include "solids/selection/solid_list.h"
 #include "solids/table/solid_info.h"
 #include "solids/table/solid_table.h"
 
@@ -497,6 +498,11 @@ void FinishImport() {
   if (!s.addedSolids.empty()) {
     const SolidImportOptions& o = CurrentSolidImportOptions();
     if (o.Solidify) {
+      // What is knitted is what the import added: the knit takes the listed solids, so the
+      // added ones are listed first (nothing else listed would be knitted with them).
+      CSolidList& listed = GetSolidSelectList();
+      listed.ClearQuiet();
+      for (int32_t solid : s.addedSolids) listed.AddBody(solid, false);
       // The gap is 0.01 inch in the part's unit.
       StitchSheets(true, 1, 0, PartUnitsInches() ? 0.01 : 0.254, true);
       if (o.Simplify) SimplifySolids();

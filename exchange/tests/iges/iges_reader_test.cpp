@@ -3,18 +3,25 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "document/partio/part_document.h"
 #include "document/tests/partio/partio_fixture.h"
 #include "exchange/iges/iges_entity.h"
 #include "exchange/iges/iges_reader.h"
 #include "exchange/tests/iges/iges_build.h"
 #include "document/part_io.h"
 #include "geometry/plane_geom.h"
+#include "platform/os.h"
+#include "platform/resources.h"
+#include "services/res_access.h"
+#include "services/run_mode.h"
 #include "solids/exchange/import_filter.h"
+#include "solids/exchange/import_progress.h"
 #include "solids/exchange/import_sink.h"
 
 namespace {
@@ -499,6 +506,161 @@ TEST_F(IgesRead, MatricesComposeWithTheirParentsAndCyclesFail) {
   }
   IgesFreeCache();
   r.source = nullptr;
+}
+
+}  // namespace
+
+namespace {
+
+std::string FileText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return "<none>";
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+bool FileThere(const std::string& path) { return std::ifstream(path).good(); }
+
+// The log of a file read from its folder: where it lands, what its header names, and that a
+// reading without failures leaves none behind.
+TEST_F(IgesRead, TheErrorLogLiesBesideTheFileUnlessItsPathIsFull) {
+  const std::string folder = dir_ + "parts/", elsewhere = dir_ + "logs/";
+  std::filesystem::create_directories(folder);
+  std::filesystem::create_directories(elsewhere);
+  IgesBuild bad;
+  bad.Entry(150, "150,1,1,1;");  // a solid primitive: one failure
+  bad.Entry(110, "110,0,0,0,1,1,1;");
+  IgesBuild good;
+  good.Entry(110, "110,0,0,0,1,1,1;");
+  struct Case {
+    const char* what;
+    const IgesBuild* file;
+    const char* errLogPath;  // "@" stands for a full path in another folder
+    std::string expected;    // "" when no log is to be left
+  } cases[] = {
+      {"log name and .err", &bad, nullptr, folder + "bad.igs.err"},
+      {"relative path", &bad, "own.err", folder + "own.err"},
+      {"full path", &bad, "@", elsewhere + "full.err"},
+      {"nothing failed", &good, nullptr, ""},
+  };
+  const int32_t silent = qvi_GetSilent();
+  qvi_SetSilent(0);  // the summary box is recorded, not shown
+  for (const Case& c : cases) {
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    std::filesystem::remove(elsewhere + "full.err");
+    const std::string path = folder + "bad.igs";
+    {
+      std::ofstream out(path, std::ios::binary);
+      out << c.file->Text();
+    }
+    const std::string full = elsewhere + "full.err";
+    const char* errLog = c.errLogPath && std::string(c.errLogPath) == "@" ? full.c_str() : c.errLogPath;
+    OSKClearMessageBoxLog();
+    ASSERT_EQ(IgesReadFile(0, path.c_str(), "bad.igs", errLog, nullptr), 1) << c.what;
+    // Nothing but the IGES file stays in its folder when there is no log to keep.
+    size_t inFolder = 0;
+    for (const auto& e : std::filesystem::directory_iterator(folder)) inFolder += e.path() != path;
+    if (c.expected.empty()) {
+      EXPECT_EQ(inFolder, 0u) << c.what;
+      EXPECT_TRUE(OSKMessageBoxLog().empty()) << c.what;
+      continue;
+    }
+    EXPECT_EQ(inFolder, c.expected.rfind(folder, 0) == 0 ? 1u : 0u) << c.what;
+    const std::string text = FileText(c.expected);
+    // "<name>\t\t\t\t<YYMMDD.HHMMSS>\n\n\n", then the failure.
+    ASSERT_GE(text.size(), 7u + 4 + 13 + 3) << c.what << ": " << text;
+    EXPECT_EQ(text.substr(0, 11), "bad.igs\t\t\t\t") << c.what;
+    const std::string stamp = text.substr(11, 13);
+    for (size_t k = 0; k < stamp.size(); ++k) {
+      EXPECT_TRUE(k == 6 ? stamp[k] == '.' : stamp[k] >= '0' && stamp[k] <= '9') << stamp;
+    }
+    EXPECT_EQ(text.substr(24, 3), "\n\n\n") << c.what;
+    EXPECT_NE(text.find(" 1\n"), std::string::npos) << text;  // the failed entry, DE 1
+    // The summary names the count and where the log is.
+    ASSERT_EQ(OSKMessageBoxLog().size(), 1u) << c.what;
+    const std::string& box = OSKMessageBoxLog()[0].text;
+    EXPECT_EQ(box.rfind("1 ", 0), 0u) << box;
+    EXPECT_NE(box.find(c.expected), std::string::npos) << box;
+  }
+  // The Import command's reader names the file as its folder shows it and logs beside it.
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  {
+    std::ofstream out(folder + "bad.igs", std::ios::binary);
+    out << bad.Text();
+  }
+  EXPECT_TRUE(ImportIgesKindFile((folder + "bad.igs").c_str()));
+  EXPECT_EQ(FileText(folder + "bad.igs.err").substr(0, 11), "bad.igs\t\t\t\t");
+  EXPECT_FALSE(FileThere(folder + "bad.igs.err.err"));
+  qvi_SetSilent(silent);
+  OSKClearMessageBoxLog();
+}
+
+std::vector<std::string>& Happened() {
+  static std::vector<std::string> seen;
+  return seen;
+}
+
+// An import through IgesImport: windows brought up to date before it and after it, the geometry
+// window redrawn after the reading and again after the session, and item 4 marked done only
+// when the whole Directory was read.
+TEST_F(IgesRead, AnImportUpdatesItsWindowsAndMarksTheReadingDone) {
+  ImportFilter f = ImportPlacementFilter();
+  LoadImportFilter(f);
+  f.EndPointMode = 0;  // no joining: item 4 shows only what the reading did
+  SaveImportFilter(f);
+  IgesBuild whole;
+  whole.Entry(110, "110,0,0,0,1,1,1;");
+  IgesBuild empty;  // a Directory of one line: nothing visited, result 0
+  empty.dir.push_back("     110       1");
+  empty.param.push_back(std::string(64, ' ') + "       1");
+  const int16_t keep = CurResFile();
+  const int16_t savedExchange = refnums.exchangeRefNum;
+  const int16_t exchange = openresfile(KV_EXCHANGE_FILE, fsRdPerm);
+  ASSERT_GT(exchange, 0) << KV_EXCHANGE_FILE;
+  refnums.exchangeRefNum = exchange;
+  UseResFile(keep);
+  static double joiningAtClose;
+  SetImportProgressWindowHooks({[](int16_t number, WindowPtr, int16_t, int16_t) {
+                                  if (number == kImportProgressWindow) Happened().push_back("open");
+                                },
+                                [](int16_t number) {
+                                  if (number != kImportProgressWindow) return;
+                                  Happened().push_back("close");
+                                  joiningAtClose = ImportProgressBarShown(kProgressJoiningBar);
+                                }});
+  SetPartFlowObserver([](const char* name) {
+    const std::string n = name;
+    if (n == "ProcessPendingUpdates" || n == "RefreshGeoWindow") Happened().push_back(n);
+  });
+  struct Case {
+    const char* what;
+    const IgesBuild* file;
+    int32_t result;
+    double joining;
+  } cases[] = {{"whole Directory read", &whole, 1, 1.0}, {"nothing visited", &empty, 0, 0.0}};
+  for (const Case& c : cases) {
+    const std::string path = dir_ + "shown.igs";
+    {
+      std::ofstream out(path, std::ios::binary);
+      out << c.file->Text();
+    }
+    Happened().clear();
+    joiningAtClose = -1;
+    EXPECT_EQ(IgesImport(0, path.c_str(), "shown.igs", nullptr, nullptr), c.result) << c.what;
+    EXPECT_EQ(Happened(), (std::vector<std::string>{"ProcessPendingUpdates", "open",
+                                                     "ProcessPendingUpdates", "RefreshGeoWindow",
+                                                     "close", "ProcessPendingUpdates",
+                                                     "RefreshGeoWindow"}))
+        << c.what;
+    EXPECT_DOUBLE_EQ(joiningAtClose, c.joining) << c.what;
+  }
+  SetPartFlowObserver(nullptr);
+  SetImportProgressWindowHooks({});
+  refnums.exchangeRefNum = savedExchange;
+  CloseResFile(exchange);
 }
 
 }  // namespace

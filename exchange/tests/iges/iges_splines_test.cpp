@@ -266,20 +266,49 @@ TEST_F(IgesSplines, ParametricSplineFollowsItsPolynomials) {
   }
 }
 
-// Uniform offsets of a line and an arc move them along N x tangent; other offsets add nothing.
-TEST_F(IgesSplines, OffsetCurvesOfLinesAndArcs) {
+// Uniform offsets move their base along N x tangent: a line and an arc stay a line and an arc,
+// a conic or a spline becomes a curve within the part's tolerance; other offsets add nothing.
+TEST_F(IgesSplines, OffsetCurvesOfLinesArcsConicsAndSplines) {
   IgesBuild b;
   const char* dep = "00010000";
   b.Entry(110, "110,0.,0.,0.,10.,0.,0.;", dep);            // 1
   b.Entry(100, "100,0.,0.,0.,5.,0.,0.,5.;", dep, 1, 3);    // 3, coloured
+  // The line from (0, 0, 0) to (1, 1, 0) as a degree-1 126.
   b.Entry(126, "126,1,1,0,0,1,0,0.,0.,1.,1.,1.,1.,0.,0.,0.,1.,1.,0.,0.,1.,0.,0.,1.;", dep);  // 5
+  // A quarter of x^2 + y^2 = 100 from (10, 0) to (0, 10), counter-clockwise.
+  b.Entry(104, "104,1.,0.,1.,0.,0.,-100.,0.,10.,0.,0.,10.;", dep, 1, 0, 1);  // 7
   b.Entry(130, "130,1,1,0,0,0,2.,0.,0.,0.,0.,0.,1.,0.,1.;");
   b.Entry(130, "130,3,1,0,0,0,1.,0.,0.,0.,0.,0.,1.,0.,1.;");
   b.Entry(130, "130,1,2,0,0,0,2.,0.,0.,0.,0.,0.,1.,0.,1.;");  // a varying distance
-  b.Entry(130, "130,5,1,0,0,0,2.,0.,0.,0.,0.,0.,1.,0.,1.;");  // a B-spline base
+  b.Entry(130, "130,5,1,0,0,0,2.,0.,0.,0.,0.,0.,1.,0.,1.;");
+  b.Entry(130, "130,7,1,0,0,0,3.,0.,0.,0.,0.,0.,1.,0.,1.;");
+  b.Entry(130, "130,7,1,0,0,0,3.,0.,0.,0.,0.,0.,0.,0.,1.;");  // no normal: nothing
   const Made m = ReadInto(b.Text());
   EXPECT_EQ(GetIgesReader().errorCount, 0);
-  EXPECT_TRUE(m.curves.empty());
+  // z x the tangent: the diagonal line moves to its left by 2, the quarter circle towards its
+  // centre by 3, to radius 7.
+  ASSERT_EQ(m.curves.size(), 2u);
+  const double tol = 0.001;  // the millimetre part's tolerance, with room
+  const double h = 2 / std::sqrt(2.0);
+  const Geom::Spline* line = nullptr;
+  const Geom::Spline* circle = nullptr;
+  for (const Geom::Spline& c : m.curves) (std::fabs(c.sp().x + h) < tol ? line : circle) = &c;
+  ASSERT_NE(line, nullptr);
+  ASSERT_NE(circle, nullptr);
+  EXPECT_NEAR(line->sp().x, -h, tol);
+  EXPECT_NEAR(line->sp().y, h, tol);
+  EXPECT_NEAR(line->ep().x, 1 - h, tol);
+  EXPECT_NEAR(line->ep().y, 1 + h, tol);
+  EXPECT_NEAR(circle->sp().x, 7, tol);
+  EXPECT_NEAR(circle->sp().y, 0, tol);
+  EXPECT_NEAR(circle->ep().x, 0, tol);
+  EXPECT_NEAR(circle->ep().y, 7, tol);
+  const double t0 = circle->knot(0).value, t1 = circle->knot(circle->k_count() - 1).value;
+  for (int i = 0; i <= 16; ++i) {
+    const TPt3d p = circle->eval(t0 + (t1 - t0) * i / 16);
+    EXPECT_NEAR(std::hypot(p.x, p.y), 7, tol) << i;
+    EXPECT_NEAR(p.z, 0, tol);
+  }
   ASSERT_EQ(m.lines.size(), 1u);
   EXPECT_NEAR(Val(m.lines[0].start[1]), 2, 1e-12);
   EXPECT_NEAR(Val(m.lines[0].end[0]), 10, 1e-12);

@@ -84,6 +84,14 @@ std::string BSplineSurface(int k1, int k2, int m1, int m2, int prop4, const std:
   return Params(128, v);
 }
 
+// A flat strip 10 long and 0.001 wide (below a part's tolerance), the narrow way across u or v.
+std::string Sliver(bool acrossU) {
+  const std::vector<TPt3d> pts = acrossU
+      ? std::vector<TPt3d>{{0, 0, 0}, {0.001, 0, 0}, {0, 10, 0}, {0.001, 10, 0}}
+      : std::vector<TPt3d>{{0, 0, 0}, {10, 0, 0}, {0, 0.001, 0}, {10, 0.001, 0}};
+  return BSplineSurface(1, 1, 1, 1, 0, {0, 0, 1, 1}, {0, 0, 1, 1}, {1, 1, 1, 1}, pts);
+}
+
 // A quarter of a cylinder of radius 10 and height 20 about Z, rational quadratic in u.
 std::string QuarterCylinder() {
   const double s = std::sqrt(0.5);
@@ -676,6 +684,26 @@ TEST_F(IgesSurfaces, TrimmedSurfacesKeepWhatTheirBoundariesEnclose) {
          b.Entry(143, Params(143, {1, double(s), 2, double(b1), double(b2)}));
        },
        square * (.64 - kPi * .04)},
+      // The whole (u, v) range is 0.005 wide, below the 0.01 at which path ends are taken as
+      // the same point, and each loop runs against the modeller's sense: the senses come from
+      // the areas the loops enclose, however small, so the hole stays a hole. 24 x 24 less 6 x 6.
+      {"144 in a parameter range below the joining tolerance, its loops running backwards",
+       [](IgesBuild& b) {
+         const int s = b.Entry(
+             128, BSplineSurface(1, 1, 1, 1, 0, {0, 0, .005, .005}, {0, 0, .005, .005},
+                                 {1, 1, 1, 1}, {{0, 0, 0}, {30, 0, 0}, {0, 30, 0}, {30, 30, 0}}),
+             kDependent);
+         const int outer = CurveOnSurface(
+             b, s,
+             ParamPolyline(b, {{.0005, .0005}, {.0005, .0045}, {.0045, .0045}, {.0045, .0005},
+                               {.0005, .0005}}));
+         const int hole = CurveOnSurface(
+             b, s,
+             ParamPolyline(b, {{.002, .002}, {.003, .002}, {.003, .003}, {.002, .003},
+                               {.002, .002}}));
+         b.Entry(144, Params(144, {double(s), 1, 1, double(outer), double(hole)}));
+       },
+       24 * 24 - 6 * 6},
   };
   ExpectTrimmedAreas(cases);
 }
@@ -790,6 +818,100 @@ TEST_F(IgesSurfaces, TrimmedSurfacesOnEachBaseTakeItsOwnParameters) {
   ExpectTrimmedAreas(cases);
 }
 
+// The integral of f over [a, b] by Simpson's rule on n (even) steps.
+double Simpson(const std::function<double(double)>& f, double a, double b, int n = 400) {
+  const double h = (b - a) / n;
+  double sum = f(a) + f(b);
+  for (int i = 1; i < n; ++i) sum += f(a + i * h) * (i % 2 ? 4 : 2);
+  return sum * h / 3;
+}
+
+// Arcs and ellipses that make a surface run at their own parameter, the angle, as the file
+// defines the surface by it: a ruled surface joins the points of its two curves at the same
+// fraction of it, and a trim in the file's (u, v) lands where that parameter puts it. Each
+// region is chosen so that a rational arc's own speed gives another area (a third of a quarter
+// turn lies at 29.3 degrees on it, not 30). The closed forms integrate the surface element.
+TEST_F(IgesSurfaces, ArcsAndEllipsesOfSurfacesRunAtTheirOwnAngle) {
+  const double quarter = kPi / 2;
+  // Quarter circles of radius 10 about Z at z = 0 and z = 20.
+  auto arcs = [](IgesBuild& b, int form) {
+    const int a = b.Entry(100, Params(100, {0, 0, 0, 10, 0, 0, 10}), kDependent);
+    const int c = b.Entry(100, Params(100, {20, 0, 0, 10, 0, 0, 10}), kDependent);
+    return b.Entry(118, Params(118, {double(a), double(c), 0, 0}), kDependent, 1, 0, form);
+  };
+  // The quarter of x^2 + 4 y^2 = 400 from (20, 0) to (0, 10): semi-axes 20 and 10.
+  auto ellipse = [](IgesBuild& b) {
+    return b.Entry(104, Params(104, {1, 0, 4, 0, 0, -400, 0, 20, 0, 0, 10}), kDependent, 1, 0, 1);
+  };
+  auto speed = [](double t) { return std::hypot(20 * std::sin(t), 10 * std::cos(t)); };
+  auto trimmed = [](IgesBuild& b, int s, const std::vector<std::pair<double, double>>& outer) {
+    const int o = CurveOnSurface(b, s, ParamPolyline(b, outer));
+    b.Entry(144, Params(144, {double(s), 1, 0, double(o)}));
+  };
+  // The ruled surface from the quarter arc at z = 0 to the line from (10, 0, 10) to (0, 10, 10):
+  // S = (1 - v) C1(u) + v C2(u), its element |S_u x S_v| integrated over u up to `to`.
+  auto arcToLine = [&](double to) {
+    return Simpson(
+        [&](double v) {
+          return Simpson([&](double u) {
+            const double c = std::cos(u * quarter), sn = std::sin(u * quarter);
+            const TPt3d c1{10 * c, 10 * sn, 0}, c2{10 - 10 * u, 10 * u, 10};
+            const TPt3d d1{-10 * quarter * sn, 10 * quarter * c, 0}, d2{-10, 10, 0};
+            const TPt3d su{(1 - v) * d1.x + v * d2.x, (1 - v) * d1.y + v * d2.y, 0};
+            const TPt3d sv{c2.x - c1.x, c2.y - c1.y, c2.z - c1.z};
+            return std::sqrt(std::pow(su.y * sv.z - su.z * sv.y, 2) +
+                             std::pow(su.z * sv.x - su.x * sv.z, 2) +
+                             std::pow(su.x * sv.y - su.y * sv.x, 2));
+          }, 0, to);
+        },
+        0, 1);
+  };
+  // OpenCASCADE's reading of a trimmed ruled surface on an arc cuts it elsewhere: between the
+  // arcs at 29.8 degrees (104.10), neither the 30 the file's parameter gives nor a rational
+  // arc's 29.3, and 49.05 against 49.21 from the arc to the line. Only the closed form is asked
+  // there; its untrimmed surfaces agree with ours.
+  const std::vector<SurfaceCase> cases = {
+      {"144 on a ruled surface between arcs, form 1",
+       [&](IgesBuild& b) { trimmed(b, arcs(b, 1), {{0, 0}, {1.0 / 3, 0}, {1.0 / 3, 1}, {0, 1}, {0, 0}}); },
+       10 * quarter * 20 / 3, false},
+      {"144 on a ruled surface between arcs, form 0",
+       [&](IgesBuild& b) { trimmed(b, arcs(b, 0), {{0, 0}, {1.0 / 3, 0}, {1.0 / 3, 1}, {0, 1}, {0, 0}}); },
+       10 * quarter * 20 / 3, false},
+      {"118 from an arc to a line",
+       [&](IgesBuild& b) {
+         const int a = b.Entry(100, Params(100, {0, 0, 0, 10, 0, 0, 10}), kDependent);
+         const int l = Line(b, {10, 0, 10}, {0, 10, 10});
+         b.Entry(118, Params(118, {double(a), double(l), 0, 0}), "00000000", 1, 0, 1);
+       },
+       arcToLine(1)},
+      {"144 on a ruled surface from an arc to a line",
+       [&](IgesBuild& b) {
+         const int a = b.Entry(100, Params(100, {0, 0, 0, 10, 0, 0, 10}), kDependent);
+         const int l = Line(b, {10, 0, 10}, {0, 10, 10});
+         const int s = b.Entry(118, Params(118, {double(a), double(l), 0, 0}), kDependent, 1, 0, 1);
+         trimmed(b, s, {{0, 0}, {1.0 / 3, 0}, {1.0 / 3, 1}, {0, 1}, {0, 0}});
+       },
+       arcToLine(1.0 / 3), false},
+      // A third of the way along the ellipse's own parameter is at t = pi / 6.
+      {"144 on a tabulated cylinder from an ellipse",
+       [&](IgesBuild& b) {
+         const int s = b.Entry(122, Params(122, {double(ellipse(b)), 20, 0, 5}), kDependent);
+         trimmed(b, s, {{0, 0}, {1.0 / 3, 0}, {1.0 / 3, 1}, {0, 1}, {0, 0}});
+       },
+       5 * Simpson(speed, 0, kPi / 6)},
+      // Turned about X: the element is the distance from the axis, 10 sin t, times the speed.
+      {"144 on a surface of revolution from an ellipse",
+       [&](IgesBuild& b) {
+         const int axis = Line(b, {0, 0, 0}, {1, 0, 0});
+         const int s = b.Entry(120, Params(120, {double(axis), double(ellipse(b)), 0, kPi}), kDependent);
+         trimmed(b, s,
+                 {{kPi / 6, 0}, {kPi / 2, 0}, {kPi / 2, kPi / 2}, {kPi / 6, kPi / 2}, {kPi / 6, 0}});
+       },
+       quarter * Simpson([&](double t) { return 10 * std::sin(t) * speed(t); }, kPi / 6, kPi / 2)},
+  };
+  ExpectTrimmedAreas(cases);
+}
+
 void IgesSurfaces::ExpectTrimmedAreas(const std::vector<SurfaceCase>& cases) {
   for (const SurfaceCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -814,8 +936,10 @@ void IgesSurfaces::ExpectTrimmedAreas(const std::vector<SurfaceCase>& cases) {
 #if defined(KV_IGES_CHECK)
     if (!c.askOcct) continue;
     const OcctReading o = ReadWithOcct(path_);
-    ASSERT_EQ(o.areas.size(), 1u) << o.output;
-    EXPECT_NEAR(ours, o.areas[0], o.areas[0] * 1e-3);
+    ASSERT_EQ(o.areas.size(), size_t(c.occtFaces)) << o.output;
+    double theirs = 0;
+    for (double a : o.areas) theirs += a;
+    EXPECT_NEAR(ours, theirs, theirs * 1e-3);
 #endif
   }
 }
@@ -855,6 +979,14 @@ TEST_F(IgesSurfaces, OffsetSurfacesMoveTheirBaseTowardsTheirDirection) {
          b.Entry(144, Params(144, {double(s), 1, 0, double(o)}));
        },
        576, true, Box({3, 3, 5}, {27, 27, 5})},
+      {"144 on a 140, model-space holes in the offset's own boundary",
+       [&](IgesBuild& b) {
+         const int s = offset(b, {0, 0, 1}, 5, FlatSquare(b), kDependent);
+         const int c = Polygon(b, {{10, 10, 5}, {20, 10, 5}, {20, 20, 5}, {10, 20, 5}});
+         const int o = b.Entry(142, Params(142, {1, double(s), 0, double(c), 2}), kDependent);
+         b.Entry(144, Params(144, {double(s), 0, 1, 0, double(o)}));
+       },
+       800, true, Box({0, 0, 5}, {30, 30, 5})},
       {"144 on a 140, bounded in model space on the offset",
        [&](IgesBuild& b) {
          const int s = offset(b, {0, 0, 1}, 5, FlatSquare(b), kDependent);
@@ -865,6 +997,112 @@ TEST_F(IgesSurfaces, OffsetSurfacesMoveTheirBaseTowardsTheirDirection) {
        576, true, Box({3, 3, 5}, {27, 27, 5})},
   };
   ExpectTrimmedAreas(cases);
+}
+
+// A dependent composite of the members; its pointer.
+int Composite(IgesBuild& b, const std::vector<int>& members) {
+  std::vector<double> v{double(members.size())};
+  for (int m : members) v.push_back(m);
+  return b.Entry(102, Params(102, v), kDependent);
+}
+
+// Composites inside composites, as deep as the nesting bound, in every place a surface takes
+// curves: the closed-form area, and OpenCASCADE's reading of the same file.
+TEST_F(IgesSurfaces, CompositesNestedInCompositesAreFollowed) {
+  const std::vector<SurfaceCase> cases = {
+      {"122 whose directrix holds a composite of two lines, then a line",
+       [](IgesBuild& b) {
+         const int inner = Composite(b, {Line(b, {0, 0, 0}, {10, 0, 0}), Line(b, {10, 0, 0}, {10, 5, 0})});
+         const int d = Composite(b, {inner, Line(b, {10, 5, 0}, {7, 5, 0})});
+         b.Entry(122, Params(122, {double(d), 0, 0, 4}));
+       },
+       (10 + 5 + 3) * 4, true, CBiBBox{}, 3},
+      {"120 whose generatrix ends in a composite: side and lid in one turn",
+       [](IgesBuild& b) {
+         const int axis = Line(b, {0, 0, 0}, {0, 0, 1});
+         const int lid = Composite(b, {Line(b, {5, 0, 10}, {2, 0, 10}), Line(b, {2, 0, 10}, {0, 0, 10})});
+         const int g = Composite(b, {Line(b, {5, 0, 0}, {5, 0, 10}), lid});
+         b.Entry(120, Params(120, {double(axis), double(g), 0, 2 * kPi}));
+       },
+       2 * kPi * 5 * 10 + kPi * 25, true, CBiBBox{}, 3},
+      {"122 whose directrix is a line 40 composites down",
+       [](IgesBuild& b) {
+         int d = Line(b, {0, 0, 0}, {12, 0, 0});
+         for (int k = 0; k < 40; ++k) d = Composite(b, {d});
+         b.Entry(122, Params(122, {double(d), 0, 3, 4}));
+       },
+       12 * 5},
+      {"108 bounded by composites of composites",
+       [](IgesBuild& b) {
+         const int first = Composite(b, {Line(b, {0, 0, 5}, {10, 0, 5}), Line(b, {10, 0, 5}, {10, 4, 5})});
+         const int last = Composite(b, {Composite(b, {Line(b, {10, 4, 5}, {0, 4, 5})}),
+                                        Line(b, {0, 4, 5}, {0, 0, 5})});
+         const int c = Composite(b, {first, last});
+         b.Entry(108, Params(108, {0, 0, 1, 5, double(c), 0, 0, 0, 0}), "00000000", 1, 0, 1);
+       },
+       40, true, Box({0, 0, 5}, {10, 4, 5})},
+      {"144 whose parameter-space boundary holds a composite",
+       [](IgesBuild& b) {
+         const int s = FlatSquare(b);
+         const int half = ParamPolyline(b, {{.1, .1}, {.9, .1}, {.9, .9}});
+         const int rest = ParamPolyline(b, {{.9, .9}, {.1, .9}, {.1, .1}});
+         const int loop = Composite(b, {Composite(b, {half}), rest});
+         const int outer = CurveOnSurface(b, s, loop);
+         b.Entry(144, Params(144, {double(s), 1, 0, double(outer)}));
+       },
+       900 * .64},
+  };
+  ExpectTrimmedAreas(cases);
+}
+
+// Composites whose members lead back to them, or go deeper than the bound, fail the surface that
+// uses them, once, with the text that says so, and the reading goes on.
+TEST_F(IgesSurfaces, CompositesThatLeadRoundOrNestTooDeepFailTheirSurface) {
+  const std::vector<std::pair<const char*, std::function<void(IgesBuild&)>>> cases = {
+      {"122 whose directrix's composite lists the directrix",
+       [](IgesBuild& b) {
+         const int l = Line(b, {0, 0, 0}, {10, 0, 0});
+         const int a = int(b.dir.size()) + 1, inner = a + 2;
+         b.Entry(102, Params(102, {2, double(l), double(inner)}), kDependent);
+         b.Entry(102, Params(102, {1, double(a)}), kDependent);
+         b.Entry(122, Params(122, {double(a), 0, 0, 4}));
+       }},
+      {"122 whose directrix is a line 70 composites down",
+       [](IgesBuild& b) {
+         int d = Line(b, {0, 0, 0}, {12, 0, 0});
+         for (int k = 0; k < 70; ++k) d = Composite(b, {d});
+         b.Entry(122, Params(122, {double(d), 0, 3, 4}));
+       }},
+      {"108 whose boundary composite holds itself",
+       [](IgesBuild& b) {
+         const int self = int(b.dir.size()) + 1 + 2 * 2;
+         const int l1 = Line(b, {0, 0, 5}, {10, 0, 5}), l2 = Line(b, {10, 0, 5}, {0, 0, 5});
+         EXPECT_EQ(b.Entry(102, Params(102, {3, double(l1), double(l2), double(self)}), kDependent), self);
+         b.Entry(108, Params(108, {0, 0, 1, 5, double(self), 0, 0, 0, 0}), "00000000", 1, 0, 1);
+       }},
+      {"144 whose parameter-space boundary lists itself",
+       [](IgesBuild& b) {
+         const int s = FlatSquare(b);
+         const int half = ParamPolyline(b, {{.1, .1}, {.9, .1}, {.9, .9}, {.1, .1}});
+         const int self = int(b.dir.size()) + 1;
+         b.Entry(102, Params(102, {2, double(half), double(self)}), kDependent);
+         b.Entry(144, Params(144, {double(s), 1, 0, double(CurveOnSurface(b, s, self))}));
+       }},
+  };
+  char text8[256] = {};
+  getlocalresstr(text8, 23, 8);
+  ASSERT_NE(text8[0], 0);
+  for (const auto& [what, build] : cases) {
+    SCOPED_TRACE(what);
+    IgesBuild b;
+    build(b);
+    b.Entry(110, Params(110, {0, 0, 0, 1, 0, 0}));  // read after the failure all the same
+    const std::vector<int32_t> made = Read(b, "round.igs");
+    EXPECT_TRUE(made.empty());
+    EXPECT_EQ(GetIgesReader().errorCount, 1) << Log();
+    EXPECT_NE(Log().find(text8), std::string::npos) << Log();
+    EXPECT_EQ(GetImportCounters().lines, 1);  // the line after it came in
+  }
 }
 
 // A closed polygon of lines through the points as a dependent composite; its pointer.
@@ -971,6 +1209,10 @@ TEST_F(IgesSurfaces, BSplineSurfaceFlagsComeFromItsPointsAndTheFile) {
       // The seam is smooth, so the surface's own test makes it periodic whatever the file says.
       {"cylinder with PROP4 0", FullCylinder(0), kSurfRational | kSurfClosedU | kSurfPeriodicU},
       {"square tube with PROP4 1: its corners are no smooth seam", SquareTube(1), kSurfClosedU},
+      // Ends within the part's tolerance of each other, and nothing between them further off:
+      // a strip narrower than the tolerance, not a closed surface.
+      {"strip 0.001 wide across v", Sliver(false), 0},
+      {"strip 0.001 wide across u", Sliver(true), 0},
   };
   const IgesEntityReaderFn real = FindIgesEntityReader(128);
   ASSERT_NE(real, nullptr);
@@ -1450,6 +1692,25 @@ TEST_F(IgesBreps, CylinderConeTorusAndSphereFacesKnitIntoClosedSolids) {
          return r;
        },
        2.0 / 3 * kPi * kR * kR * kR, 3 * kPi * kR * kR, false},
+      // One face bounded by its seam alone, a meridian from pole to pole crossed both ways, and
+      // no parameter curves: the whole sphere. OpenCASCADE makes no face of it.
+      {"sphere",
+       [&] {
+         BrepBuild r;
+         r.vertexList = r.Reserve(502);
+         r.edgeList = r.Reserve(504);
+         r.vertices = {{0, 0, kR}, {0, 0, -kR}};
+         // A half circle of its own frame from (0, R) over (-R, 0), turned into the XZ plane.
+         const int turn = r.b.Entry(124, Params(124, {1, 0, 0, 0, 0, 0, -1, 0, 0, 1, 0, 0}),
+                                    kDependent);
+         const int seam = r.AddEdge(
+             r.b.Entry(100, Params(100, {0, 0, 0, 0, kR, 0, -kR}), kDependent, 1, 0, 0, -1, turn),
+             1, 2);
+         const int ball = r.Sphere({0, 0, 0}, kR);
+         r.faces.emplace_back(r.Face(ball, {r.Loop({{seam, 1}, {seam, 0}})}), 1);
+         return r;
+       },
+       4.0 / 3 * kPi * kR * kR * kR, 4 * kPi * kR * kR, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -1677,6 +1938,55 @@ TEST_F(IgesBreps, TheSolidOptionsOnKeepOneClosedBody) {
   EXPECT_EQ(body.type(), 9);
   EXPECT_EQ(body.n_faces(), 6);
   EXPECT_EQ(body.check(), 0);
+  EXPECT_NEAR(VolumeMm3(live[0]), 6000, 6);
+}
+
+// Surfaces at top level are knitted at the end of the import when the solid options say so,
+// within the gap of 0.01 inch (0.254 mm): two squares side by side become one sheet whether
+// they touch or stand 0.127 mm (0.005 inch) apart, stay two at 0.5 mm, and six faces of a box
+// close into one solid.
+TEST_F(IgesBreps, TopLevelSheetsKnitWithinTheGapUnderTheSolidOptions) {
+  SolidImportOptions knit;
+  knit.Solidify = 1;
+  knit.RemoveUnTopology = knit.Simplify = 0;
+  uint8_t block[kSolidImportOptionsSize];
+  EncodeSolidImportOptions(knit, block);
+  SetSolidImportOptions(block);
+  auto rect = [](IgesBuild& b, TPt3d o, TPt3d u, TPt3d v) {
+    const TPt3d ou{o.x + u.x, o.y + u.y, o.z + u.z}, ov{o.x + v.x, o.y + v.y, o.z + v.z};
+    const TPt3d ouv{ou.x + v.x, ou.y + v.y, ou.z + v.z};
+    b.Entry(128, BSplineSurface(1, 1, 1, 1, 0, {0, 0, 1, 1}, {0, 0, 1, 1}, {1, 1, 1, 1},
+                                {o, ou, ov, ouv}));
+  };
+  struct Case {
+    const char* what;
+    double gap;
+    size_t bodies;
+  } cases[] = {{"touching", 0, 1}, {"0.005 inch apart", 0.127, 1}, {"0.5 mm apart", 0.5, 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    IgesBuild b;
+    rect(b, {0, 0, 0}, {30, 0, 0}, {0, 30, 0});
+    rect(b, {30 + c.gap, 0, 0}, {30, 0, 0}, {0, 30, 0});
+    const std::vector<int32_t> live = Live(Read(b, "side_by_side.igs"));
+    EXPECT_EQ(GetIgesReader().errorCount, 0) << Log();
+    ASSERT_EQ(live.size(), c.bodies);
+    if (c.bodies == 1) {
+      EXPECT_EQ(CBiBody(GetSolidBiId(live[0])).n_faces(), 2);
+      EXPECT_EQ(CBiBody(GetSolidBiId(live[0])).type(), 5);  // still a sheet: it bounds nothing
+    }
+  }
+  IgesBuild box;
+  rect(box, {0, 0, 0}, {0, 20, 0}, {10, 0, 0});
+  rect(box, {0, 0, 30}, {10, 0, 0}, {0, 20, 0});
+  rect(box, {0, 0, 0}, {10, 0, 0}, {0, 0, 30});
+  rect(box, {0, 20, 0}, {0, 0, 30}, {10, 0, 0});
+  rect(box, {0, 0, 0}, {0, 0, 30}, {0, 20, 0});
+  rect(box, {10, 0, 0}, {0, 20, 0}, {0, 0, 30});
+  const std::vector<int32_t> live = Live(Read(box, "six_faces.igs"));
+  ASSERT_EQ(live.size(), 1u) << Log();
+  EXPECT_EQ(CBiBody(GetSolidBiId(live[0])).type(), 9);
+  EXPECT_EQ(CBiBody(GetSolidBiId(live[0])).n_faces(), 6);
   EXPECT_NEAR(VolumeMm3(live[0]), 6000, 6);
 }
 

@@ -1587,7 +1587,8 @@ class OccKernel : public Kernel {
   }
 
   // A one-face sheet cut down to what model-space loops enclose on its surface.
-  std::unique_ptr<Shape> trimSheet(const Shape& s, const std::vector<std::vector<ModelCurve>>& loops) override {
+  std::unique_ptr<Shape> trimSheet(const Shape& s, const std::vector<std::vector<ModelCurve>>& loops,
+                                   bool ownBoundary) override {
     auto& in = static_cast<const OccShape&>(s);
     return guarded([&]() -> std::unique_ptr<Shape> {
       TopExp_Explorer e(in.shape(), TopAbs_FACE);
@@ -1601,6 +1602,29 @@ class OccKernel : public Kernel {
       Handle(Geom_Surface) surface = BRep_Tool::Surface(face);
       if (surface.IsNull()) throw Standard_Failure("no surface");
       std::vector<std::vector<ParamCurve>> pl;
+      if (ownBoundary) {
+        // The face's own outer boundary, as the parameter curves of its edges, holds the holes.
+        // Each edge the way the wire runs it, so that the loop's sense is the boundary's.
+        std::vector<ParamCurve>& own = pl.emplace_back();
+        const TopoDS_Face forward = TopoDS::Face(face.Oriented(TopAbs_FORWARD));
+        for (BRepTools_WireExplorer w(BRepTools::OuterWire(forward), forward); w.More(); w.Next()) {
+          double f = 0, l = 0;
+          Handle(Geom2d_Curve) pc = BRep_Tool::CurveOnSurface(w.Current(), forward, f, l);
+          if (pc.IsNull()) throw Standard_Failure("an edge without its parameter curve");
+          Handle(Geom2d_BSplineCurve) b =
+              Geom2dConvert::CurveToBSplineCurve(new Geom2d_TrimmedCurve(pc, f, l));
+          if (b->IsPeriodic()) b->SetNotPeriodic();
+          if (w.Current().Orientation() == TopAbs_REVERSED) b->Reverse();
+          ParamCurve& p = own.emplace_back();
+          p.degree = b->Degree();
+          p.rational = b->IsRational();
+          for (int i = 1; i <= b->NbPoles(); ++i)
+            p.poles.insert(p.poles.end(), {b->Pole(i).X(), b->Pole(i).Y(), b->Weight(i)});
+          for (int i = 1; i <= b->NbKnots(); ++i)
+            for (int m = 0; m < b->Multiplicity(i); ++m) p.knots.push_back(b->Knot(i));
+        }
+        if (own.empty()) throw Standard_Failure("a face without an outer boundary");
+      }
       if (!projectLoops(surface, loops, 1, pl)) return nullptr;
       return faceOnSurface(surface, pl);
     });

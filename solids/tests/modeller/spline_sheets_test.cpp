@@ -382,8 +382,20 @@ TEST_F(SplineSheets, OffsetMovesEveryFaceAlongItsNormal) {
   EXPECT_EQ(CBiBody(trimmed).check(), 0);
   EXPECT_NEAR(Area(trimmed), 0.125, 1e-9);
   EXPECT_NEAR(Area(lifted), 1, 1e-9) << "the sheet trimmed is left as it was";
+  // The same loop as a hole in the sheet's own boundary (option 3): the square less the cut.
+  const CBiId holed = BiSheetTrim(lifted, 3, {&cut});
+  ASSERT_NE(holed, 0u) << BiError();
+  EXPECT_EQ(CBiBody(holed).check(), 0);
+  EXPECT_EQ(CBiBody(holed).n_faces(), 1);
+  EXPECT_NEAR(Area(holed), 1 - 0.125, 1e-9);
+  const CBiBBox holedBox = CBiEntity(holed).precise_bbox();
+  EXPECT_NEAR(holedBox.maxpnt.x - holedBox.minpnt.x, 1, 1e-6);
   EXPECT_EQ(BiSheetTrim(lifted, {}), 0u);
   EXPECT_EQ(BiError(), kBiErrBadArgument);
+  for (int option : {0, 2, 4}) {
+    EXPECT_EQ(BiSheetTrim(lifted, option, {&cut}), 0u) << option;
+    EXPECT_EQ(BiError(), kBiErrBadArgument);
+  }
   // No such body, a distance out of range, a face of another body.
   EXPECT_EQ(BiOffset(CBiId(987654321), 0, 1, 0, nullptr), 0u);
   EXPECT_EQ(BiOffset(square, 0, std::nan(""), 0, nullptr), 0u);
