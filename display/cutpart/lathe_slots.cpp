@@ -1,0 +1,183 @@
+#include "display/cutpart/lathe_slots.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "display/cutpart/placed_cells.h"
+#include "display/view/view_matrices.h"
+#include "geometry/coord_systems.h"
+#include "geometry/plane_geom.h"
+#include "pathdata/regions/path_region.h"
+#include "pathdata/elements/feature.h"
+#include "pathdata/store/path_reader.h"
+#include "pathdata/regions/region_booleans.h"
+#include "toolpaths/lathestock/lathe_regions.h"
+
+namespace {
+
+constexpr int32_t kSlots = 32;
+constexpr double kTurnedOver = -0.99999974;
+// Each split removes one hole from one piece; a region that keeps a hole after this many passes
+// is taken as it is rather than split forever.
+constexpr int kMaxHolePasses = 256;
+
+LatheSlot gSlots[kSlots];
+
+trMatrix Translation(double x, double y, double z) {
+  trMatrix m;
+  GetIdentityMatrix(m);
+  m.m[0][3] = x;
+  m.m[1][3] = y;
+  m.m[2][3] = z;
+  ClassifyMatrix(m);
+  return m;
+}
+
+}  // namespace
+
+LatheSlot& GetLatheSlot(int32_t slot) { return gSlots[std::clamp(slot, 0, kSlots - 1)]; }
+
+void ReleaseLatheSlotProfiles(int32_t slot) {
+  LatheSlot& s = GetLatheSlot(slot);
+  if (s.profilesValid) {
+    s.profiles.clear();
+    s.profilesValid = false;
+  }
+}
+
+void SetSlotProfiles(const CellList& cells, int32_t slot) {
+  LatheSlot& s = GetLatheSlot(slot);
+  s.profiles = CopyCellList(cells);
+  s.profilesValid = true;
+  CBox3d box;
+  const bool empty = CellListBox(s.profiles, box);
+  double offset = empty ? 0 : (s.mirrored ? box.max.y : -box.min.y) + xAccuracy;
+  offset = std::max(offset, 0.0);
+  s.axisOffset = offset;
+  if (s.mirrored) {
+    trMatrix m;
+    RotationMatrix(m, TPt3d{1, 0, 0}, 0, -1);  // half a turn about x
+    trMatrix lift = Translation(0, offset, 0);
+    ConcatMatrices(lift, m);
+    TransformCells(s.profiles, lift);
+    ReverseCells(s.profiles);
+  } else if (offset > 0) {
+    TransformCells(s.profiles, Translation(0, offset, 0));
+  }
+}
+
+void PlaceCellsThroughMount(CellList& cells, int32_t tool, int32_t wp, const trMatrix& mount) {
+  if (cells.empty()) return;
+  const bool turned = mount.m[2][2] < kTurnedOver;
+  TransformCells(cells, mount);
+  if (turned) ReverseCells(cells);
+  AdjustCells(cells, tool, DefaultDisplayCS(wp));
+  trMatrix back = mount;
+  InvertMatrix(back);
+  TransformCells(cells, back);
+  if (turned) ReverseCells(cells);
+}
+
+void ConjugateByCS(trMatrix& m, int16_t cs) {
+  if (m.cls == kMatIdentity) return;
+  trMatrix r = *GetCSMatrix(cs);
+  ConcatMatrices(r, m);
+  ConcatMatrices(r, *GetCSInvMatrix(cs));
+  m = r;
+}
+
+void MakePlacedCells(const CellList& cells, const PlacementFrame& placement, PlacedCellList& out) {
+  for (const CellRef& c : cells) out.push_back(PlacedCell{c, placement});
+}
+
+// ---- Stock regions --------------------------------------------------------------------------
+
+void PrepareStockRegion(CPathRgn& region, const CBox3d& box, CPathRgn& out) {
+  // The frame reaches a little past the box at both ends and beyond its radius, where no stock
+  // lies: a frame that met the stock along its ends as well as along the axis would give the
+  // boolean no crossing at all, and the stock would come back as a hole touching the frame.
+  CBox3d grown = box;
+  grown.min.x -= kStockFrameMargin;
+  grown.max.x += kStockFrameMargin;
+  grown.max.y += kStockFrameMargin;
+  CPathRgn frame(region.direction(), region.z());
+  frame.add_box_shape(grown, 0, true);
+  frame.set_bbox(grown);
+  // The lathe's own boolean: edges the frame shares with the stock (the axis, the box's ends)
+  // are common, and it retries with the stock shrunk by two tolerances when the walk fails.
+  if (!RgnSubtractRetry(frame, region)) frame.reset(region.direction(), region.z());
+  out.swap(frame);
+  SplitRegionHoles(out);
+}
+
+bool IsShapeWithHole(const CPathRgn& region, int32_t i) {
+  const auto& s = region.shapes();
+  return i >= 0 && i + 1 < int32_t(s.size()) && s[size_t(i)].outer && !s[size_t(i) + 1].outer;
+}
+
+bool HasShapeWithHole(const CPathRgn& region) {
+  for (int32_t i = 0; i + 1 < region.shape_count(); ++i)
+    if (IsShapeWithHole(region, i)) return true;
+  return false;
+}
+
+void SplitAtFirstHole(CPathRgn& group, CPathRgn& out) {
+  out.reset(group.direction(), group.z());
+  if (group.shape_count() <= 1) {
+    out.append_region(group);
+    return;
+  }
+  const CBox3d& hole = group.shapes()[1].bbox(group.path());
+  double mid = (hole.max.y + hole.min.y) / 2;
+  // A cut along an edge of the hole finds no crossing there and cannot close its walk: when a
+  // vertex of the hole lies on the middle, cut halfway to the next level of vertices instead.
+  std::vector<double> levels;
+  {
+    CPathShapeReader r(group, 1);
+    CFeature f;
+    for (r.reset(); !r.at_end(); r.next()) levels.push_back(r.current(f).start().y);
+  }
+  std::sort(levels.begin(), levels.end());
+  for (size_t k = 0; k < levels.size(); ++k) {
+    if (std::fabs(levels[k] - mid) > 100 * xAccuracy) continue;
+    size_t up = k;
+    while (up < levels.size() && levels[up] <= mid + 100 * xAccuracy) ++up;
+    if (up < levels.size()) mid = (levels[k] + levels[up]) / 2;
+    break;
+  }
+  CPathRgn high, low;
+  SplitRgnByPlane(group, 1, mid, 0, high, low);
+  out.append_region(high);
+  out.append_region(low);
+}
+
+namespace {
+int32_t HoleCount(const CPathRgn& region) {
+  int32_t n = 0;
+  for (const CPathShape& s : region.shapes()) n += s.outer ? 0 : 1;
+  return n;
+}
+}  // namespace
+
+void SplitRegionHoles(CPathRgn& region) {
+  for (int pass = 0; pass < kMaxHolePasses && HasShapeWithHole(region); ++pass) {
+    const int32_t holes = HoleCount(region);
+    CPathRgn next(region.direction(), region.z());
+    for (int32_t i = 0; i < region.shape_count(); ++i) {
+      if (!region.shapes()[size_t(i)].outer) continue;
+      if (IsShapeWithHole(region, i)) {
+        CPathRgn group, halves;
+        region.extract_group(i, group);
+        SplitAtFirstHole(group, halves);
+        next.append_region(halves);
+      } else {
+        next.append_shape(region, i, false);
+      }
+    }
+    // A split that removed no hole would only repeat itself.
+    const bool progress = HoleCount(next) < holes;
+    region.swap(next);
+    if (!progress) break;
+  }
+}

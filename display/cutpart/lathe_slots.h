@@ -1,0 +1,44 @@
+#pragma once
+// The lathe side of a flow's render slot: the profile cells of its tool (or of a stock outline)
+// in the slot's lathe plane, moved clear of the spindle axis by the slot's axis offset, and the
+// small placement operations the lathe slot builder uses; and the stock regions' split into
+// hole-free pieces before they are revolved.
+#include <cstdint>
+
+#include "tools/profiles/profile_cells.h"
+
+class CPathRgn;
+
+struct LatheSlot {
+  CellList profiles;
+  bool profilesValid = false;
+  double axisOffset = 0;  // >= 0
+  bool mirrored = false;  // the tool cuts below the axis: its profiles are turned over
+};
+LatheSlot& GetLatheSlot(int32_t slot);  // 0..31 (clamped)
+void ReleaseLatheSlotProfiles(int32_t slot);
+
+// Deep-copies the cells into the slot; the axis offset is the amount that lifts the cells clear
+// of the axis (minus their lowest y, or their highest y for a mirrored slot, plus the tolerance;
+// at least 0). A mirrored slot's profiles are turned 180 degrees about x, lifted and reversed;
+// others are lifted when the offset is above 0.
+void SetSlotProfiles(const CellList& cells, int32_t slot);
+// Transforms the cells by mount (reversed when it turns Z over), adjusts them for the tool and
+// the display CS of work piece wp, and transforms them back.
+void PlaceCellsThroughMount(CellList& cells, int32_t tool, int32_t wp, const trMatrix& mount);
+// m becomes the CS-to-part matrix of cs, then m, then the part-to-CS matrix (an identity m stays).
+void ConjugateByCS(trMatrix& m, int16_t cs);
+// One placed cell per cell, sharing the cell, with a copy of the placement.
+void MakePlacedCells(const CellList& cells, const PlacementFrame& placement, PlacedCellList& out);
+
+// How far the frame of PrepareStockRegion reaches past the box's ends and radius (part units).
+constexpr double kStockFrameMargin = 0.005;
+// The stock region's surroundings within the box (grown by the margin at its ends and radius,
+// not below its axis side): the rectangle less the region, split into pieces without holes.
+void PrepareStockRegion(CPathRgn& region, const CBox3d& box, CPathRgn& out);
+// Splits every outer shape with holes at the middle of its first hole until no piece has a hole.
+void SplitRegionHoles(CPathRgn& region);
+// A shape with its holes cut in two by the line y = middle of the first hole; one shape as it is.
+void SplitAtFirstHole(CPathRgn& group, CPathRgn& out);
+bool HasShapeWithHole(const CPathRgn& region);
+bool IsShapeWithHole(const CPathRgn& region, int32_t i);
