@@ -1,0 +1,122 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "display/cutpart/depth_images.h"
+#include "display/cutpart/lathe_stock_images.h"
+#include "display/cutpart/render_colors.h"
+#include "display/cutpart/render_slots.h"
+#include "display/cutpart/shape_records.h"
+#include "display/geowindow/geo_ports.h"
+#include "display/view/view_matrices.h"
+#include "pathdata/spans/span_rgn.h"
+#include "platform/quickdraw.h"
+#include "platform/windows.h"
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+// A bar of radius 0.5 and length 1.5 along the display CS's z axis (the spindle), seen along it
+// at 100 pixels per inch in a 400 x 400 render port.
+class LatheStockImagesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    InitGraf();
+    ResetCutPartSlots();
+    ResetRenderSlots();
+    Rect r{0, 0, 400, 400};
+    InitWindows();
+    Rect b{20, 0, 420, 400};
+    window_ = NewCWindow(nullptr, &b, nullptr, true, plainDBox, kFirstWindowOfClass(), false, 0);
+    port_ = NewOffscreenPort(&r, 32);
+    SetGeoWindowPorts(window_, port_);
+    InitRenderColors();
+    GetDefaultViewRecord(&CurrentView());
+    GetIdentityMatrix(CurrentView().orientation);
+    CurrentView().zoom = 100;
+    CurrentView().panX = 200;
+    CurrentView().panY = 200;
+    ClearViewMatrixCache();
+    box_.min = {-0.5, -0.5, -1.5};
+    box_.max = {0.5, 0.5, 0};
+    StockSlot(0).depthScale = StockDepthScale(box_.min, box_);
+    TPt3d origin{0, 0, 0};
+    WorldToView3d(&origin);
+    RenderWP(0).stockOrigin = origin;
+    // The outline in the lathe plane: x axial from -1.5 to 0, y radial from 0 to 0.5.
+    for (const auto& p : {std::pair{-1.5, 0.0}, {0.0, 0.0}, {0.0, 0.5}, {-1.5, 0.5}}) {
+      CellVertex v;
+      v.x = p.first;
+      v.y = p.second;
+      outline_.points.push_back(v);
+    }
+    outline_.closed = 1;
+  }
+  void TearDown() override {
+    SetSectionDisplayState(0);
+    DisposeStockImage(0);
+    FreeSpanRgns(&StockSlot(0).spans);
+    ResetCutPartSlots();
+    ResetRenderSlots();
+    SetGeoWindowPorts(nullptr, nullptr);
+    DisposeOffscreenPort(port_);
+    InitWindows();
+    QDShutdown();
+    GetDefaultViewRecord(&CurrentView());
+    ClearViewMatrixCache();
+  }
+  // The number of stock depth values at a point of the display CS's x-y plane.
+  int32_t IntervalCount(double x, double y) {
+    TPt3d p{x, y, 0};
+    WorldToView3d(&p);
+    double values[8];
+    int32_t count = 0;
+    const Point pt{int16_t(std::lround(p.y)), int16_t(std::lround(p.x))};
+    return StockIntervalsAt(0, pt, 8, values, &count);
+  }
+  WindowPtr window_ = nullptr;
+  CGrafPtr port_ = nullptr;
+  CBox3d box_;
+  ProfileCell outline_;
+};
+
+TEST_F(LatheStockImagesTest, ARevolvedOutlineHoldsTheVolumeOfItsBodyOfRevolution) {
+  RevolvedCellStock(outline_, 1);
+  ASSERT_NE(GetStockImage(0), nullptr);
+  // 32 sectors inscribe a polygon: its area is 16 r^2 sin(2 pi / 32) of the disc's pi r^2.
+  const double r = 0.5, L = 1.5;
+  const double want = 16 * r * r * std::sin(2 * kPi / 32) * L;
+  EXPECT_NEAR(StockVolume(0), want, 0.02 * want);
+}
+
+TEST_F(LatheStockImagesTest, TheSectionCutTakesAQuarterOrAHalfTowardsTheViewer) {
+  const double r = 0.5, L = 1.5;
+  const double full = 16 * r * r * std::sin(2 * kPi / 32) * L;
+  struct Case {
+    int32_t state;
+    double left;
+    int32_t upperRight, upperLeft, lowerLeft;  // interval values left at (+-0.3, +-0.3)
+  };
+  for (const Case& k : {Case{0, 1.0, 2, 2, 2}, Case{1, 0.75, 0, 2, 2}, Case{2, 0.5, 0, 0, 2}}) {
+    RevolvedCellStock(outline_, 1);
+    ASSERT_NE(GetStockImage(0), nullptr);
+    SetSectionDisplayState(k.state);
+    EXPECT_EQ(SectionCut(1, box_), k.state != 0);
+    // The cut reaches a tenth of the 100-unit margin past the axis: a sliver more than the
+    // fraction, well inside the pixel tolerance.
+    EXPECT_NEAR(StockVolume(0), k.left * full, 0.03 * full) << k.state;
+    EXPECT_EQ(std::max(0, IntervalCount(0.3, 0.3)), k.upperRight) << k.state;
+    EXPECT_EQ(std::max(0, IntervalCount(-0.3, 0.3)), k.upperLeft) << k.state;
+    EXPECT_EQ(std::max(0, IntervalCount(-0.3, -0.3)), k.lowerLeft) << k.state;
+    DisposeStockImage(0);
+    FreeSpanRgns(&StockSlot(0).spans);
+  }
+  // No stock image: nothing to cut.
+  SetSectionDisplayState(2);
+  EXPECT_FALSE(SectionCut(1, box_));
+  EXPECT_FALSE(SectionCut(40, box_));
+}
+
+}  // namespace
