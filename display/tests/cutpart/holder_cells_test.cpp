@@ -273,3 +273,71 @@ TEST_F(HolderCellsTest, TheExportedProfileCarriesMatricesDepthsAndFlatPoints) {
 }
 
 }  // namespace
+
+// ---- A boring bar in a part ------------------------------------------------------------------
+
+#include "tools/part/tool_table.h"
+#include "tools/tests/tool_test_support.h"
+
+namespace {
+
+class BoringBarProfileTest : public tooltest::ToolPartTest {
+ protected:
+  void SetUp() override {
+    ToolPartTest::SetUp();
+    tooltest::RegisterToolKinds();
+  }
+  QVTools::QV_LatheTool* MakeLathe(int32_t n, int32_t kind) {
+    EXPECT_EQ(QVTools::CreateMarskTool(n, QVTools::ToolType(kind), "", nullptr), 0);
+    return QVTools::GetLatheTool(n);
+  }
+};
+
+TEST_F(BoringBarProfileTest, ABoringBarExportsItsCellsAndOtherToolsNone) {
+  QVTools::QV_LatheTool* bar = MakeLathe(5, 204);  // a square insert
+  ASSERT_NE(bar, nullptr);
+  bar->SetHolderType(1);
+  // The bar in tool space: 10 long, 1 across, from the insert's side.
+  CPath holder;
+  Polyline(holder, {{0, -0.5}, {0, 0.5}, {10, 0.5}, {10, -0.5}});
+  ASSERT_EQ(StoreToolHolderPath(5, holder), 0);
+  holder.close();
+  BoringBarProfile* p = GetBoringBarProfile(5, 0.05);
+  ASSERT_NE(p, nullptr);
+  ASSERT_GE(p->count, 1);
+  int32_t withPoints = 0;
+  for (int32_t i = 0; i < p->count; ++i) {
+    const BoringBarProfileEntry& e = p->entries[i];
+    EXPECT_EQ(e.made, 1);
+    // The rotation part is the identity: the tool's frames do not turn a default tool.
+    for (int r = 0; r < 3; ++r)
+      for (int c = 0; c < 3; ++c) EXPECT_NEAR(e.matrix[r][c], r == c ? 1 : 0, 1e-12) << i;
+    if (e.pointCount > 0) {
+      ++withPoints;
+      ASSERT_NE(e.points, nullptr);
+      for (int32_t k = 0; k < e.pointCount; ++k) {
+        EXPECT_TRUE(std::isfinite(e.points[2 * k]));
+        EXPECT_TRUE(std::isfinite(e.points[2 * k + 1]));
+      }
+    }
+  }
+  EXPECT_EQ(withPoints, p->count);
+  // The shank as one flatted round step from X1 to the bar's end (extruded back along x), the
+  // neck as a half section, and the tip as a prism of the bar's outline there.
+  ASSERT_EQ(p->count, 3);
+  EXPECT_LT(p->entries[0].depth, -8);
+  EXPECT_GT(p->entries[0].pointCount, 8);
+  EXPECT_LT(p->entries[1].depth, 0);
+  EXPECT_GT(p->entries[1].depth, p->entries[0].depth);
+  EXPECT_EQ(p->entries[2].pointCount, 4);
+  DisposeBoringBarProfile(p);
+
+  // A holder that is no boring bar, a mill tool and a number without a tool give none.
+  bar->SetHolderType(2);
+  EXPECT_EQ(GetBoringBarProfile(5, 0.05), nullptr);
+  EXPECT_EQ(QVTools::CreateMarskTool(6, QVTools::ToolType(1), "", nullptr), 0);
+  EXPECT_EQ(GetBoringBarProfile(6, 0.05), nullptr);
+  EXPECT_EQ(GetBoringBarProfile(77, 0.05), nullptr);
+}
+
+}  // namespace
