@@ -13,6 +13,7 @@
 #include "pathdata/store/path_reader.h"
 #include "pathdata/regions/region_booleans.h"
 #include "toolpaths/lathestock/lathe_regions.h"
+#include "toolpaths/links/op_tool_frame.h"
 
 namespace {
 
@@ -77,6 +78,20 @@ void PlaceCellsThroughMount(CellList& cells, int32_t tool, int32_t wp, const trM
   InvertMatrix(back);
   TransformCells(cells, back);
   if (turned) ReverseCells(cells);
+}
+
+trMatrix& GetLatheToolMountMatrix(int32_t tool, int32_t wp, trMatrix& out, ProgItr* itr) {
+  GetIdentityMatrix(out);
+  if (!itr || tool < 1) return out;
+  FlowOpContext ctx;
+  ctx.tool = int16_t(tool);
+  ctx.workpiece = wp;
+  ctx.itr = itr;
+  const int16_t cs = DefaultDisplayCS(1);
+  OpToolFrame frame(ctx, cs);
+  out = frame.MountMatrix();
+  ExpressInCS(out, cs);
+  return out;
 }
 
 void ConjugateByCS(trMatrix& m, int16_t cs) {

@@ -170,6 +170,12 @@ TEST_F(LatheSlotsTest, PlacementHelpersShareCellsAndConjugateOnlyRealMatrices) {
 
   trMatrix id;
   GetIdentityMatrix(id);
+  trMatrix mount;
+  mount.m[0][3] = 3;
+  mount.cls = 1;
+  GetLatheToolMountMatrix(4, 1, mount, nullptr);  // no machine tree to ask: the identity
+  EXPECT_EQ(mount.cls, kMatIdentity);
+  EXPECT_EQ(mount.m[0][3], 0);
   ConjugateByCS(id, 7);
   EXPECT_EQ(id.cls, kMatIdentity);
   // With a translation through CS 0 (the part frame itself) the matrix stays what it was.
