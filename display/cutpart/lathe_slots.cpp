@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "display/cutpart/placed_cells.h"
+#include "display/cutpart/shape_records.h"
+#include "platform/memory.h"
 #include "display/view/view_matrices.h"
 #include "geometry/coord_systems.h"
 #include "geometry/plane_geom.h"
@@ -45,6 +48,38 @@ void ReleaseLatheSlotProfiles(int32_t slot) {
     s.profiles.clear();
     s.profilesValid = false;
   }
+}
+
+ShapeRecord* AllocLatheMesh(int32_t flatPoints, int32_t colourSlot) {
+  const int32_t c = std::max(flatPoints, 0) / 2 + 4;
+  ShapeRecord* list = AllocShapeList(1);
+  if (!list) return nullptr;
+  ShapeRecord& r = list[0];
+  r.colourSlot = colourSlot;
+  r.pointCount = c * 33;
+  r.facetCount = c * 32 + 2;
+  r.points = NewHandleClear(Size(size_t(r.pointCount) * 24));
+  r.facets = NewHandleClear(Size(size_t(r.facetCount) * sizeof(ShapeFacet)));
+  if (!r.points || !r.facets) {
+    ReleaseShapeList(&list);
+    return nullptr;
+  }
+  for (int32_t k = 0; k < r.facetCount; ++k) {
+    ShapeFacet f{};
+    f.convex = 1;
+    const bool cap = k >= c * 32;
+    f.outlined = cap ? 1 : 0;
+    f.visible = cap ? 1 : 0;
+    f.vertexCount = cap ? c : 4;
+    f.indices = NewHandleClear(Size(size_t(f.vertexCount) * 4));
+    f.colours = NewHandleClear(Size(size_t(f.vertexCount) * 2));
+    std::memcpy(*r.facets + size_t(k) * sizeof(ShapeFacet), &f, sizeof f);
+    if (!f.indices || !f.colours) {
+      ReleaseShapeList(&list);
+      return nullptr;
+    }
+  }
+  return list;
 }
 
 void SetSlotProfiles(const CellList& cells, int32_t slot) {

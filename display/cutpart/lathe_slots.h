@@ -9,6 +9,7 @@
 
 class CPathRgn;
 class ProgItr;
+struct ShapeRecord;
 
 struct LatheSlot {
   CellList profiles;
@@ -18,6 +19,12 @@ struct LatheSlot {
 };
 LatheSlot& GetLatheSlot(int32_t slot);  // 0..31 (clamped)
 void ReleaseLatheSlotProfiles(int32_t slot);
+
+// The mesh buffer a revolved lathe shape is drawn through, for a flat shape of n points: c = n / 2
+// + 4 rings of 33 points (32 sectors and the closing meridian), c x 32 quads (four point indices
+// and four colours each) and the two end caps (c indices and colours each), every cell convex;
+// the caps outlined and visible. colourSlot is the revolved shape's. Null when memory runs out.
+ShapeRecord* AllocLatheMesh(int32_t flatPoints, int32_t colourSlot);
 
 // Deep-copies the cells into the slot; the axis offset is the amount that lifts the cells clear
 // of the axis (minus their lowest y, or their highest y for a mirrored slot, plus the tolerance;

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "display/cutpart/lathe_slots.h"
+#include "display/cutpart/shape_records.h"
+#include "platform/memory.h"
 #include "geometry/plane_geom.h"
 #include "pathdata/elements/feature.h"
 #include "pathdata/regions/path_region.h"
@@ -203,6 +206,40 @@ TEST_F(LatheSlotsTest, PlacementHelpersShareCellsAndConjugateOnlyRealMatrices) {
   CellBox(*turned[0], box);
   EXPECT_NEAR(box.min.y, 0, 1e-12);
   EXPECT_NEAR(box.max.y, 1, 1e-12);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(LatheMesh, TheBufferHoldsHalfThePointsPlusFourRingsOfQuadsAndTwoCaps) {
+  struct Case {
+    int32_t points, rings;
+  };
+  for (const Case& k : {Case{1, 4}, Case{0, 4}, Case{10, 9}, Case{7, 7}}) {
+    ShapeRecord* m = AllocLatheMesh(k.points, 3);
+    ASSERT_NE(m, nullptr);
+    const int32_t c = k.rings;
+    EXPECT_EQ(m->pointCount, c * 33);
+    EXPECT_EQ(GetHandleSize(m->points), Size(c * 33 * 24));
+    ASSERT_EQ(m->facetCount, c * 32 + 2);
+    EXPECT_EQ(m->colourSlot, 3);
+    for (int32_t f = 0; f < m->facetCount; ++f) {
+      ShapeFacet cell;
+      std::memcpy(&cell, *m->facets + size_t(f) * sizeof(ShapeFacet), sizeof cell);
+      const bool cap = f >= c * 32;
+      const int32_t count = cell.vertexCount;
+      const Handle indices = cell.indices, colours = cell.colours;
+      EXPECT_EQ(int(cell.convex), 1);
+      EXPECT_EQ(int(cell.outlined), cap ? 1 : 0);
+      EXPECT_EQ(int(cell.visible), cap ? 1 : 0);
+      EXPECT_EQ(count, cap ? c : 4);
+      EXPECT_EQ(GetHandleSize(indices), Size(count * 4));
+      EXPECT_EQ(GetHandleSize(colours), Size(count * 2));
+    }
+    ReleaseShapeList(&m);
+    EXPECT_EQ(m, nullptr);
+  }
 }
 
 }  // namespace
