@@ -5,7 +5,9 @@
 #include <cstring>
 #include <vector>
 
+#include "display/cutpart/depth_images.h"
 #include "display/cutpart/placed_cells.h"
+#include "display/cutpart/render_slots.h"
 #include "display/cutpart/shape_records.h"
 #include "platform/memory.h"
 #include "display/view/view_matrices.h"
@@ -80,6 +82,48 @@ ShapeRecord* AllocLatheMesh(int32_t flatPoints, int32_t colourSlot) {
     }
   }
   return list;
+}
+
+void SetSlotStepMatrices(int32_t slot, int32_t wp) {
+  LatheSlot& ls = GetLatheSlot(slot);
+  const int32_t wpSlot = std::clamp(wp - 1, 0, kSlots - 1);
+  bool modeller = false;
+  const int16_t saved = GetDisplayCS(&modeller);
+  SetDisplayCS(DefaultDisplayCS(wp), false);
+  trMatrix V;
+  GetUnscaledViewMatrix(V);
+  // D: the view matrix, less the work piece's view-space origin, depth scaled.
+  trMatrix D = *CurrentViewMatrix();
+  const TPt3d& o = RenderWP(wpSlot).stockOrigin;
+  trMatrix shift = Translation(-o.x, -o.y, -o.z);
+  ConcatMatrices(shift, D);
+  trMatrix scale;
+  GetIdentityMatrix(scale);
+  scale.m[2][2] = StockSlot(wpSlot).depthScale;
+  ClassifyMatrix(scale);
+  ConcatMatrices(scale, shift);
+  D = scale;
+  SetDisplayCS(saved, modeller);
+  const double c = std::cos(11.25 * 3.14159265358979323846 / 180), sn = std::sin(11.25 * 3.14159265358979323846 / 180);
+  trMatrix R, Rb;
+  RotationMatrix(R, TPt3d{1, 0, 0}, sn, c);
+  RotationMatrix(Rb, TPt3d{1, 0, 0}, -sn, c);
+  const trMatrix A = Translation(0, -ls.axisOffset, 0);
+  auto product = [](std::initializer_list<const trMatrix*> ms) {
+    trMatrix r;
+    GetIdentityMatrix(r);
+    for (const trMatrix* m : ms) ConcatMatrices(r, *m);
+    return r;
+  };
+  trMatrix Vi = V, Di = D;
+  InvertMatrix(Vi);
+  InvertMatrix(Di);
+  ls.steps[kStepViewRotation] = V;
+  ls.steps[kStepViewBack] = product({&V, &Rb});
+  ls.steps[kStepViewForward] = product({&V, &R, &Vi});
+  ls.steps[kStepDepth] = product({&D, &A});
+  ls.steps[kStepDepthBack] = product({&D, &Rb, &A});
+  ls.steps[kStepDepthForward] = product({&D, &R, &Di});
 }
 
 void SetSlotProfiles(const CellList& cells, int32_t slot) {

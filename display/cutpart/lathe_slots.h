@@ -16,6 +16,17 @@ struct LatheSlot {
   bool profilesValid = false;
   double axisOffset = 0;  // >= 0
   bool mirrored = false;  // the tool cuts below the axis: its profiles are turned over
+  // View rotation, view rotation turned back one sector, forward sector step in view space,
+  // depth transform, depth transform turned back one sector, forward sector step in depth space.
+  trMatrix steps[6];
+};
+enum : int32_t {
+  kStepViewRotation = 0,
+  kStepViewBack,
+  kStepViewForward,
+  kStepDepth,
+  kStepDepthBack,
+  kStepDepthForward
 };
 LatheSlot& GetLatheSlot(int32_t slot);  // 0..31 (clamped)
 void ReleaseLatheSlotProfiles(int32_t slot);
@@ -25,6 +36,12 @@ void ReleaseLatheSlotProfiles(int32_t slot);
 // and four colours each) and the two end caps (c indices and colours each), every cell convex;
 // the caps outlined and visible. colourSlot is the revolved shape's. Null when memory runs out.
 ShapeRecord* AllocLatheMesh(int32_t flatPoints, int32_t colourSlot);
+
+// The slot's six step matrices for work piece wp (1-based), in its display CS: the depth
+// transform takes a lathe-plane point (less the axis offset) into the work piece's render space,
+// and the forward steps turn a point (or a normal) by one sector of 11.25 degrees about the
+// spindle axis (x) once in render (or view) space.
+void SetSlotStepMatrices(int32_t slot, int32_t wp);
 
 // Deep-copies the cells into the slot; the axis offset is the amount that lifts the cells clear
 // of the axis (minus their lowest y, or their highest y for a mirrored slot, plus the tolerance;

@@ -4,7 +4,10 @@
 #include <cstring>
 #include <vector>
 
+#include "display/cutpart/depth_images.h"
 #include "display/cutpart/lathe_slots.h"
+#include "display/cutpart/render_slots.h"
+#include "display/view/view_matrices.h"
 #include "display/cutpart/shape_records.h"
 #include "platform/memory.h"
 #include "geometry/plane_geom.h"
@@ -240,6 +243,71 @@ TEST(LatheMesh, TheBufferHoldsHalfThePointsPlusFourRingsOfQuadsAndTwoCaps) {
     ReleaseShapeList(&m);
     EXPECT_EQ(m, nullptr);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The step matrices against the render's own mapping of part points (ToRenderSpace) and a turn
+// about the spindle axis worked out by hand.
+TEST(LatheStepMatrices, TheDepthTransformAndItsSectorStepFollowTheRenderMapping) {
+  GetDefaultViewRecord(&CurrentView());
+  trMatrix tilt;
+  RotationMatrix(tilt, TPt3d{1, 0.3, 0.2}, std::sin(0.7), std::cos(0.7));
+  CurrentView().orientation = tilt;
+  CurrentView().zoom = 50;
+  ClearViewMatrixCache();
+  StockSlot(0).depthScale = 1234.5;
+  RenderWP(0).stockOrigin = TPt3d{10, 20, 3};
+  const int16_t cs = DefaultDisplayCS(1);
+  SetDisplayCS(cs, false);
+  for (double offset : {0.0, 0.75}) {
+    GetLatheSlot(2).axisOffset = offset;
+    SetSlotStepMatrices(2, 1);
+    const LatheSlot& s = GetLatheSlot(2);
+    const double r = 1.5, x = -2;
+    TPt3d q{x, r + offset, 0};
+    TransformPos(q, s.steps[kStepDepth]);
+    TPt3d want{x, r, 0};
+    ToRenderSpace(want, 0);
+    EXPECT_NEAR(q.x, want.x, 1e-6) << offset;
+    EXPECT_NEAR(q.y, want.y, 1e-6);
+    EXPECT_NEAR(q.z, want.z, 1e-6);
+    // One forward step turns the point 11.25 degrees about x; 32 bring it back.
+    const double a = 11.25 * 3.14159265358979323846 / 180;
+    TPt3d turned{x, r * std::cos(a), r * std::sin(a)};
+    ToRenderSpace(turned, 0);
+    TPt3d stepped = q;
+    TransformPos(stepped, s.steps[kStepDepthForward]);
+    EXPECT_NEAR(stepped.x, turned.x, 1e-6);
+    EXPECT_NEAR(stepped.y, turned.y, 1e-6);
+    EXPECT_NEAR(stepped.z, turned.z, 1e-6);
+    for (int k = 1; k < 32; ++k) TransformPos(stepped, s.steps[kStepDepthForward]);
+    EXPECT_NEAR(stepped.x, q.x, 1e-6);
+    EXPECT_NEAR(stepped.y, q.y, 1e-6);
+    EXPECT_NEAR(stepped.z, q.z, 1e-5);
+    // Normals step the same way in view space.
+    TPt3d nrm{0, 1, 0}, nturned{0, std::cos(a), std::sin(a)};
+    TransformNorm(nrm, s.steps[kStepViewRotation]);
+    TransformNorm(nrm, s.steps[kStepViewForward]);
+    TransformNorm(nturned, s.steps[kStepViewRotation]);
+    EXPECT_NEAR(nrm.x, nturned.x, 1e-9);
+    EXPECT_NEAR(nrm.y, nturned.y, 1e-9);
+    EXPECT_NEAR(nrm.z, nturned.z, 1e-9);
+    // Turned back one sector, then stepped forward: the depth transform again.
+    TPt3d back{x, r + offset, 0};
+    TransformPos(back, s.steps[kStepDepthBack]);
+    TransformPos(back, s.steps[kStepDepthForward]);
+    EXPECT_NEAR(back.x, q.x, 1e-6);
+    EXPECT_NEAR(back.y, q.y, 1e-6);
+    EXPECT_NEAR(back.z, q.z, 1e-6);
+  }
+  GetLatheSlot(2) = LatheSlot{};
+  StockSlot(0).depthScale = 1;
+  RenderWP(0).stockOrigin = TPt3d{};
+  GetDefaultViewRecord(&CurrentView());
+  ClearViewMatrixCache();
 }
 
 }  // namespace
