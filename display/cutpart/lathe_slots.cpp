@@ -8,6 +8,8 @@
 #include "display/cutpart/depth_images.h"
 #include "display/cutpart/placed_cells.h"
 #include "display/cutpart/render_slots.h"
+#include "display/cutpart/sector_breaks.h"
+#include "pathdata/elements/feature.h"
 #include "display/cutpart/shape_records.h"
 #include "platform/memory.h"
 #include "display/view/view_matrices.h"
@@ -124,6 +126,39 @@ void SetSlotStepMatrices(int32_t slot, int32_t wp) {
   ls.steps[kStepDepth] = product({&D, &A});
   ls.steps[kStepDepthBack] = product({&D, &Rb, &A});
   ls.steps[kStepDepthForward] = product({&D, &R, &Di});
+}
+
+void SetSlotSilhouettes(int32_t slot, int32_t wp) {
+  LatheSlot& ls = GetLatheSlot(slot);
+  bool modeller = false;
+  const int16_t saved = GetDisplayCS(&modeller);
+  SetDisplayCS(DefaultDisplayCS(wp), false);
+  TPt3d d{0, 0, 1};
+  TransformNorm(d, *CurrentInverseViewMatrix());
+  SetDisplayCS(saved, modeller);
+  d.normalize(1.0, 1e-15);
+  ls.viewDir = d;
+  ls.sideView = std::fabs(d.z) < 0.00005;
+  ls.silhouettes.clear();
+  for (const CellRef& c : ls.profiles) {
+    std::vector<int32_t> list{32};
+    const size_t n = c ? c->points.size() : 0;
+    for (size_t k = 0; k < n; ++k) {
+      const CellVertex& a = c->points[(k + n - 1) % n];
+      const CellVertex& b = c->points[k];
+      CFeature edge;
+      edge.set_type(kFeatLine);
+      edge.init_attributes();
+      edge.set_start({a.x, a.y, 0});
+      edge.set_end({b.x, b.y, 0});
+      int32_t sa, sb;
+      if (!MoveSilhouetteSectors(edge, d, sa, sb)) continue;
+      InsertSectorBreak(list, sa);
+      InsertSectorBreak(list, sb);
+      if (ls.sideView) break;
+    }
+    ls.silhouettes.push_back(std::move(list));
+  }
 }
 
 void SetSlotProfiles(const CellList& cells, int32_t slot) {

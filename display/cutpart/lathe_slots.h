@@ -4,6 +4,7 @@
 // small placement operations the lathe slot builder uses; and the stock regions' split into
 // hole-free pieces before they are revolved.
 #include <cstdint>
+#include <vector>
 
 #include "tools/profiles/profile_cells.h"
 
@@ -19,6 +20,12 @@ struct LatheSlot {
   // View rotation, view rotation turned back one sector, forward sector step in view space,
   // depth transform, depth transform turned back one sector, forward sector step in depth space.
   trMatrix steps[6];
+  // The view's z axis in slot space, side view when its z is below 0.00005 in size, and per
+  // profile the sector boundaries where its revolved edges turn away from the view (ascending,
+  // ending with 32).
+  TPt3d viewDir{0, 0, 1};
+  bool sideView = false;
+  std::vector<std::vector<int32_t>> silhouettes;
 };
 enum : int32_t {
   kStepViewRotation = 0,
@@ -42,6 +49,11 @@ ShapeRecord* AllocLatheMesh(int32_t flatPoints, int32_t colourSlot);
 // and the forward steps turn a point (or a normal) by one sector of 11.25 degrees about the
 // spindle axis (x) once in render (or view) space.
 void SetSlotStepMatrices(int32_t slot, int32_t wp);
+
+// The view direction and the silhouette sector lists of the slot's profiles for work piece wp:
+// every edge of each closed profile, the closing edge first, adds the two boundaries where its
+// revolved sweep turns from facing the view; in side view only the first edge that answers.
+void SetSlotSilhouettes(int32_t slot, int32_t wp);
 
 // Deep-copies the cells into the slot; the axis offset is the amount that lifts the cells clear
 // of the axis (minus their lowest y, or their highest y for a mirrored slot, plus the tolerance;

@@ -311,3 +311,43 @@ TEST(LatheStepMatrices, TheDepthTransformAndItsSectorStepFollowTheRenderMapping)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(LatheSilhouettes, EveryProfileGetsAnAscendingBreakListEndingAt32) {
+  GetDefaultViewRecord(&CurrentView());
+  struct Case {
+    TPt3d axis;
+    double angle;
+    bool side;
+  };
+  // A tilted view, and a view whose z axis lies in the display CS's x-y plane (a side view).
+  for (const Case& k : {Case{{1, 0.3, 0.2}, 0.7, false}, Case{{1, 0, 0}, 3.14159265358979323846 / 2, true}}) {
+    trMatrix m;
+    RotationMatrix(m, k.axis, std::sin(k.angle), std::cos(k.angle));
+    CurrentView().orientation = m;
+    ClearViewMatrixCache();
+    LatheSlot& s = GetLatheSlot(3);
+    s = LatheSlot{};
+    s.profiles = {MakeBoxCell({0, 0, 0}, CBox3d{{2, 1, 0}, {0, 0, 0}}, 0),
+                  MakeBoxCell({0, 0, 0}, CBox3d{{1, 3, 0}, {-1, 1, 0}}, 0), nullptr};
+    SetSlotSilhouettes(3, 1);
+    EXPECT_EQ(s.sideView, k.side);
+    ASSERT_EQ(s.silhouettes.size(), 3u);
+    for (size_t i = 0; i < s.silhouettes.size(); ++i) {
+      const std::vector<int32_t>& l = s.silhouettes[i];
+      ASSERT_FALSE(l.empty());
+      EXPECT_EQ(l.back(), 32);
+      for (size_t j = 1; j < l.size(); ++j) EXPECT_LT(l[j - 1], l[j]) << i;
+      // A side view keeps at most one pair beside the 32.
+      if (k.side) EXPECT_LE(l.size(), 3u) << i;
+    }
+    EXPECT_EQ(s.silhouettes[2], std::vector<int32_t>{32});  // an empty entry has no edges
+    if (!k.side) EXPECT_GT(s.silhouettes[0].size(), 1u);
+    s = LatheSlot{};
+  }
+  GetDefaultViewRecord(&CurrentView());
+  ClearViewMatrixCache();
+}
+
+}  // namespace
