@@ -99,6 +99,33 @@ void RevolvedRegionStock(CPathRgn& region, int32_t wp) {
   RevolvedCellStock(*cell, wp);
 }
 
+void ExtrudedRegionStock(CPathRgn& region, int32_t wp, const CBox3d& box) {
+  if (region.shape_count() == 0) return;
+  const int32_t slot = wp - 1;
+  CPathShapeReader reader(region, 0);
+  CellRef cell = MakeCellFromLoop(reader, false, 0);
+  if (cell->points.size() < 3) return;
+  for (CellVertex& v : cell->points) v.z = box.max.z;
+  PlacedCellList placed(1);
+  placed[0].cell = cell;
+  IdentityPlacement(placed[0].placement, box.min.z - box.max.z, 1, 1);
+  StockSlotState& st = StockSlot(slot);
+  ShapeRecord* shapes = nullptr;
+  double offset = st.depthOffset;
+  MakeFlatShapes(placed, wp, 1, st.depthScale, &shapes, true, &offset);
+  st.depthOffset = offset;
+  st.shapes = reinterpret_cast<Ptr>(shapes);
+  struct Release {
+    StockSlotState& st;
+    ~Release() {
+      ShapeRecord* s = reinterpret_cast<ShapeRecord*>(st.shapes);
+      ReleaseShapeList(&s);
+      st.shapes = nullptr;
+    }
+  } release{st};
+  BuildStockImage(slot, nullptr, 0);
+}
+
 bool SectionCut(int32_t wp, const CBox3d& B) {
   const int32_t wpSlot = wp - 1;
   if (gSectionState == 0 || wpSlot < 0 || wpSlot > 31 || !GetStockImage(wpSlot)) return false;

@@ -23,6 +23,10 @@ void RevolvedCellStock(const ProfileCell& outline, int32_t wp);
 // The same from the first shape of a region.
 void RevolvedRegionStock(CPathRgn& region, int32_t wp);
 
+// The stock image of work piece wp from the first shape of a region in the display CS's x-y
+// plane, extruded from the box's top down to its bottom, centred in depth.
+void ExtrudedRegionStock(CPathRgn& region, int32_t wp, const CBox3d& box);
+
 // Cuts the quarter (state 1) or half (state 2) of work piece wp's stock that faces the viewer,
 // reaching a tenth of a 100-depth-unit margin past the axis; box is the stock box in the render
 // CS. False when the state is 0 or the work piece has no stock image.

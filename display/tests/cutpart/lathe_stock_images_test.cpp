@@ -10,6 +10,8 @@
 #include "display/cutpart/shape_records.h"
 #include "display/geowindow/geo_ports.h"
 #include "display/view/view_matrices.h"
+#include "pathdata/elements/feature.h"
+#include "pathdata/regions/path_region.h"
 #include "pathdata/spans/span_rgn.h"
 #include "platform/quickdraw.h"
 #include "platform/windows.h"
@@ -117,6 +119,32 @@ TEST_F(LatheStockImagesTest, TheSectionCutTakesAQuarterOrAHalfTowardsTheViewer) 
   SetSectionDisplayState(2);
   EXPECT_FALSE(SectionCut(1, box_));
   EXPECT_FALSE(SectionCut(40, box_));
+}
+
+TEST_F(LatheStockImagesTest, AnExtrudedRegionHoldsItsAreaTimesTheDepth) {
+  // An L in the x-y plane (0.75 in^2), extruded over the box's 1.5 of depth.
+  CPathRgn region(1, 0);
+  region.begin_shape(true, true);
+  const double pts[6][2] = {{-0.5, -0.5}, {0.5, -0.5}, {0.5, 0}, {0, 0}, {0, 0.5}, {-0.5, 0.5}};
+  for (int i = 0; i < 6; ++i) {
+    CFeature f;
+    f.set_type(kFeatLine);
+    f.init_attributes();
+    f.set_start({pts[i][0], pts[i][1], 0});
+    f.set_end({pts[(i + 1) % 6][0], pts[(i + 1) % 6][1], 0});
+    region.add(f);
+  }
+  region.end_shape();
+  ExtrudedRegionStock(region, 1, box_);
+  ASSERT_NE(GetStockImage(0), nullptr);
+  EXPECT_NEAR(StockVolume(0), 0.75 * 1.5, 0.02 * 0.75 * 1.5);
+  EXPECT_EQ(IntervalCount(0.25, 0.25), 0);  // the notch
+  EXPECT_EQ(IntervalCount(-0.25, 0.25), 2);
+  CPathRgn empty(1, 0);
+  DisposeStockImage(0);
+  FreeSpanRgns(&StockSlot(0).spans);
+  ExtrudedRegionStock(empty, 1, box_);
+  EXPECT_EQ(GetStockImage(0), nullptr);
 }
 
 }  // namespace
