@@ -126,6 +126,15 @@ void ExtrudedRegionStock(CPathRgn& region, int32_t wp, const CBox3d& box) {
   BuildStockImage(slot, nullptr, 0);
 }
 
+bool StockFromRegionOrSolid(int32_t wp, int32_t src, const trMatrix& m, const CBox3d& box) {
+  CPathRgn region(1, 0);
+  if (!LoadStockRegion(src, region)) return false;
+  region.transform(m);
+  if (region.direction() != 1) region.reverse(false);
+  ExtrudedRegionStock(region, wp, box);
+  return true;
+}
+
 bool SectionCut(int32_t wp, const CBox3d& B) {
   const int32_t wpSlot = wp - 1;
   if (gSectionState == 0 || wpSlot < 0 || wpSlot > 31 || !GetStockImage(wpSlot)) return false;

@@ -27,6 +27,11 @@ void RevolvedRegionStock(CPathRgn& region, int32_t wp);
 // plane, extruded from the box's top down to its bottom, centred in depth.
 void ExtrudedRegionStock(CPathRgn& region, int32_t wp, const CBox3d& box);
 
+// The stock image of work piece wp from the stored stock region of the source work piece src,
+// placed by m (turned counter-clockwise when it is not) and extruded over the box. False when src
+// has no stock region (a stock solid is not rasterised yet): the caller revolves the outline.
+bool StockFromRegionOrSolid(int32_t wp, int32_t src, const trMatrix& m, const CBox3d& box);
+
 // Cuts the quarter (state 1) or half (state 2) of work piece wp's stock that faces the viewer,
 // reaching a tenth of a 100-depth-unit margin past the axis; box is the stock box in the render
 // CS. False when the state is 0 or the work piece has no stock image.

@@ -12,6 +12,8 @@
 #include "display/view/view_matrices.h"
 #include "pathdata/elements/feature.h"
 #include "pathdata/regions/path_region.h"
+#include "pathdata/tests/readers_test_support.h"
+#include "toolpaths/lathestock/lathe_regions.h"
 #include "pathdata/spans/span_rgn.h"
 #include "platform/quickdraw.h"
 #include "platform/windows.h"
@@ -22,9 +24,10 @@ constexpr double kPi = 3.14159265358979323846;
 
 // A bar of radius 0.5 and length 1.5 along the display CS's z axis (the spindle), seen along it
 // at 100 pixels per inch in a 400 x 400 render port.
-class LatheStockImagesTest : public ::testing::Test {
+class LatheStockImagesTest : public readtest::PathDocFixture {
  protected:
   void SetUp() override {
+    PathDocFixture::SetUp();
     InitGraf();
     ResetCutPartSlots();
     ResetRenderSlots();
@@ -68,6 +71,7 @@ class LatheStockImagesTest : public ::testing::Test {
     QDShutdown();
     GetDefaultViewRecord(&CurrentView());
     ClearViewMatrixCache();
+    PathDocFixture::TearDown();
   }
   // The number of stock depth values at a point of the display CS's x-y plane.
   int32_t IntervalCount(double x, double y) {
@@ -145,6 +149,34 @@ TEST_F(LatheStockImagesTest, AnExtrudedRegionHoldsItsAreaTimesTheDepth) {
   FreeSpanRgns(&StockSlot(0).spans);
   ExtrudedRegionStock(empty, 1, box_);
   EXPECT_EQ(GetStockImage(0), nullptr);
+}
+
+TEST_F(LatheStockImagesTest, TheSourcesStockRegionIsPlacedAndExtruded) {
+  trMatrix m;
+  GetIdentityMatrix(m);
+  EXPECT_FALSE(StockFromRegionOrSolid(1, 1, m, box_));  // nothing stored
+  EXPECT_EQ(GetStockImage(0), nullptr);
+  // Work piece 1's stored stock region: a 0.5 x 0.4 rectangle, placed 0.2 along x.
+  CPathRgn stored(1, 0);
+  stored.begin_shape(true, true);
+  const double pts[4][2] = {{-0.4, -0.2}, {0.1, -0.2}, {0.1, 0.2}, {-0.4, 0.2}};
+  for (int i = 0; i < 4; ++i) {
+    CFeature f;
+    f.set_type(kFeatLine);
+    f.init_attributes();
+    f.set_start({pts[i][0], pts[i][1], 0});
+    f.set_end({pts[(i + 1) % 4][0], pts[(i + 1) % 4][1], 0});
+    stored.add(f);
+  }
+  stored.end_shape();
+  ASSERT_TRUE(StoreRegion(stored, 9, 0, 1));
+  m.m[0][3] = 0.2;
+  ClassifyMatrix(m);
+  ASSERT_TRUE(StockFromRegionOrSolid(1, 1, m, box_));
+  ASSERT_NE(GetStockImage(0), nullptr);
+  EXPECT_NEAR(StockVolume(0), 0.5 * 0.4 * 1.5, 0.03 * 0.3);
+  EXPECT_EQ(IntervalCount(0.25, 0), 2);   // moved into x 0.25
+  EXPECT_EQ(std::max(0, IntervalCount(-0.3, 0)), 0);  // and out of x -0.3
 }
 
 }  // namespace
