@@ -153,11 +153,6 @@ ShapeRecord* AllocEnvelope(int32_t flowSlot, bool arc) {
 
 }  // namespace
 
-int32_t ToolSlotModeFull(int32_t slot) {
-  if (GetRenderSlot(slot).rapidMark) return 2;
-  return ToolSlotModeAlt(slot);
-}
-
 void BuildSlotTool(int32_t tool, double clipLen, int16_t cs, int32_t flowSlot, int32_t wpSlot) {
   if (IsMachSimRendering()) return;
   RenderSlot& rs = GetRenderSlot(flowSlot);

@@ -20,5 +20,6 @@ void ReleaseSlotTool(int32_t flowSlot);
 // Frees the slot's tool mesh, images and span regions, then ReleaseSlotTool.
 void ReleaseFlowTool(int32_t flowSlot);
 
-// The slot's shape mode with rapid moves coloured apart: 2 while the rapid mark is set.
+// The slot's shape mode with rapid moves coloured apart: 1 stock outline, else 2 while the rapid
+// mark is set, else 3 flagged operation, else 0 (display/cutpart/render_switches.cpp).
 int32_t ToolSlotModeFull(int32_t slot);

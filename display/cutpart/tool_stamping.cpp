@@ -279,8 +279,6 @@ int32_t BlitStockImage(int32_t slot) {
 
 int32_t GetRenderPhase() { return gRenderPhase; }
 void SetRenderPhase(int32_t phase) { gRenderPhase = phase; }
-bool GetHoldersDoNotCut() { return true; }
-bool GetHoldersShown() { return false; }
 
 bool StampTool(const TPt3d& p, int32_t kind, bool show, bool mode2, int32_t s, int32_t t,
                Rect* changed) {

@@ -59,7 +59,7 @@ bool StampTool(const TPt3d& p, int32_t kind, bool show, bool mode2, int32_t stoc
 int32_t GetRenderPhase();
 void SetRenderPhase(int32_t phase);
 
-// Holder settings of the render: until the render preferences apply them, holders are not shown
-// and holder images do not cut.
+// Holder settings of the render (display/cutpart/render_switches.h): until the render
+// preferences apply them, holders are not shown and holder images do not cut.
 bool GetHoldersDoNotCut();
 bool GetHoldersShown();

@@ -399,6 +399,11 @@ double GetLTlTipRad(int32_t tool) {
   return l ? l->GetTipRad(true) : 0;
 }
 
+double GetLTlThickness(int32_t tool) {
+  const QV_LatheTool* l = LatheOf(tool);
+  return l ? l->GetThickness(true) : 0;
+}
+
 double GetLTlTipWidth(int32_t tool) {
   const QV_CutOffLT* c = KindOf<QV_CutOffLT>(tool);
   return c ? c->GetTipWidth(true) : 0;

@@ -102,6 +102,11 @@ bool LatheCutsXPlus(int32_t tool);
 double GetToolBAngle(int32_t tool);
 bool LatheZReversed(const QVTools::QV_LatheTool* tool);
 bool IsLatheToolFlipped(int32_t tool);
+// The render's name for the same test: the tool's frame turns Z over (Z-Z below -0.99999974)
+// and its face-up state disagree.
+inline bool ToolFlipsAgainstFaceUp(int32_t tool) { return IsLatheToolFlipped(tool); }
+// The insert thickness of a lathe tool (part units); 0 without a lathe tool.
+double GetLTlThickness(int32_t tool);
 // Sets the face-up flag so that IsLatheToolFlipped then answers `flipped`.
 void SetLatheToolFlipped(int32_t tool, bool flipped);
 int32_t GetToolDirection(int32_t tool, int32_t wp, bool flag);

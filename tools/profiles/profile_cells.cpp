@@ -1,4 +1,5 @@
 #include "tools/profiles/profile_cells.h"
+#include "tools/profiles/cell_outlines.h"
 
 #include <algorithm>
 #include <cmath>
@@ -415,6 +416,8 @@ bool ProfileCell::IsConvex() const {
   }
   return true;
 }
+
+bool ProfileCell::IsConvex(bool prepare) { return TrimConcaveNotch(*this, prepare); }
 
 // ---- Placements ----------------------------------------------------------------------------------
 

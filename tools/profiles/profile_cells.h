@@ -37,6 +37,9 @@ struct ProfileCell {
   void AddNormal(const TPt3d& n);
   // True when the closed flat outline turns one way only (within 5e-5).
   bool IsConvex() const;
+  // True when the outline may be drawn whole: convex, or made so by cutting away one notch
+  // (TrimConcaveNotch). prepare keeps only the tagged run first, for thread inserts.
+  bool IsConvex(bool prepare);
 };
 
 using CellRef = std::shared_ptr<ProfileCell>;

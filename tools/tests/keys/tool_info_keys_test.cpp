@@ -812,3 +812,44 @@ TEST_F(ToolKeysTest, FindToolByWalksToolsInUse) {
 
 }  // namespace
 }  // namespace tooltest
+
+namespace tooltest {
+namespace {
+
+// The lathe values the cut-part render reads: the kind index of every lathe class code, the
+// holder type, the insert thickness and the flip against the face-up flag.
+TEST_F(ToolKeysTest, LatheRenderValuesFollowTheClassCodeAndTheTool) {
+  struct Case {
+    int32_t code;
+    int32_t kind;
+  };
+  const Case cases[] = {{200, 0},  {201, 1},  {203, 3},  {204, 4},  {210, 10}, {212, 12},
+                        {213, 13}, {214, 14}, {215, 15}, {216, 15}, {217, 16}, {218, 15}};
+  const OpServiceHooks saved = GetOpServiceHooks();
+  InstallToolInfoServices();
+  int32_t n = 20;
+  for (const Case& c : cases) {
+    Make(++n, c.code);
+    EXPECT_EQ(LatheKindIndex(n), c.kind) << c.code;
+    EXPECT_EQ(GetLTlType(n), c.kind) << c.code;
+  }
+  Make(3, 1);
+  EXPECT_EQ(GetLTlType(3), -1);
+  EXPECT_EQ(GetLTlType(999), -1);
+  EXPECT_EQ(GetLTlHolderType(3), 2);
+  EXPECT_EQ(GetLTlThickness(3), 0);
+  EXPECT_EQ(GetLTlThickness(999), 0);
+  EXPECT_FALSE(ToolFlipsAgainstFaceUp(3));
+
+  QV_LatheTool* l = static_cast<QV_LatheTool*>(Make(7, 204));  // square insert
+  l->SetThickness(0.1875);
+  EXPECT_NEAR(GetLTlThickness(7), 0.1875, 1e-12);
+  const bool before = ToolFlipsAgainstFaceUp(7);
+  l->SetFaceUp(!l->GetFaceUp());
+  EXPECT_NE(ToolFlipsAgainstFaceUp(7), before);
+  EXPECT_EQ(ToolFlipsAgainstFaceUp(7), IsLatheToolFlipped(7));
+  SetOpServiceHooks(saved);
+}
+
+}  // namespace
+}  // namespace tooltest

@@ -1,0 +1,194 @@
+#include "display/cutpart/lathe_stock_images.h"
+
+#include <cmath>
+
+#include "display/cutpart/depth_images.h"
+#include "display/cutpart/raster_memory.h"
+#include "display/cutpart/render_slots.h"
+#include "display/cutpart/render_switches.h"
+#include "display/cutpart/shape_meshes.h"
+#include "display/cutpart/shape_records.h"
+#include "display/cutpart/stock_build.h"
+#include "display/cutpart/tool_images.h"
+#include "display/cutpart/tool_stamping.h"
+#include "display/view/view_matrices.h"
+#include "geometry/plane_geom.h"
+#include "pathdata/regions/path_region.h"
+#include "pathdata/store/path_reader.h"
+#include "tools/profiles/cell_outlines.h"
+#include "toolpaths/lathestock/stock_definition.h"
+
+namespace {
+
+int32_t gSectionState = 0;
+
+constexpr double kTiny = 1e-15;
+
+}  // namespace
+
+int32_t GetSectionDisplayState() { return gSectionState; }
+void SetSectionDisplayState(int32_t state) { gSectionState = (state >= 0 && state <= 2) ? state : 0; }
+
+int32_t FirstFreeToolSlot() {
+  for (int32_t s = 0; s < 32; ++s)
+    if (!GetToolImage(s)) return s;
+  return 0;
+}
+
+void RevolvedCellStock(const ProfileCell& outline, int32_t wp) {
+  const int32_t slot = wp - 1;
+  // The revolver turns a profile (x the radius, z the height) about z: the lathe plane's radius
+  // becomes x and its axial coordinate z.
+  // The revolver closes a profile by the axis itself: the outline's run along the axis is left
+  // out, and the profile starts where the outline leaves the axis.
+  auto profile = std::make_shared<ProfileCell>();
+  profile->closed = 0;
+  profile->single = 1;
+  const size_t n = outline.points.size();
+  auto onAxis = [&](size_t i) { return std::fabs(outline.points[i % n].y) <= 10 * xAccuracy; };
+  size_t first = 0;
+  for (size_t i = 0; i < n; ++i)
+    if (onAxis(i) && !onAxis(i + 1)) {
+      first = i + 1;
+      break;
+    }
+  for (size_t k = 0; k < n; ++k) {
+    const size_t i = (first + k) % n;
+    if (onAxis(i)) continue;
+    CellVertex p;
+    p.x = outline.points[i].y;
+    p.z = outline.points[i].x;
+    p.tag = outline.points[i].tag;
+    profile->points.push_back(p);
+  }
+  if (profile->points.empty()) return;
+  // Creases with the outward normals of the segments that meet there; the caps to the axis face
+  // up (the first vertex) and down (the last).
+  std::vector<CellVertex>& pv = profile->points;
+  auto outward = [](const CellVertex& a, const CellVertex& b) {
+    TPt3d nrm{-(b.z - a.z), 0, b.x - a.x};
+    if (!nrm.normalize(1.0, kTiny)) nrm = TPt3d{1, 0, 0};
+    return nrm;
+  };
+  for (size_t i = 0; i < pv.size(); ++i) {
+    pv[i].normalCount = 2;
+    pv[i].normal[0] = i == 0 ? TPt3d{0, 0, 1} : outward(pv[i - 1], pv[i]);
+    pv[i].normal[1] = i + 1 == pv.size() ? TPt3d{0, 0, -1} : outward(pv[i], pv[i + 1]);
+  }
+  StockSlotState& st = StockSlot(slot);
+  ShapeRecord* shapes = nullptr;
+  double offset = st.depthOffset;
+  MakeRevolvedShapes({profile}, GetDisplayCS(), 1, 32, nullptr, st.depthScale, &shapes, true, &offset);
+  st.depthOffset = offset;
+  st.shapes = reinterpret_cast<Ptr>(shapes);
+  struct Release {
+    StockSlotState& st;
+    ~Release() {
+      ShapeRecord* s = reinterpret_cast<ShapeRecord*>(st.shapes);
+      ReleaseShapeList(&s);
+      st.shapes = nullptr;
+    }
+  } release{st};
+  BuildStockImage(slot, nullptr, 0);
+}
+
+void RevolvedRegionStock(CPathRgn& region, int32_t wp) {
+  if (region.shape_count() == 0) return;
+  CPathShapeReader reader(region, 0);
+  CellRef cell = MakeCellFromLoop(reader, false, 0);
+  RevolvedCellStock(*cell, wp);
+}
+
+void ExtrudedRegionStock(CPathRgn& region, int32_t wp, const CBox3d& box) {
+  if (region.shape_count() == 0) return;
+  const int32_t slot = wp - 1;
+  CPathShapeReader reader(region, 0);
+  CellRef cell = MakeCellFromLoop(reader, false, 0);
+  if (cell->points.size() < 3) return;
+  for (CellVertex& v : cell->points) v.z = box.max.z;
+  PlacedCellList placed(1);
+  placed[0].cell = cell;
+  IdentityPlacement(placed[0].placement, box.min.z - box.max.z, 1, 1);
+  StockSlotState& st = StockSlot(slot);
+  ShapeRecord* shapes = nullptr;
+  double offset = st.depthOffset;
+  MakeFlatShapes(placed, wp, 1, st.depthScale, &shapes, true, &offset);
+  st.depthOffset = offset;
+  st.shapes = reinterpret_cast<Ptr>(shapes);
+  struct Release {
+    StockSlotState& st;
+    ~Release() {
+      ShapeRecord* s = reinterpret_cast<ShapeRecord*>(st.shapes);
+      ReleaseShapeList(&s);
+      st.shapes = nullptr;
+    }
+  } release{st};
+  BuildStockImage(slot, nullptr, 0);
+}
+
+bool StockFromRegionOrSolid(int32_t wp, int32_t src, const trMatrix& m, const CBox3d& box) {
+  CPathRgn region(1, 0);
+  if (!LoadStockRegion(src, region)) return false;
+  region.transform(m);
+  if (region.direction() != 1) region.reverse(false);
+  ExtrudedRegionStock(region, wp, box);
+  return true;
+}
+
+bool SectionCut(int32_t wp, const CBox3d& B) {
+  const int32_t wpSlot = wp - 1;
+  if (gSectionState == 0 || wpSlot < 0 || wpSlot > 31 || !GetStockImage(wpSlot)) return false;
+  const int32_t s = FirstFreeToolSlot();
+  const bool half = gSectionState == 2;
+  const double c = 100 / StockSlot(wpSlot).depthScale;
+  const double X = B.max.x + c;
+  const double corner = -c / 10;
+  CBox3d cellBox;
+  cellBox.max = {X, X, 0};
+  cellBox.min = {half ? -X : corner, corner, 0};
+  CellRef cell = MakeBoxCell(TPt3d{half ? -X : corner, corner, 0}, cellBox, B.max.z + c);
+  // The removed part faces the viewer: the cell's own direction f0 is turned onto the view's
+  // (right, up) direction in the render CS.
+  const TPt3d f0 = half ? TPt3d{0, 1, 0} : TPt3d{0.7071067811865476, 0.7071067811865476, 0};
+  TPt3d v{f0.x, f0.y, 0};
+  trMatrix inv = CurrentView().orientation;
+  InvertMatrix(inv);
+  TransformNorm(v, inv);
+  TPt3d n = Cross(f0, v);
+  if (!n.normalize(1.0, kTiny)) n = TPt3d{1, 0, 0};
+  trMatrix turn;
+  RotationMatrix(turn, n.z, Dot(f0, v));
+  TransformCell(*cell, turn);
+  PlacedCellList placed(1);
+  placed[0].cell = cell;
+  IdentityPlacement(placed[0].placement, (B.min.z - c) - (B.max.z + c), 1, 1);
+  ShapeRecord* shapes = nullptr;
+  double offset = ToolSlot(s).depthOffset;
+  MakeFlatShapes(placed, wp, 4, StockSlot(wpSlot).depthScale, &shapes, true, &offset);
+  // Slot s is borrowed: its own tool comes back when the playback next needs it.
+  ShapeRecord* savedShapes = reinterpret_cast<ShapeRecord*>(ToolSlot(s).shapes);
+  const double savedOffset = ToolSlot(s).depthOffset;
+  DisposeToolImage(s);
+  DisposeToolSpans(s);
+  ToolSlot(s).shapes = reinterpret_cast<Ptr>(shapes);
+  ToolSlot(s).depthOffset = offset;
+  const int32_t phase = GetRenderPhase();
+  SetRenderPhase(5);
+  try {
+    BuildClippedToolImages(s, wpSlot, 0, 0, nullptr);
+    TrimToolSpans(ToolSlot(s).spans, GetToolImage(s), wpSlot, true);
+    Rect changed{0, 0, 0, 0};
+    StampTool(TPt3d{0, 0, 0}, 0, false, true, wpSlot, s, &changed);
+  } catch (const RenderRecovery&) {
+    ReleaseImageAllocJournal();
+  }
+  ReleaseShapeList(&shapes);
+  DisposeToolImage(s);
+  DisposeToolSpans(s);
+  ToolSlot(s).shapes = reinterpret_cast<Ptr>(savedShapes);
+  ToolSlot(s).depthOffset = savedOffset;
+  SetRenderPhase(phase);
+  return true;
+}
+
+bool GetLatheWPStockBox(int32_t wp, CBox3d& box) { return GetLatheStockBox(wp, box); }

@@ -1,0 +1,182 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "display/cutpart/depth_images.h"
+#include "display/cutpart/lathe_stock_images.h"
+#include "display/cutpart/render_colors.h"
+#include "display/cutpart/render_slots.h"
+#include "display/cutpart/shape_records.h"
+#include "display/geowindow/geo_ports.h"
+#include "display/view/view_matrices.h"
+#include "pathdata/elements/feature.h"
+#include "pathdata/regions/path_region.h"
+#include "pathdata/tests/readers_test_support.h"
+#include "toolpaths/lathestock/lathe_regions.h"
+#include "pathdata/spans/span_rgn.h"
+#include "platform/quickdraw.h"
+#include "platform/windows.h"
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+// A bar of radius 0.5 and length 1.5 along the display CS's z axis (the spindle), seen along it
+// at 100 pixels per inch in a 400 x 400 render port.
+class LatheStockImagesTest : public readtest::PathDocFixture {
+ protected:
+  void SetUp() override {
+    PathDocFixture::SetUp();
+    InitGraf();
+    ResetCutPartSlots();
+    ResetRenderSlots();
+    Rect r{0, 0, 400, 400};
+    InitWindows();
+    Rect b{20, 0, 420, 400};
+    window_ = NewCWindow(nullptr, &b, nullptr, true, plainDBox, kFirstWindowOfClass(), false, 0);
+    port_ = NewOffscreenPort(&r, 32);
+    SetGeoWindowPorts(window_, port_);
+    InitRenderColors();
+    GetDefaultViewRecord(&CurrentView());
+    GetIdentityMatrix(CurrentView().orientation);
+    CurrentView().zoom = 100;
+    CurrentView().panX = 200;
+    CurrentView().panY = 200;
+    ClearViewMatrixCache();
+    box_.min = {-0.5, -0.5, -1.5};
+    box_.max = {0.5, 0.5, 0};
+    StockSlot(0).depthScale = StockDepthScale(box_.min, box_);
+    TPt3d origin{0, 0, 0};
+    WorldToView3d(&origin);
+    RenderWP(0).stockOrigin = origin;
+    // The outline in the lathe plane: x axial from -1.5 to 0, y radial from 0 to 0.5.
+    for (const auto& p : {std::pair{-1.5, 0.0}, {0.0, 0.0}, {0.0, 0.5}, {-1.5, 0.5}}) {
+      CellVertex v;
+      v.x = p.first;
+      v.y = p.second;
+      outline_.points.push_back(v);
+    }
+    outline_.closed = 1;
+  }
+  void TearDown() override {
+    SetSectionDisplayState(0);
+    DisposeStockImage(0);
+    FreeSpanRgns(&StockSlot(0).spans);
+    ResetCutPartSlots();
+    ResetRenderSlots();
+    SetGeoWindowPorts(nullptr, nullptr);
+    DisposeOffscreenPort(port_);
+    InitWindows();
+    QDShutdown();
+    GetDefaultViewRecord(&CurrentView());
+    ClearViewMatrixCache();
+    PathDocFixture::TearDown();
+  }
+  // The number of stock depth values at a point of the display CS's x-y plane.
+  int32_t IntervalCount(double x, double y) {
+    TPt3d p{x, y, 0};
+    WorldToView3d(&p);
+    double values[8];
+    int32_t count = 0;
+    const Point pt{int16_t(std::lround(p.y)), int16_t(std::lround(p.x))};
+    return StockIntervalsAt(0, pt, 8, values, &count);
+  }
+  WindowPtr window_ = nullptr;
+  CGrafPtr port_ = nullptr;
+  CBox3d box_;
+  ProfileCell outline_;
+};
+
+TEST_F(LatheStockImagesTest, ARevolvedOutlineHoldsTheVolumeOfItsBodyOfRevolution) {
+  RevolvedCellStock(outline_, 1);
+  ASSERT_NE(GetStockImage(0), nullptr);
+  // 32 sectors inscribe a polygon: its area is 16 r^2 sin(2 pi / 32) of the disc's pi r^2.
+  const double r = 0.5, L = 1.5;
+  const double want = 16 * r * r * std::sin(2 * kPi / 32) * L;
+  EXPECT_NEAR(StockVolume(0), want, 0.02 * want);
+}
+
+TEST_F(LatheStockImagesTest, TheSectionCutTakesAQuarterOrAHalfTowardsTheViewer) {
+  const double r = 0.5, L = 1.5;
+  const double full = 16 * r * r * std::sin(2 * kPi / 32) * L;
+  struct Case {
+    int32_t state;
+    double left;
+    int32_t upperRight, upperLeft, lowerLeft;  // interval values left at (+-0.3, +-0.3)
+  };
+  for (const Case& k : {Case{0, 1.0, 2, 2, 2}, Case{1, 0.75, 0, 2, 2}, Case{2, 0.5, 0, 0, 2}}) {
+    RevolvedCellStock(outline_, 1);
+    ASSERT_NE(GetStockImage(0), nullptr);
+    SetSectionDisplayState(k.state);
+    EXPECT_EQ(SectionCut(1, box_), k.state != 0);
+    // The cut reaches a tenth of the 100-unit margin past the axis: a sliver more than the
+    // fraction, well inside the pixel tolerance.
+    EXPECT_NEAR(StockVolume(0), k.left * full, 0.03 * full) << k.state;
+    EXPECT_EQ(std::max(0, IntervalCount(0.3, 0.3)), k.upperRight) << k.state;
+    EXPECT_EQ(std::max(0, IntervalCount(-0.3, 0.3)), k.upperLeft) << k.state;
+    EXPECT_EQ(std::max(0, IntervalCount(-0.3, -0.3)), k.lowerLeft) << k.state;
+    DisposeStockImage(0);
+    FreeSpanRgns(&StockSlot(0).spans);
+  }
+  // No stock image: nothing to cut.
+  SetSectionDisplayState(2);
+  EXPECT_FALSE(SectionCut(1, box_));
+  EXPECT_FALSE(SectionCut(40, box_));
+}
+
+TEST_F(LatheStockImagesTest, AnExtrudedRegionHoldsItsAreaTimesTheDepth) {
+  // An L in the x-y plane (0.75 in^2), extruded over the box's 1.5 of depth.
+  CPathRgn region(1, 0);
+  region.begin_shape(true, true);
+  const double pts[6][2] = {{-0.5, -0.5}, {0.5, -0.5}, {0.5, 0}, {0, 0}, {0, 0.5}, {-0.5, 0.5}};
+  for (int i = 0; i < 6; ++i) {
+    CFeature f;
+    f.set_type(kFeatLine);
+    f.init_attributes();
+    f.set_start({pts[i][0], pts[i][1], 0});
+    f.set_end({pts[(i + 1) % 6][0], pts[(i + 1) % 6][1], 0});
+    region.add(f);
+  }
+  region.end_shape();
+  ExtrudedRegionStock(region, 1, box_);
+  ASSERT_NE(GetStockImage(0), nullptr);
+  EXPECT_NEAR(StockVolume(0), 0.75 * 1.5, 0.02 * 0.75 * 1.5);
+  EXPECT_EQ(IntervalCount(0.25, 0.25), 0);  // the notch
+  EXPECT_EQ(IntervalCount(-0.25, 0.25), 2);
+  CPathRgn empty(1, 0);
+  DisposeStockImage(0);
+  FreeSpanRgns(&StockSlot(0).spans);
+  ExtrudedRegionStock(empty, 1, box_);
+  EXPECT_EQ(GetStockImage(0), nullptr);
+}
+
+TEST_F(LatheStockImagesTest, TheSourcesStockRegionIsPlacedAndExtruded) {
+  trMatrix m;
+  GetIdentityMatrix(m);
+  EXPECT_FALSE(StockFromRegionOrSolid(1, 1, m, box_));  // nothing stored
+  EXPECT_EQ(GetStockImage(0), nullptr);
+  // Work piece 1's stored stock region: a 0.5 x 0.4 rectangle, placed 0.2 along x.
+  CPathRgn stored(1, 0);
+  stored.begin_shape(true, true);
+  const double pts[4][2] = {{-0.4, -0.2}, {0.1, -0.2}, {0.1, 0.2}, {-0.4, 0.2}};
+  for (int i = 0; i < 4; ++i) {
+    CFeature f;
+    f.set_type(kFeatLine);
+    f.init_attributes();
+    f.set_start({pts[i][0], pts[i][1], 0});
+    f.set_end({pts[(i + 1) % 4][0], pts[(i + 1) % 4][1], 0});
+    stored.add(f);
+  }
+  stored.end_shape();
+  ASSERT_TRUE(StoreRegion(stored, 9, 0, 1));
+  m.m[0][3] = 0.2;
+  ClassifyMatrix(m);
+  ASSERT_TRUE(StockFromRegionOrSolid(1, 1, m, box_));
+  ASSERT_NE(GetStockImage(0), nullptr);
+  EXPECT_NEAR(StockVolume(0), 0.5 * 0.4 * 1.5, 0.03 * 0.3);
+  EXPECT_EQ(IntervalCount(0.25, 0), 2);   // moved into x 0.25
+  EXPECT_EQ(std::max(0, IntervalCount(-0.3, 0)), 0);  // and out of x -0.3
+}
+
+}  // namespace
