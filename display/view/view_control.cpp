@@ -799,6 +799,8 @@ void SetViewScreenRes(double h, double v) {
   C().resV = v > 0 ? v : 96;
 }
 
+double GetViewScreenRes() { return std::max(C().resH, C().resV); }
+
 double EnsureMinBoxSize(CBox3d* box) {
   const double t = UnitTolerance();
   if (box == nullptr) return 3 * t;
