@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "display/playback/playback_prefs.h"
+#include "display/playback/playback_rules.h"
 #include "document/tests/ops_fixture.h"
 #include "services/res_compiler.h"
 
@@ -197,6 +198,46 @@ TEST_F(PlaybackPrefsTest, TheThrottleIsStoredAsTheSpeed) {
   gThrottleValue = 1.5;  // beyond the throttle's travel
   StoreThrottleSpeed();
   EXPECT_EQ(Read().speed, 1.0);
+}
+
+// A flow arriving at the stop operation stops the playback once; the stop operation is the
+// first existing one from the stored number on.
+TEST_F(PlaybackPrefsTest, TheStopRuleFiresOnceWhenAFlowArrivesAtTheStopOperation) {
+  MakeOp(12, Info(1, 1), 1, -1, 0, 2);
+  auto at = [](int32_t flow, int16_t op, int16_t next) {
+    FlowPos p;
+    p.FlowNum = flow;
+    p.CurOp = OpInstID{op, 1};
+    p.NextOp = OpInstID{next, 1};
+    return p;
+  };
+  PlaybackPrefs p;
+  p.stopAtOp = 1;
+  p.stopOp = 10;  // 10 and 11 do not exist: the rule stops at 12
+  Store(p);
+  ResetStopLatches();
+  struct Step {
+    FlowPos from, to;
+    bool seek;
+    bool stop;
+  } steps[] = {
+      {at(1, 8, 12), at(1, 12, 0), true, false},   // a seek is pending: no stop
+      {at(1, 8, 12), at(1, 12, 0), false, true},
+      {at(1, 8, 12), at(1, 12, 0), false, false},  // latched
+      {at(1, 12, 0), at(1, 12, 0), false, false},  // flow 1 goes on: the latch is released
+      {at(1, 8, 12), at(1, 12, 0), false, true},
+      {at(1, 12, 12), at(1, 12, 0), false, false},  // not coming from another operation
+      {FlowPos{}, at(1, 12, 0), false, false},
+  };
+  for (const Step& s : steps)
+    EXPECT_EQ(CheckStopAtOp(s.from, s.to, s.seek), s.stop) << s.from.CurOp.op << " " << s.seek;
+  // With a start operation at or after the stop operation the rule is not in force.
+  ResetStopLatches();
+  p.startAtOp = 1;
+  p.startOp = 12;
+  p.stopOp = 12;
+  Store(p);
+  EXPECT_FALSE(CheckStopAtOp(at(1, 8, 12), at(1, 12, 0), false));
 }
 
 // The shipped menu 330 and string list 533, compiled from their resource text into a language
