@@ -743,7 +743,7 @@ bool PickOnStockBox(uint32_t packedPt, const CBox3d* box, TPt3d* out) {
          q.z >= box->min.z && q.z <= box->max.z;
 }
 
-bool PickRenderedDepth(uint32_t, TPt3d*) { return false; }
+// PickRenderedDepth renders the solids under the pixel: display/cutpart/solid_port.cpp.
 
 void KeepCentreOnScreenFor(ViewRecord* view) {
   if (view == nullptr) return;

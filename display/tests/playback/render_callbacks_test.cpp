@@ -53,6 +53,8 @@ class RenderCallbacks : public MillRenderTest {
     for (int32_t k = 0; k < kRenderCallbackKinds; ++k)
       for (RenderCallback fn : {OnEnter, OnLeave, OnStep, Count, AddsCount}) RemoveRenderCallback(k, fn);
     SetRenderDialogFlagHook(nullptr);
+    // A stopped playback keeps its position as the target: the next test starts without one.
+    ResetRenderState();
     MillRenderTest::TearDown();
   }
   // Operation 1 cuts a slot along y = 0.5, operation 2 one along y = 1.5.
