@@ -18,9 +18,7 @@
 #include "display/view/view_matrices.h"
 #include "document/op_services.h"
 #include "geometry/coord_systems.h"
-#include "geometry/machine_cs.h"
 #include "geometry/plane_geom.h"
-#include "machine/workpieces/wp_axis_cs.h"
 #include "pathdata/elements/feature.h"
 #include "pathdata/steppers/feat_stepper.h"
 #include "pathdata/steppers/recursive_stepper.h"
@@ -102,11 +100,11 @@ void GrowBox(double* b6, const TPt3d& v) {
 }
 
 // The X axis of the tool at a wrapped position: across the motion, the normalised cross product
-// of the frame's axis and its first direction; (1, 0, 0) when they are parallel.
-TPt3d WrapXAxis(const trMatrix& f) {
-  const TPt3d x{f.m[0][0], f.m[1][0], f.m[2][0]};
+// of the step's direction of travel and the frame's tool axis, so that meridian 36 leads on the
+// left of the motion as in the straight sweeps; (1, 0, 0) when they are parallel.
+TPt3d WrapXAxis(const trMatrix& f, const TPt3d& travel) {
   const TPt3d z{f.m[0][2], f.m[1][2], f.m[2][2]};
-  TPt3d c = Cross(z, x);
+  TPt3d c = Cross(travel, z);
   const double len = c.length();
   if (len <= 1e-15) return {1, 0, 0};
   return c * (1 / len);
@@ -162,10 +160,10 @@ bool NeedsWrapStepping(const CFeature& feature, int16_t cs) {
   const double xy = std::hypot(tan.x, tan.y);
   if (std::fabs(tan.z) > 0.00005) return xy > 0.00005;
   const CSRec* rec = GetCSRec(cs);
-  TempCSRef axisCS;
-  GetWPAxisCSRef(axisCS, rec ? rec->workPiece : 1);
+  std::shared_ptr<void> keep;
+  const int16_t axisCS = StepSvc::GetWPAxisCSRef(rec ? rec->workPiece : 1, keep);
   TPt3d v = tan;
-  TransformVecCS(v, cs, axisCS.cs);
+  if (axisCS != 0 && axisCS != cs) TransformVecCS(v, cs, axisCS);
   return std::hypot(v.x, v.y) >= 0.00005 && std::fabs(v.z) > 0.00005;
 }
 
@@ -378,7 +376,7 @@ void SweepWrappedCut(const CFeature& feature, int16_t cs, bool complete, bool sh
   auto place = [&](const trMatrix& frame, bool firstRing) {
     TPt3d tip = FrameOrigin(frame);
     TPt3d axis = FrameZ(frame);
-    TPt3d x = WrapXAxis(frame);
+    TPt3d x = WrapXAxis(frame, stepper.end_pos() - stepper.start_pos());
     TransformPos(tip, m);
     TransformNorm(axis, m);
     TransformNorm(x, m);

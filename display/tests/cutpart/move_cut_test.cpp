@@ -3,6 +3,7 @@
 #include "display/cutpart/arc_moves.h"
 #include "display/cutpart/axis_moves.h"
 #include "display/tests/cutpart/mill_cut_fixture.h"
+#include "pathdata/steppers/mach_tree.h"
 #include "geometry/coord_systems.h"
 #include "geometry/plane_geom.h"
 
@@ -280,6 +281,58 @@ TEST_F(MoveCutTest, TheToolIsShownAtAFeatureStartWithoutCuttingTheMove) {
   EXPECT_NEAR(Removed(), want, 0.02 * want);
   // A start outside the window is not placed.
   EXPECT_FALSE(PlaceToolAtFeatureStart(Line(kFeatLine, {50, 50, 0}, {51, 50, 0}), 1, cs_, cs_, 0, 0));
+}
+
+}  // namespace
+
+namespace {
+
+int16_t gAxisCS = 0;
+
+// A flow wrapped around a rotary axis along part Y through (1, 0, -1): in the flat CS (first
+// axis across the turn, second along the axis, third radial, part +Z at angle 0) a line along
+// the axis at depth 0.75 is the slot from (1, 0.5, -0.25) to (1, 1.5, -0.25), swept with the
+// wrap envelope.
+TEST_F(MoveCutTest, AWrappedLineAlongTheAxisSweepsItsSlot) {
+  LoadCSList();
+  trMatrix axis;  // third axis along part Y
+  axis.m[0][0] = 1; axis.m[1][0] = 0; axis.m[2][0] = 0;
+  axis.m[0][1] = 0; axis.m[1][1] = 0; axis.m[2][1] = -1;
+  axis.m[0][2] = 0; axis.m[1][2] = 1; axis.m[2][2] = 0;
+  axis.m[0][3] = 1; axis.m[1][3] = 0; axis.m[2][3] = -1;
+  ClassifyMatrix(axis);
+  gAxisCS = NewCSFromMatrix(axis, 1, "axis");
+  trMatrix flat;  // first along part X, second along part Y, third along part Z
+  flat.m[0][3] = 1;
+  flat.m[2][3] = -1;
+  flat.cls = kMatTranslate;
+  const int16_t flatCS = NewCSFromMatrix(flat, 1, "flat");
+  ASSERT_GT(gAxisCS, 0);
+  ASSERT_GT(flatCS, 0);
+  ClearCSMatrixCache();
+  StepperServices saved = GetStepperServices();
+  StepperServices s = saved;
+  s.GetWPAxisCS = [](int32_t) { return gAxisCS; };
+  s.GetWPAxisCSRef = nullptr;
+  SetStepperServices(s);
+  SetFlowWrapMode(true, 0);
+  SetFlowWrapRadius(0, 0);
+  const CFeature f = Line(kFeatLine, {0, 0.5, 0.75}, {0, 1.5, 0.75});
+  EXPECT_FALSE(NeedsWrapStepping(f, flatCS));  // along the axis: no turn, one sweep
+  EXPECT_TRUE(RenderFeatureCut(f, 1, 1, true, false, true, flatCS, flatCS, 0, 0));
+  const double want = 1.0 * 0.5 * 0.25 + kPi * 0.25 * 0.25 * 0.25;
+  EXPECT_NEAR(Removed(), want, 0.03 * want);
+  SetDisplayCS(cs_, false);
+  const auto in = IntervalsAt(1, 1);
+  ASSERT_EQ(in.size(), 2u);
+  EXPECT_NEAR(in[0], -0.25, 2 / StockSlot(0).depthScale);
+  // A line flat in its own CS that runs both around and along the axis gains a Z part in the
+  // axis CS: it is stepped. One only around the axis is swept like the line along it.
+  EXPECT_TRUE(NeedsWrapStepping(Line(kFeatLine, {0, 0.5, 0.75}, {0.5, 1.0, 0.75}), flatCS));
+  EXPECT_FALSE(NeedsWrapStepping(Line(kFeatLine, {0, 0.5, 0.75}, {0.5, 0.5, 0.75}), flatCS));
+  SetFlowWrapMode(false, 0);
+  SetStepperServices(saved);
+  ReleaseCSNames();
 }
 
 }  // namespace
