@@ -295,7 +295,6 @@ void AdvanceWrapEnvelope(const TPt3d& pos, bool first, int32_t wpSlot, int32_t f
       if (shades) {
         const auto* fs = reinterpret_cast<const uint16_t*>(*face.colours);
         auto* sh = reinterpret_cast<uint16_t*>(*q.colours);
-        const bool three = face.vertexCount == 3;
         // Face vertex 0 is the upper one on the sector's first meridian, 1 the lower (the tip of
         // a three-vertex face).
         const uint16_t upper = fs[0], lower = fs[1];
@@ -305,7 +304,6 @@ void AdvanceWrapEnvelope(const TPt3d& pos, bool first, int32_t wpSlot, int32_t f
           sh[1] = alongA ? upper : lower;
           sh[2] = alongA ? lower : upper;
         }
-        (void)three;
         if (first) {
           sh[0] = sh[1];
           sh[3] = sh[2];

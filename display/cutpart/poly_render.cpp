@@ -506,11 +506,9 @@ void DrawLineMajor(const Target& t, TPt3d a, TPt3d b, bool xMajor, int32_t colou
   auto W = [&](const TPt3d& p) { return xMajor ? p.y : p.x; };
   const int64_t ua = ToFixedLine(U(a)), ub = ToFixedLine(U(b));
   if (ua == ub) return;
-  const int64_t span = ub - ua;
   const int32_t first = int32_t(ua >> 12), last = int32_t(ub >> 12);
   const double dw = (W(b) - W(a)) / (U(b) - U(a));
   const double dz = (b.z - a.z) / (U(b) - U(a));
-  (void)span;
   for (int32_t k = first; k <= last; ++k) {
     const double uc = k + 0.5;
     const double w = W(a) + dw * (uc - U(a));

@@ -121,6 +121,44 @@ TEST_F(PlaybackPrefsTest, ADefaultsCopyOfAnotherSizeIsReplacedByTheDefaults) {
   EXPECT_EQ(PartResBytes("vcrp", 0), kDefaultRecord);
 }
 
+TEST_F(PlaybackPrefsTest, TheRecordSurvivesASaveAndAnOpen) {
+  PlaybackPrefs p;
+  p.counterFlow = 0;
+  p.stopOp = 6;
+  p.stopAtOp = 1;
+  p.stopAtPartMove = 1;
+  p.speed = 0.375;
+  p.startOp = 2;
+  p.startAtOp = 1;
+  Store(p);
+  const std::string bytes = PartResBytes("vcrp", 0);
+  SaveAndReopen();
+  EXPECT_EQ(PartResBytes("vcrp", 0), bytes);
+  const PlaybackPrefs q = Read();
+  EXPECT_EQ(q.counterFlow, 0);
+  EXPECT_EQ(q.stopOp, 6);
+  EXPECT_EQ(q.stopAtOp, 1);
+  EXPECT_EQ(q.stopAtPartMove, 1);
+  EXPECT_EQ(q.speed, 0.375);
+  EXPECT_EQ(q.startOp, 2);
+  EXPECT_EQ(q.startAtOp, 1);
+  // A part saved with a 10-byte record opens with the defaults: the defaults file's copy (the
+  // last record written), or without one the built-in record.
+  PutPartRes("vcrp", 0, std::string(10, '\x09'));
+  SaveAndReopen();
+  EXPECT_EQ(Read().counterFlow, 0);
+  EXPECT_EQ(PartResBytes("vcrp", 0), DefaultBytes());
+  PutPartRes("vcrp", 0, std::string(10, '\x09'));
+  SaveAndReopen();
+  UseResFile(refnums.defaultRefNum);
+  if (Handle h = Get1Resource(FourCC("vcrp"), 0)) {
+    RemoveResource(h);
+    DisposeHandle(h);
+  }
+  EXPECT_EQ(Read().counterFlow, 1);
+  EXPECT_EQ(PartResBytes("vcrp", 0), kDefaultRecord);
+}
+
 TEST_F(PlaybackPrefsTest, StartAndStopRulesFollowTheRecordAndTheOperations) {
   struct Case {
     uint8_t startAtOp;
