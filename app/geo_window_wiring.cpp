@@ -4,6 +4,8 @@
 #include "display/playback/playback_control.h"
 #include "display/playback/playback_loop.h"
 #include "display/playback/playback_prefs.h"
+#include "display/playback/render_callbacks.h"
+#include "app/process_entry.h"
 #include "display/view/view_palette.h"
 
 #include "display/annotations/annot_list.h"
@@ -668,6 +670,8 @@ void WireGeoWindow() {
     PlaybackPrefsHooks p = GetPlaybackPrefsHooks();
     p.restartRenderDisplay = [] { RestartRenderDisplay(true); };
     SetPlaybackPrefsHooks(p);
+    // Plug-in callbacks of the render run as a dialog would: with the toolbox's flag set.
+    SetRenderDialogFlagHook([](bool on) { bInWinDialog = on; });
     RegisterAppStep("FreeCutPartSpanBuffer", [] {
       DisposeRenderData();
       return true;

@@ -8,3 +8,11 @@ struct RGBColor {
   uint16_t green;
   uint16_t blue;
 };
+
+// The two extremes, as the solid code sets its colours.
+inline void SetRGBBlack(RGBColor* c) {
+  if (c) *c = RGBColor{0, 0, 0};
+}
+inline void SetRGBWhite(RGBColor* c) {
+  if (c) *c = RGBColor{0xFFFF, 0xFFFF, 0xFFFF};
+}

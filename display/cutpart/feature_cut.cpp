@@ -4,6 +4,8 @@
 #include <cmath>
 #include <utility>
 
+#include "display/cutpart/arc_moves.h"
+#include "display/cutpart/axis_moves.h"
 #include "display/cutpart/depth_images.h"
 #include "display/cutpart/render_slots.h"
 #include "display/cutpart/straight_moves.h"
@@ -15,6 +17,8 @@
 #include "pathdata/elements/feature.h"
 #include "platform/toolbox_util.h"
 #include "platform/resources.h"
+#include "tools/classes/mill_tool.h"
+#include "tools/classes/tool_store.h"
 #include "tools/profiles/profile_cells.h"
 
 namespace {
@@ -49,25 +53,9 @@ void Place(const TPt3d& p, bool jump, int32_t wp, int32_t flow) {
   else StampToolAtIfMoved(p, false, wp, flow);
 }
 
-// A curved feature chord by chord at one pixel, each chord a straight move; points go from the
-// feature's CS into the render CS.
-void ChordByChord(const CFeature& f, int16_t featCS, int16_t renderCS, int16_t tool, bool jump,
-                  bool show, bool complete, int32_t wp, int32_t flow) {
-  auto at = [&](double t) {
-    TPt3d p = f.point_at(t);
-    if (featCS != renderCS) TransformPosCS(p, featCS, renderCS, true);
-    return p;
-  };
-  TPt3d prev = at(0);
-  Place(prev, jump, wp, flow);
-  const double len = f.length();
-  const int32_t n = std::clamp(int32_t(std::ceil(len * ViewScale())), 1, 100000);
-  for (int32_t i = 1; i <= n; ++i) {
-    Spin();
-    const TPt3d p = at(double(i) / n);
-    StraightMove(prev, p, false, tool, show, complete || i < n, wp, flow);
-    prev = p;
-  }
+bool IsVertical(const TPt3d& s, const TPt3d& e) {
+  const double tol = UnitTolerance();
+  return std::fabs(s.x - e.x) <= tol && std::fabs(s.y - e.y) <= tol;
 }
 
 }  // namespace
@@ -101,46 +89,73 @@ void SwapSpareToolBody(int32_t flowSlot) {
 
 bool RenderFeatureCut(const CFeature& feature, int16_t tool, int16_t op, bool jump, bool show,
                       bool complete, int16_t renderCS, int16_t featCS, int32_t wp, int32_t flow) {
-  (void)op;
   if (IsMachSimRendering()) return false;
   Spin();
   const int32_t type = feature.type;
-  // Multi-axis and wrapped moves come with their own renderers.
-  switch (type) {
-    case kFeatLineABC: case kFeatRapidABC: case kFeatLineIJK: case kFeatRapidIJK:
-    case kFeatArcIJK: case kFeatSplineIJK: case kFeatSpiralIJK:
-      return false;
-    default:
-      break;
-  }
-  if (GetRenderSlot(flow).wrapMode) return false;
+  const int16_t drawCS = renderCS;
+  const bool axisType = type == kFeatLineABC || type == kFeatRapidABC || type == kFeatLineIJK ||
+                        type == kFeatRapidIJK || type == kFeatArcIJK || type == kFeatSplineIJK ||
+                        type == kFeatSpiralIJK;
   CFeature f(feature);
-  if (renderCS != featCS && type != kFeatCircle) {
+  if (renderCS != featCS && type != kFeatCircle && !axisType) {
     const trMatrix* m = GetMatrixCSToCS(featCS, renderCS, true);
     if (m) f.transform(*m);
     featCS = renderCS;
   }
-  CBox3d box;
-  if (!f.bbox_3d(box)) return false;
-  TransformBoxCS(box, featCS, renderCS);
-  if (!IsToolBoxVisible(box, tool, nullptr, renderCS)) return false;
-  SetDisplayCS(renderCS, false);
+  const bool wrap = GetRenderSlot(flow).wrapMode;
+  StepList steps;
+  if (wrap) {
+    CBox3d box;
+    if (CollectWrapSteps(steps, f, featCS, op, flow) && StepsBox(steps, flow, box) &&
+        !IsBoxVisible(&box, featCS, nullptr, nullptr, nullptr, nullptr))
+      return false;
+  } else if (axisType) {
+    CBox3d box;
+    if (!CollectAxisSteps(steps, f, tool) || !StepsBox(steps, flow, box) ||
+        !IsBoxVisible(&box, renderCS, nullptr, nullptr, nullptr, nullptr))
+      return false;
+  } else {
+    CBox3d box;
+    if (!f.bbox_3d(box)) return false;
+    TransformBoxCS(box, featCS, renderCS);
+    if (!IsToolBoxVisible(box, tool, nullptr, renderCS)) return false;
+  }
+  SetDisplayCS(drawCS, false);
+  if (steps.size() >= 2) {
+    const bool rapid = type == kFeatRapid || type == kFeatRapidABC || type == kFeatRapidIJK;
+    if (rapid) SetSlotRapidMark(flow, true);
+    StampAxisSteps(steps, featCS, show, wp, flow);
+    if (rapid) SetSlotRapidMark(flow, false);
+    return true;
+  }
   switch (type) {
     case kFeatPoint:
       StampToolAt(f.end(), false, wp, flow);
       return true;
     case kFeatLine:
       Place(f.start(), jump, wp, flow);
-      StraightMove(f.start(), f.end(), false, tool, show, complete, wp, flow);
+      if (wrap && !IsVertical(f.start(), f.end())) SweepWrappedCut(f, featCS, complete, show, wp, flow);
+      else StraightMove(f.start(), f.end(), false, tool, show, complete, wp, flow);
       return true;
     case kFeatRapid:
       SetSlotRapidMark(flow, true);
       Place(f.start(), jump, wp, flow);
-      StraightMove(f.start(), f.end(), true, tool, show, complete, wp, flow);
+      if (wrap && !IsVertical(f.start(), f.end())) SweepWrappedCut(f, featCS, complete, show, wp, flow);
+      else StraightMove(f.start(), f.end(), true, tool, show, complete, wp, flow);
       SetSlotRapidMark(flow, false);
       return true;
-    case kFeatCircle: case kFeatSpline: case kFeatArc3D: case kFeatSpiral:
-      ChordByChord(f, featCS, renderCS, tool, jump, show, complete, wp, flow);
+    case kFeatCircle: {
+      TPt3d s = f.start();
+      if (featCS != renderCS) TransformPosCS(s, featCS, renderCS, true);
+      Place(s, jump, wp, flow);
+      const QVTools::QV_MillTool* mt = QVTools::GetMillTool(tool);
+      SweepArcCut(f, mt ? mt->GetRad(true) : 0, renderCS, featCS, complete, show, wp, flow);
+      return true;
+    }
+    case kFeatSpline: case kFeatArc3D: case kFeatSpiral:
+      Place(f.start(), jump, wp, flow);
+      if (wrap) SweepWrappedCut(f, featCS, complete, show, wp, flow);
+      else StepFeatureCut(f, show, wp, flow);
       return true;
     default:
       return false;

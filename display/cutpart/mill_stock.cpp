@@ -6,6 +6,7 @@
 #include "display/cutpart/depth_images.h"
 #include "display/cutpart/shape_meshes.h"
 #include "display/cutpart/shape_records.h"
+#include "display/cutpart/solid_stock.h"
 #include "display/cutpart/stock_build.h"
 #include "display/view/view_matrices.h"
 #include "machine/workpieces/wp_table.h"
@@ -46,9 +47,15 @@ void BoxStockMesh(const TPt3d& minCorner, const CBox3d& box, bool solidsPresent,
 }
 
 void BuildWPStockImage(const CBox3d& box, int32_t wp) {
-  (void)box;
   const int32_t slot = wp - 1;
+  const WPStockSolids solids = FindWPStockSolids(wp);
+  const bool present = solids.stock != 0 || !solids.others.empty();
+  if (present) StockSlot(slot).depthOffset = StockDepthOffset(StockSlot(slot).depthScale, box, wp);
+  if (solids.stock != 0) {
+    BuildStockImageFromSolids(solids.stock, solids.others, slot);
+    return;
+  }
   CBox3d stock;
   if (!GetWPStockBox(wp, 0, stock) || stock.IsEmpty()) return;
-  BoxStockMesh(stock.min, stock, false, nullptr, 0, slot);
+  BoxStockMesh(stock.min, stock, present, solids.others.data(), int32_t(solids.others.size()), slot);
 }

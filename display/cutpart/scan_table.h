@@ -16,7 +16,8 @@ inline constexpr double kFixedMax = 524287.9997558594;
 // A double to 20.12, values beyond the range taken as the bound itself.
 int32_t ToFixed(double v);
 // A 20.12 value to a pixel: (v + 2048) >> 12.
-inline int32_t FixedToPixel(int32_t v) { return (v + 2048) >> 12; }
+// In 64 bits: a value at the top of the 20.12 range must not wrap when rounded.
+inline int32_t FixedToPixel(int32_t v) { return int32_t((int64_t(v) + 2048) >> 12); }
 
 struct ScanCrossing {
   int32_t free;    // non-zero: the slot is free

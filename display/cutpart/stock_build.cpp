@@ -1,5 +1,9 @@
 #include "display/cutpart/stock_build.h"
 
+#include <vector>
+
+#include "display/cutpart/solid_stock.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -65,7 +69,7 @@ CPRImage* LayStockGrid(int32_t slot, Rect* r, int32_t maxTiles, SpanRgn** region
   return image;
 }
 
-void BuildStockImage(int32_t slot, const int32_t* /*extraSolids*/, int32_t /*extraCount*/) {
+void BuildStockImage(int32_t slot, const int32_t* extraSolids, int32_t extraCount) {
   if (slot < 0 || slot >= kStockSlots) return;
   StockSlotState& s = StockSlot(slot);
   RenderPixels px;
@@ -88,9 +92,22 @@ void BuildStockImage(int32_t slot, const int32_t* /*extraSolids*/, int32_t /*ext
   if (d + 1 >= r.right) inside = false; else r.right = side(d + 1);
   if (f <= r.top) inside = false; else r.top = side(f);
   if (c + 1 >= r.bottom) inside = false; else r.bottom = side(c + 1);
+  // The extra solids widen the rectangle by their own screen rectangle within the port.
+  std::vector<int32_t> solids;
+  bool solidsInside = true;
+  if (extraSolids && extraCount > 0) {
+    solids.assign(extraSolids, extraSolids + extraCount);
+    Rect sr;
+    if (SolidsScreenRect(solids, port, &sr, &solidsInside)) {
+      if (n == 0) r = sr;
+      else UnionRect(&r, &sr, &r);
+    } else {
+      solids.clear();
+    }
+  }
   DisposeStockImage(slot);
   FreeSpanRgns(&s.spans);
-  if (n == 0 || r.top >= r.bottom || r.left >= r.right) return;
+  if ((n == 0 && solids.empty()) || r.top >= r.bottom || r.left >= r.right) return;
   SpanRgn* region = nullptr;
   CPRImage* image = LayStockGrid(slot, &r, 181, &region);
   if (!image) return;
@@ -102,8 +119,9 @@ void BuildStockImage(int32_t slot, const int32_t* /*extraSolids*/, int32_t /*ext
       FreeSpanRgns(&region);
     }
   } owner{image, region};  // released when a recovery jump leaves the build
-  RasterizeFacets(shapes, n, *image, region, inside, slot);
-  if (n > 1) MergeTouchingLayers(*image, slot);
+  if (n > 0) RasterizeFacets(shapes, n, *image, region, inside, slot);
+  for (int32_t solid : solids) RasterizeSolidBody(solid, *image, region, solidsInside, slot);
+  if (n > 1 || !solids.empty()) MergeTouchingLayers(*image, slot);
   FillImageGaps(*image, (int32_t(r.right) - r.left) / s.tileSize.h, slot);
   if (!OffsetClipSpanRgn(region, 0, 0, port)) FreeSpanRgns(&region);
   ComputeRowLimits(*image, slot);

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "display/annotations/annot_list.h"
+#include "display/cutpart/solid_port.h"
 #include "display/geowindow/cs_markers.h"
 #include "display/geowindow/display_options.h"
 #include "display/geowindow/geo_entities.h"
@@ -121,6 +122,8 @@ void FullRepaint(bool drawEverything) {
   RefreshGeoWindow(true, nullptr);
   // Under OpenGL the renderer draws the solids first: the geometry lies over them.
   if (IsGLActive()) render->DrawSolidsPass();
+  // Without OpenGL the software polygon renderer shades them into the offscreen port.
+  else if (IsDisplayBarItem6And7On() && *GetGeoCaptureFlag() == 0) DrawSolidsPort();
   if (CGrafPtr off = GetGeoOffscreenPort()) SetPort(off);
   if (*GetGeoCaptureFlag() == 0) DrawWorkPieces();
   if (*GetGeoCaptureFlag() == 0) {

@@ -9,6 +9,7 @@
 #include "display/cutpart/tool_stamping.h"
 #include "display/geowindow/geo_repaint.h"
 #include "display/playback/playback_loop.h"
+#include "display/playback/render_callbacks.h"
 #include "display/playback/playback_tables.h"
 #include "display/playback/playback_timing.h"
 #include "document/op_setters.h"
@@ -67,6 +68,7 @@ void NotifyRenderState(int32_t event) {
   // A model change: what the render shows is out of date; a playing render comes back to where
   // it was.
   if (event != 5) return;
+  RunRenderCallbacks(5, nullptr);
   HoldRenderPosition();
   RenderOpChanged();
 }

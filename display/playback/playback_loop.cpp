@@ -21,6 +21,9 @@
 #include "display/geowindow/geo_repaint.h"
 #include "display/geowindow/render_ports.h"
 #include "display/playback/playback_control.h"
+#include "display/playback/playback_menu.h"
+#include "display/playback/playback_rules.h"
+#include "display/playback/render_callbacks.h"
 #include "display/playback/playback_tables.h"
 #include "display/playback/playback_timing.h"
 #include "display/view/view_matrices.h"
@@ -52,6 +55,8 @@ bool gFirstMove[kRenderFlowSlots];
 // A skip stops at a position whose feature is still to be drawn: the next playback draws it
 // before it advances.
 bool gHeldPosition = false;
+// A restart is skipping, without display, to the start operation of the preferences.
+bool gStartSkipActive = false;
 
 bool IsMotionKind(int32_t t) {
   return (t >= 1 && t <= 3) || t == 5 || t == 12 || (t >= 16 && t <= 19) || (t >= 32 && t <= 38) ||
@@ -122,6 +127,7 @@ void RenderIdleStep() {
     RestartRenderDisplay(false);
     if (request == 2) gState.playing = true;
   }
+  NotifyPlayState();
   if (gState.stockRebuildNeeded || IsPlaybackDue()) RunPlayback(true, true, false);
 }
 
@@ -310,13 +316,49 @@ bool RunPlayback(bool interactive, bool slowed, bool runThrough) {
       gItr->Reset(RenderSettings());
       gState.iteratorResetNeeded = false;
       gState.programEnded = false;
+      SetStartSkipLatch(true);
+      ResetStopLatches();
+      gStartSkipActive = !IsSeekPending() && StartOpSkipping(1);
     }
     if (gState.flowStateResetNeeded) {
       gState.flowStateResetNeeded = false;
+      RenderStepData zero;
+      RunRenderCallbacks(2, &zero);
       ResetFlowStates();
+      PlaceInitialTools(*gItr, gFirstMove);
     }
+    const bool seekAtStart = IsSeekPending();
     while (std::exchange(gHeldPosition, false) || gItr->Next()) {
       bool drawnAny = false;
+      bool stopRequest = false;
+      // Operation boundaries first: the callbacks of flows leaving and entering operations.
+      int16_t lastOp = 0;
+      for (int32_t k = 0; k < flows && k < kRenderFlowSlots; ++k) {
+        const int32_t flow = k + 1;
+        if (gItr->FlowIsDone(flow)) {
+          if (gLastPos[k].FlowNum) {
+            NotifyFlowOpChange(gLastPos[k], FlowPos{});
+            gLastPos[k].FlowNum = 0;
+          }
+        } else if (!gItr->FlowHasPending(flow)) {
+          FlowPos pos;
+          if (gItr->GetFlowInfo(flow, pos)) {
+            NotifyFlowOpChange(gLastPos[k], pos);
+            lastOp = pos.CurOp.op;
+          }
+        }
+      }
+      const bool skipping = StartOpSkipping(lastOp);
+      if (gStartSkipActive && !skipping) {
+        // The start operation is reached: the playback waits there.
+        gStartSkipActive = false;
+        if (!seekAtStart) {
+          SetPlaying(false);
+          NotifyPlayState();
+          gHeldPosition = true;
+          return true;
+        }
+      }
       for (int32_t k = 0; k < flows && k < kRenderFlowSlots; ++k) {
         const int32_t flow = k + 1;
         FlowPos pos;
@@ -331,13 +373,20 @@ bool RunPlayback(bool interactive, bool slowed, bool runThrough) {
           else if (feat.type == kFeatLineIJK) feat.set_type(kFeatRapidIJK);
         }
         const int16_t op = pos.CurOp.op;
+        if (interactive && CheckStopAtOp(gLastPos[k], pos, IsSeekPending())) stopRequest = true;
         SetupFlowTool(*gItr, flow);
         const bool complete = pos.StepEnd == 1.0;
         const bool skipped = IsFeatureSkipped(feat, gFirstMove[k]);
         bool result = false;
-        if (!skipped && IsRenderedOp(op) && IsWPShown(GetOpWorkpiece(op), true)) {
+        if (!skipped && !ShouldSkipFeature(feat, pos, true, true, true)) {
           const int16_t cs = FlowCS(*gItr, flow);
-          const bool showTool = flows == 1;
+          const bool showTool = flows == 1 && !skipping;
+          SetFlowWrapMode(gItr->FlowIsWrapped(flow), k);
+          if (gItr->FlowIsWrapped(flow)) {
+            ProgItr::WrappedFeature w;
+            gItr->GetFlowWrappedFeature(flow, w);
+            SetFlowWrapRadius(w.wrap_value, k);
+          }
           // The tool moves on: the picture under its last drawing comes back first.
           RestoreToolRect(k);
           result = RenderFeatureCut(feat, int16_t(GetOpTool(op)), op, gFirstMove[k], showTool,
@@ -347,8 +396,17 @@ bool RunPlayback(bool interactive, bool slowed, bool runThrough) {
         drawnAny |= result;
         gLastPos[k] = pos;
       }
+      RenderStepData step;
+      GetRenderFlowPos(1, &step.pos, &step.axis);
+      RunRenderCallbacks(2, &step);
       if (drawnAny) FlushRenderRects();
       if (drawnAny && gState.stepCount > 0 && --gState.stepCount == 0) return true;
+      if (step.status == 2 || stopRequest) {
+        SetRenderTarget(nullptr);
+        SetPlaying(false);
+        NotifyPlayState();
+        return true;
+      }
       if (RenderTargetReached()) {
         FlushRenderRects();
         return true;
@@ -361,10 +419,14 @@ bool RunPlayback(bool interactive, bool slowed, bool runThrough) {
     SetRenderPhase(6);
     return true;
   }
+  if (HasRenderCallbacks(1))
+    for (int32_t k = 0; k < flows && k < kRenderFlowSlots; ++k) NotifyFlowOpChange(gLastPos[k], FlowPos{});
   FlushRenderRects();
   gState.programEnded = true;
   gState.stepCount = 0;
   SetRenderPhase(6);
+  NotifyPlayState();
+  if (GetRenderLoop()) RestartRenderDisplay(true);
   return true;
 }
 
@@ -402,8 +464,11 @@ bool SkipToNextOperation() {
       FlowPos pos;
       if (itr->FlowIsDone(f) || !itr->GetFlowInfo(f, pos)) continue;
       const FlowPos& was = entry[f - 1];
+      NotifyFlowOpChange(was, pos);
       if (pos.CurOp.op != was.CurOp.op || pos.CurOp.inst != was.CurOp.inst) reached = true;
       entry[f - 1] = pos;
+      // The playback goes on from here: these positions have had their callbacks.
+      gLastPos[f - 1] = pos;
     }
     if (reached) {
       // The tools jump to the new operation: each is placed afresh where it next cuts.

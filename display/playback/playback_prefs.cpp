@@ -32,27 +32,27 @@ void Replace(Handle old, Handle fresh, void (*add)(Handle, ResType, int16_t, con
 }  // namespace
 
 void EncodePlaybackPrefs(const PlaybackPrefs& p, uint8_t* out) {
-  lecodec::PutI16(out + 0, p.word0);
-  lecodec::PutI16(out + 2, p.lastOp);
-  out[4] = p.byte4;
-  out[5] = p.byte5;
-  lecodec::PutF64(out + 6, p.value6);
-  lecodec::PutI16(out + 14, p.firstOp);
-  out[16] = p.rangeMode;
-  lecodec::PutI32(out + 17, p.word17);
+  lecodec::PutI16(out + 0, p.counterFlow);
+  lecodec::PutI16(out + 2, p.stopOp);
+  out[4] = p.stopAtOp;
+  out[5] = p.stopAtPartMove;
+  lecodec::PutF64(out + 6, p.speed);
+  lecodec::PutI16(out + 14, p.startOp);
+  out[16] = p.startAtOp;
+  (void)p.reserved;  // reserved: always written as zeros
+  lecodec::PutI32(out + 17, 0);
 }
 
 bool DecodePlaybackPrefs(const uint8_t* in, size_t len, PlaybackPrefs& p) {
   if (!in || len < kPlaybackPrefsSize) return false;
   PlaybackPrefs r;
-  r.word0 = lecodec::GetI16(in + 0);
-  r.lastOp = lecodec::GetI16(in + 2);
-  r.byte4 = in[4];
-  r.byte5 = in[5];
-  r.value6 = lecodec::GetF64(in + 6);
-  r.firstOp = lecodec::GetI16(in + 14);
-  r.rangeMode = in[16];
-  r.word17 = lecodec::GetI32(in + 17);
+  r.counterFlow = lecodec::GetI16(in + 0);
+  r.stopOp = lecodec::GetI16(in + 2);
+  r.stopAtOp = in[4];
+  r.stopAtPartMove = in[5];
+  r.speed = lecodec::GetF64(in + 6);
+  r.startOp = lecodec::GetI16(in + 14);
+  r.startAtOp = in[16];
   p = r;
   return true;
 }

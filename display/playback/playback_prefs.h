@@ -5,14 +5,14 @@
 #include <cstdint>
 
 struct PlaybackPrefs {
-  int16_t word0 = 1;
-  int16_t lastOp = 1;       // second operation of the scan-forward range
-  uint8_t byte4 = 0;
-  uint8_t byte5 = 0;
-  double value6 = 1.0;
-  int16_t firstOp = 1;      // first operation of the scan-forward range
-  uint8_t rangeMode = 0;    // the second operation must come after the first
-  int32_t word17 = 0;
+  int16_t counterFlow = 1;     // flow whose operation the counter shows, 0 the elapsed time
+  int16_t stopOp = 1;          // the stop operation (last of the scan-forward range)
+  uint8_t stopAtOp = 0;        // the stop-at-operation rule is on
+  uint8_t stopAtPartMove = 0;  // stop one position before PART MOVE features
+  double speed = 1.0;          // the throttle position, 0 to 1
+  int16_t startOp = 1;         // the start operation (first of the scan-forward range)
+  uint8_t startAtOp = 0;       // the start-at-operation option is on
+  int32_t reserved = 0;        // written as zeros, never read
 };
 inline constexpr size_t kPlaybackPrefsSize = 21;
 inline constexpr const char* kPlaybackPrefsName = "VCR Prefs";

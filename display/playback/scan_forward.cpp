@@ -33,10 +33,10 @@ CScanForward::CScanForward() {
   items_[1] = {kButton, true, "OK"};
   items_[2] = {kButton, true, "Close"};
   const bool oneFlow = FlowCount() == 1;
-  items_[3] = {kNumericField, oneFlow, std::to_string(prefs_.firstOp)};
+  items_[3] = {kNumericField, oneFlow, std::to_string(prefs_.startOp)};
   items_[4] = {kLabel, oneFlow, "First operation"};
   items_[5] = {kLabel, true, "Last operation"};
-  items_[6] = {kNumericField, true, std::to_string(prefs_.lastOp)};
+  items_[6] = {kNumericField, true, std::to_string(prefs_.stopOp)};
 }
 
 void CScanForward::ItemHit(int16_t item) {
@@ -45,19 +45,19 @@ void CScanForward::ItemHit(int16_t item) {
   if (!ParseNumber(items_[3].text, first) || !ParseNumber(items_[6].text, second)) return;
   if (item == 1) {
     if (IsUsableOp(first)) {
-      prefs_.firstOp = int16_t(first);
+      prefs_.startOp = int16_t(first);
       PutPlaybackPrefs(prefs_);
     } else {
-      items_[3].text = std::to_string(prefs_.firstOp);
+      items_[3].text = std::to_string(prefs_.startOp);
     }
-    const bool refused = !IsUsableOp(second) || (prefs_.rangeMode && second <= prefs_.firstOp);
+    const bool refused = !IsUsableOp(second) || (prefs_.startAtOp && second <= prefs_.startOp);
     if (refused) {
-      items_[6].text = std::to_string(prefs_.lastOp);
+      items_[6].text = std::to_string(prefs_.stopOp);
       return;
     }
-    prefs_.lastOp = int16_t(second);
+    prefs_.stopOp = int16_t(second);
     PutPlaybackPrefs(prefs_);
-    if (prefs_.rangeMode && second != prefs_.firstOp) {
+    if (prefs_.startAtOp && second != prefs_.startOp) {
       const PlaybackPrefsHooks& h = GetPlaybackPrefsHooks();
       if (h.notifySimRestart) h.notifySimRestart();
       if (h.restartRenderDisplay) h.restartRenderDisplay();

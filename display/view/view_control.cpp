@@ -743,7 +743,7 @@ bool PickOnStockBox(uint32_t packedPt, const CBox3d* box, TPt3d* out) {
          q.z >= box->min.z && q.z <= box->max.z;
 }
 
-bool PickRenderedDepth(uint32_t, TPt3d*) { return false; }
+// PickRenderedDepth renders the solids under the pixel: display/cutpart/solid_port.cpp.
 
 void KeepCentreOnScreenFor(ViewRecord* view) {
   if (view == nullptr) return;
@@ -798,6 +798,8 @@ void SetViewScreenRes(double h, double v) {
   C().resH = h > 0 ? h : 96;
   C().resV = v > 0 ? v : 96;
 }
+
+double GetViewScreenRes() { return std::max(C().resH, C().resV); }
 
 double EnsureMinBoxSize(CBox3d* box) {
   const double t = UnitTolerance();

@@ -170,6 +170,8 @@ void GetGeoContentRect(Rect* out);
 bool IsSingleDockedViewport();
 // Dots per inch of the screen (96 until the shell sets the measured resolution).
 void SetViewScreenRes(double h, double v);
+// The larger of the two resolutions.
+double GetViewScreenRes();
 double EnsureMinBoxSize(CBox3d* box);
 // Boxes of the geometry, in the base CS of workPiece (-1: work piece 1), or of work piece 1 with
 // inBaseOfWP1. Deleted entities, and (for a work piece asked for) entities of another work

@@ -21,6 +21,8 @@
 // With "-gl" either render draws through OpenGL.
 // "zoom-top" opens the part as the user does (its view sets come with it), gives viewport 1 of
 // slot 0's set the zoom given about the same centre, saves the part and quits.
+// "cut-part-arcs" makes the same part with curved moves instead of the slot: a full circle, a
+// helical quarter turn, a spline and a spiral.
 // "cut-part" makes the milled part of the cut-part render's picture check instead: a stock box of
 // 2 x 2 x 1 inch (z -1 to 0), tool 1 a flat end mill of diameter 0.5, and one operation whose
 // toolpath rapids to (0.5, 1, 0.1), feeds to z -0.25, cuts to (1.5, 1, -0.25) and rapids up; the
@@ -46,6 +48,7 @@
 #include "geometry/plane_geom.h"
 #include "pathdata/curves/curve_store.h"
 #include "pathdata/elements/feature.h"
+#include "pathdata/elements/geom_spiral.h"
 #include "pathdata/store/stored_path.h"
 #include "machine/machlist/machine_select.h"
 #include "platform/files.h"
@@ -60,6 +63,7 @@
 #include "tools/part/tool_table.h"
 #include "display/view/view_matrices.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -111,6 +115,64 @@ bool gFourViews = false;
 double gFourViewsBar = 50;  // the vertical bar's place, in per cent of the desk's width
 bool gCutPart = false;
 
+bool gCutPartArcs = false;
+
+CFeature ArcMove(const TPt3d& centre, double R, double fromDeg, double toDeg, bool ccw, double z0,
+                 double z1) {
+  const double a = fromDeg * 3.14159265358979323846 / 180, b = toDeg * 3.14159265358979323846 / 180;
+  CFeature f;
+  f.set_type(kFeatCircle);
+  f.set_start({centre.x + R * std::cos(a), centre.y + R * std::sin(a), z0});
+  f.set_end({centre.x + R * std::cos(b), centre.y + R * std::sin(b), z1});
+  auto& c = f.u.std_feat.feat_type.acircle;
+  c.radius = R;
+  c.centre[0] = centre.x;
+  c.centre[1] = centre.y;
+  c.centre[2] = z0;
+  c.direction = ccw ? 1 : 0;
+  return f;
+}
+
+// The curved moves of "cut-part-arcs": a full circle, a helical quarter turn, a spline and a
+// flat spiral, joined by plunges and rapids.
+void AppendCurvedMoves(CPath& path) {
+  auto move = [](int32_t type, TPt3d a, TPt3d b) {
+    CFeature f;
+    f.set_type(type);
+    f.set_start(a);
+    f.set_end(b);
+    return f;
+  };
+  path.append(move(kFeatRapid, {1.5, 1, 1}, {1.5, 1, 0.1}));
+  path.append(move(kFeatLine, {1.5, 1, 0.1}, {1.5, 1, -0.2}));
+  path.append(ArcMove({1, 1, 0}, 0.5, 0, 360, true, -0.2, -0.2));
+  path.append(ArcMove({1, 1, 0}, 0.5, 0, 90, true, -0.2, -0.4));
+  path.append(move(kFeatLine, {1, 1.5, -0.4}, {1, 1.5, 0.1}));
+  // The spline: the arc of radius 0.8 about (1, -0.5) from 60 to 120 degrees in spline form.
+  CFeature spline = ArcMove({1, -0.5, 0}, 0.8, 60, 120, true, -0.1, -0.1);
+  const TPt3d a = spline.start(), b = spline.end();
+  spline.make_spline(false);
+  path.append(move(kFeatRapid, {1, 1.5, 0.1}, {a.x, a.y, 0.1}));
+  path.append(move(kFeatLine, {a.x, a.y, 0.1}, a));
+  path.append(spline);
+  path.append(move(kFeatLine, b, {b.x, b.y, 0.1}));
+  Geom::Spiral_POD sp;
+  sp.centre = {1.45, 0.55, -0.15};
+  sp.radius0 = 0.05;
+  sp.radius_per_turn = 0.1;
+  sp.start_angle = 0;
+  sp.end_angle = 720;
+  const Geom::Spiral spiral(sp);
+  const TPt3d s0 = spiral.eval(0);
+  path.append(move(kFeatRapid, {b.x, b.y, 0.1}, {s0.x, s0.y, 0.1}));
+  path.append(move(kFeatLine, {s0.x, s0.y, 0.1}, s0));
+  CFeature f;
+  f.set_geom(spiral);
+  path.append(f);
+  const TPt3d s1 = spiral.eval(1);
+  path.append(move(kFeatRapid, s1, {s1.x, s1.y, 1}));
+}
+
 bool MakeCutPart() {
   std::string made;
   if (!DemoPart::CreateShippedMillPart(gPart, &made)) return Fail(made);
@@ -148,10 +210,14 @@ bool MakeCutPart() {
   CPath path;
   if (!path.open_ex(0, int16_t(OpSlotPathIndex(0, GetOpDataIndex(1))), false, 1, 0))
     return Fail("cannot open the operation's toolpath");
-  path.append(move(kFeatRapid, {0.5, 1, 1}, {0.5, 1, 0.1}));
-  path.append(move(kFeatLine, {0.5, 1, 0.1}, {0.5, 1, -0.25}));
-  path.append(move(kFeatLine, {0.5, 1, -0.25}, {1.5, 1, -0.25}));
-  path.append(move(kFeatRapid, {1.5, 1, -0.25}, {1.5, 1, 1}));
+  if (gCutPartArcs) {
+    AppendCurvedMoves(path);
+  } else {
+    path.append(move(kFeatRapid, {0.5, 1, 1}, {0.5, 1, 0.1}));
+    path.append(move(kFeatLine, {0.5, 1, 0.1}, {0.5, 1, -0.25}));
+    path.append(move(kFeatLine, {0.5, 1, -0.25}, {1.5, 1, -0.25}));
+    path.append(move(kFeatRapid, {1.5, 1, -0.25}, {1.5, 1, 1}));
+  }
   if (!path.close()) return Fail("cannot store the operation's toolpath");
   BuildStandardViewOrient(2, &CurrentView().orientation);
   CurrentView().kind = 2;
@@ -326,7 +392,8 @@ int main(int argc, char** argv) {
   }
   const bool option = (argc == 4 || barGiven) && (std::string(argv[3]) == "short-view" || std::string(argv[3]) == "with-ops" ||
                                     std::string(argv[3]) == "with-curves" || std::string(argv[3]) == "annotated" ||
-                                    std::string(argv[3]) == "four-views" || std::string(argv[3]) == "cut-part");
+                                    std::string(argv[3]) == "four-views" || std::string(argv[3]) == "cut-part" ||
+                                    std::string(argv[3]) == "cut-part-arcs");
   if (argc != 3 && !option && gZoomTop <= 0) {
     std::fprintf(stderr,
                  "usage: make_view_part <program folder> <part file> [short-view | with-ops | with-curves | annotated]\n"
@@ -341,7 +408,8 @@ int main(int argc, char** argv) {
   gWithOps = gWithCurves || (option && std::string(argv[3]) == "with-ops");
   gAnnotated = option && std::string(argv[3]) == "annotated";
   gFourViews = option && std::string(argv[3]) == "four-views";
-  gCutPart = option && std::string(argv[3]) == "cut-part";
+  gCutPartArcs = option && std::string(argv[3]) == "cut-part-arcs";
+  gCutPart = gCutPartArcs || (option && std::string(argv[3]) == "cut-part");
   SetProgramFolder(argv[1]);
   gPart = gZoomTop > 0 ? argv[3] : argv[2];
   AddIdleCallback(Build);

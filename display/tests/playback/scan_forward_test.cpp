@@ -41,9 +41,9 @@ TEST_F(ScanForward, APartWithoutPrefsGetsTheDefaultRecord) {
   ASSERT_EQ(bytes.size(), kPlaybackPrefsSize);
   PlaybackPrefs p;
   ASSERT_TRUE(DecodePlaybackPrefs(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), p));
-  EXPECT_EQ(p.firstOp, 1);
-  EXPECT_EQ(p.lastOp, 1);
-  EXPECT_EQ(p.value6, 1.0);
+  EXPECT_EQ(p.startOp, 1);
+  EXPECT_EQ(p.stopOp, 1);
+  EXPECT_EQ(p.speed, 1.0);
   EXPECT_EQ(d.item(3).text, "1");
   EXPECT_EQ(d.item(6).text, "1");
   EXPECT_EQ(d.item(3).kind, CScanForward::kNumericField);
@@ -80,7 +80,7 @@ TEST_F(ScanForward, OKStoresAcceptableNumbersAndRestoresTheOthers) {
   };
   for (const Case& c : cases) {
     PlaybackPrefs p;
-    p.rangeMode = c.range ? 1 : 0;
+    p.startAtOp = c.range ? 1 : 0;
     ASSERT_TRUE(PutPlaybackPrefs(p));
     gRestarts = 0;
     CScanForward d;
@@ -92,8 +92,8 @@ TEST_F(ScanForward, OKStoresAcceptableNumbersAndRestoresTheOthers) {
     EXPECT_EQ(d.item(6).text, c.shownSecond);
     PlaybackPrefs stored;
     ASSERT_TRUE(GetPlaybackPrefs(stored));
-    EXPECT_EQ(stored.firstOp, c.wantFirst);
-    EXPECT_EQ(stored.lastOp, c.wantLast);
+    EXPECT_EQ(stored.startOp, c.wantFirst);
+    EXPECT_EQ(stored.stopOp, c.wantLast);
     EXPECT_EQ(gRestarts, c.restarts);
     EXPECT_TRUE(d.is_open());
   }
@@ -108,26 +108,27 @@ TEST_F(ScanForward, OKStoresAcceptableNumbersAndRestoresTheOthers) {
 
 TEST_F(ScanForward, RecordCodecRoundTripsAndRefusesShortData) {
   PlaybackPrefs p;
-  p.word0 = -3;
-  p.lastOp = 1234;
-  p.byte4 = 7;
-  p.value6 = 2.5;
-  p.firstOp = 321;
-  p.rangeMode = 1;
-  p.word17 = -77;
+  p.counterFlow = -3;
+  p.stopOp = 1234;
+  p.stopAtOp = 7;
+  p.speed = 2.5;
+  p.startOp = 321;
+  p.startAtOp = 1;
+  p.reserved = -77;
   uint8_t buf[kPlaybackPrefsSize];
   EncodePlaybackPrefs(p, buf);
   EXPECT_EQ(buf[14], 321 & 0xff);
   EXPECT_EQ(buf[16], 1);
   PlaybackPrefs q;
   ASSERT_TRUE(DecodePlaybackPrefs(buf, sizeof buf, q));
-  EXPECT_EQ(q.word0, p.word0);
-  EXPECT_EQ(q.lastOp, p.lastOp);
-  EXPECT_EQ(q.byte4, p.byte4);
-  EXPECT_EQ(q.value6, p.value6);
-  EXPECT_EQ(q.firstOp, p.firstOp);
-  EXPECT_EQ(q.rangeMode, p.rangeMode);
-  EXPECT_EQ(q.word17, p.word17);
+  EXPECT_EQ(q.counterFlow, p.counterFlow);
+  EXPECT_EQ(q.stopOp, p.stopOp);
+  EXPECT_EQ(q.stopAtOp, p.stopAtOp);
+  EXPECT_EQ(q.speed, p.speed);
+  EXPECT_EQ(q.startOp, p.startOp);
+  EXPECT_EQ(q.startAtOp, p.startAtOp);
+  EXPECT_EQ(q.reserved, 0);  // written as zeros, never read
+  EXPECT_EQ(buf[17] | buf[18] | buf[19] | buf[20], 0);
   EXPECT_FALSE(DecodePlaybackPrefs(buf, sizeof buf - 1, q));
 }
 

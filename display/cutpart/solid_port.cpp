@@ -1,0 +1,181 @@
+#include "display/cutpart/solid_port.h"
+
+#include <vector>
+
+#include "display/cutpart/poly_render.h"
+#include "display/cutpart/solid_stock.h"
+#include "display/geowindow/display_options.h"
+#include "display/geowindow/geo_ports.h"
+#include "display/opengl/solid_drawing.h"
+#include "display/view/view_control.h"
+#include "display/view/view_matrices.h"
+#include "geometry/coord_systems.h"
+#include "geometry/machine_def_seam.h"
+#include "machine/workpieces/wp_table.h"
+#include "pathdata/curves/modeller_units.h"
+#include "solids/bi/body_interface.h"
+
+namespace {
+
+TPt3d ToDisplay(const DisplaySolid& s, const TPt3d& p) {
+  const double* m = s.toDisplay;
+  return {m[0] * p.x + m[4] * p.y + m[8] * p.z + m[12], m[1] * p.x + m[5] * p.y + m[9] * p.z + m[13],
+          m[2] * p.x + m[6] * p.y + m[10] * p.z + m[14]};
+}
+
+TPt3d TurnToDisplay(const DisplaySolid& s, const TPt3d& n) {
+  const double* m = s.toDisplay;
+  TPt3d v{m[0] * n.x + m[4] * n.y + m[8] * n.z, m[1] * n.x + m[5] * n.y + m[9] * n.z,
+          m[2] * n.x + m[6] * n.y + m[10] * n.z};
+  const double len = v.length();
+  return len > 0 ? v * (1 / len) : TPt3d{0, 0, 1};
+}
+
+CBox3d SceneBox() {
+  CBox3d box;
+  box.SetEmpty();
+  const int16_t world = DefaultDisplayCS(1);
+  for (int pass = 0; pass < 2; ++pass) {
+    for (int32_t wp = 1; wp <= 32; ++wp) {
+      if (!WPExists(wp) || (pass == 0 && !IsWPShown(wp, true))) continue;
+      CBox3d b;
+      if (GetWPStockBox(wp, world, b) && !b.IsEmpty()) box.Extend(b);
+    }
+    if (!box.IsEmpty()) break;
+  }
+  const int32_t n = DisplaySolidCount();
+  for (int32_t i = 1; i <= n; ++i) {
+    DisplaySolid s;
+    CBox3d b;
+    if (GetDisplaySolid(i, &s) && !s.deleted && SolidBoxInCS(i, world, b)) box.Extend(b);
+  }
+  return box;
+}
+
+void FillTriangle(const TPt3d* p, const TPt3d* n, int32_t solid, int32_t, void* data) {
+  DisplaySolid s;
+  GetDisplaySolid(solid, &s);
+  const int32_t code = SolidStockColourSlot(s.type);
+  RenderTriangleFill(static_cast<CGrafPtr>(data), p, n, code, code, false, false);
+}
+
+void PickTriangle(const TPt3d* p, const TPt3d* n, int32_t solid, int32_t face, void*) {
+  PickTriangleIds(p, n, solid, face, false);
+}
+
+bool Shown(const DisplaySolid& s) { return !s.deleted && !s.hidden && !s.stashed; }
+
+}  // namespace
+
+void BeginGeoWindowRender() {
+  bool modeller = false;
+  const int16_t saved = GetDisplayCS(&modeller);
+  BeginRenderFrame(SceneBox(), nullptr);
+  SetDisplayCS(saved, modeller);
+}
+
+void RenderSolidTriangles(int32_t solid,
+                          void (*fn)(const TPt3d*, const TPt3d*, int32_t, int32_t, void*),
+                          void* data) {
+  DisplaySolid s;
+  if (!GetDisplaySolid(solid, &s)) return;
+  const CBiBody body(s.body);
+  if (!body.is()) return;
+  SetupRenderView(s.cs, false);
+  trMatrix m;
+  CopyRenderMatrix(m);
+  const double k = ModellerFromFactor();
+  int32_t faceNo = 0;
+  for (CBiTopology t = body.first_topology(); t.is(); t = t.next()) {
+    for (CBiFace f = t.first_face(); f.is(); f = f.next()) {
+      ++faceNo;
+      SBiFacetStrip* strips = nullptr;
+      const int n = f.polygons(&strips);
+      for (int si = 0; si < n && strips; ++si) {
+        const SBiFacetStrip& strip = strips[si];
+        if (strip.n < 3 || !strip.points) continue;
+        std::vector<TPt3d> pts(size_t(strip.n)), nrm(size_t(strip.n), TPt3d{0, 0, 1});
+        for (int32_t v = 0; v < strip.n; ++v) {
+          const SBiFacetPoint& q = strip.points[v];
+          TPt3d p = ToDisplay(s, TPt3d{q.x * k, q.y * k, q.z * k});
+          pts[size_t(v)] = TransformPos(p, m);
+          if (strip.normals) {
+            const SBiFacetPoint& w = strip.normals[v];
+            nrm[size_t(v)] = TurnToDisplay(s, TPt3d{w.x, w.y, w.z});
+          }
+        }
+        for (int32_t i = 0; i + 2 < strip.n; ++i) {
+          int32_t c[3];
+          StripTriangle(i, c);
+          const TPt3d p3[3] = {pts[size_t(c[0])], pts[size_t(c[1])], pts[size_t(c[2])]};
+          const TPt3d n3[3] = {nrm[size_t(c[0])], nrm[size_t(c[1])], nrm[size_t(c[2])]};
+          fn(p3, n3, solid, faceNo, data);
+        }
+      }
+    }
+  }
+}
+
+void DrawSolidsPort() {
+  CGrafPtr port = GetGeoOffscreenPort();
+  RenderPixels px;
+  if (!port || !ReadRenderPixels(port, &px)) return;
+  const RasterState& st = GetRasterState();
+  const Rect& r = st.rasterRect;
+  if (!st.depthBuffer || r.top != px.bounds.top || r.left != px.bounds.left ||
+      r.bottom != px.bounds.bottom || r.right != px.bounds.right) {
+    if (!AllocRasterBuffers(px.bounds)) return;
+    InitRenderRamps();
+  }
+  bool modeller = false;
+  const int16_t saved = GetDisplayCS(&modeller);
+  BeginGeoWindowRender();
+  const int32_t n = DisplaySolidCount();
+  for (int32_t i = 1; i <= n; ++i) {
+    DisplaySolid s;
+    if (GetDisplaySolid(i, &s) && Shown(s)) RenderSolidTriangles(i, FillTriangle, port);
+  }
+  SetDisplayCS(saved, modeller);
+}
+
+void BeginPixelDepthRender(Point pixel, const CBox3d& box, int16_t layers) {
+  BeginPointPick(pixel, box, layers);
+}
+
+bool HasPixelDepth(int32_t layer) { return PickHitExists(layer, nullptr); }
+double GetPixelDepth(int32_t layer) { return GetPickHitDepth(layer); }
+
+void RenderSolidForPixelDepth(int32_t solid) { RenderSolidTriangles(solid, PickTriangle, nullptr); }
+
+bool PickRenderedDepth(uint32_t packedPt, TPt3d* out) {
+  if (!out || !IsDisplayBarItem6And7On()) return false;
+  const int16_t world = DefaultDisplayCS(1);
+  CBox3d box;
+  box.SetEmpty();
+  const int32_t n = DisplaySolidCount();
+  for (int32_t i = 1; i <= n; ++i) {
+    CBox3d b;
+    if (SolidBoxInCS(i, world, b)) box.Extend(b);
+  }
+  if (box.IsEmpty()) return false;
+  bool modeller = false;
+  const int16_t saved = GetDisplayCS(&modeller);
+  const Point pt = UnpackPoint(packedPt);
+  BeginPixelDepthRender(pt, box, 2);
+  for (int32_t i = 1; i <= n; ++i) {
+    DisplaySolid s;
+    if (GetDisplaySolid(i, &s) && !s.deleted && !s.stashed) RenderSolidForPixelDepth(i);
+  }
+  if (!HasPixelDepth(0)) {
+    SetDisplayCS(saved, modeller);
+    return false;
+  }
+  double depth = GetPixelDepth(0);
+  if (HasPixelDepth(1)) depth = (depth + GetPixelDepth(1)) / 2;
+  SetDisplayCS(world, false);
+  TPt3d p{double(pt.h), double(pt.v), depth};
+  TransformPos(p, *CurrentInverseViewMatrix());
+  *out = p;
+  SetDisplayCS(saved, modeller);
+  return true;
+}

@@ -1,0 +1,27 @@
+#pragma once
+// Shaded solids in the geometry window without OpenGL, through the software polygon renderer:
+// the frame over the shown work pieces and solids, every shown solid's faces filled into the
+// window's offscreen port, and the depth of the solids under one pixel.
+#include <cstdint>
+
+#include "platform/quickdraw.h"
+#include "platform/vecmat.h"
+
+// The scene box of the geometry window (the shown work pieces' stock boxes and the solids, in
+// the first work piece's base CS) and a frame over it.
+void BeginGeoWindowRender();
+// Buffers over the geometry window's offscreen port, a frame, and every solid that is neither
+// deleted, hidden nor stashed filled into the port.
+void DrawSolidsPort();
+// The solids' faces tessellated into render space; fn gets each triangle.
+void RenderSolidTriangles(int32_t solid,
+                          void (*fn)(const TPt3d* points, const TPt3d* normals, int32_t solid,
+                                     int32_t face, void* data),
+                          void* data);
+
+// One pixel, n depth layers (each emptied), the depth mapping of the box.
+void BeginPixelDepthRender(Point pixel, const CBox3d& box, int16_t layers);
+bool HasPixelDepth(int32_t layer);
+// The layer's depth: view z in part units.
+double GetPixelDepth(int32_t layer);
+void RenderSolidForPixelDepth(int32_t solid);
