@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "display/tests/support/geo_window_fixture.h"
+#include "platform/memory.h"
 #include "platform/os.h"
 #include "platform/resources.h"
 #include "services/port_utils.h"
@@ -119,7 +120,10 @@ TEST_F(IconObjTest, AMissingPictureIsNamedAndLeavesTheObjectInert) {
       EXPECT_EQ(icon.lastPlace().right, 0) << "an invalid draw remembers nothing";
     }
     for (int16_t id : {int16_t(19058), int16_t(19059)})
-      if (Handle h = Get1Resource(FourCC("PICT"), id)) RemoveResource(h);
+      if (Handle h = Get1Resource(FourCC("PICT"), id)) {
+        RemoveResource(h);  // detached: the memory is ours now
+        DisposeHandle(h);
+      }
   }
 }
 
