@@ -1,8 +1,37 @@
 #include "app/display_periphery_wiring.h"
 
 #include "app/event_pending.h"
+#include "app/process_entry.h"
+#include "app/startup_hooks.h"
+#include "app/tile_drawing.h"
+#include "app/tile_lists.h"
+#include "display/geowindow/font_dialog_module.h"
+#include "document/op_kinds.h"
+#include "document/undo/undo_seams.h"
 #include "services/plugin_registries.h"
 #include "services/usage_stats.h"
+
+#include <cstring>
+
+namespace {
+
+using RefreshProc = void (*)(const char* name, int32_t a, int32_t b);
+RefreshProc gOtherRefresh = nullptr;
+
+// The tile refreshes an undo swap asks for; other names go on to what was installed before.
+void UndoTileRefresh(const char* name, int32_t a, int32_t b) {
+  if (name && std::strcmp(name, "InvalTileRect") == 0) {
+    InvalTileRect(int16_t(a), int16_t(b), nullptr);
+    return;
+  }
+  if (name && std::strcmp(name, "DrawTileListNeighbours") == 0) {
+    if (a >= 3 && a <= 5) DrawTileListNeighbours(GetTileList(a));
+    return;
+  }
+  if (gOtherRefresh) gOtherRefresh(name, a, b);
+}
+
+}  // namespace
 
 void WireDisplayPeriphery() {
   // Usage statistics and the event loop ask the one named callback registry.
@@ -21,4 +50,30 @@ void WireDisplayPeriphery() {
     return qv_GetNamedCallback(name, &found) == 0;
   };
   SetEventPendingHooks(events);
+
+  InstallTileDrawing();
+  // An operation's tile after its marks changed: its item when its row shows, then the edge
+  // tiles (which draw it when it is just outside the rows).
+  OpKindHooks kinds = GetOpKindHooks();
+  kinds.invalOpTile = [](int16_t op) {
+    TileList& l = GetTileList(3);
+    if (IsTileVisible(l, op)) InvalTileRect(3, TileIndexToRow(l, op, false), nullptr);
+    DrawTileListNeighbours(l);
+  };
+  SetOpKindHooks(kinds);
+  UndoRefreshHooks refresh = GetUndoRefreshHooks();
+  if (refresh.refresh != UndoTileRefresh) {
+    gOtherRefresh = refresh.refresh;
+    refresh.refresh = UndoTileRefresh;
+    SetUndoRefreshHooks(refresh);
+  }
+
+  // The font dialog module: the shell's in-dialog flag while it shows, released at shutdown.
+  FontDialogHooks font;
+  font.setInWinDialog = [](bool on) { bInWinDialog = on; };
+  SetFontDialogHooks(font);
+  RegisterAppStep("UnloadFontDialogModule", [] {
+    FreeFontDialogModule();
+    return true;
+  });
 }
