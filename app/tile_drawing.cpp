@@ -1,8 +1,11 @@
 #include "app/tile_drawing.h"
 
+#include "app/lathedlg/dialog_items.h"
 #include "app/offscreen_ports.h"
 #include "app/window_helpers.h"
 #include "app/window_table.h"
+#include "app/globals.h"
+#include "machine/def/mach_queries.h"
 #include "platform/port_services.h"
 #include "platform/resources.h"
 #include "platform/windows.h"
@@ -269,6 +272,72 @@ void DrawTileNumber(int32_t number, Point origin) {
   TextSize(12);
   TextMode(savedMode);
   RGBForeColor(&savedFore);
+}
+
+void DrawTileList(TileList& l, bool eraseFirst) {
+  WindowPtr w = GetWindowOfNumber(int16_t(l.window));
+  if (!w) return;
+  DrawScope scope(w);
+  PicHandle background = reinterpret_cast<PicHandle>(GetResource(FourCC("PICT"), TileEdgePictID()));
+  Rect frame{};
+  if (background && *background) frame = (**background).picFrame;
+  const int16_t picW = int16_t(frame.right - frame.left), picH = int16_t(frame.bottom - frame.top);
+  int16_t d = 19;
+  for (int16_t e = l.firstVisible; e < l.firstVisible + l.pageSize; ++e, d = int16_t(d + kTileRowHeight)) {
+    const int16_t item = TileIndexToRow(l, e, false);
+    const TKItemState& state = TKItem(int16_t(l.window), item);
+    if (!state.visible) continue;
+    Rect r{};
+    const bool hasRect = ItemRect(int16_t(l.window), item, &r);
+    if (eraseFirst && background) {
+      const Rect row{d, 0, int16_t(d + picH), picW};
+      const RGBColor bg = ZmkColor(11);
+      RGBBackColor(&bg);
+      EraseRect(&row);
+      DrawPicture(background, &row);
+    }
+    const TileListProcs& p = GetTileListProcs(l.window);
+    const bool content = e >= 1 && e <= l.count && (!p.accept || p.accept(e));
+    if (content && hasRect && p.face) p.face(r, e);
+    const uint8_t flags = GetTileFlags(l, e);
+    if ((flags & kTileSelected) && hasRect) HiliteTile(r, !content, false);
+    if (flags & kTileMarked) {
+      const int16_t row = TileIndexToRow(l, e, true);
+      if (row >= 1 && row <= kTileRowRegions) HiliteRegion(GetTileRegionB(row - 1));
+    }
+    if (eraseFirst) DrawTileNumber(e, Point{d, 0});
+  }
+}
+
+void InitTileButtonItem(TileButtonKind kind, const Rect& tile, int16_t pictId, int32_t number,
+                        TileButtonItem* item, int16_t defaultPictId) {
+  if (!item) return;
+  item->enabled = true;
+  item->hilite = false;
+  item->face = RGBColor{kPaletteLightGrey, kPaletteLightGrey, kPaletteLightGrey};
+  item->value = number;
+  item->rect = tile;
+  if (kind == TileButtonKind::kOperation && pictId < 0) pictId = defaultPictId;
+  item->pictId = pictId;
+  bool fullSize = false;
+  if (pictId >= 0) {
+    if (PicHandle pic = reinterpret_cast<PicHandle>(GetResource(FourCC("PICT"), pictId)); pic && *pic) {
+      const Rect f = (**pic).picFrame;
+      fullSize = f.right - f.left == 35 && f.bottom - f.top == 33;
+    }
+  }
+  const bool posIds = NeedsToolPosIDs();
+  switch (kind) {
+    case TileButtonKind::kTool:
+    case TileButtonKind::kProcess:
+      if (!fullSize) item->rect.top = int16_t(item->rect.top + (kind == TileButtonKind::kTool ? 12 : 15));
+      if (posIds) item->rect.bottom = int16_t(item->rect.bottom - 2);
+      break;
+    case TileButtonKind::kOperation:
+      item->rect.bottom = int16_t(item->rect.bottom - 8);
+      if (posIds) item->rect.bottom = int16_t(item->rect.bottom - 9);
+      break;
+  }
 }
 
 // ---- Marks and highlights -------------------------------------------------------------------
@@ -582,5 +651,6 @@ void InstallTileDrawing() {
     if (selected) HiliteTile(r, false, false);
   };
   hooks.drawTileListNeighbours = [](int32_t window) { return DrawTileListNeighbours(GetTileList(window)); };
+  hooks.drawTileList = [](int32_t window) { DrawTileList(GetTileList(window), true); };
   SetTileListHooks(hooks);
 }

@@ -58,6 +58,31 @@ int32_t DrawTileListNeighbours(TileList& list);
 // size smaller; afterwards font 0, size 12 and the text mode as it was.
 void DrawTileNumber(int32_t number, Point origin);
 
+// Draws the visible tiles in order, each in its item while the item shows: with eraseFirst the
+// item's rows (from 19, 34 pixels a tile) are erased in the toolkit background over the tile
+// background picture's width and the picture is drawn there; the face when the list has content
+// for the tile; the selection frame of a selected tile (filled when it has no content); the
+// marked tile's row region in blue; after an erased tile its number.
+void DrawTileList(TileList& list, bool eraseFirst);
+
+// The button item of a tile: enabled, not hilited, the palette's light grey face, a
+// text-picture button with the picture, the number as value and the rectangle. Tools and
+// processes move the top down by 12 and 15 pixels unless the picture is 35 by 33 pixels;
+// operations move the bottom up by 8 and take their default picture when none is given; with
+// tool position numbers the bottom moves up 2 more (9 for operations).
+struct TileButtonItem {
+  bool enabled = false;
+  bool hilite = true;
+  RGBColor face{};
+  int16_t pictId = -1;  // the picture's resource id, -1 none
+  int32_t value = 0;
+  Rect rect{};
+};
+enum class TileButtonKind { kTool, kProcess, kOperation };
+void InitTileButtonItem(TileButtonKind kind, const Rect& tile, int16_t pictId, int32_t number,
+                        TileButtonItem* item, int16_t defaultPictId = -1);
+constexpr uint16_t kPaletteLightGrey = 0xDEDE;
+
 // ---- Marks and highlights -------------------------------------------------------------------
 
 // A red cross, pen 3 by 3, from 12 pixels left to 11 right and 7 above to 6 below the centre.

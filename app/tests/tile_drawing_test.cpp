@@ -8,7 +8,15 @@
 #include "app/offscreen_ports.h"
 #include "app/tests/shell_window_fixture.h"
 #include "document/op_tile_list_state.h"
+#include "machine/def/mach_queries.h"
+#include "platform/memory.h"
+#include "platform/resources.h"
 #include "services/ticks.h"
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -414,6 +422,115 @@ TEST_F(TileDrawing, ReleasingADragGivesEveryDraggedTileItsSelectionLookBack) {
     // Item 3 (tile 1) has its selection frame, item 4 (tile 2) none.
     EXPECT_EQ(Px(window_, 2, 21), kBlack);
     EXPECT_EQ(Px(window_, 2, 55), kGrey);
+  }
+}
+
+
+// A resource file of the test's own for the pictures the tiles draw.
+class TileDrawingPictures : public TileDrawing {
+ protected:
+  void SetUp() override {
+    TileDrawing::SetUp();
+    file_ = (std::filesystem::temp_directory_path() / ("kv-tiles-" + std::to_string(getpid()) + ".rsc")).string();
+    createresfile(file_.c_str());
+    ref_ = openresfile(file_.c_str());
+    ASSERT_GT(ref_, 0);
+  }
+  void TearDown() override {
+    SetCurrentMachineDef(CMachDef{});
+    if (ref_ > 0) CloseResFile(ref_);
+    std::error_code ec;
+    std::filesystem::remove(file_, ec);
+    TileDrawing::TearDown();
+  }
+  // A picture of one colour.
+  static void AddPicture(int16_t id, int16_t width, int16_t height, uint32_t rgb) {
+    std::vector<uint32_t> px(size_t(width) * size_t(height), rgb);
+    Rect frame{0, 0, height, width};
+    PicHandle pic = NewPictureFromPixels(&frame, 32, px.data(), width * 4, false);
+    ASSERT_NE(pic, nullptr);
+    addresource(reinterpret_cast<Handle>(pic), FourCC("PICT"), id, "");
+    ASSERT_EQ(ResError(), noErr);
+  }
+  std::string file_;
+  int16_t ref_ = -1;
+};
+
+TEST_F(TileDrawingPictures, AListDrawsItsVisibleTilesOnTheirBackgroundWithFacesFramesAndNumbers) {
+  constexpr uint32_t kGreen = 0x00FF00;
+  AddPicture(10004, 50, 34, kGreen);  // the tile background without tool position numbers
+  TileList& l = OpList(2);            // tiles 2, 3 and 4 as items 3, 4 and 5
+  Fill(window_, kWhite);
+  SetOpTileFlags(2, kTileSelected);   // a face and its frame
+  SetOpTileFlags(3, kTileSelected);   // refused: no face, the filled highlight
+  gRefused = 3;
+  DrawTileList(l, true);
+  ASSERT_EQ(gFaces.size(), 2u);
+  EXPECT_EQ(gFaces[0].index, 2);
+  EXPECT_EQ(gFaces[1].index, 4);
+  EXPECT_EQ(gFaces[1].rect.top, 87);
+  // Tile 2 (rows 19 to 52): its face, the frame inset by 2, its number at the left.
+  EXPECT_EQ(Px(window_, 30, 30), kGrey);
+  EXPECT_EQ(Px(window_, 2, 21), kBlack);
+  EXPECT_FALSE(Pixels(window_, Rect{29, 4, 42, 20}, kBlack).empty()) << "the number";
+  EXPECT_FALSE(Pixels(window_, Rect{29, 4, 42, 20}, kWhite).empty()) << "its light copy";
+  // Tile 3: no face, the background picture under the filled highlight.
+  EXPECT_EQ(Px(window_, 30, 60), kTileHiliteRGB);
+  EXPECT_EQ(Px(window_, 0, 53), kGreen) << "outside the highlight's inset";
+  // The background covers the picture's width only.
+  EXPECT_EQ(Px(window_, 55, 20), kGrey) << "the face is wider than the background";
+  EXPECT_EQ(Px(window_, 62, 20), kWhite);
+  EXPECT_EQ(Px(window_, 45, 125), kWhite) << "below the last tile";
+
+  // Without a background picture the faces and frames still come, and nothing is erased.
+  gFaces.clear();
+  if (Handle h = Get1Resource(FourCC("PICT"), 10004)) {
+    RemoveResource(h);
+    DisposeHandle(h);
+  }
+  Fill(window_, kWhite);
+  DrawTileList(l, true);
+  EXPECT_EQ(gFaces.size(), 2u);
+  EXPECT_EQ(Px(window_, 2, 21), kBlack);
+  EXPECT_EQ(Px(window_, 0, 53), kWhite);
+  EXPECT_FALSE(Pixels(window_, Rect{29, 4, 42, 20}, kBlack).empty()) << "the number still";
+}
+
+TEST_F(TileDrawingPictures, TileButtonItemsMakeRoomForTheirTexts) {
+  AddPicture(4501, 20, 20, kGrey);  // a small tool picture
+  AddPicture(71, 35, 33, kGrey);    // a full-size picture
+  const Rect tile{19, 0, 51, 60};
+  struct Case {
+    const char* name;
+    TileButtonKind kind;
+    int16_t pict;
+    bool posIds;
+    Rect rect;
+    int16_t shownPict;
+  } cases[] = {
+      {"tool", TileButtonKind::kTool, 4501, false, {31, 0, 51, 60}, 4501},
+      {"process", TileButtonKind::kProcess, 4501, false, {34, 0, 51, 60}, 4501},
+      {"process, full-size picture", TileButtonKind::kProcess, 71, false, {19, 0, 51, 60}, 71},
+      {"tool, position numbers", TileButtonKind::kTool, 4501, true, {31, 0, 49, 60}, 4501},
+      {"operation", TileButtonKind::kOperation, 71, false, {19, 0, 43, 60}, 71},
+      {"operation, default picture", TileButtonKind::kOperation, -1, false, {19, 0, 43, 60}, 4501},
+      {"operation, position numbers", TileButtonKind::kOperation, 71, true, {19, 0, 34, 60}, 71},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CMachDef d;
+    if (c.posIds) d.set_flows(2);
+    SetCurrentMachineDef(d);
+    ASSERT_EQ(NeedsToolPosIDs(), c.posIds);
+    TileButtonItem item;
+    InitTileButtonItem(c.kind, tile, c.pict, 12, &item, 4501);
+    EXPECT_TRUE(EqualRect(&item.rect, &c.rect))
+        << item.rect.top << "," << item.rect.left << "," << item.rect.bottom << "," << item.rect.right;
+    EXPECT_EQ(item.pictId, c.shownPict);
+    EXPECT_EQ(item.value, 12);
+    EXPECT_TRUE(item.enabled);
+    EXPECT_FALSE(item.hilite);
+    EXPECT_EQ(item.face.red, kPaletteLightGrey);
   }
 }
 
