@@ -6,10 +6,12 @@
 #include "app/tile_drawing.h"
 #include "app/tile_lists.h"
 #include "display/geowindow/font_dialog_module.h"
+#include "display/geowindow/plugin_drawing.h"
 #include "document/op_kinds.h"
 #include "document/undo/undo_seams.h"
 #include "services/plugin_registries.h"
 #include "services/usage_stats.h"
+#include "toolpaths/lathe/vbat_vectors.h"
 
 #include <cstring>
 
@@ -76,4 +78,9 @@ void WireDisplayPeriphery() {
     FreeFontDialogModule();
     return true;
   });
+
+  // The tool vectors' lines are the plug-in interface's 3-D lines.
+  VBATDrawHooks vbat = GetVBATDrawHooks();
+  vbat.drawLine3d = qv_DrawLine3d;
+  SetVBATDrawHooks(vbat);
 }

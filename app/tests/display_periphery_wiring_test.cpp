@@ -11,6 +11,8 @@
 #include "document/undo/undo_seams.h"
 #include "services/plugin_registries.h"
 #include "services/usage_stats.h"
+#include "display/geowindow/plugin_drawing.h"
+#include "toolpaths/lathe/vbat_vectors.h"
 
 #include <string>
 #include <vector>
@@ -42,6 +44,8 @@ TEST(DisplayPeripheryWiring, NamedCallbackQuestionsReachTheRegistry) {
   EXPECT_TRUE(IsAppStepRegistered("UnloadFontDialogModule"));
   EXPECT_TRUE(RunAppStep("UnloadFontDialogModule", false));
   UnregisterAppStep("UnloadFontDialogModule");
+  EXPECT_EQ(GetVBATDrawHooks().drawLine3d, &qv_DrawLine3d);
+  SetVBATDrawHooks(VBATDrawHooks{});
   SetUsageStatsHooks(savedUsage);
   SetEventPendingHooks(savedEvents);
 }
