@@ -6,6 +6,7 @@
 #include "app/tile_drawing.h"
 #include "app/tile_lists.h"
 #include "display/geowindow/font_dialog_module.h"
+#include "display/geowindow/freehand_manipulator.h"
 #include "display/geowindow/plugin_drawing.h"
 #include "document/op_kinds.h"
 #include "document/undo/undo_seams.h"
@@ -19,6 +20,17 @@ namespace {
 
 using RefreshProc = void (*)(const char* name, int32_t a, int32_t b);
 RefreshProc gOtherRefresh = nullptr;
+using IdleStepProc = void (*)(const char* name);
+IdleStepProc gOtherIdle = nullptr;
+
+// The free-hand drag's idle step; the other steps go on to what was installed before.
+void FreehandIdleStep(const char* name) {
+  if (name && std::strcmp(name, "FreehandCSIdle") == 0) {
+    UpdateFreehandDrag();
+    return;
+  }
+  if (gOtherIdle) gOtherIdle(name);
+}
 
 // The tile refreshes an undo swap asks for; other names go on to what was installed before.
 void UndoTileRefresh(const char* name, int32_t a, int32_t b) {
@@ -51,6 +63,10 @@ void WireDisplayPeriphery() {
     NamedCallbackProc found = nullptr;
     return qv_GetNamedCallback(name, &found) == 0;
   };
+  if (events.idleStep != FreehandIdleStep) {
+    gOtherIdle = events.idleStep;
+    events.idleStep = FreehandIdleStep;
+  }
   SetEventPendingHooks(events);
 
   InstallTileDrawing();

@@ -25,7 +25,17 @@ TEST(DisplayPeripheryWiring, NamedCallbackQuestionsReachTheRegistry) {
   const UsageStatsHooks savedUsage = GetUsageStatsHooks();
   const EventPendingHooks savedEvents = GetEventPendingHooks();
   ResetPluginRegistries();
+  static std::vector<std::string> idled;
+  idled.clear();
+  EventPendingHooks before = GetEventPendingHooks();
+  before.idleStep = [](const char* name) { idled.push_back(name); };
+  SetEventPendingHooks(before);
   WireDisplayPeriphery();
+  WireDisplayPeriphery();  // twice: one free-hand step in front of the others
+  // The free-hand drag takes its idle step (nothing selected: no drag); others pass on.
+  RunIdleStep("FreehandCSIdle");
+  RunIdleStep("AutoSaveTick");
+  EXPECT_EQ(idled, std::vector<std::string>{"AutoSaveTick"});
   EXPECT_FALSE(HasNamedCallback("QVUserStats"));
   ASSERT_EQ(qv_AddNamedCallback("QVUserStats", Recorder), 0);
   EXPECT_TRUE(HasNamedCallback("QVUserStats"));
