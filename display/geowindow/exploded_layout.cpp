@@ -157,7 +157,7 @@ void LayoutExplodeGroups(std::vector<ExplodeGroup>& groups, const TPt3d& t, int3
 }
 
 double ExplodeEase(double f) {
-  if (!(f >= 0 && f <= 1)) return 1;
+  if (!(f >= 0 && f < 1)) return 1;  // the end is exactly 1, whatever the rounding of the sum
   constexpr double p = 0.45, q = 0.1, r = 0.45;
   const double v = 2 / (2 * q + p + r);
   double m;
