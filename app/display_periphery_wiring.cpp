@@ -5,6 +5,7 @@
 #include "app/startup_hooks.h"
 #include "app/tile_drawing.h"
 #include "app/tile_lists.h"
+#include "app/utility_windows.h"
 #include "display/geowindow/font_dialog_module.h"
 #include "display/geowindow/freehand_manipulator.h"
 #include "display/geowindow/plugin_drawing.h"
@@ -70,6 +71,13 @@ void WireDisplayPeriphery() {
   SetEventPendingHooks(events);
 
   InstallTileDrawing();
+  // The toolbar's label after an operation's group is opened: its system and workgroup.
+  UtilityWindowHooks utility = GetUtilityWindowHooks();
+  utility.drawCSWGLabel = [] {
+    DrawCSWGLabel(false, false, false);
+    DrawCSWGLabel(true, false, false);
+  };
+  SetUtilityWindowHooks(utility);
   // An operation's tile after its marks changed: its item when its row shows, then the edge
   // tiles (which draw it when it is just outside the rows).
   OpKindHooks kinds = GetOpKindHooks();

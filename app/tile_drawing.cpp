@@ -4,6 +4,10 @@
 #include "app/offscreen_ports.h"
 #include "app/window_helpers.h"
 #include "app/window_table.h"
+#include "app/event_pending.h"
+#include "app/update_brackets.h"
+#include "geometry/coord_systems.h"
+#include "geometry/workgroups.h"
 #include "app/globals.h"
 #include "machine/def/mach_queries.h"
 #include "platform/port_services.h"
@@ -654,3 +658,53 @@ void InstallTileDrawing() {
   hooks.drawTileList = [](int32_t window) { DrawTileList(GetTileList(window), true); };
   SetTileListHooks(hooks);
 }
+
+// ---- The palette label ----------------------------------------------------------------------
+
+namespace {
+PaletteLabelHooks gLabelHooks;
+constexpr int16_t kToolbarWindow = 121;
+constexpr int16_t kLabelFont = 22;
+}  // namespace
+
+void SetPaletteLabelHooks(const PaletteLabelHooks& hooks) { gLabelHooks = hooks; }
+
+Rect CSWGLabelRect(bool workgroup, bool viewSet, int16_t s) {
+  const Rect full = GetWindowFullRect(kToolbarWindow, false);
+  const int16_t t = full.top, r = full.right;
+  if (viewSet) return Rect{int16_t(t + 3), int16_t(r - 24), int16_t(t + s + 5), r};
+  if (workgroup) return Rect{int16_t(t + 15), int16_t(r - 80), int16_t(t + s + 17), int16_t(r - 24)};
+  return Rect{int16_t(t + 3), int16_t(r - 80), int16_t(t + s + 5), int16_t(r - 24)};
+}
+
+void DrawCSWGLabel(bool workgroup, bool onlyWhenNeeded, bool viewSet) {
+  WindowPtr w = GetWindowOfNumber(kToolbarWindow);
+  if (!w) return;
+  std::string text;
+  if (viewSet) {
+    text = "VS" + std::to_string(gLabelHooks.activeViewSet ? gLabelHooks.activeViewSet() : 0);
+  } else if (workgroup) {
+    if (gLabelHooks.workgroupLabelEnabled && !gLabelHooks.workgroupLabelEnabled()) return;
+    char item[256] = {};
+    getindstring(item, 25, 14);
+    text = std::string(item) + std::to_string(GetCurWG());
+  } else {
+    char item[256] = {};
+    getindstring(item, 25, 15);
+    text = std::string(item) + std::to_string(GetCurCS());
+  }
+  DrawScope scope(w);
+  FontRec font{0, 9};
+  GetFontRes(&font, kLabelFont);
+  TextFont(font.font);
+  TextSize(font.size);
+  const Rect r = CSWGLabelRect(workgroup, viewSet, font.size);
+  if (onlyWhenNeeded && !ItemNeedsUpdate(kToolbarWindow, r, 0)) return;
+  EraseRect(&r);
+  if (!IsPartOpen()) return;
+  ForeColor(blackColor);
+  TextMode(srcOr);
+  MoveTo(r.left, int16_t(r.bottom - 1));
+  DrawText(text.data(), 0, int16_t(text.size()));
+}
+

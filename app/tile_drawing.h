@@ -150,3 +150,20 @@ void TrackTileDrag(int16_t event, Point pt, TileDragRecord& drag);
 
 // Fills the tile lists' drawing hooks (one tile, the edge tiles) with the calls above.
 void InstallTileDrawing();
+
+// ---- The palette label ----------------------------------------------------------------------
+
+// The label of the display toolbar (window 121): the current workgroup ("W" and its number, only
+// while the workgroup label is enabled), coordinate system ("C" and its number, items 14 and 15
+// of string list 25) or view set ("VS" and its number), in font 'fntr' 22 at the toolbar's
+// right end. With onlyWhenNeeded nothing is drawn unless the rectangle needs an update; the text
+// shows only while a part is open.
+void DrawCSWGLabel(bool workgroup, bool onlyWhenNeeded, bool viewSet);
+// The rectangle the label takes in window 121 (local), for a text size.
+Rect CSWGLabelRect(bool workgroup, bool viewSet, int16_t textSize);
+struct PaletteLabelHooks {
+  bool (*workgroupLabelEnabled)() = nullptr;  // empty: enabled
+  int32_t (*activeViewSet)() = nullptr;       // empty: 0
+};
+void SetPaletteLabelHooks(const PaletteLabelHooks& hooks);
+

@@ -7,6 +7,7 @@
 #include "app/tests/shell_window_fixture.h"
 #include "app/startup_hooks.h"
 #include "app/tile_drawing.h"
+#include "app/utility_windows.h"
 #include "document/op_kinds.h"
 #include "document/undo/undo_seams.h"
 #include "services/plugin_registries.h"
@@ -55,6 +56,8 @@ TEST(DisplayPeripheryWiring, NamedCallbackQuestionsReachTheRegistry) {
   EXPECT_TRUE(RunAppStep("UnloadFontDialogModule", false));
   UnregisterAppStep("UnloadFontDialogModule");
   EXPECT_EQ(GetVBATDrawHooks().drawLine3d, &qv_DrawLine3d);
+  EXPECT_NE(GetUtilityWindowHooks().drawCSWGLabel, nullptr);
+  SetUtilityWindowHooks(UtilityWindowHooks{});
   SetVBATDrawHooks(VBATDrawHooks{});
   SetUsageStatsHooks(savedUsage);
   SetEventPendingHooks(savedEvents);

@@ -6,7 +6,10 @@
 
 #include "app/lathedlg/dialog_items.h"
 #include "app/offscreen_ports.h"
+#include "app/event_pending.h"
+#include "app/tests/res_file_fixture.h"
 #include "app/tests/shell_window_fixture.h"
+#include "geometry/coord_systems.h"
 #include "document/op_tile_list_state.h"
 #include "machine/def/mach_queries.h"
 #include "platform/memory.h"
@@ -15,6 +18,7 @@
 
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -532,6 +536,77 @@ TEST_F(TileDrawingPictures, TileButtonItemsMakeRoomForTheirTexts) {
     EXPECT_FALSE(item.hilite);
     EXPECT_EQ(item.face.red, kPaletteLightGrey);
   }
+}
+
+
+TEST_F(TileDrawingPictures, ThePaletteLabelShowsTheSystemOrWorkgroupAtTheToolbarsRightEnd) {
+  std::vector<std::string> items(15, "");
+  items[13] = "W";
+  items[14] = "C";
+  const std::vector<uint8_t> bytes = kvtest::StrList(items);
+  Handle h = NewHandle(Size(bytes.size()));
+  std::memcpy(*h, bytes.data(), bytes.size());
+  addresource(h, FourCC("STR#"), 25, "");
+  ASSERT_EQ(ResError(), noErr);
+  WindowPtr bar = Open(121, Rect{50, 100, 90, 400});  // 300 wide, 40 high
+  static bool partOpen = true;
+  const EventPendingHooks saved = GetEventPendingHooks();
+  EventPendingHooks events = saved;
+  events.isPartOpen = [] { return partOpen; };
+  SetEventPendingHooks(events);
+  const Rect all{0, 0, 40, 300};
+  struct Case {
+    const char* name;
+    bool workgroup, viewSet;
+    Rect rect;  // with the label font's size 9 (no prompt file: font 0, size 9)
+  } cases[] = {
+      {"coordinate system", false, false, {3, 220, 14, 276}},
+      {"workgroup", true, false, {15, 220, 26, 276}},
+      {"view set", false, true, {3, 276, 14, 300}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Rect r = CSWGLabelRect(c.workgroup, c.viewSet, 9);
+    EXPECT_TRUE(EqualRect(&r, &c.rect)) << r.top << "," << r.left << "," << r.bottom << "," << r.right;
+    Fill(bar, kGrey);
+    partOpen = true;
+    DrawCSWGLabel(c.workgroup, false, c.viewSet);
+    const auto ink = Pixels(bar, all, kBlack);
+    ASSERT_FALSE(ink.empty());
+    for (const auto& p : ink) {
+      EXPECT_GE(p.first, c.rect.left);
+      EXPECT_LT(p.first, c.rect.right);
+      EXPECT_GE(p.second, c.rect.top);
+      EXPECT_LT(p.second, c.rect.bottom);
+    }
+    // Without a part the rectangle is only erased.
+    Fill(bar, kGrey);
+    partOpen = false;
+    DrawCSWGLabel(c.workgroup, false, c.viewSet);
+    EXPECT_TRUE(Pixels(bar, all, kBlack).empty());
+    EXPECT_FALSE(Pixels(bar, c.rect, kWhite).empty()) << "erased";
+    // Only when needed, with nothing to update: nothing drawn at all.
+    Fill(bar, kGrey);
+    partOpen = true;
+    SetEmptyRgn(bar->updateRgn);
+    DrawCSWGLabel(c.workgroup, true, c.viewSet);
+    EXPECT_EQ(Pixels(bar, all, kGrey).size(), 40u * 300u);
+  }
+  // Another system number draws another text.
+  Fill(bar, kGrey);
+  DrawCSWGLabel(false, false, false);
+  const auto first = Pixels(bar, all, kBlack);
+  trMatrix m;
+  const int16_t cs = NewCSFromMatrix(m, 1, "label");
+  ASSERT_GT(cs, 0);
+  const int16_t before = GetCurCS();
+  ASSERT_TRUE(SetCurCS(cs, false));
+  Fill(bar, kGrey);
+  DrawCSWGLabel(false, false, false);
+  EXPECT_NE(Pixels(bar, all, kBlack), first);
+  SetCurCS(before, false);
+  FreeCSRecord(cs);
+  SetEventPendingHooks(saved);
 }
 
 }  // namespace
