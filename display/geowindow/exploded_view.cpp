@@ -251,7 +251,17 @@ int32_t ExplodedViewIdle() {
 }
 
 bool ExplodedViewHandleEvent(const EventRecord& event) {
-  if (gMode.active) return false;
+  if (gMode.active) {
+    // The latched mode owns the keyboard: Esc and command-Q end it, plain arrows are eaten.
+    if (gMode.momentary || (event.what != keyDown && event.what != autoKey)) return false;
+    const char k = char(event.message & charCodeMask);
+    const bool command = (event.modifiers & cmdKey) != 0;
+    if (k == 0x1B || (command && (k == 'q' || k == 'Q'))) {
+      gMode.active = false;
+      return true;
+    }
+    return k >= 0x1C && k <= 0x1F && !command;
+  }
   if (event.what != keyDown && event.what != autoKey) return false;
   if (event.modifiers & (cmdKey | shiftKey | optionKey)) return false;
   if (gHooks.isGeoWindowRendering && gHooks.isGeoWindowRendering()) return false;

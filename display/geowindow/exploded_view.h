@@ -24,8 +24,9 @@ void BuildExplodedView(bool on);
 void EnterExplodedView(bool momentary);
 // -1 while the mode is off; 0 while it is on (the momentary mode ends when E is up).
 int32_t ExplodedViewIdle();
-// A key-down of E or W without command, shift or option starts the mode; always false (the key
-// goes on through the dispatcher).
+// A key-down of E or W without command, shift or option starts the mode, and the key goes on
+// through the dispatcher (false). While the latched (W) mode is on, Esc and command-Q end it and
+// plain arrow keys are consumed (true); command-arrows and other keys pass.
 bool ExplodedViewHandleEvent(const EventRecord& event);
 
 // What the mode asks of the layers above. Empty: no part counts as open, no nested loop runs

@@ -158,4 +158,37 @@ TEST_F(ExplodedView, OneChainAloneOrChainsApartDoNotStartTheMode) {
   }
 }
 
+
+TEST_F(ExplodedView, TheLatchedModeEndsOnEscOrCommandQAndEatsPlainArrows) {
+  gLines = {Line(-5, 0, 5, 0), Line(-4, 0.05, 4, 0.05)};
+  struct Case {
+    const char* name;
+    EventRecord end;
+  } cases[] = {{"Esc", Key(0x1B)}, {"command-Q", Key('q', cmdKey)}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    static EventRecord ending;
+    ending = c.end;
+    ExplodedViewHooks hooks;
+    hooks.partOpen = [] { return true; };
+    hooks.eventLoop = [](bool (*done)()) {
+      ++gLoops;
+      EXPECT_EQ(ExplodedViewIdle(), 0) << "E up does not end the latched mode";
+      EXPECT_FALSE(done());
+      EXPECT_FALSE(ExplodedViewHandleEvent(Key('q'))) << "Q alone passes";
+      EXPECT_TRUE(ExplodedViewHandleEvent(Key(0x1C))) << "a plain arrow is eaten";
+      EXPECT_FALSE(ExplodedViewHandleEvent(Key(0x1F, cmdKey))) << "a command-arrow passes";
+      EXPECT_FALSE(done());
+      EXPECT_TRUE(ExplodedViewHandleEvent(ending));
+      EXPECT_TRUE(done());
+    };
+    SetExplodedViewHooks(hooks);
+    gLoops = 0;
+    EXPECT_FALSE(ExplodedViewHandleEvent(Key('w')));
+    EXPECT_EQ(gLoops, 1);
+    EXPECT_FALSE(IsKeyModeActive());
+    EXPECT_EQ(ExplodeGroupCount(), 0);
+  }
+}
+
 }  // namespace
