@@ -1,6 +1,7 @@
 #include "app/process_entry.h"
 
 #include "app/geo_window_wiring.h"
+#include "app/display_periphery_wiring.h"
 
 #include "app/document_requests.h"
 #include "app/globals.h"
@@ -185,6 +186,7 @@ int KorvanexMain(int argc, const char* const* argv) {
   WireScriptPlayer();
   WireGeoWindow();
   WireViewPalette();
+  WireDisplayPeriphery();
   if (!InitApplication()) return kExitStartupFailed;
   OSKSetCommandLineArgs(argc, argv);
   HandleDocumentArgument(OSKGetCommandLine());

@@ -296,6 +296,7 @@ int32_t ListKindToNotifyCode(int32_t window) {
 }
 
 uint8_t GetTileFlags(const TileList& list, int16_t index) { return Flags(list, index); }
+void SetTileFlags(const TileList& list, int16_t index, uint8_t flags) { SetFlags(list, index, flags); }
 int16_t GetTileAnchor(const TileList& list) { return Anchor(list); }
 
 void SelectTile(TileList& l, int16_t p, bool toggle, bool extend) {

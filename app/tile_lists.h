@@ -30,6 +30,13 @@ struct TileList {
   int16_t drawMarks[2] = {-1, -1};
   uint8_t drawingFlag = 0;
   int16_t drawMark3 = -1;
+  // Drag tracking over the list (app/tile_drawing.h): the tile item and drop region shown as
+  // the drop target (-1 none), the arrow item shown pressed (-1 none), and whether the arrow
+  // hover timer must start again.
+  int16_t hoveredTile = -1;
+  int16_t hoveredRegion = -1;
+  int16_t arrowState = -1;
+  uint8_t scrollPending = 1;
   // The anchor (the tile an extension starts from) lives in the store of the list's kind.
   // Non-zero when the tile may be selected; null: every tile may.
   int32_t (*tileAllowed)(int16_t index) = nullptr;
@@ -86,6 +93,9 @@ int32_t ListKindToNotifyCode(int32_t window);
 
 // ---- Selection -----------------------------------------------------------------------------
 uint8_t GetTileFlags(const TileList& list, int16_t index);
+// The byte as it stands (no listener told, nothing drawn): the tile drag's mark (bit 0).
+constexpr uint8_t kTileMarked = 0x01;
+void SetTileFlags(const TileList& list, int16_t index, uint8_t flags);
 int16_t GetTileAnchor(const TileList& list);
 void SelectTile(TileList& list, int16_t index, bool toggle, bool extend);
 int32_t ClickTileRow(TileList& list, int16_t item, bool toggle, bool extend);

@@ -79,6 +79,9 @@ void GetMainDeviceBounds(Rect* bounds) {
 }
 
 void SetWindowNumberLookup(WindowNumberLookup lookup) { gWindowLookup = lookup; }
+WindowPtr LookupWindowNumber(int16_t windowNumber) {
+  return gWindowLookup ? gWindowLookup(windowNumber) : nullptr;
+}
 
 void SetWindowColors(int16_t windowNumber) {
   if (!gWindowLookup) return;

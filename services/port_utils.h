@@ -28,6 +28,8 @@ void GetMainDeviceBounds(Rect* bounds);  // (0, 0, 0, 0) without a device
 // does nothing.
 using WindowNumberLookup = WindowPtr (*)(int16_t windowNumber);
 void SetWindowNumberLookup(WindowNumberLookup lookup);
+// The window of a window-table number through the installed lookup; null without one.
+WindowPtr LookupWindowNumber(int16_t windowNumber);
 
 // Background and foreground of a window by number: 115 white on black, 127 and 129 black on
 // white, any other the interface colours 15 on 11. The current port is kept.

@@ -1,5 +1,6 @@
 #include "display/opengl/opengl_render.h"
 
+#include "display/geowindow/freehand_manipulator.h"
 #include "display/geowindow/geo_repaint.h"
 #include "display/opengl/plugin_lookup.h"
 #include "display/opengl/prefs_module.h"
@@ -285,4 +286,4 @@ COpenGLRender* GetOpenGLRender() {
   return &render;
 }
 
-
+void COpenGLRender::DrawDragManipulator() { DrawFreehandDragGizmo(); }

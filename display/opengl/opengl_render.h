@@ -159,8 +159,8 @@ class COpenGLRender {
   bool KeepsBackImage() const { return UseOpenGL(); }
   uint8_t* WholeFrameFlag();
   uint8_t* GLDrawnFlag();
-  // No drag manipulator exists before the display periphery: nothing is drawn.
-  void DrawDragManipulator() {}
+  // The free-hand drag's gizmo when a drag object lives (DrawFreehandDragGizmo).
+  void DrawDragManipulator();
 
   // ---- Members whose drawing comes with the GL port drawing, text and triads, and the solids
   // (docs/pending.md): each tests what its caller relies on and does the least.

@@ -650,7 +650,7 @@ resource 'STR#' (23, "Reader texts") {
 };
 
 resource 'STR#' (25, "Solid questions") {
-	{	/* array StringArray: 14 elements */
+	{	/* array StringArray: 15 elements */
 		/* [1] */
 		"",
 		/* [2] */
@@ -678,7 +678,9 @@ resource 'STR#' (25, "Solid questions") {
 		/* [13] */
 		"Rebuild every solid of the part now?",
 		/* [14] */
-		"W"
+		"W",
+		/* [15] */
+		"C"
 	}
 };
 

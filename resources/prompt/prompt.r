@@ -15,3 +15,30 @@ resource 'fntr' (22) {
 	0,
 	9
 };
+
+// The palette fonts of the tile lists: 5 the tool position digits, 26 the tile numbers, 27 the
+// operation's tool number, 28 the tool tile text, 29 the process tile's "T".
+resource 'fntr' (5) {
+	0,
+	9
+};
+
+resource 'fntr' (26) {
+	0,
+	10
+};
+
+resource 'fntr' (27) {
+	0,
+	9
+};
+
+resource 'fntr' (28) {
+	0,
+	9
+};
+
+resource 'fntr' (29) {
+	0,
+	9
+};

@@ -400,6 +400,7 @@ namespace {
 struct AttrDef {
   std::string name;
   std::vector<int> fields;
+  bool deleted = false;  // numbers stay taken, so a stale number never names a new definition
 };
 std::vector<AttrDef>& Defs() {
   static std::vector<AttrDef> d;
@@ -413,35 +414,65 @@ BiAttrDef BiAttributeDefCreate(const char* name, int nFields, const int* fieldTy
   for (int i = 0; i < nFields; ++i)
     if (fieldTypes[i] < 1 || fieldTypes[i] > 7) return BiAttrDef(Fail(kBiErrBadArgument));
   for (const AttrDef& d : Defs())
-    if (d.name == name) return BiAttrDef(Fail(kBiErrAttributeDef));
+    if (!d.deleted && d.name == name) return BiAttrDef(Fail(kBiErrAttributeDef));
   Defs().push_back(AttrDef{name, std::vector<int>(fieldTypes, fieldTypes + nFields)});
   Succeed();
   return BiAttrDef(Defs().size());
 }
 BiAttrDef BiAttributeDefFind(const char* name) {
   for (size_t i = 0; name && i < Defs().size(); ++i)
-    if (Defs()[i].name == name) return BiAttrDef(i + 1);
+    if (!Defs()[i].deleted && Defs()[i].name == name) return BiAttrDef(i + 1);
   return 0;
 }
-int BiAttributeDefCount() { return int(Defs().size()); }
+int BiAttributeDefCount() {
+  int n = 0;
+  for (const AttrDef& d : Defs()) n += d.deleted ? 0 : 1;
+  return n;
+}
+namespace {
+const AttrDef* LiveDef(BiAttrDef def) {
+  if (def == 0 || def > Defs().size() || Defs()[def - 1].deleted) return nullptr;
+  return &Defs()[def - 1];
+}
+void DropAttributesOf(BiAttrDef def) {
+  for (auto& [id, body] : TheStore().bodies) {
+    body->self.attributes.erase(def);
+    for (auto& list : body->attrs)
+      for (Attr& a : list) a.attributes.erase(def);
+  }
+}
+}  // namespace
+int BiAttributeDefDelete(BiAttrDef def) {
+  if (!LiveDef(def)) return Fail(kBiErrBadArgument), -1;
+  DropAttributesOf(def);
+  Defs()[def - 1].deleted = true;
+  Defs()[def - 1].fields.clear();
+  Succeed();
+  return 0;
+}
+int BiAttributeDefDelete(const char* name) {
+  const BiAttrDef def = BiAttributeDefFind(name);
+  if (def == 0) return Fail(kBiErrBadArgument), -1;
+  return BiAttributeDefDelete(def);
+}
 int BiAttributeDefFields(BiAttrDef def, std::vector<int>& fieldTypes) {
-  if (def == 0 || def > Defs().size()) return Fail(kBiErrBadArgument), -1;
+  if (!LiveDef(def)) return Fail(kBiErrBadArgument), -1;
   fieldTypes = Defs()[def - 1].fields;
   return 0;
 }
 int BiAttributeDefInfo(BiAttrDef def, std::string& name, int& nFields) {
-  if (def == 0 || def > Defs().size()) return Fail(kBiErrBadArgument), -1;
+  if (!LiveDef(def)) return Fail(kBiErrBadArgument), -1;
   name = Defs()[def - 1].name;
   nFields = int(Defs()[def - 1].fields.size());
   return 0;
 }
 int BiAttributeDefList(std::vector<std::string>& names) {
   names.clear();
-  for (const AttrDef& d : Defs()) names.push_back(d.name);
+  for (const AttrDef& d : Defs())
+    if (!d.deleted) names.push_back(d.name);
   return int(names.size());
 }
 #define KV_NOT_AVAILABLE { return Fail(kBiErrNotAvailable); }
-int BiAttributeDefDelete(const char*) KV_NOT_AVAILABLE
 int BiAttributeDefGetCallbacks(const char*, void**) KV_NOT_AVAILABLE
 int BiAttributeDefSetCallbacks(const char*, void* const*) KV_NOT_AVAILABLE
 int BiAttributeDefGetCallbackFlags(const char*, int*) KV_NOT_AVAILABLE
@@ -657,10 +688,56 @@ int CBiEntity::mass_props(double accuracy, double* area, double* volume, double*
   return 0;
 }
 
-int CBiEntity::count_attributes() const { return Fail(kBiErrNotAvailable); }
+int CBiEntity::count_attributes() const {
+  Attr* a = AttrOf(Res(tag_));
+  if (!a) return Fail(kBiErrNoSuchEntity);
+  return int(a->attributes.size());
+}
+int CBiEntity::create_attribute(BiAttrDef def, const int* itemCounts, const void* const* values) {
+  Attr* a = AttrOf(Res(tag_));
+  if (!a) return Fail(kBiErrNoSuchEntity), -1;
+  const AttrDef* d = LiveDef(def);
+  if (!d || (!d->fields.empty() && (!itemCounts || !values))) return Fail(kBiErrBadArgument), -1;
+  Attr::Values v;
+  v.ints.resize(d->fields.size());
+  v.doubles.resize(d->fields.size());
+  for (size_t i = 0; i < d->fields.size(); ++i) {
+    const int n = itemCounts[i];
+    if (n < 0 || (n > 0 && !values[i])) return Fail(kBiErrBadArgument), -1;
+    if (d->fields[i] == 1) {
+      const auto* p = static_cast<const int32_t*>(values[i]);
+      v.ints[i].assign(p, p + n);
+    } else if (d->fields[i] == 2) {
+      const auto* p = static_cast<const double*>(values[i]);
+      v.doubles[i].assign(p, p + n);
+    } else if (n > 0) {
+      return Fail(kBiErrNotAvailable), -1;
+    }
+  }
+  a->attributes[def] = std::move(v);
+  Succeed();
+  return 0;
+}
+int CBiEntity::delete_attribute(BiAttrDef def) {
+  Attr* a = AttrOf(Res(tag_));
+  if (!a) return Fail(kBiErrNoSuchEntity), -1;
+  if (a->attributes.erase(def) == 0) return Fail(kBiErrBadArgument), -1;
+  Succeed();
+  return 0;
+}
+BiAttr CBiEntity::find_attribute(BiAttrDef def) const {
+  Attr* a = AttrOf(Res(tag_));
+  return a && LiveDef(def) && a->attributes.count(def) ? BiAttr(def) : 0;
+}
+bool CBiEntity::attribute_ints(BiAttrDef def, int field, std::vector<int32_t>* items) const {
+  Attr* a = AttrOf(Res(tag_));
+  if (!a || !LiveDef(def)) return false;
+  auto it = a->attributes.find(def);
+  if (it == a->attributes.end() || field < 0 || size_t(field) >= it->second.ints.size()) return false;
+  if (items) *items = it->second.ints[size_t(field)];
+  return true;
+}
 BiAttr CBiEntity::create_attribute(BiAttrDef) { return BiAttr(Fail(kBiErrNotAvailable)); }
-int CBiEntity::delete_attribute(BiAttrDef) { return Fail(kBiErrNotAvailable); }
-BiAttr CBiEntity::find_attribute(BiAttrDef) const { return BiAttr(Fail(kBiErrNotAvailable)); }
 CBiId CBiEntity::geometry_id() const { return CBiId{uint64_t(Fail(kBiErrNotAvailable))}; }
 int CBiEntity::geometry_is() const { return Fail(kBiErrNotAvailable); }
 CBiId CBiEntity::facetImport(const std::vector<SBiFacetStrip>&) {

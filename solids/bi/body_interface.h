@@ -265,6 +265,9 @@ using BiAttr = uint32_t;
 // Field types: 1 int, 2 double, 3 string, 4 wide string, 5 point, 6 vector, 7 pointer.
 BiAttrDef BiAttributeDefCreate(const char* name, int nFields, const int* fieldTypes);
 int BiAttributeDefDelete(const char* name);
+// By number: the definition goes, and with it every attribute of it that entities carry; its
+// number is not handed out again. 0 on success.
+int BiAttributeDefDelete(BiAttrDef def);
 BiAttrDef BiAttributeDefFind(const char* name);
 int BiAttributeDefCount();
 int BiAttributeDefList(std::vector<std::string>& names);
@@ -345,11 +348,19 @@ class CBiEntity {
   int mass_props(double accuracy, double* area, double* volume, double* areaBound,
                  double* volumeBound) const;
 
-  // Declared for later issues: not available yet.
+  // Attributes of a definition (BiAttributeDefCreate). create_attribute gives the entity one
+  // attribute of def, replacing the one it carried: per field of the definition, itemCounts[i]
+  // items read from values[i] (int32_t items for an int field, doubles for a double field;
+  // the other field types are not available). 0 on success. find_attribute: non-zero (the
+  // definition number) when the entity carries one; delete_attribute: 0 when it was removed.
   int count_attributes() const;
-  BiAttr create_attribute(BiAttrDef def);
+  int create_attribute(BiAttrDef def, const int* itemCounts, const void* const* values);
   int delete_attribute(BiAttrDef def);
   BiAttr find_attribute(BiAttrDef def) const;
+  // The items of an int field of the entity's attribute of def; false when it carries none.
+  bool attribute_ints(BiAttrDef def, int field, std::vector<int32_t>* items) const;
+  // Declared for later issues: not available yet.
+  BiAttr create_attribute(BiAttrDef def);
   CBiId geometry_id() const;
   int geometry_is() const;
   CBiId facetImport(const std::vector<SBiFacetStrip>& strips);

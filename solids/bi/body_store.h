@@ -25,6 +25,12 @@ struct Attr {
   float rgb[3] = {0, 0, 0};
   bool selected = false;
   std::string layer;
+  // Modeller attributes by definition number: per field, its integer or double items.
+  struct Values {
+    std::vector<std::vector<int32_t>> ints;
+    std::vector<std::vector<double>> doubles;
+  };
+  std::map<uint32_t, Values> attributes;
 };
 
 struct Body {

@@ -5,6 +5,7 @@
 #include "document/partio/part_document.h"
 #include "services/log.h"
 #include "services/progress.h"
+#include "solids/modeller/temp_flag_att.h"
 #include "solids/table/modeller_boxes.h"
 #include "solids/table/modeller_startup.h"
 #include "solids/table/solid_table.h"
@@ -15,7 +16,7 @@ constexpr const char* kVisibleAttr = "Marsk:G3:Visible";
 constexpr const char* kNoBodies = "No bodies in part";
 
 ModellerDatabaseHooks gHooks;
-BiAttrDef gVisible = 0;
+std::shared_ptr<CTempFlagAttDef> gVisible;
 bool gKept = false;
 std::vector<uint8_t> gKeptBytes;
 
@@ -130,18 +131,21 @@ bool SolidDataKept() { return gKept; }
 const std::vector<uint8_t>& KeptSolidData() { return gKeptBytes; }
 
 BiAttrDef CreateVisibilityAttrDef() {
-  if (gVisible) return gVisible;
-  // The definition is the modeller's; a database opened again finds it there.
-  gVisible = BiAttributeDefFind(kVisibleAttr);
-  if (!gVisible) {
-    const int types[1] = {1};
-    gVisible = BiAttributeDefCreate(kVisibleAttr, 1, types);
+  if (gVisible) return BiAttrDef(gVisible->def);
+  // One left in the modeller by another owner is taken over rather than made twice.
+  if (BiAttrDef found = BiAttributeDefFind(kVisibleAttr)) {
+    gVisible = std::shared_ptr<CTempFlagAttDef>(new CTempFlagAttDef{int32_t(found)}, DeleteTempFlagAttDef);
+  } else {
+    gVisible = MakeTempFlagAttDef(kVisibleAttr);
+    if (gVisible->def == 0) gVisible.reset();  // none made: the next start-up tries again
   }
-  return gVisible;
+  return gVisible ? BiAttrDef(gVisible->def) : 0;
 }
 
-void ReleaseVisibilityAttrDef() { gVisible = 0; }
-BiAttrDef VisibilityAttrDef() { return gVisible; }
+// The last owner deletes the definition in the modeller.
+void ReleaseVisibilityAttrDef() { gVisible.reset(); }
+BiAttrDef VisibilityAttrDef() { return gVisible ? BiAttrDef(gVisible->def) : 0; }
+std::shared_ptr<CTempFlagAttDef> VisibilityMark() { return gVisible; }
 
 void SetModellerDatabaseHooks(const ModellerDatabaseHooks& hooks) { gHooks = hooks; }
 const ModellerDatabaseHooks& GetModellerDatabaseHooks() { return gHooks; }

@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 // The solid modeller as a library loaded at run time, and the one modeller database of each
 // part: made empty for a new part, read from the part file's solid data, saved into it and
 // closed with the part.
@@ -33,6 +34,8 @@ const std::vector<uint8_t>& KeptSolidData();
 BiAttrDef CreateVisibilityAttrDef();
 void ReleaseVisibilityAttrDef();
 BiAttrDef VisibilityAttrDef();  // 0 while released
+// The same under shared ownership (the shadow-body and profile code holds it while it marks).
+std::shared_ptr<struct CTempFlagAttDef> VisibilityMark();
 
 // What the database steps reach of subsystems that come later; empty hooks do nothing.
 struct ModellerDatabaseHooks {

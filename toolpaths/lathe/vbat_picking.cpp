@@ -44,6 +44,7 @@ bool Pt(bool (*get)(const GeoRef&, int16_t, double*), const GeoRef& ref, int16_t
 }  // namespace
 
 void SetVBATDrawHooks(const VBATDrawHooks& hooks) { gDraw = hooks; }
+const VBATDrawHooks& GetVBATDrawHooks() { return gDraw; }
 
 void qv_StartCollectingVBATVectors() {
   RefreshVBATSelection();

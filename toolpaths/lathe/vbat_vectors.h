@@ -123,3 +123,4 @@ struct VBATDrawHooks {
   int16_t (*displayCS)() = nullptr;  // empty: the operation CS
 };
 void SetVBATDrawHooks(const VBATDrawHooks& hooks);
+const VBATDrawHooks& GetVBATDrawHooks();

@@ -197,6 +197,46 @@ TYPED_TEST(BodyContract, MarksColoursAndLayersStayOnTheirEntities) {
   EXPECT_EQ(r, 0.25) << "a refused colour changes nothing";
 }
 
+TYPED_TEST(BodyContract, AttributesOfADefinitionStayOnTheirEntitiesUntilTheDefinitionGoes) {
+  CBiId id = SixInchBlock();
+  const int types[2] = {1, 2};
+  const BiAttrDef def = BiAttributeDefCreate("contract:attr", 2, types);
+  ASSERT_NE(def, 0u);
+  CBiFace first = CBiBody(id).first_topology().first_face();
+  CBiFace second = first.next();
+  const int32_t ints[3] = {7, 8, 9};
+  const double dbl[1] = {2.5};
+  const int counts[2] = {3, 1};
+  const void* values[2] = {ints, dbl};
+  EXPECT_EQ(first.find_attribute(def), 0u);
+  EXPECT_EQ(first.create_attribute(def, counts, values), 0);
+  EXPECT_NE(first.find_attribute(def), 0u);
+  EXPECT_EQ(second.find_attribute(def), 0u) << "only the entity it was put on carries it";
+  std::vector<int32_t> got;
+  ASSERT_TRUE(first.attribute_ints(def, 0, &got));
+  EXPECT_EQ(got, (std::vector<int32_t>{7, 8, 9}));
+  EXPECT_EQ(first.count_attributes(), 1);
+  // Taken off twice: the second time there is nothing to remove.
+  EXPECT_EQ(first.delete_attribute(def), 0);
+  EXPECT_NE(first.delete_attribute(def), 0);
+  EXPECT_EQ(first.find_attribute(def), 0u);
+  // Deleting the definition takes its attributes with it; its number names nothing after.
+  EXPECT_EQ(second.create_attribute(def, counts, values), 0);
+  EXPECT_EQ(BiAttributeDefDelete(def), 0);
+  EXPECT_EQ(second.find_attribute(def), 0u);
+  EXPECT_EQ(second.count_attributes(), 0);
+  EXPECT_EQ(BiAttributeDefFind("contract:attr"), 0u);
+  EXPECT_NE(second.create_attribute(def, counts, values), 0);
+  EXPECT_NE(BiAttributeDefDelete(def), 0);
+  // The name is free again and gets a new number.
+  const BiAttrDef again = BiAttributeDefCreate("contract:attr", 2, types);
+  EXPECT_NE(again, 0u);
+  EXPECT_NE(again, def);
+  EXPECT_EQ(second.find_attribute(again), 0u);
+  EXPECT_EQ(BiAttributeDefDelete("contract:attr"), 0);
+  EXPECT_NE(CBiEntity(UBiEntity(0)).create_attribute(again, counts, values), 0) << "the null tag";
+}
+
 TYPED_TEST(BodyContract, CopiesAndTransformsKeepIdsMarksAndColours) {
   CBiId id = SixInchBlock();
   WalkedIds before = WalkIds(id);

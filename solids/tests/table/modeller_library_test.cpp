@@ -88,6 +88,8 @@ TEST_F(ModellerDatabaseTest, SolidsSurviveSavingClosingAndOpeningThePart) {
   // Closing and opening again: each part opens the library's database of its own.
   ASSERT_TRUE(ClosePart(true, false));
   EXPECT_EQ(VisibilityAttrDef(), 0u);
+  // The last owner let go: the definition is gone from the modeller too.
+  EXPECT_EQ(BiAttributeDefFind("Marsk:G3:Visible"), 0u);
   EXPECT_EQ(BiDatabaseCount(), 0);
   ASSERT_TRUE(Open("solids.ekvx"));
   EXPECT_EQ(BiDatabaseCount(), 2);

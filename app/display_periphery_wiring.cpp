@@ -1,0 +1,110 @@
+#include "app/display_periphery_wiring.h"
+
+#include "app/event_pending.h"
+#include "app/process_entry.h"
+#include "app/startup_hooks.h"
+#include "app/tile_drawing.h"
+#include "app/tile_lists.h"
+#include "app/utility_windows.h"
+#include "display/geowindow/font_dialog_module.h"
+#include "display/geowindow/freehand_manipulator.h"
+#include "display/geowindow/plugin_drawing.h"
+#include "document/op_kinds.h"
+#include "document/undo/undo_seams.h"
+#include "services/plugin_registries.h"
+#include "services/usage_stats.h"
+#include "toolpaths/lathe/vbat_vectors.h"
+
+#include <cstring>
+
+namespace {
+
+using RefreshProc = void (*)(const char* name, int32_t a, int32_t b);
+RefreshProc gOtherRefresh = nullptr;
+using IdleStepProc = void (*)(const char* name);
+IdleStepProc gOtherIdle = nullptr;
+
+// The free-hand drag's idle step; the other steps go on to what was installed before.
+void FreehandIdleStep(const char* name) {
+  if (name && std::strcmp(name, "FreehandCSIdle") == 0) {
+    UpdateFreehandDrag();
+    return;
+  }
+  if (gOtherIdle) gOtherIdle(name);
+}
+
+// The tile refreshes an undo swap asks for; other names go on to what was installed before.
+void UndoTileRefresh(const char* name, int32_t a, int32_t b) {
+  if (name && std::strcmp(name, "InvalTileRect") == 0) {
+    InvalTileRect(int16_t(a), int16_t(b), nullptr);
+    return;
+  }
+  if (name && std::strcmp(name, "DrawTileListNeighbours") == 0) {
+    if (a >= 3 && a <= 5) DrawTileListNeighbours(GetTileList(a));
+    return;
+  }
+  if (gOtherRefresh) gOtherRefresh(name, a, b);
+}
+
+}  // namespace
+
+void WireDisplayPeriphery() {
+  // Usage statistics and the event loop ask the one named callback registry.
+  UsageStatsHooks usage = GetUsageStatsHooks();
+  usage.getNamedCallback = [](const char* name, void** proc) {
+    NamedCallbackProc found = nullptr;
+    const int32_t rc = qv_GetNamedCallback(name, &found);
+    if (rc == 0) *proc = reinterpret_cast<void*>(found);
+    return rc;
+  };
+  SetUsageStatsHooks(usage);
+
+  EventPendingHooks events = GetEventPendingHooks();
+  events.hasNamedCallback = [](const char* name) {
+    NamedCallbackProc found = nullptr;
+    return qv_GetNamedCallback(name, &found) == 0;
+  };
+  if (events.idleStep != FreehandIdleStep) {
+    gOtherIdle = events.idleStep;
+    events.idleStep = FreehandIdleStep;
+  }
+  SetEventPendingHooks(events);
+
+  InstallTileDrawing();
+  // The toolbar's label after an operation's group is opened: its system and workgroup.
+  UtilityWindowHooks utility = GetUtilityWindowHooks();
+  utility.drawCSWGLabel = [] {
+    DrawCSWGLabel(false, false, false);
+    DrawCSWGLabel(true, false, false);
+  };
+  SetUtilityWindowHooks(utility);
+  // An operation's tile after its marks changed: its item when its row shows, then the edge
+  // tiles (which draw it when it is just outside the rows).
+  OpKindHooks kinds = GetOpKindHooks();
+  kinds.invalOpTile = [](int16_t op) {
+    TileList& l = GetTileList(3);
+    if (IsTileVisible(l, op)) InvalTileRect(3, TileIndexToRow(l, op, false), nullptr);
+    DrawTileListNeighbours(l);
+  };
+  SetOpKindHooks(kinds);
+  UndoRefreshHooks refresh = GetUndoRefreshHooks();
+  if (refresh.refresh != UndoTileRefresh) {
+    gOtherRefresh = refresh.refresh;
+    refresh.refresh = UndoTileRefresh;
+    SetUndoRefreshHooks(refresh);
+  }
+
+  // The font dialog module: the shell's in-dialog flag while it shows, released at shutdown.
+  FontDialogHooks font;
+  font.setInWinDialog = [](bool on) { bInWinDialog = on; };
+  SetFontDialogHooks(font);
+  RegisterAppStep("UnloadFontDialogModule", [] {
+    FreeFontDialogModule();
+    return true;
+  });
+
+  // The tool vectors' lines are the plug-in interface's 3-D lines.
+  VBATDrawHooks vbat = GetVBATDrawHooks();
+  vbat.drawLine3d = qv_DrawLine3d;
+  SetVBATDrawHooks(vbat);
+}

@@ -1,0 +1,109 @@
+#include "app/display_periphery_wiring.h"
+
+#include <gtest/gtest.h>
+
+#include "app/event_pending.h"
+#include "app/lathedlg/dialog_items.h"
+#include "app/tests/shell_window_fixture.h"
+#include "app/startup_hooks.h"
+#include "app/tile_drawing.h"
+#include "app/utility_windows.h"
+#include "document/op_kinds.h"
+#include "document/undo/undo_seams.h"
+#include "services/plugin_registries.h"
+#include "services/usage_stats.h"
+#include "display/geowindow/plugin_drawing.h"
+#include "toolpaths/lathe/vbat_vectors.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+void Recorder() {}
+
+TEST(DisplayPeripheryWiring, NamedCallbackQuestionsReachTheRegistry) {
+  const UsageStatsHooks savedUsage = GetUsageStatsHooks();
+  const EventPendingHooks savedEvents = GetEventPendingHooks();
+  ResetPluginRegistries();
+  static std::vector<std::string> idled;
+  idled.clear();
+  EventPendingHooks before = GetEventPendingHooks();
+  before.idleStep = [](const char* name) { idled.push_back(name); };
+  SetEventPendingHooks(before);
+  WireDisplayPeriphery();
+  WireDisplayPeriphery();  // twice: one free-hand step in front of the others
+  // The free-hand drag takes its idle step (nothing selected: no drag); others pass on.
+  RunIdleStep("FreehandCSIdle");
+  RunIdleStep("AutoSaveTick");
+  EXPECT_EQ(idled, std::vector<std::string>{"AutoSaveTick"});
+  EXPECT_FALSE(HasNamedCallback("QVUserStats"));
+  ASSERT_EQ(qv_AddNamedCallback("QVUserStats", Recorder), 0);
+  EXPECT_TRUE(HasNamedCallback("QVUserStats"));
+  EXPECT_FALSE(HasNamedCallback("qvuserstats"));
+  void* proc = nullptr;
+  ASSERT_NE(GetUsageStatsHooks().getNamedCallback, nullptr);
+  EXPECT_EQ(GetUsageStatsHooks().getNamedCallback("QVUserStats", &proc), 0);
+  EXPECT_EQ(proc, reinterpret_cast<void*>(&Recorder));
+  proc = nullptr;
+  EXPECT_NE(GetUsageStatsHooks().getNamedCallback("Other", &proc), 0);
+  EXPECT_EQ(proc, nullptr);
+  ASSERT_EQ(qv_RemoveNamedCallback("QVUserStats"), 0);
+  EXPECT_FALSE(HasNamedCallback("QVUserStats"));
+  ResetPluginRegistries();
+  // The shutdown step releases the font dialog module (none loaded here: nothing to do).
+  EXPECT_TRUE(IsAppStepRegistered("UnloadFontDialogModule"));
+  EXPECT_TRUE(RunAppStep("UnloadFontDialogModule", false));
+  UnregisterAppStep("UnloadFontDialogModule");
+  EXPECT_EQ(GetVBATDrawHooks().drawLine3d, &qv_DrawLine3d);
+  EXPECT_NE(GetUtilityWindowHooks().drawCSWGLabel, nullptr);
+  SetUtilityWindowHooks(UtilityWindowHooks{});
+  SetVBATDrawHooks(VBATDrawHooks{});
+  SetUsageStatsHooks(savedUsage);
+  SetEventPendingHooks(savedEvents);
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<std::string> gOther;
+
+class DisplayPeripheryTiles : public shelltest::ShellWindowTest {};
+
+TEST_F(DisplayPeripheryTiles, UndoRefreshesOfTilesReachTheTileDrawingAndOthersPassOn) {
+  const UndoRefreshHooks saved = GetUndoRefreshHooks();
+  UndoRefreshHooks other;
+  other.refresh = [](const char* name, int32_t, int32_t) { gOther.push_back(name); };
+  SetUndoRefreshHooks(other);
+  gOther.clear();
+  WireDisplayPeriphery();
+  WireDisplayPeriphery();  // twice: still one tile refresh in front of the other
+  WindowPtr w = Open(3, Rect{100, 100, 300, 300});
+  TKSetItemRect(3, 4, Rect{53, 0, 85, 60});
+  SetEmptyRgn(w->updateRgn);
+  UndoRefresh("InvalTileRect", 3, 4);
+  const Rect item{153, 100, 185, 160};
+  EXPECT_TRUE(EqualRect(&(**w->updateRgn).rgnBBox, &item));
+  UndoRefresh("UpdateDeleteButton", 0, 0);
+  EXPECT_EQ(gOther, std::vector<std::string>{"UpdateDeleteButton"});
+  // The tile lists' neighbour hook now draws the edge tiles.
+  ASSERT_NE(GetTileListHooks().drawTileListNeighbours, nullptr);
+  TileList& l = GetTileList(3);
+  l.firstVisible = 5;
+  l.pageSize = 3;
+  EXPECT_EQ(GetTileListHooks().drawTileListNeighbours(3), 8);
+  // An operation's tile: its item when it shows (tile 6 is item 4), nothing for one far away.
+  l.firstItem = 3;
+  l.lastItem = 5;
+  SetEmptyRgn(w->updateRgn);
+  ASSERT_NE(GetOpKindHooks().invalOpTile, nullptr);
+  GetOpKindHooks().invalOpTile(20);
+  EXPECT_TRUE(EmptyRgn(w->updateRgn));
+  GetOpKindHooks().invalOpTile(6);
+  EXPECT_TRUE(EqualRect(&(**w->updateRgn).rgnBBox, &item));
+  SetOpKindHooks(OpKindHooks{});
+  SetUndoRefreshHooks(saved);
+}
+
+}  // namespace

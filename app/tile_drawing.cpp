@@ -1,0 +1,710 @@
+#include "app/tile_drawing.h"
+
+#include "app/lathedlg/dialog_items.h"
+#include "app/offscreen_ports.h"
+#include "app/window_helpers.h"
+#include "app/window_table.h"
+#include "app/event_pending.h"
+#include "app/update_brackets.h"
+#include "geometry/coord_systems.h"
+#include "geometry/workgroups.h"
+#include "app/globals.h"
+#include "machine/def/mach_queries.h"
+#include "platform/port_services.h"
+#include "platform/resources.h"
+#include "platform/windows.h"
+#include "services/font_resources.h"
+#include "services/ticks.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace {
+
+constexpr int16_t kFirstTileItem = 3;
+constexpr int16_t kTileNumberFont = 26;
+
+// Port, pen, colours and text settings put back on every way out.
+class DrawScope {
+ public:
+  explicit DrawScope(GrafPtr port) {
+    GetPort(&saved_);
+    if (port) SetPort(port);
+    GetPenState(&pen_);
+    GetForeColor(&fore_);
+    GetBackColor(&back_);
+    here_ = GetQDPort();
+    if (here_) {
+      font_ = here_->txFont;
+      size_ = here_->txSize;
+      mode_ = here_->txMode;
+    }
+  }
+  ~DrawScope() {
+    if (here_ && GetQDPort() == here_) {
+      SetPenState(&pen_);
+      RGBForeColor(&fore_);
+      RGBBackColor(&back_);
+      TextFont(font_);
+      TextSize(size_);
+      TextMode(mode_);
+    }
+    SetPort(saved_);
+  }
+  DrawScope(const DrawScope&) = delete;
+  DrawScope& operator=(const DrawScope&) = delete;
+
+ private:
+  GrafPtr saved_ = nullptr;
+  GrafPtr here_ = nullptr;
+  PenState pen_{};
+  RGBColor fore_{}, back_{};
+  int16_t font_ = 0, size_ = 12, mode_ = srcOr;
+};
+
+RGBColor Rgb(uint32_t rgb) {
+  return RGBColor{uint16_t(((rgb >> 16) & 0xFF) * 0x101), uint16_t(((rgb >> 8) & 0xFF) * 0x101),
+                  uint16_t((rgb & 0xFF) * 0x101)};
+}
+void Fore(uint32_t rgb) {
+  const RGBColor c = Rgb(rgb);
+  RGBForeColor(&c);
+}
+void ForeGrey(uint16_t level) {
+  const RGBColor c{level, level, level};
+  RGBForeColor(&c);
+}
+
+TileListProcs gProcs[3];  // windows 3, 4 and 5
+TileListProcs gNoProcs;
+
+TileListProcs* ProcsOf(int32_t window) { return window >= 3 && window <= 5 ? &gProcs[window - 3] : nullptr; }
+
+CGrafPtr EdgePort(const TileList& l, int side) {
+  const int32_t i = l.edgePorts[side];
+  return i >= 0 && i < kPaletteOffscreenPortCount ? gPaletteOffscreenPorts[i].port : nullptr;
+}
+
+bool ItemRect(int16_t window, int16_t item, Rect* r) { return TKGetItemRect(window, item, r); }
+
+void InvalOrValid(int16_t window, int16_t item, const TileFrameInset* inset, bool inval) {
+  WindowPtr w = GetWindowOfNumber(window);
+  Rect r{};
+  if (!w || !ItemRect(window, item, &r)) return;
+  if (inset) InsetRect(&r, inset->frameWidth, inset->frameWidth);
+  DrawScope scope(w);
+  if (inval)
+    InvalRect(&r);
+  else
+    ValidRect(&r);
+}
+
+void DrawFace(const TileList& l, const Rect& r, int16_t index) {
+  const TileListProcs& p = GetTileListProcs(l.window);
+  if (p.accept && !p.accept(index)) return;
+  if (p.face) p.face(r, index);
+}
+
+// ---- Drag frames ---------------------------------------------------------------------------
+
+struct DragFrame {
+  bool used = false;
+  Rect r{};
+};
+DragFrame gFrames[kDragFrameSlots];
+GrafPtr gFramePort = nullptr;
+
+// ---- Drop tracking state ---------------------------------------------------------------------
+
+uint32_t gHoverStart = 0;
+uint32_t gLastArrowShown = 0;
+bool gArrowShownOnce = false;
+bool gBinHilited = false;
+
+void BinHilite(bool on) {
+  if (gBinHilited == on) return;
+  gBinHilited = on;
+  WindowPtr bin = GetWindowOfNumber(kTileBinWindow);
+  Rect r{};
+  if (!bin || !ItemRect(kTileBinWindow, 1, &r)) return;
+  DrawScope scope(bin);
+  ToggleDragFrames();
+  DrawPictureInItem(kTileBinWindow, 1, GetPaletteItemPictID(kTileBinWindow, 1, on ? 1 : 0));
+  ToggleDragFrames();
+}
+
+void ScrollOne(TileList& l, bool forward) {
+  Rect listRect{}, top{}, bottom{};
+  Rect first{}, last{};
+  if (!ItemRect(int16_t(l.window), kFirstTileItem, &first)) return;
+  if (!ItemRect(int16_t(l.window), int16_t(kFirstTileItem + std::max<int16_t>(l.pageSize, 1) - 1), &last))
+    last = first;
+  UnionRect(&first, &last, &listRect);
+  if (CGrafPtr e = EdgePort(l, 0)) top = e->portRect;
+  if (CGrafPtr e = EdgePort(l, 1)) bottom = e->portRect;
+  if (forward)
+    ScrollTileListDown(l, listRect, top, bottom);
+  else
+    ScrollTileListUp(l, listRect, top, bottom);
+}
+
+}  // namespace
+
+// ---- Items ---------------------------------------------------------------------------------
+
+void InvalTileRect(int16_t window, int16_t item, const TileFrameInset* inset) {
+  InvalOrValid(window, item, inset, true);
+}
+void ValidTileRect(int16_t window, int16_t item, const TileFrameInset* inset) {
+  InvalOrValid(window, item, inset, false);
+}
+
+bool IsTileVisible(const TileList& l, int16_t index) {
+  return index >= l.firstVisible && index < l.firstVisible + l.pageSize;
+}
+
+void RefreshTile(TileList& l, int16_t index) {
+  if (!IsTileVisible(l, index)) {
+    DrawTile(l, index);
+    return;
+  }
+  InvalTileRect(int16_t(l.window), TileIndexToRow(l, index, false), nullptr);
+}
+
+Rect CenterRectIn(const Rect& outer, const Rect& inner) {
+  const int16_t w = int16_t(inner.right - inner.left), h = int16_t(inner.bottom - inner.top);
+  const int16_t left = int16_t(outer.left + (outer.right - outer.left - w) / 2);
+  const int16_t top = int16_t(outer.top + (outer.bottom - outer.top - h) / 2);
+  return Rect{top, left, int16_t(top + h), int16_t(left + w)};
+}
+
+// ---- Faces ---------------------------------------------------------------------------------
+
+void SetTileListProcs(int32_t window, const TileListProcs& procs) {
+  if (TileListProcs* p = ProcsOf(window)) *p = procs;
+}
+const TileListProcs& GetTileListProcs(int32_t window) {
+  const TileListProcs* p = ProcsOf(window);
+  return p ? *p : gNoProcs;
+}
+
+int16_t DrawTile(TileList& l, int16_t index) {
+  const int16_t end = int16_t(l.firstVisible + l.pageSize);
+  if (IsTileVisible(l, index)) {
+    WindowPtr w = GetWindowOfNumber(int16_t(l.window));
+    Rect r{};
+    if (w && ItemRect(int16_t(l.window), TileIndexToRow(l, index, false), &r)) {
+      DrawScope scope(w);
+      DrawFace(l, r, index);
+    }
+  } else if (index == l.firstVisible - 1) {
+    if (CGrafPtr e = EdgePort(l, 0)) DrawTileIntoEdgeWindow(index, l, e);
+  } else if (index == end) {
+    if (CGrafPtr e = EdgePort(l, 1)) DrawTileIntoEdgeWindow(index, l, e);
+  }
+  return end;
+}
+
+void DrawTileIntoEdgeWindow(int16_t index, TileList& l, CGrafPtr edge) {
+  if (!edge || index < 1 || index > l.count) return;
+  DrawScope scope(edge);
+  const Rect port = edge->portRect;
+  if (ZMKXGetNativeMode()) {
+    const RGBColor bg = ZmkColor(11);
+    RGBBackColor(&bg);
+    EraseRect(&port);
+  }
+  if (Handle h = GetResource(FourCC("PICT"), TileEdgePictID())) {
+    PicHandle pic = reinterpret_cast<PicHandle>(h);
+    Rect frame = (**pic).picFrame;
+    OffsetRect(&frame, int16_t(port.left - frame.left), int16_t(port.top - frame.top));
+    DrawPicture(pic, &frame);
+  }
+  ForeColor(blackColor);
+  PenNormal();
+  MoveTo(int16_t(port.right - 2), port.top);
+  LineTo(int16_t(port.right - 2), int16_t(port.bottom - 1));
+  // The tile's rectangle is that of the first tile item, moved to the top of the image.
+  Rect tile{};
+  if (!ItemRect(int16_t(l.window), kFirstTileItem, &tile)) tile = port;
+  OffsetRect(&tile, 0, int16_t(port.top - tile.top));
+  DrawTileNumber(index, Point{tile.top, port.left});
+  DrawFace(l, tile, index);
+  if (GetTileFlags(l, index) & kTileSelected) HiliteTile(tile, false, false);
+}
+
+int32_t DrawTileListNeighbours(TileList& l) {
+  DrawTile(l, int16_t(l.firstVisible - 1));
+  return DrawTile(l, int16_t(l.firstVisible + l.pageSize));
+}
+
+void DrawTileNumber(int32_t number, Point origin) {
+  GrafPtr port = GetQDPort();
+  if (!port) return;
+  const int16_t savedMode = port->txMode;
+  const RGBColor savedFore = [] {
+    RGBColor c;
+    GetForeColor(&c);
+    return c;
+  }();
+  FontRec font{0, 10};
+  GetFontRes(&font, kTileNumberFont);
+  TextFont(font.font);
+  TextSize(int16_t(font.size - 1));
+  TextMode(srcOr);
+  char text[16];
+  std::snprintf(text, sizeof text, "%d", int(number));
+  std::string s = text;
+  const int16_t h = origin.h, v = origin.v;
+  auto drawTwice = [](const std::string& str, int16_t blackH, int16_t blackV) {
+    ForeColor(whiteColor);
+    MoveTo(int16_t(blackH + 1), int16_t(blackV + 1));
+    DrawText(str.data(), 0, int16_t(str.size()));
+    ForeColor(blackColor);
+    MoveTo(blackH, blackV);
+    DrawText(str.data(), 0, int16_t(str.size()));
+  };
+  if (s.size() <= 2) {
+    drawTwice(s, int16_t(h + (s.size() == 1 ? 5 : 3)), int16_t(v + 20));
+  } else {
+    if (s.size() > 3) s = s.substr(s.size() - 3);
+    for (size_t i = 0; i < 3; ++i) drawTwice(s.substr(i, 1), int16_t(h + 6), int16_t(v + 12 + 8 * int(i)));
+  }
+  TextFont(0);
+  TextSize(12);
+  TextMode(savedMode);
+  RGBForeColor(&savedFore);
+}
+
+void DrawTileList(TileList& l, bool eraseFirst) {
+  WindowPtr w = GetWindowOfNumber(int16_t(l.window));
+  if (!w) return;
+  DrawScope scope(w);
+  PicHandle background = reinterpret_cast<PicHandle>(GetResource(FourCC("PICT"), TileEdgePictID()));
+  Rect frame{};
+  if (background && *background) frame = (**background).picFrame;
+  const int16_t picW = int16_t(frame.right - frame.left), picH = int16_t(frame.bottom - frame.top);
+  int16_t d = 19;
+  for (int16_t e = l.firstVisible; e < l.firstVisible + l.pageSize; ++e, d = int16_t(d + kTileRowHeight)) {
+    const int16_t item = TileIndexToRow(l, e, false);
+    const TKItemState& state = TKItem(int16_t(l.window), item);
+    if (!state.visible) continue;
+    Rect r{};
+    const bool hasRect = ItemRect(int16_t(l.window), item, &r);
+    if (eraseFirst && background) {
+      const Rect row{d, 0, int16_t(d + picH), picW};
+      const RGBColor bg = ZmkColor(11);
+      RGBBackColor(&bg);
+      EraseRect(&row);
+      DrawPicture(background, &row);
+    }
+    const TileListProcs& p = GetTileListProcs(l.window);
+    const bool content = e >= 1 && e <= l.count && (!p.accept || p.accept(e));
+    if (content && hasRect && p.face) p.face(r, e);
+    const uint8_t flags = GetTileFlags(l, e);
+    if ((flags & kTileSelected) && hasRect) HiliteTile(r, !content, false);
+    if (flags & kTileMarked) {
+      const int16_t row = TileIndexToRow(l, e, true);
+      if (row >= 1 && row <= kTileRowRegions) HiliteRegion(GetTileRegionB(row - 1));
+    }
+    if (eraseFirst) DrawTileNumber(e, Point{d, 0});
+  }
+}
+
+void InitTileButtonItem(TileButtonKind kind, const Rect& tile, int16_t pictId, int32_t number,
+                        TileButtonItem* item, int16_t defaultPictId) {
+  if (!item) return;
+  item->enabled = true;
+  item->hilite = false;
+  item->face = RGBColor{kPaletteLightGrey, kPaletteLightGrey, kPaletteLightGrey};
+  item->value = number;
+  item->rect = tile;
+  if (kind == TileButtonKind::kOperation && pictId < 0) pictId = defaultPictId;
+  item->pictId = pictId;
+  bool fullSize = false;
+  if (pictId >= 0) {
+    if (PicHandle pic = reinterpret_cast<PicHandle>(GetResource(FourCC("PICT"), pictId)); pic && *pic) {
+      const Rect f = (**pic).picFrame;
+      fullSize = f.right - f.left == 35 && f.bottom - f.top == 33;
+    }
+  }
+  const bool posIds = NeedsToolPosIDs();
+  switch (kind) {
+    case TileButtonKind::kTool:
+    case TileButtonKind::kProcess:
+      if (!fullSize) item->rect.top = int16_t(item->rect.top + (kind == TileButtonKind::kTool ? 12 : 15));
+      if (posIds) item->rect.bottom = int16_t(item->rect.bottom - 2);
+      break;
+    case TileButtonKind::kOperation:
+      item->rect.bottom = int16_t(item->rect.bottom - 8);
+      if (posIds) item->rect.bottom = int16_t(item->rect.bottom - 9);
+      break;
+  }
+}
+
+// ---- Marks and highlights -------------------------------------------------------------------
+
+void DrawInvalidMark(const Rect& t) {
+  PenState pen;
+  GetPenState(&pen);
+  RGBColor fore;
+  GetForeColor(&fore);
+  const int16_t cx = int16_t((t.left + t.right) / 2), cy = int16_t((t.top + t.bottom) / 2);
+  Fore(0xFF0000);
+  PenNormal();
+  PenSize(3, 3);
+  MoveTo(int16_t(cx - 12), int16_t(cy - 7));
+  LineTo(int16_t(cx + 11), int16_t(cy + 6));
+  MoveTo(int16_t(cx - 12), int16_t(cy + 6));
+  LineTo(int16_t(cx + 11), int16_t(cy - 7));
+  SetPenState(&pen);
+  RGBForeColor(&fore);
+}
+
+void DrawCornerFlag(const Rect& t, bool upper, int16_t code) {
+  RGBColor fore;
+  GetForeColor(&fore);
+  PenState pen;
+  GetPenState(&pen);
+  PenNormal();
+  const int16_t left = int16_t(t.left + 4);
+  const int16_t top = upper ? int16_t(t.top + 4) : int16_t(t.bottom - 7);
+  const Rect flag{top, left, int16_t(top + 3), int16_t(left + 3)};
+  // The bevel: a white row and column above and left of the square, black below and right.
+  ForeColor(whiteColor);
+  MoveTo(int16_t(left - 1), int16_t(top - 1));
+  LineTo(int16_t(left + 3), int16_t(top - 1));
+  MoveTo(int16_t(left - 1), int16_t(top - 1));
+  LineTo(int16_t(left - 1), int16_t(top + 3));
+  ForeColor(blackColor);
+  MoveTo(int16_t(left), int16_t(top + 3));
+  LineTo(int16_t(left + 3), int16_t(top + 3));
+  MoveTo(int16_t(left + 3), int16_t(top));
+  LineTo(int16_t(left + 3), int16_t(top + 3));
+  switch (code) {
+    case 2: Fore(0xFF0000); break;
+    case 3: Fore(0x00FF00); break;
+    case 4: Fore(0x0000FF); break;
+    default: ForeGrey(kTileFlagGrey); break;
+  }
+  PaintRect(&flag);
+  SetPenState(&pen);
+  RGBForeColor(&fore);
+}
+
+void DrawNotchMark(const Rect& r) {
+  RGBColor fore;
+  GetForeColor(&fore);
+  PenState pen;
+  GetPenState(&pen);
+  PenNormal();
+  ForeColor(blackColor);
+  PaintRect(&r);
+  const int16_t mid = int16_t((r.left + r.right) / 2);
+  const Rect bump{r.top, int16_t(mid - 1), int16_t(r.top + 1), int16_t(mid + 1)};
+  ForeColor(whiteColor);
+  PaintRect(&bump);
+  SetPenState(&pen);
+  RGBForeColor(&fore);
+}
+
+void HiliteTile(const Rect& r, bool filled, bool alternate) {
+  RGBColor fore;
+  GetForeColor(&fore);
+  PenState pen;
+  GetPenState(&pen);
+  PenNormal();
+  Rect in = r;
+  if (filled) {
+    InsetRect(&in, 1, 1);
+    Fore(alternate ? kTileHiliteAltRGB : kTileHiliteRGB);
+    PaintRect(&in);
+  } else {
+    InsetRect(&in, 2, 2);
+    // Dark above and left, light below and right: the toolkit's two-colour frame.
+    ForeColor(blackColor);
+    MoveTo(in.left, int16_t(in.bottom - 1));
+    LineTo(in.left, in.top);
+    LineTo(int16_t(in.right - 1), in.top);
+    ForeColor(whiteColor);
+    MoveTo(int16_t(in.right - 1), int16_t(in.top + 1));
+    LineTo(int16_t(in.right - 1), int16_t(in.bottom - 1));
+    LineTo(int16_t(in.left + 1), int16_t(in.bottom - 1));
+  }
+  SetPenState(&pen);
+  RGBForeColor(&fore);
+}
+
+void HiliteRegion(RgnHandle rgn) {
+  if (!rgn) return;
+  RGBColor fore;
+  GetForeColor(&fore);
+  PenState pen;
+  GetPenState(&pen);
+  PenNormal();
+  Fore(0x0000FF);
+  PaintRgn(rgn);
+  SetPenState(&pen);
+  RGBForeColor(&fore);
+}
+
+// ---- Drag frames ---------------------------------------------------------------------------
+
+void ClearDragFrames() {
+  for (DragFrame& f : gFrames) f = DragFrame{};
+}
+
+bool AddDragFrame(const Rect& r) {
+  for (DragFrame& f : gFrames)
+    if (!f.used) {
+      f.used = true;
+      f.r = r;
+      return true;
+    }
+  return false;
+}
+
+int CountDragFrames() {
+  int n = 0;
+  for (const DragFrame& f : gFrames) n += f.used ? 1 : 0;
+  return n;
+}
+
+void SetDragFramePort(GrafPtr port) { gFramePort = port; }
+
+void ToggleDragFrames() {
+  GrafPtr port = gFramePort ? gFramePort : GetQDPort();
+  if (!port) return;
+  DrawScope scope(port);
+  PenNormal();
+  PenMode(patXor);
+  ForeColor(blackColor);
+  for (const DragFrame& f : gFrames)
+    if (f.used) FrameRect(&f.r);
+}
+
+// ---- Drop tracking --------------------------------------------------------------------------
+
+void ResetTileDropTracking() {
+  gHoverStart = 0;
+  gLastArrowShown = 0;
+  gArrowShownOnce = false;
+  gBinHilited = false;
+}
+
+void ClearTileHover(TileList& l) {
+  if (l.hoveredTile < 0) return;
+  const int16_t item = l.hoveredTile;
+  l.hoveredTile = -1;
+  InvalTileRect(int16_t(l.window), item, nullptr);
+}
+
+void ClearRegionHover(TileList& l) { l.hoveredRegion = -1; }
+
+void ShowArrowPicture(TileList& l, int16_t item) {
+  const uint32_t now = CurrentTicks();
+  if (gArrowShownOnce && now - gLastArrowShown <= 10) return;
+  gArrowShownOnce = true;
+  gLastArrowShown = now;
+  const int16_t window = int16_t(l.window);
+  if (GetFrontWindowSlot() != window) SetFrontWindowSlot(window);
+  DrawPictureInItem(window, item, GetPaletteItemPictID(window, item, 1));
+  ScrollOne(l, item == 2);
+  l.arrowState = item;
+}
+
+void RestoreArrowPicture(TileList& l) {
+  if (l.arrowState < 0) return;
+  ToggleDragFrames();
+  DrawPictureInItem(int16_t(l.window), l.arrowState, GetPaletteItemPictID(int16_t(l.window), l.arrowState, 0));
+  ToggleDragFrames();
+  l.arrowState = -1;
+}
+
+int32_t TrackTileDrop(Point global, TileList& l, int16_t window, bool tracking, bool* inRegion,
+                      bool* inBin, bool* onArrow) {
+  bool regionHit = false, binHit = false, arrowHit = false;
+  WindowPtr w = GetWindowOfNumber(window);
+  int32_t result = -1;
+  bool decided = false;
+  Point local = global;
+  if (w) {
+    DrawScope scope(w);
+    GlobalToLocal(&local);
+  }
+  for (int16_t i = 1; w && i <= l.pageSize + 2 && !decided; ++i) {
+    Rect r{};
+    if (!ItemRect(window, i, &r) || !PtInRect(local, &r)) continue;
+    decided = true;
+    if (i > 2) {
+      if (tracking) {
+        BinHilite(false);
+        if (l.hoveredTile != i) {
+          ClearTileHover(l);
+          DrawScope scope(w);
+          ToggleDragFrames();
+          HiliteTile(r, true, false);
+          ToggleDragFrames();
+        }
+        ClearRegionHover(l);
+      }
+      l.hoveredTile = i;
+      result = i;
+      continue;
+    }
+    arrowHit = true;
+    if (l.scrollPending) {
+      gHoverStart = CurrentTicks();
+      l.scrollPending = 0;
+    }
+    result = 0;
+    if (!tracking) continue;
+    BinHilite(false);
+    if (l.arrowState < 0 && CurrentTicks() - gHoverStart < 21) continue;
+    ClearTileHover(l);
+    ClearRegionHover(l);
+    ToggleDragFrames();
+    ShowArrowPicture(l, i);
+    ToggleDragFrames();
+  }
+  if (!decided) {
+    if (tracking) {
+      l.scrollPending = 1;
+      RestoreArrowPicture(l);
+      ClearTileHover(l);
+      ClearRegionHover(l);
+    }
+    if (window != 13) {
+      Rect bin{};
+      if (GetWindowOfNumber(kTileBinWindow) && ItemRect(kTileBinWindow, 1, &bin)) {
+        Rect g = GetItemGlobalRect(kTileBinWindow, 1);
+        binHit = PtInRect(global, &g);
+      }
+      if (tracking) BinHilite(binHit);
+    }
+    result = -1;
+  }
+  if (inRegion) *inRegion = regionHit;
+  if (inBin) *inBin = binHit;
+  if (onArrow) *onArrow = arrowHit;
+  return result;
+}
+
+void TrackTileDrag(int16_t event, Point pt, TileDragRecord& d) {
+  if (!d.list) return;
+  TileList& l = *d.list;
+  const bool toolList = l.window == 4;
+  if (event == kTileDragStart) {
+    for (int16_t t : d.tiles) {
+      SetTileFlags(l, t, uint8_t(GetTileFlags(l, t) | kTileMarked));
+      if (!toolList) DrawTile(l, t);
+    }
+    ToggleDragFrames();
+    d.framesShown = true;
+    return;
+  }
+  if (event == kTileDragMove) {
+    d.samePoint = pt.h == d.lastPoint.h && pt.v == d.lastPoint.v;
+    if (!d.cursorSet && (!d.samePoint || CurrentTicks() - d.startTick > 5)) d.cursorSet = true;
+    if (d.samePoint) return;
+    d.lastPoint = pt;
+    d.result = -1;
+    ZMKXManageDragDrawState(false);
+    if (d.framesShown) {
+      ToggleDragFrames();
+      d.framesShown = false;
+      for (int16_t t : d.tiles)
+        if (!toolList) DrawTile(l, t);
+    }
+    if (l.window != 13) d.result = TrackTileDrop(pt, l, int16_t(l.window), true, nullptr, &d.inBin, &d.onArrow);
+    if (d.result < 0 && d.secondList && l.window != 3)
+      d.result = TrackTileDrop(pt, *d.secondList, int16_t(d.secondList->window), true, nullptr, &d.inBin,
+                               &d.onArrow);
+    ZMKXManageDragDrawState(true);
+    return;
+  }
+  if (event == kTileDragEnd || event == kTileDragCancel) {
+    if (l.window == 13) return;
+    for (int16_t t : d.tiles) {
+      SetTileFlags(l, t, uint8_t(GetTileFlags(l, t) & ~kTileMarked));
+      DrawTile(l, t);
+      if (IsTileVisible(l, t) && (GetTileFlags(l, t) & kTileSelected)) {
+        Rect r{};
+        if (WindowPtr w = GetWindowOfNumber(int16_t(l.window));
+            w && ItemRect(int16_t(l.window), TileIndexToRow(l, t, false), &r)) {
+          DrawScope scope(w);
+          HiliteTile(r, false, false);
+        }
+      }
+    }
+  }
+}
+
+void InstallTileDrawing() {
+  TileListHooks hooks = GetTileListHooks();
+  hooks.drawTile = [](int32_t window, int16_t index, int16_t item, bool selected, bool) {
+    TileList& l = GetTileList(window);
+    WindowPtr w = GetWindowOfNumber(int16_t(window));
+    Rect r{};
+    if (!w || !ItemRect(int16_t(window), item, &r)) return;
+    DrawScope scope(w);
+    EraseRect(&r);
+    DrawFace(l, r, index);
+    if (selected) HiliteTile(r, false, false);
+  };
+  hooks.drawTileListNeighbours = [](int32_t window) { return DrawTileListNeighbours(GetTileList(window)); };
+  hooks.drawTileList = [](int32_t window) { DrawTileList(GetTileList(window), true); };
+  SetTileListHooks(hooks);
+}
+
+// ---- The palette label ----------------------------------------------------------------------
+
+namespace {
+PaletteLabelHooks gLabelHooks;
+constexpr int16_t kToolbarWindow = 121;
+constexpr int16_t kLabelFont = 22;
+}  // namespace
+
+void SetPaletteLabelHooks(const PaletteLabelHooks& hooks) { gLabelHooks = hooks; }
+
+Rect CSWGLabelRect(bool workgroup, bool viewSet, int16_t s) {
+  const Rect full = GetWindowFullRect(kToolbarWindow, false);
+  const int16_t t = full.top, r = full.right;
+  if (viewSet) return Rect{int16_t(t + 3), int16_t(r - 24), int16_t(t + s + 5), r};
+  if (workgroup) return Rect{int16_t(t + 15), int16_t(r - 80), int16_t(t + s + 17), int16_t(r - 24)};
+  return Rect{int16_t(t + 3), int16_t(r - 80), int16_t(t + s + 5), int16_t(r - 24)};
+}
+
+void DrawCSWGLabel(bool workgroup, bool onlyWhenNeeded, bool viewSet) {
+  WindowPtr w = GetWindowOfNumber(kToolbarWindow);
+  if (!w) return;
+  std::string text;
+  if (viewSet) {
+    text = "VS" + std::to_string(gLabelHooks.activeViewSet ? gLabelHooks.activeViewSet() : 0);
+  } else if (workgroup) {
+    if (gLabelHooks.workgroupLabelEnabled && !gLabelHooks.workgroupLabelEnabled()) return;
+    char item[256] = {};
+    getindstring(item, 25, 14);
+    text = std::string(item) + std::to_string(GetCurWG());
+  } else {
+    char item[256] = {};
+    getindstring(item, 25, 15);
+    text = std::string(item) + std::to_string(GetCurCS());
+  }
+  DrawScope scope(w);
+  FontRec font{0, 9};
+  GetFontRes(&font, kLabelFont);
+  TextFont(font.font);
+  TextSize(font.size);
+  const Rect r = CSWGLabelRect(workgroup, viewSet, font.size);
+  if (onlyWhenNeeded && !ItemNeedsUpdate(kToolbarWindow, r, 0)) return;
+  EraseRect(&r);
+  if (!IsPartOpen()) return;
+  ForeColor(blackColor);
+  TextMode(srcOr);
+  MoveTo(r.left, int16_t(r.bottom - 1));
+  DrawText(text.data(), 0, int16_t(text.size()));
+}
+

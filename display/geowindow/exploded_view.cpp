@@ -1,0 +1,272 @@
+#include "display/geowindow/exploded_view.h"
+
+#include <algorithm>
+#include <cmath>
+#include <deque>
+#include <map>
+#include <set>
+#include <vector>
+
+#include "display/geowindow/display_options.h"
+#include "display/geowindow/exploded_layout.h"
+#include "display/geowindow/geo_ports.h"
+#include "display/geowindow/geo_repaint.h"
+#include "display/opengl/opengl_render.h"
+#include "display/view/view_control.h"
+#include "display/view/view_matrices.h"
+#include "geometry/coord_systems.h"
+#include "geometry/entity_access.h"
+#include "geometry/workgroups.h"
+#include "services/ticks.h"
+
+namespace {
+
+struct ModeState {
+  bool active = false;
+  bool momentary = true;
+  std::vector<ExplodeGroup> groups;
+  std::map<int16_t, int16_t> tempToHome;
+  CBox3d extents;
+  ViewRecord savedView;
+};
+ModeState gMode;
+ExplodedViewHooks gHooks;
+
+// The entity's box in work piece 1's coordinates: its ends, or a circle's square.
+CBox3d EntityBox(const GeoRef& r) {
+  const int16_t cs = ViewWorldCS();
+  CBox3d box;
+  double p[3];
+  if (r.type == kGeoCircle) {
+    if (GetCircleCenterInCS(r, cs, p)) {
+      const double rad = GetGeoRadius(r);
+      box.AddPoint(TPt3d{p[0] - rad, p[1] - rad, p[2]});
+      box.AddPoint(TPt3d{p[0] + rad, p[1] + rad, p[2]});
+    }
+    return box;
+  }
+  if (GetGeoStartInCS(r, cs, p)) box.AddPoint(TPt3d{p[0], p[1], p[2]});
+  if (r.type != kGeoPoint && GetGeoEndInCS(r, cs, p)) box.AddPoint(TPt3d{p[0], p[1], p[2]});
+  return box;
+}
+
+std::set<GeoRef, GeoRefByTypeThenIndex> CollectExplodeEntities() {
+  std::set<GeoRef, GeoRefByTypeThenIndex> out;
+  if (!IsDisplayBarItem5On()) return out;
+  const int16_t wg = GetCurWG();
+  for (int32_t type : {int32_t(kGeoPoint), int32_t(kGeoLine), int32_t(kGeoCircle), int32_t(kGeoCurve)}) {
+    const int32_t n = GetGeoSlotCount(type);
+    for (int32_t slot = 1; slot <= n; ++slot) {
+      const GeoRef r{slot, type};
+      if (IsGeoNotDeleted(wg, r)) out.insert(r);
+    }
+  }
+  return out;
+}
+
+// A screen rectangle of each box of a group, in work piece 1's coordinates.
+bool GroupBoxesOverlap(const ExplodeGroup& a, const ExplodeGroup& b) {
+  for (const CBox3d& x : a.boxes)
+    for (const CBox3d& y : b.boxes) {
+      Rect rx{}, ry{}, meet{};
+      BoxToScreenRect(&x, &rx, ViewWorldCS(), false);
+      BoxToScreenRect(&y, &ry, ViewWorldCS(), false);
+      // Boxes of lines along an axis are one pixel thin: widen by one so touching counts.
+      InsetRect(&rx, -1, -1);
+      InsetRect(&ry, -1, -1);
+      if (SectRect(&rx, &ry, &meet)) return true;
+    }
+  return false;
+}
+
+void FormGroups(std::map<int32_t, CBox3d>& workPieceBoxes) {
+  std::set<GeoRef, GeoRefByTypeThenIndex> pending = CollectExplodeEntities(), taken;
+  const int16_t wg = GetCurWG();
+  while (!pending.empty()) {
+    const GeoRef e = *pending.begin();
+    ExplodeGroup g;
+    g.kind = kExplodeChain;
+    std::deque<GeoRef> todo{e};
+    std::set<GeoRef, GeoRefByTypeThenIndex> members{e};
+    while (!todo.empty() && GeoIsConnected(e)) {
+      const GeoRef r = todo.front();
+      todo.pop_front();
+      for (int32_t end : {0, 1}) {
+        const GeoRef c = GetGeoConnect(r, end);
+        if (c.slot < 1 || c.type == kGeoNone || !IsValidGeo(c) || !IsGeoNotDeleted(wg, c)) continue;
+        if (members.insert(c).second) todo.push_back(c);
+      }
+    }
+    for (const GeoRef& m : members) {
+      pending.erase(m);
+      if (!taken.insert(m).second) continue;
+      g.entities.insert(m);
+      const CBox3d box = EntityBox(m);
+      g.boxes.push_back(box);
+      g.unionBox.Extend(box);
+    }
+    g.cs = GetGeoCS(e);
+    g.workPiece = GetCSWorkpiece(g.cs);
+    SetExplodeGroupSphere(g);
+    workPieceBoxes[g.workPiece].Extend(g.unionBox);
+    if (!g.entities.empty()) gMode.groups.push_back(std::move(g));
+  }
+}
+
+// The unit vector of the screen plane along the window's diagonal, as a direction of work
+// piece 1's coordinates.
+TPt3d ExplodeDirection() {
+  const Rect port = GetGeoPortRect();
+  SetDisplayCS(ViewWorldCS(), false);
+  TPt3d d{double(port.right - port.left), -double(port.bottom - port.top), 0};  // up and right
+  if (const trMatrix* inv = CurrentInverseViewMatrix()) TransformNorm(d, *inv);
+  const double len = Length(d);
+  return len > 0 ? d * (1 / len) : TPt3d{1, 0, 0};
+}
+
+void MoveGroups(double m) {
+  for (ExplodeGroup& g : gMode.groups) {
+    // The displacement (work piece 1's coordinates) as a move of the part, added to the home
+    // system's translation.
+    TPt3d shift = (g.targetCentre - g.centre) * m;
+    if (const trMatrix* worldToPart = GetCSMatrix(ViewWorldCS())) TransformNorm(shift, *worldToPart);
+    trMatrix moved = *GetCSMatrix(g.cs);
+    moved.m[0][3] += shift.x;
+    moved.m[1][3] += shift.y;
+    moved.m[2][3] += shift.z;
+    ClassifyMatrix(moved);
+    SetCSMatrix(g.temp.cs, moved);
+    InvalidateViewMatrixCS(g.temp.cs);
+  }
+}
+
+bool LoopDone() { return !gMode.active; }
+
+}  // namespace
+
+void SetExplodedViewHooks(const ExplodedViewHooks& hooks) { gHooks = hooks; }
+bool IsKeyModeActive() { return gMode.active; }
+
+int16_t MapExplodedCS(int16_t cs) {
+  if (!gMode.active || cs >= 0) return cs;
+  auto it = gMode.tempToHome.find(cs);
+  return it == gMode.tempToHome.end() ? cs : it->second;
+}
+
+CBox3d GetExplodedExtents() { return gMode.extents; }
+int32_t ExplodeGroupCount() { return int32_t(gMode.groups.size()); }
+
+int32_t FindExplodeGroupOfEntity(const GeoRef& e) {
+  const int16_t cs = GetGeoCS(e);
+  for (size_t i = 0; i < gMode.groups.size(); ++i)
+    if (gMode.groups[i].temp.cs == cs) return int32_t(i);
+  return -1;
+}
+
+void BuildExplodedView(bool on) {
+  if (on) {
+    if (!gMode.groups.empty()) return;
+    ClearViewMatrixCache();
+    SetDisplayCS(ViewWorldCS(), false);
+    std::map<int32_t, CBox3d> workPieceBoxes;
+    FormGroups(workPieceBoxes);
+    MergeExplodeGroups(gMode.groups, GroupBoxesOverlap);
+    const TPt3d t = ExplodeDirection();
+    OrderExplodeGroups(gMode.groups, workPieceBoxes);
+    ChooseExplodeAnchors(gMode.groups, workPieceBoxes);
+    const int32_t overlapping = CountOverlappingGroups(gMode.groups);
+    LayoutExplodeGroups(gMode.groups, t, overlapping);
+    if (gMode.groups.size() < 2) {
+      gMode.groups.clear();
+      gMode.active = false;
+      RefreshGeoWindow(false, nullptr);
+      return;
+    }
+    gMode.extents.SetEmpty();
+    for (const ExplodeGroup& g : gMode.groups) {
+      CBox3d displaced = g.unionBox;
+      const TPt3d d = g.targetCentre - g.centre;
+      displaced.min += d;
+      displaced.max += d;
+      gMode.extents.Extend(displaced);
+    }
+    // The zoom comes first: fitting the view may rebuild the work pieces' systems, which would
+    // drop temporary systems made before it.
+    gMode.savedView = CurrentView();
+    ZoomToFit(&gMode.extents);
+    for (ExplodeGroup& g : gMode.groups) {
+      MakeTempCSRef(g.temp, g.workPiece, *GetCSMatrix(g.cs));
+      InvalidateViewMatrixCS(g.temp.cs);
+      gMode.tempToHome[g.temp.cs] = g.cs;
+      for (const GeoRef& e : g.entities) SetGeoCS(e, g.temp.cs);
+      g.displacedBox = g.unionBox;
+      const TPt3d d = g.targetCentre - g.centre;
+      g.displacedBox.min += d;
+      g.displacedBox.max += d;
+    }
+    // The move, eased; one frame without OpenGL or without a duration.
+    const int32_t duration = gHooks.animationMs ? gHooks.animationMs() : 0;
+    const uint32_t start = CurrentTicks();
+    for (;;) {
+      double f = duration > 0 ? (double(CurrentTicks() - start) * 1000.0 / 60.0) / duration : 1;
+      if (duration <= 0 || f > 1 || f < 0 || !GetOpenGLRender()->UseOpenGL()) f = 1;
+      const double m = f >= 1 ? 1.0 : ExplodeEase(f);
+      MoveGroups(m);
+      if (m >= 1) break;
+      RedrawGeoWindow(9, true, true);
+    }
+    gMode.active = true;
+  } else if (!gMode.groups.empty()) {
+    for (ExplodeGroup& g : gMode.groups) {
+      for (const GeoRef& e : g.entities) SetGeoCS(e, g.cs);
+      g.temp = TempCSRef{};
+    }
+    gMode.active = false;
+    CurrentView() = gMode.savedView;
+    ClearViewMatrixCache();
+    gMode.tempToHome.clear();
+    gMode.groups.clear();
+  }
+  RefreshGeoWindow(false, nullptr);
+}
+
+void EnterExplodedView(bool momentary) {
+  if (!gHooks.partOpen || !gHooks.partOpen() || !GetGeoWindow()) {
+    gMode.active = false;
+    return;
+  }
+  gMode.momentary = momentary;
+  if (gMode.active) return;
+  BuildExplodedView(true);
+  if (!gMode.active) return;
+  if (!gHooks.eventLoop) return;  // no loop to run: the caller ends the mode
+  gHooks.eventLoop(LoopDone);
+  BuildExplodedView(false);
+}
+
+int32_t ExplodedViewIdle() {
+  if (!gMode.active) return -1;
+  if (gMode.momentary && GetAsyncKeyState('E') >= 0) gMode.active = false;
+  return 0;
+}
+
+bool ExplodedViewHandleEvent(const EventRecord& event) {
+  if (gMode.active) {
+    // The latched mode owns the keyboard: Esc and command-Q end it, plain arrows are eaten.
+    if (gMode.momentary || (event.what != keyDown && event.what != autoKey)) return false;
+    const char k = char(event.message & charCodeMask);
+    const bool command = (event.modifiers & cmdKey) != 0;
+    if (k == 0x1B || (command && (k == 'q' || k == 'Q'))) {
+      gMode.active = false;
+      return true;
+    }
+    return k >= 0x1C && k <= 0x1F && !command;
+  }
+  if (event.what != keyDown && event.what != autoKey) return false;
+  if (event.modifiers & (cmdKey | shiftKey | optionKey)) return false;
+  if (gHooks.isGeoWindowRendering && gHooks.isGeoWindowRendering()) return false;
+  const char c = char(event.message & charCodeMask);
+  if (c == 'e' || c == 'E') EnterExplodedView(true);
+  else if (c == 'w' || c == 'W') EnterExplodedView(false);
+  return false;
+}

@@ -1,0 +1,194 @@
+#include "display/geowindow/exploded_view.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "display/geowindow/display_options.h"
+#include "display/tests/support/geo_window_fixture.h"
+#include "display/view/view_matrices.h"
+#include "geometry/coord_systems.h"
+#include "geometry/entity_access.h"
+#include "geometry/workgroups.h"
+#include "platform/events.h"
+
+namespace {
+
+using geowin::GeoWindowTest;
+
+int gLoops = 0;
+std::vector<GeoRef> gLines;
+
+// The screen rectangle of a line as it shows now.
+Rect ScreenRect(const GeoRef& r) {
+  double a[3], b[3];
+  GetGeoStartInCS(r, ViewWorldCS(), a);
+  GetGeoEndInCS(r, ViewWorldCS(), b);
+  CBox3d box;
+  box.AddPoint(TPt3d{a[0], a[1], a[2]});
+  box.AddPoint(TPt3d{b[0], b[1], b[2]});
+  Rect out{};
+  BoxToScreenRect(&box, &out, ViewWorldCS(), false);
+  InsetRect(&out, -1, -1);
+  return out;
+}
+
+bool Meet(const Rect& a, const Rect& b) {
+  Rect m{};
+  return SectRect(&a, &b, &m);
+}
+
+class ExplodedView : public GeoWindowTest {
+ protected:
+  void SetUp() override {
+    GeoWindowTest::SetUp();
+    ASSERT_TRUE(LoadWorkgroupTable());
+    wg_ = GetCurWG();
+    ASSERT_GE(wg_, 1);
+    SetDisplayBarItem(5, 1);
+    gLoops = 0;
+    gLines.clear();
+    ExplodedViewHooks hooks;
+    hooks.partOpen = [] { return true; };
+    hooks.eventLoop = [](bool (*done)()) {
+      // E is held for one pass: the chains stand apart on the screen; then E comes up.
+      while (!done()) {
+        ++gLoops;
+        EXPECT_TRUE(IsKeyModeActive());
+        EXPECT_FALSE(Meet(ScreenRect(gLines[0]), ScreenRect(gLines[1]))) << "apart on the screen";
+        EXPECT_EQ(ExplodedViewIdle(), 0);
+        SetAsyncKeyDown('E', false);
+        ExplodedViewIdle();
+      }
+    };
+    SetExplodedViewHooks(hooks);
+    trMatrix identity;
+    home_ = NewCSFromMatrix(identity, 1, "chains");
+    ASSERT_GT(home_, 0);
+  }
+  void TearDown() override {
+    BuildExplodedView(false);
+    SetExplodedViewHooks(ExplodedViewHooks{});
+    ClearAsyncKeys();
+    FreeCSRecord(home_);
+    GeoWindowTest::TearDown();
+  }
+  GeoRef Line(double x0, double y0, double x1, double y1) {
+    trLine l{};
+    l.start[0] = x0;
+    l.start[1] = y0;
+    l.end[0] = x1;
+    l.end[1] = y1;
+    for (GeoRef& r : l.cref) r = kNoGeoRef;
+    const int32_t slot = CreateLine(wg_, l, false, false);
+    EXPECT_GT(slot, 0);
+    const GeoRef r{slot, kGeoLine};
+    SetGeoCS(r, home_);
+    return r;
+  }
+  static EventRecord Key(char c, EventModifiers modifiers = 0) {
+    EventRecord e{};
+    e.what = keyDown;
+    e.message = uint32_t(uint8_t(c));
+    e.modifiers = modifiers;
+    return e;
+  }
+  int16_t wg_ = 0;
+  int16_t home_ = 0;
+};
+
+TEST_F(ExplodedView, HoldingEExplodesOverlappingChainsAndReleasingPutsThemBack) {
+  gLines = {Line(-5, 0, 5, 0), Line(-4, 0.05, 4, 0.05)};
+  ASSERT_TRUE(Meet(ScreenRect(gLines[0]), ScreenRect(gLines[1]))) << "they overlap to start with";
+  const int16_t cs0 = GetGeoCS(gLines[0]), cs1 = GetGeoCS(gLines[1]);
+  const trMatrix m0 = *GetCSMatrix(cs0);
+  const ViewRecord view = CurrentView();
+  SetAsyncKeyDown('E', true);
+  EXPECT_FALSE(ExplodedViewHandleEvent(Key('e'))) << "the key goes on";
+  EXPECT_EQ(gLoops, 1);
+  EXPECT_FALSE(IsKeyModeActive());
+  EXPECT_EQ(ExplodeGroupCount(), 0);
+  // Every entity back in its own system, the systems and the view as they were.
+  EXPECT_EQ(GetGeoCS(gLines[0]), cs0);
+  EXPECT_EQ(GetGeoCS(gLines[1]), cs1);
+  EXPECT_TRUE(EqualMatrix(*GetCSMatrix(cs0), m0));
+  double p[3];
+  ASSERT_TRUE(GetGeoStartInCS(gLines[1], ViewWorldCS(), p));
+  EXPECT_NEAR(p[0], -4, 1e-12);
+  EXPECT_NEAR(p[1], 0.05, 1e-12);
+  EXPECT_EQ(CurrentView().zoom, view.zoom);
+  EXPECT_EQ(CurrentView().panX, view.panX);
+  EXPECT_EQ(ExplodedViewIdle(), -1);
+}
+
+TEST_F(ExplodedView, AModifiedOrOtherKeyDoesNotStartTheMode) {
+  gLines = {Line(-5, 0, 5, 0), Line(-4, 0.05, 4, 0.05)};
+  SetAsyncKeyDown('E', true);
+  for (EventModifiers m : {EventModifiers(cmdKey), EventModifiers(shiftKey), EventModifiers(optionKey)}) {
+    EXPECT_FALSE(ExplodedViewHandleEvent(Key('e', m)));
+    EXPECT_EQ(gLoops, 0) << m;
+  }
+  EXPECT_FALSE(ExplodedViewHandleEvent(Key('x')));
+  EXPECT_EQ(gLoops, 0);
+  EXPECT_FALSE(IsKeyModeActive());
+}
+
+TEST_F(ExplodedView, OneChainAloneOrChainsApartDoNotStartTheMode) {
+  struct Case {
+    const char* what;
+    std::vector<std::vector<double>> lines;
+  } cases[] = {
+      {"one chain", {{-5, 0, 5, 0}}},
+      {"two chains apart travel as one group", {{-5, 0, -1, 0}, {1, 5, 5, 5}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(LoadWorkgroupTable());
+    wg_ = GetCurWG();
+    gLines.clear();
+    for (const auto& l : c.lines) gLines.push_back(Line(l[0], l[1], l[2], l[3]));
+    const int16_t cs = GetGeoCS(gLines[0]);
+    SetAsyncKeyDown('E', true);
+    EXPECT_FALSE(ExplodedViewHandleEvent(Key('e')));
+    EXPECT_EQ(gLoops, 0);
+    EXPECT_FALSE(IsKeyModeActive());
+    EXPECT_EQ(ExplodeGroupCount(), 0);
+    EXPECT_EQ(GetGeoCS(gLines[0]), cs);
+    ReleaseWGTable();
+  }
+}
+
+
+TEST_F(ExplodedView, TheLatchedModeEndsOnEscOrCommandQAndEatsPlainArrows) {
+  gLines = {Line(-5, 0, 5, 0), Line(-4, 0.05, 4, 0.05)};
+  struct Case {
+    const char* name;
+    EventRecord end;
+  } cases[] = {{"Esc", Key(0x1B)}, {"command-Q", Key('q', cmdKey)}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    static EventRecord ending;
+    ending = c.end;
+    ExplodedViewHooks hooks;
+    hooks.partOpen = [] { return true; };
+    hooks.eventLoop = [](bool (*done)()) {
+      ++gLoops;
+      EXPECT_EQ(ExplodedViewIdle(), 0) << "E up does not end the latched mode";
+      EXPECT_FALSE(done());
+      EXPECT_FALSE(ExplodedViewHandleEvent(Key('q'))) << "Q alone passes";
+      EXPECT_TRUE(ExplodedViewHandleEvent(Key(0x1C))) << "a plain arrow is eaten";
+      EXPECT_FALSE(ExplodedViewHandleEvent(Key(0x1F, cmdKey))) << "a command-arrow passes";
+      EXPECT_FALSE(done());
+      EXPECT_TRUE(ExplodedViewHandleEvent(ending));
+      EXPECT_TRUE(done());
+    };
+    SetExplodedViewHooks(hooks);
+    gLoops = 0;
+    EXPECT_FALSE(ExplodedViewHandleEvent(Key('w')));
+    EXPECT_EQ(gLoops, 1);
+    EXPECT_FALSE(IsKeyModeActive());
+    EXPECT_EQ(ExplodeGroupCount(), 0);
+  }
+}
+
+}  // namespace
