@@ -228,7 +228,10 @@ int32_t TurnExcursion(ScanCrossingTable& table, int32_t line, int32_t c, int32_t
   return w;
 }
 
-int32_t EndExcursion(ScanCrossingTable& table, int32_t line, int32_t c, int32_t a, std::vector<ShapePoint>& out) {
+// Ends the pass at X2 past c; *standAt receives X2's loop position (unchanged when nothing is
+// walked).
+int32_t EndExcursion(ScanCrossingTable& table, int32_t line, int32_t c, int32_t a, std::vector<ShapePoint>& out,
+                     double* standAt) {
   int32_t n1 = 0, e1 = 0, n2 = 0, e2 = 0;
   const int32_t r1 = NearestCrossingAlongLoop(table, 5 - a, line, c, &n1, &e1);
   const int32_t r2 = NearestCrossingAlongLoop(table, 4 + a, line, c, &n2, &e2);
@@ -238,6 +241,7 @@ int32_t EndExcursion(ScanCrossingTable& table, int32_t line, int32_t c, int32_t 
   const double x2 = CrossingLoopPos(At(table, n2, e2 + r2 - 1));
   int32_t w = WalkLoop(out, from.loop, CrossingLoopPos(from), x1, a);
   w += WalkLoop(out, from.loop, x1, x2, 1 - a);
+  *standAt = x2;
   return w;
 }
 
@@ -250,6 +254,11 @@ int32_t LinkScanPasses(const ScanFillParams& params, const ScanLoopSet& set, Sca
   bool firstPass = true;
   double prevX = 0, prevY = 0;
   int32_t prevLine = -1, prevCross = -1;
+  // After an end excursion the tool stands on the loop past the previous end crossing: at this
+  // loop position, reached from the crossing in direction prevBackDir's opposite.
+  bool prevAway = false;
+  double prevStand = 0;
+  int32_t prevBackDir = 0;
   std::vector<ShapePoint> pass, joint;
   for (;;) {
     int32_t line = 0, k = 0;
@@ -261,12 +270,19 @@ int32_t LinkScanPasses(const ScanFillParams& params, const ScanLoopSet& set, Sca
       const ScanCrossing& ec = At(table, prevLine, prevCross);
       const int32_t partner = (prevCross % 2 == 0) ? prevCross + 1 : prevCross - 1;
       const ScanCrossing& pc = At(table, prevLine, partner);
-      if (FirstFreeSegment(table, ec.loop, &line, &k)) {
+      // Back along the loop to the previous end crossing first, when an excursion left it: the
+      // joint then starts where the tool is, never with a straight move across the region.
+      auto backToEnd = [&] {
         Emit(joint, prevX, prevY, 0);
+        if (prevAway) WalkLoop(joint, ec.loop, prevStand, CrossingLoopPos(ec), prevBackDir);
+      };
+      if (FirstFreeSegment(table, ec.loop, &line, &k)) {
+        backToEnd();
         WalkLoop(joint, ec.loop, CrossingLoopPos(ec), CrossingLoopPos(At(table, line, k)), 0);
       } else if (FirstFreeSegment(table, pc.loop, &line, &k)) {
         const int32_t pair = prevCross - (prevCross % 2);
-        TakeSegment(table, prevLine, pair, true, prevCross % 2, joint);
+        if (prevAway) backToEnd();
+        TakeSegment(table, prevLine, pair, !prevAway, prevCross % 2, joint);
         WalkLoop(joint, pc.loop, CrossingLoopPos(pc), CrossingLoopPos(At(table, line, k)), 0);
       } else {
         if (!FirstFreeSegment(table, -1, &line, &k)) break;
@@ -325,7 +341,8 @@ int32_t LinkScanPasses(const ScanFillParams& params, const ScanLoopSet& set, Sca
       line = n;
       k = e;
     }
-    if (params.boundaryExcursions) EndExcursion(table, line, far, g, pass);
+    double stand = 0;
+    const bool away = params.boundaryExcursions && EndExcursion(table, line, far, g, pass, &stand) > 0;
     if (pass.empty()) break;
 
     if (!firstPass && rapidJoint) {
@@ -342,6 +359,9 @@ int32_t LinkScanPasses(const ScanFillParams& params, const ScanLoopSet& set, Sca
     prevY = pass.back().y;
     prevLine = line;
     prevCross = far;
+    prevAway = away;
+    prevStand = stand;
+    prevBackDir = g;  // the excursion reached X2 walking 1 - g from its far side
     firstPass = false;
   }
   return 0;
