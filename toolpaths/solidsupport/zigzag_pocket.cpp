@@ -406,7 +406,8 @@ void RouteAroundIslands(const CFeature& c, CPath& out, std::vector<EntryPoint>& 
   const ScanFillState* state = RunningScanFill();
   const TPt3d s = c.start(), t = c.end();
   std::vector<LoopHit> hits;
-  if (state) {
+  const bool degenerate = std::fabs(s.x - t.x) <= 1e-12 && std::fabs(s.y - t.y) <= 1e-12;
+  if (state && !degenerate) {
     const double u = UnitTolerance();
     for (size_t l = 0; l < state->loops.size(); ++l) {
       const auto& elems = state->loops[l];
@@ -415,6 +416,12 @@ void RouteAroundIslands(const CFeature& c, CPath& out, std::vector<EntryPoint>& 
         std::vector<FeatHit> fh;
         if (!c.intersections(elems[e].feature, u, fh)) continue;
         for (const FeatHit& h : fh) {
+          // Meeting points of the elements themselves, not of their extensions.
+          if (h.t1 < -1e-9 || h.t1 > 1 + 1e-9 || h.t2 < -1e-9 || h.t2 > 1 + 1e-9) continue;
+          // The connection's own ends lie on the loops it joins: they are no crossing.
+          if ((std::fabs(h.pt.x - s.x) <= u && std::fabs(h.pt.y - s.y) <= u) ||
+              (std::fabs(h.pt.x - t.x) <= u && std::fabs(h.pt.y - t.y) <= u))
+            continue;
           // A vertex is met by the two elements that share it: keep one hit there.
           bool dup = false;
           for (const LoopHit& m : mine) dup = dup || (std::fabs(m.p.x - h.pt.x) <= u && std::fabs(m.p.y - h.pt.y) <= u);

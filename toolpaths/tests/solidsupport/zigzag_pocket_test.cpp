@@ -431,3 +431,83 @@ TEST_F(ZigZagPocket, GapRatioAndRunWideSettings) {
 }
 
 }  // namespace
+
+namespace {
+
+class ZigZagRouting : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetPathTables();
+    SetGapTolerance(0.01);
+    out_.open(2, -1);
+  }
+  void TearDown() override {
+    for (auto& l : loops_) l.close();
+    out_.close();
+  }
+  void AddLoop(const std::vector<XY>& pts) {
+    loops_.emplace_back();
+    loops_.back().open(2, -1);
+    AddPolygon(loops_.back(), pts, 0);
+  }
+  std::vector<CPath> loops_;
+  CPath out_;
+};
+
+CFeature Connection(const TPt3d& a, const TPt3d& b) {
+  CFeature c = Line(a, b);
+  c.set_nibble(0, 2, false);
+  return c;
+}
+
+// Staying down, a connection across an island goes round it the shorter way and on to its end;
+// no entry point is added.
+TEST_F(ZigZagRouting, ConnectionGoesRoundTheIslandItCrosses) {
+  AddLoop(Rect(0, 0, 10, 8, true));
+  AddLoop(Rect(4, 3, 6, 4.5, false));  // over the top 0.5 + 2 + 0.5, below 1 + 2 + 1
+  ScanFillState state(2, loops_.data());
+  std::vector<EntryPoint> entries;
+  ZigZag::RouteAroundIslands(Connection({1, 4, 0}, {9, 4, 0}), out_, entries, 0);
+  EXPECT_TRUE(entries.empty());
+  const auto elems = Elements(out_);
+  ASSERT_GE(elems.size(), 4u);
+  EXPECT_NEAR(elems.front().start().x, 1, 1e-12);
+  EXPECT_NEAR(elems.back().end().x, 9, 1e-12);
+  EXPECT_EQ(elems.front().nibble(0), 2);  // the straight pieces keep the connection's attributes
+  double length = 0;
+  const Poly island = MakeRegion(Rect(4, 3, 6, 4.5, false), {});
+  for (size_t i = 0; i < elems.size(); ++i) {
+    if (i > 0) {
+      EXPECT_NEAR(elems[i].start().x, elems[i - 1].end().x, 1e-9);
+      EXPECT_NEAR(elems[i].start().y, elems[i - 1].end().y, 1e-9);
+    }
+    length += elems[i].length();
+    const TPt3d m = elems[i].point_at(0.5);
+    EXPECT_FALSE(bg::within(Pt(m.x, m.y), island)) << m.x << ", " << m.y;
+  }
+  EXPECT_NEAR(length, 3 + 0.5 + 2 + 0.5 + 3, 1e-9);  // over the top, the shorter way
+}
+
+TEST_F(ZigZagRouting, HitsAlternatingBetweenLoopsFallBackToALink) {
+  AddLoop(Rect(3, 3, 6, 5, false));
+  AddLoop(Rect(5, 2, 8, 6, false));  // overlaps the first: entered before the first is left
+  ScanFillState state(2, loops_.data());
+  std::vector<EntryPoint> entries;
+  ZigZag::RouteAroundIslands(Connection({1, 4, 0}, {9, 4, 0}), out_, entries, 0);
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries[0].flag, 1);
+  EXPECT_DOUBLE_EQ(entries[0].x, 9);
+  EXPECT_EQ(Codes(out_).front(), RetractStartCT);
+}
+
+TEST_F(ZigZagRouting, ConnectionCrossingNothingIsKept) {
+  AddLoop(Rect(0, 0, 10, 8, true));
+  ScanFillState state(1, loops_.data());
+  std::vector<EntryPoint> entries;
+  // Its ends lie on the boundary: they are no crossing.
+  ZigZag::RouteAroundIslands(Connection({0, 4, 0}, {10, 4, 0}), out_, entries, 0);
+  ASSERT_EQ(out_.count(), 1);
+  EXPECT_TRUE(entries.empty());
+}
+
+}  // namespace
