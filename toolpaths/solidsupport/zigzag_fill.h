@@ -71,6 +71,18 @@ class ScanLineList {
 struct ScanCrossingTable {
   std::vector<std::vector<ScanCrossing>> lines;
   int32_t lineCount() const { return static_cast<int32_t>(lines.size()); }
+  // Search hints of FirstFreeSegment: consumed crossings never become free again, so no free
+  // pair lies on a line before firstLine, nor on line n before crossing firstFree[n].
+  mutable int32_t firstLine = 0;
+  mutable std::vector<int32_t> firstFree;
+  // Every crossing of each loop in ascending loop position (line, crossing), and each crossing's
+  // place in its loop's order: NearestCrossingAlongLoop walks it from the crossing outwards.
+  struct Ref {
+    double pos;
+    int32_t line, crossing;
+  };
+  mutable std::vector<std::vector<Ref>> byLoop;
+  mutable std::vector<std::vector<int32_t>> rank;
 };
 
 // The running fill's loops: their elements read once, with what the crossing search needs of

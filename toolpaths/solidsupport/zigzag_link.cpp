@@ -68,9 +68,21 @@ void AddShape(CPath& out, const std::vector<ShapePoint>& shape, double z) {
 double CrossingLoopPos(const ScanCrossing& c) { return c.element + c.param; }
 
 bool FirstFreeSegment(const ScanCrossingTable& table, int32_t loop, int32_t* line, int32_t* k) {
-  for (int32_t n = 0; n < table.lineCount(); ++n) {
+  if (table.firstFree.size() != table.lines.size()) {
+    table.firstFree.assign(table.lines.size(), 0);
+    table.firstLine = 0;
+  }
+  bool leading = true;  // every line before n is wholly consumed
+  for (int32_t n = table.firstLine; n < table.lineCount(); ++n) {
     const auto& cs = table.lines[static_cast<size_t>(n)];
-    for (size_t c = 0; c + 1 < cs.size(); c += 2) {
+    int32_t& from = table.firstFree[static_cast<size_t>(n)];
+    while (from + 1 < static_cast<int32_t>(cs.size()) && cs[static_cast<size_t>(from)].consumed) from += 2;
+    if (from + 1 >= static_cast<int32_t>(cs.size())) {
+      if (leading) table.firstLine = n + 1;
+      continue;
+    }
+    leading = false;
+    for (size_t c = static_cast<size_t>(from); c + 1 < cs.size(); c += 2) {
       if (cs[c].consumed) continue;
       if (loop >= 0 && cs[c].loop != loop) continue;
       *line = n;
@@ -97,35 +109,89 @@ int32_t TakeSegment(ScanCrossingTable& table, int32_t line, int32_t k, bool firs
   return n + 1;
 }
 
+namespace {
+
+// Positions compared modulo the loop's element count: the end of the last element is the start
+// of the first.
+double WrappedPos(const ScanCrossing& c) {
+  const int32_t n = LoopCount(c.loop);
+  const double p = CrossingLoopPos(c);
+  return n > 0 && p >= n ? p - n : p;
+}
+
+void BuildLoopOrder(const ScanCrossingTable& t) {
+  if (t.rank.size() == t.lines.size()) return;
+  t.byLoop.clear();
+  t.rank.assign(t.lines.size(), {});
+  for (int32_t n = 0; n < t.lineCount(); ++n) {
+    const auto& cs = t.lines[static_cast<size_t>(n)];
+    for (int32_t i = 0; i < static_cast<int32_t>(cs.size()); ++i) {
+      const int32_t loop = cs[static_cast<size_t>(i)].loop;
+      if (loop < 0) continue;
+      if (static_cast<int32_t>(t.byLoop.size()) <= loop) t.byLoop.resize(static_cast<size_t>(loop) + 1);
+      t.byLoop[static_cast<size_t>(loop)].push_back({WrappedPos(cs[static_cast<size_t>(i)]), n, i});
+    }
+  }
+  for (auto& refs : t.byLoop) {
+    std::stable_sort(refs.begin(), refs.end(),
+                     [](const ScanCrossingTable::Ref& a, const ScanCrossingTable::Ref& b) { return a.pos < b.pos; });
+  }
+  for (int32_t n = 0; n < t.lineCount(); ++n) t.rank[static_cast<size_t>(n)].assign(t.lines[static_cast<size_t>(n)].size(), -1);
+  for (auto& refs : t.byLoop)
+    for (int32_t r = 0; r < static_cast<int32_t>(refs.size()); ++r)
+      t.rank[static_cast<size_t>(refs[static_cast<size_t>(r)].line)][static_cast<size_t>(refs[static_cast<size_t>(r)].crossing)] = r;
+}
+
+// Of two candidates at one distance the one first in the order lines r - 1, r, r + 1, then
+// crossing index (pairs in along order, even before odd).
+bool EarlierCandidate(int32_t lineA, int32_t ia, int32_t lineB, int32_t ib) {
+  return lineA != lineB ? lineA < lineB : ia < ib;
+}
+
+}  // namespace
+
 int32_t NearestCrossingAlongLoop(const ScanCrossingTable& table, int32_t flags, int32_t line, int32_t c,
                                  int32_t* hitLine, int32_t* e) {
   const ScanCrossing& from = At(table, line, c);
   const int32_t n = LoopCount(from.loop);
   if (n <= 0) return 0;
-  const double p0 = CrossingLoopPos(from);
+  BuildLoopOrder(table);
+  const auto& refs = table.byLoop[static_cast<size_t>(from.loop)];
+  const int32_t m = static_cast<int32_t>(refs.size());
+  const int32_t start = table.rank[static_cast<size_t>(line)][static_cast<size_t>(c)];
+  const double p0 = WrappedPos(from);
   const int32_t partner = (c % 2 == 0) ? c + 1 : c - 1;
   const bool backward = (flags & 1) != 0;
   const bool ownPair = (flags & 4) != 0;
-  int32_t result = 0;
+  int32_t bestLine = -1, bestI = -1;
   double best = 0;
-  for (int32_t r = line - 1; r <= line + 1; ++r) {
-    if (r < 0 || r >= table.lineCount()) continue;
-    const auto& cs = table.lines[static_cast<size_t>(r)];
-    for (int32_t i = 0; i < static_cast<int32_t>(cs.size()); ++i) {
-      if (cs[static_cast<size_t>(i)].loop != from.loop) continue;
-      if (r == line && (i == c || (i == partner && !ownPair))) continue;
-      const double p = CrossingLoopPos(cs[static_cast<size_t>(i)]);
-      double t = std::fmod(backward ? p0 - p : p - p0, static_cast<double>(n));
-      if (t < 0) t += n;
-      if (result == 0 || t < best) {
-        best = t;
-        result = (i % 2 == 0) ? 1 : 2;
-        *hitLine = r;
-        *e = i - (i % 2);
-      }
+  // The crossings in loop order from c's place outwards, the way the search looks: their distance
+  // grows, so the walk stops at the first one farther than the best found. Crossings at c's own
+  // position may stand on either side of it in the order: the walk first goes back over them.
+  int32_t first = start;
+  if (!backward) {
+    while (first > 0 && refs[static_cast<size_t>(first - 1)].pos == p0) --first;
+  } else {
+    while (first + 1 < m && refs[static_cast<size_t>(first + 1)].pos == p0) ++first;
+  }
+  for (int32_t step = 0; step < m; ++step) {
+    const int32_t r = backward ? ((first - step) % m + m) % m : (first + step) % m;
+    const ScanCrossingTable::Ref& ref = refs[static_cast<size_t>(r)];
+    double t = std::fmod(backward ? p0 - ref.pos : ref.pos - p0, static_cast<double>(n));
+    if (t < 0) t += n;
+    if (bestLine >= 0 && t > best) break;
+    if (ref.line < line - 1 || ref.line > line + 1) continue;
+    if (ref.line == line && (ref.crossing == c || (ref.crossing == partner && !ownPair))) continue;
+    if (bestLine < 0 || t < best || EarlierCandidate(ref.line, ref.crossing, bestLine, bestI)) {
+      best = t;
+      bestLine = ref.line;
+      bestI = ref.crossing;
     }
   }
-  return result;
+  if (bestLine < 0) return 0;
+  *hitLine = bestLine;
+  *e = bestI - (bestI % 2);
+  return (bestI % 2 == 0) ? 1 : 2;
 }
 
 int32_t WalkLoop(std::vector<ShapePoint>& out, int32_t loop, double from, double to, int32_t dir) {

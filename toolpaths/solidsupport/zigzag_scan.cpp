@@ -316,6 +316,8 @@ void KeepFlatEdgeSegments(const TPt3d& across, double v, double window, double m
 
 void BuildCrossingTable(const ScanFillParams& params, ScanCrossingTable& table) {
   table.lines.clear();
+  table.firstFree.clear();
+  table.firstLine = 0;
   if (!gRunning) return;
   const TPt3d across = AcrossDirection(params.cutAngle);
   const TPt3d along{across.y, -across.x, 0};
