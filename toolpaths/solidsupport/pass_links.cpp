@@ -35,6 +35,21 @@ int32_t ShowPasses() { return gShowPasses; }
 void SetImmediateLinks(int32_t on) { gImmediateLinks = on; }
 int32_t ImmediateLinks() { return gImmediateLinks; }
 
+namespace {
+bool IsMarker(const CFeature& f, int32_t a, int32_t b) {
+  if (f.type != kFeatCTool) return false;
+  const int32_t code = f.u.ctool.code;
+  return code == a || code == b;
+}
+}  // namespace
+
+bool IsMotionKind(const CFeature& f) { return IsPathMotionType(f.type) || IsLinkStart(f); }
+bool IsLinkStart(const CFeature& f) { return IsMarker(f, ConnectStartCT, RetractStartCT); }
+bool IsLinkEnd(const CFeature& f) { return IsMarker(f, ConnectEndCT, RetractEndCT); }
+bool IsNonVerticalMotion(const CFeature& f) {
+  return IsPathMotionType(f.type) && !f.is_axis_parallel(2, xAccuracy);
+}
+
 int32_t AppendAndShow(const CFeature& f, CPath& path) {
   path.append(f);
   if (gShowPasses) DrawPathFeature(f);

@@ -54,6 +54,13 @@ int32_t ShowPasses();
 void SetImmediateLinks(int32_t on);
 int32_t ImmediateLinks();
 
+// Motion kinds, and the markers 35 and 48 where the next pass or link starts.
+bool IsMotionKind(const CFeature& f);
+bool IsLinkStart(const CFeature& f);  // markers 35, 48
+bool IsLinkEnd(const CFeature& f);    // markers 36, 49
+// A motion element not parallel to Z within the geometric tolerance.
+bool IsNonVerticalMotion(const CFeature& f);
+
 // Appends f; draws it too when show passes is on. Returns 0.
 int32_t AppendAndShow(const CFeature& f, CPath& path);
 void StraightConnect(CPath& path, const TPt3d& from, const TPt3d& to);

@@ -235,7 +235,7 @@ TPt3d EntryStartPoint(const CFeature& f, const trOpInfo& info) {
   const double len = info.get(kRampLength);
   if ((std::fabs(s.x - e.x) <= UnitTolerance() && std::fabs(s.y - e.y) <= UnitTolerance()) || len <= 0.00005)
     return p;
-  PointBackFromEnd(p, e, s, -len);
+  PointBackFromEnd(p, e, s, len);  // len from the start towards the end
   return p;
 }
 

@@ -16,6 +16,7 @@
 #include "pathdata/store/path_tables.h"
 #include "services/log.h"
 #include "toolpaths/pocket/pass_records.h"
+#include "toolpaths/links/path_draw.h"
 #include "toolpaths/pocket/solid_pocketing.h"
 #include "toolpaths/solidsupport/level_fill.h"
 #include "toolpaths/solidsupport/pass_links.h"
@@ -407,6 +408,69 @@ TEST_F(ZigZagPocket, LinkMovesByGap) {
   EXPECT_EQ(LinkAcross(p, nullptr, nullptr, {0, 0, 0}, {0, 0, 0}, {5, 0, 0}, info, 1), -5261);
   EXPECT_EQ(p.count(), 0);
   p.close();
+}
+
+TEST_F(ZigZagPocket, LinkMarkersAndMotionPredicates) {
+  CFeature up = Line({0, 0, 0}, {0, 0, 1}), across = Line({0, 0, 0}, {1, 0, 1});
+  CFeature c35, c36, c48, c49, c15;
+  MakeCToolFeature(ConnectStartCT, {0, 0, 0}, c35);
+  MakeCToolFeature(ConnectEndCT, {0, 0, 0}, c36);
+  MakeCToolFeature(RetractStartCT, {0, 0, 0}, c48);
+  MakeCToolFeature(RetractEndCT, {0, 0, 0}, c49);
+  MakeCToolFeature(StartEntryCT, {0, 0, 0}, c15);
+  EXPECT_TRUE(IsLinkStart(c35) && IsLinkStart(c48));
+  EXPECT_FALSE(IsLinkStart(c36) || IsLinkStart(c15) || IsLinkStart(up));
+  EXPECT_TRUE(IsLinkEnd(c36) && IsLinkEnd(c49));
+  EXPECT_FALSE(IsLinkEnd(c35));
+  EXPECT_TRUE(IsMotionKind(up) && IsMotionKind(c35) && IsMotionKind(c48));
+  EXPECT_FALSE(IsMotionKind(c36) || IsMotionKind(c15));
+  EXPECT_FALSE(IsNonVerticalMotion(up));
+  EXPECT_TRUE(IsNonVerticalMotion(across));
+  EXPECT_FALSE(IsNonVerticalMotion(c35));
+}
+
+// Entry kind 2 moves the entry pair in from the element's ends by the ramp length; other kinds,
+// and elements too short to tell their ends apart, keep the ends.
+TEST_F(ZigZagPocket, EntryPointsOfARampEntry) {
+  const CFeature f = Line({0, 0, -1}, {10, 0, -1});
+  info_.set(kRampLength, 2.0);
+  info_.set(kEntryKind, int32_t(2));
+  EXPECT_NEAR(EntryStartPoint(f, info_).x, 2, 1e-12);
+  EXPECT_NEAR(EntryEndPoint(f, info_).x, 8, 1e-12);
+  info_.set(kEntryKind, int32_t(1));
+  EXPECT_NEAR(EntryStartPoint(f, info_).x, 0, 1e-12);
+  EXPECT_NEAR(EntryEndPoint(f, info_).x, 10, 1e-12);
+  info_.set(kEntryKind, int32_t(2));
+  const CFeature dot = Line({3, 3, 0}, {3, 3.00001, 0});
+  EXPECT_NEAR(EntryStartPoint(dot, info_).y, 3, 1e-12);
+}
+
+// A pass that starts on a loop element the tool may come in from is lengthened backwards by the
+// tool radius (no extra clearance for this tool) and recorded with flag 0; the group's path is
+// shown in the geometry window once.
+TEST_F(ZigZagPocket, MarkedStartIsLengthenedAndThePathIsShown) {
+  AddShape(Rect(0, 0, 10, 8, true), 0, {});
+  const int32_t b = AddShape(Rect(0.5, 0.5, 9.5, 7.5, true), 0, {0});
+  CFeature left;
+  set_.path.get(set_.shape(b).last, left);  // the left side holds the first crossing
+  left.set_nibble(0, 1, false);
+  set_.path.put(set_.shape(b).last, left);
+  static int shown = 0;
+  shown = 0;
+  PathDrawHooks hooks;
+  hooks.drawPathPreview = [](CLoopReader& r) {
+    CFeature f;
+    for (r.reset(); !r.at_end(); r.next()) ++shown;
+  };
+  SetPathDrawHooks(hooks);
+  Run(1);
+  SetPathDrawHooks(PathDrawHooks{});
+  ASSERT_EQ(out_.size(), 1u);
+  EXPECT_EQ(out_[0].start_clip, 0);
+  EXPECT_NEAR(out_[0].start.x, 0.5 - 0.25, 1e-9);  // 0.25 before the first crossing at x 0.5
+  EXPECT_NEAR(out_[0].start.y, 0.5, 1e-9);
+  CPath path = out_[0].path;
+  EXPECT_EQ(shown, path.count());
 }
 
 TEST_F(ZigZagPocket, GapRatioAndRunWideSettings) {
