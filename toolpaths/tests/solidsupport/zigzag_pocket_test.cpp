@@ -193,6 +193,35 @@ TEST_F(ZigZagPocket, IslandGivesASecondPassLinkedOrWalked) {
   }
 }
 
+// With excursions and the tool staying down along the loops the group's path is one continuous
+// run of moves: each starts where the one before ended.
+TEST_F(ZigZagPocket, ExcursionsStayingDownGiveOneContinuousPath) {
+  AddShape(Rect(0, 0, 10, 8, true), 0, {});
+  AddShape(Rect(4, 3, 6, 5, false), 1, {0});
+  AddShape(Rect(0.5, 0.5, 9.5, 7.5, true), 0, {0});
+  AddShape(Rect(3.5, 2.6, 6.5, 5.6, false), 1, {1});
+  info_.set(kBoundaryExcursions, uint8_t(1));
+  info_.set(kStayDown, uint8_t(1));
+  info_.set(kFollowBoundary, uint8_t(1));
+  Run(2);
+  ASSERT_EQ(out_.size(), 1u);
+  CPath path = out_[0].path;
+  bool have = false;
+  TPt3d last;
+  int moves = 0;
+  for (const CFeature& f : Elements(path)) {
+    if (!IsPathMotionType(f.type)) continue;
+    ++moves;
+    if (have) {
+      EXPECT_NEAR(f.start().x, last.x, 1e-6) << moves;
+      EXPECT_NEAR(f.start().y, last.y, 1e-6) << moves;
+    }
+    have = true;
+    last = f.end();
+  }
+  EXPECT_GT(moves, 30);
+}
+
 TEST_F(ZigZagPocket, IslandKindTopNodeStartsNoGroupAndSharedIslandIsFilledTwice) {
   AddShape(Rect(0, 0, 10, 8, true), 0, {});      // 0
   AddShape(Rect(20, 0, 30, 8, true), 0, {});     // 1
