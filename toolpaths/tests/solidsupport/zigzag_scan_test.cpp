@@ -184,6 +184,46 @@ TEST_F(ZigZagScan, CrossingPairsMatchClipperOnARegionWithIslands) {
   }
 }
 
+// At other cut angles the same holds in the turned frame: the loops turned by minus the angle
+// are clipped by horizontal lines at the crossings' offsets, and the pieces' ends are the
+// crossings' along-coordinates.
+TEST_F(ZigZagScan, CrossingPairsMatchClipperAtAnyAngle) {
+  const std::vector<XY> outer{{0, 0}, {12, 0}, {12, 4}, {9, 7}, {3, 7}, {0, 5}};
+  const std::vector<XY> hole{{2, 2}, {2, 4}, {4.5, 4.2}, {4, 2}};
+  AddPolygon(NewLoop(), outer);
+  AddPolygon(NewLoop(), hole);
+  for (double angle : {30.0, 127.0, 271.5}) {
+    const double a = angle * M_PI / 180;
+    auto turn = [&](const std::vector<XY>& pts) {
+      std::vector<XY> out;
+      for (const XY& p : pts)
+        out.push_back({p.first * std::cos(a) + p.second * std::sin(a), -p.first * std::sin(a) + p.second * std::cos(a)});
+      return out;
+    };
+    const auto t = Table(Params(angle, 0.41));
+    int compared = 0;
+    for (const auto& line : t.lines) {
+      if (line.empty()) continue;
+      const double v = line[0].lineOffset;
+      // Lines through a vertex (the first lies at the lowest one) have tests of their own.
+      bool onVertex = false;
+      for (const auto& l : {turn(outer), turn(hole)})
+        for (const XY& q : l) onVertex = onVertex || std::fabs(q.second - v) < 1e-9;
+      if (onVertex) continue;
+      const auto want = ClipHorizontal({turn(outer), turn(hole)}, v, -30, 30);
+      ASSERT_EQ(line.size(), 2 * want.size()) << angle << " at " << v;
+      for (size_t k = 0; k < want.size(); ++k) {
+        const double lo = line[2 * k].x * std::cos(a) + line[2 * k].y * std::sin(a);
+        const double hi = line[2 * k + 1].x * std::cos(a) + line[2 * k + 1].y * std::sin(a);
+        EXPECT_NEAR(lo, want[k].first, 1e-5) << angle;
+        EXPECT_NEAR(hi, want[k].second, 1e-5) << angle;
+      }
+      ++compared;
+    }
+    EXPECT_GT(compared, 15) << angle;
+  }
+}
+
 TEST_F(ZigZagScan, ALineCrossingOftenLosesNothing) {
   // A comb of 700 teeth: every line through the teeth crosses the loop 1400 times.
   std::vector<XY> pts{{0, 0}};
