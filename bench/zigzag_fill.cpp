@@ -50,8 +50,8 @@ void Star(CPath& out, std::vector<ClipperLib::IntPoint>& poly) {
   };
   for (int i = 0; i < spikes; ++i) {
     const double a = i * step;
-    const TPt3d p0 = at(80, a), p1 = at(100, a + 0.25 * step), p2 = at(100, a + 0.5 * step), p3 = at(80, a + 0.75 * step),
-                p4 = at(80, a + step);
+    const TPt3d p0 = at(80, a), p1 = at(100, a + 0.25 * step), p2 = at(100, a + 0.5 * step);
+    const TPt3d p3 = at(80, a + 0.75 * step), p4 = at(80, a + step);
     out.append(Line(p0, p1));
     out.append(MakeArcFeature(p1, p2, {0, 0, 0}, 100, 1));
     out.append(Line(p2, p3));

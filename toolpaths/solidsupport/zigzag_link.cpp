@@ -136,10 +136,10 @@ void BuildLoopOrder(const ScanCrossingTable& t) {
     std::stable_sort(refs.begin(), refs.end(),
                      [](const ScanCrossingTable::Ref& a, const ScanCrossingTable::Ref& b) { return a.pos < b.pos; });
   }
-  for (int32_t n = 0; n < t.lineCount(); ++n) t.rank[static_cast<size_t>(n)].assign(t.lines[static_cast<size_t>(n)].size(), -1);
+  for (size_t n = 0; n < t.lines.size(); ++n) t.rank[n].assign(t.lines[n].size(), -1);
   for (auto& refs : t.byLoop)
-    for (int32_t r = 0; r < static_cast<int32_t>(refs.size()); ++r)
-      t.rank[static_cast<size_t>(refs[static_cast<size_t>(r)].line)][static_cast<size_t>(refs[static_cast<size_t>(r)].crossing)] = r;
+    for (size_t r = 0; r < refs.size(); ++r)
+      t.rank[static_cast<size_t>(refs[r].line)][static_cast<size_t>(refs[r].crossing)] = static_cast<int32_t>(r);
 }
 
 // Of two candidates at one distance the one first in the order lines r - 1, r, r + 1, then

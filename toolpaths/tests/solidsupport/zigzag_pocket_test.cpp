@@ -47,7 +47,9 @@ std::vector<int32_t> Codes(CPath& p) {
   return out;
 }
 
-int32_t Count(const std::vector<int32_t>& v, int32_t x) { return static_cast<int32_t>(std::count(v.begin(), v.end(), x)); }
+int32_t Count(const std::vector<int32_t>& v, int32_t x) {
+  return static_cast<int32_t>(std::count(v.begin(), v.end(), x));
+}
 
 class ZigZagPocket : public ::testing::Test {
  protected:
@@ -388,8 +390,8 @@ TEST_F(ZigZagPocket, PeripheryRampsForIslandsAndTheBoundaryThroughTheStart) {
   bool arrives = false;
   for (const CFeature& f : elems) {
     const int32_t type = f.type;
-    if (type == kFeatLine && std::fabs(f.end().x - 3) < 1e-9 && std::fabs(f.end().y) < 1e-9 && std::fabs(f.end().z + 1) < 1e-9)
-      arrives = true;
+    const TPt3d e = f.end();
+    if (type == kFeatLine && std::fabs(e.x - 3) < 1e-9 && std::fabs(e.y) < 1e-9 && std::fabs(e.z + 1) < 1e-9) arrives = true;
   }
   EXPECT_TRUE(arrives);
   // A start on no loop of kind 0: only the island ramps.

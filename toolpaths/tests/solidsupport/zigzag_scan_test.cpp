@@ -197,7 +197,8 @@ TEST_F(ZigZagScan, CrossingPairsMatchClipperAtAnyAngle) {
     auto turn = [&](const std::vector<XY>& pts) {
       std::vector<XY> out;
       for (const XY& p : pts)
-        out.push_back({p.first * std::cos(a) + p.second * std::sin(a), -p.first * std::sin(a) + p.second * std::cos(a)});
+        out.push_back(
+            {p.first * std::cos(a) + p.second * std::sin(a), -p.first * std::sin(a) + p.second * std::cos(a)});
       return out;
     };
     const auto t = Table(Params(angle, 0.41));
