@@ -10,6 +10,7 @@
 
 #include "document/op_info.h"
 #include "document/op_services.h"
+#include "pathdata/leads/lead_settings.h"
 #include "pathdata/pockets/pocket_engine_hooks.h"
 #include "pathdata/pockets/pocket_shapes.h"
 #include "pathdata/regions/path_region.h"
@@ -193,6 +194,53 @@ TEST_F(ZigZagPocket, IslandGivesASecondPassLinkedOrWalked) {
       }
     }
   }
+}
+
+// Entry kind 1 from a fixed point: the first pass and the pass after the link each get their
+// entry line from the fixed point, between StartEntryCT and EndEntryCT.
+TEST_F(ZigZagPocket, FixedPointEntriesBeforeEachPass) {
+  PocketEngineHooks::Get().entrySettings = [](const trOpInfo&, int32_t, EntrySettings& e) {
+    e.kind = 1;
+    e.fixed_x = 2;
+    e.fixed_y = 2;
+    return true;
+  };
+  AddShape(Rect(0, 0, 10, 8, true), 0, {});
+  AddShape(Rect(4, 3, 6, 5, false), 1, {0});
+  AddShape(Rect(0.5, 0.5, 9.5, 7.5, true), 0, {0});
+  AddShape(Rect(3.5, 2.6, 6.5, 5.6, false), 1, {1});
+  info_.set(OpInfoCommon::kLimitPairFirst, info_.get(OpInfoCommon::kLimitPairSecond) - 1);
+  Run(2);
+  ASSERT_EQ(out_.size(), 2u);
+  CPath path = out_[0].path;
+  const auto elems = Elements(path);
+  std::vector<TPt3d> entryEnds;
+  bool inEntry = false;
+  TPt3d lastInEntry;
+  bool fromFixed = false;
+  for (const CFeature& f : elems) {
+    const int32_t type = f.type, code = f.u.ctool.code;
+    if (type == kFeatCTool && code == StartEntryCT) {
+      inEntry = true;
+      fromFixed = false;
+    } else if (type == kFeatCTool && code == EndEntryCT) {
+      if (fromFixed) entryEnds.push_back(lastInEntry);
+      inEntry = false;
+    } else if (inEntry && IsPathMotionType(type)) {
+      // The entry line runs at the pass's height; the retract's own move down does not.
+      const bool level = std::fabs(f.start().z - f.end().z) < 1e-9;
+      fromFixed = fromFixed || (level && std::fabs(f.start().x - 2) < 1e-9 && std::fabs(f.start().y - 2) < 1e-9);
+      lastInEntry = f.end();
+    }
+  }
+  ASSERT_EQ(entryEnds.size(), 2u);
+  // The first pass's entry point is its start, where the entry line ends; the linked pass's is
+  // where its entry begins, the fixed point the link takes the tool to.
+  EXPECT_NEAR(entryEnds[0].x, out_[0].start.x, 1e-9);
+  EXPECT_NEAR(entryEnds[0].y, out_[0].start.y, 1e-9);
+  EXPECT_NEAR(out_[1].start.x, 2, 1e-9);
+  EXPECT_NEAR(out_[1].start.y, 2, 1e-9);
+  EXPECT_FALSE(std::fabs(entryEnds[1].x - 2) < 1e-9 && std::fabs(entryEnds[1].y - 2) < 1e-9);
 }
 
 // With excursions and the tool staying down along the loops the group's path is one continuous
