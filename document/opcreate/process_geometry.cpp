@@ -1,6 +1,7 @@
 #include "document/opcreate/process_geometry.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 
 #include "document/op_info.h"
@@ -10,6 +11,7 @@
 #include "document/processes.h"
 #include "geometry/coord_systems.h"
 #include "geometry/cs_find.h"
+#include "geometry/plane_geom.h"
 #include "pathdata/curves/curve_simplify.h"
 #include "pathdata/elements/feature.h"
 #include "pathdata/loops/loop_removal.h"
@@ -18,6 +20,7 @@
 #include "pathdata/regions/path_region.h"
 #include "pathdata/regions/selected_shapes.h"
 #include "pathdata/regions/shape_traverse.h"
+#include "pathdata/store/path_reader.h"
 #include "pathdata/store/stored_path.h"
 #include "platform/memory.h"
 
@@ -528,7 +531,78 @@ int32_t CountPocketProcGeoItems() {
 
 // ---- Multi-Z geometry ---------------------------------------------------------------------------
 
-int32_t CMultiZProcGeo::GetCount() const { return 0; }
+void CSelShapesProcGeo::drop_outer_square() {
+  if (!square_) return;
+  square_->close();
+  square_.reset();
+  --count_;
+}
+
+void RemoveShapeRecord(int32_t i, int32_t n, Handle& shapes) {
+  if (!shapes || i < 0 || i >= n) return;
+  uint8_t* base = reinterpret_cast<uint8_t*>(*shapes);
+  std::memmove(base + size_t(i) * kShapeRecSize, base + size_t(i + 1) * kShapeRecSize,
+               size_t(n - 1 - i) * kShapeRecSize);
+  const int32_t m = n - 1;
+  if (m == 0) {
+    DisposeHandle(shapes);
+    shapes = nullptr;
+  } else if (m % 16 == 0) {
+    SetHandleSize(shapes, m * kShapeRecSize);
+  }
+}
+
+namespace {
+
+ShapeProcGeoOptions MultiZOptions(bool addBoundary) {
+  ShapeProcGeoOptions o;
+  o.fromSelection = 1;
+  o.closedOnly = 1;
+  o.noOuterSquare = addBoundary ? 0 : 1;
+  o.tolerance = GetPartMachiningTol();
+  return o;
+}
+
+double ShapeZ(Handle shapes, int32_t i) {
+  trShapeRec rec;
+  return GetShapeListRec(shapes, i, rec) ? rec.startPt[2] : 0.0;
+}
+
+}  // namespace
+
+CMultiZProcGeo::CMultiZProcGeo(int16_t process, double bottom, bool stock_solid)
+    : CSelShapesProcGeo(MultiZOptions(stock_solid)), process_(process), bottom_(bottom), stock_solid_(stock_solid) {
+  const double tol = UnitTolerance();
+  const bool square = has_outer_square();
+  int16_t& count = shape_count();
+  Handle& shapes = shape_handle();
+  // The square is no selected shape and takes no part in the pruning; it stays the last item.
+  int32_t n = count - (square ? 1 : 0);
+  auto remove = [&](int32_t i) {
+    RemoveShapeRecord(i, n, shapes);
+    --n;
+    --count;
+  };
+  for (int32_t i = n - 1; i >= 0; --i)
+    if (ShapeZ(shapes, i) <= bottom + tol) remove(i);
+  if (n >= 2 || (n >= 1 && square)) {
+    for (int32_t i = n - 1; i >= 0; --i) {
+      TempPath mine;
+      GetPath(i, mine.path);
+      for (int32_t j = 0; j < n; ++j) {
+        if (j == i || ShapeZ(shapes, i) <= ShapeZ(shapes, j) + tol) continue;
+        TempPath other;
+        GetPath(j, other.path);
+        CPathReader a(&mine.path), b(&other.path);
+        if (a.is_inside(b, nullptr, nullptr, 2)) {
+          remove(i);
+          break;
+        }
+      }
+    }
+  }
+  if (square && n == 0) drop_outer_square();  // no selected shape is left to bound
+}
 
 void CMultiZProcGeo::append_region_paths(trShapeList& shapes, CPath& path) {
   const int32_t n = GetCount();

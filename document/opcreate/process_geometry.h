@@ -81,6 +81,13 @@ class CSelShapesProcGeo : public CProcGeo {
   // A copy of shape record i (not the outer square); false outside.
   bool record(int32_t i, trShapeRec& out) const;
 
+ protected:
+  // For geometries that prune the shape list after it was built.
+  int16_t& shape_count() { return count_; }
+  Handle& shape_handle() { return shapes_; }
+  // Drops the outer square, lowering the count by one; nothing without one.
+  void drop_outer_square();
+
  private:
   bool is_square(int32_t i);
 
@@ -150,14 +157,14 @@ bool UseSliceGeometry();
 bool PocketSlicesUseBoundary();
 uint8_t GetPocketBoundaryFlag();
 
-// The multi-Z process geometry of a process at one bottom Z: its level regions, each with the
-// height it lies at.
-class CMultiZProcGeo : public CProcGeo {
+// The multi-Z process geometry at one level Z: the selected shapes (closed chains) that still
+// lie above the level by more than the part tolerance, less those that lie inside the outline
+// of a lower shape; with the add-boundary flag the outer square follows, while any shape is
+// left. Everything else is the selected shapes' geometry.
+class CMultiZProcGeo : public CSelShapesProcGeo {
  public:
-  CMultiZProcGeo(int16_t process, double bottom, bool stock_solid)
-      : process_(process), bottom_(bottom), stock_solid_(stock_solid) {}
-  // Not built yet: no level region.
-  int32_t GetCount() const override;
+  // bottom: the level Z; stock_solid: the add-boundary flag.
+  CMultiZProcGeo(int16_t process, double bottom, bool stock_solid);
   bool has_geometry() const { return GetCount() > 0; }
   double bottom() const { return bottom_; }
 
@@ -170,3 +177,8 @@ class CMultiZProcGeo : public CProcGeo {
   double bottom_;
   bool stock_solid_;
 };
+
+// Removes record i of the n records of a shape handle: the later ones move down; the handle
+// shrinks when n - 1 is a multiple of 16 and is disposed (null) when none is left. The caller
+// lowers its count.
+void RemoveShapeRecord(int32_t i, int32_t n, Handle& shapes);

@@ -1,4 +1,5 @@
 #include "samples/demo_part/demo_part.h"
+#include "toolpaths/solidsupport/zigzag_pocket.h"
 
 #include "document/op_services.h"
 #include "document/partio/part_document.h"
@@ -318,6 +319,14 @@ bool Builder::MakePocket() {
   info.set(OpInfoCommon::kSpindleSpeed, 1200.0);
   info.set(OpInfoCut::kEntryFeed, U(6.0));
   info.set(OpInfoCut::kFeed, U(10.0));
+  if (zigZag_) {
+    info.set(OpInfoCut::kPocketType, int32_t(3));
+    info.set(OpInfoCut::kAdvancedOffsetTrim, uint8_t(0));
+    info.set(ZigZagInfo::kPeripheryPasses, uint8_t(1));
+    info.set(ZigZagInfo::kStayDown, uint8_t(stayDown_ ? 1 : 0));
+    info.set(ZigZagInfo::kFollowBoundary, uint8_t(stayDown_ ? 1 : 0));
+    info.set(ZigZagInfo::kEntryKind, int32_t(0));  // down where the link brings the tool
+  }
   return Create({outline[1], island[0]}, {{1, info}});
 }
 

@@ -53,6 +53,12 @@ class Builder {
   Builder(int16_t workgroup, bool inches);
   // False with Error() saying what went wrong.
   bool Build(bool whole);
+  // The pocket cut by the zig-zag strategy (the plain route) with periphery passes, the tool
+  // staying down between passes or lifting; the offset pocket when off (the default).
+  void SetZigZagPocket(bool on, bool stayDown) {
+    zigZag_ = on;
+    stayDown_ = stayDown;
+  }
   const std::string& Error() const { return error_; }
   // Where the holes end: their centres at their depth, in part units.
   const std::vector<TPt3d>& Holes() const { return holes_; }
@@ -86,6 +92,8 @@ class Builder {
 
   int16_t wg_;
   bool inches_;
+  bool zigZag_ = false;
+  bool stayDown_ = false;
   std::vector<TPt3d> holes_;
   std::string error_;
 };

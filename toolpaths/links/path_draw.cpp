@@ -13,6 +13,10 @@ void DrawPathFeature(const CFeature& f, int penMode, int colour) {
   if (Hooks().drawPathFeature) Hooks().drawPathFeature(f, penMode, colour);
 }
 
+void DrawPathPreview(CLoopReader& reader) {
+  if (Hooks().drawPathPreview) Hooks().drawPathPreview(reader);
+}
+
 void GetDisplayCS(int16_t& cs, int32_t& flag) {
   cs = 0;
   flag = 0;

@@ -2,6 +2,7 @@
 // Drawing a toolpath element in the geometry window as it is written. The window lives in a
 // higher layer, which installs the drawing call at start-up; until then nothing is drawn.
 class CFeature;
+class CLoopReader;
 
 #include <cstdint>
 
@@ -14,11 +15,17 @@ struct PathDrawHooks {
   // geometry window).
   void (*resetPathPen)() = nullptr;
   void (*setPortSlot)(int16_t window) = nullptr;
+  // Draws the elements a reader gives in the geometry window (port drawing begun and ended
+  // around them).
+  void (*drawPathPreview)(CLoopReader& reader) = nullptr;
 };
 void SetPathDrawHooks(const PathDrawHooks& hooks);
 
 // Pen mode 0 and colour 0: the pen of the path being written.
 void DrawPathFeature(const CFeature& f, int penMode = 0, int colour = 0);
+
+// The elements of the reader; nothing while no window is installed.
+void DrawPathPreview(CLoopReader& reader);
 
 // The drawing coordinate system and its flag; CS 0 and flag 0 while no window is installed.
 void GetDisplayCS(int16_t& cs, int32_t& flag);

@@ -13,6 +13,7 @@
 #include "services/progress.h"
 #include "toolpaths/pocket/pocket_fields.h"
 #include "toolpaths/pocket/pocket_levels.h"
+#include "toolpaths/solidsupport/pass_links.h"
 #include "toolpaths/solidsupport/surface_services.h"
 
 namespace {
@@ -20,7 +21,6 @@ namespace {
 SolidSectionHooks gSections;
 std::map<int32_t, int32_t> gPhaseStatus;
 int32_t gPhaseCalls = 0;
-double gFaceTol[2] = {0, 0};
 
 bool OptionBit(const trOpInfo& info, int bit) {
   return (info.get(OpInfoMill::ModBitsField(info)) & (0x80u >> bit)) != 0;
@@ -55,13 +55,14 @@ int32_t BuildStockRgnSet(int16_t process, const std::vector<double>& levels, CRg
   return gSections.stockRgnSet ? gSections.stockRgnSet(process, levels, stock) : kNoSectionBuilder;
 }
 
+// The face tolerances are the run-wide path and gap tolerances the pass and link writers read.
 void SetFaceTolerances(double t) {
-  gFaceTol[0] = t * 0.1;
-  gFaceTol[1] = t / 100;
+  SetPathTolerance(t);
+  SetGapTolerance(t);
 }
 void GetFaceTolerances(double* first, double* second) {
-  if (first) *first = gFaceTol[0];
-  if (second) *second = gFaceTol[1];
+  if (first) *first = PathTolerance();
+  if (second) *second = GapTolerance(1);
 }
 
 void RecordPhaseStatus(int32_t code, int32_t phase) {

@@ -1,9 +1,11 @@
 #include "toolpaths/solidsupport/level_fill.h"
 
 #include "solids/bi/body_interface.h"
+#include "toolpaths/solidsupport/zigzag_pocket.h"
 
 namespace {
-LevelFillProc gFill = nullptr;
+// The zig-zag fill unless a caller installs another.
+LevelFillProc gFill = ZigZagLevelFill;
 }  // namespace
 
 LevelFillProc SetLevelFillProc(LevelFillProc proc) {

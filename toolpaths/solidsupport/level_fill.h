@@ -1,6 +1,7 @@
 #pragma once
 // The level fill of the solid-based machining support: fills a plain pocket level from its first
-// offset level with passes. The engine installs its routine; without one a level gets no pass.
+// offset level with passes: the zig-zag fill, unless another routine is installed (null: none,
+// the level gets no pass).
 // Also the modeller's progress silence that the pocket's silent pass steps switch on.
 #include <cstdint>
 

@@ -164,10 +164,11 @@ class CreatedPartRs274 : public contourtest::ContourPartTest {
   }
 
   // The demo part, made by the creation run from its processes as the NC programmer would.
-  void MakePart(bool inches, bool whole) {
+  void MakePart(bool inches, bool whole, bool zigZag = false, bool stayDown = false) {
     inches_ = inches;
     SetPartUnits(inches);
     Builder builder(wg_, inches);
+    builder.SetZigZagPocket(zigZag, stayDown);
     ASSERT_TRUE(builder.Build(whole)) << builder.Error();
     holes_ = builder.Holes();
     for (int16_t op : ExistingOps()) EXPECT_FALSE(OpPath(op).empty()) << "operation " << op;
@@ -578,6 +579,29 @@ TEST_F(CreatedPartRs274, AWholePartWithHolesIsPostedWithTheMovesBetweenItsOperat
   EXPECT_TRUE(OSKMessageBoxLog().empty()) << OSKMessageBoxLog().front().text;
   CheckLinks(lines);
   Check(lines);
+}
+
+// The same part with its pocket cut in zig-zag passes and cleaned by periphery passes, the tool
+// lifting between passes or staying down along the loops: the interpreter reads the program, and
+// every pocket cut stays inside the outline and off the island with the whole floor cut.
+TEST_F(CreatedPartRs274, AZigZagPocketIsPostedAndReadByTheInterpreter) {
+  for (bool stayDown : {false, true}) {
+    SCOPED_TRACE(stayDown);
+    if (stayDown) {
+      TearDown();
+      SetUp();
+    }
+    ASSERT_NO_FATAL_FAILURE(MakePart(true, true, true, stayDown));
+    // The pocket is the zig-zag fill's: a periphery pass round the outline and round the island.
+    int periphery = 0;
+    for (int16_t op : ExistingOps())
+      for (const CFeature& f : OpPath(op)) {
+        const int32_t type = f.type, code = f.u.ctool.code;
+        periphery += type == kFeatCTool && code == 46;
+      }
+    EXPECT_EQ(periphery, 2);
+    Check(Post());
+  }
 }
 
 TEST_F(CreatedPartRs274, TheWholePartInMillimetresPostsG21AndReadsTheSame) {

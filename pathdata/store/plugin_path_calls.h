@@ -1,0 +1,47 @@
+#pragma once
+// The path calls of the plug-in interface, over an open CPath: element queries in the API's
+// own type numbering and the builders of lines and sagitta shapes. The exported interface wraps
+// each of them in one line; the zig-zag fill calls them directly.
+#include <cstdint>
+
+#include "platform/vecmat.h"
+
+class CFeature;
+class CPath;
+
+// One point of a shape: the sagitta belongs to the segment from this point to the next one
+// (0 straight; positive for a counter-clockwise arc, negative for a clockwise one).
+struct ShapePoint {
+  double x = 0;
+  double y = 0;
+  double sagitta = 0;
+};
+
+// True for the motion types 0 to 3, 5, 12, 16 to 19, 32 to 38 and 44.
+bool IsMotionFeature(const CFeature& f);
+// The API's code of an element type (2 LINE, 3 CIRCLE, 8 RAPID, ...); -1, out untouched, for a
+// type the API does not report (NOTHING, CUBIC and the unlisted codes).
+int32_t ToApiFeatType(int32_t type, int32_t* out);
+
+// Queries: 0, or -1 (outputs untouched) for an index outside the path or another element type.
+int32_t qv_GetPathNumFeat(CPath& path, int32_t* count);
+int32_t qv_GetPathFeatType(CPath& path, int32_t i, int32_t* type);
+int32_t qv_GetPathLine(CPath& path, int32_t i, TPt3d* start, TPt3d* end);  // LINE, RAPID, THREAD
+// CIRCLE and ARC THREAD; ccw is 1 when the direction is exactly 1, else 0.
+int32_t qv_GetPathArcEnds(CPath& path, int32_t i, TPt3d* start, TPt3d* end, int32_t* ccw);
+// Degrees of the ends about the centre, the start in [0, 360); the end made larger than the
+// start for a counter-clockwise arc and smaller for a clockwise one (coinciding ends: a full turn).
+int32_t qv_GetPathArcAngles(CPath& path, int32_t i, double* start, double* end);
+int32_t qv_GetPathCircle(CPath& path, int32_t i, TPt3d* centre, double* radius);
+// Attribute field n (0 to 7) of element i: 0 with the field, or with -1 when the element has no
+// attribute fields; -1 for a bad index or field.
+int32_t qv_GetPathFeatAtt(CPath& path, int32_t i, int32_t n, int32_t* value);
+
+// Builders: 0, or -1 (nothing appended or changed).
+// kind 0 RAPID, 1 LINE, 2 THREAD.
+int32_t qv_PathAddLine(CPath& path, const TPt3d& from, const TPt3d& to, int32_t kind);
+// count - 1 elements at height z, one per consecutive pair of points; nothing for fewer than 2.
+int32_t qv_PathAddShape(CPath& path, int32_t count, const ShapePoint* points, double z);
+// Sets field n of element i to value, the other fields of its attribute word cleared, and writes
+// the element back.
+int32_t qv_SetPathFeatAtt(CPath& path, int32_t i, int32_t n, int32_t value);

@@ -1,0 +1,206 @@
+// A whole zig-zag pocket (style 3, the plain route) from the process list to its toolpath: a
+// 30 x 20 rectangle with two rectangular islands, periphery passes on, once lifting between
+// passes and once staying down along the loops. Judged with Boost.Geometry: every cutting move
+// at the floor lies in the tool-centre region (the pocket less the islands, shrunk and grown by
+// the tool's radius), and every point of that region lies within half a stepover of one.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "document/op_info.h"
+#include "document/opcreate/creation_run.h"
+#include "document/opcreate/creation_state.h"
+#include "document/opcreate/process_geometry.h"
+#include "pathdata/elements/feature.h"
+#include "pathdata/store/path_tables.h"
+#include "toolpaths/pocket/link_seams.h"
+#include "toolpaths/pocket/pocket_creation.h"
+#include "toolpaths/pocket/pocket_fields.h"
+#include "toolpaths/solidsupport/zigzag_pocket.h"
+#include "tools/tests/tool_test_support.h"
+#include "toolpaths/tests/holes/holes_test_support.h"
+#include "toolpaths/tests/pocket/boost_areas.h"
+#include "toolpaths/tests/pocket/engine_env.h"
+#include "toolpaths/tests/pocket/feature_makers.h"
+
+namespace {
+
+using namespace pockettest;
+
+constexpr double kR = PocketEngineEnv::kToolRadius;
+constexpr double kTol = 0.001;
+constexpr double kCutZ = -0.5;
+constexpr int16_t kTool = 3;
+constexpr double kStep = 1.2;
+
+struct Rect {
+  double x, y, w, h;
+};
+
+class RectItems : public CProcGeo {
+ public:
+  std::vector<Rect> rects;
+  int32_t GetCount() const override { return int32_t(rects.size()); }
+  CPath& GetPath(int32_t i, CPath& out) override {
+    TPt3d c[4];
+    Corners(rects[size_t(i)], c);
+    for (int k = 0; k < 4; ++k) out.append(LineSegment(c[k], c[(k + 1) % 4]));
+    return out;
+  }
+  bool GetStartPt(int32_t i, TPt3d& p) override {
+    TPt3d c[4];
+    Corners(rects[size_t(i)], c);
+    p = c[0];
+    return true;
+  }
+  static void Corners(const Rect& r, TPt3d (&c)[4]) {
+    c[0] = {r.x, r.y, 0};
+    c[1] = {r.x + r.w, r.y, 0};
+    c[2] = {r.x + r.w, r.y + r.h, 0};
+    c[3] = {r.x, r.y + r.h, 0};
+  }
+};
+
+std::shared_ptr<RectItems> gItems;
+void ItemsBuilder(int16_t, std::shared_ptr<CProcGeo>& primary, std::shared_ptr<CProcGeo>&) { primary = gItems; }
+
+Ring RingOf(const Rect& r) {
+  Ring ring;
+  for (const auto& [x, y] : {std::pair{r.x, r.y}, {r.x, r.y + r.h}, {r.x + r.w, r.y + r.h}, {r.x + r.w, r.y},
+                             {r.x, r.y}})
+    bg::append(ring, Pt(x, y));
+  return ring;
+}
+
+Area PocketArea(const std::vector<Rect>& rects) {
+  Poly p;
+  p.outer() = RingOf(rects[0]);
+  for (size_t i = 1; i < rects.size(); ++i) {
+    Ring hole = RingOf(rects[i]);
+    bg::reverse(hole);
+    p.inners().push_back(hole);
+  }
+  bg::correct(p);
+  Area a;
+  a.push_back(p);
+  return a;
+}
+
+double SegmentDistance(const Pt& q, const Pt& a, const Pt& b) {
+  const double dx = b.x() - a.x(), dy = b.y() - a.y();
+  const double l2 = dx * dx + dy * dy;
+  const double t = l2 > 0 ? std::clamp(((q.x() - a.x()) * dx + (q.y() - a.y()) * dy) / l2, 0.0, 1.0) : 0.0;
+  return std::hypot(q.x() - (a.x() + t * dx), q.y() - (a.y() + t * dy));
+}
+
+class ZigZagPocketOperation : public holetest::HolePartTest {
+ protected:
+  void SetUp() override {
+    HolePartTest::SetUp();
+    qvi_SetSilent(1);
+    PocketLinkSeams::Get() = {};
+    tooltest::BeginToolEnv();
+    tooltest::SetPart(true, true);
+    qvi_SetSilent(1);
+    tooltest::Place<tooltest::FlatEndMill>(kTool)->SetRad(kR);
+    env_ = std::make_unique<PocketEngineEnv>();
+    OpServiceHooks ops = GetOpServiceHooks();
+    ops.getMTlRadAtZero = [](int32_t) { return kR; };
+    SetOpServiceHooks(ops);
+    gItems = std::make_shared<RectItems>();
+    gItems->rects = {{0, 0, 30, 20}, {5, 6, 6, 8}, {18, 5, 5, 5}};
+    saved_builder_ = SetProcessGeometryBuilder(ItemsBuilder);
+    ClearOpCreators();
+    InstallPocketOpCreator();
+  }
+  void TearDown() override {
+    ClearOpCreators();
+    SetProcessGeometryBuilder(saved_builder_);
+    gItems.reset();
+    env_.reset();
+    PocketLinkSeams::Get() = {};
+    tooltest::EndToolEnv();
+    HolePartTest::TearDown();
+  }
+  static trOpInfo ZigZagPocketInfo(bool stayDown) {
+    trOpInfo info = MillInfo(2);
+    info.set(OpInfoMill::kTopZ, 0.0);
+    info.set(OpInfoMill::kBottomZ, kCutZ);
+    info.set(OpInfoPocket::kActualDepthStep, 0.5);
+    info.set(OpInfoPocket::kNumCuts, uint16_t(1));
+    info.set(OpInfoPocket::kStepOver, kStep);
+    info.set(OpInfoCut::kPocketType, int32_t(3));
+    info.set(ZigZagInfo::kPeripheryPasses, uint8_t(1));
+    info.set(ZigZagInfo::kStayDown, uint8_t(stayDown ? 1 : 0));
+    info.set(ZigZagInfo::kFollowBoundary, uint8_t(stayDown ? 1 : 0));
+    // No entry move of its own: the tool goes down where the retract link brings it.
+    info.set(ZigZagInfo::kEntryKind, int32_t(0));
+    return info;
+  }
+  std::unique_ptr<PocketEngineEnv> env_;
+  ProcessGeometryBuilder saved_builder_ = nullptr;
+
+  void CheckPocket(bool stayDown) {
+    MakeProcess(1, ZigZagPocketInfo(stayDown), kTool);
+    std::vector<int16_t> ops;
+    Pocketing::CreatePocketOps(ops);
+    ASSERT_FALSE(ops.empty());
+    std::vector<CFeature> path;
+    for (int16_t op : ops) {
+      const std::vector<CFeature> p = OpPath(op, 0);
+      path.insert(path.end(), p.begin(), p.end());
+    }
+    ASSERT_FALSE(path.empty());
+    const Area pocket = PocketArea(gItems->rects);
+    const Area centres = Buffer(pocket, -(kR - kTol));
+    std::vector<std::pair<Pt, Pt>> cuts;
+    int feed = 0;
+    for (size_t i = 0; i < path.size(); ++i) {
+      const CFeature& f = path[i];
+      const int32_t type = f.type;
+      if (type != kFeatLine && type != kFeatCircle) continue;
+      if (std::fabs(f.start().z - kCutZ) > kTol || std::fabs(f.end().z - kCutZ) > kTol) continue;
+      ++feed;
+      pockettest::Line line;
+      for (int k = 0; k <= 16; ++k) {
+        const TPt3d q = f.point_at(k / 16.0);
+        bg::append(line, Pt(q.x, q.y));
+        if (k > 0) cuts.push_back({line[size_t(k - 1)], line[size_t(k)]});
+      }
+      EXPECT_TRUE(bg::within(line, centres)) << "feature " << i << " from " << f.start().x << "," << f.start().y
+                                             << " to " << f.end().x << "," << f.end().y;
+    }
+    ASSERT_GT(feed, 20);
+    // A periphery pass round each of the three loops after the fill. Before the first of them the
+    // link from the fill's end to it is a retract; the fill's own passes are joined by retracts
+    // only when lifting.
+    int periphery = 0, retracts = 0;
+    for (const CFeature& f : path) {
+      const int32_t type = f.type, code = f.u.ctool.code;
+      if (type != kFeatCTool) continue;
+      periphery += code == 46;
+      retracts += code == RetractStartCT && periphery == 0;
+    }
+    EXPECT_EQ(periphery, 3);
+    if (stayDown) EXPECT_EQ(retracts, 1);
+    else EXPECT_GE(retracts, 2);
+    // Every point where the tool centre may go is within half a stepover of a cutting move.
+    const Area region = Buffer(pocket, -kR);
+    for (double x = 0; x <= 30; x += 0.4)
+      for (double y = 0; y <= 20; y += 0.4) {
+        const Pt q(x, y);
+        if (!bg::within(q, region)) continue;
+        double best = 1e30;
+        for (const auto& s : cuts) best = std::min(best, SegmentDistance(q, s.first, s.second));
+        EXPECT_LE(best, kStep / 2 + kTol) << x << ", " << y;
+      }
+  }
+};
+
+TEST_F(ZigZagPocketOperation, LiftingBetweenPasses) { CheckPocket(false); }
+TEST_F(ZigZagPocketOperation, StayingDownAlongTheLoops) { CheckPocket(true); }
+
+}  // namespace
