@@ -1,0 +1,68 @@
+#pragma once
+// The material database: one record file, opened at start-up ("material.txt" in the user's
+// system-files folder, or a supplied cutting-data file of type "VIDO", by default "ZivIRIV.txt"),
+// kept open while the program runs and closed at the end, when the changed lists are written
+// back. Families hold alloys, alloys hold cutting-data rows sorted by kind, hardness, tool
+// material, depth and diameter, each row with an optional comment. Families, alloys and rows are
+// addressed by their indices in their sorted lists.
+#include <cstdint>
+#include <string>
+
+#include "platform/types.h"
+#include "tools/material/material_records.h"
+
+struct RecordFile;
+
+inline constexpr int16_t kMaterialFileSlot = 25;  // the remembered material-file location
+inline constexpr const char* kMaterialFileName = "material.txt";
+inline constexpr const char* kCuttingDataFileName = "ZivIRIV.txt";
+inline constexpr int16_t kMaterialDataVersion = 4;
+
+// Opens the preferred file when it is a "VIDO" database, else the user folder's "ZivIRIV.txt" or
+// "material.txt"; creates "material.txt" when there is none (a file of that name that is not a
+// usable database is first kept as "material.txt.bak", a number added when that exists). A
+// version-3 file is upgraded. False when nothing usable is open.
+bool OpenMaterialDB();
+// Writes the changed lists back and closes the file; nothing when no database is open.
+void CloseMaterialDB();
+// Close and open again: what a changed material-file location calls.
+bool ReopenMaterialDB();
+RecordFile* MaterialDB();  // null while none is open
+// The low-memory hook: releases every loaded list that is not changed (except `keep`); the bytes
+// freed. 0 while an operation runs or no database is open.
+int32_t PurgeMaterialLists(Handle keep);
+// The folder the program writes its own files to, ending in '/'.
+std::string MaterialFolder();
+
+// Families.
+int16_t CountFamilies();
+int16_t FindFamily(const std::string& name);  // case-insensitive; -1 when absent
+int16_t AddFamily(const std::string& name);   // its index; -1 when it cannot be made
+int16_t RenameFamily(int16_t family, const std::string& name);  // its new index
+bool DeleteFamily(int16_t family);
+bool GetFamilyName(int16_t family, std::string* out);
+bool GetFamily(int16_t family, MaterialFamily* out);
+
+// Alloys of a family.
+int16_t CountAlloys(int16_t family);
+int16_t FindAlloy(int16_t family, const std::string& name);
+int16_t AddAlloy(int16_t family, const std::string& name);  // default comment, empty row list
+int16_t RenameAlloy(int16_t family, int16_t alloy, const std::string& name);
+bool DeleteAlloy(int16_t family, int16_t alloy);  // its rows and comments go with it
+bool GetAlloy(int16_t family, int16_t alloy, MaterialAlloy* out);
+bool GetAlloyName(int16_t family, int16_t alloy, std::string* out);
+bool GetAlloyComment(int16_t family, int16_t alloy, std::string* out);
+bool SetAlloyComment(int16_t family, int16_t alloy, const std::string& text);
+
+// Rows of an alloy.
+int16_t CountRows(int16_t family, int16_t alloy);
+bool GetCuttingDataRow(int16_t family, int16_t alloy, int16_t row, CuttingDataRow* out);
+// Inserted in front of the first row that compares equal or greater; the comments of that row
+// and all later ones move up by one; a non-empty comment is kept for the new row. Its index, -1
+// when the family or alloy is missing.
+int16_t AddCuttingDataRow(int16_t family, int16_t alloy, const CuttingDataRow& row, const std::string& comment);
+bool DeleteCuttingDataRow(int16_t family, int16_t alloy, int16_t row);
+int16_t ReplaceCuttingDataRow(int16_t family, int16_t alloy, int16_t row, const CuttingDataRow& replacement,
+                              const std::string& comment);
+// The row's comment; empty when its flag is clear or the alloy has none.
+std::string GetRowComment(int16_t family, int16_t alloy, int16_t row);
