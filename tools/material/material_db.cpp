@@ -6,7 +6,7 @@
 
 #include "document/partio/file_locations.h"
 #include "platform/memory.h"
-#include "platform/resources.h"
+#include "services/alerts.h"
 #include "services/folders.h"
 #include "services/log.h"
 #include "services/record_file.h"
@@ -28,9 +28,9 @@ struct Busy {
 };
 
 std::string IndString(int16_t list, int16_t index, const char* fallback) {
-  Str255 s{};
-  GetIndString(s, list, index);
-  return s[0] ? std::string(reinterpret_cast<const char*>(s + 1), s[0]) : std::string(fallback);
+  char s[256] = {};
+  getlocalresstr(s, list, index);
+  return s[0] ? std::string(s) : std::string(fallback);
 }
 
 uint32_t MaskOf(const std::string& name) { return name == "VIDO" ? kVidoFileMask : kMaterialFileMask; }
@@ -423,4 +423,41 @@ std::string GetRowComment(int16_t family, int16_t alloy, int16_t row) {
       !r.commentFlag)
     return {};
   return FindRowComment(List(a.extraSection), row);
+}
+
+namespace {
+void MissingAlert(const std::string& text, int16_t index) {
+  const std::string n = std::to_string(int(index));
+  OK_Alert(text.c_str(), n.c_str());
+}
+}  // namespace
+
+bool GetFamilyOrAlert(int16_t family, MaterialFamily* out) {
+  if (!(uint16_t(family) & 0x8000u) && GetFamily(family, out)) return true;
+  MissingAlert(IndString(911, 12, "Could not find material family "), family);
+  return false;
+}
+
+bool GetAlloyOrAlert(int16_t family, int16_t alloy, MaterialAlloy* out) {
+  if (!(uint16_t(alloy) & 0x8000u) && GetAlloy(family, alloy, out)) return true;
+  MissingAlert("Could not find alloy ", alloy);
+  return false;
+}
+
+bool GetCuttingDataRowOrAlert(int16_t family, int16_t alloy, int16_t row, CuttingDataRow* out) {
+  if (GetCuttingDataRow(family, alloy, row, out)) return true;
+  MissingAlert("Could not find material ", row);
+  return false;
+}
+
+void DefaultMaterialEntry(std::string* family, std::string* alloy, CuttingDataRow* row) {
+  *family = IndString(11, 1, "");
+  *alloy = IndString(11, 2, "");
+  *row = CuttingDataRow{};
+  struct Field {
+    char* at;
+    size_t width;
+  } fields[] = {{row->hardness, 12}, {row->label2, 10},   {row->kind, 3},  {row->depth, 8},
+                {row->toolMaterial, 3}, {row->diameter, 7}, {row->speed, 5}, {row->chipLoad, 6}};
+  for (int16_t i = 0; i < 8; ++i) SetFieldText(fields[i].at, fields[i].width, IndString(11, int16_t(3 + i), ""));
 }

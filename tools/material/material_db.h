@@ -66,3 +66,13 @@ int16_t ReplaceCuttingDataRow(int16_t family, int16_t alloy, int16_t row, const 
                               const std::string& comment);
 // The row's comment; empty when its flag is clear or the alloy has none.
 std::string GetRowComment(int16_t family, int16_t alloy, int16_t row);
+
+// The getters that tell the user when the thing is missing: an alert with the missing-family text
+// (string list 911 item 12), "Could not find alloy " or "Could not find material ", then the
+// index. False then.
+bool GetFamilyOrAlert(int16_t family, MaterialFamily* out);
+bool GetAlloyOrAlert(int16_t family, int16_t alloy, MaterialAlloy* out);
+bool GetCuttingDataRowOrAlert(int16_t family, int16_t alloy, int16_t row, CuttingDataRow* out);
+// The default entry of string list 11: family and alloy names and the row's eight text fields
+// (items 3 to 10 in offset order); the comment flag and the zero bytes cleared.
+void DefaultMaterialEntry(std::string* family, std::string* alloy, CuttingDataRow* row);
