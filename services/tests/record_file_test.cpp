@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
+#include <sys/resource.h>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -208,6 +210,24 @@ TEST_F(RecordFileTest, FailedRewriteLeavesTheOldFile) {
   EXPECT_FALSE(CloseRecordFile(f));
   EXPECT_EQ(Read(), before);
   EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);  // no temporary left
+  // The new file cannot be written beyond a few bytes: the same.
+  gFailSave = false;
+  f = OpenRecordFile(path_, kMask);
+  ASSERT_NE(f, nullptr);
+  Register(f);
+  SetBlob(f, 2, std::string(200, 'z'));
+  rlimit saved{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit small = saved;
+  small.rlim_cur = 40;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  const bool closed = CloseRecordFile(f);
+  setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, oldHandler);
+  EXPECT_FALSE(closed);
+  EXPECT_EQ(Read(), before);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
 }
 
 TEST_F(RecordFileTest, BadFilesAreRefused) {

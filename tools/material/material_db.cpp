@@ -138,10 +138,16 @@ bool OpenMaterialDB() {
   }
   RecordFile* file = nullptr;
   if (path.empty()) {
+    // An empty file of the name is no database and holds nothing: it is replaced, and the
+    // remembered location stays as it is.
+    std::error_code ec;
+    const std::string own = folder + kMaterialFileName;
+    const bool empty = fs::is_regular_file(own, ec) && fs::file_size(own, ec) == 0;
+    if (empty) fs::remove(own, ec);
     file = CreateNew(folder);
     if (!file) return false;
     // The next opening starts from the defaults, which name the cutting-data file.
-    SaveFileLoc(refnums.userDefaultsRefNum, kMaterialFileSlot, folder.c_str(), kCuttingDataFileName);
+    if (!empty) SaveFileLoc(refnums.userDefaultsRefNum, kMaterialFileSlot, folder.c_str(), kCuttingDataFileName);
   } else {
     file = OpenRecordFile(path, MaskOf(type));
     if (!file || file->state == 0) {

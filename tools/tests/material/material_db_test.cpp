@@ -135,6 +135,17 @@ TEST_F(MaterialDBTest, AFileInTheWayIsKeptAside) {
   }
 }
 
+TEST_F(MaterialDBTest, AnEmptyFileIsReplacedWithoutMovingTheLocation) {
+  Write(Db(), "");
+  ASSERT_TRUE(OpenMaterialDB());
+  CloseMaterialDB();
+  EXPECT_FALSE(fs::exists(Db() + ".bak"));
+  std::string name;
+  EXPECT_TRUE(PeekRecordFileName(Db(), &name));
+  trFileLoc loc{};
+  EXPECT_NE(GetFileLoc(user_, kMaterialFileSlot, &loc), noErr);
+}
+
 TEST_F(MaterialDBTest, UnusableDatabasesAreRefusedAndLeftAlone) {
   const std::string head = "1,        14\r\n";
   const std::string cases[] = {
