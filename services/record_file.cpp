@@ -451,6 +451,9 @@ bool CloseRecordFile(RecordFile* file) {
     ok = ok && !out.fail();
     std::error_code ec;
     if (ok) {
+      // The new file keeps the old one's permissions.
+      const auto perms = std::filesystem::status(file->path, ec).permissions();
+      if (!ec) std::filesystem::permissions(temp, perms, ec);
       std::filesystem::rename(temp, file->path, ec);
       ok = !ec;
     }
