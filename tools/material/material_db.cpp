@@ -356,6 +356,69 @@ bool GetCuttingDataRow(int16_t family, int16_t alloy, int16_t row, CuttingDataRo
   return Alloy(family, alloy, &a) && SortedArrayGetCopy(List(a.dataSection), row, out);
 }
 
+bool ShiftEntryNotes(int16_t family, int16_t alloy, int16_t entry) {
+  Busy busy;
+  MaterialAlloy a{};
+  if (!Alloy(family, alloy, &a) || a.extraSection == -1 || !List(a.extraSection)) return false;
+  SetRecordSize(gDB, a.extraSection, ShiftRowComments(List(a.extraSection), entry, 1));
+  SetRecordDirty(gDB, a.extraSection, true);
+  return true;
+}
+
+bool InsertEntryNote(int16_t family, int16_t alloy, int16_t entry, const std::string& text) {
+  Busy busy;
+  MaterialAlloy a{};
+  if (!Alloy(family, alloy, &a)) return false;
+  ShiftEntryNotes(family, alloy, entry);
+  if (text.empty()) return true;
+  if (a.extraSection == -1) {
+    const int16_t notes = NewRecord(gDB, kNoteListType);
+    if (notes < 0 || !List(notes)) return false;
+    MaterialAlloy b = a;
+    b.extraSection = notes;
+    PutAlloy(family, alloy, a, b);
+    a = b;
+  }
+  RowComment c{};
+  c.row = entry;
+  SetFieldText(c.text, 50, text);
+  Handle list = List(a.extraSection);
+  if (!list || SortedArrayInsert(list, &c, &CompareRowComments) < 0) return false;
+  SetRecordSize(gDB, a.extraSection, RowCommentListLength(list));
+  SetRecordDirty(gDB, a.extraSection, true);
+  return true;
+}
+
+bool DeleteEntryNote(int16_t family, int16_t alloy, int16_t entry) {
+  Busy busy;
+  MaterialAlloy a{};
+  if (!Alloy(family, alloy, &a) || a.extraSection == -1 || !List(a.extraSection)) return false;
+  Handle notes = List(a.extraSection);
+  RowComment key{};
+  key.row = entry;
+  const int32_t found = SortedArrayFind(notes, &key, &CompareRowComments);
+  if (found >= 0 && SortedArrayCount(notes) == 1) {
+    FreeList(a.extraSection);
+    MaterialAlloy b = a;
+    b.extraSection = -1;
+    PutAlloy(family, alloy, a, b);
+    return true;
+  }
+  if (found >= 0) SortedArrayDelete(notes, found);
+  SetRecordSize(gDB, a.extraSection, ShiftRowComments(notes, entry, -1));
+  SetRecordDirty(gDB, a.extraSection, true);
+  return true;
+}
+
+std::string GetEntryNote(int16_t family, int16_t alloy, int16_t entry, const CuttingDataRow& row) {
+  Busy busy;
+  MaterialAlloy a{};
+  if (!row.commentFlag || family == -1 || alloy == -1 || entry == -1 || !Alloy(family, alloy, &a) ||
+      a.extraSection == -1)
+    return {};
+  return FindRowComment(List(a.extraSection), entry);
+}
+
 int16_t AddCuttingDataRow(int16_t family, int16_t alloy, const CuttingDataRow& row, const std::string& comment) {
   Busy busy;
   MaterialAlloy a{};
@@ -363,24 +426,7 @@ int16_t AddCuttingDataRow(int16_t family, int16_t alloy, const CuttingDataRow& r
   const int32_t at = SortedArrayInsert(List(a.dataSection), &row, &CompareCuttingDataRows);
   if (at < 0) return -1;
   Grow(a.dataSection, int32_t(sizeof(CuttingDataRow)));
-  if (a.extraSection != -1 && List(a.extraSection)) {
-    SetRecordSize(gDB, a.extraSection, ShiftRowComments(List(a.extraSection), int16_t(at), 1));
-    SetRecordDirty(gDB, a.extraSection, true);
-  }
-  if (!comment.empty()) {
-    if (a.extraSection == -1) {
-      const int16_t notes = NewRecord(gDB, kNoteListType);
-      if (notes < 0) return int16_t(at);
-      MaterialAlloy b = a;
-      b.extraSection = notes;
-      PutAlloy(family, alloy, a, b);
-      a = b;
-    }
-    RowComment c{};
-    c.row = int16_t(at);
-    SetFieldText(c.text, 50, comment);
-    if (SortedArrayInsert(List(a.extraSection), &c, &CompareRowComments) >= 0) Grow(a.extraSection, RowCommentLineLength(c));
-  }
+  InsertEntryNote(family, alloy, int16_t(at), comment);
   return int16_t(at);
 }
 
@@ -388,27 +434,7 @@ bool DeleteCuttingDataRow(int16_t family, int16_t alloy, int16_t row) {
   Busy busy;
   MaterialAlloy a{};
   if (!Alloy(family, alloy, &a) || row < 0 || row >= SortedArrayCount(List(a.dataSection))) return false;
-  if (a.extraSection != -1 && List(a.extraSection)) {
-    Handle notes = List(a.extraSection);
-    RowComment key{};
-    key.row = row;
-    const int32_t found = SortedArrayFind(notes, &key, &CompareRowComments);
-    if (found >= 0) {
-      if (SortedArrayCount(notes) == 1) {
-        FreeList(a.extraSection);
-        MaterialAlloy b = a;
-        b.extraSection = -1;
-        PutAlloy(family, alloy, a, b);
-        a = b;
-      } else {
-        SortedArrayDelete(notes, found);
-      }
-    }
-    if (a.extraSection != -1) {
-      SetRecordSize(gDB, a.extraSection, ShiftRowComments(List(a.extraSection), int16_t(row + 1), -1));
-      SetRecordDirty(gDB, a.extraSection, true);
-    }
-  }
+  DeleteEntryNote(family, alloy, row);
   SortedArrayDelete(List(a.dataSection), row);
   Grow(a.dataSection, -int32_t(sizeof(CuttingDataRow)));
   return true;
@@ -423,12 +449,9 @@ int16_t ReplaceCuttingDataRow(int16_t family, int16_t alloy, int16_t row, const 
 
 std::string GetRowComment(int16_t family, int16_t alloy, int16_t row) {
   Busy busy;
-  MaterialAlloy a{};
   CuttingDataRow r{};
-  if (!Alloy(family, alloy, &a) || a.extraSection == -1 || !SortedArrayGetCopy(List(a.dataSection), row, &r) ||
-      !r.commentFlag)
-    return {};
-  return FindRowComment(List(a.extraSection), row);
+  if (!GetCuttingDataRow(family, alloy, row, &r)) return {};
+  return GetEntryNote(family, alloy, row, r);
 }
 
 namespace {

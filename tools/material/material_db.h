@@ -67,6 +67,18 @@ int16_t ReplaceCuttingDataRow(int16_t family, int16_t alloy, int16_t row, const 
 // The row's comment; empty when its flag is clear or the alloy has none.
 std::string GetRowComment(int16_t family, int16_t alloy, int16_t row);
 
+// The alloy's row comments (its note list, record type 5), by row index ("entry").
+// Adds 1 to every key at or above `entry`; then, for a non-empty text, keeps it for `entry`,
+// making the list first when the alloy has none. False for a missing family or alloy.
+bool InsertEntryNote(int16_t family, int16_t alloy, int16_t entry, const std::string& text);
+// Adds 1 to every key at or above `entry`; false when the alloy has no list.
+bool ShiftEntryNotes(int16_t family, int16_t alloy, int16_t entry);
+// Removes the note of `entry`; the last note takes the list with it (the alloy's comment-list
+// number becomes -1); otherwise 1 is taken from every key above it.
+bool DeleteEntryNote(int16_t family, int16_t alloy, int16_t entry);
+// The note of `entry` when the row's comment flag is set; empty otherwise.
+std::string GetEntryNote(int16_t family, int16_t alloy, int16_t entry, const CuttingDataRow& row);
+
 // The getters that tell the user when the thing is missing: an alert with the missing-family text
 // (string list 911 item 12), "Could not find alloy " or "Could not find material ", then the
 // index. False then.

@@ -259,6 +259,14 @@ TEST_F(MaterialDBTest, RowsAndTheirComments) {
   EXPECT_EQ(CountRows(0, 0), 1);
   EXPECT_FALSE(DeleteCuttingDataRow(0, 0, 5));
   EXPECT_EQ(AddCuttingDataRow(0, 3, a, ""), -1);
+  // A flagged row shows its comment; deleting an uncommented row in front moves it down.
+  CuttingDataRow flagged = Row(11, "Soft", 1, 0.1, 0.5, 800, 0.004);
+  flagged.commentFlag = 1;
+  ASSERT_EQ(AddCuttingDataRow(0, 0, flagged, "kept"), 1);
+  EXPECT_EQ(GetRowComment(0, 0, 1), "kept");
+  ASSERT_TRUE(DeleteCuttingDataRow(0, 0, 0));
+  EXPECT_EQ(GetRowComment(0, 0, 0), "kept");
+  EXPECT_EQ(GetEntryNote(0, -1, 0, flagged), "");
 }
 
 TEST_F(MaterialDBTest, RoundTripReadsBackEqualAndAClosedAgainFileStaysTheSame) {
