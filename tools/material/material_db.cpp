@@ -490,3 +490,33 @@ void DefaultMaterialEntry(std::string* family, std::string* alloy, CuttingDataRo
                 {row->toolMaterial, 3}, {row->diameter, 7}, {row->speed, 5}, {row->chipLoad, 6}};
   for (int16_t i = 0; i < 8; ++i) SetFieldText(fields[i].at, fields[i].width, IndString(11, int16_t(3 + i), ""));
 }
+
+void ForEachFamily(FamilyVisit visit, void* context) {
+  Busy busy;
+  for (int16_t i = 0; i < CountFamilies(); ++i) {
+    MaterialFamily f{};
+    if (Family(i, &f)) visit(i, FieldText(f.name, 30), context);
+  }
+}
+
+void ForEachAlloy(int16_t family, AlloyVisit visit, void* context) {
+  Busy busy;
+  for (int16_t i = 0; i < CountAlloys(family); ++i) {
+    MaterialAlloy a{};
+    if (Alloy(family, i, &a)) visit(i, a, context);
+  }
+}
+
+void ForEachRow(int16_t family, int16_t alloy, RowVisit visit, void* context) {
+  Busy busy;
+  for (int16_t i = 0; i < CountRows(family, alloy); ++i) {
+    CuttingDataRow r{};
+    if (GetCuttingDataRow(family, alloy, i, &r)) visit(i, r, context);
+  }
+}
+
+bool SetAlloyRecord(int16_t family, int16_t alloy, const MaterialAlloy& record) {
+  Busy busy;
+  const int16_t r = AlloyRecordOf(family);
+  return r >= 0 && SortedArrayReplace(List(r), alloy, &record);
+}

@@ -88,3 +88,13 @@ bool GetCuttingDataRowOrAlert(int16_t family, int16_t alloy, int16_t row, Cuttin
 // The default entry of string list 11: family and alloy names and the row's eight text fields
 // (items 3 to 10 in offset order); the comment flag and the zero bytes cleared.
 void DefaultMaterialEntry(std::string* family, std::string* alloy, CuttingDataRow* row);
+
+// Visits every element in list order (a family visitor gets the family's name).
+using FamilyVisit = void (*)(int16_t index, const std::string& name, void* context);
+using AlloyVisit = void (*)(int16_t index, const MaterialAlloy& alloy, void* context);
+using RowVisit = void (*)(int16_t index, const CuttingDataRow& row, void* context);
+void ForEachFamily(FamilyVisit visit, void* context);
+void ForEachAlloy(int16_t family, AlloyVisit visit, void* context);
+void ForEachRow(int16_t family, int16_t alloy, RowVisit visit, void* context);
+// Replaces the alloy in place: no new place in the order, no change of the list's size.
+bool SetAlloyRecord(int16_t family, int16_t alloy, const MaterialAlloy& record);

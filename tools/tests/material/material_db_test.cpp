@@ -210,11 +210,24 @@ TEST_F(MaterialDBTest, FamiliesAndAlloysKeepTheirOrderAndSizes) {
   MaterialAlloy a{};
   ASSERT_TRUE(GetAlloy(0, 0, &a));
   EXPECT_EQ(int16_t(a.extraSection), -1);
+  MaterialFamily alu{};
+  ASSERT_TRUE(GetFamily(0, &alu));
+  const int32_t alloySize = GetRecordSize(MaterialDB(), alu.dataRecord);
+  MaterialAlloy renamed = a;
+  SetFieldText(renamed.name, 30, "zzz");
+  ASSERT_TRUE(SetAlloyRecord(0, 0, renamed));  // in place: not sorted again, size untouched
+  EXPECT_TRUE(GetAlloyName(0, 0, &name));
+  EXPECT_EQ(name, "zzz");
+  EXPECT_EQ(GetRecordSize(MaterialDB(), alu.dataRecord), alloySize);
   const int16_t rows = a.dataSection;
   EXPECT_TRUE(DeleteFamily(0));  // its alloys, their rows and its alloy list go with it
   EXPECT_EQ(CountFamilies(), 3);
   EXPECT_EQ(GetRecordEntry(MaterialDB(), rows)->type, 0);
   EXPECT_FALSE(GetFamilyName(7, &name));
+  std::vector<std::string> names;
+  ForEachFamily([](int16_t, const std::string& n, void* c) { static_cast<std::vector<std::string>*>(c)->push_back(n); },
+                &names);
+  EXPECT_EQ(names, (std::vector<std::string>{"steel", "Titanium", "Zinc"}));
   // The family list's size is the length of its lines as written.
   int32_t lines = 0;
   for (int16_t i = 0; i < CountFamilies(); ++i) {
