@@ -7,6 +7,7 @@
 #include "app/globals.h"
 #include "app/memory_setup.h"
 #include "app/machine_wiring.h"
+#include "app/material_wiring.h"
 #include "app/part_document_wiring.h"
 #include "app/shell_windows_wiring.h"
 #include "app/script_wiring.h"
@@ -182,6 +183,7 @@ int KorvanexMain(int argc, const char* const* argv) {
   LoadMachineModelMgr();
   WirePartDocument();
   WireMachineModule();
+  WireMaterialDatabase();
   WireShellWindows();
   WireScriptPlayer();
   WireGeoWindow();

@@ -4,6 +4,8 @@
 
 #include "app_test_support.h"
 #include "machine/def/mach_queries.h"
+#include "services/record_file.h"
+#include "tools/material/material_db.h"
 #include "machine/machlist/machine_list.h"
 #include "services/math_errors.h"
 #include "solids/bi/body_interface.h"
@@ -12,6 +14,7 @@
 #include <cfloat>
 #include <cmath>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -198,6 +201,28 @@ TEST_F(StartupTest, FailuresEndStartUpWithTheirAlertAndAnExitCode) {
   EXPECT_TRUE(AnyAlertContains("You have no current language resource file."));
   EXPECT_LT(StepIndex("SetUpGlobals"), 0);
   EXPECT_GE(StepIndex("ShutDownApplication"), 0);
+}
+
+TEST_F(StartupTest, AStartAndEndLeaveAValidMaterialFileThatTheNextStartOpens) {
+  const std::string path = user_ + "material.txt";
+  EXPECT_EQ(RunProcess({"-h", "-p", "no_such_plugin"}), kExitOk);
+  EXPECT_EQ(MaterialDB(), nullptr);  // closed at shutdown
+  std::string name;
+  ASSERT_TRUE(PeekRecordFileName(path, &name));
+  EXPECT_EQ(name, "MATERIAL");
+  RecordFile* f = OpenRecordFile(path, kMaterialFileMask);
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(f->dataVersion, 4);
+  CloseRecordFile(f);
+  std::ifstream first(path, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(first)), {});
+  ResetRunState();
+  SetAppStepObserver(RecordStep);
+  EXPECT_EQ(RunProcess({"-h", "-p", "no_such_plugin"}), kExitOk);
+  EXPECT_TRUE(InOrder({"CheckMaterialDatabase", "LoadMaterialDatabase", "FreeMaterialDatabase"}));
+  std::ifstream second(path, std::ios::binary);
+  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(second)), {}), bytes);
+  EXPECT_FALSE(fs::exists(path + ".bak"));
 }
 
 TEST_F(StartupTest, MaterialDatabaseFailureStopsAfterTheGlobals) {

@@ -23,7 +23,7 @@ resource 'STR#' (911, "Start-up alerts") {
 		/* [11] */
 		"There is no free operation number left after the insertion point; no operation was created.",
 		/* [12] */
-		"",
+		"Could not find material family ",
 		/* [13] */
 		" copy",
 		/* [14] */
