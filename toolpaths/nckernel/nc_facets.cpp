@@ -12,8 +12,14 @@
 #include "toolpaths/nckernel/nc_memory.h"
 #include "toolpaths/nckernel/nc_tool.h"
 #include "toolpaths/nckernel/tolerances.h"
+#include "toolpaths/nckernel/kernel_switches.h"
+#include "toolpaths/solidsupport/kernel_draw.h"
 
 namespace {
+
+constexpr int32_t kSwitchPositive = 28;  // "POSITIVE": facets found facing up
+constexpr int32_t kSwitchNegative = 29;  // "NEGATIVE": facing down
+constexpr int32_t kSwitchBorder = 30;    // "BORDER": both
 
 void Copy3(double* to, const double* from) { std::memcpy(to, from, 3 * sizeof(double)); }
 
@@ -225,6 +231,7 @@ void NC_Facets_Classify(NC_Facets* f) {
     if (z[0] >= 0 && z[1] >= 0 && z[2] >= 0) {
       f->kinds[i] = 0;
       ++f->positiveCount;
+      if (IsDebugSwitchOn(GetDebugSwitches(), kSwitchPositive)) NC_Facets_DrawFacet(f, i, 1);
       const bool anyAbove = z[0] > NC_CosTol || z[1] > NC_CosTol || z[2] > NC_CosTol;
       const bool anyBelow = z[0] < NC_CosTol || z[1] < NC_CosTol || z[2] < NC_CosTol;
       // A facet that is nearly flat at some corners and tilted at others: the flat corners take
@@ -238,9 +245,11 @@ void NC_Facets_Classify(NC_Facets* f) {
     } else if (z[0] <= 0 && z[1] <= 0 && z[2] <= 0) {
       f->kinds[i] = 5;
       ++f->negativeCount;
+      if (IsDebugSwitchOn(GetDebugSwitches(), kSwitchNegative)) NC_Facets_DrawFacet(f, i, 2);
     } else {
       f->kinds[i] = 6;
       ++f->borderCount;
+      if (IsDebugSwitchOn(GetDebugSwitches(), kSwitchBorder)) NC_Facets_DrawFacet(f, i, 0);
     }
   }
 }
@@ -527,5 +536,100 @@ int32_t NC_Facets_FaceClass(const NC_Facets* f, int32_t i) {
       return std::fabs(cone->half_angle) > NC_PointTolAbs ? 1 : 0;
     }
     default: return 5;
+  }
+}
+
+// Which way a crease between two facets faces: taken from the normals that settle it first —
+// one facet facing down while the other does not, then a horizontal normal at an edge end, then
+// the mean of the two facets' planes.
+bool NC_Facets_EdgeSide(const NC_Facets* f, int32_t a, int32_t b, int32_t* flag) {
+  const int32_t fa = f->cornerFacet[a], fb = f->cornerFacet[b];
+  double pa[3], pb[3], da, db;
+  const double *P[3], *Q[3];
+  NC_Facets_Positions(f, fa, P);
+  NC_Facets_Positions(f, fb, Q);
+  const bool okA = NC_Plane_Normal(P[0], P[1], P[2], pa, &da) && std::fabs(pa[2]) <= NC_CosTolFine;
+  const bool okB = NC_Plane_Normal(Q[0], Q[1], Q[2], pb, &db) && std::fabs(pb[2]) <= NC_CosTolFine;
+  if (!okA && !okB) return false;
+  const double* P0 = Pos(f, f->vertices->cornerOther[a]);
+  const double* P1 = Pos(f, f->vertices->cornerVertex[a]);
+  const double* N0 = Nrm(f, f->vertices->cornerOther[a]);
+  const double* N1 = Nrm(f, f->vertices->cornerVertex[a]);
+  const double* Ms = Nrm(f, f->vertices->cornerOther[b]);   // at P1
+  const double* Me = Nrm(f, f->vertices->cornerVertex[b]);  // at P0
+  if (Ms[2] < 0 && Me[2] < 0 && (N0[2] >= 0 || N1[2] >= 0)) {
+    *flag = 1;
+    return true;
+  }
+  if (N0[2] < 0 && N1[2] < 0 && (Ms[2] >= 0 || Me[2] >= 0)) {
+    *flag = 0;
+    return true;
+  }
+  const double D[3] = {P1[0] - P0[0], P1[1] - P0[1], P1[2] - P0[2]};
+  if (D[0] == 0 && D[1] == 0) {
+    *flag = P1[2] >= P0[2];
+    return true;
+  }
+  const double* V = nullptr;
+  if (std::fabs(N0[2]) < NC_ZeroTol && N1[2] >= -NC_ZeroTol) V = N0;
+  else if (std::fabs(N1[2]) < NC_ZeroTol && N0[2] >= -NC_ZeroTol) V = N1;
+  else if (std::fabs(Ms[2]) < NC_ZeroTol && Me[2] >= -NC_ZeroTol) V = Ms;
+  else if (std::fabs(Me[2]) < NC_ZeroTol && Ms[2] >= -NC_ZeroTol) V = Me;
+  if (V) {
+    *flag = V[0] * D[1] - V[1] * D[0] > 0;
+    return true;
+  }
+  double mean[3] = {pa[0] + pb[0], pa[1] + pb[1], pa[2] + pb[2]};
+  if (!okA) Copy3(mean, pb);
+  if (!okB) Copy3(mean, pa);
+  if (std::sqrt(mean[0] * mean[0] + mean[1] * mean[1] + mean[2] * mean[2]) < NC_ZeroTol) return false;
+  NC_Vec_Normalize(mean, mean);
+  *flag = D[1] * mean[0] - D[0] * mean[1] >= 0;
+  return true;
+}
+
+void NC_Facets_DrawFacet(const NC_Facets* f, int32_t i, int32_t colour) {
+  const double* p[3];
+  NC_Facets_Positions(f, i, p);
+  NC_DrawTriangle(p[0], p[1], p[2], colour);
+}
+
+void NC_Facets_DrawFace(const NC_Facets* f, int32_t faceId, int32_t colour) {
+  int32_t i = 0;
+  const int32_t n = NC_Facets_Count(f);
+  while (i < n && NC_Facets_FaceId(f, i) != faceId) ++i;
+  for (; i < n && NC_Facets_FaceId(f, i) == faceId; ++i) NC_Facets_DrawFacet(f, i, colour);
+}
+
+void NC_Facets_DrawAll(const NC_Facets* f, int32_t colour) {
+  for (int32_t i = 0; i < NC_Facets_Count(f); ++i) NC_Facets_DrawFacet(f, i, colour);
+}
+
+void NC_Facets_DrawPositive(const NC_Facets* f, int32_t colour) {
+  for (int32_t i = 0; i < NC_Facets_Count(f); ++i)
+    if (NC_FacetKind_Orientation(f->kinds[i]) == 0) NC_Facets_DrawFacet(f, i, colour);
+}
+
+void NC_Facets_DrawBorderOffsets(const NC_Facets* f, const NC_Tool* tool, int32_t colour) {
+  for (int32_t i = 0; i < NC_Facets_Count(f); ++i) {
+    if (NC_FacetKind_Orientation(f->kinds[i]) != 2) continue;
+    const double *p[3], *n[3];
+    NC_Facets_Positions(f, i, p);
+    NC_Facets_Normals(f, i, n);
+    double c[3][3], x[2][3];
+    int32_t crossings = 0;
+    for (int k = 0; k < 3; ++k) tool->ContactFromTip(p[k], n[k], c[k]);
+    for (int k = 0; k < 3; ++k) {
+      const int j = (k + 1) % 3;
+      const bool upK = n[k][2] >= 0, upJ = n[j][2] >= 0;
+      if (upK && upJ) NC_DrawSegment(p[k], p[j], colour);
+      if (upK == upJ) continue;
+      double out[18];
+      NC_Facets_ClipEdge(tool, c[k], p[k], n[k], c[j], p[j], n[j], out);
+      const double* kept = upK ? out + 12 : out + 3;  // the tip of the zero crossing
+      NC_DrawSegment(upK ? p[k] : p[j], kept, colour);
+      if (crossings < 2) Copy3(x[crossings++], kept);
+    }
+    if (crossings == 2) NC_DrawSegment(x[0], x[1], colour);
   }
 }

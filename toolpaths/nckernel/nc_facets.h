@@ -91,3 +91,14 @@ int32_t NC_Facets_NormalPairKind(const double* p, const double* q, const double*
 // The surface class of facet i's face: 0 cylinder, 1 cone, 2 sphere, 3 revolved, 4 B-spline,
 // 5 anything else.
 int32_t NC_Facets_FaceClass(const NC_Facets* f, int32_t i);
+
+// The side of the crease along corner a's edge seen from its twin b: false (flag untouched) when
+// both facets are degenerate or horizontal; otherwise true with flag 1 or 0 (see nc_facets.cpp).
+bool NC_Facets_EdgeSide(const NC_Facets* f, int32_t a, int32_t b, int32_t* flag);
+
+// Debug drawings (debug mode only, through the kernel's drawing seam), colour 0, 1 or 2.
+void NC_Facets_DrawFacet(const NC_Facets* f, int32_t i, int32_t colour);
+void NC_Facets_DrawFace(const NC_Facets* f, int32_t faceId, int32_t colour);
+void NC_Facets_DrawAll(const NC_Facets* f, int32_t colour);
+void NC_Facets_DrawPositive(const NC_Facets* f, int32_t colour);
+void NC_Facets_DrawBorderOffsets(const NC_Facets* f, const NC_Tool* tool, int32_t colour);

@@ -8,6 +8,7 @@
 #include "solids/bi/testkit/mesh_body.h"
 #include "solids/bi/testkit/testkit.h"
 #include "solids/selection/sel_code_cache.h"
+#include "toolpaths/nckernel/debug_feature.h"
 #include "toolpaths/nckernel/nc_facets.h"
 #include "toolpaths/tests/nckernel/kernel_edge_fixture.h"
 
@@ -321,6 +322,70 @@ TEST_F(Facets, FaceClassesFollowTheSurfaces) {
     ASSERT_GE(facet, 0);
     EXPECT_EQ(NC_Facets_FaceClass(&f_, facet), c.cls);
   }
+}
+
+TEST_F(Facets, EdgeSideTellsWhichFacetOfACreaseFacesTheCutter) {
+  auto tool = MakeCutter(kBall);
+  Load(bi::MeshBlock({0, 0, 0}, {2, 3, 1}), tool.get());
+  const UBiEntity top = CBiBody(body_).face_n(1).entity(), bottom = CBiBody(body_).face_n(0).entity();
+  int seen = 0;
+  for (int e = 0; e < t_->edges.count; ++e) {
+    const int c = t_->edges.corners[e], t = v_->cornerTwin[c];
+    const UBiEntity fc = UBiEntity(t_->faces[c / 3]), ft = UBiEntity(t_->faces[t / 3]);
+    int32_t a = -7, b = -7;
+    ASSERT_TRUE(NC_Facets_EdgeSide(&f_, c, t, &a));
+    ASSERT_TRUE(NC_Facets_EdgeSide(&f_, t, c, &b));
+    EXPECT_NE(a, b) << "seen from the other facet the side turns";
+    // The top and the sides: the side holds on the top facet; the bottom: on the side facet.
+    if (fc == top || ft == top) {
+      EXPECT_EQ(fc == top ? a : b, 1);
+      ++seen;
+    }
+    if (fc == bottom || ft == bottom) {
+      EXPECT_EQ(fc == bottom ? a : b, 0);
+      ++seen;
+    }
+  }
+  EXPECT_EQ(seen, 8);
+  // The top's diagonal: both facets horizontal, nothing to tell.
+  int diagonal = -1;
+  for (int k = 0; k < 6 && diagonal < 0; ++k)
+    if (UBiEntity(t_->faces[k / 3]) == top && v_->cornerTwin[k] >= 0 && UBiEntity(t_->faces[v_->cornerTwin[k] / 3]) == top)
+      diagonal = k;
+  for (int k = 0; k < v_->cornerCount && diagonal < 0; ++k)
+    if (UBiEntity(t_->faces[k / 3]) == top && UBiEntity(t_->faces[v_->cornerTwin[k] / 3]) == top) diagonal = k;
+  ASSERT_GE(diagonal, 0);
+  int32_t flag = -7;
+  EXPECT_FALSE(NC_Facets_EdgeSide(&f_, diagonal, v_->cornerTwin[diagonal], &flag));
+  EXPECT_EQ(flag, -7);
+}
+
+int gDrawn = 0;
+void CountDrawn(const CFeature&) { ++gDrawn; }
+
+TEST_F(Facets, DebugDrawingsGoThroughTheDrawingSeam) {
+  auto tool = MakeCutter(kBall);
+  Load(bi::MeshSphereCap({0, 0, 0}, 1, -0.3, 4, 8), tool.get());
+  NC_Facets_Classify(&f_);
+  NC_Facets_OffsetVertices(&f_);
+  const DebugFeatureSink saved = SetDebugFeatureSink(CountDrawn);
+  gDrawn = 0;
+  NC_Facets_DrawAll(&f_, 0);
+  EXPECT_EQ(gDrawn, 3 * t_->count);
+  gDrawn = 0;
+  NC_Facets_DrawPositive(&f_, 1);
+  EXPECT_EQ(gDrawn, 3 * f_.positiveCount);
+  gDrawn = 0;
+  // The cap is built side by side: a base facet, then that side's run of 7 sphere facets; a
+  // face is drawn over its first run only.
+  NC_Facets_DrawFace(&f_, t_->faces[1], 2);
+  EXPECT_EQ(gDrawn, 3 * 7);
+  gDrawn = 0;
+  // Each border facet of the lowest band: one up vertex (two lines to the crossings and the
+  // joining line) or two (their edge, two lines and the joining line).
+  NC_Facets_DrawBorderOffsets(&f_, tool.get(), 0);
+  EXPECT_EQ(gDrawn, 8 * 3 + 8 * 4);
+  SetDebugFeatureSink(saved);
 }
 
 }  // namespace
