@@ -770,7 +770,7 @@ struct SBiTessVertices {  // type 6
   int32_t* cornerOther = nullptr;   // the vertex at the other end of the corner's edge
   int32_t* cornerTwin = nullptr;    // the twin corner; negative on a boundary
 };
-struct SBiTessEdgeTable {  // the tessellation edges on model edges, one corner each
+struct SBiTessEdgeTable {  // the corners whose edges lie on model edges (both sides of each)
   int32_t count = 0;
   int32_t* corners = nullptr;
   int32_t* keys = nullptr;  // the model edge's tag: equal keys, one model edge

@@ -357,7 +357,7 @@ class Kernel {
   // ---- Tessellation of a solid's faces for slicing -----------------------------------------
   // The faces (by index) of s as one mesh, face i within tolerances[i] (metres): vertices with
   // normals, facets of three vertices and their face, corners as in SBiTessVertices, and the
-  // tessellation edges on model edges (one corner each, with the model edge's index).
+  // tessellation edges on model edges (both corners of each, with the model edge's index).
   struct SolidMesh {
     std::vector<double> positions, normals;  // 3 a vertex
     std::vector<int32_t> facetVertices;      // 3 a facet

@@ -248,10 +248,8 @@ void NC_Tess_CountCopy(NC_Tess* t, const std::vector<int32_t>& other) {
   else NC_Tess_CountReset(t);
 }
 
-// Still to come (docs/pending.md): the crease edges and knobs of a tessellation, its silhouette
-// walls and its cone seams. Until then a prepared record has none, and the level cut sees the
-// offset facets alone.
-void NC_Tess_Blend_2(NC_Tess*) {}
+// Still to come (docs/pending.md): the older crease rule, the silhouette walls and the cone
+// seams. Until then a prepared record has none of them.
 void NC_Tess_Blend(NC_Tess*) {}
 void NC_Tess_BuildWalls(NC_Tess*) {}
 void NC_Tess_ConeSeams(NC_Tess*, double, double) {}

@@ -73,9 +73,23 @@ void NC_Tess_CountDec(NC_Tess* t, int32_t i);
 void NC_Tess_CountReset(NC_Tess* t);
 void NC_Tess_CountCopy(NC_Tess* t, const std::vector<int32_t>& other);
 
-// Crease edges and knobs, silhouette walls and cone seams of a prepared tessellation; their
-// building is still to come (docs/pending.md): until then they add nothing.
+// A crease segment along one tessellation edge: A the side of the half-edge processed, B its
+// neighbour's.
+struct NC_CreaseSeg {
+  int32_t index;  // edge-table entry it came from; -1 once used
+  int32_t key;    // model-edge key
+  double start[3], end[3];
+  double nAStart[3], nAEnd[3], nBEnd[3], nBStart[3];
+};
+// Crease edges along the convex model edges with the knobs where they meet, into the record's
+// lists (null when none).
 void NC_Tess_Blend_2(NC_Tess* t);
+// The crease segments of the half-edge P -> Q (A normals of its facet, B of the neighbour's);
+// true when any was appended.
+bool NC_Tess_EdgeCrease(const NC_Tess* t, const double* P, const double* Q, const double* nAP, const double* nAQ,
+                        const double* nBQ, const double* nBP, std::vector<NC_CreaseSeg>& out);
+// The older crease rule, the silhouette walls and the cone seams are still to come
+// (docs/pending.md): until then they add nothing.
 void NC_Tess_Blend(NC_Tess* t);
 void NC_Tess_BuildWalls(NC_Tess* t);
 void NC_Tess_ConeSeams(NC_Tess* t, double zeroTol, double d);

@@ -139,7 +139,7 @@ class MeshShape : public Shape {
         if (c < 0 || newFacet[size_t(c) / 3] < 0) continue;
         const int mine = 3 * newFacet[t] + k, other = 3 * newFacet[size_t(c) / 3] + c % 3;
         m.cornerTwin[size_t(mine)] = other;
-        if (edgeOf_[3 * t + size_t(k)] >= 0 && mine < other) {
+        if (edgeOf_[3 * t + size_t(k)] >= 0) {
           m.edgeCorners.push_back(mine);
           m.edgeIndex.push_back(edgeOf_[3 * t + size_t(k)]);
         }

@@ -134,7 +134,7 @@ TEST_F(SolidTessel, MeshBodiesComeBackWholeWithTwinsKeysAndFaces) {
     int onEdges = 0;
     for (int k = 0; k < v->cornerCount; ++k)
       if (f->faces[k / 3] != f->faces[v->cornerTwin[k] / 3]) ++onEdges;
-    EXPECT_EQ(2 * f->edges.count, onEdges);  // one entry per tessellation edge
+    EXPECT_EQ(f->edges.count, onEdges);  // both corners of every tessellation edge
     for (int i = 0; i < f->edges.count; ++i) {
       const int k = f->edges.corners[i], t = v->cornerTwin[k];
       const CBiEdge e(UBiEntity(f->edges.keys[i]));
@@ -237,7 +237,7 @@ TEST_F(SolidTessel, OnlyTheFacesAskedComeBackAndTheirTolerancesAreRecorded) {
   int open = 0;
   for (int k = 0; k < v->cornerCount; ++k) open += v->cornerTwin[k] < 0;
   EXPECT_EQ(open, 12 - 2 * 3);  // two corners each: the two diagonals and the top-side edge
-  EXPECT_EQ(f->edges.count, 1);
+  EXPECT_EQ(f->edges.count, 2);
   EXPECT_EQ(bi::MeshBodyTolerances(body), (std::vector<double>{0, 2e-5, 0, 7e-6, 0, 0}));
   BiFreeTessel(list);
 }

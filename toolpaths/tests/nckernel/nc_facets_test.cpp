@@ -267,7 +267,7 @@ TEST_F(Facets, SeamSmoothingJoinsTangentFacesAndLeavesCreasesAndCornerFacets) {
     s.triangleFace = {0, 1};
     s.faces.resize(2);
     Load(s, tool.get());
-    ASSERT_EQ(t_->edges.count, 1);
+    ASSERT_EQ(t_->edges.count, 2);
     NC_Facets_SmoothSeams(&f_);
     const bool tangent = na % nb > 0.99999;
     for (int k = 0; k < v_->cornerCount; ++k) EXPECT_EQ(f_.cornerFacet[k], k / 3);
@@ -346,7 +346,7 @@ TEST_F(Facets, EdgeSideTellsWhichFacetOfACreaseFacesTheCutter) {
       ++seen;
     }
   }
-  EXPECT_EQ(seen, 8);
+  EXPECT_EQ(seen, 16) << "each of the 8 edges from both sides";
   // The top's diagonal: both facets horizontal, nothing to tell.
   int diagonal = -1;
   for (int k = 0; k < 6 && diagonal < 0; ++k)
