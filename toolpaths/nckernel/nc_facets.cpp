@@ -633,3 +633,48 @@ void NC_Facets_DrawBorderOffsets(const NC_Facets* f, const NC_Tool* tool, int32_
     if (crossings == 2) NC_DrawSegment(x[0], x[1], colour);
   }
 }
+
+namespace {
+
+// The zero crossings of the interpolated normal z along the edges 0-1, 0-2 and 1-2 of facet i:
+// true with two of them.
+bool ZeroCrossings(const NC_Facets* f, int32_t i, double pts[2][3], double nrm[2][3]) {
+  const double *p[3], *n[3];
+  NC_Facets_Positions(f, i, p);
+  NC_Facets_Normals(f, i, n);
+  int32_t found = 0;
+  auto edge = [&](int a, int b) {
+    const double za = n[a][2], zb = n[b][2];
+    const bool crosses = za * zb < 0 || (za == 0) != (zb == 0);
+    if (!crosses) return;
+    const double t = std::fabs(za) / (std::fabs(za) + std::fabs(zb));
+    double m[3];
+    Lerp(pts[found], p[a], p[b], t);
+    Lerp(m, n[a], n[b], t);
+    Horizontal(m, nrm[found]);
+    ++found;
+  };
+  edge(0, 1);
+  edge(0, 2);
+  // Found twice at vertex 0 (its normal horizontal): one of them is enough.
+  if (found == 2 && std::sqrt((pts[0][0] - pts[1][0]) * (pts[0][0] - pts[1][0]) +
+                               (pts[0][1] - pts[1][1]) * (pts[0][1] - pts[1][1]) +
+                               (pts[0][2] - pts[1][2]) * (pts[0][2] - pts[1][2])) < NC_ZeroTol)
+    found = 1;
+  if (found < 2) edge(1, 2);
+  return found == 2;
+}
+
+}  // namespace
+
+bool NC_Facets_BorderSilhouette(const NC_Facets* f, int32_t i, double* s, double* ns, double* e, double* ne) {
+  if (NC_FacetKind_Orientation(f->kinds[i]) != 2) return false;
+  double pts[2][3], nrm[2][3];
+  if (!ZeroCrossings(f, i, pts, nrm)) return false;
+  const double d[3] = {pts[1][0] - pts[0][0], pts[1][1] - pts[0][1], pts[1][2] - pts[0][2]};
+  if (std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]) < NC_ZeroTol) return false;
+  const bool swap = nrm[0][0] * d[1] - nrm[0][1] * d[0] < 0;
+  const int a = swap ? 1 : 0, b = swap ? 0 : 1;
+  Copy3(s, pts[a]), Copy3(ns, nrm[a]), Copy3(e, pts[b]), Copy3(ne, nrm[b]);
+  return true;
+}

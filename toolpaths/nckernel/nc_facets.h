@@ -102,3 +102,8 @@ void NC_Facets_DrawFace(const NC_Facets* f, int32_t faceId, int32_t colour);
 void NC_Facets_DrawAll(const NC_Facets* f, int32_t colour);
 void NC_Facets_DrawPositive(const NC_Facets* f, int32_t colour);
 void NC_Facets_DrawBorderOffsets(const NC_Facets* f, const NC_Tool* tool, int32_t colour);
+
+// The segment inside border facet i where its interpolated vertex normals turn horizontal, with
+// the horizontal normals at its ends, oriented so that (start normal x (E - S)).z >= 0; false
+// for any other facet or when the crossings meet in one point.
+bool NC_Facets_BorderSilhouette(const NC_Facets* f, int32_t i, double* s, double* ns, double* e, double* ne);

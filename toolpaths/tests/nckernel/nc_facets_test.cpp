@@ -389,3 +389,37 @@ TEST_F(Facets, DebugDrawingsGoThroughTheDrawingSeam) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Facets, BorderSilhouetteRunsWhereTheNormalsTurnHorizontal) {
+  auto tool = MakeCutter(kBall);
+  const P3 up = Unit({1, 0, 1}), down = Unit({1, 0, -1}), flat{1, 0, 0};
+  const P3 a{0, 0, 0}, b{0, 1, 0}, c{0, 0.5, 1};
+  // Vertex 0 horizontal, one up and one down: the crossing at vertex 0 counts once, the other
+  // lies halfway along 1-2.
+  Load(Triangle(a, b, c, flat, up, down), tool.get());
+  NC_Facets_Classify(&f_);
+  ASSERT_EQ(f_.kinds[0], 6);
+  double s[3], ns[3], e[3], ne[3];
+  ASSERT_TRUE(NC_Facets_BorderSilhouette(&f_, 0, s, ns, e, ne));
+  const P3 mid = Mul(0.5, Add(b, c));
+  const bool forward = Dist(At(s), a) < 1e-12;
+  EXPECT_LT(Dist(forward ? At(e) : At(s), mid), 1e-12);
+  EXPECT_LT(Dist(forward ? At(s) : At(e), a), 1e-12);
+  for (const double* n : {ns, ne}) EXPECT_LT(Dist(At(n), flat), 1e-12);
+  EXPECT_GE(Cross(At(ns), Sub(At(e), At(s))).z, 0);
+  // Two up, one down: the crossings on 0-2 and 1-2, oriented the same way.
+  Load(Triangle(a, b, c, up, up, down), tool.get());
+  NC_Facets_Classify(&f_);
+  ASSERT_TRUE(NC_Facets_BorderSilhouette(&f_, 0, s, ns, e, ne));
+  EXPECT_NEAR(s[2], 0.5, 1e-12);
+  EXPECT_NEAR(e[2], 0.5, 1e-12);
+  EXPECT_GE(Cross(At(ns), Sub(At(e), At(s))).z, 0);
+  // A facet that faces up has none.
+  Load(Triangle(a, b, c, up, up, up), tool.get());
+  NC_Facets_Classify(&f_);
+  EXPECT_FALSE(NC_Facets_BorderSilhouette(&f_, 0, s, ns, e, ne));
+}
+
+}  // namespace
