@@ -678,3 +678,26 @@ bool NC_Facets_BorderSilhouette(const NC_Facets* f, int32_t i, double* s, double
   Copy3(s, pts[a]), Copy3(ns, nrm[a]), Copy3(e, pts[b]), Copy3(ne, nrm[b]);
   return true;
 }
+
+void NC_Facets_BuildDome(NC_Facets* f, double d) {
+  const int32_t want = std::max(f->borderCount, 0) + std::max(f->positiveCount, 0);
+  const int32_t bytes = int32_t(std::max(want, 1) * sizeof(NC_Dome));
+  f->domes = static_cast<NC_Dome*>(f->domes ? NC_Realloc(f->domes, bytes, NC_Tag_FacetsBuildDome, NC_CurrentMemTable)
+                                            : NC_Malloc(bytes, NC_Tag_FacetsBuildDome, NC_CurrentMemTable));
+  NC_Dumpster_Clear(&f->domeGrid, kDumpsterMode);
+  const double lo[3] = {f->box.xmin, f->box.ymin, f->box.zmin}, hi[3] = {f->box.xmax, f->box.ymax, f->box.zmax};
+  NC_Dumpster_Layout(&f->domeGrid, lo, hi, NC_Facets_Count(f) / 25, d, kDumpsterMode);
+  f->domeCount = 0;
+  for (int32_t i = 0; i < NC_Facets_Count(f) && f->domeCount < want; ++i) {
+    const int32_t o = NC_FacetKind_Orientation(f->kinds[i]);
+    if (o != 0 && o != 2) continue;
+    const double* p[3];
+    NC_Facets_Positions(f, i, p);
+    NC_Dome* dome = &f->domes[f->domeCount++];
+    NC_Dome_Init(dome);
+    NC_Dome_Set(dome, p[0], p[1], p[2]);
+  }
+  // The grid holds pointers into the array: they are entered once it no longer moves.
+  for (int32_t k = 0; k < f->domeCount; ++k) NC_Dumpster_InsertDome(&f->domeGrid, &f->domes[k]);
+  if (f->domeCount > 0) f->domeGrid.mode = uint32_t(f->domes[0].tag);
+}

@@ -107,3 +107,7 @@ void NC_Facets_DrawBorderOffsets(const NC_Facets* f, const NC_Tool* tool, int32_
 // the horizontal normals at its ends, oriented so that (start normal x (E - S)).z >= 0; false
 // for any other facet or when the crossings meet in one point.
 bool NC_Facets_BorderSilhouette(const NC_Facets* f, int32_t i, double* s, double* ns, double* e, double* ne);
+
+inline constexpr int32_t NC_Tag_FacetsBuildDome = 32;
+// One dome per positive or border facet, in a bucket grid with margin d.
+void NC_Facets_BuildDome(NC_Facets* f, double d);

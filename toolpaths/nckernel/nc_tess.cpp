@@ -22,6 +22,7 @@ constexpr int32_t kSwitchOldBlend = 59;     // "OLDBLEND": the older crease and 
 constexpr int32_t kSwitchSmallFacets = 61;  // "SMALLFACETS": tessellation mode 499
 constexpr int32_t kSwitchShow3U = 134;      // "SHOW3_U": no floor under the per-face tolerance
 constexpr int32_t kSwitchShow3X = 137;      // "SHOW3_X": the offset radius widened by the corner
+constexpr int32_t kSwitchShow4A = 140;      // "SHOW4_A": domes of the facets
 constexpr int32_t kTolFacetValue = 4;       // numeric "TOLFACET"
 constexpr int32_t kSectionTessellate = 18, kSectionOffset = 19;
 
@@ -198,6 +199,7 @@ int32_t NC_Tess_Prepare(NC_Tess* t) {
     NC_Tess_Blend_2(t);
     NC_Tess_BuildWalls(t);
   }
+  if (On(kSwitchShow4A)) NC_Facets_BuildDome(&t->facets, NC_PointTol);
   NC_Facets_OffsetVertices(&t->facets);
   NC_Facets_BuildOffsetFacets(&t->facets, -1.05 * t->tol);
   NC_Tess_ConeSeams(t, NC_ZeroTol, -1.05 * t->tol);

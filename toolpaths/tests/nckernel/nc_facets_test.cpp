@@ -9,6 +9,7 @@
 #include "solids/bi/testkit/testkit.h"
 #include "solids/selection/sel_code_cache.h"
 #include "toolpaths/nckernel/debug_feature.h"
+#include "toolpaths/nckernel/nc_dome.h"
 #include "toolpaths/nckernel/nc_facets.h"
 #include "toolpaths/tests/nckernel/kernel_edge_fixture.h"
 
@@ -420,6 +421,34 @@ TEST_F(Facets, BorderSilhouetteRunsWhereTheNormalsTurnHorizontal) {
   Load(Triangle(a, b, c, up, up, up), tool.get());
   NC_Facets_Classify(&f_);
   EXPECT_FALSE(NC_Facets_BorderSilhouette(&f_, 0, s, ns, e, ne));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Facets, DomesCoverThePositiveAndBorderFacets) {
+  auto tool = MakeCutter(kBall);
+  Load(bi::MeshSphereCap({0, 0, 0}, 1, -0.3, 4, 8), tool.get());
+  NC_Facets_Classify(&f_);
+  NC_Facets_BuildDome(&f_, 0.001);
+  ASSERT_EQ(f_.domeCount, f_.positiveCount + f_.borderCount);
+  // Each dome is its facet's triangle: every dome corner is a vertex of a non-negative facet.
+  int k = 0;
+  for (int i = 0; i < t_->count; ++i) {
+    if (NC_FacetKind_Orientation(f_.kinds[i]) == 1) continue;
+    const double* p[3];
+    NC_Facets_Positions(&f_, i, p);
+    const NC_Dome& d = f_.domes[k++];
+    for (const double* q : {d.a, d.b, d.c}) {
+      bool corner = false;
+      for (const double* r : p) corner = corner || Dist(At(q), At(r)) == 0;
+      EXPECT_TRUE(corner);
+    }
+  }
+  // Built again, the array is reused and the grid laid out anew.
+  NC_Facets_BuildDome(&f_, 0.001);
+  EXPECT_EQ(f_.domeCount, f_.positiveCount + f_.borderCount);
 }
 
 }  // namespace
