@@ -127,21 +127,26 @@ TEST_F(Tess, PreparedVerticesAreTheCutterTipsOfTheirContactPoints) {
 }
 
 TEST_F(Tess, TestPointsFlagsPointsUnderTheTopOfABlockAboveZ100) {
-  auto tool = MakeCutter(kCutters[0]);
   const CBiId body = Body(bi::MeshBlock({0, 0, 100}, {3, 2, 101}));
   const std::vector<NC_TessFace> faces = NC_TessFaces_OfBody(body, 0);
-  NC_Tess t;
-  ASSERT_EQ(NC_Tess_Create(&t, 99, faces.data(), int32_t(faces.size()), tool.get(), 0.001), 0);
-  ASSERT_EQ(NC_Tess_Prepare(&t), 0);
-  const double pts[][3] = {{1, 1, 100.9}, {2.5, 0.5, 100.2}, {1, 1, 101.1}, {1, 1, 100.995}, {4, 1, 100.5}};
-  const uint8_t want[] = {1, 1, 0, 0, 0};
-  uint8_t flags[5];
-  std::fill(flags, flags + 5, 7);
-  EXPECT_TRUE(NC_Tess_TestPoints(&t, &pts[0][0], 5, 0.01, flags));
-  for (int i = 0; i < 5; ++i) EXPECT_EQ(flags[i], want[i]) << i;
-  // Only points above: none flagged, false.
-  EXPECT_FALSE(NC_Tess_TestPoints(&t, &pts[2][0], 1, 0.01, flags));
-  EXPECT_EQ(flags[0], 0);
+  for (const CutterCase& c : kCutters) {
+    SCOPED_TRACE(c.name);
+    auto tool = MakeCutter(c);
+    NC_Tess t;
+    ASSERT_EQ(NC_Tess_Create(&t, 99, faces.data(), int32_t(faces.size()), tool.get(), 0.001), 0);
+    ASSERT_EQ(NC_Tess_Prepare(&t), 0);
+    // The tips over the top face lie the allowance above it.
+    const double top = 101 + c.offset;
+    const double pts[][3] = {{1, 1, top - 0.1}, {2.5, 0.5, top - 0.8}, {1, 1, top + 0.1}, {1, 1, top - 0.005}, {4, 1, 100.5}};
+    const uint8_t want[] = {1, 1, 0, 0, 0};
+    uint8_t flags[5];
+    std::fill(flags, flags + 5, 7);
+    EXPECT_TRUE(NC_Tess_TestPoints(&t, &pts[0][0], 5, 0.01, flags));
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(flags[i], want[i]) << i;
+    // Only points above: none flagged, false.
+    EXPECT_FALSE(NC_Tess_TestPoints(&t, &pts[2][0], 1, 0.01, flags));
+    EXPECT_EQ(flags[0], 0);
+  }
 }
 
 TEST_F(Tess, ARecordWithoutAFacetBlockIsSkipped) {
