@@ -758,3 +758,59 @@ void BiFreeTessel(SBiTesselNode* tessel);
 // entity is the body's tag. Null: none. The callback may not change bodies.
 using BiFacetBodyEventProc = void (*)(int event, UBiEntity* body);
 void BiSetFacetBodyCallback(BiFacetBodyEventProc callback);
+
+// ---- Solid tessellation for slicing ---------------------------------------------------------
+// The faces of one body as one mesh, every shared edge seen from both of its facets. A list of
+// typed nodes; positions in modeller units (metres). Freed with BiFreeTessel.
+enum : int32_t {
+  kBiTessPoints = 1,         // points
+  kBiTessPointsNormals = 2,  // points with a normal each
+  kBiTessVertices = 6,       // the vertex block
+  kBiTessFacets = 8,         // the facet block
+};
+struct SBiTessPoints {  // types 1 and 2
+  int32_t count = 0;
+  double* positions = nullptr;  // 3 a point
+  double* normals = nullptr;    // 3 a point; null for type 1
+};
+// Corner id 3 f + k is corner k of facet f. A corner's edge runs from the previous corner's
+// vertex to its own, so a corner and its twin name one edge in opposite directions.
+struct SBiTessVertices {  // type 6
+  int32_t count = 0;
+  double* positions = nullptr;   // 3 a vertex
+  double* normals = nullptr;     // 3 a vertex
+  int32_t cornerCount = 0;       // 3 x the facet count
+  int32_t* cornerVertex = nullptr;  // the vertex at each corner
+  int32_t* cornerOther = nullptr;   // the vertex at the other end of the corner's edge
+  int32_t* cornerTwin = nullptr;    // the twin corner; negative on a boundary
+};
+struct SBiTessEdgeTable {  // the corners whose edges lie on model edges (both sides of each)
+  int32_t count = 0;
+  int32_t* corners = nullptr;
+  int32_t* keys = nullptr;  // the model edge's tag: equal keys, one model edge
+};
+struct SBiTessFacets {  // type 8
+  int32_t count = 0;
+  int32_t* corners = nullptr;  // 3 a facet: the vertex ids of its corners 3 f, 3 f + 1, 3 f + 2
+  int32_t* faces = nullptr;    // the model face (its tag) of each facet
+  SBiTessEdgeTable edges;
+};
+struct SBiTessNode {
+  int32_t type = 0;
+  SBiTessPoints* points = nullptr;      // types 1, 2
+  SBiTessVertices* vertices = nullptr;  // type 6
+  SBiTessFacets* facets = nullptr;      // type 8
+  SBiTessNode* next = nullptr;
+};
+// Tessellates the listed faces (tags) of one body, face i within tolerances[i] (metres) and no
+// coarser than baseTolerance. `topology` is a region (or face) of the body, `body` its tag;
+// mode (the flag words 371, 499), offset (the cutter's reach, metres) and view (the direction
+// the cutter looks along) are the modeller's hints. 0 with *out set; otherwise the error number
+// (also in BiError) and *out null.
+int VOZ_BiTesselateSolid(UBiEntity topology, UBiEntity body, int mode, double offset,
+                         double baseTolerance, const CBiUnitVector& view, const UBiEntity* faces,
+                         const double* tolerances, int count, SBiTessNode** out);
+void BiFreeTessel(SBiTessNode* list);
+// The signed radius of curvature of a face (metres; negative where the face is concave, 0 for
+// a flat face); 0 with BiError when the modeller cannot tell.
+double BiRadiusOfCurvature(UBiEntity face, UBiEntity body);

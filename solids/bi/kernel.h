@@ -356,6 +356,28 @@ class Kernel {
     return false;
   }
 
+  // ---- Tessellation of a solid's faces for slicing -----------------------------------------
+  // The faces (by index) of s as one mesh, face i within tolerances[i] (metres): vertices with
+  // normals, facets of three vertices and their face, corners as in SBiTessVertices, and the
+  // tessellation edges on model edges (both corners of each, with the model edge's index).
+  struct SolidMesh {
+    std::vector<double> positions, normals;  // 3 a vertex
+    std::vector<int32_t> facetVertices;      // 3 a facet
+    std::vector<int32_t> facetFace;          // face index of each facet
+    std::vector<int32_t> cornerTwin;         // 3 a facet; -1 on a boundary
+    std::vector<int32_t> edgeCorners, edgeIndex;
+  };
+  virtual bool tessellateSolid(const Shape& s, const std::vector<int>& faces,
+                               const std::vector<double>& tolerances, int mode, SolidMesh& out) {
+    setError(kBiErrNotAvailable);
+    return false;
+  }
+  // The signed radius of curvature of face `face` of s (negative where it is concave).
+  virtual bool radiusOfCurvature(const Shape& s, int face, double& radius) {
+    setError(kBiErrNotAvailable);
+    return false;
+  }
+
   // ---- Exchange files the modeller reads itself -------------------------------------------
   // The solids of a STEP file in metres (the file's sheets when it has no solid), each with a
   // name from the file ("" when it gives none). False with the error set when the file cannot

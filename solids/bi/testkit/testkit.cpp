@@ -1,4 +1,5 @@
 #include "solids/bi/testkit/testkit.h"
+#include "solids/bi/testkit/mesh_body.h"
 
 #include <algorithm>
 #include <cmath>
@@ -703,6 +704,7 @@ class KitShape : public Shape {
 
 // The low and high corners of a block whose edges run along the axes.
 bool AxisBox(const Shape& s, double (&box)[2][3]) {
+  if (IsMeshShape(s)) return false;
   auto& k = static_cast<const KitShape&>(s);
   if (k.kind() != kBlock) return false;
   const M34& m = k.matrix();
@@ -754,6 +756,19 @@ class TestKernel : public Kernel {
     setError(0);
     return std::make_unique<KitShape>(kBlock, m);
   }
+  // Mesh bodies (mesh_body.h) are tessellated as they are; the kit's other shapes have no
+  // solid tessellation.
+  bool tessellateSolid(const Shape& s, const std::vector<int>& faces, const std::vector<double>& tols,
+                       int, SolidMesh& out) override {
+    if (MeshTessellate(s, faces, tols, out)) return true;
+    setError(IsMeshShape(s) ? kBiErrBadArgument : kBiErrNotAvailable);
+    return false;
+  }
+  bool radiusOfCurvature(const Shape& s, int face, double& radius) override {
+    if (MeshRadius(s, face, radius)) return true;
+    setError(kBiErrNotAvailable);
+    return false;
+  }
   std::unique_ptr<Shape> sphere(const CBiPoint& c, double r) override {
     M34 m;
     m.m[0][0] = m.m[1][1] = m.m[2][2] = r;
@@ -761,10 +776,12 @@ class TestKernel : public Kernel {
     return std::make_unique<KitShape>(kSphere, m);
   }
   std::unique_ptr<Shape> copy(const Shape& s) override {
+    if (IsMeshShape(s)) return CopyMeshShape(s, nullptr);
     auto& k = static_cast<const KitShape&>(s);
     return std::make_unique<KitShape>(k.kind(), k.matrix(), k.isFacet());
   }
   std::unique_ptr<Shape> transform(const Shape& s, const CBiTransform& t, bool) override {
+    if (IsMeshShape(s)) return CopyMeshShape(s, &t);
     auto& k = static_cast<const KitShape&>(s);
     return std::make_unique<KitShape>(k.kind(), k.matrix().then(t.matrix()), k.isFacet());
   }
