@@ -18,6 +18,7 @@
 #include "services/log.h"
 #include "toolpaths/pocket/pass_records.h"
 #include "toolpaths/links/path_draw.h"
+#include "toolpaths/links/retract_settings.h"
 #include "toolpaths/pocket/solid_pocketing.h"
 #include "toolpaths/solidsupport/level_fill.h"
 #include "toolpaths/solidsupport/pass_links.h"
@@ -73,8 +74,13 @@ class ZigZagPocket : public ::testing::Test {
     info_.set(kEntryKind, int32_t(1));
     SetGapTolerance(0.01);
     SetPathTolerance(0.01);
+    // The pocket's creator sets the retract plane for its run; here the fill runs alone, from
+    // the settings' start state whatever an earlier run of the process left.
+    savedRetract_ = GetRetractSettings();
+    SetRetractSettings(RetractSettings{});
   }
   void TearDown() override {
+    SetRetractSettings(savedRetract_);
     KvSetLogSink(nullptr);
     for (auto& r : out_) r.path.close();
     set_.clear();
@@ -99,6 +105,7 @@ class ZigZagPocket : public ::testing::Test {
   trPockShapes set_;
   trOpInfo info_{};
   trPassList out_;
+  RetractSettings savedRetract_;
 };
 
 
