@@ -7,10 +7,14 @@
 //   vertex x y z
 //   face <area>            with "valid" or "invalid" from BRepCheck_Analyzer
 //   sewn <volume> <free edges>  all faces sewn at 1e-4 of the file's unit into one shell
+//   box x0 y0 z0 x1 y1 z1  the tight box of every transferred shape (from the geometry, without
+//                          tolerances or triangles)
 // Exit status 0 when the file could be read at all.
-//   kv_iges_check file.igs IN|MM time <n>   only loads the file and transfers its roots n times
+//   kv_iges_check file.igs IN|MM|M time <n>   only loads the file and transfers its roots n times
 //   and prints "time <seconds of the n reads> <faces of the last>", the benchmarks' reference.
 #include <BRepAdaptor_Curve.hxx>
+#include <BRepBndLib.hxx>
+#include <Bnd_Box.hxx>
 #include <BRepBuilderAPI_Sewing.hxx>
 #include <ShapeFix_Solid.hxx>
 #include <BRepCheck_Analyzer.hxx>
@@ -64,7 +68,7 @@ int TimeReads(const char* path, const char* unit, int n) {
 int main(int argc, char** argv) {
   if (argc == 5 && std::strcmp(argv[3], "time") == 0) return TimeReads(argv[1], argv[2], std::atoi(argv[4]));
   if (argc != 3) {
-    std::fprintf(stderr, "usage: %s file.igs IN|MM\n", argv[0]);
+    std::fprintf(stderr, "usage: %s file.igs IN|MM|M\n", argv[0]);
     return 2;
   }
   IGESControl_Reader reader;
@@ -88,8 +92,10 @@ int main(int argc, char** argv) {
   std::printf("roots %d %d\n", roots, done);
   BRepBuilderAPI_Sewing sewing(1e-4);
   int faces = 0;
+  Bnd_Box box;
   for (int i = 1; i <= reader.NbShapes(); ++i) {
     const TopoDS_Shape shape = reader.Shape(i);
+    BRepBndLib::AddOptimal(shape, box, Standard_False, Standard_False);
     for (TopExp_Explorer e(shape, TopAbs_FACE); e.More(); e.Next(), ++faces) sewing.Add(e.Current());
     for (TopExp_Explorer e(shape, TopAbs_FACE); e.More(); e.Next()) {
       // OpenCASCADE's own rules are off on whole elliptic sweeps, rational patches and trimmed
@@ -119,6 +125,11 @@ int main(int argc, char** argv) {
       const gp_Pnt p = BRep_Tool::Pnt(TopoDS::Vertex(e.Current()));
       std::printf("vertex %.12g %.12g %.12g\n", p.X(), p.Y(), p.Z());
     }
+  }
+  if (!box.IsVoid()) {
+    double x0, y0, z0, x1, y1, z1;
+    box.Get(x0, y0, z0, x1, y1, z1);
+    std::printf("box %.12g %.12g %.12g %.12g %.12g %.12g\n", x0, y0, z0, x1, y1, z1);
   }
   if (faces > 0) {
     sewing.Perform();
