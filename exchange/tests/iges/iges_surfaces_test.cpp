@@ -1554,6 +1554,37 @@ OcctSewn SewnByOcct(const OcctReading& r) {
   return s;
 }
 
+// Strips narrower than the part's tolerance all along are sheets of their full area: their
+// short sides are edges, not poles, so they are not pinched to points. Closed forms.
+TEST_F(IgesSurfaces, StripsNarrowerThanTheToleranceKeepTheirArea) {
+  // 0.001 wide: below the reader's tolerance in a millimetre part (0.00127, that is 0.00005 inch).
+  const double s = std::sqrt(0.5);
+  struct Case {
+    const char* what;
+    std::string params;
+    double area;
+  };
+  const std::vector<Case> cases = {
+      {"flat, 0.001 wide across v", Sliver(false), 10 * 0.001},
+      {"flat, 0.001 wide across u", Sliver(true), 10 * 0.001},
+      // A quarter of a cylinder of radius 10, 0.001 high: rational quadratic round, linear up.
+      {"quarter cylinder 0.001 high",
+       BSplineSurface(2, 1, 2, 1, 0, {0, 0, 0, 1, 1, 1}, {0, 0, 1, 1}, {1, s, 1, 1, s, 1},
+                      {{10, 0, 0}, {10, 10, 0}, {0, 10, 0}, {10, 0, 0.001}, {10, 10, 0.001},
+                       {0, 10, 0.001}}),
+       kPi / 2 * 10 * 0.001},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    IgesBuild b;
+    b.Entry(128, c.params);
+    const std::vector<int32_t> made = Read(b, "strip.igs");
+    ASSERT_EQ(made.size(), 1u) << Log();
+    EXPECT_EQ(GetIgesReader().errorCount, 0) << Log();
+    EXPECT_NEAR(AreaMm2(made[0]), c.area, 1e-3 * c.area);
+  }
+}
+
 // OpenCASCADE's reading of a file in the modeller's unit (metres): its box, its summed face area
 // in square millimetres and its faces that fail its own check. Its tight box grows every side
 // by its confusion distance in the unit it reads in, as the modeller's does, so the box is only
@@ -1567,7 +1598,7 @@ struct OcctTotals {
 
 OcctTotals ReadTotalsWithOcct(const std::string& path) {
   OcctTotals t;
-  const OcctReading r = ReadWithOcct(path, "M");
+  const OcctReading r = ReadWithOcct(path, "M faces");
   t.output = r.output;
   t.faces = int(r.areas.size());
   t.invalid = r.invalid;
@@ -1598,8 +1629,7 @@ TEST_F(IgesSurfaces, SampleFilesReadAsOpenCascadeReadsThem) {
     const char* name;
     int sheets;
   };
-  // bearing.iges (213 sheets) is not here yet: its summed area is 0.2 % short of OpenCASCADE's.
-  const Case cases[] = {{"hammer.iges", 45}};
+  const Case cases[] = {{"hammer.iges", 45}, {"bearing.iges", 213}};
   // The new sheets are faceted for display at the part's accuracy. The hammer is 39 m long: at
   // a new part's 0.25 mm the mesher alone takes half a minute, so this part draws at 10 mm.
   struct FacetTolerance {
