@@ -1621,15 +1621,16 @@ OcctTotals ReadTotalsWithOcct(const std::string& path) {
 // options off: one sheet per trimmed surface, each once (bearing's 402 group lists sheets that
 // are read at top level), no curve as part geometry, and the box, the summed area and the count
 // of sheets failing the modeller's check as OpenCASCADE reads the same file.
-TEST_F(IgesSurfaces, SampleFilesReadAsOpenCascadeReadsThem) {
+struct SampleFile {
+  const char* name;
+  int sheets;
+};
+class IgesSampleFiles : public IgesSurfaces, public ::testing::WithParamInterface<SampleFile> {};
+
+TEST_P(IgesSampleFiles, ReadAsOpenCascadeReadsThem) {
 #if !defined(KV_IGES_CHECK)
   GTEST_SKIP() << "OpenCASCADE's IGES reader is not built";
 #else
-  struct Case {
-    const char* name;
-    int sheets;
-  };
-  const Case cases[] = {{"hammer.iges", 45}, {"bearing.iges", 213}};
   // The new sheets are faceted for display at the part's accuracy. The hammer is 39 m long: at
   // a new part's 0.25 mm the mesher alone takes half a minute, so this part draws at 10 mm.
   struct FacetTolerance {
@@ -1637,8 +1638,8 @@ TEST_F(IgesSurfaces, SampleFilesReadAsOpenCascadeReadsThem) {
     FacetTolerance() { BiFacetToleranceDefault(0.01); }
     ~FacetTolerance() { BiFacetToleranceDefault(was); }
   } coarse;
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
+  {
+    const SampleFile& c = GetParam();
     const std::string path = std::string("/usr/share/opencascade/data/iges/") + c.name;
     std::ifstream probe(path);
     ASSERT_TRUE(probe.good()) << path << " is missing (occt-misc, scripts/deps.sh)";
@@ -1676,6 +1677,11 @@ TEST_F(IgesSurfaces, SampleFilesReadAsOpenCascadeReadsThem) {
   }
 #endif
 }
+INSTANTIATE_TEST_SUITE_P(Debian, IgesSampleFiles,
+                         ::testing::Values(SampleFile{"hammer.iges", 45}, SampleFile{"bearing.iges", 213}),
+                         [](const ::testing::TestParamInfo<SampleFile>& info) {
+                           return std::string(info.param.name).substr(0, std::string(info.param.name).find('.'));
+                         });
 
 class IgesBreps : public IgesSurfaces {
  protected:
