@@ -70,6 +70,25 @@ bool BezierDirection(const std::vector<Knot>& k, size_t from, size_t count, int 
   return true;
 }
 
+// Sides (SnapCollapsedSides' mask) whose every parallel line of the net fits in a box tol wide:
+// rows 4 | 8 when every row does, columns 1 | 2 when every column does.
+uint32_t NarrowSides(const SBiSplineControl* c, uint32_t ctrlU, uint32_t ctrlV, double tol) {
+  if (c == nullptr || ctrlU == 0 || ctrlV == 0) return 0;
+  auto fits = [&](size_t start, size_t step, uint32_t n) {
+    double lo[3] = {c[start].x, c[start].y, c[start].z}, hi[3] = {lo[0], lo[1], lo[2]};
+    for (uint32_t k = 0; k < n; ++k) {
+      const SBiSplineControl& p = c[start + k * step];
+      const double v[3] = {p.x, p.y, p.z};
+      for (int d = 0; d < 3; ++d) lo[d] = std::min(lo[d], v[d]), hi[d] = std::max(hi[d], v[d]);
+    }
+    return hi[0] - lo[0] <= tol && hi[1] - lo[1] <= tol && hi[2] - lo[2] <= tol;
+  };
+  bool rows = true, cols = true;
+  for (uint32_t j = 0; j < ctrlV && rows; ++j) rows = fits(size_t(j) * ctrlU, 1, ctrlU);
+  for (uint32_t i = 0; i < ctrlU && cols; ++i) cols = fits(i, ctrlU, ctrlV);
+  return (rows ? 12u : 0u) | (cols ? 3u : 0u);
+}
+
 }  // namespace
 
 bool SplineSurfDef::Consistent() const {
@@ -422,9 +441,15 @@ CBiId MakeSplineSheet(SplineSurfDef& def, int loopCount, SBiSplineLoop2* loops, 
   };
   const double h0 = xAccuracy * f;
   double h = h0;
-  // Poles and seams that already close within the tolerance are made exact first.
-  uint32_t sides = 15 & ~SnapCollapsedSides(c.data(), cu, cv, h, 15, true);
-  uint32_t seams = 5 & ~WeldClosedSeams(c.data(), cu, cv, h, 5, true);
+  // Poles and seams that already close within the tolerance are made exact first. A side is a
+  // pole, and two sides a seam, only where the net widens away from them: when every line of
+  // the net across a direction is as narrow, the sheet is a strip narrower than the tolerance,
+  // its sides are edges, and pinching or welding them would take its area. Those wait for a
+  // refused sheet.
+  const uint32_t narrow = NarrowSides(c.data(), cu, cv, h);
+  const uint32_t narrowSeams = ((narrow & 3) ? 4u : 0u) | ((narrow & 12) ? 1u : 0u);
+  uint32_t sides = 15 & ~SnapCollapsedSides(c.data(), cu, cv, h, 15 & ~narrow, true);
+  uint32_t seams = 5 & ~WeldClosedSeams(c.data(), cu, cv, h, 5 & ~narrowSeams, true);
   CBiId id = attempt(1);
   if (id) return id;
   if (sides != 0 || seams != 0) {

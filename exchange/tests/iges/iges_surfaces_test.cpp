@@ -164,10 +164,10 @@ struct OcctReading {
   std::string output;  // for the failure message
 };
 
-OcctReading ReadWithOcct(const std::string& path) {
+OcctReading ReadWithOcct(const std::string& path, const char* unit = "MM") {
   OcctReading r;
 #if defined(KV_IGES_CHECK)
-  const std::string cmd = std::string(KV_IGES_CHECK) + " '" + path + "' MM 2>&1";
+  const std::string cmd = std::string(KV_IGES_CHECK) + " '" + path + "' " + unit + " 2>&1";
   FILE* p = popen(cmd.c_str(), "r");
   if (!p) return r;
   char buf[1024];
@@ -190,6 +190,7 @@ OcctReading ReadWithOcct(const std::string& path) {
   pclose(p);
 #else
   (void)path;
+  (void)unit;
 #endif
   return r;
 }
@@ -1552,6 +1553,135 @@ OcctSewn SewnByOcct(const OcctReading& r) {
   }
   return s;
 }
+
+// Strips narrower than the part's tolerance all along are sheets of their full area: their
+// short sides are edges, not poles, so they are not pinched to points. Closed forms.
+TEST_F(IgesSurfaces, StripsNarrowerThanTheToleranceKeepTheirArea) {
+  // 0.001 wide: below the reader's tolerance in a millimetre part (0.00127, that is 0.00005 inch).
+  const double s = std::sqrt(0.5);
+  struct Case {
+    const char* what;
+    std::string params;
+    double area;
+  };
+  const std::vector<Case> cases = {
+      {"flat, 0.001 wide across v", Sliver(false), 10 * 0.001},
+      {"flat, 0.001 wide across u", Sliver(true), 10 * 0.001},
+      // A quarter of a cylinder of radius 10, 0.001 high: rational quadratic round, linear up.
+      {"quarter cylinder 0.001 high",
+       BSplineSurface(2, 1, 2, 1, 0, {0, 0, 0, 1, 1, 1}, {0, 0, 1, 1}, {1, s, 1, 1, s, 1},
+                      {{10, 0, 0}, {10, 10, 0}, {0, 10, 0}, {10, 0, 0.001}, {10, 10, 0.001},
+                       {0, 10, 0.001}}),
+       kPi / 2 * 10 * 0.001},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    IgesBuild b;
+    b.Entry(128, c.params);
+    const std::vector<int32_t> made = Read(b, "strip.igs");
+    ASSERT_EQ(made.size(), 1u) << Log();
+    EXPECT_EQ(GetIgesReader().errorCount, 0) << Log();
+    EXPECT_NEAR(AreaMm2(made[0]), c.area, 1e-3 * c.area);
+  }
+}
+
+// OpenCASCADE's reading of a file in the modeller's unit (metres): its box, its summed face area
+// in square millimetres and its faces that fail its own check. Its tight box grows every side
+// by its confusion distance in the unit it reads in, as the modeller's does, so the box is only
+// comparable in the same unit.
+struct OcctTotals {
+  CBiBBox box;
+  double area = 0;
+  int faces = 0, invalid = 0;
+  std::string output;
+};
+
+OcctTotals ReadTotalsWithOcct(const std::string& path) {
+  OcctTotals t;
+  const OcctReading r = ReadWithOcct(path, "M faces");
+  t.output = r.output;
+  t.faces = int(r.areas.size());
+  t.invalid = r.invalid;
+  for (double a : r.areas) t.area += a * 1e6;
+  std::istringstream in(r.output);
+  std::string line;
+  while (std::getline(in, line)) {
+    std::istringstream l(line);
+    std::string what;
+    CBiPoint lo, hi;
+    if (l >> what && what == "box" && l >> lo.x >> lo.y >> lo.z >> hi.x >> hi.y >> hi.z) {
+      t.box.add(lo);
+      t.box.add(hi);
+    }
+  }
+  return t;
+}
+
+// The sample files of Debian's OpenCASCADE data, read into a millimetre part with the solid
+// options off: one sheet per trimmed surface, each once (bearing's 402 group lists sheets that
+// are read at top level), no curve as part geometry, and the box, the summed area and the count
+// of sheets failing the modeller's check as OpenCASCADE reads the same file.
+struct SampleFile {
+  const char* name;
+  int sheets;
+};
+class IgesSampleFiles : public IgesSurfaces, public ::testing::WithParamInterface<SampleFile> {};
+
+TEST_P(IgesSampleFiles, ReadAsOpenCascadeReadsThem) {
+#if !defined(KV_IGES_CHECK)
+  GTEST_SKIP() << "OpenCASCADE's IGES reader is not built";
+#else
+  // The new sheets are faceted for display at the part's accuracy. The hammer is 39 m long: at
+  // a new part's 0.25 mm the mesher alone takes half a minute, so this part draws at 10 mm.
+  struct FacetTolerance {
+    double was = BiFacetToleranceDefault();
+    FacetTolerance() { BiFacetToleranceDefault(0.01); }
+    ~FacetTolerance() { BiFacetToleranceDefault(was); }
+  } coarse;
+  {
+    const SampleFile& c = GetParam();
+    const std::string path = std::string("/usr/share/opencascade/data/iges/") + c.name;
+    std::ifstream probe(path);
+    ASSERT_TRUE(probe.good()) << path << " is missing (occt-misc, scripts/deps.sh)";
+    const auto curves = [] {
+      return GetPointCount(false) + GetLineCount(false) + GetCircleCount(false) + GetCurveCount(false);
+    };
+    const int32_t curvesBefore = curves();
+    const std::vector<int32_t> made = ReadFile(path, c.name);
+    EXPECT_EQ(int(made.size()), c.sheets) << Log();
+    EXPECT_EQ(curves(), curvesBefore);
+    CBiBBox box;  // metres
+    double area = 0;
+    int failing = 0;
+    for (int32_t solid : made) {
+      const CBiBody body(GetSolidBiId(solid));
+      EXPECT_EQ(body.n_faces(), 1);
+      const CBiBBox b = body.precise_bbox();
+      box.add(b.minpnt);
+      box.add(b.maxpnt);
+      area += AreaMm2(solid);
+      failing += body.check() != 0;
+    }
+    const OcctTotals occt = ReadTotalsWithOcct(path);
+    ASSERT_EQ(occt.faces, c.sheets) << occt.output.substr(0, 2000);
+    ASSERT_FALSE(occt.box.empty()) << occt.output.substr(0, 2000);
+    const double span = std::max({occt.box.maxpnt.x - occt.box.minpnt.x, occt.box.maxpnt.y - occt.box.minpnt.y,
+                                  occt.box.maxpnt.z - occt.box.minpnt.z});
+    const double ours[2][3] = {{box.minpnt.x, box.minpnt.y, box.minpnt.z}, {box.maxpnt.x, box.maxpnt.y, box.maxpnt.z}};
+    const double theirs[2][3] = {{occt.box.minpnt.x, occt.box.minpnt.y, occt.box.minpnt.z},
+                                 {occt.box.maxpnt.x, occt.box.maxpnt.y, occt.box.maxpnt.z}};
+    for (int end = 0; end < 2; ++end)
+      for (int k = 0; k < 3; ++k) EXPECT_NEAR(ours[end][k], theirs[end][k], 1e-6 * span) << end << " " << k;
+    EXPECT_NEAR(area, occt.area, 1e-3 * occt.area);
+    EXPECT_LE(failing, occt.invalid);
+  }
+#endif
+}
+INSTANTIATE_TEST_SUITE_P(Debian, IgesSampleFiles,
+                         ::testing::Values(SampleFile{"hammer.iges", 45}, SampleFile{"bearing.iges", 213}),
+                         [](const ::testing::TestParamInfo<SampleFile>& info) {
+                           return std::string(info.param.name).substr(0, std::string(info.param.name).find('.'));
+                         });
 
 class IgesBreps : public IgesSurfaces {
  protected:

@@ -7,10 +7,15 @@
 //   vertex x y z
 //   face <area>            with "valid" or "invalid" from BRepCheck_Analyzer
 //   sewn <volume> <free edges>  all faces sewn at 1e-4 of the file's unit into one shell
+//   box x0 y0 z0 x1 y1 z1  the tight box of every transferred shape (from the geometry, without
+//                          tolerances or triangles)
 // Exit status 0 when the file could be read at all.
-//   kv_iges_check file.igs IN|MM time <n>   only loads the file and transfers its roots n times
+//   kv_iges_check file.igs IN|MM|M faces  the load, roots, faces and box only
+//   kv_iges_check file.igs IN|MM|M time <n>   only loads the file and transfers its roots n times
 //   and prints "time <seconds of the n reads> <faces of the last>", the benchmarks' reference.
 #include <BRepAdaptor_Curve.hxx>
+#include <BRepBndLib.hxx>
+#include <Bnd_Box.hxx>
 #include <BRepBuilderAPI_Sewing.hxx>
 #include <ShapeFix_Solid.hxx>
 #include <BRepCheck_Analyzer.hxx>
@@ -63,8 +68,11 @@ int TimeReads(const char* path, const char* unit, int n) {
 
 int main(int argc, char** argv) {
   if (argc == 5 && std::strcmp(argv[3], "time") == 0) return TimeReads(argv[1], argv[2], std::atoi(argv[4]));
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: %s file.igs IN|MM\n", argv[0]);
+  // "faces": only the load, the roots, the faces and the box (no sewing, which at 1e-4 of a
+  // metre takes minutes on a part a tenth of a millimetre across).
+  const bool facesOnly = argc == 4 && std::strcmp(argv[3], "faces") == 0;
+  if (argc != 3 && !facesOnly) {
+    std::fprintf(stderr, "usage: %s file.igs IN|MM|M [faces]\n", argv[0]);
     return 2;
   }
   IGESControl_Reader reader;
@@ -88,8 +96,10 @@ int main(int argc, char** argv) {
   std::printf("roots %d %d\n", roots, done);
   BRepBuilderAPI_Sewing sewing(1e-4);
   int faces = 0;
+  Bnd_Box box;
   for (int i = 1; i <= reader.NbShapes(); ++i) {
     const TopoDS_Shape shape = reader.Shape(i);
+    BRepBndLib::AddOptimal(shape, box, Standard_False, Standard_False);
     for (TopExp_Explorer e(shape, TopAbs_FACE); e.More(); e.Next(), ++faces) sewing.Add(e.Current());
     for (TopExp_Explorer e(shape, TopAbs_FACE); e.More(); e.Next()) {
       // OpenCASCADE's own rules are off on whole elliptic sweeps, rational patches and trimmed
@@ -100,6 +110,7 @@ int main(int argc, char** argv) {
       const bool valid = BRepCheck_Analyzer(e.Current()).IsValid();
       std::printf("face %.12g %s\n", measured ? m.area : std::nan(""), valid ? "valid" : "invalid");
     }
+    if (facesOnly) continue;
     for (TopExp_Explorer e(shape, TopAbs_EDGE, TopAbs_FACE); e.More(); e.Next()) {
       const TopoDS_Edge edge = TopoDS::Edge(e.Current());
       BRepAdaptor_Curve c(edge);
@@ -120,7 +131,12 @@ int main(int argc, char** argv) {
       std::printf("vertex %.12g %.12g %.12g\n", p.X(), p.Y(), p.Z());
     }
   }
-  if (faces > 0) {
+  if (!box.IsVoid()) {
+    double x0, y0, z0, x1, y1, z1;
+    box.Get(x0, y0, z0, x1, y1, z1);
+    std::printf("box %.12g %.12g %.12g %.12g %.12g %.12g\n", x0, y0, z0, x1, y1, z1);
+  }
+  if (faces > 0 && !facesOnly) {
     sewing.Perform();
     TopoDS_Shape sewn = sewing.SewedShape();
     if (sewn.ShapeType() == TopAbs_FACE) {
