@@ -15,6 +15,7 @@
 #include "display/cutpart/tool_stamping.h"
 #include "display/view/view_matrices.h"
 #include "geometry/coord_systems.h"
+#include "geometry/machine_cs.h"
 #include "pathdata/readers/path_utils.h"
 #include "pathdata/store/path_reader.h"
 #include "pathdata/store/stored_path.h"
@@ -32,10 +33,11 @@ void ClearTranslation(trMatrix& m) {
   ClassifyMatrix(m);
 }
 
-// The revolver turns a profile (x the radius, z along the axis) about its z axis; the lathe plane
-// has x along the spindle and y the radius. The cells go into the revolver's frame and the
-// matrix returned brings the revolved points back (x = z', y = x', z = y').
-trMatrix ToRevolverFrame(CellList& cells) {
+// The lathe plane is the x-y plane of a lathe work piece's ZX-plane CS (x along the spindle, y
+// the radius); its render CS is the work piece's base CS, whose z is the spindle, and the
+// revolver turns a profile (x the radius, z along the axis) about that z. Cells go from the one
+// to the other by the fixed change of axes between the two CSs (x = y', y = z', z = x').
+void ToRenderFrame(CellList& cells) {
   for (CellRef& c : cells) {
     if (!c) continue;
     for (CellVertex& v : c->points) {
@@ -45,15 +47,6 @@ trMatrix ToRevolverFrame(CellList& cells) {
                      v.tag};
     }
   }
-  trMatrix back;
-  GetIdentityMatrix(back);
-  for (int r = 0; r < 3; ++r)
-    for (int k = 0; k < 3; ++k) back.m[r][k] = 0;
-  back.m[0][2] = 1;
-  back.m[1][0] = 1;
-  back.m[2][1] = 1;
-  ClassifyMatrix(back);
-  return back;
 }
 
 void StoreFlat(int32_t slot, ShapeRecord* shapes, double offset) {
@@ -74,10 +67,10 @@ void StoreRevolved(int32_t slot, ShapeRecord* shapes, double offset) {
 }
 
 void RevolveInto(CellList cells, int32_t wpSlot, int32_t slot, int32_t mode) {
-  const trMatrix back = ToRevolverFrame(cells);
+  ToRenderFrame(cells);
   ShapeRecord* shapes = nullptr;
   double offset = 0;
-  MakeRevolvedShapes(cells, DefaultDisplayCS(wpSlot + 1), mode, kSectors, &back,
+  MakeRevolvedShapes(cells, WPStdCS(wpSlot + 1, kStdXY), mode, kSectors, nullptr,
                      StockSlot(wpSlot).depthScale, &shapes, true, &offset);
   StoreRevolved(slot, shapes, offset);
 }

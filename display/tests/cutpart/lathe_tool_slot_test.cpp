@@ -167,16 +167,17 @@ TEST_F(LatheToolSlotTest, AnOutlineSlotHoldsItsPrismsItsBodyOfRevolutionAndAMesh
   EXPECT_NEAR(fb[3], 200 + 100 * a, 1e-6);
   EXPECT_NEAR(fb[1], 200 - 100 * r0, 1e-6);
   EXPECT_NEAR(fb[4], 200 - 100 * r1, 1e-6);
-  // The body of revolution about the spindle (x) spans [a, b] x [-r1, r1] x [-r1, r1]; the
-  // 32 sectors hold the quarter meridians, so the extent is reached exactly; its depth is centred.
+  // The body of revolution about the spindle (the base CS's z, the view direction here) spans
+  // [-r1, r1] x [-r1, r1] on screen, the 32 sectors holding the quarter meridians, and its
+  // depth the axial extent b - a, centred.
   double rb[6];
   ListBox(ls.revolvedShapes, rb);
   const double ds = StockSlot(0).depthScale;
-  EXPECT_NEAR(rb[0], 200 + 100 * b, 1e-6);
-  EXPECT_NEAR(rb[3], 200 + 100 * a, 1e-6);
+  EXPECT_NEAR(rb[0], 200 + 100 * r1, 1e-6);
+  EXPECT_NEAR(rb[3], 200 - 100 * r1, 1e-6);
   EXPECT_NEAR(rb[1], 200 + 100 * r1, 1e-6);
   EXPECT_NEAR(rb[4], 200 - 100 * r1, 1e-6);
-  EXPECT_NEAR(rb[2] - rb[5], 2 * r1 * ds, 1e-6 * ds);
+  EXPECT_NEAR(rb[2] - rb[5], (b - a) * ds, 1e-6 * ds);
   EXPECT_NEAR(rb[2] + rb[5], 0, 1e-6 * ds);
 
   ReleaseSlot(kSlot);
