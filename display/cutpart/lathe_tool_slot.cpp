@@ -8,6 +8,7 @@
 #include "display/cutpart/lathe_slots.h"
 #include "display/cutpart/raster_memory.h"
 #include "display/cutpart/render_slots.h"
+#include "display/cutpart/render_switches.h"
 #include "display/cutpart/shape_meshes.h"
 #include "display/cutpart/shape_records.h"
 #include "display/cutpart/tool_bodies.h"
@@ -55,14 +56,14 @@ void StoreFlat(int32_t slot, ShapeRecord* shapes, double offset) {
   ReleaseShapeList(&old);
   t.shapes = reinterpret_cast<Ptr>(shapes);
   t.depthOffset = offset;
-  GetLatheSlot(slot).flatZOffset = offset;
+  SlotOffsets(slot).flatZ = offset;
 }
 
 void StoreRevolved(int32_t slot, ShapeRecord* shapes, double offset) {
   LatheSlot& ls = GetLatheSlot(slot);
   ReleaseShapeList(&ls.revolvedShapes);
   ls.revolvedShapes = shapes;
-  ls.revolvedZOffset = offset;
+  SlotOffsets(slot).revolvedZ = offset;
   ToolSlot(slot).depthOffset = offset;
 }
 

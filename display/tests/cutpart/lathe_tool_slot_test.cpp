@@ -5,10 +5,14 @@
 
 #include "display/cutpart/depth_images.h"
 #include "display/cutpart/lathe_slots.h"
+#include "display/cutpart/lathe_stock_images.h"
 #include "display/cutpart/lathe_tool_slot.h"
+#include "display/cutpart/lathe_wp_stock.h"
 #include "display/cutpart/render_colors.h"
 #include "display/cutpart/render_slots.h"
+#include "display/cutpart/render_switches.h"
 #include "display/cutpart/shape_records.h"
+#include "display/cutpart/swept_outline.h"
 #include "display/geowindow/geo_ports.h"
 #include "display/view/view_matrices.h"
 #include "pathdata/elements/feature.h"
@@ -96,6 +100,8 @@ class LatheToolSlotTest : public tooltest::ToolPartTest {
   }
   void TearDown() override {
     ReleaseSlot(kSlot);
+    DisposeStockImage(0);
+    FreeSpanRgns(&StockSlot(0).spans);
     ResetCutPartSlots();
     ResetRenderSlots();
     SetGeoWindowPorts(nullptr, nullptr);
@@ -150,7 +156,7 @@ TEST_F(LatheToolSlotTest, AnOutlineSlotHoldsItsPrismsItsBodyOfRevolutionAndAMesh
   ASSERT_NE(ls.revolvedShapes, nullptr);
   EXPECT_EQ(ShapeListCount(flat), n);
   EXPECT_EQ(ShapeListCount(ls.revolvedShapes), n);
-  EXPECT_EQ(ToolSlot(kSlot).depthOffset, ls.revolvedZOffset);  // the later list's offset
+  EXPECT_EQ(ToolSlot(kSlot).depthOffset, SlotOffsets(kSlot).revolvedZ);  // the later list's offset
   ASSERT_EQ(int32_t(ls.meshes.size()), n);
   for (int32_t i = 0; i < n; ++i) {
     ASSERT_NE(ls.meshes[size_t(i)], nullptr);
@@ -226,6 +232,55 @@ TEST_F(LatheToolSlotTest, ALatheToolSlotHoldsItsInsertAndAUtilityToolOrNoToolNon
   ASSERT_FALSE(CellListBox(ls.profiles, pb));
   EXPECT_GT(pb.min.y, 0);
   EXPECT_NEAR(pb.max.x - pb.min.x, want.max.x - want.min.x, 1e-6);
+}
+
+TEST_F(LatheToolSlotTest, TheSpaceAroundAStockRegionIsRevolvedAndCutAway) {
+  // A bar of radius 0.5 from x -1.5 to 0, then the region of a bar turned down to radius 0.3
+  // over its right half: the notch around it goes, and so do the frame's margins beyond the bar.
+  const double kPi = 3.14159265358979323846;
+  ProfileCell bar;
+  for (const auto& p : {std::pair{-1.5, 0.0}, {0.0, 0.0}, {0.0, 0.5}, {-1.5, 0.5}}) {
+    CellVertex v;
+    v.x = p.first;
+    v.y = p.second;
+    bar.points.push_back(v);
+  }
+  bar.closed = 1;
+  RevolvedCellStock(bar, 1);
+  ASSERT_NE(GetStockImage(0), nullptr);
+  const double polygon = 16 * std::sin(2 * kPi / 32);  // 32-gon area over r^2
+  const double before = polygon * 0.25 * 1.5;
+  ASSERT_NEAR(StockVolume(0), before, 0.02 * before);
+
+  CPathRgn region(1, 0);
+  region.begin_shape(true, true);
+  const double pts[][2] = {{-1.5, 0}, {0, 0}, {0, 0.3}, {-0.75, 0.3}, {-0.75, 0.5}, {-1.5, 0.5}};
+  for (int i = 0; i < 6; ++i)
+    region.add(Line(pts[i][0], pts[i][1], pts[(i + 1) % 6][0], pts[(i + 1) % 6][1]));
+  region.end_shape();
+  CBox3d box;
+  box.min = {-1.5, 0, 0};
+  box.max = {0, 0.5, 0};
+  RevolveStockRegion(region, 1, box);
+  const double after = polygon * (0.25 * 0.75 + 0.09 * 0.75);
+  EXPECT_NEAR(StockVolume(0), after, 0.02 * after);
+  // The borrowed slot is released.
+  EXPECT_EQ(GetLatheSlot(0).revolvedShapes, nullptr);
+  EXPECT_EQ(ToolSlot(0).shapes, nullptr);
+  EXPECT_FALSE(GetRenderSlot(0).colourOverride);
+}
+
+TEST_F(LatheToolSlotTest, AWorkPieceWithoutLatheStockGetsNoStockImageAndNoRing) {
+  CBox3d b;
+  b.min = {-1, -1, -1};
+  b.max = {1, 1, 1};
+  SetStockRing(0, BoxRing(b));
+  ASSERT_GE(GetStockRing(0), 0);
+  CBox3d box;
+  EXPECT_FALSE(BuildLatheWPStock(1, 0, true, box));
+  EXPECT_EQ(GetStockRing(0), -1);
+  EXPECT_EQ(GetStockImage(0), nullptr);
+  EXPECT_EQ(StockSlot(0).spans, nullptr);
 }
 
 }  // namespace
