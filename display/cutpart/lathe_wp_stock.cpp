@@ -154,5 +154,7 @@ bool BuildLatheWPStock(int32_t w, int16_t op, bool atStart, CBox3d& box) {
     CBox3d revolveBox;
     RevolveStockRegion(region, w, StockRevolveBox(revolveBox, src, m));
   }
+  // The earlier operations in ops are replayed on the stock once lathe moves cut it (see
+  // docs/pending.md); until then the stock stands as defined.
   return true;
 }
