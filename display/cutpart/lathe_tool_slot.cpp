@@ -79,6 +79,9 @@ void RevolveInto(CellList cells, int32_t wpSlot, int32_t slot, int32_t mode) {
 // The tool images of the flat shapes; a shortage leaves the slot without images and building
 // goes on (the stamps then clip per position).
 void BuildSlotToolImages(int32_t slot, int32_t wpSlot) {
+  // A slot built again without a release keeps no images of its old shapes.
+  DisposeToolImage(slot);
+  DisposeToolSpans(slot);
   if (!ToolSlot(slot).shapes) return;
   const int32_t saved = GetRenderPhase();
   const int32_t savedBusy = GetRenderBusySlot();
@@ -150,6 +153,8 @@ void AllocSlotMeshes(int32_t slot) {
   const ShapeRecord* flat = reinterpret_cast<const ShapeRecord*>(ToolSlot(slot).shapes);
   const int32_t flatCount = flat ? ShapeListCount(flat) : 0;
   const int32_t count = ls.revolvedShapes ? ShapeListCount(ls.revolvedShapes) : 0;
+  for (ShapeRecord*& m : ls.meshes) ReleaseShapeList(&m);
+  ls.meshes.clear();
   for (int32_t i = 0; i < count; ++i) {
     const int32_t points = i < flatCount ? flat[i].pointCount : 0;
     ls.meshes.push_back(AllocLatheMesh(points, ls.revolvedShapes[i].colourSlot));

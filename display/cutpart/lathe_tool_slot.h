@@ -26,7 +26,7 @@ void MakeSlotFlatShapes(const PlacedCellList& placed, int32_t wpSlot, int32_t sl
 void MakeSlotRevolvedShapes(int32_t tool, int32_t wpSlot, int32_t slot);
 
 // One mesh buffer per revolved shape, sized from the flat shape of the same index (4 rings when
-// there is none), in the revolved shape's colour slot.
+// there is none), in the revolved shape's colour slot; earlier meshes are freed.
 void AllocSlotMeshes(int32_t slot);
 
 // The slot of one closed outline in the lathe plane: its cell split for depth order becomes the

@@ -145,6 +145,10 @@ TEST_F(LatheToolSlotTest, AnOutlineSlotHoldsItsPrismsItsBodyOfRevolutionAndAMesh
   region.end_shape();
   CPathShapeReader reader(region, 0);
   BuildOutlineSlot(reader, kSlot, 0);
+  // Built again without a release (the playback releases first): nothing of the first build
+  // stays behind (the sanitizer's leak check sees the rest).
+  CPathShapeReader again(region, 0);
+  BuildOutlineSlot(again, kSlot, 0);
 
   const LatheSlot& ls = GetLatheSlot(kSlot);
   ASSERT_TRUE(ls.profilesValid);
