@@ -19,6 +19,7 @@
 #include "pathdata/regions/path_region.h"
 #include "pathdata/spans/span_rgn.h"
 #include "pathdata/store/stored_path.h"
+#include "tools/part/tool_table.h"
 #include "tools/shapes/tool_shape_paths.h"
 #include "pathdata/tests/readers_test_support.h"
 #include "platform/quickdraw.h"
@@ -285,6 +286,39 @@ TEST_F(LatheToolSlotTest, AWorkPieceWithoutLatheStockGetsNoStockImageAndNoRing) 
   EXPECT_EQ(GetStockRing(0), -1);
   EXPECT_EQ(GetStockImage(0), nullptr);
   EXPECT_EQ(StockSlot(0).spans, nullptr);
+}
+
+TEST_F(LatheToolSlotTest, AShownBoringBarAddsItsHolderCellsToProfilesAndShapes) {
+  ASSERT_EQ(QVTools::CreateMarskTool(5, QVTools::ToolType(204), "", nullptr), 0);
+  QVTools::QV_LatheTool* bar = QVTools::GetLatheTool(5);
+  ASSERT_NE(bar, nullptr);
+  bar->SetHolderType(1);
+  CPath holder;
+  ASSERT_TRUE(holder.open(2, -1));
+  const double hp[][2] = {{0, -0.5}, {0, 0.5}, {10, 0.5}, {10, -0.5}};
+  for (int i = 0; i < 4; ++i)
+    holder.append(Line(hp[i][0], hp[i][1], hp[(i + 1) % 4][0], hp[(i + 1) % 4][1]));
+  ASSERT_EQ(StoreToolHolderPath(5, holder), 0);
+  holder.close();
+  SetShowHolders(true);
+  const bool built = BuildLatheToolSlot(5, kSlot, 0);
+  SetShowHolders(false);
+  ASSERT_TRUE(built);
+  const LatheSlot& ls = GetLatheSlot(kSlot);
+  // The insert, then the bar's cells (the list is reversed at the end: the insert comes last).
+  ASSERT_GE(ls.profiles.size(), 2u);
+  EXPECT_EQ(ls.profiles.back()->flags & kCellHolder, 0);
+  for (size_t i = 0; i + 1 < ls.profiles.size(); ++i)
+    EXPECT_NE(ls.profiles[i]->flags & kCellHolder, 0) << i;
+  const ShapeRecord* flat = reinterpret_cast<const ShapeRecord*>(ToolSlot(kSlot).shapes);
+  ASSERT_NE(flat, nullptr);
+  EXPECT_EQ(ShapeListCount(flat), int32_t(ls.profiles.size()));
+  EXPECT_EQ(ShapeListCount(ls.revolvedShapes), int32_t(ls.profiles.size()));
+  EXPECT_EQ(ls.meshes.size(), ls.profiles.size());
+  // The bar reaches 10 along x beyond the insert: the slot's profiles span it.
+  CBox3d pb;
+  ASSERT_FALSE(CellListBox(ls.profiles, pb));
+  EXPECT_GT(pb.max.x - pb.min.x, 9);
 }
 
 }  // namespace
