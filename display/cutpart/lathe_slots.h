@@ -26,6 +26,11 @@ struct LatheSlot {
   TPt3d viewDir{0, 0, 1};
   bool sideView = false;
   std::vector<std::vector<int32_t>> silhouettes;
+  // The revolved shapes (32 sectors); the flat shapes are the tool slot's shapes (ToolSlot), and
+  // the Z offsets both were centred with are the slot's SlotOffsets.
+  ShapeRecord* revolvedShapes = nullptr;
+  std::vector<ShapeRecord*> meshes;  // one per revolved shape
+  CBox3d toolBox;                    // the tool outline's box in part space
 };
 enum : int32_t {
   kStepViewRotation = 0,

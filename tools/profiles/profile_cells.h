@@ -23,6 +23,7 @@ struct CellVertex {
 // Cell flag bits: 1 holder part (always split), 4 keep whole.
 constexpr int32_t kCellHolder = 1;
 constexpr int32_t kCellKeepWhole = 4;
+constexpr int32_t kNonCuttingCell = 32767;
 
 struct ProfileCell {
   uint8_t closed = 0;
@@ -31,6 +32,7 @@ struct ProfileCell {
   int32_t tipStart = -1;   // first vertex of the lower non-cutting part, -1 none
   std::vector<CellVertex> points;
   int32_t flags = 0;
+  int32_t id = 0;          // kNonCuttingCell: its revolved sweep is drawn but removes no stock
 
   // Appends (x, 0, z) with no normal; AddNormal then gives the last vertex a normal.
   void Push(double x, double z);
