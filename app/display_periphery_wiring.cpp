@@ -1,17 +1,21 @@
 #include "app/display_periphery_wiring.h"
 
+#include "app/event_loop.h"
 #include "app/event_pending.h"
 #include "app/process_entry.h"
 #include "app/startup_hooks.h"
 #include "app/tile_drawing.h"
 #include "app/tile_lists.h"
 #include "app/utility_windows.h"
+#include "display/geowindow/exploded_view.h"
 #include "display/geowindow/font_dialog_module.h"
 #include "display/geowindow/freehand_manipulator.h"
+#include "display/geowindow/geo_repaint.h"
 #include "display/geowindow/plugin_drawing.h"
 #include "document/op_kinds.h"
 #include "document/undo/undo_seams.h"
 #include "services/plugin_registries.h"
+#include "services/res_access.h"
 #include "services/usage_stats.h"
 #include "toolpaths/lathe/vbat_vectors.h"
 
@@ -68,7 +72,16 @@ void WireDisplayPeriphery() {
     gOtherIdle = events.idleStep;
     events.idleStep = FreehandIdleStep;
   }
+  // The exploded view sees every event and every idle pass first while it is on.
+  events.handleGeoKeyMode = [](EventRecord* e) { return e && ExplodedViewHandleEvent(*e); };
+  events.geoKeyModeIdle = [] { return ExplodedViewIdle() == 0; };
+  events.isKeyModeActive = IsKeyModeActive;
   SetEventPendingHooks(events);
+  ExplodedViewHooks exploded;
+  exploded.partOpen = [] { return refnums.docRefNum > 0; };
+  exploded.eventLoop = [](bool (*done)()) { EventLoop(done); };
+  exploded.isGeoWindowRendering = IsGeoWindowRendering;
+  SetExplodedViewHooks(exploded);
 
   InstallTileDrawing();
   // The toolbar's label after an operation's group is opened: its system and workgroup.

@@ -67,7 +67,7 @@ bool OpenByExtension(const std::string& path) {
 }  // namespace
 
 bool OpenDocument(int32_t kind, const char* path) {
-  if (IsKeyModeActive()) return false;
+  if (GeoKeyModeActive()) return false;
   if (kind != kDocRequestArgument && kind != kDocRequestOpen) return false;
   const std::string p = path ? path : "";
   if (gState.deferred) {

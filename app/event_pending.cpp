@@ -64,7 +64,7 @@ bool HandleGeoKeyMode(EventRecord* event) {
   return gHooks.handleGeoKeyMode && gHooks.handleGeoKeyMode(event);
 }
 
-bool IsKeyModeActive() { return gHooks.isKeyModeActive && gHooks.isKeyModeActive(); }
+bool GeoKeyModeActive() { return gHooks.isKeyModeActive && gHooks.isKeyModeActive(); }
 
 void OpenMachineDefinitionFile(const char* path) {
   if (gHooks.openMachineDefinitionFile) gHooks.openMachineDefinitionFile(path);

@@ -88,7 +88,7 @@ void DeactivateTabGroupMember(int16_t windowNumber);
 
 bool HandleGeoKeyMode(EventRecord* event);  // false: the mode is off
 bool GeoKeyModeIdle();                      // false: the mode is off
-bool IsKeyModeActive();
+bool GeoKeyModeActive();                    // the geometry window's keyboard mode is on
 void OpenMachineDefinitionFile(const char* path);
 void SelectViewportWindow(int16_t* windowNumber, Point where);
 bool TrackSplitterBar(Point where);

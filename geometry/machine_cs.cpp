@@ -16,6 +16,7 @@ namespace {
 
 std::vector<MachineCSRec> gMachineCSs;
 bool gMachineCSsBuilt = false;
+uint32_t gMachineCSBuild = 0;  // counts the rebuilds; a stale TempCSRef names an earlier one
 int32_t gMachineCSCount = 0;
 int16_t gWPStdCSs[kMaxWorkPieces][5];
 bool gStdTableFilled = false;
@@ -120,6 +121,7 @@ void BuildMachineCSs() {
   FireCSEvent(0, 0);
   if (GetCSServiceHooks().releaseProfileCSHolder) GetCSServiceHooks().releaseProfileCSHolder();
   gMachineCSs.clear();
+  ++gMachineCSBuild;
   gMachineCSsBuilt = true;
   gMachineCSCount = 0;
   const int32_t wps = std::min(GetWPCount(), kMaxWorkPieces);
@@ -178,10 +180,21 @@ void RemoveTempCS(int16_t n) {
 
 void MakeTempCSRef(TempCSRef& out, int32_t workPiece, const trMatrix& m) {
   const int16_t n = AddTempCS(m, workPiece);
+  const uint32_t build = gMachineCSBuild;
   out.cs = n;
-  // The deleter frees the slot; the pointer itself is never read.
-  out.ref = std::shared_ptr<void>(nullptr, [n](void*) { RemoveTempCS(n); });
+  out.build = build;
+  // The deleter frees the slot; the pointer itself is never read. After a rebuild the number may
+  // belong to another holder's CS, which must survive this release.
+  out.ref = std::shared_ptr<void>(nullptr, [n, build](void*) {
+    if (build == gMachineCSBuild && gMachineCSsBuilt) RemoveTempCS(n);
+  });
 }
+
+bool IsTempCSRefLive(const TempCSRef& ref) {
+  return ref.ref.use_count() > 0 && ref.build == gMachineCSBuild && gMachineCSsBuilt && IsTempMachineCS(ref.cs);
+}
+
+uint32_t MachineCSBuildCount() { return gMachineCSBuild; }
 
 bool IsTempMachineCS(int16_t n) {
   const MachineCSRec* rec = GetMachineCSRec(n);

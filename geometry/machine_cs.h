@@ -34,13 +34,19 @@ int32_t GetMachineCSCount();          // 5 times the work-piece count once built
 int32_t GetMachineCSArraySize();      // standard and temporary slots
 int16_t AddTempCS(const trMatrix& m, int32_t workPiece);
 void RemoveTempCS(int16_t n);
-// A temporary CS held by reference: the slot is freed when the last copy of ref goes.
+// A temporary CS held by reference: the slot is freed when the last copy of ref goes. A rebuild
+// of the machine-side CSs drops every temporary CS, held or not; the reference then goes stale
+// (its owner makes a new one) and its release leaves alone whatever took the number since.
 struct TempCSRef {
   int16_t cs = 0;
   std::shared_ptr<void> ref;
+  uint32_t build = 0;  // the rebuild the CS was made in
 };
 // Stores m as a temporary CS of workPiece and fills out with its number and reference.
 void MakeTempCSRef(TempCSRef& out, int32_t workPiece, const trMatrix& m);
+// True while ref's CS is still in the array it was made in.
+bool IsTempCSRefLive(const TempCSRef& ref);
+uint32_t MachineCSBuildCount();  // rises with every rebuild
 bool IsTempMachineCS(int16_t n);
 bool SameMachineCS(int16_t a, int16_t b);
 // Equal numbers, or two machine-side systems of the same kind with equal matrices.

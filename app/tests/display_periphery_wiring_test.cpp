@@ -12,7 +12,9 @@
 #include "document/undo/undo_seams.h"
 #include "services/plugin_registries.h"
 #include "services/usage_stats.h"
+#include "display/geowindow/exploded_view.h"
 #include "display/geowindow/plugin_drawing.h"
+#include "services/res_access.h"
 #include "toolpaths/lathe/vbat_vectors.h"
 
 #include <string>
@@ -60,6 +62,29 @@ TEST(DisplayPeripheryWiring, NamedCallbackQuestionsReachTheRegistry) {
   SetUtilityWindowHooks(UtilityWindowHooks{});
   SetVBATDrawHooks(VBATDrawHooks{});
   SetUsageStatsHooks(savedUsage);
+  SetEventPendingHooks(savedEvents);
+}
+
+TEST(DisplayPeripheryWiring, TheKeyModeQuestionsOfTheEventLoopReachTheExplodedView) {
+  const EventPendingHooks savedEvents = GetEventPendingHooks();
+  SetEventPendingHooks(EventPendingHooks{});
+  WireDisplayPeriphery();
+  ASSERT_NE(GetEventPendingHooks().handleGeoKeyMode, nullptr);
+  ASSERT_NE(GetEventPendingHooks().geoKeyModeIdle, nullptr);
+  EXPECT_EQ(GetEventPendingHooks().isKeyModeActive, &IsKeyModeActive);
+  // No part is open: W does not start the mode and the key goes on through the dispatcher.
+  ASSERT_LT(refnums.docRefNum, 1);
+  EventRecord w{};
+  w.what = keyDown;
+  w.message = 'w';
+  EXPECT_FALSE(HandleGeoKeyMode(&w));
+  EXPECT_FALSE(HandleGeoKeyMode(nullptr));
+  EXPECT_FALSE(GeoKeyModeActive());
+  EXPECT_FALSE(GeoKeyModeIdle()) << "the idle pass goes on as usual";
+  SetExplodedViewHooks(ExplodedViewHooks{});
+  SetUtilityWindowHooks(UtilityWindowHooks{});
+  SetVBATDrawHooks(VBATDrawHooks{});
+  UnregisterAppStep("UnloadFontDialogModule");
   SetEventPendingHooks(savedEvents);
 }
 

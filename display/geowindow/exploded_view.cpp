@@ -16,6 +16,7 @@
 #include "display/view/view_matrices.h"
 #include "geometry/coord_systems.h"
 #include "geometry/entity_access.h"
+#include "geometry/plane_geom.h"
 #include "geometry/workgroups.h"
 #include "services/ticks.h"
 
@@ -114,12 +115,15 @@ void FormGroups(std::map<int32_t, CBox3d>& workPieceBoxes) {
 }
 
 // The unit vector of the screen plane along the window's diagonal, as a direction of work
-// piece 1's coordinates.
+// piece 1's coordinates: at the angle of (width, height) from the screen's horizontal axis,
+// towards the top right.
 TPt3d ExplodeDirection() {
   const Rect port = GetGeoPortRect();
-  SetDisplayCS(ViewWorldCS(), false);
-  TPt3d d{double(port.right - port.left), -double(port.bottom - port.top), 0};  // up and right
-  if (const trMatrix* inv = CurrentInverseViewMatrix()) TransformNorm(d, *inv);
+  ViewFrame frame;
+  ComputeViewFrame(frame);
+  const double a = VecAngleDeg(TPt3d{double(port.right - port.left), double(port.bottom - port.top), 0}) * PI / 180;
+  const TPt3d right = Cross(frame.up, frame.viewDir);
+  const TPt3d d = right * std::cos(a) + frame.up * std::sin(a);
   const double len = Length(d);
   return len > 0 ? d * (1 / len) : TPt3d{1, 0, 0};
 }
@@ -145,6 +149,27 @@ bool LoopDone() { return !gMode.active; }
 }  // namespace
 
 void SetExplodedViewHooks(const ExplodedViewHooks& hooks) { gHooks = hooks; }
+
+void ComputeViewFrame(ViewFrame& out) {
+  const ViewRecord& v = CurrentView();
+  const double s = ViewScale();
+  const double rowScale[3] = {s, -s, 1};
+  for (int r = 0; r < 3; ++r) {
+    for (int c = 0; c < 3; ++c) out.matrix[r][c] = v.orientation.m[r][c] * rowScale[r];
+  }
+  out.matrix[0][3] = v.panX;
+  out.matrix[1][3] = v.panY;
+  out.matrix[2][3] = 0;
+  out.scale = s;
+  trMatrix inverse = v.orientation;
+  InvertMatrix(inverse);
+  out.viewDir = TPt3d{0, 0, 1};
+  out.up = TPt3d{0, 1, 0};
+  TransformNorm(out.viewDir, inverse);
+  TransformNorm(out.up, inverse);
+  for (double& d : out.reserved) d = 0;
+  out.valid = true;
+}
 bool IsKeyModeActive() { return gMode.active; }
 
 int16_t MapExplodedCS(int16_t cs) {
@@ -205,7 +230,7 @@ void BuildExplodedView(bool on) {
       g.displacedBox.max += d;
     }
     // The move, eased; one frame without OpenGL or without a duration.
-    const int32_t duration = gHooks.animationMs ? gHooks.animationMs() : 0;
+    const int32_t duration = gHooks.animationMs ? gHooks.animationMs() : GetOpenGLRender()->GetPrefsInt(kPrefsAnimationTime);
     const uint32_t start = CurrentTicks();
     for (;;) {
       double f = duration > 0 ? (double(CurrentTicks() - start) * 1000.0 / 60.0) / duration : 1;

@@ -9,6 +9,19 @@
 #include "platform/events.h"
 #include "platform/vecmat.h"
 
+// The current view as the explosion and the renderer read it: the display matrix (the view's
+// orientation with its rows scaled by s, -s and 1, then the pan), the display scale, and the
+// view direction and up vector as directions of work piece 1's coordinates.
+struct ViewFrame {
+  bool valid = false;
+  double matrix[3][4] = {};
+  double scale = 0;
+  TPt3d viewDir{0, 0, 0};
+  TPt3d up{0, 0, 0};
+  double reserved[3] = {};
+};
+void ComputeViewFrame(ViewFrame& out);
+
 bool IsKeyModeActive();
 // While the mode is on, a temporary system of a group answers its group's home system.
 int16_t MapExplodedCS(int16_t cs);
@@ -30,7 +43,8 @@ int32_t ExplodedViewIdle();
 bool ExplodedViewHandleEvent(const EventRecord& event);
 
 // What the mode asks of the layers above. Empty: no part counts as open, no nested loop runs
-// (the mode is left on for the caller), the animation lasts one frame.
+// (the mode is left on for the caller), the animation lasts the display preferences' view
+// animation time.
 struct ExplodedViewHooks {
   bool (*partOpen)() = nullptr;
   // The application's nested event loop until done() answers true.

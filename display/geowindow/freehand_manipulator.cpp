@@ -94,11 +94,12 @@ bool IsIdentity(const trMatrix& m) {
 }
 
 // Moves the coordinate system's matrix by t, given in its own coordinates (t applied first).
-void ApplyToCS(int16_t cs, const trMatrix& t) {
+void ApplyToCS(int16_t cs, const trMatrix& t, trMatrix* kept) {
   trMatrix m = *GetCSMatrix(cs);
   ConcatMatrices(m, t);
   ClassifyMatrix(m);
   SetCSMatrix(cs, m);
+  *kept = m;
   // Temporary numbers are reused: the view must not keep a matrix of an earlier holder.
   InvalidateViewMatrixCS(cs);
 }
@@ -231,12 +232,23 @@ void GeoDragManipulator::AddEntity(const GeoRef& e) {
   auto it = groups_.find(h);
   if (it == groups_.end()) {
     Group g;
-    MakeTempCSRef(g.temp, w, *GetCSMatrix(h));
+    g.matrix = *GetCSMatrix(h);
+    MakeTempCSRef(g.temp, w, g.matrix);
     InvalidateViewMatrixCS(g.temp.cs);
     it = groups_.emplace(h, std::move(g)).first;
   }
   it->second.entities.insert(e);
   SetGeoCS(e, it->second.temp.cs);
+}
+
+void GeoDragManipulator::RenewTempCSs() {
+  for (auto& [home, g] : groups_) {
+    if (IsTempCSRefLive(g.temp)) continue;
+    MakeTempCSRef(g.temp, GetCSWorkpiece(home), g.matrix);
+    InvalidateViewMatrixCS(g.temp.cs);
+    for (const GeoRef& e : g.entities) SetGeoCS(e, g.temp.cs);
+    boxStale_ = true;
+  }
 }
 
 void GeoDragManipulator::ComputeSelectionBox() {
@@ -313,6 +325,7 @@ void GeoDragManipulator::BuildHandles() {
 
 void GeoDragManipulator::Draw() {
   if (groups_.empty()) return;
+  RenewTempCSs();
   BuildHandles();
   const int16_t cs = groups_.begin()->second.temp.cs;
   // Under OpenGL the renderer draws its own manipulator; the segments stay for the hit test.
@@ -323,6 +336,7 @@ void GeoDragManipulator::Draw() {
 
 int32_t GeoDragManipulator::HitTest(Point screen, bool drag) {
   if (groups_.empty()) return kDragHitNone;
+  RenewTempCSs();
   if (handles_[kDragCube].segments.empty()) BuildHandles();
   const Rect square{int16_t(screen.v - 3), int16_t(screen.h - 3), int16_t(screen.v + 4), int16_t(screen.h + 4)};
   const int16_t cs = groups_.begin()->second.temp.cs;
@@ -370,6 +384,7 @@ bool GeoDragManipulator::TrackDrag(Point start, int32_t axis, bool turn) {
 
 void GeoDragManipulator::ApplyDragStep(Point previous, Point current, int32_t axis, bool turn) {
   if (groups_.empty()) return;
+  RenewTempCSs();
   DisplayCSScope worldScope(ViewWorldCS());
   const bool shift = ShiftDown();
   const int16_t first = groups_.begin()->second.temp.cs;
@@ -420,7 +435,7 @@ void GeoDragManipulator::ApplyDragStep(Point previous, Point current, int32_t ax
     return;
   }
   if (IsIdentity(t)) return;
-  ApplyToCS(first, t);
+  ApplyToCS(first, t, &groups_.begin()->second.matrix);
   for (auto it = std::next(groups_.begin()); it != groups_.end(); ++it) {
     const int16_t cs = it->second.temp.cs;
     trMatrix step;
@@ -432,7 +447,7 @@ void GeoDragManipulator::ApplyDragStep(Point previous, Point current, int32_t ax
       MatrixToAxisAngle(t, &a, &n);
       RotationAboutAxisThrough(MapDir(n, first, cs), a, MapPos(centre, first, cs), step);
     }
-    ApplyToCS(cs, step);
+    ApplyToCS(cs, step, &it->second.matrix);
   }
   if (!turn || !IsIdentity(gizmo_)) boxStale_ = true;
   Redraw();
@@ -455,6 +470,7 @@ bool GeoDragManipulator::CanUpdateInPlace(int16_t home, const Group& g) const {
 
 void GeoDragManipulator::Commit() {
   if (groups_.empty()) return;
+  RenewTempCSs();
   std::map<int16_t, int16_t> finals;
   bool multiple = false, moved = false;
   for (auto& [home, g] : groups_) {

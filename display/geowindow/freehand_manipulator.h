@@ -42,6 +42,7 @@ class GeoDragManipulator {
  public:
   struct Group {
     TempCSRef temp;
+    trMatrix matrix;  // the temporary system's matrix, to make it anew after a rebuild
     std::set<GeoRef, GeoRefByTypeThenIndex> entities;
   };
 
@@ -72,6 +73,9 @@ class GeoDragManipulator {
 
  private:
   void ComputeSelectionBox();
+  // A rebuild of the machine-side systems drops the temporary ones: each group gets a new one
+  // with the matrix it had, and its entities move into it.
+  void RenewTempCSs();
   void BuildHandles();
   TPt3d RotationCentre(int16_t cs);
 

@@ -70,6 +70,30 @@ TEST_F(MachineCS, TemporaryCSNumbersAreRecycledAndDroppedOnRebuild) {
   EXPECT_EQ(GetMachineCSArraySize(), 10);
 }
 
+TEST_F(MachineCS, AHeldTemporaryCSGoesStaleOnRebuildAndItsReleaseSparesTheNumbersNewOwner) {
+  SetMachine(2);
+  BuildWPTable();
+  const trMatrix m = Rot({0, 0, 1}, 10, {0, 0, 4});
+  TempCSRef held;
+  MakeTempCSRef(held, 2, m);
+  ASSERT_EQ(held.cs, -11);
+  EXPECT_TRUE(IsTempCSRefLive(held));
+  BuildWPTable();  // the machine's work-piece table changed: every temporary CS is dropped
+  EXPECT_FALSE(IsTempCSRefLive(held)) << "stale before the array is built again";
+  EXPECT_FALSE(IsTempMachineCS(-11));
+  EXPECT_FALSE(IsTempCSRefLive(held));
+  // Another owner gets the same number; the old holder's release must leave it alone.
+  TempCSRef other;
+  MakeTempCSRef(other, 1, Rot({1, 0, 0}, 45, {}));
+  ASSERT_EQ(other.cs, -11);
+  held = TempCSRef{};
+  EXPECT_TRUE(IsTempMachineCS(-11));
+  EXPECT_TRUE(IsTempCSRefLive(other));
+  EXPECT_EQ(GetCSWorkpiece(-11), 1);
+  other = TempCSRef{};
+  EXPECT_FALSE(IsTempMachineCS(-11)) << "a live holder still frees its slot";
+}
+
 TEST_F(MachineCS, NoWorkPiecesNoMachineCSs) {
   SetMachine(0);
   BuildWPTable();

@@ -97,6 +97,38 @@ class ExplodedView : public GeoWindowTest {
   int16_t home_ = 0;
 };
 
+TEST_F(ExplodedView, TheViewFrameScalesTheOrientationAndTurnsTheScreenAxesBack) {
+  const ViewRecord saved = CurrentView();
+  ViewRecord& v = CurrentView();
+  // The view looks along the part's Y: (x, y, z) shows as (x, z, -y).
+  const double rows[3][3] = {{1, 0, 0}, {0, 0, 1}, {0, -1, 0}};
+  for (int r = 0; r < 3; ++r) {
+    for (int c = 0; c < 4; ++c) v.orientation.m[r][c] = c < 3 ? rows[r][c] : 0;
+  }
+  ClassifyMatrix(v.orientation);
+  v.zoom = 4;
+  v.panX = 100;
+  v.panY = 50;
+  ClearViewMatrixCache();
+  ViewFrame f;
+  ComputeViewFrame(f);
+  CurrentView() = saved;
+  ClearViewMatrixCache();
+  ASSERT_TRUE(f.valid);
+  EXPECT_DOUBLE_EQ(f.scale, 4);
+  const double want[3][4] = {{4, 0, 0, 100}, {0, 0, -4, 50}, {0, -1, 0, 0}};
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 4; ++c) EXPECT_NEAR(f.matrix[r][c], want[r][c], 1e-12) << r << "," << c;
+  // The inverse of the orientation takes (a, b, c) to (a, -c, b).
+  EXPECT_NEAR(f.viewDir.x, 0, 1e-12);
+  EXPECT_NEAR(f.viewDir.y, -1, 1e-12);
+  EXPECT_NEAR(f.viewDir.z, 0, 1e-12);
+  EXPECT_NEAR(f.up.x, 0, 1e-12);
+  EXPECT_NEAR(f.up.y, 0, 1e-12);
+  EXPECT_NEAR(f.up.z, 1, 1e-12);
+  for (double d : f.reserved) EXPECT_EQ(d, 0);
+}
+
 TEST_F(ExplodedView, HoldingEExplodesOverlappingChainsAndReleasingPutsThemBack) {
   gLines = {Line(-5, 0, 5, 0), Line(-4, 0.05, 4, 0.05)};
   ASSERT_TRUE(Meet(ScreenRect(gLines[0]), ScreenRect(gLines[1]))) << "they overlap to start with";

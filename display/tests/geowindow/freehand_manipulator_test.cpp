@@ -14,6 +14,8 @@
 #include "geometry/attr_lists.h"
 #include "geometry/coord_systems.h"
 #include "geometry/entity_access.h"
+#include "geometry/machine_cs.h"
+#include "geometry/machine_def_seam.h"
 #include "geometry/workgroups.h"
 #include "platform/events.h"
 
@@ -204,6 +206,38 @@ TEST_F(FreehandManipulator, AFiftyPixelDragAlongXLeavesANewFreeHandSystemWithThe
   EXPECT_EQ(GetGeoCS(line_), cs);
   EXPECT_NEAR(GetCSMatrix(cs)->m[0][3] - GetCSMatrix(home_)->m[0][3], 8.25, 1e-9);
   EXPECT_EQ(gUndo, (std::vector<std::string>{"12"}));
+}
+
+TEST_F(FreehandManipulator, ARebuildOfTheMachineSystemsMidDragKeepsTheMoveAndTheNextOne) {
+  SetGeoSelected(line_, true, false);
+  KeysDown(true);
+  UpdateFreehandDrag();
+  ASSERT_NE(LiveFreehandDrag(), nullptr);
+  LiveFreehandDrag()->Draw();
+  Drag(OnXArrow(), {Point{75, 180}, Point{75, 180}});
+  ASSERT_TRUE(FreehandDragMouseDown(OnXArrow(), false));
+  // The work-piece table changes while the keys are still down: every temporary system goes.
+  BuildWPTable();
+  EnsureMachineCSs();
+  EXPECT_FALSE(IsTempMachineCS(GetGeoCS(line_)));
+  LiveFreehandDrag()->Draw();
+  EXPECT_TRUE(IsTempMachineCS(GetGeoCS(line_))) << "the drag made its system anew";
+  double p[3];
+  ASSERT_TRUE(GetGeoStartInCS(line_, ViewWorldCS(), p));
+  EXPECT_NEAR(p[0], -5 + 6.25, 1e-9) << "with the matrix it had";
+  const Point shifted{OnXArrow().v, int16_t(OnXArrow().h + 50)};
+  ASSERT_EQ(LiveFreehandDrag()->HitTest(shifted, false), kDragHitArrow);
+  Drag(shifted, {Point{75, int16_t(shifted.h + 16)}});
+  EXPECT_TRUE(FreehandDragMouseDown(shifted, false));
+  KeysDown(false);
+  UpdateFreehandDrag();
+  ASSERT_EQ(LiveFreehandDrag(), nullptr);
+  const int16_t cs = GetGeoCS(line_);
+  Made(cs);
+  ASSERT_GT(cs, 0);
+  EXPECT_NE(cs, home_);
+  EXPECT_NEAR(GetCSMatrix(cs)->m[0][3] - GetCSMatrix(home_)->m[0][3], 8.25, 1e-9);
+  EXPECT_EQ(gUndo, (std::vector<std::string>{"begin", "11", "10", "end"}));
 }
 
 TEST_F(FreehandManipulator, ASystemAlsoUsedByAnUnselectedEntityIsNeverChangedInPlace) {
