@@ -125,7 +125,7 @@ class ZigZagPocketOperation : public holetest::HolePartTest {
     tooltest::EndToolEnv();
     HolePartTest::TearDown();
   }
-  static trOpInfo ZigZagPocketInfo(bool stayDown) {
+  static trOpInfo ZigZagPocketInfo(bool stayDown, const Pt* fixed) {
     trOpInfo info = MillInfo(2);
     info.set(OpInfoMill::kTopZ, 0.0);
     info.set(OpInfoMill::kBottomZ, kCutZ);
@@ -138,13 +138,19 @@ class ZigZagPocketOperation : public holetest::HolePartTest {
     info.set(ZigZagInfo::kFollowBoundary, uint8_t(stayDown ? 1 : 0));
     // No entry move of its own: the tool goes down where the retract link brings it.
     info.set(ZigZagInfo::kEntryKind, int32_t(0));
+    if (fixed) {
+      // Entry from a fixed point: the point's X and Y where the other kinds keep their style.
+      info.set(ZigZagInfo::kEntryKind, int32_t(1));
+      info.set(OpInfoField<double>{3708}, fixed->x());
+      info.set(OpInfoField<double>{3716}, fixed->y());
+    }
     return info;
   }
   std::unique_ptr<PocketEngineEnv> env_;
   ProcessGeometryBuilder saved_builder_ = nullptr;
 
-  void CheckPocket(bool stayDown) {
-    MakeProcess(1, ZigZagPocketInfo(stayDown), kTool);
+  void CheckPocket(bool stayDown, const Pt* fixed = nullptr) {
+    MakeProcess(1, ZigZagPocketInfo(stayDown, fixed), kTool);
     std::vector<int16_t> ops;
     Pocketing::CreatePocketOps(ops);
     ASSERT_FALSE(ops.empty());
@@ -174,6 +180,15 @@ class ZigZagPocketOperation : public holetest::HolePartTest {
                                              << " to " << f.end().x << "," << f.end().y;
     }
     ASSERT_GT(feed, 20);
+    if (fixed) {
+      // Staying down, the tool enters once: a feed line at the cutting depth from the fixed point
+      // to the start of the first pass, checked inside the region with the other cuts.
+      int from = 0;
+      for (const CFeature& f : path)
+        from += f.type == kFeatLine && std::fabs(f.start().x - fixed->x()) < 1e-9 &&
+                std::fabs(f.start().y - fixed->y()) < 1e-9 && std::fabs(f.start().z - kCutZ) <= kTol;
+      EXPECT_EQ(from, 1);
+    }
     // A periphery pass round each of the three loops after the fill. Before the first of them the
     // link from the fill's end to it is a retract; the fill's own passes are joined by retracts
     // only when lifting.
@@ -202,5 +217,9 @@ class ZigZagPocketOperation : public holetest::HolePartTest {
 
 TEST_F(ZigZagPocketOperation, LiftingBetweenPasses) { CheckPocket(false); }
 TEST_F(ZigZagPocketOperation, StayingDownAlongTheLoops) { CheckPocket(true); }
+TEST_F(ZigZagPocketOperation, StayingDownEnteringFromAFixedPointInside) {
+  const Pt fixed(2, 2);
+  CheckPocket(true, &fixed);
+}
 
 }  // namespace

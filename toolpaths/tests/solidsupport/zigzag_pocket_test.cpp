@@ -16,6 +16,8 @@
 #include "pathdata/regions/path_region.h"
 #include "pathdata/store/path_tables.h"
 #include "services/log.h"
+#include "pathdata/loops/entry_shapes.h"
+#include "toolpaths/pocket/entry_settings.h"
 #include "toolpaths/pocket/pass_records.h"
 #include "toolpaths/links/path_draw.h"
 #include "toolpaths/links/retract_settings.h"
@@ -60,6 +62,9 @@ class ZigZagPocket : public ::testing::Test {
   void SetUp() override {
     savedOps_ = GetOpServiceHooks();
     savedEngine_ = PocketEngineHooks::Get();
+    // Retract links come down to the default clearance plane, whatever an earlier run set.
+    savedRetract_ = GetRetractSettings();
+    SetRetractSettings(RetractSettings{});
     PocketEngineHooks::Get() = PocketEngineHooks{};
     OpServiceHooks ops = savedOps_;
     ops.getMTlRad = [](int32_t) { return 0.25; };
@@ -86,8 +91,10 @@ class ZigZagPocket : public ::testing::Test {
     set_.clear();
     PocketEngineHooks::Get() = savedEngine_;
     SetOpServiceHooks(savedOps_);
+    SetRetractSettings(savedRetract_);
   }
   OpServiceHooks savedOps_;
+  RetractSettings savedRetract_;
   PocketEngineHooks savedEngine_;
   // A shape of the level: its loop at height z, its kind and the shapes it links to.
   int32_t AddShape(const std::vector<XY>& pts, int32_t kind, std::vector<int32_t> links, double z = -1) {
@@ -661,3 +668,180 @@ TEST_F(ZigZagRouting, ConnectionCrossingNothingIsKept) {
 }
 
 }  // namespace
+
+namespace {
+
+// Entry fields of the pocket record as the entry builders read them.
+constexpr OpInfoField<int32_t> kTestEntryStyle{3708};
+constexpr OpInfoField<double> kTestEntryHeight{3712};
+constexpr OpInfoField<double> kTestEntrySlope{3720};
+constexpr OpInfoField<double> kTestPitchFactor{3728};
+constexpr OpInfoField<double> kTestHelixDiameter{3744};
+constexpr OpInfoField<double> kTestCentreX{3752};
+constexpr OpInfoField<double> kTestCentreY{3760};
+
+// The motion elements written between each StartEntryCT and its EndEntryCT.
+std::vector<std::vector<CFeature>> EntryBlocks(CPath& path) {
+  std::vector<std::vector<CFeature>> blocks;
+  bool in = false;
+  for (const CFeature& f : Elements(path)) {
+    const int32_t type = f.type, code = f.u.ctool.code;
+    if (type == kFeatCTool && code == StartEntryCT) {
+      in = true;
+      blocks.emplace_back();
+    } else if (type == kFeatCTool && code == EndEntryCT) {
+      in = false;
+    } else if (in && IsPathMotionType(type)) {
+      blocks.back().push_back(f);
+    }
+  }
+  return blocks;
+}
+
+bool InRegion(const Poly& region, const TPt3d& p) {
+  return bg::within(Pt(p.x, p.y), region) || bg::distance(Pt(p.x, p.y), region) < 1e-6;
+}
+
+}  // namespace
+
+// Clearance loops of the level for the entry builders that test walls, as the pocket creation
+// builds them before the fill: here the fill's own tool-centre loops.
+class ZigZagPocketEntries : public ZigZagPocket {
+ protected:
+  void SetUp() override {
+    ZigZagPocket::SetUp();
+    PocketEngineHooks::Get().entrySettings = ReadEntrySettings;
+    info_.set(kTestEntryHeight, 0.5);  // reference 0: every entry starts at Z 0.5
+    info_.set(kTestPitchFactor, 2.0);  // tool radius 0.25: pitch 0.5, ramp legs of height 0.25
+    info_.set(OpInfoCommon::kLimitPairFirst, info_.get(OpInfoCommon::kLimitPairSecond) - 1);
+  }
+  void TearDown() override {
+    ClearEntryShapes();
+    ZigZagPocket::TearDown();
+  }
+  // Shapes carry one origin so that the clearance loops apply to the fill's group.
+  void Origins() {
+    for (auto& s : set_.shapes) s->origins = {0};
+  }
+  void Walls(const std::vector<std::pair<std::vector<XY>, int32_t>>& loops) {
+    ClearEntryShapes();
+    ASSERT_TRUE(rEntryShapes.open_path());
+    for (const auto& [pts, kind] : loops) {
+      auto s = std::make_shared<trShape>();
+      s->first = rEntryShapes.path.count();
+      AddPolygon(rEntryShapes.path, pts, -1);
+      s->last = rEntryShapes.path.count() - 1;
+      s->nesting_parity = kind;
+      s->origins = {0};
+      rEntryShapes.shapes.push_back(s);
+    }
+    rEntryShapes.levels = {trLevShapes{0, -1}, trLevShapes{0, rEntryShapes.count() - 1}};
+  }
+};
+
+// Entry kind 2 in a region with an island: the record's sub-kind becomes the ramp along the cut
+// direction, and every ramp written in the fill zig-zags along X at the record's slope from the
+// entry height down to the level, inside the tool-centre region.
+TEST_F(ZigZagPocketEntries, RampEntriesRunAlongTheCutInsideTheRegion) {
+  AddShape(Rect(0, 0, 10, 8, true), 0, {});
+  AddShape(Rect(4, 3, 6, 5, false), 1, {0});
+  AddShape(Rect(0.5, 0.5, 9.5, 7.5, true), 0, {0});
+  AddShape(Rect(3.5, 2.6, 6.5, 5.6, false), 1, {1});
+  Origins();
+  Walls({{Rect(0.5, 0.5, 9.5, 7.5, true), 0}, {Rect(3.5, 2.6, 6.5, 5.6, false), 1}});
+  info_.set(kEntryKind, int32_t(2));
+  info_.set(kTestEntrySlope, 0.5);
+  info_.set(kRampLength, 1.0);
+  Run(2);
+  ASSERT_EQ(out_.size(), 2u);  // the pass after the link is entered again
+  EXPECT_EQ(info_.get(kTestEntryStyle), 3);
+  const Poly region = MakeRegion(Rect(0.5, 0.5, 9.5, 7.5, true), {Rect(3.5, 2.6, 6.5, 5.6, false)});
+  CPath path = out_[0].path;
+  int32_t ramps = 0;
+  for (const auto& block : EntryBlocks(path)) {
+    std::vector<CFeature> legs;
+    for (const CFeature& f : block)
+      if (std::fabs(f.start().z - f.end().z) > 1e-9) legs.push_back(f);
+    if (legs.empty()) continue;
+    ++ramps;
+    EXPECT_NEAR(legs.front().start().z, 0.5, 1e-9);
+    EXPECT_NEAR(legs.back().end().z, -1, 1e-9);
+    double drop = 0;
+    for (const CFeature& f : legs) {
+      const TPt3d a = f.start(), b = f.end();
+      EXPECT_EQ(int32_t(f.type), int32_t(kFeatLine));
+      EXPECT_NEAR(a.y, b.y, 1e-9);  // along the cut angle 0
+      EXPECT_NEAR(a.z - b.z, 0.5 * std::fabs(b.x - a.x), 1e-9);  // the slope, downwards
+      EXPECT_LE(a.z - b.z, 0.25 + 1e-9);                         // one leg's height at most
+      drop += a.z - b.z;
+      for (double t : {0.0, 0.5, 1.0}) EXPECT_TRUE(InRegion(region, f.point_at(t))) << a.x << ", " << a.y;
+    }
+    EXPECT_NEAR(drop, 1.5, 1e-9);
+    // The ramp comes down the ramp length into the pass, and a line goes back to its start.
+    const CFeature& back = block.back();
+    EXPECT_NEAR(back.start().x, legs.back().end().x, 1e-9);
+    EXPECT_NEAR(back.start().y, legs.back().end().y, 1e-9);
+    EXPECT_NEAR(std::hypot(back.end().x - back.start().x, back.end().y - back.start().y), 1.0, 1e-9);
+  }
+  // The first pass runs along the boundary's clearance loop, where the wall test finds no room
+  // for a ramp; the pass after the link gets one.
+  EXPECT_EQ(ramps, 1);
+}
+
+// Entry kind 3 with a given helix centre and diameter on a convex region: the helix turns round
+// (2, 2) at radius diameter / 2 - tool radius, losing one pitch per turn from the entry height to
+// the level, and a line then takes the tool to the pass start; all inside the region.
+TEST_F(ZigZagPocketEntries, HelixEntryTurnsAtItsRadiusAndPitchInsideTheRegion) {
+  AddShape(Rect(0, 0, 10, 8, true), 0, {});
+  AddShape(Rect(0.5, 0.5, 9.5, 7.5, true), 0, {0});
+  Origins();
+  Walls({{Rect(0.5, 0.5, 9.5, 7.5, true), 0}});
+  info_.set(kEntryKind, int32_t(3));
+  info_.set(kTestEntryStyle, int32_t(4));
+  info_.set(kTestEntrySlope, 0.1);
+  info_.set(kTestHelixDiameter, 1.5);
+  info_.set(kTestCentreX, 2.0);
+  info_.set(kTestCentreY, 2.0);
+  Run(1);
+  ASSERT_EQ(out_.size(), 1u);
+  const Poly region = MakeRegion(Rect(0.5, 0.5, 9.5, 7.5, true), {});
+  CPath path = out_[0].path;
+  const auto blocks = EntryBlocks(path);
+  ASSERT_EQ(blocks.size(), 1u);
+  const auto& m = blocks[0];
+  ASSERT_GE(m.size(), 2u);
+  const double r = 1.5 / 2 - 0.25, pitch = 0.25 * 2.0;
+  int32_t arcs = 0;
+  double drop = 0, sweep = 0;
+  for (const CFeature& f : m) {
+    if (f.type != kFeatCircle) continue;
+    ++arcs;
+    const TPt3d c = FeatureCentre(f), a = f.start(), b = f.end();
+    EXPECT_NEAR(c.x, 2, 1e-9);
+    EXPECT_NEAR(c.y, 2, 1e-9);
+    EXPECT_NEAR(f.u.std_feat.feat_type.acircle.radius, r, 1e-9);
+    EXPECT_LE(a.z - b.z, pitch + 1e-9);
+    drop += a.z - b.z;
+    // The angle swept is the height lost over the pitch, a full turn for a full pitch.
+    sweep += (a.z - b.z) / pitch;
+    for (double t : {0.0, 0.25, 0.5, 0.75, 1.0}) {
+      const TPt3d p = f.point_at(t);
+      EXPECT_NEAR(std::hypot(p.x - 2, p.y - 2), r, 1e-9);
+      EXPECT_TRUE(InRegion(region, p)) << p.x << ", " << p.y;
+    }
+  }
+  EXPECT_EQ(arcs, 3);  // depth 1.5 at pitch 0.5
+  EXPECT_NEAR(drop, 1.5, 1e-9);
+  EXPECT_NEAR(sweep, 3, 1e-9);
+  EXPECT_NEAR(m.front().start().z, 0.5, 1e-9);
+  const CFeature& last = m.back();
+  EXPECT_EQ(int32_t(last.type), int32_t(kFeatLine));
+  EXPECT_NEAR(last.end().x, out_[0].start.x, 1e-9);
+  EXPECT_NEAR(last.end().y, out_[0].start.y, 1e-9);
+  EXPECT_NEAR(last.end().z, -1, 1e-9);
+  EXPECT_TRUE(InRegion(region, last.start()));
+  // The pass follows the entry from where it ended.
+  TPt3d first;
+  ASSERT_TRUE(path.first_point(&first, nullptr));
+  EXPECT_NEAR(first.z, 0.5, 1e-9);
+}
