@@ -79,13 +79,8 @@ class ZigZagPocket : public ::testing::Test {
     info_.set(kEntryKind, int32_t(1));
     SetGapTolerance(0.01);
     SetPathTolerance(0.01);
-    // The pocket's creator sets the retract plane for its run; here the fill runs alone, from
-    // the settings' start state whatever an earlier run of the process left.
-    savedRetract_ = GetRetractSettings();
-    SetRetractSettings(RetractSettings{});
   }
   void TearDown() override {
-    SetRetractSettings(savedRetract_);
     KvSetLogSink(nullptr);
     for (auto& r : out_) r.path.close();
     set_.clear();
@@ -112,7 +107,6 @@ class ZigZagPocket : public ::testing::Test {
   trPockShapes set_;
   trOpInfo info_{};
   trPassList out_;
-  RetractSettings savedRetract_;
 };
 
 
