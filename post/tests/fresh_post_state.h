@@ -33,6 +33,8 @@
 #include "post/flow/post_flow_services.h"
 #include "post/flow/post_flow_state.h"
 #include "post/flow/post_hole_cycle.h"
+#include "post/flow/post_op_cursor.h"
+#include "post/flow/post_op_order.h"
 #include "post/flow/post_op_queries.h"
 #include "post/flow/post_repeat_loops.h"
 #include "post/flow/post_saved_steps.h"
@@ -57,6 +59,7 @@
 #include "post/run/post_texts.h"
 #include "post/run/posting_run.h"
 #include "post/run/posting_settings.h"
+#include "post/run/pre_load.h"
 #include "post/run/program_setup.h"
 
 namespace posttest {
@@ -93,6 +96,9 @@ inline void ResetPostToFreshState() {
   // The operation flow, its loops and the stepper states.
   ResetPostFlowState();
   PostOpRecords().clear();
+  ClearPreLoadState();
+  ClearFlowOpLists();
+  PostPrevOpMemory() = PrevOpMemory{};
   ClearHoleCycle();
   ResetPostOpQueries();
   ClearPostLoopState();
