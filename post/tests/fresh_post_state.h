@@ -116,6 +116,9 @@ inline void ResetPostToFreshState() {
   ClearPostTexts();
   // The axis output.
   ClearPresetShifts();
+  AxisWFOShifts().clear();
+  RepeatShift() = {0, 0, 0};
+  ResetAxisMirrorFlags();
   ResetAxisWordState();
   ResetPlaneState();
   ClearWFOTables();

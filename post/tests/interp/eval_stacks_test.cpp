@@ -16,6 +16,7 @@
 #include "post/run/post_run_objects.h"
 #include "post/run/program_setup.h"
 #include "post/tests/output/output_fixture.h"
+#include "post/tests/fresh_post_state.h"
 
 namespace {
 
@@ -34,6 +35,7 @@ struct Times : PostMathOperator {
 class Stacks : public ::testing::Test {
  protected:
   void SetUp() override {
+    posttest::ResetPostToFreshState();
     auto def = std::make_shared<PostProcessor>();
     ProgSub root{0, "", 0, {}, {}};
     for (int32_t i = 0; i < 25; ++i) root.commands.push_back({2000 + i, i, kRecCommand, 0, 0.0});
@@ -49,6 +51,7 @@ class Stacks : public ::testing::Test {
     ClearCallStack();
     PostFormPtr().reset();
     ClearStringDestinations();
+    posttest::ResetPostToFreshState();
   }
   // As the record loop does before it dispatches record i of the running frame.
   static void At(int32_t index, int32_t command, int64_t jumpLocation) {

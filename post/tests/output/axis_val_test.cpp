@@ -10,6 +10,7 @@
 #include "post/run/post_run_services.h"
 #include "post/run/program_setup.h"
 #include "post/tests/output/output_fixture.h"
+#include "post/tests/fresh_post_state.h"
 
 using namespace output_test;
 
@@ -37,6 +38,7 @@ class AxisValues : public ::testing::Test {
     ResetAxisMirrorFlags();
     ResetPostOutputSettings();
     PostRun() = PostRunValues{};
+    posttest::ResetPostToFreshState();
   }
 };
 
