@@ -36,6 +36,8 @@
 #include "post/flow/post_op_cursor.h"
 #include "post/flow/post_op_order.h"
 #include "post/flow/post_op_queries.h"
+#include "post/flow/post_iterators.h"
+#include "post/flow/post_prog_itr.h"
 #include "post/flow/post_repeat_loops.h"
 #include "post/flow/post_saved_steps.h"
 #include "post/flow/post_step_states.h"
@@ -112,6 +114,7 @@ inline void ResetPostToFreshState() {
   ClearHoleState();
   ResetEventJumpState();
   ReleaseStepLoops();
+  forceUseStepLoops = false;
   ClearPostCallBacks();
   ClearPostTexts();
   // The axis output.
@@ -120,13 +123,16 @@ inline void ResetPostToFreshState() {
   RepeatShift() = {0, 0, 0};
   ResetAxisMirrorFlags();
   ResetAxisWordState();
+  CurrentMachineAxisValues().clear();
   ResetPlaneState();
   ClearWFOTables();
   PostKinematicTree().SetRoot(nullptr);
   PostInterpolationSet().Reset();
   ResetPostAxisOutputState();
-  // The hooks a run installs; a fresh process has none.
+  // The run's iterators and the hooks a run installs; a fresh process has none.
+  ReleasePostIterators();
   SetPostFlowHooks(PostFlowHooks{});
+  SetStepperPostServices(StepperPostServices{});
 }
 
 }  // namespace posttest
