@@ -28,6 +28,8 @@
 #include "post/builtins/value_code_commands.h"
 #include "post/engine/context_operators.h"
 #include "post/engine/post_variables.h"
+#include "post/flow/emulation/mp_data.h"
+#include "post/flow/emulation/mp_positions.h"
 #include "post/flow/feed_output.h"
 #include "post/flow/op_tool_axis.h"
 #include "post/flow/post_flow_services.h"
@@ -117,6 +119,9 @@ inline void ResetPostToFreshState() {
   forceUseStepLoops = false;
   ClearPostCallBacks();
   ClearPostTexts();
+  // The multi-part emulation's operation records and position loop.
+  for (auto& r : Korvanex::MultiPart::OpRecords()) r = Korvanex::MultiPart::MpOpRecord{};
+  Korvanex::MultiPart::ResetLoopState();
   // The axis output.
   ClearPresetShifts();
   AxisWFOShifts().clear();

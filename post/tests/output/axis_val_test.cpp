@@ -262,6 +262,7 @@ TEST_F(AxisValues, FormattingRoundsOnce) {
 namespace {
 
 TEST(AxisModelRelease, TheRunsEndEmptiesPresetsTreeAndOutputs) {
+  posttest::ResetPostToFreshState();
   auto x = std::make_shared<CPostAxisOutputInfo>();
   x->axisNode = Linear("X", 0, 0, {1, 0, 0});
   SetAxisPreset(AxisVal(4, x));
