@@ -93,6 +93,13 @@ const std::vector<WPTimeEntry>& WPTimeList(int32_t wp) {
 }
 const std::map<std::string, std::string>& PostDebugOptions() { return DebugOptions(); }
 int16_t PreLoadCurrentTool() { return g_currentTool; }
+void ClearPreLoadState() {
+  Summaries().clear();
+  for (auto& list : TimeLists()) list.clear();
+  DebugOptions().clear();
+  g_currentTool = 0;
+  g_currentTG = 0;
+}
 
 int32_t UnsupportedReason(int16_t op) {
   const auto& def = PostFormPtr();

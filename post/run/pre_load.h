@@ -43,6 +43,9 @@ const std::vector<WPTimeEntry>& WPTimeList(int32_t wp);
 const std::map<std::string, std::string>& PostDebugOptions();
 // The tool the pre-processing left current: (tool, turret group).
 int16_t PreLoadCurrentTool();
+// Forgets what the last pre-load found (flow summaries, time order, debug options), as before the
+// first run.
+void ClearPreLoadState();
 
 // The coolant code an operation runs with: its custom "Coolant" value when present, else the
 // coolant of its information record; for operation 0 or below the code the built-ins keep.

@@ -22,6 +22,7 @@
 #include "post/run/posting_run.h"
 #include "post/definition/post_loader.h"
 #include "post/run/program_setup.h"
+#include "post/tests/fresh_post_state.h"
 
 namespace builtin_test {
 
@@ -41,13 +42,7 @@ inline ProgCommand Const(double v) { return Rec(Korvanex::PostEngine::kRecNumeri
 class BuiltinProgram : public ::testing::Test {
  protected:
   void SetUp() override {
-    // The run values are put back after the test: the set-up below does not reset all of them.
-    savedRunValues_ = PostRun();
-    ResetPostingRunState();
-    ResetBuiltinState();
-    ResetLineEndState();
-    ClearNumberFormats();
-    bLogicSense = false;
+    posttest::ResetPostToFreshState();
     dir_ = std::filesystem::temp_directory_path() / ("kv_builtins_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir_);
     PostFiles().Init(dir_.string(), "T.NC");
@@ -64,7 +59,7 @@ class BuiltinProgram : public ::testing::Test {
     ResetLineEndState();
     ClearNumberFormats();
     std::filesystem::remove_all(dir_);
-    PostRun() = savedRunValues_;
+    posttest::ResetPostToFreshState();
   }
   // Installs a root segment of these records and enters it.
   void Load(std::vector<ProgCommand> records, std::vector<std::string> literals = {}) {
@@ -110,7 +105,6 @@ class BuiltinProgram : public ::testing::Test {
 
   std::filesystem::path dir_;
   std::shared_ptr<Korvanex::PostEngine::PostProcessor> def_;
-  PostRunValues savedRunValues_;
 };
 
 }  // namespace builtin_test

@@ -34,6 +34,7 @@
 #include "post/run/posting_run.h"
 #include "post/run/program_setup.h"
 #include "post/tests/builtins/delivered_number.h"
+#include "post/tests/fresh_post_state.h"
 
 namespace op_program_test {
 
@@ -51,15 +52,7 @@ class OpProgram : public opstest::OpsTest {
  protected:
   void SetUp() override {
     OpsTest::SetUp();
-    ResetPostingRunState();
-    ResetBuiltinState();
-    ResetLineEndState();
-    ResetCodeOutputState();
-    ResetPostFlowState();
-    ClearNumberFormats();
-    ClearStepStates();
-    PostOpRecords().clear();
-    bLogicSense = false;
+    posttest::ResetPostToFreshState();
     savedAccess_ = GetOpAccessHooks();
     InstallOpAccessHooks();  // the path layer finds the operations' toolpaths through them
     saved_ = GetStepperServices();
@@ -90,7 +83,7 @@ class OpProgram : public opstest::OpsTest {
     SetStepperServices(saved_);
     SetOpAccessHooks(savedAccess_);
     SetPostFlowHooks(PostFlowHooks{});
-    PostInterpolationSet().Reset();
+    posttest::ResetPostToFreshState();
     OpsTest::TearDown();
   }
   void Reopen() {

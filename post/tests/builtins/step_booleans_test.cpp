@@ -17,6 +17,7 @@
 #include "post/run/post_op_records.h"
 #include "post/run/program_setup.h"
 #include "post/tests/post_error_of.h"
+#include "post/tests/fresh_post_state.h"
 
 namespace {
 
@@ -32,6 +33,7 @@ class StepBooleans : public opstest::OpsTest {
  protected:
   void SetUp() override {
     OpsTest::SetUp();
+    posttest::ResetPostToFreshState();
     def_ = std::make_shared<PostProcessor>();
     PostFormPtr() = def_;
     PostOpRecords().clear();
@@ -45,6 +47,7 @@ class StepBooleans : public opstest::OpsTest {
     PostFormPtr().reset();
     ResetBuiltinState();
     ResetPostFlowState();
+    posttest::ResetPostToFreshState();
     OpsTest::TearDown();
   }
   // The feature loop stands on a move: state 17 holds it.

@@ -67,6 +67,7 @@ class StockNumbers : public BuiltinProgram {
     savedSteps_ = GetStepperServices();
     InstallMachineTableServices();
     ClearCustomSettings();
+    wasInches_ = PartUnitsInches();
     SetPartUnits(false);  // millimetres: 1000 part units to the metre
     PostRun().unitFactor = 1.0;
     PostRun().modeCommandsFlag = false;
@@ -82,6 +83,7 @@ class StockNumbers : public BuiltinProgram {
     SetOpServiceHooks(savedOps_);
     SetStepperServices(savedSteps_);
     ClearCustomSettings();
+    SetPartUnits(wasInches_);
     BuiltinProgram::TearDown();
   }
   static void Stock(int32_t wp, TPt3d lo, TPt3d hi) {
@@ -92,6 +94,7 @@ class StockNumbers : public BuiltinProgram {
   }
   double Value(int32_t id, std::vector<std::string> literals = {}) { return NumberValue(id, std::move(literals)); }
 
+  bool wasInches_ = true;
   MachineDefHooks savedMachine_;
   MachDefTableHooks savedTables_;
   OpServiceHooks savedOps_;

@@ -39,6 +39,7 @@
 #include "post/run/post_op_records.h"
 #include "post/run/posting_run.h"
 #include "post/run/program_setup.h"
+#include "post/tests/fresh_post_state.h"
 
 namespace {
 
@@ -59,6 +60,7 @@ class TurningNumbers : public opstest::OpsTest {
  protected:
   void SetUp() override {
     OpsTest::SetUp();
+    posttest::ResetPostToFreshState();
     savedAccess_ = GetOpAccessHooks();
     InstallOpAccessHooks();
     savedRun_ = PostRun();
@@ -84,6 +86,7 @@ class TurningNumbers : public opstest::OpsTest {
     ResetPostFlowState();
     PostRun() = savedRun_;
     SetOpAccessHooks(savedAccess_);
+    posttest::ResetPostToFreshState();
     OpsTest::TearDown();
   }
   // A turned operation (machine 1) of a kind with a tool and a toolpath, its station record,

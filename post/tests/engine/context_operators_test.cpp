@@ -24,6 +24,7 @@
 #include "post/tests/builtins/op_program_fixture.h"
 #include "post/tests/output/output_fixture.h"
 #include "services/log.h"
+#include "post/tests/fresh_post_state.h"
 
 namespace {
 
@@ -40,6 +41,7 @@ void CaptureLog(bool, const std::string& line) { LoggedLines().push_back(line); 
 class ContextOperators : public ::testing::Test {
  protected:
   void SetUp() override {
+    posttest::ResetPostToFreshState();
     inches_ = PartUnitsInches();
     def_ = std::make_shared<PostProcessor>();
     PostFormPtr() = def_;
@@ -54,6 +56,7 @@ class ContextOperators : public ::testing::Test {
     PostSettings.reset();
     PostFormPtr().reset();
     SetPartUnits(inches_);
+    posttest::ResetPostToFreshState();
   }
   // A table whose first entry counts `count` items and which holds these speeds.
   void MakeTable(int32_t number, int32_t count, const std::vector<int32_t>& speeds) {

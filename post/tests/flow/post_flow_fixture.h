@@ -19,11 +19,13 @@
 #include "post/flow/post_step_states.h"
 #include "post/run/posting_run.h"
 #include "post/tests/post_error_of.h"
+#include "post/tests/fresh_post_state.h"
 
 class PostFlowReplayTest : public replaytest::ReplayTest {
  protected:
   void SetUp() override {
     ReplayTest::SetUp();
+    posttest::ResetPostToFreshState();
     UseMachine("mill_3axis.mtk");
     MillTool(1, 1, 1);
     OpWithPath(1, Contour(1, 0), 1,
@@ -58,7 +60,7 @@ class PostFlowReplayTest : public replaytest::ReplayTest {
     KillExpOps();
     ClearPostItrData();
     SetPostItrDataHooks(PostItrDataHooks{});
-    ResetPostingRunState();
+    posttest::ResetPostToFreshState();
     ReplayTest::TearDown();
   }
 };

@@ -19,12 +19,14 @@
 #include "post/run/program_setup.h"
 #include "post/tests/scoped_post_definition.h"
 #include "post/tests/post_error_of.h"
+#include "post/tests/fresh_post_state.h"
 
 namespace {
 
 class StepStates : public ::testing::Test {
  protected:
   void SetUp() override {
+    posttest::ResetPostToFreshState();
     ClearStepStates();
     ResetPostFlowState();
     ResetBuiltinState();
@@ -35,6 +37,7 @@ class StepStates : public ::testing::Test {
     ResetPostFlowState();
     ResetBuiltinState();
     forceUseStepLoops = false;
+    posttest::ResetPostToFreshState();
   }
   // A filled record marked with a step number.
   static AxisStateRecord Rec(double step, int16_t op = 1) {

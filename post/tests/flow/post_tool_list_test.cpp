@@ -30,6 +30,7 @@
 #include "post/interp/post_frames.h"
 #include "post/interp/record_loop.h"
 #include "post/output/post_output.h"
+#include "post/tests/fresh_post_state.h"
 #include "tools/classes/marsk_tool.h"
 #include "tools/classes/tool_store.h"
 
@@ -39,6 +40,7 @@ class ToolListTest : public replaytest::ReplayTest {
  protected:
   void SetUp() override {
     ReplayTest::SetUp();
+    posttest::ResetPostToFreshState();
     UseMachine("mill_3axis.mtk");
     MillTool(2, 1, 2);
     MillTool(3, 1, 1);
@@ -54,10 +56,7 @@ class ToolListTest : public replaytest::ReplayTest {
       rec->postOp->toolChange = op == 1 || tools[op - 1] != tools[op - 2];
       PostOpRecords()[OpInstID{op, 1}] = rec;
     }
-    ResetPostingRunState();
-    ResetPostFlowState();
     ClearFlowOpLists();
-    ClearPostToolList();
     PostToolChangeGrouping().clear();
     CreateExpOps();
   }
@@ -68,7 +67,7 @@ class ToolListTest : public replaytest::ReplayTest {
     ReleasePostIterators();
     ClearFlowOpLists();
     KillExpOps();
-    ResetPostingRunState();
+    posttest::ResetPostToFreshState();
     ReplayTest::TearDown();
   }
   static std::vector<int32_t> Tools() {
@@ -91,7 +90,7 @@ TEST_F(ToolListTest, TheKeywordChoosesTheToolsAndTheirOrder) {
   EXPECT_EQ(Tools(), (std::vector<int32_t>{2, 3, 5}));
   // With the offsets the operations store, tool 3 comes twice (offsets 11 and 13).
   BuildPostToolList(false, "USEDTHISFLOWWITHOFFSETS");
-  EXPECT_EQ(Tools(), (std::vector<int32_t>{3, 5, 3, 2}));
+  ASSERT_EQ(Tools(), (std::vector<int32_t>{3, 5, 3, 2}));
   EXPECT_EQ(PostToolList()[2].offset, 13);
   // The tool table: every listed tool in ascending order.
   BuildPostToolList(false, "ANYTHING");

@@ -16,6 +16,7 @@
 #include "post/run/post_run_objects.h"
 #include "post/run/program_setup.h"
 #include "post/tests/output/output_fixture.h"
+#include "post/tests/fresh_post_state.h"
 
 namespace {
 
@@ -28,14 +29,16 @@ struct Times : PostMathOperator {
   MathVal Evaluate(const std::vector<MathVal>& o) const override { return {o.at(0).value * o.at(1).value, nullptr}; }
 };
 
-// A root segment of 25 command records (command = 100 + index) and a segment 3 with a numeric
+// A root segment of 25 command records (command = 2000 + index, outside the built-in range so
+// the record loop dispatches none of them) and a segment 3 with a numeric
 // and a boolean argument.
 class Stacks : public ::testing::Test {
  protected:
   void SetUp() override {
+    posttest::ResetPostToFreshState();
     auto def = std::make_shared<PostProcessor>();
     ProgSub root{0, "", 0, {}, {}};
-    for (int32_t i = 0; i < 25; ++i) root.commands.push_back({100 + i, i, kRecCommand, 0, 0.0});
+    for (int32_t i = 0; i < 25; ++i) root.commands.push_back({2000 + i, i, kRecCommand, 0, 0.0});
     def->code[0] = root;
     def->code[3] = ProgSub{3, "Feed", 0, {{"feedRate", 0}, {"flag", kProgSubBoolean}}, {{7, 0, kRecCommand, 0, 0.0}}};
     def->code[4] = ProgSub{4, "", 0, {}, {{8, 0, kRecCommand, 0, 0.0}}};
@@ -48,6 +51,7 @@ class Stacks : public ::testing::Test {
     ClearCallStack();
     PostFormPtr().reset();
     ClearStringDestinations();
+    posttest::ResetPostToFreshState();
   }
   // As the record loop does before it dispatches record i of the running frame.
   static void At(int32_t index, int32_t command, int64_t jumpLocation) {
@@ -221,7 +225,7 @@ TEST_F(Stacks, AFalseConditionContinuesAtItsTarget) {
     GetCurLogicStack(GetCurFrame())->AddOperand(false);
     ReduceStacks();
     ProcessFile();
-    EXPECT_EQ(GetCurFrame()->currentRecord.command, target > 0 ? 100 + target : 106) << target;
+    EXPECT_EQ(GetCurFrame()->currentRecord.command, target > 0 ? 2000 + target : 2006) << target;
   }
 }
 

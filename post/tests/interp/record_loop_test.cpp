@@ -23,6 +23,7 @@
 #include "post/run/post_run_objects.h"
 #include "post/run/posting_run.h"
 #include "services/usage_stats.h"
+#include "post/tests/fresh_post_state.h"
 
 namespace {
 
@@ -52,6 +53,7 @@ ProgCommand Rec(int32_t type, int32_t command, int64_t jump = 0, double value = 
 class RecordLoop : public ::testing::Test {
  protected:
   void SetUp() override {
+    posttest::ResetPostToFreshState();
     ResetPostingRunState();
     ClearPostCallBacks();
     CalledIds() = CalledIdSets{};
@@ -71,6 +73,7 @@ class RecordLoop : public ::testing::Test {
     PostFiles().lineBuffer.clear();
     PostFiles().Cleanup();
     std::filesystem::remove_all(dir_);
+    posttest::ResetPostToFreshState();
   }
   std::filesystem::path dir_;
   // Installs a definition of these segments and enters its root.

@@ -10,6 +10,7 @@
 #include "post/run/post_run_services.h"
 #include "post/run/program_setup.h"
 #include "post/tests/output/output_fixture.h"
+#include "post/tests/fresh_post_state.h"
 
 using namespace output_test;
 
@@ -37,6 +38,7 @@ class AxisValues : public ::testing::Test {
     ResetAxisMirrorFlags();
     ResetPostOutputSettings();
     PostRun() = PostRunValues{};
+    posttest::ResetPostToFreshState();
   }
 };
 
@@ -260,6 +262,7 @@ TEST_F(AxisValues, FormattingRoundsOnce) {
 namespace {
 
 TEST(AxisModelRelease, TheRunsEndEmptiesPresetsTreeAndOutputs) {
+  posttest::ResetPostToFreshState();
   auto x = std::make_shared<CPostAxisOutputInfo>();
   x->axisNode = Linear("X", 0, 0, {1, 0, 0});
   SetAxisPreset(AxisVal(4, x));

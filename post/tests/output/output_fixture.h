@@ -23,6 +23,7 @@
 #include "post/run/post_exception.h"
 #include "post/run/post_op_records.h"
 #include "post/run/post_run_objects.h"
+#include "post/tests/fresh_post_state.h"
 
 namespace output_test {
 
@@ -164,6 +165,7 @@ inline AxisStateRecord MillState(const std::string& axisSet = "Mill") {
 class AxisModel : public ::testing::Test {
  protected:
   void SetUp() override {
+    posttest::ResetPostToFreshState();
     def_ = std::make_shared<PE::PostProcessor>();
     def_->outputModes.push_back(Mode("OnPart", "Mill", 1, MillAxes()));
     PE::PostFormPtr() = def_;
@@ -175,6 +177,7 @@ class AxisModel : public ::testing::Test {
     PostKinematicTree().SetRoot(nullptr);
     ResetPostAxisOutputState();
     PE::PostFormPtr().reset();
+    posttest::ResetPostToFreshState();
   }
   NodePtr Node(const std::string& name) const { return MachTree::FindNodeByName(name, machine_); }
 

@@ -13,6 +13,7 @@
 #include "post/run/post_exception.h"
 #include "post/run/program_setup.h"
 #include "services/folders.h"
+#include "post/tests/fresh_post_state.h"
 
 namespace {
 
@@ -33,6 +34,7 @@ std::string TempFolderPath() {
 class Output : public ::testing::Test {
  protected:
   void SetUp() override {
+    posttest::ResetPostToFreshState();
     dir_ = fs::temp_directory_path() / ("kv_postout_" + std::to_string(::getpid()));
     fs::remove_all(dir_);
     fs::create_directories(dir_);
@@ -48,6 +50,7 @@ class Output : public ::testing::Test {
     PostFiles().Cleanup();
     PostFormPtr().reset();
     fs::remove_all(dir_);
+    posttest::ResetPostToFreshState();
   }
   static void Line(const std::string& text) {
     Add(text, true);

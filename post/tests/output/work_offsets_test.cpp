@@ -15,6 +15,7 @@
 #include "post/tests/post_error_of.h"
 #include "post/tests/scoped_post_definition.h"
 #include "services/log.h"
+#include "post/tests/fresh_post_state.h"
 
 using namespace Korvanex::PostEngine;
 
@@ -62,6 +63,7 @@ WFORange Range(const std::string& letter, int32_t first, int32_t last, bool numb
 class WorkOffsets : public ::testing::Test {
  protected:
   void SetUp() override {
+    posttest::ResetPostToFreshState();
     Fake() = FakeRun{};
     LogLines().clear();
     KvSetLogSink(Capture);
@@ -104,6 +106,7 @@ class WorkOffsets : public ::testing::Test {
     ClearWFOTables();
     AxisWFOShifts().clear();
     KvSetLogSink(nullptr);
+    posttest::ResetPostToFreshState();
   }
   static WFOData& WfoSettings() { return PostFormPtr()->formInfo.wfos; }
   static FakeOp Op(int16_t n, std::map<std::string, double> offsets, int32_t wp = 1, int32_t cs = 2) {

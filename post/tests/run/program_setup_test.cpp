@@ -14,6 +14,7 @@
 #include "post/run/post_run_objects.h"
 #include "post/run/post_run_services.h"
 #include "post/run/posting_run.h"
+#include "post/tests/fresh_post_state.h"
 
 namespace {
 
@@ -22,6 +23,7 @@ using namespace Korvanex::PostEngine;
 class ProgramSetup : public ::testing::Test {
  protected:
   void SetUp() override {
+    posttest::ResetPostToFreshState();
     inches_ = PartUnitsInches();
     PostSettings = std::make_shared<PostingSettings>();
     auto def = std::make_shared<PostProcessor>();
@@ -36,6 +38,7 @@ class ProgramSetup : public ::testing::Test {
     PostFormPtr().reset();
     PostSettings.reset();
     SetPartUnits(inches_);
+    posttest::ResetPostToFreshState();
   }
   PostProcessor& Def() { return *PostFormPtr(); }
   bool inches_ = true;

@@ -18,6 +18,7 @@
 #include "post/tests/builtins/builtin_program.h"
 #include "post/flow/post_op_order.h"
 #include "post/run/post_callbacks.h"
+#include "post/tests/fresh_post_state.h"
 #include "post/run/post_run_services.h"
 #include "post/run/posting_run.h"
 #include "post/run/run_settings.h"
@@ -33,7 +34,12 @@ class SyncedOps : public ReplayTest {
  protected:
   void SetUp() override {
     ReplayTest::SetUp();
+    posttest::ResetPostToFreshState();
     qvi_SetSilent(1);
+    // The replay asks for a user break between operations; a test has no user to ask.
+    PostItrDataHooks hooks;
+    hooks.userBreak = [] { return false; };
+    SetPostItrDataHooks(hooks);
     UseMachine("millturn_2flow.mtk");
     MillTool(1, 1, 1);  // flow 1
     MillTool(2, 2, 1);  // flow 2
@@ -47,7 +53,9 @@ class SyncedOps : public ReplayTest {
     ClearFlowOpLists();
     ClearPostItrData();
     KillExpOps();
+    SetPostItrDataHooks(PostItrDataHooks{});
     qvi_SetSilent(0);
+    posttest::ResetPostToFreshState();
     ReplayTest::TearDown();
   }
 

@@ -30,6 +30,7 @@
 #include "post/tests/post_error_of.h"
 #include "post/tests/run/posted_part_fixture.h"
 #include "services/folders.h"
+#include "post/tests/fresh_post_state.h"
 
 namespace fs = std::filesystem;
 using namespace Korvanex::MultiPart;
@@ -76,6 +77,7 @@ bool F(const char* name) { return GetPostFlag(name); }
 class MpEmulation : public ::testing::Test {
  protected:
   void SetUp() override {
+    posttest::ResetPostToFreshState();
     dir_ = fs::temp_directory_path() / ("kv_mpemu_" + std::to_string(::getpid()) + "_" +
                                          ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir_);
@@ -110,6 +112,7 @@ class MpEmulation : public ::testing::Test {
     part_.Close();
     SetProgramFolder(nullptr);
     fs::remove_all(dir_);
+    posttest::ResetPostToFreshState();
   }
   void AddOp(int16_t op, int16_t cs, int32_t kind = 1) {
     posttest::PostedPart::AddOp(op, posttest::PostedPart::Info(0, kind), 1);
