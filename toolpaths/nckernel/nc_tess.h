@@ -88,6 +88,9 @@ void NC_Tess_Blend_2(NC_Tess* t);
 // true when any was appended.
 bool NC_Tess_EdgeCrease(const NC_Tess* t, const double* P, const double* Q, const double* nAP, const double* nAQ,
                         const double* nBQ, const double* nBP, std::vector<NC_CreaseSeg>& out);
+// The segment, halved at its midpoint (normals the normalised means) until the offset midpoint
+// lies within limit of the chord of the offset ends; the offset uses the side facing away.
+void NC_Tess_CreaseSplit(const NC_CreaseSeg& seg, const NC_Tool* tool, double limit, std::vector<NC_CreaseSeg>& out);
 // The older crease rule, the silhouette walls and the cone seams are still to come
 // (docs/pending.md): until then they add nothing.
 void NC_Tess_Blend(NC_Tess* t);
