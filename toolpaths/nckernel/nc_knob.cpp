@@ -83,6 +83,27 @@ bool Orient(Tri* t, const double* reference) {
   return true;
 }
 
+
+// Visits the triangles of one knob's mesh that face the way of their cell's normal, cell by cell
+// along every chain. Stops at the first visit that returns false; true when it ran to the end.
+template <class Visit>
+bool ForEachFacingTriangle(const NC_Knob* k, Visit visit) {
+  for (int32_t i = 0; i < k->count; ++i)
+    for (const NC_EndPoint* r = k->chains[i]; r && r->next; r = r->next) {
+      const NC_EndPoint* s = r->next;
+      const int32_t m = std::min(r->count, s->count);
+      for (int32_t c = 0; c + 1 < m; ++c) {
+        Tri t[2];
+        CellTriangles(r, s, c, t);
+        for (Tri& tri : t) {
+          if (!Orient(&tri, Nor(r, c))) continue;
+          if (!visit(tri)) return false;
+        }
+      }
+    }
+  return true;
+}
+
 }  // namespace
 
 void NC_Knob_Init(NC_Knob* k, int32_t id) {
@@ -410,25 +431,15 @@ bool NC_Knob_TestPoints(NC_Knob* k0, const double* points, int32_t n, double x, 
     if (k->count == 0 || !k->chains) continue;
     if (points[2] > k->zmax - x) continue;
     if (!NC_Box2_OverlapsBox3(&wide, &k->box3, 0)) continue;
-    for (int32_t i = 0; i < k->count; ++i)
-      for (const NC_EndPoint* r = k->chains[i]; r && r->next; r = r->next) {
-        const NC_EndPoint* s = r->next;
-        const int32_t m = std::min(r->count, s->count);
-        for (int32_t c = 0; c + 1 < m; ++c) {
-          Tri t[2];
-          CellTriangles(r, s, c, t);
-          for (Tri& tri : t) {
-            if (!Orient(&tri, Nor(r, c))) continue;
-            OffsetFacet f;
-            OffsetFacet_SetOffset(&f, tri.a, tri.b, tri.c, tri.na, tri.nb, tri.nc, -x, 0, 3, k->id, kFacetNoId,
-                                  kFacetNoId);
-            if (OffsetFacet_TestPoints(&f, points, n, x, flags)) {
-              any = true;
-              if (NC_Knob_AllSet(flags, n)) return true;
-            }
-          }
-        }
-      }
+    const bool allSet = !ForEachFacingTriangle(k, [&](const Tri& tri) {
+      OffsetFacet f;
+      OffsetFacet_SetOffset(&f, tri.a, tri.b, tri.c, tri.na, tri.nb, tri.nc, -x, 0, 3, k->id, kFacetNoId,
+                            kFacetNoId);
+      if (!OffsetFacet_TestPoints(&f, points, n, x, flags)) return true;
+      any = true;
+      return !NC_Knob_AllSet(flags, n);
+    });
+    if (allSet) return true;
   }
   return any;
 }
@@ -436,21 +447,12 @@ bool NC_Knob_TestPoints(NC_Knob* k0, const double* points, int32_t n, double x, 
 void NC_Knob_ExportFacets(const NC_Knob* k0, NC_FacetVisitor& consumer) {
   for (const NC_Knob* k = k0; k; k = k->next) {
     if (!k->chains) continue;
-    for (int32_t i = 0; i < k->count; ++i)
-      for (const NC_EndPoint* r = k->chains[i]; r && r->next; r = r->next) {
-        const NC_EndPoint* s = r->next;
-        const int32_t m = std::min(r->count, s->count);
-        for (int32_t c = 0; c + 1 < m; ++c) {
-          Tri t[2];
-          CellTriangles(r, s, c, t);
-          for (Tri& tri : t) {
-            if (!Orient(&tri, Nor(r, c))) continue;
-            OffsetFacet f;
-            OffsetFacet_Set(&f, tri.a, tri.b, tri.c, 0, 3, k->id, kFacetNoId, kFacetNoId);
-            consumer.Visit(f);
-          }
-        }
-      }
+    ForEachFacingTriangle(k, [&](const Tri& tri) {
+      OffsetFacet f;
+      OffsetFacet_Set(&f, tri.a, tri.b, tri.c, 0, 3, k->id, kFacetNoId, kFacetNoId);
+      consumer.Visit(f);
+      return true;
+    });
   }
 }
 

@@ -52,6 +52,14 @@ bool Inside(const NC_Box2& in, const NC_Box2& out, double t) {
   return in.xmin >= out.xmin - t && in.xmax <= out.xmax + t && in.ymin >= out.ymin - t && in.ymax <= out.ymax + t;
 }
 
+// The level's own settings, everything but its loops.
+void CopySettings(NC_LoopGroup* group, const NC_LoopGroup* source) {
+  group->z = source->z;
+  group->reserved = source->reserved;
+  group->retried = source->retried;
+  group->box = source->box;
+}
+
 }  // namespace
 
 NC_LoopGroup::NC_LoopGroup() { NC_LGroup_Init(this); }
@@ -118,10 +126,7 @@ void NC_LGroup_Reclaim(NC_LoopGroup* group) {
 void NC_LGroup_Assign(NC_LoopGroup* group, const NC_LoopGroup* source) {
   if (group == source) return;
   NC_LGroup_Reset3(group, source->count);
-  group->z = source->z;
-  group->reserved = source->reserved;
-  group->retried = source->retried;
-  group->box = source->box;
+  CopySettings(group, source);
   for (int32_t i = 0; i < source->count; ++i) {
     NC_Loop_Assignment(&group->loops[i], &source->loops[i]);
     group->count = i + 1;
@@ -132,10 +137,7 @@ void NC_LGroup_Assign(NC_LoopGroup* group, const NC_LoopGroup* source) {
 void NC_LGroup_CopyLive(NC_LoopGroup* group, const NC_LoopGroup* source) {
   if (group == source) return;
   NC_LGroup_Reset3(group, source->count);
-  group->z = source->z;
-  group->reserved = source->reserved;
-  group->retried = source->retried;
-  group->box = source->box;
+  CopySettings(group, source);
   int32_t k = 0;
   for (int32_t i = 0; i < source->count; ++i) {
     if (!Live(&source->loops[i])) continue;
@@ -147,10 +149,7 @@ void NC_LGroup_CopyLive(NC_LoopGroup* group, const NC_LoopGroup* source) {
 void NC_LGroup_Move(NC_LoopGroup* group, NC_LoopGroup* source) {
   if (group == source) return;
   DestroySlots(group);
-  group->z = source->z;
-  group->reserved = source->reserved;
-  group->retried = source->retried;
-  group->box = source->box;
+  CopySettings(group, source);
   group->loops = source->loops;
   group->count = source->count;
   group->capacity = source->capacity;

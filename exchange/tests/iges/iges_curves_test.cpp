@@ -23,6 +23,7 @@
 #include "solids/exchange/import_kinds.h"
 #include "solids/exchange/import_progress.h"
 #include "solids/exchange/import_sink.h"
+#include "exchange/tests/support/slot_res_file.h"
 
 namespace {
 
@@ -158,12 +159,8 @@ TEST_F(IgesCurves, AFileImportShowsItsReadingAndJoining) {
     std::ofstream out(path, std::ios::binary);
     out << b.Text();
   }
-  const int16_t keep = CurResFile();
-  const int16_t savedExchange = refnums.exchangeRefNum;
-  const int16_t exchange = openresfile(KV_EXCHANGE_FILE, fsRdPerm);
-  ASSERT_GT(exchange, 0) << KV_EXCHANGE_FILE;
-  refnums.exchangeRefNum = exchange;
-  UseResFile(keep);
+  SlotResFile exchange(KV_EXCHANGE_FILE, refnums.exchangeRefNum);
+  ASSERT_GT(exchange.ref(), 0) << KV_EXCHANGE_FILE;
   gSeen = {};
   SetImportProgressWindowHooks({[](int16_t number, WindowPtr, int16_t, int16_t) {
                                   gSeen.opened += number == kImportProgressWindow;
@@ -176,8 +173,7 @@ TEST_F(IgesCurves, AFileImportShowsItsReadingAndJoining) {
                                 }});
   const int32_t result = IgesImport(0, path.c_str(), "joined.igs", nullptr, nullptr);
   SetImportProgressWindowHooks({});
-  refnums.exchangeRefNum = savedExchange;
-  CloseResFile(exchange);
+  exchange.Close();
   EXPECT_EQ(result, 1);
   EXPECT_EQ(gSeen.opened, 1);
   EXPECT_EQ(gSeen.closed, 1);

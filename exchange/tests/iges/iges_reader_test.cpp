@@ -23,6 +23,7 @@
 #include "solids/exchange/import_filter.h"
 #include "solids/exchange/import_progress.h"
 #include "solids/exchange/import_sink.h"
+#include "exchange/tests/support/slot_res_file.h"
 
 namespace {
 
@@ -616,12 +617,8 @@ TEST_F(IgesRead, AnImportUpdatesItsWindowsAndMarksTheReadingDone) {
   IgesBuild empty;  // a Directory of one line: nothing visited, result 0
   empty.dir.push_back("     110       1");
   empty.param.push_back(std::string(64, ' ') + "       1");
-  const int16_t keep = CurResFile();
-  const int16_t savedExchange = refnums.exchangeRefNum;
-  const int16_t exchange = openresfile(KV_EXCHANGE_FILE, fsRdPerm);
-  ASSERT_GT(exchange, 0) << KV_EXCHANGE_FILE;
-  refnums.exchangeRefNum = exchange;
-  UseResFile(keep);
+  SlotResFile exchange(KV_EXCHANGE_FILE, refnums.exchangeRefNum);
+  ASSERT_GT(exchange.ref(), 0) << KV_EXCHANGE_FILE;
   static double joiningAtClose;
   SetImportProgressWindowHooks({[](int16_t number, WindowPtr, int16_t, int16_t) {
                                   if (number == kImportProgressWindow) Happened().push_back("open");
@@ -659,8 +656,7 @@ TEST_F(IgesRead, AnImportUpdatesItsWindowsAndMarksTheReadingDone) {
   }
   SetPartFlowObserver(nullptr);
   SetImportProgressWindowHooks({});
-  refnums.exchangeRefNum = savedExchange;
-  CloseResFile(exchange);
+  exchange.Close();
 }
 
 }  // namespace

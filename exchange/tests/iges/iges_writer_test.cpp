@@ -38,6 +38,7 @@
 #include "solids/exchange/import_sink.h"
 #include "document/part_io.h"
 #include "solids/tests/table/table_fixture.h"
+#include "exchange/tests/support/slot_res_file.h"
 
 namespace {
 
@@ -258,20 +259,15 @@ TEST_F(IgesWriterTest, TokensMoveWholeAndLongTextsGoOnAcrossLines) {
 
 #if defined(KV_LANGUAGE_FILE)
 TEST_F(IgesWriterTest, LabelsAndTheSystemNameComeFromTheLanguageFile) {
-  const int16_t keep = CurResFile();
-  const int16_t savedLang = refnums.lumStrRefNum;
-  const int16_t lang = openresfile(KV_LANGUAGE_FILE, fsRdPerm);
-  ASSERT_GT(lang, 0) << KV_LANGUAGE_FILE;
-  refnums.lumStrRefNum = lang;
-  UseResFile(keep);
+  SlotResFile lang(KV_LANGUAGE_FILE, refnums.lumStrRefNum);
+  ASSERT_GT(lang.ref(), 0) << KV_LANGUAGE_FILE;
   Line({0, 0, 0}, {1, 0, 0});
   const int32_t slot = Line({0, 0, 0}, {0, 1, 0});
   const std::string path = dir_ + "labels.igs";
   const IgesGlobals g = DefaultIgesGlobals();
   const ExportFilterRec f = SameUnits();
   const bool ok = ExportIges(path, &f, &g);
-  refnums.lumStrRefNum = savedLang;
-  CloseResFile(lang);
+  lang.Close();
   ASSERT_TRUE(ok);
   EXPECT_EQ(g.nativeSystem.rfind("Korvanex ", 0), 0u) << g.nativeSystem;
   const IgesFile file = Sections(Slurp(path));
@@ -457,12 +453,8 @@ struct StatusWindowSeen {
 StatusWindowSeen gStatus;
 
 TEST_F(IgesWriterTest, TheExportShowsItsProgressInTheImportStatusWindow) {
-  const int16_t keep = CurResFile();
-  const int16_t savedExchange = refnums.exchangeRefNum;
-  const int16_t exchange = openresfile(KV_EXCHANGE_FILE, fsRdPerm);
-  ASSERT_GT(exchange, 0) << KV_EXCHANGE_FILE;
-  refnums.exchangeRefNum = exchange;
-  UseResFile(keep);
+  SlotResFile exchange(KV_EXCHANGE_FILE, refnums.exchangeRefNum);
+  ASSERT_GT(exchange.ref(), 0) << KV_EXCHANGE_FILE;
   gStatus = {};
   SetImportProgressWindowHooks({[](int16_t number, WindowPtr, int16_t, int16_t) {
                                   gStatus.opened += number == kImportProgressWindow;
@@ -479,8 +471,7 @@ TEST_F(IgesWriterTest, TheExportShowsItsProgressInTheImportStatusWindow) {
   IgesGlobals g;
   const bool written = ExportIges(dir_ + "progress.igs", &f, &g);
   SetImportProgressWindowHooks({});
-  refnums.exchangeRefNum = savedExchange;
-  CloseResFile(exchange);
+  exchange.Close();
   EXPECT_TRUE(written);
   EXPECT_EQ(gStatus.opened, 1);
   EXPECT_EQ(gStatus.closed, 1);
@@ -639,12 +630,8 @@ TEST_F(IgesSolidsTest, EveryFaceOfABlockIsATrimmedPlaneBoundedByItsParameterLine
 
 #if defined(KV_LANGUAGE_FILE)
 TEST_F(IgesSolidsTest, AFaceThatCannotBeWrittenIsDroppedWithOneAlert) {
-  const int16_t keep = CurResFile();
-  const int16_t savedLang = refnums.lumStrRefNum;
-  const int16_t lang = openresfile(KV_LANGUAGE_FILE, fsRdPerm);
-  ASSERT_GT(lang, 0) << KV_LANGUAGE_FILE;
-  refnums.lumStrRefNum = lang;
-  UseResFile(keep);
+  SlotResFile lang(KV_LANGUAGE_FILE, refnums.lumStrRefNum);
+  ASSERT_GT(lang.ref(), 0) << KV_LANGUAGE_FILE;
   char text[256] = {};
   getlocalresstr(text, 144, 1);
   AddBlock("block");
@@ -653,8 +640,7 @@ TEST_F(IgesSolidsTest, AFaceThatCannotBeWrittenIsDroppedWithOneAlert) {
   ASSERT_GT(AddSolidToList(r, "ball"), 0);
   const size_t alerts = OSKMessageBoxLog().size();
   const std::string path = Export("ball.igs", PartUnitsInches());
-  refnums.lumStrRefNum = savedLang;
-  CloseResFile(lang);
+  lang.Close();
   const std::vector<IgesEntity> all = Entities(Sections(Slurp(path)));
   int trimmed = 0;
   for (const IgesEntity& e : all) trimmed += e.type == 144;

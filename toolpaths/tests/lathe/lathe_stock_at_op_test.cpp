@@ -56,15 +56,6 @@ class StockAtOp : public stocktest::StockTimelineTest {
   }
 };
 
-// Flow 1 runs ops 1 and 2; flow 2 runs op 3 well after both.
-std::vector<std::vector<FlowEl>> ThreeOps() {
-  Script late;
-  late.In(0, 3, 2);
-  for (int i = 0; i < 20; ++i) late.R();
-  late.M(kStart).In(3, 0, 2).C().M(kEnd);
-  return {TwoOps(1, 2, 1, 1).els, late.els};
-}
-
 TEST_F(StockAtOp, OnOneWorkPieceTheChainIsEveryOperationEndedBeforeTheMoment) {
   LatheOp(1, 1);
   LatheOp(2, 1);

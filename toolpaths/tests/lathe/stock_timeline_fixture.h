@@ -59,6 +59,14 @@ class StockTimelineTest : public timingtest::TwoFlowOps {
     InvalidateLatheOpTimeline();
     UpdateRunTimeOpOrder();
   }
+  // Flow 1 runs ops 1 and 2; flow 2 runs op 3 well after both.
+  static std::vector<std::vector<FlowEl>> ThreeOps() {
+    timingtest::Script late;
+    late.In(0, 3, 2);
+    for (int i = 0; i < 20; ++i) late.R();
+    late.M(timingtest::kStart).In(3, 0, 2).C().M(timingtest::kEnd);
+    return {timingtest::TwoOps(1, 2, 1, 1).els, late.els};
+  }
 };
 
 }  // namespace stocktest

@@ -27,14 +27,6 @@ class StockDefinition : public stocktest::StockTimelineTest {
   }
 };
 
-std::vector<std::vector<FlowEl>> ThreeOps() {
-  Script late;
-  late.In(0, 3, 2);
-  for (int i = 0; i < 20; ++i) late.R();
-  late.M(kStart).In(3, 0, 2).C().M(kEnd);
-  return {TwoOps(1, 2, 1, 1).els, late.els};
-}
-
 TEST_F(StockDefinition, TheInitialOutlineAndTheOperationsThatCutBeforeTheMoment) {
   LatheOp(1, 1);
   LatheOp(2, 1);

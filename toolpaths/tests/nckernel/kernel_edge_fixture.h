@@ -12,8 +12,10 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "geometry/plane_geom.h"
+#include "toolpaths/nckernel/nc_edge.h"
 #include "toolpaths/nckernel/nc_memory.h"
 #include "toolpaths/nckernel/nc_tool.h"
 #include "toolpaths/nckernel/tolerances.h"
@@ -149,6 +151,19 @@ class KernelEdgeTest : public ::testing::Test {
 }  // namespace edgetest
 
 namespace edgetest {
+
+// Appends to list (or starts it) the crease edge from a to b between faces of normals na and nb,
+// oriented as the crease builder gives it: the fan turns about the edge's own direction.
+inline NC_Edge* AppendCreaseEdge(NC_Edge*& list, P3 a, P3 b, P3 na, P3 nb, const NC_Tool& tool, int32_t id) {
+  if (Dot(Cross(na, nb), Sub(b, a)) < 0) std::swap(na, nb);
+  auto* e = static_cast<NC_Edge*>(NC_Malloc(int32_t(sizeof(NC_Edge)), 28, NC_CurrentMemTable));
+  NC_Edge_Init(e);
+  if (list) NC_Edge_AppendList(list, e);
+  else list = e;
+  const double p0[3] = {a.x, a.y, a.z}, p1[3] = {b.x, b.y, b.z}, A[3] = {na.x, na.y, na.z}, B[3] = {nb.x, nb.y, nb.z};
+  NC_Edge_Constructor_2(e, NC_EdgeCrease, p0, A, B, p1, A, B, tool, id);
+  return e;
+}
 
 // n turned about the unit axis k by angle a.
 inline P3 Turn(P3 n, P3 k, double a) {

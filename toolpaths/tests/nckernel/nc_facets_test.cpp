@@ -12,26 +12,23 @@
 #include "toolpaths/nckernel/nc_dome.h"
 #include "toolpaths/nckernel/nc_facets.h"
 #include "toolpaths/tests/nckernel/kernel_edge_fixture.h"
+#include "toolpaths/tests/nckernel/kit_modeller_fixture.h"
 
 namespace {
 
 using namespace edgetest;
 using bi::MeshBodySpec;
 
-class Facets : public ::testing::Test {
+class Facets : public KitModellerTest {
  protected:
   void SetUp() override {
-    bi::InstallTestKit();
-    ASSERT_EQ(BiLibraryInit(), 0);
-    ASSERT_EQ(BiDatabaseNew(), 0);
-    BiErrorSilent(1);
-    ClearSelCodeCache();
+    ASSERT_NO_FATAL_FAILURE(KitModellerTest::SetUp());
     NC_Facets_Init(&f_);
   }
   void TearDown() override {
     NC_Facets_Destroy(&f_);
     BiFreeTessel(list_);
-    BiDatabaseClose();
+    KitModellerTest::TearDown();
   }
   // The mesh as a body, tessellated whole and set up for the cutter.
   void Load(const MeshBodySpec& spec, const NC_Tool* tool, double chordTol = 0.001) {

@@ -90,14 +90,7 @@ class Knobs : public KernelEdgeTest {
   }
   // Edges as the crease builder gives them: the fan turns about the edge's own direction.
   NC_Edge* NewEdge(P3 a, P3 b, P3 na, P3 nb, const NC_Tool& tool, int32_t id) {
-    if (Dot(Cross(na, nb), Sub(b, a)) < 0) std::swap(na, nb);
-    auto* e = static_cast<NC_Edge*>(NC_Malloc(int32_t(sizeof(NC_Edge)), 28, NC_CurrentMemTable));
-    NC_Edge_Init(e);
-    if (edges_) NC_Edge_AppendList(edges_, e);
-    else edges_ = e;
-    const double p0[3] = {a.x, a.y, a.z}, p1[3] = {b.x, b.y, b.z}, A[3] = {na.x, na.y, na.z}, B[3] = {nb.x, nb.y, nb.z};
-    NC_Edge_Constructor_2(e, NC_EdgeCrease, p0, A, B, p1, A, B, tool, id);
-    return e;
+    return AppendCreaseEdge(edges_, a, b, na, nb, tool, id);
   }
   // The three crease edges of the convex top corner v of a box below and behind it.
   void BoxCorner(P3 v, const NC_Tool& tool) {

@@ -10,22 +10,18 @@
 #include "toolpaths/nckernel/nc_endpoint.h"
 #include "toolpaths/nckernel/nc_tess.h"
 #include "toolpaths/tests/nckernel/kernel_edge_fixture.h"
+#include "toolpaths/tests/nckernel/kit_modeller_fixture.h"
 
 namespace {
 
 using namespace edgetest;
 using bi::MeshBodySpec;
 
-class Creases : public ::testing::Test {
+class Creases : public KitModellerTest {
  protected:
   void SetUp() override {
-    bi::InstallTestKit();
-    ASSERT_EQ(BiLibraryInit(), 0);
-    ASSERT_EQ(BiDatabaseNew(), 0);
-    BiErrorSilent(1);
-    ClearSelCodeCache();
+    ASSERT_NO_FATAL_FAILURE(KitModellerTest::SetUp());
   }
-  void TearDown() override { BiDatabaseClose(); }
   // The body created and prepared for the cutter in t.
   void Prepared(const MeshBodySpec& s, const NC_Tool* tool, NC_Tess& t) {
     std::string why;

@@ -11,27 +11,24 @@
 #include "solids/selection/sel_code_cache.h"
 #include "toolpaths/nckernel/nc_tess.h"
 #include "toolpaths/tests/nckernel/kernel_edge_fixture.h"
+#include "toolpaths/tests/nckernel/kit_modeller_fixture.h"
 
 namespace {
 
 using namespace edgetest;
 using bi::MeshBodySpec;
 
-class Tess : public ::testing::Test {
+class Tess : public KitModellerTest {
  protected:
   void SetUp() override {
     saved_ = GetDebugSwitches();
     GetDebugSwitches() = DebugSwitches{};
-    bi::InstallTestKit();
-    ASSERT_EQ(BiLibraryInit(), 0);
-    ASSERT_EQ(BiDatabaseNew(), 0);
-    BiErrorSilent(1);
-    ClearSelCodeCache();
+    ASSERT_NO_FATAL_FAILURE(KitModellerTest::SetUp());
   }
   void TearDown() override {
     GetDebugSwitches() = saved_;
     ResetModellerScale();
-    BiDatabaseClose();
+    KitModellerTest::TearDown();
   }
   static void Switches(const char* path) {
     DebugSwitches r;

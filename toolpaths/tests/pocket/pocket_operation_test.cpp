@@ -22,74 +22,15 @@
 #include "toolpaths/tests/pocket/boost_areas.h"
 #include "toolpaths/tests/pocket/engine_env.h"
 #include "toolpaths/tests/pocket/feature_makers.h"
+#include "toolpaths/tests/pocket/rect_pocket_fixture.h"
 
 namespace {
 
 using namespace pockettest;
 
-constexpr double kR = PocketEngineEnv::kToolRadius;
 constexpr double kTol = 0.001;
 constexpr double kCutZ = -0.5;
-constexpr int16_t kTool = 3;
 constexpr double kStep = 1.2;
-
-struct Rect {
-  double x, y, w, h;
-};
-
-// The outer rectangle first, then the islands; each counter-clockwise at height 0.
-class RectItems : public CProcGeo {
- public:
-  std::vector<Rect> rects;
-  int32_t GetCount() const override { return int32_t(rects.size()); }
-  CPath& GetPath(int32_t i, CPath& out) override {
-    const TPt3d* c = nullptr;
-    TPt3d corners[4];
-    Corners(rects[size_t(i)], corners);
-    c = corners;
-    for (int k = 0; k < 4; ++k) out.append(LineSegment(c[k], c[(k + 1) % 4]));
-    return out;
-  }
-  bool GetStartPt(int32_t i, TPt3d& p) override {
-    TPt3d corners[4];
-    Corners(rects[size_t(i)], corners);
-    p = corners[0];
-    return true;
-  }
-  static void Corners(const Rect& r, TPt3d (&c)[4]) {
-    c[0] = {r.x, r.y, 0};
-    c[1] = {r.x + r.w, r.y, 0};
-    c[2] = {r.x + r.w, r.y + r.h, 0};
-    c[3] = {r.x, r.y + r.h, 0};
-  }
-};
-
-std::shared_ptr<RectItems> gItems;
-
-void ItemsBuilder(int16_t, std::shared_ptr<CProcGeo>& primary, std::shared_ptr<CProcGeo>&) { primary = gItems; }
-
-Ring RingOf(const Rect& r) {
-  Ring ring;
-  for (const auto& [x, y] : {std::pair{r.x, r.y}, {r.x, r.y + r.h}, {r.x + r.w, r.y + r.h}, {r.x + r.w, r.y},
-                             {r.x, r.y}})
-    bg::append(ring, Pt(x, y));
-  return ring;
-}
-
-// The pocket as an area: the outer rectangle less the islands.
-Area PocketArea(const std::vector<Rect>& rects) {
-  Poly p;
-  p.outer() = RingOf(rects[0]);
-  for (size_t i = 1; i < rects.size(); ++i) {
-    Ring hole = RingOf(rects[i]);
-    bg::reverse(hole);
-    p.inners().push_back(hole);
-  }
-  bg::correct(p);
-  Area a;
-  a.push_back(p);
-  return a;
-}
 
 bool IsFeedMove(const CFeature& f) { return f.type == kFeatLine || f.type == kFeatCircle; }
 
@@ -97,37 +38,8 @@ bool AtCutDepth(const CFeature& f) {
   return std::fabs(f.start().z - kCutZ) < kTol && std::fabs(f.end().z - kCutZ) < kTol;
 }
 
-class PocketOperation : public holetest::HolePartTest {
+class PocketOperation : public RectPocketTest {
  protected:
-  void SetUp() override {
-    HolePartTest::SetUp();
-    qvi_SetSilent(1);
-    PocketLinkSeams::Get() = {};
-    tooltest::BeginToolEnv();
-    tooltest::SetPart(true, true);
-    qvi_SetSilent(1);
-    // The process's tool: a flat end mill of radius R.
-    tooltest::Place<tooltest::FlatEndMill>(kTool)->SetRad(kR);
-    env_ = std::make_unique<PocketEngineEnv>();
-    // The full radius down to the tip (the environment puts the hooks back).
-    OpServiceHooks ops = GetOpServiceHooks();
-    ops.getMTlRadAtZero = [](int32_t) { return kR; };
-    SetOpServiceHooks(ops);
-    gItems = std::make_shared<RectItems>();
-    gItems->rects = {{0, 0, 30, 20}, {5, 6, 6, 8}, {18, 5, 5, 5}};
-    saved_builder_ = SetProcessGeometryBuilder(ItemsBuilder);
-    ClearOpCreators();
-    InstallPocketOpCreator();
-  }
-  void TearDown() override {
-    ClearOpCreators();
-    SetProcessGeometryBuilder(saved_builder_);
-    gItems.reset();
-    env_.reset();
-    PocketLinkSeams::Get() = {};
-    tooltest::EndToolEnv();
-    HolePartTest::TearDown();
-  }
   // An advanced offset pocket 0.5 deep in one cut, every region method Offset, stepover 1.2.
   static trOpInfo AdvancedPocket() {
     trOpInfo info = MillInfo(2);
@@ -156,8 +68,6 @@ class PocketOperation : public holetest::HolePartTest {
     ASSERT_TRUE(LoadOpList());
   }
 
-  std::unique_ptr<PocketEngineEnv> env_;
-  ProcessGeometryBuilder saved_builder_ = nullptr;
 };
 
 TEST_F(PocketOperation, TheToolpathClearsThePocketAndSurvivesReopening) {
