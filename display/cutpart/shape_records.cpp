@@ -100,6 +100,15 @@ void GrowBox(double* b6, const TPt3d& v) {
   b6[5] = std::min(b6[5], v.z);
 }
 
+int32_t ClipCode(const TPt3d& p, const Rect& r) {
+  int32_t c = 0;
+  if (p.x < r.left) c |= 1;
+  if (p.x >= r.right) c |= 2;
+  if (p.y < r.top) c |= 4;
+  if (p.y >= r.bottom) c |= 8;
+  return c;
+}
+
 double StockDepthScale(const TPt3d& low, const CBox3d& box) {
   const double dx = box.max.x - low.x;
   const double dy = box.max.y - low.y;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/quickdraw.h"
 #include "platform/types.h"
 #include "platform/vecmat.h"
 
@@ -56,6 +57,9 @@ void WriteFacet(ShapeRecord& r, int32_t f, const ShapeFacet& facet);
 std::vector<uint16_t> Shades(const ShapeFacet& f);
 // Widens the six-double screen box b6 (max x, y, z, min x, y, z) to take in v.
 void GrowBox(double* b6, const TPt3d& v);
+// The outcode of screen point p against pixel rectangle r: bit 0 left of it, 1 right, 2 above,
+// 3 below (right and bottom edges are outside).
+int32_t ClipCode(const TPt3d& p, const Rect& r);
 
 // 60000 / the diagonal of the box from lowCorner to the box's maximum, 60000 when it is 0.
 double StockDepthScale(const TPt3d& lowCorner, const CBox3d& box);
