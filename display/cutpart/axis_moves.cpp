@@ -79,26 +79,6 @@ void Collect(FeatStepper& s, StepList& steps) {
   }
 }
 
-ShapeFacet ReadFacet(const ShapeRecord& r, int32_t f) {
-  ShapeFacet out{};
-  if (f >= 0 && r.facets && GetHandleSize(r.facets) >= (f + 1) * int32_t(sizeof(ShapeFacet)))
-    std::memcpy(&out, *r.facets + f * sizeof(ShapeFacet), sizeof out);
-  return out;
-}
-
-void WriteFacet(ShapeRecord& r, int32_t f, const ShapeFacet& facet) {
-  std::memcpy(*r.facets + f * sizeof(ShapeFacet), &facet, sizeof facet);
-}
-
-void GrowBox(double* b6, const TPt3d& v) {
-  b6[0] = std::max(b6[0], v.x);
-  b6[1] = std::max(b6[1], v.y);
-  b6[2] = std::max(b6[2], v.z);
-  b6[3] = std::min(b6[3], v.x);
-  b6[4] = std::min(b6[4], v.y);
-  b6[5] = std::min(b6[5], v.z);
-}
-
 // The X axis of the tool at a wrapped position: across the motion, the normalised cross product
 // of the step's direction of travel and the frame's tool axis, so that meridian 36 leads on the
 // left of the motion as in the straight sweeps; (1, 0, 0) when they are parallel.

@@ -80,16 +80,7 @@ void RevolvedCellStock(const ProfileCell& outline, int32_t wp) {
   double offset = st.depthOffset;
   MakeRevolvedShapes({profile}, GetDisplayCS(), 1, 32, nullptr, st.depthScale, &shapes, true, &offset);
   st.depthOffset = offset;
-  st.shapes = reinterpret_cast<Ptr>(shapes);
-  struct Release {
-    StockSlotState& st;
-    ~Release() {
-      ShapeRecord* s = reinterpret_cast<ShapeRecord*>(st.shapes);
-      ReleaseShapeList(&s);
-      st.shapes = nullptr;
-    }
-  } release{st};
-  BuildStockImage(slot, nullptr, 0);
+  BuildStockImageFromShapes(slot, shapes, nullptr, 0);
 }
 
 void RevolvedRegionStock(CPathRgn& region, int32_t wp) {
@@ -114,16 +105,7 @@ void ExtrudedRegionStock(CPathRgn& region, int32_t wp, const CBox3d& box) {
   double offset = st.depthOffset;
   MakeFlatShapes(placed, wp, 1, st.depthScale, &shapes, true, &offset);
   st.depthOffset = offset;
-  st.shapes = reinterpret_cast<Ptr>(shapes);
-  struct Release {
-    StockSlotState& st;
-    ~Release() {
-      ShapeRecord* s = reinterpret_cast<ShapeRecord*>(st.shapes);
-      ReleaseShapeList(&s);
-      st.shapes = nullptr;
-    }
-  } release{st};
-  BuildStockImage(slot, nullptr, 0);
+  BuildStockImageFromShapes(slot, shapes, nullptr, 0);
 }
 
 bool StockFromRegionOrSolid(int32_t wp, int32_t src, const trMatrix& m, const CBox3d& box) {

@@ -34,16 +34,7 @@ void BoxStockMesh(const TPt3d& minCorner, const CBox3d& box, bool solidsPresent,
   double offset = st.depthOffset;
   MakeFlatShapes(cells, wpSlot + 1, 1, st.depthScale, &shapes, !solidsPresent, &offset);
   if (!solidsPresent) st.depthOffset = offset;
-  st.shapes = reinterpret_cast<Ptr>(shapes);
-  struct Release {
-    StockSlotState& st;
-    ~Release() {
-      ShapeRecord* s = reinterpret_cast<ShapeRecord*>(st.shapes);
-      ReleaseShapeList(&s);
-      st.shapes = nullptr;
-    }
-  } release{st};
-  BuildStockImage(wpSlot, solids, solidCount);
+  BuildStockImageFromShapes(wpSlot, shapes, solids, solidCount);
 }
 
 void BuildWPStockImage(const CBox3d& box, int32_t wp) {

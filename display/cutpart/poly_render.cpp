@@ -46,15 +46,6 @@ void MapSceneBox(const CBox3d& box) {
   gR.depthOffset = -c.z;
 }
 
-int32_t ClipCode(const TPt3d& p, const Rect& r) {
-  int32_t c = 0;
-  if (p.x < r.left) c |= 1;
-  if (p.x >= r.right) c |= 2;
-  if (p.y < r.top) c |= 4;
-  if (p.y >= r.bottom) c |= 8;
-  return c;
-}
-
 bool AllOutside(int32_t n, const TPt3d* p, const Rect& r) {
   int32_t common = ~0;
   for (int32_t i = 0; i < n; ++i) common &= ClipCode(p[i], r);

@@ -73,6 +73,42 @@ void ReleaseShapeList(ShapeRecord** list) {
   *list = nullptr;
 }
 
+ShapeFacet ReadFacet(const ShapeRecord& r, int32_t f) {
+  ShapeFacet out{};
+  if (f >= 0 && r.facets && GetHandleSize(r.facets) >= (f + 1) * int32_t(sizeof(ShapeFacet)))
+    std::memcpy(&out, *r.facets + f * sizeof(ShapeFacet), sizeof out);
+  return out;
+}
+
+void WriteFacet(ShapeRecord& r, int32_t f, const ShapeFacet& facet) {
+  std::memcpy(*r.facets + f * sizeof(ShapeFacet), &facet, sizeof facet);
+}
+
+std::vector<uint16_t> Shades(const ShapeFacet& f) {
+  const int32_t n = f.vertexCount;
+  if (!f.colours || n <= 0 || GetHandleSize(f.colours) < n * 2) return {};
+  const auto* p = reinterpret_cast<const uint16_t*>(*f.colours);
+  return std::vector<uint16_t>(p, p + n);
+}
+
+void GrowBox(double* b6, const TPt3d& v) {
+  b6[0] = std::max(b6[0], v.x);
+  b6[1] = std::max(b6[1], v.y);
+  b6[2] = std::max(b6[2], v.z);
+  b6[3] = std::min(b6[3], v.x);
+  b6[4] = std::min(b6[4], v.y);
+  b6[5] = std::min(b6[5], v.z);
+}
+
+int32_t ClipCode(const TPt3d& p, const Rect& r) {
+  int32_t c = 0;
+  if (p.x < r.left) c |= 1;
+  if (p.x >= r.right) c |= 2;
+  if (p.y < r.top) c |= 4;
+  if (p.y >= r.bottom) c |= 8;
+  return c;
+}
+
 double StockDepthScale(const TPt3d& low, const CBox3d& box) {
   const double dx = box.max.x - low.x;
   const double dy = box.max.y - low.y;

@@ -3,7 +3,9 @@
 // already projected to screen pixels (x right, y down) with depth in depth units. A shape list
 // is one pointer block of 182-byte records.
 #include <cstdint>
+#include <vector>
 
+#include "platform/quickdraw.h"
 #include "platform/types.h"
 #include "platform/vecmat.h"
 
@@ -46,6 +48,18 @@ ShapeRecord* AllocShapeList(int32_t count);
 // A deep copy with every handle duplicated; null for null.
 ShapeRecord* CopyShapeList(const ShapeRecord* list);
 void ReleaseShapeList(ShapeRecord** list);
+
+// A copy of facet f of r; a zeroed facet when f is out of range or r has no facet block.
+ShapeFacet ReadFacet(const ShapeRecord& r, int32_t f);
+// Writes facet f of r, whose facet block must already hold it.
+void WriteFacet(ShapeRecord& r, int32_t f, const ShapeFacet& facet);
+// The facet's per-vertex colours; empty when it has none or too few for its vertices.
+std::vector<uint16_t> Shades(const ShapeFacet& f);
+// Widens the six-double screen box b6 (max x, y, z, min x, y, z) to take in v.
+void GrowBox(double* b6, const TPt3d& v);
+// The outcode of screen point p against pixel rectangle r: bit 0 left of it, 1 right, 2 above,
+// 3 below (right and bottom edges are outside).
+int32_t ClipCode(const TPt3d& p, const Rect& r);
 
 // 60000 / the diagonal of the box from lowCorner to the box's maximum, 60000 when it is 0.
 double StockDepthScale(const TPt3d& lowCorner, const CBox3d& box);

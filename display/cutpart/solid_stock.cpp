@@ -72,15 +72,6 @@ int32_t BoxAgainst(const Rect& r, const double* lo, const double* hi) {
   return 1;
 }
 
-int32_t ClipCode(const TPt3d& p, const Rect& r) {
-  int32_t c = 0;
-  if (p.x < r.left) c |= 1;
-  if (p.x >= r.right) c |= 2;
-  if (p.y < r.top) c |= 4;
-  if (p.y >= r.bottom) c |= 8;
-  return c;
-}
-
 }  // namespace
 
 int32_t SolidStockColourSlot(int32_t type) { return type == 2 || type == 4 ? 2 : 1; }

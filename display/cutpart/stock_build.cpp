@@ -69,6 +69,21 @@ CPRImage* LayStockGrid(int32_t slot, Rect* r, int32_t maxTiles, SpanRgn** region
   return image;
 }
 
+void BuildStockImageFromShapes(int32_t slot, ShapeRecord* shapes, const int32_t* extraSolids,
+                               int32_t extraCount) {
+  StockSlotState& st = StockSlot(slot);
+  st.shapes = reinterpret_cast<Ptr>(shapes);
+  struct Release {
+    StockSlotState& st;
+    ~Release() {
+      ShapeRecord* s = reinterpret_cast<ShapeRecord*>(st.shapes);
+      ReleaseShapeList(&s);
+      st.shapes = nullptr;
+    }
+  } release{st};
+  BuildStockImage(slot, extraSolids, extraCount);
+}
+
 void BuildStockImage(int32_t slot, const int32_t* extraSolids, int32_t extraCount) {
   if (slot < 0 || slot >= kStockSlots) return;
   StockSlotState& s = StockSlot(slot);

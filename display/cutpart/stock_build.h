@@ -7,6 +7,7 @@
 #include "platform/quickdraw.h"
 
 struct CPRImage;
+struct ShapeRecord;
 struct SpanRgn;
 
 // Tiles along one side of extent pixels: count = (extent + 10) / 20 (at least 1, at most
@@ -30,6 +31,11 @@ CPRImage* LayStockGrid(int32_t slot, Rect* r, int32_t maxTiles, SpanRgn** region
 // rectangle is empty). Extra solids are rasterised by the solid-body code; until it exists they
 // are left out.
 void BuildStockImage(int32_t slot, const int32_t* extraSolids, int32_t extraCount);
+// BuildStockImage over shapes, a shape list that stands as the slot's stock shapes for this build
+// only: it is released, and StockSlot(slot).shapes cleared, when the build ends (also when a
+// recovery jump leaves it).
+void BuildStockImageFromShapes(int32_t slot, ShapeRecord* shapes, const int32_t* extraSolids,
+                               int32_t extraCount);
 
 void SetStockSpanRgn(int32_t slot, SpanRgn* region);
 SpanRgn* GetStockSpanRgn(int32_t slot);

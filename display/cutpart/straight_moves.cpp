@@ -24,24 +24,6 @@ namespace {
 bool gIncomplete = false;
 double gRememberedC = 0;
 
-ShapeFacet ReadFacet(const ShapeRecord& r, int32_t f) {
-  ShapeFacet out{};
-  if (f >= 0 && r.facets && GetHandleSize(r.facets) >= (f + 1) * int32_t(sizeof(ShapeFacet)))
-    std::memcpy(&out, *r.facets + f * sizeof(ShapeFacet), sizeof out);
-  return out;
-}
-
-void WriteFacet(ShapeRecord& r, int32_t f, const ShapeFacet& facet) {
-  std::memcpy(*r.facets + f * sizeof(ShapeFacet), &facet, sizeof facet);
-}
-
-std::vector<uint16_t> Shades(const ShapeFacet& f) {
-  const int32_t n = f.vertexCount;
-  if (!f.colours || n <= 0 || GetHandleSize(f.colours) < n * 2) return {};
-  const auto* p = reinterpret_cast<const uint16_t*>(*f.colours);
-  return std::vector<uint16_t>(p, p + n);
-}
-
 int32_t Blend(int32_t s, int32_t t, int32_t w) { return s + (((t - s) * w) >> 8); }
 
 }  // namespace

@@ -52,13 +52,6 @@ Handle NewFacetHandle(int32_t count, size_t each) {
   return count > 0 ? NewHandleClear(Size(size_t(count) * each)) : nullptr;
 }
 
-ShapeFacet ReadFacet(const ShapeRecord& r, int32_t f) {
-  ShapeFacet out{};
-  if (r.facets && GetHandleSize(r.facets) >= (f + 1) * int32_t(sizeof(ShapeFacet)))
-    std::memcpy(&out, *r.facets + f * sizeof(ShapeFacet), sizeof out);
-  return out;
-}
-
 uint16_t FirstShade(const ShapeFacet& f) {
   return f.colours && GetHandleSize(f.colours) >= 2 ? *reinterpret_cast<uint16_t*>(*f.colours) : 0;
 }

@@ -9,6 +9,7 @@
 
 #include "display/geowindow/display_options.h"
 #include "display/geowindow/exploded_layout.h"
+#include "display/geowindow/geo_entities.h"
 #include "display/geowindow/geo_ports.h"
 #include "display/geowindow/geo_repaint.h"
 #include "display/opengl/opengl_render.h"
@@ -32,24 +33,6 @@ struct ModeState {
 };
 ModeState gMode;
 ExplodedViewHooks gHooks;
-
-// The entity's box in work piece 1's coordinates: its ends, or a circle's square.
-CBox3d EntityBox(const GeoRef& r) {
-  const int16_t cs = ViewWorldCS();
-  CBox3d box;
-  double p[3];
-  if (r.type == kGeoCircle) {
-    if (GetCircleCenterInCS(r, cs, p)) {
-      const double rad = GetGeoRadius(r);
-      box.AddPoint(TPt3d{p[0] - rad, p[1] - rad, p[2]});
-      box.AddPoint(TPt3d{p[0] + rad, p[1] + rad, p[2]});
-    }
-    return box;
-  }
-  if (GetGeoStartInCS(r, cs, p)) box.AddPoint(TPt3d{p[0], p[1], p[2]});
-  if (r.type != kGeoPoint && GetGeoEndInCS(r, cs, p)) box.AddPoint(TPt3d{p[0], p[1], p[2]});
-  return box;
-}
 
 std::set<GeoRef, GeoRefByTypeThenIndex> CollectExplodeEntities() {
   std::set<GeoRef, GeoRefByTypeThenIndex> out;
@@ -102,7 +85,7 @@ void FormGroups(std::map<int32_t, CBox3d>& workPieceBoxes) {
       pending.erase(m);
       if (!taken.insert(m).second) continue;
       g.entities.insert(m);
-      const CBox3d box = EntityBox(m);
+      const CBox3d box = EntityBox(m, ViewWorldCS());  // in work piece 1's coordinates
       g.boxes.push_back(box);
       g.unionBox.Extend(box);
     }

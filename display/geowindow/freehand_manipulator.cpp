@@ -5,6 +5,7 @@
 #include <deque>
 
 #include "display/geowindow/freehand_drag.h"
+#include "display/geowindow/geo_entities.h"
 #include "display/geowindow/geo_repaint.h"
 #include "display/geowindow/plugin_drawing.h"
 #include "display/opengl/opengl_render.h"
@@ -67,23 +68,6 @@ bool AnySelection() {
     }
   }
   return false;
-}
-
-// The entity's box in coordinate system cs: its ends, or a circle's square about its centre.
-CBox3d EntityBox(const GeoRef& r, int16_t cs) {
-  CBox3d box;
-  double p[3];
-  if (r.type == kGeoCircle) {
-    if (GetCircleCenterInCS(r, cs, p)) {
-      const double rad = GetGeoRadius(r);
-      box.AddPoint(TPt3d{p[0] - rad, p[1] - rad, p[2]});
-      box.AddPoint(TPt3d{p[0] + rad, p[1] + rad, p[2]});
-    }
-    return box;
-  }
-  if (GetGeoStartInCS(r, cs, p)) box.AddPoint(TPt3d{p[0], p[1], p[2]});
-  if (r.type != kGeoPoint && GetGeoEndInCS(r, cs, p)) box.AddPoint(TPt3d{p[0], p[1], p[2]});
-  return box;
 }
 
 TPt3d Translation(const trMatrix& m) { return TPt3d{m.m[0][3], m.m[1][3], m.m[2][3]}; }

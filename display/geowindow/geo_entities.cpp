@@ -445,3 +445,19 @@ void DrawCircleRecInMode(const trCircle& rec, int32_t mode) {
   GeoPenSaver pen(mode);
   DrawCircleRec(rec, mode, false, 0);
 }
+
+CBox3d EntityBox(const GeoRef& r, int16_t cs) {
+  CBox3d box;
+  double p[3];
+  if (r.type == kGeoCircle) {
+    if (GetCircleCenterInCS(r, cs, p)) {
+      const double rad = GetGeoRadius(r);
+      box.AddPoint(TPt3d{p[0] - rad, p[1] - rad, p[2]});
+      box.AddPoint(TPt3d{p[0] + rad, p[1] + rad, p[2]});
+    }
+    return box;
+  }
+  if (GetGeoStartInCS(r, cs, p)) box.AddPoint(TPt3d{p[0], p[1], p[2]});
+  if (r.type != kGeoPoint && GetGeoEndInCS(r, cs, p)) box.AddPoint(TPt3d{p[0], p[1], p[2]});
+  return box;
+}

@@ -10,6 +10,7 @@
 #include "display/cutpart/shape_records.h"
 #include "display/geowindow/geo_ports.h"
 #include "display/view/view_matrices.h"
+#include "display/tests/support/render_port_fixture.h"
 #include "pathdata/elements/feature.h"
 #include "pathdata/regions/path_region.h"
 #include "pathdata/tests/readers_test_support.h"
@@ -31,19 +32,10 @@ class LatheStockImagesTest : public readtest::PathDocFixture {
     InitGraf();
     ResetCutPartSlots();
     ResetRenderSlots();
-    Rect r{0, 0, 400, 400};
     InitWindows();
-    Rect b{20, 0, 420, 400};
-    window_ = NewCWindow(nullptr, &b, nullptr, true, plainDBox, kFirstWindowOfClass(), false, 0);
-    port_ = NewOffscreenPort(&r, 32);
-    SetGeoWindowPorts(window_, port_);
-    InitRenderColors();
-    GetDefaultViewRecord(&CurrentView());
-    GetIdentityMatrix(CurrentView().orientation);
-    CurrentView().zoom = 100;
-    CurrentView().panX = 200;
-    CurrentView().panY = 200;
-    ClearViewMatrixCache();
+    const rendertest::RenderPort rp = rendertest::OpenRenderPort(200, 200);
+    window_ = rp.window;
+    port_ = rp.port;
     box_.min = {-0.5, -0.5, -1.5};
     box_.max = {0.5, 0.5, 0};
     StockSlot(0).depthScale = StockDepthScale(box_.min, box_);

@@ -15,6 +15,7 @@
 #include "display/cutpart/swept_outline.h"
 #include "display/geowindow/geo_ports.h"
 #include "display/view/view_matrices.h"
+#include "display/tests/support/render_port_fixture.h"
 #include "pathdata/elements/feature.h"
 #include "pathdata/regions/path_region.h"
 #include "pathdata/spans/span_rgn.h"
@@ -78,19 +79,10 @@ class LatheToolSlotTest : public tooltest::ToolPartTest {
     InitGraf();
     ResetCutPartSlots();
     ResetRenderSlots();
-    Rect r{0, 0, 400, 400};
     InitWindows();
-    Rect b{20, 0, 420, 400};
-    window_ = NewCWindow(nullptr, &b, nullptr, true, plainDBox, kFirstWindowOfClass(), false, 0);
-    port_ = NewOffscreenPort(&r, 32);
-    SetGeoWindowPorts(window_, port_);
-    InitRenderColors();
-    GetDefaultViewRecord(&CurrentView());
-    GetIdentityMatrix(CurrentView().orientation);
-    CurrentView().zoom = 100;
-    CurrentView().panX = 200;
-    CurrentView().panY = 200;
-    ClearViewMatrixCache();
+    const rendertest::RenderPort rp = rendertest::OpenRenderPort(200, 200);
+    window_ = rp.window;
+    port_ = rp.port;
     CBox3d box;
     box.min = {-1.5, -0.5, -0.5};
     box.max = {0, 0.5, 0.5};

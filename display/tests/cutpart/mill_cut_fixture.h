@@ -18,6 +18,7 @@
 #include "tools/kinds/hole_tools.h"
 #include "display/geowindow/geo_ports.h"
 #include "display/view/view_matrices.h"
+#include "display/tests/support/render_port_fixture.h"
 #include "pathdata/elements/feature.h"
 #include "pathdata/spans/span_rgn.h"
 #include "platform/quickdraw.h"
@@ -38,21 +39,12 @@ class MillCutTest : public ::testing::Test {
     ResetCutPartSlots();
     ResetRenderSlots();
     ResetSweepMemory();
-    Rect r{0, 0, 400, 400};
     InitWindows();
-    Rect b{20, 0, 420, 400};
-    window_ = NewCWindow(nullptr, &b, nullptr, true, plainDBox, kFirstWindowOfClass(), false, 0);
+    const rendertest::RenderPort rp = rendertest::OpenRenderPort(100, 300);
+    window_ = rp.window;
+    port_ = rp.port;
     ASSERT_NE(window_, nullptr);
-    port_ = NewOffscreenPort(&r, 32);
     ASSERT_NE(port_, nullptr);
-    SetGeoWindowPorts(window_, port_);
-    InitRenderColors();
-    GetDefaultViewRecord(&CurrentView());
-    GetIdentityMatrix(CurrentView().orientation);
-    CurrentView().zoom = 100;
-    CurrentView().panX = 100;
-    CurrentView().panY = 300;
-    ClearViewMatrixCache();
     cs_ = GetDisplayCS();
     box_.min = {0, 0, -1};
     box_.max = {2, 2, 0};

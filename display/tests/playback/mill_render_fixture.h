@@ -10,6 +10,7 @@
 #include "display/playback/playback_control.h"
 #include "display/playback/playback_loop.h"
 #include "display/view/view_matrices.h"
+#include "display/tests/support/render_port_fixture.h"
 #include "machine/tests/progitr/replay_test_support.h"
 #include "platform/quickdraw.h"
 #include "platform/windows.h"
@@ -35,20 +36,11 @@ class MillRenderTest : public replaytest::ReplayTest {
     InitWindows();
     ResetCutPartSlots();
     ResetRenderSlots();
-    Rect b{20, 0, 420, 400};
-    window_ = NewCWindow(nullptr, &b, nullptr, true, plainDBox, kFirstWindowOfClass(), false, 0);
+    const rendertest::RenderPort rp = rendertest::OpenRenderPort(100, 300);
+    window_ = rp.window;
+    port_ = rp.port;
     ASSERT_NE(window_, nullptr);
-    Rect r{0, 0, 400, 400};
-    port_ = NewOffscreenPort(&r, 32);
     ASSERT_NE(port_, nullptr);
-    SetGeoWindowPorts(window_, port_);
-    InitRenderColors();
-    GetDefaultViewRecord(&CurrentView());
-    GetIdentityMatrix(CurrentView().orientation);
-    CurrentView().zoom = 100;
-    CurrentView().panX = 100;
-    CurrentView().panY = 300;
-    ClearViewMatrixCache();
     GetRenderState() = RenderState{};
   }
   void TearDown() override {
