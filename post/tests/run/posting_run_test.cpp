@@ -594,6 +594,12 @@ class ShippedPostFrame : public replaytest::ReplayTest {
 // frame (tool change, spindle start and stop) and its moves, in order: the approach rapids to the
 // operation's first point, then its feeds and its retract.
 TEST_F(ShippedPostFrame, TheShippedPostWritesItsProgramFrameIntoTheNcFile) {
+  // The second pass posts a millimetre part; the tests after this one start in the units it
+  // found.
+  struct UnitsKeeper {
+    bool inches = PartUnitsInches();
+    ~UnitsKeeper() { SetPartUnits(inches); }
+  } keepUnits;
   for (bool inches : {true, false}) {
     SCOPED_TRACE(inches ? "inches" : "millimetres");
     if (!inches) {
