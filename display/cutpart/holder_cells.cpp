@@ -8,6 +8,7 @@
 
 #include "display/cutpart/placed_cells.h"
 #include "display/cutpart/render_switches.h"
+#include "display/cutpart/shape_records.h"
 #include "display/view/view_matrices.h"
 #include "document/op_services.h"
 #include "geometry/coord_systems.h"
@@ -60,16 +61,6 @@ void AppendCellOf(CPath& path, int32_t add, CellList& out) {
   if (c->points.empty()) return;
   c->flags += add;
   out.push_back(c);
-}
-
-trMatrix Translation(double x, double y, double z) {
-  trMatrix m;
-  GetIdentityMatrix(m);
-  m.m[0][3] = x;
-  m.m[1][3] = y;
-  m.m[2][3] = z;
-  ClassifyMatrix(m);
-  return m;
 }
 
 // The region of a path with one shape over all of its features.

@@ -32,16 +32,6 @@ constexpr int kMaxHolePasses = 256;
 
 LatheSlot gSlots[kSlots];
 
-trMatrix Translation(double x, double y, double z) {
-  trMatrix m;
-  GetIdentityMatrix(m);
-  m.m[0][3] = x;
-  m.m[1][3] = y;
-  m.m[2][3] = z;
-  ClassifyMatrix(m);
-  return m;
-}
-
 }  // namespace
 
 LatheSlot& GetLatheSlot(int32_t slot) { return gSlots[std::clamp(slot, 0, kSlots - 1)]; }

@@ -117,6 +117,11 @@ double StockDepthScale(const TPt3d& low, const CBox3d& box) {
   return d == 0 ? 60000.0 : 60000.0 / d;
 }
 
+trMatrix Translation(double x, double y, double z) {
+  trMatrix m;
+  return TranslationMatrix(m, TPt3d{x, y, z});
+}
+
 trMatrix& GetUnscaledViewMatrix(trMatrix& out) {
   out = *CurrentViewMatrix();
   if (out.cls & kMatTranslate) {

@@ -66,5 +66,7 @@ double StockDepthScale(const TPt3d& lowCorner, const CBox3d& box);
 // The current view matrix with its translation cleared and scaled by (1/s, -1/s, 1), s the
 // view scale: the view rotation in part units with y up the screen.
 trMatrix& GetUnscaledViewMatrix(trMatrix& out);
+// The translation by (x, y, z), as a value for the cell and slot placements.
+trMatrix Translation(double x, double y, double z);
 // The depth offset that centres the box's view depths (through the unscaled view matrix) at 0.
 double StockBoxDepthOffset(double depthScale, const CBox3d& box, int32_t workPiece);
