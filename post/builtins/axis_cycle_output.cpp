@@ -12,6 +12,7 @@
 #include "post/builtins/builtin_dispatch.h"
 #include "post/builtins/builtin_table.h"
 #include "post/builtins/drill_cycles.h"
+#include "post/builtins/hole_positions.h"
 #include "post/builtins/op_booleans.h"
 #include "post/builtins/sequence_booleans.h"
 #include "post/definition/post_tables.h"
@@ -225,8 +226,6 @@ bool FirstTestAtHole() {
   const HoleStartFlags f = GetHoleStartFlags();
   return f.seen && !f.seenBefore;
 }
-// The depth axis of a plane: Y in the XZ plane, X in the YZ plane, else Z.
-int32_t PlaneDepthSlot(int32_t plane) { return plane == 2 ? 1 : plane == 3 ? 0 : 2; }
 
 // The operation's tool when it is a tap or a thread mill (types 10 and 17).
 const QVTools::QV_MarskTool* ThreadingTool(const PostOpInstance& op) {
@@ -265,7 +264,7 @@ void OutputEventAxes() {
   const int32_t s = State();
   EnterStepStateNow(s);
   CPostInterpolationSet& set = PostInterpolationSet();
-  const int32_t depth = PlaneDepthSlot(CurrentPlane());
+  const int32_t depth = HoleDepthSlot();
   for (int32_t i = 0; i < 3; ++i)
     if (i != depth && set.CheckLinear(i, s)) OutputAxis(set.GetLinear(i), s, hv);
   const OutputPtr skipped = PolarExcludedAxis();

@@ -185,6 +185,10 @@ void SetStringBuiltin(int32_t id, BuiltinStringFn fn) { SetRow(RawTables().strin
 
 BuiltinCommandFn CommandBuiltin(int32_t id) { return GetRow(FilledTables().commands, id); }
 BuiltinBooleanFn BooleanBuiltin(int32_t id) { return GetRow(FilledTables().booleans, id); }
+bool BooleanIs(int32_t id) {
+  const BuiltinBooleanFn fn = BooleanBuiltin(id);
+  return fn && fn();
+}
 BuiltinNumberFn NumberBuiltin(int32_t id) { return GetRow(FilledTables().numbers, id); }
 BuiltinStringFn StringBuiltin(int32_t id) { return GetRow(FilledTables().strings, id); }
 

@@ -24,6 +24,8 @@ void SetStringBuiltin(int32_t id, BuiltinStringFn fn);
 // The rows for a number, or null (outside the range too). The tables are filled on first use.
 BuiltinCommandFn CommandBuiltin(int32_t id);
 BuiltinBooleanFn BooleanBuiltin(int32_t id);
+// Whether boolean built-in id holds now; false when it has no row.
+bool BooleanIs(int32_t id);
 BuiltinNumberFn NumberBuiltin(int32_t id);
 BuiltinStringFn StringBuiltin(int32_t id);
 

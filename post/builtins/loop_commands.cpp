@@ -162,7 +162,6 @@ void C_NextOperation() {
 }
 
 // ---- The saved range loop: the operations from a saved one up to a later one ----
-bool BooleanIs(int32_t id);
 PostOpInstance OpAfterGlobal() {
   const OpInstID next = GetNextOpNum(OpInstID{CurGlobalOp().op, CurGlobalOp().inst}, false);
   return PostOpInstance{next.op, next.inst};
@@ -378,10 +377,6 @@ bool B_AxisStepperAtEnd() {
   return !s || s->end_value() > 0.9999999;
 }
 // ---- The quadrant loop and the move-step loops ----
-bool BooleanIs(int32_t id) {
-  const BuiltinBooleanFn fn = BooleanBuiltin(id);
-  return fn && fn();
-}
 void ReleaseAxisStateStepper() {
   ReleaseSubStepper();
   InPointLoop = false;

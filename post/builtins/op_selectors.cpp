@@ -30,10 +30,6 @@ namespace {
 OpInstID Id(const PostOpInstance& p) { return OpInstID{p.op, p.inst}; }
 PostOpInstance Inst(const OpInstID& id) { return PostOpInstance{id.op, id.inst}; }
 
-bool BooleanIs(int32_t id) {
-  const BuiltinBooleanFn fn = BooleanBuiltin(id);
-  return fn && fn();
-}
 
 // Operations that move the tool: those with a toolpath.
 class MovesTool final : public OpCondition {

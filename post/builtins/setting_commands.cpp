@@ -243,10 +243,6 @@ void C_NextMovePiece() {
 }
 
 // ---- Passes ----
-bool BooleanIs(int32_t id) {
-  const BuiltinBooleanFn fn = BooleanBuiltin(id);
-  return fn && fn();
-}
 bool MillWalkedByFeatures() { return BooleanIs(128); }
 bool LatheOpWithPasses() { return IsPostableLatheOp(CurGlobalOp().op) && !BooleanIs(184); }
 // The states of a pass start afresh, unless a legacy loop walks them.
