@@ -12,6 +12,7 @@
 #include "document/op_services.h"
 #include "geometry/arc_measures.h"
 #include "geometry/plane_geom.h"
+#include "pathdata/loops/loop_removal.h"
 #include "pathdata/elements/feature.h"
 #include "pathdata/elements/feature_query.h"
 #include "pathdata/elements/geom_spline.h"
@@ -53,11 +54,6 @@ struct TempPath {
 };
 
 bool FirstMotionPoint(CPath& path, TPt3d* p) { return path.first_point(p, nullptr); }
-
-void CopyReaderToPath(CLoopReader& reader, CPath& path) {
-  CFeature f;
-  for (reader.reset(); !reader.at_end(); reader.next()) path.append(reader.current(f));
-}
 
 }  // namespace
 
