@@ -88,6 +88,10 @@ void NC_Tess_Blend_2(NC_Tess* t);
 // true when any was appended.
 bool NC_Tess_EdgeCrease(const NC_Tess* t, const double* P, const double* Q, const double* nAP, const double* nAQ,
                         const double* nBQ, const double* nBP, std::vector<NC_CreaseSeg>& out);
+// The crease segments along half-edge L and its twin M where a facet facing the cutter meets
+// one facing away, each split so that its offset keeps within 0.1 tol of its chord; true when
+// any was appended.
+bool NC_Tess_CreaseSegs(const NC_Tess* t, int32_t L, int32_t M, std::vector<NC_CreaseSeg>& out);
 // The segment, halved at its midpoint (normals the normalised means) until the offset midpoint
 // lies within limit of the chord of the offset ends; the offset uses the side facing away.
 void NC_Tess_CreaseSplit(const NC_CreaseSeg& seg, const NC_Tool* tool, double limit, std::vector<NC_CreaseSeg>& out);

@@ -2,6 +2,7 @@
 // meets one facing away is split until its offset follows its chord.
 #include <cmath>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "toolpaths/nckernel/geometry_helpers.h"
@@ -57,4 +58,39 @@ void Split(const NC_CreaseSeg& s, const NC_Tool* tool, double limit, int depth, 
 
 void NC_Tess_CreaseSplit(const NC_CreaseSeg& seg, const NC_Tool* tool, double limit, std::vector<NC_CreaseSeg>& out) {
   Split(seg, tool, limit, 0, out);
+}
+
+bool NC_Tess_CreaseSegs(const NC_Tess* t, int32_t L, int32_t M, std::vector<NC_CreaseSeg>& out) {
+  if (!NC_Tess_Usable(t) || !t->tool) return false;
+  const NC_Facets* f = &t->facets;
+  const SBiTessVertices* v = t->vertices;
+  if (L < 0 || M < 0 || L >= v->cornerCount || M >= v->cornerCount) return false;
+  const int32_t fl = f->cornerFacet[L], fm = f->cornerFacet[M];
+  if (fl < 0 || fm < 0) return false;
+  const int32_t ol = NC_FacetKind_Orientation(f->kinds[fl]), om = NC_FacetKind_Orientation(f->kinds[fm]);
+  // Two facets both facing up, or both down, meet without a silhouette between them.
+  if (ol == om && ol < 2) return false;
+  int32_t flag = 0;
+  if (!NC_Facets_EdgeSide(f, L, M, &flag)) return false;
+  auto pos = [v](int32_t i) { return v->positions + 3 * i; };
+  auto nrm = [v](int32_t i) { return v->normals + 3 * i; };
+  // Flag 0: the crease runs along the twin. The two half-edges trade places, start with end and
+  // A normals with B: reversing the direction alone, with the sides kept, would turn the sign of
+  // (nA x nB).(Q - P) and read every convex edge as concave. Traded whole, the crease comes out
+  // the same whichever of the two half-edges is handed in.
+  if (flag == 0) std::swap(L, M);
+  // Half-edge L runs from cornerOther to cornerVertex; its twin M the other way.
+  const double* P = pos(v->cornerOther[L]);
+  const double* Q = pos(v->cornerVertex[L]);
+  const double* nAP = nrm(v->cornerOther[L]);
+  const double* nAQ = nrm(v->cornerVertex[L]);
+  const double* nBQ = nrm(v->cornerOther[M]);
+  const double* nBP = nrm(v->cornerVertex[M]);
+  std::vector<NC_CreaseSeg> raw;
+  NC_Tess_EdgeCrease(t, P, Q, nAP, nAQ, nBQ, nBP, raw);
+  const size_t before = out.size();
+  for (const NC_CreaseSeg& s : raw)
+    if (FacesAway(s.nAStart, s.nAEnd) || FacesAway(s.nBStart, s.nBEnd))
+      NC_Tess_CreaseSplit(s, t->tool, 0.1 * t->tol, out);
+  return out.size() > before;
 }

@@ -5,12 +5,17 @@
 #include <cmath>
 #include <numbers>
 
+#include "solids/bi/body_interface.h"
+#include "solids/bi/testkit/mesh_body.h"
+#include "solids/bi/testkit/testkit.h"
+#include "solids/selection/sel_code_cache.h"
 #include "toolpaths/nckernel/nc_tess.h"
 #include "toolpaths/tests/nckernel/kernel_edge_fixture.h"
 
 namespace {
 
 using namespace edgetest;
+using bi::MeshBodySpec;
 
 NC_CreaseSeg Seg(P3 s, P3 e, P3 nAs, P3 nAe, P3 nB) {
   NC_CreaseSeg g{};
@@ -66,6 +71,87 @@ TEST(CreaseSplit, ATurningNormalIsHalvedUntilTheOffsetFollowsItsChord) {
     }
   }
   EXPECT_NEAR(x, 1, 1e-12);
+}
+
+class CreaseSegs : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    bi::InstallTestKit();
+    ASSERT_EQ(BiLibraryInit(), 0);
+    ASSERT_EQ(BiDatabaseNew(), 0);
+    BiErrorSilent(1);
+    ClearSelCodeCache();
+  }
+  void TearDown() override { BiDatabaseClose(); }
+  // The body created and its facets classified (contact positions, before any offset).
+  void Classified(const MeshBodySpec& s, const NC_Tool* tool, NC_Tess& t) {
+    std::string why;
+    const CBiId b = bi::MakeMeshBody(s, &why);
+    ASSERT_NE(uint64_t(b), 0u) << why;
+    const std::vector<NC_TessFace> faces = NC_TessFaces_OfBody(b, 0);
+    ASSERT_EQ(NC_Tess_Create(&t, -1, faces.data(), int32_t(faces.size()), tool, 0.001), 0);
+    NC_Facets_SmoothSeams(&t.facets);
+    NC_Facets_Classify(&t.facets);
+  }
+  // Every edge once, with its twin.
+  static std::vector<NC_CreaseSeg> AllSegs(const NC_Tess& t) {
+    std::vector<NC_CreaseSeg> out;
+    for (int32_t c = 0; c < t.vertices->cornerCount; ++c) {
+      const int32_t d = t.vertices->cornerTwin[c];
+      if (d >= c) NC_Tess_CreaseSegs(&t, c, d, out);
+    }
+    return out;
+  }
+};
+
+TEST_F(CreaseSegs, FacetsFacingTheSameWayGiveNone) {
+  // A block's sides have horizontal normals: they face up as its top does, and the bottom
+  // meets them on the side away from every cutter.
+  for (const CutterCase& c : kCutters) {
+    SCOPED_TRACE(c.name);
+    auto tool = MakeCutter(c);
+    NC_Tess t;
+    Classified(bi::MeshBlock({0, 0, 0}, {2, 1, 1}), tool.get(), t);
+    EXPECT_TRUE(AllSegs(t).empty());
+  }
+}
+
+TEST_F(CreaseSegs, AWallMeetingABorderFacetGivesTheWholeEdge) {
+  // The edge (0,0,0)-(1,0,0) of a table: a vertical wall below it facing +y (horizontal
+  // normals, the side the cutter cannot reach from above) and a top leaning towards the wall
+  // whose far corner faces down, so that it straddles the silhouette.
+  MeshBodySpec s;
+  s.points = {{0, 0, 0}, {1, 0, 0}, {0.5, 0, -1}, {0.5, -1, 0}};
+  s.triangles = {{0, 1, 2}, {0, 3, 1}};
+  s.normals = {{CBiVector{0, 1, 0}, CBiVector{0, 1, 0}, CBiVector{0, 1, 0}},
+               {CBiVector{0, 0.8, 0.6}, CBiVector{0, 0.8, -0.6}, CBiVector{0, 0.8, 0.6}}};
+  s.triangleFace = {0, 1};
+  s.faces.resize(2);
+  for (const CutterCase& c : kCutters) {
+    SCOPED_TRACE(c.name);
+    auto tool = MakeCutter(c);
+    NC_Tess t;
+    Classified(s, tool.get(), t);
+    ASSERT_EQ(t.facets.borderCount, 1);
+    const std::vector<NC_CreaseSeg> segs = AllSegs(t);
+    ASSERT_EQ(segs.size(), 1u) << "a straight offset needs no split";
+    const NC_CreaseSeg& g = segs[0];
+    EXPECT_NEAR(std::min(g.start[0], g.end[0]), 0, 1e-12);
+    EXPECT_NEAR(std::max(g.start[0], g.end[0]), 1, 1e-12);
+    for (const double* p : {g.start, g.end}) EXPECT_EQ(std::hypot(p[1], p[2]), 0);
+    const bool aAway = g.nAStart[2] == 0 && g.nAEnd[2] == 0, bAway = g.nBStart[2] == 0 && g.nBEnd[2] == 0;
+    EXPECT_TRUE(aAway != bAway) << "one side is the wall's";
+    // Handed in from either facet, the edge gives the same crease.
+    for (int32_t c = 0; c < t.vertices->cornerCount; ++c) {
+      const int32_t d = t.vertices->cornerTwin[c];
+      if (d < 0) continue;
+      std::vector<NC_CreaseSeg> one;
+      ASSERT_TRUE(NC_Tess_CreaseSegs(&t, c, d, one));
+      ASSERT_EQ(one.size(), 1u);
+      EXPECT_EQ(At(one[0].start).x, At(g.start).x);
+      EXPECT_EQ(At(one[0].end).x, At(g.end).x);
+    }
+  }
 }
 
 }  // namespace
