@@ -49,14 +49,15 @@ void ByClass(int32_t cls, double* a, double* b) {
 }  // namespace
 
 bool NC_Tess_EdgeCrease(const NC_Tess*, const double* P, const double* Q, const double* nAP0, const double* nAQ0,
-                        const double* nBQ0, const double* nBP0, std::vector<NC_CreaseSeg>& out) {
+                        const double* nBQ0, const double* nBP0, std::vector<NC_CreaseSeg>& out, bool smooth) {
   const int32_t atP = NC_Dir_TurnSide(P, Q, nAP0, nBP0, NC_ZeroTolAbs);
   const int32_t atQ = NC_Dir_TurnSide(Q, P, nBQ0, nAQ0, NC_ZeroTolAbs);
   if (atP == 3 || atQ == 3) return false;
   if (atP == 2 && atQ == 2) return false;
   if ((atP == 2 && atQ == 0) || (atP == 0 && atQ == 2)) return false;
-  // Smooth at both ends: the faces meet without a crease.
-  if (atP == 0 && atQ == 0) return false;
+  // Smooth at both ends: the faces meet without a crease, unless the caller follows a
+  // silhouette, where a smooth surface turns from facing up to facing down.
+  if (atP == 0 && atQ == 0 && !smooth) return false;
   double nAP[3], nBP[3], nAQ[3], nBQ[3];
   Copy3(nAP, nAP0), Copy3(nBP, nBP0), Copy3(nAQ, nAQ0), Copy3(nBQ, nBQ0);
   ByClass(atP, nAP, nBP);
