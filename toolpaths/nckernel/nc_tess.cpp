@@ -12,6 +12,7 @@
 #include "toolpaths/nckernel/nc_knob.h"
 #include "toolpaths/nckernel/nc_memory.h"
 #include "toolpaths/nckernel/nc_tool.h"
+#include "toolpaths/nckernel/switch_names.h"
 #include "toolpaths/nckernel/timing.h"
 #include "toolpaths/nckernel/tolerances.h"
 
@@ -200,6 +201,14 @@ int32_t NC_Tess_Prepare(NC_Tess* t) {
     NC_Tess_BuildWalls(t);
   }
   if (On(kSwitchShow4A)) NC_Facets_BuildDome(&t->facets, NC_PointTol);
+  if (oldBlend && !NC_SwitchOn("NOSIL") && t->tool) {
+    NC_Edge_FreeList(&t->silhouettes);
+    NC_Facets_ComputeSil(&t->facets, &t->silhouettes);
+    if (t->silhouettes) {
+      NC_Edge_Blend(t->silhouettes, *t->tool, t->tol);
+      if (NC_SwitchOn("DSIL1")) NC_Edge_DrawPanels(t->silhouettes);
+    }
+  }
   NC_Facets_OffsetVertices(&t->facets);
   NC_Facets_BuildOffsetFacets(&t->facets, -1.05 * t->tol);
   NC_Tess_ConeSeams(t, NC_ZeroTol, -1.05 * t->tol);

@@ -16,7 +16,6 @@
 #include "solids/selection/sel_codes.h"
 #include "toolpaths/nckernel/dumpster.h"
 #include "toolpaths/nckernel/geometry_helpers.h"
-#include "toolpaths/nckernel/kernel_switches.h"
 #include "toolpaths/nckernel/nc_endpoint.h"
 #include "toolpaths/nckernel/nc_feature.h"
 #include "toolpaths/nckernel/nc_loop.h"
@@ -25,6 +24,7 @@
 #include "toolpaths/solidsupport/kernel_draw.h"
 #include "toolpaths/nckernel/nc_tess.h"
 #include "toolpaths/nckernel/nc_tool.h"
+#include "toolpaths/nckernel/switch_names.h"
 #include "toolpaths/nckernel/tolerances.h"
 
 namespace {
@@ -91,11 +91,6 @@ double Dist3(const double* a, const double* b) {
 }
 double DistXY(const double* a, const double* b) { return std::hypot(a[0] - b[0], a[1] - b[1]); }
 
-constexpr int32_t kSwitchShow4B = 141;   // "SHOW4_B": the wall features
-constexpr int32_t kSwitchShow4BB = 142;  // "SHOW4_BB": the wall features with their normals
-constexpr int32_t kSwitchShow4C = 143;   // "SHOW4_C": the wall and corner facets
-
-bool On(int32_t n) { return IsDebugSwitchOn(GetDebugSwitches(), n) != 0; }
 
 // A combined selection code that is mixed keeps only its class bits.
 int32_t Combined(int32_t a, int32_t b) {
@@ -394,7 +389,8 @@ void NC_Tess_BuildWalls(NC_Tess* t) {
   NC_Loop all;
   NC_Loop_Init(&all);
   CollectFeatures(t, &all);
-  if (On(kSwitchShow4B) || On(kSwitchShow4BB)) DrawFeatures(all, On(kSwitchShow4BB));
+  // "SHOW4_B" draws the wall features, "SHOW4_BB" with their normals.
+  if (NC_SwitchOn("SHOW4_B") || NC_SwitchOn("SHOW4_BB")) DrawFeatures(all, NC_SwitchOn("SHOW4_BB"));
   const double floor = NC_Tess_WallFloor(t);
   const size_t before = t->offsetFacets.size();
   for (int32_t i = 0; i < all.count; ++i) {
@@ -409,7 +405,7 @@ void NC_Tess_BuildWalls(NC_Tess* t) {
     HangFacet(t, os, ns, oe, ne, floor, g.attribute, g.grid_index, g.facet_index);
   }
   Joints(t, &all, floor);
-  if (On(kSwitchShow4C))
+  if (NC_SwitchOn("SHOW4_C"))
     for (size_t i = before; i < t->offsetFacets.size(); ++i) OffsetFacet_DebugDraw(&t->offsetFacets[i]);
   NC_Loop_Destroy(&all);
 }
