@@ -259,6 +259,3 @@ void NC_Tess_CountCopy(NC_Tess* t, const std::vector<int32_t>& other) {
   else NC_Tess_CountReset(t);
 }
 
-// Still to come (docs/pending.md): the older crease rule. Until then a record prepared with it
-// has no crease edges.
-void NC_Tess_Blend(NC_Tess*) {}

@@ -96,7 +96,9 @@ bool NC_Tess_CreaseSegs(const NC_Tess* t, int32_t L, int32_t M, std::vector<NC_C
 // The segment, halved at its midpoint (normals the normalised means) until the offset midpoint
 // lies within limit of the chord of the offset ends; the offset uses the side facing away.
 void NC_Tess_CreaseSplit(const NC_CreaseSeg& seg, const NC_Tool* tool, double limit, std::vector<NC_CreaseSeg>& out);
-// The older crease rule is still to come (docs/pending.md): until then it adds nothing.
+// The older crease rule ("OLDBLEND"), run on a prepared record (tip positions): one crease
+// segment per tessellation edge of a convex model edge, into the record's lists as
+// NC_Tess_Blend_2 does.
 void NC_Tess_Blend(NC_Tess* t);
 // Kind-5 wall facets hanging from every silhouette crease and silhouette line down below the
 // lowest level that will be cut, with rounded chains of corner facets where two of them meet
