@@ -179,4 +179,52 @@ TEST_F(Silhouettes, PreparedWithTheOlderRuleASphereGetsOneEdgeAlongItsEquator) {
   }
 }
 
+
+TEST_F(Silhouettes, AnEdgeWhoseNormalsTurnDownOnOneSideIsCutWhereTheyTurnHorizontal) {
+  // Facet A's normals along the edge (0,0,0)-(1,0,0) turn from (0, .6, .8) to (0, .8, -.6); facet
+  // B below it faces down all along. The silhouette is the part where A faces up and B down: from
+  // the origin to where A's interpolated normal turns horizontal, at t = .8 / (.8 + .6).
+  MeshBodySpec s;
+  s.points = {{0, 0, 0}, {1, 0, 0}, {0.5, -1, 0.5}, {0.5, 1, -1}};
+  s.triangles = {{0, 1, 2}, {1, 0, 3}};
+  const CBiVector up{0, 0.6, 0.8}, turned{0, 0.8, -0.6}, down{0, -0.8, -0.6};
+  s.normals = {{up, turned, up}, {down, down, down}};
+  s.triangleFace = {0, 1};
+  s.faces.resize(2);
+  auto tool = MakeCutter(kCutters[0]);
+  NC_Tess t;
+  Created(s, tool.get(), t);
+  NC_Facets_Classify(&t.facets);
+  ASSERT_EQ(t.facets.borderCount, 1);
+  ASSERT_EQ(t.facets.negativeCount, 1);
+  int32_t c = -1;
+  for (int32_t k = 0; k < 3; ++k)
+    if (t.vertices->cornerTwin[k] >= 0) c = k;
+  ASSERT_GE(c, 0);
+  const std::vector<int32_t> facetsBefore(t.facets.cornerFacet, t.facets.cornerFacet + t.vertices->cornerCount);
+  std::vector<bool> visited(size_t(t.vertices->cornerCount), false);
+  NC_Loop loop;
+  NC_Loop_Init(&loop);
+  ASSERT_TRUE(NC_Facets_SilEdge(&t.facets, -10, c, &loop, visited));
+  ASSERT_EQ(int32_t(loop.count), 1);
+  const NC_Feature& g = loop.features[0];
+  const double x = 0.8 / 1.4;
+  const P3 a = Of(NC_Feature_Start(&g)), b = Of(NC_Feature_End(&g));
+  const P3 lo = a.x < b.x ? a : b, hi = a.x < b.x ? b : a;
+  EXPECT_LT(Dist(lo, P3{0, 0, 0}), 1e-12);
+  EXPECT_LT(Dist(hi, P3{x, 0, 0}), 1e-12);
+  const P3 nHi = Of(a.x < b.x ? NC_Feature_NormalEnd(&g) : NC_Feature_NormalStart(&g));
+  EXPECT_LT(Dist(nHi, P3{0, 1, 0}), 1e-12) << "A's normal where it turns horizontal";
+  EXPECT_EQ(NC_Feature_GridIndex(&g), std::min(NC_Facets_FaceId(&t.facets, 0), NC_Facets_FaceId(&t.facets, 1)));
+  EXPECT_EQ(NC_Feature_OwnerId(&g), std::max(NC_Facets_FaceId(&t.facets, 0), NC_Facets_FaceId(&t.facets, 1)));
+  // Both corners of the edge are visited; the twin gives nothing more and the tessellation's
+  // own table is as it was.
+  EXPECT_TRUE(visited[size_t(c)]);
+  EXPECT_TRUE(visited[size_t(t.vertices->cornerTwin[c])]);
+  EXPECT_FALSE(NC_Facets_SilEdge(&t.facets, -10, t.vertices->cornerTwin[c], &loop, visited));
+  EXPECT_EQ(int32_t(loop.count), 1);
+  EXPECT_EQ(std::vector<int32_t>(t.facets.cornerFacet, t.facets.cornerFacet + t.vertices->cornerCount), facetsBefore);
+  NC_Loop_Destroy(&loop);
+}
+
 }  // namespace
