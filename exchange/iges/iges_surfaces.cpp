@@ -7,6 +7,7 @@
 #include "exchange/iges/iges_entity.h"
 #include "exchange/iges/iges_reader.h"
 #include "exchange/iges/iges_splines.h"
+#include "exchange/iges/iges_surfaces_internal.h"
 #include "geometry/plane_geom.h"
 #include "pathdata/curves/curve_assembly.h"
 #include "pathdata/curves/curve_conics.h"
@@ -749,6 +750,40 @@ std::unique_ptr<CUiSurface> ReadAnalyticSurface(const IgesDirRecord& d, double& 
   return torus;
 }
 
+// A 120 or a 122 at its first Parameter line (its matrix applied) as a spline sheet trimmed by
+// loops in the file's (u, v) (trim option 0) or in model space. The curve is read at its own
+// parameter, so that the file's u stands where the file puts it: a 120's u is that parameter and
+// its v the angle, as the revolved sheet's are; a 122's u runs 0..1 over the directrix's range
+// and its v 0..1 along the sweep, where the extruded sheet's u is the directrix's parameter.
+CBiId SplineSheetOfSweep(const IgesDirRecord& d, std::vector<SBiSplineLoop2>& loops, int trimOption) {
+  IgesReadInt();
+  Geom::Spline curve;
+  ClearModellerError();
+  if (d.type == 120) {
+    const int32_t axis = IgesReadInt(), generatrix = IgesReadInt();
+    const double sa = IgesReadReal(), ta = IgesReadReal();
+    TPt3d a, b;
+    if (!ReadAxis(axis, a, b)) return CBiId{};
+    SurfaceCurveAtOwnParameter(generatrix, curve);
+    if (curve.k_count() < 2) return CBiId{};
+    return MakeRevolvedSheet(a, b, sa, ta, curve, int(loops.size()), loops.data(), trimOption);
+  }
+  const int32_t directrix = IgesReadInt();
+  TPt3d l{IgesReadReal(), IgesReadReal(), IgesReadReal()};
+  ImportTransformPos(l);
+  SurfaceCurveAtOwnParameter(directrix, curve);
+  if (curve.k_count() < 2) return CBiId{};
+  if (trimOption == 0) {
+    ParamMap map;
+    map.ou = curve.knot(0).value;
+    map.su = curve.knot(curve.k_count() - 1).value - map.ou;
+    MapLoops(loops, map);
+  }
+  const TPt3d s = curve.sp();
+  return MakeExtrudedSheet(TPt3d{l.x - s.x, l.y - s.y, l.z - s.z}, curve, int(loops.size()),
+                           loops.data(), trimOption);
+}
+
 // The sheet of a 108, 118, 120, 122 or 190 base (its Parameter line loaded, its matrix applied)
 // trimmed by loops in the file's (u, v) of that base; with ownOuter the loops are holes in the
 // base's own boundary. 0 with the entity failed when nothing was built.
@@ -934,9 +969,19 @@ CBiId SheetOnOtherBase(const IgesDirRecord& d, std::vector<SBiSplineLoop2>& loop
     return CBiId{};
   }
   if (ownOuter) loops.insert(loops.begin(), BoxLoop(u0, u1, v0, v1));
+  // A revolution or an extrusion the modeller refuses exactly is built as a spline sheet, which
+  // takes the loops in the file's own (u, v) again.
+  const bool splineBackup = d.type == 120 || d.type == 122;
+  std::vector<SBiSplineLoop2> fileLoops;
+  if (splineBackup) fileLoops = loops;
   if (trimOption == 0) MapLoops(loops, map);
   ClearModellerError();
-  const CBiId id = BiSheetSurf(surface.get(), int(loops.size()), loops.data(), trimOption, 1);
+  CBiId id = IgesExactSheetBuilderSlot()(surface.get(), int(loops.size()), loops.data(),
+                                         trimOption, 1);
+  if (!id && splineBackup) {
+    IgesLoadLine(IgesParameterLine(d.paramPointer));
+    id = SplineSheetOfSweep(d, fileLoops, trimOption);
+  }
   if (!id) FailFromModeller();
   return id;
 }
@@ -1631,3 +1676,11 @@ uint64_t IgesReadWholeFaceSheet(int32_t surface) {
 }
 
 void IgesClearEntityFailure() { ClearEntityFailure(); }
+
+IgesExactSheetBuilder& IgesExactSheetBuilderSlot() {
+  static IgesExactSheetBuilder builder = [](const CUiSurface* surface, int loopCount,
+                                            SBiSplineLoop2* loops, int trimOption, int strict) {
+    return BiSheetSurf(surface, loopCount, loops, trimOption, strict);
+  };
+  return builder;
+}

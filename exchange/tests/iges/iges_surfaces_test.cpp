@@ -16,6 +16,7 @@
 #include "exchange/iges/iges_entity.h"
 #include "exchange/iges/iges_reader.h"
 #include "exchange/iges/iges_surfaces.h"
+#include "exchange/iges/iges_surfaces_internal.h"
 #include "exchange/tests/iges/iges_build.h"
 #include "geometry/entity_access.h"
 #include "platform/quickdraw.h"
@@ -1187,6 +1188,160 @@ TEST_F(IgesSurfaces, ModelSpaceBoundariesAreProjectedOntoTheirBase) {
        225, false},
   };
   ExpectTrimmedAreas(cases);
+}
+
+// A revolution or an extrusion under a trim whose exact sheet the modeller refuses comes as a
+// spline sheet instead, trimmed where the file's loops put it. No file is known to be refused,
+// so the exact builder is made to refuse. Each sheet is checked against the entity itself: the
+// points of its definition S(u, v) lie on the sheet inside the loops and off it outside (the
+// modeller's point projection and face classifier), the sheet passes BRepCheck_Analyzer, and
+// its area is the closed form's and that of OpenCASCADE's reading of the same file.
+int gExactRefused = 0;
+CBiId RefuseExactSheet(const CUiSurface*, int, SBiSplineLoop2*, int, int) {
+  ++gExactRefused;
+  const int was = BiErrorSilent(1);
+  BiErrorSet(kBiErrNotDone);
+  BiErrorSilent(was);
+  return CBiId{};
+}
+
+TEST_F(IgesSurfaces, RefusedExactSweepsComeAsSplineSheetsOfTheirDefinition) {
+  struct Case {
+    const char* what;
+    std::function<void(IgesBuild&)> build;
+    double area;                                  // mm^2, closed form
+    std::function<TPt3d(double, double)> at;      // S(u, v) of the base, mm
+    double u0, u1, v0, v1;                        // the base's (u, v)
+    std::function<double(double, double)> depth;  // > 0 inside the loops, < 0 outside
+    double ru0, ru1, rv0, rv1;                    // the box of what the loops keep
+  };
+  auto tube = [](IgesBuild& b) {  // a quarter circle of radius 10 about Z swept 20 up
+    const int d = b.Entry(100, Params(100, {0, 0, 0, 10, 0, 0, 10}), kDependent);
+    return b.Entry(122, Params(122, {double(d), 10, 0, 20}), kDependent);
+  };
+  auto tubeAt = [](double u, double v) {
+    return TPt3d{10 * std::cos(u * kPi / 2), 10 * std::sin(u * kPi / 2), 20 * v};
+  };
+  auto cone = [](IgesBuild& b) {  // (6,0,0)-(2,0,3) turned about Z
+    const int axis = Line(b, {0, 0, 0}, {0, 0, 1}), g = Line(b, {6, 0, 0}, {2, 0, 3});
+    return b.Entry(120, Params(120, {double(axis), double(g), 0, kPi / 2}), kDependent);
+  };
+  auto coneAt = [](double u, double v) {
+    const double r = 6 - 4 * u;
+    return TPt3d{r * std::cos(v), r * std::sin(v), 3 * u};
+  };
+  auto trimmed = [](IgesBuild& b, int s, const std::vector<std::pair<double, double>>& outer) {
+    const int o = CurveOnSurface(b, s, ParamPolyline(b, outer));
+    b.Entry(144, Params(144, {double(s), 1, 0, double(o)}));
+  };
+  auto box = [](double a, double b, double c, double d) {
+    return [=](double u, double v) {
+      return std::min({(u - a) / (b - a), (b - u) / (b - a), (v - c) / (d - c), (d - v) / (d - c)});
+    };
+  };
+  const std::vector<Case> cases = {
+      {"144 on a tabulated cylinder from a line, a triangle",
+       [&](IgesBuild& b) {
+         const int d = Line(b, {0, 0, 0}, {12, 0, 0});
+         trimmed(b, b.Entry(122, Params(122, {double(d), 0, 3, 4}), kDependent),
+                 {{0, 0}, {.5, 0}, {0, 1}, {0, 0}});
+       },
+       12 * 5 * .25, [](double u, double v) { return TPt3d{12 * u, 3 * v, 4 * v}; }, 0, 1, 0, 1,
+       [](double u, double v) { return std::min({u, v, 1 - 2 * u - v}); }, 0, .5, 0, 1},
+      // The directrix's spline runs over the arc's angle: u must be spread over that range.
+      {"144 on a tabulated cylinder from an arc",
+       [&](IgesBuild& b) { trimmed(b, tube(b), {{0, 0}, {.25, 0}, {.25, .5}, {0, .5}, {0, 0}}); },
+       10 * (kPi / 2) * 20 * .25 * .5, tubeAt, 0, 1, 0, 1, box(0, .25, 0, .5), 0, .25, 0, .5},
+      {"144 on a surface of revolution from a line",
+       [&](IgesBuild& b) { trimmed(b, cone(b), {{0, 0}, {.5, 0}, {.5, kPi / 2}, {0, kPi / 2}, {0, 0}}); },
+       5 * (kPi / 2) * (3 - .5), coneAt, 0, 1, 0, kPi / 2, box(0, .5, 0, kPi / 2), 0, .5, 0, kPi / 2},
+      // The generatrix's spline runs over the arc's angle, which is the file's u.
+      {"144 on a surface of revolution from an arc",
+       [&](IgesBuild& b) {
+         const int axis = Line(b, {0, 0, 0}, {1, 0, 0});
+         const int g = b.Entry(100, Params(100, {0, 0, 0, 5, 0, -5, 0}), kDependent);
+         trimmed(b, b.Entry(120, Params(120, {double(axis), double(g), 0, 2 * kPi}), kDependent),
+                 {{kPi / 6, 0}, {kPi / 2, 0}, {kPi / 2, kPi / 2}, {kPi / 6, kPi / 2}, {kPi / 6, 0}});
+       },
+       25 * (kPi / 2) * std::cos(kPi / 6),
+       [](double u, double v) {
+         return TPt3d{5 * std::cos(u), 5 * std::sin(u) * std::cos(v), 5 * std::sin(u) * std::sin(v)};
+       },
+       // v = 2 pi is v = 0 again, on the loop.
+       0, kPi, 0, 2 * kPi,
+       [&](double u, double v) { return box(kPi / 6, kPi / 2, 0, kPi / 2)(u, std::remainder(v, 2 * kPi)); },
+       kPi / 6, kPi / 2, 0, kPi / 2},
+      {"144 on a surface of revolution, a hole in its own boundary",
+       [&](IgesBuild& b) {
+         const int s = cone(b);
+         const int hole = CurveOnSurface(
+             b, s, ParamPolyline(b, {{.25, kPi / 8}, {.75, kPi / 8}, {.75, 3 * kPi / 8},
+                                     {.25, 3 * kPi / 8}, {.25, kPi / 8}}));
+         b.Entry(144, Params(144, {double(s), 0, 1, 0, double(hole)}));
+       },
+       kPi * (6 + 2) * 5 / 4 - 5 * (kPi / 4) * 2, coneAt, 0, 1, 0, kPi / 2,
+       [](double u, double v) {
+         return -std::min({u - .25, .75 - u, (v - kPi / 8) / (kPi / 4), (3 * kPi / 8 - v) / (kPi / 4)});
+       },
+       0, 1, 0, kPi / 2},
+      {"143 with a model-space boundary on a cone",
+       [&](IgesBuild& b) {
+         const int s = cone(b);
+         const int c = b.Entry(
+             102,
+             Params(102, {4, double(ModelArc(b, 6, 0, 0, kPi / 2)), double(Line(b, {0, 6, 0}, {0, 4, 1.5})),
+                          double(ModelArc(b, 4, 1.5, kPi / 2, 0)), double(Line(b, {4, 0, 1.5}, {6, 0, 0}))}),
+             kDependent);
+         const int b1 = b.Entry(141, Params(141, {0, 0, double(s), 1, double(c), 1, 0}), kDependent);
+         b.Entry(143, Params(143, {0, double(s), 1, double(b1)}));
+       },
+       5 * (kPi / 2) * (3 - .5), coneAt, 0, 1, 0, kPi / 2, box(0, .5, 0, kPi / 2), 0, .5, 0, kPi / 2},
+  };
+  struct Refusing {
+    IgesExactSheetBuilder was = IgesExactSheetBuilderSlot();
+    Refusing() { IgesExactSheetBuilderSlot() = RefuseExactSheet; }
+    ~Refusing() { IgesExactSheetBuilderSlot() = was; }
+  } refusing;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    IgesBuild b;
+    c.build(b);
+    gExactRefused = 0;
+    const std::vector<int32_t> made = Read(b, "refused.igs");
+    EXPECT_EQ(gExactRefused, 1);
+    EXPECT_EQ(GetIgesReader().errorCount, 0) << Log();
+    ASSERT_EQ(made.size(), 1u);
+    const CBiBody body(GetSolidBiId(made[0]));
+    ASSERT_EQ(body.n_faces(), 1);
+    EXPECT_EQ(body.check(), 0) << "BRepCheck_Analyzer";
+    const CBiFace face = body.face_n(0);
+    EXPECT_EQ(face.surf_class(), 5);  // a B-spline surface, not the exact sweep
+    EXPECT_NEAR(AreaMm2(made[0]), c.area, c.area * 1e-3);
+    int inside = 0, outside = 0;
+    // A few points over the loops' box, and a few over the whole base.
+    auto probe = [&](double u0, double u1, double v0, double v1, int n) {
+      for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j) {
+          const double u = u0 + (u1 - u0) * (i + .5) / n, v = v0 + (v1 - v0) * (j + .5) / n;
+          const double d = c.depth(u, v);
+          if (std::fabs(d) < 0.03) continue;  // too near a loop to tell
+          const TPt3d p = c.at(u, v);
+          const int in = face.contains(CBiPoint(p.x * 1e-3, p.y * 1e-3, p.z * 1e-3));
+          EXPECT_EQ(in, d > 0 ? 1 : 0) << "S(" << u << ", " << v << ")";
+          (d > 0 ? inside : outside) += 1;
+        }
+    };
+    probe(c.ru0, c.ru1, c.rv0, c.rv1, 3);
+    probe(c.u0, c.u1, c.v0, c.v1, 4);
+    EXPECT_GT(inside, 3);
+    EXPECT_GT(outside, 3);
+#if defined(KV_IGES_CHECK)
+    const OcctReading o = ReadWithOcct(path_);
+    ASSERT_EQ(o.areas.size(), 1u) << o.output;
+    EXPECT_NEAR(AreaMm2(made[0]), o.areas[0], o.areas[0] * 1e-3);
+    EXPECT_EQ(o.invalid, 0);
+#endif
+  }
 }
 
 // What the B-spline surface reader hands the modeller: the closed and periodic flags come from
