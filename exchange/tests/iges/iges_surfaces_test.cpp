@@ -1772,13 +1772,155 @@ OcctTotals ReadTotalsWithOcct(const std::string& path) {
   return t;
 }
 
+// A real IGES file cut down to some of its trimmed surfaces: every n-th 144 in Directory order,
+// what they point to, and the 402 groups with those of their members that are kept, renumbered
+// and their Parameter data written again from its fields; the Start and Global sections as they
+// are. Only the entity types of the sample files are known (102, 126, 128, 142, 144, 402, with
+// no strings and nothing after their own fields); anything else fails the cut.
+std::string CutToSurfaces(const std::string& text, int every) {
+  std::vector<std::string> start, global, dir, param;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.size() < 80) continue;
+    const char section = line[72];
+    (section == 'S' ? start : section == 'G' ? global : section == 'D' ? dir : section == 'P' ? param : start)
+        .push_back(line.substr(0, 72));
+    if (section == 'T') start.pop_back();
+  }
+  auto field = [](const std::string& line, int column) { return std::atoi(line.substr(size_t(column), 8).c_str()); };
+  const int entries = int(dir.size()) / 2;
+  std::vector<int> type(size_t(entries) + 1);
+  std::vector<std::vector<std::string>> fields(size_t(entries) + 1);
+  for (int e = 1; e <= entries; ++e) {
+    const std::string &d1 = dir[size_t(2 * e - 2)], &d2 = dir[size_t(2 * e - 1)];
+    type[size_t(e)] = field(d1, 0);
+    const int first = field(d1, 8), count = field(d2, 24);
+    std::string data;
+    for (int k = first; k < first + count && k <= int(param.size()); ++k) data += param[size_t(k - 1)].substr(0, 64);
+    data = data.substr(0, data.find(';'));
+    std::istringstream f(data);
+    for (std::string v; std::getline(f, v, ',');) fields[size_t(e)].push_back(v.substr(v.find_first_not_of(' ')));
+  }
+  // The pointer fields of an entry and the number of its own fields.
+  auto pointers = [&](int e, size_t& own) {
+    const std::vector<std::string>& v = fields[size_t(e)];
+    auto at = [&](size_t i) { return i < v.size() ? std::atoi(v[i].c_str()) : 0; };
+    std::vector<size_t> p;
+    switch (type[size_t(e)]) {
+      case 102:
+      case 402:
+        for (int i = 0; i < at(1); ++i) p.push_back(size_t(2 + i));
+        own = 2 + size_t(at(1));
+        break;
+      case 144:
+        p = {1, 4};
+        for (int i = 0; i < at(3); ++i) p.push_back(size_t(5 + i));
+        own = 5 + size_t(at(3));
+        break;
+      case 142:
+        p = {2, 3, 4};
+        own = 6;
+        break;
+      case 126:
+        own = 7 + size_t(at(1) + at(2) + 2) + size_t(at(1) + 1) * 4 + 5;
+        break;
+      case 128:
+        own = 10 + size_t(at(1) + at(3) + 2) + size_t(at(2) + at(4) + 2) + size_t((at(1) + 1) * (at(2) + 1)) * 4 + 4;
+        break;
+      default:
+        ADD_FAILURE() << "entity " << type[size_t(e)] << " at " << 2 * e - 1 << " is not known to the cut";
+    }
+    return p;
+  };
+  std::vector<bool> keep(size_t(entries) + 1, false);
+  std::vector<int> todo;
+  for (int e = 1, surfaces = 0; e <= entries; ++e)
+    if (type[size_t(e)] == 144 && surfaces++ % every == 0) todo.push_back(e);
+  while (!todo.empty()) {
+    const int e = todo.back();
+    todo.pop_back();
+    if (keep[size_t(e)]) continue;
+    keep[size_t(e)] = true;
+    size_t own = 0;
+    for (size_t i : pointers(e, own)) {
+      const int to = (std::atoi(fields[size_t(e)][i].c_str()) + 1) / 2;
+      if (to > 0 && to <= entries) todo.push_back(to);
+    }
+  }
+  for (int e = 1; e <= entries; ++e) {
+    if (type[size_t(e)] != 402) continue;
+    size_t own = 0;
+    pointers(e, own);
+    std::vector<std::string>& v = fields[size_t(e)];
+    std::vector<std::string> members;
+    for (size_t i = 2; i < own; ++i)
+      if (keep[size_t((std::atoi(v[i].c_str()) + 1) / 2)]) members.push_back(v[i]);
+    keep[size_t(e)] = !members.empty();
+    v.resize(2);
+    v[1] = std::to_string(members.size());
+    v.insert(v.end(), members.begin(), members.end());
+  }
+  std::vector<int> renumbered(size_t(entries) + 1, 0);
+  for (int e = 1, n = 0; e <= entries; ++e)
+    if (keep[size_t(e)]) renumbered[size_t(e)] = 2 * ++n - 1;
+  std::vector<std::string> outDir, outParam;
+  for (int e = 1; e <= entries; ++e) {
+    if (!keep[size_t(e)]) continue;
+    std::vector<std::string> v = fields[size_t(e)];
+    size_t own = 0;
+    for (size_t i : pointers(e, own)) v[i] = std::to_string(renumbered[size_t((std::atoi(v[i].c_str()) + 1) / 2)]);
+    EXPECT_EQ(v.size(), own) << "entity " << type[size_t(e)] << " at " << 2 * e - 1;
+    const size_t first = outParam.size() + 1;
+    std::string record;
+    for (size_t i = 0; i < v.size(); ++i) {
+      const std::string f = v[i] + (i + 1 < v.size() ? "," : ";");
+      if (!record.empty() && record.size() + f.size() > 64) {
+        outParam.push_back(record);
+        record.clear();
+      }
+      record += f;
+    }
+    outParam.push_back(record);
+    char pointer[16];
+    for (size_t k = first; k <= outParam.size(); ++k) {
+      outParam[k - 1].resize(64, ' ');
+      std::snprintf(pointer, sizeof pointer, "%8d", renumbered[size_t(e)]);
+      outParam[k - 1] += pointer;
+    }
+    std::string d1 = dir[size_t(2 * e - 2)], d2 = dir[size_t(2 * e - 1)];
+    std::snprintf(pointer, sizeof pointer, "%8d", int(first));
+    d1.replace(8, 8, pointer);
+    std::snprintf(pointer, sizeof pointer, "%8d", int(outParam.size() + 1 - first));
+    d2.replace(24, 8, pointer);
+    outDir.push_back(d1);
+    outDir.push_back(d2);
+  }
+  std::string out;
+  auto put = [&](const std::vector<std::string>& lines, char letter) {
+    for (size_t k = 0; k < lines.size(); ++k) out += Record(lines[k], letter, int(k + 1)) + "\n";
+  };
+  put(start, 'S');
+  put(global, 'G');
+  put(outDir, 'D');
+  put(outParam, 'P');
+  char t[80];
+  std::snprintf(t, sizeof t, "S%7dG%7dD%7dP%7d", int(start.size()), int(global.size()), int(outDir.size()),
+                int(outParam.size()));
+  out += Record(t, 'T', 1) + "\n";
+  return out;
+}
+
 // The sample files of Debian's OpenCASCADE data, read into a millimetre part with the solid
-// options off: one sheet per trimmed surface, each once (bearing's 402 group lists sheets that
+// options off: one sheet per trimmed surface, each once (the files' 402 groups list sheets that
 // are read at top level), no curve as part geometry, and the box, the summed area and the count
-// of sheets failing the modeller's check as OpenCASCADE reads the same file.
+// of sheets failing the modeller's check as OpenCASCADE reads the same file. The hammer is cut
+// to every third of its 45 surfaces, so that its reading takes a few seconds under the
+// sanitizers; the benchmark reads it whole.
 struct SampleFile {
   const char* name;
   int sheets;
+  int every = 1;  // the file cut to every n-th trimmed surface
 };
 class IgesSampleFiles : public IgesSurfaces, public ::testing::WithParamInterface<SampleFile> {};
 
@@ -1795,9 +1937,16 @@ TEST_P(IgesSampleFiles, ReadAsOpenCascadeReadsThem) {
   } coarse;
   {
     const SampleFile& c = GetParam();
-    const std::string path = std::string("/usr/share/opencascade/data/iges/") + c.name;
-    std::ifstream probe(path);
-    ASSERT_TRUE(probe.good()) << path << " is missing (occt-misc, scripts/deps.sh)";
+    const std::string whole = std::string("/usr/share/opencascade/data/iges/") + c.name;
+    std::ifstream probe(whole);
+    ASSERT_TRUE(probe.good()) << whole << " is missing (occt-misc, scripts/deps.sh)";
+    std::string path = whole;
+    if (c.every > 1) {
+      std::stringstream text;
+      text << probe.rdbuf();
+      path = dir_ + "cut_" + c.name;
+      std::ofstream(path, std::ios::binary) << CutToSurfaces(text.str(), c.every);
+    }
     const auto curves = [] {
       return GetPointCount(false) + GetLineCount(false) + GetCircleCount(false) + GetCurveCount(false);
     };
@@ -1833,7 +1982,7 @@ TEST_P(IgesSampleFiles, ReadAsOpenCascadeReadsThem) {
 #endif
 }
 INSTANTIATE_TEST_SUITE_P(Debian, IgesSampleFiles,
-                         ::testing::Values(SampleFile{"hammer.iges", 45}, SampleFile{"bearing.iges", 213}),
+                         ::testing::Values(SampleFile{"hammer.iges", 15, 3}, SampleFile{"bearing.iges", 213}),
                          [](const ::testing::TestParamInfo<SampleFile>& info) {
                            return std::string(info.param.name).substr(0, std::string(info.param.name).find('.'));
                          });
