@@ -154,8 +154,8 @@ IgesEntityResult ReadSplineSurfaceBy(int (*read)(SplineSurfDef&)) {
   return Built(MakeSplineSheet(def, 0, nullptr, 0));
 }
 
-IgesEntityResult ReadBSplineSurface(const IgesEntityCall&) { return ReadSplineSurfaceBy(IgesReadBSplineSurfaceDef); }
-IgesEntityResult ReadParamSurface(const IgesEntityCall&) { return ReadSplineSurfaceBy(IgesReadParamSurfaceDef); }
+IgesEntityResult IgesReadBSplineSurface(const IgesEntityCall&) { return ReadSplineSurfaceBy(IgesReadBSplineSurfaceDef); }
+IgesEntityResult IgesReadParamSurface(const IgesEntityCall&) { return ReadSplineSurfaceBy(IgesReadParamSurfaceDef); }
 
 bool ToLoopCurve(const Geom::Spline& s, SBiSplineCurve& c);
 
@@ -194,7 +194,7 @@ bool ReadModelCurves(int32_t pointer, std::vector<Geom::Spline>& out) {
   return ok;
 }
 
-IgesEntityResult ReadPlane(const IgesEntityCall&) {
+IgesEntityResult IgesReadPlane(const IgesEntityCall&) {
   IgesReadInt();
   const double a = IgesReadReal(), b = IgesReadReal(), c = IgesReadReal();
   const double dist = IgesReadReal();
@@ -266,7 +266,7 @@ IgesEntityResult ReadPlane(const IgesEntityCall&) {
   return Built(BiSheetSurf(&plane, 1, &loop, 0, 0));
 }
 
-IgesEntityResult ReadRuledSurface(const IgesEntityCall& call) {
+IgesEntityResult IgesReadRuledSurface(const IgesEntityCall& call) {
   IgesReadInt();
   const int32_t p1 = IgesReadInt(), p2 = IgesReadInt();
   const int32_t dirflg = IgesReadInt();
@@ -307,7 +307,7 @@ bool ReadAxis(int32_t pointer, TPt3d& a, TPt3d& b) {
   return placed;
 }
 
-IgesEntityResult ReadRevolvedSurface(const IgesEntityCall&) {
+IgesEntityResult IgesReadRevolvedSurface(const IgesEntityCall&) {
   IgesReadInt();
   const int32_t axis = IgesReadInt(), generatrix = IgesReadInt();
   const double sa = IgesReadReal(), ta = IgesReadReal();
@@ -320,7 +320,7 @@ IgesEntityResult ReadRevolvedSurface(const IgesEntityCall&) {
   return Built(MakeRevolvedSheet(a, b, sa, ta, g, 0, nullptr, 0));
 }
 
-IgesEntityResult ReadTabulatedCylinder(const IgesEntityCall&) {
+IgesEntityResult IgesReadTabulatedCylinder(const IgesEntityCall&) {
   IgesReadInt();
   const int32_t directrix = IgesReadInt();
   TPt3d l{IgesReadReal(), IgesReadReal(), IgesReadReal()};
@@ -1064,7 +1064,7 @@ CBiId OffsetOfSheet(CBiId base, const TPt3d& n, double distance) {
   return id;
 }
 
-IgesEntityResult ReadOffsetSurface(const IgesEntityCall& call) {
+IgesEntityResult IgesReadOffsetSurface(const IgesEntityCall& call) {
   TPt3d n;
   double distance = 0;
   int32_t base = 0;
@@ -1108,7 +1108,7 @@ IgesEntityResult ReadOffsetSurface(const IgesEntityCall& call) {
   return r;
 }
 
-IgesEntityResult ReadTrimmedSurface(const IgesEntityCall&) {
+IgesEntityResult IgesReadTrimmedSurface(const IgesEntityCall&) {
   if (IgesReadInt() != 144) return {};
   const int32_t surface = IgesReadInt();
   IgesReadInt();  // N1: whether the outer boundary is the surface's own
@@ -1322,7 +1322,7 @@ IgesEntityResult SheetOnBase(int32_t surface, std::vector<SBiSplineLoop2>& loops
   return r;
 }
 
-IgesEntityResult ReadBoundedSurface(const IgesEntityCall&) {
+IgesEntityResult IgesReadBoundedSurface(const IgesEntityCall&) {
   IgesReadInt();
   const int32_t type = IgesReadInt();
   const int32_t surface = IgesReadInt();
@@ -1628,15 +1628,15 @@ bool SurfaceCurve(int32_t pointer, Geom::Spline& s) {
 }  // namespace
 
 void RegisterIgesSurfaceReaders() {
-  RegisterIgesEntityReader(108, ReadPlane);
-  RegisterIgesEntityReader(114, ReadParamSurface);
-  RegisterIgesEntityReader(118, ReadRuledSurface);
-  RegisterIgesEntityReader(120, ReadRevolvedSurface);
-  RegisterIgesEntityReader(122, ReadTabulatedCylinder);
-  RegisterIgesEntityReader(128, ReadBSplineSurface);
-  RegisterIgesEntityReader(140, ReadOffsetSurface);
-  RegisterIgesEntityReader(143, ReadBoundedSurface);
-  RegisterIgesEntityReader(144, ReadTrimmedSurface);
+  RegisterIgesEntityReader(108, IgesReadPlane);
+  RegisterIgesEntityReader(114, IgesReadParamSurface);
+  RegisterIgesEntityReader(118, IgesReadRuledSurface);
+  RegisterIgesEntityReader(120, IgesReadRevolvedSurface);
+  RegisterIgesEntityReader(122, IgesReadTabulatedCylinder);
+  RegisterIgesEntityReader(128, IgesReadBSplineSurface);
+  RegisterIgesEntityReader(140, IgesReadOffsetSurface);
+  RegisterIgesEntityReader(143, IgesReadBoundedSurface);
+  RegisterIgesEntityReader(144, IgesReadTrimmedSurface);
 }
 
 bool IgesReadModelCurves(int32_t pointer, std::vector<Geom::Spline>& out) {
