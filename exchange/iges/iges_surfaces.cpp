@@ -159,6 +159,58 @@ IgesEntityResult IgesReadParamSurface(const IgesEntityCall&) { return ReadSpline
 
 bool ToLoopCurve(const Geom::Spline& s, SBiSplineCurve& c);
 
+// The pieces of a boundary joined into one closed chain, as its writer meant them to run: a
+// piece that starts away from the chain's end but ends on it is turned round (the first piece
+// too, when the second meets its start), a gap up to 0.01 closes by moving the end before it
+// onto the next start, a wider one by a connecting line; the chain's end goes back to its start
+// across a gap up to 0.01 only, so that a boundary left open stays open and is refused where it
+// is used. Ends meet within 1e-10; whether a piece runs the other way is judged at the part's
+// unit tolerance (1e-5 inch, 0.001 mm).
+void ChainPieces(std::vector<Geom::Spline>& pieces) {
+  if (pieces.size() < 2) return;
+  const double unit = PartUnitsInches() ? 1e-5 : 0.001;
+  auto differ = [](const TPt3d& a, const TPt3d& b, double tol) {
+    return std::fabs(a.x - b.x) > tol || std::fabs(a.y - b.y) > tol || std::fabs(a.z - b.z) > tol;
+  };
+  auto moveEnd = [](Geom::Spline& piece, const TPt3d& to) {
+    Ctrl& c = piece.ctrl(piece.c_count() - 1);
+    c.x = to.x, c.y = to.y, c.z = to.z;
+    piece.calc_bbox();
+  };
+  auto bridge = [](const TPt3d& from, const TPt3d& to) {
+    Geom::Spline line;
+    LineSpline(from, to, line);
+    return line;
+  };
+  std::vector<Geom::Spline> chain;
+  Geom::Spline pending = std::move(pieces[0]);
+  for (size_t i = 1; i < pieces.size(); ++i) {
+    Geom::Spline next = std::move(pieces[i]);
+    const TPt3d end = pending.ep();
+    if (differ(next.sp(), end, 1e-10)) {
+      if (!differ(next.ep(), end, unit)) {
+        next.reverse();
+      } else if (chain.empty() && !differ(pending.sp(), next.sp(), unit)) {
+        pending.reverse();
+      } else if (chain.empty() && !differ(pending.sp(), next.ep(), unit)) {
+        pending.reverse();
+        next.reverse();
+      } else if (!differ(end, next.sp(), 0.01)) {
+        moveEnd(pending, next.sp());
+      } else {
+        chain.push_back(std::move(pending));
+        pending = bridge(end, next.sp());
+      }
+    }
+    chain.push_back(std::move(pending));
+    pending = std::move(next);
+  }
+  const TPt3d end = pending.ep(), start = chain.front().sp();
+  if (differ(end, start, 1e-10) && !differ(end, start, 0.01)) moveEnd(pending, start);
+  chain.push_back(std::move(pending));
+  pieces = std::move(chain);
+}
+
 // The placed pieces of a model-space boundary: one curve, or a composite of them with its own
 // matrix. False when a piece is of another kind.
 bool ReadModelCurves(int32_t pointer, std::vector<Geom::Spline>& out) {
@@ -218,6 +270,7 @@ IgesEntityResult IgesReadPlane(const IgesEntityCall&) {
     FailUnlessSaid(9);
     return {};
   }
+  ChainPieces(pieces);
   // The boundary must close: each piece starts where the one before ends.
   for (size_t i = 0; i < pieces.size(); ++i) {
     const TPt3d e = pieces[i].ep(), st = pieces[(i + 1) % pieces.size()].sp();
@@ -1145,6 +1198,7 @@ IgesEntityResult IgesReadTrimmedSurface(const IgesEntityCall&) {
       return {};
     }
     if (pieces.empty()) continue;
+    ChainPieces(pieces);
     SBiSplineLoop2& loop = loops.emplace_back();
     for (const Geom::Spline& p : pieces)
       if (!ToLoopCurve(p, loop.curves.emplace_back())) {
@@ -1158,6 +1212,7 @@ IgesEntityResult IgesReadTrimmedSurface(const IgesEntityCall&) {
     for (int32_t cptr : modelCurves) {
       std::vector<Geom::Spline> pieces;
       bool ok = cptr != 0 && ReadModelCurves(cptr, pieces) && !pieces.empty();
+      ChainPieces(pieces);
       SBiSplineLoop2& loop = modelLoops.emplace_back();
       for (size_t i = 0; ok && i < pieces.size(); ++i)
         ok = ToModelLoopCurve(pieces[i], loop.curves.emplace_back());
@@ -1398,6 +1453,7 @@ IgesEntityResult IgesReadBoundedSurface(const IgesEntityCall&) {
       }
     }
     if (pieces.empty()) continue;
+    ChainPieces(pieces);
     SBiSplineLoop2& loop = loops.emplace_back();
     for (const Geom::Spline& p : pieces)
       if (!(paramSpace == 1 ? ToLoopCurve(p, loop.curves.emplace_back())

@@ -628,6 +628,45 @@ int CurveOnSurface(IgesBuild& b, int surface, int paramCurve) {
   return b.Entry(142, Params(142, {1, double(surface), double(paramCurve), 0, 1}), kDependent);
 }
 
+// The pieces of a boundary as a writer may leave them are joined into one chain: a piece given
+// end-first is turned round (the first one too), a gap of 0.005 closes by moving the end before
+// it, one of 0.5 by a connecting line, which here cuts a corner of 0.5 x 0.5 off the region.
+TEST_F(IgesSurfaces, BoundaryPiecesAreJoinedIntoOneChain) {
+  // A composite of the lines, each from its first point to its second; its pointer.
+  auto lines = [](IgesBuild& b, const std::vector<std::pair<TPt3d, TPt3d>>& l) {
+    std::vector<double> members{double(l.size())};
+    for (const auto& [p, q] : l) members.push_back(Line(b, p, q));
+    return b.Entry(102, Params(102, members), kDependent);
+  };
+  auto plane = [&](const std::vector<std::pair<TPt3d, TPt3d>>& l) {
+    return [=](IgesBuild& b) {
+      const int c = lines(b, l);
+      b.Entry(108, Params(108, {0, 0, 1, 5, double(c), 0, 0, 0, 0}), "00000000", 1, 0, 1);
+    };
+  };
+  const TPt3d a{0, 0, 5}, bx{10, 0, 5}, c{10, 6, 5}, d{0, 6, 5};
+  const std::vector<SurfaceCase> cases = {
+      {"a plane whose second line runs end-first", plane({{a, bx}, {c, bx}, {c, d}, {d, a}}), 60},
+      {"a plane whose first line runs end-first", plane({{bx, a}, {bx, c}, {c, d}, {d, a}}), 60},
+      {"a plane whose first two lines run end-first", plane({{bx, a}, {c, bx}, {c, d}, {d, a}}), 60},
+      {"a plane with a gap of 0.005 after its first line",
+       plane({{a, bx}, {{10.005, 0, 5}, c}, {c, d}, {d, a}}), 60 + 0.005 * 6 / 2},
+      // OpenCASCADE's reader closes so wide a gap its own way (it keeps the whole 60).
+      {"a plane with a gap of 0.5 before its last line",
+       plane({{a, bx}, {bx, c}, {c, {0.5, 6, 5}}, {{0, 5.5, 5}, a}}), 60 - 0.5 * 0.5 / 2, false},
+      {"144 with a model-space boundary whose second line runs end-first",
+       [&](IgesBuild& b) {
+         const int sq = FlatSquare(b);
+         const int cv = lines(b, {{{3, 3, 0}, {27, 3, 0}}, {{27, 27, 0}, {27, 3, 0}},
+                                  {{27, 27, 0}, {3, 27, 0}}, {{3, 27, 0}, {3, 3, 0}}});
+         const int bd = b.Entry(142, Params(142, {1, double(sq), 0, double(cv), 2}), kDependent);
+         b.Entry(144, Params(144, {double(sq), 1, 0, double(bd)}));
+       },
+       576},
+  };
+  ExpectTrimmedAreas(cases);
+}
+
 // Trimmed surfaces on a B-spline base with parameter-space boundaries: the area left inside,
 // in closed form and as OpenCASCADE reads the same file.
 TEST_F(IgesSurfaces, TrimmedSurfacesKeepWhatTheirBoundariesEnclose) {
