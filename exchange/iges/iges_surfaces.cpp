@@ -167,6 +167,20 @@ bool ToLoopCurve(const Geom::Spline& s, SBiSplineCurve& c);
 // is used. Ends meet within 1e-10; whether a piece runs the other way is judged at the part's
 // unit tolerance (1e-5 inch, 0.001 mm).
 void ChainPieces(std::vector<Geom::Spline>& pieces) {
+  // A piece without extent (a line from a point to itself) adds nothing: as an edge of no
+  // length it would make the modeller refuse the whole boundary.
+  pieces.erase(std::remove_if(pieces.begin(), pieces.end(),
+                              [](const Geom::Spline& piece) {
+                                for (int32_t i = 1; i < piece.c_count(); ++i) {
+                                  const Ctrl &p = piece.ctrl(i), &q = piece.ctrl(0);
+                                  if (std::fabs(p.x - q.x) > 2.220446049250313e-16 ||
+                                      std::fabs(p.y - q.y) > 2.220446049250313e-16 ||
+                                      std::fabs(p.z - q.z) > 2.220446049250313e-16)
+                                    return false;
+                                }
+                                return true;
+                              }),
+               pieces.end());
   if (pieces.size() < 2) return;
   const double unit = PartUnitsInches() ? 1e-5 : 0.001;
   auto differ = [](const TPt3d& a, const TPt3d& b, double tol) {
@@ -266,11 +280,12 @@ IgesEntityResult IgesReadPlane(const IgesEntityCall&) {
   ImportTransformPos(o);
   ImportTransformPos(tip);
   std::vector<Geom::Spline> pieces;
-  if (!ReadModelCurves(boundary, pieces) || pieces.empty()) {
+  const bool read = ReadModelCurves(boundary, pieces);
+  if (read) ChainPieces(pieces);
+  if (!read || pieces.empty()) {
     FailUnlessSaid(9);
     return {};
   }
-  ChainPieces(pieces);
   // The boundary must close: each piece starts where the one before ends.
   for (size_t i = 0; i < pieces.size(); ++i) {
     const TPt3d e = pieces[i].ep(), st = pieces[(i + 1) % pieces.size()].sp();
@@ -1197,8 +1212,8 @@ IgesEntityResult IgesReadTrimmedSurface(const IgesEntityCall&) {
       FailUnlessSaid(9);
       return {};
     }
-    if (pieces.empty()) continue;
     ChainPieces(pieces);
+    if (pieces.empty()) continue;
     SBiSplineLoop2& loop = loops.emplace_back();
     for (const Geom::Spline& p : pieces)
       if (!ToLoopCurve(p, loop.curves.emplace_back())) {
@@ -1211,8 +1226,9 @@ IgesEntityResult IgesReadTrimmedSurface(const IgesEntityCall&) {
   auto readModelLoops = [&] {
     for (int32_t cptr : modelCurves) {
       std::vector<Geom::Spline> pieces;
-      bool ok = cptr != 0 && ReadModelCurves(cptr, pieces) && !pieces.empty();
-      ChainPieces(pieces);
+      bool ok = cptr != 0 && ReadModelCurves(cptr, pieces);
+      if (ok) ChainPieces(pieces);
+      ok = ok && !pieces.empty();
       SBiSplineLoop2& loop = modelLoops.emplace_back();
       for (size_t i = 0; ok && i < pieces.size(); ++i)
         ok = ToModelLoopCurve(pieces[i], loop.curves.emplace_back());
@@ -1452,8 +1468,8 @@ IgesEntityResult IgesReadBoundedSurface(const IgesEntityCall&) {
         }
       }
     }
-    if (pieces.empty()) continue;
     ChainPieces(pieces);
+    if (pieces.empty()) continue;
     SBiSplineLoop2& loop = loops.emplace_back();
     for (const Geom::Spline& p : pieces)
       if (!(paramSpace == 1 ? ToLoopCurve(p, loop.curves.emplace_back())

@@ -654,6 +654,17 @@ TEST_F(IgesSurfaces, BoundaryPiecesAreJoinedIntoOneChain) {
       // OpenCASCADE's reader closes so wide a gap its own way (it keeps the whole 60).
       {"a plane with a gap of 0.5 before its last line",
        plane({{a, bx}, {bx, c}, {c, {0.5, 6, 5}}, {{0, 5.5, 5}, a}}), 60 - 0.5 * 0.5 / 2, false},
+      {"a plane with a line of no length between two of its lines",
+       plane({{a, bx}, {bx, bx}, {bx, c}, {c, d}, {d, a}}), 60},
+      {"144 with a parameter-space boundary with a line of no length",
+       [&](IgesBuild& b) {
+         const int sq = FlatSquare(b);
+         const TPt3d p[4] = {{.1, .1, 0}, {.9, .1, 0}, {.9, .9, 0}, {.1, .9, 0}};
+         const int cv = lines(b, {{p[0], p[1]}, {p[1], p[2]}, {p[2], p[2]}, {p[2], p[3]}, {p[3], p[0]}});
+         const int bd = b.Entry(142, Params(142, {1, double(sq), double(cv), 0, 1}), kDependent);
+         b.Entry(144, Params(144, {double(sq), 1, 0, double(bd)}));
+       },
+       900 * .64},
       {"144 with a model-space boundary whose second line runs end-first",
        [&](IgesBuild& b) {
          const int sq = FlatSquare(b);
