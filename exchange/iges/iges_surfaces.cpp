@@ -162,11 +162,12 @@ bool ToLoopCurve(const Geom::Spline& s, SBiSplineCurve& c);
 // The pieces of a boundary joined into one closed chain, as its writer meant them to run: a
 // piece that starts away from the chain's end but ends on it is turned round (the first piece
 // too, when the second meets its start), a gap up to 0.01 closes by moving the end before it
-// onto the next start, a wider one by a connecting line; the chain's end goes back to its start
-// across a gap up to 0.01 only, so that a boundary left open stays open and is refused where it
-// is used. Ends meet within 1e-10; whether a piece runs the other way is judged at the part's
-// unit tolerance (1e-5 inch, 0.001 mm).
-void ChainPieces(std::vector<Geom::Spline>& pieces) {
+// onto the next start, a wider one by a connecting line. The chain's end goes back to its start
+// across a gap up to 0.01; with `close` (a bounded plane's boundary, which must enclose an area)
+// a wider gap gets a closing line, else the boundary stays open and is refused where it is used.
+// Ends meet within 1e-10; whether a piece runs the other way is judged at the part's unit
+// tolerance (1e-5 inch, 0.001 mm).
+void ChainPieces(std::vector<Geom::Spline>& pieces, bool close) {
   // A piece without extent (a line from a point to itself) adds nothing: as an edge of no
   // length it would make the modeller refuse the whole boundary.
   pieces.erase(std::remove_if(pieces.begin(), pieces.end(),
@@ -181,7 +182,7 @@ void ChainPieces(std::vector<Geom::Spline>& pieces) {
                                 return true;
                               }),
                pieces.end());
-  if (pieces.size() < 2) return;
+  if (pieces.empty() || (pieces.size() < 2 && !close)) return;
   const double unit = PartUnitsInches() ? 1e-5 : 0.001;
   auto differ = [](const TPt3d& a, const TPt3d& b, double tol) {
     return std::fabs(a.x - b.x) > tol || std::fabs(a.y - b.y) > tol || std::fabs(a.z - b.z) > tol;
@@ -219,8 +220,13 @@ void ChainPieces(std::vector<Geom::Spline>& pieces) {
     chain.push_back(std::move(pending));
     pending = std::move(next);
   }
-  const TPt3d end = pending.ep(), start = chain.front().sp();
-  if (differ(end, start, 1e-10) && !differ(end, start, 0.01)) moveEnd(pending, start);
+  const TPt3d end = pending.ep(), start = chain.empty() ? pending.sp() : chain.front().sp();
+  if (differ(end, start, 1e-10) && !differ(end, start, 0.01)) {
+    moveEnd(pending, start);
+  } else if (close && differ(end, start, 1e-10)) {
+    chain.push_back(std::move(pending));
+    pending = bridge(end, start);
+  }
   chain.push_back(std::move(pending));
   pieces = std::move(chain);
 }
@@ -281,7 +287,7 @@ IgesEntityResult IgesReadPlane(const IgesEntityCall&) {
   ImportTransformPos(tip);
   std::vector<Geom::Spline> pieces;
   const bool read = ReadModelCurves(boundary, pieces);
-  if (read) ChainPieces(pieces);
+  if (read) ChainPieces(pieces, true);
   if (!read || pieces.empty()) {
     FailUnlessSaid(9);
     return {};
@@ -1212,7 +1218,7 @@ IgesEntityResult IgesReadTrimmedSurface(const IgesEntityCall&) {
       FailUnlessSaid(9);
       return {};
     }
-    ChainPieces(pieces);
+    ChainPieces(pieces, false);
     if (pieces.empty()) continue;
     SBiSplineLoop2& loop = loops.emplace_back();
     for (const Geom::Spline& p : pieces)
@@ -1227,7 +1233,7 @@ IgesEntityResult IgesReadTrimmedSurface(const IgesEntityCall&) {
     for (int32_t cptr : modelCurves) {
       std::vector<Geom::Spline> pieces;
       bool ok = cptr != 0 && ReadModelCurves(cptr, pieces);
-      if (ok) ChainPieces(pieces);
+      if (ok) ChainPieces(pieces, false);
       ok = ok && !pieces.empty();
       SBiSplineLoop2& loop = modelLoops.emplace_back();
       for (size_t i = 0; ok && i < pieces.size(); ++i)
@@ -1468,7 +1474,7 @@ IgesEntityResult IgesReadBoundedSurface(const IgesEntityCall&) {
         }
       }
     }
-    ChainPieces(pieces);
+    ChainPieces(pieces, false);
     if (pieces.empty()) continue;
     SBiSplineLoop2& loop = loops.emplace_back();
     for (const Geom::Spline& p : pieces)

@@ -499,13 +499,28 @@ TEST_F(IgesSurfaces, BoundedPlanesKeepWhatTheirBoundaryEncloses) {
     EXPECT_NEAR(ours, o.areas[0], o.areas[0] * 1e-3);
 #endif
   }
-  // A boundary that does not close is the entity's failure, and nothing is built.
+  // A bounded plane's boundary is closed by a line from its end back to its start: two lines
+  // of an open L enclose the right triangle under them, 10 x 4 / 2. One open spline closes the
+  // same way.
   IgesBuild open;
   const int l1 = Line(open, {0, 0, 5}, {10, 0, 5}), l2 = Line(open, {10, 0, 5}, {10, 4, 5});
   const int c = open.Entry(102, Params(102, {2, double(l1), double(l2)}), kDependent);
   open.Entry(108, Params(108, {0, 0, 1, 5, double(c), 0, 0, 0, 0}), "00000000", 1, 0, 1);
-  EXPECT_TRUE(Read(open, "open.igs").empty());
-  EXPECT_EQ(GetIgesReader().errorCount, 1) << Log();
+  IgesBuild spline;
+  const int s = spline.Entry(126, Params(126, {2, 1, 1, 0, 1, 0,
+                                               0, 0, 1, 2, 2,
+                                               1, 1, 1,
+                                               0, 0, 5, 10, 0, 5, 10, 4, 5,
+                                               0, 2, 0, 0, 1}),
+                             kDependent);
+  spline.Entry(108, Params(108, {0, 0, 1, 5, double(s), 0, 0, 0, 0}), "00000000", 1, 0, 1);
+  for (IgesBuild* b : {&open, &spline}) {
+    const std::vector<int32_t> made = Read(*b, "open.igs");
+    EXPECT_EQ(GetIgesReader().errorCount, 0) << Log();
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_EQ(CBiBody(GetSolidBiId(made[0])).check(), 0) << "BRepCheck_Analyzer";
+    EXPECT_NEAR(AreaMm2(made[0]), 20.0, 20.0 * 1e-6);
+  }
 }
 
 // Surfaces that cannot be made: each one entry of the log with its reason, nothing built; data
