@@ -46,6 +46,7 @@ int32_t CallPostCallBacks(int32_t event, void* data, bool stopEarly) {
   // The callbacks of the event are copied first: a callback may register or remove callbacks
   // while it runs. Most events have none, and this runs for every record, so an event without
   // callbacks copies nothing.
+  if (CallBacks().empty() || !HavePostCallBacks(event)) return result;
   std::vector<PostCallBack> list;
   for (const auto& [ev, cb] : CallBacks())
     if (ev == event) list.push_back(cb);
