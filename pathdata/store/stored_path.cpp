@@ -267,7 +267,11 @@ Handle NewPageBlock() {
     }
     DisposeHandle(h);
   }
-  return NewHandle(kPageBytes);
+  // A new block is filled record by record from its start: its memory is mapped in one call
+  // rather than by a fault at every 4 KB the records reach.
+  Handle h = NewHandle(kPageBytes);
+  if (h) PrefaultBlock(*h, kPageBytes);
+  return h;
 }
 
 // ---- written pages out of memory ----
