@@ -804,11 +804,19 @@ struct PathsIO::PathChannel::impl : std::enable_shared_from_this<PathsIO::PathCh
 
   // The element at cursor c (its page selected), decoded. A custom-data record is only marked:
   // its data lives in the private copies or in block -2, which readCurrent reads.
-  void decodeAt(const Cursor& c, PathReadBlock::Element& out) {
+  void decodeAt(const Cursor& c, PathReadBlock::Element& out, bool boxKindsOnly = false) {
     const int32_t r = c.rec;
     const uint8_t* b = rec(r);
     const int32_t t = GetI32(b + 117);
     trFeature& o = out.rec;
+    // A whole record of a kind without a box, for a box scan, which looks at nothing but its
+    // type: a damaged or foreign path is mostly such records, and decoding them costs more than
+    // the rest of the scan.
+    if (boxKindsOnly && !IsPackedRecType(t) && !IsCustomDataKind(t) && !HasBoxKind(MappedType(t))) {
+      o.type = MappedType(t);
+      out.how = PathReadBlock::kWhole;
+      return;
+    }
     if (IsPackedRecType(t)) {
       const int k = c.sub;
       const bool legacy = t == kLegacyPackedLines || t == kLegacyPackedRapids;
@@ -1648,7 +1656,7 @@ int32_t CPath::decode(int32_t first, int32_t last, PathReadBlock& block) {
       break;
     }
     runEnded = false;
-    st->decodeAt(c, block.e[n]);
+    st->decodeAt(c, block.e[n], block.box_kinds_only);
     ++n;
     recordDone = block.e[n - 1].how == PathReadBlock::kWhole || block.e[n - 1].how == PathReadBlock::kCustom;
     // A move of a run of lines or rapids (decodeAt marks only those kMove): the rest of the
@@ -1768,6 +1776,7 @@ static CBox3d ScanBox(CPath& path, int32_t first, int32_t last, bool planar) {
     if (planar ? f.bbox(eb) : f.bbox_3d(eb)) box.Extend(eb);
   };
   auto block = std::make_unique_for_overwrite<PathReadBlock>();  // only what decode writes is read
+  block->box_kinds_only = true;
   for (int32_t i = std::max(first, 0); i <= last;) {
     const int32_t n = path.decode(i, last, *block);
     if (n == 0) {  // no element here: get answers as it does for any other index
