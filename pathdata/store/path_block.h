@@ -13,7 +13,7 @@ struct PathReadBlock {
     kWhole,      // every byte of rec is the element's record
     kMove,       // a move of a packed run: type, start, end and the default attributes
     kAxisMove,   // the same with the tool axes in feat_type
-    kCustom,     // an element with custom data: read through CPath::get
+    kCustom,     // an element with custom data: read through CPath::get (rec holds its type)
   };
   struct Element {
     How how;

@@ -863,6 +863,7 @@ struct PathsIO::PathChannel::impl : std::enable_shared_from_this<PathsIO::PathCh
       return;
     }
     if (IsCustomDataKind(t)) {
+      o.type = t;  // what a box scan asks before it reads the element through get
       out.how = PathReadBlock::kCustom;
       return;
     }
@@ -1785,14 +1786,11 @@ static CBox3d ScanBox(CPath& path, int32_t first, int32_t last, bool planar) {
       continue;
     }
     for (int32_t k = 0; k < n; ++k) {
-      if (block->e[k].how == PathReadBlock::kCustom) {
-        path.get(i + k, f);  // the block holds no record of it
-      } else {
-        // An element of a kind without a box is not built: the box of a move of a run reads
-        // only its type and ends, so what f holds from the element before cannot change it.
-        if (!HasBoxKind(block->e[k].rec.type)) continue;
-        block->put(k, f);
-      }
+      // An element of a kind without a box is not built: the box of a move of a run reads
+      // only its type and ends, so what f holds from the element before cannot change it.
+      if (!HasBoxKind(block->e[k].rec.type)) continue;
+      if (block->e[k].how == PathReadBlock::kCustom) path.get(i + k, f);  // the block holds its type only
+      else block->put(k, f);
       extend();
     }
     i += n;

@@ -1369,16 +1369,23 @@ std::string ElementBytes(const CFeature& f) {
 }
 
 // A box scan decodes an element of a kind without a box to its type alone: every element of a
-// packed path of runs, control records, markers (custom data) and points reads to the same
-// kind and way as a reader's decode gives it, each element of a box kind byte for byte, and the
-// box is that of the moves' own points.
+// packed path of runs, control records, markers (custom data, marked with their type) and points
+// reads to the same kind and way as a reader's decode gives it, each element of a box kind byte
+// for byte, and the box is that of the moves' own points.
 TEST_F(StoredPathTest, ABoxScanDecodesKindsWithoutABoxToTheirTypeAlone) {
   std::vector<CFeature> want = MixedMoves(150);
   for (size_t i = 5; i < want.size(); i += 11) {
     CFeature extra;
-    switch (i % 3) {
+    switch (i % 4) {
       case 0: MakeMarkerFeature("box", extra); break;
       case 1: extra = CTool(StrokeEndCT); break;
+      case 2: {  // custom data of a kind with a box, reaching out of the moves' box
+        const TPt3d at = want[i - 1].end();
+        extra = Line(at, at + TPt3d{50.0 + double(i), 60, -70});
+        ASSERT_TRUE(extra.to_spline_in_place());
+        ASSERT_EQ(+extra.type, kFeatSpline);
+        break;
+      }
       default: extra = Move(kFeatPoint, want[i - 1].end(), want[i - 1].end()); break;
     }
     want.insert(want.begin() + std::ptrdiff_t(i), extra);
@@ -1398,12 +1405,12 @@ TEST_F(StoredPathTest, ABoxScanDecodesKindsWithoutABoxToTheirTypeAlone) {
     for (int32_t k = 0; k < got; ++k) {
       const PathReadBlock::Element &a = all.e[k], &b = boxes.e[k];
       ASSERT_EQ(+a.how, +b.how) << "element " << i + k;
-      if (a.how == PathReadBlock::kCustom) {  // only marked, read through get
-        EXPECT_EQ(+want[size_t(i + k)].type, kFeatMarker) << "element " << i + k;
-        continue;
-      }
       ASSERT_EQ(+a.rec.type, +b.rec.type) << "element " << i + k;
       ASSERT_EQ(+a.rec.type, +want[size_t(i + k)].type) << "element " << i + k;
+      if (a.how == PathReadBlock::kCustom) {  // its type only, the element read through get
+        EXPECT_TRUE(a.rec.type == kFeatMarker || a.rec.type == kFeatSpline) << "element " << i + k;
+        continue;
+      }
       if (!HasBoxKind(a.rec.type)) {
         skipped += a.how == PathReadBlock::kWhole;
         continue;
