@@ -95,6 +95,8 @@ int main(int argc, char** argv) {
     HPurge(h);
   }
 
+  rusage rd0{}, rd1{};
+  getrusage(RUSAGE_THREAD, &rd0);
   const double c3 = bench::ThreadCpuSeconds();
   const auto t3 = Clock::now();
   double sum = 0;
@@ -110,6 +112,7 @@ int main(int argc, char** argv) {
   }
   const auto t4 = Clock::now();
   const double c4 = bench::ThreadCpuSeconds();
+  getrusage(RUSAGE_THREAD, &rd1);
   if (read != moves) Fail("read-back count");
 
   const double write = Seconds(t0, t1), commit = Seconds(t1, t2), readS = Seconds(t3, t4);
@@ -262,6 +265,9 @@ int main(int argc, char** argv) {
   };
   std::printf("  write CPU split     %.3f s user, %.3f s system, %ld page faults\n", usec(ru0.ru_utime, ru1.ru_utime),
               usec(ru0.ru_stime, ru1.ru_stime), ru1.ru_minflt - ru0.ru_minflt);
+  // The read's system share is the committed pages fetched back from the part's file.
+  std::printf("  read CPU split      %.3f s user, %.3f s system, %ld page faults\n", usec(rd0.ru_utime, rd1.ru_utime),
+              usec(rd0.ru_stime, rd1.ru_stime), rd1.ru_minflt - rd0.ru_minflt);
   std::printf("  path after path     %d scratch paths of %lld moves: write %.2f M/s CPU, %ld page faults\n", kRounds,
               static_cast<long long>(roundMoves), double(kRounds) * double(roundMoves) / 1e6 / (r1 - r0),
               rr1.ru_minflt - rr0.ru_minflt);

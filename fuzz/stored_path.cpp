@@ -32,24 +32,38 @@ void Check(bool ok) {
 }
 
 
-// Fills out with the pattern repeated (out[i] = pattern[i % size]), by doubling block copies: a
-// byte loop, with the coverage hooks on its every compare, would cost more than the run itself.
-void RepeatPattern(const std::vector<uint8_t>& pattern, std::vector<uint8_t>& out) {
-  if (pattern.empty() || out.empty()) return;
-  size_t have = std::min(pattern.size(), out.size());
-  std::memcpy(out.data(), pattern.data(), have);
-  while (have < out.size()) {
-    const size_t n = std::min(have, out.size() - have);
-    std::memcpy(out.data() + have, out.data(), n);
+// Fills out[0, size) with the pattern repeated (out[i] = pattern[i % pattern size]; zeros without
+// one), by doubling block copies: a byte loop, with the coverage hooks on its every compare,
+// would cost more than the run itself.
+void RepeatPattern(const std::vector<uint8_t>& pattern, uint8_t* out, size_t size) {
+  if (size == 0) return;
+  if (pattern.empty()) {
+    std::memset(out, 0, size);
+    return;
+  }
+  size_t have = std::min(pattern.size(), size);
+  std::memcpy(out, pattern.data(), have);
+  while (have < size) {
+    const size_t n = std::min(have, size - have);
+    std::memcpy(out + have, out, n);
     have += n;
   }
 }
 
-void Put(ResType code, int16_t id, const std::vector<uint8_t>& bytes) {
-  Handle h = NewHandle(Size(bytes.size()));
-  if (!h) std::abort();
-  if (!bytes.empty()) std::memcpy(*h, bytes.data(), bytes.size());
+void Add(ResType code, int16_t id, Handle h) {
   if (AddResInFile(h, gRef, code, id, "") != noErr) std::abort();
+}
+
+Handle NewBlock(size_t size) {
+  Handle h = NewHandle(Size(size));
+  if (!h) std::abort();
+  return h;
+}
+
+void Put(ResType code, int16_t id, const std::vector<uint8_t>& bytes) {
+  Handle h = NewBlock(bytes.size());
+  if (!bytes.empty()) std::memcpy(*h, bytes.data(), bytes.size());
+  Add(code, id, h);
 }
 
 // What the document holds under (code, id): nothing, or the bytes of a block.
@@ -97,14 +111,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::vector<uint8_t> pattern = in.take(in.u16());
     if (r == 0xFFFF) continue;
     const size_t n = size_t(r % 4101);
-    // Their room kept from input to input; page 0 kept apart for the check below.
-    static std::vector<uint8_t> page;
-    std::vector<uint8_t>& bytes = p == 0 ? page0 : page;
-    bytes.assign(n * kFeatureRecordSize + odd, 0);
+    const size_t bytes = n * kFeatureRecordSize + odd;
     // The whole records stored: odd bytes of 121 or 242 are one or two more.
-    records += int64_t(bytes.size() / kFeatureRecordSize);
-    RepeatPattern(pattern, bytes);
-    Put(code, int16_t(p), bytes);
+    records += int64_t(bytes / kFeatureRecordSize);
+    if (p == 0) {  // kept apart (its room from input to input) for the check below
+      page0.resize(bytes);
+      RepeatPattern(pattern, page0.data(), bytes);
+      Put(code, 0, page0);
+    } else {  // filled in place: a page is up to half a megabyte, and most inputs have several
+      Handle h = NewBlock(bytes);
+      RepeatPattern(pattern, reinterpret_cast<uint8_t*>(*h), bytes);
+      Add(code, int16_t(p), h);
+    }
   }
   if (in.left) Put(code, kPathCustomBlockId, in.take(in.left));
   if (header.size() == size_t(kPathHeaderSize)) Put(code, kPathHeaderId, header);

@@ -1,7 +1,11 @@
 #include "platform/memory.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -435,6 +439,20 @@ void SetGrowZone(GrowZoneProcPtr proc, int32_t, int32_t) { Z().growZone = proc; 
 Handle GZSaveHnd() { return Z().gzSave; }
 void MaxApplZone() {}
 void MoreMasters() { AddMasters(); }
+
+void PrefaultBlock(void* p, Size n) {
+#ifdef MADV_POPULATE_WRITE
+  constexpr Size kMin = 64 * 1024;
+  if (!p || n < kMin) return;
+  static const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
+  const uintptr_t begin = (uintptr_t(p) + page - 1) & ~(page - 1);
+  const uintptr_t end = (uintptr_t(p) + size_t(n)) & ~(page - 1);
+  if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE);
+#else
+  (void)p;
+  (void)n;
+#endif
+}
 
 Size ApplZoneUsed() {
   return Size(std::min<int64_t>(Z().used, std::numeric_limits<Size>::max()));

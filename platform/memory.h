@@ -56,6 +56,11 @@ Handle GZSaveHnd();      // the handle the memory manager is working for during 
 void MaxApplZone();
 void MoreMasters();
 
+// Maps the pages of a fresh block of n bytes at p in one call, before it is filled: a block of
+// a few hundred kilobytes would otherwise cost the kernel a fault for every 4 KB first touched.
+// Only a hint, for blocks of 64 KB or more; kernels without it leave the faults to the writes.
+void PrefaultBlock(void* p, Size n);
+
 // Zone accounting: bytes held by live blocks, and the optional limit (0 = none).
 Size ApplZoneUsed();
 void SetApplLimit(int64_t bytes);

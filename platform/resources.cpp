@@ -40,7 +40,6 @@
 #include "platform/memory.h"
 
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -352,22 +351,6 @@ OSErr ReadFully(int fd, void* dst, uint64_t offset, size_t len) {
   return noErr;
 }
 
-// Maps the pages of a fresh block before a large read fills it: one call instead of a fault
-// per page. Only a hint; kernels without it leave the faults to the read.
-void Prefault(void* p, size_t n) {
-#ifdef MADV_POPULATE_WRITE
-  constexpr size_t kMin = 64 * 1024;
-  if (n < kMin) return;
-  const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
-  const uintptr_t begin = (uintptr_t(p) + page - 1) & ~(page - 1);
-  const uintptr_t end = (uintptr_t(p) + n) & ~(page - 1);
-  if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE);
-#else
-  (void)p;
-  (void)n;
-#endif
-}
-
 // Gives the resource its handle, loading the data when `load` is set and it is not in memory.
 OSErr Materialize(Res& r, bool load) {
   ResFile& f = *r.file;
@@ -376,7 +359,7 @@ OSErr Materialize(Res& r, bool load) {
     if (load && r.onDisk) {
       h = NewHandle(Size(r.diskLength));
       if (!h) return memFullErr;
-      Prefault(*h, r.diskLength);
+      PrefaultBlock(*h, Size(r.diskLength));
       const OSErr e = ReadFully(f.fd, *h, r.diskOffset, r.diskLength);
       if (e != noErr) {
         DisposeHandle(h);
@@ -398,7 +381,7 @@ OSErr Materialize(Res& r, bool load) {
     // Empty or purged: fill the same handle in place, so every holder sees the data.
     ReallocateHandle(r.h, Size(r.diskLength));
     if (MemError() != noErr) return memFullErr;
-    Prefault(*r.h, r.diskLength);
+    PrefaultBlock(*r.h, Size(r.diskLength));
     const OSErr e = ReadFully(f.fd, *r.h, r.diskOffset, r.diskLength);
     if (e != noErr) {
       EmptyHandle(r.h);

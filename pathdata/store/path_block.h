@@ -13,7 +13,7 @@ struct PathReadBlock {
     kWhole,      // every byte of rec is the element's record
     kMove,       // a move of a packed run: type, start, end and the default attributes
     kAxisMove,   // the same with the tool axes in feat_type
-    kCustom,     // an element with custom data: read through CPath::get
+    kCustom,     // an element with custom data: read through CPath::get (rec holds its type)
   };
   struct Element {
     How how;
@@ -22,6 +22,9 @@ struct PathReadBlock {
 
   // The path state's change stamp when the block was decoded; 0 for none.
   uint64_t stamp = 0;
+  // Set by a box scan: a whole element of a kind without a box (HasBoxKind) is decoded to its
+  // type alone, the rest of its record left as it was.
+  bool box_kinds_only = false;
   int32_t first = 0;  // index of e[0]
   int32_t n = 0;
   // Where decoding stopped (the last element's cursor), to go on from there.

@@ -267,7 +267,11 @@ Handle NewPageBlock() {
     }
     DisposeHandle(h);
   }
-  return NewHandle(kPageBytes);
+  // A new block is filled record by record from its start: its memory is mapped in one call
+  // rather than by a fault at every 4 KB the records reach.
+  Handle h = NewHandle(kPageBytes);
+  if (h) PrefaultBlock(*h, kPageBytes);
+  return h;
 }
 
 // ---- written pages out of memory ----
@@ -800,11 +804,19 @@ struct PathsIO::PathChannel::impl : std::enable_shared_from_this<PathsIO::PathCh
 
   // The element at cursor c (its page selected), decoded. A custom-data record is only marked:
   // its data lives in the private copies or in block -2, which readCurrent reads.
-  void decodeAt(const Cursor& c, PathReadBlock::Element& out) {
+  void decodeAt(const Cursor& c, PathReadBlock::Element& out, bool boxKindsOnly = false) {
     const int32_t r = c.rec;
     const uint8_t* b = rec(r);
     const int32_t t = GetI32(b + 117);
     trFeature& o = out.rec;
+    // A whole record of a kind without a box, for a box scan, which looks at nothing but its
+    // type: a damaged or foreign path is mostly such records, and decoding them costs more than
+    // the rest of the scan.
+    if (boxKindsOnly && !IsPackedRecType(t) && !IsCustomDataKind(t) && !HasBoxKind(MappedType(t))) {
+      o.type = MappedType(t);
+      out.how = PathReadBlock::kWhole;
+      return;
+    }
     if (IsPackedRecType(t)) {
       const int k = c.sub;
       const bool legacy = t == kLegacyPackedLines || t == kLegacyPackedRapids;
@@ -851,6 +863,7 @@ struct PathsIO::PathChannel::impl : std::enable_shared_from_this<PathsIO::PathCh
       return;
     }
     if (IsCustomDataKind(t)) {
+      o.type = t;  // what a box scan asks before it reads the element through get
       out.how = PathReadBlock::kCustom;
       return;
     }
@@ -1644,7 +1657,7 @@ int32_t CPath::decode(int32_t first, int32_t last, PathReadBlock& block) {
       break;
     }
     runEnded = false;
-    st->decodeAt(c, block.e[n]);
+    st->decodeAt(c, block.e[n], block.box_kinds_only);
     ++n;
     recordDone = block.e[n - 1].how == PathReadBlock::kWhole || block.e[n - 1].how == PathReadBlock::kCustom;
     // A move of a run of lines or rapids (decodeAt marks only those kMove): the rest of the
@@ -1764,6 +1777,7 @@ static CBox3d ScanBox(CPath& path, int32_t first, int32_t last, bool planar) {
     if (planar ? f.bbox(eb) : f.bbox_3d(eb)) box.Extend(eb);
   };
   auto block = std::make_unique_for_overwrite<PathReadBlock>();  // only what decode writes is read
+  block->box_kinds_only = true;
   for (int32_t i = std::max(first, 0); i <= last;) {
     const int32_t n = path.decode(i, last, *block);
     if (n == 0) {  // no element here: get answers as it does for any other index
@@ -1772,14 +1786,11 @@ static CBox3d ScanBox(CPath& path, int32_t first, int32_t last, bool planar) {
       continue;
     }
     for (int32_t k = 0; k < n; ++k) {
-      if (block->e[k].how == PathReadBlock::kCustom) {
-        path.get(i + k, f);  // the block holds no record of it
-      } else {
-        // An element of a kind without a box is not built: the box of a move of a run reads
-        // only its type and ends, so what f holds from the element before cannot change it.
-        if (!HasBoxKind(block->e[k].rec.type)) continue;
-        block->put(k, f);
-      }
+      // An element of a kind without a box is not built: the box of a move of a run reads
+      // only its type and ends, so what f holds from the element before cannot change it.
+      if (!HasBoxKind(block->e[k].rec.type)) continue;
+      if (block->e[k].how == PathReadBlock::kCustom) path.get(i + k, f);  // the block holds its type only
+      else block->put(k, f);
       extend();
     }
     i += n;

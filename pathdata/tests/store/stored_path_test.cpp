@@ -10,6 +10,7 @@
 
 #include "geometry/plane_geom.h"
 #include "pathdata/elements/feature.h"
+#include "pathdata/store/path_block.h"
 #include "pathdata/store/path_reader.h"
 #include "pathdata/store/path_tables.h"
 #include "pathdata/store/stored_path.h"
@@ -1365,6 +1366,77 @@ std::string ElementBytes(const CFeature& f) {
   std::string out(reinterpret_cast<const char*>(static_cast<const trFeature*>(&f)), kFeatureRecordSize);
   if (f.has_custom()) out.append(reinterpret_cast<const char*>(f.custom()), size_t(f.custom_length()));
   return out;
+}
+
+// A box scan decodes an element of a kind without a box to its type alone: every element of a
+// packed path of runs, control records, markers (custom data, marked with their type) and points
+// reads to the same kind and way as a reader's decode gives it, each element of a box kind byte
+// for byte, and the box is that of the moves' own points.
+TEST_F(StoredPathTest, ABoxScanDecodesKindsWithoutABoxToTheirTypeAlone) {
+  std::vector<CFeature> want = MixedMoves(150);
+  for (size_t i = 5; i < want.size(); i += 11) {
+    CFeature extra;
+    switch (i % 4) {
+      case 0: MakeMarkerFeature("box", extra); break;
+      case 1: extra = CTool(StrokeEndCT); break;
+      case 2: {  // custom data of a kind with a box, reaching out of the moves' box
+        const TPt3d at = want[i - 1].end();
+        extra = Line(at, at + TPt3d{50.0 + double(i), 60, -70});
+        ASSERT_TRUE(extra.to_spline_in_place());
+        ASSERT_EQ(+extra.type, kFeatSpline);
+        break;
+      }
+      default: extra = Move(kFeatPoint, want[i - 1].end(), want[i - 1].end()); break;
+    }
+    want.insert(want.begin() + std::ptrdiff_t(i), extra);
+  }
+  CPath path;
+  ASSERT_TRUE(path.open_ex(0, 10, false, 1, 1));
+  for (const CFeature& f : want) path.append(f);
+  const int32_t n = path.count();
+  ASSERT_EQ(n, int32_t(want.size()));
+  PathReadBlock all, boxes;
+  boxes.box_kinds_only = true;
+  int32_t skipped = 0;
+  for (int32_t i = 0; i < n;) {
+    const int32_t got = path.decode(i, n - 1, all);
+    ASSERT_GT(got, 0) << i;
+    ASSERT_EQ(path.decode(i, n - 1, boxes), got) << i;
+    for (int32_t k = 0; k < got; ++k) {
+      const PathReadBlock::Element &a = all.e[k], &b = boxes.e[k];
+      ASSERT_EQ(+a.how, +b.how) << "element " << i + k;
+      ASSERT_EQ(+a.rec.type, +b.rec.type) << "element " << i + k;
+      ASSERT_EQ(+a.rec.type, +want[size_t(i + k)].type) << "element " << i + k;
+      if (a.how == PathReadBlock::kCustom) {  // its type only, the element read through get
+        EXPECT_TRUE(a.rec.type == kFeatMarker || a.rec.type == kFeatSpline) << "element " << i + k;
+        continue;
+      }
+      if (!HasBoxKind(a.rec.type)) {
+        skipped += a.how == PathReadBlock::kWhole;
+        continue;
+      }
+      CFeature fa, fb;
+      all.put(k, fa);
+      boxes.put(k, fb);
+      EXPECT_EQ(ElementBytes(fa), ElementBytes(fb)) << "element " << i + k;
+    }
+    i += got;
+  }
+  // Every control record was one of them: those among the moves and the ones added.
+  const auto controls = std::count_if(want.begin(), want.end(), [](const CFeature& f) { return f.type == kFeatCTool; });
+  EXPECT_GE(controls, 5);
+  EXPECT_EQ(skipped, int32_t(controls));
+  // A range short of the whole path: its box is scanned, not the header's widened one.
+  CBox3d expect;
+  for (int32_t i = 1; i < n; ++i) {
+    const CFeature& f = want[size_t(i)];
+    if (!HasBoxKind(f.type)) continue;
+    expect.AddPoint(f.start());
+    expect.AddPoint(f.end());
+  }
+  CBox3d box;
+  ASSERT_TRUE(path.bbox(box, 1, n - 1));
+  EXPECT_TRUE(Same(box.min, expect.min) && Same(box.max, expect.max));
 }
 
 // A walk one element at a time, forwards or backwards, takes a short step from the element it
