@@ -14,6 +14,7 @@
 #include "platform/memory.h"
 #include "display/view/view_matrices.h"
 #include "geometry/coord_systems.h"
+#include "geometry/machine_cs.h"
 #include "geometry/plane_geom.h"
 #include "pathdata/regions/path_region.h"
 #include "pathdata/elements/feature.h"
@@ -122,7 +123,9 @@ void SetSlotSilhouettes(int32_t slot, int32_t wp) {
   LatheSlot& ls = GetLatheSlot(slot);
   bool modeller = false;
   const int16_t saved = GetDisplayCS(&modeller);
-  SetDisplayCS(DefaultDisplayCS(wp), false);
+  // The solver turns the sweep's normal about z: the view is taken into the work piece's render
+  // CS, whose z is the spindle (its display CS, the ZX plane, has the spindle along x).
+  SetDisplayCS(WPStdCS(wp, kStdXY), false);
   TPt3d d{0, 0, 1};
   TransformNorm(d, *CurrentInverseViewMatrix());
   SetDisplayCS(saved, modeller);

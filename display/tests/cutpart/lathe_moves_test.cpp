@@ -1,0 +1,214 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "display/cutpart/depth_images.h"
+#include "display/cutpart/lathe_moves.h"
+#include "display/cutpart/lathe_slots.h"
+#include "display/cutpart/lathe_stock_images.h"
+#include "display/cutpart/lathe_tool_slot.h"
+#include "display/cutpart/poly_pool.h"
+#include "display/cutpart/render_slots.h"
+#include "display/cutpart/render_switches.h"
+#include "display/cutpart/shape_records.h"
+#include "display/cutpart/swept_outline.h"
+#include "display/geowindow/geo_ports.h"
+#include "display/tests/support/render_port_fixture.h"
+#include "display/view/view_matrices.h"
+#include "geometry/coord_systems.h"
+#include "geometry/machine_cs.h"
+#include "geometry/machine_def_seam.h"
+#include "pathdata/elements/feature.h"
+#include "pathdata/regions/path_region.h"
+#include "pathdata/spans/span_rgn.h"
+#include "platform/quickdraw.h"
+#include "platform/windows.h"
+#include "tools/tests/tool_test_support.h"
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+// The area of the 32-gon the render turns a circle into, over r squared.
+const double kPolygon = 16 * std::sin(2 * kPi / 32);
+
+CFeature Line(double x0, double y0, double x1, double y1) {
+  CFeature f;
+  f.set_type(kFeatLine);
+  f.init_attributes();
+  f.set_start({x0, y0, 0});
+  f.set_end({x1, y1, 0});
+  return f;
+}
+
+// The volume of the 32-sector body of revolution of the lathe-plane rectangle.
+double Ring(double x0, double x1, double r0, double r1) { return kPolygon * (r1 * r1 - r0 * r0) * (x1 - x0); }
+
+// A bar of radius 0.5 from x -1.5 to 0 stands in the stock image of work piece 1, its outline
+// ring set, seen along the display CS's z axis at 100 pixels per inch; the tool slot holds a
+// rectangle as its one profile.
+class LatheMovesTest : public tooltest::ToolPartTest {
+ protected:
+  void SetUp() override {
+    ToolPartTest::SetUp();
+    // Work piece 1 turns: its display CS is its ZX plane (x along the spindle, y the radius).
+    MachineDefHooks hooks = GetMachineDefHooks();
+    hooks.isLatheWP = [](int32_t) { return true; };
+    SetMachineDefHooks(hooks);
+    MarkMachineCSsStale();
+    savedCS_ = GetDisplayCS(&savedModeller_);
+    InitGraf();
+    ResetCutPartSlots();
+    ResetRenderSlots();
+    InitWindows();
+    const rendertest::RenderPort rp = rendertest::OpenRenderPort(200, 200);
+    window_ = rp.window;
+    port_ = rp.port;
+    SetView(0);
+  }
+  // Seen from the front (the lathe plane faces the viewer), or turned by `deg` about the screen's
+  // x axis (about the spindle) and by half that about its y axis (the spindle's end towards the
+  // viewer), with a fresh stock in that view.
+  void SetView(double deg) {
+    ViewRecord front;
+    GetDefaultViewRecord(&front);
+    trMatrix tilt, turn;
+    RotationMatrix(tilt, TPt3d{1, 0, 0}, std::sin(deg * kPi / 180), std::cos(deg * kPi / 180));
+    RotationMatrix(turn, TPt3d{0, 1, 0}, std::sin(deg * kPi / 360), std::cos(deg * kPi / 360));
+    ConcatMatrices(turn, tilt);
+    ConcatMatrices(turn, front.orientation);
+    tilt = turn;
+    CurrentView().orientation = tilt;
+    ClearViewMatrixCache();
+    SetDisplayCS(DefaultDisplayCS(1), false);
+    CBox3d box;
+    box.min = {-1.5, -0.5, -0.5};
+    box.max = {0, 0.5, 0.5};
+    StockSlot(0).depthScale = StockDepthScale(box.min, box);
+    TPt3d origin{0, 0, 0};
+    WorldToView3d(&origin);
+    RenderWP(0).stockOrigin = origin;
+    ResetStock();
+  }
+  // A fresh bar and its outline ring.
+  void ResetStock() {
+    ReleaseStockRing(0);
+    DisposeStockImage(0);
+    FreeSpanRgns(&StockSlot(0).spans);
+    ProfileCell bar;
+    for (const auto& p : {std::pair{-1.5, 0.0}, {0.0, 0.0}, {0.0, 0.5}, {-1.5, 0.5}}) {
+      CellVertex v;
+      v.x = p.first;
+      v.y = p.second;
+      bar.points.push_back(v);
+    }
+    bar.closed = 1;
+    // The stock is revolved in the base CS, whose z is the spindle.
+    SetDisplayCS(WPStdCS(1, kStdXY), false);
+    RevolvedCellStock(bar, 1);
+    SetDisplayCS(DefaultDisplayCS(1), false);
+    CBox3d own;  // the work piece's own CS: z along the spindle, x the radius
+    own.min = {-0.5, -0.5, -1.5};
+    own.max = {0.5, 0.5, 0};
+    SetStockRing(0, BoxRing(own));
+  }
+  void TearDown() override {
+    ReleaseSlot(kSlot);
+    ReleaseStockRing(0);
+    DisposeStockImage(0);
+    FreeSpanRgns(&StockSlot(0).spans);
+    ResetCutPartSlots();
+    ResetRenderSlots();
+    SetGeoWindowPorts(nullptr, nullptr);
+    DisposeOffscreenPort(port_);
+    InitWindows();
+    QDShutdown();
+    GetDefaultViewRecord(&CurrentView());
+    ClearViewMatrixCache();
+    SetDisplayCS(savedCS_, savedModeller_);
+    SetMachineDefHooks(MachineDefHooks{});
+    MarkMachineCSsStale();
+    ToolPartTest::TearDown();
+  }
+  // The tool: the rectangle x 0..w, y y0..y1 about the tool's origin, built as an outline's slot
+  // whose shapes are then made as a tool's.
+  void BuildTool(double w, double y0, double y1) {
+    ReleaseSlot(kSlot);
+    CPathRgn region(1, 0);
+    region.begin_shape(true, true);
+    const double pts[][2] = {{0, y0}, {w, y0}, {w, y1}, {0, y1}};
+    for (int i = 0; i < 4; ++i)
+      region.add(Line(pts[i][0], pts[i][1], pts[(i + 1) % 4][0], pts[(i + 1) % 4][1]));
+    region.end_shape();
+    CPathShapeReader reader(region, 0);
+    BuildOutlineSlot(reader, kSlot, 0);
+    // As a tool's slot has them: the revolved shapes of the profiles lifted clear of the axis.
+    MakeSlotRevolvedShapes(0, 0, kSlot);
+    AllocSlotMeshes(kSlot);
+    SetSlotStepMatrices(kSlot, 1);
+    SetSlotSilhouettes(kSlot, 1);
+    ASSERT_NE(GetLatheSlot(kSlot).revolvedShapes, nullptr);
+  }
+  static constexpr int32_t kSlot = 3;
+  WindowPtr window_ = nullptr;
+  CGrafPtr port_ = nullptr;
+  int16_t savedCS_ = 0;
+  bool savedModeller_ = false;
+};
+
+TEST_F(LatheMovesTest, AFeedRemovesTheRevolvedAreaItsToolSweepsThroughTheStock) {
+  // Each case: the tool's rectangle, the move of its origin, and the lathe-plane rectangle the
+  // sweep leaves of the stock (x0 >= x1: nothing).
+  struct Case {
+    const char* name;
+    double w, y0, y1;
+    double mx0, my0, mx1, my1;
+    double x0, x1, r0, r1;
+  } cases[] = {
+      {"turned down to 0.3 over the right half", 0.2, 0, 0.3, 0.1, 0.3, -0.75, 0.3, -0.75, 0, 0.3, 0.5},
+      {"groove plunged to 0.3", 0.2, 0, 0.3, -0.85, 0.6, -0.85, 0.3, -0.85, -0.65, 0.3, 0.5},
+      {"end faced to the axis", 0.2, 0, 0.3, -0.2, 0.6, -0.2, 0, -0.2, 0, 0, 0.5},
+      {"passing above the stock", 0.2, 0, 0.3, 0.5, 0.8, -2, 0.8, 0, 0, 0, 0},
+      {"of zero length", 0.2, 0, 0.3, -0.5, 0.3, -0.5, 0.3, 0, 0, 0, 0},
+  };
+  for (double deg : {0.0, 35.0})
+  for (const Case& c : cases) {
+    SetView(deg);
+    BuildTool(c.w, c.y0, c.y1);
+    const double before = StockVolume(0);
+    ASSERT_NEAR(before, Ring(-1.5, 0, 0, 0.5), 0.02 * before);
+    CutLatheFeedMove(Line(c.mx0, c.my0, c.mx1, c.my1), nullptr, 0, kSlot);
+    const double removed = before - StockVolume(0);
+    const double want = c.x0 < c.x1 ? Ring(c.x0, c.x1, c.r0, c.r1) : 0;
+    EXPECT_NEAR(removed, want, 0.02 * want + 0.001) << c.name << " tilted " << deg;
+  }
+}
+
+TEST_F(LatheMovesTest, ARapidCutsOneSectorAtItsPositionsWithoutTheAxisOffset) {
+  // The rapid's positions go through the depth transform without the slot's axis offset (the
+  // feed's include it). A tool wholly above the axis has an offset of one tolerance and cuts
+  // one sector of the feed's ring; a tool reaching 0.2 below its origin is lifted by 0.2 in
+  // the slot, so its rapid is drawn 0.2 above the line and misses the stock the feed cuts.
+  struct Case {
+    const char* name;
+    double y0, y1, my;  // the tool's radial extent about its origin, the move's radius
+    double feedRemoves, rapidRemoves;
+  } cases[] = {
+      {"above the axis", 0, 0.3, 0.35, Ring(-0.75, 0, 0.35, 0.5), Ring(-0.75, 0, 0.35, 0.5) / 32},
+      {"reaching below its origin", -0.2, 0.1, 0.55, Ring(-0.75, 0, 0.35, 0.5), 0},
+  };
+  for (const Case& c : cases) {
+    for (bool rapid : {false, true}) {
+      ResetStock();
+      BuildTool(0.2, c.y0, c.y1);
+      const double before = StockVolume(0);
+      const CFeature mv = Line(0.1, c.my, -0.75, c.my);
+      if (rapid) CutLatheRapidMove(mv, 0, kSlot);
+      else CutLatheFeedMove(mv, nullptr, 0, kSlot);
+      const double removed = before - StockVolume(0);
+      const double want = rapid ? c.rapidRemoves : c.feedRemoves;
+      EXPECT_NEAR(removed, want, 0.02 * want + 0.001) << c.name << (rapid ? " rapid" : " feed");
+    }
+  }
+}
+
+}  // namespace
