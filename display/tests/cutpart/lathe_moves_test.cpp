@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "display/cutpart/depth_images.h"
+#include "display/cutpart/lathe_feature_cut.h"
 #include "display/cutpart/lathe_moves.h"
 #include "display/cutpart/lathe_slots.h"
 #include "display/cutpart/lathe_stock_images.h"
@@ -23,6 +24,7 @@
 #include "pathdata/spans/span_rgn.h"
 #include "platform/quickdraw.h"
 #include "platform/windows.h"
+#include "tools/part/tool_table.h"
 #include "tools/tests/tool_test_support.h"
 
 namespace {
@@ -50,6 +52,7 @@ class LatheMovesTest : public tooltest::ToolPartTest {
  protected:
   void SetUp() override {
     ToolPartTest::SetUp();
+    tooltest::RegisterToolKinds();
     // Work piece 1 turns: its display CS is its ZX plane (x along the spindle, y the radius).
     MachineDefHooks hooks = GetMachineDefHooks();
     hooks.isLatheWP = [](int32_t) { return true; };
@@ -146,6 +149,7 @@ class LatheMovesTest : public tooltest::ToolPartTest {
     AllocSlotMeshes(kSlot);
     SetSlotStepMatrices(kSlot, 1);
     SetSlotSilhouettes(kSlot, 1);
+    GetLatheSlot(kSlot).toolBox = CBox3d{TPt3d{w, y1, 0}, TPt3d{0, y0, 0}};  // max, min
     ASSERT_NE(GetLatheSlot(kSlot).revolvedShapes, nullptr);
   }
   static constexpr int32_t kSlot = 3;
@@ -209,6 +213,54 @@ TEST_F(LatheMovesTest, ARapidCutsOneSectorAtItsPositionsWithoutTheAxisOffset) {
       EXPECT_NEAR(removed, want, 0.02 * want + 0.001) << c.name << (rapid ? " rapid" : " feed");
     }
   }
+}
+
+TEST_F(LatheMovesTest, ALatheFeatureIsTakenFromItsFlowsCSIntoTheLathePlaneAndCut) {
+  ASSERT_EQ(QVTools::CreateMarskTool(5, QVTools::ToolType(204), "", nullptr), 0);  // a lathe tool
+  // The groove of the feed test, given once in the lathe plane and once in the work piece's base
+  // CS, where the spindle is z and the radius x.
+  const int16_t zx = DefaultDisplayCS(1), base = WPStdCS(1, kStdXY);
+  ASSERT_NE(zx, base);
+  struct Case {
+    int16_t cs;
+    CFeature move;
+  } cases[] = {{zx, Line(-0.85, 0.6, -0.85, 0.3)}, {base, CFeature()}};
+  cases[1].move.set_type(kFeatLine);
+  cases[1].move.init_attributes();
+  cases[1].move.set_start({0.6, 0, -0.85});
+  cases[1].move.set_end({0.3, 0, -0.85});
+  for (const Case& c : cases) {
+    ResetStock();
+    BuildTool(0.2, 0, 0.3);
+    ResetLastLatheFeatureTypes();
+    const double before = StockVolume(0);
+    ASSERT_TRUE(RenderLatheFeatureCut(c.move, nullptr, c.cs, 5, 0, kSlot)) << c.cs;
+    const double want = Ring(-0.85, -0.65, 0.3, 0.5);
+    EXPECT_NEAR(before - StockVolume(0), want, 0.02 * want + 0.001) << c.cs;
+    EXPECT_EQ(LastLatheFeatureType(kSlot), kFeatLine);
+    // The tool stands at the move's end, in render space.
+    TPt3d end{-0.85, 0.3, 0};
+    SetDisplayCS(zx, false);
+    ToRenderSpace(end, 0);
+    const TPt3d& at = GetRenderSlot(kSlot).lastToolPos;
+    EXPECT_NEAR(at.x, end.x, 1e-6);
+    EXPECT_NEAR(at.y, end.y, 1e-6);
+  }
+  // A move whose sweep is out of view is skipped and leaves the flow as it was.
+  const double before = StockVolume(0);
+  EXPECT_FALSE(RenderLatheFeatureCut(Line(40, 0.3, 30, 0.3), nullptr, zx, 5, 0, kSlot));
+  EXPECT_EQ(StockVolume(0), before);
+  EXPECT_EQ(LastLatheFeatureType(kSlot), kFeatLine);
+  // A rapid through the stock cuts one sector of the ring a feed would.
+  CFeature rapid = Line(0.1, 0.35, -0.75, 0.35);
+  rapid.set_type(kFeatRapid);
+  ResetStock();
+  const double full = StockVolume(0);
+  ASSERT_TRUE(RenderLatheFeatureCut(rapid, nullptr, zx, 5, 0, kSlot));
+  const double want = Ring(-0.75, 0, 0.35, 0.5) / 32;
+  EXPECT_NEAR(full - StockVolume(0), want, 0.02 * want + 0.001);
+  EXPECT_EQ(LastLatheFeatureType(kSlot), kFeatRapid);
+  EXPECT_FALSE(GetRenderSlot(kSlot).rapidMark);
 }
 
 }  // namespace
