@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <boost/geometry.hpp>
+#include <boost/geometry/geometries/point_xy.hpp>
+#include <boost/geometry/geometries/polygon.hpp>
+
 #include <cmath>
 
 #include "display/cutpart/depth_images.h"
@@ -41,6 +45,11 @@ CFeature Line(double x0, double y0, double x1, double y1) {
   f.set_end({x1, y1, 0});
   return f;
 }
+
+namespace bg = boost::geometry;
+using BPoint = bg::model::d2::point_xy<double>;
+using BPolygon = bg::model::polygon<BPoint>;
+using BMulti = bg::model::multi_polygon<BPolygon>;
 
 // The volume of the 32-sector body of revolution of the lathe-plane rectangle.
 double Ring(double x0, double x1, double r0, double r1) { return kPolygon * (r1 * r1 - r0 * r0) * (x1 - x0); }
@@ -261,6 +270,46 @@ TEST_F(LatheMovesTest, ALatheFeatureIsTakenFromItsFlowsCSIntoTheLathePlaneAndCut
   EXPECT_NEAR(full - StockVolume(0), want, 0.02 * want + 0.001);
   EXPECT_EQ(LastLatheFeatureType(kSlot), kFeatRapid);
   EXPECT_FALSE(GetRenderSlot(kSlot).rapidMark);
+}
+
+TEST_F(LatheMovesTest, AnArcCutsTheAreaItsToolSweepsAlongTheArc) {
+  // A 0.1 square tool whose corner runs clockwise over half a circle about (-0.3, 0.6) of
+  // radius 0.3, dipping into the bar down to 0.3. The oracle: the sweep as the union of the
+  // hulls of the square at 180 successive positions (boost.geometry), clipped to the bar; the
+  // 32-sector body of a region has the volume 2 x (polygon area / r^2) x the integral of r.
+  const double cx = -0.3, cy = 0.6, R = 0.3, s = 0.1;
+  BMulti sweep;
+  auto square = [&](double t, std::vector<BPoint>& pts) {
+    const double x = cx + R * std::cos(t), y = cy + R * std::sin(t);
+    for (const auto& c : {std::pair{0.0, 0.0}, {s, 0.0}, {s, s}, {0.0, s}}) pts.emplace_back(x + c.first, y + c.second);
+  };
+  const int steps = 180;
+  for (int i = 0; i < steps; ++i) {
+    // Clockwise from angle 0 to -pi.
+    std::vector<BPoint> pts;
+    square(-kPi * i / steps, pts);
+    square(-kPi * (i + 1) / steps, pts);
+    bg::model::multi_point<BPoint> mp(pts.begin(), pts.end());
+    BPolygon hull;
+    bg::convex_hull(mp, hull);
+    BMulti next;
+    bg::union_(sweep, hull, next);
+    sweep.swap(next);
+  }
+  BPolygon bar;
+  bg::read_wkt("POLYGON((-1.5 0,-1.5 0.5,0 0.5,0 0,-1.5 0))", bar);
+  BMulti cut;
+  bg::intersection(sweep, bar, cut);
+  BPoint centroid;
+  bg::centroid(cut, centroid);
+  const double want = 2 * kPolygon * bg::area(cut) * centroid.y();
+  ASSERT_GT(want, 0.05);
+
+  BuildTool(s, 0, s);
+  const double before = StockVolume(0);
+  const CFeature arc = MakeArcFeature({cx + R, cy, 0}, {cx - R, cy, 0}, {cx, cy, 0}, R, 0);
+  CutLatheArcMove(arc, 0, kSlot);
+  EXPECT_NEAR(before - StockVolume(0), want, 0.02 * want + 0.001);
 }
 
 }  // namespace
