@@ -180,8 +180,6 @@ bool LatheMoveBoxInView(const CBox3d& B, int16_t tool, int32_t code, int32_t flo
 
 bool RenderLatheFeatureCut(const CFeature& feature, const trOpInfo* info, int16_t flowCS, int16_t tool,
                            int32_t w, int32_t flow, double pitch, int32_t sense) {
-  (void)pitch;
-  (void)sense;
   const int32_t f = FlowIndex(flow);
   std::array<int32_t, kFlows>& last = LastTypes();
   Spin();
@@ -229,8 +227,10 @@ bool RenderLatheFeatureCut(const CFeature& feature, const trOpInfo* info, int16_
       break;
     case kFeatThread:
     case kFeatArcThread:
-      // The thread sweep is not built yet: a thread is skipped.
-      return false;
+      if (!lathe) return false;
+      MoveSlotToolTo(F.start(), w, f);
+      CutLatheThreadMove(F, code == 1, tool, pitch, sense, w, f);
+      break;
     case kFeatSpline:
     case kFeatArc3D:
     case kFeatArcIJK:

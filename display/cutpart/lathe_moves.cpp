@@ -7,6 +7,7 @@
 
 #include "display/cutpart/depth_images.h"
 #include "display/cutpart/facet_raster.h"
+#include "display/cutpart/lathe_feature_cut.h"
 #include "display/cutpart/lathe_slots.h"
 #include "display/cutpart/poly_pool.h"
 #include "display/cutpart/render_colors.h"
@@ -17,6 +18,7 @@
 #include "display/cutpart/shape_records.h"
 #include "display/cutpart/stock_cutting.h"
 #include "display/cutpart/swept_outline.h"
+#include "display/cutpart/thread_passes.h"
 #include "display/cutpart/tool_images.h"
 #include "display/view/view_matrices.h"
 #include "geometry/coord_systems.h"
@@ -26,6 +28,7 @@
 #include "pathdata/steppers/feat_stepper.h"
 #include "platform/resources.h"
 #include "platform/toolbox_util.h"
+#include "toolpaths/lathestock/swept_regions.h"
 #include "tools/profiles/cell_outlines.h"
 
 namespace {
@@ -575,5 +578,152 @@ void CutLatheArcMove(const CFeature& arc, int32_t wpSlot, int32_t s) {
     line.set_start(stepper->start_pos());
     line.set_end(stepper->end_pos());
     CutLatheFeedMove(line, &arc, wpSlot, s);
+  }
+}
+
+TPt3d& AdvanceThreadStep(TPt3d& step, int32_t wpSlot, int32_t s) {
+  const double v = ViewScale();
+  const double d = StockSlot(wpSlot).depthScale;
+  if (v == 0 || d == 0) return step;
+  step.x /= v;
+  step.y = -step.y / v;
+  step.z /= d;
+  TransformNorm(step, GetLatheSlot(s).steps[kStepViewForward]);
+  step.x *= v;
+  step.y *= -v;
+  step.z *= d;
+  return step;
+}
+
+namespace {
+
+bool HasCuttingVertex(const ProfileCell& c) {
+  return std::any_of(c.points.begin(), c.points.end(), [](const CellVertex& v) { return v.tag < -1; });
+}
+
+// One turn (or part of one) of profile k along the helix from position `at` (depth space),
+// from ring `first` to the last entry of the break list.
+void DrawThreadTurn(LatheSlot& ls, size_t k, const RevolvedProfile& rp, std::vector<int32_t> breaks, int32_t first,
+                    TPt3d at, TPt3d step, bool radialChange, double adjust, int32_t w, int32_t s) {
+  const int32_t n = int32_t(ls.profiles[k]->points.size());
+  LatheMeshWriter mw;
+  if (!mw.Begin(ls.meshes[k], n, rp.colourSlot)) return;
+  size_t bi = 0;
+  while (bi < breaks.size() && breaks[bi] <= first) ++bi;
+  int32_t chunkStart = first, i = first;
+  while (bi < breaks.size()) {
+    const int32_t B = std::min(breaks[bi], kSectors);
+    for (; i <= B; ++i) {
+      Spin();
+      const int32_t r = i - chunkStart;
+      const int32_t sector = i == kSectors ? 0 : i;
+      for (int32_t v = 0; v < n; ++v) {
+        TPt3d p = rp.points[v * kSectors + sector] + at;
+        p.z += adjust;
+        mw.Put(r, v, p);
+        if (r >= 1) {
+          // The helix moves each ring along the axis, which turns the flanks of the profile
+          // towards the view: the facing is that of the quad itself, not of the revolved cell.
+          CopyFace(rp, v * kSectors + i - 1, mw.Quad(r - 1, v));
+          mw.MarkRecompute(r - 1, v);
+        }
+      }
+      if (i < kSectors) {
+        TransformPos(at, ls.steps[kStepDepthForward]);
+        if (radialChange) AdvanceThreadStep(step, w, s);
+        at += step;
+      }
+    }
+    const int32_t rows = B - chunkStart;
+    if (rows >= 1) {
+      mw.FinishChunk(rows);
+      RenderLatheChunk(mw.Record(), false, true, w, s);
+    }
+    ++bi;
+    if (bi >= breaks.size() || B >= kSectors) break;
+    if (rows >= 1) mw.NextChunk(rows);
+    chunkStart = B;
+    i = B + 1;
+  }
+}
+
+}  // namespace
+
+void CutLatheThreadMove(const CFeature& T, bool cuttingOnly, int16_t tool, double p, int32_t sense, int32_t w,
+                        int32_t s) {
+  LatheSlot& ls = GetLatheSlot(s);
+  // Without a pitch there is no helix: the move is cut as a feed.
+  const ThreadPlan plan = std::fabs(p) > xAccuracy ? PlanThreadMove(T, p, s, ls.mirrored) : ThreadPlan{true};
+  if (plan.asFeed) {
+    MoveSlotToolTo(T.start(), w, s);
+    CutLatheFeedMove(T, nullptr, w, s);
+    return;
+  }
+  DisplayCSScope scope(w);
+  const ThreadState& st = SlotThreadState(s);
+  const double tol = xAccuracy;
+  const TPt3d& vf = st.perPitchMirrored;
+  const TPt3d& vt = st.perPitch;
+  const bool radialChange = std::fabs(vf.y) > tol;
+  // The helix starts on the grid (one pitch on when it is drawn backwards).
+  TPt3d hf = plan.startPoint;
+  TPt3d ht{plan.startPoint.x, ls.mirrored ? -plan.startPoint.y : plan.startPoint.y, T.start().z};
+  if (sense == 0) {
+    hf.x += plan.pitch;
+    ht.x += plan.pitch;
+    if (radialChange) {
+      hf.y += vf.y;
+      ht.y += vt.y;
+    }
+  }
+  ht.y += ls.axisOffset;
+  const trMatrix& depth = ls.steps[kStepDepth];
+  TransformPos(hf, depth);
+  TransformPos(ht, depth);
+  TPt3d pf = vf, pt = vt;
+  TransformNorm(pf, depth);
+  TransformNorm(pt, depth);
+  const TPt3d step0 = pf * (sense != 0 ? 1.0 / 32 : -1.0 / 32);
+  const bool cutting = cuttingOnly && !IsNonCuttingTool(tool);
+  const double adjust = DepthAdjust(w, s);
+  for (int32_t j = 0; j < plan.intervals; ++j) {
+    Spin();
+    if (j > 0) {
+      hf += pf;
+      ht += pt;
+    }
+    const int32_t sectors = plan.sectors[size_t(j)];
+    const bool lastTurn = j >= plan.intervals - 1;
+    if (sectors > 0) {
+      for (size_t k = 0; k < ls.profiles.size() && k < ls.meshes.size(); ++k) {
+        const CellRef& cell = ls.profiles[k];
+        if (SkipProfile(cell) || (cutting && !HasCuttingVertex(*cell))) continue;
+        RevolvedProfile rp;
+        if (!GetRevolvedProfile(ls, k, rp)) continue;
+        std::vector<int32_t> breaks = k < ls.silhouettes.size() ? ls.silhouettes[k] : std::vector<int32_t>{32};
+        TPt3d at = hf, step = step0;
+        int32_t first = 0;
+        if (lastTurn && sectors < kSectors) {
+          if (sense != 0) {
+            breaks.erase(std::remove_if(breaks.begin(), breaks.end(), [&](int32_t b) { return b >= sectors; }),
+                         breaks.end());
+            breaks.push_back(sectors);
+          } else {
+            // Drawn backwards, the partial turn is the end of a whole one.
+            first = kSectors - sectors;
+            for (int32_t q = 0; q < first; ++q) {
+              TransformPos(at, ls.steps[kStepDepthForward]);
+              if (radialChange) AdvanceThreadStep(step, w, s);
+              at += step;
+            }
+          }
+        }
+        DrawThreadTurn(ls, k, rp, breaks, first, at, step, radialChange, adjust, w, s);
+      }
+    }
+    TPt3d tool_at = ht;
+    if (sense == 1 && sectors == kSectors) tool_at += pt;
+    else if (sense != 1 && sectors < kSectors) tool_at -= pt;
+    GetRenderSlot(s).lastToolPos = tool_at;
   }
 }

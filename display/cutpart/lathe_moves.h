@@ -7,6 +7,8 @@
 // given by slot (0-based).
 #include <cstdint>
 
+#include "platform/vecmat.h"
+
 class CFeature;
 struct ShapeRecord;
 
@@ -17,6 +19,17 @@ void CutLatheFeedMove(const CFeature& move, const CFeature* arc, int32_t wpSlot,
 void CutLatheRapidMove(const CFeature& move, int32_t wpSlot, int32_t s);
 // An arc in steps of the lathe arc division table, each cut as a feed line.
 void CutLatheArcMove(const CFeature& arc, int32_t wpSlot, int32_t s);
+
+// A thread move: the slot's profiles turned along the helix of pitch p, turn by turn on the pitch
+// grid the slot's passes share; the last partial turn is drawn with its share of the 32 sectors.
+// sense 1 draws each turn forwards from its grid x, 0 backwards from one pitch on. With
+// cuttingOnly a cutting tool draws only its profiles with a cutting vertex. A move shorter than
+// the tolerance along the axis is cut as a feed.
+void CutLatheThreadMove(const CFeature& move, bool cuttingOnly, int16_t tool, double p, int32_t sense,
+                        int32_t wpSlot, int32_t s);
+// One sector of a thread's per-sector step: the depth-space vector taken to view space, turned
+// by the slot's forward sector step for normals, and taken back.
+TPt3d& AdvanceThreadStep(TPt3d& step, int32_t wpSlot, int32_t s);
 
 // One chunk of a revolved body out of the stock: the mesh's one record rasterised (its top
 // colours kept when the chunk reaches the axis, whose layers are then normalised, else its spans

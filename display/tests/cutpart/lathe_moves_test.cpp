@@ -17,6 +17,7 @@
 #include "display/cutpart/render_switches.h"
 #include "display/cutpart/shape_records.h"
 #include "display/cutpart/swept_outline.h"
+#include "display/cutpart/thread_passes.h"
 #include "display/geowindow/geo_ports.h"
 #include "display/tests/support/render_port_fixture.h"
 #include "display/view/view_matrices.h"
@@ -310,6 +311,109 @@ TEST_F(LatheMovesTest, AnArcCutsTheAreaItsToolSweepsAlongTheArc) {
   const CFeature arc = MakeArcFeature({cx + R, cy, 0}, {cx - R, cy, 0}, {cx, cy, 0}, R, 0);
   CutLatheArcMove(arc, 0, kSlot);
   EXPECT_NEAR(before - StockVolume(0), want, 0.02 * want + 0.001);
+}
+
+TEST_F(LatheMovesTest, AThreadCutsItsTurnsOnThePitchGridAndItsLastPartialTurnInPart) {
+  // A 0.1 wide square reaching from 0.35 to 0.5 turned along a helix of pitch 0.2: turns 0.1
+  // apart never meet, and a screw motion sweeps, like a turn about the axis, 2 x (polygon area /
+  // r^2) x the integral of r per turn: one turn removes the ring of the band, whatever its lead.
+  const double turn = Ring(0, 0.1, 0.35, 0.5);
+  struct Case {
+    const char* name;
+    double x0, x1;
+    double want;
+  } cases[] = {
+      {"three whole turns", -0.1, -0.7, 3 * turn},
+      // The last half turn takes trunc(0.5 x 32 + 0.5) = 16 sectors.
+      {"two and a half turns", -0.1, -0.6, 2.5 * turn},
+      // No axial length: the move is cut as a feed, a plunge of the square's width.
+      {"a radial move", -0.3, -0.3, Ring(-0.3, -0.2, 0.35, 0.5)},
+  };
+  for (const Case& c : cases) {
+    ResetStock();
+    BuildTool(0.1, 0, 0.15);
+    SetThreadPassStart(kSlot, true);
+    const double before = StockVolume(0);
+    const CFeature mv = c.x0 == c.x1 ? Line(c.x0, 0.7, c.x1, 0.35) : Line(c.x0, 0.35, c.x1, 0.35);
+    CutLatheThreadMove(mv, false, 0, 0.2, 1, 0, kSlot);
+    EXPECT_NEAR(before - StockVolume(0), c.want, 0.02 * c.want + 0.001) << c.name;
+  }
+}
+
+TEST_F(LatheMovesTest, OneTurnOfAThreadRemovesTheSameWhateverItsLead) {
+  // The helix moves every ring along the axis and so tilts the flanks of the profile towards
+  // the view; with the facing of the unmoved revolved cells the flanks were filled from the
+  // wrong side and a turn lost 6 % of its volume at a lead of 0.2 and 12 % at 0.4.
+  const double turn = Ring(0, 0.1, 0.35, 0.5);
+  for (double pitch : {0.001, 0.05, 0.2, 0.4}) {
+    ResetStock();
+    BuildTool(0.1, 0, 0.15);
+    SetThreadPassStart(kSlot, true);
+    const double before = StockVolume(0);
+    CutLatheThreadMove(Line(-0.3, 0.35, -0.3 - pitch, 0.35), false, 0, pitch, 1, 0, kSlot);
+    EXPECT_NEAR(before - StockVolume(0), turn, 0.01 * turn) << pitch;
+  }
+}
+
+TEST_F(LatheMovesTest, APassAfterARapidStartsItsPhaseAtItsOwnStart) {
+  // A second pass over the same move, started 0.05 later: continuing the first pass it follows
+  // the same helix and removes almost nothing; as a new pass (a rapid came between) its helix
+  // is shifted by 0.05 along the axis and takes a new band of half the groove's width.
+  const double turn = Ring(0, 0.1, 0.35, 0.5);
+  for (bool newPass : {false, true}) {
+    ResetStock();
+    BuildTool(0.1, 0, 0.15);
+    SetThreadPassStart(kSlot, true);
+    CutLatheThreadMove(Line(-0.1, 0.35, -0.7, 0.35), false, 0, 0.2, 1, 0, kSlot);
+    const double before = StockVolume(0);
+    if (newPass) SetThreadPassStart(kSlot, true);
+    CutLatheThreadMove(Line(-0.15, 0.35, -0.65, 0.35), false, 0, 0.2, 1, 0, kSlot);
+    const double removed = before - StockVolume(0);
+    if (newPass) {
+      EXPECT_EQ(SlotThreadState(kSlot).phaseOrigin, -0.15);
+      EXPECT_GT(removed, 0.5 * 2.5 * turn * 0.8);
+    } else {
+      EXPECT_EQ(SlotThreadState(kSlot).phaseOrigin, -0.1);
+      EXPECT_LT(removed, 0.1 * turn);
+    }
+  }
+}
+
+TEST_F(LatheMovesTest, ARapidAfterAThreadOnlyMovesTheToolAndStartsANewPass) {
+  ASSERT_EQ(QVTools::CreateMarskTool(5, QVTools::ToolType(204), "", nullptr), 0);
+  const int16_t zx = DefaultDisplayCS(1);
+  BuildTool(0.1, 0, 0.15);
+  ResetLastLatheFeatureTypes();
+  SetThreadPassStart(kSlot, true);
+  CFeature thread = Line(-0.1, 0.35, -0.7, 0.35);
+  thread.set_type(kFeatThread);
+  const double turn = Ring(0, 0.1, 0.35, 0.5);
+  double before = StockVolume(0);
+  ASSERT_TRUE(RenderLatheFeatureCut(thread, nullptr, zx, 5, 0, kSlot, 0.2, 1));
+  EXPECT_NEAR(before - StockVolume(0), 3 * turn, 0.02 * 3 * turn);
+  EXPECT_EQ(LastLatheFeatureType(kSlot), kFeatThread);
+  EXPECT_FALSE(GetThreadPassStart(kSlot));
+  // The rapid back through the stock sweeps nothing.
+  CFeature back = Line(-0.7, 0.35, 0.1, 0.35);
+  back.set_type(kFeatRapid);
+  before = StockVolume(0);
+  ASSERT_TRUE(RenderLatheFeatureCut(back, nullptr, zx, 5, 0, kSlot));
+  EXPECT_EQ(StockVolume(0), before);
+  EXPECT_TRUE(GetThreadPassStart(kSlot));
+  EXPECT_EQ(LastLatheFeatureType(kSlot), kFeatRapid);
+  TPt3d end{0.1, 0.35, 0};
+  SetDisplayCS(zx, false);
+  ToRenderSpace(end, 0);
+  EXPECT_NEAR(GetRenderSlot(kSlot).lastToolPos.x, end.x, 1e-6);
+  EXPECT_NEAR(GetRenderSlot(kSlot).lastToolPos.y, end.y, 1e-6);
+  // A thread is cut even where its sweep is out of view, and so is the move after it.
+  CFeature far = Line(40, 0.35, 30, 0.35);
+  far.set_type(kFeatThread);
+  EXPECT_TRUE(RenderLatheFeatureCut(far, nullptr, zx, 5, 0, kSlot, 0.2, 1));
+  EXPECT_EQ(LastLatheFeatureType(kSlot), kFeatThread);
+  EXPECT_TRUE(RenderLatheFeatureCut(Line(30, 0.35, 31, 0.35), nullptr, zx, 5, 0, kSlot));
+  EXPECT_EQ(LastLatheFeatureType(kSlot), kFeatLine);
+  EXPECT_FALSE(RenderLatheFeatureCut(Line(31, 0.35, 32, 0.35), nullptr, zx, 5, 0, kSlot));
 }
 
 }  // namespace
