@@ -198,6 +198,10 @@ trMatrix& GetLatheToolMountMatrix(int32_t tool, int32_t wp, trMatrix& out, ProgI
   OpToolFrame frame(ctx, cs);
   out = frame.MountMatrix();
   ExpressInCS(out, cs);
+  // The machine tree places the tool where the iterator stands; the toolpath gives the tip's
+  // position move by move, so the slot keeps only how the tool is turned on the work piece.
+  out.m[0][3] = out.m[1][3] = out.m[2][3] = 0;
+  ClassifyMatrix(out);
   return out;
 }
 

@@ -1,0 +1,142 @@
+// Earlier operations replayed on a lathe work piece's stock: each operation alone through its
+// own iterator, its tool in a borrowed flow slot.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "display/cutpart/depth_images.h"
+#include "display/cutpart/lathe_feature_cut.h"
+#include "display/cutpart/lathe_slots.h"
+#include "display/cutpart/lathe_stock_images.h"
+#include "display/cutpart/lathe_tool_slot.h"
+#include "display/cutpart/previous_ops.h"
+#include "display/cutpart/render_slots.h"
+#include "display/cutpart/render_switches.h"
+#include "display/cutpart/shape_records.h"
+#include "display/cutpart/swept_outline.h"
+#include "display/cutpart/tool_images.h"
+#include "display/geowindow/geo_ports.h"
+#include "display/tests/support/render_port_fixture.h"
+#include "display/view/view_matrices.h"
+#include "document/op_setters.h"
+#include "geometry/coord_systems.h"
+#include "geometry/machine_cs.h"
+#include "machine/tests/progitr/replay_test_support.h"
+#include "pathdata/spans/span_rgn.h"
+#include "platform/quickdraw.h"
+#include "platform/windows.h"
+#include "toolpaths/lathestock/stock_definition.h"
+
+namespace {
+
+class PreviousOps : public replaytest::ReplayTest {
+ protected:
+  void SetUp() override {
+    ReplayTest::SetUp();
+    savedCS_ = GetDisplayCS(&savedModeller_);
+    UseMachine("lathe_2axis.mtk");
+    ASSERT_EQ(QVTools::CreateMarskTool(5, QVTools::ToolType(204), "", nullptr), 0);
+    QVTools::GetTool(5)->SetTG(1);
+    QVTools::GetTool(5)->SetTGPos(1);
+    SetToolStatus(5, 2);
+    InitGraf();
+    InitWindows();
+    ResetCutPartSlots();
+    ResetRenderSlots();
+    const rendertest::RenderPort rp = rendertest::OpenRenderPort(300, 200);
+    window_ = rp.window;
+    port_ = rp.port;
+    ViewRecord front;
+    GetDefaultViewRecord(&front);
+    CurrentView().orientation = front.orientation;
+    ClearViewMatrixCache();
+    SetDisplayCS(DefaultDisplayCS(1), false);
+    CBox3d box;
+    box.min = {-1.5, -0.5, -0.5};
+    box.max = {0, 0.5, 0.5};
+    StockSlot(0).depthScale = StockDepthScale(box.min, box);
+    TPt3d origin{0, 0, 0};
+    WorldToView3d(&origin);
+    RenderWP(0).stockOrigin = origin;
+  }
+  void TearDown() override {
+    for (int32_t s = 0; s < 32; ++s) ReleaseSlot(s);
+    ReleaseStockRing(0);
+    DisposeStockImage(0);
+    FreeSpanRgns(&StockSlot(0).spans);
+    ResetCutPartSlots();
+    ResetRenderSlots();
+    SetGeoWindowPorts(nullptr, nullptr);
+    DisposeOffscreenPort(port_);
+    InitWindows();
+    QDShutdown();
+    SetDisplayCS(savedCS_, savedModeller_);
+    SetToolDisplayMode(1);
+    ReplayTest::TearDown();
+    GetDefaultViewRecord(&CurrentView());
+    ClearViewMatrixCache();
+  }
+  // A bar of radius 0.5 along the spindle from -1.5 to 0, with its outline ring.
+  static void ResetStock() {
+    ReleaseStockRing(0);
+    DisposeStockImage(0);
+    FreeSpanRgns(&StockSlot(0).spans);
+    ProfileCell bar;
+    for (const auto& p : {std::pair{-1.5, 0.0}, {0.0, 0.0}, {0.0, 0.5}, {-1.5, 0.5}}) {
+      CellVertex v;
+      v.x = p.first;
+      v.y = p.second;
+      bar.points.push_back(v);
+    }
+    bar.closed = 1;
+    SetDisplayCS(WPStdCS(1, kStdXY), false);
+    RevolvedCellStock(bar, 1);
+    SetDisplayCS(DefaultDisplayCS(1), false);
+    CBox3d own;
+    own.min = {-0.5, -0.5, -1.5};
+    own.max = {0.5, 0.5, 0};
+    SetStockRing(0, BoxRing(own));
+  }
+  WindowPtr window_ = nullptr;
+  CGrafPtr port_ = nullptr;
+  int16_t savedCS_ = 0;
+  bool savedModeller_ = false;
+};
+
+TEST_F(PreviousOps, AnEarlierOperationIsReplayedOnTheStockInABorrowedSlot) {
+  ASSERT_TRUE(IsLatheWP(1));
+  // A plunge and a turn along the bar in the operation's CS (the work piece's base CS: the
+  // spindle is z, the radius x).
+  const std::vector<CFeature> path{Move(kFeatRapid, {0.8, 0, 0.3}, {0.6, 0, -0.4}),
+                                   Move(kFeatLine, {0.6, 0, -0.4}, {0.35, 0, -0.4}),
+                                   Move(kFeatLine, {0.35, 0, -0.4}, {0.35, 0, -1.0}),
+                                   Move(kFeatRapid, {0.35, 0, -1.0}, {0.8, 0, 0.3})};
+  OpWithPath(1, Blank(1, 0), 5, path);
+  // The oracle: the same moves cut one by one through the lathe feature cut, the tool built
+  // in a slot of its own without the machine. The replay builds it through the iterator's
+  // machine tree, whose mount once kept the tool's position at the build (-0.4, 0.6) and so
+  // put every cut that far off the move: nothing of the bar was cut.
+  ResetStock();
+  const double full = StockVolume(0);
+  ASSERT_TRUE(BuildLatheToolSlot(5, 7, 0));
+  trOpInfo info = Blank(1, 0);
+  const int16_t cs = int16_t(GetOpCS(1));
+  for (const CFeature& f : path) RenderLatheFeatureCut(f, &info, cs, 5, 0, 7);
+  const double direct = full - StockVolume(0);
+  ReleaseSlot(7);
+  ASSERT_GT(direct, 0.05);
+
+  ResetStock();
+  SetToolDisplayMode(2);
+  LatheStockOpEntry e;
+  e.op = 1;
+  CutPreviousOperations({e}, 1);
+  EXPECT_NEAR(full - StockVolume(0), direct, 0.01 * direct);
+  // The mode comes back; the borrowed slot is released and its override cleared.
+  EXPECT_EQ(GetToolDisplayMode(), 2);
+  EXPECT_EQ(GetLatheSlot(0).revolvedShapes, nullptr);
+  EXPECT_FALSE(GetRenderSlot(0).colourOverride);
+}
+
+}  // namespace
