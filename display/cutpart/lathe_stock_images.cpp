@@ -12,6 +12,7 @@
 #include "display/cutpart/tool_images.h"
 #include "display/cutpart/tool_stamping.h"
 #include "display/view/view_matrices.h"
+#include "geometry/machine_cs.h"
 #include "geometry/plane_geom.h"
 #include "pathdata/regions/path_region.h"
 #include "pathdata/store/path_reader.h"
@@ -78,7 +79,9 @@ void RevolvedCellStock(const ProfileCell& outline, int32_t wp) {
   StockSlotState& st = StockSlot(slot);
   ShapeRecord* shapes = nullptr;
   double offset = st.depthOffset;
-  MakeRevolvedShapes({profile}, GetDisplayCS(), 1, 32, nullptr, st.depthScale, &shapes, true, &offset);
+  // Revolved in the work piece's render CS, whose z is the spindle, whatever CS is current (the
+  // playback builds the stock with the work piece's ZX display CS current).
+  MakeRevolvedShapes({profile}, WPStdCS(wp, kStdXY), 1, 32, nullptr, st.depthScale, &shapes, true, &offset);
   st.depthOffset = offset;
   BuildStockImageFromShapes(slot, shapes, nullptr, 0);
 }

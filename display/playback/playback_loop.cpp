@@ -11,6 +11,7 @@
 #include "display/cutpart/feature_cut.h"
 #include "display/cutpart/lathe_feature_cut.h"
 #include "display/cutpart/lathe_tool_slot.h"
+#include "display/cutpart/lathe_wp_stock.h"
 #include "display/cutpart/mill_stock.h"
 #include "display/cutpart/render_colors.h"
 #include "display/cutpart/render_slots.h"
@@ -259,7 +260,13 @@ void BuildRenderStock() {
     WorldToView3d(&origin);
     RenderWP(w).stockOrigin = origin;
     if (IsWPShown(wp, true)) {
-      BuildWPStockImage(box, wp);
+      // A turned work piece's stock is its lathe stock, with its outline ring for the sweeps.
+      if (IsLatheWP(wp)) {
+        CBox3d latheBox;
+        BuildLatheWPStock(wp, 0, true, latheBox);
+      } else {
+        BuildWPStockImage(box, wp);
+      }
       BlitStockImage(w);
     }
   }

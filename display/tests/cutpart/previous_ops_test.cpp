@@ -2,6 +2,10 @@
 // own iterator, its tool in a borrowed flow slot.
 #include <gtest/gtest.h>
 
+#include <boost/geometry.hpp>
+#include <boost/geometry/geometries/point_xy.hpp>
+#include <boost/geometry/geometries/polygon.hpp>
+
 #include <cmath>
 #include <vector>
 
@@ -26,9 +30,20 @@
 #include "pathdata/spans/span_rgn.h"
 #include "platform/quickdraw.h"
 #include "platform/windows.h"
+#include "display/playback/playback_control.h"
+#include "display/playback/playback_loop.h"
+#include "machine/workpieces/wp_table.h"
+#include "pathdata/regions/path_region.h"
+#include "toolpaths/lathestock/lathe_regions.h"
 #include "toolpaths/lathestock/stock_definition.h"
+#include "toolpaths/tests/lathestock/lathe_test_support.h"
 
 namespace {
+
+namespace bg = boost::geometry;
+using BPoint = bg::model::d2::point_xy<double>;
+using BPolygon = bg::model::polygon<BPoint>;
+using BMulti = bg::model::multi_polygon<BPolygon>;
 
 class PreviousOps : public replaytest::ReplayTest {
  protected:
@@ -137,6 +152,71 @@ TEST_F(PreviousOps, AnEarlierOperationIsReplayedOnTheStockInABorrowedSlot) {
   EXPECT_EQ(GetToolDisplayMode(), 2);
   EXPECT_EQ(GetLatheSlot(0).revolvedShapes, nullptr);
   EXPECT_FALSE(GetRenderSlot(0).colourOverride);
+}
+
+TEST_F(PreviousOps, ThePlaybackOfALatheOperationTurnsTheBarItBuiltFromTheStockOutline) {
+  // The bar as the work piece's initial outline; the playback builds its stock and ring from it
+  // and cuts the operation's moves through the lathe feature cut.
+  CPathRgn bar(1, 0);
+  lathetest::AddRect(bar, -1.5, 0, 0, 0.5);
+  ASSERT_TRUE(StoreRegion(bar, 5, WPStockOutlineIndex(1), 1));
+  CBox3d own;
+  own.min = {-0.5, -0.5, -1.5};
+  own.max = {0.5, 0.5, 0};
+  ASSERT_TRUE(SetWPStockBox(1, 0, own));
+  SetWPShown(1, true);
+  // In the operation's CS (the work piece's base CS: z the spindle, x the radius): in from
+  // outside, a plunge to radius 0.35, a turn along the bar and out again, each a feed.
+  struct Leg {
+    double r0, z0, r1, z1;
+  };
+  const Leg feeds[] = {{0.9, -0.4, 0.35, -0.4}, {0.35, -0.4, 0.35, -1.0}, {0.35, -1.0, 0.9, -1.0}};
+  std::vector<CFeature> path{Move(kFeatRapid, {1.2, 0, -0.4}, {0.9, 0, -0.4})};
+  for (const Leg& l : feeds) path.push_back(Move(kFeatLine, {l.r0, 0, l.z0}, {l.r1, 0, l.z1}));
+  path.push_back(Move(kFeatRapid, {0.9, 0, -1.0}, {1.2, 0, 0.3}));
+  OpWithPath(1, Blank(1, 0), 5, path);
+  // The oracle: the insert's outline (as the slot holds it, less its lift off the axis) swept
+  // along each feed as the hull of its two end positions, the union clipped to the bar by
+  // boost.geometry; its 32-sector body has 2 x (polygon area / r^2) x the integral of r.
+  ASSERT_TRUE(BuildLatheToolSlot(5, 7, 0));
+  const LatheSlot& ls = GetLatheSlot(7);
+  ASSERT_EQ(ls.profiles.size(), 1u);
+  std::vector<std::pair<double, double>> outline;
+  for (const CellVertex& v : ls.profiles[0]->points) outline.emplace_back(v.x, v.y - ls.axisOffset);
+  ReleaseSlot(7);
+  BMulti sweep;
+  for (const Leg& l : feeds) {
+    bg::model::multi_point<BPoint> mp;
+    for (const auto& [x, y] : outline) {
+      mp.emplace_back(l.z0 + x, l.r0 + y);
+      mp.emplace_back(l.z1 + x, l.r1 + y);
+    }
+    BPolygon hull;
+    bg::convex_hull(mp, hull);
+    BMulti next;
+    bg::union_(sweep, hull, next);
+    sweep.swap(next);
+  }
+  BPolygon barPoly;
+  bg::read_wkt("POLYGON((-1.5 0,-1.5 0.5,0 0.5,0 0,-1.5 0))", barPoly);
+  BMulti cut;
+  bg::intersection(sweep, barPoly, cut);
+  BPoint centroid;
+  bg::centroid(cut, centroid);
+  const double kPi = 3.14159265358979323846;
+  const double polygon = 16 * std::sin(2 * kPi / 32);
+  const double removed = 2 * polygon * bg::area(cut) * centroid.y();
+  const double full = polygon * 0.25 * 1.5;
+  ASSERT_GT(removed, 0.2);
+
+  GetRenderState() = RenderState{};
+  ASSERT_TRUE(RunPlayback(false, false, true));
+  EXPECT_TRUE(GetRenderState().programEnded);
+  ASSERT_NE(GetStockImage(0), nullptr);
+  EXPECT_GE(GetStockRing(0), 0);
+  EXPECT_NEAR(full - StockVolume(0), removed, 0.02 * removed);
+  DisposeRenderData();
+  GetRenderState() = RenderState{};
 }
 
 }  // namespace
