@@ -12,6 +12,7 @@
 #include "display/cutpart/lathe_feature_cut.h"
 #include "display/cutpart/lathe_tool_slot.h"
 #include "display/cutpart/lathe_wp_stock.h"
+#include "display/cutpart/render_switches.h"
 #include "display/cutpart/mill_stock.h"
 #include "display/cutpart/render_colors.h"
 #include "display/cutpart/render_slots.h"
@@ -226,6 +227,11 @@ void DisposeRenderData() {
     StockSlot(w).shapes = nullptr;
   }
   for (int32_t k = 0; k < kRenderFlowSlots; ++k) ReleaseFlowTool(k);
+  // The lathe slots' shapes, meshes and images, and the stock outline rings.
+  for (int32_t k = 0; k < kRenderFlowSlots; ++k) {
+    ReleaseSlot(k);
+    ReleaseStockRing(k);
+  }
   FreeSweepImage();
   CloseRenderPort();
 }
