@@ -18,6 +18,8 @@
 #include "display/cutpart/shape_records.h"
 #include "display/cutpart/swept_outline.h"
 #include "display/cutpart/thread_passes.h"
+#include "display/cutpart/tool_bodies.h"
+#include "tools/classes/mill_tool.h"
 #include "display/geowindow/geo_ports.h"
 #include "display/tests/support/render_port_fixture.h"
 #include "display/view/view_matrices.h"
@@ -414,6 +416,37 @@ TEST_F(LatheMovesTest, ARapidAfterAThreadOnlyMovesTheToolAndStartsANewPass) {
   EXPECT_TRUE(RenderLatheFeatureCut(Line(30, 0.35, 31, 0.35), nullptr, zx, 5, 0, kSlot));
   EXPECT_EQ(LastLatheFeatureType(kSlot), kFeatLine);
   EXPECT_FALSE(RenderLatheFeatureCut(Line(31, 0.35, 32, 0.35), nullptr, zx, 5, 0, kSlot));
+}
+
+TEST_F(LatheMovesTest, AMillToolOnTheSpindleAxisStampsARapidAtItsEndsOnly) {
+  // A flat end mill of radius 0.1 and length 0.2 along the spindle (the base CS's z), moved
+  // along the axis from outside the bar's end to 1 inside it: a feed stamps it every
+  // 0.2 - 2 pixels and takes the whole channel, a rapid stamps its two ends only and takes one
+  // tool's length at the far end.
+  ASSERT_EQ(QVTools::CreateMarskTool(6, QVTools::ToolType(1), "", nullptr), 0);
+  QVTools::QV_MillTool* mill = QVTools::GetMillTool(6);
+  ASSERT_NE(mill, nullptr);
+  mill->SetRad(0.1);
+  mill->SetLen(0.2);
+  mill->SetFluteLen(0.2);
+  const int16_t zx = DefaultDisplayCS(1), base = WPStdCS(1, kStdXY);
+  const double disc = kPi * 0.1 * 0.1;
+  struct Case {
+    int32_t type;
+    double want;
+  } cases[] = {{kFeatLine, disc * 1.0}, {kFeatRapid, disc * 0.2}};
+  for (const Case& c : cases) {
+    ResetStock();
+    ReleaseFlowTool(kSlot);
+    BuildSlotTool(6, 0, base, kSlot, 0);
+    ResetLastLatheFeatureTypes();
+    CFeature mv = Line(0.5, 0, -1.0, 0);
+    mv.set_type(c.type);
+    const double before = StockVolume(0);
+    ASSERT_TRUE(RenderLatheFeatureCut(mv, nullptr, zx, 6, 0, kSlot)) << c.type;
+    EXPECT_NEAR(before - StockVolume(0), c.want, 0.03 * c.want) << c.type;
+    ReleaseFlowTool(kSlot);
+  }
 }
 
 }  // namespace
