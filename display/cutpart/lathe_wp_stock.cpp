@@ -160,3 +160,10 @@ bool BuildLatheWPStock(int32_t w, int16_t op, bool atStart, CBox3d& box) {
   }
   return true;
 }
+
+bool BuildLatheWPStockAndSection(int32_t w, int16_t op, bool atStart) {
+  CBox3d box;
+  if (!BuildLatheWPStock(w, op, atStart, box)) return false;
+  SectionCut(w, box);
+  return true;
+}

@@ -268,8 +268,7 @@ void BuildRenderStock() {
     if (IsWPShown(wp, true)) {
       // A turned work piece's stock is its lathe stock, with its outline ring for the sweeps.
       if (IsLatheWP(wp)) {
-        CBox3d latheBox;
-        BuildLatheWPStock(wp, 0, true, latheBox);
+        BuildLatheWPStockAndSection(wp, 0, true);
       } else {
         BuildWPStockImage(box, wp);
       }

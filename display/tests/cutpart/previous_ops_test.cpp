@@ -36,6 +36,7 @@
 #include "pathdata/regions/path_region.h"
 #include "toolpaths/lathestock/lathe_regions.h"
 #include "toolpaths/lathestock/stock_definition.h"
+#include "display/cutpart/lathe_wp_stock.h"
 #include "toolpaths/tests/lathestock/lathe_test_support.h"
 
 namespace {
@@ -217,6 +218,33 @@ TEST_F(PreviousOps, ThePlaybackOfALatheOperationTurnsTheBarItBuiltFromTheStockOu
   EXPECT_NEAR(full - StockVolume(0), removed, 0.02 * removed);
   DisposeRenderData();
   GetRenderState() = RenderState{};
+}
+
+TEST_F(PreviousOps, AHalfSectionOfTheBuiltStockLeavesTheHalfAwayFromTheViewer) {
+  // Seen from the front with the work piece's ZX display CS current: the section's box cell was
+  // extruded through that CS instead of the render CS and missed the bar (nothing was cut), and
+  // the quarter's turn, from a (right, up) leaning along the spindle, sheared the cell (a fifth
+  // instead of a quarter went).
+  CPathRgn bar(1, 0);
+  lathetest::AddRect(bar, -1.5, 0, 0, 0.5);
+  ASSERT_TRUE(StoreRegion(bar, 5, WPStockOutlineIndex(1), 1));
+  const double kPi = 3.14159265358979323846;
+  const double full = 16 * std::sin(2 * kPi / 32) * 0.25 * 1.5;
+  struct Case {
+    int32_t state;
+    double left;
+  } cases[] = {{0, full}, {2, full / 2}, {1, full * 3 / 4}};
+  for (const Case& c : cases) {
+    SetSectionDisplayState(c.state);
+    ASSERT_TRUE(BuildLatheWPStockAndSection(1, 0, true)) << c.state;
+    EXPECT_NEAR(StockVolume(0), c.left, 0.03 * full) << c.state;
+    EXPECT_GE(GetStockRing(0), 0);
+  }
+  SetSectionDisplayState(0);
+  // A work piece without lathe stock gets none, and no section.
+  SetSectionDisplayState(2);
+  EXPECT_FALSE(BuildLatheWPStockAndSection(2, 0, true));
+  SetSectionDisplayState(0);
 }
 
 }  // namespace
