@@ -14,6 +14,7 @@
 #include "platform/memory.h"
 #include "display/view/view_matrices.h"
 #include "geometry/coord_systems.h"
+#include "geometry/machine_cs.h"
 #include "geometry/plane_geom.h"
 #include "pathdata/regions/path_region.h"
 #include "pathdata/elements/feature.h"
@@ -122,7 +123,9 @@ void SetSlotSilhouettes(int32_t slot, int32_t wp) {
   LatheSlot& ls = GetLatheSlot(slot);
   bool modeller = false;
   const int16_t saved = GetDisplayCS(&modeller);
-  SetDisplayCS(DefaultDisplayCS(wp), false);
+  // The solver turns the sweep's normal about z: the view is taken into the work piece's render
+  // CS, whose z is the spindle (its display CS, the ZX plane, has the spindle along x).
+  SetDisplayCS(WPStdCS(wp, kStdXY), false);
   TPt3d d{0, 0, 1};
   TransformNorm(d, *CurrentInverseViewMatrix());
   SetDisplayCS(saved, modeller);
@@ -195,6 +198,10 @@ trMatrix& GetLatheToolMountMatrix(int32_t tool, int32_t wp, trMatrix& out, ProgI
   OpToolFrame frame(ctx, cs);
   out = frame.MountMatrix();
   ExpressInCS(out, cs);
+  // The machine tree places the tool where the iterator stands; the toolpath gives the tip's
+  // position move by move, so the slot keeps only how the tool is turned on the work piece.
+  out.m[0][3] = out.m[1][3] = out.m[2][3] = 0;
+  ClassifyMatrix(out);
   return out;
 }
 

@@ -70,7 +70,8 @@ void SetSlotProfiles(const CellList& cells, int32_t slot);
 void PlaceCellsThroughMount(CellList& cells, int32_t tool, int32_t wp, const trMatrix& mount);
 // The tool's mount for work piece wp (the tool node against the work piece's reference node in
 // the machine tree of the iterator, the tool mounted on its turret group for the call), taken into
-// the display CS of work piece 1. The identity without an iterator or a tool.
+// the display CS of work piece 1, without translation: the toolpath places the tip. The identity
+// without an iterator or a tool.
 trMatrix& GetLatheToolMountMatrix(int32_t tool, int32_t wp, trMatrix& out, ProgItr* itr);
 // m becomes the CS-to-part matrix of cs, then m, then the part-to-CS matrix (an identity m stays).
 void ConjugateByCS(trMatrix& m, int16_t cs);

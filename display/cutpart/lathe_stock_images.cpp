@@ -12,6 +12,7 @@
 #include "display/cutpart/tool_images.h"
 #include "display/cutpart/tool_stamping.h"
 #include "display/view/view_matrices.h"
+#include "geometry/machine_cs.h"
 #include "geometry/plane_geom.h"
 #include "pathdata/regions/path_region.h"
 #include "pathdata/store/path_reader.h"
@@ -78,7 +79,9 @@ void RevolvedCellStock(const ProfileCell& outline, int32_t wp) {
   StockSlotState& st = StockSlot(slot);
   ShapeRecord* shapes = nullptr;
   double offset = st.depthOffset;
-  MakeRevolvedShapes({profile}, GetDisplayCS(), 1, 32, nullptr, st.depthScale, &shapes, true, &offset);
+  // Revolved in the work piece's render CS, whose z is the spindle, whatever CS is current (the
+  // playback builds the stock with the work piece's ZX display CS current).
+  MakeRevolvedShapes({profile}, WPStdCS(wp, kStdXY), 1, 32, nullptr, st.depthScale, &shapes, true, &offset);
   st.depthOffset = offset;
   BuildStockImageFromShapes(slot, shapes, nullptr, 0);
 }
@@ -136,6 +139,10 @@ bool SectionCut(int32_t wp, const CBox3d& B) {
   trMatrix inv = CurrentView().orientation;
   InvertMatrix(inv);
   TransformNorm(v, inv);
+  // The cell turns about the spindle only: a view whose (right, up) leans along the spindle
+  // (a front view) would otherwise give a sine and cosine of no rotation and shear the cell.
+  v.z = 0;
+  if (!v.normalize(1.0, kTiny)) v = f0;
   TPt3d n = Cross(f0, v);
   if (!n.normalize(1.0, kTiny)) n = TPt3d{1, 0, 0};
   trMatrix turn;
@@ -146,7 +153,13 @@ bool SectionCut(int32_t wp, const CBox3d& B) {
   IdentityPlacement(placed[0].placement, (B.min.z - c) - (B.max.z + c), 1, 1);
   ShapeRecord* shapes = nullptr;
   double offset = ToolSlot(s).depthOffset;
+  // The cell lies in the render CS (z the spindle), whatever CS is current: the playback builds
+  // the stock with the work piece's ZX display CS current.
+  bool modeller = false;
+  const int16_t savedCS = GetDisplayCS(&modeller);
+  SetDisplayCS(WPStdCS(wp, kStdXY), false);
   MakeFlatShapes(placed, wp, 4, StockSlot(wpSlot).depthScale, &shapes, true, &offset);
+  SetDisplayCS(savedCS, modeller);
   // Slot s is borrowed: its own tool comes back when the playback next needs it.
   ShapeRecord* savedShapes = reinterpret_cast<ShapeRecord*>(ToolSlot(s).shapes);
   const double savedOffset = ToolSlot(s).depthOffset;

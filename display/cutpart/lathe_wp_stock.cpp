@@ -8,6 +8,7 @@
 #include "display/cutpart/lathe_slots.h"
 #include "display/cutpart/lathe_stock_images.h"
 #include "display/cutpart/lathe_tool_slot.h"
+#include "display/cutpart/previous_ops.h"
 #include "display/cutpart/render_slots.h"
 #include "display/cutpart/render_switches.h"
 #include "display/cutpart/shape_records.h"
@@ -150,11 +151,19 @@ bool BuildLatheWPStock(int32_t w, int16_t op, bool atStart, CBox3d& box) {
     items.clear();
   }
   GrowBoxBySolids(w, solids, box);
-  if (solids.empty() && !items.empty()) {
-    CBox3d revolveBox;
-    RevolveStockRegion(region, w, StockRevolveBox(revolveBox, src, m));
+  if (solids.empty()) {
+    if (!items.empty()) {
+      CBox3d revolveBox;
+      RevolveStockRegion(region, w, StockRevolveBox(revolveBox, src, m));
+    }
+    if (!ops.empty()) CutPreviousOperations(ops, w);
   }
-  // The earlier operations in ops are replayed on the stock once lathe moves cut it (see
-  // docs/pending.md); until then the stock stands as defined.
+  return true;
+}
+
+bool BuildLatheWPStockAndSection(int32_t w, int16_t op, bool atStart) {
+  CBox3d box;
+  if (!BuildLatheWPStock(w, op, atStart, box)) return false;
+  SectionCut(w, box);
   return true;
 }

@@ -14,6 +14,10 @@ class CPathRgn;
 // becomes the stock's box in the work piece's own CS, symmetric about the spindle.
 bool BuildLatheWPStock(int32_t w, int16_t op, bool atStart, CBox3d& box);
 
+// BuildLatheWPStock and, when it succeeds, the section cut of the viewport's section state on the
+// stock box it gave.
+bool BuildLatheWPStockAndSection(int32_t w, int16_t op, bool atStart);
+
 // Cuts from the stock image of work piece w what lies inside box (lathe plane, x along the
 // spindle, y the radius) but outside the region, each hole-free piece revolved in turn through
 // the first free flow slot, which is released afterwards.

@@ -51,6 +51,11 @@ bool SweepSilhouetteAngles(double a, double e, const TPt3d& v, double angles[2])
     const double minus = std::fabs(-v.x * x + v.y * y + s * v.z);
     vec[i] = TPt3d{plus <= minus ? x : -x, y, 0};
   }
+  // A view without x in slot space gives both candidates the same y, and both signs of x stand
+  // square to it: the two solutions are then the pair (x, y), (-x, y), not one vector twice.
+  if (std::fabs(ys[0] - ys[1]) <= kNear && std::fabs(vec[0].x) > kNear &&
+      std::fabs(v.x * vec[0].x) <= kNear)
+    vec[1].x = -vec[0].x;
   double t0 = VecAngleDeg(vec[0]), t1 = VecAngleDeg(vec[1]);
   if (t0 > t1) std::swap(t0, t1);
   angles[0] = t0;

@@ -9,6 +9,10 @@
 
 #include "display/cutpart/depth_images.h"
 #include "display/cutpart/feature_cut.h"
+#include "display/cutpart/lathe_feature_cut.h"
+#include "display/cutpart/lathe_tool_slot.h"
+#include "display/cutpart/lathe_wp_stock.h"
+#include "display/cutpart/render_switches.h"
 #include "display/cutpart/mill_stock.h"
 #include "display/cutpart/render_colors.h"
 #include "display/cutpart/render_slots.h"
@@ -43,6 +47,7 @@
 #include "services/alerts.h"
 #include "services/log.h"
 #include "tools/keys/tool_info.h"
+#include "tools/classes/tool_store.h"
 
 namespace {
 
@@ -222,6 +227,11 @@ void DisposeRenderData() {
     StockSlot(w).shapes = nullptr;
   }
   for (int32_t k = 0; k < kRenderFlowSlots; ++k) ReleaseFlowTool(k);
+  // The lathe slots' shapes, meshes and images, and the stock outline rings.
+  for (int32_t k = 0; k < kRenderFlowSlots; ++k) {
+    ReleaseSlot(k);
+    ReleaseStockRing(k);
+  }
   FreeSweepImage();
   CloseRenderPort();
 }
@@ -256,7 +266,12 @@ void BuildRenderStock() {
     WorldToView3d(&origin);
     RenderWP(w).stockOrigin = origin;
     if (IsWPShown(wp, true)) {
-      BuildWPStockImage(box, wp);
+      // A turned work piece's stock is its lathe stock, with its outline ring for the sweeps.
+      if (IsLatheWP(wp)) {
+        BuildLatheWPStockAndSection(wp, 0, true);
+      } else {
+        BuildWPStockImage(box, wp);
+      }
       BlitStockImage(w);
     }
   }
@@ -288,6 +303,14 @@ bool SetupFlowTool(ProgItr& itr, int32_t flow) {
     }
   }
   ReleaseFlowTool(f);
+  // A turning tool's slot holds its insert and holder profiles for the revolved cut.
+  if (QVTools::GetLatheTool(tool)) {
+    BuildLatheToolSlot(tool, f, wp - 1, &itr);
+    rs.toolCS = cs;
+    rs.lastTool = int16_t(tool);
+    rs.workPieceSlot = wp - 1;
+    return true;
+  }
   BuildSlotTool(tool, 0, cs, f, wp - 1);
   rs.toolCS = cs;
   rs.lastTool = int16_t(tool);
@@ -389,8 +412,15 @@ bool RunPlayback(bool interactive, bool slowed, bool runThrough) {
           }
           // The tool moves on: the picture under its last drawing comes back first.
           RestoreToolRect(k);
-          result = RenderFeatureCut(feat, int16_t(GetOpTool(op)), op, gFirstMove[k], showTool,
-                                    complete, cs, cs, GetOpWorkpiece(op) - 1, k);
+          // Lathe operations cut through the revolved sweeps of the lathe render.
+          trOpInfo info;
+          if (GetOpInfo(&info, op) && info.machineType() == 1) {
+            result = RenderLatheFeatureCut(feat, &info, cs, int16_t(GetOpTool(op)), GetOpWorkpiece(op) - 1, k,
+                                           info.get(OpInfoLathe::kThreadPitch), 1);
+          } else {
+            result = RenderFeatureCut(feat, int16_t(GetOpTool(op)), op, gFirstMove[k], showTool,
+                                      complete, cs, cs, GetOpWorkpiece(op) - 1, k);
+          }
         }
         if (!skipped && IsRenderedOp(op)) gFirstMove[k] = !result;
         drawnAny |= result;

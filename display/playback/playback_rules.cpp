@@ -5,6 +5,7 @@
 
 #include "display/cutpart/axis_moves.h"
 #include "display/cutpart/feature_cut.h"
+#include "display/cutpart/lathe_feature_cut.h"
 #include "display/cutpart/render_slots.h"
 #include "display/pathcache/path_cache_key.h"
 #include "display/playback/playback_loop.h"
@@ -101,7 +102,13 @@ void PlaceInitialTools(const ProgItr& itr, bool* firstMove) {
       trOpInfo info;
       GetOpInfo(&info, op);
       // Lathe operations are placed by the lathe render.
-      if (info.machineType() == 1) continue;
+      if (info.machineType() == 1) {
+        const int16_t lcs = FirstCS(*clone, flow);
+        if (PlaceLatheToolAtFeatureStart(feat, info.get(OpInfoCommon::kInsideOutside), lcs,
+                                         int16_t(GetOpTool(op)), wp - 1, k))
+          firstMove[k] = false;
+        continue;
+      }
       const bool axisMove = feat.type == kFeatLineABC || feat.type == kFeatRapidABC;
       if (!(showAll || lathePart || !around || (!axisMove && feat.nibble(6) != 1))) continue;
       SetFlowWrapMode(clone->FlowIsWrapped(flow), k);

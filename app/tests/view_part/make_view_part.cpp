@@ -27,6 +27,10 @@
 // 2 x 2 x 1 inch (z -1 to 0), tool 1 a flat end mill of diameter 0.5, and one operation whose
 // toolpath rapids to (0.5, 1, 0.1), feeds to z -0.25, cuts to (1.5, 1, -0.25) and rapids up; the
 // top view at 100 pixels per inch centred on the stock of a 400 x 400 window.
+// "cut-part-lathe" makes a turned part instead: on the shipped 2-axis lathe, a bar of radius
+// 0.5 inch from z -1.5 to 0 as the work piece's initial stock outline, tool 5 a square insert,
+// and one turning operation that plunges to radius 0.35 at z -0.4, turns to z -1 and leaves
+// radially; the front view at 100 pixels per inch centred on the bar of a 400 x 400 window.
 // "show" runs
 // "korvanex <part> -size 640x480" the same way, to be looked at in the X window (DISPLAY) until
 // it is closed.
@@ -57,6 +61,9 @@
 #include "services/folders.h"
 #include "services/res_access.h"
 #include "machine/workpieces/wp_table.h"
+#include "pathdata/regions/path_region.h"
+#include "toolpaths/lathestock/lathe_regions.h"
+#include "document/partio/part_document.h"
 #include "platform/memory.h"
 #include "tools/classes/mill_tool.h"
 #include "tools/classes/tool_store.h"
@@ -116,6 +123,78 @@ double gFourViewsBar = 50;  // the vertical bar's place, in per cent of the desk
 bool gCutPart = false;
 
 bool gCutPartArcs = false;
+bool gCutPartLathe = false;
+
+// The turned part of "cut-part-lathe".
+bool MakeLathePart() {
+  if (!SelectListedMachine("kv.lathe.tl2")) return Fail("the shipped 2-axis lathe is not in the machine list");
+  const size_t cut = gPart.rfind('/');
+  const std::string folder = cut == std::string::npos ? std::string("./") : gPart.substr(0, cut + 1);
+  const std::string name = cut == std::string::npos ? gPart : gPart.substr(cut + 1);
+  const int16_t wd = zmk_storeWD(folder.c_str());
+  if (wd <= 0) return Fail("cannot reach the folder " + folder);
+  Str255 counted;
+  c2pstrcpy(counted, name.c_str());
+  std::remove(gPart.c_str());
+  if (!CreateNewPart(counted, wd, false)) return Fail("cannot create " + gPart);
+  if (QVTools::CreateMarskTool(5, QVTools::ToolType(204), "", nullptr) != 0) return Fail("cannot make tool 5");
+  QVTools::GetTool(5)->SetTG(1);
+  QVTools::GetTool(5)->SetTGPos(1);
+  SetToolStatus(5, 2);
+  CBox3d stock;
+  stock.max = {0.5, 0.5, 0};
+  stock.min = {-0.5, -0.5, -1.5};
+  if (!SetWPStockBox(1, 0, stock)) return Fail("cannot set the stock");
+  // The initial outline in the lathe plane: x along the spindle, y the radius.
+  CPathRgn bar(1, 0);
+  bar.begin_shape(true, true);
+  const double pts[][2] = {{-1.5, 0}, {0, 0}, {0, 0.5}, {-1.5, 0.5}};
+  for (int i = 0; i < 4; ++i) {
+    CFeature f;
+    f.set_type(kFeatLine);
+    f.init_attributes();
+    f.set_start({pts[i][0], pts[i][1], 0});
+    f.set_end({pts[(i + 1) % 4][0], pts[(i + 1) % 4][1], 0});
+    bar.add(f);
+  }
+  bar.end_shape();
+  if (!StoreRegion(bar, 5, WPStockOutlineIndex(1), 1)) return Fail("cannot store the stock outline");
+  trOpInfo info;
+  std::memset(info.bytes, 0, sizeof info.bytes);
+  info.setMachineType(1);
+  info.setKind(0);
+  if (!NewOp(1)) return Fail("cannot make the operation");
+  SetOpStatus(1, 2);
+  SetOpInfo(1, info);
+  SetOpTool(1, 5);
+  auto move = [](int32_t type, TPt3d a, TPt3d b) {
+    CFeature f;
+    f.set_type(type);
+    f.set_start(a);
+    f.set_end(b);
+    return f;
+  };
+  // In the work piece's base CS: z the spindle, x the radius.
+  CPath path;
+  if (!path.open_ex(0, int16_t(OpSlotPathIndex(0, GetOpDataIndex(1))), false, 1, 0))
+    return Fail("cannot open the operation's toolpath");
+  path.append(move(kFeatRapid, {1.2, 0, -0.4}, {0.9, 0, -0.4}));
+  path.append(move(kFeatLine, {0.9, 0, -0.4}, {0.35, 0, -0.4}));
+  path.append(move(kFeatLine, {0.35, 0, -0.4}, {0.35, 0, -1.0}));
+  path.append(move(kFeatLine, {0.35, 0, -1.0}, {0.9, 0, -1.0}));
+  path.append(move(kFeatRapid, {0.9, 0, -1.0}, {1.2, 0, 0.3}));
+  if (!path.close()) return Fail("cannot store the operation's toolpath");
+  GetDefaultViewRecord(&CurrentView());
+  CurrentView().zoom = 100;
+  CurrentView().panX = 200 + 100 * 0.75;
+  CurrentView().panY = 200;
+  ClearViewMatrixCache();
+  SavePartMachine();
+  SetPartChanged(true);
+  if (!SaveCurrentPart(GetSolidSaveFlag(), true, 0)) return Fail("cannot save " + gPart);
+  ClosePart(true, false);
+  return true;
+}
 
 CFeature ArcMove(const TPt3d& centre, double R, double fromDeg, double toDeg, bool ccw, double z0,
                  double z1) {
@@ -338,7 +417,7 @@ bool ZoomTopOfOpenPart() {
 void Build(int32_t) {
   if (gDone) return;
   gDone = true;
-  gResult = (gZoomTop > 0 ? ZoomTopOfOpenPart() : gCutPart ? MakeCutPart() : MakePart()) ? 0 : 1;
+  gResult = (gZoomTop > 0 ? ZoomTopOfOpenPart() : gCutPartLathe ? MakeLathePart() : gCutPart ? MakeCutPart() : MakePart()) ? 0 : 1;
   SetQuitFlag(true);
 }
 
@@ -393,7 +472,7 @@ int main(int argc, char** argv) {
   const bool option = (argc == 4 || barGiven) && (std::string(argv[3]) == "short-view" || std::string(argv[3]) == "with-ops" ||
                                     std::string(argv[3]) == "with-curves" || std::string(argv[3]) == "annotated" ||
                                     std::string(argv[3]) == "four-views" || std::string(argv[3]) == "cut-part" ||
-                                    std::string(argv[3]) == "cut-part-arcs");
+                                    std::string(argv[3]) == "cut-part-arcs" || std::string(argv[3]) == "cut-part-lathe");
   if (argc != 3 && !option && gZoomTop <= 0) {
     std::fprintf(stderr,
                  "usage: make_view_part <program folder> <part file> [short-view | with-ops | with-curves | annotated]\n"
@@ -409,6 +488,7 @@ int main(int argc, char** argv) {
   gAnnotated = option && std::string(argv[3]) == "annotated";
   gFourViews = option && std::string(argv[3]) == "four-views";
   gCutPartArcs = option && std::string(argv[3]) == "cut-part-arcs";
+  gCutPartLathe = option && std::string(argv[3]) == "cut-part-lathe";
   gCutPart = gCutPartArcs || (option && std::string(argv[3]) == "cut-part");
   SetProgramFolder(argv[1]);
   gPart = gZoomTop > 0 ? argv[3] : argv[2];

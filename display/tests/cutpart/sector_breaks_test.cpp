@@ -50,6 +50,15 @@ TEST(SectorBreaks, SilhouetteAnglesStandSquareToTheView) {
       EXPECT_NE(FacesViewerAt(c.a, c.e, c.v, t - 1), FacesViewerAt(c.a, c.e, c.v, t + 1)) << t;
     }
   }
+  // Seen square to the spindle (the view without x or z in slot space) both silhouettes lie
+  // half a turn apart, where the swept side passes edge-on above and below the axis; the solver
+  // gave the same angle twice, and a whole turn was drawn as one chunk folded onto itself.
+  for (const Case& c : {Case{1, 0, TPt3d{0, 1, 0}}, Case{0.8, 0.6, TPt3d{0, -1, 0}}}) {
+    double ang[2];
+    ASSERT_TRUE(SweepSilhouetteAngles(c.a, c.e, c.v, ang)) << c.a;
+    EXPECT_NEAR(ang[1] - ang[0], 180, 1e-9) << c.a;
+    for (double t : ang) EXPECT_NEAR(Edge(c.a, c.e, c.v, t), 0, 1e-9) << c.a << " at " << t;
+  }
   double ang[2];
   EXPECT_FALSE(SweepSilhouetteAngles(0.001, 1, Unit(0, 1, 0.3), ang));  // a radial move
   EXPECT_FALSE(SweepSilhouetteAngles(1, 0, TPt3d{0, 0, 1}, ang));      // looking along z

@@ -1,0 +1,82 @@
+// A turned part end to end: make_view_part makes the part on the shipped 2-axis lathe (a bar of
+// radius 0.5 from z -1.5 to 0 as the initial stock outline, a square insert and one turning
+// operation, "cut-part-lathe"), the built program renders it headless with "-png -render", and
+// the picture is compared with its golden. The logged stock volume is checked against the
+// insert's sweep along the feeds clipped to the bar (boost.geometry), revolved in 32 sectors.
+#include <gtest/gtest.h>
+
+#include <boost/geometry.hpp>
+#include <boost/geometry/geometries/point_xy.hpp>
+#include <boost/geometry/geometries/polygon.hpp>
+
+#include <chrono>
+#include <cmath>
+#include <string>
+
+#include "app/tests/program_run.h"
+#include "app/tests/view_part_suite.h"
+#include "display/tests/support/image_compare.h"
+#include "platform/png_codec.h"
+
+namespace {
+
+namespace bg = boost::geometry;
+using BPoint = bg::model::d2::point_xy<double>;
+using BPolygon = bg::model::polygon<BPoint>;
+using BMulti = bg::model::multi_polygon<BPolygon>;
+
+constexpr double kPi = 3.14159265358979323846;
+
+class CutPartLathePng : public ViewPartSuite {
+ protected:
+  static void SetUpTestSuite() { MakeViewPart("kv-cutlathe", "part.kvx", "cut-part-lathe"); }
+};
+
+TEST_F(CutPartLathePng, ATurnedGrooveLeavesTheBarItsToolSweepsAndTheGoldenShows) {
+  const std::string out = *root_ + "lathe.png";
+  const programrun::ProgramRun run = programrun::RunProgram(
+      KV_PROGRAM_BINARY, {"-png", out, "-render", "-size", "400x400", *root_ + "part.kvx"}, Where(), {},
+      std::chrono::minutes(2));
+  ASSERT_FALSE(run.timedOut);
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  DecodedPNG img;
+  std::string error;
+  ASSERT_TRUE(ReadPNGFile(out.c_str(), &img, &error)) << error;
+  const std::string key = "stock volume of work piece 1: ";
+  const size_t at = run.output.find(key);
+  ASSERT_NE(at, std::string::npos) << run.output;
+  const double volume = std::atof(run.output.c_str() + at + key.size());
+  // The square insert of side 0.5 stands on its corner at the tool's tip and reaches 0.707
+  // along the spindle: a diamond about the tip's radius.
+  const double h = std::sqrt(0.125);
+  const double diamond[][2] = {{0, 0}, {h, h}, {2 * h, 0}, {h, -h}};
+  struct Leg {
+    double z0, r0, z1, r1;
+  } const feeds[] = {{-0.4, 0.9, -0.4, 0.35}, {-0.4, 0.35, -1.0, 0.35}, {-1.0, 0.35, -1.0, 0.9}};
+  BMulti sweep;
+  for (const Leg& l : feeds) {
+    bg::model::multi_point<BPoint> mp;
+    for (const auto& d : diamond) {
+      mp.emplace_back(l.z0 + d[0], l.r0 + d[1]);
+      mp.emplace_back(l.z1 + d[0], l.r1 + d[1]);
+    }
+    BPolygon hull;
+    bg::convex_hull(mp, hull);
+    BMulti next;
+    bg::union_(sweep, hull, next);
+    sweep.swap(next);
+  }
+  BPolygon bar;
+  bg::read_wkt("POLYGON((-1.5 0,-1.5 0.5,0 0.5,0 0,-1.5 0))", bar);
+  BMulti cut;
+  bg::intersection(sweep, bar, cut);
+  BPoint centroid;
+  bg::centroid(cut, centroid);
+  const double polygon = 16 * std::sin(2 * kPi / 32);
+  const double removed = 2 * polygon * bg::area(cut) * centroid.y();
+  const double full = polygon * 0.25 * 1.5;
+  EXPECT_NEAR(full - volume, removed, 0.02 * removed);
+  EXPECT_EQ(kvimage::CompareWithGolden(img, "cut_part_lathe_front_400x400.png", {0, 0}), "");
+}
+
+}  // namespace

@@ -1,0 +1,38 @@
+#pragma once
+// One toolpath feature of a lathe operation cut from its work piece's stock: taken from the
+// flow's CS into the work piece's display CS (its lathe plane), skipped while its sweep is out of
+// view, and handed to the revolved sweeps of a lathe tool or stepped as stamps of a mill tool.
+// Per flow the render keeps the type of the feature last cut; a rapid after a thread only moves
+// the tool and starts a new thread pass. Work pieces and flows are given by slot (0-based).
+#include <cstdint>
+
+#include "platform/quickdraw.h"
+#include "platform/vecmat.h"
+
+class CFeature;
+struct trOpInfo;
+
+// True when the feature was handled (its type is then the flow's last), false when skipped.
+// flowCS is the flow's CS at the feature (0 for none); info the operation's record, whose
+// int32 at 113 tells a mill tool reaching towards -X (4) and the thread sweep's cutting-only
+// flag (1); pitch and sense are the operation's thread values for the tool.
+bool RenderLatheFeatureCut(const CFeature& feature, const trOpInfo* info, int16_t flowCS, int16_t tool,
+                           int32_t wpSlot, int32_t flow, double pitch = 0, int32_t sense = 0);
+// Shows the flow's lathe tool at the start of a motion feature without cutting; false when the
+// feature moves nothing or the tool there is out of view.
+bool PlaceLatheToolAtFeatureStart(const CFeature& feature, int32_t code, int16_t flowCS, int16_t tool,
+                                  int32_t wpSlot, int32_t flow);
+// The box the tool sweeps along a move with box `box` (lathe tools about the spindle, mill
+// tools by radius and length) shows in the view of cs; rect (may be null) takes its screen box.
+bool LatheMoveBoxInView(const CBox3d& box, int16_t tool, int32_t code, int32_t flow, Rect* rect, int16_t cs);
+// The point of the work piece's display CS becomes the flow's tool position, without a cut.
+void MoveSlotToolTo(const TPt3d& p, int32_t wpSlot, int32_t flow);
+// The same, stamping the tool there when it moved by more than 0.00005 on some axis.
+void CutToolAtIfMoved(const TPt3d& p, int32_t wpSlot, int32_t flow);
+// A mill tool on a lathe move: stamps stepped by at most its usable length along x and its
+// diameter across, less two pixels each; a rapid on the spindle axis stamps its two ends only.
+void StepMillToolOnLathe(int32_t type, const TPt3d& start, const TPt3d& end, int16_t tool, int32_t wpSlot,
+                         int32_t flow);
+// The type of the feature the flow last cut (11, nothing, before the first).
+int32_t LastLatheFeatureType(int32_t flow);
+void ResetLastLatheFeatureTypes();

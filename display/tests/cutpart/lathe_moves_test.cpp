@@ -1,0 +1,452 @@
+#include <gtest/gtest.h>
+
+#include <boost/geometry.hpp>
+#include <boost/geometry/geometries/point_xy.hpp>
+#include <boost/geometry/geometries/polygon.hpp>
+
+#include <cmath>
+
+#include "display/cutpart/depth_images.h"
+#include "display/cutpart/lathe_feature_cut.h"
+#include "display/cutpart/lathe_moves.h"
+#include "display/cutpart/lathe_slots.h"
+#include "display/cutpart/lathe_stock_images.h"
+#include "display/cutpart/lathe_tool_slot.h"
+#include "display/cutpart/poly_pool.h"
+#include "display/cutpart/render_slots.h"
+#include "display/cutpart/render_switches.h"
+#include "display/cutpart/shape_records.h"
+#include "display/cutpart/swept_outline.h"
+#include "display/cutpart/thread_passes.h"
+#include "display/cutpart/tool_bodies.h"
+#include "tools/classes/mill_tool.h"
+#include "display/geowindow/geo_ports.h"
+#include "display/tests/support/render_port_fixture.h"
+#include "display/view/view_matrices.h"
+#include "geometry/coord_systems.h"
+#include "geometry/machine_cs.h"
+#include "geometry/machine_def_seam.h"
+#include "pathdata/elements/feature.h"
+#include "pathdata/regions/path_region.h"
+#include "pathdata/spans/span_rgn.h"
+#include "platform/quickdraw.h"
+#include "platform/windows.h"
+#include "tools/part/tool_table.h"
+#include "tools/tests/tool_test_support.h"
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+// The area of the 32-gon the render turns a circle into, over r squared.
+const double kPolygon = 16 * std::sin(2 * kPi / 32);
+
+CFeature Line(double x0, double y0, double x1, double y1) {
+  CFeature f;
+  f.set_type(kFeatLine);
+  f.init_attributes();
+  f.set_start({x0, y0, 0});
+  f.set_end({x1, y1, 0});
+  return f;
+}
+
+namespace bg = boost::geometry;
+using BPoint = bg::model::d2::point_xy<double>;
+using BPolygon = bg::model::polygon<BPoint>;
+using BMulti = bg::model::multi_polygon<BPolygon>;
+
+// The volume of the 32-sector body of revolution of the lathe-plane rectangle.
+double Ring(double x0, double x1, double r0, double r1) { return kPolygon * (r1 * r1 - r0 * r0) * (x1 - x0); }
+
+// A bar of radius 0.5 from x -1.5 to 0 stands in the stock image of work piece 1, its outline
+// ring set, seen along the display CS's z axis at 100 pixels per inch; the tool slot holds a
+// rectangle as its one profile.
+class LatheMovesTest : public tooltest::ToolPartTest {
+ protected:
+  void SetUp() override {
+    ToolPartTest::SetUp();
+    tooltest::RegisterToolKinds();
+    // Work piece 1 turns: its display CS is its ZX plane (x along the spindle, y the radius).
+    MachineDefHooks hooks = GetMachineDefHooks();
+    hooks.isLatheWP = [](int32_t) { return true; };
+    SetMachineDefHooks(hooks);
+    MarkMachineCSsStale();
+    savedCS_ = GetDisplayCS(&savedModeller_);
+    InitGraf();
+    ResetCutPartSlots();
+    ResetRenderSlots();
+    InitWindows();
+    const rendertest::RenderPort rp = rendertest::OpenRenderPort(200, 200);
+    window_ = rp.window;
+    port_ = rp.port;
+    SetView(0);
+  }
+  // Seen from the front (the lathe plane faces the viewer), or turned by `deg` about the screen's
+  // x axis (about the spindle) and by half that about its y axis (the spindle's end towards the
+  // viewer), with a fresh stock in that view.
+  void SetView(double deg) {
+    ViewRecord front;
+    GetDefaultViewRecord(&front);
+    trMatrix tilt, turn;
+    RotationMatrix(tilt, TPt3d{1, 0, 0}, std::sin(deg * kPi / 180), std::cos(deg * kPi / 180));
+    RotationMatrix(turn, TPt3d{0, 1, 0}, std::sin(deg * kPi / 360), std::cos(deg * kPi / 360));
+    ConcatMatrices(turn, tilt);
+    ConcatMatrices(turn, front.orientation);
+    tilt = turn;
+    CurrentView().orientation = tilt;
+    ClearViewMatrixCache();
+    SetDisplayCS(DefaultDisplayCS(1), false);
+    CBox3d box;
+    box.min = {-1.5, -0.5, -0.5};
+    box.max = {0, 0.5, 0.5};
+    StockSlot(0).depthScale = StockDepthScale(box.min, box);
+    TPt3d origin{0, 0, 0};
+    WorldToView3d(&origin);
+    RenderWP(0).stockOrigin = origin;
+    ResetStock();
+  }
+  // A fresh bar and its outline ring.
+  void ResetStock() {
+    ReleaseStockRing(0);
+    DisposeStockImage(0);
+    FreeSpanRgns(&StockSlot(0).spans);
+    ProfileCell bar;
+    for (const auto& p : {std::pair{-1.5, 0.0}, {0.0, 0.0}, {0.0, 0.5}, {-1.5, 0.5}}) {
+      CellVertex v;
+      v.x = p.first;
+      v.y = p.second;
+      bar.points.push_back(v);
+    }
+    bar.closed = 1;
+    // The stock is revolved in the base CS, whose z is the spindle.
+    SetDisplayCS(WPStdCS(1, kStdXY), false);
+    RevolvedCellStock(bar, 1);
+    SetDisplayCS(DefaultDisplayCS(1), false);
+    CBox3d own;  // the work piece's own CS: z along the spindle, x the radius
+    own.min = {-0.5, -0.5, -1.5};
+    own.max = {0.5, 0.5, 0};
+    SetStockRing(0, BoxRing(own));
+  }
+  void TearDown() override {
+    ReleaseSlot(kSlot);
+    ReleaseStockRing(0);
+    DisposeStockImage(0);
+    FreeSpanRgns(&StockSlot(0).spans);
+    ResetCutPartSlots();
+    ResetRenderSlots();
+    SetGeoWindowPorts(nullptr, nullptr);
+    DisposeOffscreenPort(port_);
+    InitWindows();
+    QDShutdown();
+    GetDefaultViewRecord(&CurrentView());
+    ClearViewMatrixCache();
+    SetDisplayCS(savedCS_, savedModeller_);
+    SetMachineDefHooks(MachineDefHooks{});
+    MarkMachineCSsStale();
+    ToolPartTest::TearDown();
+  }
+  // The tool: the rectangle x 0..w, y y0..y1 about the tool's origin, built as an outline's slot
+  // whose shapes are then made as a tool's.
+  void BuildTool(double w, double y0, double y1) {
+    ReleaseSlot(kSlot);
+    CPathRgn region(1, 0);
+    region.begin_shape(true, true);
+    const double pts[][2] = {{0, y0}, {w, y0}, {w, y1}, {0, y1}};
+    for (int i = 0; i < 4; ++i)
+      region.add(Line(pts[i][0], pts[i][1], pts[(i + 1) % 4][0], pts[(i + 1) % 4][1]));
+    region.end_shape();
+    CPathShapeReader reader(region, 0);
+    BuildOutlineSlot(reader, kSlot, 0);
+    // As a tool's slot has them: the revolved shapes of the profiles lifted clear of the axis.
+    MakeSlotRevolvedShapes(0, 0, kSlot);
+    AllocSlotMeshes(kSlot);
+    SetSlotStepMatrices(kSlot, 1);
+    SetSlotSilhouettes(kSlot, 1);
+    GetLatheSlot(kSlot).toolBox = CBox3d{TPt3d{w, y1, 0}, TPt3d{0, y0, 0}};  // max, min
+    ASSERT_NE(GetLatheSlot(kSlot).revolvedShapes, nullptr);
+  }
+  static constexpr int32_t kSlot = 3;
+  WindowPtr window_ = nullptr;
+  CGrafPtr port_ = nullptr;
+  int16_t savedCS_ = 0;
+  bool savedModeller_ = false;
+};
+
+TEST_F(LatheMovesTest, AFeedRemovesTheRevolvedAreaItsToolSweepsThroughTheStock) {
+  // Each case: the tool's rectangle, the move of its origin, and the lathe-plane rectangle the
+  // sweep leaves of the stock (x0 >= x1: nothing).
+  struct Case {
+    const char* name;
+    double w, y0, y1;
+    double mx0, my0, mx1, my1;
+    double x0, x1, r0, r1;
+  } cases[] = {
+      {"turned down to 0.3 over the right half", 0.2, 0, 0.3, 0.1, 0.3, -0.75, 0.3, -0.75, 0, 0.3, 0.5},
+      {"groove plunged to 0.3", 0.2, 0, 0.3, -0.85, 0.6, -0.85, 0.3, -0.85, -0.65, 0.3, 0.5},
+      {"end faced to the axis", 0.2, 0, 0.3, -0.2, 0.6, -0.2, 0, -0.2, 0, 0, 0.5},
+      {"passing above the stock", 0.2, 0, 0.3, 0.5, 0.8, -2, 0.8, 0, 0, 0, 0},
+      {"of zero length", 0.2, 0, 0.3, -0.5, 0.3, -0.5, 0.3, 0, 0, 0, 0},
+  };
+  for (double deg : {0.0, 35.0})
+  for (const Case& c : cases) {
+    SetView(deg);
+    BuildTool(c.w, c.y0, c.y1);
+    const double before = StockVolume(0);
+    ASSERT_NEAR(before, Ring(-1.5, 0, 0, 0.5), 0.02 * before);
+    CutLatheFeedMove(Line(c.mx0, c.my0, c.mx1, c.my1), nullptr, 0, kSlot);
+    const double removed = before - StockVolume(0);
+    const double want = c.x0 < c.x1 ? Ring(c.x0, c.x1, c.r0, c.r1) : 0;
+    EXPECT_NEAR(removed, want, 0.02 * want + 0.001) << c.name << " tilted " << deg;
+  }
+}
+
+TEST_F(LatheMovesTest, ARapidCutsOneSectorAtItsPositionsWithoutTheAxisOffset) {
+  // The rapid's positions go through the depth transform without the slot's axis offset (the
+  // feed's include it). A tool wholly above the axis has an offset of one tolerance and cuts
+  // one sector of the feed's ring; a tool reaching 0.2 below its origin is lifted by 0.2 in
+  // the slot, so its rapid is drawn 0.2 above the line and misses the stock the feed cuts.
+  struct Case {
+    const char* name;
+    double y0, y1, my;  // the tool's radial extent about its origin, the move's radius
+    double feedRemoves, rapidRemoves;
+  } cases[] = {
+      {"above the axis", 0, 0.3, 0.35, Ring(-0.75, 0, 0.35, 0.5), Ring(-0.75, 0, 0.35, 0.5) / 32},
+      {"reaching below its origin", -0.2, 0.1, 0.55, Ring(-0.75, 0, 0.35, 0.5), 0},
+  };
+  for (const Case& c : cases) {
+    for (bool rapid : {false, true}) {
+      ResetStock();
+      BuildTool(0.2, c.y0, c.y1);
+      const double before = StockVolume(0);
+      const CFeature mv = Line(0.1, c.my, -0.75, c.my);
+      if (rapid) CutLatheRapidMove(mv, 0, kSlot);
+      else CutLatheFeedMove(mv, nullptr, 0, kSlot);
+      const double removed = before - StockVolume(0);
+      const double want = rapid ? c.rapidRemoves : c.feedRemoves;
+      EXPECT_NEAR(removed, want, 0.02 * want + 0.001) << c.name << (rapid ? " rapid" : " feed");
+    }
+  }
+}
+
+TEST_F(LatheMovesTest, ALatheFeatureIsTakenFromItsFlowsCSIntoTheLathePlaneAndCut) {
+  ASSERT_EQ(QVTools::CreateMarskTool(5, QVTools::ToolType(204), "", nullptr), 0);  // a lathe tool
+  // The groove of the feed test, given once in the lathe plane and once in the work piece's base
+  // CS, where the spindle is z and the radius x.
+  const int16_t zx = DefaultDisplayCS(1), base = WPStdCS(1, kStdXY);
+  ASSERT_NE(zx, base);
+  struct Case {
+    int16_t cs;
+    CFeature move;
+  } cases[] = {{zx, Line(-0.85, 0.6, -0.85, 0.3)}, {base, CFeature()}};
+  cases[1].move.set_type(kFeatLine);
+  cases[1].move.init_attributes();
+  cases[1].move.set_start({0.6, 0, -0.85});
+  cases[1].move.set_end({0.3, 0, -0.85});
+  for (const Case& c : cases) {
+    ResetStock();
+    BuildTool(0.2, 0, 0.3);
+    ResetLastLatheFeatureTypes();
+    const double before = StockVolume(0);
+    ASSERT_TRUE(RenderLatheFeatureCut(c.move, nullptr, c.cs, 5, 0, kSlot)) << c.cs;
+    const double want = Ring(-0.85, -0.65, 0.3, 0.5);
+    EXPECT_NEAR(before - StockVolume(0), want, 0.02 * want + 0.001) << c.cs;
+    EXPECT_EQ(LastLatheFeatureType(kSlot), kFeatLine);
+    // The tool stands at the move's end, in render space.
+    TPt3d end{-0.85, 0.3, 0};
+    SetDisplayCS(zx, false);
+    ToRenderSpace(end, 0);
+    const TPt3d& at = GetRenderSlot(kSlot).lastToolPos;
+    EXPECT_NEAR(at.x, end.x, 1e-6);
+    EXPECT_NEAR(at.y, end.y, 1e-6);
+  }
+  // A move whose sweep is out of view is skipped and leaves the flow as it was.
+  const double before = StockVolume(0);
+  EXPECT_FALSE(RenderLatheFeatureCut(Line(40, 0.3, 30, 0.3), nullptr, zx, 5, 0, kSlot));
+  EXPECT_EQ(StockVolume(0), before);
+  EXPECT_EQ(LastLatheFeatureType(kSlot), kFeatLine);
+  // A rapid through the stock cuts one sector of the ring a feed would.
+  CFeature rapid = Line(0.1, 0.35, -0.75, 0.35);
+  rapid.set_type(kFeatRapid);
+  ResetStock();
+  const double full = StockVolume(0);
+  ASSERT_TRUE(RenderLatheFeatureCut(rapid, nullptr, zx, 5, 0, kSlot));
+  const double want = Ring(-0.75, 0, 0.35, 0.5) / 32;
+  EXPECT_NEAR(full - StockVolume(0), want, 0.02 * want + 0.001);
+  EXPECT_EQ(LastLatheFeatureType(kSlot), kFeatRapid);
+  EXPECT_FALSE(GetRenderSlot(kSlot).rapidMark);
+}
+
+TEST_F(LatheMovesTest, AnArcCutsTheAreaItsToolSweepsAlongTheArc) {
+  // A 0.1 square tool whose corner runs clockwise over half a circle about (-0.3, 0.6) of
+  // radius 0.3, dipping into the bar down to 0.3. The oracle: the sweep as the union of the
+  // hulls of the square at 180 successive positions (boost.geometry), clipped to the bar; the
+  // 32-sector body of a region has the volume 2 x (polygon area / r^2) x the integral of r.
+  const double cx = -0.3, cy = 0.6, R = 0.3, s = 0.1;
+  BMulti sweep;
+  auto square = [&](double t, std::vector<BPoint>& pts) {
+    const double x = cx + R * std::cos(t), y = cy + R * std::sin(t);
+    for (const auto& c : {std::pair{0.0, 0.0}, {s, 0.0}, {s, s}, {0.0, s}}) pts.emplace_back(x + c.first, y + c.second);
+  };
+  const int steps = 180;
+  for (int i = 0; i < steps; ++i) {
+    // Clockwise from angle 0 to -pi.
+    std::vector<BPoint> pts;
+    square(-kPi * i / steps, pts);
+    square(-kPi * (i + 1) / steps, pts);
+    bg::model::multi_point<BPoint> mp(pts.begin(), pts.end());
+    BPolygon hull;
+    bg::convex_hull(mp, hull);
+    BMulti next;
+    bg::union_(sweep, hull, next);
+    sweep.swap(next);
+  }
+  BPolygon bar;
+  bg::read_wkt("POLYGON((-1.5 0,-1.5 0.5,0 0.5,0 0,-1.5 0))", bar);
+  BMulti cut;
+  bg::intersection(sweep, bar, cut);
+  BPoint centroid;
+  bg::centroid(cut, centroid);
+  const double want = 2 * kPolygon * bg::area(cut) * centroid.y();
+  ASSERT_GT(want, 0.05);
+
+  BuildTool(s, 0, s);
+  const double before = StockVolume(0);
+  const CFeature arc = MakeArcFeature({cx + R, cy, 0}, {cx - R, cy, 0}, {cx, cy, 0}, R, 0);
+  CutLatheArcMove(arc, 0, kSlot);
+  EXPECT_NEAR(before - StockVolume(0), want, 0.02 * want + 0.001);
+}
+
+TEST_F(LatheMovesTest, AThreadCutsItsTurnsOnThePitchGridAndItsLastPartialTurnInPart) {
+  // A 0.1 wide square reaching from 0.35 to 0.5 turned along a helix of pitch 0.2: turns 0.1
+  // apart never meet, and a screw motion sweeps, like a turn about the axis, 2 x (polygon area /
+  // r^2) x the integral of r per turn: one turn removes the ring of the band, whatever its lead.
+  const double turn = Ring(0, 0.1, 0.35, 0.5);
+  struct Case {
+    const char* name;
+    double x0, x1;
+    double want;
+  } cases[] = {
+      {"three whole turns", -0.1, -0.7, 3 * turn},
+      // The last half turn takes trunc(0.5 x 32 + 0.5) = 16 sectors.
+      {"two and a half turns", -0.1, -0.6, 2.5 * turn},
+      // No axial length: the move is cut as a feed, a plunge of the square's width.
+      {"a radial move", -0.3, -0.3, Ring(-0.3, -0.2, 0.35, 0.5)},
+  };
+  for (const Case& c : cases) {
+    ResetStock();
+    BuildTool(0.1, 0, 0.15);
+    SetThreadPassStart(kSlot, true);
+    const double before = StockVolume(0);
+    const CFeature mv = c.x0 == c.x1 ? Line(c.x0, 0.7, c.x1, 0.35) : Line(c.x0, 0.35, c.x1, 0.35);
+    CutLatheThreadMove(mv, false, 0, 0.2, 1, 0, kSlot);
+    EXPECT_NEAR(before - StockVolume(0), c.want, 0.02 * c.want + 0.001) << c.name;
+  }
+}
+
+TEST_F(LatheMovesTest, OneTurnOfAThreadRemovesTheSameWhateverItsLead) {
+  // The helix moves every ring along the axis and so tilts the flanks of the profile towards
+  // the view; with the facing of the unmoved revolved cells the flanks were filled from the
+  // wrong side and a turn lost 6 % of its volume at a lead of 0.2 and 12 % at 0.4.
+  const double turn = Ring(0, 0.1, 0.35, 0.5);
+  for (double pitch : {0.001, 0.05, 0.2, 0.4}) {
+    ResetStock();
+    BuildTool(0.1, 0, 0.15);
+    SetThreadPassStart(kSlot, true);
+    const double before = StockVolume(0);
+    CutLatheThreadMove(Line(-0.3, 0.35, -0.3 - pitch, 0.35), false, 0, pitch, 1, 0, kSlot);
+    EXPECT_NEAR(before - StockVolume(0), turn, 0.01 * turn) << pitch;
+  }
+}
+
+TEST_F(LatheMovesTest, APassAfterARapidStartsItsPhaseAtItsOwnStart) {
+  // A second pass over the same move, started 0.05 later: continuing the first pass it follows
+  // the same helix and removes almost nothing; as a new pass (a rapid came between) its helix
+  // is shifted by 0.05 along the axis and takes a new band of half the groove's width.
+  const double turn = Ring(0, 0.1, 0.35, 0.5);
+  for (bool newPass : {false, true}) {
+    ResetStock();
+    BuildTool(0.1, 0, 0.15);
+    SetThreadPassStart(kSlot, true);
+    CutLatheThreadMove(Line(-0.1, 0.35, -0.7, 0.35), false, 0, 0.2, 1, 0, kSlot);
+    const double before = StockVolume(0);
+    if (newPass) SetThreadPassStart(kSlot, true);
+    CutLatheThreadMove(Line(-0.15, 0.35, -0.65, 0.35), false, 0, 0.2, 1, 0, kSlot);
+    const double removed = before - StockVolume(0);
+    if (newPass) {
+      EXPECT_EQ(SlotThreadState(kSlot).phaseOrigin, -0.15);
+      EXPECT_GT(removed, 0.5 * 2.5 * turn * 0.8);
+    } else {
+      EXPECT_EQ(SlotThreadState(kSlot).phaseOrigin, -0.1);
+      EXPECT_LT(removed, 0.1 * turn);
+    }
+  }
+}
+
+TEST_F(LatheMovesTest, ARapidAfterAThreadOnlyMovesTheToolAndStartsANewPass) {
+  ASSERT_EQ(QVTools::CreateMarskTool(5, QVTools::ToolType(204), "", nullptr), 0);
+  const int16_t zx = DefaultDisplayCS(1);
+  BuildTool(0.1, 0, 0.15);
+  ResetLastLatheFeatureTypes();
+  SetThreadPassStart(kSlot, true);
+  CFeature thread = Line(-0.1, 0.35, -0.7, 0.35);
+  thread.set_type(kFeatThread);
+  const double turn = Ring(0, 0.1, 0.35, 0.5);
+  double before = StockVolume(0);
+  ASSERT_TRUE(RenderLatheFeatureCut(thread, nullptr, zx, 5, 0, kSlot, 0.2, 1));
+  EXPECT_NEAR(before - StockVolume(0), 3 * turn, 0.02 * 3 * turn);
+  EXPECT_EQ(LastLatheFeatureType(kSlot), kFeatThread);
+  EXPECT_FALSE(GetThreadPassStart(kSlot));
+  // The rapid back through the stock sweeps nothing.
+  CFeature back = Line(-0.7, 0.35, 0.1, 0.35);
+  back.set_type(kFeatRapid);
+  before = StockVolume(0);
+  ASSERT_TRUE(RenderLatheFeatureCut(back, nullptr, zx, 5, 0, kSlot));
+  EXPECT_EQ(StockVolume(0), before);
+  EXPECT_TRUE(GetThreadPassStart(kSlot));
+  EXPECT_EQ(LastLatheFeatureType(kSlot), kFeatRapid);
+  TPt3d end{0.1, 0.35, 0};
+  SetDisplayCS(zx, false);
+  ToRenderSpace(end, 0);
+  EXPECT_NEAR(GetRenderSlot(kSlot).lastToolPos.x, end.x, 1e-6);
+  EXPECT_NEAR(GetRenderSlot(kSlot).lastToolPos.y, end.y, 1e-6);
+  // A thread is cut even where its sweep is out of view, and so is the move after it.
+  CFeature far = Line(40, 0.35, 30, 0.35);
+  far.set_type(kFeatThread);
+  EXPECT_TRUE(RenderLatheFeatureCut(far, nullptr, zx, 5, 0, kSlot, 0.2, 1));
+  EXPECT_EQ(LastLatheFeatureType(kSlot), kFeatThread);
+  EXPECT_TRUE(RenderLatheFeatureCut(Line(30, 0.35, 31, 0.35), nullptr, zx, 5, 0, kSlot));
+  EXPECT_EQ(LastLatheFeatureType(kSlot), kFeatLine);
+  EXPECT_FALSE(RenderLatheFeatureCut(Line(31, 0.35, 32, 0.35), nullptr, zx, 5, 0, kSlot));
+}
+
+TEST_F(LatheMovesTest, AMillToolOnTheSpindleAxisStampsARapidAtItsEndsOnly) {
+  // A flat end mill of radius 0.1 and length 0.2 along the spindle (the base CS's z), moved
+  // along the axis from outside the bar's end to 1 inside it: a feed stamps it every
+  // 0.2 - 2 pixels and takes the whole channel, a rapid stamps its two ends only and takes one
+  // tool's length at the far end.
+  ASSERT_EQ(QVTools::CreateMarskTool(6, QVTools::ToolType(1), "", nullptr), 0);
+  QVTools::QV_MillTool* mill = QVTools::GetMillTool(6);
+  ASSERT_NE(mill, nullptr);
+  mill->SetRad(0.1);
+  mill->SetLen(0.2);
+  mill->SetFluteLen(0.2);
+  const int16_t zx = DefaultDisplayCS(1), base = WPStdCS(1, kStdXY);
+  const double disc = kPi * 0.1 * 0.1;
+  struct Case {
+    int32_t type;
+    double want;
+  } cases[] = {{kFeatLine, disc * 1.0}, {kFeatRapid, disc * 0.2}};
+  for (const Case& c : cases) {
+    ResetStock();
+    ReleaseFlowTool(kSlot);
+    BuildSlotTool(6, 0, base, kSlot, 0);
+    ResetLastLatheFeatureTypes();
+    CFeature mv = Line(0.5, 0, -1.0, 0);
+    mv.set_type(c.type);
+    const double before = StockVolume(0);
+    ASSERT_TRUE(RenderLatheFeatureCut(mv, nullptr, zx, 6, 0, kSlot)) << c.type;
+    EXPECT_NEAR(before - StockVolume(0), c.want, 0.03 * c.want) << c.type;
+    ReleaseFlowTool(kSlot);
+  }
+}
+
+}  // namespace

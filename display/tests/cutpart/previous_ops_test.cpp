@@ -1,0 +1,250 @@
+// Earlier operations replayed on a lathe work piece's stock: each operation alone through its
+// own iterator, its tool in a borrowed flow slot.
+#include <gtest/gtest.h>
+
+#include <boost/geometry.hpp>
+#include <boost/geometry/geometries/point_xy.hpp>
+#include <boost/geometry/geometries/polygon.hpp>
+
+#include <cmath>
+#include <vector>
+
+#include "display/cutpart/depth_images.h"
+#include "display/cutpart/lathe_feature_cut.h"
+#include "display/cutpart/lathe_slots.h"
+#include "display/cutpart/lathe_stock_images.h"
+#include "display/cutpart/lathe_tool_slot.h"
+#include "display/cutpart/previous_ops.h"
+#include "display/cutpart/render_slots.h"
+#include "display/cutpart/render_switches.h"
+#include "display/cutpart/shape_records.h"
+#include "display/cutpart/swept_outline.h"
+#include "display/cutpart/tool_images.h"
+#include "display/geowindow/geo_ports.h"
+#include "display/tests/support/render_port_fixture.h"
+#include "display/view/view_matrices.h"
+#include "document/op_setters.h"
+#include "geometry/coord_systems.h"
+#include "geometry/machine_cs.h"
+#include "machine/tests/progitr/replay_test_support.h"
+#include "pathdata/spans/span_rgn.h"
+#include "platform/quickdraw.h"
+#include "platform/windows.h"
+#include "display/playback/playback_control.h"
+#include "display/playback/playback_loop.h"
+#include "machine/workpieces/wp_table.h"
+#include "pathdata/regions/path_region.h"
+#include "toolpaths/lathestock/lathe_regions.h"
+#include "toolpaths/lathestock/stock_definition.h"
+#include "display/cutpart/lathe_wp_stock.h"
+#include "toolpaths/tests/lathestock/lathe_test_support.h"
+
+namespace {
+
+namespace bg = boost::geometry;
+using BPoint = bg::model::d2::point_xy<double>;
+using BPolygon = bg::model::polygon<BPoint>;
+using BMulti = bg::model::multi_polygon<BPolygon>;
+
+class PreviousOps : public replaytest::ReplayTest {
+ protected:
+  void SetUp() override {
+    ReplayTest::SetUp();
+    savedCS_ = GetDisplayCS(&savedModeller_);
+    UseMachine("lathe_2axis.mtk");
+    ASSERT_EQ(QVTools::CreateMarskTool(5, QVTools::ToolType(204), "", nullptr), 0);
+    QVTools::GetTool(5)->SetTG(1);
+    QVTools::GetTool(5)->SetTGPos(1);
+    SetToolStatus(5, 2);
+    InitGraf();
+    InitWindows();
+    ResetCutPartSlots();
+    ResetRenderSlots();
+    const rendertest::RenderPort rp = rendertest::OpenRenderPort(300, 200);
+    window_ = rp.window;
+    port_ = rp.port;
+    ViewRecord front;
+    GetDefaultViewRecord(&front);
+    CurrentView().orientation = front.orientation;
+    ClearViewMatrixCache();
+    SetDisplayCS(DefaultDisplayCS(1), false);
+    CBox3d box;
+    box.min = {-1.5, -0.5, -0.5};
+    box.max = {0, 0.5, 0.5};
+    StockSlot(0).depthScale = StockDepthScale(box.min, box);
+    TPt3d origin{0, 0, 0};
+    WorldToView3d(&origin);
+    RenderWP(0).stockOrigin = origin;
+  }
+  void TearDown() override {
+    for (int32_t s = 0; s < 32; ++s) ReleaseSlot(s);
+    ReleaseStockRing(0);
+    DisposeStockImage(0);
+    FreeSpanRgns(&StockSlot(0).spans);
+    ResetCutPartSlots();
+    ResetRenderSlots();
+    SetGeoWindowPorts(nullptr, nullptr);
+    DisposeOffscreenPort(port_);
+    InitWindows();
+    QDShutdown();
+    SetDisplayCS(savedCS_, savedModeller_);
+    SetToolDisplayMode(1);
+    ReplayTest::TearDown();
+    GetDefaultViewRecord(&CurrentView());
+    ClearViewMatrixCache();
+  }
+  // A bar of radius 0.5 along the spindle from -1.5 to 0, with its outline ring.
+  static void ResetStock() {
+    ReleaseStockRing(0);
+    DisposeStockImage(0);
+    FreeSpanRgns(&StockSlot(0).spans);
+    ProfileCell bar;
+    for (const auto& p : {std::pair{-1.5, 0.0}, {0.0, 0.0}, {0.0, 0.5}, {-1.5, 0.5}}) {
+      CellVertex v;
+      v.x = p.first;
+      v.y = p.second;
+      bar.points.push_back(v);
+    }
+    bar.closed = 1;
+    SetDisplayCS(WPStdCS(1, kStdXY), false);
+    RevolvedCellStock(bar, 1);
+    SetDisplayCS(DefaultDisplayCS(1), false);
+    CBox3d own;
+    own.min = {-0.5, -0.5, -1.5};
+    own.max = {0.5, 0.5, 0};
+    SetStockRing(0, BoxRing(own));
+  }
+  WindowPtr window_ = nullptr;
+  CGrafPtr port_ = nullptr;
+  int16_t savedCS_ = 0;
+  bool savedModeller_ = false;
+};
+
+TEST_F(PreviousOps, AnEarlierOperationIsReplayedOnTheStockInABorrowedSlot) {
+  ASSERT_TRUE(IsLatheWP(1));
+  // A plunge and a turn along the bar in the operation's CS (the work piece's base CS: the
+  // spindle is z, the radius x).
+  const std::vector<CFeature> path{Move(kFeatRapid, {0.8, 0, 0.3}, {0.6, 0, -0.4}),
+                                   Move(kFeatLine, {0.6, 0, -0.4}, {0.35, 0, -0.4}),
+                                   Move(kFeatLine, {0.35, 0, -0.4}, {0.35, 0, -1.0}),
+                                   Move(kFeatRapid, {0.35, 0, -1.0}, {0.8, 0, 0.3})};
+  OpWithPath(1, Blank(1, 0), 5, path);
+  // The oracle: the same moves cut one by one through the lathe feature cut, the tool built
+  // in a slot of its own without the machine. The replay builds it through the iterator's
+  // machine tree, whose mount once kept the tool's position at the build (-0.4, 0.6) and so
+  // put every cut that far off the move: nothing of the bar was cut.
+  ResetStock();
+  const double full = StockVolume(0);
+  ASSERT_TRUE(BuildLatheToolSlot(5, 7, 0));
+  trOpInfo info = Blank(1, 0);
+  const int16_t cs = int16_t(GetOpCS(1));
+  for (const CFeature& f : path) RenderLatheFeatureCut(f, &info, cs, 5, 0, 7);
+  const double direct = full - StockVolume(0);
+  ReleaseSlot(7);
+  ASSERT_GT(direct, 0.05);
+
+  ResetStock();
+  SetToolDisplayMode(2);
+  LatheStockOpEntry e;
+  e.op = 1;
+  CutPreviousOperations({e}, 1);
+  EXPECT_NEAR(full - StockVolume(0), direct, 0.01 * direct);
+  // The mode comes back; the borrowed slot is released and its override cleared.
+  EXPECT_EQ(GetToolDisplayMode(), 2);
+  EXPECT_EQ(GetLatheSlot(0).revolvedShapes, nullptr);
+  EXPECT_FALSE(GetRenderSlot(0).colourOverride);
+}
+
+TEST_F(PreviousOps, ThePlaybackOfALatheOperationTurnsTheBarItBuiltFromTheStockOutline) {
+  // The bar as the work piece's initial outline; the playback builds its stock and ring from it
+  // and cuts the operation's moves through the lathe feature cut.
+  CPathRgn bar(1, 0);
+  lathetest::AddRect(bar, -1.5, 0, 0, 0.5);
+  ASSERT_TRUE(StoreRegion(bar, 5, WPStockOutlineIndex(1), 1));
+  CBox3d own;
+  own.min = {-0.5, -0.5, -1.5};
+  own.max = {0.5, 0.5, 0};
+  ASSERT_TRUE(SetWPStockBox(1, 0, own));
+  SetWPShown(1, true);
+  // In the operation's CS (the work piece's base CS: z the spindle, x the radius): in from
+  // outside, a plunge to radius 0.35, a turn along the bar and out again, each a feed.
+  struct Leg {
+    double r0, z0, r1, z1;
+  };
+  const Leg feeds[] = {{0.9, -0.4, 0.35, -0.4}, {0.35, -0.4, 0.35, -1.0}, {0.35, -1.0, 0.9, -1.0}};
+  std::vector<CFeature> path{Move(kFeatRapid, {1.2, 0, -0.4}, {0.9, 0, -0.4})};
+  for (const Leg& l : feeds) path.push_back(Move(kFeatLine, {l.r0, 0, l.z0}, {l.r1, 0, l.z1}));
+  path.push_back(Move(kFeatRapid, {0.9, 0, -1.0}, {1.2, 0, 0.3}));
+  OpWithPath(1, Blank(1, 0), 5, path);
+  // The oracle: the insert's outline (as the slot holds it, less its lift off the axis) swept
+  // along each feed as the hull of its two end positions, the union clipped to the bar by
+  // boost.geometry; its 32-sector body has 2 x (polygon area / r^2) x the integral of r.
+  ASSERT_TRUE(BuildLatheToolSlot(5, 7, 0));
+  const LatheSlot& ls = GetLatheSlot(7);
+  ASSERT_EQ(ls.profiles.size(), 1u);
+  std::vector<std::pair<double, double>> outline;
+  for (const CellVertex& v : ls.profiles[0]->points) outline.emplace_back(v.x, v.y - ls.axisOffset);
+  ReleaseSlot(7);
+  BMulti sweep;
+  for (const Leg& l : feeds) {
+    bg::model::multi_point<BPoint> mp;
+    for (const auto& [x, y] : outline) {
+      mp.emplace_back(l.z0 + x, l.r0 + y);
+      mp.emplace_back(l.z1 + x, l.r1 + y);
+    }
+    BPolygon hull;
+    bg::convex_hull(mp, hull);
+    BMulti next;
+    bg::union_(sweep, hull, next);
+    sweep.swap(next);
+  }
+  BPolygon barPoly;
+  bg::read_wkt("POLYGON((-1.5 0,-1.5 0.5,0 0.5,0 0,-1.5 0))", barPoly);
+  BMulti cut;
+  bg::intersection(sweep, barPoly, cut);
+  BPoint centroid;
+  bg::centroid(cut, centroid);
+  const double kPi = 3.14159265358979323846;
+  const double polygon = 16 * std::sin(2 * kPi / 32);
+  const double removed = 2 * polygon * bg::area(cut) * centroid.y();
+  const double full = polygon * 0.25 * 1.5;
+  ASSERT_GT(removed, 0.2);
+
+  GetRenderState() = RenderState{};
+  ASSERT_TRUE(RunPlayback(false, false, true));
+  EXPECT_TRUE(GetRenderState().programEnded);
+  ASSERT_NE(GetStockImage(0), nullptr);
+  EXPECT_GE(GetStockRing(0), 0);
+  EXPECT_NEAR(full - StockVolume(0), removed, 0.02 * removed);
+  DisposeRenderData();
+  GetRenderState() = RenderState{};
+}
+
+TEST_F(PreviousOps, AHalfSectionOfTheBuiltStockLeavesTheHalfAwayFromTheViewer) {
+  // Seen from the front with the work piece's ZX display CS current: the section's box cell was
+  // extruded through that CS instead of the render CS and missed the bar (nothing was cut), and
+  // the quarter's turn, from a (right, up) leaning along the spindle, sheared the cell (a fifth
+  // instead of a quarter went).
+  CPathRgn bar(1, 0);
+  lathetest::AddRect(bar, -1.5, 0, 0, 0.5);
+  ASSERT_TRUE(StoreRegion(bar, 5, WPStockOutlineIndex(1), 1));
+  const double kPi = 3.14159265358979323846;
+  const double full = 16 * std::sin(2 * kPi / 32) * 0.25 * 1.5;
+  struct Case {
+    int32_t state;
+    double left;
+  } cases[] = {{0, full}, {2, full / 2}, {1, full * 3 / 4}};
+  for (const Case& c : cases) {
+    SetSectionDisplayState(c.state);
+    ASSERT_TRUE(BuildLatheWPStockAndSection(1, 0, true)) << c.state;
+    EXPECT_NEAR(StockVolume(0), c.left, 0.03 * full) << c.state;
+    EXPECT_GE(GetStockRing(0), 0);
+  }
+  SetSectionDisplayState(0);
+  // A work piece without lathe stock gets none, and no section.
+  SetSectionDisplayState(2);
+  EXPECT_FALSE(BuildLatheWPStockAndSection(2, 0, true));
+  SetSectionDisplayState(0);
+}
+
+}  // namespace
