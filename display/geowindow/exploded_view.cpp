@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <deque>
 #include <map>
 #include <set>
 #include <vector>
 
+#include "display/geowindow/connected_geo.h"
 #include "display/geowindow/display_options.h"
 #include "display/geowindow/exploded_layout.h"
 #include "display/geowindow/geo_entities.h"
@@ -70,17 +70,8 @@ void FormGroups(std::map<int32_t, CBox3d>& workPieceBoxes) {
     const GeoRef e = *pending.begin();
     ExplodeGroup g;
     g.kind = kExplodeChain;
-    std::deque<GeoRef> todo{e};
     std::set<GeoRef, GeoRefByTypeThenIndex> members{e};
-    while (!todo.empty() && GeoIsConnected(e)) {
-      const GeoRef r = todo.front();
-      todo.pop_front();
-      for (int32_t end : {0, 1}) {
-        const GeoRef c = GetGeoConnect(r, end);
-        if (c.slot < 1 || c.type == kGeoNone || !IsValidGeo(c) || !IsGeoNotDeleted(wg, c)) continue;
-        if (members.insert(c).second) todo.push_back(c);
-      }
-    }
+    if (GeoIsConnected(e)) CollectConnectedGeo(e, members, wg);
     for (const GeoRef& m : members) {
       pending.erase(m);
       if (!taken.insert(m).second) continue;

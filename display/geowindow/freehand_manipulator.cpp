@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <deque>
 
+#include "display/geowindow/connected_geo.h"
 #include "display/geowindow/freehand_drag.h"
 #include "display/geowindow/geo_entities.h"
 #include "display/geowindow/geo_repaint.h"
@@ -37,22 +37,12 @@ void Redraw() {
 // The geometry of the current workgroup that is selected, with all that is connected to it.
 std::set<GeoRef, GeoRefByTypeThenIndex> SelectedWithConnected() {
   std::set<GeoRef, GeoRefByTypeThenIndex> out;
-  std::deque<GeoRef> pending;
   const int16_t wg = GetCurWG();
   for (int32_t type : {int32_t(kGeoPoint), int32_t(kGeoLine), int32_t(kGeoCircle), int32_t(kGeoCurve)}) {
     const int32_t n = GetGeoSlotCount(type);
     for (int32_t slot = 1; slot <= n; ++slot) {
       const GeoRef r{slot, type};
-      if (IsGeoNotDeleted(wg, r) && IsGeoSelected(r, false) && out.insert(r).second) pending.push_back(r);
-    }
-  }
-  while (!pending.empty()) {
-    const GeoRef r = pending.front();
-    pending.pop_front();
-    for (int32_t end : {0, 1}) {
-      const GeoRef c = GetGeoConnect(r, end);
-      if (c.slot < 1 || c.type == kGeoNone || !IsValidGeo(c)) continue;
-      if (IsGeoNotDeleted(wg, c) && out.insert(c).second) pending.push_back(c);
+      if (!out.count(r) && IsGeoNotDeleted(wg, r) && IsGeoSelected(r, false)) CollectConnectedGeo(r, out, wg);
     }
   }
   return out;

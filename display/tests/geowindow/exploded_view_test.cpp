@@ -9,6 +9,7 @@
 #include "display/view/view_matrices.h"
 #include "geometry/coord_systems.h"
 #include "geometry/entity_access.h"
+#include "geometry/joins.h"
 #include "geometry/workgroups.h"
 #include "platform/events.h"
 
@@ -18,6 +19,10 @@ using geowin::GeoWindowTest;
 
 int gLoops = 0;
 std::vector<GeoRef> gLines;
+// Entities that must share one group while the mode is on, and the group count seen then.
+std::vector<GeoRef> gTogether;
+int32_t gGroupsSeen = -1;
+bool gSeenTogether = false;
 
 // The screen rectangle of a line as it shows now.
 Rect ScreenRect(const GeoRef& r) {
@@ -48,6 +53,9 @@ class ExplodedView : public GeoWindowTest {
     SetDisplayBarItem(5, 1);
     gLoops = 0;
     gLines.clear();
+    gTogether.clear();
+    gGroupsSeen = -1;
+    gSeenTogether = false;
     ExplodedViewHooks hooks;
     hooks.partOpen = [] { return true; };
     hooks.eventLoop = [](bool (*done)()) {
@@ -56,6 +64,11 @@ class ExplodedView : public GeoWindowTest {
         ++gLoops;
         EXPECT_TRUE(IsKeyModeActive());
         EXPECT_FALSE(Meet(ScreenRect(gLines[0]), ScreenRect(gLines[1]))) << "apart on the screen";
+        gGroupsSeen = ExplodeGroupCount();
+        gSeenTogether = !gTogether.empty();
+        for (const GeoRef& r : gTogether)
+          gSeenTogether = gSeenTogether && FindExplodeGroupOfEntity(r) >= 0 &&
+                          FindExplodeGroupOfEntity(r) == FindExplodeGroupOfEntity(gTogether[0]);
         EXPECT_EQ(ExplodedViewIdle(), 0);
         SetAsyncKeyDown('E', false);
         ExplodedViewIdle();
@@ -83,6 +96,12 @@ class ExplodedView : public GeoWindowTest {
     const int32_t slot = CreateLine(wg_, l, false, false);
     EXPECT_GT(slot, 0);
     const GeoRef r{slot, kGeoLine};
+    SetGeoCS(r, home_);
+    return r;
+  }
+  GeoRef Point(double x, double y) {
+    const GeoRef r{geotest::NewTestPoint(wg_, x, y), kGeoPoint};
+    EXPECT_GT(r.slot, 0);
     SetGeoCS(r, home_);
     return r;
   }
@@ -186,6 +205,41 @@ TEST_F(ExplodedView, OneChainAloneOrChainsApartDoNotStartTheMode) {
     EXPECT_FALSE(IsKeyModeActive());
     EXPECT_EQ(ExplodeGroupCount(), 0);
     EXPECT_EQ(GetGeoCS(gLines[0]), cs);
+    ReleaseWGTable();
+  }
+}
+
+// A corner: two lines joined at a point, which holds them as its joins 1 and 2. The walk must
+// follow both joins of every member, or the corner falls apart into two groups that overlap.
+TEST_F(ExplodedView, AChainJoinedAtTheEndsOfItsMembersTravelsAsOneGroup) {
+  struct Case {
+    const char* what;
+    bool crossingLine;
+    int loops;
+    int32_t groups;
+  } cases[] = {
+      {"a corner alone does not start the mode", false, 0, -1},
+      {"a corner and a line across its first leg explode as two groups", true, 1, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(LoadWorkgroupTable());
+    wg_ = GetCurWG();
+    gLoops = 0;
+    gGroupsSeen = -1;
+    const GeoRef first = Line(-5, 0, 0, 0), second = Line(0, 0, 0, 5), corner = Point(0, 0);
+    ASSERT_TRUE(JoinEntitiesAtPoint(first, second, corner, false));
+    ASSERT_EQ(GetGeoConnect(corner, 1), first);
+    ASSERT_EQ(GetGeoConnect(corner, 2), second) << "the second leg only through the point's end 2";
+    gTogether = {first, second, corner};
+    gLines = {first, c.crossingLine ? Line(-4, 0.05, -1, 0.05) : second};
+    SetAsyncKeyDown('E', true);
+    EXPECT_FALSE(ExplodedViewHandleEvent(Key('e')));
+    EXPECT_EQ(gLoops, c.loops);
+    EXPECT_EQ(gGroupsSeen, c.groups);
+    if (c.loops) EXPECT_TRUE(gSeenTogether) << "the corner's three members in one group";
+    EXPECT_FALSE(IsKeyModeActive());
+    EXPECT_EQ(GetGeoCS(second), home_);
     ReleaseWGTable();
   }
 }

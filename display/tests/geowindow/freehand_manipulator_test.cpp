@@ -14,6 +14,7 @@
 #include "geometry/attr_lists.h"
 #include "geometry/coord_systems.h"
 #include "geometry/entity_access.h"
+#include "geometry/joins.h"
 #include "geometry/machine_cs.h"
 #include "geometry/machine_def_seam.h"
 #include "geometry/workgroups.h"
@@ -263,6 +264,40 @@ TEST_F(FreehandManipulator, ASystemAlsoUsedByAnUnselectedEntityIsNeverChangedInP
   Made(GetGeoCS(line_));
   EXPECT_NE(GetGeoCS(line_), home_);
   EXPECT_EQ(GetCSNameString(GetGeoCS(line_), true), kFreehandCSName) << (stored ? "" : "(home had no attribute list)");
+}
+
+// The selected line joined at its end to a second line that runs back along it (so the selection
+// box, and with it the gizmo, stays where it was): the drag carries the whole chain.
+TEST_F(FreehandManipulator, TheDragCarriesWhatIsJoinedAtTheEndOfTheSelectedLine) {
+  const GeoRef back{geotest::NewTestLine(wg_, 5, 0, 0, 0), kGeoLine};
+  const GeoRef joint{geotest::NewTestPoint(wg_, 5, 0), kGeoPoint};
+  ASSERT_GT(back.slot, 0);
+  ASSERT_GT(joint.slot, 0);
+  SetGeoCS(back, home_);
+  SetGeoCS(joint, home_);
+  ASSERT_TRUE(JoinEntitiesAtPoint(line_, back, joint, false));
+  ASSERT_EQ(GetGeoConnect(line_, 1), joint);
+  ASSERT_EQ(GetGeoConnect(joint, 2), back) << "the second line only through the point's join 2";
+  SetGeoSelected(line_, true, false);
+  KeysDown(true);
+  UpdateFreehandDrag();
+  ASSERT_NE(LiveFreehandDrag(), nullptr);
+  EXPECT_EQ(GetGeoCS(joint), GetGeoCS(line_));
+  EXPECT_EQ(GetGeoCS(back), GetGeoCS(line_));
+  LiveFreehandDrag()->Draw();
+  ASSERT_EQ(LiveFreehandDrag()->HitTest(OnXArrow(), false), kDragHitArrow);
+  Drag(OnXArrow(), {Point{75, 180}, Point{75, 180}});
+  EXPECT_TRUE(FreehandDragMouseDown(OnXArrow(), false));
+  KeysDown(false);
+  UpdateFreehandDrag();
+  ASSERT_EQ(LiveFreehandDrag(), nullptr);
+  Made(GetGeoCS(line_));
+  EXPECT_EQ(GetGeoCS(back), GetGeoCS(line_));
+  EXPECT_EQ(GetGeoCS(joint), GetGeoCS(line_));
+  double p[3];
+  ASSERT_TRUE(GetGeoStartInCS(back, ViewWorldCS(), p));
+  EXPECT_NEAR(p[0], 5 + 6.25, 1e-9) << "50 pixels at zoom 8";
+  EXPECT_NEAR(p[1], 0, 1e-9);
 }
 
 
