@@ -5,6 +5,7 @@
 #include "app/process_entry.h"
 #include "app/startup_hooks.h"
 #include "app/tile_drawing.h"
+#include "app/tile_faces.h"
 #include "app/tile_lists.h"
 #include "app/utility_windows.h"
 #include "display/geowindow/exploded_view.h"
@@ -84,6 +85,7 @@ void WireDisplayPeriphery() {
   SetExplodedViewHooks(exploded);
 
   InstallTileDrawing();
+  InstallTileFaces();
   // The toolbar's label after an operation's group is opened: its system and workgroup.
   UtilityWindowHooks utility = GetUtilityWindowHooks();
   utility.drawCSWGLabel = [] {

@@ -1,0 +1,214 @@
+// The faces of the palette tiles: an operation list of five tiles against its golden image and
+// against the places the marks must take by the tile geometry, the installed tile pictures, a
+// face without its pictures, and the tool labels of the tiles.
+#include "app/tile_faces.h"
+
+#include "app/tests/shell_window_fixture.h"
+#include "app/tile_drawing.h"
+#include "display/tests/support/image_compare.h"
+#include "document/op_info.h"
+#include "document/op_persist.h"
+#include "document/op_queries.h"
+#include "document/op_setters.h"
+#include "document/operations.h"
+#include "document/op_tile_list_state.h"
+#include "machine/def/mach_queries.h"
+#include "pathdata/store/path_tables.h"
+#include "platform/resources.h"
+#include "services/res_access.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+using shelltest::ShellWindowTest;
+
+constexpr uint32_t kWhite = 0xFFFFFF, kBlack = 0x000000;
+constexpr uint32_t kMillFamily = 0x285AC8, kLatheFamily = 0x1E963C, kFace = 0xECECEC;
+constexpr uint32_t kModifierRed = 0xC81E1E;
+
+uint32_t Px(GrafPtr port, int h, int v) {
+  GrafPtr saved = GetQDPort();
+  SetPort(port);
+  RGBColor c;
+  GetCPixel(int16_t(h), int16_t(v), &c);
+  SetPort(saved);
+  return (uint32_t(c.red >> 8) << 16) | (uint32_t(c.green >> 8) << 8) | uint32_t(c.blue >> 8);
+}
+int Count(GrafPtr port, const Rect& r, uint32_t rgb) {
+  int n = 0;
+  for (int v = r.top; v < r.bottom; ++v)
+    for (int h = r.left; h < r.right; ++h) n += Px(port, h, v) == rgb;
+  return n;
+}
+
+int32_t FirstError(int16_t op) { return op == 3 ? 1 : 0; }
+bool HasModifier(int16_t op) { return op == 4; }
+
+// The installed picture file of the build.
+std::string ImagesFile() {
+  const std::filesystem::path share = std::filesystem::path(KV_PROGRAM_BINARY).parent_path().parent_path();
+  return (share / "Res" / "images.rsc").string();
+}
+
+class TileFaces : public ShellWindowTest {
+ protected:
+  void SetUp() override {
+    ShellWindowTest::SetUp();
+    createresfile((root_ + "part.kvx").c_str());
+    refnums.docRefNum = openresfile((root_ + "part.kvx").c_str(), fsRdWrPerm);
+    ASSERT_GT(refnums.docRefNum, 0);
+    ASSERT_EQ(LoadPathTables(), noErr);
+    ASSERT_TRUE(LoadOpList());
+    ResetOpTileModel();
+    SetFirstOpErrorHook(FirstError);
+    TileFaceHooks hooks;
+    hooks.opHasModifier = HasModifier;
+    SetTileFaceHooks(hooks);
+    InstallTileFaces();
+  }
+  void TearDown() override {
+    SetTileListProcs(3, TileListProcs{});
+    SetTileListProcs(4, TileListProcs{});
+    SetTileListProcs(5, TileListProcs{});
+    SetTileFaceHooks(TileFaceHooks{});
+    SetFirstOpErrorHook(nullptr);
+    DisposeOpList();
+    ResetPathTables();
+    if (images_ > 0) CloseResFile(images_);
+    if (refnums.docRefNum > 0) CloseResFile(refnums.docRefNum);
+    refnums.docRefNum = -1;
+    ResetOpTileModel();
+    ShellWindowTest::TearDown();
+  }
+  void OpenImages() {
+    images_ = openresfile(ImagesFile().c_str(), fsRdPerm);
+    ASSERT_GT(images_, 0) << ImagesFile();
+  }
+  // Five operations: 1 a synchronised mill contour, 2 a synchronised lathe contour with the
+  // lathe flag, 3 an invalid mill pocket, 4 a mill drill with a modifier, 5 a plain lathe rough.
+  static void MakeOps() {
+    struct Op {
+      int32_t machine, kind;
+      bool sync, latheFlag;
+    } ops[] = {{0, 1, true, false}, {1, 0, true, true}, {0, 2, false, false}, {0, 0, false, false}, {1, 1, false, false}};
+    for (int16_t op = 1; op <= 5; ++op) {
+      const Op& o = ops[op - 1];
+      ASSERT_TRUE(NewOp(op));
+      SetOpStatus(op, 2);
+      trOpInfo info{};
+      info.setMachineType(o.machine);
+      info.setKind(o.kind);
+      if (o.latheFlag) info.set(OpInfoLathe::kAutoClearance, uint8_t(1));
+      SetOpInfo(op, info);
+      SetOpTool(op, int16_t(op + 10));
+      if (o.sync) SetOpSync(op, 1, op);
+    }
+  }
+  // The operation list in window 3: arrows as items 1 and 2, five visible tiles as items 3 to 7,
+  // 34 pixels apart from row 19, each 60 by 32.
+  TileList& FiveTiles() {
+    window_ = Open(3, Rect{100, 100, 300, 180});
+    TileList& l = GetTileList(3);
+    l.count = 5;
+    l.firstVisible = 1;
+    l.pageSize = 5;
+    l.firstItem = 3;
+    l.lastItem = 7;
+    TKSetItemRect(3, 1, Rect{0, 0, 12, 60});
+    TKSetItemRect(3, 2, Rect{189, 0, 200, 60});
+    for (int16_t i = 0; i < 5; ++i) TKSetItemRect(3, int16_t(3 + i), TileRect(i));
+    return l;
+  }
+  static Rect TileRect(int i) { return Rect{int16_t(19 + 34 * i), 0, int16_t(51 + 34 * i), 60}; }
+  void Clear() {
+    SetPort(window_);
+    ForeColor(whiteColor);
+    PaintRect(&window_->portRect);
+    ForeColor(blackColor);
+  }
+
+  WindowPtr window_ = nullptr;
+  int16_t images_ = -1;
+};
+
+TEST_F(TileFaces, FiveOperationTilesMatchTheirGoldenAndTheirMarksLieWhereTheTileSays) {
+  OpenImages();
+  MakeOps();
+  ASSERT_TRUE(IsOpSynchronised(1));
+  ASSERT_TRUE(IsOpSynchronised(2));
+  ASSERT_TRUE(GetOpLatheFlag(2));
+  ASSERT_FALSE(ValidOp(3));
+  TileList& l = FiveTiles();
+  Clear();
+  UseResFile(images_);
+  DrawTileList(l, true);
+  const std::string diff = kvimage::CompareWithGolden(kvimage::FromPort(window_), "tile_list_five_operations_80x200.png", {});
+  EXPECT_TRUE(diff.empty()) << diff;
+
+  // By hand, for tile i at (top, 0)-(top + 32, 60): the button is the tile less 8 pixels at the
+  // bottom, (top, 0)-(top + 24, 60); the 22 x 16 kind picture sits in its middle, from
+  // ((60 - 22) / 2, top + (24 - 16) / 2) = (19, top + 4).
+  for (int i = 0; i < 5; ++i) {
+    SCOPED_TRACE(i + 1);
+    const int top = TileRect(i).top;
+    const bool lathe = i == 1 || i == 4;
+    // Its frame's lower corners and the face inside (the tool text covers its upper half).
+    EXPECT_EQ(Px(window_, 19, top + 19), lathe ? kLatheFamily : kMillFamily) << "the picture's lower left corner";
+    EXPECT_EQ(Px(window_, 40, top + 19), lathe ? kLatheFamily : kMillFamily) << "its lower right corner";
+    EXPECT_EQ(Px(window_, 41, top + 19), 0xDEDEDE) << "the button face beside it";
+    EXPECT_EQ(Px(window_, 20, top + 18), kFace) << "inside its frame";
+    EXPECT_EQ(Px(window_, 19, top + 3), 0xDEDEDE) << "the button face above it";
+    // "T" and the tool number at (18, top + 12): ink between the baseline and 9 rows above it.
+    EXPECT_GT(Count(window_, Rect{int16_t(top + 3), 18, int16_t(top + 13), 40}, kBlack), 4);
+  }
+  // The corner flags: a 3 x 3 square from (4, top + 4), blue for the synchronised mill
+  // operation, green for the lathe one with its flag; none on the others.
+  for (int i = 0; i < 5; ++i) {
+    const int top = TileRect(i).top;
+    const uint32_t want = i == 0 ? 0x0000FF : i == 1 ? 0x00FF00 : 0xDEDEDE;
+    EXPECT_EQ(Count(window_, Rect{int16_t(top + 4), 4, int16_t(top + 7), 7}, want), 9) << i + 1;
+  }
+  // The invalid cross of tile 3 through its centre (30, top + 16); pen 3 by 3, red.
+  const int top3 = TileRect(2).top;
+  EXPECT_EQ(Px(window_, 30, top3 + 16), 0xFF0000);
+  EXPECT_EQ(Px(window_, 19, top3 + 10), 0xFF0000) << "the cross's first stroke, 11 left and 6 up";
+  EXPECT_EQ(Count(window_, Rect{int16_t(TileRect(0).top + 8), 17, int16_t(TileRect(0).top + 24), 44}, 0xFF0000), 0)
+      << "no cross on a valid tile";
+  // The modifier icon of tile 4 in (bottom - 12, 7)-(bottom - 4, 15): its red border.
+  const int bottom4 = TileRect(3).bottom;
+  EXPECT_EQ(Px(window_, 7, bottom4 - 12), kModifierRed);
+  EXPECT_EQ(Px(window_, 14, bottom4 - 5), kModifierRed);
+  EXPECT_EQ(Count(window_, Rect{int16_t(TileRect(4).bottom - 12), 7, int16_t(TileRect(4).bottom - 4), 15}, kModifierRed), 0);
+}
+
+TEST_F(TileFaces, EveryTilePictureIsInstalled) {
+  OpenImages();
+  std::vector<int16_t> ids{10006, 9055, 147, 148, 155, 156};
+  for (int16_t k = 0; k < 5; ++k) {
+    ids.push_back(int16_t(71 + k));
+    ids.push_back(int16_t(11071 + k));
+  }
+  for (int16_t k = 0; k <= 25; ++k) ids.push_back(int16_t(4501 + k));
+  for (int16_t t = 200; t <= 218; ++t) ids.push_back(int16_t(12301 + t));
+  for (int16_t id : ids) EXPECT_NE(Get1Resource(FourCC("PICT"), id), nullptr) << id;
+}
+
+TEST_F(TileFaces, WithoutItsPictureATileStillShowsItsButtonAndTexts) {
+  MakeOps();
+  TileList& l = FiveTiles();
+  Clear();
+  DrawTileList(l, true);
+  const int top = TileRect(0).top;
+  EXPECT_EQ(Count(window_, Rect{int16_t(top + 4), 19, int16_t(top + 20), 41}, kMillFamily), 0) << "no picture";
+  EXPECT_EQ(Px(window_, 30, top + 12 + 8), 0xDEDEDE) << "the button face";
+  EXPECT_GT(Count(window_, Rect{int16_t(top + 3), 18, int16_t(top + 13), 40}, kBlack), 4) << "the tool text";
+  EXPECT_EQ(Count(window_, Rect{int16_t(top + 4), 4, int16_t(top + 7), 7}, 0x0000FF), 9) << "the flag";
+  EXPECT_EQ(Px(window_, 30, TileRect(2).top + 16), 0xFF0000) << "the cross";
+}
+
+}  // namespace
