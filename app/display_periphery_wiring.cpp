@@ -1,5 +1,6 @@
 #include "app/display_periphery_wiring.h"
 
+#include "app/cam_palette.h"
 #include "app/event_loop.h"
 #include "app/event_pending.h"
 #include "app/process_entry.h"
@@ -15,6 +16,7 @@
 #include "display/geowindow/plugin_drawing.h"
 #include "document/op_kinds.h"
 #include "document/undo/undo_seams.h"
+#include "platform/events.h"
 #include "services/plugin_registries.h"
 #include "services/res_access.h"
 #include "services/usage_stats.h"
@@ -86,6 +88,29 @@ void WireDisplayPeriphery() {
 
   InstallTileDrawing();
   InstallTileFaces();
+  // A kind tile of the CAM palette dragged to the process list: the process it lands on, or the
+  // row between processes it is inserted at.
+  CAMPaletteHooks cam = GetCAMPaletteHooks();
+  cam.trackTileDrag = [](int16_t tile, const EventRecord* event, bool* insert) -> int16_t {
+    TileList palette;
+    palette.window = 13;
+    palette.count = tile;
+    Point where{};
+    if (event) {
+      where = event->where;
+    } else {
+      GetMouse(&where);
+      if (GetQDPort()) LocalToGlobal(&where);
+    }
+    bool moved = false, region = false;
+    int32_t target = -1;
+    DragTiles(palette, where, tile, &moved, &region, &target);
+    if (!moved || target < 1) return 0;
+    if (insert) *insert = region;
+    const TileList& processes = GetTileList(5);
+    return region ? TileRowToIndex(processes, int16_t(target - 2), true) : TileRowToIndex(processes, int16_t(target), false);
+  };
+  SetCAMPaletteHooks(cam);
   // The toolbar's label after an operation's group is opened: its system and workgroup.
   UtilityWindowHooks utility = GetUtilityWindowHooks();
   utility.drawCSWGLabel = [] {

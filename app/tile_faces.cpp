@@ -327,7 +327,7 @@ void DrawOperationTile(const Rect& rect, int16_t op) {
   MoveTo(int16_t(rect.left + 10), int16_t(rect.top + 12));
   if (gHooks.checkOpConsistency && gHooks.checkOpConsistency(op) == 1) FrameRed(rect);
 
-  const int32_t tool = GetOpTool(op);
+  const int32_t tool = int16_t(GetOpTool(op));  // no tool reads back as 65535
   const bool posIds = NeedsToolPosIDs();
   if (tool < 1) {
     if (IsLUtilityOp(op) && posIds) DrawPositionColumn(rect, GetOpFlow(op), 0, GetOpCS(op));

@@ -12,6 +12,7 @@
 #include "geometry/coord_systems.h"
 #include "document/op_tile_list_state.h"
 #include "machine/def/mach_queries.h"
+#include "platform/events.h"
 #include "platform/memory.h"
 #include "platform/resources.h"
 #include "services/ticks.h"
@@ -429,6 +430,112 @@ TEST_F(TileDrawing, ReleasingADragGivesEveryDraggedTileItsSelectionLookBack) {
   }
 }
 
+
+// Mouse states the event pump hands out, one per read of the button: each a global point with
+// the button down; after the last the button comes up there. The pump notes the marked tiles
+// of the operation list it sees while the drag runs.
+std::vector<Point> gMoves;
+size_t gNextMove = 0;
+std::set<int16_t> gMarkedDuringDrag;
+void PlayMoves(bool) {
+  if (gMoves.empty()) return;
+  for (int16_t t = 1; t <= 5; ++t)
+    if (GetOpTileFlags(t) & kTileMarked) gMarkedDuringDrag.insert(t);
+  if (gNextMove < gMoves.size())
+    SetMouseState(gMoves[gNextMove++], true);
+  else
+    SetMouseState(gMoves.back(), false);
+}
+std::vector<int32_t> gDeleted, gDrops;
+
+class TileDrag : public TileDrawing {
+ protected:
+  void SetUp() override {
+    TileDrawing::SetUp();
+    gMoves.clear();
+    gNextMove = 0;
+    gMarkedDuringDrag.clear();
+    gDeleted.clear();
+    gDrops.clear();
+    SetEventSourcePump(PlayMoves);
+    TileDragHooks hooks;
+    hooks.deleteSelected = [](int32_t window) { gDeleted.push_back(window); };
+    hooks.notifyScripts = [](int32_t, int32_t target) { gDrops.push_back(target); };
+    SetTileDragHooks(hooks);
+  }
+  void TearDown() override {
+    SetTileDragHooks(TileDragHooks{});
+    SetEventSourcePump(nullptr);
+    SetMouseState(Point{0, 0}, false);
+    TileDrawing::TearDown();
+  }
+  // Presses at `from`, moves through `moves` and releases at the last.
+  static void Press(Point from, std::vector<Point> moves) {
+    gMoves = moves;
+    gNextMove = 0;
+    SetMouseState(from, true);
+  }
+};
+
+TEST_F(TileDrag, DraggingTwoSelectedTilesMarksBothAndReportsTheTileUnderTheRelease) {
+  TileList& l = OpList(1);
+  SetOpTileFlags(1, kTileSelected);
+  SetOpTileFlags(2, kTileSelected);
+  Press(GlobalOf(3, 3), {GlobalOf(3, 4), GlobalOf(3, 5), GlobalOf(3, 5)});
+  bool moved = true, region = true;
+  EXPECT_EQ(DragTiles(l, GlobalOf(3, 3), 1, &moved, &region), 5) << "item 5, tile 3";
+  EXPECT_EQ(gMarkedDuringDrag, (std::set<int16_t>{1, 2}));
+  EXPECT_FALSE(moved);
+  EXPECT_FALSE(region);
+  EXPECT_EQ(GetOpTileFlags(1), kTileSelected) << "the drag mark is gone again";
+  EXPECT_EQ(GetOpTileFlags(2), kTileSelected);
+  EXPECT_EQ(CountDragFrames(), 0);
+  EXPECT_EQ(gDrops, (std::vector<int32_t>{5})) << "the scripts hear of the drop";
+  EXPECT_TRUE(gDeleted.empty());
+}
+
+TEST_F(TileDrag, DroppingTilesOnTheBinDeletesTheSelectedItems) {
+  TileList& l = OpList(1);
+  Open(8, Rect{400, 100, 460, 200});
+  TKSetItemRect(8, 1, Rect{10, 10, 50, 50});
+  SetOpTileFlags(2, kTileSelected);
+  Press(GlobalOf(3, 4), {GlobalOf(8, 1), GlobalOf(8, 1)});
+  bool moved = true;
+  EXPECT_EQ(DragTiles(l, GlobalOf(3, 4), 2, &moved, nullptr), -1);
+  EXPECT_EQ(gDeleted, (std::vector<int32_t>{3}));
+  // A release beside the list and the bin deletes nothing.
+  gDeleted.clear();
+  Press(GlobalOf(3, 4), {Point{20, 20}});
+  EXPECT_EQ(DragTiles(l, GlobalOf(3, 4), 2, &moved, nullptr), -1);
+  EXPECT_TRUE(gDeleted.empty());
+}
+
+TEST_F(TileDrag, AToolDroppedBesideItsListGoesToTheProcessList) {
+  OpList(1);
+  // The tool list in window 4 and the process list in window 5, side by side.
+  Open(4, Rect{100, 320, 300, 400});
+  TileList& tools = GetTileList(4);
+  tools.firstVisible = 1;
+  tools.pageSize = 1;
+  tools.firstItem = 3;
+  tools.lastItem = 3;
+  TKSetItemRect(4, 3, Rect{19, 0, 51, 60});
+  Open(5, Rect{100, 420, 300, 500});
+  TileList& processes = GetTileList(5);
+  processes.firstVisible = 1;
+  processes.pageSize = 1;
+  processes.firstItem = 3;
+  processes.lastItem = 3;
+  TKSetItemRect(5, 3, Rect{19, 0, 51, 60});
+  SetTileFlags(tools, 1, kTileSelected);
+  Press(GlobalOf(4, 3), {GlobalOf(5, 3), GlobalOf(5, 3)});
+  bool moved = false, region = true;
+  int32_t other = -1;
+  EXPECT_EQ(DragTiles(tools, GlobalOf(4, 3), 1, &moved, &region, &other), -1);
+  EXPECT_TRUE(moved);
+  EXPECT_EQ(other, 3) << "the process tile's item";
+  EXPECT_FALSE(region);
+}
 
 // A resource file of the test's own for the pictures the tiles draw.
 class TileDrawingPictures : public TileDrawing {

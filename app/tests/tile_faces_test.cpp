@@ -211,4 +211,43 @@ TEST_F(TileFaces, WithoutItsPictureATileStillShowsItsButtonAndTexts) {
   EXPECT_EQ(Px(window_, 30, TileRect(2).top + 16), 0xFF0000) << "the cross";
 }
 
+// With tool position numbers shown, a lathe utility without a tool shows its own flow at the
+// tile's right: one digit 9 pixels in from the right edge, two digits 13, so the same leading
+// digit starts 4 pixels further left.
+TEST_F(TileFaces, AFlowNumberOfTenOrMoreStartsFourPixelsFurtherLeft) {
+  CMachDef d;
+  d.set_flows(2);
+  SetCurrentMachineDef(d);
+  ASSERT_TRUE(NeedsToolPosIDs());
+  const int32_t flows[] = {1, 11};
+  for (int16_t op = 1; op <= 2; ++op) {
+    ASSERT_TRUE(NewOp(op));
+    SetOpStatus(op, 2);
+    trOpInfo info{};
+    info.setMachineType(1);
+    info.setKind(4);
+    info.set(OpInfoLathe::kUtilityFlow, flows[op - 1]);
+    SetOpInfo(op, info);
+    ASSERT_EQ(GetOpFlow(op), flows[op - 1]);
+  }
+  TileList& l = FiveTiles();
+  l.count = 2;
+  Clear();
+  DrawTileList(l, false);
+  auto leftmostInk = [&](int i) {
+    const int top = TileRect(i).top;
+    for (int h = 30; h < 60; ++h)
+      for (int v = top + 2; v < top + 11; ++v)
+        if (Px(window_, h, v) == kBlack) return h;
+    return -1;
+  };
+  const int one = leftmostInk(0), two = leftmostInk(1);
+  ASSERT_GT(one, 0) << "the one-digit flow";
+  ASSERT_GT(two, 0) << "the two-digit flow";
+  EXPECT_EQ(one - two, 4);
+  EXPECT_GE(one, 60 - 9) << "the single digit starts 9 pixels in";
+  // The work piece label of the operation's system below: "S1".
+  EXPECT_GT(Count(window_, Rect{int16_t(TileRect(0).top + 12), 45, int16_t(TileRect(0).top + 21), 60}, kBlack), 4);
+}
+
 }  // namespace
