@@ -525,6 +525,13 @@ void RestoreArrowPicture(TileList& l) {
   l.arrowState = -1;
 }
 
+namespace {
+bool PtInItem(int16_t window, int16_t item, Point local) {
+  Rect r{};
+  return ItemRect(window, item, &r) && PtInRect(local, &r);
+}
+}  // namespace
+
 int32_t TrackTileDrop(Point global, TileList& l, int16_t window, bool tracking, bool* inRegion,
                       bool* inBin, bool* onArrow) {
   bool regionHit = false, binHit = false, arrowHit = false;
@@ -538,7 +545,25 @@ int32_t TrackTileDrop(Point global, TileList& l, int16_t window, bool tracking, 
   }
   for (int16_t i = 1; w && i <= l.pageSize + 2 && !decided; ++i) {
     Rect r{};
-    if (!ItemRect(window, i, &r) || !PtInRect(local, &r)) continue;
+    if (!ItemRect(window, i, &r)) continue;
+    if (i == l.pageSize + 2 && local.v >= r.bottom && local.h >= r.left && local.h < r.right &&
+        PtInRect(local, &w->portRect) && !PtInItem(window, 1, local) && !PtInItem(window, 2, local)) {
+      // Below the last tile: the scrolling an arrow started goes on, a tile at most every 10
+      // ticks, with the arrow's own pictures.
+      decided = true;
+      result = 0;
+      if (tracking && l.arrowState >= 1 && CurrentTicks() - gLastArrowShown > 10) {
+        gLastArrowShown = CurrentTicks();
+        const bool posIds = NeedsToolPosIDs();
+        const int16_t up = posIds ? 155 : 147;
+        ToggleDragFrames();
+        DrawPictureInItem(window, l.arrowState, int16_t(l.arrowState == 1 ? up : up + 1));
+        ToggleDragFrames();
+        ScrollOne(l, l.arrowState == 2);
+      }
+      continue;
+    }
+    if (!PtInRect(local, &r)) continue;
     decided = true;
     if (i > 2) {
       if (tracking) {

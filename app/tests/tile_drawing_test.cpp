@@ -6,6 +6,7 @@
 
 #include "app/lathedlg/dialog_items.h"
 #include "app/offscreen_ports.h"
+#include "app/window_helpers.h"
 #include "app/event_pending.h"
 #include "app/tests/res_file_fixture.h"
 #include "app/tests/shell_window_fixture.h"
@@ -605,6 +606,46 @@ TEST_F(TileDrawingPictures, AListDrawsItsVisibleTilesOnTheirBackgroundWithFacesF
   EXPECT_EQ(Px(window_, 2, 21), kBlack);
   EXPECT_EQ(Px(window_, 0, 53), kWhite);
   EXPECT_FALSE(Pixels(window_, Rect{29, 4, 42, 20}, kBlack).empty()) << "the number still";
+}
+
+// Item 2 (the forward arrow) lies below the last tile with a gap: a drag that goes on past the
+// arrow's hover into the gap keeps scrolling, a tile at most every 10 ticks, and shows the
+// forward arrow's own picture 148 (147 for the back arrow).
+TEST_F(TileDrawingPictures, BelowTheLastTileTheArrowsScrollingGoesOnWithItsOwnPictures) {
+  constexpr uint32_t kUp = 0x00FF00, kDown = 0x0000FF;
+  AddPicture(147, 60, 12, kUp);
+  AddPicture(148, 60, 12, kDown);
+  TileList& l = OpList(1);
+  SetDragFramePort(offscreen_);
+  const Point arrow = GlobalOf(3, 2);
+  const Rect last = GetItemGlobalRect(3, 5);
+  const Point gap{int16_t(last.bottom + 5), int16_t((last.left + last.right) / 2)};
+  gNow = 1000;
+  EXPECT_EQ(TrackTileDrop(arrow, l, 3, true, nullptr, nullptr, nullptr), 0);
+  gNow = 1021;
+  EXPECT_EQ(TrackTileDrop(arrow, l, 3, true, nullptr, nullptr, nullptr), 0);
+  ASSERT_EQ(l.firstVisible, 2);
+  ASSERT_EQ(l.arrowState, 2);
+  struct Step {
+    uint32_t tick;
+    int16_t first;
+  } steps[] = {{1031, 2}, {1032, 3}, {1040, 3}, {1043, 4}};
+  for (const Step& st : steps) {
+    SCOPED_TRACE(st.tick);
+    gNow = st.tick;
+    bool onArrow = true;
+    EXPECT_EQ(TrackTileDrop(gap, l, 3, true, nullptr, nullptr, &onArrow), 0);
+    EXPECT_FALSE(onArrow);
+    EXPECT_EQ(l.firstVisible, st.first);
+  }
+  // The item's picture, which the arrow's item then reveals.
+  ASSERT_NE(ItemPicturePort(), nullptr);
+  EXPECT_EQ(Px(ItemPicturePort(), 30, 5), kDown) << "the forward arrow's own picture";
+  // Without an arrow's scrolling the gap scrolls nothing.
+  RestoreArrowPicture(l);
+  gNow = 1100;
+  EXPECT_EQ(TrackTileDrop(gap, l, 3, true, nullptr, nullptr, nullptr), 0);
+  EXPECT_EQ(l.firstVisible, 4);
 }
 
 TEST_F(TileDrawingPictures, TileButtonItemsMakeRoomForTheirTexts) {
