@@ -9,6 +9,7 @@
 #include "app/tile_faces.h"
 #include "app/tile_lists.h"
 #include "app/utility_windows.h"
+#include "app/window_helpers.h"
 #include "display/geowindow/exploded_view.h"
 #include "display/geowindow/font_dialog_module.h"
 #include "display/geowindow/freehand_manipulator.h"
@@ -84,6 +85,14 @@ void WireDisplayPeriphery() {
   exploded.partOpen = [] { return refnums.docRefNum > 0; };
   exploded.eventLoop = [](bool (*done)()) { EventLoop(done); };
   exploded.isGeoWindowRendering = IsGeoWindowRendering;
+  exploded.menuBarText = [] {
+    static char text[256];
+    GetAppString(43, kExplodedMenuText, text, sizeof text);
+    return static_cast<const char*>(text);
+  };
+  exploded.invalidateWindows = [] {
+    for (int16_t n : {121, 2, 3, 4, 5, 8}) InvalWindow(n);
+  };
   SetExplodedViewHooks(exploded);
 
   InstallTileDrawing();

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "display/geowindow/display_options.h"
+#include "display/geowindow/geo_ports.h"
 #include "display/tests/support/geo_window_fixture.h"
 #include "display/view/view_matrices.h"
 #include "geometry/coord_systems.h"
@@ -12,6 +14,8 @@
 #include "geometry/joins.h"
 #include "geometry/workgroups.h"
 #include "platform/events.h"
+#include "platform/menus.h"
+#include "platform/windows.h"
 
 namespace {
 
@@ -247,10 +251,16 @@ TEST_F(ExplodedView, AChainJoinedAtTheEndsOfItsMembersTravelsAsOneGroup) {
 
 TEST_F(ExplodedView, TheLatchedModeEndsOnEscOrCommandQAndEatsPlainArrows) {
   gLines = {Line(-5, 0, 5, 0), Line(-4, 0.05, 4, 0.05)};
+  // The program's own bar, which the mode's bar stands in for while it is on.
+  MenuHandle file = newmenu(2, "File");
+  appendmenu(file, "Quit/Q");
+  InsertMenu(file, 0);
+  EventRecord menu{};
+  menu.what = kMenuSelectEvt;
   struct Case {
     const char* name;
     EventRecord end;
-  } cases[] = {{"Esc", Key(0x1B)}, {"command-Q", Key('q', cmdKey)}};
+  } cases[] = {{"Esc", Key(0x1B)}, {"command-Q", Key('q', cmdKey)}, {"the bar's Exit item", menu}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     static EventRecord ending;
@@ -261,10 +271,47 @@ TEST_F(ExplodedView, TheLatchedModeEndsOnEscOrCommandQAndEatsPlainArrows) {
       ++gLoops;
       EXPECT_EQ(ExplodedViewIdle(), 0) << "E up does not end the latched mode";
       EXPECT_FALSE(done());
-      EXPECT_FALSE(ExplodedViewHandleEvent(Key('q'))) << "Q alone passes";
+      EXPECT_TRUE(ExplodedMenuBarShown());
+      EXPECT_EQ(GetMenuHandle(2), nullptr) << "the program's bar is put away";
+      ASSERT_NE(GetMenuHandle(kExplodedTitleMenu), nullptr);
+      EXPECT_FALSE(IsMenuItemEnabled(GetMenuHandle(kExplodedTitleMenu), 0)) << "the title is greyed";
+      Str255 title;
+      GetMenuTitle(GetMenuHandle(kExplodedExitMenu), title);
+      EXPECT_EQ(std::string(reinterpret_cast<const char*>(title + 1), title[0]), "Exit    (ESC)");
+      EXPECT_TRUE(ExplodedViewHandleEvent(Key('q'))) << "Q alone is consumed";
+      EXPECT_FALSE(done()) << "and does not end the mode";
       EXPECT_TRUE(ExplodedViewHandleEvent(Key(0x1C))) << "a plain arrow is eaten";
       EXPECT_FALSE(ExplodedViewHandleEvent(Key(0x1F, cmdKey))) << "a command-arrow passes";
+      EXPECT_FALSE(ExplodedViewHandleEvent(Key(0x1C, shiftKey))) << "a shift-left passes";
+      EXPECT_TRUE(ExplodedViewHandleEvent(Key(0x1C, optionKey))) << "an option-left is eaten";
+      EXPECT_FALSE(ExplodedViewHandleEvent(Key(0x1E, optionKey))) << "an option-up passes";
+      // Mouse-downs: in the geometry window's content they pass, with control they are eaten;
+      // off every window they are eaten.
+      EventRecord click{};
+      click.what = mouseDown;
+      Rect g = GetGeoWindow()->portRect;
+      ::Point inside{int16_t((g.top + g.bottom) / 2), int16_t((g.left + g.right) / 2)};
+      {
+        GrafPtr saved = GetQDPort();
+        SetPort(GetGeoWindow());
+        LocalToGlobal(&inside);
+        SetPort(saved);
+      }
+      click.where = inside;
+      EXPECT_FALSE(ExplodedViewHandleEvent(click)) << "a click in the geometry window";
+      click.modifiers = controlKey;
+      EXPECT_TRUE(ExplodedViewHandleEvent(click)) << "a control-click there";
+      click.modifiers = 0;
+      click.where = ::Point{2000, 2000};
+      EXPECT_TRUE(ExplodedViewHandleEvent(click)) << "a click beside every window";
+      EventRecord up{};
+      up.what = mouseUp;
+      EXPECT_TRUE(ExplodedViewHandleEvent(up));
+      EventRecord update{};
+      update.what = updateEvt;
+      EXPECT_FALSE(ExplodedViewHandleEvent(update));
       EXPECT_FALSE(done());
+      if (ending.what == kMenuSelectEvt) PostMenuChoice(kExplodedExitMenu, 1);
       EXPECT_TRUE(ExplodedViewHandleEvent(ending));
       EXPECT_TRUE(done());
     };
@@ -274,7 +321,12 @@ TEST_F(ExplodedView, TheLatchedModeEndsOnEscOrCommandQAndEatsPlainArrows) {
     EXPECT_EQ(gLoops, 1);
     EXPECT_FALSE(IsKeyModeActive());
     EXPECT_EQ(ExplodeGroupCount(), 0);
+    EXPECT_FALSE(ExplodedMenuBarShown());
+    EXPECT_EQ(GetMenuHandle(2), file) << "the program's bar is back";
+    EXPECT_EQ(GetMenuHandle(kExplodedExitMenu), nullptr);
   }
+  DeleteMenu(2);
+  DisposeMenu(file);
 }
 
 }  // namespace
