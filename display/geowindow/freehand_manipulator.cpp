@@ -8,6 +8,7 @@
 #include "display/geowindow/geo_entities.h"
 #include "display/geowindow/geo_repaint.h"
 #include "display/geowindow/plugin_drawing.h"
+#include "display/opengl/gl_state_scopes.h"
 #include "display/opengl/opengl_render.h"
 #include "display/view/view_matrices.h"
 #include "document/undo_registry.h"
@@ -302,8 +303,16 @@ void GeoDragManipulator::Draw() {
   RenewTempCSs();
   BuildHandles();
   const int16_t cs = groups_.begin()->second.temp.cs;
-  // Under OpenGL the renderer draws its own manipulator; the segments stay for the hit test.
-  if (IsGLActive()) return;
+  // Under OpenGL the renderer draws its own manipulator at the centre, in the first group's
+  // system; the segments stay for the hit test.
+  if (IsGLActive()) {
+    const TPt3d c = GizmoCentre();
+    const double at[3] = {c.x, c.y, c.z};
+    PushCSMatrix(cs, false);
+    GetOpenGLRender()->DrawTriadAt(at, int32_t(kGizmoSize), -1);
+    PopCSMatrix();
+    return;
+  }
   for (const DragHandle& h : handles_)
     for (const DragSegment& s : h.segments) qv_DrawLine3d(cs, s.a, s.b, h.colour, 1);
 }
