@@ -11,6 +11,8 @@
 #include "document/op_queries.h"
 #include "document/op_setters.h"
 #include "document/operations.h"
+#include "document/process_groups.h"
+#include "document/processes.h"
 #include "document/op_tile_list_state.h"
 #include "machine/def/mach_queries.h"
 #include "pathdata/store/path_tables.h"
@@ -64,6 +66,7 @@ class TileFaces : public ShellWindowTest {
     ASSERT_GT(refnums.docRefNum, 0);
     ASSERT_EQ(LoadPathTables(), noErr);
     ASSERT_TRUE(LoadOpList());
+    InitProcessList();
     ResetOpTileModel();
     SetFirstOpErrorHook(FirstError);
     TileFaceHooks hooks;
@@ -78,6 +81,7 @@ class TileFaces : public ShellWindowTest {
     SetTileFaceHooks(TileFaceHooks{});
     SetFirstOpErrorHook(nullptr);
     DisposeOpList();
+    DisposeProcessList();
     ResetPathTables();
     if (images_ > 0) CloseResFile(images_);
     if (refnums.docRefNum > 0) CloseResFile(refnums.docRefNum);
@@ -248,6 +252,73 @@ TEST_F(TileFaces, AFlowNumberOfTenOrMoreStartsFourPixelsFurtherLeft) {
   EXPECT_GE(one, 60 - 9) << "the single digit starts 9 pixels in";
   // The work piece label of the operation's system below: "S1".
   EXPECT_GT(Count(window_, Rect{int16_t(TileRect(0).top + 12), 45, int16_t(TileRect(0).top + 21), 60}, kBlack), 4);
+}
+
+int32_t gProcessBits = 0;
+
+// A process tile: the tile inset by 2, its tool box (top + 4, left + 12)-(top + 15, left + 26)
+// filled white and framed black with "T" and the tool number when the process uses a tool; the
+// invalid mark for any status bit but bit 3; with tool position numbers the upper corner flag
+// green for its own lathe flag, blue when a later process carries one.
+TEST_F(TileFaces, AProcessTileShowsItsToolBoxItsStatusAndItsLatheFlags) {
+  struct Case {
+    const char* what;
+    int16_t tool;
+    int32_t bits;
+    bool posIds, ownFlag, laterFlag;
+    bool box, cross;
+    uint32_t flag;  // the corner flag's colour, white for none
+  } cases[] = {
+      {"a process with its tool", 7, 0, false, false, false, true, false, kWhite},
+      {"no tool: no box", -1, 0, false, false, false, false, false, kWhite},
+      {"bit 3 alone is no fault", 7, 0x8, false, false, false, true, false, kWhite},
+      {"another bit marks it invalid", 7, 0x1, false, false, false, true, true, kWhite},
+      {"its own lathe flag", 7, 0, true, true, false, true, false, 0x00FF00},
+      {"a later process's lathe flag", 7, 0, true, false, true, true, false, 0x0000FF},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CMachDef d;
+    if (c.posIds) d.set_flows(2);
+    SetCurrentMachineDef(d);
+    // A fresh list outside any process group (the machine change above opens one).
+    SetCurrentGroupId(0);
+    DisposeProcessList();
+    InitProcessList();
+    for (int16_t n : {int16_t(1), int16_t(2)}) {
+      NewProcessSlot(n);
+      SetProcessStatus(n, 2);
+      SetProcessMachineType(n, 1);
+      SetLProcessType(n, 1, true);
+    }
+    SetProcessTool(1, c.tool);
+    SetProcessTool(2, 8);
+    SetProcessLatheFlag(1, c.ownFlag);
+    SetProcessLatheFlag(2, c.laterFlag);
+    ASSERT_EQ(GetProcessLatheFlag(1), c.ownFlag);
+    gProcessBits = c.bits;
+    TileFaceHooks hooks;
+    hooks.processStatusBits = [](int16_t) { return gProcessBits; };
+    SetTileFaceHooks(hooks);
+    window_ = Open(5, Rect{100, 100, 300, 180});
+    Clear();
+    const Rect tile = TileRect(0);  // (19, 0)-(51, 60); inset by 2: (21, 2)-(49, 58)
+    DrawProcessTile(tile, 1);
+    const int shift = c.posIds ? 5 : 0;
+    const Rect box{25, int16_t(14 + shift), 36, int16_t(28 + shift)};
+    EXPECT_EQ(Px(window_, box.left, box.top), c.box ? kBlack : kWhite) << "the box's corner";
+    EXPECT_EQ(Px(window_, box.right - 1, box.bottom - 1), c.box ? kBlack : kWhite);
+    if (c.box) {
+      const Rect inside{int16_t(box.top + 1), int16_t(box.left + 1), int16_t(box.bottom - 1), int16_t(box.right - 1)};
+      EXPECT_GT(Count(window_, inside, kBlack), 4) << "T and the number";
+      EXPECT_GT(Count(window_, inside, kWhite), 10);
+    }
+    EXPECT_EQ(Px(window_, 30, 35) == 0xFF0000, c.cross) << "the cross through the centre (30, 35)";
+    EXPECT_EQ(Px(window_, 7, 26), c.flag) << "the corner flag 4 to 7 in from (2, 21)";
+    DisposeWindow(window_);
+    gWindowTable[5].window = nullptr;
+  }
+  SetCurrentGroupId(0);
 }
 
 }  // namespace
