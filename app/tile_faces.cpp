@@ -224,9 +224,18 @@ int16_t OpKindTilePict(int32_t machineType, int32_t kind) {
   return -1;
 }
 
+namespace {
+// The tool's turret group as the tool itself records it (the document's GetToolTG answers only
+// once its tool hooks are given).
+int32_t ToolTG(int32_t tool) {
+  const QVTools::QV_MarskTool* t = QVTools::GetTool(tool);
+  return t ? t->GetTG() : GetToolTG(tool);
+}
+}  // namespace
+
 int32_t TileToolLabel(int32_t tool, std::string* text) {
   if (text) text->clear();
-  const CTGDef* tg = GetTGDef(GetToolTG(tool));
+  const CTGDef* tg = GetTGDef(ToolTG(tool));
   if (!tg) return -1;
   int32_t n = 0;
   std::string s;
@@ -425,7 +434,7 @@ void DrawToolTile(const Rect& rect, int16_t tool) {
   DrawAt(text, int16_t(centre - Width(text) / 2), int16_t(rect.bottom - 3));
   if (posIds) {
     UseFont(kNumberFont);
-    const std::string tg = Decimal(GetToolTG(tool));
+    const std::string tg = Decimal(ToolTG(tool));
     DrawAt(tg, RightAlignedLeft(rect, tg.size()), int16_t(rect.top + 12));
     std::string label;
     TileToolLabel(tool, &label);

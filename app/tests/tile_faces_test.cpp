@@ -15,9 +15,15 @@
 #include "document/processes.h"
 #include "document/op_tile_list_state.h"
 #include "machine/def/mach_queries.h"
+#include "machine/tests/def/mach_def_test_support.h"
+#include "machine/workpieces/tg_table.h"
 #include "pathdata/store/path_tables.h"
 #include "platform/resources.h"
 #include "services/res_access.h"
+#include "tools/classes/marsk_tool.h"
+#include "tools/classes/tool_store.h"
+#include "tools/keys/tool_info.h"
+#include "tools/part/tool_table.h"
 
 #include <gtest/gtest.h>
 
@@ -319,6 +325,52 @@ TEST_F(TileFaces, AProcessTileShowsItsToolBoxItsStatusAndItsLatheFlags) {
     gWindowTable[5].window = nullptr;
   }
   SetCurrentGroupId(0);
+}
+
+// The label of a tool on its tile: its number when its turret group shows tool numbers ("--"
+// without automatic change, "###" from 1000), else its position in the group; -1 and no text
+// for a tool whose group the machine does not have.
+TEST(TileToolLabels, NumberOrPositionByTheGroupsSetting) {
+  constexpr int32_t kTextOnly = -2;  // the text is the label; the number is the tool's id as read
+  QVTools::RegisterToolKinds();
+  InstallToolInfoServices();
+  struct Case {
+    const char* what;
+    bool showIds, atc;
+    int32_t id, tg, position;
+    int32_t answer;
+    const char* text;
+  } cases[] = {
+      {"the tool number", true, true, 12, 1, 3, 12, "12"},
+      {"no automatic change", true, false, 12, 1, 3, kTextOnly, "--"},
+      {"a number of four digits", true, true, 1234, 1, 3, 1234, "###"},
+      {"the position in the group", false, true, 12, 1, 3, 3, "3"},
+      {"a group the machine lacks", true, true, 12, 7, 3, -1, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CMachDef d = mach_test::Mill3();
+    static_cast<CTGDef*>(d.node(FindMachNode(d, MakeCompName(1, 1))))->set_show_tl_id(c.showIds);
+    SetCurrentMachineDef(d);
+    BuildTGTable();
+    ResetToolTable();
+    QVTools::ClearPartTools();
+    ASSERT_EQ(QVTools::CreateMarskTool(5, QVTools::ToolType(1), "", nullptr), 0);
+    QVTools::QV_MarskTool* t = QVTools::GetTool(5);
+    t->SetTG(c.tg);
+    t->SetTGPos(c.position);
+    t->SetUseID(c.atc);
+    t->SetID(c.id);
+    SetToolStatus(5, 2);
+    std::string text = "stale";
+    const int32_t answer = TileToolLabel(5, &text);
+    if (c.answer != kTextOnly) EXPECT_EQ(answer, c.answer);
+    EXPECT_EQ(text, c.text);
+  }
+  ResetToolTable();
+  QVTools::ClearPartTools();
+  SetCurrentMachineDef(CMachDef{});
+  BuildTGTable();
 }
 
 }  // namespace
