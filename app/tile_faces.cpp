@@ -405,7 +405,7 @@ void DrawToolTile(const Rect& rect, int16_t tool) {
   QVTools::QV_MarskTool* t = QVTools::GetTool(tool);
   if (!t) return;
   FaceScope scope;
-  const int32_t toolClass = GetToolType(tool);
+  const int32_t toolClass = QVTools::GetToolClass(t);
   if (toolClass == 2) {
     DrawTilePicture(rect);
     return;

@@ -27,6 +27,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -371,6 +373,44 @@ TEST(TileToolLabels, NumberOrPositionByTheGroupsSetting) {
   QVTools::ClearPartTools();
   SetCurrentMachineDef(CMachDef{});
   BuildTGTable();
+}
+
+// A mill tool's tile: its kind's picture (4501 + kind) in the button, which starts 12 pixels
+// below the tile's top, and its tile text centred, baseline 3 pixels above the bottom.
+TEST_F(TileFaces, AToolTileShowsItsKindsPictureAndItsTextCentred) {
+  OpenImages();
+  QVTools::RegisterToolKinds();
+  ResetToolTable();
+  QVTools::ClearPartTools();
+  ASSERT_EQ(QVTools::CreateMarskTool(5, QVTools::ToolType(1), "", nullptr), 0);
+  SetToolStatus(5, 2);
+  const int32_t kind = GetMTlTypeChecked(5);
+  ASSERT_GE(kind, 0);
+  ASSERT_LT(kind, 26);
+  char text[QVTools::kToolTextSize] = {};
+  QVTools::GetTool(5)->GetTileString(text);
+  ASSERT_NE(text[0], 0) << "a tool with a tile text";
+  window_ = Open(4, Rect{100, 100, 300, 180});
+  Clear();
+  UseResFile(images_);
+  const Rect tile = TileRect(0);  // (19, 0)-(51, 60); the button (31, 0)-(51, 60)
+  DrawToolTile(tile, 5);
+  // The 22 x 16 picture centred in the button: from (19, 31 + 2) to (41, 49).
+  EXPECT_EQ(Px(window_, 19, 33), 0xC86E14) << "the tool family's frame, upper left";
+  EXPECT_EQ(Px(window_, 40, 48), 0xC86E14) << "lower right";
+  EXPECT_EQ(Px(window_, 19, 25), kWhite) << "nothing above the button";
+  // The text's ink on rows above the baseline 48, balanced about the centre 30.
+  int left = 60, right = -1;
+  for (int v = 38; v < 48; ++v)
+    for (int h = 0; h < 60; ++h)
+      if (Px(window_, h, v) == kBlack) {
+        left = std::min(left, h);
+        right = std::max(right, h);
+      }
+  ASSERT_GE(right, left) << "the tile text";
+  EXPECT_LE(std::abs((left + right) / 2 - 30), 3) << left << ".." << right;
+  ResetToolTable();
+  QVTools::ClearPartTools();
 }
 
 }  // namespace
