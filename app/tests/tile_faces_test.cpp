@@ -299,8 +299,17 @@ TEST_F(TileFaces, AProcessTileShowsItsToolBoxItsStatusAndItsLatheFlags) {
       SetProcessMachineType(n, 1);
       SetLProcessType(n, 1, true);
     }
+    // Status 2 needs a tool of status 2 in the part's table.
+    QVTools::RegisterToolKinds();
+    ResetToolTable();
+    QVTools::ClearPartTools();
+    for (int32_t t : {7, 8}) {
+      ASSERT_EQ(QVTools::CreateMarskTool(t, QVTools::ToolType(1), "", nullptr), 0);
+      SetToolStatus(t, 2);
+    }
     SetProcessTool(1, c.tool);
     SetProcessTool(2, 8);
+    ASSERT_EQ(GetProcessStatus(2), 2);
     SetProcessLatheFlag(1, c.ownFlag);
     SetProcessLatheFlag(2, c.laterFlag);
     ASSERT_EQ(GetProcessLatheFlag(1), c.ownFlag);
@@ -326,6 +335,8 @@ TEST_F(TileFaces, AProcessTileShowsItsToolBoxItsStatusAndItsLatheFlags) {
     DisposeWindow(window_);
     gWindowTable[5].window = nullptr;
   }
+  ResetToolTable();
+  QVTools::ClearPartTools();
   SetCurrentGroupId(0);
 }
 
