@@ -13,6 +13,7 @@
 #include "display/geowindow/geo_ports.h"
 #include "display/geowindow/geo_repaint.h"
 #include "display/opengl/opengl_render.h"
+#include "display/opengl/solid_drawing.h"
 #include "display/view/view_control.h"
 #include "display/view/view_matrices.h"
 #include "geometry/coord_systems.h"
@@ -23,7 +24,9 @@
 #include "platform/menus.h"
 #include "platform/windows.h"
 #include "services/port_utils.h"
+#include "pathdata/curves/modeller_units.h"
 #include "services/ticks.h"
+#include "solids/bi/body_interface.h"
 
 #include <string>
 
@@ -54,6 +57,43 @@ std::set<GeoRef, GeoRefByTypeThenIndex> CollectExplodeEntities() {
   return out;
 }
 
+// The solids of the current solid group that are neither deleted nor stashed, while the
+// display shows solids (item 6).
+void CollectExplodeSolids(std::set<GeoRef, GeoRefByTypeThenIndex>& out) {
+  if (GetDisplayBarItem(6) == 0) return;
+  const int16_t wg = GetCurWG();
+  const int32_t n = GetGeoSlotCount(kGeoSolid);
+  for (int32_t slot = 1; slot <= n; ++slot) {
+    const GeoRef r{slot, kGeoSolid};
+    DisplaySolid s;
+    if (!IsGeoNotDeleted(wg, r) || !GetDisplaySolid(slot, &s) || s.deleted || s.stashed) continue;
+    out.insert(r);
+  }
+}
+
+// An entity's box in the coordinates of cs: a solid's from its body.
+CBox3d ExplodeEntityBox(const GeoRef& r, int16_t cs) {
+  if (r.type != kGeoSolid) return EntityBox(r, cs);
+  CBox3d box;
+  DisplaySolid s;
+  if (!GetDisplaySolid(r.slot, &s)) return box;
+  const CBiBody body(s.body);
+  if (!body.is()) return box;
+  const CBiBBox bb = body.bbox();
+  if (bb.empty()) return box;
+  // The body's corners in part units of the solid's own system, then in cs.
+  const double k = ModellerFromFactor();
+  const int16_t own = GetGeoCS(r);
+  for (int i = 0; i < 8; ++i) {
+    TPt3d p{(i & 1) ? bb.maxpnt.x : bb.minpnt.x, (i & 2) ? bb.maxpnt.y : bb.minpnt.y,
+            (i & 4) ? bb.maxpnt.z : bb.minpnt.z};
+    p = p * k;
+    if (own != cs) TransformPosCS(p, own, cs, true);
+    box.AddPoint(p);
+  }
+  return box;
+}
+
 // A screen rectangle of each box of a group, in work piece 1's coordinates.
 bool GroupBoxesOverlap(const ExplodeGroup& a, const ExplodeGroup& b) {
   for (const CBox3d& x : a.boxes)
@@ -71,18 +111,20 @@ bool GroupBoxesOverlap(const ExplodeGroup& a, const ExplodeGroup& b) {
 
 void FormGroups(std::map<int32_t, CBox3d>& workPieceBoxes) {
   std::set<GeoRef, GeoRefByTypeThenIndex> pending = CollectExplodeEntities(), taken;
+  CollectExplodeSolids(pending);
   const int16_t wg = GetCurWG();
   while (!pending.empty()) {
     const GeoRef e = *pending.begin();
     ExplodeGroup g;
-    g.kind = kExplodeChain;
+    // A solid stands alone; another entity takes its chain with it.
+    g.kind = e.type == kGeoSolid ? kExplodeSolid : kExplodeChain;
     std::set<GeoRef, GeoRefByTypeThenIndex> members{e};
-    if (GeoIsConnected(e)) CollectConnectedGeo(e, members, wg);
+    if (e.type != kGeoSolid && GeoIsConnected(e)) CollectConnectedGeo(e, members, wg);
     for (const GeoRef& m : members) {
       pending.erase(m);
       if (!taken.insert(m).second) continue;
       g.entities.insert(m);
-      const CBox3d box = EntityBox(m, ViewWorldCS());  // in work piece 1's coordinates
+      const CBox3d box = ExplodeEntityBox(m, ViewWorldCS());  // in work piece 1's coordinates
       g.boxes.push_back(box);
       g.unionBox.Extend(box);
     }

@@ -5,7 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "display/cutpart/poly_render.h"
 #include "display/geowindow/display_options.h"
+#include "display/opengl/solid_drawing.h"
+#include "geometry/entity_records.h"
+#include "geometry/geo_services.h"
+#include "pathdata/curves/modeller_units.h"
+#include "solids/bi/body_interface.h"
+#include "solids/bi/testkit/testkit.h"
 #include "display/geowindow/geo_ports.h"
 #include "display/tests/support/geo_window_fixture.h"
 #include "display/view/view_matrices.h"
@@ -248,6 +255,112 @@ TEST_F(ExplodedView, AChainJoinedAtTheEndsOfItsMembersTravelsAsOneGroup) {
   }
 }
 
+
+// Solids of the test: their bodies and systems, seen alike by the display's solid source and
+// by the geometry's solid records.
+std::vector<DisplaySolid> gSolids;
+std::vector<int16_t> gSolidCS;
+
+Rect SolidScreenRect(int32_t slot) {
+  const CBiBBox bb = CBiBody(gSolids[size_t(slot - 1)].body).bbox();
+  CBox3d box;
+  for (int i = 0; i < 8; ++i) {
+    TPt3d p{(i & 1) ? bb.maxpnt.x : bb.minpnt.x, (i & 2) ? bb.maxpnt.y : bb.minpnt.y,
+            (i & 4) ? bb.maxpnt.z : bb.minpnt.z};
+    p = p * ModellerFromFactor();
+    TransformPosCS(p, gSolidCS[size_t(slot - 1)], ViewWorldCS(), true);
+    box.AddPoint(p);
+  }
+  Rect out{};
+  BoxToScreenRect(&box, &out, ViewWorldCS(), false);
+  return out;
+}
+
+class ExplodedSolids : public ExplodedView {
+ protected:
+  void SetUp() override {
+    ExplodedView::SetUp();
+    bi::InstallTestKit();
+    ASSERT_EQ(BiLibraryInit(), 0);
+    ASSERT_EQ(BiDatabaseNew(), 0);
+    gSolids.clear();
+    gSolidCS.clear();
+    source_.count = [] { return int32_t(gSolids.size()); };
+    source_.get = [](int32_t i, DisplaySolid* out) {
+      if (i < 1 || size_t(i) > gSolids.size()) return false;
+      *out = gSolids[size_t(i - 1)];
+      out->cs = gSolidCS[size_t(i - 1)];
+      return true;
+    };
+    SetDisplaySolidSource(&source_);
+    saved_ = GetGeoServiceHooks();
+    GeoServiceHooks h = saved_;
+    h.solidSlotCount = [](int16_t) { return int32_t(gSolids.size()); };
+    h.solidStatus = [](int16_t, int32_t slot) {
+      return slot >= 1 && size_t(slot) <= gSolids.size() ? int32_t(kGeoLive) : int32_t(kGeoFree);
+    };
+    h.solidCS = [](int16_t, int32_t slot) { return gSolidCS[size_t(slot - 1)]; };
+    h.setSolidCS = [](int16_t, int32_t slot, int16_t cs) { gSolidCS[size_t(slot - 1)] = cs; };
+    SetGeoServiceHooks(h);
+    SetDisplayBarItem(6, 1);
+  }
+  void TearDown() override {
+    SetDisplayBarItem(6, 0);
+    SetGeoServiceHooks(saved_);
+    SetDisplaySolidSource(nullptr);
+    FreeRasterBuffers();  // the software renderer's buffers of the repaints that drew the solids
+    BiDatabaseClose();
+    ExplodedView::TearDown();
+  }
+  void Block(double x0, double y0, double x1, double y1) {
+    DisplaySolid s;
+    s.body = BiPrimitiveBlock({x0, y0, -0.25}, {x1, y1, 0.25});
+    s.type = 1;
+    gSolids.push_back(s);
+    gSolidCS.push_back(home_);
+  }
+  DisplaySolidSource source_;
+  GeoServiceHooks saved_;
+};
+
+// Three overlapping solids and two overlapping chains: with E held they stand apart on the
+// screen, five groups; when E comes up every solid and chain is back in its own system.
+TEST_F(ExplodedSolids, ThreeOverlappingSolidsAndTwoChainsExplodeApartAndComeBack) {
+  gLines = {Line(-5, 0, 5, 0), Line(-4, 0.05, 4, 0.05)};
+  Block(-3, -1, 3, 1);
+  Block(-2.5, -0.5, 2.5, 1.5);
+  Block(-2, -1.5, 2, 0.5);
+  for (int32_t a = 1; a <= 3; ++a)
+    for (int32_t b = a + 1; b <= 3; ++b) ASSERT_TRUE(Meet(SolidScreenRect(a), SolidScreenRect(b))) << a << b;
+  static bool apart;
+  apart = false;
+  gGroupsSeen = -1;
+  ExplodedViewHooks hooks;
+  hooks.partOpen = [] { return true; };
+  hooks.eventLoop = [](bool (*done)()) {
+    ++gLoops;
+    gGroupsSeen = ExplodeGroupCount();
+    apart = true;
+    for (int32_t a = 1; a <= 3; ++a)
+      for (int32_t b = a + 1; b <= 3; ++b) apart = apart && !Meet(SolidScreenRect(a), SolidScreenRect(b));
+    for (int32_t a = 1; a <= 3; ++a)
+      for (const GeoRef& l : gLines) apart = apart && !Meet(SolidScreenRect(a), ScreenRect(l));
+    apart = apart && !Meet(ScreenRect(gLines[0]), ScreenRect(gLines[1]));
+    SetAsyncKeyDown('E', false);
+    ExplodedViewIdle();
+    EXPECT_TRUE(done());
+  };
+  SetExplodedViewHooks(hooks);
+  SetAsyncKeyDown('E', true);
+  EXPECT_FALSE(ExplodedViewHandleEvent(Key('e')));
+  EXPECT_EQ(gLoops, 1);
+  EXPECT_EQ(gGroupsSeen, 5);
+  EXPECT_TRUE(apart) << "every box apart from every other on the screen";
+  for (int16_t cs : gSolidCS) EXPECT_EQ(cs, home_);
+  EXPECT_EQ(GetGeoCS(gLines[0]), home_);
+  EXPECT_EQ(GetGeoCS(gLines[1]), home_);
+  EXPECT_FALSE(IsKeyModeActive());
+}
 
 TEST_F(ExplodedView, TheLatchedModeEndsOnEscOrCommandQAndEatsPlainArrows) {
   gLines = {Line(-5, 0, 5, 0), Line(-4, 0.05, 4, 0.05)};
