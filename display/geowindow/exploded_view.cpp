@@ -24,9 +24,7 @@
 #include "platform/menus.h"
 #include "platform/windows.h"
 #include "services/port_utils.h"
-#include "pathdata/curves/modeller_units.h"
 #include "services/ticks.h"
-#include "solids/bi/body_interface.h"
 
 #include <string>
 
@@ -71,28 +69,6 @@ void CollectExplodeSolids(std::set<GeoRef, GeoRefByTypeThenIndex>& out) {
   }
 }
 
-// An entity's box in the coordinates of cs: a solid's from its body.
-CBox3d ExplodeEntityBox(const GeoRef& r, int16_t cs) {
-  if (r.type != kGeoSolid) return EntityBox(r, cs);
-  CBox3d box;
-  DisplaySolid s;
-  if (!GetDisplaySolid(r.slot, &s)) return box;
-  const CBiBody body(s.body);
-  if (!body.is()) return box;
-  const CBiBBox bb = body.bbox();
-  if (bb.empty()) return box;
-  // The body's corners in part units of the solid's own system, then in cs.
-  const double k = ModellerFromFactor();
-  const int16_t own = GetGeoCS(r);
-  for (int i = 0; i < 8; ++i) {
-    TPt3d p{(i & 1) ? bb.maxpnt.x : bb.minpnt.x, (i & 2) ? bb.maxpnt.y : bb.minpnt.y,
-            (i & 4) ? bb.maxpnt.z : bb.minpnt.z};
-    p = p * k;
-    if (own != cs) TransformPosCS(p, own, cs, true);
-    box.AddPoint(p);
-  }
-  return box;
-}
 
 // A screen rectangle of each box of a group, in work piece 1's coordinates.
 bool GroupBoxesOverlap(const ExplodeGroup& a, const ExplodeGroup& b) {
@@ -124,7 +100,7 @@ void FormGroups(std::map<int32_t, CBox3d>& workPieceBoxes) {
       pending.erase(m);
       if (!taken.insert(m).second) continue;
       g.entities.insert(m);
-      const CBox3d box = ExplodeEntityBox(m, ViewWorldCS());  // in work piece 1's coordinates
+      const CBox3d box = EntityBox(m, ViewWorldCS());  // in work piece 1's coordinates
       g.boxes.push_back(box);
       g.unionBox.Extend(box);
     }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "display/geowindow/connected_geo.h"
 #include "display/geowindow/freehand_drag.h"
@@ -10,6 +11,7 @@
 #include "display/geowindow/plugin_drawing.h"
 #include "display/opengl/gl_state_scopes.h"
 #include "display/opengl/opengl_render.h"
+#include "display/opengl/solid_drawing.h"
 #include "display/view/view_matrices.h"
 #include "document/undo_registry.h"
 #include "geometry/attr_lists.h"
@@ -49,6 +51,21 @@ std::set<GeoRef, GeoRefByTypeThenIndex> SelectedWithConnected() {
   return out;
 }
 
+// The selected solids of the current solid group that are not stashed.
+std::vector<GeoRef> SelectedSolids() {
+  std::vector<GeoRef> out;
+  const int16_t wg = GetCurWG();
+  const int32_t n = GetGeoSlotCount(kGeoSolid);
+  for (int32_t slot = 1; slot <= n; ++slot) {
+    const GeoRef r{slot, kGeoSolid};
+    DisplaySolid s;
+    if (!IsGeoNotDeleted(wg, r) || !IsGeoSelected(r, false)) continue;
+    if (GetDisplaySolid(slot, &s) && s.stashed) continue;
+    out.push_back(r);
+  }
+  return out;
+}
+
 bool AnySelection() {
   const int16_t wg = GetCurWG();
   for (int32_t type : {int32_t(kGeoPoint), int32_t(kGeoLine), int32_t(kGeoCircle), int32_t(kGeoCurve)}) {
@@ -58,7 +75,7 @@ bool AnySelection() {
       if (IsGeoNotDeleted(wg, r) && IsGeoSelected(r, false)) return true;
     }
   }
-  return false;
+  return !SelectedSolids().empty();
 }
 
 TPt3d Translation(const trMatrix& m) { return TPt3d{m.m[0][3], m.m[1][3], m.m[2][3]}; }
@@ -180,6 +197,7 @@ GeoDragManipulator::GeoDragManipulator() {
   if (!FreehandDragKeysDown()) return;
   attrKey_ = EnsureFreehandAttrKey();
   for (const GeoRef& r : SelectedWithConnected()) AddEntity(r);
+  for (const GeoRef& r : SelectedSolids()) AddEntity(r);
   if (groups_.empty()) return;
   TPt3d pivot{0, 0, 0};
   if (ReadFreehandPivot(groups_.begin()->first, attrKey_, &pivot)) TranslationMatrix(gizmo_, pivot);
@@ -440,7 +458,7 @@ bool GeoDragManipulator::CanUpdateInPlace(int16_t home, const Group& g) const {
   if (attrKey_ < 0 || !ReadFreehandPivot(home, attrKey_, nullptr)) return false;
   const int16_t wg = GetCurWG();
   size_t users = 0;
-  for (int32_t type : {int32_t(kGeoPoint), int32_t(kGeoLine), int32_t(kGeoCircle), int32_t(kGeoCurve)}) {
+  for (int32_t type : {int32_t(kGeoPoint), int32_t(kGeoLine), int32_t(kGeoCircle), int32_t(kGeoCurve), int32_t(kGeoSolid)}) {
     const int32_t n = GetGeoSlotCount(type);
     for (int32_t slot = 1; slot <= n; ++slot) {
       const GeoRef r{slot, type};
