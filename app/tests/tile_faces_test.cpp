@@ -424,4 +424,45 @@ TEST_F(TileFaces, AToolTileShowsItsKindsPictureAndItsTextCentred) {
   QVTools::ClearPartTools();
 }
 
+// The tool position digits: one character a row in a column at left + 3; a two-digit position
+// takes two rows, one digit one row, the column centred in the rectangle less 6 pixels.
+TEST_F(TileFaces, ToolPositionDigitsStandInAColumnOneARow) {
+  QVTools::RegisterToolKinds();
+  ResetToolTable();
+  QVTools::ClearPartTools();
+  ASSERT_EQ(QVTools::CreateMarskTool(5, QVTools::ToolType(1), "", nullptr), 0);
+  SetToolStatus(5, 2);
+  window_ = Open(4, Rect{100, 100, 300, 180});
+  auto rowsWithInk = [&](int32_t position) {
+    QVTools::GetTool(5)->SetTGPos(position);
+    Clear();
+    DrawToolPositionDigits(Rect{0, 0, 60, 20}, 5);
+    std::vector<int> rows;
+    int leftmost = 20;
+    for (int v = 0; v < 60; ++v) {
+      bool ink = false;
+      for (int h = 0; h < 20; ++h)
+        if (Px(window_, h, v) == kBlack) {
+          ink = true;
+          leftmost = std::min(leftmost, h);
+        }
+      if (ink) rows.push_back(v);
+    }
+    EXPECT_GE(leftmost, 3) << "the column starts 3 pixels in";
+    return rows;
+  };
+  const std::vector<int> one = rowsWithInk(7), two = rowsWithInk(12);
+  ASSERT_FALSE(one.empty());
+  ASSERT_FALSE(two.empty());
+  // Two digits stand taller than one, and their rows are not one band: a gap between them.
+  EXPECT_GT(two.back() - two.front(), one.back() - one.front());
+  bool gap = false;
+  for (size_t i = 1; i < two.size(); ++i) gap = gap || two[i] > two[i - 1] + 1;
+  EXPECT_TRUE(gap) << "one digit a row";
+  // Centred in the rectangle less 6: the middle of the ink lies near (60 - 6) / 2.
+  EXPECT_NEAR((two.front() + two.back()) / 2.0, 27, 4);
+  ResetToolTable();
+  QVTools::ClearPartTools();
+}
+
 }  // namespace
