@@ -94,6 +94,7 @@ CCAMPal& GetCAMPalette() {
 }
 
 void SetCAMPaletteHooks(const CAMPaletteHooks& hooks) { gHooks = hooks; }
+const CAMPaletteHooks& GetCAMPaletteHooks() { return gHooks; }
 
 int32_t qv_SetDoItButtonCallBack(int32_t phase, DoItCallback callback) {
   if (phase < 0 || phase > 1) return -1;

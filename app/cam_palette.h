@@ -40,6 +40,7 @@ struct CAMPaletteHooks {
   void (*sortOpsByFlow)() = nullptr;
 };
 void SetCAMPaletteHooks(const CAMPaletteHooks& hooks);
+const CAMPaletteHooks& GetCAMPaletteHooks();
 
 using DoItCallback = void (*)(int32_t* firstSelectedOp);
 // 0, or -1 for a phase above 1. A callback is listed once.

@@ -1,12 +1,15 @@
 #include "app/display_periphery_wiring.h"
 
+#include "app/cam_palette.h"
 #include "app/event_loop.h"
 #include "app/event_pending.h"
 #include "app/process_entry.h"
 #include "app/startup_hooks.h"
 #include "app/tile_drawing.h"
+#include "app/tile_faces.h"
 #include "app/tile_lists.h"
 #include "app/utility_windows.h"
+#include "app/window_helpers.h"
 #include "display/geowindow/exploded_view.h"
 #include "display/geowindow/font_dialog_module.h"
 #include "display/geowindow/freehand_manipulator.h"
@@ -14,6 +17,7 @@
 #include "display/geowindow/plugin_drawing.h"
 #include "document/op_kinds.h"
 #include "document/undo/undo_seams.h"
+#include "platform/events.h"
 #include "services/plugin_registries.h"
 #include "services/res_access.h"
 #include "services/usage_stats.h"
@@ -81,9 +85,41 @@ void WireDisplayPeriphery() {
   exploded.partOpen = [] { return refnums.docRefNum > 0; };
   exploded.eventLoop = [](bool (*done)()) { EventLoop(done); };
   exploded.isGeoWindowRendering = IsGeoWindowRendering;
+  exploded.menuBarText = [] {
+    static char text[256];
+    GetAppString(43, kExplodedMenuText, text, sizeof text);
+    return static_cast<const char*>(text);
+  };
+  exploded.invalidateWindows = [] {
+    for (int16_t n : {121, 2, 3, 4, 5, 8}) InvalWindow(n);
+  };
   SetExplodedViewHooks(exploded);
 
   InstallTileDrawing();
+  InstallTileFaces();
+  // A kind tile of the CAM palette dragged to the process list: the process it lands on, or the
+  // row between processes it is inserted at.
+  CAMPaletteHooks cam = GetCAMPaletteHooks();
+  cam.trackTileDrag = [](int16_t tile, const EventRecord* event, bool* insert) -> int16_t {
+    TileList palette;
+    palette.window = 13;
+    palette.count = tile;
+    Point where{};
+    if (event) {
+      where = event->where;
+    } else {
+      GetMouse(&where);
+      if (GetQDPort()) LocalToGlobal(&where);
+    }
+    bool moved = false, region = false;
+    int32_t target = -1;
+    DragTiles(palette, where, tile, &moved, &region, &target);
+    if (!moved || target < 1) return 0;
+    if (insert) *insert = region;
+    const TileList& processes = GetTileList(5);
+    return region ? TileRowToIndex(processes, int16_t(target - 2), true) : TileRowToIndex(processes, int16_t(target), false);
+  };
+  SetCAMPaletteHooks(cam);
   // The toolbar's label after an operation's group is opened: its system and workgroup.
   UtilityWindowHooks utility = GetUtilityWindowHooks();
   utility.drawCSWGLabel = [] {

@@ -9,7 +9,9 @@
 #include "geometry/coord_systems.h"
 #include "geometry/workgroups.h"
 #include "app/globals.h"
+#include "app/journal.h"
 #include "machine/def/mach_queries.h"
+#include "platform/events.h"
 #include "platform/port_services.h"
 #include "platform/resources.h"
 #include "platform/windows.h"
@@ -523,6 +525,13 @@ void RestoreArrowPicture(TileList& l) {
   l.arrowState = -1;
 }
 
+namespace {
+bool PtInItem(int16_t window, int16_t item, Point local) {
+  Rect r{};
+  return ItemRect(window, item, &r) && PtInRect(local, &r);
+}
+}  // namespace
+
 int32_t TrackTileDrop(Point global, TileList& l, int16_t window, bool tracking, bool* inRegion,
                       bool* inBin, bool* onArrow) {
   bool regionHit = false, binHit = false, arrowHit = false;
@@ -536,7 +545,25 @@ int32_t TrackTileDrop(Point global, TileList& l, int16_t window, bool tracking, 
   }
   for (int16_t i = 1; w && i <= l.pageSize + 2 && !decided; ++i) {
     Rect r{};
-    if (!ItemRect(window, i, &r) || !PtInRect(local, &r)) continue;
+    if (!ItemRect(window, i, &r)) continue;
+    if (i == l.pageSize + 2 && local.v >= r.bottom && local.h >= r.left && local.h < r.right &&
+        PtInRect(local, &w->portRect) && !PtInItem(window, 1, local) && !PtInItem(window, 2, local)) {
+      // Below the last tile: the scrolling an arrow started goes on, a tile at most every 10
+      // ticks, with the arrow's own pictures.
+      decided = true;
+      result = 0;
+      if (tracking && l.arrowState >= 1 && CurrentTicks() - gLastArrowShown > 10) {
+        gLastArrowShown = CurrentTicks();
+        const bool posIds = NeedsToolPosIDs();
+        const int16_t up = posIds ? 155 : 147;
+        ToggleDragFrames();
+        DrawPictureInItem(window, l.arrowState, int16_t(l.arrowState == 1 ? up : up + 1));
+        ToggleDragFrames();
+        ScrollOne(l, l.arrowState == 2);
+      }
+      continue;
+    }
+    if (!PtInRect(local, &r)) continue;
     decided = true;
     if (i > 2) {
       if (tracking) {
@@ -640,6 +667,97 @@ void TrackTileDrag(int16_t event, Point pt, TileDragRecord& d) {
       }
     }
   }
+}
+
+namespace {
+TileDragHooks gDragHooks;
+}  // namespace
+
+void SetTileDragHooks(const TileDragHooks& hooks) { gDragHooks = hooks; }
+
+int32_t DragTiles(TileList& l, Point mouse, int16_t clicked, bool* moved, bool* inRegion, int32_t* otherTarget) {
+  if (moved) *moved = false;
+  if (inRegion) *inRegion = false;
+  if (otherTarget) *otherTarget = -1;
+  const int16_t window = int16_t(l.window);
+  WindowPtr w = GetWindowOfNumber(window);
+  if (!w) return -1;
+  // 1. The frames: the clicked tile of window 13, else every visible selected tile.
+  ClearDragFrames();
+  TileDragRecord drag;
+  drag.list = &l;
+  TileList& processes = GetTileList(5);
+  if ((window == 4 || window == 13) && GetWindowOfNumber(5)) drag.secondList = &processes;
+  if (window == 13) {
+    if (clicked >= 1) {
+      const Rect r = GetItemGlobalRect(13, int16_t(clicked + 2));
+      AddDragFrame(r);
+      drag.frames.push_back(r);
+      Rect local{};
+      if (ItemRect(13, int16_t(clicked + 2), &local)) {
+        DrawScope scope(w);
+        HiliteTile(local, false, false);
+      }
+    }
+    drag.tiles.push_back(clicked >= 1 ? clicked : int16_t(1));
+  } else {
+    for (int16_t e = l.firstVisible; e < l.firstVisible + l.pageSize && e <= l.count; ++e) {
+      if (!(GetTileFlags(l, e) & kTileSelected)) continue;
+      const Rect r = GetItemGlobalRect(window, TileIndexToRow(l, e, false));
+      if (AddDragFrame(r)) drag.frames.push_back(r);
+    }
+    for (int16_t e = 1; e <= l.count; ++e)
+      if (GetTileFlags(l, e) & kTileSelected) drag.tiles.push_back(e);
+  }
+  // 2. Shown and hidden again in XOR (not for windows 4 and 13); the drag carries its own copy.
+  if (window != 4 && window != 13) {
+    ToggleDragFrames();
+    ToggleDragFrames();
+  }
+  ClearDragFrames();
+  // 3. The rectangle drag: the mouse followed while the button is down.
+  ResetTileDropTracking();
+  drag.startTick = CurrentTicks();
+  drag.lastPoint = Point{-32768, -32768};
+  TrackTileDrag(kTileDragStart, mouse, drag);
+  auto mouseNow = [w] {
+    Point p{};
+    DrawScope scope(w);
+    GetMouse(&p);
+    LocalToGlobal(&p);
+    return p;
+  };
+  while (StillDown()) TrackTileDrag(kTileDragMove, mouseNow(), drag);
+  const Point at = mouseNow();  // where the button came up
+  TrackTileDrag(kTileDragEnd, at, drag);
+  // 4. The drop.
+  bool region = false, bin = false, arrow = false;
+  int32_t result = TrackTileDrop(at, l, window, false, &region, &bin, &arrow);
+  if (window == 13) result = -1;
+  if (bin && window != 13 && gDragHooks.deleteSelected) gDragHooks.deleteSelected(window);
+  if (result < 0 && (window == 4 || window == 13) && drag.secondList) {
+    bool otherRegion = false, otherBin = false, otherArrow = false;
+    const int32_t other = TrackTileDrop(at, processes, 5, false, &otherRegion, &otherBin, &otherArrow);
+    if (other > 0) {
+      if (moved) *moved = true;
+      if (otherTarget) *otherTarget = other;
+      region = otherRegion;
+    }
+    ClearTileHover(processes);
+    ClearRegionHover(processes);
+    RestoreArrowPicture(processes);
+  }
+  ClearTileHover(l);
+  ClearRegionHover(l);
+  RestoreArrowPicture(l);
+  if (inRegion) *inRegion = region;
+  // 5. The journal, or the scripts.
+  if (IsJournalRecording()) {
+    if (gDragHooks.recordDrop) gDragHooks.recordDrop(window, result);
+  } else if (gDragHooks.notifyScripts) {
+    gDragHooks.notifyScripts(window, result);
+  }
+  return result;
 }
 
 void InstallTileDrawing() {

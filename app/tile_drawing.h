@@ -142,11 +142,32 @@ struct TileDragRecord {
   bool inBin = false;
   bool onArrow = false;
   std::vector<int16_t> tiles;  // the dragged tile indices
+  std::vector<Rect> frames;    // the dragged frames (global), one per dragged tile shown
 };
 enum : int16_t { kTileDragStart = 2, kTileDragMove = 3, kTileDragEnd = 4, kTileDragCancel = 5 };
 // The callback of the rectangle drag: 2 marks every dragged tile, 3 tracks the drop target when
 // the mouse moved, 4 and 5 give every dragged tile its selection look back (not in window 13).
 void TrackTileDrag(int16_t event, Point pt, TileDragRecord& drag);
+
+// ---- Tile drag ------------------------------------------------------------------------------
+
+// What a drop asks of the layers above. Empty: nothing deleted, nothing recorded or told.
+struct TileDragHooks {
+  void (*deleteSelected)(int32_t window) = nullptr;              // the bin: the palette's DeleteSelected
+  void (*recordDrop)(int32_t window, int32_t value) = nullptr;   // the journal's drop entry
+  void (*notifyScripts)(int32_t window, int32_t target) = nullptr;
+};
+void SetTileDragHooks(const TileDragHooks& hooks);
+
+// Drags the tiles of a list from the mouse point: window 13 drags the clicked tile (its item is
+// the tile index + 2), the others their visible selected tiles. The mouse is followed through
+// TrackTileDrag while the button is down. The answer is the drop target under the release
+// point (TrackTileDrop; -1 none, and always -1 for window 13). A drop on the bin deletes the
+// selected items; for windows 4 and 13 a drop beside every target of the list is tried on the
+// process list (window 5), and a hit there sets *movedToOtherList and gives its target in
+// *otherTarget.
+int32_t DragTiles(TileList& list, Point mouse, int16_t clicked, bool* movedToOtherList, bool* inRegion,
+                  int32_t* otherTarget = nullptr);
 
 // Fills the tile lists' drawing hooks (one tile, the edge tiles) with the calls above.
 void InstallTileDrawing();

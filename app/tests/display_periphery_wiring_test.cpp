@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "app/cam_palette.h"
 #include "app/event_pending.h"
+#include "app/window_helpers.h"
+#include "platform/events.h"
 #include "app/lathedlg/dialog_items.h"
 #include "app/tests/shell_window_fixture.h"
 #include "app/startup_hooks.h"
@@ -129,6 +132,41 @@ TEST_F(DisplayPeripheryTiles, UndoRefreshesOfTilesReachTheTileDrawingAndOthersPa
   EXPECT_TRUE(EqualRect(&(**w->updateRgn).rgnBBox, &item));
   SetOpKindHooks(OpKindHooks{});
   SetUndoRefreshHooks(saved);
+}
+
+// A kind tile of the CAM palette (window 13, tile 2 as item 4) dragged onto the second visible
+// process tile (item 4 of window 5, process 6 when the list starts at 5): the palette is told
+// process 6, not an insertion.
+Point gRelease{};
+void ReleaseAtOnce(bool) { SetMouseState(gRelease, false); }
+
+TEST_F(DisplayPeripheryTiles, AKindTileDraggedFromTheCAMPaletteLandsOnTheProcessUnderTheRelease) {
+  WireDisplayPeriphery();
+  ASSERT_NE(GetCAMPaletteHooks().trackTileDrag, nullptr);
+  Open(13, Rect{100, 100, 300, 200});
+  TKSetItemRect(13, 4, Rect{40, 0, 72, 60});
+  Open(5, Rect{100, 300, 300, 400});
+  TileList& processes = GetTileList(5);
+  processes.firstVisible = 5;
+  processes.pageSize = 2;
+  processes.firstItem = 3;
+  processes.lastItem = 4;
+  TKSetItemRect(5, 3, Rect{19, 0, 51, 60});
+  TKSetItemRect(5, 4, Rect{53, 0, 85, 60});
+  const Rect onto = GetItemGlobalRect(5, 4);
+  gRelease = Point{int16_t((onto.top + onto.bottom) / 2), int16_t((onto.left + onto.right) / 2)};
+  SetEventSourcePump(ReleaseAtOnce);
+  const Rect from = GetItemGlobalRect(13, 4);
+  EventRecord press{};
+  press.what = mouseDown;
+  press.where = Point{int16_t(from.top + 5), int16_t(from.left + 5)};
+  SetMouseState(press.where, true);
+  bool insert = true;
+  EXPECT_EQ(GetCAMPaletteHooks().trackTileDrag(2, &press, &insert), 6);
+  EXPECT_FALSE(insert);
+  SetEventSourcePump(nullptr);
+  SetMouseState(Point{0, 0}, false);
+  SetCAMPaletteHooks(CAMPaletteHooks{});
 }
 
 }  // namespace

@@ -6,12 +6,14 @@
 
 #include "app/lathedlg/dialog_items.h"
 #include "app/offscreen_ports.h"
+#include "app/window_helpers.h"
 #include "app/event_pending.h"
 #include "app/tests/res_file_fixture.h"
 #include "app/tests/shell_window_fixture.h"
 #include "geometry/coord_systems.h"
 #include "document/op_tile_list_state.h"
 #include "machine/def/mach_queries.h"
+#include "platform/events.h"
 #include "platform/memory.h"
 #include "platform/resources.h"
 #include "services/ticks.h"
@@ -430,6 +432,112 @@ TEST_F(TileDrawing, ReleasingADragGivesEveryDraggedTileItsSelectionLookBack) {
 }
 
 
+// Mouse states the event pump hands out, one per read of the button: each a global point with
+// the button down; after the last the button comes up there. The pump notes the marked tiles
+// of the operation list it sees while the drag runs.
+std::vector<Point> gMoves;
+size_t gNextMove = 0;
+std::set<int16_t> gMarkedDuringDrag;
+void PlayMoves(bool) {
+  if (gMoves.empty()) return;
+  for (int16_t t = 1; t <= 5; ++t)
+    if (GetOpTileFlags(t) & kTileMarked) gMarkedDuringDrag.insert(t);
+  if (gNextMove < gMoves.size())
+    SetMouseState(gMoves[gNextMove++], true);
+  else
+    SetMouseState(gMoves.back(), false);
+}
+std::vector<int32_t> gDeleted, gDrops;
+
+class TileDrag : public TileDrawing {
+ protected:
+  void SetUp() override {
+    TileDrawing::SetUp();
+    gMoves.clear();
+    gNextMove = 0;
+    gMarkedDuringDrag.clear();
+    gDeleted.clear();
+    gDrops.clear();
+    SetEventSourcePump(PlayMoves);
+    TileDragHooks hooks;
+    hooks.deleteSelected = [](int32_t window) { gDeleted.push_back(window); };
+    hooks.notifyScripts = [](int32_t, int32_t target) { gDrops.push_back(target); };
+    SetTileDragHooks(hooks);
+  }
+  void TearDown() override {
+    SetTileDragHooks(TileDragHooks{});
+    SetEventSourcePump(nullptr);
+    SetMouseState(Point{0, 0}, false);
+    TileDrawing::TearDown();
+  }
+  // Presses at `from`, moves through `moves` and releases at the last.
+  static void Press(Point from, std::vector<Point> moves) {
+    gMoves = moves;
+    gNextMove = 0;
+    SetMouseState(from, true);
+  }
+};
+
+TEST_F(TileDrag, DraggingTwoSelectedTilesMarksBothAndReportsTheTileUnderTheRelease) {
+  TileList& l = OpList(1);
+  SetOpTileFlags(1, kTileSelected);
+  SetOpTileFlags(2, kTileSelected);
+  Press(GlobalOf(3, 3), {GlobalOf(3, 4), GlobalOf(3, 5), GlobalOf(3, 5)});
+  bool moved = true, region = true;
+  EXPECT_EQ(DragTiles(l, GlobalOf(3, 3), 1, &moved, &region), 5) << "item 5, tile 3";
+  EXPECT_EQ(gMarkedDuringDrag, (std::set<int16_t>{1, 2}));
+  EXPECT_FALSE(moved);
+  EXPECT_FALSE(region);
+  EXPECT_EQ(GetOpTileFlags(1), kTileSelected) << "the drag mark is gone again";
+  EXPECT_EQ(GetOpTileFlags(2), kTileSelected);
+  EXPECT_EQ(CountDragFrames(), 0);
+  EXPECT_EQ(gDrops, (std::vector<int32_t>{5})) << "the scripts hear of the drop";
+  EXPECT_TRUE(gDeleted.empty());
+}
+
+TEST_F(TileDrag, DroppingTilesOnTheBinDeletesTheSelectedItems) {
+  TileList& l = OpList(1);
+  Open(8, Rect{400, 100, 460, 200});
+  TKSetItemRect(8, 1, Rect{10, 10, 50, 50});
+  SetOpTileFlags(2, kTileSelected);
+  Press(GlobalOf(3, 4), {GlobalOf(8, 1), GlobalOf(8, 1)});
+  bool moved = true;
+  EXPECT_EQ(DragTiles(l, GlobalOf(3, 4), 2, &moved, nullptr), -1);
+  EXPECT_EQ(gDeleted, (std::vector<int32_t>{3}));
+  // A release beside the list and the bin deletes nothing.
+  gDeleted.clear();
+  Press(GlobalOf(3, 4), {Point{20, 20}});
+  EXPECT_EQ(DragTiles(l, GlobalOf(3, 4), 2, &moved, nullptr), -1);
+  EXPECT_TRUE(gDeleted.empty());
+}
+
+TEST_F(TileDrag, AToolDroppedBesideItsListGoesToTheProcessList) {
+  OpList(1);
+  // The tool list in window 4 and the process list in window 5, side by side.
+  Open(4, Rect{100, 320, 300, 400});
+  TileList& tools = GetTileList(4);
+  tools.firstVisible = 1;
+  tools.pageSize = 1;
+  tools.firstItem = 3;
+  tools.lastItem = 3;
+  TKSetItemRect(4, 3, Rect{19, 0, 51, 60});
+  Open(5, Rect{100, 420, 300, 500});
+  TileList& processes = GetTileList(5);
+  processes.firstVisible = 1;
+  processes.pageSize = 1;
+  processes.firstItem = 3;
+  processes.lastItem = 3;
+  TKSetItemRect(5, 3, Rect{19, 0, 51, 60});
+  SetTileFlags(tools, 1, kTileSelected);
+  Press(GlobalOf(4, 3), {GlobalOf(5, 3), GlobalOf(5, 3)});
+  bool moved = false, region = true;
+  int32_t other = -1;
+  EXPECT_EQ(DragTiles(tools, GlobalOf(4, 3), 1, &moved, &region, &other), -1);
+  EXPECT_TRUE(moved);
+  EXPECT_EQ(other, 3) << "the process tile's item";
+  EXPECT_FALSE(region);
+}
+
 // A resource file of the test's own for the pictures the tiles draw.
 class TileDrawingPictures : public TileDrawing {
  protected:
@@ -498,6 +606,46 @@ TEST_F(TileDrawingPictures, AListDrawsItsVisibleTilesOnTheirBackgroundWithFacesF
   EXPECT_EQ(Px(window_, 2, 21), kBlack);
   EXPECT_EQ(Px(window_, 0, 53), kWhite);
   EXPECT_FALSE(Pixels(window_, Rect{29, 4, 42, 20}, kBlack).empty()) << "the number still";
+}
+
+// Item 2 (the forward arrow) lies below the last tile with a gap: a drag that goes on past the
+// arrow's hover into the gap keeps scrolling, a tile at most every 10 ticks, and shows the
+// forward arrow's own picture 148 (147 for the back arrow).
+TEST_F(TileDrawingPictures, BelowTheLastTileTheArrowsScrollingGoesOnWithItsOwnPictures) {
+  constexpr uint32_t kUp = 0x00FF00, kDown = 0x0000FF;
+  AddPicture(147, 60, 12, kUp);
+  AddPicture(148, 60, 12, kDown);
+  TileList& l = OpList(1);
+  SetDragFramePort(offscreen_);
+  const Point arrow = GlobalOf(3, 2);
+  const Rect last = GetItemGlobalRect(3, 5);
+  const Point gap{int16_t(last.bottom + 5), int16_t((last.left + last.right) / 2)};
+  gNow = 1000;
+  EXPECT_EQ(TrackTileDrop(arrow, l, 3, true, nullptr, nullptr, nullptr), 0);
+  gNow = 1021;
+  EXPECT_EQ(TrackTileDrop(arrow, l, 3, true, nullptr, nullptr, nullptr), 0);
+  ASSERT_EQ(l.firstVisible, 2);
+  ASSERT_EQ(l.arrowState, 2);
+  struct Step {
+    uint32_t tick;
+    int16_t first;
+  } steps[] = {{1031, 2}, {1032, 3}, {1040, 3}, {1043, 4}};
+  for (const Step& st : steps) {
+    SCOPED_TRACE(st.tick);
+    gNow = st.tick;
+    bool onArrow = true;
+    EXPECT_EQ(TrackTileDrop(gap, l, 3, true, nullptr, nullptr, &onArrow), 0);
+    EXPECT_FALSE(onArrow);
+    EXPECT_EQ(l.firstVisible, st.first);
+  }
+  // The item's picture, which the arrow's item then reveals.
+  ASSERT_NE(ItemPicturePort(), nullptr);
+  EXPECT_EQ(Px(ItemPicturePort(), 30, 5), kDown) << "the forward arrow's own picture";
+  // Without an arrow's scrolling the gap scrolls nothing.
+  RestoreArrowPicture(l);
+  gNow = 1100;
+  EXPECT_EQ(TrackTileDrop(gap, l, 3, true, nullptr, nullptr, nullptr), 0);
+  EXPECT_EQ(l.firstVisible, 4);
 }
 
 TEST_F(TileDrawingPictures, TileButtonItemsMakeRoomForTheirTexts) {

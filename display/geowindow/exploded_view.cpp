@@ -2,24 +2,31 @@
 
 #include <algorithm>
 #include <cmath>
-#include <deque>
 #include <map>
 #include <set>
 #include <vector>
 
+#include "display/geowindow/connected_geo.h"
 #include "display/geowindow/display_options.h"
 #include "display/geowindow/exploded_layout.h"
 #include "display/geowindow/geo_entities.h"
 #include "display/geowindow/geo_ports.h"
 #include "display/geowindow/geo_repaint.h"
 #include "display/opengl/opengl_render.h"
+#include "display/opengl/solid_drawing.h"
 #include "display/view/view_control.h"
 #include "display/view/view_matrices.h"
 #include "geometry/coord_systems.h"
 #include "geometry/entity_access.h"
 #include "geometry/plane_geom.h"
 #include "geometry/workgroups.h"
+#include "platform/memory.h"
+#include "platform/menus.h"
+#include "platform/windows.h"
+#include "services/port_utils.h"
 #include "services/ticks.h"
+
+#include <string>
 
 namespace {
 
@@ -48,6 +55,21 @@ std::set<GeoRef, GeoRefByTypeThenIndex> CollectExplodeEntities() {
   return out;
 }
 
+// The solids of the current solid group that are neither deleted nor stashed, while the
+// display shows solids (item 6).
+void CollectExplodeSolids(std::set<GeoRef, GeoRefByTypeThenIndex>& out) {
+  if (GetDisplayBarItem(6) == 0) return;
+  const int16_t wg = GetCurWG();
+  const int32_t n = GetGeoSlotCount(kGeoSolid);
+  for (int32_t slot = 1; slot <= n; ++slot) {
+    const GeoRef r{slot, kGeoSolid};
+    DisplaySolid s;
+    if (!IsGeoNotDeleted(wg, r) || !GetDisplaySolid(slot, &s) || s.deleted || s.stashed) continue;
+    out.insert(r);
+  }
+}
+
+
 // A screen rectangle of each box of a group, in work piece 1's coordinates.
 bool GroupBoxesOverlap(const ExplodeGroup& a, const ExplodeGroup& b) {
   for (const CBox3d& x : a.boxes)
@@ -65,22 +87,15 @@ bool GroupBoxesOverlap(const ExplodeGroup& a, const ExplodeGroup& b) {
 
 void FormGroups(std::map<int32_t, CBox3d>& workPieceBoxes) {
   std::set<GeoRef, GeoRefByTypeThenIndex> pending = CollectExplodeEntities(), taken;
+  CollectExplodeSolids(pending);
   const int16_t wg = GetCurWG();
   while (!pending.empty()) {
     const GeoRef e = *pending.begin();
     ExplodeGroup g;
-    g.kind = kExplodeChain;
-    std::deque<GeoRef> todo{e};
+    // A solid stands alone; another entity takes its chain with it.
+    g.kind = e.type == kGeoSolid ? kExplodeSolid : kExplodeChain;
     std::set<GeoRef, GeoRefByTypeThenIndex> members{e};
-    while (!todo.empty() && GeoIsConnected(e)) {
-      const GeoRef r = todo.front();
-      todo.pop_front();
-      for (int32_t end : {0, 1}) {
-        const GeoRef c = GetGeoConnect(r, end);
-        if (c.slot < 1 || c.type == kGeoNone || !IsValidGeo(c) || !IsGeoNotDeleted(wg, c)) continue;
-        if (members.insert(c).second) todo.push_back(c);
-      }
-    }
+    if (e.type != kGeoSolid && GeoIsConnected(e)) CollectConnectedGeo(e, members, wg);
     for (const GeoRef& m : members) {
       pending.erase(m);
       if (!taken.insert(m).second) continue;
@@ -129,6 +144,80 @@ void MoveGroups(double m) {
 
 bool LoopDone() { return !gMode.active; }
 
+// ---- The mode's windows and menu bar ----------------------------------------------------------
+
+struct ModeBar {
+  Handle savedBar = nullptr;
+  MenuHandle title = nullptr, exit = nullptr;
+};
+ModeBar gBar;
+
+void ShowModeBar() {
+  if (gBar.title) return;
+  std::string text = gHooks.menuBarText && gHooks.menuBarText() ? gHooks.menuBarText() : kExplodedMenuText;
+  const size_t bar = text.find('|');
+  const std::string first = text.substr(0, bar);
+  std::string second = bar == std::string::npos ? std::string() : text.substr(bar + 1);
+  second = second.substr(0, second.find('|'));
+  gBar.savedBar = GetMenuBar();
+  ClearMenuBar();
+  gBar.title = newmenu(kExplodedTitleMenu, first.c_str());
+  gBar.exit = newmenu(kExplodedExitMenu, second.c_str());
+  // The toolbox chooses items, not titles: the bar's second entry carries itself as its item.
+  // (Its text is set literally: "(" would grey an item given as menu data.)
+  insertmenuitem(gBar.exit, "x", 0);
+  setmenuitemtext(gBar.exit, 1, second.c_str());
+  InsertMenu(gBar.title, 0);
+  InsertMenu(gBar.exit, 0);
+  DisableItem(gBar.title, 0);
+  DrawMenuBar();
+}
+
+void HideModeBar() {
+  if (!gBar.title) return;
+  DisposeMenu(gBar.title);
+  DisposeMenu(gBar.exit);
+  gBar.title = gBar.exit = nullptr;
+  if (gBar.savedBar) {
+    SetMenuBar(gBar.savedBar);
+    DisposeHandle(gBar.savedBar);
+    gBar.savedBar = nullptr;
+  }
+  DrawMenuBar();
+}
+
+void SetExplodedViewWindows(bool entering) {
+  if (entering) {
+    if (!gMode.momentary) ShowModeBar();
+    return;
+  }
+  if (gHooks.invalidateWindows) gHooks.invalidateWindows();
+  HideModeBar();
+}
+
+bool IsViewWindow(WindowPtr w) {
+  if (!w) return false;
+  if (w == GetGeoWindow()) return true;
+  for (int16_t n = 337; n <= 368; ++n)
+    if (LookupWindowNumber(n) == w) return true;
+  return false;
+}
+
+bool ModeKey(const EventRecord& event) {
+  const char k = char(event.message & charCodeMask);
+  const EventModifiers m = event.modifiers;
+  const bool command = (m & cmdKey) != 0, shift = (m & shiftKey) != 0, option = (m & optionKey) != 0;
+  if (k == 0x1B || (command && (k == 'q' || k == 'Q'))) {
+    gMode.active = false;
+    return true;
+  }
+  if (gMode.momentary && (k == 'e' || k == 'E')) return true;
+  if (k == 0x1C || k == 0x1D) return !(command || shift);
+  if (k == 0x1E || k == 0x1F) return !(command || option || shift);
+  if (command) return (MenuKey(int16_t(uint8_t(k))) >> 16) != 4;
+  return true;
+}
+
 }  // namespace
 
 void SetExplodedViewHooks(const ExplodedViewHooks& hooks) { gHooks = hooks; }
@@ -154,6 +243,7 @@ void ComputeViewFrame(ViewFrame& out) {
   out.valid = true;
 }
 bool IsKeyModeActive() { return gMode.active; }
+bool ExplodedMenuBarShown() { return gBar.title != nullptr; }
 
 int16_t MapExplodedCS(int16_t cs) {
   if (!gMode.active || cs >= 0) return cs;
@@ -224,12 +314,14 @@ void BuildExplodedView(bool on) {
       RedrawGeoWindow(9, true, true);
     }
     gMode.active = true;
+    SetExplodedViewWindows(true);
   } else if (!gMode.groups.empty()) {
     for (ExplodeGroup& g : gMode.groups) {
       for (const GeoRef& e : g.entities) SetGeoCS(e, g.cs);
       g.temp = TempCSRef{};
     }
     gMode.active = false;
+    SetExplodedViewWindows(false);
     CurrentView() = gMode.savedView;
     ClearViewMatrixCache();
     gMode.tempToHome.clear();
@@ -260,15 +352,32 @@ int32_t ExplodedViewIdle() {
 
 bool ExplodedViewHandleEvent(const EventRecord& event) {
   if (gMode.active) {
-    // The latched mode owns the keyboard: Esc and command-Q end it, plain arrows are eaten.
-    if (gMode.momentary || (event.what != keyDown && event.what != autoKey)) return false;
-    const char k = char(event.message & charCodeMask);
-    const bool command = (event.modifiers & cmdKey) != 0;
-    if (k == 0x1B || (command && (k == 'q' || k == 'Q'))) {
-      gMode.active = false;
-      return true;
+    if (gHooks.isGeoWindowRendering && gHooks.isGeoWindowRendering()) return true;
+    WindowPtr w = nullptr;
+    const int16_t part = FindWindow(event.where, &w);
+    const bool allowed = w && w == LookupWindowNumber(12);
+    switch (event.what) {
+      case mouseDown:
+        if (part == inDrag || part == 7 || part == 8 || part == 9) return false;
+        if (part == inContent && allowed) return false;
+        if (part == inContent && IsViewWindow(w)) return (event.modifiers & controlKey) != 0;
+        return true;
+      case keyDown:
+      case autoKey:
+        return ModeKey(event);
+      case updateEvt:
+      case activateEvt:
+      case osEvt:
+      case 26:
+        return false;
+      case kMenuSelectEvt: {
+        const int32_t choice = MenuSelect(event.where);
+        if (int16_t(choice >> 16) == kExplodedExitMenu) gMode.active = false;
+        return true;
+      }
+      default:
+        return true;
     }
-    return k >= 0x1C && k <= 0x1F && !command;
   }
   if (event.what != keyDown && event.what != autoKey) return false;
   if (event.modifiers & (cmdKey | shiftKey | optionKey)) return false;

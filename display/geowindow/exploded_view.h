@@ -38,9 +38,24 @@ void EnterExplodedView(bool momentary);
 // -1 while the mode is off; 0 while it is on (the momentary mode ends when E is up).
 int32_t ExplodedViewIdle();
 // A key-down of E or W without command, shift or option starts the mode, and the key goes on
-// through the dispatcher (false). While the latched (W) mode is on, Esc and command-Q end it and
-// plain arrow keys are consumed (true); command-arrows and other keys pass.
+// through the dispatcher (false). While the mode is on it owns the events (true: consumed):
+// - Esc and command-Q end it; E is consumed in the momentary mode; plain arrows are consumed,
+//   left and right pass with command or shift, up and down with command, option or shift; a
+//   command key passes when its menu equivalent lies in menu 4; other keys are consumed;
+// - a mouse-down passes in a drag region or the window parts 7 to 9, in the content of the view
+//   palette (window 12), and in the content of the geometry window or a viewport (windows 337
+//   to 368) unless the control key is held; any other mouse-down is consumed;
+// - update, activate, operating-system events and type 26 pass; a menu selection is tracked and
+//   the mode bar's "Exit    (ESC)" ends the mode; every other event is consumed;
+// - while the geometry window renders, every event is consumed.
 bool ExplodedViewHandleEvent(const EventRecord& event);
+
+// The latched mode's menu bar: "Exploded View Mode" (greyed) and "Exit    (ESC)", from the
+// texts split at "|" (string 43 of the program's texts, this text when there is none).
+constexpr const char* kExplodedMenuText = "Exploded View Mode|Exit    (ESC)||";
+constexpr int16_t kExplodedTitleMenu = 32101, kExplodedExitMenu = 32102;
+// While the latched mode is on, the bar in place of the program's (null otherwise).
+bool ExplodedMenuBarShown();
 
 // What the mode asks of the layers above. Empty: no part counts as open, no nested loop runs
 // (the mode is left on for the caller), the animation lasts the display preferences' view
@@ -51,5 +66,10 @@ struct ExplodedViewHooks {
   void (*eventLoop)(bool (*done)()) = nullptr;
   bool (*isGeoWindowRendering)() = nullptr;
   int32_t (*animationMs)() = nullptr;
+  // The mode bar's text (empty: kExplodedMenuText).
+  const char* (*menuBarText)() = nullptr;
+  // Leaving the mode: the windows the mode kept inactive are drawn again (the toolbar 121 and
+  // the windows 2, 3, 4, 5 and 8). Empty: nothing is invalidated.
+  void (*invalidateWindows)() = nullptr;
 };
 void SetExplodedViewHooks(const ExplodedViewHooks& hooks);

@@ -2,13 +2,16 @@
 
 #include <algorithm>
 #include <cmath>
-#include <deque>
+#include <vector>
 
+#include "display/geowindow/connected_geo.h"
 #include "display/geowindow/freehand_drag.h"
 #include "display/geowindow/geo_entities.h"
 #include "display/geowindow/geo_repaint.h"
 #include "display/geowindow/plugin_drawing.h"
+#include "display/opengl/gl_state_scopes.h"
 #include "display/opengl/opengl_render.h"
+#include "display/opengl/solid_drawing.h"
 #include "display/view/view_matrices.h"
 #include "document/undo_registry.h"
 #include "geometry/attr_lists.h"
@@ -37,23 +40,28 @@ void Redraw() {
 // The geometry of the current workgroup that is selected, with all that is connected to it.
 std::set<GeoRef, GeoRefByTypeThenIndex> SelectedWithConnected() {
   std::set<GeoRef, GeoRefByTypeThenIndex> out;
-  std::deque<GeoRef> pending;
   const int16_t wg = GetCurWG();
   for (int32_t type : {int32_t(kGeoPoint), int32_t(kGeoLine), int32_t(kGeoCircle), int32_t(kGeoCurve)}) {
     const int32_t n = GetGeoSlotCount(type);
     for (int32_t slot = 1; slot <= n; ++slot) {
       const GeoRef r{slot, type};
-      if (IsGeoNotDeleted(wg, r) && IsGeoSelected(r, false) && out.insert(r).second) pending.push_back(r);
+      if (!out.count(r) && IsGeoNotDeleted(wg, r) && IsGeoSelected(r, false)) CollectConnectedGeo(r, out, wg);
     }
   }
-  while (!pending.empty()) {
-    const GeoRef r = pending.front();
-    pending.pop_front();
-    for (int32_t end : {0, 1}) {
-      const GeoRef c = GetGeoConnect(r, end);
-      if (c.slot < 1 || c.type == kGeoNone || !IsValidGeo(c)) continue;
-      if (IsGeoNotDeleted(wg, c) && out.insert(c).second) pending.push_back(c);
-    }
+  return out;
+}
+
+// The selected solids of the current solid group that are not stashed.
+std::vector<GeoRef> SelectedSolids() {
+  std::vector<GeoRef> out;
+  const int16_t wg = GetCurWG();
+  const int32_t n = GetGeoSlotCount(kGeoSolid);
+  for (int32_t slot = 1; slot <= n; ++slot) {
+    const GeoRef r{slot, kGeoSolid};
+    DisplaySolid s;
+    if (!IsGeoNotDeleted(wg, r) || !IsGeoSelected(r, false)) continue;
+    if (GetDisplaySolid(slot, &s) && s.stashed) continue;
+    out.push_back(r);
   }
   return out;
 }
@@ -67,7 +75,7 @@ bool AnySelection() {
       if (IsGeoNotDeleted(wg, r) && IsGeoSelected(r, false)) return true;
     }
   }
-  return false;
+  return !SelectedSolids().empty();
 }
 
 TPt3d Translation(const trMatrix& m) { return TPt3d{m.m[0][3], m.m[1][3], m.m[2][3]}; }
@@ -189,6 +197,7 @@ GeoDragManipulator::GeoDragManipulator() {
   if (!FreehandDragKeysDown()) return;
   attrKey_ = EnsureFreehandAttrKey();
   for (const GeoRef& r : SelectedWithConnected()) AddEntity(r);
+  for (const GeoRef& r : SelectedSolids()) AddEntity(r);
   if (groups_.empty()) return;
   TPt3d pivot{0, 0, 0};
   if (ReadFreehandPivot(groups_.begin()->first, attrKey_, &pivot)) TranslationMatrix(gizmo_, pivot);
@@ -312,8 +321,16 @@ void GeoDragManipulator::Draw() {
   RenewTempCSs();
   BuildHandles();
   const int16_t cs = groups_.begin()->second.temp.cs;
-  // Under OpenGL the renderer draws its own manipulator; the segments stay for the hit test.
-  if (IsGLActive()) return;
+  // Under OpenGL the renderer draws its own manipulator at the centre, in the first group's
+  // system; the segments stay for the hit test.
+  if (IsGLActive()) {
+    const TPt3d c = GizmoCentre();
+    const double at[3] = {c.x, c.y, c.z};
+    PushCSMatrix(cs, false);
+    GetOpenGLRender()->DrawTriadAt(at, int32_t(kGizmoSize), -1);
+    PopCSMatrix();
+    return;
+  }
   for (const DragHandle& h : handles_)
     for (const DragSegment& s : h.segments) qv_DrawLine3d(cs, s.a, s.b, h.colour, 1);
 }
@@ -441,7 +458,7 @@ bool GeoDragManipulator::CanUpdateInPlace(int16_t home, const Group& g) const {
   if (attrKey_ < 0 || !ReadFreehandPivot(home, attrKey_, nullptr)) return false;
   const int16_t wg = GetCurWG();
   size_t users = 0;
-  for (int32_t type : {int32_t(kGeoPoint), int32_t(kGeoLine), int32_t(kGeoCircle), int32_t(kGeoCurve)}) {
+  for (int32_t type : {int32_t(kGeoPoint), int32_t(kGeoLine), int32_t(kGeoCircle), int32_t(kGeoCurve), int32_t(kGeoSolid)}) {
     const int32_t n = GetGeoSlotCount(type);
     for (int32_t slot = 1; slot <= n; ++slot) {
       const GeoRef r{slot, type};

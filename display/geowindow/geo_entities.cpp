@@ -1,5 +1,9 @@
 #include "display/geowindow/geo_entities.h"
 
+#include "display/opengl/solid_drawing.h"
+#include "pathdata/curves/modeller_units.h"
+#include "solids/bi/body_interface.h"
+
 #include "display/annotations/annot_list.h"
 #include "display/geowindow/geo_curves.h"
 
@@ -446,7 +450,31 @@ void DrawCircleRecInMode(const trCircle& rec, int32_t mode) {
   DrawCircleRec(rec, mode, false, 0);
 }
 
+namespace {
+// A solid's box: its body's corners in part units of the solid's own system, then in cs.
+CBox3d SolidEntityBox(const GeoRef& r, int16_t cs) {
+  CBox3d box;
+  DisplaySolid s;
+  if (!GetDisplaySolid(r.slot, &s)) return box;
+  const CBiBody body(s.body);
+  if (!body.is()) return box;
+  const CBiBBox bb = body.bbox();
+  if (bb.empty()) return box;
+  const double k = ModellerFromFactor();
+  const int16_t own = GetGeoCS(r);
+  for (int i = 0; i < 8; ++i) {
+    TPt3d p{(i & 1) ? bb.maxpnt.x : bb.minpnt.x, (i & 2) ? bb.maxpnt.y : bb.minpnt.y,
+            (i & 4) ? bb.maxpnt.z : bb.minpnt.z};
+    p = p * k;
+    if (own != cs) TransformPosCS(p, own, cs, true);
+    box.AddPoint(p);
+  }
+  return box;
+}
+}  // namespace
+
 CBox3d EntityBox(const GeoRef& r, int16_t cs) {
+  if (r.type == kGeoSolid) return SolidEntityBox(r, cs);
   CBox3d box;
   double p[3];
   if (r.type == kGeoCircle) {

@@ -2,6 +2,10 @@ resource 'TEXT' (33, "Operation tile menu") {
 	"Operation Modifiers..."
 };
 
+resource 'TEXT' (43, "Exploded view menu bar") {
+	"Exploded View Mode|Exit    (ESC)||"
+};
+
 resource 'TEXT' (516, "Process menu") {
 	"Process Manager..."
 };

@@ -2,15 +2,27 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
+#include "display/cutpart/poly_render.h"
 #include "display/geowindow/display_options.h"
+#include "display/opengl/solid_drawing.h"
+#include "geometry/entity_records.h"
+#include "geometry/geo_services.h"
+#include "pathdata/curves/modeller_units.h"
+#include "solids/bi/body_interface.h"
+#include "solids/bi/testkit/testkit.h"
+#include "display/geowindow/geo_ports.h"
 #include "display/tests/support/geo_window_fixture.h"
 #include "display/view/view_matrices.h"
 #include "geometry/coord_systems.h"
 #include "geometry/entity_access.h"
+#include "geometry/joins.h"
 #include "geometry/workgroups.h"
 #include "platform/events.h"
+#include "platform/menus.h"
+#include "platform/windows.h"
 
 namespace {
 
@@ -18,6 +30,10 @@ using geowin::GeoWindowTest;
 
 int gLoops = 0;
 std::vector<GeoRef> gLines;
+// Entities that must share one group while the mode is on, and the group count seen then.
+std::vector<GeoRef> gTogether;
+int32_t gGroupsSeen = -1;
+bool gSeenTogether = false;
 
 // The screen rectangle of a line as it shows now.
 Rect ScreenRect(const GeoRef& r) {
@@ -48,6 +64,9 @@ class ExplodedView : public GeoWindowTest {
     SetDisplayBarItem(5, 1);
     gLoops = 0;
     gLines.clear();
+    gTogether.clear();
+    gGroupsSeen = -1;
+    gSeenTogether = false;
     ExplodedViewHooks hooks;
     hooks.partOpen = [] { return true; };
     hooks.eventLoop = [](bool (*done)()) {
@@ -56,6 +75,11 @@ class ExplodedView : public GeoWindowTest {
         ++gLoops;
         EXPECT_TRUE(IsKeyModeActive());
         EXPECT_FALSE(Meet(ScreenRect(gLines[0]), ScreenRect(gLines[1]))) << "apart on the screen";
+        gGroupsSeen = ExplodeGroupCount();
+        gSeenTogether = !gTogether.empty();
+        for (const GeoRef& r : gTogether)
+          gSeenTogether = gSeenTogether && FindExplodeGroupOfEntity(r) >= 0 &&
+                          FindExplodeGroupOfEntity(r) == FindExplodeGroupOfEntity(gTogether[0]);
         EXPECT_EQ(ExplodedViewIdle(), 0);
         SetAsyncKeyDown('E', false);
         ExplodedViewIdle();
@@ -83,6 +107,12 @@ class ExplodedView : public GeoWindowTest {
     const int32_t slot = CreateLine(wg_, l, false, false);
     EXPECT_GT(slot, 0);
     const GeoRef r{slot, kGeoLine};
+    SetGeoCS(r, home_);
+    return r;
+  }
+  GeoRef Point(double x, double y) {
+    const GeoRef r{geotest::NewTestPoint(wg_, x, y), kGeoPoint};
+    EXPECT_GT(r.slot, 0);
     SetGeoCS(r, home_);
     return r;
   }
@@ -190,13 +220,160 @@ TEST_F(ExplodedView, OneChainAloneOrChainsApartDoNotStartTheMode) {
   }
 }
 
+// A corner: two lines joined at a point, which holds them as its joins 1 and 2. The walk must
+// follow both joins of every member, or the corner falls apart into two groups that overlap.
+TEST_F(ExplodedView, AChainJoinedAtTheEndsOfItsMembersTravelsAsOneGroup) {
+  struct Case {
+    const char* what;
+    bool crossingLine;
+    int loops;
+    int32_t groups;
+  } cases[] = {
+      {"a corner alone does not start the mode", false, 0, -1},
+      {"a corner and a line across its first leg explode as two groups", true, 1, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(LoadWorkgroupTable());
+    wg_ = GetCurWG();
+    gLoops = 0;
+    gGroupsSeen = -1;
+    const GeoRef first = Line(-5, 0, 0, 0), second = Line(0, 0, 0, 5), corner = Point(0, 0);
+    ASSERT_TRUE(JoinEntitiesAtPoint(first, second, corner, false));
+    ASSERT_EQ(GetGeoConnect(corner, 1), first);
+    ASSERT_EQ(GetGeoConnect(corner, 2), second) << "the second leg only through the point's end 2";
+    gTogether = {first, second, corner};
+    gLines = {first, c.crossingLine ? Line(-4, 0.05, -1, 0.05) : second};
+    SetAsyncKeyDown('E', true);
+    EXPECT_FALSE(ExplodedViewHandleEvent(Key('e')));
+    EXPECT_EQ(gLoops, c.loops);
+    EXPECT_EQ(gGroupsSeen, c.groups);
+    if (c.loops) EXPECT_TRUE(gSeenTogether) << "the corner's three members in one group";
+    EXPECT_FALSE(IsKeyModeActive());
+    EXPECT_EQ(GetGeoCS(second), home_);
+    ReleaseWGTable();
+  }
+}
+
+
+// Solids of the test: their bodies and systems, seen alike by the display's solid source and
+// by the geometry's solid records.
+std::vector<DisplaySolid> gSolids;
+std::vector<int16_t> gSolidCS;
+
+Rect SolidScreenRect(int32_t slot) {
+  const CBiBBox bb = CBiBody(gSolids[size_t(slot - 1)].body).bbox();
+  CBox3d box;
+  for (int i = 0; i < 8; ++i) {
+    TPt3d p{(i & 1) ? bb.maxpnt.x : bb.minpnt.x, (i & 2) ? bb.maxpnt.y : bb.minpnt.y,
+            (i & 4) ? bb.maxpnt.z : bb.minpnt.z};
+    p = p * ModellerFromFactor();
+    TransformPosCS(p, gSolidCS[size_t(slot - 1)], ViewWorldCS(), true);
+    box.AddPoint(p);
+  }
+  Rect out{};
+  BoxToScreenRect(&box, &out, ViewWorldCS(), false);
+  return out;
+}
+
+class ExplodedSolids : public ExplodedView {
+ protected:
+  void SetUp() override {
+    ExplodedView::SetUp();
+    bi::InstallTestKit();
+    ASSERT_EQ(BiLibraryInit(), 0);
+    ASSERT_EQ(BiDatabaseNew(), 0);
+    gSolids.clear();
+    gSolidCS.clear();
+    source_.count = [] { return int32_t(gSolids.size()); };
+    source_.get = [](int32_t i, DisplaySolid* out) {
+      if (i < 1 || size_t(i) > gSolids.size()) return false;
+      *out = gSolids[size_t(i - 1)];
+      out->cs = gSolidCS[size_t(i - 1)];
+      return true;
+    };
+    SetDisplaySolidSource(&source_);
+    saved_ = GetGeoServiceHooks();
+    GeoServiceHooks h = saved_;
+    h.solidSlotCount = [](int16_t) { return int32_t(gSolids.size()); };
+    h.solidStatus = [](int16_t, int32_t slot) {
+      return slot >= 1 && size_t(slot) <= gSolids.size() ? int32_t(kGeoLive) : int32_t(kGeoFree);
+    };
+    h.solidCS = [](int16_t, int32_t slot) { return gSolidCS[size_t(slot - 1)]; };
+    h.setSolidCS = [](int16_t, int32_t slot, int16_t cs) { gSolidCS[size_t(slot - 1)] = cs; };
+    SetGeoServiceHooks(h);
+    SetDisplayBarItem(6, 1);
+  }
+  void TearDown() override {
+    SetDisplayBarItem(6, 0);
+    SetGeoServiceHooks(saved_);
+    SetDisplaySolidSource(nullptr);
+    FreeRasterBuffers();  // the software renderer's buffers of the repaints that drew the solids
+    BiDatabaseClose();
+    ExplodedView::TearDown();
+  }
+  void Block(double x0, double y0, double x1, double y1) {
+    DisplaySolid s;
+    s.body = BiPrimitiveBlock({x0, y0, -0.25}, {x1, y1, 0.25});
+    s.type = 1;
+    gSolids.push_back(s);
+    gSolidCS.push_back(home_);
+  }
+  DisplaySolidSource source_;
+  GeoServiceHooks saved_;
+};
+
+// Three overlapping solids and two overlapping chains: with E held they stand apart on the
+// screen, five groups; when E comes up every solid and chain is back in its own system.
+TEST_F(ExplodedSolids, ThreeOverlappingSolidsAndTwoChainsExplodeApartAndComeBack) {
+  gLines = {Line(-5, 0, 5, 0), Line(-4, 0.05, 4, 0.05)};
+  Block(-3, -1, 3, 1);
+  Block(-2.5, -0.5, 2.5, 1.5);
+  Block(-2, -1.5, 2, 0.5);
+  for (int32_t a = 1; a <= 3; ++a)
+    for (int32_t b = a + 1; b <= 3; ++b) ASSERT_TRUE(Meet(SolidScreenRect(a), SolidScreenRect(b))) << a << b;
+  static bool apart;
+  apart = false;
+  gGroupsSeen = -1;
+  ExplodedViewHooks hooks;
+  hooks.partOpen = [] { return true; };
+  hooks.eventLoop = [](bool (*done)()) {
+    ++gLoops;
+    gGroupsSeen = ExplodeGroupCount();
+    apart = true;
+    for (int32_t a = 1; a <= 3; ++a)
+      for (int32_t b = a + 1; b <= 3; ++b) apart = apart && !Meet(SolidScreenRect(a), SolidScreenRect(b));
+    for (int32_t a = 1; a <= 3; ++a)
+      for (const GeoRef& l : gLines) apart = apart && !Meet(SolidScreenRect(a), ScreenRect(l));
+    apart = apart && !Meet(ScreenRect(gLines[0]), ScreenRect(gLines[1]));
+    SetAsyncKeyDown('E', false);
+    ExplodedViewIdle();
+    EXPECT_TRUE(done());
+  };
+  SetExplodedViewHooks(hooks);
+  SetAsyncKeyDown('E', true);
+  EXPECT_FALSE(ExplodedViewHandleEvent(Key('e')));
+  EXPECT_EQ(gLoops, 1);
+  EXPECT_EQ(gGroupsSeen, 5);
+  EXPECT_TRUE(apart) << "every box apart from every other on the screen";
+  for (int16_t cs : gSolidCS) EXPECT_EQ(cs, home_);
+  EXPECT_EQ(GetGeoCS(gLines[0]), home_);
+  EXPECT_EQ(GetGeoCS(gLines[1]), home_);
+  EXPECT_FALSE(IsKeyModeActive());
+}
 
 TEST_F(ExplodedView, TheLatchedModeEndsOnEscOrCommandQAndEatsPlainArrows) {
   gLines = {Line(-5, 0, 5, 0), Line(-4, 0.05, 4, 0.05)};
+  // The program's own bar, which the mode's bar stands in for while it is on.
+  MenuHandle file = newmenu(2, "File");
+  appendmenu(file, "Quit/Q");
+  InsertMenu(file, 0);
+  EventRecord menu{};
+  menu.what = kMenuSelectEvt;
   struct Case {
     const char* name;
     EventRecord end;
-  } cases[] = {{"Esc", Key(0x1B)}, {"command-Q", Key('q', cmdKey)}};
+  } cases[] = {{"Esc", Key(0x1B)}, {"command-Q", Key('q', cmdKey)}, {"the bar's Exit item", menu}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     static EventRecord ending;
@@ -207,10 +384,47 @@ TEST_F(ExplodedView, TheLatchedModeEndsOnEscOrCommandQAndEatsPlainArrows) {
       ++gLoops;
       EXPECT_EQ(ExplodedViewIdle(), 0) << "E up does not end the latched mode";
       EXPECT_FALSE(done());
-      EXPECT_FALSE(ExplodedViewHandleEvent(Key('q'))) << "Q alone passes";
+      EXPECT_TRUE(ExplodedMenuBarShown());
+      EXPECT_EQ(GetMenuHandle(2), nullptr) << "the program's bar is put away";
+      ASSERT_NE(GetMenuHandle(kExplodedTitleMenu), nullptr);
+      EXPECT_FALSE(IsMenuItemEnabled(GetMenuHandle(kExplodedTitleMenu), 0)) << "the title is greyed";
+      Str255 title;
+      GetMenuTitle(GetMenuHandle(kExplodedExitMenu), title);
+      EXPECT_EQ(std::string(reinterpret_cast<const char*>(title + 1), title[0]), "Exit    (ESC)");
+      EXPECT_TRUE(ExplodedViewHandleEvent(Key('q'))) << "Q alone is consumed";
+      EXPECT_FALSE(done()) << "and does not end the mode";
       EXPECT_TRUE(ExplodedViewHandleEvent(Key(0x1C))) << "a plain arrow is eaten";
       EXPECT_FALSE(ExplodedViewHandleEvent(Key(0x1F, cmdKey))) << "a command-arrow passes";
+      EXPECT_FALSE(ExplodedViewHandleEvent(Key(0x1C, shiftKey))) << "a shift-left passes";
+      EXPECT_TRUE(ExplodedViewHandleEvent(Key(0x1C, optionKey))) << "an option-left is eaten";
+      EXPECT_FALSE(ExplodedViewHandleEvent(Key(0x1E, optionKey))) << "an option-up passes";
+      // Mouse-downs: in the geometry window's content they pass, with control they are eaten;
+      // off every window they are eaten.
+      EventRecord click{};
+      click.what = mouseDown;
+      Rect g = GetGeoWindow()->portRect;
+      ::Point inside{int16_t((g.top + g.bottom) / 2), int16_t((g.left + g.right) / 2)};
+      {
+        GrafPtr saved = GetQDPort();
+        SetPort(GetGeoWindow());
+        LocalToGlobal(&inside);
+        SetPort(saved);
+      }
+      click.where = inside;
+      EXPECT_FALSE(ExplodedViewHandleEvent(click)) << "a click in the geometry window";
+      click.modifiers = controlKey;
+      EXPECT_TRUE(ExplodedViewHandleEvent(click)) << "a control-click there";
+      click.modifiers = 0;
+      click.where = ::Point{2000, 2000};
+      EXPECT_TRUE(ExplodedViewHandleEvent(click)) << "a click beside every window";
+      EventRecord up{};
+      up.what = mouseUp;
+      EXPECT_TRUE(ExplodedViewHandleEvent(up));
+      EventRecord update{};
+      update.what = updateEvt;
+      EXPECT_FALSE(ExplodedViewHandleEvent(update));
       EXPECT_FALSE(done());
+      if (ending.what == kMenuSelectEvt) PostMenuChoice(kExplodedExitMenu, 1);
       EXPECT_TRUE(ExplodedViewHandleEvent(ending));
       EXPECT_TRUE(done());
     };
@@ -220,7 +434,12 @@ TEST_F(ExplodedView, TheLatchedModeEndsOnEscOrCommandQAndEatsPlainArrows) {
     EXPECT_EQ(gLoops, 1);
     EXPECT_FALSE(IsKeyModeActive());
     EXPECT_EQ(ExplodeGroupCount(), 0);
+    EXPECT_FALSE(ExplodedMenuBarShown());
+    EXPECT_EQ(GetMenuHandle(2), file) << "the program's bar is back";
+    EXPECT_EQ(GetMenuHandle(kExplodedExitMenu), nullptr);
   }
+  DeleteMenu(2);
+  DisposeMenu(file);
 }
 
 }  // namespace

@@ -8,12 +8,19 @@
 #include <vector>
 
 #include "display/geowindow/freehand_drag.h"
+#include "display/cutpart/poly_render.h"
+#include "display/opengl/solid_drawing.h"
 #include "display/tests/support/geo_window_fixture.h"
+#include "geometry/entity_records.h"
+#include "geometry/geo_services.h"
+#include "solids/bi/body_interface.h"
+#include "solids/bi/testkit/testkit.h"
 #include "display/view/view_matrices.h"
 #include "document/undo_registry.h"
 #include "geometry/attr_lists.h"
 #include "geometry/coord_systems.h"
 #include "geometry/entity_access.h"
+#include "geometry/joins.h"
 #include "geometry/machine_cs.h"
 #include "geometry/machine_def_seam.h"
 #include "geometry/workgroups.h"
@@ -265,6 +272,101 @@ TEST_F(FreehandManipulator, ASystemAlsoUsedByAnUnselectedEntityIsNeverChangedInP
   EXPECT_EQ(GetCSNameString(GetGeoCS(line_), true), kFreehandCSName) << (stored ? "" : "(home had no attribute list)");
 }
 
+// The selected line joined at its end to a second line that runs back along it (so the selection
+// box, and with it the gizmo, stays where it was): the drag carries the whole chain.
+TEST_F(FreehandManipulator, TheDragCarriesWhatIsJoinedAtTheEndOfTheSelectedLine) {
+  const GeoRef back{geotest::NewTestLine(wg_, 5, 0, 0, 0), kGeoLine};
+  const GeoRef joint{geotest::NewTestPoint(wg_, 5, 0), kGeoPoint};
+  ASSERT_GT(back.slot, 0);
+  ASSERT_GT(joint.slot, 0);
+  SetGeoCS(back, home_);
+  SetGeoCS(joint, home_);
+  ASSERT_TRUE(JoinEntitiesAtPoint(line_, back, joint, false));
+  ASSERT_EQ(GetGeoConnect(line_, 1), joint);
+  ASSERT_EQ(GetGeoConnect(joint, 2), back) << "the second line only through the point's join 2";
+  SetGeoSelected(line_, true, false);
+  KeysDown(true);
+  UpdateFreehandDrag();
+  ASSERT_NE(LiveFreehandDrag(), nullptr);
+  EXPECT_EQ(GetGeoCS(joint), GetGeoCS(line_));
+  EXPECT_EQ(GetGeoCS(back), GetGeoCS(line_));
+  LiveFreehandDrag()->Draw();
+  ASSERT_EQ(LiveFreehandDrag()->HitTest(OnXArrow(), false), kDragHitArrow);
+  Drag(OnXArrow(), {Point{75, 180}, Point{75, 180}});
+  EXPECT_TRUE(FreehandDragMouseDown(OnXArrow(), false));
+  KeysDown(false);
+  UpdateFreehandDrag();
+  ASSERT_EQ(LiveFreehandDrag(), nullptr);
+  Made(GetGeoCS(line_));
+  EXPECT_EQ(GetGeoCS(back), GetGeoCS(line_));
+  EXPECT_EQ(GetGeoCS(joint), GetGeoCS(line_));
+  double p[3];
+  ASSERT_TRUE(GetGeoStartInCS(back, ViewWorldCS(), p));
+  EXPECT_NEAR(p[0], 5 + 6.25, 1e-9) << "50 pixels at zoom 8";
+  EXPECT_NEAR(p[1], 0, 1e-9);
+}
+
+
+// A selected solid alone: its body's box centres the gizmo, and a 50 pixel drag along X leaves
+// it in a new "FreeHand CS" moved by 6.25 (zoom 8).
+std::vector<DisplaySolid> gSolids;
+std::vector<int16_t> gSolidCS;
+bool gSolidSelected = false;
+
+TEST_F(FreehandManipulator, ASelectedSolidIsDraggedInANewFreeHandSystem) {
+  bi::InstallTestKit();
+  ASSERT_EQ(BiLibraryInit(), 0);
+  ASSERT_EQ(BiDatabaseNew(), 0);
+  DisplaySolid block;
+  block.body = BiPrimitiveBlock({-5, -1, -0.25}, {5, 1, 0.25});
+  block.type = 1;
+  gSolids = {block};
+  gSolidCS = {home_};
+  gSolidSelected = true;
+  DisplaySolidSource source;
+  source.count = [] { return int32_t(gSolids.size()); };
+  source.get = [](int32_t i, DisplaySolid* out) {
+    if (i < 1 || size_t(i) > gSolids.size()) return false;
+    *out = gSolids[size_t(i - 1)];
+    out->cs = gSolidCS[size_t(i - 1)];
+    return true;
+  };
+  SetDisplaySolidSource(&source);
+  const GeoServiceHooks saved = GetGeoServiceHooks();
+  GeoServiceHooks h = saved;
+  h.solidSlotCount = [](int16_t) { return int32_t(gSolids.size()); };
+  h.solidStatus = [](int16_t, int32_t slot) {
+    return slot >= 1 && size_t(slot) <= gSolids.size() ? int32_t(kGeoLive) : int32_t(kGeoFree);
+  };
+  h.solidSelected = [](int16_t, int32_t) { return gSolidSelected; };
+  h.solidCS = [](int16_t, int32_t slot) { return gSolidCS[size_t(slot - 1)]; };
+  h.setSolidCS = [](int16_t, int32_t slot, int16_t cs) { gSolidCS[size_t(slot - 1)] = cs; };
+  SetGeoServiceHooks(h);
+
+  KeysDown(true);
+  UpdateFreehandDrag();
+  ASSERT_NE(LiveFreehandDrag(), nullptr) << "the selected solid alone makes the drag";
+  EXPECT_NE(gSolidCS[0], home_) << "in its temporary system";
+  LiveFreehandDrag()->Draw();
+  ASSERT_EQ(LiveFreehandDrag()->HitTest(OnXArrow(), false), kDragHitArrow) << "the gizmo on the block's centre";
+  Drag(OnXArrow(), {Point{75, 180}, Point{75, 180}});
+  EXPECT_TRUE(FreehandDragMouseDown(OnXArrow(), false));
+  KeysDown(false);
+  UpdateFreehandDrag();
+  ASSERT_EQ(LiveFreehandDrag(), nullptr);
+  const int16_t cs = gSolidCS[0];
+  Made(cs);
+  ASSERT_GT(cs, 0);
+  EXPECT_NE(cs, home_);
+  EXPECT_EQ(GetCSNameString(cs, true), kFreehandCSName);
+  EXPECT_NEAR(GetCSMatrix(cs)->m[0][3] - GetCSMatrix(home_)->m[0][3], 6.25, 1e-9);
+  EXPECT_EQ(GetGeoCS(line_), home_) << "the unselected line stays";
+
+  SetGeoServiceHooks(saved);
+  SetDisplaySolidSource(nullptr);
+  FreeRasterBuffers();
+  BiDatabaseClose();
+}
 
 TEST_F(FreehandManipulator, TwoLinesInTwoSystemsTurnAboutTheSamePointOfThePart) {
   // A second line in a system shifted by (0, 4): the selection box is (-5, 0) to (5, 4).

@@ -12,7 +12,13 @@
 #include "display/opengl/gl_triads.h"
 #include "display/opengl/opengl_render_device.h"
 #include "display/opengl/opengl_render_private.h"
+#include "display/geowindow/freehand_manipulator.h"
 #include "display/tests/support/geo_window_fixture.h"
+#include "geometry/attr_lists.h"
+#include "geometry/coord_systems.h"
+#include "geometry/entity_access.h"
+#include "geometry/workgroups.h"
+#include "platform/events.h"
 #include "display/tests/support/gl_test_support.h"
 #include "platform/toolbox_util.h"
 
@@ -1015,6 +1021,46 @@ TEST_F(GLPortDrawingTest, AManipulatorWithNoPartsDrawsNothingButClearsTheDepthBu
   glReadPixels(100, 75, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth);
   EXPECT_FLOAT_EQ(depth, 1.0f);
   EXPECT_EQ(Differ(GLPicture(), was), 0);
+}
+
+// The free-hand drag's gizmo under OpenGL is the renderer's manipulator at the selection's
+// centre (the window's centre), drawn in the drag's system with the model-view stack as found;
+// the handles' segments are still there for the hit test.
+TEST_F(GLPortDrawingTest, TheFreeHandGizmoUnderOpenGLIsTheRenderersManipulator) {
+  ASSERT_TRUE(LoadAttributes(nullptr, 0, nullptr, 0));
+  ASSERT_TRUE(LoadWorkgroupTable());
+  const GeoRef line{geotest::NewTestLine(GetCurWG(), -5, 0, 5, 0), kGeoLine};
+  ASSERT_GT(line.slot, 0);
+  trMatrix identity;
+  const int16_t home = NewCSFromMatrix(identity, 1, "home");
+  ASSERT_GT(home, 0);
+  SetGeoCS(line, home);
+  SetGeoSelected(line, true, false);
+  SetKeyModifiers(EventModifiers(controlKey | optionKey));
+  UpdateFreehandDrag();
+  ASSERT_NE(LiveFreehandDrag(), nullptr);
+  Begin();
+  EndPortDrawing(nullptr);
+  const Picture was = GLPicture();
+  GLint depth0 = 0, depth1 = 0;
+  glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &depth0);
+  Calls().clear();
+  LiveFreehandDrag()->Draw();
+  glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &depth1);
+  EXPECT_GT(CountCalls("gluCylinder"), 0) << "the manipulator's shafts";
+  EXPECT_EQ(depth1, depth0);
+  const Picture now = GLPicture();
+  int changed = 0;
+  for (int y = kHeight / 2 - 10; y <= kHeight / 2 + 10; ++y)
+    for (int x = kWidth / 2 - 10; x <= kWidth / 2 + 10; ++x)
+      changed += now[size_t(y) * kWidth + x] != was[size_t(y) * kWidth + x];
+  EXPECT_GT(changed, 0) << "drawn about the window's centre";
+  EXPECT_NE(LiveFreehandDrag()->HitTest(Point{int16_t(kHeight / 2), int16_t(kWidth / 2)}, false), kDragHitNone)
+      << "the handles under the centre";
+  delete LiveFreehandDrag();
+  SetKeyModifiers(0);
+  FreeCSRecord(home);
+  FreeAttStore();
 }
 
 // ---- Bitmap text and textures -------------------------------------------------------------------
