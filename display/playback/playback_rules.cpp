@@ -97,7 +97,8 @@ void PlaceInitialTools(const ProgItr& itr, bool* firstMove) {
       const int32_t wp = GetOpWorkpiece(op);
       if (!IsWPShown(wp, true)) continue;
       const bool around = pos.FeatState >= 1 && pos.FeatState <= 3;
-      if (!parkOK && around && feat.nibble(5) == 0) continue;
+      // The same positioning-class rule as the skip of the step loop (ShouldSkipFeature).
+      if (!parkOK && around && IsMoveClassPositioning(feat)) continue;
       trOpInfo info;
       GetOpInfo(&info, op);
       // Lathe operations are placed by the lathe render.

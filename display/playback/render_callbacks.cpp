@@ -204,10 +204,7 @@ bool ShouldSkipFeature(const CFeature& f, const FlowPos& pos, bool skipAxisMoves
   if (!IsRenderedOp(op) || !IsWPShown(GetOpWorkpiece(op), true)) return true;
   if (pos.FeatState < 1 || pos.FeatState > 3 || ShowAllToolpaths()) return false;
   const int32_t t = f.type;
-  const int field5 = f.nibble(5);
-  const bool positioning = (IsMotionType(t) || t == kFeatAxisMove || t == kFeatSetNodePos) &&
-                           (field5 == 0 || (field5 & 12) == 0);
-  if (positioning && !ParkMovesShown(checkPark)) return true;
+  if (IsMoveClassPositioning(f) && !ParkMovesShown(checkPark)) return true;
   if (LathePart()) return false;
   if (skipAxisMoves && (t == kFeatLineABC || t == kFeatRapidABC)) return true;
   if (skipNonFeedMoves && f.nibble(6) == 1) return true;
