@@ -5,6 +5,7 @@
 #include "display/cutpart/poly_render.h"
 #include "display/cutpart/solid_stock.h"
 #include "display/geowindow/display_options.h"
+#include "display/geowindow/geo_pass.h"
 #include "display/geowindow/geo_ports.h"
 #include "display/opengl/solid_drawing.h"
 #include "display/view/view_control.h"
@@ -64,6 +65,24 @@ void PickTriangle(const TPt3d* p, const TPt3d* n, int32_t solid, int32_t face, v
 }
 
 bool Shown(const DisplaySolid& s) { return !s.deleted && !s.hidden && !s.stashed; }
+
+// The record draw-callback list 4 gets after the solids: 1, four bytes left unset, and the
+// renderer's view rectangle (top, left, bottom, right).
+struct SolidsDrawnRecord {
+  int32_t one = 1;
+  int32_t unset;
+  int32_t top, left, bottom, right;
+};
+
+void RunSolidsDrawnCallbacks() {
+  const Rect& r = GetRasterState().rasterRect;
+  SolidsDrawnRecord rec;
+  rec.top = r.top;
+  rec.left = r.left;
+  rec.bottom = r.bottom;
+  rec.right = r.right;
+  RunDrawCallbacks(4, &rec);
+}
 
 }  // namespace
 
@@ -135,6 +154,8 @@ void DrawSolidsPort() {
     DisplaySolid s;
     if (GetDisplaySolid(i, &s) && Shown(s)) RenderSolidTriangles(i, FillTriangle, port);
   }
+  // Plug-ins draw their own objects into the same frame.
+  RunSolidsDrawnCallbacks();
   SetDisplayCS(saved, modeller);
 }
 
@@ -157,6 +178,14 @@ bool PickRenderedDepth(uint32_t packedPt, TPt3d* out) {
     CBox3d b;
     if (SolidBoxInCS(i, world, b)) box.Extend(b);
   }
+  // The objects plug-ins draw take part in the pick: their extents widen the box.
+  double extents[6];
+  if (ComputeDrawCallbackExtents(extents)) {
+    CBox3d b;
+    b.min = {extents[0], extents[1], extents[2]};
+    b.max = {extents[3], extents[4], extents[5]};
+    box.Extend(b);
+  }
   if (box.IsEmpty()) return false;
   bool modeller = false;
   const int16_t saved = GetDisplayCS(&modeller);
@@ -166,6 +195,7 @@ bool PickRenderedDepth(uint32_t packedPt, TPt3d* out) {
     DisplaySolid s;
     if (GetDisplaySolid(i, &s) && !s.deleted && !s.stashed) RenderSolidForPixelDepth(i);
   }
+  RunSolidsDrawnCallbacks();
   if (!HasPixelDepth(0)) {
     SetDisplayCS(saved, modeller);
     return false;

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "display/cutpart/poly_render.h"
+#include "display/geowindow/geo_pass.h"
 #include "display/opengl/solid_drawing.h"
 #include "display/tests/support/geo_window_fixture.h"
 #include "display/tests/support/image_compare.h"
@@ -106,6 +107,71 @@ TEST_F(SolidPortTest, ThePickedDepthLiesMidwayBetweenTheFrontAndTheBackFace) {
   // Beside the block nothing is hit; with the items off nothing is asked.
   EXPECT_FALSE(PickRenderedDepth(PackPoint(Point{5, 5}), &out));
   SetDisplayBarItem(7, 0);
+  EXPECT_FALSE(PickRenderedDepth(PackPoint(pt), &out));
+}
+
+struct SolidsDrawn {
+  int32_t one, unset, top, left, bottom, right;
+};
+SolidsDrawn gDrawn{};
+int gDrawnCalls = 0;
+
+// A plug-in's object: the square (-0.2..0.2)² at z 0.4 in the world, given to the renderer as
+// two triangles, its extents through list 2.
+int32_t PlugInExtents(void* params) {
+  double* b = static_cast<double*>(params);
+  const double box[6] = {-0.2, -0.2, 0.4, 0.2, 0.2, 0.4};
+  for (int i = 0; i < 6; ++i) b[i] = box[i];
+  return 0;
+}
+int32_t PlugInObject(void* params) {
+  gDrawn = *static_cast<const SolidsDrawn*>(params);
+  ++gDrawnCalls;
+  SetupRenderView(ViewWorldCS(), false);
+  trMatrix m;
+  CopyRenderMatrix(m);
+  const TPt3d q[4] = {{-0.2, -0.2, 0.4}, {0.2, -0.2, 0.4}, {0.2, 0.2, 0.4}, {-0.2, 0.2, 0.4}};
+  TPt3d p[4];
+  for (int i = 0; i < 4; ++i) {
+    p[i] = q[i];
+    TransformPos(p[i], m);
+  }
+  const TPt3d n[3] = {{0, 0, 1}, {0, 0, 1}, {0, 0, 1}};
+  const TPt3d a[3] = {p[0], p[1], p[2]}, b[3] = {p[0], p[2], p[3]};
+  PickTriangleIds(a, n, 0, 0, false);
+  PickTriangleIds(b, n, 0, 0, false);
+  return 0;
+}
+
+// Draw-callback list 4 runs after the solids with 1 and the renderer's view rectangle, in the
+// repaint and in the depth pick, where what it renders is picked: with no solid at all the
+// depth under the plug-in's square is its z; beside it nothing is hit.
+TEST_F(SolidPortTest, PlugInObjectsAreDrawnAfterTheSolidsAndTakePartInThePick) {
+  AddDrawCallback(2, PlugInExtents);
+  AddDrawCallback(4, PlugInObject);
+  gDrawnCalls = 0;
+  RedrawGeoWindow(kGeoWindowSlot, true, false);
+  EXPECT_EQ(gDrawnCalls, 1);
+  EXPECT_EQ(gDrawn.one, 1);
+  EXPECT_EQ(gDrawn.top, 0);
+  EXPECT_EQ(gDrawn.left, 0);
+  EXPECT_EQ(gDrawn.bottom, kHeight);
+  EXPECT_EQ(gDrawn.right, kWidth);
+  SetDisplayCS(ViewWorldCS(), false);
+  TPt3d s{0.05, -0.05, 0};
+  WorldToView3d(&s);
+  const Point pt{int16_t(std::lround(s.y)), int16_t(std::lround(s.x))};
+  TPt3d out;
+  ASSERT_TRUE(PickRenderedDepth(PackPoint(pt), &out));
+  EXPECT_EQ(gDrawnCalls, 2);
+  const double unit = 1 / GetRasterState().depthScale;
+  EXPECT_NEAR(out.z, 0.4, 2 * unit);
+  EXPECT_NEAR(out.x, 0.05, 0.02);
+  EXPECT_FALSE(HasPixelDepth(1));
+  EXPECT_FALSE(PickRenderedDepth(PackPoint(Point{5, 5}), &out));
+  RemoveDrawCallback(4, PlugInObject);
+  RemoveDrawCallback(2, PlugInExtents);
+  // Without the plug-in and without solids there is nothing to pick.
   EXPECT_FALSE(PickRenderedDepth(PackPoint(pt), &out));
 }
 
