@@ -1,5 +1,6 @@
 #include "display/cutpart/solid_port.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "display/cutpart/poly_render.h"
@@ -15,6 +16,7 @@
 #include "machine/workpieces/wp_table.h"
 #include "pathdata/curves/modeller_units.h"
 #include "solids/bi/body_interface.h"
+#include "solids/profiles/solid_profile_seam.h"
 
 namespace {
 
@@ -36,19 +38,44 @@ CBox3d SceneBox() {
   CBox3d box;
   box.SetEmpty();
   const int16_t world = DefaultDisplayCS(1);
+  // A cube of half a screen inch about each work piece's origin keeps its CS marker inside.
+  const double scale = ViewScale();
+  const double r = scale > 0 ? 0.5 * GetViewScreenRes() / scale : 0;
   for (int pass = 0; pass < 2; ++pass) {
     for (int32_t wp = 1; wp <= 32; ++wp) {
       if (!WPExists(wp) || (pass == 0 && !IsWPShown(wp, true))) continue;
       CBox3d b;
       if (GetWPStockBox(wp, world, b) && !b.IsEmpty()) box.Extend(b);
+      CBox3d cube;
+      cube.min = {-r, -r, -r};
+      cube.max = {r, r, r};
+      const int16_t cs = DefaultDisplayCS(wp);
+      if (cs != world) {
+        if (const trMatrix* m = GetMatrixCSToCS(cs, world, true)) TransformBBox(cube, *m);
+      }
+      box.Extend(cube);
     }
-    if (!box.IsEmpty()) break;
+    if (!box.IsEmpty() && box.max.x > box.min.x && box.max.y > box.min.y) break;
+  }
+  // The profiler's outlines reach a little beyond what they outline.
+  if (IsProfilerActive() && !box.IsEmpty()) {
+    const double g = 0.05 * std::max(box.max.x - box.min.x, box.max.y - box.min.y);
+    box.min = box.min - TPt3d{g, g, g};
+    box.max = box.max + TPt3d{g, g, g};
   }
   const int32_t n = DisplaySolidCount();
   for (int32_t i = 1; i <= n; ++i) {
     DisplaySolid s;
     CBox3d b;
     if (GetDisplaySolid(i, &s) && !s.deleted && SolidBoxInCS(i, world, b)) box.Extend(b);
+  }
+  // What plug-ins draw in the window.
+  double extents[6];
+  if (ComputeDrawCallbackExtents(extents)) {
+    CBox3d b;
+    b.min = {extents[0], extents[1], extents[2]};
+    b.max = {extents[3], extents[4], extents[5]};
+    box.Extend(b);
   }
   return box;
 }
@@ -89,7 +116,11 @@ void RunSolidsDrawnCallbacks() {
 void BeginGeoWindowRender() {
   bool modeller = false;
   const int16_t saved = GetDisplayCS(&modeller);
-  BeginRenderFrame(SceneBox(), nullptr);
+  // An update pass with a clip draws only inside its bounds.
+  RgnHandle clip = GetGeoUpdateClip();
+  Rect update{0, 0, 0, 0};
+  if (clip) update = (**clip).rgnBBox;
+  BeginRenderFrame(SceneBox(), clip ? &update : nullptr);
   SetDisplayCS(saved, modeller);
 }
 

@@ -6,6 +6,7 @@
 #include "display/cutpart/tool_placement.h"
 #include "machine/tests/workpieces/wp_test_support.h"
 #include "machine/tree/mach_rot_setup.h"
+#include "services/callback_lists.h"
 #include "pathdata/steppers/mach_tree.h"
 #include "tools/part/tool_table.h"
 #include "geometry/machine_cs.h"
@@ -425,6 +426,7 @@ class HeadMoveTest : public MoveCutTest {
     SetMachineDefHooks(MachineDefHooks{});
     InstallMachineTableServices();
     InstallToolTableServices();
+    listenersBefore_ = CountFileIOCallbacks(2);
     InstallMachRotServices();
     SetCurrentMachineDef(HeadMachine());
     EnsureMachineCSs();
@@ -432,6 +434,9 @@ class HeadMoveTest : public MoveCutTest {
     mill_->SetTGPos(1);
   }
   void TearDown() override {
+    RemoveMachRotFileEvents();
+    // The other tests of the program hear the file events as before.
+    EXPECT_EQ(CountFileIOCallbacks(2), listenersBefore_);
     DropCachedMachTree();
     SetCurrentMachineDef(CMachDef{});
     SetMachineDefHooks(MachineDefHooks{});
@@ -441,6 +446,7 @@ class HeadMoveTest : public MoveCutTest {
   }
   StepperServices savedSteps_;
   OpServiceHooks savedOps_;
+  int32_t listenersBefore_ = 0;
 };
 
 // The tool shown at the start of an XYZABC move is posed by the machine at the start angles:

@@ -6,6 +6,7 @@
 
 #include "display/cutpart/poly_render.h"
 #include "display/geowindow/geo_pass.h"
+#include "machine/workpieces/wp_table.h"
 #include "display/opengl/solid_drawing.h"
 #include "display/tests/support/geo_window_fixture.h"
 #include "display/tests/support/image_compare.h"
@@ -173,6 +174,34 @@ TEST_F(SolidPortTest, PlugInObjectsAreDrawnAfterTheSolidsAndTakePartInThePick) {
   RemoveDrawCallback(2, PlugInExtents);
   // Without the plug-in and without solids there is nothing to pick.
   EXPECT_FALSE(PickRenderedDepth(PackPoint(pt), &out));
+}
+
+// The scene box of the software renderer holds, beside the solids, a cube of half a screen inch
+// about each shown work piece's origin (its CS marker) and what plug-ins draw: its diagonal
+// spans the 60,000 depth units.
+TEST_F(SolidPortTest, TheSceneBoxHoldsTheWorkPieceOriginsAndThePlugInObjects) {
+  AddBlock({-3, -0.5, -0.25}, {3, 0.5, 0.25}, 1);
+  CBox3d stock;
+  ASSERT_FALSE(GetWPStockBox(1, DefaultDisplayCS(1), stock) && !stock.IsEmpty());  // none here
+  const double r = 0.5 * GetViewScreenRes() / ViewScale();
+  ASSERT_GT(r, 0.25);
+  ASSERT_LT(r, 3);
+  // Solid x -3..3, cube y and z -r..r.
+  auto diag = [](double dx, double dy, double dz) { return std::sqrt(dx * dx + dy * dy + dz * dz); };
+  RedrawGeoWindow(kGeoWindowSlot, true, false);  // sizes the renderer's buffers to the window
+  BeginGeoWindowRender();
+  EXPECT_NEAR(GetRasterState().depthScale, 60000 / diag(6, 2 * r, 2 * r), 1e-6);
+  // A plug-in's object up to z 5 stretches the box upwards.
+  const GeoDrawCallback tall = [](void* params) -> int32_t {
+    double* b = static_cast<double*>(params);
+    const double box[6] = {0, 0, 0, 0, 0, 5};
+    for (int i = 0; i < 6; ++i) b[i] = box[i];
+    return 0;
+  };
+  AddDrawCallback(2, tall);
+  BeginGeoWindowRender();
+  EXPECT_NEAR(GetRasterState().depthScale, 60000 / diag(6, 2 * r, 5 + r), 1e-6);
+  RemoveDrawCallback(2, tall);
 }
 
 }  // namespace
