@@ -119,8 +119,13 @@ void BeginGeoWindowRender() {
   // An update pass with a clip draws only inside its bounds.
   RgnHandle clip = GetGeoUpdateClip();
   Rect update{0, 0, 0, 0};
-  if (clip) update = (**clip).rgnBBox;
-  BeginRenderFrame(SceneBox(), clip ? &update : nullptr);
+  const RenderMask* mask = nullptr;
+  if (clip) {
+    update = (**clip).rgnBBox;
+    OpenRenderMaskPort();
+    mask = PaintUpdateMask(clip);
+  }
+  BeginRenderFrame(SceneBox(), clip ? &update : nullptr, mask);
   SetDisplayCS(saved, modeller);
 }
 

@@ -204,5 +204,39 @@ TEST_F(SolidPortTest, TheSceneBoxHoldsTheWorkPieceOriginsAndThePlugInObjects) {
   RemoveDrawCallback(2, tall);
 }
 
+// An update pass with a clip shades the block only inside the clip: columns 50 to 99 of its top
+// face (rows 50 to 99) when the clip is the window's left half and a far corner.
+TEST_F(SolidPortTest, AnUpdateClipKeepsTheShadingInsideIt) {
+  AddBlock({-1, -0.5, -0.25}, {1, 0.5, 0.25}, 1);
+  RedrawGeoWindow(kGeoWindowSlot, true, false);  // sizes the renderer's buffers
+  Fill(offscreen_, 0x000000);
+  Point origin{0, 0};
+  SetPort(window_);
+  LocalToGlobal(&origin);
+  Rect left{int16_t(origin.v), int16_t(origin.h), int16_t(origin.v + kHeight), int16_t(origin.h + kWidth / 2)};
+  // With a corner beyond the block the clip's bounds cover the whole face: only the mask keeps
+  // the right half out.
+  Rect corner{int16_t(origin.v), int16_t(origin.h + kWidth - 10), int16_t(origin.v + 10), int16_t(origin.h + kWidth)};
+  RgnHandle rgn = NewRgn();
+  RgnHandle extra = NewRgn();
+  RectRgn(rgn, &left);
+  RectRgn(extra, &corner);
+  UnionRgn(rgn, extra, rgn);
+  DisposeRgn(extra);
+  SetGeoUpdateClip(rgn);
+  ASSERT_NE(GetGeoUpdateClip(), nullptr);
+  DrawSolidsPort();
+  SetGeoUpdateClip(nullptr);
+  DisposeRgn(rgn);
+  const DecodedPNG img = kvimage::FromPort(reinterpret_cast<GrafPtr>(offscreen_));
+  const uint32_t top = GetRasterState().pixelWriter.shadeTable[2 * 256 + 240] & 0xFFFFFF;
+  int lit = 0;
+  for (int v = 0; v < kHeight; ++v)
+    for (int h = 0; h < kWidth; ++h) lit += kvimage::PixelAt(img, h, v) == top;
+  EXPECT_EQ(lit, 50 * 50);
+  EXPECT_EQ(kvimage::PixelAt(img, 99, 75), top);
+  EXPECT_NE(kvimage::PixelAt(img, 100, 75), top);
+}
+
 }  // namespace
 }  // namespace geowin
