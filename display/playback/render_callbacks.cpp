@@ -191,8 +191,7 @@ int32_t GetRenderPos(Point pt, int32_t count, TPt3d* out, int32_t* outCount, int
 }
 
 bool ParkMovesShown(bool check) {
-  if (!check || ShowAllToolpaths() || !LathePart()) return true;
-  // The machine's own park switch is not in the definition yet (see docs/pending.md).
+  if (!check || ShowAllToolpaths() || !LathePart() || GetMachineParkFlag()) return true;
   int32_t mode = 0;
   if (GetParkAxisMode(1, 1, 1, mode)) return mode == 1;
   return false;
