@@ -20,6 +20,7 @@
 #include "geometry/coord_systems.h"
 #include "geometry/machine_cs.h"
 #include "geometry/plane_geom.h"
+#include "machine/progitr/prog_itr.h"
 #include "pathdata/elements/feature.h"
 #include "pathdata/steppers/feat_stepper.h"
 #include "pathdata/steppers/mach_tree.h"
@@ -53,11 +54,8 @@ bool IsAxisType(int32_t t) {
          t == kFeatArcIJK || t == kFeatSplineIJK || t == kFeatSpiralIJK;
 }
 
-// Motion types a start placement or a wrap can apply to: 0-3, 5, 12, 16-19, 32-38 and 44.
-bool IsPlaceableType(int32_t t) {
-  return (t >= 0 && t <= 3) || t == 5 || t == 12 || (t >= 16 && t <= 19) ||
-         (t >= 32 && t <= 38) || t == 44;
-}
+// Motion types a start placement or a wrap can apply to.
+bool IsPlaceableType(int32_t t) { return IsMoveClassMotion(t); }
 
 double MillCuttingRadius(int16_t tool) {
   if (GetToolType(tool) != 0) return 0;

@@ -26,11 +26,6 @@ namespace {
 std::vector<RenderCallback> gLists[kRenderCallbackKinds];
 void (*gDialogFlag)(bool) = nullptr;
 
-bool IsMotionType(int32_t t) {
-  return (t >= 0 && t <= 3) || t == 5 || t == 12 || (t >= 16 && t <= 19) || (t >= 32 && t <= 38) ||
-         t == 44;
-}
-
 bool IsLatheUtilityOp(int16_t op) {
   trOpInfo info;
   GetOpInfo(&info, op);
@@ -137,7 +132,7 @@ bool GetRenderFlowPos(int32_t flow, TPt3d* pos, TPt3d* axis) {
   const bool hasFeat = itr->GetFlowFeat(flow, f);
   const int32_t t = hasFeat ? int32_t(f.type) : -1;
   TPt3d a{0, 0, 1};
-  if (hasFeat && IsMotionType(t) && t != kFeatLineABC && t != kFeatRapidABC) {
+  if (hasFeat && IsMoveClassMotion(t) && t != kFeatLineABC && t != kFeatRapidABC) {
     TPt3d e = f.end();
     if (featCS != wpCS) TransformPosCS(e, featCS, wpCS, true);
     if (mill && renderCS != wpCS) TransformVecCS(a, renderCS, wpCS);
@@ -216,7 +211,7 @@ bool RenderSkipFeature(ProgItr& itr, int32_t flow, int32_t flags, bool* state) {
   CFeature f;
   if (!itr.GetFlowFeat(flow, f)) return true;
   const int32_t t = f.type;
-  if (!IsMotionType(t) && t != kFeatPartMove) return true;
+  if (!IsMoveClassMotion(t) && t != kFeatPartMove) return true;
   const bool skip = ShouldSkipFeature(f, p, flags & 1, flags & 2, flags & 4);
   if (state && IsRenderedOp(p.CurOp.op)) *state = skip;
   return skip;

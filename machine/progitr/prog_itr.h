@@ -595,11 +595,6 @@ class ProgItr {
 
  private:
   friend ProgItr* CloneProgItr(const ProgItr& src);
-
-// A positioning-class move: a motion feature (types 0 to 3, 5, 12, 16 to 19, 32 to 38, 44), an
-// AXIS MOVE or a SET NODE POS whose attribute field 5 is unset or has neither of the bits of
-// value 4 and 8 (the moves around an operation that do not cut: approach, link, park).
-bool IsMoveClassPositioning(const CFeature& f);
   void Construct(int32_t flows, int32_t tgs, int32_t wps, int32_t accessories);
   const FlowInfo* valid_flow(int32_t flow) const;
   std::unique_ptr<impl> impl_;
@@ -608,7 +603,10 @@ bool IsMoveClassPositioning(const CFeature& f);
 // A new iterator holding a deep copy of src: its own tree, machine definition and states.
 ProgItr* CloneProgItr(const ProgItr& src);
 
-// A positioning-class move: a motion feature (types 0 to 3, 5, 12, 16 to 19, 32 to 38, 44), an
+// The motion features the render and the iterator's move classes know: types 0 to 3, 5, 12,
+// 16 to 19, 32 to 38 and 44.
+bool IsMoveClassMotion(int32_t type);
+// A positioning-class move: a motion feature (IsMoveClassMotion), an
 // AXIS MOVE or a SET NODE POS whose attribute field 5 is unset or has neither of the bits of
 // value 4 and 8 (the moves around an operation that do not cut: approach, link, park).
 bool IsMoveClassPositioning(const CFeature& f);

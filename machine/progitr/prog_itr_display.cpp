@@ -110,11 +110,13 @@ bool ProgItr::GetFlowAxisPos(int32_t flow, ProgAxisPos& out) const {
   return true;
 }
 
+bool IsMoveClassMotion(int32_t t) {
+  return (t >= 0 && t <= 3) || t == 5 || t == 12 || (t >= 16 && t <= 19) || (t >= 32 && t <= 38) || t == 44;
+}
+
 bool IsMoveClassPositioning(const CFeature& f) {
   const int32_t t = f.type;
-  const bool motion = (t >= 0 && t <= 3) || t == 5 || t == 12 || (t >= 16 && t <= 19) || (t >= 32 && t <= 38) ||
-                      t == 44;
-  if (!motion && t != kFeatAxisMove && t != kFeatSetNodePos) return false;
+  if (!IsMoveClassMotion(t) && t != kFeatAxisMove && t != kFeatSetNodePos) return false;
   const int field5 = f.nibble(5);
   return field5 < 0 || (field5 & 12) == 0;
 }
