@@ -18,9 +18,12 @@
 #include "display/view/view_matrices.h"
 #include "document/op_services.h"
 #include "geometry/coord_systems.h"
+#include "geometry/machine_cs.h"
 #include "geometry/plane_geom.h"
+#include "machine/progitr/prog_itr.h"
 #include "pathdata/elements/feature.h"
 #include "pathdata/steppers/feat_stepper.h"
+#include "pathdata/steppers/mach_tree.h"
 #include "pathdata/steppers/recursive_stepper.h"
 #include "pathdata/steppers/rotary_wrap.h"
 #include "platform/memory.h"
@@ -51,11 +54,8 @@ bool IsAxisType(int32_t t) {
          t == kFeatArcIJK || t == kFeatSplineIJK || t == kFeatSpiralIJK;
 }
 
-// Motion types a start placement or a wrap can apply to: 0-3, 5, 12, 16-19, 32-38 and 44.
-bool IsPlaceableType(int32_t t) {
-  return (t >= 0 && t <= 3) || t == 5 || t == 12 || (t >= 16 && t <= 19) ||
-         (t >= 32 && t <= 38) || t == 44;
-}
+// Motion types a start placement or a wrap can apply to.
+bool IsPlaceableType(int32_t t) { return IsMoveClassMotion(t); }
 
 double MillCuttingRadius(int16_t tool) {
   if (GetToolType(tool) != 0) return 0;
@@ -91,6 +91,22 @@ TPt3d WrapXAxis(const trMatrix& f, const TPt3d& travel) {
 }
 
 }  // namespace
+
+int32_t XYZABCWorkpiece(const CFeature& feature) {
+  int32_t wp = 1;
+  if ((feature.type == kFeatLineABC || feature.type == kFeatRapidABC) && feature.has_custom() &&
+      feature.custom_length() >= kXYZABCBlockSize)
+    std::memcpy(&wp, feature.custom() + 56, sizeof wp);
+  return wp;
+}
+
+int16_t XYZABCTool(const CFeature& feature) {
+  int16_t tool = 0;
+  if ((feature.type == kFeatLineABC || feature.type == kFeatRapidABC) && feature.has_custom() &&
+      feature.custom_length() >= kXYZABCBlockSize)
+    std::memcpy(&tool, feature.custom() + 60, sizeof tool);
+  return tool;
+}
 
 double WrapLinearStep(int16_t tool, int32_t flowSlot) {
   const double p = Pixel();
@@ -401,27 +417,33 @@ bool PlaceToolAtFeatureStart(const CFeature& feature, int16_t tool, int16_t rend
     case 5: case 12: case 44:
       return true;
     case kFeatLineABC: case kFeatRapidABC: {
-      // The tool's pose at the start is the ABC stepper's first frame (the machine's rotation
-      // state posed with the feature's axis values), taken into the render CS.
-      const std::shared_ptr<FeatStepper> s = MakeFeatStepper(feature, FeatStepper::SegParams{});
-      if (!s) return false;
-      const trMatrix* pm = GetMatrixCSToCS(featCS, renderCS, true);
-      const trMatrix m = pm ? *pm : trMatrix{};
-      const trMatrix& f = *s->start_frame();
-      TPt3d tip = FrameOrigin(f);
-      TPt3d axis = FrameZ(f);
+      // The machine posed at the move's start angles: frame matrix 3 takes the start to the
+      // tool tip, frame matrix 1 turns the tool axis, both in the base CS of the work piece the
+      // move names.
+      const int32_t wp = XYZABCWorkpiece(feature);
+      const int16_t abcTool = XYZABCTool(feature) > 0 ? XYZABCTool(feature) : tool;
+      MachRot rot;
+      rot.InitForTool(wp, GetToolTG(abcTool), abcTool);
+      rot.SetAxisAngles(feature.abc_at(0));
+      const trMatrix tipFrame = rot.UpdateMatrix(3);
+      const trMatrix axisFrame = rot.UpdateMatrix(1);
       const TPt3d a = feature.start(), b = feature.end();
       TPt3d x{b.y - a.y, a.x - b.x, 0};
       const double len = x.length();
       x = len > 1e-15 ? x * (1 / len) : TPt3d{1, 0, 0};
-      // Through the frame's rotation, as the tool axis.
-      TPt3d xr{f.m[0][0] * x.x + f.m[0][1] * x.y + f.m[0][2] * x.z,
-               f.m[1][0] * x.x + f.m[1][1] * x.y + f.m[1][2] * x.z,
-               f.m[2][0] * x.x + f.m[2][1] * x.y + f.m[2][2] * x.z};
-      TransformPos(tip, m);
-      TransformNorm(axis, m);
-      TransformNorm(xr, m);
-      OrientSlotToolToAxis(flowSlot, wpSlot, axis, &xr, true);
+      TPt3d tip = a, axis{0, 0, 1};
+      TransformPos(tip, tipFrame);
+      TransformNorm(axis, axisFrame);
+      TransformNorm(x, axisFrame);
+      const int16_t base = WPStdCS(wp, kStdXY);
+      if (base != renderCS) {
+        if (const trMatrix* m = GetMatrixCSToCS(base, renderCS, true)) {
+          TransformPos(tip, *m);
+          TransformNorm(axis, *m);
+          TransformNorm(x, *m);
+        }
+      }
+      OrientSlotToolToAxis(flowSlot, wpSlot, axis, &x, true);
       ToRenderSpace(tip, wpSlot);
       StampToolImage(tip, wpSlot, flowSlot, 0, false);
       return true;

@@ -34,6 +34,10 @@ void AdvanceWrapEnvelope(const TPt3d& pos, bool first, int32_t wpSlot, int32_t f
 bool PlaceToolAtFeatureStart(const CFeature& feature, int16_t tool, int16_t renderCS,
                              int16_t featCS, int32_t wpSlot, int32_t flowSlot);
 
+// The work piece (1 without an axis block) and the tool (0 without one) an XYZABC move names.
+int32_t XYZABCWorkpiece(const CFeature& feature);
+int16_t XYZABCTool(const CFeature& feature);
+
 // Step lengths of wrapped moves (document units) for the slot's wrap radius.
 double WrapLinearStep(int16_t tool, int32_t flowSlot);
 double WrapChordStep(int16_t tool, int32_t flowSlot);

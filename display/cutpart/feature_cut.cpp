@@ -13,6 +13,7 @@
 #include "display/cutpart/tool_reach.h"
 #include "display/view/view_matrices.h"
 #include "geometry/coord_systems.h"
+#include "geometry/machine_cs.h"
 #include "geometry/plane_geom.h"
 #include "pathdata/elements/feature.h"
 #include "platform/toolbox_util.h"
@@ -97,7 +98,11 @@ bool RenderFeatureCut(const CFeature& feature, int16_t tool, int16_t op, bool ju
                         type == kFeatRapidIJK || type == kFeatArcIJK || type == kFeatSplineIJK ||
                         type == kFeatSpiralIJK;
   CFeature f(feature);
-  if (renderCS != featCS && type != kFeatCircle && !axisType) {
+  if (type == kFeatLineABC || type == kFeatRapidABC) {
+    // The axis values and positions of an XYZABC move belong to the base CS of the work piece
+    // it names, whatever CSs the flow renders in; its frames go into the drawing CS at the stamp.
+    renderCS = featCS = WPStdCS(XYZABCWorkpiece(f), kStdXY);
+  } else if (renderCS != featCS && type != kFeatCircle && !axisType) {
     const trMatrix* m = GetMatrixCSToCS(featCS, renderCS, true);
     if (m) f.transform(*m);
     featCS = renderCS;

@@ -241,7 +241,48 @@ PickHit ClearedHit() { return PickHit{}; }
 
 RasterState& GetRasterState() { return gR; }
 
+namespace {
+// The update mask: a one-bit off-screen port over the raster rectangle, black where an update
+// pass may draw.
+CGrafPtr gMaskPort = nullptr;
+RenderMask gMaskRec;
+}  // namespace
+
+void OpenRenderMaskPort() {
+  if (gMaskPort) return;
+  const Rect r = gR.rasterRect;
+  if (r.right <= r.left || r.bottom <= r.top) return;
+  gMaskPort = NewOffscreenPort(&r, 1);
+}
+
+void CloseRenderMaskPort() {
+  if (!gMaskPort) return;
+  // The current port must never point at freed memory.
+  if (GetQDPort() == reinterpret_cast<GrafPtr>(gMaskPort)) SetPort(LMGetWMgrPort());
+  DisposeOffscreenPort(gMaskPort);
+  gMaskPort = nullptr;
+}
+
+const RenderMask* PaintUpdateMask(RgnHandle region) {
+  if (!gMaskPort || !region) return nullptr;
+  GrafPtr saved = GetQDPort();
+  SetPort(reinterpret_cast<GrafPtr>(gMaskPort));
+  const BitMap* bits = GetPortBitMapForCopyBits(gMaskPort);
+  if (!bits || !bits->baseAddr) {
+    SetPort(saved);
+    return nullptr;
+  }
+  EraseRect(&bits->bounds);
+  PaintRgn(region);
+  SetPort(saved);
+  gMaskRec.base = reinterpret_cast<const uint8_t*>(bits->baseAddr);
+  gMaskRec.rowBytes = bits->rowBytes & 0x3FFF;
+  gMaskRec.bounds = bits->bounds;
+  return &gMaskRec;
+}
+
 void FreeRasterBuffers() {
+  CloseRenderMaskPort();
   if (gR.depthBuffer) DisposeHandle(gR.depthBuffer);
   gR.depthBuffer = nullptr;
   FreeScanTable(gR.scanTable);

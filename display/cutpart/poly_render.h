@@ -73,7 +73,14 @@ RasterState& GetRasterState();
 
 // Buffers over rect (the old ones freed); returns the scan table's rows.
 Handle AllocRasterBuffers(const Rect& rect);
-void FreeRasterBuffers();
+void FreeRasterBuffers();  // closes the mask port too
+// The mask port: a one-bit off-screen port over the raster rectangle (opened once, closed with
+// the raster buffers). PaintUpdateMask erases it and paints the region (local coordinates of
+// the raster rectangle) black; it returns the mask to hand to BeginRenderFrame, null while the
+// port is not open.
+void OpenRenderMaskPort();
+void CloseRenderMaskPort();
+const RenderMask* PaintUpdateMask(RgnHandle region);
 void SaveRasterBuffers();
 void RestoreRasterBuffers();
 int16_t* RasterDepths();  // null without buffers

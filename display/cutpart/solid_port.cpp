@@ -1,10 +1,12 @@
 #include "display/cutpart/solid_port.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "display/cutpart/poly_render.h"
 #include "display/cutpart/solid_stock.h"
 #include "display/geowindow/display_options.h"
+#include "display/geowindow/geo_pass.h"
 #include "display/geowindow/geo_ports.h"
 #include "display/opengl/solid_drawing.h"
 #include "display/view/view_control.h"
@@ -14,6 +16,7 @@
 #include "machine/workpieces/wp_table.h"
 #include "pathdata/curves/modeller_units.h"
 #include "solids/bi/body_interface.h"
+#include "solids/profiles/solid_profile_seam.h"
 
 namespace {
 
@@ -35,19 +38,44 @@ CBox3d SceneBox() {
   CBox3d box;
   box.SetEmpty();
   const int16_t world = DefaultDisplayCS(1);
+  // A cube of half a screen inch about each work piece's origin keeps its CS marker inside.
+  const double scale = ViewScale();
+  const double r = scale > 0 ? 0.5 * GetViewScreenRes() / scale : 0;
   for (int pass = 0; pass < 2; ++pass) {
     for (int32_t wp = 1; wp <= 32; ++wp) {
       if (!WPExists(wp) || (pass == 0 && !IsWPShown(wp, true))) continue;
       CBox3d b;
       if (GetWPStockBox(wp, world, b) && !b.IsEmpty()) box.Extend(b);
+      CBox3d cube;
+      cube.min = {-r, -r, -r};
+      cube.max = {r, r, r};
+      const int16_t cs = DefaultDisplayCS(wp);
+      if (cs != world) {
+        if (const trMatrix* m = GetMatrixCSToCS(cs, world, true)) TransformBBox(cube, *m);
+      }
+      box.Extend(cube);
     }
-    if (!box.IsEmpty()) break;
+    if (!box.IsEmpty() && box.max.x > box.min.x && box.max.y > box.min.y) break;
+  }
+  // The profiler's outlines reach a little beyond what they outline.
+  if (IsProfilerActive() && !box.IsEmpty()) {
+    const double g = 0.05 * std::max(box.max.x - box.min.x, box.max.y - box.min.y);
+    box.min = box.min - TPt3d{g, g, g};
+    box.max = box.max + TPt3d{g, g, g};
   }
   const int32_t n = DisplaySolidCount();
   for (int32_t i = 1; i <= n; ++i) {
     DisplaySolid s;
     CBox3d b;
     if (GetDisplaySolid(i, &s) && !s.deleted && SolidBoxInCS(i, world, b)) box.Extend(b);
+  }
+  // What plug-ins draw in the window.
+  double extents[6];
+  if (ComputeDrawCallbackExtents(extents)) {
+    CBox3d b;
+    b.min = {extents[0], extents[1], extents[2]};
+    b.max = {extents[3], extents[4], extents[5]};
+    box.Extend(b);
   }
   return box;
 }
@@ -65,12 +93,39 @@ void PickTriangle(const TPt3d* p, const TPt3d* n, int32_t solid, int32_t face, v
 
 bool Shown(const DisplaySolid& s) { return !s.deleted && !s.hidden && !s.stashed; }
 
+// The record draw-callback list 4 gets after the solids: 1, four bytes left unset, and the
+// renderer's view rectangle (top, left, bottom, right).
+struct SolidsDrawnRecord {
+  int32_t one = 1;
+  int32_t unset;
+  int32_t top, left, bottom, right;
+};
+
+void RunSolidsDrawnCallbacks() {
+  const Rect& r = GetRasterState().rasterRect;
+  SolidsDrawnRecord rec;
+  rec.top = r.top;
+  rec.left = r.left;
+  rec.bottom = r.bottom;
+  rec.right = r.right;
+  RunDrawCallbacks(4, &rec);
+}
+
 }  // namespace
 
 void BeginGeoWindowRender() {
   bool modeller = false;
   const int16_t saved = GetDisplayCS(&modeller);
-  BeginRenderFrame(SceneBox(), nullptr);
+  // An update pass with a clip draws only inside its bounds.
+  RgnHandle clip = GetGeoUpdateClip();
+  Rect update{0, 0, 0, 0};
+  const RenderMask* mask = nullptr;
+  if (clip) {
+    update = (**clip).rgnBBox;
+    OpenRenderMaskPort();
+    mask = PaintUpdateMask(clip);
+  }
+  BeginRenderFrame(SceneBox(), clip ? &update : nullptr, mask);
   SetDisplayCS(saved, modeller);
 }
 
@@ -135,6 +190,8 @@ void DrawSolidsPort() {
     DisplaySolid s;
     if (GetDisplaySolid(i, &s) && Shown(s)) RenderSolidTriangles(i, FillTriangle, port);
   }
+  // Plug-ins draw their own objects into the same frame.
+  RunSolidsDrawnCallbacks();
   SetDisplayCS(saved, modeller);
 }
 
@@ -157,6 +214,14 @@ bool PickRenderedDepth(uint32_t packedPt, TPt3d* out) {
     CBox3d b;
     if (SolidBoxInCS(i, world, b)) box.Extend(b);
   }
+  // The objects plug-ins draw take part in the pick: their extents widen the box.
+  double extents[6];
+  if (ComputeDrawCallbackExtents(extents)) {
+    CBox3d b;
+    b.min = {extents[0], extents[1], extents[2]};
+    b.max = {extents[3], extents[4], extents[5]};
+    box.Extend(b);
+  }
   if (box.IsEmpty()) return false;
   bool modeller = false;
   const int16_t saved = GetDisplayCS(&modeller);
@@ -166,6 +231,7 @@ bool PickRenderedDepth(uint32_t packedPt, TPt3d* out) {
     DisplaySolid s;
     if (GetDisplaySolid(i, &s) && !s.deleted && !s.stashed) RenderSolidForPixelDepth(i);
   }
+  RunSolidsDrawnCallbacks();
   if (!HasPixelDepth(0)) {
     SetDisplayCS(saved, modeller);
     return false;

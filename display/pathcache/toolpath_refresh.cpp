@@ -80,10 +80,8 @@ PIRenderProcessor::PIRenderProcessor() {
   show_all_ = ShowAllToolpaths();
   const bool lathe = MachDefQuery::LathePart();
   int32_t mode = 0;
-  // The machine definition's park flag is not part of our definitions: the park location of
-  // flow 1 decides alone.
   const bool parkFirstAxis = lathe && GetParkAxisMode(1, 1, 0, mode) && mode == 1;
-  filter_off_ = show_all_ || !lathe || parkFirstAxis;
+  filter_off_ = show_all_ || !lathe || GetMachineParkFlag() || parkFirstAxis;
   no_rotary_head_ = lathe || !IsRotaryHeadMachine();
   flows_.assign(size_t(std::max<int32_t>(MachDefQuery::FlowCount(), 0)), FlowRenderState{});
   const int16_t last = lathe ? int16_t(0) : kPastEveryOp;

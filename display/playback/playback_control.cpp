@@ -9,6 +9,7 @@
 #include "display/cutpart/tool_stamping.h"
 #include "display/geowindow/geo_repaint.h"
 #include "display/playback/playback_loop.h"
+#include "display/playback/playback_menu.h"
 #include "display/playback/render_callbacks.h"
 #include "display/playback/playback_tables.h"
 #include "display/playback/playback_timing.h"
@@ -161,8 +162,15 @@ void RestartRenderDisplay(bool notifySim) {
   st.flowStateResetNeeded = true;
   st.stockRebuildNeeded = true;
   st.programEnded = false;
-  // Without a start operation in force, only a held position makes the render play on.
-  if (IsSeekPending() || gTarget.FlowNum > 0) SetPlaying(true);
+  // The iterator starts again from the beginning: a start operation in force is to be reached
+  // first. When the simulation draws itself it resumes at the start operation and the render's
+  // iterator skips there without drawing; otherwise the render plays on to it by itself.
+  SetStartSkipLatch(true);
+  bool startSkip = false;
+  if (IsMachSimRendering()) SkipToStartOperation();
+  else if (!IsSeekPending()) startSkip = StartOpSkipping(1);
+  // Without a start operation to reach, only a held position makes the render play on.
+  if (startSkip || IsSeekPending() || gTarget.FlowNum > 0) SetPlaying(true);
   gRestartPending = false;
 }
 
@@ -234,6 +242,14 @@ void ForgetSeenOps() {
 }
 
 bool RenderGrowZone() {
+  // Giving up the render restarts it, which may allocate again: a shortage met on the way finds
+  // nothing more to free here instead of entering the recovery once more.
+  static bool inside = false;
+  if (inside) return false;
+  struct Guard {
+    ~Guard() { inside = false; }
+  } guard;
+  inside = true;
   for (int32_t w = 0; w < 32; ++w)
     if (CPRImage* img = GetStockImage(w); img && PruneImageLayers(*img, w)) return true;
   const int32_t phase = GetRenderPhase();

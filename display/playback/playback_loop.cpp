@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <utility>
 #include <vector>
 
+#include "display/cutpart/axis_moves.h"
 #include "display/cutpart/depth_images.h"
 #include "display/cutpart/feature_cut.h"
 #include "display/cutpart/lathe_feature_cut.h"
@@ -16,6 +18,7 @@
 #include "display/cutpart/mill_stock.h"
 #include "display/cutpart/render_colors.h"
 #include "display/cutpart/render_slots.h"
+#include "display/cutpart/render_switches.h"
 #include "display/cutpart/shape_records.h"
 #include "display/cutpart/straight_moves.h"
 #include "display/cutpart/tool_bodies.h"
@@ -26,6 +29,7 @@
 #include "display/geowindow/render_ports.h"
 #include "display/playback/playback_control.h"
 #include "display/playback/playback_menu.h"
+#include "display/playback/playback_prefs.h"
 #include "display/playback/playback_rules.h"
 #include "display/playback/render_callbacks.h"
 #include "display/playback/playback_tables.h"
@@ -35,14 +39,17 @@
 #include "document/op_link_queries.h"
 #include "document/op_queries.h"
 #include "document/op_services.h"
+#include "document/op_setters.h"
 #include "document/operations.h"
 #include "geometry/coord_systems.h"
+#include "geometry/machine_cs.h"
 #include "geometry/machine_def_seam.h"
 #include "geometry/plane_geom.h"
 #include "machine/progitr/prog_itr.h"
 #include "machine/workpieces/wp_table.h"
 #include "pathdata/elements/feature.h"
 #include "pathdata/spans/span_rgn.h"
+#include "pathdata/store/path_tables.h"
 #include "pathdata/store/stored_path.h"
 #include "services/alerts.h"
 #include "services/log.h"
@@ -121,6 +128,12 @@ int16_t FlowCS(ProgItr& itr, int32_t flow) {
   return cs && !cs->empty() ? cs->front() : int16_t(0);
 }
 
+int16_t FlowRenderCS(ProgItr& itr, int32_t flow) {
+  std::shared_ptr<std::vector<int16_t>> cs;
+  itr.GetFlowRenderCS(cs, flow);
+  return cs && !cs->empty() ? cs->front() : int16_t(0);
+}
+
 }  // namespace
 
 RenderState& GetRenderState() { return gState; }
@@ -142,6 +155,22 @@ ProgItr* RenderIterator() {
 }
 
 int32_t MachineFlowCount() { return RenderIterator()->flow_count(); }
+
+void ToRapidTwin(CFeature& f) {
+  const int32_t t = f.type;
+  if (t == kFeatLine) {
+    f.set_type(kFeatRapid);
+  } else if (t == kFeatLineIJK) {
+    f.set_type(kFeatRapidIJK);
+  } else if (t == kFeatLineABC) {
+    // A change of type renews the custom data: the axis block goes over by hand.
+    uint8_t block[kXYZABCBlockSize];
+    const uint8_t* b = f.abc_block();
+    if (b) std::memcpy(block, b, sizeof block);
+    f.set_type(kFeatRapidABC);
+    if (uint8_t* nb = b ? f.abc_block() : nullptr) std::memcpy(nb, block, sizeof block);
+  }
+}
 
 bool IsRenderedOp(int16_t op) { return op > 0 && GetOpStatus(op) == 2; }
 
@@ -165,22 +194,30 @@ bool GetOpRenderBox(int16_t op, int16_t cs, CBox3d& box) {
   if (GetToolStatus(tool) == 0 || GetToolType(tool) != 0) return false;
   const int16_t slot = GetOpDataIndex(op);
   if (slot < 0) return false;
-  CPath path;
-  if (!path.open(0, int16_t(OpSlotPathIndex(0, slot)))) return false;
-  bool moves = false;
-  for (int32_t i = 0; i < path.count(); ++i) {
-    CFeature f;
-    CBox3d b;
-    if (!path.get(i, f) || !f.bbox_3d(b)) continue;
-    box.Extend(b);
-    moves = true;
-  }
-  path.close();
-  if (!moves) return false;
+  // The box of every feature of a stored path; false when it holds no moves.
+  auto pathBox = [](int16_t kind, int16_t index, CBox3d& into) {
+    CPath path;
+    if (!path.open(kind, index)) return false;
+    bool moves = false;
+    for (int32_t i = 0; i < path.count(); ++i) {
+      CFeature f;
+      CBox3d b;
+      if (!path.get(i, f) || !f.bbox_3d(b)) continue;
+      into.Extend(b);
+      moves = true;
+    }
+    path.close();
+    return moves;
+  };
+  if (!pathBox(0, int16_t(OpSlotPathIndex(0, slot)), box)) return false;
   trOpInfo info;
   GetOpInfo(&info, op);
   const int32_t kind = info.kind();
-  if (kind != 0 && kind != 4 && kind != 3) {
+  if (kind == 3) {
+    // A thread mill's helical passes are kept in its canned path beside the toolpath.
+    const int16_t canned = int16_t(OpSlotPathIndex(3, slot));
+    if (StoredPathExists(3, canned)) pathBox(3, canned, box);
+  } else if (kind != 0 && kind != 4) {
     const int32_t passes = info.get(OpInfoCut::kDepthCuts);
     if (passes > 1) box.min.z -= (passes - 1) * info.get(OpInfoCut::kCutDepth);
   }
@@ -281,16 +318,60 @@ void BuildRenderStock() {
   DrawRenderInWindow();
 }
 
+double ToolClipHeight(ProgItr& itr, int32_t tool, int32_t flowSlot, int32_t wpSlot) {
+  const std::unique_ptr<ProgItr> walk(CloneProgItr(itr));
+  if (!walk) return 0;
+  walk->SetMaxFeedLength(-1);
+  walk->SetMaxRapidLength(-1);
+  const int32_t flow = flowSlot + 1;
+  FlowPos pos;
+  if (!walk->GetFlowInfo(flow, pos)) return 0;
+  const int32_t wp = wpSlot + 1;
+  const int16_t stockCS = IsLatheWP(wp) ? WPStdCS(wp, kStdZX) : WPStdCS(wp, kStdXY);
+  // From the top of the stock to the lowest the operation cuts, plus 5 pixels.
+  auto reach = [&](int16_t op, double& h) {
+    const int16_t cs = GetOpCS(op);
+    CBox3d box;
+    if (!GetOpRenderBox(op, cs, box)) return false;
+    CBox3d stock = RenderWP(wpSlot).stockBox;
+    TransformBoxCS(stock, stockCS, cs);
+    const double scale = ViewScale();
+    h = (scale > 0 ? 5 / scale : 0) + stock.max.z - box.min.z;
+    return true;
+  };
+  double best = 0;
+  if (!reach(pos.CurOp.op, best)) return 0;
+  FlowPos was = pos;
+  while (walk->Next()) {
+    if (walk->FlowIsDone(flow)) break;
+    if (!walk->GetFlowInfo(flow, pos) || pos.CurOp.op == 0) continue;
+    if (pos.CurOp.op == was.CurOp.op && pos.CurOp.inst == was.CurOp.inst) continue;
+    was = pos;
+    const int16_t op = pos.CurOp.op;
+    if (GetOpWorkpiece(op) != wp || GetOpTool(op) != tool) break;
+    double h = 0;
+    if (!reach(op, h)) break;
+    best = std::max(best, h);
+  }
+  return best;
+}
+
 bool SetupFlowTool(ProgItr& itr, int32_t flow) {
   const int32_t f = flow - 1;
   FlowPos pos;
   if (!itr.GetFlowInfo(flow, pos)) return false;
   const int16_t op = pos.CurOp.op;
   if (op == 0 || !IsRenderedOp(op)) return false;
-  const int32_t tool = GetOpTool(op);
-  const int32_t wp = GetOpWorkpiece(op);
+  int32_t tool = GetOpTool(op);
+  int32_t wp = GetOpWorkpiece(op);
+  CFeature feat;
+  if (itr.GetFlowFeat(flow, feat) && (feat.type == kFeatLineABC || feat.type == kFeatRapidABC)) {
+    // An XYZABC move names its own tool and work piece.
+    tool = XYZABCTool(feat);
+    wp = XYZABCWorkpiece(feat);
+  }
   if (tool < 1 || wp < 1) return false;
-  const int16_t cs = FlowCS(itr, flow);
+  const int16_t cs = FlowRenderCS(itr, flow);
   RenderSlot& rs = GetRenderSlot(f);
   const bool rebuild = !ToolSlot(f).shapes || tool != rs.lastTool || wp - 1 != rs.workPieceSlot;
   if (!rebuild) {
@@ -311,7 +392,11 @@ bool SetupFlowTool(ProgItr& itr, int32_t flow) {
     rs.workPieceSlot = wp - 1;
     return true;
   }
-  BuildSlotTool(tool, 0, cs, f, wp - 1);
+  // Clipped tools show only the length that can reach the stock.
+  double clip = 0;
+  if (IsClipTools())
+    clip = GetOpMachineType(op) == 1 ? GetMTlFluteLen(tool) : ToolClipHeight(itr, tool, f, wp - 1);
+  BuildSlotTool(tool, clip, cs, f, wp - 1);
   rs.toolCS = cs;
   rs.lastTool = int16_t(tool);
   return true;
@@ -390,11 +475,7 @@ bool RunPlayback(bool interactive, bool slowed, bool runThrough) {
           if (gLastPos[k].FlowNum && gItr->FlowIsDone(flow)) gLastPos[k].FlowNum = 0;
           continue;
         }
-        if (gItr->FlowIsRapid(flow)) {
-          if (feat.type == kFeatLine) feat.set_type(kFeatRapid);
-          else if (feat.type == kFeatLineABC) feat.set_type(kFeatRapidABC);
-          else if (feat.type == kFeatLineIJK) feat.set_type(kFeatRapidIJK);
-        }
+        if (gItr->FlowIsRapid(flow)) ToRapidTwin(feat);
         const int16_t op = pos.CurOp.op;
         if (interactive && CheckStopAtOp(gLastPos[k], pos, IsSeekPending())) stopRequest = true;
         SetupFlowTool(*gItr, flow);
@@ -402,7 +483,8 @@ bool RunPlayback(bool interactive, bool slowed, bool runThrough) {
         const bool skipped = IsFeatureSkipped(feat, gFirstMove[k]);
         bool result = false;
         if (!skipped && !ShouldSkipFeature(feat, pos, true, true, true)) {
-          const int16_t cs = FlowCS(*gItr, flow);
+          const int16_t cs = FlowRenderCS(*gItr, flow);
+          const int16_t featCS = FlowCS(*gItr, flow);
           const bool showTool = flows == 1 && !skipping;
           SetFlowWrapMode(gItr->FlowIsWrapped(flow), k);
           if (gItr->FlowIsWrapped(flow)) {
@@ -419,7 +501,7 @@ bool RunPlayback(bool interactive, bool slowed, bool runThrough) {
                                            info.get(OpInfoLathe::kThreadPitch), 1);
           } else {
             result = RenderFeatureCut(feat, int16_t(GetOpTool(op)), op, gFirstMove[k], showTool,
-                                      complete, cs, cs, GetOpWorkpiece(op) - 1, k);
+                                      complete, cs, featCS, GetOpWorkpiece(op) - 1, k);
           }
         }
         if (!skipped && IsRenderedOp(op)) gFirstMove[k] = !result;
@@ -471,17 +553,37 @@ void GetCurrentRenderPos(FlowPos* out) {
   itr->GetFlowInfo(1, *out);
 }
 
-bool SkipToNextOperation() {
+namespace {
+
+// Fast-forwards the render's iterator without drawing, giving the operation callbacks their
+// turn, until reached(previous, position) holds for some flow. The step limits are off for the
+// walk and restored afterwards.
+template <class Reached>
+bool SkipRenderIterator(Reached reached) {
   ProgItr* itr = RenderIterator();
   if (!gState.iteratorResetNeeded && (gState.programEnded || itr->IsDone())) return false;
   gState.stepCount = 0;
-  if (gState.iteratorResetNeeded) {
-    // The render's settings have no step limits: the skip walks whole features.
+  if (gState.iteratorResetNeeded || !itr->AllFlowsReady()) {
     itr->Reset(RenderSettings());
     gState.iteratorResetNeeded = false;
     gState.programEnded = false;
     gHeldPosition = false;
   }
+  const double feed = itr->GetMaxFeedLength(), rapid = itr->GetMaxRapidLength();
+  const int32_t frames = itr->GetMinTCIndexFrames();
+  itr->SetMaxFeedLength(-1);
+  itr->SetMaxRapidLength(-1);
+  itr->SetMinTCIndexFrames(0);
+  struct Restore {
+    ProgItr* itr;
+    double feed, rapid;
+    int32_t frames;
+    ~Restore() {
+      itr->SetMaxFeedLength(feed);
+      itr->SetMaxRapidLength(rapid);
+      itr->SetMinTCIndexFrames(frames);
+    }
+  } restore{itr, feed, rapid, frames};
   const int32_t flows = std::min(itr->flow_count(), kRenderFlowSlots);
   FlowPos entry[kRenderFlowSlots];
   for (int32_t f = 1; f <= flows; ++f)
@@ -489,18 +591,18 @@ bool SkipToNextOperation() {
   // A position held by an earlier skip is where this one starts from.
   gHeldPosition = false;
   while (itr->Next()) {
-    bool reached = false;
+    bool done = false;
     for (int32_t f = 1; f <= flows; ++f) {
       FlowPos pos;
       if (itr->FlowIsDone(f) || !itr->GetFlowInfo(f, pos)) continue;
       const FlowPos& was = entry[f - 1];
       NotifyFlowOpChange(was, pos);
-      if (pos.CurOp.op != was.CurOp.op || pos.CurOp.inst != was.CurOp.inst) reached = true;
+      if (reached(was, pos)) done = true;
       entry[f - 1] = pos;
       // The playback goes on from here: these positions have had their callbacks.
       gLastPos[f - 1] = pos;
     }
-    if (reached) {
+    if (done) {
       // The tools jump to the new operation: each is placed afresh where it next cuts.
       for (int32_t k = 0; k < kRenderFlowSlots; ++k) gFirstMove[k] = true;
       gHeldPosition = true;
@@ -509,4 +611,24 @@ bool SkipToNextOperation() {
   }
   gState.programEnded = true;
   return false;
+}
+
+}  // namespace
+
+bool SkipToNextOperation() {
+  return SkipRenderIterator([](const FlowPos& was, const FlowPos& pos) {
+    return pos.CurOp.op != was.CurOp.op || pos.CurOp.inst != was.CurOp.inst;
+  });
+}
+
+bool SkipToStartOperation() {
+  if (!StartOpInForce() || !GetStartSkipLatch()) return false;
+  PlaybackPrefs prefs;
+  GetPlaybackPrefs(prefs);
+  const int16_t start = prefs.startOp;
+  const bool reached = SkipRenderIterator([start](const FlowPos&, const FlowPos& pos) {
+    return pos.CurOp.op > start || (pos.CurOp.op == start && pos.CurOp.op > 0 && pos.CurOp.inst >= 1);
+  });
+  SetStartSkipLatch(false);
+  return reached;
 }

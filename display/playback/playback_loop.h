@@ -51,6 +51,19 @@ void LogRenderStockVolumes();
 // Frees the images, meshes and slot state of the render and empties its iterator (which holds
 // the part's toolpaths open); the next playback rebuilds everything.
 void DisposeRenderData();
+// A LINE, LINE XYZABC or LINE XYZIJK becomes its RAPID twin, keeping its axis data; other
+// features are left as they are.
+void ToRapidTwin(class CFeature& f);
+// True when SkipToStartOperation has a start operation to reach: the start operation is in
+// force and the start latch set. The render's iterator is fast-forwarded without drawing until a
+// flow stands in the start operation (an instance of it) or beyond; the latch is cleared. False
+// when nothing was skipped or the program ended first.
+bool SkipToStartOperation();
+// The length of the tool that can touch the stock in the run of operations from the flow's
+// current one on that keep its tool and work piece: the most, over them, of the stock top
+// (in each operation's CS) less the lowest point of its render box, plus 5 pixels; 0 when the
+// first cannot be measured.
+double ToolClipHeight(ProgItr& itr, int32_t tool, int32_t flowSlot, int32_t wpSlot);
 // True for an operation that exists (status 2).
 bool IsRenderedOp(int16_t op);
 // A feature that moves nothing (start and end within 0.0002 tolerances) after the tool first

@@ -25,11 +25,6 @@ namespace {
 bool gStopLatch = false;
 int32_t gStopFlow = 0;
 
-bool IsMotionType(int32_t t) {
-  return (t >= 0 && t <= 3) || t == 5 || t == 12 || (t >= 16 && t <= 19) || (t >= 32 && t <= 38) ||
-         t == 44;
-}
-
 int16_t FirstCS(const ProgItr& itr, int32_t flow) {
   std::shared_ptr<std::vector<int16_t>> cs;
   itr.GetFlowCS(cs, flow);
@@ -93,12 +88,13 @@ void PlaceInitialTools(const ProgItr& itr, bool* firstMove) {
       FlowPos pos;
       if (!clone->GetFlowInfo(flow, pos)) continue;
       const int16_t op = pos.CurOp.op;
-      if (!IsRenderedOp(op) || !IsMotionType(feat.type)) continue;
+      if (!IsRenderedOp(op) || !IsMoveClassMotion(feat.type)) continue;
       handled[size_t(k)] = true;
       const int32_t wp = GetOpWorkpiece(op);
       if (!IsWPShown(wp, true)) continue;
       const bool around = pos.FeatState >= 1 && pos.FeatState <= 3;
-      if (!parkOK && around && feat.nibble(5) == 0) continue;
+      // The same positioning-class rule as the skip of the step loop (ShouldSkipFeature).
+      if (!parkOK && around && IsMoveClassPositioning(feat)) continue;
       trOpInfo info;
       GetOpInfo(&info, op);
       // Lathe operations are placed by the lathe render.

@@ -26,11 +26,6 @@ namespace {
 std::vector<RenderCallback> gLists[kRenderCallbackKinds];
 void (*gDialogFlag)(bool) = nullptr;
 
-bool IsMotionType(int32_t t) {
-  return (t >= 0 && t <= 3) || t == 5 || t == 12 || (t >= 16 && t <= 19) || (t >= 32 && t <= 38) ||
-         t == 44;
-}
-
 bool IsLatheUtilityOp(int16_t op) {
   trOpInfo info;
   GetOpInfo(&info, op);
@@ -137,7 +132,7 @@ bool GetRenderFlowPos(int32_t flow, TPt3d* pos, TPt3d* axis) {
   const bool hasFeat = itr->GetFlowFeat(flow, f);
   const int32_t t = hasFeat ? int32_t(f.type) : -1;
   TPt3d a{0, 0, 1};
-  if (hasFeat && IsMotionType(t) && t != kFeatLineABC && t != kFeatRapidABC) {
+  if (hasFeat && IsMoveClassMotion(t) && t != kFeatLineABC && t != kFeatRapidABC) {
     TPt3d e = f.end();
     if (featCS != wpCS) TransformPosCS(e, featCS, wpCS, true);
     if (mill && renderCS != wpCS) TransformVecCS(a, renderCS, wpCS);
@@ -191,8 +186,7 @@ int32_t GetRenderPos(Point pt, int32_t count, TPt3d* out, int32_t* outCount, int
 }
 
 bool ParkMovesShown(bool check) {
-  if (!check || ShowAllToolpaths() || !LathePart()) return true;
-  // The machine's own park switch is not in the definition yet (see docs/pending.md).
+  if (!check || ShowAllToolpaths() || !LathePart() || GetMachineParkFlag()) return true;
   int32_t mode = 0;
   if (GetParkAxisMode(1, 1, 1, mode)) return mode == 1;
   return false;
@@ -204,10 +198,7 @@ bool ShouldSkipFeature(const CFeature& f, const FlowPos& pos, bool skipAxisMoves
   if (!IsRenderedOp(op) || !IsWPShown(GetOpWorkpiece(op), true)) return true;
   if (pos.FeatState < 1 || pos.FeatState > 3 || ShowAllToolpaths()) return false;
   const int32_t t = f.type;
-  const int field5 = f.nibble(5);
-  const bool positioning = (IsMotionType(t) || t == kFeatAxisMove || t == kFeatSetNodePos) &&
-                           (field5 == 0 || (field5 & 12) == 0);
-  if (positioning && !ParkMovesShown(checkPark)) return true;
+  if (IsMoveClassPositioning(f) && !ParkMovesShown(checkPark)) return true;
   if (LathePart()) return false;
   if (skipAxisMoves && (t == kFeatLineABC || t == kFeatRapidABC)) return true;
   if (skipNonFeedMoves && f.nibble(6) == 1) return true;
@@ -220,7 +211,7 @@ bool RenderSkipFeature(ProgItr& itr, int32_t flow, int32_t flags, bool* state) {
   CFeature f;
   if (!itr.GetFlowFeat(flow, f)) return true;
   const int32_t t = f.type;
-  if (!IsMotionType(t) && t != kFeatPartMove) return true;
+  if (!IsMoveClassMotion(t) && t != kFeatPartMove) return true;
   const bool skip = ShouldSkipFeature(f, p, flags & 1, flags & 2, flags & 4);
   if (state && IsRenderedOp(p.CurOp.op)) *state = skip;
   return skip;

@@ -284,3 +284,4 @@ void ResetMachDefQueryCache() {
 
 bool MachDefToolPosOverride() { return the_machine_def.tool_pos_override != 0; }
 
+bool GetMachineParkFlag() { return the_machine_def.rotary_park != 0; }

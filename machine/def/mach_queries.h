@@ -101,6 +101,10 @@ int32_t qv_GetMachDef(CMachDef** out);        // 0; -1 without an out pointer
 // machine's; false when the group cannot reach the work piece or no location answers
 // (machine/workpieces/park_positions.cpp).
 bool GetParkAxisMode(int32_t wp, int32_t tg, int32_t axis, int32_t& mode);
+// The machine definition's park flag (its rotary-park byte, which the park moves between
+// operations read too): park moves are shown in the toolpath display and the cut-part render
+// without asking the park location.
+bool GetMachineParkFlag();
 // The current machine definition's tool-position override option (read every time).
 bool MachDefToolPosOverride();
 void ResetMachDefQueryCache();

@@ -462,6 +462,11 @@ class ProgItr {
   void SetMaxRapidPartAngle(double v) { impl_->Settings.MaxRapidPartAngle = v; }
   void SetMaxThreadRevs(double v) { impl_->Settings.MaxThreadRevs = v; }
   void SetMinTCIndexFrames(int32_t v) { impl_->Settings.MinTCIndexFrames = v; }
+  void SetMaxFeedLength(double v) { impl_->Settings.MaxFeedLength = v; }
+  void SetMaxRapidLength(double v) { impl_->Settings.MaxRapidLength = v; }
+  double GetMaxFeedLength() const { return impl_->Settings.MaxFeedLength; }
+  double GetMaxRapidLength() const { return impl_->Settings.MaxRapidLength; }
+  int32_t GetMinTCIndexFrames() const { return impl_->Settings.MinTCIndexFrames; }
   void SetPreferCannedPath(bool on) { impl_->Settings.PreferCannedPath = on; }
   void SetPreferEdgePath(bool on) { impl_->Settings.PreferEdgePath = on; }
   void SetReportErrors(bool on) { impl_->Settings.ReportErrors = on; }
@@ -511,6 +516,23 @@ class ProgItr {
   // The coordinate systems of the flow's position (first entry the drawing CS); empty when the
   // flow is inactive.
   std::shared_ptr<std::vector<int16_t>>& GetFlowCS(std::shared_ptr<std::vector<int16_t>>& out, int32_t flow) const;
+
+  // ---- Queries of the cut-part render (prog_itr_display.cpp) ----
+  // The coordinate systems the flow renders in: those of its operation (first entry the render
+  // CS), while GetFlowCS gives those of the feature's coordinates; empty when the flow is
+  // inactive.
+  std::shared_ptr<std::vector<int16_t>>& GetFlowRenderCS(std::shared_ptr<std::vector<int16_t>>& out,
+                                                         int32_t flow) const;
+  // The parameter interval of the flow's current step along its feature: {0, 1} for an
+  // inactive flow; the second value is 1 exactly when the step reaches the feature's end.
+  std::pair<double, double>& GetFeatParam(int32_t flow, std::pair<double, double>& out) const;
+  // The flow's position at the end of its current step: the point in the feature's CS and the
+  // rotary values (by axis index: the XYZABC move's own, else those of the flow's interpolation
+  // set). False, and out untouched, for an inactive flow or one without a feature.
+  bool GetFlowAxisPos(int32_t flow, ProgAxisPos& out) const;
+  // The iterator was reset since it was last cleared and every active flow has its operation
+  // iterator: the render can go on from where it stands.
+  bool AllFlowsReady() const;
   // Moves the flow to the last feature of its current operation instance and advances, when
   // every other flow is done or pending and the flow stands on an ordinary toolpath before that
   // feature; false when nothing was done. Replays that need no more of an instance save its
@@ -580,6 +602,14 @@ class ProgItr {
 
 // A new iterator holding a deep copy of src: its own tree, machine definition and states.
 ProgItr* CloneProgItr(const ProgItr& src);
+
+// The motion features the render and the iterator's move classes know: types 0 to 3, 5, 12,
+// 16 to 19, 32 to 38 and 44.
+bool IsMoveClassMotion(int32_t type);
+// A positioning-class move: a motion feature (IsMoveClassMotion), an
+// AXIS MOVE or a SET NODE POS whose attribute field 5 is unset or has neither of the bits of
+// value 4 and 8 (the moves around an operation that do not cut: approach, link, park).
+bool IsMoveClassPositioning(const CFeature& f);
 
 // The reset options of every toolpath display replay: fast-forward, drill expansion and the
 // operation markers in the links on, the saved end state neither used nor recorded (start mode

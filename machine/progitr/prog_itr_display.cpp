@@ -79,6 +79,55 @@ std::shared_ptr<std::vector<int16_t>>& ProgItr::GetFlowCS(std::shared_ptr<std::v
   return out;
 }
 
+std::shared_ptr<std::vector<int16_t>>& ProgItr::GetFlowRenderCS(std::shared_ptr<std::vector<int16_t>>& out,
+                                                                int32_t flow) const {
+  const FlowInfo* f = valid_flow(flow);
+  if (f && f->OpCSList) out = f->OpCSList;
+  else if (f && f->CSList) out = f->CSList;
+  else out = std::make_shared<std::vector<int16_t>>();
+  return out;
+}
+
+std::pair<double, double>& ProgItr::GetFeatParam(int32_t flow, std::pair<double, double>& out) const {
+  const FlowInfo* f = valid_flow(flow);
+  out = f ? std::pair<double, double>{f->StepStart, f->StepEnd} : std::pair<double, double>{0.0, 1.0};
+  return out;
+}
+
+bool ProgItr::GetFlowAxisPos(int32_t flow, ProgAxisPos& out) const {
+  const FlowInfo* f = valid_flow(flow);
+  if (!f || f->Blocked != 0 || f->StepFeat.type == kFeatNothing) return false;
+  out.pos = f->StepFeat.end();
+  const int32_t t = f->StepFeat.type;
+  if ((t == kFeatLineABC || t == kFeatRapidABC) && f->StepFeat.has_custom() &&
+      f->StepFeat.custom_length() >= kXYZABCBlockSize) {
+    out.rot = f->StepFeat.abc_at(1);
+  } else {
+    // Each rotary axis of the set sits at its own axis index on the part or on the tool side.
+    out.rot = GetInterpSetPartRotVals(f->CurInterp) + GetInterpSetToolRotVals(f->CurInterp);
+  }
+  out.state.reset();
+  return true;
+}
+
+bool IsMoveClassMotion(int32_t t) {
+  return (t >= 0 && t <= 3) || t == 5 || t == 12 || (t >= 16 && t <= 19) || (t >= 32 && t <= 38) || t == 44;
+}
+
+bool IsMoveClassPositioning(const CFeature& f) {
+  const int32_t t = f.type;
+  if (!IsMoveClassMotion(t) && t != kFeatAxisMove && t != kFeatSetNodePos) return false;
+  const int field5 = f.nibble(5);
+  return field5 < 0 || (field5 & 12) == 0;
+}
+
+bool ProgItr::AllFlowsReady() const {
+  if (impl_->StepCount < 0) return false;
+  for (const FlowInfo& f : impl_->Flows)
+    if (f.Active && !f.Itr) return false;
+  return true;
+}
+
 bool ProgItr::SkipToInstanceEnd(int32_t flow) {
   FlowInfo* f = flow_info(flow);
   if (!f || !f->Active || f->Blocked != 0) return false;

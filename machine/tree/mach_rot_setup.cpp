@@ -396,3 +396,7 @@ void InstallMachRotServices() {
     qv_SetFileIOCallBack(event, OnFileEvent);
   }
 }
+
+void RemoveMachRotFileEvents() {
+  for (int32_t event : {1, 2, 5, 10}) qv_ClearFileIOCallBack(event, OnFileEvent);
+}

@@ -48,3 +48,6 @@ void SetFlowAngleMemoryAccessor(FlowAngleMemoryFn fn);
 
 // Points the rotation-state hooks of the steppers and of the moves between operations here.
 void InstallMachRotServices();
+// Takes the file-event listeners InstallMachRotServices added off again, for a caller that
+// installed the services for a while (the stepper hooks are the caller's to restore).
+void RemoveMachRotFileEvents();

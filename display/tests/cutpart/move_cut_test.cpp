@@ -3,7 +3,13 @@
 #include "display/cutpart/arc_moves.h"
 #include "display/cutpart/axis_moves.h"
 #include "display/tests/cutpart/mill_cut_fixture.h"
+#include "display/cutpart/tool_placement.h"
+#include "machine/tests/workpieces/wp_test_support.h"
+#include "machine/tree/mach_rot_setup.h"
+#include "services/callback_lists.h"
 #include "pathdata/steppers/mach_tree.h"
+#include "tools/part/tool_table.h"
+#include "geometry/machine_cs.h"
 #include "geometry/coord_systems.h"
 #include "geometry/plane_geom.h"
 
@@ -333,6 +339,149 @@ TEST_F(MoveCutTest, AWrappedLineAlongTheAxisSweepsItsSlot) {
   SetFlowWrapMode(false, 0);
   SetStepperServices(saved);
   ReleaseCSNames();
+}
+
+}  // namespace
+
+namespace {
+
+// An XYZABC move with its axis block: start and end angles (A, B, C), the work piece and tool
+// it names, and the three-axis flag.
+CFeature ABCMove(int32_t type, const TPt3d& a, const TPt3d& b, const TPt3d& a0, const TPt3d& a1,
+                 int32_t wp, int16_t tool, bool threeAxis) {
+  CFeature f;
+  f.set_type(type);
+  f.set_start(a);
+  f.set_end(b);
+  uint8_t* blk = f.abc_block();
+  EXPECT_NE(blk, nullptr);
+  if (!blk) return f;
+  const double v[6] = {a0.x, a0.y, a0.z, a1.x, a1.y, a1.z};
+  std::memcpy(blk, v, sizeof v);
+  std::memset(blk + 48, 0, 8);
+  std::memcpy(blk + 56, &wp, 4);
+  std::memcpy(blk + 60, &tool, 2);
+  blk[62] = threeAxis ? 1 : 0;
+  return f;
+}
+
+// The positions of an XYZABC move are those of the base CS of its work piece: a caller whose
+// flow renders in a CS shifted 5 inches along X still cuts the slot at (0.5..1.5, 1). A LINE
+// XYZABC of a mill tool is stamped every half cutting radius: discs 0.125 apart, whose union
+// lies within 1 % of the swept slot.
+TEST_F(MoveCutTest, AnXYZABCMoveIsCutInTheBaseCSOfItsWorkPiece) {
+  const StepperServices savedSteps = GetStepperServices();
+  const OpServiceHooks savedOps = GetOpServiceHooks();
+  InstallToolTableServices();
+  LoadCSList();
+  trMatrix shift;
+  shift.m[0][3] = 5;
+  shift.cls = kMatTranslate;
+  const int16_t shifted = NewCSFromMatrix(shift, 1, "shifted");
+  ASSERT_GT(shifted, 0);
+  ClearCSMatrixCache();
+  // The fixture's drawing CS lies on the base CS of work piece 1.
+  TPt3d probe{0.5, 1, -0.25};
+  TransformPosCS(probe, WPStdCS(1, kStdXY), cs_, true);
+  EXPECT_NEAR(probe.x, 0.5, 1e-12);
+  EXPECT_NEAR(probe.y, 1, 1e-12);
+  EXPECT_NEAR(probe.z, -0.25, 1e-12);
+  const CFeature f = ABCMove(kFeatLineABC, {0.5, 1, -0.25}, {1.5, 1, -0.25}, {}, {}, 1, 1, true);
+  EXPECT_EQ(XYZABCWorkpiece(f), 1);
+  EXPECT_EQ(XYZABCTool(f), 1);
+  ResetRenderStampCount();
+  EXPECT_TRUE(RenderFeatureCut(f, 1, 1, true, false, true, shifted, shifted, 0, 0));
+  EXPECT_EQ(RenderStampCount(), 9);
+  // The drawing CS is the one the caller renders in.
+  EXPECT_EQ(GetDisplayCS(), shifted);
+  SetDisplayCS(cs_, false);
+  const double want = 1.0 * 0.5 * 0.25 + kPi * 0.25 * 0.25 * 0.25;
+  EXPECT_NEAR(Removed(), want, 0.03 * want);
+  const auto in = IntervalsAt(1, 1);
+  ASSERT_EQ(in.size(), 2u);
+  EXPECT_NEAR(in[0], -0.25, 2 / StockSlot(0).depthScale);
+  ReleaseCSNames();
+  SetStepperServices(savedSteps);
+  SetOpServiceHooks(savedOps);
+}
+
+// A machine with a head B (about Y) on Z carrying turret group 1, and work piece 1 fixed.
+CMachDef HeadMachine() {
+  CMachDef d;
+  d.add_axis(wp_test::Axis("X", "", CAxisDef::kLinear, 0, {1, 0, 0}));
+  d.add_axis(wp_test::Axis("Y", "X", CAxisDef::kLinear, 1, {0, 1, 0}));
+  d.add_axis(wp_test::Axis("Z", "Y", CAxisDef::kLinear, 2, {0, 0, 1}));
+  d.add_axis(wp_test::Axis("B", "Z", CAxisDef::kRotary, 1, {0, 1, 0}));
+  d.add_component(wp_test::TG(1, "B", 2));
+  d.add_component(wp_test::WP(1, ""));
+  return d;
+}
+
+class HeadMoveTest : public MoveCutTest {
+ protected:
+  void SetUp() override {
+    MoveCutTest::SetUp();
+    savedSteps_ = GetStepperServices();
+    savedOps_ = GetOpServiceHooks();
+    SetMachineDefHooks(MachineDefHooks{});
+    InstallMachineTableServices();
+    InstallToolTableServices();
+    listenersBefore_ = CountFileIOCallbacks(2);
+    InstallMachRotServices();
+    SetCurrentMachineDef(HeadMachine());
+    EnsureMachineCSs();
+    mill_->SetTG(1);
+    mill_->SetTGPos(1);
+  }
+  void TearDown() override {
+    RemoveMachRotFileEvents();
+    // The other tests of the program hear the file events as before.
+    EXPECT_EQ(CountFileIOCallbacks(2), listenersBefore_);
+    DropCachedMachTree();
+    SetCurrentMachineDef(CMachDef{});
+    SetMachineDefHooks(MachineDefHooks{});
+    SetStepperServices(savedSteps_);
+    SetOpServiceHooks(savedOps_);
+    MoveCutTest::TearDown();
+  }
+  StepperServices savedSteps_;
+  OpServiceHooks savedOps_;
+  int32_t listenersBefore_ = 0;
+};
+
+// The tool shown at the start of an XYZABC move is posed by the machine at the start angles:
+// the head turned by B about +Y takes the tool axis (0, 0, 1) to (sin B, 0, cos B) and the X
+// axis across the move, (dy, -dx, 0) normalised, to its rotation about Y (by hand).
+TEST_F(HeadMoveTest, TheToolAtAnXYZABCStartIsPosedByTheMachineAtTheStartAngles) {
+  constexpr double d = kPi / 180;
+  struct Case {
+    double b;
+    TPt3d start, end;
+    TPt3d across;  // before the head turns
+  } cases[] = {
+      {0, {1, 1, 0.5}, {1.5, 1, 0.5}, {0, -1, 0}},
+      {90, {1, 1, 0.5}, {1.5, 1, 0.5}, {0, -1, 0}},
+      {30, {1, 1, 0.5}, {1, 1.5, 0.5}, {1, 0, 0}},
+      {45, {1, 1, 0.5}, {1, 1, 0.2}, {1, 0, 0}},  // no XY component
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.b);
+    const CFeature f = ABCMove(kFeatRapidABC, c.start, c.end, {0, c.b, 0}, {0, c.b, 0}, 1, 1, false);
+    ResetRenderStampCount();
+    EXPECT_TRUE(PlaceToolAtFeatureStart(f, 1, cs_, cs_, 0, 0));
+    EXPECT_EQ(RenderStampCount(), 1);
+    const trMatrix o = GetSlotToolOrientation(0);
+    const double s = std::sin(c.b * d), k = std::cos(c.b * d);
+    const TPt3d z{o.m[0][2], o.m[1][2], o.m[2][2]};
+    const TPt3d x{o.m[0][0], o.m[1][0], o.m[2][0]};
+    const TPt3d wantX{k * c.across.x + s * c.across.z, c.across.y, -s * c.across.x + k * c.across.z};
+    EXPECT_NEAR(z.x, s, 1e-9);
+    EXPECT_NEAR(z.y, 0, 1e-9);
+    EXPECT_NEAR(z.z, k, 1e-9);
+    EXPECT_NEAR(x.x, wantX.x, 1e-9);
+    EXPECT_NEAR(x.y, wantX.y, 1e-9);
+    EXPECT_NEAR(x.z, wantX.z, 1e-9);
+  }
 }
 
 }  // namespace

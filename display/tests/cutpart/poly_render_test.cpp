@@ -200,6 +200,50 @@ TEST_F(PolyRenderTest, TheUpdateMaskKeepsPixelsOutsideItsRegion) {
   EXPECT_EQ(CountDepth(5), 8 * 20);
 }
 
+// The mask port turns a region into the update mask: two rectangles one above the other let
+// through exactly their 10 x 10 + 10 x 5 pixels of a polygon covering the whole frame; the port closes
+// with the raster buffers.
+TEST_F(PolyRenderTest, TheMaskPortPaintsTheUpdateRegionIntoTheMask) {
+  EXPECT_EQ(PaintUpdateMask(nullptr), nullptr);
+  RgnHandle rgn = NewRgn();
+  RgnHandle part = NewRgn();
+  Rect a{10, 10, 20, 20}, b{20, 10, 25, 20};  // top, left, bottom, right
+  RectRgn(rgn, &a);
+  RectRgn(part, &b);
+  UnionRgn(rgn, part, rgn);
+  EXPECT_EQ(PaintUpdateMask(rgn), nullptr);  // not open yet
+  OpenRenderMaskPort();
+  const RenderMask* mask = PaintUpdateMask(rgn);
+  ASSERT_NE(mask, nullptr);
+  Rect all{0, 0, 40, 40};
+  CBox3d box;
+  box.min = {0, 0, -0.5};
+  box.max = {0, 0, 0.5};
+  BeginRenderFrame(box, &all, mask);
+  TPt3d p[4];
+  Square(p, 0, 0, 40, 40, 5);
+  RenderPolyFill(port_, 4, p, nullptr, 1, false, false);
+  EXPECT_EQ(CountDepth(5), 10 * 10 + 10 * 5);
+  // Columns 10 to 19 of rows 10 to 24 (h, v).
+  EXPECT_EQ(RasterDepthAt(10, 10), 5);
+  EXPECT_EQ(RasterDepthAt(19, 24), 5);
+  EXPECT_EQ(RasterDepthAt(20, 15), kNoDepth);
+  EXPECT_EQ(RasterDepthAt(15, 25), kNoDepth);
+  EXPECT_EQ(RasterDepthAt(9, 10), kNoDepth);
+  // Painted again with another region, the old one is gone.
+  RectRgn(rgn, &b);
+  mask = PaintUpdateMask(rgn);
+  ASSERT_NE(mask, nullptr);
+  BeginRenderFrame(box, &all, mask);
+  RenderPolyFill(port_, 4, p, nullptr, 1, false, false);
+  EXPECT_EQ(CountDepth(5), 10 * 5);
+  DisposeRgn(part);
+  FreeRasterBuffers();
+  EXPECT_EQ(PaintUpdateMask(rgn), nullptr);
+  DisposeRgn(rgn);
+  ASSERT_NE(AllocRasterBuffers(all), nullptr);
+}
+
 TEST_F(PolyRenderTest, LinesShowInFrontOfAndOnAFaceAndHideBehindIt) {
   TPt3d p[4];
   Square(p, 0, 0, 40, 40, 0);

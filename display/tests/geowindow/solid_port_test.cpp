@@ -5,6 +5,8 @@
 #include <cmath>
 
 #include "display/cutpart/poly_render.h"
+#include "display/geowindow/geo_pass.h"
+#include "machine/workpieces/wp_table.h"
 #include "display/opengl/solid_drawing.h"
 #include "display/tests/support/geo_window_fixture.h"
 #include "display/tests/support/image_compare.h"
@@ -107,6 +109,133 @@ TEST_F(SolidPortTest, ThePickedDepthLiesMidwayBetweenTheFrontAndTheBackFace) {
   EXPECT_FALSE(PickRenderedDepth(PackPoint(Point{5, 5}), &out));
   SetDisplayBarItem(7, 0);
   EXPECT_FALSE(PickRenderedDepth(PackPoint(pt), &out));
+}
+
+struct SolidsDrawn {
+  int32_t one, unset, top, left, bottom, right;
+};
+SolidsDrawn gDrawn{};
+int gDrawnCalls = 0;
+
+// A plug-in's object: the square (-0.2..0.2)² at z 0.4 in the world, given to the renderer as
+// two triangles, its extents through list 2.
+int32_t PlugInExtents(void* params) {
+  double* b = static_cast<double*>(params);
+  const double box[6] = {-0.2, -0.2, 0.4, 0.2, 0.2, 0.4};
+  for (int i = 0; i < 6; ++i) b[i] = box[i];
+  return 0;
+}
+int32_t PlugInObject(void* params) {
+  gDrawn = *static_cast<const SolidsDrawn*>(params);
+  ++gDrawnCalls;
+  SetupRenderView(ViewWorldCS(), false);
+  trMatrix m;
+  CopyRenderMatrix(m);
+  const TPt3d q[4] = {{-0.2, -0.2, 0.4}, {0.2, -0.2, 0.4}, {0.2, 0.2, 0.4}, {-0.2, 0.2, 0.4}};
+  TPt3d p[4];
+  for (int i = 0; i < 4; ++i) {
+    p[i] = q[i];
+    TransformPos(p[i], m);
+  }
+  const TPt3d n[3] = {{0, 0, 1}, {0, 0, 1}, {0, 0, 1}};
+  const TPt3d a[3] = {p[0], p[1], p[2]}, b[3] = {p[0], p[2], p[3]};
+  PickTriangleIds(a, n, 0, 0, false);
+  PickTriangleIds(b, n, 0, 0, false);
+  return 0;
+}
+
+// Draw-callback list 4 runs after the solids with 1 and the renderer's view rectangle, in the
+// repaint and in the depth pick, where what it renders is picked: with no solid at all the
+// depth under the plug-in's square is its z; beside it nothing is hit.
+TEST_F(SolidPortTest, PlugInObjectsAreDrawnAfterTheSolidsAndTakePartInThePick) {
+  AddDrawCallback(2, PlugInExtents);
+  AddDrawCallback(4, PlugInObject);
+  gDrawnCalls = 0;
+  RedrawGeoWindow(kGeoWindowSlot, true, false);
+  EXPECT_EQ(gDrawnCalls, 1);
+  EXPECT_EQ(gDrawn.one, 1);
+  EXPECT_EQ(gDrawn.top, 0);
+  EXPECT_EQ(gDrawn.left, 0);
+  EXPECT_EQ(gDrawn.bottom, kHeight);
+  EXPECT_EQ(gDrawn.right, kWidth);
+  SetDisplayCS(ViewWorldCS(), false);
+  TPt3d s{0.05, -0.05, 0};
+  WorldToView3d(&s);
+  const Point pt{int16_t(std::lround(s.y)), int16_t(std::lround(s.x))};
+  TPt3d out;
+  ASSERT_TRUE(PickRenderedDepth(PackPoint(pt), &out));
+  EXPECT_EQ(gDrawnCalls, 2);
+  const double unit = 1 / GetRasterState().depthScale;
+  EXPECT_NEAR(out.z, 0.4, 2 * unit);
+  EXPECT_NEAR(out.x, 0.05, 0.02);
+  EXPECT_FALSE(HasPixelDepth(1));
+  EXPECT_FALSE(PickRenderedDepth(PackPoint(Point{5, 5}), &out));
+  RemoveDrawCallback(4, PlugInObject);
+  RemoveDrawCallback(2, PlugInExtents);
+  // Without the plug-in and without solids there is nothing to pick.
+  EXPECT_FALSE(PickRenderedDepth(PackPoint(pt), &out));
+}
+
+// The scene box of the software renderer holds, beside the solids, a cube of half a screen inch
+// about each shown work piece's origin (its CS marker) and what plug-ins draw: its diagonal
+// spans the 60,000 depth units.
+TEST_F(SolidPortTest, TheSceneBoxHoldsTheWorkPieceOriginsAndThePlugInObjects) {
+  AddBlock({-3, -0.5, -0.25}, {3, 0.5, 0.25}, 1);
+  CBox3d stock;
+  ASSERT_FALSE(GetWPStockBox(1, DefaultDisplayCS(1), stock) && !stock.IsEmpty());  // none here
+  const double r = 0.5 * GetViewScreenRes() / ViewScale();
+  ASSERT_GT(r, 0.25);
+  ASSERT_LT(r, 3);
+  // Solid x -3..3, cube y and z -r..r.
+  auto diag = [](double dx, double dy, double dz) { return std::sqrt(dx * dx + dy * dy + dz * dz); };
+  RedrawGeoWindow(kGeoWindowSlot, true, false);  // sizes the renderer's buffers to the window
+  BeginGeoWindowRender();
+  EXPECT_NEAR(GetRasterState().depthScale, 60000 / diag(6, 2 * r, 2 * r), 1e-6);
+  // A plug-in's object up to z 5 stretches the box upwards.
+  const GeoDrawCallback tall = [](void* params) -> int32_t {
+    double* b = static_cast<double*>(params);
+    const double box[6] = {0, 0, 0, 0, 0, 5};
+    for (int i = 0; i < 6; ++i) b[i] = box[i];
+    return 0;
+  };
+  AddDrawCallback(2, tall);
+  BeginGeoWindowRender();
+  EXPECT_NEAR(GetRasterState().depthScale, 60000 / diag(6, 2 * r, 5 + r), 1e-6);
+  RemoveDrawCallback(2, tall);
+}
+
+// An update pass with a clip shades the block only inside the clip: columns 50 to 99 of its top
+// face (rows 50 to 99) when the clip is the window's left half and a far corner.
+TEST_F(SolidPortTest, AnUpdateClipKeepsTheShadingInsideIt) {
+  AddBlock({-1, -0.5, -0.25}, {1, 0.5, 0.25}, 1);
+  RedrawGeoWindow(kGeoWindowSlot, true, false);  // sizes the renderer's buffers
+  Fill(offscreen_, 0x000000);
+  Point origin{0, 0};
+  SetPort(window_);
+  LocalToGlobal(&origin);
+  Rect left{int16_t(origin.v), int16_t(origin.h), int16_t(origin.v + kHeight), int16_t(origin.h + kWidth / 2)};
+  // With a corner beyond the block the clip's bounds cover the whole face: only the mask keeps
+  // the right half out.
+  Rect corner{int16_t(origin.v), int16_t(origin.h + kWidth - 10), int16_t(origin.v + 10), int16_t(origin.h + kWidth)};
+  RgnHandle rgn = NewRgn();
+  RgnHandle extra = NewRgn();
+  RectRgn(rgn, &left);
+  RectRgn(extra, &corner);
+  UnionRgn(rgn, extra, rgn);
+  DisposeRgn(extra);
+  SetGeoUpdateClip(rgn);
+  ASSERT_NE(GetGeoUpdateClip(), nullptr);
+  DrawSolidsPort();
+  SetGeoUpdateClip(nullptr);
+  DisposeRgn(rgn);
+  const DecodedPNG img = kvimage::FromPort(reinterpret_cast<GrafPtr>(offscreen_));
+  const uint32_t top = GetRasterState().pixelWriter.shadeTable[2 * 256 + 240] & 0xFFFFFF;
+  int lit = 0;
+  for (int v = 0; v < kHeight; ++v)
+    for (int h = 0; h < kWidth; ++h) lit += kvimage::PixelAt(img, h, v) == top;
+  EXPECT_EQ(lit, 50 * 50);
+  EXPECT_EQ(kvimage::PixelAt(img, 99, 75), top);
+  EXPECT_NE(kvimage::PixelAt(img, 100, 75), top);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "display/pathcache/path_cache_key.h"
 #include "display/pathcache/toolpath_refresh.h"
 #include "document/op_tile_list_state.h"
+#include "machine/def/mach_def.h"
 #include "machine/progitr/drill_expand.h"
 #include "machine/progitr/flow_itr.h"
 #include "machine/tests/progitr/replay_test_support.h"
@@ -250,6 +251,22 @@ TEST_F(DisplayWalk, TheFilterFollowsPositionKindSelectionAndAttributes) {
     f->NextOp = OpInstOf(c.next);
     EXPECT_EQ(p.Filtered(itr, 1, Feat(c.type, c.field5, c.field6)), c.filtered);
   }
+}
+
+// The machine definition's park flag turns the lathe filter off as SHOWALL does.
+TEST_F(DisplayWalk, TheMachinesParkFlagTurnsTheLatheFilterOff) {
+  UseMachine("lathe_2axis.mtk");
+  ThreeOps();
+  {
+    FilterOnly p;
+    EXPECT_FALSE(p.filter_off());
+  }
+  the_machine_def.rotary_park = 1;
+  {
+    FilterOnly p;
+    EXPECT_TRUE(p.filter_off());
+  }
+  the_machine_def.rotary_park = 0;
 }
 
 TEST_F(DisplayWalk, ALatheReplayEndsAfterTheHighestSelectedOperationOfEachFlow) {

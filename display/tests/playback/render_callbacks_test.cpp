@@ -16,6 +16,9 @@
 #include "display/playback/playback_rules.h"
 #include "display/tests/playback/mill_render_fixture.h"
 #include "machine/progitr/prog_itr.h"
+#include "machine/def/mach_def.h"
+#include "machine/def/mach_queries.h"
+#include "geometry/machine_def_seam.h"
 
 namespace {
 
@@ -273,6 +276,36 @@ TEST(RenderCallbackEvents, OperationChangesOfOneFlow) {
   }
   RemoveRenderCallback(0, OnEnter);
   RemoveRenderCallback(1, OnLeave);
+}
+
+}  // namespace
+
+namespace {
+
+class LatheParkMoves : public replaytest::ReplayTest {
+ protected:
+  void SetUp() override {
+    ReplayTest::SetUp();
+    UseMachine("lathe_2axis.mtk");
+  }
+};
+
+// On a lathe part the machine definition's park flag shows the park moves whatever the park
+// location says; without it the park location decides, and SHOWALL or an unchecked ask always
+// shows them.
+TEST_F(LatheParkMoves, TheMachinesParkFlagShowsTheParkMoves) {
+  ASSERT_TRUE(LathePart());
+  int32_t mode = 0;
+  // The shipped lathe's park location does not show them by itself.
+  ASSERT_FALSE(GetParkAxisMode(1, 1, 1, mode) && mode == 1);
+  the_machine_def.rotary_park = 0;
+  EXPECT_FALSE(ParkMovesShown(true));
+  the_machine_def.rotary_park = 1;
+  EXPECT_TRUE(GetMachineParkFlag());
+  EXPECT_TRUE(ParkMovesShown(true));
+  the_machine_def.rotary_park = 0;
+  EXPECT_FALSE(GetMachineParkFlag());
+  EXPECT_TRUE(ParkMovesShown(false));
 }
 
 }  // namespace

@@ -220,3 +220,78 @@ TEST_F(TwoFlowDisplayReplay, NoSkipWhileAnotherFlowCanMove) {
   }
   EXPECT_GT(both, 0);
 }
+
+// What the cut-part render reads of a flow while a feed is divided by the step limit: a line of
+// length 2 cut at most 0.5 at a time is handed out in four steps whose parameter intervals
+// follow each other up to 1, and whose end points lie at 2 × the interval's end along it.
+TEST_F(DisplayReplay, TheRenderQueriesFollowTheStepsOfAFeature) {
+  OpWithPath(1, Contour(1, 0), 1,
+             {Move(kFeatRapid, {0, 0, 1}, {0, 0, 0.1}), Move(kFeatLine, {0, 0, 0.1}, {0, 0, -0.1}),
+              Move(kFeatLine, {0, 0, -0.1}, {2, 0, -0.1})});
+  ProgItr itr;
+  EXPECT_FALSE(itr.AllFlowsReady());  // never reset
+  ProgItrSettings s;
+  s.MaxFeedLength = 0.5;
+  itr.Reset(s);
+  EXPECT_TRUE(itr.AllFlowsReady());
+  // Flows that are not active answer the neutral values.
+  std::pair<double, double> param{7, 7};
+  EXPECT_EQ(itr.GetFeatParam(9, param), (std::pair<double, double>{0.0, 1.0}));
+  ProgAxisPos axis(TPt3d{5, 5, 5}, TPt3d{});
+  EXPECT_FALSE(itr.GetFlowAxisPos(9, axis));
+  EXPECT_EQ(axis.pos.x, 5);
+  std::shared_ptr<std::vector<int16_t>> render, feat;
+  EXPECT_TRUE(itr.GetFlowRenderCS(render, 9)->empty());
+  std::vector<std::pair<double, double>> along;
+  int n = 0;
+  while (itr.Next() && ++n < 10000) {
+    if (!itr.FlowHasFeature(1) || itr.GetFlowPosKind(1) != 0) continue;
+    CFeature f;
+    ASSERT_TRUE(itr.GetFlowFeat(1, f));
+    itr.GetFlowRenderCS(render, 1);
+    itr.GetFlowCS(feat, 1);
+    ASSERT_FALSE(render->empty());
+    EXPECT_EQ(*render, GetOpCSList(1));
+    EXPECT_EQ(render->front(), feat->front());
+    if (f.type != kFeatLine || std::fabs(f.end().x - f.start().x) < 1e-9) continue;
+    itr.GetFeatParam(1, param);
+    along.push_back(param);
+    ASSERT_TRUE(itr.GetFlowAxisPos(1, axis));
+    EXPECT_NEAR(axis.pos.x, 2 * param.second, 1e-9);
+    EXPECT_NEAR(axis.pos.z, -0.1, 1e-9);
+    EXPECT_EQ(axis.rot.x, 0);
+  }
+  const std::vector<std::pair<double, double>> want{{0, 0.25}, {0.25, 0.5}, {0.5, 0.75}, {0.75, 1.0}};
+  ASSERT_EQ(along.size(), want.size());
+  for (size_t i = 0; i < want.size(); ++i) {
+    EXPECT_NEAR(along[i].first, want[i].first, 1e-9) << i;
+    EXPECT_NEAR(along[i].second, want[i].second, 1e-9) << i;
+  }
+  // The last step ends the feature exactly, as the render's complete flag asks.
+  EXPECT_EQ(along.back().second, 1.0);
+  EXPECT_TRUE(itr.AllFlowsReady());  // the program ran out, the iterator is still in order
+  itr.Clear();
+  EXPECT_FALSE(itr.AllFlowsReady());
+}
+
+// Positioning-class moves by type and attribute field 5: unset, or without the bits 4 and 8.
+TEST(MoveClass, PositioningMovesAreTheMotionsWhoseFieldFiveHasNeitherBitFourNorEight) {
+  struct Case {
+    int32_t type;
+    int field5;  // -1: left unset
+    bool want;
+  } cases[] = {
+      {kFeatLine, -1, true},     {kFeatLine, 0, true},      {kFeatLine, 1, true},
+      {kFeatLine, 3, true},      {kFeatLine, 4, false},     {kFeatLine, 8, false},
+      {kFeatRapid, 12, false},   {kFeatRapid, 2, true},     {kFeatCircle, 5, false},
+      {kFeatLineABC, 0, true},   {kFeatAxisMove, 0, true},  {kFeatSetNodePos, 1, true},
+      {kFeatDwell, 0, false},    {kFeatPartMove, 0, false}, {kFeatMarker, 0, false},
+  };
+  for (const Case& c : cases) {
+    CFeature f;
+    f.set_type(c.type);
+    if (c.field5 >= 0) f.set_nibble(5, c.field5, false);
+    if (c.field5 > 0) ASSERT_EQ(f.nibble(5), c.field5) << c.type;
+    EXPECT_EQ(IsMoveClassPositioning(f), c.want) << c.type << " " << c.field5;
+  }
+}
