@@ -15,7 +15,11 @@
 #include "solids/bi/testkit/testkit.h"
 #include "display/geowindow/geo_ports.h"
 #include "display/tests/support/geo_window_fixture.h"
+#include "display/view/view_control.h"
 #include "display/view/view_matrices.h"
+#include "display/viewports/splitter.h"
+#include "display/viewports/view_history.h"
+#include "display/viewports/viewport_manager.h"
 #include "geometry/coord_systems.h"
 #include "geometry/entity_access.h"
 #include "geometry/joins.h"
@@ -440,6 +444,127 @@ TEST_F(ExplodedView, TheLatchedModeEndsOnEscOrCommandQAndEatsPlainArrows) {
   }
   DeleteMenu(2);
   DisposeMenu(file);
+}
+
+
+// The latched mode with viewports: docked viewport 1 is the main viewport; the desk is 600 high.
+class ExplodedOverview : public ExplodedView {
+ protected:
+  void SetUp() override {
+    ExplodedView::SetUp();
+    SetViewAnimationOff(true);
+    gViewportManager.Reset();
+    ViewportHooks hooks;
+    hooks.deskRect = [] { return Rect{0, 0, 600, 800}; };
+    hooks.mainWindowRect = [] { return Rect{0, 0, 600, 800}; };
+    SetViewportHooks(hooks);
+    Rect b{100, 300, 300, 600};
+    main_ = NewCWindow(nullptr, &b, nullptr, true, plainDBox, kFirstWindowOfClass(), false, 0);
+    gViewportManager.SetViewportWindow(0, main_);
+    gViewportManager.GetSet(-1)->viewports[0].shown = 1;
+    gViewportManager.SetEnabled(true);
+    gViewportManager.SelectViewport(0, true);
+    gViewportManager.SetSavedMainRect(0, Rect{0, 0, 600, 800});
+  }
+  void TearDown() override {
+    BuildExplodedView(false);
+    gViewportManager.Reset();
+    SetViewportHooks({});
+    ResetViewHistory();
+    SetViewAnimationOff(false);
+    ExplodedView::TearDown();
+  }
+  WindowPtr main_ = nullptr;
+};
+
+WindowPtr gOverviewMain = nullptr;
+
+// A line's screen rectangle in the viewport of window n, in global coordinates.
+Rect GlobalScreenRect(int16_t n, const GeoRef& r) {
+  const int16_t before = gViewportManager.GetCurrentWindowNumber();
+  gViewportManager.SelectViewport(n - kFirstViewportWindow, false);
+  Rect local = ScreenRect(r);
+  WindowPtr w = GetGeoWindow();
+  gViewportManager.SelectViewport(before - kFirstViewportWindow, false);
+  GrafPtr saved = GetQDPort();
+  SetPort(GrafPtr(w));
+  ::Point a{local.top, local.left}, b{local.bottom, local.right};
+  LocalToGlobal(&a);
+  LocalToGlobal(&b);
+  SetPort(saved);
+  return Rect{a.v, a.h, b.v, b.h};
+}
+
+bool Inside(const Rect& inner, const Rect& outer) {
+  return inner.left >= outer.left && inner.right <= outer.right && inner.top >= outer.top && inner.bottom <= outer.bottom;
+}
+
+// Entering: a square overview of a third of the desk's height sits 2 pixels into its lower left
+// corner and shows both groups, while the main viewport stays current and shows the first group
+// filling most of its width. Hovering over the other group in the overview brings it into the
+// main viewport; hovering over the main viewport changes nothing. Leaving closes the overview
+// and gives the main viewport its view back.
+TEST_F(ExplodedOverview, TheOverviewShowsEverythingAndTheMainViewportFollowsTheHoveredGroup) {
+  gLines = {Line(-5, 0, 5, 0), Line(-4, 0.05, 4, 0.05)};
+  gOverviewMain = main_;
+  const ViewRecord before = CurrentView();
+  ExplodedViewHooks hooks;
+  hooks.partOpen = [] { return true; };
+  hooks.eventLoop = [](bool (*done)()) {
+    ++gLoops;
+    WindowPtr overview = gViewportManager.GetViewportWindow(kExplodedOverviewWindow - kFirstViewportWindow);
+    ASSERT_NE(overview, nullptr);
+    ASSERT_NE(overview, gOverviewMain);
+    const Rect o = GlobalContentRect(overview);
+    EXPECT_EQ(o.left, 2);
+    EXPECT_EQ(o.top, 402);
+    EXPECT_EQ(o.right, 202);
+    EXPECT_EQ(o.bottom, 602);
+    EXPECT_EQ(gViewportManager.GetActiveWindowNumber(), kFirstViewportWindow) << "the main viewport stays current";
+    EXPECT_EQ(GetGeoWindow(), gOverviewMain);
+    // Both lines in the overview, apart.
+    const Rect a = GlobalScreenRect(kExplodedOverviewWindow, gLines[0]);
+    const Rect b = GlobalScreenRect(kExplodedOverviewWindow, gLines[1]);
+    EXPECT_TRUE(Inside(a, o));
+    EXPECT_TRUE(Inside(b, o));
+    EXPECT_FALSE(Meet(a, b));
+    // The main viewport shows the first group across most of its width.
+    const Rect m = GlobalContentRect(gOverviewMain);
+    const int32_t first = ExplodedHoveredGroup();
+    EXPECT_EQ(first, 0);
+    const GeoRef shown = FindExplodeGroupOfEntity(gLines[0]) == first ? gLines[0] : gLines[1];
+    const GeoRef other = shown == gLines[0] ? gLines[1] : gLines[0];
+    Rect s = GlobalScreenRect(kFirstViewportWindow, shown);
+    EXPECT_TRUE(Inside(s, m));
+    EXPECT_GT(s.right - s.left, (m.right - m.left) / 2);
+    // The mouse over the main viewport, on the line shown there: nothing changes.
+    SetMouseState(::Point{int16_t((s.top + s.bottom) / 2), int16_t((s.left + s.right) / 2)}, false);
+    EXPECT_EQ(ExplodedViewIdle(), 0);
+    EXPECT_EQ(ExplodedHoveredGroup(), first);
+    // The mouse over the other line in the overview.
+    const Rect t = GlobalScreenRect(kExplodedOverviewWindow, other);
+    SetMouseState(::Point{int16_t((t.top + t.bottom) / 2), int16_t((t.left + t.right) / 2)}, false);
+    EXPECT_EQ(ExplodedViewIdle(), 0);
+    EXPECT_EQ(ExplodedHoveredGroup(), FindExplodeGroupOfEntity(other));
+    EXPECT_NE(ExplodedHoveredGroup(), first);
+    EXPECT_EQ(GetGeoWindow(), gOverviewMain) << "drawing targets the main viewport again";
+    EXPECT_EQ(gViewportManager.GetActiveWindowNumber(), kFirstViewportWindow);
+    s = GlobalScreenRect(kFirstViewportWindow, other);
+    EXPECT_TRUE(Inside(s, m));
+    EXPECT_GT(s.right - s.left, (m.right - m.left) / 2);
+    EXPECT_FALSE(done());
+    EXPECT_TRUE(ExplodedViewHandleEvent(Key(0x1B)));
+  };
+  SetExplodedViewHooks(hooks);
+  EXPECT_FALSE(ExplodedViewHandleEvent(Key('w')));
+  EXPECT_EQ(gLoops, 1);
+  EXPECT_FALSE(IsKeyModeActive());
+  EXPECT_EQ(ExplodedHoveredGroup(), -1);
+  EXPECT_EQ(gViewportManager.GetViewportWindow(kExplodedOverviewWindow - kFirstViewportWindow), nullptr) << "the overview is closed";
+  EXPECT_EQ(GetGeoWindow(), main_);
+  EXPECT_EQ(CurrentView().zoom, before.zoom);
+  EXPECT_EQ(CurrentView().panX, before.panX);
+  EXPECT_EQ(CurrentView().panY, before.panY);
 }
 
 }  // namespace
