@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "display/cutpart/poly_render.h"
+#include "display/geowindow/cs_markers.h"
 #include "display/geowindow/display_options.h"
 #include "display/opengl/solid_drawing.h"
 #include "geometry/entity_records.h"
@@ -446,6 +449,56 @@ TEST_F(ExplodedView, TheLatchedModeEndsOnEscOrCommandQAndEatsPlainArrows) {
   DisposeMenu(file);
 }
 
+
+// While the mode is on, the cross of an exploded group's temporary system is the cross of the
+// group's own system, shown in the list, not one at the shifted place.
+TEST_F(ExplodedView, TheCrossOfAGroupsTemporarySystemShowsItsOwnSystem) {
+  gLines = {Line(-5, 0, 5, 0), Line(-4, 0.05, 4, 0.05)};
+  const uint8_t state = GetCSRec(home_)->displayState;
+  GetCSRec(home_)->displayState = 2;
+  ExplodedViewHooks hooks;
+  hooks.partOpen = [] { return true; };
+  hooks.eventLoop = [](bool (*done)()) {
+    ++gLoops;
+    // The group that moved: its temporary system's origin is elsewhere on the screen.
+    int16_t temp = 0;
+    for (const GeoRef& r : gLines) {
+      const int16_t cs = GetGeoCS(r);
+      ASSERT_LT(cs, 0) << "in a temporary system";
+      const int16_t home = MapExplodedCS(cs);
+      ASSERT_GT(home, 0);
+      if (std::fabs(GetCSMatrix(cs)->m[0][3] - GetCSMatrix(home)->m[0][3]) +
+              std::fabs(GetCSMatrix(cs)->m[1][3] - GetCSMatrix(home)->m[1][3]) > 1)
+        temp = cs;
+    }
+    ASSERT_NE(temp, 0) << "one group moved";
+    const int16_t home = MapExplodedCS(temp);
+    const CSRec* t = GetCSRec(temp);
+    ASSERT_TRUE(t == nullptr || t->displayState != 2) << "the temporary system is not in the list";
+    auto drawn = [](int16_t cs) {
+      GrafPtr saved = GetQDPort();
+      SetPort(GrafPtr(GetGeoWindow()));
+      Fill(GetGeoWindow(), 0);
+      DrawMarkedCSCross(cs);
+      SetPort(saved);
+      std::vector<uint32_t> px;
+      for (int v = 0; v < geowin::kHeight; ++v)
+        for (int h = 0; h < geowin::kWidth; ++h) px.push_back(Px(GetGeoWindow(), h, v));
+      return px;
+    };
+    const std::vector<uint32_t> own = drawn(home);
+    EXPECT_GT(std::count_if(own.begin(), own.end(), [](uint32_t c) { return c != 0; }), 3) << "a cross is drawn";
+    EXPECT_EQ(drawn(temp), own);
+    EXPECT_FALSE(done());
+    SetAsyncKeyDown('E', false);
+    ExplodedViewIdle();
+  };
+  SetExplodedViewHooks(hooks);
+  SetAsyncKeyDown('E', true);
+  EXPECT_FALSE(ExplodedViewHandleEvent(Key('e')));
+  EXPECT_EQ(gLoops, 1);
+  GetCSRec(home_)->displayState = state;
+}
 
 // The latched mode with viewports: docked viewport 1 is the main viewport; the desk is 600 high.
 class ExplodedOverview : public ExplodedView {
