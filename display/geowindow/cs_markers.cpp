@@ -8,6 +8,7 @@
 #include "display/geowindow/geo_ports.h"
 #include "display/geowindow/geo_primitives.h"
 #include "display/geowindow/geo_repaint.h"
+#include "display/geowindow/exploded_view.h"
 #include "display/opengl/opengl_render.h"
 #include "display/view/view_matrices.h"
 #include "geometry/coord_systems.h"
@@ -230,6 +231,8 @@ void DrawCSMarker() {
 }
 
 void DrawMarkedCSCross(int16_t cs) {
+  // An exploded group's temporary system shows as the group's own.
+  cs = MapExplodedCS(cs);
   const CSRec* rec = GetCSRec(cs);
   if (rec == nullptr || !rec->inUse || rec->displayState != 2) return;
   DrawingCSSaver csSaver;

@@ -12,10 +12,12 @@
 #include "display/geowindow/geo_entities.h"
 #include "display/geowindow/geo_ports.h"
 #include "display/geowindow/geo_repaint.h"
+#include "display/opengl/entity_pick.h"
 #include "display/opengl/opengl_render.h"
 #include "display/opengl/solid_drawing.h"
 #include "display/view/view_control.h"
 #include "display/view/view_matrices.h"
+#include "display/viewports/viewport_manager.h"
 #include "geometry/coord_systems.h"
 #include "geometry/entity_access.h"
 #include "geometry/plane_geom.h"
@@ -37,6 +39,9 @@ struct ModeState {
   std::map<int16_t, int16_t> tempToHome;
   CBox3d extents;
   ViewRecord savedView;
+  // The latched mode's viewport that follows the overview, and the group it shows now.
+  int32_t mainViewport = kFirstViewportWindow;
+  int32_t hoveredGroup = -1;
 };
 ModeState gMode;
 ExplodedViewHooks gHooks;
@@ -186,13 +191,88 @@ void HideModeBar() {
   DrawMenuBar();
 }
 
+// Drawing targets the viewport of the window number (with activate: it is the user's current
+// viewport too); a number that is no viewport changes nothing.
+void SelectViewportWindow(int32_t windowNumber, bool activate = false) {
+  gViewportManager.SelectViewport(windowNumber - kFirstViewportWindow, activate);
+}
+
+WindowPtr OverviewWindow() {
+  if (!gViewportManager.IsEnabled()) return nullptr;  // every index names the geometry window then
+  return gViewportManager.GetViewportWindow(kExplodedOverviewWindow - kFirstViewportWindow); }
+
+// The overview: a square popup of a third of the desk's height in its lower left corner, the
+// whole explosion fitted into it. It opens without taking the main viewport's place.
+void OpenOverview() {
+  if (!gViewportManager.IsEnabled()) return;  // without viewports there are no popup views
+  const Rect desk = GetViewportDeskRect();
+  const int16_t d = int16_t((desk.bottom - desk.top) / 3);
+  gMode.mainViewport = gViewportManager.GetActiveWindowNumber();
+  const Rect square{int16_t(desk.bottom - d), desk.left, desk.bottom, int16_t(desk.left + d)};
+  gViewportManager.ShowPopupView(kExplodedOverviewWindow - kFirstPopupWindow, true, &square);
+  if (WindowPtr w = OverviewWindow()) {
+    MoveWindow(w, int16_t(desk.left + 2), int16_t(desk.bottom - d + 2), false);
+    SizeWindow(w, d, d, false);
+  }
+  if (gViewportManager.GetCurrentWindowNumber() == kExplodedOverviewWindow) ZoomToFit(&gMode.extents);
+  SelectViewportWindow(gMode.mainViewport, true);
+}
+
+void CloseOverview() {
+  if (!OverviewWindow()) return;
+  gViewportManager.ResetPopupView(kExplodedOverviewWindow - kFirstPopupWindow);
+  gViewportManager.UpdateViewportBorder(int16_t(gMode.mainViewport));
+}
+
 void SetExplodedViewWindows(bool entering) {
   if (entering) {
-    if (!gMode.momentary) ShowModeBar();
+    if (!gMode.momentary) {
+      ShowModeBar();
+      OpenOverview();
+    }
     return;
   }
   if (gHooks.invalidateWindows) gHooks.invalidateWindows();
   HideModeBar();
+  if (!gMode.momentary) CloseOverview();
+}
+
+// The main viewport shows the group under the mouse in the overview (or in the geometry window
+// while the overview's viewport is the one drawing targets).
+void FollowOverviewHover() {
+  Point where;
+  {
+    GrafPtr saved = GetQDPort();
+    SetPort(nullptr);
+    GetMouse(&where);
+    SetPort(saved);
+  }
+  WindowPtr under = nullptr;
+  FindWindow(where, &under);
+  if (!under) return;
+  WindowPtr overview = OverviewWindow();
+  const int16_t before = gViewportManager.GetCurrentWindowNumber();
+  const bool overviewCurrent = before == kExplodedOverviewWindow;
+  if (!overview || !(under == overview || (under == GetGeoWindow() && overviewCurrent))) return;
+  SelectViewportWindow(kExplodedOverviewWindow);
+  Point local = where;
+  {
+    GrafPtr saved = GetQDPort();
+    SetPort(GrafPtr(GetGeoWindow()));
+    GlobalToLocal(&local);
+    SetPort(saved);
+  }
+  const uint32_t mask = GetDisplayBarItem(6) != 0 && GetDisplayBarItem(7) != 0 ? 0x10FF : 0x100F;
+  std::vector<EntityPick> picks;
+  if (PickEntitiesAtPoint(&picks, local, true, true, mask) > 0) {
+    const int32_t g = FindExplodeGroupOfEntity(picks.front().ref);
+    if (g >= 0 && g != gMode.hoveredGroup) {
+      gMode.hoveredGroup = g;
+      SelectViewportWindow(gMode.mainViewport);
+      ZoomToFit(&gMode.groups[size_t(g)].displacedBox);
+    }
+  }
+  SelectViewportWindow(before);
 }
 
 bool IsViewWindow(WindowPtr w) {
@@ -244,6 +324,7 @@ void ComputeViewFrame(ViewFrame& out) {
 }
 bool IsKeyModeActive() { return gMode.active; }
 bool ExplodedMenuBarShown() { return gBar.title != nullptr; }
+int32_t ExplodedHoveredGroup() { return gMode.hoveredGroup; }
 
 int16_t MapExplodedCS(int16_t cs) {
   if (!gMode.active || cs >= 0) return cs;
@@ -290,17 +371,25 @@ void BuildExplodedView(bool on) {
     }
     // The zoom comes first: fitting the view may rebuild the work pieces' systems, which would
     // drop temporary systems made before it.
+    for (ExplodeGroup& g : gMode.groups) {
+      g.displacedBox = g.unionBox;
+      const TPt3d d = g.targetCentre - g.centre;
+      g.displacedBox.min += d;
+      g.displacedBox.max += d;
+    }
+    // The latched mode looks at one group at a time, starting with the first.
     gMode.savedView = CurrentView();
-    ZoomToFit(&gMode.extents);
+    if (gMode.momentary) {
+      ZoomToFit(&gMode.extents);
+    } else {
+      gMode.hoveredGroup = 0;
+      ZoomToFit(&gMode.groups.front().displacedBox);
+    }
     for (ExplodeGroup& g : gMode.groups) {
       MakeTempCSRef(g.temp, g.workPiece, *GetCSMatrix(g.cs));
       InvalidateViewMatrixCS(g.temp.cs);
       gMode.tempToHome[g.temp.cs] = g.cs;
       for (const GeoRef& e : g.entities) SetGeoCS(e, g.temp.cs);
-      g.displacedBox = g.unionBox;
-      const TPt3d d = g.targetCentre - g.centre;
-      g.displacedBox.min += d;
-      g.displacedBox.max += d;
     }
     // The move, eased; one frame without OpenGL or without a duration.
     const int32_t duration = gHooks.animationMs ? gHooks.animationMs() : GetOpenGLRender()->GetPrefsInt(kPrefsAnimationTime);
@@ -322,8 +411,10 @@ void BuildExplodedView(bool on) {
     }
     gMode.active = false;
     SetExplodedViewWindows(false);
+    if (!gMode.momentary) SelectViewportWindow(gMode.mainViewport);
     CurrentView() = gMode.savedView;
     ClearViewMatrixCache();
+    gMode.hoveredGroup = -1;
     gMode.tempToHome.clear();
     gMode.groups.clear();
   }
@@ -346,6 +437,7 @@ void EnterExplodedView(bool momentary) {
 
 int32_t ExplodedViewIdle() {
   if (!gMode.active) return -1;
+  if (!gMode.momentary) FollowOverviewHover();
   if (gMode.momentary && GetAsyncKeyState('E') >= 0) gMode.active = false;
   return 0;
 }

@@ -54,6 +54,10 @@ bool ExplodedViewHandleEvent(const EventRecord& event);
 // texts split at "|" (string 43 of the program's texts, this text when there is none).
 constexpr const char* kExplodedMenuText = "Exploded View Mode|Exit    (ESC)||";
 constexpr int16_t kExplodedTitleMenu = 32101, kExplodedExitMenu = 32102;
+// The latched mode's overview of the whole explosion (popup view 27).
+constexpr int16_t kExplodedOverviewWindow = 368;
+// The group the latched mode's main viewport shows (-1 outside the latched mode).
+int32_t ExplodedHoveredGroup();
 // While the latched mode is on, the bar in place of the program's (null otherwise).
 bool ExplodedMenuBarShown();
 

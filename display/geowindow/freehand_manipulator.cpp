@@ -499,7 +499,11 @@ void GeoDragManipulator::Commit() {
     if (final > 0 && GetCSAttrSetIndex(final) < 0 && attrKey_ >= 0) SetCSAttrSetIndex(final, NewAttList());
     StoreFreehandPivot(final, attrKey_, Translation(gizmo_));
     finals[home] = final;
-    for (const GeoRef& e : g.entities) SetGeoCS(e, home);
+    for (const GeoRef& e : g.entities) {
+      // A moved solid's ground shadow was made where it stood.
+      if (e.type == kGeoSolid) GetOpenGLRender()->ClearShadowSolids();
+      SetGeoCS(e, home);
+    }
     moved = moved || final != home;
   }
   if (moved) {

@@ -351,6 +351,7 @@ void CPrivateOpenGLRenderData::DeleteAllCaches() {
 }
 
 void COpenGLRender::ClearShadowSolids() {
+  ++shadowSolidClears_;
   if (private_) private_->shadowSolids.clear();
 }
 

@@ -84,6 +84,8 @@ class COpenGLRender {
   // Solid caches: the shadow is rebuilt at its next pass; the body's solid gets new vertex data
   // at its next draw (after a change of its facet tolerance).
   void ClearShadowSolids();
+  // How often the shadow's solid list was emptied, so that a caller can be seen to drop it.
+  uint32_t ShadowSolidClears() const { return shadowSolidClears_; }
   void RequestRetessellation(uint64_t bodyId);
   // The cached colours of the solid's regions (below 0: of every solid) are made again at their
   // next coloured draw; only the entries without a level of detail are marked.
@@ -219,6 +221,7 @@ class COpenGLRender {
   mutable bool lastSwitch_ = false;
   mutable int32_t savedMetric_ = -1;
   uint32_t displayListDrops_ = 0;
+  uint32_t shadowSolidClears_ = 0;
 };
 
 COpenGLRender* GetOpenGLRender();

@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "display/cutpart/poly_render.h"
+#include "display/geowindow/cs_markers.h"
 #include "display/geowindow/display_options.h"
 #include "display/opengl/solid_drawing.h"
 #include "geometry/entity_records.h"
@@ -15,7 +18,11 @@
 #include "solids/bi/testkit/testkit.h"
 #include "display/geowindow/geo_ports.h"
 #include "display/tests/support/geo_window_fixture.h"
+#include "display/view/view_control.h"
 #include "display/view/view_matrices.h"
+#include "display/viewports/splitter.h"
+#include "display/viewports/view_history.h"
+#include "display/viewports/viewport_manager.h"
 #include "geometry/coord_systems.h"
 #include "geometry/entity_access.h"
 #include "geometry/joins.h"
@@ -440,6 +447,177 @@ TEST_F(ExplodedView, TheLatchedModeEndsOnEscOrCommandQAndEatsPlainArrows) {
   }
   DeleteMenu(2);
   DisposeMenu(file);
+}
+
+
+// While the mode is on, the cross of an exploded group's temporary system is the cross of the
+// group's own system, shown in the list, not one at the shifted place.
+TEST_F(ExplodedView, TheCrossOfAGroupsTemporarySystemShowsItsOwnSystem) {
+  gLines = {Line(-5, 0, 5, 0), Line(-4, 0.05, 4, 0.05)};
+  const uint8_t state = GetCSRec(home_)->displayState;
+  GetCSRec(home_)->displayState = 2;
+  ExplodedViewHooks hooks;
+  hooks.partOpen = [] { return true; };
+  hooks.eventLoop = [](bool (*done)()) {
+    ++gLoops;
+    // The group that moved: its temporary system's origin is elsewhere on the screen.
+    int16_t temp = 0;
+    for (const GeoRef& r : gLines) {
+      const int16_t cs = GetGeoCS(r);
+      ASSERT_LT(cs, 0) << "in a temporary system";
+      const int16_t home = MapExplodedCS(cs);
+      ASSERT_GT(home, 0);
+      if (std::fabs(GetCSMatrix(cs)->m[0][3] - GetCSMatrix(home)->m[0][3]) +
+              std::fabs(GetCSMatrix(cs)->m[1][3] - GetCSMatrix(home)->m[1][3]) > 1)
+        temp = cs;
+    }
+    ASSERT_NE(temp, 0) << "one group moved";
+    const int16_t home = MapExplodedCS(temp);
+    const CSRec* t = GetCSRec(temp);
+    ASSERT_TRUE(t == nullptr || t->displayState != 2) << "the temporary system is not in the list";
+    auto drawn = [](int16_t cs) {
+      GrafPtr saved = GetQDPort();
+      SetPort(GrafPtr(GetGeoWindow()));
+      Fill(GetGeoWindow(), 0);
+      DrawMarkedCSCross(cs);
+      SetPort(saved);
+      std::vector<uint32_t> px;
+      for (int v = 0; v < geowin::kHeight; ++v)
+        for (int h = 0; h < geowin::kWidth; ++h) px.push_back(Px(GetGeoWindow(), h, v));
+      return px;
+    };
+    const std::vector<uint32_t> own = drawn(home);
+    EXPECT_GT(std::count_if(own.begin(), own.end(), [](uint32_t c) { return c != 0; }), 3) << "a cross is drawn";
+    EXPECT_EQ(drawn(temp), own);
+    EXPECT_FALSE(done());
+    SetAsyncKeyDown('E', false);
+    ExplodedViewIdle();
+  };
+  SetExplodedViewHooks(hooks);
+  SetAsyncKeyDown('E', true);
+  EXPECT_FALSE(ExplodedViewHandleEvent(Key('e')));
+  EXPECT_EQ(gLoops, 1);
+  GetCSRec(home_)->displayState = state;
+}
+
+// The latched mode with viewports: docked viewport 1 is the main viewport; the desk is 600 high.
+class ExplodedOverview : public ExplodedView {
+ protected:
+  void SetUp() override {
+    ExplodedView::SetUp();
+    SetViewAnimationOff(true);
+    gViewportManager.Reset();
+    ViewportHooks hooks;
+    hooks.deskRect = [] { return Rect{0, 0, 600, 800}; };
+    hooks.mainWindowRect = [] { return Rect{0, 0, 600, 800}; };
+    SetViewportHooks(hooks);
+    Rect b{100, 300, 300, 600};
+    main_ = NewCWindow(nullptr, &b, nullptr, true, plainDBox, kFirstWindowOfClass(), false, 0);
+    gViewportManager.SetViewportWindow(0, main_);
+    gViewportManager.GetSet(-1)->viewports[0].shown = 1;
+    gViewportManager.SetEnabled(true);
+    gViewportManager.SelectViewport(0, true);
+    gViewportManager.SetSavedMainRect(0, Rect{0, 0, 600, 800});
+  }
+  void TearDown() override {
+    BuildExplodedView(false);
+    gViewportManager.Reset();
+    SetViewportHooks({});
+    ResetViewHistory();
+    SetViewAnimationOff(false);
+    ExplodedView::TearDown();
+  }
+  WindowPtr main_ = nullptr;
+};
+
+WindowPtr gOverviewMain = nullptr;
+
+// A line's screen rectangle in the viewport of window n, in global coordinates.
+Rect GlobalScreenRect(int16_t n, const GeoRef& r) {
+  const int16_t before = gViewportManager.GetCurrentWindowNumber();
+  gViewportManager.SelectViewport(n - kFirstViewportWindow, false);
+  Rect local = ScreenRect(r);
+  WindowPtr w = GetGeoWindow();
+  gViewportManager.SelectViewport(before - kFirstViewportWindow, false);
+  GrafPtr saved = GetQDPort();
+  SetPort(GrafPtr(w));
+  ::Point a{local.top, local.left}, b{local.bottom, local.right};
+  LocalToGlobal(&a);
+  LocalToGlobal(&b);
+  SetPort(saved);
+  return Rect{a.v, a.h, b.v, b.h};
+}
+
+bool Inside(const Rect& inner, const Rect& outer) {
+  return inner.left >= outer.left && inner.right <= outer.right && inner.top >= outer.top && inner.bottom <= outer.bottom;
+}
+
+// Entering: a square overview of a third of the desk's height sits 2 pixels into its lower left
+// corner and shows both groups, while the main viewport stays current and shows the first group
+// filling most of its width. Hovering over the other group in the overview brings it into the
+// main viewport; hovering over the main viewport changes nothing. Leaving closes the overview
+// and gives the main viewport its view back.
+TEST_F(ExplodedOverview, TheOverviewShowsEverythingAndTheMainViewportFollowsTheHoveredGroup) {
+  gLines = {Line(-5, 0, 5, 0), Line(-4, 0.05, 4, 0.05)};
+  gOverviewMain = main_;
+  const ViewRecord before = CurrentView();
+  ExplodedViewHooks hooks;
+  hooks.partOpen = [] { return true; };
+  hooks.eventLoop = [](bool (*done)()) {
+    ++gLoops;
+    WindowPtr overview = gViewportManager.GetViewportWindow(kExplodedOverviewWindow - kFirstViewportWindow);
+    ASSERT_NE(overview, nullptr);
+    ASSERT_NE(overview, gOverviewMain);
+    const Rect o = GlobalContentRect(overview);
+    EXPECT_EQ(o.left, 2);
+    EXPECT_EQ(o.top, 402);
+    EXPECT_EQ(o.right, 202);
+    EXPECT_EQ(o.bottom, 602);
+    EXPECT_EQ(gViewportManager.GetActiveWindowNumber(), kFirstViewportWindow) << "the main viewport stays current";
+    EXPECT_EQ(GetGeoWindow(), gOverviewMain);
+    // Both lines in the overview, apart.
+    const Rect a = GlobalScreenRect(kExplodedOverviewWindow, gLines[0]);
+    const Rect b = GlobalScreenRect(kExplodedOverviewWindow, gLines[1]);
+    EXPECT_TRUE(Inside(a, o));
+    EXPECT_TRUE(Inside(b, o));
+    EXPECT_FALSE(Meet(a, b));
+    // The main viewport shows the first group across most of its width.
+    const Rect m = GlobalContentRect(gOverviewMain);
+    const int32_t first = ExplodedHoveredGroup();
+    EXPECT_EQ(first, 0);
+    const GeoRef shown = FindExplodeGroupOfEntity(gLines[0]) == first ? gLines[0] : gLines[1];
+    const GeoRef other = shown == gLines[0] ? gLines[1] : gLines[0];
+    Rect s = GlobalScreenRect(kFirstViewportWindow, shown);
+    EXPECT_TRUE(Inside(s, m));
+    EXPECT_GT(s.right - s.left, (m.right - m.left) / 2);
+    // The mouse over the main viewport, on the line shown there: nothing changes.
+    SetMouseState(::Point{int16_t((s.top + s.bottom) / 2), int16_t((s.left + s.right) / 2)}, false);
+    EXPECT_EQ(ExplodedViewIdle(), 0);
+    EXPECT_EQ(ExplodedHoveredGroup(), first);
+    // The mouse over the other line in the overview.
+    const Rect t = GlobalScreenRect(kExplodedOverviewWindow, other);
+    SetMouseState(::Point{int16_t((t.top + t.bottom) / 2), int16_t((t.left + t.right) / 2)}, false);
+    EXPECT_EQ(ExplodedViewIdle(), 0);
+    EXPECT_EQ(ExplodedHoveredGroup(), FindExplodeGroupOfEntity(other));
+    EXPECT_NE(ExplodedHoveredGroup(), first);
+    EXPECT_EQ(GetGeoWindow(), gOverviewMain) << "drawing targets the main viewport again";
+    EXPECT_EQ(gViewportManager.GetActiveWindowNumber(), kFirstViewportWindow);
+    s = GlobalScreenRect(kFirstViewportWindow, other);
+    EXPECT_TRUE(Inside(s, m));
+    EXPECT_GT(s.right - s.left, (m.right - m.left) / 2);
+    EXPECT_FALSE(done());
+    EXPECT_TRUE(ExplodedViewHandleEvent(Key(0x1B)));
+  };
+  SetExplodedViewHooks(hooks);
+  EXPECT_FALSE(ExplodedViewHandleEvent(Key('w')));
+  EXPECT_EQ(gLoops, 1);
+  EXPECT_FALSE(IsKeyModeActive());
+  EXPECT_EQ(ExplodedHoveredGroup(), -1);
+  EXPECT_EQ(gViewportManager.GetViewportWindow(kExplodedOverviewWindow - kFirstViewportWindow), nullptr) << "the overview is closed";
+  EXPECT_EQ(GetGeoWindow(), main_);
+  EXPECT_EQ(CurrentView().zoom, before.zoom);
+  EXPECT_EQ(CurrentView().panX, before.panX);
+  EXPECT_EQ(CurrentView().panY, before.panY);
 }
 
 }  // namespace

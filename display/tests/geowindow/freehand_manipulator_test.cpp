@@ -9,6 +9,7 @@
 
 #include "display/geowindow/freehand_drag.h"
 #include "display/cutpart/poly_render.h"
+#include "display/opengl/opengl_render.h"
 #include "display/opengl/solid_drawing.h"
 #include "display/tests/support/geo_window_fixture.h"
 #include "geometry/entity_records.h"
@@ -180,9 +181,11 @@ TEST_F(FreehandManipulator, AFiftyPixelDragAlongXLeavesANewFreeHandSystemWithThe
   LiveFreehandDrag()->Draw();
   Drag(OnXArrow(), {Point{75, 180}, Point{75, 180}});
   EXPECT_TRUE(FreehandDragMouseDown(OnXArrow(), false));
+  const uint32_t clears = GetOpenGLRender()->ShadowSolidClears();
   KeysDown(false);
   UpdateFreehandDrag();
   ASSERT_EQ(LiveFreehandDrag(), nullptr);
+  EXPECT_EQ(GetOpenGLRender()->ShadowSolidClears(), clears) << "a moved line leaves the solids' shadow alone";
   const int16_t cs = GetGeoCS(line_);
   Made(cs);
   ASSERT_NE(cs, home_);
@@ -351,9 +354,11 @@ TEST_F(FreehandManipulator, ASelectedSolidIsDraggedInANewFreeHandSystem) {
   ASSERT_EQ(LiveFreehandDrag()->HitTest(OnXArrow(), false), kDragHitArrow) << "the gizmo on the block's centre";
   Drag(OnXArrow(), {Point{75, 180}, Point{75, 180}});
   EXPECT_TRUE(FreehandDragMouseDown(OnXArrow(), false));
+  const uint32_t clears = GetOpenGLRender()->ShadowSolidClears();
   KeysDown(false);
   UpdateFreehandDrag();
   ASSERT_EQ(LiveFreehandDrag(), nullptr);
+  EXPECT_EQ(GetOpenGLRender()->ShadowSolidClears(), clears + 1) << "the moved solid's shadow is made afresh";
   const int16_t cs = gSolidCS[0];
   Made(cs);
   ASSERT_GT(cs, 0);
