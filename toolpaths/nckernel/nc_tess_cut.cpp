@@ -108,7 +108,9 @@ int32_t NC_Tess_CutFacets(NC_Tess* t, int32_t /*levels*/, double z, NC_Loop* raw
   if (!NC_Tess_Usable(t) || !t->facets.tops) return 0;
   const bool lines = NC_SwitchOn("LINE");
   const int32_t n = NC_Facets_Count(&t->facets);
-  int32_t cut = 0, asked = NC_Unset;
+  int32_t cut = 0, asked = NC_Unset, askedKind = 0;
+  NC_CylSurface cyl;
+  NC_SphSurface sph;
   double s[3], e[3], ns[3], ne[3];
   for (int32_t i = 0; i < n; ++i) {
     if (!Cuttable(t, i, z)) continue;
@@ -117,20 +119,20 @@ int32_t NC_Tess_CutFacets(NC_Tess* t, int32_t /*levels*/, double z, NC_Loop* raw
     const int32_t h = NC_Facets_FaceId(&t->facets, i);
     if (!lines && h != asked) {
       asked = h;
-      NC_CylSurface cyl;
-      NC_SphSurface sph;
-      const int32_t kind = NC_Tess_FaceSurface(t, h, &cyl, &sph);
-      if (kind != 0) {
-        int32_t l = i;
-        while (l + 1 < n && NC_Facets_FaceId(&t->facets, l + 1) == h) ++l;
-        {
-          NC_ScopedTimer timer(kSectionCreateArcs);
-          NC_Tess_CutAnalytic(t, i, l, z, kind == 1 ? &cyl : nullptr, kind == 2 ? &sph : nullptr, raw);
-        }
-        ++cut;
-        i = l;
-        continue;
+      askedKind = NC_Tess_FaceSurface(t, h, &cyl, &sph);
+    }
+    // A face asked before keeps its answer: a later run of its facets (after facets of other
+    // faces that the level did not cross) is cut the same way.
+    if (!lines && askedKind != 0) {
+      int32_t l = i;
+      while (l + 1 < n && NC_Facets_FaceId(&t->facets, l + 1) == h) ++l;
+      {
+        NC_ScopedTimer timer(kSectionCreateArcs);
+        NC_Tess_CutAnalytic(t, i, l, z, askedKind == 1 ? &cyl : nullptr, askedKind == 2 ? &sph : nullptr, raw);
       }
+      ++cut;
+      i = l;
+      continue;
     }
     const int32_t attr = FaceSelCode(h);
     NC_Loop_AddLineSrc(raw, s, e, ns, ne, attr, i);

@@ -17,6 +17,9 @@
 #include "pathdata/curves/modeller_units.h"
 #include "solids/bi/kernel.h"
 #include "solids/bi/testkit/mesh_body.h"
+#include "pathdata/regions/path_region.h"
+#include "pathdata/regions/path_region_table.h"
+#include "toolpaths/duz3/loop_output.h"
 #include "toolpaths/nckernel/nc_loop_group.h"
 #include "toolpaths/nckernel/nc_tess.h"
 #include "toolpaths/nckernel/nc_tool.h"
@@ -197,12 +200,66 @@ inline bi::MeshBodySpec StarPrism(const Poly& poly, double cx, double cy, double
   return b.s;
 }
 
+// A block with a vertical hole: the outer n-gon of radius ro (planar sides), the hole a circle
+// of radius r (one cylindrical face, n facets around), both about (cx, cy), from z0 to z1.
+inline bi::MeshBodySpec HoledBlock(double cx, double cy, double ro, double r, int n, double z0, double z1) {
+  MeshBuilder b;
+  const int bottom = b.Face(), top = b.Face(), wall = b.Face(bi::kConeSurface);
+  bi::NeutralSurface& cyl = b.s.faces[size_t(wall)].surface;
+  cyl.origin = {cx, cy, z0};
+  cyl.axis = {0, 0, 1};
+  cyl.ref = {1, 0, 0};
+  cyl.r1 = r;
+  cyl.angle = 0;
+  b.s.faces[size_t(wall)].radius = -r;
+  std::vector<int> ol, oh, hl, hh;
+  std::vector<CBiVector> in;
+  for (int i = 0; i < n; ++i) {
+    const double a = 2 * M_PI * i / n, c = std::cos(a), s = std::sin(a);
+    ol.push_back(b.Point(cx + ro * c, cy + ro * s, z0)), oh.push_back(b.Point(cx + ro * c, cy + ro * s, z1));
+    hl.push_back(b.Point(cx + r * c, cy + r * s, z0)), hh.push_back(b.Point(cx + r * c, cy + r * s, z1));
+    in.push_back({-c, -s, 0});
+  }
+  for (int i = 0; i < n; ++i) {
+    const size_t u = size_t(i), v = size_t((i + 1) % n);
+    b.Flat(oh[u], oh[v], hh[v], top), b.Flat(oh[u], hh[v], hh[u], top);
+    b.Flat(hl[v], ol[v], ol[u], bottom), b.Flat(hl[u], hl[v], ol[u], bottom);
+    const int side = b.Face();
+    b.Flat(ol[u], ol[v], oh[v], side), b.Flat(ol[u], oh[v], oh[u], side);
+    b.Tri(hl[u], hh[u], hh[v], in[u], in[u], in[v], wall), b.Tri(hl[u], hh[v], hl[v], in[u], in[v], in[v], wall);
+  }
+  return b.s;
+}
+
+// The mesh with its triangles listed face by face, as a modeller's tessellation lists them.
+inline bi::MeshBodySpec GroupedByFace(const bi::MeshBodySpec& in) {
+  std::vector<size_t> order(in.triangles.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return in.triangleFace[a] < in.triangleFace[b]; });
+  bi::MeshBodySpec out = in;
+  for (size_t i = 0; i < order.size(); ++i) {
+    out.triangles[i] = in.triangles[order[i]];
+    out.normals[i] = in.normals[order[i]];
+    out.triangleFace[i] = in.triangleFace[order[i]];
+  }
+  return out;
+}
+
 // The live loops of the group with features.
 inline std::vector<const NC_Loop*> LiveLoops(const NC_LoopGroup* g) {
   std::vector<const NC_Loop*> out;
   for (int32_t i = 0; i < g->count; ++i)
     if (!g->loops[i].removed && g->loops[i].count > 0) out.push_back(&g->loops[i]);
   return out;
+}
+
+// The levels written as path regions: one region per level.
+inline void ExpectOneRegionPerLevel(const NC_LoopGroups& levels) {
+  CRgnContainer* set = nullptr;
+  AppendLoopGroups(levels, 1, &set);
+  ASSERT_NE(set, nullptr);
+  EXPECT_EQ(RgnContainerCount(set), int32_t(levels.size()));
+  CloseRgnPath(&set);
 }
 
 }  // namespace zcuttest
