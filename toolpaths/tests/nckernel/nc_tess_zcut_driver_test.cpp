@@ -1,0 +1,241 @@
+// The Z cut's passes, retries, switches, stop and refusals, on small mesh bodies. A body turned
+// inside out (every triangle reversed) gives a clockwise loop at the top of every level, which
+// fails the level's own check: that is how a retry is asked for here.
+#include <cstdlib>
+#include <functional>
+#include <new>
+
+#include "platform/events.h"
+#include "platform/quickdraw.h"
+#include "services/user_abort.h"
+#include "toolpaths/nckernel/nc_cleanup.h"
+#include "toolpaths/nckernel/nc_memory.h"
+#include "toolpaths/nckernel/nc_stop_poll.h"
+#include "toolpaths/nckernel/nc_tess_zcut.h"
+#include "toolpaths/solidsupport/z_getters.h"
+#include "toolpaths/tests/nckernel/zcut_test_support.h"
+
+namespace {
+
+using namespace zcuttest;
+
+// A getter that answers from a script first, then from a list getter, and reports its calls.
+class ScriptGetter : public ZGetter {
+ public:
+  ScriptGetter(std::vector<double> zs, double nudge) : inner_(zs, nudge) {}
+  int32_t First(double& z) override {
+    ++firsts;
+    if (firstAnswer >= 0) return firstAnswer;
+    return inner_.First(z);
+  }
+  int32_t Next(double& z) override {
+    ++nexts;
+    if (onNext) onNext(nexts);
+    return inner_.Next(z);
+  }
+  int32_t Retry(double& z) override {
+    if (tess) tolAtRetry.push_back(tess->tol);
+    return inner_.Retry(z);
+  }
+  int32_t firstAnswer = -1;
+  int firsts = 0, nexts = 0;
+  NC_Tess* tess = nullptr;
+  std::vector<double> tolAtRetry;
+  std::function<void(int)> onNext;
+
+ private:
+  CNonPartZGetter inner_;
+};
+
+bi::MeshBodySpec InsideOut(bi::MeshBodySpec s) {
+  for (size_t i = 0; i < s.triangles.size(); ++i) {
+    std::swap(s.triangles[i][1], s.triangles[i][2]);
+    std::swap(s.normals[i][1], s.normals[i][2]);
+    for (CBiVector& n : s.normals[i]) n = CBiVector{-n.x, -n.y, -n.z};
+  }
+  return s;
+}
+
+const Poly kSquare = {{0, 0}, {20, 0}, {20, 20}, {0, 20}};
+constexpr double kTol = 0.01;
+
+class ZCutDriver : public ZCutFixture {
+ protected:
+  NC_Tess* Block() { return Prepare(StarPrism(kSquare, 10, 10, 0, 10), Cutter(0, 2, 0, 0), -1, kTol); }
+  NC_Tess* InsideOutBlock() { return Prepare(InsideOut(StarPrism(kSquare, 10, 10, 0, 10)), Cutter(0, 2, 0, 0), -1, kTol); }
+};
+
+TEST_F(ZCutDriver, AGetterWithNoLevelGivesAnEmptyListAndAFailingOneGivesItsCode) {
+  NC_Tess* t = Block();
+  ASSERT_TRUE(t);
+  for (const auto& [answer, status] : {std::pair{1, 0}, std::pair{2, NC_StatusGetterFailed}}) {
+    ScriptGetter g({5}, kTol);
+    g.firstAnswer = answer;
+    NC_LoopGroups out = {std::make_shared<NC_LoopGroup>()};  // cleared at entry
+    EXPECT_EQ(NC_Tess_ZCut_2(t, g, out), status);
+    EXPECT_TRUE(out.empty());
+    EXPECT_EQ(NC_CurrentTess, nullptr);
+  }
+}
+
+TEST_F(ZCutDriver, RepeatedLevelsShareTheirGroupUnlessTolSliceIsGiven) {
+  NC_Tess* t = Block();
+  ASSERT_TRUE(t);
+  const std::vector<double> zs = {5, 5 + 0.1 * NC_TinyTol, 3};
+  for (bool tolSlice : {false, true}) {
+    SCOPED_TRACE(tolSlice);
+    if (tolSlice) Switches("/PART/_VXQ_DEBUG/TOLSLICE2/");
+    CNonPartZGetter g(zs, kTol);
+    NC_LoopGroups out;
+    ASSERT_EQ(NC_Tess_ZCut_2(t, g, out), 0);
+    ASSERT_EQ(out.size(), 3u);
+    EXPECT_EQ(out[0] == out[1], !tolSlice);
+    EXPECT_NE(out[1], out[2]);
+    for (const auto& grp : out) EXPECT_EQ(LiveLoops(grp.get()).size(), 1u);
+  }
+}
+
+TEST_F(ZCutDriver, ALevelThatFailsItsCheckIsRetriedUntilTheGetterRefuses) {
+  NC_Tess* t = InsideOutBlock();
+  ASSERT_TRUE(t);
+  ScriptGetter g({6, 4}, kTol);
+  g.tess = t;
+  NC_LoopGroups out;
+  EXPECT_EQ(NC_Tess_ZCut_2(t, g, out), NC_StatusGetterFailed);
+  EXPECT_TRUE(out.empty());
+  EXPECT_EQ(t->tol, kTol);  // back to its value at entry
+  // Six attempts: five retries, the sixth call refused; each with 10% more tolerance.
+  ASSERT_EQ(g.tolAtRetry.size(), 6u);
+  for (size_t i = 0; i < 6; ++i) EXPECT_NEAR(g.tolAtRetry[i], kTol * (1 + 0.1 * double(i)), 1e-15) << i;
+  EXPECT_EQ(NC_CurrentTess, nullptr);
+}
+
+TEST_F(ZCutDriver, TheDebugSwitchesOfTheRetry) {
+  struct Case {
+    const char* path;
+    int32_t status;
+    size_t retries;      // calls of the getter's retry slot
+    double firstRetryTol;  // the tolerance at the first of them, in units of the entry value
+  } cases[] = {
+      {"/PART/_VXQ_DEBUG/NOSAFETY/", 0, 0, 0},
+      {"/PART/_VXQ_DEBUG/NO_RETRY_SLICE/", NC_StatusGetterFailed, 1, 1.0},
+      // Odd retries keep the Z: the getter is asked at even ones only, the tolerance still grows.
+      {"/PART/_VXQ_DEBUG/TOLSLICE2/", NC_StatusGetterFailed, 6, 1.1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    Switches(c.path);
+    NC_Tess* t = InsideOutBlock();
+    ASSERT_TRUE(t);
+    ScriptGetter g({6, 4}, kTol);
+    g.tess = t;
+    NC_LoopGroups out;
+    EXPECT_EQ(NC_Tess_ZCut_2(t, g, out), c.status);
+    EXPECT_EQ(g.tolAtRetry.size(), c.retries);
+    if (c.retries > 0) EXPECT_NEAR(g.tolAtRetry[0], kTol * c.firstRetryTol, 1e-15);
+    EXPECT_EQ(t->tol, kTol);
+    if (c.status == 0) {
+      EXPECT_EQ(g.firsts, 1);  // no second pass
+      ASSERT_EQ(out.size(), 2u);
+      for (const auto& grp : out) {
+        const auto loops = LiveLoops(grp.get());
+        ASSERT_EQ(loops.size(), 1u);
+        EXPECT_EQ(int32_t(loops[0]->direction), 0);  // accepted though clockwise
+      }
+    } else {
+      EXPECT_TRUE(out.empty());
+    }
+  }
+  // TOLSLICE: at the k-th call of the retry slot the tolerance is 1 + 0.1 (2k - 1) times its value.
+  Switches("/PART/_VXQ_DEBUG/TOLSLICE2/");
+  NC_Tess* t = InsideOutBlock();
+  ScriptGetter g({6}, kTol);
+  g.tess = t;
+  NC_LoopGroups out;
+  NC_Tess_ZCut_2(t, g, out);
+  ASSERT_EQ(g.tolAtRetry.size(), 6u);
+  for (size_t k = 0; k < 6; ++k) EXPECT_NEAR(g.tolAtRetry[k], kTol * (1 + 0.1 * double(2 * k + 1)), 1e-15) << k;
+}
+
+TEST_F(ZCutDriver, AStopEndsTheCutWithNothingAndNoPollIsMadeWithTheFlagClear) {
+  NC_Tess* t = Block();
+  ASSERT_TRUE(t);
+  const EventRecord escape{keyDown, intptr_t(0x1B) | (0x35 << 8), 1, Point{0, 0}, 0};
+  const int32_t saved = SetInterruptMode(0);
+  for (int32_t flag : {1, 0}) {
+    SCOPED_TRACE(flag);
+    FlushEvents(everyEvent, 0);
+    SetInterruptMode(flag);
+    ScriptGetter g({8, 6, 4, 2}, kTol);
+    // The stop is asked for once two levels are done.
+    g.onNext = [&](int n) {
+      if (n == 2) {
+        ASSERT_EQ(PostEventRecord(escape), noErr);
+        NC_ResetStopPoll();
+      }
+    };
+    const int64_t polls = NC_StopPollCount();
+    NC_LoopGroups out;
+    const int32_t r = NC_Tess_ZCut_2(t, g, out);
+    if (flag) {
+      EXPECT_EQ(r, NC_StatusUserStop);
+      EXPECT_TRUE(out.empty());
+      EXPECT_GT(NC_StopPollCount(), polls);
+    } else {
+      EXPECT_EQ(r, 0);
+      EXPECT_EQ(out.size(), 4u);
+      EXPECT_EQ(NC_StopPollCount(), polls);
+    }
+    EXPECT_EQ(t->tol, kTol);
+    EXPECT_EQ(NC_CurrentTess, nullptr);
+  }
+  FlushEvents(everyEvent, 0);
+  SetInterruptMode(saved);
+  NC_ResetStopPoll();
+  QDShutdown();
+}
+
+// Requests left before the kernel heap refuses; negative: never.
+int gLeft = -1;
+void* RefusingAlloc(size_t n) { return gLeft == 0 ? nullptr : (gLeft > 0 ? --gLeft : 0, std::malloc(n)); }
+void* RefusingRealloc(void* p, size_t n) { return gLeft == 0 ? nullptr : (gLeft > 0 ? --gLeft : 0, std::realloc(p, n)); }
+
+TEST_F(ZCutDriver, ARefusedAllocationRaisesOutWithNothingLeftBehind) {
+  NC_Tess* t = Block();
+  ASSERT_TRUE(t);
+  const NC_Heap old = NC_SetHeap(NC_Heap{RefusingAlloc, RefusingRealloc, nullptr, nullptr});
+  int raised = 0, completed = 0;
+  for (int refuseAt : {0, 1, 3, 10, 30, 100, 300, 1000, 3000, 100000}) {
+    gLeft = refuseAt;
+    CNonPartZGetter g({7, 4}, kTol);
+    NC_LoopGroups out = {std::make_shared<NC_LoopGroup>()};
+    try {
+      EXPECT_EQ(NC_Tess_ZCut_2(t, g, out), 0);
+      EXPECT_EQ(out.size(), 2u);
+      ++completed;
+    } catch (const std::bad_alloc&) {
+      ++raised;
+      EXPECT_TRUE(out.empty()) << refuseAt;
+    }
+    gLeft = -1;
+    EXPECT_EQ(NC_CurrentTess, nullptr) << refuseAt;
+    EXPECT_EQ(t->tol, kTol);
+  }
+  NC_SetHeap(old);
+  EXPECT_GE(raised, 5);
+  EXPECT_GE(completed, 1);
+}
+
+TEST_F(ZCutDriver, ARecordWithoutFacetsGivesAnEmptyGroupPerLevel) {
+  NC_Tess t;  // no vertex or facet block
+  CNonPartZGetter g({3, 2, 1}, kTol);
+  NC_LoopGroups out;
+  ASSERT_EQ(NC_Tess_ZCut_2(&t, g, out), 0);
+  ASSERT_EQ(out.size(), 3u);
+  for (size_t k = 0; k < 3; ++k) {
+    EXPECT_EQ(int32_t(out[k]->count), 0);
+    EXPECT_EQ(double(out[k]->z), 3.0 - double(k));
+  }
+}
+
+}  // namespace
