@@ -106,6 +106,27 @@ void Marker(NC_IntersectPoint* m, const TPt3d& p, NC_Loop* loop, int32_t ia, int
 
 int32_t NC_LGroup_LastSelfIntCapacity() { return gLastSelfIntCapacity; }
 
+void NC_LGroup_GlobalPositions(NC_IntersectPoint* records, int32_t count, const NC_Loop* scratch) {
+  const int32_t n = scratch->count;
+  std::vector<uint8_t> starts(size_t(n), 0);
+  for (int32_t i = 0; i < count; ++i)
+    if (records[i].state == 0 && records[i].index_a >= 0 && records[i].index_a < n) starts[size_t(records[i].index_a)] = 1;
+  std::vector<double> pos(size_t(n), 0);
+  double total = 0;
+  for (int32_t i = 0; i < n; ++i) {
+    if (starts[size_t(i)]) total += 5;  // a gap of 5 before every loop
+    pos[size_t(i)] = total;
+    total += NC_Feature_GetLength(&scratch->features[i]);
+  }
+  for (int32_t i = 0; i < count; ++i) {
+    NC_IntersectPoint& r = records[i];
+    if (r.index_a >= 0 && r.index_a < n) r.dist_a += pos[size_t(r.index_a)];
+    if (r.index_b >= 0 && r.index_b < n) r.dist_b += pos[size_t(r.index_b)];
+    // Seen from its B side a loop start sorts after every other position.
+    if (r.state == 0) r.dist_b = 2 * total;
+  }
+}
+
 void NC_LGroup_RemSelfInt(NC_LoopGroup*, NC_Loop* loop, const NC_Tool* cutter, double x, NC_LoopGroup* target) {
   if (loop->removed || loop->count == 0) return;
   bool closed;
@@ -348,22 +369,7 @@ void NC_LGroup_CleanUp(NC_LoopGroup* group, const NC_Tool* cutter, NC_Facets* fa
   rec.count = kept;
   {
     NC_ScopedTimer timer(kSectionGlobalParam);
-    std::vector<uint8_t> starts(size_t(n), 0);
-    for (int32_t i = 0; i < rec.count; ++i)
-      if (rec.r[i].state == 0) starts[size_t(rec.r[i].index_a)] = 1;
-    std::vector<double> pos(size_t(n), 0);
-    double total = 0;
-    for (int32_t i = 0; i < n; ++i) {
-      if (starts[size_t(i)]) total += 5;
-      pos[size_t(i)] = total;
-      total += NC_Feature_GetLength(&F[i]);
-    }
-    for (int32_t i = 0; i < rec.count; ++i) {
-      NC_IntersectPoint& r = rec.r[i];
-      r.dist_a += pos[size_t(r.index_a)];
-      r.dist_b += pos[size_t(r.index_b)];
-      if (r.state == 0) r.dist_b = 2 * total;
-    }
+    NC_LGroup_GlobalPositions(rec.r, rec.count, scratch);
   }
   {
     NC_ScopedTimer timer(kSectionRemoveLoops);

@@ -89,5 +89,8 @@ extern NC_Tess* NC_CurrentTess;
 void NC_LGroup_RemSelfInt(NC_LoopGroup* group, NC_Loop* loop, const NC_Tool* cutter, double x, NC_LoopGroup* target);
 // The capacity the self-crossing array reached in the last call (records 0 and 1 not counted).
 int32_t NC_LGroup_LastSelfIntCapacity();
+// Positions along the concatenated loops of scratch: a gap of 5 before every loop (its start
+// marker's feature), each record's distances along its features shifted by their positions.
+void NC_LGroup_GlobalPositions(NC_IntersectPoint* records, int32_t count, const NC_Loop* scratch);
 void NC_LGroup_CleanUp(NC_LoopGroup* group, const NC_Tool* cutter, NC_Facets* facets, double x, NC_LoopGroup* out,
                        NC_Loop* scratch, NC_LoopGroup* final_group);
