@@ -226,6 +226,40 @@ TEST_F(ZCutDriver, ARefusedAllocationRaisesOutWithNothingLeftBehind) {
   EXPECT_GE(completed, 1);
 }
 
+// A square inside the block's footprint at mid height gouges the block: mode 1 tests its middle
+// and drops it, mode 0 tests nothing whatever the facets argument.
+TEST_F(ZCutDriver, OnlyMode1TestsPiecesForGouging) {
+  NC_Tess* t = Block();
+  ASSERT_TRUE(t);
+  NC_Loop l;
+  NC_Loop_Init(&l);
+  const double p[4][3] = {{5, 5, 5}, {15, 5, 5}, {15, 15, 5}, {5, 15, 5}};
+  for (int i = 0; i < 4; ++i) NC_Loop_AddLine(&l, p[i], p[(i + 1) % 4], 1, i);
+  auto marker = [&](int32_t state, int32_t ia, int32_t ib, double da, double db, const double* at) {
+    NC_IntersectPoint r;
+    NC_IntersectPoint_Init(&r);
+    r.point[0] = at[0], r.point[1] = at[1], r.point[2] = at[2];
+    r.loop_a = r.loop_b = &l;
+    r.index_a = ia, r.index_b = ib, r.dist_a = da, r.dist_b = db;
+    r.side_a = state == 0 ? 0 : 2, r.side_b = 2, r.state = state, r.flag = 0;
+    return r;
+  };
+  NC_CurrentTess = t;
+  struct Case {
+    int32_t mode;
+    NC_Facets* facets;
+    size_t loops;
+  } cases[] = {{1, &t->facets, 0}, {1, nullptr, 1}, {0, &t->facets, 1}};
+  for (const Case& c : cases) {
+    NC_IntersectPoint rec[2] = {marker(0, 0, 3, 0, 80, p[0]), marker(2, 3, 3, 40, 40, p[0])};
+    NC_LoopGroup target;
+    NC_LGroup_RemoveLoops(c.mode, t->tool, c.facets, kTol, &l, rec, 2, &target);
+    EXPECT_EQ(LiveLoops(&target).size(), c.loops) << c.mode;
+  }
+  NC_CurrentTess = nullptr;
+  NC_Loop_Destroy(&l);
+}
+
 TEST_F(ZCutDriver, ARecordWithoutFacetsGivesAnEmptyGroupPerLevel) {
   NC_Tess t;  // no vertex or facet block
   CNonPartZGetter g({3, 2, 1}, kTol);
