@@ -69,6 +69,8 @@ void NC_LGroup_PruneSegs(NC_Seg* pieces, int32_t n);
 NC_Seg* NC_LGroup_NextSeg(NC_Seg* cur, double d2);
 bool NC_LGroup_MakeLoop(NC_Seg** chain, int32_t k, int32_t mode, const NC_Tool* cutter, double x,
                         NC_LoopGroup* target);
+// Debug drawing of every piece (mode 1: the pieces not used).
+void NC_LGroup_DrawSegs(int32_t mode, const NC_Seg* pieces, int32_t n);
 // The piece's part of its loop, appended to out (joined with x when join is set).
 void NC_Seg_Extract(const NC_Seg* p, NC_Loop* out, bool join, double x);
 

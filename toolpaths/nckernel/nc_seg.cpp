@@ -224,6 +224,15 @@ void NC_Seg_Extract(const NC_Seg* p, NC_Loop* out, bool join, double x) {
   Append(out, upto(&F[p->last], p->end, &d), join, x);
 }
 
+void NC_LGroup_DrawSegs(int32_t mode, const NC_Seg* pieces, int32_t n) {
+  for (int32_t i = 0; i < n; ++i) {
+    if (mode == 1 && pieces[i].state == -1) continue;
+    LoopHolder h;
+    NC_Seg_Extract(&pieces[i], &h.loop, false, 0);
+    NC_Loop_Dump(&h.loop);
+  }
+}
+
 bool NC_LGroup_MakeLoop(NC_Seg** chain, int32_t k, int32_t mode, const NC_Tool*, double x, NC_LoopGroup* target) {
   LoopHolder h;
   NC_Loop* L = &h.loop;
