@@ -106,3 +106,54 @@ TEST_F(TessCut, TheLineSwitchCountsOnlyInDebugMode) {
 }
 
 }  // namespace
+
+#include "toolpaths/nckernel/nc_tess_zcut.h"
+
+namespace {
+
+using namespace zcuttest;
+
+// Offset facets give one feature per crossing, the second (on a nearly flat facet) the other way,
+// with the kind by the facet's kind.
+TEST_F(TessCut, OffsetFacetsGiveTheirCrossingsWithTheirKinds) {
+  struct Case {
+    int32_t facetKind, featureKind;
+    double rise;  // of the facet over its 10 units along x
+    int32_t features;
+  } cases[] = {{0, NC_Kind_Refacet, 5, 1}, {4, NC_Kind_Silhouette, 5, 1}, {7, NC_Kind_Conefill, 5, 1},
+               {3, NC_Kind_Refacet, 5, 1}, {0, NC_Kind_Refacet, 0.1, 2}};
+  auto tool = Cutter(1, 1, 1, 0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.facetKind);
+    NC_Tess t;
+    t.tool = tool.get();
+    OffsetFacet f;
+    OffsetFacet_Init(&f);
+    const double a[3] = {0, 0, 0}, b[3] = {10, 0, c.rise}, d[3] = {0, 10, 0};
+    OffsetFacet_Set(&f, a, b, d, 0, c.facetKind, 7, 11, 3);
+    t.offsetFacets.push_back(f);
+    NC_Loop_Reset(&raw_);
+    NC_Tess_CutOffsetFacets(&t, 0.5 * c.rise, &raw_);
+    ASSERT_EQ(int32_t(raw_.count), c.features);
+    for (int32_t i = 0; i < raw_.count; ++i) {
+      const NC_Feature* g = &raw_.features[i];
+      EXPECT_EQ(NC_Feature_Creator(g), 23);
+      EXPECT_EQ(NC_Feature_Kind(g), c.featureKind);
+      EXPECT_EQ(NC_Feature_Fit(g), NC_Fit_Exact);
+      EXPECT_EQ(NC_Feature_JointAttribute(g), 7);
+      EXPECT_EQ(NC_Feature_SurfaceId(g), 11);
+      EXPECT_EQ(NC_Feature_FacetIndex(g), 3);
+      const TPt3d s = NC_Feature_Start(g), e = NC_Feature_End(g);
+      // Across the facet at half its rise: the line x = 5 from y = 0 to y = 5.
+      EXPECT_NEAR(s.x, 5, 1e-9);
+      EXPECT_NEAR(e.x, 5, 1e-9);
+      EXPECT_NEAR(std::fabs(s.y - e.y), 5, 1e-9);
+    }
+    if (c.features == 2) {
+      const TPt3d s0 = NC_Feature_Start(&raw_.features[0]), e1 = NC_Feature_End(&raw_.features[1]);
+      EXPECT_LT(std::hypot(s0.x - e1.x, s0.y - e1.y), 1e-12);  // the second runs the other way
+    }
+  }
+}
+
+}  // namespace

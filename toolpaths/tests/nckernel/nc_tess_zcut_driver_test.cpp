@@ -260,6 +260,20 @@ TEST_F(ZCutDriver, OnlyMode1TestsPiecesForGouging) {
   NC_Loop_Destroy(&l);
 }
 
+// "LOOP" dumps the sorted loops instead of cleaning them: every level's group stays empty.
+TEST_F(ZCutDriver, TheLoopSwitchLeavesEveryLevelEmpty) {
+  NC_Tess* t = Block();
+  ASSERT_TRUE(t);
+  for (bool loop : {false, true}) {
+    Switches(loop ? "/PART/_VXQ_DEBUG/LOOP/" : "/PART/_VXQ_DEBUG/");
+    CNonPartZGetter g({7, 4}, kTol);
+    NC_LoopGroups out;
+    ASSERT_EQ(NC_Tess_ZCut_2(t, g, out), 0);
+    ASSERT_EQ(out.size(), 2u);
+    for (const auto& grp : out) EXPECT_EQ(LiveLoops(grp.get()).size(), loop ? 0u : 1u) << loop;
+  }
+}
+
 TEST_F(ZCutDriver, ARecordWithoutFacetsGivesAnEmptyGroupPerLevel) {
   NC_Tess t;  // no vertex or facet block
   CNonPartZGetter g({3, 2, 1}, kTol);
