@@ -260,6 +260,38 @@ TEST_F(ZCutDriver, OnlyMode1TestsPiecesForGouging) {
   NC_Loop_Destroy(&l);
 }
 
+bi::MeshBodySpec Joined(bi::MeshBodySpec a, const bi::MeshBodySpec& b) {
+  const int p0 = int(a.points.size()), f0 = int(a.faces.size());
+  a.points.insert(a.points.end(), b.points.begin(), b.points.end());
+  for (auto t : b.triangles) a.triangles.push_back({t[0] + p0, t[1] + p0, t[2] + p0});
+  a.normals.insert(a.normals.end(), b.normals.begin(), b.normals.end());
+  for (int f : b.triangleFace) a.triangleFace.push_back(f + f0);
+  a.faces.insert(a.faces.end(), b.faces.begin(), b.faces.end());
+  return a;
+}
+
+// Beside the block, an inside-out plate 0.015 thick from z 5: a level through it fails its own
+// check; the down strategy's second retry (three steps down) leaves the plate and is accepted.
+TEST_F(ZCutDriver, ALevelAcceptedAfterRetriesIsMarkedAndTheToleranceIsBack) {
+  const Poly plate = {{40, 0}, {50, 0}, {50, 10}, {40, 10}};
+  NC_Tess* t = Prepare(Joined(StarPrism(kSquare, 10, 10, 0, 10), InsideOut(StarPrism(plate, 45, 5, 5, 5.015))),
+                       Cutter(0, 2, 0, 0), -1, kTol);
+  ASSERT_TRUE(t);
+  ScriptGetter g({8, 5.01, 3}, kTol);
+  g.tess = t;
+  NC_LoopGroups out;
+  ASSERT_EQ(NC_Tess_ZCut_2(t, g, out), 0);
+  ASSERT_EQ(out.size(), 3u);
+  EXPECT_EQ(t->tol, kTol);
+  EXPECT_EQ(int(out[0]->retried), 0);
+  EXPECT_EQ(int(out[1]->retried), 1);
+  EXPECT_EQ(int(out[2]->retried), 0);
+  EXPECT_NEAR(double(out[1]->z), 5.01 - 3 * kTol, 1e-12);
+  ASSERT_EQ(g.tolAtRetry.size(), 2u);
+  EXPECT_NEAR(g.tolAtRetry[1], 1.1 * kTol, 1e-15);
+  for (const auto& grp : out) EXPECT_EQ(LiveLoops(grp.get()).size(), 1u);
+}
+
 // "LOOP" dumps the sorted loops instead of cleaning them: every level's group stays empty.
 TEST_F(ZCutDriver, TheLoopSwitchLeavesEveryLevelEmpty) {
   NC_Tess* t = Block();
