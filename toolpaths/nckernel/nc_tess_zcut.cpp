@@ -22,6 +22,7 @@
 #include "toolpaths/nckernel/switch_names.h"
 #include "toolpaths/nckernel/timing.h"
 #include "toolpaths/nckernel/tolerances.h"
+#include "toolpaths/solidsupport/kernel_draw.h"
 #include "toolpaths/solidsupport/z_getters.h"
 
 namespace {
@@ -330,6 +331,15 @@ int32_t NC_Tess_ZCut_2(NC_Tess* t, ZGetter& getter, NC_LoopGroups& output) {
         }
     }
   }
+  if (DebugMode() && !NC_SwitchOn("NONET"))
+    for (const auto& g : s.result) {
+      if (g->retried != 1) continue;
+      NC_Box2 box;
+      NC_LGroup_UpdateBox(g.get(), &box);
+      if (std::hypot(box.xmax - box.xmin, box.ymax - box.ymin) < NC_TinyTol)
+        NC_Box2_Set(&box, t->facets.box.xmin, t->facets.box.ymin, t->facets.box.xmax, t->facets.box.ymax);
+      NC_Box2_ShowNet(&box, 0, g->z);
+    }
   if (DebugMode() && NC_SwitchOn("SHOW3_Q"))
     for (const auto& g : s.result)
       if (!Removed(g.get())) NC_LGroup_MarkJoints(g.get(), 0.5 * t->tol);

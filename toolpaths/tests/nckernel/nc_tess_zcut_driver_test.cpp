@@ -277,19 +277,25 @@ TEST_F(ZCutDriver, ALevelAcceptedAfterRetriesIsMarkedAndTheToleranceIsBack) {
   NC_Tess* t = Prepare(Joined(StarPrism(kSquare, 10, 10, 0, 10), InsideOut(StarPrism(plate, 45, 5, 5, 5.015))),
                        Cutter(0, 2, 0, 0), -1, kTol);
   ASSERT_TRUE(t);
-  ScriptGetter g({8, 5.01, 3}, kTol);
-  g.tess = t;
-  NC_LoopGroups out;
-  ASSERT_EQ(NC_Tess_ZCut_2(t, g, out), 0);
-  ASSERT_EQ(out.size(), 3u);
-  EXPECT_EQ(t->tol, kTol);
-  EXPECT_EQ(int(out[0]->retried), 0);
-  EXPECT_EQ(int(out[1]->retried), 1);
-  EXPECT_EQ(int(out[2]->retried), 0);
-  EXPECT_NEAR(double(out[1]->z), 5.01 - 3 * kTol, 1e-12);
-  ASSERT_EQ(g.tolAtRetry.size(), 2u);
-  EXPECT_NEAR(g.tolAtRetry[1], 1.1 * kTol, 1e-15);
-  for (const auto& grp : out) EXPECT_EQ(LiveLoops(grp.get()).size(), 1u);
+  // In debug mode the retried level's net is drawn as well; it changes nothing.
+  for (const char* path : {"/PART/", "/PART/_VXQ_DEBUG/"}) {
+    SCOPED_TRACE(path);
+    Switches(path);
+    if (std::string(path) == "/PART/") GetDebugSwitches().found = 0;
+    ScriptGetter g({8, 5.01, 3}, kTol);
+    g.tess = t;
+    NC_LoopGroups out;
+    ASSERT_EQ(NC_Tess_ZCut_2(t, g, out), 0);
+    ASSERT_EQ(out.size(), 3u);
+    EXPECT_EQ(t->tol, kTol);
+    EXPECT_EQ(int(out[0]->retried), 0);
+    EXPECT_EQ(int(out[1]->retried), 1);
+    EXPECT_EQ(int(out[2]->retried), 0);
+    EXPECT_NEAR(double(out[1]->z), 5.01 - 3 * kTol, 1e-12);
+    ASSERT_EQ(g.tolAtRetry.size(), 2u);
+    EXPECT_NEAR(g.tolAtRetry[1], 1.1 * kTol, 1e-15);
+    for (const auto& grp : out) EXPECT_EQ(LiveLoops(grp.get()).size(), 1u);
+  }
 }
 
 // "LOOP" dumps the sorted loops instead of cleaning them: every level's group stays empty.
