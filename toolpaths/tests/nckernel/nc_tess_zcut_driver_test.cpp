@@ -25,6 +25,7 @@ class ScriptGetter : public ZGetter {
   ScriptGetter(std::vector<double> zs, double nudge) : inner_(zs, nudge) {}
   int32_t First(double& z) override {
     ++firsts;
+    if (onFirst) onFirst(firsts);
     if (firstAnswer >= 0) return firstAnswer;
     return inner_.First(z);
   }
@@ -41,7 +42,7 @@ class ScriptGetter : public ZGetter {
   int firsts = 0, nexts = 0;
   NC_Tess* tess = nullptr;
   std::vector<double> tolAtRetry;
-  std::function<void(int)> onNext;
+  std::function<void(int)> onNext, onFirst;
 
  private:
   CNonPartZGetter inner_;
@@ -296,6 +297,38 @@ TEST_F(ZCutDriver, ALevelAcceptedAfterRetriesIsMarkedAndTheToleranceIsBack) {
     EXPECT_NEAR(g.tolAtRetry[1], 1.1 * kTol, 1e-15);
     for (const auto& grp : out) EXPECT_EQ(LiveLoops(grp.get()).size(), 1u);
   }
+}
+
+// Two blocks stacked with a gap: the loop of the upper one (level 0) lies in the lower one's
+// (level 2) with no level 1 between, which the loop tree flags, so a second pass runs. Without
+// a stop the flagged levels are nudged until the getter refuses; a stop asked for as the second
+// pass starts ends the cut with -5256 and nothing.
+TEST_F(ZCutDriver, AStopInALaterPassLeavesNothing) {
+  const Poly big = {{-10, -10}, {30, -10}, {30, 30}, {-10, 30}};
+  NC_Tess* t = Prepare(Joined(StarPrism(big, 10, 10, 0, 4), StarPrism(kSquare, 10, 10, 7, 10)), Cutter(0, 2, 0, 0), -1, kTol);
+  ASSERT_TRUE(t);
+  const EventRecord escape{keyDown, intptr_t(0x1B) | (0x35 << 8), 1, Point{0, 0}, 0};
+  const int32_t saved = SetInterruptMode(1);
+  for (bool stop : {false, true}) {
+    SCOPED_TRACE(stop);
+    FlushEvents(everyEvent, 0);
+    ScriptGetter g({8, 5.5, 2}, kTol);
+    g.onFirst = [&](int n) {
+      if (stop && n == 2) {
+        ASSERT_EQ(PostEventRecord(escape), noErr);
+        NC_ResetStopPoll();
+      }
+    };
+    NC_LoopGroups out;
+    EXPECT_EQ(NC_Tess_ZCut_2(t, g, out), stop ? NC_StatusUserStop : NC_StatusGetterFailed);
+    EXPECT_GE(g.firsts, 2);
+    EXPECT_TRUE(out.empty());
+    EXPECT_EQ(t->tol, kTol);
+  }
+  FlushEvents(everyEvent, 0);
+  SetInterruptMode(saved);
+  NC_ResetStopPoll();
+  QDShutdown();
 }
 
 // "LOOP" dumps the sorted loops instead of cleaning them: every level's group stays empty.
