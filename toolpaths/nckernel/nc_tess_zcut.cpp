@@ -199,7 +199,8 @@ struct ZCutState {
   ProgressStorage storage;
   CUtProgress* progress;
 
-  explicit ZCutState(NC_Tess* t) : tess(t), savedTol(t->tol), progress(NewProgress(&storage, 0)) {
+  // One level, so that the texts of the debug mode have a level to show on.
+  explicit ZCutState(NC_Tess* t) : tess(t), savedTol(t->tol), progress(NewProgress(&storage, 1)) {
     NC_Loop_Init(&raw);
     NC_Loop_Init(&loopB);
     NC_CurrentTess = t;

@@ -7,6 +7,9 @@
 
 #include "platform/events.h"
 #include "platform/quickdraw.h"
+#include "platform/util.h"
+#include "services/progress.h"
+#include "services/ticks.h"
 #include "services/user_abort.h"
 #include "toolpaths/nckernel/nc_cleanup.h"
 #include "toolpaths/nckernel/nc_memory.h"
@@ -329,6 +332,41 @@ TEST_F(ZCutDriver, AStopInALaterPassLeavesNothing) {
   SetInterruptMode(saved);
   NC_ResetStopPoll();
   QDShutdown();
+}
+
+std::vector<std::string> gShown;
+uint32_t gNow = 0;
+
+// In debug mode the progress text names the level and the previous pass's group count, then
+// the smoothing step; outside it the text is left alone.
+TEST_F(ZCutDriver, TheProgressTextInDebugMode) {
+  NC_Tess* t = Block();
+  ASSERT_TRUE(t);
+  ProgressDisplayHooks display;
+  display.showProgress = [](double, const char* text) { gShown.emplace_back(text); };
+  SetProgressDisplayHooks(display);
+  InstallUtilityHooks();
+  SetTickSource([] { return gNow += 1000; });
+  for (bool debug : {false, true}) {
+    gShown.clear();
+    Switches("/PART/_VXQ_DEBUG/");
+    if (!debug) GetDebugSwitches().found = 0;
+    CNonPartZGetter g({7, 4}, kTol);
+    NC_LoopGroups out;
+    ASSERT_EQ(NC_Tess_ZCut_2(t, g, out), 0);
+    const auto has = [](const char* s) { return std::find(gShown.begin(), gShown.end(), s) != gShown.end(); };
+    EXPECT_EQ(has("00:00"), debug);
+    EXPECT_EQ(has("01:00"), debug);
+    EXPECT_EQ(has("SMOOTH"), debug);
+  }
+  SetTickSource(nullptr);
+  SetProgressDisplayHooks({});
+  UtHookAlert = nullptr;
+  UtHookCursorArrow = nullptr;
+  UtHookProgress = nullptr;
+  UtHookProgressTitle = nullptr;
+  UtHookProgressString = nullptr;
+  UtHookSpinCursor = nullptr;
 }
 
 // "LOOP" dumps the sorted loops instead of cleaning them: every level's group stays empty.
