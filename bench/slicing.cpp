@@ -133,7 +133,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   const double prepSec = bench::ThreadCpuSeconds() - t0;
-  std::printf("preparation (create and prepare): %.3f s, %d facets, %zu offset facets\n", prepSec,
+  std::printf("preparation (create and prepare): %.3f s, %d facets, %zu wall and seam offset facets\n", prepSec,
               NC_Facets_Count(&tess.facets), tess.offsetFacets.size());
 
   // The facet cut alone over the same levels.
