@@ -119,7 +119,9 @@ void AppendNumber(std::string& out, double v) {
 void PlainWrite(const std::string& path, int32_t features) {
   FILE* f = std::fopen(path.c_str(), "wb");
   if (!f) bench::Fail(kProgram, "opening the plain writer's file");
-  std::string text = "%\n()\nG17 G20 G40 G49 G80 G90 G94 G98\nM5\nT1 M6\nG43 H1\nG54\nS1200 M3\nG0 X0. Y0. Z-.1\n";
+  std::string text =
+      "%\n(PROGRAM PART)\n(PART )\nG17 G20 G40 G49 G80 G90 G94 G98\n(OP 1:  T1  D1.)\nT1 M6\nG43 H1\nG54\nS1200 M3\n"
+      "G0 X0. Y0. Z-.1\n";
   std::string lastX = "0.", lastY = "0.", word;
   for (int32_t i = 1; i < features; ++i) {
     const double x = (i % 1000) * 0.1, y = (i / 1000) * 0.1;

@@ -83,7 +83,7 @@ int32_t OpenList(int32_t list, int16_t type, int32_t each) {
   return n;
 }
 
-bool ReadEdge(Edge& e, int32_t list, int32_t index) {
+bool IgesReadEdge(Edge& e, int32_t list, int32_t index) {
   ListCache& c = Lists();
   auto it = c.edges.find(list);
   if (it == c.edges.end()) {
@@ -109,7 +109,7 @@ bool ReadEdge(Edge& e, int32_t list, int32_t index) {
 }
 
 // The vertex, placed as the face is.
-bool ReadVertex(TPt3d& p, int32_t list, int32_t index) {
+bool IgesReadVertex(TPt3d& p, int32_t list, int32_t index) {
   ListCache& c = Lists();
   auto it = c.vertices.find(list);
   if (it == c.vertices.end()) {
@@ -144,7 +144,7 @@ double Distance(const TPt3d& a, const TPt3d& b) {
 // The loop at a Directory pointer into the face's model and parameter loops. An edge or vertex
 // that cannot be found is left out, which the modeller may then refuse; false only when the
 // loop's counts do not fit its data.
-bool ReadLoop(Face& face, int32_t pointer, int32_t faceOrientation) {
+bool IgesReadLoop(Face& face, int32_t pointer, int32_t faceOrientation) {
   IgesDirRecord d;
   if (!LoadEntry(pointer, 508, d) || IgesReadInt() != 508) return true;
   const int32_t n = IgesReadInt();
@@ -174,16 +174,16 @@ bool ReadLoop(Face& face, int32_t pointer, int32_t faceOrientation) {
     if (u.type != 0) continue;
     face.edgeBalance[{u.list, u.index}] += u.orientation == 0 ? -1 : 1;
     Edge e;
-    if (!ReadEdge(e, u.list, u.index)) continue;
+    if (!IgesReadEdge(e, u.list, u.index)) continue;
     std::vector<Geom::Spline> pieces;
     if (!IgesReadModelCurves(e.curve, pieces) || pieces.empty()) continue;
     // The edge's vertices are where its curve is meant to end; a curve that stops short of
     // one within the part's tolerance is put onto it, so that the loop closes.
     TPt3d a, b;
     const double tol = 1e-3 * (PartUnitsInches() ? 1 / 25.4 : 1);
-    if (ReadVertex(a, e.startList, e.startIndex) && Distance(a, pieces.front().sp()) < tol)
+    if (IgesReadVertex(a, e.startList, e.startIndex) && Distance(a, pieces.front().sp()) < tol)
       pieces.front().set_sp(a);
-    if (ReadVertex(b, e.endList, e.endIndex) && Distance(b, pieces.back().ep()) < tol)
+    if (IgesReadVertex(b, e.endList, e.endIndex) && Distance(b, pieces.back().ep()) < tol)
       pieces.back().set_ep(b);
     if (u.orientation == 0) Reverse(pieces);
     for (Geom::Spline& p : pieces) model.push_back(std::move(p));
@@ -202,7 +202,7 @@ bool ReadLoop(Face& face, int32_t pointer, int32_t faceOrientation) {
 
 // A face of a shell as a sheet added to the part and listed for the knit. False only when its
 // Parameter data is not a face (which ends the import).
-bool ReadFace(int32_t pointer, int32_t orientation, const IgesColourRec& shellColour) {
+bool IgesReadFace(int32_t pointer, int32_t orientation, const IgesColourRec& shellColour) {
   IgesDirRecord d;
   if (!IgesDirPointerValid(pointer)) {
     IgesEntityFailed(7);
@@ -241,7 +241,7 @@ bool ReadFace(int32_t pointer, int32_t orientation, const IgesColourRec& shellCo
   }
   Face face;
   for (int32_t l : loopPointers)
-    if (!ReadLoop(face, l, orientation)) {
+    if (!IgesReadLoop(face, l, orientation)) {
       IgesEntityFailed(9);
       return true;
     }
@@ -301,14 +301,14 @@ void LogFace(int32_t pointer, bool& keepGoing, int32_t orientation, const IgesCo
   r.entityError = false;
   r.errorText[0] = 0;
   r.baseSurface = 0;
-  keepGoing = ReadFace(pointer, orientation, colour);
+  keepGoing = IgesReadFace(pointer, orientation, colour);
   if (r.entityError) IgesLogEntityFailure((pointer + 1) / 2);
   r.entityError = outerError;
   std::memcpy(r.errorText, outerText, sizeof outerText);
   r.baseSurface = 0;
 }
 
-bool ReadShell(const IgesColourRec& colour) {
+bool IgesReadShell(const IgesColourRec& colour) {
   if (IgesReadInt() != 514) return false;
   // The lists are placed by the transforms of the shell's entity.
   Lists() = ListCache{};
@@ -358,10 +358,10 @@ bool ReadShellAt(int32_t pointer, const IgesColourRec& outer) {
   colour.found = IgesColour(d.colour, colour.rgb);
   if (!colour.found) colour = outer;
   IgesLoadLine(IgesParameterLine(d.paramPointer));
-  return ReadShell(colour);
+  return IgesReadShell(colour);
 }
 
-IgesEntityResult ReadSolidEntity(const IgesEntityCall& call) {
+IgesEntityResult IgesReadSolid(const IgesEntityCall& call) {
   IgesEntityResult r;
   if (IgesReadInt() != 186) {
     r.keepGoing = false;
@@ -398,13 +398,13 @@ IgesEntityResult ReadSolidEntity(const IgesEntityCall& call) {
 
 IgesEntityResult ReadShellEntity(const IgesEntityCall& call) {
   IgesEntityResult r;
-  r.keepGoing = ReadShell(call.colour);
+  r.keepGoing = IgesReadShell(call.colour);
   return r;
 }
 
 }  // namespace
 
 void RegisterIgesBrepReaders() {
-  RegisterIgesEntityReader(186, ReadSolidEntity);
+  RegisterIgesEntityReader(186, IgesReadSolid);
   RegisterIgesEntityReader(514, ReadShellEntity);
 }

@@ -98,7 +98,7 @@ bool IgesReadTarvexCS(const IgesDirRecord& group) {
 
 namespace {
 
-IgesEntityResult ReadGroup(const IgesEntityCall& call) {
+IgesEntityResult IgesReadGroup(const IgesEntityCall& call) {
   const int16_t form = call.dir.form;
   if (form == 14 || form == 15) {
     if (GetIgesReader().tarvexSender) IgesReadTarvexCS(call.dir);
@@ -146,7 +146,7 @@ bool ImportMembers(const std::vector<int32_t>& members, bool topMatrix, bool sub
   return go;
 }
 
-IgesEntityResult ReadComposite(const IgesEntityCall&) {
+IgesEntityResult IgesReadComposite(const IgesEntityCall&) {
   IgesReadInt();
   std::vector<int32_t> members;
   if (!ReadPointers(IgesReadInt(), members)) return {};
@@ -203,13 +203,19 @@ IgesEntityResult ReadInstance(const IgesEntityCall& call) {
   return {go, 0};
 }
 
+// A subfigure and a network subfigure are read alike, and so are their instances.
+IgesEntityResult IgesReadSubfigureDef(const IgesEntityCall& call) { return ReadDefinition(call); }
+IgesEntityResult IgesReadNetworkDef(const IgesEntityCall& call) { return ReadDefinition(call); }
+IgesEntityResult IgesReadSingularInstance(const IgesEntityCall& call) { return ReadInstance(call); }
+IgesEntityResult IgesReadNetworkInstance(const IgesEntityCall& call) { return ReadInstance(call); }
+
 }  // namespace
 
 void RegisterIgesGroupReaders() {
-  RegisterIgesEntityReader(402, ReadGroup);
-  RegisterIgesEntityReader(102, ReadComposite);
-  RegisterIgesEntityReader(308, ReadDefinition);
-  RegisterIgesEntityReader(320, ReadDefinition);
-  RegisterIgesEntityReader(408, ReadInstance);
-  RegisterIgesEntityReader(420, ReadInstance);
+  RegisterIgesEntityReader(402, IgesReadGroup);
+  RegisterIgesEntityReader(102, IgesReadComposite);
+  RegisterIgesEntityReader(308, IgesReadSubfigureDef);
+  RegisterIgesEntityReader(320, IgesReadNetworkDef);
+  RegisterIgesEntityReader(408, IgesReadSingularInstance);
+  RegisterIgesEntityReader(420, IgesReadNetworkInstance);
 }

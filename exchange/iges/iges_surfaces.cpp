@@ -7,6 +7,7 @@
 #include "exchange/iges/iges_entity.h"
 #include "exchange/iges/iges_reader.h"
 #include "exchange/iges/iges_splines.h"
+#include "exchange/iges/iges_surfaces_internal.h"
 #include "geometry/plane_geom.h"
 #include "pathdata/curves/curve_assembly.h"
 #include "pathdata/curves/curve_conics.h"
@@ -153,10 +154,82 @@ IgesEntityResult ReadSplineSurfaceBy(int (*read)(SplineSurfDef&)) {
   return Built(MakeSplineSheet(def, 0, nullptr, 0));
 }
 
-IgesEntityResult ReadBSplineSurface(const IgesEntityCall&) { return ReadSplineSurfaceBy(IgesReadBSplineSurfaceDef); }
-IgesEntityResult ReadParamSurface(const IgesEntityCall&) { return ReadSplineSurfaceBy(IgesReadParamSurfaceDef); }
+IgesEntityResult IgesReadBSplineSurface(const IgesEntityCall&) { return ReadSplineSurfaceBy(IgesReadBSplineSurfaceDef); }
+IgesEntityResult IgesReadParamSurface(const IgesEntityCall&) { return ReadSplineSurfaceBy(IgesReadParamSurfaceDef); }
 
 bool ToLoopCurve(const Geom::Spline& s, SBiSplineCurve& c);
+
+// The pieces of a boundary joined into one closed chain, as its writer meant them to run: a
+// piece that starts away from the chain's end but ends on it is turned round (the first piece
+// too, when the second meets its start), a gap up to 0.01 closes by moving the end before it
+// onto the next start, a wider one by a connecting line. The chain's end goes back to its start
+// across a gap up to 0.01; with `close` (a bounded plane's boundary, which must enclose an area)
+// a wider gap gets a closing line, else the boundary stays open and is refused where it is used.
+// Ends meet within 1e-10; whether a piece runs the other way is judged at the part's unit
+// tolerance (1e-5 inch, 0.001 mm).
+void ChainPieces(std::vector<Geom::Spline>& pieces, bool close) {
+  // A piece without extent (a line from a point to itself) adds nothing: as an edge of no
+  // length it would make the modeller refuse the whole boundary.
+  pieces.erase(std::remove_if(pieces.begin(), pieces.end(),
+                              [](const Geom::Spline& piece) {
+                                for (int32_t i = 1; i < piece.c_count(); ++i) {
+                                  const Ctrl &p = piece.ctrl(i), &q = piece.ctrl(0);
+                                  if (std::fabs(p.x - q.x) > 2.220446049250313e-16 ||
+                                      std::fabs(p.y - q.y) > 2.220446049250313e-16 ||
+                                      std::fabs(p.z - q.z) > 2.220446049250313e-16)
+                                    return false;
+                                }
+                                return true;
+                              }),
+               pieces.end());
+  if (pieces.empty() || (pieces.size() < 2 && !close)) return;
+  const double unit = PartUnitsInches() ? 1e-5 : 0.001;
+  auto differ = [](const TPt3d& a, const TPt3d& b, double tol) {
+    return std::fabs(a.x - b.x) > tol || std::fabs(a.y - b.y) > tol || std::fabs(a.z - b.z) > tol;
+  };
+  auto moveEnd = [](Geom::Spline& piece, const TPt3d& to) {
+    Ctrl& c = piece.ctrl(piece.c_count() - 1);
+    c.x = to.x, c.y = to.y, c.z = to.z;
+    piece.calc_bbox();
+  };
+  auto bridge = [](const TPt3d& from, const TPt3d& to) {
+    Geom::Spline line;
+    LineSpline(from, to, line);
+    return line;
+  };
+  std::vector<Geom::Spline> chain;
+  Geom::Spline pending = std::move(pieces[0]);
+  for (size_t i = 1; i < pieces.size(); ++i) {
+    Geom::Spline next = std::move(pieces[i]);
+    const TPt3d end = pending.ep();
+    if (differ(next.sp(), end, 1e-10)) {
+      if (!differ(next.ep(), end, unit)) {
+        next.reverse();
+      } else if (chain.empty() && !differ(pending.sp(), next.sp(), unit)) {
+        pending.reverse();
+      } else if (chain.empty() && !differ(pending.sp(), next.ep(), unit)) {
+        pending.reverse();
+        next.reverse();
+      } else if (!differ(end, next.sp(), 0.01)) {
+        moveEnd(pending, next.sp());
+      } else {
+        chain.push_back(std::move(pending));
+        pending = bridge(end, next.sp());
+      }
+    }
+    chain.push_back(std::move(pending));
+    pending = std::move(next);
+  }
+  const TPt3d end = pending.ep(), start = chain.empty() ? pending.sp() : chain.front().sp();
+  if (differ(end, start, 1e-10) && !differ(end, start, 0.01)) {
+    moveEnd(pending, start);
+  } else if (close && differ(end, start, 1e-10)) {
+    chain.push_back(std::move(pending));
+    pending = bridge(end, start);
+  }
+  chain.push_back(std::move(pending));
+  pieces = std::move(chain);
+}
 
 // The placed pieces of a model-space boundary: one curve, or a composite of them with its own
 // matrix. False when a piece is of another kind.
@@ -193,7 +266,7 @@ bool ReadModelCurves(int32_t pointer, std::vector<Geom::Spline>& out) {
   return ok;
 }
 
-IgesEntityResult ReadPlane(const IgesEntityCall&) {
+IgesEntityResult IgesReadPlane(const IgesEntityCall&) {
   IgesReadInt();
   const double a = IgesReadReal(), b = IgesReadReal(), c = IgesReadReal();
   const double dist = IgesReadReal();
@@ -213,7 +286,9 @@ IgesEntityResult ReadPlane(const IgesEntityCall&) {
   ImportTransformPos(o);
   ImportTransformPos(tip);
   std::vector<Geom::Spline> pieces;
-  if (!ReadModelCurves(boundary, pieces) || pieces.empty()) {
+  const bool read = ReadModelCurves(boundary, pieces);
+  if (read) ChainPieces(pieces, true);
+  if (!read || pieces.empty()) {
     FailUnlessSaid(9);
     return {};
   }
@@ -265,7 +340,7 @@ IgesEntityResult ReadPlane(const IgesEntityCall&) {
   return Built(BiSheetSurf(&plane, 1, &loop, 0, 0));
 }
 
-IgesEntityResult ReadRuledSurface(const IgesEntityCall& call) {
+IgesEntityResult IgesReadRuledSurface(const IgesEntityCall& call) {
   IgesReadInt();
   const int32_t p1 = IgesReadInt(), p2 = IgesReadInt();
   const int32_t dirflg = IgesReadInt();
@@ -306,7 +381,7 @@ bool ReadAxis(int32_t pointer, TPt3d& a, TPt3d& b) {
   return placed;
 }
 
-IgesEntityResult ReadRevolvedSurface(const IgesEntityCall&) {
+IgesEntityResult IgesReadRevolvedSurface(const IgesEntityCall&) {
   IgesReadInt();
   const int32_t axis = IgesReadInt(), generatrix = IgesReadInt();
   const double sa = IgesReadReal(), ta = IgesReadReal();
@@ -319,7 +394,7 @@ IgesEntityResult ReadRevolvedSurface(const IgesEntityCall&) {
   return Built(MakeRevolvedSheet(a, b, sa, ta, g, 0, nullptr, 0));
 }
 
-IgesEntityResult ReadTabulatedCylinder(const IgesEntityCall&) {
+IgesEntityResult IgesReadTabulatedCylinder(const IgesEntityCall&) {
   IgesReadInt();
   const int32_t directrix = IgesReadInt();
   TPt3d l{IgesReadReal(), IgesReadReal(), IgesReadReal()};
@@ -749,6 +824,40 @@ std::unique_ptr<CUiSurface> ReadAnalyticSurface(const IgesDirRecord& d, double& 
   return torus;
 }
 
+// A 120 or a 122 at its first Parameter line (its matrix applied) as a spline sheet trimmed by
+// loops in the file's (u, v) (trim option 0) or in model space. The curve is read at its own
+// parameter, so that the file's u stands where the file puts it: a 120's u is that parameter and
+// its v the angle, as the revolved sheet's are; a 122's u runs 0..1 over the directrix's range
+// and its v 0..1 along the sweep, where the extruded sheet's u is the directrix's parameter.
+CBiId SplineSheetOfSweep(const IgesDirRecord& d, std::vector<SBiSplineLoop2>& loops, int trimOption) {
+  IgesReadInt();
+  Geom::Spline curve;
+  ClearModellerError();
+  if (d.type == 120) {
+    const int32_t axis = IgesReadInt(), generatrix = IgesReadInt();
+    const double sa = IgesReadReal(), ta = IgesReadReal();
+    TPt3d a, b;
+    if (!ReadAxis(axis, a, b)) return CBiId{};
+    SurfaceCurveAtOwnParameter(generatrix, curve);
+    if (curve.k_count() < 2) return CBiId{};
+    return MakeRevolvedSheet(a, b, sa, ta, curve, int(loops.size()), loops.data(), trimOption);
+  }
+  const int32_t directrix = IgesReadInt();
+  TPt3d l{IgesReadReal(), IgesReadReal(), IgesReadReal()};
+  ImportTransformPos(l);
+  SurfaceCurveAtOwnParameter(directrix, curve);
+  if (curve.k_count() < 2) return CBiId{};
+  if (trimOption == 0) {
+    ParamMap map;
+    map.ou = curve.knot(0).value;
+    map.su = curve.knot(curve.k_count() - 1).value - map.ou;
+    MapLoops(loops, map);
+  }
+  const TPt3d s = curve.sp();
+  return MakeExtrudedSheet(TPt3d{l.x - s.x, l.y - s.y, l.z - s.z}, curve, int(loops.size()),
+                           loops.data(), trimOption);
+}
+
 // The sheet of a 108, 118, 120, 122 or 190 base (its Parameter line loaded, its matrix applied)
 // trimmed by loops in the file's (u, v) of that base; with ownOuter the loops are holes in the
 // base's own boundary. 0 with the entity failed when nothing was built.
@@ -934,9 +1043,19 @@ CBiId SheetOnOtherBase(const IgesDirRecord& d, std::vector<SBiSplineLoop2>& loop
     return CBiId{};
   }
   if (ownOuter) loops.insert(loops.begin(), BoxLoop(u0, u1, v0, v1));
+  // A revolution or an extrusion the modeller refuses exactly is built as a spline sheet, which
+  // takes the loops in the file's own (u, v) again.
+  const bool splineBackup = d.type == 120 || d.type == 122;
+  std::vector<SBiSplineLoop2> fileLoops;
+  if (splineBackup) fileLoops = loops;
   if (trimOption == 0) MapLoops(loops, map);
   ClearModellerError();
-  const CBiId id = BiSheetSurf(surface.get(), int(loops.size()), loops.data(), trimOption, 1);
+  CBiId id = IgesExactSheetBuilderSlot()(surface.get(), int(loops.size()), loops.data(),
+                                         trimOption, 1);
+  if (!id && splineBackup) {
+    IgesLoadLine(IgesParameterLine(d.paramPointer));
+    id = SplineSheetOfSweep(d, fileLoops, trimOption);
+  }
   if (!id) FailFromModeller();
   return id;
 }
@@ -1019,7 +1138,7 @@ CBiId OffsetOfSheet(CBiId base, const TPt3d& n, double distance) {
   return id;
 }
 
-IgesEntityResult ReadOffsetSurface(const IgesEntityCall& call) {
+IgesEntityResult IgesReadOffsetSurface(const IgesEntityCall& call) {
   TPt3d n;
   double distance = 0;
   int32_t base = 0;
@@ -1063,7 +1182,7 @@ IgesEntityResult ReadOffsetSurface(const IgesEntityCall& call) {
   return r;
 }
 
-IgesEntityResult ReadTrimmedSurface(const IgesEntityCall&) {
+IgesEntityResult IgesReadTrimmedSurface(const IgesEntityCall&) {
   if (IgesReadInt() != 144) return {};
   const int32_t surface = IgesReadInt();
   IgesReadInt();  // N1: whether the outer boundary is the surface's own
@@ -1099,6 +1218,7 @@ IgesEntityResult ReadTrimmedSurface(const IgesEntityCall&) {
       FailUnlessSaid(9);
       return {};
     }
+    ChainPieces(pieces, false);
     if (pieces.empty()) continue;
     SBiSplineLoop2& loop = loops.emplace_back();
     for (const Geom::Spline& p : pieces)
@@ -1112,7 +1232,9 @@ IgesEntityResult ReadTrimmedSurface(const IgesEntityCall&) {
   auto readModelLoops = [&] {
     for (int32_t cptr : modelCurves) {
       std::vector<Geom::Spline> pieces;
-      bool ok = cptr != 0 && ReadModelCurves(cptr, pieces) && !pieces.empty();
+      bool ok = cptr != 0 && ReadModelCurves(cptr, pieces);
+      if (ok) ChainPieces(pieces, false);
+      ok = ok && !pieces.empty();
       SBiSplineLoop2& loop = modelLoops.emplace_back();
       for (size_t i = 0; ok && i < pieces.size(); ++i)
         ok = ToModelLoopCurve(pieces[i], loop.curves.emplace_back());
@@ -1277,7 +1399,7 @@ IgesEntityResult SheetOnBase(int32_t surface, std::vector<SBiSplineLoop2>& loops
   return r;
 }
 
-IgesEntityResult ReadBoundedSurface(const IgesEntityCall&) {
+IgesEntityResult IgesReadBoundedSurface(const IgesEntityCall&) {
   IgesReadInt();
   const int32_t type = IgesReadInt();
   const int32_t surface = IgesReadInt();
@@ -1352,6 +1474,7 @@ IgesEntityResult ReadBoundedSurface(const IgesEntityCall&) {
         }
       }
     }
+    ChainPieces(pieces, false);
     if (pieces.empty()) continue;
     SBiSplineLoop2& loop = loops.emplace_back();
     for (const Geom::Spline& p : pieces)
@@ -1583,15 +1706,15 @@ bool SurfaceCurve(int32_t pointer, Geom::Spline& s) {
 }  // namespace
 
 void RegisterIgesSurfaceReaders() {
-  RegisterIgesEntityReader(108, ReadPlane);
-  RegisterIgesEntityReader(114, ReadParamSurface);
-  RegisterIgesEntityReader(118, ReadRuledSurface);
-  RegisterIgesEntityReader(120, ReadRevolvedSurface);
-  RegisterIgesEntityReader(122, ReadTabulatedCylinder);
-  RegisterIgesEntityReader(128, ReadBSplineSurface);
-  RegisterIgesEntityReader(140, ReadOffsetSurface);
-  RegisterIgesEntityReader(143, ReadBoundedSurface);
-  RegisterIgesEntityReader(144, ReadTrimmedSurface);
+  RegisterIgesEntityReader(108, IgesReadPlane);
+  RegisterIgesEntityReader(114, IgesReadParamSurface);
+  RegisterIgesEntityReader(118, IgesReadRuledSurface);
+  RegisterIgesEntityReader(120, IgesReadRevolvedSurface);
+  RegisterIgesEntityReader(122, IgesReadTabulatedCylinder);
+  RegisterIgesEntityReader(128, IgesReadBSplineSurface);
+  RegisterIgesEntityReader(140, IgesReadOffsetSurface);
+  RegisterIgesEntityReader(143, IgesReadBoundedSurface);
+  RegisterIgesEntityReader(144, IgesReadTrimmedSurface);
 }
 
 bool IgesReadModelCurves(int32_t pointer, std::vector<Geom::Spline>& out) {
@@ -1631,3 +1754,11 @@ uint64_t IgesReadWholeFaceSheet(int32_t surface) {
 }
 
 void IgesClearEntityFailure() { ClearEntityFailure(); }
+
+IgesExactSheetBuilder& IgesExactSheetBuilderSlot() {
+  static IgesExactSheetBuilder builder = [](const CUiSurface* surface, int loopCount,
+                                            SBiSplineLoop2* loops, int trimOption, int strict) {
+    return BiSheetSurf(surface, loopCount, loops, trimOption, strict);
+  };
+  return builder;
+}

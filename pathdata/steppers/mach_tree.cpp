@@ -110,6 +110,11 @@ Node::~Node() {
 
 NodePtr Node::clone() const { return std::make_shared<Node>(*this); }
 
+void Node::set_id(const ID& id) {
+  id_ = id;
+  ShapeEdited();
+}
+
 void Node::apply_local(trMatrix&, bool) const {}
 
 const trMatrix& Node::matrix() const {
@@ -502,7 +507,34 @@ static NodePtr FindBy(const K& key, const NodePtr& start, int32_t dir) {
 AxisNodePtr FindAxisNode(AxisNode::AxisType type, int32_t index, const NodePtr& start, int32_t dir) {
   return AsAxis(FindBy(std::pair<AxisNode::AxisType, int>(type, index), start, dir));
 }
-NodePtr FindNodeByID(const NodeID& id, const NodePtr& start, int32_t dir) { return FindBy(id, start, dir); }
+NodePtr FindNodeByID(const NodeID& id, const NodePtr& start, int32_t dir) {
+  // The post and the program iterator look the same few ids up from the same nodes for every
+  // step, a walk of the tree each time. The first node a walk finds stays the same while no
+  // tree's shape has changed (nodes made or gone, links, ids), so the last few answers are kept
+  // for the shape they were found in.
+  struct Found {
+    const Node* start = nullptr;
+    int32_t dir = 0;
+    NodeID id;
+    uint64_t shape = 0;
+    std::weak_ptr<Node> result;
+    bool any = false;
+  };
+  thread_local std::array<Found, 8> kept;
+  thread_local size_t next = 0;
+  const uint64_t shape = gShapeEdits.load(std::memory_order_relaxed);
+  for (const Found& f : kept) {
+    if (f.start != start.get() || f.shape != shape || f.dir != dir || !(f.id == id)) continue;
+    if (!f.any) return nullptr;
+    if (NodePtr n = f.result.lock()) return n;
+  }
+  NodePtr n = FindBy(id, start, dir);
+  if (!start) return n;
+  Found& f = kept[next];
+  next = (next + 1) % kept.size();
+  f = Found{start.get(), dir, id, shape, n, n != nullptr};
+  return n;
+}
 NodePtr FindNodeByName(const std::string& name, const NodePtr& start, int32_t dir) {
   return FindBy(name, start, dir);
 }

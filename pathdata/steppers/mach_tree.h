@@ -100,7 +100,8 @@ class Node {
   void set_name(std::string n) { name_ = std::move(n); }
   void set_user_name(std::string n) { user_name_ = std::move(n); }
   const ID& id() const { return id_; }
-  void set_id(const ID& id) { id_ = id; }
+  // A new id changes what a look-up by id finds: it counts as a change of the tree's shape.
+  void set_id(const ID& id);
   // The parent, or null for the root, a detached node or one whose parent has gone.
   std::shared_ptr<Node> parent() const { return parent_.lock(); }
   const std::vector<std::shared_ptr<Node>>& children() const { return children_; }

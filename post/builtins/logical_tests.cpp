@@ -106,10 +106,15 @@ int32_t BooleanTakesLiteral(const ProgCommand* record) {
 }
 
 void SkipToElseOrEndIf() {
+  // The records passed over all lie in the running frame's segment: it is walked in place.
+  if (CallStack().empty()) return;
+  PostProgFunction* f = GetCurFrame();
+  const size_t count = f->segment ? f->segment->commands.size() : 0;
   int16_t depth = 0;
   for (;;) {
-    const ProgCommand* r = AdvanceToNextRecord();
-    if (!r) return;
+    ++f->recordIndex;
+    if (f->recordIndex < 0 || size_t(f->recordIndex) >= count) return;
+    const ProgCommand* r = &f->segment->commands[size_t(f->recordIndex)];
     if (r->type != kRecCommand) continue;
     if (r->command == kIf) {
       ++depth;

@@ -1,6 +1,7 @@
 #include "post/engine/format_output.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 
@@ -14,6 +15,17 @@ namespace Korvanex::PostEngine {
 namespace {
 
 constexpr int kMaxDecimals = 60;
+
+// 10 to the power of -kMaxDecimals to kMaxDecimals, each as std::pow gives it: every word
+// rounds and formats through these, and a table of pow's own results keeps each bit.
+double PowerOfTen(int exponent) {
+  static const auto table = [] {
+    std::array<double, 2 * kMaxDecimals + 1> t{};
+    for (int i = -kMaxDecimals; i <= kMaxDecimals; ++i) t[size_t(i + kMaxDecimals)] = std::pow(10.0, i);
+    return t;
+  }();
+  return table[size_t(exponent + kMaxDecimals)];
+}
 
 [[noreturn]] void BadValue(double value) {
   char buf[64];
@@ -36,7 +48,7 @@ struct Out {
 
 double RoundToFormat(double value, const Format& format) {
   const int decimals = std::clamp<int>(format.digitsAfter, -kMaxDecimals, kMaxDecimals);
-  const double increment = (format.roundVal == 0 ? 1 : format.roundVal) / std::pow(10.0, decimals);
+  const double increment = (format.roundVal == 0 ? 1 : format.roundVal) / PowerOfTen(decimals);
   const double fine = std::min(1e-10, increment * 0.001);
   const double onFine = std::floor(value / fine + 0.5) * fine;
   return std::floor(onFine / increment + 0.5) * increment;
@@ -48,7 +60,7 @@ FormattedNumber FormatNumber(const Format& format, double value, bool forceMinus
   Out out{result};
   const int decimals = std::clamp<int>(format.digitsAfter, 0, kMaxDecimals);
   double m = std::fabs(value) * format.multiplier;
-  const double threshold = format.formatType == 1 ? 0.5 * std::pow(10.0, -decimals) : 0.0001;
+  const double threshold = format.formatType == 1 ? 0.5 * PowerOfTen(-decimals) : 0.0001;
   const bool zero = m < threshold;
   if (zero) m = 0.0;
   if (zero && format.useZeroStr) {

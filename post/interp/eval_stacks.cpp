@@ -14,8 +14,7 @@ void NeedItems(bool empty) {
 }
 
 const ProgCommand* RunningRecord() {
-  PostProgFunction* frame = GetCurFrameRef().get();
-  return frame ? &frame->currentRecord : nullptr;
+  return CallStack().empty() ? nullptr : &GetCurFrame()->currentRecord;
 }
 
 }  // namespace
@@ -168,6 +167,9 @@ void BeginNumberOutput() {
 }
 
 bool ReduceMathStacks() {
+  // Most records leave no stack open: that is seen without taking a hold on the frame.
+  if (CallStack().empty()) return false;
+  if (const PostProgFunction* f = GetCurFrame(); !f->mathStacks || f->mathStacks->empty()) return false;
   PostProgFunctionPtr frame = GetCurFrameRef();
   if (!frame || !frame->mathStacks || frame->mathStacks->empty()) return false;
   std::shared_ptr<PostMathStack> top = frame->mathStacks->back();
@@ -178,6 +180,8 @@ bool ReduceMathStacks() {
 }
 
 bool ReduceLogicStacks() {
+  if (CallStack().empty()) return false;
+  if (const PostProgFunction* f = GetCurFrame(); !f->logicStacks || f->logicStacks->empty()) return false;
   PostProgFunctionPtr frame = GetCurFrameRef();
   if (!frame || !frame->logicStacks || frame->logicStacks->empty()) return false;
   std::shared_ptr<PostLogicStack> top = frame->logicStacks->back();

@@ -94,19 +94,19 @@ void ProcessFile() {
   CalledIdSets& called = CalledIds();
   switch (record.type) {
     case kRecCommand:
-      called.commands.insert(id);
+      called.Note(called.commands, id);
       DispatchCommand(id);
       break;
     case kRecBoolean:
-      called.booleans.insert(id);
+      called.Note(called.booleans, id);
       if (DispatchesBuiltin(kRecBoolean, id)) DispatchPostBoolean(static_cast<uint16_t>(id));
       break;
     case kRecNumber:
-      called.numbers.insert(id);
+      called.Note(called.numbers, id);
       DispatchPostNumber(id);
       break;
     case kRecString:
-      called.strings.insert(id);
+      called.Note(called.strings, id);
       if (DispatchesBuiltin(kRecString, id)) DispatchPostString(static_cast<uint16_t>(id));
       break;
     case kRecLiteral: OutputLiteral(id); break;
@@ -213,11 +213,12 @@ const ProgCommand* PeekNextRecord() {
   PostProgFunction* f = RunningFrame();
   if (!f) return nullptr;
   const int32_t at = f->recordIndex;
-  const ProgCommand* next = AdvanceToNextRecord();
-  // Back to where it was; an index before the first record is restored directly, as the
-  // in-segment jump cannot express it.
-  if (at < 0) f->recordIndex = at; else JumpToRecord(at);
-  return next;
+  const size_t count = f->segment ? f->segment->commands.size() : 0;
+  const int64_t next = int64_t(at) + 1;
+  // The index stays where it was, but past the last record, where the in-segment jump that
+  // takes it back cannot land: there the peek has moved it one on.
+  if (at >= 0 && size_t(at) >= count) ++f->recordIndex;
+  return next >= 0 && size_t(next) < count ? &f->segment->commands[size_t(next)] : nullptr;
 }
 
 int32_t PeekNextCommandId() {
@@ -304,6 +305,20 @@ void OutputLiteral(int32_t number) {
 }
 
 // ---- Called built-ins ----
+
+void CalledIdSets::Note(std::set<int32_t>& set, int32_t id) {
+  Marks& m = marks_[&set == &commands ? 0 : &set == &booleans ? 1 : &set == &numbers ? 2 : 3];
+  const bool markable = id >= 0 && id < int32_t(m.ids.size());
+  if (set.size() != m.count) {
+    // Written directly since: the marks start again from what the set holds.
+    m.ids.reset();
+    for (auto it = set.lower_bound(0); it != set.end() && *it < int32_t(m.ids.size()); ++it) m.ids.set(size_t(*it));
+    m.count = set.size();
+  }
+  if (markable && m.ids.test(size_t(id))) return;
+  if (set.insert(id).second) ++m.count;
+  if (markable) m.ids.set(size_t(id));
+}
 
 CalledIdSets& CalledIds() {
   static CalledIdSets sets;

@@ -3,6 +3,8 @@
 // frame (following a jump first), dispatches it by type, calls and returns from code segments,
 // and keeps the per-record bookkeeping. Also the record access the built-ins read their
 // arguments through, and the record of which built-ins a run called.
+#include <array>
+#include <bitset>
 #include <cstdint>
 #include <set>
 #include <string>
@@ -59,6 +61,17 @@ void OutputLiteral(int32_t number);
 // ---- Called built-ins ----
 struct CalledIdSets {
   std::set<int32_t> commands, booleans, numbers, strings;
+  // Adds an id to one of the sets. The ids 0 to 1023 it added are marked as well, so the id a
+  // record repeats costs no search; the marks are trusted only while the set holds as many ids
+  // as were added through here (a set written directly is searched again).
+  void Note(std::set<int32_t>& set, int32_t id);
+
+ private:
+  struct Marks {
+    std::bitset<1024> ids;
+    size_t count = 0;
+  };
+  std::array<Marks, 4> marks_{};
 };
 CalledIdSets& CalledIds();
 // Usage-statistics rows of the sets (when statistics are recorded), then empties them.

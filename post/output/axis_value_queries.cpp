@@ -622,11 +622,16 @@ class PoseMeasurer {
     shape_ = MachTree::ShapeEditCount();
     o_ = &o;
     rec_ = &rec;
-    return Kept(pose) || MachTree::NamesEveryAxis(root_, pose);
+    initPose_ = &pose;
+    hit_ = Kept(pose);
+    return hit_ || MachTree::NamesEveryAxis(root_, pose);
   }
   // The position at the pose; the tree is left at the pose, as a measurement leaves it.
   TPt3d At(const MachTree::NamedAxisVals& pose) {
-    if (const MeasuredPose* m = Kept(pose)) {
+    // Straight after Init with the same pose nothing has changed: its look-up stands.
+    const MeasuredPose* m = &pose == initPose_ && MachTree::ShapeEditCount() == shape_ ? hit_ : Kept(pose);
+    initPose_ = nullptr;
+    if (m) {
       SetAxisVals(pose);
       return m->position;
     }
@@ -697,6 +702,8 @@ class PoseMeasurer {
   uint64_t shape_ = 0;
   const CPostAxisOutputInfo* o_ = nullptr;
   const AxisStateRecord* rec_ = nullptr;
+  const MachTree::NamedAxisVals* initPose_ = nullptr;  // the pose Init looked up, until At
+  const MeasuredPose* hit_ = nullptr;                   // what Init found kept for it
 };
 
 void KeepMeasuredPose(const CPostAxisOutputInfo& o, const AxisStateRecord& rec, uint64_t shape,

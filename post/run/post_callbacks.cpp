@@ -16,6 +16,15 @@ std::vector<std::pair<int32_t, PostCallBack>>& CallBacks() {
   return list;
 }
 
+// One bit for each event 0 to 30 that has a callback, bit 31 for any other event: the record
+// loop asks twice a record, and an event without callbacks is then told by one test.
+uint32_t gEventMask = 0;
+uint32_t EventBit(int32_t event) { return event >= 0 && event < 31 ? 1u << event : 1u << 31; }
+void RemakeEventMask() {
+  gEventMask = 0;
+  for (const auto& e : CallBacks()) gEventMask |= EventBit(e.first);
+}
+
 std::map<std::string, CustomPostCommand>& CustomCommands() {
   static std::map<std::string, CustomPostCommand> map;
   return map;
@@ -31,21 +40,27 @@ std::string Upper(std::string s) {
 bool AddPostCallBack(int32_t event, PostCallBack cb) {
   if (!cb) return false;
   CallBacks().emplace_back(event, cb);
+  gEventMask |= EventBit(event);
   return true;
 }
 
 void RemovePostCallBack(int32_t event, PostCallBack cb) {
   auto& list = CallBacks();
   list.erase(std::remove(list.begin(), list.end(), std::make_pair(event, cb)), list.end());
+  RemakeEventMask();
 }
 
-void ClearPostCallBacks() { CallBacks().clear(); }
+void ClearPostCallBacks() {
+  CallBacks().clear();
+  gEventMask = 0;
+}
 
 int32_t CallPostCallBacks(int32_t event, void* data, bool stopEarly) {
   int32_t result = 0;
   // The callbacks of the event are copied first: a callback may register or remove callbacks
   // while it runs. Most events have none, and this runs for every record, so an event without
   // callbacks copies nothing.
+  if (!(gEventMask & EventBit(event)) || !HavePostCallBacks(event)) return result;
   std::vector<PostCallBack> list;
   for (const auto& [ev, cb] : CallBacks())
     if (ev == event) list.push_back(cb);

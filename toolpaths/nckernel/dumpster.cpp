@@ -1,5 +1,6 @@
 #include "toolpaths/nckernel/dumpster.h"
 
+#include <array>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -92,8 +93,10 @@ bool InsertByBox(NC_Dumpster* g, const NC_Box2& box, Offer offer, Force force) {
 
 NC_Box2 XYOf(const NC_Box3& b) { return {b.xmin, b.ymin, b.xmax, b.ymax}; }
 
-const double* EndOf(const NC_Feature* f, int32_t which) {
-  return which == 0 ? f->geom.u.std_feat.start : f->geom.u.std_feat.end;
+// The feature's start (which 0) or end, copied out: the packed record holds it unaligned.
+std::array<double, 3> EndOf(const NC_Feature* f, int32_t which) {
+  const TPt3d p = which == 0 ? NC_Feature_Start(f) : NC_Feature_End(f);
+  return {p.x, p.y, p.z};
 }
 
 }  // namespace
@@ -242,7 +245,8 @@ bool NC_Dumpster_InsertFeature(NC_Dumpster* g, NC_Feature* feature) {
 bool NC_Dumpster_InsertFeatureEnd(NC_Dumpster* g, int32_t which, NC_Feature* feature) {
   if (g->count < 1 || !g->buckets) return false;
   if (g->count == 1) return NC_Bucket_InsertPoint_3(&g->buckets[0], which, feature);
-  const double* p = EndOf(feature, which);
+  const std::array<double, 3> end = EndOf(feature, which);
+  const double* p = end.data();
   const int32_t i = NC_Dumpster_Column(g, p[0]), j = NC_Dumpster_Row(g, p[1]);
   const int32_t c = NC_Dumpster_CellIndex(g, i, j);
   if (DeepInside(BucketBox(g, c / g->ny, c % g->ny), p, 2.5 * g->margin))

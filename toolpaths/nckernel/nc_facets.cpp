@@ -9,6 +9,7 @@
 #include "toolpaths/nckernel/geometry_helpers.h"
 #include "toolpaths/nckernel/nc_dome.h"
 #include "toolpaths/nckernel/nc_endpoint.h"
+#include "toolpaths/nckernel/nc_loop.h"
 #include "toolpaths/nckernel/nc_memory.h"
 #include "toolpaths/nckernel/nc_tool.h"
 #include "toolpaths/nckernel/tolerances.h"
@@ -676,6 +677,22 @@ bool NC_Facets_BorderSilhouette(const NC_Facets* f, int32_t i, double* s, double
   const bool swap = nrm[0][0] * d[1] - nrm[0][1] * d[0] < 0;
   const int a = swap ? 1 : 0, b = swap ? 0 : 1;
   Copy3(s, pts[a]), Copy3(ns, nrm[a]), Copy3(e, pts[b]), Copy3(ne, nrm[b]);
+  return true;
+}
+
+bool NC_Facets_SilSegment(const NC_Facets* f, double floorZ, int32_t i, NC_Loop* loop) {
+  double pts[2][3], nrm[2][3];
+  if (!ZeroCrossings(f, i, pts, nrm)) return false;
+  if (pts[0][2] < floorZ && pts[1][2] < floorZ) return false;
+  const double d[3] = {pts[1][0] - pts[0][0], pts[1][1] - pts[0][1], pts[1][2] - pts[0][2]};
+  if (std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]) < NC_TinyTol) return false;
+  const bool swap = nrm[0][0] * d[1] - nrm[0][1] * d[0] < 0;
+  const int a = swap ? 1 : 0, b = swap ? 0 : 1;
+  const int32_t face = NC_Facets_FaceId(f, i);
+  NC_Loop_AddLineSrc(loop, pts[a], pts[b], nrm[a], nrm[b], FaceSelCode(face), NC_Unset);
+  NC_Feature& g = loop->features[loop->count - 1];
+  g.owner_id = -face;
+  g.grid_index = -face;
   return true;
 }
 

@@ -108,6 +108,24 @@ void NC_Facets_DrawBorderOffsets(const NC_Facets* f, const NC_Tool* tool, int32_
 // for any other facet or when the crossings meet in one point.
 bool NC_Facets_BorderSilhouette(const NC_Facets* f, int32_t i, double* s, double* ns, double* e, double* ne);
 
+// ---- Silhouettes as edges (the older silhouette rule) ----
+struct NC_Loop;
+struct NC_Edge;
+inline constexpr int32_t NC_Tag_FacetsComputeSil = 31;
+// The silhouette line of border facet i as a LINE feature appended to loop, oriented as
+// NC_Facets_BorderSilhouette orients it, owner id and grid index minus the facet's face id;
+// false when both ends lie below floorZ or the crossings meet.
+bool NC_Facets_SilSegment(const NC_Facets* f, double floorZ, int32_t i, NC_Loop* loop);
+// The silhouette along corner c's edge where a facet facing up meets one facing down, as a LINE
+// feature (grid index the smaller face id, owner id the larger). Corners reached are entered in
+// visited (one flag per corner id) and skipped afterwards, the tessellation's tables untouched.
+bool NC_Facets_SilEdge(const NC_Facets* f, double floorZ, int32_t c, NC_Loop* loop, std::vector<bool>& visited);
+// NC_Facets_SilEdge for facet i's three corners in order; true when any appended a feature.
+bool NC_Facets_SilEdges(const NC_Facets* f, double floorZ, int32_t i, NC_Loop* loop, std::vector<bool>& visited);
+// The whole silhouette as chained kind-3 edges with junction edges where chains meet; null when
+// there is none.
+void NC_Facets_ComputeSil(NC_Facets* f, NC_Edge** out);
+
 inline constexpr int32_t NC_Tag_FacetsBuildDome = 32;
 // One dome per positive or border facet, in a bucket grid with margin d.
 void NC_Facets_BuildDome(NC_Facets* f, double d);

@@ -12,6 +12,7 @@
 #include "toolpaths/nckernel/nc_knob.h"
 #include "toolpaths/nckernel/nc_memory.h"
 #include "toolpaths/nckernel/nc_tool.h"
+#include "toolpaths/nckernel/switch_names.h"
 #include "toolpaths/nckernel/timing.h"
 #include "toolpaths/nckernel/tolerances.h"
 
@@ -201,6 +202,14 @@ int32_t NC_Tess_Prepare(NC_Tess* t) {
     NC_Tess_BuildWalls(t);
   }
   if (On(kSwitchShow4A)) NC_Facets_BuildDome(&t->facets, NC_PointTol);
+  if (oldBlend && !NC_SwitchOn("NOSIL") && t->tool) {
+    NC_Edge_FreeList(&t->silhouettes);
+    NC_Facets_ComputeSil(&t->facets, &t->silhouettes);
+    if (t->silhouettes) {
+      NC_Edge_Blend(t->silhouettes, *t->tool, t->tol);
+      if (NC_SwitchOn("DSIL1")) NC_Edge_DrawPanels(t->silhouettes);
+    }
+  }
   NC_Facets_OffsetVertices(&t->facets);
   NC_Facets_BuildOffsetFacets(&t->facets, -1.05 * t->tol);
   NC_Tess_ConeSeams(t, NC_ZeroTol, -1.05 * t->tol);
@@ -251,8 +260,3 @@ void NC_Tess_CountCopy(NC_Tess* t, const std::vector<int32_t>& other) {
   else NC_Tess_CountReset(t);
 }
 
-// Still to come (docs/pending.md): the older crease rule, the silhouette walls and the cone
-// seams. Until then a prepared record has none of them.
-void NC_Tess_Blend(NC_Tess*) {}
-void NC_Tess_BuildWalls(NC_Tess*) {}
-void NC_Tess_ConeSeams(NC_Tess*, double, double) {}

@@ -86,14 +86,30 @@ struct NC_CreaseSeg {
 // lists (null when none).
 void NC_Tess_Blend_2(NC_Tess* t);
 // The crease segments of the half-edge P -> Q (A normals of its facet, B of the neighbour's);
-// true when any was appended.
+// true when any was appended. A half-edge smooth at both ends gives none unless smooth is set
+// (a silhouette inside one smooth surface still needs its segment).
 bool NC_Tess_EdgeCrease(const NC_Tess* t, const double* P, const double* Q, const double* nAP, const double* nAQ,
-                        const double* nBQ, const double* nBP, std::vector<NC_CreaseSeg>& out);
+                        const double* nBQ, const double* nBP, std::vector<NC_CreaseSeg>& out, bool smooth = false);
+// The crease segments along half-edge L and its twin M where a facet facing the cutter meets
+// one facing away, each split so that its offset keeps within 0.1 tol of its chord; true when
+// any was appended.
+bool NC_Tess_CreaseSegs(const NC_Tess* t, int32_t L, int32_t M, std::vector<NC_CreaseSeg>& out);
 // The segment, halved at its midpoint (normals the normalised means) until the offset midpoint
 // lies within limit of the chord of the offset ends; the offset uses the side facing away.
 void NC_Tess_CreaseSplit(const NC_CreaseSeg& seg, const NC_Tool* tool, double limit, std::vector<NC_CreaseSeg>& out);
-// The older crease rule, the silhouette walls and the cone seams are still to come
-// (docs/pending.md): until then they add nothing.
+// The older crease rule ("OLDBLEND"), run on a prepared record (tip positions): one crease
+// segment per tessellation edge of a convex model edge, into the record's lists as
+// NC_Tess_Blend_2 does.
 void NC_Tess_Blend(NC_Tess* t);
+// Kind-5 wall facets hanging from every silhouette crease and silhouette line down below the
+// lowest level that will be cut, with rounded chains of corner facets where two of them meet
+// at a convex turn; into the record's own offset facets. Runs on contact positions.
 void NC_Tess_BuildWalls(NC_Tess* t);
+// The floor the walls hang down to: below the facets' lowest z and the record's floor z by at
+// least twice the cutter's reach, so that no level of the cut passes under a wall.
+double NC_Tess_WallFloor(const NC_Tess* t);
+// Kind-7 facets over the gaps that open between the offset facets of neighbouring facets of a
+// cone face (gaps up to zeroTol are closed already): one into the record's own offset facets,
+// the same moved by d along its horizontal normals into the facets' offset facets. Runs on tip
+// positions.
 void NC_Tess_ConeSeams(NC_Tess* t, double zeroTol, double d);

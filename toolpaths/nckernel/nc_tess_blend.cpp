@@ -12,6 +12,7 @@
 #include "toolpaths/nckernel/nc_knob.h"
 #include "toolpaths/nckernel/nc_memory.h"
 #include "toolpaths/nckernel/nc_tess.h"
+#include "toolpaths/nckernel/nc_tool.h"
 #include "toolpaths/nckernel/tolerances.h"
 
 namespace {
@@ -49,14 +50,15 @@ void ByClass(int32_t cls, double* a, double* b) {
 }  // namespace
 
 bool NC_Tess_EdgeCrease(const NC_Tess*, const double* P, const double* Q, const double* nAP0, const double* nAQ0,
-                        const double* nBQ0, const double* nBP0, std::vector<NC_CreaseSeg>& out) {
+                        const double* nBQ0, const double* nBP0, std::vector<NC_CreaseSeg>& out, bool smooth) {
   const int32_t atP = NC_Dir_TurnSide(P, Q, nAP0, nBP0, NC_ZeroTolAbs);
   const int32_t atQ = NC_Dir_TurnSide(Q, P, nBQ0, nAQ0, NC_ZeroTolAbs);
   if (atP == 3 || atQ == 3) return false;
   if (atP == 2 && atQ == 2) return false;
   if ((atP == 2 && atQ == 0) || (atP == 0 && atQ == 2)) return false;
-  // Smooth at both ends: the faces meet without a crease.
-  if (atP == 0 && atQ == 0) return false;
+  // Smooth at both ends: the faces meet without a crease, unless the caller follows a
+  // silhouette, where a smooth surface turns from facing up to facing down.
+  if (atP == 0 && atQ == 0 && !smooth) return false;
   double nAP[3], nBP[3], nAQ[3], nBQ[3];
   Copy3(nAP, nAP0), Copy3(nBP, nBP0), Copy3(nAQ, nAQ0), Copy3(nBQ, nBQ0);
   ByClass(atP, nAP, nBP);
@@ -97,49 +99,16 @@ bool NC_Tess_EdgeCrease(const NC_Tess*, const double* P, const double* Q, const 
   return out.size() > before;
 }
 
-void NC_Tess_Blend_2(NC_Tess* t) {
-  t->creases = nullptr;
-  t->knobs = nullptr;
-  if (!NC_Tess_Usable(t) || !t->edgeTable || t->edgeTable->count <= 0 || !t->tool) return;
-  const SBiTessEdgeTable* table = t->edgeTable;
-  const SBiTessVertices* v = t->vertices;
-  std::vector<NC_CreaseSeg> segs;
-  segs.reserve(size_t(table->count / 2 + 1));
-  struct Item {
-    int32_t index, key;
-  };
-  auto* items = static_cast<Item*>(NC_Malloc(int32_t(table->count * sizeof(Item)), NC_Tag_TessBlend, NC_CurrentMemTable));
-  for (int32_t i = 0; i < table->count; ++i) items[i] = {i, table->keys[i]};
-  std::stable_sort(items, items + table->count, [](const Item& a, const Item& b) { return a.key < b.key; });
-  // Half-edges whose twin was already taken: kept apart from the tessellation's own tables.
-  std::vector<bool> done(size_t(v->cornerCount), false);
-  for (int32_t i = 0; i < table->count; ++i) {
-    Item& it = items[i];
-    const int32_t c = table->corners[it.index];
-    if (c < 0 || c >= v->cornerCount || done[size_t(c)]) {
-      it.index = -1;
-      continue;
-    }
-    const int32_t d = v->cornerTwin[c];
-    if (d < 0) {
-      it.index = -1;
-      continue;
-    }
-    const double* P = v->positions + 3 * v->cornerOther[c];
-    const double* Q = v->positions + 3 * v->cornerVertex[c];
-    const double* nAP = v->normals + 3 * v->cornerOther[c];
-    const double* nAQ = v->normals + 3 * v->cornerVertex[c];
-    const double* nBQ = v->normals + 3 * v->cornerOther[d];
-    const double* nBP = v->normals + 3 * v->cornerVertex[d];
-    const size_t before = segs.size();
-    if (!NC_Tess_EdgeCrease(t, P, Q, nAP, nAQ, nBQ, nBP, segs)) it.index = -1;
-    for (size_t k = before; k < segs.size(); ++k) segs[k].index = it.index, segs[k].key = it.key;
-    done[size_t(d)] = true;
-  }
-  NC_Free(items, NC_CurrentMemTable);
+namespace {
 
+struct Item {
+  int32_t index, key;
+};
+
+// One crease edge per run of a model edge's key: segments join in vector order, in either
+// direction, while any attaches.
+NC_Edge* ChainSegs(std::vector<NC_CreaseSeg>& segs, const NC_Tool& tool) {
   NC_Edge* head = nullptr;
-  const NC_Tool& tool = *t->tool;
   for (size_t s = 0; s < segs.size(); ++s) {
     if (segs[s].index == -1) continue;
     NC_CreaseSeg& g = segs[s];
@@ -172,6 +141,61 @@ void NC_Tess_Blend_2(NC_Tess* t) {
       }
     }
   }
+  return head;
+}
+
+// The crease segments of every model edge's tessellation edges, each edge taken from one side
+// (the twin is skipped when its item comes); `crease` makes those of half-edge c with twin d.
+template <class Crease>
+std::vector<NC_CreaseSeg> CollectSegs(const NC_Tess* t, Crease crease) {
+  const SBiTessEdgeTable* table = t->edgeTable;
+  const SBiTessVertices* v = t->vertices;
+  std::vector<NC_CreaseSeg> segs;
+  segs.reserve(size_t(table->count / 2 + 1));
+  auto* items = static_cast<Item*>(NC_Malloc(int32_t(table->count * sizeof(Item)), NC_Tag_TessBlend, NC_CurrentMemTable));
+  for (int32_t i = 0; i < table->count; ++i) items[i] = {i, table->keys[i]};
+  std::stable_sort(items, items + table->count, [](const Item& a, const Item& b) { return a.key < b.key; });
+  // Half-edges whose twin was already taken: kept apart from the tessellation's own tables.
+  std::vector<bool> done(size_t(v->cornerCount), false);
+  for (int32_t i = 0; i < table->count; ++i) {
+    Item& it = items[i];
+    const int32_t c = table->corners[it.index];
+    if (c < 0 || c >= v->cornerCount || done[size_t(c)]) {
+      it.index = -1;
+      continue;
+    }
+    const int32_t d = v->cornerTwin[c];
+    if (d < 0) {
+      it.index = -1;
+      continue;
+    }
+    const size_t before = segs.size();
+    if (!crease(c, d, segs)) it.index = -1;
+    for (size_t k = before; k < segs.size(); ++k) segs[k].index = it.index, segs[k].key = it.key;
+    done[size_t(d)] = true;
+  }
+  NC_Free(items, NC_CurrentMemTable);
+  return segs;
+}
+
+}  // namespace
+
+void NC_Tess_Blend_2(NC_Tess* t) {
+  t->creases = nullptr;
+  t->knobs = nullptr;
+  if (!NC_Tess_Usable(t) || !t->edgeTable || t->edgeTable->count <= 0 || !t->tool) return;
+  const SBiTessVertices* v = t->vertices;
+  std::vector<NC_CreaseSeg> segs = CollectSegs(t, [t, v](int32_t c, int32_t d, std::vector<NC_CreaseSeg>& out) {
+    const double* P = v->positions + 3 * v->cornerOther[c];
+    const double* Q = v->positions + 3 * v->cornerVertex[c];
+    const double* nAP = v->normals + 3 * v->cornerOther[c];
+    const double* nAQ = v->normals + 3 * v->cornerVertex[c];
+    const double* nBQ = v->normals + 3 * v->cornerOther[d];
+    const double* nBP = v->normals + 3 * v->cornerVertex[d];
+    return NC_Tess_EdgeCrease(t, P, Q, nAP, nAQ, nBQ, nBP, out);
+  });
+  const NC_Tool& tool = *t->tool;
+  NC_Edge* head = ChainSegs(segs, tool);
   if (head) {
     NC_Edge_Blend(head, tool, t->tol);
     NC_Edge_CreateKnobs(head, &t->knobs, tool, t->tol, 0.05 * t->tol);
@@ -182,6 +206,48 @@ void NC_Tess_Blend_2(NC_Tess* t) {
       for (NC_EndPoint* p = e->head; p; p = p->next) p->id = code;
     }
     NC_Edge_DropNarrow(head, NC_ZeroTol, 0.0001);
+  }
+  t->creases = head;
+}
+
+// The older rule runs after the vertex offset: the edge ends are first taken back from the tips
+// to the surface. Each end is classed by its pair of facet normals; a crease is made where the
+// faces meet convex at both ends, or convex at one and smooth at the other, with no normal
+// facing down (the older rule has no clipping at the silhouette). A smooth end takes the more
+// upward normal for both sides.
+void NC_Tess_Blend(NC_Tess* t) {
+  t->creases = nullptr;
+  t->knobs = nullptr;
+  if (!NC_Tess_Usable(t) || !t->edgeTable || t->edgeTable->count <= 0 || !t->tool) return;
+  const SBiTessVertices* v = t->vertices;
+  const NC_Tool& tool = *t->tool;
+  std::vector<NC_CreaseSeg> segs =
+      CollectSegs(t, [v, &tool](int32_t c, int32_t d, std::vector<NC_CreaseSeg>& out) {
+        const int32_t pv = v->cornerOther[c], qv = v->cornerVertex[c];
+        double nAP[3], nAQ[3], nBQ[3], nBP[3], P[3], Q[3];
+        Copy3(nAP, v->normals + 3 * pv), Copy3(nAQ, v->normals + 3 * qv);
+        Copy3(nBQ, v->normals + 3 * v->cornerOther[d]), Copy3(nBP, v->normals + 3 * v->cornerVertex[d]);
+        tool.ContactFromTip(v->positions + 3 * pv, nAP, P);
+        tool.ContactFromTip(v->positions + 3 * qv, nAQ, Q);
+        const int32_t atP = NC_Facets_NormalPairKind(P, Q, nAP, nBP);
+        const int32_t atQ = NC_Facets_NormalPairKind(Q, P, nBQ, nAQ);
+        if (atP == 1 || atQ == 1 || atP == 3 || atQ == 3 || (atP == 0 && atQ == 0)) return false;
+        if (atP == 0) ByClass(0, nAP, nBP);
+        if (atQ == 0) ByClass(0, nAQ, nBQ);
+        const size_t before = out.size();
+        Push(out, P, nAP, nBP, Q, nAQ, nBQ);
+        return out.size() > before;
+      });
+  NC_Edge* head = ChainSegs(segs, tool);
+  if (head) {
+    NC_Edge_Blend(head, tool, t->tol);
+    NC_Edge_CreateKnobs(head, &t->knobs, tool, t->tol, t->tol);
+    for (NC_Edge* e = head; e; e = e->next) {
+      const int32_t code = EdgeSelCode(e->id);
+      e->id = code;
+      for (NC_EndPoint* p = e->head; p; p = p->next) p->id = code;
+    }
+    NC_Edge_Simplify(head, NC_ZeroTol);
   }
   t->creases = head;
 }

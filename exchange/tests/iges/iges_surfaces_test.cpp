@@ -16,6 +16,7 @@
 #include "exchange/iges/iges_entity.h"
 #include "exchange/iges/iges_reader.h"
 #include "exchange/iges/iges_surfaces.h"
+#include "exchange/iges/iges_surfaces_internal.h"
 #include "exchange/tests/iges/iges_build.h"
 #include "geometry/entity_access.h"
 #include "platform/quickdraw.h"
@@ -498,13 +499,28 @@ TEST_F(IgesSurfaces, BoundedPlanesKeepWhatTheirBoundaryEncloses) {
     EXPECT_NEAR(ours, o.areas[0], o.areas[0] * 1e-3);
 #endif
   }
-  // A boundary that does not close is the entity's failure, and nothing is built.
+  // A bounded plane's boundary is closed by a line from its end back to its start: two lines
+  // of an open L enclose the right triangle under them, 10 x 4 / 2. One open spline closes the
+  // same way.
   IgesBuild open;
   const int l1 = Line(open, {0, 0, 5}, {10, 0, 5}), l2 = Line(open, {10, 0, 5}, {10, 4, 5});
   const int c = open.Entry(102, Params(102, {2, double(l1), double(l2)}), kDependent);
   open.Entry(108, Params(108, {0, 0, 1, 5, double(c), 0, 0, 0, 0}), "00000000", 1, 0, 1);
-  EXPECT_TRUE(Read(open, "open.igs").empty());
-  EXPECT_EQ(GetIgesReader().errorCount, 1) << Log();
+  IgesBuild spline;
+  const int s = spline.Entry(126, Params(126, {2, 1, 1, 0, 1, 0,
+                                               0, 0, 1, 2, 2,
+                                               1, 1, 1,
+                                               0, 0, 5, 10, 0, 5, 10, 4, 5,
+                                               0, 2, 0, 0, 1}),
+                             kDependent);
+  spline.Entry(108, Params(108, {0, 0, 1, 5, double(s), 0, 0, 0, 0}), "00000000", 1, 0, 1);
+  for (IgesBuild* b : {&open, &spline}) {
+    const std::vector<int32_t> made = Read(*b, "open.igs");
+    EXPECT_EQ(GetIgesReader().errorCount, 0) << Log();
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_EQ(CBiBody(GetSolidBiId(made[0])).check(), 0) << "BRepCheck_Analyzer";
+    EXPECT_NEAR(AreaMm2(made[0]), 20.0, 20.0 * 1e-6);
+  }
 }
 
 // Surfaces that cannot be made: each one entry of the log with its reason, nothing built; data
@@ -625,6 +641,56 @@ int ParamCircle(IgesBuild& b, double cx, double cy, double r) {
 
 int CurveOnSurface(IgesBuild& b, int surface, int paramCurve) {
   return b.Entry(142, Params(142, {1, double(surface), double(paramCurve), 0, 1}), kDependent);
+}
+
+// The pieces of a boundary as a writer may leave them are joined into one chain: a piece given
+// end-first is turned round (the first one too), a gap of 0.005 closes by moving the end before
+// it, one of 0.5 by a connecting line, which here cuts a corner of 0.5 x 0.5 off the region.
+TEST_F(IgesSurfaces, BoundaryPiecesAreJoinedIntoOneChain) {
+  // A composite of the lines, each from its first point to its second; its pointer.
+  auto lines = [](IgesBuild& b, const std::vector<std::pair<TPt3d, TPt3d>>& l) {
+    std::vector<double> members{double(l.size())};
+    for (const auto& [p, q] : l) members.push_back(Line(b, p, q));
+    return b.Entry(102, Params(102, members), kDependent);
+  };
+  auto plane = [&](const std::vector<std::pair<TPt3d, TPt3d>>& l) {
+    return [=](IgesBuild& b) {
+      const int c = lines(b, l);
+      b.Entry(108, Params(108, {0, 0, 1, 5, double(c), 0, 0, 0, 0}), "00000000", 1, 0, 1);
+    };
+  };
+  const TPt3d a{0, 0, 5}, bx{10, 0, 5}, c{10, 6, 5}, d{0, 6, 5};
+  const std::vector<SurfaceCase> cases = {
+      {"a plane whose second line runs end-first", plane({{a, bx}, {c, bx}, {c, d}, {d, a}}), 60},
+      {"a plane whose first line runs end-first", plane({{bx, a}, {bx, c}, {c, d}, {d, a}}), 60},
+      {"a plane whose first two lines run end-first", plane({{bx, a}, {c, bx}, {c, d}, {d, a}}), 60},
+      {"a plane with a gap of 0.005 after its first line",
+       plane({{a, bx}, {{10.005, 0, 5}, c}, {c, d}, {d, a}}), 60 + 0.005 * 6 / 2},
+      // OpenCASCADE's reader closes so wide a gap its own way (it keeps the whole 60).
+      {"a plane with a gap of 0.5 before its last line",
+       plane({{a, bx}, {bx, c}, {c, {0.5, 6, 5}}, {{0, 5.5, 5}, a}}), 60 - 0.5 * 0.5 / 2, false},
+      {"a plane with a line of no length between two of its lines",
+       plane({{a, bx}, {bx, bx}, {bx, c}, {c, d}, {d, a}}), 60},
+      {"144 with a parameter-space boundary with a line of no length",
+       [&](IgesBuild& b) {
+         const int sq = FlatSquare(b);
+         const TPt3d p[4] = {{.1, .1, 0}, {.9, .1, 0}, {.9, .9, 0}, {.1, .9, 0}};
+         const int cv = lines(b, {{p[0], p[1]}, {p[1], p[2]}, {p[2], p[2]}, {p[2], p[3]}, {p[3], p[0]}});
+         const int bd = b.Entry(142, Params(142, {1, double(sq), double(cv), 0, 1}), kDependent);
+         b.Entry(144, Params(144, {double(sq), 1, 0, double(bd)}));
+       },
+       900 * .64},
+      {"144 with a model-space boundary whose second line runs end-first",
+       [&](IgesBuild& b) {
+         const int sq = FlatSquare(b);
+         const int cv = lines(b, {{{3, 3, 0}, {27, 3, 0}}, {{27, 27, 0}, {27, 3, 0}},
+                                  {{27, 27, 0}, {3, 27, 0}}, {{3, 27, 0}, {3, 3, 0}}});
+         const int bd = b.Entry(142, Params(142, {1, double(sq), 0, double(cv), 2}), kDependent);
+         b.Entry(144, Params(144, {double(sq), 1, 0, double(bd)}));
+       },
+       576},
+  };
+  ExpectTrimmedAreas(cases);
 }
 
 // Trimmed surfaces on a B-spline base with parameter-space boundaries: the area left inside,
@@ -1189,6 +1255,160 @@ TEST_F(IgesSurfaces, ModelSpaceBoundariesAreProjectedOntoTheirBase) {
   ExpectTrimmedAreas(cases);
 }
 
+// A revolution or an extrusion under a trim whose exact sheet the modeller refuses comes as a
+// spline sheet instead, trimmed where the file's loops put it. No file is known to be refused,
+// so the exact builder is made to refuse. Each sheet is checked against the entity itself: the
+// points of its definition S(u, v) lie on the sheet inside the loops and off it outside (the
+// modeller's point projection and face classifier), the sheet passes BRepCheck_Analyzer, and
+// its area is the closed form's and that of OpenCASCADE's reading of the same file.
+int gExactRefused = 0;
+CBiId RefuseExactSheet(const CUiSurface*, int, SBiSplineLoop2*, int, int) {
+  ++gExactRefused;
+  const int was = BiErrorSilent(1);
+  BiErrorSet(kBiErrNotDone);
+  BiErrorSilent(was);
+  return CBiId{};
+}
+
+TEST_F(IgesSurfaces, RefusedExactSweepsComeAsSplineSheetsOfTheirDefinition) {
+  struct Case {
+    const char* what;
+    std::function<void(IgesBuild&)> build;
+    double area;                                  // mm^2, closed form
+    std::function<TPt3d(double, double)> at;      // S(u, v) of the base, mm
+    double u0, u1, v0, v1;                        // the base's (u, v)
+    std::function<double(double, double)> depth;  // > 0 inside the loops, < 0 outside
+    double ru0, ru1, rv0, rv1;                    // the box of what the loops keep
+  };
+  auto tube = [](IgesBuild& b) {  // a quarter circle of radius 10 about Z swept 20 up
+    const int d = b.Entry(100, Params(100, {0, 0, 0, 10, 0, 0, 10}), kDependent);
+    return b.Entry(122, Params(122, {double(d), 10, 0, 20}), kDependent);
+  };
+  auto tubeAt = [](double u, double v) {
+    return TPt3d{10 * std::cos(u * kPi / 2), 10 * std::sin(u * kPi / 2), 20 * v};
+  };
+  auto cone = [](IgesBuild& b) {  // (6,0,0)-(2,0,3) turned about Z
+    const int axis = Line(b, {0, 0, 0}, {0, 0, 1}), g = Line(b, {6, 0, 0}, {2, 0, 3});
+    return b.Entry(120, Params(120, {double(axis), double(g), 0, kPi / 2}), kDependent);
+  };
+  auto coneAt = [](double u, double v) {
+    const double r = 6 - 4 * u;
+    return TPt3d{r * std::cos(v), r * std::sin(v), 3 * u};
+  };
+  auto trimmed = [](IgesBuild& b, int s, const std::vector<std::pair<double, double>>& outer) {
+    const int o = CurveOnSurface(b, s, ParamPolyline(b, outer));
+    b.Entry(144, Params(144, {double(s), 1, 0, double(o)}));
+  };
+  auto box = [](double a, double b, double c, double d) {
+    return [=](double u, double v) {
+      return std::min({(u - a) / (b - a), (b - u) / (b - a), (v - c) / (d - c), (d - v) / (d - c)});
+    };
+  };
+  const std::vector<Case> cases = {
+      {"144 on a tabulated cylinder from a line, a triangle",
+       [&](IgesBuild& b) {
+         const int d = Line(b, {0, 0, 0}, {12, 0, 0});
+         trimmed(b, b.Entry(122, Params(122, {double(d), 0, 3, 4}), kDependent),
+                 {{0, 0}, {.5, 0}, {0, 1}, {0, 0}});
+       },
+       12 * 5 * .25, [](double u, double v) { return TPt3d{12 * u, 3 * v, 4 * v}; }, 0, 1, 0, 1,
+       [](double u, double v) { return std::min({u, v, 1 - 2 * u - v}); }, 0, .5, 0, 1},
+      // The directrix's spline runs over the arc's angle: u must be spread over that range.
+      {"144 on a tabulated cylinder from an arc",
+       [&](IgesBuild& b) { trimmed(b, tube(b), {{0, 0}, {.25, 0}, {.25, .5}, {0, .5}, {0, 0}}); },
+       10 * (kPi / 2) * 20 * .25 * .5, tubeAt, 0, 1, 0, 1, box(0, .25, 0, .5), 0, .25, 0, .5},
+      {"144 on a surface of revolution from a line",
+       [&](IgesBuild& b) { trimmed(b, cone(b), {{0, 0}, {.5, 0}, {.5, kPi / 2}, {0, kPi / 2}, {0, 0}}); },
+       5 * (kPi / 2) * (3 - .5), coneAt, 0, 1, 0, kPi / 2, box(0, .5, 0, kPi / 2), 0, .5, 0, kPi / 2},
+      // The generatrix's spline runs over the arc's angle, which is the file's u.
+      {"144 on a surface of revolution from an arc",
+       [&](IgesBuild& b) {
+         const int axis = Line(b, {0, 0, 0}, {1, 0, 0});
+         const int g = b.Entry(100, Params(100, {0, 0, 0, 5, 0, -5, 0}), kDependent);
+         trimmed(b, b.Entry(120, Params(120, {double(axis), double(g), 0, 2 * kPi}), kDependent),
+                 {{kPi / 6, 0}, {kPi / 2, 0}, {kPi / 2, kPi / 2}, {kPi / 6, kPi / 2}, {kPi / 6, 0}});
+       },
+       25 * (kPi / 2) * std::cos(kPi / 6),
+       [](double u, double v) {
+         return TPt3d{5 * std::cos(u), 5 * std::sin(u) * std::cos(v), 5 * std::sin(u) * std::sin(v)};
+       },
+       // v = 2 pi is v = 0 again, on the loop.
+       0, kPi, 0, 2 * kPi,
+       [&](double u, double v) { return box(kPi / 6, kPi / 2, 0, kPi / 2)(u, std::remainder(v, 2 * kPi)); },
+       kPi / 6, kPi / 2, 0, kPi / 2},
+      {"144 on a surface of revolution, a hole in its own boundary",
+       [&](IgesBuild& b) {
+         const int s = cone(b);
+         const int hole = CurveOnSurface(
+             b, s, ParamPolyline(b, {{.25, kPi / 8}, {.75, kPi / 8}, {.75, 3 * kPi / 8},
+                                     {.25, 3 * kPi / 8}, {.25, kPi / 8}}));
+         b.Entry(144, Params(144, {double(s), 0, 1, 0, double(hole)}));
+       },
+       kPi * (6 + 2) * 5 / 4 - 5 * (kPi / 4) * 2, coneAt, 0, 1, 0, kPi / 2,
+       [](double u, double v) {
+         return -std::min({u - .25, .75 - u, (v - kPi / 8) / (kPi / 4), (3 * kPi / 8 - v) / (kPi / 4)});
+       },
+       0, 1, 0, kPi / 2},
+      {"143 with a model-space boundary on a cone",
+       [&](IgesBuild& b) {
+         const int s = cone(b);
+         const int c = b.Entry(
+             102,
+             Params(102, {4, double(ModelArc(b, 6, 0, 0, kPi / 2)), double(Line(b, {0, 6, 0}, {0, 4, 1.5})),
+                          double(ModelArc(b, 4, 1.5, kPi / 2, 0)), double(Line(b, {4, 0, 1.5}, {6, 0, 0}))}),
+             kDependent);
+         const int b1 = b.Entry(141, Params(141, {0, 0, double(s), 1, double(c), 1, 0}), kDependent);
+         b.Entry(143, Params(143, {0, double(s), 1, double(b1)}));
+       },
+       5 * (kPi / 2) * (3 - .5), coneAt, 0, 1, 0, kPi / 2, box(0, .5, 0, kPi / 2), 0, .5, 0, kPi / 2},
+  };
+  struct Refusing {
+    IgesExactSheetBuilder was = IgesExactSheetBuilderSlot();
+    Refusing() { IgesExactSheetBuilderSlot() = RefuseExactSheet; }
+    ~Refusing() { IgesExactSheetBuilderSlot() = was; }
+  } refusing;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    IgesBuild b;
+    c.build(b);
+    gExactRefused = 0;
+    const std::vector<int32_t> made = Read(b, "refused.igs");
+    EXPECT_EQ(gExactRefused, 1);
+    EXPECT_EQ(GetIgesReader().errorCount, 0) << Log();
+    ASSERT_EQ(made.size(), 1u);
+    const CBiBody body(GetSolidBiId(made[0]));
+    ASSERT_EQ(body.n_faces(), 1);
+    EXPECT_EQ(body.check(), 0) << "BRepCheck_Analyzer";
+    const CBiFace face = body.face_n(0);
+    EXPECT_EQ(face.surf_class(), 5);  // a B-spline surface, not the exact sweep
+    EXPECT_NEAR(AreaMm2(made[0]), c.area, c.area * 1e-3);
+    int inside = 0, outside = 0;
+    // A few points over the loops' box, and a few over the whole base.
+    auto probe = [&](double u0, double u1, double v0, double v1, int n) {
+      for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j) {
+          const double u = u0 + (u1 - u0) * (i + .5) / n, v = v0 + (v1 - v0) * (j + .5) / n;
+          const double d = c.depth(u, v);
+          if (std::fabs(d) < 0.03) continue;  // too near a loop to tell
+          const TPt3d p = c.at(u, v);
+          const int in = face.contains(CBiPoint(p.x * 1e-3, p.y * 1e-3, p.z * 1e-3));
+          EXPECT_EQ(in, d > 0 ? 1 : 0) << "S(" << u << ", " << v << ")";
+          (d > 0 ? inside : outside) += 1;
+        }
+    };
+    probe(c.ru0, c.ru1, c.rv0, c.rv1, 3);
+    probe(c.u0, c.u1, c.v0, c.v1, 4);
+    EXPECT_GT(inside, 3);
+    EXPECT_GT(outside, 3);
+#if defined(KV_IGES_CHECK)
+    const OcctReading o = ReadWithOcct(path_);
+    ASSERT_EQ(o.areas.size(), 1u) << o.output;
+    EXPECT_NEAR(AreaMm2(made[0]), o.areas[0], o.areas[0] * 1e-3);
+    EXPECT_EQ(o.invalid, 0);
+#endif
+  }
+}
+
 // What the B-spline surface reader hands the modeller: the closed and periodic flags come from
 // the points and the file's flag, the rational flag from the weights.
 SplineSurfDef gDef;
@@ -1617,13 +1837,155 @@ OcctTotals ReadTotalsWithOcct(const std::string& path) {
   return t;
 }
 
+// A real IGES file cut down to some of its trimmed surfaces: every n-th 144 in Directory order,
+// what they point to, and the 402 groups with those of their members that are kept, renumbered
+// and their Parameter data written again from its fields; the Start and Global sections as they
+// are. Only the entity types of the sample files are known (102, 126, 128, 142, 144, 402, with
+// no strings and nothing after their own fields); anything else fails the cut.
+std::string CutToSurfaces(const std::string& text, int every) {
+  std::vector<std::string> start, global, dir, param;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.size() < 80) continue;
+    const char section = line[72];
+    (section == 'S' ? start : section == 'G' ? global : section == 'D' ? dir : section == 'P' ? param : start)
+        .push_back(line.substr(0, 72));
+    if (section == 'T') start.pop_back();
+  }
+  auto field = [](const std::string& line, int column) { return std::atoi(line.substr(size_t(column), 8).c_str()); };
+  const int entries = int(dir.size()) / 2;
+  std::vector<int> type(size_t(entries) + 1);
+  std::vector<std::vector<std::string>> fields(size_t(entries) + 1);
+  for (int e = 1; e <= entries; ++e) {
+    const std::string &d1 = dir[size_t(2 * e - 2)], &d2 = dir[size_t(2 * e - 1)];
+    type[size_t(e)] = field(d1, 0);
+    const int first = field(d1, 8), count = field(d2, 24);
+    std::string data;
+    for (int k = first; k < first + count && k <= int(param.size()); ++k) data += param[size_t(k - 1)].substr(0, 64);
+    data = data.substr(0, data.find(';'));
+    std::istringstream f(data);
+    for (std::string v; std::getline(f, v, ',');) fields[size_t(e)].push_back(v.substr(v.find_first_not_of(' ')));
+  }
+  // The pointer fields of an entry and the number of its own fields.
+  auto pointers = [&](int e, size_t& own) {
+    const std::vector<std::string>& v = fields[size_t(e)];
+    auto at = [&](size_t i) { return i < v.size() ? std::atoi(v[i].c_str()) : 0; };
+    std::vector<size_t> p;
+    switch (type[size_t(e)]) {
+      case 102:
+      case 402:
+        for (int i = 0; i < at(1); ++i) p.push_back(size_t(2 + i));
+        own = 2 + size_t(at(1));
+        break;
+      case 144:
+        p = {1, 4};
+        for (int i = 0; i < at(3); ++i) p.push_back(size_t(5 + i));
+        own = 5 + size_t(at(3));
+        break;
+      case 142:
+        p = {2, 3, 4};
+        own = 6;
+        break;
+      case 126:
+        own = 7 + size_t(at(1) + at(2) + 2) + size_t(at(1) + 1) * 4 + 5;
+        break;
+      case 128:
+        own = 10 + size_t(at(1) + at(3) + 2) + size_t(at(2) + at(4) + 2) + size_t((at(1) + 1) * (at(2) + 1)) * 4 + 4;
+        break;
+      default:
+        ADD_FAILURE() << "entity " << type[size_t(e)] << " at " << 2 * e - 1 << " is not known to the cut";
+    }
+    return p;
+  };
+  std::vector<bool> keep(size_t(entries) + 1, false);
+  std::vector<int> todo;
+  for (int e = 1, surfaces = 0; e <= entries; ++e)
+    if (type[size_t(e)] == 144 && surfaces++ % every == 0) todo.push_back(e);
+  while (!todo.empty()) {
+    const int e = todo.back();
+    todo.pop_back();
+    if (keep[size_t(e)]) continue;
+    keep[size_t(e)] = true;
+    size_t own = 0;
+    for (size_t i : pointers(e, own)) {
+      const int to = (std::atoi(fields[size_t(e)][i].c_str()) + 1) / 2;
+      if (to > 0 && to <= entries) todo.push_back(to);
+    }
+  }
+  for (int e = 1; e <= entries; ++e) {
+    if (type[size_t(e)] != 402) continue;
+    size_t own = 0;
+    pointers(e, own);
+    std::vector<std::string>& v = fields[size_t(e)];
+    std::vector<std::string> members;
+    for (size_t i = 2; i < own; ++i)
+      if (keep[size_t((std::atoi(v[i].c_str()) + 1) / 2)]) members.push_back(v[i]);
+    keep[size_t(e)] = !members.empty();
+    v.resize(2);
+    v[1] = std::to_string(members.size());
+    v.insert(v.end(), members.begin(), members.end());
+  }
+  std::vector<int> renumbered(size_t(entries) + 1, 0);
+  for (int e = 1, n = 0; e <= entries; ++e)
+    if (keep[size_t(e)]) renumbered[size_t(e)] = 2 * ++n - 1;
+  std::vector<std::string> outDir, outParam;
+  for (int e = 1; e <= entries; ++e) {
+    if (!keep[size_t(e)]) continue;
+    std::vector<std::string> v = fields[size_t(e)];
+    size_t own = 0;
+    for (size_t i : pointers(e, own)) v[i] = std::to_string(renumbered[size_t((std::atoi(v[i].c_str()) + 1) / 2)]);
+    EXPECT_EQ(v.size(), own) << "entity " << type[size_t(e)] << " at " << 2 * e - 1;
+    const size_t first = outParam.size() + 1;
+    std::string record;
+    for (size_t i = 0; i < v.size(); ++i) {
+      const std::string f = v[i] + (i + 1 < v.size() ? "," : ";");
+      if (!record.empty() && record.size() + f.size() > 64) {
+        outParam.push_back(record);
+        record.clear();
+      }
+      record += f;
+    }
+    outParam.push_back(record);
+    char pointer[16];
+    for (size_t k = first; k <= outParam.size(); ++k) {
+      outParam[k - 1].resize(64, ' ');
+      std::snprintf(pointer, sizeof pointer, "%8d", renumbered[size_t(e)]);
+      outParam[k - 1] += pointer;
+    }
+    std::string d1 = dir[size_t(2 * e - 2)], d2 = dir[size_t(2 * e - 1)];
+    std::snprintf(pointer, sizeof pointer, "%8d", int(first));
+    d1.replace(8, 8, pointer);
+    std::snprintf(pointer, sizeof pointer, "%8d", int(outParam.size() + 1 - first));
+    d2.replace(24, 8, pointer);
+    outDir.push_back(d1);
+    outDir.push_back(d2);
+  }
+  std::string out;
+  auto put = [&](const std::vector<std::string>& lines, char letter) {
+    for (size_t k = 0; k < lines.size(); ++k) out += Record(lines[k], letter, int(k + 1)) + "\n";
+  };
+  put(start, 'S');
+  put(global, 'G');
+  put(outDir, 'D');
+  put(outParam, 'P');
+  char t[80];
+  std::snprintf(t, sizeof t, "S%7dG%7dD%7dP%7d", int(start.size()), int(global.size()), int(outDir.size()),
+                int(outParam.size()));
+  out += Record(t, 'T', 1) + "\n";
+  return out;
+}
+
 // The sample files of Debian's OpenCASCADE data, read into a millimetre part with the solid
-// options off: one sheet per trimmed surface, each once (bearing's 402 group lists sheets that
+// options off: one sheet per trimmed surface, each once (the files' 402 groups list sheets that
 // are read at top level), no curve as part geometry, and the box, the summed area and the count
-// of sheets failing the modeller's check as OpenCASCADE reads the same file.
+// of sheets failing the modeller's check as OpenCASCADE reads the same file. The hammer is cut
+// to every third of its 45 surfaces, so that its reading takes a few seconds under the
+// sanitizers; the benchmark reads it whole.
 struct SampleFile {
   const char* name;
   int sheets;
+  int every = 1;  // the file cut to every n-th trimmed surface
 };
 class IgesSampleFiles : public IgesSurfaces, public ::testing::WithParamInterface<SampleFile> {};
 
@@ -1640,9 +2002,16 @@ TEST_P(IgesSampleFiles, ReadAsOpenCascadeReadsThem) {
   } coarse;
   {
     const SampleFile& c = GetParam();
-    const std::string path = std::string("/usr/share/opencascade/data/iges/") + c.name;
-    std::ifstream probe(path);
-    ASSERT_TRUE(probe.good()) << path << " is missing (occt-misc, scripts/deps.sh)";
+    const std::string whole = std::string("/usr/share/opencascade/data/iges/") + c.name;
+    std::ifstream probe(whole);
+    ASSERT_TRUE(probe.good()) << whole << " is missing (occt-misc, scripts/deps.sh)";
+    std::string path = whole;
+    if (c.every > 1) {
+      std::stringstream text;
+      text << probe.rdbuf();
+      path = dir_ + "cut_" + c.name;
+      std::ofstream(path, std::ios::binary) << CutToSurfaces(text.str(), c.every);
+    }
     const auto curves = [] {
       return GetPointCount(false) + GetLineCount(false) + GetCircleCount(false) + GetCurveCount(false);
     };
@@ -1678,7 +2047,7 @@ TEST_P(IgesSampleFiles, ReadAsOpenCascadeReadsThem) {
 #endif
 }
 INSTANTIATE_TEST_SUITE_P(Debian, IgesSampleFiles,
-                         ::testing::Values(SampleFile{"hammer.iges", 45}, SampleFile{"bearing.iges", 213}),
+                         ::testing::Values(SampleFile{"hammer.iges", 15, 3}, SampleFile{"bearing.iges", 213}),
                          [](const ::testing::TestParamInfo<SampleFile>& info) {
                            return std::string(info.param.name).substr(0, std::string(info.param.name).find('.'));
                          });

@@ -267,6 +267,29 @@ TEST(MachTreeLinks, AddChildMovesAndRefusesCycles) {
   EXPECT_FALSE(MachTree::AddChildChecked(nullptr, t.a));
 }
 
+// Looking the same id up again and again from the same node (as every posted step does) finds
+// what a fresh walk finds after each change: a new id, a node taken out, added or gone.
+TEST(MachTreeLinks, RepeatedLookUpsByIdFollowTheTree) {
+  SmallTree t = MakeSmallTree();
+  const NodeID idB{4, 2, 0}, idNew{4, 99, 0};
+  EXPECT_EQ(MachTree::FindNodeByID(idB, t.root), t.b);
+  EXPECT_EQ(MachTree::FindNodeByID(idB, t.root), t.b);
+  t.a2->set_id(idB);  // a2 comes before b in the walk
+  EXPECT_EQ(MachTree::FindNodeByID(idB, t.root), t.a2);
+  MachTree::DetachNode(t.a);
+  EXPECT_EQ(MachTree::FindNodeByID(idB, t.root), t.b);
+  EXPECT_EQ(MachTree::FindNodeByID(idB, t.a2, MachTree::Up), t.a2);
+  EXPECT_EQ(MachTree::FindNodeByID(NodeID{4, 1, 0}, t.a1, MachTree::Up), t.a);
+
+  EXPECT_EQ(MachTree::FindNodeByID(idNew, t.root), nullptr);
+  auto added = std::make_shared<DatumNode>("n", "", idNew, trMatrix{});
+  AddChild(t.c, added);
+  EXPECT_EQ(MachTree::FindNodeByID(idNew, t.root), added);
+  MachTree::DetachNode(added);
+  added.reset();
+  EXPECT_EQ(MachTree::FindNodeByID(idNew, t.root), nullptr);
+}
+
 TEST(MachTreeLinks, DetachAndSpliceOut) {
   SmallTree t = MakeSmallTree();
   MachTree::DetachNode(t.b);

@@ -247,6 +247,27 @@ TEST_F(RecordLoop, IdsOutsideTheDispatchRangesRunNothingButAreRecorded) {
   EXPECT_EQ(CalledIds().numbers, std::set<int32_t>{9});
 }
 
+// An id a record repeats is recorded once, at both ends of the marked range and outside it,
+// and a set emptied or written directly between runs is recorded into anew.
+TEST_F(RecordLoop, CalledIdsStayTrueWhenASetIsWrittenBetweenRuns) {
+  const std::set<int32_t> all{-4, 0, 1023, 1024};
+  const auto run = [&] {
+    Load({{0, ProgSub{0, "", 0, {},
+                      {Rec(kRecCommand, 0), Rec(kRecCommand, 1023), Rec(kRecCommand, 1024), Rec(kRecCommand, -4),
+                       Rec(kRecCommand, 0), Rec(kRecCommand, 1024)}}}});
+    bPostDone = false;
+    RunToEnd();
+  };
+  run();
+  EXPECT_EQ(CalledIds().commands, all);
+  CalledIds().commands.clear();
+  run();
+  EXPECT_EQ(CalledIds().commands, all);
+  CalledIds().commands = {7};
+  run();
+  EXPECT_EQ(CalledIds().commands, (std::set<int32_t>{-4, 0, 7, 1023, 1024}));
+}
+
 TEST_F(RecordLoop, RecordAccessReadsAroundTheCurrentRecord) {
   Load({{0, ProgSub{0, "", 0, {},
                     {Rec(kRecCommand, 391), Rec(kRecLiteral, 1), Rec(kRecFormatIndex, 4)}}}},

@@ -47,6 +47,7 @@
 #include <Geom_TrimmedCurve.hxx>
 #include <Precision.hxx>
 #include <BRepOffsetAPI_MakeOffsetShape.hxx>
+#include <ShapeAnalysis_Surface.hxx>
 #include <ShapeConstruct_ProjectCurveOnSurface.hxx>
 #include <ShapeFix_Face.hxx>
 #include <ShapeFix_Solid.hxx>
@@ -122,6 +123,29 @@ namespace bi {
 namespace {
 
 gp_Pnt P(const CBiPoint& p) { return gp_Pnt(p.x, p.y, p.z); }
+
+// The parameters of the point of the surface nearest p; false when none is found. The plain
+// projector can settle on a far local minimum of a surface of many spans (a revolved spline
+// near its pole, a point on its rim): past `near` of the surface, shape healing's projector,
+// which starts from the surface's own grid of points, has the last word.
+bool NearestOnSurface(const Handle(Geom_Surface)& s, const gp_Pnt& p, double near, double& u,
+                      double& v) {
+  GeomAPI_ProjectPointOnSurf proj(p, s);
+  double best = Precision::Infinite();
+  if (proj.NbPoints() > 0) {
+    proj.LowerDistanceParameters(u, v);
+    best = proj.LowerDistance();
+    if (best <= near) return true;
+  }
+  Handle(ShapeAnalysis_Surface) healing = new ShapeAnalysis_Surface(s);
+  const gp_Pnt2d uv = healing->ValueOfUV(p, near);
+  if (healing->Gap() < best) {
+    u = uv.X(), v = uv.Y();
+    best = healing->Gap();
+  }
+  return best < Precision::Infinite();
+}
+
 CBiPoint B(const gp_Pnt& p) { return {p.X(), p.Y(), p.Z()}; }
 SBiFacetPoint F(const gp_Pnt& p) { return {float(p.X()), float(p.Y()), float(p.Z())}; }
 
@@ -658,11 +682,9 @@ class OccShape : public Shape {
     return true;
   }
   bool faceParam(int face, const CBiPoint& p, double& u, double& v) const override {
-    Handle(Geom_Surface) s = BRep_Tool::Surface(TopoDS::Face(faces_[size_t(face)]));
-    GeomAPI_ProjectPointOnSurf proj(P(p), s);
-    if (proj.NbPoints() == 0) return false;
-    proj.LowerDistanceParameters(u, v);
-    return true;
+    const TopoDS_Face& f = TopoDS::Face(faces_[size_t(face)]);
+    const double tol = std::max(BRep_Tool::Tolerance(f), Precision::Confusion());
+    return NearestOnSurface(BRep_Tool::Surface(f), P(p), tol, u, v);
   }
   bool faceNormal(int face, double u, double v, CBiUnitVector& n) const override {
     BRepGProp_Face gf(TopoDS::Face(faces_[size_t(face)]));
@@ -858,10 +880,10 @@ class OccShape : public Shape {
   int faceContains(int face, const CBiPoint& p) const override {
     const TopoDS_Face& f = TopoDS::Face(faces_[size_t(face)]);
     const double tol = std::max(BRep_Tool::Tolerance(f), Precision::Confusion());
-    GeomAPI_ProjectPointOnSurf proj(P(p), BRep_Tool::Surface(f));
-    if (proj.NbPoints() == 0 || proj.LowerDistance() > 10 * tol) return 0;
+    const Handle(Geom_Surface) s = BRep_Tool::Surface(f);
     double u, v;
-    proj.LowerDistanceParameters(u, v);
+    if (!NearestOnSurface(s, P(p), 10 * tol, u, v) || s->Value(u, v).Distance(P(p)) > 10 * tol)
+      return 0;
     BRepClass_FaceClassifier fc(f, gp_Pnt2d(u, v), tol);
     return fc.State() == TopAbs_IN || fc.State() == TopAbs_ON ? 1 : 0;
   }

@@ -1,6 +1,9 @@
 // Crease edges of a tessellation. Oracles: the model edges of the bodies as they were built
 // (block edges, the rim of a height field) and the turn of the two faces' normals.
 #include <algorithm>
+#include <cmath>
+
+#include "document/opcreate/debug_switches.h"
 
 #include "solids/bi/body_interface.h"
 #include "solids/bi/testkit/mesh_body.h"
@@ -118,6 +121,49 @@ TEST_F(Creases, EdgeCreaseByTheTurnOfTheNormals) {
   out.clear();
   const double down[3] = {0, 0, -1}, downWall[3] = {0.6, 0, -0.8};
   EXPECT_FALSE(NC_Tess_EdgeCrease(&t, Q, P, down, down, downWall, downWall, out));
+}
+
+
+TEST_F(Creases, TheOlderRuleCreasesABlockAlongItsConvexEdgesFromTheTips) {
+  // Under "OLDBLEND" the creases are made after the vertex offset, from the tips taken back to
+  // the surface.
+  struct Restore {
+    DebugSwitches saved = GetDebugSwitches();
+    ~Restore() { GetDebugSwitches() = saved; }
+  } restore;
+  DebugSwitches old;
+  ScanDebugPath(old, "/PARTS/OLDBLEND.EKVX");
+  GetDebugSwitches() = old;
+  const P3 lo{1, 2, 3}, hi{4, 4, 5};
+  const P3 faceNormals[] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}};
+  auto isFaceNormal = [&](P3 n) {
+    return std::any_of(std::begin(faceNormals), std::end(faceNormals), [&](P3 m) { return Dist(m, n) < 1e-12; });
+  };
+  for (const CutterCase& c : kCutters) {
+    SCOPED_TRACE(c.name);
+    auto tool = MakeCutter(c);
+    NC_Tess t;
+    Prepared(bi::MeshBlock({lo.x, lo.y, lo.z}, {hi.x, hi.y, hi.z}), tool.get(), t);
+    EXPECT_EQ(Count(t.creases), 8);
+    for (const NC_Edge* e = t.creases; e; e = e->next) {
+      EXPECT_EQ(e->kind, NC_EdgeCrease);
+      for (const NC_EndPoint* p = e->head; p; p = p->next) {
+        const P3 q = At(p->point);
+        auto on = [](double v, double a, double b) { return std::fabs(v - a) < 1e-12 || std::fabs(v - b) < 1e-12; };
+        const bool onX = on(q.x, lo.x, hi.x), onY = on(q.y, lo.y, hi.y);
+        const bool top = std::fabs(q.z - hi.z) < 1e-12 && (onX || onY);
+        const bool vertical = onX && onY && q.z >= lo.z - 1e-12 && q.z <= hi.z + 1e-12;
+        EXPECT_TRUE(top || vertical) << q.x << " " << q.y << " " << q.z;
+        ASSERT_GE(p->count, 2);
+        // The fan turns from one face's normal to the other's, its tips the cutter's.
+        const P3 first = At(p->normals), last = At(p->normals + 3 * (p->count - 1));
+        EXPECT_TRUE(isFaceNormal(first) && isFaceNormal(last) && Dist(first, last) > 1);
+        for (int32_t k = 0; k < p->count; ++k)
+          EXPECT_LT(Dist(At(p->tips + 3 * k), TipOf(c, q, At(p->normals + 3 * k))), 1e-12);
+      }
+    }
+    EXPECT_NE(t.knobs, nullptr);
+  }
 }
 
 }  // namespace
