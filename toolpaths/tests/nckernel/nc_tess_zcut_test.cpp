@@ -153,4 +153,42 @@ TEST_F(ZCut, AHemisphereGivesSphereArcsOfTheOffsetRadius) {
   ExpectOneRegionPerLevel(out);
 }
 
+// A sphere of radius Rs beyond its equator (the cap above zc - Rs/2, with a ring of the mesh on
+// the equator): at every level where the cutter's widest part is below the equator, only its
+// side can touch, along the equator, so the level is the round offset of the equator's ring by
+// the reach, for every cutter shape and also under the base. Nothing of the facets below the
+// equator is reachable from above: the level comes from the walls that hang from the equator.
+TEST_F(ZCut, ASphereCutBelowItsEquatorGivesTheOffsetOfTheEquator) {
+  const double tol = 0.01, Rs = 20, zc = 1, cut = -Rs / 2;
+  const int rings = 24, sides = 64;  // latitudes -30 + 5 j degrees: j = 6 is the equator
+  struct Case {
+    int kind;
+    double radius, corner, offset;
+  } cases[] = {{1, 3, 3, 0}, {0, 3, 0, 0.5}, {2, 3, 1, 0.25}};
+  Poly equator;
+  for (int i = 0; i < sides; ++i) equator.push_back({Rs * std::cos(2 * M_PI * i / sides), Rs * std::sin(2 * M_PI * i / sides)});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "kind " << c.kind << " offset " << c.offset);
+    NC_Tess* t = Prepare(GroupedByFace(bi::MeshSphereCap({0, 0, zc}, Rs, cut, rings, sides)),
+                         Cutter(c.kind, c.radius, c.corner, c.offset), zc + cut - 1, tol);
+    ASSERT_TRUE(t);
+    const std::vector<double> zs = {zc - c.radius - 0.5, -4, -8, zc + cut - 0.5};
+    CNonPartZGetter getter(zs, tol);
+    NC_LoopGroups out;
+    ASSERT_EQ(NC_Tess_ZCut_2(t, getter, out), 0);
+    ASSERT_EQ(out.size(), zs.size());
+    const ClipperLib::Paths want = RoundOffset({equator}, c.radius + c.offset, 0.1 * tol);
+    ASSERT_EQ(want.size(), 1u);
+    for (size_t k = 0; k < zs.size(); ++k) {
+      SCOPED_TRACE(::testing::Message() << "z " << zs[k]);
+      const auto loops = LiveLoops(out[k].get());
+      ASSERT_EQ(loops.size(), 1u);
+      const Poly got = Flatten(loops[0], 0.1 * tol);
+      EXPECT_LE(Hausdorff(got, FromPath(want[0])), 2 * tol);
+      EXPECT_GT(SignedArea(got), 0);
+    }
+    ExpectOneRegionPerLevel(out);
+  }
+}
+
 }  // namespace
