@@ -60,13 +60,12 @@ bi::MeshBodySpec InsideOut(bi::MeshBodySpec s) {
   return s;
 }
 
-const Poly kSquare = {{0, 0}, {20, 0}, {20, 20}, {0, 20}};
 constexpr double kTol = 0.01;
 
 class ZCutDriver : public ZCutFixture {
  protected:
-  NC_Tess* Block() { return Prepare(StarPrism(kSquare, 10, 10, 0, 10), Cutter(0, 2, 0, 0), -1, kTol); }
-  NC_Tess* InsideOutBlock() { return Prepare(InsideOut(StarPrism(kSquare, 10, 10, 0, 10)), Cutter(0, 2, 0, 0), -1, kTol); }
+  NC_Tess* Block() { return Prepare(bi::MeshBlock({0, 0, 0}, {20, 20, 10}), Cutter(0, 2, 0, 0), -1, kTol); }
+  NC_Tess* InsideOutBlock() { return Prepare(InsideOut(bi::MeshBlock({0, 0, 0}, {20, 20, 10})), Cutter(0, 2, 0, 0), -1, kTol); }
 };
 
 TEST_F(ZCutDriver, AGetterWithNoLevelGivesAnEmptyListAndAFailingOneGivesItsCode) {
@@ -277,8 +276,7 @@ bi::MeshBodySpec Joined(bi::MeshBodySpec a, const bi::MeshBodySpec& b) {
 // Beside the block, an inside-out plate 0.015 thick from z 5: a level through it fails its own
 // check; the down strategy's second retry (three steps down) leaves the plate and is accepted.
 TEST_F(ZCutDriver, ALevelAcceptedAfterRetriesIsMarkedAndTheToleranceIsBack) {
-  const Poly plate = {{40, 0}, {50, 0}, {50, 10}, {40, 10}};
-  NC_Tess* t = Prepare(Joined(StarPrism(kSquare, 10, 10, 0, 10), InsideOut(StarPrism(plate, 45, 5, 5, 5.015))),
+  NC_Tess* t = Prepare(Joined(bi::MeshBlock({0, 0, 0}, {20, 20, 10}), InsideOut(bi::MeshBlock({40, 0, 5}, {50, 10, 5.015}))),
                        Cutter(0, 2, 0, 0), -1, kTol);
   ASSERT_TRUE(t);
   // In debug mode the retried level's net is drawn as well; it changes nothing.
@@ -307,8 +305,7 @@ TEST_F(ZCutDriver, ALevelAcceptedAfterRetriesIsMarkedAndTheToleranceIsBack) {
 // a stop the flagged levels are nudged until the getter refuses; a stop asked for as the second
 // pass starts ends the cut with -5256 and nothing.
 TEST_F(ZCutDriver, AStopInALaterPassLeavesNothing) {
-  const Poly big = {{-10, -10}, {30, -10}, {30, 30}, {-10, 30}};
-  NC_Tess* t = Prepare(Joined(StarPrism(big, 10, 10, 0, 4), StarPrism(kSquare, 10, 10, 7, 10)), Cutter(0, 2, 0, 0), -1, kTol);
+  NC_Tess* t = Prepare(Joined(bi::MeshBlock({-10, -10, 0}, {30, 30, 4}), bi::MeshBlock({0, 0, 7}, {20, 20, 10})), Cutter(0, 2, 0, 0), -1, kTol);
   ASSERT_TRUE(t);
   const EventRecord escape{keyDown, intptr_t(0x1B) | (0x35 << 8), 1, Point{0, 0}, 0};
   const int32_t saved = SetInterruptMode(1);

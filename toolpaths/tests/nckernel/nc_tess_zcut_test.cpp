@@ -35,7 +35,7 @@ TEST_F(ZCut, StarPrismLevelsAreTheRoundOffsetOfTheSection) {
       const int n = 2 * std::uniform_int_distribution<int>(3, 10)(rng);  // 6 .. 20 vertices
       const Poly star = Star(rng, n, 30, 14);
       SCOPED_TRACE(::testing::Message() << "kind " << c.kind << " offset " << offset << " vertices " << n);
-      NC_Tess* t = Prepare(StarPrism(star, 0, 0, 0, top), Cutter(c.kind, radius, c.corner, offset), -1, tol);
+      NC_Tess* t = Prepare(bi::MeshPrism(OnPlane(star), 0, top), Cutter(c.kind, radius, c.corner, offset), -1, tol);
       ASSERT_TRUE(t);
       std::vector<double> zs;
       for (int k = 0; k < 20; ++k) zs.push_back(top - c.corner - (top - c.corner) * (k + 0.5) / 20);

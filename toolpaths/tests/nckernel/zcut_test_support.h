@@ -180,24 +180,11 @@ struct MeshBuilder {
   }
 };
 
-// A prism over a polygon that is star-shaped about (cx, cy) (counter-clockwise): the top and
-// the bottom are fans about that point, every side a face of its own.
-inline bi::MeshBodySpec StarPrism(const Poly& poly, double cx, double cy, double z0, double z1) {
-  MeshBuilder b;
-  const int bottom = b.Face(), top = b.Face();
-  const int n = int(poly.size());
-  const int c0 = b.Point(cx, cy, z0), c1 = b.Point(cx, cy, z1);
-  std::vector<int> lo, hi;
-  for (const XY& p : poly) lo.push_back(b.Point(p.x, p.y, z0)), hi.push_back(b.Point(p.x, p.y, z1));
-  for (int i = 0; i < n; ++i) {
-    const int j = (i + 1) % n;
-    b.Flat(c0, lo[size_t(j)], lo[size_t(i)], bottom);
-    b.Flat(c1, hi[size_t(i)], hi[size_t(j)], top);
-    const int f = b.Face();
-    b.Flat(lo[size_t(i)], lo[size_t(j)], hi[size_t(j)], f);
-    b.Flat(lo[size_t(i)], hi[size_t(j)], hi[size_t(i)], f);
-  }
-  return b.s;
+// The polygon's corners as points at z 0, for the kit's prism.
+inline std::vector<CBiPoint> OnPlane(const Poly& poly) {
+  std::vector<CBiPoint> out;
+  for (const XY& p : poly) out.push_back({p.x, p.y, 0});
+  return out;
 }
 
 // A block with a vertical hole: the outer n-gon of radius ro (planar sides), the hole a circle
