@@ -189,6 +189,24 @@ TEST_F(ZCut, ASphereCutBelowItsEquatorGivesTheOffsetOfTheEquator) {
     }
     ExpectOneRegionPerLevel(out);
   }
+  // Above the equator the walls give nothing: with the ball's centre over it, the level is one
+  // "Sphere" arc of radius sqrt((Rs + r)^2 - h^2), h the centre's height over the sphere's.
+  const double r = 3;
+  NC_Tess* t = Prepare(GroupedByFace(bi::MeshSphereCap({0, 0, zc}, Rs, cut, rings, sides)), Cutter(1, r, r, 0),
+                       zc + cut - 1, tol);
+  ASSERT_TRUE(t);
+  const std::vector<double> zs = {14, 6};
+  CNonPartZGetter getter(zs, tol);
+  NC_LoopGroups out;
+  ASSERT_EQ(NC_Tess_ZCut_2(t, getter, out), 0);
+  ASSERT_EQ(out.size(), zs.size());
+  for (size_t k = 0; k < zs.size(); ++k) {
+    SCOPED_TRACE(::testing::Message() << "z " << zs[k]);
+    const auto loops = LiveLoops(out[k].get());
+    ASSERT_EQ(loops.size(), 1u);
+    const double h = zs[k] + r - zc;
+    ExpectArcsOf(loops[0], 0, 0, std::sqrt((Rs + r) * (Rs + r) - h * h), NC_Kind_Sphere, tol);
+  }
 }
 
 }  // namespace
