@@ -56,7 +56,7 @@ NC_Tess::~NC_Tess() { NC_Tess_Destroy(this); }
 NC_Tess::NC_Tess(NC_Tess&& o) noexcept
     : body(o.body), nodes(o.nodes), vertices(o.vertices), facetBlock(o.facetBlock), edgeTable(o.edgeTable),
       tol(o.tol), tool(o.tool), facets(o.facets), creases(o.creases), knobs(o.knobs), silhouettes(o.silhouettes),
-      offsetFacets(std::move(o.offsetFacets)), counters(std::move(o.counters)) {
+      offsetFacets(std::move(o.offsetFacets)), counters(std::move(o.counters)), faceCS(o.faceCS) {
   // The facets' grids and lists now belong here: the old record starts again from nothing.
   std::memset(static_cast<void*>(&o.facets), 0, sizeof o.facets);
   o.nodes = nullptr;
@@ -157,6 +157,7 @@ int32_t NC_Tess_Create(NC_Tess* t, double floorZ, const NC_TessFace* faces, int3
   }
   // The solid table gives the body's id; until then no kernel step reads it.
   t->body = -1;
+  t->faceCS = faceCS;
   const int32_t r = NC_Tess_Adopt(t, floorZ, nodes, tool, tol);
   StopProfileCounter(kSectionTessellate);
   return r;

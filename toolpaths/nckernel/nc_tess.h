@@ -40,6 +40,7 @@ struct NC_Tess {
   NC_Edge* silhouettes;
   std::vector<OffsetFacet> offsetFacets;
   std::vector<int32_t> counters;
+  int16_t faceCS = 0;  // the coordinate system the faces were listed in
 
   NC_Tess();
   ~NC_Tess();

@@ -254,19 +254,22 @@ void SubdivideStep(const NC_SurfaceEvaluator& surface, double tol, const double*
 bool CutEdgeFacetAtZ(const OffsetFacet* f, double z, double* p0, double* p1, double* n0, double* n1) {
   const double* a = f->vertexB;
   const double* b = f->vertexC;
-  if (a[2] > z && b[2] > z) return false;
+  // The facet is a strip hanging from this edge down to the wall floor: at a level it stands
+  // under the part of the edge at or above the level. (Taking the part below would give the
+  // wall nowhere under its top, and an outer ring at every level above it.)
+  if (a[2] < z && b[2] < z) return false;
   double q[2][3], m[2][3];
-  if (a[2] <= z && b[2] <= z) {
+  if (a[2] >= z && b[2] >= z) {
     Copy3(q[0], a), Copy3(q[1], b), Copy3(m[0], f->normalB), Copy3(m[1], f->normalC);
     q[0][2] = q[1][2] = z;
   } else {
-    const bool aLow = a[2] <= z;
+    const bool aHigh = a[2] >= z;
     double cross[3], normal[3];
     if (!NC_Segment_AtZ(a, b, f->normalB, f->normalC, z, cross, normal)) return false;
-    const double* low = aLow ? a : b;
-    const double* lowNormal = aLow ? f->normalB : f->normalC;
-    const int i = aLow ? 0 : 1;
-    Copy3(q[i], low), Copy3(m[i], lowNormal);
+    const double* high = aHigh ? a : b;
+    const double* highNormal = aHigh ? f->normalB : f->normalC;
+    const int i = aHigh ? 0 : 1;
+    Copy3(q[i], high), Copy3(m[i], highNormal);
     q[i][2] = z;
     Copy3(q[1 - i], cross), Copy3(m[1 - i], normal);
   }

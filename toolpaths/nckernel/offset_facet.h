@@ -71,8 +71,8 @@ class NC_ToolSurface : public NC_SurfaceEvaluator {
 
 inline constexpr int32_t kFacetRefineDepthLimit = 10;
 
-// The part of an edge facet (kind 5, the edge from vertexB to vertexC) at or below z, its ends
-// at height z; ordered so that the facet's plane normal lies to the right of it in XY.
+// The part of an edge facet (kind 5, the edge from vertexB to vertexC, the top of a strip
+// that hangs down to vertexA's height) at or above z, its ends at height z; ordered so that the facet's plane normal lies to the right of it in XY.
 bool CutEdgeFacetAtZ(const OffsetFacet* f, double z, double* p0, double* p1, double* n0, double* n1);
 // Where a facet's edges cross the level z, walking A-B, B-C, C-A: the first two crossings with
 // their normals and surface points (from the three vertices' surface points in surface, A, B, C

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <map>
+#include <stdexcept>
 #include <tuple>
 
 #include "solids/bi/body_store.h"
@@ -327,6 +328,69 @@ struct Builder {
   NeutralSurface& surf(int f) { return s.faces[size_t(f)].surface; }
 };
 
+double Cross(const CBiPoint& a, const CBiPoint& b, const CBiPoint& c) {
+  return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
+}
+
+// The polygon (counter-clockwise in XY) cut into counter-clockwise triangles of its corners by
+// ear clipping: a fan from one corner covers ground outside a polygon that is not convex.
+// Refuses a polygon that runs clockwise or crosses itself.
+std::vector<std::array<int, 3>> EarClip(const std::vector<CBiPoint>& poly) {
+  const int n = int(poly.size());
+  if (n < 3) throw std::invalid_argument("MeshPrism: a polygon needs at least 3 corners");
+  double twice = 0;
+  for (int i = 0; i < n; ++i) {
+    const CBiPoint &p = poly[size_t(i)], &q = poly[size_t((i + 1) % n)];
+    twice += p.x * q.y - q.x * p.y;
+  }
+  if (!(twice > 0)) throw std::invalid_argument("MeshPrism: the polygon must run counter-clockwise in XY");
+  // Two sides that are not neighbours must not meet (touching counts).
+  const auto onSegment = [](const CBiPoint& a, const CBiPoint& b, const CBiPoint& p) {
+    return std::min(a.x, b.x) <= p.x && p.x <= std::max(a.x, b.x) && std::min(a.y, b.y) <= p.y && p.y <= std::max(a.y, b.y);
+  };
+  for (int i = 0; i < n; ++i)
+    for (int j = i + 2; j < n; ++j) {
+      if (i == 0 && j == n - 1) continue;
+      const CBiPoint &a = poly[size_t(i)], &b = poly[size_t(i + 1)], &c = poly[size_t(j)], &d = poly[size_t((j + 1) % n)];
+      const double d1 = Cross(a, b, c), d2 = Cross(a, b, d), d3 = Cross(c, d, a), d4 = Cross(c, d, b);
+      const bool meet = (((d1 > 0 && d2 < 0) || (d1 < 0 && d2 > 0)) && ((d3 > 0 && d4 < 0) || (d3 < 0 && d4 > 0))) ||
+                        (d1 == 0 && onSegment(a, b, c)) || (d2 == 0 && onSegment(a, b, d)) ||
+                        (d3 == 0 && onSegment(c, d, a)) || (d4 == 0 && onSegment(c, d, b));
+      if (meet) throw std::invalid_argument("MeshPrism: the polygon crosses itself");
+    }
+  std::vector<int> left(static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i) left[size_t(i)] = i;
+  std::vector<std::array<int, 3>> out;
+  // A corner that turns left, with no other corner in or on the triangle it makes with its
+  // neighbours, is an ear. A corner where the polygon runs straight on is none (its triangle
+  // would be flat): it goes with a neighbour's ear.
+  const auto isEar = [&](size_t k) {
+    const size_t m = left.size();
+    const int a = left[(k + m - 1) % m], b = left[k], c = left[(k + 1) % m];
+    const CBiPoint &pa = poly[size_t(a)], &pb = poly[size_t(b)], &pc = poly[size_t(c)];
+    if (Cross(pa, pb, pc) <= 0) return false;
+    for (const int v : left) {
+      if (v == a || v == b || v == c) continue;
+      const CBiPoint& p = poly[size_t(v)];
+      if ((p.x == pa.x && p.y == pa.y) || (p.x == pb.x && p.y == pb.y) || (p.x == pc.x && p.y == pc.y)) continue;
+      if (Cross(pa, pb, p) >= 0 && Cross(pb, pc, p) >= 0 && Cross(pc, pa, p) >= 0) return false;
+    }
+    return true;
+  };
+  while (left.size() > 3) {
+    size_t k = 0;
+    while (k < left.size() && !isEar(k)) ++k;
+    if (k == left.size()) throw std::invalid_argument("MeshPrism: the polygon crosses itself");
+    const size_t m = left.size();
+    out.push_back({left[(k + m - 1) % m], left[k], left[(k + 1) % m]});
+    left.erase(left.begin() + std::ptrdiff_t(k));
+  }
+  if (Cross(poly[size_t(left[0])], poly[size_t(left[1])], poly[size_t(left[2])]) <= 0)
+    throw std::invalid_argument("MeshPrism: the polygon crosses itself");
+  out.push_back({left[0], left[1], left[2]});
+  return out;
+}
+
 void Plane(NeutralSurface& s, const CBiPoint& o, const CBiVector& n) {
   s.kind = kPlaneSurface;
   s.origin = o;
@@ -345,7 +409,8 @@ MeshBodySpec MeshPrism(const std::vector<CBiPoint>& poly, double z0, double z1, 
   std::vector<int> lo(static_cast<size_t>(n)), hi(static_cast<size_t>(n));
   for (int i = 0; i < n; ++i) lo[size_t(i)] = b.point({poly[size_t(i)].x, poly[size_t(i)].y, z0}),
                               hi[size_t(i)] = b.point({poly[size_t(i)].x, poly[size_t(i)].y, z1});
-  for (int i = 1; i + 1 < n; ++i) b.flat(lo[0], lo[size_t(i + 1)], lo[size_t(i)], bottom), b.flat(hi[0], hi[size_t(i)], hi[size_t(i + 1)], top);
+  for (const auto& [u, v, w] : EarClip(poly))
+    b.flat(lo[size_t(u)], lo[size_t(w)], lo[size_t(v)], bottom), b.flat(hi[size_t(u)], hi[size_t(v)], hi[size_t(w)], top);
   auto outward = [&](int i) {  // of side i, from poly[i] to poly[i + 1]
     const CBiPoint &p = poly[size_t(i)], &q = poly[size_t((i + 1) % n)];
     return CBiVector(CBiUnitVector(CBiVector{q.y - p.y, p.x - q.x, 0}));

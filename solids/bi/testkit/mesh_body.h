@@ -40,7 +40,8 @@ std::vector<double> MeshBodyTolerances(CBiId body);
 // ---- Test bodies (metres) ------------------------------------------------------------------
 // A prism over a polygon (counter-clockwise in XY) from z0 to z1: bottom, top and one side
 // face per polygon edge (`oneSide`: all sides one smooth face, normals averaged at the
-// corners, as a cylinder of many sides).
+// corners, as a cylinder of many sides). The top and the bottom are ear-clipped, so the polygon
+// need not be convex; one that runs clockwise or crosses itself raises std::invalid_argument.
 MeshBodySpec MeshPrism(const std::vector<CBiPoint>& polygon, double z0, double z1, bool oneSide = false);
 MeshBodySpec MeshBlock(const CBiPoint& lo, const CBiPoint& hi);
 // A frustum about the vertical axis through `centre` (its z the bottom): radius r0 at the

@@ -61,6 +61,34 @@ std::vector<CBiPoint> RegularPolygon(double r, int n) {
   return p;
 }
 
+// Polygons that are not convex, counter-clockwise: a star of 10 corners, an L, and a comb
+// with a corner where its base runs straight on.
+std::vector<std::pair<const char*, std::vector<CBiPoint>>> NonConvex() {
+  std::vector<CBiPoint> star;
+  for (int i = 0; i < 10; ++i) {
+    const double a = 2 * M_PI * i / 10, r = i % 2 ? 0.004 : 0.01;
+    star.push_back({r * std::cos(a), r * std::sin(a), 0});
+  }
+  return {
+      {"star", star},
+      {"L", {{0, 0, 0}, {0.03, 0, 0}, {0.03, 0.01, 0}, {0.01, 0.01, 0}, {0.01, 0.02, 0}, {0, 0.02, 0}}},
+      {"comb",
+       {{0, 0, 0}, {0.01, 0, 0}, {0.02, 0, 0}, {0.02, 0.02, 0}, {0.015, 0.02, 0}, {0.015, 0.005, 0},
+        {0.005, 0.005, 0}, {0.005, 0.02, 0}, {0, 0.02, 0}}},
+  };
+}
+
+// Twice the signed area (shoelace) and the perimeter.
+std::pair<double, double> AreaAndPerimeter(const std::vector<CBiPoint>& p) {
+  double a = 0, l = 0;
+  for (size_t i = 0; i < p.size(); ++i) {
+    const CBiPoint &u = p[i], &v = p[(i + 1) % p.size()];
+    a += u.x * v.y - v.x * u.y;
+    l += std::hypot(v.x - u.x, v.y - u.y);
+  }
+  return {a / 2, l};
+}
+
 struct BodyCase {
   const char* name;
   MeshBodySpec spec;
@@ -83,6 +111,8 @@ std::vector<BodyCase> Bodies() {
   const double hfVol = 0.010 * 0.008 * (0.01 + 0.0025);
   // Its area: the tilted top, the flat bottom, two trapezoid sides and the two ends.
   const double hfArea = 0.010 * 0.008 * (std::hypot(1.0, 0.5) + 1) + 2 * 0.010 * 0.0125 + 0.008 * (0.01 + 0.015);
+  const std::vector<CBiPoint> star = NonConvex()[0].second;
+  const auto [starA, starL] = AreaAndPerimeter(star);
   return {
       {"block", bi::MeshBlock({0.01, 0.02, 0.1}, {0.04, 0.06, 0.15}), 0.03 * 0.04 * 0.05,
        2 * (0.03 * 0.04 + 0.03 * 0.05 + 0.04 * 0.05), 12},
@@ -92,7 +122,53 @@ std::vector<BodyCase> Bodies() {
       {"frustum", bi::MeshFrustum({0, 0, 0}, 0.02, 0.01, 0.03, 16), 0.03 / 3 * (A0 + A1 + std::sqrt(A0 * A1)),
        A0 + A1 + (p0 + p1) / 2 * sl, 2},
       {"height field", bi::MeshHeightField(0, 0, 0.002, 0.002, 5, 4, h, 0), hfVol, hfArea, 12},
+      {"prism over a star", bi::MeshPrism(star, 0, 0.02), starA * 0.02, 2 * starA + starL * 0.02, 30},
   };
+}
+
+// The top and the bottom of a prism over a polygon that is not convex cover the polygon once:
+// every triangle faces the face's way and their areas add up to the shoelace area (a fan from
+// the first corner folds triangles back over ground outside the polygon).
+TEST(MeshPrism, TopAndBottomOfANonConvexPolygonCoverItOnce) {
+  for (const auto& [name, poly] : NonConvex()) {
+    SCOPED_TRACE(name);
+    const bi::MeshBodySpec s = bi::MeshPrism(poly, 0, 0.02);
+    const double want = AreaAndPerimeter(poly).first;
+    ASSERT_GT(want, 0);
+    for (const int face : {0, 1}) {  // bottom, top
+      double area = 0;
+      int count = 0;
+      for (size_t i = 0; i < s.triangles.size(); ++i) {
+        if (s.triangleFace[i] != face) continue;
+        const CBiPoint &a = s.points[size_t(s.triangles[i][0])], &b = s.points[size_t(s.triangles[i][1])],
+                       &c = s.points[size_t(s.triangles[i][2])];
+        const CBiVector n = (b - a) * (c - a);
+        EXPECT_GT(face == 1 ? n.z : -n.z, 0) << "triangle " << i << " faces the wrong way";
+        area += n.length() / 2;
+        ++count;
+      }
+      EXPECT_EQ(count, int(poly.size()) - 2);
+      EXPECT_NEAR(area, want, 1e-9 * want) << (face ? "top" : "bottom");
+    }
+  }
+}
+
+TEST(MeshPrism, APolygonThatRunsClockwiseOrCrossesItselfIsRefused) {
+  const std::vector<CBiPoint> clockwise = {{0, 0, 0}, {0, 1, 0}, {1, 1, 0}, {1, 0, 0}};
+  const std::vector<CBiPoint> bowtie = {{0, 0, 0}, {2, 0, 0}, {0, 1, 0}, {2, 1, 0}, {1.5, 3, 0}};
+  // Counter-clockwise overall, and ears can still be cut from it: its sides cross all the same.
+  const std::vector<CBiPoint> hook = {{0, 0, 0}, {4, 0, 0}, {4, 4, 0}, {1, 4, 0}, {3, 2, 0}, {3, 5, 0}, {0, 5, 0}};
+  const std::vector<CBiPoint> two = {{0, 0, 0}, {1, 0, 0}};
+  for (const auto& [poly, text] : {std::pair{clockwise, "counter-clockwise"}, std::pair{bowtie, "crosses itself"},
+                                   std::pair{hook, "crosses itself"},
+                                   std::pair{two, "at least 3"}}) {
+    try {
+      bi::MeshPrism(poly, 0, 1);
+      ADD_FAILURE() << "accepted: " << text;
+    } catch (const std::invalid_argument& e) {
+      EXPECT_NE(std::string(e.what()).find(text), std::string::npos) << e.what();
+    }
+  }
 }
 
 TEST_F(SolidTessel, MeshBodiesComeBackWholeWithTwinsKeysAndFaces) {

@@ -155,13 +155,19 @@ TEST_F(KernelFacet, EdgeFacetsCutAtALevel) {
   ASSERT_TRUE(CutEdgeFacetAtZ(&f, 0, p, q, np, nq));  // at the height of both ends: the whole edge
   EXPECT_EQ(p[0], 0);
   EXPECT_EQ(q[0], 1);
-  EXPECT_FALSE(CutEdgeFacetAtZ(&f, -0.1, p, q, np, nq));
-  // Rising from (0, 0, 0) to (1, 0, 1): the part up to z 0.5, ends at that height.
+  // Below the edge the strip under it is cut whole; above it there is nothing.
+  ASSERT_TRUE(CutEdgeFacetAtZ(&f, -0.1, p, q, np, nq));
+  EXPECT_EQ(p[0], 0);
+  EXPECT_EQ(q[0], 1);
+  EXPECT_EQ(p[2], -0.1);
+  EXPECT_EQ(q[2], -0.1);
+  EXPECT_FALSE(CutEdgeFacetAtZ(&f, 0.1, p, q, np, nq));
+  // Rising from (0, 0, 0) to (1, 0, 1): the part from z 0.5 up, ends at that height.
   const double c2[3] = {1, 0, 1};
   OffsetFacet_SetWithNormals(&f, a, b, c2, side, side, side, 0, 5, 1, 2, 3);
   ASSERT_TRUE(CutEdgeFacetAtZ(&f, 0.5, p, q, np, nq));
-  EXPECT_NEAR(p[0], 0, 1e-15);
-  EXPECT_NEAR(q[0], 0.5, 1e-15);
+  EXPECT_NEAR(p[0], 0.5, 1e-15);
+  EXPECT_NEAR(q[0], 1, 1e-15);
   EXPECT_EQ(p[2], 0.5);
   EXPECT_EQ(q[2], 0.5);
   // The plane normal on the other side reverses the segment.
@@ -527,24 +533,28 @@ TEST_F(KernelFacet, EdgeFacetsAreCutThroughTheirEdge) {
   ASSERT_EQ(f.facing, 1);
   const MappedSurface same(MappedSurface::kSame);
   double p0[3], p1[3], n0[3], n1[3];
+  // The strip under the edge, cut at 0.5: the part of the edge from there up.
   ASSERT_EQ(SliceNCFacet(&f, same, 0.5, p0, p1, n0, n1), 1);
-  EXPECT_EQ(p0[0], 0);
-  EXPECT_NEAR(p1[0], 0.5, 1e-15);
+  EXPECT_NEAR(p0[0], 0.5, 1e-15);
+  EXPECT_EQ(p1[0], 1);
+  EXPECT_EQ(p0[2], 0.5);
   EXPECT_EQ(p1[2], 0.5);
   EXPECT_EQ(n1[1], -0.6);
-  // Above the edge the edge alone gives it whole at the level; the cutter's cut refuses a level
-  // above the box and marks the facet on one below it.
-  EXPECT_EQ(SliceNCFacet(&f, same, 1.5, p0, p1, n0, n1), 1);
+  // Below the edge it is cut whole, above it not at all; the cutter's cut refuses a level above
+  // the box and marks the facet on one below it.
+  EXPECT_EQ(SliceNCFacet(&f, same, -0.5, p0, p1, n0, n1), 1);
+  EXPECT_EQ(p0[0], 0);
+  EXPECT_EQ(p1[0], 1);
+  EXPECT_EQ(SliceNCFacet(&f, same, 1.5, p0, p1, n0, n1), 0);  // above both ends
   const auto ball = std::make_shared<NC_Tool_BALL>();
   const double axis[3] = {0, 0, 1};
   ASSERT_EQ(ball->Init(axis, {0.02, 0.5, 0.25, 0.25}), 0);
   EXPECT_EQ(OffsetFacet_ZCut(&f, ball, 1.5, p0, p1, n0, n1), 0);
   ASSERT_EQ(OffsetFacet_ZCut(&f, ball, 0.5, p0, p1, n0, n1), 1);
-  EXPECT_NEAR(p1[0], 0.5, 1e-15);
+  EXPECT_NEAR(p0[0], 0.5, 1e-15);
   EXPECT_EQ(OffsetFacet_ZCut(&f, ball, -0.5, p0, p1, n0, n1), 0);
   EXPECT_EQ(f.state, 1);
   EXPECT_EQ(OffsetFacet_ZCut(&f, ball, 0.5, p0, p1, n0, n1), 0);
-  EXPECT_EQ(SliceNCFacet(&f, same, -0.5, p0, p1, n0, n1), 0);  // below both ends
 }
 
 TEST_F(KernelFacet, LevelCutDebugSwitchesDrawTheSegment) {

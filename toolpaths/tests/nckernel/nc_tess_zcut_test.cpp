@@ -1,0 +1,212 @@
+// The Z cut of mesh bodies end to end. Oracles: Clipper's round offset of the body's section by
+// the cutter's reach, and the closed-form radii of the tool-centre circles about vertical
+// cylinders and spheres.
+#include <random>
+
+#include "toolpaths/nckernel/nc_tess_zcut.h"
+#include "toolpaths/solidsupport/z_getters.h"
+#include "toolpaths/tests/nckernel/zcut_test_support.h"
+
+namespace {
+
+using namespace zcuttest;
+
+class ZCut : public ZCutFixture {};
+
+Poly Star(std::mt19937& rng, int n, double rOut, double rIn) {
+  std::uniform_real_distribution<double> jitter(0.85, 1.0);
+  Poly p;
+  for (int i = 0; i < n; ++i) {
+    const double a = 2 * M_PI * i / n, r = (i % 2 ? rIn : rOut) * jitter(rng);
+    p.push_back({r * std::cos(a), r * std::sin(a)});
+  }
+  return p;
+}
+
+TEST_F(ZCut, StarPrismLevelsAreTheRoundOffsetOfTheSection) {
+  std::mt19937 rng(145);
+  struct Case {
+    int kind;
+    double corner;
+  } cases[] = {{0, 0}, {2, 1}, {1, 3}};
+  const double tol = 0.01, top = 10, radius = 3;
+  for (const Case& c : cases)
+    for (double offset : {0.0, 0.5}) {
+      const int n = 2 * std::uniform_int_distribution<int>(3, 10)(rng);  // 6 .. 20 vertices
+      const Poly star = Star(rng, n, 30, 14);
+      SCOPED_TRACE(::testing::Message() << "kind " << c.kind << " offset " << offset << " vertices " << n);
+      NC_Tess* t = Prepare(bi::MeshPrism(OnPlane(star), 0, top), Cutter(c.kind, radius, c.corner, offset), -1, tol);
+      ASSERT_TRUE(t);
+      std::vector<double> zs;
+      for (int k = 0; k < 20; ++k) zs.push_back(top - c.corner - (top - c.corner) * (k + 0.5) / 20);
+      CNonPartZGetter getter(zs, tol);
+      NC_LoopGroups out;
+      ASSERT_EQ(NC_Tess_ZCut_2(t, getter, out), 0);
+      ASSERT_EQ(out.size(), zs.size());
+      // Both sides flattened finer than tol, so that the bound measures the kernel's own error.
+      const double flat = 0.1 * tol;
+      const ClipperLib::Paths want = RoundOffset({star}, radius + offset, flat);
+      ASSERT_EQ(want.size(), 1u);
+      for (size_t k = 0; k < out.size(); ++k) {
+        const auto loops = LiveLoops(out[k].get());
+        ASSERT_EQ(loops.size(), 1u) << "level " << k;
+        const Poly got = Flatten(loops[0], flat);
+        EXPECT_LE(Hausdorff(got, FromPath(want[0])), 2 * tol) << "level " << k;
+        EXPECT_GT(SignedArea(got), 0) << "level " << k;
+      }
+      ExpectOneRegionPerLevel(out);
+    }
+}
+
+// The arcs of the loop about (cx, cy): every one of radius rr, with the kind and the fit.
+void ExpectArcsOf(const NC_Loop* l, double cx, double cy, double rr, int32_t kind, double within) {
+  int arcs = 0;
+  for (int32_t i = 0; i < l->count; ++i) {
+    const NC_Feature* f = &l->features[i];
+    if (!NC_Feature_IsArc(f)) continue;
+    ++arcs;
+    const TPt3d c = NC_Feature_Centre(f);
+    EXPECT_NEAR(NC_Feature_Radius(f), rr, within) << i;
+    EXPECT_NEAR(std::hypot(c.x - cx, c.y - cy), 0, within) << i;
+    EXPECT_EQ(NC_Feature_Kind(f), kind) << i;
+  }
+  EXPECT_GT(arcs, 0);
+}
+
+// A hole of radius R with a FLAT cutter: an outer loop as Clipper's offset of the outline and an
+// inner loop on the exact circle R - reach about the hole's axis.
+TEST_F(ZCut, AHoledBlockGivesTheOffsetOutlineAndAnExactArcInTheHole) {
+  // 128 facets around keep the hole's chords within 0.003 of its circle: the exact arc then
+  // stays clear of the facets by more than the gouge test's margin.
+  const double tol = 0.01, R = 10, ro = 30, reach = 3.5;
+  const int n = 128;
+  NC_Tess* t = Prepare(HoledBlock(5, -2, ro, R, n, 0, 12), Cutter(0, 3, 0, 0.5), -1, tol);
+  ASSERT_TRUE(t);
+  std::vector<double> zs;
+  for (int k = 0; k < 6; ++k) zs.push_back(11 - 2 * k);
+  CNonPartZGetter getter(zs, tol);
+  NC_LoopGroups out;
+  ASSERT_EQ(NC_Tess_ZCut_2(t, getter, out), 0);
+  ASSERT_EQ(out.size(), zs.size());
+  Poly outline;
+  for (int i = 0; i < n; ++i) outline.push_back({5 + ro * std::cos(2 * M_PI * i / n), -2 + ro * std::sin(2 * M_PI * i / n)});
+  const ClipperLib::Paths want = RoundOffset({outline}, reach, 0.1 * tol);
+  ASSERT_EQ(want.size(), 1u);
+  for (size_t k = 0; k < out.size(); ++k) {
+    SCOPED_TRACE(::testing::Message() << "level " << k);
+    auto loops = LiveLoops(out[k].get());
+    ASSERT_EQ(loops.size(), 2u);
+    std::sort(loops.begin(), loops.end(), [](const NC_Loop* a, const NC_Loop* b) {
+      return a->box.xmax - a->box.xmin > b->box.xmax - b->box.xmin;
+    });
+    const Poly outer = Flatten(loops[0], 0.1 * tol), inner = Flatten(loops[1], 0.1 * tol);
+    EXPECT_LE(Hausdorff(outer, FromPath(want[0])), 2 * tol);
+    EXPECT_GT(SignedArea(outer), 0);
+    EXPECT_LT(SignedArea(inner), 0);  // a hole runs clockwise
+    ExpectArcsOf(loops[1], 5, -2, R - reach, NC_Kind_VCyl, 1e-9);
+  }
+  ExpectOneRegionPerLevel(out);
+}
+
+// A boss of radius R: one full-circle arc of radius R + reach at every level.
+TEST_F(ZCut, ABossGivesOneFullCircleOfRadiusRPlusReach) {
+  const double tol = 0.01, R = 8;
+  for (const auto& [kind, corner] : {std::pair{0, 0.0}, std::pair{2, 1.0}}) {
+    NC_Tess* t = Prepare(GroupedByFace(bi::MeshFrustum({1, 2, 0}, R, R, 10, 40)), Cutter(kind, 3, corner, 0.25), -1, tol);
+    ASSERT_TRUE(t);
+    CNonPartZGetter getter({8, 5, 2}, tol);
+    NC_LoopGroups out;
+    ASSERT_EQ(NC_Tess_ZCut_2(t, getter, out), 0);
+    ASSERT_EQ(out.size(), 3u);
+    for (const auto& g : out) {
+      const auto loops = LiveLoops(g.get());
+      ASSERT_EQ(loops.size(), 1u);
+      ASSERT_EQ(int32_t(loops[0]->count), 1);
+      const NC_Feature* f = &loops[0]->features[0];
+      ASSERT_TRUE(NC_Feature_IsArc(f));
+      EXPECT_EQ(NC_Feature_Fit(f), NC_Fit_Exact);
+      EXPECT_NEAR(NC_Feature_GetLength(f), 2 * M_PI * (R + 3.25), 1e-6);
+      ExpectArcsOf(loops[0], 1, 2, R + 3.25, NC_Kind_VCyl, 1e-9);
+    }
+    ExpectOneRegionPerLevel(out);
+  }
+}
+
+// A hemisphere of radius Rs standing on its flat face at zc, with a BALL of radius r: each level
+// whose ball centre lies above zc is one "Sphere" arc of radius sqrt((Rs + r)^2 - (z + r - zc)^2).
+TEST_F(ZCut, AHemisphereGivesSphereArcsOfTheOffsetRadius) {
+  const double tol = 0.01, Rs = 20, zc = 1, r = 3;
+  NC_Tess* t = Prepare(GroupedByFace(bi::MeshSphereCap({0, 0, zc}, Rs, 0, 24, 64)), Cutter(1, r, r, 0), zc - 1, tol);
+  ASSERT_TRUE(t);
+  const std::vector<double> zs = {14, 10, 6, 2, zc - r + 0.5};
+  CNonPartZGetter getter(zs, tol);
+  NC_LoopGroups out;
+  ASSERT_EQ(NC_Tess_ZCut_2(t, getter, out), 0);
+  ASSERT_EQ(out.size(), zs.size());
+  for (size_t k = 0; k < zs.size(); ++k) {
+    SCOPED_TRACE(::testing::Message() << "z " << zs[k]);
+    const auto loops = LiveLoops(out[k].get());
+    ASSERT_EQ(loops.size(), 1u);
+    const double h = zs[k] + r - zc, want = std::sqrt((Rs + r) * (Rs + r) - h * h);
+    ExpectArcsOf(loops[0], 0, 0, want, NC_Kind_Sphere, tol);
+  }
+  ExpectOneRegionPerLevel(out);
+}
+
+// A sphere of radius Rs beyond its equator (the cap above zc - Rs/2, with a ring of the mesh on
+// the equator): at every level where the cutter's widest part is below the equator, only its
+// side can touch, along the equator, so the level is the round offset of the equator's ring by
+// the reach, for every cutter shape and also under the base. Nothing of the facets below the
+// equator is reachable from above: the level comes from the walls that hang from the equator.
+TEST_F(ZCut, ASphereCutBelowItsEquatorGivesTheOffsetOfTheEquator) {
+  const double tol = 0.01, Rs = 20, zc = 1, cut = -Rs / 2;
+  const int rings = 24, sides = 64;  // latitudes -30 + 5 j degrees: j = 6 is the equator
+  struct Case {
+    int kind;
+    double radius, corner, offset;
+  } cases[] = {{1, 3, 3, 0}, {0, 3, 0, 0.5}, {2, 3, 1, 0.25}};
+  Poly equator;
+  for (int i = 0; i < sides; ++i) equator.push_back({Rs * std::cos(2 * M_PI * i / sides), Rs * std::sin(2 * M_PI * i / sides)});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "kind " << c.kind << " offset " << c.offset);
+    NC_Tess* t = Prepare(GroupedByFace(bi::MeshSphereCap({0, 0, zc}, Rs, cut, rings, sides)),
+                         Cutter(c.kind, c.radius, c.corner, c.offset), zc + cut - 1, tol);
+    ASSERT_TRUE(t);
+    const std::vector<double> zs = {zc - c.radius - 0.5, -4, -8, zc + cut - 0.5};
+    CNonPartZGetter getter(zs, tol);
+    NC_LoopGroups out;
+    ASSERT_EQ(NC_Tess_ZCut_2(t, getter, out), 0);
+    ASSERT_EQ(out.size(), zs.size());
+    const ClipperLib::Paths want = RoundOffset({equator}, c.radius + c.offset, 0.1 * tol);
+    ASSERT_EQ(want.size(), 1u);
+    for (size_t k = 0; k < zs.size(); ++k) {
+      SCOPED_TRACE(::testing::Message() << "z " << zs[k]);
+      const auto loops = LiveLoops(out[k].get());
+      ASSERT_EQ(loops.size(), 1u);
+      const Poly got = Flatten(loops[0], 0.1 * tol);
+      EXPECT_LE(Hausdorff(got, FromPath(want[0])), 2 * tol);
+      EXPECT_GT(SignedArea(got), 0);
+    }
+    ExpectOneRegionPerLevel(out);
+  }
+  // Above the equator the walls give nothing: with the ball's centre over it, the level is one
+  // "Sphere" arc of radius sqrt((Rs + r)^2 - h^2), h the centre's height over the sphere's.
+  const double r = 3;
+  NC_Tess* t = Prepare(GroupedByFace(bi::MeshSphereCap({0, 0, zc}, Rs, cut, rings, sides)), Cutter(1, r, r, 0),
+                       zc + cut - 1, tol);
+  ASSERT_TRUE(t);
+  const std::vector<double> zs = {14, 6};
+  CNonPartZGetter getter(zs, tol);
+  NC_LoopGroups out;
+  ASSERT_EQ(NC_Tess_ZCut_2(t, getter, out), 0);
+  ASSERT_EQ(out.size(), zs.size());
+  for (size_t k = 0; k < zs.size(); ++k) {
+    SCOPED_TRACE(::testing::Message() << "z " << zs[k]);
+    const auto loops = LiveLoops(out[k].get());
+    ASSERT_EQ(loops.size(), 1u);
+    const double h = zs[k] + r - zc;
+    ExpectArcsOf(loops[0], 0, 0, std::sqrt((Rs + r) * (Rs + r) - h * h), NC_Kind_Sphere, tol);
+  }
+}
+
+}  // namespace
