@@ -1,5 +1,6 @@
 #include "solids/bi/testkit/testkit.h"
 #include "solids/bi/testkit/mesh_body.h"
+#include "solids/bi/body_store.h"
 
 #include <algorithm>
 #include <cmath>
@@ -1008,5 +1009,10 @@ class TestKernel : public Kernel {
 }  // namespace
 
 std::unique_ptr<Kernel> MakeTestKernel() { return std::make_unique<TestKernel>(); }
+
+CBiId AddShapeBody(std::unique_ptr<Shape> shape) {
+  if (!shape || !CurrentKernel() || !TheStore().open) return CBiId{0};
+  return CBiId{AddFreshBody(std::move(shape))->id};
+}
 
 }  // namespace bi

@@ -35,4 +35,8 @@ void SetTestKitFacetBlocks(bool on);
 void AddTestKitFault(const CBiPoint& where, int face, const CheckFault& fault);
 void ClearTestKitFaults();
 
+// A new body of the open database holding a shape that the loaded modeller made (the
+// OpenCASCADE module's test bodies); 0 for a null shape or without a database.
+CBiId AddShapeBody(std::unique_ptr<Shape> shape);
+
 }  // namespace bi
