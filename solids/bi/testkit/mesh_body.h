@@ -62,5 +62,8 @@ std::unique_ptr<Shape> CopyMeshShape(const Shape& s, const CBiTransform* t);
 bool MeshTessellate(const Shape& s, const std::vector<int>& faces, const std::vector<double>& tols,
                     Kernel::SolidMesh& out);
 bool MeshRadius(const Shape& s, int face, double& radius);
+// Region `region` of a mesh shape (its connected triangles) as a shape of its own, with the
+// history of its faces and edges; null for another shape or region.
+std::unique_ptr<Shape> MeshRegionShape(const Shape& s, int region, History& h);
 
 }  // namespace bi

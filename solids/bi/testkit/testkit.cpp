@@ -19,6 +19,14 @@ bool& WriteFails() {
 void SetTestKitWriteFails(bool fails) { WriteFails() = fails; }
 
 namespace {
+bool& FissionFails() {
+  static bool fails = false;
+  return fails;
+}
+}  // namespace
+void SetTestKitFissionFails(bool fails) { FissionFails() = fails; }
+
+namespace {
 bool& FacetBlocks() {
   static bool on = false;
   return on;
@@ -764,6 +772,13 @@ class TestKernel : public Kernel {
     if (MeshTessellate(s, faces, tols, out)) return true;
     setError(IsMeshShape(s) ? kBiErrBadArgument : kBiErrNotAvailable);
     return false;
+  }
+  // A mesh body's regions are its connected pieces; the kit's own shapes are one region each.
+  std::unique_ptr<Shape> regionShape(const Shape& s, int region, History& h) override {
+    if (FissionFails() || !IsMeshShape(s)) return setError(FissionFails() ? kBiErrNotDone : kBiErrNotAvailable), nullptr;
+    auto out = MeshRegionShape(s, region, h);
+    if (!out) setError(kBiErrBadArgument);
+    return out;
   }
   bool radiusOfCurvature(const Shape& s, int face, double& radius) override {
     if (MeshRadius(s, face, radius)) return true;
