@@ -7,8 +7,11 @@
 
 #include <set>
 
+#include "document/op_info.h"
+#include "document/op_queries.h"
 #include "solids/bi/testkit/mesh_body.h"
 #include "solids/bi/testkit/testkit.h"
+#include "toolpaths/nckernel/nc_tool.h"
 #include "toolpaths/tests/nckernel/kit_modeller_fixture.h"
 
 namespace {
@@ -196,6 +199,49 @@ TEST_F(Duz3Bodies, ClipToRegionRefusesWhatTheRegionDoesNotTouch) {
   EXPECT_FALSE(out.same(ref));
   EXPECT_NE(out.body(), ref.body());
   EXPECT_TRUE(CBiBody(ref.body()).is());
+}
+
+}  // namespace
+
+namespace {
+
+// The reach by kind: the allowances written into the mill record's own single-value fields
+// (mode 0), read back through nothing but the sum the record kind asks for.
+TEST(Duz3Reach, TheCutterTheToleranceAndTheAllowancesTheKindAsksFor) {
+  NC_Tool_FLAT cutter;
+  cutter.radius = 3;
+  cutter.offset = 0.5;
+  struct Case {
+    const char* what;
+    int32_t machine, kind;
+    double stockA, stockB, altA;
+    double extra;  // what the allowances add
+  };
+  const Case cases[] = {
+      {"pocket adds its allowance", 0, 2, 0.1, 0.05, 0.5, 0.15},
+      {"contour takes the larger alternate", 0, 1, 0.1, 0.05, 0.5, 0.5},
+      {"contour keeps the larger primary", 0, 1, 0.1, 0.05, 0.01, 0.15},
+      {"a drill record adds nothing", 0, 0, 0.1, 0.05, 0.5, 0},
+      {"a lathe record adds nothing", 1, 2, 0.1, 0.05, 0.5, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    trOpInfo info{};
+    info.setMachineType(c.machine);
+    info.setKind(c.kind);
+    info.set(OpInfoField<int32_t>{3555}, int32_t(0));  // primary allowance mode: single values
+    info.set(OpInfoField<int32_t>{3559}, int32_t(0));  // alternate mode: single values
+    info.set(OpInfoField<double>{3572}, c.stockA);
+    info.set(OpInfoField<double>{3580}, c.stockB);
+    info.set(OpInfoField<double>{3644}, c.altA);
+    EXPECT_EQ(info.GetStockC(), 0) << "outside the per-entry list mode the third value is 0";
+    EXPECT_EQ(info.GetAltStockC(), 0);
+    if (c.machine == 0 && c.kind != 0) {
+      ASSERT_DOUBLE_EQ(info.GetStockA() + info.GetStockB(), c.stockA + c.stockB);
+      ASSERT_DOUBLE_EQ(info.GetAltStockA() + info.GetAltStockB(), c.altA);
+    }
+    EXPECT_NEAR(Duz3ReachDistance(cutter, info), 3.5 + GetOpInfoTolerance(info) + c.extra, 1e-12);
+  }
 }
 
 }  // namespace
