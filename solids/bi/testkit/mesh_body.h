@@ -4,8 +4,9 @@
 // Each face may carry an analytic surface (what surf_class and extract answer) and its signed
 // radius of curvature. The model edges are the triangle edges between two faces, one edge per
 // pair of faces; a triangle edge is shared when the other triangle runs it the other way
-// between the same positions. Mesh bodies have no vertices, are not written to a database,
-// and the modelling operations refuse them.
+// between the same positions. Each set of triangles connected through shared edges is one
+// region (solid when closed), which BiSetFission makes a body of its own. Mesh bodies have no
+// vertices, are not written to a database, and the other modelling operations refuse them.
 #include <array>
 #include <string>
 #include <vector>
