@@ -73,6 +73,15 @@ struct trOpInfo {
   double GetStockB() const;
   double GetAltStockA() const;
   double GetAltStockB() const;
+  // The third allowance value: the per-block one in the per-entry list mode, else 0.
+  double GetStockC() const {
+    double v = 0;
+    return GetStockBlockThird(&v) ? v : 0;
+  }
+  double GetAltStockC() const {
+    double v = 0;
+    return GetAltStockBlockThird(&v) ? v : 0;
+  }
   bool HasStock() const;
   bool HasAltStock() const;
   // Per-block allowance values (mode 2 only; the alternate forms read the selected block).

@@ -40,11 +40,46 @@ struct CSKey {
   bool equals(const CSKey& other) const;
 };
 
-// Boxes with a 32-bit count.
+// Boxes with a 32-bit count (each box maximum corner first). Two boxes touch in XY when each
+// one's minimum X and Y are not above the other's maxima (touching edges count). A list built
+// only by MergeBox holds boxes that touch no other.
 struct BoxList {
   std::vector<CBox3d> boxes;
+  int32_t growth = 1;  // the storage grows to this base doubled until it holds what is needed
+
   int32_t count() const { return int32_t(boxes.size()); }
+  int32_t capacity() const { return int32_t(boxes.capacity()); }
+  bool IsEmpty() const { return boxes.empty(); }
   // Removes boxes i to i + n - 1, the range clamped to the list (nothing for n <= 0 or an i
   // outside it).
   void erase(int32_t i, int32_t n);
+  void RemoveBoxes(int32_t i, int32_t n) { erase(i, n); }
+
+  // Grows the first box that touches b in XY to span it and then every other box that touches
+  // the grown one, removing those; a box that touches nothing is appended with Z extent 0.
+  void MergeBox(const CBox3d& b);
+  // MergeBox for every box of the other list in order; nothing for the list itself.
+  void MergeList(const BoxList& other);
+  // The box(es) at the end without merging; the old count.
+  int32_t AppendBox(const CBox3d& b);
+  int32_t AppendBoxes(int32_t n, const CBox3d* b);
+  // n boxes inserted at index i (clamped to the list), copied from b or empty when b is null.
+  void InsertBoxes(int32_t i, int32_t n, const CBox3d* b);
+  // The box spanning every box in all six values; false for an empty list.
+  bool GetBounds(CBox3d& out) const;
+  bool ContainsPointXY(double x, double y) const;
+  // Scanning in order: true at the first box that holds b in XY, false at the first that
+  // touches it without holding it, false when none does either.
+  bool BoxInsideXY(const CBox3d& b) const;
+  bool TouchesBoxXY(const CBox3d& b) const;
+  // For the list itself: true when it is not empty.
+  bool TouchesListXY(const BoxList& other) const;
+  // Every box grows by d in X and Y.
+  void InflateXY(double d);
+
+ private:
+  void reserveFor(size_t needed);
 };
+
+// Two boxes touch in XY (shared edges and corners count).
+bool BoxesTouchXY(const CBox3d& a, const CBox3d& b);

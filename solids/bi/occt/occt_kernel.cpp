@@ -118,6 +118,8 @@
 
 #include "solids/bi/kernel.h"
 #include "solids/bi/occt/occt_mass.h"
+#include "solids/bi/occt/occt_solid_mesh.h"
+#include <BRepClass3d_SolidClassifier.hxx>
 
 namespace bi {
 namespace {
@@ -606,6 +608,18 @@ class OccShape : public Shape {
   }
   CBiPoint vertexPoint(int index) const override {
     return B(BRep_Tool::Pnt(TopoDS::Vertex(vertices_[size_t(index)])));
+  }
+
+  // The slicing mesh replaces the faces' triangulations: the display's strips are made afresh
+  // from a clean shape afterwards.
+  bool solidMesh(const std::vector<int>& faces, const std::vector<double>& tols, Kernel::SolidMesh& out) const {
+    std::vector<TopoDS_Face> listed;
+    for (int f : faces) listed.push_back(TopoDS::Face(faces_[size_t(f)]));
+    meshedAt_ = 0;
+    const bool done = occt::TessellateFaces(listed, faces, tols,
+                                            [&](const TopoDS_Shape& e) { return indexOf(kEdge, e); }, out);
+    BRepTools::Clean(shape_);
+    return done;
   }
 
   bool faceStrips(int face, double tol, std::vector<Strip>& out) const override {
@@ -1396,6 +1410,38 @@ class OccKernel : public Kernel {
     });
   }
 
+  bool tessellateSolid(const Shape& s, const std::vector<int>& faces, const std::vector<double>& tols,
+                       int, SolidMesh& out) override {
+    auto& in = static_cast<const OccShape&>(s);
+    const size_t count = in.topology().count(kFace);
+    if (faces.size() != tols.size()) return setError(kBiErrBadArgument), false;
+    for (size_t i = 0; i < faces.size(); ++i)
+      if (faces[i] < 0 || size_t(faces[i]) >= count || !(tols[i] > 0) || !std::isfinite(tols[i]))
+        return setError(kBiErrBadArgument), false;
+    try {
+      if (in.solidMesh(faces, tols, out)) return true;
+      setError(kBiErrNotDone);
+    } catch (const Standard_Failure&) {
+      setError(kBiErrModellerFailure);
+    } catch (const std::exception&) {
+      setError(kBiErrModellerFailure);
+    }
+    out = SolidMesh();
+    return false;
+  }
+
+  bool radiusOfCurvature(const Shape& s, int face, double& radius) override {
+    auto& in = static_cast<const OccShape&>(s);
+    if (face < 0 || size_t(face) >= in.topology().count(kFace)) return setError(kBiErrNoSuchEntity), false;
+    try {
+      if (occt::FaceRadiusOfCurvature(TopoDS::Face(in.entity(kFace, face)), radius)) return true;
+      setError(kBiErrNotDone);
+    } catch (const Standard_Failure&) {
+      setError(kBiErrModellerFailure);
+    }
+    return false;
+  }
+
   std::unique_ptr<Shape> regionShape(const Shape& s, int region, History& h) override {
     auto& in = static_cast<const OccShape&>(s);
     return guarded([&]() -> std::unique_ptr<Shape> {
@@ -2112,4 +2158,46 @@ class OccKernel : public Kernel {
 
 extern "C" __attribute__((visibility("default"))) bi::Kernel* BiKernelCreate() {
   return new bi::OccKernel();
+}
+
+// ---- Test entries: reached by the module's tests through dlsym; no program code calls them ---
+// A test body (occt::TestBody) as a shape of this module, or null.
+extern "C" __attribute__((visibility("default"))) bi::Shape* BiTestOcctBody(int kind) {
+  try {
+    const TopoDS_Shape s = bi::occt::TestBody(kind);
+    return s.IsNull() ? nullptr : new bi::OccShape(s);
+  } catch (const Standard_Failure&) {
+    return nullptr;
+  }
+}
+
+// The distance from a point to the surface of face `face` (GeomAPI_ProjectPointOnSurf); -1 when
+// it cannot be projected.
+extern "C" __attribute__((visibility("default"))) double BiTestOcctFaceDistance(const bi::Shape* s, int face,
+                                                                                 const double* xyz) {
+  try {
+    auto* in = static_cast<const bi::OccShape*>(s);
+    const TopoDS_Face& f = TopoDS::Face(in->entity(bi::kFace, face));
+    GeomAPI_ProjectPointOnSurf proj(gp_Pnt(xyz[0], xyz[1], xyz[2]), BRep_Tool::Surface(f));
+    return proj.NbPoints() ? proj.LowerDistance() : -1;
+  } catch (const Standard_Failure&) {
+    return -1;
+  }
+}
+
+// Where a point lies against the solid (BRepClass3d_SolidClassifier): 0 inside, 1 outside,
+// 2 on its boundary, -1 when it cannot tell.
+extern "C" __attribute__((visibility("default"))) int BiTestOcctClassify(const bi::Shape* s, const double* xyz) {
+  try {
+    BRepClass3d_SolidClassifier c(static_cast<const bi::OccShape*>(s)->shape(), gp_Pnt(xyz[0], xyz[1], xyz[2]),
+                                  1e-9);
+    switch (c.State()) {
+      case TopAbs_IN: return 0;
+      case TopAbs_OUT: return 1;
+      case TopAbs_ON: return 2;
+      default: return -1;
+    }
+  } catch (const Standard_Failure&) {
+    return -1;
+  }
 }

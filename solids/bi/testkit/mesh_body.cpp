@@ -1,5 +1,7 @@
 #include "solids/bi/testkit/mesh_body.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
 #include <stdexcept>
@@ -94,8 +96,36 @@ class MeshShape : public Shape {
         }
         edgeOf_[c] = e->second;
       }
-    topo_.type = closed ? 9 : 5;
-    topo_.regionType = {closed ? 1 : 2};
+    // Regions: the triangles connected through shared edges, in the order of their first
+    // triangle; a region is solid when none of its triangle edges is free.
+    std::vector<int> region(nt, -1);
+    std::vector<bool> regionClosed;
+    for (size_t t0 = 0; t0 < nt; ++t0) {
+      if (region[t0] >= 0) continue;
+      const int r = int(regionClosed.size());
+      regionClosed.push_back(true);
+      std::vector<size_t> stack{t0};
+      region[t0] = r;
+      while (!stack.empty()) {
+        const size_t t = stack.back();
+        stack.pop_back();
+        for (int k = 0; k < 3; ++k) {
+          const int c = twin_[3 * t + size_t(k)];
+          if (c < 0) {
+            regionClosed[size_t(r)] = false;
+            continue;
+          }
+          if (region[size_t(c) / 3] < 0) region[size_t(c) / 3] = r, stack.push_back(size_t(c) / 3);
+        }
+      }
+    }
+    topo_.regionType.clear();
+    for (bool c : regionClosed) topo_.regionType.push_back(c ? 1 : 2);
+    for (size_t t = nt; t-- > 0;) topo_.faceRegion[size_t(s_.triangleFace[t])] = region[t];
+    for (size_t e = 0; e < topo_.edgeFaces.size(); ++e) topo_.edgeRegion[e] = topo_.faceRegion[size_t(topo_.edgeFaces[e][0])];
+    const bool allSolid = std::find(regionClosed.begin(), regionClosed.end(), false) == regionClosed.end();
+    topo_.type = allSolid ? (regionClosed.size() > 1 ? 10 : 9) : 5;
+    (void)closed;
     topo_.faceLoops.assign(s_.faces.size(), 1);
     tolerances_.assign(s_.faces.size(), 0);
     return true;
@@ -194,7 +224,7 @@ class MeshShape : public Shape {
       out.area += cr.length() / 2;
       out.volume += (CBiVector{a.x, a.y, a.z} % ((CBiVector{b.x, b.y, b.z}) * CBiVector{c.x, c.y, c.z})) / 6;
     }
-    if (topo_.type != 9) out.volume = 0;
+    if (topo_.type < 9) out.volume = 0;
     return true;
   }
   bool faceEval(int, double, double, CBiPoint&) const override { return false; }
@@ -256,6 +286,43 @@ std::unique_ptr<Shape> CopyMeshShape(const Shape& s, const CBiTransform* t) {
   auto out = std::make_unique<MeshShape>(std::move(spec));
   std::string why;
   if (!out->build(why)) return nullptr;
+  return out;
+}
+
+std::unique_ptr<Shape> MeshRegionShape(const Shape& s, int region, History& h) {
+  const MeshShape* m = AsMesh(s);
+  const Topology& t = s.topology();
+  if (!m || region < 0 || size_t(region) >= t.regionType.size()) return nullptr;
+  const MeshBodySpec& in = m->spec();
+  MeshBodySpec spec;
+  std::vector<int> newFace(in.faces.size(), -1), oldFace, newPoint(in.points.size(), -1);
+  for (size_t f = 0; f < in.faces.size(); ++f)
+    if (t.faceRegion[f] == region) newFace[f] = int(spec.faces.size()), oldFace.push_back(int(f)), spec.faces.push_back(in.faces[f]);
+  for (size_t tr = 0; tr < in.triangles.size(); ++tr) {
+    if (newFace[size_t(in.triangleFace[tr])] < 0) continue;
+    std::array<int, 3> q{};
+    for (int k = 0; k < 3; ++k) {
+      int& p = newPoint[size_t(in.triangles[tr][size_t(k)])];
+      if (p < 0) p = int(spec.points.size()), spec.points.push_back(in.points[size_t(in.triangles[tr][size_t(k)])]);
+      q[size_t(k)] = p;
+    }
+    spec.triangles.push_back(q);
+    spec.normals.push_back(in.normals[tr]);
+    spec.triangleFace.push_back(newFace[size_t(in.triangleFace[tr])]);
+  }
+  auto out = std::make_unique<MeshShape>(std::move(spec));
+  std::string why;
+  if (!out->build(why)) return nullptr;
+  const Topology& o = out->topology();
+  h = History();
+  h.from[kFace].resize(o.count(kFace));
+  for (size_t f = 0; f < oldFace.size(); ++f) h.from[kFace][f].push_back(Source{0, kFace, oldFace[f]});
+  h.from[kEdge].resize(o.count(kEdge));
+  for (size_t e = 0; e < o.edgeFaces.size(); ++e) {
+    const auto pair = std::minmax(oldFace[size_t(o.edgeFaces[e][0])], oldFace[size_t(o.edgeFaces[e][1])]);
+    for (size_t d = 0; d < t.edgeFaces.size(); ++d)
+      if (std::minmax(t.edgeFaces[d][0], t.edgeFaces[d][1]) == pair) h.from[kEdge][e].push_back(Source{0, kEdge, int(d)});
+  }
   return out;
 }
 

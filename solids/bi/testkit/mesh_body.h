@@ -4,8 +4,9 @@
 // Each face may carry an analytic surface (what surf_class and extract answer) and its signed
 // radius of curvature. The model edges are the triangle edges between two faces, one edge per
 // pair of faces; a triangle edge is shared when the other triangle runs it the other way
-// between the same positions. Mesh bodies have no vertices, are not written to a database,
-// and the modelling operations refuse them.
+// between the same positions. Each set of triangles connected through shared edges is one
+// region (solid when closed), which BiSetFission makes a body of its own. Mesh bodies have no
+// vertices, are not written to a database, and the other modelling operations refuse them.
 #include <array>
 #include <string>
 #include <vector>
@@ -63,5 +64,8 @@ std::unique_ptr<Shape> CopyMeshShape(const Shape& s, const CBiTransform* t);
 bool MeshTessellate(const Shape& s, const std::vector<int>& faces, const std::vector<double>& tols,
                     Kernel::SolidMesh& out);
 bool MeshRadius(const Shape& s, int face, double& radius);
+// Region `region` of a mesh shape (its connected triangles) as a shape of its own, with the
+// history of its faces and edges; null for another shape or region.
+std::unique_ptr<Shape> MeshRegionShape(const Shape& s, int region, History& h);
 
 }  // namespace bi

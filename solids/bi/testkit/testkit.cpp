@@ -1,5 +1,6 @@
 #include "solids/bi/testkit/testkit.h"
 #include "solids/bi/testkit/mesh_body.h"
+#include "solids/bi/body_store.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,6 +17,14 @@ bool& WriteFails() {
 }  // namespace
 
 void SetTestKitWriteFails(bool fails) { WriteFails() = fails; }
+
+namespace {
+bool& FissionFails() {
+  static bool fails = false;
+  return fails;
+}
+}  // namespace
+void SetTestKitFissionFails(bool fails) { FissionFails() = fails; }
 
 namespace {
 bool& FacetBlocks() {
@@ -764,6 +773,13 @@ class TestKernel : public Kernel {
     setError(IsMeshShape(s) ? kBiErrBadArgument : kBiErrNotAvailable);
     return false;
   }
+  // A mesh body's regions are its connected pieces; the kit's own shapes are one region each.
+  std::unique_ptr<Shape> regionShape(const Shape& s, int region, History& h) override {
+    if (FissionFails() || !IsMeshShape(s)) return setError(FissionFails() ? kBiErrNotDone : kBiErrNotAvailable), nullptr;
+    auto out = MeshRegionShape(s, region, h);
+    if (!out) setError(kBiErrBadArgument);
+    return out;
+  }
   bool radiusOfCurvature(const Shape& s, int face, double& radius) override {
     if (MeshRadius(s, face, radius)) return true;
     setError(kBiErrNotAvailable);
@@ -1008,5 +1024,10 @@ class TestKernel : public Kernel {
 }  // namespace
 
 std::unique_ptr<Kernel> MakeTestKernel() { return std::make_unique<TestKernel>(); }
+
+CBiId AddShapeBody(std::unique_ptr<Shape> shape) {
+  if (!shape || !CurrentKernel() || !TheStore().open) return CBiId{0};
+  return CBiId{AddFreshBody(std::move(shape))->id};
+}
 
 }  // namespace bi

@@ -16,14 +16,19 @@ std::unique_ptr<Kernel> MakeTestKernel();
 
 // Installs a fresh test kit as the modeller (the database is closed first).
 void ClearTestKitFaults();
+void SetTestKitFissionFails(bool fails);
 inline void InstallTestKit() {
   ClearTestKitFaults();
+  SetTestKitFissionFails(false);
   InstallKernel(MakeTestKernel());
 }
 
 // While set, the test kit cannot write any shape, so every database save fails (as a modeller
 // that runs out of room would).
 void SetTestKitWriteFails(bool fails);
+
+// While set, every lump split (BiSetFission) fails with kBiErrNotDone and makes nothing.
+void SetTestKitFissionFails(bool fails);
 
 // While set, the kit's new blocks are facet bodies (as a facet import makes them), which the
 // modelling operations refuse or skip.
@@ -34,5 +39,9 @@ void SetTestKitFacetBlocks(bool on);
 // face's check. Cleared by ClearTestKitFaults and by installing a fresh kit.
 void AddTestKitFault(const CBiPoint& where, int face, const CheckFault& fault);
 void ClearTestKitFaults();
+
+// A new body of the open database holding a shape that the loaded modeller made (the
+// OpenCASCADE module's test bodies); 0 for a null shape or without a database.
+CBiId AddShapeBody(std::unique_ptr<Shape> shape);
 
 }  // namespace bi

@@ -409,22 +409,48 @@ TEST_F(SolidTessel, SelectionMeshesAndDuplicatesKeepTheirFacets) {
 
 namespace {
 
-// The OpenCASCADE module has no solid tessellation yet: both calls say so and hand out nothing.
+// One face of a block alone through the OpenCASCADE module: its facets cover the face, its
+// boundary corners have no twin (no listed face is on the other side) and each of its four
+// edges is listed once; a plane answers a radius of 0.
 class SolidTesselOcct : public BiTest<OcctImpl> {};
 
-TEST_F(SolidTesselOcct, TheModulesAnswerIsNotAvailable) {
+TEST_F(SolidTesselOcct, OneFaceAloneHasBoundaryCornersAndEachEdgeOnce) {
   const CBiId block = SixInchBlock();
   ASSERT_NE(uint64_t(block), 0u);
   const UBiEntity face = CBiBody(block).face_n(0).entity();
   const double tol = 1e-5;
-  SBiTessNode stale;
-  SBiTessNode* out = &stale;
-  EXPECT_EQ(VOZ_BiTesselateSolid(0, CBiEntity(block).entity(), 371, 0.003, tol, CBiUnitVector(CBiVector{0, 0, -1}),
+  SBiTessNode* out = nullptr;
+  ASSERT_EQ(VOZ_BiTesselateSolid(0, CBiEntity(block).entity(), 371, 0.003, tol, CBiUnitVector(CBiVector{0, 0, -1}),
                                  &face, &tol, 1, &out),
-            kBiErrNotAvailable);
-  EXPECT_EQ(out, nullptr);
+            0);
+  const SBiTessVertices* v = nullptr;
+  const SBiTessFacets* f = nullptr;
+  for (const SBiTessNode* n = out; n; n = n->next) {
+    if (n->type == kBiTessVertices) v = n->vertices;
+    if (n->type == kBiTessFacets) f = n->facets;
+  }
+  ASSERT_TRUE(v && f);
+  double area = 0;
+  for (int t = 0; t < f->count; ++t) {
+    EXPECT_EQ(UBiEntity(f->faces[t]), face);
+    auto p = [&](int k) {
+      const double* q = &v->positions[3 * f->corners[3 * t + k]];
+      return CBiPoint{q[0], q[1], q[2]};
+    };
+    area += ((p(1) - p(0)) * (p(2) - p(0))).length() / 2;
+  }
+  const CBiBBox box = CBiFace(block, CBiBody(block).face_n(0).id()).precise_bbox();
+  const CBiVector d = box.maxpnt - box.minpnt;
+  EXPECT_NEAR(area, d.x * d.y + d.y * d.z + d.z * d.x, 1e-12) << "one side of the block (one extent is 0)";
+  int boundary = 0;
+  for (int c = 0; c < v->cornerCount; ++c) boundary += v->cornerTwin[c] < 0;
+  EXPECT_EQ(boundary, f->edges.count);
+  std::set<int32_t> keys(f->edges.keys, f->edges.keys + f->edges.count);
+  EXPECT_EQ(keys.size(), 4u);
+  EXPECT_EQ(f->edges.count, 4);
+  BiFreeTessel(out);
   EXPECT_EQ(BiRadiusOfCurvature(face, CBiEntity(block).entity()), 0);
-  EXPECT_EQ(BiError(), kBiErrNotAvailable);
+  EXPECT_EQ(BiError(), 0);
 }
 
 }  // namespace

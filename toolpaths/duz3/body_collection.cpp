@@ -1,0 +1,151 @@
+#include "toolpaths/duz3/body_collection.h"
+
+#include <algorithm>
+
+#include "document/op_info.h"
+#include "document/op_queries.h"
+#include "toolpaths/nckernel/nc_tool.h"
+#include "toolpaths/solidsupport/face_marks.h"
+
+namespace {
+
+// Silences the modeller's errors and progress for a scope, restoring both on every way out.
+class QuietModeller {
+ public:
+  QuietModeller() : errors_(BiErrorSilent(1)), progress_(BiProgressSilent(1)) {}
+  ~QuietModeller() {
+    BiProgressSilent(progress_);
+    BiErrorSilent(errors_);
+  }
+  QuietModeller(const QuietModeller&) = delete;
+  QuietModeller& operator=(const QuietModeller&) = delete;
+
+ private:
+  int errors_, progress_;
+};
+
+CBox3d BodyBoxInCS(CBiId body) {
+  auto& h = Duz3BodyHooks::Get();
+  return h.bodyBox ? h.bodyBox(body) : BiBBoxToBox3d(CBiBody(body).precise_bbox());
+}
+
+// The body cut to the box; a plain copy when the block or the intersection fails (the whole
+// body then goes on: slower, never less material).
+CBiId ClipBodyToBox(CBiId body, const CBox3d& box) {
+  auto& h = Duz3BodyHooks::Get();
+  if (h.clipToBox)
+    if (const CBiId cut = h.clipToBox(body, box); uint64_t(cut) != 0) return cut;
+  return BiBodyDuplicate(body);
+}
+
+}  // namespace
+
+Duz3BodyHooks& Duz3BodyHooks::Get() {
+  static Duz3BodyHooks hooks;
+  return hooks;
+}
+
+SolidBodyRef SolidBodyRef::OfBody(CBiId body, uint16_t flags) {
+  SolidBodyRef r;
+  r.rec_ = std::make_shared<Record>();
+  r.rec_->body = body;
+  r.rec_->flags = flags;
+  return r;
+}
+
+bool BodyHasSeveralLumps(CBiId body) {
+  const CBiBody b(body);
+  return b.n_topologies() > 1 || b.n_solidregions() > 1;
+}
+
+void SolidBodyRef::SplitLumps(const SolidBodyRef& ref, std::vector<SolidBodyRef>& out) {
+  if (!ref) return;
+  QuietModeller quiet;
+  const CBiId body = ref.body();
+  if (!BodyHasSeveralLumps(body)) {
+    out.push_back(ref);
+    return;
+  }
+  MarkFaceSelections(body, true);
+  BiErrorSet(0);
+  CBiIds lumps;
+  BiSetFission(body, &lumps);
+  const bool split = BiError() == 0 && !lumps.empty();
+  RemoveFaceMarks(body);
+  if (!split) {
+    // A failed split keeps the body whole rather than losing its material.
+    for (CBiId l : lumps) BiBodyDestroy(l);
+    out.push_back(ref);
+    return;
+  }
+  for (CBiId l : lumps) {
+    ReselectMarkedFaces(l);
+    RemoveFaceMarks(l);
+    out.push_back(OfBody(l, ref.flags()));
+  }
+}
+
+bool SolidBodyRef::ClipToRegion(const SolidBodyRef& ref, const BoxList& region, SolidBodyRef& out) {
+  if (!ref || uint64_t(ref.body()) == 0 || !CBiBody(ref.body()).is() || region.IsEmpty()) return false;
+  const CBox3d box = BodyBoxInCS(ref.body());
+  if (!region.TouchesBoxXY(box)) return false;
+  if (region.BoxInsideXY(box)) {
+    out = ref;
+    return true;
+  }
+  out = OfBody(ClipBodyToBox(ref.body(), region.boxes[0]), ref.flags());
+  return true;
+}
+
+int SolidBodyRef::ClipToRegions(const SolidBodyRef& ref, const BoxList& regions, std::vector<SolidBodyRef>& out) {
+  std::vector<SolidBodyRef> lumps;
+  SplitLumps(ref, lumps);
+  auto& h = Duz3BodyHooks::Get();
+  for (const CBox3d& box : regions.boxes) {
+    BoxList one;
+    one.boxes.push_back(box);
+    for (const SolidBodyRef& lump : lumps) {
+      if (h.stopPoll && h.stopPoll()) return -5256;
+      SolidBodyRef piece;
+      if (ClipToRegion(lump, one, piece)) SplitLumps(piece, out);
+    }
+  }
+  return 0;
+}
+
+void SolidBodyRef::ImprintShadows(SolidBodyRef& ref) {
+  auto& h = Duz3BodyHooks::Get();
+  if (!ref || !h.imprintShadows) return;
+  const CBiId imprinted = h.imprintShadows(ref.body());
+  if (uint64_t(imprinted) != 0 && imprinted != ref.body()) ref = OfBody(imprinted, ref.flags());
+}
+
+void SolidBodyRef::ImprintAllShadows(std::vector<SolidBodyRef>& list) {
+  for (SolidBodyRef& r : list) ImprintShadows(r);
+}
+
+double Duz3ReachDistance(const NC_Tool& cutter, const trOpInfo& info) {
+  double reach = cutter.Reach() + GetOpInfoTolerance(info);
+  if (info.machineType() != 0) return reach;
+  const double stock = info.GetStockA() + info.GetStockB() + info.GetStockC();
+  if (info.kind() == 2) reach += stock;
+  else if (info.kind() == 1)
+    reach += std::max(stock, info.GetAltStockA() + info.GetAltStockB() + info.GetAltStockC());
+  return reach;
+}
+
+int Duz3CollectBodies(double reach, std::vector<SolidBodyRef>& partLumps, std::vector<SolidBodyRef>& stockLumps) {
+  partLumps.clear();
+  stockLumps.clear();
+  auto& h = Duz3BodyHooks::Get();
+  std::vector<SolidBodyRef> part, stock;
+  if (h.collectBodies) h.collectBodies(part, stock);
+  if (h.prepareBodies) h.prepareBodies(part, stock);
+  BoxList regions;
+  if (h.reachRegions) h.reachRegions(part, reach, regions);
+  for (const SolidBodyRef& b : part)
+    if (const int rc = SolidBodyRef::ClipToRegions(b, regions, partLumps)) return rc;
+  for (const SolidBodyRef& b : stock)
+    if (const int rc = SolidBodyRef::ClipToRegions(b, regions, stockLumps)) return rc;
+  return 0;
+}

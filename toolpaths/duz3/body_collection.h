@@ -1,0 +1,87 @@
+#pragma once
+// The material the Duz3 engine's cutter can reach: the part and stock bodies cut down to boxes
+// around the part's selected faces (grown by the reach) and split into disjoint lumps, each of
+// which becomes one tessellation record.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "pathdata/intervals/interval_lists.h"
+#include "solids/bi/body_interface.h"
+
+class NC_Tool;
+struct trOpInfo;
+
+enum : uint16_t { kSolidBodyOutline = 256 };  // the solid outline entry of the Duz3 driver
+
+// A shared reference to one solid body. Until the solid table's temporary solids exist a
+// reference holds its modeller body directly (solid stays 0), and the lumps it makes are
+// references of the same kind.
+class SolidBodyRef {
+ public:
+  struct Record {
+    CBiId body{0};
+    int32_t solid = 0;
+    uint16_t flags = 0;
+  };
+  SolidBodyRef() = default;
+  static SolidBodyRef OfBody(CBiId body, uint16_t flags = 0);
+  explicit operator bool() const { return bool(rec_); }
+  CBiId body() const { return rec_ ? rec_->body : CBiId{0}; }
+  uint16_t flags() const { return rec_ ? rec_->flags : 0; }
+  // The same record (a shared reference, not a copy of the body).
+  bool same(const SolidBodyRef& o) const { return rec_ == o.rec_; }
+
+  // The body's disjoint lumps appended to out, each face selected again as it was; a body of
+  // one lump appends the reference itself. A split that fails or gives nothing appends the body
+  // itself, unsplit, so that no material goes missing. Modeller errors and progress are
+  // silenced for the call and restored on every way out.
+  static void SplitLumps(const SolidBodyRef& ref, std::vector<SolidBodyRef>& out);
+  // For each box of regions in order, each lump of the body cut to that box and split again,
+  // appended to out: a lump in two boxes gives a piece for each. 0, or -5256 when the user
+  // stops.
+  static int ClipToRegions(const SolidBodyRef& ref, const BoxList& regions, std::vector<SolidBodyRef>& out);
+  // False when the reference has no body or the region does not touch the body's box in XY;
+  // out is the reference itself when the region holds the box, else the body cut to the
+  // region's first box.
+  static bool ClipToRegion(const SolidBodyRef& ref, const BoxList& region, SolidBodyRef& out);
+  // The body replaced by a copy with its shadow edges along the operation axis imprinted.
+  static void ImprintShadows(SolidBodyRef& ref);
+  static void ImprintAllShadows(std::vector<SolidBodyRef>& list);
+
+ private:
+  std::shared_ptr<Record> rec_;
+};
+
+// More than one topology or more than one solid region.
+bool BodyHasSeveralLumps(CBiId body);
+
+// The services the collection calls in other subsystems. Each answers as stated until its
+// subsystem registers the real call.
+struct Duz3BodyHooks {
+  // The part and stock bodies of the process (no fixtures). Default: none.
+  std::function<void(std::vector<SolidBodyRef>& part, std::vector<SolidBodyRef>& stock)> collectBodies;
+  // Stock faces deselected, part faces selected as the face selection list says. Default: no
+  // change.
+  std::function<void(const std::vector<SolidBodyRef>& part, const std::vector<SolidBodyRef>& stock)> prepareBodies;
+  // The box of every selected part face grown by reach, merged into regions. Default: none.
+  std::function<void(const std::vector<SolidBodyRef>& part, double reach, BoxList& regions)> reachRegions;
+  // The body's box in the operation's coordinate system. Default: its modeller box.
+  std::function<CBox3d(CBiId body)> bodyBox;
+  // The body intersected with a block of the box; null when the block or the intersection
+  // fails. Default: fails.
+  std::function<CBiId(CBiId body, const CBox3d& box)> clipToBox;
+  // The user's stop: true stops. Default: never.
+  std::function<bool()> stopPoll;
+  // A copy of the body with its shadow edges imprinted. Default: the body unchanged.
+  std::function<CBiId(CBiId body)> imprintShadows;
+  static Duz3BodyHooks& Get();
+};
+
+// The cutter's reach plus the cut tolerance, with the allowances of a mill pocket (kind 2) or
+// contour (kind 1, the larger of the allowance and the alternate one).
+double Duz3ReachDistance(const NC_Tool& cutter, const trOpInfo& info);
+// Both lists emptied, then filled with the lumps of the part and of the stock bodies inside
+// the reach regions of the part's selected faces. 0, or -5256 when the user stops.
+int Duz3CollectBodies(double reach, std::vector<SolidBodyRef>& partLumps, std::vector<SolidBodyRef>& stockLumps);
