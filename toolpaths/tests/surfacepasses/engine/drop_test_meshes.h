@@ -1,6 +1,7 @@
 #pragma once
 // Small meshes the drop-cutter tests share, and the cutter's lower surface written out on its
 // own so that contacts are checked against the shape rather than against the engine's algebra.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <numbers>
