@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace SurfEngine {
 
@@ -84,6 +85,8 @@ void DropOnEdge(const TPt3d& p0, const TPt3d& p1, const DropTool& tool, double x
   // A vertical edge is highest at its upper end: the vertex tests carry it.
   if (!(L > 1e-12 * (1 + std::abs(p0.x) + std::abs(p0.y)))) return;
   const double R = tool.radius, r = tool.cornerRadius, a = tool.FlatRadius();
+  // No contact with the edge rises above its higher end plus the corner radius.
+  if (best.HasContact() && std::max(p0.z, p1.z) + r < best.height) return;
   // Frame of the edge's line: s along its plan direction w, e across it, m its slope per plan
   // length.
   const double wx = ex / L, wy = ey / L, m = (p1.z - p0.z) / L;
@@ -240,6 +243,19 @@ DropContact DropIndex::Drop(const DropTool& tool, double x, double y) const {
   auto cellX = [&](double v) { return std::clamp(int((v - box_.min.x) / cell_), 0, nx_ - 1); };
   auto cellY = [&](double v) { return std::clamp(int((v - box_.min.y) / cell_), 0, ny_ - 1); };
   const int ix0 = cellX(fx0), ix1 = cellX(fx1), iy0 = cellY(fy0), iy1 = cellY(fy1);
+  // The candidates by the highest corner-centre height they could give, highest first: the top
+  // of the triangle plus the corner radius, less the rise of the cutter's lower surface at the
+  // nearest plan distance of its box. Once a contact is found above the next bound, no
+  // remaining triangle can give a higher one.
+  const double a = tool.FlatRadius(), r = tool.cornerRadius;
+  auto rise = [&](const TriBox& b) {
+    const double ddx = std::max({b.minX - x, x - b.maxX, 0.0});
+    const double ddy = std::max({b.minY - y, y - b.maxY, 0.0});
+    const double k = std::min(std::sqrt(ddx * ddx + ddy * ddy) - a, r);
+    return k > 0 ? r - std::sqrt(r * r - k * k) : 0.0;
+  };
+  thread_local std::vector<std::pair<double, uint32_t>> candidates;
+  candidates.clear();
   for (int iy = iy0; iy <= iy1; ++iy)
     for (int ix = ix0; ix <= ix1; ++ix) {
       const size_t c = size_t(iy) * nx_ + ix;
@@ -247,13 +263,20 @@ DropContact DropIndex::Drop(const DropTool& tool, double x, double y) const {
         const uint32_t t = cellTris_[k];
         const TriBox& b = triBoxes_[t];
         if (b.maxX < fx0 || b.minX > fx1 || b.maxY < fy0 || b.minY > fy1) continue;
-        // A triangle in several buckets is tested only in the one holding the low corner of
+        // A triangle in several buckets is taken only from the one holding the low corner of
         // its box's overlap with the footprint.
         if (cellX(std::max(b.minX, fx0)) != ix || cellY(std::max(b.minY, fy0)) != iy) continue;
-        if (best.HasContact() && b.maxZ + tool.cornerRadius < best.height) continue;
-        DropOnTriangle(*mesh_, t, tool, x, y, best);
+        // The margin keeps the rounding of a contact's own arithmetic from ever passing its
+        // bound, so the index drops exactly what the brute force does.
+        candidates.push_back({b.maxZ + r - rise(b) + 1e-9 * (1 + std::abs(b.maxZ) + r), t});
       }
     }
+  std::sort(candidates.begin(), candidates.end(),
+            [](const auto& p, const auto& q) { return p.first > q.first; });
+  for (const auto& [bound, t] : candidates) {
+    if (best.HasContact() && bound < best.height) break;
+    DropOnTriangle(*mesh_, t, tool, x, y, best);
+  }
   return best;
 }
 
