@@ -88,7 +88,7 @@ bool CutsAlongLine(const DropIndex& index, const DropTool& tool, const CutLine& 
                    const CBox3d& faceBox, std::vector<CutChord>& chords) {
   chords.clear();
   const double nl = std::hypot(line.normal.x, line.normal.y);
-  if (!(nl > 0) || !tool.IsValid() || !(line.chordTol > 0) || !(line.step >= 0) ||
+  if (!(nl > 0) || !index.IsValid() || !tool.IsValid() || !(line.chordTol > 0) || !(line.step >= 0) ||
       !std::isfinite(line.point.x) || !std::isfinite(line.point.y))
     return false;
   const double dx = -line.normal.y / nl, dy = line.normal.x / nl;

@@ -34,9 +34,10 @@ struct CutLine {
   double step = 0;          // first sampling step; 0: a quarter of the cutter radius
 };
 
-// False (and no chords) when the line or tool is unusable: a vertical or zero normal, a
-// chordal tolerance or step not above 0 (a step of 0 picks the default), an invalid tool.
-// A line that misses the box grown by R gives true and no chords. Chords run with rising u.
+// False (and no chords) when the index, line or tool is unusable: an index of an invalid mesh,
+// a vertical or zero normal, a chordal tolerance not above 0, a negative step (0 picks the
+// default), an invalid tool. A line that misses the box grown by R gives true and no chords.
+// Chords run with rising u.
 bool CutsAlongLine(const DropIndex& index, const DropTool& tool, const CutLine& line,
                    const CBox3d& faceBox, std::vector<CutChord>& chords);
 

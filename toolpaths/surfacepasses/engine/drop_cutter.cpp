@@ -188,12 +188,15 @@ void DropOnTriangle(const DropMesh& mesh, uint32_t tri, const DropTool& tool, do
 
 DropContact Drop(const DropMesh& mesh, const DropTool& tool, double x, double y) {
   DropContact best;
+  if (!tool.IsValid() || !mesh.IsValid()) return best;
   const size_t n = mesh.TriangleCount();
   for (size_t t = 0; t < n; ++t) DropOnTriangle(mesh, uint32_t(t), tool, x, y, best);
   return best;
 }
 
 DropIndex::DropIndex(const DropMesh& mesh, double cellSize) : mesh_(&mesh) {
+  if (!mesh.IsValid()) return;
+  valid_ = true;
   const size_t n = mesh.TriangleCount();
   triBoxes_.resize(n);
   for (size_t t = 0; t < n; ++t) {
@@ -236,7 +239,7 @@ DropIndex::DropIndex(const DropMesh& mesh, double cellSize) : mesh_(&mesh) {
 
 DropContact DropIndex::Drop(const DropTool& tool, double x, double y) const {
   DropContact best;
-  if (triBoxes_.empty()) return best;
+  if (triBoxes_.empty() || !tool.IsValid()) return best;
   const double R = tool.radius;
   const double fx0 = x - R, fx1 = x + R, fy0 = y - R, fy1 = y + R;
   if (fx1 < box_.min.x || fx0 > box_.max.x || fy1 < box_.min.y || fy0 > box_.max.y) return best;

@@ -55,7 +55,8 @@ struct DropContact {
 void DropOnTriangle(const DropMesh& mesh, uint32_t tri, const DropTool& tool, double x, double y,
                     DropContact& best);
 
-// Every triangle in turn: the reference the index is checked against.
+// Every triangle in turn: the reference the index is checked against. An invalid mesh or tool
+// gives no contact.
 DropContact Drop(const DropMesh& mesh, const DropTool& tool, double x, double y);
 
 // The triangles' XY boxes sorted into a grid of buckets, built once per mesh. A query tests only
@@ -63,8 +64,11 @@ DropContact Drop(const DropMesh& mesh, const DropTool& tool, double x, double y)
 // the mesh, which must outlive it unchanged.
 class DropIndex {
  public:
-  // cellSize 0 picks a size from the mesh (about two triangles per bucket).
+  // cellSize 0 picks a size from the mesh (about two triangles per bucket). An invalid mesh
+  // gives an index that is not valid and never finds a contact.
   explicit DropIndex(const DropMesh& mesh, double cellSize = 0);
+
+  bool IsValid() const { return valid_; }
 
   DropContact Drop(const DropTool& tool, double x, double y) const;
   const DropMesh& Mesh() const { return *mesh_; }
@@ -76,6 +80,7 @@ class DropIndex {
     double minX, minY, maxX, maxY, maxZ;
   };
   const DropMesh* mesh_;
+  bool valid_ = false;
   CBox3d box_;
   double cell_ = 1;
   int nx_ = 0, ny_ = 0;

@@ -134,6 +134,12 @@ TEST(DropCuts, UnusableRequestsAndMissingLines) {
     EXPECT_FALSE(CutsAlongLine(index, b.tool, b.line, index.Box(), chords));
     EXPECT_TRUE(chords.empty());
   }
+  DropMesh broken = mesh;
+  broken.indices[0] = 99;
+  const DropIndex brokenIndex(broken);
+  chords.assign(1, CutChord{});
+  EXPECT_FALSE(CutsAlongLine(brokenIndex, {1, 1}, {{0, 0, 0}, {1, 0, 0}, 0.01}, index.Box(), chords));
+  EXPECT_TRUE(chords.empty());
   // A line at x = 2.5 misses the pyramid's box [-1, 1] grown by R = 1.
   chords.assign(1, CutChord{});
   EXPECT_TRUE(CutsAlongLine(index, {1, 1}, {{2.5, 0, 0}, {1, 0, 0}, 0.01}, index.Box(), chords));

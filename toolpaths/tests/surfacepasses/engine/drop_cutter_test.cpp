@@ -121,6 +121,28 @@ TEST(DropCutter, NoContactWithoutATriangleUnderTheFootprint) {
   EXPECT_TRUE(index.Drop(ball, 2.9, 0).HasContact());  // the footprint reaches (1, 0, 0)
 }
 
+TEST(DropCutter, InvalidMeshOrToolFindsNothing) {
+  const DropMesh good = Pyramid();
+  DropMesh badIndex = good, shortFaces = good, partial = good;
+  badIndex.indices[4] = uint32_t(good.vertices.size());
+  shortFaces.faces.pop_back();
+  partial.indices.pop_back();
+  for (const DropMesh* m : {&badIndex, &shortFaces, &partial}) {
+    EXPECT_FALSE(m->IsValid());
+    EXPECT_FALSE(Drop(*m, {1, 1}, 0.6, 0).HasContact());
+    const DropIndex index(*m);
+    EXPECT_FALSE(index.IsValid());
+    EXPECT_FALSE(index.Drop({1, 1}, 0.6, 0).HasContact());
+  }
+  const DropIndex index(good);
+  ASSERT_TRUE(index.IsValid());
+  ASSERT_TRUE(index.Drop({1, 1}, 0.6, 0).HasContact());
+  for (const DropTool& bad : {DropTool{0, 0}, DropTool{-1, 0}, DropTool{1, 1.5}, DropTool{1, -0.1}}) {
+    EXPECT_FALSE(Drop(good, bad, 0.6, 0).HasContact());
+    EXPECT_FALSE(index.Drop(bad, 0.6, 0).HasContact());
+  }
+}
+
 // Indexed and brute force test the same triangles with the same arithmetic, so they agree to
 // the bit; and each answer is a true resting place: touching at its contact point, with no
 // point of the mesh inside the cutter.
