@@ -1,0 +1,44 @@
+#pragma once
+// Cuts along a vertical plane: the chords along which the dropped cutter rides the mesh.
+//
+// Positions u are measured from the plane's point along d = (-n.y, n.x, 0) (n the plane's
+// normal, made unit in plan); heights are corner-centre heights. The line is sampled over the
+// stretch where it meets the face's box grown by the cutter radius; an interval is split while
+// the drop at its middle lies farther than the chordal tolerance from its chord, down to a
+// hundredth of the tolerance; where contact starts or ends the place is found by bisection to
+// the same length and the run ends there. The cutter never gouges at the kept points: every
+// chord end is an exact drop.
+#include <vector>
+
+#include "platform/vecmat.h"
+#include "toolpaths/surfacepasses/engine/drop_cutter.h"
+
+namespace SurfEngine {
+
+struct CutPoint {
+  double u = 0;
+  double height = 0;      // corner-centre height
+  TPt3d contact;
+  TPt3d normal{0, 0, 1};  // contact normal, unit, Z >= 0
+};
+
+// One straight cut; consecutive chords of one run share their end points.
+struct CutChord {
+  CutPoint start, end;
+};
+
+struct CutLine {
+  TPt3d point;
+  TPt3d normal;             // plan part used; it must not be vertical
+  double chordTol = 0.01;   // above 0
+  double step = 0;          // first sampling step; 0: a quarter of the cutter radius
+};
+
+// False (and no chords) when the index, line or tool is unusable: an index of an invalid mesh,
+// a vertical or zero normal, a chordal tolerance not above 0, a negative step (0 picks the
+// default), an invalid tool. A line that misses the box grown by R gives true and no chords.
+// Chords run with rising u.
+bool CutsAlongLine(const DropIndex& index, const DropTool& tool, const CutLine& line,
+                   const CBox3d& faceBox, std::vector<CutChord>& chords);
+
+}  // namespace SurfEngine

@@ -1,0 +1,286 @@
+#include "toolpaths/surfacepasses/engine/drop_cutter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+namespace SurfEngine {
+
+namespace {
+
+// An edge contact this close to an end of its segment (as a share of its plan length) is left
+// to the end's vertex test, which gives the same contact without the rounding of the edge's
+// frame; the height lost is of the order of the square of the share.
+constexpr double kEdgeEndShare = 1e-9;
+// A triangle whose normal is closer than this to horizontal has no facet contact: its edges and
+// vertices carry it.
+constexpr double kVerticalFacet = 1e-12;
+
+void Offer(DropContact& best, ContactKind kind, double height, const TPt3d& point,
+           const TPt3d& normal, uint32_t tri) {
+  if (best.HasContact()) {
+    if (height < best.height) return;
+    if (height == best.height &&
+        (kind > best.kind || (kind == best.kind && tri >= best.triangle)))
+      return;
+  }
+  best.kind = kind;
+  best.height = height;
+  best.point = point;
+  best.normal = normal;
+  best.triangle = tri;
+}
+
+void DropOnVertex(const TPt3d& p, const DropTool& tool, double x, double y, uint32_t tri,
+                  DropContact& best) {
+  const double dx = p.x - x, dy = p.y - y;
+  const double d2 = dx * dx + dy * dy;
+  const double R = tool.radius, r = tool.cornerRadius, a = tool.FlatRadius();
+  if (d2 > R * R) return;
+  const double d = std::sqrt(d2);
+  if (d <= a || r == 0) {
+    Offer(best, ContactKind::kVertex, p.z + r, p, {0, 0, 1}, tri);
+    return;
+  }
+  // Under the corner: the tube circle through the vertex, centred a out from the axis.
+  const double t = std::min(d - a, r);
+  const double dz = std::sqrt(std::max(0.0, r * r - t * t));
+  TPt3d n{-dx / d * t / r, -dy / d * t / r, dz / r};
+  Offer(best, ContactKind::kVertex, p.z + dz, p, n, tri);
+}
+
+void DropOnFacet(const TPt3d& p0, const TPt3d& p1, const TPt3d& p2, const DropTool& tool,
+                 double x, double y, uint32_t tri, DropContact& best) {
+  TPt3d n = Cross(p1 - p0, p2 - p0);
+  const double len = n.length();
+  if (!(len > 0)) return;
+  n *= 1.0 / len;
+  if (n.z < 0) n = -n;
+  if (n.z <= kVerticalFacet) return;
+  const double r = tool.cornerRadius, a = tool.FlatRadius();
+  // The cutter meets the plane at the ring point farthest down its slope, offset by r against
+  // the normal; a level plane meets the flat bottom, tried at the axis.
+  const double hxy = std::hypot(n.x, n.y);
+  double cx = x, cy = y;
+  if (hxy > 0) {
+    cx -= a * n.x / hxy;
+    cy -= a * n.y / hxy;
+  }
+  const double h = (Dot(n, p0) + r - n.x * cx - n.y * cy) / n.z;
+  const TPt3d P{cx - r * n.x, cy - r * n.y, h - r * n.z};
+  auto cross2 = [](const TPt3d& o, const TPt3d& u, const TPt3d& v) {
+    return (u.x - o.x) * (v.y - o.y) - (u.y - o.y) * (v.x - o.x);
+  };
+  const double area = cross2(p0, p1, p2);
+  const double s0 = cross2(p0, p1, P), s1 = cross2(p1, p2, P), s2 = cross2(p2, p0, P);
+  const bool inside = area > 0 ? (s0 >= 0 && s1 >= 0 && s2 >= 0) : (s0 <= 0 && s1 <= 0 && s2 <= 0);
+  if (!inside) return;
+  Offer(best, ContactKind::kFacet, h, P, n, tri);
+}
+
+void DropOnEdge(const TPt3d& p0, const TPt3d& p1, const DropTool& tool, double x, double y,
+                uint32_t tri, DropContact& best) {
+  const double ex = p1.x - p0.x, ey = p1.y - p0.y;
+  const double L = std::hypot(ex, ey);
+  // A vertical edge is highest at its upper end: the vertex tests carry it.
+  if (!(L > 1e-12 * (1 + std::abs(p0.x) + std::abs(p0.y)))) return;
+  const double R = tool.radius, r = tool.cornerRadius, a = tool.FlatRadius();
+  // No contact with the edge rises above its higher end plus the corner radius.
+  if (best.HasContact() && std::max(p0.z, p1.z) + r < best.height) return;
+  // Frame of the edge's line: s along its plan direction w, e across it, m its slope per plan
+  // length.
+  const double wx = ex / L, wy = ey / L, m = (p1.z - p0.z) / L;
+  const double qx = x - p0.x, qy = y - p0.y;
+  const double s0 = qx * wx + qy * wy;
+  const double e0 = -qx * wy + qy * wx;
+  if (std::abs(e0) > R) return;
+  const double K = std::sqrt(1 + m * m);
+  const double sMin = kEdgeEndShare * L, sMax = L - kEdgeEndShare * L;
+  auto pointAt = [&](double s) { return TPt3d{p0.x + s * wx, p0.y + s * wy, p0.z + s * m}; };
+
+  if (r == 0) {
+    // Flat: the rim circle crosses the line; the higher crossing is the top of the clipped
+    // segment unless an end vertex lies inside the rim.
+    const double half = std::sqrt(std::max(0.0, R * R - e0 * e0));
+    const double s = s0 + (m >= 0 ? half : -half);
+    if (s <= sMin || s >= sMax) return;
+    const TPt3d P = pointAt(s);
+    // The plane through the edge that holds the rim's tangent there.
+    const TPt3d E{wx, wy, m};
+    const TPt3d T{-(P.y - y), P.x - x, 0};
+    TPt3d n = Cross(E, T);
+    if (n.z < 0) n = -n;
+    if (!n.normalize(1.0, 1e-300)) n = {0, 0, 1};
+    Offer(best, ContactKind::kEdge, P.z, P, n, tri);
+    return;
+  }
+
+  // A sphere of radius r centred over (s, e) on the line's frame, dropped onto the line.
+  double sc = s0, e = e0;
+  if (a > 0) {
+    // Bull nose: the torus is the union of spheres of radius r on the ring of radius a. With
+    // sigma = sin(phi) of the ring angle measured from w, the height of the sphere at ring
+    // point phi is concave in sigma (a sum of square roots of concave quadratics) once the cos
+    // sign is taken on the uphill side; its derivative falls, so bisection on its sign finds
+    // the top.
+    double lo = std::max(-1.0, (-r - e0) / a), hi = std::min(1.0, (r - e0) / a);
+    if (lo > hi) return;
+    const double am = std::abs(m);
+    auto slope = [&](double sg) {
+      const double c = std::sqrt(std::max(0.0, 1 - sg * sg));
+      const double ee = e0 + a * sg;
+      const double rho = std::sqrt(std::max(0.0, r * r - ee * ee));
+      double dv = 0;
+      if (am > 0) dv -= c > 0 ? am * a * sg / c : (sg > 0 ? INFINITY : -INFINITY);
+      if (ee != 0) dv -= rho > 0 ? K * a * ee / rho : (ee > 0 ? INFINITY : -INFINITY);
+      return dv;
+    };
+    // Down to a few units of rounding of sigma in [-1, 1]: a 1e-15 share of a in the place.
+    while (hi - lo > 1e-15) {
+      const double mid = 0.5 * (lo + hi);
+      if (slope(mid) > 0) lo = mid; else hi = mid;
+    }
+    const double sg = 0.5 * (lo + hi);
+    const double c = std::sqrt(std::max(0.0, 1 - sg * sg));
+    sc = s0 + a * (m >= 0 ? c : -c);
+    e = e0 + a * sg;
+  }
+  if (std::abs(e) > r) return;
+  const double rho = std::sqrt(std::max(0.0, r * r - e * e));
+  const double h = p0.z + m * sc + rho * K;
+  const double s = sc + rho * m / K;
+  if (s <= sMin || s >= sMax) return;
+  const TPt3d P = pointAt(s);
+  const TPt3d centre{p0.x + sc * wx - e * wy, p0.y + sc * wy + e * wx, h};
+  TPt3d n = centre - P;
+  if (!n.normalize(1.0, 1e-300)) n = {0, 0, 1};
+  Offer(best, ContactKind::kEdge, h, P, n, tri);
+}
+
+}  // namespace
+
+bool DropMesh::IsValid() const {
+  if (indices.size() % 3 != 0 || faces.size() != indices.size() / 3) return false;
+  for (uint32_t i : indices)
+    if (i >= vertices.size()) return false;
+  return true;
+}
+
+void DropOnTriangle(const DropMesh& mesh, uint32_t tri, const DropTool& tool, double x, double y,
+                    DropContact& best) {
+  const TPt3d& p0 = mesh.vertices[mesh.indices[3 * size_t(tri)]];
+  const TPt3d& p1 = mesh.vertices[mesh.indices[3 * size_t(tri) + 1]];
+  const TPt3d& p2 = mesh.vertices[mesh.indices[3 * size_t(tri) + 2]];
+  const double R = tool.radius;
+  if (std::max({p0.x, p1.x, p2.x}) < x - R || std::min({p0.x, p1.x, p2.x}) > x + R ||
+      std::max({p0.y, p1.y, p2.y}) < y - R || std::min({p0.y, p1.y, p2.y}) > y + R)
+    return;
+  // No contact with this triangle can rise above its highest point plus the corner radius.
+  if (best.HasContact() && std::max({p0.z, p1.z, p2.z}) + tool.cornerRadius < best.height) return;
+  DropOnVertex(p0, tool, x, y, tri, best);
+  DropOnVertex(p1, tool, x, y, tri, best);
+  DropOnVertex(p2, tool, x, y, tri, best);
+  DropOnEdge(p0, p1, tool, x, y, tri, best);
+  DropOnEdge(p1, p2, tool, x, y, tri, best);
+  DropOnEdge(p2, p0, tool, x, y, tri, best);
+  DropOnFacet(p0, p1, p2, tool, x, y, tri, best);
+}
+
+DropContact Drop(const DropMesh& mesh, const DropTool& tool, double x, double y) {
+  DropContact best;
+  if (!tool.IsValid() || !mesh.IsValid()) return best;
+  const size_t n = mesh.TriangleCount();
+  for (size_t t = 0; t < n; ++t) DropOnTriangle(mesh, uint32_t(t), tool, x, y, best);
+  return best;
+}
+
+DropIndex::DropIndex(const DropMesh& mesh, double cellSize) : mesh_(&mesh) {
+  if (!mesh.IsValid()) return;
+  valid_ = true;
+  const size_t n = mesh.TriangleCount();
+  triBoxes_.resize(n);
+  for (size_t t = 0; t < n; ++t) {
+    const TPt3d& p0 = mesh.vertices[mesh.indices[3 * t]];
+    const TPt3d& p1 = mesh.vertices[mesh.indices[3 * t + 1]];
+    const TPt3d& p2 = mesh.vertices[mesh.indices[3 * t + 2]];
+    triBoxes_[t] = {std::min({p0.x, p1.x, p2.x}), std::min({p0.y, p1.y, p2.y}),
+                    std::max({p0.x, p1.x, p2.x}), std::max({p0.y, p1.y, p2.y}),
+                    std::max({p0.z, p1.z, p2.z})};
+    box_.AddPoint(p0).AddPoint(p1).AddPoint(p2);
+  }
+  if (n == 0) return;
+  const double w = box_.max.x - box_.min.x, h = box_.max.y - box_.min.y;
+  cell_ = cellSize;
+  if (!(cell_ > 0)) {
+    // About two triangles per bucket on an even mesh.
+    cell_ = std::sqrt(std::max(w * h, 0.0) * 2.0 / double(n));
+    if (!(cell_ > 0)) cell_ = std::max({w, h, 1.0});
+  }
+  // Keep the grid to a few million buckets whatever size was asked.
+  cell_ = std::max({cell_, w / 2048.0, h / 2048.0});
+  nx_ = int(w / cell_) + 1;
+  ny_ = int(h / cell_) + 1;
+  auto cellX = [&](double v) { return std::clamp(int((v - box_.min.x) / cell_), 0, nx_ - 1); };
+  auto cellY = [&](double v) { return std::clamp(int((v - box_.min.y) / cell_), 0, ny_ - 1); };
+  cellStart_.assign(size_t(nx_) * ny_ + 1, 0);
+  for (const TriBox& b : triBoxes_)
+    for (int iy = cellY(b.minY); iy <= cellY(b.maxY); ++iy)
+      for (int ix = cellX(b.minX); ix <= cellX(b.maxX); ++ix) ++cellStart_[size_t(iy) * nx_ + ix + 1];
+  for (size_t i = 1; i < cellStart_.size(); ++i) cellStart_[i] += cellStart_[i - 1];
+  cellTris_.resize(cellStart_.back());
+  std::vector<uint32_t> fill(cellStart_.begin(), cellStart_.end() - 1);
+  for (size_t t = 0; t < n; ++t) {
+    const TriBox& b = triBoxes_[t];
+    for (int iy = cellY(b.minY); iy <= cellY(b.maxY); ++iy)
+      for (int ix = cellX(b.minX); ix <= cellX(b.maxX); ++ix)
+        cellTris_[fill[size_t(iy) * nx_ + ix]++] = uint32_t(t);
+  }
+}
+
+DropContact DropIndex::Drop(const DropTool& tool, double x, double y) const {
+  DropContact best;
+  if (triBoxes_.empty() || !tool.IsValid()) return best;
+  const double R = tool.radius;
+  const double fx0 = x - R, fx1 = x + R, fy0 = y - R, fy1 = y + R;
+  if (fx1 < box_.min.x || fx0 > box_.max.x || fy1 < box_.min.y || fy0 > box_.max.y) return best;
+  auto cellX = [&](double v) { return std::clamp(int((v - box_.min.x) / cell_), 0, nx_ - 1); };
+  auto cellY = [&](double v) { return std::clamp(int((v - box_.min.y) / cell_), 0, ny_ - 1); };
+  const int ix0 = cellX(fx0), ix1 = cellX(fx1), iy0 = cellY(fy0), iy1 = cellY(fy1);
+  // The candidates by the highest corner-centre height they could give, highest first: the top
+  // of the triangle plus the corner radius, less the rise of the cutter's lower surface at the
+  // nearest plan distance of its box. Once a contact is found above the next bound, no
+  // remaining triangle can give a higher one.
+  const double a = tool.FlatRadius(), r = tool.cornerRadius;
+  auto rise = [&](const TriBox& b) {
+    const double ddx = std::max({b.minX - x, x - b.maxX, 0.0});
+    const double ddy = std::max({b.minY - y, y - b.maxY, 0.0});
+    const double k = std::min(std::sqrt(ddx * ddx + ddy * ddy) - a, r);
+    return k > 0 ? r - std::sqrt(r * r - k * k) : 0.0;
+  };
+  thread_local std::vector<std::pair<double, uint32_t>> candidates;
+  candidates.clear();
+  for (int iy = iy0; iy <= iy1; ++iy)
+    for (int ix = ix0; ix <= ix1; ++ix) {
+      const size_t c = size_t(iy) * nx_ + ix;
+      for (uint32_t k = cellStart_[c]; k < cellStart_[c + 1]; ++k) {
+        const uint32_t t = cellTris_[k];
+        const TriBox& b = triBoxes_[t];
+        if (b.maxX < fx0 || b.minX > fx1 || b.maxY < fy0 || b.minY > fy1) continue;
+        // A triangle in several buckets is taken only from the one holding the low corner of
+        // its box's overlap with the footprint.
+        if (cellX(std::max(b.minX, fx0)) != ix || cellY(std::max(b.minY, fy0)) != iy) continue;
+        // The margin keeps the rounding of a contact's own arithmetic from ever passing its
+        // bound, so the index drops exactly what the brute force does.
+        candidates.push_back({b.maxZ + r - rise(b) + 1e-9 * (1 + std::abs(b.maxZ) + r), t});
+      }
+    }
+  std::sort(candidates.begin(), candidates.end(),
+            [](const auto& p, const auto& q) { return p.first > q.first; });
+  for (const auto& [bound, t] : candidates) {
+    if (best.HasContact() && bound < best.height) break;
+    DropOnTriangle(*mesh_, t, tool, x, y, best);
+  }
+  return best;
+}
+
+}  // namespace SurfEngine

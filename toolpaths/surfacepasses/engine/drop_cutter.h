@@ -1,0 +1,92 @@
+#pragma once
+// The drop-cutter: a cutter lowered along -Z onto a triangle mesh until it first touches it.
+//
+// Heights are corner-centre heights (tip + corner radius r), so a ball gives its centre and a
+// flat cutter its tip. Each triangle is tested exactly against the cutter's lower surface: its
+// plane where the contact falls inside it, each edge (rim circle, sphere or torus against the
+// segment) and each vertex; the highest answer wins. Heights are compared exactly, so the
+// answer does not depend on the order in which triangles are tested: the indexed and the
+// brute-force drop give the same height.
+//
+// The cutter's lower surface is a convex height field over its footprint, so the contact along
+// any line is unique; that is why an edge contact outside its segment can be left to the
+// segment's end vertices.
+#include <cstdint>
+#include <vector>
+
+#include "platform/vecmat.h"
+
+namespace SurfEngine {
+
+// Vertices as doubles, three 32-bit vertex indices per triangle, the face of every triangle.
+struct DropMesh {
+  std::vector<TPt3d> vertices;
+  std::vector<uint32_t> indices;
+  std::vector<int32_t> faces;
+
+  size_t TriangleCount() const { return indices.size() / 3; }
+  // Indices in range, a whole number of triangles, one face per triangle.
+  bool IsValid() const;
+};
+
+// Radius R and corner radius r: flat (r = 0), ball (r = R) or bull nose (0 < r < R).
+struct DropTool {
+  double radius = 0;
+  double cornerRadius = 0;
+
+  bool IsValid() const { return radius > 0 && cornerRadius >= 0 && cornerRadius <= radius; }
+  double FlatRadius() const { return radius - cornerRadius; }
+};
+
+enum class ContactKind : uint8_t { kNone = 0, kFacet = 1, kEdge = 2, kVertex = 3 };
+
+struct DropContact {
+  ContactKind kind = ContactKind::kNone;
+  double height = 0;      // corner-centre height
+  TPt3d point;            // where the cutter touches the mesh
+  TPt3d normal{0, 0, 1};  // unit, from the mesh towards the cutter (Z >= 0)
+  uint32_t triangle = 0;
+
+  bool HasContact() const { return kind != ContactKind::kNone; }
+};
+
+// Lowers the tool over (x, y) onto one triangle; keeps the contact in best when it is higher
+// (on an exactly equal height the lower kind number, then the lower triangle, wins).
+void DropOnTriangle(const DropMesh& mesh, uint32_t tri, const DropTool& tool, double x, double y,
+                    DropContact& best);
+
+// Every triangle in turn: the reference the index is checked against. An invalid mesh or tool
+// gives no contact.
+DropContact Drop(const DropMesh& mesh, const DropTool& tool, double x, double y);
+
+// The triangles' XY boxes sorted into a grid of buckets, built once per mesh. A query tests only
+// the triangles whose boxes meet the footprint's box, each once. The index keeps a pointer to
+// the mesh, which must outlive it unchanged.
+class DropIndex {
+ public:
+  // cellSize 0 picks a size from the mesh (about two triangles per bucket). An invalid mesh
+  // gives an index that is not valid and never finds a contact.
+  explicit DropIndex(const DropMesh& mesh, double cellSize = 0);
+
+  bool IsValid() const { return valid_; }
+
+  DropContact Drop(const DropTool& tool, double x, double y) const;
+  const DropMesh& Mesh() const { return *mesh_; }
+  // The triangles' XY extent (empty box for an empty mesh).
+  const CBox3d& Box() const { return box_; }
+
+ private:
+  struct TriBox {
+    double minX, minY, maxX, maxY, maxZ;
+  };
+  const DropMesh* mesh_;
+  bool valid_ = false;
+  CBox3d box_;
+  double cell_ = 1;
+  int nx_ = 0, ny_ = 0;
+  std::vector<TriBox> triBoxes_;
+  std::vector<uint32_t> cellStart_;  // nx_ * ny_ + 1 offsets into cellTris_
+  std::vector<uint32_t> cellTris_;
+};
+
+}  // namespace SurfEngine

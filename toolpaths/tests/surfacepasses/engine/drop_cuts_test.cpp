@@ -1,0 +1,152 @@
+#include "toolpaths/surfacepasses/engine/drop_cuts.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "toolpaths/tests/surfacepasses/engine/drop_test_meshes.h"
+
+namespace {
+
+using namespace SurfEngine;
+using namespace SurfEngineTest;
+
+// The corner-centre height over a sphere of radius rs about the origin, the axis at plan
+// distance rho from its centre: the flat bottom on the top while it covers it, else the corner
+// ring's nearest point at rs + r from the centre.
+double SphereArc(const DropTool& t, double rs, double rho) {
+  const double a = t.FlatRadius();
+  if (rho <= a) return rs + t.cornerRadius;
+  const double k = rho - a, big = rs + t.cornerRadius;
+  return std::sqrt(big * big - k * k);
+}
+
+// The exact contact normal there is within 60 degrees of vertical.
+bool SteepAtMost60(const DropTool& t, double rs, double rho) {
+  return rho - t.FlatRadius() <= (rs + t.cornerRadius) * std::sin(std::numbers::pi / 3);
+}
+
+TEST(DropCuts, HemisphereChordsFollowTheExactArc) {
+  const double rs = 10, tessTol = 0.001, chordTol = 0.01;
+  double sag = 0;
+  const DropMesh mesh = SphereCap(rs, tessTol, 0, &sag);
+  ASSERT_LE(sag, tessTol);
+  const DropIndex index(mesh);
+  const double ang = 0.7;
+  // The default first step already keeps within the tolerance here; a coarse one of 4 (a sag
+  // of about 0.18 on the arc) leaves it to the splitting.
+  for (double step : {0.0, 4.0})
+  for (const DropTool& tool : {DropTool{1, 1}, DropTool{1, 0.3}, DropTool{1, 0}}) {
+    SCOPED_TRACE("corner radius " + std::to_string(tool.cornerRadius) + " step " + std::to_string(step));
+    const CutLine line{{0, 0, 3}, {std::sin(ang), -std::cos(ang), 0}, chordTol, step};
+    std::vector<CutChord> chords;
+    ASSERT_TRUE(CutsAlongLine(index, tool, line, index.Box(), chords));
+    ASSERT_GT(chords.size(), 10u);
+    int checked = 0;
+    for (size_t i = 0; i < chords.size(); ++i) {
+      const CutChord& c = chords[i];
+      ASSERT_LT(c.start.u, c.end.u);
+      // One run over the whole dome: each chord starts where the last one ended.
+      if (i > 0) ASSERT_EQ(c.start.u, chords[i - 1].end.u);
+      for (const CutPoint* p : {&c.start, &c.end}) {
+        EXPECT_LE(p->height, SphereArc(tool, rs, std::abs(p->u)) + 1e-9);
+        EXPECT_NEAR(p->normal.length(), 1, 1e-9);
+        EXPECT_GT(p->normal.z, 0);
+        // The contact lies on the plane's line shifted to the cutter: on the cutter's surface.
+        EXPECT_NEAR(GapAbove(tool, p->u * std::cos(ang), p->u * std::sin(ang), p->height, p->contact), 0, 1e-9);
+      }
+      const double um = 0.5 * (c.start.u + c.end.u), zm = 0.5 * (c.start.height + c.end.height);
+      if (!SteepAtMost60(tool, rs, std::abs(um))) continue;
+      ++checked;
+      const double exact = SphereArc(tool, rs, std::abs(um));
+      EXPECT_LE(zm, exact + 1e-9) << um;
+      EXPECT_GE(zm, exact - chordTol - 2 * tessTol) << um;
+    }
+    EXPECT_GT(checked, 10);
+    // The run reaches from rim to rim: contact ends where the footprint leaves the equator.
+    EXPECT_NEAR(chords.front().start.u, -(rs + tool.radius), 2 * chordTol);
+    EXPECT_NEAR(chords.back().end.u, rs + tool.radius, 2 * chordTol);
+  }
+}
+
+// Two plateaus at Z 1 over x in [0, 2] and [5, 7]: a flat cutter of radius 1 along X rides
+// them over [-1, 3] and [4, 8], with the gap between found by bisection whether the first
+// samples fall in the gap or straddle it.
+TEST(DropCuts, ContactStartsAndEndsAreBisected) {
+  DropMesh m;
+  for (double x0 : {0.0, 5.0}) {
+    AddTriangle(m, {x0, -5, 1}, {x0 + 2, -5, 1}, {x0 + 2, 5, 1});
+    AddTriangle(m, {x0, -5, 1}, {x0 + 2, 5, 1}, {x0, 5, 1});
+  }
+  const DropIndex index(m);
+  const DropTool flat{1, 0};
+  for (double step : {0.0, 10.0}) {
+    SCOPED_TRACE("step " + std::to_string(step));
+    const CutLine line{{0, 0, 0}, {0, -1, 0}, 0.01, step};  // d = (1, 0): u is x
+    std::vector<CutChord> chords;
+    ASSERT_TRUE(CutsAlongLine(index, flat, line, index.Box(), chords));
+    ASSERT_FALSE(chords.empty());
+    double runStart = chords.front().start.u;
+    std::vector<std::pair<double, double>> runs;
+    for (size_t i = 0; i < chords.size(); ++i) {
+      EXPECT_EQ(chords[i].start.height, 1);
+      EXPECT_EQ(chords[i].end.height, 1);
+      if (i + 1 == chords.size() || chords[i + 1].start.u != chords[i].end.u) {
+        runs.push_back({runStart, chords[i].end.u});
+        if (i + 1 < chords.size()) runStart = chords[i + 1].start.u;
+      }
+    }
+    ASSERT_EQ(runs.size(), 2u);
+    const double expect[2][2] = {{-1, 3}, {4, 8}};
+    for (int k = 0; k < 2; ++k) {
+      EXPECT_NEAR(runs[k].first, expect[k][0], 1e-4);
+      EXPECT_NEAR(runs[k].second, expect[k][1], 1e-4);
+      // Bisection keeps the contact side: the run never reaches past the exact end.
+      EXPECT_GE(runs[k].first, expect[k][0] - 1e-12);
+      EXPECT_LE(runs[k].second, expect[k][1] + 1e-12);
+    }
+  }
+}
+
+TEST(DropCuts, UnusableRequestsAndMissingLines) {
+  const DropMesh mesh = Pyramid();
+  const DropIndex index(mesh);
+  std::vector<CutChord> chords;
+  struct Bad {
+    std::string name;
+    DropTool tool;
+    CutLine line;
+  };
+  const Bad bad[] = {
+      {"vertical normal", {1, 1}, {{0, 0, 0}, {0, 0, 1}, 0.01}},
+      {"zero tolerance", {1, 1}, {{0, 0, 0}, {1, 0, 0}, 0}},
+      {"negative step", {1, 1}, {{0, 0, 0}, {1, 0, 0}, 0.01, -1}},
+      {"zero radius", {0, 0}, {{0, 0, 0}, {1, 0, 0}, 0.01}},
+      {"corner above radius", {1, 2}, {{0, 0, 0}, {1, 0, 0}, 0.01}},
+  };
+  for (const Bad& b : bad) {
+    SCOPED_TRACE(b.name);
+    chords.assign(1, CutChord{});
+    EXPECT_FALSE(CutsAlongLine(index, b.tool, b.line, index.Box(), chords));
+    EXPECT_TRUE(chords.empty());
+  }
+  DropMesh broken = mesh;
+  broken.indices[0] = 99;
+  const DropIndex brokenIndex(broken);
+  chords.assign(1, CutChord{});
+  EXPECT_FALSE(CutsAlongLine(brokenIndex, {1, 1}, {{0, 0, 0}, {1, 0, 0}, 0.01}, index.Box(), chords));
+  EXPECT_TRUE(chords.empty());
+  // A line at x = 2.5 misses the pyramid's box [-1, 1] grown by R = 1.
+  chords.assign(1, CutChord{});
+  EXPECT_TRUE(CutsAlongLine(index, {1, 1}, {{2.5, 0, 0}, {1, 0, 0}, 0.01}, index.Box(), chords));
+  EXPECT_TRUE(chords.empty());
+  // At x = 1.5 it meets the grown box and the ball reaches the base corners.
+  EXPECT_TRUE(CutsAlongLine(index, {1, 1}, {{1.5, 0, 0}, {1, 0, 0}, 0.01}, index.Box(), chords));
+  EXPECT_FALSE(chords.empty());
+}
+
+}  // namespace
