@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "display/cutpart/lathe_slots.h"
 #include "display/cutpart/placed_cells.h"
 #include "display/cutpart/render_switches.h"
 #include "display/cutpart/shape_records.h"
@@ -86,6 +87,26 @@ bool BuildHolderPath(int32_t tool, CPath& path) {
   int direction = 2;
   const bool told = r.is_clockwise(direction);
   // is_clockwise answers 1 for counter-clockwise: only a clockwise answer keeps the path.
+  if (!(told && direction == 0)) ReverseLoopKeepStart(path);
+  return true;
+}
+
+bool BuildPlacedHolderPath(int32_t tool, int32_t wp, CPath& path) {
+  CPath local;
+  if (!LoadToolHolderPath(local, tool) || !HasMotion(local)) {
+    local.close();
+    return false;
+  }
+  trMatrix mount;
+  GetLatheToolMountMatrix(tool, wp, mount, nullptr);
+  path.close();
+  const bool copied = path.open(2, -1) && local.copy_transformed_to(path, mount);
+  local.close();
+  if (!copied || !HasMotion(path)) return false;
+  // A mount that turns the tool over turns the outline's sense with it.
+  CPathReader r(&path);
+  int direction = 2;
+  const bool told = r.is_clockwise(direction);
   if (!(told && direction == 0)) ReverseLoopKeepStart(path);
   return true;
 }

@@ -20,6 +20,8 @@ constexpr int32_t kNeck = 16;
 
 // The holder outline in tool space, clockwise; false when it holds no motion.
 bool BuildHolderPath(int32_t tool, CPath& path);
+// The same placed by the tool's mount matrix for work piece wp (1-based), clockwise after the move.
+bool BuildPlacedHolderPath(int32_t tool, int32_t wp, CPath& path);
 
 // The shape of a holder the cell builder needs besides its outline.
 struct HolderShape {

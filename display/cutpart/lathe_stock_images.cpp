@@ -1,8 +1,10 @@
 #include "display/cutpart/lathe_stock_images.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "display/cutpart/depth_images.h"
+#include "display/cutpart/holder_cells.h"
 #include "display/cutpart/raster_memory.h"
 #include "display/cutpart/render_slots.h"
 #include "display/cutpart/render_switches.h"
@@ -11,11 +13,23 @@
 #include "display/cutpart/stock_build.h"
 #include "display/cutpart/tool_images.h"
 #include "display/cutpart/tool_stamping.h"
+#include "display/playback/playback_loop.h"
 #include "display/view/view_matrices.h"
+#include "document/op_info.h"
+#include "document/op_queries.h"
+#include "document/op_services.h"
+#include "document/op_setters.h"
+#include "document/operations.h"
+#include "geometry/coord_systems.h"
 #include "geometry/machine_cs.h"
 #include "geometry/plane_geom.h"
 #include "pathdata/regions/path_region.h"
+#include "pathdata/elements/feature.h"
 #include "pathdata/store/path_reader.h"
+#include "pathdata/store/stored_path.h"
+#include "tools/classes/tool_store.h"
+#include "tools/keys/tool_info.h"
+#include "tools/shapes/tool_shape_paths.h"
 #include "tools/profiles/cell_outlines.h"
 #include "toolpaths/lathestock/stock_definition.h"
 
@@ -187,3 +201,95 @@ bool SectionCut(int32_t wp, const CBox3d& B) {
 }
 
 bool GetLatheWPStockBox(int32_t wp, CBox3d& box) { return GetLatheStockBox(wp, box); }
+
+namespace {
+
+bool IsMotionType(int32_t t) {
+  return (t >= 0 && t <= 3) || t == 5 || t == 12 || (t >= 16 && t <= 19) || (t >= 32 && t <= 38) ||
+         t == 44;
+}
+
+// The box of a path's motion features; false when it holds none.
+bool MotionBox(CPath& path, CBox3d& box) {
+  box.SetEmpty();
+  bool moves = false;
+  for (int32_t i = 0; i < path.count(); ++i) {
+    CFeature f;
+    CBox3d b;
+    if (!path.get(i, f) || !IsMotionType(f.type) || !f.bbox_3d(b)) continue;
+    box.Extend(b);
+    moves = true;
+  }
+  return moves;
+}
+
+// The work piece a coordinate system belongs to: a machine-side CS's own, else the operation's.
+int32_t WorkPieceOfCS(int16_t cs, int16_t op) {
+  if (cs < 0)
+    if (const MachineCSRec* r = GetMachineCSRec(cs)) return r->workPiece;
+  const int32_t wp = GetOpWorkpiece(op);
+  return wp > 0 ? wp : 1;
+}
+
+}  // namespace
+
+bool LatheOpRenderBox(int16_t op, int16_t cs, CBox3d& box) {
+  if (GetOpStatus(op) != 2) return false;
+  const int32_t tool = GetOpTool(op);
+  if (tool < 1 || GetToolStatus(tool) == 0) return false;
+  const int16_t slot = GetOpDataIndex(op);
+  if (slot < 0) return false;
+  CPath path;
+  if (!path.open(0, int16_t(OpSlotPathIndex(0, slot)))) return false;
+  CBox3d p;
+  const bool moves = MotionBox(path, p);
+  path.close();
+  if (!moves) return false;
+  // The path turns about the spindle, the x axis of the work piece's lathe plane: its radial
+  // reach stands on every side of the axis.
+  const int32_t wp = WorkPieceOfCS(cs, op);
+  const int16_t plane = WPStdCS(wp, kStdZX);
+  TransformBoxCS(p, GetOpCS(op), plane);
+  const double r0 = std::max(p.max.y, -p.min.y);
+  p.min.y = p.min.z = -r0;
+  p.max.y = p.max.z = r0;
+  CPath shape;
+  CBox3d t;
+  if (GetToolType(tool) == 1) {
+    if (!GetPositionedLatheToolPathInWP(shape, tool, GetOpWorkpiece(op), false, 2) ||
+        !MotionBox(shape, t))
+      return false;
+    CPath holder;
+    CBox3d h;
+    if (BuildPlacedHolderPath(tool, GetOpWorkpiece(op), holder) && MotionBox(holder, h)) t.Extend(h);
+    holder.close();
+  } else if (!GetToolShapePath(shape, tool, 2, false) || !MotionBox(shape, t)) {
+    return false;
+  }
+  shape.close();
+  const double r = std::max(t.max.y, -t.min.y);
+  p.max.x += t.max.x;
+  p.min.x += t.min.x;
+  p.max.y += r;
+  p.max.z += r;
+  p.min.y -= r;
+  p.min.z -= r;
+  TransformBoxCS(p, plane, cs);
+  box = p;
+  return true;
+}
+
+bool OpRenderBoxOfWP(int16_t op, int32_t wp, int16_t cs, CBox3d& box) {
+  if (GetOpStatus(op) != 2 || GetOpWorkpiece(op) != wp) return false;
+  trOpInfo info;
+  if (!GetOpInfo(&info, op)) return false;
+  return info.machineType() == 1 ? LatheOpRenderBox(op, cs, box) : GetOpRenderBox(op, cs, box);
+}
+
+void WPOpsRenderBox(int32_t wp, CBox3d& box) {
+  const int16_t plane = WPStdCS(wp, kStdZX);
+  for (int32_t op = 1; op <= 16000; ++op) {
+    CBox3d b;
+    if (OpRenderBoxOfWP(int16_t(op), wp, plane, b)) box.Extend(b);
+  }
+}

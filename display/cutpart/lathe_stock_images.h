@@ -39,3 +39,14 @@ bool SectionCut(int32_t wp, const CBox3d& box);
 
 // The lathe stock box of a work piece (its stock box, widened by its revolved stock region).
 bool GetLatheWPStockBox(int32_t wp, CBox3d& box);
+
+// The reach of a lathe operation in coordinate system cs: its toolpath's box, turned about the
+// spindle in the lathe plane of cs's work piece (x the spindle, y the radius: the radial extent
+// both ways in y and z), widened by the tool's shape (and its placed holder outline) along the
+// spindle and by the shape's radial reach. False when the operation is not active, has no toolpath or tool, or either box is empty.
+bool LatheOpRenderBox(int16_t op, int16_t cs, CBox3d& box);
+// The reach of an active operation of work piece wp in cs: lathe operations by LatheOpRenderBox,
+// mill operations by GetOpRenderBox. False for other work pieces.
+bool OpRenderBoxOfWP(int16_t op, int32_t wp, int16_t cs, CBox3d& box);
+// Widens box (not emptied first) by the reach of every operation of wp, in wp's lathe plane.
+void WPOpsRenderBox(int32_t wp, CBox3d& box);

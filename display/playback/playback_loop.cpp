@@ -12,6 +12,7 @@
 #include "display/cutpart/depth_images.h"
 #include "display/cutpart/feature_cut.h"
 #include "display/cutpart/lathe_feature_cut.h"
+#include "display/cutpart/lathe_stock_images.h"
 #include "display/cutpart/lathe_tool_slot.h"
 #include "display/cutpart/lathe_wp_stock.h"
 #include "display/cutpart/render_switches.h"
@@ -296,7 +297,13 @@ void BuildRenderStock() {
     if (!GetWPStockBox(wp, 0, box) || box.IsEmpty()) continue;
     RenderWP(w).stockBox = box;
     CBox3d reach = box;
-    GetWPOpsRenderBox(wp, reach);
+    if (IsLatheWP(wp)) {
+      // A lathe tool sweeps about the spindle: the reach is taken in the lathe plane.
+      TransformBoxCS(reach, 0, WPStdCS(wp, kStdZX));
+      WPOpsRenderBox(wp, reach);
+    } else {
+      GetWPOpsRenderBox(wp, reach);
+    }
     StockSlot(w).depthScale = StockDepthScale(reach.min, reach);
     SetDisplayCS(DefaultDisplayCS(wp), false);
     TPt3d origin{0, 0, 0};

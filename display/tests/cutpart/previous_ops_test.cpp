@@ -6,6 +6,7 @@
 #include <boost/geometry/geometries/point_xy.hpp>
 #include <boost/geometry/geometries/polygon.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "display/cutpart/lathe_stock_images.h"
 #include "display/cutpart/lathe_tool_slot.h"
 #include "display/cutpart/previous_ops.h"
+#include "tools/shapes/tool_shape_paths.h"
 #include "display/cutpart/render_slots.h"
 #include "display/cutpart/render_switches.h"
 #include "display/cutpart/shape_records.h"
@@ -248,3 +250,128 @@ TEST_F(PreviousOps, AHalfSectionOfTheBuiltStockLeavesTheHalfAwayFromTheViewer) {
 }
 
 }  // namespace
+
+namespace {
+
+// The box of a path's features.
+CBox3d PathBox(CPath& path) {
+  CBox3d box;
+  box.SetEmpty();
+  for (int32_t i = 0; i < path.count(); ++i) {
+    CFeature f;
+    CBox3d b;
+    if (path.get(i, f) && f.bbox_3d(b)) box.Extend(b);
+  }
+  return box;
+}
+
+}  // namespace
+
+TEST_F(PreviousOps, ALatheOperationsReachTurnsAboutTheSpindleWidenedByItsTool) {
+  // The toolpath in the operation's CS (spindle z, radius x): the spindle runs from -1.0 to
+  // 0.3 and the radius from 0.35 to 0.8, so in the lathe plane (x the spindle, y the radius) the
+  // turned path spans x -1.0..0.3 and y, z -0.8..0.8.
+  const std::vector<CFeature> path{Move(kFeatRapid, {0.8, 0, 0.3}, {0.6, 0, -0.4}),
+                                   Move(kFeatLine, {0.6, 0, -0.4}, {0.35, 0, -0.4}),
+                                   Move(kFeatLine, {0.35, 0, -0.4}, {0.35, 0, -1.0}),
+                                   Move(kFeatRapid, {0.35, 0, -1.0}, {0.8, 0, 0.3})};
+  OpWithPath(1, Blank(1, 0), 5, path);
+  ASSERT_EQ(GetOpStatus(1), 2);
+  // The insert's own outline (the tool module's), which the reach adds along the spindle and
+  // across it.
+  CPath shape;
+  ASSERT_TRUE(GetPositionedLatheToolPathInWP(shape, 5, 1, false, 2));
+  const CBox3d t = PathBox(shape);
+  shape.close();
+  ASSERT_FALSE(t.IsEmpty());
+  ASSERT_GT(t.max.x - t.min.x, 0.01);
+  const double r = std::max(t.max.y, -t.min.y);
+  ASSERT_GT(r, 0.01);
+
+  const int16_t plane = WPStdCS(1, kStdZX);
+  CBox3d b;
+  ASSERT_TRUE(LatheOpRenderBox(1, plane, b));
+  EXPECT_NEAR(b.min.x, -1.0 + t.min.x, 1e-9);
+  EXPECT_NEAR(b.max.x, 0.3 + t.max.x, 1e-9);
+  for (const auto& [lo, hi] : {std::pair{b.min.y, b.max.y}, {b.min.z, b.max.z}}) {
+    EXPECT_NEAR(lo, -(0.8 + r), 1e-9);
+    EXPECT_NEAR(hi, 0.8 + r, 1e-9);
+  }
+  // Asked in the operation's own CS, the same box comes back with the spindle along z.
+  CBox3d base;
+  ASSERT_TRUE(LatheOpRenderBox(1, int16_t(GetOpCS(1)), base));
+  EXPECT_NEAR(base.min.z, -1.0 + t.min.x, 1e-9);
+  EXPECT_NEAR(base.max.z, 0.3 + t.max.x, 1e-9);
+  EXPECT_NEAR(base.max.x, 0.8 + r, 1e-9);
+
+  // Only the operation's own work piece is widened, and the given box is not emptied first.
+  CBox3d other;
+  EXPECT_FALSE(OpRenderBoxOfWP(1, 2, plane, other));
+  ASSERT_TRUE(OpRenderBoxOfWP(1, 1, plane, other));
+  CBox3d grown;
+  grown.min = {-5, -0.1, -0.1};
+  grown.max = {-4, 0.1, 0.1};
+  WPOpsRenderBox(1, grown);
+  EXPECT_DOUBLE_EQ(grown.min.x, -5);
+  EXPECT_NEAR(grown.max.x, b.max.x, 1e-9);
+  EXPECT_NEAR(grown.max.y, b.max.y, 1e-9);
+  CBox3d wide;
+  wide.min = {-9, -9, -9};
+  wide.max = {9, 9, 9};
+  WPOpsRenderBox(1, wide);
+  EXPECT_DOUBLE_EQ(wide.min.x, -9);
+  EXPECT_DOUBLE_EQ(wide.max.z, 9);
+}
+
+TEST_F(PreviousOps, AnOperationWithoutAToolOrMotionDoesNotWidenTheReach) {
+  // No tool: the operation does not count.
+  OpWithPath(1, Blank(1, 0), 0, {Move(kFeatLine, {0.35, 0, -0.4}, {0.35, 0, -1.0})});
+  // A toolpath without motion: a NOTHING element where the moves would be.
+  OpWithPath(2, Blank(1, 0), 5, {Move(kFeatNothing, {0.35, 0, -0.4}, {0.35, 0, -1.0})});
+  const int16_t plane = WPStdCS(1, kStdZX);
+  CBox3d b;
+  EXPECT_FALSE(LatheOpRenderBox(1, plane, b));
+  EXPECT_FALSE(LatheOpRenderBox(2, plane, b));
+  CBox3d given;
+  given.min = {-0.2, -0.3, -0.4};
+  given.max = {0.1, 0.2, 0.3};
+  CBox3d same = given;
+  WPOpsRenderBox(1, same);
+  EXPECT_DOUBLE_EQ(same.min.x, given.min.x);
+  EXPECT_DOUBLE_EQ(same.max.x, given.max.x);
+  EXPECT_DOUBLE_EQ(same.min.y, given.min.y);
+  EXPECT_DOUBLE_EQ(same.max.z, given.max.z);
+}
+
+TEST_F(PreviousOps, ThePlaybackDepthScaleTakesInTheLatheToolsReach) {
+  // The bar (spindle -1.5..0, radius 0.5) and a turn whose path reaches out to radius 0.8 and
+  // past the bar's face to 0.3: the depth scale spans the stock and the turned reach of the
+  // path widened by the insert, not the stock alone.
+  CPathRgn bar(1, 0);
+  lathetest::AddRect(bar, -1.5, 0, 0, 0.5);
+  ASSERT_TRUE(StoreRegion(bar, 5, WPStockOutlineIndex(1), 1));
+  CBox3d own;
+  own.min = {-0.5, -0.5, -1.5};
+  own.max = {0.5, 0.5, 0};
+  ASSERT_TRUE(SetWPStockBox(1, 0, own));
+  SetWPShown(1, true);
+  OpWithPath(1, Blank(1, 0), 5,
+             {Move(kFeatRapid, {0.8, 0, 0.3}, {0.6, 0, -0.4}), Move(kFeatLine, {0.6, 0, -0.4}, {0.35, 0, -0.4}),
+              Move(kFeatLine, {0.35, 0, -0.4}, {0.35, 0, -1.0}), Move(kFeatRapid, {0.35, 0, -1.0}, {0.8, 0, 0.3})});
+  CPath shape;
+  ASSERT_TRUE(GetPositionedLatheToolPathInWP(shape, 5, 1, false, 2));
+  const CBox3d t = PathBox(shape);
+  shape.close();
+  const double r = std::max(t.max.y, -t.min.y);
+  const double dx = std::max(0.0, 0.3 + t.max.x) - std::min(-1.5, -1.0 + t.min.x);
+  const double dr = 2 * std::max(0.5, 0.8 + r);
+  const double expected = 60000 / std::sqrt(dx * dx + 2 * dr * dr);
+  const double stockOnly = 60000 / std::sqrt(1.5 * 1.5 + 1 + 1);
+  ASSERT_GT(std::fabs(expected - stockOnly), 0.05 * stockOnly);
+
+  GetRenderState() = RenderState{};
+  ASSERT_TRUE(RunPlayback(false, false, true));
+  EXPECT_NEAR(StockSlot(0).depthScale, expected, 1e-9 * expected);
+  DisposeRenderData();
+  GetRenderState() = RenderState{};
+}
