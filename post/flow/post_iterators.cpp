@@ -133,6 +133,8 @@ bool TurningAbcArc(const OpInstID& op) {
 }
 }  // namespace
 
+bool PostStepQueryRunning() { return gStepQueryRunning; }
+
 bool PostFeatStepQuery(ProgItr* itr, int32_t flow, double* linearTol, double* angularTol) {
   if (gStepQueryRunning || !itr || flow != PostCurrentFlow()) return false;
   const FlowInfo* f = itr->flow_info(flow);

@@ -54,6 +54,8 @@ void SyncPostItrFeeds();
 // Whether the iterator is to divide the current element of the flow into linear steps, with the
 // tolerance to step by written: only for the current post flow, never re-entrant.
 bool PostFeatStepQuery(ProgItr* itr, int32_t flow, double* linearTol, double* angularTol);
+// A step query runs: the iterator asking is inside its own step and must not be re-created.
+bool PostStepQueryRunning();
 
 // Set when the plain linear outputs' origin frame turns with a rotary axis.
 extern bool PostOriginRotates;

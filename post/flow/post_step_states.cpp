@@ -226,8 +226,13 @@ void Fill(int32_t n) {
       }
       break;
     case 15:
-      InitPostIterators();
-      ResetFeatureStepStates();
+      // Asked from a step query, the iterator that steps is the caller: re-created it would be
+      // freed under it. The live iterators started from the same start state, and the feature
+      // states measured on them stay true.
+      if (!PostStepQueryRunning() || !PostMainItr()) {
+        InitPostIterators();
+        ResetFeatureStepStates();
+      }
       slot = PostStartState();
       break;
     case 21:

@@ -101,6 +101,9 @@ void DeInitGlobalVars() {
   ClearHoleCycle();
   ClearPostTexts();
   ReleasePostIterators();
+  // The operation pair was the walk of those iterators: a later run starts before any operation.
+  PostLeavingOp() = OpInstID{};
+  PostEnteringOp() = OpInstID{};
   ClearSavedSteps();
   ClearPostToolList();
   UnloadPostProcessor();

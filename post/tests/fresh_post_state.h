@@ -136,6 +136,8 @@ inline void ResetPostToFreshState() {
   ResetPostAxisOutputState();
   // The run's iterators and the hooks a run installs; a fresh process has none.
   ReleasePostIterators();
+  PostLeavingOp() = OpInstID{};
+  PostEnteringOp() = OpInstID{};
   SetPostFlowHooks(PostFlowHooks{});
   SetStepperPostServices(StepperPostServices{});
 }

@@ -111,6 +111,50 @@ TEST_F(PostItrOptions, TheElementsOfThePostedFlowAreSteppedByTheirKindAndThePost
   EXPECT_DOUBLE_EQ(limits.linear, stepTol);
 }
 
+// The iterator asks its step query from inside its own step. When the query needs the start
+// state first (a wrapped circle of the entering operation asks for the machining plane, and
+// before any operation that is measured on the start state), the iterator that asks must live
+// on, and the feature states measured on it stay; outside a query the start state starts the
+// run's iterators afresh, with empty feature states.
+TEST_F(PostItrOptions, AStepQueryThatNeedsTheStartStateKeepsTheIteratorThatAsks) {
+  StartPostWalk();
+  ASSERT_FALSE(IsStepStateFilled(15));
+  ProgItr& itr = PostMainItr()->Itr();
+  FlowInfo* f = itr.flow_info(1);
+  ASSERT_NE(f, nullptr);
+  PostFormPtr()->formInfo.supportWrappedArcs = true;
+  f->CurFeat.set_type(kFeatCircle);
+  f->FeatWrapped = 1;
+  PostEnteringOp() = f->CurOp.id.op > 0 ? f->CurOp.id : f->NextOp.id;
+  AxisStateRecord feature;
+  feature.axisValues = {{"X", 3.0}};
+  SetStepState(16, feature);
+
+  ProgItrSettings options;
+  BuildPostItrOptions(options);
+  StepLimitRecord limits;
+  options.ClientCallback1(&itr, 1, &limits);  // stepped or not: decided by the plane, not here
+  ASSERT_TRUE(IsStepStateFilled(15));  // the query did need the start state
+  EXPECT_EQ(&PostMainItr()->Itr(), &itr);
+  EXPECT_EQ(itr.flow_info(1), f);
+  EXPECT_EQ(int32_t{f->CurFeat.type}, kFeatCircle);
+  EXPECT_TRUE(IsStepStateFilled(16));
+  const auto& start = GetStepState(15).axisValues;
+  ASSERT_FALSE(start.empty());
+  ASSERT_EQ(start.size(), PostStartState().axisValues.size());
+  for (size_t i = 0; i < start.size(); ++i) {
+    EXPECT_EQ(start[i].name, PostStartState().axisValues[i].name);
+    EXPECT_EQ(start[i].value, PostStartState().axisValues[i].value);
+  }
+
+  // Outside a query the start state is measured on fresh iterators: the feature states go.
+  ResetStepState(15);
+  ASSERT_TRUE(IsStepStateFilled(16));
+  GetStepState(15);
+  EXPECT_FALSE(IsStepStateFilled(16));
+  EXPECT_TRUE(IsStepStateFilled(15));
+}
+
 TEST_F(PostItrOptions, FeedValuesReachTheIteratorsInIteratorUnitsAndResetOnlyOnAChange) {
   InitPostIterators();  // started with the built-ins' start values: no limit to speak of
   EXPECT_DOUBLE_EQ(PostMainItr()->Itr().get_impl().Settings.MaxFeedRate, 1e6);

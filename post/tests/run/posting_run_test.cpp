@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <iterator>
 
 #include <cstdio>
@@ -20,6 +21,7 @@
 #include "geometry/plane_geom.h"
 #include "post/builtins/builtin_dispatch.h"
 #include "post/definition/post_tables.h"
+#include "post/flow/post_iterators.h"
 #include "post/definition/posting_model.h"
 #include "platform/resources.h"
 #include "services/res_access.h"
@@ -656,6 +658,19 @@ TEST_F(ShippedPostFrame, TheShippedPostWritesItsProgramFrameIntoTheNcFile) {
     EXPECT_EQ(at[1], 0) << joined;
     EXPECT_NEAR(at[2], 0.1 * u, 1e-9) << joined;
   }
+}
+
+// The operations the walk left and entered go with the run: a later run in the same process
+// starts before any operation, as the first one did.
+TEST_F(ShippedPostFrame, ARunLeavesNoOperationPairForTheNextRun) {
+  MillTool(1, 1, 1);
+  OpWithPath(1, Contour(1, 0), 1,
+             {Move(kFeatRapid, {0, 0, 1}, {0, 0, 0.1}), Move(kFeatLine, {0, 0, 0.1}, {1, 0, -0.1})});
+  ASSERT_EQ(PostEnteringOp().op, 0);
+  const std::vector<std::string> lines = posttest::PostHeadless(settings_);
+  EXPECT_TRUE(std::find(lines.begin(), lines.end(), "T1 M6") != lines.end());  // the walk entered it
+  EXPECT_EQ(PostEnteringOp().op, 0);
+  EXPECT_EQ(PostLeavingOp().op, 0);
 }
 
 }  // namespace
