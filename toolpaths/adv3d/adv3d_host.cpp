@@ -1,6 +1,9 @@
 #include "toolpaths/adv3d/adv3d_host.h"
 
+#include "document/operations.h"
+#include "document/processes.h"
 #include "document/processes/task_manager.h"
+#include "toolpaths/adv3d/adv3d_module.h"
 #include "geometry/coord_systems.h"
 #include "machine/def/mach_def.h"
 #include "machine/def/mach_queries.h"
@@ -29,7 +32,6 @@ RegistrationState gRegistration;
 // The host's last coordinate-system list (request 36 kind 2), for kind 1.
 std::vector<int16_t> gCSList;
 
-double RoundUp4(double v) { return std::ceil(v * 10000.0) / 10000.0; }
 
 std::string ListText(const char* text) {
   return std::string(text, strnlen(text, kListTextMax));
@@ -38,8 +40,8 @@ std::string ListText(const char* text) {
 int32_t StockZ(Adv3DStockZRecord* r) {
   CBox3d box;
   GetWPStockBox(GetCurOpCSWP(), static_cast<int16_t>(GetCurOpCS()), box);
-  r->top = RoundUp4(box.max.z);
-  r->bottom = RoundUp4(box.min.z);
+  r->top = Adv3DRoundStockZ(box.max.z);
+  r->bottom = Adv3DRoundStockZ(box.min.z);
   return 1;
 }
 
@@ -93,6 +95,56 @@ void CoordSystems(Adv3DCSListRecord* r) {
 }
 
 }  // namespace
+
+double Adv3DRoundStockZ(double v) { return std::ceil(v * 10000.0) / 10000.0; }
+
+uint8_t Adv3DProcessBookCallback(int32_t stage, TaskManagerEvent* record, int64_t, int64_t) {
+  if (!record) return 1;
+  switch (stage) {
+    case 0: {
+      const int16_t item = GetOpProcessItem(record->number);
+      for (int16_t p = 1; p <= 99; ++p) {
+        if (GetProcessItem(p) != item) continue;
+        Adv3DNameArg arg;
+        arg.process = p;
+        SendAdv3DCommand(kAdv3DProcessName, nullptr, &arg);
+        arg.text[sizeof arg.text - 1] = 0;
+        SetTaskName(*record, arg.text);
+        break;
+      }
+      return 1;
+    }
+    case 1: {
+      std::map<int16_t, std::shared_ptr<CAdv3DOutputBoundaryMgr>> output;
+      std::map<int16_t, std::shared_ptr<CAdv3DToolpathMgr>> toolpaths;
+      for (const int16_t op : record->first) {
+        auto ob = std::make_shared<CAdv3DOutputBoundaryMgr>(op);
+        auto tp = std::make_shared<CAdv3DToolpathMgr>(op);
+        SetOutputBoundaryMgr(op, ob);
+        SetToolpathMgr(op, tp);
+        output[op] = std::move(ob);
+        toolpaths[op] = std::move(tp);
+      }
+      // The batch generation that sends command 16 over this run comes with its own work.
+      CAdv3DMach run(record->first, record->second, record->opProcess, std::move(output),
+                     std::move(toolpaths));
+      return 1;
+    }
+    case 2:
+      // Reading the streams back comes with the readers; the managers leave the registry.
+      for (const int16_t op : record->first) {
+        TakeOutputBoundaryMgr(op);
+        TakeToolpathMgr(op);
+      }
+      return 1;
+    case 3:
+      if (!record->first.empty())
+        SetCompatibleOpsMgr(record->number, std::make_shared<CAdv3DInputCompatibleOpsMgr>());
+      return 1;
+    default:
+      return 1;
+  }
+}
 
 void SetAdv3DHostHooks(const Adv3DHostHooks& hooks) { gHooks = hooks; }
 

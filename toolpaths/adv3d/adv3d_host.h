@@ -2,6 +2,7 @@
 // The host's side of the engine protocol: the callback that answers the engine's requests while
 // a command runs, and the run object of one batch that writes the toolpaths and boundaries the
 // engine hands over into per-operation stream files.
+#include "document/processes/task_manager.h"
 #include "toolpaths/adv3d/adv3d_managers.h"
 #include "toolpaths/adv3d/adv3d_protocol.h"
 
@@ -30,6 +31,14 @@ class CAdv3DMach {
   std::shared_ptr<CAdv3DOutputBoundaryMgr> current_output_;
   std::shared_ptr<CAdv3DToolpathMgr> current_toolpath_;
 };
+
+// The task-manager module's callback at the stages of a batch: 0 names the process (command 1),
+// 1 makes and registers the operations' managers, 2 takes them out, 3 registers the batch's
+// compatible-operations manager under the record's number. Always true.
+uint8_t Adv3DProcessBookCallback(int32_t stage, TaskManagerEvent* record, int64_t, int64_t);
+
+// Stock heights for the engine: rounded up to a multiple of 0.0001.
+double Adv3DRoundStockZ(double v);
 
 // Calls of the layers above the bridge.
 struct Adv3DHostHooks {
