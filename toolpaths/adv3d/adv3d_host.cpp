@@ -3,6 +3,7 @@
 #include "document/operations.h"
 #include "document/processes.h"
 #include "document/processes/task_manager.h"
+#include "toolpaths/adv3d/adv3d_handover.h"
 #include "toolpaths/adv3d/adv3d_module.h"
 #include "geometry/coord_systems.h"
 #include "machine/def/mach_def.h"
@@ -161,8 +162,12 @@ int32_t Adv3DHostCallback(uint32_t request, void* record, void* context) {
     case kAdv3DZLevels:
       // The geometry export and the tool handlers come later: answered as for no manager.
       return 0;
-    case kAdv3DBoundaryFiles:
-      return 0;
+    case kAdv3DBoundaryFiles: {
+      if (!record) return 0;
+      auto* r = static_cast<Adv3DBoundaryHandOver*>(record);
+      const auto mgr = TakeInputBoundaryMgr(static_cast<int16_t>(r->key));
+      return mgr ? CopyBoundaryFiles(*mgr, *r) : 0;
+    }
     case kAdv3DRegister:
       if (record) {
         std::memcpy(&gRegistration.record, record, sizeof gRegistration.record);
@@ -186,8 +191,13 @@ int32_t Adv3DHostCallback(uint32_t request, void* record, void* context) {
     case kAdv3DCoordSystems:
       if (record) CoordSystems(static_cast<Adv3DCSListRecord*>(record));
       return 0;
-    case kAdv3DCompatibleFiles:
+    case kAdv3DCompatibleFiles: {
+      if (!record) return 0;
+      const auto* r = static_cast<const Adv3DCompatibleFilesRecord*>(record);
+      if (const auto mgr = TakeCompatibleOpsMgr(r->key))
+        WriteCompatibleOpFiles(*mgr, r->count, r->ops, r->names);
       return 0;
+    }
     default: {
       auto* run = static_cast<Adv3DRunRecord*>(context);
       if (!run || !run->run) return 0;

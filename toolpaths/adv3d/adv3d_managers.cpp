@@ -1,5 +1,9 @@
 #include "toolpaths/adv3d/adv3d_managers.h"
 
+#include "pathdata/elements/feature.h"
+#include "pathdata/store/stored_path.h"
+#include "toolpaths/adv3d/adv3d_op_files.h"
+
 #include <ios>
 
 namespace {
@@ -119,6 +123,35 @@ void CAdv3DOutputBoundaryMgr::Handle(uint32_t code, const void* record) {
       return;
     default:
       return;
+  }
+}
+
+// ---- Compatible operations ----------------------------------------------------------------------
+void CAdv3DInputCompatibleOpsMgr::WriteOpFile(const std::string& name, int16_t op) {
+  std::lock_guard guard(lock_);
+  qvofstream out(name, kBinaryOut);
+  if (!out.is_open()) return;
+  const auto it = ops_.find(op);
+  if (it != ops_.end() && it->second.path) {
+    std::vector<CFeature> features;
+    CPath& path = *it->second.path;
+    const int32_t n = path.count();
+    features.reserve(static_cast<size_t>(n > 0 ? n : 0));
+    CFeature f;
+    for (int32_t i = 0; i < n; ++i)
+      if (path.get(i, f)) features.push_back(f);
+    WriteOpPathForEngine(out, features);
+  }
+  out.close();
+}
+
+void WriteCompatibleOpFiles(CAdv3DInputCompatibleOpsMgr& mgr, int32_t count, const int16_t* ops,
+                            const char* const* names) {
+  std::lock_guard guard(mgr.lock_);
+  if (count <= 0 || !ops || !names) return;
+  for (int32_t i = 0; i < count; ++i) {
+    if (!names[i]) continue;
+    mgr.WriteOpFile(names[i], ops[i]);
   }
 }
 

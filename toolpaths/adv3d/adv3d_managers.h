@@ -73,10 +73,25 @@ class CAdv3DInputBoundaryMgr {
   std::recursive_mutex lock_;
 };
 
+class CPath;
+
+// The toolpaths of the operations an engine run may build on, by operation number.
 class CAdv3DInputCompatibleOpsMgr {
  public:
+  struct Entry {
+    std::shared_ptr<CPath> path;
+    uint8_t flag = 0;
+  };
+  // Writes the operation's toolpath in the engine's record format; an operation the manager
+  // does not hold gives an empty file, a file that cannot be made nothing.
+  void WriteOpFile(const std::string& name, int16_t op);
+
+  std::map<int16_t, Entry> ops_;
   std::recursive_mutex lock_;
 };
+// Request 39: one file per listed operation (nothing for a count of 0 or less).
+void WriteCompatibleOpFiles(CAdv3DInputCompatibleOpsMgr& mgr, int32_t count, const int16_t* ops,
+                            const char* const* names);
 
 // ---- Registry ---------------------------------------------------------------------------------
 std::shared_ptr<CAdv3DInputGeomMgr> GetInputGeomMgr(int16_t key);
