@@ -5,6 +5,7 @@
 #include "machine/tree/mach_rot_setup.h"
 #include "machine/workpieces/tg_table.h"
 #include "tools/shapes/tool_shape_paths.h"
+#include "app/adv3d_wiring.h"
 #include "app/start_placeholders.h"
 #include "app/part_document_wiring.h"
 
@@ -179,6 +180,7 @@ void WirePartDocument() {
   InstallToolTableServices();
   WireUtilityTools();
   WireTaskManager();
+  WireAdv3DEngine();
   WireProcessFiles();
   WireLatheStock();
   InstallMachineTableServices();

@@ -380,6 +380,9 @@ class CFeature : public trFeature {
   bool to_spline_in_place(bool fine = false);
   // Arc of kinds 2, 44, 34 and 35; spiral of kinds 37 and 38. False otherwise (output unchanged).
   bool get_arc(Geom::Arc3D& a) const;
+  // Points along the element, its start first and its end last, whose chords stay within tol
+  // (the element's stepper); false with no points for a kind that cannot be stepped.
+  bool step_points(double tol, std::vector<TPt3d>& out) const;
   bool get_spiral(Geom::Spiral& s) const;
   // The same with tool axes: (0, 0, 1) at both ends for the kinds that carry none.
   bool get_arc_ijk(Geom::ArcIJK& a) const;       // 2, 44, 34, 35

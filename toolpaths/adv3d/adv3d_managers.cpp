@@ -1,0 +1,248 @@
+#include "toolpaths/adv3d/adv3d_managers.h"
+
+#include "pathdata/elements/feature.h"
+#include "pathdata/store/stored_path.h"
+#include "toolpaths/adv3d/adv3d_op_files.h"
+
+#include <ios>
+
+namespace {
+
+// One object for the whole program, made before main and destroyed at exit.
+struct Adv3DRegistry {
+  std::recursive_mutex lock;
+  std::map<int16_t, std::shared_ptr<CAdv3DInputGeomMgr>> geom;
+  std::map<int16_t, std::shared_ptr<CAdv3DInputBoundaryMgr>> boundaries;
+  std::map<int16_t, std::shared_ptr<CAdv3DInputCompatibleOpsMgr>> compatible;
+  std::map<int16_t, std::shared_ptr<CAdv3DOutputBoundaryMgr>> output;
+  std::map<int16_t, std::shared_ptr<CAdv3DToolpathMgr>> toolpaths;
+  std::map<int16_t, int16_t> currentToRegistered;
+  std::map<int16_t, int16_t> registeredToCurrent;
+};
+Adv3DRegistry gRegistry;
+
+template <typename Map>
+typename Map::mapped_type Take(Map& map, int16_t key) {
+  std::lock_guard guard(gRegistry.lock);
+  const auto it = map.find(key);
+  if (it == map.end()) return {};
+  auto mgr = std::move(it->second);
+  map.erase(it);
+  return mgr;
+}
+
+template <typename Map>
+void Store(Map& map, int16_t key, typename Map::mapped_type mgr) {
+  std::lock_guard guard(gRegistry.lock);
+  map[key] = std::move(mgr);
+}
+
+constexpr auto kBinaryOut = std::ios::binary | std::ios::out | std::ios::trunc;
+
+template <typename Stream>
+void WriteCode(Stream& out, uint32_t code) {
+  const int32_t value = static_cast<int32_t>(code);
+  out.write(reinterpret_cast<const char*>(&value), sizeof value);
+}
+
+}  // namespace
+
+// ---- Stream writers ---------------------------------------------------------------------------
+const std::string& CAdv3DToolpathMgr::FileName() {
+  if (file_name_.empty()) file_name_ = Adv3DToolpathStreamName(op_);
+  return file_name_;
+}
+
+void CAdv3DToolpathMgr::Handle(uint32_t code, const void* record) {
+  const char* bytes = static_cast<const char*>(record);
+  switch (code) {
+    case 1:
+      if (out_.is_open()) out_.close();
+      return;
+    case 2:
+      if (!record) return;
+      if (out_.is_open()) out_.close();
+      out_.clear();
+      out_.open_ansi(FileName(), kBinaryOut);
+      WriteCode(out_, code);
+      out_.write(bytes, sizeof(Adv3DToolpathHeader));
+      return;
+    case 3:
+      if (!record) return;
+      WriteCode(out_, code);
+      out_.write(bytes, sizeof(Adv3DMove));
+      return;
+    case 4:
+    case 5:
+      if (!record) return;
+      WriteCode(out_, code);
+      out_.write(bytes, sizeof(Adv3DArc));
+      return;
+    case 6:
+      WriteCode(out_, code);
+      return;
+    case 7:
+      WriteCode(out_, code);
+      if (out_.is_open()) out_.close();
+      return;
+    default:
+      return;
+  }
+}
+
+std::string CAdv3DOutputBoundaryMgr::NewFileName() {
+  std::string name = Adv3DBoundaryStreamName(op_, counter_);
+  ++counter_;
+  file_names_.push_back(name);
+  return name;
+}
+
+void CAdv3DOutputBoundaryMgr::Handle(uint32_t code, const void* record) {
+  const char* bytes = static_cast<const char*>(record);
+  switch (code) {
+    case 9:
+      if (out_.is_open()) out_.close();
+      out_.clear();
+      file_name_ = NewFileName();
+      out_.open_ansi(file_name_, kBinaryOut);
+      WriteCode(out_, code);
+      return;
+    case 10:
+      if (!record) return;
+      WriteCode(out_, code);
+      out_.write(bytes, sizeof(Adv3DBoundaryPoint));
+      return;
+    case 11:
+      if (!record) return;
+      WriteCode(out_, code);
+      out_.write(bytes, sizeof(Adv3DBoundaryArc));
+      return;
+    case 12:
+      WriteCode(out_, code);
+      if (out_.is_open()) out_.close();
+      return;
+    default:
+      return;
+  }
+}
+
+// ---- Compatible operations ----------------------------------------------------------------------
+void CAdv3DInputCompatibleOpsMgr::WriteOpFile(const std::string& name, int16_t op) {
+  std::lock_guard guard(lock_);
+  qvofstream out(name, kBinaryOut);
+  if (!out.is_open()) return;
+  const auto it = ops_.find(op);
+  if (it != ops_.end() && it->second.path) {
+    std::vector<CFeature> features;
+    CPath& path = *it->second.path;
+    const int32_t n = path.count();
+    features.reserve(static_cast<size_t>(n > 0 ? n : 0));
+    CFeature f;
+    for (int32_t i = 0; i < n; ++i)
+      if (path.get(i, f)) features.push_back(f);
+    WriteOpPathForEngine(out, features);
+  }
+  out.close();
+}
+
+void WriteCompatibleOpFiles(CAdv3DInputCompatibleOpsMgr& mgr, int32_t count, const int16_t* ops,
+                            const char* const* names) {
+  std::lock_guard guard(mgr.lock_);
+  if (count <= 0 || !ops || !names) return;
+  for (int32_t i = 0; i < count; ++i) {
+    if (!names[i]) continue;
+    mgr.WriteOpFile(names[i], ops[i]);
+  }
+}
+
+// ---- Registry ---------------------------------------------------------------------------------
+std::shared_ptr<CAdv3DInputGeomMgr> GetInputGeomMgr(int16_t key) {
+  std::lock_guard guard(gRegistry.lock);
+  const auto it = gRegistry.geom.find(key);
+  return it == gRegistry.geom.end() ? nullptr : it->second;
+}
+std::shared_ptr<CAdv3DInputBoundaryMgr> TakeInputBoundaryMgr(int16_t key) {
+  return Take(gRegistry.boundaries, key);
+}
+std::shared_ptr<CAdv3DInputCompatibleOpsMgr> TakeCompatibleOpsMgr(int16_t key) {
+  return Take(gRegistry.compatible, key);
+}
+std::shared_ptr<CAdv3DOutputBoundaryMgr> TakeOutputBoundaryMgr(int16_t key) {
+  return Take(gRegistry.output, key);
+}
+
+std::shared_ptr<CAdv3DToolpathMgr> TakeToolpathMgr(int16_t key) {
+  std::lock_guard guard(gRegistry.lock);
+  const auto it = gRegistry.toolpaths.find(key);
+  if (it == gRegistry.toolpaths.end()) return nullptr;
+  auto mgr = std::move(it->second);
+  gRegistry.toolpaths.erase(it);
+  const auto num = gRegistry.registeredToCurrent.find(key);
+  if (num != gRegistry.registeredToCurrent.end()) {
+    gRegistry.currentToRegistered.erase(num->second);
+    gRegistry.registeredToCurrent.erase(num);
+  }
+  return mgr;
+}
+
+void SetGeomMgr(int16_t key, std::shared_ptr<CAdv3DInputGeomMgr> mgr) {
+  Store(gRegistry.geom, key, std::move(mgr));
+}
+void SetInputBoundaryMgr(int16_t key, std::shared_ptr<CAdv3DInputBoundaryMgr> mgr) {
+  Store(gRegistry.boundaries, key, std::move(mgr));
+}
+void SetCompatibleOpsMgr(int16_t key, std::shared_ptr<CAdv3DInputCompatibleOpsMgr> mgr) {
+  Store(gRegistry.compatible, key, std::move(mgr));
+}
+void SetOutputBoundaryMgr(int16_t key, std::shared_ptr<CAdv3DOutputBoundaryMgr> mgr) {
+  std::lock_guard guard(gRegistry.lock);
+  if (mgr) mgr->op_ = gRegistry.registeredToCurrent[key];
+  gRegistry.output[key] = std::move(mgr);
+}
+void SetToolpathMgr(int16_t key, std::shared_ptr<CAdv3DToolpathMgr> mgr) {
+  std::lock_guard guard(gRegistry.lock);
+  if (mgr) mgr->op_ = gRegistry.registeredToCurrent[key];
+  gRegistry.toolpaths[key] = std::move(mgr);
+}
+
+void InitOpNumberMaps(const std::vector<int16_t>& ops) {
+  std::lock_guard guard(gRegistry.lock);
+  for (const int16_t op : ops) {
+    gRegistry.currentToRegistered[op] = op;
+    gRegistry.registeredToCurrent[op] = op;
+  }
+}
+
+void RenumberOp(int16_t oldOp, int16_t newOp) {
+  std::lock_guard guard(gRegistry.lock);
+  const auto it = gRegistry.currentToRegistered.find(oldOp);
+  if (it == gRegistry.currentToRegistered.end()) return;
+  const int16_t registered = it->second;
+  const auto tp = gRegistry.toolpaths.find(registered);
+  const auto ob = gRegistry.output.find(registered);
+  if (tp != gRegistry.toolpaths.end() && ob != gRegistry.output.end() && tp->second &&
+      ob->second) {
+    tp->second->op_ = newOp;
+    ob->second->op_ = newOp;
+  }
+  gRegistry.currentToRegistered.erase(oldOp);
+  gRegistry.currentToRegistered[newOp] = registered;
+  gRegistry.registeredToCurrent[registered] = newOp;
+}
+
+bool Adv3DRegisteredOp(int16_t current, int16_t* registered) {
+  std::lock_guard guard(gRegistry.lock);
+  const auto it = gRegistry.currentToRegistered.find(current);
+  if (it == gRegistry.currentToRegistered.end()) return false;
+  if (registered) *registered = it->second;
+  return true;
+}
+
+void ClearAdv3DRegistry() {
+  std::lock_guard guard(gRegistry.lock);
+  gRegistry.geom.clear();
+  gRegistry.boundaries.clear();
+  gRegistry.toolpaths.clear();
+  gRegistry.currentToRegistered.clear();
+  gRegistry.registeredToCurrent.clear();
+}

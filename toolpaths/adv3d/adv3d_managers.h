@@ -1,0 +1,115 @@
+#pragma once
+// The managers that carry one batch's data between the host and the engine, and the registry
+// that finds them again by operation or process number. The registry is one object for the
+// whole program, guarded by a recursive lock: the task-manager module may call the bridge from
+// a thread of its own while the user-interface thread sends engine commands.
+#include "toolpaths/adv3d/adv3d_files.h"
+#include "toolpaths/adv3d/adv3d_protocol.h"
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+// Writes one operation's toolpath stream: record codes 1 (close), 2 (open, header), 3 (move),
+// 4 and 5 (arcs), 6 and 7 (end, close). Other codes are ignored; 2 to 5 need a record.
+class CAdv3DToolpathMgr {
+ public:
+  explicit CAdv3DToolpathMgr(int16_t op) : op_(op) {}
+  void Handle(uint32_t code, const void* record);
+  // The operation's toolpath stream name, made once.
+  const std::string& FileName();
+
+  int16_t op_;
+  std::string file_name_;
+  qvofstream out_;
+  bool first_point_ = false;
+  double point_[3] = {};
+  double link_value_ = 0;
+  double link_z_ = 0;
+  double z_shift_ = 0;
+  bool single_shortcut_ = true;
+};
+
+// Writes one operation's boundary streams, one file per boundary: codes 9 (new file), 10
+// (point), 11 (arc), 12 (end, close).
+class CAdv3DOutputBoundaryMgr {
+ public:
+  explicit CAdv3DOutputBoundaryMgr(int16_t op) : op_(op) {}
+  void Handle(uint32_t code, const void* record);
+  // The next boundary stream name, appended to the list of files.
+  std::string NewFileName();
+
+  int16_t op_;
+  std::string file_name_;
+  qvofstream out_;
+  bool first_point_ = false;
+  double point_[3] = {};
+  int16_t counter_ = 0;
+  std::vector<std::string> file_names_;
+};
+
+// Filled by the input builders of later work; declared with the fields they fill.
+class CAdv3DInputGeomMgr {
+ public:
+  int16_t cs_ = 0;
+  bool inch_ = false;
+  std::vector<double> flat_levels_;
+  std::recursive_mutex lock_;
+};
+
+class CAdv3DInputBoundaryMgr {
+ public:
+  std::string CacheFileName(const char* extension) const {
+    return Adv3DManagerFileName(this, extension);
+  }
+  std::string cnt_, prj_, drv1_, drv2_, trm1_, trm2_;
+  std::string rcnt_[5];
+  int32_t cnt_count_ = 0, prj_count_ = 0, drv1_count_ = 0, drv2_count_ = 0, trm1_count_ = 0,
+          trm2_count_ = 0;
+  int32_t rcnt_count_[5] = {};
+  std::vector<int32_t> list1_, list2_;  // at most 260 each
+  std::recursive_mutex lock_;
+};
+
+class CPath;
+
+// The toolpaths of the operations an engine run may build on, by operation number.
+class CAdv3DInputCompatibleOpsMgr {
+ public:
+  struct Entry {
+    std::shared_ptr<CPath> path;
+    uint8_t flag = 0;
+  };
+  // Writes the operation's toolpath in the engine's record format; an operation the manager
+  // does not hold gives an empty file, a file that cannot be made nothing.
+  void WriteOpFile(const std::string& name, int16_t op);
+
+  std::map<int16_t, Entry> ops_;
+  std::recursive_mutex lock_;
+};
+// Request 39: one file per listed operation (nothing for a count of 0 or less).
+void WriteCompatibleOpFiles(CAdv3DInputCompatibleOpsMgr& mgr, int32_t count, const int16_t* ops,
+                            const char* const* names);
+
+// ---- Registry ---------------------------------------------------------------------------------
+std::shared_ptr<CAdv3DInputGeomMgr> GetInputGeomMgr(int16_t key);
+std::shared_ptr<CAdv3DInputBoundaryMgr> TakeInputBoundaryMgr(int16_t key);
+std::shared_ptr<CAdv3DInputCompatibleOpsMgr> TakeCompatibleOpsMgr(int16_t key);
+std::shared_ptr<CAdv3DOutputBoundaryMgr> TakeOutputBoundaryMgr(int16_t key);
+std::shared_ptr<CAdv3DToolpathMgr> TakeToolpathMgr(int16_t key);
+void SetGeomMgr(int16_t key, std::shared_ptr<CAdv3DInputGeomMgr> mgr);
+void SetInputBoundaryMgr(int16_t key, std::shared_ptr<CAdv3DInputBoundaryMgr> mgr);
+void SetCompatibleOpsMgr(int16_t key, std::shared_ptr<CAdv3DInputCompatibleOpsMgr> mgr);
+void SetOutputBoundaryMgr(int16_t key, std::shared_ptr<CAdv3DOutputBoundaryMgr> mgr);
+void SetToolpathMgr(int16_t key, std::shared_ptr<CAdv3DToolpathMgr> mgr);
+// The numbering maps of a pending batch: every operation starts registered under itself.
+void InitOpNumberMaps(const std::vector<int16_t>& ops);
+// One renumbering of the document: the managers registered for `oldOp` follow it to `newOp`.
+void RenumberOp(int16_t oldOp, int16_t newOp);
+// The number the operation's managers carry and were registered under (tests and readers).
+bool Adv3DRegisteredOp(int16_t current, int16_t* registered);
+// Empties the input geometry, input boundary and toolpath maps and the renumbering maps; the
+// compatible-operations and output boundary managers stay until their requests take them.
+void ClearAdv3DRegistry();
