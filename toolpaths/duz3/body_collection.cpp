@@ -4,6 +4,7 @@
 
 #include "document/op_info.h"
 #include "document/op_queries.h"
+#include "toolpaths/nckernel/nc_stop_poll.h"
 #include "toolpaths/nckernel/nc_tool.h"
 #include "toolpaths/solidsupport/face_marks.h"
 
@@ -105,7 +106,8 @@ int SolidBodyRef::ClipToRegions(const SolidBodyRef& ref, const BoxList& regions,
     BoxList one;
     one.boxes.push_back(box);
     for (const SolidBodyRef& lump : lumps) {
-      if (h.stopPoll && h.stopPoll()) return -5256;
+      // The kernel's own poll unless a caller put another in its place.
+      if (h.stopPoll ? h.stopPoll() : NC_PollUserStop()) return NC_StatusUserStop;
       SolidBodyRef piece;
       if (ClipToRegion(lump, one, piece)) SplitLumps(piece, out);
     }

@@ -72,7 +72,7 @@ struct Duz3BodyHooks {
   // The body intersected with a block of the box; null when the block or the intersection
   // fails. Default: fails.
   std::function<CBiId(CBiId body, const CBox3d& box)> clipToBox;
-  // The user's stop: true stops. Default: never.
+  // The user's stop: true stops. Default: the kernel's stop poll (`NC_PollUserStop`).
   std::function<bool()> stopPoll;
   // A copy of the body with its shadow edges imprinted. Default: the body unchanged.
   std::function<CBiId(CBiId body)> imprintShadows;
