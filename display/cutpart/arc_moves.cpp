@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "display/cutpart/cut_cursor.h"
 #include "display/cutpart/depth_images.h"
 #include "display/cutpart/facet_raster.h"
 #include "display/cutpart/render_slots.h"
@@ -29,15 +30,6 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 bool gSmooth = false;
 int64_t gBands = 0;
-uint32_t gNextSpin = 0;
-
-void Spin() {
-  const uint32_t now = TickCount();
-  if (int32_t(now - gNextSpin) >= 0) {
-    gNextSpin = now + 20;
-    SpinCursor(32);
-  }
-}
 
 void EmptyBox(double* b6) {
   b6[0] = b6[1] = b6[2] = -3.4e38;
@@ -249,7 +241,7 @@ void SweepArcCut(const CFeature& arc, double toolRadius, int16_t renderCS, int16
     TPt3d prev = arc.start();
     if (!sameCS) TransformPosCS(prev, featCS, renderCS, true);
     while (!stepper.at_end()) {
-      Spin();
+      SpinCutCursor();
       const bool last = stepper.end_value() > 0.9999999;
       TPt3d pos = stepper.end_pos();
       if (flat && sameCS) {
@@ -267,7 +259,7 @@ void SweepArcCut(const CFeature& arc, double toolRadius, int16_t renderCS, int16
   bool first = true;
   TPt3d pos = rs.lastToolPos;
   while (!stepper.at_end()) {
-    Spin();
+    SpinCutCursor();
     if (!first) {
       pos = stepper.end_pos();
       ToRenderSpace(pos, wpSlot);

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 
+#include "display/cutpart/cut_cursor.h"
 #include "display/cutpart/depth_images.h"
 #include "display/cutpart/facet_raster.h"
 #include "display/cutpart/render_slots.h"
@@ -33,16 +34,6 @@
 #include "tools/classes/tool_store.h"
 
 namespace {
-
-uint32_t gNextSpin = 0;
-
-void Spin() {
-  const uint32_t now = TickCount();
-  if (int32_t(now - gNextSpin) >= 0) {
-    gNextSpin = now + 20;
-    SpinCursor(32);
-  }
-}
 
 double Pixel() {
   const double s = ViewScale();
@@ -187,7 +178,7 @@ bool StampAxisSteps(const StepList& steps, int16_t cs, bool show, int32_t wpSlot
   const trMatrix m = pm ? *pm : trMatrix{};
   const size_t last = steps.size() - 1;
   for (size_t i = 0; i < steps.size(); ++i) {
-    Spin();
+    SpinCutCursor();
     TPt3d tip = FrameOrigin(steps[i]);
     TPt3d axis = FrameZ(steps[i]);
     TransformPos(tip, m);
@@ -202,7 +193,7 @@ bool StampAxisSteps(const StepList& steps, int16_t cs, bool show, int32_t wpSlot
 void StampStepperPositions(FeatStepper& stepper, bool show, int32_t wpSlot, int32_t flowSlot) {
   OrientSlotTool(flowSlot, wpSlot, nullptr, true);
   while (!stepper.at_end()) {
-    Spin();
+    SpinCutCursor();
     const bool last = stepper.end_value() > 0.9999999;
     StepLineCut(stepper.end_pos(), false, show && last, wpSlot, flowSlot);
     stepper.next();
@@ -382,7 +373,7 @@ void SweepWrappedCut(const CFeature& feature, int16_t cs, bool complete, bool sh
   TPt3d tip = place(*stepper.start_frame(), true);
   const ShapeRecord* tool = reinterpret_cast<const ShapeRecord*>(ToolSlot(flowSlot).shapes);
   while (!stepper.at_end()) {
-    Spin();
+    SpinCutCursor();
     tip = place(*stepper.end_frame(), false);
     FreeSweepImage();
     BuildShapeImages(rs.wrapEnvelope, ShapeListCount(tool), &SweepSpans(), &SweepImage(), false,

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "display/cutpart/cut_cursor.h"
 #include "display/cutpart/depth_images.h"
 #include "display/cutpart/raster_memory.h"
 #include "display/cutpart/render_colors.h"
@@ -19,16 +20,6 @@
 #include "platform/toolbox_util.h"
 
 namespace {
-
-uint32_t gNextSpin = 0;
-
-void Spin() {
-  const uint32_t now = TickCount();
-  if (int32_t(now - gNextSpin) >= 0) {
-    SpinCursor(-32);
-    gNextSpin = now + 20;
-  }
-}
 
 double Cross(const TPt3d& o, const TPt3d& a, const TPt3d& b) {
   return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
@@ -152,7 +143,7 @@ void RasterizeFacets(const ShapeRecord* shapes, int32_t count, CPRImage& image, 
     const int32_t facetCount = shape.facetCount;  // packed fields are read by value
     const int32_t facets = std::min<int32_t>(facetCount, GetHandleSize(shape.facets) / 35);
     for (int32_t f = 0; f < facets; ++f) {
-      Spin();
+      SpinCutCursor(-32);
       ShapeFacet facet;
       std::memcpy(&facet, *shape.facets + f * 35, sizeof facet);
       if (!facet.visible || facet.vertexCount < 2 || !facet.indices) continue;

@@ -6,6 +6,7 @@
 
 #include "display/cutpart/arc_moves.h"
 #include "display/cutpart/axis_moves.h"
+#include "display/cutpart/cut_cursor.h"
 #include "display/cutpart/depth_images.h"
 #include "display/cutpart/render_slots.h"
 #include "display/cutpart/straight_moves.h"
@@ -25,15 +26,6 @@
 namespace {
 
 bool gRapidColouring = false;
-uint32_t gNextSpin = 0;
-
-void Spin() {
-  const uint32_t now = TickCount();
-  if (int32_t(now - gNextSpin) >= 0) {
-    gNextSpin = now + 20;
-    SpinCursor(32);
-  }
-}
 
 // LINE and RAPID from s to e, the tool already placed at s.
 void StraightMove(const TPt3d& s, const TPt3d& e, bool coarse, int16_t tool, bool show,
@@ -91,7 +83,7 @@ void SwapSpareToolBody(int32_t flowSlot) {
 bool RenderFeatureCut(const CFeature& feature, int16_t tool, int16_t op, bool jump, bool show,
                       bool complete, int16_t renderCS, int16_t featCS, int32_t wp, int32_t flow) {
   if (IsMachSimRendering()) return false;
-  Spin();
+  SpinCutCursor();
   const int32_t type = feature.type;
   const int16_t drawCS = renderCS;
   const bool axisType = type == kFeatLineABC || type == kFeatRapidABC || type == kFeatLineIJK ||

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 
+#include "display/cutpart/cut_cursor.h"
 #include "display/cutpart/lathe_moves.h"
 #include "display/cutpart/lathe_slots.h"
 #include "display/cutpart/render_slots.h"
@@ -28,7 +29,6 @@ namespace {
 
 constexpr int32_t kFlows = 32;
 constexpr double kMoved = 0.00005;
-uint32_t gNextSpin = 0;
 
 std::array<int32_t, kFlows>& LastTypes() {
   static std::array<int32_t, kFlows> types = [] {
@@ -40,14 +40,6 @@ std::array<int32_t, kFlows>& LastTypes() {
 }
 
 int32_t FlowIndex(int32_t flow) { return std::clamp(flow, 0, kFlows - 1); }
-
-void Spin() {
-  const uint32_t now = TickCount();
-  if (int32_t(now - gNextSpin) >= 0) {
-    gNextSpin = now + 20;
-    SpinCursor(32);
-  }
-}
 
 bool IsMotionType(int32_t t) {
   return (t >= 0 && t <= 3) || t == 5 || t == 12 || (t >= 16 && t <= 19) || (t >= 32 && t <= 38) || t == 44;
@@ -147,7 +139,7 @@ void StepMillToolOnLathe(int32_t type, const TPt3d& S, const TPt3d& E, int16_t t
   CutToolAtIfMoved(S, wpSlot, flow);
   TPt3d at = S;
   for (int32_t k = 0; k < n; ++k) {
-    Spin();
+    SpinCutCursor();
     at.x += sx;
     at.y += sy;
     CutToolAtIfMoved(at, wpSlot, flow);
@@ -182,7 +174,7 @@ bool RenderLatheFeatureCut(const CFeature& feature, const trOpInfo* info, int16_
                            int32_t w, int32_t flow, double pitch, int32_t sense) {
   const int32_t f = FlowIndex(flow);
   std::array<int32_t, kFlows>& last = LastTypes();
-  Spin();
+  SpinCutCursor();
   CFeature F = feature;
   int32_t type = F.type;
   // Moves with machine axes need the machine's state at the position, which the lathe render

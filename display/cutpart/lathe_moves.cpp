@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "display/cutpart/cut_cursor.h"
 #include "display/cutpart/depth_images.h"
 #include "display/cutpart/facet_raster.h"
 #include "display/cutpart/lathe_feature_cut.h"
@@ -34,15 +35,6 @@
 namespace {
 
 constexpr int32_t kSectors = 32;
-uint32_t gNextSpin = 0;
-
-void Spin() {
-  const uint32_t now = TickCount();
-  if (int32_t(now - gNextSpin) >= 0) {
-    gNextSpin = now + 20;
-    SpinCursor(32);
-  }
-}
 
 // The display CS of a work piece current for the duration of a cut.
 class DisplayCSScope {
@@ -412,7 +404,7 @@ void CutLatheFeedMove(const CFeature& move, const CFeature* arc, int32_t wpSlot,
     while (bi < breaks.size()) {
       const int32_t B = std::min(breaks[bi], kSectors);
       for (; i <= B; ++i) {
-        Spin();
+        SpinCutCursor();
         const int32_t r = i - chunkStart;
         sector = i == kSectors ? 0 : i;
         outline.ClearEvaluated();
@@ -574,7 +566,7 @@ void CutLatheArcMove(const CFeature& arc, int32_t wpSlot, int32_t s) {
   auto stepper = MakeArcStepper(FeatureCircleGeo(arc), ArcStepTable(), kArcStepRows);
   if (!stepper) return;
   for (; !stepper->at_end(); stepper->next()) {
-    Spin();
+    SpinCutCursor();
     line.set_start(stepper->start_pos());
     line.set_end(stepper->end_pos());
     CutLatheFeedMove(line, &arc, wpSlot, s);
@@ -614,7 +606,7 @@ void DrawThreadTurn(LatheSlot& ls, size_t k, const RevolvedProfile& rp, std::vec
   while (bi < breaks.size()) {
     const int32_t B = std::min(breaks[bi], kSectors);
     for (; i <= B; ++i) {
-      Spin();
+      SpinCutCursor();
       const int32_t r = i - chunkStart;
       const int32_t sector = i == kSectors ? 0 : i;
       for (int32_t v = 0; v < n; ++v) {
@@ -687,7 +679,7 @@ void CutLatheThreadMove(const CFeature& T, bool cuttingOnly, int16_t tool, doubl
   const bool cutting = cuttingOnly && !IsNonCuttingTool(tool);
   const double adjust = DepthAdjust(w, s);
   for (int32_t j = 0; j < plan.intervals; ++j) {
-    Spin();
+    SpinCutCursor();
     if (j > 0) {
       hf += pf;
       ht += pt;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "display/cutpart/cut_cursor.h"
 #include "display/cutpart/depth_images.h"
 #include "display/cutpart/render_colors.h"
 #include "display/cutpart/scan_table.h"
@@ -20,16 +21,6 @@
 #include "solids/bi/body_interface.h"
 
 namespace {
-
-uint32_t gNextSpin = 0;
-
-void Spin() {
-  const uint32_t now = TickCount();
-  if (int32_t(now - gNextSpin) >= 0) {
-    gNextSpin = now + 20;
-    SpinCursor(-32);
-  }
-}
 
 // Modeller coordinates (part units once scaled) into the solid's display CS; toDisplay is
 // column-major.
@@ -154,7 +145,7 @@ void RasterizeSolidBody(int32_t solid, CPRImage& image, SpanRgn* region, bool un
       for (int si = 0; si < n && strips; ++si) {
         const SBiFacetStrip& strip = strips[si];
         if (strip.n < 3 || !strip.points) continue;
-        Spin();
+        SpinCutCursor(-32);
         points.resize(size_t(strip.n));
         shades.resize(size_t(strip.n));
         for (int32_t v = 0; v < strip.n; ++v) {

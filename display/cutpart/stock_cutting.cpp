@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "display/cutpart/cut_cursor.h"
 #include "display/cutpart/depth_images.h"
 #include "display/cutpart/raster_memory.h"
 #include "display/cutpart/render_colors.h"
@@ -14,16 +15,6 @@
 #include "platform/windows.h"
 
 namespace {
-
-uint32_t gNextSpin = 0;
-
-void Spin() {
-  const uint32_t now = TickCount();
-  if (int32_t(now - gNextSpin) >= 0) {
-    SpinCursor(32);
-    gNextSpin = now + 20;
-  }
-}
 
 struct RenderPicture {
   RenderPixels px;
@@ -38,7 +29,6 @@ void WritePicture(const CPRPixelWriter& ctx, const RenderPicture& pic, int32_t v
   uint8_t* row = pic.px.base + size_t(v - b.top) * size_t(pic.px.stride);
   ctx.writer(ctx, colour, h - b.left, row, pic.px.stride, b.top, pic.px.base, h - b.left);
 }
-
 
 }  // namespace
 
@@ -77,7 +67,7 @@ bool CutStockWithImages(CPRImage* images, SpanRgn* regions, int32_t slot, Rect* 
       const Span span = SpanAt(*r2, v);
       if (span.lo >= span.hi) continue;
       if (v < sb.top || v >= sb.bottom || v < img.bounds.top || v >= img.bounds.bottom) continue;
-      Spin();
+      SpinCutCursor();
       const int32_t irow = v - img.bounds.top;
       const int16_t* itop = LayerDepths(itile->topDepths, 0);
       const int16_t* ibottom = LayerDepths(itile->bottomDepths, 0);

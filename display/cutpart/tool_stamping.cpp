@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "display/cutpart/cut_cursor.h"
 #include "display/cutpart/depth_images.h"
 #include "display/cutpart/raster_memory.h"
 #include "display/cutpart/render_colors.h"
@@ -22,15 +23,6 @@ using cutpart_detail::RowMaximum;
 namespace {
 
 int32_t gRenderPhase = 0;
-uint32_t gNextSpin = 0;
-
-void Spin() {
-  const uint32_t now = TickCount();
-  if (int32_t(now - gNextSpin) >= 0) {
-    SpinCursor(32);
-    gNextSpin = now + 20;
-  }
-}
 
 // What one member of the family does.
 struct Family {
@@ -114,7 +106,7 @@ bool RunFamily(const ToolSpanArgs& a, const Family& f) {
   for (int32_t v = a.region->first_row; v <= a.region->last_row; ++v) {
     const Span span = SpanAt(*a.region, v);
     if (span.lo >= span.hi || v < sb.top || v >= sb.bottom) continue;
-    Spin();
+    SpinCutCursor();
     const int32_t dv = v - a.region->first_row;
     const int32_t screenRow = a.screenIndex + dv * a.stride;
     const int32_t toolRow = a.toolIndex + dv * a.toolWidth;
@@ -394,7 +386,7 @@ bool StampTool(const TPt3d& p, int32_t kind, bool show, bool mode2, int32_t s, i
       for (int32_t row = moved->first_row; row <= moved->last_row; ++row) {
         const Span m = SpanAt(*moved, row);
         if (m.lo >= m.hi) continue;
-        Spin();
+        SpinCutCursor();
         const Span in = r2 ? SpanAt(*r2, row) : Span{};
         auto draw = [&](int32_t from, int32_t to) {
           DrawToolSpan(row, from, to, toolIndexAt(row), screenIndexAt(row), top, topc,
