@@ -12,6 +12,7 @@
 #include "display/cutpart/tool_placement.h"
 #include "display/cutpart/tool_stamping.h"
 #include "display/cutpart/feature_cut.h"
+#include "display/view/display_cs_scope.h"
 #include "display/view/view_matrices.h"
 #include "document/op_info.h"
 #include "geometry/coord_systems.h"
@@ -48,21 +49,6 @@ bool IsThread(int32_t t) { return t == kFeatThread || t == kFeatArcThread; }
 bool IsLatheTool(int16_t tool) { return QVTools::GetLatheTool(tool) != nullptr; }
 
 int32_t InfoCode(const trOpInfo* info) { return info ? info->get(OpInfoCommon::kInsideOutside) : 0; }
-
-class DisplayCSScope {
- public:
-  explicit DisplayCSScope(int16_t cs) {
-    saved_ = GetDisplayCS(&modeller_);
-    SetDisplayCS(cs, false);
-  }
-  ~DisplayCSScope() { SetDisplayCS(saved_, modeller_); }
-  DisplayCSScope(const DisplayCSScope&) = delete;
-  DisplayCSScope& operator=(const DisplayCSScope&) = delete;
-
- private:
-  bool modeller_ = false;
-  int16_t saved_ = 0;
-};
 
 // The usable cutting length of a mill tool along its axis, by kind.
 double UsableLength(const QVTools::QV_MillTool& t, int32_t tool, int32_t kind, double pixel) {

@@ -21,6 +21,7 @@
 #include "display/cutpart/swept_outline.h"
 #include "display/cutpart/thread_passes.h"
 #include "display/cutpart/tool_images.h"
+#include "display/view/display_cs_scope.h"
 #include "display/view/view_matrices.h"
 #include "geometry/coord_systems.h"
 #include "geometry/plane_geom.h"
@@ -35,22 +36,6 @@
 namespace {
 
 constexpr int32_t kSectors = 32;
-
-// The display CS of a work piece current for the duration of a cut.
-class DisplayCSScope {
- public:
-  explicit DisplayCSScope(int32_t wpSlot) {
-    saved_ = GetDisplayCS(&modeller_);
-    SetDisplayCS(DefaultDisplayCS(wpSlot + 1), false);
-  }
-  ~DisplayCSScope() { SetDisplayCS(saved_, modeller_); }
-  DisplayCSScope(const DisplayCSScope&) = delete;
-  DisplayCSScope& operator=(const DisplayCSScope&) = delete;
-
- private:
-  bool modeller_ = false;
-  int16_t saved_ = 0;
-};
 
 TPt3d Mapped(TPt3d p, const trMatrix& m) { return TransformPos(p, m); }
 TPt3d MappedNormal(TPt3d v, const trMatrix& m) { return TransformNorm(v, m); }
@@ -317,7 +302,7 @@ void CutLatheFeedMove(const CFeature& move, const CFeature* arc, int32_t wpSlot,
   LatheSlot& ls = GetLatheSlot(s);
   const CFeature M = WorkingCopy(move, ls.mirrored);
   const CFeature A = arc ? WorkingCopy(*arc, ls.mirrored) : CFeature();
-  DisplayCSScope scope(wpSlot);
+  DisplayCSScope scope(DefaultDisplayCS(wpSlot + 1));
   bool moved = false;
   TPt3d endPos{};
   const double adjust = DepthAdjust(wpSlot, s);
@@ -462,7 +447,7 @@ void CutLatheFeedMove(const CFeature& move, const CFeature* arc, int32_t wpSlot,
 void CutLatheRapidMove(const CFeature& move, int32_t wpSlot, int32_t s) {
   LatheSlot& ls = GetLatheSlot(s);
   const CFeature M = WorkingCopy(move, ls.mirrored);
-  DisplayCSScope scope(wpSlot);
+  DisplayCSScope scope(DefaultDisplayCS(wpSlot + 1));
   bool moved = false;
   TPt3d endPos{};
   const double adjust = DepthAdjust(wpSlot, s);
@@ -651,7 +636,7 @@ void CutLatheThreadMove(const CFeature& T, bool cuttingOnly, int16_t tool, doubl
     CutLatheFeedMove(T, nullptr, w, s);
     return;
   }
-  DisplayCSScope scope(w);
+  DisplayCSScope scope(DefaultDisplayCS(w + 1));
   const ThreadState& st = SlotThreadState(s);
   const double tol = xAccuracy;
   const TPt3d& vf = st.perPitchMirrored;

@@ -12,6 +12,7 @@
 #include "display/opengl/gl_state_scopes.h"
 #include "display/opengl/opengl_render.h"
 #include "display/opengl/solid_drawing.h"
+#include "display/view/display_cs_scope.h"
 #include "display/view/view_matrices.h"
 #include "document/undo_registry.h"
 #include "geometry/attr_lists.h"
@@ -121,19 +122,6 @@ TPt3d MapDir(TPt3d v, int16_t from, int16_t to) {
   return v;
 }
 TPt3d MapPos(TPt3d p, int16_t from, int16_t to) { return TransformPosCS(p, from, to, true); }
-
-class DisplayCSScope {
- public:
-  explicit DisplayCSScope(int16_t cs) {
-    saved_ = GetDisplayCS(&units_);
-    SetDisplayCS(cs, false);
-  }
-  ~DisplayCSScope() { SetDisplayCS(saved_, units_); }
-
- private:
-  int16_t saved_;
-  bool units_ = false;
-};
 
 bool SegmentCrossesRect(TPt3d a, TPt3d b, const Rect& r) {
   WorldToView(&a);

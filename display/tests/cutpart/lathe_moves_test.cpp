@@ -21,6 +21,7 @@
 #include "display/cutpart/tool_bodies.h"
 #include "tools/classes/mill_tool.h"
 #include "display/geowindow/geo_ports.h"
+#include "display/tests/cutpart/lathe_cut_fixture.h"
 #include "display/tests/support/render_port_fixture.h"
 #include "display/view/view_matrices.h"
 #include "geometry/coord_systems.h"
@@ -40,14 +41,7 @@ constexpr double kPi = 3.14159265358979323846;
 // The area of the 32-gon the render turns a circle into, over r squared.
 const double kPolygon = 16 * std::sin(2 * kPi / 32);
 
-CFeature Line(double x0, double y0, double x1, double y1) {
-  CFeature f;
-  f.set_type(kFeatLine);
-  f.init_attributes();
-  f.set_start({x0, y0, 0});
-  f.set_end({x1, y1, 0});
-  return f;
-}
+using lathefix::Line;
 
 namespace bg = boost::geometry;
 using BPoint = bg::model::d2::point_xy<double>;
@@ -95,48 +89,17 @@ class LatheMovesTest : public tooltest::ToolPartTest {
     CurrentView().orientation = tilt;
     ClearViewMatrixCache();
     SetDisplayCS(DefaultDisplayCS(1), false);
-    CBox3d box;
-    box.min = {-1.5, -0.5, -0.5};
-    box.max = {0, 0.5, 0.5};
-    StockSlot(0).depthScale = StockDepthScale(box.min, box);
-    TPt3d origin{0, 0, 0};
-    WorldToView3d(&origin);
-    RenderWP(0).stockOrigin = origin;
+    lathefix::SetStockDepth(lathefix::BarBox());
     ResetStock();
   }
   // A fresh bar and its outline ring.
   void ResetStock() {
-    ReleaseStockRing(0);
-    DisposeStockImage(0);
-    FreeSpanRgns(&StockSlot(0).spans);
-    ProfileCell bar;
-    for (const auto& p : {std::pair{-1.5, 0.0}, {0.0, 0.0}, {0.0, 0.5}, {-1.5, 0.5}}) {
-      CellVertex v;
-      v.x = p.first;
-      v.y = p.second;
-      bar.points.push_back(v);
-    }
-    bar.closed = 1;
-    // The stock is revolved in the base CS, whose z is the spindle.
-    SetDisplayCS(WPStdCS(1, kStdXY), false);
-    RevolvedCellStock(bar, 1);
-    SetDisplayCS(DefaultDisplayCS(1), false);
-    CBox3d own;  // the work piece's own CS: z along the spindle, x the radius
-    own.min = {-0.5, -0.5, -1.5};
-    own.max = {0.5, 0.5, 0};
-    SetStockRing(0, BoxRing(own));
+    lathefix::ResetBarStock();
   }
   void TearDown() override {
     ReleaseSlot(kSlot);
     ReleaseStockRing(0);
-    DisposeStockImage(0);
-    FreeSpanRgns(&StockSlot(0).spans);
-    ResetCutPartSlots();
-    ResetRenderSlots();
-    SetGeoWindowPorts(nullptr, nullptr);
-    DisposeOffscreenPort(port_);
-    InitWindows();
-    QDShutdown();
+    lathefix::CloseStockPort(port_);
     GetDefaultViewRecord(&CurrentView());
     ClearViewMatrixCache();
     SetDisplayCS(savedCS_, savedModeller_);

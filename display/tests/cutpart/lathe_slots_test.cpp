@@ -11,6 +11,7 @@
 #include "display/cutpart/shape_records.h"
 #include "platform/memory.h"
 #include "geometry/plane_geom.h"
+#include "display/tests/cutpart/lathe_cut_fixture.h"
 #include "pathdata/elements/feature.h"
 #include "pathdata/regions/path_region.h"
 #include "pathdata/store/path_reader.h"
@@ -18,14 +19,7 @@
 
 namespace {
 
-CFeature Line(double x0, double y0, double x1, double y1) {
-  CFeature f;
-  f.set_type(kFeatLine);
-  f.init_attributes();
-  f.set_start({x0, y0, 0});
-  f.set_end({x1, y1, 0});
-  return f;
-}
+using lathefix::Line;
 
 // Adds a closed rectangle as a shape; counter-clockwise for an outer shape, clockwise for a hole.
 void AddRect(CPathRgn& r, double x0, double y0, double x1, double y1, bool outer) {

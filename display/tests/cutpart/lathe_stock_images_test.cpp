@@ -10,6 +10,7 @@
 #include "display/cutpart/shape_records.h"
 #include "display/geowindow/geo_ports.h"
 #include "display/view/view_matrices.h"
+#include "display/tests/cutpart/lathe_cut_fixture.h"
 #include "display/tests/support/render_port_fixture.h"
 #include "pathdata/elements/feature.h"
 #include "pathdata/regions/path_region.h"
@@ -38,29 +39,12 @@ class LatheStockImagesTest : public readtest::PathDocFixture {
     port_ = rp.port;
     box_.min = {-0.5, -0.5, -1.5};
     box_.max = {0.5, 0.5, 0};
-    StockSlot(0).depthScale = StockDepthScale(box_.min, box_);
-    TPt3d origin{0, 0, 0};
-    WorldToView3d(&origin);
-    RenderWP(0).stockOrigin = origin;
-    // The outline in the lathe plane: x axial from -1.5 to 0, y radial from 0 to 0.5.
-    for (const auto& p : {std::pair{-1.5, 0.0}, {0.0, 0.0}, {0.0, 0.5}, {-1.5, 0.5}}) {
-      CellVertex v;
-      v.x = p.first;
-      v.y = p.second;
-      outline_.points.push_back(v);
-    }
-    outline_.closed = 1;
+    lathefix::SetStockDepth(box_);
+    outline_ = lathefix::BarOutline();
   }
   void TearDown() override {
     SetSectionDisplayState(0);
-    DisposeStockImage(0);
-    FreeSpanRgns(&StockSlot(0).spans);
-    ResetCutPartSlots();
-    ResetRenderSlots();
-    SetGeoWindowPorts(nullptr, nullptr);
-    DisposeOffscreenPort(port_);
-    InitWindows();
-    QDShutdown();
+    lathefix::CloseStockPort(port_);
     GetDefaultViewRecord(&CurrentView());
     ClearViewMatrixCache();
     PathDocFixture::TearDown();

@@ -15,6 +15,7 @@
 #include "display/cutpart/swept_outline.h"
 #include "display/geowindow/geo_ports.h"
 #include "display/view/view_matrices.h"
+#include "display/tests/cutpart/lathe_cut_fixture.h"
 #include "display/tests/support/render_port_fixture.h"
 #include "pathdata/elements/feature.h"
 #include "pathdata/regions/path_region.h"
@@ -29,14 +30,7 @@
 
 namespace {
 
-CFeature Line(double x0, double y0, double x1, double y1) {
-  CFeature f;
-  f.set_type(kFeatLine);
-  f.init_attributes();
-  f.set_start({x0, y0, 0});
-  f.set_end({x1, y1, 0});
-  return f;
-}
+using lathefix::Line;
 
 CellRef Cell(int32_t flags, std::initializer_list<int32_t> tags) {
   auto c = std::make_shared<ProfileCell>();
@@ -83,24 +77,11 @@ class LatheToolSlotTest : public tooltest::ToolPartTest {
     const rendertest::RenderPort rp = rendertest::OpenRenderPort(200, 200);
     window_ = rp.window;
     port_ = rp.port;
-    CBox3d box;
-    box.min = {-1.5, -0.5, -0.5};
-    box.max = {0, 0.5, 0.5};
-    StockSlot(0).depthScale = StockDepthScale(box.min, box);
-    TPt3d origin{0, 0, 0};
-    WorldToView3d(&origin);
-    RenderWP(0).stockOrigin = origin;
+    lathefix::SetStockDepth(lathefix::BarBox());
   }
   void TearDown() override {
     ReleaseSlot(kSlot);
-    DisposeStockImage(0);
-    FreeSpanRgns(&StockSlot(0).spans);
-    ResetCutPartSlots();
-    ResetRenderSlots();
-    SetGeoWindowPorts(nullptr, nullptr);
-    DisposeOffscreenPort(port_);
-    InitWindows();
-    QDShutdown();
+    lathefix::CloseStockPort(port_);
     GetDefaultViewRecord(&CurrentView());
     ClearViewMatrixCache();
     ToolPartTest::TearDown();
@@ -235,14 +216,7 @@ TEST_F(LatheToolSlotTest, TheSpaceAroundAStockRegionIsRevolvedAndCutAway) {
   // A bar of radius 0.5 from x -1.5 to 0, then the region of a bar turned down to radius 0.3
   // over its right half: the notch around it goes, and so do the frame's margins beyond the bar.
   const double kPi = 3.14159265358979323846;
-  ProfileCell bar;
-  for (const auto& p : {std::pair{-1.5, 0.0}, {0.0, 0.0}, {0.0, 0.5}, {-1.5, 0.5}}) {
-    CellVertex v;
-    v.x = p.first;
-    v.y = p.second;
-    bar.points.push_back(v);
-  }
-  bar.closed = 1;
+  const ProfileCell bar = lathefix::BarOutline();
   RevolvedCellStock(bar, 1);
   ASSERT_NE(GetStockImage(0), nullptr);
   const double polygon = 16 * std::sin(2 * kPi / 32);  // 32-gon area over r^2

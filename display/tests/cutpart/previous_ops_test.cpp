@@ -23,6 +23,7 @@
 #include "display/cutpart/swept_outline.h"
 #include "display/cutpart/tool_images.h"
 #include "display/geowindow/geo_ports.h"
+#include "display/tests/cutpart/lathe_cut_fixture.h"
 #include "display/tests/support/render_port_fixture.h"
 #include "display/view/view_matrices.h"
 #include "document/op_setters.h"
@@ -70,25 +71,12 @@ class PreviousOps : public replaytest::ReplayTest {
     CurrentView().orientation = front.orientation;
     ClearViewMatrixCache();
     SetDisplayCS(DefaultDisplayCS(1), false);
-    CBox3d box;
-    box.min = {-1.5, -0.5, -0.5};
-    box.max = {0, 0.5, 0.5};
-    StockSlot(0).depthScale = StockDepthScale(box.min, box);
-    TPt3d origin{0, 0, 0};
-    WorldToView3d(&origin);
-    RenderWP(0).stockOrigin = origin;
+    lathefix::SetStockDepth(lathefix::BarBox());
   }
   void TearDown() override {
     for (int32_t s = 0; s < 32; ++s) ReleaseSlot(s);
     ReleaseStockRing(0);
-    DisposeStockImage(0);
-    FreeSpanRgns(&StockSlot(0).spans);
-    ResetCutPartSlots();
-    ResetRenderSlots();
-    SetGeoWindowPorts(nullptr, nullptr);
-    DisposeOffscreenPort(port_);
-    InitWindows();
-    QDShutdown();
+    lathefix::CloseStockPort(port_);
     SetDisplayCS(savedCS_, savedModeller_);
     SetToolDisplayMode(1);
     ReplayTest::TearDown();
@@ -97,24 +85,7 @@ class PreviousOps : public replaytest::ReplayTest {
   }
   // A bar of radius 0.5 along the spindle from -1.5 to 0, with its outline ring.
   static void ResetStock() {
-    ReleaseStockRing(0);
-    DisposeStockImage(0);
-    FreeSpanRgns(&StockSlot(0).spans);
-    ProfileCell bar;
-    for (const auto& p : {std::pair{-1.5, 0.0}, {0.0, 0.0}, {0.0, 0.5}, {-1.5, 0.5}}) {
-      CellVertex v;
-      v.x = p.first;
-      v.y = p.second;
-      bar.points.push_back(v);
-    }
-    bar.closed = 1;
-    SetDisplayCS(WPStdCS(1, kStdXY), false);
-    RevolvedCellStock(bar, 1);
-    SetDisplayCS(DefaultDisplayCS(1), false);
-    CBox3d own;
-    own.min = {-0.5, -0.5, -1.5};
-    own.max = {0.5, 0.5, 0};
-    SetStockRing(0, BoxRing(own));
+    lathefix::ResetBarStock();
   }
   WindowPtr window_ = nullptr;
   CGrafPtr port_ = nullptr;

@@ -4,20 +4,14 @@
 #include <vector>
 
 #include "display/cutpart/sector_breaks.h"
+#include "display/tests/cutpart/lathe_cut_fixture.h"
 #include "pathdata/elements/feature.h"
 
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-CFeature Move(double x0, double y0, double x1, double y1) {
-  CFeature f;
-  f.set_type(kFeatLine);
-  f.init_attributes();
-  f.set_start({x0, y0, 0});
-  f.set_end({x1, y1, 0});
-  return f;
-}
+constexpr auto Move = lathefix::Line;
 
 TPt3d Unit(double x, double y, double z) {
   TPt3d v{x, y, z};

@@ -6,6 +6,7 @@
 
 #include "display/cutpart/poly_pool.h"
 #include "display/cutpart/swept_outline.h"
+#include "display/tests/cutpart/lathe_cut_fixture.h"
 #include "pathdata/elements/feature.h"
 #include "platform/os.h"
 #include "services/run_mode.h"
@@ -14,14 +15,7 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-CFeature Move(double x0, double y0, double x1, double y1) {
-  CFeature f;
-  f.set_type(kFeatLine);
-  f.init_attributes();
-  f.set_start({x0, y0, 0});
-  f.set_end({x1, y1, 0});
-  return f;
-}
+constexpr auto Move = lathefix::Line;
 
 ProfileCell Profile(const std::vector<std::pair<double, double>>& p) {
   ProfileCell c;

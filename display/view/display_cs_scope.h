@@ -1,0 +1,20 @@
+#pragma once
+// A display CS made current for one block, the caller's CS and units put back at its end.
+#include <cstdint>
+
+#include "display/view/view_matrices.h"
+
+class DisplayCSScope {
+ public:
+  explicit DisplayCSScope(int16_t cs) {
+    saved_ = GetDisplayCS(&modeller_);
+    SetDisplayCS(cs, false);
+  }
+  ~DisplayCSScope() { SetDisplayCS(saved_, modeller_); }
+  DisplayCSScope(const DisplayCSScope&) = delete;
+  DisplayCSScope& operator=(const DisplayCSScope&) = delete;
+
+ private:
+  bool modeller_ = false;
+  int16_t saved_ = 0;
+};
