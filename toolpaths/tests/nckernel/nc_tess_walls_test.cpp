@@ -7,10 +7,9 @@
 
 #include "solids/bi/body_interface.h"
 #include "solids/bi/testkit/mesh_body.h"
-#include "solids/bi/testkit/testkit.h"
-#include "solids/selection/sel_code_cache.h"
 #include "toolpaths/nckernel/nc_tess.h"
 #include "toolpaths/tests/nckernel/kernel_edge_fixture.h"
+#include "toolpaths/tests/nckernel/kit_modeller_fixture.h"
 
 namespace {
 
@@ -73,16 +72,8 @@ TEST(CreaseSplit, ATurningNormalIsHalvedUntilTheOffsetFollowsItsChord) {
   EXPECT_NEAR(x, 1, 1e-12);
 }
 
-class CreaseSegs : public ::testing::Test {
+class CreaseSegs : public KitModellerTest {
  protected:
-  void SetUp() override {
-    bi::InstallTestKit();
-    ASSERT_EQ(BiLibraryInit(), 0);
-    ASSERT_EQ(BiDatabaseNew(), 0);
-    BiErrorSilent(1);
-    ClearSelCodeCache();
-  }
-  void TearDown() override { BiDatabaseClose(); }
   // The body created and its facets classified (contact positions, before any offset).
   void Classified(const MeshBodySpec& s, const NC_Tool* tool, NC_Tess& t) {
     std::string why;
