@@ -76,11 +76,7 @@ class CreaseSegs : public KitModellerTest {
  protected:
   // The body created and its facets classified (contact positions, before any offset).
   void Classified(const MeshBodySpec& s, const NC_Tool* tool, NC_Tess& t) {
-    std::string why;
-    const CBiId b = bi::MakeMeshBody(s, &why);
-    ASSERT_NE(uint64_t(b), 0u) << why;
-    const std::vector<NC_TessFace> faces = NC_TessFaces_OfBody(b, 0);
-    ASSERT_EQ(NC_Tess_Create(&t, -1, faces.data(), int32_t(faces.size()), tool, 0.001), 0);
+    ASSERT_NO_FATAL_FAILURE(CreateTess(s, tool, -1, 0.001, t));
     NC_Facets_SmoothSeams(&t.facets);
     NC_Facets_Classify(&t.facets);
   }
@@ -151,11 +147,7 @@ TEST_F(CreaseSegs, AWallMeetingABorderFacetGivesTheWholeEdge) {
 class Walls : public CreaseSegs {
  protected:
   void Prepared(const MeshBodySpec& s, const NC_Tool* tool, double floorZ, NC_Tess& t) {
-    std::string why;
-    const CBiId b = bi::MakeMeshBody(s, &why);
-    ASSERT_NE(uint64_t(b), 0u) << why;
-    const std::vector<NC_TessFace> faces = NC_TessFaces_OfBody(b, 0);
-    ASSERT_EQ(NC_Tess_Create(&t, floorZ, faces.data(), int32_t(faces.size()), tool, kTol), 0);
+    ASSERT_NO_FATAL_FAILURE(CreateTess(s, tool, floorZ, kTol, t));
     ASSERT_EQ(NC_Tess_Prepare(&t), 0);
   }
   static std::vector<const OffsetFacet*> OfKind(const std::vector<OffsetFacet>& all, int32_t kind) {
