@@ -246,6 +246,11 @@ bool NC_Loop_GetNextFeature_B(const NC_Loop* loop, int32_t mode, const NC_SortDa
   return Search(loop, mode, endList, startList, current, tol, tol2, previous, gap, false);
 }
 
+NC_SortedChains::~NC_SortedChains() {
+  NC_Free(list, NC_CurrentMemTable);
+  NC_Free(ends, NC_CurrentMemTable);
+}
+
 void NC_Loop_SortLoop(NC_Loop* loop, int32_t mode, double tol, NC_Feature*** featureList, int32_t** loopEnds,
                       int32_t* loopCount) {
   *featureList = nullptr;

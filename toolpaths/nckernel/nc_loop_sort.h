@@ -26,6 +26,18 @@ inline constexpr double NC_NoGap = -9999999999.0;
 // were found; in mode 2 overlapping collinear lines are merged first (appended to the loop).
 void NC_Loop_SortLoop(NC_Loop* loop, int32_t mode, double tol, NC_Feature*** featureList, int32_t** loopEnds,
                       int32_t* loopCount);
+
+// The three outputs of NC_Loop_SortLoop held together, the two kernel blocks given back when the
+// holder goes, so every exit of a caller (a raised allocator error included) frees them.
+struct NC_SortedChains {
+  NC_Feature** list = nullptr;
+  int32_t* ends = nullptr;
+  int32_t count = 0;
+  NC_SortedChains() = default;
+  NC_SortedChains(const NC_SortedChains&) = delete;
+  NC_SortedChains& operator=(const NC_SortedChains&) = delete;
+  ~NC_SortedChains();
+};
 // The unmarked feature whose start meets the current feature's end (forward) or whose end meets
 // its start (backward); the lists hold (feature index, x of the start / end) sorted ascending.
 bool NC_Loop_GetNextFeature_F(const NC_Loop* loop, int32_t mode, const NC_SortData* startList,

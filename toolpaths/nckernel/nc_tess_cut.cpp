@@ -43,15 +43,6 @@ struct LoopGuard {
   LoopGuard() { NC_Loop_Init(&loop); }
   ~LoopGuard() { NC_Loop_Destroy(&loop); }
 };
-struct SortGuard {
-  NC_Feature** list = nullptr;
-  int32_t* ends = nullptr;
-  int32_t count = 0;
-  ~SortGuard() {
-    NC_Free(list, NC_CurrentMemTable);
-    NC_Free(ends, NC_CurrentMemTable);
-  }
-};
 
 void ToOp(const trMatrix* m, double scale, const CBiPoint& p, double* out) {
   TPt3d q{p.x * scale, p.y * scale, p.z * scale};
@@ -204,7 +195,7 @@ void NC_Tess_CutAnalytic(NC_Tess* t, int32_t first, int32_t last, double z, cons
     }
   }
 
-  SortGuard chains;
+  NC_SortedChains chains;
   {
     NC_ScopedTimer timer(kSectionArcSort);
     if (c > t->tol) NC_Loop_SortLoop(L, 2, t->tol, &chains.list, &chains.ends, &chains.count);

@@ -41,16 +41,6 @@ void ProgressText(const char* text) {
 
 bool Removed(const NC_LoopGroup* g) { return g->reserved != 0; }
 
-struct SortResult {
-  NC_Feature** list = nullptr;
-  int32_t* ends = nullptr;
-  int32_t count = 0;
-  ~SortResult() {
-    NC_Free(list, NC_CurrentMemTable);
-    NC_Free(ends, NC_CurrentMemTable);
-  }
-};
-
 }  // namespace
 
 void NC_Tess_ResetOffsetFacets(NC_Tess* t) {
@@ -90,7 +80,7 @@ void NC_Tess_CutOffsetFacets(NC_Tess* t, double z, NC_Loop* raw) {
 void NC_Tess_BuildLoops(NC_Tess* t, NC_Loop* raw, NC_Loop* loopB, NC_LoopGroup* groupA, NC_LoopGroup* groupB,
                         NC_LoopGroup* out) {
   const double tol = t->tol;
-  SortResult chains;
+  NC_SortedChains chains;
   {
     NC_ScopedTimer timer(kSectionSortLoop);
     NC_Loop_SortLoop(raw, 2, tol, &chains.list, &chains.ends, &chains.count);

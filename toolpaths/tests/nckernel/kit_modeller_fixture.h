@@ -3,9 +3,14 @@
 // with no selection codes left over from an earlier test.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "solids/bi/body_interface.h"
+#include "solids/bi/testkit/mesh_body.h"
 #include "solids/bi/testkit/testkit.h"
 #include "solids/selection/sel_code_cache.h"
+#include "toolpaths/nckernel/nc_tess.h"
 
 namespace edgetest {
 
@@ -19,6 +24,14 @@ class KitModellerTest : public ::testing::Test {
     ClearSelCodeCache();
   }
   void TearDown() override { BiDatabaseClose(); }
+  // The mesh body made from s and its tessellation record created in t for the cutter.
+  static void CreateTess(const bi::MeshBodySpec& s, const NC_Tool* tool, double floorZ, double tol, NC_Tess& t) {
+    std::string why;
+    const CBiId b = bi::MakeMeshBody(s, &why);
+    ASSERT_NE(uint64_t(b), 0u) << why;
+    const std::vector<NC_TessFace> faces = NC_TessFaces_OfBody(b, 0);
+    ASSERT_EQ(NC_Tess_Create(&t, floorZ, faces.data(), int32_t(faces.size()), tool, tol), 0);
+  }
 };
 
 }  // namespace edgetest

@@ -38,11 +38,7 @@ class Silhouettes : public KitModellerTest {
     GetDebugSwitches() = r;
   }
   void Created(const MeshBodySpec& s, const NC_Tool* tool, NC_Tess& t) {
-    std::string why;
-    const CBiId b = bi::MakeMeshBody(s, &why);
-    ASSERT_NE(uint64_t(b), 0u) << why;
-    const std::vector<NC_TessFace> faces = NC_TessFaces_OfBody(b, 0);
-    ASSERT_EQ(NC_Tess_Create(&t, -10, faces.data(), int32_t(faces.size()), tool, 0.001), 0);
+    ASSERT_NO_FATAL_FAILURE(CreateTess(s, tool, -10, 0.001, t));
   }
   // Every end point's tips are the cutter's tips of its point with its normals.
   static void ExpectTips(const CutterCase& c, const NC_Edge* edges) {

@@ -27,11 +27,7 @@ class Creases : public KitModellerTest {
   }
   // The body created and prepared for the cutter in t.
   void Prepared(const MeshBodySpec& s, const NC_Tool* tool, NC_Tess& t) {
-    std::string why;
-    const CBiId b = bi::MakeMeshBody(s, &why);
-    ASSERT_NE(uint64_t(b), 0u) << why;
-    const std::vector<NC_TessFace> faces = NC_TessFaces_OfBody(b, 0);
-    ASSERT_EQ(NC_Tess_Create(&t, -1, faces.data(), int32_t(faces.size()), tool, 0.001), 0);
+    ASSERT_NO_FATAL_FAILURE(CreateTess(s, tool, -1, 0.001, t));
     ASSERT_EQ(NC_Tess_Prepare(&t), 0);
   }
 };

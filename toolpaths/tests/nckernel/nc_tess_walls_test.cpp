@@ -7,10 +7,9 @@
 
 #include "solids/bi/body_interface.h"
 #include "solids/bi/testkit/mesh_body.h"
-#include "solids/bi/testkit/testkit.h"
-#include "solids/selection/sel_code_cache.h"
 #include "toolpaths/nckernel/nc_tess.h"
 #include "toolpaths/tests/nckernel/kernel_edge_fixture.h"
+#include "toolpaths/tests/nckernel/kit_modeller_fixture.h"
 
 namespace {
 
@@ -73,23 +72,11 @@ TEST(CreaseSplit, ATurningNormalIsHalvedUntilTheOffsetFollowsItsChord) {
   EXPECT_NEAR(x, 1, 1e-12);
 }
 
-class CreaseSegs : public ::testing::Test {
+class CreaseSegs : public KitModellerTest {
  protected:
-  void SetUp() override {
-    bi::InstallTestKit();
-    ASSERT_EQ(BiLibraryInit(), 0);
-    ASSERT_EQ(BiDatabaseNew(), 0);
-    BiErrorSilent(1);
-    ClearSelCodeCache();
-  }
-  void TearDown() override { BiDatabaseClose(); }
   // The body created and its facets classified (contact positions, before any offset).
   void Classified(const MeshBodySpec& s, const NC_Tool* tool, NC_Tess& t) {
-    std::string why;
-    const CBiId b = bi::MakeMeshBody(s, &why);
-    ASSERT_NE(uint64_t(b), 0u) << why;
-    const std::vector<NC_TessFace> faces = NC_TessFaces_OfBody(b, 0);
-    ASSERT_EQ(NC_Tess_Create(&t, -1, faces.data(), int32_t(faces.size()), tool, 0.001), 0);
+    ASSERT_NO_FATAL_FAILURE(CreateTess(s, tool, -1, 0.001, t));
     NC_Facets_SmoothSeams(&t.facets);
     NC_Facets_Classify(&t.facets);
   }
@@ -160,11 +147,7 @@ TEST_F(CreaseSegs, AWallMeetingABorderFacetGivesTheWholeEdge) {
 class Walls : public CreaseSegs {
  protected:
   void Prepared(const MeshBodySpec& s, const NC_Tool* tool, double floorZ, NC_Tess& t) {
-    std::string why;
-    const CBiId b = bi::MakeMeshBody(s, &why);
-    ASSERT_NE(uint64_t(b), 0u) << why;
-    const std::vector<NC_TessFace> faces = NC_TessFaces_OfBody(b, 0);
-    ASSERT_EQ(NC_Tess_Create(&t, floorZ, faces.data(), int32_t(faces.size()), tool, kTol), 0);
+    ASSERT_NO_FATAL_FAILURE(CreateTess(s, tool, floorZ, kTol, t));
     ASSERT_EQ(NC_Tess_Prepare(&t), 0);
   }
   static std::vector<const OffsetFacet*> OfKind(const std::vector<OffsetFacet>& all, int32_t kind) {

@@ -73,6 +73,23 @@ void ExpectArcsOf(const NC_Loop* l, double cx, double cy, double rr, int32_t kin
   EXPECT_GT(arcs, 0);
 }
 
+// Cuts t at the levels zs with a BALL of radius r over a sphere of radius Rs centred at height zc,
+// every level reached from above: each is one loop of "Sphere" arcs about the axis of radius
+// sqrt((Rs + r)^2 - h^2), h the ball centre's height over the sphere's centre.
+void ExpectSphereArcLevels(NC_Tess* t, const std::vector<double>& zs, double Rs, double r, double zc, double tol,
+                           NC_LoopGroups& out) {
+  CNonPartZGetter getter(zs, tol);
+  ASSERT_EQ(NC_Tess_ZCut_2(t, getter, out), 0);
+  ASSERT_EQ(out.size(), zs.size());
+  for (size_t k = 0; k < zs.size(); ++k) {
+    SCOPED_TRACE(::testing::Message() << "z " << zs[k]);
+    const auto loops = LiveLoops(out[k].get());
+    ASSERT_EQ(loops.size(), 1u);
+    const double h = zs[k] + r - zc;
+    ExpectArcsOf(loops[0], 0, 0, std::sqrt((Rs + r) * (Rs + r) - h * h), NC_Kind_Sphere, tol);
+  }
+}
+
 // A hole of radius R with a FLAT cutter: an outer loop as Clipper's offset of the outline and an
 // inner loop on the exact circle R - reach about the hole's axis.
 TEST_F(ZCut, AHoledBlockGivesTheOffsetOutlineAndAnExactArcInTheHole) {
@@ -138,18 +155,8 @@ TEST_F(ZCut, AHemisphereGivesSphereArcsOfTheOffsetRadius) {
   const double tol = 0.01, Rs = 20, zc = 1, r = 3;
   NC_Tess* t = Prepare(GroupedByFace(bi::MeshSphereCap({0, 0, zc}, Rs, 0, 24, 64)), Cutter(1, r, r, 0), zc - 1, tol);
   ASSERT_TRUE(t);
-  const std::vector<double> zs = {14, 10, 6, 2, zc - r + 0.5};
-  CNonPartZGetter getter(zs, tol);
   NC_LoopGroups out;
-  ASSERT_EQ(NC_Tess_ZCut_2(t, getter, out), 0);
-  ASSERT_EQ(out.size(), zs.size());
-  for (size_t k = 0; k < zs.size(); ++k) {
-    SCOPED_TRACE(::testing::Message() << "z " << zs[k]);
-    const auto loops = LiveLoops(out[k].get());
-    ASSERT_EQ(loops.size(), 1u);
-    const double h = zs[k] + r - zc, want = std::sqrt((Rs + r) * (Rs + r) - h * h);
-    ExpectArcsOf(loops[0], 0, 0, want, NC_Kind_Sphere, tol);
-  }
+  ASSERT_NO_FATAL_FAILURE(ExpectSphereArcLevels(t, {14, 10, 6, 2, zc - r + 0.5}, Rs, r, zc, tol, out));
   ExpectOneRegionPerLevel(out);
 }
 
@@ -195,18 +202,8 @@ TEST_F(ZCut, ASphereCutBelowItsEquatorGivesTheOffsetOfTheEquator) {
   NC_Tess* t = Prepare(GroupedByFace(bi::MeshSphereCap({0, 0, zc}, Rs, cut, rings, sides)), Cutter(1, r, r, 0),
                        zc + cut - 1, tol);
   ASSERT_TRUE(t);
-  const std::vector<double> zs = {14, 6};
-  CNonPartZGetter getter(zs, tol);
   NC_LoopGroups out;
-  ASSERT_EQ(NC_Tess_ZCut_2(t, getter, out), 0);
-  ASSERT_EQ(out.size(), zs.size());
-  for (size_t k = 0; k < zs.size(); ++k) {
-    SCOPED_TRACE(::testing::Message() << "z " << zs[k]);
-    const auto loops = LiveLoops(out[k].get());
-    ASSERT_EQ(loops.size(), 1u);
-    const double h = zs[k] + r - zc;
-    ExpectArcsOf(loops[0], 0, 0, std::sqrt((Rs + r) * (Rs + r) - h * h), NC_Kind_Sphere, tol);
-  }
+  ExpectSphereArcLevels(t, {14, 6}, Rs, r, zc, tol, out);
 }
 
 }  // namespace
