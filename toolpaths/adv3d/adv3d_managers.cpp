@@ -1,5 +1,11 @@
 #include "toolpaths/adv3d/adv3d_managers.h"
 
+#include "document/op_link_queries.h"
+#include "document/op_setters.h"
+#include "document/operations.h"
+#include "geometry/cs_find.h"
+#include "machine/interop/op_instance_queries.h"
+#include "machine/progitr/flow_itr.h"
 #include "pathdata/elements/feature.h"
 #include "pathdata/store/stored_path.h"
 #include "toolpaths/adv3d/adv3d_op_files.h"
@@ -245,4 +251,19 @@ void ClearAdv3DRegistry() {
   gRegistry.toolpaths.clear();
   gRegistry.currentToRegistered.clear();
   gRegistry.registeredToCurrent.clear();
+}
+
+void CollectCompatibleOps(int16_t plane, int16_t op, std::vector<int16_t>& list) {
+  list.clear();
+  for (int16_t c = 1; c < op; ++c) {
+    if (GetOpMachineType(c) != 0 || OpUsesCylInterp(c) || OpPathHasIJK(c)) continue;
+    CSList first, second;
+    GetOpInstCSLists(OpInstOf(c), 0, false, first, second);
+    const bool sameStart = (first.empty() && second.empty()) ||
+                           (!first.empty() && !second.empty() && first.front() == second.front());
+    if (!sameStart) continue;
+    const int16_t cplane = GetOpCS(c);
+    if (cplane != plane && !CSZAxesCoincide(cplane, plane)) continue;
+    list.push_back(c);
+  }
 }
