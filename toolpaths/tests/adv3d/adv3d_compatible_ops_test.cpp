@@ -8,7 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <memory>
 #include <vector>
+
+#include "geometry/plane_geom.h"
+#include "pathdata/store/stored_path.h"
 
 namespace {
 
@@ -59,6 +64,52 @@ TEST_F(CompatibleOps, OnlyEarlierMillOperationsWithoutToolAxisMoves) {
   EXPECT_EQ(list, (std::vector<int16_t>{1}));
   CollectCompatibleOps(plane, 1, list);
   EXPECT_TRUE(list.empty());  // operation 1 has no compatible operations
+}
+
+TEST_F(CompatibleOps, FillCopiesStoredToolpathsAsLinePieces) {
+  // Operation 1: a line, then a quarter circle of radius 10 about the origin from (10, 0).
+  MakeWithPath(1, 0, false);
+  CFeature arc;
+  arc.set_type(kFeatCircle);
+  arc.set_start({10, 0, 0});
+  arc.set_end({0, 10, 0});
+  FeatCircle& fc = arc.u.std_feat.feat_type.acircle;
+  fc.radius = 10;
+  fc.centre[0] = fc.centre[1] = fc.centre[2] = 0;
+  fc.direction = 1;
+  WriteOpPath(1, {Line({0, 0, 0}, {10, 0, 0}), arc});
+  MakeOp(2, Info(0, 0), 1);  // no stored toolpath: skipped
+  SetMOpType(2, 0);
+
+  CAdv3DInputCompatibleOpsMgr mgr;
+  mgr.ops_[1] = {nullptr, 7};  // an earlier entry is replaced
+  FillCompatibleOps(mgr, {1, 2});
+  ASSERT_EQ(mgr.ops_.size(), 1u);
+  const CAdv3DInputCompatibleOpsMgr::Entry& e = mgr.ops_.at(1);
+  ASSERT_TRUE(e.path);
+  EXPECT_EQ(e.flag, 0);
+  CPath& copy = *e.path;
+  ASSERT_GT(copy.count(), 2);
+  CFeature f;
+  copy.get(0, f);
+  EXPECT_EQ(int32_t(f.type), int32_t(kFeatLine));
+  EXPECT_NEAR(f.end().x, 10, 1e-12);
+  // The arc as chords: each ends on the circle and the chord's middle stays within the
+  // tolerance of it (sag r - sqrt(r^2 - (c/2)^2)).
+  TPt3d last{10, 0, 0};
+  for (int32_t i = 1; i < copy.count(); ++i) {
+    copy.get(i, f);
+    EXPECT_EQ(int32_t(f.type), int32_t(kFeatLine)) << i;
+    const TPt3d a = f.start(), b = f.end();
+    EXPECT_NEAR(a.x, last.x, 1e-9) << i;
+    EXPECT_NEAR(a.y, last.y, 1e-9) << i;
+    EXPECT_NEAR(std::hypot(b.x, b.y), 10, 1e-9) << i;
+    const double half = std::hypot(b.x - a.x, b.y - a.y) / 2;
+    EXPECT_LE(10 - std::sqrt(100 - half * half), xAccuracy * (1 + 1e-9)) << i;
+    last = b;
+  }
+  EXPECT_NEAR(last.x, 0, 1e-9);
+  EXPECT_NEAR(last.y, 10, 1e-9);
 }
 
 }  // namespace
