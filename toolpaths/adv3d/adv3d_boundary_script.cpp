@@ -3,6 +3,13 @@
 #include "geometry/plane_geom.h"
 #include "pathdata/elements/feature.h"
 #include "pathdata/elements/geom_arc.h"
+#include "pathdata/readers/readers_seg.h"
+#include "pathdata/store/path_reader.h"
+#include "pathdata/store/stored_path.h"
+#include "toolpaths/adv3d/adv3d_files.h"
+#include "toolpaths/adv3d/adv3d_managers.h"
+
+#include <mutex>
 
 #include <cmath>
 #include <cstdio>
@@ -100,5 +107,31 @@ bool WriteBoundaryScriptEntity(std::ostream& out, const std::vector<CFeature>& i
   }
   out << kIndent << (closing == 1 ? "false" : "true") << ");\n";
   out << "\n";
+  return true;
+}
+
+bool WriteBoundaryScript(CAdv3DInputBoundaryMgr& mgr, const std::string& fileName,
+                         const std::vector<Adv3DBoundaryEntry>& entries, int32_t* counter,
+                         int32_t closing) {
+  std::lock_guard<std::recursive_mutex> hold(mgr.lock_);
+  if (entries.empty()) return false;
+  qvofstream out(fileName, std::ios::out | std::ios::trunc);
+  if (!out.is_open()) return false;
+  for (const Adv3DBoundaryEntry& e : entries) {
+    if (!e.path || !e.path->is_open()) continue;
+    CPathReader reader(e.path.get());
+    CSegReader seg(reader, 20 * xAccuracy, 1);
+    std::vector<CFeature> elements;
+    bool moves = false;
+    CFeature f;
+    for (seg.reset(); !seg.at_end(); seg.next()) {
+      seg.current(f);
+      moves = moves || IsPathMotionType(f.type);
+      elements.push_back(f);
+    }
+    if (!moves) continue;
+    WriteBoundaryScriptEntity(out, elements, counter, closing);
+  }
+  out.close();
   return true;
 }

@@ -139,8 +139,11 @@ uint8_t Adv3DProcessBookCallback(int32_t stage, TaskManagerEvent* record, int64_
       }
       return 1;
     case 3:
-      if (!record->first.empty())
-        SetCompatibleOpsMgr(record->number, std::make_shared<CAdv3DInputCompatibleOpsMgr>());
+      if (!record->first.empty()) {
+        auto mgr = std::make_shared<CAdv3DInputCompatibleOpsMgr>();
+        FillCompatibleOps(*mgr, record->first);
+        SetCompatibleOpsMgr(record->number, std::move(mgr));
+      }
       return 1;
     default:
       return 1;

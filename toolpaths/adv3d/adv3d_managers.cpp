@@ -1,6 +1,16 @@
 #include "toolpaths/adv3d/adv3d_managers.h"
 
+#include "document/op_link_queries.h"
+#include "document/op_setters.h"
+#include "document/operations.h"
+#include "geometry/cs_find.h"
+#include "machine/interop/op_instance_queries.h"
+#include "machine/progitr/flow_itr.h"
+#include "geometry/coord_systems.h"
+#include "geometry/plane_geom.h"
 #include "pathdata/elements/feature.h"
+#include "pathdata/readers/readers_seg.h"
+#include "pathdata/store/path_reader.h"
 #include "pathdata/store/stored_path.h"
 #include "toolpaths/adv3d/adv3d_op_files.h"
 
@@ -245,4 +255,40 @@ void ClearAdv3DRegistry() {
   gRegistry.toolpaths.clear();
   gRegistry.currentToRegistered.clear();
   gRegistry.registeredToCurrent.clear();
+}
+
+void CollectCompatibleOps(int16_t plane, int16_t op, std::vector<int16_t>& list) {
+  list.clear();
+  for (int16_t c = 1; c < op; ++c) {
+    if (GetOpMachineType(c) != 0 || OpUsesCylInterp(c) || OpPathHasIJK(c)) continue;
+    CSList first, second;
+    GetOpInstCSLists(OpInstOf(c), 0, false, first, second);
+    const bool sameStart = (first.empty() && second.empty()) ||
+                           (!first.empty() && !second.empty() && first.front() == second.front());
+    if (!sameStart) continue;
+    const int16_t cplane = GetOpCS(c);
+    if (cplane != plane && !CSZAxesCoincide(cplane, plane)) continue;
+    list.push_back(c);
+  }
+}
+
+void FillCompatibleOps(CAdv3DInputCompatibleOpsMgr& mgr, const std::vector<int16_t>& ops) {
+  std::lock_guard<std::recursive_mutex> hold(mgr.lock_);
+  for (const int16_t op : ops) {
+    CPath stored;
+    const int16_t slot = GetOpDataIndex(op);
+    if (slot < 0 || !stored.open_ex(0, slot, false, 0, 0)) continue;
+    auto copy = std::make_shared<CPath>();
+    if (!copy->open(2, -1)) continue;
+    CPathReader reader(&stored);
+    CSegReader seg(reader, xAccuracy, 2);
+    CFeature f;
+    for (seg.reset(); !seg.at_end(); seg.next()) copy->append(seg.current(f));
+    stored.close();
+    if (const trMatrix* m = GetMatrixCSToCS(GetOpCS(op), int16_t(GetCurOpCS()), false)) {
+      const trMatrix toCurrent = *m;  // the cache's matrix may change under the transform
+      copy->transform(toCurrent);
+    }
+    mgr.ops_[op] = CAdv3DInputCompatibleOpsMgr::Entry{std::move(copy), 0};
+  }
 }

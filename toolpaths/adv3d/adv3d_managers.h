@@ -92,6 +92,14 @@ class CAdv3DInputCompatibleOpsMgr {
 // Request 39: one file per listed operation (nothing for a count of 0 or less).
 void WriteCompatibleOpFiles(CAdv3DInputCompatibleOpsMgr& mgr, int32_t count, const int16_t* ops,
                             const char* const* names);
+// Stage 3 of a batch: each listed operation's stored toolpath, copied as line pieces at the
+// geometric tolerance and moved from the operation's CS into the current operation CS, under
+// its number (an earlier entry is replaced). Operations without a stored toolpath are skipped.
+void FillCompatibleOps(CAdv3DInputCompatibleOpsMgr& mgr, const std::vector<int16_t>& ops);
+// Command 5: the operations before `op` whose toolpaths an engine run in `plane` may build on:
+// mill operations without cylindrical interpolation or tool-axis moves, whose two CS lists are
+// both empty or start with the same CS, in the given plane or one whose Z axis it shares.
+void CollectCompatibleOps(int16_t plane, int16_t op, std::vector<int16_t>& list);
 
 // ---- Registry ---------------------------------------------------------------------------------
 std::shared_ptr<CAdv3DInputGeomMgr> GetInputGeomMgr(int16_t key);
