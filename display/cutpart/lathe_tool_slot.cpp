@@ -82,21 +82,7 @@ void BuildSlotToolImages(int32_t slot, int32_t wpSlot) {
   // A slot built again without a release keeps no images of its old shapes.
   DisposeToolImage(slot);
   DisposeToolSpans(slot);
-  if (!ToolSlot(slot).shapes) return;
-  const int32_t saved = GetRenderPhase();
-  const int32_t savedBusy = GetRenderBusySlot();
-  SetRenderPhase(1);
-  SetRenderBusySlot(slot);
-  try {
-    BuildToolImages(slot, wpSlot);
-    TrimToolSpans(ToolSlot(slot).spans, GetToolImage(slot), wpSlot, true);
-  } catch (const RenderRecovery&) {
-    ReleaseImageAllocJournal();
-    DisposeToolImage(slot);
-    DisposeToolSpans(slot);
-  }
-  SetRenderPhase(saved);
-  SetRenderBusySlot(savedBusy);
+  if (ToolSlot(slot).shapes) BuildSlotImages(slot, wpSlot);
 }
 
 void FinishSlot(int32_t slot, int32_t wpSlot) {

@@ -29,25 +29,6 @@ TPt3d ToolOriginFor(int32_t wpSlot) {
   return p;
 }
 
-void BuildSlotImages(int32_t slot, int32_t wpSlot) {
-  const int32_t saved = GetRenderPhase();
-  const int32_t savedBusy = GetRenderBusySlot();
-  SetRenderPhase(1);
-  SetRenderBusySlot(slot);
-  try {
-    BuildToolImages(slot, wpSlot);
-    TrimToolSpans(ToolSlot(slot).spans, GetToolImage(slot), wpSlot, true);
-  } catch (const RenderRecovery&) {
-    // The tool-image recovery point: the slot goes on without images and the stamps build
-    // clipped ones per position.
-    ReleaseImageAllocJournal();
-    DisposeToolImage(slot);
-    DisposeToolSpans(slot);
-  }
-  SetRenderPhase(saved);
-  SetRenderBusySlot(savedBusy);
-}
-
 Handle NewFacetHandle(int32_t count, size_t each) {
   return count > 0 ? NewHandleClear(Size(size_t(count) * each)) : nullptr;
 }
@@ -145,6 +126,25 @@ ShapeRecord* AllocEnvelope(int32_t flowSlot, bool arc) {
 }
 
 }  // namespace
+
+void BuildSlotImages(int32_t slot, int32_t wpSlot) {
+  const int32_t saved = GetRenderPhase();
+  const int32_t savedBusy = GetRenderBusySlot();
+  SetRenderPhase(1);
+  SetRenderBusySlot(slot);
+  try {
+    BuildToolImages(slot, wpSlot);
+    TrimToolSpans(ToolSlot(slot).spans, GetToolImage(slot), wpSlot, true);
+  } catch (const RenderRecovery&) {
+    // The tool-image recovery point: the slot goes on without images and the stamps build
+    // clipped ones per position.
+    ReleaseImageAllocJournal();
+    DisposeToolImage(slot);
+    DisposeToolSpans(slot);
+  }
+  SetRenderPhase(saved);
+  SetRenderBusySlot(savedBusy);
+}
 
 void BuildSlotTool(int32_t tool, double clipLen, int16_t cs, int32_t flowSlot, int32_t wpSlot) {
   if (IsMachSimRendering()) return;

@@ -11,6 +11,9 @@
 struct ShapeRecord;
 
 void BuildSlotTool(int32_t tool, double clipLen, int16_t cs, int32_t flowSlot, int32_t wpSlot);
+// The slot's tool images and spans from its mesh; when the images run out of memory the slot
+// goes on without them and the stamps build clipped ones per position.
+void BuildSlotImages(int32_t slot, int32_t wpSlot);
 void BuildBackBoreSpare(int32_t tool, int16_t cs, int32_t flowSlot, int32_t wpSlot);
 // Allocate the envelopes from the slot's tool mesh (an earlier pointer is replaced, not freed).
 void AllocArcEnvelope(int32_t flowSlot);
