@@ -7,6 +7,7 @@
 #include "toolpaths/nckernel/nc_memory.h"
 #include "toolpaths/nckernel/switch_names.h"
 #include "toolpaths/nckernel/nc_tess.h"
+#include "toolpaths/nckernel/nc_tool.h"
 #include "toolpaths/nckernel/timing.h"
 #include "toolpaths/nckernel/tolerances.h"
 #include "toolpaths/solidsupport/kernel_draw.h"
@@ -266,7 +267,11 @@ void NC_LGroup_RemoveLoops(int32_t mode, const NC_Tool* cutter, NC_Facets* facet
         NC_Feature_Destroy(&f);
         const double p[3] = {mid.x, mid.y, mid.z};
         uint8_t flag = 0;
-        NC_Tess_TestPoints(NC_CurrentTess, p, 1, 1.05 * x, &flag);
+        // "SHOW4_A" tries the cutter's own gouge test over the facets' dome grid instead.
+        if (cutter && NC_SwitchOn("SHOW4_A"))
+          cutter->MarkGougesInGrid(p, 1, &facets->domeGrid, 1.1 * x, &flag);
+        else
+          NC_Tess_TestPoints(NC_CurrentTess, p, 1, 1.05 * x, &flag);
         if (showPiece) NC_DrawMarker(p, 0.05 * NC_UnitScale, flag ? 0 : 2);
         if (flag) continue;
       }

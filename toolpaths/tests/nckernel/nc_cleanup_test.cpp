@@ -454,6 +454,10 @@ TEST_F(CleanupDrawings, SegmentDrawingsOnlyWhileCrossingsBetweenLoopsAreRemoved)
   EXPECT_EQ(pieces, 8u);
   // The one loop made of them, the union's eight sides, is dumped once.
   EXPECT_EQ(loops, 8u);
+  // "SHOW2_M" holds the pieces' drawing back.
+  size_t masked = 0;
+  EXPECT_EQ(clean("/PART/_VXQ_DEBUG/SEGMENT2/SHOW2_M/", &masked), plain);
+  EXPECT_EQ(masked, 0u);
   for (const char* path : {"/PART/_VXQ_DEBUG/SEGMENT2/", "/PART/_VXQ_DEBUG/SEGMENT3/"}) {
     Switches(path);
     NC_LGroup_RemSelfInt(nullptr, PolyLoop({{0, 0}, {10, 0}, {0, 10}, {10, 10}}), nullptr, 0.01, Group());

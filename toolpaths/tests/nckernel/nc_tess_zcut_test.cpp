@@ -58,6 +58,42 @@ TEST_F(ZCut, StarPrismLevelsAreTheRoundOffsetOfTheSection) {
     }
 }
 
+// Under "SHOW4_A" the preparation builds the facets' domes and the piece removal tests pieces
+// with the cutter's grid gouge test: the levels are still the round offset of the section.
+TEST_F(ZCut, TheGridGougeTestGivesTheSameOffsetOfTheSection) {
+  std::mt19937 rng(4);
+  const double tol = 0.01, top = 10, radius = 3;
+  struct Case {
+    int kind;
+    double corner;
+  } cases[] = {{0, 0}, {1, 3}};
+  // The switch is keyword 139; its neighbour "SHOW4_B" (140) builds no domes.
+  Switches("/PART/_VXQ_DEBUG/SHOW4_B/");
+  NC_Tess* plain = Prepare(bi::MeshPrism(OnPlane(Star(rng, 12, 30, 14)), 0, top), Cutter(1, radius, 3, 0), -1, tol);
+  ASSERT_TRUE(plain);
+  EXPECT_EQ(plain->facets.domeCount, 0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "kind " << c.kind);
+    Switches("/PART/_VXQ_DEBUG/SHOW4_A/");
+    const Poly star = Star(rng, 12, 30, 14);
+    NC_Tess* t = Prepare(bi::MeshPrism(OnPlane(star), 0, top), Cutter(c.kind, radius, c.corner, 0), -1, tol);
+    ASSERT_TRUE(t);
+    ASSERT_GT(t->facets.domeCount, 0);
+    const std::vector<double> zs = {top - c.corner - 1, 5, 1};
+    CNonPartZGetter getter(zs, tol);
+    NC_LoopGroups out;
+    ASSERT_EQ(NC_Tess_ZCut_2(t, getter, out), 0);
+    ASSERT_EQ(out.size(), zs.size());
+    const ClipperLib::Paths want = RoundOffset({star}, radius, 0.1 * tol);
+    ASSERT_EQ(want.size(), 1u);
+    for (size_t k = 0; k < out.size(); ++k) {
+      const auto loops = LiveLoops(out[k].get());
+      ASSERT_EQ(loops.size(), 1u) << "level " << k;
+      EXPECT_LE(Hausdorff(Flatten(loops[0], 0.1 * tol), FromPath(want[0])), 2 * tol) << "level " << k;
+    }
+  }
+}
+
 // The arcs of the loop about (cx, cy): every one of radius rr, with the kind and the fit.
 void ExpectArcsOf(const NC_Loop* l, double cx, double cy, double rr, int32_t kind, double within) {
   int arcs = 0;
