@@ -53,7 +53,7 @@ bi::MeshBodySpec Merged(bi::MeshBodySpec a, const bi::MeshBodySpec& b) {
   return a;
 }
 
-bi::MeshBodySpec Spec(int body) {
+bi::MeshBodySpec BodyMesh(int body) {
   switch (body) {
     case kBlocks:
       return Merged(bi::MeshBlock({0, 0, 0}, {10, 10, 10}), bi::MeshBlock({11, 2, 0}, {21, 8, 10}));
@@ -110,7 +110,7 @@ class ZCutDrawings : public ZCutFixture, public ::testing::WithParamInterface<Sw
     const Body& b = kBodies[body];
     SCOPED_TRACE(b.name);
     Switches(b.switches);
-    NC_Tess* t = Prepare(Spec(body), b.cutter == 1 ? Cutter(1, 3, 3, 0) : Cutter(0, 3, 0, 0), -11, 0.01);
+    NC_Tess* t = Prepare(BodyMesh(body), b.cutter == 1 ? Cutter(1, 3, 3, 0) : Cutter(0, 3, 0, 0), -11, 0.01);
     if (!t) return -1;
     const auto cut = [&](int* drawn) {
       CNonPartZGetter getter(b.levels, 0.01);
