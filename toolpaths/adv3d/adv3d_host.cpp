@@ -20,7 +20,6 @@ namespace {
 
 constexpr int16_t kEngineWindow = 23;
 constexpr int16_t kEngineStrings = 532;
-constexpr size_t kListTextMax = 255;  // the list texts are 256-character fields
 
 Adv3DHostHooks gHooks;
 
@@ -33,10 +32,6 @@ RegistrationState gRegistration;
 // The host's last coordinate-system list (request 36 kind 2), for kind 1.
 std::vector<int16_t> gCSList;
 
-
-std::string ListText(const char* text) {
-  return std::string(text, strnlen(text, kListTextMax));
-}
 
 int32_t StockZ(Adv3DStockZRecord* r) {
   CBox3d box;
@@ -52,16 +47,16 @@ void Coolants(Adv3DCoolantList* r) {
   r->numbers.clear();
   r->texts.clear();
   r->numbers.push_back(0);
-  r->texts.push_back(ListText(text));
+  r->texts.push_back(Adv3DListText(text));
   for (const CCoolant* c = the_machine_def.coolant_begin(); c != the_machine_def.coolant_end();
        ++c) {
     r->numbers.push_back(static_cast<int16_t>(c->code));
     if (c->name[0]) {
-      r->texts.push_back(ListText(std::string(c->name, strnlen(c->name, sizeof c->name)).c_str()));
+      r->texts.push_back(Adv3DListText(std::string(c->name, strnlen(c->name, sizeof c->name)).c_str()));
     } else {
       char fallback[256] = {};
       getlocalresstr(fallback, kEngineStrings, static_cast<int16_t>(c->code + 1));
-      r->texts.push_back(ListText(fallback));
+      r->texts.push_back(Adv3DListText(fallback));
     }
   }
 }
@@ -86,7 +81,7 @@ void CoordSystems(Adv3DCSListRecord* r) {
         if (GetCSWorkpiece(cs) != wp) continue;
         gCSList.push_back(cs);
         r->numbers.push_back(cs);
-        r->texts.push_back(ListText(GetCSNameString(cs, false).c_str()));
+        r->texts.push_back(Adv3DListText(GetCSNameString(cs, false).c_str()));
       }
       return;
     }
@@ -96,6 +91,14 @@ void CoordSystems(Adv3DCSListRecord* r) {
 }
 
 }  // namespace
+
+std::string Adv3DListText(const char* text) {
+  std::string field(kAdv3DListTextSize, '\0');
+  if (!text) return field;
+  const size_t n = strnlen(text, kAdv3DListTextSize - 1);
+  field.replace(0, n, text, n);
+  return field;
+}
 
 double Adv3DRoundStockZ(double v) { return std::ceil(v * 10000.0) / 10000.0; }
 

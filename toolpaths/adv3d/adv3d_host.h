@@ -8,6 +8,7 @@
 
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 int32_t Adv3DHostCallback(uint32_t request, void* record, void* context);
@@ -36,6 +37,11 @@ class CAdv3DMach {
 // 1 makes and registers the operations' managers, 2 takes them out, 3 registers the batch's
 // compatible-operations manager under the record's number. Always true.
 uint8_t Adv3DProcessBookCallback(int32_t stage, TaskManagerEvent* record, int64_t, int64_t);
+
+// One text of the coolant and CS lists (requests 35 and 36): a 256-character string holding at
+// most 255 characters of the text, zero-filled behind it, so an engine that copies the field into
+// a buffer of that size always finds the text terminated.
+std::string Adv3DListText(const char* text);
 
 // Stock heights for the engine: rounded up to a multiple of 0.0001.
 double Adv3DRoundStockZ(double v);

@@ -230,6 +230,9 @@ struct Adv3DCuttingDataRecord {  // request 34
   double speed;
   double feed;
 };
+// Each text of the lists of requests 35 and 36 is a string of exactly this many characters: the
+// text (at most one character fewer) followed by zeros.
+constexpr size_t kAdv3DListTextSize = 256;
 struct Adv3DCoolantList {  // request 35
   std::vector<int16_t> numbers;
   std::vector<std::string> texts;

@@ -10,10 +10,24 @@
 #include "toolpaths/nckernel/nc_group_split.h"
 #include "toolpaths/nckernel/nc_loop_repair.h"
 #include "toolpaths/nckernel/nc_memory.h"
+#include "toolpaths/nckernel/switch_names.h"
 #include "toolpaths/nckernel/timing.h"
 #include "toolpaths/nckernel/tolerances.h"
 
 namespace {
+
+// The loop drawn when the switch is on (debug mode only).
+void DumpIf(const char* keyword, const NC_Loop* loop) {
+  if (NC_SwitchOn(keyword)) NC_Loop_Dump(loop);
+}
+void DrawIf(const char* keyword, const NC_LoopGroup* group) {
+  if (NC_SwitchOn(keyword)) NC_LGroup_Draw(group);
+}
+// A marker at every crossing record (start and end markers left out).
+void DrawCrossings(const NC_IntersectPoint* r, int32_t count) {
+  for (int32_t i = 0; i < count; ++i)
+    if (r[i].state != 0 && r[i].state != 2) NC_IntersectPoint_Draw(&r[i]);
+}
 
 constexpr int32_t kSectionSmooth = 11, kSectionRemoveSelfInt = 10, kSectionMerge = 25, kSectionOneGroup = 26,
                   kSectionInsertFeature = 27, kSectionIntBuckets = 28, kSectionIntFeature = 29,
@@ -139,15 +153,23 @@ void NC_LGroup_RemSelfInt(NC_LoopGroup*, NC_Loop* loop, const NC_Tool* cutter, d
       NC_LGroup_AddLoop(target, loop);
       return;
     }
+    // The smoothing's stages, each shown under its own switch: as given, after the arc fit,
+    // after the line fit, after the gap closing, after the zigzags and spikes, after the squiggles.
+    DumpIf("SHOW_D", loop);
     const bool a = NC_Loop_FitArcs(loop, 0, 5, 0.01 * x, 0.1 * x, false);
+    DumpIf("SHOW_G", loop);
     const bool b = NC_Loop_FitLines(loop, 0, 0.01 * x, 0.1 * x, false);
     if (a || b) NC_Loop_ComputeBox(loop, nullptr);
+    DumpIf("SHOW_H", loop);
     closed = NC_Loop_CloseGap(loop, 2 * x, false);
+    DumpIf("SHOW_I", loop);
     if (loop->count == 0) return;
   }
   if (closed) NC_Loop_FixZigZags(loop, x);
   NC_Loop_RemoveAllSpikes(loop, x, false);
+  DumpIf("SHOW_J", loop);
   if (closed) NC_Loop_RemoveSquiggles(loop, 1, 3, x, false);
+  DumpIf("SHOW_Q", loop);
   const int32_t n = loop->count;
   if (n == 0 || loop->removed) return;
   NC_Loop_ComputeBox(loop, nullptr);
@@ -217,36 +239,51 @@ void NC_LGroup_RemSelfInt(NC_LoopGroup*, NC_Loop* loop, const NC_Tool* cutter, d
   rec.count = kept;
   Marker(&rec.r[0], NC_Feature_Start(&F[0]), loop, 0, n - 1, 0, 2 * L, 0, 0);
   Marker(&rec.r[1], NC_Feature_End(&F[n - 1]), loop, n - 1, n - 1, L, L, 2, 2);
+  if (NC_SwitchOn("SHOW2_J")) DrawCrossings(rec.r, rec.count);
   NC_ScopedTimer timer(kSectionRemoveLoops);
   NC_LGroup_RemoveLoops(0, cutter, nullptr, x, loop, rec.r, rec.count, target);
 }
 
 void NC_LGroup_CleanUp(NC_LoopGroup* group, const NC_Tool* cutter, NC_Facets* facets, double x, NC_LoopGroup* out,
                        NC_Loop* scratch, NC_LoopGroup* final_group) {
+  // The segment-drawing flags are raised only while the crossings between loops are removed.
+  struct LowerFlags {
+    LowerFlags() { NC_SegmentDrawing() = NC_SegmentDrawFlags{}; }
+    ~LowerFlags() { NC_SegmentDrawing() = NC_SegmentDrawFlags{}; }
+  } lowerFlags;
   {
     NC_ScopedTimer timer(kSectionMerge);
     NC_LGroup_Reset(out);
     NC_Loop_Reset(scratch);
+    DrawIf("SHOW_A", group);
     for (int32_t i = 0; i < group->count; ++i) NC_Loop_FitLines(&group->loops[i], 0, NC_ZeroTol, NC_ZeroTol, false);
     for (int32_t i = 0; i < group->count; ++i) NC_Loop_DropShort(&group->loops[i], NC_ZeroTol);
     for (int32_t i = 0; i < group->count; ++i)
       if (!group->loops[i].removed) NC_Loop_RemoveAllSpikes(&group->loops[i], x, false);
+    DrawIf("SHOW_B", group);
     for (int32_t i = 0; i < group->count; ++i) NC_Loop_RemoveSquiggles(&group->loops[i], 0, 5, 2 * x, false);
+    DrawIf("SHOW_C", group);
     NC_LGroup_UpdateBox(group, nullptr);
     for (int32_t i = 0; i < group->count; ++i) {
       NC_Loop* l = &group->loops[i];
       if (!l->removed && Diagonal(l->box) < x) NC_Loop_Remove(l);
     }
+    DrawIf("SHOW_F", group);
     NC_LGroup_FindContainment(group, 0.5 * x, 1);
+    DrawIf("SHOW_L", group);
     for (int32_t i = 0; i < group->count; ++i) NC_Loop_CloseGap(&group->loops[i], 0.001 * x, false);
     NC_LGroup_SplitLoops(group, 2, x);
+    DrawIf("SHOW2_K", group);
     {
       NC_ScopedTimer t(kSectionRemoveSelfInt);
       for (int32_t i = 0; i < group->count; ++i) NC_LGroup_RemSelfInt(group, &group->loops[i], cutter, x, out);
       NC_LGroup_UpdateBox(out, nullptr);
     }
+    DrawIf("SHOW_K", out);
     NC_LGroup_SplitLoops(out, 1, x);
+    DrawIf("SHOW4_K", out);
     NC_LGroup_FindContainment(out, 0.3 * x, 1);
+    DrawIf("SHOW_M", out);
   }
 
   int32_t n = 0;
@@ -327,6 +364,10 @@ void NC_LGroup_CleanUp(NC_LoopGroup* group, const NC_Tool* cutter, NC_Facets* fa
             k = NC_Feature_Intersect(p, scratch, u, prevU, nextU, q, scratch, w, prevW, nextW, taS, taE, tbS, tbE, &R1, &R2);
           }
           if (k == 0) continue;
+          if (NC_SwitchOn("SHOW_U")) {
+            NC_IntersectPoint_Draw(&R1);
+            if (k == 2) NC_IntersectPoint_Draw(&R2);
+          }
           auto cusp = [](const NC_IntersectPoint& r) {
             return DotXY(r.out_a, r.in_a) < -NC_CosTol || DotXY(r.out_b, r.in_b) < -NC_CosTol;
           };
@@ -371,10 +412,17 @@ void NC_LGroup_CleanUp(NC_LoopGroup* group, const NC_Tool* cutter, NC_Facets* fa
     NC_ScopedTimer timer(kSectionGlobalParam);
     NC_LGroup_GlobalPositions(rec.r, rec.count, scratch);
   }
+  if (NC_SwitchOn("SHOW_T")) {
+    NC_Loop_Dump(scratch);
+    DrawCrossings(rec.r, rec.count);
+  }
+  NC_SegmentDrawing() = NC_SegmentDrawFlags{NC_SwitchOn("SEGMENT2"), NC_SwitchOn("SEGMENT3")};
+  DumpIf("SHOW_R", scratch);
   {
     NC_ScopedTimer timer(kSectionRemoveLoops);
     NC_LGroup_RemoveLoops(1, cutter, facets, x, scratch, rec.r, rec.count, final_group);
   }
+  DrawIf("SHOW_S", final_group);
   NC_LGroup_UpdateBox(final_group, nullptr);
   NC_LGroup_FindContainment(final_group, x, 0);
 }

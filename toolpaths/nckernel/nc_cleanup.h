@@ -69,6 +69,14 @@ void NC_LGroup_PruneSegs(NC_Seg* pieces, int32_t n);
 NC_Seg* NC_LGroup_NextSeg(NC_Seg* cur, double d2);
 bool NC_LGroup_MakeLoop(NC_Seg** chain, int32_t k, int32_t mode, const NC_Tool* cutter, double x,
                         NC_LoopGroup* target);
+// The two segment-drawing flags: raised by the clean-up from "SEGMENT2" and "SEGMENT3" only
+// while it removes the crossings between loops, they make the chaining draw every piece it is
+// given (pieces) and dump each loop it makes (loops). Process-wide, like the switches.
+struct NC_SegmentDrawFlags {
+  bool pieces = false;
+  bool loops = false;
+};
+NC_SegmentDrawFlags& NC_SegmentDrawing();
 // Debug drawing of every piece (mode 1: the pieces not used).
 void NC_LGroup_DrawSegs(int32_t mode, const NC_Seg* pieces, int32_t n);
 // The piece's part of its loop, appended to out (joined with x when join is set).

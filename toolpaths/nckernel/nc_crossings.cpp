@@ -5,9 +5,12 @@
 
 #include "toolpaths/nckernel/nc_cleanup.h"
 #include "toolpaths/nckernel/nc_memory.h"
+#include "toolpaths/nckernel/switch_names.h"
 #include "toolpaths/nckernel/nc_tess.h"
+#include "toolpaths/nckernel/nc_tool.h"
 #include "toolpaths/nckernel/timing.h"
 #include "toolpaths/nckernel/tolerances.h"
+#include "toolpaths/solidsupport/kernel_draw.h"
 
 NC_Tess* NC_CurrentTess = nullptr;
 
@@ -194,6 +197,27 @@ void NC_LGroup_ClassifyCrossings(NC_IntersectPoint* records, int32_t n, NC_Cross
   keys = nullptr;
 }
 
+namespace {
+
+// The piece as a loop of its own, dumped: its first feature from its start, its last up to its
+// end, an end feature shorter than 0.001 left out.
+void DumpPiece(const NC_Seg& s) {
+  NC_Loop piece;
+  NC_Loop_Init(&piece);
+  for (int32_t i = s.first; i <= s.last; ++i) {
+    NC_Feature f;
+    NC_Feature_CopyConstruct(&f, &s.loop->features[i]);
+    if (i == s.first) NC_Feature_SetStart(&f, s.start);
+    if (i == s.last) NC_Feature_SetEnd(&f, s.end);
+    if (!((i == s.first || i == s.last) && NC_Feature_GetLength(&f) < 0.001)) NC_Loop_Append(&piece, &f);
+    NC_Feature_Destroy(&f);
+  }
+  NC_Loop_Dump(&piece);
+  NC_Loop_Destroy(&piece);
+}
+
+}  // namespace
+
 void NC_LGroup_RemoveLoops(int32_t mode, const NC_Tool* cutter, NC_Facets* facets, double x, NC_Loop* loop,
                            NC_IntersectPoint* records, int32_t n, NC_LoopGroup* target) {
   NC_CrossKey* keys = nullptr;
@@ -230,6 +254,8 @@ void NC_LGroup_RemoveLoops(int32_t mode, const NC_Tool* cutter, NC_Facets* facet
       int32_t longest = s.first;
       double longestLength = 0;
       s.length = NC_Loop_MeasureSpan(loop, s.first, s.start, s.last, s.end, &box, &longest, &longestLength);
+      const bool showPiece = mode == 1 && NC_SwitchOn("SHOW3_H");
+      if (showPiece) DumpPiece(s);
       if (mode == 1 && facets && NC_CurrentTess) {
         NC_ScopedTimer t(kSectionToolInterfere);
         NC_Feature f;
@@ -241,7 +267,12 @@ void NC_LGroup_RemoveLoops(int32_t mode, const NC_Tool* cutter, NC_Facets* facet
         NC_Feature_Destroy(&f);
         const double p[3] = {mid.x, mid.y, mid.z};
         uint8_t flag = 0;
-        NC_Tess_TestPoints(NC_CurrentTess, p, 1, 1.05 * x, &flag);
+        // "SHOW4_A" tries the cutter's own gouge test over the facets' dome grid instead.
+        if (cutter && NC_SwitchOn("SHOW4_A"))
+          cutter->MarkGougesInGrid(p, 1, &facets->domeGrid, 1.1 * x, &flag);
+        else
+          NC_Tess_TestPoints(NC_CurrentTess, p, 1, 1.05 * x, &flag);
+        if (showPiece) NC_DrawMarker(p, 0.05 * NC_UnitScale, flag ? 0 : 2);
         if (flag) continue;
       }
       const TPt3d d = NC_Feature_TangentAt(&loop->features[s.last], s.end);

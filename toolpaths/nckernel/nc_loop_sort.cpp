@@ -486,3 +486,13 @@ bool NC_Loop_ChainNext(int32_t mode, NC_Dumpster* forward, NC_Dumpster* backward
   for (NC_Feature* f : flagged) f->in_walk = 0;
   return ok;
 }
+
+void NC_Chains_Draw(const NC_SortedChains& chains, bool arrowAll) {
+  for (int32_t j = 0, from = 0; j < chains.count; from = chains.ends[j] + 1, ++j)
+    for (int32_t q = from; q <= chains.ends[j]; ++q) {
+      const NC_Feature* f = chains.list[q];
+      if (!f) continue;
+      NC_Feature_Draw(f);
+      if (q == from || arrowAll) NC_Feature_DrawArrow(f);
+    }
+}

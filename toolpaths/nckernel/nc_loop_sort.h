@@ -38,6 +38,9 @@ struct NC_SortedChains {
   NC_SortedChains& operator=(const NC_SortedChains&) = delete;
   ~NC_SortedChains();
 };
+// Debug marks on sorted chains: every feature drawn, an arrow on each chain's first feature and,
+// with arrowAll, on every feature.
+void NC_Chains_Draw(const NC_SortedChains& chains, bool arrowAll);
 // The unmarked feature whose start meets the current feature's end (forward) or whose end meets
 // its start (backward); the lists hold (feature index, x of the start / end) sorted ascending.
 bool NC_Loop_GetNextFeature_F(const NC_Loop* loop, int32_t mode, const NC_SortData* startList,

@@ -9,6 +9,7 @@
 #include "toolpaths/nckernel/nc_cleanup.h"
 #include "toolpaths/nckernel/nc_loop_repair.h"
 #include "toolpaths/nckernel/nc_memory.h"
+#include "toolpaths/nckernel/switch_names.h"
 #include "toolpaths/nckernel/timing.h"
 #include "toolpaths/nckernel/tolerances.h"
 
@@ -69,6 +70,11 @@ void Append(NC_Loop* out, const NC_Feature* f, bool join, double x) {
 }
 
 }  // namespace
+
+NC_SegmentDrawFlags& NC_SegmentDrawing() {
+  static NC_SegmentDrawFlags flags;
+  return flags;
+}
 
 void NC_LGroup_AddConnect(NC_SegLinks* list, NC_Seg* piece, double h) {
   if (list->count >= list->capacity) {
@@ -238,24 +244,35 @@ bool NC_LGroup_MakeLoop(NC_Seg** chain, int32_t k, int32_t mode, const NC_Tool*,
   NC_Loop* L = &h.loop;
   for (int32_t i = 0; i < k; ++i) NC_Seg_Extract(chain[i], L, true, x);
   if (L->count == 0) return false;
+  if (mode == 1 && NC_SwitchOn("SHOW3_B")) {
+    NC_Feature_DrawArrow(&L->features[0]);
+    for (int32_t i = 0; i < L->count; ++i) NC_Feature_Draw(&L->features[i]);
+  }
   const double a = 2 * x;
   NC_Loop_ComputeBox(L, nullptr);
   auto width = [&] { return L->box.xmax - L->box.xmin; };
   auto height = [&] { return L->box.ymax - L->box.ymin; };
   auto diagonal = [&] { return std::hypot(width(), height()); };
   if (mode == 1) {
+    if (NC_SwitchOn("SHOW2_T")) NC_Loop_Dump(L);
     const bool oneLine = L->count == 1 && NC_Feature_Type(&L->features[0]) == 1;
     const bool twoLines = L->count == 2 && NC_Feature_Type(&L->features[0]) == 1 && NC_Feature_Type(&L->features[1]) == 1;
     if (oneLine || twoLines || width() < a || height() < a) return false;
+    if (NC_SwitchOn("SHOW2_U")) NC_Loop_Dump(L);
   }
   NC_Loop_RemoveSquiggles(L, 0, 5, a, false);
-  if (!L->removed) NC_Loop_RemoveAllSpikes(L, x, true);
+  if (!L->removed) {
+    if (NC_SegmentDrawing().loops) NC_Loop_Dump(L);
+    NC_Loop_RemoveAllSpikes(L, x, true);
+  }
   if (L->removed) return false;
   if (mode == 1) {
+    if (NC_SwitchOn("SHOW2_V")) NC_Loop_Dump(L);
     if (diagonal() < a) return false;
     if (!NC_Loop_CloseGap2(L, x, 10 * x, true)) return false;
     if (diagonal() < a || width() < a || height() < a) return false;
     if (NC_Loop_IsDegenerate(L, 1, 5 * x)) return false;
+    if (NC_SwitchOn("SHOW2_W")) NC_Loop_Dump(L);
   }
   const int32_t slot = NC_LGroup_NewLoop(target, 0);
   NC_Loop_Assignment(&target->loops[slot], L);
@@ -265,6 +282,8 @@ bool NC_LGroup_MakeLoop(NC_Seg** chain, int32_t k, int32_t mode, const NC_Tool*,
 void NC_LGroup_ConnectSeg(int32_t mode, NC_Seg* pieces, int32_t n, const NC_Tool* cutter, double x,
                           NC_LoopGroup* target) {
   if (n <= 0) return;
+  if (NC_SegmentDrawing().pieces && !NC_SwitchOn("SHOW2_M")) NC_LGroup_DrawSegs(0, pieces, n);
+  if (mode == 1 && NC_SwitchOn("SHOW3_E")) NC_LGroup_DrawSegs(1, pieces, n);
   Links links;
   links.prev = static_cast<NC_SegLinks*>(NC_Malloc(int32_t(n * sizeof(NC_SegLinks)), NC_Tag_LGroupConnectSeg, NC_CurrentMemTable));
   std::memset(static_cast<void*>(links.prev), 0, size_t(n) * sizeof(NC_SegLinks));
@@ -272,11 +291,13 @@ void NC_LGroup_ConnectSeg(int32_t mode, NC_Seg* pieces, int32_t n, const NC_Tool
   std::memset(static_cast<void*>(links.next), 0, size_t(n) * sizeof(NC_SegLinks));
   links.n = n;
   for (int32_t i = 0; i < n; ++i) pieces[i].prev = &links.prev[i], pieces[i].next = &links.next[i];
+  if (mode == 1 && NC_SwitchOn("SHOW3_F")) NC_LGroup_DrawSegs(1, pieces, n);
   {
     NC_ScopedTimer timer(kSectionBuildTree);
     NC_LGroup_BuildTree(pieces, n, 2 * x, 4 * x * x);
     if (mode == 1) NC_LGroup_PruneSegs(pieces, n);
   }
+  if (mode == 1 && NC_SwitchOn("SHOW2_X")) NC_LGroup_DrawSegs(1, pieces, n);
   NC_ScopedTimer timer(kSectionTraverseTree);
   std::vector<NC_Seg*> chain;
   const double x2 = x * x;

@@ -23,7 +23,7 @@ constexpr int32_t kSwitchOldBlend = 59;     // "OLDBLEND": the older crease and 
 constexpr int32_t kSwitchSmallFacets = 61;  // "SMALLFACETS": tessellation mode 499
 constexpr int32_t kSwitchShow3U = 134;      // "SHOW3_U": no floor under the per-face tolerance
 constexpr int32_t kSwitchShow3X = 137;      // "SHOW3_X": the offset radius widened by the corner
-constexpr int32_t kSwitchShow4A = 140;      // "SHOW4_A": domes of the facets
+constexpr int32_t kSwitchShow4A = 139;      // "SHOW4_A": domes of the facets
 constexpr int32_t kTolFacetValue = 4;       // numeric "TOLFACET"
 constexpr int32_t kSectionTessellate = 18, kSectionOffset = 19;
 

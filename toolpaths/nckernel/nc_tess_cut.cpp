@@ -17,6 +17,7 @@
 #include "toolpaths/nckernel/switch_names.h"
 #include "toolpaths/nckernel/timing.h"
 #include "toolpaths/nckernel/tolerances.h"
+#include "toolpaths/solidsupport/kernel_draw.h"
 
 namespace {
 
@@ -200,6 +201,22 @@ void NC_Tess_CutAnalytic(NC_Tess* t, int32_t first, int32_t last, double z, cons
     NC_ScopedTimer timer(kSectionArcSort);
     if (c > t->tol) NC_Loop_SortLoop(L, 2, t->tol, &chains.list, &chains.ends, &chains.count);
   }
+  if (NC_SwitchOn("SHOW_N")) NC_Chains_Draw(chains, false);
+  // The midpoint of a tail line just appended, marked at half-size h.
+  const bool markTails = NC_SwitchOn("SHOW4_E");
+  const auto markTail = [&](double h) {
+    if (!markTails) return;
+    const NC_Feature* f = &raw->features[raw->count - 1];
+    const TPt3d s = NC_Feature_Start(f), e = NC_Feature_End(f);
+    const double mid[3] = {0.5 * (s.x + e.x), 0.5 * (s.y + e.y), 0.5 * (s.z + e.z)};
+    NC_DrawMarker(mid, h * NC_UnitScale, 0);
+  };
+  struct DumpAtEnd {
+    const NC_Loop* raw;
+    ~DumpAtEnd() {
+      if (NC_SwitchOn("SHOW2_O")) NC_Loop_Dump(raw);
+    }
+  } dumpAtEnd{raw};
   NC_ScopedTimer timer(kSectionArcPath);
   const double tol = t->tol;
   for (int32_t j = 0, from = 0; j < chains.count; from = chains.ends[j] + 1, ++j) {
@@ -253,6 +270,7 @@ void NC_Tess_CutAnalytic(NC_Tess* t, int32_t first, int32_t last, double z, cons
       A[0] = centre[0] + c * u[0], A[1] = centre[1] + c * u[1];
       NC_Loop_AddLine(raw, s0, A, attr, facet0);
       Tag(raw, kCreatorAnalytic, kind, NC_Fit_Tail, face, facet0, attr);
+      markTail(0.03);
     }
     double Bm[3] = {B[0], B[1], B[2]};
     const bool endTail = tailB && UnitXY(centre, NC_Feature_End(ch[m - 2]), u);
@@ -264,6 +282,7 @@ void NC_Tess_CutAnalytic(NC_Tess* t, int32_t first, int32_t last, double z, cons
     if (endTail) {
       NC_Loop_AddLine(raw, Bm, e0, attr, facetN);
       Tag(raw, kCreatorAnalytic, kind, NC_Fit_Tail, face, facetN, attr);
+      markTail(0.05);
     }
   }
 }

@@ -41,6 +41,10 @@ void ProgressText(const char* text) {
 
 bool Removed(const NC_LoopGroup* g) { return g->reserved != 0; }
 
+void DumpIf(const char* keyword, const NC_Loop* loop) {
+  if (NC_SwitchOn(keyword)) NC_Loop_Dump(loop);
+}
+
 }  // namespace
 
 void NC_Tess_ResetOffsetFacets(NC_Tess* t) {
@@ -80,11 +84,13 @@ void NC_Tess_CutOffsetFacets(NC_Tess* t, double z, NC_Loop* raw) {
 void NC_Tess_BuildLoops(NC_Tess* t, NC_Loop* raw, NC_Loop* loopB, NC_LoopGroup* groupA, NC_LoopGroup* groupB,
                         NC_LoopGroup* out) {
   const double tol = t->tol;
+  DumpIf("SHOW2_G", raw);
   NC_SortedChains chains;
   {
     NC_ScopedTimer timer(kSectionSortLoop);
     NC_Loop_SortLoop(raw, 2, tol, &chains.list, &chains.ends, &chains.count);
   }
+  if (NC_SwitchOn("SHOW2_H")) NC_Chains_Draw(chains, NC_SwitchOn("ARROWALL"));
   {
     NC_ScopedTimer timer(kSectionAddFeature);
     NC_LGroup_Reset3(groupA, 5000);
@@ -116,11 +122,22 @@ bool NC_Tess_CutLevel(NC_Tess* t, double z, NC_LoopGroup* group, NC_Loop* raw, N
   NC_LGroup_Reset(group);
   NC_Loop_Reset(raw);
   NC_Tess_CutFacets(t, 1, z, raw);
+  DumpIf("SHOW2_C", raw);
   NC_Tess_CutOffsetFacets(t, z, raw);
+  DumpIf("SHOW3_X", raw);
   if (t->tool) {
-    if (t->creases) NC_Edge_ZCut(t->creases, *t->tool, 1, &z, t->tol, raw);
-    if (t->knobs) NC_Knob_ZCut(t->knobs, *t->tool, 1, &z, t->tol, raw);
-    if (t->silhouettes) NC_Edge_ZCut(t->silhouettes, *t->tool, 1, &z, t->tol, raw);
+    if (t->creases) {
+      NC_Edge_ZCut(t->creases, *t->tool, 1, &z, t->tol, raw);
+      DumpIf("SHOW2_D", raw);
+    }
+    if (t->knobs) {
+      NC_Knob_ZCut(t->knobs, *t->tool, 1, &z, t->tol, raw);
+      DumpIf("SHOW2_E", raw);
+    }
+    if (t->silhouettes) {
+      NC_Edge_ZCut(t->silhouettes, *t->tool, 1, &z, t->tol, raw);
+      DumpIf("SHOW2_F", raw);
+    }
   }
   if (raw->count > 0) {
     NC_ScopedTimer order(kSectionOrderPath);

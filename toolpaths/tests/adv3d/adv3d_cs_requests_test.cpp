@@ -1,12 +1,16 @@
 // The engine's coordinate-system requests over the CS table of a part.
 #include "geometry/coord_systems.h"
 #include "geometry/tests/cs_fixture.h"
+#include "machine/def/mach_def.h"
+#include "machine/def/mach_queries.h"
 #include "toolpaths/adv3d/adv3d_host.h"
 #include "toolpaths/adv3d/adv3d_protocol.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -45,6 +49,50 @@ TEST_F(Adv3DCSRequests, ListsTheWorkPiecesCSsAndMakesAnEntryCurrent) {
   Adv3DHostCallback(kAdv3DCoordSystems, &beyond, nullptr);
   Adv3DHostCallback(kAdv3DCoordSystems, &read, nullptr);
   EXPECT_EQ(read.cs, c);  // a number outside the list changes nothing
+}
+
+std::string Letters(size_t n, char first) {
+  std::string s(n, ' ');
+  for (size_t i = 0; i < n; ++i) s[i] = char(first + i % 26);
+  return s;
+}
+
+TEST_F(Adv3DCSRequests, ListTextsReachTheEngineAs256CharacterFields) {
+  // Entry 0 and an unnamed coolant take their texts from string list 532 of the language file.
+  const std::string t254 = Letters(254, 'a'), t255 = Letters(255, 'A');
+  std::vector<std::string> s532(10, "x");
+  s532[0] = t254;  // text 1: entry 0
+  s532[9] = t255;  // text 10: coolant 9 without a name
+  UseResFile(langRef_);
+  addresource(StrList(s532), FourCC("STR#"), 532, "");
+  UseResFile(partRef_);
+  CMachDef def;
+  CCoolant flood{7, {}};
+  std::strcpy(flood.name, "Flood");
+  def.coolants() = {flood, CCoolant{9, {}}};
+  SetCurrentMachineDef(def);
+  Adv3DCoolantList coolants;
+  Adv3DHostCallback(kAdv3DCoolants, &coolants, nullptr);
+  SetCurrentMachineDef(CMachDef{});
+  ASSERT_EQ(coolants.texts.size(), 3u);
+  EXPECT_EQ(coolants.texts[0], t254 + std::string(2, '\0'));
+  EXPECT_EQ(coolants.texts[1], "Flood" + std::string(251, '\0'));
+  EXPECT_EQ(coolants.texts[2], t255 + std::string(1, '\0'));
+
+  // A CS whose name fills the 256-character name block: its text is cut to 255 characters,
+  // number prefix first.
+  LoadCSList();
+  const int16_t cs = NewCSFromMatrix(Rot({0, 0, 1}, 10, {0, 0, 0}), 1, Letters(256, 'a').c_str());
+  SetCurOpCS(uint16_t(cs));
+  char prefix[16];
+  std::snprintf(prefix, sizeof prefix, "%3d: ", int(cs));
+  const std::string shown = (prefix + Letters(256, 'a')).substr(0, 255);
+  Adv3DCSListRecord list{2, 0, {}, {}};
+  Adv3DHostCallback(kAdv3DCoordSystems, &list, nullptr);
+  const auto at = std::find(list.numbers.begin(), list.numbers.end(), cs) - list.numbers.begin();
+  ASSERT_LT(size_t(at), list.texts.size());
+  EXPECT_EQ(list.texts[size_t(at)], shown + std::string(1, '\0'));
+  for (const std::string& t : list.texts) EXPECT_EQ(t.size(), 256u);
 }
 
 }  // namespace

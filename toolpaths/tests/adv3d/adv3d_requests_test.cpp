@@ -159,8 +159,26 @@ TEST(Adv3DRequests, CoolantListStartsWithEntryZeroThenTheMachinesCoolants) {
   EXPECT_EQ(Adv3DHostCallback(kAdv3DCoolants, &list, nullptr), 0);
   EXPECT_EQ(list.numbers, (std::vector<int16_t>{0, 7, 9}));
   ASSERT_EQ(list.texts.size(), 3u);
-  EXPECT_EQ(list.texts[1], "Flood");
+  EXPECT_EQ(list.texts[1], "Flood" + std::string(251, '\0'));  // a 256-character field
   SetCurrentMachineDef(CMachDef{});
+}
+
+TEST(Adv3DRequests, ListTextsAre256CharacterFieldsWithTheTextTerminated) {
+  struct Case {
+    size_t length;  // of the text handed in
+    size_t kept;
+  };
+  const Case cases[] = {{0, 0}, {1, 1}, {254, 254}, {255, 255}, {256, 255}, {300, 255}};
+  for (const Case& c : cases) {
+    std::string text(c.length, '\0');
+    for (size_t i = 0; i < c.length; ++i) text[i] = char('a' + i % 26);
+    const std::string field = Adv3DListText(text.c_str());
+    ASSERT_EQ(field.size(), 256u) << c.length;
+    EXPECT_EQ(field.substr(0, c.kept), text.substr(0, c.kept)) << c.length;
+    EXPECT_EQ(field.find_first_not_of('\0', c.kept), std::string::npos) << c.length;
+    EXPECT_EQ(std::strlen(field.c_str()), c.kept) << c.length;
+  }
+  EXPECT_EQ(Adv3DListText(nullptr), std::string(256, '\0'));
 }
 
 TEST(Adv3DRequests, TaskStagesRegisterAndTakeTheManagers) {

@@ -11,6 +11,10 @@
 #include <string>
 
 #include "services/folders.h"
+#include "toolpaths/nckernel/nc_edge.h"
+#include "toolpaths/nckernel/nc_tool.h"
+#include "toolpaths/nckernel/offset_facet.h"
+#include "toolpaths/nckernel/switch_names.h"
 
 namespace {
 
@@ -88,6 +92,23 @@ TEST_F(KernelSwitches, WithoutTheMarkerEverySwitchIsOff) {
   int32_t v = -7;
   EXPECT_FALSE(GetDebugSwitchValue(r, kTolFacet, &v));
   EXPECT_EQ(v, -7);
+}
+
+// The kernel's numbered switches name the keyword of the program's table at that number.
+TEST(KernelSwitchNumbers, EachNumberIsItsKeyword) {
+  struct Case {
+    int32_t n;
+    const char* keyword;
+  } cases[] = {{kSwitchNormal, "NORMAL"},   {kSwitchShow3S, "SHOW3_S"},   {kSwitchFitBox, "FITBOX"},
+               {kSwitchFitBox2, "FITBOX2"}, {kSwitchShow2Z, "SHOW2_Z"},   {kSwitchShow3A, "SHOW3_A"},
+               {kSwitchArrow, "ARROW"},     {kSwitchArrowAll, "ARROWALL"}, {kSwitchBoop, "BOOP"},
+               {kSwitchLine, "LINE"},       {kSwitchEdge, "EDGE"},        {kSwitchSilE, "SILE"},
+               {kSwitchShow3Y, "SHOW3_Y"},  {kSwitchShow4E, "SHOW4_E"},   {kSwitchShow4J, "SHOW4_J"},
+               {kSwitchShow3G, "SHOW3_G"},  {kSwitchShow4I, "SHOW4_I"},   {kSwitchShow4II, "SHOW4_II"},
+               {kSwitchShow3I, "SHOW3_I"},  {kSwitchShow3P, "SHOW3_P"},   {kShow4B, "SHOW4_B"},
+               {kShow4BB, "SHOW4_BB"},      {kShow4C, "SHOW4_C"},         {kDuz3, "DUZ3"}};
+  for (const Case& c : cases) EXPECT_EQ(NC_SwitchIndex(c.keyword), c.n) << c.keyword;
+  EXPECT_EQ(NC_SwitchIndex("SHOW4_A"), 139);  // the dome switch of the preparation
 }
 
 }  // namespace

@@ -5,6 +5,9 @@
 
 #include <cstring>
 
+#include "document/opcreate/debug_switches.h"
+#include "pathdata/elements/feature.h"
+#include "toolpaths/nckernel/debug_feature.h"
 #include "toolpaths/nckernel/nc_cleanup.h"
 #include "toolpaths/nckernel/nc_loop_repair.h"
 #include "toolpaths/tests/nckernel/loop_test_support.h"
@@ -331,6 +334,134 @@ TEST_F(LevelCleanup, CrossingLoopsBecomeTheOutlineOfTheirUnion) {
     ASSERT_EQ(loops.size(), 1u);
     // Clipper rounds its crossings to 1e-6: the areas agree to its perimeter times that.
     EXPECT_NEAR(Area(loops[0]), UnionArea(c.loops), 1e-4);
+  }
+}
+
+// What the debug door receives while a switch is on.
+struct Drawn {
+  int type;
+  TPt3d start, end, centre;
+  double radius;
+};
+std::vector<Drawn>* gDrawn = nullptr;
+void Record(const CFeature& f) {
+  Drawn d{int(f.type), f.start(), f.end(), {}, 0};
+  if (int32_t(f.type) == kFeatCircle) {
+    const FeatCircle& c = f.u.std_feat.feat_type.acircle;
+    d.centre = {c.centre[0], c.centre[1], c.centre[2]};
+    d.radius = c.radius;
+  }
+  gDrawn->push_back(d);
+}
+
+class CleanupDrawings : public LevelCleanup {
+ protected:
+  void SetUp() override {
+    LevelCleanup::SetUp();
+    savedSwitches_ = GetDebugSwitches();
+    gDrawn = &drawn_;
+    savedSink_ = SetDebugFeatureSink(Record);
+  }
+  void TearDown() override {
+    SetDebugFeatureSink(savedSink_);
+    gDrawn = nullptr;
+    GetDebugSwitches() = savedSwitches_;
+    LevelCleanup::TearDown();
+  }
+  void Switches(const char* path) {
+    DebugSwitches r;
+    ScanDebugPath(r, path);
+    GetDebugSwitches() = r;
+    drawn_.clear();
+  }
+  // The live loops of a group as their features' ends, for comparing two runs.
+  static std::vector<double> Ends(const NC_LoopGroup* g) {
+    std::vector<double> v;
+    for (const NC_Loop* l : Live(g)) {
+      v.push_back(l->count);
+      for (int32_t i = 0; i < l->count; ++i) {
+        const TPt3d a = NC_Feature_Start(&l->features[i]), b = NC_Feature_End(&l->features[i]);
+        for (double x : {a.x, a.y, b.x, b.y}) v.push_back(x);
+      }
+    }
+    return v;
+  }
+  std::vector<Drawn> drawn_;
+  DebugSwitches savedSwitches_;
+  DebugFeatureSink savedSink_ = nullptr;
+};
+
+// A figure eight crosses itself once, at (5, 5): "SHOW2_J" marks that crossing (a circle of
+// radius 0.05 about it and the two diagonals of half-size 0.0707) and nothing else, and the lobe
+// kept is the same.
+TEST_F(CleanupDrawings, TheSelfCrossingIsMarkedAndTheLoopKeptIsTheSame) {
+  const std::vector<Pt> eight = {{0, 0}, {10, 0}, {0, 10}, {10, 10}};
+  Switches("/PART/_VXQ_DEBUG/");
+  NC_LoopGroup* plain = Group();
+  NC_LGroup_RemSelfInt(nullptr, PolyLoop(eight), nullptr, 0.01, plain);
+  EXPECT_TRUE(drawn_.empty());
+  Switches("/PART/_VXQ_DEBUG/SHOW2_J/");
+  NC_LoopGroup* shown = Group();
+  NC_LGroup_RemSelfInt(nullptr, PolyLoop(eight), nullptr, 0.01, shown);
+  EXPECT_EQ(Ends(plain), Ends(shown));
+  ASSERT_EQ(drawn_.size(), 3u);
+  EXPECT_EQ(drawn_[0].type, int(kFeatCircle));
+  EXPECT_NEAR(drawn_[0].centre.x, 5, 1e-9);
+  EXPECT_NEAR(drawn_[0].centre.y, 5, 1e-9);
+  EXPECT_NEAR(drawn_[0].radius, 0.05, 1e-12);
+  const double h = 0.0707;
+  const Drawn& d1 = drawn_[1];
+  const Drawn& d2 = drawn_[2];
+  EXPECT_NEAR(d1.start.x, 5 + h, 1e-9);
+  EXPECT_NEAR(d1.start.y, 5 + h, 1e-9);
+  EXPECT_NEAR(d1.end.x, 5 - h, 1e-9);
+  EXPECT_NEAR(d1.end.y, 5 - h, 1e-9);
+  EXPECT_NEAR(d2.start.x, 5 - h, 1e-9);
+  EXPECT_NEAR(d2.start.y, 5 + h, 1e-9);
+  EXPECT_NEAR(d2.end.x, 5 + h, 1e-9);
+  EXPECT_NEAR(d2.end.y, 5 - h, 1e-9);
+  // Outside debug mode (no marker file found) the same keyword draws nothing.
+  Switches("/PART/_VXQ_DEBUG/SHOW2_J/");
+  GetDebugSwitches().found = 0;
+  NC_LGroup_RemSelfInt(nullptr, PolyLoop(eight), nullptr, 0.01, Group());
+  EXPECT_TRUE(drawn_.empty());
+}
+
+// "SEGMENT2" draws the pieces and "SEGMENT3" dumps the loops the chaining makes, but only while
+// the clean-up removes the crossings between loops: the self-crossing removal that runs before
+// with the same switches on draws nothing, and the flags are down again afterwards.
+TEST_F(CleanupDrawings, SegmentDrawingsOnlyWhileCrossingsBetweenLoopsAreRemoved) {
+  const std::vector<Pt> a = Square(0, 0, 10), b = Square(5, 5, 10);
+  const auto clean = [&](const char* path, size_t* drawn) {
+    Switches(path);
+    NC_LoopGroup* g = Group();
+    NC_LGroup_AddLoop(g, PolyLoop(a));
+    NC_LGroup_AddLoop(g, PolyLoop(b));
+    NC_LoopGroup *out = Group(), *fin = Group();
+    NC_LGroup_CleanUp(g, nullptr, nullptr, 0.01, out, NewLoop(), fin);
+    *drawn = drawn_.size();
+    EXPECT_FALSE(NC_SegmentDrawing().pieces || NC_SegmentDrawing().loops);
+    return Ends(fin);
+  };
+  size_t none = 0, pieces = 0, loops = 0;
+  const std::vector<double> plain = clean("/PART/_VXQ_DEBUG/", &none);
+  EXPECT_EQ(none, 0u);
+  EXPECT_EQ(clean("/PART/_VXQ_DEBUG/SEGMENT2/", &pieces), plain);
+  EXPECT_EQ(clean("/PART/_VXQ_DEBUG/SEGMENT3/", &loops), plain);
+  // The pieces kept between the two crossings and the loop ends, (0,0)-(10,0)-(10,5),
+  // (10,5)-(15,5)-(15,15)-(5,15)-(5,10) and (5,10)-(0,10)-(0,0), are drawn feature by feature:
+  // eight. Drawn during the self-crossing removal too, the squares' own pieces would add eight.
+  EXPECT_EQ(pieces, 8u);
+  // The one loop made of them, the union's eight sides, is dumped once.
+  EXPECT_EQ(loops, 8u);
+  // "SHOW2_M" holds the pieces' drawing back.
+  size_t masked = 0;
+  EXPECT_EQ(clean("/PART/_VXQ_DEBUG/SEGMENT2/SHOW2_M/", &masked), plain);
+  EXPECT_EQ(masked, 0u);
+  for (const char* path : {"/PART/_VXQ_DEBUG/SEGMENT2/", "/PART/_VXQ_DEBUG/SEGMENT3/"}) {
+    Switches(path);
+    NC_LGroup_RemSelfInt(nullptr, PolyLoop({{0, 0}, {10, 0}, {0, 10}, {10, 10}}), nullptr, 0.01, Group());
+    EXPECT_TRUE(drawn_.empty()) << path;
   }
 }
 

@@ -1,6 +1,8 @@
 // The facet cut of one level: exact arcs on cylinder faces, their tails, and the "LINE" switch.
 // Oracles: the tool-centre radius R + reach of a cylinder written out from the cutter, and the
 // mesh's own corner positions.
+#include "pathdata/elements/feature.h"
+#include "toolpaths/nckernel/debug_feature.h"
 #include "toolpaths/nckernel/nc_loop.h"
 #include "toolpaths/nckernel/nc_tess_cut.h"
 #include "toolpaths/tests/nckernel/zcut_test_support.h"
@@ -103,6 +105,79 @@ TEST_F(TessCut, TheLineSwitchCountsOnlyInDebugMode) {
       if (debug) EXPECT_EQ(NC_Feature_FacetIndex(&raw_.features[i]), i);
     }
   }
+}
+
+struct Element {
+  int type, moveClass;
+  TPt3d start, end;
+};
+std::vector<Element>* gElements = nullptr;
+void Keep(const CFeature& f) { gElements->push_back({int(f.type), int(f.nibble(0)), f.start(), f.end()}); }
+
+// The analytic cut's drawings on the quarter cylinder whose chain ends off the arc: "SHOW_N"
+// draws the chain's six lines (the sorting merges the two collinear half-chords of each quad)
+// and an arrow (two strokes) on its first; "SHOW4_E" marks
+// the end tail's midpoint with a square of half-size 0.05 (in the part's units) and its two
+// middle lines; "SHOW2_O" dumps the raw loop, arc and tail, once. The features cut stay the same.
+TEST_F(TessCut, TheAnalyticCutsDrawingsShowItsChainsTailsAndRawLoop) {
+  const double tol = 0.01;
+  std::vector<Element> elements;
+  gElements = &elements;
+  const DebugFeatureSink saved = SetDebugFeatureSink(Keep);
+  const auto cut = [&](const char* path) {
+    DebugSwitches r;
+    ScanDebugPath(r, path);
+    GetDebugSwitches() = r;
+    NC_Tess* t = Prepare(QuarterCylinder(10, 6, 0.02 * tol), Cutter(0, 3, 0, 0), -1, tol);
+    EXPECT_TRUE(t);
+    NC_Facets_SortZ(&t->facets);
+    NC_Loop_Reset(&raw_);
+    elements.clear();
+    NC_Tess_CutFacets(t, 1, 5, &raw_);
+    std::vector<double> v;
+    for (int32_t i = 0; i < raw_.count; ++i) {
+      const TPt3d a = NC_Feature_Start(&raw_.features[i]), b = NC_Feature_End(&raw_.features[i]);
+      for (double x : {a.x, a.y, a.z, b.x, b.y, b.z, double(NC_Feature_IsArc(&raw_.features[i]))}) v.push_back(x);
+    }
+    return v;
+  };
+  const std::vector<double> plain = cut("/PART/_VXQ_DEBUG/");
+  EXPECT_TRUE(elements.empty());
+  ASSERT_EQ(int32_t(raw_.count), 2);
+
+  EXPECT_EQ(cut("/PART/_VXQ_DEBUG/SHOW_N/"), plain);
+  EXPECT_EQ(elements.size(), 6u + 2u);
+  for (size_t i = 0; i < elements.size(); ++i) EXPECT_EQ(elements[i].type, int(kFeatLine)) << i;
+
+  EXPECT_EQ(cut("/PART/_VXQ_DEBUG/SHOW4_E/"), plain);
+  const TPt3d t0 = NC_Feature_Start(&raw_.features[1]), t1 = NC_Feature_End(&raw_.features[1]);
+  const TPt3d m{(t0.x + t1.x) / 2, (t0.y + t1.y) / 2, (t0.z + t1.z) / 2};
+  const double h = 0.05 * NC_UnitScale;
+  const TPt3d want[6][2] = {{{m.x - h, m.y - h, m.z}, {m.x + h, m.y - h, m.z}}, {{m.x + h, m.y - h, m.z}, {m.x + h, m.y + h, m.z}},
+                            {{m.x + h, m.y + h, m.z}, {m.x - h, m.y + h, m.z}}, {{m.x - h, m.y + h, m.z}, {m.x - h, m.y - h, m.z}},
+                            {{m.x - h, m.y, m.z}, {m.x + h, m.y, m.z}},         {{m.x, m.y - h, m.z}, {m.x, m.y + h, m.z}}};
+  ASSERT_EQ(elements.size(), 6u);
+  for (size_t i = 0; i < 6; ++i) {
+    EXPECT_EQ(elements[i].moveClass, 1) << i;  // colour 0
+    EXPECT_NEAR(elements[i].start.x, want[i][0].x, 1e-12) << i;
+    EXPECT_NEAR(elements[i].start.y, want[i][0].y, 1e-12) << i;
+    EXPECT_NEAR(elements[i].end.x, want[i][1].x, 1e-12) << i;
+    EXPECT_NEAR(elements[i].end.y, want[i][1].y, 1e-12) << i;
+  }
+
+  EXPECT_EQ(cut("/PART/_VXQ_DEBUG/SHOW2_O/"), plain);
+  ASSERT_EQ(elements.size(), 2u);
+  EXPECT_EQ(elements[0].type, int(kFeatCircle));
+  EXPECT_EQ(elements[1].type, int(kFeatLine));
+  for (size_t i = 0; i < 2; ++i) {
+    const TPt3d a = NC_Feature_Start(&raw_.features[i]), b = NC_Feature_End(&raw_.features[i]);
+    EXPECT_NEAR(elements[i].start.x, a.x, 1e-12) << i;
+    EXPECT_NEAR(elements[i].start.y, a.y, 1e-12) << i;
+    EXPECT_NEAR(elements[i].end.x, b.x, 1e-12) << i;
+    EXPECT_NEAR(elements[i].end.y, b.y, 1e-12) << i;
+  }
+  SetDebugFeatureSink(saved);
+  gElements = nullptr;
 }
 
 }  // namespace

@@ -58,6 +58,42 @@ TEST_F(ZCut, StarPrismLevelsAreTheRoundOffsetOfTheSection) {
     }
 }
 
+// Under "SHOW4_A" the preparation builds the facets' domes and the piece removal tests pieces
+// with the cutter's grid gouge test: the levels are still the round offset of the section.
+TEST_F(ZCut, TheGridGougeTestGivesTheSameOffsetOfTheSection) {
+  std::mt19937 rng(4);
+  const double tol = 0.01, top = 10, radius = 3;
+  struct Case {
+    int kind;
+    double corner;
+  } cases[] = {{0, 0}, {1, 3}};
+  // The switch is keyword 139; its neighbour "SHOW4_B" (140) builds no domes.
+  Switches("/PART/_VXQ_DEBUG/SHOW4_B/");
+  NC_Tess* plain = Prepare(bi::MeshPrism(OnPlane(Star(rng, 12, 30, 14)), 0, top), Cutter(1, radius, 3, 0), -1, tol);
+  ASSERT_TRUE(plain);
+  EXPECT_EQ(plain->facets.domeCount, 0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "kind " << c.kind);
+    Switches("/PART/_VXQ_DEBUG/SHOW4_A/");
+    const Poly star = Star(rng, 12, 30, 14);
+    NC_Tess* t = Prepare(bi::MeshPrism(OnPlane(star), 0, top), Cutter(c.kind, radius, c.corner, 0), -1, tol);
+    ASSERT_TRUE(t);
+    ASSERT_GT(t->facets.domeCount, 0);
+    const std::vector<double> zs = {top - c.corner - 1, 5, 1};
+    CNonPartZGetter getter(zs, tol);
+    NC_LoopGroups out;
+    ASSERT_EQ(NC_Tess_ZCut_2(t, getter, out), 0);
+    ASSERT_EQ(out.size(), zs.size());
+    const ClipperLib::Paths want = RoundOffset({star}, radius, 0.1 * tol);
+    ASSERT_EQ(want.size(), 1u);
+    for (size_t k = 0; k < out.size(); ++k) {
+      const auto loops = LiveLoops(out[k].get());
+      ASSERT_EQ(loops.size(), 1u) << "level " << k;
+      EXPECT_LE(Hausdorff(Flatten(loops[0], 0.1 * tol), FromPath(want[0])), 2 * tol) << "level " << k;
+    }
+  }
+}
+
 // The arcs of the loop about (cx, cy): every one of radius rr, with the kind and the fit.
 void ExpectArcsOf(const NC_Loop* l, double cx, double cy, double rr, int32_t kind, double within) {
   int arcs = 0;
@@ -204,6 +240,58 @@ TEST_F(ZCut, ASphereCutBelowItsEquatorGivesTheOffsetOfTheEquator) {
   ASSERT_TRUE(t);
   NC_LoopGroups out;
   ExpectSphereArcLevels(t, {14, 6}, Rs, r, zc, tol, out);
+}
+
+// Under the older blend ("OLDBLEND") the preparation builds no walls: the silhouette edges of the
+// sphere's equator carry the levels below it, which are again the offset of the equator.
+TEST_F(ZCut, UnderTheOlderBlendTheSilhouetteCarriesTheLevelsBelowTheEquator) {
+  const double tol = 0.01, Rs = 20, zc = 1, cut = -Rs / 2;
+  const int rings = 24, sides = 64;
+  Poly equator;
+  for (int i = 0; i < sides; ++i) equator.push_back({Rs * std::cos(2 * M_PI * i / sides), Rs * std::sin(2 * M_PI * i / sides)});
+  struct Case {
+    int kind;
+    double radius, corner, offset;
+  } cases[] = {{1, 3, 3, 0}, {0, 3, 0, 0.5}, {2, 3, 1, 0.25}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "kind " << c.kind << " offset " << c.offset);
+    Switches("/PART/_VXQ_DEBUG/OLDBLEND/");
+    NC_Tess* t = Prepare(GroupedByFace(bi::MeshSphereCap({0, 0, zc}, Rs, cut, rings, sides)),
+                         Cutter(c.kind, c.radius, c.corner, c.offset), zc + cut - 1, tol);
+    ASSERT_TRUE(t);
+    ASSERT_NE(t->silhouettes, nullptr);
+    for (const OffsetFacet& f : t->offsetFacets) EXPECT_NE(f.kind, 5);  // no walls
+    const std::vector<double> zs = {zc - c.radius - 0.5, -4, -8, zc + cut - 0.5};
+    CNonPartZGetter getter(zs, tol);
+    NC_LoopGroups out;
+    ASSERT_EQ(NC_Tess_ZCut_2(t, getter, out), 0);
+    ASSERT_EQ(out.size(), zs.size());
+    const ClipperLib::Paths want = RoundOffset({equator}, c.radius + c.offset, 0.1 * tol);
+    ASSERT_EQ(want.size(), 1u);
+    for (size_t k = 0; k < zs.size(); ++k) {
+      SCOPED_TRACE(::testing::Message() << "z " << zs[k]);
+      const auto loops = LiveLoops(out[k].get());
+      ASSERT_EQ(loops.size(), 1u);
+      int32_t fromEdges = 0;  // features cut from the silhouette edges
+      for (int32_t i = 0; i < loops[0]->count; ++i) fromEdges += loops[0]->features[i].creator == 24;
+      EXPECT_GT(fromEdges, 0);
+      const Poly got = Flatten(loops[0], 0.1 * tol);
+      EXPECT_LE(Hausdorff(got, FromPath(want[0])), 2 * tol);
+      EXPECT_GT(SignedArea(got), 0);
+    }
+    ExpectOneRegionPerLevel(out);
+    // Without its silhouette ("NOSIL") the older blend has nothing below the equator.
+    Switches("/PART/_VXQ_DEBUG/OLDBLEND/NOSIL/");
+    t = Prepare(GroupedByFace(bi::MeshSphereCap({0, 0, zc}, Rs, cut, rings, sides)),
+                Cutter(c.kind, c.radius, c.corner, c.offset), zc + cut - 1, tol);
+    ASSERT_TRUE(t);
+    EXPECT_EQ(t->silhouettes, nullptr);
+    CNonPartZGetter below({-8}, tol);
+    NC_LoopGroups none;
+    ASSERT_EQ(NC_Tess_ZCut_2(t, below, none), 0);
+    ASSERT_EQ(none.size(), 1u);
+    EXPECT_TRUE(LiveLoops(none[0].get()).empty());
+  }
 }
 
 }  // namespace
