@@ -1037,6 +1037,10 @@ struct PathsIO::PathChannel::impl : std::enable_shared_from_this<PathsIO::PathCh
 
   void append(const CFeature& f) {
     if (appendToRun(f)) return;
+    appendElse(f);
+  }
+  // Everything but a move onto the end run, out of append so that its frame does not slow that.
+  [[gnu::noinline]] void appendElse(const CFeature& f) {
     if (err != noErr && err != memFullErr) return;  // never build on a path that lost pages
     if (hdr.count >= INT32_MAX) return;
     Cursor at;
