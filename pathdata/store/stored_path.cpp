@@ -178,6 +178,17 @@ inline void ZeroRecord(uint8_t* p) {
 #endif
 }
 
+// a == b in every coordinate, as three tests of == answer it, with one branch.
+inline bool SamePoint(const TPt3d& a, const TPt3d& b) {
+#if defined(__SSE2__)
+  const __m128d xy = _mm_cmpeq_pd(_mm_set_pd(a.y, a.x), _mm_set_pd(b.y, b.x));
+  const __m128d z = _mm_cmpeq_sd(_mm_set_sd(a.z), _mm_set_sd(b.z));
+  return (_mm_movemask_pd(xy) | ((_mm_movemask_pd(z) & 1) << 2)) == 7;
+#else
+  return a.x == b.x && a.y == b.y && a.z == b.z;
+#endif
+}
+
 struct CachedPage {
   Handle h = nullptr;
   int32_t n = 0;
@@ -986,9 +997,12 @@ struct PathsIO::PathChannel::impl : std::enable_shared_from_this<PathsIO::PathCh
   // the move's start. False, nothing changed, for append to decide anything else (the first
   // element, a start elsewhere, a full page, a damaged count, a path that failed).
   bool appendToRun(const CFeature& f) {
-    if (appendStamp != stamp || !packed() || !page || pageNo != end.page || hdr.count <= 0) return false;
+    if (appendStamp != stamp || !page || pageNo != end.page) return false;
     const int32_t want = f.type == kFeatLine ? kPackedLines : f.type == kFeatRapid ? kPackedRapids : 0;
-    if (want == 0 || (err != noErr && err != memFullErr) || hdr.count >= INT32_MAX) return false;
+    if (want == 0 || !packed() || hdr.count <= 0 || hdr.count >= INT32_MAX) return false;
+    if (err != noErr) [[unlikely]] {
+      if (err != memFullErr) return false;
+    }
     const int32_t r = end.rec;
     uint8_t* b = rec(r);
     const int32_t t = GetI32(b + 117);
@@ -1003,14 +1017,9 @@ struct PathsIO::PathChannel::impl : std::enable_shared_from_this<PathsIO::PathCh
     } else {
       return false;
     }
-    const TPt3d s = f.start();
-    // A generator almost always starts a move exactly where the last one ended, and then the
-    // tolerance (a call for the part's units) cannot matter.
-    if (!(s.x == last.x && s.y == last.y && s.z == last.z)) {
-      const double tol = 2e-4 * UnitTolerance();
-      if (!(std::fabs(s.x - last.x) <= tol && std::fabs(s.y - last.y) <= tol && std::fabs(s.z - last.z) <= tol))
-        return false;
-    }
+    // A generator almost always starts a move exactly where the last one ended; a start only
+    // within the join tolerance (a call for the part's units) is appendPacked's to take.
+    if (!SamePoint(f.start(), last)) return false;
     if (t == want && n < kMaxPackedPoints) {
       PutPt(b + 10 + 24 * n, f.end());
       PutI16(b + 8, int16_t(n + 1));
