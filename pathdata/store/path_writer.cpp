@@ -474,13 +474,15 @@ bool PathBuffer::add(const CFeature& element) {
     if (pending_long_limit_ != limit) pending_long_ = ClearlyLong(pending_.start(), pending_.end(), limit);
     bool nextLong = false, nextKnown = false;
     if (quick_refusal(element, limit, nextLong, nextKnown)) {
+      // What is known of element, noted first: only this buffer and element then live across the
+      // store's append.
+      pending_long_ = nextLong;
+      pending_long_limit_ = nextKnown ? limit : std::numeric_limits<double>::quiet_NaN();
       path_->append(pending_);
       // What assign does when neither element has custom data.
       CopyRecord(pending_, element);
       pending_.zero_custom();
       clear_caches();
-      pending_long_ = nextLong;
-      pending_long_limit_ = nextKnown ? limit : std::numeric_limits<double>::quiet_NaN();
       return true;
     }
   }
