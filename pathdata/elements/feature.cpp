@@ -368,8 +368,7 @@ void CFeature::reset_curve_slots() {
   u.std_feat.feat_type.acurve.length = 0;
 }
 
-void CFeature::set_type(int32_t code) {
-  if (type == code) return;
+void CFeature::change_type(int32_t code) {
   clear_custom_ptr();
   type = code;
   if (IsCustomDataKind(code)) reset_curve_slots();

@@ -269,7 +269,11 @@ class CFeature : public trFeature {
 
   GeoRef* ref() { return &u.std_feat.ref; }
 
-  void set_type(int32_t code);
+  // Inline for the usual call, which gives an element the type it has: a generator writes move
+  // after move of one kind into the same element.
+  void set_type(int32_t code) {
+    if (type != code) change_type(code);
+  }
 
   // Attribute fields: -1 when the kind has none or the element has no attributes.
   int nibble(int n) const;
@@ -413,6 +417,7 @@ class CFeature : public trFeature {
 
  private:
   void reset_curve_slots();
+  void change_type(int32_t code);  // set_type to another type
 
   int32_t custom_len;
   uint8_t* custom_ptr;

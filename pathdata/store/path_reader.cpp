@@ -47,6 +47,16 @@ struct CPathReader::Range {
   int32_t current;
   int32_t previous = -1;  // the index current() gave last, -1 after a reset
   std::unique_ptr<PathReadBlock> block;  // made at the first read
+  // The block's element for current while a forward walk goes through the block (null when the
+  // block does not hold it, or holds a custom-data element there), the block's end and stamp:
+  // next steps it on, so that handing an element out asks only whether the path has changed.
+  const PathReadBlock::Element* at = nullptr;
+  const PathReadBlock::Element* end = nullptr;
+  uint64_t stamp = 0;
+  // current is the element after at's: at on by one, or null past the block or at a custom element.
+  void step_at() {
+    if (at && (++at == end || at->how == PathReadBlock::kCustom)) at = nullptr;
+  }
 };
 
 CPathReader::CPathReader(CPath* path, int32_t first, int32_t last)
@@ -64,6 +74,7 @@ CPathReader::~CPathReader() { delete range_; }
 CPath* CPathReader::path() const { return range_->path; }
 
 void CPathReader::reset() {
+  range_->at = nullptr;
   if (range_->last < range_->first) {
     at_end_ = true;
     return;
@@ -74,16 +85,20 @@ void CPathReader::reset() {
 }
 
 void CPathReader::next() {
-  const int32_t n = range_->current + 1;
-  if (n >= range_->first && n <= range_->last) {
-    range_->current = n;
+  Range& r = *range_;
+  const int32_t n = r.current + 1;
+  if (n >= r.first && n <= r.last) {
+    r.current = n;
+    r.step_at();
     return;
   }
-  if (range_->last >= range_->first) range_->current = range_->first;
+  r.at = nullptr;
+  if (r.last >= r.first) r.current = r.first;
   at_end_ = true;
 }
 
 void CPathReader::prev() {
+  range_->at = nullptr;
   if (range_->last < range_->first) return;
   const int32_t p = range_->current - 1;
   range_->current = (p >= range_->first && p <= range_->last) ? p : range_->last;
@@ -91,6 +106,7 @@ void CPathReader::prev() {
 
 bool CPathReader::seek(int32_t i) {
   if (i < range_->first || i > range_->last) return false;
+  range_->at = nullptr;
   range_->current = i;
   at_end_ = false;  // a reader read to its end is on element i again
   return true;
@@ -100,14 +116,12 @@ bool CPathReader::seek(int32_t i) {
 // (a step back, a seek) reads the one element it asks for, as does a custom-data element.
 CFeature& CPathReader::current(CFeature& f) {
   Range& r = *range_;
-  CPath* path = r.path;
   // An element of the block, which holds while the path has not changed (a block with elements
   // has a stamp, and a closed path's is 0).
-  if (PathReadBlock* b = r.block.get()) {
-    const int32_t k = r.current - b->first;
-    if (k >= 0 && k < b->n && b->e[k].how != PathReadBlock::kCustom && path && b->stamp == path->change_stamp()) {
+  if (const PathReadBlock::Element* el = r.at) {
+    if (r.stamp == r.path->change_stamp()) {
       r.previous = r.current;
-      b->put(k, f);
+      PathReadBlock::Put(*el, f);
       return f;
     }
   }
@@ -126,6 +140,7 @@ CFeature& CPathReader::current(CFeature& f) {
   const int32_t i = r.current;
   const bool forward = r.previous < 0 || i == r.previous + 1;
   r.previous = i;
+  r.at = nullptr;
   // Left unfilled: only the elements a decode writes are read, and a short range writes a few of
   // its 64, so a reader of a small loop need not clear the whole block.
   if (!r.block) r.block = std::make_unique_for_overwrite<PathReadBlock>();
@@ -138,8 +153,15 @@ CFeature& CPathReader::current(CFeature& f) {
     }
     k = 0;
   }
-  if (b.e[k].how == PathReadBlock::kCustom) path->get(i, f);
-  else b.put(k, f);
+  if (b.e[k].how == PathReadBlock::kCustom) {
+    path->get(i, f);
+    return f;
+  }
+  b.put(k, f);
+  // The walk goes on through the block from here.
+  r.at = &b.e[k];
+  r.end = &b.e[b.n];
+  r.stamp = b.stamp;
   return f;
 }
 

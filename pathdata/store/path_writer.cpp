@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
-#include <type_traits>
+#include <limits>
 #include <typeinfo>
 #include <vector>
 
@@ -157,27 +157,12 @@ bool JoinFeaturesAsSpline(CFeature& pending, const CFeature& next) {
   return true;
 }
 
-// Copies a record that its maker has just written field by field, in pieces no wider than its
-// fields (the doubles of the ends and of an arc, then the 4-byte fields and the flag byte): a
-// wide load over several fresh narrow stores waits until they have all reached the cache, and a
-// generator writes every element just before it adds it.
-template <size_t N>
-inline void CopyPieces(uint8_t* to, const uint8_t* from) {
-  using Word = std::conditional_t<N == 8, uint64_t, std::conditional_t<N == 4, uint32_t, uint8_t>>;
-  Word w;
-  std::memcpy(&w, from, N);
-#if defined(__GNUC__)
-  asm("" : "+r"(w));  // the compiler would join the pieces into the wide copy again
-#endif
-  std::memcpy(to, &w, N);
-}
-inline void CopyFreshRecord(uint8_t* to, const uint8_t* from) {
-  static_assert(offsetof(trFeature, u) == 8 && offsetof(StdFeat, feat_type) == 48 && offsetof(StdFeat, corner) == 84);
-  for (size_t o = 0; o < 88; o += 8) CopyPieces<8>(to + o, from + o);
-  for (size_t o = 88; o < 112; o += 4) CopyPieces<4>(to + o, from + o);
-  CopyPieces<1>(to + 112, from + 112);
-  CopyPieces<4>(to + 113, from + 113);
-  CopyPieces<4>(to + 117, from + 117);
+// The record of an element without custom data into pending, as assign copies it. One block
+// copy: measured against copies in pieces no wider than the fields a generator has just written
+// (which a wide load cannot take from the store buffer), it is no slower and takes a third of the
+// instructions.
+inline void CopyRecord(CFeature& to, const CFeature& from) {
+  std::memcpy(static_cast<trFeature*>(&to), static_cast<const trFeature*>(&from), kFeatureRecordSize);
 }
 
 // The moves that almost every element of a toolpath is, and that the quick refusal below knows.
@@ -248,14 +233,22 @@ void PathBuffer::attach(CPath* path, const PathBufParams& params) {
   params_ = params;
   replace_last_ = false;
   pending_valid_ = false;
+  quick_ = false;
   pending_.clear();
   clear_caches();
   base_count_ = path_ ? path_->count() : 0;
+  // FarOffLine's bounds and scale, in the same operations it does them.
+  const double tol = params_.Tolerance;
+  far_usable_ = tol > kPrecheckLimit && tol < 1e100;
+  const double reach = tol * 1e12;
+  far_reach2_ = reach * reach;
+  far_scale_ = 4 * tol * tol;
 }
 
 void PathBuffer::flush() {
   if (path_ == nullptr || !pending_valid_) return;
   pending_valid_ = false;
+  quick_ = false;
   if (plain_ <= 0) on_write(pending_);
   if (replace_last_)
     path_->put(path_->count() - 1, pending_);
@@ -280,10 +273,18 @@ void PathBuffer::take_pending(const CFeature& element) {
   replace_last_ = false;
   pending_valid_ = true;
   clear_caches();
+  note_quick_pending();
+}
+
+void PathBuffer::note_quick_pending() {
+  quick_ = plain_ > 0 && path_ != nullptr && pending_valid_ && !replace_last_ && params_.BufferType != 1 &&
+           IsQuickKind(pending_.type) && !pending_.has_custom();
+  pending_long_limit_ = std::numeric_limits<double>::quiet_NaN();
 }
 
 bool PathBuffer::take_back() {
   if (path_ == nullptr || replace_last_) return false;
+  quick_ = false;
   pending_.clear();
   pending_valid_ = false;
   clear_caches();
@@ -428,20 +429,78 @@ bool PathBuffer::merge_rules(const CFeature& next, bool& needTakeBack) {
   return false;
 }
 
+namespace {
+// Longer than the degenerate limit by one coordinate, as ShorterThan answers before any root.
+inline bool ClearlyLong(const TPt3d& a, const TPt3d& b, double limit) {
+  return limit > kPrecheckLimit &&
+         (std::fabs(b.x - a.x) >= 2 * limit || std::fabs(b.y - a.y) >= 2 * limit || std::fabs(b.z - a.z) >= 2 * limit);
+}
+}  // namespace
+
+// QuickRefusal of next after the pending move, whose ClearlyLong is pending_long_. nextLong and
+// nextKnown: the same of next, for when next is pending (not known when the answer came first).
+inline bool PathBuffer::quick_refusal(const CFeature& n, double limit, bool& nextLong, bool& nextKnown) const {
+  const CFeature& p = pending_;
+  nextKnown = false;
+  if (params_.AttrMergeType == 1 &&
+      (p.u.std_feat.attr != n.u.std_feat.attr || p.u.std_feat.attr_kind != n.u.std_feat.attr_kind))
+    return true;
+  const TPt3d pe = p.end(), ns = n.start(), ne = n.end();
+  if (!(std::fabs(pe.x - ns.x) <= limit && std::fabs(pe.y - ns.y) <= limit && std::fabs(pe.z - ns.z) <= limit))
+    return true;
+  nextLong = ClearlyLong(ns, ne, limit);
+  nextKnown = true;
+  if (n.type != kFeatCircle && !nextLong) return false;
+  if (p.type != kFeatCircle && !pending_long_) return false;
+  if (p.type == kFeatCircle && n.type == kFeatLine && WithinEach(ns, ne, xAccuracy)) return false;
+  if (p.type != n.type) return true;
+  if (p.type == kFeatCircle) return false;
+  // FarOffLine, its bounds and scale of the tolerance made once in attach.
+  if (!far_usable_) return false;
+  const TPt3d ps = p.start();
+  const TPt3d d = pe - ps, off = ne - ps;
+  const double dd = Dot(d, d), oo = Dot(off, off);
+  if (!(dd > 1e-20 && dd < 1e200 && oo < far_reach2_)) return false;
+  const TPt3d c = Cross(off, d);
+  return Dot(c, c) > far_scale_ * dd;
+}
+
 bool PathBuffer::add(const CFeature& element) {
-  if (path_ == nullptr) return false;
-  if (plain_ < 0) plain_ = typeid(*this) == typeid(PathBuffer) ? 1 : 0;
   // A plain buffer's usual case: a move that the rules refuse to merge pushes the pending one
   // into the path and takes its place, with none of the general steps on the way.
+  if (quick_ && IsQuickKind(element.type) && !element.has_custom()) {
+    const double limit = kDegenerateFactor * xAccuracy;
+    // Known when the pending move was asked as the next one, for this limit (never for NaN).
+    if (pending_long_limit_ != limit) pending_long_ = ClearlyLong(pending_.start(), pending_.end(), limit);
+    bool nextLong = false, nextKnown = false;
+    if (quick_refusal(element, limit, nextLong, nextKnown)) {
+      // What is known of element, noted first: only this buffer and element then live across the
+      // store's append.
+      pending_long_ = nextLong;
+      pending_long_limit_ = nextKnown ? limit : std::numeric_limits<double>::quiet_NaN();
+      path_->append(pending_);
+      // What assign does when neither element has custom data.
+      CopyRecord(pending_, element);
+      pending_.zero_custom();
+      clear_caches();
+      return true;
+    }
+  }
+  return add_general(element);
+}
+
+[[gnu::noinline]] bool PathBuffer::add_general(const CFeature& element) {
+  quick_ = false;
+  if (path_ == nullptr) return false;
+  if (plain_ < 0) plain_ = typeid(*this) == typeid(PathBuffer) ? 1 : 0;
   if (plain_ > 0 && pending_valid_ && !replace_last_ && params_.BufferType != 1 && IsQuickKind(element.type) &&
       IsQuickKind(pending_.type) && !element.has_custom() && !pending_.has_custom() &&
       QuickRefusal(pending_, element, params_)) {
     path_->append(pending_);
-    // What assign does when neither element has custom data.
-    CopyFreshRecord(reinterpret_cast<uint8_t*>(static_cast<trFeature*>(&pending_)),
-                    reinterpret_cast<const uint8_t*>(static_cast<const trFeature*>(&element)));
+    CopyRecord(pending_, element);
     pending_.zero_custom();
     clear_caches();
+    note_quick_pending();
     return true;
   }
 

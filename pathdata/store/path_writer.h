@@ -90,6 +90,26 @@ class PathBuffer {
   TPt3d rotary_dir_;
 
  private:
+  // The general way of add: every rule, the slots, segmenting and take-back.
+  bool add_general(const CFeature& element);
+  // Notes whether the pending element can take the short way of add: a plain buffer that
+  // merges, a line, rapid or circle without custom data, not in place of the path's last element.
+  void note_quick_pending();
+  // The short way's refusal test (the base rules' own early answers, as QuickRefusal gives them)
+  // with what it knows of the pending element; true when the rules would refuse to merge.
+  bool quick_refusal(const CFeature& next, double limit, bool& nextLong, bool& nextKnown) const;
+
+  // Set by note_quick_pending, cleared by every other change of the pending element.
+  bool quick_ = false;
+  // The pending move is longer than the degenerate limit by one coordinate, known for the limit
+  // below (NaN: not known, asked of it when the next move comes).
+  bool pending_long_ = false;
+  double pending_long_limit_ = 0;
+  // The off-line test's constants of the tolerance, made once in attach.
+  bool far_usable_ = false;
+  double far_reach2_ = 0;
+  double far_scale_ = 0;
+
   void write_through(const CFeature& element);
   void take_pending(const CFeature& element);
   void clear_caches() { tangent_state_ = 0; rotary_state_ = 0; }

@@ -178,6 +178,17 @@ inline void ZeroRecord(uint8_t* p) {
 #endif
 }
 
+// a == b in every coordinate, as three tests of == answer it, with one branch.
+inline bool SamePoint(const TPt3d& a, const TPt3d& b) {
+#if defined(__SSE2__)
+  const __m128d xy = _mm_cmpeq_pd(_mm_set_pd(a.y, a.x), _mm_set_pd(b.y, b.x));
+  const __m128d z = _mm_cmpeq_sd(_mm_set_sd(a.z), _mm_set_sd(b.z));
+  return (_mm_movemask_pd(xy) | ((_mm_movemask_pd(z) & 1) << 2)) == 7;
+#else
+  return a.x == b.x && a.y == b.y && a.z == b.z;
+#endif
+}
+
 struct CachedPage {
   Handle h = nullptr;
   int32_t n = 0;
@@ -986,9 +997,12 @@ struct PathsIO::PathChannel::impl : std::enable_shared_from_this<PathsIO::PathCh
   // the move's start. False, nothing changed, for append to decide anything else (the first
   // element, a start elsewhere, a full page, a damaged count, a path that failed).
   bool appendToRun(const CFeature& f) {
-    if (appendStamp != stamp || !packed() || !page || pageNo != end.page || hdr.count <= 0) return false;
+    if (appendStamp != stamp || !page || pageNo != end.page) return false;
     const int32_t want = f.type == kFeatLine ? kPackedLines : f.type == kFeatRapid ? kPackedRapids : 0;
-    if (want == 0 || (err != noErr && err != memFullErr) || hdr.count >= INT32_MAX) return false;
+    if (want == 0 || !packed() || hdr.count <= 0 || hdr.count >= INT32_MAX) return false;
+    if (err != noErr) [[unlikely]] {
+      if (err != memFullErr) return false;
+    }
     const int32_t r = end.rec;
     uint8_t* b = rec(r);
     const int32_t t = GetI32(b + 117);
@@ -1003,14 +1017,9 @@ struct PathsIO::PathChannel::impl : std::enable_shared_from_this<PathsIO::PathCh
     } else {
       return false;
     }
-    const TPt3d s = f.start();
-    // A generator almost always starts a move exactly where the last one ended, and then the
-    // tolerance (a call for the part's units) cannot matter.
-    if (!(s.x == last.x && s.y == last.y && s.z == last.z)) {
-      const double tol = 2e-4 * UnitTolerance();
-      if (!(std::fabs(s.x - last.x) <= tol && std::fabs(s.y - last.y) <= tol && std::fabs(s.z - last.z) <= tol))
-        return false;
-    }
+    // A generator almost always starts a move exactly where the last one ended; a start only
+    // within the join tolerance (a call for the part's units) is appendPacked's to take.
+    if (!SamePoint(f.start(), last)) return false;
     if (t == want && n < kMaxPackedPoints) {
       PutPt(b + 10 + 24 * n, f.end());
       PutI16(b + 8, int16_t(n + 1));
@@ -1037,6 +1046,10 @@ struct PathsIO::PathChannel::impl : std::enable_shared_from_this<PathsIO::PathCh
 
   void append(const CFeature& f) {
     if (appendToRun(f)) return;
+    appendElse(f);
+  }
+  // Everything but a move onto the end run, out of append so that its frame does not slow that.
+  [[gnu::noinline]] void appendElse(const CFeature& f) {
     if (err != noErr && err != memFullErr) return;  // never build on a path that lost pages
     if (hdr.count >= INT32_MAX) return;
     Cursor at;
@@ -1611,42 +1624,72 @@ int32_t CPath::decode(int32_t first, int32_t last, PathReadBlock& block) {
       c.sub = 0;
       ++c.elem;
       const uint8_t* b = st->rec(c.rec);
-      const int32_t t = GetI32(b + 117);
+      int32_t t = GetI32(b + 117);
       if (t == kPackedLines || t == kPackedRapids) {
         // The whole run at once, its first move starting where the record before ends.
         TPt3d s;
         if (runEnded) s = runEnd;
         else st->recordEnd(c.rec - 1, s, nullptr);
-        const int32_t type = MappedType(t);
-        const int lastSub = std::clamp<int>(GetI16(b + 8), 1, kMaxPackedPoints) - 1;
-        PathReadBlock::Element* el = &block.e[n++];
-        el->how = PathReadBlock::kMove;
-        el->rec.type = type;
-        el->rec.set_start(s);
-        el->rec.set_end(GetPt(b + 10));
-        // The rest of the run, as far as the record, the block, the range and the path's last
-        // elements (which get reads from the end) allow: counted once rather than asked per move.
-        const int more = std::min({lastSub - int(c.sub), PathReadBlock::kSize - n, last - i, nearEnd - 1 - i});
-        for (int k = 1; k <= more; ++k) {
-          el = &block.e[n + k - 1];
+        // Run records one after another on this page: each taken here as the loop's own steps
+        // would take it (the tests at its head and of the next record, which these repeat),
+        // without a way round the loop for each.
+        // The last index the block, the range and the path's last elements (which get reads
+        // from the end) let a run reach: n and i go on together, so it holds for every record.
+        const int64_t reach = std::min({int64_t(PathReadBlock::kSize) - n - 1 + i, int64_t(last), int64_t(nearEnd) - 1});
+        for (;;) {
+          const int32_t type = t == kPackedLines ? kFeatLine : kFeatRapid;
+          const int lastSub = std::clamp<int>(GetI16(b + 8), 1, kMaxPackedPoints) - 1;
+          PathReadBlock::Element* el = &block.e[n++];
           el->how = PathReadBlock::kMove;
           el->rec.type = type;
-          if constexpr (kLittleHost) {  // the two points as they lie in the record
-            std::memcpy(el->rec.u.std_feat.start, b + 10 + 24 * (k - 1), 48);
-          } else {
-            el->rec.set_start(GetPt(b + 10 + 24 * (k - 1)));
-            el->rec.set_end(GetPt(b + 10 + 24 * k));
+          el->rec.set_start(s);
+          el->rec.set_end(GetPt(b + 10));
+          // The rest of the run, as far as reach allows: at most three moves, each from two
+          // points of the record.
+          const int more = int(std::min<int64_t>(lastSub, reach - i));
+          const auto move = [&](int k) {
+            PathReadBlock::Element* m = el + k;
+            m->how = PathReadBlock::kMove;
+            m->rec.type = type;
+            const uint8_t* from = b + 10 + 24 * (k - 1);
+            if constexpr (kLittleHost) {  // the two points as they lie in the record
+              std::memcpy(m->rec.u.std_feat.start, from, 48);
+            } else {
+              m->rec.set_start(GetPt(from));
+              m->rec.set_end(GetPt(from + 24));
+            }
+          };
+          static_assert(kMaxPackedPoints == 4);
+          switch (more) {
+            case 3: move(3); [[fallthrough]];
+            case 2: move(2); [[fallthrough]];
+            case 1: move(1); break;
+            default: break;
           }
+          el += more;
+          if (more > 0) {
+            n += more;
+            i += more;
+            c.sub = int16_t(more);
+            c.elem += more;
+          }
+          runEnded = c.sub == lastSub;  // recordEnd gives the last point of a run record
+          recordDone = runEnded;
+          if (!runEnded) break;
+          runEnd = el->rec.end();
+          const int32_t next = i + 1;
+          if (!(next <= last && n < PathReadBlock::kSize && next < nearEnd && c.rec + 1 < st->pageN)) break;
+          const uint8_t* nb = st->rec(c.rec + 1);
+          const int32_t nt = GetI32(nb + 117);
+          if (nt != kPackedLines && nt != kPackedRapids) break;
+          i = next;
+          ++c.rec;
+          c.sub = 0;
+          ++c.elem;
+          b = nb;
+          t = nt;
+          s = runEnd;
         }
-        if (more > 0) {
-          n += more;
-          i += more;
-          c.sub = int16_t(c.sub + more);
-          c.elem += more;
-        }
-        runEnded = c.sub == lastSub;  // recordEnd gives the last point of a run record
-        if (runEnded) runEnd = el->rec.end();
-        recordDone = runEnded;
         st->cur = c;
         continue;
       }

@@ -668,6 +668,10 @@ TEST_F(PathWriterTest, APlainBufferRefusesExactlyAsTheSlotsDo) {
       {"a move shorter than the limit", {Line(o, x), Line(x, {1 + 0.5 * limit, 0, 0}), Line({1 + 0.5 * limit, 0, 0}, xy)}},
       {"moves about twice the limit", {Line(o, {2 * limit, 0, 0}), Line({2 * limit, 0, 0}, {2 * limit, 1.9 * limit, 0}),
                                        Line({2 * limit, 1.9 * limit, 0}, {0, 1.9 * limit, 0})}},
+      {"moves on either side of merges and other elements",
+       {Line(o, x), Line(x, {2, 0, 0}), Line({2, 0, 0}, {2, 1, 0}), CTool(StrokeStartCT), Line({2, 1, 0}, {3, 1, 0}),
+        Arc(c1, c2, o, 1, 1), Line(c2, xy), Rapid(xy, {1, 1, 5}), Rapid({1, 1, 5}, {1, 1, 9}),
+        Marker("MRK.PI.PolarInterpOn"), Line({1, 1, 9}, {2, 2, 9}), Line({2, 2, 9}, {3, 2, 9})}},
   };
   for (int32_t type : {0, 1}) {
     for (const Case& c : cases) {
@@ -697,6 +701,48 @@ TEST_F(PathWriterTest, APlainBufferRefusesExactlyAsTheSlotsDo) {
       slots.close();
     }
   }
+}
+
+// What a plain buffer knows of its pending move holds for the accuracy it was measured at: a
+// move clearly long at a fine accuracy is degenerate at a coarse one, and the next move must
+// then take its place as the rules' long way does.
+TEST_F(PathWriterTest, APlainBufferAsksAgainWhetherAMoveIsLongWhenTheAccuracyChanges) {
+  const double fine = xAccuracy;
+  const double coarse = 1e5 * fine;
+  const double d = 10 * 2e-4 * fine;  // long at fine, far below the degenerate limit at coarse
+  // A corner of two moves, then a turn after the accuracy changes; then the same back.
+  const std::vector<std::pair<CFeature, double>> in = {
+      {Line({0, 0, 0}, {1, 0, 0}), fine},        {Line({1, 0, 0}, {1, d, 0}), fine},
+      {Line({1, d, 0}, {2, d, 0}), coarse},      {Line({2, d, 0}, {2, 1, 0}), coarse},
+      {Line({2, 1, 0}, {2 + d, 1, 0}), coarse},  {Line({2 + d, 1, 0}, {2 + d, 2, 0}), fine},
+  };
+  const PathBufParams params(0, 1, 1, 1e-4 * fine, 2.6e-7 * deg_con);
+  auto store = [&](CPath& path, bool plain) {
+    ASSERT_TRUE(path.open(2, -1));
+    PathBuffer* buf = plain ? new PathBuffer(&path, params) : new SlotBuffer(&path, params);
+    for (const auto& [f, accuracy] : in) {
+      XAccuracyScope scope(accuracy);
+      buf->add(f);
+    }
+    buf->sync();
+    delete buf;
+  };
+  CPath plain, slots;
+  store(plain, true);
+  store(slots, false);
+  // The short moves at the coarse accuracy are taken into their neighbours: the first corner,
+  // the second move joined with the third, the fourth with the fifth, the last.
+  ASSERT_EQ(slots.count(), 4);
+  ASSERT_EQ(plain.count(), slots.count());
+  CFeature a, b;
+  for (int32_t i = 0; i < plain.count(); ++i) {
+    ASSERT_TRUE(plain.get(i, a));
+    ASSERT_TRUE(slots.get(i, b));
+    EXPECT_EQ(std::memcmp(static_cast<trFeature*>(&a), static_cast<trFeature*>(&b), kFeatureRecordSize), 0)
+        << "element " << i;
+  }
+  plain.close();
+  slots.close();
 }
 
 TEST_F(PathWriterTest, APlainBufferMergesExactlyAsTheSlotsDo) {

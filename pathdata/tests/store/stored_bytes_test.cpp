@@ -91,6 +91,21 @@ void AppendRunsAndJumps(CPath& path, int n) {
   }
 }
 
+// Lines and rapids whose starts miss the last end by less than the store's join tolerance (so
+// that they still join its run), exactly, and by more (so that they start a record of their own).
+void AppendNearJoins(CPath& path, int n) {
+  const double tol = 2e-4 * UnitTolerance();
+  const double misses[] = {0, 0.5 * tol, 0, -0.75 * tol, 0, 3 * tol, 0.999 * tol, 0};
+  TPt3d p{0, 0, 0};
+  for (int i = 0; path.count() < n; ++i) {
+    const double miss = misses[i % 8];
+    const TPt3d s{p.x + miss, p.y - 0.5 * miss, p.z + (i % 3 == 0 ? miss : 0)};
+    const TPt3d e{s.x + 1, (i % 2) ? 0.0 : 1.0, s.z};
+    path.append(Move(i % 11 == 10 ? kFeatRapid : kFeatLine, s, e));
+    p = e;
+  }
+}
+
 void WriteBenchMoves(CPath& path, int64_t moves) {
   PathBuffer buffer(&path, PathBufParams());
   CFeature f;
@@ -324,6 +339,7 @@ const Case kCases[] = {
     {"page purge one a record", 0, WritePurged, 0xa8be216c43a7a118ull},
     {"page purge packed", 1, WritePurged, 0x4ccec471f8cdf429ull},
     {"shrunk packed", 1, WriteShrunk, 0x329abcbd6713a4a6ull},
+    {"near joins packed", 1, [](CPath& p) { AppendNearJoins(p, 20000); }, 0xd447bec1fb720d85ull},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, StoredBytesTest, ::testing::ValuesIn(kCases),

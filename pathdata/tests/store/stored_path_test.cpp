@@ -1536,6 +1536,41 @@ TEST_F(StoredPathTest, ReaderGivesEveryElementAsGetDoes) {
   }
 }
 
+// Readers of ranges that begin and end inside runs, near the path's end and across a page, that
+// skip elements (next without current) and ask one twice: each element as get gives it.
+TEST_F(StoredPathTest, AReaderOfAnyRangeGivesWhatGetGives) {
+  CPath path;
+  ASSERT_TRUE(path.open_ex(0, 22, false, 1, 1));
+  for (const CFeature& f : MixedMoves(20000)) path.append(f);
+  const int32_t n = path.count();
+  ASSERT_EQ(path.page_count(), 2);  // the first page's 4096 records end near element 14,000
+  struct Range {
+    int32_t first, last;
+  };
+  const Range ranges[] = {{0, -1}, {1, 2},           {3, 70},        {5, 6},         {63, 64},
+                          {64, 200}, {12001, 16999}, {n - 70, -1},   {n - 3, n - 1}, {n - 2, n - 2}};
+  CFeature byReader, byGet;
+  for (const Range& r : ranges) {
+    for (int skip : {1, 2, 3}) {
+      SCOPED_TRACE(::testing::Message() << "range " << r.first << ".." << r.last << ", every " << skip);
+      CPathReader reader(&path, r.first, r.last);
+      const int32_t last = r.last < 0 ? n - 1 : r.last;
+      int32_t i = r.first, read = 0;
+      for (reader.reset(); !reader.at_end(); reader.next(), ++i) {
+        ASSERT_EQ(reader.index(), i);
+        if ((i - r.first) % skip != 0) continue;
+        reader.current(byReader);
+        if (skip == 3) reader.current(byReader);  // asked again: the same element
+        ASSERT_TRUE(path.get(i, byGet));
+        ASSERT_EQ(ElementBytes(byReader), ElementBytes(byGet)) << "element " << i;
+        ++read;
+      }
+      EXPECT_EQ(i, last + 1);
+      EXPECT_EQ(read, (last - r.first) / skip + 1);
+    }
+  }
+}
+
 // Records of every kind a walk meets after a page's first, with point counts a record cannot
 // hold: the reader, which decodes runs in blocks, gives each element as get gives it alone.
 TEST_F(StoredPathTest, ReaderGivesWhatGetGivesOverOddRecords) {
