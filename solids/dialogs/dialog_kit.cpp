@@ -3,6 +3,8 @@
 #include <map>
 
 #include "platform/dialogs.h"
+#include "platform/resources.h"
+#include "services/res_access.h"
 #include "platform/window_slots.h"
 
 namespace {
@@ -12,8 +14,8 @@ std::map<int16_t, FontRec> gEditFonts;
 std::map<int16_t, std::map<int16_t, int16_t>> gPictGroups;  // slot -> item -> group
 }  // namespace
 
-CDlog::CDlog(int16_t dialogId, int16_t slot, bool /*fromResFile*/)
-    : dialogId_(dialogId), slot_(slot), defaults_(dialogId) {
+CDlog::CDlog(int16_t dialogId, int16_t slot, bool fromResFile)
+    : dialogId_(dialogId), slot_(slot), fromResFile_(fromResFile), defaults_(dialogId) {
   TKResetWindowItems(slot);
   gPictGroups.erase(slot);
 }
@@ -27,7 +29,14 @@ CDlog::~CDlog() {
 }
 
 void CDlog::Open() {
-  if (!window_) window_ = GetNewDialog(dialogId_, nullptr, nullptr);
+  if (!window_) {
+    // A dialog without a file of its own comes from the program's resources, whichever file
+    // the set-up above left current.
+    const int16_t keep = CurResFile();
+    if (!fromResFile_ && refnums.appRefNum > 0) UseResFile(refnums.appRefNum);
+    window_ = GetNewDialog(dialogId_, nullptr, nullptr);
+    UseResFile(keep);
+  }
   SetSlot(slot_, window_, this);
 }
 

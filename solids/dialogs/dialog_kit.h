@@ -20,8 +20,9 @@ class CDlog {
   CDlog(const CDlog&) = delete;
   CDlog& operator=(const CDlog&) = delete;
 
-  // The dialog's window from its 'DLOG' (none when the resource is missing: the dialog then runs
-  // on its item state alone), entered in its slot with this object.
+  // The dialog's window from its 'DLOG' (the program's, unless the dialog has a file of its own;
+  // none when the resource is missing: the dialog then runs on its item state alone), entered
+  // in its slot with this object.
   void Open();
   virtual void DoItem(int16_t item, const EventRecord* event) {}
   virtual void SaveDefaults() {}
@@ -37,6 +38,7 @@ class CDlog {
  private:
   int16_t dialogId_;
   int16_t slot_;
+  bool fromResFile_;
   int16_t defaultItem_ = 1;
   WindowPtr window_ = nullptr;
   DlogDefaults defaults_;

@@ -121,32 +121,3 @@ CBiId BiIdAt(Handle ids, int32_t i) {
   std::memcpy(&v, *ids + size_t(i) * sizeof v, sizeof v);
   return CBiId(v);
 }
-
-bool GrowIntHandle(Handle* h, int32_t count) { return Grow(h, count, Size(sizeof(int32_t))); }
-
-bool AppendIntHandle(Handle* h, int32_t* count, int32_t value) {
-  if (!count || !GrowIntHandle(h, *count)) return false;
-  std::memcpy(**h + size_t(*count) * sizeof value, &value, sizeof value);
-  ++*count;
-  return true;
-}
-
-Handle NewIntHandle(int32_t n) { return n < 0 ? nullptr : NewHandleClear(Size(n) * Size(sizeof(int32_t))); }
-
-bool NewIntHandle(int32_t n, Handle* out) {
-  if (!out) return false;
-  *out = NewIntHandle(n);
-  return *out != nullptr;
-}
-
-bool ResizeIntHandle(Handle h, int32_t n) {
-  if (!h || n < 0) return false;
-  SetHandleSize(h, Size(n) * Size(sizeof(int32_t)));
-  return MemError() == 0;
-}
-
-void DisposeIntHandle(Handle* h) {
-  if (!h) return;
-  if (*h) DisposeHandle(*h);
-  *h = nullptr;
-}

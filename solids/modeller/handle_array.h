@@ -4,7 +4,7 @@
 // exact or doubled from 16; an array that owns its handle disposes of it when it shrinks to
 // nothing or goes, one that does not only resizes it.
 //
-// Beside them, the plain id and int handles that carry no count of their own: the caller keeps
+// Beside them, the plain id handles that carry no count of their own: the caller keeps
 // the count, and the handle grows 16 elements at a time.
 #include <cstdint>
 
@@ -66,10 +66,5 @@ class HandleArrayOf : public HandleArray {
 bool AppendBiId(Handle* ids, int32_t* count, CBiId id);
 CBiId BiIdAt(Handle ids, int32_t i);  // 0 outside the handle
 
-// ---- Int handles: 4-byte elements, the same growth -----------------------------------------
-bool GrowIntHandle(Handle* h, int32_t count);  // room for one more at `count`
-bool AppendIntHandle(Handle* h, int32_t* count, int32_t value);
-Handle NewIntHandle(int32_t n);
-bool NewIntHandle(int32_t n, Handle* out);
-bool ResizeIntHandle(Handle h, int32_t n);
-void DisposeIntHandle(Handle* h);
+// The 4-byte family of the same growth (GrowIntList, AppendIntToList, NewIntHandle) is the cut
+// part's (display/cutpart/raster_memory.h).

@@ -11,7 +11,7 @@ bool CSolidListBody::CollectBiIds(int32_t kind, int32_t* count, Handle* ids) {
   bool all = true;
   while (NextMatch(&item)) {
     const CBiGeometry g{UBiEntity(item.tag)};
-    if (!g.is()) continue;  // an entity the body no longer has
+    if (!g.is() || g.body_id() != body.id()) continue;  // an entity the body no longer has
     all = AppendBiId(ids, count, g.id()) && all;
   }
   return all;
@@ -25,7 +25,7 @@ void CSolidListBody::SelectInModeller(int32_t kind) {
   SolidListItem item;
   while (NextMatch(&item)) {
     CBiEntity e{UBiEntity(item.tag)};
-    if (e.is()) e.select(0);
+    if (e.is() && e.body_id() == body.id()) e.select(0);
   }
 }
 

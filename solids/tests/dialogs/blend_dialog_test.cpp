@@ -11,8 +11,10 @@
 #include "document/undo/undo_manager.h"
 #include "geometry/plane_geom.h"
 #include "pathdata/curves/modeller_units.h"
+#include "platform/dialogs.h"
 #include "platform/memory.h"
 #include "platform/resources.h"
+#include "services/progress.h"
 #include "services/res_access.h"
 #include "platform/window_slots.h"
 #include "solids/build/solid_history.h"
@@ -127,6 +129,8 @@ TEST_F(BlendDialogTest, TheFirstUseShowsRoundModeATenthAndTheOptionOff) {
   EXPECT_TRUE(TKItem(S, kBlendOption).visible);
   EXPECT_EQ(TKItem(S, kBlendLabel).title, "Radius");
   EXPECT_EQ(TKItem(S, kBlendApply).title, "Apply");
+  EXPECT_EQ(ProgressTitleForKey(4).str(), "Chamfering edges");
+  EXPECT_EQ(ProgressTitleForKey(35).str(), "Rounding edges");
   EXPECT_EQ(IconSlotPicture(kMarkerEdgePict), 7005);
   EXPECT_EQ(IconSlotPicture(kMarkerMaskPict), 7505);
   EXPECT_EQ(IconSlotPicture(kMarkerCurrentPict), 7100);
@@ -299,5 +303,31 @@ TEST_F(BlendDialogTest, ApplyInRoundAndChamferModeUsesTheValueAndTheOptionKeyKee
   while (r2 > 0 && GetSolidStatus(r2) == 1) --r2;
   EXPECT_EQ(r2, r);
 }
+
+
+#ifdef KV_PROGRAM_FILE
+TEST_F(BlendDialogTest, TheDialogResourceHasItsNineItemsWithThePictureInItemNine) {
+  const int16_t keep = CurResFile();
+  const int16_t savedApp = refnums.appRefNum;
+  const int16_t program = openresfile(KV_PROGRAM_FILE, fsRdPerm);
+  ASSERT_GT(program, 0) << KV_PROGRAM_FILE;
+  refnums.appRefNum = program;
+  ASSERT_NE(GetResource(FourCC("DLOG"), kBlendDialogId), nullptr);
+  ASSERT_NE(GetResource(FourCC("DITL"), kBlendDialogId), nullptr);
+  CBlending& d = Dialog();
+  ASSERT_NE(d.Window(), nullptr) << "DLOG 15023: " << ResRecordError();
+  EXPECT_EQ(CountDITL(d.Window()), 9);
+  int16_t type = 0;
+  Handle h = nullptr;
+  Rect box{};
+  GetDialogItem(d.Window(), kBlendAddMarker, &type, &h, &box);
+  EXPECT_EQ(type & 0x7f, 64) << "item 9 is a picture";
+  OpenBlendDialog(false);
+  UseResFile(keep);
+  CloseResFile(program);
+  refnums.appRefNum = savedApp;
+  QDShutdown();  // the dialogs' screen, made at the first dialog
+}
+#endif
 
 }  // namespace

@@ -95,25 +95,4 @@ TEST(IdHandleTest, SixteenIdsFillTheFirstBlockAndTheSeventeenthGrowsItToThirtyTw
   DisposeHandle(h);
 }
 
-TEST(IntHandleTest, IntHandlesGrowSixteenAtATime) {
-  Handle h = nullptr;
-  int32_t count = 0;
-  for (int32_t i = 0; i < 33; ++i) ASSERT_TRUE(AppendIntHandle(&h, &count, -i));
-  EXPECT_EQ(count, 33);
-  EXPECT_EQ(GetHandleSize(h), Size(48 * 4));
-  EXPECT_EQ(reinterpret_cast<int32_t*>(*h)[32], -32);
-  ASSERT_TRUE(ResizeIntHandle(h, 3));
-  EXPECT_EQ(GetHandleSize(h), Size(12));
-  DisposeIntHandle(&h);
-  EXPECT_EQ(h, nullptr);
-  Handle made = nullptr;
-  ASSERT_TRUE(NewIntHandle(5, &made));
-  EXPECT_EQ(GetHandleSize(made), Size(20));
-  EXPECT_EQ(NewIntHandle(-1), nullptr);
-  EXPECT_FALSE(GrowIntHandle(nullptr, 0));
-  Handle none = nullptr;
-  EXPECT_FALSE(GrowIntHandle(&none, 5)) << "a count without a handle is a caller's fault";
-  DisposeIntHandle(&made);
-}
-
 }  // namespace
