@@ -19,6 +19,7 @@
 #include "exchange/exchange_writers.h"
 #include "exchange/step/step_import.h"
 #include "solids/build/solid_copies.h"
+#include "solids/dialogs/blend_dialog.h"
 #include "solids/exchange/body_database.h"
 #include "solids/exchange/export_command.h"
 #include "solids/exchange/import_command.h"
@@ -108,6 +109,9 @@ void WireSolids() {
     return on != 0;
   };
   SetSolidOpViewHooks(view);
+  // The blend dialog: the solid table's status changes, the operations' marker clearing and the
+  // undo states' markers reach it.
+  InstallBlendDialog();
   // A missing module is no reason to stop: the program runs without solids.
   RegisterAppStep("LoadSolidModeller", [] {
     LoadModellerLibrary();

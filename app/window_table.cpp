@@ -1,5 +1,7 @@
 #include "app/window_table.h"
 
+#include "platform/window_slots.h"
+
 #include "app/load_time_hooks.h"
 
 WindowSlotRec gWindowTable[kWindowCount];
@@ -22,6 +24,23 @@ void ClearWindowTable() {
     slot.tag = 0;
   }
   gFrontWindowSlot = kNoWindow;
+  InstallWindowSlotAccess();
+}
+
+// The layers below reach a slot's window and object through this access (platform/window_slots.h).
+void InstallWindowSlotAccess() {
+  WindowSlotAccess a;
+  a.window = [](int16_t n) -> WindowPtr {
+    return n >= 0 && n < kWindowCount ? gWindowTable[n].window : nullptr;
+  };
+  a.object = [](int16_t n) -> void* { return n >= 0 && n < kWindowCount ? gWindowTable[n].object : nullptr; };
+  a.set = [](int16_t n, WindowPtr w, void* object) {
+    if (n < 0 || n >= kNoWindow) return;
+    gWindowTable[n].window = w;
+    gWindowTable[n].object = object;
+  };
+  a.close = [](int16_t n) { CloseWindowByNumber(n); };
+  SetWindowSlotAccess(a);
 }
 
 int16_t GetFrontWindowSlot() { return gFrontWindowSlot; }

@@ -31,6 +31,8 @@ void* WindowStorageOf(int16_t windowNumber);  // null out of range or before Ini
 // Clears every record: no window, no handle, no objects, files and ids -1, tag 0. Handles held
 // are not disposed (the caller frees what it allocated first).
 void ClearWindowTable();
+// Fills the window-slot access of the layers below from this table (ClearWindowTable does).
+void InstallWindowSlotAccess();
 // The window of a number, null when out of range or not open.
 WindowPtr GetWindowOfNumber(int16_t windowNumber);
 

@@ -1,6 +1,7 @@
 #include "document/undo/geo_undo_states.h"
 
 #include "document/op_services.h"
+#include "document/undo/dialog_undo_hooks.h"
 #include "document/undo/list_undo_states.h"
 #include "document/undo/solid_undo_states.h"
 #include "document/undo/undo_group.h"
@@ -135,9 +136,17 @@ class CSSnapshot {
 class WGModifyUndoState : public UndoState {
  public:
   WGModifyUndoState() : UndoState(10, "WGModifyUndoState") {}
-  void Capture() override { wg_.Capture(); }
-  void Swap() override { wg_.Swap(); }
-  int32_t MemorySize() const override { return wg_.MemorySize() + 388 + AttributeEditBytes(); }
+  void Capture() override {
+    wg_.Capture();
+    if (kind() == 10) blend_.Capture();
+  }
+  void Swap() override {
+    wg_.Swap();
+    if (kind() == 10) blend_.Exchange();
+  }
+  int32_t MemorySize() const override {
+    return wg_.MemorySize() + 388 + AttributeEditBytes() + blend_.MemorySize();
+  }
   void CollectSolidTables(std::vector<const std::vector<uint8_t>*>& tables) const override {
     wg_.CollectSolidTable(tables);
   }
@@ -145,6 +154,8 @@ class WGModifyUndoState : public UndoState {
  protected:
   WGModifyUndoState(int32_t kind, const char* name) : UndoState(kind, name) {}
   WGSnapshot wg_;
+  // A solid modelling step's blend dialog markers.
+  BlendMarkerSnapshot blend_;
 };
 
 // The shape spreadsheet's rows come with the spreadsheet: until then the state holds none and

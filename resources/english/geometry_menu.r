@@ -11,13 +11,13 @@ resource 'STR#' (5, "Geometry context menu") {
 		/* [5] */
 		"",
 		/* [6] */
-		"",
+		"Distance",
 		/* [7] */
 		"",
 		/* [8] */
 		"",
 		/* [9] */
-		"",
+		"Radius",
 		/* [10] */
 		"",
 		/* [11] */
@@ -67,9 +67,9 @@ resource 'STR#' (5, "Geometry context menu") {
 		/* [33] */
 		"",
 		/* [34] */
-		"",
+		"Alternate blend (variable radius)",
 		/* [35] */
-		"",
+		"Alternate blend",
 		/* [36] */
 		"",
 		/* [37] */

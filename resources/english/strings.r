@@ -668,9 +668,9 @@ resource 'STR#' (25, "Solid questions") {
 		/* [8] */
 		"",
 		/* [9] */
-		"Create operations",
+		"Apply",
 		/* [10] */
-		"Insert operations",
+		"Apply in place",
 		/* [11] */
 		"Working...",
 		/* [12] */

@@ -42,3 +42,14 @@ resource 'fntr' (29) {
 	0,
 	9
 };
+
+// The blend dialog: 8 the font of its edit text, 20 that of its Apply button.
+resource 'fntr' (8) {
+	0,
+	10
+};
+
+resource 'fntr' (20) {
+	0,
+	12
+};

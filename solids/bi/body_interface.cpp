@@ -1538,6 +1538,42 @@ static CBiId Blend(CBiId body, double size, bool chamfer) {
 }
 CBiId BiRound(CBiId body, double radius) { return Blend(body, radius, false); }
 CBiId BiChamfer(CBiId body, double distance) { return Blend(body, distance, true); }
+CBiId BiRound(CBiId body, double radius, int /*flag*/) { return Blend(body, radius, false); }
+
+CBiId BiRound(CBiId body, int n, const CBiId* edges, const double* parameters,
+              const double* radii, int /*flag*/) {
+  Kernel* k = Need();
+  Body* b = k ? BodyOrFail(body) : nullptr;
+  if (!b) return CBiId{};
+  if (n <= 0 || !edges || !parameters || !radii) return Fail(kBiErrBadArgument), CBiId{};
+  std::vector<Kernel::RadiusLaw> laws;
+  for (int i = 0; i < n; ++i) {
+    const auto it = b->byId.find(uint64_t(edges[i]));
+    if (it == b->byId.end() || it->second.first != kEdge) return Fail(kBiErrBadArgument), CBiId{};
+    const int e = it->second.second;
+    double range[2];
+    if (!b->shape->edgeBounds(e, range)) return FailKernel(kBiErrModellerFailure), CBiId{};
+    const double t = parameters[i], r = radii[i];
+    const double slack = 1e-9 * std::max(1.0, std::fabs(range[1] - range[0]));
+    if (!std::isfinite(t) || t < range[0] - slack || t > range[1] + slack || !(r > 0 && r < 1e3))
+      return Fail(kBiErrBadArgument), CBiId{};
+    auto law = std::find_if(laws.begin(), laws.end(), [&](const Kernel::RadiusLaw& l) { return l.edge == e; });
+    if (law == laws.end()) law = laws.insert(laws.end(), Kernel::RadiusLaw{e, {}});
+    law->points.emplace_back(std::clamp(t, range[0], range[1]), r);
+  }
+  for (Kernel::RadiusLaw& l : laws) {
+    std::stable_sort(l.points.begin(), l.points.end(),
+                     [](const auto& a, const auto& c) { return a.first < c.first; });
+    // Two entries at one parameter (a marker given twice) keep the first.
+    l.points.erase(std::unique(l.points.begin(), l.points.end(),
+                               [](const auto& a, const auto& c) { return a.first == c.first; }),
+                   l.points.end());
+  }
+  History h;
+  auto s = Guard([&] { return k->variableRound(*b->shape, laws, h); });
+  if (!s) return FailKernel(kBiErrModellerFailure), CBiId{};
+  return Result(AddDerivedBody(std::move(s), h, {b}));
+}
 
 int BiGetBodyGeometries(UBiEntity body, int count, const CBiId* ids, UBiEntity* tags) {
   const Resolved r = Res(body);

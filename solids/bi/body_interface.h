@@ -568,6 +568,17 @@ CBiId BiBoolean(CBiId target, CBiId tool, int code, const CBiTransform& t = CBiT
 // Constant round / chamfer of the edges selected in the body.
 CBiId BiRound(CBiId body, double radius);
 CBiId BiChamfer(CBiId body, double distance);
+// The round with the caller's flag. Our modeller has one kind of round: the flag is accepted
+// and does not change the result.
+CBiId BiRound(CBiId body, double radius, int flag);
+// A round whose radius varies along the edges: entry i gives an edge of the body, a parameter
+// on it (the edge's own, CBiEdge::param) and the radius there (metres). The radius runs
+// smoothly through the given values of each edge and keeps its end values beyond them; an edge
+// whose entries all give one radius is rounded at that radius. An id that is no edge of the
+// body, a parameter outside the edge or a radius not in (0, 1e3) is kBiErrBadArgument; the
+// test kit has no variable round (kBiErrNotAvailable). The flag is as above.
+CBiId BiRound(CBiId body, int n, const CBiId* edges, const double* parameters,
+              const double* radii, int flag);
 
 // Declared for later issues (docs/pending.md): each sets the "not available" error and
 // returns no body.

@@ -242,6 +242,18 @@ class Kernel {
                                          History& h) = 0;
   virtual std::unique_ptr<Shape> blend(const Shape& s, const std::vector<int>& edges,
                                        double size, bool chamfer, History& h) = 0;
+  // A round whose radius follows a law along each listed edge: the (parameter, radius) pairs of
+  // edge `edge`, parameters the edge's own, ordered along it, radii in metres. A law of one
+  // radius is a constant round. The test kit answers kBiErrNotAvailable.
+  struct RadiusLaw {
+    int edge = 0;
+    std::vector<std::pair<double, double>> points;
+  };
+  virtual std::unique_ptr<Shape> variableRound(const Shape& s, const std::vector<RadiusLaw>& edges,
+                                               History& h) {
+    setError(kBiErrNotAvailable);
+    return nullptr;
+  }
   // Bodies from a shape list: closed shapes nested in another become its holes. The extrusion
   // sweeps along v with a draft angle (radians); the revolve turns about the axis by angle
   // (radians). The test kit extrudes shapes of straight edges only.

@@ -76,6 +76,12 @@ class CSolidListBody {
   bool NextMatch(SolidListItem* out, int32_t* stamp = nullptr);
   int32_t MemorySize() const { return int32_t(83 + 16 * items_.capacity()); }
 
+  // The entry in the modeller (solids/modeller/solid_selection.cpp): the ids of the listed
+  // entities of a kind (0 every kind) appended to an id handle, the count advanced by one each;
+  // the solid body's modeller selection made the listed entities of a kind.
+  bool CollectBiIds(int32_t kind, int32_t* count, Handle* ids);
+  void SelectInModeller(int32_t kind);
+
  private:
   int BodyFaceCount();
 

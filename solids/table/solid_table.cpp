@@ -205,6 +205,7 @@ bool StepSave() {
 }  // namespace
 
 void SetSolidTableHooks(const SolidTableHooks& hooks) { gHooks = hooks; }
+const SolidTableHooks& GetSolidTableHooks() { return gHooks; }
 void SetSolidTableLoadedProc(void (*proc)()) { gLoadedProc = proc; }
 
 bool SolidTableLoaded() { return gT.loaded; }

@@ -21,6 +21,7 @@ struct SolidTableHooks {
   int32_t (*reloadHolesOfSolid)(int32_t solid) = nullptr;
 };
 void SetSolidTableHooks(const SolidTableHooks& hooks);
+const SolidTableHooks& GetSolidTableHooks();
 // Runs at the end of every load of the table (the body bag rebuilds its rows from the stashed
 // flags); none by default.
 void SetSolidTableLoadedProc(void (*proc)());

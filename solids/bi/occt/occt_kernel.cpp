@@ -97,6 +97,7 @@
 #include <Poly_Triangulation.hxx>
 #include <Standard_Failure.hxx>
 #include <TopExp.hxx>
+#include <GCPnts_AbscissaPoint.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopTools_IndexedDataMapOfShapeListOfShape.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
@@ -2148,6 +2149,69 @@ class OccKernel : public Kernel {
       auto out = std::make_unique<OccShape>(mk->Shape());
       if (out->topology().count(kFace) == 0) return setError(kBiErrEmptyResult), nullptr;
       ReadHistory(*mk, {&in}, *out, h, true);
+      return out;
+    });
+  }
+
+  // The fillet's radius law interpolates (relative abscissa along the contour, radius) pairs.
+  // An edge parameter becomes its arc-length fraction along the edge, placed between the
+  // relative abscissae of the edge's two vertices on the contour, which may run the other way
+  // or hold further tangent edges. Ends that carry no value keep the nearest given radius.
+  std::unique_ptr<Shape> variableRound(const Shape& s, const std::vector<RadiusLaw>& edges,
+                                       History& h) override {
+    auto& in = static_cast<const OccShape&>(s);
+    return guarded([&]() -> std::unique_ptr<Shape> {
+      auto f = std::make_unique<BRepFilletAPI_MakeFillet>(in.shape());
+      for (const RadiusLaw& law : edges) {
+        if (law.points.empty()) return setError(kBiErrBadArgument), nullptr;
+        const TopoDS_Edge& e = TopoDS::Edge(in.entity(kEdge, law.edge));
+        bool constant = true;
+        for (const auto& p : law.points) constant = constant && p.second == law.points[0].second;
+        if (constant) {
+          f->Add(law.points[0].second, e);
+          continue;
+        }
+        f->Add(e);
+        const Standard_Integer ic = f->Contour(e);
+        if (ic == 0) return setError(kBiErrNotDone), nullptr;
+        BRepAdaptor_Curve c(e);
+        const double t0 = c.FirstParameter(), t1 = c.LastParameter();
+        const double length = GCPnts_AbscissaPoint::Length(c, t0, t1);
+        if (!(length > 0)) return setError(kBiErrBadArgument), nullptr;
+        double a0 = 0, a1 = 1;
+        const TopoDS_Vertex v0 = TopExp::FirstVertex(e), v1 = TopExp::LastVertex(e);
+        if (!v0.IsNull() && !v1.IsNull() && !v0.IsSame(v1)) {
+          a0 = f->RelativeAbscissa(ic, v0);
+          a1 = f->RelativeAbscissa(ic, v1);
+        }
+        std::vector<std::pair<double, double>> ur;
+        for (const auto& p : law.points) {
+          const double fraction = GCPnts_AbscissaPoint::Length(c, t0, p.first) / length;
+          ur.emplace_back(std::clamp(a0 + fraction * (a1 - a0), 0.0, 1.0), p.second);
+        }
+        std::sort(ur.begin(), ur.end());
+        if (ur.front().first > 1e-9) ur.insert(ur.begin(), {0.0, ur.front().second});
+        if (ur.back().first < 1 - 1e-9) ur.emplace_back(1.0, ur.back().second);
+        // The law needs increasing abscissae: points closer than this are taken as one.
+        std::vector<std::pair<double, double>> kept;
+        for (const auto& p : ur)
+          if (kept.empty() || p.first - kept.back().first > 1e-7) kept.push_back(p);
+        if (kept.size() < 2) {
+          f->SetRadius(kept[0].second, ic, 1);
+          continue;
+        }
+        TColgp_Array1OfPnt2d values(1, Standard_Integer(kept.size()));
+        for (size_t i = 0; i < kept.size(); ++i)
+          values.SetValue(Standard_Integer(i + 1), gp_Pnt2d(kept[i].first, kept[i].second));
+        f->SetRadius(values, ic, 1);
+      }
+      Handle(HostProgress) progress = new HostProgress(host_);
+      f->Build(progress->Start());
+      if (progress->broke()) return setError(kBiErrInterrupted), nullptr;
+      if (!f->IsDone()) return setError(kBiErrNotDone), nullptr;
+      auto out = std::make_unique<OccShape>(f->Shape());
+      if (out->topology().count(kFace) == 0) return setError(kBiErrEmptyResult), nullptr;
+      ReadHistory(*f, {&in}, *out, h, true);
       return out;
     });
   }

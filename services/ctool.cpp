@@ -1,4 +1,4 @@
-#include "tools/utility/ctool.h"
+#include "services/ctool.h"
 
 #include "services/alerts.h"
 

@@ -1,4 +1,4 @@
-#include "ui/toolkit/dlog_defaults.h"
+#include "document/partio/dlog_defaults.h"
 
 #include "document/partio/defaults_store.h"
 #include "geometry/plane_geom.h"

@@ -1,4 +1,4 @@
-#include "app/lathedlg/dialog_items.h"
+#include "platform/dialog_items.h"
 
 #include <map>
 #include <utility>

@@ -1,0 +1,491 @@
+#include "solids/dialogs/blend_dialog.h"
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "document/undo/dialog_undo_hooks.h"
+#include "geometry/coord_systems.h"
+#include "geometry/entity_access.h"
+#include "pathdata/curves/modeller_units.h"
+#include "platform/memory.h"
+#include "platform/window_slots.h"
+#include "services/alerts.h"
+#include "services/callback_lists.h"
+#include "solids/build/solid_history.h"
+#include "solids/modeller/edge_pick.h"
+#include "solids/selection/solid_list.h"
+#include "solids/table/screen_boxes.h"
+#include "solids/table/solid_table.h"
+
+namespace {
+
+constexpr int16_t kPictureGroup = 4;
+constexpr int16_t kEditFontRecord = 8;
+constexpr int16_t kApplyFontRecord = 20;
+constexpr int16_t kMarkerKind = 5;
+
+// The defaults record: mode, value, option; 13 bytes as stored.
+#pragma pack(push, 1)
+struct BlendDefaults {
+  int32_t mode = kBlendModeRound;
+  double value = 0.1;
+  uint8_t option = 0;
+};
+#pragma pack(pop)
+static_assert(sizeof(BlendDefaults) == 13);
+
+bool (*gClick)(BlendClick* out) = nullptr;
+
+std::string Text(int16_t list, int16_t item) {
+  char buf[256] = {};
+  getlocalresstr(buf, list, item);
+  return buf;
+}
+
+// The entity still names something of the solid's present body.
+bool EntityOfSolid(int32_t solid, UBiEntity entity) {
+  if (!IsValidGeo(GeoRef{solid, kGeoSolid})) return false;
+  const CBiEntity e(entity);
+  return e.is() && e.body_id() == GetSolidBiId(solid);
+}
+
+void DrawMarker(const CVRTool* m) {
+  if (m) m->Draw();
+}
+
+}  // namespace
+
+int16_t GetBlendDialogId() { return kBlendDialogId; }
+
+// ---- Markers ------------------------------------------------------------------------------
+
+CVRTool::CVRTool() : CTool(kMarkerKind) {
+  SetPicture(kMarkerEdgePict, kMarkerMaskPict);
+  SetPlaced(0);
+}
+
+bool CVRTool::IsAtVertex() const {
+  return EntityOfSolid(solid_, entity_) && CBiEntity(entity_).geometry_type() == 3;
+}
+
+bool CVRTool::IsValid() const {
+  if (!EntityOfSolid(solid_, entity_)) return false;
+  const CSolidList& list = GetSolidSelectList();
+  const CBiGeometry g(entity_);
+  if (g.type() == 1) return list.Contains(solid_, entity_);
+  if (g.type() != 3) return false;
+  const CBiVertex v(g);
+  for (int k = 0; k < v.n_edges(); ++k)
+    if (list.Contains(solid_, v.edge_n(k).entity())) return true;
+  return false;
+}
+
+TPt3d CVRTool::GetPosition() const {
+  if (!EntityOfSolid(solid_, entity_)) return last_;
+  const CBiGeometry g(entity_);
+  CBiPoint p;
+  if (g.type() == 3) {
+    p = CBiVertex(g).point();
+  } else if (g.type() == 1) {
+    const CBiEdge e(g);
+    if (!e.eval(parameter_, &p)) return last_;
+    p = SnapToEdgeDisplay(e, p);
+  } else {
+    return last_;
+  }
+  TPt3d q = p.pt3d();
+  const double f = ModellerFromFactor();
+  q.x *= f, q.y *= f, q.z *= f;
+  TransformPosCS(q, GetSolidCS(solid_), GetCurCS(), true);
+  last_ = q;
+  return q;
+}
+
+bool CVRTool::PlaceOn(int32_t solid, UBiEntity entity, double parameter) {
+  solid_ = solid;
+  entity_ = entity;
+  parameter_ = parameter;
+  const bool atVertex = IsAtVertex();
+  SetPicture(atVertex ? kMarkerVertexPict : kMarkerEdgePict, kMarkerMaskPict);
+  SetPlaced(1);
+  return atVertex;
+}
+
+void CVRTool::SetFromMark(const VRMark& mark) {
+  radius_ = mark.radius;
+  const CBiGeometry g(GetSolidBiId(mark.solid), CBiId(mark.id));
+  PlaceOn(mark.solid, g.is() ? g.entity() : 0, mark.parameter);
+}
+
+VRMark CVRTool::GetMark() const {
+  VRMark m;
+  m.solid = solid_;
+  m.id = EntityOfSolid(solid_, entity_) ? uint64_t(CBiEntity(entity_).id()) : 0;
+  m.parameter = parameter_;
+  m.radius = radius_;
+  return m;
+}
+
+bool CVRToolSet::TrackDrop(const Point& where, int16_t window, bool inPalette, int32_t n, bool* missed) {
+  if (missed) *missed = false;
+  if (!DropCheck(window, inPalette)) return false;
+  EdgePick pick;
+  if (!PickSelectedEdge(where, &pick)) {
+    if (missed) *missed = true;
+    return true;
+  }
+  CVRTool* m = Marker(n);
+  if (!m) return false;
+  double t = 0;
+  CBiEdge(pick.edge).param(pick.point, &t);
+  m->PlaceOn(pick.solid, pick.edge, t);
+  return true;
+}
+
+void CVRToolSet::Select(int32_t n) {
+  if (CVRTool* old = Marker(current())) {
+    old->SetPicture(old->IsAtVertex() ? kMarkerVertexPict : kMarkerEdgePict, kMarkerMaskPict);
+    DrawMarker(old);
+  }
+  CToolSet::Select(n);
+  if (CVRTool* m = Marker(current())) {
+    m->SetPicture(kMarkerCurrentPict, kMarkerMaskPict);
+    DrawMarker(m);
+    if (CBlending* d = OpenBlending()) d->ShowMarkerRadius(current());
+  }
+}
+
+void CVRToolSet::RemoveInvalid() {
+  for (int32_t i = Count() - 1; i >= 0; --i) {
+    CVRTool* m = Marker(i);
+    if (m && !m->IsValid()) {
+      m->Erase();
+      DeleteTool(i);
+    }
+  }
+}
+
+void CVRToolSet::RemoveAll() {
+  for (int32_t i = Count() - 1; i >= 0; --i) {
+    if (CTool* t = GetTool(i)) t->Erase();
+    DeleteTool(i);
+  }
+}
+
+// ---- The dialog -----------------------------------------------------------------------------
+
+CBlending::CBlending() : CDlog(kBlendDialogId, kBlendDialogSlot, false), markers_(kBlendDialogSlot) {
+  LoadToolPictures(kMarkerKind, kMarkerEdgePict, kMarkerMaskPict);
+  LoadIconPicture(7100, kMarkerCurrentPict);
+  LoadIconPicture(7101, kMarkerVertexPict);
+  InitItems();
+  LoadDefaults();
+  RefreshItems();
+  SetDefaultItem(kBlendApply);
+  Open();
+  if (Mode() == kBlendModeVariable) MarkSelectedEdges(true);
+}
+
+CBlending::~CBlending() {
+  SaveDefaults();
+  // The advanced-solids palette's blend button would be released here; the palette comes later.
+  markers_.RemoveAll();
+  ReleaseToolPictures(kMarkerEdgePict, kMarkerMaskPict);
+}
+
+namespace {
+// Round mode hands a pick (a picked circle's radius or a measured value) to the value item.
+void BlendValueFilter(int16_t window, int16_t item, const TKPick& pick) {
+  if (TKGetItemValue(window, kBlendRoundButton) == 0 || pick.pointGiven) return;
+  // The radius of the picked circle comes with the geometry window's pick (later): until then a
+  // pick leaves the value as it is.
+  (void)item;
+}
+}  // namespace
+
+void CBlending::InitItems() {
+  const int16_t s = Slot();
+  FontRec edit{0, 0};
+  GetFontRes(&edit, kEditFontRecord);
+  SetDlogEditFont(s, edit);
+  TKInitNumericEditText(s, kBlendValue, 0, nullptr, 0, BlendValueFilter);
+  TKInitStaticText(s, kBlendLabel, "");
+  TKInitPictButton(s, kBlendRoundButton, kPictureGroup, 0, true);
+  TKInitPictButton(s, kBlendChamferButton, kPictureGroup, 0, false);
+  TKInitPictButton(s, kBlendVariableButton, kPictureGroup, 0, false);
+  TKInitTextPictCOCO(s, kBlendApply, Text(25, IsEditing() ? 10 : 9), kApplyFontRecord, false);
+  TKInitCheck(s, kBlendOption, false);
+  TKInitPicture(s, kBlendAddMarker);
+}
+
+void CBlending::LoadDefaults() {
+  BlendDefaults d;
+  Defaults().Load(&d, sizeof d);
+  const int32_t mode = d.mode;
+  const int16_t button = mode == kBlendModeVariable ? kBlendVariableButton
+                         : mode == kBlendModeChamfer ? kBlendChamferButton
+                                                     : kBlendRoundButton;
+  TKSelectPictButton(Slot(), button);
+  SetItemRealValue(Slot(), kBlendValue, double(d.value));
+  TKSetItemValue(Slot(), kBlendOption, d.option ? 1 : 0);
+}
+
+void CBlending::SaveDefaults() {
+  BlendDefaults d;
+  d.mode = Mode();
+  d.value = GetItemReal(Slot(), kBlendValue);
+  d.option = uint8_t(TKGetItemValue(Slot(), kBlendOption) != 0);
+  Defaults().Save(&d, sizeof d);
+}
+
+int32_t CBlending::Mode() const {
+  if (TKGetItemValue(Slot(), kBlendVariableButton)) return kBlendModeVariable;
+  if (TKGetItemValue(Slot(), kBlendChamferButton)) return kBlendModeChamfer;
+  return kBlendModeRound;
+}
+
+int32_t CBlending::GetItemStrId(int16_t item, int16_t kind) const {
+  int32_t id = item == kBlendApply ? (IsEditing() ? 30081 : 30080) : 31530 + item;
+  if (kind == 1) id += 100;
+  return id;
+}
+
+void CBlending::SetValues(int32_t mode, double value, bool option) {
+  const int16_t button = mode == kBlendModeVariable ? kBlendVariableButton
+                         : mode == kBlendModeChamfer ? kBlendChamferButton
+                                                     : kBlendRoundButton;
+  TKSelectPictButton(Slot(), button);
+  if (mode == kBlendModeChamfer || mode == kBlendModeRound) SetItemRealValue(Slot(), kBlendValue, value);
+  if (mode == kBlendModeRound) TKSetItemValue(Slot(), kBlendOption, option ? 1 : 0);
+  RefreshItems();
+}
+
+void CBlending::RefreshItems() {
+  const int32_t mode = Mode();
+  TKSetItemVisible(Slot(), kBlendAddMarker, mode == kBlendModeVariable);
+  TKSetItemVisible(Slot(), kBlendOption, mode != kBlendModeChamfer);
+  TKSetItemTitle(Slot(), kBlendLabel, Text(5, mode == kBlendModeChamfer ? 6 : 9));
+  TKSetItemTitle(Slot(), kBlendOption, Text(5, mode == kBlendModeVariable ? 34 : 35));
+  UpdateApply();
+}
+
+void CBlending::UpdateApply() {
+  const bool on = !(Mode() == kBlendModeVariable && markers_.Count() == 0);
+  TKEnableItem(Slot(), kBlendValue, on);
+  TKEnableItem(Slot(), kBlendLabel, on);
+}
+
+void CBlending::DoItem(int16_t item, const EventRecord* event) {
+  const int16_t s = Slot();
+  switch (item) {
+    case kBlendApply: {
+      if (!TKTrackDrawnButton(s, item)) return;
+      const bool replace = !(event && EventHasOptionKey(event));
+      const bool option = TKGetItemValue(s, kBlendOption) != 0;
+      const double value = GetItemReal(s, kBlendValue);
+      switch (Mode()) {
+        case kBlendModeRound: RoundEdges(option, value, replace); break;
+        case kBlendModeChamfer: ChamferEdges(value, replace); break;
+        default: {
+          Handle marks = nullptr;
+          GetMarks(&marks);
+          RoundEdgesVariable(marks, option, replace);
+          if (marks) DisposeHandle(marks);
+        }
+      }
+      return;
+    }
+    case kBlendValue:
+      if (Mode() == kBlendModeVariable) SetMarkerRadius(markers_.current(), GetItemReal(s, kBlendValue));
+      return;
+    case kBlendOption:
+      TKToggleCheck(s, item);
+      return;
+    case kBlendRoundButton:
+    case kBlendVariableButton:
+    case kBlendChamferButton:
+      TKSelectPictButton(s, item);
+      RefreshItems();
+      if (item == kBlendVariableButton) {
+        MarkSelectedEdges(true);
+        return;
+      }
+      markers_.RemoveAll();
+      break;
+    case kBlendAddMarker: {
+      auto* m = new CVRTool();
+      const int32_t n = markers_.Append(m) - 1;
+      m->SetRadius(GetItemReal(s, kBlendValue));
+      BlendClick click;
+      bool missed = true;
+      bool dropped = false;
+      if (gClick && gClick(&click)) dropped = markers_.TrackDrop(click.where, click.window, click.inPalette, n, &missed);
+      if (!dropped || missed) markers_.DeleteTool(n);
+      else markers_.Select(n);
+      break;
+    }
+    default:
+      return;
+  }
+  UpdateApply();
+}
+
+int32_t CBlending::SetMarkerRadius(int32_t n, double radius) {
+  const int32_t count = markers_.Count();
+  if (n < 0) return count;
+  if (n >= count) return count - 1;
+  markers_.Marker(n)->SetRadius(radius);
+  return n;
+}
+
+void CBlending::ShowMarkerRadius(int32_t n) {
+  if (const CVRTool* m = markers_.Marker(n)) SetItemRealValue(Slot(), kBlendValue, m->GetRadius());
+}
+
+void CBlending::MarkSelectedEdges(bool add) {
+  if (Mode() != kBlendModeVariable) return;
+  markers_.RemoveInvalid();
+  if (add) {
+    CSolidList& list = GetSolidSelectList();
+    list.ResetIterator(kSolidListEdge);
+    int32_t solid = 0;
+    SolidListItem item;
+    while (list.NextEntity(&solid, &item)) {
+      const CBiEdge e{UBiEntity(item.tag)};
+      if (!e.is()) continue;
+      for (int k = 0; k < e.n_vertices(); ++k) {
+        const CBiVertex v = e.vertex_n(k);
+        if (!v.is()) continue;
+        bool have = false;
+        for (int32_t i = 0; i < markers_.Count() && !have; ++i) {
+          const VRMark m = markers_.Marker(i)->GetMark();
+          have = m.solid == solid && m.id == uint64_t(v.id());
+        }
+        if (have) continue;
+        auto* m = new CVRTool();
+        m->SetRadius(GetItemReal(Slot(), kBlendValue));
+        m->PlaceOn(solid, v.entity(), 0);
+        markers_.Append(m);
+        m->Draw();
+      }
+    }
+  }
+  if (markers_.Count() > 0) {
+    markers_.Select(0);
+    UpdateApply();
+    SelectSlot(Slot(), 1);
+  }
+}
+
+void CBlending::LoadMarkers(Handle marks) {
+  markers_.RemoveAll();
+  if (!marks) return;
+  const int32_t n = int32_t(GetHandleSize(marks) / Size(sizeof(VRMark)));
+  for (int32_t i = 0; i < n; ++i) {
+    VRMark r;
+    std::memcpy(&r, *marks + size_t(i) * sizeof r, sizeof r);
+    if (!CBiGeometry(GetSolidBiId(r.solid), CBiId(r.id)).is()) continue;
+    auto* m = new CVRTool();
+    m->SetRadius(GetItemReal(Slot(), kBlendValue));
+    m->SetFromMark(r);
+    markers_.Append(m);
+    m->Draw();
+  }
+  if (markers_.Count() > 0) markers_.Select(markers_.Count() - 1);
+  UpdateApply();
+}
+
+void CBlending::GetMarks(Handle* out) const {
+  if (!out) return;
+  *out = nullptr;
+  const int32_t n = markers_.Count();
+  if (n == 0) return;
+  Handle h = NewHandle(Size(n) * Size(sizeof(VRMark)));
+  if (!h) return;
+  for (int32_t i = 0; i < n; ++i) {
+    const VRMark m = markers_.Marker(i)->GetMark();
+    std::memcpy(*h + size_t(i) * sizeof m, &m, sizeof m);
+  }
+  *out = h;
+}
+
+bool CBlending::HandleToolClick(const Point& where) {
+  const SolidViewHooks& view = GetSolidViewHooks();
+  if (!view.worldToView || markers_.Count() == 0) return false;
+  if (view.setDisplayCS) view.setDisplayCS(GetCurCS(), 0);
+  int32_t hit = -1;
+  double best = kEdgePickPixels * kEdgePickPixels;
+  for (int32_t i = 0; i < markers_.Count(); ++i) {
+    double x = 0, y = 0;
+    if (!view.worldToView(markers_.Marker(i)->GetPosition(), &x, &y)) continue;
+    const double d = (x - where.h) * (x - where.h) + (y - where.v) * (y - where.v);
+    if (d <= best) best = d, hit = i;
+  }
+  if (hit < 0) return false;
+  markers_.Select(hit);
+  UpdateApply();
+  SelectSlot(Slot(), 1);
+  return true;
+}
+
+CBlending* OpenBlending() {
+  CDlog* d = DialogOfSlot(kBlendDialogSlot);
+  return d && d->DialogId() == kBlendDialogId ? static_cast<CBlending*>(d) : nullptr;
+}
+
+void OpenBlendDialog(bool open) {
+  if (open) {
+    if (OpenBlending()) SelectSlot(kBlendDialogSlot, 1);
+    else new CBlending();  // the window slot holds it until it is closed
+    return;
+  }
+  CBlending* d = OpenBlending();
+  CloseSlot(kBlendDialogSlot);
+  if (d && OpenBlending() == d) delete d;  // no shell took the window down
+}
+
+void SetBlendTrackClick(bool (*click)(BlendClick* out)) { gClick = click; }
+
+void InstallBlendDialog() {
+  SetBlendDialogHooks(BlendDialogHooks{[] {
+    if (CBlending* d = OpenBlending()) d->LoadMarkers(nullptr);
+  }});
+  SolidTableHooks t = GetSolidTableHooks();
+  t.refreshBlendingDialog = [] {
+    if (CBlending* d = OpenBlending()) d->MarkSelectedEdges(false);
+  };
+  SetSolidTableHooks(t);
+  BlendMarkerUndoHooks u;
+  u.getMarks = [](std::vector<uint8_t>* out) {
+    CBlending* d = OpenBlending();
+    if (!d) return false;
+    Handle h = nullptr;
+    d->GetMarks(&h);
+    out->clear();
+    if (h) {
+      out->assign(*h, *h + GetHandleSize(h));
+      DisposeHandle(h);
+    }
+    return true;
+  };
+  u.loadMarkers = [](const std::vector<uint8_t>& records) {
+    if (!OpenBlending()) OpenBlendDialog(true);
+    CBlending* d = OpenBlending();
+    if (!d) return;
+    if (records.empty()) {
+      d->LoadMarkers(nullptr);
+      d->UpdateApply();
+      return;
+    }
+    if (d->Mode() != kBlendModeVariable) {
+      TKSelectPictButton(d->Slot(), kBlendVariableButton);
+      d->RefreshItems();
+    }
+    Handle h = nullptr;
+    if (PtrToHand(records.data(), &h, Size(records.size())) != 0) return;
+    d->LoadMarkers(h);
+    DisposeHandle(h);
+  };
+  SetBlendMarkerUndoHooks(u);
+}
