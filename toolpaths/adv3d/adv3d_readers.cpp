@@ -62,6 +62,7 @@ ArcFields ReadArc(const uint8_t* p, const PartUnits& units, bool withKind) {
 CFeature Move(const TPt3d& from, const TPt3d& to, int32_t type) {
   CFeature f;
   f.set_type(type);
+  f.init_attributes();
   f.set_start(from);
   f.set_end(to);
   return f;

@@ -84,6 +84,7 @@ TPt3d Unit(const TPt3d& v) {
 CFeature Line(const TPt3d& s, const TPt3d& e) {
   CFeature f;
   f.set_type(kFeatLine);
+  f.init_attributes();
   f.set_start(s);
   f.set_end(e);
   return f;
@@ -104,6 +105,7 @@ CFeature Adv3DArcElement(const TPt3d& s, const TPt3d& e, const TPt3d& c, double 
     ArcRecalcCenter(arc);
     CFeature f;
     f.set_type(kFeatCircle);
+    f.init_attributes();
     f.set_start(arc.start);
     f.set_end(arc.end);
     SetArcGeometry(f, arc.centre, arc.radius, arc.direction);
@@ -127,5 +129,6 @@ CFeature Adv3DArcElement(const TPt3d& s, const TPt3d& e, const TPt3d& c, double 
   d.dstep = he - hs;
   CFeature f;
   f.set_geom(Geom::Arc3D(d));
+  f.init_attributes();
   return f;
 }
