@@ -7,6 +7,7 @@
 #include "document/tests/ops_fixture.h"
 #include "geometry/plane_geom.h"
 #include "geometry/tests/cs_fixture.h"
+#include "geometry/workgroups.h"
 #include "pathdata/store/op_access.h"
 #include "pathdata/store/path_tables.h"
 #include "pathdata/store/stored_path.h"
@@ -57,6 +58,7 @@ class StreamTest : public cstest::CSTest {
     SetOpServiceHooks(OpServiceHooks{});
     ASSERT_EQ(LoadPathTables(), noErr);
     ASSERT_TRUE(LoadOpList());
+    ASSERT_TRUE(LoadWorkgroupTable());
     InstallOpAccessHooks();
     LoadCSList();
     std::string tmpl = (std::filesystem::temp_directory_path() / "kv-adv3d-XXXXXX").string();
