@@ -96,7 +96,8 @@ TEST_F(ToolpathRead, LinkFeedStartsAtTheLinkHeightAndCutsKeepTheirEnds) {
       Stream().header().move(0, 0, 5, 0).move(1, 1, 5, 0).move(2, 3, 0, 2).code(7).s, 2.5));
   const auto fs = StoredPath(kOp);
   ASSERT_EQ(Kinds(fs), "37 L 16 L");
-  EXPECT_DOUBLE_EQ(fs[0].u.ctool.level[0], 2.5);
+  const double feed = fs[0].u.ctool.level[0];  // the record is packed
+  EXPECT_DOUBLE_EQ(feed, 2.5);
   ExpectPoint(fs[1].start(), {0, 0, 10}, 1e-12, "link start at the link Z");
   ExpectPoint(fs[1].end(), {1, 1, 5}, 1e-12, "link end");
   ExpectPoint(fs[3].start(), {1, 1, 5}, 1e-12, "cut start");
