@@ -1,5 +1,6 @@
 // Toolpath streams read back into an operation's stored toolpath: records, units, arcs, the Z
 // shift, and streams that are missing, cut short or never ended.
+#include "document/palette_refresh.h"
 #include "pathdata/elements/geom_arc.h"
 #include "toolpaths/tests/adv3d/adv3d_stream_fixture.h"
 
@@ -129,6 +130,27 @@ TEST_F(ToolpathRead, MissingOrUnreadableStreamIsReportedAndNotPassedOffAsCompute
   none.file_name_ = Write("none.dat", Stream().header().code(7).s);
   EXPECT_FALSE(none.ReadToolpath());
   EXPECT_EQ(GetOpStatus(40), 0);
+}
+
+int gRedo = 0, gSync = 0;
+
+TEST_F(ToolpathRead, OnlyAComputedToolpathRefreshesThePaletteAndTheSyncChart) {
+  PaletteRefreshHooks hooks;
+  hooks.updateRedoButton = [] { ++gRedo; };
+  hooks.updateSyncWindow = [] { ++gSync; };
+  SetPaletteRefreshHooks(hooks);
+  struct Case {
+    std::string bytes;
+    int refreshes;
+  };
+  const Case cases[] = {{Stream().header().code(7).s, 1}, {Stream().header().s, 0}};
+  for (const Case& c : cases) {
+    gRedo = gSync = 0;
+    Read(c.bytes);
+    EXPECT_EQ(gRedo, c.refreshes);
+    EXPECT_EQ(gSync, c.refreshes);
+  }
+  SetPaletteRefreshHooks({});
 }
 
 TEST_F(ToolpathRead, NonFiniteRecordIsSkipped) {
