@@ -135,10 +135,11 @@ uint8_t Adv3DProcessBookCallback(int32_t stage, TaskManagerEvent* record, int64_
       return 1;
     }
     case 2:
-      // Reading the streams back comes with the readers; the managers leave the registry.
+      // Each operation's boundaries, then its toolpath; the managers leave the registry here and
+      // take their stream files with them.
       for (const int16_t op : record->first) {
-        TakeOutputBoundaryMgr(op);
-        TakeToolpathMgr(op);
+        if (const auto ob = TakeOutputBoundaryMgr(op)) ob->ReadBoundaries();
+        if (const auto tp = TakeToolpathMgr(op)) tp->ReadToolpath();
       }
       return 1;
     case 3:

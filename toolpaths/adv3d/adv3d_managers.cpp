@@ -14,7 +14,9 @@
 #include "pathdata/store/stored_path.h"
 #include "toolpaths/adv3d/adv3d_op_files.h"
 
+#include <filesystem>
 #include <ios>
+#include <system_error>
 
 namespace {
 
@@ -28,8 +30,22 @@ struct Adv3DRegistry {
   std::map<int16_t, std::shared_ptr<CAdv3DToolpathMgr>> toolpaths;
   std::map<int16_t, int16_t> currentToRegistered;
   std::map<int16_t, int16_t> registeredToCurrent;
+
+  // At exit: a manager's destructor may delete its cache files, so the maps go in a fixed order.
+  ~Adv3DRegistry() { EmptyAdv3DRegistry(); }
 };
 Adv3DRegistry gRegistry;
+
+// Releases each manager outside the map's erase, so a destructor that looks the registry up
+// again finds a consistent map.
+template <typename Map>
+void Release(Map& map) {
+  while (!map.empty()) {
+    auto mgr = std::move(map.begin()->second);
+    map.erase(map.begin());
+    mgr.reset();
+  }
+}
 
 template <typename Map>
 typename Map::mapped_type Take(Map& map, int16_t key) {
@@ -56,6 +72,52 @@ void WriteCode(Stream& out, uint32_t code) {
 }
 
 }  // namespace
+
+// ---- Teardown ---------------------------------------------------------------------------------
+namespace {
+void RemoveCacheFile(const std::string& name) {
+  if (name.empty()) return;
+  std::error_code ignored;  // a file already gone, or one that cannot go, is passed over
+  std::filesystem::remove(Adv3DOpenName(name), ignored);
+}
+}  // namespace
+
+CAdv3DToolpathMgr::~CAdv3DToolpathMgr() {
+  if (out_.is_open()) out_.close();
+  RemoveCacheFile(file_name_);
+  // The buffer must not flush into a path this manager no longer holds.
+  if (buffer_.path()) buffer_.attach(nullptr, buffer_.params());
+}
+
+CAdv3DOutputBoundaryMgr::~CAdv3DOutputBoundaryMgr() {
+  if (out_.is_open()) out_.close();
+  RemoveCacheFile(file_name_);
+  for (const std::string& name : file_names_)
+    if (name != file_name_) RemoveCacheFile(name);
+  if (path_.is_open()) path_.close();
+}
+
+CAdv3DInputBoundaryMgr::~CAdv3DInputBoundaryMgr() {
+  for (const std::string* name : {&cnt_, &prj_, &drv1_, &drv2_, &trm1_, &trm2_})
+    RemoveCacheFile(*name);
+  for (const std::string& name : rcnt_) RemoveCacheFile(name);
+}
+
+CAdv3DInputCompatibleOpsMgr::~CAdv3DInputCompatibleOpsMgr() {
+  std::lock_guard guard(lock_);
+  ops_.clear();
+}
+
+void EmptyAdv3DRegistry() {
+  std::lock_guard guard(gRegistry.lock);
+  gRegistry.currentToRegistered.clear();
+  gRegistry.registeredToCurrent.clear();
+  Release(gRegistry.toolpaths);
+  Release(gRegistry.output);
+  Release(gRegistry.compatible);
+  Release(gRegistry.boundaries);
+  Release(gRegistry.geom);
+}
 
 // ---- Stream writers ---------------------------------------------------------------------------
 const std::string& CAdv3DToolpathMgr::FileName() {

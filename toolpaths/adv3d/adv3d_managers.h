@@ -5,6 +5,8 @@
 // a thread of its own while the user-interface thread sends engine commands.
 #include "toolpaths/adv3d/adv3d_files.h"
 #include "toolpaths/adv3d/adv3d_protocol.h"
+#include "toolpaths/adv3d/adv3d_toolpath_buffer.h"
+#include "pathdata/store/stored_path.h"
 
 #include <map>
 #include <memory>
@@ -17,9 +19,18 @@
 class CAdv3DToolpathMgr {
  public:
   explicit CAdv3DToolpathMgr(int16_t op) : op_(op) {}
+  // Closes a stream still open (a run stopped before its end), then deletes the stream file.
+  ~CAdv3DToolpathMgr();
+  CAdv3DToolpathMgr(const CAdv3DToolpathMgr&) = delete;
+  CAdv3DToolpathMgr& operator=(const CAdv3DToolpathMgr&) = delete;
   void Handle(uint32_t code, const void* record);
   // The operation's toolpath stream name, made once.
   const std::string& FileName();
+  // Replaces the operation's stored toolpath by the stream's moves, in part units. A stream
+  // that reads to its end record sets status 2; a missing stream, or one that stops before its
+  // end, leaves the operation to be regenerated (status kept) and reports it to the process
+  // manager. True when the toolpath was complete.
+  bool ReadToolpath();
 
   int16_t op_;
   std::string file_name_;
@@ -30,6 +41,7 @@ class CAdv3DToolpathMgr {
   double link_z_ = 0;
   double z_shift_ = 0;
   bool single_shortcut_ = true;
+  CAdv3DToolpathBuffer buffer_;
 };
 
 // Writes one operation's boundary streams, one file per boundary: codes 9 (new file), 10
@@ -37,7 +49,15 @@ class CAdv3DToolpathMgr {
 class CAdv3DOutputBoundaryMgr {
  public:
   explicit CAdv3DOutputBoundaryMgr(int16_t op) : op_(op) {}
+  // Closes a stream still open and deletes every boundary stream of the operation: all of them
+  // have been read back, or were never going to be, once the manager goes.
+  ~CAdv3DOutputBoundaryMgr();
+  CAdv3DOutputBoundaryMgr(const CAdv3DOutputBoundaryMgr&) = delete;
+  CAdv3DOutputBoundaryMgr& operator=(const CAdv3DOutputBoundaryMgr&) = delete;
   void Handle(uint32_t code, const void* record);
+  // Each boundary of each stream, in writing order, becomes closed part geometry in the
+  // operation's CS; the current CS is put back afterwards.
+  void ReadBoundaries();
   // The next boundary stream name, appended to the list of files.
   std::string NewFileName();
 
@@ -47,6 +67,7 @@ class CAdv3DOutputBoundaryMgr {
   bool first_point_ = false;
   double point_[3] = {};
   int16_t counter_ = 0;
+  CPath path_;
   std::vector<std::string> file_names_;
 };
 
@@ -61,6 +82,12 @@ class CAdv3DInputGeomMgr {
 
 class CAdv3DInputBoundaryMgr {
  public:
+  CAdv3DInputBoundaryMgr() = default;
+  // Deletes the boundary files it names (containment, projection, drive 1 and 2, trim 1 and 2,
+  // then the five further ones); empty names and missing files are passed over.
+  ~CAdv3DInputBoundaryMgr();
+  CAdv3DInputBoundaryMgr(const CAdv3DInputBoundaryMgr&) = delete;
+  CAdv3DInputBoundaryMgr& operator=(const CAdv3DInputBoundaryMgr&) = delete;
   std::string CacheFileName(const char* extension) const {
     return Adv3DManagerFileName(this, extension);
   }
@@ -85,6 +112,8 @@ class CAdv3DInputCompatibleOpsMgr {
   // Writes the operation's toolpath in the engine's record format; an operation the manager
   // does not hold gives an empty file, a file that cannot be made nothing.
   void WriteOpFile(const std::string& name, int16_t op);
+  // Empties the map under the manager's lock.
+  ~CAdv3DInputCompatibleOpsMgr();
 
   std::map<int16_t, Entry> ops_;
   std::recursive_mutex lock_;
@@ -121,3 +150,6 @@ bool Adv3DRegisteredOp(int16_t current, int16_t* registered);
 // Empties the input geometry, input boundary and toolpath maps and the renumbering maps; the
 // compatible-operations and output boundary managers stay until their requests take them.
 void ClearAdv3DRegistry();
+// Every map emptied: the numbering maps, then the toolpath, output boundary, compatible
+// operations, input boundary and input geometry managers in that order. Run at exit.
+void EmptyAdv3DRegistry();

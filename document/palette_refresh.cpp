@@ -1,0 +1,15 @@
+#include "document/palette_refresh.h"
+
+namespace {
+PaletteRefreshHooks gHooks;
+}
+
+void SetPaletteRefreshHooks(const PaletteRefreshHooks& hooks) { gHooks = hooks; }
+
+void UpdateRedoButton() {
+  if (gHooks.updateRedoButton) gHooks.updateRedoButton();
+}
+
+void UpdateSyncWindow() {
+  if (gHooks.updateSyncWindow) gHooks.updateSyncWindow();
+}
