@@ -8,6 +8,8 @@
 #include "machine/tree/mach_rot_setup.h"
 #include "services/callback_lists.h"
 #include "pathdata/steppers/mach_tree.h"
+#include "pathdata/steppers/feat_stepper.h"
+#include "pathdata/curves/modeller_units.h"
 #include "tools/part/tool_table.h"
 #include "geometry/machine_cs.h"
 #include "geometry/coord_systems.h"
@@ -482,6 +484,45 @@ TEST_F(HeadMoveTest, TheToolAtAnXYZABCStartIsPosedByTheMachineAtTheStartAngles) 
     EXPECT_NEAR(x.y, wantX.y, 1e-9);
     EXPECT_NEAR(x.z, wantX.z, 1e-9);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The tool's positions are part units whatever CS they lie in: with an inch part's modeller
+// scale in force (39.37 part units a metre), a head turned to B = 90 lays the tool along +X, and
+// a LINE XYZABC in the base CS of work piece 1 along +Y at the stock's top cuts the trough of
+// the tool's side: across x 0.5 .. 2 (the stock ends at x 2), the rectangle 1 x 0.25 and a
+// quarter disc of radius 0.25 at each end. The visibility test used to read the move's box in
+// metres, found it off the window and cut nothing.
+TEST_F(HeadMoveTest, AToolTurnedByTheHeadCutsInPartUnitsUnderTheModellerScale) {
+  SetModellerScale(true);
+  ASSERT_NEAR(PartUnitsPerModellerUnit(), 1 / 0.0254, 1e-9);
+  const CFeature f = ABCMove(kFeatLineABC, {0.5, 0.5, 0}, {0.5, 1.5, 0}, {0, 90, 0}, {0, 90, 0}, 1, 1, false);
+  StepList steps;
+  ASSERT_TRUE(CollectAxisSteps(steps, f, 1));
+  ASSERT_GE(steps.size(), 2u);
+  for (const trMatrix& m : steps) {
+    EXPECT_NEAR(FrameZ(m).x, 1, 1e-9);
+    EXPECT_NEAR(FrameZ(m).z, 0, 1e-9);
+  }
+  EXPECT_TRUE(RenderFeatureCut(f, 1, 1, true, false, true, cs_, cs_, 0, 0));
+  ResetModellerScale();
+  SetDisplayCS(cs_, false);
+  const double r = 0.25, want = 1.5 * (1.0 * r + kPi * r * r / 2);
+  EXPECT_NEAR(Removed(), want, 0.03 * want);
+  // Under the tool's axis the trough reaches the body's lowest facet: the tool is revolved on 72
+  // meridians, so its side lies between the apothem r cos(2.5 degrees) and r below the axis. The
+  // stock left of the tip is whole.
+  const double unit = 2 / StockSlot(0).depthScale;
+  const auto in = IntervalsAt(1.2, 1);
+  ASSERT_EQ(in.size(), 2u);
+  EXPECT_LE(in[0], -r * std::cos(kPi / 72) + unit);
+  EXPECT_GE(in[0], -r - unit);
+  const auto whole = IntervalsAt(0.3, 1);
+  ASSERT_EQ(whole.size(), 2u);
+  EXPECT_NEAR(whole[0], 0, 2 / StockSlot(0).depthScale);
 }
 
 }  // namespace
