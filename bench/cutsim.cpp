@@ -4,10 +4,12 @@
 // pocket of long moves (stepover 0.2) and on 100,000 moves of 0.01 inch along a spiral, both at
 // z -0.25. The render cuts every move through its feature renderer, without pacing and without
 // a display; the Z-map steps every move at one-cell spacing and lowers every cell within the
-// tool radius. Both report the removed volume, which must agree within 1 %.
+// tool radius. Both report the removed volume, which must agree within 1 %. With an argument
+// N every simulation runs N times and the fastest run is reported.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -175,44 +177,56 @@ struct RenderRig {
   }
 };
 
-void Report(const char* name, const std::vector<Move>& moves, RenderRig& rig) {
-  rig.Fresh();
-  const double full = StockVolume(0);
-  ResetRenderStampCount();
-  const auto r0 = bench::Clock::now();
-  const double c0 = bench::ThreadCpuSeconds();
-  rig.Run(moves);
-  const double renderCpu = bench::ThreadCpuSeconds() - c0;
-  const double renderWall = bench::Seconds(r0, bench::Clock::now());
-  const double renderRemoved = full - StockVolume(0);
-  const int64_t stamps = RenderStampCount();
+// Each simulation runs `runs` times, the render and the Z-map in turn, and the fastest run of
+// each is reported: on a shared machine the other load only ever slows a run down.
+void Report(const char* name, const std::vector<Move>& moves, RenderRig& rig, int runs) {
+  double renderCpu = 1e300, renderWall = 0, renderRemoved = 0, zCpu = 1e300, zRemoved = 0;
+  int64_t stamps = 0, updates = 0;
+  for (int run = 0; run < runs; ++run) {
+    rig.Fresh();
+    const double full = StockVolume(0);
+    ResetRenderStampCount();
+    const auto r0 = bench::Clock::now();
+    const double c0 = bench::ThreadCpuSeconds();
+    rig.Run(moves);
+    const double cpu = bench::ThreadCpuSeconds() - c0;
+    if (cpu < renderCpu) {
+      renderCpu = cpu;
+      renderWall = bench::Seconds(r0, bench::Clock::now());
+    }
+    renderRemoved = full - StockVolume(0);
+    stamps = RenderStampCount();
 
-  ZMap z;
-  const double z0 = bench::ThreadCpuSeconds();
-  z.Run(moves);
-  const double zCpu = bench::ThreadCpuSeconds() - z0;
-  const double zRemoved = z.Removed();
+    ZMap z;
+    const double z0 = bench::ThreadCpuSeconds();
+    z.Run(moves);
+    zCpu = std::min(zCpu, bench::ThreadCpuSeconds() - z0);
+    zRemoved = z.Removed();
+    updates = z.updates;
+  }
 
   const double n = double(moves.size());
-  std::printf("%s: %zu moves\n", name, moves.size());
+  std::printf("%s: %zu moves, fastest of %d runs\n", name, moves.size(), runs);
   std::printf("  render: %.3f s cpu (%.3f s wall), %.0f moves/s, %.2f us/move, %lld stamps, "
               "removed %.5f in3\n",
               renderCpu, renderWall, n / renderCpu, 1e6 * renderCpu / n, (long long)stamps,
               renderRemoved);
   std::printf("  z-map:  %.3f s cpu, %.0f moves/s, %.2f us/move, %.3g cell updates/s, "
               "removed %.5f in3\n",
-              zCpu, n / zCpu, 1e6 * zCpu / n, double(z.updates) / zCpu, zRemoved);
+              zCpu, n / zCpu, 1e6 * zCpu / n, double(updates) / zCpu, zRemoved);
   std::printf("  ratio render/z-map moves per second: %.2f; volumes differ by %.2f %%\n",
               (n / renderCpu) / (n / zCpu), 100 * std::fabs(renderRemoved - zRemoved) / zRemoved);
 }
 
 }  // namespace
 
-int main() {
+// bench_cutsim [runs]: each simulation is run `runs` times (1 unless given).
+int main(int argc, char** argv) {
+  const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 1;
   qvi_SetSilent(1);
   RenderRig rig;
   rig.Open();
-  Report("zig-zag pocket", ZigZag(), rig);
-  Report("spiral of short moves", Spiral(), rig);
+  Report("zig-zag pocket", ZigZag(), rig, runs);
+  Report("spiral of short moves", Spiral(), rig, runs);
   return 0;
 }

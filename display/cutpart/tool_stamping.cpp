@@ -103,6 +103,11 @@ bool RunFamily(const ToolSpanArgs& a, const Family& f) {
   const Rect& sb = stock.bounds;
   const int32_t perRow = (int32_t(sb.right) - sb.left) / cols;
   bool set = false;
+  // The tool image's one layer: a stamp changes the stock only, so these stay put.
+  const int16_t* ttop = LayerDepths(tt->topDepths, 0);
+  const int16_t* tbottom = LayerDepths(tt->bottomDepths, 0);
+  const uint16_t* ttopc = tt->topColors ? LayerColors(tt->topColors, 0) : nullptr;
+  const uint16_t* tbotc = tt->bottomColors ? LayerColors(tt->bottomColors, 0) : nullptr;
   for (int32_t v = a.region->first_row; v <= a.region->last_row; ++v) {
     const Span span = SpanAt(*a.region, v);
     if (span.lo >= span.hi || v < sb.top || v >= sb.bottom) continue;
@@ -110,35 +115,46 @@ bool RunFamily(const ToolSpanArgs& a, const Family& f) {
     const int32_t dv = v - a.region->first_row;
     const int32_t screenRow = a.screenIndex + dv * a.stride;
     const int32_t toolRow = a.toolIndex + dv * a.toolWidth;
-    const int16_t* ttop = LayerDepths(tt->topDepths, 0);
-    const int16_t* tbottom = LayerDepths(tt->bottomDepths, 0);
-    const uint16_t* ttopc = tt->topColors ? LayerColors(tt->topColors, 0) : nullptr;
-    const uint16_t* tbotc = tt->bottomColors ? LayerColors(tt->bottomColors, 0) : nullptr;
     const int32_t tileRow = (v - sb.top) / rows;
     const int32_t rowInTile = (v - sb.top) % rows;
     std::vector<int32_t> touched;
     const int32_t lo = std::max<int32_t>(span.lo, sb.left);
     const int32_t hi = std::min<int32_t>(span.hi, sb.right);
+    // What a pixel needs of its stock tile is read once for each tile the row enters; a cut
+    // may add layers to the tile, so after one the tile is read again.
+    int32_t cachedTile = -1;
+    CPRTile* st = nullptr;
+    const int16_t* stockTop0 = nullptr;
     for (int32_t h = lo; h < hi; ++h) {
       const int32_t tile = tileRow * perRow + (h - sb.left) / cols;
       if (tile >= stock.tileCount) break;
       const int32_t ti = toolRow + h;
       const int16_t rawTop = ttop[ti];
       if (rawTop == kEmptyDepth) continue;
-      CPRTile* st = ImageTile(stock, tile);
-      if (f.reject && tt->rowLimits && st->rowLimits && st->layerCount > 0) {
-        // The tool layer's row of this pixel (its index counts whole tool rows).
-        const int32_t ir = std::clamp(ti / std::max(a.toolWidth, 1), 0,
-                                      int32_t(a.tool->bounds.bottom) - a.tool->bounds.top - 1);
-        const int32_t rowLimit = reinterpret_cast<const int16_t*>(*tt->rowLimits)[ir] + a.depthOffset;
-        const int16_t slimit = reinterpret_cast<const int16_t*>(*st->rowLimits)[rowInTile];
-        if (rowLimit >= slimit) {
-          h = sb.left + ((h - sb.left) / cols + 1) * cols - 1;
-          continue;
+      if (tile != cachedTile) {
+        cachedTile = tile;
+        st = ImageTile(stock, tile);
+        stockTop0 = st->layerCount > 0 ? LayerDepths(st->topDepths, 0) : nullptr;
+        if (f.reject && tt->rowLimits && st->rowLimits && st->layerCount > 0) {
+          // The tool layer's row of this pixel (its index counts whole tool rows).
+          const int32_t ir = std::clamp(ti / std::max(a.toolWidth, 1), 0,
+                                        int32_t(a.tool->bounds.bottom) - a.tool->bounds.top - 1);
+          const int32_t rowLimit = reinterpret_cast<const int16_t*>(*tt->rowLimits)[ir] + a.depthOffset;
+          const int16_t slimit = reinterpret_cast<const int16_t*>(*st->rowLimits)[rowInTile];
+          if (rowLimit >= slimit) {
+            h = sb.left + ((h - sb.left) / cols + 1) * cols - 1;
+            continue;
+          }
         }
       }
       const int32_t t = std::clamp(rawTop + a.depthOffset, -32767, 32767);
       const int32_t b = std::clamp(tbottom[ti] + a.depthOffset, -32767, 32767);
+      // A plain cut leaves a pixel alone where the tool's bottom does not reach below the
+      // visible surface; most pixels of a stamp just beside the last one are such.
+      if (f.cut && !f.ghost && stockTop0) {
+        const int16_t S0 = stockTop0[rowInTile * cols + (h - sb.left) % cols];
+        if (S0 == kEmptyDepth || b >= S0) continue;
+      }
       const int32_t si = screenRow + h;
       const bool phase = a.drawAll || ((v + h) & 1);
       const int32_t toolTopColour = ttopc ? ttopc[ti] : 0;
@@ -179,6 +195,7 @@ bool RunFamily(const ToolSpanArgs& a, const Family& f) {
         const int32_t limit =
             st->rowLimits ? reinterpret_cast<const int16_t*>(*st->rowLimits)[rowInTile] : 32767;
         const bool visible = CutPixel(L, int16_t(t), int16_t(b), uint16_t(cutColour));
+        cachedTile = -1;
         if (!visible) continue;
         const uint16_t* c0 = L.colour(0);
         const int32_t shown = L.top(0) == kEmptyDepth || !c0 ? 0 : *c0;
