@@ -338,7 +338,31 @@ TEST_F(MoveCutTest, AWrappedLineAlongTheAxisSweepsItsSlot) {
   // axis CS: it is stepped. One only around the axis is swept like the line along it.
   EXPECT_TRUE(NeedsWrapStepping(Line(kFeatLine, {0, 0.5, 0.75}, {0.5, 1.0, 0.75}), flatCS));
   EXPECT_FALSE(NeedsWrapStepping(Line(kFeatLine, {0, 0.5, 0.75}, {0.5, 0.5, 0.75}), flatCS));
+  // A stamp in wrap mode puts its flat point on the cylinder: 0.75 * pi / 6 across at depth
+  // 0.75 is 30 degrees around the axis (part Y through (1, 0, -1)), so the tool stands on the
+  // radial direction there, at 30 degrees to flat Z and square to the axis, and its tip lies
+  // 0.75 from the axis along it. Out of wrap mode the same point is taken flat, the tool upright.
+  SetDisplayCS(flatCS, false);
+  const double across = 0.75 * kPi / 6;
+  StampToolAt({across, 1, 0.75}, false, 0, 0);
+  const trMatrix o = GetSlotToolOrientation(0);
+  TPt3d z{o.m[0][2], o.m[1][2], o.m[2][2]};
+  TransformVecCS(z, flatCS, cs_);
+  EXPECT_NEAR(z.y, 0, 1e-9);
+  EXPECT_NEAR(std::fabs(z.x), 0.5, 1e-9);
+  EXPECT_NEAR(z.z, std::sqrt(3.0) / 2, 1e-9);
+  TPt3d tip{1 + 0.75 * z.x, 1, -1 + 0.75 * z.z};  // part point, by hand
+  TransformPosCS(tip, cs_, flatCS, true);
+  ToRenderSpace(tip, 0);
+  const TPt3d last = GetRenderSlot(0).lastToolPos;
+  EXPECT_NEAR(last.x, tip.x, 1e-6);
+  EXPECT_NEAR(last.y, tip.y, 1e-6);
+  EXPECT_NEAR(last.z, tip.z, 1e-6);
   SetFlowWrapMode(false, 0);
+  StampToolAt({across, 1, 0.75}, false, 0, 0);
+  const trMatrix upright = GetSlotToolOrientation(0);
+  EXPECT_NEAR(upright.m[2][2], 1, 1e-12);
+  SetDisplayCS(cs_, false);
   SetStepperServices(saved);
   ReleaseCSNames();
 }
