@@ -75,6 +75,48 @@ TEST_F(MillCutTest, APlungeToDepthDrillsACylinder) {
   EXPECT_NEAR(before - StockVolume(0), want, 0.02 * want);
 }
 
+// Stamps a little deeper each time, as fine ramps and short moves do: every floor follows the
+// last stamp to within a depth unit, however small the step (one unit up to a hundred), and a
+// stamp at or above the floor changes nothing.
+TEST_F(MillCutTest, EachSlightlyDeeperStampLowersTheFloorToItsDepth) {
+  BoxStockMesh(box_.min, box_, false, nullptr, 0, 0);
+  BuildSlotTool(1, 0, cs_, 0, 0);
+  const double unit = 1 / StockSlot(0).depthScale;
+  double z = -0.25;
+  StampToolAt({1, 1, z}, false, 0, 0);
+  for (const double steps : {1.5, 3.0, 10.0, 39.0, 100.0}) {
+    SCOPED_TRACE(steps);
+    z -= steps * unit;
+    StampToolAt({1, 1, z}, false, 0, 0);
+    for (const TPt3d& at : {TPt3d{1, 1, 0}, TPt3d{1.2, 1, 0}, TPt3d{1, 0.8, 0}}) {
+      const auto in = IntervalsAt(at.x, at.y);
+      ASSERT_EQ(in.size(), 2u);
+      EXPECT_NEAR(in[0], z, 1.01 * unit);
+    }
+  }
+  const double floor = IntervalsAt(1, 1)[0];
+  StampToolAt({1, 1, z + 5 * unit}, false, 0, 0);
+  EXPECT_DOUBLE_EQ(IntervalsAt(1, 1)[0], floor);
+}
+
+// The same for sweeps: a feed along X repeated a few depth units deeper lowers the floor midway,
+// where only the swept envelope reaches (0.5 from both end stamps of radius 0.25).
+TEST_F(MillCutTest, EachSlightlyDeeperSweepLowersTheFloorToItsDepth) {
+  BoxStockMesh(box_.min, box_, false, nullptr, 0, 0);
+  BuildSlotTool(1, 0, cs_, 0, 0);
+  const double unit = 1 / StockSlot(0).depthScale;
+  double z = -0.25;
+  for (const double steps : {0.0, 1.5, 3.0, 10.0, 39.0}) {
+    SCOPED_TRACE(steps);
+    z -= steps * unit;
+    StampToolAt({0.5, 1, z}, false, 0, 0);
+    SweepLineCut({0.5, 1, z}, {1.5, 1, z}, true, false, 0, 0);
+    const auto in = IntervalsAt(1, 1);
+    ASSERT_EQ(in.size(), 2u);
+    EXPECT_NEAR(in[0], z, 1.01 * unit);
+  }
+}
+
 TEST_F(MillCutTest, SecondStampAtTheSamePointIsSkippedOnlyWhenAskedIfMoved) {
   BoxStockMesh(box_.min, box_, false, nullptr, 0, 0);
   BuildSlotTool(1, 0, cs_, 0, 0);
