@@ -4,9 +4,10 @@
 // pocket of long moves (stepover 0.2) and on 100,000 moves of 0.01 inch along a spiral, both at
 // z -0.25. The render plays each toolpath as the stored toolpath of a mill part's operation
 // through the cut-part playback (run through, not interactive, without pacing) into an
-// offscreen port, with no display; the Z-map steps every move at one-cell spacing and lowers every cell within the
-// tool radius. Both report the removed volume, which must agree within 1 %. With an argument
-// N every simulation runs N times and the fastest run is reported.
+// offscreen port, with no display; the Z-map steps every move at one-cell spacing and lowers
+// every cell within the tool radius. Both report the removed volume, which must agree within
+// 1 %. The render's pixel updates are the stock pixels its stamps and sweeps cut below their
+// surface. With an argument N every simulation runs N times and the fastest run is reported.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -201,10 +202,11 @@ struct RenderRig {
 void Report(const char* name, const std::vector<Move>& moves, RenderRig& rig, int runs) {
   rig.Write(moves);
   double renderCpu = 1e300, renderWall = 0, renderRemoved = 0, zCpu = 1e300, zRemoved = 0;
-  int64_t stamps = 0, updates = 0;
+  int64_t stamps = 0, pixels = 0, updates = 0;
   for (int run = 0; run < runs; ++run) {
     rig.Fresh();
     ResetRenderStampCount();
+    ResetStockPixelCutCount();
     const auto r0 = bench::Clock::now();
     const double c0 = bench::ThreadCpuSeconds();
     rig.Run();
@@ -216,6 +218,7 @@ void Report(const char* name, const std::vector<Move>& moves, RenderRig& rig, in
     if (!GetStockImage(0)) bench::Fail(kProgram, "building the stock image");
     renderRemoved = kStockVolume - StockVolume(0);
     stamps = RenderStampCount();
+    pixels = StockPixelCutCount();
 
     ZMap z;
     const double z0 = bench::ThreadCpuSeconds();
@@ -228,9 +231,9 @@ void Report(const char* name, const std::vector<Move>& moves, RenderRig& rig, in
   const double n = double(moves.size());
   std::printf("%s: %zu moves, fastest of %d runs\n", name, moves.size(), runs);
   std::printf("  render: %.3f s cpu (%.3f s wall), %.0f moves/s, %.2f us/move, %lld stamps, "
-              "removed %.5f in3\n",
+              "%.3g pixel updates/s, removed %.5f in3\n",
               renderCpu, renderWall, n / renderCpu, 1e6 * renderCpu / n, (long long)stamps,
-              renderRemoved);
+              double(pixels) / renderCpu, renderRemoved);
   std::printf("  z-map:  %.3f s cpu, %.0f moves/s, %.2f us/move, %.3g cell updates/s, "
               "removed %.5f in3\n",
               zCpu, n / zCpu, 1e6 * zCpu / n, double(updates) / zCpu, zRemoved);

@@ -35,6 +35,14 @@ void WritePicture(const CPRPixelWriter& ctx, const RenderPicture& pic, int32_t v
 using cutpart_detail::CutPixel;
 using cutpart_detail::Layers;
 
+namespace {
+int64_t gPixelCuts = 0;
+}  // namespace
+
+int64_t StockPixelCutCount() { return gPixelCuts; }
+void ResetStockPixelCutCount() { gPixelCuts = 0; }
+void AddStockPixelCuts(int64_t n) { gPixelCuts += n; }
+
 bool CutStockWithImages(CPRImage* images, SpanRgn* regions, int32_t slot, Rect* rect) {
   CPRImage* stock = GetStockImage(slot);
   SpanRgn* stockRegion = StockSlot(slot).spans;
@@ -52,6 +60,7 @@ bool CutStockWithImages(CPRImage* images, SpanRgn* regions, int32_t slot, Rect* 
   const Rect& sb = stock->bounds;
   const int32_t perRow = (int32_t(sb.right) - sb.left) / cols;
   bool changed = false;
+  int64_t cuts = 0;
   const int32_t n = std::min(ImageCount(images), SpanRgnCount(regions));
   for (int32_t i = 0; i < n; ++i) {
     CPRImage& img = images[i];
@@ -114,6 +123,7 @@ bool CutStockWithImages(CPRImage* images, SpanRgn* regions, int32_t slot, Rect* 
         Layers L{*stock, tile, pixel, slot};
         const int16_t before = L.top(0);
         const bool visible = CutPixel(L, t, b, icol ? icol[ip] : 0);
+        ++cuts;
         cachedTile = -1;
         if (!visible) continue;
         const uint16_t* c0 = L.colour(0);
@@ -145,5 +155,6 @@ bool CutStockWithImages(CPRImage* images, SpanRgn* regions, int32_t slot, Rect* 
       changed = true;
     }
   }
+  AddStockPixelCuts(cuts);
   return changed;
 }

@@ -108,6 +108,7 @@ bool RunFamily(const ToolSpanArgs& a, const Family& f) {
   const int32_t perRow = (int32_t(sb.right) - sb.left) / cols;
   const DepthTest DepthPass;
   bool set = false;
+  int64_t cuts = 0;
   // The tool image's one layer: a stamp changes the stock only, so these stay put.
   const int16_t* ttop = LayerDepths(tt->topDepths, 0);
   const int16_t* tbottom = LayerDepths(tt->bottomDepths, 0);
@@ -212,6 +213,7 @@ bool RunFamily(const ToolSpanArgs& a, const Family& f) {
         const int32_t limit =
             st->rowLimits ? reinterpret_cast<const int16_t*>(*st->rowLimits)[rowInTile] : 32767;
         const bool visible = CutPixel(L, int16_t(t), int16_t(b), uint16_t(cutColour));
+        ++cuts;
         cachedTile = -1;
         if (!visible) continue;
         const uint16_t* c0 = L.colour(0);
@@ -235,6 +237,7 @@ bool RunFamily(const ToolSpanArgs& a, const Family& f) {
         reinterpret_cast<int16_t*>(*st->rowLimits)[rowInTile] = RowMaximum(*st, rowInTile, cols);
     }
   }
+  AddStockPixelCuts(cuts);
   return set;
 }
 
