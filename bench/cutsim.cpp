@@ -2,34 +2,37 @@
 // same moves, in the same process: a 6 x 4 x 1 inch stock box in the top view at 200 pixels
 // per inch (a 1,200 x 800 pixel stock image) and a flat end mill of diameter 0.5, on a zig-zag
 // pocket of long moves (stepover 0.2) and on 100,000 moves of 0.01 inch along a spiral, both at
-// z -0.25. The render cuts every move through its feature renderer, without pacing and without
-// a display; the Z-map steps every move at one-cell spacing and lowers every cell within the
-// tool radius. Both report the removed volume, which must agree within 1 %.
+// z -0.25. The render plays each toolpath as the stored toolpath of a mill part's operation
+// through the cut-part playback (run through, not interactive, without pacing) into an
+// offscreen port, with no display; the Z-map steps every move at one-cell spacing and lowers
+// every cell within the tool radius. Both report the removed volume, which must agree within
+// 1 %. The render's pixel updates are the stock pixels its stamps and sweeps cut below their
+// surface. With an argument N every simulation runs N times and the fastest run is reported.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "bench/bench_support.h"
+#include "bench/mill_bench_part.h"
 #include "display/cutpart/depth_images.h"
-#include "display/cutpart/feature_cut.h"
-#include "display/cutpart/mill_stock.h"
 #include "display/cutpart/render_colors.h"
 #include "display/cutpart/render_slots.h"
-#include "display/cutpart/shape_records.h"
-#include "display/cutpart/tool_bodies.h"
 #include "display/cutpart/tool_placement.h"
 #include "display/geowindow/geo_ports.h"
+#include "display/playback/playback_loop.h"
 #include "display/view/view_matrices.h"
+#include "machine/workpieces/wp_table.h"
 #include "pathdata/elements/feature.h"
-#include "pathdata/spans/span_rgn.h"
+#include "pathdata/store/stored_path.h"
 #include "platform/quickdraw.h"
 #include "platform/windows.h"
 #include "services/run_mode.h"
-#include "tools/classes/tool_store.h"
-#include "tools/kinds/milling_cutters.h"
-#include "tools/part/tool_table.h"
+#include "tools/classes/mill_tool.h"
 
 namespace {
 
@@ -37,6 +40,8 @@ constexpr double kPi = 3.14159265358979323846;
 constexpr double kScale = 200;  // pixels per inch
 constexpr double kDepth = -0.25;
 constexpr double kRad = 0.25;
+constexpr double kStockVolume = 6 * 4 * 1;
+constexpr const char* kProgram = "bench_cutsim";
 
 struct Move {
   TPt3d a, b;
@@ -116,17 +121,32 @@ struct ZMap {
   }
 };
 
+// The mill part the playback renders: the shipped 3-axis mill, tool 1 a flat end mill of
+// diameter 0.5, work piece 1 a 6 x 4 x 1 stock box (z -1 to 0) and operation 1, whose stored
+// toolpath is written for each toolpath; the geometry window an offscreen port in the top view
+// at 200 pixels per inch with the stock's corner at pixel (50, 850).
 struct RenderRig {
   WindowPtr window = nullptr;
   CGrafPtr port = nullptr;
-  CBox3d box;
   void Open() {
+    bench::SetUpMillPart(kProgram, 0, 20.0);
+    auto* mill = QVTools::GetMillTool(1);
+    if (!mill) bench::Fail(kProgram, "making the flat end mill");
+    mill->SetRad(kRad);
+    mill->SetLen(2);
+    mill->SetFluteLen(2);
+    CBox3d box;
+    box.min = {0, 0, -1};
+    box.max = {6, 4, 0};
+    if (!SetWPStockBox(1, 0, box)) bench::Fail(kProgram, "setting the stock box");
+    SetWPShown(1, true);
     InitGraf();
     InitWindows();
     Rect b{20, 0, 20 + 900, 1300};
     window = NewCWindow(nullptr, &b, nullptr, true, plainDBox, kFirstWindowOfClass(), false, 0);
     Rect r{0, 0, 900, 1300};
     port = NewOffscreenPort(&r, 32);
+    if (!window || !port) bench::Fail(kProgram, "opening the offscreen window");
     SetGeoWindowPorts(window, port);
     InitRenderColors();
     GetDefaultViewRecord(&CurrentView());
@@ -135,84 +155,109 @@ struct RenderRig {
     CurrentView().panX = 50;
     CurrentView().panY = 850;
     ClearViewMatrixCache();
-    QVTools::ClearPartTools();
-    ResetToolTable();
-    auto tool = std::make_shared<QVTools::QV_FinishEndMill>();
-    tool->SetRad(kRad);
-    tool->SetLen(2);
-    tool->SetFluteLen(2);
-    SetToolStatus(1, 2);
-    AssignToolCellIndex(1);
-    QVTools::PutToolAtSlot(QVTools::FindFreeToolSlot(), tool);
-    box.min = {0, 0, -1};
-    box.max = {6, 4, 0};
   }
-  void Fresh() {
-    DisposeStockImage(0);
-    FreeSpanRgns(&StockSlot(0).spans);
-    ReleaseFlowTool(0);
-    ResetRenderSlots();
-    CBox3d reach = box;
-    reach.min = {-0.25, -0.25, -1};
-    reach.max = {6.25, 4.25, 2};
-    StockSlot(0).depthScale = StockDepthScale(reach.min, reach);
-    TPt3d origin{0, 0, 0};
-    WorldToView3d(&origin);
-    RenderWP(0).stockOrigin = origin;
-    BoxStockMesh(box.min, box, false, nullptr, 0, 0);
-    BuildSlotTool(1, 0, GetDisplayCS(), 0, 0);
-  }
-  void Run(const std::vector<Move>& moves) {
-    bool first = true;
+  // Operation 1's toolpath: a rapid down above the first point, a plunge to it, the moves and a
+  // rapid up.
+  void Write(const std::vector<Move>& moves) {
+    CPath p;
+    if (!p.open_ex(0, int16_t(OpSlotPathIndex(0, GetOpDataIndex(1))), false, 1, 0))
+      bench::Fail(kProgram, "opening the toolpath");
+    p.clear();
+    const TPt3d first = moves.front().a, last = moves.back().b;
+    CFeature f;
+    f.set_type(kFeatRapid);
+    f.set_start(TPt3d{first.x, first.y, 1});
+    f.set_end(TPt3d{first.x, first.y, 0.1});
+    p.append(f);
+    f.set_type(kFeatLine);
+    f.set_start(TPt3d{first.x, first.y, 0.1});
+    f.set_end(first);
+    p.append(f);
     for (const Move& m : moves) {
-      CFeature f;
-      f.set_type(kFeatLine);
       f.set_start(m.a);
       f.set_end(m.b);
-      RenderFeatureCut(f, 1, 1, first, false, true, GetDisplayCS(), GetDisplayCS(), 0, 0);
-      first = false;
+      p.append(f);
     }
+    f.set_type(kFeatRapid);
+    f.set_start(last);
+    f.set_end(TPt3d{last.x, last.y, 1});
+    p.append(f);
+    if (!p.close()) bench::Fail(kProgram, "writing the toolpath");
+  }
+  // A fresh render: no stock image, no slots, the playback state as at the start.
+  void Fresh() {
+    DisposeRenderData();
+    ResetCutPartSlots();
+    ResetRenderSlots();
+    GetRenderState() = RenderState{};
+  }
+  void Run() {
+    if (!RunPlayback(false, false, true) || !GetRenderState().programEnded)
+      bench::Fail(kProgram, "playing the operation to its end");
   }
 };
 
-void Report(const char* name, const std::vector<Move>& moves, RenderRig& rig) {
-  rig.Fresh();
-  const double full = StockVolume(0);
-  ResetRenderStampCount();
-  const auto r0 = bench::Clock::now();
-  const double c0 = bench::ThreadCpuSeconds();
-  rig.Run(moves);
-  const double renderCpu = bench::ThreadCpuSeconds() - c0;
-  const double renderWall = bench::Seconds(r0, bench::Clock::now());
-  const double renderRemoved = full - StockVolume(0);
-  const int64_t stamps = RenderStampCount();
+// Each simulation runs `runs` times, the render and the Z-map in turn, and the fastest run of
+// each is reported: on a shared machine the other load only ever slows a run down.
+void Report(const char* name, const std::vector<Move>& moves, RenderRig& rig, int runs) {
+  rig.Write(moves);
+  double renderCpu = 1e300, renderWall = 0, renderRemoved = 0, zCpu = 1e300, zRemoved = 0;
+  int64_t stamps = 0, pixels = 0, updates = 0;
+  for (int run = 0; run < runs; ++run) {
+    rig.Fresh();
+    ResetRenderStampCount();
+    ResetStockPixelCutCount();
+    const auto r0 = bench::Clock::now();
+    const double c0 = bench::ThreadCpuSeconds();
+    rig.Run();
+    const double cpu = bench::ThreadCpuSeconds() - c0;
+    if (cpu < renderCpu) {
+      renderCpu = cpu;
+      renderWall = bench::Seconds(r0, bench::Clock::now());
+    }
+    if (!GetStockImage(0)) bench::Fail(kProgram, "building the stock image");
+    renderRemoved = kStockVolume - StockVolume(0);
+    stamps = RenderStampCount();
+    pixels = StockPixelCutCount();
 
-  ZMap z;
-  const double z0 = bench::ThreadCpuSeconds();
-  z.Run(moves);
-  const double zCpu = bench::ThreadCpuSeconds() - z0;
-  const double zRemoved = z.Removed();
+    ZMap z;
+    const double z0 = bench::ThreadCpuSeconds();
+    z.Run(moves);
+    zCpu = std::min(zCpu, bench::ThreadCpuSeconds() - z0);
+    zRemoved = z.Removed();
+    updates = z.updates;
+  }
 
   const double n = double(moves.size());
-  std::printf("%s: %zu moves\n", name, moves.size());
+  std::printf("%s: %zu moves, fastest of %d runs\n", name, moves.size(), runs);
   std::printf("  render: %.3f s cpu (%.3f s wall), %.0f moves/s, %.2f us/move, %lld stamps, "
-              "removed %.5f in3\n",
+              "%.3g pixel updates/s, removed %.5f in3\n",
               renderCpu, renderWall, n / renderCpu, 1e6 * renderCpu / n, (long long)stamps,
-              renderRemoved);
+              double(pixels) / renderCpu, renderRemoved);
   std::printf("  z-map:  %.3f s cpu, %.0f moves/s, %.2f us/move, %.3g cell updates/s, "
               "removed %.5f in3\n",
-              zCpu, n / zCpu, 1e6 * zCpu / n, double(z.updates) / zCpu, zRemoved);
+              zCpu, n / zCpu, 1e6 * zCpu / n, double(updates) / zCpu, zRemoved);
   std::printf("  ratio render/z-map moves per second: %.2f; volumes differ by %.2f %%\n",
               (n / renderCpu) / (n / zCpu), 100 * std::fabs(renderRemoved - zRemoved) / zRemoved);
 }
 
 }  // namespace
 
-int main() {
+// bench_cutsim [runs]: each simulation is run `runs` times (1 unless given); the part lives in a
+// temporary folder, removed at the end.
+int main(int argc, char** argv) {
+  namespace fs = std::filesystem;
+  const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 1;
   qvi_SetSilent(1);
+  bool removeDir = false;
+  const std::string dir = bench::WorkFolder(nullptr, "bench-cutsim", &removeDir);
+  bench::OpenScratchPart(dir + "/bench.kvx", kProgram);
   RenderRig rig;
   rig.Open();
-  Report("zig-zag pocket", ZigZag(), rig);
-  Report("spiral of short moves", Spiral(), rig);
+  Report("zig-zag pocket", ZigZag(), rig, runs);
+  Report("spiral of short moves", Spiral(), rig, runs);
+  rig.Fresh();
+  zmk_close_all_resfiles();
+  if (removeDir) fs::remove_all(dir);
   return 0;
 }

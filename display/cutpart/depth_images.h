@@ -136,6 +136,11 @@ bool PruneImageLayers(CPRImage& image, int32_t slot);
 void NormaliseImageLayer(const SpanRgn* region, CPRImage* image);
 
 double StockVolume(int32_t slot);
+// Stock pixels a stamp or a swept image cut below their visible surface since the count was
+// reset (a pixel cut twice counts twice); the cuts add to it as they finish.
+int64_t StockPixelCutCount();
+void ResetStockPixelCutCount();
+void AddStockPixelCuts(int64_t n);
 int32_t StockIntervalsAt(int32_t slot, Point point, int32_t capacity, double* values,
                          int32_t* countOut);
 

@@ -236,7 +236,7 @@ void BuildShapeImages(const ShapeRecord* shapes, int32_t count, SpanRgn** region
       AddImageLayer(image, 0, kEmptyDepth, 0, slot);
       RasterizeFacets(&shapes[i], 1, image, &region, unclipped, slot);
       TrimSpanRgn(&region);
-      ComputeRowLimits(image, slot);
+      ComputeRowLimitsInRegion(image, region, slot);
     }
   } catch (...) {
     DisposeImages(&images);

@@ -221,13 +221,44 @@ void ComputeRowLimits(CPRImage& image, int32_t slot) {
       if (stock) {
         limits[r] = top ? RowDepthMaximum(top + r * cols, cols) : kEmptyDepth;
       } else {
+        // Empty pixels count as the highest depth, so that the loop has no branch.
         int16_t best = 32767;
-        for (int32_t c = 0; bottom && c < cols; ++c) {
-          const int16_t v = bottom[r * cols + c];
-          if (v != kEmptyDepth) best = std::min(best, v);
+        if (bottom) {
+          const int16_t* row = bottom + r * cols;
+          for (int32_t c = 0; c < cols; ++c) {
+            const int16_t v = row[c];
+            best = std::min(best, v == kEmptyDepth ? int16_t(32767) : v);
+          }
         }
         limits[r] = best;
       }
     }
+  }
+}
+
+void ComputeRowLimitsInRegion(CPRImage& image, const SpanRgn& region, int32_t slot) {
+  if (image.kind == kImageStock || image.tileCount != 1) {
+    ComputeRowLimits(image, slot);
+    return;
+  }
+  CPRTile* tile = ImageTile(image, 0);
+  if (!tile || !tile->rowLimits) return;
+  auto* limits = reinterpret_cast<int16_t*>(*tile->rowLimits);
+  const int16_t* bottom = LayerDepths(tile->bottomDepths, 0);
+  const int32_t cols = int32_t(image.bounds.right) - image.bounds.left;
+  const int32_t rows = int32_t(image.bounds.bottom) - image.bounds.top;
+  for (int32_t r = 0; r < rows; ++r) {
+    int16_t best = 32767;
+    const Span span = SpanAt(region, image.bounds.top + r);
+    const int32_t lo = std::max<int32_t>(span.lo, image.bounds.left);
+    const int32_t hi = std::min<int32_t>(span.hi, image.bounds.right);
+    if (bottom && lo < hi) {
+      const int16_t* row = bottom + r * cols - image.bounds.left;
+      for (int32_t c = lo; c < hi; ++c) {
+        const int16_t v = row[c];
+        best = std::min(best, v == kEmptyDepth ? int16_t(32767) : v);
+      }
+    }
+    limits[r] = best;
   }
 }

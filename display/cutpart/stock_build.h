@@ -43,6 +43,9 @@ void SetToolSpanRgn(int32_t slot, SpanRgn* regions);
 
 void MergeTouchingLayers(CPRImage& image, int32_t slot);
 void ComputeRowLimits(CPRImage& image, int32_t slot);
+// The same for a one-tile tool or swept image whose pixels outside its span region are all
+// empty, as every fill leaves them: only the region's span of each row is read.
+void ComputeRowLimitsInRegion(CPRImage& image, const SpanRgn& region, int32_t slot);
 // The largest of count depths (kEmptyDepth for none), taken 16 lanes at a time so the compiler
 // turns it into vector maximum operations.
 int16_t RowDepthMaximum(const int16_t* row, int32_t count);

@@ -35,6 +35,14 @@ void WritePicture(const CPRPixelWriter& ctx, const RenderPicture& pic, int32_t v
 using cutpart_detail::CutPixel;
 using cutpart_detail::Layers;
 
+namespace {
+int64_t gPixelCuts = 0;
+}  // namespace
+
+int64_t StockPixelCutCount() { return gPixelCuts; }
+void ResetStockPixelCutCount() { gPixelCuts = 0; }
+void AddStockPixelCuts(int64_t n) { gPixelCuts += n; }
+
 bool CutStockWithImages(CPRImage* images, SpanRgn* regions, int32_t slot, Rect* rect) {
   CPRImage* stock = GetStockImage(slot);
   SpanRgn* stockRegion = StockSlot(slot).spans;
@@ -52,6 +60,7 @@ bool CutStockWithImages(CPRImage* images, SpanRgn* regions, int32_t slot, Rect* 
   const Rect& sb = stock->bounds;
   const int32_t perRow = (int32_t(sb.right) - sb.left) / cols;
   bool changed = false;
+  int64_t cuts = 0;
   const int32_t n = std::min(ImageCount(images), SpanRgnCount(regions));
   for (int32_t i = 0; i < n; ++i) {
     CPRImage& img = images[i];
@@ -80,25 +89,43 @@ bool CutStockWithImages(CPRImage* images, SpanRgn* regions, int32_t slot, Rect* 
       std::vector<int32_t> touched;
       const int32_t lo = std::max<int32_t>({span.lo, sb.left, img.bounds.left});
       const int32_t hi = std::min<int32_t>({span.hi, sb.right, img.bounds.right});
+      // The stock tile a pixel falls in is read once for each tile the row enters, and again
+      // after a cut, which may add layers to it.
+      int32_t cachedTile = -1;
+      CPRTile* st = nullptr;
+      int16_t slimit = 32767;
+      const int16_t* top0 = nullptr;
       for (int32_t h = lo; h < hi; ++h) {
         const int32_t tile = tileRow * perRow + (h - sb.left) / cols;
         if (tile >= stock->tileCount) break;
-        CPRTile* st = ImageTile(*stock, tile);
-        if (st->layerCount == 0) continue;
-        const int16_t slimit =
-            st->rowLimits ? reinterpret_cast<const int16_t*>(*st->rowLimits)[rowInTile] : 32767;
-        if (ilimit >= slimit) {
-          // The tool's lowest point in this row stays above the tile row's highest top.
-          h = sb.left + ((h - sb.left) / cols + 1) * cols - 1;
-          continue;
+        if (tile != cachedTile) {
+          cachedTile = tile;
+          st = ImageTile(*stock, tile);
+          if (st->layerCount == 0) {
+            h = sb.left + ((h - sb.left) / cols + 1) * cols - 1;
+            continue;
+          }
+          slimit = st->rowLimits ? reinterpret_cast<const int16_t*>(*st->rowLimits)[rowInTile] : 32767;
+          if (ilimit >= slimit) {
+            // The tool's lowest point in this row stays above the tile row's highest top.
+            h = sb.left + ((h - sb.left) / cols + 1) * cols - 1;
+            continue;
+          }
+          top0 = LayerDepths(st->topDepths, 0);
         }
         const int32_t ip = irow * iw + (h - img.bounds.left);
         const int16_t t = itop[ip];
         const int16_t b = ibottom[ip];
         if (t == kEmptyDepth || b == kEmptyDepth) continue;
-        Layers L{*stock, tile, rowInTile * cols + (h - sb.left) % cols, slot};
+        const int32_t pixel = rowInTile * cols + (h - sb.left) % cols;
+        // Where the image's bottom does not reach below the visible surface nothing changes.
+        if (top0 && (top0[pixel] == kEmptyDepth || b >= top0[pixel])) continue;
+        Layers L{*stock, tile, pixel, slot};
         const int16_t before = L.top(0);
-        if (!CutPixel(L, t, b, icol ? icol[ip] : 0)) continue;
+        const bool visible = CutPixel(L, t, b, icol ? icol[ip] : 0);
+        ++cuts;
+        cachedTile = -1;
+        if (!visible) continue;
         const uint16_t* c0 = L.colour(0);
         const int32_t shown = L.top(0) == kEmptyDepth || !c0 ? 0 : *c0;
         WritePicture(ctx, screen, v, h, shown);
@@ -128,5 +155,6 @@ bool CutStockWithImages(CPRImage* images, SpanRgn* regions, int32_t slot, Rect* 
       changed = true;
     }
   }
+  AddStockPixelCuts(cuts);
   return changed;
 }

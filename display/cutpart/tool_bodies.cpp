@@ -1,5 +1,6 @@
 #include "display/cutpart/tool_bodies.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -9,7 +10,16 @@
 #include "display/cutpart/shape_records.h"
 #include "display/cutpart/tool_images.h"
 #include "display/cutpart/tool_stamping.h"
+#include "display/cutpart/render_switches.h"
 #include "display/view/view_matrices.h"
+#include "geometry/coord_systems.h"
+#include "geometry/machine_cs.h"
+#include "machine/progitr/prog_itr.h"
+#include "pathdata/elements/feature.h"
+#include "pathdata/store/path_reader.h"
+#include "pathdata/store/stored_path.h"
+#include "tools/part/tool_table.h"
+#include "tools/profiles/cell_outlines.h"
 #include "pathdata/spans/span_rgn.h"
 #include "platform/memory.h"
 #include "tools/classes/mill_tool.h"
@@ -146,6 +156,67 @@ void BuildSlotImages(int32_t slot, int32_t wpSlot) {
   SetRenderBusySlot(savedBusy);
 }
 
+bool HolderProfileLoop(CPath& profile, CPath& loop) {
+  std::vector<CFeature> moves;
+  CPathReader r(&profile);
+  CFeature f;
+  for (r.reset(); !r.at_end(); r.next()) {
+    r.current(f);
+    if (IsMoveClassMotion(f.type)) moves.push_back(f);
+  }
+  if (moves.empty()) return false;
+  // The closing lines are copies of the end elements, so that they keep their attributes.
+  auto line = [](const CFeature& like, const TPt3d& a, const TPt3d& b) {
+    CFeature l(like);
+    l.set_type(kFeatLine);
+    l.set_start(a);
+    l.set_end(b);
+    return l;
+  };
+  if (!loop.open(2, -1)) return false;
+  const TPt3d s = moves.front().start();
+  if (s.x != 0) loop.append(line(moves.front(), {0, s.y, s.z}, s));
+  for (const CFeature& m : moves) loop.append(m);
+  const TPt3d e = moves.back().end();
+  if (e.x != 0) loop.append(line(moves.back(), e, {0, e.y, e.z}));
+  return true;
+}
+
+void HolderProfileFromPath(int32_t tool, double clipLen, int32_t wpSlot, CellList& cells) {
+  cells.clear();
+  CPath profile;
+  if (!profile.open(2, -1) || !GetLatheToolShapePath(profile, tool)) {
+    profile.close();
+    return;
+  }
+  CPath loop;
+  const bool made = HolderProfileLoop(profile, loop);
+  profile.close();
+  if (!made) {
+    loop.close();
+    return;
+  }
+  CPathReader reader(&loop);
+  CellRef cell = MakeCellFromLoop(reader, false, 0);
+  loop.close();
+  if (!cell || cell->points.empty()) return;
+  cell->flags = kHolderProfileCell;
+  cells.push_back(cell);
+  const int32_t wp = wpSlot + 1;
+  if (const trMatrix* m = GetMatrixCSToCS(WPStdCS(wp, kStdXZ), WPStdCS(wp, kStdXY), true))
+    TransformCells(cells, *m);
+  const QVTools::QV_MarskTool* t = QVTools::GetTool(tool);
+  const double stickOut = t ? t->GetStickOutLen(true) : -1.0;
+  trMatrix up;
+  TranslationMatrix(up, {0, 0, std::max(stickOut, clipLen)});
+  TransformCells(cells, up);
+}
+
+void HolderProfileFromSolid(int32_t, double, int32_t, CellList& cells) {
+  // The outline of a holder solid comes with the solids' profile regions.
+  cells.clear();
+}
+
 void BuildSlotTool(int32_t tool, double clipLen, int16_t cs, int32_t flowSlot, int32_t wpSlot) {
   if (IsMachSimRendering()) return;
   RenderSlot& rs = GetRenderSlot(flowSlot);
@@ -163,6 +234,20 @@ void BuildSlotTool(int32_t tool, double clipLen, int16_t cs, int32_t flowSlot, i
   CellList cells;
   for (const PlacedCell& p : rs.profiles) cells.push_back(p.cell);
   if (kind == 7 || kind == 18 || kind == 19 || kind == 22) SplitProfileCell(cells, cs, true);
+  if (GetShowHolders()) {
+    const QVTools::QV_MillTool* mt = QVTools::GetMillTool(tool);
+    const int32_t holder = mt ? int32_t(mt->GetCustomHolderType()) : 0;
+    CellList holders;
+    if (holder == 3) HolderProfileFromPath(tool, clipLen, wpSlot, holders);
+    else if (holder == 4) HolderProfileFromSolid(tool, clipLen, wpSlot, holders);
+    for (const CellRef& h : holders) {
+      PlacedCell hp;
+      hp.cell = h;
+      IdentityPlacement(hp.placement, 0, 1, 1);
+      rs.profiles.push_back(hp);
+      cells.push_back(h);
+    }
+  }
   rs.toolOrigin = ToolOriginFor(wpSlot);
   trMatrix place;
   TranslationMatrix(place, rs.toolOrigin);

@@ -8,7 +8,25 @@
 // its start; N quads and two caps.
 #include <cstdint>
 
+#include "tools/profiles/profile_cells.h"
+
+class CPath;
 struct ShapeRecord;
+
+// Cell flag of a holder's profile cell.
+constexpr int32_t kHolderProfileCell = 1;
+
+// The closed holder outline made of a profile path (x the radius): the profile's elements, with
+// a line from the axis to its start when the start lies off the axis, and one from its end to
+// the axis when the end does. False when the profile holds no motion.
+bool HolderProfileLoop(CPath& profile, CPath& loop);
+// The holder of a mill tool with a stored holder profile (custom holder type 3), as one profile
+// cell placed above the tool: flagged kHolderProfileCell, taken from the work piece's XZ-plane
+// machine CS to its base CS and raised by the larger of the stick-out length and the clip
+// length. The list is emptied first and stays empty when the tool has no such profile.
+void HolderProfileFromPath(int32_t tool, double clipLen, int32_t wpSlot, CellList& cells);
+// The same from the tool's holder solid (custom holder type 4).
+void HolderProfileFromSolid(int32_t tool, double clipLen, int32_t wpSlot, CellList& cells);
 
 void BuildSlotTool(int32_t tool, double clipLen, int16_t cs, int32_t flowSlot, int32_t wpSlot);
 // The slot's tool images and spans from its mesh; when the images run out of memory the slot

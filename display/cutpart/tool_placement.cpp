@@ -1,5 +1,7 @@
 #include "display/cutpart/tool_placement.h"
 
+#include "pathdata/steppers/rotary_wrap.h"
+
 #include <cmath>
 
 #include "display/cutpart/depth_images.h"
@@ -159,11 +161,20 @@ void StampSweepImage(const TPt3d& q, int32_t wpSlot, int32_t slot) {
 
 namespace {
 
-// Steps 1 and 2 of a stamp at a drawing-CS point: the tool upright (wrapped moves come with
-// the multi-axis renderers), the point in render space.
+// Steps 1 and 2 of a stamp at a drawing-CS point: in wrap mode the point goes onto the wrap
+// cylinder of the drawing CS and the tool turns to the radial direction there, else the tool
+// stands upright; then the point goes to render space.
 TPt3d PrepareStamp(const TPt3d& p, int32_t wpSlot, int32_t slot) {
-  OrientSlotTool(slot, wpSlot, nullptr, true);
   TPt3d q = p;
+  const RenderSlot& rs = GetRenderSlot(slot);
+  if (rs.wrapMode) {
+    const double radius = rs.wrapRadius;
+    TPt3d n{0, 0, 1};
+    WrapPoint(q, GetDisplayCS(), &radius, &n);
+    OrientSlotToolToAxis(slot, wpSlot, n, nullptr, true);
+  } else {
+    OrientSlotTool(slot, wpSlot, nullptr, true);
+  }
   ToRenderSpace(q, wpSlot);
   return q;
 }

@@ -54,15 +54,19 @@ void Grow(Rect* dirty, bool& set, int32_t v, int32_t h) {
 }
 
 // Depth test against the screen depth buffer (none: every pixel passes), storing T on a pass.
-bool DepthPass(int32_t index, int32_t t) {
+// A stamp takes the buffer once for all its pixels.
+struct DepthTest {
   int32_t* depth = ScreenDepth();
-  if (!depth) return true;
-  const int32_t n = int32_t(ScreenDepthStride()) * ScreenDepthRows();
-  if (index < 0 || index >= n) return true;
-  if (t < depth[index]) return false;
-  depth[index] = t;
-  return true;
-}
+  int32_t n = depth ? int32_t(ScreenDepthStride()) * ScreenDepthRows() : 0;
+  bool operator()(int32_t index, int32_t t) const {
+    if (!depth || index < 0 || index >= n) return true;
+    if (t < depth[index]) return false;
+    depth[index] = t;
+    return true;
+  }
+};
+
+bool DepthPass(int32_t index, int32_t t) { return DepthTest{}(index, t); }
 
 int32_t Remapped(const CPRImage& tool, int32_t colour, bool remap) {
   if (!remap) return colour;
@@ -102,7 +106,14 @@ bool RunFamily(const ToolSpanArgs& a, const Family& f) {
   CPRImage& stock = *a.stock;
   const Rect& sb = stock.bounds;
   const int32_t perRow = (int32_t(sb.right) - sb.left) / cols;
+  const DepthTest DepthPass;
   bool set = false;
+  int64_t cuts = 0;
+  // The tool image's one layer: a stamp changes the stock only, so these stay put.
+  const int16_t* ttop = LayerDepths(tt->topDepths, 0);
+  const int16_t* tbottom = LayerDepths(tt->bottomDepths, 0);
+  const uint16_t* ttopc = tt->topColors ? LayerColors(tt->topColors, 0) : nullptr;
+  const uint16_t* tbotc = tt->bottomColors ? LayerColors(tt->bottomColors, 0) : nullptr;
   for (int32_t v = a.region->first_row; v <= a.region->last_row; ++v) {
     const Span span = SpanAt(*a.region, v);
     if (span.lo >= span.hi || v < sb.top || v >= sb.bottom) continue;
@@ -110,37 +121,60 @@ bool RunFamily(const ToolSpanArgs& a, const Family& f) {
     const int32_t dv = v - a.region->first_row;
     const int32_t screenRow = a.screenIndex + dv * a.stride;
     const int32_t toolRow = a.toolIndex + dv * a.toolWidth;
-    const int16_t* ttop = LayerDepths(tt->topDepths, 0);
-    const int16_t* tbottom = LayerDepths(tt->bottomDepths, 0);
-    const uint16_t* ttopc = tt->topColors ? LayerColors(tt->topColors, 0) : nullptr;
-    const uint16_t* tbotc = tt->bottomColors ? LayerColors(tt->bottomColors, 0) : nullptr;
     const int32_t tileRow = (v - sb.top) / rows;
     const int32_t rowInTile = (v - sb.top) % rows;
     std::vector<int32_t> touched;
     const int32_t lo = std::max<int32_t>(span.lo, sb.left);
     const int32_t hi = std::min<int32_t>(span.hi, sb.right);
-    for (int32_t h = lo; h < hi; ++h) {
-      const int32_t tile = tileRow * perRow + (h - sb.left) / cols;
+    // What a pixel needs of its stock tile is read once for each tile the row enters; a cut
+    // may add layers to the tile, so after one the tile is read again.
+    int32_t cachedTile = -1;
+    CPRTile* st = nullptr;
+    const int16_t* stockTop0 = nullptr;
+    // The pixel's tile column and its column in the tile, stepped along the row.
+    int32_t tileCol = (lo - sb.left) / cols;
+    int32_t col = (lo - sb.left) % cols;
+    for (int32_t h = lo; h < hi; ++h, col = col + 1 == cols ? (++tileCol, 0) : col + 1) {
+      const int32_t tile = tileRow * perRow + tileCol;
       if (tile >= stock.tileCount) break;
       const int32_t ti = toolRow + h;
       const int16_t rawTop = ttop[ti];
       if (rawTop == kEmptyDepth) continue;
-      CPRTile* st = ImageTile(stock, tile);
-      if (f.reject && tt->rowLimits && st->rowLimits && st->layerCount > 0) {
-        // The tool layer's row of this pixel (its index counts whole tool rows).
-        const int32_t ir = std::clamp(ti / std::max(a.toolWidth, 1), 0,
-                                      int32_t(a.tool->bounds.bottom) - a.tool->bounds.top - 1);
-        const int32_t rowLimit = reinterpret_cast<const int16_t*>(*tt->rowLimits)[ir] + a.depthOffset;
-        const int16_t slimit = reinterpret_cast<const int16_t*>(*st->rowLimits)[rowInTile];
-        if (rowLimit >= slimit) {
-          h = sb.left + ((h - sb.left) / cols + 1) * cols - 1;
-          continue;
+      if (tile != cachedTile) {
+        cachedTile = tile;
+        st = ImageTile(stock, tile);
+        stockTop0 = st->layerCount > 0 ? LayerDepths(st->topDepths, 0) : nullptr;
+        if (f.reject && tt->rowLimits && st->rowLimits && st->layerCount > 0) {
+          // The tool layer's row of this pixel (its index counts whole tool rows).
+          const int32_t ir = std::clamp(ti / std::max(a.toolWidth, 1), 0,
+                                        int32_t(a.tool->bounds.bottom) - a.tool->bounds.top - 1);
+          const int32_t rowLimit = reinterpret_cast<const int16_t*>(*tt->rowLimits)[ir] + a.depthOffset;
+          const int16_t slimit = reinterpret_cast<const int16_t*>(*st->rowLimits)[rowInTile];
+          if (rowLimit >= slimit) {
+            // On to the tile's last column: the step moves to the next tile.
+            h += cols - 1 - col;
+            col = cols - 1;
+            continue;
+          }
         }
       }
       const int32_t t = std::clamp(rawTop + a.depthOffset, -32767, 32767);
       const int32_t b = std::clamp(tbottom[ti] + a.depthOffset, -32767, 32767);
       const int32_t si = screenRow + h;
       const bool phase = a.drawAll || ((v + h) & 1);
+      // A cut leaves a pixel's stock alone where the tool's bottom does not reach below the
+      // visible surface; most pixels of a stamp just beside the last one are such. A plain cut
+      // is then done with the pixel, a ghost shows the tool's top there as over bare stock.
+      if (f.cut && stockTop0) {
+        const int16_t S0 = stockTop0[rowInTile * cols + col];
+        if (S0 == kEmptyDepth || b >= S0) {
+          if (f.ghost && phase && DepthPass(si, t)) {
+            Put(ctx, a.compositePicture, si, v, h, ttopc ? ttopc[ti] : 0);
+            Grow(a.dirty, set, v, h);
+          }
+          continue;
+        }
+      }
       const int32_t toolTopColour = ttopc ? ttopc[ti] : 0;
       const int32_t cutColour = Remapped(*a.tool, tbotc ? tbotc[ti] : 0, f.remap);
       if (st->layerCount == 0) {
@@ -151,7 +185,7 @@ bool RunFamily(const ToolSpanArgs& a, const Family& f) {
         }
         continue;
       }
-      Layers L{stock, tile, rowInTile * cols + (h - sb.left) % cols, a.slot};
+      Layers L{stock, tile, rowInTile * cols + col, a.slot};
       const int16_t S = L.top(0);
       if (f.topOnly) {
         if (t >= S && phase && DepthPass(si, t)) {
@@ -179,6 +213,8 @@ bool RunFamily(const ToolSpanArgs& a, const Family& f) {
         const int32_t limit =
             st->rowLimits ? reinterpret_cast<const int16_t*>(*st->rowLimits)[rowInTile] : 32767;
         const bool visible = CutPixel(L, int16_t(t), int16_t(b), uint16_t(cutColour));
+        ++cuts;
+        cachedTile = -1;
         if (!visible) continue;
         const uint16_t* c0 = L.colour(0);
         const int32_t shown = L.top(0) == kEmptyDepth || !c0 ? 0 : *c0;
@@ -201,6 +237,7 @@ bool RunFamily(const ToolSpanArgs& a, const Family& f) {
         reinterpret_cast<int16_t*>(*st->rowLimits)[rowInTile] = RowMaximum(*st, rowInTile, cols);
     }
   }
+  AddStockPixelCuts(cuts);
   return set;
 }
 

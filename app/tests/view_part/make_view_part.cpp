@@ -31,6 +31,11 @@
 // 0.5 inch from z -1.5 to 0 as the work piece's initial stock outline, tool 5 a square insert,
 // and one turning operation that plunges to radius 0.35 at z -0.4, turns to z -1 and leaves
 // radially; the front view at 100 pixels per inch centred on the bar of a 400 x 400 window.
+// "cut-part-5axis" makes a five-axis part instead: the shipped 3-axis mill with a B head about Y
+// put between Z and the tool changer (machine "kv.mill.vm3.bhead", stored in the part), the
+// stock and tool of "cut-part", and one operation of XYZABC moves at B = 90, so that the tool
+// lies along +X with its tip at x 0.5: a rapid down from z 0.5 to the stock's top at y 0.5 and a
+// feed along +Y to y 1.5.
 // "show" runs
 // "korvanex <part> -size 640x480" the same way, to be looked at in the X window (DISPLAY) until
 // it is closed.
@@ -54,7 +59,10 @@
 #include "pathdata/elements/feature.h"
 #include "pathdata/elements/geom_spiral.h"
 #include "pathdata/store/stored_path.h"
+#include "machine/machlist/machine_list.h"
 #include "machine/machlist/machine_select.h"
+#include "machine/def/mach_def.h"
+#include "machine/def/mach_queries.h"
 #include "platform/files.h"
 #include "platform/toolbox_util.h"
 #include "services/callback_lists.h"
@@ -124,6 +132,46 @@ bool gCutPart = false;
 
 bool gCutPartArcs = false;
 bool gCutPartLathe = false;
+bool gCutPart5Axis = false;
+
+// The shipped 3-axis mill with a head B about +Y between Z and the tool changer, made current
+// as a machine of the part.
+bool MakeBHeadMachineCurrent() {
+  CMachDef def = the_machine_def;
+  int turret = -1;
+  for (int i = 0; i < def.node_count(); ++i)
+    if (def.comp_type(i) == 1) turret = i;
+  if (turret < 0) return Fail("the shipped 3-axis mill has no turret group");
+  CAxisDef b("B", CAxisDef::kRotary, 1, {0, 1, 0});
+  b.set_parent(def.node(turret)->parent());
+  def.node(turret)->set_parent("B");
+  def.add_axis(b);
+  SetMachText(def.machine_key, "kv.mill.vm3.bhead");
+  SetMachText(def.machine_name, "Korvanex VM-3 with a B head");
+  const int32_t at = AddPartMachine("vm3_bhead.mtk", def);
+  if (at < 0 || !MakeMachineCurrent(at)) return Fail("cannot make the B-head machine current");
+  return true;
+}
+
+// An XYZABC move of tool 1 on work piece 1 at the same angles at both ends, holding tool
+// positions.
+CFeature ABCMove(int32_t type, const TPt3d& a, const TPt3d& b, const TPt3d& angles) {
+  CFeature f;
+  f.set_type(type);
+  f.set_start(a);
+  f.set_end(b);
+  uint8_t* blk = f.abc_block();
+  if (!blk) return f;
+  const double v[6] = {angles.x, angles.y, angles.z, angles.x, angles.y, angles.z};
+  std::memcpy(blk, v, sizeof v);
+  std::memset(blk + 48, 0, 8);
+  const int32_t wp = 1;
+  const int16_t tool = 1;
+  std::memcpy(blk + 56, &wp, 4);
+  std::memcpy(blk + 60, &tool, 2);
+  blk[62] = 0;
+  return f;
+}
 
 // The turned part of "cut-part-lathe".
 bool MakeLathePart() {
@@ -255,6 +303,7 @@ void AppendCurvedMoves(CPath& path) {
 bool MakeCutPart() {
   std::string made;
   if (!DemoPart::CreateShippedMillPart(gPart, &made)) return Fail(made);
+  if (gCutPart5Axis && !MakeBHeadMachineCurrent()) return false;
   if (QVTools::CreateMarskTool(1, QVTools::ToolType(1), "", nullptr) != 0) return Fail("cannot make tool 1");
   QVTools::QV_MillTool* tool = QVTools::GetMillTool(1);
   if (!tool) return Fail("tool 1 is no mill tool");
@@ -291,6 +340,9 @@ bool MakeCutPart() {
     return Fail("cannot open the operation's toolpath");
   if (gCutPartArcs) {
     AppendCurvedMoves(path);
+  } else if (gCutPart5Axis) {
+    path.append(ABCMove(kFeatRapidABC, {0.5, 0.5, 0.5}, {0.5, 0.5, 0}, {0, 90, 0}));
+    path.append(ABCMove(kFeatLineABC, {0.5, 0.5, 0}, {0.5, 1.5, 0}, {0, 90, 0}));
   } else {
     path.append(move(kFeatRapid, {0.5, 1, 1}, {0.5, 1, 0.1}));
     path.append(move(kFeatLine, {0.5, 1, 0.1}, {0.5, 1, -0.25}));
@@ -349,6 +401,7 @@ void ArrangeFourViews() {
 bool MakePart() {
   std::string made;
   if (!DemoPart::CreateShippedMillPart(gPart, &made)) return Fail(made);
+  if (gCutPart5Axis && !MakeBHeadMachineCurrent()) return false;
   const char* why = "";
   std::vector<GeoRef> points;
   if (gAnnotated) {
@@ -472,7 +525,8 @@ int main(int argc, char** argv) {
   const bool option = (argc == 4 || barGiven) && (std::string(argv[3]) == "short-view" || std::string(argv[3]) == "with-ops" ||
                                     std::string(argv[3]) == "with-curves" || std::string(argv[3]) == "annotated" ||
                                     std::string(argv[3]) == "four-views" || std::string(argv[3]) == "cut-part" ||
-                                    std::string(argv[3]) == "cut-part-arcs" || std::string(argv[3]) == "cut-part-lathe");
+                                    std::string(argv[3]) == "cut-part-arcs" || std::string(argv[3]) == "cut-part-lathe" ||
+                                    std::string(argv[3]) == "cut-part-5axis");
   if (argc != 3 && !option && gZoomTop <= 0) {
     std::fprintf(stderr,
                  "usage: make_view_part <program folder> <part file> [short-view | with-ops | with-curves | annotated]\n"
@@ -489,7 +543,8 @@ int main(int argc, char** argv) {
   gFourViews = option && std::string(argv[3]) == "four-views";
   gCutPartArcs = option && std::string(argv[3]) == "cut-part-arcs";
   gCutPartLathe = option && std::string(argv[3]) == "cut-part-lathe";
-  gCutPart = gCutPartArcs || (option && std::string(argv[3]) == "cut-part");
+  gCutPart5Axis = option && std::string(argv[3]) == "cut-part-5axis";
+  gCutPart = gCutPartArcs || gCutPart5Axis || (option && std::string(argv[3]) == "cut-part");
   SetProgramFolder(argv[1]);
   gPart = gZoomTop > 0 ? argv[3] : argv[2];
   AddIdleCallback(Build);

@@ -1,5 +1,14 @@
 #include "display/tests/cutpart/mill_cut_fixture.h"
 
+#include <array>
+
+#include "display/cutpart/render_switches.h"
+#include "display/cutpart/tool_bodies.h"
+#include "pathdata/store/path_reader.h"
+#include "pathdata/store/stored_path.h"
+#include "tools/part/tool_table.h"
+#include "tools/tests/tool_test_support.h"
+
 namespace {
 
 TEST_F(MillCutTest, TheBoxStockHoldsTheBoxVolume) {
@@ -64,6 +73,48 @@ TEST_F(MillCutTest, APlungeToDepthDrillsACylinder) {
   StepPlungeCut(a, b, 1, false, 0, 0);
   const double want = kPi * 0.25 * 0.25 * 0.5;
   EXPECT_NEAR(before - StockVolume(0), want, 0.02 * want);
+}
+
+// Stamps a little deeper each time, as fine ramps and short moves do: every floor follows the
+// last stamp to within a depth unit, however small the step (one unit up to a hundred), and a
+// stamp at or above the floor changes nothing.
+TEST_F(MillCutTest, EachSlightlyDeeperStampLowersTheFloorToItsDepth) {
+  BoxStockMesh(box_.min, box_, false, nullptr, 0, 0);
+  BuildSlotTool(1, 0, cs_, 0, 0);
+  const double unit = 1 / StockSlot(0).depthScale;
+  double z = -0.25;
+  StampToolAt({1, 1, z}, false, 0, 0);
+  for (const double steps : {1.5, 3.0, 10.0, 39.0, 100.0}) {
+    SCOPED_TRACE(steps);
+    z -= steps * unit;
+    StampToolAt({1, 1, z}, false, 0, 0);
+    for (const TPt3d& at : {TPt3d{1, 1, 0}, TPt3d{1.2, 1, 0}, TPt3d{1, 0.8, 0}}) {
+      const auto in = IntervalsAt(at.x, at.y);
+      ASSERT_EQ(in.size(), 2u);
+      EXPECT_NEAR(in[0], z, 1.01 * unit);
+    }
+  }
+  const double floor = IntervalsAt(1, 1)[0];
+  StampToolAt({1, 1, z + 5 * unit}, false, 0, 0);
+  EXPECT_DOUBLE_EQ(IntervalsAt(1, 1)[0], floor);
+}
+
+// The same for sweeps: a feed along X repeated a few depth units deeper lowers the floor midway,
+// where only the swept envelope reaches (0.5 from both end stamps of radius 0.25).
+TEST_F(MillCutTest, EachSlightlyDeeperSweepLowersTheFloorToItsDepth) {
+  BoxStockMesh(box_.min, box_, false, nullptr, 0, 0);
+  BuildSlotTool(1, 0, cs_, 0, 0);
+  const double unit = 1 / StockSlot(0).depthScale;
+  double z = -0.25;
+  for (const double steps : {0.0, 1.5, 3.0, 10.0, 39.0}) {
+    SCOPED_TRACE(steps);
+    z -= steps * unit;
+    StampToolAt({0.5, 1, z}, false, 0, 0);
+    SweepLineCut({0.5, 1, z}, {1.5, 1, z}, true, false, 0, 0);
+    const auto in = IntervalsAt(1, 1);
+    ASSERT_EQ(in.size(), 2u);
+    EXPECT_NEAR(in[0], z, 1.01 * unit);
+  }
 }
 
 TEST_F(MillCutTest, SecondStampAtTheSamePointIsSkippedOnlyWhenAskedIfMoved) {
@@ -286,6 +337,169 @@ TEST(DirtyRects, OverlappingRectanglesCollapseIntoOne) {
   EXPECT_TRUE(GetRenderSlot(3).hasPending);
   EXPECT_EQ(GetRenderSlot(3).rectList.size(), 1u);
   ResetRenderSlots();
+}
+
+}  // namespace
+
+namespace {
+
+CFeature HolderLine(double x0, double y0, double x1, double y1) {
+  CFeature f;
+  f.set_type(kFeatLine);
+  f.set_start({x0, y0, 0});
+  f.set_end({x1, y1, 0});
+  return f;
+}
+
+// A holder profile whose ends lie on the axis is closed as it stands; an end off the axis gets a
+// line to the axis point at its height.
+TEST(HolderProfileLoopTest, EndsOffTheAxisGetClosingLines) {
+  struct Case {
+    const char* name;
+    std::vector<std::array<double, 2>> points;
+    size_t elements;
+    TPt3d first, last;  // start of the first element, end of the last
+  } const cases[] = {
+      {"both on the axis", {{0, 0}, {0.4, 0}, {0.4, 1.5}, {0, 1.5}}, 3, {0, 0, 0}, {0, 1.5, 0}},
+      {"both off", {{0.3, 0}, {0.4, 0.2}, {0.4, 1.5}, {0.2, 1.5}}, 5, {0, 0, 0}, {0, 1.5, 0}},
+      {"start off", {{0.3, 0}, {0.4, 0.2}, {0, 1.5}}, 3, {0, 0, 0}, {0, 1.5, 0}},
+      {"end off", {{0, 0}, {0.4, 0.2}, {0.2, 1.5}}, 3, {0, 0, 0}, {0, 1.5, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CPath profile;
+    ASSERT_TRUE(profile.open(2, -1));
+    for (size_t i = 0; i + 1 < c.points.size(); ++i)
+      profile.append(HolderLine(c.points[i][0], c.points[i][1], c.points[i + 1][0], c.points[i + 1][1]));
+    CPath loop;
+    ASSERT_TRUE(HolderProfileLoop(profile, loop));
+    std::vector<CFeature> got;
+    CPathReader r(&loop);
+    CFeature f;
+    for (r.reset(); !r.at_end(); r.next()) got.push_back(r.current(f));
+    ASSERT_EQ(got.size(), c.elements);
+    EXPECT_EQ(got.front().start().x, c.first.x);
+    EXPECT_EQ(got.front().start().y, c.first.y);
+    EXPECT_EQ(got.back().end().x, c.last.x);
+    EXPECT_EQ(got.back().end().y, c.last.y);
+    // Each element starts where the one before ended.
+    for (size_t i = 1; i < got.size(); ++i) {
+      EXPECT_EQ(got[i].start().x, got[i - 1].end().x);
+      EXPECT_EQ(got[i].start().y, got[i - 1].end().y);
+    }
+    loop.close();
+    profile.close();
+  }
+  CPath empty, loop;
+  ASSERT_TRUE(empty.open(2, -1));
+  EXPECT_FALSE(HolderProfileLoop(empty, loop));
+  empty.close();
+  loop.close();
+}
+
+// A part whose tools keep their stored paths, the render port of the mill cut fixture and
+// tool 1 a flat end mill of radius 0.25 and length 2.
+class MillHolderTest : public tooltest::ToolPartTest {
+ protected:
+  void SetUp() override {
+    ToolPartTest::SetUp();
+    tooltest::RegisterToolKinds();
+    InitGraf();
+    ResetCutPartSlots();
+    ResetRenderSlots();
+    InitWindows();
+    const rendertest::RenderPort rp = rendertest::OpenRenderPort(100, 300);
+    port_ = rp.port;
+    ASSERT_NE(port_, nullptr);
+    cs_ = GetDisplayCS();
+    CBox3d reach;
+    reach.min = {-0.5, -0.5, -1};
+    reach.max = {2.5, 2.5, 5};
+    StockSlot(0).depthScale = StockDepthScale(reach.min, reach);
+    TPt3d origin{0, 0, 0};
+    WorldToView3d(&origin);
+    RenderWP(0).stockOrigin = origin;
+    ASSERT_EQ(QVTools::CreateMarskTool(1, QVTools::ToolType(1), "", nullptr), 0);
+    mill_ = QVTools::GetMillTool(1);
+    ASSERT_NE(mill_, nullptr);
+    mill_->SetRad(0.25);
+    mill_->SetLen(2);
+    mill_->SetFluteLen(2);
+  }
+  void TearDown() override {
+    SetShowHolders(false);
+    ReleaseFlowTool(0);
+    ResetCutPartSlots();
+    ResetRenderSlots();
+    SetGeoWindowPorts(nullptr, nullptr);
+    DisposeOffscreenPort(port_);
+    InitWindows();
+    QDShutdown();
+    GetDefaultViewRecord(&CurrentView());
+    ClearViewMatrixCache();
+    ToolPartTest::TearDown();
+  }
+  CGrafPtr port_ = nullptr;
+  int16_t cs_ = 0;
+  QVTools::QV_MillTool* mill_ = nullptr;
+};
+
+// With holders shown, a mill tool's stored holder profile (holder type 3) becomes a second
+// profile cell, flagged as a holder, standing on the tool at its stick-out length: the holder
+// 0.4 wide and 1.5 tall above a stick-out of 1.2 reaches 1.5 + 1.2 and radius 0.4. Hidden, the
+// tool is the cutter alone and reaches its own length and radius. A holder of dimensions (type 2)
+// adds their difference to the length.
+TEST_F(MillHolderTest, AShownHolderProfileStandsOnTheToolAndWidensItsReach) {
+  mill_->SetStickOutLen(1.2);
+  CPath holder;
+  ASSERT_TRUE(holder.open(2, -1));
+  holder.append(HolderLine(0, 0, 0.4, 0));
+  holder.append(HolderLine(0.4, 0, 0.4, 1.5));
+  holder.append(HolderLine(0.4, 1.5, 0, 1.5));
+  ASSERT_EQ(StoreToolHolderPath(1, holder), 0);
+  holder.close();
+  ASSERT_EQ(int32_t(mill_->GetCustomHolderType()), 3);
+  BuildSlotTool(1, 0, cs_, 0, 0);
+  EXPECT_EQ(GetRenderSlot(0).profiles.size(), 1u);
+  EXPECT_DOUBLE_EQ(ToolReachLength(1), 2.0);
+  EXPECT_DOUBLE_EQ(ToolReachRadius(1), 0.25);
+  ReleaseFlowTool(0);
+
+  SetShowHolders(true);
+  EXPECT_NEAR(ToolReachLength(1), 1.5 + 1.2, 1e-12);
+  EXPECT_NEAR(ToolReachRadius(1), 0.4, 1e-12);
+  CellList cells;
+  HolderProfileFromPath(1, 0, 0, cells);
+  ASSERT_EQ(cells.size(), 1u);
+  EXPECT_EQ(cells[0]->flags, kHolderProfileCell);
+  double lo = 1e9, hi = -1e9, wide = 0;
+  for (const CellVertex& v : cells[0]->points) {
+    lo = std::min(lo, v.z);
+    hi = std::max(hi, v.z);
+    wide = std::max(wide, v.x);
+    EXPECT_NEAR(v.y, 0, 1e-12);
+  }
+  EXPECT_NEAR(lo, 1.2, 1e-9);
+  EXPECT_NEAR(hi, 2.7, 1e-9);
+  EXPECT_NEAR(wide, 0.4, 1e-9);
+  // A clip length above the stick-out raises the holder to it.
+  HolderProfileFromPath(1, 1.6, 0, cells);
+  ASSERT_EQ(cells.size(), 1u);
+  lo = 1e9;
+  for (const CellVertex& v : cells[0]->points) lo = std::min(lo, v.z);
+  EXPECT_NEAR(lo, 1.6, 1e-9);
+  BuildSlotTool(1, 0, cs_, 0, 0);
+  ASSERT_EQ(GetRenderSlot(0).profiles.size(), 2u);
+  EXPECT_EQ(GetRenderSlot(0).profiles[1].cell->flags, kHolderProfileCell);
+  const ShapeRecord* mesh = reinterpret_cast<const ShapeRecord*>(ToolSlot(0).shapes);
+  EXPECT_EQ(ShapeListCount(mesh), 2);
+  ReleaseFlowTool(0);
+
+  mill_->SetHolderType(1);
+  mill_->SetCustomHolderType(2);
+  const double dims[2] = {0.5, 1.25};
+  mill_->SetCustomHolderDim(dims);
+  EXPECT_NEAR(ToolReachLength(1), 2.0 + 0.75, 1e-12);
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include "machine/tree/mach_rot_setup.h"
 #include "services/callback_lists.h"
 #include "pathdata/steppers/mach_tree.h"
+#include "pathdata/steppers/feat_stepper.h"
+#include "pathdata/curves/modeller_units.h"
 #include "tools/part/tool_table.h"
 #include "geometry/machine_cs.h"
 #include "geometry/coord_systems.h"
@@ -336,7 +338,31 @@ TEST_F(MoveCutTest, AWrappedLineAlongTheAxisSweepsItsSlot) {
   // axis CS: it is stepped. One only around the axis is swept like the line along it.
   EXPECT_TRUE(NeedsWrapStepping(Line(kFeatLine, {0, 0.5, 0.75}, {0.5, 1.0, 0.75}), flatCS));
   EXPECT_FALSE(NeedsWrapStepping(Line(kFeatLine, {0, 0.5, 0.75}, {0.5, 0.5, 0.75}), flatCS));
+  // A stamp in wrap mode puts its flat point on the cylinder: 0.75 * pi / 6 across at depth
+  // 0.75 is 30 degrees around the axis (part Y through (1, 0, -1)), so the tool stands on the
+  // radial direction there, at 30 degrees to flat Z and square to the axis, and its tip lies
+  // 0.75 from the axis along it. Out of wrap mode the same point is taken flat, the tool upright.
+  SetDisplayCS(flatCS, false);
+  const double across = 0.75 * kPi / 6;
+  StampToolAt({across, 1, 0.75}, false, 0, 0);
+  const trMatrix o = GetSlotToolOrientation(0);
+  TPt3d z{o.m[0][2], o.m[1][2], o.m[2][2]};
+  TransformVecCS(z, flatCS, cs_);
+  EXPECT_NEAR(z.y, 0, 1e-9);
+  EXPECT_NEAR(std::fabs(z.x), 0.5, 1e-9);
+  EXPECT_NEAR(z.z, std::sqrt(3.0) / 2, 1e-9);
+  TPt3d tip{1 + 0.75 * z.x, 1, -1 + 0.75 * z.z};  // part point, by hand
+  TransformPosCS(tip, cs_, flatCS, true);
+  ToRenderSpace(tip, 0);
+  const TPt3d last = GetRenderSlot(0).lastToolPos;
+  EXPECT_NEAR(last.x, tip.x, 1e-6);
+  EXPECT_NEAR(last.y, tip.y, 1e-6);
+  EXPECT_NEAR(last.z, tip.z, 1e-6);
   SetFlowWrapMode(false, 0);
+  StampToolAt({across, 1, 0.75}, false, 0, 0);
+  const trMatrix upright = GetSlotToolOrientation(0);
+  EXPECT_NEAR(upright.m[2][2], 1, 1e-12);
+  SetDisplayCS(cs_, false);
   SetStepperServices(saved);
   ReleaseCSNames();
 }
@@ -482,6 +508,45 @@ TEST_F(HeadMoveTest, TheToolAtAnXYZABCStartIsPosedByTheMachineAtTheStartAngles) 
     EXPECT_NEAR(x.y, wantX.y, 1e-9);
     EXPECT_NEAR(x.z, wantX.z, 1e-9);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The tool's positions are part units whatever CS they lie in: with an inch part's modeller
+// scale in force (39.37 part units a metre), a head turned to B = 90 lays the tool along +X, and
+// a LINE XYZABC in the base CS of work piece 1 along +Y at the stock's top cuts the trough of
+// the tool's side: across x 0.5 .. 2 (the stock ends at x 2), the rectangle 1 x 0.25 and a
+// quarter disc of radius 0.25 at each end. The visibility test used to read the move's box in
+// metres, found it off the window and cut nothing.
+TEST_F(HeadMoveTest, AToolTurnedByTheHeadCutsInPartUnitsUnderTheModellerScale) {
+  SetModellerScale(true);
+  ASSERT_NEAR(PartUnitsPerModellerUnit(), 1 / 0.0254, 1e-9);
+  const CFeature f = ABCMove(kFeatLineABC, {0.5, 0.5, 0}, {0.5, 1.5, 0}, {0, 90, 0}, {0, 90, 0}, 1, 1, false);
+  StepList steps;
+  ASSERT_TRUE(CollectAxisSteps(steps, f, 1));
+  ASSERT_GE(steps.size(), 2u);
+  for (const trMatrix& m : steps) {
+    EXPECT_NEAR(FrameZ(m).x, 1, 1e-9);
+    EXPECT_NEAR(FrameZ(m).z, 0, 1e-9);
+  }
+  EXPECT_TRUE(RenderFeatureCut(f, 1, 1, true, false, true, cs_, cs_, 0, 0));
+  ResetModellerScale();
+  SetDisplayCS(cs_, false);
+  const double r = 0.25, want = 1.5 * (1.0 * r + kPi * r * r / 2);
+  EXPECT_NEAR(Removed(), want, 0.03 * want);
+  // Under the tool's axis the trough reaches the body's lowest facet: the tool is revolved on 72
+  // meridians, so its side lies between the apothem r cos(2.5 degrees) and r below the axis. The
+  // stock left of the tip is whole.
+  const double unit = 2 / StockSlot(0).depthScale;
+  const auto in = IntervalsAt(1.2, 1);
+  ASSERT_EQ(in.size(), 2u);
+  EXPECT_LE(in[0], -r * std::cos(kPi / 72) + unit);
+  EXPECT_GE(in[0], -r - unit);
+  const auto whole = IntervalsAt(0.3, 1);
+  ASSERT_EQ(whole.size(), 2u);
+  EXPECT_NEAR(whole[0], 0, 2 / StockSlot(0).depthScale);
 }
 
 }  // namespace

@@ -140,6 +140,37 @@ TEST_F(MergeTest, RowLimitsOfStockAndToolImages) {
   DisposeImages(&tool);
 }
 
+// A swept image's row limits read only its region's spans (every fill writes inside them): a
+// row with depths 5, -3 and 8 in its span gets -3, a row without a span 32767, and one whose
+// span holds an empty pixel and 12 gets 12, as the full scan of the image gives.
+TEST_F(MergeTest, RowLimitsOverTheRegionEqualTheFullScan) {
+  CPRImage* img = NewImageArray(1, nullptr);
+  img->kind = kImageSwept;
+  img->bounds = {10, 20, 13, 26};  // rows 10..12, columns 20..25
+  img->tileCount = 1;
+  img->tiles = NewHandleClear(sizeof(CPRTile));
+  AddImageLayer(*img, 0, kEmptyDepth, 0, 0);
+  int16_t* bottom = LayerDepths(ImageTile(*img, 0)->bottomDepths, 0);
+  bottom[0 * 6 + 1] = 5;
+  bottom[0 * 6 + 2] = -3;
+  bottom[0 * 6 + 3] = 8;
+  bottom[2 * 6 + 5] = 12;
+  SpanRgn* region = nullptr;
+  NewSpanRgn(&region);
+  ASSERT_TRUE(InitSpanRgn(10, 12, region));
+  Span* spans = reinterpret_cast<Span*>(*region->spans);
+  spans[0] = {21, 24};
+  spans[2] = {20, 26};
+  ComputeRowLimitsInRegion(*img, *region, 0);
+  const auto* limits = reinterpret_cast<const int16_t*>(*ImageTile(*img, 0)->rowLimits);
+  const int16_t want[3] = {-3, 32767, 12};
+  for (int r = 0; r < 3; ++r) EXPECT_EQ(limits[r], want[r]) << "row " << r;
+  ComputeRowLimits(*img, 0);
+  for (int r = 0; r < 3; ++r) EXPECT_EQ(limits[r], want[r]) << "row " << r;
+  FreeSpanRgns(&region);
+  DisposeImages(&img);
+}
+
 }  // namespace
 
 #include "display/cutpart/render_colors.h"

@@ -43,12 +43,18 @@ TEST_F(MillPlayback, TheSlotOperationPlaysToTheEndAndCutsItsVolume) {
   OpWithPath(1, Contour(1, 0), 1,
              {Move(kFeatRapid, {0.5, 1, 1}, {0.5, 1, 0.1}), Move(kFeatLine, {0.5, 1, 0.1}, {0.5, 1, -0.25}),
               Move(kFeatLine, {0.5, 1, -0.25}, {1.5, 1, -0.25}), Move(kFeatRapid, {1.5, 1, -0.25}, {1.5, 1, 1})});
+  ResetStockPixelCutCount();
   ASSERT_TRUE(RunPlayback(false, false, true));
   EXPECT_TRUE(GetRenderState().programEnded);
   ASSERT_NE(GetStockImage(0), nullptr);
   // 4 cubic inches less the slot: a 1 x 0.5 box and two half discs of radius 0.25, 0.25 deep.
   const double removed = 0.125 + kPi * 0.25 * 0.25 * 0.25;
   EXPECT_NEAR(4.0 - StockVolume(0), removed, 0.02 * removed);
+  // Every pixel of the slot's outline (0.5 + pi 0.25^2 square inches at 100 pixels per inch) was
+  // cut at least once; the count starts again from 0.
+  EXPECT_GE(StockPixelCutCount(), int64_t(0.98 * (0.5 + kPi * 0.25 * 0.25) * 100 * 100));
+  ResetStockPixelCutCount();
+  EXPECT_EQ(StockPixelCutCount(), 0);
   const double unit = 1 / StockSlot(0).depthScale;
   const auto in = IntervalsAt(1, 1);
   ASSERT_EQ(in.size(), 2u);
