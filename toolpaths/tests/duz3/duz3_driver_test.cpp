@@ -36,10 +36,11 @@ class ListGetter : public CZGetter {
   int32_t Next(double& z) override {
     ++asks;
     const int32_t a = CZGetter::Next(z);
+    if (a == 1) ++ends;
     if (a == 1 && onEnd) onEnd();
     return a;
   }
-  int asks = 0;
+  int asks = 0, ends = 0;
   std::function<void()> onFirst, onEnd;
 };
 
@@ -212,6 +213,168 @@ TEST_F(Duz3Driver, FailingRunsReturnTheirStatusAndLeaveNothingBehind) {
       bool alerted = false;
       for (const auto& r : OSKMessageBoxLog()) alerted |= r.text.find("Bad process status") != std::string::npos;
       EXPECT_TRUE(alerted);
+    }
+  }
+}
+
+
+// Given levels: read and cut, never written; the flags left as they were. Slot 1 holds the
+// block's tool-centre square at each level and slot 3 the stock block's, one group per level.
+TEST_F(Duz3Driver, GivenLevelsAreReadAndTheFlagsLeftAlone) {
+  Part(Info());
+  stock_ = {MeshRef(bi::MeshBlock({-10, -10, 0}, {30, 30, 12}))};
+  ContourRegionSets sets;
+  RenewPathBuffers(sets, true, false, true, false, false);
+  std::vector<double> levels = {8, 4};
+  std::vector<bool> flags = {true};
+  NC_LoopGroups groups;
+  ASSERT_EQ(Duz3ComputePaths(1, sets, levels, flags, groups, true), 0);
+  EXPECT_EQ(levels, (std::vector<double>{8, 4}));
+  EXPECT_EQ(flags, std::vector<bool>{true});
+  ASSERT_EQ(groups.size(), 2u);
+  const double z0 = groups[0]->z, z1 = groups[1]->z;  // a packed record: read by value
+  EXPECT_EQ(z0, 8);
+  EXPECT_EQ(z1, 4);
+  ASSERT_EQ(RgnContainerCount(sets[0]), 2);
+  ASSERT_EQ(RgnContainerCount(sets[2]), 2);
+  for (int k = 0; k < 2; ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_EQ(sets[0]->regions[size_t(k)]->z(), levels[size_t(k)]);
+    ExpectBlockLoop(*sets[0]->regions[size_t(k)], kFlat.radius);
+    // The stock block is 40 wide about the part's centre: its square, offset by the cutter.
+    const std::vector<Poly> stock = RegionPolys(*sets[2]->regions[size_t(k)], 0.05);
+    ASSERT_EQ(stock.size(), 1u);
+    for (const XY& p : stock[0]) {
+      const double out = std::max(std::fabs(p.x - 10), std::fabs(p.y - 10)) - 20;
+      const double corner = std::hypot(std::max(std::fabs(p.x - 10) - 20, 0.0), std::max(std::fabs(p.y - 10) - 20, 0.0));
+      EXPECT_NEAR(std::max(out, corner), kFlat.radius, 2 * kTol);
+    }
+  }
+}
+
+// Computed levels come from the part getter with their flat flags; the last level's flag is
+// cleared. Without slot 1 the getter is still run through its levels and no loop is written.
+TEST_F(Duz3Driver, ComputedLevelsFillTheListAndTheFlagsWithTheLastFlagClear) {
+  trOpInfo info = Info();
+  info.set(OpInfoDuz3::kFlatLevels, uint8_t(1));
+  info.set(OpInfoDuz3::kLevelFlags, uint8_t(1));
+  Part(info);
+  UseGetter({9, 6, 3}, {true, false, true});
+  for (bool slot1 : {true, false}) {
+    SCOPED_TRACE(slot1);
+    ContourRegionSets sets;
+    RenewPathBuffers(sets, slot1, false, false, false, false);
+    std::vector<double> levels = {1, 2, 3, 4, 5};
+    std::vector<bool> flags;
+    NC_LoopGroups groups;
+    ASSERT_EQ(Duz3ComputePaths(1, sets, levels, flags, groups, false), 0);
+    EXPECT_EQ(levels, (std::vector<double>{9, 6, 3}));
+    if (slot1) {
+      EXPECT_EQ(flags, (std::vector<bool>{true, false, false}));
+      EXPECT_EQ(RgnContainerCount(sets[0]), 3);
+      EXPECT_EQ(groups.size(), 3u);
+    } else {
+      // Without part loops there are no flat levels to use: no flags, and the getter was run
+      // through its levels to their end, once.
+      EXPECT_TRUE(flags.empty());
+      EXPECT_EQ(sets[0], nullptr);
+      EXPECT_TRUE(groups.empty());
+      EXPECT_EQ(getter_->ends, 1);
+    }
+  }
+}
+
+// Until the Z levels register the part getter, computed levels end the run with -5265: never an
+// empty success, with or without slot 1 (whose absence would otherwise ask a failing getter for
+// ever).
+TEST_F(Duz3Driver, WithoutARegisteredPartGetterComputedLevelsFail) {
+  Part(Info());
+  SetFirstPartZGetterFactory({});
+  for (bool slot1 : {true, false}) {
+    SCOPED_TRACE(slot1);
+    ContourRegionSets sets;
+    RenewPathBuffers(sets, slot1, false, false, false, false);
+    std::vector<double> levels;
+    std::vector<bool> flags;
+    NC_LoopGroups groups;
+    EXPECT_EQ(Duz3ComputePaths(1, sets, levels, flags, groups, false), kDuz3GetterFailed);
+    EXPECT_TRUE(RgnSetEmpty(sets[0]));
+  }
+}
+
+// The cutter's allowances: the normal one widens the reach, the radial one the radius unless it
+// is below 0, when the tool's own radius is used.
+TEST_F(Duz3Driver, TheAllowancesMoveTheLoopsAndANegativeRadialOneCountsAsZero) {
+  struct Case {
+    double radial, normal, reach;
+  } cases[] = {{0, 0, 3}, {-0.5, 0, 3}, {0.5, 0, 3.5}, {0, 0.25, 3.25}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.radial << " " << c.normal);
+    Part(Info(c.radial, c.normal));
+    ContourRegionSets sets;
+    RenewPathBuffers(sets, true, false, false, false, false);
+    std::vector<double> levels = {5};
+    std::vector<bool> flags;
+    NC_LoopGroups groups;
+    ASSERT_EQ(Duz3ComputePaths(1, sets, levels, flags, groups, true), 0);
+    ASSERT_EQ(RgnContainerCount(sets[0]), 1);
+    ExpectBlockLoop(*sets[0]->regions[0], c.reach);
+  }
+}
+
+// Slots 4 and 2 are written after the stock pass, and not at all when it fails; what the part
+// pass wrote stays.
+TEST_F(Duz3Driver, AFailedStockPassWritesNeitherTheBoundaryNorTheOutlineSlots) {
+  Part(Info());
+  stock_ = {MeshRef(bi::MeshBlock({-10, -10, 0}, {30, 30, 12}))};
+  int boundary = 0, outlines = 0;
+  std::vector<double> seen;
+  Duz3ServiceHooks::Get().processGeoRegions = [&](int16_t, const std::vector<double>& l, bool flag, CRgnContainer** a,
+                                                  CRgnContainer** b) {
+    ++boundary;
+    seen = l;
+    EXPECT_TRUE(flag);  // no process levels
+    EXPECT_NE(*a, nullptr);
+    EXPECT_NE(*b, nullptr);
+  };
+  Duz3ServiceHooks::Get().solidOutlines = [&](int16_t, const std::vector<double>&, CRgnContainer** s) {
+    ++outlines;
+    EXPECT_NE(*s, nullptr);
+    return int32_t(0);
+  };
+  for (bool stop : {false, true}) {
+    SCOPED_TRACE(stop);
+    boundary = outlines = 0;
+    UseGetter({8, 4});
+    if (stop) {
+      // The stop is asked for as the part's getter reaches its end: the stock tessellation sees it.
+      SetInterruptMode(1);
+      onEnd_ = [] {
+        PostEventRecord(Escape());
+        NC_ResetStopPoll();
+      };
+    }
+    ContourRegionSets sets;
+    RenewPathBuffers(sets, true, true, true, true, false);
+    std::vector<double> levels;
+    std::vector<bool> flags;
+    NC_LoopGroups groups;
+    const int16_t status = Duz3ComputePaths(1, sets, levels, flags, groups, false);
+    onEnd_ = nullptr;
+    FlushEvents(everyEvent, 0);
+    SetInterruptMode(0);
+    EXPECT_EQ(RgnContainerCount(sets[0]), 2);
+    if (stop) {
+      EXPECT_EQ(status, kDuz3UserStop);
+      EXPECT_TRUE(RgnSetEmpty(sets[2]));
+      EXPECT_EQ(boundary, 0);
+      EXPECT_EQ(outlines, 0);
+    } else {
+      EXPECT_EQ(status, 0);
+      EXPECT_EQ(RgnContainerCount(sets[2]), 2);
+      EXPECT_EQ(boundary, 1);
+      EXPECT_EQ(seen, (std::vector<double>{8, 4}));
+      EXPECT_EQ(outlines, 1);
     }
   }
 }
