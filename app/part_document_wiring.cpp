@@ -22,6 +22,9 @@
 #include "app/task_manager_wiring.h"
 #include "app/utool_wiring.h"
 #include "app/window_helpers.h"
+#include "display/geowindow/geo_pass.h"
+#include "toolpaths/duz3/duz3_driver.h"
+#include "toolpaths/duz3/duz3_services.h"
 #include "document/cs_service_wiring.h"
 #include "document/op_link_queries.h"
 #include "document/operations.h"
@@ -131,6 +134,11 @@ void WirePartDocument() {
   InstallDocumentCSHooks();
   InstallCurveStoreHooks();
   InstallPocketEngineHooks();
+  // The Duz3 engine computes solid contours and pocket sections, drawing through the geometry
+  // window's port.
+  InstallDuz3EngineHooks();
+  Duz3ServiceHooks::Get().isGeoOffscreen = &IsGeoOffscreenInUse;
+  Duz3ServiceHooks::Get().useGeoOffscreen = [](bool on) { UseGeoOffscreen(on); };
   InstallHoleOpCreators();
   InstallContourOpCreator();
   InstallProcessCreationCheck();
