@@ -414,6 +414,16 @@ TopoDS_Shape TestBody(int kind) {
           BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(0.02, 0.02, 0), gp_Dir(0, 0, 1)), 0.005, 0.02).Shape();
       return BRepAlgoAPI_Fuse(block, boss).Shape();
     }
+    case 9: {
+      const TopoDS_Shape block = BRepPrimAPI_MakeBox(gp_Pnt(0, 0, 0), gp_Pnt(0.06, 0.04, 0.01)).Shape();
+      const TopoDS_Shape pin =
+          BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(0.015, 0.02, -0.01), gp_Dir(0, 0, 1)), 0.005, 0.03).Shape();
+      const TopoDS_Shape boss =
+          BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(0.045, 0.02, 0), gp_Dir(0, 0, 1)), 0.005, 0.02).Shape();
+      return BRepAlgoAPI_Fuse(BRepAlgoAPI_Cut(block, pin).Shape(), boss).Shape();
+    }
+    case 10:
+      return BRepPrimAPI_MakeBox(gp_Pnt(-0.005, -0.005, 0), gp_Pnt(0.065, 0.045, 0.025)).Shape();
     case 7: {
       TopoDS_Compound c;
       BRep_Builder b;

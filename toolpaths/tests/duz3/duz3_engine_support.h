@@ -34,6 +34,7 @@
 #include "toolpaths/pocket/region_offset.h"
 #include "toolpaths/solidsupport/z_getters.h"
 #include "toolpaths/tests/holes/holes_test_support.h"
+#include "toolpaths/tests/nckernel/zcut_test_support.h"
 
 namespace duz3test {
 
@@ -174,10 +175,8 @@ class Duz3PartTest : public holetest::HolePartTest {
 };
 
 // The polygons of a region's shapes, arcs cut into chords of at most step.
-struct XY {
-  double x, y;
-};
-using Poly = std::vector<XY>;
+using zcuttest::Poly;
+using zcuttest::XY;
 inline std::vector<Poly> RegionPolys(CPathRgn& region, double step) {
   std::vector<Poly> out;
   for (int32_t s = 0; s < region.shape_count(); ++s) {
