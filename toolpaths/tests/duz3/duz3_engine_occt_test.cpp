@@ -217,4 +217,55 @@ TEST_F(Duz3Occt, RunsThatCannotBeMadeOnTheSolidsReturnTheirStatus) {
   }
 }
 
+
+// The sections of one solid: the flat cutter's tool-centre loops offset back onto the solid,
+// every motion of move class 1. Oracles: the cylinder's circle and the block's rectangle.
+TEST_F(Duz3Occt, SolidOutlinesAreTheSectionsOfACylinderAndOfABlock) {
+  struct Case {
+    int kind;
+    Poly section;
+  } cases[] = {{1, {}}, {0, Rect(0, 0, 40, 30)}};
+  Poly circle;
+  for (int i = 0; i < 512; ++i) circle.push_back({10 * std::cos(2 * M_PI * i / 512), 10 * std::sin(2 * M_PI * i / 512)});
+  cases[0].section = circle;
+  const std::vector<double> levels = {15, 10, 5};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    const SolidBodyRef body = Body(c.kind);
+    CRgnContainer* out = nullptr;
+    OpenRgnPath(&out, 2, -1, 1, true);
+    ASSERT_EQ(Duz3BodySections(body.body(), kFlat.number, Info(), 1, levels, &out), 0);
+    ASSERT_EQ(RgnContainerCount(out), 3);
+    for (size_t k = 0; k < 3; ++k) {
+      SCOPED_TRACE(levels[k]);
+      CPathRgn& r = *out->regions[k];
+      EXPECT_NEAR(r.z(), levels[k], 1e-9);
+      const std::vector<Poly> got = RegionPolys(r, 0.1);
+      ASSERT_EQ(got.size(), 1u);
+      EXPECT_LE(Hausdorff(got[0], c.section), kTol);
+      CPathShapeReader shape(r, 0);
+      CFeature f;
+      int motions = 0;
+      for (shape.reset(); !shape.at_end(); shape.next()) {
+        shape.current(f);
+        if (!IsPathMotionType(f.type)) continue;
+        ++motions;
+        EXPECT_EQ(f.nibble(0), 1);
+      }
+      EXPECT_GT(motions, 0);
+    }
+    CloseRgnPath(&out);
+  }
+}
+
+// No level: 0 at once, nothing made, for a solid that does not even exist.
+TEST_F(Duz3Occt, SolidOutlinesOfNoLevelAreNothing) {
+  CRgnContainer* out = nullptr;
+  OpenRgnPath(&out, 2, -1, 1, true);
+  EXPECT_EQ(Duz3SolidOutline(12345, kFlat.number, Info(), 1, {}, &out), 0);
+  EXPECT_TRUE(RgnContainerIsEmpty(out));
+  EXPECT_EQ(Duz3SolidOutline(1, kNoTool.number, Info(), 1, {}, &out), 0);
+  CloseRgnPath(&out);
+}
+
 }  // namespace
