@@ -10,6 +10,7 @@
 #include "document/op_info_setters.h"
 #include "document/process_class.h"
 #include "platform/os.h"
+#include "platform/util.h"
 #include "toolpaths/nckernel/nc_memory.h"
 #include "toolpaths/tests/duz3/duz3_engine_support.h"
 
@@ -377,6 +378,49 @@ TEST_F(Duz3Driver, AFailedStockPassWritesNeitherTheBoundaryNorTheOutlineSlots) {
       EXPECT_EQ(outlines, 1);
     }
   }
+}
+
+
+// The run's progress bar: 0.05 for the collection, 0.4 for each tessellation, 0.1 for each
+// preparation, 0.7 for the part cut and 0.5 around the whole stock pass, each of what is left.
+// Read where the run hands over to a service: after the collection, when the part getter is made,
+// and when the boundary regions are written after the stock pass.
+TEST_F(Duz3Driver, TheProgressWeightsOfTheRunsPhases) {
+  Part(Info());
+  stock_ = {MeshRef(bi::MeshBlock({-10, -10, 0}, {30, 30, 12}))};
+  static std::vector<double> seen;
+  seen.clear();
+  const auto saved = Duz3BodyHooks::Get().collectBodies;
+  Duz3BodyHooks::Get().collectBodies = [saved](std::vector<SolidBodyRef>& p, std::vector<SolidBodyRef>& s) {
+    saved(p, s);
+    CUtProgress* bar = UtCurrentProgress();
+    ASSERT_NE(bar, nullptr);
+    bar->set(1);  // the end of the collection's share
+    seen.push_back(bar->fraction());
+  };
+  SetFirstPartZGetterFactory([](int16_t, std::shared_ptr<CTessInfo>, double, const std::vector<double>&, bool,
+                                uint8_t) {
+    seen.push_back(UtCurrentProgress()->fraction());
+    return std::make_shared<CNonPartZGetter>(std::vector<double>{8, 4}, kTol);
+  });
+  Duz3ServiceHooks::Get().processGeoRegions = [](int16_t, const std::vector<double>&, bool, CRgnContainer**,
+                                                 CRgnContainer**) { seen.push_back(UtCurrentProgress()->fraction()); };
+  ContourRegionSets sets;
+  RenewPathBuffers(sets, true, false, true, true, false);
+  std::vector<double> levels;
+  std::vector<bool> flags;
+  NC_LoopGroups groups;
+  ASSERT_EQ(Duz3ComputePaths(1, sets, levels, flags, groups, false), 0);
+  // Each push takes its weight of what is left of the level around it.
+  auto share = [](double lo, double hi, double w) { return lo + w * (hi - lo); };
+  const double collected = share(0, 1, 0.05);
+  const double tessellated = share(collected, 1, 0.4);
+  const double cut = share(share(tessellated, 1, 0.1), 1, 0.7);
+  const double stock = share(cut, 1, 0.5);
+  ASSERT_EQ(seen.size(), 3u);
+  EXPECT_NEAR(seen[0], collected, 1e-12);
+  EXPECT_NEAR(seen[1], tessellated, 1e-12);
+  EXPECT_NEAR(seen[2], stock, 1e-12);
 }
 
 }  // namespace
