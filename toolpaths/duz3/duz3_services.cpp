@@ -4,6 +4,8 @@
 #include <functional>
 
 #include "solids/selection/sel_code_cache.h"
+#include "solids/selection/solid_list.h"
+#include "solids/table/solid_table.h"
 #include "toolpaths/duz3/body_collection.h"
 #include "toolpaths/solidsupport/pass_links.h"
 
@@ -13,8 +15,10 @@ Duz3ServiceHooks& Duz3ServiceHooks::Get() {
 }
 
 bool HasNonSolidBody() {
-  auto& h = Duz3ServiceHooks::Get();
-  return h.hasNonSolidBody && h.hasNonSolidBody();
+  const CSolidList& l = GetSolidSelectList();
+  for (int n = 0; n < l.Count(kSolidListAny); ++n)
+    if (!IsSolidBody(l.NthSolid(n))) return true;
+  return false;
 }
 
 void CollectFlatFaceZs(const std::vector<SolidBodyRef>& bodies, std::vector<double>& levels) {

@@ -11,8 +11,6 @@ class SolidBodyRef;
 struct CRgnContainer;
 
 struct Duz3ServiceHooks {
-  // A solid the face selection list refers to is not a true solid. Default: false.
-  std::function<bool()> hasNonSolidBody;
   // The middle Z of every selected upward flat face of the bodies, highest first. Default:
   // none.
   std::function<void(const std::vector<SolidBodyRef>& bodies, std::vector<double>& levels)> flatFaceLevels;
@@ -33,6 +31,8 @@ struct Duz3ServiceHooks {
   static Duz3ServiceHooks& Get();
 };
 
+// A solid that the current face selection list refers to is not a true solid (a sheet, wire or
+// facet body); false for an empty list.
 bool HasNonSolidBody();
 // Appends the levels, then sorts the list highest first.
 void CollectFlatFaceZs(const std::vector<SolidBodyRef>& bodies, std::vector<double>& levels);

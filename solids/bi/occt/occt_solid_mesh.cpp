@@ -10,6 +10,7 @@
 #include <BRepAdaptor_Surface.hxx>
 #include <BRepAlgoAPI_Cut.hxx>
 #include <BRepAlgoAPI_Fuse.hxx>
+#include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_NurbsConvert.hxx>
 #include <BRepGProp_Face.hxx>
 #include <BRepLProp_SLProps.hxx>
@@ -32,6 +33,7 @@
 #include <TopoDS_Compound.hxx>
 #include <TopoDS_Edge.hxx>
 #include <gp_Cone.hxx>
+#include <gp_Pln.hxx>
 #include <gp_Cylinder.hxx>
 #include <gp_Sphere.hxx>
 #include <gp_Torus.hxx>
@@ -424,6 +426,8 @@ TopoDS_Shape TestBody(int kind) {
     }
     case 10:
       return BRepPrimAPI_MakeBox(gp_Pnt(-0.005, -0.005, 0), gp_Pnt(0.065, 0.045, 0.025)).Shape();
+    case 11:
+      return BRepBuilderAPI_MakeFace(gp_Pln(up), 0, 0.06, 0, 0.04).Shape();
     case 7: {
       TopoDS_Compound c;
       BRep_Builder b;

@@ -128,6 +128,26 @@ void* RefusingRealloc(void* p, size_t n) { return gLeft == 0 ? nullptr : (gLeft 
 
 EventRecord Escape() { return EventRecord{keyDown, intptr_t(0x1B) | (0x35 << 8), 1, Point{0, 0}, 0}; }
 
+// The selection walk over solids of the table: a sheet among the selected solids is found
+// wherever it stands, and only while it is selected.
+TEST_F(Duz3Driver, ASheetInTheFaceSelectionIsFoundOnlyWhileSelected) {
+  Part(Info());
+  BodySelection sel;
+  EXPECT_FALSE(HasNonSolidBody()) << "empty selection";
+  const int32_t block = sel.Select(part_[0].body());
+  EXPECT_TRUE(IsSolidBody(block));
+  EXPECT_FALSE(HasNonSolidBody()) << "a solid alone";
+  const int32_t sheet = sel.Select(MeshSheet(10));
+  EXPECT_FALSE(IsSolidBody(sheet));
+  EXPECT_TRUE(HasNonSolidBody()) << "the sheet after the solid";
+  BodySelection::Drop(block);
+  EXPECT_TRUE(HasNonSolidBody()) << "the sheet alone";
+  sel.Select(MeshRef(bi::MeshBlock({30, 0, 0}, {40, 10, 10})).body());
+  EXPECT_TRUE(HasNonSolidBody()) << "the sheet before a solid";
+  BodySelection::Drop(sheet);
+  EXPECT_FALSE(HasNonSolidBody()) << "the sheet dropped";
+}
+
 // Each run that cannot be made: its status, and the caches cleared, the offscreen flag restored
 // and the total timer stopped whichever way it ended. A sheet body is refused before anything is
 // touched, the timer included.
@@ -140,8 +160,13 @@ TEST_F(Duz3Driver, FailingRunsReturnTheirStatusAndLeaveNothingBehind) {
     bool touched;
   };
   const Case cases[] = {
-      {"sheet body", [](Duz3Driver&) { Duz3ServiceHooks::Get().hasNonSolidBody = [] { return true; }; }, 1,
-       kDuz3SheetBody, false},
+      {"sheet body in the face selection",
+       [](Duz3Driver& t) {
+         t.selection_ = std::make_unique<BodySelection>();
+         t.selection_->Select(t.part_[0].body());
+         t.selection_->Select(MeshSheet(10));
+       },
+       1, kDuz3SheetBody, false},
       {"no lump in reach", [](Duz3Driver& t) { t.farRegions_ = true; }, 1, kDuz3NoMaterial, true},
       {"no valid tool", [](Duz3Driver& t) { t.Part(Info(), kNoTool.number); }, 1, kDuz3BadTool, true},
       {"no such process", [](Duz3Driver&) { qvi_SetSilent(0); }, 77, kDuz3BadTool, true},
@@ -193,7 +218,7 @@ TEST_F(Duz3Driver, FailingRunsReturnTheirStatusAndLeaveNothingBehind) {
     FlushEvents(everyEvent, 0);
     SetInterruptMode(0);
     GetDebugSwitches() = DebugSwitches{};
-    Duz3ServiceHooks::Get().hasNonSolidBody = nullptr;
+    selection_.reset();
     EXPECT_EQ(status, c.status);
     EXPECT_TRUE(RgnSetEmpty(sets[0]));
     EXPECT_TRUE(groups.empty());

@@ -12,7 +12,7 @@ namespace {
 using namespace duz3test;
 using namespace zcuttest;
 
-enum { kPartBody = 9, kStockBody = 10 };
+enum { kPartBody = 9, kStockBody = 10, kSheetBody = 11 };
 constexpr double kTol = 0.01;
 constexpr double kHoleX = 15, kBossX = 45, kAxisY = 20, kR = 5;
 
@@ -58,6 +58,7 @@ class Duz3Occt : public Duz3PartTest {
     stock_ = {Body(kStockBody)};
   }
   void TearDown() override {
+    selection_.reset();
     part_.clear();
     stock_.clear();
     if (body_) {
@@ -178,8 +179,13 @@ TEST_F(Duz3Occt, RunsThatCannotBeMadeOnTheSolidsReturnTheirStatus) {
     std::function<void(Duz3Occt&)> arrange;
     int16_t tool, status;
   } cases[] = {
-      {"sheet body", [](Duz3Occt&) { Duz3ServiceHooks::Get().hasNonSolidBody = [] { return true; }; }, 1,
-       kDuz3SheetBody},
+      {"sheet body in the face selection",
+       [](Duz3Occt& f) {
+         f.selection_ = std::make_unique<BodySelection>();
+         f.selection_->Select(f.part_[0].body());
+         f.selection_->Select(f.Body(kSheetBody).body());
+       },
+       1, kDuz3SheetBody},
       {"no lump in reach", [](Duz3Occt& f) { f.farRegions_ = true; }, 1, kDuz3NoMaterial},
       {"no valid tool", [](Duz3Occt&) {}, kNoTool.number, kDuz3BadTool},
       {"stop in the part cut",
@@ -210,7 +216,7 @@ TEST_F(Duz3Occt, RunsThatCannotBeMadeOnTheSolidsReturnTheirStatus) {
     EXPECT_EQ(Duz3ComputePaths(1, sets, levels, flags, groups, false), c.status);
     EXPECT_TRUE(RgnSetEmpty(sets[0]));
     EXPECT_TRUE(RgnSetEmpty(sets[2]));
-    Duz3ServiceHooks::Get().hasNonSolidBody = nullptr;
+    selection_.reset();
     SetFirstPartZGetterFactory({});
     FlushEvents(everyEvent, 0);
     SetInterruptMode(0);

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "document/opcreate/debug_switches.h"
@@ -21,6 +23,8 @@
 #include "solids/bi/testkit/mesh_body.h"
 #include "solids/bi/testkit/testkit.h"
 #include "solids/selection/sel_code_cache.h"
+#include "solids/selection/solid_list.h"
+#include "solids/table/solid_table.h"
 #include "toolpaths/contour/contour_fields.h"
 #include "toolpaths/contour/region_sets.h"
 #include "toolpaths/duz3/body_collection.h"
@@ -48,6 +52,51 @@ inline constexpr ToolCase kFlat{1, 3, 0}, kBull{2, 3, 1}, kBall{3, 3, 3}, kNoToo
 inline bool& Offscreen() {
   static bool on = true;
   return on;
+}
+
+// The current face selection over solids of the part's table: each body given becomes a solid
+// with its first face selected. The selection is emptied and the table let go at the end.
+class BodySelection {
+ public:
+  BodySelection() {
+    EXPECT_TRUE(LoadSolidTable());
+    GetSolidSelectList().ClearQuiet();
+    GetSolidSelectList().ClearHighlightFlag();  // no display to keep in step
+  }
+  ~BodySelection() {
+    GetSolidSelectList().ClearQuiet();
+    GetSolidSelectList().SetHighlightFlag();
+    DisposeSolidTable();
+  }
+  BodySelection(const BodySelection&) = delete;
+  BodySelection& operator=(const BodySelection&) = delete;
+  int32_t Select(CBiId body) {
+    SolidRec r;
+    r.bodyId = uint64_t(body);
+    r.cs = 1;
+    const int32_t solid = AddSolidToList(r, "selected");
+    EXPECT_GT(solid, 0);
+    const CBiFace f = CBiBody(body).first_topology().first_face();
+    EXPECT_TRUE(f.is());
+    GetSolidSelectList().Add(solid, f.entity(), kSolidListFace, false);
+    return solid;
+  }
+  static void Drop(int32_t solid) { GetSolidSelectList().RemoveBody(solid, false); }
+};
+
+// A sheet of the test kit: one flat square face of two triangles, open all round.
+inline CBiId MeshSheet(double size) {
+  bi::MeshBodySpec s;
+  s.points = {{0, 0, 0}, {size, 0, 0}, {size, size, 0}, {0, size, 0}};
+  s.triangles = {{0, 1, 2}, {0, 2, 3}};
+  const CBiVector up{0, 0, 1};
+  s.normals = {{up, up, up}, {up, up, up}};
+  s.triangleFace = {0, 0};
+  s.faces = {bi::MeshFaceSpec{}};
+  std::string why;
+  const CBiId b = bi::MakeMeshBody(s, &why);
+  EXPECT_NE(uint64_t(b), 0u) << why;
+  return b;
 }
 
 class Duz3PartTest : public holetest::HolePartTest {
@@ -84,6 +133,7 @@ class Duz3PartTest : public holetest::HolePartTest {
     InstallRegionEngineHooks();
   }
   void TearDown() override {
+    selection_.reset();
     RegionEngineHooks::Get().offsetRegion = nullptr;
     RegionEngineHooks::Get().cleanLoopPath = nullptr;
     FlushEvents(everyEvent, 0);
@@ -162,6 +212,7 @@ class Duz3PartTest : public holetest::HolePartTest {
   }
 
   std::vector<SolidBodyRef> part_, stock_;
+  std::unique_ptr<BodySelection> selection_;
   bool farRegions_ = false;
   int collected_ = 0;
 
