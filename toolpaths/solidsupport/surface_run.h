@@ -16,6 +16,7 @@ struct SurfaceRunState {
   double gapTolerance = 0.00001;
   int32_t showPasses = 0;
   int32_t immediateLinks = 0;
+  int32_t engineMode = 3;  // the mode reported to the engine bridge
   SurfaceModel* model = nullptr;
   TessellationSet* tessellation = nullptr;
   // SetStockFaceExtent: the XY extent of the stock faces' boxes (empty: maxima -3.4e38).
