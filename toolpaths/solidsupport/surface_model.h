@@ -10,14 +10,6 @@
 
 struct SBiTesselNode;
 
-// Face classes.
-enum : int32_t {
-  kFaceDrive = 1,    // a selected part face: machined
-  kFaceCheck = 2,    // an unselected part face: kept clear of
-  kFaceStock = 3,
-  kFaceFixture = 5,
-};
-
 // One gathered face; plain data, copied whole.
 struct FaceEntry {
   uint32_t face = 0;  // the face's session tag (CBiEntity::entity)
@@ -26,7 +18,7 @@ struct FaceEntry {
   // The face's box in the operation CS grown by its offset; set only when boxes were asked.
   double maxX = 0, maxY = 0;
   double minX = 0, minY = 0;
-  int32_t faceClass = 0;
+  int32_t faceClass = 0;  // kFaceClassDrive ... (toolpaths/solidsupport/face_info.h)
   int32_t isSolidBody = 0;  // 1 for a body with volume, 0 for a sheet
 };
 

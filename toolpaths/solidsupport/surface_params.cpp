@@ -10,6 +10,7 @@
 #include "geometry/plane_geom.h"
 #include "machine/workpieces/wp_table.h"
 #include "tools/keys/tool_info.h"
+#include "toolpaths/solidsupport/face_info.h"
 #include "toolpaths/solidsupport/surface_model.h"
 #include "toolpaths/solidsupport/surface_run.h"
 
@@ -112,10 +113,10 @@ int16_t FillSurfaceParams(int32_t tool, const trOpInfo& info, SurfaceParams& par
 
 double ToleranceOfFaceClass(int32_t faceClass, const SurfaceParams& p) {
   switch (faceClass) {
-    case kFaceDrive: return p.driveTolerance;
-    case kFaceCheck: return p.checkTolerance;
-    case kFaceStock: return p.stockTolerance;
-    case kFaceFixture: return p.fixtureTolerance;
+    case kFaceClassDrive: return p.driveTolerance;
+    case kFaceClassCheck: return p.checkTolerance;
+    case kFaceClassStock: return p.stockTolerance;
+    case kFaceClassFixture: return p.fixtureTolerance;
     default: return 0;
   }
 }

@@ -1,5 +1,6 @@
 // The face lists, the model and the tessellation set of a surfacing run: growth and exact fit of
 // the lists, the current pointers, and the release order of the tessellations.
+#include "toolpaths/solidsupport/face_info.h"
 #include "toolpaths/solidsupport/surface_model.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +15,7 @@
 
 namespace {
 
-FaceEntry Entry(uint32_t face, int32_t cls = kFaceDrive) {
+FaceEntry Entry(uint32_t face, int32_t cls = kFaceClassDrive) {
   FaceEntry e;
   e.face = face;
   e.solid = 1;

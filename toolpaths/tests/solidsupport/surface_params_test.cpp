@@ -15,6 +15,7 @@
 #include "machine/workpieces/wp_table.h"
 #include "tools/keys/tool_info.h"
 #include "tools/tests/tool_test_support.h"
+#include "toolpaths/solidsupport/face_info.h"
 #include "toolpaths/solidsupport/surface_model.h"
 #include "toolpaths/solidsupport/surface_run.h"
 
@@ -197,10 +198,10 @@ TEST_F(SurfaceParamsTest, TheRecordFromASurfaceProcess) {
   EXPECT_DOUBLE_EQ(PathTolerance(), 0.0001);
   EXPECT_DOUBLE_EQ(GapTolerance(), 0.00001);
   EXPECT_EQ(SurfaceRun().engineMode, 3);
-  EXPECT_DOUBLE_EQ(ToleranceOfFaceClass(kFaceDrive, p), 0.001);
-  EXPECT_DOUBLE_EQ(ToleranceOfFaceClass(kFaceCheck, p), 0.002);
-  EXPECT_DOUBLE_EQ(ToleranceOfFaceClass(kFaceStock, p), 0.003);
-  EXPECT_DOUBLE_EQ(ToleranceOfFaceClass(kFaceFixture, p), 0.004);
+  EXPECT_DOUBLE_EQ(ToleranceOfFaceClass(kFaceClassDrive, p), 0.001);
+  EXPECT_DOUBLE_EQ(ToleranceOfFaceClass(kFaceClassCheck, p), 0.002);
+  EXPECT_DOUBLE_EQ(ToleranceOfFaceClass(kFaceClassStock, p), 0.003);
+  EXPECT_DOUBLE_EQ(ToleranceOfFaceClass(kFaceClassFixture, p), 0.004);
   EXPECT_EQ(ToleranceOfFaceClass(4, p), 0);
 }
 
