@@ -55,3 +55,9 @@ void LevelCrossings::Init(int32_t u, int32_t v) {
   TArrayResize(crossings, 0, false);
   TArrayReserve(crossings, 4 * (u + v) + 100);
 }
+
+BoxList BoxListOf(const CBox3d& box) {
+  BoxList l;
+  l.MergeBox(box);
+  return l;
+}

@@ -7,6 +7,7 @@
 
 #include "geometry/plane_geom.h"
 #include "geometry/tarray.h"
+#include "pathdata/intervals/interval_lists.h"
 
 #pragma pack(push, 1)
 struct ChainPoint {
@@ -38,6 +39,14 @@ struct ValueArray : TArray<double> {
   // A copy of other, then ordered: non-increasing when `falling`, else non-decreasing (sorted
   // and reversed unless already in that order).
   void AssignOrdered(const ValueArray& other, bool falling);
+};
+
+// The two families of scan lines of a grid: their counts and coordinate lists (growth bases u
+// and v), empty at first.
+struct ScanGrid {
+  int32_t u = 0, v = 0;
+  ValueArray us, vs;
+  ScanGrid(int32_t nu, int32_t nv) : u(nu), v(nv), us(nu), vs(nv) {}
 };
 
 // Depth levels: new ones are {0, 0, 0}.
@@ -72,3 +81,6 @@ using LevelCrossingsList = TArray<LevelCrossings>;
 // Chains of points (one list per chain) and untyped pointers (tessellation entries, cut pieces).
 using PassChainList = TArray<TaggedPointList>;
 using PointerList = TArray<void*>;
+
+// A box list of one box (its Z extent made 0, as every merged box).
+BoxList BoxListOf(const CBox3d& box);

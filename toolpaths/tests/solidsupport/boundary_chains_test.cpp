@@ -286,6 +286,21 @@ TEST(PointLists, LevelsAndCrossingListsStartEmpty) {
   EXPECT_EQ(batch[1].crossings[0].mark, 0) << "copies are deep";
 }
 
+TEST(PointLists, ScanGridsAndOneBoxLists) {
+  ScanGrid g(4, 32);
+  EXPECT_EQ(g.u, 4);
+  EXPECT_EQ(g.v, 32);
+  EXPECT_TRUE(g.us.empty());
+  EXPECT_EQ(g.us.growth, 4);
+  EXPECT_EQ(g.vs.growth, 32);
+  const BoxList l = BoxListOf(CBox3d{{2, 3, 5}, {1, 1, -4}});
+  ASSERT_EQ(l.count(), 1);
+  EXPECT_EQ(l.boxes[0].max.x, 2);
+  EXPECT_EQ(l.boxes[0].min.y, 1);
+  EXPECT_EQ(l.boxes[0].max.z, 0);
+  EXPECT_EQ(l.boxes[0].min.z, 0);
+}
+
 class LinkScans : public readtest::PathDocFixture {};
 
 TEST_F(LinkScans, ScansStopAtTheLinkMarkers) {
