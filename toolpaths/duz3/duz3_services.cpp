@@ -7,6 +7,7 @@
 #include "solids/selection/solid_list.h"
 #include "solids/table/solid_table.h"
 #include "toolpaths/duz3/body_collection.h"
+#include "toolpaths/solidsupport/face_gather.h"
 #include "toolpaths/solidsupport/pass_links.h"
 
 Duz3ServiceHooks& Duz3ServiceHooks::Get() {
@@ -22,9 +23,7 @@ bool HasNonSolidBody() {
 }
 
 void CollectFlatFaceZs(const std::vector<SolidBodyRef>& bodies, std::vector<double>& levels) {
-  auto& h = Duz3ServiceHooks::Get();
-  if (h.flatFaceLevels) h.flatFaceLevels(bodies, levels);
-  std::sort(levels.begin(), levels.end(), std::greater<double>());
+  GetFlatFaceLevels(bodies, levels);
 }
 
 bool GetProcessGeoZs(int16_t process, std::vector<double>& levels) {

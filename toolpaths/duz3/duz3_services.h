@@ -11,9 +11,6 @@ class SolidBodyRef;
 struct CRgnContainer;
 
 struct Duz3ServiceHooks {
-  // The middle Z of every selected upward flat face of the bodies, highest first. Default:
-  // none.
-  std::function<void(const std::vector<SolidBodyRef>& bodies, std::vector<double>& levels)> flatFaceLevels;
   // The levels of the process geometry; false when it has no valid geometry. Default: false.
   std::function<bool(int16_t process, std::vector<double>& levels)> processGeoLevels;
   // The process geometry as regions at every level (flag set: both geometries into a and b;
@@ -34,7 +31,8 @@ struct Duz3ServiceHooks {
 // A solid that the current face selection list refers to is not a true solid (a sheet, wire or
 // facet body); false for an empty list.
 bool HasNonSolidBody();
-// Appends the levels, then sorts the list highest first.
+// Appends the middle Z of every selected upward flat face of the bodies (one per level), then
+// sorts the list highest first.
 void CollectFlatFaceZs(const std::vector<SolidBodyRef>& bodies, std::vector<double>& levels);
 // Empties the list; true with the process geometry's levels in it.
 bool GetProcessGeoZs(int16_t process, std::vector<double>& levels);

@@ -20,6 +20,7 @@
 #include "toolpaths/nckernel/nc_tess_zcut.h"
 #include "toolpaths/nckernel/offset_facet.h"
 #include "toolpaths/nckernel/switch_names.h"
+#include "toolpaths/solidsupport/face_gather.h"
 #include "toolpaths/solidsupport/face_info.h"
 #include "toolpaths/solidsupport/z_getters.h"
 
@@ -71,9 +72,14 @@ void NC_TessSet_Resize(NC_TessSet* set, int32_t n, bool exact) {
 
 void TessellateFaces(const SolidBodyRef& ref, const CFaceInfo& info, std::vector<NC_TessFace>& list) {
   list.clear();
-  if (!ref) return;
-  for (const NC_TessFace& f : NC_TessFaces_OfBody(ref.body(), 0))
-    if (info.FaceClass(CBiEntity(f.entity)) != 0) list.push_back(f);
+  RefBody rb;
+  if (!OpenRefBody(ref, rb)) return;
+  // Every face of the body, walls and undersides included: the cutter meets them all.
+  FaceEntryList faces;
+  GatherBodyFaces(ref, info, false, true, false, faces);
+  const UBiEntity body = CBiBody(rb.body).entity();
+  for (int32_t i = 0; i < faces.count; ++i)
+    if (faces[i].faceClass != 0) list.push_back({UBiEntity(faces[i].face), int16_t(faces[i].solidCS), body});
 }
 
 int32_t TessellateBodies(const std::vector<SolidBodyRef>& bodies, std::shared_ptr<NC_Tool> cutter, double floorZ,

@@ -173,6 +173,27 @@ TEST_F(Duz3Occt, ATestPartGetterGivesItsLevelsBackWithTheSameLoops) {
   ExpectPartAndStock(sets, t.zs, t.tool.radius);
 }
 
+// The part getter is handed the selected upward flat faces' levels: the boss's top at 20 and the
+// block's top at 10, highest first; the block's underside faces away and the hole has no floor.
+TEST_F(Duz3Occt, ThePartGetterIsGivenTheLevelsOfTheSelectedUpwardFlatFaces) {
+  std::vector<double> handed;
+  SetFirstPartZGetterFactory([&handed](int16_t, std::shared_ptr<CTessInfo>, double, const std::vector<double>& flatZs,
+                                       bool, uint8_t) {
+    handed = flatZs;
+    return std::make_shared<GivenGetter>(std::vector<double>{8}, kTol);
+  });
+  MakeProcess(1, Info(), kFlat.number);
+  ContourRegionSets sets;
+  RenewPathBuffers(sets, true, false, true, false, false);
+  std::vector<double> levels;
+  std::vector<bool> flags;
+  NC_LoopGroups groups;
+  ASSERT_EQ(Duz3ComputePaths(1, sets, levels, flags, groups, false), 0);
+  ASSERT_EQ(handed.size(), 2u);
+  EXPECT_NEAR(handed[0], 20, 1e-6);
+  EXPECT_NEAR(handed[1], 10, 1e-6);
+}
+
 TEST_F(Duz3Occt, RunsThatCannotBeMadeOnTheSolidsReturnTheirStatus) {
   struct Case {
     const char* name;
