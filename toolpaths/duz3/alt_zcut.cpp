@@ -201,7 +201,22 @@ int32_t NC_Tess_ZCut_3(NC_Tess* t, int32_t n, const double* z, const int32_t* mo
         last = i;
       }
     std::vector<int32_t> bad(size_t(2 * n + 8));
-    for (;;) {
+    // The tree dump is for looking at the levels as they came out: nothing is recut, the
+    // inconsistent levels are only shown by their boxes.
+    const bool dumpOnly = DebugMode() && NC_SwitchOn("SHOW2_R");
+    if (dumpOnly) {
+      NC_LoopNode_Dump(&root);
+      int32_t badCount = 0;
+      NC_LoopNode_CheckLevels(&root, bad.data(), &badCount);
+      for (int32_t k = 0; k < badCount; ++k) {
+        const int32_t i = bad[size_t(k)];
+        if (i < 0 || i >= n) continue;
+        NC_Box2 box;
+        NC_LGroup_UpdateBox(&groups[i], &box);
+        NC_Box2_ShowNet(&box, 0, groups[i].z);
+      }
+    }
+    while (!dumpOnly) {
       int32_t badCount = 0, topCount = 0;
       std::vector<int32_t> top(size_t(2 * n + 8));
       const bool topOk = last < 0 || NC_LoopNode_CheckTop(&root, last, top.data(), &topCount);

@@ -5,6 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+
 #include "toolpaths/nckernel/nc_facets.h"
 #include "toolpaths/nckernel/nc_loop.h"
 #include "toolpaths/nckernel/nc_loop_group.h"
@@ -72,6 +77,49 @@ TEST_F(AltZCut, TheFixedLevelCutGivesTheBlocksLoopAtEveryLevel) {
     ExpectBlockLoop(&groups[size_t(i)]);
     EXPECT_EQ(groups[size_t(i)].retried, 0);
   }
+}
+
+// With the tree dump switched on the NET pass writes the tree of the three levels to
+// "TREESTUFF.txt" (a block for the root and one for each level's loop) and leaves the loops as
+// they were cut; without it, or outside debug mode, nothing is written.
+TEST_F(AltZCut, TheTreeDumpOfTheNetPassWritesEveryNodeAndKeepsTheLoops) {
+  const std::string path = NC_TreeStuffPath();
+  ASSERT_FALSE(path.empty());
+  struct Case {
+    const char* switches;
+    bool debug;  // the debug marker found
+    int blocks;
+  } cases[] = {{"/P/SHOW2_R/", true, 4}, {"/P/", true, 0}, {"/P/SHOW2_R/", false, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.switches << c.debug);
+    std::remove(path.c_str());
+    Switches(c.switches);
+    GetDebugSwitches().found = c.debug ? 1 : 0;
+    NC_Tess* t = Block();
+    ASSERT_TRUE(t);
+    const double z[3] = {8, 5, 2};
+    std::vector<NC_LoopGroup> groups(3);
+    ASSERT_EQ(NC_Tess_ZCut_3(t, 3, z, nullptr, groups.data()), 0);
+    for (int i = 0; i < 3; ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_EQ(Z(groups[size_t(i)]), z[i]);
+      ExpectBlockLoop(&groups[size_t(i)]);
+      EXPECT_EQ(groups[size_t(i)].retried, 0);
+    }
+    std::ifstream in(path);
+    std::stringstream text;
+    if (in) text << in.rdbuf();
+    const std::string dump = text.str();
+    int blocks = 0;
+    for (size_t at = dump.find(" ***** "); at != std::string::npos; at = dump.find(" ***** ", at + 1)) ++blocks;
+    EXPECT_EQ(blocks, c.blocks);
+    if (c.blocks == 0) continue;
+    EXPECT_EQ(dump.rfind(" \n ***** \n       node ", 0), 0u);
+    EXPECT_NE(dump.find("level -9999 num_children 1  z -99999999999.000000 dir   len -9999999999.000000"),
+              std::string::npos);
+    EXPECT_NE(dump.find("dir  CCW"), std::string::npos);
+  }
+  std::remove(path.c_str());
 }
 
 // A level that has used up its nudges is given up: it takes the loops of the nearest following
