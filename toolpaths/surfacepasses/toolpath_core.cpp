@@ -7,6 +7,7 @@
 #include "services/folders.h"
 #include "services/log.h"
 #include "solids/bi/face_tessel.h"
+#include "toolpaths/solidsupport/surface_model.h"
 #include "toolpaths/solidsupport/surface_services.h"
 
 namespace {
@@ -22,6 +23,15 @@ constexpr const char* kEntryNames[KV_TOOLPATH_CORE_ENTRY_COUNT] = KV_TOOLPATH_CO
 
 // The table is a run of fourteen pointers in resolving order (static_assert in the records).
 void** EntrySlots() { return reinterpret_cast<void**>(&gCore.entries); }
+
+// The run's tessellation sets release what the module hung on a face through the table, so a
+// missing entry (or an unloaded library) frees nothing of the module's.
+void FreeTubes(SBiTesselEntry* t) {
+  if (gCore.entries.HS_FreeTubesFromTessel) gCore.entries.HS_FreeTubesFromTessel(t);
+}
+void FreeOffsetSurf(SBiTesselEntry* t) {
+  if (gCore.entries.HS_FreeOffsetSurf) gCore.entries.HS_FreeOffsetSurf(t);
+}
 
 const char* VersionForDocument() {
   static std::string text;
@@ -85,6 +95,7 @@ void InstallToolpathCoreHooks() {
   hooks.toolpathCoreLoaded = ToolpathCoreLoadedFlag;
   hooks.toolpathCoreVersion = VersionForDocument;
   SetInfoSetterHooks(hooks);
+  SetTessellationReleaseHooks({FreeTubes, FreeOffsetSurf});
 }
 
 int16_t GetFaceCuts(VSCutRequest& request, SBiTesselEntry* tessel, bool ball, int32_t faceFlag,

@@ -29,7 +29,8 @@ bool ToolpathCoreLoadedFlag();
 void UnloadToolpathCore();
 const ToolpathCoreEntries& ToolpathCoreTable();
 
-// Points the document's hooks at the host: the loaded flag and the module's version text.
+// Points the document's hooks at the host (the loaded flag and the module's version text) and
+// the run's tessellation sets at the module's two release entries.
 void InstallToolpathCoreHooks();
 // The module's version text (VS_GetVersion (0)); empty when the module is not loaded or has no
 // such entry.
