@@ -79,6 +79,7 @@ int16_t Cuts(const char* entry, const VSCutRequest* request, SBiTesselEntry* tes
   return 0;
 }
 
+#ifndef KV_STANDIN_CUTS_ONLY
 StandInModuleData* DataOf(SBiTesselEntry* tessel, SBiTesselEntry** before) {
   for (SBiTesselEntry* prev = tessel; prev && prev->next; prev = prev->next)
     if (prev->next->kind == kBiEntryModuleData) {
@@ -99,6 +100,7 @@ void Drop(SBiTesselEntry* tessel) {
   std::free(entry);
   --gControl.liveModuleEntries;
 }
+#endif
 
 }  // namespace
 
