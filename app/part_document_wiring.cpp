@@ -6,6 +6,7 @@
 #include "machine/workpieces/tg_table.h"
 #include "tools/shapes/tool_shape_paths.h"
 #include "app/adv3d_wiring.h"
+#include "app/toolpath_core_wiring.h"
 #include "app/start_placeholders.h"
 #include "app/part_document_wiring.h"
 
@@ -22,6 +23,9 @@
 #include "app/task_manager_wiring.h"
 #include "app/utool_wiring.h"
 #include "app/window_helpers.h"
+#include "display/geowindow/geo_pass.h"
+#include "toolpaths/duz3/duz3_driver.h"
+#include "toolpaths/duz3/duz3_services.h"
 #include "document/cs_service_wiring.h"
 #include "document/op_link_queries.h"
 #include "document/operations.h"
@@ -131,6 +135,11 @@ void WirePartDocument() {
   InstallDocumentCSHooks();
   InstallCurveStoreHooks();
   InstallPocketEngineHooks();
+  // The Duz3 engine computes solid contours and pocket sections, drawing through the geometry
+  // window's port.
+  InstallDuz3EngineHooks();
+  Duz3ServiceHooks::Get().isGeoOffscreen = &IsGeoOffscreenInUse;
+  Duz3ServiceHooks::Get().useGeoOffscreen = [](bool on) { UseGeoOffscreen(on); };
   InstallHoleOpCreators();
   InstallContourOpCreator();
   InstallProcessCreationCheck();
@@ -181,6 +190,7 @@ void WirePartDocument() {
   WireUtilityTools();
   WireTaskManager();
   WireAdv3DEngine();
+  WireToolpathCore();
   WireProcessFiles();
   WireLatheStock();
   InstallMachineTableServices();

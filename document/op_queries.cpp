@@ -280,6 +280,26 @@ bool IsOpInfoRapidIn(const trOpInfo& info) {
   return false;
 }
 
+double GetOpInfoStockTol(const trOpInfo& info) { return info.GetTol2(); }
+double GetOpInfoFixtureTol(const trOpInfo& info) { return info.GetTol3(); }
+double GetOpInfoCheckTol(const trOpInfo& info) { return info.GetTol4(); }
+double GetOpInfoCheckStock(const trOpInfo& info) { return info.GetKindParamB(); }
+
+namespace {
+bool IsSurfaceKind0(const trOpInfo& info) { return IsSurfaceInfo(info) && I(info, 425) == 0; }
+}  // namespace
+
+bool IsSurfacePatternMode(const trOpInfo& info) {
+  return IsSurfaceKind0(info) && I(info, 3336) == 2 && I(info, 3344) == 1;
+}
+
+int32_t GetOpOutputMode(const trOpInfo& info, int32_t tool) {
+  if (!IsSurfaceKind0(info)) return 0;
+  const bool none = tool < 1 || GetToolType(tool) == 99;
+  const bool ball = !none && std::fabs(GetMTlRad(tool) - GetMTlCornerRad(tool)) <= xAccuracy;
+  return none || ball ? I(info, 3300) : 0;
+}
+
 int32_t trOpInfo::GetStockMode() const {
   if (IsLathe(*this)) return I(*this, 550);
   if (IsDrillInfo(*this)) return I(*this, 3374) == 1 ? 1 : 0;

@@ -45,6 +45,21 @@ double PartClearanceDistance();
 bool HasOwnClearanceMoves(const trOpInfo& info);
 double GetOpInfoTolerance(const trOpInfo& info);
 bool IsOpInfoRapidIn(const trOpInfo& info);
+
+// The tolerances and the check allowance of the faces a surfacing run keeps apart: the same
+// values as trOpInfo::GetTol2 (stock), GetTol3 (fixture), GetTol4 (check) and GetKindParamB
+// (check allowance, a surface record's double at 3260).
+double GetOpInfoStockTol(const trOpInfo& info);
+double GetOpInfoFixtureTol(const trOpInfo& info);
+double GetOpInfoCheckTol(const trOpInfo& info);
+double GetOpInfoCheckStock(const trOpInfo& info);
+// A mill surface record of surface kind 0 (int32 at 425) with cut method 2 (3336) and cut
+// pattern 1 (3344).
+bool IsSurfacePatternMode(const trOpInfo& info);
+// The output mode (int32 at 3300) of a mill surface record of surface kind 0 when the tool is a
+// ball (radius and corner radius agree within the geometric tolerance) or there is no tool
+// (number below 1 or no tool of that number); 0 otherwise.
+int32_t GetOpOutputMode(const trOpInfo& info, int32_t tool);
 // -1 / 0 when the record or the tool does not apply.
 double GetRadiusLessStep(int32_t tool, const trOpInfo& info);
 double GetDiameterStep(int32_t tool, const trOpInfo& info);

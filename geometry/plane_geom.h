@@ -6,6 +6,7 @@
 // solution, else the number of solutions).
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 
 #include "geometry/solution_block.h"
 #include "platform/vecmat.h"
@@ -156,8 +157,30 @@ struct TArray {
     capacity = cap;
   }
   ~TArray() { delete[] data; }
-  TArray(const TArray&) = delete;
-  TArray& operator=(const TArray&) = delete;
+  // A copy holds a block of the same capacity with the elements copied (an array of arrays
+  // copies each inner array).
+  TArray(const TArray& o) : count(o.count), capacity(o.capacity), growth(o.growth) {
+    if (o.capacity > 0) {
+      data = new T[static_cast<size_t>(o.capacity)]();
+      for (int32_t i = 0; i < o.count; ++i) data[i] = o.data[i];
+    }
+  }
+  TArray& operator=(const TArray& o) {
+    if (this != &o) {
+      TArray copy(o);
+      std::swap(data, copy.data);
+      std::swap(count, copy.count);
+      std::swap(capacity, copy.capacity);
+      std::swap(growth, copy.growth);
+    }
+    return *this;
+  }
+  // No bounds check.
+  T& operator[](int32_t i) { return data[i]; }
+  const T& operator[](int32_t i) const { return data[i]; }
+  T& last() { return data[count - 1]; }
+  int32_t size() const { return count; }
+  bool empty() const { return count == 0; }
 };
 
 // Inserts n points before position at; src null leaves the new slots unwritten (zero points).

@@ -1,4 +1,13 @@
 #include "geometry/solid_marks.h"
 
-// The part keeps no solids yet: nothing can be marked.
-bool HasMarkedSolid() { return false; }
+namespace {
+HasMarkedSolidProc gProc = nullptr;
+}
+
+bool HasMarkedSolid() { return gProc && gProc(); }
+
+HasMarkedSolidProc SetHasMarkedSolidProc(HasMarkedSolidProc proc) {
+  const HasMarkedSolidProc old = gProc;
+  gProc = proc;
+  return old;
+}

@@ -99,6 +99,23 @@ bool TArrayResize(TArray<T>& a, int32_t n, bool exact) {
   return true;
 }
 
+// Room for at least n elements (the growth step doubled until it holds n); the elements stay.
+template <class T>
+void TArrayReserve(TArray<T>& a, int32_t n) {
+  tarray_detail::Grow(a, n);
+}
+
+// A cursor over an array: done once the index reaches the count.
+template <class T>
+struct TArrayIterator {
+  TArray<T>* array;
+  int32_t index = 0;
+  explicit TArrayIterator(TArray<T>& a) : array(&a) {}
+  bool done() const { return index >= array->count; }
+  void advance() { ++index; }
+  T* current() const { return array->data + index; }
+};
+
 // Empties the array; the block stays for reuse.
 template <class T>
 void TArrayClear(TArray<T>& a) {

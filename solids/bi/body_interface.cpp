@@ -1,5 +1,7 @@
 #include "solids/bi/body_interface.h"
 
+#include <new>
+
 #include <dlfcn.h>
 #include <malloc.h>
 #include <unistd.h>
@@ -857,7 +859,30 @@ int CBiFace::param_bounds(double* u0, double* u1, double* v0, double* v1) const 
   return 1;
 }
 int CBiFace::eval_with_norm(double, double, CBiPoint*, CBiUnitVector*) const KV_NOT_AVAILABLE
-int CBiFace::classify(const CBiPoint&) const KV_NOT_AVAILABLE
+int CBiFace::classify(const CBiVector& d) const {
+  Resolved r = Res(tag_);
+  if (!r.body || r.kind != kFace) return Fail(kBiErrNoSuchEntity), kBiFaceOther;
+  const double len = d.length();
+  if (!(len > 0) || !std::isfinite(len)) return Fail(kBiErrBadArgument), kBiFaceOther;
+  const CBiVector u(d.x / len, d.y / len, d.z / len);
+  const bi::Shape& shape = *r.body->shape;
+  const int known = shape.faceDirectionClass(r.index, u);
+  if (known >= 0) return Succeed(), known;
+  // The normals over the face's parameter box, 9 x 9 with its sides.
+  double b[4];
+  if (!shape.faceBounds(r.index, b)) return FailKernel(kBiErrNotDone), kBiFaceOther;
+  std::vector<double> dots;
+  constexpr int kSteps = 8;
+  for (int i = 0; i <= kSteps; ++i)
+    for (int j = 0; j <= kSteps; ++j) {
+      CBiUnitVector n;
+      const double uu = b[0] + (b[1] - b[0]) * i / kSteps, vv = b[2] + (b[3] - b[2]) * j / kSteps;
+      if (shape.faceNormal(r.index, uu, vv, n)) dots.push_back(n.x * u.x + n.y * u.y + n.z * u.z);
+    }
+  if (dots.empty()) return FailKernel(kBiErrNotDone), kBiFaceOther;
+  Succeed();
+  return bi::DirectionClassOfNormals(shape.surfaceClass(r.index) == 1, dots);
+}
 int CBiFace::spline_face() const KV_NOT_AVAILABLE
 int CBiFace::fin_cv_same_dir(int) const KV_NOT_AVAILABLE
 int CBiFace::loop_n(int) const KV_NOT_AVAILABLE
@@ -879,15 +904,21 @@ CBiFace CBiEdge::face_n(int i) const {
   const auto& f = r.body->shape->topology().edgeFaces[size_t(r.index)];
   return i >= 0 && size_t(i) < f.size() ? CBiFace(Tag(r.body, kFace, f[size_t(i)])) : CBiFace();
 }
+// An edge's two end vertices; none for a closed edge, which starts and ends at one vertex or
+// has none.
+static const std::vector<int>* EndVertices(const Resolved& r) {
+  if (!r.body || r.kind != kEdge) return nullptr;
+  const auto& v = r.body->shape->topology().edgeVertices[size_t(r.index)];
+  return v.size() == 2 ? &v : nullptr;
+}
 int CBiEdge::n_vertices() const {
-  Resolved r = Res(tag_);
-  return r.body && r.kind == kEdge ? int(r.body->shape->topology().edgeVertices[size_t(r.index)].size()) : 0;
+  const std::vector<int>* v = EndVertices(Res(tag_));
+  return v ? int(v->size()) : 0;
 }
 CBiVertex CBiEdge::vertex_n(int i) const {
   Resolved r = Res(tag_);
-  if (!r.body || r.kind != kEdge) return CBiVertex();
-  const auto& v = r.body->shape->topology().edgeVertices[size_t(r.index)];
-  return i >= 0 && size_t(i) < v.size() ? CBiVertex(Tag(r.body, kVertex, v[size_t(i)])) : CBiVertex();
+  const std::vector<int>* v = EndVertices(r);
+  return v && i >= 0 && size_t(i) < v->size() ? CBiVertex(Tag(r.body, kVertex, (*v)[size_t(i)])) : CBiVertex();
 }
 int CBiEdge::is_boundary() const { return is() && n_faces() == 1 ? 1 : 0; }
 int CBiEdge::points(std::vector<CBiPoint>* pts) const {
@@ -1849,7 +1880,19 @@ void NotifyFacetBody(int event, const Body& b) {
 
 void BiSetFacetBodyCallback(BiFacetBodyEventProc callback) { gFacetBodyCallback = callback; }
 
+static int TesselateFace(UBiEntity face, double tolerance, SBiTesselNode** out);
+
 int BiTesselateFace(UBiEntity face, int, int, int, double tolerance, const CBiUnitVector&, SBiTesselNode** out) {
+  try {
+    return TesselateFace(face, tolerance, out);
+  } catch (const std::bad_alloc&) {
+    // Whatever was handed out is gone with the stack; the caller gets no tessellation.
+    if (out) *out = nullptr;
+    throw XBiMemory{};
+  }
+}
+
+static int TesselateFace(UBiEntity face, double tolerance, SBiTesselNode** out) {
   if (!out) return Fail(kBiErrBadArgument), -1;
   *out = nullptr;
   // A face, or a region with all its faces in walk order.
@@ -1899,15 +1942,23 @@ int BiTesselateFace(UBiEntity face, int, int, int, double tolerance, const CBiUn
       points += part.strips[i].n;
       facets += std::max(0, part.strips[i].n - 2);
     }
-  auto* pt = new SBiTesselPoints;
+  // Held until the whole result stands, so that running out of memory half way loses nothing.
+  auto positions = std::make_unique<double[]>(size_t(points) * 3);
+  auto normals = std::make_unique<double[]>(size_t(points) * 3);
+  auto indexMap = std::make_unique<int32_t[]>(size_t(points));
+  auto indices = std::make_unique<int32_t[]>(size_t(facets) * 3);
+  auto groups = std::make_unique<int32_t[]>(size_t(facets));
+  auto pt = std::make_unique<SBiTesselPoints>();
+  auto ft = std::make_unique<SBiTesselFacets>();
+  auto pointNode = std::make_unique<SBiTesselNode>();
+  auto facetNode = std::make_unique<SBiTesselNode>();
   pt->count = points;
-  pt->positions = new double[size_t(points) * 3];
-  pt->normals = new double[size_t(points) * 3];
-  pt->indexMap = new int32_t[size_t(points)];
-  auto* ft = new SBiTesselFacets;
+  pt->positions = positions.get();
+  pt->normals = normals.get();
+  pt->indexMap = indexMap.get();
   ft->count = facets;
-  ft->indices = new int32_t[size_t(facets) * 3];
-  ft->groups = new int32_t[size_t(facets)];
+  ft->indices = indices.get();
+  ft->groups = groups.get();
   int32_t p = 0, k = 0;
   for (const FaceStrips& part : parts)
     for (int i = 0; i < part.n; ++i) {
@@ -1929,8 +1980,10 @@ int BiTesselateFace(UBiEntity face, int, int, int, double tolerance, const CBiUn
         ft->groups[k] = int32_t(part.tag);
       }
     }
-  auto* facetNode = new SBiTesselNode{kBiTesselFacets, ft, nullptr};
-  *out = new SBiTesselNode{kBiTesselPoints, pt, facetNode};
+  positions.release(), normals.release(), indexMap.release(), indices.release(), groups.release();
+  *facetNode = SBiTesselNode{kBiTesselFacets, ft.release(), nullptr};
+  *pointNode = SBiTesselNode{kBiTesselPoints, pt.release(), facetNode.release()};
+  *out = pointNode.release();
   Succeed();
   return 0;
 }

@@ -378,6 +378,9 @@ class CBiGeometry : public CBiEntity {
   CBiGeometry next() const;  // faces, then edges, then vertices of the same region
 };
 
+// Classes of a face against a direction (CBiFace::classify).
+enum : int { kBiFaceOther = 0, kBiFaceAlong = 1, kBiFaceSquare = 2, kBiFaceFacing = 3 };
+
 class CBiFace : public CBiGeometry {
  public:
   using CBiGeometry::CBiGeometry;
@@ -401,7 +404,11 @@ class CBiFace : public CBiGeometry {
   // Declared for later issues: not available yet.
   int eval_with_norm(double u, double v, CBiPoint* p, CBiUnitVector* n) const;
   int params(const CBiPoint& p, double* u, double* v) const { return param(p, u, v); }
-  int classify(const CBiPoint& p) const;
+  // The face against a direction d (any length): kBiFaceFacing for a plane whose normal runs
+  // against d (a floor or top seen along d), kBiFaceAlong when every normal points along d (an
+  // underside), kBiFaceSquare when every normal is square to d (a wall), kBiFaceOther for
+  // anything else, also for a zero d (then with BiError) or a face that is not there.
+  int classify(const CBiVector& d) const;
   // 1 when the point (metres) lies on the face within its boundary.
   int contains(const CBiPoint& p) const;
   // The modeller's check of the face alone: the number of faults, each with its code (a number
@@ -435,6 +442,7 @@ class CBiEdge : public CBiGeometry {
   CBiEdge next() const;
   int n_faces() const;
   CBiFace face_n(int i) const;
+  // 0 for a closed edge (a circle), whether or not the modeller keeps a vertex on it.
   int n_vertices() const;
   CBiVertex vertex_n(int i) const;
   int is_boundary() const;  // 1 for an edge of a single face (a sheet's rim)
@@ -755,7 +763,8 @@ struct SBiTesselNode {
   void* data = nullptr;
   SBiTesselNode* next = nullptr;
 };
-// Out of memory while tessellating: the display then draws nothing for the face.
+// Out of memory in the modeller (BiTesselateFace raises it): the display then draws nothing
+// for the face, a machining run ends with its out-of-memory status.
 struct XBiMemory {};
 // 0 on success, with the result in `out` (freed with BiFreeTessel). `face` is a face, or a
 // region for all its faces in walk order. The options are the modeller's (the display asks

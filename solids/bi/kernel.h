@@ -7,6 +7,7 @@
 // The module is loaded with dlopen and hands out a Kernel from its one factory entry
 // BiKernelCreate; nothing crosses the boundary but these classes and plain data, so the module
 // needs no symbol of the program.
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -184,6 +185,9 @@ class Shape {
   virtual bool edgeSpline(int edge, NeutralCurve& out) const { return false; }
   // The face's surface kind, 1 to 9 (EUiSurface); 0 when unknown.
   virtual int surfaceClass(int face) const { return 0; }
+  // The face's class against the unit direction d (CBiFace::classify); -1 leaves it to the
+  // interface, which samples faceNormal over faceBounds with surfaceClass telling a plane.
+  virtual int faceDirectionClass(int face, const CBiVector& d) const { return -1; }
   // The kernel's own validity check; true when the shape is valid.
   virtual bool check() const = 0;
   // ---- The checks' fault lists, containment and edge tolerances (defaults: none known) ------
@@ -198,6 +202,20 @@ class Shape {
   virtual double edgeTolerance(int edge) const { return -1; }
   virtual bool write(std::vector<uint8_t>& out) const = 0;
 };
+
+// The class of a face against a unit direction from n·d at sampled normals (none: other).
+// Normals within 1e-9 of square count as square, of opposite as facing.
+inline int DirectionClassOfNormals(bool plane, const std::vector<double>& dots) {
+  if (dots.empty()) return kBiFaceOther;
+  constexpr double eps = 1e-9;
+  bool facing = plane, along = true, square = true;
+  for (double c : dots) {
+    facing = facing && c < -1 + eps;
+    along = along && c > eps;
+    square = square && std::fabs(c) <= eps;
+  }
+  return facing ? kBiFaceFacing : square ? kBiFaceSquare : along ? kBiFaceAlong : kBiFaceOther;
+}
 
 // What the interface offers the kernel during long work.
 struct Host {
@@ -383,6 +401,13 @@ class Kernel {
                                const std::vector<double>& tolerances, int mode, SolidMesh& out) {
     setError(kBiErrNotAvailable);
     return false;
+  }
+  // One face of s meshed alone for the surfacing engine, within the tolerance (metres): its own
+  // vertices with the surface's outward normals and its facets, in the face's own orientation.
+  // Modellers that mesh a solid face by face answer with that mesh; the test kit meshes its own
+  // planar and spherical faces.
+  virtual bool faceMesh(const Shape& s, int face, double tolerance, SolidMesh& out) {
+    return tessellateSolid(s, std::vector<int>{face}, std::vector<double>{tolerance}, 0, out);
   }
   // The signed radius of curvature of face `face` of s (negative where it is concave).
   virtual bool radiusOfCurvature(const Shape& s, int face, double& radius) {

@@ -9,6 +9,7 @@
 #include "document/partio/part_document.h"
 #include "document/undo/list_undo_states.h"
 #include "document/undo/solid_undo_states.h"
+#include "solids/profiles/solid_roles.h"
 #include "solids/selection/solid_list.h"
 #include "solids/table/screen_boxes.h"
 #include "solids/table/solid_table.h"
@@ -62,9 +63,8 @@ void ReleaseSelection(void* held) {
 }  // namespace
 
 void InstallSolidSelection() {
-  ProcGeoSourceHooks p = GetProcGeoSourceHooks();
-  p.hasSolidSelection = [] { return GetSolidSelectList().Count(0) > 0; };
-  SetProcGeoSourceHooks(p);
+  // The solid-selection test and the marked-solid test by the role marks.
+  InstallSolidRoles();
 
   SolidBodyHooks b = GetSolidBodyHooks();
   b.selectionBodies = SelectionBodies;

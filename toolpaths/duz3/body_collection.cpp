@@ -6,6 +6,8 @@
 #include "document/op_queries.h"
 #include "toolpaths/nckernel/nc_stop_poll.h"
 #include "toolpaths/nckernel/nc_tool.h"
+#include "solids/table/solid_table.h"
+#include "toolpaths/solidsupport/face_gather.h"
 #include "toolpaths/solidsupport/face_marks.h"
 
 namespace {
@@ -51,6 +53,13 @@ SolidBodyRef SolidBodyRef::OfBody(CBiId body, uint16_t flags) {
   r.rec_ = std::make_shared<Record>();
   r.rec_->body = body;
   r.rec_->flags = flags;
+  return r;
+}
+
+SolidBodyRef SolidBodyRef::OfSolid(int32_t solid, uint16_t flags) {
+  SolidBodyRef r = OfBody(GetSolidBiId(solid), flags);
+  r.rec_->solid = solid;
+  r.rec_->cs = GetSolidCS(solid);
   return r;
 }
 
@@ -141,10 +150,15 @@ int Duz3CollectBodies(double reach, std::vector<SolidBodyRef>& partLumps, std::v
   stockLumps.clear();
   auto& h = Duz3BodyHooks::Get();
   std::vector<SolidBodyRef> part, stock;
+  // The face information's own services unless a caller set others.
   if (h.collectBodies) h.collectBodies(part, stock);
+  else GetProcessSolidRefs(&part, nullptr, &stock);
+  // The stock goes in the fixture place: both are only deselected.
   if (h.prepareBodies) h.prepareBodies(part, stock);
+  else MarkFaceSelection(&part, &stock, nullptr, nullptr, false);
   BoxList regions;
   if (h.reachRegions) h.reachRegions(part, reach, regions);
+  else GetSelectedFaceBoxes(reach, part, regions);
   for (const SolidBodyRef& b : part)
     if (const int rc = SolidBodyRef::ClipToRegions(b, regions, partLumps)) return rc;
   for (const SolidBodyRef& b : stock)

@@ -24,9 +24,15 @@ class SolidBodyRef {
     CBiId body{0};
     int32_t solid = 0;
     uint16_t flags = 0;
+    int16_t cs = 0;  // the solid's CS; 0 for a body made for the run
   };
   SolidBodyRef() = default;
   static SolidBodyRef OfBody(CBiId body, uint16_t flags = 0);
+  // A reference to solid `solid` of the current solid group (not owned): its body and CS as the
+  // solid table holds them now; flag 1 as the face gathering makes them.
+  static SolidBodyRef OfSolid(int32_t solid, uint16_t flags = 1);
+  int32_t solid() const { return rec_ ? rec_->solid : 0; }
+  int16_t cs() const { return rec_ ? rec_->cs : 0; }
   explicit operator bool() const { return bool(rec_); }
   CBiId body() const { return rec_ ? rec_->body : CBiId{0}; }
   uint16_t flags() const { return rec_ ? rec_->flags : 0; }
@@ -58,14 +64,14 @@ class SolidBodyRef {
 bool BodyHasSeveralLumps(CBiId body);
 
 // The services the collection calls in other subsystems. Each answers as stated until its
-// subsystem registers the real call.
+// subsystem registers the real call; an empty hook of the first three calls the face
+// information's own service (GetProcessSolidRefs, MarkFaceSelection, GetSelectedFaceBoxes).
 struct Duz3BodyHooks {
-  // The part and stock bodies of the process (no fixtures). Default: none.
+  // The part and stock bodies of the process (no fixtures).
   std::function<void(std::vector<SolidBodyRef>& part, std::vector<SolidBodyRef>& stock)> collectBodies;
-  // Stock faces deselected, part faces selected as the face selection list says. Default: no
-  // change.
+  // Stock faces deselected, part faces selected as the face selection list says.
   std::function<void(const std::vector<SolidBodyRef>& part, const std::vector<SolidBodyRef>& stock)> prepareBodies;
-  // The box of every selected part face grown by reach, merged into regions. Default: none.
+  // The box of every selected part face grown by reach, merged into regions.
   std::function<void(const std::vector<SolidBodyRef>& part, double reach, BoxList& regions)> reachRegions;
   // The body's box in the operation's coordinate system. Default: its modeller box.
   std::function<CBox3d(CBiId body)> bodyBox;

@@ -868,6 +868,35 @@ class OccShape : public Shape {
     return SurfaceClassOf(BRep_Tool::Surface(TopoDS::Face(faces_[size_t(face)])));
   }
 
+  // The normals at the points of a 9 x 9 grid over the face's parameter box that lie on the
+  // face (trimmed away parts of the surface do not count); the box's middle when none does.
+  int faceDirectionClass(int face, const CBiVector& d) const override {
+    const TopoDS_Face& f = TopoDS::Face(faces_[size_t(face)]);
+    const bool plane = BRepAdaptor_Surface(f, Standard_False).GetType() == GeomAbs_Plane;
+    double u0, u1, v0, v1;
+    BRepTools::UVBounds(f, u0, u1, v0, v1);
+    const double tol = std::max(BRep_Tool::Tolerance(f), Precision::Confusion());
+    BRepGProp_Face gf(f);
+    std::vector<double> dots;
+    auto add = [&](double u, double v) {
+      gp_Pnt q;
+      gp_Vec n;
+      gf.Normal(u, v, q, n);
+      if (n.Magnitude() < 1e-300) return;
+      n.Normalize();
+      dots.push_back(n.X() * d.x + n.Y() * d.y + n.Z() * d.z);
+    };
+    constexpr int kSteps = 8;
+    for (int i = 0; i <= kSteps; ++i)
+      for (int j = 0; j <= kSteps; ++j) {
+        const double u = u0 + (u1 - u0) * i / kSteps, v = v0 + (v1 - v0) * j / kSteps;
+        BRepClass_FaceClassifier fc(f, gp_Pnt2d(u, v), tol);
+        if (fc.State() == TopAbs_IN || fc.State() == TopAbs_ON) add(u, v);
+      }
+    if (dots.empty()) add((u0 + u1) / 2, (v0 + v1) / 2);
+    return DirectionClassOfNormals(plane, dots);
+  }
+
   bool check() const override { return BRepCheck_Analyzer(shape_).IsValid(); }
 
   // OpenCASCADE names the faulty sub-shapes but gives no points: each fault is the check

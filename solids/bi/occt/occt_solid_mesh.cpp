@@ -10,6 +10,7 @@
 #include <BRepAdaptor_Surface.hxx>
 #include <BRepAlgoAPI_Cut.hxx>
 #include <BRepAlgoAPI_Fuse.hxx>
+#include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_NurbsConvert.hxx>
 #include <BRepGProp_Face.hxx>
 #include <BRepLProp_SLProps.hxx>
@@ -32,6 +33,7 @@
 #include <TopoDS_Compound.hxx>
 #include <TopoDS_Edge.hxx>
 #include <gp_Cone.hxx>
+#include <gp_Pln.hxx>
 #include <gp_Cylinder.hxx>
 #include <gp_Sphere.hxx>
 #include <gp_Torus.hxx>
@@ -414,6 +416,18 @@ TopoDS_Shape TestBody(int kind) {
           BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(0.02, 0.02, 0), gp_Dir(0, 0, 1)), 0.005, 0.02).Shape();
       return BRepAlgoAPI_Fuse(block, boss).Shape();
     }
+    case 9: {
+      const TopoDS_Shape block = BRepPrimAPI_MakeBox(gp_Pnt(0, 0, 0), gp_Pnt(0.06, 0.04, 0.01)).Shape();
+      const TopoDS_Shape pin =
+          BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(0.015, 0.02, -0.01), gp_Dir(0, 0, 1)), 0.005, 0.03).Shape();
+      const TopoDS_Shape boss =
+          BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(0.045, 0.02, 0), gp_Dir(0, 0, 1)), 0.005, 0.02).Shape();
+      return BRepAlgoAPI_Fuse(BRepAlgoAPI_Cut(block, pin).Shape(), boss).Shape();
+    }
+    case 10:
+      return BRepPrimAPI_MakeBox(gp_Pnt(-0.005, -0.005, 0), gp_Pnt(0.065, 0.045, 0.025)).Shape();
+    case 11:
+      return BRepBuilderAPI_MakeFace(gp_Pln(up), 0, 0.06, 0, 0.04).Shape();
     case 7: {
       TopoDS_Compound c;
       BRep_Builder b;

@@ -30,7 +30,9 @@ bool FaceRadiusOfCurvature(const TopoDS_Face& face, double& radius);
 // The test bodies of the module's tests (metres), by number: 0 box, 1 cylinder, 2 cone
 // frustum, 3 sphere, 4 torus, 5 block with a vertical hole of radius 5 mm, 6 block with a boss
 // of radius 5 mm, 7 compound of two disjoint boxes, 8 the block of 5 with every face made a
-// B-spline. A null shape for another number.
+// B-spline, 9 a 60 x 40 x 10 mm block with a vertical hole of radius 5 mm about (15, 20) and a
+// boss of radius 5 mm about (45, 20) up to 20 mm, 10 a 70 x 50 x 25 mm block about it from
+// (-5, -5, 0), 11 a sheet of one flat face 60 x 40 mm at z 0. A null shape for another number.
 TopoDS_Shape TestBody(int kind);
 
 }  // namespace bi::occt

@@ -243,6 +243,19 @@ class MeshShape : public Shape {
   int surfaceClass(int face) const override {
     return face < 0 || size_t(face) >= s_.faces.size() ? 0 : s_.faces[size_t(face)].surface.kind;
   }
+  // From the corner normals of the face's triangles; a plane is a face given a plane surface.
+  int faceDirectionClass(int face, const CBiVector& d) const override {
+    if (face < 0 || size_t(face) >= s_.faces.size()) return kBiFaceOther;
+    std::vector<double> dots;
+    for (size_t t = 0; t < s_.triangles.size(); ++t) {
+      if (s_.triangleFace[t] != face) continue;
+      for (const CBiVector& n : s_.normals[t]) {
+        const double len = n.length();
+        dots.push_back((n.x * d.x + n.y * d.y + n.z * d.z) / len);
+      }
+    }
+    return DirectionClassOfNormals(s_.faces[size_t(face)].surface.kind == kPlaneSurface, dots);
+  }
   bool check() const override { return true; }
   bool write(std::vector<uint8_t>&) const override { return false; }
 

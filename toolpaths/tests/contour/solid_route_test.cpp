@@ -20,6 +20,19 @@
 #include "toolpaths/contour/solid_route.h"
 #include "toolpaths/tests/contour/solid_contour_support.h"
 
+#include <dlfcn.h>
+
+#include "geometry/plane_geom.h"
+#include "pathdata/curves/modeller_units.h"
+#include "solids/bi/testkit/testkit.h"
+#include "document/process_class.h"
+#include "toolpaths/duz3/body_collection.h"
+#include "toolpaths/duz3/duz3_driver.h"
+#include "toolpaths/duz3/tess_set.h"
+#include "toolpaths/nckernel/tolerances.h"
+#include "toolpaths/pocket/solid_pocketing.h"
+#include "toolpaths/solidsupport/z_getters.h"
+
 using namespace solidtest;
 
 namespace {
@@ -427,6 +440,116 @@ TEST_F(SolidRoute, AssemblingThePassesTitlesTheProgressWithItsPhase) {
     EXPECT_EQ(std::count(gTitles.begin(), gTitles.end(), std::string("phase 4")), c.titled ? 1 : 0);
   }
   UtHookProgressTitle = before;
+}
+
+
+// The same route with the Duz3 engine chosen, on the OpenCASCADE block with a boss (40 x 40 x 10
+// mm, the boss of radius 5 about (20, 20) up to 20 mm), its faces given by doubles of the face
+// information and its levels by a part getter of the test's own above the block: the toolpath
+// follows the boss's tool-centre circle, radius 5 + the tool's 1, at every level.
+class SolidRouteDuz3 : public SolidRoute {
+ protected:
+  void SetUp() override {
+    SolidRoute::SetUp();
+#ifdef KV_BI_MODULE
+    BiFreeLibrary();
+    ASSERT_EQ(BiLoadLibrary(KV_BI_MODULE), 0);
+    void* m = dlopen(KV_BI_MODULE, RTLD_NOW | RTLD_NOLOAD);
+    ASSERT_NE(m, nullptr);
+    body_ = reinterpret_cast<bi::Shape* (*)(int)>(dlsym(m, "BiTestOcctBody"));
+    dlclose(m);
+    ASSERT_NE(body_, nullptr);
+#else
+    GTEST_SKIP() << "the OpenCASCADE module is not built";
+#endif
+    ASSERT_EQ(BiLibraryInit(), 0);
+    ASSERT_EQ(BiDatabaseNew(), 0);
+    BiErrorSilent(1);
+    savedInches_ = PartUnitsInches();
+    SetPartUnits(false);
+    SetModellerScale(false);
+    NC_SetTolerances();
+    const CBiId boss = bi::AddShapeBody(std::unique_ptr<bi::Shape>(body_(6)));
+    ASSERT_NE(uint64_t(boss), 0u);
+    part_ = {SolidBodyRef::OfBody(boss)};
+    savedBodies_ = Duz3BodyHooks::Get();
+    auto& h = Duz3BodyHooks::Get();
+    h = Duz3BodyHooks{};
+    h.collectBodies = [this](std::vector<SolidBodyRef>& p, std::vector<SolidBodyRef>& st) {
+      p = part_;
+      st.clear();
+    };
+    h.prepareBodies = [](const std::vector<SolidBodyRef>& p, const std::vector<SolidBodyRef>&) {
+      for (const SolidBodyRef& r : p)
+        for (CBiTopology t = CBiBody(r.body()).first_topology(); t.is(); t = t.next())
+          for (CBiFace f = t.first_face(); f.is(); f = f.next()) f.select();
+    };
+    h.reachRegions = [](const std::vector<SolidBodyRef>& p, double reach, BoxList& regions) {
+      for (const SolidBodyRef& r : p) {
+        CBox3d b = BiBBoxToBox3d(CBiBody(r.body()).precise_bbox());
+        b.min = {b.min.x - reach, b.min.y - reach, b.min.z - reach};
+        b.max = {b.max.x + reach, b.max.y + reach, b.max.z + reach};
+        regions.MergeBox(b);
+      }
+    };
+    savedFactory_ = SetFirstPartZGetterFactory(
+        [](int16_t, std::shared_ptr<CTessInfo>, double, const std::vector<double>&, bool, uint8_t) {
+          return std::make_shared<CNonPartZGetter>(std::vector<double>{18, 15, 12}, 0.01);
+        });
+    InstallDuz3EngineHooks();
+  }
+  void TearDown() override {
+    GetContourEngineHooks().runDuz3 = nullptr;
+    SolidSectionHooks s = GetSolidSectionHooks();
+    s.sectionBody = nullptr;
+    SetSolidSectionHooks(s);
+    part_.clear();
+    if (body_) {
+      SetFirstPartZGetterFactory(savedFactory_);
+      Duz3BodyHooks::Get() = savedBodies_;
+      ResetModellerScale();
+      SetPartUnits(savedInches_);
+      NC_SetTolerances();
+      BiDatabaseClose();
+      BiFreeLibrary();
+    }
+    SolidRoute::TearDown();
+  }
+  bi::Shape* (*body_)(int) = nullptr;
+  std::vector<SolidBodyRef> part_;
+  Duz3BodyHooks savedBodies_;
+  FirstPartZGetterFactory savedFactory_;
+  bool savedInches_ = false;
+};
+
+TEST_F(SolidRouteDuz3, TheDuz3EngineGivesTheToolpathTheBossesToolCentreCircleAtEveryLevel) {
+  trOpInfo info = Record(false, false);
+  info.set(OpInfoMill::GeneratorField(info), int32_t(2));
+  info.set(OpInfoCut::kHasOwnTolerances, uint8_t(1));
+  info.set(OpInfoCut::kOwnTolerance, 0.01);
+  ASSERT_TRUE(UsesDuz3Engine(info));
+  const std::vector<int16_t> ops = Run(info);
+  ASSERT_EQ(ops.size(), 1u);
+  const auto segments = Segments(OpPath(ops[0]));
+  std::vector<double> zs;
+  for (const auto& seg : segments) {
+    ASSERT_FALSE(seg.empty());
+    const double z = seg.front().start().z;
+    zs.push_back(z);
+    double length = 0;
+    for (const CFeature& f : seg) {
+      for (double t : {0.0, 0.25, 0.5, 0.75, 1.0}) {
+        TPt3d q{}, tan{};
+        ASSERT_TRUE(f.eval(t, &q, &tan));
+        EXPECT_NEAR(std::hypot(q.x - 20, q.y - 20), 6, 0.02);
+        EXPECT_NEAR(q.z, z, 1e-9);
+      }
+      length += f.length();
+    }
+    EXPECT_NEAR(length, 2 * M_PI * 6, 0.05);  // the whole circle, once
+  }
+  std::sort(zs.begin(), zs.end());
+  EXPECT_EQ(zs, (std::vector<double>{12, 15, 18}));
 }
 
 }  // namespace

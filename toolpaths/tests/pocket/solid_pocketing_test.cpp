@@ -33,6 +33,20 @@
 #include "toolpaths/tests/holes/holes_test_support.h"
 #include "toolpaths/tests/pocket/engine_env.h"
 #include "toolpaths/tests/pocket/square_regions.h"
+#include "document/process_class.h"
+#include <dlfcn.h>
+
+#include "geometry/plane_geom.h"
+#include "pathdata/curves/modeller_units.h"
+#include "solids/bi/testkit/testkit.h"
+#include "toolpaths/contour/region_sets.h"
+#include "toolpaths/duz3/body_collection.h"
+#include "toolpaths/duz3/duz3_driver.h"
+#include "toolpaths/duz3/tess_set.h"
+#include "toolpaths/nckernel/tolerances.h"
+#include "toolpaths/solidsupport/z_getters.h"
+#include "toolpaths/tests/nckernel/zcut_test_support.h"
+#include "pathdata/pockets/pock_shape_reader.h"
 
 namespace {
 
@@ -61,7 +75,37 @@ int32_t ThreeLevels(CRgnContainer* part, std::vector<double>& levels, std::vecto
   return 0;
 }
 
+// The shapes of the first offset level of every fill (the loop the fill starts from), as
+// polygons (arcs cut into chords of at most 0.05).
+std::vector<std::vector<zcuttest::Poly>> gFillOffsets;
+void RecordFillOffsets(trPockShapes& set) {
+  std::vector<zcuttest::Poly> polys;
+  if (set.levels.size() > 1)
+    for (int32_t i = set.levels[1].first; i <= set.levels[1].last; ++i) {
+      if (!set.valid_shape(i)) continue;
+      CPockShapeReader r(set, i);
+      zcuttest::Poly p;
+      CFeature g;
+      for (r.reset(); !r.at_end(); r.next()) {
+        r.current(g);
+        if (g.type == kFeatLine) {
+          p.push_back({g.start().x, g.start().y});
+          continue;
+        }
+        const int n = std::max(1, int(std::ceil(g.length() / 0.05)));
+        for (int k = 0; k < n; ++k) {
+          TPt3d q{}, tan{};
+          g.eval(double(k) / n, &q, &tan);
+          p.push_back({q.x, q.y});
+        }
+      }
+      polys.push_back(p);
+    }
+  gFillOffsets.push_back(polys);
+}
+
 void RecordingFill(int32_t, trShapeList&, trPockShapes& set, trOpInfo&, trPassList& list, int32_t) {
+  RecordFillOffsets(set);
   CFeature f;
   const double z = set.path.get(0, f) ? f.start().z : 0;
   gFilled.push_back(z);
@@ -130,6 +174,7 @@ class SolidPocketing : public HolePartTest {
     savedFill_ = SetLevelFillProc(RecordingFill);
     gCalls.clear();
     gFilled.clear();
+    gFillOffsets.clear();
     gBuiltBits.clear();
     gPartResult = 0;
     gRadius = 1.0;
@@ -351,6 +396,155 @@ TEST_F(SolidPocketing, FaceTolerancesFromTheRecordTolerance) {
   GetFaceTolerances(&a, &b);
   EXPECT_DOUBLE_EQ(a, 0.002);
   EXPECT_DOUBLE_EQ(b, 0.0002);
+}
+
+
+// With the Duz3 engine chosen the pocket's sections come from the engine (Duz3SectionBody) with
+// computed levels, here from a part getter of the test's own, over the OpenCASCADE block with a
+// vertical hole of radius 5 mm: the level driver runs on the part set the engine hands over, one
+// region per level with the block's outline and the hole's tool-centre circle (radius 5 less
+// the tool's 1). With the block's faces selected every level pockets the hole from that circle
+// (oracle: Clipper's inward offset of the hole's wall by the tool radius); with none selected
+// nothing is cut.
+TEST_F(SolidPocketing, TheDuz3EngineSectionsTheBodyForTheLevelDriver) {
+#ifdef KV_BI_MODULE
+  BiFreeLibrary();
+  ASSERT_EQ(BiLoadLibrary(KV_BI_MODULE), 0);
+  void* m = dlopen(KV_BI_MODULE, RTLD_NOW | RTLD_NOLOAD);
+  ASSERT_NE(m, nullptr);
+  auto body = reinterpret_cast<bi::Shape* (*)(int)>(dlsym(m, "BiTestOcctBody"));
+  dlclose(m);
+  ASSERT_NE(body, nullptr);
+#else
+  GTEST_SKIP() << "the OpenCASCADE module is not built";
+#endif
+  ASSERT_EQ(BiLibraryInit(), 0);
+  ASSERT_EQ(BiDatabaseNew(), 0);
+  BiErrorSilent(1);
+  const bool inches = PartUnitsInches();
+  SetPartUnits(false);
+  SetModellerScale(false);
+  NC_SetTolerances();
+  const CBiId block = bi::AddShapeBody(std::unique_ptr<bi::Shape>(body(5)));
+  ASSERT_NE(uint64_t(block), 0u);
+  const Duz3BodyHooks savedBodies = Duz3BodyHooks::Get();
+  auto& h = Duz3BodyHooks::Get();
+  h = Duz3BodyHooks{};
+  h.collectBodies = [block](std::vector<SolidBodyRef>& p, std::vector<SolidBodyRef>& st) {
+    p = {SolidBodyRef::OfBody(block)};
+    st.clear();
+  };
+  // The faces to machine: all of the block's (its loops written SELECTED), or none (NOT
+  // SELECTED).
+  static bool selectFaces;
+  h.prepareBodies = [](const std::vector<SolidBodyRef>& part, const std::vector<SolidBodyRef>&) {
+    for (const SolidBodyRef& r : part)
+      for (CBiTopology t = CBiBody(r.body()).first_topology(); t.is(); t = t.next())
+        for (CBiFace f = t.first_face(); f.is(); f = f.next()) selectFaces ? f.select() : f.deselect();
+  };
+  h.reachRegions = [](const std::vector<SolidBodyRef>& p, double reach, BoxList& regions) {
+    for (const SolidBodyRef& r : p) {
+      CBox3d b = BiBBoxToBox3d(CBiBody(r.body()).precise_bbox());
+      b.min = {b.min.x - reach, b.min.y - reach, b.min.z - reach};
+      b.max = {b.max.x + reach, b.max.y + reach, b.max.z + reach};
+      regions.MergeBox(b);
+    }
+  };
+  const FirstPartZGetterFactory savedFactory = SetFirstPartZGetterFactory(
+      [](int16_t, std::shared_ptr<CTessInfo>, double, const std::vector<double>&, bool, uint8_t) {
+        return std::make_shared<CNonPartZGetter>(std::vector<double>{15, 10, 5}, kCutTol);
+      });
+  InstallDuz3EngineHooks();
+  trOpInfo info = Info(0);
+  info.set(OpInfoMill::kTopZ, 20.0);
+  info.set(OpInfoMill::GeneratorField(info), int32_t(2));
+  ASSERT_TRUE(UsesDuz3Engine(info));
+  MakeProcess(1, info);
+  // The engine's hook as installed, watched: it is called once a run and succeeds.
+  static int32_t sections, sectionStatus;
+  {
+    SolidSectionHooks hk = GetSolidSectionHooks();
+    ASSERT_EQ(hk.sectionBody, &Duz3PocketSectionBody);
+    hk.sectionBody = [](int16_t p, CRgnContainer* part, std::vector<double>& l, std::vector<bool>& b) {
+      ++sections;
+      sectionStatus = Duz3PocketSectionBody(p, part, l, b);
+      return sectionStatus;
+    };
+    SetSolidSectionHooks(hk);
+  }
+  // The hole's pocket by hand: its wall, a 512-gon of radius 5 about (20, 20) running counter-
+  // clockwise, offset inward by the tool's radius 1.
+  zcuttest::Poly wall;
+  for (int i = 0; i < 512; ++i)
+    wall.push_back({20 + 5 * std::cos(2 * M_PI * i / 512), 20 + 5 * std::sin(2 * M_PI * i / 512)});
+  const ClipperLib::Paths pocket = zcuttest::RoundOffset({wall}, -gRadius, 0.1 * kCutTol);
+  ASSERT_EQ(pocket.size(), 1u);
+  const zcuttest::Poly want = zcuttest::FromPath(pocket[0]);
+  // Walls that are not to be machined make no pass: the level driver drops a shape all of whose
+  // moves are NOT SELECTED, and the block's outline, an island around everything, is never cut.
+  for (const bool select : {true, false}) {
+    SCOPED_TRACE(select ? "all faces selected" : "no face selected");
+    selectFaces = select;
+    sections = 0;
+    sectionStatus = -1;
+    gFilled.clear();
+    gFillOffsets.clear();
+    trPassList nodes;
+    std::vector<int16_t> ops;
+    qvi_SetSilent(0);
+    OSKClearMessageBoxLog();
+    PocketFromSolids(1, nodes, ops);
+    EXPECT_EQ(sections, 1);
+    EXPECT_EQ(sectionStatus, 0);
+    EXPECT_EQ(gCalls, "");  // neither the face module's builder nor a stock set
+    EXPECT_TRUE(OSKMessageBoxLog().empty());  // no error reported: the level driver ran
+    if (!select) {
+      EXPECT_TRUE(gFilled.empty());
+      EXPECT_TRUE(nodes.empty());
+      continue;
+    }
+    EXPECT_EQ(gFilled, (std::vector<double>{15, 10, 5}));
+    EXPECT_EQ(nodes.size(), 3u);
+    ASSERT_EQ(gFillOffsets.size(), 3u);
+    for (const auto& level : gFillOffsets) {
+      ASSERT_EQ(level.size(), 1u);
+      EXPECT_LE(zcuttest::Hausdorff(level[0], want), 2 * kCutTol);
+      EXPECT_NEAR(std::fabs(zcuttest::SignedArea(level[0])), std::fabs(zcuttest::SignedArea(want)), 0.05);
+    }
+  }
+  qvi_SetSilent(1);
+  // The section the engine hands over: one region per level holding the block's outline and
+  // the hole's circle of radius 4 about (20, 20).
+  std::vector<double> levels;
+  std::vector<bool> bits;
+  CRgnContainer* part = nullptr;
+  OpenRgnPath(&part, 2, -1, 1, true);
+  ASSERT_EQ(Duz3PocketSectionBody(1, part, levels, bits), 0);
+  EXPECT_EQ(levels, (std::vector<double>{15, 10, 5}));
+  ASSERT_EQ(RgnContainerCount(part), 3);
+  for (const auto& r : part->regions) {
+    ASSERT_EQ(r->shape_count(), 2);
+    CPathShapeReader hole(*r, 1);
+    CBox3d box;
+    ASSERT_TRUE(hole.bbox_2d(box));
+    if (box.max.x - box.min.x > 10) {  // the outline came second
+      CPathShapeReader other(*r, 0);
+      ASSERT_TRUE(other.bbox_2d(box));
+    }
+    EXPECT_NEAR(box.min.x, 16, 2 * kCutTol);
+    EXPECT_NEAR(box.max.x, 24, 2 * kCutTol);
+    EXPECT_NEAR(box.min.y, 16, 2 * kCutTol);
+    EXPECT_NEAR(box.max.y, 24, 2 * kCutTol);
+  }
+  CloseRgnPath(&part);
+  SetFirstPartZGetterFactory(savedFactory);
+  Duz3BodyHooks::Get() = savedBodies;
+  GetContourEngineHooks().runDuz3 = nullptr;
+  ResetModellerScale();
+  SetPartUnits(inches);
+  NC_SetTolerances();
+  BiDatabaseClose();
+  BiFreeLibrary();
 }
 
 }  // namespace

@@ -1,0 +1,63 @@
+#include "toolpaths/solidsupport/point_lists.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+bool TaggedPointList::AddPoint(const TPt3d& p, int32_t tag, bool skipRepeat) {
+  if (skipRepeat && count > 0) {
+    const ChainPoint& l = last();
+    if (std::fabs(l.x - p.x) <= 1e-10 && std::fabs(l.y - p.y) <= 1e-10) return false;
+  }
+  const ChainPoint c{p.x, p.y, p.z, tag};
+  return TArrayAppend(*this, 1, &c) >= 0;
+}
+
+void ValueArray::Reverse() {
+  if (count > 1) std::reverse(data, data + count);
+}
+
+void ValueArray::SortAscending() {
+  if (count < 2) return;
+  std::make_heap(data, data + count);
+  std::sort_heap(data, data + count);
+}
+
+void ValueArray::SortDescending() {
+  if (count < 2) return;
+  std::make_heap(data, data + count, std::greater<double>());
+  std::sort_heap(data, data + count, std::greater<double>());
+}
+
+void ValueArray::AssignOrdered(const ValueArray& other, bool falling) {
+  static_cast<TArray<double>&>(*this) = other;
+  if (falling) {
+    if (!std::is_sorted(data, data + count, std::greater<double>())) {
+      SortAscending();
+      Reverse();
+    }
+  } else if (!std::is_sorted(data, data + count)) {
+    SortDescending();
+    Reverse();
+  }
+}
+
+void ZLevelList::ToZValues(std::vector<double>& out) const {
+  out.clear();
+  for (int32_t i = 0; i < count; ++i) out.push_back(data[i].z);
+}
+
+void LevelCrossings::Init(int32_t u, int32_t v) {
+  for (TArray<int32_t>* a : {&start1, &count1}) TArrayResize(*a, u, true);
+  for (TArray<int32_t>* a : {&start2, &count2}) TArrayResize(*a, v, true);
+  for (TArray<int32_t>* a : {&start1, &count1, &start2, &count2})
+    for (int32_t i = 0; i < a->count; ++i) a->data[i] = 0;
+  TArrayResize(crossings, 0, false);
+  TArrayReserve(crossings, 4 * (u + v) + 100);
+}
+
+BoxList BoxListOf(const CBox3d& box) {
+  BoxList l;
+  l.MergeBox(box);
+  return l;
+}
