@@ -244,7 +244,8 @@ class PatchShape : public Shape {
     return s_.surface == kPatchCylinder ? 3 : s_.surface == kPatchTorus ? 4 : s_.surface == kPatchSphere ? 2
          : s_.surface == kPatchPlane ? 1 : 5;
   }
-  bool faceTrimCurves(int, double, std::vector<std::vector<double>>& curves) const override {
+  bool faceTrimCurves(int, double tol, std::vector<std::vector<double>>& curves) const override {
+    PatchTrimTolerances().push_back(tol);
     curves.clear();
     const size_t n = s_.trim.size() / 2;
     for (size_t i = 0; i < n; ++i) {
@@ -327,6 +328,11 @@ class PatchShape : public Shape {
 };
 
 }  // namespace
+
+std::vector<double>& PatchTrimTolerances() {
+  static std::vector<double> asked;
+  return asked;
+}
 
 CBiPoint SplineSurfacePoint(const NeutralSurface& s, double u, double v) {
   const std::vector<double> ku = Expand(s.knotsU, s.multsU), kv = Expand(s.knotsV, s.multsV);

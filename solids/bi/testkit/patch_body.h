@@ -35,6 +35,10 @@ struct PatchSpec {
 // polygon without area, a surface without its radii or poles).
 CBiId MakePatchBody(const PatchSpec& spec);
 
+// The tolerances (metres) that the calls for patches' trim curves asked for, in order, since the
+// last clearing.
+std::vector<double>& PatchTrimTolerances();
+
 // The point of a B-spline surface (kSplineSurface, knots with multiplicities) at (u, v).
 CBiPoint SplineSurfacePoint(const NeutralSurface& s, double u, double v);
 

@@ -9,6 +9,7 @@
 #include "solids/bi/body_interface.h"
 #include "solids/bi/kernel.h"
 #include "toolpaths/surfacepasses/blend_face.h"
+#include "toolpaths/surfacepasses/blend_job.h"
 
 namespace {
 
@@ -70,6 +71,61 @@ TEST_F(BlendOutlineOcct, AVerticalRoundIsABoxWhoseEdgeSamplesLieOnItsBoundary) {
     ++checked;
   }
   EXPECT_EQ(checked, 4);
+}
+
+TEST_F(BlendOutlineOcct, ARingFaceIsItsOwnNeighbourAndAClosedChainAndTheRoundsPassTheBlendCheck) {
+  constexpr double kPi = 3.14159265358979323846;
+  ASSERT_EQ(BiShapeListBegin() || BiShapeBegin() ||
+                BiShapeEdgeEllipse({0, 0, 0}, CBiUnitVector(0, 0, 1), CBiVector(Rr, 0, 0), 1, 0, 2 * kPi) ||
+                BiShapeEnd() || BiShapeListEnd(),
+            0);
+  const CBiId cylinder = BiShapeExtrude(1, CBiVector(0, 0, H), 0, 1);
+  ASSERT_NE(cylinder, 0u);
+  CBlendFaceJob job;
+  CBiFace side, disc;
+  for (CBiFace f = CBiBody(cylinder).first_topology().first_face(); f.is(); f = f.next()) {
+    job.faceBodies[f.id()] = cylinder;
+    (f.n_edges() == 2 ? side : disc) = f;
+  }
+  ASSERT_TRUE(side.is());
+  ASSERT_TRUE(disc.is());
+  EXPECT_TRUE(job.AreNeighbours(side.id(), side.id()));
+  EXPECT_FALSE(job.AreNeighbours(disc.id(), disc.id()));
+  EXPECT_TRUE(job.AreNeighbours(side.id(), disc.id()));
+  boost::shared_ptr<CBlendFace> ring(new CBlendFace(side.id(), cylinder, 4, {}));
+  EXPECT_TRUE(IsChainClosed(job, {ring}));
+
+  // The rounds of a rounded block all pass the blend check with radius 5 and type 2; the block's
+  // planar top among them makes it fail and empties the blend faces.
+  const CBiId block = BiPrimitiveBlock({0, 0, 0}, {W, D, H});
+  for (CBiEdge e = CBiBody(block).first_topology().first_edge(); e.is(); e = e.next()) {
+    const CBiBBox b = e.precise_bbox();
+    if (b.maxpnt.z - b.minpnt.z > H / 2 || b.minpnt.z > H - 1e-9) e.select();
+  }
+  const CBiId rounded = BiRound(block, Rr);
+  ASSERT_NE(rounded, 0u);
+  CBlendFaceJob rounds;
+  CBiId top{0};
+  for (CBiFace f = CBiBody(rounded).first_topology().first_face(); f.is(); f = f.next()) {
+    const CBiBBox b = f.precise_bbox();
+    if (b.minpnt.z > H - 1e-9) top = f.id();
+    if (b.maxpnt.x - b.minpnt.x < 1e-7 || b.maxpnt.y - b.minpnt.y < 1e-7 || b.maxpnt.z - b.minpnt.z < 1e-7) continue;
+    rounds.openFaces.insert(f.id());
+    rounds.faceBodies[f.id()] = rounded;
+  }
+  ASSERT_GE(rounds.openFaces.size(), 8u);
+  ASSERT_TRUE(rounds.CheckBlendFaces());
+  EXPECT_EQ(rounds.blendData.size(), rounds.openFaces.size());
+  for (const auto& [id, data] : rounds.blendData) {
+    EXPECT_NEAR(data.radius, Rr, 1e-3 * Rr);
+    EXPECT_EQ(data.type, kBiBlendRound);
+  }
+  ASSERT_NE(top, 0u);
+  rounds.openFaces.insert(top);
+  rounds.faceBodies[top] = rounded;
+  rounds.blendFaces[top] = boost::shared_ptr<CBlendFace>(new CBlendFace(top, rounded, 4, {}));
+  EXPECT_FALSE(rounds.CheckBlendFaces());
+  EXPECT_TRUE(rounds.blendFaces.empty());
 }
 
 }  // namespace

@@ -146,6 +146,24 @@ TEST_F(BlendOutline, ANonBoxFaceGetsItsEdgesFromItsTrimCurvesMergedFromTheFirstI
   EXPECT_EQ(b->outline.faceKind, kFaceGeneral);
 }
 
+TEST_F(BlendOutline, ARoundScalesTheTrimToleranceByItsRadiusOverRadiusPlusCorner) {
+  const CBiFace f = Patch(Cylinder());
+  struct Case {
+    stBlendInfo info;
+    double corner, asked;  // the tolerance the trim loops are asked at, for t = 0.004
+  };
+  for (const Case& c : std::vector<Case>{{{5, kBiBlendRound}, 5, 0.001},
+                                         {{5, kBiBlendFillet}, 5, 0.002},
+                                         {{0, kBiBlendRound}, 5, 0.002},
+                                         {{3, kBiBlendRound}, 1, 0.0015}}) {
+    auto b = Blend(f, c.info);
+    bi::PatchTrimTolerances().clear();
+    b->PrepareOutline(0.004, c.corner);
+    ASSERT_FALSE(bi::PatchTrimTolerances().empty());
+    EXPECT_DOUBLE_EQ(bi::PatchTrimTolerances().front(), c.asked) << c.info.radius << " " << c.info.type;
+  }
+}
+
 TEST_F(BlendOutline, BoundaryPointsGiveTheBoundsAndShortOrMarkedCurvesAddNothing) {
   const CBiFace f = Patch(Cylinder());
   auto b = Blend(f);
