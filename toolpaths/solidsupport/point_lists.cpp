@@ -41,3 +41,23 @@ void ValueArray::AssignOrdered(const ValueArray& other, bool falling) {
     Reverse();
   }
 }
+
+void ZLevelList::ToZValues(std::vector<double>& out) const {
+  out.clear();
+  for (int32_t i = 0; i < count; ++i) out.push_back(data[i].z);
+}
+
+void LevelCrossings::Init(int32_t u, int32_t v) {
+  for (TArray<int32_t>* a : {&start1, &count1}) TArrayResize(*a, u, true);
+  for (TArray<int32_t>* a : {&start2, &count2}) TArrayResize(*a, v, true);
+  for (TArray<int32_t>* a : {&start1, &count1, &start2, &count2})
+    for (int32_t i = 0; i < a->count; ++i) a->data[i] = 0;
+  TArrayResize(crossings, 0, false);
+  TArrayReserve(crossings, 4 * (u + v) + 100);
+}
+
+BoxList BoxListOf(const CBox3d& box) {
+  BoxList l;
+  l.MergeBox(box);
+  return l;
+}

@@ -3,9 +3,11 @@
 // one array template (geometry/plane_geom.h, operations in geometry/tarray.h) with the point and
 // sort operations of their own.
 #include <cstdint>
+#include <vector>
 
 #include "geometry/plane_geom.h"
 #include "geometry/tarray.h"
+#include "pathdata/intervals/interval_lists.h"
 
 #pragma pack(push, 1)
 struct ChainPoint {
@@ -39,6 +41,46 @@ struct ValueArray : TArray<double> {
   void AssignOrdered(const ValueArray& other, bool falling);
 };
 
+// The two families of scan lines of a grid: their counts and coordinate lists (growth bases u
+// and v), empty at first.
+struct ScanGrid {
+  int32_t u = 0, v = 0;
+  ValueArray us, vs;
+  ScanGrid(int32_t nu, int32_t nv) : u(nu), v(nv), us(nu), vs(nv) {}
+};
+
+// Depth levels: new ones are {0, 0, 0}.
+struct ZLevel {
+  double z = 0;
+  uint8_t flat = 0;    // the Z of a flat face
+  uint8_t lifted = 0;  // computed at z + the level lift
+};
+struct ZLevelList : TArray<ZLevel> {
+  // out cleared, then the z of every level in order.
+  void ToZValues(std::vector<double>& out) const;
+};
+
+// Where a scan line crosses a level's profile.
+struct Crossing {
+  double x = 0, y = 0;
+  int32_t cls = 0;   // the class of the profile point that ends the crossed segment
+  int32_t mark = 0;  // 0 open, 1 visited, 2 start of the loop being traced
+};
+using CrossingList = TArray<Crossing>;
+
+// The crossings of one level of a batch: per line of each family the start and count of its
+// crossings in the list.
+struct LevelCrossings {
+  TArray<int32_t> start1, count1, start2, count2;
+  CrossingList crossings;
+  // u and v lines of the two families, all counts 0; room for 4 (u + v) + 100 crossings.
+  void Init(int32_t u, int32_t v);
+};
+using LevelCrossingsList = TArray<LevelCrossings>;
+
 // Chains of points (one list per chain) and untyped pointers (tessellation entries, cut pieces).
 using PassChainList = TArray<TaggedPointList>;
 using PointerList = TArray<void*>;
+
+// A box list of one box (its Z extent made 0, as every merged box).
+BoxList BoxListOf(const CBox3d& box);

@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "geometry/tarray.h"
-#include "solids/bi/body_interface.h"
+#include "solids/bi/face_tessel.h"
 #include "toolpaths/solidsupport/surface_run.h"
 
 bool FaceEntryList::Resize(int32_t n, bool exact) { return TArrayResize(*this, n, exact); }
@@ -70,7 +70,7 @@ TessellationSet::~TessellationSet() {
   if (SurfaceRun().tessellation == this) SurfaceRun().tessellation = nullptr;
   if (owned) {
     for (int32_t i = 0; i < entries.count; ++i) {
-      SBiTesselNode*& t = entries.data[i];
+      SBiTesselEntry*& t = entries.data[i];
       if (!t) continue;
       if (gReleaseHooks.freeTubes) gReleaseHooks.freeTubes(t);
       if (gReleaseHooks.freeOffsetSurf) gReleaseHooks.freeOffsetSurf(t);

@@ -7,8 +7,7 @@
 
 #include "geometry/plane_geom.h"
 #include "pathdata/intervals/interval_lists.h"
-
-struct SBiTesselNode;
+#include "solids/bi/tessel_chain.h"
 
 // One gathered face; plain data, copied whole.
 struct FaceEntry {
@@ -89,10 +88,10 @@ class TessellationSet {
   TessellationSet& operator=(const TessellationSet&) = delete;
 
   uint8_t owned = 1;
-  TArray<SBiTesselNode*> entries;
+  TArray<SBiTesselEntry*> entries;
 
   int32_t count() const { return entries.count; }
-  SBiTesselNode*& operator[](int32_t i) { return entries.data[i]; }
+  SBiTesselEntry*& operator[](int32_t i) { return entries.data[i]; }
 };
 
 TessellationSet* CurrentTessellationSet();
@@ -101,7 +100,7 @@ TessellationSet* CurrentTessellationSet();
 // surface). Until the engine host registers them nothing of the engine is hung on a
 // tessellation, so there is nothing to release. Returns the hooks replaced.
 struct TessellationReleaseHooks {
-  void (*freeTubes)(SBiTesselNode*) = nullptr;
-  void (*freeOffsetSurf)(SBiTesselNode*) = nullptr;
+  void (*freeTubes)(SBiTesselEntry*) = nullptr;
+  void (*freeOffsetSurf)(SBiTesselEntry*) = nullptr;
 };
 TessellationReleaseHooks SetTessellationReleaseHooks(const TessellationReleaseHooks& hooks);

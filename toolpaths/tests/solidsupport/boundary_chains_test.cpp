@@ -259,6 +259,48 @@ TEST(PointLists, TheArrayTemplateGrowsCopiesAndIterates) {
   EXPECT_EQ(visited, 2);
 }
 
+TEST(PointLists, LevelsAndCrossingListsStartEmpty) {
+  ZLevelList levels;
+  const ZLevel two[2] = {{3, 1, 0}, {1.5, 0, 1}};
+  TArrayAppend(levels, 2, two);
+  TArrayInsert(levels, 1, 1, nullptr);
+  EXPECT_EQ(levels[1].z, 0);
+  EXPECT_EQ(levels[1].flat, 0);
+  std::vector<double> zs{9};
+  levels.ToZValues(zs);
+  EXPECT_EQ(zs, (std::vector<double>{3, 0, 1.5}));
+  LevelCrossingsList batch;
+  TArrayResize(batch, 3, false);
+  EXPECT_EQ(batch[2].crossings.count, 0);
+  EXPECT_EQ(batch[2].crossings.growth, 16);
+  batch[1].Init(5, 7);
+  EXPECT_EQ(batch[1].start1.count, 5);
+  EXPECT_EQ(batch[1].count2.count, 7);
+  EXPECT_EQ(batch[1].count2[6], 0);
+  EXPECT_GE(batch[1].crossings.capacity, 4 * 12 + 100);
+  EXPECT_EQ(batch[1].crossings.count, 0);
+  const Crossing c{1, 2, 3, 0};
+  TArrayAppend(batch[1].crossings, 1, &c);
+  LevelCrossingsList copy = batch;
+  copy[1].crossings[0].mark = 2;
+  EXPECT_EQ(batch[1].crossings[0].mark, 0) << "copies are deep";
+}
+
+TEST(PointLists, ScanGridsAndOneBoxLists) {
+  ScanGrid g(4, 32);
+  EXPECT_EQ(g.u, 4);
+  EXPECT_EQ(g.v, 32);
+  EXPECT_TRUE(g.us.empty());
+  EXPECT_EQ(g.us.growth, 4);
+  EXPECT_EQ(g.vs.growth, 32);
+  const BoxList l = BoxListOf(CBox3d{{2, 3, 5}, {1, 1, -4}});
+  ASSERT_EQ(l.count(), 1);
+  EXPECT_EQ(l.boxes[0].max.x, 2);
+  EXPECT_EQ(l.boxes[0].min.y, 1);
+  EXPECT_EQ(l.boxes[0].max.z, 0);
+  EXPECT_EQ(l.boxes[0].min.z, 0);
+}
+
 class LinkScans : public readtest::PathDocFixture {};
 
 TEST_F(LinkScans, ScansStopAtTheLinkMarkers) {

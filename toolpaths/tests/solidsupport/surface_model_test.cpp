@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "solids/bi/body_interface.h"
+#include "solids/bi/face_tessel.h"
 #include "toolpaths/solidsupport/surface_run.h"
 #include "toolpaths/tests/nckernel/kit_modeller_fixture.h"
 
@@ -116,8 +116,8 @@ TEST(SurfaceModel, IsCurrentWhileItLivesAndFreesItsChains) {
 }
 
 std::vector<std::string> gReleased;
-void FreeTubes(SBiTesselNode* t) { gReleased.push_back("tubes " + std::to_string(t->kind)); }
-void FreeOffset(SBiTesselNode* t) { gReleased.push_back("offset " + std::to_string(t->kind)); }
+void FreeTubes(SBiTesselEntry* t) { gReleased.push_back("tubes " + std::to_string(t->kind)); }
+void FreeOffset(SBiTesselEntry* t) { gReleased.push_back("offset " + std::to_string(t->kind)); }
 
 class TessellationSetTest : public edgetest::KitModellerTest {
  protected:
@@ -131,9 +131,9 @@ class TessellationSetTest : public edgetest::KitModellerTest {
     KitModellerTest::TearDown();
   }
   // A face tessellation of the test kit's block (freed only by the set).
-  static SBiTesselNode* FaceTessel() {
+  static SBiTesselEntry* FaceTessel() {
     const CBiId b = BiPrimitiveBlock({0, 0, 0}, {0.01, 0.01, 0.01});
-    SBiTesselNode* t = nullptr;
+    SBiTesselEntry* t = nullptr;
     EXPECT_EQ(BiTesselateFace(CBiBody(b).face_n(0).entity(), 0, 882, 0, 0.001, CBiUnitVector(), &t), 0);
     EXPECT_NE(t, nullptr);
     return t;
@@ -161,18 +161,18 @@ TEST_F(TessellationSetTest, AnOwnedSetReleasesEngineDataThenTheTessellationOfEac
     s[0] = FaceTessel();
     s[2] = FaceTessel();
   }  // the leak checker sees a tessellation that is not freed
-  EXPECT_EQ(gReleased, (std::vector<std::string>{"tubes 6", "offset 6", "tubes 6", "offset 6"}));
+  EXPECT_EQ(gReleased, (std::vector<std::string>{"tubes 2", "offset 2", "tubes 2", "offset 2"}));
 }
 
 TEST_F(TessellationSetTest, ASetThatIsNotOwnedLeavesItsEntriesAlone) {
-  SBiTesselNode* t = FaceTessel();
+  SBiTesselEntry* t = FaceTessel();
   {
     TessellationSet s(2);
     s.owned = 0;
     s[1] = t;
   }
   EXPECT_TRUE(gReleased.empty());
-  ASSERT_EQ(t->kind, kBiTesselPoints) << "still readable";
+  ASSERT_EQ(t->kind, kBiEntryPointsNormals) << "still readable";
   BiFreeTessel(t);
 }
 
