@@ -389,6 +389,13 @@ TEST_F(BlendOutline, DestroyingAFaceReleasesItsTrimDataOnceAndAnUnpreparedOneCal
   EXPECT_EQ(BiError(), 0);
 }
 
+TEST(BlendJob, OpenFacesAreOrderedAsUnsignedIdsAndTheFirstIsTheSmallest) {
+  CBlendFaceJob job;
+  for (uint64_t id : {uint64_t(9), uint64_t(1) << 63, uint64_t(3), uint64_t(12)}) job.openFaces.insert(CBiId{id});
+  EXPECT_EQ(uint64_t(job.FirstOpenFace()), 3u);
+  EXPECT_EQ(uint64_t(*job.openFaces.rbegin()), uint64_t(1) << 63);  // high bit set: the largest
+}
+
 TEST(BlendJob, EffectiveCornerRadiusTakesTheAllowanceOnlyWhenTheSumIsPositive) {
   struct Case {
     double corner, allowance, want;
