@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <stdexcept>
 #include <cmath>
 #include <vector>
 
@@ -162,6 +163,29 @@ TEST_F(BlendOutline, ARoundScalesTheTrimToleranceByItsRadiusOverRadiusPlusCorner
     ASSERT_FALSE(bi::PatchTrimTolerances().empty());
     EXPECT_DOUBLE_EQ(bi::PatchTrimTolerances().front(), c.asked) << c.info.radius << " " << c.info.type;
   }
+}
+
+TEST_F(BlendOutline, ACopiedOutlineOwnsItsListsAndAFaceMadeFromItCopiesThem) {
+  const CBiFace f = Patch(Cylinder());
+  auto b = Blend(f);
+  b->PrepareOutline(0.001, 0);
+  const size_t boundary = b->outline.boundary.size(), samples = b->outline.edges[0].samples.size();
+  ASSERT_GT(boundary, 0u);
+  {
+    stBlendFaceOutline copy = b->outline;
+    copy.edges[0].uvPoints.clear();
+    copy.boundary.clear();
+    CUVBoxBlendFace box(b->faceId, b->bodyId, 0, b->blend, b->outline);
+    box.outline.edges.clear();
+  }
+  EXPECT_EQ(b->outline.boundary.size(), boundary);
+  EXPECT_EQ(b->outline.edges.size(), 4u);
+  EXPECT_EQ(b->outline.edges[0].uvPoints.size(), 2u);
+  EXPECT_EQ(b->outline.edges[0].samples.size(), samples);
+  // An outline without four edges makes no UV-box face.
+  stBlendFaceOutline three = b->outline;
+  three.edges.pop_back();
+  EXPECT_THROW(CUVBoxBlendFace(b->faceId, b->bodyId, 0, b->blend, three), std::invalid_argument);
 }
 
 TEST_F(BlendOutline, BoundaryPointsGiveTheBoundsAndShortOrMarkedCurvesAddNothing) {
