@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <new>
 #include <tuple>
 
 #include "solids/bi/face_tessel.h"
@@ -125,11 +126,16 @@ int MeshFace(UBiEntity face, int32_t options, double tolerance, SBiTesselEntry**
   k->setError(0);
   const Resolved rf = TheStore().resolve(face);
   if (!rf.body || rf.kind != kFace) return Fail(kBiErrNoSuchEntity), kBiErrNoSuchEntity;
-  Kernel::SolidMesh m;
-  if (!k->faceMesh(*rf.body->shape, rf.index, tolerance, m)) return FailKernel(kBiErrNotDone), BiError();
-  if (!FaceMeshHolds(m)) return Fail(kBiErrModellerFailure), kBiErrModellerFailure;
-  *out = MakeChain(m);
-  if (!*out) return Fail(kBiErrModellerFailure), kBiErrModellerFailure;
+  try {
+    Kernel::SolidMesh m;
+    if (!k->faceMesh(*rf.body->shape, rf.index, tolerance, m)) return FailKernel(kBiErrNotDone), BiError();
+    if (!FaceMeshHolds(m)) return Fail(kBiErrModellerFailure), kBiErrModellerFailure;
+    *out = MakeChain(m);
+  } catch (const std::bad_alloc&) {
+    *out = nullptr;
+  }
+  // MakeChain fails only when memory runs out; what it had made is freed already.
+  if (!*out) throw XBiMemory{};
   return 0;
 }
 
@@ -163,7 +169,13 @@ int BiTesselateFaces(const UBiEntity* faces, const int32_t* use, const double* t
     if (stop && stop()) return undo((Fail(kBiErrNotDone), kBiErrNotDone));
     if (!use[i] || !(tolerances[i] > 0)) continue;
     if (push) push(1.0 / double(count - i));
-    const int rc = MeshFace(faces[i], options, tolerances[i], &out[i]);
+    int rc;
+    try {
+      rc = MeshFace(faces[i], options, tolerances[i], &out[i]);
+    } catch (const XBiMemory&) {
+      undo(0);
+      throw;
+    }
     if (pop) pop();
     if (rc != 0) return undo(rc);
   }

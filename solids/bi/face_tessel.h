@@ -16,13 +16,14 @@ using BiTessPushProc = void (*)(double fraction);
 using BiTessPopProc = void (*)();
 // 0 with *out set; otherwise the error number (also BiError) and *out null: no face, an option
 // word of neither kind, a tolerance not above 0 or not finite, a modeller that cannot mesh it.
+// Memory running out raises XBiMemory with *out null and nothing of the face left allocated.
 int BiTesselateFace(UBiEntity face, int32_t faceFlag, int32_t options, double offset,
                     double tolerance, const CBiUnitVector& view, SBiTesselEntry** out);
 // The listed faces in one call: out[i] (count places, set to null first) gets face i's chain;
 // a face whose use flag is 0 or whose tolerance is not above 0 gets none. stop (may be null) is
 // asked before each face and push and pop (may be null) frame each face's share. 0, or the
 // error number (the first face that fails, or kBiErrNotDone when stop asked) with every out[i]
-// null again.
+// null again. XBiMemory passes on, also with every out[i] freed and null.
 int BiTesselateFaces(const UBiEntity* faces, const int32_t* use, const double* tolerances,
                      const int32_t* faceFlags, int32_t count, int32_t options, double offset,
                      const CBiUnitVector& view, SBiTesselEntry** out, BiTessStopProc stop,

@@ -120,10 +120,11 @@ int16_t MakeBoundaryChains(SurfaceModel& model, double z, int16_t process) {
 }
 
 void MakeLevelRegions(const double* firstZ, const double* endZ, LevelRegionContext& context) {
+  if (!context.regions) return;
   for (const double* z = firstZ; z != endZ; ++z) {
-    auto region = std::make_unique<CPathRgn>(context.direction, *z);
+    CPathRgn region(context.direction, *z);
     CMultiZProcGeo geo(context.process, *z, context.stockSolid);
-    geo.FillRegion(*region);
-    if (region->shape_count() > 0) context.regions.push_back(std::move(region));
+    geo.FillRegion(region);
+    RgnContainerAdd(context.regions, region);  // an empty region adds nothing
   }
 }

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "pathdata/regions/path_region_table.h"
 #include "toolpaths/solidsupport/surface_model.h"
 
 class CPath;
@@ -30,11 +31,13 @@ int16_t CheckChainsCross(const SurfaceModel& model);
 void ReverseChains(std::vector<double>& offsets, int32_t chainCount, BoundaryChain* chains);
 
 // The process's multi-Z geometry at each Z as one region of the context's direction at that Z,
-// appended to the context's regions in Z order; an empty region adds nothing.
+// inserted into the context's region set, which keeps its levels highest first and joins a Z
+// within its level tolerance to the level already there; an empty region inserts nothing, and
+// without a set nothing is made.
 struct LevelRegionContext {
   int32_t direction = 0;
   int16_t process = 0;
   bool stockSolid = false;  // the multi-Z geometry's add-boundary flag
-  std::vector<std::unique_ptr<CPathRgn>> regions;
+  CRgnContainer* regions = nullptr;  // the caller's
 };
 void MakeLevelRegions(const double* firstZ, const double* endZ, LevelRegionContext& context);

@@ -26,6 +26,9 @@ SurfaceRunState& SurfaceRun() {
 
 SurfaceParams& CurrentSurfaceParams() { return SurfaceRun().params; }
 
+void SetSurfaceMode(int32_t mode) { SurfaceRun().engineMode = mode; }
+int32_t GetSurfaceMode() { return SurfaceRun().engineMode; }
+
 double SetPathTolerance(double t) { return SurfaceRun().pathTolerance = t * 0.1; }
 double PathTolerance() { return SurfaceRun().pathTolerance; }
 double SetGapTolerance(double t) { return SurfaceRun().gapTolerance = t / 100; }

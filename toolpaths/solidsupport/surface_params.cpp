@@ -107,7 +107,7 @@ int16_t FillSurfaceParams(int32_t tool, const trOpInfo& info, SurfaceParams& par
   params = p;
   SetPathTolerance(GetOpInfoTolerance(info));
   SetGapTolerance(GetOpInfoTolerance(info));
-  SurfaceRun().engineMode = p.mode;
+  SetSurfaceMode(p.mode);
   return 0;
 }
 

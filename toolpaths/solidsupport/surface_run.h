@@ -16,7 +16,7 @@ struct SurfaceRunState {
   double gapTolerance = 0.00001;
   int32_t showPasses = 0;
   int32_t immediateLinks = 0;
-  int32_t engineMode = 3;  // the mode reported to the engine bridge
+  int32_t engineMode = 3;  // the mode reported to the engine bridge; read it by GetSurfaceMode
   SurfaceModel* model = nullptr;
   TessellationSet* tessellation = nullptr;
   // SetStockFaceExtent: the XY extent of the stock faces' boxes (empty: maxima -3.4e38).
@@ -25,3 +25,8 @@ struct SurfaceRunState {
 };
 
 SurfaceRunState& SurfaceRun();
+
+// The process-wide copy of the surfacing mode that the engine bridge and the cut processing read:
+// the run state's engine mode. FillSurfaceParams and the job fillers set it.
+void SetSurfaceMode(int32_t mode);
+int32_t GetSurfaceMode();

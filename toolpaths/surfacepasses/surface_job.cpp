@@ -8,11 +8,11 @@
 #include "platform/util.h"
 #include "services/user_abort.h"
 #include "solids/bi/face_tessel.h"
+#include "toolpaths/solidsupport/face_info.h"
 #include "toolpaths/surfacepasses/toolpath_core.h"
 
 namespace {
 
-int32_t gSurfaceMode = 0;
 bool gStopEnabled = false;
 uint32_t gLastPoll = 0;
 CUtProgress* gProgress = nullptr;
@@ -56,10 +56,10 @@ void TransformDirections(double* xyz, int32_t n, const trMatrix& m) {
 
 double OffsetDistance(const VSJob& job, int32_t faceClass) {
   switch (faceClass) {
-    case 1: return job.driveAllowance + job.cornerRadius;
-    case 2: return job.checkAllowance + job.cornerRadius;
-    case 5: return job.fixtureAllowance + job.cornerRadius;
-    default: return job.cornerRadius;  // class 3, and any class without an allowance
+    case kFaceClassDrive: return job.driveAllowance + job.cornerRadius;
+    case kFaceClassCheck: return job.checkAllowance + job.cornerRadius;
+    case kFaceClassFixture: return job.fixtureAllowance + job.cornerRadius;
+    default: return job.cornerRadius;  // stock, and any class without an allowance
   }
 }
 
@@ -78,16 +78,13 @@ void InitVSJob(VSJob& job) {
   job.patternFlag = tiltFlag;
 }
 
-void SetSurfaceMode(int32_t mode) { gSurfaceMode = mode; }
-int32_t GetSurfaceMode() { return gSurfaceMode; }
-
 double FaceTesselTolerance(const VSJob& job, int32_t faceClass, bool oneCall) {
   double own;
   switch (faceClass) {
-    case 1: return job.driveTolerance;
-    case 2: own = job.checkTolerance; break;
-    case 3: own = job.stockTolerance; break;
-    case 5: own = job.fixtureTolerance; break;
+    case kFaceClassDrive: return job.driveTolerance;
+    case kFaceClassCheck: own = job.checkTolerance; break;
+    case kFaceClassStock: own = job.stockTolerance; break;
+    case kFaceClassFixture: own = job.fixtureTolerance; break;
     default: return 0;
   }
   return oneCall ? std::max(job.driveTolerance, own) : own;
@@ -96,7 +93,7 @@ double FaceTesselTolerance(const VSJob& job, int32_t faceClass, bool oneCall) {
 bool FaceOutsideBoundary(int32_t face, const SurfaceModel& model) {
   if (face < 0 || face >= model.partList.count) return false;
   const FaceEntry& e = model.partList[face];
-  if (e.faceClass != 2 || model.boxList.IsEmpty()) return false;
+  if (e.faceClass != kFaceClassCheck || model.boxList.IsEmpty()) return false;
   CBox3d b;
   b.max = TPt3d{e.maxX, e.maxY, 0};
   b.min = TPt3d{e.minX, e.minY, 0};
@@ -134,11 +131,13 @@ void OffsetSurfaceFaces(const VSJob& job, const SurfaceModel& model, Tessellatio
   }
 }
 
-int16_t TesselateSurfaceFaces(const VSJob& job, const SurfaceModel& model, TessellationSet& set,
-                              double toModeller, double fromModeller, double chordFactor, bool optionFlag,
-                              SurfaceStopProc stop, SurfacePushProc push, SurfacePopProc pop) {
+namespace {
+
+// The modeller's tessellations of the part-list faces into the set, in modeller coordinates.
+int16_t TesselateFacesInto(const VSJob& job, const SurfaceModel& model, TessellationSet& set, int32_t n,
+                           double toModeller, double chordFactor, bool optionFlag, SurfaceStopProc stop,
+                           SurfacePushProc push, SurfacePopProc pop) {
   const int32_t options = optionFlag ? kBiTessOptionToolAxes : kBiTessOptionPlain;
-  const int32_t n = std::min(set.count(), model.partList.count);
   const double radius = job.toolRadius * toModeller;
   if (job.mode == 3 && n < 1000) {
     const size_t count = static_cast<size_t>(n);
@@ -175,6 +174,22 @@ int16_t TesselateSurfaceFaces(const VSJob& job, const SurfaceModel& model, Tesse
       set[i] = t;
       if (pop) pop();
     }
+  }
+  return 0;
+}
+
+}  // namespace
+
+int16_t TesselateSurfaceFaces(const VSJob& job, const SurfaceModel& model, TessellationSet& set,
+                              double toModeller, double fromModeller, double chordFactor, bool optionFlag,
+                              SurfaceStopProc stop, SurfacePushProc push, SurfacePopProc pop) {
+  const int32_t n = std::min(set.count(), model.partList.count);
+  try {
+    const int16_t status = TesselateFacesInto(job, model, set, n, toModeller, chordFactor, optionFlag, stop, push, pop);
+    if (status != 0) return status;
+  } catch (const XBiMemory&) {
+    // The faces done so far stay with the set, which frees them; the run ends here.
+    return kVSNoMemory;
   }
   const int16_t opCS = int16_t(GetCurOpCS());
   for (int32_t i = 0; i < n; ++i) {

@@ -9,6 +9,7 @@
 #include "solids/bi/tessel_chain.h"
 #include "toolpaths/solidsupport/pass_links.h"
 #include "toolpaths/solidsupport/surface_model.h"
+#include "toolpaths/solidsupport/surface_run.h"
 
 class CUtProgress;
 
@@ -18,9 +19,7 @@ using VSJob = SurfaceParams;
 // Cutter shape 3 (none yet), every field up to the mode 0, use-area-box 1; the fields after the
 // mode (area box given, tilt angle, tilt axis flag) are left as they are.
 void InitVSJob(VSJob& job);
-// The process-wide copy of the mode that the cut processing reads.
-void SetSurfaceMode(int32_t mode);
-int32_t GetSurfaceMode();
+// SetSurfaceMode/GetSurfaceMode, the process-wide copy of the mode, are in surface_run.h.
 
 // The tessellation tolerance of a face class: tolerance 1, 4, 2 or 3 for classes 1, 2, 3 and 5;
 // in the one call for all faces the larger of tolerance 1 and the class's own; 0 for another class.
@@ -40,7 +39,8 @@ using SurfacePushProc = void (*)(double fraction);
 using SurfacePopProc = void (*)();
 // Fills the set (one entry per part-list face), moves every tessellation into the current
 // operation CS in part units, then builds the offset data. 0; -5265 when the one call fails (the
-// set stays empty); -5256 when stop asks in the face-by-face path (the faces done keep theirs).
+// set stays empty); -5256 when stop asks in the face-by-face path (the faces done keep theirs);
+// -5262 when the modeller runs out of memory (XBiMemory), the set as after a stop.
 int16_t TesselateSurfaceFaces(const VSJob& job, const SurfaceModel& model, TessellationSet& set,
                               double toModeller, double fromModeller, double chordFactor, bool optionFlag,
                               SurfaceStopProc stop, SurfacePushProc push, SurfacePopProc pop);

@@ -276,7 +276,7 @@ TEST_F(SurfaceParamsTest, CutMethodTwoWithPatternOneIsModeNine) {
     EXPECT_EQ(p.mode, c.mode);
     EXPECT_NEAR(p.patternAngle, c.angle, 5e-8);
     EXPECT_EQ(p.patternFlag, c.flag);
-    EXPECT_EQ(SurfaceRun().engineMode, c.mode);
+    EXPECT_EQ(GetSurfaceMode(), c.mode);  // what the engine bridge reads
     EXPECT_EQ(IsSurfacePatternMode(info), c.mode == 9);
   }
 }

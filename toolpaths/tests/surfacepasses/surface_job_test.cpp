@@ -18,6 +18,7 @@ struct Asked {
   std::vector<double> tolerances, offsets;
   int failMany = 0;            // the one call's answer
   int stopAfter = -1;          // faces done before the stop function says stop
+  int memoryAt = -1;           // the call (from 0) that runs out of memory
   bool makeChains = false;     // answer with real chains
 } gAsked;
 
@@ -32,6 +33,7 @@ int RecordMany(const uint32_t* faces, const int32_t* use, const double* tol, con
   gAsked.options.push_back(options);
   gAsked.offsets.push_back(offset);
   for (int32_t i = 0; i < n; ++i) out[i] = nullptr;
+  if (gAsked.memoryAt == 0) throw XBiMemory{};  // as the body interface: nothing left in out
   if (gAsked.failMany) return gAsked.failMany;
   if (gAsked.makeChains)
     for (int32_t i = 0; i < n; ++i)
@@ -41,6 +43,7 @@ int RecordMany(const uint32_t* faces, const int32_t* use, const double* tol, con
 
 int RecordOne(uint32_t face, int32_t flag, int32_t options, double offset, double tol, const double*,
               SBiTesselEntry** out) {
+  if (gAsked.memoryAt == gAsked.oneCalls) throw XBiMemory{};
   ++gAsked.oneCalls;
   gAsked.faces.push_back(face);
   gAsked.flags.push_back(flag);
@@ -106,9 +109,11 @@ TEST(SurfaceJob, InitLeavesShapeThreeZeroesUpToTheModeAndUsesTheAreaBox) {
   EXPECT_EQ(j.extendByBox, 1);
   EXPECT_EQ(j.patternAngle, 0.75);
   EXPECT_EQ(j.patternFlag, 1);
+  const int32_t before = GetSurfaceMode();
   SetSurfaceMode(13);
   EXPECT_EQ(GetSurfaceMode(), 13);
-  SetSurfaceMode(0);
+  EXPECT_EQ(SurfaceRun().engineMode, 13);  // the one run state holds it
+  SetSurfaceMode(before);
 }
 
 TEST(SurfaceJob, ClassTolerancesInOneCallAndFaceByFace) {
@@ -214,6 +219,31 @@ TEST_F(SurfaceJobTest, AFailedOneCallLeavesTheSetEmptyAndAStopKeepsTheFacesDone)
   EXPECT_EQ(set[2], nullptr);
   EXPECT_EQ(set[3], nullptr);
 }  // the set frees the two it holds (the leak checker would see them otherwise)
+
+TEST_F(SurfaceJobTest, MemoryRunningOutEndsTheRunWithNoMemoryInBothPaths) {
+  struct Case {
+    int32_t mode;
+    int memoryAt;
+    int kept;  // faces whose tessellation the set holds afterwards
+  } cases[] = {{3, 0, 0}, {5, 0, 0}, {5, 2, 2}, {9, 3, 3}};
+  Load(KV_TOOLPATH_CORE_DIR);
+  InstallToolpathCoreHooks();
+  for (const Case& c : cases) {
+    gAsked = Asked{};
+    gAsked.makeChains = true;
+    gAsked.memoryAt = c.memoryAt;
+    SurfaceModel m;
+    for (uint32_t i = 1; i <= 4; ++i) m.partList.Append(Face(i, 1));
+    TessellationSet set(4);
+    VSJob j = InchJob();
+    j.mode = c.mode;
+    j.toolShape = 0, j.cornerRadius = j.toolRadius;  // a ball: a finished run asks for offset data
+    EXPECT_EQ(TesselateSurfaceFaces(j, m, set, 1, 1, 0.9, false, nullptr, nullptr, nullptr), -5262) << c.mode;
+    for (int32_t i = 0; i < 4; ++i) EXPECT_EQ(set[i] != nullptr, i < c.kept) << c.mode << " face " << i;
+    // No offset data is asked for a run that ended.
+    EXPECT_EQ(control().count("HS_OffsetSurf"), 0);
+  }  // each set frees what it holds; the leak checker sees anything else
+}
 
 TEST(SurfaceJob, TransformScalesAndMovesPositionsAndOnlyTurnsNormals) {
   // 30 degrees about Z and a move, the part in inches: positions times 1 / 0.0254 first.
