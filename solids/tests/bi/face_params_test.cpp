@@ -297,6 +297,9 @@ TEST(FaceParamsKit, AReversedFaceTurnsItsNormalAgainstTheSurface) {
     EXPECT_EQ(f.IsBlend(&r, &type), kBiNotBlend);
     EXPECT_EQ(type, kBiNotBlend);
     EXPECT_EQ(f.edge_n(0).is_smooth(kBlendSmoothAngle), 0);
+    // Patch bodies are not copied: a clear refusal.
+    EXPECT_EQ(BiBodyDuplicate(f.body_id()), 0u);
+    EXPECT_NE(BiError(), 0);
   }
   BiDatabaseClose();
 }
