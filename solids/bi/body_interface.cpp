@@ -11,6 +11,8 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <functional>
+#include <map>
 
 #include "services/folders.h"
 #include "services/log.h"
@@ -858,7 +860,6 @@ int CBiFace::param_bounds(double* u0, double* u1, double* v0, double* v1) const 
   if (v1) *v1 = b[3];
   return 1;
 }
-int CBiFace::eval_with_norm(double, double, CBiPoint*, CBiUnitVector*) const KV_NOT_AVAILABLE
 int CBiFace::classify(const CBiVector& d) const {
   Resolved r = Res(tag_);
   if (!r.body || r.kind != kFace) return Fail(kBiErrNoSuchEntity), kBiFaceOther;
@@ -883,16 +884,11 @@ int CBiFace::classify(const CBiVector& d) const {
   Succeed();
   return bi::DirectionClassOfNormals(shape.surfaceClass(r.index) == 1, dots);
 }
-int CBiFace::spline_face() const KV_NOT_AVAILABLE
 int CBiFace::fin_cv_same_dir(int) const KV_NOT_AVAILABLE
 int CBiFace::loop_n(int) const KV_NOT_AVAILABLE
 int CBiFace::proj_vec(const CBiPoint&, CBiVector*) const KV_NOT_AVAILABLE
-bool CBiFace::IsBlend() const { return Fail(kBiErrNotAvailable); }
 bool CBiFace::IsFloor() const { return Fail(kBiErrNotAvailable); }
 bool CBiFace::IsWall() const { return Fail(kBiErrNotAvailable); }
-double CBiFace::SurfUMaxLength() const { return Fail(kBiErrNotAvailable); }
-double CBiFace::SurfVMaxLength() const { return Fail(kBiErrNotAvailable); }
-int CBiFace::OutputParamTrimLoops(std::vector<SBiSplineLoop2*>&) const KV_NOT_AVAILABLE
 
 int CBiEdge::n_faces() const {
   Resolved r = Res(tag_);
@@ -969,7 +965,6 @@ int CBiEdge::param_bounds(double* t0, double* t1) const {
   if (t1) *t1 = b[1];
   return 1;
 }
-int CBiEdge::is_smooth(double) const KV_NOT_AVAILABLE
 
 CBiPoint CBiVertex::point() const {
   Resolved r = Res(tag_);
@@ -2153,4 +2148,385 @@ int BiSetFission(CBiId body, CBiIds* pieces) {
   }
   Succeed();
   return solids;
+}
+
+// ---- Faces along their parameter lines: trim data, iso curves, blends --------------------------
+// Answered here from the kernel's evaluation, normals, bounds and boundary sides, so that every
+// implementation gives the same answers for the same geometry.
+namespace {
+
+struct FaceAt {
+  const bi::Shape* shape = nullptr;
+  int index = -1;
+  bool ok() const { return shape != nullptr; }
+};
+FaceAt FaceOf(UBiEntity tag) {
+  Resolved r = Res(tag);
+  if (!r.body || r.kind != kFace) return {};
+  return {r.body->shape.get(), r.index};
+}
+
+// Trim-data records: id to the face they were made for.
+struct TrimRecords {
+  int32_t next = 1;
+  std::map<int32_t, UBiEntity> faces;
+};
+TrimRecords& Trims() {
+  static TrimRecords t;
+  return t;
+}
+
+CBiPoint IsoPoint(const FaceAt& f, bool alongU, double fixed, double t) {
+  CBiPoint p;
+  if (alongU) f.shape->faceEval(f.index, t, fixed, p);
+  else f.shape->faceEval(f.index, fixed, t, p);
+  return p;
+}
+
+// Points of the iso curve from a to b: 16 even pieces, each halved while its middle lies
+// farther than tol from its chord (at most 12 times).
+void SampleIso(const FaceAt& f, bool alongU, double fixed, double a, double b, double tol,
+               std::vector<CBiPoint>& pts, std::vector<double>& params) {
+  std::function<void(double, const CBiPoint&, double, const CBiPoint&, int)> split =
+      [&](double t0, const CBiPoint& p0, double t1, const CBiPoint& p1, int depth) {
+        const double tm = 0.5 * (t0 + t1);
+        const CBiPoint pm = IsoPoint(f, alongU, fixed, tm);
+        const CBiPoint mid = p0 + (p1 - p0) * 0.5;
+        if (depth < 12 && (pm - mid).length() > tol) {
+          split(t0, p0, tm, pm, depth + 1);
+          split(tm, pm, t1, p1, depth + 1);
+          return;
+        }
+        pts.push_back(p1);
+        params.push_back(t1);
+      };
+  constexpr int kPieces = 16;
+  CBiPoint prev = IsoPoint(f, alongU, fixed, a);
+  pts.push_back(prev);
+  params.push_back(a);
+  for (int i = 1; i <= kPieces; ++i) {
+    const double t0 = a + (b - a) * (i - 1) / kPieces, t1 = i == kPieces ? b : a + (b - a) * i / kPieces;
+    const CBiPoint p1 = IsoPoint(f, alongU, fixed, t1);
+    split(t0, prev, t1, p1, 0);
+    prev = p1;
+  }
+}
+
+// The length of an iso curve: chord sums of n and 2n pieces, extrapolated (the error of a
+// chord sum falls with the square of the piece count).
+double IsoLength(const FaceAt& f, bool alongU, double fixed, double a, double b) {
+  constexpr int n = 256;
+  double coarse = 0, fine = 0;
+  CBiPoint prev = IsoPoint(f, alongU, fixed, a), prevCoarse = prev;
+  for (int i = 1; i <= 2 * n; ++i) {
+    const CBiPoint p = IsoPoint(f, alongU, fixed, a + (b - a) * i / (2 * n));
+    fine += (p - prev).length();
+    prev = p;
+    if (i % 2 == 0) {
+      coarse += (p - prevCoarse).length();
+      prevCoarse = p;
+    }
+  }
+  return (4 * fine - coarse) / 3;
+}
+
+double MaxIsoLength(UBiEntity tag, bool alongU, int samples) {
+  const FaceAt f = FaceOf(tag);
+  double b[4];
+  if (!f.ok()) return Fail(kBiErrNoSuchEntity), 0.0;
+  if (samples < 1) return Fail(kBiErrBadArgument), 0.0;
+  if (!f.shape->faceBounds(f.index, b)) return FailKernel(kBiErrNotDone), 0.0;
+  const double a0 = alongU ? b[0] : b[2], a1 = alongU ? b[1] : b[3];
+  const double c0 = alongU ? b[2] : b[0], c1 = alongU ? b[3] : b[1];
+  double best = 0;
+  for (int k = 0; k <= samples; ++k) best = std::max(best, IsoLength(f, alongU, c0 + (c1 - c0) * k / samples, a0, a1));
+  Succeed();
+  return best;
+}
+
+double OneIsoLength(UBiEntity tag, bool alongU, double fixed, double a, double b) {
+  const FaceAt f = FaceOf(tag);
+  if (!f.ok()) return Fail(kBiErrNoSuchEntity), 0.0;
+  Succeed();
+  return IsoLength(f, alongU, fixed, a, b);
+}
+
+int IsoVectors(UBiEntity tag, bool alongU, double fixed, double a, double b, double tol,
+               int32_t* count, CBiPoint** points, double** params) {
+  if (count) *count = 0;
+  if (points) *points = nullptr;
+  if (params) *params = nullptr;
+  const FaceAt f = FaceOf(tag);
+  if (!f.ok()) return Fail(kBiErrNoSuchEntity);
+  if (!(std::fabs(b - a) > 0) || !(tol > 0)) return Succeed(), 1;  // no curve: count 0
+  std::vector<CBiPoint> pts;
+  std::vector<double> ts;
+  SampleIso(f, alongU, fixed, a, b, tol, pts, ts);
+  if (count) *count = int32_t(pts.size());
+  if (points) {
+    *points = new CBiPoint[pts.size()];
+    std::copy(pts.begin(), pts.end(), *points);
+  }
+  if (params) {
+    *params = new double[ts.size()];
+    std::copy(ts.begin(), ts.end(), *params);
+  }
+  Succeed();
+  return 1;
+}
+
+// The circle through three points: false when they lie on a line.
+bool CircleThrough(const CBiPoint& p0, const CBiPoint& p1, const CBiPoint& p2, CBiPoint& c, double& r) {
+  const CBiVector a = p1 - p0, b = p2 - p0, n = a * b;
+  const double nn = n % n;
+  if (!(nn > 1e-24 * (a % a) * (b % b)) || nn == 0) return false;
+  c = p0 + ((n * a) * (b % b) + (b * n) * (a % a)) * (1.0 / (2 * nn));
+  r = (p0 - c).length();
+  return true;
+}
+
+// Sections across one direction: the curves along u (v fixed) when alongU. Every section is an
+// arc of one radius within tol of its circle and plane; the radius and the centre of the
+// middle section's circle with that section's middle (u, v).
+struct ArcSections {
+  bool arcs = false;
+  double radius = 0;
+  CBiPoint centre;
+  double u = 0, v = 0;
+};
+ArcSections SectionsAreArcs(const FaceAt& f, const double b[4], bool alongU) {
+  ArcSections out;
+  const double a0 = alongU ? b[0] : b[2], a1 = alongU ? b[1] : b[3];
+  const double c0 = alongU ? b[2] : b[0], c1 = alongU ? b[3] : b[1];
+  constexpr double kAcross[] = {0.02, 0.25, 0.5, 0.75, 0.98};
+  constexpr int kAlong = 9;
+  double r0 = -1;
+  for (double s : kAcross) {
+    const double fixed = c0 + (c1 - c0) * s;
+    CBiPoint p[kAlong];
+    for (int j = 0; j < kAlong; ++j) p[j] = IsoPoint(f, alongU, fixed, a0 + (a1 - a0) * j / (kAlong - 1));
+    CBiPoint c;
+    double r;
+    if (!CircleThrough(p[0], p[kAlong / 2], p[kAlong - 1], c, r)) return {};
+    const double tol = 1e-7 + 1e-3 * r;
+    const CBiVector n = CBiUnitVector((p[kAlong / 2] - p[0]) * (p[kAlong - 1] - p[0]));
+    for (const CBiPoint& q : p)
+      if (std::fabs((q - c).length() - r) > tol || std::fabs((q - c) % n) > tol) return {};
+    if (r0 >= 0 && std::fabs(r - r0) > 1e-7 + 1e-3 * r0) return {};
+    if (r0 < 0) r0 = r;
+    if (s == 0.5) {
+      out.centre = c;
+      out.u = alongU ? 0.5 * (a0 + a1) : fixed;
+      out.v = alongU ? fixed : 0.5 * (a0 + a1);
+    }
+  }
+  out.arcs = true;
+  out.radius = r0;
+  return out;
+}
+
+}  // namespace
+
+int CBiFace::eval_with_norm(int32_t trimId, uint8_t flag, double u, double v, CBiPoint* p,
+                            CBiUnitVector* n) const {
+  if (!eval(u, v, p)) return 0;
+  return normal(trimId, flag, u, v, n);
+}
+
+int CBiFace::normal(int32_t, uint8_t flag, double u, double v, CBiUnitVector* n) const {
+  CBiUnitVector q;
+  if (!normal(u, v, &q)) return 0;
+  if (flag == kBiEvalSurfaceNormal && orientation() == 0) q = CBiUnitVector(q * -1.0);
+  Succeed();
+  if (n) *n = q;
+  return 1;
+}
+
+int CBiFace::orientation() const {
+  const FaceAt f = FaceOf(tag_);
+  double b[4];
+  if (!f.ok()) return Fail(kBiErrNoSuchEntity);
+  if (!f.shape->faceBounds(f.index, b)) return FailKernel(kBiErrNotDone);
+  // The surface's own normal by central differences at the middle of the box.
+  const double u = 0.5 * (b[0] + b[1]), v = 0.5 * (b[2] + b[3]);
+  const double hu = 1e-6 * std::max(b[1] - b[0], 1e-9), hv = 1e-6 * std::max(b[3] - b[2], 1e-9);
+  CBiPoint u0, u1, v0, v1;
+  f.shape->faceEval(f.index, u - hu, v, u0);
+  f.shape->faceEval(f.index, u + hu, v, u1);
+  f.shape->faceEval(f.index, u, v - hv, v0);
+  f.shape->faceEval(f.index, u, v + hv, v1);
+  CBiUnitVector n;
+  if (!f.shape->faceNormal(f.index, u, v, n)) return FailKernel(kBiErrNotDone);
+  Succeed();
+  return ((u1 - u0) * (v1 - v0)) % n >= 0 ? 1 : 0;
+}
+
+int CBiFace::is_uv_box(double* umin, double* vmin, double* umax, double* vmax) const {
+  const FaceAt f = FaceOf(tag_);
+  double b[4];
+  if (!f.ok()) return Fail(kBiErrNoSuchEntity);
+  if (!f.shape->faceBounds(f.index, b)) return FailKernel(kBiErrNotDone);
+  if (umin) *umin = b[0];
+  if (vmin) *vmin = b[2];
+  if (umax) *umax = b[1];
+  if (vmax) *vmax = b[3];
+  std::vector<std::vector<double>> sides;
+  if (!f.shape->faceTrimCurves(f.index, 1e-6, sides) || sides.empty()) return FailKernel(kBiErrNotDone);
+  Succeed();
+  const double eu = 1e-9 * std::max(1.0, b[1] - b[0]), ev = 1e-9 * std::max(1.0, b[3] - b[2]);
+  auto at = [](double x, double to, double e) { return std::fabs(x - to) <= e; };
+  // Every side keeps to one side of the box: all its points at one of the box's u or v values.
+  for (const std::vector<double>& s : sides) {
+    bool on[4] = {true, true, true, true};
+    for (size_t i = 0; i + 1 < s.size(); i += 2) {
+      on[0] = on[0] && at(s[i], b[0], eu), on[1] = on[1] && at(s[i], b[1], eu);
+      on[2] = on[2] && at(s[i + 1], b[2], ev), on[3] = on[3] && at(s[i + 1], b[3], ev);
+    }
+    if (!(on[0] || on[1] || on[2] || on[3])) return 0;
+  }
+  return 1;
+}
+
+int CBiFace::OutputParamTrimLoops(double tol, int, int, int32_t* trimId, uint8_t* flag,
+                                  int32_t* count, stSpCurvePoints** loops) const {
+  if (count) *count = 0;
+  if (loops) *loops = nullptr;
+  const FaceAt f = FaceOf(tag_);
+  if (!f.ok()) return Fail(kBiErrNoSuchEntity);
+  if (!(tol > 0)) return Fail(kBiErrBadArgument);
+  std::vector<std::vector<double>> sides;
+  if (!f.shape->faceTrimCurves(f.index, tol, sides)) return FailKernel(kBiErrNotDone);
+  const int32_t id = Trims().next++;
+  Trims().faces[id] = tag_;
+  if (trimId) *trimId = id;
+  if (flag) *flag = kBiEvalFaceNormal;
+  if (count) *count = int32_t(sides.size());
+  if (loops) {
+    *loops = new stSpCurvePoints[sides.size()];
+    for (size_t i = 0; i < sides.size(); ++i) {
+      const size_t n = sides[i].size() / 2;
+      (*loops)[i].count = int32_t(n);
+      (*loops)[i].points = new SBiUVW[n];
+      for (size_t k = 0; k < n; ++k) (*loops)[i].points[k] = {sides[i][2 * k], sides[i][2 * k + 1], 0.0};
+    }
+  }
+  Succeed();
+  return 1;
+}
+
+int CBiFace::DeleteTrimData(int32_t trimId) const {
+  return Trims().faces.erase(trimId) ? (Succeed(), 1) : Fail(kBiErrBadArgument);
+}
+
+int CBiFace::OutputUIsoparamCurveVectors(int32_t, double u, double v0, double v1, double tol,
+                                         int32_t* count, CBiPoint** points, double** params) const {
+  return IsoVectors(tag_, false, u, v0, v1, tol, count, points, params);
+}
+int CBiFace::OutputVIsoparamCurveVectors(int32_t, double v, double u0, double u1, double tol,
+                                         int32_t* count, CBiPoint** points, double** params) const {
+  return IsoVectors(tag_, true, v, u0, u1, tol, count, points, params);
+}
+
+double CBiFace::SurfUMaxLength(int samples) const { return MaxIsoLength(tag_, true, samples); }
+double CBiFace::SurfVMaxLength(int samples) const { return MaxIsoLength(tag_, false, samples); }
+double CBiFace::SurfUMaxLength(double v, double u0, double u1) const { return OneIsoLength(tag_, true, v, u0, u1); }
+double CBiFace::SurfVMaxLength(double u, double v0, double v1) const { return OneIsoLength(tag_, false, u, v0, v1); }
+
+int CBiFace::IsBlend(double* radius, int32_t* type) const {
+  if (radius) *radius = 0;
+  if (type) *type = kBiNotBlend;
+  const FaceAt f = FaceOf(tag_);
+  double b[4];
+  if (!f.ok()) return Fail(kBiErrNoSuchEntity);
+  const int kind = f.shape->surfaceClass(f.index);
+  if (kind != 2 && kind != 3 && kind != 4 && kind != 5) return Succeed(), kBiNotBlend;
+  if (!f.shape->faceBounds(f.index, b)) return FailKernel(kBiErrNotDone);
+  ArcSections s = SectionsAreArcs(f, b, true), t = SectionsAreArcs(f, b, false);
+  if (t.arcs && (!s.arcs || t.radius < s.radius)) s = t;
+  if (!s.arcs) return Succeed(), kBiNotBlend;
+  // Tangent to two neighbours: edges between this face and another one, smooth within 2.5
+  // degrees.
+  int tangent = 0;
+  for (int i = 0; i < n_edges(); ++i) {
+    const CBiEdge e = edge_n(i);
+    if (e.n_faces() != 2) continue;
+    const CBiFace other = e.face_n(0).entity() == tag_ ? e.face_n(1) : e.face_n(0);
+    if (other.entity() == tag_) continue;  // a seam
+    if (e.is_smooth(kBlendSmoothAngle)) ++tangent;
+  }
+  Succeed();
+  if (tangent < 2) return kBiNotBlend;
+  CBiPoint p;
+  CBiUnitVector n;
+  f.shape->faceEval(f.index, s.u, s.v, p);
+  if (!f.shape->faceNormal(f.index, s.u, s.v, n)) return FailKernel(kBiErrNotDone);
+  const int32_t kindOf = (p - s.centre) % n > 0 ? kBiBlendRound : kBiBlendFillet;
+  if (radius) *radius = s.radius;
+  if (type) *type = kindOf;
+  return kindOf;
+}
+
+std::unique_ptr<SBiSplineFace> CBiFace::spline_face() const {
+  const FaceAt f = FaceOf(tag_);
+  if (!f.ok()) return Fail(kBiErrNoSuchEntity), nullptr;
+  std::vector<std::vector<double>> sides;
+  f.shape->faceTrimCurves(f.index, 1e-6, sides);
+  std::vector<double> uv;
+  for (const auto& c : sides) uv.insert(uv.end(), c.begin(), c.end());
+  bi::NeutralSurface s;
+  if (f.shape->surfaceClass(f.index) == 1 || !f.shape->faceSpline(f.index, s, uv)) {
+    Succeed();
+    return nullptr;  // a plane has no spline description
+  }
+  auto out = std::make_unique<SBiSplineFace>();
+  auto expand = [](const std::vector<double>& k, const std::vector<int>& m, std::vector<double>& to) {
+    for (size_t i = 0; i < k.size(); ++i)
+      for (int j = 0; j < (i < m.size() ? m[i] : 1); ++j) to.push_back(k[i]);
+  };
+  expand(s.knotsU, s.multsU, out->uKnots);
+  expand(s.knotsV, s.multsV, out->vKnots);
+  out->controls = s.poles;
+  out->header[0] = 1;
+  out->header[1] = s.degU;
+  out->header[2] = s.degV;
+  out->header[3] = int32_t(out->uKnots.size());
+  out->header[4] = int32_t(out->vKnots.size());
+  out->header[5] = s.nU;
+  out->header[6] = s.nV;
+  out->header[7] = (s.rational ? 1 : 0) | (s.closedU ? 2 : 0) | (s.closedV ? 4 : 0);
+  // The boundary sides, in the spline's plane, as one loop (a wire's sides follow each other).
+  size_t at = 0;
+  std::vector<std::vector<double>> loop;
+  for (const auto& c : sides) {
+    loop.emplace_back(uv.begin() + long(at), uv.begin() + long(at + c.size()));
+    at += c.size();
+  }
+  if (!loop.empty()) out->loops.push_back(std::move(loop));
+  Succeed();
+  return out;
+}
+
+int CBiEdge::is_smooth(double angle) const {
+  Resolved r = Res(tag_);
+  if (!r.body || r.kind != kEdge) return Fail(kBiErrNoSuchEntity);
+  const bi::Shape& shape = *r.body->shape;
+  const auto& faces = shape.topology().edgeFaces[size_t(r.index)];
+  Succeed();
+  if (faces.size() != 2) return 0;
+  double t[2];
+  if (!shape.edgeBounds(r.index, t)) return FailKernel(kBiErrNotDone);
+  const double cosMax = std::cos(angle);
+  constexpr int kProbes = 5;
+  for (int i = 1; i <= kProbes; ++i) {
+    CBiPoint p;
+    if (!shape.edgeEval(r.index, t[0] + (t[1] - t[0]) * i / (kProbes + 1), p)) return FailKernel(kBiErrNotDone);
+    CBiUnitVector n[2];
+    for (int k = 0; k < 2; ++k) {
+      double u, v;
+      if (!shape.faceParam(faces[size_t(k)], p, u, v) || !shape.faceNormal(faces[size_t(k)], u, v, n[k]))
+        return FailKernel(kBiErrNotDone);
+    }
+    if (n[0] % n[1] < cosMax - 1e-12) return 0;
+  }
+  return 1;
 }

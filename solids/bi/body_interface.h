@@ -162,6 +162,32 @@ struct SBiSplineLoop2 {
   std::vector<SBiSplineCurve> curves;
 };
 
+// One parametric trim curve of a face (CBiFace::OutputParamTrimLoops): count points (u, v, w).
+struct SBiUVW {
+  double u, v, w;
+};
+struct stSpCurvePoints {
+  int32_t count;
+  SBiUVW* points;
+};
+
+// Evaluation flags of a trim-data record and the blend types of CBiFace::IsBlend.
+enum : uint8_t { kBiEvalSurfaceNormal = 0, kBiEvalFaceNormal = 1 };
+enum : int32_t { kBiNotBlend = 0, kBiBlendFillet = 1, kBiBlendRound = 2 };
+// The smoothness of two faces that a blend meets: 2.5 degrees.
+constexpr double kBlendSmoothAngle = 0.04363323129985824;
+
+// A face's spline description (CBiFace::spline_face). header: 0 the form (1, a B-spline), 1
+// and 2 the u and v degrees, 3 and 4 the u and v knot counts, 5 and 6 the control-point counts
+// in u and v, 7 flags (1 rational, 2 closed in u, 4 closed in v). Knots are repeated by their
+// multiplicity; control points (x, y, z, w), metres, v fastest. Trim loops: per loop its
+// curves, per curve (u, v) pairs in the spline's parameter plane.
+struct SBiSplineFace {
+  int32_t header[8] = {};
+  std::vector<double> uKnots, vKnots, controls;
+  std::vector<std::vector<std::vector<double>>> loops;
+};
+
 // Neutral geometry objects (solids/bi/neutral.h).
 class CUiBody;
 class CUiEdge;
@@ -401,9 +427,55 @@ class CBiFace : public CBiGeometry {
   int normal(double u, double v, CBiUnitVector* n) const;
   int param_bounds(double* u0, double* u1, double* v0, double* v1) const;
   using CBiEntity::precise_bbox;
-  // Declared for later issues: not available yet.
-  int eval_with_norm(double u, double v, CBiPoint* p, CBiUnitVector* n) const;
   int params(const CBiPoint& p, double* u, double* v) const { return param(p, u, v); }
+  // Evaluation under a trim-data record (OutputParamTrimLoops): the id names the record (any
+  // id evaluates the face's own surface); the evaluation flag kBiEvalFaceNormal gives the
+  // face's normal (out of the material), 0 the surface's own (see orientation).
+  int eval(int32_t trimId, double u, double v, CBiPoint* p) const { return eval(u, v, p); }
+  int eval_with_norm(int32_t trimId, uint8_t flag, double u, double v, CBiPoint* p,
+                     CBiUnitVector* n) const;
+  int normal(int32_t trimId, uint8_t flag, double u, double v, CBiUnitVector* n) const;
+  // 1 when the face's domain is its whole parameter box (every boundary side runs along a
+  // side of the box), with the box; 0 otherwise (the box is still written).
+  int is_uv_box(double* umin, double* vmin, double* umax, double* vmax) const;
+  // 1 when the face's normal runs with its surface's normal (du x dv), 0 against it.
+  int orientation() const;
+  // Blend recognition: a piece of a cylinder, torus or sphere, or a B-spline face, whose
+  // sections across one parameter direction are arcs of one radius, meeting two neighbouring
+  // faces tangentially (kBlendSmoothAngle) along two of its edges. Returns the type
+  // (kBiBlendFillet concave, kBiBlendRound convex: the face bulges out of the solid) with the
+  // radius (metres); kBiNotBlend (0) for any other face.
+  int IsBlend(double* radius, int32_t* type) const;
+  // Lengths of the face's iso curves (metres). SurfUMaxLength (n): the largest length of the
+  // curves along u (v constant) at n + 1 values of v spread over the face's box (n >= 1);
+  // SurfUMaxLength (v, u0, u1): the length of the one curve along u at v between u0 and u1.
+  // The V forms swap the parameters.
+  double SurfUMaxLength(int samples = 1) const;
+  double SurfVMaxLength(int samples = 1) const;
+  double SurfUMaxLength(double v, double u0, double u1) const;
+  double SurfVMaxLength(double u, double v0, double v1) const;
+  // The face's trim data: a new record (its id from 1 and the evaluation flag out) and the
+  // face's boundary as parametric trim curves, one stSpCurvePoints per side of its boundary
+  // wires, outer wire first, in the wires' direction, within tol (metres) in space. w is 0 on
+  // every point: this modeller gives only outer and inner trim loops. Both arrays are made with
+  // array new: the caller deletes each point array, then the loop array. 1 on success; 0 (and
+  // BiError) with count 0 and no arrays when it fails. The two integer options are 0.
+  int OutputParamTrimLoops(double tol, int option1, int option2, int32_t* trimId, uint8_t* flag,
+                           int32_t* count, stSpCurvePoints** loops) const;
+  // Releases a trim-data record; 1 when it existed.
+  int DeleteTrimData(int32_t trimId) const;
+  // Points and parameters of the iso curve u = const (U form) from v0 to v1, or v = const from
+  // u0 to u1 (V form), within tol (metres) of the curve; arrays by array new, owned by the
+  // caller. count 0 and no arrays when there is none (a range of no length, a face not there).
+  int OutputUIsoparamCurveVectors(int32_t trimId, double u, double v0, double v1, double tol,
+                                  int32_t* count, CBiPoint** points, double** params) const;
+  int OutputVIsoparamCurveVectors(int32_t trimId, double v, double u0, double u1, double tol,
+                                  int32_t* count, CBiPoint** points, double** params) const;
+  // The face's spline description: every face whose surface is not a plane, in its B-spline
+  // form over the face's parameter box, with its trim loops in the spline's parameter plane.
+  // None for a plane (the caller's "no spline face").
+  std::unique_ptr<SBiSplineFace> spline_face() const;
+  // Declared for later issues: not available yet.
   // The face against a direction d (any length): kBiFaceFacing for a plane whose normal runs
   // against d (a floor or top seen along d), kBiFaceAlong when every normal points along d (an
   // underside), kBiFaceSquare when every normal is square to d (a wall), kBiFaceOther for
@@ -419,16 +491,11 @@ class CBiFace : public CBiGeometry {
   // The kind of the face's surface (EUiSurface): 1 plane, 2 sphere, 3 cone or cylinder,
   // 4 torus, 5 B-spline, 6 revolved, 7 extruded, 8 offset, 9 blend; 0 with BiError on failure.
   int surf_class() const;
-  int spline_face() const;
   int fin_cv_same_dir(int i) const;
   int loop_n(int i) const;
   int proj_vec(const CBiPoint& p, CBiVector* v) const;
-  bool IsBlend() const;
   bool IsFloor() const;
   bool IsWall() const;
-  double SurfUMaxLength() const;
-  double SurfVMaxLength() const;
-  int OutputParamTrimLoops(std::vector<SBiSplineLoop2*>& loops) const;
   // A neutral copy of the face: its surface, sense and loops, each coedge with a copy of its
   // edge; with 1 also each loop's parameter-space nodes. None (and BiError) when it fails.
   std::unique_ptr<CUiFace> extract(int withParamLoops = 0) const;
@@ -454,8 +521,10 @@ class CBiEdge : public CBiGeometry {
   int param(const CBiPoint& p, double* t) const;
   int param_bounds(double* t0, double* t1) const;
   using CBiEntity::precise_bbox;
-  // Declared for later issues: not available yet.
+  // 1 when the edge has two faces whose normals along it differ by no more than angle
+  // (radians); 0 otherwise.
   int is_smooth(double angle) const;
+  // Declared for later issues: not available yet.
   // The edge's tolerance (metres); set_tolerance: 1 on success.
   int set_tolerance(double tol);
   double tolerance() const;

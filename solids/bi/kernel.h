@@ -188,6 +188,18 @@ class Shape {
   // The face's class against the unit direction d (CBiFace::classify); -1 leaves it to the
   // interface, which samples faceNormal over faceBounds with surfaceClass telling a plane.
   virtual int faceDirectionClass(int face, const CBiVector& d) const { return -1; }
+  // ---- The face's boundary and spline form, for machining along its parameter lines -------
+  // The sides of the face's boundary wires in its parameter plane, outer wire first, each side
+  // (every coedge, seams and collapsed sides too) a polyline of (u, v) in the wire's direction
+  // within tol (metres) of the side in space; a side that is straight in the parameter plane
+  // is given by its two ends. false when the kernel cannot tell.
+  virtual bool faceTrimCurves(int face, double tol, std::vector<std::vector<double>>& curves) const {
+    return false;
+  }
+  // The face's surface over its parameter bounds as a B-spline (kind kSplineSurface), and the
+  // (u, v) pairs of uv mapped in place into the spline's own parameter plane. false for a
+  // plane, whose description is none, and when the kernel has no such form.
+  virtual bool faceSpline(int face, NeutralSurface& out, std::vector<double>& uv) const { return false; }
   // The kernel's own validity check; true when the shape is valid.
   virtual bool check() const = 0;
   // ---- The checks' fault lists, containment and edge tolerances (defaults: none known) ------

@@ -868,6 +868,71 @@ class OccShape : public Shape {
     return SurfaceClassOf(BRep_Tool::Surface(TopoDS::Face(faces_[size_t(face)])));
   }
 
+  bool faceTrimCurves(int face, double tol, std::vector<std::vector<double>>& curves) const override {
+    const TopoDS_Face fwd = TopoDS::Face(faces_[size_t(face)].Oriented(TopAbs_FORWARD));
+    curves.clear();
+    std::vector<TopoDS_Wire> wires;
+    TopoDS_Wire outer = BRepTools::OuterWire(fwd);
+    if (!outer.IsNull()) wires.push_back(outer);
+    for (TopExp_Explorer w(fwd, TopAbs_WIRE); w.More(); w.Next())
+      if (!w.Current().IsSame(outer)) wires.push_back(TopoDS::Wire(w.Current()));
+    for (const TopoDS_Wire& w : wires)
+      for (BRepTools_WireExplorer x(w, fwd); x.More(); x.Next()) {
+        const TopoDS_Edge e = TopoDS::Edge(x.Current());
+        double f = 0, l = 0;
+        Handle(Geom2d_Curve) c = BRep_Tool::CurveOnSurface(e, fwd, f, l);
+        if (c.IsNull()) return false;
+        const bool reversed = e.Orientation() == TopAbs_REVERSED;
+        Handle(Geom2d_Curve) basis = c;
+        while (auto t = Handle(Geom2d_TrimmedCurve)::DownCast(basis)) basis = t->BasisCurve();
+        std::vector<double> ts;
+        if (Handle(Geom2d_Line)::DownCast(basis) || BRep_Tool::Degenerated(e)) {
+          ts = {f, l};
+        } else {
+          // The points that keep the edge in space within tol, at the same parameters on its
+          // parameter-space curve.
+          BRepAdaptor_Curve a(e);
+          GCPnts_QuasiUniformDeflection d(a, tol, f, l);
+          if (!d.IsDone() || d.NbPoints() < 2) return false;
+          for (int i = 1; i <= d.NbPoints(); ++i) ts.push_back(d.Parameter(i));
+        }
+        if (reversed) std::reverse(ts.begin(), ts.end());
+        std::vector<double> uv;
+        for (double t : ts) {
+          const gp_Pnt2d q = c->Value(t);
+          uv.insert(uv.end(), {q.X(), q.Y()});
+        }
+        curves.push_back(std::move(uv));
+      }
+    return true;
+  }
+
+  // GeomConvert's B-spline of the surface cut to the face's box; the points mapped by their
+  // projection on it.
+  bool faceSpline(int face, NeutralSurface& out, std::vector<double>& uv) const override {
+    const TopoDS_Face& f = TopoDS::Face(faces_[size_t(face)]);
+    Handle(Geom_Surface) surface = BRep_Tool::Surface(f);
+    if (surface.IsNull() || SurfaceClassOf(surface) == 1) return false;
+    double u0, u1, v0, v1;
+    BRepTools::UVBounds(f, u0, u1, v0, v1);
+    Handle(Geom_BSplineSurface) b;
+    try {
+      b = GeomConvert::SurfaceToBSplineSurface(new Geom_RectangularTrimmedSurface(surface, u0, u1, v0, v1));
+    } catch (const Standard_Failure&) {
+      return false;
+    }
+    if (b.IsNull()) return false;
+    bool flip = false;
+    out = NeutralSurface();
+    if (!SurfaceToNeutral(b, out, flip)) return false;
+    ShapeAnalysis_Surface on(b);
+    for (size_t i = 0; i + 1 < uv.size(); i += 2) {
+      const gp_Pnt2d q = on.ValueOfUV(surface->Value(uv[i], uv[i + 1]), 1e-9);
+      uv[i] = q.X(), uv[i + 1] = q.Y();
+    }
+    return true;
+  }
+
   // The normals at the points of a 9 x 9 grid over the face's parameter box that lie on the
   // face (trimmed away parts of the surface do not count); the box's middle when none does.
   int faceDirectionClass(int face, const CBiVector& d) const override {

@@ -779,7 +779,7 @@ class KitShape : public Shape {
 
 // The low and high corners of a block whose edges run along the axes.
 bool AxisBox(const Shape& s, double (&box)[2][3]) {
-  if (IsMeshShape(s)) return false;
+  if (!dynamic_cast<const KitShape*>(&s)) return false;  // a mesh or a patch
   auto& k = static_cast<const KitShape&>(s);
   if (k.kind() != kBlock) return false;
   const M34& m = k.matrix();
@@ -840,7 +840,7 @@ class TestKernel : public Kernel {
     return false;
   }
   bool faceMesh(const Shape& s, int face, double tolerance, SolidMesh& out) override {
-    if (IsMeshShape(s)) return Kernel::faceMesh(s, face, tolerance, out);
+    if (!dynamic_cast<const KitShape*>(&s)) return Kernel::faceMesh(s, face, tolerance, out);
     if (static_cast<const KitShape&>(s).faceMesh(face, tolerance, out)) return true;
     setError(kBiErrNotAvailable);
     return false;
@@ -865,11 +865,14 @@ class TestKernel : public Kernel {
   }
   std::unique_ptr<Shape> copy(const Shape& s) override {
     if (IsMeshShape(s)) return CopyMeshShape(s, nullptr);
+    // Patch bodies (patch_body.h) are not copied.
+    if (!dynamic_cast<const KitShape*>(&s)) return setError(kBiErrNotAvailable), nullptr;
     auto& k = static_cast<const KitShape&>(s);
     return std::make_unique<KitShape>(k.kind(), k.matrix(), k.isFacet());
   }
   std::unique_ptr<Shape> transform(const Shape& s, const CBiTransform& t, bool) override {
     if (IsMeshShape(s)) return CopyMeshShape(s, &t);
+    if (!dynamic_cast<const KitShape*>(&s)) return setError(kBiErrNotAvailable), nullptr;
     auto& k = static_cast<const KitShape&>(s);
     return std::make_unique<KitShape>(k.kind(), k.matrix().then(t.matrix()), k.isFacet());
   }

@@ -1,0 +1,178 @@
+#pragma once
+// Blend faces of a solid held for machining along their own parameter lines: each face's blend
+// radius and type, its outline in the parameter plane (boundary points and boundary edges by
+// kind), the modeller's trim data for it, the smooth co-edges it shares with its neighbours in
+// a chain, and the passes built over it. Geometry is in modeller units (metres) except a pass
+// point's part point. One run of the blend-face surfacing is active at a time.
+#include <boost/shared_ptr.hpp>
+#include <cstdint>
+#include <list>
+#include <vector>
+
+#include "solids/bi/body_interface.h"
+
+struct stUV {
+  double u = 0, v = 0;
+};
+
+// What CBiFace::IsBlend reports: kBiBlendRound (2) scales tolerances by R / (R + r).
+struct stBlendInfo {
+  double radius = 0;
+  int32_t type = 0;
+};
+
+struct stBlendEdgePoint {
+  double u = 0, v = 0;
+  CBiPoint point;  // the face at (u, v)
+};
+
+enum : int32_t { kBlendEdgeIsoU = 0, kBlendEdgeIsoV = 1, kBlendEdgeOther = 2 };
+enum : int32_t { kBlendSideStart = 0, kBlendSideEnd = 1, kBlendSideNone = 2 };
+
+struct stBlendEdge {
+  std::list<stUV> uvPoints;                // the edge in the parameter plane, in its direction
+  std::list<stBlendEdgePoint> samples;
+  CBiPoint startPoint, endPoint;           // its 3-D ends in its direction
+  int32_t edgeKind = kBlendEdgeOther;
+  double uValue = 0;                       // u of the first parameter point
+  double vValue = 0;                       // v of the last parameter point
+  int32_t side = kBlendSideNone;           // on the start co-edge, the end co-edge, neither
+};
+
+// Face kinds: the class that takes the face's passes.
+enum : int32_t { kFaceUVBox = 0, kFaceIsoFlow = 1, kFaceIsoCross = 2, kFaceGeneral = 3, kFaceKindUnset = -1 };
+
+struct stBlendFaceOutline {
+  int32_t faceKind = kFaceKindUnset;
+  std::list<stUV> boundary;  // loop after loop
+  std::vector<stBlendEdge> edges;
+};
+
+// The smooth edge two consecutive faces of a chain share, as one of them runs along it.
+struct stFlowCoEdge {
+  CBiPoint start, end;
+};
+
+struct stBlendPassPoint {
+  CBiPoint surfacePoint;  // on the face, metres
+  CBiPoint partPoint;     // part units in the part's frame (zero until the toolpath steps)
+  CBiVector normal;
+  CBiVector auxDirection;
+  double u = 0, v = 0;
+  CBiId faceId{0}, bodyId{0};
+  int32_t trimId = 0;
+  uint8_t evalFlag = 0;
+  uint8_t reEvaluate = 0;
+};
+using BlendPass = std::list<stBlendPassPoint>;
+using BlendPassList = std::list<BlendPass>;
+
+class CBlendFaceJob;
+
+class CBlendFace {
+ public:
+  CBlendFace(CBiId face, CBiId body, int32_t direction, const stBlendInfo& info);
+  CBlendFace(CBiId face, CBiId body, int32_t direction, const stBlendInfo& info,
+             const stBlendFaceOutline& outline);
+  // Not virtual: faces are owned by boost::shared_ptr made from the most-derived type.
+  ~CBlendFace();
+  CBlendFace(const CBlendFace&) = delete;
+  CBlendFace& operator=(const CBlendFace&) = delete;
+
+  // Pass building of the face's layout (the chain run builds them face after face).
+  virtual void MakePassesByCount(double tolerance, double step, int32_t count, const BlendPass& seeds);
+  virtual void MakePassesByStep(double tolerance, double step, const BlendPass& lastPass);
+
+  // The trim data, boundary, edges, parameter box and face kind (0 or 3), with the tolerance and
+  // the tool's corner radius in modeller units.
+  void PrepareOutline(double tolerance, double cornerRadius);
+  void EvalEdgePoints(const std::list<stUV>& points, std::list<stBlendEdgePoint>& samples) const;
+  void CollectTrimPoints(int32_t count, const stSpCurvePoints* curves, std::list<stUV>& boundary) const;
+  void EdgesFromTrimCurves(int32_t count, const stSpCurvePoints* curves, std::vector<stBlendEdge>& edges) const;
+  void BoxEdges(const double bounds[4], std::vector<stBlendEdge>& edges) const;
+  void TrimCurveSamples(int32_t count, const stSpCurvePoints* curves,
+                        std::list<std::list<stBlendEdgePoint>>& out) const;
+
+  // Four edges, two iso-u and two iso-v: becomes a UV box with its edges in box order.
+  bool IsUVBox();
+  void SetUVBoxDirection();
+  double ShortestEdgeChord() const;
+
+  CBiId GetFaceId() const { return faceId; }
+  CBiId GetBodyId() const { return bodyId; }
+  boost::shared_ptr<stFlowCoEdge> GetStartCoEdge() const { return startCoEdge; }
+  boost::shared_ptr<stFlowCoEdge> GetEndCoEdge() const { return endCoEdge; }
+  CBiFace Face() const { return CBiFace(bodyId, faceId); }
+
+  CBiId faceId{0};
+  CBiId bodyId{0};
+  int32_t direction = 4;  // 4 none; 0 to 3 the pass family and its reversal
+  int32_t trimId = -1;
+  uint8_t evalFlag = 0;
+  boost::shared_ptr<stFlowCoEdge> startCoEdge, endCoEdge;
+  stBlendInfo blend;
+  stBlendFaceOutline outline;
+  BlendPassList passes;
+  double umin = 0, vmin = 0, umax = 0, vmax = 0;
+};
+
+class CUVBoxBlendFace : public CBlendFace {
+ public:
+  CUVBoxBlendFace(CBiId face, CBiId body, int32_t direction, const stBlendInfo& info,
+                  const stBlendFaceOutline& outline);
+  void MakePassesByCount(double tolerance, double step, int32_t count, const BlendPass& seeds) override;
+  void MakePassesByStep(double tolerance, double step, const BlendPass& lastPass) override;
+  // The u of edge 0's first point, the v of edge 1's, the u of edge 2's, the v of edge 3's.
+  double ua = 0, va = 0, ub = 0, vb = 0;
+};
+
+class CISOUVFLOWBlendFace : public CBlendFace {
+ public:
+  CISOUVFLOWBlendFace(CBiId face, CBiId body, int32_t direction, const stBlendInfo& info,
+                      const stBlendFaceOutline& outline)
+      : CBlendFace(face, body, direction, info, outline) {}
+  void MakePassesByCount(double tolerance, double step, int32_t count, const BlendPass& seeds) override;
+  void MakePassesByStep(double tolerance, double step, const BlendPass& lastPass) override;
+};
+
+class CISOUVCROSSBlendFace : public CBlendFace {
+ public:
+  CISOUVCROSSBlendFace(CBiId face, CBiId body, int32_t direction, const stBlendInfo& info,
+                       const stBlendFaceOutline& outline)
+      : CBlendFace(face, body, direction, info, outline) {}
+  void MakePassesByCount(double tolerance, double step, int32_t count, const BlendPass& seeds) override;
+  void MakePassesByStep(double tolerance, double step, const BlendPass& lastPass) override;
+};
+
+using BlendFaceChain = std::vector<boost::shared_ptr<CBlendFace>>;
+
+// A function object fed the edges of one outline in order: joins consecutive iso edges of one
+// kind running the same way.
+class EdgeRunMerger {
+ public:
+  EdgeRunMerger(int32_t total, std::vector<stBlendEdge>* out) : total_(total), out_(out) {}
+  void operator()(const stBlendEdge& e);
+
+ private:
+  void flush();
+  int32_t count_ = 0;
+  int32_t total_ = 0;
+  std::vector<stBlendEdge> run_;
+  std::vector<stBlendEdge>* out_;
+};
+
+// Outline operations.
+bool MergeEdges(const std::vector<stBlendEdge>& run, stBlendEdge& target);
+void MergeEdgeRun(const std::vector<stBlendEdge>& run, stBlendEdge& target);
+void MergeIsoEdgeRuns(CBlendFace& face, std::vector<stBlendEdge>& edges);
+void AttachLoopSamples(const CBlendFace& face, const std::list<std::list<stBlendEdgePoint>>& loops,
+                       std::vector<stBlendEdge>& edges);
+void SimplifyUVPolyline(const CBlendFace& face, std::list<stUV>& points);
+
+// Two segments of two points each match when both ends agree in every coordinate within d, in
+// either pairing.
+struct stSegment {
+  CBiPoint start, end;
+};
+bool SegmentsMatch(const CBlendFace& face, const stSegment& a, const stSegment& b, double d);
+bool SegmentsMatch(const CBlendFaceJob& job, const stSegment& a, const stSegment& b, double d);

@@ -1,0 +1,59 @@
+#pragma once
+// The job of one blend-face surfacing run of an operation: the operation's info record and the
+// lengths derived from it and its tool, the selected faces with their bodies, frames and blend
+// data, the face objects, the chains of adjacent faces and the passes per chain. The run makes
+// one on its stack and runs its steps in order.
+#include <boost/shared_ptr.hpp>
+#include <cstdint>
+#include <map>
+#include <set>
+#include <vector>
+
+#include "document/op_info.h"
+#include "platform/vecmat.h"
+#include "toolpaths/surfacepasses/blend_face.h"
+
+// Face ids ordered by their 64-bit values as unsigned numbers.
+struct BlendIdLess {
+  bool operator()(CBiId a, CBiId b) const { return uint64_t(a) < uint64_t(b); }
+};
+
+class CBlendFaceJob {
+ public:
+  explicit CBlendFaceJob(int16_t op);
+  CBlendFaceJob() = default;  // no operation: every length 0, every container empty
+  ~CBlendFaceJob() = default;
+
+  // Fills the blend data of every open face; false (nothing to use) when there is none or one
+  // face is no blend, which also empties the blend faces.
+  bool CheckBlendFaces();
+  bool AreNeighbours(CBiId a, CBiId b) const;
+  CBiVector MeanNormalNear(CBiId body, CBiId face, int32_t trimId, uint8_t evalFlag, double u, double v) const;
+  // The smallest open face id; only while there is one.
+  CBiId FirstOpenFace() const { return *openFaces.begin(); }
+
+  int16_t op = 0;
+  trOpInfo info{};
+  double tolerance = 0;       // modeller units
+  double stepover = 0;        // modeller units
+  double toolRadius = 0;      // part units
+  double cornerRadius = 0;    // part units
+  double effCornerRadius = 0; // part units: the corner radius plus the drive allowance when above 1e-6
+  std::set<CBiId, BlendIdLess> openFaces;
+  std::map<CBiId, CBiId, BlendIdLess> faceBodies;
+  std::map<CBiId, trMatrix, BlendIdLess> faceFrames;
+  std::map<CBiId, stBlendInfo, BlendIdLess> blendData;
+  std::map<CBiId, boost::shared_ptr<CBlendFace>, BlendIdLess> blendFaces;
+  std::vector<BlendFaceChain> chains;
+  std::vector<BlendPassList> chainPasses;
+};
+
+// The corner radius plus the allowance when that sum is above 1e-6, else the corner radius.
+double EffectiveCornerRadius(double cornerRadius, double allowance);
+
+// Reverses the chain's order; each face's direction code turns 0 <-> 1 and 2 <-> 3 and its
+// start and end co-edges change places.
+void ReverseChain(CBlendFaceJob& job, BlendFaceChain& chain);
+// Two or more faces: the first has a start co-edge and the last an end co-edge; one face: a
+// ring bounded by two closed edges.
+bool IsChainClosed(const CBlendFaceJob& job, const BlendFaceChain& chain);
