@@ -463,6 +463,33 @@ void TrimSolidList() {
   g.changed = 1;
 }
 
+// ---- Temporary solids --------------------------------------------------------------------------
+
+int32_t AddTemporarySolid(CBiId body, int16_t cs) {
+  SolidRec r = NewSolidRec();
+  r.bodyId = uint64_t(body);
+  r.cs = cs;
+  return AddSolidToList(r, "");
+}
+
+bool RemoveTemporarySolid(int32_t solid, CBiId body) {
+  if (!gT.loaded || solid < 1 || solid > gT.groups[kPartGroup].count) return false;
+  SolidGroupRec& g = gT.groups[kPartGroup];
+  std::vector<SolidRec>& l = gT.lists[kPartGroup];
+  SolidRec& r = l[size_t(solid)];
+  if (r.status == 1 || CBiId(r.bodyId) != body) return false;
+  RemoveSolidInfo(body);
+  SolidRec freeSlot;
+  freeSlot.status = 1;
+  r = freeSlot;
+  if (!g.freeKnown || solid < g.lowestFree) {
+    g.lowestFree = solid;
+    g.freeKnown = 1;
+  }
+  g.changed = 1;
+  return true;
+}
+
 // ---- Part life ----------------------------------------------------------------------------------
 
 bool LoadSolidTable() {

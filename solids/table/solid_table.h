@@ -76,6 +76,15 @@ int32_t AddSolidNamedLike(int32_t solid, const SolidRec& record);
 // Drops trailing free slots of group 1 (the entity-list compaction).
 void TrimSolidList();
 
+// ---- Temporary solids ------------------------------------------------------------------------
+// A body made for one run entered in group 1 in CS cs (no name; the caller records its history);
+// the solid number, 0 when the list cannot grow (the body is then not entered).
+int32_t AddTemporarySolid(CBiId body, int16_t cs);
+// Frees slot solid of group 1 when it still holds body: its info entry goes and the slot is
+// free for the next solid, the list as long as before. The body itself is the caller's.
+// False, with nothing changed, when the slot holds another body or is free already.
+bool RemoveTemporarySolid(int32_t solid, CBiId body);
+
 // ---- Part life ---------------------------------------------------------------------------------
 
 // Builds the table from the open part. False, with an alert and nothing changed, when the

@@ -6,6 +6,7 @@
 #include "document/op_queries.h"
 #include "toolpaths/nckernel/nc_stop_poll.h"
 #include "toolpaths/nckernel/nc_tool.h"
+#include "solids/build/solid_history.h"
 #include "solids/table/solid_table.h"
 #include "toolpaths/solidsupport/face_gather.h"
 #include "toolpaths/solidsupport/face_marks.h"
@@ -61,6 +62,23 @@ SolidBodyRef SolidBodyRef::OfSolid(int32_t solid, uint16_t flags) {
   r.rec_->solid = solid;
   r.rec_->cs = GetSolidCS(solid);
   return r;
+}
+
+SolidBodyRef SolidBodyRef::Temporary(CBiId body, int16_t cs, uint16_t flags) {
+  SolidBodyRef r = OfBody(body, flags);
+  r.rec_->cs = cs;
+  r.rec_->owned = true;
+  r.rec_->solid = AddTemporarySolid(body, cs);
+  if (r.rec_->solid > 0) RecordAuxiliarySolid(r.rec_->solid);
+  return r;
+}
+
+SolidBodyRef::Record::~Record() {
+  if (!owned) return;
+  // The slot may have been given back already (a part closed under the run): the body goes
+  // in any case, it was made for this run alone.
+  if (solid > 0) RemoveTemporarySolid(solid, body);
+  if (uint64_t(body) != 0 && CBiBody(body).is()) BiBodyDestroy(body);
 }
 
 bool BodyHasSeveralLumps(CBiId body) {

@@ -25,12 +25,19 @@ class SolidBodyRef {
     int32_t solid = 0;
     uint16_t flags = 0;
     int16_t cs = 0;  // the solid's CS; 0 for a body made for the run
+    bool owned = false;  // a temporary solid: removed, body and all, with the last holder
+    ~Record();
   };
   SolidBodyRef() = default;
   static SolidBodyRef OfBody(CBiId body, uint16_t flags = 0);
   // A reference to solid `solid` of the current solid group (not owned): its body and CS as the
   // solid table holds them now; flag 1 as the face gathering makes them.
   static SolidBodyRef OfSolid(int32_t solid, uint16_t flags = 1);
+  // The body entered as a new temporary solid of the current solid group in CS cs (its history
+  // record the auxiliary kind), owned: when the last holder lets go the solid leaves the table
+  // and the body is destroyed. A table that cannot take it leaves solid 0, the body still owned.
+  static SolidBodyRef Temporary(CBiId body, int16_t cs, uint16_t flags = 1);
+  bool owned() const { return rec_ && rec_->owned; }
   int32_t solid() const { return rec_ ? rec_->solid : 0; }
   int16_t cs() const { return rec_ ? rec_->cs : 0; }
   explicit operator bool() const { return bool(rec_); }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <new>
 #include <vector>
 
 namespace bi {
@@ -25,6 +26,14 @@ bool& FissionFails() {
 }
 }  // namespace
 void SetTestKitFissionFails(bool fails) { FissionFails() = fails; }
+
+namespace {
+int& FaceMeshesLeft() {
+  static int left = -1;
+  return left;
+}
+}  // namespace
+void SetTestKitFaceMeshMemoryAfter(int n) { FaceMeshesLeft() = n; }
 
 namespace {
 bool& FacetBlocks() {
@@ -840,6 +849,8 @@ class TestKernel : public Kernel {
     return false;
   }
   bool faceMesh(const Shape& s, int face, double tolerance, SolidMesh& out) override {
+    if (FaceMeshesLeft() == 0) throw std::bad_alloc();
+    if (FaceMeshesLeft() > 0) --FaceMeshesLeft();
     if (!dynamic_cast<const KitShape*>(&s)) return Kernel::faceMesh(s, face, tolerance, out);
     if (static_cast<const KitShape&>(s).faceMesh(face, tolerance, out)) return true;
     setError(kBiErrNotAvailable);

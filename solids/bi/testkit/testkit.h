@@ -17,9 +17,11 @@ std::unique_ptr<Kernel> MakeTestKernel();
 // Installs a fresh test kit as the modeller (the database is closed first).
 void ClearTestKitFaults();
 void SetTestKitFissionFails(bool fails);
+void SetTestKitFaceMeshMemoryAfter(int n);
 inline void InstallTestKit() {
   ClearTestKitFaults();
   SetTestKitFissionFails(false);
+  SetTestKitFaceMeshMemoryAfter(-1);
   InstallKernel(MakeTestKernel());
 }
 
@@ -29,6 +31,10 @@ void SetTestKitWriteFails(bool fails);
 
 // While set, every lump split (BiSetFission) fails with kBiErrNotDone and makes nothing.
 void SetTestKitFissionFails(bool fails);
+
+// Face meshes for the surfacing engine (faceMesh) after the next n succeed run out of memory
+// (std::bad_alloc); -1, the default, never. InstallTestKit clears it.
+void SetTestKitFaceMeshMemoryAfter(int n);
 
 // While set, the kit's new blocks are facet bodies (as a facet import makes them), which the
 // modelling operations refuse or skip.

@@ -12,6 +12,7 @@
 
 #include "geometry/coord_systems.h"
 #include "solids/bi/testkit/mesh_body.h"
+#include "solids/build/solid_history.h"
 #include "solids/profiles/solid_roles.h"
 #include "solids/selection/solid_list.h"
 #include "solids/tests/table/table_fixture.h"
@@ -318,6 +319,70 @@ TEST_F(FaceGather, TheProcessSolidsAndAnExtraStockBecomeReferences) {
   ASSERT_EQ(m.boxList.count(), 1);
   EXPECT_NEAR(m.boxList.boxes[0].max.x, 1 + kDriveGrow, 1e-9);
   EXPECT_EQ(m.boxList.boxes[0].max.z, 0) << "box list boxes are XY boxes";
+}
+
+}  // namespace
+
+namespace {
+
+using TemporarySolids = FaceGather;
+
+TEST_F(TemporarySolids, AnOwnedReferenceEntersItsSolidAndRemovesItWithTheLastHolder) {
+  const int32_t kept = Block(0, {0, 0, 0}, {1, 1, 1});
+  const int32_t before = SolidCount(), liveBefore = LiveSolidCount();
+  const CBiId body = BiPrimitiveBlock({0, 0, 0}, {0.01, 0.01, 0.01});
+  int32_t solid = 0;
+  {
+    SolidBodyRef first = SolidBodyRef::Temporary(body, 2);
+    solid = first.solid();
+    ASSERT_GT(solid, kept);
+    EXPECT_TRUE(first.owned());
+    EXPECT_EQ(first.flags(), 1);
+    EXPECT_EQ(first.cs(), 2);
+    EXPECT_EQ(uint64_t(GetSolidBiId(solid)), uint64_t(body));
+    EXPECT_EQ(GetSolidCS(solid), 2);
+    EXPECT_TRUE(IsSolidLive(solid));
+    const int32_t kind = GetSolidRecPtr(solid)->opKind;  // a packed field: read by value
+    EXPECT_EQ(kind, int32_t(kOpAuxiliary));
+    {
+      SolidBodyRef second = first;  // a second holder of the same reference
+      EXPECT_TRUE(second.same(first));
+    }
+    EXPECT_TRUE(IsSolidLive(solid)) << "one holder is left";
+    EXPECT_TRUE(CBiBody(body).is());
+  }
+  // The slot is free again, the list as long, the body gone, the other solid untouched.
+  EXPECT_EQ(GetSolidStatus(solid), 1);
+  EXPECT_EQ(SolidCount(), before);
+  EXPECT_EQ(LiveSolidCount(), liveBefore);
+  EXPECT_FALSE(CBiBody(body).is());
+  EXPECT_TRUE(IsSolidLive(kept));
+  EXPECT_TRUE(CBiBody(GetSolidBiId(kept)).is());
+}
+
+TEST_F(TemporarySolids, AFreedSlotBetweenSolidsIsTakenByTheNextSolid) {
+  const CBiId body = BiPrimitiveBlock({0, 0, 0}, {0.01, 0.01, 0.01});
+  SolidBodyRef temp = SolidBodyRef::Temporary(body, 1);
+  const int32_t slot = temp.solid();
+  ASSERT_GT(slot, 0);
+  const int32_t later = Block(0, {0, 0, 0}, {1, 1, 1});
+  ASSERT_GT(later, slot);
+  temp = SolidBodyRef();  // the last holder lets go
+  EXPECT_EQ(GetSolidStatus(slot), 1) << "free";
+  EXPECT_TRUE(IsSolidLive(later));
+  EXPECT_EQ(Block(0, {0, 0, 0}, {2, 2, 2}), slot);
+}
+
+TEST_F(TemporarySolids, AReferenceToAnExistingSolidRemovesNothing) {
+  const int32_t s = Block(0, {0, 0, 0}, {1, 1, 1});
+  const CBiId body = GetSolidBiId(s);
+  { SolidBodyRef r = SolidBodyRef::OfSolid(s); EXPECT_FALSE(r.owned()); }
+  { SolidBodyRef r = SolidBodyRef::OfBody(body); EXPECT_FALSE(r.owned()); }
+  EXPECT_TRUE(IsSolidLive(s));
+  EXPECT_TRUE(CBiBody(body).is());
+  // A slot that holds another body is not given back for a stale reference.
+  EXPECT_FALSE(RemoveTemporarySolid(s, CBiId(uint64_t(body) + 1000)));
+  EXPECT_TRUE(IsSolidLive(s));
 }
 
 }  // namespace

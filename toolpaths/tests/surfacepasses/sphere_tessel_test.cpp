@@ -206,3 +206,29 @@ TEST_F(FaceTesselCalls, TheOneCallSkipsUnusedFacesAndUndoesEverythingOnAStop) {
             0);
   for (SBiTesselEntry* e : out) EXPECT_EQ(e, nullptr);
 }
+
+TEST_F(FaceTesselCalls, MemoryRunningOutRaisesTheModellerExceptionWithNothingLeftAllocated) {
+  const CBiId block = BiPrimitiveBlock(CBiPoint{0, 0, 0}, CBiPoint{0.01, 0.02, 0.03});
+  CBiBody b(block);
+  const CBiUnitVector view(0, 0, -1);
+  SBiTesselEntry* t = reinterpret_cast<SBiTesselEntry*>(&gStops);
+  bi::SetTestKitFaceMeshMemoryAfter(0);
+  EXPECT_THROW(BiTesselateFace(b.face_n(0).entity(), 0, 882, 0, 0.001, view, &t), XBiMemory);
+  EXPECT_EQ(t, nullptr);
+  // The one call: the third face runs out; the two made before are freed (the leak checker
+  // sees them otherwise) and every place is null.
+  const UBiEntity faces[3] = {b.face_n(0).entity(), b.face_n(1).entity(), b.face_n(2).entity()};
+  const int32_t use[3] = {1, 1, 1}, flags[3] = {0, 0, 0};
+  const double tol[3] = {0.001, 0.001, 0.001};
+  SBiTesselEntry* out[3];
+  bi::SetTestKitFaceMeshMemoryAfter(2);
+  EXPECT_THROW(BiTesselateFaces(faces, use, tol, flags, 3, 882, 0, view, out, nullptr, nullptr, nullptr),
+               XBiMemory);
+  for (SBiTesselEntry* e : out) EXPECT_EQ(e, nullptr);
+  bi::SetTestKitFaceMeshMemoryAfter(-1);
+  ASSERT_EQ(BiTesselateFaces(faces, use, tol, flags, 3, 882, 0, view, out, nullptr, nullptr, nullptr), 0);
+  for (SBiTesselEntry* e : out) {
+    EXPECT_NE(e, nullptr);
+    BiFreeTessel(e);
+  }
+}
