@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "toolpaths/surfacepasses/module/toolpath_core_module.h"
-#include "toolpaths/tests/surfacepasses/module/core_chains.h"
+#include "toolpaths/tests/surfacepasses/core_module/core_chains.h"
 
 namespace {
 
