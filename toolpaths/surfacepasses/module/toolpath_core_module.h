@@ -20,9 +20,9 @@
  *   the host asks for (HS_CheckSurfSide tells which sides face up or down).
  * - The floor flag, floor offset, second flag and second offset are not read: the cuts are the
  *   face's alone, and the host adds its floor cuts and trims at the floor itself.
- * - VSCut: face index 0 (the host writes its own); attribute
- *   word = the face class (1, 2 or 3) in bits 8-9, every other bit 0; normals = the contact
- *   normal as (along d, up, across along n), unit, its up component never negative.
+ * - VSCut: face index 0 (the host writes its own); attribute word = the face class (1, 2 or 3)
+ *   in bits 8-9, every other bit 0; normals = the contact normal as (along d, up, across along
+ *   n), unit, its up component never negative.
  * - A batch: plane count k (1 to 10) with one count and one array place per plane; plane i lies
  *   at i * spacings[0] beyond the first with the constant-spacing flag set, else at
  *   spacings[i - 1]. A plane without cuts gets count 0 and a null array.
@@ -36,8 +36,15 @@
  * is our face data (the mesh and its drop index), side B null; its triangle block holds the
  * face's triangles as indices into the kind-6 arrays (empty when the chain has no kind-6 entry);
  * the chain does not name its face, so the entity and the face of every triangle are 0, no
- * entity, and no face's selection skips them. HS_FreeTubesFromTessel drops the drop index (a later request builds
- * it again); HS_FreeOffsetSurf unlinks and frees the whole entry.
+ * entity, and no face's selection skips them. HS_FreeTubesFromTessel drops the drop index (a
+ * later request builds it again); HS_FreeOffsetSurf unlinks and frees the whole entry, and
+ * either finds nothing to do a second time. HS_OffsetSurf builds the entry
+ * afresh (replacing one already there) and reads none of its other arguments: the work area,
+ * plane normal, offset distance, radius difference and face-side flag, since the drop of a ball
+ * is its offset surface and the index serves every cutter. HS_CheckSurfSide answers 1 for side A
+ * when some triangle faces up (unit normal Z above 1e-9, by its winding), 1 for side B when some
+ * faces down, 0 otherwise and for a chain it cannot read; a null side place is skipped.
+ * VS_GetVersion gives "Korvanex drop-cutter 1.0", whatever its argument.
  */
 #include <stdint.h>
 
