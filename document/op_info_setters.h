@@ -40,6 +40,9 @@ struct InfoSetterHooks {
   void (*calcNumCuts)(trOpInfo& info) = nullptr;
   // The surfacing module is loaded. Empty: false.
   bool (*toolpathCoreLoaded)() = nullptr;
+  // The surfacing module's version text (VS_GetVersion (0)), asked only while it is loaded.
+  // Empty: no text.
+  const char* (*toolpathCoreVersion)() = nullptr;
 };
 void SetInfoSetterHooks(const InfoSetterHooks& hooks);
 const InfoSetterHooks& GetInfoSetterHooks();

@@ -2,6 +2,7 @@
 
 #include "document/op_queries.h"
 #include "document/op_services.h"
+#include "document/op_info_setters.h"
 #include "document/op_tile_list_state.h"
 #include "document/op_utools.h"
 #include "document/operations.h"
@@ -448,6 +449,22 @@ namespace {
 // The version text of the built-in toolpath generator.
 constexpr char kBuiltInEngineText[22] = "2.052, XR7, 25 Sep-98";
 constexpr int16_t kPartVersion = 447;
+// The version text runs from its offset to the feature-binding block: 30 bytes.
+constexpr size_t kEngineTextField = 30;
+
+// The surfacing module's text while it is loaded, else an empty text; cut to the field, which
+// always ends with its zero.
+void StampToolpathCoreVersion(uint8_t* field) {
+  field[0] = 0;
+  const InfoSetterHooks& hooks = GetInfoSetterHooks();
+  if (!hooks.toolpathCoreLoaded || !hooks.toolpathCoreLoaded() || !hooks.toolpathCoreVersion) return;
+  const char* version = hooks.toolpathCoreVersion();
+  if (!version) return;
+  const size_t n = std::min(std::strlen(version), kEngineTextField - 1);
+  std::memcpy(field, version, n);
+  field[n] = 0;
+}
+
 }  // namespace
 
 void StampOpEngineVersion(trOpInfo& info) {
@@ -460,7 +477,7 @@ void StampOpEngineVersion(trOpInfo& info) {
   if (selector == 0)
     std::memcpy(info.bytes + text, kBuiltInEngineText, sizeof kBuiltInEngineText);
   else if (selector == 1)
-    info.bytes[text] = 0;  // the surfacing module is not loaded here: no version text
+    StampToolpathCoreVersion(info.bytes + text);
 }
 
 void StampOpsEngineVersion(const std::vector<int16_t>& ops) {

@@ -372,6 +372,13 @@ class Kernel {
     setError(kBiErrNotAvailable);
     return false;
   }
+  // One face of s meshed alone for the surfacing engine, within the tolerance (metres): its own
+  // vertices with the surface's outward normals and its facets, in the face's own orientation.
+  // Modellers that mesh a solid face by face answer with that mesh; the test kit meshes its own
+  // planar and spherical faces.
+  virtual bool faceMesh(const Shape& s, int face, double tolerance, SolidMesh& out) {
+    return tessellateSolid(s, std::vector<int>{face}, std::vector<double>{tolerance}, 0, out);
+  }
   // The signed radius of curvature of face `face` of s (negative where it is concave).
   virtual bool radiusOfCurvature(const Shape& s, int face, double& radius) {
     setError(kBiErrNotAvailable);

@@ -1,4 +1,5 @@
 #include "toolpaths/solidsupport/pass_links.h"
+#include "toolpaths/solidsupport/surface_run.h"
 
 #include <cmath>
 
@@ -12,28 +13,27 @@
 
 namespace {
 
-SurfaceParams gParams;
-double gPathTol = 0.0001;
-double gGapTol = 0.00001;
-int32_t gShowPasses = 0;
-int32_t gImmediateLinks = 0;
-
 constexpr OpInfoField<uint8_t> kZigZagFlag{489};
 constexpr OpInfoField<int32_t> kLinkType{3360};
 constexpr OpInfoField<double> kLinkRatioLimit{3364};
 
 }  // namespace
 
-SurfaceParams& CurrentSurfaceParams() { return gParams; }
+SurfaceRunState& SurfaceRun() {
+  static SurfaceRunState state;
+  return state;
+}
 
-double SetPathTolerance(double t) { return gPathTol = t * 0.1; }
-double PathTolerance() { return gPathTol; }
-double SetGapTolerance(double t) { return gGapTol = t / 100; }
-double GapTolerance(double k) { return k * gGapTol; }
-void SetShowPasses(int32_t on) { gShowPasses = on; }
-int32_t ShowPasses() { return gShowPasses; }
-void SetImmediateLinks(int32_t on) { gImmediateLinks = on; }
-int32_t ImmediateLinks() { return gImmediateLinks; }
+SurfaceParams& CurrentSurfaceParams() { return SurfaceRun().params; }
+
+double SetPathTolerance(double t) { return SurfaceRun().pathTolerance = t * 0.1; }
+double PathTolerance() { return SurfaceRun().pathTolerance; }
+double SetGapTolerance(double t) { return SurfaceRun().gapTolerance = t / 100; }
+double GapTolerance(double k) { return k * SurfaceRun().gapTolerance; }
+void SetShowPasses(int32_t on) { SurfaceRun().showPasses = on; }
+int32_t ShowPasses() { return SurfaceRun().showPasses; }
+void SetImmediateLinks(int32_t on) { SurfaceRun().immediateLinks = on; }
+int32_t ImmediateLinks() { return SurfaceRun().immediateLinks; }
 
 namespace {
 bool IsMarker(const CFeature& f, int32_t a, int32_t b) {
@@ -52,7 +52,7 @@ bool IsNonVerticalMotion(const CFeature& f) {
 
 int32_t AppendAndShow(const CFeature& f, CPath& path) {
   path.append(f);
-  if (gShowPasses) DrawPathFeature(f);
+  if (SurfaceRun().showPasses) DrawPathFeature(f);
   return 0;
 }
 

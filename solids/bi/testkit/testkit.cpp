@@ -664,6 +664,72 @@ class KitShape : public Shape {
   }
   // The side as one strip of (top, bottom) pairs round the circle; each disc as one strip
   // zigzagging across its polygon (0, 1, n-1, 2, n-2, ...), counter-clockwise seen from outside.
+
+ public:
+  // The surfacing engine's face mesh in double precision: a block face as two triangles, the
+  // sphere as a grid of latitude and longitude whose steps keep every triangle's centre within
+  // the tolerance of the surface. The seam column and the pole rows keep their own copies of a
+  // point, as a surface mesher's parameter grid does. False for the cylinder's faces.
+  bool faceMesh(int face, double tol, Kernel::SolidMesh& out) const {
+    out = Kernel::SolidMesh{};
+    const bool flip = m_.det() < 0;
+    auto push = [&](double u, double v) {
+      CBiPoint p;
+      CBiUnitVector n;
+      faceEval(face, u, v, p);
+      faceNormal(face, u, v, n);
+      out.positions.insert(out.positions.end(), {p.x, p.y, p.z});
+      out.normals.insert(out.normals.end(), {n.x, n.y, n.z});
+      return int32_t(out.positions.size() / 3 - 1);
+    };
+    auto triangle = [&](int32_t a, int32_t b, int32_t c) {
+      if (flip) std::swap(b, c);
+      out.facetVertices.insert(out.facetVertices.end(), {a, b, c});
+      out.facetFace.push_back(face);
+      out.cornerTwin.insert(out.cornerTwin.end(), {-1, -1, -1});
+    };
+    if (kind_ == kBlock) {
+      if (face < 0 || face >= 6) return false;
+      const int32_t a = push(0, 0), b = push(1, 0), c = push(1, 1), d = push(0, 1);
+      // (u, v) runs counter-clockwise about the outward normal when the frame is right-handed.
+      CBiPoint pa, pb, pd;
+      faceEval(face, 0, 0, pa), faceEval(face, 1, 0, pb), faceEval(face, 0, 1, pd);
+      CBiUnitVector n;
+      faceNormal(face, 0.5, 0.5, n);
+      const bool ccw = ((pb - pa) * (pd - pa)) % n > 0;
+      if (ccw != flip) {
+        triangle(a, b, c), triangle(a, c, d);
+      } else {
+        triangle(a, c, b), triangle(a, d, c);
+      }
+      return true;
+    }
+    if (kind_ != kSphere || face != 0 || !(tol > 0)) return false;
+    const CBiBBox box = bodyBox(true, nullptr);
+    const double r = std::max({box.maxpnt.x - box.minpnt.x, box.maxpnt.y - box.minpnt.y,
+                               box.maxpnt.z - box.minpnt.z}) / 2;
+    // A triangle of the grid with sides of angle a deviates by about (2 a^2) / 9 of r at its
+    // centre; steps with r (1 - cos a) = tol / 2 keep that below the tolerance.
+    const double a = std::acos(std::clamp(1 - tol / (2 * r), -1.0, 1.0));
+    const int nu = std::clamp(int(std::ceil(2 * M_PI / std::max(a, 1e-6))), 8, 4096);
+    const int nv = std::clamp(int(std::ceil(M_PI / std::max(a, 1e-6))), 4, 2048);
+    std::vector<int32_t> grid(size_t(nu + 1) * size_t(nv + 1));
+    for (int j = 0; j <= nv; ++j)
+      for (int i = 0; i <= nu; ++i)
+        grid[size_t(j) * size_t(nu + 1) + size_t(i)] = push(2 * M_PI * i / nu, -M_PI / 2 + M_PI * j / nv);
+    auto at = [&](int i, int j) { return grid[size_t(j) * size_t(nu + 1) + size_t(i)]; };
+    for (int j = 0; j < nv; ++j)
+      for (int i = 0; i < nu; ++i) {
+        // u then v turn counter-clockwise about the outward normal; the pole rows give one
+        // triangle a cell.
+        if (j > 0) triangle(at(i, j), at(i + 1, j), at(i + 1, j + 1));
+        if (j + 1 < nv) triangle(at(i, j), at(i + 1, j + 1), at(i, j + 1));
+      }
+    return true;
+  }
+
+ private:
+
   bool cylinderStrips(int face, double tol, bool flip, std::vector<Strip>& out) const {
     if (face < 0 || face > 2) return false;
     const int n = Segments(tol);
@@ -771,6 +837,12 @@ class TestKernel : public Kernel {
                        int, SolidMesh& out) override {
     if (MeshTessellate(s, faces, tols, out)) return true;
     setError(IsMeshShape(s) ? kBiErrBadArgument : kBiErrNotAvailable);
+    return false;
+  }
+  bool faceMesh(const Shape& s, int face, double tolerance, SolidMesh& out) override {
+    if (IsMeshShape(s)) return Kernel::faceMesh(s, face, tolerance, out);
+    if (static_cast<const KitShape&>(s).faceMesh(face, tolerance, out)) return true;
+    setError(kBiErrNotAvailable);
     return false;
   }
   // A mesh body's regions are its connected pieces; the kit's own shapes are one region each.
