@@ -6,6 +6,7 @@
 #include "machine/workpieces/tg_table.h"
 #include "tools/shapes/tool_shape_paths.h"
 #include "app/adv3d_wiring.h"
+#include "app/toolpath_core_wiring.h"
 #include "app/start_placeholders.h"
 #include "app/part_document_wiring.h"
 
@@ -181,6 +182,7 @@ void WirePartDocument() {
   WireUtilityTools();
   WireTaskManager();
   WireAdv3DEngine();
+  WireToolpathCore();
   WireProcessFiles();
   WireLatheStock();
   InstallMachineTableServices();

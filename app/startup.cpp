@@ -36,6 +36,7 @@
 #include "services/run_mode.h"
 #include "services/run_state.h"
 #include "services/usage_stats.h"
+#include "toolpaths/surfacepasses/toolpath_core.h"
 
 #include <strings.h>
 
@@ -175,7 +176,10 @@ bool StartUpApplication() {
   RestoreSavedVol();
 
   SetSplashStatus(9022, "Loading Tessaline DLL...", -1);
+  // Skipped, the step still leaves the module's flag saying it is not there.
+  const bool coreStep = IsAppStepRegistered("LoadToolpathCore");
   RunAppStep("LoadToolpathCore");
+  if (!coreStep) SetToolpathCoreLoaded(false);
   SetSplashStatus(9040, "Loading Advanced 3D Machining Engine...", -1);
   RunAppStep("LoadAdvanced3DEngine");
   SetSplashStatus(9023, "Loading Digitizer...", -1);
