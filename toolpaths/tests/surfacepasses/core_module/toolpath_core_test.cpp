@@ -6,9 +6,11 @@
 #include <cmath>
 #include <cstring>
 #include <numbers>
+#include <random>
 #include <string>
 #include <vector>
 
+#include "toolpaths/surfacepasses/engine/drop_cutter.h"
 #include "toolpaths/surfacepasses/module/toolpath_core_module.h"
 #include "toolpaths/tests/surfacepasses/core_module/core_chains.h"
 
@@ -543,6 +545,96 @@ TEST(ToolpathCoreModule, ModuleDataHangsOnTheChainUntilReleased) {
   EXPECT_GT(out.counts[0], 0);
   M().freeOffset(head);
   EXPECT_EQ(head->next, nullptr);
+}
+
+// Random faces, random planes: every cut end is where the brute-force drop over the face's own
+// kind-2 triangles puts the cutter, at the plane's point plus u along d, with that contact's
+// normal in the plane's components. Catches a wrong index map, u direction, plane offset or
+// normal order however the face and the planes lie.
+TEST(ToolpathCoreModule, RandomFacesAgreeWithTheBruteForceDrop) {
+  ASSERT_TRUE(M().Complete());
+  std::mt19937 rng(151);
+  std::uniform_real_distribution<double> unit(0, 1);
+  for (int trial = 0; trial < 12; ++trial) {
+    SCOPED_TRACE("trial " + std::to_string(trial));
+    // A wavy grid of 12 x 12 points over [0, 10]^2, each triangle with points of its own.
+    TestChain chain;
+    SurfEngine::DropMesh brute;
+    const int n = 12;
+    const double phase = unit(rng) * 6, tilt = unit(rng) - 0.5;
+    auto at = [&](int i, int j) {
+      const double x = 10.0 * i / (n - 1), y = 10.0 * j / (n - 1);
+      return P3{x, y, std::sin(0.7 * x + phase) * std::cos(0.5 * y) + tilt * x};
+    };
+    auto tri = [&](const P3& a, const P3& b, const P3& c) {
+      chain.Add(a, b, c);
+      for (const P3& p : {a, b, c}) brute.vertices.push_back({p.x, p.y, p.z});
+      const uint32_t k = uint32_t(brute.indices.size());
+      brute.indices.insert(brute.indices.end(), {k, k + 1, k + 2});
+      brute.faces.push_back(0);
+    };
+    for (int i = 0; i + 1 < n; ++i)
+      for (int j = 0; j + 1 < n; ++j) {
+        tri(at(i, j), at(i + 1, j), at(i + 1, j + 1));
+        tri(at(i, j), at(i + 1, j + 1), at(i, j + 1));
+      }
+    SBiTesselEntry* head = chain.Finish(trial % 3 != 0);  // some without the kind-6 entry
+    const double R = 0.5 + unit(rng), r = (trial % 3) * 0.5 * R;  // flat, bull, ball
+    const double ang = unit(rng) * 2 * std::numbers::pi;
+    const P3 normal{std::cos(ang), std::sin(ang), 0};
+    const double o0 = 5 * std::cos(ang) + 5 * std::sin(ang) - 3 + 2 * unit(rng);
+    const std::vector<double> spacings = {0.8 + unit(rng), 2.5 + unit(rng)};
+    VSCutRequest q = Request(R, r, 0.002, {o0 * normal.x, o0 * normal.y, 0}, normal);
+    q.planeCount = 3;
+    q.spacings = spacings.data();
+    CutsHolder out;
+    ASSERT_EQ((r == R ? M().getCuts : M().getCutsBull)(&q, head, out.counts, out.arrays), 0);
+    const SurfEngine::DropTool tool{R, r};
+    const double dx = -normal.y, dy = normal.x;
+    int joints = 0, runEnds = 0;
+    for (int32_t i = 0; i < 3; ++i) {
+      const double o = o0 + (i == 0 ? 0 : spacings[size_t(i - 1)]);
+      ASSERT_GT(out.counts[i], 0) << "plane " << i;
+      auto drop = [&](double u) {
+        return SurfEngine::Drop(brute, tool, o * normal.x + u * dx, o * normal.y + u * dy);
+      };
+      const VSCut* cuts = out.arrays[i];
+      for (int32_t c = 0; c < out.counts[i]; ++c) {
+        const VSCut& v = cuts[c];
+        ASSERT_LT(v.u0, v.u1);
+        // Where a run starts or ends the drop rises steeply from the face's rim, and the last
+        // bisection step lies at most a hundredth of the tolerance short of where contact
+        // stops: the brute force touches just inside it.
+        const bool startsRun = c == 0 || cuts[c - 1].u1 != v.u0;
+        const bool endsRun = c + 1 == out.counts[i] || cuts[c + 1].u0 != v.u1;
+        if (startsRun) {
+          EXPECT_TRUE(drop(v.u0 + 1e-6).HasContact()) << "plane " << i << " u " << v.u0;
+          ++runEnds;
+        }
+        if (endsRun) {
+          EXPECT_TRUE(drop(v.u1 - 1e-6).HasContact()) << "plane " << i << " u " << v.u1;
+          ++runEnds;
+        }
+        if (endsRun) continue;
+        // A joint of two chords: an exact drop, with that contact's normal.
+        const SurfEngine::DropContact d = drop(v.u1);
+        ASSERT_TRUE(d.HasContact()) << "plane " << i << " u " << v.u1;
+        EXPECT_NEAR(v.z1, d.height, 1e-9) << "plane " << i << " u " << v.u1;
+        // Where two contacts tie the normals may differ; the heights may not.
+        if (d.kind == SurfEngine::ContactKind::kFacet) {
+          EXPECT_NEAR(v.n1[0], d.normal.x * dx + d.normal.y * dy, 1e-5);
+          EXPECT_NEAR(v.n1[1], d.normal.z, 1e-5);
+          EXPECT_NEAR(v.n1[2], d.normal.x * normal.x + d.normal.y * normal.y, 1e-5);
+        }
+        ++joints;
+      }
+    }
+    EXPECT_GT(joints, 20);
+    EXPECT_GE(runEnds, 6);
+    out.Release();
+    M().freeTubes(head);
+    M().freeOffset(head);
+  }
 }
 
 }  // namespace
