@@ -308,6 +308,23 @@ TEST(ToolpathCoreModule, PlaneMissingTheGrownBoxHasNoCuts) {
   }
   M().freeTubes(head);
   M().freeOffset(head);
+  // A face without triangles has nothing to touch.
+  TestChain empty;
+  SBiTesselEntry* none = empty.Finish();
+  for (GetCutsFn get : {M().getCuts, M().getCutsBull}) {
+    VSCutRequest q = Request(1, 0.5, 0.01, {0, 0, 0}, {0, 1, 0});
+    CutsHolder out;
+    out.counts[0] = 77;
+    EXPECT_EQ(get(&q, none, out.counts, out.arrays), 0);
+    EXPECT_EQ(out.counts[0], 0);
+    EXPECT_EQ(out.arrays[0], nullptr);
+  }
+  int32_t a = 9, b = 9;
+  M().side(0, none, &a, &b);
+  EXPECT_EQ(a, 0);
+  EXPECT_EQ(b, 0);
+  M().freeOffset(none);
+  EXPECT_EQ(none->next, BiFindTesselEntry(none, kBiEntryVertices));
 }
 
 // Requests the contract does not allow: a non-zero status and no array, never a crash.
