@@ -23,7 +23,8 @@ struct Plane {
 // The request's cutter and planes, checked; 0 or a status code.
 int ReadRequest(const VSCutRequest& q, DropTool& tool, std::vector<Plane>& planes) {
   tool = {q.cutterRadius, q.cornerRadius};
-  if (!(q.cutterRadius > 0) || !std::isfinite(q.cutterRadius) || !(q.cornerRadius >= 0) || q.cornerRadius > q.cutterRadius)
+  if (!(q.cutterRadius > 0) || !std::isfinite(q.cutterRadius) || !(q.cornerRadius >= 0) ||
+      q.cornerRadius > q.cutterRadius)
     return kCoreBadCutter;
   if (!(q.tolerance > 0) || !std::isfinite(q.tolerance)) return kCoreBadTolerance;
   if (q.faceClass < 1 || q.faceClass > 3) return kCoreBadFaceClass;

@@ -205,7 +205,10 @@ TEST_P(DropCutterUnderHost, SideRulesOverTheModule) {
       // The line y = 0.005 runs over every face whose Y range, grown by the radius, holds it:
       // all but the two end faces, at y = 0 and y = 0.02.
       double yLo = INFINITY, yHi = -INFINITY;
-      for (int32_t i = 0; i < p->count; ++i) yLo = std::min(yLo, p->positions[3 * i + 1]), yHi = std::max(yHi, p->positions[3 * i + 1]);
+      for (int32_t i = 0; i < p->count; ++i) {
+        yLo = std::min(yLo, p->positions[3 * i + 1]);
+        yHi = std::max(yHi, p->positions[3 * i + 1]);
+      }
       const bool under = yLo - q.cutterRadius <= q.planePoint[1] && q.planePoint[1] <= yHi + q.cutterRadius;
       EXPECT_EQ(count > 0, under) << "face " << f;
       EXPECT_EQ(cuts != nullptr, under) << "face " << f;
