@@ -343,3 +343,37 @@ TEST_F(Envelope, DrawingWhileComputingMapsPiecesIntoThePlane) {
 }
 
 }  // namespace
+
+namespace {
+
+// Curve mode without the run joining: each piece is its cut's cubic, trimmed where the walk
+// leaves it, its ends on the chords' envelope.
+TEST_F(Envelope, CurvePiecesAreTheTrimmedCubicsOfTheirCuts) {
+  VSCutList l;
+  const double p[3] = {0, 0, 0}, d[3] = {1, 0, 0};
+  OpenCutList(&l, p, d, 1, 0);
+  VSCut a = Cut(0, 0, 2, 0, 256, 1), b = Cut(1, 1, 3, 1, 256, 2);
+  for (VSCut* c : {&a, &b}) c->n0[1] = c->n1[1] = 1;  // flat: control vectors along the chord
+  const VSCut cuts[2] = {a, b};
+  VSToleranceSet tol;
+  for (double& t : tol.tol) t = 0.01;
+  ASSERT_EQ(AddCuts(&l, 2, cuts, -1e6, nullptr, tol), 0);
+  VSCutRun run;
+  ASSERT_EQ(TraceCutEnvelope(run, &set_, &l, nullptr), 0);
+  CloseCutList(&l);
+  ASSERT_EQ(set_.passes[0]->count, 3);
+  CFeature f;
+  set_.path.get(0, f);
+  EXPECT_EQ(int32_t(f.type), kFeatCubic);
+  EXPECT_NEAR(f.end().x, 1, 1e-9);
+  EXPECT_NEAR(f.end().y, 0, 1e-9);
+  set_.path.get(1, f);
+  EXPECT_EQ(FeatureFace(f), -2);
+  set_.path.get(2, f);
+  EXPECT_EQ(int32_t(f.type), kFeatCubic);
+  EXPECT_NEAR(f.start().x, 1, 1e-9);
+  EXPECT_NEAR(f.end().x, 3, 1e-9);
+  EXPECT_NEAR(f.point_at(0.5).y, 1, 1e-9);
+}
+
+}  // namespace
