@@ -4,17 +4,24 @@
 // indexed drop over a 500 x 500 raster (250,000 points), of the brute-force drop over the first
 // 2,000 of them, their ratio, and the largest height difference between the two on the common
 // points (0: the same per-triangle tests). Then chords per second of the cuts along 500 planes
-// across the mesh, with a chordal tolerance of 0.01.
+// across the mesh, with a chordal tolerance of 0.01; and the same 500 planes through the module
+// "ToolpathCore.so" (loaded with dlopen, as the host does), the whole mesh as one face, asked in
+// batches of ten: VS_get_cuts for the ball (after HS_OffsetSurf), VS_get_cuts_bull for the flat
+// and the bull nose (its index built by the first request, inside the timing).
 //   bench_drop_cutter
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <utility>
 #include <vector>
 
 #include "bench/bench_support.h"
 #include "toolpaths/surfacepasses/engine/drop_cuts.h"
 #include "toolpaths/surfacepasses/engine/drop_cutter.h"
+#include "toolpaths/surfacepasses/toolpath_core_api.h"
 
 namespace {
 
@@ -36,6 +43,95 @@ DropMesh Hills() {
       m.faces.insert(m.faces.end(), {0, 0});
     }
   return m;
+}
+
+// The mesh as a face tessellation chain: kind-2 points with their triangles and a kind-6 entry
+// mapping each point to itself.
+struct Chain {
+  std::vector<double> positions, normals;
+  std::vector<int32_t> triangles, map;
+  SBiEntryPoints points{};
+  SBiEntryVertices vertices{};
+  SBiTesselEntry head{}, six{};
+
+  explicit Chain(const DropMesh& m) {
+    for (const TPt3d& p : m.vertices) {
+      positions.insert(positions.end(), {p.x, p.y, p.z});
+      normals.insert(normals.end(), {0.0, 0.0, 1.0});
+      map.push_back(int32_t(map.size()));
+    }
+    for (uint32_t i : m.indices) triangles.push_back(int32_t(i));
+    const int32_t n = int32_t(m.vertices.size());
+    points = {n, positions.data(), normals.data(), int32_t(m.TriangleCount()), triangles.data()};
+    vertices = {n, map.data(), n, positions.data(), normals.data()};
+    head = {kBiEntryPointsNormals, &points, &six};
+    six = {kBiEntryVertices, &vertices, nullptr};
+  }
+};
+
+// Cuts and planes per second through the module; false when it is missing or fails.
+bool ModuleRate(const DropMesh& mesh) {
+  void* h = dlopen(KV_TOOLPATH_CORE, RTLD_NOW | RTLD_LOCAL);
+  if (!h) {
+    std::printf("module: %s\n", dlerror());
+    return false;
+  }
+  auto getCuts = reinterpret_cast<VS_get_cuts_Proc>(dlsym(h, "VS_get_cuts"));
+  auto getCutsBull = reinterpret_cast<VS_get_cuts_bull_Proc>(dlsym(h, "VS_get_cuts_bull"));
+  auto freeCuts = reinterpret_cast<VS_free_cuts_Proc>(dlsym(h, "VS_free_cuts"));
+  auto offset = reinterpret_cast<HS_OffsetSurf_Proc>(dlsym(h, "HS_OffsetSurf"));
+  auto freeTubes = reinterpret_cast<HS_FreeTubesFromTessel_Proc>(dlsym(h, "HS_FreeTubesFromTessel"));
+  auto freeOffset = reinterpret_cast<HS_FreeOffsetSurf_Proc>(dlsym(h, "HS_FreeOffsetSurf"));
+  if (!getCuts || !getCutsBull || !freeCuts || !offset || !freeTubes || !freeOffset) return false;
+  struct Named {
+    const char* name;
+    double R, r;
+  };
+  for (const Named& c : {Named{"flat D6", 3, 0}, Named{"ball D6", 3, 3}, Named{"bull D6 r1", 3, 1}}) {
+    Chain chain(mesh);
+    const bool ball = c.r == c.R;
+    const double normal[3] = {0, -1, 0};
+    double work[3] = {};
+    double t0 = bench::ThreadCpuSeconds();
+    if (ball) offset(work, normal, c.r, 0, &chain.head, 1);
+    VSCutRequest q;
+    std::memset(&q, 0, sizeof q);
+    q.faceClass = 1;
+    q.sampleCount = 21;
+    q.planeNormal[1] = -1;
+    q.cutterRadius = c.R;
+    q.cornerRadius = c.r;
+    q.radiusDiff = c.R - c.r;
+    q.tolerance = 0.01;
+    q.sideA = 1;
+    q.planeCount = 10;
+    q.constantSpacing = 1;
+    // Plane at offset o along (0, -1) holds Y = -o: planes at Y = 0.1, 0.3, ... as above.
+    const double spacing = -0.2;
+    q.spacings = &spacing;
+    size_t cutCount = 0;
+    for (int b = 0; b < 50; ++b) {
+      q.planePoint[1] = 0.1 + 2.0 * b;
+      int32_t counts[10];
+      VSCut* arrays[10];
+      const int16_t st = (ball ? getCuts : getCutsBull)(&q, &chain.head, counts, arrays);
+      if (st != 0) {
+        std::printf("module status %d\n", st);
+        return false;
+      }
+      for (int i = 0; i < 10; ++i) {
+        cutCount += size_t(counts[i]);
+        freeCuts(arrays[i]);
+      }
+    }
+    const double t = bench::ThreadCpuSeconds() - t0;
+    freeTubes(&chain.head);
+    freeOffset(&chain.head);
+    std::printf("%-11s module, 500 planes in batches of 10: %.0f cuts/s, %.0f planes/s (%zu cuts)\n", c.name,
+                double(cutCount) / t, 500 / t, cutCount);
+  }
+  dlclose(h);
+  return true;
 }
 
 }  // namespace
@@ -88,5 +184,5 @@ int main() {
     std::printf("%-11s cuts along 500 planes: %.0f chords/s, %.0f planes/s (%zu chords)\n", c.name,
                 double(chordCount) / tCuts, 500 / tCuts, chordCount);
   }
-  return 0;
+  return ModuleRate(mesh) ? 0 : 1;
 }

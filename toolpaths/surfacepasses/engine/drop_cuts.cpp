@@ -17,7 +17,7 @@ class LineSampler {
   bool At(double u, CutPoint& p) const {
     const DropContact c = index_.Drop(tool_, line_.point.x + u * dx_, line_.point.y + u * dy_);
     if (!c.HasContact()) return false;
-    p = {u, c.height, c.point, c.normal};
+    p = {u, c.height, c.point, c.normal, c.triangle};
     return true;
   }
 

@@ -8,6 +8,7 @@
 // hundredth of the tolerance; where contact starts or ends the place is found by bisection to
 // the same length and the run ends there. The cutter never gouges at the kept points: every
 // chord end is an exact drop.
+#include <cstdint>
 #include <vector>
 
 #include "platform/vecmat.h"
@@ -20,6 +21,7 @@ struct CutPoint {
   double height = 0;      // corner-centre height
   TPt3d contact;
   TPt3d normal{0, 0, 1};  // contact normal, unit, Z >= 0
+  uint32_t triangle = 0;  // the triangle touched
 };
 
 // One straight cut; consecutive chords of one run share their end points.

@@ -94,6 +94,16 @@ void DropOnEdge(const TPt3d& p0, const TPt3d& p1, const DropTool& tool, double x
   const double s0 = qx * wx + qy * wy;
   const double e0 = -qx * wy + qy * wx;
   if (std::abs(e0) > R) return;
+  if (best.HasContact() && r > 0) {
+    // Like the triangle's bound, for the edge alone: its top plus r, less the rise of the
+    // cutter's lower surface at the edge's nearest plan distance from the axis. It spares the
+    // torus's bisection on the edges that cannot win; the margin is the index's.
+    const double near = s0 < 0 ? std::hypot(s0, e0) : s0 > L ? std::hypot(s0 - L, e0) : std::abs(e0);
+    const double k = std::min(near - a, r);
+    const double top = std::max(p0.z, p1.z);
+    const double bound = top + r - (k > 0 ? r - std::sqrt(r * r - k * k) : 0.0) + 1e-9 * (1 + std::abs(top) + r);
+    if (bound < best.height) return;
+  }
   const double K = std::sqrt(1 + m * m);
   const double sMin = kEdgeEndShare * L, sMax = L - kEdgeEndShare * L;
   auto pointAt = [&](double s) { return TPt3d{p0.x + s * wx, p0.y + s * wy, p0.z + s * m}; };

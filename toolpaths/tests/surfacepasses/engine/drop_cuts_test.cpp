@@ -51,8 +51,17 @@ TEST(DropCuts, HemisphereChordsFollowTheExactArc) {
       const CutChord& c = chords[i];
       ASSERT_LT(c.start.u, c.end.u);
       // One run over the whole dome: each chord starts where the last one ended.
-      if (i > 0) ASSERT_EQ(c.start.u, chords[i - 1].end.u);
+      if (i > 0) {
+        ASSERT_EQ(c.start.u, chords[i - 1].end.u);
+      }
       for (const CutPoint* p : {&c.start, &c.end}) {
+        // The triangle named is the one touched: the contact lies in its plane.
+        ASSERT_LT(p->triangle, mesh.TriangleCount());
+        const TPt3d& a = mesh.vertices[mesh.indices[3 * p->triangle]];
+        TPt3d tn = Cross(mesh.vertices[mesh.indices[3 * p->triangle + 1]] - a,
+                         mesh.vertices[mesh.indices[3 * p->triangle + 2]] - a);
+        tn *= 1.0 / tn.length();
+        EXPECT_NEAR(Dot(p->contact - a, tn), 0, 1e-9);
         EXPECT_LE(p->height, SphereArc(tool, rs, std::abs(p->u)) + 1e-9);
         EXPECT_NEAR(p->normal.length(), 1, 1e-9);
         EXPECT_GT(p->normal.z, 0);
