@@ -195,9 +195,13 @@ void PlanAdaptivePlanes(double R, const TPt3d& n, double lo, double hi, double s
     if (!e8 || !e6 || !e8->payload || !e6->payload) continue;
     const auto* md = static_cast<const SBiEntryModuleData*>(e8->payload);
     const auto* vx = static_cast<const SBiEntryVertices*>(e6->payload);
-    if (!Selected(faces, md->entity)) continue;
+    // The drop-cutter module names no face in its data (0): the chain then belongs to the face
+    // the set holds it for.
+    const int32_t own = t < faces.partList.count ? int32_t(faces.partList[t].face) : 0;
+    const int32_t chainFace = md->entity ? md->entity : own;
+    if (!Selected(faces, chainFace)) continue;
     for (int32_t k = 0; k < md->triangleCount; ++k) {
-      if (md->faces && !Selected(faces, md->faces[k])) continue;
+      if (md->faces && !Selected(faces, md->faces[k] ? md->faces[k] : chainFace)) continue;
       TPt3d sum{0, 0, 0};
       double pmin = 3.4e38, pmax = -3.4e38;
       for (int32_t c = 0; c < 3; ++c) {

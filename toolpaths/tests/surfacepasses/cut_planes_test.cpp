@@ -70,7 +70,9 @@ TEST(CutPlanes, PlansByAngleAndStepover) {
     PlanCutPlanes(j, m, planes, t);
     ASSERT_FALSE(planes.empty());
     EXPECT_NEAR(planes[0], c.want[0], 1e-12);
-    if (!(c.stepover > 0)) EXPECT_EQ(planes.size(), 1u);
+    if (!(c.stepover > 0)) {
+      EXPECT_EQ(planes.size(), 1u);
+    }
   }
   // A 45 degree plane family over the box: offsets -sin a x + cos a y over its corners.
   VSPlaneList planes;
