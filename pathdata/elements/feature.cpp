@@ -255,6 +255,36 @@ TPt3d UnpackUnitVec(const uint8_t* src) {
   return {out[0], out[1], out[2]};
 }
 
+void PackUnitCosine(uint8_t* dst, const TPt3d& v) {
+  double c[3] = {v.x, v.y, v.z};
+  const double len = std::sqrt(c[0] * c[0] + c[1] * c[1] + c[2] * c[2]);
+  if (len >= 1e-15)
+    for (double& x : c) x /= len;
+  int d = 0;
+  if (std::fabs(c[1]) < std::fabs(c[d])) d = 1;
+  if (std::fabs(c[2]) < std::fabs(c[d])) d = 2;
+  uint16_t header = uint16_t(LoadLE(dst, 2));
+  header = uint16_t((header & ~7u) | uint16_t(d) | (c[d] < 0 ? 4u : 0u));
+  StoreLE(dst, header, 2);
+  PutF64LE(dst + 2, c[(d + 1) % 3]);
+  PutF64LE(dst + 10, c[(d + 2) % 3]);
+}
+
+TPt3d UnpackUnitCosine(const uint8_t* src) {
+  const uint16_t header = uint16_t(LoadLE(src, 2));
+  int d = header & 3;
+  if (d == 3) d = 0;
+  const double a = GetF64LE(src + 2), b = GetF64LE(src + 10);
+  const double s = 1 - (a * a + b * b);
+  double k = s <= std::ldexp(1.0, -51) ? 0 : std::sqrt(s);
+  if (header & 4) k = -k;
+  double out[3];
+  out[d] = k;
+  out[(d + 1) % 3] = a;
+  out[(d + 2) % 3] = b;
+  return {out[0], out[1], out[2]};
+}
+
 // ---- node-position records ----
 
 void InitNodePosRec(uint8_t* rec) {

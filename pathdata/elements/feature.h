@@ -462,6 +462,15 @@ bool SetNibbleInPair(int32_t& word, int32_t& kind, int n, int value, bool keep);
 // the other bits kept), then a and b, the next two components divided by component d.
 void PackUnitVec(uint8_t* dst, const TPt3d& v);
 TPt3d UnpackUnitVec(const uint8_t* src);
+// The same ratio form under the name it has beside the cosine form.
+inline void PackUnitRatio(uint8_t* dst, const TPt3d& v) { PackUnitVec(dst, v); }
+inline TPt3d UnpackUnitRatio(const uint8_t* src) { return UnpackUnitVec(src); }
+// The cosine form of older records: the vector normalised, bits 0-1 the axis of its smallest
+// component (X before Y before Z at equal values), bit 2 that component's sign, then the other two
+// components themselves; the axis component comes back as the square root of what they leave
+// (0 when that is at most 2^-51). The other header bits are kept.
+void PackUnitCosine(uint8_t* dst, const TPt3d& v);
+TPt3d UnpackUnitCosine(const uint8_t* src);
 
 // Node-position record (180 bytes) of SET NODE POS / INIT NODE POS.
 void InitNodePosRec(uint8_t* rec);

@@ -151,6 +151,17 @@ int32_t CutSlotCapacity(int32_t slot) {
 bool CutSlotFree(int32_t slot) { return slot >= 0 && slot < kCutSlotCount && gPool.slots[slot].free; }
 VSCrossing* CrossingArray() { return gPool.crossings; }
 int32_t CrossingCapacity() { return gPool.crossingCapacity; }
+VSCrossing** CrossingArrayPlace() { return &gPool.crossings; }
+int32_t* CrossingCapacityPlace() { return &gPool.crossingCapacity; }
+
+namespace {
+CrossingRealloc gCrossingRealloc = nullptr;
+}
+CrossingRealloc SetCrossingRealloc(CrossingRealloc grow) {
+  const CrossingRealloc old = gCrossingRealloc;
+  gCrossingRealloc = grow;
+  return old;
+}
 
 VSCutList* OpenCutList(VSCutList* list, const double* planePoint, const double* lineDirection,
                        int32_t curveFlag, int32_t axisFlag) {
@@ -224,7 +235,8 @@ int32_t AddCrossing(VSCrossing** array, int32_t* capacity, int32_t* count, doubl
                     int32_t item, int32_t kind) {
   if (*count >= *capacity) {
     const int32_t grown = *capacity > 0 ? 2 * *capacity : kCrossingEntries;
-    void* a = std::realloc(*array, size_t(grown) * sizeof(VSCrossing));
+    const size_t bytes = size_t(grown) * sizeof(VSCrossing);
+    void* a = gCrossingRealloc ? gCrossingRealloc(*array, bytes) : std::realloc(*array, bytes);
     if (!a) return -5263;
     *array = static_cast<VSCrossing*>(a);
     *capacity = grown;

@@ -6,6 +6,7 @@
 //
 // Inside the intake a cut is a toolpath element in plane coordinates: X holds u, Y the height,
 // Z is 0; the first id field holds the face index and the attribute word the cut's.
+#include <cstddef>
 #include <cstdint>
 
 #include "pathdata/elements/feature.h"
@@ -49,6 +50,14 @@ int32_t CutSlotCapacity(int32_t slot);
 bool CutSlotFree(int32_t slot);
 VSCrossing* CrossingArray();
 int32_t CrossingCapacity();
+// The pool's crossing array and capacity in place, for the trace that fills it through
+// AddCrossing (which may move the array).
+VSCrossing** CrossingArrayPlace();
+int32_t* CrossingCapacityPlace();
+// The reallocation AddCrossing grows the array with; a test puts a refusing one in. Null
+// restores the C library's. Returns the one replaced.
+using CrossingRealloc = void* (*)(void* block, size_t bytes);
+CrossingRealloc SetCrossingRealloc(CrossingRealloc grow);
 
 // Takes the first free slot. With none free the list has no storage and status -5262: its
 // intake stores nothing and answers that status.

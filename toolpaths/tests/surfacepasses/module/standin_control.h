@@ -20,14 +20,20 @@ struct StandInCall {
   int32_t sideFlag = -1;
 };
 
-// A plane's answer: fixed cuts, or the chords of the section of a sphere grown by the request's
-// cutter radius (the path of a ball's centre over it), `chords` chords along its upper half.
+// A plane's answer: fixed cuts; the chords of the section of a sphere grown by the request's
+// cutter radius (the path of a ball's centre over it), `chords` chords along its upper half; or
+// (flat) the path of a bull nose's corner centre over a horizontal rectangle at `height`: the
+// plane's line across the rectangle {min x, min y, max x, max y} at height + corner radius, in
+// `chords` equal chords.
 struct StandInPlane {
   std::vector<VSCut> cuts;
   bool sphere = false;
   double centre[3] = {0, 0, 0};
   double radius = 0;
   int32_t chords = 8;
+  bool flat = false;
+  double height = 0;
+  double rect[4] = {0, 0, 0, 0};
 };
 
 struct StandInControl {

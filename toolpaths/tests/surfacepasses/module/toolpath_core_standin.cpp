@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "toolpaths/tests/surfacepasses/module/standin_control.h"
 
@@ -39,13 +40,38 @@ void Record(const char* entry, const VSCutRequest* request, SBiTesselEntry* tess
 std::vector<VSCut> Answer(const VSCutRequest& r, int32_t plane) {
   if (plane < 0 || size_t(plane) >= gControl.planes.size()) return {};
   const StandInPlane& p = gControl.planes[size_t(plane)];
-  if (!p.sphere) return p.cuts;
+  if (!p.sphere && !p.flat) return p.cuts;
   // Plane j lies beyond the first by its spacing.
   double offset = 0;
   if (plane > 0 && r.spacings) offset = r.constantSpacing ? plane * r.spacings[0] : r.spacings[plane - 1];
   const double* n = r.planeNormal;
   const double P[3] = {r.planePoint[0] + offset * n[0], r.planePoint[1] + offset * n[1], 0};
   const double d[2] = {-n[1], n[0]};
+  if (p.flat) {
+    double lo = -1e300, hi = 1e300;
+    for (int axis = 0; axis < 2; ++axis) {
+      const double mn = p.rect[axis], mx = p.rect[axis + 2];
+      if (std::fabs(d[axis]) < 1e-12) {
+        if (P[axis] < mn || P[axis] > mx) return {};
+        continue;
+      }
+      double a = (mn - P[axis]) / d[axis], b = (mx - P[axis]) / d[axis];
+      if (a > b) std::swap(a, b);
+      lo = std::fmax(lo, a), hi = std::fmin(hi, b);
+    }
+    if (!(lo < hi) || p.chords < 1) return {};
+    std::vector<VSCut> out;
+    const double z = p.height + r.cornerRadius;
+    for (int32_t k = 0; k < p.chords; ++k) {
+      VSCut c{};
+      c.attr = 256;
+      c.u0 = lo + (hi - lo) * k / p.chords, c.u1 = lo + (hi - lo) * (k + 1) / p.chords;
+      c.z0 = c.z1 = z;
+      c.n0[1] = c.n1[1] = 1;
+      out.push_back(c);
+    }
+    return out;
+  }
   const double g = p.radius + r.cutterRadius;
   const double delta = (p.centre[0] - P[0]) * n[0] + (p.centre[1] - P[1]) * n[1];
   if (std::fabs(delta) >= g || p.chords < 1) return {};
@@ -55,6 +81,7 @@ std::vector<VSCut> Answer(const VSCutRequest& r, int32_t plane) {
   for (int32_t k = 0; k < p.chords; ++k) {
     const double a0 = M_PI * (1 - double(k) / p.chords), a1 = M_PI * (1 - double(k + 1) / p.chords);
     VSCut c{};
+    c.attr = 256;
     c.u0 = uc + rho * std::cos(a0), c.z0 = p.centre[2] + rho * std::sin(a0);
     c.u1 = uc + rho * std::cos(a1), c.z1 = p.centre[2] + rho * std::sin(a1);
     c.n0[0] = float(rho * std::cos(a0) / g), c.n0[1] = float(rho * std::sin(a0) / g), c.n0[2] = float(-delta / g);
