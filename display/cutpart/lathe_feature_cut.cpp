@@ -15,6 +15,7 @@
 #include "display/view/display_cs_scope.h"
 #include "display/view/view_matrices.h"
 #include "document/op_info.h"
+#include "document/op_value_queries.h"
 #include "geometry/coord_systems.h"
 #include "geometry/machine_cs.h"
 #include "pathdata/elements/feature.h"
@@ -157,7 +158,7 @@ bool LatheMoveBoxInView(const CBox3d& B, int16_t tool, int32_t code, int32_t flo
 }
 
 bool RenderLatheFeatureCut(const CFeature& feature, const trOpInfo* info, int16_t flowCS, int16_t tool,
-                           int32_t w, int32_t flow, double pitch, int32_t sense) {
+                           int32_t w, int32_t flow) {
   const int32_t f = FlowIndex(flow);
   std::array<int32_t, kFlows>& last = LastTypes();
   SpinCutCursor();
@@ -207,7 +208,8 @@ bool RenderLatheFeatureCut(const CFeature& feature, const trOpInfo* info, int16_
     case kFeatArcThread:
       if (!lathe) return false;
       MoveSlotToolTo(F.start(), w, f);
-      CutLatheThreadMove(F, code == 1, tool, pitch, sense, w, f);
+      CutLatheThreadMove(F, code == 1, tool, info ? InfoThreadLead(*info) : 0,
+                         info ? InfoThreadSense(*info, tool, w + 1) : 0, w, f);
       break;
     case kFeatSpline:
     case kFeatArc3D:

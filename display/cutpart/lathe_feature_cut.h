@@ -15,9 +15,10 @@ struct trOpInfo;
 // True when the feature was handled (its type is then the flow's last), false when skipped.
 // flowCS is the flow's CS at the feature (0 for none); info the operation's record, whose
 // int32 at 113 tells a mill tool reaching towards -X (4) and the thread sweep's cutting-only
-// flag (1); pitch and sense are the operation's thread values for the tool.
+// flag (1); a thread sweeps with the record's thread lead and the turning sense of its tool in
+// the work piece (a null record has neither: its threads are cut as feeds).
 bool RenderLatheFeatureCut(const CFeature& feature, const trOpInfo* info, int16_t flowCS, int16_t tool,
-                           int32_t wpSlot, int32_t flow, double pitch = 0, int32_t sense = 0);
+                           int32_t wpSlot, int32_t flow);
 // Shows the flow's lathe tool at the start of a motion feature without cutting; false when the
 // feature moves nothing or the tool there is out of view.
 bool PlaceLatheToolAtFeatureStart(const CFeature& feature, int32_t code, int16_t flowCS, int16_t tool,

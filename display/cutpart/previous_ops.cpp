@@ -132,8 +132,7 @@ void CutPreviousOperations(const std::vector<LatheStockOpEntry>& ops, int32_t w)
       SetFlowWrapMode(itr.FlowIsWrapped(flow), s);
       bool done;
       if (lathe) {
-        done = RenderLatheFeatureCut(feat, &info, renderCS, tool, w - 1, s,
-                                     info.get(OpInfoLathe::kThreadPitch), 1);
+        done = RenderLatheFeatureCut(feat, &info, renderCS, tool, w - 1, s);
       } else {
         done = RenderFeatureCut(feat, tool, op, jump, false, pos.StepEnd == 1.0, renderCS, renderCS, w - 1, s);
       }

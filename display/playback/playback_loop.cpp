@@ -504,8 +504,7 @@ bool RunPlayback(bool interactive, bool slowed, bool runThrough) {
           // Lathe operations cut through the revolved sweeps of the lathe render.
           trOpInfo info;
           if (GetOpInfo(&info, op) && info.machineType() == 1) {
-            result = RenderLatheFeatureCut(feat, &info, cs, int16_t(GetOpTool(op)), GetOpWorkpiece(op) - 1, k,
-                                           info.get(OpInfoLathe::kThreadPitch), 1);
+            result = RenderLatheFeatureCut(feat, &info, cs, int16_t(GetOpTool(op)), GetOpWorkpiece(op) - 1, k);
           } else {
             result = RenderFeatureCut(feat, int16_t(GetOpTool(op)), op, gFirstMove[k], showTool,
                                       complete, cs, featCS, GetOpWorkpiece(op) - 1, k);
