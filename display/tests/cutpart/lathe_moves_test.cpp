@@ -427,9 +427,6 @@ TEST_F(LatheMovesTest, AMillToolOnTheSpindleAxisStampsARapidAtItsEndsOnly) {
   }
 }
 
-}  // namespace
-
-
 TEST_F(LatheMovesTest, AThreadWindsTheWayItsSpindleTurnsAndAdvancesItsLeadATurn) {
   // The spindle turns forward right-handed about the spindle axis (display x, from the chuck at
   // -1.5 into the work), so a forward spindle feeding towards the chuck cuts a right-hand
@@ -509,3 +506,53 @@ TEST_F(LatheMovesTest, AThreadWindsTheWayItsSpindleTurnsAndAdvancesItsLeadATurn)
   }
   SetOpServiceHooks(savedHooks);
 }
+
+TEST_F(LatheMovesTest, AFeedAlongTheAxisTakesTheMillToolsOutlineOutOfTheStockOutline) {
+  // The flat end mill of radius 0.1 fed along the axis from x = 0.5 to -1: its outline is taken
+  // as long as the feed, so the bar's outline ring (x -1.5..0, radius 0..0.5) loses the channel
+  // x -1..0.5, radius up to 0.1 (boost.geometry's difference), and later lathe sweeps meet the
+  // hole. A rapid there leaves the ring as it was.
+  ASSERT_EQ(QVTools::CreateMarskTool(6, QVTools::ToolType(1), "", nullptr), 0);
+  QVTools::QV_MillTool* mill = QVTools::GetMillTool(6);
+  ASSERT_NE(mill, nullptr);
+  mill->SetRad(0.1);
+  mill->SetLen(0.2);
+  mill->SetFluteLen(0.2);
+  const int16_t zx = DefaultDisplayCS(1), base = WPStdCS(1, kStdXY);
+  auto polygon = [](const std::vector<std::pair<double, double>>& pts) {
+    BPolygon poly;
+    for (const auto& [x, y] : pts) bg::append(poly.outer(), BPoint(x, y));
+    bg::append(poly.outer(), BPoint(pts.front().first, pts.front().second));
+    bg::correct(poly);
+    return poly;
+  };
+  const BPolygon bar = polygon({{-1.5, 0}, {0, 0}, {0, 0.5}, {-1.5, 0.5}});
+  BMulti drilled;
+  bg::difference(bar, polygon({{-1, -0.1}, {0.5, -0.1}, {0.5, 0.1}, {-1, 0.1}}), drilled);
+  ASSERT_EQ(drilled.size(), 1u);
+  for (int32_t type : {kFeatLine, kFeatRapid}) {
+    SCOPED_TRACE(type);
+    ResetStock();
+    ReleaseFlowTool(kSlot);
+    BuildSlotTool(6, 0, base, kSlot, 0);
+    ResetLastLatheFeatureTypes();
+    CFeature mv = Line(0.5, 0, -1.0, 0);
+    mv.set_type(type);
+    ASSERT_TRUE(RenderLatheFeatureCut(mv, nullptr, zx, 6, 0, kSlot));
+    std::vector<std::pair<double, double>> ring;
+    const int32_t head = GetStockRing(0);
+    ASSERT_GE(head, 0);
+    int32_t v = head;
+    do {
+      ring.emplace_back(PolyPoint(v).x, PolyPoint(v).y);
+      v = PolyNext(v);
+    } while (v != head);
+    const BPolygon got = polygon(ring);
+    BMulti apart;
+    bg::sym_difference(got, type == kFeatLine ? drilled.front() : bar, apart);
+    EXPECT_NEAR(bg::area(apart), 0, 1e-6);
+    ReleaseFlowTool(kSlot);
+  }
+}
+
+}  // namespace
