@@ -346,3 +346,28 @@ TEST_F(PreviousOps, ThePlaybackDepthScaleTakesInTheLatheToolsReach) {
   DisposeRenderData();
   GetRenderState() = RenderState{};
 }
+
+TEST_F(PreviousOps, ALatheWorkPiecesDepthScaleSpansItsStockRegionTurnedAboutTheSpindle) {
+  // The bar's box and outline (spindle -1.5..0, radius 0.5) and a stored stock region, from
+  // which the stock is built, that reaches further (spindle -1.8..0.2, radius 0.7): the depth
+  // scale spans the lathe stock box, the region turned about the spindle (2 long, 1.4 across
+  // both ways). Taken from the stock box alone it spanned 1.5 by 1 by 1.
+  CPathRgn bar(1, 0);
+  lathetest::AddRect(bar, -1.5, 0, 0, 0.5);
+  ASSERT_TRUE(StoreRegion(bar, 5, WPStockOutlineIndex(1), 1));
+  CBox3d own;
+  own.min = {-0.5, -0.5, -1.5};
+  own.max = {0.5, 0.5, 0};
+  ASSERT_TRUE(SetWPStockBox(1, 0, own));
+  CPathRgn region(1, 0);
+  lathetest::AddRect(region, -1.8, 0, 0.2, 0.7);
+  ASSERT_TRUE(StoreRegion(region, 9, 0, 1));
+  SetWPShown(1, true);
+  GetRenderState() = RenderState{};
+  ASSERT_TRUE(RunPlayback(false, false, true));
+  EXPECT_NE(GetStockImage(0), nullptr);
+  const double expected = 60000 / std::sqrt(2.0 * 2.0 + 1.4 * 1.4 + 1.4 * 1.4);
+  EXPECT_NEAR(StockSlot(0).depthScale, expected, 1e-9 * expected);
+  DisposeRenderData();
+  GetRenderState() = RenderState{};
+}
