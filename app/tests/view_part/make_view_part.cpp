@@ -31,6 +31,8 @@
 // 0.5 inch from z -1.5 to 0 as the work piece's initial stock outline, tool 5 a square insert,
 // and one turning operation that plunges to radius 0.35 at z -0.4, turns to z -1 and leaves
 // radially; the front view at 100 pixels per inch centred on the bar of a 400 x 400 window.
+// "cut-part-lathe-thread" threads the same bar instead: a square insert of side 0.1 and a thread
+// operation of lead 0.2 whose two passes run from z 0.2 to -0.95 (MakeLathePart).
 // "show" runs
 // "korvanex <part> -size 640x480" the same way, to be looked at in the X window (DISPLAY) until
 // it is closed.
@@ -39,6 +41,7 @@
 #include "app/process_entry.h"
 #include "app/tests/view_part/view_part.h"
 #include "document/op_info.h"
+#include "tools/classes/lathe_tool.h"
 #include "document/op_tile_list_state.h"
 #include "display/geowindow/display_options.h"
 #include "display/view/view_control.h"
@@ -124,6 +127,8 @@ bool gCutPart = false;
 
 bool gCutPartArcs = false;
 bool gCutPartLathe = false;
+// "cut-part-lathe-thread": the same bar threaded instead (MakeLathePart).
+bool gCutPartLatheThread = false;
 
 // The turned part of "cut-part-lathe".
 bool MakeLathePart() {
@@ -141,6 +146,12 @@ bool MakeLathePart() {
   QVTools::GetTool(5)->SetTG(1);
   QVTools::GetTool(5)->SetTGPos(1);
   SetToolStatus(5, 2);
+  // The thread's insert: a sharp square of side 0.1, narrower along the spindle (0.141) than the
+  // lead.
+  if (gCutPartLatheThread) {
+    QVTools::GetLatheTool(5)->SetSize(0.1);
+    QVTools::GetLatheTool(5)->SetTipRad(0);
+  }
   CBox3d stock;
   stock.max = {0.5, 0.5, 0};
   stock.min = {-0.5, -0.5, -1.5};
@@ -162,7 +173,11 @@ bool MakeLathePart() {
   trOpInfo info;
   std::memset(info.bytes, 0, sizeof info.bytes);
   info.setMachineType(1);
-  info.setKind(0);
+  info.setKind(gCutPartLatheThread ? 2 : 0);
+  if (gCutPartLatheThread) {
+    info.set(OpInfoLathe::kThreadPitch, 0.2);
+    info.set(OpInfoLathe::kThreadStarts, int16_t(1));
+  }
   if (!NewOp(1)) return Fail("cannot make the operation");
   SetOpStatus(1, 2);
   SetOpInfo(1, info);
@@ -178,11 +193,24 @@ bool MakeLathePart() {
   CPath path;
   if (!path.open_ex(0, int16_t(OpSlotPathIndex(0, GetOpDataIndex(1))), false, 1, 0))
     return Fail("cannot open the operation's toolpath");
-  path.append(move(kFeatRapid, {1.2, 0, -0.4}, {0.9, 0, -0.4}));
-  path.append(move(kFeatLine, {0.9, 0, -0.4}, {0.35, 0, -0.4}));
-  path.append(move(kFeatLine, {0.35, 0, -0.4}, {0.35, 0, -1.0}));
-  path.append(move(kFeatLine, {0.35, 0, -1.0}, {0.9, 0, -1.0}));
-  path.append(move(kFeatRapid, {0.9, 0, -1.0}, {1.2, 0, 0.3}));
+  if (gCutPartLatheThread) {
+    // Two passes, tip at radius 0.42 and 0.38, from z 0.2 clear of the bar's face to -0.95: 5.75
+    // turns each; each pass leaves by a rapid straight out and comes back clear of the bar.
+    path.append(move(kFeatRapid, {1.2, 0, 0.4}, {0.6, 0, 0.2}));
+    for (double r : {0.42, 0.38}) {
+      path.append(move(kFeatRapid, {0.6, 0, 0.2}, {r, 0, 0.2}));
+      path.append(move(kFeatThread, {r, 0, 0.2}, {r, 0, -0.95}));
+      path.append(move(kFeatRapid, {r, 0, -0.95}, {0.6, 0, -0.95}));
+      path.append(move(kFeatRapid, {0.6, 0, -0.95}, {0.6, 0, 0.2}));
+    }
+    path.append(move(kFeatRapid, {0.6, 0, 0.2}, {1.2, 0, 0.4}));
+  } else {
+    path.append(move(kFeatRapid, {1.2, 0, -0.4}, {0.9, 0, -0.4}));
+    path.append(move(kFeatLine, {0.9, 0, -0.4}, {0.35, 0, -0.4}));
+    path.append(move(kFeatLine, {0.35, 0, -0.4}, {0.35, 0, -1.0}));
+    path.append(move(kFeatLine, {0.35, 0, -1.0}, {0.9, 0, -1.0}));
+    path.append(move(kFeatRapid, {0.9, 0, -1.0}, {1.2, 0, 0.3}));
+  }
   if (!path.close()) return Fail("cannot store the operation's toolpath");
   GetDefaultViewRecord(&CurrentView());
   CurrentView().zoom = 100;
@@ -472,7 +500,8 @@ int main(int argc, char** argv) {
   const bool option = (argc == 4 || barGiven) && (std::string(argv[3]) == "short-view" || std::string(argv[3]) == "with-ops" ||
                                     std::string(argv[3]) == "with-curves" || std::string(argv[3]) == "annotated" ||
                                     std::string(argv[3]) == "four-views" || std::string(argv[3]) == "cut-part" ||
-                                    std::string(argv[3]) == "cut-part-arcs" || std::string(argv[3]) == "cut-part-lathe");
+                                    std::string(argv[3]) == "cut-part-arcs" || std::string(argv[3]) == "cut-part-lathe" ||
+                                    std::string(argv[3]) == "cut-part-lathe-thread");
   if (argc != 3 && !option && gZoomTop <= 0) {
     std::fprintf(stderr,
                  "usage: make_view_part <program folder> <part file> [short-view | with-ops | with-curves | annotated]\n"
@@ -488,7 +517,8 @@ int main(int argc, char** argv) {
   gAnnotated = option && std::string(argv[3]) == "annotated";
   gFourViews = option && std::string(argv[3]) == "four-views";
   gCutPartArcs = option && std::string(argv[3]) == "cut-part-arcs";
-  gCutPartLathe = option && std::string(argv[3]) == "cut-part-lathe";
+  gCutPartLatheThread = option && std::string(argv[3]) == "cut-part-lathe-thread";
+  gCutPartLathe = gCutPartLatheThread || (option && std::string(argv[3]) == "cut-part-lathe");
   gCutPart = gCutPartArcs || (option && std::string(argv[3]) == "cut-part");
   SetProgramFolder(argv[1]);
   gPart = gZoomTop > 0 ? argv[3] : argv[2];
