@@ -80,16 +80,14 @@ TEST_F(CutPartLathePng, ATurnedGrooveLeavesTheBarItsToolSweepsAndTheGoldenShows)
 }
 
 // The bar threaded: a square insert of side 0.1 standing on its corner, two passes (tip at
-// radius 0.42, then 0.38) of lead 0.2 from z 0.2, clear of the face, to -0.95, each left by a
+// radius 0.48, then 0.46) of lead 0.2 from z 0.2, clear of the face, to -0.95, each left by a
 // rapid straight out, which after a thread sweeps nothing.
-// The sweep is checked by the stock's volume. The picture is not compared with a golden: the cut
-// of so small an insert does not show in it yet, though the stock image is cut.
 class CutPartLatheThreadPng : public ViewPartSuite {
  protected:
   static void SetUpTestSuite() { MakeViewPart("kv-cutthread", "part.kvx", "cut-part-lathe-thread"); }
 };
 
-TEST_F(CutPartLatheThreadPng, AThreadLeavesTheBarItsInsertsHelixMisses) {
+TEST_F(CutPartLatheThreadPng, AThreadLeavesTheBarItsInsertsHelixMissesAndTheGoldenShows) {
   const std::string out = *root_ + "thread.png";
   const programrun::ProgramRun run = programrun::RunProgram(
       KV_PROGRAM_BINARY, {"-png", out, "-render", "-size", "400x400", *root_ + "part.kvx"}, Where(), {},
@@ -116,7 +114,7 @@ TEST_F(CutPartLatheThreadPng, AThreadLeavesTheBarItsInsertsHelixMisses) {
   for (int j = 0; j < n; ++j) {
     const double u = (j + 0.5) / n;
     BMulti section;
-    for (double r : {0.42, 0.38}) {
+    for (double r : {0.48, 0.46}) {
       for (int k = 0; 0.2 * (u + k) <= 1.15; ++k) {
         const double z = 0.2 - 0.2 * (u + k);
         BPolygon d;
@@ -139,8 +137,7 @@ TEST_F(CutPartLatheThreadPng, AThreadLeavesTheBarItsInsertsHelixMisses) {
   const double full = polygon * 0.25 * 1.5;
   // The render's helix runs sector by sector: within 1 %, as one turn in the lathe move tests.
   EXPECT_NEAR(full - volume, removed, 0.01 * removed);
-  EXPECT_EQ(img.width, 400);
-  EXPECT_EQ(img.height, 400);
+  EXPECT_EQ(kvimage::CompareWithGolden(img, "cut_part_lathe_thread_front_400x400.png", {0, 0}), "");
 }
 
 }  // namespace

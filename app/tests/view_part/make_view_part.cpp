@@ -194,16 +194,17 @@ bool MakeLathePart() {
   if (!path.open_ex(0, int16_t(OpSlotPathIndex(0, GetOpDataIndex(1))), false, 1, 0))
     return Fail("cannot open the operation's toolpath");
   if (gCutPartLatheThread) {
-    // Two passes, tip at radius 0.42 and 0.38, from z 0.2 clear of the bar's face to -0.95: 5.75
+    // Two passes, the insert's tip corner at radius 0.48 and 0.46 (the insert reaches 0.07 either
+    // side of it, through the bar's surface), from z 0.2 clear of the bar's face to -0.95: 5.75
     // turns each; each pass leaves by a rapid straight out and comes back clear of the bar.
-    path.append(move(kFeatRapid, {1.2, 0, 0.4}, {0.6, 0, 0.2}));
-    for (double r : {0.42, 0.38}) {
-      path.append(move(kFeatRapid, {0.6, 0, 0.2}, {r, 0, 0.2}));
+    path.append(move(kFeatRapid, {1.2, 0, 0.4}, {0.7, 0, 0.2}));
+    for (double r : {0.48, 0.46}) {
+      path.append(move(kFeatRapid, {0.7, 0, 0.2}, {r, 0, 0.2}));
       path.append(move(kFeatThread, {r, 0, 0.2}, {r, 0, -0.95}));
-      path.append(move(kFeatRapid, {r, 0, -0.95}, {0.6, 0, -0.95}));
-      path.append(move(kFeatRapid, {0.6, 0, -0.95}, {0.6, 0, 0.2}));
+      path.append(move(kFeatRapid, {r, 0, -0.95}, {0.7, 0, -0.95}));
+      path.append(move(kFeatRapid, {0.7, 0, -0.95}, {0.7, 0, 0.2}));
     }
-    path.append(move(kFeatRapid, {0.6, 0, 0.2}, {1.2, 0, 0.4}));
+    path.append(move(kFeatRapid, {0.7, 0, 0.2}, {1.2, 0, 0.4}));
   } else {
     path.append(move(kFeatRapid, {1.2, 0, -0.4}, {0.9, 0, -0.4}));
     path.append(move(kFeatLine, {0.9, 0, -0.4}, {0.35, 0, -0.4}));
