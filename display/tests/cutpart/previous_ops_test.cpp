@@ -371,3 +371,21 @@ TEST_F(PreviousOps, ALatheWorkPiecesDepthScaleSpansItsStockRegionTurnedAboutTheS
   DisposeRenderData();
   GetRenderState() = RenderState{};
 }
+
+TEST_F(PreviousOps, AStockOutlineWithAStepIsRevolvedIntoTheSteppedBar) {
+  // The initial outline of a bar turned down to radius 0.3 over its right half, under the stock
+  // box of the whole bar (radius 0.5): the stock built for the render is the stepped bar, the
+  // 32-gon rings of the two diameters, seen from the front and turned about the spindle.
+  CPathRgn bar(1, 0);
+  lathetest::AddPoly(bar, {{-1.5, 0, 0}, {0, 0, 0}, {0, 0.3, 0}, {-0.75, 0.3, 0}, {-0.75, 0.5, 0}, {-1.5, 0.5, 0}});
+  ASSERT_TRUE(StoreRegion(bar, 5, WPStockOutlineIndex(1), 1));
+  CBox3d own;
+  own.min = {-0.5, -0.5, -1.5};
+  own.max = {0.5, 0.5, 0};
+  ASSERT_TRUE(SetWPStockBox(1, 0, own));
+  const double kPi = 3.14159265358979323846;
+  const double polygon = 16 * std::sin(2 * kPi / 32);
+  const double want = polygon * (0.25 * 0.75 + 0.09 * 0.75);
+  ASSERT_TRUE(BuildLatheWPStockAndSection(1, 0, true));
+  EXPECT_NEAR(StockVolume(0), want, 0.02 * want);
+}
