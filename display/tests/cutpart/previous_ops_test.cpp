@@ -41,6 +41,11 @@
 #include "toolpaths/lathestock/stock_definition.h"
 #include "display/cutpart/lathe_wp_stock.h"
 #include "toolpaths/tests/lathestock/lathe_test_support.h"
+#include "tools/kinds/hole_tools.h"
+#include "tools/classes/mill_tool.h"
+#include "display/cutpart/depth_images.h"
+#include "display/view/view_matrices.h"
+#include "platform/quickdraw.h"
 
 namespace {
 
@@ -388,4 +393,42 @@ TEST_F(PreviousOps, AStockOutlineWithAStepIsRevolvedIntoTheSteppedBar) {
   const double want = polygon * (0.25 * 0.75 + 0.09 * 0.75);
   ASSERT_TRUE(BuildLatheWPStockAndSection(1, 0, true));
   EXPECT_NEAR(StockVolume(0), want, 0.02 * want);
+}
+
+TEST_F(PreviousOps, ABackBoreRapidAcrossIsReplayedAlongItsAxisAtItsEnd) {
+  // A back-bore of head radius 0.05 in a mill drill operation, moved in its CS (z the spindle,
+  // x the radius) from (0.3, 0, 0.5) off the face to (0, 0, -0.5) on the axis. As a feed it cuts
+  // along the diagonal, through the point 0.05 inside the face at radius 0.135; as a rapid it is
+  // drawn with its head along the axis at its end: that point keeps its stock, the axis does not.
+  ASSERT_EQ(QVTools::CreateMarskTool(6, QVTools::ToolType(16), "", nullptr), 0);
+  auto* bb = dynamic_cast<QVTools::QV_BackBore*>(QVTools::GetMillTool(6));
+  ASSERT_NE(bb, nullptr);
+  bb->SetRad(0.05);
+  bb->SetShankRad(0.03);
+  bb->SetLen(1.5);
+  bb->SetCuttingLen(0.1);
+  QVTools::GetTool(6)->SetTG(1);
+  QVTools::GetTool(6)->SetTGPos(1);
+  SetToolStatus(6, 2);
+  auto intervals = [](double x, double y) {
+    SetDisplayCS(DefaultDisplayCS(1), false);
+    TPt3d p{x, y, 0};
+    WorldToView3d(&p);
+    double values[8];
+    int32_t count = 0;
+    const ::Point pt{int16_t(std::lround(p.y)), int16_t(std::lround(p.x))};
+    return StockIntervalsAt(0, pt, 8, values, &count);
+  };
+  for (int32_t type : {kFeatLine, kFeatRapid}) {
+    SCOPED_TRACE(type);
+    OpWithPath(2, Blank(0, 0), 6, {Move(type, {0.3, 0, 0.5}, {0, 0, -0.5})});
+    ResetStock();
+    ASSERT_EQ(intervals(-0.05, 0.135), 2);
+    LatheStockOpEntry e;
+    e.op = 2;
+    CutPreviousOperations({e}, 1);
+    // Two values: one interval, the bar through; four: a notch in it.
+    EXPECT_EQ(intervals(-0.05, 0.135), type == kFeatLine ? 4 : 2);
+    EXPECT_EQ(intervals(-0.3, 0.01), 4);
+  }
 }
