@@ -42,6 +42,7 @@
 #include "display/cutpart/lathe_wp_stock.h"
 #include "toolpaths/tests/lathestock/lathe_test_support.h"
 #include "tools/kinds/hole_tools.h"
+#include "document/op_queries.h"
 #include "tools/classes/mill_tool.h"
 #include "display/cutpart/depth_images.h"
 #include "display/view/view_matrices.h"
@@ -431,4 +432,38 @@ TEST_F(PreviousOps, ABackBoreRapidAcrossIsReplayedAlongItsAxisAtItsEnd) {
     EXPECT_EQ(intervals(-0.05, 0.135), type == kFeatLine ? 4 : 2);
     EXPECT_EQ(intervals(-0.3, 0.01), 4);
   }
+}
+
+TEST_F(PreviousOps, WithEveryFlowSlotHoldingAToolTheReplayUsesTheOperationsOwnSlot) {
+  // Every one of the 32 flow slots holds a tool image: the replay borrows the slot of the
+  // operation's flow (flow 1, slot 0), cuts as it does in a free slot, and releases that slot
+  // alone.
+  const std::vector<CFeature> path{Move(kFeatRapid, {0.8, 0, 0.3}, {0.6, 0, -0.4}),
+                                   Move(kFeatLine, {0.6, 0, -0.4}, {0.35, 0, -0.4}),
+                                   Move(kFeatLine, {0.35, 0, -0.4}, {0.35, 0, -1.0}),
+                                   Move(kFeatRapid, {0.35, 0, -1.0}, {0.8, 0, 0.3})};
+  OpWithPath(1, Blank(1, 0), 5, path);
+  ASSERT_EQ(GetOpFlow(1), 1);
+  LatheStockOpEntry e;
+  e.op = 1;
+  ResetStock();
+  const double full = StockVolume(0);
+  CutPreviousOperations({e}, 1);
+  const double free = full - StockVolume(0);
+  ASSERT_GT(free, 0.05);
+  ASSERT_EQ(GetToolImage(0), nullptr);
+
+  ASSERT_TRUE(BuildLatheToolSlot(5, 31, 0));
+  ASSERT_NE(GetToolImage(31), nullptr);
+  for (int32_t s = 0; s < 31; ++s) {
+    CPRImage* copy = nullptr;
+    CopyImages(GetToolImage(31), &copy);
+    SetToolImage(s, copy);
+  }
+  ResetStock();
+  CutPreviousOperations({e}, 1);
+  EXPECT_NEAR(full - StockVolume(0), free, 0.01 * free);
+  EXPECT_EQ(GetToolImage(0), nullptr);
+  for (int32_t s = 1; s < 32; ++s) EXPECT_NE(GetToolImage(s), nullptr) << s;
+  for (int32_t s = 0; s < 32; ++s) DisposeToolImage(s);
 }
