@@ -104,12 +104,12 @@ bool RenderFeatureCut(const CFeature& feature, int16_t tool, int16_t op, bool ju
   if (wrap) {
     CBox3d box;
     if (CollectWrapSteps(steps, f, featCS, op, flow) && StepsBox(steps, flow, box) &&
-        !IsBoxVisible(&box, featCS, nullptr, nullptr, nullptr, nullptr))
+        !IsPartBoxVisible(box, featCS, nullptr))
       return false;
   } else if (axisType) {
     CBox3d box;
     if (!CollectAxisSteps(steps, f, tool) || !StepsBox(steps, flow, box) ||
-        !IsBoxVisible(&box, renderCS, nullptr, nullptr, nullptr, nullptr))
+        !IsPartBoxVisible(box, renderCS, nullptr))
       return false;
   } else {
     CBox3d box;

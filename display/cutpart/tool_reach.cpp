@@ -25,7 +25,13 @@ bool IsToolBoxVisible(const CBox3d& box, int32_t tool, const Rect* rect, int16_t
   b.max.y += r;
   b.min.y -= r;
   b.max.z += ToolReachLength(tool);
-  return IsBoxVisible(&b, cs, rect, nullptr, nullptr, nullptr);
+  return IsPartBoxVisible(b, cs, rect);
+}
+
+bool IsPartBoxVisible(const CBox3d& box, int16_t cs, const Rect* rect) {
+  Rect r;
+  BoxToScreenRect(&box, &r, cs, false);
+  return IsRectVisible(&r, rect, nullptr, nullptr, nullptr);
 }
 
 bool StepsBox(const std::vector<trMatrix>& frames, int32_t flowSlot, CBox3d& box) {
