@@ -141,3 +141,41 @@ TEST_F(CutPartLatheThreadPng, AThreadLeavesTheBarItsInsertsHelixMissesAndTheGold
 }
 
 }  // namespace
+
+// The bar milled on the shipped mill-turn: a flat end mill of radius 0.1 in a mill operation
+// in the work piece's ZX CS, square to the lathe plane, plunges at x -1.2 to 0.2 in front of
+// the axis and slots to x -0.5 (the bar runs from x -1.7 to -0.2).
+class CutPartMillTurnPng : public ViewPartSuite {
+ protected:
+  static void SetUpTestSuite() { MakeViewPart("kv-cutmillturn", "part.kvx", "cut-part-millturn"); }
+};
+
+TEST_F(CutPartMillTurnPng, AMilledSlotLeavesTheBarItsToolDiscMissesAndTheGoldenShows) {
+  const std::string out = *root_ + "millturn.png";
+  const programrun::ProgramRun run = programrun::RunProgram(
+      KV_PROGRAM_BINARY, {"-png", out, "-render", "-size", "400x400", *root_ + "part.kvx"}, Where(), {},
+      std::chrono::minutes(2));
+  ASSERT_FALSE(run.timedOut);
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  DecodedPNG img;
+  std::string error;
+  ASSERT_TRUE(ReadPNGFile(out.c_str(), &img, &error)) << error;
+  const std::string key = "stock volume of work piece 1: ";
+  const size_t at = run.output.find(key);
+  ASSERT_NE(at, std::string::npos) << run.output;
+  const double volume = std::atof(run.output.c_str() + at + key.size());
+  // The oracle: the tool's disc |y| <= 0.1 swept 0.7 along the spindle (a band and one disc)
+  // takes the bar above z 0.2, where the circle of radius 0.5 stands sqrt(0.25 - y^2) high.
+  double removed = 0;
+  const int n = 4000;
+  for (int i = 0; i < n; ++i) {
+    const double y = -0.1 + (i + 0.5) * 0.2 / n;
+    const double h = std::sqrt(0.25 - y * y) - 0.2;
+    removed += (0.7 + 2 * std::sqrt(0.01 - y * y)) * h * 0.2 / n;
+  }
+  const double polygon = 16 * std::sin(2 * kPi / 32);
+  const double full = polygon * 0.25 * 1.5;
+  // The 32-gon stands at most 0.0024 below the circle over the 0.3 the tool reaches: 3 %.
+  EXPECT_NEAR(full - volume, removed, 0.03 * removed);
+  EXPECT_EQ(kvimage::CompareWithGolden(img, "cut_part_millturn_front_400x400.png", {0, 0}), "");
+}

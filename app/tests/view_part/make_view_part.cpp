@@ -33,6 +33,10 @@
 // radially; the front view at 100 pixels per inch centred on the bar of a 400 x 400 window.
 // "cut-part-lathe-thread" threads the same bar instead: a square insert of side 0.1 and a thread
 // operation of lead 0.2 whose two passes run from z 0.2 to -0.95 (MakeLathePart).
+// "cut-part-millturn" mills the same bar on the shipped mill-turn instead: tool 6 a flat end
+// mill of radius 0.1 and one mill operation in the work piece's ZX CS (x along the spindle, its
+// z square to the lathe plane) that plunges to z 0.2 at x -1.2 and slots to x -0.5; its bar
+// runs from x -1.7 to -0.2.
 // "show" runs
 // "korvanex <part> -size 640x480" the same way, to be looked at in the X window (DISPLAY) until
 // it is closed.
@@ -69,6 +73,8 @@
 #include "document/partio/part_document.h"
 #include "platform/memory.h"
 #include "tools/classes/mill_tool.h"
+#include "document/op_setters.h"
+#include "geometry/machine_cs.h"
 #include "tools/classes/tool_store.h"
 #include "tools/part/tool_table.h"
 #include "display/view/view_matrices.h"
@@ -129,10 +135,16 @@ bool gCutPartArcs = false;
 bool gCutPartLathe = false;
 // "cut-part-lathe-thread": the same bar threaded instead (MakeLathePart).
 bool gCutPartLatheThread = false;
+// "cut-part-millturn": the bar milled on the mill-turn (MakeLathePart).
+bool gCutPartMillTurn = false;
 
 // The turned part of "cut-part-lathe".
 bool MakeLathePart() {
-  if (!SelectListedMachine("kv.lathe.tl2")) return Fail("the shipped 2-axis lathe is not in the machine list");
+  if (gCutPartMillTurn) {
+    if (!SelectListedMachine("kv.millturn.mt2")) return Fail("the shipped mill-turn is not in the machine list");
+  } else if (!SelectListedMachine("kv.lathe.tl2")) {
+    return Fail("the shipped 2-axis lathe is not in the machine list");
+  }
   const size_t cut = gPart.rfind('/');
   const std::string folder = cut == std::string::npos ? std::string("./") : gPart.substr(0, cut + 1);
   const std::string name = cut == std::string::npos ? gPart : gPart.substr(cut + 1);
@@ -152,9 +164,13 @@ bool MakeLathePart() {
     QVTools::GetLatheTool(5)->SetSize(0.1);
     QVTools::GetLatheTool(5)->SetTipRad(0);
   }
+  // The mill-turn's flow comes in to its start on the axis at the spindle's origin and leaves
+  // through the axis at its last point: its bar stands back 0.2 from the origin and its path
+  // ends clear of the bar's face, so that neither move touches the bar.
+  const double face = gCutPartMillTurn ? -0.2 : 0;
   CBox3d stock;
-  stock.max = {0.5, 0.5, 0};
-  stock.min = {-0.5, -0.5, -1.5};
+  stock.max = {0.5, 0.5, face};
+  stock.min = {-0.5, -0.5, face - 1.5};
   if (!SetWPStockBox(1, 0, stock)) return Fail("cannot set the stock");
   // The initial outline in the lathe plane: x along the spindle, y the radius.
   CPathRgn bar(1, 0);
@@ -164,15 +180,25 @@ bool MakeLathePart() {
     CFeature f;
     f.set_type(kFeatLine);
     f.init_attributes();
-    f.set_start({pts[i][0], pts[i][1], 0});
-    f.set_end({pts[(i + 1) % 4][0], pts[(i + 1) % 4][1], 0});
+    f.set_start({pts[i][0] + face, pts[i][1], 0});
+    f.set_end({pts[(i + 1) % 4][0] + face, pts[(i + 1) % 4][1], 0});
     bar.add(f);
   }
   bar.end_shape();
   if (!StoreRegion(bar, 5, WPStockOutlineIndex(1), 1)) return Fail("cannot store the stock outline");
+  if (gCutPartMillTurn) {
+    if (QVTools::CreateMarskTool(6, QVTools::ToolType(1), "", nullptr) != 0) return Fail("cannot make tool 6");
+    QVTools::QV_MillTool* mill = QVTools::GetMillTool(6);
+    mill->SetRad(0.1);
+    mill->SetLen(0.6);
+    mill->SetFluteLen(0.6);
+    QVTools::GetTool(6)->SetTG(1);
+    QVTools::GetTool(6)->SetTGPos(1);
+    SetToolStatus(6, 2);
+  }
   trOpInfo info;
   std::memset(info.bytes, 0, sizeof info.bytes);
-  info.setMachineType(1);
+  info.setMachineType(gCutPartMillTurn ? 0 : 1);
   info.setKind(gCutPartLatheThread ? 2 : 0);
   if (gCutPartLatheThread) {
     info.set(OpInfoLathe::kThreadPitch, 0.2);
@@ -181,7 +207,8 @@ bool MakeLathePart() {
   if (!NewOp(1)) return Fail("cannot make the operation");
   SetOpStatus(1, 2);
   SetOpInfo(1, info);
-  SetOpTool(1, 5);
+  SetOpTool(1, gCutPartMillTurn ? 6 : 5);
+  if (gCutPartMillTurn) SetOpCS(1, WPStdCS(1, kStdZX));
   auto move = [](int32_t type, TPt3d a, TPt3d b) {
     CFeature f;
     f.set_type(type);
@@ -193,7 +220,14 @@ bool MakeLathePart() {
   CPath path;
   if (!path.open_ex(0, int16_t(OpSlotPathIndex(0, GetOpDataIndex(1))), false, 1, 0))
     return Fail("cannot open the operation's toolpath");
-  if (gCutPartLatheThread) {
+  if (gCutPartMillTurn) {
+    // In the ZX CS: x along the spindle, y the radius in the lathe plane, z towards the viewer.
+    path.append(move(kFeatRapid, {0.3, 0, 0.8}, {-1.2, 0, 0.8}));
+    path.append(move(kFeatLine, {-1.2, 0, 0.8}, {-1.2, 0, 0.2}));
+    path.append(move(kFeatLine, {-1.2, 0, 0.2}, {-0.5, 0, 0.2}));
+    path.append(move(kFeatRapid, {-0.5, 0, 0.2}, {-0.5, 0, 0.8}));
+    path.append(move(kFeatRapid, {-0.5, 0, 0.8}, {0.3, 0, 0.8}));
+  } else if (gCutPartLatheThread) {
     // Two passes, the insert's tip corner at radius 0.48 and 0.46 (the insert reaches 0.07 either
     // side of it, through the bar's surface), from z 0.2 clear of the bar's face to -0.95: 5.75
     // turns each; each pass leaves by a rapid straight out and comes back clear of the bar.
@@ -215,7 +249,7 @@ bool MakeLathePart() {
   if (!path.close()) return Fail("cannot store the operation's toolpath");
   GetDefaultViewRecord(&CurrentView());
   CurrentView().zoom = 100;
-  CurrentView().panX = 200 + 100 * 0.75;
+  CurrentView().panX = 200 + 100 * (0.75 - face);
   CurrentView().panY = 200;
   ClearViewMatrixCache();
   SavePartMachine();
@@ -502,7 +536,8 @@ int main(int argc, char** argv) {
                                     std::string(argv[3]) == "with-curves" || std::string(argv[3]) == "annotated" ||
                                     std::string(argv[3]) == "four-views" || std::string(argv[3]) == "cut-part" ||
                                     std::string(argv[3]) == "cut-part-arcs" || std::string(argv[3]) == "cut-part-lathe" ||
-                                    std::string(argv[3]) == "cut-part-lathe-thread");
+                                    std::string(argv[3]) == "cut-part-lathe-thread" ||
+                                    std::string(argv[3]) == "cut-part-millturn");
   if (argc != 3 && !option && gZoomTop <= 0) {
     std::fprintf(stderr,
                  "usage: make_view_part <program folder> <part file> [short-view | with-ops | with-curves | annotated]\n"
@@ -519,7 +554,8 @@ int main(int argc, char** argv) {
   gFourViews = option && std::string(argv[3]) == "four-views";
   gCutPartArcs = option && std::string(argv[3]) == "cut-part-arcs";
   gCutPartLatheThread = option && std::string(argv[3]) == "cut-part-lathe-thread";
-  gCutPartLathe = gCutPartLatheThread || (option && std::string(argv[3]) == "cut-part-lathe");
+  gCutPartMillTurn = option && std::string(argv[3]) == "cut-part-millturn";
+  gCutPartLathe = gCutPartLatheThread || gCutPartMillTurn || (option && std::string(argv[3]) == "cut-part-lathe");
   gCutPart = gCutPartArcs || (option && std::string(argv[3]) == "cut-part");
   SetProgramFolder(argv[1]);
   gPart = gZoomTop > 0 ? argv[3] : argv[2];

@@ -21,7 +21,9 @@
 #include "display/cutpart/render_switches.h"
 #include "display/cutpart/shape_records.h"
 #include "display/cutpart/swept_outline.h"
+#include "display/cutpart/tool_bodies.h"
 #include "display/cutpart/tool_images.h"
+#include "display/cutpart/tool_placement.h"
 #include "display/geowindow/geo_ports.h"
 #include "display/tests/cutpart/lathe_cut_fixture.h"
 #include "display/tests/support/render_port_fixture.h"
@@ -466,4 +468,57 @@ TEST_F(PreviousOps, WithEveryFlowSlotHoldingAToolTheReplayUsesTheOperationsOwnSl
   EXPECT_EQ(GetToolImage(0), nullptr);
   for (int32_t s = 1; s < 32; ++s) EXPECT_NE(GetToolImage(s), nullptr) << s;
   for (int32_t s = 0; s < 32; ++s) DisposeToolImage(s);
+}
+
+// A flat end mill of radius 0.1 plunged square to the lathe plane into the bar that the lathe
+// stock builder revolved from the work piece's outline: the material it takes is the part of
+// the bar above its tip over its disc, integrated here over the bar's circle section.
+TEST_F(PreviousOps, AMillToolStampedIntoTheBarBuiltFromTheOutlineCutsItsDisc) {
+  CPathRgn bar(1, 0);
+  lathetest::AddPoly(bar, {{-1.5, 0, 0}, {0, 0, 0}, {0, 0.5, 0}, {-1.5, 0.5, 0}});
+  ASSERT_TRUE(StoreRegion(bar, 5, WPStockOutlineIndex(1), 1));
+  CBox3d own;
+  own.min = {-0.5, -0.5, -1.5};
+  own.max = {0.5, 0.5, 0};
+  ASSERT_TRUE(SetWPStockBox(1, 0, own));
+  ASSERT_TRUE(BuildLatheWPStockAndSection(1, 0, true));
+  const double full = StockVolume(0);
+  ASSERT_EQ(QVTools::CreateMarskTool(6, QVTools::ToolType(1), "", nullptr), 0);
+  QVTools::QV_MillTool* mill = QVTools::GetMillTool(6);
+  ASSERT_NE(mill, nullptr);
+  mill->SetRad(0.1);
+  mill->SetLen(0.6);
+  mill->SetFluteLen(0.6);
+  const int16_t zx = DefaultDisplayCS(1);
+  SetDisplayCS(zx, false);
+  BuildSlotTool(6, 0, zx, 3, 0);
+  StampToolAt({-0.75, 0, 0.2}, false, 0, 3);
+  const double removed = full - StockVolume(0);
+  // Over the disc |y| <= 0.1 the bar stands sqrt(0.25 - y^2) above the axis.
+  double want = 0;
+  const int n = 2000;
+  for (int i = 0; i < n; ++i) {
+    const double y = -0.1 + (i + 0.5) * 0.2 / n;
+    want += 2 * std::sqrt(0.01 - y * y) * (std::sqrt(0.25 - y * y) - 0.2) * 0.2 / n;
+  }
+  EXPECT_NEAR(removed, want, 0.03 * want);
+  // The floor lies at the tip's depth; beside the disc the bar keeps its surface. The stock's
+  // and the tool's depth offsets each centre their own shapes, and the stamp adds the one less
+  // the other: a tool on the bar's depth scale reaches the bar wherever the two centres lie.
+  auto top = [](double x, double y) {
+    TPt3d p{x, y, 0};
+    WorldToView3d(&p);
+    double values[8];
+    int32_t count = 0;
+    const ::Point pt{int16_t(std::lround(p.y)), int16_t(std::lround(p.x))};
+    return StockIntervalsAt(0, pt, 8, values, &count) >= 2 ? values[0] : -1e9;
+  };
+  auto viewDepth = [](double x, double y, double z) {
+    TPt3d p{x, y, z};
+    WorldToView3d(&p);
+    return p.z;
+  };
+  EXPECT_NEAR(top(-0.75, 0), viewDepth(-0.75, 0, 0.2), 0.005);
+  EXPECT_NEAR(top(-0.75, 0.3), viewDepth(-0.75, 0.3, 0.4), 0.005);
+  ReleaseFlowTool(3);
 }
