@@ -16,6 +16,7 @@
 #include "pathdata/store/stored_path.h"
 #include "services/alerts.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -127,6 +128,16 @@ int32_t InfoSpindleDir(const trOpInfo& info, int32_t tool, int32_t wp) {
   if (IsLatheInfo(info) && info.kind() < 2 && info.get(OpInfoLathe::kSpindleOverride) != 0)
     return info.get(OpInfoLathe::kSpindleDirection);
   return GetToolSpindleDir(tool, wp, InfoTurnsNegSide(info));
+}
+
+double InfoThreadLead(const trOpInfo& info) {
+  if (!IsLatheInfo(info) || info.kind() != 2) return 0.0;
+  const int32_t starts = std::max<int32_t>(1, info.get(OpInfoLathe::kThreadStarts));
+  return std::fabs(info.get(OpInfoLathe::kThreadPitch)) * double(starts);
+}
+
+int32_t InfoThreadSense(const trOpInfo& info, int32_t tool, int32_t wp) {
+  return InfoSpindleDir(info, tool, wp) == 1 ? 1 : 0;
 }
 
 bool IsOpFeedPerRev(int16_t op) {

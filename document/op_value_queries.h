@@ -50,6 +50,13 @@ bool GetOpCRCFlag(int16_t op);
 // The spindle direction of a record with tool in work piece wp: a lathe contour or rough record
 // with its own direction set answers it; otherwise the tool's direction for the record's side.
 int32_t InfoSpindleDir(const trOpInfo& info, int32_t tool, int32_t wp);
+// The thread values of a record for its tool in work piece wp, by which a thread move is swept:
+// the lead, the axial advance per spindle turn (a lathe thread record's pitch times its number of
+// starts, at least one; 0 for every other record, whose moves then sweep as feeds), and the
+// turning sense, the spindle direction of InfoSpindleDir (0 forward, 1 reverse; off counts as
+// forward).
+double InfoThreadLead(const trOpInfo& info);
+int32_t InfoThreadSense(const trOpInfo& info, int32_t tool, int32_t wp);
 bool IsOpFeedPerRev(int16_t op);
 bool GetOpUseCSS(int16_t op);
 double GetOpMaxRPM(int16_t op);

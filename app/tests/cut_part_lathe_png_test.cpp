@@ -79,4 +79,103 @@ TEST_F(CutPartLathePng, ATurnedGrooveLeavesTheBarItsToolSweepsAndTheGoldenShows)
   EXPECT_EQ(kvimage::CompareWithGolden(img, "cut_part_lathe_front_400x400.png", {0, 0}), "");
 }
 
+// The bar threaded: a square insert of side 0.1 standing on its corner, two passes (tip at
+// radius 0.48, then 0.46) of lead 0.2 from z 0.2, clear of the face, to -0.95, each left by a
+// rapid straight out, which after a thread sweeps nothing.
+class CutPartLatheThreadPng : public ViewPartSuite {
+ protected:
+  static void SetUpTestSuite() { MakeViewPart("kv-cutthread", "part.kvx", "cut-part-lathe-thread"); }
+};
+
+TEST_F(CutPartLatheThreadPng, AThreadLeavesTheBarItsInsertsHelixMissesAndTheGoldenShows) {
+  const std::string out = *root_ + "thread.png";
+  const programrun::ProgramRun run = programrun::RunProgram(
+      KV_PROGRAM_BINARY, {"-png", out, "-render", "-size", "400x400", *root_ + "part.kvx"}, Where(), {},
+      std::chrono::minutes(2));
+  ASSERT_FALSE(run.timedOut);
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  DecodedPNG img;
+  std::string error;
+  ASSERT_TRUE(ReadPNGFile(out.c_str(), &img, &error)) << error;
+  const std::string key = "stock volume of work piece 1: ";
+  const size_t at = run.output.find(key);
+  ASSERT_NE(at, std::string::npos) << run.output;
+  const double volume = std::atof(run.output.c_str() + at + key.size());
+  // The oracle: at a turn u (0..1) of the stock the insert stands at every 0.2 (u + k) along
+  // the move, k = 0, 1, ... (5.75 turns); the section there is the union of those diamonds of
+  // both passes clipped to the bar, and the removed volume is the 32-gon revolve of the
+  // sections averaged over the turn, 2 x polygon / n x the sum of area x mean radius.
+  const double h = 0.1 / std::sqrt(2.0);
+  BPolygon bar;
+  bg::read_wkt("POLYGON((-1.5 0,-1.5 0.5,0 0.5,0 0,-1.5 0))", bar);
+  const double polygon = 16 * std::sin(2 * kPi / 32);
+  const int n = 256;
+  double sum = 0;
+  for (int j = 0; j < n; ++j) {
+    const double u = (j + 0.5) / n;
+    BMulti section;
+    for (double r : {0.48, 0.46}) {
+      for (int k = 0; 0.2 * (u + k) <= 1.15; ++k) {
+        const double z = 0.2 - 0.2 * (u + k);
+        BPolygon d;
+        for (const auto& p : {std::pair{z, r}, {z + h, r + h}, {z + 2 * h, r}, {z + h, r - h}, {z, r}})
+          bg::append(d.outer(), BPoint(p.first, p.second));
+        bg::correct(d);
+        BMulti next;
+        bg::union_(section, d, next);
+        section.swap(next);
+      }
+    }
+    BMulti cut;
+    bg::intersection(section, bar, cut);
+    if (bg::area(cut) <= 0) continue;
+    BPoint centroid;
+    bg::centroid(cut, centroid);
+    sum += bg::area(cut) * centroid.y();
+  }
+  const double removed = 2 * polygon * sum / n;
+  const double full = polygon * 0.25 * 1.5;
+  // The render's helix runs sector by sector: within 1 %, as one turn in the lathe move tests.
+  EXPECT_NEAR(full - volume, removed, 0.01 * removed);
+  EXPECT_EQ(kvimage::CompareWithGolden(img, "cut_part_lathe_thread_front_400x400.png", {0, 0}), "");
+}
+
 }  // namespace
+
+// The bar milled on the shipped mill-turn: a flat end mill of radius 0.1 in a mill operation
+// in the work piece's ZX CS, square to the lathe plane, plunges at x -1.2 to 0.2 in front of
+// the axis and slots to x -0.5 (the bar runs from x -1.7 to -0.2).
+class CutPartMillTurnPng : public ViewPartSuite {
+ protected:
+  static void SetUpTestSuite() { MakeViewPart("kv-cutmillturn", "part.kvx", "cut-part-millturn"); }
+};
+
+TEST_F(CutPartMillTurnPng, AMilledSlotLeavesTheBarItsToolDiscMissesAndTheGoldenShows) {
+  const std::string out = *root_ + "millturn.png";
+  const programrun::ProgramRun run = programrun::RunProgram(
+      KV_PROGRAM_BINARY, {"-png", out, "-render", "-size", "400x400", *root_ + "part.kvx"}, Where(), {},
+      std::chrono::minutes(2));
+  ASSERT_FALSE(run.timedOut);
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  DecodedPNG img;
+  std::string error;
+  ASSERT_TRUE(ReadPNGFile(out.c_str(), &img, &error)) << error;
+  const std::string key = "stock volume of work piece 1: ";
+  const size_t at = run.output.find(key);
+  ASSERT_NE(at, std::string::npos) << run.output;
+  const double volume = std::atof(run.output.c_str() + at + key.size());
+  // The oracle: the tool's disc |y| <= 0.1 swept 0.7 along the spindle (a band and one disc)
+  // takes the bar above z 0.2, where the circle of radius 0.5 stands sqrt(0.25 - y^2) high.
+  double removed = 0;
+  const int n = 4000;
+  for (int i = 0; i < n; ++i) {
+    const double y = -0.1 + (i + 0.5) * 0.2 / n;
+    const double h = std::sqrt(0.25 - y * y) - 0.2;
+    removed += (0.7 + 2 * std::sqrt(0.01 - y * y)) * h * 0.2 / n;
+  }
+  const double polygon = 16 * std::sin(2 * kPi / 32);
+  const double full = polygon * 0.25 * 1.5;
+  // The 32-gon stands at most 0.0024 below the circle over the 0.3 the tool reaches: 3 %.
+  EXPECT_NEAR(full - volume, removed, 0.03 * removed);
+  EXPECT_EQ(kvimage::CompareWithGolden(img, "cut_part_millturn_front_400x400.png", {0, 0}), "");
+}

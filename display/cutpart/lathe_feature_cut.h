@@ -5,6 +5,7 @@
 // Per flow the render keeps the type of the feature last cut; a rapid after a thread only moves
 // the tool and starts a new thread pass. Work pieces and flows are given by slot (0-based).
 #include <cstdint>
+#include <vector>
 
 #include "platform/quickdraw.h"
 #include "platform/vecmat.h"
@@ -15,9 +16,10 @@ struct trOpInfo;
 // True when the feature was handled (its type is then the flow's last), false when skipped.
 // flowCS is the flow's CS at the feature (0 for none); info the operation's record, whose
 // int32 at 113 tells a mill tool reaching towards -X (4) and the thread sweep's cutting-only
-// flag (1); pitch and sense are the operation's thread values for the tool.
+// flag (1); a thread sweeps with the record's thread lead and the turning sense of its tool in
+// the work piece (a null record has neither: its threads are cut as feeds).
 bool RenderLatheFeatureCut(const CFeature& feature, const trOpInfo* info, int16_t flowCS, int16_t tool,
-                           int32_t wpSlot, int32_t flow, double pitch = 0, int32_t sense = 0);
+                           int32_t wpSlot, int32_t flow);
 // Shows the flow's lathe tool at the start of a motion feature without cutting; false when the
 // feature moves nothing or the tool there is out of view.
 bool PlaceLatheToolAtFeatureStart(const CFeature& feature, int32_t code, int16_t flowCS, int16_t tool,
@@ -33,6 +35,20 @@ void CutToolAtIfMoved(const TPt3d& p, int32_t wpSlot, int32_t flow);
 // diameter across, less two pixels each; a rapid on the spindle axis stamps its two ends only.
 void StepMillToolOnLathe(int32_t type, const TPt3d& start, const TPt3d& end, int16_t tool, int32_t wpSlot,
                          int32_t flow);
+// The stock outline ring (head `stock`) less the tool's ring `tool`, both closed rings of the
+// vertex pool in the lathe plane, turning either way: each run of the tool's outline through the
+// stock replaces the stock's outline between the run's entry and exit, and the stock cut off
+// there becomes a ring of `removed` (the caller frees those and the tool's ring). The stock's
+// head moves when its vertex is cut off. True when done, also for a stock without a ring
+// (stock < 0); false, the stock unchanged, when no vertex of the tool lies clearly outside the
+// stock or the stock's head lies on the tool's outline.
+bool SubtractFromStockRing(int32_t& stock, int32_t tool, std::vector<int32_t>& removed);
+// One run of a tool through the stock: P on the stock edge that starts at vertex g, Q on the one
+// that starts at e, `inside` the tool's vertices between them in the order the run goes. The
+// stock ring then runs P, on along the stock to Q, and the run back to P; the ring returned runs
+// Q, the stock cut off, P, the run. count takes the change in the stock ring's vertex count.
+int32_t SpliceRingIntoStock(int32_t& stock, int32_t g, int32_t e, const std::vector<TPt3d>& inside,
+                            const TPt3d& P, const TPt3d& Q, int32_t* count);
 // The type of the feature the flow last cut (11, nothing, before the first).
 int32_t LastLatheFeatureType(int32_t flow);
 void ResetLastLatheFeatureTypes();

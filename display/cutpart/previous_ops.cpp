@@ -1,6 +1,7 @@
 #include "display/cutpart/previous_ops.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 #include "display/cutpart/depth_images.h"
@@ -16,6 +17,7 @@
 #include "document/operations.h"
 #include "geometry/coord_systems.h"
 #include "geometry/machine_cs.h"
+#include "geometry/plane_geom.h"
 #include "machine/progitr/flow_itr.h"
 #include "machine/progitr/prog_itr.h"
 #include "machine/workpieces/wp_table.h"
@@ -95,7 +97,8 @@ void CutPreviousOperations(const std::vector<LatheStockOpEntry>& ops, int32_t w)
     settings.Maker = std::make_shared<OneOpItrMaker>(op);
     itr.Reset(settings);
     int16_t lastCS = -1, temp = 0;
-    bool jump = true;
+    bool jump = true, lastBackBore = false;
+    const bool backBoreOp = info.machineType() == 0 && info.kind() == 0 && IsBackBoreTool(tool);
     while (itr.Next()) {
       FlowPos pos;
       CFeature feat;
@@ -132,10 +135,20 @@ void CutPreviousOperations(const std::vector<LatheStockOpEntry>& ops, int32_t w)
       SetFlowWrapMode(itr.FlowIsWrapped(flow), s);
       bool done;
       if (lathe) {
-        done = RenderLatheFeatureCut(feat, &info, renderCS, tool, w - 1, s,
-                                     info.get(OpInfoLathe::kThreadPitch), 1);
+        done = RenderLatheFeatureCut(feat, &info, renderCS, tool, w - 1, s);
       } else {
+        // A back-bore tool rapids with its head's spare body, and only along its axis: a rapid
+        // that moves across is drawn at its end position.
+        const bool backBore = feat.type == kFeatRapid && backBoreOp;
+        if (backBore != lastBackBore) jump = true;
+        lastBackBore = backBore;
+        if (backBore) {
+          SwapSpareToolBody(s);
+          const TPt3d a = feat.start(), b = feat.end();
+          if (std::fabs(b.x - a.x) > xAccuracy || std::fabs(b.y - a.y) > xAccuracy) feat.set_start({b.x, b.y, a.z});
+        }
         done = RenderFeatureCut(feat, tool, op, jump, false, pos.StepEnd == 1.0, renderCS, renderCS, w - 1, s);
+        if (backBore) SwapSpareToolBody(s);
       }
       jump = !done;
     }

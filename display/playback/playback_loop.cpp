@@ -294,12 +294,22 @@ void BuildRenderStock() {
     if (!WPExists(wp)) continue;
     const int32_t w = wp - 1;
     CBox3d box;
-    if (!GetWPStockBox(wp, 0, box) || box.IsEmpty()) continue;
+    const bool lathe = IsLatheWP(wp);
+    if (lathe) {
+      // A lathe work piece's stock box lies in its lathe plane (x along the spindle): its lathe
+      // stock box (its own CS) when it has one, which also takes in a stock that is only a
+      // stored region, else its stock box.
+      const int16_t plane = WPStdCS(wp, kStdZX);
+      if (GetLatheWPStockBox(wp, box) && !box.IsEmpty()) TransformBoxCS(box, WPStdCS(wp, kStdXY), plane);
+      else if (!GetWPStockBox(wp, plane, box)) continue;
+    } else if (!GetWPStockBox(wp, 0, box)) {
+      continue;
+    }
+    if (box.IsEmpty()) continue;
     RenderWP(w).stockBox = box;
     CBox3d reach = box;
-    if (IsLatheWP(wp)) {
+    if (lathe) {
       // A lathe tool sweeps about the spindle: the reach is taken in the lathe plane.
-      TransformBoxCS(reach, 0, WPStdCS(wp, kStdZX));
       WPOpsRenderBox(wp, reach);
     } else {
       GetWPOpsRenderBox(wp, reach);
@@ -504,8 +514,7 @@ bool RunPlayback(bool interactive, bool slowed, bool runThrough) {
           // Lathe operations cut through the revolved sweeps of the lathe render.
           trOpInfo info;
           if (GetOpInfo(&info, op) && info.machineType() == 1) {
-            result = RenderLatheFeatureCut(feat, &info, cs, int16_t(GetOpTool(op)), GetOpWorkpiece(op) - 1, k,
-                                           info.get(OpInfoLathe::kThreadPitch), 1);
+            result = RenderLatheFeatureCut(feat, &info, cs, int16_t(GetOpTool(op)), GetOpWorkpiece(op) - 1, k);
           } else {
             result = RenderFeatureCut(feat, int16_t(GetOpTool(op)), op, gFirstMove[k], showTool,
                                       complete, cs, featCS, GetOpWorkpiece(op) - 1, k);

@@ -369,3 +369,47 @@ TEST_F(OpValueQueries, CreationSupport) {
 }
 
 }  // namespace
+
+TEST_F(OpValueQueries, ThreadLeadIsThePitchTimesTheStartsOfAThreadRecordOnly) {
+  struct Case {
+    const char* name;
+    int32_t machine, kind;
+    double pitch;
+    int16_t starts;
+    double lead;
+  } cases[] = {
+      {"single start", 1, 2, 0.0625, 1, 0.0625},
+      {"three starts advance three pitches a turn", 1, 2, 0.05, 3, 0.15},
+      {"no starts counts as one", 1, 2, 0.05, 0, 0.05},
+      {"a negative pitch gives its size", 1, 2, -0.1, 2, 0.2},
+      {"a lathe contour record has no thread", 1, 0, 0.1, 1, 0},
+      {"a lathe drill record", 1, 3, 0.1, 1, 0},
+      {"a mill record", 0, 2, 0.1, 1, 0},
+  };
+  for (const Case& c : cases) {
+    trOpInfo info = Info(c.machine, c.kind);
+    info.set(OpInfoLathe::kThreadPitch, c.pitch);
+    info.set(OpInfoLathe::kThreadStarts, c.starts);
+    EXPECT_DOUBLE_EQ(InfoThreadLead(info), c.lead) << c.name;
+  }
+}
+
+TEST_F(OpValueQueries, ThreadSenseIsTheToolsSpindleDirectionInItsWorkPiece) {
+  const OpServiceHooks saved = GetOpServiceHooks();
+  OpServiceHooks hooks = saved;
+  // Tool 4 turns in reverse in work piece 2 only; tool 6 answers "off".
+  hooks.getToolSpindleDir = [](int32_t tool, int32_t wp, bool) {
+    return tool == 6 ? int32_t(2) : int32_t(tool == 4 && wp == 2 ? 1 : 0);
+  };
+  SetOpServiceHooks(hooks);
+  trOpInfo thread = Info(1, 2);
+  EXPECT_EQ(InfoThreadSense(thread, 4, 1), 0);
+  EXPECT_EQ(InfoThreadSense(thread, 4, 2), 1);
+  EXPECT_EQ(InfoThreadSense(thread, 6, 2), 0);
+  // A contour record's own spindle direction overrides its tool's.
+  trOpInfo contour = Info(1, 0);
+  contour.set(OpInfoLathe::kSpindleOverride, uint8_t(1));
+  contour.set(OpInfoLathe::kSpindleDirection, int32_t(1));
+  EXPECT_EQ(InfoThreadSense(contour, 3, 1), 1);
+  SetOpServiceHooks(saved);
+}

@@ -36,6 +36,12 @@
 // stock and tool of "cut-part", and one operation of XYZABC moves at B = 90, so that the tool
 // lies along +X with its tip at x 0.5: a rapid down from z 0.5 to the stock's top at y 0.5 and a
 // feed along +Y to y 1.5.
+// "cut-part-lathe-thread" threads the same bar instead: a square insert of side 0.1 and a thread
+// operation of lead 0.2 whose two passes run from z 0.2 to -0.95 (MakeLathePart).
+// "cut-part-millturn" mills the same bar on the shipped mill-turn instead: tool 6 a flat end
+// mill of radius 0.1 and one mill operation in the work piece's ZX CS (x along the spindle, its
+// z square to the lathe plane) that plunges to z 0.2 at x -1.2 and slots to x -0.5; its bar
+// runs from x -1.7 to -0.2.
 // "show" runs
 // "korvanex <part> -size 640x480" the same way, to be looked at in the X window (DISPLAY) until
 // it is closed.
@@ -44,6 +50,7 @@
 #include "app/process_entry.h"
 #include "app/tests/view_part/view_part.h"
 #include "document/op_info.h"
+#include "tools/classes/lathe_tool.h"
 #include "document/op_tile_list_state.h"
 #include "display/geowindow/display_options.h"
 #include "display/view/view_control.h"
@@ -74,6 +81,8 @@
 #include "document/partio/part_document.h"
 #include "platform/memory.h"
 #include "tools/classes/mill_tool.h"
+#include "document/op_setters.h"
+#include "geometry/machine_cs.h"
 #include "tools/classes/tool_store.h"
 #include "tools/part/tool_table.h"
 #include "display/view/view_matrices.h"
@@ -172,10 +181,18 @@ CFeature ABCMove(int32_t type, const TPt3d& a, const TPt3d& b, const TPt3d& angl
   blk[62] = 0;
   return f;
 }
+// "cut-part-lathe-thread": the same bar threaded instead (MakeLathePart).
+bool gCutPartLatheThread = false;
+// "cut-part-millturn": the bar milled on the mill-turn (MakeLathePart).
+bool gCutPartMillTurn = false;
 
 // The turned part of "cut-part-lathe".
 bool MakeLathePart() {
-  if (!SelectListedMachine("kv.lathe.tl2")) return Fail("the shipped 2-axis lathe is not in the machine list");
+  if (gCutPartMillTurn) {
+    if (!SelectListedMachine("kv.millturn.mt2")) return Fail("the shipped mill-turn is not in the machine list");
+  } else if (!SelectListedMachine("kv.lathe.tl2")) {
+    return Fail("the shipped 2-axis lathe is not in the machine list");
+  }
   const size_t cut = gPart.rfind('/');
   const std::string folder = cut == std::string::npos ? std::string("./") : gPart.substr(0, cut + 1);
   const std::string name = cut == std::string::npos ? gPart : gPart.substr(cut + 1);
@@ -189,9 +206,19 @@ bool MakeLathePart() {
   QVTools::GetTool(5)->SetTG(1);
   QVTools::GetTool(5)->SetTGPos(1);
   SetToolStatus(5, 2);
+  // The thread's insert: a sharp square of side 0.1, narrower along the spindle (0.141) than the
+  // lead.
+  if (gCutPartLatheThread) {
+    QVTools::GetLatheTool(5)->SetSize(0.1);
+    QVTools::GetLatheTool(5)->SetTipRad(0);
+  }
+  // The mill-turn's flow comes in to its start on the axis at the spindle's origin and leaves
+  // through the axis at its last point: its bar stands back 0.2 from the origin and its path
+  // ends clear of the bar's face, so that neither move touches the bar.
+  const double face = gCutPartMillTurn ? -0.2 : 0;
   CBox3d stock;
-  stock.max = {0.5, 0.5, 0};
-  stock.min = {-0.5, -0.5, -1.5};
+  stock.max = {0.5, 0.5, face};
+  stock.min = {-0.5, -0.5, face - 1.5};
   if (!SetWPStockBox(1, 0, stock)) return Fail("cannot set the stock");
   // The initial outline in the lathe plane: x along the spindle, y the radius.
   CPathRgn bar(1, 0);
@@ -201,20 +228,35 @@ bool MakeLathePart() {
     CFeature f;
     f.set_type(kFeatLine);
     f.init_attributes();
-    f.set_start({pts[i][0], pts[i][1], 0});
-    f.set_end({pts[(i + 1) % 4][0], pts[(i + 1) % 4][1], 0});
+    f.set_start({pts[i][0] + face, pts[i][1], 0});
+    f.set_end({pts[(i + 1) % 4][0] + face, pts[(i + 1) % 4][1], 0});
     bar.add(f);
   }
   bar.end_shape();
   if (!StoreRegion(bar, 5, WPStockOutlineIndex(1), 1)) return Fail("cannot store the stock outline");
+  if (gCutPartMillTurn) {
+    if (QVTools::CreateMarskTool(6, QVTools::ToolType(1), "", nullptr) != 0) return Fail("cannot make tool 6");
+    QVTools::QV_MillTool* mill = QVTools::GetMillTool(6);
+    mill->SetRad(0.1);
+    mill->SetLen(0.6);
+    mill->SetFluteLen(0.6);
+    QVTools::GetTool(6)->SetTG(1);
+    QVTools::GetTool(6)->SetTGPos(1);
+    SetToolStatus(6, 2);
+  }
   trOpInfo info;
   std::memset(info.bytes, 0, sizeof info.bytes);
-  info.setMachineType(1);
-  info.setKind(0);
+  info.setMachineType(gCutPartMillTurn ? 0 : 1);
+  info.setKind(gCutPartLatheThread ? 2 : 0);
+  if (gCutPartLatheThread) {
+    info.set(OpInfoLathe::kThreadPitch, 0.2);
+    info.set(OpInfoLathe::kThreadStarts, int16_t(1));
+  }
   if (!NewOp(1)) return Fail("cannot make the operation");
   SetOpStatus(1, 2);
   SetOpInfo(1, info);
-  SetOpTool(1, 5);
+  SetOpTool(1, gCutPartMillTurn ? 6 : 5);
+  if (gCutPartMillTurn) SetOpCS(1, WPStdCS(1, kStdZX));
   auto move = [](int32_t type, TPt3d a, TPt3d b) {
     CFeature f;
     f.set_type(type);
@@ -226,15 +268,36 @@ bool MakeLathePart() {
   CPath path;
   if (!path.open_ex(0, int16_t(OpSlotPathIndex(0, GetOpDataIndex(1))), false, 1, 0))
     return Fail("cannot open the operation's toolpath");
-  path.append(move(kFeatRapid, {1.2, 0, -0.4}, {0.9, 0, -0.4}));
-  path.append(move(kFeatLine, {0.9, 0, -0.4}, {0.35, 0, -0.4}));
-  path.append(move(kFeatLine, {0.35, 0, -0.4}, {0.35, 0, -1.0}));
-  path.append(move(kFeatLine, {0.35, 0, -1.0}, {0.9, 0, -1.0}));
-  path.append(move(kFeatRapid, {0.9, 0, -1.0}, {1.2, 0, 0.3}));
+  if (gCutPartMillTurn) {
+    // In the ZX CS: x along the spindle, y the radius in the lathe plane, z towards the viewer.
+    path.append(move(kFeatRapid, {0.3, 0, 0.8}, {-1.2, 0, 0.8}));
+    path.append(move(kFeatLine, {-1.2, 0, 0.8}, {-1.2, 0, 0.2}));
+    path.append(move(kFeatLine, {-1.2, 0, 0.2}, {-0.5, 0, 0.2}));
+    path.append(move(kFeatRapid, {-0.5, 0, 0.2}, {-0.5, 0, 0.8}));
+    path.append(move(kFeatRapid, {-0.5, 0, 0.8}, {0.3, 0, 0.8}));
+  } else if (gCutPartLatheThread) {
+    // Two passes, the insert's tip corner at radius 0.48 and 0.46 (the insert reaches 0.07 either
+    // side of it, through the bar's surface), from z 0.2 clear of the bar's face to -0.95: 5.75
+    // turns each; each pass leaves by a rapid straight out and comes back clear of the bar.
+    path.append(move(kFeatRapid, {1.2, 0, 0.4}, {0.7, 0, 0.2}));
+    for (double r : {0.48, 0.46}) {
+      path.append(move(kFeatRapid, {0.7, 0, 0.2}, {r, 0, 0.2}));
+      path.append(move(kFeatThread, {r, 0, 0.2}, {r, 0, -0.95}));
+      path.append(move(kFeatRapid, {r, 0, -0.95}, {0.7, 0, -0.95}));
+      path.append(move(kFeatRapid, {0.7, 0, -0.95}, {0.7, 0, 0.2}));
+    }
+    path.append(move(kFeatRapid, {0.7, 0, 0.2}, {1.2, 0, 0.4}));
+  } else {
+    path.append(move(kFeatRapid, {1.2, 0, -0.4}, {0.9, 0, -0.4}));
+    path.append(move(kFeatLine, {0.9, 0, -0.4}, {0.35, 0, -0.4}));
+    path.append(move(kFeatLine, {0.35, 0, -0.4}, {0.35, 0, -1.0}));
+    path.append(move(kFeatLine, {0.35, 0, -1.0}, {0.9, 0, -1.0}));
+    path.append(move(kFeatRapid, {0.9, 0, -1.0}, {1.2, 0, 0.3}));
+  }
   if (!path.close()) return Fail("cannot store the operation's toolpath");
   GetDefaultViewRecord(&CurrentView());
   CurrentView().zoom = 100;
-  CurrentView().panX = 200 + 100 * 0.75;
+  CurrentView().panX = 200 + 100 * (0.75 - face);
   CurrentView().panY = 200;
   ClearViewMatrixCache();
   SavePartMachine();
@@ -526,7 +589,9 @@ int main(int argc, char** argv) {
                                     std::string(argv[3]) == "with-curves" || std::string(argv[3]) == "annotated" ||
                                     std::string(argv[3]) == "four-views" || std::string(argv[3]) == "cut-part" ||
                                     std::string(argv[3]) == "cut-part-arcs" || std::string(argv[3]) == "cut-part-lathe" ||
-                                    std::string(argv[3]) == "cut-part-5axis");
+                                    std::string(argv[3]) == "cut-part-5axis" ||
+                                    std::string(argv[3]) == "cut-part-lathe-thread" ||
+                                    std::string(argv[3]) == "cut-part-millturn");
   if (argc != 3 && !option && gZoomTop <= 0) {
     std::fprintf(stderr,
                  "usage: make_view_part <program folder> <part file> [short-view | with-ops | with-curves | annotated]\n"
@@ -542,8 +607,10 @@ int main(int argc, char** argv) {
   gAnnotated = option && std::string(argv[3]) == "annotated";
   gFourViews = option && std::string(argv[3]) == "four-views";
   gCutPartArcs = option && std::string(argv[3]) == "cut-part-arcs";
-  gCutPartLathe = option && std::string(argv[3]) == "cut-part-lathe";
   gCutPart5Axis = option && std::string(argv[3]) == "cut-part-5axis";
+  gCutPartLatheThread = option && std::string(argv[3]) == "cut-part-lathe-thread";
+  gCutPartMillTurn = option && std::string(argv[3]) == "cut-part-millturn";
+  gCutPartLathe = gCutPartLatheThread || gCutPartMillTurn || (option && std::string(argv[3]) == "cut-part-lathe");
   gCutPart = gCutPartArcs || gCutPart5Axis || (option && std::string(argv[3]) == "cut-part");
   SetProgramFolder(argv[1]);
   gPart = gZoomTop > 0 ? argv[3] : argv[2];

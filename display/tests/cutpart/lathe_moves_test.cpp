@@ -24,6 +24,10 @@
 #include "display/tests/cutpart/lathe_cut_fixture.h"
 #include "display/tests/support/render_port_fixture.h"
 #include "display/view/view_matrices.h"
+#include "document/op_info.h"
+#include "document/op_services.h"
+#include "document/op_value_queries.h"
+#include "tools/keys/tool_info.h"
 #include "geometry/coord_systems.h"
 #include "geometry/machine_cs.h"
 #include "geometry/machine_def_seam.h"
@@ -47,6 +51,16 @@ namespace bg = boost::geometry;
 using BPoint = bg::model::d2::point_xy<double>;
 using BPolygon = bg::model::polygon<BPoint>;
 using BMulti = bg::model::multi_polygon<BPolygon>;
+
+// A lathe thread record of a pitch and a number of starts.
+trOpInfo ThreadInfo(double pitch, int16_t starts) {
+  trOpInfo info{};
+  info.setMachineType(1);
+  info.setKind(2);
+  info.set(OpInfoLathe::kThreadPitch, pitch);
+  info.set(OpInfoLathe::kThreadStarts, starts);
+  return info;
+}
 
 // The volume of the 32-sector body of revolution of the lathe-plane rectangle.
 double Ring(double x0, double x1, double r0, double r1) { return kPolygon * (r1 * r1 - r0 * r0) * (x1 - x0); }
@@ -354,7 +368,8 @@ TEST_F(LatheMovesTest, ARapidAfterAThreadOnlyMovesTheToolAndStartsANewPass) {
   thread.set_type(kFeatThread);
   const double turn = Ring(0, 0.1, 0.35, 0.5);
   double before = StockVolume(0);
-  ASSERT_TRUE(RenderLatheFeatureCut(thread, nullptr, zx, 5, 0, kSlot, 0.2, 1));
+  const trOpInfo info = ThreadInfo(0.2, 1);
+  ASSERT_TRUE(RenderLatheFeatureCut(thread, &info, zx, 5, 0, kSlot));
   EXPECT_NEAR(before - StockVolume(0), 3 * turn, 0.02 * 3 * turn);
   EXPECT_EQ(LastLatheFeatureType(kSlot), kFeatThread);
   EXPECT_FALSE(GetThreadPassStart(kSlot));
@@ -374,7 +389,7 @@ TEST_F(LatheMovesTest, ARapidAfterAThreadOnlyMovesTheToolAndStartsANewPass) {
   // A thread is cut even where its sweep is out of view, and so is the move after it.
   CFeature far = Line(40, 0.35, 30, 0.35);
   far.set_type(kFeatThread);
-  EXPECT_TRUE(RenderLatheFeatureCut(far, nullptr, zx, 5, 0, kSlot, 0.2, 1));
+  EXPECT_TRUE(RenderLatheFeatureCut(far, &info, zx, 5, 0, kSlot));
   EXPECT_EQ(LastLatheFeatureType(kSlot), kFeatThread);
   EXPECT_TRUE(RenderLatheFeatureCut(Line(30, 0.35, 31, 0.35), nullptr, zx, 5, 0, kSlot));
   EXPECT_EQ(LastLatheFeatureType(kSlot), kFeatLine);
@@ -408,6 +423,134 @@ TEST_F(LatheMovesTest, AMillToolOnTheSpindleAxisStampsARapidAtItsEndsOnly) {
     const double before = StockVolume(0);
     ASSERT_TRUE(RenderLatheFeatureCut(mv, nullptr, zx, 6, 0, kSlot)) << c.type;
     EXPECT_NEAR(before - StockVolume(0), c.want, 0.03 * c.want) << c.type;
+    ReleaseFlowTool(kSlot);
+  }
+}
+
+TEST_F(LatheMovesTest, AThreadWindsTheWayItsSpindleTurnsAndAdvancesItsLeadATurn) {
+  // The spindle turns forward right-handed about the spindle axis (display x, from the chuck at
+  // -1.5 into the work), so a forward spindle feeding towards the chuck cuts a right-hand
+  // thread: seen from the viewer at +z, a groove's point at angle t from +y towards +z lies at
+  // x0 + lead t / 2 pi. Between the rows y = +0.2 and -0.2 the groove floor seen (mean angle of
+  // the crest and root points, 60.8 and 119.2 degrees) moves by lead x 58.4 / 360 along +x on a
+  // right-hand thread and along -x on a left-hand one. The tool's direction comes from its mount:
+  // turned face down it runs the spindle in reverse.
+  ASSERT_EQ(QVTools::CreateMarskTool(5, QVTools::ToolType(204), "", nullptr), 0);
+  const OpServiceHooks savedHooks = GetOpServiceHooks();
+  OpServiceHooks hooks = savedHooks;
+  hooks.getToolSpindleDir = &GetToolDirection;
+  SetOpServiceHooks(hooks);
+  trMatrix display;
+  ASSERT_TRUE(GetCSMatrix(DefaultDisplayCS(1)) != nullptr);
+  display = *GetCSMatrix(DefaultDisplayCS(1));
+  const double det = display.m[0][0] * (display.m[1][1] * display.m[2][2] - display.m[1][2] * display.m[2][1]) -
+                     display.m[0][1] * (display.m[1][0] * display.m[2][2] - display.m[1][2] * display.m[2][0]) +
+                     display.m[0][2] * (display.m[1][0] * display.m[2][1] - display.m[1][1] * display.m[2][0]);
+  ASSERT_NEAR(det, 1, 1e-9);  // a turn of the machine's frame: hands are kept
+  // A pitch of 0.2 and two starts: one pass advances 0.4 a turn.
+  const trOpInfo info = ThreadInfo(0.2, 2);
+  const double lead = 0.4, shift = lead * (119.2 - 60.8) / 360;
+  // The x of the middle of the first groove floor seen at or after x = -1.05 in row y, and the
+  // distance to the next.
+  auto groove = [&](double y, double* period) {
+    SetDisplayCS(DefaultDisplayCS(1), false);
+    std::vector<double> centres;
+    double runStart = 0;
+    bool inRun = false;
+    for (double x = -1.05; x < -0.15 && centres.size() < 2; x += 0.0025) {
+      TPt3d p{x, y, 0};
+      WorldToView3d(&p);
+      double values[8];
+      int32_t count = 0;
+      const Point pt{int16_t(std::lround(p.y)), int16_t(std::lround(p.x))};
+      const bool deep = StockIntervalsAt(0, pt, 8, values, &count) > 0 && values[0] < 0.37;
+      if (deep && !inRun) runStart = x;
+      if (!deep && inRun && x > -1.045) centres.push_back((runStart + x) / 2);
+      inRun = deep;
+    }
+    if (centres.size() < 2) return 1e9;
+    *period = centres[1] - centres[0];
+    return centres[0];
+  };
+  struct Case {
+    const char* name;
+    bool faceDown;
+    double x0, x1;
+    bool rightHand;
+  } cases[] = {
+      {"forward, towards the chuck", false, -0.1, -1.3, true},
+      {"forward, away from the chuck", false, -1.3, -0.1, false},
+      {"reverse, towards the chuck", true, -0.1, -1.3, false},
+      {"reverse, away from the chuck", true, -1.3, -0.1, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetLatheToolFlipped(5, c.faceDown);
+    ASSERT_EQ(InfoThreadSense(info, 5, 1), c.faceDown ? 1 : 0);
+    ResetStock();
+    BuildTool(0.1, 0, 0.15);
+    ResetLastLatheFeatureTypes();
+    SetThreadPassStart(kSlot, true);
+    CFeature thread = Line(c.x0, 0.35, c.x1, 0.35);
+    thread.set_type(kFeatThread);
+    ASSERT_TRUE(RenderLatheFeatureCut(thread, &info, DefaultDisplayCS(1), 5, 0, kSlot));
+    double periodUp = 0, periodDown = 0;
+    const double up = groove(0.2, &periodUp), down = groove(-0.2, &periodDown);
+    ASSERT_LT(std::fabs(up), 10);
+    ASSERT_LT(std::fabs(down), 10);
+    EXPECT_NEAR(periodUp, lead, 0.02);
+    EXPECT_NEAR(periodDown, lead, 0.02);
+    // The move of the groove between the rows, taken within half a lead.
+    double moved = std::remainder(down - up, lead);
+    EXPECT_NEAR(moved, c.rightHand ? shift : -shift, 0.02);
+  }
+  SetOpServiceHooks(savedHooks);
+}
+
+TEST_F(LatheMovesTest, AFeedAlongTheAxisTakesTheMillToolsOutlineOutOfTheStockOutline) {
+  // The flat end mill of radius 0.1 fed along the axis from x = 0.5 to -1: its outline is taken
+  // as long as the feed, so the bar's outline ring (x -1.5..0, radius 0..0.5) loses the channel
+  // x -1..0.5, radius up to 0.1 (boost.geometry's difference), and later lathe sweeps meet the
+  // hole. A rapid there leaves the ring as it was.
+  ASSERT_EQ(QVTools::CreateMarskTool(6, QVTools::ToolType(1), "", nullptr), 0);
+  QVTools::QV_MillTool* mill = QVTools::GetMillTool(6);
+  ASSERT_NE(mill, nullptr);
+  mill->SetRad(0.1);
+  mill->SetLen(0.2);
+  mill->SetFluteLen(0.2);
+  const int16_t zx = DefaultDisplayCS(1), base = WPStdCS(1, kStdXY);
+  auto polygon = [](const std::vector<std::pair<double, double>>& pts) {
+    BPolygon poly;
+    for (const auto& [x, y] : pts) bg::append(poly.outer(), BPoint(x, y));
+    bg::append(poly.outer(), BPoint(pts.front().first, pts.front().second));
+    bg::correct(poly);
+    return poly;
+  };
+  const BPolygon bar = polygon({{-1.5, 0}, {0, 0}, {0, 0.5}, {-1.5, 0.5}});
+  BMulti drilled;
+  bg::difference(bar, polygon({{-1, -0.1}, {0.5, -0.1}, {0.5, 0.1}, {-1, 0.1}}), drilled);
+  ASSERT_EQ(drilled.size(), 1u);
+  for (int32_t type : {kFeatLine, kFeatRapid}) {
+    SCOPED_TRACE(type);
+    ResetStock();
+    ReleaseFlowTool(kSlot);
+    BuildSlotTool(6, 0, base, kSlot, 0);
+    ResetLastLatheFeatureTypes();
+    CFeature mv = Line(0.5, 0, -1.0, 0);
+    mv.set_type(type);
+    ASSERT_TRUE(RenderLatheFeatureCut(mv, nullptr, zx, 6, 0, kSlot));
+    std::vector<std::pair<double, double>> ring;
+    const int32_t head = GetStockRing(0);
+    ASSERT_GE(head, 0);
+    int32_t v = head;
+    do {
+      ring.emplace_back(PolyPoint(v).x, PolyPoint(v).y);
+      v = PolyNext(v);
+    } while (v != head);
+    const BPolygon got = polygon(ring);
+    BMulti apart;
+    bg::sym_difference(got, type == kFeatLine ? drilled.front() : bar, apart);
+    EXPECT_NEAR(bg::area(apart), 0, 1e-6);
     ReleaseFlowTool(kSlot);
   }
 }

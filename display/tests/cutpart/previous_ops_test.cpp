@@ -21,7 +21,9 @@
 #include "display/cutpart/render_switches.h"
 #include "display/cutpart/shape_records.h"
 #include "display/cutpart/swept_outline.h"
+#include "display/cutpart/tool_bodies.h"
 #include "display/cutpart/tool_images.h"
+#include "display/cutpart/tool_placement.h"
 #include "display/geowindow/geo_ports.h"
 #include "display/tests/cutpart/lathe_cut_fixture.h"
 #include "display/tests/support/render_port_fixture.h"
@@ -41,6 +43,12 @@
 #include "toolpaths/lathestock/stock_definition.h"
 #include "display/cutpart/lathe_wp_stock.h"
 #include "toolpaths/tests/lathestock/lathe_test_support.h"
+#include "tools/kinds/hole_tools.h"
+#include "document/op_queries.h"
+#include "tools/classes/mill_tool.h"
+#include "display/cutpart/depth_images.h"
+#include "display/view/view_matrices.h"
+#include "platform/quickdraw.h"
 
 namespace {
 
@@ -345,4 +353,172 @@ TEST_F(PreviousOps, ThePlaybackDepthScaleTakesInTheLatheToolsReach) {
   EXPECT_NEAR(StockSlot(0).depthScale, expected, 1e-9 * expected);
   DisposeRenderData();
   GetRenderState() = RenderState{};
+}
+
+TEST_F(PreviousOps, ALatheWorkPiecesDepthScaleSpansItsStockRegionTurnedAboutTheSpindle) {
+  // The bar's box and outline (spindle -1.5..0, radius 0.5) and a stored stock region, from
+  // which the stock is built, that reaches further (spindle -1.8..0.2, radius 0.7): the depth
+  // scale spans the lathe stock box, the region turned about the spindle (2 long, 1.4 across
+  // both ways). Taken from the stock box alone it spanned 1.5 by 1 by 1.
+  CPathRgn bar(1, 0);
+  lathetest::AddRect(bar, -1.5, 0, 0, 0.5);
+  ASSERT_TRUE(StoreRegion(bar, 5, WPStockOutlineIndex(1), 1));
+  CBox3d own;
+  own.min = {-0.5, -0.5, -1.5};
+  own.max = {0.5, 0.5, 0};
+  ASSERT_TRUE(SetWPStockBox(1, 0, own));
+  CPathRgn region(1, 0);
+  lathetest::AddRect(region, -1.8, 0, 0.2, 0.7);
+  ASSERT_TRUE(StoreRegion(region, 9, 0, 1));
+  SetWPShown(1, true);
+  GetRenderState() = RenderState{};
+  ASSERT_TRUE(RunPlayback(false, false, true));
+  EXPECT_NE(GetStockImage(0), nullptr);
+  const double expected = 60000 / std::sqrt(2.0 * 2.0 + 1.4 * 1.4 + 1.4 * 1.4);
+  EXPECT_NEAR(StockSlot(0).depthScale, expected, 1e-9 * expected);
+  DisposeRenderData();
+  GetRenderState() = RenderState{};
+}
+
+TEST_F(PreviousOps, AStockOutlineWithAStepIsRevolvedIntoTheSteppedBar) {
+  // The initial outline of a bar turned down to radius 0.3 over its right half, under the stock
+  // box of the whole bar (radius 0.5): the stock built for the render is the stepped bar, the
+  // 32-gon rings of the two diameters, seen from the front and turned about the spindle.
+  CPathRgn bar(1, 0);
+  lathetest::AddPoly(bar, {{-1.5, 0, 0}, {0, 0, 0}, {0, 0.3, 0}, {-0.75, 0.3, 0}, {-0.75, 0.5, 0}, {-1.5, 0.5, 0}});
+  ASSERT_TRUE(StoreRegion(bar, 5, WPStockOutlineIndex(1), 1));
+  CBox3d own;
+  own.min = {-0.5, -0.5, -1.5};
+  own.max = {0.5, 0.5, 0};
+  ASSERT_TRUE(SetWPStockBox(1, 0, own));
+  const double kPi = 3.14159265358979323846;
+  const double polygon = 16 * std::sin(2 * kPi / 32);
+  const double want = polygon * (0.25 * 0.75 + 0.09 * 0.75);
+  ASSERT_TRUE(BuildLatheWPStockAndSection(1, 0, true));
+  EXPECT_NEAR(StockVolume(0), want, 0.02 * want);
+}
+
+TEST_F(PreviousOps, ABackBoreRapidAcrossIsReplayedAlongItsAxisAtItsEnd) {
+  // A back-bore of head radius 0.05 in a mill drill operation, moved in its CS (z the spindle,
+  // x the radius) from (0.3, 0, 0.5) off the face to (0, 0, -0.5) on the axis. As a feed it cuts
+  // along the diagonal, through the point 0.05 inside the face at radius 0.135; as a rapid it is
+  // drawn with its head along the axis at its end: that point keeps its stock, the axis does not.
+  ASSERT_EQ(QVTools::CreateMarskTool(6, QVTools::ToolType(16), "", nullptr), 0);
+  auto* bb = dynamic_cast<QVTools::QV_BackBore*>(QVTools::GetMillTool(6));
+  ASSERT_NE(bb, nullptr);
+  bb->SetRad(0.05);
+  bb->SetShankRad(0.03);
+  bb->SetLen(1.5);
+  bb->SetCuttingLen(0.1);
+  QVTools::GetTool(6)->SetTG(1);
+  QVTools::GetTool(6)->SetTGPos(1);
+  SetToolStatus(6, 2);
+  auto intervals = [](double x, double y) {
+    SetDisplayCS(DefaultDisplayCS(1), false);
+    TPt3d p{x, y, 0};
+    WorldToView3d(&p);
+    double values[8];
+    int32_t count = 0;
+    const ::Point pt{int16_t(std::lround(p.y)), int16_t(std::lround(p.x))};
+    return StockIntervalsAt(0, pt, 8, values, &count);
+  };
+  for (int32_t type : {kFeatLine, kFeatRapid}) {
+    SCOPED_TRACE(type);
+    OpWithPath(2, Blank(0, 0), 6, {Move(type, {0.3, 0, 0.5}, {0, 0, -0.5})});
+    ResetStock();
+    ASSERT_EQ(intervals(-0.05, 0.135), 2);
+    LatheStockOpEntry e;
+    e.op = 2;
+    CutPreviousOperations({e}, 1);
+    // Two values: one interval, the bar through; four: a notch in it.
+    EXPECT_EQ(intervals(-0.05, 0.135), type == kFeatLine ? 4 : 2);
+    EXPECT_EQ(intervals(-0.3, 0.01), 4);
+  }
+}
+
+TEST_F(PreviousOps, WithEveryFlowSlotHoldingAToolTheReplayUsesTheOperationsOwnSlot) {
+  // Every one of the 32 flow slots holds a tool image: the replay borrows the slot of the
+  // operation's flow (flow 1, slot 0), cuts as it does in a free slot, and releases that slot
+  // alone.
+  const std::vector<CFeature> path{Move(kFeatRapid, {0.8, 0, 0.3}, {0.6, 0, -0.4}),
+                                   Move(kFeatLine, {0.6, 0, -0.4}, {0.35, 0, -0.4}),
+                                   Move(kFeatLine, {0.35, 0, -0.4}, {0.35, 0, -1.0}),
+                                   Move(kFeatRapid, {0.35, 0, -1.0}, {0.8, 0, 0.3})};
+  OpWithPath(1, Blank(1, 0), 5, path);
+  ASSERT_EQ(GetOpFlow(1), 1);
+  LatheStockOpEntry e;
+  e.op = 1;
+  ResetStock();
+  const double full = StockVolume(0);
+  CutPreviousOperations({e}, 1);
+  const double free = full - StockVolume(0);
+  ASSERT_GT(free, 0.05);
+  ASSERT_EQ(GetToolImage(0), nullptr);
+
+  ASSERT_TRUE(BuildLatheToolSlot(5, 31, 0));
+  ASSERT_NE(GetToolImage(31), nullptr);
+  for (int32_t s = 0; s < 31; ++s) {
+    CPRImage* copy = nullptr;
+    CopyImages(GetToolImage(31), &copy);
+    SetToolImage(s, copy);
+  }
+  ResetStock();
+  CutPreviousOperations({e}, 1);
+  EXPECT_NEAR(full - StockVolume(0), free, 0.01 * free);
+  EXPECT_EQ(GetToolImage(0), nullptr);
+  for (int32_t s = 1; s < 32; ++s) EXPECT_NE(GetToolImage(s), nullptr) << s;
+  for (int32_t s = 0; s < 32; ++s) DisposeToolImage(s);
+}
+
+// A flat end mill of radius 0.1 plunged square to the lathe plane into the bar that the lathe
+// stock builder revolved from the work piece's outline: the material it takes is the part of
+// the bar above its tip over its disc, integrated here over the bar's circle section.
+TEST_F(PreviousOps, AMillToolStampedIntoTheBarBuiltFromTheOutlineCutsItsDisc) {
+  CPathRgn bar(1, 0);
+  lathetest::AddPoly(bar, {{-1.5, 0, 0}, {0, 0, 0}, {0, 0.5, 0}, {-1.5, 0.5, 0}});
+  ASSERT_TRUE(StoreRegion(bar, 5, WPStockOutlineIndex(1), 1));
+  CBox3d own;
+  own.min = {-0.5, -0.5, -1.5};
+  own.max = {0.5, 0.5, 0};
+  ASSERT_TRUE(SetWPStockBox(1, 0, own));
+  ASSERT_TRUE(BuildLatheWPStockAndSection(1, 0, true));
+  const double full = StockVolume(0);
+  ASSERT_EQ(QVTools::CreateMarskTool(6, QVTools::ToolType(1), "", nullptr), 0);
+  QVTools::QV_MillTool* mill = QVTools::GetMillTool(6);
+  ASSERT_NE(mill, nullptr);
+  mill->SetRad(0.1);
+  mill->SetLen(0.6);
+  mill->SetFluteLen(0.6);
+  const int16_t zx = DefaultDisplayCS(1);
+  SetDisplayCS(zx, false);
+  BuildSlotTool(6, 0, zx, 3, 0);
+  StampToolAt({-0.75, 0, 0.2}, false, 0, 3);
+  const double removed = full - StockVolume(0);
+  // Over the disc |y| <= 0.1 the bar stands sqrt(0.25 - y^2) above the axis.
+  double want = 0;
+  const int n = 2000;
+  for (int i = 0; i < n; ++i) {
+    const double y = -0.1 + (i + 0.5) * 0.2 / n;
+    want += 2 * std::sqrt(0.01 - y * y) * (std::sqrt(0.25 - y * y) - 0.2) * 0.2 / n;
+  }
+  EXPECT_NEAR(removed, want, 0.03 * want);
+  // The floor lies at the tip's depth; beside the disc the bar keeps its surface. The stock's
+  // and the tool's depth offsets each centre their own shapes, and the stamp adds the one less
+  // the other: a tool on the bar's depth scale reaches the bar wherever the two centres lie.
+  auto top = [](double x, double y) {
+    TPt3d p{x, y, 0};
+    WorldToView3d(&p);
+    double values[8];
+    int32_t count = 0;
+    const ::Point pt{int16_t(std::lround(p.y)), int16_t(std::lround(p.x))};
+    return StockIntervalsAt(0, pt, 8, values, &count) >= 2 ? values[0] : -1e9;
+  };
+  auto viewDepth = [](double x, double y, double z) {
+    TPt3d p{x, y, z};
+    WorldToView3d(&p);
+    return p.z;
+  };
+  EXPECT_NEAR(top(-0.75, 0), viewDepth(-0.75, 0, 0.2), 0.005);
+  EXPECT_NEAR(top(-0.75, 0.3), viewDepth(-0.75, 0.3, 0.4), 0.005);
+  ReleaseFlowTool(3);
 }
