@@ -4,11 +4,21 @@
 #include <cstdio>
 
 #include "display/cutpart/render_slots.h"
+#include "display/cutpart/render_switches.h"
 #include "display/geowindow/geo_repaint.h"
 #include "display/playback/playback_control.h"
 #include "display/playback/playback_loop.h"
 #include "display/playback/playback_prefs.h"
 #include "display/playback/render_callbacks.h"
+#include "display/view/view_matrices.h"
+#include "document/op_queries.h"
+#include "document/op_setters.h"
+#include "document/op_tile_list_state.h"
+#include "document/operations.h"
+#include "machine/progitr/prog_itr.h"
+#include "machine/workpieces/wp_table.h"
+#include "tools/classes/tool_store.h"
+#include "tools/keys/tool_info.h"
 
 namespace {
 
@@ -183,4 +193,49 @@ int32_t SaveOpImagesForPlugin(int32_t flags, const char* prefix, const char* end
   if (added) RemoveRenderCallback(1, SaveOpImageFile);
   if (turnedOn && IsRenderMode()) ToggleRenderItem();
   return 0;
+}
+
+double MaxClipToolLenForPlugin(int32_t tool, int32_t wp, int16_t op) {
+  if (ControlMode() && !(gHooks.simPlaying && gHooks.simPlaying())) return 0;
+  if (!IsClipTools() || tool <= 0 || QVTools::GetToolClass(tool) != QVTools::kMillClass) return 0;
+  if (op > 0 && GetOpMachineType(op) == 1) return GetMTlFluteLen(tool);
+  const int16_t start = op > 0 ? op : GetCurrentOp();
+  if (start <= 0) return 0;
+  CBox3d box;
+  if (!GetOpRenderBox(start, GetOpCS(start), box)) return 0;
+  // Whole features per step: only the operations matter here.
+  ProgItr itr;
+  itr.Reset(ProgItrSettings{});
+  itr.SetMaxFeedLength(-1);
+  itr.SetMaxRapidLength(-1);
+  const int32_t flows = itr.flow_count();
+  auto startFlow = [&]() {
+    FlowPos p;
+    for (int32_t f = 1; f <= flows; ++f)
+      if (!itr.FlowIsDone(f) && itr.GetFlowInfo(f, p) && p.CurOp.op == start) return f;
+    return 0;
+  };
+  int32_t flow = startFlow();
+  while (flow == 0 && itr.Next()) flow = startFlow();
+  if (flow == 0) return 0;
+  const double scale = ViewScale();
+  const double margin = scale > 0 ? 5 / scale : 0;
+  double best = 0;
+  int16_t lastOp[33] = {};
+  lastOp[flow] = start;
+  while (itr.Next()) {
+    for (int32_t f = 1; f <= flows && f <= 32; ++f) {
+      FlowPos p;
+      if (itr.FlowIsDone(f) || !itr.GetFlowInfo(f, p)) continue;
+      const int16_t o = p.CurOp.op;
+      if (o == 0 || (o == start && f == flow) || o == lastOp[f]) continue;
+      lastOp[f] = o;
+      if (GetOpWorkpiece(o) != wp || GetOpTool(o) != tool) return best;
+      const int16_t cs = GetOpCS(o);
+      CBox3d path, stock;
+      if (!GetOpRenderBox(o, cs, path) || !GetWPStockBox(wp, cs, stock)) return best;
+      best = std::max(best, stock.max.z - path.min.z + margin);
+    }
+  }
+  return best;
 }

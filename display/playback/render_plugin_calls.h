@@ -27,6 +27,7 @@ struct RenderPluginHooks {
   void (*setThrottle)(double value) = nullptr;
   // A picture of the render written to the path (source 0); unset: nothing is written.
   int32_t (*saveRenderImage)(int32_t flags, const char* path) = nullptr;
+  bool (*simPlaying)() = nullptr;  // the module's playback runs; unset: it does not
 };
 void SetRenderPluginHooks(const RenderPluginHooks& hooks);
 
@@ -59,3 +60,11 @@ int32_t GetCurrentRenderModeForPlugin(int32_t* mode);
 // the render item of the actions palette is left as it was found; 0.
 int32_t SaveOpImagesForPlugin(int32_t flags, const char* prefix, const char* end);
 std::string OpImageFileName(const char* prefix, int32_t op, const char* end);
+
+// The length of a mill tool that can touch the stock in the run of operations after op (the
+// part's current operation when op is 0 or less) that keep its tool and work piece: the most,
+// over them, of the stock top in each operation's CS less the bottom of its path box, plus 5
+// pixels. The flute length for a lathe operation; 0 while clipping is off, for a tool that is
+// not a mill tool, in the geometry window's control mode without the module playing, or when
+// the first operation cannot be measured.
+double MaxClipToolLenForPlugin(int32_t tool, int32_t wp, int16_t op);

@@ -7,11 +7,14 @@
 
 #include "display/cutpart/depth_images.h"
 #include "display/cutpart/render_slots.h"
+#include "display/cutpart/render_switches.h"
 #include "display/playback/playback_control.h"
 #include "display/playback/playback_loop.h"
 #include "display/playback/render_callbacks.h"
 #include "display/playback/render_plugin_calls.h"
 #include "display/tests/playback/mill_render_fixture.h"
+#include "display/view/view_matrices.h"
+#include "document/operations.h"
 
 namespace {
 
@@ -272,6 +275,39 @@ TEST_F(RenderPluginCalls, OnePictureIsSavedPerOperationAndTheRenderIsLeftAsItWas
   EXPECT_EQ(OpImageFileName("a", 12, "b"), "a12b");
   EXPECT_EQ(OpImageFileName(nullptr, -3, nullptr), "-3");
   EXPECT_EQ(OpImageFileName(std::string(3000, 'p').c_str(), 1, "e").size(), 1023u + 2u);
+}
+
+TEST_F(RenderPluginCalls, TheClipLengthReachesTheDeepestCutOfTheFollowingOperationsWithTheSameTool) {
+  // Stock top z 0; operation 2 cuts to -0.5, operation 3 to -0.9; 5 pixels at 100 per inch.
+  MillTool(2, 1, 2);
+  OpWithPath(3, Contour(3, 0), 1,
+             {Move(kFeatRapid, {1.5, 0.5, 1}, {1.5, 0.5, 0.1}), Move(kFeatLine, {1.5, 0.5, 0.1}, {1.5, 0.5, -0.9}),
+              Move(kFeatLine, {1.5, 0.5, -0.9}, {1.5, 1.5, -0.9})});
+  ASSERT_NEAR(ViewScale(), 100, 1e-9);
+  const bool wasClipping = IsClipTools();
+  struct Row {
+    const char* what;
+    bool clip;
+    int32_t tool, wp, op, op3Tool;
+    double want;
+  } rows[] = {
+      {"from 1: operations 2 and 3 keep the tool", true, 1, 1, 1, 1, 0.9 + 0.05},
+      {"operation 3 changes the tool: the walk stops there", true, 1, 1, 1, 2, 0.5 + 0.05},
+      {"from 2: only operation 3", true, 1, 1, 2, 1, 0.9 + 0.05},
+      {"from the last operation nothing follows", true, 1, 1, 3, 1, 0},
+      {"another tool than the operations'", true, 2, 1, 1, 1, 0},
+      {"another work piece", true, 1, 2, 1, 1, 0},
+      {"clipping off", false, 1, 1, 1, 1, 0},
+      {"no tool", true, 0, 1, 1, 1, 0},
+      {"a tool that does not exist", true, 9, 1, 1, 1, 0},
+      {"an operation that does not exist", true, 1, 1, 7, 1, 0},
+  };
+  for (const Row& r : rows) {
+    SetOpTool(3, int16_t(r.op3Tool));
+    SetClipTools(r.clip);
+    EXPECT_NEAR(MaxClipToolLenForPlugin(r.tool, r.wp, int16_t(r.op)), r.want, 1e-9) << r.what;
+  }
+  SetClipTools(wasClipping);
 }
 
 }  // namespace
