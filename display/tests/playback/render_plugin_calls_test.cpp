@@ -8,6 +8,8 @@
 #include "display/cutpart/depth_images.h"
 #include "display/cutpart/render_slots.h"
 #include "display/cutpart/render_switches.h"
+#include "display/geowindow/geo_repaint.h"
+#include "display/opengl/opengl_render.h"
 #include "display/playback/playback_control.h"
 #include "display/playback/playback_loop.h"
 #include "display/playback/render_callbacks.h"
@@ -23,6 +25,7 @@ struct Recorder {
   int32_t paletteMode = 1;
   bool partOpen = true;
   int32_t simPref = 0;
+  bool simPlaying = false;
   int32_t toggles = 0, refreshes = 0, simStarts = 0;
   std::vector<std::string> images;
   std::vector<int32_t> imageFlags;
@@ -42,6 +45,7 @@ RenderPluginHooks RecordingHooks() {
   h.setPaletteMode = [](int32_t m) { gRec.paletteMode = m; };
   h.throttle = [] { return gRec.throttle; };
   h.setThrottle = [](double v) { gRec.throttle = v; };
+  h.simPlaying = [] { return gRec.simPlaying; };
   h.saveRenderImage = [](int32_t flags, const char* path) {
     gRec.images.emplace_back(path);
     gRec.imageFlags.push_back(flags);
@@ -306,6 +310,48 @@ TEST_F(RenderPluginCalls, TheClipLengthReachesTheDeepestCutOfTheFollowingOperati
     SetOpTool(3, int16_t(r.op3Tool));
     SetClipTools(r.clip);
     EXPECT_NEAR(MaxClipToolLenForPlugin(r.tool, r.wp, int16_t(r.op)), r.want, 1e-9) << r.what;
+  }
+  SetClipTools(wasClipping);
+}
+
+// The geometry window's control mode is only in force with OpenGL selected.
+class RenderPluginCallsControlMode : public RenderPluginCalls {
+ protected:
+  void SetUp() override {
+    RenderPluginCalls::SetUp();
+    if (HasFatalFailure()) return;
+    GetOpenGLRender()->SetPrefsInt(kPrefsOpenGLSwitch, 1);
+    SetGeoWindowControlMode(1);
+    ASSERT_NE(GetGeoWindowControlMode(true), 0);
+  }
+  void TearDown() override {
+    SetGeoWindowControlMode(0);
+    GetOpenGLRender()->ResetPrefs();
+    GetOpenGLRender()->UseOpenGL();
+    RenderPluginCalls::TearDown();
+  }
+};
+
+TEST_F(RenderPluginCallsControlMode, TheModeCountsTheControlModeAndTheClipLengthWaitsForTheModulesPlayback) {
+  struct Row {
+    bool renderOn;
+    int32_t mode;
+  } rows[] = {{false, 3}, {true, 2}};
+  for (const Row& r : rows) {
+    SetRenderMode(r.renderOn);
+    int32_t mode = -7;
+    EXPECT_EQ(GetCurrentRenderModeForPlugin(&mode), 0);
+    EXPECT_EQ(mode, r.mode) << r.renderOn;
+  }
+  const bool wasClipping = IsClipTools();
+  SetClipTools(true);
+  struct Clip {
+    bool simPlaying;
+    double want;
+  } clips[] = {{false, 0}, {true, 0.5 + 0.05}};
+  for (const Clip& c : clips) {
+    gRec.simPlaying = c.simPlaying;
+    EXPECT_NEAR(MaxClipToolLenForPlugin(1, 1, 1), c.want, 1e-9) << c.simPlaying;
   }
   SetClipTools(wasClipping);
 }
