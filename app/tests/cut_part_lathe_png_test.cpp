@@ -34,18 +34,10 @@ class CutPartLathePng : public ViewPartSuite {
 
 TEST_F(CutPartLathePng, ATurnedGrooveLeavesTheBarItsToolSweepsAndTheGoldenShows) {
   const std::string out = *root_ + "lathe.png";
-  const programrun::ProgramRun run = programrun::RunProgram(
-      KV_PROGRAM_BINARY, {"-png", out, "-render", "-size", "400x400", *root_ + "part.kvx"}, Where(), {},
-      std::chrono::minutes(2));
-  ASSERT_FALSE(run.timedOut);
-  ASSERT_EQ(run.exitCode, 0) << run.output;
   DecodedPNG img;
-  std::string error;
-  ASSERT_TRUE(ReadPNGFile(out.c_str(), &img, &error)) << error;
-  const std::string key = "stock volume of work piece 1: ";
-  const size_t at = run.output.find(key);
-  ASSERT_NE(at, std::string::npos) << run.output;
-  const double volume = std::atof(run.output.c_str() + at + key.size());
+  double volume = 0;
+  RenderCutPart({}, out, &img, &volume);
+  if (HasFatalFailure()) return;
   // The square insert of side 0.5 stands on its corner at the tool's tip and reaches 0.707
   // along the spindle: a diamond about the tip's radius.
   const double h = std::sqrt(0.125);
@@ -89,18 +81,10 @@ class CutPartLatheThreadPng : public ViewPartSuite {
 
 TEST_F(CutPartLatheThreadPng, AThreadLeavesTheBarItsInsertsHelixMissesAndTheGoldenShows) {
   const std::string out = *root_ + "thread.png";
-  const programrun::ProgramRun run = programrun::RunProgram(
-      KV_PROGRAM_BINARY, {"-png", out, "-render", "-size", "400x400", *root_ + "part.kvx"}, Where(), {},
-      std::chrono::minutes(2));
-  ASSERT_FALSE(run.timedOut);
-  ASSERT_EQ(run.exitCode, 0) << run.output;
   DecodedPNG img;
-  std::string error;
-  ASSERT_TRUE(ReadPNGFile(out.c_str(), &img, &error)) << error;
-  const std::string key = "stock volume of work piece 1: ";
-  const size_t at = run.output.find(key);
-  ASSERT_NE(at, std::string::npos) << run.output;
-  const double volume = std::atof(run.output.c_str() + at + key.size());
+  double volume = 0;
+  RenderCutPart({}, out, &img, &volume);
+  if (HasFatalFailure()) return;
   // The oracle: at a turn u (0..1) of the stock the insert stands at every 0.2 (u + k) along
   // the move, k = 0, 1, ... (5.75 turns); the section there is the union of those diamonds of
   // both passes clipped to the bar, and the removed volume is the 32-gon revolve of the
@@ -152,18 +136,10 @@ class CutPartMillTurnPng : public ViewPartSuite {
 
 TEST_F(CutPartMillTurnPng, AMilledSlotLeavesTheBarItsToolDiscMissesAndTheGoldenShows) {
   const std::string out = *root_ + "millturn.png";
-  const programrun::ProgramRun run = programrun::RunProgram(
-      KV_PROGRAM_BINARY, {"-png", out, "-render", "-size", "400x400", *root_ + "part.kvx"}, Where(), {},
-      std::chrono::minutes(2));
-  ASSERT_FALSE(run.timedOut);
-  ASSERT_EQ(run.exitCode, 0) << run.output;
   DecodedPNG img;
-  std::string error;
-  ASSERT_TRUE(ReadPNGFile(out.c_str(), &img, &error)) << error;
-  const std::string key = "stock volume of work piece 1: ";
-  const size_t at = run.output.find(key);
-  ASSERT_NE(at, std::string::npos) << run.output;
-  const double volume = std::atof(run.output.c_str() + at + key.size());
+  double volume = 0;
+  RenderCutPart({}, out, &img, &volume);
+  if (HasFatalFailure()) return;
   // The oracle: the tool's disc |y| <= 0.1 swept 0.7 along the spindle (a band and one disc)
   // takes the bar above z 0.2, where the circle of radius 0.5 stands sqrt(0.25 - y^2) high.
   double removed = 0;

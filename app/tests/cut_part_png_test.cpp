@@ -21,29 +21,12 @@ constexpr double kPi = 3.14159265358979323846;
 class CutPartPng : public ViewPartSuite {
  protected:
   static void SetUpTestSuite() { MakeViewPart("kv-cutpng", "part.kvx", "cut-part"); }
-  // Runs the program on the part and reads the picture and the logged stock volume.
-  static void Render(const std::vector<std::string>& extra, const std::string& out, DecodedPNG* img,
-                     double* volume) {
-    std::vector<std::string> args{"-png", out, "-render", "-size", "400x400"};
-    args.insert(args.end(), extra.begin(), extra.end());
-    args.push_back(*root_ + "part.kvx");
-    const programrun::ProgramRun run =
-        programrun::RunProgram(KV_PROGRAM_BINARY, args, Where(), {}, std::chrono::minutes(2));
-    ASSERT_FALSE(run.timedOut);
-    ASSERT_EQ(run.exitCode, 0) << run.output;
-    std::string error;
-    ASSERT_TRUE(ReadPNGFile(out.c_str(), img, &error)) << error;
-    const std::string key = "stock volume of work piece 1: ";
-    const size_t at = run.output.find(key);
-    ASSERT_NE(at, std::string::npos) << run.output;
-    *volume = std::atof(run.output.c_str() + at + key.size());
-  }
 };
 
 TEST_F(CutPartPng, TheTopViewShowsTheSlotAndTheStockLosesItsVolume) {
   DecodedPNG img;
   double volume = 0;
-  Render({}, *root_ + "top.png", &img, &volume);
+  RenderCutPart({}, *root_ + "top.png", &img, &volume);
   ASSERT_EQ(img.width, 400);
   ASSERT_EQ(img.height, 400);
   const double removed = 0.125 + kPi * 0.25 * 0.25 * 0.25;
@@ -68,7 +51,7 @@ TEST_F(CutPartPng, TheTopViewShowsTheSlotAndTheStockLosesItsVolume) {
 TEST_F(CutPartPng, TheIsometricViewMatchesItsGolden) {
   DecodedPNG img;
   double volume = 0;
-  Render({"-view", "iso"}, *root_ + "iso.png", &img, &volume);
+  RenderCutPart({"-view", "iso"}, *root_ + "iso.png", &img, &volume);
   const double removed = 0.125 + kPi * 0.25 * 0.25 * 0.25;
   EXPECT_NEAR(4.0 - volume, removed, 0.02 * removed);
   EXPECT_EQ(kvimage::CompareWithGolden(img, "cut_part_iso_400x400.png", {0, 0}), "");

@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "app/tests/program_run.h"
+#include "platform/png_codec.h"
 
 class ViewPartSuite : public ::testing::Test {
  protected:
@@ -30,6 +32,23 @@ class ViewPartSuite : public ::testing::Test {
     if (root_) std::filesystem::remove_all(*root_, ec);
     delete root_;
     root_ = nullptr;
+  }
+  // Runs the program on the part and reads the picture and the logged stock volume.
+  static void RenderCutPart(const std::vector<std::string>& extra, const std::string& out,
+                            DecodedPNG* img, double* volume) {
+    std::vector<std::string> args{"-png", out, "-render", "-size", "400x400"};
+    args.insert(args.end(), extra.begin(), extra.end());
+    args.push_back(*root_ + "part.kvx");
+    const programrun::ProgramRun run =
+        programrun::RunProgram(KV_PROGRAM_BINARY, args, Where(), {}, std::chrono::minutes(2));
+    ASSERT_FALSE(run.timedOut);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    std::string error;
+    ASSERT_TRUE(ReadPNGFile(out.c_str(), img, &error)) << error;
+    const std::string key = "stock volume of work piece 1: ";
+    const size_t at = run.output.find(key);
+    ASSERT_NE(at, std::string::npos) << run.output;
+    *volume = std::atof(run.output.c_str() + at + key.size());
   }
   static programrun::PrivateHome Where() { return programrun::PrivateHomeAt(*root_); }
   static inline std::string* root_ = nullptr;
