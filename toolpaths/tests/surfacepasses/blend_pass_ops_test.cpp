@@ -177,9 +177,10 @@ TEST_F(BlendPassOps, CoEdgePassesRunBetweenTheRunsTrimmedToTheEntryAndExitLines)
   ExpectUV(Params(*it++, true), {{0, 0}, {0, 0.5}, {0, 1}}, 1e-12);
   ExpectUV(Params(*it++, true), {{0.5, 0.3}, {0.5, 0.6}, {0.5, 0.9}}, 1e-12);
   ExpectUV(Params(*it++, true), {{1, 0}, {1, 0.5}, {1, 1}}, 1e-12);
-  // Runs that make fewer than two passes give nothing.
+  // Runs without marked points make no passes between them: nothing is appended.
   BlendPassList none;
-  f.MakeCoEdgePasses(2, false, BlendPass{UV(0, 0)}, BlendPass{UV(1, 0)}, {}, {}, none);
+  f.MakeCoEdgePasses(2, false, BlendPass{UV(0, 0, 0), UV(0, 1, 0)}, BlendPass{UV(1, 0, 0), UV(1, 1, 0)}, {}, {},
+                     none);
   EXPECT_TRUE(none.empty());
 }
 
@@ -220,8 +221,8 @@ TEST_F(BlendPassOps, ThePointsParametersOffTheBoxMoveToTheNearerBoundaryCrossing
   for (const Case& c : {Case{0.4, 0.01, 0.4, 0.01}, Case{-0.1, 0.01, 0, 0.01}, Case{kPi / 2 + 0.1, 0.02, kPi / 2, 0.02}}) {
     double u = 0, v = 0;
     f.PointToParams({Rc * std::cos(c.angle), Rc * std::sin(c.angle), c.z}, &u, &v);
-    EXPECT_NEAR(u, c.u, 1e-9) << c.angle;
-    EXPECT_NEAR(v, c.v, 1e-9) << c.angle;
+    // The face's own projection is iterative: compared on the face, within 1e-9 m.
+    EXPECT_NEAR((OnCylinder(u, v) - OnCylinder(c.u, c.v)).length(), 0, 1e-9) << c.angle;
   }
 }
 
