@@ -177,6 +177,20 @@ TEST_F(BlendPassOps, CoEdgePassesRunBetweenTheRunsTrimmedToTheEntryAndExitLines)
   ExpectUV(Params(*it++, true), {{0, 0}, {0, 0.5}, {0, 1}}, 1e-12);
   ExpectUV(Params(*it++, true), {{0.5, 0.3}, {0.5, 0.6}, {0.5, 0.9}}, 1e-12);
   ExpectUV(Params(*it++, true), {{1, 0}, {1, 0.5}, {1, 1}}, 1e-12);
+  // Evaluated anew on the cylinder: the passes stand on the face, equally divided.
+  CBlendFace& c = Cylinder();
+  auto onC = [&](double u, double v) {
+    stBlendPassPoint p = UV(u, v);
+    p.faceId = c.faceId, p.bodyId = c.bodyId;
+    return p;
+  };
+  BlendPassList onFace;
+  c.MakeCoEdgePasses(2, true, {onC(0.2, 0), onC(0.2, Hc / 2), onC(0.2, Hc)}, {onC(1.2, 0), onC(1.2, Hc / 2), onC(1.2, Hc)},
+                     {{-1, 0.9 * Hc}, {2, 0.9 * Hc}}, {{-1, 0.3 * Hc}, {2, 0.3 * Hc}}, onFace);
+  ASSERT_EQ(onFace.size(), 3u);
+  ExpectUV(Params(*std::next(onFace.begin()), true), {{0.7, 0.3 * Hc}, {0.7, 0.6 * Hc}, {0.7, 0.9 * Hc}}, 1e-12);
+  for (const BlendPass& p : onFace)
+    for (const stBlendPassPoint& q : p) EXPECT_NEAR((q.surfacePoint - OnCylinder(q.u, q.v)).length(), 0, 1e-12);
   // Runs without marked points make no passes between them: nothing is appended.
   BlendPassList none;
   f.MakeCoEdgePasses(2, false, BlendPass{UV(0, 0, 0), UV(0, 1, 0)}, BlendPass{UV(1, 0, 0), UV(1, 1, 0)}, {}, {},

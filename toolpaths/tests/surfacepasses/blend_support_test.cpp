@@ -173,6 +173,28 @@ TEST(SpiralWalkerRecord, StartsWithTheCrossPassLengthsAndAZeroPositionPerRing) {
   EXPECT_TRUE(w.done());
 }
 
+TEST(SpiralWalkerRecord, ASweepBeyondTheCrossPassesPlacesTheMiddlePointAtItsSegmentsEnd) {
+  // Rings with a corner at every second point make two sweeps; one cross pass gives one length.
+  auto ring = [](double y) {
+    BlendPass p;
+    for (int k = 0; k < 5; ++k) p.push_back(Pt(k, y, 0, k % 2 == 0 ? 1 : 0));
+    return p;
+  };
+  const BlendPassList cross{{Pt(0, 0, 0), Pt(0, 10, 0)}};
+  const BlendPassList rings{ring(0), ring(1), ring(2)};
+  SpiralWalker w(&cross, &rings);
+  std::vector<double> us;
+  for (int i = 0; i < 6 && !w.done(); ++i) {
+    stBlendPassPoint p;
+    ASSERT_TRUE(w.Next(&p));
+    us.push_back(p.u);
+  }
+  EXPECT_TRUE(w.done());
+  ASSERT_EQ(us.size(), 6u);
+  EXPECT_NEAR(us[1], 0.2, 1e-12);  // a tenth of the cross pass travelled: a tenth of the segment
+  EXPECT_EQ(us[4], 4);             // the second sweep: no length left, the segment's end
+}
+
 TEST(BlendSupportTests, TheOneSurfaceStartMarkerAndHeightOrder) {
   struct Case {
     int32_t type, code;
