@@ -48,7 +48,14 @@ MarkMoves::MarkMoves(PathBuffer& buffer, int32_t start_code, int32_t end_code)
   write(start_code);
 }
 
-MarkMoves::~MarkMoves() { write(end_code_); }
+MarkMoves::~MarkMoves() { End(); }
+
+void MarkMoves::End() {
+  if (!path_ && !buffer_) return;
+  write(end_code_);
+  path_ = nullptr;
+  buffer_ = nullptr;
+}
 
 void MarkMoves::write(int32_t code) {
   CFeature f;

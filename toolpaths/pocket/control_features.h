@@ -28,12 +28,16 @@ CFeature& MakeLinkLineFeature(const TPt3d& start, const TPt3d& end, CFeature& f)
 CFeature LineFeature(const TPt3d& start, const TPt3d& end);
 
 // Writes a control feature with the start code when made and one with the end code when it
-// ends, into a path or through a buffer's add.
+// ends, into a path or through a buffer's add. It ends when its scope is left (also by an
+// exception) or earlier by End; either way the end code is written once.
 class MarkMoves {
  public:
   MarkMoves(CPath& path, int32_t start_code, int32_t end_code);
   MarkMoves(PathBuffer& buffer, int32_t start_code, int32_t end_code);
   ~MarkMoves();
+  // Writes the end code now and disarms the guard; a second call, or leaving the scope
+  // afterwards, writes nothing.
+  void End();
   MarkMoves(const MarkMoves&) = delete;
   MarkMoves& operator=(const MarkMoves&) = delete;
 

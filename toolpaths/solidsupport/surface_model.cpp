@@ -66,8 +66,15 @@ TessellationSet::TessellationSet(int32_t n) : entries(n > 0 ? n : 0, nullptr, n 
   SurfaceRun().tessellation = this;
 }
 
+TessellationSet::TessellationSet(int32_t n, uint8_t ownsEntries, InPlaceRecord)
+    : owned(ownsEntries), entries(n > 0 ? n : 0, nullptr, n > 0 ? n : 16) {}
+
 TessellationSet::~TessellationSet() {
   if (SurfaceRun().tessellation == this) SurfaceRun().tessellation = nullptr;
+  Release();
+}
+
+void TessellationSet::Release() {
   if (owned) {
     for (int32_t i = 0; i < entries.count; ++i) {
       SBiTesselEntry*& t = entries.data[i];
@@ -78,6 +85,10 @@ TessellationSet::~TessellationSet() {
       t = nullptr;
     }
   }
+  delete[] entries.data;
+  entries.data = nullptr;
+  entries.count = 0;
+  entries.capacity = 0;
 }
 
 TessellationSet* CurrentTessellationSet() { return SurfaceRun().tessellation; }

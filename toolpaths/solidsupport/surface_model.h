@@ -51,11 +51,18 @@ struct BoundaryChain {
   BoundaryPoint* points = nullptr;
 };
 
+// Selects the constructors of a model or tessellation set made inside another run (the projection
+// of blend passes onto the part): built like the run's own, but never recorded as current, so the
+// run's current model and set stay what they were.
+struct InPlaceRecord {};
+inline constexpr InPlaceRecord kInPlaceRecord{};
+
 // The faces of one run. The constructor makes it the current model, the destructor clears the
-// pointer and frees the chains and the lists. Only one exists at a time.
+// pointer and frees the chains and the lists. Only one exists at a time, apart from in-place ones.
 class SurfaceModel {
  public:
   SurfaceModel();
+  explicit SurfaceModel(InPlaceRecord) {}
   ~SurfaceModel();
   SurfaceModel(const SurfaceModel&) = delete;
   SurfaceModel& operator=(const SurfaceModel&) = delete;
@@ -83,7 +90,12 @@ class TessellationSet {
  public:
   // n null entries (growth step n, or 16 when n is not positive); becomes the current set.
   explicit TessellationSet(int32_t n);
+  // The same with the owned flag given, not recorded as the current set.
+  TessellationSet(int32_t n, uint8_t ownsEntries, InPlaceRecord);
   ~TessellationSet();
+  // While owned, frees every entry's engine data and tessellation; then frees the array (count
+  // and capacity 0). The current-set pointer is left alone.
+  void Release();
   TessellationSet(const TessellationSet&) = delete;
   TessellationSet& operator=(const TessellationSet&) = delete;
 

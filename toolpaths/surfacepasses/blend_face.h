@@ -98,6 +98,29 @@ class CBlendFace {
   void SetUVBoxDirection();
   double ShortestEdgeChord() const;
 
+  // Pass operations (blend_pass_ops.cpp).
+  // The face's (u, v) of a 3-D point; a parameter outside the face's box is moved to the nearer
+  // of the first and last boundary crossings of its iso line.
+  void PointToParams(const CBiPoint& point, double* u, double* v) const;
+  // Appends count points of the iso line u = const (v = const) with the face's normal at each.
+  void MakeUIsoPass(int32_t count, const CBiPoint* points, double u, const double* vValues, bool reverse,
+                    BlendPass& pass) const;
+  void MakeVIsoPass(int32_t count, const CBiPoint* points, double v, const double* uValues, bool reverse,
+                    BlendPass& pass) const;
+  // The largest length of count iso curves u = const (v = const) spread over the box (umin, vmin,
+  // umax, vmax), the last one at the box's upper bound.
+  double TrimmedUMaxLength(const double box[4], int32_t count) const;
+  double TrimmedVMaxLength(const double box[4], int32_t count) const;
+  // The run's (u, v) become equally spaced over the face about step apart, its ends kept.
+  void ResampleUVRun(double step, std::vector<stUV>& run) const;
+  // Passes between two boundary runs (points carrying their (u, v) in x and y), trimmed at the
+  // entry and exit polylines, divided into count intervals, appended to out.
+  void MakeCoEdgePasses(int32_t count, bool reevaluate, const BlendPass& runA, const BlendPass& runB,
+                        const std::vector<stUV>& entry, const std::vector<stUV>& exit, BlendPassList& out) const;
+  // Appends the shorter way along the face's boundary from a to b; nothing for points of two
+  // faces.
+  void BoundaryLink(const stBlendPassPoint& a, const stBlendPassPoint& b, BlendPass& pass) const;
+
   CBiId GetFaceId() const { return faceId; }
   CBiId GetBodyId() const { return bodyId; }
   boost::shared_ptr<stFlowCoEdge> GetStartCoEdge() const { return startCoEdge; }

@@ -29,6 +29,23 @@ class CBlendFaceJob {
   bool CheckBlendFaces();
   bool AreNeighbours(CBiId a, CBiId b) const;
   CBiVector MeanNormalNear(CBiId body, CBiId face, int32_t trimId, uint8_t evalFlag, double u, double v) const;
+  // The stages that turn the faces' passes into one ordered pass list per chain, in the order
+  // the run calls them (blend_collect.cpp).
+  void CollectChainPasses();
+  // Part points from the surface points times the factor, into the operation frame of their face
+  // with the normals; a point of a face without a frame keeps its normal.
+  void RescalePasses(double factor);
+  void RescalePass(BlendPass& pass, double factor) const;
+  void CleanNormals();
+  void HandOverFlatPasses();
+  void OrderPasses();
+  void OrderFlowPasses(BlendPassList& passes, bool* reversedPoints, bool* reversedOrder) const;
+  void OrderCrossPasses(BlendPassList& passes) const;
+  // Gives the flat points of the pass (normal vertical) a vertical normal and a horizontal
+  // direction of their own, from the pass's ends (neighbour empty) or from the points of the
+  // adjacent pass (an all-flat pass).
+  void SetFlatPassDirections(const BlendPass& neighbour, BlendPass& pass) const;
+
   // The smallest open face id; only while there is one.
   CBiId FirstOpenFace() const { return *openFaces.begin(); }
 
