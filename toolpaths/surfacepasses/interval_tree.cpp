@@ -8,14 +8,24 @@ namespace {
 constexpr int32_t kNoMemory = -5262;
 constexpr int32_t kFirstCapacity = 100;
 constexpr double kTouch = 1e-10;
+IdListRealloc gIdListRealloc = nullptr;
+void* Grow(void* block, size_t bytes) {
+  return gIdListRealloc ? gIdListRealloc(block, bytes) : std::realloc(block, bytes);
+}
 }  // namespace
+
+IdListRealloc SetIdListRealloc(IdListRealloc grow) {
+  const IdListRealloc old = gIdListRealloc;
+  gIdListRealloc = grow;
+  return old;
+}
 
 int32_t IdListInit(IdList* list, int32_t capacity) {
   list->count = 0;
   list->capacity = 0;
   list->ids = nullptr;
   if (capacity <= 0) return 0;
-  list->ids = static_cast<int32_t*>(std::malloc(size_t(capacity) * sizeof(int32_t)));
+  list->ids = static_cast<int32_t*>(Grow(nullptr, size_t(capacity) * sizeof(int32_t)));
   if (!list->ids) return kNoMemory;
   list->capacity = capacity;
   return 0;
@@ -26,7 +36,7 @@ int32_t IdListPush(IdList* list, int32_t id) {
     // A list without storage (released, or never had any) starts again at 100 ids: doubling a
     // capacity of 0 would write past an empty array.
     const int32_t grown = list->capacity > 0 ? 2 * list->capacity : kFirstCapacity;
-    void* ids = std::realloc(list->ids, size_t(grown) * sizeof(int32_t));
+    void* ids = Grow(list->ids, size_t(grown) * sizeof(int32_t));
     if (!ids) return -1;
     list->ids = static_cast<int32_t*>(ids);
     list->capacity = grown;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "document/op_info.h"
+#include "document/op_services.h"
 #include "toolpaths/solidsupport/pass_links.h"
 #include "toolpaths/solidsupport/surface_links.h"
 #include "toolpaths/surfacepasses/cut_envelope.h"
@@ -114,7 +115,7 @@ class SurfaceRunTest : public StandInModule {
   }
   // The pass elements of the written path (link kind 1 lines) grouped into passes at the connect
   // markers; also whether the path starts with the approach.
-  std::vector<std::vector<CFeature>> Passes(bool* approachFirst) {
+  std::vector<std::vector<CFeature>> Passes(bool* approachFirst, int32_t type = kFeatLine) {
     std::vector<std::vector<CFeature>> out(1);
     bool inMoves = false;
     for (int32_t i = 0; i < target_.count(); ++i) {
@@ -128,7 +129,7 @@ class SurfaceRunTest : public StandInModule {
         continue;
       }
       if (i < 3 || inMoves) continue;  // the approach
-      if (f.type == kFeatLine && f.nibble(3) == 1) out.back().push_back(f);
+      if (f.type == type && f.nibble(3) == 1) out.back().push_back(f);
     }
     return out;
   }
@@ -185,6 +186,54 @@ TEST_F(SurfaceRunTest, ABallOverASphereRunsZigZagOnTheOffsetSphere) {
     markers += f.type == kFeatCTool && f.u.ctool.code == ConnectStartCT;
   }
   EXPECT_EQ(markers, 8);
+}
+
+// In curve mode each plane's pieces over the one face join into one run, written as one curve:
+// every point of it, raised by R, lies on the sphere of radius S + R within the tolerance.
+TEST_F(SurfaceRunTest, InCurveModeEachPassIsOneCurveOnTheOffsetSphere) {
+  OpServiceHooks tools;
+  tools.getMTlRad = [](int32_t tool) { return tool == 1 ? kR : 0.0; };
+  SetOpServiceHooks(tools);
+  StandInPlane p;
+  p.sphere = true;
+  p.radius = kS;
+  p.chords = 64;
+  control().planes.assign(10, p);
+  SurfaceModel m;
+  FaceEntry e;
+  e.face = 7, e.faceClass = 1, e.isSolidBody = 1;
+  e.minX = e.minY = -kS, e.maxX = e.maxY = kS;
+  m.partList.Append(e);
+  TessellationSet t(1);
+  t[0] = MakeTriangleChain();
+  VSJob j = Job(0, kR, kR);
+  VSPlaneList planes;
+  PlanCutPlanes(j, m, planes, t);
+  ASSERT_EQ(planes.size(), 9u);
+  ASSERT_EQ(RunCutPlanes(j, m, &set_, t, planes, 1, 0, nullptr, nullptr, nullptr), 0);
+  EXPECT_EQ(control().calls.front().request.curveFlag, 1);
+  WritePasses(&set_, target_, info_, 1, j.cornerRadius);
+  SetOpServiceHooks(OpServiceHooks{});
+  bool approach = false;
+  const std::vector<std::vector<CFeature>> passes = Passes(&approach, kFeatSpline);
+  EXPECT_TRUE(approach);
+  ASSERT_EQ(passes.size(), 9u);
+  for (size_t k = 0; k < passes.size(); ++k) {
+    ASSERT_EQ(passes[k].size(), 1u) << k;
+    const CFeature& f = passes[k][0];
+    EXPECT_EQ((f.end().x - f.start().x) > 0, k % 2 == 0) << k;
+    double worst = 0;
+    for (int i = 0; i <= 500; ++i) {
+      const TPt3d q = f.point_at(i / 500.0);
+      EXPECT_NEAR(q.y, planes[k], 1e-9);
+      worst = std::max(worst, std::fabs(std::sqrt(q.x * q.x + q.y * q.y + (q.z + kR) * (q.z + kR)) - (kS + kR)));
+    }
+    EXPECT_LE(worst, kTol) << k;
+    // The curve runs from rim to rim of the plane's circle.
+    const double rho = std::sqrt((kS + kR) * (kS + kR) - planes[k] * planes[k]);
+    EXPECT_NEAR(std::fabs(f.start().x), rho, 1e-9) << k;
+    EXPECT_NEAR(std::fabs(f.end().x), rho, 1e-9) << k;
+  }
 }
 
 TEST_F(SurfaceRunTest, ABullNoseOverAPlaneRunsAtThePlanesHeight) {
