@@ -97,6 +97,7 @@ class SurfaceRunTest : public StandInModule {
     FreeCutBuffers();
     SetSurfacePassOptions(SurfacePassOptions{});
     SetSurfaceMode(0);
+    SetOpServiceHooks(OpServiceHooks{});
     StandInModule::TearDown();
   }
   VSJob Job(int32_t shape, double radius, double corner) {
@@ -133,31 +134,44 @@ class SurfaceRunTest : public StandInModule {
     }
     return out;
   }
+  // The stand-in answers every plane as p, over one face with the box (min X, min Y, max X,
+  // max Y); the planes are planned and run, and the passes written with the corner radius as the
+  // Z shift. The run's status.
+  int16_t RunOneFace(const StandInPlane& p, const double* box, const VSJob& j, int32_t curveFlag, VSPlaneList& planes) {
+    control().planes.assign(10, p);
+    SurfaceModel m;
+    FaceEntry e;
+    e.face = 7, e.faceClass = 1, e.isSolidBody = 1;
+    e.minX = box[0], e.minY = box[1], e.maxX = box[2], e.maxY = box[3];
+    m.partList.Append(e);
+    TessellationSet t(1);
+    t[0] = MakeTriangleChain();
+    PlanCutPlanes(j, m, planes, t);
+    const int16_t rc = RunCutPlanes(j, m, &set_, t, planes, curveFlag, 0, nullptr, nullptr, nullptr);
+    if (rc == 0) WritePasses(&set_, target_, info_, 1, j.cornerRadius);
+    return rc;
+  }
+  // The sphere of radius S at the origin, in chords of the arc of radius S + R within the
+  // tolerance.
+  static StandInPlane SpherePlane() {
+    StandInPlane p;
+    p.sphere = true;
+    p.radius = kS;
+    p.chords = 64;
+    return p;
+  }
+  static constexpr double kSphereBox[4] = {-kS, -kS, kS, kS};
   trOpInfo info_;
   CPath target_;
   VSPathSet set_;
 };
 
 TEST_F(SurfaceRunTest, ABallOverASphereRunsZigZagOnTheOffsetSphere) {
-  StandInPlane p;
-  p.sphere = true;
-  p.radius = kS;
-  p.chords = 64;  // chords of the arc of radius S + R within the tolerance
-  control().planes.assign(10, p);
-  SurfaceModel m;
-  FaceEntry e;
-  e.face = 7, e.faceClass = 1, e.isSolidBody = 1;
-  e.minX = e.minY = -kS, e.maxX = e.maxY = kS;
-  m.partList.Append(e);
-  TessellationSet t(1);
-  t[0] = MakeTriangleChain();
-  VSJob j = Job(0, kR, kR);
+  const VSJob j = Job(0, kR, kR);
   VSPlaneList planes;
-  PlanCutPlanes(j, m, planes, t);
+  ASSERT_EQ(RunOneFace(SpherePlane(), kSphereBox, j, 0, planes), 0);
   ASSERT_EQ(planes.size(), 9u);
-  ASSERT_EQ(RunCutPlanes(j, m, &set_, t, planes, 0, 0, nullptr, nullptr, nullptr), 0);
   ASSERT_EQ(control().count("VS_get_cuts"), 1);
-  WritePasses(&set_, target_, info_, 1, j.cornerRadius);
   bool approach = false;
   const std::vector<std::vector<CFeature>> passes = Passes(&approach);
   EXPECT_TRUE(approach);
@@ -194,26 +208,11 @@ TEST_F(SurfaceRunTest, InCurveModeEachPassIsOneCurveOnTheOffsetSphere) {
   OpServiceHooks tools;
   tools.getMTlRad = [](int32_t tool) { return tool == 1 ? kR : 0.0; };
   SetOpServiceHooks(tools);
-  StandInPlane p;
-  p.sphere = true;
-  p.radius = kS;
-  p.chords = 64;
-  control().planes.assign(10, p);
-  SurfaceModel m;
-  FaceEntry e;
-  e.face = 7, e.faceClass = 1, e.isSolidBody = 1;
-  e.minX = e.minY = -kS, e.maxX = e.maxY = kS;
-  m.partList.Append(e);
-  TessellationSet t(1);
-  t[0] = MakeTriangleChain();
-  VSJob j = Job(0, kR, kR);
+  const VSJob j = Job(0, kR, kR);
   VSPlaneList planes;
-  PlanCutPlanes(j, m, planes, t);
+  ASSERT_EQ(RunOneFace(SpherePlane(), kSphereBox, j, 1, planes), 0);
   ASSERT_EQ(planes.size(), 9u);
-  ASSERT_EQ(RunCutPlanes(j, m, &set_, t, planes, 1, 0, nullptr, nullptr, nullptr), 0);
   EXPECT_EQ(control().calls.front().request.curveFlag, 1);
-  WritePasses(&set_, target_, info_, 1, j.cornerRadius);
-  SetOpServiceHooks(OpServiceHooks{});
   bool approach = false;
   const std::vector<std::vector<CFeature>> passes = Passes(&approach, kFeatSpline);
   EXPECT_TRUE(approach);
@@ -242,21 +241,11 @@ TEST_F(SurfaceRunTest, ABullNoseOverAPlaneRunsAtThePlanesHeight) {
   p.height = 3;
   p.rect[0] = -1, p.rect[1] = -1, p.rect[2] = 2, p.rect[3] = 1;
   p.chords = 5;
-  control().planes.assign(10, p);
-  SurfaceModel m;
-  FaceEntry e;
-  e.face = 7, e.faceClass = 1, e.isSolidBody = 1;
-  e.minX = -1, e.minY = -1, e.maxX = 2, e.maxY = 1;
-  m.partList.Append(e);
-  TessellationSet t(1);
-  t[0] = MakeTriangleChain();
-  VSJob j = Job(1, 1, 0.25);
+  const double box[4] = {-1, -1, 2, 1};
   VSPlaneList planes;
-  PlanCutPlanes(j, m, planes, t);
+  ASSERT_EQ(RunOneFace(p, box, Job(1, 1, 0.25), 0, planes), 0);
   ASSERT_EQ(planes.size(), 5u);
-  ASSERT_EQ(RunCutPlanes(j, m, &set_, t, planes, 0, 0, nullptr, nullptr, nullptr), 0);
   EXPECT_EQ(control().count("VS_get_cuts_bull"), 1);
-  WritePasses(&set_, target_, info_, 1, j.cornerRadius);
   bool approach = false;
   const std::vector<std::vector<CFeature>> passes = Passes(&approach);
   EXPECT_TRUE(approach);
