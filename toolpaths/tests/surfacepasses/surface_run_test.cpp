@@ -6,14 +6,9 @@
 #include <cstdlib>
 #include <vector>
 
-#include "document/op_info.h"
 #include "document/op_services.h"
-#include "toolpaths/solidsupport/pass_links.h"
-#include "toolpaths/solidsupport/surface_links.h"
-#include "toolpaths/surfacepasses/cut_envelope.h"
-#include "toolpaths/surfacepasses/cut_planes.h"
-#include "toolpaths/surfacepasses/surface_passes.h"
 #include "toolpaths/tests/surfacepasses/standin_fixture.h"
+#include "toolpaths/tests/surfacepasses/surface_run_fixture.h"
 
 namespace {
 
@@ -71,69 +66,18 @@ void FreeSphereChain(SBiTesselEntry* head) {
   BiFreeTessel(head);
 }
 
-class SurfaceRunTest : public StandInModule {
+class SurfaceRunTest : public StandInModule, protected SurfaceRunParts {
  protected:
   void SetUp() override {
     Load(KV_TOOLPATH_CORE_DIR);
-    ASSERT_EQ(InitCutBuffers(), 0);
-    SetGapTolerance(kTol);
-    SetPathTolerance(kTol);
-    SetSurfaceLinkHeight(10);
-    SetSurfaceStartHeight(20);
-    SetEntryMovesOn(false);
-    SurfacePassOptions o;
-    o.alternate = true;
-    SetSurfacePassOptions(o);
-    SetSurfaceMode(3);
-    info_ = trOpInfo{};
-    info_.setMachineType(0);
-    info_.setKind(4);
-    ASSERT_TRUE(target_.open(2, -1));
-    InitVSPathSet(&set_, 1, kTol, 0);
+    StartRun(kTol);
   }
   void TearDown() override {
-    FreeVSPathSet(&set_);
-    target_.close();
-    FreeCutBuffers();
-    SetSurfacePassOptions(SurfacePassOptions{});
-    SetSurfaceMode(0);
+    FinishRun();
     SetOpServiceHooks(OpServiceHooks{});
     StandInModule::TearDown();
   }
-  VSJob Job(int32_t shape, double radius, double corner) {
-    VSJob j;
-    InitVSJob(j);
-    j.toolShape = shape;
-    j.toolRadius = radius;
-    j.cornerRadius = corner;
-    j.passSpacing = 0.5;
-    j.cutAngle = 0;
-    j.driveTolerance = j.stockTolerance = j.fixtureTolerance = j.checkTolerance = kTol;
-    j.floorLevel = -100;
-    j.limitToBox = 0;
-    j.mode = 3;
-    return j;
-  }
-  // The pass elements of the written path (link kind 1 lines) grouped into passes at the connect
-  // markers; also whether the path starts with the approach.
-  std::vector<std::vector<CFeature>> Passes(bool* approachFirst, int32_t type = kFeatLine) {
-    std::vector<std::vector<CFeature>> out(1);
-    bool inMoves = false;
-    for (int32_t i = 0; i < target_.count(); ++i) {
-      CFeature f;
-      target_.get(i, f);
-      if (i == 0) *approachFirst = f.type == kFeatCTool && f.u.ctool.code == StartEntryCT;
-      if (f.type == kFeatCTool) {
-        if (f.u.ctool.code == ConnectStartCT) out.emplace_back();
-        inMoves = f.u.ctool.code == StartEntryCT || f.u.ctool.code == RetractStartCT;
-        if (f.u.ctool.code == EndEntryCT) inMoves = false;
-        continue;
-      }
-      if (i < 3 || inMoves) continue;  // the approach
-      if (f.type == type && f.nibble(3) == 1) out.back().push_back(f);
-    }
-    return out;
-  }
+  static VSJob Job(int32_t shape, double radius, double corner) { return RunJob(shape, radius, corner, 0.5, kTol); }
   // The stand-in answers every plane as p, over one face with the box (min X, min Y, max X,
   // max Y); the planes are planned and run, and the passes written with the corner radius as the
   // Z shift. The run's status.
@@ -161,9 +105,6 @@ class SurfaceRunTest : public StandInModule {
     return p;
   }
   static constexpr double kSphereBox[4] = {-kS, -kS, kS, kS};
-  trOpInfo info_;
-  CPath target_;
-  VSPathSet set_;
 };
 
 TEST_F(SurfaceRunTest, ABallOverASphereRunsZigZagOnTheOffsetSphere) {
