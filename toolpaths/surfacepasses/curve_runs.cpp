@@ -3,6 +3,7 @@
 // into one element.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "document/op_services.h"
@@ -33,34 +34,38 @@ bool HasBezier(const CFeature& f) { return f.type == kFeatCubic || f.type == kFe
 
 TPt3d Chord(const CFeature& f) { return f.end() - f.start(); }
 
+// The control vectors of a CUBIC, read and written by bytes: the element record is packed.
+TPt3d D1(const CFeature& f) {
+  float v[3];
+  std::memcpy(v, f.u.std_feat.feat_type.acubic.d1, sizeof v);
+  return {v[0], v[1], v[2]};
+}
+TPt3d D2(const CFeature& f) {
+  float v[3];
+  std::memcpy(v, f.u.std_feat.feat_type.acubic.d2, sizeof v);
+  return {v[0], v[1], v[2]};
+}
+void SetCubicVectors(CFeature& f, const TPt3d& d1, const TPt3d& d2) {
+  const float a[3] = {float(d1.x), float(d1.y), float(d1.z)}, b[3] = {float(d2.x), float(d2.y), float(d2.z)};
+  std::memcpy(f.u.std_feat.feat_type.acubic.d1, a, sizeof a);
+  std::memcpy(f.u.std_feat.feat_type.acubic.d2, b, sizeof b);
+}
+
 // Unit directions at the ends, the chord's where a control vector vanishes.
 TPt3d StartDir(const CFeature& f) {
   const TPt3d c = Unit(Chord(f), TPt3d{1, 0, 0});
-  if (f.type == kFeatCubic) {
-    const float* d = f.u.std_feat.feat_type.acubic.d1;
-    return Unit(TPt3d{d[0], d[1], d[2]}, c);
-  }
+  if (f.type == kFeatCubic) return Unit(D1(f), c);
   if (f.type == kFeatLine) return c;
   TPt3d t;
   return f.tangent_at(0, t) ? Unit(t, c) : c;
 }
 TPt3d EndDir(const CFeature& f) {
   const TPt3d c = Unit(Chord(f), TPt3d{1, 0, 0});
-  if (f.type == kFeatCubic) {
-    const float* d = f.u.std_feat.feat_type.acubic.d2;
-    return Unit(TPt3d{-d[0], -d[1], -d[2]}, c);
-  }
+  if (f.type == kFeatCubic) return Unit(-D2(f), c);
   if (f.type == kFeatLine) return c;
   TPt3d t;
   return f.tangent_at(1, t) ? Unit(t, c) : c;
 }
-
-void SetCubicVectors(CFeature& f, const TPt3d& d1, const TPt3d& d2) {
-  FeatCubic& cu = f.u.std_feat.feat_type.acubic;
-  cu.d1[0] = float(d1.x), cu.d1[1] = float(d1.y), cu.d1[2] = float(d1.z);
-  cu.d2[0] = float(d2.x), cu.d2[1] = float(d2.y), cu.d2[2] = float(d2.z);
-}
-TPt3d Vec(const float* v) { return {v[0], v[1], v[2]}; }
 
 // The curve's own parameter at the walk's point of chord parameter t: the point with the chord
 // point's u, or its height on a chord steeper than 45 degrees, as the walk measures parameters.
@@ -220,11 +225,10 @@ void AppendCurvePiece(VSCutRun& run, VSPlanePath* plane, CFeature& f, double t0,
         } else if (breaks && li == runPath.count() - 1 && prev.type == kFeatCubic && f.type == kFeatCubic) {
           // The two runs meet with one tangent.
           const TPt3d mean = Unit(D + StartDir(f), D);
-          const double le = Vec(prev.u.std_feat.feat_type.acubic.d2).length();
-          const double ls = Vec(f.u.std_feat.feat_type.acubic.d1).length();
-          SetCubicVectors(prev, Vec(prev.u.std_feat.feat_type.acubic.d1), mean * -le);
+          const double le = D2(prev).length(), ls = D1(f).length();
+          SetCubicVectors(prev, D1(prev), mean * -le);
           runPath.put(li, prev);
-          SetCubicVectors(f, mean * ls, Vec(f.u.std_feat.feat_type.acubic.d2));
+          SetCubicVectors(f, mean * ls, D2(f));
         }
       } else {
         const TPt3d P = w.prevEnd, dq = StartDir(f);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "platform/vecmat.h"
@@ -468,10 +469,14 @@ void DrawPlaneElement(const CFeature& f, const double* P, const double* d, doubl
   };
   const TPt3d s = map(f.start()), e = map(f.end());
   if (g.type == kFeatCubic) {
+    // By bytes: the vectors of the packed record need not be aligned.
     FeatCubic& cu = g.u.std_feat.feat_type.acubic;
-    for (float* v : {cu.d1, cu.d2}) {
+    for (float* at : {cu.d1, cu.d2}) {
+      float v[3];
+      std::memcpy(v, at, sizeof v);
       const double du = v[0], dz = v[1];
       v[0] = float(du * d[0]), v[1] = float(du * d[1]), v[2] = float(dz);
+      std::memcpy(at, v, sizeof v);
     }
   }
   g.set_start(s);

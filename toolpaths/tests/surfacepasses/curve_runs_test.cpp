@@ -101,10 +101,8 @@ void ExpectOuts(const std::vector<CFeature>& got, const std::vector<Out>& want, 
   }
 }
 
-Piece P(VSCut c, double t0 = 0, double t1 = 1) {
-  for (float* n : {c.n0, c.n1}) n[1] = 1;  // flat normals: control vectors along the chord
-  return {c, t0, t1};
-}
+// Without normals the control vectors lie along the chord: a straight piece.
+Piece P(VSCut c, double t0 = 0, double t1 = 1) { return {c, t0, t1}; }
 
 constexpr int32_t L = kFeatLine, S = kFeatSpline;
 

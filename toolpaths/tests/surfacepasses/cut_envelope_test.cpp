@@ -343,6 +343,25 @@ TEST_F(Envelope, RandomChordsMatchTheBruteForceEnvelopeInBothForms) {
   }
 }
 
+// A tree whose range covers only the middle of the chords (as the faces' range leaves out where
+// a ball's centre runs beyond them) gives the same envelope.
+TEST_F(Envelope, AnIndexedTraceOverANarrowTreeFindsTheCutsBeyondItsRange) {
+  const std::vector<VSCut> cuts = RandomChords(5, 200, 100);
+  const std::vector<El> sorted = Trace(cuts);
+  IntervalNode* tree = nullptr;
+  ASSERT_EQ(NewIntervalNode(&tree, 0, 0), 0);
+  ASSERT_EQ(SubdivideIntervalNode(tree, 8), 0);
+  ResetIntervalTree(tree, 30, 70);
+  VSCutList l = Fill(cuts, tree);
+  VSCutRun run;
+  ASSERT_EQ(TraceCutEnvelopeIndexed(run, &set_, &l, tree, nullptr), 0);
+  CloseCutList(&l);
+  FreeIntervalTree(tree);
+  const std::vector<El> indexed = Plane(set_.count - 1);
+  CheckAgainstBruteForce(cuts, indexed);
+  ExpectEls(indexed, sorted);
+}
+
 struct Drawn {
   TPt3d s, e;
   int colour;

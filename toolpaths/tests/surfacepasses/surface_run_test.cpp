@@ -123,6 +123,11 @@ TEST_F(SurfaceRunTest, ABallOverASphereRunsZigZagOnTheOffsetSphere) {
     const double dir = passes[k].back().end().x - passes[k].front().start().x;
     // Alternating: the first pass is reversed to run along +X, the next along -X, ...
     EXPECT_EQ(dir > 0, k % 2 == 0) << k;
+    // One face, one run: every chord of the plane's arc is walked, each from the last one's end.
+    for (size_t i = 1; i < passes[k].size(); ++i) {
+      const TPt3d a = passes[k][i - 1].end(), b = passes[k][i].start();
+      EXPECT_NEAR(std::hypot(b.x - a.x, b.z - a.z), 0, 1e-9) << k << " " << i;
+    }
     for (const CFeature& f : passes[k])
       for (const TPt3d& q : {f.start(), f.end()}) {
         EXPECT_NEAR(q.y, planes[k], 1e-9);
