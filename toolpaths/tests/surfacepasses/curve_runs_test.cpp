@@ -8,6 +8,7 @@
 #include "document/op_services.h"
 #include "geometry/plane_geom.h"
 #include "services/surface_warning.h"
+#include "toolpaths/links/path_draw.h"
 #include "toolpaths/solidsupport/pass_links.h"
 #include "toolpaths/surfacepasses/cut_envelope.h"
 #include "toolpaths/surfacepasses/surface_job.h"
@@ -16,6 +17,7 @@
 namespace {
 
 constexpr double kTol = 0.01;
+constexpr double kOrigin[3] = {0, 0, 0}, kAlongX[3] = {1, 0, 0};
 
 struct Piece {
   VSCut cut;
@@ -66,14 +68,15 @@ class CurveRuns : public ::testing::Test {
     return out;
   }
   // A traced curve-mode plane of the cuts (intake included).
-  std::vector<CFeature> Trace(const std::vector<VSCut>& cuts) {
+  std::vector<CFeature> Trace(const std::vector<VSCut>& cuts, const double* p = kOrigin, const double* d = kAlongX,
+                              double cornerRadius = 0) {
     VSCutList l;
-    const double p[3] = {0, 0, 0}, d[3] = {1, 0, 0};
     OpenCutList(&l, p, d, 1, 0);
     VSToleranceSet tol;
     for (double& t : tol.tol) t = kTol;
     EXPECT_EQ(AddCuts(&l, int32_t(cuts.size()), cuts.data(), -1e6, nullptr, tol), 0);
     VSCutRun run;
+    run.cornerRadius = cornerRadius;
     EXPECT_EQ(TraceCutEnvelope(run, &set_, &l, nullptr), 0);
     CloseCutList(&l);
     const VSPlanePath* pass = set_.passes[set_.count - 1];
@@ -250,6 +253,35 @@ TEST_F(CurveRuns, AnArcOfOneFaceIsOneSplineWithinTheToleranceOfTheArc) {
   EXPECT_NEAR(t0.y, -std::cos(from), 1e-4);
   EXPECT_NEAR(t1.x, std::sin(to), 1e-4);
   EXPECT_NEAR(t1.y, -std::cos(to), 1e-4);
+}
+
+std::vector<CFeature>* gDrawn = nullptr;
+
+// Drawing while computing draws each fitted run once, in part coordinates: u along the plane's
+// line from its point, the height lowered by the corner radius; the whole curve, not its ends
+// alone.
+TEST_F(CurveRuns, DrawingShowsEachFittedRunInPartCoordinates) {
+  std::vector<CFeature> drawn;
+  gDrawn = &drawn;
+  PathDrawHooks hooks;
+  hooks.drawPathFeature = [](const CFeature& f, int, int) { gDrawn->push_back(f); };
+  SetPathDrawHooks(hooks);
+  SetShowPasses(1);
+  const Circle c{0, 0, 2.5};
+  const double p[3] = {1, 2, 0}, d[3] = {0, 1, 0};
+  const std::vector<CFeature> out = Trace(ArcCuts(c, M_PI * 160 / 180, M_PI * 20 / 180, 48, 1), p, d, 0.5);
+  SetShowPasses(0);
+  SetPathDrawHooks(PathDrawHooks{});
+  gDrawn = nullptr;
+  ASSERT_EQ(out.size(), 1u);
+  ASSERT_EQ(drawn.size(), 1u);
+  EXPECT_EQ(int32_t(drawn[0].type), S);
+  for (double t : {0.0, 0.3, 0.5, 1.0}) {
+    const TPt3d q = out[0].point_at(t), g = drawn[0].point_at(t);
+    EXPECT_NEAR(g.x, 1, 1e-9) << t;
+    EXPECT_NEAR(g.y, 2 + q.x, 1e-9) << t;
+    EXPECT_NEAR(g.z, q.y - 0.5, 1e-9) << t;
+  }
 }
 
 // A flat block above the arc's top: the walk leaves the arc, runs over the block and drops back
