@@ -322,16 +322,23 @@ std::vector<VSCut> RandomChords(uint32_t seed, int n, double range) {
   return cuts;
 }
 
+// The indexed form over a tree of the chords' range, and over a tree whose range covers only the
+// middle of the chords (as the faces' range leaves out where a ball's centre runs beyond them).
 TEST_F(Envelope, RandomChordsMatchTheBruteForceEnvelopeInBothForms) {
-  for (uint32_t seed : {1u, 7u, 42u}) {
-    SCOPED_TRACE(seed);
-    const std::vector<VSCut> cuts = RandomChords(seed, 300, 100);
-    ExpectEls({}, {});
+  struct Case {
+    uint32_t seed;
+    int n;
+    double treeLo, treeHi;
+  };
+  for (const Case& c : {Case{1, 300, 0, 120}, Case{7, 300, 0, 120}, Case{42, 300, 0, 120}, Case{5, 200, 30, 70}}) {
+    SCOPED_TRACE(c.seed);
+    const std::vector<VSCut> cuts = RandomChords(c.seed, c.n, 100);
     const std::vector<El> sorted = Trace(cuts);
     CheckAgainstBruteForce(cuts, sorted);
     IntervalNode* tree = nullptr;
-    ASSERT_EQ(NewIntervalNode(&tree, 0, 120), 0);
+    ASSERT_EQ(NewIntervalNode(&tree, 0, 0), 0);
     ASSERT_EQ(SubdivideIntervalNode(tree, 8), 0);
+    ResetIntervalTree(tree, c.treeLo, c.treeHi);
     VSCutList l = Fill(cuts, tree);
     VSCutRun run;
     ASSERT_EQ(TraceCutEnvelopeIndexed(run, &set_, &l, tree, nullptr), 0);
@@ -341,25 +348,6 @@ TEST_F(Envelope, RandomChordsMatchTheBruteForceEnvelopeInBothForms) {
     CheckAgainstBruteForce(cuts, indexed);
     ExpectEls(indexed, sorted);
   }
-}
-
-// A tree whose range covers only the middle of the chords (as the faces' range leaves out where
-// a ball's centre runs beyond them) gives the same envelope.
-TEST_F(Envelope, AnIndexedTraceOverANarrowTreeFindsTheCutsBeyondItsRange) {
-  const std::vector<VSCut> cuts = RandomChords(5, 200, 100);
-  const std::vector<El> sorted = Trace(cuts);
-  IntervalNode* tree = nullptr;
-  ASSERT_EQ(NewIntervalNode(&tree, 0, 0), 0);
-  ASSERT_EQ(SubdivideIntervalNode(tree, 8), 0);
-  ResetIntervalTree(tree, 30, 70);
-  VSCutList l = Fill(cuts, tree);
-  VSCutRun run;
-  ASSERT_EQ(TraceCutEnvelopeIndexed(run, &set_, &l, tree, nullptr), 0);
-  CloseCutList(&l);
-  FreeIntervalTree(tree);
-  const std::vector<El> indexed = Plane(set_.count - 1);
-  CheckAgainstBruteForce(cuts, indexed);
-  ExpectEls(indexed, sorted);
 }
 
 struct Drawn {
