@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
+#include "platform/vecmat.h"
 #include "services/surface_warning.h"
 #include "toolpaths/links/path_draw.h"
 #include "toolpaths/solidsupport/pass_links.h"
@@ -27,16 +29,6 @@ Pt At(const VSCutItem& it, double t) {
 }
 double Cross(double au, double az, double bu, double bz) { return au * bz - az * bu; }
 double Slope(const Pt& a, const Pt& b) { return CutSlope(a.u, a.z, b.u, b.z); }
-
-CFeature MakeLine(const TPt3d& a, const TPt3d& b, int32_t face, uint32_t attr) {
-  CFeature f;
-  f.set_type(kFeatLine);
-  f.set_start(a);
-  f.set_end(b);
-  f.ref()->slot = face;
-  f.u.std_feat.attr = int32_t(attr);
-  return f;
-}
 
 std::vector<CFeature> ReadAll(CPath& path) {
   std::vector<CFeature> out(size_t(std::max(path.count(), 0)));
@@ -85,6 +77,12 @@ class Walker {
     if (!list_->curveFlag && PostFiltersApply()) {
       BridgeShallowDips(plane_, tmp_);
       status = MergeShortSegments(plane_, tmp_);
+    }
+    FlushPlaneRun(run_, plane_, tmp_);
+    if (plane_->run) {
+      plane_->run->close();
+      delete plane_->run;
+      plane_->run = nullptr;
     }
     plane_->first = set_->path.count();
     tmp_.copy_to(set_->path);
@@ -160,41 +158,9 @@ class Walker {
   }
 
   void AppendPiece(int32_t i, double t0, double t1) {
-    if (t1 - t0 < kTiny) return;
     CFeature f;
     CutPieceFeature(list_->curveFlag, list_->axisFlag, Item(i), f);
-    if (t0 > kTiny) {
-      const TPt3d p = f.point_at(t0);
-      f.trim_at(t0, &p, false);
-      t1 = t0 == 1 ? 0 : (t1 - t0) / (1 - t0);
-    }
-    if (t1 < 1 - kTiny) {
-      const TPt3d p = f.point_at(t1);
-      f.trim_at(t1, &p, true);
-    }
-    const TPt3d s = f.start();
-    if (tmp_.count() > 0 && std::fabs(s.x - run_.walk.prevEnd.x) <= LinkTolerance() &&
-        std::fabs(s.y - run_.walk.prevEnd.y) > kTiny) {
-      CFeature last;
-      tmp_.get(tmp_.count() - 1, last);
-      const CFeature link = MakeLine(run_.walk.prevEnd, s, -2, LinkKind(last, f));
-      tmp_.append(link);
-      Draw(link);
-    }
-    const uint32_t attr = FeatureAttr(f);
-    run_.walk.prevEnd = f.end();
-    run_.walk.face = FeatureFace(f);
-    run_.walk.lowByte = attr & 0xFF;
-    run_.walk.kind = PieceKindBits(attr);
-    run_.walk.continuation = (attr & 0x800) != 0;
-    run_.walk.endedEarly = t1 < 1 - kTiny;
-    tmp_.append(f);
-    Draw(f);
-  }
-
-  void Draw(const CFeature& f) {
-    if (ShowPasses())
-      DrawPlaneElement(f, plane_->planePoint, plane_->lineDirection, run_.cornerRadius, PieceColour(FeatureAttr(f)));
+    AppendCutPiece(run_, plane_, f, t0, t1, tmp_);
   }
 
   // The candidates ahead of c, from the scan or from the tree.
@@ -384,14 +350,14 @@ uint32_t LinkKind(const CFeature& p, const CFeature& q) {
 }
 
 bool AddLinkLine(CPath& path, const CFeature& f, VSPlanePath* plane) {
-  (void)plane;
   TPt3d last;
   if (!path.last_point(&last, nullptr)) return false;
   const TPt3d s = f.start();
-  if (std::fabs(s.x - last.x) > LinkTolerance() || std::fabs(s.y - last.y) <= kTiny) return false;
+  const double linkTolerance = plane ? plane->tolerance / 100 : LinkTolerance();
+  if (std::fabs(s.x - last.x) > linkTolerance || std::fabs(s.y - last.y) <= kTiny) return false;
   CFeature prev;
   path.get(path.count() - 1, prev);
-  path.append(MakeLine(last, s, -2, LinkKind(prev, f)));
+  path.append(MakeLinkLine(last, s, -2, LinkKind(prev, f)));
   return true;
 }
 
@@ -417,7 +383,7 @@ void BridgeShallowDips(VSPlanePath* plane, CPath& path) {
       if (std::fabs(e.x - from.x) < LinkTolerance()) {
         // The line takes the piece the dip interrupts.
         const CFeature& host = open > 0 ? out[size_t(open) - 1] : out[size_t(open) + 1];
-        const CFeature bridge = MakeLine(from, e, FeatureFace(host), FeatureAttr(host));
+        const CFeature bridge = MakeLinkLine(from, e, FeatureFace(host), FeatureAttr(host));
         out.resize(size_t(open));
         out.push_back(bridge);
         changed = true;
@@ -461,7 +427,7 @@ int16_t MergeShortSegments(VSPlanePath* plane, CPath& path) {
       pts.push_back(rs);
       merge = near(pts, qs, re, threshold);
       if (merge) {
-        q = MakeLine(qs, re, ql >= rl ? FeatureFace(q) : FeatureFace(r), qa);
+        q = MakeLinkLine(qs, re, ql >= rl ? FeatureFace(q) : FeatureFace(r), qa);
         starts = std::move(pts);
         changed = true;
         continue;
@@ -483,15 +449,34 @@ int PieceColour(uint32_t attr) {
 
 void DrawPlaneElement(const CFeature& f, const double* P, const double* d, double cornerRadius, int colour) {
   CFeature g(f);
+  if (g.type != kFeatLine && g.type != kFeatCubic) {
+    // (u, height, 0) -> (u, 0, height), turned about Z onto the line and moved to its point.
+    trMatrix toXZ, turn, move, m;
+    RotationMatrix(toXZ, TPt3d{1, 0, 0}, 1, 0);
+    RotationMatrix(turn, d[1], d[0]);
+    TranslationMatrix(move, TPt3d{P[0], P[1], P[2] - cornerRadius});
+    GetIdentityMatrix(m);
+    ConcatMatrices(m, move);
+    ConcatMatrices(m, turn);
+    ConcatMatrices(m, toXZ);
+    ClassifyMatrix(m);
+    g.transform(m);
+    DrawPathFeature(g, 0, colour);
+    return;
+  }
   auto map = [&](const TPt3d& p) {
     return TPt3d{P[0] + p.x * d[0], P[1] + p.x * d[1], P[2] + p.y - cornerRadius};
   };
   const TPt3d s = map(f.start()), e = map(f.end());
   if (g.type == kFeatCubic) {
+    // By bytes: the vectors of the packed record need not be aligned.
     FeatCubic& cu = g.u.std_feat.feat_type.acubic;
-    for (float* v : {cu.d1, cu.d2}) {
+    for (float* at : {cu.d1, cu.d2}) {
+      float v[3];
+      std::memcpy(v, at, sizeof v);
       const double du = v[0], dz = v[1];
       v[0] = float(du * d[0]), v[1] = float(du * d[1]), v[2] = float(dz);
+      std::memcpy(at, v, sizeof v);
     }
   }
   g.set_start(s);

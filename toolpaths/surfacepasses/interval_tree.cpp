@@ -8,14 +8,24 @@ namespace {
 constexpr int32_t kNoMemory = -5262;
 constexpr int32_t kFirstCapacity = 100;
 constexpr double kTouch = 1e-10;
+IdListRealloc gIdListRealloc = nullptr;
+void* Grow(void* block, size_t bytes) {
+  return gIdListRealloc ? gIdListRealloc(block, bytes) : std::realloc(block, bytes);
+}
 }  // namespace
+
+IdListRealloc SetIdListRealloc(IdListRealloc grow) {
+  const IdListRealloc old = gIdListRealloc;
+  gIdListRealloc = grow;
+  return old;
+}
 
 int32_t IdListInit(IdList* list, int32_t capacity) {
   list->count = 0;
   list->capacity = 0;
   list->ids = nullptr;
   if (capacity <= 0) return 0;
-  list->ids = static_cast<int32_t*>(std::malloc(size_t(capacity) * sizeof(int32_t)));
+  list->ids = static_cast<int32_t*>(Grow(nullptr, size_t(capacity) * sizeof(int32_t)));
   if (!list->ids) return kNoMemory;
   list->capacity = capacity;
   return 0;
@@ -26,7 +36,7 @@ int32_t IdListPush(IdList* list, int32_t id) {
     // A list without storage (released, or never had any) starts again at 100 ids: doubling a
     // capacity of 0 would write past an empty array.
     const int32_t grown = list->capacity > 0 ? 2 * list->capacity : kFirstCapacity;
-    void* ids = std::realloc(list->ids, size_t(grown) * sizeof(int32_t));
+    void* ids = Grow(list->ids, size_t(grown) * sizeof(int32_t));
     if (!ids) return -1;
     list->ids = static_cast<int32_t*>(ids);
     list->capacity = grown;
@@ -94,16 +104,27 @@ int32_t InsertInterval(IntervalNode* node, int32_t id, double lower, double uppe
 
 namespace {
 
-int32_t Query(const IntervalNode* node, const double* range, const VSCutList& cuts, IdList* out, bool* failed) {
+// The top node also holds the ids whose intervals leave its range: its own ids are tested
+// whatever the range, or a query beyond the plane's range would never find the cuts that reach
+// past it (a ball's centre runs up to its radius beyond the faces), and the walk would skip them.
+int32_t Query(const IntervalNode* node, const double* range, const VSCutList& cuts, IdList* out, bool* failed,
+              bool top) {
   if (!node) return 0;
+  bool children = true;
   if (range) {
     const double lo = range[0], hi = range[1];
-    if (node->lower > hi || lo > node->upper) return 0;
-    // A range reaching beyond the node on both sides takes the whole subtree untested.
-    if (node->lower > lo && hi > node->upper) range = nullptr;
+    if (node->lower > hi || lo > node->upper) {
+      if (!top) return 0;
+      children = false;
+    } else if (node->lower > lo && hi > node->upper) {
+      // A range reaching beyond the node on both sides takes the whole subtree untested.
+      range = nullptr;
+    }
   }
-  Query(node->low, range, cuts, out, failed);
-  Query(node->high, range, cuts, out, failed);
+  if (children) {
+    Query(node->low, range, cuts, out, failed, false);
+    Query(node->high, range, cuts, out, failed, false);
+  }
   for (int32_t k = 0; k < node->ids.count; ++k) {
     const int32_t id = node->ids.ids[k];
     if (range) {
@@ -115,11 +136,15 @@ int32_t Query(const IntervalNode* node, const double* range, const VSCutList& cu
   return out->count;
 }
 
+// As in Query, the top node's own ids are looked at also beyond its range.
 bool Find(const IntervalNode* node, double x, IntervalKeyProc key, const void* context, double* bestKey,
-          int32_t* bestId) {
-  if (!node || x > node->upper) return false;
-  bool found = Find(node->low, x, key, context, bestKey, bestId);
-  if (!found) found = Find(node->high, x, key, context, bestKey, bestId);
+          int32_t* bestId, bool top) {
+  if (!node || (x > node->upper && !top)) return false;
+  bool found = false;
+  if (x <= node->upper) {
+    found = Find(node->low, x, key, context, bestKey, bestId, false);
+    if (!found) found = Find(node->high, x, key, context, bestKey, bestId, false);
+  }
   for (int32_t k = 0; k < node->ids.count; ++k) {
     const int32_t id = node->ids.ids[k];
     const double v = key(id, context);
@@ -136,7 +161,7 @@ bool Find(const IntervalNode* node, double x, IntervalKeyProc key, const void* c
 
 int32_t QueryIntervals(const IntervalNode* node, const double* range, const VSCutList& cuts, IdList* out) {
   bool failed = false;
-  const int32_t n = Query(node, range, cuts, out, &failed);
+  const int32_t n = Query(node, range, cuts, out, &failed, true);
   return failed ? kNoMemory : n;
 }
 
@@ -144,7 +169,7 @@ int32_t FindNextAbove(const IntervalNode* node, double x, IntervalKeyProc key, c
                       double* outKey, int32_t* outId) {
   double bestKey = 0;
   int32_t bestId = -1;
-  if (!Find(node, x, key, context, &bestKey, &bestId)) return 0;
+  if (!Find(node, x, key, context, &bestKey, &bestId, true)) return 0;
   *outKey = bestKey;
   *outId = bestId;
   return 1;

@@ -7,6 +7,7 @@
 // A failed allocation is never left behind silently: a node whose id list cannot be had has no
 // storage, and IdListPush grows a list without storage to 100 ids first; when even that fails
 // the push answers -1 and the cut processing ends its run with -5262.
+#include <cstddef>
 #include <cstdint>
 
 struct VSCutList;
@@ -30,6 +31,10 @@ int32_t IdListInit(IdList* list, int32_t capacity);
 // 0, or -1 when the list cannot grow (it keeps its ids; the id is not stored).
 int32_t IdListPush(IdList* list, int32_t id);
 void IdListRelease(IdList* list);
+// The allocation id lists are made and grown with (realloc's contract); a test puts a refusing
+// one in. Null restores the C library's. Returns the one replaced.
+using IdListRealloc = void* (*)(void* block, size_t bytes);
+IdListRealloc SetIdListRealloc(IdListRealloc grow);
 
 // 0, or -5262 when the node cannot be allocated (*node null) or its list has no storage.
 int32_t NewIntervalNode(IntervalNode** node, double lower, double upper);

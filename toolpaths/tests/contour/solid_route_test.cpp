@@ -20,8 +20,6 @@
 #include "toolpaths/contour/solid_route.h"
 #include "toolpaths/tests/contour/solid_contour_support.h"
 
-#include <dlfcn.h>
-
 #include "geometry/plane_geom.h"
 #include "pathdata/curves/modeller_units.h"
 #include "solids/bi/testkit/testkit.h"
@@ -32,6 +30,7 @@
 #include "toolpaths/nckernel/tolerances.h"
 #include "toolpaths/pocket/solid_pocketing.h"
 #include "toolpaths/solidsupport/z_getters.h"
+#include "toolpaths/tests/occt_bodies.h"
 
 using namespace solidtest;
 
@@ -451,25 +450,13 @@ class SolidRouteDuz3 : public SolidRoute {
  protected:
   void SetUp() override {
     SolidRoute::SetUp();
-#ifdef KV_BI_MODULE
-    BiFreeLibrary();
-    ASSERT_EQ(BiLoadLibrary(KV_BI_MODULE), 0);
-    void* m = dlopen(KV_BI_MODULE, RTLD_NOW | RTLD_NOLOAD);
-    ASSERT_NE(m, nullptr);
-    body_ = reinterpret_cast<bi::Shape* (*)(int)>(dlsym(m, "BiTestOcctBody"));
-    dlclose(m);
-    ASSERT_NE(body_, nullptr);
-#else
-    GTEST_SKIP() << "the OpenCASCADE module is not built";
-#endif
-    ASSERT_EQ(BiLibraryInit(), 0);
-    ASSERT_EQ(BiDatabaseNew(), 0);
-    BiErrorSilent(1);
+    OpenOcctBodies(&body_);
+    if (IsSkipped() || HasFatalFailure()) return;
     savedInches_ = PartUnitsInches();
     SetPartUnits(false);
     SetModellerScale(false);
     NC_SetTolerances();
-    const CBiId boss = bi::AddShapeBody(std::unique_ptr<bi::Shape>(body_(6)));
+    const CBiId boss = AddOcctBody(body_, 6);
     ASSERT_NE(uint64_t(boss), 0u);
     part_ = {SolidBodyRef::OfBody(boss)};
     savedBodies_ = Duz3BodyHooks::Get();
@@ -515,7 +502,7 @@ class SolidRouteDuz3 : public SolidRoute {
     }
     SolidRoute::TearDown();
   }
-  bi::Shape* (*body_)(int) = nullptr;
+  OcctBodyMaker body_ = nullptr;
   std::vector<SolidBodyRef> part_;
   Duz3BodyHooks savedBodies_;
   FirstPartZGetterFactory savedFactory_;

@@ -3,9 +3,8 @@
 // A mill contour process runs on them with flat, bull nose and ball tools, with given levels and
 // with a part getter of the test's own. Oracles: Clipper's round offset of the section by the
 // cutter's reach (the analytic tool-centre loops), and the radii the bodies were built with.
-#include <dlfcn.h>
-
 #include "toolpaths/tests/duz3/duz3_engine_support.h"
+#include "toolpaths/tests/occt_bodies.h"
 
 namespace {
 
@@ -38,20 +37,10 @@ class Duz3Occt : public Duz3PartTest {
   void SetUp() override {
     Duz3PartTest::SetUp();
 #ifdef KV_BI_MODULE
-    BiDatabaseClose();
-    BiFreeLibrary();
-    ASSERT_EQ(BiLoadLibrary(KV_BI_MODULE), 0);
-    void* m = dlopen(KV_BI_MODULE, RTLD_NOW | RTLD_NOLOAD);
-    ASSERT_NE(m, nullptr);
-    body_ = reinterpret_cast<bi::Shape* (*)(int)>(dlsym(m, "BiTestOcctBody"));
-    dlclose(m);
-    ASSERT_NE(body_, nullptr);
-#else
-    GTEST_SKIP() << "the OpenCASCADE module is not built";
+    BiDatabaseClose();  // the test kit's, which the part test opened
 #endif
-    ASSERT_EQ(BiLibraryInit(), 0);
-    ASSERT_EQ(BiDatabaseNew(), 0);
-    BiErrorSilent(1);
+    OpenOcctBodies(&body_);
+    if (IsSkipped() || HasFatalFailure()) return;
     SetModellerScale(false);  // a millimetre part over the module's metres
     NC_SetTolerances();
     part_ = {Body(kPartBody)};
@@ -68,7 +57,7 @@ class Duz3Occt : public Duz3PartTest {
     Duz3PartTest::TearDown();
   }
   SolidBodyRef Body(int kind) {
-    const CBiId b = bi::AddShapeBody(std::unique_ptr<bi::Shape>(body_(kind)));
+    const CBiId b = AddOcctBody(body_, kind);
     EXPECT_NE(uint64_t(b), 0u) << kind;
     return SolidBodyRef::OfBody(b);
   }
@@ -78,7 +67,7 @@ class Duz3Occt : public Duz3PartTest {
     info.set(OpInfoCut::kOwnTolerance, kTol);
     return info;
   }
-  bi::Shape* (*body_)(int) = nullptr;
+  OcctBodyMaker body_ = nullptr;
 };
 
 Poly Rect(double x0, double y0, double x1, double y1) { return {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}}; }

@@ -24,6 +24,7 @@
 #include "toolpaths/nckernel/debug_feature.h"
 #include "toolpaths/nckernel/nc_memory.h"
 #include "toolpaths/nckernel/tolerances.h"
+#include "toolpaths/tests/nckernel/inch_kernel_fixture.h"
 
 namespace {
 
@@ -47,17 +48,11 @@ struct Arr3 {
   explicit Arr3(const TPt3d& p) : v{p.x, p.y, p.z} {}
 };
 
-class FeatureIntersect : public ::testing::Test {
+class FeatureIntersect : public InchKernelTest {
  protected:
-  void SetUp() override {
-    saved_ = PartUnitsInches();
-    SetPartUnits(true);
-    NC_SetTolerances();
-  }
   void TearDown() override {
     for (auto& f : slots_) NC_Feature_Destroy(f.get());
-    SetPartUnits(saved_);
-    NC_SetTolerances();
+    InchKernelTest::TearDown();
   }
   NC_Feature* Slot() {
     slots_.emplace_back(new NC_Feature);
@@ -96,7 +91,6 @@ class FeatureIntersect : public ::testing::Test {
     for (size_t k = 0; k < arrays_.size(); ++k)
       for (size_t i = 0; i < sizes_[k]; ++i) NC_Feature_Destroy(&arrays_[k][i]);
   }
-  bool saved_ = true;
   std::vector<std::unique_ptr<NC_Feature>> slots_;
   std::vector<std::unique_ptr<NC_Feature[]>> arrays_;
   std::vector<size_t> sizes_;

@@ -13,6 +13,7 @@
 #include "geometry/plane_geom.h"
 #include "solids/selection/sel_codes.h"
 #include "toolpaths/nckernel/tolerances.h"
+#include "toolpaths/tests/nckernel/inch_kernel_fixture.h"
 
 namespace {
 
@@ -24,17 +25,11 @@ T Val(T v) {
   return v;
 }
 
-class FeatureJoin : public ::testing::Test {
+class FeatureJoin : public InchKernelTest {
  protected:
-  void SetUp() override {
-    saved_ = PartUnitsInches();
-    SetPartUnits(true);
-    NC_SetTolerances();
-  }
   void TearDown() override {
     for (auto& f : slots_) NC_Feature_Destroy(f.get());
-    SetPartUnits(saved_);
-    NC_SetTolerances();
+    InchKernelTest::TearDown();
   }
   NC_Feature* Slot() {
     slots_.emplace_back(new NC_Feature);
@@ -56,7 +51,6 @@ class FeatureJoin : public ::testing::Test {
     NC_Feature_MakeArcAt(f, pc, r, p1, p2, sense, attribute, owner);
     return f;
   }
-  bool saved_ = true;
   std::vector<std::unique_ptr<NC_Feature>> slots_;
 };
 

@@ -11,6 +11,7 @@
 
 #include "geometry/plane_geom.h"
 #include "toolpaths/nckernel/tolerances.h"
+#include "toolpaths/tests/nckernel/inch_kernel_fixture.h"
 
 namespace {
 
@@ -18,19 +19,7 @@ using P3 = std::array<double, 3>;
 constexpr double kPi = 3.14159265358979323846;
 
 // Inch tolerances for every case; the unit setting is put back afterwards.
-class KernelGeometry : public ::testing::Test {
- protected:
-  void SetUp() override {
-    saved_ = PartUnitsInches();
-    SetPartUnits(true);
-    NC_SetTolerances();
-  }
-  void TearDown() override {
-    SetPartUnits(saved_);
-    NC_SetTolerances();
-  }
-  bool saved_ = true;
-};
+class KernelGeometry : public InchKernelTest {};
 
 void ExpectNear(const P3& got, const P3& want, double tol, const char* what) {
   for (int i = 0; i < 3; ++i) EXPECT_NEAR(got[size_t(i)], want[size_t(i)], tol) << what << " [" << i << "]";

@@ -14,22 +14,11 @@
 
 #include "geometry/plane_geom.h"
 #include "toolpaths/nckernel/tolerances.h"
+#include "toolpaths/tests/nckernel/inch_kernel_fixture.h"
 
 namespace {
 
-class KernelDomes : public ::testing::Test {
- protected:
-  void SetUp() override {
-    saved_ = PartUnitsInches();
-    SetPartUnits(true);
-    NC_SetTolerances();
-  }
-  void TearDown() override {
-    SetPartUnits(saved_);
-    NC_SetTolerances();
-  }
-  bool saved_ = true;
-};
+class KernelDomes : public InchKernelTest {};
 
 NC_Dome Make(std::initializer_list<double> a, std::initializer_list<double> b, std::initializer_list<double> c) {
   std::vector<double> p(a), q(b), r(c);

@@ -17,6 +17,7 @@
 #include "toolpaths/nckernel/dumpster.h"
 #include "toolpaths/nckernel/nc_memory.h"
 #include "toolpaths/nckernel/tolerances.h"
+#include "toolpaths/tests/nckernel/inch_kernel_fixture.h"
 
 namespace {
 
@@ -33,13 +34,8 @@ struct Pt {
 };
 using Poly = std::vector<Pt>;
 
-class KernelLoop : public ::testing::Test {
+class KernelLoop : public InchKernelTest {
  protected:
-  void SetUp() override {
-    saved_ = PartUnitsInches();
-    SetPartUnits(true);
-    NC_SetTolerances();
-  }
   void TearDown() override {
     for (NC_Loop* l : loops_) {
       NC_Loop_Destroy(l);
@@ -49,8 +45,7 @@ class KernelLoop : public ::testing::Test {
       NC_Feature_Destroy(f);
       delete f;
     }
-    SetPartUnits(saved_);
-    NC_SetTolerances();
+    InchKernelTest::TearDown();
   }
   NC_Loop* NewLoop() {
     loops_.push_back(new NC_Loop);
@@ -84,7 +79,6 @@ class KernelLoop : public ::testing::Test {
     }
     return l;
   }
-  bool saved_ = true;
   std::vector<NC_Loop*> loops_;
   std::vector<NC_Feature*> feats_;
 };

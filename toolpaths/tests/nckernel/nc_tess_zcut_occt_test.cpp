@@ -3,12 +3,12 @@
 // ten levels each. Oracles: Clipper's round offset of the solid's section by the cutter's reach,
 // and the radii the bodies were built with for the tool-centre circles in the hole and about the
 // boss.
-#include <dlfcn.h>
 
 #include "solids/bi/testkit/testkit.h"
 #include "toolpaths/nckernel/nc_tess_zcut.h"
 #include "toolpaths/solidsupport/z_getters.h"
 #include "toolpaths/tests/nckernel/zcut_test_support.h"
+#include "toolpaths/tests/occt_bodies.h"
 
 namespace {
 
@@ -22,20 +22,8 @@ constexpr double kSide = 40, kCx = 20, kCy = 20, kR = 5;
 class OcctZCut : public ::testing::Test {
  protected:
   void SetUp() override {
-#ifdef KV_BI_MODULE
-    BiFreeLibrary();
-    ASSERT_EQ(BiLoadLibrary(KV_BI_MODULE), 0);
-    void* m = dlopen(KV_BI_MODULE, RTLD_NOW | RTLD_NOLOAD);
-    ASSERT_NE(m, nullptr);
-    body_ = reinterpret_cast<bi::Shape* (*)(int)>(dlsym(m, "BiTestOcctBody"));
-    dlclose(m);
-    ASSERT_NE(body_, nullptr);
-#else
-    GTEST_SKIP() << "the OpenCASCADE module is not built";
-#endif
-    ASSERT_EQ(BiLibraryInit(), 0);
-    ASSERT_EQ(BiDatabaseNew(), 0);
-    BiErrorSilent(1);
+    OpenOcctBodies(&body_);
+    if (IsSkipped() || HasFatalFailure()) return;
     saved_ = GetDebugSwitches();
     GetDebugSwitches() = DebugSwitches{};
     savedInches_ = PartUnitsInches();
@@ -55,7 +43,7 @@ class OcctZCut : public ::testing::Test {
     BiFreeLibrary();
   }
   NC_Tess* Prepare(int kind, const std::shared_ptr<NC_Tool>& tool, double floorZ, double tol) {
-    const CBiId b = bi::AddShapeBody(std::unique_ptr<bi::Shape>(body_(kind)));
+    const CBiId b = AddOcctBody(body_, kind);
     EXPECT_NE(uint64_t(b), 0u) << kind;
     if (uint64_t(b) == 0) return nullptr;
     tool_ = tool;
@@ -65,7 +53,7 @@ class OcctZCut : public ::testing::Test {
     EXPECT_EQ(NC_Tess_Prepare(tess_.get()), 0);
     return tess_.get();
   }
-  bi::Shape* (*body_)(int) = nullptr;
+  OcctBodyMaker body_ = nullptr;
   DebugSwitches saved_;
   bool savedInches_ = false;
   std::shared_ptr<NC_Tool> tool_;

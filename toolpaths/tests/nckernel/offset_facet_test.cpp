@@ -16,6 +16,7 @@
 #include "toolpaths/nckernel/debug_feature.h"
 #include "toolpaths/nckernel/nc_tool.h"
 #include "toolpaths/nckernel/tolerances.h"
+#include "toolpaths/tests/nckernel/inch_kernel_fixture.h"
 
 namespace {
 
@@ -25,19 +26,7 @@ struct DebugSwitchesGuard {
   ~DebugSwitchesGuard() { GetDebugSwitches() = saved; }
 };
 
-class KernelFacet : public ::testing::Test {
- protected:
-  void SetUp() override {
-    saved_ = PartUnitsInches();
-    SetPartUnits(true);
-    NC_SetTolerances();
-  }
-  void TearDown() override {
-    SetPartUnits(saved_);
-    NC_SetTolerances();
-  }
-  bool saved_ = true;
-};
+class KernelFacet : public InchKernelTest {};
 
 TEST_F(KernelFacet, PlanesAndFacingOfTheRecord) {
   OffsetFacet f;

@@ -34,7 +34,6 @@
 #include "toolpaths/tests/pocket/engine_env.h"
 #include "toolpaths/tests/pocket/square_regions.h"
 #include "document/process_class.h"
-#include <dlfcn.h>
 
 #include "geometry/plane_geom.h"
 #include "pathdata/curves/modeller_units.h"
@@ -46,6 +45,7 @@
 #include "toolpaths/nckernel/tolerances.h"
 #include "toolpaths/solidsupport/z_getters.h"
 #include "toolpaths/tests/nckernel/zcut_test_support.h"
+#include "toolpaths/tests/occt_bodies.h"
 #include "pathdata/pockets/pock_shape_reader.h"
 
 namespace {
@@ -407,25 +407,14 @@ TEST_F(SolidPocketing, FaceTolerancesFromTheRecordTolerance) {
 // (oracle: Clipper's inward offset of the hole's wall by the tool radius); with none selected
 // nothing is cut.
 TEST_F(SolidPocketing, TheDuz3EngineSectionsTheBodyForTheLevelDriver) {
-#ifdef KV_BI_MODULE
-  BiFreeLibrary();
-  ASSERT_EQ(BiLoadLibrary(KV_BI_MODULE), 0);
-  void* m = dlopen(KV_BI_MODULE, RTLD_NOW | RTLD_NOLOAD);
-  ASSERT_NE(m, nullptr);
-  auto body = reinterpret_cast<bi::Shape* (*)(int)>(dlsym(m, "BiTestOcctBody"));
-  dlclose(m);
-  ASSERT_NE(body, nullptr);
-#else
-  GTEST_SKIP() << "the OpenCASCADE module is not built";
-#endif
-  ASSERT_EQ(BiLibraryInit(), 0);
-  ASSERT_EQ(BiDatabaseNew(), 0);
-  BiErrorSilent(1);
+  OcctBodyMaker body = nullptr;
+  OpenOcctBodies(&body);
+  if (IsSkipped() || HasFatalFailure()) return;
   const bool inches = PartUnitsInches();
   SetPartUnits(false);
   SetModellerScale(false);
   NC_SetTolerances();
-  const CBiId block = bi::AddShapeBody(std::unique_ptr<bi::Shape>(body(5)));
+  const CBiId block = AddOcctBody(body, 5);
   ASSERT_NE(uint64_t(block), 0u);
   const Duz3BodyHooks savedBodies = Duz3BodyHooks::Get();
   auto& h = Duz3BodyHooks::Get();

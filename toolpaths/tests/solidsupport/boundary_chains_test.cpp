@@ -19,6 +19,7 @@
 #include "pathdata/tests/readers_test_support.h"
 #include "toolpaths/solidsupport/link_scans.h"
 #include "toolpaths/solidsupport/point_lists.h"
+#include "toolpaths/tests/solidsupport/held_shapes.h"
 
 namespace {
 
@@ -35,13 +36,10 @@ struct TempPathFixture {
   ~TempPathFixture() { path.close(); }
 };
 
-CFeature Line(TPt3d a, TPt3d b) {
-  CFeature f;
-  f.set_type(kFeatLine);
-  f.set_start(a);
-  f.set_end(b);
-  return f;
-}
+using heldtest::gShapes;
+using heldtest::Holders;
+using heldtest::Line;
+
 CFeature Marker(int32_t code) {
   CFeature f;
   f.set_type(kFeatCTool);
@@ -57,21 +55,6 @@ Shape Rect(double x0, double y0, double x1, double y1, double z = 7) {
 }
 Shape Circle(double cx, double cy, double r, double z = 7) {
   return {Marker(15), MakeArcFeature({cx + r, cy, z}, {cx + r, cy, z}, {cx, cy, z}, r, 1)};
-}
-
-// The process geometry of the test: the shapes it was given.
-std::vector<Shape> gShapes;
-class ShapesHolder : public CProcGeo {
- public:
-  int32_t GetCount() const override { return int32_t(gShapes.size()); }
-  CPath& GetPath(int32_t i, CPath& path) override {
-    for (const CFeature& f : gShapes[size_t(i)]) path.append(f);
-    return path;
-  }
-};
-void Holders(int16_t, ProcGeoPtr& primary, ProcGeoPtr& secondary) {
-  primary = std::make_shared<ShapesHolder>();
-  secondary = std::make_shared<CProcGeo>();
 }
 
 class BoundaryChains : public readtest::PathDocFixture {

@@ -17,21 +17,13 @@
 #include "solids/selection/solid_list.h"
 #include "solids/tests/table/table_fixture.h"
 #include "toolpaths/solidsupport/surface_run.h"
+#include "toolpaths/tests/solidsupport/held_shapes.h"
 
 namespace {
 
 constexpr double in = 0.0254;  // metres per part unit (the test part is in inches)
 
-SurfaceParams Params(int32_t mode = 3) {
-  SurfaceParams p;
-  p.toolRadius = 0.25;
-  p.driveAllowance = 0.01, p.driveTolerance = 0.001;
-  p.checkAllowance = 0.02, p.checkTolerance = 0.002;
-  p.stockTolerance = 0.003;
-  p.fixtureAllowance = 0.03, p.fixtureTolerance = 0.004;
-  p.mode = mode;
-  return p;
-}
+using heldtest::Params;
 constexpr double kDriveGrow = 0.261, kCheckGrow = 0.272, kStockGrow = 0.003 + 0.25 + 0.02,
                  kFixtureGrow = 0.03 + 0.25 + 0.004;
 

@@ -18,32 +18,15 @@
 #include "toolpaths/solidsupport/boundary_chains.h"
 #include "toolpaths/solidsupport/face_gather.h"
 #include "toolpaths/solidsupport/surface_run.h"
+#include "toolpaths/tests/solidsupport/held_shapes.h"
 
 namespace {
 
 constexpr double in = 0.0254;
 constexpr double kPi = 3.14159265358979323846;
 
-std::vector<std::vector<CFeature>> gShapes;
-class ShapesHolder : public CProcGeo {
- public:
-  int32_t GetCount() const override { return int32_t(gShapes.size()); }
-  CPath& GetPath(int32_t i, CPath& path) override {
-    for (const CFeature& f : gShapes[size_t(i)]) path.append(f);
-    return path;
-  }
-};
-void Holders(int16_t, ProcGeoPtr& primary, ProcGeoPtr& secondary) {
-  primary = std::make_shared<ShapesHolder>();
-  secondary = std::make_shared<CProcGeo>();
-}
-CFeature Line(TPt3d a, TPt3d b) {
-  CFeature f;
-  f.set_type(kFeatLine);
-  f.set_start(a);
-  f.set_end(b);
-  return f;
-}
+using namespace heldtest;
+
 std::vector<CFeature> Rect(double x0, double y0, double x1, double y1) {
   return {Line({x0, y0, 0}, {x1, y0, 0}), Line({x1, y0, 0}, {x1, y1, 0}), Line({x1, y1, 0}, {x0, y1, 0}),
           Line({x0, y1, 0}, {x0, y0, 0})};
@@ -93,14 +76,6 @@ class OcctFaceModel : public parttest::PartFlowTest {
     // The other tests of this program run on the test kit.
     bi::InstallTestKit();
   }
-  static int32_t Add(CBiId body, int32_t type) {
-    SolidRec r;
-    r.bodyId = uint64_t(body);
-    r.cs = 1;
-    const int32_t s = AddSolidToList(r, "s");
-    SetSolidType(s, type);
-    return s;
-  }
   static CBiId Block(double x0, double y0, double z0, double x1, double y1, double z1) {
     return BiPrimitiveBlock({x0 * in, y0 * in, z0 * in}, {x1 * in, y1 * in, z1 * in});
   }
@@ -130,22 +105,11 @@ class OcctFaceModel : public parttest::PartFlowTest {
   ProcessGeometryBuilder savedBuilder_ = nullptr;
 };
 
-SurfaceParams Params(int32_t mode) {
-  SurfaceParams p;
-  p.toolRadius = 0.25;
-  p.driveAllowance = 0.01, p.driveTolerance = 0.001;
-  p.checkAllowance = 0.02, p.checkTolerance = 0.002;
-  p.stockTolerance = 0.003;
-  p.fixtureAllowance = 0.03, p.fixtureTolerance = 0.004;
-  p.mode = mode;
-  return p;
-}
-
 TEST_F(OcctFaceModel, ModesThreeAndFourGiveTheirListsBoxesAndLevels) {
   const CBiId partBody = PocketedPart();
   ASSERT_NE(partBody, 0u) << BiError();
-  const int32_t part = Add(partBody, 0), fixture = Add(Block(5, 0, 0, 6, 1, 1), 2),
-                stock = Add(Block(-1, -1, 0, 7, 4, 1.2), 1);
+  const int32_t part = AddBody(partBody, 0), fixture = AddBody(Block(5, 0, 0, 6, 1, 1), 2),
+                stock = AddBody(Block(-1, -1, 0, 7, 4, 1.2), 1);
   const CBiFace top = FlatAt(part, 1), floor = FlatAt(part, 0.5);
   ASSERT_TRUE(top.is());
   ASSERT_TRUE(floor.is());

@@ -11,24 +11,13 @@
 #include "geometry/plane_geom.h"
 #include "pathdata/elements/feature.h"
 #include "toolpaths/nckernel/tolerances.h"
+#include "toolpaths/tests/nckernel/inch_kernel_fixture.h"
 
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-class KernelBoxes : public ::testing::Test {
- protected:
-  void SetUp() override {
-    saved_ = PartUnitsInches();
-    SetPartUnits(true);
-    NC_SetTolerances();
-  }
-  void TearDown() override {
-    SetPartUnits(saved_);
-    NC_SetTolerances();
-  }
-  bool saved_ = true;
-};
+class KernelBoxes : public InchKernelTest {};
 
 void ExpectBox(const NC_Box2& b, double xmin, double ymin, double xmax, double ymax, double tol, const char* what) {
   EXPECT_NEAR(b.xmin, xmin, tol) << what;

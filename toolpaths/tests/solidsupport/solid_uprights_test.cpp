@@ -15,20 +15,14 @@
 #include "solids/bi/testkit/mesh_body.h"
 #include "solids/bi/testkit/testkit.h"
 #include "solids/selection/solid_list.h"
+#include "toolpaths/tests/solidsupport/held_shapes.h"
 #include "solids/tests/table/table_fixture.h"
 
 namespace {
 
 constexpr double in = 0.0254;
 
-int32_t AddBody(CBiId body, int32_t type) {
-  SolidRec r;
-  r.bodyId = uint64_t(body);
-  r.cs = 1;
-  const int32_t s = AddSolidToList(r, "s");
-  SetSolidType(s, type);
-  return s;
-}
+using heldtest::AddBody;
 
 // Two blocks of one body: 1 high and 3 high, side by side.
 CBiId TwoHeights() {

@@ -13,16 +13,9 @@
 #include "toolpaths/solidsupport/pass_links.h"
 #include "toolpaths/surfacepasses/interval_tree.h"
 #include "toolpaths/surfacepasses/surface_job.h"
+#include "toolpaths/tests/surfacepasses/envelope_cuts.h"
 
 namespace {
-
-VSCut Cut(double u0, double z0, double u1, double z1, uint32_t attr = 256, int32_t face = 0) {
-  VSCut c{};
-  c.face = face;
-  c.attr = attr;
-  c.u0 = u0, c.z0 = z0, c.u1 = u1, c.z1 = z1;
-  return c;
-}
 
 struct El {
   double u0, z0, u1, z1;
@@ -44,6 +37,7 @@ class Envelope : public ::testing::Test {
     SetSurfaceMode(0);
     ClearSurfaceWarning();
     SetCrossingRealloc(nullptr);
+    SetIdListRealloc(nullptr);
   }
   VSCutList Fill(const std::vector<VSCut>& cuts, IntervalNode* tree = nullptr) {
     VSCutList l;
@@ -229,6 +223,51 @@ TEST_F(Envelope, ACrossingArrayThatCannotGrowEndsTheTrace) {
   EXPECT_EQ(raised, kCrossingEntries + 1);
 }
 
+void* RefuseGrowth(void* block, size_t bytes) { return block ? nullptr : std::realloc(block, bytes); }
+
+// The indexed walk asks the tree through a query list of its own. When that list cannot be had
+// the trace ends with -5262 before it writes anything; when it cannot grow for a query, with
+// -5262 and nothing of the plane in the set's path.
+TEST_F(Envelope, TheIndexedTraceEndsWith5262WhenItsQueryListCannotBeHad) {
+  std::vector<VSCut> cuts{Cut(0, 0, 2000, 0, 256, 1)};
+  for (int k = 0; k < 600; ++k) cuts.push_back(Cut(k + 0.5, 1, k + 0.6, 1, 256, 2));
+  struct Case {
+    const char* name;
+    IdListRealloc grow;
+    int16_t want;
+    int32_t planes;  // plane paths in the set afterwards
+  };
+  const Case cases[] = {{"no list at all", Refuse, -5262, 0},
+                        {"a list of 500 that cannot grow for 601 ids", RefuseGrowth, -5262, 1},
+                        {"the C library's", nullptr, 0, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FreeVSPathSet(&set_);
+    InitVSPathSet(&set_, 1, 0.01, 0);
+    IntervalNode* tree = nullptr;
+    ASSERT_EQ(NewIntervalNode(&tree, 0, 2048), 0);
+    ASSERT_EQ(SubdivideIntervalNode(tree, 6), 0);
+    VSCutList l = Fill(cuts, tree);
+    VSCutRun run;
+    SetIdListRealloc(c.grow);
+    EXPECT_EQ(TraceCutEnvelopeIndexed(run, &set_, &l, tree, nullptr), c.want);
+    SetIdListRealloc(nullptr);
+    CloseCutList(&l);
+    FreeIntervalTree(tree);
+    EXPECT_EQ(set_.count, c.planes);
+    if (c.want != 0) {
+      EXPECT_EQ(set_.path.count(), 0);
+      if (set_.count > 0) {
+        EXPECT_EQ(set_.passes[0]->count, 0);
+      }
+    } else {
+      int raised = 0;
+      for (const El& e : Plane(0)) raised += e.face == 2;
+      EXPECT_EQ(raised, 600);
+    }
+  }
+}
+
 // Oracle: the largest height of the chords over u, by brute force.
 double BruteUpper(const std::vector<VSCut>& cuts, double u, bool* covered) {
   double best = -1e300;
@@ -283,16 +322,23 @@ std::vector<VSCut> RandomChords(uint32_t seed, int n, double range) {
   return cuts;
 }
 
+// The indexed form over a tree of the chords' range, and over a tree whose range covers only the
+// middle of the chords (as the faces' range leaves out where a ball's centre runs beyond them).
 TEST_F(Envelope, RandomChordsMatchTheBruteForceEnvelopeInBothForms) {
-  for (uint32_t seed : {1u, 7u, 42u}) {
-    SCOPED_TRACE(seed);
-    const std::vector<VSCut> cuts = RandomChords(seed, 300, 100);
-    ExpectEls({}, {});
+  struct Case {
+    uint32_t seed;
+    int n;
+    double treeLo, treeHi;
+  };
+  for (const Case& c : {Case{1, 300, 0, 120}, Case{7, 300, 0, 120}, Case{42, 300, 0, 120}, Case{5, 200, 30, 70}}) {
+    SCOPED_TRACE(c.seed);
+    const std::vector<VSCut> cuts = RandomChords(c.seed, c.n, 100);
     const std::vector<El> sorted = Trace(cuts);
     CheckAgainstBruteForce(cuts, sorted);
     IntervalNode* tree = nullptr;
-    ASSERT_EQ(NewIntervalNode(&tree, 0, 120), 0);
+    ASSERT_EQ(NewIntervalNode(&tree, 0, 0), 0);
     ASSERT_EQ(SubdivideIntervalNode(tree, 8), 0);
+    ResetIntervalTree(tree, c.treeLo, c.treeHi);
     VSCutList l = Fill(cuts, tree);
     VSCutRun run;
     ASSERT_EQ(TraceCutEnvelopeIndexed(run, &set_, &l, tree, nullptr), 0);
@@ -340,40 +386,6 @@ TEST_F(Envelope, DrawingWhileComputingMapsPiecesIntoThePlane) {
   EXPECT_NEAR(drawn[2].e.y, 5, 1e-12);
   EXPECT_NEAR(drawn[2].e.z, 0.5, 1e-12);
   EXPECT_EQ(drawn[2].colour, 4);  // kind 2
-}
-
-}  // namespace
-
-namespace {
-
-// Curve mode without the run joining: each piece is its cut's cubic, trimmed where the walk
-// leaves it, its ends on the chords' envelope.
-TEST_F(Envelope, CurvePiecesAreTheTrimmedCubicsOfTheirCuts) {
-  VSCutList l;
-  const double p[3] = {0, 0, 0}, d[3] = {1, 0, 0};
-  OpenCutList(&l, p, d, 1, 0);
-  VSCut a = Cut(0, 0, 2, 0, 256, 1), b = Cut(1, 1, 3, 1, 256, 2);
-  for (VSCut* c : {&a, &b}) c->n0[1] = c->n1[1] = 1;  // flat: control vectors along the chord
-  const VSCut cuts[2] = {a, b};
-  VSToleranceSet tol;
-  for (double& t : tol.tol) t = 0.01;
-  ASSERT_EQ(AddCuts(&l, 2, cuts, -1e6, nullptr, tol), 0);
-  VSCutRun run;
-  ASSERT_EQ(TraceCutEnvelope(run, &set_, &l, nullptr), 0);
-  CloseCutList(&l);
-  ASSERT_EQ(set_.passes[0]->count, 3);
-  CFeature f;
-  set_.path.get(0, f);
-  EXPECT_EQ(int32_t(f.type), kFeatCubic);
-  EXPECT_NEAR(f.end().x, 1, 1e-9);
-  EXPECT_NEAR(f.end().y, 0, 1e-9);
-  set_.path.get(1, f);
-  EXPECT_EQ(FeatureFace(f), -2);
-  set_.path.get(2, f);
-  EXPECT_EQ(int32_t(f.type), kFeatCubic);
-  EXPECT_NEAR(f.start().x, 1, 1e-9);
-  EXPECT_NEAR(f.end().x, 3, 1e-9);
-  EXPECT_NEAR(f.point_at(0.5).y, 1, 1e-9);
 }
 
 }  // namespace

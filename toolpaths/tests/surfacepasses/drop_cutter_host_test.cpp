@@ -10,39 +10,17 @@
 #include <numbers>
 #include <string>
 
-#include "geometry/tests/cs_fixture.h"
-#include "solids/bi/face_tessel.h"
-#include "solids/bi/testkit/testkit.h"
 #include "toolpaths/surfacepasses/surface_job.h"
 #include "toolpaths/surfacepasses/toolpath_core.h"
+#include "toolpaths/tests/surfacepasses/body_sphere_fixture.h"
 
 namespace {
 
-constexpr double kInch = 0.0254;
-const double kCentreM[3] = {0.01, 0.02, 0.005};  // metres, in the solid's CS
-constexpr double kRadiusM = 0.0127;               // half an inch
-
-class DropCutterUnderHost : public cstest::CSTest, public ::testing::WithParamInterface<bool> {
+class DropCutterUnderHost : public BodySphereTest {
  protected:
   void SetUp() override {
-    CSTest::SetUp();
-    occt_ = GetParam();
-    if (occt_) {
-#ifdef KV_BI_MODULE
-      BiFreeLibrary();
-      ASSERT_EQ(BiLoadLibrary(KV_BI_MODULE), 0);
-#else
-      GTEST_SKIP() << "the OpenCASCADE module is not built";
-#endif
-    } else {
-      bi::InstallTestKit();
-    }
-    ASSERT_EQ(BiLibraryInit(), 0);
-    ASSERT_EQ(BiDatabaseNew(), 0);
-    BiErrorSilent(1);
-    inches_ = PartUnitsInches();
-    SetPartUnits(true);
-    ready_ = true;
+    BodySphereTest::SetUp();
+    if (!ready_) return;
     // The module the build puts beside the program, loaded as start-up loads it.
     ASSERT_TRUE(LoadToolpathCoreIn(KV_PROGRAM_FOLDER));
     SetToolpathCoreLoaded(true);
@@ -53,15 +31,8 @@ class DropCutterUnderHost : public cstest::CSTest, public ::testing::WithParamIn
   void TearDown() override {
     UnloadToolpathCore();
     SetToolpathCoreLoaded(false);
-    if (ready_) {
-      SetPartUnits(inches_);
-      BiDatabaseClose();
-      if (occt_) BiFreeLibrary();
-      SetCurOpCS(0);
-    }
-    CSTest::TearDown();
+    BodySphereTest::TearDown();
   }
-  bool occt_ = false, inches_ = false, ready_ = false;
 };
 
 // The corner-centre height over a sphere of radius rs whose centre lies rho away in plan.
@@ -77,19 +48,12 @@ bool Within60(double R, double r, double rs, double rho) {
 }  // namespace
 
 TEST_P(DropCutterUnderHost, CutsOverATessellatedSphereFollowTheExactArc) {
-  const CBiId body = BiPrimitiveSphere(CBiPoint{kCentreM[0], kCentreM[1], kCentreM[2]}, kRadiusM);
-  ASSERT_NE(uint64_t(body), 0u);
-  const UBiEntity face = CBiBody(body).face_n(0).entity();
-  const int16_t solidCS = NewCSFromMatrix(cstest::Rot({1, 0, 0}, 10, {0.5, -0.25, 0.125}), 1, "Solid");
-  const int16_t opCS = NewCSFromMatrix(cstest::Rot({0, 0, 1}, 30, {1, 2, 3}), 1, "Operation");
-  ASSERT_GT(solidCS, 0);
-  ASSERT_GT(opCS, 0);
-  SetCurOpCS(uint16_t(opCS));
-  const cstest::M4 toPart = cstest::ToM4(*GetCSMatrix(solidCS));
-  const cstest::M4 fromPart = cstest::Inverse(cstest::ToM4(*GetCSMatrix(opCS)));
-  const std::array<double, 3> c =
-      cstest::Apply(cstest::Mul(fromPart, toPart), {kCentreM[0] / kInch, kCentreM[1] / kInch, kCentreM[2] / kInch});
-  const double rs = kRadiusM / kInch;
+  BodySphere sphere;
+  ASSERT_NO_FATAL_FAILURE(MakeSphere(sphere));
+  const UBiEntity face = sphere.face;
+  const int16_t solidCS = sphere.solidCS;
+  const std::array<double, 3> c = sphere.centre;
+  const double rs = sphere.radius;
   const double tol = 0.0005;
 
   struct Case {

@@ -165,6 +165,44 @@ TEST(IntervalTree, QueryEdgesTouchAndEnclosure) {
   IdListRelease(&out);
 }
 
+// The top holds the intervals that leave its range. A query or a search beyond the range still
+// reads them: a ball's centre runs past the faces' range by its radius, and a cut there that the
+// tree never gave back would be skipped by the walk.
+TEST(IntervalTree, TheTopsIntervalsBeyondItsRangeAreFoundBesideTheTree) {
+  Tree t(0, 8);
+  Items items;
+  items.add(-3, -2.5);  // id 0
+  items.add(-2.5, -2);  // id 1
+  items.add(1, 2);      // id 2
+  items.add(9, 10);     // id 3
+  items.add(10, 11);    // id 4
+  for (int32_t i = 0; i < 5; ++i) InsertInterval(t.top, i, items.items[size_t(i)].cut.u0, items.items[size_t(i)].cut.u1, true);
+  struct QueryCase {
+    double lo, hi;
+    std::vector<int32_t> want;
+  };
+  const QueryCase queries[] = {{-2.6, -2.5 + 1e-10, {0, 1}}, {-1.9, -1, {}}, {10.5, 12, {4}}, {8.5, 9, {3}}};
+  for (const QueryCase& q : queries) {
+    IdList out;
+    ASSERT_EQ(IdListInit(&out, 4), 0);
+    const double range[2] = {q.lo, q.hi};
+    QueryIntervals(t.top, range, items.list, &out);
+    EXPECT_EQ(std::vector<int32_t>(out.ids, out.ids + out.count), q.want) << q.lo << " " << q.hi;
+    IdListRelease(&out);
+  }
+  auto key = [](int32_t id, const void* ctx) { return static_cast<const VSCutList*>(ctx)->items[id].cut.u0; };
+  struct FindCase {
+    double x;
+    int32_t id;  // -1: none
+  };
+  for (const FindCase& c : {FindCase{-2.7, 1}, FindCase{-2.5, 2}, FindCase{8.5, 3}, FindCase{9, 4}, FindCase{10, -1}}) {
+    double k = 0;
+    int32_t id = -1;
+    EXPECT_EQ(FindNextAbove(t.top, c.x, key, &items.list, &k, &id), c.id >= 0 ? 1 : 0) << c.x;
+    EXPECT_EQ(id, c.id) << c.x;
+  }
+}
+
 TEST(IntervalTree, FindNextAboveIsStrictAndTakesTheSmallestKey) {
   Tree t(0, 8);
   Items items;

@@ -9,23 +9,12 @@
 #include <cmath>
 #include <vector>
 
-#include "document/op_info.h"
-#include "geometry/tests/cs_fixture.h"
-#include "solids/bi/face_tessel.h"
-#include "solids/bi/testkit/testkit.h"
-#include "toolpaths/solidsupport/pass_links.h"
-#include "toolpaths/solidsupport/surface_links.h"
-#include "toolpaths/surfacepasses/cut_envelope.h"
-#include "toolpaths/surfacepasses/cut_planes.h"
-#include "toolpaths/surfacepasses/surface_job.h"
-#include "toolpaths/surfacepasses/surface_passes.h"
 #include "toolpaths/surfacepasses/toolpath_core.h"
+#include "toolpaths/tests/surfacepasses/body_sphere_fixture.h"
+#include "toolpaths/tests/surfacepasses/surface_run_fixture.h"
 
 namespace {
 
-constexpr double kInch = 0.0254;
-const double kCentreM[3] = {0.01, 0.02, 0.005};  // metres, in the solid's CS
-constexpr double kRadiusM = 0.0127;               // half an inch
 constexpr double kR = 0.125, kTol = 0.001;
 
 using V3 = std::array<double, 3>;
@@ -115,100 +104,35 @@ Mesh MeshOf(const SBiTesselEntry* chain) {
   return s;
 }
 
-class ModuleRunTest : public cstest::CSTest, public ::testing::WithParamInterface<bool> {
+class ModuleRunTest : public BodySphereTest, protected SurfaceRunParts {
  protected:
   void SetUp() override {
-    CSTest::SetUp();
-    occt_ = GetParam();
-    if (occt_) {
-#ifdef KV_BI_MODULE
-      BiFreeLibrary();
-      ASSERT_EQ(BiLoadLibrary(KV_BI_MODULE), 0);
-#else
-      GTEST_SKIP() << "the OpenCASCADE module is not built";
-#endif
-    } else {
-      bi::InstallTestKit();
-    }
-    ASSERT_EQ(BiLibraryInit(), 0);
-    ASSERT_EQ(BiDatabaseNew(), 0);
-    BiErrorSilent(1);
-    inches_ = PartUnitsInches();
-    SetPartUnits(true);
-    ready_ = true;
+    BodySphereTest::SetUp();
+    if (!ready_) return;
     ASSERT_TRUE(LoadToolpathCoreIn(KV_PROGRAM_FOLDER));
     SetToolpathCoreLoaded(true);
     InstallToolpathCoreHooks();
-    ASSERT_EQ(InitCutBuffers(), 0);
-    SetGapTolerance(kTol);
-    SetPathTolerance(kTol);
-    SetSurfaceLinkHeight(10);
-    SetSurfaceStartHeight(20);
-    SetEntryMovesOn(false);
-    SurfacePassOptions o;
-    o.alternate = true;
-    SetSurfacePassOptions(o);
-    SetSurfaceMode(3);
-    info_ = trOpInfo{};
-    info_.setMachineType(0);
-    info_.setKind(4);
-    ASSERT_TRUE(target_.open(2, -1));
-    InitVSPathSet(&set_, 1, kTol, 0);
-    buffers_ = true;
-
-    const CBiId body = BiPrimitiveSphere(CBiPoint{kCentreM[0], kCentreM[1], kCentreM[2]}, kRadiusM);
-    ASSERT_NE(uint64_t(body), 0u);
-    const int16_t solidCS = NewCSFromMatrix(cstest::Rot({1, 0, 0}, 10, {0.5, -0.25, 0.125}), 1, "Solid");
-    const int16_t opCS = NewCSFromMatrix(cstest::Rot({0, 0, 1}, 30, {1, 2, 3}), 1, "Operation");
-    ASSERT_GT(solidCS, 0);
-    ASSERT_GT(opCS, 0);
-    SetCurOpCS(uint16_t(opCS));
+    StartRun(kTol);
+    BodySphere sphere;
+    ASSERT_NO_FATAL_FAILURE(MakeSphere(sphere));
     // The path is written in the solid's CS, neither the operation's nor the part's.
-    SetCurPathCS(uint16_t(solidCS));
-    const cstest::M4 toPart = cstest::ToM4(*GetCSMatrix(solidCS));
-    const cstest::M4 fromPart = cstest::Inverse(cstest::ToM4(*GetCSMatrix(opCS)));
-    pathToOp_ = cstest::Mul(fromPart, toPart);
-    centre_ = cstest::Apply(cstest::Mul(fromPart, toPart),
-                            {kCentreM[0] / kInch, kCentreM[1] / kInch, kCentreM[2] / kInch});
+    SetCurPathCS(uint16_t(sphere.solidCS));
+    pathToOp_ = sphere.solidToOp;
+    centre_ = sphere.centre;
     FaceEntry e;
-    e.face = CBiBody(body).face_n(0).entity();
-    e.solidCS = solidCS;
+    e.face = sphere.face;
+    e.solidCS = sphere.solidCS;
     e.faceClass = 1;
     e.isSolidBody = 1;
     model_.partList.Append(e);
   }
   void TearDown() override {
-    if (buffers_) {
-      FreeVSPathSet(&set_);
-      target_.close();
-      FreeCutBuffers();
-      SetSurfacePassOptions(SurfacePassOptions{});
-      SetSurfaceMode(0);
-    }
+    FinishRun();
     UnloadToolpathCore();
     SetToolpathCoreLoaded(false);
-    if (ready_) {
-      SetPartUnits(inches_);
-      BiDatabaseClose();
-      if (occt_) BiFreeLibrary();
-      SetCurOpCS(0);
-      SetCurPathCS(0);
-    }
-    CSTest::TearDown();
+    BodySphereTest::TearDown();
   }
-  VSJob BallJob(double spacing) const {
-    VSJob j;
-    InitVSJob(j);
-    j.toolShape = 0;
-    j.toolRadius = j.cornerRadius = kR;
-    j.passSpacing = spacing;
-    j.cutAngle = 0;
-    j.driveTolerance = j.stockTolerance = j.fixtureTolerance = j.checkTolerance = kTol;
-    j.floorLevel = -100;
-    j.limitToBox = 0;
-    j.mode = 3;
-    return j;
-  }
+  static VSJob BallJob(double spacing) { return RunJob(0, kR, kR, spacing, kTol); }
   // Tessellates the sphere into the run's set and gives the face the box of its triangles.
   Mesh Tessellate(const VSJob& j, TessellationSet& t) {
     EXPECT_EQ(TesselateSurfaceFaces(j, model_, t, kInch, 1 / kInch, 0.9, false, nullptr, nullptr, nullptr), 0);
@@ -218,33 +142,10 @@ class ModuleRunTest : public cstest::CSTest, public ::testing::WithParamInterfac
     e.minX = m.minX, e.maxX = m.maxX, e.minY = m.minY, e.maxY = m.maxY;
     return m;
   }
-  // The pass lines of the written path, grouped at the connect markers.
-  std::vector<std::vector<CFeature>> Passes(bool* approachFirst) {
-    std::vector<std::vector<CFeature>> out(1);
-    bool inMoves = false;
-    for (int32_t i = 0; i < target_.count(); ++i) {
-      CFeature f;
-      target_.get(i, f);
-      if (i == 0) *approachFirst = f.type == kFeatCTool && f.u.ctool.code == StartEntryCT;
-      if (f.type == kFeatCTool) {
-        if (f.u.ctool.code == ConnectStartCT) out.emplace_back();
-        inMoves = f.u.ctool.code == StartEntryCT || f.u.ctool.code == RetractStartCT;
-        if (f.u.ctool.code == EndEntryCT) inMoves = false;
-        continue;
-      }
-      if (i < 3 || inMoves) continue;
-      if (f.type == kFeatLine && f.nibble(3) == 1) out.back().push_back(f);
-    }
-    return out;
-  }
   V3 InOp(const TPt3d& p) const { return cstest::Apply(pathToOp_, {p.x, p.y, p.z}); }
-  bool occt_ = false, inches_ = false, ready_ = false, buffers_ = false;
   V3 centre_{};
   cstest::M4 pathToOp_{};  // the path's CS into the operation CS
   SurfaceModel model_;
-  trOpInfo info_;
-  CPath target_;
-  VSPathSet set_;
 };
 
 }  // namespace

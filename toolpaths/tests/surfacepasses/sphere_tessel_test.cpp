@@ -5,71 +5,22 @@
 
 #include <cmath>
 
-#include "geometry/tests/cs_fixture.h"
-#include "solids/bi/face_tessel.h"
-#include "solids/bi/testkit/testkit.h"
 #include "toolpaths/surfacepasses/surface_job.h"
+#include "toolpaths/tests/surfacepasses/body_sphere_fixture.h"
 
 namespace {
 
-constexpr double kInch = 0.0254;
-const double kCentreM[3] = {0.01, 0.02, 0.005};  // metres, in the solid's CS
-constexpr double kRadiusM = 0.0127;               // half an inch
-
-class SphereTessel : public cstest::CSTest, public ::testing::WithParamInterface<bool> {
- protected:
-  void SetUp() override {
-    CSTest::SetUp();
-    occt_ = GetParam();
-    if (occt_) {
-#ifdef KV_BI_MODULE
-      BiFreeLibrary();
-      ASSERT_EQ(BiLoadLibrary(KV_BI_MODULE), 0);
-#else
-      GTEST_SKIP() << "the OpenCASCADE module is not built";
-#endif
-    } else {
-      bi::InstallTestKit();
-    }
-    ASSERT_EQ(BiLibraryInit(), 0);
-    ASSERT_EQ(BiDatabaseNew(), 0);
-    BiErrorSilent(1);
-    inches_ = PartUnitsInches();
-    SetPartUnits(true);
-    ready_ = true;
-  }
-  void TearDown() override {
-    if (ready_) {
-      SetPartUnits(inches_);
-      BiDatabaseClose();
-      if (occt_) BiFreeLibrary();
-      SetCurOpCS(0);
-    }
-    CSTest::TearDown();
-  }
-  bool occt_ = false, inches_ = false, ready_ = false;
-};
+class SphereTessel : public BodySphereTest {};
 
 }  // namespace
 
 TEST_P(SphereTessel, EveryVertexLiesOnTheSphereInTheOperationCS) {
-  const CBiId body = BiPrimitiveSphere(CBiPoint{kCentreM[0], kCentreM[1], kCentreM[2]}, kRadiusM);
-  ASSERT_NE(uint64_t(body), 0u);
-  const UBiEntity face = CBiBody(body).face_n(0).entity();
-  ASSERT_NE(face, 0u);
-  // The solid sits in a CS of its own; the operation CS is turned 30 degrees about Z and moved.
-  const int16_t solidCS = NewCSFromMatrix(cstest::Rot({1, 0, 0}, 10, {0.5, -0.25, 0.125}), 1, "Solid");
-  const int16_t opCS = NewCSFromMatrix(cstest::Rot({0, 0, 1}, 30, {1, 2, 3}), 1, "Operation");
-  ASSERT_GT(solidCS, 0);
-  ASSERT_GT(opCS, 0);
-  SetCurOpCS(uint16_t(opCS));
-  // Oracle: the centre in part units through the solid CS's matrix and the inverse of the
-  // operation CS's, multiplied out independently.
-  const cstest::M4 toPart = cstest::ToM4(*GetCSMatrix(solidCS));
-  const cstest::M4 fromPart = cstest::Inverse(cstest::ToM4(*GetCSMatrix(opCS)));
-  const std::array<double, 3> c =
-      cstest::Apply(cstest::Mul(fromPart, toPart), {kCentreM[0] / kInch, kCentreM[1] / kInch, kCentreM[2] / kInch});
-  const double r = kRadiusM / kInch;
+  BodySphere sphere;
+  ASSERT_NO_FATAL_FAILURE(MakeSphere(sphere));
+  const UBiEntity face = sphere.face;
+  const int16_t solidCS = sphere.solidCS;
+  const std::array<double, 3> c = sphere.centre;
+  const double r = sphere.radius;
 
   for (int mode : {3, 4}) {  // one call for all faces, and face by face
     SurfaceModel model;

@@ -6,13 +6,9 @@
 #include <cstdlib>
 #include <vector>
 
-#include "document/op_info.h"
-#include "toolpaths/solidsupport/pass_links.h"
-#include "toolpaths/solidsupport/surface_links.h"
-#include "toolpaths/surfacepasses/cut_envelope.h"
-#include "toolpaths/surfacepasses/cut_planes.h"
-#include "toolpaths/surfacepasses/surface_passes.h"
+#include "document/op_services.h"
 #include "toolpaths/tests/surfacepasses/standin_fixture.h"
+#include "toolpaths/tests/surfacepasses/surface_run_fixture.h"
 
 namespace {
 
@@ -70,93 +66,53 @@ void FreeSphereChain(SBiTesselEntry* head) {
   BiFreeTessel(head);
 }
 
-class SurfaceRunTest : public StandInModule {
+class SurfaceRunTest : public StandInModule, protected SurfaceRunParts {
  protected:
   void SetUp() override {
     Load(KV_TOOLPATH_CORE_DIR);
-    ASSERT_EQ(InitCutBuffers(), 0);
-    SetGapTolerance(kTol);
-    SetPathTolerance(kTol);
-    SetSurfaceLinkHeight(10);
-    SetSurfaceStartHeight(20);
-    SetEntryMovesOn(false);
-    SurfacePassOptions o;
-    o.alternate = true;
-    SetSurfacePassOptions(o);
-    SetSurfaceMode(3);
-    info_ = trOpInfo{};
-    info_.setMachineType(0);
-    info_.setKind(4);
-    ASSERT_TRUE(target_.open(2, -1));
-    InitVSPathSet(&set_, 1, kTol, 0);
+    StartRun(kTol);
   }
   void TearDown() override {
-    FreeVSPathSet(&set_);
-    target_.close();
-    FreeCutBuffers();
-    SetSurfacePassOptions(SurfacePassOptions{});
-    SetSurfaceMode(0);
+    FinishRun();
+    SetOpServiceHooks(OpServiceHooks{});
     StandInModule::TearDown();
   }
-  VSJob Job(int32_t shape, double radius, double corner) {
-    VSJob j;
-    InitVSJob(j);
-    j.toolShape = shape;
-    j.toolRadius = radius;
-    j.cornerRadius = corner;
-    j.passSpacing = 0.5;
-    j.cutAngle = 0;
-    j.driveTolerance = j.stockTolerance = j.fixtureTolerance = j.checkTolerance = kTol;
-    j.floorLevel = -100;
-    j.limitToBox = 0;
-    j.mode = 3;
-    return j;
+  static VSJob Job(int32_t shape, double radius, double corner) { return RunJob(shape, radius, corner, 0.5, kTol); }
+  // The stand-in answers every plane as p, over one face with the box (min X, min Y, max X,
+  // max Y); the planes are planned and run, and the passes written with the corner radius as the
+  // Z shift. The run's status.
+  int16_t RunOneFace(const StandInPlane& p, const double* box, const VSJob& j, int32_t curveFlag, VSPlaneList& planes) {
+    control().planes.assign(10, p);
+    SurfaceModel m;
+    FaceEntry e;
+    e.face = 7, e.faceClass = 1, e.isSolidBody = 1;
+    e.minX = box[0], e.minY = box[1], e.maxX = box[2], e.maxY = box[3];
+    m.partList.Append(e);
+    TessellationSet t(1);
+    t[0] = MakeTriangleChain();
+    PlanCutPlanes(j, m, planes, t);
+    const int16_t rc = RunCutPlanes(j, m, &set_, t, planes, curveFlag, 0, nullptr, nullptr, nullptr);
+    if (rc == 0) WritePasses(&set_, target_, info_, 1, j.cornerRadius);
+    return rc;
   }
-  // The pass elements of the written path (link kind 1 lines) grouped into passes at the connect
-  // markers; also whether the path starts with the approach.
-  std::vector<std::vector<CFeature>> Passes(bool* approachFirst) {
-    std::vector<std::vector<CFeature>> out(1);
-    bool inMoves = false;
-    for (int32_t i = 0; i < target_.count(); ++i) {
-      CFeature f;
-      target_.get(i, f);
-      if (i == 0) *approachFirst = f.type == kFeatCTool && f.u.ctool.code == StartEntryCT;
-      if (f.type == kFeatCTool) {
-        if (f.u.ctool.code == ConnectStartCT) out.emplace_back();
-        inMoves = f.u.ctool.code == StartEntryCT || f.u.ctool.code == RetractStartCT;
-        if (f.u.ctool.code == EndEntryCT) inMoves = false;
-        continue;
-      }
-      if (i < 3 || inMoves) continue;  // the approach
-      if (f.type == kFeatLine && f.nibble(3) == 1) out.back().push_back(f);
-    }
-    return out;
+  // The sphere of radius S at the origin, in chords of the arc of radius S + R within the
+  // tolerance.
+  static StandInPlane SpherePlane() {
+    StandInPlane p;
+    p.sphere = true;
+    p.radius = kS;
+    p.chords = 64;
+    return p;
   }
-  trOpInfo info_;
-  CPath target_;
-  VSPathSet set_;
+  static constexpr double kSphereBox[4] = {-kS, -kS, kS, kS};
 };
 
 TEST_F(SurfaceRunTest, ABallOverASphereRunsZigZagOnTheOffsetSphere) {
-  StandInPlane p;
-  p.sphere = true;
-  p.radius = kS;
-  p.chords = 64;  // chords of the arc of radius S + R within the tolerance
-  control().planes.assign(10, p);
-  SurfaceModel m;
-  FaceEntry e;
-  e.face = 7, e.faceClass = 1, e.isSolidBody = 1;
-  e.minX = e.minY = -kS, e.maxX = e.maxY = kS;
-  m.partList.Append(e);
-  TessellationSet t(1);
-  t[0] = MakeTriangleChain();
-  VSJob j = Job(0, kR, kR);
+  const VSJob j = Job(0, kR, kR);
   VSPlaneList planes;
-  PlanCutPlanes(j, m, planes, t);
+  ASSERT_EQ(RunOneFace(SpherePlane(), kSphereBox, j, 0, planes), 0);
   ASSERT_EQ(planes.size(), 9u);
-  ASSERT_EQ(RunCutPlanes(j, m, &set_, t, planes, 0, 0, nullptr, nullptr, nullptr), 0);
   ASSERT_EQ(control().count("VS_get_cuts"), 1);
-  WritePasses(&set_, target_, info_, 1, j.cornerRadius);
   bool approach = false;
   const std::vector<std::vector<CFeature>> passes = Passes(&approach);
   EXPECT_TRUE(approach);
@@ -167,6 +123,11 @@ TEST_F(SurfaceRunTest, ABallOverASphereRunsZigZagOnTheOffsetSphere) {
     const double dir = passes[k].back().end().x - passes[k].front().start().x;
     // Alternating: the first pass is reversed to run along +X, the next along -X, ...
     EXPECT_EQ(dir > 0, k % 2 == 0) << k;
+    // One face, one run: every chord of the plane's arc is walked, each from the last one's end.
+    for (size_t i = 1; i < passes[k].size(); ++i) {
+      const TPt3d a = passes[k][i - 1].end(), b = passes[k][i].start();
+      EXPECT_NEAR(std::hypot(b.x - a.x, b.z - a.z), 0, 1e-9) << k << " " << i;
+    }
     for (const CFeature& f : passes[k])
       for (const TPt3d& q : {f.start(), f.end()}) {
         EXPECT_NEAR(q.y, planes[k], 1e-9);
@@ -187,27 +148,50 @@ TEST_F(SurfaceRunTest, ABallOverASphereRunsZigZagOnTheOffsetSphere) {
   EXPECT_EQ(markers, 8);
 }
 
+// In curve mode each plane's pieces over the one face join into one run, written as one curve:
+// every point of it, raised by R, lies on the sphere of radius S + R within the tolerance.
+TEST_F(SurfaceRunTest, InCurveModeEachPassIsOneCurveOnTheOffsetSphere) {
+  OpServiceHooks tools;
+  tools.getMTlRad = [](int32_t tool) { return tool == 1 ? kR : 0.0; };
+  SetOpServiceHooks(tools);
+  const VSJob j = Job(0, kR, kR);
+  VSPlaneList planes;
+  ASSERT_EQ(RunOneFace(SpherePlane(), kSphereBox, j, 1, planes), 0);
+  ASSERT_EQ(planes.size(), 9u);
+  EXPECT_EQ(control().calls.front().request.curveFlag, 1);
+  bool approach = false;
+  const std::vector<std::vector<CFeature>> passes = Passes(&approach, kFeatSpline);
+  EXPECT_TRUE(approach);
+  ASSERT_EQ(passes.size(), 9u);
+  for (size_t k = 0; k < passes.size(); ++k) {
+    ASSERT_EQ(passes[k].size(), 1u) << k;
+    const CFeature& f = passes[k][0];
+    EXPECT_EQ((f.end().x - f.start().x) > 0, k % 2 == 0) << k;
+    double worst = 0;
+    for (int i = 0; i <= 500; ++i) {
+      const TPt3d q = f.point_at(i / 500.0);
+      EXPECT_NEAR(q.y, planes[k], 1e-9);
+      worst = std::max(worst, std::fabs(std::sqrt(q.x * q.x + q.y * q.y + (q.z + kR) * (q.z + kR)) - (kS + kR)));
+    }
+    EXPECT_LE(worst, kTol) << k;
+    // The curve runs from rim to rim of the plane's circle.
+    const double rho = std::sqrt((kS + kR) * (kS + kR) - planes[k] * planes[k]);
+    EXPECT_NEAR(std::fabs(f.start().x), rho, 1e-9) << k;
+    EXPECT_NEAR(std::fabs(f.end().x), rho, 1e-9) << k;
+  }
+}
+
 TEST_F(SurfaceRunTest, ABullNoseOverAPlaneRunsAtThePlanesHeight) {
   StandInPlane p;
   p.flat = true;
   p.height = 3;
   p.rect[0] = -1, p.rect[1] = -1, p.rect[2] = 2, p.rect[3] = 1;
   p.chords = 5;
-  control().planes.assign(10, p);
-  SurfaceModel m;
-  FaceEntry e;
-  e.face = 7, e.faceClass = 1, e.isSolidBody = 1;
-  e.minX = -1, e.minY = -1, e.maxX = 2, e.maxY = 1;
-  m.partList.Append(e);
-  TessellationSet t(1);
-  t[0] = MakeTriangleChain();
-  VSJob j = Job(1, 1, 0.25);
+  const double box[4] = {-1, -1, 2, 1};
   VSPlaneList planes;
-  PlanCutPlanes(j, m, planes, t);
+  ASSERT_EQ(RunOneFace(p, box, Job(1, 1, 0.25), 0, planes), 0);
   ASSERT_EQ(planes.size(), 5u);
-  ASSERT_EQ(RunCutPlanes(j, m, &set_, t, planes, 0, 0, nullptr, nullptr, nullptr), 0);
   EXPECT_EQ(control().count("VS_get_cuts_bull"), 1);
-  WritePasses(&set_, target_, info_, 1, j.cornerRadius);
   bool approach = false;
   const std::vector<std::vector<CFeature>> passes = Passes(&approach);
   EXPECT_TRUE(approach);
