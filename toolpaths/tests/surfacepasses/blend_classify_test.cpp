@@ -1,4 +1,4 @@
-// Classification of blend faces from hand-made edge tables, the specialisation's hand-over of the
+// Classification of blend faces from hand-made edge tables, the hand-over of the
 // trim data, boundary lines of box faces and the UV-box passes on the test implementation's
 // cylinder patch (points r (cos u, sin u), v).
 #include <gtest/gtest.h>
@@ -148,7 +148,7 @@ class BlendOnPatch : public ::testing::Test {
     b->PrepareOutline(0.0001, 0.002);
     return b;
   }
-  // The face's UV-box class as the specialisation makes it, sharing the prepared face's trim data.
+  // The face's UV-box class as the replacement by its class makes it, sharing the prepared face's trim data.
   static std::unique_ptr<CUVBoxBlendFace> Box(const CBlendFace& b, int32_t code) {
     std::unique_ptr<CUVBoxBlendFace> box(new CUVBoxBlendFace(b.faceId, b.bodyId, code, b.blend, b.outline));
     box->trimId = b.trimId, box->evalFlag = b.evalFlag, box->ownsTrim = false;

@@ -42,7 +42,7 @@ class BlendFacePasses : public ::testing::Test {
     prepared.reset();
     BiDatabaseClose();
   }
-  // The box class with the prepared face's data, as the specialisation hands it over.
+  // The box class with the prepared face's data, as the replacement by its class gets it.
   std::unique_ptr<CUVBoxBlendFace> Box(int32_t code) const {
     const CBlendFace& b = *prepared;
     std::unique_ptr<CUVBoxBlendFace> box(new CUVBoxBlendFace(b.faceId, b.bodyId, code, b.blend, b.outline));
