@@ -109,6 +109,41 @@ TEST(BlendClassify, ASixEdgeFaceHasItsMiddleThreeEdgesMergedIntoOne) {
   EXPECT_EQ(f.outline.edges[3].edgeKind, U);
 }
 
+TEST(BlendClassify, LongerOutlinesAreReducedOnlyWhenTheirFirstTwoAndLastEdgesFitAFlow) {
+  const int32_t U = kBlendEdgeIsoU, V = kBlendEdgeIsoV, X = kBlendEdgeOther;
+  // Five edges around (0,0) (1,0) (1,1) (0.5,1.5) (0,1); kinds from the side edge.
+  struct Row {
+    int32_t k[5];
+    size_t edges;
+    int32_t kind, direction;
+  } rows[] = {
+      {{V, U, X, X, U}, 4, kFaceIsoFlow, 0},   // e1 rises in v
+      {{U, V, X, X, V}, 4, kFaceIsoFlow, 3},   // e1 runs from u 1 to u 1: not rising
+      {{V, U, X, X, V}, 5, kFaceGeneral, 4},
+      {{X, U, X, X, U}, 5, kFaceGeneral, 4},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(testing::Message() << r.k[0] << r.k[1] << r.k[4]);
+    std::vector<stBlendEdge> e{Edge({{0, 0}, {1, 0}}, r.k[0]), Edge({{1, 0}, {1, 1}}, r.k[1]),
+                               Edge({{1, 1}, {0.5, 1.5}}, r.k[2]), Edge({{0.5, 1.5}, {0, 1}}, r.k[3]),
+                               Edge({{0, 1}, {0, 0}}, r.k[4])};
+    CBlendFace f = Face(e);
+    f.startCoEdge = On(e[0]);
+    ClassifyBlendFace(f);
+    EXPECT_EQ(f.outline.edges.size(), r.edges);
+    EXPECT_EQ(f.outline.faceKind, r.kind);
+    EXPECT_EQ(f.direction, r.direction);
+  }
+  // Three edges: nothing changes.
+  std::vector<stBlendEdge> tri{Edge({{0, 0}, {1, 0}}, V), Edge({{1, 0}, {0, 1}}, X), Edge({{0, 1}, {0, 0}}, U)};
+  CBlendFace t = Face(tri);
+  t.startCoEdge = On(tri[0]);
+  ClassifyBlendFace(t);
+  EXPECT_EQ(t.outline.edges.size(), 3u);
+  EXPECT_EQ(t.outline.faceKind, kFaceGeneral);
+  EXPECT_EQ(t.direction, 4);
+}
+
 TEST(BlendClassify, AFaceTouchingBothCoEdgesHasEachFreeRunMergedAndEndsWithFourEdges) {
   const int32_t U = kBlendEdgeIsoU, V = kBlendEdgeIsoV, X = kBlendEdgeOther;
   std::vector<stBlendEdge> e{Edge({{0, 0}, {1, 0}}, V),   Edge({{1, 0}, {1.1, 0.5}}, X), Edge({{1.1, 0.5}, {1, 1}}, X),

@@ -227,6 +227,57 @@ TEST_F(BlendFacePasses, WhichCoEdgesAFaceHasDecidesWhetherItGetsPasses) {
   EXPECT_EQ(five.outline.edges[1].side, kBlendSideEnd);
 }
 
+TEST_F(BlendFacePasses, ABoxWithoutADirectionFansRulingsFromTheCornerWhereItsCoEdgesMeet) {
+  // Co-edges on edge 0 (u = 0) and edge 1 (v = 0) meet at (0, 0); the fan reaches the far sides
+  // at (0, Hc), (pi/2, Hc) and (pi/2, 0).
+  auto box = Box(4);
+  box->outline.edges[0].side = kBlendSideStart;
+  box->outline.edges[1].side = kBlendSideEnd;
+  BlendPassList fan;
+  BoundaryRulings(*box, fan);
+  const stUV far[3] = {{0, Hc}, {kPi / 2, Hc}, {kPi / 2, 0}};
+  ASSERT_EQ(fan.size(), 3u);
+  int k = 0;
+  for (const BlendPass& r : fan) {
+    ASSERT_EQ(r.size(), 2u);
+    EXPECT_NEAR(r.front().u, 0, 1e-12);
+    EXPECT_NEAR(r.front().v, 0, 1e-12);
+    EXPECT_NEAR(r.back().u, far[k].u, 1e-12);
+    EXPECT_NEAR(r.back().v, far[k].v, 1e-12);
+    ++k;
+  }
+  box->MakePassesByCount(1e-5, 0, 4, BlendPass());
+  ASSERT_EQ(box->passes.size(), 5u);
+  int i = 0;
+  for (const BlendPass& p : box->passes) {
+    SCOPED_TRACE(i);
+    ASSERT_EQ(p.size(), 3u);
+    int j = 0;
+    for (const stBlendPassPoint& q : p) {
+      EXPECT_NEAR(q.u, far[j].u * i / 4, 1e-12);
+      EXPECT_NEAR(q.v, far[j].v * i / 4, 1e-12);
+      ++j;
+    }
+    ++i;
+  }
+  ExpectOnCylinder(box->passes);
+  // The step mode lays a two-point ruling from the corner to every point of both co-edges
+  // spaced again at half the step.
+  auto stepped = Box(4);
+  stepped->outline.edges[0].side = kBlendSideStart;
+  stepped->outline.edges[1].side = kBlendSideEnd;
+  stepped->MakePassesByStep(1e-5, 0.01, BlendPass());
+  ASSERT_GE(stepped->passes.size(), 3u);
+  for (const BlendPass& p : stepped->passes) {
+    ASSERT_GE(p.size(), 2u);
+    EXPECT_NEAR(p.front().u, 0, 1e-12);
+    EXPECT_NEAR(p.front().v, 0, 1e-12);
+    // Every far end lies on one of the two co-edges.
+    EXPECT_TRUE(std::fabs(p.back().u) < 1e-12 || std::fabs(p.back().v) < 1e-12);
+  }
+  ExpectOnCylinder(stepped->passes);
+}
+
 stBlendEdge Side(std::vector<stUV> uv, int32_t side) {
   stBlendEdge e;
   e.uvPoints.assign(uv.begin(), uv.end());
