@@ -45,15 +45,11 @@ CBlendFace::CBlendFace(CBiId face, CBiId body, int32_t dir, const stBlendInfo& i
     : faceId(face), bodyId(body), direction(dir), blend(info), outline(o) {}
 
 CBlendFace::~CBlendFace() {
-  if (trimId > 0) Face().DeleteTrimData(trimId);
+  if (ownsTrim && trimId > 0) Face().DeleteTrimData(trimId);
 }
 
-// The pass builders of each face layout come with the blend-face chain run; until then a face
-// gets no pass, which sends the run to its point-grid road.
-void CBlendFace::MakePassesByCount(double, double, int32_t, const BlendPass&) {}
-void CBlendFace::MakePassesByStep(double, double, const BlendPass&) {}
-void CUVBoxBlendFace::MakePassesByCount(double, double, int32_t, const BlendPass&) {}
-void CUVBoxBlendFace::MakePassesByStep(double, double, const BlendPass&) {}
+// The flow and cross layouts' pass builders come with the rest of the chain run; until then
+// such a face gets no pass, which sends the run to its point-grid road.
 void CISOUVFLOWBlendFace::MakePassesByCount(double, double, int32_t, const BlendPass&) {}
 void CISOUVFLOWBlendFace::MakePassesByStep(double, double, const BlendPass&) {}
 void CISOUVCROSSBlendFace::MakePassesByCount(double, double, int32_t, const BlendPass&) {}

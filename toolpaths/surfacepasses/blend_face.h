@@ -126,11 +126,23 @@ class CBlendFace {
   boost::shared_ptr<stFlowCoEdge> GetStartCoEdge() const { return startCoEdge; }
   boost::shared_ptr<stFlowCoEdge> GetEndCoEdge() const { return endCoEdge; }
   CBiFace Face() const { return CBiFace(bodyId, faceId); }
+  stBlendFaceOutline GetOutline() const { return outline; }
+
+  // General faces: passes between the rails along the start and end co-edges
+  // (blend_face_passes.cpp).
+  void MakeCoEdgePassesByCount(int32_t count, const BlendPass& seeds);
+  void MakeCoEdgePassesByStep(double step, const BlendPass& lastPass);
+  void MakeEndSidePassesByCount(int32_t count, const BlendPass& seeds);
+  void MakeEndSidePassesByStep(double step, const BlendPass& lastPass);
+  // The intervals the face needs between its outermost passes, measured along its pass family
+  // (the other one with otherFamily); raises largest to it. Without a direction: largest.
+  int32_t PassCount(double step, int32_t samples, bool otherFamily, int32_t& largest) const;
 
   CBiId faceId{0};
   CBiId bodyId{0};
   int32_t direction = 4;  // 4 none; 0 to 3 the pass family and its reversal
   int32_t trimId = -1;
+  bool ownsTrim = true;  // false once a replacement took the trim data over
   uint8_t evalFlag = 0;
   boost::shared_ptr<stFlowCoEdge> startCoEdge, endCoEdge;
   stBlendInfo blend;
@@ -145,6 +157,8 @@ class CUVBoxBlendFace : public CBlendFace {
                   const stBlendFaceOutline& outline);
   void MakePassesByCount(double tolerance, double step, int32_t count, const BlendPass& seeds) override;
   void MakePassesByStep(double tolerance, double step, const BlendPass& lastPass) override;
+  void MakeRulingPassesByCount(double tolerance, double step, int32_t count, const BlendPass& seeds);
+  void MakeRulingPassesByStep(double tolerance, double step, const BlendPass& lastPass);
   // The u of edge 0's first point, the v of edge 1's, the u of edge 2's, the v of edge 3's.
   double ua = 0, va = 0, ub = 0, vb = 0;
 };

@@ -46,6 +46,18 @@ class CBlendFaceJob {
   // adjacent pass (an all-flat pass).
   void SetFlatPassDirections(const BlendPass& neighbour, BlendPass& pass) const;
 
+  // Empties the open faces into chains of faces meeting along smooth edges, each shared edge
+  // stored on both faces as their co-edges.
+  void BuildChains();
+  // A closed chain's first face gets its start co-edge and its last face its end co-edge.
+  void LinkChainEnds(BlendFaceChain& chain);
+  // Adds the unselected faces that touch a chain along a smooth edge.
+  void CollectSmoothNeighbours(std::set<UBiEntity>& faces) const;
+  // Every classified face of the chains is replaced by the class of its kind, which takes its
+  // trim data over.
+  void SpecialiseFaces();
+  CBiFace OpenFace(CBiId face) const;
+
   // The smallest open face id; only while there is one.
   CBiId FirstOpenFace() const { return *openFaces.begin(); }
 
@@ -74,3 +86,5 @@ void ReverseChain(CBlendFaceJob& job, BlendFaceChain& chain);
 // Two or more faces: the first has a start co-edge and the last an end co-edge; one face: a
 // ring bounded by two closed edges.
 bool IsChainClosed(const CBlendFaceJob& job, const BlendFaceChain& chain);
+// The first and last passes are closed loops and end on one face or on two neighbours.
+bool ChainPassesClosed(const CBlendFaceJob& job, const BlendPassList& passes);
