@@ -10,6 +10,7 @@
 #include "toolpaths/links/path_draw.h"
 #include "toolpaths/links/retract_links.h"
 #include "toolpaths/pocket/control_features.h"
+#include "toolpaths/solidsupport/surface_model.h"
 
 namespace {
 
@@ -95,13 +96,15 @@ int32_t LinkAcross(CPath& path, const TPt3d* dirFrom, const TPt3d* dirTo, const 
   const int32_t type = info.get(kLinkType);
   if (info.get(kZigZagFlag) != 0 && type != 0) {
     if (type != 1 || LinkGapRatio(ref, from, to) <= info.get(kLinkRatioLimit))
-      return ComputedLink(path, dirFrom, dirTo, from, to, info, tool);
+      return ComputedLink(path, dirFrom, dirTo, from, to, info, tool, CurrentTessellationSet(), CurrentSurfaceParams(),
+                          CurrentSurfaceModel());
   }
   MarkMoves marks(path, ConnectStartCT, ConnectEndCT);
   LinkMove(path, from, to, ShowPasses() != 0, &info);
   return 0;
 }
 
-int32_t ComputedLink(CPath&, const TPt3d*, const TPt3d*, const TPt3d&, const TPt3d&, const trOpInfo&, int32_t) {
+int32_t ComputedLink(CPath&, const TPt3d*, const TPt3d*, const TPt3d&, const TPt3d&, const trOpInfo&, int32_t,
+                     TessellationSet*, SurfaceParams&, const SurfaceModel*) {
   return -5261;
 }
