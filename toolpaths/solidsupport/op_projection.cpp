@@ -14,7 +14,6 @@
 #include "pathdata/store/path_tables.h"
 #include "pathdata/store/stored_path.h"
 #include "platform/util.h"
-#include "tools/classes/tool_types.h"
 #include "toolpaths/duz3/duz3_services.h"
 #include "toolpaths/holes/predrill.h"
 #include "toolpaths/links/retract_settings.h"
@@ -23,6 +22,7 @@
 #include "toolpaths/solidsupport/pass_links.h"
 #include "toolpaths/solidsupport/surface_model.h"
 #include "toolpaths/solidsupport/surface_params.h"
+#include "toolpaths/solidsupport/surface_run.h"
 #include "toolpaths/solidsupport/surface_services.h"
 #include "toolpaths/surfacepasses/cut_lists.h"
 #include "toolpaths/surfacepasses/surface_job.h"
@@ -80,7 +80,7 @@ struct ProgressTitled {
   ~ProgressTitled() { SetSurfaceProgress(nullptr); }
 };
 
-double ModellerScale() { return QVTools::GetPartUnits() == QVTools::kToolInch ? 0.0254 : 0.001; }
+double ModellerScale() { return PartUnitsInches() ? 0.0254 : 0.001; }
 
 // The faces of the part list tessellated into a set of their own (not the run's current one).
 int16_t Tessellate(const SurfaceParams& params, const SurfaceModel& model, TessellationSet& set) {
@@ -197,7 +197,6 @@ int16_t RunChainPassesForOp(int16_t op, const SurfaceModel& model, SurfaceParams
     CPath out;
     if (RenewOpPath(op, 0, out)) {
       TessellationSet tessel(model.partList.count);
-      for (int32_t i = 0; i < model.partList.count; ++i) TArrayAppend(tessel.entries, 1, nullptr);
       result = Tessellate(params, model, tessel);
       if (result == 0) result = int16_t(InitCutBuffers());
       if (result == 0) {
@@ -252,8 +251,10 @@ int16_t ProjectOpOnSolids(trOpInfo& info, int16_t op, int32_t tool) {
     TArrayResize(chains, 0, true);
     return kNoValidOp;
   }
+  TessellationSet* const current = CurrentTessellationSet();
   TessellationSet tessel(model.partList.count);
-  for (int32_t i = 0; i < model.partList.count; ++i) TArrayAppend(tessel.entries, 1, nullptr);
+  // The run's own set: the current one of an enclosing run stays current.
+  SurfaceRun().tessellation = current;
   result = Tessellate(params, model, tessel);
   if (result == 0) result = int16_t(InitCutBuffers());
   if (result == 0) {
