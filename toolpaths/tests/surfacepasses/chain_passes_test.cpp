@@ -569,6 +569,59 @@ TEST_F(ChainRuns, BridgesKeepACleanRunAndFallBackOtherwise) {
   EXPECT_EQ(link.count(), 0);
 }
 
+TEST_F(ChainRuns, BridgesTrySidewaysThenBesideTheMidpoint) {
+  info_.set(kLiftLimit, 0.1);
+  CPath link;
+  link.open(2, -1);
+  ChainPassContext ctx{nullptr, &link, 1, 0};
+  const TPt3d side{0, 1, 0};
+  {
+    SCOPED_TRACE("sideways");
+    // The face begins just beside the straight line: the run along it is broken, the run shifted
+    // by a hundredth of the tool radius (0.005) lies on the face and is moved back.
+    Flat(0.5, -1, 0.001, 11, 1);
+    info_.set(kDetourLimit, 0.5);
+    const TPt3d s{0, 0, 0.45}, e{10, 0, 0.45};
+    ASSERT_EQ(BridgePasses(s, e, *tessel_, params_, model_, ctx, info_, 1, &side, nullptr), 0);
+    const std::vector<Mv> m = Moves(link);
+    ASSERT_FALSE(m.empty());
+    ExpectPt(m.front().a, s, 1e-9);
+    ExpectPt(m.back().b, e, 1e-9);
+    for (size_t i = 0; i < m.size(); ++i) {
+      EXPECT_EQ(m[i].type, kFeatLine);
+      EXPECT_NEAR(m[i].a.y, 0, 1e-9);
+      EXPECT_NEAR(m[i].b.y, 0, 1e-9);
+      if (i > 0) EXPECT_NEAR(m[i].a.z, 0.5, 1e-9);
+      if (i + 1 < m.size()) EXPECT_NEAR(m[i].b.z, 0.5, 1e-9);
+    }
+  }
+  {
+    SCOPED_TRACE("midpoint");
+    // A tall face across the middle of the line: the straight and the shifted runs climb over it
+    // (twice the distance), the route through the point a quarter of the distance beside the
+    // midpoint, (5, 2.5), passes it.
+    control().reset();
+    model_.partList.Resize(0, true);
+    Flat(5, 4, -1, 6, 1);
+    info_.set(kDetourLimit, 1.5);
+    const TPt3d s{0, 0, 0}, e{10, 0, 0};
+    link.clear();
+    ASSERT_EQ(BridgePasses(s, e, *tessel_, params_, model_, ctx, info_, 1, &side, nullptr), 0);
+    const std::vector<Mv> m = Merged(Moves(link));
+    ASSERT_EQ(m.size(), 2u);
+    ExpectPt(m[0].a, s, 1e-9);
+    ExpectPt(m[0].b, {5, 2.5, 0}, 1e-9);
+    ExpectPt(m[1].a, {5, 2.5, 0}, 1e-9);
+    ExpectPt(m[1].b, e, 1e-9);
+    // Without a side direction the same run ends as a plain link move.
+    link.clear();
+    ASSERT_EQ(BridgePasses(s, e, *tessel_, params_, model_, ctx, info_, 1, nullptr, nullptr), 0);
+    bool retract = false;
+    for (const Mv& v : Moves(link)) retract |= v.type == 4 && v.a.x == 48;
+    EXPECT_TRUE(retract);
+  }
+}
+
 TEST_F(ChainRuns, AComputedLinkIsFramedAndJoinedToItsEnds) {
   Flat(0.5, -1, -1, 11, 1);
   info_.set(kDetourLimit, 1.2);
