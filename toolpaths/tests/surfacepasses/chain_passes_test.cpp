@@ -387,6 +387,52 @@ TEST_F(ChainRuns, ACutAcrossTheFaceGetsLeadsAtTheFloor) {
   EXPECT_EQ(params_.boxMinY, before.boxMinY);
 }
 
+std::vector<Mv>* gDrawn = nullptr;
+
+TEST_F(ChainRuns, WithShowPassesEveryMoveIsDrawnAsItIsWritten) {
+  Flat(0.5, 2, -1, 8, 1);
+  source_.append(Line({0, 0, 9}, {10, 0, 9}));
+  source_.append(Line({20, 0, 9}, {30, 0, 9}));
+  PassChainList chains;
+  TArrayAppend(chains, 2, nullptr);
+  chains.data[0] = Chain({{0, 0, -1}, {10, 0, -1}}, {0, 0});
+  chains.data[1] = Chain({{20, 0, -1}, {30, 0, -1}}, {1, 1});  // away from the face: its gap fill
+  std::vector<Mv> drawn;
+  gDrawn = &drawn;
+  PathDrawHooks hooks;
+  hooks.drawPathFeature = [](const CFeature& f, int, int) {
+    if (IsPathMotionType(f.type)) gDrawn->push_back({f.type, f.start(), f.end()});
+  };
+  SetPathDrawHooks(hooks);
+  SetShowPasses(1);
+  const int16_t rc = Run(chains);
+  SetShowPasses(0);
+  SetPathDrawHooks(PathDrawHooks{});
+  gDrawn = nullptr;
+  ASSERT_EQ(rc, 0);
+  std::vector<Mv> written;
+  for (const Mv& m : Moves(out_))
+    if (m.type != 4) written.push_back(m);
+  // Every written move is drawn, in the order written (the retract link between the chains
+  // included); what else is drawn is the engine's cut as the bridge computes it, on the face.
+  auto same = [](const Mv& x, const Mv& y) {
+    auto near = [](const TPt3d& p, const TPt3d& q) { return std::sqrt(Dot(p - q, p - q)) < 1e-9; };
+    return x.type == y.type && near(x.a, y.a) && near(x.b, y.b);
+  };
+  size_t k = 0;
+  for (const Mv& d : drawn) {
+    if (k < written.size() && same(d, written[k])) {
+      ++k;
+    } else {
+      EXPECT_NEAR(d.a.z, 0.5, 1e-9);
+      EXPECT_NEAR(d.b.z, 0.5, 1e-9);
+    }
+  }
+  EXPECT_EQ(k, written.size());
+  ASSERT_FALSE(written.empty());
+  ExpectPt(written.back().b, {30, 0, -1});
+}
+
 TEST_F(ChainRuns, ACutInTheOtherDirectionIsWrittenFromTheSegmentStart) {
   Flat(0.5, 2, -1, 8, 1);
   source_.append(Line({10, 0, 9}, {0, 0, 9}));
