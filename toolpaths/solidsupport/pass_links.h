@@ -8,6 +8,8 @@
 
 class CFeature;
 class CPath;
+class SurfaceModel;
+class TessellationSet;
 struct trOpInfo;
 
 // Plain data, copied as a whole by its readers.
@@ -73,7 +75,9 @@ double LinkGapRatio(const TPt3d& ref, const TPt3d& from, const TPt3d& to);
 // 0, or the computed link's status (nothing written for that gap).
 int32_t LinkAcross(CPath& path, const TPt3d* dirFrom, const TPt3d* dirTo, const TPt3d& ref, const TPt3d& from,
                    const TPt3d& to, const trOpInfo& info, int32_t tool);
-// A link over the run's faces. The faces' link computation is not built: -5261, nothing linked
-// and nothing written.
+// A link over the faces (the run's tessellation set, params and model) from `from` to `to`,
+// framed by ConnectStartCT / ConnectEndCT. 0, or the link computation's code with nothing written.
+// dirFrom is the side direction of the link, dirTo the pass direction; either may be absent.
 int32_t ComputedLink(CPath& path, const TPt3d* dirFrom, const TPt3d* dirTo, const TPt3d& from, const TPt3d& to,
-                     const trOpInfo& info, int32_t tool);
+                     const trOpInfo& info, int32_t tool, TessellationSet* tessel, SurfaceParams& params,
+                     const SurfaceModel* model);
