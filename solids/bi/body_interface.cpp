@@ -177,7 +177,26 @@ using namespace bi;
 
 // ---- Values -----------------------------------------------------------------------------------
 
-uint32_t CBiId::BitoVuzID() const { return uint32_t(Fail(kBiErrNotAvailable)); }
+namespace {
+// Kept apart from the session: a library reload must not lose the table's look-up.
+BiSolidLookup& SolidLookup() {
+  static BiSolidLookup lookup = nullptr;
+  return lookup;
+}
+}  // namespace
+
+uint32_t CBiId::BitoVuzID() const {
+  const BiSolidLookup lookup = SolidLookup();
+  if (!lookup || v_ == 0) return 0;
+  const int32_t solid = lookup(*this);
+  return solid > 0 ? uint32_t(solid) : 0;
+}
+
+BiSolidLookup BiSolidLookupSet(BiSolidLookup lookup) {
+  const BiSolidLookup before = SolidLookup();
+  SolidLookup() = lookup;
+  return before;
+}
 
 CBox3d CBiBBox::box3d() const {
   if (empty()) return CBox3d::Empty();

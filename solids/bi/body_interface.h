@@ -30,7 +30,9 @@ class CBiId {
   constexpr CBiId() = default;
   constexpr explicit CBiId(uint64_t v) : v_(v) {}
   constexpr operator uint64_t() const { return v_; }
-  uint32_t BitoVuzID() const;  // not available yet (see docs/pending.md)
+  // The number of the part's solid that holds this body; 0 when none holds it (or while no
+  // solid table has registered its look-up, BiSolidLookupSet).
+  uint32_t BitoVuzID() const;
 
  private:
   uint64_t v_ = 0;
@@ -260,6 +262,10 @@ BiHookAlert BiHookAlertSet(BiHookAlert hook);
 BiHookSpinCursor BiHookSpinCursorSet(BiHookSpinCursor hook);
 BiHookSetPath BiHookSetPathSet(BiHookSetPath hook);
 BiHookInterrupt BiHookInterruptSet(BiHookInterrupt hook);
+// The solid table above the modeller answers CBiId::BitoVuzID through this look-up (solid
+// number of a body id, 0 for none); returns the previous one. Null: every id gives 0.
+using BiSolidLookup = int32_t (*)(CBiId body);
+BiSolidLookup BiSolidLookupSet(BiSolidLookup lookup);
 
 // ---- The database and body files ------------------------------------------------------------
 // The database is bytes of known length (solids/bi/FORMAT.md): opened from a range, saved by
