@@ -739,10 +739,12 @@ int BiTessSolidToSTL(CBiId body, const char* path, int binary);
 // points moved by matrices[matrixIndex[i]] (modeller coordinates to the caller's CS and units):
 // the marked faces to file 1, all faces to file 2, each file with its 80-byte header (80 blanks
 // for a null header); a null file name writes nothing for that pair. Our modeller tessellates
-// every face alone and streams the facets in face order; `reserved`, `reserved2`, the progress
-// callback and `flag` do not change that. 0, -1 for no faces or arrays that do not go together,
-// -3 when a file cannot be created (nothing is left of it), -5 when a face cannot be
-// tessellated (BiError holds the reason; the files are then removed).
+// every face alone and streams the facets in face order; `reserved`, `reserved2` and `flag` do
+// not change that. The progress callback, when given, is asked before each face with the
+// fraction of faces done; 0 from it stops the call. 0, -1 for no faces or arrays that do not go
+// together, -3 when a file cannot be created (nothing is left of it), -5 when a face cannot be
+// tessellated (BiError holds the reason), -6 when the callback stopped it (the files are then
+// removed).
 using BiTessProgressProc = int (*)(double fraction);
 int BiTessSolidToSTL2(const UBiEntity* faces, int32_t nFaces, const UBiEntity* marked,
                       int32_t nMarked, const int32_t* matrixIndex, double tolerance,
