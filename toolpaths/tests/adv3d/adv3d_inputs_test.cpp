@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "document/part_io.h"
 #include "geometry/coord_systems.h"
 #include "geometry/machine_cs.h"
 #include "machine/def/mach_def.h"
@@ -69,7 +70,10 @@ class Adv3DInputs : public solidtest::SolidTableTest {
     GetSolidSelectList().Clear(false);
     savedCS_ = GetCurOpCS();
     SetCurOpCS(1);
+    // An inch part: its own record answers the units while it is open.
+    rPart.info.units = 1;
     SetPartUnits(true);
+    ASSERT_TRUE(PartUnitsInches());
     SetModellerScale(true);
     std::string tmpl = (std::filesystem::temp_directory_path() / "kv-inputs-XXXXXX").string();
     ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
@@ -181,6 +185,20 @@ TEST_F(Adv3DInputs, TwoPartBodiesListTheirFacesBodyByBodyAndAFacetBodyOnlyItself
 }
 
 TEST_F(Adv3DInputs, WithoutASelectionThePartListsStayEmptyAndTheStockIsTheWorkPieces) {
+  // A machine of one work piece whose stock is a cylinder, its stock box set in its base.
+  const CMachDef saved = the_machine_def;
+  CMachDef d;
+  CWPDef w(1);
+  w.set_parent("");
+  w.set_stock_type(1);
+  d.add_component(w);
+  SetCurrentMachineDef(d);
+  BuildWPTableNow();
+  const int32_t wp = GetCurOpCSWP();
+  ASSERT_GT(wp, 0);
+  const CBox3d stockBox{{40, 30, 20}, {-40, -30, 0}};
+  ASSERT_TRUE(SetWPStockBox(wp, 0, stockBox));
+  SetWPInitialStock(wp, true);
   CAdv3DInputGeomMgr m;
   EXPECT_EQ(m.Build(), 0);
   EXPECT_TRUE(m.part_body_tags_.empty());
@@ -188,14 +206,19 @@ TEST_F(Adv3DInputs, WithoutASelectionThePartListsStayEmptyAndTheStockIsTheWorkPi
   EXPECT_TRUE(m.machined_faces_.empty());
   EXPECT_TRUE(m.facet_part_bodies_.empty());
   EXPECT_TRUE(m.solid_stock_bodies_.empty());
-  const int32_t wp = GetCurOpCSWP();
-  if (wp <= 0) return;  // no work piece in this part: the stock stays the empty box
-  CBox3d box;
-  ASSERT_TRUE(GetWPStockBox(wp, WPStdCS(wp, kStdXY), box));
-  EXPECT_EQ(m.stock_box_.max.x, box.max.x);
-  EXPECT_EQ(m.stock_box_.min.z, box.min.z);
-  const CWPDef* def = GetWPDef(wp);
-  EXPECT_EQ(m.stock_type_ != 0, def && def->stock_type() != 0);
+  EXPECT_EQ(m.stock_type_, 1);
+  // The box and the matrix together put the stock where the work piece holds it in the
+  // operation CS.
+  TPt3d hi = m.stock_box_.max, lo = m.stock_box_.min;
+  TransformPos(hi, m.stock_matrix_);
+  TransformPos(lo, m.stock_matrix_);
+  CBox3d inOp;
+  ASSERT_TRUE(GetWPStockBox(wp, int16_t(GetCurOpCS()), inOp));
+  EXPECT_NEAR(std::max(hi.x, lo.x), inOp.max.x, 1e-9);
+  EXPECT_NEAR(std::min(hi.z, lo.z), inOp.min.z, 1e-9);
+  EXPECT_NEAR(std::fabs(hi.y - lo.y), 60, 1e-9);
+  SetCurrentMachineDef(saved);
+  BuildWPTableNow();
 }
 
 TEST_F(Adv3DInputs, RequestTwentySevenWritesThePartTheSecondFileAndTheStock) {
