@@ -1,42 +1,20 @@
 #include "exchange/stl/binary_stl.h"
 
 #include <cstring>
-#include <fstream>
 #include <set>
 #include <string>
 
 #include "geometry/plane_geom.h"
+#include "solids/exchange/stl_files.h"
 #include "solids/selection/solid_list.h"
 #include "solids/table/modeller_boxes.h"
 #include "solids/table/solid_table.h"
 
 namespace {
 
-void PutU32(std::ostream& s, uint32_t v) {
-  const char b[4] = {char(v), char(v >> 8), char(v >> 16), char(v >> 24)};
-  s.write(b, 4);
-}
 void PutU32(std::FILE* f, uint32_t v) {
   const uint8_t b[4] = {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)};
   std::fwrite(b, 1, 4, f);
-}
-uint32_t FloatBits(double x) {
-  const float v = float(x);
-  uint32_t u;
-  std::memcpy(&u, &v, 4);
-  return u;
-}
-
-// The facet of strip triangle k: P0, P1, P2 and N = (P1 - P0) x (P2 - P0), unit length, or
-// (1, 0, 0) when that is 1e-15 long or less; odd k written as -N with P2, P1, P0.
-void StripFacet(std::ostream& s, const TPt3d* p, int32_t k) {
-  TPt3d a = p[k], b = p[k + 1], c = p[k + 2];
-  TPt3d n = Cross(b - a, c - a);
-  const double len = n.length();
-  n = len <= 1e-15 ? TPt3d{1, 0, 0} : n * (1.0 / len);
-  if (k % 2) std::swap(a, c), n = -n;
-  for (const TPt3d& q : {n, a, b, c}) PutU32(s, FloatBits(q.x)), PutU32(s, FloatBits(q.y)), PutU32(s, FloatBits(q.z));
-  s.write("\0\0", 2);
 }
 
 bool Coincide(const TPt3d& a, const TPt3d& b) {
@@ -73,65 +51,13 @@ bool MeshLoopVertex(const StockMesh& mesh, const StockMeshPolygon& polygon, int3
 
 void WriteStlFacet(const TPt3d& normal, const TPt3d& a, const TPt3d& b, const TPt3d& c,
                    std::FILE* f) {
-  for (const TPt3d& q : {normal, a, b, c})
-    PutU32(f, FloatBits(q.x)), PutU32(f, FloatBits(q.y)), PutU32(f, FloatBits(q.z));
-  const uint8_t attribute[2] = {0, 0};
-  std::fwrite(attribute, 1, 2, f);
+  WriteStlFacetRecord(f, normal, a, b, c);
 }
 
 int32_t FacetBodyToStlFile(const char* path, const char header[80], const CBiBody& body,
                            const trMatrix& matrix, double scale, bool append) {
-  if (!path) return 0;
-  std::fstream s;
-  uint32_t count = 0;
-  if (append) {
-    s.open(path, std::ios::in | std::ios::out | std::ios::binary);
-    if (!s) return 0;
-    s.seekg(80);
-    uint8_t b[4] = {};
-    if (s.read(reinterpret_cast<char*>(b), 4))
-      count = uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
-    s.clear();
-    s.seekp(0, std::ios::end);
-  } else {
-    s.open(path, std::ios::in | std::ios::out | std::ios::binary | std::ios::trunc);
-    if (!s) return 0;
-    char h[80];
-    std::memset(h, ' ', 80);
-    if (header) std::memcpy(h, header, 80);
-    s.write(h, 80);
-    PutU32(s, 0);
-  }
-  // The point buffer only grows: a strip longer than any before replaces it.
-  std::vector<TPt3d> pts;
-  for (CBiTopology t = body.first_topology(); t.is(); t = t.next()) {
-    for (CBiFace face = t.first_face(); face.is(); face = face.next()) {
-      SBiFacetStrip* strips = nullptr;
-      const int n = face.polygons(&strips);
-      for (int i = 0; i < n && strips; ++i) {
-        const SBiFacetStrip& st = strips[i];
-        if (st.n > int32_t(pts.size())) pts.assign(size_t(st.n), TPt3d{});
-        for (int32_t j = 0; j < st.n; ++j) {
-          TPt3d& p = pts[size_t(j)];
-          p = {st.points[j].x, st.points[j].y, st.points[j].z};
-          TransformPos(p, matrix);
-          p *= scale;
-        }
-        for (int32_t k = 0; k + 2 < st.n; ++k) {
-          StripFacet(s, pts.data(), k);
-          ++count;
-        }
-      }
-    }
-  }
-  s.flush();
-  s.close();
-  // The count goes in through a second opening, as the file now holds every facet.
-  std::fstream c(path, std::ios::in | std::ios::out | std::ios::binary);
-  if (c) {
-    c.seekp(80);
-    PutU32(c, count);
-  }
+  // The plug-in callers are answered 0 whatever happened; the bridge asks the writer itself.
+  WriteBodyBinaryStl(path, header, body, matrix, scale, append);
   return 0;
 }
 

@@ -177,7 +177,26 @@ using namespace bi;
 
 // ---- Values -----------------------------------------------------------------------------------
 
-uint32_t CBiId::BitoVuzID() const { return uint32_t(Fail(kBiErrNotAvailable)); }
+namespace {
+// Kept apart from the session: a library reload must not lose the table's look-up.
+BiSolidLookup& SolidLookup() {
+  static BiSolidLookup lookup = nullptr;
+  return lookup;
+}
+}  // namespace
+
+uint32_t CBiId::BitoVuzID() const {
+  const BiSolidLookup lookup = SolidLookup();
+  if (!lookup || v_ == 0) return 0;
+  const int32_t solid = lookup(*this);
+  return solid > 0 ? uint32_t(solid) : 0;
+}
+
+BiSolidLookup BiSolidLookupSet(BiSolidLookup lookup) {
+  const BiSolidLookup before = SolidLookup();
+  SolidLookup() = lookup;
+  return before;
+}
 
 CBox3d CBiBBox::box3d() const {
   if (empty()) return CBox3d::Empty();
@@ -2068,7 +2087,7 @@ struct StlOut {
 int BiTessSolidToSTL2(const UBiEntity* faces, int32_t nFaces, const UBiEntity* marked,
                       int32_t nMarked, const int32_t* matrixIndex, double tolerance,
                       const trMatrix* matrices, bool, const char* file1, const char* header1,
-                      const char* file2, const char* header2, BiTessProgressProc, int16_t,
+                      const char* file2, const char* header2, BiTessProgressProc progress, int16_t,
                       int32_t) {
   if (nFaces <= 0 || !faces || !matrixIndex || !matrices || nMarked < 0 || (nMarked > 0 && !marked))
     return Fail(kBiErrBadArgument), -1;
@@ -2087,6 +2106,12 @@ int BiTessSolidToSTL2(const UBiEntity* faces, int32_t nFaces, const UBiEntity* m
   std::vector<Strip> strips;
   std::vector<TPt3d> pts;
   for (int32_t i = 0; i < nFaces; ++i) {
+    // Asked between faces; a stop leaves no half-written file behind.
+    if (progress && progress(double(i) / double(nFaces)) == 0) {
+      out1.discard();
+      out2.discard();
+      return Fail(kBiErrInterrupted), -6;
+    }
     Resolved r = Res(faces[i]);
     if (!r.body || r.kind != kFace) {
       out1.discard();

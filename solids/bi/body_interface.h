@@ -30,7 +30,9 @@ class CBiId {
   constexpr CBiId() = default;
   constexpr explicit CBiId(uint64_t v) : v_(v) {}
   constexpr operator uint64_t() const { return v_; }
-  uint32_t BitoVuzID() const;  // not available yet (see docs/pending.md)
+  // The number of the part's solid that holds this body; 0 when none holds it (or while no
+  // solid table has registered its look-up, BiSolidLookupSet).
+  uint32_t BitoVuzID() const;
 
  private:
   uint64_t v_ = 0;
@@ -260,6 +262,10 @@ BiHookAlert BiHookAlertSet(BiHookAlert hook);
 BiHookSpinCursor BiHookSpinCursorSet(BiHookSpinCursor hook);
 BiHookSetPath BiHookSetPathSet(BiHookSetPath hook);
 BiHookInterrupt BiHookInterruptSet(BiHookInterrupt hook);
+// The solid table above the modeller answers CBiId::BitoVuzID through this look-up (solid
+// number of a body id, 0 for none); returns the previous one. Null: every id gives 0.
+using BiSolidLookup = int32_t (*)(CBiId body);
+BiSolidLookup BiSolidLookupSet(BiSolidLookup lookup);
 
 // ---- The database and body files ------------------------------------------------------------
 // The database is bytes of known length (solids/bi/FORMAT.md): opened from a range, saved by
@@ -733,10 +739,12 @@ int BiTessSolidToSTL(CBiId body, const char* path, int binary);
 // points moved by matrices[matrixIndex[i]] (modeller coordinates to the caller's CS and units):
 // the marked faces to file 1, all faces to file 2, each file with its 80-byte header (80 blanks
 // for a null header); a null file name writes nothing for that pair. Our modeller tessellates
-// every face alone and streams the facets in face order; `reserved`, `reserved2`, the progress
-// callback and `flag` do not change that. 0, -1 for no faces or arrays that do not go together,
-// -3 when a file cannot be created (nothing is left of it), -5 when a face cannot be
-// tessellated (BiError holds the reason; the files are then removed).
+// every face alone and streams the facets in face order; `reserved`, `reserved2` and `flag` do
+// not change that. The progress callback, when given, is asked before each face with the
+// fraction of faces done; 0 from it stops the call. 0, -1 for no faces or arrays that do not go
+// together, -3 when a file cannot be created (nothing is left of it), -5 when a face cannot be
+// tessellated (BiError holds the reason), -6 when the callback stopped it (the files are then
+// removed).
 using BiTessProgressProc = int (*)(double fraction);
 int BiTessSolidToSTL2(const UBiEntity* faces, int32_t nFaces, const UBiEntity* marked,
                       int32_t nMarked, const int32_t* matrixIndex, double tolerance,

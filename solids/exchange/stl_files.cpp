@@ -152,6 +152,96 @@ void StlStripTriangle(const TPt3d* p, int32_t k, TPt3d& a, TPt3d& b, TPt3d& c, T
   }
 }
 
+void WriteStlFacetRecord(std::FILE* f, const TPt3d& normal, const TPt3d& a, const TPt3d& b, const TPt3d& c) {
+  for (const TPt3d& q : {normal, a, b, c}) PutF32(f, q.x), PutF32(f, q.y), PutF32(f, q.z);
+  const uint8_t attribute[2] = {0, 0};
+  std::fwrite(attribute, 1, 2, f);
+}
+
+BinaryStlFile::~BinaryStlFile() {
+  if (!f_) return;
+  std::fclose(f_);
+  if (created_) std::remove(path_.c_str());
+}
+
+bool BinaryStlFile::Create(const char* path, const char* header80) {
+  if (f_ || !path || !*path) return false;
+  f_ = std::fopen(path, "w+b");
+  if (!f_) return false;
+  path_ = path;
+  created_ = true;
+  count_ = 0;
+  char h[80];
+  std::memset(h, ' ', sizeof h);
+  if (header80) std::memcpy(h, header80, sizeof h);
+  std::fwrite(h, 1, sizeof h, f_);
+  PutU32(f_, 0);
+  return !std::ferror(f_);
+}
+
+bool BinaryStlFile::Append(const char* path) {
+  if (f_ || !path || !*path) return false;
+  f_ = std::fopen(path, "r+b");
+  if (!f_) return false;
+  path_ = path;
+  created_ = false;
+  uint8_t b[4];
+  if (std::fseek(f_, 80, SEEK_SET) != 0 || std::fread(b, 1, 4, f_) != 4 || std::fseek(f_, 0, SEEK_END) != 0) {
+    std::fclose(f_);
+    f_ = nullptr;
+    return false;
+  }
+  count_ = uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
+  return true;
+}
+
+void BinaryStlFile::Facet(const TPt3d& normal, const TPt3d& a, const TPt3d& b, const TPt3d& c) {
+  if (!f_) return;
+  WriteStlFacetRecord(f_, normal, a, b, c);
+  ++count_;
+}
+
+void BinaryStlFile::Strip(const TPt3d* points, int32_t n) {
+  if (f_) count_ += uint32_t(WriteStlStripBinary(f_, points, n));
+}
+
+bool BinaryStlFile::Finish() {
+  if (!f_) return false;
+  bool ok = std::fflush(f_) == 0 && std::fseek(f_, 80, SEEK_SET) == 0;
+  if (ok) PutU32(f_, count_);
+  ok = ok && std::fflush(f_) == 0 && !std::ferror(f_);
+  ok = std::fclose(f_) == 0 && ok;
+  f_ = nullptr;
+  // A partial file would pass for the model: one this writer made goes again.
+  if (!ok && created_) std::remove(path_.c_str());
+  return ok;
+}
+
+bool WriteBodyBinaryStl(const char* path, const char* header80, const CBiBody& body, const trMatrix& matrix,
+                        double scale, bool append) {
+  BinaryStlFile out;
+  if (!(append ? out.Append(path) : out.Create(path, header80))) return false;
+  // The point buffer only grows: a strip longer than any before enlarges it.
+  std::vector<TPt3d> pts;
+  for (CBiTopology t = body.first_topology(); t.is(); t = t.next())
+    for (CBiFace face = t.first_face(); face.is(); face = face.next()) {
+      SBiFacetStrip* strips = nullptr;
+      const int n = face.polygons(&strips);
+      for (int i = 0; i < n && strips; ++i) {
+        const SBiFacetStrip& st = strips[i];
+        if (st.n > int32_t(pts.size())) pts.resize(size_t(st.n));
+        for (int32_t j = 0; j < st.n; ++j) {
+          TPt3d& p = pts[size_t(j)];
+          p = {st.points[j].x, st.points[j].y, st.points[j].z};
+          TransformPos(p, matrix);
+          p *= scale;
+        }
+        out.Strip(pts.data(), st.n);
+      }
+    }
+  return out.Finish();
+}
+
 int32_t WriteStlStripText(std::FILE* f, const TPt3d* points, int32_t n) {
   int32_t written = 0;
   char line[160];

@@ -7,6 +7,7 @@
 // use "%#g" (the program runs in the "C" numeric locale).
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 #include "platform/vecmat.h"
 #include "solids/bi/body_interface.h"
@@ -20,6 +21,45 @@ void StlStripTriangle(const TPt3d* points, int32_t k, TPt3d& a, TPt3d& b, TPt3d&
 // The triangles of one strip of transformed points; each returns how many it wrote.
 int32_t WriteStlStripText(std::FILE* f, const TPt3d* points, int32_t n);
 int32_t WriteStlStripBinary(std::FILE* f, const TPt3d* points, int32_t n);
+
+// One 50-byte binary STL record: the normal, the three points (32-bit floats, little-endian)
+// and the zero attribute word.
+void WriteStlFacetRecord(std::FILE* f, const TPt3d& normal, const TPt3d& a, const TPt3d& b, const TPt3d& c);
+
+// A binary STL file being written: the 80-byte header and a count that is patched in when the
+// last facet is out. Every write is checked, so the caller learns whether the file is whole.
+class BinaryStlFile {
+ public:
+  BinaryStlFile() = default;
+  ~BinaryStlFile();  // a file never finished is closed, and removed when this made it
+  BinaryStlFile(const BinaryStlFile&) = delete;
+  BinaryStlFile& operator=(const BinaryStlFile&) = delete;
+  // A new file (an existing one truncated) with the header (80 blanks for null) and a zero
+  // count. False when it cannot be created or written.
+  bool Create(const char* path, const char* header80);
+  // An existing binary STL file opened to add facets after its own: its count is read from
+  // offset 80. False when it cannot be opened or is shorter than 84 bytes.
+  bool Append(const char* path);
+  void Facet(const TPt3d& normal, const TPt3d& a, const TPt3d& b, const TPt3d& c);
+  void Strip(const TPt3d* points, int32_t n);  // n - 2 triangles by StlStripTriangle
+  std::FILE* file() const { return f_; }
+  uint32_t count() const { return count_; }
+  // The count rewritten at offset 80 and the file closed. True when every byte reached the
+  // file; otherwise false, and a file this object created is removed.
+  bool Finish();
+
+ private:
+  std::FILE* f_ = nullptr;
+  std::string path_;
+  uint32_t count_ = 0;
+  bool created_ = false;
+};
+
+// The body's facet strips as binary STL, each point moved by the matrix and then multiplied by
+// scale. append false: a new file with the header; true: after the facets of an existing file,
+// whose count grows by the new ones. True when the file was written whole.
+bool WriteBodyBinaryStl(const char* path, const char* header80, const CBiBody& body, const trMatrix& matrix,
+                        double scale, bool append);
 
 // The writers take an open file and close it. cs is the solid's CS (the body's placement).
 void WriteBodyStl(std::FILE* f, int32_t solid, int16_t cs, const CBiBody& body);

@@ -2,8 +2,10 @@
 
 #include <utility>
 
+#include "geometry/coord_systems.h"
 #include "solids/bi/body_interface.h"
 #include "solids/selection/sel_codes.h"
+#include "solids/table/solid_table.h"
 
 namespace {
 
@@ -30,7 +32,15 @@ int32_t CodeOfFace(const CBiFace& f) { return kSelCodeBase + (f.selected() ? 1 :
 
 }  // namespace
 
-int32_t FaceAxisClass(const CBiFace&) { return 0; }
+int32_t FaceAxisClass(const CBiFace& face) {
+  if (!face.is()) return kBiFaceOther;
+  // The tool looks down the operation's Z; the face is asked in the coordinates of its own
+  // solid, so the axis is carried into that solid's CS first.
+  const int16_t solidCS = GetSolidCS(int32_t(face.body_id().BitoVuzID()));
+  TPt3d axis{0, 0, -1};
+  if (solidCS > 0) TransformVecCS(axis, int16_t(GetCurOpCS()), solidCS);
+  return face.classify(CBiUnitVector(axis.x, axis.y, axis.z));
+}
 
 int32_t PairSelCodeOf(bool a, int32_t g, bool b, int32_t h) {
   const int32_t state = a != b ? 2 : (a ? 1 : 0);

@@ -5,9 +5,8 @@
 // at the time it is first asked for; the engine empties the cache (ClearSelCodeCache) and the
 // edge class map before and after each computation, so a changed selection is seen by the next.
 //
-// The axial bits need a face's class towards the tool axis in its solid's coordinate system;
-// until the body interface answers that (see docs/pending.md) every face is of class 0 and the
-// lookups never set them.
+// The axial bits come from a face's class towards the tool axis, asked in the coordinate system
+// of the face's solid.
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -26,8 +25,9 @@ int32_t PairSelCode(const CBiFace& f1, const CBiFace& f2);
 // The same rule on the faces' selection flags and their classes towards the tool axis (only the
 // classes 1 and 2 count as axial).
 int32_t PairSelCodeOf(bool selected1, int32_t class1, bool selected2, int32_t class2);
-// The face's class towards the tool axis of its solid: 0 until the body interface classifies a
-// face against a direction and the solid's coordinate system can be found from its body.
+// The face's class (CBiFace::classify) towards the tool axis: the operation CS's (0, 0, -1)
+// carried into the CS of the solid that holds the face's body. A body no solid holds is asked
+// with the axis as it stands; a missing face is of class 0.
 int32_t FaceAxisClass(const CBiFace& face);
 
 // Empties the code cache.

@@ -646,6 +646,7 @@ bool RestoreSolidTable(const std::vector<uint8_t>& b) {
 }
 
 void InstallSolidTable() {
+  BiSolidLookupSet(BitoVuzID);
   GeoServiceHooks g = GetGeoServiceHooks();
   g.solidSlotCount = HSlotCount;
   g.firstFreeSolidSlot = HFirstFree;

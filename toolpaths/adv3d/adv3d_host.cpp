@@ -5,6 +5,7 @@
 #include "document/processes/task_manager.h"
 #include "toolpaths/adv3d/adv3d_handover.h"
 #include "toolpaths/adv3d/adv3d_module.h"
+#include "toolpaths/adv3d/adv3d_stl.h"
 #include "geometry/coord_systems.h"
 #include "machine/def/mach_def.h"
 #include "machine/def/mach_queries.h"
@@ -164,10 +165,15 @@ void ForgetAdv3DRegistration() { gRegistration = RegistrationState{}; }
 
 int32_t Adv3DHostCallback(uint32_t request, void* record, void* context) {
   switch (request) {
-    case kAdv3DStlExport:
+    case kAdv3DStlExport: {
+      if (!record) return 0;
+      const auto* r = static_cast<const Adv3DStlRecord*>(record);
+      const auto mgr = GetInputGeomMgr(r->key);
+      return mgr && ExportGeometrySTL(*mgr, *r, r->tolerance) ? 1 : 0;
+    }
     case kAdv3DToolData:
     case kAdv3DZLevels:
-      // The geometry export and the tool handlers come later: answered as for no manager.
+      // The tool handlers come later: answered as for no manager.
       return 0;
     case kAdv3DBoundaryFiles: {
       if (!record) return 0;

@@ -7,10 +7,12 @@
 #include "toolpaths/adv3d/adv3d_protocol.h"
 #include "toolpaths/adv3d/adv3d_toolpath_buffer.h"
 #include "pathdata/store/stored_path.h"
+#include "solids/bi/body_interface.h"
 
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -71,12 +73,42 @@ class CAdv3DOutputBoundaryMgr {
   std::vector<std::string> file_names_;
 };
 
-// Filled by the input builders of later work; declared with the fields they fill.
+// The solids one batch machines, gathered once: the part and stock bodies, the faces to
+// tessellate and to machine, and per body the matrix from modeller coordinates into the
+// operation CS in part units (toolpaths/adv3d/adv3d_inputs.h builds it, adv3d_stl.h writes it).
 class CAdv3DInputGeomMgr {
  public:
+  // Fills every list from the current solid selection (or the work piece's stock) under the
+  // lock. Always 0.
+  int32_t Build();
+  // The body's facets as binary STL in millimetres (append: after the file's own). True when the
+  // file was written whole.
+  bool WriteBodySTL(const char* path, const CBiBody& body, const trMatrix& matrix, bool append);
+
+  std::vector<int32_t> part_body_tags_;  // first topology of each solid part body
+  std::vector<CBiBody> facet_part_bodies_;
+  std::vector<trMatrix> facet_part_matrices_;
+  std::vector<CBiBody> solid_part_bodies_;
+  std::vector<int32_t> part_faces_;
+  std::vector<int32_t> machined_faces_;  // part faces the selection marks as part (value 0)
+  std::vector<trMatrix> part_matrices_;
+  std::vector<int16_t> part_body_cs_;
+  std::vector<int32_t> face_matrix_indices_;
+  std::vector<int32_t> stock_body_tags_;
+  std::vector<CBiBody> facet_stock_bodies_;
+  std::vector<trMatrix> facet_stock_matrices_;
+  std::vector<CBiBody> solid_stock_bodies_;
+  std::vector<int32_t> stock_faces_;
+  std::vector<trMatrix> stock_matrices_;
+  std::vector<int32_t> stock_face_matrix_indices_;
   int16_t cs_ = 0;
+  std::set<double> flat_heights_;
+  // The work piece's stock, set only when no stock solid exists: type 0 a box, else a cylinder;
+  // the box in the work piece's CS and the matrix from there into the operation CS.
+  uint8_t stock_type_ = 0;
+  CBox3d stock_box_ = CBox3d::Empty();
+  trMatrix stock_matrix_;
   bool inch_ = false;
-  std::vector<double> flat_levels_;
   std::recursive_mutex lock_;
 };
 

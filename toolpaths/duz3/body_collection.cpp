@@ -7,7 +7,9 @@
 #include "toolpaths/nckernel/nc_stop_poll.h"
 #include "toolpaths/nckernel/nc_tool.h"
 #include "solids/build/solid_history.h"
+#include "solids/table/modeller_boxes.h"
 #include "solids/table/solid_table.h"
+#include "geometry/coord_systems.h"
 #include "toolpaths/solidsupport/face_gather.h"
 #include "toolpaths/solidsupport/face_marks.h"
 
@@ -28,9 +30,12 @@ class QuietModeller {
   int errors_, progress_;
 };
 
-CBox3d BodyBoxInCS(CBiId body) {
-  auto& h = Duz3BodyHooks::Get();
-  return h.bodyBox ? h.bodyBox(body) : BiBBoxToBox3d(CBiBody(body).precise_bbox());
+// The body's precise box in the operation's CS, in part units; a body made for the run without
+// a CS of its own (cs 0) is taken as it lies.
+CBox3d BodyBoxInCS(const SolidBodyRef& ref) {
+  CBox3d box;
+  GetBodyPreciseBox(CBiBody(ref.body()), ref.cs(), int16_t(GetCurOpCS()), box);
+  return box;
 }
 
 // The body cut to the box; a plain copy when the block or the intersection fails (the whole
@@ -109,19 +114,21 @@ void SolidBodyRef::SplitLumps(const SolidBodyRef& ref, std::vector<SolidBodyRef>
   for (CBiId l : lumps) {
     ReselectMarkedFaces(l);
     RemoveFaceMarks(l);
-    out.push_back(OfBody(l, ref.flags()));
+    out.push_back(Temporary(l, ref.cs(), ref.flags()));
   }
 }
 
 bool SolidBodyRef::ClipToRegion(const SolidBodyRef& ref, const BoxList& region, SolidBodyRef& out) {
   if (!ref || uint64_t(ref.body()) == 0 || !CBiBody(ref.body()).is() || region.IsEmpty()) return false;
-  const CBox3d box = BodyBoxInCS(ref.body());
+  const CBox3d box = BodyBoxInCS(ref);
   if (!region.TouchesBoxXY(box)) return false;
   if (region.BoxInsideXY(box)) {
     out = ref;
     return true;
   }
-  out = OfBody(ClipBodyToBox(ref.body(), region.boxes[0]), ref.flags());
+  const CBiId piece = ClipBodyToBox(ref.body(), region.boxes[0]);
+  // Not even a copy could be made: the whole body goes on rather than none of it.
+  out = uint64_t(piece) != 0 ? Temporary(piece, ref.cs(), ref.flags()) : ref;
   return true;
 }
 
@@ -146,7 +153,7 @@ void SolidBodyRef::ImprintShadows(SolidBodyRef& ref) {
   auto& h = Duz3BodyHooks::Get();
   if (!ref || !h.imprintShadows) return;
   const CBiId imprinted = h.imprintShadows(ref.body());
-  if (uint64_t(imprinted) != 0 && imprinted != ref.body()) ref = OfBody(imprinted, ref.flags());
+  if (uint64_t(imprinted) != 0 && imprinted != ref.body()) ref = Temporary(imprinted, ref.cs(), ref.flags());
 }
 
 void SolidBodyRef::ImprintAllShadows(std::vector<SolidBodyRef>& list) {

@@ -15,9 +15,8 @@ struct trOpInfo;
 
 enum : uint16_t { kSolidBodyOutline = 256 };  // the solid outline entry of the Duz3 driver
 
-// A shared reference to one solid body. Until the solid table's temporary solids exist a
-// reference holds its modeller body directly (solid stays 0), and the lumps it makes are
-// references of the same kind.
+// A shared reference to one solid body. The lumps, cut pieces and imprinted copies a run makes
+// are temporary solids in the CS of the body they came from, gone with their last holder.
 class SolidBodyRef {
  public:
   struct Record {
@@ -80,8 +79,6 @@ struct Duz3BodyHooks {
   std::function<void(const std::vector<SolidBodyRef>& part, const std::vector<SolidBodyRef>& stock)> prepareBodies;
   // The box of every selected part face grown by reach, merged into regions.
   std::function<void(const std::vector<SolidBodyRef>& part, double reach, BoxList& regions)> reachRegions;
-  // The body's box in the operation's coordinate system. Default: its modeller box.
-  std::function<CBox3d(CBiId body)> bodyBox;
   // The body intersected with a block of the box; null when the block or the intersection
   // fails. Default: fails.
   std::function<CBiId(CBiId body, const CBox3d& box)> clipToBox;

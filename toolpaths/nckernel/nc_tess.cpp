@@ -155,8 +155,8 @@ int32_t NC_Tess_Create(NC_Tess* t, double floorZ, const NC_TessFace* faces, int3
     const double inv = PartUnitsPerModellerUnit();
     for (SBiTessNode* n = nodes; n; n = n->next) NC_Tess_TransformNode(n, mm, inv);
   }
-  // The solid table gives the body's id; until then no kernel step reads it.
-  t->body = -1;
+  // The solid that holds the first face's body (0 when none does).
+  t->body = int32_t(CBiEntity(faces[0].entity).body_id().BitoVuzID());
   t->faceCS = faceCS;
   const int32_t r = NC_Tess_Adopt(t, floorZ, nodes, tool, tol);
   StopProfileCounter(kSectionTessellate);

@@ -77,11 +77,13 @@ TEST_F(SelCodeCache, EdgesAndPairsAnswerTheSelectionOfTheirTwoFaces) {
     CBiFace a, b;
     int32_t code;
   };
+  // Towards the tool axis (part -Z, the block lying in no solid) the x and y faces are walls
+  // (class 2), z = 0 an underside (1), z = 0.03 the top (3).
   const Case cases[] = {
-      {EdgeAt(0, 0, 1, 0), x0, y0, B + 1},       // both selected
-      {EdgeAt(0, 0, 2, 0), x0, z0, B + 2},       // one selected: mixed
-      {EdgeAt(0, 0.01, 2, 0), x1, z0, B + 0},    // neither
-      {EdgeAt(1, 0, 2, 0.03), y0, FaceAt(2, 0.03), B + 2},
+      {EdgeAt(0, 0, 1, 0), x0, y0, B + 1 + 4 + 8},           // both selected walls
+      {EdgeAt(0, 0, 2, 0), x0, z0, B + 1},                   // the wall decides alone: selected
+      {EdgeAt(0, 0.01, 2, 0), x1, z0, B + 0},                // ... not selected
+      {EdgeAt(1, 0, 2, 0.03), y0, FaceAt(2, 0.03), B + 2 + 4 + 8},  // mixed, the axial one selected
   };
   for (const Case& c : cases) {
     EXPECT_EQ(EdgeSelCode(Tag(c.edge)), c.code);
@@ -93,10 +95,12 @@ TEST_F(SelCodeCache, EdgesAndPairsAnswerTheSelectionOfTheirTwoFaces) {
 TEST_F(SelCodeCache, APairIsOneEntryInEitherOrder) {
   const int32_t a = Tag(faces_[0]), b = Tag(faces_[3]);
   faces_[0].select(0);
+  const int32_t code = PairSelCode(faces_[0], faces_[3]);
+  EXPECT_EQ(code & 3, 2) << "one of the two selected: mixed";
   const size_t before = SelCodeCacheSize();
-  EXPECT_EQ(FacePairSelCode(b, a), B + 2);
+  EXPECT_EQ(FacePairSelCode(b, a), code);
   EXPECT_EQ(SelCodeCacheSize(), before + 1);
-  EXPECT_EQ(FacePairSelCode(a, b), B + 2);
+  EXPECT_EQ(FacePairSelCode(a, b), code);
   EXPECT_EQ(SelCodeCacheSize(), before + 1);
 }
 
@@ -104,15 +108,15 @@ TEST_F(SelCodeCache, ACodeHoldsUntilTheCacheIsCleared) {
   CBiFace f = FaceAt(2, 0.03);  // not a face of the edge
   CBiEdge e = EdgeAt(0, 0, 1, 0);
   EXPECT_EQ(FaceSelCode(Tag(f)), B + 0);
-  EXPECT_EQ(EdgeSelCode(Tag(e)), B + 0);
+  EXPECT_EQ(EdgeSelCode(Tag(e)), B + 4);  // two unselected walls
   f.select(0);
   FaceAt(0, 0).select(0);
   EXPECT_EQ(FaceSelCode(Tag(f)), B + 0) << "the first answer is kept for the computation";
-  EXPECT_EQ(EdgeSelCode(Tag(e)), B + 0);
+  EXPECT_EQ(EdgeSelCode(Tag(e)), B + 4);
   ClearSelCodeCache();
   EXPECT_EQ(SelCodeCacheSize(), 0u);
   EXPECT_EQ(FaceSelCode(Tag(f)), B + 1);
-  EXPECT_EQ(EdgeSelCode(Tag(e)), B + 2);
+  EXPECT_EQ(EdgeSelCode(Tag(e)), B + 2 + 4 + 16);  // one of the two walls selected
 }
 
 TEST_F(SelCodeCache, TheEdgeClassMapIsOneMapEmptiedWithTheCodes) {
@@ -146,15 +150,21 @@ TEST_F(SelCodeCache, TheCirclesOfACylinderAnswerTheSideAndTheirDisc) {
   ASSERT_TRUE(low.is() && high.is());
   side.select(0);
   top.select(0);
-  EXPECT_EQ(EdgeSelCode(Tag(low)), B + 2) << "selected side, unselected bottom";
-  EXPECT_EQ(EdgeSelCode(Tag(high)), B + 1) << "side and top both selected";
-  EXPECT_EQ(FacePairSelCode(Tag(bottom), Tag(side)), B + 2);
+  // The side is a wall (class 2), the bottom an underside (1), the top faces the tool (3).
+  EXPECT_EQ(EdgeSelCode(Tag(low)), B + 1) << "the selected side decides alone";
+  EXPECT_EQ(EdgeSelCode(Tag(high)), B + 1 + 4 + 8) << "side and top both selected, the side axial";
+  EXPECT_EQ(FacePairSelCode(Tag(bottom), Tag(side)), B + 1);
   EXPECT_EQ(FaceSelCode(Tag(bottom)), B + 0);
 }
 
-// The block's faces have no class towards the tool axis yet.
-TEST_F(SelCodeCache, NoFaceIsAxialYet) {
-  for (const CBiFace& f : faces_) EXPECT_EQ(FaceAxisClass(f), 0);
+// A body that no solid holds is asked along part -Z as it lies.
+TEST_F(SelCodeCache, WithoutASolidTheFacesAreAskedAlongPartZ) {
+  const int classes[3][2] = {{kBiFaceSquare, kBiFaceSquare}, {kBiFaceSquare, kBiFaceSquare}, {kBiFaceAlong, kBiFaceFacing}};
+  const double hi[3] = {0.01, 0.02, 0.03};
+  for (int axis = 0; axis < 3; ++axis) {
+    EXPECT_EQ(FaceAxisClass(FaceAt(axis, 0)), classes[axis][0]) << axis;
+    EXPECT_EQ(FaceAxisClass(FaceAt(axis, hi[axis])), classes[axis][1]) << axis;
+  }
 }
 
 // The pair rule with the faces' classes given: codes written out field by field.

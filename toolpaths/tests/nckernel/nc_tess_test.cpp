@@ -92,7 +92,7 @@ TEST_F(Tess, CreationHandsTheModellerPerFaceTolerancesAndComesBackInPartUnits) {
     EXPECT_NEAR(hi[0], 4, 1e-12);
     EXPECT_NEAR(hi[1], 6, 1e-12);
     EXPECT_NEAR(hi[2], 5, 1e-12);
-    EXPECT_EQ(t.body, -1);
+    EXPECT_EQ(t.body, 0) << "no solid holds the body";
     EXPECT_EQ(t.facets.triangles, t.facetBlock);
     EXPECT_EQ(t.facets.floorZ, -10);
   }
