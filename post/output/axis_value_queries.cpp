@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cstring>
 #include <cmath>
 #include <list>
@@ -301,27 +300,9 @@ bool SolveLinearAxes(const Measure& measure, const TPt3d& target, const TPt3d* m
 
 namespace {
 
-// What the columns of LinearAxisJacobian depend on, word by word (values by their bits).
-struct JacobianKey {
-  static constexpr size_t kWords = 18 + 2 * 32 * 8;  // the frames and axes, then 8 words a chain node at most
-  std::array<uint64_t, kWords> words;  // only the first `count` are read
-  size_t count = 0;
-  void Add(uint64_t w) { words[count++] = w; }
-  void Add(double v) { Add(std::bit_cast<uint64_t>(v)); }
-  void Add(const void* p) { Add(uint64_t(reinterpret_cast<uintptr_t>(p))); }
-  void Add(const TPt3d& v) {
-    Add(v.x);
-    Add(v.y);
-    Add(v.z);
-  }
-  bool operator==(const JacobianKey& o) const {
-    return count == o.count && std::equal(words.begin(), words.begin() + count, o.words.begin());
-  }
-};
-
 struct KeptJacobian {
   bool valid = false;
-  JacobianKey key;
+  MachTree::TurnKey key;
   double J[3][3] = {};
 };
 
@@ -335,47 +316,6 @@ bool AllFiniteMatrix(const trMatrix& m) {
     for (double v : row)
       if (!std::isfinite(v)) return false;
   return true;
-}
-
-// False when an axis of the chains stands at a value that is not finite or is so large that a
-// frame's translation might overflow: the columns are then worked out afresh.
-bool MakeJacobianKey(const MachTree::Node& ref, const MachTree::Node& origin, MachTree::AxisNode* const* axes, size_t n,
-                     const MachTree::Node* const* refUp, size_t nRef, const MachTree::Node* const* originUp,
-                     size_t nOrigin, JacobianKey& key) {
-  key.Add(&ref);
-  key.Add(&origin);
-  key.Add(MachTree::ShapeEditCount());
-  key.Add(uint64_t(n));
-  for (size_t j = 0; j < n; ++j) {
-    key.Add(axes[j]);
-    key.Add(static_cast<const MachTree::LinearAxisNode*>(axes[j])->direction);
-  }
-  auto chain = [&key](const MachTree::Node* const* up, size_t count) {
-    key.Add(uint64_t(count));
-    for (size_t i = 0; i < count; ++i) {
-      const MachTree::AxisNode* a = MachTree::AsAxis(up[i]);
-      if (!a) continue;
-      const double v = a->state();
-      if (!std::isfinite(v) || std::fabs(v) > 1e100) return false;
-      key.Add(a);
-      switch (a->axis_type()) {
-        case MachTree::AxisNode::Linear:
-          key.Add(uint64_t(v == 0 ? 1 : 2));
-          key.Add(static_cast<const MachTree::LinearAxisNode*>(a)->direction);
-          break;
-        case MachTree::AxisNode::Rotary:
-          key.Add(v);
-          key.Add(static_cast<const MachTree::RotaryAxisNode*>(a)->direction);
-          key.Add(static_cast<const MachTree::RotaryAxisNode*>(a)->center);
-          break;
-        default:
-          key.Add(v);
-          break;
-      }
-    }
-    return true;
-  };
-  return chain(refUp, nRef) && chain(originUp, nOrigin);
 }
 
 }  // namespace
@@ -411,8 +351,12 @@ bool LinearAxisJacobian(const MachTree::Node& ref, const MachTree::Node& origin,
   // directions, every other axis of both chains and which linear axes of them stand at zero are
   // as they were. The linear axes move at every block and the rest seldom does, so the solve of
   // each block finds them here instead of placing every frame of both chains again.
-  JacobianKey key;
-  const bool keyed = MakeJacobianKey(ref, origin, axes, n, refUp, nRef, originUp, nOrigin, key);
+  MachTree::TurnKey key;
+  key.AddNode(&ref);
+  key.AddNode(&origin);
+  key.AddWord(uint64_t(n));
+  for (size_t j = 0; j < n; ++j) key.AddNode(axes[j]);
+  const bool keyed = key.AddChain(refUp, nRef) && key.AddChain(originUp, nOrigin);
   KeptJacobian& kept = KeptJacobianColumns();
   if (keyed && kept.valid && kept.key == key) {
     std::memcpy(J, kept.J, sizeof kept.J);
