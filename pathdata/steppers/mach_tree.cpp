@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <bit>
 #include <cstddef>
 #include <memory_resource>
 #include <cmath>
@@ -666,6 +667,76 @@ const std::vector<AxisNode*>& AllAxesDown(const NodePtr& start) {
 
 uint64_t ShapeEditCount() { return gShapeEdits.load(std::memory_order_relaxed); }
 
+TurnKey::TurnKey() { AddWord(ShapeEditCount()); }
+
+void TurnKey::AddValue(double v) { AddWord(std::bit_cast<uint64_t>(v)); }
+
+bool TurnKey::AddChain(const Node* const* up, size_t count) {
+  AddWord(uint64_t(count));
+  for (size_t i = 0; i < count; ++i) {
+    const AxisNode* a = AsAxis(up[i]);
+    if (!a) continue;
+    const double v = a->state();
+    if (!std::isfinite(v) || std::fabs(v) > 1e100) return false;
+    AddNode(a);
+    TPt3d d{0, 0, 1};
+    switch (a->axis_type()) {
+      case AxisNode::Linear:
+        AddWord(v == 0 ? 1 : 2);
+        d = static_cast<const LinearAxisNode*>(a)->direction;
+        break;
+      case AxisNode::Rotary:
+        AddValue(v);
+        d = static_cast<const RotaryAxisNode*>(a)->direction;
+        break;
+      default:
+        AddValue(v);
+        break;
+    }
+    AddValue(d.x);
+    AddValue(d.y);
+    AddValue(d.z);
+  }
+  return Usable();
+}
+
+bool TurnKey::AddChainFrom(const Node& from) {
+  constexpr size_t kDepth = 64;
+  const Node* up[kDepth];
+  size_t count = 0;
+  NodePtr keep;  // the parent link is weak: hold each step while reading it
+  for (const Node* at = &from; at; at = keep.get()) {
+    if (count == kDepth) return false;
+    up[count++] = at;
+    keep = at->parent();
+  }
+  return AddChain(up, count);
+}
+
+bool TurnKey::AddChainFrom(const Node& from, Seen& seen) {
+  constexpr size_t kDepth = 64;
+  const Node* up[kDepth];
+  size_t count = 0;
+  const Node* met = nullptr;
+  NodePtr keep;
+  for (const Node* at = &from; at; at = keep.get()) {
+    if (std::find(seen.nodes.begin(), seen.nodes.begin() + seen.count, at) != seen.nodes.begin() + seen.count) {
+      met = at;
+      break;
+    }
+    if (count == kDepth || seen.count == seen.nodes.size()) return false;
+    up[count++] = at;
+    seen.nodes[seen.count++] = at;
+    keep = at->parent();
+  }
+  AddNode(met);
+  return AddChain(up, count);
+}
+
+bool TurnKey::operator==(const TurnKey& o) const {
+  return Usable() && o.Usable() && count_ == o.count_ && std::equal(words_.begin(), words_.begin() + count_, o.words_.begin());
+}
+
 bool NamesEveryAxis(const NodePtr& root, const NamedAxisVals& values) {
   if (!root) return false;
   const std::vector<AxisNode*>& axes = AllAxesDown(root);
@@ -1188,13 +1259,44 @@ TPt3d GetNodePositionZeroed(const NodePtr& a, const NodePtr& b, int32_t kinds) {
   return {m.m[0][3], m.m[1][3], m.m[2][3]};
 }
 
+namespace {
+bool FiniteMatrix(const trMatrix& m) {
+  for (const auto& row : m.m)
+    for (double v : row)
+      if (!std::isfinite(v)) return false;
+  return true;
+}
+}  // namespace
+
 trMatrix GetInterpLinearFrameInv(const InterpSet& set, const MachTree::Node& b) {
+  // Read from the turning parts of the slots' frames in b's alone: the program iterator places
+  // the machine at every step with the rotary axes mostly standing, so the last frame is kept
+  // for the key it was found under (frames placed without overflow only).
+  struct Kept {
+    bool valid = false;
+    MachTree::TurnKey key;
+    trMatrix frame;
+  };
+  thread_local Kept kept;
+  MachTree::TurnKey key;
+  MachTree::TurnKey::Seen seen;
+  key.AddNode(&b);
+  bool keyed = key.AddChainFrom(b, seen);
+  for (const auto& s : set.linear) {
+    if (!s.node || !keyed) break;
+    key.AddNode(s.node.get());
+    key.AddWord(uint64_t(uint32_t(s.side)));
+    keyed = key.AddChainFrom(*s.node, seen);
+  }
+  if (keyed && kept.valid && kept.key == key) return kept.frame;
+  bool finite = FiniteMatrix(b.matrix()) && FiniteMatrix(b.GetInverseMatrix());
   TPt3d col[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
   int n = 0;
   for (const auto& s : set.linear) {
     if (!s.node || n == 3) break;
     trMatrix m;
     MachTree::GetNodeTransform(*s.node, b, m);
+    finite = finite && FiniteMatrix(s.node->matrix());
     TPt3d d = SlotDirection(*s.node);
     TransformNorm(d, m);
     col[n++] = s.side == 1 ? d * -1.0 : d;
@@ -1214,6 +1316,11 @@ trMatrix GetInterpLinearFrameInv(const InterpSet& set, const MachTree::Node& b) 
   }
   f.cls = 7;
   InvertMatrix(f);
+  kept.valid = keyed && finite;
+  if (kept.valid) {
+    kept.key = key;
+    kept.frame = f;
+  }
   return f;
 }
 

@@ -3,6 +3,8 @@
 // with every change of any tree's shape or fixed placements (nodes made or gone, links made or
 // broken, datums set, axes moved by a transform). Two measurements between the same frames, at
 // the same axis values and the same count, give the same result.
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -16,5 +18,39 @@ uint64_t ShapeEditCount();
 // True when values names every axis of the tree below root, in walk order, one record per axis:
 // writing the list then sets the whole pose, whatever the tree stood at before.
 bool NamesEveryAxis(const std::shared_ptr<Node>& root, const std::vector<NamedAxisVal>& values);
+
+// What the turning parts of frames' placements depend on, word by word (values by their bits):
+// the shape count, the frames and axes a caller adds, and along each chain up from a frame
+// every axis that is not linear at its value and every linear axis by whether it stands at
+// zero (elsewhere it adds only a translation), with the axes' directions. Frames placed under
+// equal keys are turned alike, to the bit, however far the linear axes have moved.
+class TurnKey {
+ public:
+  TurnKey();  // holds the shape count
+  void AddWord(uint64_t w) {
+    if (count_ < words_.size()) words_[count_] = w;
+    ++count_;
+  }
+  void AddValue(double v);
+  void AddNode(const void* node) { AddWord(uint64_t(reinterpret_cast<uintptr_t>(node))); }
+  // The chain given nearest first (from itself up to the root). False when an axis stands at a
+  // value that is not finite or so large that a placement might overflow: nothing may be kept.
+  bool AddChain(const Node* const* up, size_t count);
+  bool AddChainFrom(const Node& from);
+  // The same for chains that meet: each stops at the first node an earlier chain given the same
+  // list went through (which it names), the nodes of each added to the list.
+  struct Seen {
+    std::array<const Node*, 64> nodes;
+    size_t count = 0;
+  };
+  bool AddChainFrom(const Node& from, Seen& seen);
+  // False too when the words overflowed the key.
+  bool Usable() const { return count_ <= words_.size(); }
+  bool operator==(const TurnKey& o) const;
+
+ private:
+  std::array<uint64_t, 1200> words_;  // only the first count_ are read
+  size_t count_ = 0;
+};
 
 }  // namespace MachTree

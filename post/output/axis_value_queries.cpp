@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <cmath>
 #include <list>
 #include <new>
@@ -297,6 +298,28 @@ bool SolveLinearAxes(const Measure& measure, const TPt3d& target, const TPt3d* m
 
 }  // namespace
 
+namespace {
+
+struct KeptJacobian {
+  bool valid = false;
+  MachTree::TurnKey key;
+  double J[3][3] = {};
+};
+
+KeptJacobian& KeptJacobianColumns() {
+  thread_local KeptJacobian kept;
+  return kept;
+}
+
+bool AllFiniteMatrix(const trMatrix& m) {
+  for (const auto& row : m.m)
+    for (double v : row)
+      if (!std::isfinite(v)) return false;
+  return true;
+}
+
+}  // namespace
+
 // The columns of the position of `ref` in the frame of `origin` along each linear axis, from the
 // tree as it stands: an axis above ref moves it along the axis's direction turned into the origin
 // frame, an axis above origin moves it the opposite way, an axis above both or neither not at all.
@@ -320,9 +343,27 @@ bool LinearAxisJacobian(const MachTree::Node& ref, const MachTree::Node& origin,
     return true;
   };
   if (!chain(ref, refUp, nRef) || !chain(origin, originUp, nOrigin)) return false;
+  for (size_t j = 0; j < n; ++j)
+    if (axes[j]->axis_type() != MachTree::AxisNode::Linear) return false;
+  // The columns are read from the turning parts of the frames alone, and those do not follow
+  // the linear axes: a linear axis adds a translation, or nothing while it stands at zero. So
+  // the columns found last still hold while the tree's shape, the frames, the axes and their
+  // directions, every other axis of both chains and which linear axes of them stand at zero are
+  // as they were. The linear axes move at every block and the rest seldom does, so the solve of
+  // each block finds them here instead of placing every frame of both chains again.
+  MachTree::TurnKey key;
+  key.AddNode(&ref);
+  key.AddNode(&origin);
+  key.AddWord(uint64_t(n));
+  for (size_t j = 0; j < n; ++j) key.AddNode(axes[j]);
+  const bool keyed = key.AddChain(refUp, nRef) && key.AddChain(originUp, nOrigin);
+  KeptJacobian& kept = KeptJacobianColumns();
+  if (keyed && kept.valid && kept.key == key) {
+    std::memcpy(J, kept.J, sizeof kept.J);
+    return true;
+  }
   const trMatrix& toOrigin = origin.GetInverseMatrix();
   for (size_t j = 0; j < n; ++j) {
-    if (axes[j]->axis_type() != MachTree::AxisNode::Linear) return false;
     const auto* axis = static_cast<const MachTree::LinearAxisNode*>(axes[j]);
     const bool aboveRef = std::find(refUp, refUp + nRef, axis) != refUp + nRef;
     const bool aboveOrigin = std::find(originUp, originUp + nOrigin, axis) != originUp + nOrigin;
@@ -336,6 +377,13 @@ bool LinearAxisJacobian(const MachTree::Node& ref, const MachTree::Node& origin,
     J[0][j] = d.x;
     J[1][j] = d.y;
     J[2][j] = d.z;
+  }
+  // Kept only from frames placed without overflow, so that a later pose of the same key places
+  // them alike.
+  kept.valid = keyed && AllFiniteMatrix(origin.matrix()) && AllFiniteMatrix(toOrigin);
+  if (kept.valid) {
+    kept.key = key;
+    std::memcpy(kept.J, J, sizeof kept.J);
   }
   return true;
 }

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstring>
 
 #include "pathdata/steppers/mach_tree.h"
 
@@ -365,6 +366,57 @@ TEST(InterpSets, LinearFrameIsCompletedFromOneAxis) {
   ConcatMatrices(product, inv);
   for (int r = 0; r < 3; ++r)
     for (int c = 0; c < 4; ++c) EXPECT_NEAR(product.m[r][c], r == c ? 1 : 0, 1e-12) << r << c;
+}
+
+// The program iterator asks the frame at every step with the linear axes moved: asked again
+// after a change it must be what a machine built alike and never asked gives, to the bit.
+TEST(InterpSets, LinearFrameAskedAgainFollowsTheTree) {
+  struct Change {
+    const char* what;
+    void (*apply)(Mill&);
+  };
+  const Change changes[] = {
+      {"the linear axes move", [](Mill& m) {
+         MachTree::AsAxis(m.x)->set_state(4.5);
+         MachTree::AsAxis(m.z)->set_state(-2.0);
+       }},
+      {"the table turns", [](Mill& m) { MachTree::AsAxis(m.c)->set_state(30.0); }},
+      {"and back to zero", [](Mill& m) {
+         MachTree::AsAxis(m.c)->set_state(30.0);
+         MachTree::AsAxis(m.c)->set_state(0.0);
+       }},
+      {"an axis is given a new direction",
+       [](Mill& m) { std::static_pointer_cast<MachTree::LinearAxisNode>(m.y)->direction = {0.6, 0.8, 0}; }},
+  };
+  auto setOf = [](const Mill& m) {
+    InterpSet set;
+    set.linear[0] = {MachTree::AsAxis(m.x), 0};
+    set.linear[1] = {MachTree::AsAxis(m.y), 0};
+    set.linear[2] = {MachTree::AsAxis(m.z), 0};
+    return set;
+  };
+  for (const Change& c : changes) {
+    SCOPED_TRACE(c.what);
+    Mill asked, fresh;
+    MachTree::AsAxis(asked.c)->set_state(10.0);
+    MachTree::AsAxis(fresh.c)->set_state(10.0);
+    const InterpSet a = setOf(asked), f = setOf(fresh);
+    GetInterpLinearFrameInv(a, *asked.part);  // asked once before the change
+    c.apply(asked);
+    const trMatrix again = GetInterpLinearFrameInv(a, *asked.part);
+    c.apply(fresh);
+    const trMatrix want = GetInterpLinearFrameInv(f, *fresh.part);
+    EXPECT_EQ(std::memcmp(again.m, want.m, sizeof want.m), 0);
+    EXPECT_EQ(again.cls, want.cls);
+    // The frame maps each axis's direction in the part frame onto its own unit column.
+    for (int k = 0; k < 3; ++k) {
+      TPt3d d = AxisDirInFrame(a.linear[k], *asked.part);
+      TransformNorm(d, again);
+      EXPECT_NEAR(d.x, k == 0 ? 1 : 0, 1e-12) << k;
+      EXPECT_NEAR(d.y, k == 1 ? 1 : 0, 1e-12) << k;
+      EXPECT_NEAR(d.z, k == 2 ? 1 : 0, 1e-12) << k;
+    }
+  }
 }
 
 TEST(InterpSets, LinearAxesMoveTheToolToAPoint) {

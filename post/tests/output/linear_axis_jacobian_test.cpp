@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -117,6 +119,59 @@ TEST(LinearAxisJacobian, ARotaryAxisIsLeftToMeasurement) {
   AxisNode* axes[] = {m.x.get(), m.b.get()};
   double J[3][3] = {};
   EXPECT_FALSE(LinearAxisJacobian(*m.tool, *m.part, axes, 2, J));
+}
+
+// The solve of every block asks the columns again with only the linear axes moved; what it is
+// given must be what working them out afresh gives, to the bit, whatever changed in between.
+// The fresh figures come from a second machine built alike (its own frames, never asked
+// before), and the motion the tree shows is the outside check.
+TEST(LinearAxisJacobian, ColumnsAskedAgainFollowEveryChangeOfTheTree) {
+  struct Change {
+    const char* what;
+    std::function<void(Machine&)> apply;
+  };
+  const std::vector<Change> changes = {
+      {"a head axis moves", [](Machine& m) { m.x->set_state(7.5); }},
+      {"the common slide moves", [](Machine& m) { m.u->set_state(-3.0); }},
+      {"a table axis comes to zero", [](Machine& m) { m.w->set_state(0.0); }},
+      {"and leaves it", [](Machine& m) {
+         m.w->set_state(0.0);
+         m.w->set_state(1.25);
+       }},
+      {"the head turns", [](Machine& m) { m.b->set_state(60.0); }},
+      {"the table turns to zero", [](Machine& m) { m.a->set_state(0.0); }},
+      {"an axis is given a new direction", [](Machine& m) { m.z->direction = Unit({0, 0.3, 1}); }},
+      {"a fixed frame is placed anew", [](Machine& m) {
+         trMatrix d;
+         RotationMatrix(d, {0, 0, 1}, std::sin(0.3), std::cos(0.3));
+         std::static_pointer_cast<MachTree::DatumNode>(m.fixture)->set_datum(d);
+       }},
+  };
+  for (const Change& c : changes) {
+    SCOPED_TRACE(c.what);
+    Machine asked, fresh;
+    AxisNode* axesAsked[] = {asked.x.get(), asked.z.get(), asked.w.get()};
+    AxisNode* axesFresh[] = {fresh.x.get(), fresh.z.get(), fresh.w.get()};
+    double before[3][3] = {}, again[3][3] = {}, want[3][3] = {};
+    ASSERT_TRUE(LinearAxisJacobian(*asked.tool, *asked.part, axesAsked, 3, before));
+    c.apply(asked);
+    ASSERT_TRUE(LinearAxisJacobian(*asked.tool, *asked.part, axesAsked, 3, again));
+    c.apply(fresh);
+    ASSERT_TRUE(LinearAxisJacobian(*fresh.tool, *fresh.part, axesFresh, 3, want));
+    EXPECT_EQ(std::memcmp(again, want, sizeof want), 0);
+    for (size_t j = 0; j < 3; ++j) {
+      AxisNode& axis = *axesAsked[j];
+      const double v = axis.state();
+      axis.set_state(v + 1);
+      const TPt3d up = Position(asked.tool, asked.part);
+      axis.set_state(v - 1);
+      const TPt3d down = Position(asked.tool, asked.part);
+      axis.set_state(v);
+      EXPECT_NEAR(again[0][j], (up.x - down.x) / 2, 1e-12) << j;
+      EXPECT_NEAR(again[1][j], (up.y - down.y) / 2, 1e-12) << j;
+      EXPECT_NEAR(again[2][j], (up.z - down.z) / 2, 1e-12) << j;
+    }
+  }
 }
 
 }  // namespace
