@@ -1657,7 +1657,8 @@ CBiId BiBodyMakeShadowOnSheet(CBiId, CBiId, const CBiUnitVector&) KV_NO_BODY
 CBiId BiBodyToSheetBodyByShadow(CBiId, const CBiUnitVector&) KV_NO_BODY
 CBiId BiBodyProjCurve(CBiId, CBiId, const CBiUnitVector&) KV_NO_BODY
 int BiShadowsImprint(CBiId, const CBiIds&) KV_NOT_AVAILABLE
-int BiMakeSpunOutline(CBiId, const CBiPoint&, const CBiUnitVector&, std::vector<CBiPoint>*) KV_NOT_AVAILABLE
+int BiMakeSpunOutline(CBiId, const CBiPoint&, const CBiUnitVector&, const CBiUnitVector&,
+                      std::unique_ptr<CUiEdge>*, int) KV_NOT_AVAILABLE
 CBiId BiPickBody(const CBiPoint&, const CBiUnitVector&, double) KV_NO_BODY
 double BiRadiusOfCurvature(UBiEntity, double, double) { return Fail(kBiErrNotAvailable); }
 void BiSetFacetBodyCallback(void (*)(CBiId)) { Fail(kBiErrNotAvailable); }
