@@ -717,12 +717,8 @@ CBiId BiBodyMakeShadowOnSheet(CBiId body, CBiId sheet, const CBiUnitVector& dire
 CBiId BiBodyToSheetBodyByShadow(CBiId body, const CBiUnitVector& direction);
 CBiId BiBodyProjCurve(CBiId body, CBiId curve, const CBiUnitVector& direction);
 int BiShadowsImprint(CBiId body, const CBiIds& shadows);
-// The outline the body sweeps when spun about the axis through origin (metres) along `spin`:
-// line edges in the half-plane of the axis on the side of view x spin, a chain number per
-// boundary loop, in order, linked through CUiEdge::next (the caller owns the list). The
-// algorithm number is the caller's setting, 0 to 5. 0 on success, else the error number.
-int BiMakeSpunOutline(CBiId body, const CBiPoint& origin, const CBiUnitVector& spin,
-                      const CBiUnitVector& view, std::unique_ptr<CUiEdge>* edges, int algorithm);
+int BiMakeSpunOutline(CBiId body, const CBiPoint& origin, const CBiUnitVector& axis,
+                      std::vector<CBiPoint>* outline);
 // The tags of the faces, edges or vertices of `body` named by ids: tags[i] is the null tag for
 // an id the body no longer has. Returns how many were found (0, with BiError, for no body).
 int BiGetBodyGeometries(UBiEntity body, int count, const CBiId* ids, UBiEntity* tags);
