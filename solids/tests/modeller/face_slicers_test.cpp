@@ -167,11 +167,11 @@ std::vector<Row> Rows() {
 
 // A body whose first face carries the row's surface and sense.
 CBiFace FaceWith(const bi::NeutralSurface& surface, int sense) {
-  bi::MeshBodySpec spec = bi::MeshBlock({0, 0, 0}, {0.01, 0.01, 0.01});
-  spec.faces[0].surface = surface;
-  spec.faces[0].sense = sense;
+  bi::MeshBodySpec mesh = bi::MeshBlock({0, 0, 0}, {0.01, 0.01, 0.01});
+  mesh.faces[0].surface = surface;
+  mesh.faces[0].sense = sense;
   std::string why;
-  const CBiId id = bi::MakeMeshBody(spec, &why);
+  const CBiId id = bi::MakeMeshBody(mesh, &why);
   EXPECT_NE(uint64_t(id), 0u) << why;
   return CBiBody(id).face_n(0);
 }
@@ -246,8 +246,8 @@ TEST_F(SolidTableTest, TheToolAxisAndHeightsAreThoseOfTheToolCS) {
 // A face with no neutral form (a block of the test kit's own kind has one; a mesh face without
 // a surface has none) gives a plain slicer.
 TEST_F(SolidTableTest, AFaceWithoutASurfaceGivesAPlainSlicer) {
-  bi::MeshBodySpec spec = bi::MeshBlock({0, 0, 0}, {0.01, 0.01, 0.01});
-  const CBiFace face = CBiBody(bi::MakeMeshBody(spec)).face_n(0);
+  bi::MeshBodySpec mesh = bi::MeshBlock({0, 0, 0}, {0.01, 0.01, 0.01});
+  const CBiFace face = CBiBody(bi::MakeMeshBody(mesh)).face_n(0);
   std::unique_ptr<CSlicer> s;
   MakeFaceSlicer(&s, face, 1, 1, 0.0, 0.0);
   ASSERT_TRUE(s);
