@@ -77,15 +77,18 @@ class Classifier {
 
  private:
   Shape cone(const CUiCone& c, bool reversed) const {
-    const CBiVector& a = c.direction;
+    // A negative half-angle narrows the cone along its axis: the same cone about the axis
+    // turned round with the positive angle.
+    const double angle = std::fabs(c.half_angle);
+    const CBiVector a = c.half_angle < 0 ? c.direction * -1.0 : c.direction;
     const double along = d_ % a;
     if (std::fabs(along) < kSquare) {  // axis across the tool axis
-      if (c.half_angle < kSquare) return Circular(reversed, centreHeight(c.origin), c.radius);
+      if (angle < kSquare) return Circular(reversed, centreHeight(c.origin), c.radius);
       return Of(Shape::kNone);
     }
     if (Len(d_ * a) >= kSquare) return Of(Shape::kNone);  // oblique axis
-    if (c.half_angle < kSquare) return Of(Shape::kVertical);
-    const double s = std::sin(c.half_angle);
+    if (angle < kSquare) return Of(Shape::kVertical);
+    const double s = std::sin(angle);
     const bool negate = reversed ? along >= 0 : along < 0;
     return Linear(negate ? -s : s);
   }

@@ -103,6 +103,7 @@ bool UiCurveAsFeature(const CUiCurve* curve, int16_t solidCS, int16_t targetCS, 
 }
 
 bool UiEdgeAsFeature(const CUiEdge* edge, int16_t solidCS, int16_t targetCS, CFeature& f) {
+  f.clear();
   if (!edge || !edge->curve || !UiCurveAsFeature(edge->curve.get(), solidCS, targetCS, f)) return false;
   if (edge->sense == 0) f.reverse();
   const CUiVertex* v0 = edge->start.get();

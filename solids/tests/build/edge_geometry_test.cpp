@@ -58,14 +58,17 @@ TEST_F(EdgeGeometry, TheTopFaceOfABlockGivesFourLinesAndFourCornerPoints) {
   const double s = in / ModellerToFactor();
   bool corner[4] = {};
   for (const GeoRef& l : made) {
-    double p[3];
+    double p[3], q[3];
     ASSERT_TRUE(GetGeoStartInCS(l, 1, p));
+    ASSERT_TRUE(GetGeoEndInCS(l, 1, q));
     EXPECT_NEAR(p[2], s, 1e-9);
-    for (int c = 0; c < 4; ++c)
-      if (std::fabs(p[0] - ((c & 1) ? s : 0)) < 1e-9 && std::fabs(p[1] - ((c & 2) ? s : 0)) < 1e-9) corner[c] = true;
+    EXPECT_NEAR(q[2], s, 1e-9);
+    for (const double* e : {p, q})
+      for (int c = 0; c < 4; ++c)
+        if (std::fabs(e[0] - ((c & 1) ? s : 0)) < 1e-9 && std::fabs(e[1] - ((c & 2) ? s : 0)) < 1e-9) corner[c] = true;
     // Each end names a point.
-    EXPECT_EQ(GetGeoConnect(l, 1).type, kGeoPoint);
-    EXPECT_EQ(GetGeoConnect(l, 2).type, kGeoPoint);
+    EXPECT_EQ(int32_t(GetGeoConnect(l, 1).type), kGeoPoint);
+    EXPECT_EQ(int32_t(GetGeoConnect(l, 2).type), kGeoPoint);
   }
   for (bool c : corner) EXPECT_TRUE(c);
 }
@@ -100,7 +103,7 @@ TEST_F(EdgeGeometry, TheEdgeListAloneAndAnEmptyList) {
   GetSolidSelectList().Add(solid, b.edge_n(0).entity(), kSolidListEdge, false);
   ConvertEdgeListToGeometry(0, &made);
   ASSERT_EQ(made.size(), 1u);
-  EXPECT_EQ(made[0].type, kGeoLine);
+  EXPECT_EQ(int32_t(made[0].type), kGeoLine);
   EXPECT_EQ(CountLivePoints(wg), 2);
 }
 
@@ -189,7 +192,7 @@ TEST_F(OcctEdgeGeometry, AHalfDiscGivesALineAndAHalfCircleJoinedAtTwoPoints) {
     EXPECT_NEAR(std::fabs(a[0]), r / u, 1e-9);
     EXPECT_NEAR(a[0] + e[0], 0, 1e-9);
     EXPECT_NEAR(a[2], h / u, 1e-9);
-    EXPECT_EQ(GetGeoConnect(g, 1).type, kGeoPoint);
+    EXPECT_EQ(int32_t(GetGeoConnect(g, 1).type), kGeoPoint);
   }
 }
 

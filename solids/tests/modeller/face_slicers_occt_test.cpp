@@ -34,7 +34,7 @@ class OcctFaceSlicers : public BiTest<OcctImpl> {
   }
   static void Circle(const CBiPoint& centre, const CBiUnitVector& n, const CBiVector& x, double r) {
     ASSERT_EQ(BiShapeBegin(), 0);
-    ASSERT_EQ(BiShapeEdgeEllipse(centre, n, x, 1, 0, 2 * M_PI), 0);
+    ASSERT_EQ(BiShapeEdgeEllipse(centre, n, x * r, 1, 0, 2 * M_PI), 0);  // the major axis at length r
     ASSERT_EQ(BiShapeEnd(), 0);
   }
 };

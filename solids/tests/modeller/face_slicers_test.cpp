@@ -94,6 +94,9 @@ std::vector<Row> Rows() {
   rows.push_back({"cone down", Cone(up * -1.0, 0.005, 0.3), 1, kLinear, std::sin(0.3)});
   rows.push_back({"cone down reversed", Cone(up * -1.0, 0.005, 0.3), 0, kLinear, -std::sin(0.3)});
   rows.push_back({"cone across", Cone(x, 0.005, 0.3), 1, kPlain});
+  // A negative half-angle: the same cone about the reversed axis.
+  rows.push_back({"cone down, negative angle", Cone(up, 0.005, -0.3), 1, kLinear, std::sin(0.3)});
+  rows.push_back({"cylinder across, negative zero", Cone(x, 0.005, -1e-7), 1, kCircular, 0, 0, 0.002, 0.005});
   {
     bi::NeutralSurface s = Surf(bi::kSphereSurface, {0, 0, 0.004}, up);
     s.r1 = 0.003;
@@ -243,10 +246,10 @@ TEST_F(SolidTableTest, TheToolAxisAndHeightsAreThoseOfTheToolCS) {
   EXPECT_NEAR(static_cast<const CSlicerCircular*>(s.get())->centreHeight(), -0.004, 1e-12);
 }
 
-// A face with no neutral form (a block of the test kit's own kind has one; a mesh face without
-// a surface has none) gives a plain slicer.
+// A face with no neutral form (a mesh face without a surface) gives a plain slicer.
 TEST_F(SolidTableTest, AFaceWithoutASurfaceGivesAPlainSlicer) {
   bi::MeshBodySpec mesh = bi::MeshBlock({0, 0, 0}, {0.01, 0.01, 0.01});
+  mesh.faces[0].surface = bi::NeutralSurface{};  // no surface
   const CBiFace face = CBiBody(bi::MakeMeshBody(mesh)).face_n(0);
   std::unique_ptr<CSlicer> s;
   MakeFaceSlicer(&s, face, 1, 1, 0.0, 0.0);

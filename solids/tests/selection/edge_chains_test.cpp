@@ -68,7 +68,7 @@ TEST_F(EdgeChainTest, TheSelectedTopEdgesOfABlockMakeTheSquareOfItsTop) {
   CFeature f, g;
   for (int32_t i = s.first; i <= s.last; ++i) {
     ASSERT_TRUE(region.path()->get(i, f));
-    EXPECT_EQ(f.type, kFeatLine);
+    EXPECT_EQ(int32_t(f.type), kFeatLine);
     EXPECT_NEAR(f.start().z, h, 1e-9);
     // Each element starts where the one before ends.
     ASSERT_TRUE(region.path()->get(i == s.first ? s.last : i - 1, g));
@@ -200,8 +200,8 @@ TEST_F(EdgeChainTest, TheReferenceSetterNamesTheMarkOfTheUpFace) {
     for (int32_t k = 0; k < region.path()->count(); ++k) {
       ASSERT_TRUE(region.path()->get(k, f));
       if (f.type != kFeatLine) continue;
-      EXPECT_EQ(f.ref()->type == 13, refs);
-      if (refs) EXPECT_GE(f.ref()->slot, 100);
+      EXPECT_EQ(int32_t(f.ref()->type) == 13, refs);
+      if (refs) EXPECT_GE(int32_t(f.ref()->slot), 100);
     }
   }
   int32_t mark = 0;
@@ -210,8 +210,8 @@ TEST_F(EdgeChainTest, TheReferenceSetterNamesTheMarkOfTheUpFace) {
     CFeature f;
     CUpFaceRefSetter(CBiVector(0, 0, -1)).modify(e, f);
     ASSERT_TRUE(up.face_for(e).mark_attached(&mark));
-    EXPECT_EQ(f.ref()->slot, mark);
-    EXPECT_EQ(f.ref()->type, 13);
+    EXPECT_EQ(int32_t(f.ref()->slot), mark);
+    EXPECT_EQ(int32_t(f.ref()->type), 13);
   }
 }
 
@@ -245,7 +245,7 @@ TEST_F(EdgeChainTest, TheSimplifierFlattensAndReplacesSplinesByArcs) {
   s.translate({0, 0, 1});
   CFeature spline;
   spline.set_geom(s);
-  ASSERT_EQ(spline.type, kFeatSpline);
+  ASSERT_EQ(int32_t(spline.type), kFeatSpline);
   path.append(spline);
   CSimplifyPath(3, 0.01).modify(path);
   ASSERT_GE(path.count(), 2);
@@ -253,13 +253,13 @@ TEST_F(EdgeChainTest, TheSimplifierFlattensAndReplacesSplinesByArcs) {
   TPt3d last{};
   for (int32_t i = 0; i < path.count(); ++i) {
     ASSERT_TRUE(path.get(i, f));
-    EXPECT_NE(f.type, kFeatSpline);
+    EXPECT_NE(int32_t(f.type), kFeatSpline);
     EXPECT_NEAR(f.start().z, 3, 1e-12);
     EXPECT_NEAR(f.end().z, 3, 1e-12);
     if (i > 0) {
-      EXPECT_EQ(f.type, kFeatCircle);
+      EXPECT_EQ(int32_t(f.type), kFeatCircle);
       EXPECT_NEAR(std::hypot(f.start().x, f.start().y), 2, 0.0045);
-      EXPECT_EQ(f.u.std_feat.feat_type.acircle.direction, 1);
+      EXPECT_EQ(int32_t(f.u.std_feat.feat_type.acircle.direction), 1);
     }
     last = f.end();
   }

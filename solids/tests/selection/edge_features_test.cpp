@@ -90,8 +90,8 @@ TEST_F(EdgeFeatureTest, CirclesParallelToTheTargetPlaneTurnAsTheirCurveSeenFromP
     auto e = Conic({1, 2, 0.5}, {1, 0, 0}, row.normal, 2);
     CFeature f;
     ASSERT_TRUE(UiCurveAsFeature(e.get(), 1, row.target, f));
-    ASSERT_EQ(f.type, kFeatCircle);
-    EXPECT_EQ(f.u.std_feat.feat_type.acircle.direction, row.flag);
+    ASSERT_EQ(int32_t(f.type), kFeatCircle);
+    EXPECT_EQ(int32_t(f.u.std_feat.feat_type.acircle.direction), row.flag);
     EXPECT_NEAR(f.u.std_feat.feat_type.acircle.radius, 2, 1e-12);
     // The oracle: the conic's points at 0 and a little later, carried into the target.
     TPt3d c{1, 2, 0.5}, p0 = ConicAt(*e, 0, u()), p1 = ConicAt(*e, 0.1, u());
@@ -133,7 +133,7 @@ TEST_F(EdgeFeatureTest, ConicsOutOfRoundOrTiltedBecomeSplinesOnTheConic) {
     auto e = Conic({1, 1, 1}, x, n, r, row.ratio);
     CFeature f;
     ASSERT_TRUE(UiCurveAsFeature(e.get(), 1, 1, f));
-    EXPECT_EQ(f.type, row.type);
+    EXPECT_EQ(int32_t(f.type), row.type);
     if (f.type != kFeatSpline) continue;
     EXPECT_TRUE(f.is_closed());
     ExpectPt(f.start(), ConicAt(*e, 0, u()), 1e-9);
@@ -162,10 +162,10 @@ TEST_F(EdgeFeatureTest, AnEdgeAgainstItsCurveIsReversedBeforeItsEndsAreFitted) {
     edge.add_vertex(Vertex(M(0, r, 0)));
     CFeature f;
     ASSERT_TRUE(UiEdgeAsFeature(&edge, 1, 1, f));
-    ASSERT_EQ(f.type, kFeatCircle);
+    ASSERT_EQ(int32_t(f.type), kFeatCircle);
     ExpectPt(f.start(), {r, 0, 0}, 1e-9);
     ExpectPt(f.end(), {0, r, 0}, 1e-9);
-    EXPECT_EQ(f.u.std_feat.feat_type.acircle.direction, sense);
+    EXPECT_EQ(int32_t(f.u.std_feat.feat_type.acircle.direction), sense);
     EXPECT_NEAR(f.length(), (sense ? 0.25 : 0.75) * 2 * PI * r, 1e-6);
   }
 }
@@ -179,7 +179,7 @@ TEST_F(EdgeFeatureTest, AFullCircleWithAVertexGetsItsSeamAtTheVertex) {
   edge.set_vertices(v.get(), v.get());
   CFeature f;
   ASSERT_TRUE(UiEdgeAsFeature(&edge, 1, 1, f));
-  ASSERT_EQ(f.type, kFeatCircle);
+  ASSERT_EQ(int32_t(f.type), kFeatCircle);
   ExpectPt(f.start(), {1, r, 0}, 1e-9);
   ExpectPt(f.end(), {1, r, 0}, 1e-9);
   EXPECT_NEAR(f.length(), 2 * PI * r, 1e-6);
@@ -192,7 +192,7 @@ TEST_F(EdgeFeatureTest, LinesAreCarriedIntoTheTargetCSAndTakeTheirVertices) {
   auto line = std::make_unique<CUiLine>(M(1, 2, 3), CBiVector(4 * u(), 0, 0));
   CFeature f;
   ASSERT_TRUE(UiCurveAsFeature(line.get(), 1, moved, f));
-  ASSERT_EQ(f.type, kFeatLine);
+  ASSERT_EQ(int32_t(f.type), kFeatLine);
   // Part (1, 2, 3) in a CS whose X is part Y and whose origin is part (10, 0, 0): (2, 9, 3).
   ExpectPt(f.start(), {2, 9, 3}, 1e-9);
   ExpectPt(f.end(), {2, 5, 3}, 1e-9);
@@ -208,7 +208,7 @@ TEST_F(EdgeFeatureTest, LinesAreCarriedIntoTheTargetCSAndTakeTheirVertices) {
 
   CUiEdge bare(6);
   EXPECT_FALSE(UiEdgeAsFeature(&bare, 1, 1, f));
-  EXPECT_EQ(f.type, kFeatNothing);
+  EXPECT_EQ(int32_t(f.type), kFeatNothing);
   EXPECT_FALSE(UiEdgeAsFeature(nullptr, 1, 1, f));
 }
 
@@ -269,15 +269,15 @@ TEST_F(EdgeFeatureTest, ModellerEdgesConvertThroughTheirNeutralCopyOrSplineForm)
   const TPt3d b{ne->end->point->x / u(), ne->end->point->y / u(), ne->end->point->z / u()};
   CFeature f;
   ASSERT_TRUE(EdgeAsFeature(edge, 1, 1, 0, f));
-  EXPECT_EQ(f.type, kFeatLine);
+  EXPECT_EQ(int32_t(f.type), kFeatLine);
   ExpectPt(f.start(), a, 1e-12);
   ExpectPt(f.end(), b, 1e-12);
   ASSERT_TRUE(SplineEdgeAsFeature(edge, 1, 1, f));
-  EXPECT_EQ(f.type, kFeatSpline);
+  EXPECT_EQ(int32_t(f.type), kFeatSpline);
   ExpectPt(f.start(), a, 1e-12);
   ExpectPt(f.end(), b, 1e-12);
   EXPECT_FALSE(EdgeAsFeature(CBiEdge(), 1, 1, 0, f));
-  EXPECT_EQ(f.type, kFeatNothing);
+  EXPECT_EQ(int32_t(f.type), kFeatNothing);
 }
 
 // A face's parameter boundary: a line node of vector (1, 0) at the origin is the LINE from
@@ -316,22 +316,22 @@ TEST_F(EdgeFeatureTest, AFacesParameterBoundaryBecomesOneShapePerLoop) {
   CPath* path = region.path();
   CFeature f;
   ASSERT_TRUE(path->get(region.shapes()[0].first, f));
-  EXPECT_EQ(f.type, kFeatLine);
+  EXPECT_EQ(int32_t(f.type), kFeatLine);
   ExpectPt(f.start(), {-50, 0, 0}, 1e-12);
   ExpectPt(f.end(), {50, 0, 0}, 1e-12);
-  EXPECT_EQ(f.ref()->slot, 41);
-  EXPECT_EQ(f.ref()->type, 4);
+  EXPECT_EQ(int32_t(f.ref()->slot), 41);
+  EXPECT_EQ(int32_t(f.ref()->type), 4);
   const CPathShape& s1 = region.shapes()[1];
   ASSERT_EQ(s1.last - s1.first, 1);
   ASSERT_TRUE(path->get(s1.first, f));
-  EXPECT_EQ(f.type, kFeatCircle);
+  EXPECT_EQ(int32_t(f.type), kFeatCircle);
   EXPECT_NEAR(f.u.std_feat.feat_type.acircle.radius, 0.5, 1e-12);
   ExpectPt(f.start(), {0.5, 0, 0}, 1e-12);
-  EXPECT_EQ(f.ref()->slot, 42);
+  EXPECT_EQ(int32_t(f.ref()->slot), 42);
   ASSERT_TRUE(path->get(s1.last, f));
-  EXPECT_EQ(f.type, kFeatSpline);
-  EXPECT_EQ(f.ref()->slot, 43);
-  EXPECT_EQ(f.ref()->type, 4);
+  EXPECT_EQ(int32_t(f.type), kFeatSpline);
+  EXPECT_EQ(int32_t(f.ref()->slot), 43);
+  EXPECT_EQ(int32_t(f.ref()->type), 4);
 }
 
 // A spline appended to a path continues from the path's last point: reversed when its end is
@@ -351,9 +351,9 @@ TEST_F(EdgeFeatureTest, AppendedSplinesContinueFromThePathsLastPoint) {
   const TPt3d starts[3] = {{0, 0, 0}, {5, 0.1, 7}, {5, 3, 0}};
   for (int i = 0; i < 3; ++i) {
     ASSERT_TRUE(path.get(i, f));
-    EXPECT_EQ(f.type, kFeatSpline);
-    EXPECT_EQ(f.ref()->slot, 9 + i);
-    EXPECT_EQ(f.ref()->type, 4);
+    EXPECT_EQ(int32_t(f.type), kFeatSpline);
+    EXPECT_EQ(int32_t(f.ref()->slot), 9 + i);
+    EXPECT_EQ(int32_t(f.ref()->type), 4);
     ExpectPt(f.start(), starts[i], 1e-12);
   }
   path.close();

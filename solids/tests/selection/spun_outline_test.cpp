@@ -95,7 +95,7 @@ TEST_F(SpunOutlineTest, NeighbouringLinesAreLeftTrimmedMetOrBridged) {
     ExpectPt(s[0].end(), row.firstEnd, 1e-12);
     size_t i = 1;
     if (row.bridge) {
-      EXPECT_EQ(s[1].type, kFeatLine);
+      EXPECT_EQ(int32_t(s[1].type), kFeatLine);
       ExpectPt(s[1].start(), row.firstEnd, 1e-12);
       ExpectPt(s[1].end(), row.secondStart, 1e-12);
       i = 2;
@@ -139,13 +139,13 @@ TEST_F(SpunOutlineTest, EachChainNumberIsOneShape) {
   ASSERT_EQ(shapes.size(), 2u);
   ASSERT_EQ(shapes[0].size(), 3u);
   for (size_t i = 0; i < 3; ++i) {
-    EXPECT_EQ(shapes[0][i].ref()->slot, int32_t(i + 1));
-    EXPECT_EQ(shapes[0][i].ref()->type, 13);
+    EXPECT_EQ(int32_t(shapes[0][i].ref()->slot), int32_t(i + 1));
+    EXPECT_EQ(int32_t(shapes[0][i].ref()->type), 13);
   }
   ASSERT_EQ(shapes[1].size(), 4u);
   ExpectPt(shapes[1][3].start(), {10, 2, 0}, 1e-12);
   ExpectPt(shapes[1][3].end(), {10, 0, 0}, 1e-12);
-  EXPECT_EQ(shapes[1][0].ref()->slot, 4);
+  EXPECT_EQ(int32_t(shapes[1][0].ref()->slot), 4);
 }
 
 // An edge that converts to nothing is skipped; the gap is bridged. An empty list: no shape.
