@@ -35,7 +35,6 @@ const std::vector<std::string>& Keywords() {
 
 const char* const kValueKeywords[kDebugValueCount] = {"TOOL", "STEP", "TOL", "TOLSLICE", "TOLFACET"};
 
-uint32_t gStartTick = 0;
 
 }  // namespace
 
@@ -94,16 +93,6 @@ bool GetDebugValue(const DebugSwitches& record, int32_t n, int32_t* value) {
   if (n < 0 || n >= kDebugValueCount || record.values[n] < 1) return false;
   *value = record.values[n];
   return true;
-}
-
-void SetOpCreationStartTick(uint32_t ticks) { gStartTick = ticks; }
-
-void GetOpCreationElapsed(int32_t* ticks, int32_t* hours, int32_t* minutes, int32_t* seconds) {
-  const uint32_t t = TickCount() - gStartTick;
-  *hours = int32_t(t / 216000);
-  *minutes = int32_t((t % 216000) / 3600);
-  *seconds = int32_t((t % 3600) / 60);
-  *ticks = int32_t(t % 60);
 }
 
 std::string FormatElapsedTicks(uint32_t t) {

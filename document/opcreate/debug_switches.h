@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "services/surface_progress.h"  // the creation clock
+
 constexpr int32_t kDebugKeywordCount = 155;
 constexpr int32_t kDebugValueCount = 5;
 
@@ -32,8 +34,5 @@ uint8_t GetDebugSwitch(const DebugSwitches& record, int32_t n);
 // The n-th value when it is at least 1.
 bool GetDebugValue(const DebugSwitches& record, int32_t n, int32_t* value);
 
-// The creation clock: the tick count (sixtieths of a second) a creation run started at.
-void SetOpCreationStartTick(uint32_t ticks);
-void GetOpCreationElapsed(int32_t* ticks, int32_t* hours, int32_t* minutes, int32_t* seconds);
 // "hh:mm:ss" of a tick count.
 std::string FormatElapsedTicks(uint32_t ticks);

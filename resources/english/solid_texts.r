@@ -1342,3 +1342,42 @@ resource 'DITL' (15025, "Modeller memory") {
 		}
 	}
 };
+
+resource 'STR#' (150, "Machining checks of faces") {
+	{	/* array StringArray: 17 elements */
+		/* [1] */
+		"The face runs along the tool axis.",
+		/* [2] */
+		"The face stands square to the tool axis.",
+		/* [3] */
+		"The face faces the tool.",
+		/* [4] */
+		"Face ready for machining",
+		/* [5] */
+		"Face not ready for machining",
+		/* [6] */
+		"Machining check failed: ",
+		/* [7] */
+		" Parameters out of range: ",
+		/* [8] */
+		" of points: ",
+		/* [9] */
+		" Below u by ",
+		/* [10] */
+		" Above u by ",
+		/* [11] */
+		" Below v by ",
+		/* [12] */
+		" Above v by ",
+		/* [13] */
+		"Solid ",
+		/* [14] */
+		", face id ",
+		/* [15] */
+		", node ",
+		/* [16] */
+		" A trimming curve has no points.",
+		/* [17] */
+		"Faces checked: "
+	}
+};

@@ -1,4 +1,5 @@
 #include "solids/bi/body_interface.h"
+#include "solids/bi/neutral.h"
 
 #include <new>
 
@@ -1677,6 +1678,8 @@ CBiId BiBodyToSheetBodyByShadow(CBiId, const CBiUnitVector&) KV_NO_BODY
 CBiId BiBodyProjCurve(CBiId, CBiId, const CBiUnitVector&) KV_NO_BODY
 int BiShadowsImprint(CBiId, const CBiIds&) KV_NOT_AVAILABLE
 int BiMakeSpunOutline(CBiId, const CBiPoint&, const CBiUnitVector&, std::vector<CBiPoint>*) KV_NOT_AVAILABLE
+int BiMakeSpunOutline(CBiId, const CBiPoint&, const CBiUnitVector&, const CBiUnitVector&,
+                      std::unique_ptr<CUiEdge>*, int) KV_NOT_AVAILABLE
 CBiId BiPickBody(const CBiPoint&, const CBiUnitVector&, double) KV_NO_BODY
 double BiRadiusOfCurvature(UBiEntity, double, double) { return Fail(kBiErrNotAvailable); }
 void BiSetFacetBodyCallback(void (*)(CBiId)) { Fail(kBiErrNotAvailable); }

@@ -351,3 +351,10 @@ class CUiBody : public CUiEntity {
 // finite coordinates within 1,000 km, radii, angles and directions).
 std::string UiCurveFault(const CUiCurve* c);
 std::string UiSurfaceFault(const CUiSurface* s);
+
+// The outline the body sweeps when spun about the axis through origin (metres) along `spin`:
+// line edges in the half-plane of the axis on the side of view x spin, a chain number per
+// boundary loop, in order, linked through CUiEdge::next (the caller owns the list). The
+// algorithm number is the caller's setting, 0 to 5. 0 on success, else the error number.
+int BiMakeSpunOutline(CBiId body, const CBiPoint& origin, const CBiUnitVector& spin,
+                      const CBiUnitVector& view, std::unique_ptr<CUiEdge>* edges, int algorithm);

@@ -16,6 +16,7 @@
 #include "services/log.h"
 #include "solids/bi/bi_errors.h"
 #include "solids/bi/body_interface.h"
+#include "solids/build/edge_geometry.h"
 #include "solids/build/sheets.h"
 #include "solids/build/solid_booleans.h"
 #include "solids/build/solid_history.h"
@@ -208,5 +209,7 @@ bool ImportBodyFile(const char* path, int32_t fileKind, Handle names, int32_t* a
   }
   for (int32_t s : results) selection.AddBody(s, true);
   if (added) *added = int32_t(results.size());
+  // Wire bodies are no solids: their edges become part geometry and their slots are freed.
+  WireBodiesToGeometry(0, true);
   return true;
 }

@@ -11,6 +11,7 @@
 #include "document/undo/solid_undo_states.h"
 #include "solids/profiles/solid_roles.h"
 #include "solids/selection/solid_list.h"
+#include "solids/selection/solid_pick.h"
 #include "solids/table/screen_boxes.h"
 #include "solids/table/solid_table.h"
 
@@ -79,6 +80,9 @@ void InstallSolidSelection() {
   u.nthSelectedSolid = NthSelected;
   u.redrawSolids = RedrawSolids;
   SetSolidUndoHooks(u);
+
+  // The CS commands read the selected edges and faces.
+  InstallSolidPickHooks();
 
   SetSolidSelectionSnapshotHooks(
       SolidSelectionSnapshotHooks{CaptureSelection, SwapSelection, SelectionSize, ReleaseSelection});

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "services/surface_progress.h"  // GetSurfaceProgressTitle
 #include "services/surface_warning.h"  // ReportSurfaceMachiningError
 #include "toolpaths/pocket/pass_records.h"
 
@@ -17,9 +18,6 @@ struct trOpInfo;
 void CreateSurfacingOps(std::vector<int16_t>& ops);
 // The surfacing engine is loaded.
 bool IsToolpathCoreLoaded();
-// The progress title of a machining phase (0 to 5: items 1 to 6 of string list 145; 6: item 7
-// followed by the time since the creation run started, "hh:mm:ss"); empty for another phase.
-std::string GetSurfaceProgressTitle(int32_t phase);
 // Recomputes op's path against the solids with the creating process's record and tool (the record
 // ends with one depth cut); the engine's error code, 0 when none.
 int32_t SurfaceRecomputeOp(trOpInfo& info, int16_t op, int32_t tool);

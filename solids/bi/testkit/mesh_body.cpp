@@ -238,6 +238,7 @@ class MeshShape : public Shape {
     if (face < 0 || size_t(face) >= s_.faces.size() || s_.faces[size_t(face)].surface.kind == kNoSurface) return false;
     out = NeutralFace{};
     out.surface = s_.faces[size_t(face)].surface;
+    out.sense = s_.faces[size_t(face)].sense;
     return true;
   }
   int surfaceClass(int face) const override {

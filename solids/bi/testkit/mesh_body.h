@@ -18,6 +18,7 @@ namespace bi {
 struct MeshFaceSpec {
   bool selected = true;
   NeutralSurface surface;  // kind kNoSurface: none
+  int sense = 1;           // what extract answers: 0 for a face reversed against its surface
   double radius = 0;       // metres; negative where the face is concave, 0 flat
 };
 

@@ -1,9 +1,23 @@
+#include "services/surface_progress.h"
+
 #include <cstdio>
 
-#include "document/opcreate/debug_switches.h"
 #include "platform/resources.h"
 #include "platform/toolbox_util.h"
-#include "toolpaths/solidsupport/surface_services.h"
+
+namespace {
+uint32_t gStartTick = 0;
+}  // namespace
+
+void SetOpCreationStartTick(uint32_t ticks) { gStartTick = ticks; }
+
+void GetOpCreationElapsed(int32_t* ticks, int32_t* hours, int32_t* minutes, int32_t* seconds) {
+  const uint32_t t = TickCount() - gStartTick;
+  *hours = int32_t(t / 216000);
+  *minutes = int32_t((t % 216000) / 3600);
+  *seconds = int32_t((t % 3600) / 60);
+  *ticks = int32_t(t % 60);
+}
 
 std::string GetSurfaceProgressTitle(int32_t phase) {
   if (phase < 0 || phase > 6) return std::string();

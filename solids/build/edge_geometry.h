@@ -1,0 +1,39 @@
+#pragma once
+// Part geometry from solid edges: straight edges become lines, round edges circles (in a CS of
+// their plane when they are closed), elliptic edges curves, spline edges one curve or a chain
+// of lines, arcs and curve pieces within a tolerance. Every entity gets connected end points at
+// the edge's vertices, and the end points of a run are joined at the end. Tolerances are part
+// units.
+#include <cstdint>
+#include <vector>
+
+#include "geometry/georef.h"
+
+class CBiEdge;
+class CBiFace;
+class CSolidList;
+namespace Geom {
+class Spline;
+}
+
+// One edge of a solid placed in CS solidCS into the current workgroup and CS; the made lines,
+// circles and curves (not the points) are appended to created. True when something was made.
+bool EdgeToGeometry(const CBiEdge& edge, int16_t solidCS, double tolerance, std::vector<GeoRef>& created);
+// A spline edge: one curve below the geometric tolerance, else lines, arcs and curve pieces.
+bool EdgeSplineToGeometry(const CBiEdge& edge, int16_t solidCS, double tolerance, std::vector<GeoRef>& created);
+// A curve of the current CS with end points at the spline's points for t0 and t1 (0 and 1 when
+// not given); a closed spline without parameters gets none. With a parameter the curve's range
+// is [t0, t1].
+GeoRef AddSplineCurveEntity(const Geom::Spline& s, const double* t0, const double* t1);
+// Points at the entity's start and end, connected both ways.
+void AddEndPoints(const GeoRef& entity);
+// A border edge of a listed face: a boundary edge, or one whose other face is not listed.
+bool IsBorderEdge(const CBiEdge& edge, int32_t solid, const CBiFace& face, const CSolidList& list);
+
+// The border edges of the listed faces, then the listed edges, of the current selection.
+void ConvertListedEdgesToGeometry(double tolerance, std::vector<GeoRef>* out);
+// The listed edges only, their points joined once at the end.
+void ConvertEdgeListToGeometry(double tolerance, std::vector<GeoRef>* out);
+// Every edge of every live wire body of the current solid group, with the edges' colours; with
+// freeSlots the wire solids' slots are freed afterwards.
+void WireBodiesToGeometry(double tolerance, bool freeSlots);

@@ -1,0 +1,199 @@
+// Part geometry from listed solid edges and faces. The oracle is the solid's construction: the
+// corners of a block, the circles that bound a cylinder and a half disc, counted and placed.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "geometry/coord_systems.h"
+#include "geometry/entity_access.h"
+#include "geometry/workgroups.h"
+#include "pathdata/curves/modeller_units.h"
+#include "solids/build/edge_geometry.h"
+#include "solids/selection/solid_list.h"
+#include "solids/tests/bi/bi_fixture.h"
+#include "solids/tests/table/table_fixture.h"
+
+namespace {
+
+class EdgeGeometry : public solidtest::SolidTableTest {
+ protected:
+  void TearDown() override {
+    GetSolidSelectList().ClearQuiet();
+    solidtest::SolidTableTest::TearDown();
+  }
+  static int Count(const std::vector<GeoRef>& refs, int32_t type) {
+    int n = 0;
+    for (const GeoRef& r : refs) n += r.type == type;
+    return n;
+  }
+  // The face of the solid whose box lies at the given height, flat.
+  static CBiFace FlatFaceAt(int32_t solid, double z) {
+    const CBiBody b(GetSolidBiId(solid));
+    for (int i = 0; i < b.n_faces(); ++i) {
+      const CBiBBox box = b.face_n(i).precise_bbox();
+      if (std::fabs(box.minpnt.z - z) < 1e-9 && std::fabs(box.maxpnt.z - z) < 1e-9) return b.face_n(i);
+    }
+    return CBiFace();
+  }
+};
+
+// The top of a 1-inch block: four lines and, joined, four points, one at each corner.
+TEST_F(EdgeGeometry, TheTopFaceOfABlockGivesFourLinesAndFourCornerPoints) {
+  const double in = 0.0254;
+  SolidRec r;
+  r.bodyId = uint64_t(BiPrimitiveBlock({0, 0, 0}, {in, in, in}));
+  r.cs = 1;
+  const int32_t solid = AddSolidToList(r, "cube");
+  const CBiFace top = FlatFaceAt(solid, in);
+  ASSERT_TRUE(top.is());
+  GetSolidSelectList().Add(solid, top.entity(), kSolidListFace, false);
+  const int16_t wg = GetCurWG();
+  ASSERT_GT(wg, 0);
+  std::vector<GeoRef> made;
+  ConvertListedEdgesToGeometry(0, &made);
+  ASSERT_EQ(made.size(), 4u);
+  EXPECT_EQ(Count(made, kGeoLine), 4);
+  EXPECT_EQ(CountLivePoints(wg), 4);
+  const double s = in / ModellerToFactor();
+  bool corner[4] = {};
+  for (const GeoRef& l : made) {
+    double p[3], q[3];
+    ASSERT_TRUE(GetGeoStartInCS(l, 1, p));
+    ASSERT_TRUE(GetGeoEndInCS(l, 1, q));
+    EXPECT_NEAR(p[2], s, 1e-9);
+    EXPECT_NEAR(q[2], s, 1e-9);
+    for (const double* e : {p, q})
+      for (int c = 0; c < 4; ++c)
+        if (std::fabs(e[0] - ((c & 1) ? s : 0)) < 1e-9 && std::fabs(e[1] - ((c & 2) ? s : 0)) < 1e-9) corner[c] = true;
+    // Each end names a point.
+    EXPECT_EQ(int32_t(GetGeoConnect(l, 1).type), kGeoPoint);
+    EXPECT_EQ(int32_t(GetGeoConnect(l, 2).type), kGeoPoint);
+  }
+  for (bool c : corner) EXPECT_TRUE(c);
+}
+
+// Two listed faces sharing an edge: each gives its other three edges, the shared one none.
+TEST_F(EdgeGeometry, ListedFacesThatShareAnEdgeDoNotProduceIt) {
+  const int32_t solid = AddBlock("block");
+  const CBiBody b(GetSolidBiId(solid));
+  const CBiFace top = FlatFaceAt(solid, 3 * 0.0254);
+  ASSERT_TRUE(top.is());
+  const CBiEdge shared = top.edge_n(0);
+  const CBiFace side = shared.face_n(0).entity() == top.entity() ? shared.face_n(1) : shared.face_n(0);
+  GetSolidSelectList().Add(solid, top.entity(), kSolidListFace, false);
+  GetSolidSelectList().Add(solid, side.entity(), kSolidListFace, false);
+  std::vector<GeoRef> made;
+  ConvertListedEdgesToGeometry(0, &made);
+  EXPECT_EQ(Count(made, kGeoLine), 6);
+  EXPECT_TRUE(IsBorderEdge(top.edge_n(1), solid, top, GetSolidSelectList()));
+  EXPECT_FALSE(IsBorderEdge(shared, solid, top, GetSolidSelectList()));
+  EXPECT_FALSE(IsBorderEdge(CBiEdge(), solid, top, GetSolidSelectList()));
+}
+
+// A listed edge alone, and nothing listed: nothing made, nothing joined.
+TEST_F(EdgeGeometry, TheEdgeListAloneAndAnEmptyList) {
+  const int32_t solid = AddBlock("block");
+  const int16_t wg = GetCurWG();
+  std::vector<GeoRef> made{GeoRef{9, 9}};
+  ConvertEdgeListToGeometry(0, &made);
+  EXPECT_TRUE(made.empty());
+  EXPECT_EQ(CountLivePoints(wg), 0);
+  const CBiBody b(GetSolidBiId(solid));
+  GetSolidSelectList().Add(solid, b.edge_n(0).entity(), kSolidListEdge, false);
+  ConvertEdgeListToGeometry(0, &made);
+  ASSERT_EQ(made.size(), 1u);
+  EXPECT_EQ(int32_t(made[0].type), kGeoLine);
+  EXPECT_EQ(CountLivePoints(wg), 2);
+}
+
+// The same in the OpenCASCADE module: a cylinder's side gives the two circles of its ends, in
+// the planes of the ends and without end points; a half disc's top gives a line and a half
+// circle joined at two points.
+class OcctEdgeGeometry : public EdgeGeometry {
+ protected:
+  void SetUp() override {
+    if (!OcctImpl::Install()) GTEST_SKIP() << "the OpenCASCADE module is not built";
+    solidtest::SolidTableTest::SetUp();
+    // The fixture put the test kit in; the real modeller goes back in for these tests.
+    ASSERT_TRUE(OcctImpl::Install());
+    ASSERT_EQ(BiLibraryInit(), 0);
+    ASSERT_EQ(BiDatabaseNew(), 0);
+  }
+  void TearDown() override {
+    EdgeGeometry::TearDown();
+    bi::InstallTestKit();
+  }
+  static int32_t Extruded(bool half, double r, double h) {
+    EXPECT_EQ(BiShapeListBegin(), 0);
+    EXPECT_EQ(BiShapeBegin(), 0);
+    if (half) {
+      EXPECT_EQ(BiShapeEdgeLine({-r, 0, 0}, {r, 0, 0}), 0);
+      EXPECT_EQ(BiShapeEdgeEllipse({0, 0, 0}, CBiUnitVector(0, 0, 1), CBiVector(r, 0, 0), 1, 0, M_PI), 0);
+    } else {
+      EXPECT_EQ(BiShapeEdgeEllipse({0, 0, 0}, CBiUnitVector(0, 0, 1), CBiVector(r, 0, 0), 1, 0, 2 * M_PI), 0);
+    }
+    EXPECT_EQ(BiShapeEnd(), 0);
+    EXPECT_EQ(BiShapeListEnd(), 0);
+    SolidRec rec;
+    rec.bodyId = uint64_t(BiShapeExtrude(1, CBiVector(0, 0, h), 0, 1));
+    rec.cs = 1;
+    return rec.bodyId ? AddSolidToList(rec, half ? "half" : "cylinder") : 0;
+  }
+};
+
+TEST_F(OcctEdgeGeometry, ACylindersSideGivesTwoFullCirclesInThePlanesOfItsEnds) {
+  const double r = 0.01, h = 0.02, u = ModellerToFactor();
+  const int32_t solid = Extruded(false, r, h);
+  ASSERT_GT(solid, 0);
+  const CBiBody b(GetSolidBiId(solid));
+  CBiFace side;
+  for (int i = 0; i < b.n_faces(); ++i)
+    if (b.face_n(i).surf_class() == 3) side = b.face_n(i);
+  ASSERT_TRUE(side.is());
+  GetSolidSelectList().Add(solid, side.entity(), kSolidListFace, false);
+  std::vector<GeoRef> made;
+  ConvertListedEdgesToGeometry(0, &made);
+  ASSERT_EQ(Count(made, kGeoCircle), 2);
+  EXPECT_EQ(Count(made, kGeoLine) + Count(made, kGeoCurve), 0);
+  EXPECT_EQ(CountLivePoints(GetCurWG()), 0);
+  std::vector<double> heights;
+  for (const GeoRef& c : made) {
+    EXPECT_NEAR(GetGeoRadius(c), r / u, 1e-9);
+    double centre[3];
+    ASSERT_TRUE(GetCircleCenterInCS(c, 1, centre));
+    EXPECT_NEAR(std::hypot(centre[0], centre[1]), 0, 1e-9);
+    heights.push_back(centre[2]);
+  }
+  std::sort(heights.begin(), heights.end());
+  EXPECT_NEAR(heights[0], 0, 1e-9);
+  EXPECT_NEAR(heights[1], h / u, 1e-9);
+}
+
+TEST_F(OcctEdgeGeometry, AHalfDiscGivesALineAndAHalfCircleJoinedAtTwoPoints) {
+  const double r = 0.01, h = 0.005, u = ModellerToFactor();
+  const int32_t solid = Extruded(true, r, h);
+  ASSERT_GT(solid, 0);
+  const CBiFace top = FlatFaceAt(solid, h);
+  ASSERT_TRUE(top.is());
+  GetSolidSelectList().Add(solid, top.entity(), kSolidListFace, false);
+  std::vector<GeoRef> made;
+  ConvertListedEdgesToGeometry(0, &made);
+  ASSERT_EQ(Count(made, kGeoLine), 1);
+  ASSERT_EQ(Count(made, kGeoCircle), 1);
+  EXPECT_EQ(CountLivePoints(GetCurWG()), 2);
+  for (const GeoRef& g : made) {
+    if (g.type != kGeoCircle) continue;
+    EXPECT_NEAR(GetGeoRadius(g), r / u, 1e-9);
+    double a[3], e[3];
+    ASSERT_TRUE(GetGeoStartInCS(g, 1, a));
+    ASSERT_TRUE(GetGeoEndInCS(g, 1, e));
+    // The ends are the ends of the diameter, at the top.
+    EXPECT_NEAR(std::fabs(a[0]), r / u, 1e-9);
+    EXPECT_NEAR(a[0] + e[0], 0, 1e-9);
+    EXPECT_NEAR(a[2], h / u, 1e-9);
+    EXPECT_EQ(int32_t(GetGeoConnect(g, 1).type), kGeoPoint);
+  }
+}
+
+}  // namespace
