@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "document/op_info.h"
+#include "document/op_queries.h"
 #include "pathdata/elements/feature.h"
 #include "pathdata/elements/feature_query.h"
 #include "pathdata/store/stored_path.h"
@@ -385,6 +386,41 @@ TEST_F(ChainRuns, ACutAcrossTheFaceGetsLeadsAtTheFloor) {
   EXPECT_EQ(params_.cutAngle, before.cutAngle);
   EXPECT_EQ(params_.boxMaxX, before.boxMaxX);
   EXPECT_EQ(params_.boxMinY, before.boxMinY);
+}
+
+// A record of the main surfacing kind that asks for pattern passes.
+trOpInfo PatternInfo() {
+  trOpInfo info{};
+  info.setMachineType(0);
+  info.setKind(4);
+  info.set(OpInfoField<int32_t>{425}, 0);
+  info.set(OpInfoField<int32_t>{3336}, 2);
+  info.set(OpInfoField<int32_t>{3344}, 1);
+  return info;
+}
+
+TEST_F(ChainRuns, PatternPassesGetNoLeadsAndNoGapFill) {
+  Flat(0.5, 2, -1, 8, 1);
+  source_.append(Line({0, 0, 9}, {10, 0, 9}));
+  source_.append(Line({20, 0, 9}, {30, 0, 9}));
+  PassChainList chains;
+  TArrayAppend(chains, 2, nullptr);
+  chains.data[0] = Chain({{0, 0, -1}, {10, 0, -1}}, {0, 0});
+  chains.data[1] = Chain({{20, 0, -1}, {30, 0, -1}}, {1, 1});  // away from the face
+  info_ = PatternInfo();
+  params_.patternAngle = 90;  // the tool may tilt as far as it likes: no cut is split away
+  ASSERT_TRUE(IsSurfacePatternMode(info_));
+  ASSERT_EQ(Run(chains), 0);
+  // Only what the engine found: the cut over the face (with its tool axis, as pattern passes are
+  // written), no move at the floor before or after it, and nothing for the chain that meets no
+  // face; each chain's marker.
+  std::vector<Mv> motion;
+  for (const Mv& m : Merged(Moves(out_)))
+    if (m.type != 4 || m.a.x != 29) motion.push_back(m);
+  ExpectMoves(motion, {{kFeatLineIJK, {2, 0, 0.5}, {8, 0, 0.5}}});
+  int markers = 0;
+  for (const Mv& m : Moves(out_)) markers += m.type == 4 && m.a.x == 29;
+  EXPECT_EQ(markers, 2);
 }
 
 std::vector<Mv>* gDrawn = nullptr;
