@@ -704,6 +704,27 @@ TEST_F(ChainRuns, BridgesTrySidewaysThenBesideTheMidpoint) {
   }
 }
 
+TEST_F(ChainRuns, BridgesRaiseTheMidpointRouteWhenItClimbsTooFar) {
+  // A face at the height the raised route runs at (k = 10 x 0.1 along (0, 1, 1) / sqrt 2 puts it
+  // sqrt(0.5) up and sqrt(0.5) aside), beginning 0.05 in from both ends of the line. The straight
+  // and the shifted runs are broken and climb sqrt(0.5) at both ends (ratio 1.132), so does the
+  // route through (5, 2.5) (1.243); the raised route lies on the face (ratio about 1).
+  const double r = std::sqrt(0.5);
+  info_.set(kLiftLimit, 0.1);
+  info_.set(kDetourLimit, 1.12);
+  Flat(r, 0.05, -1, 9.95, 4);
+  CPath link;
+  link.open(2, -1);
+  ChainPassContext ctx{nullptr, &link, 0, 0};  // the cuts begin where the face does
+  const TPt3d side{0, 1, 0};
+  const TPt3d s{0, 0, 0}, e{10, 0, 0};
+  ASSERT_EQ(BridgePasses(s, e, *tessel_, params_, model_, ctx, info_, 1, &side, nullptr), 0);
+  // Up from the start to where the raised route meets the face, over it to the raised midpoint
+  // (5, 2.5 + r, r), on to where it leaves the face and down to the end.
+  const TPt3d q0{0.05, r + 0.025, r}, m{5, 2.5 + r, r}, r1{9.95, r + 0.025, r};
+  ExpectMoves(Merged(Moves(link)), {{kFeatLine, s, q0}, {kFeatLine, q0, m}, {kFeatLine, m, r1}, {kFeatLine, r1, e}});
+}
+
 TEST_F(ChainRuns, AComputedLinkIsFramedAndJoinedToItsEnds) {
   Flat(0.5, -1, -1, 11, 1);
   info_.set(kDetourLimit, 1.2);
