@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 #include <vector>
@@ -20,6 +21,8 @@
 #include "pathdata/steppers/mach_tree.h"
 #include "toolpaths/holes/predrill.h"
 #include "toolpaths/solidsupport/surface_run.h"
+#include "toolpaths/solidsupport/surface_model.h"
+#include "toolpaths/solidsupport/surface_params.h"
 #include "tools/keys/tool_info.h"
 #include "tools/tests/tool_test_support.h"
 #include "toolpaths/tests/holes/holes_test_support.h"
@@ -233,6 +236,53 @@ TEST_F(OpProjection, ErrorsLeaveThePathAlone) {
   ASSERT_EQ(path.size(), 1u);
   EXPECT_EQ(TypeOf(path[0]), kFeatLine);
   EXPECT_EQ(int(info.get(kDepthCuts)), 3);
+}
+
+TEST_F(OpProjection, TheChainWriterReplacesTheOperationsPathWithItsPasses) {
+  trOpInfo info = ContourRecord(1);
+  const int16_t op = MakeOp(info, {Seg({0, 0, 0}, {1, 0, 0}), Seg({1, 0, 0}, {1, 1, 0})});
+  // Chains built by the caller from a path of their own: one line and a rapid's break after it.
+  const int16_t chainsOf = MakeOp(info, {Seg({5, 0, 0}, {9, 0, 0}), Seg({9, 0, 0}, {9, 4, 0}, kFeatRapid),
+                                         Seg({9, 4, 0}, {5, 4, 0})}, 2);
+  PassChainList chains;
+  CPath source;
+  source.open(2, -1);
+  AppendOpPathChains(chainsOf, chains, source);
+  ASSERT_EQ(chains.count, 2);
+  SurfaceParams params;
+  ResetSurfaceParams(params);
+  ASSERT_EQ(FillProjectionParams(kTool, info, params), 0);
+  params.floorLevel = -0.3;
+  for (int32_t c = 0; c < chains.count; ++c)
+    for (int32_t k = 0; k < chains.data[c].count; ++k) chains.data[c].data[k].z = -0.3;
+  SurfaceModel model;  // no faces: every segment is its own element at the floor
+  ASSERT_EQ(RunChainPassesForOp(op, model, params, chains, source), 0);
+  const std::vector<CFeature> path = OpPath(op);
+  ASSERT_FALSE(path.empty());
+  EXPECT_EQ(TypeOf(path.front()), kFeatCTool);
+  EXPECT_EQ(CodeOf(path.front()), 16);
+  // The old moves are gone; both chains are there at the floor, each closed by its marker.
+  std::vector<CFeature> floorMoves;
+  int32_t markers = 0;
+  for (const CFeature& f : path) {
+    if (f.type == kFeatCTool && f.u.ctool.code == 29) ++markers;
+    if (f.type == kFeatLine && std::fabs(f.start().z + 0.3) < 1e-12 && std::fabs(f.end().z + 0.3) < 1e-12)
+      floorMoves.push_back(f);
+    if (IsPathMotionType(f.type)) EXPECT_GT(std::max(f.start().x, f.end().x), 4.5) << "a move of the old path";
+  }
+  EXPECT_EQ(markers, 2);
+  ASSERT_EQ(floorMoves.size(), 2u);
+  const TPt3d a0 = floorMoves[0].start(), a1 = floorMoves[0].end(), b0 = floorMoves[1].start(), b1 = floorMoves[1].end();
+  EXPECT_NEAR(a0.x, 5, 1e-9);
+  EXPECT_NEAR(a0.y, 0, 1e-9);
+  EXPECT_NEAR(a1.x, 9, 1e-9);
+  EXPECT_NEAR(a1.y, 0, 1e-9);
+  EXPECT_NEAR(b0.x, 9, 1e-9);
+  EXPECT_NEAR(b0.y, 4, 1e-9);
+  EXPECT_NEAR(b1.x, 5, 1e-9);
+  EXPECT_NEAR(b1.y, 4, 1e-9);
+  for (int32_t c = 0; c < chains.count; ++c) TArrayResize(chains.data[c], 0, true);
+  TArrayResize(chains, 0, true);
 }
 
 TEST_F(OpProjection, TheRunClearsTheHoleStepFlag) {

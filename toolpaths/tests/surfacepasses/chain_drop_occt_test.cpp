@@ -44,6 +44,13 @@ double TipHeight(double x, double y) {
   return std::max(0.0, std::sqrt(R * R - rho * rho) - kBall);
 }
 
+// The slope of that height over the plane, |grad h|: on the half sphere rho / sqrt(R^2 - rho^2).
+double TipSlope(double x, double y) {
+  const double rho = std::hypot(x, y), R = kBoss + kBall;
+  if (rho >= R || TipHeight(x, y) <= 0) return 0;
+  return rho / std::sqrt(R * R - rho * rho);
+}
+
 class ChainDropOcct : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -155,6 +162,10 @@ TEST_F(ChainDropOcct, TheCutsFollowTheBossWithoutGougeOrAir) {
       // (on the steep flank by the boss's foot a vertical measure would ask for more than the
       // tolerance: the engine's faces are chords within it, and the flank rises 4.9 in 1).
       EXPECT_GE(Clearance(p), -kTol);
+      // The same vertically: the faces' chordal tolerance lies along their normal, which a slope s
+      // stretches to tol * sqrt(1 + s^2) in Z (about 5 tol where the ball meets the boss's foot).
+      const double s = TipSlope(p.x, p.y);
+      EXPECT_GE(p.z, h - kTol * std::sqrt(1 + s * s));
       EXPECT_LE(p.z, std::max(h, kLevel) + 2 * kTol);       // no cut in the air
       ++checked;
       if (h > 0.05) ++overBoss;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "document/op_info.h"
+#include "document/op_queries.h"
 #include "pathdata/elements/feature.h"
 #include "pathdata/elements/feature_query.h"
 #include "pathdata/store/stored_path.h"
@@ -387,6 +388,41 @@ TEST_F(ChainRuns, ACutAcrossTheFaceGetsLeadsAtTheFloor) {
   EXPECT_EQ(params_.boxMinY, before.boxMinY);
 }
 
+// A record of the main surfacing kind that asks for pattern passes.
+trOpInfo PatternInfo() {
+  trOpInfo info{};
+  info.setMachineType(0);
+  info.setKind(4);
+  info.set(OpInfoField<int32_t>{425}, 0);
+  info.set(OpInfoField<int32_t>{3336}, 2);
+  info.set(OpInfoField<int32_t>{3344}, 1);
+  return info;
+}
+
+TEST_F(ChainRuns, PatternPassesGetNoLeadsAndNoGapFill) {
+  Flat(0.5, 2, -1, 8, 1);
+  source_.append(Line({0, 0, 9}, {10, 0, 9}));
+  source_.append(Line({20, 0, 9}, {30, 0, 9}));
+  PassChainList chains;
+  TArrayAppend(chains, 2, nullptr);
+  chains.data[0] = Chain({{0, 0, -1}, {10, 0, -1}}, {0, 0});
+  chains.data[1] = Chain({{20, 0, -1}, {30, 0, -1}}, {1, 1});  // away from the face
+  info_ = PatternInfo();
+  params_.patternAngle = 90;  // the tool may tilt as far as it likes: no cut is split away
+  ASSERT_TRUE(IsSurfacePatternMode(info_));
+  ASSERT_EQ(Run(chains), 0);
+  // Only what the engine found: the cut over the face (with its tool axis, as pattern passes are
+  // written), no move at the floor before or after it, and nothing for the chain that meets no
+  // face; each chain's marker.
+  std::vector<Mv> motion;
+  for (const Mv& m : Merged(Moves(out_)))
+    if (m.type != 4 || m.a.x != 29) motion.push_back(m);
+  ExpectMoves(motion, {{kFeatLineIJK, {2, 0, 0.5}, {8, 0, 0.5}}});
+  int markers = 0;
+  for (const Mv& m : Moves(out_)) markers += m.type == 4 && m.a.x == 29;
+  EXPECT_EQ(markers, 2);
+}
+
 std::vector<Mv>* gDrawn = nullptr;
 
 TEST_F(ChainRuns, WithShowPassesEveryMoveIsDrawnAsItIsWritten) {
@@ -666,6 +702,27 @@ TEST_F(ChainRuns, BridgesTrySidewaysThenBesideTheMidpoint) {
     for (const Mv& v : Moves(link)) retract |= v.type == 4 && v.a.x == 48;
     EXPECT_TRUE(retract);
   }
+}
+
+TEST_F(ChainRuns, BridgesRaiseTheMidpointRouteWhenItClimbsTooFar) {
+  // A face at the height the raised route runs at (k = 10 x 0.1 along (0, 1, 1) / sqrt 2 puts it
+  // sqrt(0.5) up and sqrt(0.5) aside), beginning 0.05 in from both ends of the line. The straight
+  // and the shifted runs are broken and climb sqrt(0.5) at both ends (ratio 1.132), so does the
+  // route through (5, 2.5) (1.243); the raised route lies on the face (ratio about 1).
+  const double r = std::sqrt(0.5);
+  info_.set(kLiftLimit, 0.1);
+  info_.set(kDetourLimit, 1.12);
+  Flat(r, 0.05, -1, 9.95, 4);
+  CPath link;
+  link.open(2, -1);
+  ChainPassContext ctx{nullptr, &link, 0, 0};  // the cuts begin where the face does
+  const TPt3d side{0, 1, 0};
+  const TPt3d s{0, 0, 0}, e{10, 0, 0};
+  ASSERT_EQ(BridgePasses(s, e, *tessel_, params_, model_, ctx, info_, 1, &side, nullptr), 0);
+  // Up from the start to where the raised route meets the face, over it to the raised midpoint
+  // (5, 2.5 + r, r), on to where it leaves the face and down to the end.
+  const TPt3d q0{0.05, r + 0.025, r}, m{5, 2.5 + r, r}, r1{9.95, r + 0.025, r};
+  ExpectMoves(Merged(Moves(link)), {{kFeatLine, s, q0}, {kFeatLine, q0, m}, {kFeatLine, m, r1}, {kFeatLine, r1, e}});
 }
 
 TEST_F(ChainRuns, AComputedLinkIsFramedAndJoinedToItsEnds) {
