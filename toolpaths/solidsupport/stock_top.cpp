@@ -70,8 +70,10 @@ int32_t ComputeStockTopCuts(VSPathSet* cutSet, const std::vector<double>& offset
   // The engine cuts the part list: the stock faces stand in it while the stock top is cut.
   std::swap(model->partList, model->stockList);
   int32_t r = 0;
+  // The stock's tessellations are the current set only while they are cut: the run's own set
+  // is what the links over the faces read afterwards.
+  TessellationSet* saved = CurrentTessellationSet();
   {
-    TessellationSet* saved = CurrentTessellationSet();
     TessellationSet tessel(model->partList.count);
     r = TesselateSurfaceFaces(job, *model, tessel, 1.0, 1.0, 0.9, false, SurfaceStopRequested, PushSurfaceProgress,
                               PopSurfaceProgress);
@@ -85,8 +87,8 @@ int32_t ComputeStockTopCuts(VSPathSet* cutSet, const std::vector<double>& offset
       if (!stockTop.is_open()) stockTop.open(2, -1);
       WritePassesSimple(cutSet, stockTop, int16_t(tool), job.cornerRadius, info.get(kZigZagFlag) != 0, true);
     }
-    (void)saved;
   }
+  SurfaceRun().tessellation = saved;
   std::swap(model->partList, model->stockList);
   return r;
 }

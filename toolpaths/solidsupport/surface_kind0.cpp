@@ -182,7 +182,7 @@ int16_t Run(const trOpInfo& info, int16_t process, int16_t& op) {
     haveStockTop = true;
   }
 
-  const int16_t slot = GetOpDataIndex(op);
+  const int16_t slot = int16_t(OpSlotPathIndex(0, GetOpDataIndex(op)));
   DeleteStoredPath(0, slot);
   progress.progress.title(CUtString(GetSurfaceProgressTitle(1)));
   CPath passes;
@@ -243,7 +243,7 @@ int16_t Run(const trOpInfo& info, int16_t process, int16_t& op) {
   if (e != 0) return int16_t(e);
 
   CPath stored;
-  if (!stored.open_ex(0, int16_t(OpSlotPathIndex(0, slot)), false, 1, 0)) return kSurfaceNoMemory;
+  if (!stored.open_ex(0, slot, false, 1, 0)) return kSurfaceNoMemory;
   if (popLater.on) {
     PopSurfaceProgress();
     popLater.on = false;

@@ -4,10 +4,7 @@
 // over a convex polygon are measured against Boost.Geometry's clipping of every section line.
 #include <gtest/gtest.h>
 
-#include <boost/geometry/algorithms/covered_by.hpp>
-#include <boost/geometry/algorithms/distance.hpp>
-#include <boost/geometry/algorithms/intersection.hpp>
-#include <boost/geometry/algorithms/length.hpp>
+#include <boost/geometry.hpp>
 #include <boost/geometry/geometries/linestring.hpp>
 #include <boost/geometry/geometries/multi_linestring.hpp>
 
