@@ -511,3 +511,37 @@ bool CFeature::intersections(const CFeature& other, double tol, std::vector<Feat
   for (const CurveHit& h : found) hits.push_back({h.t1, h.t2, h.pt});
   return !hits.empty();
 }
+
+void ProjectPointOnFeature(TPt3d& out, const TPt3d& p, const CFeature& f) {
+  out = p;
+  const TPt3d s = f.start(), e = f.end();
+  if (f.type == kFeatLine || f.type == kFeatLineIJK) {
+    const double dx = e.x - s.x, dy = e.y - s.y, l2 = dx * dx + dy * dy;
+    if (l2 <= 1e-20) return;
+    const double t = ((p.x - s.x) * dx + (p.y - s.y) * dy) / l2;
+    out = TPt3d{s.x + t * dx, s.y + t * dy, s.z + t * (e.z - s.z)};
+    return;
+  }
+  if (f.type == kFeatCircle || f.type == kFeatArcThread) {
+    const FeatCircle& c = f.u.std_feat.feat_type.acircle;
+    const double vx = p.x - c.centre[0], vy = p.y - c.centre[1], l = std::hypot(vx, vy);
+    if (l <= 1e-15) return;
+    out.x = c.centre[0] + c.radius * vx / l;
+    out.y = c.centre[1] + c.radius * vy / l;
+    // The swept angle from the start to the moved point, in the arc's own sense.
+    const double a0 = std::atan2(s.y - c.centre[1], s.x - c.centre[0]);
+    const double a1 = std::atan2(e.y - c.centre[1], e.x - c.centre[0]);
+    const double ap = std::atan2(vy, vx);
+    const double twoPi = 2 * 3.14159265358979323846;
+    auto sweep = [&](double from, double to) {
+      double d = c.direction != 0 ? to - from : from - to;
+      while (d < 0) d += twoPi;
+      while (d >= twoPi) d -= twoPi;
+      return d;
+    };
+    double total = sweep(a0, a1);
+    if (total <= 1e-12) total = twoPi;
+    const double t = sweep(a0, ap) / total;
+    out.z = t <= 1 ? s.z + t * (e.z - s.z) : s.z;
+  }
+}

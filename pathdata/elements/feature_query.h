@@ -44,3 +44,7 @@ double ArcRecLength(const trCircleGeo& arc);
 // The element as a polyline within the chord tolerance: its stepper's points with their
 // parameters. False when the element has no stepper.
 bool StepFeatureToPoints(const CFeature& e, double tol, std::vector<ParamPoint>& out);
+
+// The point moved onto the line of a LINE (1, 32) or the circle of a CIRCLE (2, 44), its Z
+// interpolated along the element at the moved point; any other element gives the point itself.
+void ProjectPointOnFeature(TPt3d& out, const TPt3d& point, const CFeature& f);

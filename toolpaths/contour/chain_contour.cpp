@@ -1,4 +1,5 @@
 #include "toolpaths/contour/chain_contour.h"
+#include "toolpaths/solidsupport/op_projection.h"
 
 #include <cmath>
 #include <cstdio>
@@ -171,7 +172,7 @@ bool BuildDepthPasses(int16_t op, trOpInfo& s, int32_t tool, int32_t& side, CPat
 
 // ---- Neighbouring services -----------------------------------------------------------------------
 
-int16_t CheckContourFaces(const trOpInfo&, int16_t, int32_t) { return 0; }
+int16_t CheckContourFaces(trOpInfo& info, int16_t op, int32_t tool) { return ProjectOpOnSolids(info, op, tool); }
 int16_t CheckOpPaths(const std::vector<int16_t>&) { return 0; }
 void DrawPathImmediately(CPath&, int16_t) {}
 void OrientByRecord(const trOpInfo&, int32_t, CPath&) {}

@@ -62,7 +62,8 @@ void BuildMultiChainContourOps(int16_t p, bool solidBound, bool drawAtOnce,
 void CreateChainContourOps(int16_t p, std::vector<int16_t>& slots);
 
 // Services of neighbouring subsystems the route calls (see the placeholders list).
-int16_t CheckContourFaces(const trOpInfo& info, int16_t op, int32_t tool);
+// The operation's moves driven over the solids' faces (the record ends with one depth cut).
+int16_t CheckContourFaces(trOpInfo& info, int16_t op, int32_t tool);
 int16_t CheckOpPaths(const std::vector<int16_t>& ops);
 void DrawPathImmediately(CPath& path, int16_t cs);
 void OrientByRecord(const trOpInfo& info, int32_t side, CPath& path);

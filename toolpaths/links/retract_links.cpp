@@ -159,6 +159,12 @@ bool AddEntryFromAbove(const trOpInfo& info, const TPt3d& point, CPath& path, bo
   return true;
 }
 
+bool GetOpInfoRapidInDist(const trOpInfo& info, double* distance) { return GetRapidDist(info, distance); }
+
+bool AppendRapidInEntry(const trOpInfo& info, const TPt3d& target, CPath& path, bool draw) {
+  return AddEntryFromAbove(info, target, path, draw);
+}
+
 void PrependEntryFromAbove(double height, CPath& source, CPath& out) {
   const int32_t n = source.count();
   int32_t first = -1;

@@ -43,5 +43,10 @@ void JumpToPath(CPath& out, CPath& next, int kind, bool shapeFlag);
 bool GetRapidDist(const trOpInfo& info, double* out);
 // EntryFromAbove with the record's rapid-in distance when GetRapidDist is true.
 bool AddEntryFromAbove(const trOpInfo& info, const TPt3d& point, CPath& path, bool draw);
+// The record rapids in and its rapid-in distance is not 0 (distance out; 0 otherwise).
+bool GetOpInfoRapidInDist(const trOpInfo& info, double* distance);
+// With such a distance d: StartEntryCT, a LINE from the target raised by d down to it, EndEntryCT.
+// Otherwise false and nothing appended.
+bool AppendRapidInEntry(const trOpInfo& info, const TPt3d& target, CPath& path, bool draw);
 // source into out with an entry from above (height) before its first motion element.
 void PrependEntryFromAbove(double height, CPath& source, CPath& out);

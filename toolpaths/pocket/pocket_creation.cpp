@@ -302,7 +302,8 @@ void CreatePocketOpsForProcess(const std::vector<int16_t>& processes,
       OpSlotsToOpList({slots.back()}, ops);
       const int16_t op = ops.empty() ? 0 : ops.front();
       if (op > 0 && GetOpStatus(op) != 0) {
-        const int32_t code = IsToolpathCoreLoaded() ? SurfaceRecomputeOp(op) : 0;
+        trOpInfo record = info;
+        const int32_t code = IsToolpathCoreLoaded() ? SurfaceRecomputeOp(record, op, GetProcessTool(f)) : 0;
         if (IsOpCreationAborted() || code != 0) {
           ReportSurfaceMachiningError(code);
           KillOp(op);

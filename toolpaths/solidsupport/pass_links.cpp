@@ -11,6 +11,8 @@
 #include "toolpaths/links/retract_links.h"
 #include "toolpaths/pocket/control_features.h"
 #include "toolpaths/solidsupport/surface_model.h"
+#include "toolpaths/solidsupport/chain_passes.h"
+#include "toolpaths/solidsupport/face_bridges.h"
 
 namespace {
 
@@ -104,7 +106,31 @@ int32_t LinkAcross(CPath& path, const TPt3d* dirFrom, const TPt3d* dirTo, const 
   return 0;
 }
 
-int32_t ComputedLink(CPath&, const TPt3d*, const TPt3d*, const TPt3d&, const TPt3d&, const trOpInfo&, int32_t,
-                     TessellationSet*, SurfaceParams&, const SurfaceModel*) {
-  return -5261;
+int32_t ComputedLink(CPath& path, const TPt3d* dirFrom, const TPt3d* dirTo, const TPt3d& from, const TPt3d& to,
+                     const trOpInfo& info, int32_t tool, TessellationSet* tessel, SurfaceParams& params,
+                     const SurfaceModel* model) {
+  // Without a run's faces there is nothing to link over.
+  if (!tessel || !model) return -5261;
+  CPath link;
+  link.open(2, -1);
+  ChainPassContext ctx;
+  ctx.output = &link;
+  ctx.useStartPoint = 1;
+  const int16_t status = BridgePasses(from, to, *tessel, params, *model, ctx, info, tool, dirFrom, dirTo);
+  if (status != 0) return status;
+  const bool draw = ShowPasses() != 0;
+  auto differs = [](const TPt3d& a, const TPt3d& b) {
+    return std::fabs(a.x - b.x) > 1e-10 || std::fabs(a.y - b.y) > 1e-10 || std::fabs(a.z - b.z) > 1e-10;
+  };
+  MarkMoves marks(path, ConnectStartCT, ConnectEndCT);
+  TPt3d first, last;
+  if (link.first_point(&first, nullptr) && differs(first, from)) AppendLine(from, first, path, draw);
+  const int32_t n = link.count();
+  for (int32_t i = 0; i < n; ++i) {
+    CFeature f;
+    link.get(i, f);
+    AppendAndShow(f, path);
+  }
+  if (link.last_point(&last, nullptr) && differs(last, to)) AppendLine(last, to, path, draw);
+  return 0;
 }

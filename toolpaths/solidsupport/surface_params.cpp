@@ -65,6 +65,13 @@ int16_t ToolShapeFromTool(int32_t tool, SurfaceParams& p) {
   return 0;
 }
 
+void ResetSurfaceParams(SurfaceParams& params) {
+  params = SurfaceParams{};
+  params.toolShape = 3;
+  params.mode = 0;
+  params.limitToBox = 1;
+}
+
 int16_t FillSurfaceParams(int32_t tool, const trOpInfo& info, SurfaceParams& params) {
   SurfaceParams p = params;
   if (const int16_t e = ToolShapeFromTool(tool, p); e != 0) return e;

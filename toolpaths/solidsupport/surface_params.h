@@ -10,6 +10,8 @@ struct trOpInfo;
 
 inline constexpr int16_t kSurfaceNoMillTool = -5253;
 
+// Cutter shape 3 (none yet), every numeric field 0, limit to box 1.
+void ResetSurfaceParams(SurfaceParams& params);
 // Fields tool shape, radius and corner radius from the tool. -5253, the record unchanged, for a
 // tool number below 1 or a tool that is no mill tool; 0 (also unchanged) for a mill kind outside
 // 0 to 19.

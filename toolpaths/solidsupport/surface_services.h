@@ -20,8 +20,9 @@ bool IsToolpathCoreLoaded();
 // The progress title of a machining phase (0 to 5: items 1 to 6 of string list 145; 6: item 7
 // followed by the time since the creation run started, "hh:mm:ss"); empty for another phase.
 std::string GetSurfaceProgressTitle(int32_t phase);
-// Recomputes op's path against the solids; the engine's error code, 0 when none.
-int32_t SurfaceRecomputeOp(int16_t op);
+// Recomputes op's path against the solids with the creating process's record and tool (the record
+// ends with one depth cut); the engine's error code, 0 when none.
+int32_t SurfaceRecomputeOp(trOpInfo& info, int16_t op, int32_t tool);
 // One whole-depth run over the regions, kept inside bounding (null: none).
 void GenerateRegionPasses(CRgnContainer* regions, CRgnContainer* bounding, int16_t process, trPassList& list);
 // A pocket whose regions come from the solid model.

@@ -6,7 +6,6 @@
 
 void CreateSurfacingOps(std::vector<int16_t>& ops) { ops.clear(); }
 
-int32_t SurfaceRecomputeOp(int16_t /*op*/) { return 0; }
 void GenerateRegionPasses(CRgnContainer*, CRgnContainer*, int16_t, trPassList&) {}
 void GenerateSolidContour(int16_t, int32_t, std::vector<int16_t>&) {}
 namespace {

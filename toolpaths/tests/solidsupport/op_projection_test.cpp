@@ -1,0 +1,229 @@
+// Operation paths projected onto the solids: the chains taken from the operations of one process,
+// the depth levels, the records left with one depth cut and the errors. Without solids the
+// engine finds no cut, so every level is the source path written at the level's Z: what the
+// levels are can be read off the new path.
+#include "toolpaths/solidsupport/op_projection.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
+#include <vector>
+
+#include "document/op_info.h"
+#include "document/opcreate/creation_state.h"
+#include "document/op_setters.h"
+#include "document/operations.h"
+#include "pathdata/elements/feature.h"
+#include "pathdata/store/path_tables.h"
+#include "pathdata/store/stored_path.h"
+#include "toolpaths/holes/predrill.h"
+#include "toolpaths/solidsupport/surface_run.h"
+#include "tools/tests/tool_test_support.h"
+#include "toolpaths/tests/holes/holes_test_support.h"
+
+namespace {
+
+constexpr int16_t kTool = 3;
+constexpr OpInfoField<double> kFloorZ{402};
+constexpr OpInfoField<double> kTopZ{410};
+constexpr OpInfoField<double> kDepthStep{3177};
+constexpr OpInfoField<uint16_t> kDepthCuts{3201};
+
+CFeature Seg(const TPt3d& a, const TPt3d& b, int32_t type = kFeatLine) {
+  CFeature f;
+  f.set_type(type);
+  f.init_attributes();
+  f.set_start(a);
+  f.set_end(b);
+  return f;
+}
+
+CFeature ArcF(const TPt3d& c, double r, double a0, double a1) {
+  CFeature f;
+  f.set_type(kFeatCircle);
+  f.init_attributes();
+  const double d = M_PI / 180;
+  f.set_start(TPt3d{c.x + r * std::cos(a0 * d), c.y + r * std::sin(a0 * d), c.z});
+  f.set_end(TPt3d{c.x + r * std::cos(a1 * d), c.y + r * std::sin(a1 * d), c.z});
+  SetArcGeometry(f, c, r, 1);
+  return f;
+}
+
+CFeature Mark(int32_t code) {
+  CFeature f;
+  MakeCToolFeature(code, TPt3d{0, 0, 0}, f);
+  return f;
+}
+
+class OpProjection : public holetest::HolePartTest {
+ protected:
+  void SetUp() override {
+    HolePartTest::SetUp();
+    tooltest::BeginToolEnv();
+    tooltest::SetPart(true, true);
+    tooltest::Place<tooltest::FlatEndMill>(kTool)->SetRad(0.25);
+    saved_ = SurfaceRun();
+  }
+  void TearDown() override {
+    SurfaceRun() = saved_;
+    tooltest::EndToolEnv();
+    HolePartTest::TearDown();
+  }
+  static trOpInfo ContourRecord(uint16_t levels) {
+    trOpInfo info = MillInfo(1, 1.0, 0.1);
+    info.set(kTopZ, 0.0);
+    info.set(kFloorZ, -0.55);
+    info.set(kDepthStep, 0.2);
+    info.set(kDepthCuts, levels);
+    info.set(OpInfoCut::kZStock, 0.01);
+    info.set(OpInfoCommon::kTolerance, 0.001);
+    return info;
+  }
+  int16_t MakeOp(const trOpInfo& info, const std::vector<CFeature>& path, int16_t process = 1) {
+    if (GetProcessStatus(process) == 0) MakeProcess(process, info, kTool);
+    const int16_t op = NewOpFromProcess(process, CProcGeoID{});
+    EXPECT_GT(op, 0);
+    SetOpInfo(op, info);
+    const int16_t slot = GetOpDataIndex(op);
+    DeleteStoredPath(0, slot);
+    CPath p;
+    EXPECT_TRUE(p.open_ex(0, slot, false, 1, 0));
+    for (const CFeature& f : path) p.append(f);
+    p.close();
+    return op;
+  }
+  static std::vector<CFeature> OpPath(int16_t op) {
+    std::vector<CFeature> out;
+    CPath p;
+    if (!p.open_ex(0, GetOpDataIndex(op), false, 0, 0)) return out;
+    for (int32_t i = 0; i < p.count(); ++i) {
+      CFeature f;
+      p.get(i, f);
+      out.push_back(f);
+    }
+    p.close();
+    return out;
+  }
+  SurfaceRunState saved_;
+};
+
+TEST_F(OpProjection, LevelsStepDownFromTheStockTopAndStopAtTheFloor) {
+  trOpInfo info = ContourRecord(3);
+  const int16_t op = MakeOp(info, {Seg({0, 0, 1}, {0, 0, 0}), Seg({0, 0, 0}, {4, 0, 0}), Seg({4, 0, 0}, {4, 3, 0})});
+  ASSERT_EQ(ProjectOpOnSolids(info, op, kTool), 0);
+  const std::vector<CFeature> path = OpPath(op);
+  ASSERT_FALSE(path.empty());
+  EXPECT_EQ(path.front().type, kFeatCTool);
+  EXPECT_EQ(path.front().u.ctool.code, 16);
+  // Every move of each level lies at the level: -0.21, -0.41 and -0.55 (held at the floor).
+  std::vector<double> levels;
+  int32_t markers = 0;
+  for (const CFeature& f : path) {
+    if (f.type == kFeatCTool && f.u.ctool.code == 29) ++markers;
+    if (f.type != kFeatLine) continue;
+    if (std::fabs(f.start().z - f.end().z) > 1e-12) continue;  // links between the levels
+    if (levels.empty() || std::fabs(levels.back() - f.start().z) > 1e-12) levels.push_back(f.start().z);
+  }
+  ASSERT_EQ(levels.size(), 3u);
+  EXPECT_NEAR(levels[0], -0.21, 1e-12);
+  EXPECT_NEAR(levels[1], -0.41, 1e-12);
+  EXPECT_NEAR(levels[2], -0.55, 1e-12);
+  EXPECT_EQ(markers, 3);  // one chain a level
+  // The source moves at each level: the vertical plunge is no part of the chain.
+  int32_t atFloor = 0;
+  for (const CFeature& f : path)
+    if (f.type == kFeatLine && std::fabs(f.start().z + 0.55) < 1e-12 && std::fabs(f.end().z + 0.55) < 1e-12) {
+      ++atFloor;
+      EXPECT_GT(std::hypot(f.end().x - f.start().x, f.end().y - f.start().y), 1e-9);
+    }
+  EXPECT_EQ(atFloor, 2);
+  // The caller's record and the operation's own hold one depth cut.
+  EXPECT_EQ(info.get(kDepthCuts), 1);
+  trOpInfo own;
+  GetOpInfo(&own, op);
+  EXPECT_EQ(own.get(kDepthCuts), 1);
+}
+
+TEST_F(OpProjection, RapidsAndMarkersAloneLeaveOnlyTheEntryMarker) {
+  trOpInfo info = ContourRecord(2);
+  const int16_t op = MakeOp(info, {Mark(16), Seg({0, 0, 1}, {5, 5, 1}, kFeatRapid), Mark(29)});
+  ASSERT_EQ(ProjectOpOnSolids(info, op, kTool), 0);
+  const std::vector<CFeature> path = OpPath(op);
+  ASSERT_EQ(path.size(), 1u);
+  EXPECT_EQ(path[0].type, kFeatCTool);
+  EXPECT_EQ(path[0].u.ctool.code, 16);
+}
+
+TEST_F(OpProjection, ChainsFromLinesAndArcsWithTheirTags) {
+  trOpInfo info = ContourRecord(1);
+  const int16_t op = MakeOp(info, {Seg({-2, 0, 0}, {2, 0, 0}), ArcF({0, 0, 0}, 2, 0, 180),
+                                   Seg({-2, 0, 0}, {-2, 0, 5}), Seg({-2, 0, 5}, {6, 0, 5}, kFeatRapid),
+                                   Seg({6, 0, 0}, {7, 0, 0})});
+  PassChainList chains;
+  CPath source;
+  source.open(2, -1);
+  AppendOpPathChains(op, chains, source);
+  // The rapid starts a second chain; the plunge is left out.
+  ASSERT_EQ(chains.count, 2);
+  ASSERT_EQ(source.count(), 3);
+  const TaggedPointList& a = chains.data[0];
+  ASSERT_GT(a.count, 4);  // the arc stepped into several points
+  EXPECT_EQ(a.data[0].tag, 0);
+  EXPECT_EQ(a.data[1].tag, 0);
+  std::set<int32_t> arcTags;
+  for (int32_t i = 2; i < a.count; ++i) {
+    arcTags.insert(a.data[i].tag);
+    EXPECT_NEAR(std::hypot(a.data[i].x, a.data[i].y), 2, 1e-9);
+  }
+  EXPECT_EQ(arcTags, std::set<int32_t>{1});
+  EXPECT_NEAR(a.data[a.count - 1].x, -2, 1e-9);
+  const TaggedPointList& b = chains.data[1];
+  ASSERT_EQ(b.count, 2);
+  EXPECT_EQ(b.data[0].tag, 2);
+  EXPECT_EQ(b.data[1].x, 7);
+  // The tags go on from what the source path already holds.
+  AppendOpPathChains(op, chains, source);
+  EXPECT_EQ(chains.count, 4);
+  EXPECT_EQ(chains.data[2].data[0].tag, 3);
+}
+
+TEST_F(OpProjection, TheOtherOperationsOfTheProcessAreMergedAndDeleted) {
+  trOpInfo info = ContourRecord(1);
+  const int16_t a = MakeOp(info, {Seg({0, 0, 0}, {1, 0, 0})});
+  const int16_t b = MakeOp(info, {Seg({0, 2, 0}, {1, 2, 0})});
+  const int16_t other = MakeOp(info, {Seg({0, 4, 0}, {1, 4, 0})}, 2);
+  PassChainList chains;
+  CPath source;
+  source.open(2, -1);
+  CollectProcessOpChains(b, chains, source);
+  ASSERT_EQ(chains.count, 2);
+  EXPECT_EQ(chains.data[0].data[0].y, 0);  // in operation order
+  EXPECT_EQ(chains.data[1].data[0].y, 2);
+  EXPECT_EQ(GetOpStatus(a), 0);
+  EXPECT_NE(GetOpStatus(b), 0);
+  EXPECT_NE(GetOpStatus(other), 0);
+}
+
+TEST_F(OpProjection, ErrorsLeaveThePathAlone) {
+  trOpInfo info = ContourRecord(3);
+  EXPECT_EQ(ProjectOpOnSolids(info, 77, kTool), -5264);
+  EXPECT_EQ(info.get(kDepthCuts), 3);  // nothing else happened
+  const int16_t op = MakeOp(info, {Seg({0, 0, 0}, {1, 0, 0})});
+  // Tool 9 does not exist: no mill tool.
+  EXPECT_EQ(ProjectOpOnSolids(info, op, 9), -5253);
+  const std::vector<CFeature> path = OpPath(op);
+  ASSERT_EQ(path.size(), 1u);
+  EXPECT_EQ(path[0].type, kFeatLine);
+  EXPECT_EQ(info.get(kDepthCuts), 3);
+}
+
+TEST_F(OpProjection, TheRunClearsTheHoleStepFlag) {
+  trOpInfo info = ContourRecord(1);
+  const int16_t op = MakeOp(info, {Seg({0, 0, 0}, {1, 0, 0})});
+  SetPreDrillEnabled(true);
+  ASSERT_EQ(ProjectOpOnSolids(info, op, kTool), 0);
+  EXPECT_FALSE(PreDrillEnabled());
+}
+
+}  // namespace
