@@ -132,10 +132,10 @@ TEST_F(OpPathOutput, ModeOneLeavesNoSplineAndSegmentsAtTheSegmentTolerance) {
   info_.set(kOutputMode, 1);
   WriteOpPath(passes_, stored_, info_, 0);
   const auto all = Stored();
-  for (const CFeature& f : all) EXPECT_NE(f.type, kFeatSpline);
+  for (const CFeature& f : all) EXPECT_NE(+f.type, kFeatSpline);
   for (const CFeature* src : {&flat_, &tilted_}) {
     const auto pieces = Between(all, src->start(), src->end());
-    for (const CFeature& f : pieces) EXPECT_EQ(f.type, kFeatLine);
+    for (const CFeature& f : pieces) EXPECT_EQ(+f.type, kFeatLine);
     ExpectChordsWithin(pieces, *src, 0.001);
   }
 }
@@ -144,7 +144,7 @@ TEST_F(OpPathOutput, ModeTwoSimplifiesFlatSplinesAndSegmentsTheOthers) {
   info_.set(kOutputMode, 2);
   WriteOpPath(passes_, stored_, info_, 0);
   const auto all = Stored();
-  for (const CFeature& f : all) EXPECT_NE(f.type, kFeatSpline);
+  for (const CFeature& f : all) EXPECT_NE(+f.type, kFeatSpline);
   // The flat quarter circle comes back as arcs (what the curve simplifier writes for it).
   const auto flat = Between(all, flat_.start(), flat_.end());
   ASSERT_FALSE(flat.empty());
@@ -155,7 +155,7 @@ TEST_F(OpPathOutput, ModeTwoSimplifiesFlatSplinesAndSegmentsTheOthers) {
     for (double t : {0.0, 0.5, 1.0}) EXPECT_LE(Distance(f.point_at(t), Samples(flat_)), 0.004 * 1.01);
   // The tilted one as plain segments at the fit tolerance.
   const auto tilted = Between(all, tilted_.start(), tilted_.end());
-  for (const CFeature& f : tilted) EXPECT_EQ(f.type, kFeatLine);
+  for (const CFeature& f : tilted) EXPECT_EQ(+f.type, kFeatLine);
   ExpectChordsWithin(tilted, tilted_, 0.004);
 }
 
@@ -177,7 +177,7 @@ TEST_F(OpPathOutput, ModeThreeKeepsSplinesAndEveryModeMakesLineIJKALine) {
     EXPECT_EQ(splines, mode == 3 ? 2 : 0);
     // Unmoved: the operation's two coordinate systems agree.
     EXPECT_EQ(all.front().start().x, 5);
-    EXPECT_EQ(all.back().type, kFeatCTool);
+    EXPECT_EQ(+all.back().type, kFeatCTool);
   }
 }
 

@@ -178,7 +178,7 @@ TEST_F(PassLevels, OneLevelHandsThePassesOverWhole) {
     CFeature a, b;
     passes_.get(i, a);
     out_.get(i, b);
-    EXPECT_EQ(a.type, b.type);
+    EXPECT_EQ(+a.type, +b.type);
     if (a.type == kFeatLine) {
       EXPECT_EQ(a.start().z, b.start().z);
       EXPECT_EQ(a.end().x, b.end().x);
@@ -301,8 +301,8 @@ TEST_F(PassLevels, ALevelBelowFlattensAndAboveStays) {
   ExpectSegs({{{0, 0, 8}, {2, 0, 5}}, {{2, 0, 5}, {4, 0, 5}}, {{4, 0, 5}, {6, 0, 5}}, {{6, 0, 6}, {8, 0, 9}}}, got);
   CFeature m;
   out_.get(4, m);
-  EXPECT_EQ(m.type, kFeatCTool);
-  EXPECT_EQ(m.u.ctool.code, NextPassStart);
+  EXPECT_EQ(+m.type, kFeatCTool);
+  EXPECT_EQ(+m.u.ctool.code, NextPassStart);
 }
 
 TEST_F(PassLevels, AGapWithinTheGapToleranceIsBridgedByAStraightLine) {

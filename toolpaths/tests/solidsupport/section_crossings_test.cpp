@@ -74,8 +74,8 @@ std::vector<XY> Points(const TaggedPointList& l) {
 void ExpectPoints(const std::vector<XY>& want, const TaggedPointList& got) {
   ASSERT_EQ(int32_t(want.size()), got.count);
   for (size_t i = 0; i < want.size(); ++i) {
-    EXPECT_NEAR(want[i].x, got.data[i].x, 1e-12) << i;
-    EXPECT_NEAR(want[i].y, got.data[i].y, 1e-12) << i;
+    EXPECT_NEAR(+want[i].x, +got.data[i].x, 1e-12) << i;
+    EXPECT_NEAR(+want[i].y, +got.data[i].y, 1e-12) << i;
   }
 }
 
@@ -111,9 +111,9 @@ TEST_F(SectionCrossings, LineThroughVerticesAndAlongSegments) {
     ASSERT_EQ(ChainCrossings(1, &ch.c, {0, 0, 0}, {0, 1, 0}, c.v, buf), int32_t(c.want.size()));
     ASSERT_EQ(buf.count, int32_t(c.want.size()));
     for (size_t i = 0; i < c.want.size(); ++i) {
-      EXPECT_NEAR(buf.records[i].x, c.want[i].x, 1e-12);
-      EXPECT_NEAR(buf.records[i].y, c.want[i].y, 1e-12);
-      EXPECT_EQ(buf.records[i].z, -2.0);
+      EXPECT_NEAR(+buf.records[i].x, c.want[i].x, 1e-12);
+      EXPECT_NEAR(+buf.records[i].y, c.want[i].y, 1e-12);
+      EXPECT_EQ(+buf.records[i].z, -2.0);
     }
   }
 }
@@ -125,10 +125,10 @@ TEST_F(SectionCrossings, CrossingRecordsCarryChainParameterAndNegatedTag) {
   // The line y = 2.5 from origin (0, 1): u . (p - o) = y - 1 = 1.5.
   ASSERT_EQ(ChainCrossings(1, &ch.c, {0, 1, 0}, {0, 1, 0}, 1.5, buf), 2);
   // Along order: x = 0 first (segment 3 -> 4, from (0,10) down to (0,0)), then x = 10.
-  EXPECT_DOUBLE_EQ(buf.records[0].param, 3 + 0.75);
-  EXPECT_EQ(buf.records[0].tag, -100);
-  EXPECT_DOUBLE_EQ(buf.records[1].param, 1 + 0.25);
-  EXPECT_EQ(buf.records[1].tag, -102);
+  EXPECT_DOUBLE_EQ(+buf.records[0].param, 3 + 0.75);
+  EXPECT_EQ(+buf.records[0].tag, -100);
+  EXPECT_DOUBLE_EQ(+buf.records[1].param, 1 + 0.25);
+  EXPECT_EQ(+buf.records[1].tag, -102);
 }
 
 TEST_F(SectionCrossings, RotationStartsAtTheLowestPointAndStaysClosed) {
@@ -137,18 +137,18 @@ TEST_F(SectionCrossings, RotationStartsAtTheLowestPointAndStaysClosed) {
   ASSERT_EQ(ch.c.count, 5);
   const std::vector<XY> want{{4, -3}, {1, 2}, {5, 5}, {10, 7}, {4, -3}};
   for (int32_t i = 0; i < 5; ++i) {
-    EXPECT_EQ(ch.c.points[i].x, want[size_t(i)].x) << i;
-    EXPECT_EQ(ch.c.points[i].y, want[size_t(i)].y) << i;
+    EXPECT_EQ(+ch.c.points[i].x, want[size_t(i)].x) << i;
+    EXPECT_EQ(+ch.c.points[i].y, want[size_t(i)].y) << i;
   }
   // Afterwards the chain parameters count from the lowest point: the line y = 0 crosses the
   // rising side on segment 0 and the falling side on segment 3.
   SectionCrossingBuffer buf;
   ASSERT_EQ(buf.Init(), 0);
   ASSERT_EQ(ChainCrossings(1, &ch.c, {0, 0, 0}, {0, 1, 0}, 0, buf), 2);
-  EXPECT_NEAR(buf.records[0].x, 2.2, 1e-12);
-  EXPECT_NEAR(buf.records[0].param, 0.6, 1e-12);
-  EXPECT_NEAR(buf.records[1].x, 5.8, 1e-12);
-  EXPECT_NEAR(buf.records[1].param, 3.7, 1e-12);
+  EXPECT_NEAR(+buf.records[0].x, 2.2, 1e-12);
+  EXPECT_NEAR(+buf.records[0].param, 0.6, 1e-12);
+  EXPECT_NEAR(+buf.records[1].x, 5.8, 1e-12);
+  EXPECT_NEAR(+buf.records[1].param, 3.7, 1e-12);
 }
 
 // ---- Passes ----
@@ -161,14 +161,14 @@ TEST_F(SectionCrossings, ZigZagOverAConvexChainFollowsTheChainBetweenLines) {
   ExpectPoints({{1, 2}, {9, 2}, {10, 4}, {9, 6}, {1, 6}}, scan_.data[0]);
   // Each point's tag names the LINE that ends at it; the first the LINE that starts at it.
   const std::vector<int32_t> tags{0, 0, 1, 2, 3};
-  for (int32_t i = 0; i < 5; ++i) EXPECT_EQ(scan_.data[0].data[i].tag, tags[size_t(i)]);
+  for (int32_t i = 0; i < 5; ++i) EXPECT_EQ(+scan_.data[0].data[i].tag, tags[size_t(i)]);
   const auto lines = Elements();
   ASSERT_EQ(lines.size(), 4u);
   for (size_t i = 0; i < lines.size(); ++i) {
-    EXPECT_EQ(lines[i].type, kFeatLine);
-    EXPECT_NEAR(lines[i].start().x, scan_.data[0].data[i].x, 1e-12);
-    EXPECT_NEAR(lines[i].end().x, scan_.data[0].data[i + 1].x, 1e-12);
-    EXPECT_NEAR(lines[i].end().y, scan_.data[0].data[i + 1].y, 1e-12);
+    EXPECT_EQ(+lines[i].type, kFeatLine);
+    EXPECT_NEAR(lines[i].start().x, +scan_.data[0].data[i].x, 1e-12);
+    EXPECT_NEAR(lines[i].end().x, +scan_.data[0].data[i + 1].x, 1e-12);
+    EXPECT_NEAR(lines[i].end().y, +scan_.data[0].data[i + 1].y, 1e-12);
   }
 }
 
@@ -178,8 +178,8 @@ TEST_F(SectionCrossings, OneWayWritesEveryStretchAsItsOwnPassInLineOrder) {
   ASSERT_EQ(scan_.count, 2);
   ExpectPoints({{1, 2}, {9, 2}}, scan_.data[0]);
   ExpectPoints({{1, 6}, {9, 6}}, scan_.data[1]);
-  EXPECT_EQ(scan_.data[1].data[0].tag, 1);
-  EXPECT_EQ(scan_.data[1].data[1].tag, 1);
+  EXPECT_EQ(+scan_.data[1].data[0].tag, 1);
+  EXPECT_EQ(+scan_.data[1].data[1].tag, 1);
   const auto lines = Elements();
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_NEAR(lines[1].start().x, 1, 1e-12);  // increasing along the line
@@ -240,7 +240,7 @@ TEST_F(SectionCrossings, AnEmptyOffsetSetGivesNothingAndLeavesTheChains) {
   ASSERT_EQ(ChainSectionPasses(1, &ch.c, {0, 0, 0}, {0, 1, 0}, {}, scan_, path_, true), 0);
   EXPECT_EQ(scan_.count, 0);
   EXPECT_EQ(path_.count(), 0);
-  EXPECT_EQ(ch.c.points[0].x, 5);  // not even rotated
+  EXPECT_EQ(+ch.c.points[0].x, 5);  // not even rotated
   ASSERT_EQ(ChainSectionPoints(1, &ch.c, {0, 0, 0}, {0, 1, 0}, {}, scan_), 0);
   EXPECT_EQ(scan_.count, 0);
 }
@@ -251,8 +251,8 @@ TEST_F(SectionCrossings, PointsListsOnlyTheLinesThatMeetAChain) {
   ASSERT_EQ(scan_.count, 2);
   ExpectPoints({{0, 6}, {4, 6}, {6, 6}, {10, 6}}, scan_.data[0]);
   ExpectPoints({{0, 2}, {10, 2}}, scan_.data[1]);
-  EXPECT_EQ(scan_.data[0].data[3].tag, 0);
-  EXPECT_EQ(scan_.data[1].data[0].tag, 1);
+  EXPECT_EQ(+scan_.data[0].data[3].tag, 0);
+  EXPECT_EQ(+scan_.data[1].data[0].tag, 1);
 }
 
 // ---- Memory ----

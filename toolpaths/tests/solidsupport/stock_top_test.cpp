@@ -257,12 +257,13 @@ TEST_F(StockLevels, EachRunFindsItsPassAndKeepsWhatLiesUnderIt) {
   ASSERT_EQ(LinkPasses(passes_, &stock_, out_, info_, 0, 0.5), 0);
   const std::vector<Piece> pieces = Pieces();
   ASSERT_EQ(pieces.size(), 2u);
-  // Under the run from its start to where it drops through the pass (x 4.5 and 5.5).
+  // Under the run from its start to where it drops through the level 0.5 (x 4.25 and 5.75):
+  // what lies under the stock below the level is left to the next level.
   EXPECT_NEAR(pieces[0].front().start().x, 0, 1e-9);
-  EXPECT_NEAR(pieces[0].back().end().x, 4.5, 1e-9);
+  EXPECT_NEAR(pieces[0].back().end().x, 4.25, 1e-9);
   EXPECT_NEAR(pieces[0].front().start().y, 0, 1e-12);
   EXPECT_NEAR(pieces[1].front().start().x, 10, 1e-9);
-  EXPECT_NEAR(pieces[1].back().end().x, 5.5, 1e-9);
+  EXPECT_NEAR(pieces[1].back().end().x, 5.75, 1e-9);
   EXPECT_NEAR(pieces[1].front().start().y, 2, 1e-12);
   // The later run's first piece is joined by the full link.
   EXPECT_EQ(Count(ConnectStartCT), 1);
@@ -280,7 +281,7 @@ TEST_F(StockLevels, WithoutAStockTopThePassesGoOutWholeAfterOneLink) {
     CFeature a, b;
     passes_.get(i, a);
     out_.get(out_.count() - n + i, b);
-    EXPECT_EQ(a.type, b.type) << i;
+    EXPECT_EQ(+a.type, +b.type) << i;
     if (a.type == kFeatLine) {
       EXPECT_EQ(a.start().x, b.start().x);
       EXPECT_EQ(a.end().y, b.end().y);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "document/op_info.h"
+#include "pathdata/steppers/mach_tree.h"
 #include "toolpaths/solidsupport/surface_kind0.h"
 #include "toolpaths/tests/holes/holes_test_support.h"
 
@@ -36,11 +37,17 @@ TEST_F(SurfaceKind0Run, NoMillToolEndsAfterTheOperationWasMade) {
 }
 
 TEST_F(SurfaceKind0Run, NoPartFaceEndsAfterTheOperationWasMade) {
+  // Tool 3 is a mill tool; the part has no solid, so no face is gathered.
+  const StepperServices saved = GetStepperServices();
+  StepperServices mill = saved;
+  mill.GetToolType = [](int32_t) { return int32_t(0); };
+  SetStepperServices(mill);
   const trOpInfo info = SurfaceInfo();
   MakeProcess(1, info, 3);
   int16_t op = 0;
   EXPECT_EQ(RunSurfaceKind0(info, 1, op), -5255);
   EXPECT_GT(op, 0);
+  SetStepperServices(saved);
 }
 
 }  // namespace

@@ -47,10 +47,14 @@ constexpr OpInfoField<int32_t> kSurfaceKind{425};
 constexpr OpInfoField<double> kDepthStep{3244};
 constexpr OpInfoField<double> kRetractLevel{49};
 
+// The ball's tip over the part: on the dome, on the block's top, or rolling over its top edge
+// just outside it (the floor at -0.5 beyond that).
 double TipHeight(double x, double y) {
   const double rho = std::hypot(x, y), R = kDome + kBall;
-  if (rho >= R) return 0;
-  return std::max(0.0, std::sqrt(R * R - rho * rho) - kBall);
+  const double dome = rho < R ? std::sqrt(R * R - rho * rho) - kBall : -1e9;
+  const double d = std::hypot(std::max(std::fabs(x) - 1.5, 0.0), std::max(std::fabs(y) - 1.5, 0.0));
+  const double block = d < kBall ? std::sqrt(kBall * kBall - d * d) - kBall : -0.5;
+  return std::max(dome, block);
 }
 
 struct Cut {
@@ -113,8 +117,7 @@ class SurfaceKind0Occt : public ::testing::Test {
     BiFreeLibrary();
   }
 
-  // The block [-1.5, 1.5]^2 x [-1, 0] with the dome on it, every face a drive face. s: part
-  // units per inch (1 or 25.4).
+  // The block [-1.5, 1.5]^2 x [-1, 0] with the dome on it, in metres.
   CBiId Part() {
     const CBiId block = BiPrimitiveBlock(CBiPoint{-1.5 * kInch, -1.5 * kInch, -1 * kInch}, CBiPoint{1.5 * kInch, 1.5 * kInch, 0});
     const CBiId dome = BiPrimitiveSphere(CBiPoint{0, 0, 0}, kDome * kInch);
