@@ -84,6 +84,15 @@ bool LastIsNextPassStart(CPath& out) {
 
 bool HasMoves(CPath& p) { return !p.has_no_moves(false); }
 
+// The engine's cuts written into a work path, not drawn: only what reaches the toolpath is shown,
+// once, as it is appended there.
+void WriteCutsUnshown(VSPathSet& cuts, CPath& path, int32_t tool, double cornerRadius) {
+  const int32_t show = ShowPasses();
+  SetShowPasses(0);
+  WritePassesSimple(&cuts, path, int16_t(tool), cornerRadius, true, false);
+  SetShowPasses(show);
+}
+
 }  // namespace
 
 int16_t ComputeDriveLineCuts(const TPt3d& start, const TPt3d& end, TessellationSet& tessel, SurfaceParams& params,
@@ -121,7 +130,7 @@ int16_t SegmentCutsToPath(CPath& path, const TPt3d& start, const TPt3d& end, Tes
   }
   // The contact classes are kept: the link checks read them to tell a run on the faces from a
   // broken one.
-  WritePassesSimple(&cuts, path, int16_t(tool), params.cornerRadius, true, false);
+  WriteCutsUnshown(cuts, path, tool, params.cornerRadius);
   FreeVSPathSet(&cuts);
   TPt3d first, last;
   if (HasMoves(path) && path.first_point(&first, nullptr) && path.last_point(&last, nullptr) &&
@@ -300,7 +309,7 @@ int16_t RunChainPasses(PassChainList& chains, TessellationSet& tessel, SurfacePa
         return errorExit(st);
       }
       result = 0;
-      WritePassesSimple(&cuts, W, int16_t(tool), params.cornerRadius, true, false);
+      WriteCutsUnshown(cuts, W, tool, params.cornerRadius);
       FreeVSPathSet(&cuts);
       if (HasMoves(W)) {
         TPt3d S, E;

@@ -17,8 +17,10 @@
 #include "pathdata/elements/feature.h"
 #include "pathdata/store/path_tables.h"
 #include "pathdata/store/stored_path.h"
+#include "pathdata/steppers/mach_tree.h"
 #include "toolpaths/holes/predrill.h"
 #include "toolpaths/solidsupport/surface_run.h"
+#include "tools/keys/tool_info.h"
 #include "tools/tests/tool_test_support.h"
 #include "toolpaths/tests/holes/holes_test_support.h"
 
@@ -63,10 +65,18 @@ class OpProjection : public holetest::HolePartTest {
     tooltest::BeginToolEnv();
     tooltest::SetPart(true, true);
     tooltest::Place<tooltest::FlatEndMill>(kTool)->SetRad(0.25);
+    savedHooks_ = GetOpServiceHooks();
+    InstallToolInfoServices();
+    savedSteps_ = GetStepperServices();
+    StepperServices steps = savedSteps_;
+    steps.GetToolType = [](int32_t t) { return t == kTool ? int32_t(0) : int32_t(99); };
+    SetStepperServices(steps);
     saved_ = SurfaceRun();
   }
   void TearDown() override {
     SurfaceRun() = saved_;
+    SetOpServiceHooks(savedHooks_);
+    SetStepperServices(savedSteps_);
     tooltest::EndToolEnv();
     HolePartTest::TearDown();
   }
@@ -106,7 +116,12 @@ class OpProjection : public holetest::HolePartTest {
     return out;
   }
   SurfaceRunState saved_;
+  OpServiceHooks savedHooks_;
+  StepperServices savedSteps_;
 };
+
+int32_t TypeOf(const CFeature& f) { return f.type; }
+int32_t CodeOf(const CFeature& f) { return f.u.ctool.code; }
 
 TEST_F(OpProjection, LevelsStepDownFromTheStockTopAndStopAtTheFloor) {
   trOpInfo info = ContourRecord(3);
@@ -114,8 +129,8 @@ TEST_F(OpProjection, LevelsStepDownFromTheStockTopAndStopAtTheFloor) {
   ASSERT_EQ(ProjectOpOnSolids(info, op, kTool), 0);
   const std::vector<CFeature> path = OpPath(op);
   ASSERT_FALSE(path.empty());
-  EXPECT_EQ(path.front().type, kFeatCTool);
-  EXPECT_EQ(path.front().u.ctool.code, 16);
+  EXPECT_EQ(TypeOf(path.front()), kFeatCTool);
+  EXPECT_EQ(CodeOf(path.front()), 16);
   // Every move of each level lies at the level: -0.21, -0.41 and -0.55 (held at the floor).
   std::vector<double> levels;
   int32_t markers = 0;
@@ -139,10 +154,10 @@ TEST_F(OpProjection, LevelsStepDownFromTheStockTopAndStopAtTheFloor) {
     }
   EXPECT_EQ(atFloor, 2);
   // The caller's record and the operation's own hold one depth cut.
-  EXPECT_EQ(info.get(kDepthCuts), 1);
+  EXPECT_EQ(int(info.get(kDepthCuts)), 1);
   trOpInfo own;
   GetOpInfo(&own, op);
-  EXPECT_EQ(own.get(kDepthCuts), 1);
+  EXPECT_EQ(int(own.get(kDepthCuts)), 1);
 }
 
 TEST_F(OpProjection, RapidsAndMarkersAloneLeaveOnlyTheEntryMarker) {
@@ -151,8 +166,8 @@ TEST_F(OpProjection, RapidsAndMarkersAloneLeaveOnlyTheEntryMarker) {
   ASSERT_EQ(ProjectOpOnSolids(info, op, kTool), 0);
   const std::vector<CFeature> path = OpPath(op);
   ASSERT_EQ(path.size(), 1u);
-  EXPECT_EQ(path[0].type, kFeatCTool);
-  EXPECT_EQ(path[0].u.ctool.code, 16);
+  EXPECT_EQ(TypeOf(path[0]), kFeatCTool);
+  EXPECT_EQ(CodeOf(path[0]), 16);
 }
 
 TEST_F(OpProjection, ChainsFromLinesAndArcsWithTheirTags) {
@@ -181,7 +196,8 @@ TEST_F(OpProjection, ChainsFromLinesAndArcsWithTheirTags) {
   const TaggedPointList& b = chains.data[1];
   ASSERT_EQ(b.count, 2);
   EXPECT_EQ(b.data[0].tag, 2);
-  EXPECT_EQ(b.data[1].x, 7);
+  const double bx = b.data[1].x;
+  EXPECT_EQ(bx, 7);
   // The tags go on from what the source path already holds.
   AppendOpPathChains(op, chains, source);
   EXPECT_EQ(chains.count, 4);
@@ -198,8 +214,9 @@ TEST_F(OpProjection, TheOtherOperationsOfTheProcessAreMergedAndDeleted) {
   source.open(2, -1);
   CollectProcessOpChains(b, chains, source);
   ASSERT_EQ(chains.count, 2);
-  EXPECT_EQ(chains.data[0].data[0].y, 0);  // in operation order
-  EXPECT_EQ(chains.data[1].data[0].y, 2);
+  const double y0 = chains.data[0].data[0].y, y1 = chains.data[1].data[0].y;
+  EXPECT_EQ(y0, 0);  // in operation order
+  EXPECT_EQ(y1, 2);
   EXPECT_EQ(GetOpStatus(a), 0);
   EXPECT_NE(GetOpStatus(b), 0);
   EXPECT_NE(GetOpStatus(other), 0);
@@ -208,14 +225,14 @@ TEST_F(OpProjection, TheOtherOperationsOfTheProcessAreMergedAndDeleted) {
 TEST_F(OpProjection, ErrorsLeaveThePathAlone) {
   trOpInfo info = ContourRecord(3);
   EXPECT_EQ(ProjectOpOnSolids(info, 77, kTool), -5264);
-  EXPECT_EQ(info.get(kDepthCuts), 3);  // nothing else happened
+  EXPECT_EQ(int(info.get(kDepthCuts)), 3);  // nothing else happened
   const int16_t op = MakeOp(info, {Seg({0, 0, 0}, {1, 0, 0})});
   // Tool 9 does not exist: no mill tool.
   EXPECT_EQ(ProjectOpOnSolids(info, op, 9), -5253);
   const std::vector<CFeature> path = OpPath(op);
   ASSERT_EQ(path.size(), 1u);
-  EXPECT_EQ(path[0].type, kFeatLine);
-  EXPECT_EQ(info.get(kDepthCuts), 3);
+  EXPECT_EQ(TypeOf(path[0]), kFeatLine);
+  EXPECT_EQ(int(info.get(kDepthCuts)), 3);
 }
 
 TEST_F(OpProjection, TheRunClearsTheHoleStepFlag) {

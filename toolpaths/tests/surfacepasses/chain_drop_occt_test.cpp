@@ -1,7 +1,7 @@
 // A rectangle of chain segments driven over a block with a hemispherical boss, made on
 // OpenCASCADE through the body interface and cut by the drop-cutter module of the program
-// folder. Oracle: the exact height of a ball's tip over a plane with a half sphere on it,
-// max(0, sqrt((R + r)^2 - rho^2) - r), no model of the program's own.
+// folder. Oracles: the ball's exact distance from a plane with a half sphere on it, and the
+// exact height of its tip there, max(0, sqrt((R + r)^2 - rho^2) - r); no model of the program's.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -29,6 +29,14 @@ constexpr double kBoss = 0.5;   // the half sphere's radius, inches, centred at 
 constexpr double kBall = 0.125;
 constexpr double kTol = 0.001;
 constexpr double kLevel = -0.2;
+
+// How far the ball whose tip is at p lies from the part: the nearer of the block's top and the
+// half sphere, from the ball's centre. A gouge is a ball that reaches into the part.
+double Clearance(const TPt3d& p) {
+  const TPt3d c{p.x, p.y, p.z + kBall};
+  const double toSphere = std::sqrt(Dot(c, c)) - kBoss;
+  return std::min(c.z, toSphere) - kBall;
+}
 
 double TipHeight(double x, double y) {
   const double rho = std::hypot(x, y), R = kBoss + kBall;
@@ -143,7 +151,10 @@ TEST_F(ChainDropOcct, TheCutsFollowTheBossWithoutGougeOrAir) {
       const TPt3d p = f.start() + (f.end() - f.start()) * t;
       const double h = TipHeight(p.x, p.y);
       SCOPED_TRACE(testing::Message() << "move " << i << " at " << p.x << ", " << p.y << ", " << p.z);
-      EXPECT_GE(p.z, h - kTol);                             // no gouge
+      // No gouge: the ball keeps within the tolerance of the faces, measured along their normal
+      // (on the steep flank by the boss's foot a vertical measure would ask for more than the
+      // tolerance: the engine's faces are chords within it, and the flank rises 4.9 in 1).
+      EXPECT_GE(Clearance(p), -kTol);
       EXPECT_LE(p.z, std::max(h, kLevel) + 2 * kTol);       // no cut in the air
       ++checked;
       if (h > 0.05) ++overBoss;

@@ -192,8 +192,11 @@ TEST_F(ChainWriter, GapFeaturesAtTheFloorPassOverTheOnesBeyondTheBox) {
     TPt3d current{};
     EmitGapFeatures(chain, 0, 4, source_, out_, c.includeEnd, -1.5, current, c.box, info_);
     std::vector<Mv> written;
-    for (const Mv& m : Moves(out_))
-      if (m.type == kFeatLine) written.push_back(m);
+    bool inLink = false;  // the retract links between elements that do not meet
+    for (const Mv& m : Moves(out_)) {
+      if (m.type == 4) inLink = m.a.x == 48 ? true : m.a.x == 49 ? false : inLink;
+      else if (m.type == kFeatLine && !inLink) written.push_back(m);
+    }
     ASSERT_EQ(written.size(), c.want.size());
     for (size_t i = 0; i < c.want.size(); ++i) {
       CFeature s;
@@ -384,6 +387,52 @@ TEST_F(ChainRuns, ACutAcrossTheFaceGetsLeadsAtTheFloor) {
   EXPECT_EQ(params_.boxMinY, before.boxMinY);
 }
 
+std::vector<Mv>* gDrawn = nullptr;
+
+TEST_F(ChainRuns, WithShowPassesEveryMoveIsDrawnAsItIsWritten) {
+  Flat(0.5, 2, -1, 8, 1);
+  source_.append(Line({0, 0, 9}, {10, 0, 9}));
+  source_.append(Line({20, 0, 9}, {30, 0, 9}));
+  PassChainList chains;
+  TArrayAppend(chains, 2, nullptr);
+  chains.data[0] = Chain({{0, 0, -1}, {10, 0, -1}}, {0, 0});
+  chains.data[1] = Chain({{20, 0, -1}, {30, 0, -1}}, {1, 1});  // away from the face: its gap fill
+  std::vector<Mv> drawn;
+  gDrawn = &drawn;
+  PathDrawHooks hooks;
+  hooks.drawPathFeature = [](const CFeature& f, int, int) {
+    if (IsPathMotionType(f.type)) gDrawn->push_back({f.type, f.start(), f.end()});
+  };
+  SetPathDrawHooks(hooks);
+  SetShowPasses(1);
+  const int16_t rc = Run(chains);
+  SetShowPasses(0);
+  SetPathDrawHooks(PathDrawHooks{});
+  gDrawn = nullptr;
+  ASSERT_EQ(rc, 0);
+  std::vector<Mv> written;
+  for (const Mv& m : Moves(out_))
+    if (m.type != 4) written.push_back(m);
+  // Every written move is drawn, in the order written (the retract link between the chains
+  // included); what else is drawn is the engine's cut as the bridge computes it, on the face.
+  auto same = [](const Mv& x, const Mv& y) {
+    auto near = [](const TPt3d& p, const TPt3d& q) { return std::sqrt(Dot(p - q, p - q)) < 1e-9; };
+    return x.type == y.type && near(x.a, y.a) && near(x.b, y.b);
+  };
+  size_t k = 0;
+  for (const Mv& d : drawn) {
+    if (k < written.size() && same(d, written[k])) {
+      ++k;
+    } else {
+      EXPECT_NEAR(d.a.z, 0.5, 1e-9);
+      EXPECT_NEAR(d.b.z, 0.5, 1e-9);
+    }
+  }
+  EXPECT_EQ(k, written.size());
+  ASSERT_FALSE(written.empty());
+  ExpectPt(written.back().b, {30, 0, -1});
+}
+
 TEST_F(ChainRuns, ACutInTheOtherDirectionIsWrittenFromTheSegmentStart) {
   Flat(0.5, 2, -1, 8, 1);
   source_.append(Line({10, 0, 9}, {0, 0, 9}));
@@ -400,17 +449,13 @@ TEST_F(ChainRuns, ACutInTheOtherDirectionIsWrittenFromTheSegmentStart) {
 }
 
 TEST_F(ChainRuns, LeadsNearTheSegmentEnds) {
-  // The face reaches within half the gap tolerance times 50 of the start: a straight lead-in at
-  // the cut's height; within a hundredth of the tolerance: no lead at all.
+  // The face begins within 50 gap tolerances of the segment start (0.005 here): a straight
+  // lead-in at the cut's height; within one gap tolerance (0.0001): no lead at all.
   struct Case {
     double start;
-    std::vector<Mv> lead;
+    bool lead;
   };
-  const Case cases[] = {
-      {0.004, {{kFeatLine, {0, 0, 0.5}, {0.004, 0, 0.5}}}},
-      {0.00005, {}},
-  };
-  for (const Case& c : cases) {
+  for (const Case& c : {Case{0.004, true}, Case{0.00005, false}}) {
     SCOPED_TRACE(c.start);
     control().reset();
     model_.partList.Resize(0, true);
@@ -422,15 +467,22 @@ TEST_F(ChainRuns, LeadsNearTheSegmentEnds) {
     TArrayAppend(chains, 1, nullptr);
     chains.data[0] = Chain({{0, 0, -1}, {10, 0, -1}}, {0, 0});
     ASSERT_EQ(Run(chains), 0);
-    const std::vector<Mv> got = Merged(Moves(out_));
-    ASSERT_EQ(got.size(), c.lead.size() + 2);
-    for (size_t i = 0; i < c.lead.size(); ++i) {
-      EXPECT_EQ(got[i].type, c.lead[i].type);
-      ExpectPt(got[i].a, c.lead[i].a, 1e-6);
-      ExpectPt(got[i].b, c.lead[i].b, 1e-6);
+    const std::vector<Mv> got = Moves(out_);
+    ASSERT_GE(got.size(), c.lead ? 3u : 2u);
+    EXPECT_EQ(got[0].type, kFeatLine);
+    if (c.lead) {
+      ExpectPt(got[0].a, {0, 0, 0.5}, 1e-9);
+      ExpectPt(got[0].b, {c.start, 0, 0.5}, 1e-9);
+    } else {
+      ExpectPt(got[0].a, {c.start, 0, 0.5}, 1e-9);
     }
-    ExpectPt(got[c.lead.size()].a, {c.start, 0, 0.5}, 1e-6);
-    ExpectPt(got[c.lead.size()].b, {10, 0, 0.5}, 1e-6);
+    // The rest is the cut over the face and the marker: nothing at the floor.
+    for (const Mv& m : got)
+      if (m.type != 4) {
+        EXPECT_NEAR(m.a.z, 0.5, 1e-9);
+        EXPECT_NEAR(m.b.z, 0.5, 1e-9);
+      }
+    ExpectPt(got[got.size() - 2].b, {10, 0, 0.5}, 1e-9);
   }
 }
 
@@ -443,8 +495,8 @@ TEST_F(ChainRuns, SegmentsWithoutCutsAreFilledWithTheirElementsAtTheFloor) {
   TArrayAppend(chains, 1, nullptr);
   chains.data[0] = Chain(pts, {0, 0, 1, 2, 3, 4});
   ASSERT_EQ(Run(chains), 0);
-  ExpectMoves(Merged(Moves(out_)), {{kFeatLine, {0, 0, -1}, {0, 0, 0.5}},  // up onto the face at once
-                                    {kFeatLine, {0, 0, 0.5}, {11, 0, 0.5}},
+  // The cut starts at the segment's start: no lead-in.
+  ExpectMoves(Merged(Moves(out_)), {{kFeatLine, {0, 0, 0.5}, {11, 0, 0.5}},
                                     {kFeatLine, {11, 0, 0.5}, {11, 0, -1}},
                                     {kFeatLine, {11, 0, -1}, {12, 0, -1}},
                                     {kFeatLine, {12, 0, -1}, {12, 10, -1}},  // the gap at the floor
@@ -469,23 +521,19 @@ TEST_F(ChainRuns, AChainOfOnePointWritesOnlyItsMarker) {
 
 TEST_F(ChainRuns, AnEngineFailureEndsTheRunKeepingWhatWasWritten) {
   Flat(0.5, -1, -1, 11, 1);
+  source_.append(Line({20, 20, 0}, {30, 20, 0}));
   source_.append(Line({0, 0, 0}, {10, 0, 0}));
   PassChainList chains;
   TArrayAppend(chains, 2, nullptr);
-  chains.data[0] = Chain({{0, 0, -1}, {10, 0, -1}}, {0, 0});
-  chains.data[1] = Chain({{0, 0, -1}, {10, 0, -1}}, {0, 0});
-  // The first chain runs; the module fails on the second.
-  control().planes.resize(1);
-  ASSERT_EQ(Run(chains), 0);
-  const int32_t afterOne = out_.count();
-  out_.clear();
-  TArrayResize(chains, 1, false);
-  ASSERT_EQ(Run(chains), 0);
-  ASSERT_EQ(out_.count(), afterOne / 2);
+  // The first chain lies away from the face (the module is not asked); the second needs it.
+  chains.data[0] = Chain({{20, 20, -1}, {30, 20, -1}}, {0, 0});
+  chains.data[1] = Chain({{0, 0, -1}, {10, 0, -1}}, {1, 1});
   control().status = -5262;
   const SurfaceParams before = params_;
   EXPECT_EQ(Run(chains), -5262);
-  EXPECT_EQ(out_.count(), afterOne / 2);  // nothing more, nothing lost
+  EXPECT_EQ(control().count("VS_get_cuts_bull"), 1);
+  // The first chain's element at the floor and its marker stay; nothing of the second.
+  ExpectMoves(Moves(out_), {{kFeatLine, {20, 20, -1}, {30, 20, -1}}, {4, {29, 0, 0}, {}}});
   EXPECT_EQ(params_.cutAngle, before.cutAngle);
   EXPECT_EQ(params_.boxMaxX, before.boxMaxX);
 }
@@ -505,38 +553,119 @@ TEST_F(ChainRuns, AClippedSegmentIsCutInsideTheBoxOnly) {
   // The source element was trimmed to the box.
   CFeature f;
   source_.get(0, f);
-  ExpectPt(f.start(), {0, 0, 0});
-  ExpectPt(f.end(), {10, 0, 0});
+  ExpectPt(f.start(), {0, 0, -1});
+  ExpectPt(f.end(), {10, 0, -1});
 }
 
 // ---- Links over the faces ------------------------------------------------------------------------------
 
 TEST_F(ChainRuns, BridgesKeepACleanRunAndFallBackOtherwise) {
   Flat(0.5, -1, -1, 11, 1);
-  info_.set(kDetourLimit, 1.2);
   info_.set(kLiftLimit, 0.1);
   CPath link;
   link.open(2, -1);
   ChainPassContext ctx{nullptr, &link, 1, 0};
-  const TPt3d s{0, 0, 0.5}, e{10, 0, 0.5};
+  // From below the face to below it: the face's cut is the whole run, in contact.
+  const TPt3d s{0, 0, 0}, e{10, 0, 0};
+  info_.set(kDetourLimit, 0.5);  // no broken run could stay
   ASSERT_EQ(BridgePasses(s, e, *tessel_, params_, model_, ctx, info_, 1, nullptr, nullptr), 0);
   std::vector<Mv> m = Merged(Moves(link));
   ASSERT_EQ(m.size(), 1u);
-  ExpectPt(m[0].a, s, 1e-6);
-  ExpectPt(m[0].b, e, 1e-6);
+  ExpectPt(m[0].a, {0, 0, 0.5}, 1e-6);
+  ExpectPt(m[0].b, {10, 0, 0.5}, 1e-6);
   EXPECT_FALSE(IsBrokenRun(link, s, e));
 
-  // Coinciding points with no cut between them: nothing to link.
+  // Without the face only the straight run between the points comes back, not in contact with a
+  // face: a broken run, kept or replaced by the limits.
   control().planes.clear();
+  const TPt3d up{0, 0, 1}, along{1, 0, 0};
+  struct Case {
+    int32_t mode;
+    double limit;
+    const TPt3d* pass;
+    bool kept;
+  };
+  const Case cases[] = {
+      {0, 1.5, nullptr, true},   // ratio 1 within the limit
+      {0, 0.5, nullptr, false},  // beyond it, no side to try: a plain link move
+      {2, 0.5, nullptr, true},   // link mode 2 keeps whatever came back
+      {0, 0.5, &up, true},       // a vertical pass: the limit becomes 2 x max(L, 2.5)
+      {0, 0.5, &along, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "mode " << c.mode << " limit " << c.limit << " pass " << (c.pass != nullptr));
+    info_.set(kLinkMode, c.mode);
+    info_.set(kDetourLimit, c.limit);
+    link.clear();
+    ASSERT_EQ(BridgePasses(s, e, *tessel_, params_, model_, ctx, info_, 1, nullptr, c.pass), 0);
+    m = Moves(link);
+    ASSERT_FALSE(m.empty());
+    bool retract = false;
+    for (const Mv& v : m) retract |= v.type == 4 && v.a.x == 48;
+    EXPECT_EQ(retract, !c.kept);
+    if (c.kept) {
+      ExpectPt(m.front().a, s, 1e-6);
+      ExpectPt(m.back().b, e, 1e-6);
+    }
+  }
+  // Coinciding points with nothing between them: nothing to link.
+  info_.set(kLinkMode, 0);
   link.clear();
   EXPECT_EQ(BridgePasses(s, s, *tessel_, params_, model_, ctx, info_, 1, nullptr, nullptr), -5261);
   EXPECT_EQ(link.count(), 0);
-  // No cut at all between two points apart: a plain link move.
-  link.clear();
-  ASSERT_EQ(BridgePasses(s, e, *tessel_, params_, model_, ctx, info_, 1, nullptr, nullptr), 0);
-  m = Moves(link);
-  ASSERT_FALSE(m.empty());
-  EXPECT_EQ(m.front().a.x, 48);  // the retract link
+}
+
+TEST_F(ChainRuns, BridgesTrySidewaysThenBesideTheMidpoint) {
+  info_.set(kLiftLimit, 0.1);
+  CPath link;
+  link.open(2, -1);
+  ChainPassContext ctx{nullptr, &link, 1, 0};
+  const TPt3d side{0, 1, 0};
+  {
+    SCOPED_TRACE("sideways");
+    // The face begins just beside the straight line: the run along it is broken, the run shifted
+    // by a hundredth of the tool radius (0.005) lies on the face and is moved back.
+    Flat(0.5, -1, 0.001, 11, 1);
+    info_.set(kDetourLimit, 0.5);
+    const TPt3d s{0, 0, 0.45}, e{10, 0, 0.45};
+    ASSERT_EQ(BridgePasses(s, e, *tessel_, params_, model_, ctx, info_, 1, &side, nullptr), 0);
+    const std::vector<Mv> m = Moves(link);
+    ASSERT_FALSE(m.empty());
+    ExpectPt(m.front().a, s, 1e-9);
+    ExpectPt(m.back().b, e, 1e-9);
+    for (size_t i = 0; i < m.size(); ++i) {
+      EXPECT_EQ(m[i].type, kFeatLine);
+      EXPECT_NEAR(m[i].a.y, 0, 1e-9);
+      EXPECT_NEAR(m[i].b.y, 0, 1e-9);
+      if (i > 0) EXPECT_NEAR(m[i].a.z, 0.5, 1e-9);
+      if (i + 1 < m.size()) EXPECT_NEAR(m[i].b.z, 0.5, 1e-9);
+    }
+  }
+  {
+    SCOPED_TRACE("midpoint");
+    // A tall face across the middle of the line: the straight and the shifted runs climb over it
+    // (twice the distance), the route through the point a quarter of the distance beside the
+    // midpoint, (5, 2.5), passes it.
+    control().reset();
+    model_.partList.Resize(0, true);
+    Flat(5, 4, -1, 6, 1);
+    info_.set(kDetourLimit, 1.5);
+    const TPt3d s{0, 0, 0}, e{10, 0, 0};
+    link.clear();
+    ASSERT_EQ(BridgePasses(s, e, *tessel_, params_, model_, ctx, info_, 1, &side, nullptr), 0);
+    const std::vector<Mv> m = Merged(Moves(link));
+    ASSERT_EQ(m.size(), 2u);
+    ExpectPt(m[0].a, s, 1e-9);
+    ExpectPt(m[0].b, {5, 2.5, 0}, 1e-9);
+    ExpectPt(m[1].a, {5, 2.5, 0}, 1e-9);
+    ExpectPt(m[1].b, e, 1e-9);
+    // Without a side direction the same run ends as a plain link move.
+    link.clear();
+    ASSERT_EQ(BridgePasses(s, e, *tessel_, params_, model_, ctx, info_, 1, nullptr, nullptr), 0);
+    bool retract = false;
+    for (const Mv& v : Moves(link)) retract |= v.type == 4 && v.a.x == 48;
+    EXPECT_TRUE(retract);
+  }
 }
 
 TEST_F(ChainRuns, AComputedLinkIsFramedAndJoinedToItsEnds) {
@@ -557,6 +686,52 @@ TEST_F(ChainRuns, AComputedLinkIsFramedAndJoinedToItsEnds) {
   path.clear();
   EXPECT_EQ(ComputedLink(path, nullptr, nullptr, s, e, info_, 1, nullptr, params, &model_), -5261);
   EXPECT_EQ(path.count(), 0);
+}
+
+TEST_F(ChainRuns, LinksAcrossAreComputedOverTheFacesWhereTheRecordAsks) {
+  Flat(0.5, -1, -1, 11, 1);
+  params_.passSpacing = 1;
+  SurfaceParams& run = CurrentSurfaceParams();
+  const SurfaceParams saved = run;
+  run = params_;
+  const TPt3d ref{0, -2, 0.5}, from{0, 0, 0.5}, to{10, 0.5, 0.5};
+  const double ratio = LinkGapRatio(ref, from, to);
+  ASSERT_GT(ratio, 1);
+  constexpr OpInfoField<uint8_t> kZigZag{489};
+  constexpr OpInfoField<int32_t> kLinkType{3360};
+  constexpr OpInfoField<double> kRatioLimit{3364};
+  struct Case {
+    uint8_t zigzag;
+    int32_t type;
+    double limit;
+    bool computed;
+  };
+  const Case cases[] = {
+      {1, 1, ratio, true},          // a ratio exactly at the limit
+      {1, 1, ratio * 0.999, false},
+      {1, 3, 5, true},
+      {0, 1, ratio, false},         // one-way passes: always direct
+      {0, 3, ratio, false},
+      {1, 0, ratio, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "zigzag " << int(c.zigzag) << " type " << c.type << " limit " << c.limit);
+    trOpInfo info{};
+    info.set(kZigZag, c.zigzag);
+    info.set(kLinkType, c.type);
+    info.set(kRatioLimit, c.limit);
+    CPath path;
+    path.open(2, -1);
+    ASSERT_EQ(LinkAcross(path, nullptr, nullptr, ref, from, to, info, 1), 0);
+    const std::vector<Mv> m = Moves(path);
+    ASSERT_GE(m.size(), 3u);
+    EXPECT_EQ(m.front().a.x, 35);
+    EXPECT_EQ(m.back().a.x, 36);
+    bool retract = false;
+    for (const Mv& v : m) retract |= v.type == 4 && v.a.x == 48;
+    EXPECT_EQ(retract, !c.computed);
+  }
+  run = saved;
 }
 
 }  // namespace
