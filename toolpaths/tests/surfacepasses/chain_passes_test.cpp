@@ -543,6 +543,7 @@ TEST_F(ChainRuns, AFirstPieceOffTheFacesAtTheSegmentStartIsFilledFromThatStart) 
   // cuts further on. The dropped piece is filled at the floor from where the pass begins: nothing
   // may start from the origin or from anywhere but the segment.
   Flat(0.5, -20, -20, 20, 20);
+  // The module's u runs from the segment's end (its plane point) back toward its start.
   StandInPlane p;
   VSCut off{}, cut{};
   off.attr = 512;  // a piece of the second kind: no cut

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <string>
 #include <vector>
 
 #include "document/op_info.h"
@@ -67,6 +68,19 @@ double Penetration(const TPt3d& tip) {
   if (c.z >= 0) d = std::max(d, kDome + kBall - std::sqrt(c.x * c.x + c.y * c.y + c.z * c.z));
   if (std::fabs(c.x) <= 1.5 && std::fabs(c.y) <= 1.5) d = std::max(d, kBall - c.z);
   return d;
+}
+
+// The cosine of the slope where the ball, dropped to its exact tip height at (x, y), touches the
+// part: the upward part of the contact normal. A ball that reaches at most t into the part along
+// that normal lies at most t / cos below its exact drop height.
+double ContactCos(double x, double y) {
+  const double h = TipHeight(x, y), cz = h + kBall;
+  const double rho = std::hypot(x, y), R = kDome + kBall;
+  const double dome = rho < R ? std::sqrt(R * R - rho * rho) - kBall : -1e9;
+  if (dome >= h - 1e-12) return cz / R;
+  const double d = std::hypot(std::max(std::fabs(x) - 1.5, 0.0), std::max(std::fabs(y) - 1.5, 0.0));
+  if (d == 0) return 1;
+  return d < kBall ? cz / kBall : 1;
 }
 
 struct Cut {
@@ -255,6 +269,19 @@ TEST_F(SurfaceKind0Occt, SlabsOverTheDomeNeverGougeAndStayInTheirSlabs) {
   }
   EXPECT_EQ(slab, 2);
   EXPECT_LE(worst, kTol) << "the deepest reach of the ball into the part";  // no gouge
+  // Measured vertically against the exact drop height: within the tolerance on the flats, and
+  // where it goes beyond, never more than the normal bound seen along the vertical.
+  double worstVertical = 0;
+  int steepBeyond = 0;
+  for (const Cut& c : cuts)
+    for (const TPt3d& p : {c.a, c.b}) {
+      const double below = TipHeight(p.x, p.y) - p.z, cosine = ContactCos(p.x, p.y);
+      worstVertical = std::max(worstVertical, below);
+      EXPECT_LE(below, kTol / std::max(cosine, 1e-3) + 1e-9) << p.x << ", " << p.y << ", " << p.z;
+      steepBeyond += below > kTol;
+    }
+  RecordProperty("worst_vertical", std::to_string(worstVertical));
+  RecordProperty("beyond_tolerance_vertically", steepBeyond);
   EXPECT_GT(overDome, 100);
   // The last level: neighbouring passes one stepover apart, each on its plane.
   ASSERT_GT(lastLevelLines.size(), 20u);
