@@ -327,6 +327,7 @@ int16_t RunChainPasses(PassChainList& chains, TessellationSet& tessel, SurfacePa
         W.first_point(&S, &firstMove);
         if (!pattern) {
           if (SameXY(S, A, GapTolerance(1))) {
+            P = S;
           } else if (SameXY(S, A, GapTolerance(50))) {
             AppendWithLink(out, Move(kFeatLine, TPt3d{A.x, A.y, S.z}, S), info);
             P = S;

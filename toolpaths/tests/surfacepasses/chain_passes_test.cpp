@@ -574,6 +574,38 @@ TEST_F(ChainRuns, AnEngineFailureEndsTheRunKeepingWhatWasWritten) {
   EXPECT_EQ(params_.boxMaxX, before.boxMaxX);
 }
 
+TEST_F(ChainRuns, AFirstPieceOffTheFacesAtTheSegmentStartIsFilledFromThatStart) {
+  // The pass begins right at the segment start (no lead-in) with a piece that is no cut, then
+  // cuts further on. The dropped piece is filled at the floor from where the pass begins: nothing
+  // may start from the origin or from anywhere but the segment.
+  Flat(0.5, -20, -20, 20, 20);
+  // The module's u runs from the segment's end (its plane point) back toward its start.
+  StandInPlane p;
+  VSCut off{}, cut{};
+  off.attr = 512;  // a piece of the second kind: no cut
+  off.u0 = 8, off.u1 = 10, off.z0 = off.z1 = 0.75;
+  cut.attr = 256;
+  cut.u0 = 2, cut.u1 = 6, cut.z0 = cut.z1 = 0.75;
+  off.n0[1] = off.n1[1] = cut.n0[1] = cut.n1[1] = 1;
+  p.cuts = {cut, off};
+  control().planes = {p};
+  source_.append(Line({3, 4, 9}, {13, 4, 9}));
+  PassChainList chains;
+  TArrayAppend(chains, 1, nullptr);
+  chains.data[0] = Chain({{3, 4, -1}, {13, 4, -1}}, {0, 0});
+  ASSERT_EQ(Run(chains), 0);
+  const std::vector<Mv> got = Merged(Moves(out_));
+  // Down from where the pass begins, the source element at the floor under the dropped piece,
+  // up onto the cut, across it, and down to the floor for the rest of the segment.
+  ExpectMoves(got, {{kFeatLine, {3, 4, 0.5}, {3, 4, -1}},
+                    {kFeatLine, {3, 4, -1}, {7, 4, -1}},
+                    {kFeatLine, {7, 4, -1}, {7, 4, 0.5}},
+                    {kFeatLine, {7, 4, 0.5}, {11, 4, 0.5}},
+                    {kFeatLine, {11, 4, 0.5}, {11, 4, -1}},
+                    {kFeatLine, {11, 4, -1}, {13, 4, -1}},
+                    {4, {29, 0, 0}, {}}});
+}
+
 TEST_F(ChainRuns, AClippedSegmentIsCutInsideTheBoxOnly) {
   Flat(0.5, -20, -1, 20, 1);
   params_.boxMinX = 0, params_.boxMaxX = 10, params_.boxMinY = -5, params_.boxMaxY = 5;

@@ -1,0 +1,23 @@
+#include "toolpaths/solidsupport/workpiece_stock.h"
+
+#include "geometry/coord_systems.h"
+#include "machine/workpieces/wp_table.h"
+#include "pathdata/curves/modeller_units.h"
+#include "solids/bi/body_interface.h"
+#include "solids/profiles/solid_roles.h"
+
+bool HasProcessStockSolid(int16_t) { return HasStockSelection(false); }
+
+SolidBodyRef MakeWorkpieceStockSolid(int32_t wp) {
+  if (const int32_t solid = FindWPStockSolid(wp, false); solid != 0) return SolidBodyRef::OfSolid(solid);
+  const int16_t cs = int16_t(GetCurOpCS());
+  CBox3d box;
+  if (!GetWPStockBox(wp, cs, box)) return {};
+  if (!(box.max.x > box.min.x && box.max.y > box.min.y && box.max.z > box.min.z)) return {};
+  double lo[3] = {box.min.x, box.min.y, box.min.z}, hi[3] = {box.max.x, box.max.y, box.max.z};
+  Pt3dToModeller(lo);
+  Pt3dToModeller(hi);
+  const CBiId body = BiPrimitiveBlock(CBiPoint(lo[0], lo[1], lo[2]), CBiPoint(hi[0], hi[1], hi[2]));
+  if (uint64_t(body) == 0) return {};
+  return SolidBodyRef::Temporary(body, cs);
+}
