@@ -83,6 +83,23 @@ TEST_F(Adv3DZLevels, TheEngineLevelsReplaceTheFlatHeightsAndKeepTheBounds) {
   EXPECT_DOUBLE_EQ(r.step, 2);
 }
 
+TEST_F(Adv3DZLevels, OnlyALoneTopGetsTheLevelBelowTheBottomWithTheExtraDepth) {
+  Adv3DZLevelsRecord r = Record(0);
+  r.zmin = -2;
+  r.extraDepth = 0.5;
+  r.engineLevels = {{0, 0}};  // the engine's level is the top itself
+  ASSERT_EQ(Adv3DHostCallback(kAdv3DZLevels, &r, nullptr), 1);
+  EXPECT_EQ(r.levels, std::vector<double>{-3.5});
+  EXPECT_DOUBLE_EQ(r.step, 3.5);
+  // With a level between, the first step below the bottom is not added.
+  r = Record(0);
+  r.zmin = -2;
+  r.extraDepth = 0.5;
+  r.engineLevels = {{0, -1}};
+  ASSERT_EQ(Adv3DHostCallback(kAdv3DZLevels, &r, nullptr), 1);
+  EXPECT_EQ(r.levels, std::vector<double>{-1});
+}
+
 TEST_F(Adv3DZLevels, WithoutFlatLevelsOrAManagerThereIsNoAnswer) {
   Adv3DZLevelsRecord r = Record(0);
   EXPECT_EQ(Adv3DHostCallback(kAdv3DZLevels, &r, nullptr), 0);
