@@ -6,6 +6,7 @@
 #include "toolpaths/adv3d/adv3d_handover.h"
 #include "toolpaths/adv3d/adv3d_module.h"
 #include "toolpaths/adv3d/adv3d_stl.h"
+#include "toolpaths/adv3d/adv3d_tool_levels.h"
 #include "geometry/coord_systems.h"
 #include "machine/def/mach_def.h"
 #include "machine/def/mach_queries.h"
@@ -172,9 +173,17 @@ int32_t Adv3DHostCallback(uint32_t request, void* record, void* context) {
       return mgr && ExportGeometrySTL(*mgr, *r, r->tolerance) ? 1 : 0;
     }
     case kAdv3DToolData:
-    case kAdv3DZLevels:
-      // The tool handlers come later: answered as for no manager.
-      return 0;
+      if (!record) return 0;
+      return FillEngineTool(static_cast<Adv3DToolRequest*>(record)->tool,
+                            static_cast<Adv3DToolRequest*>(record)->process)
+                 ? 1
+                 : 0;
+    case kAdv3DZLevels: {
+      if (!record) return 0;
+      auto* r = static_cast<Adv3DZLevelsRecord*>(record);
+      const auto mgr = GetInputGeomMgr(r->op);
+      return mgr && GetZLevels(*mgr, *r) ? 1 : 0;
+    }
     case kAdv3DBoundaryFiles: {
       if (!record) return 0;
       auto* r = static_cast<Adv3DBoundaryHandOver*>(record);

@@ -211,10 +211,6 @@ struct Adv3DStlRecord {  // request 27
   uint8_t stockFlag;
   char path[3][kAdv3DNameMax];
 };
-struct Adv3DKeyDataRecord {  // requests 29 and 38
-  int16_t key;
-  void* data;
-};
 struct Adv3DRegistration {  // request 30
   uint64_t bitmap;
   char name[kAdv3DNameMax];

@@ -271,10 +271,7 @@ TEST_F(Adv3DBridge, CoordinateSystemEntryOutsideTheListChangesNothing) {
 }
 
 TEST_F(Adv3DBridge, LaterOwnersRequestsAnswerNeutrally) {
-  Adv3DKeyDataRecord key{5, nullptr};
   Adv3DCuttingDataRecord cut{0, 123.0, 4.5};
-  EXPECT_EQ(Adv3DHostCallback(kAdv3DToolData, &key, nullptr), 0);
-  EXPECT_EQ(Adv3DHostCallback(kAdv3DZLevels, &key, nullptr), 0);
   for (int32_t kind : {0, 1, 2}) {
     cut.kind = kind;
     EXPECT_EQ(Adv3DHostCallback(kAdv3DCuttingData, &cut, nullptr), 0);
