@@ -76,7 +76,9 @@ void SetPendingToolRect(int32_t flowSlot, const Rect& r) {
 
 void RestoreToolRect(int32_t flowSlot) {
   RenderSlot& s = GetRenderSlot(flowSlot);
-  if (!s.hasPending || !IsRenderCurrent()) return;
+  if (!IsRenderCurrent()) return;
+  s.deferredTool = false;
+  if (!s.hasPending) return;
   RestoreFromCleanPort(&s.pendingRect);
   ClearScreenDepth(&s.pendingRect);
   AddDirtyRect(flowSlot, s.pendingRect);
@@ -88,7 +90,7 @@ void RestoreToolRects() {
 }
 
 void ClearPendingRects() {
-  for (RenderSlot& s : gSlots) s.hasPending = false;
+  for (RenderSlot& s : gSlots) s.hasPending = s.deferredTool = false;
 }
 
 void ClearRectLists() {

@@ -31,6 +31,14 @@ struct RenderSlot {
   std::vector<Rect> rectList;     // screen rectangles still to be copied to the window
   Rect pendingRect{0, 0, 0, 0};
   bool hasPending = false;
+  // The tool a run-through has not drawn yet (see SetToolDrawingDeferred): the stamp that would
+  // have shown it, at render-space point deferredPos, of kind deferredKind into work piece
+  // deferredWP with tool slot deferredToolSlot.
+  bool deferredTool = false;
+  TPt3d deferredPos{};
+  int32_t deferredKind = 0;
+  int32_t deferredWP = 0;
+  int32_t deferredToolSlot = 0;
 };
 // Slots 0..63: flow slots and, at slot + 32, their spares (clamped).
 RenderSlot& GetRenderSlot(int32_t slot);
@@ -60,8 +68,10 @@ void AddDirtyRect(int32_t flowSlot, const Rect& r);
 void SetPendingToolRect(int32_t flowSlot, const Rect& r);
 // The picture under the tool drawn at the last step comes back from the clean port (while the
 // render is up to date), its screen depth is cleared and it goes to the window with the step.
+// A tool whose drawing was deferred is forgotten instead: it never reached the picture.
 void RestoreToolRect(int32_t flowSlot);
 void RestoreToolRects();
+// Forgets the pending and the deferred tools of every slot.
 void ClearPendingRects();
 void ClearRectLists();
 

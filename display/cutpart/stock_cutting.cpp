@@ -111,7 +111,7 @@ bool CutStockWithImages(CPRImage* images, SpanRgn* regions, int32_t slot, Rect* 
             h = sb.left + ((h - sb.left) / cols + 1) * cols - 1;
             continue;
           }
-          top0 = LayerDepths(st->topDepths, 0);
+          top0 = cutpart_detail::TileLayer(st->topDepths, 0);
         }
         const int32_t ip = irow * iw + (h - img.bounds.left);
         const int16_t t = itop[ip];

@@ -9,19 +9,25 @@
 
 namespace cutpart_detail {
 
+// Layer k of a tile's layer list, for k below the tile's layer count (every such layer exists).
+// The cutting loops read layers per pixel: this skips the checked look-up of LayerDepths.
+inline int16_t* TileLayer(Handle list, int32_t k) {
+  return reinterpret_cast<int16_t*>(*reinterpret_cast<Handle*>(*list)[k]);
+}
+
 struct Layers {
   CPRImage& image;
   int32_t tile;
   int32_t pixel;
   int32_t slot;
-  int32_t count() const { return ImageTile(image, tile)->layerCount; }
-  int16_t& top(int32_t k) { return LayerDepths(ImageTile(image, tile)->topDepths, k)[pixel]; }
-  int16_t& bottom(int32_t k) {
-    return LayerDepths(ImageTile(image, tile)->bottomDepths, k)[pixel];
-  }
+  // The tile's record stays where it is when a layer is added (its lists may move).
+  CPRTile* record = ImageTile(image, tile);
+  int32_t count() const { return record->layerCount; }
+  int16_t& top(int32_t k) { return TileLayer(record->topDepths, k)[pixel]; }
+  int16_t& bottom(int32_t k) { return TileLayer(record->bottomDepths, k)[pixel]; }
   uint16_t* colour(int32_t k) {
-    Handle c = ImageTile(image, tile)->topColors;
-    return c ? &LayerColors(c, k)[pixel] : nullptr;
+    Handle c = record->topColors;
+    return c ? reinterpret_cast<uint16_t*>(&TileLayer(c, k)[pixel]) : nullptr;
   }
   void set(int32_t k, int16_t t, int16_t b, uint16_t c) {
     top(k) = t;

@@ -118,38 +118,88 @@ bool EnsureSlotToolImage(int32_t slot, int32_t wpSlot) {
 int64_t RenderStampCount() { return gStamps; }
 void ResetRenderStampCount() { gStamps = 0; }
 
-void StampToolImage(const TPt3d& q, int32_t wpSlot, int32_t slot, int32_t kind, bool show) {
-  if (IsMachSimRendering()) return;
-  ++gStamps;
-  const bool shown = show && GetToolDisplayMode() != 0;
-  Rect changed{0, 0, 0, 0};
+namespace {
+
+bool gDeferToolDrawing = false;
+
+// StampTool at the stamping recovery point: a shortage there freed this slot's images, so the
+// stamp reads them again (building clipped ones); a second shortage leaves the position
+// unstamped.
+bool StampWithRecovery(const TPt3d& q, int32_t kind, bool shown, int32_t wpSlot, int32_t slot,
+                       Rect* changed) {
   const int32_t savedBusy = GetRenderBusySlot();
   SetRenderBusySlot(slot);
   struct Restore {
     int32_t busy;
     ~Restore() { SetRenderBusySlot(busy); }
   } restore{savedBusy};
-  bool stamped = false;
+  const bool mode2 = GetToolDisplayMode() == 2;
   try {
-    stamped = StampTool(q, kind, shown, GetToolDisplayMode() == 2, wpSlot, slot, &changed);
+    return StampTool(q, kind, shown, mode2, wpSlot, slot, changed);
   } catch (const RenderRecovery& e) {
-    // The stamping recovery point: the shortage freed this slot's images, so the stamp reads
-    // them again (building clipped ones); a second shortage leaves this position unstamped.
     if (e.point() != 2) throw;
     ReleaseImageAllocJournal();
     try {
-      stamped = StampTool(q, kind, shown, GetToolDisplayMode() == 2, wpSlot, slot, &changed);
+      return StampTool(q, kind, shown, mode2, wpSlot, slot, changed);
     } catch (const RenderRecovery& again) {
       if (again.point() != 2) throw;
       ReleaseImageAllocJournal();
-      stamped = false;
+      return false;
     }
   }
-  if (stamped) {
+}
+
+}  // namespace
+
+void SetToolDrawingDeferred(bool on) { gDeferToolDrawing = on; }
+bool IsToolDrawingDeferred() { return gDeferToolDrawing; }
+
+void StampToolImage(const TPt3d& q, int32_t wpSlot, int32_t slot, int32_t kind, bool show) {
+  if (IsMachSimRendering()) return;
+  ++gStamps;
+  const bool shown = show && GetToolDisplayMode() != 0;
+  RenderSlot& flow = GetRenderSlot(FlowOf(slot));
+  if (shown && gDeferToolDrawing) {
+    // Nobody sees this tool unless the run stops here: the stamp only cuts, and the tool is
+    // drawn when the run ends on it. A tool still waiting has not been taken off by a restore,
+    // so it goes into the picture first, as it would have.
+    ShowDeferredTool(FlowOf(slot));
+    Rect changed{0, 0, 0, 0};
+    // Only a cutting stamp changes the stock; the others would just have drawn the tool.
+    if (kind == 0 && StampWithRecovery(q, kind, false, wpSlot, slot, &changed))
+      AddDirtyRect(FlowOf(slot), changed);
+    flow.deferredTool = true;
+    flow.deferredPos = q;
+    flow.deferredKind = kind;
+    flow.deferredWP = wpSlot;
+    flow.deferredToolSlot = slot;
+    GetRenderSlot(slot).lastToolPos = q;
+    return;
+  }
+  Rect changed{0, 0, 0, 0};
+  if (StampWithRecovery(q, kind, shown, wpSlot, slot, &changed)) {
     if (shown) SetPendingToolRect(FlowOf(slot), changed);
     else AddDirtyRect(FlowOf(slot), changed);
   }
   GetRenderSlot(slot).lastToolPos = q;
+}
+
+void ShowDeferredTool(int32_t flowSlot) {
+  RenderSlot& flow = GetRenderSlot(flowSlot);
+  if (!flow.deferredTool) return;
+  flow.deferredTool = false;
+  // The stamp that cut at this point already took its material: drawn again there, the tool
+  // cuts nothing more and shows as the stamp would have shown it. Its pixels were counted then.
+  const int64_t cuts = StockPixelCutCount();
+  Rect changed{0, 0, 0, 0};
+  const bool drawn = StampWithRecovery(flow.deferredPos, flow.deferredKind, true, flow.deferredWP,
+                                       flow.deferredToolSlot, &changed);
+  AddStockPixelCuts(cuts - StockPixelCutCount());
+  if (drawn) SetPendingToolRect(flowSlot, changed);
+}
+
+void ShowDeferredTools() {
+  for (int32_t k = 0; k < kRenderFlowSlots; ++k) ShowDeferredTool(k);
 }
 
 void StampSweepImage(const TPt3d& q, int32_t wpSlot, int32_t slot) {

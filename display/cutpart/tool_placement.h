@@ -21,6 +21,15 @@ void StampToolAt(const TPt3d& p, bool show, int32_t wpSlot, int32_t slot);
 void StampToolAtIfMoved(const TPt3d& p, bool show, int32_t wpSlot, int32_t slot);
 // q in render space. Kinds: 0 cut (and draw when shown), 1 end of an incomplete sweep, 2 draw.
 void StampToolImage(const TPt3d& q, int32_t wpSlot, int32_t slot, int32_t kind, bool show);
+// While deferred, a stamp that would show the tool only cuts and leaves the tool to be drawn
+// when the run ends on it (ShowDeferredTools): for a run through the program that shows nothing
+// between its steps. The picture and the stock end as they would with every tool drawn.
+void SetToolDrawingDeferred(bool on);
+bool IsToolDrawingDeferred();
+// Draws the flow slot's deferred tool where its stamp stood, as that stamp would have drawn it,
+// and makes it the slot's pending tool; nothing without one.
+void ShowDeferredTool(int32_t flowSlot);
+void ShowDeferredTools();
 // Tool-image stamps since the count was reset (every cut or shown position).
 int64_t RenderStampCount();
 void ResetRenderStampCount();

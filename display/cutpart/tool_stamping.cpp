@@ -143,7 +143,7 @@ bool RunFamily(const ToolSpanArgs& a, const Family& f) {
       if (tile != cachedTile) {
         cachedTile = tile;
         st = ImageTile(stock, tile);
-        stockTop0 = st->layerCount > 0 ? LayerDepths(st->topDepths, 0) : nullptr;
+        stockTop0 = nullptr;
         if (f.reject && tt->rowLimits && st->rowLimits && st->layerCount > 0) {
           // The tool layer's row of this pixel (its index counts whole tool rows).
           const int32_t ir = std::clamp(ti / std::max(a.toolWidth, 1), 0,
@@ -157,9 +157,33 @@ bool RunFamily(const ToolSpanArgs& a, const Family& f) {
             continue;
           }
         }
+        // Read after the row limit: a tile row the tool cannot reach needs no layers.
+        if (st->layerCount > 0) stockTop0 = cutpart_detail::TileLayer(st->topDepths, 0);
       }
-      const int32_t t = std::clamp(rawTop + a.depthOffset, -32767, 32767);
-      const int32_t b = std::clamp(tbottom[ti] + a.depthOffset, -32767, 32767);
+      if (f.cut && !f.ghost && stockTop0) {
+        // A plain cut changes nothing where the tool's bottom stays at or above the visible
+        // surface: the rest of the row's run through this tile is passed over up to the first
+        // pixel it cuts.
+        const int32_t run = std::min(hi - h, cols - col);
+        const int16_t* s0 = stockTop0 + rowInTile * cols + col;
+        const int16_t* rt = ttop + ti;
+        const int16_t* rb = tbottom + ti;
+        int32_t j = 0;
+        for (; j < run; ++j) {
+          if (rt[j] == kEmptyDepth || s0[j] == kEmptyDepth) continue;
+          if (std::clamp(rb[j] + a.depthOffset, -32767, 32767) < s0[j]) break;
+        }
+        if (j == run) {
+          h += run - 1;
+          col += run - 1;
+          continue;
+        }
+        h += j;
+        col += j;
+      }
+      const int32_t ti2 = toolRow + h;
+      const int32_t t = std::clamp(ttop[ti2] + a.depthOffset, -32767, 32767);
+      const int32_t b = std::clamp(tbottom[ti2] + a.depthOffset, -32767, 32767);
       const int32_t si = screenRow + h;
       const bool phase = a.drawAll || ((v + h) & 1);
       // A cut leaves a pixel's stock alone where the tool's bottom does not reach below the
@@ -169,14 +193,14 @@ bool RunFamily(const ToolSpanArgs& a, const Family& f) {
         const int16_t S0 = stockTop0[rowInTile * cols + col];
         if (S0 == kEmptyDepth || b >= S0) {
           if (f.ghost && phase && DepthPass(si, t)) {
-            Put(ctx, a.compositePicture, si, v, h, ttopc ? ttopc[ti] : 0);
+            Put(ctx, a.compositePicture, si, v, h, ttopc ? ttopc[ti2] : 0);
             Grow(a.dirty, set, v, h);
           }
           continue;
         }
       }
-      const int32_t toolTopColour = ttopc ? ttopc[ti] : 0;
-      const int32_t cutColour = Remapped(*a.tool, tbotc ? tbotc[ti] : 0, f.remap);
+      const int32_t toolTopColour = ttopc ? ttopc[ti2] : 0;
+      const int32_t cutColour = Remapped(*a.tool, tbotc ? tbotc[ti2] : 0, f.remap);
       if (st->layerCount == 0) {
         // No material in this tile: the tool stands above nothing.
         if ((f.ghost || f.topOnly) && phase && DepthPass(si, t)) {

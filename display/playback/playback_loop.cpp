@@ -71,6 +71,22 @@ bool gHeldPosition = false;
 // A restart is skipping, without display, to the start operation of the preferences.
 bool gStartSkipActive = false;
 
+// Rectangles waiting to go to the window: a run that shows nothing between its steps sends
+// them when it ends, or when this many have gathered.
+constexpr size_t kHeldRects = 64;
+
+size_t WaitingRects() {
+  size_t n = 0;
+  for (int32_t k = 0; k < kRenderFlowSlots; ++k) n += GetRenderSlot(k).rectList.size();
+  return n;
+}
+
+bool AnyRenderCallbacks() {
+  for (int32_t kind = 0; kind < kRenderCallbackKinds; ++kind)
+    if (HasRenderCallbacks(kind)) return true;
+  return false;
+}
+
 bool IsMotionKind(int32_t t) {
   return (t >= 1 && t <= 3) || t == 5 || t == 12 || (t >= 16 && t <= 19) || (t >= 32 && t <= 38) ||
          t == 44;
@@ -393,6 +409,8 @@ bool SetupFlowTool(ProgItr& itr, int32_t flow) {
   const bool rebuild = !ToolSlot(f).shapes || tool != rs.lastTool || wp - 1 != rs.workPieceSlot;
   if (!rebuild) {
     if (cs == rs.toolCS) return false;
+    // A tool still to be drawn is drawn with the body it was stamped with.
+    ShowDeferredTool(f);
     const int32_t kind = GetMTlType(tool);
     if (kind != 18 && kind != 19) {
       MoveSlotToolsToCS(f, rs.toolCS, cs);
@@ -400,6 +418,7 @@ bool SetupFlowTool(ProgItr& itr, int32_t flow) {
       return true;
     }
   }
+  ShowDeferredTool(f);
   ReleaseFlowTool(f);
   // A turning tool's slot holds its insert and holder profiles for the revolved cut.
   if (QVTools::GetLatheTool(tool)) {
@@ -433,8 +452,29 @@ bool RunPlayback(bool interactive, bool slowed, bool runThrough) {
     return false;
   }
   if (gState.iteratorResetNeeded) gState.stockRebuildNeeded = true;
+  // A run through the program that shows nothing between its steps (no slices, no plug-in
+  // looking on) draws the tool only where the run ends, not at every move; the picture and the
+  // stock end the same.
+  bool defer = runThrough && !interactive && flows == 1 && !AnyRenderCallbacks();
+  struct DeferOff {
+    ~DeferOff() { SetToolDrawingDeferred(false); }
+  } deferOff;
+  // The tool the run ends on goes into the picture before the picture is shown; true when the
+  // run was deferring, and the window then takes the tool's rectangle.
+  auto showDeferred = [&defer]() {
+    if (!std::exchange(defer, false)) return false;
+    SetToolDrawingDeferred(false);
+    try {
+      ShowDeferredTools();
+    } catch (const RenderRecovery&) {
+      ReleaseImageAllocJournal();
+    }
+    return true;
+  };
   try {
     if (gState.stockRebuildNeeded) BuildRenderStock();
+    defer = defer && IsRenderCurrent();
+    SetToolDrawingDeferred(defer);
     SetRenderPhase(0);
     SetRenderBusySlot(-1);
     if (gState.iteratorResetNeeded) {
@@ -453,6 +493,11 @@ bool RunPlayback(bool interactive, bool slowed, bool runThrough) {
       PlaceInitialTools(*gItr, gFirstMove);
     }
     const bool seekAtStart = IsSeekPending();
+    // The operation record of the latest drawn operation, read again when the operation changes
+    // (nothing edits operations during a deferring run).
+    int16_t infoOp = 0;
+    bool infoLathe = false;
+    trOpInfo info;
     while (std::exchange(gHeldPosition, false) || gItr->Next()) {
       bool drawnAny = false;
       bool stopRequest = false;
@@ -478,6 +523,7 @@ bool RunPlayback(bool interactive, bool slowed, bool runThrough) {
         // The start operation is reached: the playback waits there.
         gStartSkipActive = false;
         if (!seekAtStart) {
+          if (showDeferred()) FlushRenderRects();
           SetPlaying(false);
           NotifyPlayState();
           gHeldPosition = true;
@@ -512,8 +558,11 @@ bool RunPlayback(bool interactive, bool slowed, bool runThrough) {
           // The tool moves on: the picture under its last drawing comes back first.
           RestoreToolRect(k);
           // Lathe operations cut through the revolved sweeps of the lathe render.
-          trOpInfo info;
-          if (GetOpInfo(&info, op) && info.machineType() == 1) {
+          if (!defer || op != infoOp) {
+            infoLathe = GetOpInfo(&info, op) && info.machineType() == 1;
+            infoOp = defer ? op : 0;
+          }
+          if (infoLathe) {
             result = RenderLatheFeatureCut(feat, &info, cs, int16_t(GetOpTool(op)), GetOpWorkpiece(op) - 1, k);
           } else {
             result = RenderFeatureCut(feat, int16_t(GetOpTool(op)), op, gFirstMove[k], showTool,
@@ -525,17 +574,24 @@ bool RunPlayback(bool interactive, bool slowed, bool runThrough) {
         gLastPos[k] = pos;
       }
       RenderStepData step;
-      GetRenderFlowPos(1, &step.pos, &step.axis);
-      RunRenderCallbacks(2, &step);
-      if (drawnAny) FlushRenderRects();
-      if (drawnAny && gState.stepCount > 0 && --gState.stepCount == 0) return true;
+      if (HasRenderCallbacks(2)) {
+        GetRenderFlowPos(1, &step.pos, &step.axis);
+        RunRenderCallbacks(2, &step);
+      }
+      if (drawnAny && (!defer || WaitingRects() >= kHeldRects)) FlushRenderRects();
+      if (drawnAny && gState.stepCount > 0 && --gState.stepCount == 0) {
+        if (showDeferred()) FlushRenderRects();
+        return true;
+      }
       if (step.status == 2 || stopRequest) {
+        if (showDeferred()) FlushRenderRects();
         SetRenderTarget(nullptr);
         SetPlaying(false);
         NotifyPlayState();
         return true;
       }
       if (RenderTargetReached()) {
+        showDeferred();
         FlushRenderRects();
         return true;
       }
@@ -544,9 +600,11 @@ bool RunPlayback(bool interactive, bool slowed, bool runThrough) {
   } catch (const RenderRecovery&) {
     ReleaseImageAllocJournal();
     FreeSweepImage();
+    if (showDeferred()) FlushRenderRects();
     SetRenderPhase(6);
     return true;
   }
+  showDeferred();
   if (HasRenderCallbacks(1))
     for (int32_t k = 0; k < flows && k < kRenderFlowSlots; ++k) NotifyFlowOpChange(gLastPos[k], FlowPos{});
   FlushRenderRects();
