@@ -606,6 +606,28 @@ TEST_F(ChainRuns, AFirstPieceOffTheFacesAtTheSegmentStartIsFilledFromThatStart) 
                     {4, {29, 0, 0}, {}}});
 }
 
+// The engine answers the first chain and fails from its second call on: the first chain's passes
+// over the face stay as they were written, the second chain writes nothing, not even its marker.
+TEST_F(ChainRuns, AFailingLaterCallKeepsThePassesOfTheEarlierOnes) {
+  Flat(0.5, 2, -1, 8, 1);
+  source_.append(Line({0, 0, 9}, {10, 0, 9}));
+  source_.append(Line({0, 0.5, 9}, {10, 0.5, 9}));
+  PassChainList chains;
+  TArrayAppend(chains, 2, nullptr);
+  chains.data[0] = Chain({{0, 0, -1}, {10, 0, -1}}, {0, 0});
+  chains.data[1] = Chain({{0, 0.5, -1}, {10, 0.5, -1}}, {1, 1});
+  control().status = -5262;
+  control().failFromCall = 2;
+  EXPECT_EQ(Run(chains), -5262);
+  EXPECT_EQ(control().count("VS_get_cuts_bull"), 2);
+  ExpectMoves(Merged(Moves(out_)), {{kFeatLine, {0, 0, -1}, {2, 0, -1}},
+                                    {kFeatLine, {2, 0, -1}, {2, 0, 0.5}},
+                                    {kFeatLine, {2, 0, 0.5}, {8, 0, 0.5}},
+                                    {kFeatLine, {8, 0, 0.5}, {8, 0, -1}},
+                                    {kFeatLine, {8, 0, -1}, {10, 0, -1}},
+                                    {4, {29, 0, 0}, {}}});
+}
+
 TEST_F(ChainRuns, AClippedSegmentIsCutInsideTheBoxOnly) {
   Flat(0.5, -20, -1, 20, 1);
   params_.boxMinX = 0, params_.boxMaxX = 10, params_.boxMinY = -5, params_.boxMaxY = 5;

@@ -39,6 +39,10 @@ struct StandInPlane {
 struct StandInControl {
   std::vector<StandInPlane> planes;  // plane j of a request answers planes[j] (none: no cuts)
   int16_t status = 0;
+  // With failFromCall n > 0 the cut calls before the n-th (counted from 1) answer as usual and
+  // the n-th and later return status; with 0 every cut call returns a non-zero status.
+  int32_t failFromCall = 0;
+  int32_t cutCalls = 0;  // cut calls made so far
   int32_t checkSideA = 0, checkSideB = 0;  // HS_CheckSurfSide's answer
   // HS_OffsetSurf hangs module data with these sides present.
   bool offsetSideA = true, offsetSideB = true;

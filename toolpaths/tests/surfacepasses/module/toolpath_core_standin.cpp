@@ -93,7 +93,9 @@ std::vector<VSCut> Answer(const VSCutRequest& r, int32_t plane) {
 
 int16_t Cuts(const char* entry, const VSCutRequest* request, SBiTesselEntry* tessel, int32_t* counts, VSCut** cuts) {
   Record(entry, request, tessel);
-  if (gControl.status != 0) return gControl.status;
+  ++gControl.cutCalls;
+  if (gControl.status != 0 && (gControl.failFromCall <= 0 || gControl.cutCalls >= gControl.failFromCall))
+    return gControl.status;
   const int32_t planes = request->planeCount > 1 ? request->planeCount : 1;
   for (int32_t j = 0; j < planes; ++j) {
     const std::vector<VSCut> answer = Answer(*request, j);
