@@ -249,7 +249,7 @@ TEST_F(KernelBoxes, PlanBoxesOfSolidBoxesDropTheirHeights) {
   b.AddPoint(TPt3d{1, 2, 3});
   ExpectBox(NC_Box2_OfBox3(b), 1, 2, 4, 5, 0, "solid box");
   // A box that lies 0.45 beside it in x: within a margin of 0.5, not of 0.4.
-  const NC_Box2 beside{4.45, 0, 6, 1};
+  const NC_Box2 beside{4.45, 3, 6, 4};
   const NC_Box2 plan = NC_Box2_OfBox3(b);
   EXPECT_TRUE(NC_Box2_OverlapsTol(&beside, &plan, 0.5));
   EXPECT_FALSE(NC_Box2_OverlapsTol(&beside, &plan, 0.4));
