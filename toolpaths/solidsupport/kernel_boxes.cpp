@@ -102,8 +102,12 @@ bool NC_Box2_OverlapsTol(const NC_Box2* a, const NC_Box2* b, double x) {
   return !(a->xmin - x > b->xmax || b->xmin > a->xmax + x || a->ymin - x > b->ymax || b->ymin > a->ymax + x);
 }
 
+NC_Box2 NC_Box2_OfBox3(const NC_Box3* box) { return NC_Box2{box->xmin, box->ymin, box->xmax, box->ymax}; }
+
+NC_Box2 NC_Box2_OfBox3(const CBox3d& box) { return NC_Box2{box.min.x, box.min.y, box.max.x, box.max.y}; }
+
 bool NC_Box2_OverlapsBox3(const NC_Box2* a, const NC_Box3* b, double d) {
-  const NC_Box2 xy{b->xmin, b->ymin, b->xmax, b->ymax};
+  const NC_Box2 xy = NC_Box2_OfBox3(b);
   return NC_Box2_OverlapsTol(a, &xy, d);
 }
 

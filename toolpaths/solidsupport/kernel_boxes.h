@@ -42,6 +42,10 @@ NC_Box2 NC_Box2_OfFeatureRet(const trFeature& geom);
 bool NC_Box2_Overlaps(const NC_Box2* a, const NC_Box2* b);
 // a widened by x overlaps b (a is a loop's box in the loop code).
 bool NC_Box2_OverlapsTol(const NC_Box2* a, const NC_Box2* b, double x);
+// The XY bounds of a 3-D box, its z bounds dropped: of the kernel's box, and of the solids' and
+// passes' CBox3d (maximum corner first there), which the projection hands to the engine set-up.
+NC_Box2 NC_Box2_OfBox3(const NC_Box3* box);
+NC_Box2 NC_Box2_OfBox3(const CBox3d& box);
 // The same against the XY bounds of a 3-D box.
 bool NC_Box2_OverlapsBox3(const NC_Box2* a, const NC_Box3* b, double d);
 bool NC_Box2_ContainsPoint(const NC_Box2* box, const double* p);     // within NC_PointTol

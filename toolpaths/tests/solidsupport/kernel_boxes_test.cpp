@@ -241,4 +241,18 @@ TEST_F(KernelBoxes, PointMeasuresAndBoxGrowth) {
   EXPECT_TRUE(NC_Box2_ContainsPoint(&b, p) && !NC_Box2_ContainsPoint(&b, q));
 }
 
+TEST_F(KernelBoxes, PlanBoxesOfSolidBoxesDropTheirHeights) {
+  const NC_Box3 k{1, 2, 3, 4, 5, 6};
+  ExpectBox(NC_Box2_OfBox3(&k), 1, 2, 4, 5, 0, "kernel box");
+  // The solids' box keeps its maximum corner first; the plan box is the same either way.
+  CBox3d b = CBox3d::FromPoint(TPt3d{4, 5, -6});
+  b.AddPoint(TPt3d{1, 2, 3});
+  ExpectBox(NC_Box2_OfBox3(b), 1, 2, 4, 5, 0, "solid box");
+  // A box that lies 0.45 beside it in x: within a margin of 0.5, not of 0.4.
+  const NC_Box2 beside{4.45, 3, 6, 4};
+  const NC_Box2 plan = NC_Box2_OfBox3(b);
+  EXPECT_TRUE(NC_Box2_OverlapsTol(&beside, &plan, 0.5));
+  EXPECT_FALSE(NC_Box2_OverlapsTol(&beside, &plan, 0.4));
+}
+
 }  // namespace
