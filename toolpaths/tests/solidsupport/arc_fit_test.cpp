@@ -41,7 +41,7 @@ CFeature SplineElement(const Geom::Spline& s) {
 // Every point of the spline at dense parameters lies within tol of the CIRCLE's circle and plane,
 // and the circle's direction is the spline's sense of travel about the centre.
 void ExpectArcCoversSpline(const Geom::Spline& s, const CFeature& arc, double tol) {
-  ASSERT_EQ(arc.type, kFeatCircle);
+  ASSERT_EQ(int(arc.type), int(kFeatCircle));
   const trCircleGeo g = FeatureCircleGeo(arc);
   const int32_t knots = s.k_count();
   const double a = s.knot(0).value, b = s.knot(knots - 1).value;
@@ -82,10 +82,12 @@ TEST_F(ArcFit, FitsSamplesOrRefusesThem) {
   withCentre.insert(withCentre.begin() + 10, TPt3d{2, 3, 0});
   std::vector<TPt3d> slanted;
   for (int i = 0; i <= 30; ++i) slanted.push_back({1.0 + 0.3 * i, -2.0 + 0.7 * i, 0});
+  // The tolerances cover the chord middles: 10 (1 - cos(pi / 200)) for the quarter, 3 (1 - cos(
+  // 3 pi / 240)) for the three quarters.
   const FitCase cases[] = {
-      {"quarter ccw", ArcPoints({1, -2, 0.5}, 10, 0, kPi / 2, 50), 1e-6, 0, {1, -2, 0.5}, 10,
+      {"quarter ccw", ArcPoints({1, -2, 0.5}, 10, 0, kPi / 2, 50), 2e-3, 0, {1, -2, 0.5}, 10,
        kPi / 2},
-      {"three-quarter cw", ArcPoints({-4, 6, 0}, 3, kPi, -kPi / 2, 60), 1e-6, 0, {-4, 6, 0}, 3,
+      {"three-quarter cw", ArcPoints({-4, 6, 0}, 3, kPi, -kPi / 2, 60), 3e-3, 0, {-4, 6, 0}, 3,
        -1.5 * kPi},
       {"noisy arc", ArcPoints({0, 0, 0}, 20, 0.3, 2.1, 200, 2e-4), 1e-3, 0, {0, 0, 0}, 20, 1.8},
       {"noise above tolerance", ArcPoints({0, 0, 0}, 20, 0.3, 2.1, 200, 2e-3), 1e-3, -1, {}, 0,
@@ -95,9 +97,9 @@ TEST_F(ArcFit, FitsSamplesOrRefusesThem) {
       {"radius above 1000", ArcPoints({0, 0, 0}, 1500, 0, 0.01, 40), 1e-3, -1, {}, 0, 0},
       {"sample at the centre", withCentre, 1e-3, -1, {}, 0, 0},
       {"two samples", {{0, 0, 0}, {1, 1, 0}}, 1e-3, -1, {}, 0, 0},
-      {"helix off the mean Z", ArcPoints({0, 0, 0}, 10, 0, kPi, 100, 0, 0.01), 1e-3, -1, {}, 0,
+      {"helix off the mean Z", ArcPoints({0, 0, 0}, 10, 0, kPi, 100, 0, 0.01), 2e-3, -1, {}, 0,
        0},
-      {"helix within the tolerance", ArcPoints({0, 0, 0}, 10, 0, kPi, 100, 0, 0.0015), 1e-3, 0,
+      {"helix within the tolerance", ArcPoints({0, 0, 0}, 10, 0, kPi, 100, 0, 0.0015), 2e-3, 0,
        {0, 0, 0.00075}, 10, kPi},
   };
   for (const FitCase& c : cases) {
@@ -196,7 +198,7 @@ TEST_F(ArcFit, OtherElementsAndStraightSplinesAreNotArcs) {
   TPt3d n;
   CFeature kept = line;
   EXPECT_FALSE(SplineToArc(straight, kept, 1e-3, n));
-  EXPECT_EQ(kept.type, kFeatLine);
+  EXPECT_EQ(int(kept.type), int(kFeatLine));
 }
 
 TEST_F(ArcFit, AnEndOffTheFittedCircleWritesTheArcButAnswersFalse) {
@@ -218,7 +220,7 @@ TEST_F(ArcFit, AnEndOffTheFittedCircleWritesTheArcButAnswersFalse) {
     CFeature arc;
     TPt3d n;
     EXPECT_EQ(SplineToArc(s, arc, 1e-3, n), c.answer);
-    ASSERT_EQ(arc.type, kFeatCircle);
+    ASSERT_EQ(int(arc.type), int(kFeatCircle));
     const trCircleGeo g = FeatureCircleGeo(arc);
     EXPECT_NEAR(g.radius, 10, 1e-4);
     EXPECT_NEAR(std::hypot(g.end.x - g.centre.x, g.end.y - g.centre.y), g.radius, 1e-9);
@@ -251,7 +253,7 @@ TEST_F(ArcFit, ThePathLayerTakesArcLikeSplinesAsOneCircleOnceInstalled) {
   ASSERT_GE(segs.count(), 1);
   for (int32_t i = 0; i < segs.count(); ++i) {
     ASSERT_TRUE(segs.get(i, f));
-    EXPECT_EQ(f.type, kFeatLine);
+    EXPECT_EQ(int(f.type), int(kFeatLine));
   }
 }
 
