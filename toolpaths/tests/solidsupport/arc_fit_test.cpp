@@ -202,12 +202,20 @@ TEST_F(ArcFit, OtherElementsAndStraightSplinesAreNotArcs) {
 }
 
 TEST_F(ArcFit, AnEndOffTheFittedCircleWritesTheArcButAnswersFalse) {
-  // The last control point pushed radially out: the spline's end leaves the circle the rest of
-  // it lies on by about that much.
+  // The last control point pushed radially out moves the spline's end off the circle the rest of
+  // it lies on. The fit spreads part of the push over the other samples, so the offset that counts
+  // is measured on the written arc: how far the spline's end lies from its circle. The answer
+  // turns false once that offset passes 2e-5; the arc is written either way. The pushes were
+  // chosen so the offsets straddle that limit; the offsets are checked, not assumed.
   const struct {
     double push;
+    double offset;  // expected |dist(end, centre) - radius|
     bool answer;
-  } cases[] = {{0, true}, {1e-5, true}, {6e-5, false}};
+  } cases[] = {{0, 0, true},
+               {1.88e-5, 1e-5, true},
+               {3.57e-5, 1.9e-5, true},
+               {3.95e-5, 2.1e-5, false},
+               {5.64e-5, 3e-5, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.push);
     const Geom::Spline base = curvetest::Circle(10, 3);
@@ -219,11 +227,18 @@ TEST_F(ArcFit, AnEndOffTheFittedCircleWritesTheArcButAnswersFalse) {
     const Geom::Spline s = curvetest::Make(2, knots, ctrl, true);
     CFeature arc;
     TPt3d n;
-    EXPECT_EQ(SplineToArc(s, arc, 1e-3, n), c.answer);
+    const bool answer = SplineToArc(s, arc, 1e-3, n);
     ASSERT_EQ(int(arc.type), int(kFeatCircle));
     const trCircleGeo g = FeatureCircleGeo(arc);
+    const TPt3d end = s.eval(s.knot(s.k_count() - 1).value);
+    curvetest::ExpectPt(end, s.last_cp(), 1e-12);
+    const double offset = std::fabs(Length(end - g.centre) - g.radius);
+    EXPECT_NEAR(offset, c.offset, 2e-7);
+    EXPECT_EQ(answer, c.answer);
     EXPECT_NEAR(g.radius, 10, 1e-4);
-    EXPECT_NEAR(std::hypot(g.end.x - g.centre.x, g.end.y - g.centre.y), g.radius, 1e-9);
+    // The written end lies on the written circle, as near the spline's end as it can.
+    EXPECT_NEAR(Length(g.end - g.centre), g.radius, 1e-9);
+    EXPECT_NEAR(Length(g.end - end), offset, 1e-9);
   }
 }
 
