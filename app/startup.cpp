@@ -36,6 +36,7 @@
 #include "services/run_mode.h"
 #include "services/run_state.h"
 #include "services/usage_stats.h"
+#include "toolpaths/solidsupport/spline_to_arc.h"
 #include "toolpaths/surfacepasses/toolpath_core.h"
 
 #include <strings.h>
@@ -117,6 +118,7 @@ bool StartUpApplication() {
   InitMemory();
   InstallUndoHooks();
   InstallCommProtocolTable();
+  InstallSplineToArc();
   SetPostBridgeHooks({ShowCommunication, nullptr, nullptr});
   NoteAppStep("InstallToolboxEventHook");
   for (int32_t kind : {0, 1, 4, 7, 3, 9}) ZMKXSetEventHook(kind, ToolboxEventHook, nullptr);

@@ -64,6 +64,10 @@ bool SplineAsArc(const Geom::Spline& spline, CFeature& f, double x, TPt3d& norma
   return gArcHooks.splineAsArc && gArcHooks.splineAsArc(spline, f, x, normal);
 }
 
+bool SplineFeatureAsArc(const CFeature& f, CFeature& out, double x, TPt3d& normal) {
+  return gArcHooks.splineFeatureAsArc && gArcHooks.splineFeatureAsArc(f, out, x, normal);
+}
+
 bool CircleThrough3Points(const TPt3d& a, const TPt3d& m, const TPt3d& b, trCircleGeo& out,
                           TPt3d& normal) {
   TPt3d l1 = m - a, l2 = b - m;

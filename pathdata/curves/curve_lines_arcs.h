@@ -59,12 +59,18 @@ void MergeFeature(SplineMergeState& state, const CFeature* f, const TPt3d& n, do
 void EmitFeature(const CFeature& f, const TPt3d& n, CPath& path, std::vector<TPt3d>& normals);
 
 // The fit of a whole spline as one arc belongs to the solid-based machining support, which sits
-// above the path layer and registers it here. Until it does, no spline is taken as one arc and
-// every spline is converted segment by segment.
+// above the path layer and registers it here at start-up. Without it no spline is taken as one
+// arc and every spline is converted segment by segment.
 struct SplineArcHooks {
   bool (*splineAsArc)(const Geom::Spline& spline, CFeature& f, double x, TPt3d& normal) = nullptr;
+  // For a SPLINE element: out the CIRCLE from the spline's first to its last control point.
+  bool (*splineFeatureAsArc)(const CFeature& f, CFeature& out, double x,
+                             TPt3d& normal) = nullptr;
 };
 void SetSplineArcHooks(const SplineArcHooks& hooks);
 // True when f has become one CIRCLE from the spline's start to its end standing for the whole
 // spline within x, normal its plane's unit normal; false leaves f to the caller.
 bool SplineAsArc(const Geom::Spline& spline, CFeature& f, double x, TPt3d& normal);
+// True when the SPLINE element f fits one CIRCLE out from its first to its last control point
+// within x, normal its plane's unit normal; false leaves out to the caller.
+bool SplineFeatureAsArc(const CFeature& f, CFeature& out, double x, TPt3d& normal);

@@ -537,11 +537,9 @@ CPath& SegmentSplineFeature(const CFeature& element, double tolerance, CPath& pa
 
 bool FitSingleArc(const CFeature& spline, CFeature& out, double tolerance) {
   if (spline.type != kFeatSpline) return false;
-  Geom::Spline s;
-  if (!spline.get_spline(s)) return false;
   CFeature arc(spline);
   TPt3d normal;
-  if (!SplineAsArc(s, arc, tolerance, normal)) return false;
+  if (!SplineFeatureAsArc(spline, arc, tolerance, normal)) return false;
   // Only an arc in the XY plane can stand for a planar curve of the geometry.
   if (std::fabs(normal.x) > 5e-5 || std::fabs(normal.y) > 5e-5 || arc.type != kFeatCircle)
     return false;

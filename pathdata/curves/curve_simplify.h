@@ -76,7 +76,7 @@ void SimplifyElement(const CFeature& element, double tolerance, PathBuffer& buff
 
 // The whole spline of a SPLINE element as one XY arc from its start to its end when a fitted
 // circle stays within the tolerance. The fit belongs to the solid-based machining support and is
-// reached through SplineAsArc (curve_lines_arcs.h); false while nothing provides it.
+// reached through SplineFeatureAsArc (curve_lines_arcs.h); false while nothing provides it.
 bool FitSingleArc(const CFeature& spline, CFeature& out, double tolerance);
 
 // The osculating element at the start (or end) of the spline of a SPLINE element, with the
