@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -18,6 +19,7 @@
 #include "services/folders.h"
 #include "services/log.h"
 #include "solids/bi/body_store.h"
+#include "solids/bi/spin_image.h"
 
 namespace bi {
 namespace {
@@ -1678,8 +1680,6 @@ CBiId BiBodyToSheetBodyByShadow(CBiId, const CBiUnitVector&) KV_NO_BODY
 CBiId BiBodyProjCurve(CBiId, CBiId, const CBiUnitVector&) KV_NO_BODY
 int BiShadowsImprint(CBiId, const CBiIds&) KV_NOT_AVAILABLE
 int BiMakeSpunOutline(CBiId, const CBiPoint&, const CBiUnitVector&, std::vector<CBiPoint>*) KV_NOT_AVAILABLE
-int BiMakeSpunOutline(CBiId, const CBiPoint&, const CBiUnitVector&, const CBiUnitVector&,
-                      std::unique_ptr<CUiEdge>*, int) KV_NOT_AVAILABLE
 CBiId BiPickBody(const CBiPoint&, const CBiUnitVector&, double) KV_NO_BODY
 double BiRadiusOfCurvature(UBiEntity, double, double) { return Fail(kBiErrNotAvailable); }
 void BiSetFacetBodyCallback(void (*)(CBiId)) { Fail(kBiErrNotAvailable); }
@@ -2557,4 +2557,59 @@ int CBiEdge::is_smooth(double angle) const {
     if (n[0] % n[1] < cosMax - 1e-12) return 0;
   }
   return 1;
+}
+
+// The outline is worked from the body's facets at a quarter of its facet tolerance, whatever
+// kernel gives them. Algorithms 0 to 5 are one and the same here: facet images united, holes
+// filled, each outer loop given as line edges.
+int BiMakeSpunOutline(CBiId body, const CBiPoint& origin, const CBiUnitVector& spin,
+                      const CBiUnitVector& view, std::unique_ptr<CUiEdge>* edges, int algorithm) {
+  if (!edges) return Fail(kBiErrBadArgument), kBiErrBadArgument;
+  edges->reset();
+  if (algorithm < 0 || algorithm > 5) return Fail(kBiErrBadArgument), kBiErrBadArgument;
+  Body* b = BodyOrFail(body);
+  if (!b) return BiError();  // no such body
+  const double sl = std::sqrt(spin.x * spin.x + spin.y * spin.y + spin.z * spin.z);
+  if (!(sl > 0.5)) return Fail(kBiErrBadArgument), kBiErrBadArgument;
+  // The half-plane lies on the side of view x spin.
+  CBiVector w(view.y * spin.z - view.z * spin.y, view.z * spin.x - view.x * spin.z,
+              view.x * spin.y - view.y * spin.x);
+  const double wl = std::sqrt(w.x * w.x + w.y * w.y + w.z * w.z);
+  if (!(wl > 1e-9)) return Fail(kBiErrBadArgument), kBiErrBadArgument;
+  w = CBiVector(w.x / wl, w.y / wl, w.z / wl);
+  const double tol = 0.25 * (b->facetTol > 0 ? b->facetTol : 1e-4);
+  std::vector<std::array<CBiPoint, 3>> facets;
+  const int nf = b->shape->topology().count(kFace);
+  for (int f = 0; f < nf; ++f) {
+    std::vector<Strip> strips;
+    if (!b->shape->faceStrips(f, tol, strips)) return FailKernel(kBiErrNotDone), BiError();
+    for (const Strip& s : strips)
+      for (size_t k = 0; k + 2 < s.points.size(); ++k) {
+        std::array<CBiPoint, 3> t;
+        for (size_t j = 0; j < 3; ++j) {
+          const SBiFacetPoint& q = s.points[k + j];
+          t[j] = CBiPoint(q.x, q.y, q.z);
+        }
+        facets.push_back(t);
+      }
+  }
+  std::vector<std::vector<bi::SpinPoint>> loops;
+  if (!bi::SpinImageLoops(facets, origin, spin, tol, loops)) return Fail(kBiErrNotDone), kBiErrNotDone;
+  auto at = [&](const bi::SpinPoint& p) {
+    return CBiPoint(origin.x + p.a * spin.x + p.r * w.x, origin.y + p.a * spin.y + p.r * w.y,
+                    origin.z + p.a * spin.z + p.r * w.z);
+  };
+  std::unique_ptr<CUiEdge>* tail = edges;
+  int32_t key = 0;
+  for (size_t c = 0; c < loops.size(); ++c)
+    for (size_t i = 0; i < loops[c].size(); ++i) {
+      const CBiPoint p = at(loops[c][i]), q = at(loops[c][(i + 1) % loops[c].size()]);
+      auto e = std::make_unique<CUiEdge>(++key);
+      e->chain = int32_t(c + 1);
+      e->set_curve(std::make_unique<CUiLine>(p, CBiVector(q.x - p.x, q.y - p.y, q.z - p.z)));
+      *tail = std::move(e);
+      tail = &(*tail)->next;
+    }
+  Succeed();
+  return 0;
 }

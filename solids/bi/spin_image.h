@@ -1,0 +1,26 @@
+#pragma once
+// The area a set of facets sweeps when spun about an axis, in the half-plane of the axis:
+// a = (p - P) . V along it, r the distance from it. Each facet's image is the polygon through
+// its corners' images and its edges' points nearest the axis (and the point where the axis
+// pierces it); images thinner than the tolerance are widened to it, so that facets seen edge-on
+// (the ends of a turned part) still cover their area. The images are united with the region
+// booleans and every enclosed hole is filled: the images are those of the surface, and the
+// area a closed surface encloses is swept as well.
+#include <array>
+#include <vector>
+
+#include "solids/bi/body_interface.h"
+
+namespace bi {
+
+struct SpinPoint {
+  double a = 0, r = 0;
+};
+
+// The outer boundary loops of the united images, each a closed polygon (last point not
+// repeated), outer loop first in the order the union gives them. False when the union failed.
+bool SpinImageLoops(const std::vector<std::array<CBiPoint, 3>>& facets, const CBiPoint& origin,
+                    const CBiUnitVector& spin, double tolerance,
+                    std::vector<std::vector<SpinPoint>>& loops);
+
+}  // namespace bi
