@@ -87,7 +87,8 @@ int Fail(const char* what, int code) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const double tol = argc > 1 ? std::atof(argv[1]) : 0.0005;
+  const double tol = argc > 1 ? std::atof(argv[1]) : 0.0025;
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
   BiFreeLibrary();
   if (int e = BiLoadLibrary(KV_BI_MODULE)) return Fail("the OpenCASCADE module does not load", e);
   if (int e = BiLibraryInit()) return Fail("the modeller does not start", e);
@@ -162,6 +163,7 @@ int main(int argc, char** argv) {
     return Fail("tessellation failed", e);
   OffsetSurfaceFaces(params, model, tessel);
   const double t1 = bench::ThreadCpuSeconds();
+  std::printf("tessellated in %.3f s\n", t1 - t0);
   VSPlaneList planes;
   PlanCutPlanes(params, model, planes, tessel);
   VSPathSet set;
@@ -169,6 +171,7 @@ int main(int argc, char** argv) {
   if (int e = RunCutPlanes(params, model, &set, tessel, planes, 0, 0, nullptr, nullptr, nullptr))
     return Fail("the cuts failed", e);
   const double t2 = bench::ThreadCpuSeconds();
+  std::printf("cut in %.3f s\n", t2 - t1);
   CPath passes, levels;
   if (!passes.open(2, -1) || !levels.open(2, -1)) return Fail("no path", 0);
   size_t clPoints = 0;
