@@ -10,6 +10,7 @@
 #include "solids/bi/kernel.h"
 #include "solids/selection/sel_code_cache.h"
 #include "solids/selection/sel_codes.h"
+#include "solids/tests/table/occt_table_fixture.h"
 #include "solids/tests/table/table_fixture.h"
 
 namespace solidtest {
@@ -37,16 +38,8 @@ class OcctFaceAxis : public SolidTableTest {
     GTEST_SKIP() << "the OpenCASCADE module is not built";
 #else
     parttest::PartFlowTest::SetUp();
-    bi::Kernel* k = bi::CurrentKernel();
-    if (!k || std::string(k->name()) != "OpenCASCADE") {
-      BiFreeLibrary();
-      ASSERT_EQ(BiLoadLibrary(KV_BI_MODULE), 0);
-    }
-    ASSERT_EQ(BiLibraryInit(), 0);
-    ASSERT_EQ(BiDatabaseNew(), 0);
-    BiErrorSilent(1);
-    InstallSolidTable();
-    SetSolidTableHooks(SolidTableHooks{});
+    solidtest::StartOcctSolidTable(KV_BI_MODULE);
+    if (HasFatalFailure()) return;
     ASSERT_TRUE(NewPart("occt.ekvx"));
     SetPartUnits(false);
     SetModellerScale(false);

@@ -11,6 +11,7 @@
 #include "geometry/coord_systems.h"
 #include "solids/bi/kernel.h"
 #include "solids/table/modeller_boxes.h"
+#include "solids/tests/table/occt_table_fixture.h"
 #include "solids/tests/table/table_fixture.h"
 #include "toolpaths/duz3/body_collection.h"
 #include "toolpaths/nckernel/nc_tess.h"
@@ -44,16 +45,8 @@ class OcctPlacedBodies : public solidtest::SolidTableTest {
     GTEST_SKIP() << "the OpenCASCADE module is not built";
 #else
     parttest::PartFlowTest::SetUp();
-    bi::Kernel* k = bi::CurrentKernel();
-    if (!k || std::string(k->name()) != "OpenCASCADE") {
-      BiFreeLibrary();
-      ASSERT_EQ(BiLoadLibrary(KV_BI_MODULE), 0);
-    }
-    ASSERT_EQ(BiLibraryInit(), 0);
-    ASSERT_EQ(BiDatabaseNew(), 0);
-    BiErrorSilent(1);
-    InstallSolidTable();
-    SetSolidTableHooks(SolidTableHooks{});
+    solidtest::StartOcctSolidTable(KV_BI_MODULE);
+    if (HasFatalFailure()) return;
     ASSERT_TRUE(NewPart("occt.ekvx"));
     SetPartUnits(false);
     SetModellerScale(false);  // millimetres

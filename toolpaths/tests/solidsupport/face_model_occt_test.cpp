@@ -14,6 +14,7 @@
 #include "pathdata/store/stored_path.h"
 #include "solids/bi/kernel.h"
 #include "solids/selection/solid_list.h"
+#include "solids/tests/table/occt_table_fixture.h"
 #include "solids/tests/table/table_fixture.h"
 #include "toolpaths/solidsupport/boundary_chains.h"
 #include "toolpaths/solidsupport/face_gather.h"
@@ -42,16 +43,8 @@ class OcctFaceModel : public parttest::PartFlowTest {
     GTEST_SKIP() << "the OpenCASCADE module is not built";
 #else
     parttest::PartFlowTest::SetUp();
-    bi::Kernel* k = bi::CurrentKernel();
-    if (!k || std::string(k->name()) != "OpenCASCADE") {
-      BiFreeLibrary();
-      ASSERT_EQ(BiLoadLibrary(KV_BI_MODULE), 0);
-    }
-    ASSERT_EQ(BiLibraryInit(), 0);
-    ASSERT_EQ(BiDatabaseNew(), 0);
-    BiErrorSilent(1);
-    InstallSolidTable();
-    SetSolidTableHooks(SolidTableHooks{});
+    solidtest::StartOcctSolidTable(KV_BI_MODULE);
+    if (HasFatalFailure()) return;
     ASSERT_TRUE(NewPart("occt.ekvx"));
     ASSERT_TRUE(SolidTableLoaded());
     GetSolidSelectList().Clear(false);

@@ -8,41 +8,15 @@
 #include <string>
 #include <vector>
 
-#include "solids/bi/body_interface.h"
-#include "solids/bi/kernel.h"
 #include "toolpaths/surfacepasses/blend_classify.h"
 #include "toolpaths/surfacepasses/blend_job.h"
+#include "toolpaths/tests/surfacepasses/occt_round_fixture.h"
 
 namespace {
 
-constexpr double mm = 0.001, W = 40 * mm, D = 30 * mm, H = 20 * mm, Rr = 5 * mm;
+using namespace occt_round;
 
-class BlendChainsOcct : public ::testing::Test {
- protected:
-  void SetUp() override {
-#ifdef KV_BI_MODULE
-    bi::Kernel* k = bi::CurrentKernel();
-    if (!k || std::string(k->name()) != "OpenCASCADE") {
-      BiFreeLibrary();
-      ASSERT_EQ(BiLoadLibrary(KV_BI_MODULE), 0);
-    }
-#else
-    GTEST_SKIP() << "the OpenCASCADE module is not built";
-#endif
-    ASSERT_EQ(BiLibraryInit(), 0);
-    ASSERT_EQ(BiDatabaseNew(), 0);
-    BiErrorSilent(1);
-  }
-  void TearDown() override { BiDatabaseClose(); }
-};
-
-// The distance of p from the face by OpenCASCADE's projection onto its surface.
-double OffFace(const CBiFace& f, const CBiPoint& p) {
-  double u = 0, v = 0;
-  CBiPoint q;
-  if (!f.params(p, &u, &v) || !f.eval(u, v, &q)) return 1e9;
-  return (q - p).length();
-}
+class BlendChainsOcct : public OcctRoundTest {};
 
 // The distance of p from the edge by OpenCASCADE's projection onto its curve.
 double OffEdge(const CBiEdge& e, const CBiPoint& p) {

@@ -7,16 +7,14 @@
 #include <memory>
 #include <vector>
 
-#include "solids/bi/testkit/patch_body.h"
-#include "solids/bi/testkit/testkit.h"
 #include "toolpaths/surfacepasses/blend_boundary.h"
 #include "toolpaths/surfacepasses/blend_classify.h"
 #include "toolpaths/surfacepasses/blend_job.h"
+#include "toolpaths/tests/surfacepasses/cylinder_patch_fixture.h"
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-constexpr double Rc = 0.005, Hc = 0.03;
+using namespace cyl_patch;
 
 // An edge in the plane z = 0 whose 3-D ends are its (u, v) scaled into metres.
 stBlendEdge Edge(std::vector<stUV> uv, int32_t kind) {
@@ -165,17 +163,7 @@ TEST(BlendClassify, AFaceTouchingBothCoEdgesHasEachFreeRunMergedAndEndsWithFourE
 class BlendOnPatch : public ::testing::Test {
  protected:
   void SetUp() override {
-    bi::InstallTestKit();
-    ASSERT_EQ(BiLibraryInit(), 0);
-    ASSERT_EQ(BiDatabaseNew(), 0);
-    BiErrorSilent(1);
-    bi::PatchSpec s;
-    s.surface = bi::kPatchCylinder;
-    s.r1 = Rc;
-    s.u0 = 0, s.u1 = kPi / 2, s.v0 = 0, s.v1 = Hc;
-    const CBiId body = bi::MakePatchBody(s);
-    ASSERT_NE(body, 0u);
-    face = CBiBody(body).first_topology().first_face();
+    OpenCylinderPatch(&face);
   }
   void TearDown() override { BiDatabaseClose(); }
   boost::shared_ptr<CBlendFace> Prepared() {
@@ -192,8 +180,6 @@ class BlendOnPatch : public ::testing::Test {
   }
   CBiFace face;
 };
-
-CBiPoint OnCylinder(double u, double v) { return {Rc * std::cos(u), Rc * std::sin(u), v}; }
 
 TEST_F(BlendOnPatch, TheReplacementTakesTheTrimDataOverAndReleasesItOnce) {
   for (bool dropReplacementFirst : {false, true}) {

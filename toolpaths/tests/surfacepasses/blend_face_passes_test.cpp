@@ -8,32 +8,19 @@
 #include <memory>
 #include <vector>
 
-#include "solids/bi/testkit/patch_body.h"
-#include "solids/bi/testkit/testkit.h"
 #include "toolpaths/surfacepasses/blend_boundary.h"
 #include "toolpaths/surfacepasses/blend_face.h"
+#include "toolpaths/tests/surfacepasses/cylinder_patch_fixture.h"
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-constexpr double Rc = 0.005, Hc = 0.03;
-
-CBiPoint OnCylinder(double u, double v) { return {Rc * std::cos(u), Rc * std::sin(u), v}; }
+using namespace cyl_patch;
 
 class BlendFacePasses : public ::testing::Test {
  protected:
   void SetUp() override {
-    bi::InstallTestKit();
-    ASSERT_EQ(BiLibraryInit(), 0);
-    ASSERT_EQ(BiDatabaseNew(), 0);
-    BiErrorSilent(1);
-    bi::PatchSpec s;
-    s.surface = bi::kPatchCylinder;
-    s.r1 = Rc;
-    s.u0 = 0, s.u1 = kPi / 2, s.v0 = 0, s.v1 = Hc;
-    const CBiId body = bi::MakePatchBody(s);
-    ASSERT_NE(body, 0u);
-    face = CBiBody(body).first_topology().first_face();
+    OpenCylinderPatch(&face);
+    if (HasFatalFailure()) return;
     prepared.reset(new CBlendFace(face.id(), face.body_id(), 4, {Rc, kBiBlendRound}));
     prepared->PrepareOutline(0.0001, 0.002);
     ASSERT_EQ(prepared->outline.edges.size(), 4u);

@@ -6,33 +6,15 @@
 
 #include <string>
 
-#include "solids/bi/body_interface.h"
-#include "solids/bi/kernel.h"
 #include "toolpaths/surfacepasses/blend_face.h"
 #include "toolpaths/surfacepasses/blend_job.h"
+#include "toolpaths/tests/surfacepasses/occt_round_fixture.h"
 
 namespace {
 
-constexpr double mm = 0.001, W = 40 * mm, D = 30 * mm, H = 20 * mm, Rr = 5 * mm;
+using namespace occt_round;
 
-class BlendOutlineOcct : public ::testing::Test {
- protected:
-  void SetUp() override {
-#ifdef KV_BI_MODULE
-    bi::Kernel* k = bi::CurrentKernel();
-    if (!k || std::string(k->name()) != "OpenCASCADE") {
-      BiFreeLibrary();
-      ASSERT_EQ(BiLoadLibrary(KV_BI_MODULE), 0);
-    }
-#else
-    GTEST_SKIP() << "the OpenCASCADE module is not built";
-#endif
-    ASSERT_EQ(BiLibraryInit(), 0);
-    ASSERT_EQ(BiDatabaseNew(), 0);
-    BiErrorSilent(1);
-  }
-  void TearDown() override { BiDatabaseClose(); }
-};
+class BlendOutlineOcct : public OcctRoundTest {};
 
 TEST_F(BlendOutlineOcct, AVerticalRoundIsABoxWhoseEdgeSamplesLieOnItsBoundary) {
   const CBiId block = BiPrimitiveBlock({0, 0, 0}, {W, D, H});

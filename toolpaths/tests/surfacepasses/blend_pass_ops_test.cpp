@@ -8,25 +8,18 @@
 #include <cmath>
 #include <vector>
 
-#include "solids/bi/testkit/patch_body.h"
-#include "solids/bi/testkit/testkit.h"
 #include "toolpaths/surfacepasses/blend_pass_ops.h"
 #include "toolpaths/surfacepasses/flow_lines.h"
+#include "toolpaths/tests/surfacepasses/cylinder_patch_fixture.h"
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-constexpr double Rc = 0.005, Hc = 0.03;
-
-CBiPoint OnCylinder(double u, double v) { return {Rc * std::cos(u), Rc * std::sin(u), v}; }
+using namespace cyl_patch;
 
 class BlendPassOps : public ::testing::Test {
  protected:
   void SetUp() override {
-    bi::InstallTestKit();
-    ASSERT_EQ(BiLibraryInit(), 0);
-    ASSERT_EQ(BiDatabaseNew(), 0);
-    BiErrorSilent(1);
+    OpenTestKitDatabase();
   }
   void TearDown() override {
     faces_.clear();

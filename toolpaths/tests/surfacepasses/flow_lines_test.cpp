@@ -10,31 +10,18 @@
 #include <vector>
 
 #include "geometry/plane_geom.h"
-#include "solids/bi/testkit/patch_body.h"
-#include "solids/bi/testkit/testkit.h"
 #include "toolpaths/surfacepasses/flow_lines.h"
+#include "toolpaths/tests/surfacepasses/cylinder_patch_fixture.h"
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-constexpr double Rc = 0.005, Hc = 0.03;
-
-CBiPoint OnCylinder(double u, double v) { return {Rc * std::cos(u), Rc * std::sin(u), v}; }
+using namespace cyl_patch;
 
 class FlowLines : public ::testing::Test {
  protected:
   void SetUp() override {
-    bi::InstallTestKit();
-    ASSERT_EQ(BiLibraryInit(), 0);
-    ASSERT_EQ(BiDatabaseNew(), 0);
-    BiErrorSilent(1);
-    bi::PatchSpec s;
-    s.surface = bi::kPatchCylinder;
-    s.r1 = Rc;
-    s.u0 = 0, s.u1 = kPi / 2, s.v0 = 0, s.v1 = Hc;
-    const CBiId body = bi::MakePatchBody(s);
-    ASSERT_NE(body, 0u);
-    face_ = CBiBody(body).first_topology().first_face();
+    OpenCylinderPatch(&face_);
+    if (HasFatalFailure()) return;
     ASSERT_TRUE(face_.is());
     blend_.reset(new CBlendFace(face_.id(), face_.body_id(), 4, stBlendInfo{Rc, kBiBlendRound}));
     blend_->umin = 0, blend_->umax = kPi / 2, blend_->vmin = 0, blend_->vmax = Hc;
