@@ -4,11 +4,8 @@
 // its golden; the floor of the full circle's ring is checked against the tool's sweep.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
-#include <string>
 
-#include "app/tests/program_run.h"
 #include "app/tests/view_part_suite.h"
 #include "display/tests/support/image_compare.h"
 #include "platform/png_codec.h"
@@ -23,19 +20,9 @@ class CutPartArcsPng : public ViewPartSuite {
 };
 
 TEST_F(CutPartArcsPng, CirclesHelicesSplinesAndSpiralsCutTheStockAsTheGoldenShows) {
-  const std::string out = *root_ + "arcs.png";
-  const programrun::ProgramRun run = programrun::RunProgram(
-      KV_PROGRAM_BINARY, {"-png", out, "-render", "-size", "400x400", *root_ + "part.kvx"}, Where(),
-      {}, std::chrono::minutes(2));
-  ASSERT_FALSE(run.timedOut);
-  ASSERT_EQ(run.exitCode, 0) << run.output;
   DecodedPNG img;
-  std::string error;
-  ASSERT_TRUE(ReadPNGFile(out.c_str(), &img, &error)) << error;
-  const std::string key = "stock volume of work piece 1: ";
-  const size_t at = run.output.find(key);
-  ASSERT_NE(at, std::string::npos) << run.output;
-  const double volume = std::atof(run.output.c_str() + at + key.size());
+  double volume = 0;
+  RenderCutPart({}, *root_ + "arcs.png", &img, &volume);
   // At least the full circle's ring, 0.2 deep, is gone; the other moves overlap it or lie apart.
   const double ring = kPi * (0.75 * 0.75 - 0.25 * 0.25) * 0.2;
   EXPECT_GT(4.0 - volume, 0.98 * ring);

@@ -11,11 +11,8 @@
 // nothing (its flat end rests on the top) and one turned the wrong way (-X) would cut x 0 .. 0.5.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
-#include <string>
 
-#include "app/tests/program_run.h"
 #include "app/tests/view_part_suite.h"
 #include "display/tests/support/image_compare.h"
 #include "platform/png_codec.h"
@@ -30,19 +27,9 @@ class CutPartFiveAxisPng : public ViewPartSuite {
 };
 
 TEST_F(CutPartFiveAxisPng, AToolTurnedByTheHeadCutsTheTroughOfItsSideAndTheGoldenShowsIt) {
-  const std::string out = *root_ + "five_axis.png";
-  const programrun::ProgramRun run = programrun::RunProgram(
-      KV_PROGRAM_BINARY, {"-png", out, "-render", "-size", "400x400", *root_ + "part.kvx"}, Where(),
-      {}, std::chrono::minutes(2));
-  ASSERT_FALSE(run.timedOut);
-  ASSERT_EQ(run.exitCode, 0) << run.output;
   DecodedPNG img;
-  std::string error;
-  ASSERT_TRUE(ReadPNGFile(out.c_str(), &img, &error)) << error;
-  const std::string key = "stock volume of work piece 1: ";
-  const size_t at = run.output.find(key);
-  ASSERT_NE(at, std::string::npos) << run.output;
-  const double volume = std::atof(run.output.c_str() + at + key.size());
+  double volume = 0;
+  RenderCutPart({}, *root_ + "five_axis.png", &img, &volume);
   const double removed = 1.5 * (0.25 + kPi * 0.25 * 0.25 / 2);
   EXPECT_NEAR(4.0 - volume, removed, 0.02 * removed);
   EXPECT_EQ(kvimage::CompareWithGolden(img, "cut_part_five_axis_400x400.png", {0, 0}), "");
