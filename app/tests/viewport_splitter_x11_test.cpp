@@ -130,7 +130,12 @@ TEST_F(ViewportSplitterX11, DraggingTheVerticalBarRedrawsTheViewportsOnBothSides
         }
         hand.Button(1, false);
         hand.Sync();
-        const auto moved = [&](const DecodedPNG& img) { return BarAt(img, 380) && !BarAt(img, 320); };
+        // The bar's window moves at once; the viewports beside it are redrawn on their update
+        // events afterwards, so under load a capture can show the moved bar over the old
+        // contents: wait until the whole set has been drawn at its new split.
+        const auto moved = [&](const DecodedPNG& img) {
+          return BarAt(img, 380) && !BarAt(img, 320) && xtest::SameImage(img, want59);
+        };
         after = client.CaptureStable(window, 0, top, kWidth, kHeight, moved, &afterStable, 20s);
         std::this_thread::sleep_for(500ms);
         later = client.Capture(window, 0, top, kWidth, kHeight);
