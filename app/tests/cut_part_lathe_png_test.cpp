@@ -155,3 +155,49 @@ TEST_F(CutPartMillTurnPng, AMilledSlotLeavesTheBarItsToolDiscMissesAndTheGoldenS
   EXPECT_NEAR(full - volume, removed, 0.03 * removed);
   EXPECT_EQ(kvimage::CompareWithGolden(img, "cut_part_millturn_front_400x400.png", {0, 0}), "");
 }
+
+// The same mill operation wrapped around the spindle: a flat end mill of radius 0.1 stands
+// radially with its tip 0.3 from the axis at x -0.95 and goes once round the bar (a LINE of
+// length pi across the flat CS at the wrap radius 0.5), then leaves radially and along the
+// spindle clear of the bar.
+class CutPartMillTurnWrapPng : public ViewPartSuite {
+ protected:
+  static void SetUpTestSuite() { MakeViewPart("kv-cutmtwrap", "part.kvx", "cut-part-millturn-wrap"); }
+};
+
+TEST_F(CutPartMillTurnWrapPng, AWrappedLineCutsARingGrooveRoundTheBarAndTheGoldenShows) {
+  const std::string out = *root_ + "millturn-wrap.png";
+  DecodedPNG img;
+  double volume = 0;
+  RenderCutPart({}, out, &img, &volume);
+  if (HasFatalFailure()) return;
+  // The oracle: a radial cylinder of radius 0.1 turned once about the spindle sweeps exactly the
+  // ring 0.3 <= r <= 0.5, |x + 0.95| <= 0.1 (at the tool's own plane a point lies in it when its
+  // radius passes the tip and its axial offset the tool's radius). In the render's 32-gon bar
+  // that ring is the 32-gon annulus between the two radii, 0.2 long.
+  const double polygon = 16 * std::sin(2 * kPi / 32);
+  const double removed = polygon * (0.25 - 0.09) * 0.2;
+  const double full = polygon * 0.25 * 1.5;
+  // The turn is stamped step by step with a disc of pixels: within 3 %, as the milled slot.
+  EXPECT_NEAR(full - volume, removed, 0.03 * removed);
+  // Seen from the front at 100 pixels an inch with x -0.95 at column 200 and the axis at row
+  // 200: the columns of the groove, 190 to 209, show the bar's core of radius 0.3 (its top row
+  // 170), every other column of the bar its whole radius 0.5 (rows 150 to 249).
+  ASSERT_EQ(img.width, 400);
+  auto lit = [&](int x, int y) {
+    const uint8_t* p = &img.rgb[3 * (size_t(y) * 400 + x)];
+    return p[0] != 0 || p[1] != 0 || p[2] != 0;
+  };
+  for (int x = 180; x <= 220; ++x) {
+    int top = -1, bottom = -1;
+    for (int y = 0; y < 400; ++y)
+      if (lit(x, y)) {
+        if (top < 0) top = y;
+        bottom = y;
+      }
+    const bool groove = x >= 190 && x <= 209;
+    EXPECT_EQ(top, groove ? 170 : 150) << "column " << x;
+    EXPECT_NEAR(bottom, groove ? 229 : 249, 1) << "column " << x;
+  }
+  EXPECT_EQ(kvimage::CompareWithGolden(img, "cut_part_millturn_wrap_front_400x400.png", {0, 0}), "");
+}

@@ -42,6 +42,10 @@
 // mill of radius 0.1 and one mill operation in the work piece's ZX CS (x along the spindle, its
 // z square to the lathe plane) that plunges to z 0.2 at x -1.2 and slots to x -0.5; its bar
 // runs from x -1.7 to -0.2.
+// "cut-part-millturn-wrap" wraps the mill operation of "cut-part-millturn" around the spindle:
+// its toolpath turns cylindrical interpolation on (the marker an interpolating operation's
+// moves carry) with a wrap radius of 0.5, the bar's own, plunges at x -0.95 to depth 0.3 and
+// runs a LINE across the flat CS for pi, one whole turn at that radius, before it leaves.
 // "show" runs
 // "korvanex <part> -size 640x480" the same way, to be looked at in the X window (DISPLAY) until
 // it is closed.
@@ -70,6 +74,7 @@
 #include "machine/machlist/machine_select.h"
 #include "machine/def/mach_def.h"
 #include "machine/def/mach_queries.h"
+#include "machine/interop/interop_writers.h"
 #include "platform/files.h"
 #include "platform/toolbox_util.h"
 #include "services/callback_lists.h"
@@ -185,6 +190,8 @@ CFeature ABCMove(int32_t type, const TPt3d& a, const TPt3d& b, const TPt3d& angl
 bool gCutPartLatheThread = false;
 // "cut-part-millturn": the bar milled on the mill-turn (MakeLathePart).
 bool gCutPartMillTurn = false;
+// "cut-part-millturn-wrap": the same with its flow wrapped around the spindle.
+bool gCutPartMillTurnWrap = false;
 
 // The turned part of "cut-part-lathe".
 bool MakeLathePart() {
@@ -252,6 +259,7 @@ bool MakeLathePart() {
     info.set(OpInfoLathe::kThreadPitch, 0.2);
     info.set(OpInfoLathe::kThreadStarts, int16_t(1));
   }
+  if (gCutPartMillTurnWrap) info.set(OpInfoMill::kCylInterpValue, 0.5);
   if (!NewOp(1)) return Fail("cannot make the operation");
   SetOpStatus(1, 2);
   SetOpInfo(1, info);
@@ -268,7 +276,22 @@ bool MakeLathePart() {
   CPath path;
   if (!path.open_ex(0, int16_t(OpSlotPathIndex(0, GetOpDataIndex(1))), false, 1, 0))
     return Fail("cannot open the operation's toolpath");
-  if (gCutPartMillTurn) {
+  if (gCutPartMillTurnWrap) {
+    // Flat, in the ZX CS: x along the spindle, y across the turn (arc length at the wrap
+    // radius), z the distance from the spindle.
+    CFeature on, off;
+    MakeMarkerFeature(kMrkCylOn, on);
+    MakeMarkerFeature(kMrkCylOff, off);
+    const double turn = 3.14159265358979323846 * 0.5 * 2;
+    path.append(move(kFeatRapid, {0.3, 0, 0.8}, {-0.95, 0, 0.8}));
+    path.append(on);
+    path.append(move(kFeatLine, {-0.95, 0, 0.8}, {-0.95, 0, 0.3}));
+    path.append(move(kFeatLine, {-0.95, 0, 0.3}, {-0.95, turn, 0.3}));
+    path.append(move(kFeatLine, {-0.95, turn, 0.3}, {-0.95, turn, 0.8}));
+    // Out along the spindle still wrapped, clear of the bar: a whole turn on, where it came in.
+    path.append(move(kFeatRapid, {-0.95, turn, 0.8}, {0.3, turn, 0.8}));
+    path.append(off);
+  } else if (gCutPartMillTurn) {
     // In the ZX CS: x along the spindle, y the radius in the lathe plane, z towards the viewer.
     path.append(move(kFeatRapid, {0.3, 0, 0.8}, {-1.2, 0, 0.8}));
     path.append(move(kFeatLine, {-1.2, 0, 0.8}, {-1.2, 0, 0.2}));
@@ -591,7 +614,8 @@ int main(int argc, char** argv) {
                                     std::string(argv[3]) == "cut-part-arcs" || std::string(argv[3]) == "cut-part-lathe" ||
                                     std::string(argv[3]) == "cut-part-5axis" ||
                                     std::string(argv[3]) == "cut-part-lathe-thread" ||
-                                    std::string(argv[3]) == "cut-part-millturn");
+                                    std::string(argv[3]) == "cut-part-millturn" ||
+                                    std::string(argv[3]) == "cut-part-millturn-wrap");
   if (argc != 3 && !option && gZoomTop <= 0) {
     std::fprintf(stderr,
                  "usage: make_view_part <program folder> <part file> [short-view | with-ops | with-curves | annotated]\n"
@@ -609,7 +633,8 @@ int main(int argc, char** argv) {
   gCutPartArcs = option && std::string(argv[3]) == "cut-part-arcs";
   gCutPart5Axis = option && std::string(argv[3]) == "cut-part-5axis";
   gCutPartLatheThread = option && std::string(argv[3]) == "cut-part-lathe-thread";
-  gCutPartMillTurn = option && std::string(argv[3]) == "cut-part-millturn";
+  gCutPartMillTurnWrap = option && std::string(argv[3]) == "cut-part-millturn-wrap";
+  gCutPartMillTurn = gCutPartMillTurnWrap || (option && std::string(argv[3]) == "cut-part-millturn");
   gCutPartLathe = gCutPartLatheThread || gCutPartMillTurn || (option && std::string(argv[3]) == "cut-part-lathe");
   gCutPart = gCutPartArcs || gCutPart5Axis || (option && std::string(argv[3]) == "cut-part");
   SetProgramFolder(argv[1]);
