@@ -15,6 +15,7 @@
 #include "display/cutpart/tool_stamping.h"
 #include "display/playback/playback_loop.h"
 #include "display/view/view_matrices.h"
+#include "display/viewports/viewport_manager.h"
 #include "document/op_info.h"
 #include "document/op_queries.h"
 #include "document/op_services.h"
@@ -35,14 +36,19 @@
 
 namespace {
 
-int32_t gSectionState = 0;
-
 constexpr double kTiny = 1e-15;
 
 }  // namespace
 
-int32_t GetSectionDisplayState() { return gSectionState; }
-void SetSectionDisplayState(int32_t state) { gSectionState = (state >= 0 && state <= 2) ? state : 0; }
+// The section state is the viewport manager's display mode, saved and restored with each
+// viewport's display options; a stored value outside 0 to 2 shows no section.
+int32_t GetSectionDisplayState() {
+  const int32_t mode = gViewportManager.GetDisplayMode();
+  return (mode >= 0 && mode <= 2) ? mode : 0;
+}
+void SetSectionDisplayState(int32_t state) {
+  gViewportManager.SetDisplayMode((state >= 0 && state <= 2) ? state : 0);
+}
 
 int32_t FirstFreeToolSlot() {
   for (int32_t s = 0; s < 32; ++s)
@@ -136,9 +142,10 @@ bool StockFromRegionOrSolid(int32_t wp, int32_t src, const trMatrix& m, const CB
 
 bool SectionCut(int32_t wp, const CBox3d& B) {
   const int32_t wpSlot = wp - 1;
-  if (gSectionState == 0 || wpSlot < 0 || wpSlot > 31 || !GetStockImage(wpSlot)) return false;
+  const int32_t state = GetSectionDisplayState();
+  if (state == 0 || wpSlot < 0 || wpSlot > 31 || !GetStockImage(wpSlot)) return false;
   const int32_t s = FirstFreeToolSlot();
-  const bool half = gSectionState == 2;
+  const bool half = state == 2;
   const double c = 100 / StockSlot(wpSlot).depthScale;
   const double X = B.max.x + c;
   const double corner = -c / 10;

@@ -5,6 +5,7 @@
 
 #include "display/cutpart/depth_images.h"
 #include "display/cutpart/lathe_stock_images.h"
+#include "display/viewports/viewport_manager.h"
 #include "display/cutpart/render_colors.h"
 #include "display/cutpart/render_slots.h"
 #include "display/cutpart/shape_records.h"
@@ -99,6 +100,25 @@ TEST_F(LatheStockImagesTest, TheSectionCutTakesAQuarterOrAHalfTowardsTheViewer) 
   SetSectionDisplayState(2);
   EXPECT_FALSE(SectionCut(1, box_));
   EXPECT_FALSE(SectionCut(40, box_));
+}
+
+// The section shown is the viewport manager's display mode, which each viewport saves and
+// restores with its display options; a mode stored outside 0 to 2 shows no section.
+TEST_F(LatheStockImagesTest, TheSectionStateIsTheViewportManagersDisplayMode) {
+  const double full = 16 * 0.25 * std::sin(2 * kPi / 32) * 1.5;
+  gViewportManager.SetDisplayMode(2);
+  EXPECT_EQ(GetSectionDisplayState(), 2);
+  RevolvedCellStock(outline_, 1);
+  ASSERT_NE(GetStockImage(0), nullptr);
+  EXPECT_TRUE(SectionCut(1, box_));
+  EXPECT_NEAR(StockVolume(0), 0.5 * full, 0.03 * full);
+  gViewportManager.SetDisplayMode(7);
+  EXPECT_EQ(GetSectionDisplayState(), 0);
+  EXPECT_FALSE(SectionCut(1, box_));
+  SetSectionDisplayState(1);
+  EXPECT_EQ(gViewportManager.GetDisplayMode(), 1);
+  SetSectionDisplayState(-3);
+  EXPECT_EQ(gViewportManager.GetDisplayMode(), 0);
 }
 
 TEST_F(LatheStockImagesTest, AnExtrudedRegionHoldsItsAreaTimesTheDepth) {
