@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "display/cutpart/facet_raster.h"
 #include "display/view/view_matrices.h"
 #include "platform/memory.h"
 
@@ -100,14 +101,7 @@ void GrowBox(double* b6, const TPt3d& v) {
   b6[5] = std::min(b6[5], v.z);
 }
 
-int32_t ClipCode(const TPt3d& p, const Rect& r) {
-  int32_t c = 0;
-  if (p.x < r.left) c |= 1;
-  if (p.x >= r.right) c |= 2;
-  if (p.y < r.top) c |= 4;
-  if (p.y >= r.bottom) c |= 8;
-  return c;
-}
+int32_t ClipCode(const TPt3d& p, const Rect& r) { return ScreenClipCode(p.x, p.y, r.top, r.left, r.bottom, r.right); }
 
 double StockDepthScale(const TPt3d& low, const CBox3d& box) {
   const double dx = box.max.x - low.x;

@@ -20,16 +20,9 @@
 
 namespace {
 
-TPt3d ToDisplay(const DisplaySolid& s, const TPt3d& p) {
-  const double* m = s.toDisplay;
-  return {m[0] * p.x + m[4] * p.y + m[8] * p.z + m[12], m[1] * p.x + m[5] * p.y + m[9] * p.z + m[13],
-          m[2] * p.x + m[6] * p.y + m[10] * p.z + m[14]};
-}
-
+// A normal in the display CS, made unit again.
 TPt3d TurnToDisplay(const DisplaySolid& s, const TPt3d& n) {
-  const double* m = s.toDisplay;
-  TPt3d v{m[0] * n.x + m[4] * n.y + m[8] * n.z, m[1] * n.x + m[5] * n.y + m[9] * n.z,
-          m[2] * n.x + m[6] * n.y + m[10] * n.z};
+  const TPt3d v = s.VectorToDisplay(n);
   const double len = v.length();
   return len > 0 ? v * (1 / len) : TPt3d{0, 0, 1};
 }
@@ -152,7 +145,7 @@ void RenderSolidTriangles(int32_t solid,
         std::vector<TPt3d> pts(size_t(strip.n)), nrm(size_t(strip.n), TPt3d{0, 0, 1});
         for (int32_t v = 0; v < strip.n; ++v) {
           const SBiFacetPoint& q = strip.points[v];
-          TPt3d p = ToDisplay(s, TPt3d{q.x * k, q.y * k, q.z * k});
+          TPt3d p = s.PointToDisplay(TPt3d{q.x * k, q.y * k, q.z * k});
           pts[size_t(v)] = TransformPos(p, m);
           if (strip.normals) {
             const SBiFacetPoint& w = strip.normals[v];

@@ -22,20 +22,6 @@
 
 namespace {
 
-// Modeller coordinates (part units once scaled) into the solid's display CS; toDisplay is
-// column-major.
-TPt3d ToDisplay(const DisplaySolid& s, const TPt3d& p) {
-  const double* m = s.toDisplay;
-  return {m[0] * p.x + m[4] * p.y + m[8] * p.z + m[12], m[1] * p.x + m[5] * p.y + m[9] * p.z + m[13],
-          m[2] * p.x + m[6] * p.y + m[10] * p.z + m[14]};
-}
-
-TPt3d TurnToDisplay(const DisplaySolid& s, const TPt3d& n) {
-  const double* m = s.toDisplay;
-  return {m[0] * n.x + m[4] * n.y + m[8] * n.z, m[1] * n.x + m[5] * n.y + m[9] * n.z,
-          m[2] * n.x + m[6] * n.y + m[10] * n.z};
-}
-
 // The entity's box corners in screen pixels and depth units; false when it has no box.
 bool EntityScreenBox(const DisplaySolid& s, const CBiBBox& bb, const trMatrix& toScreen, double* lo,
                double* hi) {
@@ -46,7 +32,7 @@ bool EntityScreenBox(const DisplaySolid& s, const CBiBBox& bb, const trMatrix& t
   for (int i = 0; i < 8; ++i) {
     TPt3d p{(i & 1) ? bb.maxpnt.x : bb.minpnt.x, (i & 2) ? bb.maxpnt.y : bb.minpnt.y,
             (i & 4) ? bb.maxpnt.z : bb.minpnt.z};
-    p = ToDisplay(s, p * k);
+    p = s.PointToDisplay(p * k);
     TransformPos(p, toScreen);
     lo[0] = std::min(lo[0], p.x);
     lo[1] = std::min(lo[1], p.y);
@@ -150,12 +136,12 @@ void RasterizeSolidBody(int32_t solid, CPRImage& image, SpanRgn* region, bool un
         shades.resize(size_t(strip.n));
         for (int32_t v = 0; v < strip.n; ++v) {
           const SBiFacetPoint& q = strip.points[v];
-          TPt3d p = ToDisplay(s, TPt3d{q.x * k, q.y * k, q.z * k});
+          TPt3d p = s.PointToDisplay(TPt3d{q.x * k, q.y * k, q.z * k});
           points[size_t(v)] = TransformPos(p, toScreen);
           TPt3d nrm{0, 0, 1};
           if (strip.normals) {
             const SBiFacetPoint& m = strip.normals[v];
-            nrm = TurnToDisplay(s, TPt3d{m.x, m.y, m.z});
+            nrm = s.VectorToDisplay(TPt3d{m.x, m.y, m.z});
             TransformNorm(nrm, unscaled);
             const double len = nrm.length();
             if (len > 0) nrm = nrm * (1 / len);
@@ -196,7 +182,7 @@ bool SolidBoxInCS(int32_t solid, int16_t cs, CBox3d& box) {
   for (int i = 0; i < 8; ++i) {
     TPt3d p{(i & 1) ? bb.maxpnt.x : bb.minpnt.x, (i & 2) ? bb.maxpnt.y : bb.minpnt.y,
             (i & 4) ? bb.maxpnt.z : bb.minpnt.z};
-    p = ToDisplay(s, p * k);
+    p = s.PointToDisplay(p * k);
     if (s.cs != cs && s.cs != 0 && cs != 0) TransformPosCS(p, s.cs, cs, true);
     box.AddPoint(p);
   }

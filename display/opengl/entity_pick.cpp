@@ -141,11 +141,7 @@ UBiEntity NearestEdgeOfFace(int32_t solid, UBiEntity face, Point p, int32_t half
   if (!GetDisplaySolid(solid, &s)) return 0;
   const double from = ModellerFromFactor();
   auto screen = [&](const SBiFacetPoint& q, double out[2]) {
-    const double m[3] = {q.x * from, q.y * from, q.z * from};
-    TPt3d d{};
-    double* c = &d.x;
-    for (int k = 0; k < 3; ++k)
-      c[k] = s.toDisplay[k] * m[0] + s.toDisplay[4 + k] * m[1] + s.toDisplay[8 + k] * m[2] + s.toDisplay[12 + k];
+    TPt3d d = s.PointToDisplay({q.x * from, q.y * from, q.z * from});
     WorldToView(&d);
     out[0] = d.x, out[1] = d.y;
   };

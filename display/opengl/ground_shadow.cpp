@@ -37,15 +37,7 @@ bool ListBox(const SolidDrawList& list, double lo[3], double hi[3]) {
     if (!GetDisplaySolid(item.solid, &s)) continue;
     const CBiBBox box = CBiEntity(s.body).bbox();
     if (box.minpnt.x > box.maxpnt.x) continue;
-    for (int c = 0; c < 8; ++c) {
-      const double p[3] = {(c & 1 ? box.maxpnt.x : box.minpnt.x) * from, (c & 2 ? box.maxpnt.y : box.minpnt.y) * from,
-                           (c & 4 ? box.maxpnt.z : box.minpnt.z) * from};
-      for (int k = 0; k < 3; ++k) {
-        const double v = s.toDisplay[k] * p[0] + s.toDisplay[4 + k] * p[1] + s.toDisplay[8 + k] * p[2] + s.toDisplay[12 + k];
-        lo[k] = std::min(lo[k], v);
-        hi[k] = std::max(hi[k], v);
-      }
-    }
+    WidenByDisplayBox(s, box, from, lo, hi);
   }
   return lo[0] <= hi[0];
 }

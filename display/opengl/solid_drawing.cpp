@@ -57,6 +57,18 @@ int32_t DisplaySolidCount() { return gSource && gSource->count ? gSource->count(
 bool GetDisplaySolid(int32_t index, DisplaySolid* out) {
   return gSource && gSource->get && out && gSource->get(index, out);
 }
+
+void WidenByDisplayBox(const DisplaySolid& s, const CBiBBox& box, double from, double lo[3], double hi[3]) {
+  for (int c = 0; c < 8; ++c) {
+    const TPt3d p = s.PointToDisplay({(c & 1 ? box.maxpnt.x : box.minpnt.x) * from, (c & 2 ? box.maxpnt.y : box.minpnt.y) * from,
+                                      (c & 4 ? box.maxpnt.z : box.minpnt.z) * from});
+    const double v[3] = {p.x, p.y, p.z};
+    for (int k = 0; k < 3; ++k) {
+      lo[k] = std::min(lo[k], v[k]);
+      hi[k] = std::max(hi[k], v[k]);
+    }
+  }
+}
 SolidDrawCounts& GetSolidDrawCounts() { return gCounts; }
 
 // ---- Colours ------------------------------------------------------------------------------------
@@ -249,15 +261,7 @@ void SolidDrawList::Build(CPrivateOpenGLRenderData* d) {
       const CBiBBox box = CBiEntity(s.body).bbox();
       const double from = ModellerFromFactor();
       double lo[3] = {1e300, 1e300, 1e300}, hi[3] = {-1e300, -1e300, -1e300};
-      for (int c = 0; c < 8; ++c) {
-        const double p[3] = {(c & 1 ? box.maxpnt.x : box.minpnt.x) * from, (c & 2 ? box.maxpnt.y : box.minpnt.y) * from,
-                             (c & 4 ? box.maxpnt.z : box.minpnt.z) * from};
-        for (int k = 0; k < 3; ++k) {
-          const double v = s.toDisplay[k] * p[0] + s.toDisplay[4 + k] * p[1] + s.toDisplay[8 + k] * p[2] + s.toDisplay[12 + k];
-          lo[k] = std::min(lo[k], v);
-          hi[k] = std::max(hi[k], v);
-        }
-      }
+      WidenByDisplayBox(s, box, from, lo, hi);
       const double mid[3] = {(lo[0] + hi[0]) / 2, (lo[1] + hi[1]) / 2, (lo[2] + hi[2]) / 2};
       bool first = true;
       for (int axis : {2, 1, 0})

@@ -24,7 +24,24 @@ struct DisplaySolid {
   int16_t cs = 0;           // the solid's CS; 0: not known, the solid is never culled
   // Modeller coordinates in part units to the display CS (column-major, as OpenGL takes it).
   double toDisplay[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+
+  // A point of the solid, in part units, in the display CS; a direction turned alike (not
+  // made unit again).
+  TPt3d PointToDisplay(const TPt3d& p) const {
+    const double* m = toDisplay;
+    return {m[0] * p.x + m[4] * p.y + m[8] * p.z + m[12], m[1] * p.x + m[5] * p.y + m[9] * p.z + m[13],
+            m[2] * p.x + m[6] * p.y + m[10] * p.z + m[14]};
+  }
+  TPt3d VectorToDisplay(const TPt3d& v) const {
+    const double* m = toDisplay;
+    return {m[0] * v.x + m[4] * v.y + m[8] * v.z, m[1] * v.x + m[5] * v.y + m[9] * v.z,
+            m[2] * v.x + m[6] * v.y + m[10] * v.z};
+  }
 };
+
+// Widens lo..hi by the eight corners of a box of the solid's body (modeller units, scaled to
+// part units by `from`) taken into the display CS.
+void WidenByDisplayBox(const DisplaySolid& s, const CBiBBox& box, double from, double lo[3], double hi[3]);
 
 struct DisplaySolidSource {
   std::function<int32_t()> count;                          // solids 1 ... count
