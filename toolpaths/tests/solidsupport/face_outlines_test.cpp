@@ -215,6 +215,20 @@ TEST_F(FaceOutlinesTest, EdgesThatCannotBeClosedEndOpenAndAnEdgeAwayFromThemStar
   EXPECT_EQ(run.chains()[0].size(), 3u);
   ASSERT_EQ(run.chains()[1].size(), 1u);
   EXPECT_EQ(run.chains()[1][0].edge.entity(), bottom.edge_n(0).entity());
+  // Written as it is, the open chain stays open: three lines end to end around three sides.
+  run.OrientOutlineChains();
+  CPathRgn region;
+  run.OutlinesToRegion(region);
+  ASSERT_EQ(region.shape_count(), 2);
+  const std::vector<CFeature> open = Elements(region, 0);
+  ASSERT_EQ(open.size(), 3u);
+  double len = 0;
+  for (size_t i = 0; i < 3; ++i) {
+    if (i > 0) EXPECT_NEAR(std::hypot(open[i].start().x - open[i - 1].end().x, open[i].start().y - open[i - 1].end().y), 0, 1e-9);
+    len += XYLength(open[i]);
+  }
+  EXPECT_GT(std::hypot(open[0].start().x - open[2].end().x, open[0].start().y - open[2].end().y), 0.5);
+  EXPECT_NEAR(len, 6 - std::hypot(open[0].start().x - open[2].end().x, open[0].start().y - open[2].end().y), 1e-9);
   // An edge that no longer exists is never an outline edge.
   GetSolidSelectList().AddWithValue(block_, top.entity(), kSolidListFace, 0, false);
   const CSolidListBody* entry = GetSolidSelectList().LocateBody(block_);
@@ -303,6 +317,27 @@ TEST_F(FaceOutlinesTest, AFlatEndMillAroundTheWallsGivesTheRectangleGrownByItsRa
     EXPECT_EQ(arcs, 4);
     EXPECT_NEAR(len, 2 * (1 + 2) + 2 * kPi * kR, 1e-6);
   }
+}
+
+// One wall alone: seen from above its outline is the wall's foot, and every point of the offset
+// lies kR from it along the wall's normal (+X).
+TEST_F(FaceOutlinesTest, AFlatEndMillAlongOneWallKeepsEveryPointItsRadiusOffTheWall) {
+  Select(block_, FlatFace(block_, 0, 1));
+  CPathRgn region;
+  BuildFaceOutlines(1, region, true);
+  ASSERT_EQ(region.shape_count(), 1);
+  const std::vector<CFeature> fs = Elements(region, 0);
+  ASSERT_FALSE(fs.empty());
+  double ymin = 1e9, ymax = -1e9;
+  for (const CFeature& f : fs) {
+    for (const TPt3d& p : {f.start(), f.end()}) {
+      EXPECT_NEAR(p.x, 1 + kR, 1e-9);
+      EXPECT_EQ(p.z, 0);
+      ymin = std::min(ymin, p.y), ymax = std::max(ymax, p.y);
+    }
+  }
+  EXPECT_NEAR(ymin, 0, 1e-9);
+  EXPECT_NEAR(ymax, 2, 1e-9);
 }
 
 // Where the top (no offset across it) meets a wall (offset by kR) the two ends are not the same
