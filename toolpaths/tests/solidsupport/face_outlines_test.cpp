@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "document/op_services.h"
+#include "geometry/coord_systems.h"
 #include "geometry/plane_geom.h"
 #include "pathdata/elements/feature.h"
 #include "pathdata/regions/path_region.h"
@@ -268,6 +269,32 @@ TEST_F(FaceOutlinesTest, OffsetOnAHorizontalFaceOrWithoutAMillToolRunsThroughThe
       EXPECT_EQ(int32_t(f.type), kFeatLine);
       EXPECT_LT(ToRectangle(f.start(), 0, 0, 1, 2), 1e-6);
       EXPECT_LT(ToRectangle(f.end(), 0, 0, 1, 2), 1e-6);
+      len += XYLength(f);
+    }
+    EXPECT_NEAR(len, 6, 1e-6);
+  }
+}
+
+// A block in a CS whose origin lies at (10, 0, 0) of the part: both forms come out in the current
+// CS, the offset one without a tool on the same rectangle as the plain one.
+TEST_F(FaceOutlinesTest, ASolidInAnotherCSIsOutlinedInTheCurrentCSInBothForms) {
+  trMatrix m;
+  m.m[0][3] = 10;
+  const int16_t cs = NewCSFromMatrix(m, 1, "Moved");
+  ASSERT_GT(cs, 0);
+  ASSERT_NE(cs, GetCurCS());
+  const int32_t moved = AddBlock("moved", cs);
+  Select(moved, FlatFace(moved, 2, 3));
+  ASSERT_TRUE(FlatFace(moved, 2, 3).is());
+  for (bool offset : {false, true}) {
+    SCOPED_TRACE(offset);
+    CPathRgn region;
+    BuildFaceOutlines(0, region, offset);
+    ASSERT_EQ(region.shape_count(), 1);
+    double len = 0;
+    for (const CFeature& f : Elements(region, 0)) {
+      EXPECT_LT(ToRectangle(f.start(), 10, 0, 11, 2), 1e-6) << f.start().x << " " << f.start().y;
+      EXPECT_LT(ToRectangle(f.end(), 10, 0, 11, 2), 1e-6);
       len += XYLength(f);
     }
     EXPECT_NEAR(len, 6, 1e-6);
