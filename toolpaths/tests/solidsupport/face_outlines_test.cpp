@@ -143,6 +143,18 @@ Segment Seg(const CFeature& f) {
   return {{r(f.start().x), r(f.start().y)}, {r(f.end().x), r(f.end().y)}};
 }
 
+TEST_F(FaceOutlinesTest, OnlyAMillToolGivesOffsetsItsCornerRadiusAndTheRestOfItsRadius) {
+  struct Case {
+    int32_t tool;
+    double rc, s;
+  } cases[] = {{0, 0, 0}, {-1, 0, 0}, {1, 0, kR}, {2, 0.1, kR - 0.1}, {5, 0, 0}, {7, 0, 0}};
+  for (const Case& c : cases) {
+    const OutlineToolOffsets o = OutlineOffsetsOfTool(c.tool);
+    EXPECT_DOUBLE_EQ(o.rc, c.rc) << c.tool;
+    EXPECT_DOUBLE_EQ(o.s, c.s) << c.tool;
+  }
+}
+
 TEST_F(FaceOutlinesTest, ThePlainTopFaceIsOneClosedChainOfItsFourEdgesWrittenAsFourLinesAtZeroZ) {
   const CBiFace top = FlatFace(block_, 2, 3);
   Select(block_, top);
