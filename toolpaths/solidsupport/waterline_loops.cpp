@@ -144,6 +144,10 @@ int16_t ProfileCrossings(const TaggedPointList& profile, int32_t family, int32_t
       c.cls = b.tag;
       TArrayAppend(level.crossings, 1, &c);
     }
+    // The walk reads a line's crossings from its high end down; a line that runs the other way
+    // (the cuts inside boundary chains run along the cut angle) keeps its stretches as pairs
+    // when its crossings are turned round.
+    if ((family == 1 ? dx : dy) > 0) std::reverse(level.crossings.data + start, level.crossings.data + level.crossings.count);
     TArray<int32_t>& starts = family == 1 ? level.start1 : level.start2;
     TArray<int32_t>& counts = family == 1 ? level.count1 : level.count2;
     starts[line] = start;

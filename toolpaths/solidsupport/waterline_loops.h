@@ -40,7 +40,8 @@ int16_t ScanLineProfile(const VSPlanePath& cut, TaggedPointList& profile, double
 // The crossings of one profile with every level of a batch, appended to each level's list as
 // the line's run. family 1 or 2, line its index in the family, (x0, y0) and (dx, dy) the line's
 // origin and direction. A segment is crossed when the level lies in the half-open range from its
-// lower to its upper end, so a vertex exactly at the level is crossed once.
+// lower to its upper end, so a vertex exactly at the level is crossed once. The line's run is
+// kept from its high end down whichever way the line runs.
 int16_t ProfileCrossings(const TaggedPointList& profile, int32_t family, int32_t line, double x0, double y0, double dx,
                          double dy, const ZLevelList& levels, int32_t first, int32_t count,
                          TArray<LevelCrossings>& crossings);

@@ -12,6 +12,7 @@
 #include "toolpaths/links/retract_settings.h"
 #include "toolpaths/solidsupport/depth_levels.h"
 #include "toolpaths/solidsupport/face_info.h"
+#include "toolpaths/solidsupport/section_crossings.h"
 #include "toolpaths/solidsupport/surface_model.h"
 #include "toolpaths/solidsupport/surface_params.h"
 #include "toolpaths/solidsupport/surface_run.h"
@@ -142,4 +143,60 @@ int16_t WaterlineRegionsOfModel(CRgnContainer& regions, SurfaceParams& params, c
   buffers.held = false;
   ClearSurfaceWarning();
   return LevelRegionsFromScans(first.set, second.set, levels, params.cornerRadius, type, extend, reverse, regions);
+}
+
+int16_t ScanCutsInBoundary(SurfaceParams& params, const SurfaceModel& model, TessellationSet& tessel, VSPathSet& cuts,
+                           const std::vector<double>& offsets) {
+  double a = params.cutAngle + 90;
+  if (a > 360) a -= 360;
+  a *= M_PI / 180;
+  const TPt3d u{std::cos(a), std::sin(a), 0};
+  PassChainList lists;
+  if (ChainSectionPoints(model.chainCount, model.chains, TPt3d{0, 0, 0}, u, offsets, lists) != 0) return 0;
+  // Each list lies on one line: its points are made to share the line's coordinate exactly.
+  const bool alongX = params.cutAngle <= 45;
+  for (int32_t l = 0; l < lists.count; ++l)
+    for (int32_t i = 1; i < lists[l].count; ++i) {
+      if (alongX) lists[l][i].y = lists[l][0].y;
+      else lists[l][i].x = lists[l][0].x;
+    }
+  std::vector<ScanSegment> segments;
+  PairSectionPoints(lists, segments);
+  const SurfaceParams saved = params;
+  int16_t status = 0;
+  PushSurfaceProgress(1);
+  for (const ScanSegment& s : segments) {
+    params.boxMinX = std::min(s.start.x, s.end.x), params.boxMaxX = std::max(s.start.x, s.end.x);
+    params.boxMinY = std::min(s.start.y, s.end.y), params.boxMaxY = std::max(s.start.y, s.end.y);
+    if (params.boxMaxY - params.boxMinY < 1e-10) params.boxMinY -= 1e-10, params.boxMaxY += 1e-10;
+    status = RunSinglePlane(params, model, &cuts, tessel, nullptr, s.end, 0, 0, SurfaceStopRequested,
+                            PushSurfaceProgress, PopSurfaceProgress, false, false);
+  }
+  PopSurfaceProgress();
+  params = saved;
+  return status;
+}
+
+int16_t WaterlineRegionsInBoundary(CRgnContainer& regions, SurfaceParams& params, const SurfaceModel& model,
+                                   const ZLevelList& levels, bool reverse, TessellationSet& tessel, int32_t tool) {
+  WorkBuffers buffers;
+  buffers.held = InitCutBuffers() == 0;
+  const double angle = params.cutAngle;
+  int16_t r = 0;
+  CutSetHolder first(int16_t(tool), params.driveTolerance, model.partList.count);
+  CutSetHolder second(int16_t(tool), params.driveTolerance, model.partList.count);
+  for (int32_t family = 0; family < 2 && r == 0; ++family) {
+    params.cutAngle = family == 0 ? 0 : 90;
+    OffsetSurfaceFaces(params, model, tessel);
+    VSPlaneList offsets;
+    PlanCutPlanes(params, model, offsets, tessel);
+    VSPathSet& set = family == 0 ? first.set : second.set;
+    r = ScanCutsInBoundary(params, model, tessel, set, offsets);
+    if (r == 0) InsetEndScanLines(set, params.passSpacing, family);
+  }
+  params.cutAngle = angle;
+  if (buffers.held) FreeCutBuffers();
+  buffers.held = false;
+  if (r != 0) return r;
+  return LevelRegionsFromScans(first.set, second.set, levels, params.cornerRadius, 2, false, reverse, regions);
 }

@@ -3,6 +3,7 @@
 // machining box around a list of faces, and the run over both scan families that turns the
 // faces of a model into one region per depth level.
 #include <cstdint>
+#include <vector>
 
 #include "document/op_info.h"
 #include "toolpaths/solidsupport/pass_links.h"
@@ -11,6 +12,7 @@
 class CRgnContainer;
 class SurfaceModel;
 class TessellationSet;
+struct VSPathSet;
 
 namespace OpInfoWaterline {
 constexpr OpInfoField<double> kRetractHeight{49};
@@ -43,3 +45,14 @@ void InvertRegionSet(CRgnContainer& regions);
 int16_t WaterlineRegionsOfModel(CRgnContainer& regions, SurfaceParams& params, const SurfaceModel& model,
                                 const ZLevelList& levels, bool extend, bool reverse, int32_t type,
                                 TessellationSet& tessel, int32_t tool, double tolerance);
+
+// The cuts of the cutter along the section lines of the model's boundary chains, inside them:
+// the lines at the offsets lie across the params' cut angle, each crossing pair of a line one
+// segment, each segment cut on its own into the cut set. The status of the last segment; 0 with
+// no cuts when no line meets the chains.
+int16_t ScanCutsInBoundary(SurfaceParams& params, const SurfaceModel& model, TessellationSet& tessel, VSPathSet& cuts,
+                           const std::vector<double>& offsets);
+// WaterlineRegionsOfModel for a model that carries boundary chains: both families cut only
+// inside the chains, type 2.
+int16_t WaterlineRegionsInBoundary(CRgnContainer& regions, SurfaceParams& params, const SurfaceModel& model,
+                                   const ZLevelList& levels, bool reverse, TessellationSet& tessel, int32_t tool);

@@ -251,6 +251,13 @@ TEST_F(WaterlineLoops, ProfileCrossingsAreHalfOpen) {
   }
   // Each vertex on the level is crossed once; a crossing takes the class of the segment's end.
   EXPECT_EQ(crossings[1].crossings[crossings[1].start1[1] + 1].cls, 1);
+  // A line running towards +X (from x0 = 0) keeps its crossings from the high end down too.
+  ASSERT_EQ(ProfileCrossings(profile, 1, 0, 0, 7, 1, 0, levels, 0, 3, crossings), 0);
+  const LevelCrossings& l = crossings[2];
+  ASSERT_EQ(l.count1[0], 2);
+  EXPECT_NEAR(l.crossings[l.start1[0]].x, 2.5, 1e-12);
+  EXPECT_NEAR(l.crossings[l.start1[0] + 1].x, 1.5, 1e-12);
+  EXPECT_EQ(l.crossings[l.start1[0]].y, 7.0);
 }
 
 TEST_F(WaterlineLoops, LoopShapeMoveClasses) {

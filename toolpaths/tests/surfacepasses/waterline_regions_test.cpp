@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <vector>
 
 #include "pathdata/elements/feature.h"
@@ -124,6 +125,49 @@ TEST_F(WaterlineRegionsTest, ABallOverASphereLeavesTheRingBetweenTheLevelCircleA
     for (const TPt3d& q : loop) EXPECT_NEAR(std::hypot(q.x, q.y), isInner ? inner : g, 0.01) << q.x << " " << q.y;
   }
   EXPECT_EQ(innerLoops, 1);
+}
+
+TEST_F(WaterlineRegionsTest, InsideBoundaryChainsOnlyTheChainsAreaIsClear) {
+  // A flat floor wider than a square boundary chain: the region at a level above the floor is
+  // the chain's square.
+  StandInPlane p;
+  p.flat = true;
+  p.height = 0;
+  p.rect[0] = -2, p.rect[1] = -2, p.rect[2] = 3, p.rect[3] = 2;
+  p.chords = 1;
+  control().planes.assign(10, p);
+  SurfaceModel m;
+  FaceEntry e;
+  e.face = 7, e.faceClass = 1, e.isSolidBody = 1;
+  e.minX = -2, e.minY = -2, e.maxX = 3, e.maxY = 2;
+  m.partList.Append(e);
+  const double sq[5][2] = {{-0.5, -0.5}, {0.5, -0.5}, {0.5, 0.5}, {-0.5, 0.5}, {-0.5, -0.5}};
+  m.chains = static_cast<BoundaryChain*>(std::calloc(1, sizeof(BoundaryChain)));
+  m.chainCount = 1;
+  m.chains[0].count = 5;
+  m.chains[0].points = static_cast<BoundaryPoint*>(std::calloc(5, sizeof(BoundaryPoint)));
+  for (int i = 0; i < 5; ++i) m.chains[0].points[i].x = sq[i][0], m.chains[0].points[i].y = sq[i][1];
+  TessellationSet t(1);
+  t[0] = MakeTriangleChain();
+  ZLevelList levels;
+  const ZLevel l{0.5, 0, 0};
+  TArrayAppend(levels, 1, &l);
+  VSJob job = RunJob(2, 0.25, 0, 0.1, kTol);
+  ASSERT_EQ(WaterlineRegionsInBoundary(*regions_, job, m, levels, false, t, 1), 0);
+  ASSERT_EQ(RgnContainerCount(regions_), 1);
+  const auto loops = Loops(*regions_->regions[0]);
+  ASSERT_EQ(loops.size(), 1u);
+  double minX = 1e9, maxX = -1e9, minY = 1e9, maxY = -1e9;
+  for (const TPt3d& q : loops[0]) {
+    EXPECT_TRUE(std::fabs(std::fabs(q.x) - 0.5) < 1e-6 || std::fabs(std::fabs(q.y) - 0.5) < 1e-6) << q.x << " " << q.y;
+    minX = std::min(minX, q.x), maxX = std::max(maxX, q.x);
+    minY = std::min(minY, q.y), maxY = std::max(maxY, q.y);
+  }
+  // The outermost lines are moved in by a hundredth of the spacing.
+  EXPECT_NEAR(minX, -0.5, 0.002);
+  EXPECT_NEAR(maxX, 0.5, 0.002);
+  EXPECT_NEAR(minY, -0.5, 0.002);
+  EXPECT_NEAR(maxY, 0.5, 0.002);
 }
 
 TEST_F(WaterlineRegionsTest, OneScanLineIsTooFew) {
