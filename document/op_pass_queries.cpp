@@ -2,6 +2,11 @@
 
 #include "document/op_queries.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "geometry/plane_geom.h"
+
 bool GetInfoRapidDist(const trOpInfo& info, double* out) {
   // The rapid-in distance is the kind parameter C of the records that have one.
   return info.GetKindParamC(out);
@@ -26,4 +31,15 @@ double GetProcZStock(const trOpInfo& info) {
   if (IsContourPocketInfo(info)) return info.get(OpInfoCut::kZStock);
   if (IsSurfaceInfo(info)) return info.get(OpInfoSurface::kZStock);
   return 0.0;
+}
+
+int32_t NumDepthCuts(double depth, double step) {
+  if (!(step > 0)) return 1;
+  const double d = std::max(depth, 0.0);
+  const double whole = std::floor(d / step);
+  // A depth far beyond the step would overflow the count: it is not a cut plan anyone runs.
+  if (!(whole < 1e9)) return 1000000000;
+  int32_t n = int32_t(whole);
+  if (d - n * step > xAccuracy) ++n;
+  return std::max(n, 1);
 }

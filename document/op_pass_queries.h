@@ -18,3 +18,8 @@ bool OpWantsDepthPasses(const trOpInfo& info);
 // The bottom stock allowance of contour, pocket (kinds 1, 2) and surface (kind 4) records; 0
 // for every other record.
 double GetProcZStock(const trOpInfo& info);
+
+// The number of even cuts that reach a depth with steps of at most step: 1 for a step that is
+// not positive; otherwise whole steps of the depth (a negative depth counts as 0), one more
+// when the rest exceeds the geometric tolerance, and at least 1.
+int32_t NumDepthCuts(double depth, double step);

@@ -1,11 +1,14 @@
 #include "toolpaths/solidsupport/face_levels.h"
 
+#include "toolpaths/solidsupport/depth_levels.h"
+
 namespace {
 FaceZLevelsProc gFaceZLevels = nullptr;
 }
 
 void CollectFaceZLevels(const trOpInfo& info, std::vector<double>& levels) {
   if (gFaceZLevels) gFaceZLevels(info, levels);
+  else FaceMillLevels(info, levels);
 }
 
 FaceZLevelsProc SetFaceZLevelsProc(FaceZLevelsProc proc) {
@@ -23,8 +26,11 @@ void CollectFaceZLevelFlags(const trOpInfo& info, std::vector<FaceZLevel>& level
     gFaceZLevelFlags(info, levels);
     return;
   }
+  // The face-mill steps are no flat levels of the solids: only a routine set in their place
+  // gives the slab route levels.
+  if (!gFaceZLevels) return;
   std::vector<double> zs;
-  CollectFaceZLevels(info, zs);
+  gFaceZLevels(info, zs);
   for (double z : zs) levels.push_back({z, true});
 }
 

@@ -1,15 +1,15 @@
 #pragma once
-// The Z levels of the planar faces a face-mill process selects on its solids.
+// The Z levels a face-mill process cuts at, and the flat levels of the pocket's slab route.
 #include <vector>
 
 struct trOpInfo;
 
-// Appends the levels, highest first. Not built yet: the list is left empty unless a routine was
-// set in its place.
+// The face-mill levels, highest first: the even steps from the top to the floor
+// (FaceMillLevels), unless a routine was set in their place.
 void CollectFaceZLevels(const trOpInfo& info, std::vector<double>& levels);
 
-// The routine that answers for CollectFaceZLevels until the solids answer themselves (tests set
-// one); null restores the empty answer. Returns the routine it replaces.
+// The routine that answers for CollectFaceZLevels (tests set one); null restores the even
+// steps. Returns the routine it replaces.
 using FaceZLevelsProc = void (*)(const trOpInfo& info, std::vector<double>& levels);
 FaceZLevelsProc SetFaceZLevelsProc(FaceZLevelsProc proc);
 
@@ -20,7 +20,8 @@ struct FaceZLevel {
   bool used = true;
 };
 // The levels, highest first, with their use flags: the routine set with
-// SetFaceZLevelFlagsProc, else every level of CollectFaceZLevels, each used.
+// SetFaceZLevelFlagsProc, else every level of the routine set with SetFaceZLevelsProc, each
+// used; none while neither is set.
 void CollectFaceZLevelFlags(const trOpInfo& info, std::vector<FaceZLevel>& levels);
 using FaceZLevelFlagsProc = void (*)(const trOpInfo& info, std::vector<FaceZLevel>& levels);
 FaceZLevelFlagsProc SetFaceZLevelFlagsProc(FaceZLevelFlagsProc proc);

@@ -29,6 +29,40 @@ void ValueArray::SortDescending() {
   std::sort_heap(data, data + count, std::greater<double>());
 }
 
+bool ValueArray::FindAscending(double v, int32_t* index) const {
+  int32_t lo = 0, hi = count;  // the answer lies in [lo, hi]
+  while (lo < hi) {
+    const int32_t mid = lo + (hi - lo) / 2;
+    if (data[mid] == v) {
+      *index = mid;
+      return true;
+    }
+    if (data[mid] < v) lo = mid + 1;
+    else hi = mid;
+  }
+  *index = lo;
+  return false;
+}
+
+bool ValueArray::FindDescending(double v, int32_t* index) const {
+  int32_t lo = 0, hi = count;
+  while (lo < hi) {
+    const int32_t mid = lo + (hi - lo) / 2;
+    if (data[mid] == v) {
+      *index = mid;
+      return true;
+    }
+    if (data[mid] > v) lo = mid + 1;
+    else hi = mid;
+  }
+  *index = lo;
+  return false;
+}
+
+bool ValueArray::IsNonIncreasing() const { return std::is_sorted(data, data + count, std::greater<double>()); }
+
+bool ValueArray::IsNonDecreasing() const { return std::is_sorted(data, data + count); }
+
 void ValueArray::AssignOrdered(const ValueArray& other, bool falling) {
   static_cast<TArray<double>&>(*this) = other;
   if (falling) {

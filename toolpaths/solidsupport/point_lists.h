@@ -39,6 +39,13 @@ struct ValueArray : TArray<double> {
   // A copy of other, then ordered: non-increasing when `falling`, else non-decreasing (sorted
   // and reversed unless already in that order).
   void AssignOrdered(const ValueArray& other, bool falling);
+  // Bisection in an array sorted ascending (descending): true with the index of a value equal
+  // to v, else false with the index v would be inserted at.
+  bool FindAscending(double v, int32_t* index) const;
+  bool FindDescending(double v, int32_t* index) const;
+  // True for fewer than two values or values in that order.
+  bool IsNonIncreasing() const;
+  bool IsNonDecreasing() const;
 };
 
 // The two families of scan lines of a grid: their counts and coordinate lists (growth bases u

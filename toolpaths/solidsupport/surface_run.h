@@ -19,6 +19,10 @@ struct SurfaceRunState {
   int32_t engineMode = 3;  // the mode reported to the engine bridge; read it by GetSurfaceMode
   SurfaceModel* model = nullptr;
   TessellationSet* tessellation = nullptr;
+  // How far above its Z a lifted depth level is computed. Unlike the rest it outlives a run: the
+  // waterline driver, the pocket engine and the process dialog set it, the contour
+  // computations of later runs read it.
+  double levelLift = 0;
   // SetStockFaceExtent: the XY extent of the stock faces' boxes (empty: maxima -3.4e38).
   double stockMaxX = -3.4e38, stockMaxY = -3.4e38;
   double stockMinX = 3.4e38, stockMinY = 3.4e38;

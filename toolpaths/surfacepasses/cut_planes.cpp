@@ -209,7 +209,7 @@ void PlanAdaptivePlanes(double R, const TPt3d& n, double lo, double hi, double s
         const double* p = vx->positions + 3 * v;
         const double* nn = vx->normals + 3 * v;
         sum = sum + TPt3d{nn[0], nn[1], nn[2]};
-        const double proj = (p[0] + R * nn[0]) * n.x + (p[1] + R * nn[1]) * n.y;
+        const double proj = (p[0] + R * nn[0]) * n.x + (p[1] + R * nn[1]) * n.y + (p[2] + R * nn[2]) * n.z;
         pmin = std::min(pmin, proj), pmax = std::max(pmax, proj);
       }
       const double len = std::sqrt(Dot(sum, sum));
