@@ -332,6 +332,31 @@ GeoRef MakeGeometryFromPath(CLoopReader& reader, bool noMarks, const MakeGeoOpti
   return maker.finish();
 }
 
+namespace {
+
+// A reader of one element, held by value.
+class OneElementReader final : public CLoopReader {
+ public:
+  explicit OneElementReader(const CFeature& f) : f_(f) {}
+  void reset() override { done_ = false; }
+  bool at_end() override { return done_; }
+  void next() override { done_ = true; }
+  CFeature& current(CFeature& f) override { return f = f_; }
+  int32_t index() override { return 0; }
+  CLoopReader* clone() override { return new OneElementReader(*this); }
+
+ private:
+  CFeature f_;
+  bool done_ = false;
+};
+
+}  // namespace
+
+GeoRef AddFeatureGeometry(const CFeature& feature) {
+  OneElementReader reader(feature);
+  return MakeGeometryFromPath(reader, false, MakeGeoOptions{});
+}
+
 GeoRef CPathReader::make_geometry(const MakeGeoOptions& options) {
   CPath* p = path();
   return MakeGeometryFromPath(*this, !p || p->type() != 0, options);

@@ -11,6 +11,7 @@
 #include "pathdata/readers/readers_algo.h"
 #include "platform/vecmat.h"
 
+class CFeature;
 class CLoopReader;
 class CPath;
 
@@ -39,6 +40,11 @@ const PathGeometryHooks& GetPathGeometryHooks();
 // class is copied onto the entities (paths whose type is not 0). Returns the last entity made,
 // {-1, 11} when none.
 GeoRef MakeGeometryFromPath(CLoopReader& reader, bool noMarks, const MakeGeoOptions& options);
+
+// One element as geometry of the current workgroup, as MakeGeometryFromPath makes it (a point, a
+// line between its two end points, a circle, a curve), its move class marking the entities;
+// nothing drawn, selected or joined to what was there. Returns the last entity made.
+GeoRef AddFeatureGeometry(const CFeature& feature);
 
 // A point entity at p (current CS, no joins yet) with the marks of the move class applied unless
 // noMarks; drawn when asked and points are shown, selected when asked.

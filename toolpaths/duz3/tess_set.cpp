@@ -152,15 +152,6 @@ std::shared_ptr<CTessInfo> MakeTessInfo(int16_t process, const NC_TessSet* set) 
 
 namespace {
 
-// The getter in place of the part getter while none is registered: its first level fails.
-class CNoPartZGetter final : public CZGetter {
- public:
-  CNoPartZGetter() : CZGetter(0) {}
-  int32_t First(double&) override { return 2; }
-  int32_t Next(double&) override { return 2; }
-  int32_t Retry(double&) override { return 2; }
-};
-
 FirstPartZGetterFactory& Factory() {
   static FirstPartZGetterFactory f;
   return f;
@@ -175,9 +166,11 @@ FirstPartZGetterFactory SetFirstPartZGetterFactory(FirstPartZGetterFactory facto
 std::shared_ptr<CZGetter> MakeFirstPartZGetter(int16_t process, double cornerRadius,
                                                const std::vector<double>& flatZs, bool useFlats,
                                                uint8_t levelFlagSwitch, const NC_TessSet* set) {
+  std::shared_ptr<CTessInfo> tess = MakeTessInfo(process, set);
   if (const FirstPartZGetterFactory& f = Factory())
-    if (auto g = f(process, MakeTessInfo(process, set), cornerRadius, flatZs, useFlats, levelFlagSwitch)) return g;
-  return std::make_shared<CNoPartZGetter>();
+    if (auto g = f(process, tess, cornerRadius, flatZs, useFlats, levelFlagSwitch)) return g;
+  return std::make_shared<C1stPartZGetter>(process, std::move(tess), cornerRadius, flatZs, useFlats,
+                                           levelFlagSwitch != 0);
 }
 
 int32_t NC_TessSet_CutPart(NC_TessSet* set, const std::shared_ptr<CZGetter>& getter, int32_t direction,

@@ -62,13 +62,12 @@ struct CTessInfo {
 // A reference when the process's step mode is 1 and the set holds a record; else empty.
 std::shared_ptr<CTessInfo> MakeTessInfo(int16_t process, const NC_TessSet* set);
 
-// The part Z getter of the first record, made by the factory the Z levels register. Until
-// one is registered the getter fails at its first level, so that a run with computed levels
-// ends with -5265 and never with an empty success.
+// The part Z getter of the first record: a C1stPartZGetter of the process, unless a factory is
+// installed (tests script the levels through one).
 using FirstPartZGetterFactory = std::function<std::shared_ptr<CZGetter>(
     int16_t process, std::shared_ptr<CTessInfo> info, double cornerRadius, const std::vector<double>& flatZs,
     bool useFlats, uint8_t levelFlagSwitch)>;
-// Installs the factory (empty: the failing getter) and returns the one it replaces.
+// Installs the factory (empty: C1stPartZGetter) and returns the one it replaces.
 FirstPartZGetterFactory SetFirstPartZGetterFactory(FirstPartZGetterFactory factory);
 std::shared_ptr<CZGetter> MakeFirstPartZGetter(int16_t process, double cornerRadius,
                                                const std::vector<double>& flatZs, bool useFlats,

@@ -5,19 +5,15 @@
 #include "pathdata/elements/feature.h"
 #include "toolpaths/nckernel/debug_feature.h"
 #include "toolpaths/nckernel/tolerances.h"
+#include "toolpaths/solidsupport/kernel_sketch.h"
 
-int32_t NC_DrawMoveClass(int32_t colour) { return colour == 0 ? 1 : colour == 1 ? 4 : 0; }
+// The colours are the sketches' styles: one element per segment for either target.
+int32_t NC_DrawMoveClass(int32_t colour) { return NC_SketchAttribute(colour); }
 
 namespace {
 
 void Segment(const TPt3d& p, const TPt3d& q, int32_t colour) {
-  CFeature f;
-  f.set_type(kFeatLine);
-  f.init_attributes();
-  f.set_nibble(0, NC_DrawMoveClass(colour), true);
-  f.set_start(p);
-  f.set_end(q);
-  DrawDebugFeature(f);
+  DrawDebugFeature(NC_SketchSegmentElement(p, q, colour));
 }
 
 TPt3d Pt(const double* p) { return {p[0], p[1], p[2]}; }
@@ -29,11 +25,12 @@ void BoxSides(double xmin, double ymin, double xmax, double ymax, double z, int3
 
 }  // namespace
 
-void NC_DrawSegment(const double* p, const double* q, int32_t colour) { Segment(Pt(p), Pt(q), colour); }
+void NC_DrawSegment(const double* p, const double* q, int32_t colour) {
+  NC_Sketch_Segment(p, q, colour, SketchTarget::kKernelDrawing);
+}
 
 void NC_DrawRay(const double* point, const double* d, int32_t colour, double length) {
-  const TPt3d p = Pt(point);
-  Segment(p, p + length * Pt(d), colour);
+  NC_Sketch_Ray(point, d, colour, length, SketchTarget::kKernelDrawing);
 }
 
 void NC_DrawTriangle(const double* p, const double* q, const double* r, int32_t colour) {

@@ -310,21 +310,102 @@ TEST_F(Duz3Driver, ComputedLevelsFillTheListAndTheFlagsWithTheLastFlagClear) {
   }
 }
 
-// Until the Z levels register the part getter, computed levels end the run with -5265: never an
-// empty success, with or without slot 1 (whose absence would otherwise ask a failing getter for
-// ever).
-TEST_F(Duz3Driver, WithoutARegisteredPartGetterComputedLevelsFail) {
-  Part(Info());
-  SetFirstPartZGetterFactory({});
-  for (bool slot1 : {true, false}) {
-    SCOPED_TRACE(slot1);
+// A 20 x 20 x 10 block with a 10 x 10 pocket from (5, 5) whose floor is at 4: eleven plane
+// faces, the floor and the top facing up.
+bi::MeshBodySpec PocketedBlock() {
+  bi::MeshBodySpec s;
+  auto pt = [&s](double x, double y, double z) {
+    s.points.push_back({x, y, z});
+    return int(s.points.size()) - 1;
+  };
+  auto face = [&s](const CBiPoint& o, const CBiVector& n) {
+    bi::MeshFaceSpec f;
+    f.surface.kind = bi::kPlaneSurface;
+    f.surface.origin = o;
+    f.surface.axis = n;
+    f.surface.ref = std::fabs(n.z) > 0.9 ? CBiVector{1, 0, 0} : CBiVector{0, 0, 1};
+    s.faces.push_back(f);
+    return int(s.faces.size()) - 1;
+  };
+  auto tri = [&s](int a, int b, int c, int f) {
+    const CBiVector n = s.faces[size_t(f)].surface.axis;
+    s.triangles.push_back({a, b, c});
+    s.normals.push_back({n, n, n});
+    s.triangleFace.push_back(f);
+  };
+  const double ox[] = {0, 20, 20, 0}, oy[] = {0, 0, 20, 20}, ix[] = {5, 15, 15, 5}, iy[] = {5, 5, 15, 15};
+  int b[4], t[4], in[4], fl[4];
+  for (int i = 0; i < 4; ++i) {
+    b[i] = pt(ox[i], oy[i], 0);
+    t[i] = pt(ox[i], oy[i], 10);
+    in[i] = pt(ix[i], iy[i], 10);
+    fl[i] = pt(ix[i], iy[i], 4);
+  }
+  const int bottom = face({0, 0, 0}, {0, 0, -1});
+  tri(b[0], b[2], b[1], bottom);
+  tri(b[0], b[3], b[2], bottom);
+  const CBiVector out[] = {{0, -1, 0}, {1, 0, 0}, {0, 1, 0}, {-1, 0, 0}};
+  for (int i = 0; i < 4; ++i) {
+    const int j = (i + 1) % 4;
+    const int side = face({ox[i], oy[i], 0}, out[i]);
+    tri(b[i], b[j], t[j], side);
+    tri(b[i], t[j], t[i], side);
+    const int wall = face({ix[i], iy[i], 4}, {-out[i].x, -out[i].y, 0});
+    tri(in[i], in[j], fl[j], wall);
+    tri(in[i], fl[j], fl[i], wall);
+  }
+  const int top = face({0, 0, 10}, {0, 0, 1});
+  for (int i = 0; i < 4; ++i) {
+    const int j = (i + 1) % 4;
+    tri(t[i], t[j], in[j], top);
+    tri(t[i], in[j], in[i], top);
+  }
+  const int floor = face({5, 5, 4}, {0, 0, 1});
+  tri(fl[0], fl[1], fl[2], floor);
+  tri(fl[0], fl[2], fl[3], floor);
+  return s;
+}
+
+// With no factory installed the driver asks the process's own first-part getter. From the top
+// at 10 to the floor at -1 in steps of at most 2.5 the even levels are 7.8, 5.6, 3.4, 1.2 and
+// -1; with the flat levels the pocket floor is a level, flagged flat when the flags are asked
+// for, and the block's top, the range's own top, is none. Oracle: the pocket's depth the body
+// was built with.
+TEST_F(Duz3Driver, ThePartGetterStopsAtThePocketFloorAndFlagsIt) {
+  struct Case {
+    const char* name;
+    bool flats, flags;
+    std::vector<double> levels;
+    std::vector<bool> flagsOut;
+    size_t floor;
+  } cases[] = {
+      // The flags asked for: the flat levels merged into the even list.
+      {"flat levels merged", true, true, {7.8, 5.6, 4, 3.4, 1.2, -1}, {false, false, true, false, false, false}, 2},
+      // Stop at flats: 10 to 4 in three steps, 4 to -1 in two.
+      {"stop at flats", true, false, {8, 6, 4, 1.5, -1}, {}, 2},
+      {"no flat levels", false, true, {7.8, 5.6, 3.4, 1.2, -1}, {}, 99},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    trOpInfo info = Info();
+    info.set(OpInfoContour::kZTop, 10.0);
+    info.set(OpInfoField<double>{3185}, 2.5);
+    info.set(OpInfoDuz3::kFlatLevels, uint8_t(c.flats ? 1 : 0));
+    info.set(OpInfoDuz3::kLevelFlags, uint8_t(c.flags ? 1 : 0));
+    MakeProcess(1, info, kFlat.number);
+    part_ = {MeshRef(PocketedBlock())};
     ContourRegionSets sets;
-    RenewPathBuffers(sets, slot1, false, false, false, false);
+    RenewPathBuffers(sets, true, false, false, false, false);
     std::vector<double> levels;
     std::vector<bool> flags;
     NC_LoopGroups groups;
-    EXPECT_EQ(Duz3ComputePaths(1, sets, levels, flags, groups, false), kDuz3GetterFailed);
-    EXPECT_TRUE(RgnSetEmpty(sets[0]));
+    ASSERT_EQ(Duz3ComputePaths(1, sets, levels, flags, groups, false), 0);
+    ASSERT_EQ(levels.size(), c.levels.size());
+    for (size_t i = 0; i < levels.size(); ++i) EXPECT_NEAR(levels[i], c.levels[i], 1e-9) << i;
+    if (c.floor < levels.size()) EXPECT_EQ(levels[c.floor], 4.0);  // not the flat strategy's start
+    EXPECT_EQ(flags, c.flagsOut);
+    // Every level but the last, below the block, meets the part.
+    EXPECT_EQ(RgnContainerCount(sets[0]), int(c.levels.size()) - 1);
   }
 }
 
