@@ -127,11 +127,17 @@ TEST_F(FaceMillOp, AStoppedRegionBuildMakesNoOperation) {
   hooks.buildFaceRegions = RecordRegions;
   SetFaceSourceHooks(hooks);
   gAnswer = 60280;
-  MakeFaceProcess(1, false);
+  trOpInfo info = MakeFaceProcess(1, false);
+  info.set(OpInfoCut::kDepthStep, 0.1);
+  SetProcessOpInfo(1, info);
   std::vector<int16_t> slots = {5};
   CreateFaceMillOp(1, slots);
   EXPECT_EQ(Seen().calls, 1);
-  EXPECT_TRUE(Seen().levels.empty());  // several levels, none collected yet
+  // Several levels: the even steps from the top 0 to the bottom -0.25, three of at most 0.1.
+  ASSERT_EQ(Seen().levels.size(), 3u);
+  EXPECT_NEAR(Seen().levels[0], -0.25 / 3, 1e-12);
+  EXPECT_NEAR(Seen().levels[1], -0.5 / 3, 1e-12);
+  EXPECT_EQ(Seen().levels[2], -0.25);
   EXPECT_TRUE(slots.empty());
   for (int16_t op = 1; op <= 5; ++op) EXPECT_EQ(GetOpStoredStatus(op), 0) << op;
 }

@@ -26,6 +26,7 @@ class WaterlineRegionsTest : public StandInModule, protected SurfaceRunParts {
  protected:
   void SetUp() override {
     Load(KV_TOOLPATH_CORE_DIR);
+    InstallToolpathCoreHooks();  // the sets' release frees the offset data the run hangs on them
     StartRun(kTol);
     FreeCutBuffers();  // the run takes its own
     SetClearanceZ(10);
