@@ -13,6 +13,7 @@
 #include <cstring>
 #include <fstream>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -208,9 +209,12 @@ class ProjectedContourRs274 : public contourtest::ContourPartTest {
     ASSERT_NE(uint64_t(sphere), 0u);
     const CBiId body = BiBoolean(block, sphere, kBiUnion);
     ASSERT_NE(uint64_t(body), 0u);
-    SolidRec r;
+    // The packed record made where its body id (byte 10) falls on an 8-byte boundary: the
+    // sanitizer checks the alignment of the member initialisers.
+    alignas(8) unsigned char space[sizeof(SolidRec) + 6];
+    SolidRec& r = *new (space + 6) SolidRec;
     r.bodyId = uint64_t(body);
-    r.cs = uint16_t(cs_);
+    r.cs = int16_t(cs_);
     const int32_t s = AddSolidToList(r, "part");
     ASSERT_GT(s, 0);
     SetSolidType(s, 0);
