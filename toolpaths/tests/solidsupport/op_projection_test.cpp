@@ -9,20 +9,32 @@
 #include <algorithm>
 #include <cmath>
 #include <set>
+#include <new>
 #include <vector>
 
 #include "document/op_info.h"
+#include "document/op_info_setters.h"
 #include "document/opcreate/creation_state.h"
 #include "document/op_setters.h"
 #include "document/operations.h"
+#include "pathdata/curves/modeller_units.h"
 #include "pathdata/elements/feature.h"
 #include "pathdata/store/path_tables.h"
 #include "pathdata/store/stored_path.h"
 #include "pathdata/steppers/mach_tree.h"
+#include "platform/modules.h"
+#include "solids/bi/body_interface.h"
+#include "solids/bi/kernel.h"
+#include "solids/bi/testkit/testkit.h"
+#include "solids/selection/solid_list.h"
+#include "solids/table/solid_table.h"
+#include "solids/tests/table/occt_table_fixture.h"
 #include "toolpaths/holes/predrill.h"
 #include "toolpaths/solidsupport/surface_run.h"
 #include "toolpaths/solidsupport/surface_model.h"
 #include "toolpaths/solidsupport/surface_params.h"
+#include "toolpaths/surfacepasses/toolpath_core.h"
+#include "toolpaths/tests/surfacepasses/module/standin_control.h"
 #include "tools/keys/tool_info.h"
 #include "tools/tests/tool_test_support.h"
 #include "toolpaths/tests/holes/holes_test_support.h"
@@ -291,6 +303,139 @@ TEST_F(OpProjection, TheRunClearsTheHoleStepFlag) {
   SetPreDrillEnabled(true);
   ASSERT_EQ(ProjectOpOnSolids(info, op, kTool), 0);
   EXPECT_FALSE(PreDrillEnabled());
+}
+
+// ---- Over a block of the solid table, with the stand-in surfacing module -----------------------
+
+// A part block on OpenCASCADE in the solid table with its faces picked, so that the projection
+// finds faces and calls the engine; the engine is the stand-in module, which answers every plane
+// with a flat face at 0.5 over x 1..3 and can be told to fail from its n-th cut call on.
+class OpProjectionOnSolids : public OpProjection {
+ protected:
+  void SetUp() override {
+#if !defined(KV_BI_MODULE) || !defined(KV_TOOLPATH_CORE_DIR)
+    GTEST_SKIP() << "the OpenCASCADE module or the stand-in surfacing module is not built";
+#else
+    OpProjection::SetUp();
+    if (HasFatalFailure()) return;
+    started_ = true;
+    solidtest::StartOcctSolidTable(KV_BI_MODULE);
+    if (HasFatalFailure()) return;
+    if (!SolidTableLoaded()) {
+      ASSERT_TRUE(LoadSolidTable());
+    }
+    // The scale an inch part's opening sets between its units and the modeller's metres.
+    SetModellerScale(true);
+    GetSolidSelectList().Clear(false);
+    savedSetters_ = GetInfoSetterHooks();
+    ASSERT_TRUE(LoadToolpathCoreIn(KV_TOOLPATH_CORE_DIR));
+    SetToolpathCoreLoaded(true);
+    InstallToolpathCoreHooks();
+    own_ = LoadModuleIn(KV_TOOLPATH_CORE_DIR, kToolpathCoreModuleName);
+    ASSERT_NE(own_, nullptr);
+    auto get = ModuleEntry<StandInControlProc>(own_, "GetStandInControl");
+    ASSERT_NE(get, nullptr);
+    control_ = get();
+    Answer();
+    const double in = 0.0254;
+    const uint64_t block = uint64_t(BiPrimitiveBlock({-1 * in, -1 * in, -1 * in}, {5 * in, 1 * in, 0.5 * in}));
+    ASSERT_NE(block, 0u);
+    // The packed record made where its body id (byte 10) falls on an 8-byte boundary: the
+    // sanitizer checks the alignment of the member initialisers.
+    alignas(8) unsigned char space[sizeof(SolidRec) + 6];
+    SolidRec& r = *new (space + 6) SolidRec;
+    r.bodyId = block;
+    r.cs = int16_t(cs_);
+    const int32_t solid = AddSolidToList(r, "block");
+    ASSERT_GT(solid, 0);
+    SetSolidType(solid, 0);
+    const CBiBody body(GetSolidBiId(solid));
+    for (CBiFace f = body.first_topology().first_face(); f.is(); f = f.next())
+      GetSolidSelectList().AddWithValue(solid, f.entity(), kSolidListFace, 0, false);
+#endif
+  }
+  void TearDown() override {
+    if (!started_) return;
+    GetSolidSelectList().Clear(false);
+    UnloadToolpathCore();
+    SetToolpathCoreLoaded(false);
+    SetInfoSetterHooks(savedSetters_);
+    if (own_) FreeModule(own_);
+    own_ = nullptr;
+    SetSolidTableHooks(SolidTableHooks{});
+    if (IsModellerLoaded()) BiDatabaseClose();
+    ResetModellerScale();
+    // The other tests of this program run on the test kit.
+    bi::InstallTestKit();
+    OpProjection::TearDown();
+  }
+  // The flat face's answer, the failure switched off and the calls counted from 0.
+  void Answer() {
+    control_->reset();
+    StandInPlane p;
+    p.flat = true;
+    p.height = 0.5;
+    p.rect[0] = 1, p.rect[1] = -1, p.rect[2] = 3, p.rect[3] = 1;
+    p.chords = 4;
+    control_->planes = {p};
+  }
+  bool started_ = false;
+  ModuleRef own_ = nullptr;
+  StandInControl* control_ = nullptr;
+  InfoSetterHooks savedSetters_;
+};
+
+// The engine fails in the second level: the call returns its status, the first level's moves
+// stay in the operation's path exactly as a run without the failure wrote them, and nothing of
+// the second level is written.
+TEST_F(OpProjectionOnSolids, AFailureInTheSecondLevelKeepsTheFirstLevel) {
+  const std::vector<CFeature> src = {Seg({0, 0, 0}, {4, 0, 0})};
+  trOpInfo whole = ContourRecord(2);
+  const int16_t a = MakeOp(whole, src);
+  ASSERT_EQ(ProjectOpOnSolids(whole, a, kTool), 0);
+  const std::vector<CFeature> full = OpPath(a);
+  const int32_t calls = control_->cutCalls;
+  ASSERT_GT(calls, 0) << "the engine was never asked: the projection found no faces";
+  ASSERT_EQ(calls % 2, 0);  // both levels ask alike
+  // The full run: on the face at 0.5 at both levels, at -0.21 and -0.41 off it.
+  int32_t onFace = 0, first = 0, second = 0;
+  for (const CFeature& f : full) {
+    if (f.type != kFeatLine) continue;
+    const double z = f.end().z;
+    onFace += std::fabs(z - 0.5) < 1e-9;
+    first += std::fabs(z + 0.21) < 1e-9;
+    second += std::fabs(z + 0.41) < 1e-9;
+  }
+  ASSERT_GT(onFace, 0);
+  ASSERT_GT(first, 0);
+  ASSERT_GT(second, 0);
+
+  Answer();
+  control_->status = -5262;
+  control_->failFromCall = calls / 2 + 1;
+  trOpInfo failing = ContourRecord(2);
+  const int16_t b = MakeOp(failing, src, 2);
+  EXPECT_EQ(ProjectOpOnSolids(failing, b, kTool), -5262);
+  EXPECT_EQ(control_->cutCalls, calls / 2 + 1);
+  EXPECT_EQ(int(failing.get(kDepthCuts)), 1);
+  const std::vector<CFeature> kept = OpPath(b);
+  // The first level: the entry marker, its moves and its chain's marker.
+  ASSERT_GE(kept.size(), 3u);
+  ASSERT_LT(kept.size(), full.size());
+  for (size_t i = 0; i < kept.size(); ++i) {
+    SCOPED_TRACE(i);
+    ASSERT_EQ(TypeOf(kept[i]), TypeOf(full[i]));
+    if (TypeOf(kept[i]) == kFeatCTool) {
+      EXPECT_EQ(CodeOf(kept[i]), CodeOf(full[i]));
+      continue;
+    }
+    EXPECT_EQ(kept[i].start(), full[i].start());
+    EXPECT_EQ(kept[i].end(), full[i].end());
+    EXPECT_GT(kept[i].end().z, -0.3) << "a move of the second level";
+  }
+  int32_t markers = 0;
+  for (const CFeature& f : kept) markers += f.type == kFeatCTool && f.u.ctool.code == 29;
+  EXPECT_EQ(markers, 1);
 }
 
 }  // namespace
