@@ -212,7 +212,7 @@ int main(int argc, char** argv) {
   std::printf("run: %d passes, %zu CL points, %d output elements over 3 slabs, %.3f s\n", passCount, clPoints,
               int(levels.count()), whole);
   std::printf("run: %.1f passes/s, %.0f CL points/s\n", passCount / whole, double(clPoints) / whole);
-  std::printf("shares: tessellation %.1f%%, engine cuts %.1f%%, links and levels %.1f%% (links %.1f%%, levels %.1f%%)\n",
+  std::printf("shares: tessellation %.1f%%, engine cuts %.1f%%, links and levels %.1f%% (pass writing %.1f%%, levels with their links over the faces %.1f%%)\n",
               100 * (t1 - t0) / whole, 100 * (t2 - t1) / whole, 100 * (t3 - t2b) / whole, 100 * (t2c - t2b) / whole,
               100 * (t3 - t2c) / whole);
   // What the run wrote, so that a faster run can be shown to write the same path.
