@@ -7,7 +7,7 @@
 // steps. Then, in the same run, the engine core's indexed Drop is asked directly at the same
 // number of CL points spread evenly along the same pass lines over the same mesh; the ratio of the
 // whole run's rate to that raw rate is the cost of the host around the engine. Thread CPU time.
-//   bench_surface_kind0 [tolerance]
+//   bench_surface_kind0 [tolerance]   (0.0025 gives about 104,000 triangles)
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -47,6 +47,8 @@ constexpr OpInfoField<double> kTopZ{410};
 constexpr OpInfoField<int32_t> kSurfaceKind{425};
 constexpr OpInfoField<double> kDepthStep{3244};
 constexpr OpInfoField<double> kRetractLevel{49};
+constexpr OpInfoField<uint8_t> kZigZag{489};
+constexpr OpInfoField<int32_t> kLinkType{3360};
 
 // The triangles of every face tessellation (kind 1 or 2 entries), in part units.
 SurfEngine::DropMesh MeshOf(TessellationSet& set) {
@@ -119,8 +121,11 @@ int main(int argc, char** argv) {
     e.face = body.face_n(i).entity();
     e.faceClass = 1;
     e.isSolidBody = 1;
-    e.minX = e.minY = -kHalf - kBall;
-    e.maxX = e.maxY = kHalf + kBall;
+    // The face's box grown by the ball, in part units, as the run gathers it: a line that
+    // misses it cannot meet the face.
+    const CBiBBox b = body.face_n(i).precise_bbox();
+    e.minX = b.minpnt.x / m - kBall, e.minY = b.minpnt.y / m - kBall;
+    e.maxX = b.maxpnt.x / m + kBall, e.maxY = b.maxpnt.y / m + kBall;
     model.partList.Append(e);
   }
   SurfaceParams& params = CurrentSurfaceParams();
@@ -147,7 +152,7 @@ int main(int argc, char** argv) {
   SetSurfaceLinkHeight(40);
   SetSurfaceStartHeight(50);
 
-  trOpInfo info;
+  trOpInfo info{};
   info.setMachineType(0);
   info.setKind(4);
   info.set(kSurfaceKind, 0);
@@ -155,6 +160,9 @@ int main(int argc, char** argv) {
   info.set(kFloorZ, 0.0);
   info.set(kDepthStep, kDepth);
   info.set(kRetractLevel, 40.0);
+  // Zig-zag passes whose ends are linked over the faces.
+  info.set(kZigZag, uint8_t(1));
+  info.set(kLinkType, int32_t(2));
 
   // The whole run: tessellation, offset data, planes, cuts, pass links, slab levels.
   const double t0 = bench::ThreadCpuSeconds();
@@ -192,6 +200,7 @@ int main(int argc, char** argv) {
   const double t2b = bench::ThreadCpuSeconds();
   WritePasses(&set, passes, info, 1, params.cornerRadius);
   FreeVSPathSet(&set);
+  const double t2c = bench::ThreadCpuSeconds();
   AppendCToolMarker(levels, EndEntryCT);
   if (int e = CutLevelsSlab(passes, nullptr, levels, info, 1)) return Fail("the slab levels failed", e);
   const double t3 = bench::ThreadCpuSeconds();
@@ -203,8 +212,22 @@ int main(int argc, char** argv) {
   std::printf("run: %d passes, %zu CL points, %d output elements over 3 slabs, %.3f s\n", passCount, clPoints,
               int(levels.count()), whole);
   std::printf("run: %.1f passes/s, %.0f CL points/s\n", passCount / whole, double(clPoints) / whole);
-  std::printf("shares: tessellation %.1f%%, engine cuts %.1f%%, links and levels %.1f%%\n",
-              100 * (t1 - t0) / whole, 100 * (t2 - t1) / whole, 100 * (t3 - t2b) / whole);
+  std::printf("shares: tessellation %.1f%%, engine cuts %.1f%%, links and levels %.1f%% (pass writing %.1f%%, levels with their links over the faces %.1f%%)\n",
+              100 * (t1 - t0) / whole, 100 * (t2 - t1) / whole, 100 * (t3 - t2b) / whole, 100 * (t2c - t2b) / whole,
+              100 * (t3 - t2c) / whole);
+  // What the run wrote, so that a faster run can be shown to write the same path.
+  double pathSum = 0;
+  for (int32_t i = 0; i < levels.count(); ++i) {
+    CFeature f;
+    levels.get(i, f);
+    if (f.type == kFeatCTool) {
+      pathSum += f.u.ctool.code;
+      continue;
+    }
+    const TPt3d a = f.start(), b = f.end();
+    pathSum += f.type + (a.x + 2 * a.y + 3 * a.z) + (b.x - 2 * b.y + 5 * b.z) * 1e-3 * double(i % 97 + 1);
+  }
+  std::printf("output: %d elements, checksum %.9g\n", int(levels.count()), pathSum);
 
   // The raw drop: the same number of points along the same lines over the box the cuts cover.
   const double b0 = bench::ThreadCpuSeconds();

@@ -9,6 +9,7 @@
 #include "document/op_info.h"
 #include "document/op_queries.h"
 #include "geometry/plane_geom.h"
+#include "pathdata/curves/modeller_units.h"
 #include "pathdata/elements/feature.h"
 #include "pathdata/elements/geom_spline.h"
 #include "pathdata/store/path_writer.h"
@@ -75,8 +76,10 @@ int32_t ComputeStockTopCuts(VSPathSet* cutSet, const std::vector<double>& offset
   TessellationSet* saved = CurrentTessellationSet();
   {
     TessellationSet tessel(model->partList.count);
-    r = TesselateSurfaceFaces(job, *model, tessel, 1.0, 1.0, 0.9, false, SurfaceStopRequested, PushSurfaceProgress,
-                              PopSurfaceProgress);
+    // The modeller works in its own units: the stock faces come out in part units only through
+    // the part's scale, as the run's own faces do.
+    r = TesselateSurfaceFaces(job, *model, tessel, ModellerToFactor(), ModellerFromFactor(), 0.9, false,
+                              SurfaceStopRequested, PushSurfaceProgress, PopSurfaceProgress);
     if (r == 0) {
       job.floorLevel -= 2 * job.toolRadius;
       job.extendByBox = 0;
