@@ -358,9 +358,15 @@ CBiPoint SplineSurfacePoint(const NeutralSurface& s, double u, double v) {
   return SplinePoint(s, Expand(s.knotsU, s.multsU), Expand(s.knotsV, s.multsV), u, v);
 }
 
-CBiId MakePatchBody(const PatchSpec& spec) {
+std::unique_ptr<Shape> MakePatchShape(const PatchSpec& spec) {
   auto shape = std::make_unique<PatchShape>(spec);
-  if (!shape->valid()) return CBiId{0};
+  if (!shape->valid()) return nullptr;
+  return shape;
+}
+
+CBiId MakePatchBody(const PatchSpec& spec) {
+  std::unique_ptr<Shape> shape = MakePatchShape(spec);
+  if (!shape) return CBiId{0};
   return AddShapeBody(std::move(shape));
 }
 
