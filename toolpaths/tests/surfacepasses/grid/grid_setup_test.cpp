@@ -220,6 +220,112 @@ TEST_P(GridSetup, RecordsThatDisagreeWithTheirCountsAreRefused) {
   EXPECT_EQ(uint64_t(f.surface), 0u);
 }
 
+// A B-spline sheet of 6 x 6 poles trimmed by a circle of its parameter plane, taken out of the
+// modeller into the spline-face table and set up as a grid face: the net lies on the poles moved
+// by the frames, the knots merge by multiplicity, and the loop runs counter-clockwise on the
+// circle inside the unit square.
+TEST_P(GridSetup, ATrimmedSplineSheetThroughTheTablesIntoTheGrid) {
+  if (!occt_) GTEST_SKIP() << "trimmed spline sheets need OpenCASCADE";
+  const double ku[10] = {0, 0, 0, 0, 1.0 / 3, 2.0 / 3, 1, 1, 1, 1};
+  std::vector<SBiSplineControl> poles;  // u fastest, as the sheet call takes them
+  for (int j = 0; j < 6; ++j)
+    for (int i = 0; i < 6; ++i) poles.push_back({0.01 * i, 0.01 * j, 0.003 * std::sin(i) * std::cos(j), 1});
+  // The circle of radius 0.3 about (0.5, 0.5): a rational quadratic of four quarters.
+  const double w = std::sqrt(0.5), c = 0.5, r = 0.3;
+  const double xy[9][3] = {{c + r, c, 1},     {c + r, c + r, w}, {c, c + r, 1},     {c - r, c + r, w}, {c - r, c, 1},
+                           {c - r, c - r, w}, {c, c - r, 1},     {c + r, c - r, w}, {c + r, c, 1}};
+  SBiSplineLoop2 loop;
+  loop.curves.resize(1);
+  SBiSplineCurve& circle = loop.curves[0];
+  circle.degree = 2, circle.rational = 1, circle.closed = 1;
+  circle.n_controls = 9;
+  circle.controls = new double[36];
+  for (int k = 0; k < 9; ++k) {
+    circle.controls[4 * k] = xy[k][0], circle.controls[4 * k + 1] = xy[k][1];
+    circle.controls[4 * k + 2] = 0, circle.controls[4 * k + 3] = xy[k][2];
+  }
+  const double kc[12] = {0, 0, 0, 0.25, 0.25, 0.5, 0.5, 0.75, 0.75, 1, 1, 1};
+  circle.n_knots = 12;
+  circle.knots = new double[12];
+  std::copy(kc, kc + 12, circle.knots);
+  const CBiId sheet = BiSheetSurf(0, 0, 0, 3, 3, 10, 10, 6, 6, ku, ku, poles.data(), 1, &loop, 0, 0);
+  ASSERT_NE(uint64_t(sheet), 0u);
+  const CBiFace face = CBiBody(sheet).face_n(0);
+
+  BlendFaceTables t;
+  const double down[3] = {0, 0, -1};
+  ASSERT_EQ(AddSplineFace(t, face.entity(), 0, frames_.solidCS, down, 0), 0);
+  BlendSplineFace rec;
+  ASSERT_TRUE(GetBlendSplineFace(t, 0, &rec, nullptr));
+  GridFace f;
+  const bool built = BuildGridFace(rec, 0, f);
+  UnlockBlendSplineFaces(t);
+  ASSERT_TRUE(built);
+  // The modeller describes the face over its parameter box, the circle's box: its poles, moved by
+  // the frames, are the net.
+  double u0, u1, v0, v1;
+  ASSERT_NE(face.param_bounds(&u0, &u1, &v0, &v1), 0);
+  EXPECT_NEAR(u0, c - r, 1e-6);
+  EXPECT_NEAR(v1, c + r, 1e-6);
+  const int nu = rec.header[5], nv = rec.header[6];
+  ASSERT_EQ(f.descriptor.uPointCount, nu);
+  ASSERT_EQ(f.descriptor.vPointCount, nv);
+  ASSERT_EQ(f.net.size(), size_t(nu * nv));
+  for (size_t i = 0; i < f.net.size(); ++i) {
+    const std::array<double, 3> want = ToOp(rec.controls + 4 * i);
+    EXPECT_NEAR(f.net[i].x, want[0], 1e-9) << i;
+    EXPECT_NEAR(f.net[i].y, want[1], 1e-9) << i;
+    EXPECT_NEAR(f.net[i].z, want[2], 1e-9) << i;
+  }
+  // The net's surface is the sheet's: the poles given, evaluated by de Boor and moved.
+  bi::NeutralSurface given;
+  given.kind = bi::kSplineSurface;
+  given.degU = given.degV = 3, given.nU = given.nV = 6;
+  given.knotsU = given.knotsV = {0, 1.0 / 3, 2.0 / 3, 1};
+  given.multsU = given.multsV = {4, 1, 1, 4};
+  for (int i = 0; i < 6; ++i)
+    for (int j = 0; j < 6; ++j) {
+      const SBiSplineControl& q = poles[size_t(i + 6 * j)];
+      given.poles.insert(given.poles.end(), {q.x, q.y, q.z, 1});
+    }
+  for (auto [a, b] : {std::pair{0.1, 0.2}, std::pair{0.5, 0.5}, std::pair{0.9, 0.35}}) {
+    const CBiPoint m = bi::SplineSurfacePoint(given, u0 + a * (u1 - u0), v0 + b * (v1 - v0));
+    const double pm[3] = {m.x, m.y, m.z};
+    ExpectSheetOn(f, ToOp(pm), a, b);
+  }
+  // Knots: the box's ends four times, the inner knots once.
+  const GridKnot merged[2][4] = {{{u0, 4}, {1.0 / 3, 1}, {2.0 / 3, 1}, {u1, 4}}, {{v0, 4}, {1.0 / 3, 1}, {2.0 / 3, 1}, {v1, 4}}};
+  for (int d = 0; d < 2; ++d) {
+    const std::vector<GridKnot>& k = d == 0 ? f.uKnots : f.vKnots;
+    ASSERT_EQ(k.size(), 4u) << d;
+    for (size_t i = 0; i < 4; ++i) {
+      EXPECT_NEAR(k[i].value, merged[d][i].value, 1e-9) << d << " " << i;
+      EXPECT_EQ(k[i].multiplicity, merged[d][i].multiplicity) << d << " " << i;
+    }
+  }
+  // The loop: normalised by the box, the circle of radius 0.5 about the middle of the unit square.
+  ASSERT_EQ(f.loopCount, 1);
+  ASSERT_TRUE(OrientGridLoops(f.loops, f.loopCount));
+  const int n = LoopPointCount(f.loops[0]);
+  ASSERT_GT(n, 8);
+  ASSERT_EQ(size_t(n) + 1, f.loops.size());
+  const double rn = r / (u1 - u0);
+  double area = 0;
+  for (int k = 1; k <= n; ++k) {
+    const GridLoopRecord& p = f.loops[size_t(k)];
+    EXPECT_GE(p.u, -1e-9);
+    EXPECT_LE(p.u, 1 + 1e-9);
+    EXPECT_GE(p.v, -1e-9);
+    EXPECT_LE(p.v, 1 + 1e-9);
+    EXPECT_NEAR(std::hypot(p.u - 0.5, p.v - 0.5), rn, 1e-4) << k;
+    if (k < n) area += p.u * f.loops[size_t(k + 1)].v - f.loops[size_t(k + 1)].u * p.v;
+  }
+  EXPECT_NEAR(area / 2, std::acos(-1.0) * rn * rn, 0.01);  // counter-clockwise: positive
+  EXPECT_EQ(f.loops[1].u, f.loops[size_t(n)].u);  // closed
+  EXPECT_EQ(f.loops[1].v, f.loops[size_t(n)].v);
+  FreeBlendFaceTables(t);
+}
+
 INSTANTIATE_TEST_SUITE_P(Modellers, GridSetup, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& i) { return i.param ? "OpenCascade" : "TestKit"; });
 
