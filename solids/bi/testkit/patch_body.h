@@ -36,7 +36,7 @@ struct PatchSpec {
 // polygon without area, a surface without its radii or poles).
 CBiId MakePatchBody(const PatchSpec& spec);
 
-// The shape of a patch (null for a spec that makes no face): the test implementation's sheets
+// The shape of a patch (null for one that makes no face): the test implementation's sheets
 // on a B-spline surface (BiSheetSurf without loops) are such patches over the whole surface.
 std::unique_ptr<Shape> MakePatchShape(const PatchSpec& spec);
 

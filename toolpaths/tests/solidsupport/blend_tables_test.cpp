@@ -134,8 +134,8 @@ TEST_F(BlendTables, MarkedFacesAreLeftOutAndALaterSplineFaceEndsTheStatus) {
   const double uk[6] = {0, 0, 0, 1, 1, 1}, vk[4] = {0, 0, 1, 1};
   for (int i = 0; i < 6; ++i) EXPECT_EQ(r.uKnots[i], uk[i]);
   for (int i = 0; i < 4; ++i) EXPECT_EQ(r.vKnots[i], vk[i]);
-  const bi::PatchSpec spec = SplinePatch(false);
-  for (int i = 0; i < 24; ++i) EXPECT_EQ(r.controls[i], spec.spline.poles[size_t(i)]) << i;
+  const bi::PatchSpec made = SplinePatch(false);
+  for (int i = 0; i < 24; ++i) EXPECT_EQ(r.controls[i], made.spline.poles[size_t(i)]) << i;
   // One loop of the four sides of the trim polygon, each from its corner.
   ASSERT_EQ(r.loopCount, 1);
   ASSERT_EQ(r.loops[0].curveCount, 4);
@@ -221,10 +221,15 @@ TEST_F(BlendTables, AShortageOfMemoryEndsTheRunAndReleasesWhatWasMade) {
   Pick(a, FirstFace(a), 0);
   Pick(b, FirstFace(b), 0);
   int32_t count = 0;
-  // A shortage first empties the zone's purgeable blocks; measure after one has.
-  SetApplLimit(int64_t(ApplZoneUsed()));
-  BuildBlendFaceTables(t_, &info_, count);
-  SetApplLimit(0);
+  // A shortage first makes the zone give up what it can (purgeable blocks, caches of earlier
+  // tests); measure after it has nothing more to give.
+  for (int k = 0; k < 100; ++k) {
+    const Size used = ApplZoneUsed();
+    SetApplLimit(int64_t(used));
+    if (Ptr p = NewPtr(Size(1) << 24)) DisposePtr(p);
+    SetApplLimit(0);
+    if (ApplZoneUsed() == used) break;
+  }
   const Size before = ApplZoneUsed();
   ASSERT_EQ(BuildBlendFaceTables(t_, &info_, count), 0);
   const Size whole = ApplZoneUsed() - before;
