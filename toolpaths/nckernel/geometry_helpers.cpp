@@ -75,6 +75,27 @@ double NC_Vec_Angle(const double* u, const double* v) {
 }
 double NC_Vec_AngleOf(const double* u, const double* v) { return NC_Vec_Angle(u, v); }
 
+double AngleBetween(const double* a, const double* b) {
+  const double d = Dot(Load(a), Load(b));
+  const double t = std::acos(std::min(std::fabs(d), 1.0));
+  return d < 0 ? kPi - t : t;
+}
+
+double DistanceToLine(int32_t unclamped, const double* p, const double* lineStart, const double* lineEnd,
+                      double* foot) {
+  const V A = Load(lineStart), B = Load(lineEnd), P = Load(p);
+  const double l = Len(B - A);
+  V f = A;
+  if (l >= 1e-9) {
+    const V u = (1.0 / l) * (B - A);
+    double t = Dot(P - A, u);
+    if (unclamped == 0) t = std::clamp(t, 0.0, l);
+    f = A + t * u;
+  }
+  if (foot) Store(f, foot);
+  return Len(P - f);
+}
+
 void NC_Vec_Rotate(double* out, const double* k, const double* v, double angle) {
   const V kk = Load(k), vv = Load(v);
   const double c = std::cos(angle), s = std::sin(angle);

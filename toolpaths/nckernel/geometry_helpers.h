@@ -16,6 +16,14 @@ void NC_Point_Mid(double* out, const double* a, const double* b);
 // The angle in [0, pi] between unit vectors; a dot product a little above 1 gives no NaN.
 double NC_Vec_Angle(const double* u, const double* v);
 double NC_Vec_AngleOf(const double* u, const double* v);
+// The angle in [0, pi] between two unit vectors, as the blend-face projection measures the turn
+// of a surface normal: acos |a . b| (clamped to 1), pi minus that when a . b is negative.
+double AngleBetween(const double* a, const double* b);
+// The distance from p to its foot on the line through lineStart and lineEnd (unclamped non-zero),
+// or on the segment between them (0: the foot stays between the ends). Ends closer than 1e-9 make
+// lineStart the foot, so a drive segment of no length measures from its start.
+double DistanceToLine(int32_t unclamped, const double* p, const double* lineStart, const double* lineEnd,
+                      double* foot);
 // v turned about the unit axis k by angle (right-hand rule).
 void NC_Vec_Rotate(double* out, const double* k, const double* v, double angle);
 

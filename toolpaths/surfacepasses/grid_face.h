@@ -5,6 +5,14 @@
 #include <cstdint>
 #include <vector>
 
+#include "geometry/bezier.h"
+#include "platform/vecmat.h"
+#include "solids/bi/body_interface.h"
+#include "solids/modeller/net_surface.h"
+#include "toolpaths/solidsupport/blend_tables.h"
+
+struct trOpInfo;
+
 // One record of a trim-loop handle: a point (u, v), or, at the start of a loop, the loop header
 // (a 16-bit point count, then the 32-bit walk-use counter, in the first bytes of the record).
 struct GridLoopRecord {
@@ -71,3 +79,70 @@ struct IsoLine {
 // are inserted in order into crossings.
 void AddIsoCrossing(const GridUV& a, const GridUV& b, bool lastSegment, const IsoLine& line,
                     IsoCrossingState& state, std::vector<double>& crossings);
+
+// ---- The face set-up: the grid form of one face, its start corner, the road's run state --------
+
+// One face in the grid form the walks read.
+struct GridFace {
+  GridDescriptor descriptor;
+  std::vector<GridKnot> uKnots, vKnots;  // distinct knots, ascending
+  std::vector<Ctrl> net;                 // operation CS, part units; the spline record's order
+  std::vector<GridLoopRecord> loops;     // normalised trim loops, each after its header
+  int32_t loopCount = 0;
+  int32_t loopPointCount = 0;  // records of the loops, headers included
+  CBiId surface;               // the sheet of the net (SetupNetSurface); 0 when it could not be made
+
+  GridFace() = default;
+  GridFace(const GridFace&) = delete;
+  GridFace& operator=(const GridFace&) = delete;
+  ~GridFace() { ReleaseSurface(); }
+  void ReleaseSurface();
+};
+
+// The grid form of a spline record of the solid: the net moved from the solid's modeller frame
+// into the current operation CS, the knots merged, the net's sheet set up and the trim loops
+// normalised (each loop of the record, its curves one after the other). False, with the face
+// left empty, when the record's counts and arrays disagree or a loop has more points than a
+// header counts.
+bool BuildGridFace(const BlendSplineFace& record, int32_t solid, GridFace& face);
+
+// A corner candidate: a net corner with the direction of its iso curve.
+struct GridCorner {
+  TPt3d position;
+  TPt3d direction;  // unit
+  uint8_t valid = 0;  // the iso curve is not degenerate
+  double u = 0, v = 0;
+};
+
+// Sorts the eight candidates by height in place and picks the two between which the passes
+// start: low first, the lowest and the first of the next three distinct from it (else 1);
+// otherwise the highest and the first of 6, 5, 4 distinct from it (else 6). Distinct: more than
+// the part tolerance apart in x or y, and a different (u, v).
+void ChooseGridCorner(GridCorner candidates[8], bool lowFirst, int16_t& first, int16_t& second);
+
+// What the point-grid road keeps over its faces: the blend-face tables, the corner candidates of
+// the face set up last (for the next face to join), and the face's u spans for the grid writer.
+struct GridRoadRun {
+  BlendFaceTables tables;
+  GridCorner saved[8];
+  bool haveSaved = false;
+  int32_t uSpanFirst = 0, uSpanLast = 0;
+
+  GridRoadRun() = default;
+  GridRoadRun(const GridRoadRun&) = delete;
+  GridRoadRun& operator=(const GridRoadRun&) = delete;
+  ~GridRoadRun() { FreeBlendFaceTables(tables); }
+};
+
+// Where the passes of a face start.
+struct GridStart {
+  double u = 0, v = 0, uMirror = 1, vMirror = 1;
+};
+
+// The start corner and pass direction of a face (direction: 0 along u, 1 along v; in/out).
+// The first face (previousFaces 0) takes its direction from the pass style and the iso lengths;
+// a later face keeps the direction given, flipped when the nearest pair of its candidates and the
+// previous face's runs across (|dot| below 0.25). The candidates are kept for the next face
+// unless this is the last. False when the face has no net.
+bool ChooseGridStart(GridRoadRun& run, const GridFace& face, const trOpInfo& info, double uLength, double vLength,
+                     GridStart& out, int32_t& direction, int32_t previousFaces, bool lastFace);

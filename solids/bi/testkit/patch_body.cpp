@@ -17,27 +17,47 @@ std::vector<double> Expand(const std::vector<double>& knots, const std::vector<i
   return k;
 }
 
-// The degree + 1 basis functions that do not vanish at t (Cox and de Boor), and the index of
-// the first of them.
-int Basis(const std::vector<double>& k, int degree, int n, double t, std::vector<double>& N) {
+// Highest spline degree the patches evaluate: the basis sits in stack buffers, since the iso
+// lengths evaluate a patch hundreds of thousands of times.
+constexpr int kMaxPatchDegree = 31;
+
+// The degree + 1 basis functions that do not vanish at t (Cox and de Boor) into N, and the
+// index of the first of them.
+int Basis(const std::vector<double>& k, int degree, int n, double t, double* N) {
   int span = degree;
   while (span < n - 1 && t >= k[size_t(span + 1)]) ++span;
-  N.assign(size_t(degree + 1), 0.0);
+  for (int j = 0; j <= degree; ++j) N[j] = 0;
   N[0] = 1;
-  std::vector<double> left(size_t(degree + 1)), right(size_t(degree + 1));
+  double left[kMaxPatchDegree + 1], right[kMaxPatchDegree + 1];
   for (int j = 1; j <= degree; ++j) {
-    left[size_t(j)] = t - k[size_t(span + 1 - j)];
-    right[size_t(j)] = k[size_t(span + j)] - t;
+    left[j] = t - k[size_t(span + 1 - j)];
+    right[j] = k[size_t(span + j)] - t;
     double saved = 0;
     for (int r = 0; r < j; ++r) {
-      const double d = right[size_t(r + 1)] + left[size_t(j - r)];
-      const double tmp = d != 0 ? N[size_t(r)] / d : 0;
-      N[size_t(r)] = saved + right[size_t(r + 1)] * tmp;
-      saved = left[size_t(j - r)] * tmp;
+      const double d = right[r + 1] + left[j - r];
+      const double tmp = d != 0 ? N[r] / d : 0;
+      N[r] = saved + right[r + 1] * tmp;
+      saved = left[j - r] * tmp;
     }
-    N[size_t(j)] = saved;
+    N[j] = saved;
   }
   return span - degree;
+}
+
+// The surface point from the knots already expanded.
+CBiPoint SplinePoint(const NeutralSurface& s, const std::vector<double>& ku, const std::vector<double>& kv, double u,
+                     double v) {
+  if (s.degU < 0 || s.degV < 0 || s.degU > kMaxPatchDegree || s.degV > kMaxPatchDegree) return CBiPoint();
+  double Nu[kMaxPatchDegree + 1], Nv[kMaxPatchDegree + 1];
+  const int iu = Basis(ku, s.degU, s.nU, u, Nu), iv = Basis(kv, s.degV, s.nV, v, Nv);
+  double x = 0, y = 0, z = 0, w = 0;
+  for (int i = 0; i <= s.degU; ++i)
+    for (int j = 0; j <= s.degV; ++j) {
+      const double* p = &s.poles[size_t(4 * ((iu + i) * s.nV + iv + j))];
+      const double b = Nu[i] * Nv[j] * (s.rational ? p[3] : 1.0);
+      x += b * p[0], y += b * p[1], z += b * p[2], w += b;
+    }
+  return w != 0 ? CBiPoint(x / w, y / w, z / w) : CBiPoint();
 }
 
 // The control points of a circular arc of the unit circle from angle a to b as a rational
@@ -318,7 +338,7 @@ class PatchShape : public Shape {
       case kPatchPlane:
         return {o.x + u, o.y + v, o.z};
       default:
-        return SplineSurfacePoint(s_.spline, u, v);
+        return SplinePoint(s_.spline, ku_, kv_, u, v);
     }
   }
   PatchSpec s_;
@@ -335,22 +355,18 @@ std::vector<double>& PatchTrimTolerances() {
 }
 
 CBiPoint SplineSurfacePoint(const NeutralSurface& s, double u, double v) {
-  const std::vector<double> ku = Expand(s.knotsU, s.multsU), kv = Expand(s.knotsV, s.multsV);
-  std::vector<double> Nu, Nv;
-  const int iu = Basis(ku, s.degU, s.nU, u, Nu), iv = Basis(kv, s.degV, s.nV, v, Nv);
-  double x = 0, y = 0, z = 0, w = 0;
-  for (int i = 0; i <= s.degU; ++i)
-    for (int j = 0; j <= s.degV; ++j) {
-      const double* p = &s.poles[size_t(4 * ((iu + i) * s.nV + iv + j))];
-      const double b = Nu[size_t(i)] * Nv[size_t(j)] * (s.rational ? p[3] : 1.0);
-      x += b * p[0], y += b * p[1], z += b * p[2], w += b;
-    }
-  return w != 0 ? CBiPoint(x / w, y / w, z / w) : CBiPoint();
+  return SplinePoint(s, Expand(s.knotsU, s.multsU), Expand(s.knotsV, s.multsV), u, v);
+}
+
+std::unique_ptr<Shape> MakePatchShape(const PatchSpec& spec) {
+  auto shape = std::make_unique<PatchShape>(spec);
+  if (!shape->valid()) return nullptr;
+  return shape;
 }
 
 CBiId MakePatchBody(const PatchSpec& spec) {
-  auto shape = std::make_unique<PatchShape>(spec);
-  if (!shape->valid()) return CBiId{0};
+  std::unique_ptr<Shape> shape = MakePatchShape(spec);
+  if (!shape) return CBiId{0};
   return AddShapeBody(std::move(shape));
 }
 

@@ -5,6 +5,7 @@
 // lengths, the spline description) can be checked against closed forms. The sides of the
 // face are its edges, straight in the parameter plane; the corners are its vertices. Patch
 // bodies are not written to a database and are not copied by the modelling operations.
+#include <memory>
 #include <vector>
 
 #include "solids/bi/kernel.h"
@@ -34,6 +35,10 @@ struct PatchSpec {
 // A new body of the open database; 0 without one or for a spec that makes no face (a box or
 // polygon without area, a surface without its radii or poles).
 CBiId MakePatchBody(const PatchSpec& spec);
+
+// The shape of a patch (null for one that makes no face): the test implementation's sheets
+// on a B-spline surface (BiSheetSurf without loops) are such patches over the whole surface.
+std::unique_ptr<Shape> MakePatchShape(const PatchSpec& spec);
 
 // The tolerances (metres) that the calls for patches' trim curves asked for, in order, since the
 // last clearing.

@@ -1,5 +1,6 @@
 #include "solids/bi/testkit/testkit.h"
 #include "solids/bi/testkit/mesh_body.h"
+#include "solids/bi/testkit/patch_body.h"
 #include "solids/bi/body_store.h"
 
 #include <algorithm>
@@ -802,6 +803,23 @@ bool AxisBox(const Shape& s, double (&box)[2][3]) {
 class TestKernel : public Kernel {
  public:
   const char* name() const override { return "test kit"; }
+
+  // An untrimmed sheet on a B-spline surface: a patch over the surface's whole knot range.
+  // Periodic surfaces are not available here.
+  std::unique_ptr<Shape> splineSheet(const NeutralSurface& s, bool) override {
+    if (s.kind != kSplineSurface || s.periodicU || s.periodicV || s.knotsU.size() < 2 || s.knotsV.size() < 2) {
+      setError(kBiErrNotAvailable);
+      return nullptr;
+    }
+    PatchSpec p;
+    p.surface = kPatchSpline;
+    p.spline = s;
+    p.u0 = s.knotsU.front(), p.u1 = s.knotsU.back();
+    p.v0 = s.knotsV.front(), p.v1 = s.knotsV.back();
+    std::unique_ptr<Shape> shape = MakePatchShape(p);
+    if (!shape) setError(kBiErrBadArgument);
+    return shape;
+  }
 
   std::unique_ptr<Shape> block(const CBiPoint& lo, const CBiPoint& hi) override {
     M34 m;

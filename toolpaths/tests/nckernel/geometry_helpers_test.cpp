@@ -487,3 +487,45 @@ TEST_F(KernelGeometry, KeyRangesInSortedKeys) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(KernelGeometry, AngleBetweenNormalsFollowsTheSignOfTheirDotProduct) {
+  const double s = std::sqrt(0.5);
+  struct Case {
+    P3 a, b;
+    double angle;
+  } cases[] = {{{0, 0, 1}, {0, 0, 1}, 0},          {{0, 0, 1}, {1, 0, 0}, kPi / 2},
+               {{0, 0, 1}, {0, 0, -1}, kPi},       {{0, 0, 1}, {s, 0, s}, kPi / 4},
+               {{0, 0, 1}, {-s, 0, -s}, 3 * kPi / 4}, {{1, 0, 0}, {1 + 1e-15, 0, 0}, 0}};
+  for (const Case& c : cases) {
+    const double got = AngleBetween(c.a.data(), c.b.data());
+    EXPECT_FALSE(std::isnan(got));
+    EXPECT_NEAR(got, c.angle, 1e-7) << c.b[0] << " " << c.b[2];
+  }
+}
+
+TEST_F(KernelGeometry, DistanceToLineOfADriveSegment) {
+  const P3 a{1, 1, 0}, b{1, 1, 4};  // a vertical line
+  struct Case {
+    P3 p;
+    int32_t unclamped;
+    P3 foot;
+    double distance;
+  } cases[] = {{{4, 5, 2}, 1, {1, 1, 2}, 5},  {{4, 5, 9}, 1, {1, 1, 9}, 5},
+               {{4, 5, 9}, 0, {1, 1, 4}, std::hypot(5, 5)}, {{1, 1, -3}, 0, {1, 1, 0}, 3},
+               {{1, 1, -3}, 1, {1, 1, -3}, 0}};
+  for (const Case& c : cases) {
+    P3 foot{};
+    EXPECT_NEAR(DistanceToLine(c.unclamped, c.p.data(), a.data(), b.data(), foot.data()), c.distance, 1e-12);
+    ExpectNear(foot, c.foot, 1e-12, "DistanceToLine");
+  }
+  // Ends nearer than 1e-9 measure from the start; 1e-8 apart they still make a line.
+  const P3 p{1, 4, 7}, nearA{1, 1, 5e-10}, apart{1, 1, 1e-8};
+  P3 foot{};
+  EXPECT_NEAR(DistanceToLine(1, p.data(), a.data(), nearA.data(), foot.data()), std::hypot(3, 7), 1e-12);
+  ExpectNear(foot, a, 0, "coincident ends");
+  EXPECT_NEAR(DistanceToLine(1, p.data(), a.data(), apart.data(), foot.data()), 3, 1e-9);
+}
+
+}  // namespace
