@@ -3,6 +3,7 @@
 #include "geometry/coord_systems.h"
 #include "geometry/plane_geom.h"
 #include "pathdata/curves/modeller_units.h"
+#include "toolpaths/duz3/body_collection.h"
 #include "toolpaths/solidsupport/face_marks.h"
 
 namespace {
@@ -78,4 +79,12 @@ CBiId ClipSolid(CBiId body, const BoxList& boxes, int16_t solidCS, int16_t opCS)
   }
   if (uint64_t(result) == 0) result = BiBodyDuplicate(body);
   return result;
+}
+
+int32_t ClipSolidsByBoxes(std::vector<SolidBodyRef>& solids, const BoxList& boxes) {
+  std::vector<SolidBodyRef> pieces;
+  for (const SolidBodyRef& s : solids)
+    if (const int rc = SolidBodyRef::ClipToRegions(s, boxes, pieces); rc != 0) return rc;
+  solids.swap(pieces);
+  return 0;
 }

@@ -3,9 +3,12 @@
 // work follows the area machined rather than the whole part. Each solid is intersected with tall
 // blocks over the boxes; the faces selected on the solid stay selected on the piece.
 #include <cstdint>
+#include <vector>
 
 #include "pathdata/intervals/interval_lists.h"
 #include "solids/bi/body_interface.h"
+
+class SolidBodyRef;
 
 // A modeller block over the XY box (part units, current operation CS) from 100 feet below to
 // 100 feet above, in modeller units; 0 when the modeller cannot make it.
@@ -19,3 +22,9 @@ CBiId IntersectSolidWithBlocks(CBiId body, CBiId blocks, int16_t solidCS, int16_
 // The body cut to the boxes, or a whole copy when there are no boxes or the cut fails (slower,
 // but no material goes missing); modeller errors and progress silenced for the call.
 CBiId ClipSolid(CBiId body, const BoxList& boxes, int16_t solidCS, int16_t opCS);
+
+// Every solid's lumps cut to each box in turn (SolidBodyRef::ClipToRegions) into one fresh
+// list that replaces the solids: a lump inside a box goes on as itself, one outside every box
+// is dropped, one across two boxes gives a piece for each. 0, or -5256 when the user stops: the
+// solids are then left as they were.
+int32_t ClipSolidsByBoxes(std::vector<SolidBodyRef>& solids, const BoxList& boxes);
