@@ -62,6 +62,18 @@ const Loop kB2 = {{0.0009041043928072484, -0.0099721593215342762},
                   {0.00090069373328305216, -0.0099473930662337673}};
 
 
+// The image of a facet at a pole, through the point where the axis pierces it, and its mirror
+// image across the axis (y = 0): the two meet at that point only.
+const Loop kPole = {{0.0098439908102154732, 0.0017595003984887964},
+                    {0.0099817213595204957, 0},
+                    {0.0099939085990190506, 0.00034899500012399549},
+                    {0.0099452190548181534, 0.0010452845338732066}};
+const Loop kPoleMirror = {{0.0099452190548181534, -0.0010452845338732066},
+                          {0.0099939085990190506, -0.00034899500012399549},
+                          {0.0099817213595204957, -0},
+                          {0.0098439908102154732, -0.0017595003984887964}};
+
+
 class SliverRegionBooleans : public readtest::PathDocFixture {};
 
 // The accuracy the spin images are united at: a hundredth of the facet tolerance.
@@ -110,6 +122,7 @@ TEST_F(SliverRegionBooleans, UnionOfOverlappingSliversAgreesWithBoost) {
       {"one pair", {kA1}, {kB2}},
       {"the mirrored pair", {kA2}, {kB1}},
       {"both pairs", {kA1, kA2}, {kB1, kB2}},
+      {"a pole's image and its mirror image", {kPole}, {kPoleMirror}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
