@@ -364,7 +364,7 @@ class VertexWalk {
   Step step_b(bool back);
   void move_b_end(bool to_end);
   Step vertex_of_both();
-  bool lines_part(int& cls) const;
+  bool lines_part(int& cls, bool only_crossing_ahead) const;
   void visit(int32_t n, int32_t hist[2], int32_t own);
 
   LoopCursor& ca_;
@@ -441,8 +441,10 @@ void VertexWalk::move_b_end(bool to_end) {
 // of either comes within the accuracy of the other line. They then share no stretch, and the side
 // of b is where a's line lies from b's just past the hit: the side of a's nearest point to the hit
 // when the lines cross further on than the accuracy (that crossing is a hit of its own), else the
-// side the lines part to, by the sign of their tangents' cross product however small it is.
-bool VertexWalk::lines_part(int& cls) const {
+// side the lines part to, by the sign of their tangents' cross product however small it is. Lines
+// whose tangents do differ are sided by that sign, save where they cross further on in the same
+// way (only_crossing_ahead: false then leaves the side as it is).
+bool VertexWalk::lines_part(int& cls, bool only_crossing_ahead) const {
   if (fa_.type != kFeatLine || fb_.type != kFeatLine) return false;
   TPt3d ta, tb;
   if (!LoopTangentAtPoint(fa_, p_, ta) || !LoopTangentAtPoint(fb_, p_, tb)) return false;
@@ -464,6 +466,7 @@ bool VertexWalk::lines_part(int& cls) const {
   const double wc = w * c;
   double past;  // the sign of d just past the hit
   if (wc != 0 && -d0 / wc > tol) past = d0;
+  else if (only_crossing_ahead) return false;
   else past = wc;
   if (past == 0) return false;
   cls = w * past > 0 ? 0 : 1;
@@ -532,9 +535,11 @@ bool VertexWalk::run(LoopHit& out, int& cls) {
     }
     uint8_t opposed = 0, not_parallel = 1;
     bool decided = cb_.side_at(ib_, cls_, &p_, fa_, &opposed, &not_parallel);
-    if (!decided && lines_part(cls_)) {
+    if (!decided && lines_part(cls_, false)) {
       decided = true;
       not_parallel = 0;
+    } else if (decided && not_parallel == 0) {
+      lines_part(cls_, true);
     }
     const bool against = fwd_ ? !opposed : opposed != 0;  // b runs back the way the walk came
     if (!decided && stretch_ == 0 && not_parallel != 0) stretch_ = opposed ? 2 : 1;

@@ -74,6 +74,26 @@ const Loop kPoleMirror = {{0.0099452190548181534, -0.0010452845338732066},
                           {0.0098439908102154732, -0.0017595003984887964}};
 
 
+// Images of facets beside the poles, each region's two loops mirrored through the origin: at the
+// far ends the loops of a pair share a short edge within the accuracy, while their long sides cross
+// a hundredth of a thousandth from it, where they still lie within the accuracy of each other.
+const Loop kBesidePoleA1 = {{0.0098789453742876912, 0.0014761871031059612},
+                            {0.0099700074782071157, -1.3239404760274151e-05},
+                            {0.0099949608840180296, -1.1713777533220025e-05},
+                            {0.009903898780098605, 0.0014777127303330154}};
+const Loop kBesidePoleA2 = {{-0.0099951584638853768, 1.1486272884855168e-05},
+                            {-0.0098554769191875561, -0.0017729377630137314},
+                            {-0.0098305531624861778, -0.0017709867755994829},
+                            {-0.0099702347071839986, 1.3437260299103881e-05}};
+const Loop kBesidePoleB1 = {{-0.0099392135428833343, -0.000736141498266305},
+                            {-0.0098554432771459331, -0.0017729664553316022},
+                            {-0.0098305244777011844, -0.0017709531410907376},
+                            {-0.0099142947434385856, -0.00073412818402544041}};
+const Loop kBesidePoleB2 = {{0.0098305247532669126, 0.0017709531334335138},
+                            {0.0099142950202361531, 0.00073412828039383978},
+                            {0.0099392138196623091, 0.0007361415948648059},
+                            {0.0098554435526930686, 0.00177296644790448}};
+
 class SliverRegionBooleans : public readtest::PathDocFixture {};
 
 // The accuracy the spin images are united at: a hundredth of the facet tolerance.
@@ -123,6 +143,8 @@ TEST_F(SliverRegionBooleans, UnionOfOverlappingSliversAgreesWithBoost) {
       {"the mirrored pair", {kA2}, {kB1}},
       {"both pairs", {kA1, kA2}, {kB1, kB2}},
       {"a pole's image and its mirror image", {kPole}, {kPoleMirror}},
+      {"beside a pole", {kBesidePoleA2}, {kBesidePoleB1}},
+      {"beside both poles", {kBesidePoleA1, kBesidePoleA2}, {kBesidePoleB1, kBesidePoleB2}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
