@@ -364,6 +364,7 @@ class VertexWalk {
   Step step_b(bool back);
   void move_b_end(bool to_end);
   Step vertex_of_both();
+  bool lines_part(int& cls, bool only_crossing_ahead) const;
   void visit(int32_t n, int32_t hist[2], int32_t own);
 
   LoopCursor& ca_;
@@ -435,6 +436,43 @@ void VertexWalk::move_b_end(bool to_end) {
   }
 }
 
+// Two lines whose tangents count as parallel need not run together: at a shallow crossing, or
+// where a vertex of one lies within the accuracy of the other, they part again before the far end
+// of either comes within the accuracy of the other line. They then share no stretch, and the side
+// of b is where a's line lies from b's just past the hit: the side of a's nearest point to the hit
+// when the lines cross further on than the accuracy (that crossing is a hit of its own), else the
+// side the lines part to, by the sign of their tangents' cross product however small it is. Lines
+// whose tangents do differ are sided by that sign, save where they cross further on in the same
+// way (only_crossing_ahead: false then leaves the side as it is).
+bool VertexWalk::lines_part(int& cls, bool only_crossing_ahead) const {
+  if (fa_.type != kFeatLine || fb_.type != kFeatLine) return false;
+  TPt3d ta, tb;
+  if (!LoopTangentAtPoint(fa_, p_, ta) || !LoopTangentAtPoint(fb_, p_, tb)) return false;
+  const double w = fwd_ ? 1.0 : -1.0;  // the way the walk goes along a
+  const TPt3d aFar = fwd_ ? fa_.end() : fa_.start();
+  const TPt3d s = fb_.start(), e = fb_.end();
+  const TPt3d bFar = w * Dot2(e - s, ta) >= 0 ? e : s;
+  const double tol = xAccuracy;
+  // Both features reach on beyond the accuracy the way the walk goes.
+  if (w * Dot2(aFar - p_, ta) <= tol || w * Dot2(bFar - p_, ta) <= tol) return false;
+  if (PlaceOn(fb_, aFar) >= 0 || PlaceOn(fa_, bFar) >= 0) return false;
+  // d(t) = d0 + t * w * c: the offset of a's line from b's line (to b's left positive) at t along
+  // the walk from a's point nearest the hit.
+  const double c = tb.x * ta.y - tb.y * ta.x;
+  const TPt3d a0 = fa_.start();
+  const double along = Dot2(p_ - a0, ta);
+  const TPt3d x0{a0.x + along * ta.x, a0.y + along * ta.y, 0};
+  const double d0 = tb.x * (x0.y - s.y) - tb.y * (x0.x - s.x);
+  const double wc = w * c;
+  double past;  // the sign of d just past the hit
+  if (wc != 0 && -d0 / wc > tol) past = d0;
+  else if (only_crossing_ahead) return false;
+  else past = wc;
+  if (past == 0) return false;
+  cls = w * past > 0 ? 0 : 1;
+  return true;
+}
+
 VertexWalk::Step VertexWalk::vertex_of_both() {
   if (b_back_) return kEnd;
   // An arriving and a leaving feature of b at the point.
@@ -496,7 +534,13 @@ bool VertexWalk::run(LoopHit& out, int& cls) {
       return false;
     }
     uint8_t opposed = 0, not_parallel = 1;
-    const bool decided = cb_.side_at(ib_, cls_, &p_, fa_, &opposed, &not_parallel);
+    bool decided = cb_.side_at(ib_, cls_, &p_, fa_, &opposed, &not_parallel);
+    if (!decided && lines_part(cls_, false)) {
+      decided = true;
+      not_parallel = 0;
+    } else if (decided && not_parallel == 0) {
+      lines_part(cls_, true);
+    }
     const bool against = fwd_ ? !opposed : opposed != 0;  // b runs back the way the walk came
     if (!decided && stretch_ == 0 && not_parallel != 0) stretch_ = opposed ? 2 : 1;
     const bool tie_break = decided && not_parallel != 0;

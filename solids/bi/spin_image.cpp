@@ -154,7 +154,17 @@ bool SpinImageLoops(const std::vector<std::array<CBiPoint, 3>>& facets, const CB
   level.reserve(facets.size());
   std::set<std::vector<int64_t>> seen;  // facets of one turned surface share their image
   const double q = tolerance * 0.01;
-  auto add = [&](const std::vector<SpinPoint>& poly) {
+  auto add = [&](std::vector<SpinPoint> poly) {
+    // Corners closer than the accuracy are one corner to the booleans: an edge shorter than that
+    // has no direction they could go by, as where a facet's corner lies next to the point where
+    // the axis pierces it.
+    std::vector<SpinPoint> kept;
+    for (const SpinPoint& p : poly)
+      if (kept.empty() || std::hypot(p.a - kept.back().a, p.r - kept.back().r) > q) kept.push_back(p);
+    while (kept.size() > 1 && std::hypot(kept.front().a - kept.back().a, kept.front().r - kept.back().r) <= q)
+      kept.pop_back();
+    if (kept.size() < 3) return;
+    poly = std::move(kept);
     std::vector<int64_t> key;
     for (const SpinPoint& p : poly) key.push_back(std::llround(p.a / q)), key.push_back(std::llround(p.r / q));
     if (!seen.insert(key).second) return;
@@ -214,7 +224,9 @@ bool SpinImageLoops(const std::vector<std::array<CBiPoint, 3>>& facets, const CB
       CPathRgn out(1, 0);
       RgnBoolStatus status;
       RgnUnion(status, level[i], level[i + 1], out, options);
-      if (status.error == 2) return false;
+      // A union that discarded its crossings hands back both operands as they are: loops lying
+      // over one another, no outline.
+      if (status.error != 0) return false;
       // Holes are filled: only outer loops are carried on.
       CPathRgn outer(1, 0);
       outer.ensure_path();

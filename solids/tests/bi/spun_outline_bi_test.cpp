@@ -132,9 +132,10 @@ TEST_F(SpunOutlineKit, BlockAboutItsOwnAxisGivesTheRectangleToItsHalfDiagonal) {
 }
 
 // A sphere about an axis through its centre: a half disc, its arc on the sphere's radius.
-// Not run yet: the union of the sphere's many nearly coinciding facet images does not close (the
-// region union answers status 2, the call answers 9), and an image whose edges fold over where a
-// facet turns through its nearest distance to the axis crosses itself. Both are to be mended before
+// Not run yet: near the poles two facet images share their short end within the accuracy while
+// their long sides cross a little way from it, and the region union still discards those
+// crossings (status 1), so the call answers 9. An image whose edges fold over where a facet turns
+// through its nearest distance to the axis may also cross itself. Both are to be mended before
 // this runs again.
 TEST_F(SpunOutlineKit, DISABLED_SphereAboutItsCentreGivesAHalfDisc) {
   const double R = 0.01, tol = 2.5e-5;

@@ -1,0 +1,166 @@
+// Region booleans of thin slivers lying almost on one another: the images of neighbouring facets
+// of a sphere in the half-plane of a spin axis, four-sided slivers a thousandth long and a fortieth
+// of that wide whose corners lie a few millionths apart, so that their long edges cross near the
+// corners at shallow angles. The results are measured against Boost.Geometry.
+#include <gtest/gtest.h>
+
+#include <boost/geometry.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+#include <vector>
+
+#include "geometry/plane_geom.h"
+#include "pathdata/elements/feature.h"
+#include "pathdata/regions/path_region.h"
+#include "pathdata/regions/region_booleans.h"
+#include "pathdata/tests/regions/boost_regions.h"
+#include "pathdata/tests/readers_test_support.h"
+
+namespace {
+
+using namespace boostrgn;
+
+struct P {
+  double x, y;
+};
+using Loop = std::vector<P>;
+
+// A counter-clockwise region of outer loops of lines.
+CPathRgn Region(const std::vector<Loop>& loops) {
+  CPathRgn r(1, 0);
+  r.ensure_path();
+  for (const Loop& l : loops) {
+    r.begin_shape(true, true);
+    for (size_t i = 0; i < l.size(); ++i) {
+      const P& p = l[i];
+      const P& q = l[(i + 1) % l.size()];
+      r.add(readtest::Line(TPt3d{p.x, p.y, 0}, TPt3d{q.x, q.y, 0}));
+    }
+    r.end_shape();
+  }
+  return r;
+}
+
+// Two pairs of slivers, each pair mirrored through the origin.
+const Loop kA1 = {{0.00090070553671717192, -0.0099724650570632116},
+                  {0.0018191242475754993, -0.0098464264181662431},
+                  {0.0018157252455068798, -0.0098216585602665871},
+                  {0.0008973065346485527, -0.0099476971991635556}};
+const Loop kA2 = {{-0.0018157252753997421, 0.0098216589108914131},
+                  {-0.00089730660820340545, 0.0099476975455156241},
+                  {-0.00090070561031753015, 0.0099724654034090351},
+                  {-0.0018191242775138668, 0.0098464267687848241}};
+const Loop kB1 = {{-0.0018216197451704369, 0.0098205689027313914},
+                  {-0.0009006936958300348, 0.009947392818436613},
+                  {-0.00090410434285763635, 0.0099721590754580751},
+                  {-0.0018250303921980386, 0.0098453351597528535}};
+const Loop kB2 = {{0.0009041043928072484, -0.0099721593215342762},
+                  {0.0018250304258747825, -0.0098453349345750778},
+                  {0.0018216197663505863, -0.0098205686792745689},
+                  {0.00090069373328305216, -0.0099473930662337673}};
+
+
+// The image of a facet at a pole, through the point where the axis pierces it, and its mirror
+// image across the axis (y = 0): the two meet at that point only.
+const Loop kPole = {{0.0098439908102154732, 0.0017595003984887964},
+                    {0.0099817213595204957, 0},
+                    {0.0099939085990190506, 0.00034899500012399549},
+                    {0.0099452190548181534, 0.0010452845338732066}};
+const Loop kPoleMirror = {{0.0099452190548181534, -0.0010452845338732066},
+                          {0.0099939085990190506, -0.00034899500012399549},
+                          {0.0099817213595204957, -0},
+                          {0.0098439908102154732, -0.0017595003984887964}};
+
+
+// Images of facets beside the poles, each region's two loops mirrored through the origin: at the
+// far ends the loops of a pair share a short edge within the accuracy, while their long sides cross
+// a hundredth of a thousandth from it, where they still lie within the accuracy of each other.
+const Loop kBesidePoleA1 = {{0.0098789453742876912, 0.0014761871031059612},
+                            {0.0099700074782071157, -1.3239404760274151e-05},
+                            {0.0099949608840180296, -1.1713777533220025e-05},
+                            {0.009903898780098605, 0.0014777127303330154}};
+const Loop kBesidePoleA2 = {{-0.0099951584638853768, 1.1486272884855168e-05},
+                            {-0.0098554769191875561, -0.0017729377630137314},
+                            {-0.0098305531624861778, -0.0017709867755994829},
+                            {-0.0099702347071839986, 1.3437260299103881e-05}};
+const Loop kBesidePoleB1 = {{-0.0099392135428833343, -0.000736141498266305},
+                            {-0.0098554432771459331, -0.0017729664553316022},
+                            {-0.0098305244777011844, -0.0017709531410907376},
+                            {-0.0099142947434385856, -0.00073412818402544041}};
+const Loop kBesidePoleB2 = {{0.0098305247532669126, 0.0017709531334335138},
+                            {0.0099142950202361531, 0.00073412828039383978},
+                            {0.0099392138196623091, 0.0007361415948648059},
+                            {0.0098554435526930686, 0.00177296644790448}};
+
+class SliverRegionBooleans : public readtest::PathDocFixture {};
+
+// The accuracy the spin images are united at: a hundredth of the facet tolerance.
+constexpr double kAccuracy = 2.5e-7;
+
+using BLine = bg::model::linestring<BPt>;
+
+std::vector<BLine> Boundaries(const BMulti& m) {
+  std::vector<BLine> out;
+  for (const BPoly& p : m) {
+    out.emplace_back(p.outer().begin(), p.outer().end());
+    for (const auto& in : p.inners()) out.emplace_back(in.begin(), in.end());
+  }
+  return out;
+}
+
+// The largest distance from a vertex of one boundary to the other, both ways.
+double VertexDistance(const BMulti& x, const BMulti& y) {
+  double worst = 0;
+  for (const auto& [from, to] : {std::pair{&x, &y}, std::pair{&y, &x}}) {
+    const std::vector<BLine> lines = Boundaries(*to);
+    for (const BLine& l : Boundaries(*from))
+      for (const BPt& p : l) {
+        double d = HUGE_VAL;
+        for (const BLine& m : lines) d = std::min(d, double(bg::distance(p, m)));
+        worst = std::max(worst, d);
+      }
+  }
+  return worst;
+}
+
+double Perimeter(const BMulti& m) {
+  double s = 0;
+  for (const BLine& l : Boundaries(m)) s += bg::length(l);
+  return s;
+}
+
+// Each union has Boost's loops and keeps to them within the accuracy: a sliver of one operand that
+// stands out of the other by less than the accuracy may be taken as lying on it.
+TEST_F(SliverRegionBooleans, UnionOfOverlappingSliversAgreesWithBoost) {
+  XAccuracyScope accuracy(kAccuracy);
+  const struct {
+    const char* name;
+    std::vector<Loop> a, b;
+  } cases[] = {
+      {"one pair", {kA1}, {kB2}},
+      {"the mirrored pair", {kA2}, {kB1}},
+      {"both pairs", {kA1, kA2}, {kB1, kB2}},
+      {"a pole's image and its mirror image", {kPole}, {kPoleMirror}},
+      {"beside a pole", {kBesidePoleA2}, {kBesidePoleB1}},
+      {"beside both poles", {kBesidePoleA1, kBesidePoleA2}, {kBesidePoleB1, kBesidePoleB2}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CPathRgn a = Region(c.a), b = Region(c.b);
+    const BMulti ba = ToBoost(a, 1e-9), bb = ToBoost(b, 1e-9);
+    RgnBoolStatus status;
+    CPathRgn out;
+    BMulti want;
+    RunBoolean(kUnion, a, b, ba, bb, out, want, status);
+    EXPECT_EQ(status.error, 0);
+    EXPECT_TRUE(LoopsClosed(out));
+    ASSERT_EQ(out.shape_count(), int32_t(want.size()));
+    const BMulti got = ToBoost(out, 1e-9);
+    EXPECT_LE(VertexDistance(got, want), kAccuracy * 1.001);
+    EXPECT_NEAR(bg::area(got), bg::area(want), kAccuracy * Perimeter(want) / 2);
+  }
+}
+
+}  // namespace
