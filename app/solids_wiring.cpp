@@ -29,6 +29,7 @@
 #include "platform/dialog_items.h"
 #include "platform/window_slots.h"
 #include "document/opcreate/profiler_queries.h"
+#include "solids/profiles/profile_compute.h"
 #include "solids/profiles/profiler_state.h"
 #include "solids/selection/solid_list.h"
 #include "solids/table/modeller_library.h"
@@ -106,6 +107,7 @@ void WireProfiler() {
   };
   SetProfilerDisplayHooks(h);
   InstallProfiler();
+  InstallProfileComputation();
   EventPendingHooks events = GetEventPendingHooks();
   gMenuTermBeforeProfiler = events.menuTerm;
   events.menuTerm = [](const char* name) {
