@@ -28,7 +28,6 @@
 #include "machine/workpieces/wp_table.h"
 #include "platform/dialog_items.h"
 #include "platform/window_slots.h"
-#include "document/opcreate/profiler_queries.h"
 #include "solids/profiles/profile_compute.h"
 #include "solids/profiles/profiler_state.h"
 #include "solids/selection/solid_list.h"
@@ -78,7 +77,6 @@ void InvalidateAllWindows() {
 // The profiler's draw callback through the geometry window's list 0.
 int32_t (*gProfilerDraw)() = nullptr;
 int32_t ProfilerDrawTrampoline(void*) { return gProfilerDraw ? gProfilerDraw() : 0; }
-bool (*gMenuTermBeforeProfiler)(const char*) = nullptr;
 
 void WireProfiler() {
   ProfilerDisplayHooks h;
@@ -108,14 +106,6 @@ void WireProfiler() {
   SetProfilerDisplayHooks(h);
   InstallProfiler();
   InstallProfileComputation();
-  EventPendingHooks events = GetEventPendingHooks();
-  gMenuTermBeforeProfiler = events.menuTerm;
-  events.menuTerm = [](const char* name) {
-    if (name && std::strcmp(name, "IsProfilerActive") == 0) return ProfilerOn();
-    if (name && std::strcmp(name, "AnyProfilerPathSelected") == 0) return AnyProfilerPathSelected();
-    return gMenuTermBeforeProfiler && gMenuTermBeforeProfiler(name);
-  };
-  SetEventPendingHooks(events);
 }
 
 void WireSolids() {
