@@ -2,7 +2,9 @@
 
 #include <cstring>
 
+#include "document/opcreate/profiler_queries.h"
 #include "services/plugin_registries.h"
+#include "solids/profiles/profiler_state.h"
 #include "toolpaths/pocket/level_shape_lists.h"
 
 namespace {
@@ -152,6 +154,9 @@ void RunIdleStep(const char* name) {
 bool MenuTerm(const char* name) {
   // The loop repair switch of pocket levels answers its own check mark.
   if (name && std::strcmp(name, "SolidRebuildFlag2") == 0) return IsLoopRepairOn();
+  // The profiler answers its own two.
+  if (name && std::strcmp(name, "IsProfilerActive") == 0) return ProfilerOn();
+  if (name && std::strcmp(name, "AnyProfilerPathSelected") == 0) return AnyProfilerPathSelected();
   return gHooks.menuTerm && gHooks.menuTerm(name);
 }
 

@@ -8,6 +8,7 @@
 #include "app/event_pending.h"
 #include "display/geowindow/display_options.h"
 #include "display/geowindow/geo_entities.h"
+#include "display/geowindow/geo_pass.h"
 #include "display/geowindow/geo_repaint.h"
 #include "geometry/georef.h"
 #include "platform/quickdraw.h"
@@ -24,6 +25,11 @@
 #include "solids/exchange/export_command.h"
 #include "solids/exchange/import_command.h"
 #include "solids/exchange/import_progress.h"
+#include "machine/workpieces/wp_table.h"
+#include "platform/dialog_items.h"
+#include "platform/window_slots.h"
+#include "solids/profiles/profile_compute.h"
+#include "solids/profiles/profiler_state.h"
 #include "solids/selection/solid_list.h"
 #include "solids/table/modeller_library.h"
 #include "solids/table/modeller_startup.h"
@@ -67,6 +73,40 @@ void InvalidateAllWindows() {
   }
 }
 }  // namespace
+
+// The profiler's draw callback through the geometry window's list 0.
+int32_t (*gProfilerDraw)() = nullptr;
+int32_t ProfilerDrawTrampoline(void*) { return gProfilerDraw ? gProfilerDraw() : 0; }
+
+void WireProfiler() {
+  ProfilerDisplayHooks h;
+  h.partOpen = IsGeoPartOpen;
+  h.stockZRange = [](int32_t wp, int16_t cs, double* bottom, double* top) {
+    CBox3d box;
+    if (!GetWPStockBox(wp, cs, box) || box.IsEmpty()) return false;
+    *bottom = box.min.z, *top = box.max.z;
+    return true;
+  };
+  h.addDrawCallback = [](int32_t (*proc)()) {
+    gProfilerDraw = proc;
+    AddDrawCallback(0, ProfilerDrawTrampoline);
+  };
+  h.refreshGeoWindow = [] { RefreshGeoWindow(false, nullptr); };
+  h.redrawGeoWindow = [] { RedrawGeoWindow(9, true, false); };
+  // The viewports' display states are not kept yet: every view shows the profiles.
+  h.anyViewShowsProfiles = [] { return true; };
+  h.setButton = [](int16_t picture, bool value) {
+    if (!SlotWindow(121)) return;
+    TKSetItemPicture(121, 16, picture);
+    TKSetItemValue(121, 16, value ? 1 : 0);
+  };
+  h.closeDepthDialog = [] {
+    if (SlotWindow(334)) CloseSlot(334);
+  };
+  SetProfilerDisplayHooks(h);
+  InstallProfiler();
+  InstallProfileComputation();
+}
 
 void WireSolids() {
   // Foreign files: the Import command, their opening as new parts and the readers above solids.
@@ -112,6 +152,7 @@ void WireSolids() {
   // The blend dialog: the solid table's status changes, the operations' marker clearing and the
   // undo states' markers reach it.
   InstallBlendDialog();
+  WireProfiler();
   // A missing module is no reason to stop: the program runs without solids.
   RegisterAppStep("LoadSolidModeller", [] {
     LoadModellerLibrary();

@@ -906,6 +906,7 @@ bool WritePartDocument(int32_t solidSaveFlag, bool force, int32_t kind) {
     OK_Alert("Saving for an older part version is not available: nothing was written.");
   }
   Step("ResumeSelection");
+  Step("RestoreProfilerSelection");
   if (autosaving || kind != 0) Step("SetWorkgroupSaveStateSaved");
   if (written && kind == 0) {
     if (!autosaving) rPart.changed = 0;

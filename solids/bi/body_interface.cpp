@@ -1671,8 +1671,6 @@ CBiId BiSolidifyOffset(CBiId, double) KV_NO_BODY
 int BiSplit(CBiId, CBiId, CBiIds*) KV_NOT_AVAILABLE
 int BiSplitGetOptions() KV_NOT_AVAILABLE
 void BiSplitSetOptions(int) { Fail(kBiErrNotAvailable); }
-int BiSlice(CBiId, const CBiPoint&, const CBiUnitVector&, CBiIds*) KV_NOT_AVAILABLE
-int BiSliceCyl(CBiId, const CBiPoint&, const CBiUnitVector&, double, CBiIds*) KV_NOT_AVAILABLE
 int BiBodyInvert(CBiId) KV_NOT_AVAILABLE
 CBiId BiBodyMakeCurvesOutline(CBiId, const CBiUnitVector&) KV_NO_BODY
 CBiId BiBodyMakeShadowOnSheet(CBiId, CBiId, const CBiUnitVector&) KV_NO_BODY
@@ -2176,6 +2174,87 @@ int BiSetFission(CBiId body, CBiIds* pieces) {
   }
   Succeed();
   return solids;
+}
+
+// ---- Cuts by a plane or a cylinder -------------------------------------------------------------
+namespace {
+
+bool UnitLength(const CBiVector& v) {
+  const double l = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+  return std::isfinite(l) && std::fabs(l - 1) < 1e-6;
+}
+
+// The results of a cut become bodies, none before all were made. In a result the cut's edges
+// are selected: the edges of one face (where an open piece was cut) and the edges of the faces
+// that came from no face of the body (the caps of a closed piece).
+int AddCutResults(Body* b, std::vector<std::unique_ptr<Shape>>& made, std::vector<History>& histories,
+                  CBiIds* pieces) {
+  if (made.empty() || histories.size() != made.size()) return FailKernel(kBiErrNotDone);
+  for (const auto& m : made)
+    if (!m) return FailKernel(kBiErrNotDone);
+  for (size_t i = 0; i < made.size(); ++i) {
+    Body* r = AddDerivedBody(std::move(made[i]), histories[i], {b});
+    if (made.size() > 1) {
+      const Topology& t = r->shape->topology();
+      std::vector<bool> cap(t.count(kFace), false);
+      for (size_t f = 0; f < cap.size(); ++f) {
+        const auto& from = f < histories[i].from[kFace].size() ? histories[i].from[kFace][f]
+                                                              : std::vector<Source>{};
+        cap[f] = std::none_of(from.begin(), from.end(), [](const Source& s) { return s.input == 0; });
+      }
+      for (size_t e = 0; e < t.count(kEdge); ++e) {
+        const auto& faces = t.edgeFaces[e];
+        bool on = faces.size() == 1;
+        for (int f : faces) on = on || cap[size_t(f)];
+        r->attrs[kEdge][e].selected = on;
+      }
+    }
+    if (pieces) pieces->push_back(CBiId{r->id});
+  }
+  Succeed();
+  return int(made.size());
+}
+
+}  // namespace
+
+int BiSlice(CBiId body, const CBiPoint& origin, const CBiUnitVector& normal, bool keepBoth, CBiIds* pieces) {
+  if (pieces) pieces->clear();
+  Kernel* k = Need();
+  Body* b = k ? BodyOrFail(body) : nullptr;
+  if (!b) return 0;
+  if (b->flags & kBodyFacet) return Fail(kBiErrWrongKind);
+  if (!Finite(origin) || !UnitLength(normal)) return Fail(kBiErrBadArgument);
+  std::vector<std::unique_ptr<Shape>> made;
+  std::vector<History> histories;
+  bool ok = false;
+  try {
+    ok = k->slice(*b->shape, origin, normal, keepBoth, made, histories);
+  } catch (const std::exception&) {
+    k->setError(kBiErrModellerFailure);
+  }
+  if (!ok) return FailKernel(kBiErrNotDone);
+  return AddCutResults(b, made, histories, pieces);
+}
+
+int BiSliceCyl(CBiId body, const CBiPoint& origin, const CBiUnitVector& axis, double radius, bool keepBoth,
+               CBiIds* pieces) {
+  if (pieces) pieces->clear();
+  Kernel* k = Need();
+  Body* b = k ? BodyOrFail(body) : nullptr;
+  if (!b) return 0;
+  if (b->flags & kBodyFacet) return Fail(kBiErrWrongKind);
+  if (!Finite(origin) || !UnitLength(axis) || !std::isfinite(radius) || !(radius > 0) || radius > 1e3)
+    return Fail(kBiErrBadArgument);
+  std::vector<std::unique_ptr<Shape>> made;
+  std::vector<History> histories;
+  bool ok = false;
+  try {
+    ok = k->sliceCylinder(*b->shape, origin, axis, radius, keepBoth, made, histories);
+  } catch (const std::exception&) {
+    k->setError(kBiErrModellerFailure);
+  }
+  if (!ok) return FailKernel(kBiErrNotDone);
+  return AddCutResults(b, made, histories, pieces);
 }
 
 // ---- Faces along their parameter lines: trim data, iso curves, blends --------------------------

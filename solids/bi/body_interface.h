@@ -714,9 +714,22 @@ void BiSplitSetOptions(int options);
 // the ids of their faces, edges and vertices; the body stays. The number of pieces: 0 (none
 // made) for a body of one region or one that is not all solid regions.
 int BiSetFission(CBiId body, CBiIds* pieces);
-int BiSlice(CBiId body, const CBiPoint& origin, const CBiUnitVector& normal, CBiIds* pieces);
+// Cuts of a body by the plane through `origin` with `normal`, or by the cylinder of `radius`
+// (metres) about the line through `origin` along `axis`; the body stays. The result bodies are
+// given by position:
+// - keepBoth false: pieces[0] is what lies on the side the normal points to (for the cylinder:
+//   outside it), left open at the cut, so that the section edges are its boundary edges (one
+//   face each), and they are marked selected; pieces[1] is the section sheet, the faces on the
+//   plane or the cylinder that the body encloses.
+// - keepBoth true: pieces[0] is the closed piece on the normal's side (outside the cylinder),
+//   pieces[1] the closed piece on the other side; the edges of the cut are selected in both.
+// A plane or cylinder that misses the body gives one result, a copy. Ids and marks follow the
+// body's rule: a section edge carries the marks of the body's face it was cut from. Returns the
+// number of results (0, with BiError, when nothing was made).
+int BiSlice(CBiId body, const CBiPoint& origin, const CBiUnitVector& normal, bool keepBoth,
+            CBiIds* pieces);
 int BiSliceCyl(CBiId body, const CBiPoint& origin, const CBiUnitVector& axis, double radius,
-               CBiIds* pieces);
+               bool keepBoth, CBiIds* pieces);
 int BiBodyInvert(CBiId body);
 CBiId BiBodyMakeCurvesOutline(CBiId body, const CBiUnitVector& direction);
 CBiId BiBodyMakeShadowOnSheet(CBiId body, CBiId sheet, const CBiUnitVector& direction);

@@ -298,6 +298,26 @@ class Kernel {
     setError(kBiErrNotAvailable);
     return nullptr;
   }
+  // ---- Cuts by a plane or a cylinder --------------------------------------------------------
+  // The cut of s by the plane through `origin` with unit `normal` (slice), or by the cylinder of
+  // `radius` about the line through `origin` along unit `axis` (sliceCylinder, whose side the
+  // normal points to is the outside). With keepBoth: the two closed pieces, the one on the
+  // normal's side first. Without: first the faces of s on the normal's side, cut at the surface
+  // and left open there, then the section sheet (the faces on the surface that s encloses).
+  // A surface that misses s gives one result, a copy. One history per result, over s (input 0).
+  virtual bool slice(const Shape& s, const CBiPoint& origin, const CBiUnitVector& normal,
+                     bool keepBoth, std::vector<std::unique_ptr<Shape>>& out,
+                     std::vector<History>& histories) {
+    setError(kBiErrNotAvailable);
+    return false;
+  }
+  virtual bool sliceCylinder(const Shape& s, const CBiPoint& origin, const CBiUnitVector& axis,
+                             double radius, bool keepBoth, std::vector<std::unique_ptr<Shape>>& out,
+                             std::vector<History>& histories) {
+    setError(kBiErrNotAvailable);
+    return false;
+  }
+
   // ---- Sheets, sewing, merge and simplify (the test kit has none of them) ------------------
   // Solid region `region` of s as a shape of its own; h tells its entities from s's (input 0).
   virtual std::unique_ptr<Shape> regionShape(const Shape& s, int region, History& h) {

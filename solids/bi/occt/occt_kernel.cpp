@@ -84,6 +84,7 @@
 #include <BRepGProp_Face.hxx>
 #include <BRepMesh_IncrementalMesh.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
+#include <BRepPrimAPI_MakeCylinder.hxx>
 #include <BRepPrimAPI_MakeSphere.hxx>
 #include <BRepTools.hxx>
 #include <BRep_Tool.hxx>
@@ -114,6 +115,7 @@
 #include <BRepTools_ReShape.hxx>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <sstream>
 
@@ -1470,6 +1472,193 @@ class OccKernel : public Kernel {
       ReadHistory(*op, {&a, &b}, *out, h, false);
       return out;
     });
+  }
+
+  // ---- Cuts by a plane or a cylinder ------------------------------------------------------
+  // A cut is a boolean of s with a tool that reaches well past s: a box on the plane's normal
+  // side, or a solid cylinder through the whole of s. The tool's faces in a result are the caps
+  // on the cut surface.
+  bool slice(const Shape& s, const CBiPoint& origin, const CBiUnitVector& normal, bool keepBoth,
+             std::vector<std::unique_ptr<Shape>>& out, std::vector<History>& histories) override {
+    auto& in = static_cast<const OccShape&>(s);
+    return guardedCut([&] {
+      const double reach = Reach(in.shape(), origin);
+      const gp_Dir n(normal.x, normal.y, normal.z);
+      const gp_Ax2 frame(P(origin), n);
+      const gp_Pnt corner = P(origin).Translated(gp_Vec(frame.XDirection()) * -reach +
+                                                 gp_Vec(frame.YDirection()) * -reach);
+      const TopoDS_Shape tool =
+          BRepPrimAPI_MakeBox(gp_Ax2(corner, n, frame.XDirection()), 2 * reach, 2 * reach, reach).Shape();
+      return cutWith(in, tool, 2, 3, keepBoth, out, histories);
+    });
+  }
+  bool sliceCylinder(const Shape& s, const CBiPoint& origin, const CBiUnitVector& axis, double radius,
+                     bool keepBoth, std::vector<std::unique_ptr<Shape>>& out,
+                     std::vector<History>& histories) override {
+    auto& in = static_cast<const OccShape&>(s);
+    return guardedCut([&] {
+      const double reach = Reach(in.shape(), origin);
+      const gp_Dir a(axis.x, axis.y, axis.z);
+      const gp_Pnt start = P(origin).Translated(gp_Vec(a) * -reach);
+      const TopoDS_Shape tool = BRepPrimAPI_MakeCylinder(gp_Ax2(start, a), radius, 2 * reach).Shape();
+      // Outside the cylinder is the side its normal points to.
+      return cutWith(in, tool, 3, 2, keepBoth, out, histories);
+    });
+  }
+
+  template <class Fn>
+  bool guardedCut(Fn&& fn) {
+    try {
+      return fn();
+    } catch (const Standard_Failure&) {
+      setError(kBiErrModellerFailure);
+    } catch (const std::exception&) {
+      setError(kBiErrModellerFailure);
+    }
+    return false;
+  }
+
+  // Far enough from `origin` that a tool of that size holds every point of the shape.
+  static double Reach(const TopoDS_Shape& s, const CBiPoint& origin) {
+    Bnd_Box box;
+    BRepBndLib::Add(s, box);
+    if (box.IsVoid()) return 1;
+    double x0, y0, z0, x1, y1, z1;
+    box.Get(x0, y0, z0, x1, y1, z1);
+    const gp_Pnt c((x0 + x1) / 2, (y0 + y1) / 2, (z0 + z1) / 2);
+    return c.Distance(P(origin)) + gp_Pnt(x0, y0, z0).Distance(gp_Pnt(x1, y1, z1)) + 1e-3;
+  }
+
+  // The boolean of `code` (2 common, 3 cut) of in with the tool, and the tool's faces in it.
+  struct Side {
+    std::unique_ptr<BRepAlgoAPI_BooleanOperation> op;
+    TopoDS_Shape result;
+    TopTools_IndexedMapOfShape caps;
+  };
+  bool side(const OccShape& in, const TopoDS_Shape& tool, int code, Side& out) {
+    Handle(HostProgress) progress = new HostProgress(host_);
+    if (code == 2) out.op = std::make_unique<BRepAlgoAPI_Common>();
+    else out.op = std::make_unique<BRepAlgoAPI_Cut>();
+    TopTools_ListOfShape args, tools;
+    args.Append(in.shape());
+    tools.Append(tool);
+    out.op->SetArguments(args);
+    out.op->SetTools(tools);
+    out.op->Build(progress->Start());
+    if (progress->broke()) return setError(kBiErrInterrupted), false;
+    if (!out.op->IsDone() || out.op->HasErrors()) return setError(kBiErrNotDone), false;
+    out.result = out.op->Shape();
+    TopTools_IndexedMapOfShape resultFaces;
+    TopExp::MapShapes(out.result, TopAbs_FACE, resultFaces);
+    for (TopExp_Explorer x(tool, TopAbs_FACE); x.More(); x.Next()) {
+      auto note = [&](const TopoDS_Shape& f) {
+        const int i = resultFaces.FindIndex(f);
+        if (i > 0) out.caps.Add(resultFaces(i));
+      };
+      const TopTools_ListOfShape& mod = out.op->Modified(x.Current());
+      if (!mod.IsEmpty()) {
+        for (const TopoDS_Shape& f : mod) note(f);
+      } else if (!out.op->IsDeleted(x.Current())) {
+        note(x.Current());
+      }
+    }
+    return true;
+  }
+
+  // A copy of the piece (so that no later change of a result reaches the body or the other
+  // result) with its history over in (input 0) and the tool (input 1).
+  std::unique_ptr<Shape> piece(const TopoDS_Shape& shape, BRepAlgoAPI_BooleanOperation& op,
+                               const OccShape& in, const OccShape& tool, History& h) {
+    const OccShape shared(shape);
+    History sh;
+    ReadHistory(op, {&in, &tool}, shared, sh, true);
+    BRepBuilderAPI_Copy cp(shape);
+    auto out = std::make_unique<OccShape>(cp.Shape());
+    for (int k : {kEdge, kFace, kVertex}) {
+      h.from[k].assign(out->topology().count(k), {});
+      for (size_t i = 0; i < shared.topology().count(k); ++i) {
+        const int j = out->indexOf(k, cp.ModifiedShape(shared.entity(k, int(i))));
+        if (j >= 0) h.from[k][size_t(j)] = sh.from[k][i];
+      }
+    }
+    return out;
+  }
+
+  // The faces as sheets: one shell for each set of faces joined by shared edges.
+  static TopoDS_Shape ShellsOf(const std::vector<TopoDS_Shape>& faces) {
+    TopTools_IndexedMapOfShape fm;
+    for (const TopoDS_Shape& f : faces) fm.Add(f);
+    std::vector<int> root(size_t(fm.Extent()));
+    for (size_t i = 0; i < root.size(); ++i) root[i] = int(i);
+    std::function<int(int)> find = [&](int i) {
+      return root[size_t(i)] == i ? i : root[size_t(i)] = find(root[size_t(i)]);
+    };
+    TopTools_IndexedDataMapOfShapeListOfShape edgeFaces;
+    for (const TopoDS_Shape& f : faces) TopExp::MapShapesAndAncestors(f, TopAbs_EDGE, TopAbs_FACE, edgeFaces);
+    for (int e = 1; e <= edgeFaces.Extent(); ++e) {
+      int first = -1;
+      for (const TopoDS_Shape& f : edgeFaces(e)) {
+        const int i = fm.FindIndex(f) - 1;
+        if (i < 0) continue;
+        if (first < 0) first = find(i);
+        else root[size_t(find(i))] = first;
+      }
+    }
+    BRep_Builder b;
+    std::map<int, TopoDS_Shell> shells;
+    std::vector<int> order;
+    for (int i = 0; i < fm.Extent(); ++i) {
+      const int r = find(i);
+      if (!shells.count(r)) b.MakeShell(shells[r]), order.push_back(r);
+      b.Add(shells[r], fm(i + 1));
+    }
+    if (order.size() == 1) return shells[order[0]];
+    TopoDS_Compound c;
+    b.MakeCompound(c);
+    for (int r : order) b.Add(c, shells[r]);
+    return c;
+  }
+
+  bool cutWith(const OccShape& in, const TopoDS_Shape& toolShape, int nearCode, int farCode, bool keepBoth,
+               std::vector<std::unique_ptr<Shape>>& out, std::vector<History>& histories) {
+    out.clear();
+    histories.clear();
+    const OccShape tool(toolShape);
+    Side near;
+    if (!side(in, toolShape, nearCode, near)) return false;
+    if (near.caps.IsEmpty()) {
+      // The surface misses the body, or only touches it.
+      BRepBuilderAPI_Copy cp(in.shape());
+      auto copy = std::make_unique<OccShape>(cp.Shape());
+      History h;
+      for (int k : {kEdge, kFace, kVertex}) {
+        h.from[k].assign(copy->topology().count(k), {});
+        for (size_t i = 0; i < in.topology().count(k); ++i) {
+          const int j = copy->indexOf(k, cp.ModifiedShape(in.entity(k, int(i))));
+          if (j >= 0) h.from[k][size_t(j)].push_back(Source{0, k, int(i)});
+        }
+      }
+      out.push_back(std::move(copy));
+      histories.push_back(std::move(h));
+      return true;
+    }
+    histories.resize(2);
+    if (keepBoth) {
+      Side far;
+      if (!side(in, toolShape, farCode, far)) return false;
+      out.push_back(piece(near.result, *near.op, in, tool, histories[0]));
+      out.push_back(piece(far.result, *far.op, in, tool, histories[1]));
+      return true;
+    }
+    TopTools_IndexedMapOfShape nearFaces;
+    TopExp::MapShapes(near.result, TopAbs_FACE, nearFaces);
+    std::vector<TopoDS_Shape> open, caps;
+    for (int i = 1; i <= nearFaces.Extent(); ++i)
+      (near.caps.Contains(nearFaces(i)) ? caps : open).push_back(nearFaces(i));
+    if (open.empty()) return setError(kBiErrNotDone), false;
+    out.push_back(piece(ShellsOf(open), *near.op, in, tool, histories[0]));
+    out.push_back(piece(ShellsOf(caps), *near.op, in, tool, histories[1]));
+    return true;
   }
 
   // ---- Sheets, sewing, merge and simplify ------------------------------------------------

@@ -999,6 +999,79 @@ class TestKernel : public Kernel {
     setError(0);
     return std::make_unique<KitShape>(kBlock, m);
   }
+  // A plane that misses a block, sphere or cylinder gives its copy; a block along the axes cut
+  // across one axis gives its two pieces when both are asked for. The kit has no open pieces
+  // and no section sheets: any other cut is not available here.
+  bool slice(const Shape& s, const CBiPoint& origin, const CBiUnitVector& normal, bool keepBoth,
+             std::vector<std::unique_ptr<Shape>>& out, std::vector<History>& histories) override {
+    out.clear();
+    histories.clear();
+    setError(kBiErrNotAvailable);
+    auto* k = dynamic_cast<const KitShape*>(&s);
+    if (!k) return false;
+    auto side = [&](const CBiPoint& p) { return (p - origin) % normal; };
+    double lo = 0, hi = 0;
+    bool first = true;
+    auto add = [&](double d) {
+      lo = first ? d : std::min(lo, d), hi = first ? d : std::max(hi, d);
+      first = false;
+    };
+    const M34& m = k->matrix();
+    const double r0 = std::sqrt(m.m[0][0] * m.m[0][0] + m.m[1][0] * m.m[1][0] + m.m[2][0] * m.m[2][0]);
+    bool round = k->kind() == kSphere;
+    for (int i = 0; i < 3 && round; ++i)
+      for (int j = 0; j < 3; ++j) {
+        const double dot = m.m[0][i] * m.m[0][j] + m.m[1][i] * m.m[1][j] + m.m[2][i] * m.m[2][j];
+        round = round && std::fabs(dot - (i == j ? r0 * r0 : 0)) <= 1e-12 * r0 * r0;
+      }
+    if (k->kind() == kBlock) {
+      for (int c = 0; c < 8; ++c) {
+        const CBiPoint p = Corner(c);
+        add(side(m.apply(p.x, p.y, p.z)));
+      }
+    } else if (round) {
+      const double d = side(m.apply(0, 0, 0));
+      add(d - r0), add(d + r0);
+    } else {
+      const CBiBBox b = k->bodyBox(true, nullptr);
+      for (int c = 0; c < 8; ++c)
+        add(side({c & 1 ? b.maxpnt.x : b.minpnt.x, c & 2 ? b.maxpnt.y : b.minpnt.y,
+                  c & 4 ? b.maxpnt.z : b.minpnt.z}));
+    }
+    if (lo >= 0 || hi <= 0) {
+      out.push_back(copy(s));
+      histories.push_back(History::Identity(s.topology()));
+      setError(0);
+      return true;
+    }
+    double box[2][3];
+    int axis = -1;
+    for (int i = 0; i < 3; ++i)
+      if (std::fabs(std::fabs((&normal.x)[i]) - 1) < 1e-12) axis = i;
+    if (!keepBoth || axis < 0 || !AxisBox(s, box)) return false;
+    const double at = (&origin.x)[axis];
+    const bool up = (&normal.x)[axis] > 0;
+    for (int piece = 0; piece < 2; ++piece) {
+      const bool high = (piece == 0) == up;  // the first piece lies on the normal's side
+      double r[2][3];
+      std::memcpy(r, box, sizeof r);
+      (high ? r[0] : r[1])[axis] = at;
+      M34 pm;
+      for (int i = 0; i < 3; ++i) pm.m[i][i] = r[1][i] - r[0][i], pm.m[i][3] = r[0][i];
+      History h;
+      h.from[kFace].resize(6);
+      const int capFace = 2 * axis + (high ? 0 : 1);  // face f: axis f / 2, the low side for even f
+      for (int f = 0; f < 6; ++f)
+        if (f != capFace) h.from[kFace][size_t(f)].push_back(Source{0, kFace, f});
+      h.from[kEdge].resize(12);
+      h.from[kVertex].resize(8);
+      out.push_back(std::make_unique<KitShape>(kBlock, pm));
+      histories.push_back(std::move(h));
+    }
+    setError(0);
+    return true;
+  }
+
   std::unique_ptr<Shape> blend(const Shape&, const std::vector<int>&, double, bool, History&) override {
     setError(kBiErrNotAvailable);
     return nullptr;

@@ -1,0 +1,134 @@
+#include "solids/profiles/profile_compute.h"
+
+#include <cmath>
+
+#include "geometry/coord_systems.h"
+#include "pathdata/regions/path_region.h"
+#include "pathdata/store/stored_path.h"
+#include "platform/vecmat.h"
+#include "solids/bi/body_interface.h"
+#include "solids/bi/bi_errors.h"
+#include "solids/profiles/profiler_paths.h"
+#include "solids/profiles/profiler_state.h"
+#include "solids/selection/edge_chains.h"
+#include "solids/table/modeller_boxes.h"
+#include "solids/table/modeller_startup.h"
+#include "solids/table/solid_records.h"
+#include "solids/table/solid_table.h"
+
+namespace {
+
+constexpr uint8_t kHiddenBit = 0x08;
+// The one modeller error of a section the user is shown; any other is passed over.
+constexpr int kShownSectionError = 236;
+
+// Every face of the body marked with its own tag, so that the section's edges name the faces
+// they were cut from; the marks go again when the cut is done.
+struct FaceMarks {
+  explicit FaceMarks(CBiId body) : body_(body) {
+    for (CBiTopology t = CBiBody(body_).first_topology(); t.is(); t = t.next())
+      for (CBiFace f = t.first_face(); f.is(); f = f.next()) f.mark_attach(int32_t(f.entity()));
+  }
+  ~FaceMarks() {
+    for (CBiTopology t = CBiBody(body_).first_topology(); t.is(); t = t.next())
+      for (CBiFace f = t.first_face(); f.is(); f = f.next()) f.mark_remove();
+  }
+  CBiId body_;
+};
+
+// The origin and the Z axis of cs in the solid's CS, the point in modeller units.
+void PlaneInSolid(int16_t cs, int16_t solidCS, CBiPoint& point, CBiUnitVector& axis) {
+  TPt3d o{0, 0, 0}, z{0, 0, 1};
+  TransformPosCS(o, cs, solidCS, true);
+  TransformVecCS(z, cs, solidCS);
+  point = CBiPoint{o.x, o.y, o.z};
+  BiPointToModeller(point);
+  axis = CBiUnitVector(z.x, z.y, z.z);
+}
+
+// The open piece of a cut (result 0) holds the section edges, selected, each on the one face
+// of the solid it was cut from: they become the region's loops, their elements referring to
+// those faces.
+void SectionToRegion(const CBiIds& pieces, int16_t solidCS, int16_t cs, int flag, CPathRgn& region) {
+  const int32_t piece = AddTemporarySolid(pieces[0], solidCS);
+  if (piece != 0) {
+    UpFaceEdgeRegion(piece, region, cs, true, flag);
+    RemoveTemporarySolid(piece, pieces[0]);
+  }
+}
+
+void Slice(int32_t a, int16_t cs, int flag, CPathRgn& region, bool cylinder) {
+  const CBiId body = GetSolidBiId(a);
+  if (uint64_t(body) == 0) return;
+  const int16_t solidCS = GetSolidCS(a);
+  const int errorsWere = BiErrorSilent(1), progressWas = BiProgressSilent(1);
+  {
+    FaceMarks marks(body);
+    CBiPoint point;
+    CBiUnitVector axis;
+    PlaneInSolid(cs, solidCS, point, axis);
+    CBiIds pieces;
+    int n = 0;
+    if (cylinder) {
+      CBiVector r(GetProfilerRadius(), 0, 0);
+      BiVectorToModeller(r);
+      n = BiSliceCyl(body, point, axis, std::fabs(r.x), false, &pieces);
+    } else {
+      n = BiSlice(body, point, axis, false, &pieces);
+    }
+    const int error = BiError();
+    if (n > 1 && error == 0) {
+      SectionToRegion(pieces, solidCS, cs, flag, region);
+      if (!cylinder) region.set_z(0);
+    } else if (n == 0 && error == kShownSectionError) {
+      BiErrorSilent(errorsWere);
+      ReportSolidError(error);
+      BiErrorSilent(1);
+    }
+    for (CBiId p : pieces) BiBodyDestroy(p);
+  }
+  BiProgressSilent(progressWas);
+  BiErrorSilent(errorsWere);
+}
+
+}  // namespace
+
+void CollectProfileSolids(std::vector<int32_t>& out) {
+  out.clear();
+  const int32_t wp = GetCSWorkpiece(ProfilerPlaneCS());
+  for (int32_t s = 1; s <= SolidCount(); ++s) {
+    const SolidRec* r = GetSolidRecPtr(s);
+    if (!r || !IsSolidLive(s) || r->stashed || IsFacetSolid(s) || (r->attributes & kHiddenBit)) continue;
+    if (GetCSWorkpiece(r->cs) != wp) continue;
+    out.push_back(s);
+  }
+}
+
+void SliceSolidPlane(int32_t a, int16_t cs, int flag, CPathRgn& region) { Slice(a, cs, flag, region, false); }
+void SliceSolidCylinder(int32_t a, int16_t cs, int flag, CPathRgn& region) { Slice(a, cs, flag, region, true); }
+
+void ComputeSolidProfiles() {
+  std::vector<int32_t> solids;
+  CollectProfileSolids(solids);
+  const int16_t cs = ProfilerPlaneCS();
+  const int32_t mode = ProfilerMode();
+  for (int32_t s : solids) {
+    CPathRgn region(1, 0);
+    if (mode == 1 || mode == 2) SliceSolidPlane(s, cs, 0, region);
+    else if (mode == 4) SliceSolidCylinder(s, cs, 0, region);
+    if (region.shape_count() == 0) continue;
+    // Stock features carry attribute 1, part features 0; other kinds keep theirs.
+    const int32_t type = SolidTypeOf(s);
+    CPath* path = region.path();
+    if (type == 0 || type == 1) path->set_nibble(0, type, true);
+    for (int32_t i = 0; i < region.shape_count(); ++i) {
+      const CPathShape& shape = region.shapes()[size_t(i)];
+      CPath p;
+      if (!p.open(2, -1)) continue;
+      path->copy_to(p, shape.first, shape.last);
+      AddProfilerPath(s, p, shape.outer);
+    }
+  }
+}
+
+void InstallProfileComputation() { SetProfileComputation(&ComputeSolidProfiles); }

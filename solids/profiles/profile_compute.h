@@ -1,0 +1,21 @@
+#pragma once
+// The profiles of the part's solids for the profiler's mode: each visible solid of the profile
+// plane's work piece cut by the plane (modes 1 and 2) or by the cylinder of the profile radius
+// about the plane's Z axis (mode 4), each loop of a section one path of the profile list.
+// Mode 2 on a mill part without a rotary axis is the plane section at depth 0; the spun
+// outlines of a lathe part or about a rotary axis and the silhouette of mode 3 add no path yet.
+#include <cstdint>
+#include <vector>
+
+class CPathRgn;
+
+// The solids to profile: live, not stashed, not faceted, not hidden, of the plane's work piece.
+void CollectProfileSolids(std::vector<int32_t>& out);
+// The section of solid a by the XY plane of CS cs as loops of region (in cs, at z 0); flag is
+// handed to the edge conversion. Modeller error 236 is shown; a plane that misses adds nothing.
+void SliceSolidPlane(int32_t a, int16_t cs, int flag, CPathRgn& region);
+// The section by the cylinder of the profile radius about the Z axis of cs.
+void SliceSolidCylinder(int32_t a, int16_t cs, int flag, CPathRgn& region);
+// The computation the profiler runs behind its guards (SetProfileComputation).
+void ComputeSolidProfiles();
+void InstallProfileComputation();

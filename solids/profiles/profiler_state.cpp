@@ -1,0 +1,342 @@
+#include "solids/profiles/profiler_state.h"
+
+#include <cmath>
+
+#include "document/opcreate/proc_geo_sources.h"
+#include "document/partio/part_document.h"
+#include "document/undo/solid_undo_states.h"
+#include "geometry/coord_systems.h"
+#include "geometry/machine_cs.h"
+#include "geometry/plane_geom.h"
+#include "platform/vecmat.h"
+#include "solids/bi/body_interface.h"
+#include "solids/profiles/profiler_paths.h"
+#include "solids/profiles/solid_profile_seam.h"
+#include "solids/selection/spun_outline.h"
+
+namespace {
+
+ProfilerDisplayHooks gHooks;
+void (*gCompute)() = nullptr;
+
+struct State {
+  bool on = false;
+  int32_t mode = 1;
+  TempCSRef plane;
+  double radius = 1.0;
+  bool stale = false;
+  bool computing = false;
+  bool installed = false;
+  bool savedOn = false;
+  int32_t savedMode = 0;
+  std::vector<uint8_t> savedSelections;
+  bool haveSaved = false;
+};
+State gState;
+
+bool PartOpen() { return gHooks.partOpen && gHooks.partOpen(); }
+void Refresh() {
+  if (gHooks.refreshGeoWindow) gHooks.refreshGeoWindow();
+}
+void Redraw() {
+  if (gHooks.redrawGeoWindow) gHooks.redrawGeoWindow();
+}
+void UpdateDepthDialog() {
+  if (gHooks.depthDialogOpen && gHooks.depthDialogOpen() && gHooks.updateDepthDialog)
+    gHooks.updateDepthDialog(gState.mode == 4 ? gState.radius : GetProfilerDepth());
+}
+void CloseDepthDialog() {
+  if (gHooks.closeDepthDialog) gHooks.closeDepthDialog();
+}
+
+// A lathe part seen in the lathe orientation: the spun view of mode 2 has no depth to set.
+bool LatheSpinView() { return gHooks.latheSpinView && gHooks.latheSpinView(); }
+
+int32_t ProfilerDrawCallback() {
+  if (!PartOpen()) gState.stale = false;
+  else if (gState.stale) ComputeProfiles();
+  return 0;
+}
+
+}  // namespace
+
+void SetProfilerDisplayHooks(const ProfilerDisplayHooks& hooks) { gHooks = hooks; }
+const ProfilerDisplayHooks& GetProfilerDisplayHooks() { return gHooks; }
+void SetProfileComputation(void (*compute)()) { gCompute = compute; }
+
+bool ProfilerOn() { return gState.on; }
+int32_t ProfilerMode() { return gState.mode; }
+
+void SetProfilerMode(int32_t mode) {
+  // Negative values compare as large ones: both are ignored, the button too.
+  if (uint32_t(mode) > 4) return;
+  if (mode == 0) {
+    gState.on = false;
+    SetSpunOutlineAlgorithm(0);
+    ClearProfilerPaths();
+    Refresh();
+    Redraw();
+  } else {
+    gState.mode = mode;
+    gState.on = true;
+    if (mode == 2) {
+      if (LatheSpinView()) CloseDepthDialog();
+      SetProfilerDepth(0.0);
+    }
+    InstallProfilerDrawCallback();
+  }
+  if (gHooks.setButton) {
+    const bool enabled = !gHooks.buttonEnabled || gHooks.buttonEnabled();
+    gHooks.setButton(enabled ? kProfilerButtonPictures[gState.mode] : kProfilerButtonPictures[0], mode > 0);
+  }
+}
+
+int16_t ProfilerPlaneCS() { return IsTempCSRefLive(gState.plane) ? gState.plane.cs : 0; }
+
+void ReleaseProfilerCS() { gState.plane = TempCSRef{}; }
+
+double GetProfilerDepth() {
+  const int16_t cs = ProfilerPlaneCS();
+  if (cs == 0) return 0.0;
+  double p[3] = {0, 0, 0};
+  if (!TransformPosCS(p, cs, GetCurCS())) return 0.0;
+  return p[2];
+}
+
+void SetProfilerDepth(double depth) {
+  const int16_t cur = GetCurCS();
+  trMatrix m = *GetCSMatrix(cur);
+  trMatrix t;
+  TranslationMatrix(t, TPt3d{0, 0, depth});
+  ConcatMatrices(m, t);
+  TempCSRef made;
+  MakeTempCSRef(made, GetCSWorkpiece(cur), m);
+  gState.plane = made;  // the old plane goes with its last holder
+  UpdateDepthDialog();
+}
+
+bool GetProfilerDepthRange(double* upper, double* lower) {
+  const int16_t cur = GetCurCS();
+  double bottom = 0, top = 0;
+  if (!gHooks.stockZRange || !gHooks.stockZRange(GetCSWorkpiece(cur), cur, &bottom, &top)) return false;
+  const double tol = UnitTolerance();
+  if (upper) *upper = top - tol;
+  if (lower) *lower = bottom + tol;
+  return true;
+}
+
+void SetProfilerDepthClamped(double depth) {
+  if (!PartOpen()) return;
+  double upper = 0, lower = 0;
+  if (GetProfilerDepthRange(&upper, &lower)) {
+    if (depth > upper) depth = upper;
+    else if (depth < lower) depth = lower;
+  }
+  SetProfilerDepth(depth);
+}
+
+bool MoveProfilerDepth(double depth, bool force) {
+  if (!PartOpen() || !gState.on) return false;
+  if (!force && std::fabs(depth - GetProfilerDepth()) <= UnitTolerance()) return false;
+  SetProfilerDepthClamped(depth);
+  Refresh();
+  Redraw();
+  return true;
+}
+
+void SetProfilerDepthAndRefresh(double depth) {
+  MoveProfilerDepth(depth, true);
+  InstallProfilerDrawCallback();
+}
+
+void ConvertProfilerDepthUnits(bool nowInches) {
+  MoveProfilerDepth(GetProfilerDepth() * (nowInches ? 1 / 25.4 : 25.4), true);
+  InstallProfilerDrawCallback();
+}
+
+double GetProfilerRadius() { return gState.radius; }
+void SetProfilerRadius(double r) { gState.radius = std::fabs(r); }
+
+void InstallProfilerDrawCallback() {
+  if (gState.stale) return;
+  if (!gState.on || !PartOpen()) return;
+  gState.stale = true;
+  if (!gState.installed && gHooks.addDrawCallback) {
+    gHooks.addDrawCallback(&ProfilerDrawCallback);
+    gState.installed = true;
+  }
+}
+
+bool ProfilesUpToDate() { return !gState.stale; }
+
+void ComputeProfiles() {
+  // Left stale: tried again at the next drawing.
+  if (!gState.on || gState.computing) return;
+  if (!gHooks.anyViewShowsProfiles || !gHooks.anyViewShowsProfiles()) return;
+  gState.computing = true;
+  // No alert or progress window may break into a drawing.
+  const int errorsWere = BiErrorSilent(1), progressWas = BiProgressSilent(1);
+  ClearProfilerPathsIfActive();
+  if (gCompute) gCompute();
+  gState.computing = false;
+  gState.stale = false;
+  BiProgressSilent(progressWas);
+  BiErrorSilent(errorsWere);
+}
+
+void UpdateProfiles() {
+  ComputeProfiles();
+  Refresh();
+  Redraw();
+}
+
+void ShowProfilerModeMenu(bool state) {
+  if (!PartOpen()) return;
+  int16_t top = 0, bottom = 0, v = 0;
+  if (gHooks.buttonSpan) gHooks.buttonSpan(&top, &bottom, &v);
+  const bool upper = v < top + (bottom - top) * 3 / 4;
+  if (upper && gHooks.releasedInDoubleClickTime && gHooks.releasedInDoubleClickTime()) {
+    if (state) {
+      SetProfilerDepthClamped(GetProfilerDepth());
+      SetProfilerMode(gState.mode);
+    } else {
+      SetProfilerMode(0);
+      CloseDepthDialog();
+    }
+    return;
+  }
+  if (!gHooks.popUpMenu) return;
+  static const std::vector<std::string> kItems = {"Slice Plane", "Slice Spun Body", "Slice Silhouette",
+                                                  "Slice Cylinder"};
+  const int32_t k = gHooks.popUpMenu(1023, kItems, gState.mode);
+  if (k < 1 || k > 4) return;
+  gState.mode = k;
+  SetProfilerDepthClamped(GetProfilerDepth());
+  SetProfilerMode(k);
+}
+
+void ProfilerFollowCurrentCS() {
+  SetProfilerDepthClamped(GetCSProfileDepth(GetCurCS()));
+  InstallProfilerDrawCallback();
+}
+
+void SaveProfilerState() {
+  gState.savedOn = gState.on;
+  gState.savedMode = gState.mode;
+  gState.savedSelections.clear();
+  gState.haveSaved = true;
+  if (gState.on && ProfilerSelectionSize() > kProfilerSelectionHeaderSize)
+    gState.savedSelections = WriteProfilerSelection();
+  SetProfilerMode(0);
+}
+
+void RestoreProfilerState() {
+  if (!gState.haveSaved || !gState.savedOn) return;
+  gState.haveSaved = false;
+  gState.on = true;
+  gState.mode = gState.savedMode;
+  SetProfilerDepthClamped(GetProfilerDepth());
+  SetProfilerMode(gState.mode);
+  // Without saved selections the paths come back unselected at the next drawing.
+  if (!gState.savedSelections.empty())
+    ReadProfilerSelection(gState.savedSelections.data(), gState.savedSelections.size());
+  gState.savedSelections.clear();
+}
+
+std::vector<uint8_t> WriteProfilerSelection() {
+  ProfilerSelectionHeader h;
+  h.state = uint32_t(GetSpunOutlineAlgorithm() == 0 ? 2 : 1) | uint32_t(uint8_t(gState.mode)) << 8;
+  h.cs = GetCurCS();
+  h.depth = gState.mode == 4 ? gState.radius : GetProfilerDepth();
+  return EncodeProfilerSelection(h);
+}
+
+void ReadProfilerSelection(const uint8_t* data, size_t length) {
+  ProfilerSelectionHeader h;
+  std::vector<ProfilerRef> refs;
+  if (!data || !DecodeProfilerSelection(data, length, &h, &refs)) {
+    if (gState.on) SetProfilerMode(0);
+    return;
+  }
+  if (gHooks.showSolids) gHooks.showSolids();
+  SetSpunOutlineAlgorithm((h.state & 0xFF) == 1 ? 3 : 0);
+  if (h.cs != 0 && IsValidCS(h.cs)) {
+    if (GetCurCS() != h.cs) SetCurCS(h.cs, true);
+    int32_t mode = int32_t((h.state >> 8) & 0xFF);
+    if (mode == 0) mode = LatheSpinView() ? 2 : 1;
+    SetProfilerMode(mode);
+    if (ProfilerMode() == 4) SetProfilerRadius(h.depth);
+    else SetProfilerDepth(h.depth);
+  }
+  UpdateProfiles();
+  ApplyProfilerSelection(refs);
+}
+
+int32_t ProfilerApiGetMode() { return gState.on ? gState.mode : 0; }
+int32_t ProfilerApiSetMode(int32_t mode) {
+  if (mode > 4) return -2;
+  SetProfilerMode(mode);
+  return 0;
+}
+int32_t ProfilerApiGetDepth(double* depth) {
+  if (!gState.on) return -3;
+  if (depth) *depth = GetProfilerDepth();
+  return 0;
+}
+int32_t ProfilerApiSetDepth(double depth) {
+  if (!gState.on) return -2;
+  SetProfilerDepth(depth);
+  UpdateProfiles();
+  return 0;
+}
+
+void InstallProfiler() {
+  CSServiceHooks cs = GetCSServiceHooks();
+  cs.setProfileDepthClamped = &SetProfilerDepthClamped;
+  cs.installProfilerDrawCallback = &InstallProfilerDrawCallback;
+  cs.releaseProfileCSHolder = &ReleaseProfilerCS;
+  cs.resetProfileDepth = [] { SetProfilerDepthAndRefresh(0); };
+  SetCSServiceHooks(cs);
+  SolidProfileHooks sp = GetSolidProfileHooks();
+  sp.profilerActive = &ProfilerOn;
+  sp.profilerMode = &ProfilerMode;
+  sp.profilerCS = [] { return ProfilerPlaneCS() ? ProfilerPlaneCS() : GetCurCS(); };
+  SetSolidProfileHooks(sp);
+  ProcGeoSourceHooks pg = GetProcGeoSourceHooks();
+  pg.profilerCS = sp.profilerCS;
+  SetProcGeoSourceHooks(pg);
+  ProfilerPathHooks ph;
+  ph.active = &ProfilerOn;
+  ph.faceIdOfTag = [](int32_t tag) -> uint64_t {
+    return tag > 0 ? uint64_t(CBiEntity(UBiEntity(tag)).id()) : 0;
+  };
+  SetProfilerPathHooks(ph);
+  InstallProfilerPathHooks();
+  SolidUndoHooks u = GetSolidUndoHooks();
+  u.isProfilerActive = &ProfilerOn;
+  u.saveProfileSelections = [](std::vector<uint8_t>& out) {
+    out.clear();
+    if (gState.on) out = WriteProfilerSelection();
+  };
+  u.restoreProfileSelections = [](const std::vector<uint8_t>& in) {
+    ReadProfilerSelection(in.empty() ? nullptr : in.data(), in.size());
+  };
+  SetSolidUndoHooks(u);
+  // The silhouette mode is put aside while the part is written, and comes back after it.
+  RegisterPartFlowStep("StoreProfilerSelection", [] {
+    if (gState.mode == 3) SaveProfilerState();
+    return true;
+  });
+  RegisterPartFlowStep("RestoreProfilerSelection", [] {
+    if (gState.savedMode == 3) RestoreProfilerState();
+    return true;
+  });
+  // Closing the part drops the plane and the paths; the mode, the on flag and the radius stay.
+  RegisterPartFlowStep("StopProfiler", [] {
+    ReleaseProfilerCS();
+    ClearProfilerPaths();
+    return true;
+  });
+}
+
+void ResetProfilerState() { gState = State{}; }

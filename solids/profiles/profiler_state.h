@@ -1,0 +1,97 @@
+#pragma once
+// The solid profiler's state: on or off, its mode (1 plane section, 2 spun outline,
+// 3 silhouette, 4 cylinder section), the profile plane (a temporary machine-side CS at the depth
+// along the current CS's Z axis), the cylinder radius, and the lazy recomputation: whatever
+// changes what the profiles depend on marks them stale, and they are computed at the next
+// drawing of the geometry window. One profiler per program run; closing a part drops only the
+// plane and the paths.
+//
+// The geometry window, its toolbar, the depth dialog and the stock box belong to higher layers,
+// reached through ProfilerDisplayHooks; an empty hook gives the neutral answer (no part open,
+// no viewport showing profiles, nothing drawn).
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct ProfilerDisplayHooks {
+  bool (*partOpen)() = nullptr;
+  // The Z range of the stock box of work piece wp in CS cs; false when there is none.
+  bool (*stockZRange)(int32_t wp, int16_t cs, double* bottom, double* top) = nullptr;
+  // Draw-callback list 0 of the geometry window.
+  void (*addDrawCallback)(int32_t (*proc)()) = nullptr;
+  void (*refreshGeoWindow)() = nullptr;  // RefreshGeoWindow (0)
+  void (*redrawGeoWindow)() = nullptr;   // RedrawGeoWindow (9, 1, 0)
+  // Item 6 of the display-options toolbar (the solids shown) turned on when it is off.
+  void (*showSolids)() = nullptr;
+  // A lathe part whose current CS has the lathe orientation (the spun view of mode 2).
+  bool (*latheSpinView)() = nullptr;
+  // Display state 5 (profiles) of any viewport in use.
+  bool (*anyViewShowsProfiles)() = nullptr;
+  // Item 16 of the display-options toolbar (window slot 121).
+  bool (*buttonEnabled)() = nullptr;
+  void (*setButton)(int16_t picture, bool value) = nullptr;
+  // The depth dialog (window 334).
+  bool (*depthDialogOpen)() = nullptr;
+  void (*updateDepthDialog)(double value) = nullptr;
+  void (*closeDepthDialog)() = nullptr;
+  // The button click: the item's top and bottom and the mouse's height (window pixels); whether
+  // the button came up within the double-click time; the pop-up menu 1023 of the texts with
+  // `checked` ticked, answering the chosen item (1 up) or 0.
+  void (*buttonSpan)(int16_t* top, int16_t* bottom, int16_t* mouseV) = nullptr;
+  bool (*releasedInDoubleClickTime)() = nullptr;
+  int32_t (*popUpMenu)(int16_t menu, const std::vector<std::string>& items, int32_t checked) = nullptr;
+};
+void SetProfilerDisplayHooks(const ProfilerDisplayHooks& hooks);
+const ProfilerDisplayHooks& GetProfilerDisplayHooks();
+
+// The work of one computation (the sections of the solids into the path list); the state's
+// ComputeProfiles runs it behind its guards.
+void SetProfileComputation(void (*compute)());
+
+inline constexpr int16_t kProfilerButtonPictures[5] = {31300, 31425, 31426, 31427, 31428};
+
+bool ProfilerOn();
+int32_t ProfilerMode();  // 1 to 4, kept while off
+void SetProfilerMode(int32_t mode);
+// The CS number of the profile plane, 0 when there is none; the document layer's GetProfilerCS
+// answers it (the current CS while there is no plane).
+int16_t ProfilerPlaneCS();
+void ReleaseProfilerCS();
+double GetProfilerDepth();
+void SetProfilerDepth(double depth);
+bool GetProfilerDepthRange(double* upper, double* lower);
+void SetProfilerDepthClamped(double depth);
+bool MoveProfilerDepth(double depth, bool force);
+void SetProfilerDepthAndRefresh(double depth);
+void ConvertProfilerDepthUnits(bool nowInches);
+double GetProfilerRadius();
+void SetProfilerRadius(double r);
+void InstallProfilerDrawCallback();
+bool ProfilesUpToDate();
+void ComputeProfiles();
+void UpdateProfiles();
+void ShowProfilerModeMenu(bool state);
+// At a switch of the current CS: the plane at the working Z stored with the new CS, clamped.
+void ProfilerFollowCurrentCS();
+// The selection block of the current selection (profiler_paths.h), with the current CS and the
+// depth (the radius in mode 4); reading one makes its CS current, sets its mode and depth,
+// recomputes the profiles and selects the paths it names in its order. A block that is none
+// switches the profiler off.
+std::vector<uint8_t> WriteProfilerSelection();
+void ReadProfilerSelection(const uint8_t* data, size_t length);
+void SaveProfilerState();
+void RestoreProfilerState();
+
+// The plug-in functions' bodies: -2 for a refused mode or an inactive profiler's depth, -3 for
+// the depth of an inactive profiler.
+int32_t ProfilerApiGetMode();
+int32_t ProfilerApiSetMode(int32_t mode);
+int32_t ProfilerApiGetDepth(double* depth);
+int32_t ProfilerApiSetDepth(double depth);
+
+// Fills the document's and the geometry's calls to the profiler (the CS switch, the machine CS
+// rebuild, the profile queries of the geometry window and the path list's activity).
+void InstallProfiler();
+// Back to the start of the program (tests): off, mode 1, radius 1.0, no plane.
+void ResetProfilerState();

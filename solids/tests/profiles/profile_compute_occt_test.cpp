@@ -1,0 +1,204 @@
+// The profiler's computation end to end over OpenCASCADE: a metric part holding a block with a
+// cylindrical boss and a block with a through hole, profiled in modes 1, 2 and 4. Oracles: the
+// closed-form outlines of the sections (the block's rectangle, the boss's and the hole's
+// circles, the section circles of the cylinder) by the ends and radii of the paths' elements.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "geometry/coord_systems.h"
+#include "document/opcreate/proc_geo_sources.h"
+#include "pathdata/elements/feature.h"
+#include "pathdata/store/stored_path.h"
+#include "solids/profiles/profile_compute.h"
+#include "solids/profiles/profiler_paths.h"
+#include "solids/profiles/profiler_state.h"
+#include "solids/tests/table/occt_table_fixture.h"
+#include "solids/tests/table/table_fixture.h"
+
+namespace solidtest {
+namespace {
+
+const double kPi = std::acos(-1.0);
+
+CBiId Cylinder(double x, double y, double z0, double h, double r) {
+  if (BiShapeListBegin() || BiShapeBegin() ||
+      BiShapeEdgeEllipse({x, y, z0}, CBiUnitVector(0, 0, 1), CBiVector(r, 0, 0), 1, 0, 2 * kPi) || BiShapeEnd() ||
+      BiShapeListEnd())
+    return CBiId();
+  return BiShapeExtrude(1, CBiVector(0, 0, h), 0, 1);
+}
+
+// The points of a path's elements (ends of every motion), in the plane's CS (millimetres).
+std::vector<TPt3d> Points(int32_t i) {
+  std::vector<TPt3d> out;
+  CPath& p = GetProfilerPath(i).path;
+  for (int32_t k = 0; k < p.count(); ++k) {
+    CFeature f;
+    if (!p.get(k, f)) continue;
+    out.push_back(f.start());
+    out.push_back(f.end());
+  }
+  return out;
+}
+
+// Every point of the path on the rectangle |x - cx| = a or |y| = b, within the box.
+bool OnRectangle(int32_t i, double cx, double a, double b) {
+  const auto pts = Points(i);
+  return !pts.empty() && std::all_of(pts.begin(), pts.end(), [&](const TPt3d& p) {
+    const double x = std::fabs(p.x - cx), y = std::fabs(p.y);
+    return x <= a + 1e-6 && y <= b + 1e-6 && (std::fabs(x - a) < 1e-6 || std::fabs(y - b) < 1e-6);
+  });
+}
+bool OnCircle(int32_t i, double cx, double r, double z) {
+  const auto pts = Points(i);
+  return !pts.empty() && std::all_of(pts.begin(), pts.end(), [&](const TPt3d& p) {
+    return std::fabs(std::hypot(p.x - cx, p.y) - r) < 1e-6 && std::fabs(p.z - z) < 1e-6;
+  });
+}
+
+class OcctProfiles : public SolidTableTest {
+ protected:
+  void SetUp() override {
+#ifndef KV_BI_MODULE
+    GTEST_SKIP() << "the OpenCASCADE module is not built";
+#else
+    parttest::PartFlowTest::SetUp();
+    StartOcctSolidTable(KV_BI_MODULE);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(NewPart("profiles.ekvx"));
+    SetPartUnits(false);
+    SetModellerScale(false);
+    started_ = true;
+    ResetProfilerState();
+    ProfilerDisplayHooks h;
+    h.partOpen = [] { return true; };
+    h.stockZRange = [](int32_t, int16_t, double* b, double* t) {
+      *b = -100, *t = 100;
+      return true;
+    };
+    h.anyViewShowsProfiles = [] { return true; };
+    SetProfilerDisplayHooks(h);
+    InstallProfiler();
+    InstallProfileComputation();
+    // Millimetres: a block of 40 x 30 x 20 about x = 0 from z = -10 with a boss of radius 8 up
+    // to z = 25; beside it, at x = 60, a block of the same size with a hole of radius 6.
+    SolidRec r;
+    r.cs = 1;
+    const CBiId boss = BiBoolean(BiPrimitiveBlock({-0.02, -0.015, -0.01}, {0.02, 0.015, 0.01}),
+                                 Cylinder(0, 0, 0.01, 0.015, 0.008), 1);
+    ASSERT_NE(uint64_t(boss), 0u);
+    r.bodyId = uint64_t(boss);
+    boss_ = AddSolidToList(r, "boss");
+    const CBiId holed = BiBoolean(BiPrimitiveBlock({0.04, -0.015, -0.01}, {0.08, 0.015, 0.01}),
+                                  Cylinder(0.06, 0, -0.02, 0.04, 0.006), 3);
+    ASSERT_NE(uint64_t(holed), 0u);
+    r.bodyId = uint64_t(holed);
+    holed_ = AddSolidToList(r, "holed");
+    ASSERT_TRUE(SetCurCS(1, false));
+#endif
+  }
+  void TearDown() override {
+    if (!started_) return;
+    ClearProfilerPaths();
+    ResetProfilerState();
+    SetProfilerDisplayHooks(ProfilerDisplayHooks{});
+    SetProfileComputation(nullptr);
+    SolidTableTest::TearDown();
+    bi::InstallTestKit();
+  }
+  // The paths of a solid.
+  std::vector<int32_t> PathsOf(int32_t solid) {
+    std::vector<int32_t> out;
+    for (int32_t i = 0; i < ProfilerPathCount(); ++i)
+      if (ProfilerPathSolid(i) == solid) out.push_back(i);
+    return out;
+  }
+  int32_t boss_ = 0, holed_ = 0;
+  bool started_ = false;
+};
+
+TEST_F(OcctProfiles, PlaneSectionsAtThreeDepths) {
+  SetProfilerMode(1);
+  SetProfilerDepth(0);
+  UpdateProfiles();
+  ASSERT_EQ(PathsOf(boss_).size(), 1u);
+  EXPECT_TRUE(OnRectangle(PathsOf(boss_)[0], 0, 20, 15));
+  const auto holed = PathsOf(holed_);
+  ASSERT_EQ(holed.size(), 2u);
+  EXPECT_EQ(int(OnRectangle(holed[0], 60, 20, 15)) + int(OnRectangle(holed[1], 60, 20, 15)), 1);
+  EXPECT_EQ(int(OnCircle(holed[0], 60, 6, 0)) + int(OnCircle(holed[1], 60, 6, 0)), 1);
+  // The boss alone above the block; nothing above the boss.
+  SetProfilerDepth(18);
+  UpdateProfiles();
+  ASSERT_EQ(ProfilerPathCount(), 1);
+  EXPECT_EQ(ProfilerPathSolid(0), boss_);
+  EXPECT_TRUE(OnCircle(0, 0, 8, 0));
+  SetProfilerDepth(30);
+  UpdateProfiles();
+  EXPECT_EQ(ProfilerPathCount(), 0);
+  // Mode 2 on a mill part without a rotary axis: the plane section at depth 0.
+  SetProfilerMode(2);
+  UpdateProfiles();
+  EXPECT_EQ(ProfilerPathCount(), 3);
+  ASSERT_EQ(PathsOf(boss_).size(), 1u);
+  EXPECT_TRUE(OnRectangle(PathsOf(boss_)[0], 0, 20, 15));
+}
+
+TEST_F(OcctProfiles, ACylinderSectionGivesItsTwoCircles) {
+  SetProfilerMode(4);
+  SetProfilerRadius(12);
+  SetProfilerDepth(0);
+  UpdateProfiles();
+  // About the boss's axis, radius 12: the block's bottom and top, outside the boss.
+  const auto paths = PathsOf(boss_);
+  ASSERT_EQ(paths.size(), 2u);
+  for (int32_t i : paths) {
+    const auto pts = Points(i);
+    ASSERT_FALSE(pts.empty());
+    for (const TPt3d& p : pts) EXPECT_NEAR(std::hypot(p.x, p.y), 12, 1e-6);
+    EXPECT_TRUE(std::fabs(pts[0].z + 10) < 1e-6 || std::fabs(pts[0].z - 10) < 1e-6);
+  }
+  EXPECT_TRUE(PathsOf(holed_).empty());
+}
+
+TEST_F(OcctProfiles, ASelectionComesBackInItsOrderAfterARecomputation) {
+  SetProfilerMode(1);
+  SetProfilerDepth(0);
+  UpdateProfiles();
+  ASSERT_EQ(ProfilerPathCount(), 3);
+  // The order 3, 1, 2 by the paths' places in the list.
+  for (int32_t i : {2, 0, 1}) SetProfilerPathSelected(i, true);
+  std::vector<ProfilerRef> want;
+  for (int32_t i : {2, 0, 1}) {
+    ProfilerRef r;
+    ASSERT_TRUE(GetProfilerPathRef(i, &r));
+    EXPECT_NE(r.face, 0u);
+    want.push_back(r);
+  }
+  const std::vector<uint8_t> block = WriteProfilerSelection();
+  ASSERT_EQ(block.size(), 78u);
+  SetProfilerMode(4);
+  UpdateProfiles();
+  ReadProfilerSelection(block.data(), block.size());
+  EXPECT_EQ(ProfilerMode(), 1);
+  ASSERT_EQ(ProfilerPathCount(), 3);
+  std::vector<std::pair<uint32_t, ProfilerRef>> selected;
+  for (int32_t i = 0; i < ProfilerPathCount(); ++i) {
+    if (!IsProfilerPathSelected(i)) continue;
+    ProfilerRef r;
+    ASSERT_TRUE(GetProfilerPathRef(i, &r));
+    selected.emplace_back(GetProfilerPath(i).sequence, r);
+  }
+  std::sort(selected.begin(), selected.end(), [](auto& a, auto& b) { return a.first < b.first; });
+  ASSERT_EQ(selected.size(), 3u);
+  for (size_t k = 0; k < 3; ++k) {
+    EXPECT_EQ(selected[k].second.solid, want[k].solid);
+    EXPECT_EQ(selected[k].second.face, want[k].face);
+  }
+}
+
+}  // namespace
+}  // namespace solidtest
