@@ -210,6 +210,12 @@ trOpInfo* GetProcessOpInfo(trOpInfo* out, int16_t n) {
   return out;
 }
 
+trOpInfo ProcessOpInfo(int16_t n) {
+  trOpInfo info;
+  GetProcessOpInfo(&info, n);
+  return info;
+}
+
 int32_t GetProcessMachineType(int16_t n) {
   if (StatusBits(n) == 0 || !Rec(SlotOf(n))) return 2;
   return InfoField(SlotOf(n), OpInfoCommon::kMachineType);

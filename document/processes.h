@@ -36,6 +36,8 @@ int32_t GetProcessStatus(int16_t n);
 bool GetProcessRecord(ProcessRecord* out, int16_t n);
 // Alerts "GetProcessOpInfo: Bad process status" for status 0 and gives a zeroed record.
 trOpInfo* GetProcessOpInfo(trOpInfo* out, int16_t n);
+// The same record, returned.
+trOpInfo ProcessOpInfo(int16_t n);
 int32_t GetProcessMachineType(int16_t n);
 int32_t GetMProcessType(int16_t n);
 int32_t GetLProcessType(int16_t n);

@@ -38,23 +38,6 @@ bool HasStoredPath(int16_t op) {
 
 void (*gAllocHook)() = nullptr;
 
-// The solid modeller's error and progress reports stay silent while the store is built, and
-// are put back on every way out.
-class BiSilence {
- public:
-  BiSilence() : errors_(BiErrorSilent(1)), progress_(BiProgressSilent(1)) {}
-  ~BiSilence() {
-    BiErrorSilent(errors_);
-    BiProgressSilent(progress_);
-  }
-  BiSilence(const BiSilence&) = delete;
-  BiSilence& operator=(const BiSilence&) = delete;
-
- private:
-  int errors_;
-  int progress_;
-};
-
 // Runs an addition to the store; a memory shortage disables the store for the rest of the run
 // and ends the replay.
 template <class F>

@@ -37,12 +37,6 @@ void Run(int16_t listClass, std::vector<int16_t>& newOps) {
 
 bool IsMillClass(int16_t c) { return (c >= 0 && c <= 4) || c == 10; }
 
-trOpInfo ProcessInfo(int16_t n) {
-  trOpInfo info;
-  GetProcessOpInfo(&info, n);
-  return info;
-}
-
 bool CompensationOnForKind(const trOpInfo& info) {
   // Compensation means something for contour and pocket kinds and lathe contour and rough.
   const bool allows = info.machineType() == 0 ? (info.kind() == 1 || info.kind() == 2)
@@ -153,7 +147,7 @@ void ReorderNewOpsByProcess(const std::vector<int16_t>& newOps, bool utilityMade
 
 bool AnyProcessIsCustom() {
   for (int16_t n = 1; n <= kMaxProcesses; ++n)
-    if (GetProcessStatus(n) != 0 && !ProcessInfo(n).customName().empty()) return true;
+    if (GetProcessStatus(n) != 0 && !ProcessOpInfo(n).customName().empty()) return true;
   return false;
 }
 
@@ -161,7 +155,7 @@ bool AnySelectedPocketWithOption() {
   for (int16_t n = 1; n <= kMaxProcesses; ++n) {
     if (GetProcessStatus(n) != 2 || GetProcessMachineType(n) != 0 || GetMProcessType(n) != 2)
       continue;
-    const trOpInfo info = ProcessInfo(n);
+    const trOpInfo info = ProcessOpInfo(n);
     const int32_t style = info.get(OpInfoCut::kPocketType);
     if ((style == 1 || style == 3) && info.get(OpInfoField<uint8_t>{3522}) != 0) return true;
   }
@@ -184,7 +178,7 @@ void CheckCompensationAllowance() {
   if (pref.flags[2] == 0 || qvi_GetSilent()) return;
   for (int16_t n = 1; n <= kMaxProcesses; ++n) {
     if (GetProcessStatus(n) != 2) continue;
-    const trOpInfo info = ProcessInfo(n);
+    const trOpInfo info = ProcessOpInfo(n);
     if (!info.customName().empty() || !IsCompensationAllowanceCandidate(info)) continue;
     if (InfoCompensationBelowTolerance(info)) {
       OK_Alert(int16_t(911), int16_t(94));
@@ -246,7 +240,7 @@ void CreateOpsForProcessGroup() {
     }
     for (int16_t n = 1; n <= kMaxProcesses; ++n) {
       if (GetProcessStatus(n) != 2) continue;
-      const std::string name = ProcessInfo(n).customName();
+      const std::string name = ProcessOpInfo(n).customName();
       OpCustomTypeEvent(name.c_str(), 39, n, 0, nullptr);
     }
     SaveProcessGroup();

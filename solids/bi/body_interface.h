@@ -205,6 +205,22 @@ void BiErrorSet(int number);  // sets it, and reports through the error hook unl
 int BiErrorSilent(int silent);     // sets the silence state, returns the former one
 int BiProgressSilent(int silent);  // the same for spin-cursor and interrupt hooks
 
+// Keeps the modeller's error and progress reports silent for a scope and puts both back on
+// every way out.
+class BiSilence {
+ public:
+  BiSilence() : errors_(BiErrorSilent(1)), progress_(BiProgressSilent(1)) {}
+  ~BiSilence() {
+    BiProgressSilent(progress_);
+    BiErrorSilent(errors_);
+  }
+  BiSilence(const BiSilence&) = delete;
+  BiSilence& operator=(const BiSilence&) = delete;
+
+ private:
+  int errors_, progress_;
+};
+
 // Modeller exception with its message text (the neutral import throws it).
 class CUtX : public std::exception {
  public:

@@ -15,21 +15,6 @@
 
 namespace {
 
-// Silences the modeller's errors and progress for a scope, restoring both on every way out.
-class QuietModeller {
- public:
-  QuietModeller() : errors_(BiErrorSilent(1)), progress_(BiProgressSilent(1)) {}
-  ~QuietModeller() {
-    BiProgressSilent(progress_);
-    BiErrorSilent(errors_);
-  }
-  QuietModeller(const QuietModeller&) = delete;
-  QuietModeller& operator=(const QuietModeller&) = delete;
-
- private:
-  int errors_, progress_;
-};
-
 // The body's precise box in the operation's CS, in part units; a body made for the run without
 // a CS of its own (cs 0) is taken as it lies.
 CBox3d BodyBoxInCS(const SolidBodyRef& ref) {
@@ -93,7 +78,7 @@ bool BodyHasSeveralLumps(CBiId body) {
 
 void SolidBodyRef::SplitLumps(const SolidBodyRef& ref, std::vector<SolidBodyRef>& out) {
   if (!ref) return;
-  QuietModeller quiet;
+  BiSilence quiet;
   const CBiId body = ref.body();
   if (!BodyHasSeveralLumps(body)) {
     out.push_back(ref);

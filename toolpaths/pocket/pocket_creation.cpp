@@ -46,19 +46,13 @@ constexpr OpInfoField<uint8_t> kSecondOpA{3279};
 constexpr OpInfoField<uint8_t> kSecondOpB{3280};
 constexpr OpInfoField<double> kHoleStep{3281};
 
-trOpInfo RecordOfProcess(int16_t p) {
-  trOpInfo info;
-  GetProcessOpInfo(&info, p);
-  return info;
-}
-
 void AddNewOp(int16_t op, std::vector<int16_t>& slots) {
   AddOpSlotToList(op, slots);
   if (op > 0) RefreshOpDisplay(op);
 }
 
 bool ProcessUsesSolids(int16_t p) {
-  if (RecordOfProcess(p).get(OpInfoPocket::kMultiZSolids) == 0 || !HasSolidSelection()) return false;
+  if (ProcessOpInfo(p).get(OpInfoPocket::kMultiZSolids) == 0 || !HasSolidSelection()) return false;
   std::vector<int32_t> bodies;
   GetProcessSolidList(p, bodies);
   return !bodies.empty();
@@ -151,7 +145,7 @@ void CollectLevelShapes(CProcGeo& geometry, trPockShapes& shapes) {
 }
 
 void RunContour(int16_t f, int32_t setting, std::vector<int16_t>& slots, bool& worked) {
-  const trOpInfo info = RecordOfProcess(f);
+  const trOpInfo info = ProcessOpInfo(f);
   const bool solid_selection = HasSolidSelection();
   if (solid_selection && info.get(OpInfoPocket::kMultiZSolids) == 0) {
     GenerateSolidContour(f, 1, slots);
@@ -181,7 +175,7 @@ void RunContour(int16_t f, int32_t setting, std::vector<int16_t>& slots, bool& w
 
 bool IsPocketProcess(int16_t process) {
   if (GetProcessStatus(process) != 2) return false;
-  const trOpInfo info = RecordOfProcess(process);
+  const trOpInfo info = ProcessOpInfo(process);
   return info.machineType() == 0 && info.kind() == 2;
 }
 
@@ -218,7 +212,7 @@ void RunContourXYPasses(int16_t process, const trOpInfo& saved, const std::share
 void CreateContourOpsByZBand(int16_t process, const std::vector<double>& heights,
                              const std::shared_ptr<CProcGeo>& geometry, int32_t setting, bool solid, bool& worked,
                              std::vector<int16_t>& slots) {
-  const trOpInfo saved = RecordOfProcess(process);
+  const trOpInfo saved = ProcessOpInfo(process);
   trOpInfo band = saved;
   const double bottom = saved.get(OpInfoMill::kBottomZ);
   for (;;) {
@@ -263,7 +257,7 @@ void CreatePocketOpsForProcess(const std::vector<int16_t>& processes,
 
     progress.push(0.9);
     SetCurrentProcessSolidFlag(ProcessUsesSolids(f) ? 1 : 0);
-    const trOpInfo info = RecordOfProcess(f);
+    const trOpInfo info = ProcessOpInfo(f);
     std::vector<int16_t> own;
     bool worked = false;
     switch (GetMProcessType(f)) {

@@ -8,20 +8,6 @@
 
 namespace {
 
-class QuietModeller {
- public:
-  QuietModeller() : errors_(BiErrorSilent(1)), progress_(BiProgressSilent(1)) {}
-  ~QuietModeller() {
-    BiProgressSilent(progress_);
-    BiErrorSilent(errors_);
-  }
-  QuietModeller(const QuietModeller&) = delete;
-  QuietModeller& operator=(const QuietModeller&) = delete;
-
- private:
-  int errors_, progress_;
-};
-
 // A hundred feet in part units.
 double HundredFeet() { return PartUnitsInches() ? 1200.0 : 30480.0; }
 
@@ -71,7 +57,7 @@ CBiId IntersectSolidWithBlocks(CBiId body, CBiId blocks, int16_t solidCS, int16_
 }
 
 CBiId ClipSolid(CBiId body, const BoxList& boxes, int16_t solidCS, int16_t opCS) {
-  QuietModeller quiet;
+  BiSilence quiet;
   CBiId result{0};
   if (const CBiId blocks = UniteBlocks(boxes); uint64_t(blocks) != 0) {
     result = IntersectSolidWithBlocks(body, blocks, solidCS, opCS);

@@ -18,12 +18,6 @@ namespace {
 constexpr OpInfoField<double> kDepthA{394};
 constexpr OpInfoField<double> kDepthB{386};
 
-trOpInfo ProcessInfo(int16_t process) {
-  trOpInfo info;
-  GetProcessOpInfo(&info, process);
-  return info;
-}
-
 // The CS's Z axis in the base coordinates of its work piece.
 TPt3d CSZInBase(int16_t cs) {
   const trMatrix& m = *GetCSMatrix(cs);
@@ -35,7 +29,7 @@ TPt3d CSZInBase(int16_t cs) {
 
 }  // namespace
 
-bool IsContourOrPocket(int16_t process) { return IsContourPocketInfo(ProcessInfo(process)); }
+bool IsContourOrPocket(int16_t process) { return IsContourPocketInfo(ProcessOpInfo(process)); }
 
 bool SolidStandsUpright(int32_t solid, int16_t cs, double a, double b) {
   if (!IsSolidLive(solid) || IsFacetSolid(solid)) return false;
@@ -59,7 +53,7 @@ bool SolidStandsUpright(int32_t solid, int16_t cs, double a, double b) {
 }
 
 bool SolidsStandUpright(const std::vector<int32_t>& solids, int16_t process, int16_t cs) {
-  const trOpInfo info = ProcessInfo(process);
+  const trOpInfo info = ProcessOpInfo(process);
   for (int32_t s : solids)
     if (!SolidStandsUpright(s, cs, info.get(kDepthA), info.get(kDepthB))) return false;
   return true;

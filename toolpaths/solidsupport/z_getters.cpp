@@ -105,17 +105,11 @@ constexpr OpInfoField<double> kFloorZ{402};
 constexpr OpInfoField<double> kTopZ{410};
 constexpr OpInfoField<double> kMaxDepthStep{3185};
 
-trOpInfo ProcessInfo(int16_t process) {
-  trOpInfo info;
-  GetProcessOpInfo(&info, process);
-  return info;
-}
-
 }  // namespace
 
 C1stPartZGetter::C1stPartZGetter(int16_t process, std::shared_ptr<CTessInfo> tess, double cornerRadius,
                                  const std::vector<double>& flatLevels, bool stopAtFlats, bool mergedList)
-    : C1stPartZGetter(ProcessInfo(process), std::move(tess), cornerRadius, flatLevels, stopAtFlats, mergedList) {}
+    : C1stPartZGetter(ProcessOpInfo(process), std::move(tess), cornerRadius, flatLevels, stopAtFlats, mergedList) {}
 
 C1stPartZGetter::C1stPartZGetter(const trOpInfo& info, std::shared_ptr<CTessInfo> tess, double cornerRadius,
                                  const std::vector<double>& flatLevels, bool stopAtFlats, bool mergedList)

@@ -1342,8 +1342,10 @@ class OccKernel : public Kernel {
  public:
   const char* name() const override { return "OpenCASCADE"; }
 
+  // Runs a modeller call; an exception from OpenCASCADE or the library sets the modeller
+  // failure and answers the empty result (no shape, false).
   template <class Fn>
-  std::unique_ptr<Shape> guarded(Fn&& fn) {
+  auto guarded(Fn&& fn) -> decltype(fn()) {
     try {
       return fn();
     } catch (const Standard_Failure&) {
@@ -1351,7 +1353,7 @@ class OccKernel : public Kernel {
     } catch (const std::exception&) {
       setError(kBiErrModellerFailure);
     }
-    return nullptr;
+    return decltype(fn()){};
   }
 
   std::unique_ptr<Shape> block(const CBiPoint& lo, const CBiPoint& hi) override {
@@ -1481,7 +1483,7 @@ class OccKernel : public Kernel {
   bool slice(const Shape& s, const CBiPoint& origin, const CBiUnitVector& normal, bool keepBoth,
              std::vector<std::unique_ptr<Shape>>& out, std::vector<History>& histories) override {
     auto& in = static_cast<const OccShape&>(s);
-    return guardedCut([&] {
+    return guarded([&]() -> bool {
       const double reach = Reach(in.shape(), origin);
       const gp_Dir n(normal.x, normal.y, normal.z);
       const gp_Ax2 frame(P(origin), n);
@@ -1496,7 +1498,7 @@ class OccKernel : public Kernel {
                      bool keepBoth, std::vector<std::unique_ptr<Shape>>& out,
                      std::vector<History>& histories) override {
     auto& in = static_cast<const OccShape&>(s);
-    return guardedCut([&] {
+    return guarded([&]() -> bool {
       const double reach = Reach(in.shape(), origin);
       const gp_Dir a(axis.x, axis.y, axis.z);
       const gp_Pnt start = P(origin).Translated(gp_Vec(a) * -reach);
@@ -1506,17 +1508,6 @@ class OccKernel : public Kernel {
     });
   }
 
-  template <class Fn>
-  bool guardedCut(Fn&& fn) {
-    try {
-      return fn();
-    } catch (const Standard_Failure&) {
-      setError(kBiErrModellerFailure);
-    } catch (const std::exception&) {
-      setError(kBiErrModellerFailure);
-    }
-    return false;
-  }
 
   // Far enough from `origin` that a tool of that size holds every point of the shape.
   static double Reach(const TopoDS_Shape& s, const CBiPoint& origin) {

@@ -15,6 +15,7 @@
 #include "platform/resources.h"
 #include "services/res_access.h"
 #include "solids/profiles/profiler_paths.h"
+#include "solids/tests/profiles/tagged_line.h"
 
 namespace {
 
@@ -22,15 +23,7 @@ bool g_active = true;
 // Face ids of modeller tags: tag t names face 1000 + t.
 uint64_t FaceOf(int32_t tag) { return 1000u + uint64_t(tag); }
 
-CFeature Line(TPt3d s, TPt3d e, int32_t tag) {
-  CFeature f;
-  f.set_type(kFeatLine);
-  f.set_start(s);
-  f.set_end(e);
-  f.ref()->slot = tag;
-  f.ref()->type = 0;
-  return f;
-}
+using proftest::TaggedLine;
 
 template <typename T>
 T At(const std::vector<uint8_t>& b, size_t off) {
@@ -76,7 +69,7 @@ class ProfilerPaths : public ::testing::Test {
     CPath p;
     EXPECT_TRUE(p.open(2, -1));
     const TPt3d c[4] = {{x0, 0, 0}, {x0 + 1, 0, 0}, {x0 + 1, 1, 0}, {x0, 1, 0}};
-    for (int k = 0; k < 4; ++k) p.append(Line(c[k], c[(k + 1) % 4], tag + k));
+    for (int k = 0; k < 4; ++k) p.append(TaggedLine(c[k], c[(k + 1) % 4], tag + k));
     return p;
   }
   std::string dir_;

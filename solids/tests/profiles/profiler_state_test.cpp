@@ -18,6 +18,7 @@
 #include "solids/profiles/profiler_paths.h"
 #include "solids/profiles/profiler_state.h"
 #include "solids/profiles/solid_profile_seam.h"
+#include "solids/tests/profiles/tagged_line.h"
 
 namespace {
 
@@ -312,15 +313,7 @@ TEST_F(ProfilerState, SavingPutsTheProfilerAsideAndRestoringBringsItBack) {
 
 namespace {
 
-CFeature Line(TPt3d s, TPt3d e, int32_t tag) {
-  CFeature f;
-  f.set_type(kFeatLine);
-  f.set_start(s);
-  f.set_end(e);
-  f.ref()->slot = tag;
-  f.ref()->type = 0;
-  return f;
-}
+using proftest::TaggedLine;
 // The computation: three squares of solid 1, the k-th cut from faces 10 k .. 10 k + 3, listed
 // in an order that turns with every computation.
 int gRound = 0;
@@ -331,7 +324,7 @@ void ThreeSquares() {
     p.open(2, -1);
     const double x0 = 2.0 * k;
     const TPt3d c[4] = {{x0, 0, 0}, {x0 + 1, 0, 0}, {x0 + 1, 1, 0}, {x0, 1, 0}};
-    for (int e = 0; e < 4; ++e) p.append(Line(c[e], c[(e + 1) % 4], 10 * (k + 1) + e));
+    for (int e = 0; e < 4; ++e) p.append(TaggedLine(c[e], c[(e + 1) % 4], 10 * (k + 1) + e));
     AddProfilerPath(1, p, 1);
   }
   ++gRound;
