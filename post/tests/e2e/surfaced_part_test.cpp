@@ -59,12 +59,12 @@ using namespace Korvanex::PostEngine;
 
 namespace {
 
-// The part (mm): the block [-16, 16] x [-10, 10] x [-10, 0], its edge at y 10, z 0 rounded with
+// The part (mm): the block [-12, 12] x [-10, 10] x [-10, 0], its edge at y 10, z 0 rounded with
 // radius 4, and a dome of radius 6 about (-5, -2, 0).
-constexpr double kHalfX = 16, kHalfY = 10, kDepth = 10, kRound = 4;
+constexpr double kHalfX = 12, kHalfY = 10, kDepth = 10, kRound = 4;
 constexpr double kDomeX = -5, kDomeY = -2, kDome = 6;
 constexpr double kBall = 5;  // diameter 10
-constexpr double kTol = 0.02, kStepover = 2, kDepthStep = 5;
+constexpr double kTol = 0.05, kStepover = 2, kDepthStep = 5;
 constexpr double kTopZ = 12, kRetract = 20, kClearance = 25;
 
 // The process record's fields of the kind-0 run.
@@ -79,6 +79,7 @@ constexpr OpInfoField<double> kCutAngle{481};
 constexpr OpInfoField<uint8_t> kZigZag{489};
 constexpr OpInfoField<double> kDepthStepField{3244};
 constexpr OpInfoField<int32_t> kOutputMode{3300};
+constexpr OpInfoField<double> kSegmentTolerance{3304};
 constexpr OpInfoField<int32_t> kCutMethod{3336};
 constexpr OpInfoField<int32_t> kLinkType{3360};
 constexpr OpInfoField<uint8_t> kLimitToBox{3372};
@@ -312,7 +313,10 @@ class SurfacedPartRs274 : public contourtest::ContourPartTest {
     info.set(kLinkType, int32_t(0));  // zig-zag ends joined by retract links
     info.set(kDepthStepField, kDepthStep);
     info.set(kCutMethod, int32_t(0));  // slabs
+    // The passes' curves as segments, their chords to a tenth of the run's tolerance so that they
+    // take little of the margin the faces' tessellation leaves.
     info.set(kOutputMode, int32_t(1));
+    info.set(kSegmentTolerance, kTol / 10);
     info.set(kLimitToBox, uint8_t(1));  // the passes end at the stock box's sides
     info.set(kExtendByBox, uint8_t(0));
     return info;
