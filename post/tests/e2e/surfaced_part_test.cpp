@@ -35,7 +35,7 @@
 #include "pathdata/elements/feature.h"
 #include "pathdata/steppers/mach_tree.h"
 #include "post/run/posting_settings.h"
-#include "post/tests/e2e/shipped_language.h"
+#include "post/tests/e2e/solid_part_posting.h"
 #include "post/tests/run/nc_check_support.h"
 #include "post/tests/run/posting_replay_fixture.h"
 #include "solids/bi/body_interface.h"
@@ -153,7 +153,7 @@ std::vector<Move> MovesOf(const std::vector<CFeature>& path) {
   return out;
 }
 
-class SurfacedPartRs274 : public contourtest::ContourPartTest {
+class SurfacedPartRs274 : public e2etest::SolidPartPosting {
  protected:
   void SetUp() override {
 #if !defined(KV_BI_MODULE) || !defined(KV_PROGRAM_FOLDER)
@@ -161,53 +161,22 @@ class SurfacedPartRs274 : public contourtest::ContourPartTest {
 #else
     ContourPartTest::SetUp();
     based_ = true;
-    savedSteps_ = GetStepperServices();
-    savedInterOp_ = GetInterOpServices();
-    SetOpServiceHooks(OpServiceHooks{});
-    InstallMachineTableServices();
-    CMachDef mill;
-    ASSERT_TRUE(mill.read_from_file((std::string(KV_MACHINES_DIR) + "/mill_3axis.mtk").c_str())) << mill.last_error();
-    SetCurrentMachineDef(mill);
+    StartMill();
+    if (HasFatalFailure()) return;
     SetPartUnits(false);
     SetModellerScale(false);
-    QVTools::RegisterToolKinds();
-    ResetToolTable();
-    QVTools::ClearPartTools();
-    InstallToolTableServices();
-    InstallToolInfoServices();
-    InstallOpLinkQueries();
-    SetInterOpServices(InterOpServices{});
-    InstallInterOpMachineServices();
-    SetOpRepeatServices(OpRepeatServices{});
-    trMatrix identity;
-    cs_ = NewCSFromMatrix(identity, 1, "Part");
-    ASSERT_GT(cs_, 0);
-    ASSERT_TRUE(SetCurCS(cs_, false));
-    SetCurOpCS(uint16_t(cs_));
-    ClearOpCreators();
     wp_ = GetCurOpCSWP();
     ASSERT_GT(wp_, 0);
     ASSERT_TRUE(GetWPStockBox(wp_, 0, savedStock_));
-
-    posttest::StartPostingTest();
-    InstallLinkCalculators();
-    settings_ = std::make_shared<PostingSettings>();
-    settings_->PostProcessorFile = PostFileInfo::FromPath(std::string(KV_POSTS_DIR) + "/linuxcnc-mill.post");
-    settings_->OutputFiles[1] = PostFileInfo::FromPath(dir_ + "PART.NC");
-    std::memcpy(savedPartName_, rPart.fileName, sizeof savedPartName_);
-    const std::string name = "surfaced.kvp";
-    rPart.fileName[0] = static_cast<unsigned char>(name.size());
-    std::memcpy(rPart.fileName + 1, name.data(), name.size());
-    language_ = std::make_unique<posttest::ShippedLanguage>();
+    StartPosting("surfaced.kvp");
 
     solidtest::StartOcctSolidTable(KV_BI_MODULE);
     if (HasFatalFailure()) return;
     ASSERT_TRUE(LoadSolidTable());
     ASSERT_TRUE(SolidTableLoaded());
     GetSolidSelectList().Clear(false);
-    ASSERT_TRUE(LoadToolpathCoreIn(KV_PROGRAM_FOLDER));
-    SetToolpathCoreLoaded(true);
-    InstallToolpathCoreHooks();
+    LoadDropCutter(KV_PROGRAM_FOLDER);
+    if (HasFatalFailure()) return;
     savedBuilder_ = SetProcessGeometryBuilder(heldtest::Holders);
     heldtest::gShapes.clear();
     started_ = true;
@@ -218,8 +187,7 @@ class SurfacedPartRs274 : public contourtest::ContourPartTest {
     if (started_) {
       heldtest::gShapes.clear();
       SetProcessGeometryBuilder(savedBuilder_);
-      UnloadToolpathCore();
-      SetToolpathCoreLoaded(false);
+      UnloadDropCutter();
       GetSolidSelectList().Clear(false);
       SetSolidTableHooks(SolidTableHooks{});
       BiDatabaseClose();
@@ -227,17 +195,8 @@ class SurfacedPartRs274 : public contourtest::ContourPartTest {
     }
     ResetModellerScale();
     SetWPStockBox(wp_, 0, savedStock_);
-    language_.reset();
-    std::memcpy(rPart.fileName, savedPartName_, sizeof savedPartName_);
-    posttest::EndPostingTest();
-    SetMachineLinkBuilder(nullptr);
-    ClearOpCreators();
-    SetOpRepeatServices(OpRepeatServices{});
-    SetStepperServices(savedSteps_);
-    SetInterOpServices(savedInterOp_);
-    ResetToolTable();
-    QVTools::ClearPartTools();
-    SetCurrentMachineDef(CMachDef{});
+    EndPosting();
+    EndMill();
     SetPartUnits(true);
     ContourPartTest::TearDown();
   }
@@ -329,10 +288,6 @@ class SurfacedPartRs274 : public contourtest::ContourPartTest {
     return RunSurfaceKind0(info, process, op);
   }
 
-  std::vector<std::string> Post() {
-    qvi_SetSilent(0);
-    return posttest::PostHeadless(settings_);
-  }
   std::string WriteToolTable() const {
     const std::string path = dir_ + "tools.tbl";
     std::ofstream(path) << "T1 P1 D10 Z0\n";
@@ -342,11 +297,6 @@ class SurfacedPartRs274 : public contourtest::ContourPartTest {
   bool based_ = false, started_ = false;
   int32_t wp_ = 0;
   CBox3d savedStock_;
-  Str255 savedPartName_ = {};
-  std::unique_ptr<posttest::ShippedLanguage> language_;
-  std::shared_ptr<PostingSettings> settings_;
-  StepperServices savedSteps_;
-  InterOpServices savedInterOp_;
   ProcessGeometryBuilder savedBuilder_ = nullptr;
 };
 
@@ -411,13 +361,11 @@ TEST_F(SurfacedPartRs274, TheRunSurfacesThePartInSlabsWithoutGougingAndPostsAPro
 
   // Posted with the shipped post and read by the interpreter: a millimetre program whose every
   // feed ends where a move of the operation does and keeps the ball clear of the part.
-  const std::vector<std::string> lines = Post();
-  EXPECT_TRUE(OSKMessageBoxLog().empty()) << OSKMessageBoxLog().front().text;
-  ASSERT_GT(lines.size(), 4u);
+  std::vector<std::string> lines;
+  Interpreted run;
+  ASSERT_NO_FATAL_FAILURE(PostAndRead(WriteToolTable(), lines, run));
+  if (IsSkipped()) return;
   EXPECT_NE(lines[3].find("G21"), std::string::npos) << lines[3];
-  const Interpreted run = RunRs274(dir_ + "PART.NC", WriteToolTable());
-  if (run.status == 77) GTEST_SKIP() << "LinuxCNC's interpreter rs274 is not installed and could not be fetched";
-  ASSERT_EQ(run.status, 0) << Joined(run.lines);
   const InterpreterMoves read = nccheck::MovesOf(run);
   size_t feedsOfOp = 0;
   for (const Move& m : moves) feedsOfOp += m.rapid ? 0 : 1;
