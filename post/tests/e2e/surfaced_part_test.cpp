@@ -448,4 +448,32 @@ TEST_F(SurfacedPartRs274, CrossingBoundaryChainsEndTheRunAfterItsOperationWasMad
   EXPECT_GT(op2, op);
 }
 
+TEST_F(SurfacedPartRs274, InsideACircularBoundaryEveryCutStaysInTheCircle) {
+  MakeBall();
+  MakePart();
+  SetStock({-kHalfX, -kHalfY, -kDepth}, {kHalfX, kHalfY, kTopZ});
+  if (HasFatalFailure()) return;
+  // A whole circle about the dome's centre, wider than the dome, drawn as one arc.
+  constexpr double kCircle = 7;
+  const TPt3d start{kDomeX + kCircle, kDomeY, 0};
+  heldtest::gShapes = {{MakeArcFeature(start, start, {kDomeX, kDomeY, 0}, kCircle, 1)}};
+  int16_t op = 0;
+  ASSERT_EQ(Run(SurfaceInfo(), op), 0);
+  size_t cuts = 0;
+  double widest = 0;
+  for (const Move& m : MovesOf(OpPath(op))) {
+    for (const P3& p : {m.a, m.b}) EXPECT_LE(Reach(p), kTol + 1e-9) << p.x << ", " << p.y << ", " << p.z;
+    if (!m.cut) continue;
+    ++cuts;
+    for (const P3& p : {m.a, m.b}) {
+      const double r = std::hypot(p.x - kDomeX, p.y - kDomeY);
+      EXPECT_LE(r, kCircle + kTol) << p.x << ", " << p.y << ", " << p.z;
+      widest = std::max(widest, r);
+    }
+  }
+  EXPECT_GT(cuts, 10u);
+  // The passes reach the circle: the boundary trims them, it does not merely hold them.
+  EXPECT_GT(widest, kCircle - kStepover);
+}
+
 }  // namespace
