@@ -201,13 +201,13 @@ class SurfacedPartRs274 : public e2etest::SolidPartPosting {
     ContourPartTest::TearDown();
   }
 
-  // Tool 1: a ball of diameter 10 in the part's tool table.
-  static void MakeBall() {
+  // Tool 1: a ball of diameter 10 mm in the part's tool table, in part units of u per mm.
+  static void MakeBall(double u = 1) {
     ASSERT_EQ(QVTools::CreateMarskTool(1, QVTools::ToolType(2), "", nullptr), 0);
     QVTools::GetTool(1)->SetTG(1);
     QVTools::GetTool(1)->SetTGPos(1);
     SetToolStatus(1, 2);
-    SetMTlRad(1, kBall);
+    SetMTlRad(1, kBall * u);
     ASSERT_EQ(GetMTlType(1), 2);
   }
 
@@ -249,33 +249,34 @@ class SurfacedPartRs274 : public e2etest::SolidPartPosting {
     ASSERT_TRUE(SetWPStockBox(wp_, 0, box));
   }
 
-  static trOpInfo SurfaceInfo() {
+  // The process record, its lengths in part units of u per mm.
+  static trOpInfo SurfaceInfo(double u = 1) {
     trOpInfo info{};
     info.setMachineType(0);
     info.setKind(4);
     info.set(kSurfaceKind, 0);
-    info.set(kRetractLevel, kRetract);
-    info.set(kClearanceLevel, kClearance);
+    info.set(kRetractLevel, kRetract * u);
+    info.set(kClearanceLevel, kClearance * u);
     info.set(OpInfoCommon::kSpindleSpeed, 3000.0);
     info.set(OpInfoSurface::kFeed, 600.0);
     info.set(OpInfoSurface::kEntryFeed, 200.0);
     // The run's own tolerances: the drive faces', the stock's, the fixtures' and the check faces'.
     info.set(OpInfoSurface::kHasOwnTolerances, uint8_t(1));
-    info.set(OpInfoSurface::kOwnTolerance, kTol);
-    for (int32_t at : {3276, 3284, 3292}) info.set(OpInfoField<double>{at}, kTol);
-    info.set(kTopZField, kTopZ);
-    info.set(kFloorZ, -kDepth / 2);
+    info.set(OpInfoSurface::kOwnTolerance, kTol * u);
+    for (int32_t at : {3276, 3284, 3292}) info.set(OpInfoField<double>{at}, kTol * u);
+    info.set(kTopZField, kTopZ * u);
+    info.set(kFloorZ, -kDepth / 2 * u);
     info.set(kStepoverMode, int32_t(0));
-    info.set(kStepoverField, kStepover);
+    info.set(kStepoverField, kStepover * u);
     info.set(kCutAngle, 0.0);
     info.set(kZigZag, uint8_t(1));
     info.set(kLinkType, int32_t(0));  // zig-zag ends joined by retract links
-    info.set(kDepthStepField, kDepthStep);
+    info.set(kDepthStepField, kDepthStep * u);
     info.set(kCutMethod, int32_t(0));  // slabs
     // The passes' curves as segments, their chords to a tenth of the run's tolerance so that they
     // take little of the margin the faces' tessellation leaves.
     info.set(kOutputMode, int32_t(1));
-    info.set(kSegmentTolerance, kTol / 10);
+    info.set(kSegmentTolerance, kTol / 10 * u);
     info.set(kLimitToBox, uint8_t(1));  // the passes end at the stock box's sides
     info.set(kExtendByBox, uint8_t(0));
     return info;
@@ -474,6 +475,67 @@ TEST_F(SurfacedPartRs274, InsideACircularBoundaryEveryCutStaysInTheCircle) {
   EXPECT_GT(cuts, 10u);
   // The passes reach the circle: the boundary trims them, it does not merely hold them.
   EXPECT_GT(widest, kCircle - kStepover);
+}
+
+TEST_F(SurfacedPartRs274, TheSamePartInInchesGivesTheSameToolpathScaled) {
+  MakeBall();
+  MakePart();
+  // The stock's top at 3 through the dome keeps the runs short.
+  SetStock({-kHalfX, -kHalfY, -kDepth}, {kHalfX, kHalfY, 3});
+  if (HasFatalFailure()) return;
+  trOpInfo mm = SurfaceInfo();
+  mm.set(kTopZField, 3.0);
+  int16_t opMm = 0;
+  ASSERT_EQ(Run(mm, opMm), 0);
+  const std::vector<Move> inMm = MovesOf(OpPath(opMm));
+
+  // The same solid (the modeller keeps it in metres) in an inch part: the part's lengths, the
+  // tool's and the stock box's in inches.
+  constexpr double u = 1 / 25.4;
+  SetPartUnits(true);
+  SetModellerScale(true);
+  SetMTlRad(1, kBall * u);
+  SetStock({-kHalfX * u, -kHalfY * u, -kDepth * u}, {kHalfX * u, kHalfY * u, 3 * u});
+  if (HasFatalFailure()) return;
+  trOpInfo inch = SurfaceInfo(u);
+  inch.set(kTopZField, 3 * u);
+  int16_t opInch = 0;
+  ASSERT_EQ(Run(inch, opInch, 2), 0);
+  const std::vector<Move> inInch = MovesOf(OpPath(opInch));
+
+  // Scaled to millimetres, each path's moves lie on the other's: a curve's segments may fall
+  // apart differently, so every move end of one lies within both chord tolerances of a move of
+  // the other, and the rapids are the same.
+  ASSERT_GT(inMm.size(), 10u);
+  std::vector<Move> scaled = inInch;
+  for (Move& m : scaled)
+    for (P3* p : {&m.a, &m.b}) *p = {p->x / u, p->y / u, p->z / u};
+  auto toMove = [](const P3& p, const Move& m) {
+    const double dx = m.b.x - m.a.x, dy = m.b.y - m.a.y, dz = m.b.z - m.a.z, l2 = dx * dx + dy * dy + dz * dz;
+    const double t = l2 > 0 ? std::clamp(((p.x - m.a.x) * dx + (p.y - m.a.y) * dy + (p.z - m.a.z) * dz) / l2, 0.0, 1.0) : 0;
+    return std::hypot(p.x - m.a.x - t * dx, p.y - m.a.y - t * dy, p.z - m.a.z - t * dz);
+  };
+  auto onOther = [&](const std::vector<Move>& one, const std::vector<Move>& other, const char* what) {
+    for (const Move& m : one)
+      for (const P3& p : {m.a, m.b}) {
+        double nearest = 1e300;
+        for (const Move& o : other) nearest = std::min(nearest, toMove(p, o));
+        EXPECT_LE(nearest, 2 * kTol / 10 + 1e-6) << what << " " << p.x << ", " << p.y << ", " << p.z;
+      }
+  };
+  onOther(inMm, scaled, "millimetre move off the inch path at");
+  onOther(scaled, inMm, "inch move off the millimetre path at");
+  auto rapids = [](const std::vector<Move>& path) {
+    std::vector<Move> out;
+    for (const Move& m : path)
+      if (m.rapid) out.push_back(m);
+    return out;
+  };
+  const std::vector<Move> rapidsMm = rapids(inMm), rapidsInch = rapids(scaled);
+  ASSERT_EQ(rapidsInch.size(), rapidsMm.size());
+  for (size_t i = 0; i < rapidsMm.size(); ++i)
+    for (const auto& [p, q] : {std::pair{rapidsMm[i].a, rapidsInch[i].a}, std::pair{rapidsMm[i].b, rapidsInch[i].b}})
+      EXPECT_LE(std::hypot(p.x - q.x, p.y - q.y, p.z - q.z), 1e-6) << "rapid " << i << " at " << p.x << ", " << p.y << ", " << p.z;
 }
 
 }  // namespace
