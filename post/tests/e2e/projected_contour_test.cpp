@@ -35,7 +35,7 @@
 #include "pathdata/steppers/mach_tree.h"
 #include "platform/memory.h"
 #include "post/run/posting_settings.h"
-#include "post/tests/e2e/shipped_language.h"
+#include "post/tests/e2e/solid_part_posting.h"
 #include "post/tests/run/nc_check_support.h"
 #include "post/tests/run/posting_replay_fixture.h"
 #include "solids/bi/body_interface.h"
@@ -92,7 +92,7 @@ double TipSlope(double x, double y) {
   return rho / std::sqrt(R * R - rho * rho);
 }
 
-class ProjectedContourRs274 : public contourtest::ContourPartTest {
+class ProjectedContourRs274 : public e2etest::SolidPartPosting {
  protected:
   void SetUp() override {
 #if !defined(KV_BI_MODULE) || !defined(KV_PROGRAM_FOLDER)
@@ -101,31 +101,10 @@ class ProjectedContourRs274 : public contourtest::ContourPartTest {
     ContourPartTest::SetUp();
     if (HasFatalFailure()) return;
     started_ = true;
-    savedSteps_ = GetStepperServices();
-    savedInterOp_ = GetInterOpServices();
     savedSources_ = GetProcGeoSourceHooks();
     savedSetters_ = GetInfoSetterHooks();
-    // The shipped mill and the part's own tool in place of the contour tests' tool double.
-    SetOpServiceHooks(OpServiceHooks{});
-    InstallMachineTableServices();
-    CMachDef mill;
-    ASSERT_TRUE(mill.read_from_file((std::string(KV_MACHINES_DIR) + "/mill_3axis.mtk").c_str())) << mill.last_error();
-    SetCurrentMachineDef(mill);
-    QVTools::RegisterToolKinds();
-    ResetToolTable();
-    QVTools::ClearPartTools();
-    InstallToolTableServices();
-    InstallToolInfoServices();
-    InstallOpLinkQueries();
-    SetInterOpServices(InterOpServices{});
-    InstallInterOpMachineServices();
-    SetOpRepeatServices(OpRepeatServices{});
-    trMatrix identity;
-    cs_ = NewCSFromMatrix(identity, 1, "Part");
-    ASSERT_GT(cs_, 0);
-    ASSERT_TRUE(SetCurCS(cs_, false));
-    SetCurOpCS(uint16_t(cs_));
-    ClearOpCreators();
+    StartMill();
+    if (HasFatalFailure()) return;
     InstallContourOpCreator();
     savedRegionHooks_ = RegionEngineHooks::Get();
     InstallRegionEngineHooks();
@@ -151,33 +130,16 @@ class ProjectedContourRs274 : public contourtest::ContourPartTest {
     if (!SolidTableLoaded()) ASSERT_TRUE(LoadSolidTable());
     GetSolidSelectList().Clear(false);
     InstallSolidRoles();
-    ASSERT_TRUE(LoadToolpathCoreIn(KV_PROGRAM_FOLDER));
-    SetToolpathCoreLoaded(true);
-    InstallToolpathCoreHooks();
+    LoadDropCutter(KV_PROGRAM_FOLDER);
+    if (HasFatalFailure()) return;
 
-    posttest::StartPostingTest();
-    posting_ = true;
-    InstallLinkCalculators();
-    settings_ = std::make_shared<PostingSettings>();
-    settings_->PostProcessorFile = PostFileInfo::FromPath(std::string(KV_POSTS_DIR) + "/linuxcnc-mill.post");
-    settings_->OutputFiles[1] = PostFileInfo::FromPath(dir_ + "PART.NC");
-    std::memcpy(savedPartName_, rPart.fileName, sizeof savedPartName_);
-    const std::string name = "boss.kvp";
-    rPart.fileName[0] = static_cast<unsigned char>(name.size());
-    std::memcpy(rPart.fileName + 1, name.data(), name.size());
-    language_ = std::make_unique<posttest::ShippedLanguage>();
+    StartPosting("boss.kvp");
 #endif
   }
   void TearDown() override {
     if (!started_) return;
-    language_.reset();
-    if (posting_) {
-      std::memcpy(rPart.fileName, savedPartName_, sizeof savedPartName_);
-      posttest::EndPostingTest();
-    }
-    SetMachineLinkBuilder(nullptr);
-    UnloadToolpathCore();
-    SetToolpathCoreLoaded(false);
+    EndPosting();
+    UnloadDropCutter();
     SetInfoSetterHooks(savedSetters_);
     SetProcGeoSourceHooks(savedSources_);
     if (modeller_) {
@@ -191,12 +153,7 @@ class ProjectedContourRs274 : public contourtest::ContourPartTest {
     ClearOpCreators();
     RegionEngineHooks::Get() = savedRegionHooks_;
     SetWPPartOffsetCoord(1, 2, savedPartOffsetZ_);
-    SetOpRepeatServices(OpRepeatServices{});
-    SetStepperServices(savedSteps_);
-    SetInterOpServices(savedInterOp_);
-    ResetToolTable();
-    QVTools::ClearPartTools();
-    SetCurrentMachineDef(CMachDef{});
+    EndMill();
     ContourPartTest::TearDown();
   }
 
@@ -293,14 +250,9 @@ class ProjectedContourRs274 : public contourtest::ContourPartTest {
     return path;
   }
 
-  bool started_ = false, modeller_ = false, posting_ = false, inches_ = true;
-  Str255 savedPartName_ = {};
-  std::unique_ptr<posttest::ShippedLanguage> language_;
-  std::shared_ptr<PostingSettings> settings_;
+  bool started_ = false, modeller_ = false, inches_ = true;
   double savedPartOffsetZ_ = 0;
   RegionEngineHooks savedRegionHooks_;
-  StepperServices savedSteps_;
-  InterOpServices savedInterOp_;
   ProcGeoSourceHooks savedSources_;
   InfoSetterHooks savedSetters_;
 };
@@ -318,15 +270,12 @@ TEST_F(ProjectedContourRs274, TheContourFollowsTheBossAndIsReadByTheInterpreter)
   const std::vector<CFeature> path = OpPath(ops[0]);
   ASSERT_FALSE(path.empty());
 
-  qvi_SetSilent(0);
-  const std::vector<std::string> lines = posttest::PostHeadless(settings_);
-  EXPECT_TRUE(OSKMessageBoxLog().empty()) << OSKMessageBoxLog().front().text;
-  ASSERT_GT(lines.size(), 4u);
+  std::vector<std::string> lines;
+  Interpreted run;
+  ASSERT_NO_FATAL_FAILURE(PostAndRead(WriteToolTable(), lines, run));
+  if (IsSkipped()) return;
   EXPECT_EQ(lines.front(), "%");
   EXPECT_EQ(lines.back(), "%");
-  const Interpreted run = RunRs274(dir_ + "PART.NC", WriteToolTable());
-  if (run.status == 77) GTEST_SKIP() << "LinuxCNC's interpreter rs274 is not installed and could not be fetched";
-  ASSERT_EQ(run.status, 0) << Joined(run.lines) << Joined(lines);
 
   TPt3d at{0, 0, 0};
   bool known = false;

@@ -35,7 +35,7 @@
 #include "pathdata/elements/feature.h"
 #include "pathdata/steppers/mach_tree.h"
 #include "post/run/posting_settings.h"
-#include "post/tests/e2e/shipped_language.h"
+#include "post/tests/e2e/solid_part_posting.h"
 #include "post/tests/run/nc_check_support.h"
 #include "post/tests/run/posting_replay_fixture.h"
 #include "solids/bi/body_interface.h"
@@ -59,12 +59,12 @@ using namespace Korvanex::PostEngine;
 
 namespace {
 
-// The part (mm): the block [-16, 16] x [-10, 10] x [-10, 0], its edge at y 10, z 0 rounded with
+// The part (mm): the block [-12, 12] x [-10, 10] x [-10, 0], its edge at y 10, z 0 rounded with
 // radius 4, and a dome of radius 6 about (-5, -2, 0).
-constexpr double kHalfX = 16, kHalfY = 10, kDepth = 10, kRound = 4;
+constexpr double kHalfX = 12, kHalfY = 10, kDepth = 10, kRound = 4;
 constexpr double kDomeX = -5, kDomeY = -2, kDome = 6;
 constexpr double kBall = 5;  // diameter 10
-constexpr double kTol = 0.02, kStepover = 2, kDepthStep = 5;
+constexpr double kTol = 0.05, kStepover = 2, kDepthStep = 5;
 constexpr double kTopZ = 12, kRetract = 20, kClearance = 25;
 
 // The process record's fields of the kind-0 run.
@@ -79,6 +79,7 @@ constexpr OpInfoField<double> kCutAngle{481};
 constexpr OpInfoField<uint8_t> kZigZag{489};
 constexpr OpInfoField<double> kDepthStepField{3244};
 constexpr OpInfoField<int32_t> kOutputMode{3300};
+constexpr OpInfoField<double> kSegmentTolerance{3304};
 constexpr OpInfoField<int32_t> kCutMethod{3336};
 constexpr OpInfoField<int32_t> kLinkType{3360};
 constexpr OpInfoField<uint8_t> kLimitToBox{3372};
@@ -152,7 +153,7 @@ std::vector<Move> MovesOf(const std::vector<CFeature>& path) {
   return out;
 }
 
-class SurfacedPartRs274 : public contourtest::ContourPartTest {
+class SurfacedPartRs274 : public e2etest::SolidPartPosting {
  protected:
   void SetUp() override {
 #if !defined(KV_BI_MODULE) || !defined(KV_PROGRAM_FOLDER)
@@ -160,53 +161,22 @@ class SurfacedPartRs274 : public contourtest::ContourPartTest {
 #else
     ContourPartTest::SetUp();
     based_ = true;
-    savedSteps_ = GetStepperServices();
-    savedInterOp_ = GetInterOpServices();
-    SetOpServiceHooks(OpServiceHooks{});
-    InstallMachineTableServices();
-    CMachDef mill;
-    ASSERT_TRUE(mill.read_from_file((std::string(KV_MACHINES_DIR) + "/mill_3axis.mtk").c_str())) << mill.last_error();
-    SetCurrentMachineDef(mill);
+    StartMill();
+    if (HasFatalFailure()) return;
     SetPartUnits(false);
     SetModellerScale(false);
-    QVTools::RegisterToolKinds();
-    ResetToolTable();
-    QVTools::ClearPartTools();
-    InstallToolTableServices();
-    InstallToolInfoServices();
-    InstallOpLinkQueries();
-    SetInterOpServices(InterOpServices{});
-    InstallInterOpMachineServices();
-    SetOpRepeatServices(OpRepeatServices{});
-    trMatrix identity;
-    cs_ = NewCSFromMatrix(identity, 1, "Part");
-    ASSERT_GT(cs_, 0);
-    ASSERT_TRUE(SetCurCS(cs_, false));
-    SetCurOpCS(uint16_t(cs_));
-    ClearOpCreators();
     wp_ = GetCurOpCSWP();
     ASSERT_GT(wp_, 0);
     ASSERT_TRUE(GetWPStockBox(wp_, 0, savedStock_));
-
-    posttest::StartPostingTest();
-    InstallLinkCalculators();
-    settings_ = std::make_shared<PostingSettings>();
-    settings_->PostProcessorFile = PostFileInfo::FromPath(std::string(KV_POSTS_DIR) + "/linuxcnc-mill.post");
-    settings_->OutputFiles[1] = PostFileInfo::FromPath(dir_ + "PART.NC");
-    std::memcpy(savedPartName_, rPart.fileName, sizeof savedPartName_);
-    const std::string name = "surfaced.kvp";
-    rPart.fileName[0] = static_cast<unsigned char>(name.size());
-    std::memcpy(rPart.fileName + 1, name.data(), name.size());
-    language_ = std::make_unique<posttest::ShippedLanguage>();
+    StartPosting("surfaced.kvp");
 
     solidtest::StartOcctSolidTable(KV_BI_MODULE);
     if (HasFatalFailure()) return;
     ASSERT_TRUE(LoadSolidTable());
     ASSERT_TRUE(SolidTableLoaded());
     GetSolidSelectList().Clear(false);
-    ASSERT_TRUE(LoadToolpathCoreIn(KV_PROGRAM_FOLDER));
-    SetToolpathCoreLoaded(true);
-    InstallToolpathCoreHooks();
+    LoadDropCutter(KV_PROGRAM_FOLDER);
+    if (HasFatalFailure()) return;
     savedBuilder_ = SetProcessGeometryBuilder(heldtest::Holders);
     heldtest::gShapes.clear();
     started_ = true;
@@ -217,8 +187,7 @@ class SurfacedPartRs274 : public contourtest::ContourPartTest {
     if (started_) {
       heldtest::gShapes.clear();
       SetProcessGeometryBuilder(savedBuilder_);
-      UnloadToolpathCore();
-      SetToolpathCoreLoaded(false);
+      UnloadDropCutter();
       GetSolidSelectList().Clear(false);
       SetSolidTableHooks(SolidTableHooks{});
       BiDatabaseClose();
@@ -226,28 +195,19 @@ class SurfacedPartRs274 : public contourtest::ContourPartTest {
     }
     ResetModellerScale();
     SetWPStockBox(wp_, 0, savedStock_);
-    language_.reset();
-    std::memcpy(rPart.fileName, savedPartName_, sizeof savedPartName_);
-    posttest::EndPostingTest();
-    SetMachineLinkBuilder(nullptr);
-    ClearOpCreators();
-    SetOpRepeatServices(OpRepeatServices{});
-    SetStepperServices(savedSteps_);
-    SetInterOpServices(savedInterOp_);
-    ResetToolTable();
-    QVTools::ClearPartTools();
-    SetCurrentMachineDef(CMachDef{});
+    EndPosting();
+    EndMill();
     SetPartUnits(true);
     ContourPartTest::TearDown();
   }
 
-  // Tool 1: a ball of diameter 10 in the part's tool table.
-  static void MakeBall() {
+  // Tool 1: a ball of diameter 10 mm in the part's tool table, in part units of u per mm.
+  static void MakeBall(double u = 1) {
     ASSERT_EQ(QVTools::CreateMarskTool(1, QVTools::ToolType(2), "", nullptr), 0);
     QVTools::GetTool(1)->SetTG(1);
     QVTools::GetTool(1)->SetTGPos(1);
     SetToolStatus(1, 2);
-    SetMTlRad(1, kBall);
+    SetMTlRad(1, kBall * u);
     ASSERT_EQ(GetMTlType(1), 2);
   }
 
@@ -289,30 +249,34 @@ class SurfacedPartRs274 : public contourtest::ContourPartTest {
     ASSERT_TRUE(SetWPStockBox(wp_, 0, box));
   }
 
-  static trOpInfo SurfaceInfo() {
+  // The process record, its lengths in part units of u per mm.
+  static trOpInfo SurfaceInfo(double u = 1) {
     trOpInfo info{};
     info.setMachineType(0);
     info.setKind(4);
     info.set(kSurfaceKind, 0);
-    info.set(kRetractLevel, kRetract);
-    info.set(kClearanceLevel, kClearance);
+    info.set(kRetractLevel, kRetract * u);
+    info.set(kClearanceLevel, kClearance * u);
     info.set(OpInfoCommon::kSpindleSpeed, 3000.0);
     info.set(OpInfoSurface::kFeed, 600.0);
     info.set(OpInfoSurface::kEntryFeed, 200.0);
     // The run's own tolerances: the drive faces', the stock's, the fixtures' and the check faces'.
     info.set(OpInfoSurface::kHasOwnTolerances, uint8_t(1));
-    info.set(OpInfoSurface::kOwnTolerance, kTol);
-    for (int32_t at : {3276, 3284, 3292}) info.set(OpInfoField<double>{at}, kTol);
-    info.set(kTopZField, kTopZ);
-    info.set(kFloorZ, -kDepth / 2);
+    info.set(OpInfoSurface::kOwnTolerance, kTol * u);
+    for (int32_t at : {3276, 3284, 3292}) info.set(OpInfoField<double>{at}, kTol * u);
+    info.set(kTopZField, kTopZ * u);
+    info.set(kFloorZ, -kDepth / 2 * u);
     info.set(kStepoverMode, int32_t(0));
-    info.set(kStepoverField, kStepover);
+    info.set(kStepoverField, kStepover * u);
     info.set(kCutAngle, 0.0);
     info.set(kZigZag, uint8_t(1));
     info.set(kLinkType, int32_t(0));  // zig-zag ends joined by retract links
-    info.set(kDepthStepField, kDepthStep);
+    info.set(kDepthStepField, kDepthStep * u);
     info.set(kCutMethod, int32_t(0));  // slabs
+    // The passes' curves as segments, their chords to a tenth of the run's tolerance so that they
+    // take little of the margin the faces' tessellation leaves.
     info.set(kOutputMode, int32_t(1));
+    info.set(kSegmentTolerance, kTol / 10 * u);
     info.set(kLimitToBox, uint8_t(1));  // the passes end at the stock box's sides
     info.set(kExtendByBox, uint8_t(0));
     return info;
@@ -325,10 +289,6 @@ class SurfacedPartRs274 : public contourtest::ContourPartTest {
     return RunSurfaceKind0(info, process, op);
   }
 
-  std::vector<std::string> Post() {
-    qvi_SetSilent(0);
-    return posttest::PostHeadless(settings_);
-  }
   std::string WriteToolTable() const {
     const std::string path = dir_ + "tools.tbl";
     std::ofstream(path) << "T1 P1 D10 Z0\n";
@@ -338,11 +298,6 @@ class SurfacedPartRs274 : public contourtest::ContourPartTest {
   bool based_ = false, started_ = false;
   int32_t wp_ = 0;
   CBox3d savedStock_;
-  Str255 savedPartName_ = {};
-  std::unique_ptr<posttest::ShippedLanguage> language_;
-  std::shared_ptr<PostingSettings> settings_;
-  StepperServices savedSteps_;
-  InterOpServices savedInterOp_;
   ProcessGeometryBuilder savedBuilder_ = nullptr;
 };
 
@@ -407,13 +362,11 @@ TEST_F(SurfacedPartRs274, TheRunSurfacesThePartInSlabsWithoutGougingAndPostsAPro
 
   // Posted with the shipped post and read by the interpreter: a millimetre program whose every
   // feed ends where a move of the operation does and keeps the ball clear of the part.
-  const std::vector<std::string> lines = Post();
-  EXPECT_TRUE(OSKMessageBoxLog().empty()) << OSKMessageBoxLog().front().text;
-  ASSERT_GT(lines.size(), 4u);
+  std::vector<std::string> lines;
+  Interpreted run;
+  ASSERT_NO_FATAL_FAILURE(PostAndRead(WriteToolTable(), lines, run));
+  if (IsSkipped()) return;
   EXPECT_NE(lines[3].find("G21"), std::string::npos) << lines[3];
-  const Interpreted run = RunRs274(dir_ + "PART.NC", WriteToolTable());
-  if (run.status == 77) GTEST_SKIP() << "LinuxCNC's interpreter rs274 is not installed and could not be fetched";
-  ASSERT_EQ(run.status, 0) << Joined(run.lines);
   const InterpreterMoves read = nccheck::MovesOf(run);
   size_t feedsOfOp = 0;
   for (const Move& m : moves) feedsOfOp += m.rapid ? 0 : 1;
@@ -494,6 +447,95 @@ TEST_F(SurfacedPartRs274, CrossingBoundaryChainsEndTheRunAfterItsOperationWasMad
   int16_t op2 = 0;
   EXPECT_EQ(Run(SurfaceInfo(), op2, 2), 0);
   EXPECT_GT(op2, op);
+}
+
+TEST_F(SurfacedPartRs274, InsideACircularBoundaryEveryCutStaysInTheCircle) {
+  MakeBall();
+  MakePart();
+  SetStock({-kHalfX, -kHalfY, -kDepth}, {kHalfX, kHalfY, kTopZ});
+  if (HasFatalFailure()) return;
+  // A whole circle about the dome's centre, wider than the dome, drawn as one arc.
+  constexpr double kCircle = 7;
+  const TPt3d start{kDomeX + kCircle, kDomeY, 0};
+  heldtest::gShapes = {{MakeArcFeature(start, start, {kDomeX, kDomeY, 0}, kCircle, 1)}};
+  int16_t op = 0;
+  ASSERT_EQ(Run(SurfaceInfo(), op), 0);
+  size_t cuts = 0;
+  double widest = 0;
+  for (const Move& m : MovesOf(OpPath(op))) {
+    for (const P3& p : {m.a, m.b}) EXPECT_LE(Reach(p), kTol + 1e-9) << p.x << ", " << p.y << ", " << p.z;
+    if (!m.cut) continue;
+    ++cuts;
+    for (const P3& p : {m.a, m.b}) {
+      const double r = std::hypot(p.x - kDomeX, p.y - kDomeY);
+      EXPECT_LE(r, kCircle + kTol) << p.x << ", " << p.y << ", " << p.z;
+      widest = std::max(widest, r);
+    }
+  }
+  EXPECT_GT(cuts, 10u);
+  // The passes reach the circle: the boundary trims them, it does not merely hold them.
+  EXPECT_GT(widest, kCircle - kStepover);
+}
+
+TEST_F(SurfacedPartRs274, TheSamePartInInchesGivesTheSameToolpathScaled) {
+  MakeBall();
+  MakePart();
+  // The stock's top at 3 through the dome keeps the runs short.
+  SetStock({-kHalfX, -kHalfY, -kDepth}, {kHalfX, kHalfY, 3});
+  if (HasFatalFailure()) return;
+  trOpInfo mm = SurfaceInfo();
+  mm.set(kTopZField, 3.0);
+  int16_t opMm = 0;
+  ASSERT_EQ(Run(mm, opMm), 0);
+  const std::vector<Move> inMm = MovesOf(OpPath(opMm));
+
+  // The same solid (the modeller keeps it in metres) in an inch part: the part's lengths, the
+  // tool's and the stock box's in inches.
+  constexpr double u = 1 / 25.4;
+  SetPartUnits(true);
+  SetModellerScale(true);
+  SetMTlRad(1, kBall * u);
+  SetStock({-kHalfX * u, -kHalfY * u, -kDepth * u}, {kHalfX * u, kHalfY * u, 3 * u});
+  if (HasFatalFailure()) return;
+  trOpInfo inch = SurfaceInfo(u);
+  inch.set(kTopZField, 3 * u);
+  int16_t opInch = 0;
+  ASSERT_EQ(Run(inch, opInch, 2), 0);
+  const std::vector<Move> inInch = MovesOf(OpPath(opInch));
+
+  // Scaled to millimetres, each path's moves lie on the other's: a curve's segments may fall
+  // apart differently, so every move end of one lies within both chord tolerances of a move of
+  // the other, and the rapids are the same.
+  ASSERT_GT(inMm.size(), 10u);
+  std::vector<Move> scaled = inInch;
+  for (Move& m : scaled)
+    for (P3* p : {&m.a, &m.b}) *p = {p->x / u, p->y / u, p->z / u};
+  auto toMove = [](const P3& p, const Move& m) {
+    const double dx = m.b.x - m.a.x, dy = m.b.y - m.a.y, dz = m.b.z - m.a.z, l2 = dx * dx + dy * dy + dz * dz;
+    const double t = l2 > 0 ? std::clamp(((p.x - m.a.x) * dx + (p.y - m.a.y) * dy + (p.z - m.a.z) * dz) / l2, 0.0, 1.0) : 0;
+    return std::hypot(p.x - m.a.x - t * dx, p.y - m.a.y - t * dy, p.z - m.a.z - t * dz);
+  };
+  auto onOther = [&](const std::vector<Move>& one, const std::vector<Move>& other, const char* what) {
+    for (const Move& m : one)
+      for (const P3& p : {m.a, m.b}) {
+        double nearest = 1e300;
+        for (const Move& o : other) nearest = std::min(nearest, toMove(p, o));
+        EXPECT_LE(nearest, 2 * kTol / 10 + 1e-6) << what << " " << p.x << ", " << p.y << ", " << p.z;
+      }
+  };
+  onOther(inMm, scaled, "millimetre move off the inch path at");
+  onOther(scaled, inMm, "inch move off the millimetre path at");
+  auto rapids = [](const std::vector<Move>& path) {
+    std::vector<Move> out;
+    for (const Move& m : path)
+      if (m.rapid) out.push_back(m);
+    return out;
+  };
+  const std::vector<Move> rapidsMm = rapids(inMm), rapidsInch = rapids(scaled);
+  ASSERT_EQ(rapidsInch.size(), rapidsMm.size());
+  for (size_t i = 0; i < rapidsMm.size(); ++i)
+    for (const auto& [p, q] : {std::pair{rapidsMm[i].a, rapidsInch[i].a}, std::pair{rapidsMm[i].b, rapidsInch[i].b}})
+      EXPECT_LE(std::hypot(p.x - q.x, p.y - q.y, p.z - q.z), 1e-6) << "rapid " << i << " at " << p.x << ", " << p.y << ", " << p.z;
 }
 
 }  // namespace

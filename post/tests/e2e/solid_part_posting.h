@@ -1,0 +1,133 @@
+// What the end-to-end runs over solids share: the shipped mill with the part's own tools in place of
+// the contour tests' tool double, the part frame the operations are made in, the drop-cutter module
+// of the program folder, and the headless posting with the shipped LinuxCNC post whose program
+// LinuxCNC's interpreter then reads. Each step asserts; the fixture checks HasFatalFailure (and
+// IsSkipped after PostAndRead) before it goes on.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "document/op_link_queries.h"
+#include "document/operations.h"
+#include "document/part_io.h"
+#include "machine/def/mach_def.h"
+#include "machine/def/mach_queries.h"
+#include "machine/interop/interop_install.h"
+#include "machine/interop/interop_services.h"
+#include "machine/progitr/replay_services.h"
+#include "pathdata/steppers/mach_tree.h"
+#include "platform/os.h"
+#include "services/run_mode.h"
+#include "post/run/posting_settings.h"
+#include "post/tests/e2e/shipped_language.h"
+#include "post/tests/run/nc_check_support.h"
+#include "post/tests/run/posting_replay_fixture.h"
+#include "tools/classes/tool_store.h"
+#include "tools/keys/tool_info.h"
+#include "tools/part/tool_table.h"
+#include "toolpaths/links/interop_calc.h"
+#include "toolpaths/surfacepasses/toolpath_core.h"
+#include "toolpaths/tests/contour/contour_test_support.h"
+
+namespace e2etest {
+
+class SolidPartPosting : public contourtest::ContourPartTest {
+ protected:
+  // The shipped mill, an empty tool table for the part's own tools, and an identity part frame,
+  // current for the geometry and the operations, with no operation creator installed.
+  void StartMill() {
+    savedSteps_ = GetStepperServices();
+    savedInterOp_ = GetInterOpServices();
+    SetOpServiceHooks(OpServiceHooks{});
+    InstallMachineTableServices();
+    CMachDef mill;
+    ASSERT_TRUE(mill.read_from_file((std::string(KV_MACHINES_DIR) + "/mill_3axis.mtk").c_str())) << mill.last_error();
+    SetCurrentMachineDef(mill);
+    QVTools::RegisterToolKinds();
+    ResetToolTable();
+    QVTools::ClearPartTools();
+    InstallToolTableServices();
+    InstallToolInfoServices();
+    InstallOpLinkQueries();
+    SetInterOpServices(InterOpServices{});
+    InstallInterOpMachineServices();
+    SetOpRepeatServices(OpRepeatServices{});
+    trMatrix identity;
+    cs_ = NewCSFromMatrix(identity, 1, "Part");
+    ASSERT_GT(cs_, 0);
+    ASSERT_TRUE(SetCurCS(cs_, false));
+    SetCurOpCS(uint16_t(cs_));
+    ClearOpCreators();
+  }
+  void EndMill() {
+    ClearOpCreators();
+    SetOpRepeatServices(OpRepeatServices{});
+    SetStepperServices(savedSteps_);
+    SetInterOpServices(savedInterOp_);
+    ResetToolTable();
+    QVTools::ClearPartTools();
+    SetCurrentMachineDef(CMachDef{});
+  }
+
+  // The drop-cutter module of the program folder, loaded and answering the runs.
+  static void LoadDropCutter(const char* folder) {
+    ASSERT_TRUE(LoadToolpathCoreIn(folder));
+    SetToolpathCoreLoaded(true);
+    InstallToolpathCoreHooks();
+  }
+  static void UnloadDropCutter() {
+    UnloadToolpathCore();
+    SetToolpathCoreLoaded(false);
+  }
+
+  // Posting to PART.NC in the test's folder with the shipped post, under the part file name
+  // `partFile` and the shipped language.
+  void StartPosting(const std::string& partFile) {
+    posttest::StartPostingTest();
+    posting_ = true;
+    InstallLinkCalculators();
+    settings_ = std::make_shared<PostingSettings>();
+    settings_->PostProcessorFile = PostFileInfo::FromPath(std::string(KV_POSTS_DIR) + "/linuxcnc-mill.post");
+    settings_->OutputFiles[1] = PostFileInfo::FromPath(dir_ + "PART.NC");
+    std::memcpy(savedPartName_, rPart.fileName, sizeof savedPartName_);
+    rPart.fileName[0] = static_cast<unsigned char>(partFile.size());
+    std::memcpy(rPart.fileName + 1, partFile.data(), partFile.size());
+    language_ = std::make_unique<posttest::ShippedLanguage>();
+  }
+  void EndPosting() {
+    language_.reset();
+    if (posting_) {
+      std::memcpy(rPart.fileName, savedPartName_, sizeof savedPartName_);
+      posttest::EndPostingTest();
+      posting_ = false;
+    }
+    SetMachineLinkBuilder(nullptr);
+  }
+
+  // The part's operations posted, with no alert, to a program of more than a start block, and the
+  // program read by the interpreter with the tool table at `toolTable` without an error. Skips
+  // the test where the interpreter is not to be had.
+  void PostAndRead(const std::string& toolTable, std::vector<std::string>& lines, nccheck::Interpreted& run) {
+    qvi_SetSilent(0);  // alerts are logged for the test to read
+    lines = posttest::PostHeadless(settings_);
+    EXPECT_TRUE(OSKMessageBoxLog().empty()) << OSKMessageBoxLog().front().text;
+    ASSERT_GT(lines.size(), 4u);
+    run = nccheck::RunRs274(dir_ + "PART.NC", toolTable);
+    if (run.status == 77) GTEST_SKIP() << "LinuxCNC's interpreter rs274 is not installed and could not be fetched";
+    ASSERT_EQ(run.status, 0) << nccheck::Joined(run.lines) << nccheck::Joined(lines);
+  }
+
+  bool posting_ = false;
+  Str255 savedPartName_ = {};
+  std::unique_ptr<posttest::ShippedLanguage> language_;
+  std::shared_ptr<PostingSettings> settings_;
+  StepperServices savedSteps_;
+  InterOpServices savedInterOp_;
+};
+
+}  // namespace e2etest
