@@ -455,7 +455,11 @@ bool VertexWalk::lines_part(int& cls, bool only_crossing_ahead) const {
   const double tol = xAccuracy;
   // Both features reach on beyond the accuracy the way the walk goes.
   if (w * Dot2(aFar - p_, ta) <= tol || w * Dot2(bFar - p_, ta) <= tol) return false;
-  if (PlaceOn(fb_, aFar) >= 0 || PlaceOn(fa_, bFar) >= 0) return false;
+  // A far end on the other feature makes a stretch the two share, when the tangents cannot tell
+  // them apart. Lines whose tangents do differ are only sided here by where they cross: a side
+  // test holds at the point where the lines meet, and a hit the collector made of two vertices
+  // lying further apart than the accuracy (each within it of that crossing) is not that point.
+  if (!only_crossing_ahead && (PlaceOn(fb_, aFar) >= 0 || PlaceOn(fa_, bFar) >= 0)) return false;
   // d(t) = d0 + t * w * c: the offset of a's line from b's line (to b's left positive) at t along
   // the walk from a's point nearest the hit.
   const double c = tb.x * ta.y - tb.y * ta.x;

@@ -94,6 +94,44 @@ const Loop kBesidePoleB2 = {{0.0098305247532669126, 0.0017709531334335138},
                             {0.0099392138196623091, 0.0007361415948648059},
                             {0.0098554435526930686, 0.00177296644790448}};
 
+// Merged images of two facets each, mirrored through the origin, where a corner of one region
+// lies a little more than the accuracy from a corner of the other (in y; a hundredth of that in x),
+// while their edges from those corners cross within the accuracy of both.
+const Loop kCornersApartA1 = {{-0.0068602704053956302, -0.0072595059722890378},
+                              {-0.0066297081990843764, -0.0075045998587072518},
+                              {-0.0066114989582224124, -0.0074874702484597593},
+                              {-0.007877104663967514, -0.0061420970146723371},
+                              {-0.007895313904829478, -0.0061592266249198297},
+                              {-0.0078098427865315222, -0.0062500847447101871},
+                              {-0.0078175623415332879, -0.0062571957935674497},
+                              {-0.0068766023091594028, -0.0072786755879236022},
+                              {-0.0068582147882956411, -0.0072617374925027858}};
+const Loop kCornersApartA2 = {{0.0068602623224967001, 0.0072595145387862482},
+                              {0.0066297080098326319, 0.0075046000545561367},
+                              {0.0066114987682551552, 0.0074874704450692544},
+                              {0.0078771044732396447, 0.0061420970994862933},
+                              {0.0078953137148171232, 0.0061592267089731756},
+                              {0.0078098426437911324, 0.0062500847861167242},
+                              {0.0078175621515433769, 0.0062571957914469107},
+                              {0.0068766021191721651, 0.0072786755860981189},
+                              {0.00685821459830594, 0.007261737490679974}};
+const Loop kCornersApartB1 = {{-0.0078175709059145563, -0.0062574487064031657},
+                              {-0.0078098034742858577, -0.0062656422714631715},
+                              {-0.0066656702579890792, -0.0074725444230579266},
+                              {-0.0066560143943988539, -0.0074633907445670828},
+                              {-0.0065453137490390492, -0.0075783090873237239},
+                              {-0.0065273087607848326, -0.0075609649125677565},
+                              {-0.0077917291057983742, -0.0062483701203291196},
+                              {-0.0077994277356232137, -0.0062402491316473959}};
+const Loop kCornersApartB2 = {{0.0078175707159591074, 0.0062574487098080167},
+                              {0.0078097605778223314, 0.0062656873231202058},
+                              {0.0066656700667123902, 0.0074725442506304567},
+                              {0.0066560144176797988, 0.0074633907742033996},
+                              {0.0065453135556056367, 0.0075783092971198522},
+                              {0.0065273085707306545, 0.0075609651188559028},
+                              {0.0077916862116418698, 0.0062484151695631502},
+                              {0.0077994275469202871, 0.0062402491337310087}};
+
 class SliverRegionBooleans : public readtest::PathDocFixture {};
 
 // The accuracy the spin images are united at: a hundredth of the facet tolerance.
@@ -145,6 +183,9 @@ TEST_F(SliverRegionBooleans, UnionOfOverlappingSliversAgreesWithBoost) {
       {"a pole's image and its mirror image", {kPole}, {kPoleMirror}},
       {"beside a pole", {kBesidePoleA2}, {kBesidePoleB1}},
       {"beside both poles", {kBesidePoleA1, kBesidePoleA2}, {kBesidePoleB1, kBesidePoleB2}},
+      {"corners just over the accuracy apart", {kCornersApartA1}, {kCornersApartB1}},
+      {"corners just over the accuracy apart, mirrored too", {kCornersApartA1, kCornersApartA2},
+       {kCornersApartB1, kCornersApartB2}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -132,11 +132,10 @@ TEST_F(SpunOutlineKit, BlockAboutItsOwnAxisGivesTheRectangleToItsHalfDiagonal) {
 }
 
 // A sphere about an axis through its centre: a half disc, its arc on the sphere's radius.
-// Not run yet: near the poles two facet images share their short end within the accuracy while
-// their long sides cross a little way from it, and the region union still discards those
-// crossings (status 1), so the call answers 9. An image whose edges fold over where a facet turns
-// through its nearest distance to the axis may also cross itself. Both are to be mended before
-// this runs again.
+// Not run yet: the union of the facet images still fails on a pair further up the union tree,
+// past the slivers whose corners lie just over the accuracy apart, so the call fails. An image
+// whose edges fold over where a facet turns through its nearest distance to the axis may also
+// cross itself. Both are to be mended before this runs again.
 TEST_F(SpunOutlineKit, DISABLED_SphereAboutItsCentreGivesAHalfDisc) {
   const double R = 0.01, tol = 2.5e-5;
   const CBiPoint c{0.003, -0.002, 0.005};
