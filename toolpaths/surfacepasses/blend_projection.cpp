@@ -343,7 +343,8 @@ void BlendProjection::Segment(const CFeature& raw) {
   std::vector<CFeature> moves;
   for (int32_t i = 0; i < work.count(); ++i) {
     CFeature f;
-    if (work.get_raw(i, f) && IsUToolMotionFeature(f)) moves.push_back(f);
+    // The feed moves of the cuts; the engine's own markers and lifts are not the part's surface.
+    if (work.get_raw(i, f) && f.type == kFeatLine) moves.push_back(f);
   }
   const size_t n = moves.size();
   for (size_t i = 0; i < n; ++i) {
@@ -360,7 +361,6 @@ void BlendProjection::Segment(const CFeature& raw) {
       f.set_start(f.start() - nS * offset);
       f.set_end(f.end() - nE * offset);
     }
-    f.set_type(kFeatLine);
     LinkAndAppend(f, tol_);
   }
 }
@@ -437,7 +437,8 @@ int16_t ProjectBlendPasses(CPath& passes, const trOpInfo& info, int16_t opNumber
       } else if (f.type == kFeatCTool && (f.u.ctool.code == StartEntryCT || f.u.ctool.code == EndEntryCT ||
                                           f.u.ctool.code == RetractStartCT || f.u.ctool.code == RetractEndCT)) {
         continue;
-      } else {
+      } else if (group.get(i, f)) {
+        // Written as it stands, with its custom data.
         out.append(f);
       }
     }
