@@ -420,9 +420,9 @@ int16_t ProjectBlendPasses(CPath& passes, const trOpInfo& info, int16_t opNumber
   CPath group;
   group.open(2, -1);
   auto stopped = [&] { return (stopPoll && stopPoll()) || run.stop; };
-  for (;;) {
+  // A projection that fails on the very last element ends the run with its own status.
+  while (reader.Next(group)) {
     if (stopped()) return kStopped;
-    if (!reader.Next(group)) break;
     const int32_t n = group.count();
     for (int32_t i = 0; i < n; ++i) {
       if (stopped()) return kStopped;
