@@ -285,3 +285,40 @@ TEST_F(BlendPassProjection, FailuresLeaveThePassPathAlone) {
 }
 
 }  // namespace
+
+namespace {
+
+// A vertical wall pass down the block's side at x 1.5 (normal +X): the drop just inside the
+// wall lands on the top at 0, so a pass that starts above the top is trimmed to it and written,
+// and one wholly below the top is not trimmed and writes nothing.
+TEST_F(BlendPassProjection, AVerticalWallPassIsTrimmedToTheTopOrDropped) {
+  const TPt3d side{1, 0, 0};
+  struct Case {
+    double top;
+    bool written;
+  } cases[] = {{0.3, true}, {-0.2, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "from " << c.top);
+    passes_.clear();
+    // The group's marker first: a path of a single feature holds no group.
+    CFeature mark;
+    MakeCToolFeature(OneSurfsStartCT, TPt3d{0, 0, 0}, mark);
+    passes_.append(mark);
+    passes_.append(Pass({1.5, 1.2, c.top}, {1.5, 1.2, -0.5}, side, side));
+    ASSERT_EQ(Run(), 0);
+    std::vector<CFeature> lines;
+    for (const CFeature& f : Written())
+      if (f.type == kFeatLine) lines.push_back(f);
+    if (!c.written) {
+      EXPECT_TRUE(lines.empty());
+      continue;
+    }
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NEAR(lines[0].start().x, 1.5, 1e-9);
+    EXPECT_NEAR(lines[0].end().x, 1.5, 1e-9);
+    EXPECT_NEAR(lines[0].start().z, c.top, 1e-9);
+    EXPECT_NEAR(lines[0].end().z, 0, kTol);
+  }
+}
+
+}  // namespace
