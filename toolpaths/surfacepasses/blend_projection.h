@@ -3,6 +3,7 @@
 // path into the groups of one surface each, the retract link that joins two moves over the
 // clearance height, and the test of a projected bridge for a continuous run of cutting moves.
 #include <cstdint>
+#include <set>
 
 #include "platform/vecmat.h"
 
@@ -34,3 +35,28 @@ void AppendRetractLink(const TPt3d& from, const TPt3d& to, const trOpInfo& info,
 // ends), each starting where the one before ended (XY within 1e-10), every one a cutting move
 // (move kind 1 in attribute field 3). True (broken) otherwise, also for a bridge of no moves.
 bool IsBridgeBroken(CPath& bridge, const TPt3d& from, const TPt3d& to, double tol);
+
+struct SurfaceParams;
+class SurfaceModel;
+class TessellationSet;
+
+// The engine record of a blend-face projection from the tool and the process record (cleared
+// first by ResetSurfaceParams); also the run-wide path and gap tolerances and engine mode 13.
+// 0, or -5253 (no usable mill tool) with the record as it was.
+int32_t SetupBlendEngineParams(int32_t toolNumber, const trOpInfo& info, SurfaceParams& params);
+
+// The straight drive segment from -> to dropped onto the tessellated faces; the projected moves
+// are left in out, running from from's side. 0, or the cut computation's code.
+int16_t ProjectDriveSegment(CPath& out, const TPt3d& from, const TPt3d& to, TessellationSet& tessel,
+                            SurfaceParams& params, const SurfaceModel& model, const trOpInfo& info,
+                            int32_t toolNumber);
+
+// The pass path of LINE XYZIJK segments (grouped by OneSurfsStartCT markers) dropped onto the
+// part's faces: the moves that keep within a band around each planned segment stay and are
+// joined by connectors, projected bridges or retract links; the result replaces the path.
+// neighbourFaces are check faces taken as drive faces. The functions may be null. 0, or -5253
+// (no mill tool), -5265 (tessellation), -5262 (buffers), -5256 (stopped) with the path as it
+// was, or the status of a projection that failed on the last element.
+int16_t ProjectBlendPasses(CPath& passes, const trOpInfo& info, int16_t opNumber,
+                           const std::set<uint32_t>& neighbourFaces, bool (*stopPoll)(),
+                           void (*progressPush)(double), void (*progressPop)());
