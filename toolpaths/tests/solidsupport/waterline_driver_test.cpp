@@ -1,0 +1,142 @@
+// The waterline run of one process over a part without solids: what it answers for a process
+// without a mill tool, the levels it still builds (hand-computed from the record), the level
+// lift it drops when there is no face, the sets it leaves empty, and the contour engine's
+// face-section route that now runs it.
+#include "toolpaths/solidsupport/waterline_driver.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "document/op_info.h"
+#include "document/op_setters.h"
+#include "pathdata/regions/path_region_table.h"
+#include "pathdata/steppers/mach_tree.h"
+#include "toolpaths/contour/region_sets.h"
+#include "toolpaths/solidsupport/depth_levels.h"
+#include "toolpaths/solidsupport/surface_run.h"
+#include "toolpaths/tests/holes/holes_test_support.h"
+#include "tools/keys/tool_info.h"
+#include "tools/tests/tool_test_support.h"
+
+namespace {
+
+constexpr int16_t kTool = 3;
+
+class WaterlineDriver : public holetest::HolePartTest {
+ protected:
+  void SetUp() override {
+    HolePartTest::SetUp();
+    tooltest::BeginToolEnv();
+    tooltest::SetPart(true, true);
+    tooltest::Place<tooltest::FlatEndMill>(kTool)->SetRad(0.25);
+    savedHooks_ = GetOpServiceHooks();
+    InstallToolInfoServices();
+    savedSteps_ = GetStepperServices();
+    StepperServices steps = savedSteps_;
+    steps.GetToolType = [](int32_t t) { return t == kTool ? int32_t(0) : int32_t(99); };
+    SetStepperServices(steps);
+    saved_ = SurfaceRun();
+    savedContour_ = GetContourEngineHooks();
+  }
+  void TearDown() override {
+    GetContourEngineHooks() = savedContour_;
+    SurfaceRun() = saved_;
+    SetOpServiceHooks(savedHooks_);
+    SetStepperServices(savedSteps_);
+    tooltest::EndToolEnv();
+    HolePartTest::TearDown();
+  }
+  // A pocket record from 0 to -1 in steps of at most 0.3.
+  static trOpInfo PocketRecord() {
+    trOpInfo info = MillInfo(2, 1.0, 0.1);
+    info.set(OpInfoCut::kHasOwnTolerances, uint8_t(1));
+    info.set(OpInfoCut::kOwnTolerance, 0.001);
+    info.set(OpInfoMill::kTopZ, 0.0);
+    info.set(OpInfoMill::kBottomZ, -1.0);
+    info.set(OpInfoCut::kDepthStep, 0.3);
+    info.set(OpInfoSolidLevels::kStopAtFlats, uint8_t(1));
+    return info;
+  }
+  static void ExpectFourEvenLevels(const std::vector<double>& zs) {
+    // 1 - 3 x 0.3 is beyond the tolerance: four even cuts of 0.25.
+    const std::vector<double> want = {-0.25, -0.5, -0.75, -1};
+    ASSERT_EQ(zs.size(), want.size());
+    for (size_t i = 0; i < want.size(); ++i) EXPECT_NEAR(zs[i], want[i], 1e-12) << i;
+  }
+  OpServiceHooks savedHooks_;
+  StepperServices savedSteps_;
+  SurfaceRunState saved_;
+  ContourEngineHooks savedContour_;
+};
+
+TEST_F(WaterlineDriver, AProcessWithoutAMillToolGetsNoLevelsAndNoRegions) {
+  MakeProcess(1, PocketRecord(), 9);  // no tool 9
+  ContourRegionSets sets;
+  RenewPathBuffers(sets, true, true, true, true, false);
+  ZLevelList levels;
+  EXPECT_EQ(ComputeWaterlineRegions(1, levels, 2, sets, false, false), -5253);
+  EXPECT_EQ(levels.count, 0);
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(RgnContainerCount(sets[i]), 0) << i;
+}
+
+TEST_F(WaterlineDriver, AProcessWithoutFacesDropsTheLevelLiftAndStillGetsItsLevels) {
+  MakeProcess(1, PocketRecord(), kTool);
+  ContourRegionSets sets;
+  RenewPathBuffers(sets, true, true, true, true, false);
+  SetLevelLift(0.7);
+  ZLevelList levels;
+  ASSERT_EQ(ComputeWaterlineRegions(1, levels, 2, sets, true, false), 0);
+  EXPECT_EQ(LevelLift(), 0);  // not the record's tolerance the parameters set first
+  std::vector<double> zs;
+  levels.ToZValues(zs);
+  ExpectFourEvenLevels(zs);
+  EXPECT_EQ(levels.data[3].lifted, 1);
+  // No part and no fixture faces: nothing is written to any set.
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(RgnContainerCount(sets[i]), 0) << i;
+}
+
+TEST_F(WaterlineDriver, GivenLevelsAreKept) {
+  MakeProcess(1, PocketRecord(), kTool);
+  ContourRegionSets sets;
+  RenewPathBuffers(sets, true, false, false, false, false);
+  ZLevelList levels;
+  const ZLevel given[2] = {{-0.4, 1, 1}, {-0.9, 0, 0}};
+  TArrayAppend(levels, 2, given);
+  ASSERT_EQ(ComputeWaterlineRegions(1, levels, 1, sets, false, true), 0);
+  ASSERT_EQ(levels.count, 2);
+  EXPECT_EQ(levels.data[0].z, -0.4);
+  EXPECT_EQ(levels.data[0].flat, 1);
+  EXPECT_EQ(levels.data[1].z, -0.9);
+}
+
+TEST_F(WaterlineDriver, TheContourEnginesFaceSectionsComeFromTheWaterlineRun) {
+  MakeProcess(1, PocketRecord(), kTool);
+  ContourRegionSets sets;
+  RenewPathBuffers(sets, true, false, false, false, false);
+  LevelRecordList records;
+  // Without the hook the route computes nothing.
+  GetContourEngineHooks() = ContourEngineHooks{};
+  EXPECT_EQ(ComputeFaceSectionLevels(1, records, 2, sets, false, false), 0);
+  EXPECT_EQ(records.count(), 0);
+  InstallWaterlineHooks();
+  ASSERT_EQ(ComputeFaceSectionLevels(1, records, 2, sets, false, false), 0);
+  std::vector<double> zs;
+  for (int32_t i = 0; i < records.count(); ++i) zs.push_back(records[i].z);
+  ExpectFourEvenLevels(zs);
+  // Levels handed in come back with their flat flag.
+  LevelRecordList given;
+  const LevelRecord r[2] = {{-0.4, 1}, {-0.9, 0}};
+  given.Insert(0, 2, r);
+  ASSERT_EQ(ComputeFaceSectionLevels(1, given, 2, sets, false, true), 0);
+  ASSERT_EQ(given.count(), 2);
+  EXPECT_EQ(given[0].z, -0.4);
+  EXPECT_EQ(given[0].flags & 0xFF, 1);
+  EXPECT_EQ(given[1].flags & 0xFF, 0);
+  // A process without a mill tool reports its code through the route.
+  MakeProcess(2, PocketRecord(), 9);
+  LevelRecordList none;
+  EXPECT_EQ(ComputeFaceSectionLevels(2, none, 2, sets, false, false), -5253);
+}
+
+}  // namespace
