@@ -1,16 +1,23 @@
 #include "toolpaths/solidsupport/waterline_driver.h"
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 
 #include "document/op_info.h"
 #include "document/op_info_setters.h"
 #include "document/op_queries.h"
+#include "document/opcreate/process_geometry.h"
+#include "document/process_class.h"
 #include "document/processes.h"
 #include "pathdata/curves/modeller_units.h"
+#include "pathdata/regions/path_region.h"
 #include "pathdata/regions/path_region_table.h"
 #include "platform/util.h"
 #include "toolpaths/contour/region_sets.h"
 #include "toolpaths/duz3/duz3_services.h"
+#include "toolpaths/pocket/level_regions.h"
+#include "toolpaths/solidsupport/boundary_chains.h"
 #include "toolpaths/solidsupport/depth_levels.h"
 #include "toolpaths/solidsupport/face_gather.h"
 #include "toolpaths/solidsupport/pass_links.h"
@@ -97,8 +104,15 @@ int16_t ComputeWaterlineRegions(int16_t process, ZLevelList& levels, int32_t run
   std::vector<double> flats;
   GetFlatFaceLevels(part, flats);
   CRgnContainer* partSet = outputs[WaterlineSlot::kPart];
-  // Without the process geometry's own levels the levels stop at the part's flat faces only.
-  const bool stopAtFlats = info.get(OpInfoSolidLevels::kStopAtFlats) != 0 && partSet != nullptr;
+  bool stopAtFlats = info.get(OpInfoSolidLevels::kStopAtFlats) != 0 && partSet != nullptr;
+  const bool procGeoAsked = outputs[WaterlineSlot::kProcGeo] || outputs[WaterlineSlot::kProcGeo2];
+  // Without flat faces the levels stop at the heights of the process's own boundary shapes; a
+  // pocket list whose levels came from them takes one boundary region per level.
+  bool fromGeometry = false;
+  if (flats.empty() && procGeoAsked) {
+    stopAtFlats = GetProcGeoLevels(process, flats);
+    fromGeometry = !flats.empty() && GetProcessListClass() == 2;
+  }
 
   PushSurfaceProgress(0.05);
   GatherSurfaceFaces(&part, &fixture, nullptr, params, model);
@@ -119,6 +133,10 @@ int16_t ComputeWaterlineRegions(int16_t process, ZLevelList& levels, int32_t run
   }
   std::vector<double> zs;
   levels.ToZValues(zs);
+
+  if (procGeoAsked)
+    ProcGeoRegionsAtLevels(process, zs, !fromGeometry, outputs[WaterlineSlot::kProcGeo],
+                           outputs[WaterlineSlot::kProcGeo2]);
 
   if (CRgnContainer* slices = outputs[WaterlineSlot::kSlices]) {
     PushSurfaceProgress(0.2);
@@ -155,6 +173,67 @@ bool AddFaceOutlineRegions(const trOpInfo&, int32_t, const SurfaceModel& model, 
   return false;
 }
 
+double MultiZTopZ(CProcGeo& geometry) { return TopOfOuterRegions(geometry, ProcGeoRegionParities(geometry)); }
+
+void AddProcGeoLevels(CProcGeo& geometry, std::vector<double>& out) {
+  const double top = MultiZTopZ(geometry);
+  for (int32_t i = 0; i < geometry.GetCount(); ++i) {
+    const double z = GetProcGeoStartZ(geometry, i);
+    if (z <= top - xAccuracy) AddUniqueLevel(z, out);
+  }
+  std::sort(out.begin(), out.end(), std::greater<double>());
+}
+
+bool GetProcGeoLevels(int16_t process, std::vector<double>& out) {
+  out.clear();
+  ProcGeoPtr primary, secondary;
+  BuildProcessGeometry(process, primary, secondary);
+  if (!primary || primary->GetCount() == 0) return false;
+  AddProcGeoLevels(*primary, out);
+  return true;
+}
+
+namespace {
+
+void ReplicateProcGeoRegion(CProcGeo* geometry, const std::vector<double>& zs, int32_t kind, CRgnContainer* set) {
+  if (!set) return;
+  RgnContainerClear(set);
+  if (!geometry || zs.empty()) return;
+  CPathRgn region(kind, zs[0]);
+  geometry->FillRegion(region);
+  if (region.shape_count() == 0) return;
+  RgnContainerAdd(set, region);
+  for (size_t i = 1; i < zs.size(); ++i) {
+    region.set_z(zs[i]);
+    RgnContainerAdd(set, region);
+  }
+}
+
+}  // namespace
+
+void ProcGeoRegionsAtLevels(int16_t process, const std::vector<double>& zs, bool replicate, CRgnContainer* a,
+                            CRgnContainer* b) {
+  trOpInfo info;
+  GetProcessOpInfo(&info, process);
+  const int32_t kind = info.get(OpInfoCommon::kToolSide) == 0 ? 1 : 0;
+  if (!replicate) {
+    if (!a) return;
+    RgnContainerClear(a);
+    LevelRegionContext context;
+    context.direction = kind;
+    context.process = process;
+    // The pocket lists' boundary option (the first mill pocket of cut mode 1 or 3).
+    context.stockSolid = GetPocketBoundaryFlag() != 0;
+    context.regions = a;
+    MakeLevelRegions(zs.data(), zs.data() + zs.size(), context);
+    return;
+  }
+  ProcGeoPtr primary, secondary;
+  BuildProcessGeometry(process, primary, secondary);
+  ReplicateProcGeoRegion(primary.get(), zs, kind, a);
+  ReplicateProcGeoRegion(secondary.get(), zs, kind, b);
+}
+
 int16_t SliceProcessSolid(int16_t, const std::vector<double>&, CRgnContainer*) {
   // The solid slicing service is not built yet: no section is added.
   return 0;
@@ -188,6 +267,13 @@ int16_t SlicesOfLevels(int16_t process, const std::vector<double>& levels, CRgnC
 void InstallWaterlineHooks() {
   GetContourEngineHooks().faceSectionLevels = &FaceSectionLevels;
   GetContourEngineHooks().flaggedLevelRegions = &SlicesOfLevels;
+  Duz3ServiceHooks::Get().processGeoLevels = [](int16_t process, std::vector<double>& levels) {
+    return GetProcGeoLevels(process, levels);
+  };
+  Duz3ServiceHooks::Get().processGeoRegions = [](int16_t process, const std::vector<double>& levels, bool flag,
+                                                 CRgnContainer** a, CRgnContainer** b) {
+    ProcGeoRegionsAtLevels(process, levels, flag, a ? *a : nullptr, b ? *b : nullptr);
+  };
   Duz3ServiceHooks::Get().solidOutlines = [](int16_t process, const std::vector<double>& levels,
                                              CRgnContainer** set) -> int32_t {
     return set ? SliceProcessSolid(process, levels, *set) : 0;

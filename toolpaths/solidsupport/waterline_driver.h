@@ -7,6 +7,7 @@
 
 #include "toolpaths/solidsupport/point_lists.h"
 
+class CProcGeo;
 struct ContourRegionSets;
 struct CRgnContainer;
 struct trOpInfo;
@@ -35,6 +36,21 @@ int16_t ComputeWaterlineRegions(int16_t process, ZLevelList& levels, int32_t run
 // built yet, so none are.
 bool AddFaceOutlineRegions(const trOpInfo& info, int32_t tool, const SurfaceModel& model, CRgnContainer& regions,
                            int32_t listKind);
+
+// The highest Z among the outer (nesting 0) shapes of a process geometry; -3.4e38 when none.
+double MultiZTopZ(CProcGeo& geometry);
+// The Z of every shape of the geometry (0 for a shape without one) that lies at least the
+// geometric tolerance below MultiZTopZ, each once, appended and the list sorted highest first.
+void AddProcGeoLevels(CProcGeo& geometry, std::vector<double>& out);
+// out emptied; true with AddProcGeoLevels of the process's first geometry when it holds shapes.
+bool GetProcGeoLevels(int16_t process, std::vector<double>& out);
+// The process geometry as regions at the levels: a region of the tool side's kind (1 for side
+// 0, else 0). Without replicate, set a gets one multi-Z geometry per Z (the pocket boundary
+// option adding the outer square) and b is not touched; with it, a and b get the region of the
+// process's first and second geometry at the first Z, repeated at every further Z. Each set
+// given is cleared first.
+void ProcGeoRegionsAtLevels(int16_t process, const std::vector<double>& zs, bool replicate, CRgnContainer* a,
+                            CRgnContainer* b);
 
 // The process's solid sliced at every Z into the set; a status.
 int16_t SliceProcessSolid(int16_t process, const std::vector<double>& zs, CRgnContainer* regions);

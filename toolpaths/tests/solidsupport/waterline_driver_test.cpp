@@ -9,7 +9,10 @@
 #include <vector>
 
 #include "document/op_info.h"
+#include "document/opcreate/process_geometry.h"
 #include "document/op_setters.h"
+#include "pathdata/elements/feature.h"
+#include "pathdata/regions/path_region.h"
 #include "pathdata/regions/path_region_table.h"
 #include "pathdata/steppers/mach_tree.h"
 #include "toolpaths/contour/region_sets.h"
@@ -22,6 +25,40 @@
 namespace {
 
 constexpr int16_t kTool = 3;
+
+// The process geometry of a test: closed rectangles, each at a height of its own, given out with
+// their start points (and so their Z).
+struct Rect {
+  double x0, y0, x1, y1, z;
+};
+std::vector<Rect> gRects;
+CFeature Seg(TPt3d a, TPt3d b) {
+  CFeature f;
+  f.set_type(kFeatLine);
+  f.init_attributes();
+  f.set_start(a);
+  f.set_end(b);
+  return f;
+}
+class RectHolder : public CProcGeo {
+ public:
+  int32_t GetCount() const override { return int32_t(gRects.size()); }
+  CPath& GetPath(int32_t i, CPath& path) override {
+    const Rect& r = gRects[size_t(i)];
+    const TPt3d p[4] = {{r.x0, r.y0, r.z}, {r.x1, r.y0, r.z}, {r.x1, r.y1, r.z}, {r.x0, r.y1, r.z}};
+    for (int k = 0; k < 4; ++k) path.append(Seg(p[k], p[(k + 1) % 4]));
+    return path;
+  }
+  bool GetStartPt(int32_t i, TPt3d& pt) override {
+    const Rect& r = gRects[size_t(i)];
+    pt = TPt3d{r.x0, r.y0, r.z};
+    return true;
+  }
+};
+void RectHolders(int16_t, ProcGeoPtr& primary, ProcGeoPtr& secondary) {
+  primary = std::make_shared<RectHolder>();
+  secondary = std::make_shared<CProcGeo>();
+}
 
 class WaterlineDriver : public holetest::HolePartTest {
  protected:
@@ -137,6 +174,79 @@ TEST_F(WaterlineDriver, TheContourEnginesFaceSectionsComeFromTheWaterlineRun) {
   MakeProcess(2, PocketRecord(), 9);
   LevelRecordList none;
   EXPECT_EQ(ComputeFaceSectionLevels(2, none, 2, sets, false, false), -5253);
+}
+
+class WaterlineProcGeo : public WaterlineDriver {
+ protected:
+  void SetUp() override {
+    WaterlineDriver::SetUp();
+    savedBuilder_ = SetProcessGeometryBuilder(RectHolders);
+    gRects.clear();
+  }
+  void TearDown() override {
+    SetProcessGeometryBuilder(savedBuilder_);
+    gRects.clear();
+    WaterlineDriver::TearDown();
+  }
+  ProcessGeometryBuilder savedBuilder_ = nullptr;
+};
+
+TEST_F(WaterlineProcGeo, TheLevelsOfTheBoundaryShapesLieBelowTheTopOfTheOuterOnes) {
+  MakeProcess(1, PocketRecord(), kTool);
+  std::vector<double> levels = {5};
+  EXPECT_FALSE(GetProcGeoLevels(1, levels));  // no shape
+  EXPECT_TRUE(levels.empty());
+  gRects = {{0, 0, 10, 10, 0},                      // outer, its top
+            {2, 2, 4, 4, -0.4},                     // islands of it
+            {6, 6, 8, 8, -0.4},                     // the same level once
+            {2, 6, 4, 8, -xAccuracy / 2},           // within the tolerance of the top
+            {20, 0, 30, 10, -0.7}};                 // a second outer one, lower
+  ASSERT_TRUE(GetProcGeoLevels(1, levels));
+  ASSERT_EQ(levels.size(), 2u);
+  EXPECT_EQ(levels[0], -0.4);
+  EXPECT_EQ(levels[1], -0.7);
+  RectHolder h;
+  EXPECT_EQ(MultiZTopZ(h), 0);
+  gRects = {{2, 2, 4, 4, -0.4}};
+  EXPECT_EQ(MultiZTopZ(h), -0.4);
+  gRects.clear();
+  EXPECT_EQ(MultiZTopZ(h), -3.4e38);
+}
+
+TEST_F(WaterlineProcGeo, ReplicatedBoundaryRegionsRepeatTheFirstLevelsRegionAtEveryLevel) {
+  MakeProcess(1, PocketRecord(), kTool);  // tool side 0: regions of kind 1
+  gRects = {{0, 0, 10, 10, 3}, {2, 2, 4, 4, 3}};
+  CRgnContainer* a = nullptr;
+  CRgnContainer* b = nullptr;
+  OpenRgnPath(&a, 2, -1, 1, true);
+  OpenRgnPath(&b, 2, -1, 1, true);
+  // What the sets held before is dropped.
+  CPathRgn old(0, 9);
+  old.begin_shape(true, true);
+  old.add(Seg({0, 0, 9}, {1, 0, 9}));
+  old.add(Seg({1, 0, 9}, {0, 1, 9}));
+  old.add(Seg({0, 1, 9}, {0, 0, 9}));
+  old.end_shape();
+  RgnContainerAdd(b, old);
+  ASSERT_EQ(RgnContainerCount(b), 1);
+  ProcGeoRegionsAtLevels(1, {-0.2, -0.5}, true, a, b);
+  ASSERT_EQ(RgnContainerCount(a), 2);
+  const double zs[2] = {-0.2, -0.5};
+  for (int i = 0; i < 2; ++i) {
+    CPathRgn& r = *a->regions[size_t(i)];
+    EXPECT_EQ(r.z(), zs[i]);
+    EXPECT_EQ(r.direction(), 1);
+    ASSERT_EQ(r.shape_count(), 2) << i;
+    for (const CPathShape& sh : r.shapes())
+      for (int32_t k = sh.first; k <= sh.last; ++k) {
+        CFeature f;
+        r.path()->get(k, f);
+        EXPECT_NEAR(f.start().z, zs[i], 1e-12) << i;
+      }
+  }
+  EXPECT_EQ(RgnContainerCount(b), 0);  // the second geometry is empty
+  CloseRgnPath(&a);
+  CloseRgnPath(&b);
 }
 
 }  // namespace
