@@ -16,7 +16,9 @@
 #include "pathdata/regions/path_region_table.h"
 #include "pathdata/steppers/mach_tree.h"
 #include "toolpaths/contour/region_sets.h"
+#include "toolpaths/pocket/solid_pocketing.h"
 #include "toolpaths/solidsupport/depth_levels.h"
+#include "toolpaths/solidsupport/solid_level_regions.h"
 #include "toolpaths/solidsupport/surface_run.h"
 #include "toolpaths/tests/holes/holes_test_support.h"
 #include "tools/keys/tool_info.h"
@@ -174,6 +176,54 @@ TEST_F(WaterlineDriver, TheContourEnginesFaceSectionsComeFromTheWaterlineRun) {
   MakeProcess(2, PocketRecord(), 9);
   LevelRecordList none;
   EXPECT_EQ(ComputeFaceSectionLevels(2, none, 2, sets, false, false), -5253);
+}
+
+TEST_F(WaterlineDriver, PocketRegionsWithoutASelectionOrABoxLimitAreEmpty) {
+  const SolidSectionHooks saved = GetSolidSectionHooks();
+  trOpInfo info = PocketRecord();
+  info.set(OpInfoSolidLevels::kMergedLevels, uint8_t(1));
+  CRgnContainer* part = nullptr;
+  CRgnContainer* fixture = nullptr;
+  OpenRgnPath(&part, 2, -1, 1, true);
+  OpenRgnPath(&fixture, 2, -1, 1, true);
+  std::vector<double> zs = {1, 2};
+  std::vector<bool> flags = {true};
+  EXPECT_EQ(PocketRegionsFromSolids(info, kTool, part, fixture, zs, flags), 0);
+  EXPECT_TRUE(zs.empty());
+  EXPECT_TRUE(flags.empty());
+  EXPECT_EQ(RgnContainerCount(part), 0);
+  EXPECT_EQ(RgnContainerCount(fixture), 0);
+  zs = {1};
+  EXPECT_EQ(PocketRegionsFromSolids(info, 9, part, fixture, zs, flags), -5253);
+  EXPECT_TRUE(zs.empty());
+  // The pocket engine's section regions now come from here, not the placeholder's 60281.
+  SetSolidSectionHooks(SolidSectionHooks{});
+  EXPECT_EQ(BuildSectionRgns(info, kTool, part, fixture, zs, flags), 60281);
+  InstallSolidPocketRegionHooks();
+  EXPECT_EQ(BuildSectionRgns(info, kTool, part, fixture, zs, flags), 0);
+  EXPECT_EQ(BuildSectionRgns(info, 9, part, fixture, zs, flags), -5253);
+  SetSolidSectionHooks(saved);
+  CloseRgnPath(&part);
+  CloseRgnPath(&fixture);
+}
+
+TEST_F(WaterlineDriver, BodyOutlinesOfNoLevelsLeaveTheSetAlone) {
+  CRgnContainer* out = nullptr;
+  OpenRgnPath(&out, 2, -1, 1, true);
+  CPathRgn held(1, -2);
+  held.begin_shape(true, true);
+  held.add(Seg({0, 0, -2}, {1, 0, -2}));
+  held.add(Seg({1, 0, -2}, {0, 1, -2}));
+  held.add(Seg({0, 1, -2}, {0, 0, -2}));
+  held.end_shape();
+  RgnContainerAdd(out, held);
+  const trOpInfo info = PocketRecord();
+  // No levels: nothing is done, not even the tool checked.
+  EXPECT_EQ(BodyOutlinesAtLevels(1, 9, info, 1, {}, *out), 0);
+  EXPECT_EQ(RgnContainerCount(out), 1);
+  EXPECT_EQ(BodyOutlinesAtLevels(1, 9, info, 1, {-0.5}, *out), -5253);
+  EXPECT_EQ(RgnContainerCount(out), 1);
+  CloseRgnPath(&out);
 }
 
 class WaterlineProcGeo : public WaterlineDriver {
