@@ -246,7 +246,10 @@ int32_t PocketRegionsFromSolids(const trOpInfo& info, int32_t tool, CRgnContaine
     PopSurfaceProgress();
   }
   if (status == 0 && fixture && !fixtureRefs.empty())
+  {
     status = FixtureRegions(info, tool, params, model, fixtureRefs, setting, levels, *fixture);
+    SurfaceRun().tessellation = &tessel;  // the part's faces are the run's again
+  }
 
   if (part && (model.HasBoundary() || !limit || ModelHasCheckFaces(model))) {
     if (!RgnSetEmpty(fixture)) {

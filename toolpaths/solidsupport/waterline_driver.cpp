@@ -23,6 +23,7 @@
 #include "toolpaths/solidsupport/pass_links.h"
 #include "toolpaths/solidsupport/surface_model.h"
 #include "toolpaths/solidsupport/surface_params.h"
+#include "toolpaths/solidsupport/surface_run.h"
 #include "toolpaths/solidsupport/surface_services.h"
 #include "toolpaths/solidsupport/waterline_regions.h"
 #include "toolpaths/surfacepasses/surface_job.h"
@@ -145,8 +146,11 @@ int16_t ComputeWaterlineRegions(int16_t process, ZLevelList& levels, int32_t run
     if (e != 0) return e;
   }
 
-  if (CRgnContainer* fixtureSet = outputs[WaterlineSlot::kFixture]; fixtureSet && model.fixtureList.count > 0)
-    if (const int16_t e = FixtureRegions(*fixtureSet, params, model, levels, setting, tool); e != 0) return e;
+  if (CRgnContainer* fixtureSet = outputs[WaterlineSlot::kFixture]; fixtureSet && model.fixtureList.count > 0) {
+    const int16_t e = FixtureRegions(*fixtureSet, params, model, levels, setting, tool);
+    SurfaceRun().tessellation = &tessel;  // the part's faces are the run's again
+    if (e != 0) return e;
+  }
 
   int16_t status = 0;
   if (partSet && model.partList.count > 0) {
