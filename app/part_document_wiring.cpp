@@ -24,6 +24,8 @@
 #include "app/utool_wiring.h"
 #include "app/window_helpers.h"
 #include "display/geowindow/geo_pass.h"
+#include "toolpaths/solidsupport/solid_level_regions.h"
+#include "toolpaths/solidsupport/waterline_driver.h"
 #include "toolpaths/duz3/duz3_driver.h"
 #include "toolpaths/duz3/duz3_services.h"
 #include "document/cs_service_wiring.h"
@@ -140,6 +142,10 @@ void WirePartDocument() {
   InstallDuz3EngineHooks();
   Duz3ServiceHooks::Get().isGeoOffscreen = &IsGeoOffscreenInUse;
   Duz3ServiceHooks::Get().useGeoOffscreen = [](bool on) { UseGeoOffscreen(on); };
+  // The contour engine's face sections come from the waterline run.
+  InstallWaterlineHooks();
+  // The pocket engine's solid roughing takes its part and fixture regions from the solids.
+  InstallSolidPocketRegionHooks();
   InstallHoleOpCreators();
   InstallContourOpCreator();
   InstallProcessCreationCheck();

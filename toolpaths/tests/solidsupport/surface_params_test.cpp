@@ -18,6 +18,7 @@
 #include "toolpaths/solidsupport/face_info.h"
 #include "toolpaths/solidsupport/surface_model.h"
 #include "toolpaths/solidsupport/surface_run.h"
+#include "toolpaths/solidsupport/waterline_regions.h"
 
 namespace {
 
@@ -321,3 +322,37 @@ TEST_F(SurfaceParamsTest, TheFaceToleranceQueriesReadTheSurfaceRecord) {
 }
 
 }  // namespace
+
+// A waterline run of a mill contour record with a wall allowance runs its ball as a bull nose
+// grown by that allowance; other records, and a contour record without one, keep the ball.
+TEST_F(SurfaceParamsTest, AWaterlineContourWithAWallAllowanceRunsABullNose) {
+  Tool(1, 2, 0.25, 0);
+  struct Case {
+    int32_t kind;
+    double wall;
+    int32_t shape;
+    double radius;
+  };
+  const Case cases[] = {{1, 0.02, 1, 0.27}, {1, 0, 0, 0.25}, {4, 0.02, 0, 0.25}};
+  for (const Case& c : cases) {
+    trOpInfo info = SurfaceInfo();
+    info.setKind(c.kind);
+    Put<double>(info, 3119, c.wall);
+    SurfaceParams p;
+    ResetSurfaceParams(p);
+    ASSERT_EQ(FillWaterlineParams(1, info, p, 5), 0) << c.kind << " " << c.wall;
+    EXPECT_EQ(p.toolShape, c.shape) << c.kind << " " << c.wall;
+    EXPECT_NEAR(p.toolRadius, c.radius, 1e-12) << c.kind << " " << c.wall;
+    EXPECT_EQ(p.mode, 5);
+  }
+}
+
+TEST_F(SurfaceParamsTest, AWaterlineRunWithoutAMillToolLeavesTheRecordAsItWas) {
+  SurfaceParams before;
+  before.toolShape = 7;
+  before.toolRadius = 9;
+  const trOpInfo info = SurfaceInfo();
+  SurfaceParams p = before;
+  EXPECT_EQ(FillWaterlineParams(40, info, p, 5), -5253);
+  EXPECT_EQ(std::memcmp(&p, &before, sizeof p), 0);
+}
