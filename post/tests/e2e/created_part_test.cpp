@@ -43,6 +43,7 @@
 #include "pathdata/regions/path_region_pending.h"
 #include "pathdata/regions/selected_shapes.h"
 #include "pathdata/steppers/mach_tree.h"
+#include "post/tests/e2e/solid_part_posting.h"
 #include "post/output/post_output.h"
 #include "post/run/posting_settings.h"
 #include "post/tests/e2e/shipped_language.h"
@@ -78,34 +79,12 @@ using SegmentIndex = bgi::rtree<BSegment, bgi::quadratic<16>>;
 
 using namespace DemoPart;
 
-class CreatedPartRs274 : public contourtest::ContourPartTest {
+class CreatedPartRs274 : public e2etest::SolidPartPosting {
  protected:
   void SetUp() override {
     ContourPartTest::SetUp();
-    savedSteps_ = GetStepperServices();
-    savedInterOp_ = GetInterOpServices();
-    // The shipped mill and the part's own tools in place of the contour tests' tool double.
-    SetOpServiceHooks(OpServiceHooks{});
-    InstallMachineTableServices();
-    CMachDef mill;
-    ASSERT_TRUE(mill.read_from_file((std::string(KV_MACHINES_DIR) + "/mill_3axis.mtk").c_str())) << mill.last_error();
-    SetCurrentMachineDef(mill);
-    QVTools::RegisterToolKinds();
-    ResetToolTable();
-    QVTools::ClearPartTools();
-    InstallToolTableServices();
-    InstallToolInfoServices();
-    InstallOpLinkQueries();
-    SetInterOpServices(InterOpServices{});
-    InstallInterOpMachineServices();
-    SetOpRepeatServices(OpRepeatServices{});
-    // The part frame of the mill's work piece, current for the geometry and the operations.
-    trMatrix identity;
-    cs_ = NewCSFromMatrix(identity, 1, "Part");
-    ASSERT_GT(cs_, 0);
-    ASSERT_TRUE(SetCurCS(cs_, false));
-    SetCurOpCS(uint16_t(cs_));
-    ClearOpCreators();
+    StartMill();
+    if (HasFatalFailure()) return;
     InstallHoleOpCreators();
     InstallContourOpCreator();
     InstallPocketOpCreator();
@@ -115,33 +94,15 @@ class CreatedPartRs274 : public contourtest::ContourPartTest {
     InstallPocketEngineHooks();
     savedPartOffsetZ_ = GetWPPartOffsetCoord(1, 2);
 
-    posttest::StartPostingTest();
-    InstallLinkCalculators();
-    settings_ = std::make_shared<PostingSettings>();
-    settings_->PostProcessorFile = PostFileInfo::FromPath(std::string(KV_POSTS_DIR) + "/linuxcnc-mill.post");
-    settings_->OutputFiles[1] = PostFileInfo::FromPath(dir_ + "PART.NC");
-    // The part's file name and the program's language, as the program has them.
-    std::memcpy(savedPartName_, rPart.fileName, sizeof savedPartName_);
-    const std::string name = kPartFileName;
-    rPart.fileName[0] = static_cast<unsigned char>(name.size());
-    std::memcpy(rPart.fileName + 1, name.data(), name.size());
-    language_ = std::make_unique<posttest::ShippedLanguage>();
+    StartPosting(kPartFileName);
   }
   void TearDown() override {
-    language_.reset();
-    std::memcpy(rPart.fileName, savedPartName_, sizeof savedPartName_);
-    posttest::EndPostingTest();
-    SetMachineLinkBuilder(nullptr);
+    EndPosting();
     ClearOpCreators();
     PocketEngineHooks::Get() = savedPocketHooks_;
     RegionEngineHooks::Get() = savedRegionHooks_;
     SetWPPartOffsetCoord(1, 2, savedPartOffsetZ_);
-    SetOpRepeatServices(OpRepeatServices{});
-    SetStepperServices(savedSteps_);
-    SetInterOpServices(savedInterOp_);
-    ResetToolTable();
-    QVTools::ClearPartTools();
-    SetCurrentMachineDef(CMachDef{});
+    EndMill();
     ContourPartTest::TearDown();
   }
 
@@ -543,14 +504,9 @@ class CreatedPartRs274 : public contourtest::ContourPartTest {
   static constexpr const char* kPartFileName = "bracket.kvp";
   bool inches_ = true;
   std::vector<TPt3d> holes_;
-  Str255 savedPartName_ = {};
-  std::unique_ptr<posttest::ShippedLanguage> language_;
-  std::shared_ptr<PostingSettings> settings_;
   double savedPartOffsetZ_ = 0;
   RegionEngineHooks savedRegionHooks_;
   PocketEngineHooks savedPocketHooks_;
-  StepperServices savedSteps_;
-  InterOpServices savedInterOp_;
 };
 
 TEST_F(CreatedPartRs274, ContoursMadeByTheCreationRunAreReadByTheInterpreter) {
