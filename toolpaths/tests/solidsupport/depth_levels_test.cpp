@@ -86,6 +86,13 @@ TEST_F(DepthLevels, CloseFlatLevelsCollapseIntoTheHigher) {
   std::vector<double> flats{-0.2, -0.2 - 1e-6, -0.4, -0.40009, -0.4002};
   DropCloseLevels(flats, 1e-4);
   EXPECT_EQ(flats, (std::vector<double>{-0.2, -0.4, -0.4002}));
+  // Each value is measured against the last one kept, not the one dropped before it.
+  std::vector<double> chain = {5, 5 - 1e-6, 4, 3.0008, 3, 2.9996, -1};
+  DropCloseLevels(chain, 0.001);
+  EXPECT_EQ(chain, (std::vector<double>{5, 4, 3.0008, 2.9996, -1}));
+  std::vector<double> none;
+  DropCloseLevels(none, 0.001);
+  EXPECT_TRUE(none.empty());
 }
 
 TEST_F(DepthLevels, SteppedLevelsStopAtFlatFaces) {

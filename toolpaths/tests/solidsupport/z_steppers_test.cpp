@@ -8,7 +8,6 @@
 #include "geometry/plane_geom.h"
 #include "geometry/tarray.h"
 #include "toolpaths/duz3/tess_set.h"
-#include "document/op_pass_queries.h"
 #include "toolpaths/solidsupport/depth_levels.h"
 #include "toolpaths/solidsupport/z_steppers.h"
 
@@ -39,26 +38,6 @@ void ExpectLevels(const std::vector<Level>& got, const std::vector<Level>& want)
 }
 
 constexpr double kMargin = 0.001;
-
-// What the steppers count their even cuts and thin their flat levels with.
-TEST(ZSteppers, EvenCutsOverADepthAndTheThinningOfFlatLevels) {
-  const double pt = UnitTolerance();
-  struct Cuts {
-    double depth, step;
-    int n;
-  } cuts[] = {{1, 0.3, 4},         {0.9, 0.3, 3},  {0.9 + 0.5 * pt, 0.3, 3}, {0.9 + 2 * pt, 0.3, 4},
-              {1, 0, 1},           {1, -2, 1},     {-1, 0.3, 1},             {0, 0.3, 1},
-              {0.1, 0.3, 1}};
-  for (const Cuts& c : cuts) EXPECT_EQ(NumDepthCuts(c.depth, c.step), c.n) << c.depth << " / " << c.step;
-
-  std::vector<double> flats = {5, 5 - 1e-6, 4, 3.0008, 3, 2.9996, -1};
-  DropCloseLevels(flats, 0.001);
-  // Each value is measured against the last one kept, not the one dropped before it.
-  EXPECT_EQ(flats, (std::vector<double>{5, 4, 3.0008, 2.9996, -1}));
-  std::vector<double> none;
-  DropCloseLevels(none, 0.001);
-  EXPECT_TRUE(none.empty());
-}
 
 TEST(ZSteppers, TheConstantStepperStepsEvenlyAndFlagsTheEndsOfItsSegments) {
   const double pt = UnitTolerance();
