@@ -80,18 +80,6 @@ struct ProgressTitled {
   ~ProgressTitled() { SetSurfaceProgress(nullptr); }
 };
 
-double ModellerScale() { return PartUnitsInches() ? 0.0254 : 0.001; }
-
-// The faces of the part list tessellated into a set of their own (not the run's current one).
-int16_t Tessellate(const SurfaceParams& params, const SurfaceModel& model, TessellationSet& set) {
-  const double s = ModellerScale();
-  PushSurfaceProgress(0.4);
-  const int16_t st = TesselateSurfaceFaces(params, model, set, s, 1 / s, 0.9, false, SurfaceStopRequested,
-                                           PushSurfaceProgress, PopSurfaceProgress);
-  PopSurfaceProgress();
-  return st;
-}
-
 }  // namespace
 
 int16_t FillProjectionParams(int32_t tool, const trOpInfo& info, SurfaceParams& params) {
@@ -197,7 +185,7 @@ int16_t RunChainPassesForOp(int16_t op, const SurfaceModel& model, SurfaceParams
     CPath out;
     if (RenewOpPath(op, 0, out)) {
       TessellationSet tessel(model.partList.count);
-      result = Tessellate(params, model, tessel);
+      result = TessellatePartFaces(params, model, tessel, 0.4);
       if (result == 0) result = int16_t(InitCutBuffers());
       if (result == 0) {
         trOpInfo info;
@@ -255,7 +243,7 @@ int16_t ProjectOpOnSolids(trOpInfo& info, int16_t op, int32_t tool) {
   TessellationSet tessel(model.partList.count);
   // The run's own set: the current one of an enclosing run stays current.
   SurfaceRun().tessellation = current;
-  result = Tessellate(params, model, tessel);
+  result = TessellatePartFaces(params, model, tessel, 0.4);
   if (result == 0) result = int16_t(InitCutBuffers());
   if (result == 0) {
     SetClearanceZ(info.get(kClearanceZ));

@@ -6,7 +6,6 @@
 #include "document/op_info_setters.h"
 #include "document/op_queries.h"
 #include "document/opcreate/proc_geo_sources.h"
-#include "pathdata/curves/modeller_units.h"
 #include "pathdata/readers/readers_stamp.h"
 #include "pathdata/regions/path_region.h"
 #include "pathdata/regions/path_region_table.h"
@@ -49,14 +48,6 @@ struct DrawingScope {
   }
   ~DrawingScope() { SetGeoOffscreen(saved); }
 };
-
-int16_t Tessellate(const SurfaceParams& params, const SurfaceModel& model, TessellationSet& set, double fraction) {
-  PushSurfaceProgress(fraction);
-  const int16_t r = TesselateSurfaceFaces(params, model, set, ModellerToFactor(), ModellerFromFactor(), 0.9, false,
-                                          SurfaceStopRequested, PushSurfaceProgress, PopSurfaceProgress);
-  PopSurfaceProgress();
-  return r;
-}
 
 struct ModeRestore {
   int32_t mode = GetSurfaceMode();
@@ -103,7 +94,7 @@ int16_t BodyOutlinesAtLevels(int32_t solid, int32_t tool, const trOpInfo& info, 
   model.partList.Resize(model.partList.count, true);
   SetParamsBoxToModel(model, params, 1);
   TessellationSet tessel(model.partList.count);
-  if (const int16_t e = Tessellate(params, model, tessel, 0.25); e != 0) return e;
+  if (const int16_t e = TessellatePartFaces(params, model, tessel, 0.25); e != 0) return e;
 
   ZLevelList levels;
   for (double z : zs) {
@@ -194,7 +185,7 @@ int16_t FixtureRegions(const trOpInfo& info, int32_t tool, const SurfaceParams& 
   GatherSurfaceFaces(&fixtures, nullptr, nullptr, params, model);
   CollectFaceBoxes(model);
   TessellationSet tessel(model.partList.count);
-  if (const int16_t e = Tessellate(params, model, tessel, 0.4); e != 0) return e;
+  if (const int16_t e = TessellatePartFaces(params, model, tessel, 0.4); e != 0) return e;
   return LevelRegionsForRecord(info, tessel, params, model, setting, tool, levels, set);
 }
 
@@ -227,7 +218,7 @@ int32_t PocketRegionsFromSolids(const trOpInfo& info, int32_t tool, CRgnContaine
   if (!limit && (!HasSolidSelection() || model.partList.count == 0)) return 0;
 
   TessellationSet tessel(model.partList.count);
-  if (const int16_t e = Tessellate(params, model, tessel, 0.4); e != 0) return e;
+  if (const int16_t e = TessellatePartFaces(params, model, tessel, 0.4); e != 0) return e;
   ZLevelList levels;
   const bool stopAtFlats = info.get(OpInfoSolidLevels::kStopAtFlats) != 0;
   if (info.get(OpInfoSolidLevels::kMergedLevels) != 0) {

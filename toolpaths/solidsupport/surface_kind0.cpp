@@ -13,7 +13,6 @@
 #include "document/processes.h"
 #include "geometry/plane_geom.h"
 #include "machine/workpieces/wp_table.h"
-#include "pathdata/curves/modeller_units.h"
 #include "pathdata/elements/feature.h"
 #include "pathdata/store/path_tables.h"
 #include "pathdata/store/path_writer.h"
@@ -157,10 +156,7 @@ int16_t Run(const trOpInfo& info, int16_t process, int16_t& op) {
   }
   progress.progress.title(CUtString(GetSurfaceProgressTitle(5)));
   TessellationSet tessel(model.partList.count);
-  PushSurfaceProgress(0.4);
-  int16_t r = TesselateSurfaceFaces(params, model, tessel, ModellerToFactor(), ModellerFromFactor(), 0.9, cutFlag,
-                                    SurfaceStopRequested, PushSurfaceProgress, PopSurfaceProgress);
-  PopSurfaceProgress();
+  int16_t r = TessellatePartFaces(params, model, tessel, 0.4, cutFlag);
   if (r != 0) return r;
 
   OffsetSurfaceFaces(params, model, tessel);

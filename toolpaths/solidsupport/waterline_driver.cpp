@@ -10,7 +10,6 @@
 #include "document/opcreate/process_geometry.h"
 #include "document/process_class.h"
 #include "document/processes.h"
-#include "pathdata/curves/modeller_units.h"
 #include "pathdata/regions/path_region.h"
 #include "pathdata/regions/path_region_table.h"
 #include "platform/util.h"
@@ -45,14 +44,6 @@ struct ProgressScope {
   ~ProgressScope() { SetSurfaceProgress(nullptr); }
 };
 
-int16_t TessellateModel(const SurfaceParams& params, const SurfaceModel& model, TessellationSet& set) {
-  PushSurfaceProgress(0.4);
-  const int16_t r = TesselateSurfaceFaces(params, model, set, ModellerToFactor(), ModellerFromFactor(), 0.9, false,
-                                          SurfaceStopRequested, PushSurfaceProgress, PopSurfaceProgress);
-  PopSurfaceProgress();
-  return r;
-}
-
 // The fixture's regions: the model's part and fixture lists trade places for the run (and its
 // box list is emptied), so that the fixture faces are cut with the fixture tolerance; in the
 // point-tool mode the fixture is traced with the cutter's centre. All three are put back.
@@ -75,7 +66,7 @@ int16_t FixtureRegions(CRgnContainer& set, const SurfaceParams& params, SurfaceM
   if (copy.mode == 5) copy.toolShape = 0, copy.toolRadius = 0, copy.cornerRadius = 0;
   SetParamsBoxToModel(model, copy, 1);
   TessellationSet tessel(model.partList.count);
-  if (const int16_t e = TessellateModel(copy, model, tessel); e != 0) return e;
+  if (const int16_t e = TessellatePartFaces(copy, model, tessel, 0.4); e != 0) return e;
   PushSurfaceProgress(0.4);
   const int16_t r = WaterlineRegionsOfModel(set, copy, model, levels, true, setting != 0, 4, tessel, tool,
                                             copy.fixtureTolerance);
@@ -122,7 +113,7 @@ int16_t ComputeWaterlineRegions(int16_t process, ZLevelList& levels, int32_t run
   if (model.partList.count == 0 && model.stockList.count == 0 && model.fixtureList.count == 0) SetLevelLift(0);
 
   TessellationSet tessel(model.partList.count);
-  if (const int16_t e = TessellateModel(params, model, tessel); e != 0) return e;
+  if (const int16_t e = TessellatePartFaces(params, model, tessel, 0.4); e != 0) return e;
 
   progress.progress.title(CUtString(GetSurfaceProgressTitle(5)));
   if (!levelsGiven) {

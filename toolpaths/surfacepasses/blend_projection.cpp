@@ -6,6 +6,7 @@
 
 #include "document/op_info.h"
 #include "document/op_queries.h"
+#include "pathdata/curves/modeller_units.h"
 #include "pathdata/elements/feature.h"
 #include "pathdata/store/stored_path.h"
 #include "toolpaths/effective/utool_path.h"
@@ -405,8 +406,7 @@ int16_t ProjectBlendPasses(CPath& passes, const trOpInfo& info, int16_t opNumber
     CUtProgress progress(1);
     SetSurfaceProgress(&progress);
     if (progressPush) progressPush(0.2);
-    const double s = PartUnitsInches() ? 0.0254 : 0.001;
-    const int16_t st = TesselateSurfaceFaces(params, model, tessel, s, 1 / s, 0.9, false, stopPoll,
+    const int16_t st = TesselateSurfaceFaces(params, model, tessel, ModellerToFactor(), ModellerFromFactor(), 0.9, false, stopPoll,
                                              progressPush, progressPop);
     if (progressPop) progressPop();
     SetSurfaceProgress(nullptr);

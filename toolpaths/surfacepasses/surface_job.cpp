@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "geometry/coord_systems.h"
+#include "pathdata/curves/modeller_units.h"
 #include "platform/util.h"
 #include "services/user_abort.h"
 #include "solids/bi/face_tessel.h"
@@ -226,4 +227,13 @@ SurfaceTessellator SetSurfaceTessellator(const SurfaceTessellator& calls) {
   gTessellator.tessellateFaces = calls.tessellateFaces ? calls.tessellateFaces : BodyTessellateFaces;
   gTessellator.tessellateFace = calls.tessellateFace ? calls.tessellateFace : BodyTessellateFace;
   return old;
+}
+
+int16_t TessellatePartFaces(const VSJob& job, const SurfaceModel& model, TessellationSet& set, double fraction,
+                            bool optionFlag) {
+  PushSurfaceProgress(fraction);
+  const int16_t r = TesselateSurfaceFaces(job, model, set, ModellerToFactor(), ModellerFromFactor(), 0.9, optionFlag,
+                                          SurfaceStopRequested, PushSurfaceProgress, PopSurfaceProgress);
+  PopSurfaceProgress();
+  return r;
 }

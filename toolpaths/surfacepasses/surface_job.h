@@ -54,6 +54,11 @@ void SetSurfaceProgress(CUtProgress* progress);
 void PushSurfaceProgress(double fraction);
 void PopSurfaceProgress();
 
+// The runs' usual tessellation: TesselateSurfaceFaces at the open part's modeller scale with a
+// chord factor of 0.9, the run's stop poll and progress, inside a progress step of `fraction`.
+int16_t TessellatePartFaces(const VSJob& job, const SurfaceModel& model, TessellationSet& set, double fraction,
+                            bool optionFlag = false);
+
 // The modeller calls of the tessellation, the body interface's unless a test puts its own in
 // their place (null restores them). Returns the calls replaced.
 struct SurfaceTessellator {
