@@ -12,6 +12,7 @@
 #include "display/cutpart/render_slots.h"
 #include "display/cutpart/render_switches.h"
 #include "display/cutpart/shape_records.h"
+#include "display/cutpart/solid_stock.h"
 #include "display/cutpart/stock_cutting.h"
 #include "display/cutpart/swept_outline.h"
 #include "display/cutpart/tool_images.h"
@@ -139,15 +140,14 @@ bool BuildLatheWPStock(int32_t w, int16_t op, bool atStart, CBox3d& box) {
   const double r = box.max.x;
   box.max.x = box.max.y = r;
   box.min.x = box.min.y = -r;
-  // The stock solids are not rasterised yet (see StockFromRegionOrSolid): the region stands for
-  // the stock, and the solids only widen the box.
-  std::vector<int32_t> solids;
+  // The work piece's fixtures, targets and further stock solids join its stock image.
+  const std::vector<int32_t> solids = FindWPStockSolids(w).others;
   int32_t src = w;
   trMatrix m;
   GetIdentityMatrix(m);
   GetStockSource(w, op, atStart, 0, src, m);
-  if (!StockFromRegionOrSolid(w, src, m, box)) {
-    RevolvedRegionStock(region, w);
+  if (!StockFromRegionOrSolid(w, src, m, box, solids)) {
+    RevolvedRegionStock(region, w, solids);
     items.clear();
   }
   GrowBoxBySolids(w, solids, box);
