@@ -5,6 +5,7 @@
 
 #include "display/cutpart/depth_images.h"
 #include "display/cutpart/facet_raster.h"
+#include "display/cutpart/lathe_moves.h"
 #include "display/cutpart/lathe_slots.h"
 #include "display/cutpart/lathe_stock_images.h"
 #include "display/cutpart/lathe_tool_slot.h"
@@ -26,53 +27,9 @@
 #include "solids/table/modeller_boxes.h"
 #include "toolpaths/lathestock/stock_definition.h"
 
-namespace {
-
-// Adds d to every depth of the list: points and boxes (the records are packed).
-void ShiftDepths(ShapeRecord* list, double d) {
-  for (int32_t i = 0; i < ShapeListCount(list); ++i) {
-    ShapeRecord& r = list[i];
-    double box[6];
-    std::memcpy(box, r.box, sizeof box);
-    box[2] += d;
-    box[5] += d;
-    std::memcpy(r.box, box, sizeof box);
-    if (!r.points) continue;
-    for (int32_t k = 0; k < r.pointCount; ++k) {
-      double z;
-      char* at = *r.points + size_t(k) * 24 + 16;
-      std::memcpy(&z, at, sizeof z);
-      z += d;
-      std::memcpy(at, &z, sizeof z);
-    }
-  }
-}
-
-}  // namespace
-
 void RevolveStockOutline(int32_t wpSlot, int32_t s) {
-  LatheSlot& ls = GetLatheSlot(s);
-  if (!ls.revolvedShapes || !GetStockImage(wpSlot)) return;
-  ShapeRecord* shapes = CopyShapeList(ls.revolvedShapes);
-  if (!shapes) return;
-  // The shapes were centred on their own depths; the stock's depths have its own offset.
-  ShiftDepths(shapes, StockSlot(wpSlot).depthOffset - SlotOffsets(s).revolvedZ);
-  SpanRgn* spans = nullptr;
-  CPRImage* images = nullptr;
-  struct Release {
-    ShapeRecord*& shapes;
-    SpanRgn*& spans;
-    CPRImage*& images;
-    ~Release() {
-      DisposeImages(&images);
-      FreeSpanRgns(&spans);
-      ReleaseShapeList(&shapes);
-    }
-  } release{shapes, spans, images};
-  BuildShapeImages(shapes, -1, &spans, &images, false, wpSlot);
-  TrimToolSpans(spans, images, wpSlot, false);
-  Rect changed{0, 0, 0, 0};
-  CutStockWithImages(images, spans, wpSlot, &changed);
+  // The slot's colour override is on: the revolve recolours as a stock outline (mode 1).
+  CutLatheFullRevolution(wpSlot, s);
 }
 
 void RevolveStockRegion(CPathRgn& region, int32_t w, const CBox3d& box) {
