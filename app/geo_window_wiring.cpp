@@ -22,6 +22,7 @@
 #include "app/pending_calls.h"
 #include "app/startup_hooks.h"
 #include "app/window_table.h"
+#include "app/cut_part_buffers.h"
 #include "app/shell_records.h"
 #include "app/view_palette_window.h"
 #include "display/geowindow/display_options.h"
@@ -615,6 +616,7 @@ void WirePreSelectViewports(PreSelectHooks* hooks) {
 static bool (*gMenuTermBeforeRender)(const char*) = nullptr;
 
 static void WireCutPartRender() {
+  WireCutPartBuffers();
   // The render holds the part's toolpaths open through its iterator: it lets go of them, and
   // of its images and ports, whenever a part closes or opens.
   RegisterPartFlowStep("ClearRenderCurrent", [] {

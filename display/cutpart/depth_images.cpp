@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "display/cutpart/raster_memory.h"
+#include "display/cutpart/render_slots.h"
 #include "display/geowindow/geo_ports.h"
 #include "display/playback/playback_tables.h"
 #include "display/view/view_matrices.h"
@@ -412,14 +413,20 @@ int32_t StockIntervalsAt(int32_t slot, Point point, int32_t capacity, double* va
   return capacity;
 }
 
+bool ToolSlotStockFlag(int32_t slot) {
+  // A flow slot's colour override (earlier cuts replayed, the stock outline revolved) counts as
+  // its stock flag; the spare slots above the flows have none.
+  return ToolSlot(slot).flags[0] || (slot >= 0 && slot < kRenderFlowSlots && GetRenderSlot(slot).colourOverride);
+}
+
 int32_t ToolSlotMode(int32_t slot) {
   const ToolSlotState& s = ToolSlot(slot);
-  return s.flags[0] ? 1 : (s.flags[1] ? 3 : 0);
+  return ToolSlotStockFlag(slot) ? 1 : (s.flags[1] ? 3 : 0);
 }
 
 int32_t ToolSlotModeAlt(int32_t slot) {
   const ToolSlotState& s = ToolSlot(slot);
-  return s.flags[0] ? 1 : (s.flags[2] ? 3 : 0);
+  return ToolSlotStockFlag(slot) ? 1 : (s.flags[2] ? 3 : 0);
 }
 
 bool ShapeScreenRect(const ScreenBox& box, Rect* rect) {

@@ -144,6 +144,8 @@ void AddStockPixelCuts(int64_t n);
 int32_t StockIntervalsAt(int32_t slot, Point point, int32_t capacity, double* values,
                          int32_t* countOut);
 
+// The stock flag of a tool slot: its flag 0, or the colour override of the flow slot.
+bool ToolSlotStockFlag(int32_t slot);
 int32_t ToolSlotMode(int32_t slot);
 int32_t ToolSlotModeAlt(int32_t slot);
 

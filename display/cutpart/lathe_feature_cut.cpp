@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 
+#include "display/cutpart/axis_moves.h"
 #include "display/cutpart/cut_cursor.h"
 #include "display/cutpart/lathe_moves.h"
 #include "display/cutpart/lathe_slots.h"
@@ -19,6 +20,7 @@
 #include "document/op_value_queries.h"
 #include "geometry/coord_systems.h"
 #include "geometry/machine_cs.h"
+#include "machine/progitr/flow_mach_state.h"
 #include "pathdata/elements/feature.h"
 #include "pathdata/loops/loop_tests.h"
 #include "platform/resources.h"
@@ -73,6 +75,14 @@ double UsableLength(const QVTools::QV_MillTool& t, int32_t tool, int32_t kind, d
 }
 
 double Signed(double magnitude, double d) { return d < 0 ? -magnitude : magnitude; }
+
+// The CS the positions of a move in machine axes are given in: the base CS of the work piece its
+// axis data names. False when the iterator does not report the flow's machine state there.
+bool MachineAxisMoveCS(const CFeature& f, const ProgItr* itr, int32_t itrFlow, int16_t& cs) {
+  if (!itr || !GetFlowMachState(*itr, itrFlow).known) return false;
+  cs = WPStdCS(XYZABCWorkpiece(f), kStdXY);
+  return cs != 0;
+}
 
 // ---- Stock ring less a tool ring -----------------------------------------------------------
 
@@ -449,15 +459,18 @@ bool LatheMoveBoxInView(const CBox3d& B, int16_t tool, int32_t code, int32_t flo
 }
 
 bool RenderLatheFeatureCut(const CFeature& feature, const trOpInfo* info, int16_t flowCS, int16_t tool,
-                           int32_t w, int32_t flow) {
+                           int32_t w, int32_t flow, const ProgItr* itr, int32_t itrFlow) {
   const int32_t f = FlowIndex(flow);
   std::array<int32_t, kFlows>& last = LastTypes();
   SpinCutCursor();
   CFeature F = feature;
   int32_t type = F.type;
-  // Moves with machine axes need the machine's state at the position, which the lathe render
-  // does not ask yet (see docs/pending.md): they are not rendered.
-  if (type == kFeatLineABC || type == kFeatRapidABC) return false;
+  if (type == kFeatLineABC || type == kFeatRapidABC) {
+    if (!MachineAxisMoveCS(F, itr, itrFlow, flowCS)) return false;
+    // Its positions are those of the tool in the work piece: a plain line or rapid there.
+    F.set_type(type == kFeatRapidABC ? kFeatRapid : kFeatLine);
+    type = F.type;
+  }
   const int16_t D = DefaultDisplayCS(w + 1);
   if (flowCS != D) {
     if (const trMatrix* m = GetMatrixCSToCS(flowCS, D, true)) F.transform(*m);
@@ -518,9 +531,10 @@ bool RenderLatheFeatureCut(const CFeature& feature, const trOpInfo* info, int16_
 }
 
 bool PlaceLatheToolAtFeatureStart(const CFeature& F, int32_t code, int16_t flowCS, int16_t tool, int32_t w,
-                                  int32_t flow) {
+                                  int32_t flow, const ProgItr* itr, int32_t itrFlow) {
   const int32_t type = F.type;
-  if (!IsMotionType(type) || type == kFeatLineABC || type == kFeatRapidABC) return false;
+  if (!IsMotionType(type)) return false;
+  if ((type == kFeatLineABC || type == kFeatRapidABC) && !MachineAxisMoveCS(F, itr, itrFlow, flowCS)) return false;
   const int16_t D = DefaultDisplayCS(w + 1);
   TPt3d p = F.start();
   TransformPosCS(p, flowCS, D, true);

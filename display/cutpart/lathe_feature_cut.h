@@ -11,19 +11,26 @@
 #include "platform/vecmat.h"
 
 class CFeature;
+class ProgItr;
 struct trOpInfo;
 
 // True when the feature was handled (its type is then the flow's last), false when skipped.
 // flowCS is the flow's CS at the feature (0 for none); info the operation's record, whose
 // int32 at 113 tells a mill tool reaching towards -X (4) and the thread sweep's cutting-only
 // flag (1); a thread sweeps with the record's thread lead and the turning sense of its tool in
-// the work piece (a null record has neither: its threads are cut as feeds).
+// the work piece (a null record has neither: its threads are cut as feeds). A move in machine
+// axes (LINE or RAPID XYZABC) is cut as the line or rapid of its positions in the base CS of the
+// work piece its axis data names, once the iterator (itr, its flow number itrFlow) reports the
+// flow's machine state there; without an iterator, or while the state is not known, it is
+// skipped.
 bool RenderLatheFeatureCut(const CFeature& feature, const trOpInfo* info, int16_t flowCS, int16_t tool,
-                           int32_t wpSlot, int32_t flow);
+                           int32_t wpSlot, int32_t flow, const ProgItr* itr = nullptr, int32_t itrFlow = 0);
 // Shows the flow's lathe tool at the start of a motion feature without cutting; false when the
-// feature moves nothing or the tool there is out of view.
+// feature moves nothing or the tool there is out of view. A move in machine axes is placed as
+// RenderLatheFeatureCut takes it.
 bool PlaceLatheToolAtFeatureStart(const CFeature& feature, int32_t code, int16_t flowCS, int16_t tool,
-                                  int32_t wpSlot, int32_t flow);
+                                  int32_t wpSlot, int32_t flow, const ProgItr* itr = nullptr,
+                                  int32_t itrFlow = 0);
 // The box the tool sweeps along a move with box `box` (lathe tools about the spindle, mill
 // tools by radius and length) shows in the view of cs; rect (may be null) takes its screen box.
 bool LatheMoveBoxInView(const CBox3d& box, int16_t tool, int32_t code, int32_t flow, Rect* rect, int16_t cs);

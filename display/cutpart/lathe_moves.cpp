@@ -626,6 +626,49 @@ void DrawThreadTurn(LatheSlot& ls, size_t k, const RevolvedProfile& rp, std::vec
 
 }  // namespace
 
+void CutLatheFullRevolution(int32_t wpSlot, int32_t s) {
+  LatheSlot& ls = GetLatheSlot(s);
+  if (!GetStockImage(wpSlot)) return;
+  DisplayCSScope scope(DefaultDisplayCS(wpSlot + 1));
+  const double adjust = DepthAdjust(wpSlot, s);
+  for (size_t k = 0; k < ls.profiles.size() && k < ls.meshes.size(); ++k) {
+    if (SkipProfile(ls.profiles[k])) continue;
+    RevolvedProfile rp;
+    if (!GetRevolvedProfile(ls, k, rp)) continue;
+    const int32_t n = int32_t(ls.profiles[k]->points.size());
+    LatheMeshWriter mw;
+    if (!mw.Begin(ls.meshes[k], n, rp.colourSlot)) continue;
+    const std::vector<int32_t> breaks = k < ls.silhouettes.size() ? ls.silhouettes[k] : std::vector<int32_t>{32};
+    size_t bi = 0;
+    while (bi < breaks.size() && breaks[bi] < 1) ++bi;
+    int32_t chunkStart = 0, i = 0;
+    while (bi < breaks.size()) {
+      const int32_t B = std::min(breaks[bi], kSectors);
+      for (; i <= B; ++i) {
+        SpinCutCursor();
+        const int32_t r = i - chunkStart;
+        const int32_t sector = i == kSectors ? 0 : i;
+        for (int32_t v = 0; v < n; ++v) {
+          TPt3d p = rp.points[v * kSectors + sector];
+          p.z += adjust;
+          mw.Put(r, v, p);
+          if (r >= 1) CopyFace(rp, v * kSectors + i - 1, mw.Quad(r - 1, v));
+        }
+      }
+      const int32_t rows = B - chunkStart;
+      if (rows >= 1) {
+        mw.FinishChunk(rows);
+        RenderLatheChunk(mw.Record(), false, false, wpSlot, s);
+      }
+      ++bi;
+      if (bi >= breaks.size() || B >= kSectors) break;
+      if (rows >= 1) mw.NextChunk(rows);
+      chunkStart = B;
+      i = B + 1;
+    }
+  }
+}
+
 void CutLatheThreadMove(const CFeature& T, bool cuttingOnly, int16_t tool, double p, int32_t sense, int32_t w,
                         int32_t s) {
   LatheSlot& ls = GetLatheSlot(s);

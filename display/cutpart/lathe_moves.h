@@ -37,3 +37,7 @@ TPt3d& AdvanceThreadStep(TPt3d& step, int32_t wpSlot, int32_t s);
 // dirty list.
 void RenderLatheChunk(ShapeRecord* mesh, bool reachesAxis, bool trimThreshold, int32_t wpSlot,
                       int32_t s);
+// The full revolution of every profile of flow slot s where the slot stands, cut out of the stock
+// image of work piece slot wpSlot chunk by chunk between the profile's silhouette breaks, each
+// quad with the facing and colours of its revolved cell (the stock outline's revolve).
+void CutLatheFullRevolution(int32_t wpSlot, int32_t s);

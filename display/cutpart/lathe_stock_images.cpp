@@ -5,15 +5,19 @@
 
 #include "display/cutpart/depth_images.h"
 #include "display/cutpart/holder_cells.h"
+#include "display/cutpart/mill_stock.h"
 #include "display/cutpart/raster_memory.h"
 #include "display/cutpart/render_slots.h"
 #include "display/cutpart/render_switches.h"
 #include "display/cutpart/shape_meshes.h"
 #include "display/cutpart/shape_records.h"
+#include "display/cutpart/solid_stock.h"
 #include "display/cutpart/stock_build.h"
 #include "display/cutpart/tool_images.h"
 #include "display/cutpart/tool_stamping.h"
+#include "display/opengl/solid_drawing.h"
 #include "display/playback/playback_loop.h"
+#include "display/view/display_cs_scope.h"
 #include "display/view/view_matrices.h"
 #include "display/viewports/viewport_manager.h"
 #include "document/op_info.h"
@@ -56,7 +60,7 @@ int32_t FirstFreeToolSlot() {
   return 0;
 }
 
-void RevolvedCellStock(const ProfileCell& outline, int32_t wp) {
+void RevolvedCellStock(const ProfileCell& outline, int32_t wp, const std::vector<int32_t>& fixtures) {
   const int32_t slot = wp - 1;
   // The revolver turns a profile (x the radius, z the height) about z: the lathe plane's radius
   // becomes x and its axial coordinate z.
@@ -103,17 +107,18 @@ void RevolvedCellStock(const ProfileCell& outline, int32_t wp) {
   // playback builds the stock with the work piece's ZX display CS current).
   MakeRevolvedShapes({profile}, WPStdCS(wp, kStdXY), 1, 32, nullptr, st.depthScale, &shapes, true, &offset);
   st.depthOffset = offset;
-  BuildStockImageFromShapes(slot, shapes, nullptr, 0);
+  BuildStockImageFromShapes(slot, shapes, fixtures.data(), int32_t(fixtures.size()));
 }
 
-void RevolvedRegionStock(CPathRgn& region, int32_t wp) {
+void RevolvedRegionStock(CPathRgn& region, int32_t wp, const std::vector<int32_t>& fixtures) {
   if (region.shape_count() == 0) return;
   CPathShapeReader reader(region, 0);
   CellRef cell = MakeCellFromLoop(reader, false, 0);
-  RevolvedCellStock(*cell, wp);
+  RevolvedCellStock(*cell, wp, fixtures);
 }
 
-void ExtrudedRegionStock(CPathRgn& region, int32_t wp, const CBox3d& box) {
+void ExtrudedRegionStock(CPathRgn& region, int32_t wp, const CBox3d& box,
+                         const std::vector<int32_t>& fixtures) {
   if (region.shape_count() == 0) return;
   const int32_t slot = wp - 1;
   CPathShapeReader reader(region, 0);
@@ -128,15 +133,47 @@ void ExtrudedRegionStock(CPathRgn& region, int32_t wp, const CBox3d& box) {
   double offset = st.depthOffset;
   MakeFlatShapes(placed, wp, 1, st.depthScale, &shapes, true, &offset);
   st.depthOffset = offset;
-  BuildStockImageFromShapes(slot, shapes, nullptr, 0);
+  BuildStockImageFromShapes(slot, shapes, fixtures.data(), int32_t(fixtures.size()));
 }
 
-bool StockFromRegionOrSolid(int32_t wp, int32_t src, const trMatrix& m, const CBox3d& box) {
+bool StockFromRegionOrSolid(int32_t wp, int32_t src, const trMatrix& m, const CBox3d& box,
+                            const std::vector<int32_t>& fixtures) {
   CPathRgn region(1, 0);
-  if (!LoadStockRegion(src, region)) return false;
-  region.transform(m);
-  if (region.direction() != 1) region.reverse(false);
-  ExtrudedRegionStock(region, wp, box);
+  if (LoadStockRegion(src, region)) {
+    region.transform(m);
+    if (region.direction() != 1) region.reverse(false);
+    ExtrudedRegionStock(region, wp, box, fixtures);
+    return true;
+  }
+  const int32_t solid = FindWPStockSolids(src).stock;
+  if (solid == 0) return false;
+  DisplaySolid s;
+  if (!GetDisplaySolid(solid, &s)) return false;
+  const int32_t slot = wp - 1;
+  // The stock of another work piece, or one the part has moved since, is built where it stands
+  // now: the solid is placed in a temporary CS for the build and keeps its own CS afterwards.
+  const int16_t ownCS = s.cs;
+  TempCSRef temp;
+  if (src != wp || m.cls != kMatIdentity) {
+    trMatrix placed = m;
+    if (const trMatrix* toSrc = GetMatrixCSToCS(ownCS, WPStdCS(src, kStdXY), true)) ConcatMatrices(placed, *toSrc);
+    MakeTempCSRef(temp, wp, placed);
+    if (!SetDisplaySolidCS(solid, temp.cs)) temp = TempCSRef{};
+  }
+  struct Restore {
+    int32_t solid;
+    int16_t cs;
+    bool moved;
+    ~Restore() {
+      if (moved) SetDisplaySolidCS(solid, cs);
+    }
+  } restore{solid, ownCS, temp.cs != 0};
+  {
+    // The box is in the work piece's own CS; its depth centre is taken there.
+    DisplayCSScope scope(WPStdCS(wp, kStdXY));
+    StockSlot(slot).depthOffset = StockDepthOffset(StockSlot(slot).depthScale, box, wp);
+  }
+  BuildStockImageFromSolids(solid, fixtures, slot);
   return true;
 }
 

@@ -3,6 +3,7 @@
 // the section cut that takes a quarter or a half of the stock away towards the viewer, and the
 // lathe stock box for the playback and plug-ins.
 #include <cstdint>
+#include <vector>
 
 #include "platform/vecmat.h"
 #include "tools/profiles/profile_cells.h"
@@ -18,19 +19,24 @@ int32_t FirstFreeToolSlot();
 
 // The stock image of work piece wp (1-based) from a stock outline in the lathe plane (x along
 // the spindle, y the radius), revolved in 32 sectors about the spindle axis, the z axis of the
-// current display CS, centred in depth. The stock shapes live only while the image is built.
-void RevolvedCellStock(const ProfileCell& outline, int32_t wp);
+// current display CS, centred in depth. The stock shapes live only while the image is built;
+// the fixture solids (numbers of the display's solid source) join the image.
+void RevolvedCellStock(const ProfileCell& outline, int32_t wp, const std::vector<int32_t>& fixtures = {});
 // The same from the first shape of a region.
-void RevolvedRegionStock(CPathRgn& region, int32_t wp);
+void RevolvedRegionStock(CPathRgn& region, int32_t wp, const std::vector<int32_t>& fixtures = {});
 
 // The stock image of work piece wp from the first shape of a region in the display CS's x-y
-// plane, extruded from the box's top down to its bottom, centred in depth.
-void ExtrudedRegionStock(CPathRgn& region, int32_t wp, const CBox3d& box);
+// plane, extruded from the box's top down to its bottom, centred in depth, with the fixtures.
+void ExtrudedRegionStock(CPathRgn& region, int32_t wp, const CBox3d& box,
+                         const std::vector<int32_t>& fixtures = {});
 
-// The stock image of work piece wp from the stored stock region of the source work piece src,
-// placed by m (turned counter-clockwise when it is not) and extruded over the box. False when src
-// has no stock region (a stock solid is not rasterised yet): the caller revolves the outline.
-bool StockFromRegionOrSolid(int32_t wp, int32_t src, const trMatrix& m, const CBox3d& box);
+// The stock image of work piece wp from what the source work piece src holds: its stored stock
+// region placed by m (turned counter-clockwise when it is not) and extruded over the box, else
+// its stock solid, placed by m when src is another work piece or m moves it, the solid keeping
+// its own CS afterwards. The fixtures join the image either way. False when src has neither: the
+// caller revolves the outline.
+bool StockFromRegionOrSolid(int32_t wp, int32_t src, const trMatrix& m, const CBox3d& box,
+                            const std::vector<int32_t>& fixtures = {});
 
 // Cuts the quarter (state 1) or half (state 2) of work piece wp's stock that faces the viewer,
 // reaching a tenth of a 100-depth-unit margin past the axis; box is the stock box in the render

@@ -5,6 +5,7 @@
 
 #include "display/cutpart/depth_images.h"
 #include "display/cutpart/facet_raster.h"
+#include "display/cutpart/lathe_moves.h"
 #include "display/cutpart/lathe_slots.h"
 #include "display/cutpart/lathe_stock_images.h"
 #include "display/cutpart/lathe_tool_slot.h"
@@ -12,6 +13,7 @@
 #include "display/cutpart/render_slots.h"
 #include "display/cutpart/render_switches.h"
 #include "display/cutpart/shape_records.h"
+#include "display/cutpart/solid_stock.h"
 #include "display/cutpart/stock_cutting.h"
 #include "display/cutpart/swept_outline.h"
 #include "display/cutpart/tool_images.h"
@@ -25,53 +27,9 @@
 #include "solids/table/modeller_boxes.h"
 #include "toolpaths/lathestock/stock_definition.h"
 
-namespace {
-
-// Adds d to every depth of the list: points and boxes (the records are packed).
-void ShiftDepths(ShapeRecord* list, double d) {
-  for (int32_t i = 0; i < ShapeListCount(list); ++i) {
-    ShapeRecord& r = list[i];
-    double box[6];
-    std::memcpy(box, r.box, sizeof box);
-    box[2] += d;
-    box[5] += d;
-    std::memcpy(r.box, box, sizeof box);
-    if (!r.points) continue;
-    for (int32_t k = 0; k < r.pointCount; ++k) {
-      double z;
-      char* at = *r.points + size_t(k) * 24 + 16;
-      std::memcpy(&z, at, sizeof z);
-      z += d;
-      std::memcpy(at, &z, sizeof z);
-    }
-  }
-}
-
-}  // namespace
-
 void RevolveStockOutline(int32_t wpSlot, int32_t s) {
-  LatheSlot& ls = GetLatheSlot(s);
-  if (!ls.revolvedShapes || !GetStockImage(wpSlot)) return;
-  ShapeRecord* shapes = CopyShapeList(ls.revolvedShapes);
-  if (!shapes) return;
-  // The shapes were centred on their own depths; the stock's depths have its own offset.
-  ShiftDepths(shapes, StockSlot(wpSlot).depthOffset - SlotOffsets(s).revolvedZ);
-  SpanRgn* spans = nullptr;
-  CPRImage* images = nullptr;
-  struct Release {
-    ShapeRecord*& shapes;
-    SpanRgn*& spans;
-    CPRImage*& images;
-    ~Release() {
-      DisposeImages(&images);
-      FreeSpanRgns(&spans);
-      ReleaseShapeList(&shapes);
-    }
-  } release{shapes, spans, images};
-  BuildShapeImages(shapes, -1, &spans, &images, false, wpSlot);
-  TrimToolSpans(spans, images, wpSlot, false);
-  Rect changed{0, 0, 0, 0};
-  CutStockWithImages(images, spans, wpSlot, &changed);
+  // The slot's colour override is on: the revolve recolours as a stock outline (mode 1).
+  CutLatheFullRevolution(wpSlot, s);
 }
 
 void RevolveStockRegion(CPathRgn& region, int32_t w, const CBox3d& box) {
@@ -139,15 +97,14 @@ bool BuildLatheWPStock(int32_t w, int16_t op, bool atStart, CBox3d& box) {
   const double r = box.max.x;
   box.max.x = box.max.y = r;
   box.min.x = box.min.y = -r;
-  // The stock solids are not rasterised yet (see StockFromRegionOrSolid): the region stands for
-  // the stock, and the solids only widen the box.
-  std::vector<int32_t> solids;
+  // The work piece's fixtures, targets and further stock solids join its stock image.
+  const std::vector<int32_t> solids = FindWPStockSolids(w).others;
   int32_t src = w;
   trMatrix m;
   GetIdentityMatrix(m);
   GetStockSource(w, op, atStart, 0, src, m);
-  if (!StockFromRegionOrSolid(w, src, m, box)) {
-    RevolvedRegionStock(region, w);
+  if (!StockFromRegionOrSolid(w, src, m, box, solids)) {
+    RevolvedRegionStock(region, w, solids);
     items.clear();
   }
   GrowBoxBySolids(w, solids, box);

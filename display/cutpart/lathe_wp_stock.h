@@ -1,7 +1,8 @@
 #pragma once
-// A lathe work piece's stock for the render: the stock image from its stock region (or its
-// revolved outline), the stock box's ring in the lathe plane, and the space around the stock
-// region inside the stock box revolved about the spindle and cut away.
+// A lathe work piece's stock for the render: the stock image from its stock region or stock
+// solid (or its revolved outline) with its fixture solids, the stock box's ring in the lathe
+// plane, and the space around the stock region inside the stock box revolved about the spindle
+// and cut away.
 #include <cstdint>
 #include <vector>
 
@@ -23,7 +24,8 @@ bool BuildLatheWPStockAndSection(int32_t w, int16_t op, bool atStart);
 // the first free flow slot, which is released afterwards.
 void RevolveStockRegion(CPathRgn& region, int32_t w, const CBox3d& box);
 // The full revolution of every profile of flow slot s cut out of the stock image of work piece
-// slot wpSlot.
+// slot wpSlot, chunk by chunk between the profiles' silhouette breaks, coloured as stock while
+// the slot's colour override is on.
 void RevolveStockOutline(int32_t wpSlot, int32_t s);
 
 // Widens box by the box of every solid in the own CS of work piece w.

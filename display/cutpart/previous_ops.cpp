@@ -135,7 +135,7 @@ void CutPreviousOperations(const std::vector<LatheStockOpEntry>& ops, int32_t w)
       SetFlowWrapMode(itr.FlowIsWrapped(flow), s);
       bool done;
       if (lathe) {
-        done = RenderLatheFeatureCut(feat, &info, renderCS, tool, w - 1, s);
+        done = RenderLatheFeatureCut(feat, &info, renderCS, tool, w - 1, s, &itr, flow);
       } else {
         // A back-bore tool rapids with its head's spare body, and only along its axis: a rapid
         // that moves across is drawn at its end position.

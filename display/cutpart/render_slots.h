@@ -27,7 +27,7 @@ struct RenderSlot {
   bool wrapMode = false;
   double wrapRadius = 0;
   bool rapidMark = false;
-  bool colourOverride = false;
+  bool colourOverride = false;   // a replay of earlier cuts: the slot is coloured as stock (mode 1)
   std::vector<Rect> rectList;     // screen rectangles still to be copied to the window
   Rect pendingRect{0, 0, 0, 0};
   bool hasPending = false;

@@ -77,7 +77,7 @@ void ResetThreadPasses() { std::fill(std::begin(gThreadPassStart), std::end(gThr
 
 int32_t ToolSlotModeFull(int32_t slot) {
   const ToolSlotState& t = ToolSlot(slot);
-  if (t.flags[0]) return 1;
+  if (ToolSlotStockFlag(slot)) return 1;
   if (GetRenderSlot(slot).rapidMark) return 2;
   if (t.flags[2]) return 3;
   return 0;

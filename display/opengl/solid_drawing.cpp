@@ -58,6 +58,13 @@ bool GetDisplaySolid(int32_t index, DisplaySolid* out) {
   return gSource && gSource->get && out && gSource->get(index, out);
 }
 
+bool SetDisplaySolidCS(int32_t index, int16_t cs) {
+  DisplaySolid s;
+  if (!gSource || !gSource->setCS || !GetDisplaySolid(index, &s)) return false;
+  gSource->setCS(index, cs);
+  return true;
+}
+
 void WidenByDisplayBox(const DisplaySolid& s, const CBiBBox& box, double from, double lo[3], double hi[3]) {
   for (int c = 0; c < 8; ++c) {
     const TPt3d p = s.PointToDisplay({(c & 1 ? box.maxpnt.x : box.minpnt.x) * from, (c & 2 ? box.maxpnt.y : box.minpnt.y) * from,

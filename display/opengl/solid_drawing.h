@@ -46,6 +46,9 @@ void WidenByDisplayBox(const DisplaySolid& s, const CBiBBox& box, double from, d
 struct DisplaySolidSource {
   std::function<int32_t()> count;                          // solids 1 ... count
   std::function<bool(int32_t index, DisplaySolid* out)> get;  // false: no such solid
+  // Places a solid in another CS (a stock built in place of another work piece's); empty: the
+  // source cannot move its solids.
+  std::function<void(int32_t index, int16_t cs)> setCS;
 };
 // Null: no solids.
 void SetDisplaySolidSource(const DisplaySolidSource* source);
@@ -53,6 +56,8 @@ void SetDisplaySolidSource(const DisplaySolidSource* source);
 void InstallSolidTableSource();
 int32_t DisplaySolidCount();
 bool GetDisplaySolid(int32_t index, DisplaySolid* out);
+// False when the source cannot move the solid.
+bool SetDisplaySolidCS(int32_t index, int16_t cs);
 
 struct SolidDrawItem {
   int32_t solid = 0;

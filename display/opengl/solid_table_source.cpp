@@ -32,7 +32,8 @@ bool GetTableSolid(int32_t index, DisplaySolid* out) {
   return true;
 }
 
-const DisplaySolidSource kTableSource{[] { return SolidTableLoaded() ? SolidCount() : 0; }, GetTableSolid};
+const DisplaySolidSource kTableSource{[] { return SolidTableLoaded() ? SolidCount() : 0; }, GetTableSolid,
+                                      SetSolidCS};
 
 }  // namespace
 

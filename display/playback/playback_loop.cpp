@@ -563,7 +563,8 @@ bool RunPlayback(bool interactive, bool slowed, bool runThrough) {
             infoOp = defer ? op : 0;
           }
           if (infoLathe) {
-            result = RenderLatheFeatureCut(feat, &info, cs, int16_t(GetOpTool(op)), GetOpWorkpiece(op) - 1, k);
+            result = RenderLatheFeatureCut(feat, &info, cs, int16_t(GetOpTool(op)), GetOpWorkpiece(op) - 1, k,
+                                           gItr.get(), flow);
           } else {
             result = RenderFeatureCut(feat, int16_t(GetOpTool(op)), op, gFirstMove[k], showTool,
                                       complete, cs, featCS, GetOpWorkpiece(op) - 1, k);

@@ -83,6 +83,6 @@ bool PutPlaybackPrefs(const PlaybackPrefs& prefs) {
   if (refnums.docRefNum < 1) return false;
   Replace(GetDocRes(kVcrpType, 0, true), NewPrefsHandle(prefs), AddDocResCk);
   if (refnums.defaultRefNum >= 1) Replace(GetDefaultRes(kVcrpType, 0), NewPrefsHandle(prefs), AddDefaultResCk);
-  if (gHooks.prefsChanged) gHooks.prefsChanged();
+  if (gHooks.simPrefsChanged) gHooks.simPrefsChanged();
   return true;
 }

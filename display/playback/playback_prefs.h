@@ -24,13 +24,15 @@ bool DecodePlaybackPrefs(const uint8_t* in, size_t len, PlaybackPrefs& p);
 // The part's record; a part without one gets a copy of the default (a default of another size
 // is replaced by the program's defaults first). False when no part file is open.
 bool GetPlaybackPrefs(PlaybackPrefs& out);
-// Writes the part's record and the default, then tells the playback.
+// Writes the part's record and the default, then tells the machine-simulation bridge. The
+// playback itself keeps no copy: every reader reads the record anew.
 bool PutPlaybackPrefs(const PlaybackPrefs& prefs);
 
-// What the preferences ask of the playback; empty members do nothing.
+// What the preferences ask of the machine-simulation bridge and the playback; empty members do
+// nothing.
 struct PlaybackPrefsHooks {
-  void (*prefsChanged)() = nullptr;           // the playback re-reads its preferences
-  void (*notifySimRestart)() = nullptr;       // the machine-simulation bridge
+  void (*simPrefsChanged)() = nullptr;        // the bridge's SimPrefsChanged, after every write
+  void (*notifySimRestart)() = nullptr;       // the bridge replays the simulation from the start
   void (*restartRenderDisplay)() = nullptr;   // the playback display starts again
 };
 void SetPlaybackPrefsHooks(const PlaybackPrefsHooks& hooks);

@@ -101,7 +101,7 @@ void PlaceInitialTools(const ProgItr& itr, bool* firstMove) {
       if (info.machineType() == 1) {
         const int16_t lcs = FirstCS(*clone, flow);
         if (PlaceLatheToolAtFeatureStart(feat, info.get(OpInfoCommon::kInsideOutside), lcs,
-                                         int16_t(GetOpTool(op)), wp - 1, k))
+                                         int16_t(GetOpTool(op)), wp - 1, k, clone.get(), flow))
           firstMove[k] = false;
         continue;
       }

@@ -542,6 +542,18 @@ TEST_F(PlacedCellsTest, SlotSwitchesModesRingsAndArcStepCounts) {
   }
   ToolSlot(5).flags[0] = ToolSlot(5).flags[2] = 0;
   GetRenderSlot(5).rapidMark = false;
+  // The colour override of earlier cuts replayed in the slot stands for its stock flag.
+  GetRenderSlot(5).rapidMark = true;
+  ToolSlot(5).flags[1] = ToolSlot(5).flags[2] = 1;
+  GetRenderSlot(5).colourOverride = true;
+  EXPECT_EQ(ToolSlotModeFull(5), 1);
+  EXPECT_EQ(ToolSlotMode(5), 1);
+  EXPECT_EQ(ToolSlotModeAlt(5), 1);
+  GetRenderSlot(5).colourOverride = false;
+  EXPECT_EQ(ToolSlotModeFull(5), 2);
+  EXPECT_EQ(ToolSlotMode(5), 3);
+  ToolSlot(5).flags[1] = ToolSlot(5).flags[2] = 0;
+  GetRenderSlot(5).rapidMark = false;
 
   ClearPolyVertexPool();
   EXPECT_EQ(GetStockRing(2), -1);

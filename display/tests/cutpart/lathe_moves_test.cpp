@@ -6,7 +6,9 @@
 
 #include <cmath>
 
+#include <cstring>
 #include "display/cutpart/depth_images.h"
+#include "machine/progitr/prog_itr.h"
 #include "display/cutpart/lathe_feature_cut.h"
 #include "display/cutpart/lathe_moves.h"
 #include "display/cutpart/lathe_slots.h"
@@ -250,6 +252,71 @@ TEST_F(LatheMovesTest, ALatheFeatureIsTakenFromItsFlowsCSIntoTheLathePlaneAndCut
   EXPECT_NEAR(full - StockVolume(0), want, 0.02 * want + 0.001);
   EXPECT_EQ(LastLatheFeatureType(kSlot), kFeatRapid);
   EXPECT_FALSE(GetRenderSlot(kSlot).rapidMark);
+}
+
+TEST_F(LatheMovesTest, AMoveInMachineAxesIsCutInItsWorkPiecesBaseCSOnceTheFlowsStateIsKnown) {
+  ASSERT_EQ(QVTools::CreateMarskTool(5, QVTools::ToolType(204), "", nullptr), 0);
+  // The groove of the line test as a LINE XYZABC of work piece 1 (positions in its base CS, z
+  // the spindle, x the radius), handed over with the lathe plane as the flow's CS: its own data
+  // says where it lies.
+  const int16_t zx = DefaultDisplayCS(1);
+  CFeature move;
+  move.set_type(kFeatLineABC);
+  move.init_attributes();
+  move.set_start({0.6, 0, -0.85});
+  move.set_end({0.3, 0, -0.85});
+  uint8_t* block = move.abc_block();
+  ASSERT_NE(block, nullptr);
+  const int32_t wp = 1;
+  std::memcpy(block + 56, &wp, sizeof wp);
+  // A flow on a feature: the iterator holds its machine state.
+  ProgItr itr(1);
+  FlowInfo* f = itr.flow_info(1);
+  ASSERT_NE(f, nullptr);
+  f->FlowNum = 1;
+  f->Active = 1;
+  f->StepFeat = move;
+  struct Case {
+    const ProgItr* itr;
+    bool active;
+    bool cut;
+  } cases[] = {{nullptr, true, false}, {&itr, false, false}, {&itr, true, true}};
+  for (const Case& c : cases) {
+    ResetStock();
+    BuildTool(0.2, 0, 0.3);
+    ResetLastLatheFeatureTypes();
+    f->Active = c.active;
+    const double before = StockVolume(0);
+    EXPECT_EQ(RenderLatheFeatureCut(move, nullptr, zx, 5, 0, kSlot, c.itr, 1), c.cut) << c.active;
+    if (!c.cut) {
+      EXPECT_EQ(StockVolume(0), before);
+      EXPECT_EQ(LastLatheFeatureType(kSlot), kFeatNothing);
+      continue;
+    }
+    const double want = Ring(-0.85, -0.65, 0.3, 0.5);
+    EXPECT_NEAR(before - StockVolume(0), want, 0.02 * want + 0.001);
+    EXPECT_EQ(LastLatheFeatureType(kSlot), kFeatLine);  // cut and recorded as the plain line
+  }
+  // As a rapid it cuts the one sector of a rapid.
+  CFeature rapid = move;
+  rapid.set_type(kFeatRapidABC);
+  rapid.set_start({0.35, 0, 0.1});
+  rapid.set_end({0.35, 0, -0.75});
+  std::memcpy(rapid.abc_block() + 56, &wp, sizeof wp);
+  ResetStock();
+  const double full = StockVolume(0);
+  ASSERT_TRUE(RenderLatheFeatureCut(rapid, nullptr, zx, 5, 0, kSlot, &itr, 1));
+  const double want = Ring(-0.75, 0, 0.35, 0.5) / 32;
+  EXPECT_NEAR(full - StockVolume(0), want, 0.02 * want + 0.001);
+  EXPECT_EQ(LastLatheFeatureType(kSlot), kFeatRapid);
+  // Placed at its start as the cut takes it; not without the flow's state.
+  EXPECT_FALSE(PlaceLatheToolAtFeatureStart(move, 0, zx, 5, 0, kSlot, nullptr, 1));
+  ASSERT_TRUE(PlaceLatheToolAtFeatureStart(move, 0, zx, 5, 0, kSlot, &itr, 1));
+  TPt3d start{-0.85, 0.6, 0};
+  SetDisplayCS(zx, false);
+  ToRenderSpace(start, 0);
+  EXPECT_NEAR(GetRenderSlot(kSlot).lastToolPos.x, start.x, 1e-6);
+  EXPECT_NEAR(GetRenderSlot(kSlot).lastToolPos.y, start.y, 1e-6);
 }
 
 TEST_F(LatheMovesTest, AnArcCutsTheAreaItsToolSweepsAlongTheArc) {

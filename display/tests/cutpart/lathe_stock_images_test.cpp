@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "display/cutpart/depth_images.h"
+#include "display/cutpart/solid_stock.h"
 #include "display/cutpart/lathe_stock_images.h"
 #include "display/viewports/viewport_manager.h"
 #include "display/cutpart/render_colors.h"
@@ -12,6 +13,7 @@
 #include "display/geowindow/geo_ports.h"
 #include "display/view/view_matrices.h"
 #include "display/tests/cutpart/lathe_cut_fixture.h"
+#include "display/tests/cutpart/solid_source_fixture.h"
 #include "display/tests/support/render_port_fixture.h"
 #include "pathdata/elements/feature.h"
 #include "pathdata/regions/path_region.h"
@@ -173,6 +175,82 @@ TEST_F(LatheStockImagesTest, TheSourcesStockRegionIsPlacedAndExtruded) {
   EXPECT_NEAR(StockVolume(0), 0.5 * 0.4 * 1.5, 0.03 * 0.3);
   EXPECT_EQ(IntervalCount(0.25, 0), 2);   // moved into x 0.25
   EXPECT_EQ(std::max(0, IntervalCount(-0.3, 0)), 0);  // and out of x -0.3
+}
+
+// Stock given as solids: a block stock solid, a fixture bolted to its back face, and the
+// placement of another work piece's stock. Volumes and interval counts against the blocks'
+// own dimensions.
+class LatheSolidStockTest : public LatheStockImagesTest {
+ protected:
+  void SetUp() override {
+    LatheStockImagesTest::SetUp();
+    solids_.Install();
+    cs_ = WPStdCS(1, kStdXY);
+  }
+  void TearDown() override {
+    solids_.Remove();
+    LatheStockImagesTest::TearDown();
+  }
+  solidfix::BlockSolids solids_;
+  int16_t cs_ = 0;
+};
+
+TEST_F(LatheSolidStockTest, AStockSolidStandsForTheStockWhenThereIsNoStockRegion) {
+  trMatrix m;
+  GetIdentityMatrix(m);
+  EXPECT_FALSE(StockFromRegionOrSolid(1, 1, m, box_));  // neither region nor solid
+  EXPECT_EQ(GetStockImage(0), nullptr);
+  // A 0.8 x 0.6 bar along the spindle over the box's 1.5, and a fixture of 0.4 x 0.4 x 0.2
+  // behind its back face (type 4): both are the stock, the fixture in the fixture ramp.
+  const int32_t stock = solids_.Add({-0.4, -0.3, -1.5}, {0.4, 0.3, 0}, 1, cs_);
+  const int32_t fixture = solids_.Add({-0.2, -0.2, -1.7}, {0.2, 0.2, -1.5}, 4, cs_);
+  const WPStockSolids found = FindWPStockSolids(1);
+  ASSERT_EQ(found.stock, stock);
+  ASSERT_EQ(found.others, std::vector<int32_t>{fixture});
+  ASSERT_TRUE(StockFromRegionOrSolid(1, 1, m, box_));
+  ASSERT_NE(GetStockImage(0), nullptr);
+  EXPECT_NEAR(StockVolume(0), 0.72, 0.02 * 0.72);
+  EXPECT_EQ(IntervalCount(0.35, 0.25), 2);
+  EXPECT_EQ(std::max(0, IntervalCount(0, 0.35)), 0);
+  DisposeStockImage(0);
+  FreeSpanRgns(&StockSlot(0).spans);
+  ASSERT_TRUE(StockFromRegionOrSolid(1, 1, m, box_, found.others));
+  EXPECT_NEAR(StockVolume(0), 0.72 + 0.032, 0.02 * 0.752);
+  EXPECT_EQ(GetStockImage(0)->colorIndex, 2);  // the last solid drawn names the ramp
+}
+
+TEST_F(LatheSolidStockTest, AStockSolidMovedByTheTransferIsBuiltWhereItStandsAndKeepsItsCS) {
+  const int32_t stock = solids_.Add({-0.4, -0.3, -1.5}, {0.4, 0.3, 0}, 1, cs_);
+  trMatrix m;
+  GetIdentityMatrix(m);
+  m.m[0][3] = 0.2;
+  ClassifyMatrix(m);
+  ASSERT_TRUE(StockFromRegionOrSolid(1, 1, m, box_));
+  ASSERT_NE(GetStockImage(0), nullptr);
+  EXPECT_NEAR(StockVolume(0), 0.72, 0.02 * 0.72);
+  // x from -0.2 to 0.6 now.
+  EXPECT_EQ(IntervalCount(0.5, 0), 2);
+  EXPECT_EQ(std::max(0, IntervalCount(-0.3, 0)), 0);
+  EXPECT_EQ(solids_.CSOf(stock), cs_);
+  // A stored stock region comes first: the solid is not used then.
+  CPathRgn stored(1, 0);
+  stored.begin_shape(true, true);
+  const double pts[4][2] = {{-0.1, -0.1}, {0.1, -0.1}, {0.1, 0.1}, {-0.1, 0.1}};
+  for (int i = 0; i < 4; ++i) {
+    CFeature f;
+    f.set_type(kFeatLine);
+    f.init_attributes();
+    f.set_start({pts[i][0], pts[i][1], 0});
+    f.set_end({pts[(i + 1) % 4][0], pts[(i + 1) % 4][1], 0});
+    stored.add(f);
+  }
+  stored.end_shape();
+  ASSERT_TRUE(StoreRegion(stored, 9, 0, 1));
+  GetIdentityMatrix(m);
+  DisposeStockImage(0);
+  FreeSpanRgns(&StockSlot(0).spans);
+  ASSERT_TRUE(StockFromRegionOrSolid(1, 1, m, box_));
+  EXPECT_NEAR(StockVolume(0), 0.04 * 1.5, 0.1 * 0.06);
 }
 
 }  // namespace

@@ -215,7 +215,23 @@ TEST_F(LatheToolSlotTest, ALatheToolSlotHoldsItsInsertAndAUtilityToolOrNoToolNon
 TEST_F(LatheToolSlotTest, TheSpaceAroundAStockRegionIsRevolvedAndCutAway) {
   // A bar of radius 0.5 from x -1.5 to 0, then the region of a bar turned down to radius 0.3
   // over its right half: the notch around it goes, and so do the frame's margins beyond the bar.
+  // Seen from the side and with the spindle turned 40 degrees into the depth, where the revolve
+  // runs in chunks between the silhouettes of its ends.
   const double kPi = 3.14159265358979323846;
+  for (const double turn : {0.0, 40.0}) {
+  SCOPED_TRACE(turn);
+  ReleaseSlot(0);
+  ReleaseStockRing(0);
+  DisposeStockImage(0);
+  FreeSpanRgns(&StockSlot(0).spans);
+  GetIdentityMatrix(CurrentView().orientation);
+  const double a = turn * kPi / 180;
+  CurrentView().orientation.m[0][0] = CurrentView().orientation.m[2][2] = std::cos(a);
+  CurrentView().orientation.m[0][2] = std::sin(a);
+  CurrentView().orientation.m[2][0] = -std::sin(a);
+  ClassifyMatrix(CurrentView().orientation);
+  ClearViewMatrixCache();
+  lathefix::SetStockDepth(lathefix::BarBox());
   const ProfileCell bar = lathefix::BarOutline();
   RevolvedCellStock(bar, 1);
   ASSERT_NE(GetStockImage(0), nullptr);
@@ -239,6 +255,7 @@ TEST_F(LatheToolSlotTest, TheSpaceAroundAStockRegionIsRevolvedAndCutAway) {
   EXPECT_EQ(GetLatheSlot(0).revolvedShapes, nullptr);
   EXPECT_EQ(ToolSlot(0).shapes, nullptr);
   EXPECT_FALSE(GetRenderSlot(0).colourOverride);
+  }
 }
 
 TEST_F(LatheToolSlotTest, AWorkPieceWithoutLatheStockGetsNoStockImageAndNoRing) {

@@ -26,6 +26,8 @@
 #include "display/cutpart/tool_placement.h"
 #include "display/geowindow/geo_ports.h"
 #include "display/tests/cutpart/lathe_cut_fixture.h"
+#include "display/tests/cutpart/solid_source_fixture.h"
+#include "display/cutpart/solid_stock.h"
 #include "display/tests/support/render_port_fixture.h"
 #include "display/view/view_matrices.h"
 #include "document/op_setters.h"
@@ -396,6 +398,32 @@ TEST_F(PreviousOps, AStockOutlineWithAStepIsRevolvedIntoTheSteppedBar) {
   const double want = polygon * (0.25 * 0.75 + 0.09 * 0.75);
   ASSERT_TRUE(BuildLatheWPStockAndSection(1, 0, true));
   EXPECT_NEAR(StockVolume(0), want, 0.02 * want);
+}
+
+TEST_F(PreviousOps, AFixtureSolidOfTheWorkPieceJoinsItsRevolvedStock) {
+  // The stepped bar above with a fixture block of 0.4 x 0.4 x 0.3 against its back face, in the
+  // work piece's own CS: the stock image holds both, the fixture in its own ramp.
+  solidfix::BlockSolids solids;
+  solids.Install();
+  const int32_t fixture = solids.Add({-0.2, -0.2, -1.8}, {0.2, 0.2, -1.5}, 4, WPStdCS(1, kStdXY));
+  CPathRgn bar(1, 0);
+  lathetest::AddPoly(bar, {{-1.5, 0, 0}, {0, 0, 0}, {0, 0.3, 0}, {-0.75, 0.3, 0}, {-0.75, 0.5, 0}, {-1.5, 0.5, 0}});
+  ASSERT_TRUE(StoreRegion(bar, 5, WPStockOutlineIndex(1), 1));
+  CBox3d own;
+  own.min = {-0.5, -0.5, -1.5};
+  own.max = {0.5, 0.5, 0};
+  ASSERT_TRUE(SetWPStockBox(1, 0, own));
+  const double kPi = 3.14159265358979323846;
+  const double polygon = 16 * std::sin(2 * kPi / 32);
+  const double bars = polygon * (0.25 * 0.75 + 0.09 * 0.75);
+  const double block = 0.4 * 0.4 * 0.3;
+  ASSERT_EQ(FindWPStockSolids(1).others, std::vector<int32_t>{fixture});
+  CBox3d box;
+  ASSERT_TRUE(BuildLatheWPStock(1, 0, true, box));
+  ASSERT_NE(GetStockImage(0), nullptr);
+  EXPECT_NEAR(StockVolume(0), bars + block, 0.02 * (bars + block));
+  EXPECT_EQ(GetStockImage(0)->colorIndex, 2);
+  solids.Remove();
 }
 
 TEST_F(PreviousOps, ABackBoreRapidAcrossIsReplayedAlongItsAxisAtItsEnd) {

@@ -238,6 +238,31 @@ TEST_F(PlaybackPrefsTest, TheThrottleIsStoredAsTheSpeed) {
   EXPECT_EQ(Read().speed, 1.0);
 }
 
+// Every write tells the machine-simulation bridge once, after both copies hold the record.
+TEST_F(PlaybackPrefsTest, EveryWriteTellsTheSimulationBridgeOnceTheRecordIsStored) {
+  static int calls;
+  static int16_t seen;
+  calls = 0;
+  seen = 0;
+  PlaybackPrefsHooks h = GetPlaybackPrefsHooks();
+  const PlaybackPrefsHooks saved = h;
+  h.simPrefsChanged = [] {
+    ++calls;
+    PlaybackPrefs p;
+    if (GetPlaybackPrefs(p)) seen = p.stopOp;
+  };
+  SetPlaybackPrefsHooks(h);
+  PlaybackPrefs p = Read();
+  EXPECT_EQ(calls, 0);  // reading writes the defaults, but changes no choice
+  p.stopOp = 6;
+  Store(p);
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(seen, 6);
+  DoPlaybackMenu(3);
+  EXPECT_EQ(calls, 2);
+  SetPlaybackPrefsHooks(saved);
+}
+
 // A flow arriving at the stop operation stops the playback once; the stop operation is the
 // first existing one from the stored number on.
 TEST_F(PlaybackPrefsTest, TheStopRuleFiresOnceWhenAFlowArrivesAtTheStopOperation) {
