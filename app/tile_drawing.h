@@ -117,8 +117,9 @@ void ToggleDragFrames();
 constexpr int16_t kTileBinWindow = 8;
 
 // Finds and, when tracking, highlights the drop target under a global point: a tile item gives
-// its item number, an arrow item 0 (it scrolls after 21 ticks of hovering, then at most once
-// per 10 ticks), anything else -1 (window 13 never tests the bin).
+// its item number, drop region i (between the items) i + 2 with *inRegion set, an arrow item 0
+// (it scrolls after 21 ticks of hovering, then at most once per 10 ticks), anything else -1
+// (window 13 never tests the bin).
 int32_t TrackTileDrop(Point global, TileList& list, int16_t window, bool tracking, bool* inRegion,
                       bool* inBin, bool* onArrow);
 // The pressed picture of an arrow item and one tile of scrolling (item 1 back, item 2 forward),
@@ -126,7 +127,12 @@ int32_t TrackTileDrop(Point global, TileList& list, int16_t window, bool trackin
 void ShowArrowPicture(TileList& list, int16_t item);
 void RestoreArrowPicture(TileList& list);
 void ClearTileHover(TileList& list);
+// The hovered drop region painted back in the palette's light grey, and forgotten.
 void ClearRegionHover(TileList& list);
+// Drop region i of the list (1 to dropRegions - 1): row i's region of table B; null otherwise.
+RgnHandle TileDropRegion(const TileList& list, int16_t region);
+// Paints the region in the palette's light grey; black is the foreground afterwards.
+void UnhiliteDropRegion(RgnHandle rgn);
 // Forgets the hover timer and the last arrow animation (start of a drag, tests).
 void ResetTileDropTracking();
 

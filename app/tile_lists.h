@@ -37,6 +37,9 @@ struct TileList {
   int16_t hoveredRegion = -1;
   int16_t arrowState = -1;
   uint8_t scrollPending = 1;
+  // The drop regions of the window: regions 1 to dropRegions - 1 are the row regions of the
+  // tile region table B (region i is row i's, table index i - 1); 0 or 1: none.
+  int16_t dropRegions = 0;
   // The anchor (the tile an extension starts from) lives in the store of the list's kind.
   // Non-zero when the tile may be selected; null: every tile may.
   int32_t (*tileAllowed)(int16_t index) = nullptr;

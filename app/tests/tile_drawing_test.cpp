@@ -8,6 +8,7 @@
 #include "app/offscreen_ports.h"
 #include "app/window_helpers.h"
 #include "app/event_pending.h"
+#include "app/globals.h"
 #include "app/tests/res_file_fixture.h"
 #include "app/tests/shell_window_fixture.h"
 #include "geometry/coord_systems.h"
@@ -429,6 +430,117 @@ TEST_F(TileDrawing, ReleasingADragGivesEveryDraggedTileItsSelectionLookBack) {
     EXPECT_EQ(Px(window_, 2, 21), kBlack);
     EXPECT_EQ(Px(window_, 2, 55), kGrey);
   }
+}
+
+
+// Drop regions: the row regions of table B, here 2-pixel strips in the gaps of the list (the
+// shape v 6..8 moved 11 down gives rows 17..19, 51..53, 85..87 and 119..121), of which the list
+// takes regions 1 to 3. A point between two tiles is region i, answered as i + 2 with the region
+// flag, painted blue while hovered and back in the palette's light grey when left.
+class TileDropRegions : public TileDrawing {
+ protected:
+  void SetUp() override {
+    TileDrawing::SetUp();
+    RgnHandle strip = NewRgn();
+    SetRectRgn(strip, 0, 6, 60, 8);
+    SetTileShapes(nullptr, strip);
+    DisposeRgn(strip);
+    BuildTileRegionsB(true);
+  }
+  void TearDown() override {
+    SetTileShapes(nullptr, nullptr);
+    BuildTileRegionsB(true);
+    TileDrawing::TearDown();
+  }
+  Point Global(int16_t v, int16_t h) const {
+    SetPort(window_);
+    Point p{v, h};
+    LocalToGlobal(&p);
+    return p;
+  }
+};
+
+TEST_F(TileDropRegions, APointBetweenTwoTilesIsTheirDropRegion) {
+  TileList& l = OpList(1);
+  l.dropRegions = 4;
+  SetDragFramePort(offscreen_);
+  struct Case {
+    const char* what;
+    int16_t v;
+    int32_t result;
+    bool inRegion;
+  } cases[] = {
+      {"above the first tile: region 1", 18, 3, true},
+      {"between tiles 1 and 2: region 2", 52, 4, true},
+      {"between tiles 2 and 3: region 3", 86, 5, true},
+      {"on tile 1: its item", 35, 3, false},
+      {"the fourth region is not the list's: below the last tile", 120, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (bool tracking : {false, true}) {
+      bool inRegion = !c.inRegion, inBin = true, onArrow = true;
+      EXPECT_EQ(TrackTileDrop(Global(c.v, 30), l, 3, tracking, &inRegion, &inBin, &onArrow), c.result);
+      EXPECT_EQ(inRegion, c.inRegion);
+      EXPECT_FALSE(inBin);
+      EXPECT_FALSE(onArrow);
+    }
+  }
+  // Without regions the same point lies beside every target.
+  l.dropRegions = 0;
+  bool inRegion = true;
+  EXPECT_EQ(TrackTileDrop(Global(52, 30), l, 3, false, &inRegion, nullptr, nullptr), -1);
+  EXPECT_FALSE(inRegion);
+}
+
+TEST_F(TileDropRegions, AHoveredRegionIsBlueAndGoesBackToTheLightGreyWhenLeft) {
+  TileList& l = OpList(1);
+  l.dropRegions = 4;
+  SetDragFramePort(offscreen_);
+  SetPort(window_);
+  ForeColor(whiteColor);
+  PaintRect(&window_->portRect);
+  const Rect gap2{51, 2, 53, 62}, gap3{85, 2, 87, 62};
+  const size_t strip = 2 * 60;
+  TrackTileDrop(Global(52, 30), l, 3, true, nullptr, nullptr, nullptr);
+  EXPECT_EQ(l.hoveredRegion, 2);
+  EXPECT_EQ(Pixels(window_, gap2, 0x0000FF).size(), strip);
+  // Moving on to the next gap: the first is painted back, the second is blue.
+  TrackTileDrop(Global(86, 30), l, 3, true, nullptr, nullptr, nullptr);
+  EXPECT_EQ(l.hoveredRegion, 3);
+  EXPECT_EQ(Pixels(window_, gap2, 0xDEDEDE).size(), strip);
+  EXPECT_EQ(Pixels(window_, gap3, 0x0000FF).size(), strip);
+  // Onto a tile: the tile is the target and no region is hovered any more.
+  EXPECT_EQ(TrackTileDrop(Global(100, 30), l, 3, true, nullptr, nullptr, nullptr), 5);
+  EXPECT_EQ(l.hoveredRegion, -1);
+  EXPECT_EQ(Pixels(window_, gap3, 0xDEDEDE).size(), strip);
+  EXPECT_EQ(Pixels(window_, Rect{0, 0, 200, 200}, 0x0000FF).size(), 0u);
+  // Painted back on its own, a region leaves black as the foreground.
+  SetPort(window_);
+  ForeColor(whiteColor);
+  UnhiliteDropRegion(TileDropRegion(l, 1));
+  EXPECT_EQ(Pixels(window_, Rect{17, 2, 19, 62}, 0xDEDEDE).size(), strip);
+  RGBColor fore;
+  GetForeColor(&fore);
+  EXPECT_EQ(Rgb(fore), kBlack);
+  EXPECT_EQ(TileDropRegion(l, 4), nullptr) << "beyond the list's regions";
+  EXPECT_EQ(TileDropRegion(l, 0), nullptr);
+}
+
+// A scroll by the arrow moves the tiles under the regions: the regions are invalidated, so their
+// looks are drawn again beside the tiles now there.
+TEST_F(TileDropRegions, AnArrowsScrollInvalidatesTheRegions) {
+  TileList& l = OpList(1);
+  l.dropRegions = 3;
+  SetDragFramePort(offscreen_);
+  SetEmptyRgn(window_->updateRgn);
+  gNow = 1000;
+  TrackTileDrop(GlobalOf(3, 2), l, 3, true, nullptr, nullptr, nullptr);
+  gNow = 1021;
+  TrackTileDrop(GlobalOf(3, 2), l, 3, true, nullptr, nullptr, nullptr);
+  ASSERT_EQ(l.firstVisible, 2);
+  // Region 1 lies above the list's tiles and region 2 above the scroll's own redrawn last row.
+  for (Point p : {Global(18, 30), Global(52, 30)}) EXPECT_TRUE(PtInRgn(p, window_->updateRgn)) << p.v;
 }
 
 
