@@ -14,6 +14,7 @@
 #include "app/tile_lists.h"
 #include "app/utility_windows.h"
 #include "document/op_kinds.h"
+#include "document/processes.h"
 #include "document/undo/undo_seams.h"
 #include "services/plugin_registries.h"
 #include "services/usage_stats.h"
@@ -164,8 +165,11 @@ TEST_F(DisplayPeripheryTiles, AKindTileDraggedFromTheCAMPaletteLandsOnTheProcess
   press.where = Point{int16_t(from.top + 5), int16_t(from.left + 5)};
   SetMouseState(press.where, true);
   bool insert = true;
+  SetProcessFlag(2, 0);
   EXPECT_EQ(GetCAMPaletteHooks().trackTileDrag(2, &press, &insert), 6);
   EXPECT_FALSE(insert);
+  // The palette's tile 2 is not process 2: the drag leaves the process's selection byte alone.
+  EXPECT_EQ(GetProcessFlag(2), 0);
   SetEventSourcePump(nullptr);
   SetMouseState(Point{0, 0}, false);
   SetCAMPaletteHooks(CAMPaletteHooks{});

@@ -13,6 +13,7 @@
 #include "app/tests/shell_window_fixture.h"
 #include "geometry/coord_systems.h"
 #include "document/op_tile_list_state.h"
+#include "document/processes.h"
 #include "machine/def/mach_queries.h"
 #include "platform/events.h"
 #include "platform/memory.h"
@@ -398,13 +399,19 @@ TEST_F(TileDrawing, ATileUnderTheMouseIsTheTargetAndOnlyOtherListsTestTheBin) {
   inBin = true;
   EXPECT_EQ(TrackTileDrop(bin, other, 13, true, nullptr, &inBin, nullptr), -1);
   EXPECT_FALSE(inBin);
-  // A drag over window 13 reports no tile.
+  // A drag over window 13 reports no tile, and its tiles' marks reach neither the operations'
+  // nor the processes' selection bytes.
+  SetOpTileFlags(1, 0);
+  SetProcessFlag(1, 0);
   TileDragRecord drag;
   drag.list = &other;
   drag.tiles = {1};
   TrackTileDrag(kTileDragStart, bin, drag);
   TrackTileDrag(kTileDragMove, GlobalOf(13, 1), drag);
   EXPECT_EQ(drag.result, -1);
+  TrackTileDrag(kTileDragEnd, GlobalOf(13, 1), drag);
+  EXPECT_EQ(GetOpTileFlags(1), 0);
+  EXPECT_EQ(GetProcessFlag(1), 0);
 }
 
 TEST_F(TileDrawing, ReleasingADragGivesEveryDraggedTileItsSelectionLookBack) {
