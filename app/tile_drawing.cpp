@@ -15,7 +15,9 @@
 #include "platform/port_services.h"
 #include "platform/resources.h"
 #include "platform/windows.h"
+#include "post/run/named_functions.h"
 #include "services/font_resources.h"
+#include "services/run_mode.h"
 #include "services/ticks.h"
 
 #include <algorithm>
@@ -194,6 +196,9 @@ const TileListProcs& GetTileListProcs(int32_t window) {
 
 int16_t DrawTile(TileList& l, int16_t index) {
   const int16_t end = int16_t(l.firstVisible + l.pageSize);
+  // A silent run (batch, scripted tests) draws tiles only for the test harness that registered
+  // its post callback.
+  if (qvi_GetSilent() != 0 && !FindPostCallBacks(kTileTestInitCallback)) return end;
   if (IsTileVisible(l, index)) {
     WindowPtr w = GetWindowOfNumber(int16_t(l.window));
     Rect r{};

@@ -44,8 +44,10 @@ const TileListProcs& GetTileListProcs(int32_t window);
 
 // Draws the tile where it shows: a visible one its face into its item rectangle (when the list
 // accepts it), index first - 1 into the previous edge window, first + count into the next one.
-// Returns first + count.
+// In a silent run only while the post callback "MRK:Duz3 test init" is registered. Returns
+// first + count.
 int16_t DrawTile(TileList& list, int16_t index);
+constexpr const char* kTileTestInitCallback = "MRK:Duz3 test init";
 // The edge-window form for an index of the list (1 to its length): the edge image's background,
 // separator, the tile's number and face at the top of the image, its selection highlight.
 void DrawTileIntoEdgeWindow(int16_t index, TileList& list, CGrafPtr edge);

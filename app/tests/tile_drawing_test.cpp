@@ -18,6 +18,8 @@
 #include "platform/events.h"
 #include "platform/memory.h"
 #include "platform/resources.h"
+#include "post/run/named_functions.h"
+#include "services/run_mode.h"
 #include "services/ticks.h"
 
 #include <unistd.h>
@@ -216,6 +218,29 @@ TEST_F(TileDrawing, ATileIsDrawnInItsItemOrTheEdgeWindowBesideTheRange) {
   EXPECT_TRUE(gFaces.empty());
   const Rect item4{153, 100, 185, 160};
   EXPECT_TRUE(EqualRect(&(**window_->updateRgn).rgnBBox, &item4));
+}
+
+// A silent run draws a tile only while the test harness's post callback is registered; the
+// answer is first + count either way.
+int32_t TestInit() { return 0; }
+
+TEST_F(TileDrawing, ASilentRunDrawsTilesOnlyForTheTestHarness) {
+  TileList& l = OpList(5);
+  qvi_SetSilent(1);
+  struct Case {
+    const char* what;
+    bool harness;
+    size_t faces;  // of tiles 4, 6 and 8: the previous edge, an item and the next edge
+  } cases[] = {{"silent", false, 0}, {"silent with the harness", true, 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.harness) ASSERT_TRUE(AddPostCommandFunction(kTileTestInitCallback, TestInit));
+    gFaces.clear();
+    for (int16_t index : {4, 6, 8}) EXPECT_EQ(DrawTile(l, index), 8);
+    EXPECT_EQ(gFaces.size(), c.faces);
+  }
+  qv_ClearPostCommandCallBack(kTileTestInitCallback);
+  qvi_SetSilent(0);
 }
 
 TEST_F(TileDrawing, TheEdgeImageShowsTheSeparatorTheNumberTheFaceAndTheSelection) {
