@@ -10,6 +10,7 @@
 #include "geometry/workgroups.h"
 #include "app/globals.h"
 #include "app/journal.h"
+#include "app/script_wiring.h"
 #include "machine/def/mach_queries.h"
 #include "platform/events.h"
 #include "platform/port_services.h"
@@ -788,8 +789,17 @@ int32_t DragTiles(TileList& l, Point mouse, int16_t clicked, bool* moved, bool* 
     LocalToGlobal(&p);
     return p;
   };
-  while (StillDown()) TrackTileDrag(kTileDragMove, mouseNow(), drag);
-  const Point at = mouseNow();  // where the button came up
+  // The button's test is the journal's while one records (it writes the release) and the
+  // script's while one plays (its mouse-up line gives the release, local to the list's window).
+  constexpr int16_t kNoPoint = -32768;
+  Point scripted{kNoPoint, kNoPoint};
+  while (ScriptStillDown(&scripted, window)) TrackTileDrag(kTileDragMove, mouseNow(), drag);
+  Point at = mouseNow();  // where the button came up
+  if (scripted.h != kNoPoint || scripted.v != kNoPoint) {
+    DrawScope scope(w);
+    at = scripted;
+    LocalToGlobal(&at);
+  }
   TrackTileDrag(kTileDragEnd, at, drag);
   // 4. The drop.
   bool region = false, bin = false, arrow = false;

@@ -9,6 +9,7 @@
 #include "app/window_helpers.h"
 #include "app/event_pending.h"
 #include "app/globals.h"
+#include "app/journal.h"
 #include "app/tests/res_file_fixture.h"
 #include "app/tests/shell_window_fixture.h"
 #include "geometry/coord_systems.h"
@@ -26,6 +27,8 @@
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -637,6 +640,34 @@ TEST_F(TileDrag, DraggingTwoSelectedTilesMarksBothAndReportsTheTileUnderTheRelea
   EXPECT_EQ(CountDragFrames(), 0);
   EXPECT_EQ(gDrops, (std::vector<int32_t>{5})) << "the scripts hear of the drop";
   EXPECT_TRUE(gDeleted.empty());
+}
+
+// While a journal records, the drag's release is written to it as a mouse-up and the drop goes
+// to the journal's drop entry, not to the scripts.
+TEST_F(TileDrag, AJournalRecordsTheReleaseAndTheDrop) {
+  TileList& l = OpList(1);
+  SetOpTileFlags(1, kTileSelected);
+  std::filesystem::create_directories(program_ + "Scripts");
+  SetAutoTraceModeForTest(1);
+  SetJournalPath("Scripts/tiles.txt");
+  ASSERT_EQ(StartJournal(true), 0);
+  static std::vector<std::pair<int32_t, int32_t>> recorded;
+  recorded.clear();
+  TileDragHooks hooks;
+  hooks.recordDrop = [](int32_t window, int32_t value) { recorded.push_back({window, value}); };
+  hooks.notifyScripts = [](int32_t, int32_t target) { gDrops.push_back(target); };
+  SetTileDragHooks(hooks);
+  Press(GlobalOf(3, 3), {GlobalOf(3, 4), GlobalOf(3, 5)});
+  bool moved = false;
+  EXPECT_EQ(DragTiles(l, GlobalOf(3, 3), 1, &moved, nullptr), 5);
+  StopJournal();
+  SetAutoTraceModeForTest(-1);
+  EXPECT_EQ(recorded, (std::vector<std::pair<int32_t, int32_t>>{{3, 5}}));
+  EXPECT_TRUE(gDrops.empty());
+  std::ifstream in(program_ + "Scripts/tiles.txt");
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // Window 3 and the point local to it: the middle of item 5, (30, 103).
+  EXPECT_NE(text.find("MOUSE_UP\t3\t30\t103\t"), std::string::npos) << text;
 }
 
 TEST_F(TileDrag, DroppingTilesOnTheBinDeletesTheSelectedItems) {
