@@ -20,6 +20,7 @@
 #include "services/font_resources.h"
 #include "services/run_mode.h"
 #include "services/ticks.h"
+#include "ui/wizards/summary_row.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -319,6 +320,8 @@ void DrawTileList(TileList& l, bool eraseFirst) {
     }
     if (eraseFirst) DrawTileNumber(e, Point{d, 0});
   }
+  if (l.window == 3) RedrawSummaryRow();
+  EndTileListRedraw(l);
 }
 
 void InitTileButtonItem(TileButtonKind kind, const Rect& tile, int16_t pictId, int32_t number,

@@ -397,6 +397,8 @@ int32_t ResetTileList(TileList& l) {
   return DrawNeighbours(l);
 }
 
+void EndTileListRedraw(TileList& l) { l.drawingFlag = 0; }
+
 int16_t TileRowToIndex(const TileList& l, int16_t number, bool rowFlag) {
   return rowFlag ? int16_t(number + l.firstVisible - 1) : int16_t(l.firstVisible + number - l.firstItem);
 }

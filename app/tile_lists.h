@@ -105,6 +105,8 @@ int32_t ClickTileRow(TileList& list, int16_t item, bool toggle, bool extend);
 void DeselectAllTiles(TileList& list);
 void DeselectAllTileLists(bool keep);
 int32_t ResetTileList(TileList& list);
+// The list's pending redraw (the drawing flag a reset raises) is done.
+void EndTileListRedraw(TileList& list);
 int16_t TileRowToIndex(const TileList& list, int16_t number, bool rowFlag);
 int16_t TileIndexToRow(const TileList& list, int16_t index, bool rowFlag);
 void InvalTile(const TileList& list, int16_t index, bool regionFlag, bool selected);

@@ -751,7 +751,9 @@ TEST_F(TileDrawingPictures, AListDrawsItsVisibleTilesOnTheirBackgroundWithFacesF
   SetOpTileFlags(2, kTileSelected);   // a face and its frame
   SetOpTileFlags(3, kTileSelected);   // refused: no face, the filled highlight
   gRefused = 3;
+  l.drawingFlag = 1;  // a reset's pending redraw
   DrawTileList(l, true);
+  EXPECT_EQ(l.drawingFlag, 0) << "the pending redraw is done";
   ASSERT_EQ(gFaces.size(), 2u);
   EXPECT_EQ(gFaces[0].index, 2);
   EXPECT_EQ(gFaces[1].index, 4);
