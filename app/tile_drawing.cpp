@@ -10,13 +10,17 @@
 #include "geometry/workgroups.h"
 #include "app/globals.h"
 #include "app/journal.h"
+#include "app/script_wiring.h"
 #include "machine/def/mach_queries.h"
 #include "platform/events.h"
 #include "platform/port_services.h"
 #include "platform/resources.h"
 #include "platform/windows.h"
+#include "post/run/named_functions.h"
 #include "services/font_resources.h"
+#include "services/run_mode.h"
 #include "services/ticks.h"
+#include "ui/wizards/summary_row.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -194,6 +198,9 @@ const TileListProcs& GetTileListProcs(int32_t window) {
 
 int16_t DrawTile(TileList& l, int16_t index) {
   const int16_t end = int16_t(l.firstVisible + l.pageSize);
+  // A silent run (batch, scripted tests) draws tiles only for the test harness that registered
+  // its post callback.
+  if (qvi_GetSilent() != 0 && !FindPostCallBacks(kTileTestInitCallback)) return end;
   if (IsTileVisible(l, index)) {
     WindowPtr w = GetWindowOfNumber(int16_t(l.window));
     Rect r{};
@@ -313,6 +320,8 @@ void DrawTileList(TileList& l, bool eraseFirst) {
     }
     if (eraseFirst) DrawTileNumber(e, Point{d, 0});
   }
+  if (l.window == 3) RedrawSummaryRow();
+  EndTileListRedraw(l);
 }
 
 void InitTileButtonItem(TileButtonKind kind, const Rect& tile, int16_t pictId, int32_t number,
@@ -503,7 +512,35 @@ void ClearTileHover(TileList& l) {
   InvalTileRect(int16_t(l.window), item, nullptr);
 }
 
-void ClearRegionHover(TileList& l) { l.hoveredRegion = -1; }
+RgnHandle TileDropRegion(const TileList& l, int16_t region) {
+  return region >= 1 && region < l.dropRegions ? GetTileRegionB(region - 1) : nullptr;
+}
+
+void UnhiliteDropRegion(RgnHandle rgn) {
+  if (!rgn) return;
+  RGBColor fore;
+  GetForeColor(&fore);
+  PenState pen;
+  GetPenState(&pen);
+  PenNormal();
+  ForeGrey(kPaletteLightGrey);
+  PaintRgn(rgn);
+  SetPenState(&pen);
+  ForeColor(blackColor);
+}
+
+void ClearRegionHover(TileList& l) {
+  if (l.hoveredRegion < 0) return;
+  const int16_t region = l.hoveredRegion;
+  l.hoveredRegion = -1;
+  RgnHandle rgn = TileDropRegion(l, region);
+  WindowPtr w = GetWindowOfNumber(int16_t(l.window));
+  if (!rgn || !w) return;
+  DrawScope scope(w);
+  ToggleDragFrames();
+  UnhiliteDropRegion(rgn);
+  ToggleDragFrames();
+}
 
 void ShowArrowPicture(TileList& l, int16_t item) {
   const uint32_t now = CurrentTicks();
@@ -514,6 +551,12 @@ void ShowArrowPicture(TileList& l, int16_t item) {
   if (GetFrontWindowSlot() != window) SetFrontWindowSlot(window);
   DrawPictureInItem(window, item, GetPaletteItemPictID(window, item, 1));
   ScrollOne(l, item == 2);
+  // The regions now stand beside other tiles: their looks are redrawn with the window.
+  if (WindowPtr w = GetWindowOfNumber(window)) {
+    DrawScope scope(w);
+    for (int16_t i = 1; i < l.dropRegions; ++i)
+      if (RgnHandle rgn = TileDropRegion(l, i)) InvalRgn(rgn);
+  }
   l.arrowState = item;
 }
 
@@ -545,8 +588,63 @@ int32_t TrackTileDrop(Point global, TileList& l, int16_t window, bool tracking, 
   }
   for (int16_t i = 1; w && i <= l.pageSize + 2 && !decided; ++i) {
     Rect r{};
-    if (!ItemRect(window, i, &r)) continue;
-    if (i == l.pageSize + 2 && local.v >= r.bottom && local.h >= r.left && local.h < r.right &&
+    const bool hasItem = ItemRect(window, i, &r);
+    if (hasItem && PtInRect(local, &r)) {
+      decided = true;
+      if (i > 2) {
+        if (tracking) {
+          BinHilite(false);
+          if (l.hoveredTile != i) {
+            ClearTileHover(l);
+            DrawScope scope(w);
+            ToggleDragFrames();
+            HiliteTile(r, true, false);
+            ToggleDragFrames();
+          }
+          ClearRegionHover(l);
+        }
+        l.hoveredTile = i;
+        result = i;
+        continue;
+      }
+      arrowHit = true;
+      if (l.scrollPending) {
+        gHoverStart = CurrentTicks();
+        l.scrollPending = 0;
+      }
+      result = 0;
+      if (!tracking) continue;
+      BinHilite(false);
+      if (l.arrowState < 0 && CurrentTicks() - gHoverStart < 21) continue;
+      ClearTileHover(l);
+      ClearRegionHover(l);
+      ToggleDragFrames();
+      ShowArrowPicture(l, i);
+      ToggleDragFrames();
+      continue;
+    }
+    // Beside the items: the drop region of this number, when the window has one.
+    if (RgnHandle rgn = TileDropRegion(l, i); rgn && PtInRgn(local, rgn)) {
+      decided = true;
+      if (tracking) {
+        BinHilite(false);
+        l.scrollPending = 1;
+        RestoreArrowPicture(l);
+        if (l.hoveredRegion != i) {
+          ClearRegionHover(l);
+          DrawScope scope(w);
+          ToggleDragFrames();
+          HiliteRegion(rgn);
+          ToggleDragFrames();
+        }
+        ClearTileHover(l);
+      }
+      l.hoveredRegion = i;
+      regionHit = true;
+      result = i + 2;
+      continue;
+    }
+    if (hasItem && i == l.pageSize + 2 && local.v >= r.bottom && local.h >= r.left && local.h < r.right &&
         PtInRect(local, &w->portRect) && !PtInItem(window, 1, local) && !PtInItem(window, 2, local)) {
       // Below the last tile: the scrolling an arrow started goes on, a tile at most every 10
       // ticks, with the arrow's own pictures.
@@ -561,40 +659,7 @@ int32_t TrackTileDrop(Point global, TileList& l, int16_t window, bool tracking, 
         ToggleDragFrames();
         ScrollOne(l, l.arrowState == 2);
       }
-      continue;
     }
-    if (!PtInRect(local, &r)) continue;
-    decided = true;
-    if (i > 2) {
-      if (tracking) {
-        BinHilite(false);
-        if (l.hoveredTile != i) {
-          ClearTileHover(l);
-          DrawScope scope(w);
-          ToggleDragFrames();
-          HiliteTile(r, true, false);
-          ToggleDragFrames();
-        }
-        ClearRegionHover(l);
-      }
-      l.hoveredTile = i;
-      result = i;
-      continue;
-    }
-    arrowHit = true;
-    if (l.scrollPending) {
-      gHoverStart = CurrentTicks();
-      l.scrollPending = 0;
-    }
-    result = 0;
-    if (!tracking) continue;
-    BinHilite(false);
-    if (l.arrowState < 0 && CurrentTicks() - gHoverStart < 21) continue;
-    ClearTileHover(l);
-    ClearRegionHover(l);
-    ToggleDragFrames();
-    ShowArrowPicture(l, i);
-    ToggleDragFrames();
   }
   if (!decided) {
     if (tracking) {
@@ -727,8 +792,17 @@ int32_t DragTiles(TileList& l, Point mouse, int16_t clicked, bool* moved, bool* 
     LocalToGlobal(&p);
     return p;
   };
-  while (StillDown()) TrackTileDrag(kTileDragMove, mouseNow(), drag);
-  const Point at = mouseNow();  // where the button came up
+  // The button's test is the journal's while one records (it writes the release) and the
+  // script's while one plays (its mouse-up line gives the release, local to the list's window).
+  constexpr int16_t kNoPoint = -32768;
+  Point scripted{kNoPoint, kNoPoint};
+  while (ScriptStillDown(&scripted, window)) TrackTileDrag(kTileDragMove, mouseNow(), drag);
+  Point at = mouseNow();  // where the button came up
+  if (scripted.h != kNoPoint || scripted.v != kNoPoint) {
+    DrawScope scope(w);
+    at = scripted;
+    LocalToGlobal(&at);
+  }
   TrackTileDrag(kTileDragEnd, at, drag);
   // 4. The drop.
   bool region = false, bin = false, arrow = false;

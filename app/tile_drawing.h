@@ -44,8 +44,10 @@ const TileListProcs& GetTileListProcs(int32_t window);
 
 // Draws the tile where it shows: a visible one its face into its item rectangle (when the list
 // accepts it), index first - 1 into the previous edge window, first + count into the next one.
-// Returns first + count.
+// In a silent run only while the post callback "MRK:Duz3 test init" is registered. Returns
+// first + count.
 int16_t DrawTile(TileList& list, int16_t index);
+constexpr const char* kTileTestInitCallback = "MRK:Duz3 test init";
 // The edge-window form for an index of the list (1 to its length): the edge image's background,
 // separator, the tile's number and face at the top of the image, its selection highlight.
 void DrawTileIntoEdgeWindow(int16_t index, TileList& list, CGrafPtr edge);
@@ -117,8 +119,9 @@ void ToggleDragFrames();
 constexpr int16_t kTileBinWindow = 8;
 
 // Finds and, when tracking, highlights the drop target under a global point: a tile item gives
-// its item number, an arrow item 0 (it scrolls after 21 ticks of hovering, then at most once
-// per 10 ticks), anything else -1 (window 13 never tests the bin).
+// its item number, drop region i (between the items) i + 2 with *inRegion set, an arrow item 0
+// (it scrolls after 21 ticks of hovering, then at most once per 10 ticks), anything else -1
+// (window 13 never tests the bin).
 int32_t TrackTileDrop(Point global, TileList& list, int16_t window, bool tracking, bool* inRegion,
                       bool* inBin, bool* onArrow);
 // The pressed picture of an arrow item and one tile of scrolling (item 1 back, item 2 forward),
@@ -126,7 +129,12 @@ int32_t TrackTileDrop(Point global, TileList& list, int16_t window, bool trackin
 void ShowArrowPicture(TileList& list, int16_t item);
 void RestoreArrowPicture(TileList& list);
 void ClearTileHover(TileList& list);
+// The hovered drop region painted back in the palette's light grey, and forgotten.
 void ClearRegionHover(TileList& list);
+// Drop region i of the list (1 to dropRegions - 1): row i's region of table B; null otherwise.
+RgnHandle TileDropRegion(const TileList& list, int16_t region);
+// Paints the region in the palette's light grey; black is the foreground afterwards.
+void UnhiliteDropRegion(RgnHandle rgn);
 // Forgets the hover timer and the last arrow animation (start of a drag, tests).
 void ResetTileDropTracking();
 

@@ -139,8 +139,10 @@ void DrawPositionColumn(const Rect& r, int32_t flow, int32_t tool, int16_t cs) {
   UseFont(kNumberFont);
   ForeColor(blackColor);
   int16_t v = int16_t(r.top + 11);
+  // The flow (or turret group) number takes two columns at most: 9 pixels in for one digit,
+  // 13 for any longer number; only the tool label below has a third.
   const std::string f = Decimal(flow);
-  DrawAt(f, RightAlignedLeft(r, f.size()), v);
+  DrawAt(f, int16_t(r.right - (f.size() <= 1 ? 9 : 13)), v);
   if (tool >= 1) {
     std::string label;
     if (TileToolLabel(tool, &label) >= 0 || !label.empty()) {

@@ -70,11 +70,13 @@ bool IsTools(const TileList& l) { return l.window == kToolWindow; }
 
 bool InList(const TileList& l, int16_t i) { return i >= 1 && i <= l.count; }
 
+// Only the three lists keep selection bytes in a store; the tiles of any other window (the CAM
+// palette's kind tiles, window 13) have none, so their drag marks never land on a process.
 uint8_t Flags(const TileList& l, int16_t i) {
   if (!InList(l, i)) return 0;
   if (IsOps(l)) return GetOpTileFlags(i);
   if (IsTools(l)) return GetToolListFlags(i);
-  return GetProcessFlag(i);
+  return l.window == kProcessWindow ? GetProcessFlag(i) : 0;
 }
 
 void SetFlags(const TileList& l, int16_t i, uint8_t f) {
@@ -83,7 +85,7 @@ void SetFlags(const TileList& l, int16_t i, uint8_t f) {
     SetOpTileFlags(i, f);
   else if (IsTools(l))
     SetToolListFlags(i, f);
-  else
+  else if (l.window == kProcessWindow)
     SetProcessFlag(i, f);
 }
 
@@ -394,6 +396,8 @@ int32_t ResetTileList(TileList& l) {
   l.drawMark3 = -1;
   return DrawNeighbours(l);
 }
+
+void EndTileListRedraw(TileList& l) { l.drawingFlag = 0; }
 
 int16_t TileRowToIndex(const TileList& l, int16_t number, bool rowFlag) {
   return rowFlag ? int16_t(number + l.firstVisible - 1) : int16_t(l.firstVisible + number - l.firstItem);

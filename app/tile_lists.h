@@ -37,6 +37,9 @@ struct TileList {
   int16_t hoveredRegion = -1;
   int16_t arrowState = -1;
   uint8_t scrollPending = 1;
+  // The drop regions of the window: regions 1 to dropRegions - 1 are the row regions of the
+  // tile region table B (region i is row i's, table index i - 1); 0 or 1: none.
+  int16_t dropRegions = 0;
   // The anchor (the tile an extension starts from) lives in the store of the list's kind.
   // Non-zero when the tile may be selected; null: every tile may.
   int32_t (*tileAllowed)(int16_t index) = nullptr;
@@ -102,6 +105,8 @@ int32_t ClickTileRow(TileList& list, int16_t item, bool toggle, bool extend);
 void DeselectAllTiles(TileList& list);
 void DeselectAllTileLists(bool keep);
 int32_t ResetTileList(TileList& list);
+// The list's pending redraw (the drawing flag a reset raises) is done.
+void EndTileListRedraw(TileList& list);
 int16_t TileRowToIndex(const TileList& list, int16_t number, bool rowFlag);
 int16_t TileIndexToRow(const TileList& list, int16_t index, bool rowFlag);
 void InvalTile(const TileList& list, int16_t index, bool regionFlag, bool selected);

@@ -4,14 +4,17 @@
 
 #include "app/cam_palette.h"
 #include "app/event_pending.h"
+#include "app/globals.h"
 #include "app/window_helpers.h"
 #include "platform/events.h"
 #include "app/lathedlg/dialog_items.h"
 #include "app/tests/shell_window_fixture.h"
 #include "app/startup_hooks.h"
 #include "app/tile_drawing.h"
+#include "app/tile_lists.h"
 #include "app/utility_windows.h"
 #include "document/op_kinds.h"
+#include "document/processes.h"
 #include "document/undo/undo_seams.h"
 #include "services/plugin_registries.h"
 #include "services/usage_stats.h"
@@ -162,11 +165,57 @@ TEST_F(DisplayPeripheryTiles, AKindTileDraggedFromTheCAMPaletteLandsOnTheProcess
   press.where = Point{int16_t(from.top + 5), int16_t(from.left + 5)};
   SetMouseState(press.where, true);
   bool insert = true;
+  SetProcessFlag(2, 0);
   EXPECT_EQ(GetCAMPaletteHooks().trackTileDrag(2, &press, &insert), 6);
   EXPECT_FALSE(insert);
+  // The palette's tile 2 is not process 2: the drag leaves the process's selection byte alone.
+  EXPECT_EQ(GetProcessFlag(2), 0);
   SetEventSourcePump(nullptr);
   SetMouseState(Point{0, 0}, false);
   SetCAMPaletteHooks(CAMPaletteHooks{});
+}
+
+// The same drag released in the gap between the two process tiles (row region 2 of table B,
+// rows 51 and 52 of window 5): the palette is told to insert before process 6, and the gap's
+// highlight is gone again.
+TEST_F(DisplayPeripheryTiles, AKindTileReleasedBetweenTwoProcessesIsInsertedBeforeTheLowerOne) {
+  RgnHandle strip = NewRgn();
+  SetRectRgn(strip, 0, 6, 60, 8);
+  SetTileShapes(nullptr, strip);
+  DisposeRgn(strip);
+  BuildTileRegionsB(true);
+  WireDisplayPeriphery();
+  Open(13, Rect{100, 100, 300, 200});
+  TKSetItemRect(13, 4, Rect{40, 0, 72, 60});
+  WindowPtr w = Open(5, Rect{100, 300, 300, 400});
+  TileList& processes = GetTileList(5);
+  processes.firstVisible = 5;
+  processes.pageSize = 2;
+  processes.firstItem = 3;
+  processes.lastItem = 4;
+  processes.dropRegions = 3;
+  TKSetItemRect(5, 3, Rect{19, 0, 51, 60});
+  TKSetItemRect(5, 4, Rect{53, 0, 85, 60});
+  gRelease = Point{int16_t(100 + 52), int16_t(300 + 30)};
+  SetEventSourcePump(ReleaseAtOnce);
+  const Rect from = GetItemGlobalRect(13, 4);
+  EventRecord press{};
+  press.what = mouseDown;
+  press.where = Point{int16_t(from.top + 5), int16_t(from.left + 5)};
+  SetMouseState(press.where, true);
+  bool insert = false;
+  EXPECT_EQ(GetCAMPaletteHooks().trackTileDrag(2, &press, &insert), 6);
+  EXPECT_TRUE(insert);
+  EXPECT_EQ(processes.hoveredRegion, -1);
+  SetPort(w);
+  RGBColor c{};
+  GetCPixel(30, 52, &c);
+  EXPECT_NE(c.blue >> 8, 0xFF) << "no region stays blue";
+  SetEventSourcePump(nullptr);
+  SetMouseState(Point{0, 0}, false);
+  SetCAMPaletteHooks(CAMPaletteHooks{});
+  SetTileShapes(nullptr, nullptr);
+  BuildTileRegionsB(true);
 }
 
 }  // namespace

@@ -8,20 +8,27 @@
 #include "app/offscreen_ports.h"
 #include "app/window_helpers.h"
 #include "app/event_pending.h"
+#include "app/globals.h"
+#include "app/journal.h"
 #include "app/tests/res_file_fixture.h"
 #include "app/tests/shell_window_fixture.h"
 #include "geometry/coord_systems.h"
 #include "document/op_tile_list_state.h"
+#include "document/processes.h"
 #include "machine/def/mach_queries.h"
 #include "platform/events.h"
 #include "platform/memory.h"
 #include "platform/resources.h"
+#include "post/run/named_functions.h"
+#include "services/run_mode.h"
 #include "services/ticks.h"
 
 #include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -216,6 +223,29 @@ TEST_F(TileDrawing, ATileIsDrawnInItsItemOrTheEdgeWindowBesideTheRange) {
   EXPECT_TRUE(EqualRect(&(**window_->updateRgn).rgnBBox, &item4));
 }
 
+// A silent run draws a tile only while the test harness's post callback is registered; the
+// answer is first + count either way.
+int32_t TestInit() { return 0; }
+
+TEST_F(TileDrawing, ASilentRunDrawsTilesOnlyForTheTestHarness) {
+  TileList& l = OpList(5);
+  qvi_SetSilent(1);
+  struct Case {
+    const char* what;
+    bool harness;
+    size_t faces;  // of tiles 4, 6 and 8: the previous edge, an item and the next edge
+  } cases[] = {{"silent", false, 0}, {"silent with the harness", true, 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.harness) ASSERT_TRUE(AddPostCommandFunction(kTileTestInitCallback, TestInit));
+    gFaces.clear();
+    for (int16_t index : {4, 6, 8}) EXPECT_EQ(DrawTile(l, index), 8);
+    EXPECT_EQ(gFaces.size(), c.faces);
+  }
+  qv_ClearPostCommandCallBack(kTileTestInitCallback);
+  qvi_SetSilent(0);
+}
+
 TEST_F(TileDrawing, TheEdgeImageShowsTheSeparatorTheNumberTheFaceAndTheSelection) {
   TileList& l = OpList(5);
   SetOpTileFlags(4, kTileSelected);
@@ -397,13 +427,19 @@ TEST_F(TileDrawing, ATileUnderTheMouseIsTheTargetAndOnlyOtherListsTestTheBin) {
   inBin = true;
   EXPECT_EQ(TrackTileDrop(bin, other, 13, true, nullptr, &inBin, nullptr), -1);
   EXPECT_FALSE(inBin);
-  // A drag over window 13 reports no tile.
+  // A drag over window 13 reports no tile, and its tiles' marks reach neither the operations'
+  // nor the processes' selection bytes.
+  SetOpTileFlags(1, 0);
+  SetProcessFlag(1, 0);
   TileDragRecord drag;
   drag.list = &other;
   drag.tiles = {1};
   TrackTileDrag(kTileDragStart, bin, drag);
   TrackTileDrag(kTileDragMove, GlobalOf(13, 1), drag);
   EXPECT_EQ(drag.result, -1);
+  TrackTileDrag(kTileDragEnd, GlobalOf(13, 1), drag);
+  EXPECT_EQ(GetOpTileFlags(1), 0);
+  EXPECT_EQ(GetProcessFlag(1), 0);
 }
 
 TEST_F(TileDrawing, ReleasingADragGivesEveryDraggedTileItsSelectionLookBack) {
@@ -429,6 +465,117 @@ TEST_F(TileDrawing, ReleasingADragGivesEveryDraggedTileItsSelectionLookBack) {
     EXPECT_EQ(Px(window_, 2, 21), kBlack);
     EXPECT_EQ(Px(window_, 2, 55), kGrey);
   }
+}
+
+
+// Drop regions: the row regions of table B, here 2-pixel strips in the gaps of the list (the
+// shape v 6..8 moved 11 down gives rows 17..19, 51..53, 85..87 and 119..121), of which the list
+// takes regions 1 to 3. A point between two tiles is region i, answered as i + 2 with the region
+// flag, painted blue while hovered and back in the palette's light grey when left.
+class TileDropRegions : public TileDrawing {
+ protected:
+  void SetUp() override {
+    TileDrawing::SetUp();
+    RgnHandle strip = NewRgn();
+    SetRectRgn(strip, 0, 6, 60, 8);
+    SetTileShapes(nullptr, strip);
+    DisposeRgn(strip);
+    BuildTileRegionsB(true);
+  }
+  void TearDown() override {
+    SetTileShapes(nullptr, nullptr);
+    BuildTileRegionsB(true);
+    TileDrawing::TearDown();
+  }
+  Point Global(int16_t v, int16_t h) const {
+    SetPort(window_);
+    Point p{v, h};
+    LocalToGlobal(&p);
+    return p;
+  }
+};
+
+TEST_F(TileDropRegions, APointBetweenTwoTilesIsTheirDropRegion) {
+  TileList& l = OpList(1);
+  l.dropRegions = 4;
+  SetDragFramePort(offscreen_);
+  struct Case {
+    const char* what;
+    int16_t v;
+    int32_t result;
+    bool inRegion;
+  } cases[] = {
+      {"above the first tile: region 1", 18, 3, true},
+      {"between tiles 1 and 2: region 2", 52, 4, true},
+      {"between tiles 2 and 3: region 3", 86, 5, true},
+      {"on tile 1: its item", 35, 3, false},
+      {"the fourth region is not the list's: below the last tile", 120, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (bool tracking : {false, true}) {
+      bool inRegion = !c.inRegion, inBin = true, onArrow = true;
+      EXPECT_EQ(TrackTileDrop(Global(c.v, 30), l, 3, tracking, &inRegion, &inBin, &onArrow), c.result);
+      EXPECT_EQ(inRegion, c.inRegion);
+      EXPECT_FALSE(inBin);
+      EXPECT_FALSE(onArrow);
+    }
+  }
+  // Without regions the same point lies beside every target.
+  l.dropRegions = 0;
+  bool inRegion = true;
+  EXPECT_EQ(TrackTileDrop(Global(52, 30), l, 3, false, &inRegion, nullptr, nullptr), -1);
+  EXPECT_FALSE(inRegion);
+}
+
+TEST_F(TileDropRegions, AHoveredRegionIsBlueAndGoesBackToTheLightGreyWhenLeft) {
+  TileList& l = OpList(1);
+  l.dropRegions = 4;
+  SetDragFramePort(offscreen_);
+  SetPort(window_);
+  ForeColor(whiteColor);
+  PaintRect(&window_->portRect);
+  const Rect gap2{51, 2, 53, 62}, gap3{85, 2, 87, 62};
+  const size_t strip = 2 * 60;
+  TrackTileDrop(Global(52, 30), l, 3, true, nullptr, nullptr, nullptr);
+  EXPECT_EQ(l.hoveredRegion, 2);
+  EXPECT_EQ(Pixels(window_, gap2, 0x0000FF).size(), strip);
+  // Moving on to the next gap: the first is painted back, the second is blue.
+  TrackTileDrop(Global(86, 30), l, 3, true, nullptr, nullptr, nullptr);
+  EXPECT_EQ(l.hoveredRegion, 3);
+  EXPECT_EQ(Pixels(window_, gap2, 0xDEDEDE).size(), strip);
+  EXPECT_EQ(Pixels(window_, gap3, 0x0000FF).size(), strip);
+  // Onto a tile: the tile is the target and no region is hovered any more.
+  EXPECT_EQ(TrackTileDrop(Global(100, 30), l, 3, true, nullptr, nullptr, nullptr), 5);
+  EXPECT_EQ(l.hoveredRegion, -1);
+  EXPECT_EQ(Pixels(window_, gap3, 0xDEDEDE).size(), strip);
+  EXPECT_EQ(Pixels(window_, Rect{0, 0, 200, 200}, 0x0000FF).size(), 0u);
+  // Painted back on its own, a region leaves black as the foreground.
+  SetPort(window_);
+  ForeColor(whiteColor);
+  UnhiliteDropRegion(TileDropRegion(l, 1));
+  EXPECT_EQ(Pixels(window_, Rect{17, 2, 19, 62}, 0xDEDEDE).size(), strip);
+  RGBColor fore;
+  GetForeColor(&fore);
+  EXPECT_EQ(Rgb(fore), kBlack);
+  EXPECT_EQ(TileDropRegion(l, 4), nullptr) << "beyond the list's regions";
+  EXPECT_EQ(TileDropRegion(l, 0), nullptr);
+}
+
+// A scroll by the arrow moves the tiles under the regions: the regions are invalidated, so their
+// looks are drawn again beside the tiles now there.
+TEST_F(TileDropRegions, AnArrowsScrollInvalidatesTheRegions) {
+  TileList& l = OpList(1);
+  l.dropRegions = 3;
+  SetDragFramePort(offscreen_);
+  SetEmptyRgn(window_->updateRgn);
+  gNow = 1000;
+  TrackTileDrop(GlobalOf(3, 2), l, 3, true, nullptr, nullptr, nullptr);
+  gNow = 1021;
+  TrackTileDrop(GlobalOf(3, 2), l, 3, true, nullptr, nullptr, nullptr);
+  ASSERT_EQ(l.firstVisible, 2);
+  // Region 1 lies above the list's tiles and region 2 above the scroll's own redrawn last row.
+  for (Point p : {Global(18, 30), Global(52, 30)}) EXPECT_TRUE(PtInRgn(p, window_->updateRgn)) << p.v;
 }
 
 
@@ -493,6 +640,34 @@ TEST_F(TileDrag, DraggingTwoSelectedTilesMarksBothAndReportsTheTileUnderTheRelea
   EXPECT_EQ(CountDragFrames(), 0);
   EXPECT_EQ(gDrops, (std::vector<int32_t>{5})) << "the scripts hear of the drop";
   EXPECT_TRUE(gDeleted.empty());
+}
+
+// While a journal records, the drag's release is written to it as a mouse-up and the drop goes
+// to the journal's drop entry, not to the scripts.
+TEST_F(TileDrag, AJournalRecordsTheReleaseAndTheDrop) {
+  TileList& l = OpList(1);
+  SetOpTileFlags(1, kTileSelected);
+  std::filesystem::create_directories(program_ + "Scripts");
+  SetAutoTraceModeForTest(1);
+  SetJournalPath("Scripts/tiles.txt");
+  ASSERT_EQ(StartJournal(true), 0);
+  static std::vector<std::pair<int32_t, int32_t>> recorded;
+  recorded.clear();
+  TileDragHooks hooks;
+  hooks.recordDrop = [](int32_t window, int32_t value) { recorded.push_back({window, value}); };
+  hooks.notifyScripts = [](int32_t, int32_t target) { gDrops.push_back(target); };
+  SetTileDragHooks(hooks);
+  Press(GlobalOf(3, 3), {GlobalOf(3, 4), GlobalOf(3, 5)});
+  bool moved = false;
+  EXPECT_EQ(DragTiles(l, GlobalOf(3, 3), 1, &moved, nullptr), 5);
+  StopJournal();
+  SetAutoTraceModeForTest(-1);
+  EXPECT_EQ(recorded, (std::vector<std::pair<int32_t, int32_t>>{{3, 5}}));
+  EXPECT_TRUE(gDrops.empty());
+  std::ifstream in(program_ + "Scripts/tiles.txt");
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // Window 3 and the point local to it: the middle of item 5, (30, 103).
+  EXPECT_NE(text.find("MOUSE_UP\t3\t30\t103\t"), std::string::npos) << text;
 }
 
 TEST_F(TileDrag, DroppingTilesOnTheBinDeletesTheSelectedItems) {
@@ -576,7 +751,9 @@ TEST_F(TileDrawingPictures, AListDrawsItsVisibleTilesOnTheirBackgroundWithFacesF
   SetOpTileFlags(2, kTileSelected);   // a face and its frame
   SetOpTileFlags(3, kTileSelected);   // refused: no face, the filled highlight
   gRefused = 3;
+  l.drawingFlag = 1;  // a reset's pending redraw
   DrawTileList(l, true);
+  EXPECT_EQ(l.drawingFlag, 0) << "the pending redraw is done";
   ASSERT_EQ(gFaces.size(), 2u);
   EXPECT_EQ(gFaces[0].index, 2);
   EXPECT_EQ(gFaces[1].index, 4);

@@ -224,15 +224,15 @@ TEST_F(TileFaces, WithoutItsPictureATileStillShowsItsButtonAndTexts) {
 }
 
 // With tool position numbers shown, a lathe utility without a tool shows its own flow at the
-// tile's right: one digit 9 pixels in from the right edge, two digits 13, so the same leading
-// digit starts 4 pixels further left.
+// tile's right: one digit 9 pixels in from the right edge, any longer number 13, so the same
+// leading digit starts 4 pixels further left for 11 and at the same place for 111.
 TEST_F(TileFaces, AFlowNumberOfTenOrMoreStartsFourPixelsFurtherLeft) {
   CMachDef d;
   d.set_flows(2);
   SetCurrentMachineDef(d);
   ASSERT_TRUE(NeedsToolPosIDs());
-  const int32_t flows[] = {1, 11};
-  for (int16_t op = 1; op <= 2; ++op) {
+  const int32_t flows[] = {1, 11, 111};
+  for (int16_t op = 1; op <= 3; ++op) {
     ASSERT_TRUE(NewOp(op));
     SetOpStatus(op, 2);
     trOpInfo info{};
@@ -243,7 +243,7 @@ TEST_F(TileFaces, AFlowNumberOfTenOrMoreStartsFourPixelsFurtherLeft) {
     ASSERT_EQ(GetOpFlow(op), flows[op - 1]);
   }
   TileList& l = FiveTiles();
-  l.count = 2;
+  l.count = 3;
   Clear();
   DrawTileList(l, false);
   auto leftmostInk = [&](int i) {
@@ -253,10 +253,11 @@ TEST_F(TileFaces, AFlowNumberOfTenOrMoreStartsFourPixelsFurtherLeft) {
         if (Px(window_, h, v) == kBlack) return h;
     return -1;
   };
-  const int one = leftmostInk(0), two = leftmostInk(1);
+  const int one = leftmostInk(0), two = leftmostInk(1), three = leftmostInk(2);
   ASSERT_GT(one, 0) << "the one-digit flow";
   ASSERT_GT(two, 0) << "the two-digit flow";
   EXPECT_EQ(one - two, 4);
+  EXPECT_EQ(three, two) << "three digits start where two do";
   EXPECT_GE(one, 60 - 9) << "the single digit starts 9 pixels in";
   // The work piece label of the operation's system below: "S1".
   EXPECT_GT(Count(window_, Rect{int16_t(TileRect(0).top + 12), 45, int16_t(TileRect(0).top + 21), 60}, kBlack), 4);
