@@ -16,11 +16,13 @@
 #include "display/geowindow/geo_repaint.h"
 #include "display/geowindow/plugin_drawing.h"
 #include "document/op_kinds.h"
+#include "document/proc_group_queue.h"
 #include "document/undo/undo_seams.h"
 #include "platform/events.h"
 #include "services/plugin_registries.h"
 #include "services/res_access.h"
 #include "services/usage_stats.h"
+#include "services/user_abort.h"
 #include "toolpaths/lathe/vbat_vectors.h"
 
 #include <cstring>
@@ -151,6 +153,11 @@ void WireDisplayPeriphery() {
     FreeFontDialogModule();
     return true;
   });
+
+  // A user stop empties the queue of process groups waiting for their operation modifiers.
+  StopPollHooks stop = GetStopPollHooks();
+  stop.emptyPendingOpQueue = [] { ClearProcGroupQueue(); };
+  SetStopPollHooks(stop);
 
   // The tool vectors' lines are the plug-in interface's 3-D lines.
   VBATDrawHooks vbat = GetVBATDrawHooks();

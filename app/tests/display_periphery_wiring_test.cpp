@@ -12,6 +12,8 @@
 #include "app/tile_drawing.h"
 #include "app/utility_windows.h"
 #include "document/op_kinds.h"
+#include "document/proc_group_queue.h"
+#include "services/user_abort.h"
 #include "document/undo/undo_seams.h"
 #include "services/plugin_registries.h"
 #include "services/usage_stats.h"
@@ -89,6 +91,47 @@ TEST(DisplayPeripheryWiring, TheKeyModeQuestionsOfTheEventLoopReachTheExplodedVi
   SetVBATDrawHooks(VBATDrawHooks{});
   UnregisterAppStep("UnloadFontDialogModule");
   SetEventPendingHooks(savedEvents);
+}
+
+TEST(DisplayPeripheryWiring, AUserStopEmptiesTheQueueOfGroupsWaitingForTheirModifiers) {
+  const StopPollHooks savedStop = GetStopPollHooks();
+  const UsageStatsHooks savedUsage = GetUsageStatsHooks();
+  const EventPendingHooks savedEvents = GetEventPendingHooks();
+  WireDisplayPeriphery();
+  ProcGroupQueueHooks queue;
+  queue.selectedOpCount = [](int32_t* n) {
+    *n = 1;
+    return 0;
+  };
+  SetProcGroupQueueHooks(queue);
+  ResetProcGroupQueue();
+  ASSERT_EQ(QueueProcGroup(4), 0);
+  ASSERT_EQ(QueueProcGroup(5), 0);
+  // Command-period: a stop of kind 0 empties the queue; other kinds and other keys do not.
+  struct Case {
+    char key;
+    EventModifiers modifiers;
+    int16_t kind;
+    bool stop;
+    int32_t left;
+  } cases[] = {{'.', 0, 0, false, 2}, {'.', cmdKey, 7, true, 2}, {'.', cmdKey, 0, true, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.key << " " << c.modifiers << " " << c.kind);
+    FlushEvents(everyEvent, 0);
+    ASSERT_EQ(PostEventRecord(EventRecord{keyDown, intptr_t(uint8_t(c.key)) | (0x2F << 8), 1, Point{0, 0}, c.modifiers}), noErr);
+    EXPECT_EQ(CheckUserAbort(c.kind), c.stop);
+    EXPECT_EQ(GetProcGroupCount(), c.left);
+  }
+  FlushEvents(everyEvent, 0);
+  ResetProcGroupQueue();
+  SetProcGroupQueueHooks(ProcGroupQueueHooks{});
+  SetStopPollHooks(savedStop);
+  SetUsageStatsHooks(savedUsage);
+  SetEventPendingHooks(savedEvents);
+  SetExplodedViewHooks(ExplodedViewHooks{});
+  SetUtilityWindowHooks(UtilityWindowHooks{});
+  SetVBATDrawHooks(VBATDrawHooks{});
+  UnregisterAppStep("UnloadFontDialogModule");
 }
 
 }  // namespace
