@@ -5,7 +5,9 @@
 #include "app/cam_palette.h"
 #include "app/event_pending.h"
 #include "app/window_helpers.h"
+#include "platform/dialogs.h"
 #include "platform/events.h"
+#include "platform/resource_records.h"
 #include "app/lathedlg/dialog_items.h"
 #include "app/tests/shell_window_fixture.h"
 #include "app/startup_hooks.h"
@@ -22,6 +24,7 @@
 #include "services/res_access.h"
 #include "toolpaths/lathe/vbat_vectors.h"
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -210,6 +213,89 @@ TEST_F(DisplayPeripheryTiles, AKindTileDraggedFromTheCAMPaletteLandsOnTheProcess
   SetEventSourcePump(nullptr);
   SetMouseState(Point{0, 0}, false);
   SetCAMPaletteHooks(CAMPaletteHooks{});
+}
+
+}  // namespace
+
+namespace {
+
+class ExplodedViewKeyboard : public shelltest::ShellWindowTest {
+ protected:
+  // A dialog of the number in front, with a static text and an edit field.
+  static DialogPtr OpenDialog(int16_t number) {
+    DitlRecord rec;
+    DitlItem label;
+    label.rect = RecRect{10, 10, 30, 100};
+    label.kind = statText;
+    label.data = "Name";
+    DitlItem edit;
+    edit.rect = RecRect{40, 10, 60, 100};
+    edit.kind = editText;
+    rec.items = {label, edit};
+    const std::vector<uint8_t> bytes = EncodeDitl(rec);
+    Handle h = NewHandle(Size(bytes.size()));
+    std::memcpy(*h, bytes.data(), bytes.size());
+    const Rect r{100, 100, 200, 300};
+    DialogPtr d = NewDialog(nullptr, &r, reinterpret_cast<ConstStr255Param>("\x01d"), true, dBoxProc,
+                            kFirstWindowOfClass(), false, 0, h);
+    gWindowTable[number].window = d;
+    return d;
+  }
+};
+
+// E and W go to the exploded view unless the front window (other than the geometry window and
+// the palettes) is a dialog typing into an edit field.
+TEST_F(ExplodedViewKeyboard, ADialogWithACurrentEditFieldKeepsTheKeysForTyping) {
+  EXPECT_TRUE(ExplodedViewKeyboardForGeoWindow()) << "no window at all";
+  Open(9);
+  EXPECT_TRUE(ExplodedViewKeyboardForGeoWindow()) << "the geometry window alone";
+  DialogPtr d = OpenDialog(60);
+  ASSERT_NE(d, nullptr);
+  SelectDialogItemText(d, 2, 0, 0);
+  int16_t item = 0, a = 0, b = 0;
+  GetDialogItemSelection(d, &item, &a, &b);
+  ASSERT_EQ(item, 2);
+  EXPECT_FALSE(ExplodedViewKeyboardForGeoWindow());
+  Open(3);  // a palette in front changes nothing
+  EXPECT_FALSE(ExplodedViewKeyboardForGeoWindow());
+  Open(121);  // the display toolbar in front takes the keys for the geometry window
+  EXPECT_TRUE(ExplodedViewKeyboardForGeoWindow());
+  Open(45);  // a plain window: no text item
+  EXPECT_TRUE(ExplodedViewKeyboardForGeoWindow());
+  SelectWindow(d);
+  EXPECT_FALSE(ExplodedViewKeyboardForGeoWindow());
+  HideWindow(d);
+  EXPECT_TRUE(ExplodedViewKeyboardForGeoWindow()) << "a hidden dialog does not count";
+  // Through the event: a key of a typing dialog never starts the mode (no part is open here,
+  // so the wired hook is what would stop it first only when it answers false).
+  ShowWindow(d);
+  SelectWindow(d);
+  const EventPendingHooks savedEvents = GetEventPendingHooks();
+  WireDisplayPeriphery();
+  ExplodedViewHooks hooks;
+  static int entered = 0;
+  entered = 0;
+  hooks.partOpen = [] {
+    ++entered;
+    return false;
+  };
+  hooks.keyboardForGeoWindow = ExplodedViewKeyboardForGeoWindow;
+  SetExplodedViewHooks(hooks);
+  EventRecord e{};
+  e.what = keyDown;
+  e.message = 'e';
+  EXPECT_FALSE(ExplodedViewHandleEvent(e));
+  EXPECT_EQ(entered, 0) << "the typing dialog keeps E";
+  HideWindow(d);
+  EXPECT_FALSE(ExplodedViewHandleEvent(e));
+  EXPECT_EQ(entered, 1) << "now E asks to start the mode";
+  SetExplodedViewHooks(ExplodedViewHooks{});
+  SetUtilityWindowHooks(UtilityWindowHooks{});
+  SetVBATDrawHooks(VBATDrawHooks{});
+  UnregisterAppStep("UnloadFontDialogModule");
+  SetEventPendingHooks(savedEvents);
+  gWindowTable[60].window = nullptr;
+  DisposeDialog(d);
 }
 
 }  // namespace

@@ -17,6 +17,8 @@
 #include "solids/bi/body_interface.h"
 #include "solids/bi/testkit/testkit.h"
 #include "display/view/view_matrices.h"
+#include "document/undo/geo_undo_states.h"
+#include "document/undo/undo_manager.h"
 #include "document/undo_registry.h"
 #include "geometry/attr_lists.h"
 #include "geometry/coord_systems.h"
@@ -216,6 +218,41 @@ TEST_F(FreehandManipulator, AFiftyPixelDragAlongXLeavesANewFreeHandSystemWithThe
   EXPECT_EQ(GetGeoCS(line_), cs);
   EXPECT_NEAR(GetCSMatrix(cs)->m[0][3] - GetCSMatrix(home_)->m[0][3], 8.25, 1e-9);
   EXPECT_EQ(gUndo, (std::vector<std::string>{"12"}));
+}
+
+// The commit through the part's own undo history: one step, and undoing it puts the line back
+// where it was, in its own system; redoing moves it again.
+TEST_F(FreehandManipulator, TheCommittedDragIsOneUndoStepThatPutsTheLineBack) {
+  SetUndoCommandHooks(UndoCommandHooks{});
+  ResetUndoManager();
+  RegisterGeometryUndoStates();
+  SetGeoSelected(line_, true, false);
+  KeysDown(true);
+  UpdateFreehandDrag();
+  ASSERT_NE(LiveFreehandDrag(), nullptr);
+  LiveFreehandDrag()->Draw();
+  Drag(OnXArrow(), {Point{75, 180}, Point{75, 180}});
+  ASSERT_TRUE(FreehandDragMouseDown(OnXArrow(), false));
+  KeysDown(false);
+  UpdateFreehandDrag();
+  ASSERT_EQ(LiveFreehandDrag(), nullptr);
+  const int16_t cs = GetGeoCS(line_);
+  ASSERT_NE(cs, home_);
+  EXPECT_EQ(GetCSNameString(cs, true), kFreehandCSName);
+  EXPECT_NEAR(LineStart().x, -5 + 6.25, 1e-9);
+  EXPECT_EQ(UndoHistoryCount(), 1) << "one step";
+  ASSERT_TRUE(CanUndo());
+
+  UndoLastStep();
+  EXPECT_EQ(GetGeoCS(line_), home_);
+  EXPECT_NEAR(LineStart().x, -5, 1e-9);
+  EXPECT_NEAR(LineStart().y, 0, 1e-9);
+  ASSERT_TRUE(CanRedo());
+  RedoNextStep();
+  EXPECT_EQ(GetGeoCS(line_), cs);
+  EXPECT_NEAR(LineStart().x, -5 + 6.25, 1e-9);
+  Made(cs);
+  ResetUndoManager();
 }
 
 TEST_F(FreehandManipulator, ARebuildOfTheMachineSystemsMidDragKeepsTheMoveAndTheNextOne) {

@@ -104,7 +104,7 @@ TEST_F(CreationTest, ARunWithSelectedOperationsLeavesItsGroupWaitingForTheModifi
   const int16_t first = GetCurrentGroupId();
   CreateOpsForProcessGroup();  // nothing was selected: nothing waits
   EXPECT_EQ(GetProcGroupCount(), 0);
-  EXPECT_TRUE(IsTPTProcGroupStarted(first));
+  EXPECT_FALSE(IsTPTProcGroupStarted(first)) << "its finish took it off the started list";
   ASSERT_EQ(ExistingOps(), (std::vector<int16_t>{1}));
 
   // The regeneration of the selected operation: its group is queued, and its end finds the
