@@ -236,7 +236,7 @@ class ExplodedViewKeyboard : public shelltest::ShellWindowTest {
     Handle h = NewHandle(Size(bytes.size()));
     std::memcpy(*h, bytes.data(), bytes.size());
     const Rect r{100, 100, 200, 300};
-    DialogPtr d = NewDialog(nullptr, &r, reinterpret_cast<ConstStr255Param>("\x01d"), true, dBoxProc,
+    DialogPtr d = NewDialog(nullptr, &r, reinterpret_cast<ConstStr255Param>("\x01" "d"), true, dBoxProc,
                             kFirstWindowOfClass(), false, 0, h);
     gWindowTable[number].window = d;
     return d;

@@ -3,16 +3,19 @@
 // click handling. The mouse follows posted states; the move is read back from the line.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "app/display_periphery_wiring.h"
 #include "app/event_loop.h"
 #include "app/event_pending.h"
+#include "app/idle.h"
 #include "app/startup_hooks.h"
 #include "app/utility_windows.h"
 #include "app/window_table.h"
 #include "display/geowindow/exploded_view.h"
+#include "display/geowindow/freehand_drag.h"
 #include "display/geowindow/freehand_manipulator.h"
 #include "display/tests/support/geo_window_fixture.h"
 #include "document/undo_registry.h"
@@ -20,7 +23,9 @@
 #include "geometry/coord_systems.h"
 #include "geometry/entity_access.h"
 #include "geometry/workgroups.h"
+#include "platform/cursors.h"
 #include "platform/events.h"
+#include "platform/resources.h"
 #include "toolpaths/lathe/vbat_vectors.h"
 
 namespace {
@@ -149,6 +154,44 @@ TEST_F(FreehandClick, ADragOfTheXArrowTakesTheClickAndOtherClicksGoOn) {
   EXPECT_NE(GetGeoCS(line_), home_);
   EXPECT_EQ(GetCSNameString(GetGeoCS(line_), true), kFreehandCSName);
   EXPECT_NEAR(LineStartX(), -5 + 6.25, 1e-9);
+}
+
+bool CursorIs(int16_t id) {
+  Cursor now;
+  ZMKXGetCurrentCursor(&now);
+  CursHandle c = GetCursor(id);
+  return c && *c && std::memcmp(&now, *c, sizeof now) == 0;
+}
+
+// Over the gizmo the shell's cursor tells the handle: 1001 over an arrow, 1002 over a ring;
+// elsewhere, or without a drag object, neither.
+TEST_F(FreehandClick, TheCursorOverTheGizmoTellsTheHandle) {
+  const int16_t main = openresfile(KV_PROGRAM_DIR "/kvmain.rsc", fsRdPerm);
+  ASSERT_GT(main, 0);
+  auto cursorAt = [](Point local) {
+    SetCursor(GetArrowCursor());
+    const Point global = Global(local);
+    SetMouseState(global, false);
+    AdjustCursor(9, global, inContent);
+  };
+  const Point onXArrow{75, 130}, onZRing{66, 109}, away{10, 10};
+  cursorAt(onXArrow);
+  EXPECT_FALSE(CursorIs(1001)) << "no drag object";
+  SetGeoSelected(line_, true, false);
+  SetKeyModifiers(controlKey | optionKey);
+  UpdateFreehandDrag();
+  ASSERT_NE(LiveFreehandDrag(), nullptr);
+  LiveFreehandDrag()->Draw();
+  cursorAt(onXArrow);
+  EXPECT_TRUE(CursorIs(1001));
+  cursorAt(onZRing);  // the Z ring, round the centre in this top view
+  EXPECT_TRUE(CursorIs(1002));
+  cursorAt(away);
+  EXPECT_FALSE(CursorIs(1001));
+  EXPECT_FALSE(CursorIs(1002));
+  CloseResFile(main);
+  SetKeyModifiers(0);
+  UpdateFreehandDrag();
 }
 
 }  // namespace

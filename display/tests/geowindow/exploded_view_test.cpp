@@ -236,19 +236,41 @@ TEST_F(ExplodedView, OneChainAloneOrChainsApartDoNotStartTheMode) {
 // inside the circle but clear of the arc do not overlap on the screen, so they travel as one
 // group, and one group alone does not start the mode.
 TEST_F(ExplodedView, AnArcIsBoxedByItsOwnExtentNotItsCircle) {
+  // From 20 to 70 degrees on a circle of radius 10 about the origin: no axis is crossed, so its
+  // extent is the box of its ends.
+  const double a0 = 20 * M_PI / 180, a1 = 70 * M_PI / 180;
   trCircle c{};
   c.radius = 10;
-  c.start[0] = 10;
-  c.end[1] = 10;
+  c.start[0] = 10 * std::cos(a0);
+  c.start[1] = 10 * std::sin(a0);
+  c.end[0] = 10 * std::cos(a1);
+  c.end[1] = 10 * std::sin(a1);
   c.dir = 1;
-  c.joined = 1;
   c.join1 = c.join2 = kNoGeoRef;
   for (GeoRef& r : c.cref) r = kNoGeoRef;
   const int32_t slot = CreateCircle(wg_, c, false);
   ASSERT_GT(slot, 0);
+  ASSERT_TRUE(GetCircleRecord(slot, false, c));
+  c.joined = 1;  // made whole, it becomes the arc between its ends
+  ASSERT_TRUE(PutCircleRecord(slot, false, c));
   const GeoRef arc{slot, kGeoCircle};
   SetGeoCS(arc, home_);
   gLines.push_back(Line(-8, -8, -6, -6));
+  const CBox3d box = EntityBox(arc, ViewWorldCS());
+  EXPECT_NEAR(box.min.x, 10 * std::cos(a1), 1e-9);
+  EXPECT_NEAR(box.min.y, 10 * std::sin(a0), 1e-9);
+  EXPECT_NEAR(box.max.x, 10 * std::cos(a0), 1e-9);
+  EXPECT_NEAR(box.max.y, 10 * std::sin(a1), 1e-9);
+  ExplodedViewHooks hooks;
+  hooks.partOpen = [] { return true; };
+  hooks.eventLoop = [](bool (*done)()) {
+    while (!done()) {
+      ++gLoops;
+      SetAsyncKeyDown('E', false);
+      ExplodedViewIdle();
+    }
+  };
+  SetExplodedViewHooks(hooks);
   SetAsyncKeyDown('E', true);
   EXPECT_FALSE(ExplodedViewHandleEvent(Key('e')));
   EXPECT_EQ(gLoops, 0) << "one group: no explosion";
