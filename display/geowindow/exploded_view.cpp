@@ -23,6 +23,7 @@
 #include "geometry/entity_access.h"
 #include "geometry/plane_geom.h"
 #include "geometry/workgroups.h"
+#include "platform/cursors.h"
 #include "platform/memory.h"
 #include "platform/menus.h"
 #include "platform/windows.h"
@@ -452,6 +453,8 @@ void EnterExplodedView(bool momentary) {
 int32_t ExplodedViewIdle() {
   if (!gMode.active) return -1;
   if (!gMode.momentary) FollowOverviewHover();
+  // The shell's cursor routine does not run while the mode owns the idle pass.
+  SetCursor(GetArrowCursor());
   if (gMode.momentary && GetAsyncKeyState('E') >= 0) gMode.active = false;
   return 0;
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,7 @@
 #include "geometry/le_codec.h"
 #include "geometry/joins.h"
 #include "geometry/workgroups.h"
+#include "platform/cursors.h"
 #include "platform/events.h"
 #include "platform/menus.h"
 #include "platform/windows.h"
@@ -300,7 +302,7 @@ TEST_F(ExplodedView, ATextOverALineStandsApartWhileEIsHeld) {
   static GeoRef seenText, seenLine;
   static int16_t textCSWhileOn = 0;
   static int32_t groupsWhileOn = 0;
-  static bool apart = false;
+  static bool apart = false, arrow = false;
   seenText = text;
   seenLine = gLines[0];
   textCSWhileOn = 0;
@@ -318,6 +320,14 @@ TEST_F(ExplodedView, ATextOverALineStandsApartWhileEIsHeld) {
       BoxToScreenRect(&t, &rt, ViewWorldCS(), false);
       BoxToScreenRect(&l, &rl, ViewWorldCS(), false);
       apart = !SectRect(&rt, &rl, &m);
+      // The mode's idle pass shows the arrow, whatever the shell showed before.
+      CursHandle beam = GetCursor(iBeamCursor);  // a built-in image: ours to dispose
+      SetCursor(*beam);
+      DisposeHandle(reinterpret_cast<Handle>(beam));
+      EXPECT_EQ(ExplodedViewIdle(), 0);
+      Cursor now;
+      ZMKXGetCurrentCursor(&now);
+      arrow = std::memcmp(&now, GetArrowCursor(), sizeof now) == 0;
       SetAsyncKeyDown('E', false);
       ExplodedViewIdle();
     }
@@ -328,6 +338,7 @@ TEST_F(ExplodedView, ATextOverALineStandsApartWhileEIsHeld) {
   EXPECT_EQ(groupsWhileOn, 2);
   EXPECT_LT(textCSWhileOn, 0) << "the text in a temporary system while the mode is on";
   EXPECT_TRUE(apart);
+  EXPECT_TRUE(arrow);
   EXPECT_FALSE(IsKeyModeActive());
   EXPECT_EQ(GetGeoCS(text), home_);
   EXPECT_EQ(GetGeoCS(gLines[0]), home_);
