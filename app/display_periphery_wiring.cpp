@@ -10,17 +10,21 @@
 #include "app/tile_lists.h"
 #include "app/utility_windows.h"
 #include "app/window_helpers.h"
+#include "app/window_table.h"
 #include "display/geowindow/exploded_view.h"
 #include "display/geowindow/font_dialog_module.h"
 #include "display/geowindow/freehand_manipulator.h"
 #include "display/geowindow/geo_repaint.h"
 #include "display/geowindow/plugin_drawing.h"
 #include "document/op_kinds.h"
+#include "document/proc_group_queue.h"
 #include "document/undo/undo_seams.h"
+#include "platform/dialogs.h"
 #include "platform/events.h"
 #include "services/plugin_registries.h"
 #include "services/res_access.h"
 #include "services/usage_stats.h"
+#include "services/user_abort.h"
 #include "toolpaths/lathe/vbat_vectors.h"
 
 #include <cstring>
@@ -31,6 +35,29 @@ using RefreshProc = void (*)(const char* name, int32_t a, int32_t b);
 RefreshProc gOtherRefresh = nullptr;
 using IdleStepProc = void (*)(const char* name);
 IdleStepProc gOtherIdle = nullptr;
+using ContentClickProc = void (*)(EventRecord* event, int16_t windowNumber);
+ContentClickProc gOtherContentClick = nullptr;
+
+constexpr int16_t kGeometryWindowNumber = 9;
+constexpr int16_t kDisplayToolbarWindow = 121;
+
+// A click in the geometry window's content goes to the free-hand drag first: a drag of one of
+// its handles takes it; otherwise (no drag object, no handle hit, or a click that did not move)
+// the ordinary click handling follows. The drag tracks the mouse in the window's own port.
+void GeoContentClick(EventRecord* event, int16_t n) {
+  if (event && n == kGeometryWindowNumber && !IsGeoWindowRendering()) {
+    if (WindowPtr w = GetWindowOfNumber(n)) {
+      GrafPtr saved = GetQDPort();
+      SetPort(w);
+      Point local = event->where;
+      GlobalToLocal(&local);
+      const bool taken = FreehandDragMouseDown(local, false);
+      SetPort(saved);
+      if (taken) return;
+    }
+  }
+  if (gOtherContentClick) gOtherContentClick(event, n);
+}
 
 // The free-hand drag's idle step; the other steps go on to what was installed before.
 void FreehandIdleStep(const char* name) {
@@ -54,7 +81,42 @@ void UndoTileRefresh(const char* name, int32_t a, int32_t b) {
   if (gOtherRefresh) gOtherRefresh(name, a, b);
 }
 
+// The frontmost visible window of the table that is neither the geometry window nor a palette;
+// kNoWindow for none.
+int16_t TableNumberOf(WindowPtr w) {
+  for (int16_t n = 0; n < kNoWindow; ++n)
+    if (gWindowTable[n].window == w) return n;
+  return kNoWindow;
+}
+
+int16_t GetFrontDocWindow() {
+  for (WindowPtr w = LMGetWindowList(); w; w = GetNextWindow(w)) {
+    if (!w->visible) continue;
+    const int16_t n = TableNumberOf(w);
+    switch (n) {
+      case kNoWindow: case kGeometryWindowNumber: case 2: case 3: case 4: case 8: case 12: case 13:
+      case 17: case 29: case 178:
+        continue;
+      default:
+        return n;
+    }
+  }
+  return kNoWindow;
+}
+
+// The active text item of a dialog window, 0 for none (or no dialog).
+int16_t GetCurEditItem(int16_t n) {
+  WindowPtr w = GetWindowOfNumber(n);
+  if (!w || !IsDialog(w)) return 0;
+  return int16_t(reinterpret_cast<DialogPeek>(w)->editField + 1);
+}
+
 }  // namespace
+
+bool ExplodedViewKeyboardForGeoWindow() {
+  const int16_t front = GetFrontDocWindow();
+  return front == kDisplayToolbarWindow || GetCurEditItem(front) == 0;
+}
 
 void WireDisplayPeriphery() {
   // Usage statistics and the event loop ask the one named callback registry.
@@ -76,6 +138,10 @@ void WireDisplayPeriphery() {
     gOtherIdle = events.idleStep;
     events.idleStep = FreehandIdleStep;
   }
+  if (events.doContentClick != GeoContentClick) {
+    gOtherContentClick = events.doContentClick;
+    events.doContentClick = GeoContentClick;
+  }
   // The exploded view sees every event and every idle pass first while it is on.
   events.handleGeoKeyMode = [](EventRecord* e) { return e && ExplodedViewHandleEvent(*e); };
   events.geoKeyModeIdle = [] { return ExplodedViewIdle() == 0; };
@@ -85,6 +151,7 @@ void WireDisplayPeriphery() {
   exploded.partOpen = [] { return refnums.docRefNum > 0; };
   exploded.eventLoop = [](bool (*done)()) { EventLoop(done); };
   exploded.isGeoWindowRendering = IsGeoWindowRendering;
+  exploded.keyboardForGeoWindow = ExplodedViewKeyboardForGeoWindow;
   exploded.menuBarText = [] {
     static char text[256];
     GetAppString(43, kExplodedMenuText, text, sizeof text);
@@ -151,6 +218,11 @@ void WireDisplayPeriphery() {
     FreeFontDialogModule();
     return true;
   });
+
+  // A user stop empties the queue of process groups waiting for their operation modifiers.
+  StopPollHooks stop = GetStopPollHooks();
+  stop.emptyPendingOpQueue = [] { ClearProcGroupQueue(); };
+  SetStopPollHooks(stop);
 
   // The tool vectors' lines are the plug-in interface's 3-D lines.
   VBATDrawHooks vbat = GetVBATDrawHooks();

@@ -5,6 +5,7 @@
 #include "app/journal.h"
 #include "app/process_entry.h"
 #include "app/window_table.h"
+#include "display/geowindow/freehand_manipulator.h"
 #include "display/view/view_palette.h"
 #include "platform/cursors.h"
 #include "platform/toolbox_util.h"
@@ -174,6 +175,19 @@ void AdjustCursor(int16_t n, Point where, int16_t part) {
   int16_t cursor = -1;  // -1: not chosen yet
   if (part == inDrag) cursor = 1000;
   else if (part == inGrow) cursor = 1009;
+  // With a free-hand drag under way, the handle under the mouse shows what a drag would do:
+  // move along an arrow, turn a ring, move the centre freely.
+  if (cursor < 0 && n == kGeometryWindow && part == inContent) {
+    if (WindowPtr w = GetWindowOfNumber(n)) {
+      GrafPtr saved = GetQDPort();
+      SetPort(w);
+      const int32_t kind = FreehandDragCursorKind();
+      SetPort(saved);
+      if (kind == kDragHitArrow) cursor = 1001;
+      else if (kind == kDragHitRing) cursor = 1002;
+      else if (kind == kDragHitCube) cursor = 1000;
+    }
+  }
   if (cursor < 0 && n == kGeometryWindow && PrimaryModifierDown() && !OptionOnlyDown())
     cursor = 1004;
   if (cursor < 0) {

@@ -61,3 +61,25 @@ function(kv_area_library area)
     target_link_libraries(kv_${area} INTERFACE ${A_DEPS})
   endif()
 endfunction()
+
+# A German locale (decimal comma) compiled into the build tree, so that the tests of texts that
+# must not follow the user's numeric locale run under one whatever the machine has installed.
+# The test binary finds it through KV_TEST_LOCPATH (glibc reads LOCPATH at each setlocale); empty
+# when this machine has no locale sources to compile it from.
+function(kv_test_decimal_comma_locale target)
+  find_program(KV_LOCALEDEF localedef)
+  set(dir "${CMAKE_BINARY_DIR}/test_locales")
+  if(KV_LOCALEDEF AND EXISTS /usr/share/i18n/locales/de_DE AND EXISTS /usr/share/i18n/charmaps/UTF-8.gz)
+    if(NOT TARGET kv_test_locales)
+      add_custom_command(OUTPUT "${dir}/de_DE.UTF-8/LC_NUMERIC"
+        COMMAND ${CMAKE_COMMAND} -E make_directory "${dir}"
+        COMMAND ${KV_LOCALEDEF} -i de_DE -f UTF-8 "${dir}/de_DE.UTF-8"
+        COMMENT "Compiling the de_DE.UTF-8 test locale")
+      add_custom_target(kv_test_locales DEPENDS "${dir}/de_DE.UTF-8/LC_NUMERIC")
+    endif()
+    add_dependencies(${target} kv_test_locales)
+    target_compile_definitions(${target} PRIVATE KV_TEST_LOCPATH="${dir}")
+  else()
+    target_compile_definitions(${target} PRIVATE KV_TEST_LOCPATH="")
+  endif()
+endfunction()

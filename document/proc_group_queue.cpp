@@ -1,15 +1,20 @@
 #include "document/proc_group_queue.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <vector>
 
 #include "document/op_tile_list_state.h"
 #include "document/operations.h"
+#include "document/processes/task_manager.h"
+#include "services/plugin_registries.h"
 
 namespace {
 
 ProcGroupEntry gQueue[kMaxProcGroups];
 int32_t gCount = 0;
 ProcGroupQueueHooks gHooks;
+std::vector<int16_t> gStarted;  // the plug-in interface's started groups, each once
 
 int32_t CountSelectedOpTiles(int32_t* count) {
   int32_t n = 0;
@@ -99,4 +104,44 @@ int32_t RunProcGroupModifiers(int32_t index) {
   // A modifier may have emptied the queue meanwhile (a user abort).
   if (index < gCount) gQueue[index].state = 2;
   return 0;
+}
+
+int32_t qvi_SetTPTProcGroupStarted(int16_t group) {
+  if (!IsTPTProcGroupStarted(group)) gStarted.push_back(group);
+  return 0;
+}
+
+int32_t qvi_CancelPendingTPTProcGroups() { return ClearProcGroupQueue(); }
+
+bool IsTPTProcGroupStarted(int16_t group) {
+  return std::find(gStarted.begin(), gStarted.end(), group) != gStarted.end();
+}
+
+int32_t qvi_SetTPTProcGroupStateProc(int16_t group, int32_t state) {
+  // A modifier that reports its own group while the queue runs it is not heard again.
+  if (IsProcGroupBusy(group)) return 0;
+  TPTProcGroupReport report;
+  report.group = group;
+  int32_t result = 0;
+  if (gStarted.empty()) {
+    result = -1;
+  } else if (IsTPTProcGroupStarted(group)) {
+    if (!qv_AllProcGroupOpsFinished(group)) return 0;
+    SetProcGroupBusy(group, true);
+    const int32_t answer = SetProcGroupState(group, state);
+    SetProcGroupBusy(group, false);
+    if (answer == 9999) return 0;
+    result = answer;
+    if (state >= 1 && state <= 3) {
+      report.state = state;
+      gStarted.erase(std::find(gStarted.begin(), gStarted.end(), group));
+    }
+  }
+  CallEventCallbacks(38, 202, int64_t(reinterpret_cast<intptr_t>(&report)));
+  return result;
+}
+
+void ResetProcGroupQueue() {
+  ClearProcGroupQueue();
+  gStarted.clear();
 }

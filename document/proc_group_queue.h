@@ -46,3 +46,24 @@ struct ProcGroupQueueHooks {
 };
 void SetProcGroupQueueHooks(const ProcGroupQueueHooks& hooks);
 const ProcGroupQueueHooks& GetProcGroupQueueHooks();
+
+// ---- The plug-in interface's side: the groups whose generation has started -----------------
+// What operation event 38 with code 202 carries (its address is the event's data).
+struct TPTProcGroupReport {
+  int32_t group = 0;
+  int32_t state = 0;  // the reported state once the group has left the started list, else 0
+};
+// Appends the group to the started list unless it is there; 0.
+int32_t qvi_SetTPTProcGroupStarted(int16_t group);
+// Empties the queue (the started list stays); 0.
+int32_t qvi_CancelPendingTPTProcGroups();
+// A nested call for a busy group answers 0 and does nothing. For a started group whose
+// operations are all finished, the state goes to the queue (SetProcGroupState, the entry busy
+// meanwhile): an answer of 9999 (finished before started) answers 0 at once and keeps the
+// group started; states 1 to 3 take the group off the started list. Then operation event 38
+// is raised with 202 and the report. -1 when the started list is empty; 0 for a group not in
+// it; else the queue's answer.
+int32_t qvi_SetTPTProcGroupStateProc(int16_t group, int32_t state);
+bool IsTPTProcGroupStarted(int16_t group);
+// Both lists emptied, as at the start of a run.
+void ResetProcGroupQueue();

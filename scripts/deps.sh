@@ -30,6 +30,9 @@ packages=(
   librecad-data python3-ezdxf
   # The STL export tests: the outside check of closed, consistently turned facets and volume.
   admesh
+  # The German locale's sources, compiled into the build tree for the tests of texts that must
+  # be read and written in the C numeric locale whatever the user's is.
+  locales
 )
 packages+=("$@")
 

@@ -34,6 +34,7 @@ int32_t SetInterruptMode(int32_t flag) {
 int32_t InterruptMode() { return gInterruptMode; }
 
 void SetStopPollHooks(const StopPollHooks& hooks) { gHooks = hooks; }
+const StopPollHooks& GetStopPollHooks() { return gHooks; }
 
 bool IsStopKeyEvent(const EventRecord& ev) {
   if (!IsKeyEvent(ev)) return false;

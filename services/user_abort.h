@@ -29,6 +29,7 @@ struct StopPollHooks {
   void (*setInterruptMode)(int32_t on) = nullptr;
 };
 void SetStopPollHooks(const StopPollHooks& hooks);
+const StopPollHooks& GetStopPollHooks();
 
 // The program-wide interrupt-mode flag: while it is set, long computations (the slicing
 // kernel's stop poll among them) look for a user stop; cleared, they never do. 0 at start. It is

@@ -6,7 +6,9 @@
 #include "app/event_pending.h"
 #include "app/globals.h"
 #include "app/window_helpers.h"
+#include "platform/dialogs.h"
 #include "platform/events.h"
+#include "platform/resource_records.h"
 #include "app/lathedlg/dialog_items.h"
 #include "app/tests/shell_window_fixture.h"
 #include "app/startup_hooks.h"
@@ -14,7 +16,9 @@
 #include "app/tile_lists.h"
 #include "app/utility_windows.h"
 #include "document/op_kinds.h"
+#include "document/proc_group_queue.h"
 #include "document/processes.h"
+#include "services/user_abort.h"
 #include "document/undo/undo_seams.h"
 #include "services/plugin_registries.h"
 #include "services/usage_stats.h"
@@ -23,6 +27,7 @@
 #include "services/res_access.h"
 #include "toolpaths/lathe/vbat_vectors.h"
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -92,6 +97,47 @@ TEST(DisplayPeripheryWiring, TheKeyModeQuestionsOfTheEventLoopReachTheExplodedVi
   SetVBATDrawHooks(VBATDrawHooks{});
   UnregisterAppStep("UnloadFontDialogModule");
   SetEventPendingHooks(savedEvents);
+}
+
+TEST(DisplayPeripheryWiring, AUserStopEmptiesTheQueueOfGroupsWaitingForTheirModifiers) {
+  const StopPollHooks savedStop = GetStopPollHooks();
+  const UsageStatsHooks savedUsage = GetUsageStatsHooks();
+  const EventPendingHooks savedEvents = GetEventPendingHooks();
+  WireDisplayPeriphery();
+  ProcGroupQueueHooks queue;
+  queue.selectedOpCount = [](int32_t* n) {
+    *n = 1;
+    return 0;
+  };
+  SetProcGroupQueueHooks(queue);
+  ResetProcGroupQueue();
+  ASSERT_EQ(QueueProcGroup(4), 0);
+  ASSERT_EQ(QueueProcGroup(5), 0);
+  // Command-period: a stop of kind 0 empties the queue; other kinds and other keys do not.
+  struct Case {
+    char key;
+    EventModifiers modifiers;
+    int16_t kind;
+    bool stop;
+    int32_t left;
+  } cases[] = {{'.', 0, 0, false, 2}, {'.', cmdKey, 7, true, 2}, {'.', cmdKey, 0, true, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.key << " " << c.modifiers << " " << c.kind);
+    FlushEvents(everyEvent, 0);
+    ASSERT_EQ(PostEventRecord(EventRecord{keyDown, intptr_t(uint8_t(c.key)) | (0x2F << 8), 1, Point{0, 0}, c.modifiers}), noErr);
+    EXPECT_EQ(CheckUserAbort(c.kind), c.stop);
+    EXPECT_EQ(GetProcGroupCount(), c.left);
+  }
+  FlushEvents(everyEvent, 0);
+  ResetProcGroupQueue();
+  SetProcGroupQueueHooks(ProcGroupQueueHooks{});
+  SetStopPollHooks(savedStop);
+  SetUsageStatsHooks(savedUsage);
+  SetEventPendingHooks(savedEvents);
+  SetExplodedViewHooks(ExplodedViewHooks{});
+  SetUtilityWindowHooks(UtilityWindowHooks{});
+  SetVBATDrawHooks(VBATDrawHooks{});
+  UnregisterAppStep("UnloadFontDialogModule");
 }
 
 }  // namespace
@@ -216,6 +262,89 @@ TEST_F(DisplayPeripheryTiles, AKindTileReleasedBetweenTwoProcessesIsInsertedBefo
   SetCAMPaletteHooks(CAMPaletteHooks{});
   SetTileShapes(nullptr, nullptr);
   BuildTileRegionsB(true);
+}
+
+}  // namespace
+
+namespace {
+
+class ExplodedViewKeyboard : public shelltest::ShellWindowTest {
+ protected:
+  // A dialog of the number in front, with a static text and an edit field.
+  static DialogPtr OpenDialog(int16_t number) {
+    DitlRecord rec;
+    DitlItem label;
+    label.rect = RecRect{10, 10, 30, 100};
+    label.kind = statText;
+    label.data = "Name";
+    DitlItem edit;
+    edit.rect = RecRect{40, 10, 60, 100};
+    edit.kind = editText;
+    rec.items = {label, edit};
+    const std::vector<uint8_t> bytes = EncodeDitl(rec);
+    Handle h = NewHandle(Size(bytes.size()));
+    std::memcpy(*h, bytes.data(), bytes.size());
+    const Rect r{100, 100, 200, 300};
+    DialogPtr d = NewDialog(nullptr, &r, reinterpret_cast<ConstStr255Param>("\x01" "d"), true, dBoxProc,
+                            kFirstWindowOfClass(), false, 0, h);
+    gWindowTable[number].window = d;
+    return d;
+  }
+};
+
+// E and W go to the exploded view unless the front window (other than the geometry window and
+// the palettes) is a dialog typing into an edit field.
+TEST_F(ExplodedViewKeyboard, ADialogWithACurrentEditFieldKeepsTheKeysForTyping) {
+  EXPECT_TRUE(ExplodedViewKeyboardForGeoWindow()) << "no window at all";
+  Open(9);
+  EXPECT_TRUE(ExplodedViewKeyboardForGeoWindow()) << "the geometry window alone";
+  DialogPtr d = OpenDialog(60);
+  ASSERT_NE(d, nullptr);
+  SelectDialogItemText(d, 2, 0, 0);
+  int16_t item = 0, a = 0, b = 0;
+  GetDialogItemSelection(d, &item, &a, &b);
+  ASSERT_EQ(item, 2);
+  EXPECT_FALSE(ExplodedViewKeyboardForGeoWindow());
+  Open(3);  // a palette in front changes nothing
+  EXPECT_FALSE(ExplodedViewKeyboardForGeoWindow());
+  Open(121);  // the display toolbar in front takes the keys for the geometry window
+  EXPECT_TRUE(ExplodedViewKeyboardForGeoWindow());
+  Open(45);  // a plain window: no text item
+  EXPECT_TRUE(ExplodedViewKeyboardForGeoWindow());
+  SelectWindow(d);
+  EXPECT_FALSE(ExplodedViewKeyboardForGeoWindow());
+  HideWindow(d);
+  EXPECT_TRUE(ExplodedViewKeyboardForGeoWindow()) << "a hidden dialog does not count";
+  // Through the event: a key of a typing dialog never starts the mode (no part is open here,
+  // so the wired hook is what would stop it first only when it answers false).
+  ShowWindow(d);
+  SelectWindow(d);
+  const EventPendingHooks savedEvents = GetEventPendingHooks();
+  WireDisplayPeriphery();
+  ExplodedViewHooks hooks;
+  static int entered = 0;
+  entered = 0;
+  hooks.partOpen = [] {
+    ++entered;
+    return false;
+  };
+  hooks.keyboardForGeoWindow = ExplodedViewKeyboardForGeoWindow;
+  SetExplodedViewHooks(hooks);
+  EventRecord e{};
+  e.what = keyDown;
+  e.message = 'e';
+  EXPECT_FALSE(ExplodedViewHandleEvent(e));
+  EXPECT_EQ(entered, 0) << "the typing dialog keeps E";
+  HideWindow(d);
+  EXPECT_FALSE(ExplodedViewHandleEvent(e));
+  EXPECT_EQ(entered, 1) << "now E asks to start the mode";
+  SetExplodedViewHooks(ExplodedViewHooks{});
+  SetUtilityWindowHooks(UtilityWindowHooks{});
+  SetVBATDrawHooks(VBATDrawHooks{});
+  UnregisterAppStep("UnloadFontDialogModule");
+  SetEventPendingHooks(savedEvents);
+  gWindowTable[60].window = nullptr;
+  DisposeDialog(d);
 }
 
 }  // namespace

@@ -18,10 +18,12 @@
 #include "display/view/view_control.h"
 #include "display/view/view_matrices.h"
 #include "display/viewports/viewport_manager.h"
+#include "geometry/annotation_list.h"
 #include "geometry/coord_systems.h"
 #include "geometry/entity_access.h"
 #include "geometry/plane_geom.h"
 #include "geometry/workgroups.h"
+#include "platform/cursors.h"
 #include "platform/memory.h"
 #include "platform/menus.h"
 #include "platform/windows.h"
@@ -48,13 +50,26 @@ ExplodedViewHooks gHooks;
 
 std::set<GeoRef, GeoRefByTypeThenIndex> CollectExplodeEntities() {
   std::set<GeoRef, GeoRefByTypeThenIndex> out;
-  if (!IsDisplayBarItem5On()) return out;
   const int16_t wg = GetCurWG();
-  for (int32_t type : {int32_t(kGeoPoint), int32_t(kGeoLine), int32_t(kGeoCircle), int32_t(kGeoCurve)}) {
-    const int32_t n = GetGeoSlotCount(type);
-    for (int32_t slot = 1; slot <= n; ++slot) {
-      const GeoRef r{slot, type};
-      if (IsGeoNotDeleted(wg, r)) out.insert(r);
+  if (IsDisplayBarItem5On()) {
+    for (int32_t type : {int32_t(kGeoPoint), int32_t(kGeoLine), int32_t(kGeoCircle), int32_t(kGeoCurve)}) {
+      const int32_t n = GetGeoSlotCount(type);
+      for (int32_t slot = 1; slot <= n; ++slot) {
+        const GeoRef r{slot, type};
+        if (IsGeoNotDeleted(wg, r)) out.insert(r);
+      }
+    }
+  }
+  // The texts and dimensions while the display shows them (item 14); each stands alone.
+  if (GetDisplayBarItem(14) != 0) {
+    if (const AnnotationList* list = GetWGAnnotations(wg)) {
+      for (int32_t type : {int32_t(kGeoDimension), int32_t(kGeoText)}) {
+        const int32_t n = list->Count(type == kGeoDimension ? 2 : 3);
+        for (int32_t slot = 1; slot <= n; ++slot) {
+          const GeoRef r{slot, type};
+          if (IsGeoNotDeleted(wg, r)) out.insert(r);
+        }
+      }
     }
   }
   return out;
@@ -438,6 +453,8 @@ void EnterExplodedView(bool momentary) {
 int32_t ExplodedViewIdle() {
   if (!gMode.active) return -1;
   if (!gMode.momentary) FollowOverviewHover();
+  // The shell's cursor routine does not run while the mode owns the idle pass.
+  SetCursor(GetArrowCursor());
   if (gMode.momentary && GetAsyncKeyState('E') >= 0) gMode.active = false;
   return 0;
 }
@@ -474,6 +491,7 @@ bool ExplodedViewHandleEvent(const EventRecord& event) {
   if (event.what != keyDown && event.what != autoKey) return false;
   if (event.modifiers & (cmdKey | shiftKey | optionKey)) return false;
   if (gHooks.isGeoWindowRendering && gHooks.isGeoWindowRendering()) return false;
+  if (gHooks.keyboardForGeoWindow && !gHooks.keyboardForGeoWindow()) return false;
   const char c = char(event.message & charCodeMask);
   if (c == 'e' || c == 'E') EnterExplodedView(true);
   else if (c == 'w' || c == 'W') EnterExplodedView(false);

@@ -37,8 +37,8 @@ void BuildExplodedView(bool on);
 void EnterExplodedView(bool momentary);
 // -1 while the mode is off; 0 while it is on (the momentary mode ends when E is up).
 int32_t ExplodedViewIdle();
-// A key-down of E or W without command, shift or option starts the mode, and the key goes on
-// through the dispatcher (false). While the mode is on it owns the events (true: consumed):
+// A key-down of E or W without command, shift or option, while the keyboard belongs to the
+// geometry window, starts the mode, and the key goes on through the dispatcher (false). While the mode is on it owns the events (true: consumed):
 // - Esc and command-Q end it; E is consumed in the momentary mode; plain arrows are consumed,
 //   left and right pass with command or shift, up and down with command, option or shift; a
 //   command key passes when its menu equivalent lies in menu 4; other keys are consumed;
@@ -72,6 +72,10 @@ struct ExplodedViewHooks {
   int32_t (*animationMs)() = nullptr;
   // The mode bar's text (empty: kExplodedMenuText).
   const char* (*menuBarText)() = nullptr;
+  // Whether the keyboard belongs to the geometry window, so that E and W may start the mode:
+  // false while the front window (other than the geometry window and the palettes) is a dialog
+  // whose current item is an edit field, which keeps the keys for typing. Empty: it does.
+  bool (*keyboardForGeoWindow)() = nullptr;
   // Leaving the mode: the windows the mode kept inactive are drawn again (the toolbar 121 and
   // the windows 2, 3, 4, 5 and 8). Empty: nothing is invalidated.
   void (*invalidateWindows)() = nullptr;

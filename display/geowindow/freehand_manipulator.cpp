@@ -15,6 +15,7 @@
 #include "display/view/display_cs_scope.h"
 #include "display/view/view_matrices.h"
 #include "document/undo_registry.h"
+#include "geometry/annotation_list.h"
 #include "geometry/attr_lists.h"
 #include "geometry/coord_systems.h"
 #include "geometry/entity_access.h"
@@ -188,7 +189,7 @@ GeoDragManipulator::GeoDragManipulator() {
   for (const GeoRef& r : SelectedSolids()) AddEntity(r);
   if (groups_.empty()) return;
   TPt3d pivot{0, 0, 0};
-  if (ReadFreehandPivot(groups_.begin()->first, attrKey_, &pivot)) TranslationMatrix(gizmo_, pivot);
+  if (ReadPivot(groups_.begin()->first, &pivot)) TranslationMatrix(gizmo_, pivot);
   ComputeSelectionBox();
   valid_ = true;
   if (gHooks.addSelectionCallback) {
@@ -443,19 +444,28 @@ void GeoDragManipulator::ApplyDragStep(Point previous, Point current, int32_t ax
 }
 
 bool GeoDragManipulator::CanUpdateInPlace(int16_t home, const Group& g) const {
-  if (attrKey_ < 0 || !ReadFreehandPivot(home, attrKey_, nullptr)) return false;
+  if (!ReadPivot(home, nullptr)) return false;
   const int16_t wg = GetCurWG();
   size_t users = 0;
+  auto count = [&](const GeoRef& r) {
+    const int16_t cs = GetGeoCS(r);
+    if (IsGeoNotDeleted(wg, r) && (cs == g.temp.cs || cs == home)) ++users;
+  };
   for (int32_t type : {int32_t(kGeoPoint), int32_t(kGeoLine), int32_t(kGeoCircle), int32_t(kGeoCurve), int32_t(kGeoSolid)}) {
     const int32_t n = GetGeoSlotCount(type);
-    for (int32_t slot = 1; slot <= n; ++slot) {
-      const GeoRef r{slot, type};
-      const int16_t cs = GetGeoCS(r);
-      if ((IsGeoNotDeleted(wg, r) && cs == g.temp.cs) || (IsGeoNotDeleted(wg, r) && cs == home)) ++users;
-    }
+    for (int32_t slot = 1; slot <= n; ++slot) count(GeoRef{slot, type});
+  }
+  // The texts and dimensions use systems too: one in the home system keeps it as it is.
+  if (const AnnotationList* list = GetWGAnnotations(wg)) {
+    for (int32_t i = 0; i < list->Count(2); ++i) count(GeoRef{i + 1, kGeoDimension});
+    for (int32_t i = 0; i < list->Count(3); ++i) count(GeoRef{i + 1, kGeoText});
   }
   return users == g.entities.size();
 }
+
+bool GeoDragManipulator::ReadPivot(int16_t cs, TPt3d* p) const { return ReadFreehandPivot(cs, attrKey_, p); }
+
+void GeoDragManipulator::StorePivot(int16_t cs) const { StoreFreehandPivot(cs, attrKey_, Translation(gizmo_)); }
 
 void GeoDragManipulator::Commit() {
   if (groups_.empty()) return;
@@ -485,7 +495,7 @@ void GeoDragManipulator::Commit() {
       if (final <= 0) final = home;
     }
     if (final > 0 && GetCSAttrSetIndex(final) < 0 && attrKey_ >= 0) SetCSAttrSetIndex(final, NewAttList());
-    StoreFreehandPivot(final, attrKey_, Translation(gizmo_));
+    StorePivot(final);
     finals[home] = final;
     for (const GeoRef& e : g.entities) {
       // A moved solid's ground shadow was made where it stood.

@@ -67,6 +67,11 @@ class GeoDragManipulator {
   void Draw();
   void Commit();
   bool CanUpdateInPlace(int16_t home, const Group& g) const;
+  // The "FreehandCS" offset of system cs: false without the definition, the system's attribute
+  // list or a text; p (when given) takes what the text holds.
+  bool ReadPivot(int16_t cs, TPt3d* p) const;
+  // The gizmo offset as system cs's "FreehandCS" text (nothing without the definition or list).
+  void StorePivot(int16_t cs) const;
   // The gizmo centre in the first group's temporary coordinates.
   TPt3d GizmoCentre();
   const DragHandle& handle(int32_t code) const { return handles_[code]; }

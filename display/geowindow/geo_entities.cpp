@@ -19,6 +19,7 @@
 #include "display/geowindow/geo_primitives.h"
 #include "display/geowindow/geo_repaint.h"
 #include "display/opengl/opengl_render.h"
+#include "display/view/view_control.h"
 #include "display/view/view_matrices.h"
 #include "geometry/coord_systems.h"
 #include "geometry/entity_access.h"
@@ -475,17 +476,5 @@ CBox3d SolidEntityBox(const GeoRef& r, int16_t cs) {
 
 CBox3d EntityBox(const GeoRef& r, int16_t cs) {
   if (r.type == kGeoSolid) return SolidEntityBox(r, cs);
-  CBox3d box;
-  double p[3];
-  if (r.type == kGeoCircle) {
-    if (GetCircleCenterInCS(r, cs, p)) {
-      const double rad = GetGeoRadius(r);
-      box.AddPoint(TPt3d{p[0] - rad, p[1] - rad, p[2]});
-      box.AddPoint(TPt3d{p[0] + rad, p[1] + rad, p[2]});
-    }
-    return box;
-  }
-  if (GetGeoStartInCS(r, cs, p)) box.AddPoint(TPt3d{p[0], p[1], p[2]});
-  if (r.type != kGeoPoint && GetGeoEndInCS(r, cs, p)) box.AddPoint(TPt3d{p[0], p[1], p[2]});
-  return box;
+  return EntityBoxInCS(r, cs);
 }

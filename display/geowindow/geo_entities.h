@@ -13,8 +13,8 @@
 class CFeature;
 
 void DrawGeoEntity(const GeoRef& ref, bool scratch, int32_t mode);
-// The entity's box in coordinate system cs: its ends, a circle's square about its centre, or a
-// solid's body box (empty without a body).
+// The entity's box in coordinate system cs: its extent (an arc's own, a tilted circle's carried
+// over from its system, a curve's stepped one), or a solid's body box (empty without a body).
 CBox3d EntityBox(const GeoRef& r, int16_t cs);
 void DrawPointRec(const trPoint& rec, int32_t mode, bool label, int32_t number, bool target);
 void DrawLineRec(const trLine& rec, int32_t mode, bool label, int32_t number);

@@ -829,6 +829,8 @@ void BoxFromCS(CBox3d& box, int16_t from, int16_t to) {
   if (!BoxEmpty(box)) TransformBoxCS(box, from, to);
 }
 
+}  // namespace
+
 CBox3d EntityBoxInCS(const GeoRef& ref, int16_t cs) {
   CBox3d box;
   switch (ref.type) {
@@ -896,6 +898,8 @@ CBox3d EntityBoxInCS(const GeoRef& ref, int16_t cs) {
   }
   return box;
 }
+
+namespace {
 
 constexpr int32_t kBoxEntityTypes[] = {kGeoPoint, kGeoLine, kGeoCircle, kGeoCurve};
 

@@ -177,6 +177,9 @@ double EnsureMinBoxSize(CBox3d* box);
 // inBaseOfWP1. Deleted entities, and (for a work piece asked for) entities of another work
 // piece's CS, give the empty box. Non-empty boxes are grown to at least three tolerances.
 CBox3d* GetEntityBox(CBox3d* out, const GeoRef* entity, int16_t workgroup, int32_t workPiece, bool inBaseOfWP1);
+// The extent of one entity of the current workgroup in cs: an arc's own extent, a curve's
+// stepped extent, a solid's, text's or dimension's box; empty when it has none. Not grown.
+CBox3d EntityBoxInCS(const GeoRef& ref, int16_t cs);
 CBox3d* GetWorkgroupBox(CBox3d* out, int16_t workgroup, int32_t workPiece);
 // All workgroups' entities and the solids (and the draw callbacks' extents for work piece 1); a
 // work piece without any stands for its stock box. -1: every work piece, in work piece 1's base.

@@ -11,6 +11,7 @@
 #include "document/opcreate/debug_keywords.h"
 #include "document/operations.h"
 #include "document/process_class.h"
+#include "document/proc_group_queue.h"
 #include "document/process_groups.h"
 #include "document/processes.h"
 #include "geometry/plane_geom.h"
@@ -213,6 +214,9 @@ void CreateOpsForProcessGroup() {
   LoadContourDebugKeywords();
   const int16_t g = GetCurrentGroupId();
   if (!AskOpEventVeto(102, g)) return;
+  // The group waits for its operation modifiers until it is reported finished at the end.
+  QueueProcGroup(g);
+  qvi_SetTPTProcGroupStarted(g);
   const int16_t listClass = GetProcessListClass();
   const bool plugInCalc = IsPlugInCalcRunning();
   std::vector<OpSnapshotEntry> snapshot;
@@ -316,4 +320,5 @@ void CreateOpsForProcessGroup() {
   StartGroupAfterCreate();
   if (mark.depth == 0 && (GetOpCreationRunMode() != 2 || utilityMade))
     ReorderNewOpsByProcess(newOps, utilityMade);
+  qvi_SetTPTProcGroupStateProc(g, kProcGroupFinished);
 }

@@ -147,6 +147,14 @@ TEST_F(PluginRegistriesTest, NamedCallbacksAreExactAndKeepTheFirstRegistration) 
   EXPECT_EQ(qv_GetNamedCallback("DoXSLT", nullptr), -2);
   EXPECT_EQ(qv_AddNamedCallback("x", nullptr), -2);
   EXPECT_EQ(qv_AddNamedCallback("", NamedA), -1);
+  EXPECT_EQ(qv_AddNamedCallback(nullptr, NamedA), -1);
+  EXPECT_EQ(qv_GetNamedCallback("x", &found), -1) << "a refused callback is not stored";
+  // Bytes above 127 are names like any other: the upper-case form of a UTF-8 letter differs.
+  EXPECT_EQ(qv_AddNamedCallback("caf\xC3\xA9", NamedB), 0);
+  EXPECT_EQ(qv_GetNamedCallback("CAF\xC3\x89", &found), -1);
+  EXPECT_EQ(qv_GetNamedCallback("caf\xC3\xA9", &found), 0);
+  EXPECT_EQ(found, NamedB);
+  EXPECT_EQ(qv_RemoveNamedCallback("caf\xC3\xA9"), 0);
   EXPECT_EQ(qv_RemoveNamedCallback("DOXSLT"), -2);
   EXPECT_EQ(qv_RemoveNamedCallback("DoXSLT"), 0);
   EXPECT_EQ(qv_RemoveNamedCallback("DoXSLT"), -2);

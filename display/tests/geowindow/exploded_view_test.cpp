@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -25,8 +26,14 @@
 #include "display/viewports/viewport_manager.h"
 #include "geometry/coord_systems.h"
 #include "geometry/entity_access.h"
+#include "geometry/entity_creation.h"
+#include "display/annotations/annot_list.h"
+#include "geometry/annotation_list.h"
+#include "geometry/dimension_edits.h"
+#include "geometry/le_codec.h"
 #include "geometry/joins.h"
 #include "geometry/workgroups.h"
+#include "platform/cursors.h"
 #include "platform/events.h"
 #include "platform/menus.h"
 #include "platform/windows.h"
@@ -225,6 +232,129 @@ TEST_F(ExplodedView, OneChainAloneOrChainsApartDoNotStartTheMode) {
     EXPECT_EQ(GetGeoCS(gLines[0]), cs);
     ReleaseWGTable();
   }
+}
+
+// An arc's box is its own extent, not its whole circle's square: a quarter arc and a short line
+// inside the circle but clear of the arc do not overlap on the screen, so they travel as one
+// group, and one group alone does not start the mode.
+TEST_F(ExplodedView, AnArcIsBoxedByItsOwnExtentNotItsCircle) {
+  // From 20 to 70 degrees on a circle of radius 10 about the origin: no axis is crossed, so its
+  // extent is the box of its ends.
+  const double a0 = 20 * M_PI / 180, a1 = 70 * M_PI / 180;
+  trCircle c{};
+  c.radius = 10;
+  c.start[0] = 10 * std::cos(a0);
+  c.start[1] = 10 * std::sin(a0);
+  c.end[0] = 10 * std::cos(a1);
+  c.end[1] = 10 * std::sin(a1);
+  c.dir = 1;
+  c.join1 = c.join2 = kNoGeoRef;
+  for (GeoRef& r : c.cref) r = kNoGeoRef;
+  const int32_t slot = CreateCircle(wg_, c, false);
+  ASSERT_GT(slot, 0);
+  ASSERT_TRUE(GetCircleRecord(slot, false, c));
+  c.joined = 1;  // made whole, it becomes the arc between its ends
+  ASSERT_TRUE(PutCircleRecord(slot, false, c));
+  const GeoRef arc{slot, kGeoCircle};
+  SetGeoCS(arc, home_);
+  gLines.push_back(Line(-8, -8, -6, -6));
+  const CBox3d box = EntityBox(arc, ViewWorldCS());
+  EXPECT_NEAR(box.min.x, 10 * std::cos(a1), 1e-9);
+  EXPECT_NEAR(box.min.y, 10 * std::sin(a0), 1e-9);
+  EXPECT_NEAR(box.max.x, 10 * std::cos(a0), 1e-9);
+  EXPECT_NEAR(box.max.y, 10 * std::sin(a1), 1e-9);
+  ExplodedViewHooks hooks;
+  hooks.partOpen = [] { return true; };
+  hooks.eventLoop = [](bool (*done)()) {
+    while (!done()) {
+      ++gLoops;
+      SetAsyncKeyDown('E', false);
+      ExplodedViewIdle();
+    }
+  };
+  SetExplodedViewHooks(hooks);
+  SetAsyncKeyDown('E', true);
+  EXPECT_FALSE(ExplodedViewHandleEvent(Key('e')));
+  EXPECT_EQ(gLoops, 0) << "one group: no explosion";
+  EXPECT_FALSE(IsKeyModeActive());
+  EXPECT_EQ(GetGeoCS(arc), home_);
+  EXPECT_EQ(GetGeoCS(gLines[0]), home_);
+}
+
+// With the display's texts on (item 14) a text is a group of its own: one lying over a line
+// stands apart from it while E is held, and comes back to its own system with the part as it was.
+TEST_F(ExplodedView, ATextOverALineStandsApartWhileEIsHeld) {
+  InstallAnnotationServices();
+  SetDisplayBarItem(14, 1);
+  gLines.push_back(Line(-5, 0, 5, 0));
+  uint8_t rec[kTextRecSize] = {};
+  lecodec::PutI16(rec + textrec::kCS, home_);
+  lecodec::PutF64(rec + textrec::kAnchor, -2);  // its rectangle's top left, over the line
+  lecodec::PutF64(rec + textrec::kAnchor + 8, 1);
+  lecodec::PutI16(rec + textrec::kHeight, 16);  // 2 units down at zoom 8
+  lecodec::PutI16(rec + textrec::kWidth, 40);
+  AnnotationList* store = GetWGAnnotations(wg_);
+  ASSERT_NE(store, nullptr);
+  store->AddText(rec, "over");
+  const GeoRef text{1, kGeoText};
+  ASSERT_EQ(GetGeoCS(text), home_);
+  const int changesBefore = geotest::gPartChanged;
+  static GeoRef seenText, seenLine;
+  static int16_t textCSWhileOn = 0;
+  static int32_t groupsWhileOn = 0;
+  static bool apart = false, arrow = false;
+  seenText = text;
+  seenLine = gLines[0];
+  textCSWhileOn = 0;
+  groupsWhileOn = 0;
+  apart = false;
+  ExplodedViewHooks hooks;
+  hooks.partOpen = [] { return true; };
+  hooks.eventLoop = [](bool (*done)()) {
+    while (!done()) {
+      textCSWhileOn = GetGeoCS(seenText);
+      groupsWhileOn = ExplodeGroupCount();
+      // The text's box and the line's, as they show now, no longer meet.
+      const CBox3d t = EntityBox(seenText, ViewWorldCS()), l = EntityBox(seenLine, ViewWorldCS());
+      Rect rt{}, rl{}, m{};
+      BoxToScreenRect(&t, &rt, ViewWorldCS(), false);
+      BoxToScreenRect(&l, &rl, ViewWorldCS(), false);
+      apart = !SectRect(&rt, &rl, &m);
+      // The mode's idle pass shows the arrow, whatever the shell showed before.
+      CursHandle beam = GetCursor(iBeamCursor);  // a built-in image: ours to dispose
+      SetCursor(*beam);
+      DisposeHandle(reinterpret_cast<Handle>(beam));
+      EXPECT_EQ(ExplodedViewIdle(), 0);
+      Cursor now;
+      ZMKXGetCurrentCursor(&now);
+      arrow = std::memcmp(&now, GetArrowCursor(), sizeof now) == 0;
+      SetAsyncKeyDown('E', false);
+      ExplodedViewIdle();
+    }
+  };
+  SetExplodedViewHooks(hooks);
+  SetAsyncKeyDown('E', true);
+  EXPECT_FALSE(ExplodedViewHandleEvent(Key('e')));
+  EXPECT_EQ(groupsWhileOn, 2);
+  EXPECT_LT(textCSWhileOn, 0) << "the text in a temporary system while the mode is on";
+  EXPECT_TRUE(apart);
+  EXPECT_TRUE(arrow);
+  EXPECT_FALSE(IsKeyModeActive());
+  EXPECT_EQ(GetGeoCS(text), home_);
+  EXPECT_EQ(GetGeoCS(gLines[0]), home_);
+  uint8_t now[kTextRecSize];
+  ASSERT_TRUE(store->CopyText(0, now));
+  EXPECT_EQ(std::vector<uint8_t>(now, now + kTextRecSize), std::vector<uint8_t>(rec, rec + kTextRecSize))
+      << "the text's record as it was";
+  EXPECT_EQ(geotest::gPartChanged, changesBefore) << "the part is not marked changed";
+
+  // Without item 14 the text takes no part: the line alone does not start the mode.
+  SetDisplayBarItem(14, 0);
+  textCSWhileOn = 0;
+  SetAsyncKeyDown('E', true);
+  EXPECT_FALSE(ExplodedViewHandleEvent(Key('e')));
+  EXPECT_EQ(textCSWhileOn, 0);
+  EXPECT_FALSE(IsKeyModeActive());
 }
 
 // A corner: two lines joined at a point, which holds them as its joins 1 and 2. The walk must

@@ -4,6 +4,7 @@
 
 #include <clocale>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 
 #include "display/tests/support/geo_window_fixture.h"
@@ -55,17 +56,38 @@ void CheckPivotTexts() {
   }
 }
 
+// Switches the numeric locale to German (a decimal comma) for its lifetime: the one compiled
+// into the build tree, else one the system has.
+class DecimalCommaLocale {
+ public:
+  DecimalCommaLocale() : saved_(std::setlocale(LC_NUMERIC, nullptr)) {
+    if (*KV_TEST_LOCPATH) setenv("LOCPATH", KV_TEST_LOCPATH, 1);
+    for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "de_DE"})
+      if (std::setlocale(LC_NUMERIC, name)) {
+        on_ = true;
+        break;
+      }
+  }
+  ~DecimalCommaLocale() {
+    std::setlocale(LC_NUMERIC, saved_.c_str());
+    if (*KV_TEST_LOCPATH) unsetenv("LOCPATH");
+  }
+  // True when the locale is on and really reads "1.5" as 1 (the C library's own answer).
+  bool on() const { return on_ && std::strtod("1.5", nullptr) == 1.0; }
+
+ private:
+  std::string saved_;
+  bool on_ = false;
+};
+
 TEST(FreehandPivotText, WrittenAndReadInTheCNumericLocaleAndBadPiecesKeepTheirValue) {
   CheckPivotTexts();
-  // Under a decimal-comma locale, where one is installed, the texts stay the same.
-  const std::string saved = std::setlocale(LC_NUMERIC, nullptr);
-  for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "de_DE"}) {
-    if (!std::setlocale(LC_NUMERIC, name)) continue;
-    SCOPED_TRACE(name);
-    CheckPivotTexts();
-    break;
+  DecimalCommaLocale german;
+  if (!german.on()) {
+    ASSERT_STREQ(KV_TEST_LOCPATH, "") << "the build tree's German locale did not load";
+    GTEST_SKIP() << "no German locale to compile or load";
   }
-  std::setlocale(LC_NUMERIC, saved.c_str());
+  CheckPivotTexts();
 }
 
 class FreehandPivot : public GeoWindowTest {
@@ -106,6 +128,30 @@ TEST_F(FreehandPivot, TheOffsetIsKeptOnTheCoordinateSystemsAttributeList) {
   EXPECT_EQ(GetAttListCount(GetAttrSet(GetCSAttrSetIndex(cs))), 1);
   SetAttrText(FindAttrDef(GetAttrSet(GetCSAttrSetIndex(cs)), key), "");
   EXPECT_FALSE(ReadFreehandPivot(cs, key, &p));
+  FreeCSRecord(cs);
+}
+
+TEST_F(FreehandPivot, ABadPieceOfTheStoredTextKeepsItsValueUnderAGermanLocale) {
+  DecimalCommaLocale german;
+  if (!german.on()) {
+    ASSERT_STREQ(KV_TEST_LOCPATH, "") << "the build tree's German locale did not load";
+    GTEST_SKIP() << "no German locale to compile or load";
+  }
+  trMatrix m;
+  const int16_t cs = NewCSFromMatrix(m, 1, "pivot test");
+  ASSERT_GT(cs, 0);
+  const int32_t key = EnsureFreehandAttrKey();
+  ASSERT_GE(key, 0);
+  SetCSAttrSetIndex(cs, NewAttList());
+  ASSERT_TRUE(SetAttrText(AddAttribute(GetAttrSet(GetCSAttrSetIndex(cs)), key), "C:1.5,abc,2;"));
+  TPt3d p{9, 8, 7};
+  ASSERT_TRUE(ReadFreehandPivot(cs, key, &p));
+  ExpectNear(p, TPt3d{1.5, 8, 2}, 0, "read under the German locale");
+  // Written there too, the text keeps its decimal points.
+  ASSERT_TRUE(StoreFreehandPivot(cs, key, TPt3d{0.5, -1.25, 3}));
+  char text[64] = {};
+  ASSERT_TRUE(GetAttrText(FindAttrDef(GetAttrSet(GetCSAttrSetIndex(cs)), key), text, sizeof text));
+  EXPECT_STREQ(text, "C:0.500000,-1.250000,3.000000;");
   FreeCSRecord(cs);
 }
 

@@ -12,11 +12,17 @@
 #include "display/opengl/opengl_render.h"
 #include "display/opengl/solid_drawing.h"
 #include "display/tests/support/geo_window_fixture.h"
+#include "display/annotations/annot_list.h"
+#include "geometry/annotation_list.h"
+#include "geometry/dimension_edits.h"
 #include "geometry/entity_records.h"
+#include "geometry/le_codec.h"
 #include "geometry/geo_services.h"
 #include "solids/bi/body_interface.h"
 #include "solids/bi/testkit/testkit.h"
 #include "display/view/view_matrices.h"
+#include "document/undo/geo_undo_states.h"
+#include "document/undo/undo_manager.h"
 #include "document/undo_registry.h"
 #include "geometry/attr_lists.h"
 #include "geometry/coord_systems.h"
@@ -218,6 +224,41 @@ TEST_F(FreehandManipulator, AFiftyPixelDragAlongXLeavesANewFreeHandSystemWithThe
   EXPECT_EQ(gUndo, (std::vector<std::string>{"12"}));
 }
 
+// The commit through the part's own undo history: one step, and undoing it puts the line back
+// where it was, in its own system; redoing moves it again.
+TEST_F(FreehandManipulator, TheCommittedDragIsOneUndoStepThatPutsTheLineBack) {
+  SetUndoCommandHooks(UndoCommandHooks{});
+  ResetUndoManager();
+  RegisterGeometryUndoStates();
+  SetGeoSelected(line_, true, false);
+  KeysDown(true);
+  UpdateFreehandDrag();
+  ASSERT_NE(LiveFreehandDrag(), nullptr);
+  LiveFreehandDrag()->Draw();
+  Drag(OnXArrow(), {Point{75, 180}, Point{75, 180}});
+  ASSERT_TRUE(FreehandDragMouseDown(OnXArrow(), false));
+  KeysDown(false);
+  UpdateFreehandDrag();
+  ASSERT_EQ(LiveFreehandDrag(), nullptr);
+  const int16_t cs = GetGeoCS(line_);
+  ASSERT_NE(cs, home_);
+  EXPECT_EQ(GetCSNameString(cs, true), kFreehandCSName);
+  EXPECT_NEAR(LineStart().x, -5 + 6.25, 1e-9);
+  EXPECT_EQ(UndoHistoryCount(), 1) << "one step";
+  ASSERT_TRUE(CanUndo());
+
+  UndoLastStep();
+  EXPECT_EQ(GetGeoCS(line_), home_);
+  EXPECT_NEAR(LineStart().x, -5, 1e-9);
+  EXPECT_NEAR(LineStart().y, 0, 1e-9);
+  ASSERT_TRUE(CanRedo());
+  RedoNextStep();
+  EXPECT_EQ(GetGeoCS(line_), cs);
+  EXPECT_NEAR(LineStart().x, -5 + 6.25, 1e-9);
+  Made(cs);
+  ResetUndoManager();
+}
+
 TEST_F(FreehandManipulator, ARebuildOfTheMachineSystemsMidDragKeepsTheMoveAndTheNextOne) {
   SetGeoSelected(line_, true, false);
   KeysDown(true);
@@ -251,28 +292,45 @@ TEST_F(FreehandManipulator, ARebuildOfTheMachineSystemsMidDragKeepsTheMoveAndThe
 }
 
 TEST_F(FreehandManipulator, ASystemAlsoUsedByAnUnselectedEntityIsNeverChangedInPlace) {
-  const GeoRef other{geotest::NewTestLine(wg_, 0, 10, 5, 10), kGeoLine};
-  SetGeoCS(other, home_);
-  SetGeoSelected(line_, true, false);
-  KeysDown(true);
-  UpdateFreehandDrag();
-  ASSERT_NE(LiveFreehandDrag(), nullptr);
-  // Even with the attribute on the home system, another user of it keeps it as it is.
-  const int32_t key = LiveFreehandDrag()->attrKey();
-  if (GetCSAttrSetIndex(home_) < 0) SetCSAttrSetIndex(home_, NewAttList());
-  const bool stored = StoreFreehandPivot(home_, key, TPt3d{0, 0, 0});
-  LiveFreehandDrag()->Draw();
-  EXPECT_EQ(LiveFreehandDrag()->HitTest(OnXArrow(), false), kDragHitArrow);
-  Drag(OnXArrow(), {Point{75, 150}});
-  EXPECT_TRUE(FreehandDragMouseDown(OnXArrow(), false));
-  const trMatrix before = *GetCSMatrix(home_);
-  KeysDown(false);
-  UpdateFreehandDrag();
-  EXPECT_TRUE(EqualMatrix(*GetCSMatrix(home_), before));
-  EXPECT_EQ(GetGeoCS(other), home_);
-  Made(GetGeoCS(line_));
-  EXPECT_NE(GetGeoCS(line_), home_);
-  EXPECT_EQ(GetCSNameString(GetGeoCS(line_), true), kFreehandCSName) << (stored ? "" : "(home had no attribute list)");
+  // The other user: a line, or a text (the annotations count as users of a system too).
+  InstallAnnotationServices();
+  for (const int32_t otherType : {int32_t(kGeoLine), int32_t(kGeoText)}) {
+    SCOPED_TRACE(otherType);
+    GeoRef other{};
+    if (otherType == kGeoLine) {
+      other = GeoRef{geotest::NewTestLine(wg_, 0, 10, 5, 10), kGeoLine};
+      SetGeoCS(other, home_);
+    } else {
+      uint8_t rec[kTextRecSize] = {};
+      lecodec::PutI16(rec + textrec::kCS, home_);
+      lecodec::PutI16(rec + textrec::kHeight, 10);
+      lecodec::PutI16(rec + textrec::kWidth, 10);
+      other = GeoRef{GetWGAnnotations(wg_)->AddText(rec, "t") + 1, kGeoText};
+    }
+    ASSERT_EQ(GetGeoCS(other), home_);
+    SetGeoCS(line_, home_);
+    SetGeoSelected(line_, true, false);
+    KeysDown(true);
+    UpdateFreehandDrag();
+    ASSERT_NE(LiveFreehandDrag(), nullptr);
+    // Even with the attribute on the home system, another user of it keeps it as it is.
+    const int32_t key = LiveFreehandDrag()->attrKey();
+    if (GetCSAttrSetIndex(home_) < 0) SetCSAttrSetIndex(home_, NewAttList());
+    ASSERT_TRUE(StoreFreehandPivot(home_, key, TPt3d{0, 0, 0}));
+    LiveFreehandDrag()->Draw();
+    EXPECT_EQ(LiveFreehandDrag()->HitTest(OnXArrow(), false), kDragHitArrow);
+    Drag(OnXArrow(), {Point{75, 150}});
+    EXPECT_TRUE(FreehandDragMouseDown(OnXArrow(), false));
+    const trMatrix before = *GetCSMatrix(home_);
+    KeysDown(false);
+    UpdateFreehandDrag();
+    EXPECT_TRUE(EqualMatrix(*GetCSMatrix(home_), before));
+    EXPECT_EQ(GetGeoCS(other), home_);
+    Made(GetGeoCS(line_));
+    EXPECT_NE(GetGeoCS(line_), home_);
+    EXPECT_EQ(GetCSNameString(GetGeoCS(line_), true), kFreehandCSName);
+    if (otherType == kGeoLine) DeleteGeo(other, false, false, false);
+  }
 }
 
 // The selected line joined at its end to a second line that runs back along it (so the selection

@@ -10,6 +10,7 @@
 #include "document/opcreate/creation_run.h"
 #include "document/opcreate/creation_state.h"
 #include "document/op_queries.h"
+#include "document/proc_group_queue.h"
 #include "pathdata/elements/feature.h"
 #include "pathdata/store/stored_path.h"
 
@@ -63,8 +64,11 @@ class CreationTest : public opstest::OpsTest {
     OpsPerProcess().clear();
     for (int16_t c = 0; c <= 12; ++c) SetOpCreator(c, TestCreator);
     InitProcessList();
+    ResetProcGroupQueue();
   }
   void TearDown() override {
+    ResetProcGroupQueue();
+    SetProcGroupQueueHooks(ProcGroupQueueHooks{});
     ClearOpCreators();
     ResetOpTileModel();
     ResetOpCreationState();

@@ -99,6 +99,42 @@ TEST_F(CreationTest, RegenerationDeletesSupersededOperationsAndClosesTheGap) {
   for (int16_t op : ExistingOps()) EXPECT_NE(GetOpDataIndex(op), y);
 }
 
+TEST_F(CreationTest, ARunWithSelectedOperationsLeavesItsGroupWaitingForTheModifiers) {
+  MakeProcess(1);
+  const int16_t first = GetCurrentGroupId();
+  CreateOpsForProcessGroup();  // nothing was selected: nothing waits
+  EXPECT_EQ(GetProcGroupCount(), 0);
+  EXPECT_FALSE(IsTPTProcGroupStarted(first)) << "its finish took it off the started list";
+  ASSERT_EQ(ExistingOps(), (std::vector<int16_t>{1}));
+
+  // The regeneration of the selected operation: its group is queued, and its end finds the
+  // group not yet reported started to the queue, so it waits (and no modifier could run while
+  // the modifier callbacks are not enabled).
+  SelectOnly({1});
+  const int16_t second = GetCurrentGroupId();
+  CreateOpsForProcessGroup();
+  ASSERT_EQ(GetProcGroupCount(), 1);
+  EXPECT_EQ(GetProcGroupEntry(0)->id, second);
+  EXPECT_EQ(GetProcGroupEntry(0)->state, 0);
+  EXPECT_TRUE(IsTPTProcGroupStarted(second));
+
+  // Once the modifier manager reports the group started and the callbacks are on, its
+  // finish runs the modifiers of the run's operations.
+  static std::vector<int16_t> applied;
+  applied.clear();
+  ProcGroupQueueHooks h;
+  h.modifierCallbacksEnabled = [] { return true; };
+  h.applyOpModifiers = [](int16_t op, int32_t) {
+    applied.push_back(op);
+    return 0;
+  };
+  SetProcGroupQueueHooks(h);
+  ASSERT_EQ(qvi_SetTPTProcGroupStateProc(second, kProcGroupStarted), 0);
+  EXPECT_EQ(qvi_SetTPTProcGroupStateProc(second, kProcGroupFinished), 0);
+  EXPECT_EQ(applied, ExistingOps());
+  EXPECT_EQ(GetProcGroupCount(), 0);
+}
+
 TEST_F(CreationTest, AVetoStopsTheRunBeforeAnythingChanges) {
   MakeProcess(1);
   OpServiceHooks hooks = GetOpServiceHooks();

@@ -1,0 +1,197 @@
+// A click in the geometry window's content reaches the free-hand drag through the shell's
+// mouse-down: a drag of a gizmo handle takes the click, anything else goes on to the ordinary
+// click handling. The mouse follows posted states; the move is read back from the line.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "app/display_periphery_wiring.h"
+#include "app/event_loop.h"
+#include "app/event_pending.h"
+#include "app/idle.h"
+#include "app/startup_hooks.h"
+#include "app/utility_windows.h"
+#include "app/window_table.h"
+#include "display/geowindow/exploded_view.h"
+#include "display/geowindow/freehand_drag.h"
+#include "display/geowindow/freehand_manipulator.h"
+#include "display/tests/support/geo_window_fixture.h"
+#include "document/undo_registry.h"
+#include "geometry/attr_lists.h"
+#include "geometry/coord_systems.h"
+#include "geometry/entity_access.h"
+#include "geometry/workgroups.h"
+#include "platform/cursors.h"
+#include "platform/events.h"
+#include "platform/resources.h"
+#include "toolpaths/lathe/vbat_vectors.h"
+
+namespace {
+
+// Mouse states handed out one per read: window-local points with the button down, then the
+// button up at the last one.
+std::vector<Point> gMoves;
+size_t gNext = 0;
+WindowPtr gWindow = nullptr;
+std::vector<int16_t> gOrdinaryClicks;
+
+Point Global(Point local) {
+  GrafPtr saved = GetQDPort();
+  SetPort(gWindow);
+  LocalToGlobal(&local);
+  SetPort(saved);
+  return local;
+}
+
+void PlayMoves(bool) {
+  if (gMoves.empty()) return;
+  if (gNext < gMoves.size())
+    SetMouseState(Global(gMoves[gNext++]), true);
+  else
+    SetMouseState(Global(gMoves.back()), false);
+}
+
+class FreehandClick : public geowin::GeoWindowTest {
+ protected:
+  void SetUp() override {
+    GeoWindowTest::SetUp();
+    ASSERT_TRUE(LoadAttributes(nullptr, 0, nullptr, 0));
+    savedEvents_ = GetEventPendingHooks();
+    EventPendingHooks events;
+    events.doContentClick = [](EventRecord*, int16_t n) { gOrdinaryClicks.push_back(n); };
+    SetEventPendingHooks(events);
+    WireDisplayPeriphery();
+    UndoCommandHooks undo;
+    undo.pushUndoState = [](int32_t) {};
+    undo.beginMultipleUndo = [] {};
+    undo.endMultipleUndo = [] {};
+    SetUndoCommandHooks(undo);
+    ClearWindowTable();
+    gWindowTable[9].window = window_;
+    gWindow = window_;
+    gMoves.clear();
+    gNext = 0;
+    gOrdinaryClicks.clear();
+    SetEventSourcePump(PlayMoves);
+    ASSERT_TRUE(LoadWorkgroupTable());
+    const int32_t slot = geotest::NewTestLine(GetCurWG(), -5, 0, 5, 0);
+    ASSERT_GT(slot, 0);
+    line_ = GeoRef{slot, kGeoLine};
+    trMatrix identity;
+    home_ = NewCSFromMatrix(identity, 1, "home");
+    ASSERT_GT(home_, 0);
+    ASSERT_TRUE(SetCurCS(home_, false));
+    SetGeoCS(line_, home_);
+  }
+  void TearDown() override {
+    delete LiveFreehandDrag();
+    if (GetGeoCS(line_) != home_) FreeCSRecord(GetGeoCS(line_));
+    FreeCSRecord(home_);
+    SetKeyModifiers(0);
+    SetEventSourcePump(nullptr);
+    SetMouseState(Point{0, 0}, false);
+    SetUndoCommandHooks(UndoCommandHooks{});
+    ClearWindowTable();
+    SetExplodedViewHooks(ExplodedViewHooks{});
+    SetUtilityWindowHooks(UtilityWindowHooks{});
+    SetVBATDrawHooks(VBATDrawHooks{});
+    UnregisterAppStep("UnloadFontDialogModule");
+    SetEventPendingHooks(savedEvents_);
+    FreeAttStore();
+    GeoWindowTest::TearDown();
+  }
+  // A mouse-down at the window-local point, the button then following the moves.
+  static void Click(Point at, std::vector<Point> moves) {
+    moves.insert(moves.begin(), at);
+    gMoves = moves;
+    gNext = 0;
+    const Point global = Global(at);
+    SetMouseState(global, true);
+    EventRecord e{};
+    e.what = mouseDown;
+    e.where = global;
+    e.modifiers = controlKey | optionKey;
+    DoMouseDown(&e);
+  }
+  double LineStartX() {
+    double p[3] = {0, 0, 0};
+    GetGeoStartInCS(line_, ViewWorldCS(), p);
+    return p[0];
+  }
+
+  EventPendingHooks savedEvents_;
+  GeoRef line_{};
+  int16_t home_ = 0;
+};
+
+// The gizmo sits on the line's centre, the window's centre; (75, 130) is on its X arrow. At
+// zoom 8 a 50-pixel drag moves the line by 6.25.
+TEST_F(FreehandClick, ADragOfTheXArrowTakesTheClickAndOtherClicksGoOn) {
+  Click(Point{75, 130}, {Point{75, 180}});
+  EXPECT_EQ(gOrdinaryClicks, std::vector<int16_t>{9}) << "no drag object: an ordinary click";
+
+  SetGeoSelected(line_, true, false);
+  SetKeyModifiers(controlKey | optionKey);
+  UpdateFreehandDrag();
+  ASSERT_NE(LiveFreehandDrag(), nullptr);
+  LiveFreehandDrag()->Draw();
+  gOrdinaryClicks.clear();
+  Click(Point{10, 10}, {Point{10, 60}});  // far from every handle
+  EXPECT_EQ(gOrdinaryClicks, std::vector<int16_t>{9});
+  EXPECT_NEAR(LineStartX(), -5, 1e-9);
+  Click(Point{75, 130}, {});  // on the arrow without moving
+  EXPECT_EQ(gOrdinaryClicks, (std::vector<int16_t>{9, 9}));
+  EXPECT_NEAR(LineStartX(), -5, 1e-9);
+
+  Click(Point{75, 130}, {Point{75, 180}, Point{75, 180}});
+  EXPECT_EQ(gOrdinaryClicks, (std::vector<int16_t>{9, 9})) << "the drag took the click";
+  EXPECT_NEAR(LineStartX(), -5 + 6.25, 1e-9);
+  SetKeyModifiers(0);
+  UpdateFreehandDrag();
+  EXPECT_EQ(LiveFreehandDrag(), nullptr);
+  EXPECT_NE(GetGeoCS(line_), home_);
+  EXPECT_EQ(GetCSNameString(GetGeoCS(line_), true), kFreehandCSName);
+  EXPECT_NEAR(LineStartX(), -5 + 6.25, 1e-9);
+}
+
+bool CursorIs(int16_t id) {
+  Cursor now;
+  ZMKXGetCurrentCursor(&now);
+  CursHandle c = GetCursor(id);
+  return c && *c && std::memcmp(&now, *c, sizeof now) == 0;
+}
+
+// Over the gizmo the shell's cursor tells the handle: 1001 over an arrow, 1002 over a ring;
+// elsewhere, or without a drag object, neither.
+TEST_F(FreehandClick, TheCursorOverTheGizmoTellsTheHandle) {
+  const int16_t main = openresfile(KV_PROGRAM_DIR "/kvmain.rsc", fsRdPerm);
+  ASSERT_GT(main, 0);
+  auto cursorAt = [](Point local) {
+    SetCursor(GetArrowCursor());
+    const Point global = Global(local);
+    SetMouseState(global, false);
+    AdjustCursor(9, global, inContent);
+  };
+  const Point onXArrow{75, 130}, onZRing{66, 109}, away{10, 10};
+  cursorAt(onXArrow);
+  EXPECT_FALSE(CursorIs(1001)) << "no drag object";
+  SetGeoSelected(line_, true, false);
+  SetKeyModifiers(controlKey | optionKey);
+  UpdateFreehandDrag();
+  ASSERT_NE(LiveFreehandDrag(), nullptr);
+  LiveFreehandDrag()->Draw();
+  cursorAt(onXArrow);
+  EXPECT_TRUE(CursorIs(1001));
+  cursorAt(onZRing);  // the Z ring, round the centre in this top view
+  EXPECT_TRUE(CursorIs(1002));
+  cursorAt(away);
+  EXPECT_FALSE(CursorIs(1001));
+  EXPECT_FALSE(CursorIs(1002));
+  CloseResFile(main);
+  SetKeyModifiers(0);
+  UpdateFreehandDrag();
+}
+
+}  // namespace
