@@ -564,6 +564,20 @@ struct PathsIO::PathChannel::impl : std::enable_shared_from_this<PathsIO::PathCh
     while (cap < pageN + 1) cap *= 2;
     cap = std::min(cap, kRecordsPerPage);
     if (cap < pageN + 1) return false;
+    // A first page growing to a whole one moves into a whole block another path left, when one
+    // is kept: its records move once, into memory already mapped, where growing the block would
+    // map fresh memory for the rest of the page (a program writes path after path).
+    if (cap == kRecordsPerPage && !IsResourceHandle(page) && !SparePages().empty()) {
+      if (Handle h = NewPageBlock()) {
+        std::memcpy(*h, *page, size_t(pageN) * kRec);
+        for (CachedPage& c : cache)
+          if (c.h == page) c.h = h;
+        DisposeHandle(page);
+        page = h;
+        pageCap = kRecordsPerPage;
+        return true;
+      }
+    }
     SetHandleSize(page, Size(cap) * kRec);
     if (GetHandleSize(page) != Size(cap) * kRec) {
       fail(memFullErr);

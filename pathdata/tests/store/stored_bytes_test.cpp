@@ -387,6 +387,40 @@ TEST_F(StoredBytesTest, AppendsBetweenOtherCallsStoreTheSameBytes) {
   }
 }
 
+// A first page growing to a whole one moves into a block another path freed, as every later
+// page is written into one: a path of two pages takes two of the kept blocks, and its records
+// (written over the bytes the freed path left) read back as they were appended.
+TEST_F(StoredBytesTest, AFirstPageGrowingWholeTakesABlockAnotherPathFreed) {
+  {
+    CPath junk;
+    ASSERT_TRUE(junk.open(2, -1));
+    CFeature arc = Move(kFeatCircle, {7, 7, 7}, {9, 9, 9});
+    arc.u.std_feat.attr = 0x5A5A5A5A;
+    for (int i = 0; i < 3 * 4096; ++i) junk.append(arc);
+  }
+  const int32_t spare = SparePathPageCount();
+  ASSERT_GE(spare, 3);
+  CPath path;
+  ASSERT_TRUE(path.open_ex(0, 7, false, 1, 0));
+  const int n = 4096 + 100;
+  for (int i = 0; i < n; ++i) path.append(Arc({double(i), 0, 0}, {i + 1.0, 0, 0}, {i + 0.5, 0, 0}, i % 2));
+  ASSERT_EQ(path.page_count(), 2);
+  EXPECT_EQ(SparePathPageCount(), spare - 2);
+  ASSERT_EQ(path.commit(), noErr);
+  CFeature f;
+  for (int i : {0, 1, 2047, 2048, 4095, 4096, n - 1}) {
+    ASSERT_TRUE(path.get(i, f)) << i;
+    // Packed fields are copied out before they are compared.
+    const int32_t type = f.type, direction = f.u.std_feat.feat_type.acircle.direction;
+    const int32_t attr = f.u.std_feat.attr, fresh = CFeature().u.std_feat.attr;
+    EXPECT_EQ(type, kFeatCircle) << i;
+    EXPECT_EQ(f.start().x, double(i)) << i;
+    EXPECT_EQ(f.end().x, i + 1.0) << i;
+    EXPECT_EQ(direction, i % 2) << i;
+    EXPECT_EQ(attr, fresh) << i;
+  }
+}
+
 const Case kCases[] = {
     {"bench moves packed", 1, [](CPath& p) { WriteBenchMoves(p, 40000); }, 0x30cf4b17fa279dc2ull},
     {"bench moves one a record", 0, [](CPath& p) { WriteBenchMoves(p, 10000); }, 0x9f201cefbc17953bull},
