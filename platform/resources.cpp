@@ -514,6 +514,14 @@ class Writer {
 
   OSErr Put(const void* p, size_t n) {
     if (OSErr e = FlushRun(); e != noErr) return e;
+    // A large piece goes out from where it lies: gathered first, each of its bytes would be
+    // copied twice, and a part file is mostly such pieces (the pages of its toolpaths).
+    if (n >= kDirect) {
+      if (OSErr e = FlushBuf(); e != noErr) return e;
+      const OSErr e = WriteAll(fd_, p, n, pos_);
+      if (e == noErr) pos_ += n;
+      return e;
+    }
     if (buf_.size() + n <= kBuf) {
       buf_.insert(buf_.end(), static_cast<const uint8_t*>(p), static_cast<const uint8_t*>(p) + n);
       return noErr;
@@ -550,6 +558,7 @@ class Writer {
 
  private:
   static constexpr size_t kBuf = 1 << 20;
+  static constexpr size_t kDirect = 64 << 10;
 
   OSErr FlushBuf() {
     if (buf_.empty()) return noErr;

@@ -417,6 +417,7 @@ struct PathsIO::PathChannel::impl : std::enable_shared_from_this<PathsIO::PathCh
   void fail(OSErr e) {
     if (err == noErr) err = e;
     NoteStoreError(e);
+    tailStamp = 0;
   }
 
   bool packed() const { return hdr.type != 0; }
@@ -454,6 +455,7 @@ struct PathsIO::PathChannel::impl : std::enable_shared_from_this<PathsIO::PathCh
   // ---- pages ----
 
   void leavePage() {
+    tailStamp = 0;  // the end record is no longer on the current page
     if (pageNo < 0) return;
     const size_t no = size_t(pageNo);
     if (pageChanged) {
@@ -562,6 +564,20 @@ struct PathsIO::PathChannel::impl : std::enable_shared_from_this<PathsIO::PathCh
     while (cap < pageN + 1) cap *= 2;
     cap = std::min(cap, kRecordsPerPage);
     if (cap < pageN + 1) return false;
+    // A first page growing to a whole one moves into a whole block another path left, when one
+    // is kept: its records move once, into memory already mapped, where growing the block would
+    // map fresh memory for the rest of the page (a program writes path after path).
+    if (cap == kRecordsPerPage && !IsResourceHandle(page) && !SparePages().empty()) {
+      if (Handle h = NewPageBlock()) {
+        std::memcpy(*h, *page, size_t(pageN) * kRec);
+        for (CachedPage& c : cache)
+          if (c.h == page) c.h = h;
+        DisposeHandle(page);
+        page = h;
+        pageCap = kRecordsPerPage;
+        return true;
+      }
+    }
     SetHandleSize(page, Size(cap) * kRec);
     if (GetHandleSize(page) != Size(cap) * kRec) {
       fail(memFullErr);
@@ -988,42 +1004,58 @@ struct PathsIO::PathChannel::impl : std::enable_shared_from_this<PathsIO::PathCh
     return rec(r);
   }
 
-  // The stamp the last append left: while it is the state's, nothing has changed since, and the
-  // end record is on the current page as that append wrote it.
-  uint64_t appendStamp = 0;
+  // What the last append left at the end of the path, while tailStamp is the state's stamp:
+  // the end record is on the current page, of record type tailType, holding tailN points (0 for
+  // a whole motion record) and ending at tailEnd; the path is packed, its count can grow and no
+  // error but a shortage stands. Whatever else moves the page, fails or changes the elements
+  // clears it (a new stamp, leavePage, fail), and the next append finds it all out again.
+  uint64_t tailStamp = 0;
+  int32_t tailType = 0;
+  int16_t tailN = 0;
+  TPt3d tailEnd;
+
+  // Notes the end record for the next append, as appendToRun would read it there.
+  void noteTail() {
+    tailStamp = 0;
+    if (!packed() || !page || pageNo != end.page || hdr.count <= 0 || hdr.count >= INT32_MAX) return;
+    if (err != noErr && err != memFullErr) return;
+    if (end.rec < 0 || end.rec >= pageN) return;
+    const uint8_t* b = rec(end.rec);
+    const int32_t t = GetI32(b + 117);
+    if (t == kPackedLines || t == kPackedRapids) {
+      const int16_t n = GetI16(b + 8);
+      if (n < 1 || n > kMaxPackedPoints) return;
+      tailEnd = GetPt(b + 10 + 24 * (n - 1));
+      tailN = n;
+    } else if (!IsPackedRecType(t) && IsPathMotionType(MappedType(t))) {
+      tailEnd = GetPt(b + 32);
+      tailN = 0;
+    } else {
+      return;
+    }
+    tailType = t;
+    tailStamp = stamp;
+  }
 
   // A line or rapid appended as appendPacked appends it when that is certain: into the packed
   // record at the end, or as a new packed record on the end page, after a record whose end is
   // the move's start. False, nothing changed, for append to decide anything else (the first
   // element, a start elsewhere, a full page, a damaged count, a path that failed).
   bool appendToRun(const CFeature& f) {
-    if (appendStamp != stamp || !page || pageNo != end.page) return false;
+    if (tailStamp != stamp) return false;
     const int32_t want = f.type == kFeatLine ? kPackedLines : f.type == kFeatRapid ? kPackedRapids : 0;
-    if (want == 0 || !packed() || hdr.count <= 0 || hdr.count >= INT32_MAX) return false;
-    if (err != noErr) [[unlikely]] {
-      if (err != memFullErr) return false;
-    }
-    const int32_t r = end.rec;
-    uint8_t* b = rec(r);
-    const int32_t t = GetI32(b + 117);
-    int16_t n = 0;
-    TPt3d last;
-    if (t == kPackedLines || t == kPackedRapids) {
-      n = GetI16(b + 8);
-      if (n < 1 || n > kMaxPackedPoints) return false;
-      last = GetPt(b + 10 + 24 * (n - 1));
-    } else if (!IsPackedRecType(t) && IsPathMotionType(MappedType(t))) {
-      last = GetPt(b + 32);
-    } else {
-      return false;
-    }
+    if (want == 0) return false;
     // A generator almost always starts a move exactly where the last one ended; a start only
     // within the join tolerance (a call for the part's units) is appendPacked's to take.
-    if (!SamePoint(f.start(), last)) return false;
-    if (t == want && n < kMaxPackedPoints) {
-      PutPt(b + 10 + 24 * n, f.end());
+    if (!SamePoint(f.start(), tailEnd)) return false;
+    const TPt3d e = f.end();
+    const int16_t n = tailN;
+    if (tailType == want && n < kMaxPackedPoints) {
+      uint8_t* b = rec(end.rec);
+      PutPt(b + 10 + 24 * n, e);
       PutI16(b + 8, int16_t(n + 1));
       end.sub = cur.sub = n;
+      tailN = int16_t(n + 1);
     } else {
       if (pageN >= pageCap || pageN >= kRecordsPerPage) return false;
       const int32_t nr = pageN++;
@@ -1031,16 +1063,19 @@ struct PathsIO::PathChannel::impl : std::enable_shared_from_this<PathsIO::PathCh
       ZeroRecord(nb);
       PutI32(nb + 117, want);
       PutI16(nb + 8, 1);
-      PutPt(nb + 10, f.end());
+      PutPt(nb + 10, e);
       end.rec = int16_t(nr);
       end.sub = cur.sub = 0;
+      tailType = want;
+      tailN = 1;
     }
+    tailEnd = e;
     end.elem = cur.elem = hdr.count;
     cur.page = end.page;
     cur.rec = end.rec;
     ++hdr.count;
     touched();
-    appendStamp = stamp;
+    tailStamp = hdr.count < INT32_MAX ? stamp : 0;
     return true;
   }
 
@@ -1079,7 +1114,7 @@ struct PathsIO::PathChannel::impl : std::enable_shared_from_this<PathsIO::PathCh
     end.sub = cur.sub = at.sub;
     end.elem = cur.elem = at.elem;
     touched();
-    appendStamp = stamp;
+    noteTail();
   }
 
   bool appendPacked(const CFeature& f, Cursor& at) {

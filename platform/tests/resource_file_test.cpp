@@ -644,6 +644,40 @@ TEST_F(ResFileTest, ChangedResourcesAreWrittenAndUnchangedOnesCopied) {
   EXPECT_EQ(Bytes(Get1Resource(kText, 2)), "two");
 }
 
+// Small and large pieces mixed (the writer gathers the small ones and sends the large ones
+// out as they lie): the file is byte for byte the independent layout of the same resources,
+// after a first write and after a second one that copies the unchanged ones from the old file.
+TEST_F(ResFileTest, LargeAndSmallPiecesGiveTheDocumentedLayout) {
+  const size_t sizes[] = {5, (64 << 10) - 1, 64 << 10, 3, 70001, (1 << 20) + 7, 0, 1 << 20, 11, 200000};
+  std::vector<RawRes> raw;
+  int16_t id = 1;
+  for (size_t n : sizes) {
+    std::string data(n, '\0');
+    for (size_t k = 0; k < n; ++k) data[k] = char((k * 31 + size_t(id) * 7) & 0xFF);
+    raw.push_back({"DATA", id++, 0, "", data});
+  }
+  int16_t ref = CreateAndOpen("mixed.rsc");
+  for (const RawRes& r : raw) Add(kData, r.id, r.data);
+  UpdateResFile(ref);
+  ASSERT_EQ(ResError(), noErr);
+  EXPECT_TRUE(ReadFileBytes("mixed.rsc") == BuildRaw(raw));
+
+  // Rewrite two of them, one small and one large: the rest come from the old file.
+  raw[1].data.assign(raw[1].data.size(), 'L');
+  raw[8].data = "small!";
+  for (int i : {1, 8}) {
+    Handle h = Get1Resource(kData, raw[size_t(i)].id);
+    ASSERT_NE(h, nullptr);
+    SetHandleSize(h, Size(raw[size_t(i)].data.size()));
+    std::memcpy(*h, raw[size_t(i)].data.data(), raw[size_t(i)].data.size());
+    ChangedResource(h);
+  }
+  UpdateResFile(ref);
+  ASSERT_EQ(ResError(), noErr);
+  EXPECT_TRUE(ReadFileBytes("mixed.rsc") == BuildRaw(raw));
+  CloseResFile(ref);
+}
+
 TEST_F(ResFileTest, InfoChangesAreChecked) {
   int16_t ref = CreateAndOpen("info.rsc");
   Add(kText, 1, "one", "uno");

@@ -5,6 +5,7 @@
 // byte on disk fails here.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cinttypes>
 #include <cmath>
@@ -70,11 +71,13 @@ CFeature AxisLine(int32_t type, TPt3d s, TPt3d e, TPt3d sa, TPt3d ea) {
 
 // Runs of 1 to 6 lines and rapids, now and then a jump (the next move starts elsewhere) and a
 // control record, so that packed records of every length, full records and page ends occur.
-void AppendRunsAndJumps(CPath& path, int n) {
+// between, when given, is called before every move or record with its number.
+void AppendRunsAndJumps(CPath& path, int n, const std::function<void(CPath&, int)>& between = {}) {
   TPt3d p{0, 0, 0};
   int run = 0, runLen = 1;
   int32_t kind = kFeatLine;
   for (int i = 0; path.count() < n; ++i) {
+    if (between) between(path, i);
     if (i % 97 == 13) {
       path.append(Control(StrokeStartCT));
       continue;
@@ -320,6 +323,102 @@ TEST_P(StoredBytesTest, StoredBytesAreTheSameInPagesAnotherPathFreed) {
   ASSERT_EQ(path.commit(), noErr);
   ASSERT_EQ(PathStoreError(), noErr);
   EXPECT_EQ(bench::StoredPathDigest(refnums.docRefNum, path.code(), path.page_count()), c.digest) << c.name;
+}
+
+// Digest of a stored path's pages alone, as StoredPathDigest takes them.
+uint64_t StoredPagesDigest(int16_t file, ResType code, int32_t pages) {
+  bench::Fnv64 d;
+  for (int16_t id = 0; id < pages; ++id) {
+    Handle h = Get1ResInFile(file, code, id, true);
+    const int64_t size = h && *h ? int64_t(GetHandleSize(h)) : -1;
+    d.add(&id, sizeof id);
+    d.add(&size, sizeof size);
+    if (size > 0) d.add(*h, size_t(size));
+    if (h) HPurge(h);
+  }
+  return d.h;
+}
+
+// The same runs with other calls on the path between the appends: each moves the path's
+// current page, writes its pages or marks its box, and the append after it must still find
+// the end of the path where it is and store what it always stored. The box is kept in the
+// header (stale once an append follows, and marked so): that case compares the pages alone.
+struct Between {
+  const char* name;
+  int every;
+  bool whole;  // every stored byte as the store has always written the runs; else the pages
+  std::function<void(CPath&)> call;
+};
+
+TEST_F(StoredBytesTest, AppendsBetweenOtherCallsStoreTheSameBytes) {
+  CPath straight;
+  ASSERT_TRUE(straight.open_ex(0, 19, false, 1, 1));
+  AppendRunsAndJumps(straight, 30000);
+  ASSERT_EQ(straight.commit(), noErr);
+  const uint64_t pages = StoredPagesDigest(refnums.docRefNum, straight.code(), straight.page_count());
+  const Between kCalls[] = {
+      {"a read on the first page", 7, true, [](CPath& p) { CFeature f; p.get(0, f); }},
+      {"a read in the middle", 211, true, [](CPath& p) { CFeature f; p.get(p.count() / 2, f); }},
+      {"a read of the end", 3, true, [](CPath& p) { CFeature f; p.get(p.count() - 1, f); }},
+      {"a type look-up of the first", 11, true, [](CPath& p) { p.type_at(0); }},
+      {"the box", 1009, false, [](CPath& p) { CBox3d b; p.bbox(b); }},
+      {"a reader of the last few", 17, true,
+       [](CPath& p) {
+         CPathReader r(&p, std::max(0, p.count() - 6), -1);
+         CFeature f;
+         for (r.reset(); !r.at_end(); r.next()) r.current(f);
+       }},
+      {"a commit", 2999, true, [](CPath& p) { EXPECT_EQ(p.commit(), noErr); }},
+  };
+  int16_t index = 20;
+  for (const Between& b : kCalls) {
+    CPath path;
+    ASSERT_TRUE(path.open_ex(0, index++, false, 1, 1));
+    AppendRunsAndJumps(path, 30000, [&](CPath& p, int i) {
+      if (p.count() > 0 && i % b.every == 0) b.call(p);
+    });
+    ASSERT_EQ(path.commit(), noErr) << b.name;
+    ASSERT_EQ(PathStoreError(), noErr) << b.name;
+    ASSERT_EQ(path.page_count(), straight.page_count()) << b.name;
+    if (b.whole)
+      EXPECT_EQ(bench::StoredPathDigest(refnums.docRefNum, path.code(), path.page_count()), 0xffc2dd21821ac680ull)
+          << b.name;
+    EXPECT_EQ(StoredPagesDigest(refnums.docRefNum, path.code(), path.page_count()), pages) << b.name;
+  }
+}
+
+// A first page growing to a whole one moves into a block another path freed, as every later
+// page is written into one: a path of two pages takes two of the kept blocks, and its records
+// (written over the bytes the freed path left) read back as they were appended.
+TEST_F(StoredBytesTest, AFirstPageGrowingWholeTakesABlockAnotherPathFreed) {
+  {
+    CPath junk;
+    ASSERT_TRUE(junk.open(2, -1));
+    CFeature arc = Move(kFeatCircle, {7, 7, 7}, {9, 9, 9});
+    arc.u.std_feat.attr = 0x5A5A5A5A;
+    for (int i = 0; i < 3 * 4096; ++i) junk.append(arc);
+  }
+  const int32_t spare = SparePathPageCount();
+  ASSERT_GE(spare, 3);
+  CPath path;
+  ASSERT_TRUE(path.open_ex(0, 7, false, 1, 0));
+  const int n = 4096 + 100;
+  for (int i = 0; i < n; ++i) path.append(Arc({double(i), 0, 0}, {i + 1.0, 0, 0}, {i + 0.5, 0, 0}, i % 2));
+  ASSERT_EQ(path.page_count(), 2);
+  EXPECT_EQ(SparePathPageCount(), spare - 2);
+  ASSERT_EQ(path.commit(), noErr);
+  CFeature f;
+  for (int i : {0, 1, 2047, 2048, 4095, 4096, n - 1}) {
+    ASSERT_TRUE(path.get(i, f)) << i;
+    // Packed fields are copied out before they are compared.
+    const int32_t type = f.type, direction = f.u.std_feat.feat_type.acircle.direction;
+    const int32_t attr = f.u.std_feat.attr, fresh = CFeature().u.std_feat.attr;
+    EXPECT_EQ(type, kFeatCircle) << i;
+    EXPECT_EQ(f.start().x, double(i)) << i;
+    EXPECT_EQ(f.end().x, i + 1.0) << i;
+    EXPECT_EQ(direction, i % 2) << i;
+    EXPECT_EQ(attr, fresh) << i;
+  }
 }
 
 const Case kCases[] = {

@@ -827,7 +827,8 @@ TEST_F(StoredPathTest, FreedPagesAreReusedWithoutTheirOldBytesAndAShortageEmptie
   const int32_t pages = path.page_count();
   ASSERT_GE(pages, 2);
   ASSERT_LE(pages, 8);
-  EXPECT_EQ(SparePathPageCount(), spare - (pages - 1));  // every page after the first
+  // Every page: the first too, once it grows to a whole one (a path of two pages or more).
+  EXPECT_EQ(SparePathPageCount(), spare - pages);
   const ResType code = path.code();
   ASSERT_TRUE(path.close());
   ASSERT_TRUE(path.open(0, 22));
