@@ -332,13 +332,9 @@ bool LinearAxisJacobian(const MachTree::Node& ref, const MachTree::Node& origin,
   size_t nRef = 0, nOrigin = 0;
   // The chains above ref and origin (each node itself included: an axis may be the frame).
   auto chain = [](const MachTree::Node& from, const MachTree::Node** out, size_t& count) {
-    const MachTree::Node* at = &from;
-    MachTree::NodePtr keep;  // the parent link is weak: hold each step while reading it
-    while (at) {
+    for (const MachTree::Node* at = &from; at; at = at->parent_node()) {
       if (count == kDepth) return false;
       out[count++] = at;
-      keep = at->parent();
-      at = keep.get();
     }
     return true;
   };
@@ -370,7 +366,7 @@ bool LinearAxisJacobian(const MachTree::Node& ref, const MachTree::Node& origin,
     TPt3d d{0, 0, 0};
     if (aboveRef != aboveOrigin) {
       d = axis->direction;
-      if (const MachTree::NodePtr parent = axis->parent()) TransformNorm(d, parent->matrix());
+      if (const MachTree::Node* parent = axis->parent_node()) TransformNorm(d, parent->matrix());
       TransformNorm(d, toOrigin);
       if (aboveOrigin) d = {-d.x, -d.y, -d.z};
     }
