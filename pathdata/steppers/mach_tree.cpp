@@ -809,6 +809,14 @@ bool NamesEveryAxis(const NodePtr& root, const NamedAxisVals& values) {
   return true;
 }
 
+bool SetEveryAxisInOrder(const NodePtr& root, const NamedAxisVals& values) {
+  if (!root) return false;
+  const std::vector<AxisNode*>& axes = AllAxesDown(root);
+  if (axes.size() != values.size()) return false;
+  for (size_t i = 0; i < axes.size(); ++i) axes[i]->set_state(values[i].value);
+  return true;
+}
+
 namespace {
 
 bool WholeTreeDown(const NodePtr& start, int32_t dir, const AxisFilter& f) {
