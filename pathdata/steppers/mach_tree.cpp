@@ -169,11 +169,26 @@ void Node::place_below(const trMatrix* parentWorld) const {
   xform_mx();
 }
 
+namespace {
+bool UnitLinearPart(const trMatrix& m);
+}  // namespace
+
 const trMatrix& Node::GetInverseMatrix() const {
   if (!inverse_valid_) {
     inverse_valid_ = true;
-    inverse_ = matrix();
-    InvertMatrix(inverse_);
+    const trMatrix& w = matrix();
+    const TPt3d t{w.m[0][3], w.m[1][3], w.m[2][3]};
+    if (UnitLinearPart(w) && std::isfinite(t.x) && std::isfinite(t.y) && std::isfinite(t.z)) {
+      // A frame that is only shifted (most of a machine's): the inverse shifts back. Its
+      // translation is formed as the general inverse forms it from the unit cofactors, to the bit.
+      const trMatrix unit;
+      inverse_ = unit;
+      for (int i = 0; i < 3; ++i) inverse_.m[i][3] = -(unit.m[i][0] * t.x + unit.m[i][1] * t.y + unit.m[i][2] * t.z);
+      ClassifyMatrix(inverse_);
+    } else {
+      inverse_ = w;
+      InvertMatrix(inverse_);
+    }
   }
   return inverse_;
 }

@@ -133,7 +133,8 @@ TEST(MachTreeMatrices, NodeTransformBetweenNodes) {
 }
 
 // The world matrix of each node of a chain, bit for bit, is the product of the local transforms
-// from the root down: a datum's matrix, an axis's motion at its value (nothing at 0).
+// from the root down: a datum's matrix, an axis's motion at its value (nothing at 0); its inverse
+// is that product inverted.
 trMatrix ChainProduct(const Node& n) {
   std::vector<const Node*> chain;
   for (const Node* at = &n; at; at = at->parent().get()) chain.push_back(at);
@@ -214,7 +215,11 @@ TEST(MachTreeMatrices, ChainFramesAreTheProductOfTheirTransformsToTheBit) {
     for (int round = 0; round < 2; ++round) {
       for (const NodePtr& n : std::vector<NodePtr>{end, tip, z, mid, y, x, base}) {
         SCOPED_TRACE(n->name());
-        EXPECT_TRUE(SameBits(n->matrix(), ChainProduct(*n)));
+        const trMatrix product = ChainProduct(*n);
+        EXPECT_TRUE(SameBits(n->matrix(), product));
+        trMatrix inverse = product;
+        InvertMatrix(inverse);
+        EXPECT_TRUE(SameBits(n->GetInverseMatrix(), inverse));
       }
       y->set_state(c.y == 0 ? 0.25 : -c.y);
     }
