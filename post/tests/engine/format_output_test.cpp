@@ -97,7 +97,7 @@ std::string PrintfDecimal(double v, int decimals) {
   char buf[512];
   std::snprintf(buf, sizeof buf, "%.*f", decimals, std::fabs(v));
   std::string t = buf;
-  if (t.size() > 1 && t[0] == '0') t.erase(0, 1);
+  if (!t.empty() && t[0] == '0') t.erase(0, 1);  // "0.25" as ".25", "0" as ""
   return (v < 0 ? "-" : "") + t;
 }
 
