@@ -152,11 +152,18 @@ NodePtr FrameNodeFor(const NodePtr& node) {
   return part ? part : node;
 }
 
+namespace {
+// The tool and part frames of a flow's solver context.
+void RotaryContextEnds(ProgItr::impl& d, const FlowInfo& f, NodePtr& tool, NodePtr& workpiece) {
+  if (f.CurTG >= 1 && f.CurTG <= int32_t(d.TGStates.size())) tool = d.TGStates[size_t(f.CurTG - 1)].Tool;
+  if (f.CurWP >= 1 && f.CurWP <= int32_t(d.WPStates.size()))
+    workpiece = FrameNodeFor(d.WPStates[size_t(f.CurWP - 1)].Node);
+}
+}  // namespace
+
 InterpNodes MakeRotaryContext(ProgItr::impl& d, const FlowInfo& f) {
   InterpNodes ctx;
-  if (f.CurTG >= 1 && f.CurTG <= int32_t(d.TGStates.size())) ctx.tool = d.TGStates[size_t(f.CurTG - 1)].Tool;
-  if (f.CurWP >= 1 && f.CurWP <= int32_t(d.WPStates.size()))
-    ctx.workpiece = FrameNodeFor(d.WPStates[size_t(f.CurWP - 1)].Node);
+  RotaryContextEnds(d, f, ctx.tool, ctx.workpiece);
   ctx.set = f.CurInterp;
   return ctx;
 }
@@ -268,17 +275,24 @@ void PositionFlow(ProgItr::impl& d, int32_t n) {
     g.SetCurWP(f.CurWP);
   }
   if (!xyzabc && turns && f.CurInterp.rotary[0].node) f.CurInterp.rotary[0].node->set_state(0);
-  InterpNodes ctx = MakeRotaryContext(d, f);
+  // The whole solver context (a copy of the set with it) only for the rotary posing of polar and
+  // wrapped features; the linear posing below needs its two frames alone.
+  NodePtr tool, workpiece;
   const int32_t mask = FlowAxisMask(f);
   const int16_t cs = FlowFeatureCS(f);
-  if (xyzabc) {
-    SetInterpSetRotVals(f.CurInterp, mask, f.StepFeat.abc_at(1.0));
-  } else if (IsToolAxisKind(f.StepFeat.type)) {
+  const bool toolAxisKind = !xyzabc && IsToolAxisKind(f.StepFeat.type);
+  if (!xyzabc && !toolAxisKind && (f.FeatPolar || f.FeatWrapped)) {
+    InterpNodes ctx = MakeRotaryContext(d, f);
+    if (f.FeatPolar)
+      SetRotaryForFeatureInCS(ctx, f.PosBranch, f.StepFeat, 1.0, cs, 0.0);
+    else
+      SetWrapRotary(f.CurWP, ctx, f.StepFeat, 1.0, cs, f.WrapDepth, 0.0);
+    tool = ctx.tool;
+    workpiece = ctx.workpiece;
+  } else {
+    RotaryContextEnds(d, f, tool, workpiece);
     // The tool-axis solve of tool-axis features comes with the rotary solver's feature pass.
-  } else if (f.FeatPolar) {
-    SetRotaryForFeatureInCS(ctx, f.PosBranch, f.StepFeat, 1.0, cs, 0.0);
-  } else if (f.FeatWrapped) {
-    SetWrapRotary(f.CurWP, ctx, f.StepFeat, 1.0, cs, f.WrapDepth, 0.0);
+    if (xyzabc) SetInterpSetRotVals(f.CurInterp, mask, f.StepFeat.abc_at(1.0));
   }
   int32_t kinds = 0;
   if (xyzabc)
@@ -286,7 +300,7 @@ void PositionFlow(ProgItr::impl& d, int32_t n) {
   else if (f.FeatState == 0 && f.CurOp.id.op > 0 && GetOpMachineType(f.CurOp.id.op) == 1 &&
            GetOpTool(f.CurOp.id.op) > 0 && OpHasToolpath(f.CurOp.id.op))
     kinds = 1;
-  if (ctx.tool && ctx.workpiece) PositionInterpLinearAxes(ctx.tool, ctx.workpiece, f.CurInterp, kinds, mask, FlowTarget(f));
+  if (tool && workpiece) PositionInterpLinearAxes(tool, workpiece, f.CurInterp, kinds, mask, FlowTarget(f));
 }
 
 void PositionMachine(ProgItr::impl& d, AxisClaims& claims) {

@@ -85,6 +85,7 @@ Node::Node(const Node& o)
       user_name_(o.user_name_),
       id_(o.id_),
       parent_(o.parent_),
+      parent_raw_(o.parent_raw_),
       children_(o.children_),
       matrix_valid_(o.matrix_valid_),
       inverse_valid_(o.inverse_valid_),
@@ -118,20 +119,26 @@ void Node::set_id(const ID& id) {
 
 void Node::apply_local(trMatrix&, bool) const {}
 
+namespace {
+bool ConcatShift(trMatrix& a, const TPt3d& v);
+}  // namespace
+
+Node::LocalForm Node::local_form(TPt3d&) const { return LocalForm::None; }
+
 const trMatrix& Node::matrix() const {
   if (matrix_valid_) return world_;
   // Up to the nearest node whose matrix is known, then down again, each node's matrix made once
   // from its parent's: no recursion, however deep the chain. Every measured position comes
-  // here, so the chain lives in a local buffer unless it is deep.
-  std::array<std::byte, 512> buffer;
+  // here, so the chain lives in a local buffer unless it is deep. Placing frees no node, so the
+  // chain is walked without holds on it.
+  std::array<std::byte, 256> buffer;
   std::pmr::monotonic_buffer_resource arena(buffer.data(), buffer.size());
-  std::pmr::vector<NodePtr> up(&arena);  // ancestors without a matrix, nearest first, kept alive here
-  up.reserve(buffer.size() / sizeof(NodePtr) / 2);
-  NodePtr p = parent();
+  std::pmr::vector<const Node*> up(&arena);  // ancestors without a matrix, nearest first
+  up.reserve(buffer.size() / sizeof(const Node*) / 2);
+  const Node* p = parent_node();
   while (p && !p->matrix_valid_) {
-    NodePtr next = p->parent();
-    up.push_back(std::move(p));
-    p = std::move(next);
+    up.push_back(p);
+    p = p->parent_node();
   }
   const trMatrix* above = p ? &p->world_ : nullptr;
   for (auto it = up.rbegin(); it != up.rend(); ++it) {
@@ -149,14 +156,39 @@ void Node::place_below(const trMatrix* parentWorld) const {
   } else {
     GetIdentityMatrix(world_);
   }
+  // Most frames of a machine only move their parent's: datums that shift, linear axes. Their
+  // translation is added straight on; anything else takes the whole product.
+  TPt3d by;
+  switch (local_form(by)) {
+    case LocalForm::None: return;
+    case LocalForm::Shift:
+      if (ConcatShift(world_, by)) return;
+      break;
+    case LocalForm::General: break;
+  }
   xform_mx();
 }
+
+namespace {
+bool UnitLinearPart(const trMatrix& m);
+}  // namespace
 
 const trMatrix& Node::GetInverseMatrix() const {
   if (!inverse_valid_) {
     inverse_valid_ = true;
-    inverse_ = matrix();
-    InvertMatrix(inverse_);
+    const trMatrix& w = matrix();
+    const TPt3d t{w.m[0][3], w.m[1][3], w.m[2][3]};
+    if (UnitLinearPart(w) && std::isfinite(t.x) && std::isfinite(t.y) && std::isfinite(t.z)) {
+      // A frame that is only shifted (most of a machine's): the inverse shifts back. Its
+      // translation is formed as the general inverse forms it from the unit cofactors, to the bit.
+      const trMatrix unit;
+      inverse_ = unit;
+      for (int i = 0; i < 3; ++i) inverse_.m[i][3] = -(unit.m[i][0] * t.x + unit.m[i][1] * t.y + unit.m[i][2] * t.z);
+      ClassifyMatrix(inverse_);
+    } else {
+      inverse_ = w;
+      InvertMatrix(inverse_);
+    }
   }
   return inverse_;
 }
@@ -201,21 +233,63 @@ trMatrix Node::world_unrotated() const {
 
 // ---- Datum nodes ----
 
+namespace {
+// a becomes a * (the shift by v), to the bit as ConcatMatrices with TranslationMatrix(v) makes
+// it, without the product of the unit linear part: false (a unchanged) when a's linear part is
+// not finite, where that product differs.
+bool ConcatShift(trMatrix& a, const TPt3d& v) {
+  for (int i = 0; i < 3; ++i)
+    for (int k = 0; k < 3; ++k)
+      if (!std::isfinite(a.m[i][k])) return false;
+  for (int i = 0; i < 3; ++i) {
+    double* row = a.m[i];
+    // The product's sums as ConcatMatrices forms them: a unit column picks the entry, the zero
+    // products add nothing but turn a negative zero positive, as adding +0 does.
+    double t = 0;
+    t += row[0] * v.x;
+    t += row[1] * v.y;
+    t += row[2] * v.z;
+    row[3] = t + row[3];
+    row[0] += 0.0;
+    row[1] += 0.0;
+    row[2] += 0.0;
+  }
+  ClassifyMatrix(a);
+  return true;
+}
+
+// The linear part is the unit matrix to the bit (+1 and +0, as the identity is made).
+bool UnitLinearPart(const trMatrix& m) {
+  const trMatrix unit;
+  for (int i = 0; i < 3; ++i)
+    for (int k = 0; k < 3; ++k)
+      if (std::bit_cast<uint64_t>(m.m[i][k]) != std::bit_cast<uint64_t>(unit.m[i][k])) return false;
+  return true;
+}
+}  // namespace
+
 DatumNode::DatumNode(std::string name, std::string user_name, const ID& id, const trMatrix& datum)
-    : Node(std::move(name), std::move(user_name), id), datum_(datum) {}
+    : Node(std::move(name), std::move(user_name), id), datum_(datum), shift_only_(UnitLinearPart(datum)) {}
 
 DatumNode::DatumNode(std::string name, std::string user_name, const ID& id)
-    : Node(std::move(name), std::move(user_name), id) {}
+    : Node(std::move(name), std::move(user_name), id), shift_only_(UnitLinearPart(datum_)) {}
 
 NodePtr DatumNode::clone() const { return std::make_shared<DatumNode>(*this); }
 
 void DatumNode::set_datum(const trMatrix& m) {
   datum_ = m;
+  shift_only_ = UnitLinearPart(m);
   ShapeEdited();
   InvalidateSubtree();
 }
 
 void DatumNode::apply_local(trMatrix& m, bool) const { ConcatMatrices(m, datum_); }
+
+Node::LocalForm DatumNode::local_form(TPt3d& by) const {
+  if (!shift_only_) return LocalForm::General;
+  by = {datum_.m[0][3], datum_.m[1][3], datum_.m[2][3]};
+  return LocalForm::Shift;
+}
 
 void SetToolMountMatrixHook(ToolMountMatrixFn fn) { ToolMountHook() = fn; }
 
@@ -283,12 +357,20 @@ void AxisNode::apply_local(trMatrix& m, bool rotaryAtZero) const {
   ConcatMatrices(m, motion_mx(value_, motion));
 }
 
+Node::LocalForm AxisNode::local_form(TPt3d&) const { return value_ == 0 ? LocalForm::None : LocalForm::General; }
+
 LinearAxisNode::LinearAxisNode(std::string name, std::string user_name, const ID& id)
     : AxisNode(std::move(name), std::move(user_name), id) {}
 
 NodePtr LinearAxisNode::clone() const { return std::make_shared<LinearAxisNode>(*this); }
 
 trMatrix& LinearAxisNode::motion_mx(double v, trMatrix& out) const { return TranslationMatrix(out, direction * v); }
+
+Node::LocalForm LinearAxisNode::local_form(TPt3d& by) const {
+  if (state() == 0) return LocalForm::None;
+  by = direction * state();  // the motion's translation, as motion_mx makes it
+  return LocalForm::Shift;
+}
 
 void LinearAxisNode::transform(const trMatrix& m) {
   TransformNorm(direction, m);
@@ -344,7 +426,7 @@ bool AddChildChecked(const NodePtr& parent, const NodePtr& child) {
     }
   }
   ShapeEdited();
-  child->parent_ = parent;
+  child->set_parent(parent);
   parent->children_.push_back(child);
   if (old) RemoveChild(old->children_, child.get());
   return true;
@@ -356,7 +438,7 @@ void DetachNode(const NodePtr& node) {
   if (!node) return;
   ShapeEdited();
   NodePtr p = node->parent();
-  node->parent_.reset();
+  node->set_parent(nullptr);
   if (p) RemoveChild(p->children_, node.get());
 }
 
@@ -365,10 +447,10 @@ void SpliceOutNode(const NodePtr& node) {
   NodePtr p = node->parent();
   if (!p) return;
   ShapeEdited();
-  node->parent_.reset();
+  node->set_parent(nullptr);
   RemoveChild(p->children_, node.get());
   for (const NodePtr& c : node->children_) {
-    c->parent_ = p;
+    c->set_parent(p);
     p->children_.push_back(c);
   }
   node->children_.clear();
@@ -388,7 +470,7 @@ NodePtr Node::copy_subtree(const NodePtr& src, const std::set<const Node*>* keep
     for (const NodePtr& c : copy->children_) {
       if (keep && !keep->count(c.get())) continue;
       NodePtr k = c->clone();
-      k->parent_ = copy;
+      k->set_parent(copy);
       kids.push_back(std::move(k));
     }
     copy->children_ = std::move(kids);
@@ -704,11 +786,9 @@ bool TurnKey::AddChainFrom(const Node& from) {
   constexpr size_t kDepth = 64;
   const Node* up[kDepth];
   size_t count = 0;
-  NodePtr keep;  // the parent link is weak: hold each step while reading it
-  for (const Node* at = &from; at; at = keep.get()) {
+  for (const Node* at = &from; at; at = at->parent_node()) {
     if (count == kDepth) return false;
     up[count++] = at;
-    keep = at->parent();
   }
   return AddChain(up, count);
 }
@@ -718,8 +798,7 @@ bool TurnKey::AddChainFrom(const Node& from, Seen& seen) {
   const Node* up[kDepth];
   size_t count = 0;
   const Node* met = nullptr;
-  NodePtr keep;
-  for (const Node* at = &from; at; at = keep.get()) {
+  for (const Node* at = &from; at; at = at->parent_node()) {
     if (std::find(seen.nodes.begin(), seen.nodes.begin() + seen.count, at) != seen.nodes.begin() + seen.count) {
       met = at;
       break;
@@ -727,7 +806,6 @@ bool TurnKey::AddChainFrom(const Node& from, Seen& seen) {
     if (count == kDepth || seen.count == seen.nodes.size()) return false;
     up[count++] = at;
     seen.nodes[seen.count++] = at;
-    keep = at->parent();
   }
   AddNode(met);
   return AddChain(up, count);
@@ -743,6 +821,14 @@ bool NamesEveryAxis(const NodePtr& root, const NamedAxisVals& values) {
   if (axes.size() != values.size()) return false;
   for (size_t i = 0; i < axes.size(); ++i)
     if (axes[i]->name() != values[i].name) return false;
+  return true;
+}
+
+bool SetEveryAxisInOrder(const NodePtr& root, const NamedAxisVals& values) {
+  if (!root) return false;
+  const std::vector<AxisNode*>& axes = AllAxesDown(root);
+  if (axes.size() != values.size()) return false;
+  for (size_t i = 0; i < axes.size(); ++i) axes[i]->set_state(values[i].value);
   return true;
 }
 

@@ -104,6 +104,9 @@ class Node {
   void set_id(const ID& id);
   // The parent, or null for the root, a detached node or one whose parent has gone.
   std::shared_ptr<Node> parent() const { return parent_.lock(); }
+  // The same without taking a hold on it, for walks up a chain that free no node on the way:
+  // a node lives while the link of a living child to it does.
+  const Node* parent_node() const { return parent_.expired() ? nullptr : parent_raw_; }
   const std::vector<std::shared_ptr<Node>>& children() const { return children_; }
 
   // The node's frame in the root frame for the current axis values (cached).
@@ -123,6 +126,11 @@ class Node {
   // Multiplies the node's own local transform onto the right of m; rotaryAtZero leaves out the
   // motion of a rotary axis.
   virtual void apply_local(trMatrix& m, bool rotaryAtZero) const;
+  // The form of the local transform for the current values: none (the parent's frame itself),
+  // a shift by *by with an exactly unit linear part (as a datum that only moves, or a linear
+  // axis), or any other.
+  enum class LocalForm : uint8_t { None, Shift, General };
+  virtual LocalForm local_form(TPt3d& by) const;
   // Applies the local transform to the cached world matrix.
   void xform_mx() const { apply_local(world_, false); }
 
@@ -142,7 +150,13 @@ class Node {
   std::string name_;
   std::string user_name_;
   ID id_;
+  // Links to the parent: a weak one says whether it still lives, the plain pointer is read then.
+  void set_parent(const std::shared_ptr<Node>& p) {
+    parent_ = p;
+    parent_raw_ = p.get();
+  }
   std::weak_ptr<Node> parent_;
+  Node* parent_raw_ = nullptr;
   std::vector<std::shared_ptr<Node>> children_;
   mutable bool matrix_valid_ = false;
   mutable bool inverse_valid_ = false;
@@ -168,9 +182,11 @@ class DatumNode : public Node {
 
  protected:
   void apply_local(trMatrix& m, bool rotaryAtZero) const override;
+  LocalForm local_form(TPt3d& by) const override;
 
  private:
   trMatrix datum_;
+  bool shift_only_ = false;  // the datum's linear part is the exact unit matrix
 };
 
 // The tool's mount matrix (the datum of its ToolNode) comes from the tool data above this layer.
@@ -264,6 +280,7 @@ class AxisNode : public Node {
 
  protected:
   void apply_local(trMatrix& m, bool rotaryAtZero) const override;
+  LocalForm local_form(TPt3d& by) const override;
 
  private:
   double value_ = 0;
@@ -279,6 +296,9 @@ class LinearAxisNode : public AxisNode {
   void transform(const trMatrix& m) override;
 
   TPt3d direction{0, 0, 1};
+
+ protected:
+  LocalForm local_form(TPt3d& by) const override;
 };
 
 class RotaryAxisNode : public AxisNode {

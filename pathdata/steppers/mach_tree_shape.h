@@ -18,6 +18,10 @@ uint64_t ShapeEditCount();
 // True when values names every axis of the tree below root, in walk order, one record per axis:
 // writing the list then sets the whole pose, whatever the tree stood at before.
 bool NamesEveryAxis(const std::shared_ptr<Node>& root, const std::vector<NamedAxisVal>& values);
+// Sets the axes below root from a list that names every axis in walk order (as NamesEveryAxis
+// answers true for), by place: what setting it by name does, without reading the names. False
+// (nothing set) when the list is not as long as the tree has axes.
+bool SetEveryAxisInOrder(const std::shared_ptr<Node>& root, const std::vector<NamedAxisVal>& values);
 
 // What the turning parts of frames' placements depend on, word by word (values by their bits):
 // the shape count, the frames and axes a caller adds, and along each chain up from a frame

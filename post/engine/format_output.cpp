@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
+#include <system_error>
 
 #include "post/definition/post_lookups.h"
 #include "post/output/post_output.h"
@@ -72,14 +75,18 @@ FormattedNumber FormatNumber(const Format& format, double value, bool forceMinus
   // The digits, "C" style: a point, whatever the locale says.
   char digits[FormattedNumber::kCapacity];
   int len = 0;
+  // std::to_chars writes what printf's "%d" and "%.*f" write in the "C" locale, digit for digit
+  // (the exact value correctly rounded), at a fraction of the cost: every axis word comes here.
   if (format.formatType == 0) {
     const double rounded = std::trunc(m + 0.5);
     if (rounded > 2147483647.0) BadValue(value);
-    len = std::snprintf(digits, sizeof digits, "%d", static_cast<int32_t>(rounded));
+    len = int(std::to_chars(digits, digits + sizeof digits, static_cast<int32_t>(rounded)).ptr - digits);
   } else {
     if (m >= 1e300) BadValue(value);
-    len = std::snprintf(digits, sizeof digits, "%.*f", decimals, m);
-    if (len < 0 || len >= static_cast<int>(sizeof digits)) BadValue(value);
+    const std::to_chars_result r = std::to_chars(digits, digits + sizeof digits, m, std::chars_format::fixed, decimals);
+    // As printf into the buffer: the text and its terminating zero must fit.
+    if (r.ec != std::errc{} || r.ptr - digits >= static_cast<std::ptrdiff_t>(sizeof digits)) BadValue(value);
+    len = int(r.ptr - digits);
     for (int i = 0; i < len; ++i)
       if (digits[i] < '0' || digits[i] > '9') digits[i] = '.';
   }

@@ -332,13 +332,9 @@ bool LinearAxisJacobian(const MachTree::Node& ref, const MachTree::Node& origin,
   size_t nRef = 0, nOrigin = 0;
   // The chains above ref and origin (each node itself included: an axis may be the frame).
   auto chain = [](const MachTree::Node& from, const MachTree::Node** out, size_t& count) {
-    const MachTree::Node* at = &from;
-    MachTree::NodePtr keep;  // the parent link is weak: hold each step while reading it
-    while (at) {
+    for (const MachTree::Node* at = &from; at; at = at->parent_node()) {
       if (count == kDepth) return false;
       out[count++] = at;
-      keep = at->parent();
-      at = keep.get();
     }
     return true;
   };
@@ -370,7 +366,7 @@ bool LinearAxisJacobian(const MachTree::Node& ref, const MachTree::Node& origin,
     TPt3d d{0, 0, 0};
     if (aboveRef != aboveOrigin) {
       d = axis->direction;
-      if (const MachTree::NodePtr parent = axis->parent()) TransformNorm(d, parent->matrix());
+      if (const MachTree::Node* parent = axis->parent_node()) TransformNorm(d, parent->matrix());
       TransformNorm(d, toOrigin);
       if (aboveOrigin) d = {-d.x, -d.y, -d.z};
     }
@@ -672,15 +668,20 @@ class PoseMeasurer {
     rec_ = &rec;
     initPose_ = &pose;
     hit_ = Kept(pose);
-    return hit_ || MachTree::NamesEveryAxis(root_, pose);
+    named_ = hit_ || MachTree::NamesEveryAxis(root_, pose);
+    return named_;
   }
   // The position at the pose; the tree is left at the pose, as a measurement leaves it.
   TPt3d At(const MachTree::NamedAxisVals& pose) {
     // Straight after Init with the same pose nothing has changed: its look-up stands.
-    const MeasuredPose* m = &pose == initPose_ && MachTree::ShapeEditCount() == shape_ ? hit_ : Kept(pose);
+    const bool asInit = &pose == initPose_;
+    const MeasuredPose* m = asInit && MachTree::ShapeEditCount() == shape_ ? hit_ : Kept(pose);
     initPose_ = nullptr;
     if (m) {
-      SetAxisVals(pose);
+      // A kept pose names every axis of its tree in walk order (nothing else is kept), and the
+      // pose asked equals it names and all: while the tree keeps that shape, its values go in
+      // by place.
+      if (m->shape != MachTree::ShapeEditCount() || !MachTree::SetEveryAxisInOrder(root_, pose)) SetAxisVals(pose);
       return m->position;
     }
     // As a value at a pose is measured: the pose first, then the state's tool.
@@ -691,7 +692,9 @@ class PoseMeasurer {
       p = MeasuredPosition(*o_, *rec_, false);
     }
     // A measurement that mounted a tool changed the tree on the way: nothing to keep.
-    if (MachTree::ShapeEditCount() == shape_) Keep(*rec_, pose, p);
+    // Only a pose that names every axis is kept (the values of a kept pose go in by place).
+    if (MachTree::ShapeEditCount() == shape_ && (asInit ? named_ : MachTree::NamesEveryAxis(root_, pose)))
+      Keep(*rec_, pose, p);
     return p;
   }
 
@@ -752,6 +755,7 @@ class PoseMeasurer {
   const AxisStateRecord* rec_ = nullptr;
   const MachTree::NamedAxisVals* initPose_ = nullptr;  // the pose Init looked up, until At
   const MeasuredPose* hit_ = nullptr;                   // what Init found kept for it
+  bool named_ = false;                                  // Init's pose names every axis
 };
 
 void KeepMeasuredPose(const CPostAxisOutputInfo& o, const AxisStateRecord& rec, uint64_t shape,

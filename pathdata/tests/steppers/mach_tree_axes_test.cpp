@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "pathdata/steppers/mach_tree.h"
+#include "pathdata/steppers/mach_tree_shape.h"
 
 using MachTree::AxisNode;
 using MachTree::NodeID;
@@ -118,6 +119,43 @@ TEST(AxisValues, NamedReadsAndWritesFollowTheTreesShape) {
     MachTree::SetNamedAxisVals(tree->root, MachTree::Down, MachTree::AllAxes(), {{"W", 8}, {"C", i}});
     EXPECT_EQ(names(tree->root), i == 1 ? "X=0 Y=0 Z=0 W=8 C=1 " : "X=0 Y=0 Z=0 C=" + std::to_string(i) + " ");
   }
+}
+
+// A list that names every axis in walk order goes in by place as it goes in by name: the same
+// tree posed both ways stands alike, through a change of its shape and with two axes of one name.
+TEST(AxisValues, EveryAxisInOrderSetsWhatTheNamesSet) {
+  Mill byPlace, byName;
+  std::vector<double> placed, named;
+  auto same = [&] {
+    MachTree::GetAxisVals(byPlace.root, MachTree::Down, MachTree::AllAxes(), placed);
+    MachTree::GetAxisVals(byName.root, MachTree::Down, MachTree::AllAxes(), named);
+    return placed == named;
+  };
+  const MachTree::NamedAxisVals lists[] = {
+      {{"X", 1.5}, {"Y", -2}, {"Z", 0.25}, {"C", 90}},
+      {{"X", 0}, {"Y", 0}, {"Z", -0.0}, {"C", 0}},
+      {{"X", 1e300}, {"Y", 7}, {"Z", 8}, {"C", -720}},
+  };
+  for (const auto& list : lists) {
+    ASSERT_TRUE(MachTree::NamesEveryAxis(byPlace.root, list));
+    EXPECT_TRUE(MachTree::SetEveryAxisInOrder(byPlace.root, list));
+    MachTree::SetNamedAxisVals(byName.root, MachTree::Down, MachTree::AllAxes(), list);
+    EXPECT_TRUE(same());
+  }
+  // A second X below Z: five axes now, two of them named X.
+  Lin(byPlace.z, "X", 6, {1, 0, 0}, 0);
+  Lin(byName.z, "X", 6, {1, 0, 0}, 0);
+  const MachTree::NamedAxisVals five{{"X", 3}, {"Y", 4}, {"Z", 5}, {"X", 6}, {"C", 7}};
+  ASSERT_TRUE(MachTree::NamesEveryAxis(byPlace.root, five));
+  EXPECT_TRUE(MachTree::SetEveryAxisInOrder(byPlace.root, five));
+  MachTree::SetNamedAxisVals(byName.root, MachTree::Down, MachTree::AllAxes(), five);
+  EXPECT_TRUE(same());
+  EXPECT_EQ(placed, (std::vector<double>{3, 4, 5, 6, 7}));
+  // A list of another length sets nothing.
+  EXPECT_FALSE(MachTree::SetEveryAxisInOrder(byPlace.root, lists[0]));
+  MachTree::GetAxisVals(byPlace.root, MachTree::Down, MachTree::AllAxes(), placed);
+  EXPECT_EQ(placed, (std::vector<double>{3, 4, 5, 6, 7}));
+  EXPECT_FALSE(MachTree::SetEveryAxisInOrder(nullptr, five));
 }
 
 TEST(AxisValues, ShortListsSetTheFirstAxesOnly) {

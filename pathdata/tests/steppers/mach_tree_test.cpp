@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <limits>
 #include <set>
 #include <string>
 #include <vector>
@@ -128,6 +130,100 @@ TEST(MachTreeMatrices, NodeTransformBetweenNodes) {
   trMatrix back = child->GetInverseMatrix();
   ConcatMatrices(back, child->matrix());
   EXPECT_TRUE(EqualMatrix(back, trMatrix{}));
+}
+
+// The world matrix of each node of a chain, bit for bit, is the product of the local transforms
+// from the root down: a datum's matrix, an axis's motion at its value (nothing at 0); its inverse
+// is that product inverted.
+trMatrix ChainProduct(const Node& n) {
+  std::vector<const Node*> chain;
+  for (const Node* at = &n; at; at = at->parent().get()) chain.push_back(at);
+  trMatrix m;
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+    if (const auto* d = dynamic_cast<const DatumNode*>(*it)) {
+      ConcatMatrices(m, d->datum());
+    } else if (const auto* a = MachTree::AsAxis(*it); a && a->state() != 0) {
+      trMatrix motion;
+      ConcatMatrices(m, a->motion_mx(a->state(), motion));
+    }
+  }
+  return m;
+}
+
+bool SameBits(const trMatrix& a, const trMatrix& b) {
+  if (a.cls != b.cls) return false;
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 4; ++j)
+      if (std::memcmp(&a.m[i][j], &b.m[i][j], sizeof(double)) != 0) return false;
+  return true;
+}
+
+TEST(MachTreeMatrices, ChainFramesAreTheProductOfTheirTransformsToTheBit) {
+  const double inf = std::numeric_limits<double>::infinity();
+  trMatrix turned;  // a half turn about Y: entries of -0 and 1e-16 in the linear part
+  RotationMatrix(turned, {0, 1, 0}, std::sin(M_PI), std::cos(M_PI));
+  TranslateMatrix(turned, {-0.0, 2.5, -1e-300});
+  trMatrix mirrored;  // unit size but -0 on the diagonal's neighbours: not a plain shift
+  mirrored.m[0][1] = -0.0;
+  mirrored.m[0][3] = 0.1;
+  ClassifyMatrix(mirrored);
+  trMatrix shift;
+  TranslationMatrix(shift, {0.1, -0.0, 1e-320});
+  trMatrix blown;  // a linear part that is not finite
+  blown.m[1][1] = inf;
+  ClassifyMatrix(blown);
+  struct Case {
+    const char* name;
+    trMatrix base;  // the datum at the top of the chain
+    double x, y, z;  // the linear axes' values
+    TPt3d xDir;
+  };
+  const Case cases[] = {
+      {"shifts only", shift, 0.1, 0.2, -0.3, {1, 0, 0}},
+      {"negative zeros", shift, -0.0, 0.0, -0.0, {1, 0, 0}},
+      {"under a half turn", turned, 12.345678901, -0.0, 1e-310, {1, 0, 0}},
+      {"under a mirror-like datum", mirrored, 3, -4, 5, {0, -0.0, 1}},
+      {"slanted axis", turned, 1e15, -1e-15, 7, {0.6, 0.8, -0.0}},
+      {"axis far out", shift, 1e308, 1e308, -1e308, {1, 0, 0}},
+      {"not a number", turned, std::nan(""), 1, inf, {1, 0, 0}},
+      {"infinite linear part above", blown, 1, 2, 3, {1, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto root = std::make_shared<Node>("root", "", NodeID{});
+    auto base = std::make_shared<DatumNode>("base", "", NodeID{4, 1, 0}, c.base);
+    auto x = std::make_shared<MachTree::LinearAxisNode>("X", "", NodeID{1, 0, 0});
+    auto y = std::make_shared<MachTree::LinearAxisNode>("Y", "", NodeID{1, 1, 0});
+    auto mid = std::make_shared<DatumNode>("mid", "", NodeID{4, 2, 0}, shift);
+    auto z = std::make_shared<MachTree::LinearAxisNode>("Z", "", NodeID{1, 2, 0});
+    auto tip = std::make_shared<DatumNode>("tip", "", NodeID{4, 3, 0}, turned);
+    auto end = std::make_shared<DatumNode>("end", "", NodeID{4, 4, 0}, mirrored);
+    x->direction = c.xDir;
+    y->direction = {0, 1, 0};
+    AddChild(root, base);
+    AddChild(base, x);
+    AddChild(x, y);
+    AddChild(y, mid);
+    AddChild(mid, z);
+    AddChild(z, tip);
+    AddChild(tip, end);
+    x->set_state(c.x);
+    y->set_state(c.y);
+    z->set_state(c.z);
+    // Asked from the far end first (the whole chain placed at once), then again after one axis
+    // moved (placed from the nearest frame still known).
+    for (int round = 0; round < 2; ++round) {
+      for (const NodePtr& n : std::vector<NodePtr>{end, tip, z, mid, y, x, base}) {
+        SCOPED_TRACE(n->name());
+        const trMatrix product = ChainProduct(*n);
+        EXPECT_TRUE(SameBits(n->matrix(), product));
+        trMatrix inverse = product;
+        InvertMatrix(inverse);
+        EXPECT_TRUE(SameBits(n->GetInverseMatrix(), inverse));
+      }
+      y->set_state(c.y == 0 ? 0.25 : -c.y);
+    }
+  }
 }
 
 TEST(MachTreeMatrices, SetStateInvalidatesOnlyOnChange) {

@@ -4,6 +4,9 @@
 
 #include <clocale>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <string>
 #include <limits>
 
 #include "post/run/post_exception.h"
@@ -85,6 +88,66 @@ TEST(FormatOutput, FormatsValuesAsTheFormatSays) {
       {absolute, -3.5, "3.50"},
   };
   for (const Case& c : cases) EXPECT_EQ(FormatValue(c.format, c.value).str(), c.text) << c.value;
+}
+
+// printf's text of the value's magnitude in "C" style (the exact binary value rounded to the
+// decimals, halves to even), less a leading zero, with the sign in front: what a plain decimal
+// format writes.
+std::string PrintfDecimal(double v, int decimals) {
+  char buf[512];
+  std::snprintf(buf, sizeof buf, "%.*f", decimals, std::fabs(v));
+  std::string t = buf;
+  if (!t.empty() && t[0] == '0') t.erase(0, 1);  // "0.25" as ".25", "0" as ""
+  return (v < 0 ? "-" : "") + t;
+}
+
+TEST(FormatOutput, DecimalDigitsAreThoseOfPrintf) {
+  struct Hard {
+    double value;
+    int decimals;
+  };
+  const Hard hard[] = {
+      {0.5, 0},          {1.5, 0},          {2.5, 0},        // exact halves go to the even digit
+      {0.125, 2},        {0.375, 2},        {-0.625, 2},     //
+      {2.675, 2},        {1.0005, 3},       {1.00005, 4},    // just below or above a half
+      {9.99995, 4},      {99.99995, 4},     {0.99995, 4},    // the carry runs to a new digit
+      {0.1 + 0.2, 4},    {1e15 + 0.3, 4},   {123456789.98765, 4},
+      {4503599627370495.5, 0}, {9007199254740993.0, 2},       // at the end of the mantissa
+      {1.7e299, 4},      {0.0001, 60},      {3.0000000000000004, 60},
+      {2147483647.4999998, 1}, {100.0, 4},  {-0.0005, 4},
+  };
+  for (const Hard& h : hard) {
+    Format f = Decimal(int16_t(h.decimals), 0, false);
+    EXPECT_EQ(FormatValue(f, h.value).str(), PrintfDecimal(h.value, h.decimals)) << h.value << " " << h.decimals;
+  }
+  // And a spread of magnitudes and decimals: integers over a power of ten, halves of the last
+  // digit, bit patterns anywhere in range.
+  uint64_t state = 0x9e3779b97f4a7c15ull;
+  auto next = [&state] {
+    state ^= state << 13;
+    state ^= state >> 7;
+    state ^= state << 17;
+    return state;
+  };
+  for (int i = 0; i < 30000; ++i) {
+    const int decimals = int(next() % 9);
+    double v = 0;
+    switch (i % 3) {
+      case 0: v = double(next() % 20000000) / std::pow(10.0, double(next() % 9)); break;
+      case 1: v = (double(next() % 2000000) + 0.5) / std::pow(10.0, decimals); break;
+      default: v = std::ldexp(double(next() >> 11), -int(next() % 90)); break;
+    }
+    if (next() % 2) v = -v;
+    if (std::fabs(v) < 0.0001 || std::fabs(v) >= 1e300) continue;  // written as zero, or refused
+    Format f = Decimal(int16_t(decimals), 0, false);
+    ASSERT_EQ(FormatValue(f, v).str(), PrintfDecimal(v, decimals)) << v << " " << decimals;
+  }
+  // Whole numbers as "%d" writes them.
+  for (double v : {0.0, 7.0, 2147483647.0, 1234567.5, 99.4999}) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%d", int(std::trunc(v + 0.5)));
+    EXPECT_EQ(FormatValue(Integer(0, 0), v).str(), buf) << v;
+  }
 }
 
 TEST(FormatOutput, TheZeroTextTakesAForcedMinus) {
