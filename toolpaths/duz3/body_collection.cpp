@@ -12,6 +12,7 @@
 #include "geometry/coord_systems.h"
 #include "toolpaths/solidsupport/face_gather.h"
 #include "toolpaths/solidsupport/face_marks.h"
+#include "toolpaths/solidsupport/solid_clipping.h"
 
 namespace {
 
@@ -23,13 +24,17 @@ CBox3d BodyBoxInCS(const SolidBodyRef& ref) {
   return box;
 }
 
-// The body cut to the box; a plain copy when the block or the intersection fails (the whole
-// body then goes on: slower, never less material).
-CBiId ClipBodyToBox(CBiId body, const CBox3d& box) {
+// The body cut to the box (given in the operation CS); a plain copy when the block or the
+// intersection fails (the whole body then goes on: slower, never less material).
+CBiId ClipBodyToBox(const SolidBodyRef& ref, const CBox3d& box) {
   auto& h = Duz3BodyHooks::Get();
-  if (h.clipToBox)
-    if (const CBiId cut = h.clipToBox(body, box); uint64_t(cut) != 0) return cut;
-  return BiBodyDuplicate(body);
+  if (h.clipToBox) {
+    if (const CBiId cut = h.clipToBox(ref.body(), box); uint64_t(cut) != 0) return cut;
+    return BiBodyDuplicate(ref.body());
+  }
+  BoxList one;
+  one.boxes.push_back(box);
+  return ClipSolid(ref.body(), one, ref.cs(), int16_t(GetCurOpCS()));
 }
 
 }  // namespace
@@ -111,7 +116,7 @@ bool SolidBodyRef::ClipToRegion(const SolidBodyRef& ref, const BoxList& region, 
     out = ref;
     return true;
   }
-  const CBiId piece = ClipBodyToBox(ref.body(), region.boxes[0]);
+  const CBiId piece = ClipBodyToBox(ref, region.boxes[0]);
   // Not even a copy could be made: the whole body goes on rather than none of it.
   out = uint64_t(piece) != 0 ? Temporary(piece, ref.cs(), ref.flags()) : ref;
   return true;

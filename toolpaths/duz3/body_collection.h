@@ -80,7 +80,8 @@ struct Duz3BodyHooks {
   // The box of every selected part face grown by reach, merged into regions.
   std::function<void(const std::vector<SolidBodyRef>& part, double reach, BoxList& regions)> reachRegions;
   // The body intersected with a block of the box; null when the block or the intersection
-  // fails. Default: fails.
+  // fails (a copy then goes on). Default: the body cut by a tall block over the box
+  // (`ClipSolid`).
   std::function<CBiId(CBiId body, const CBox3d& box)> clipToBox;
   // The user's stop: true stops. Default: the kernel's stop poll (`NC_PollUserStop`).
   std::function<bool()> stopPoll;

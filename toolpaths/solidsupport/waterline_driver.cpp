@@ -109,6 +109,7 @@ int16_t ComputeWaterlineRegions(int16_t process, ZLevelList& levels, int32_t run
   PushSurfaceProgress(0.05);
   GatherSurfaceFaces(&part, &fixture, nullptr, params, model);
   CollectFaceBoxes(model);
+  GrowFaceBoxesByAllowance(info, params, model.boxList);
   PopSurfaceProgress();
   if (model.partList.count == 0 && model.stockList.count == 0 && model.fixtureList.count == 0) SetLevelLift(0);
 

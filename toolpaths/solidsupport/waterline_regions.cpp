@@ -70,6 +70,19 @@ int16_t FillWaterlineParams(int32_t tool, const trOpInfo& info, SurfaceParams& p
   return 0;
 }
 
+double AllowanceReach(const trOpInfo& info, const SurfaceParams& params) {
+  const double primary = info.GetStockA() + info.GetStockB() + info.GetStockC();
+  const double alternate = info.GetAltStockA() + info.GetAltStockB() + info.GetAltStockC();
+  return std::max(std::max(primary, alternate) - params.toolRadius, 0.0);
+}
+
+void GrowFaceBoxesByAllowance(const trOpInfo& info, const SurfaceParams& params, BoxList& boxes) {
+  if (params.mode != 4 || boxes.IsEmpty()) return;
+  double r = AllowanceReach(info, params);
+  if (params.extendByBox == 0) r += params.toolRadius;
+  boxes.InflateXY(r);
+}
+
 void SetParamsBoxToModel(const SurfaceModel& model, SurfaceParams& params, int32_t listKind) {
   const FaceEntryList& list = listKind == 3 ? model.stockList : listKind == 5 ? model.fixtureList : model.partList;
   double maxX = -3.4e38, maxY = -3.4e38, minX = 3.4e38, minY = 3.4e38;

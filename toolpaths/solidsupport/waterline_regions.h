@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "document/op_info.h"
+#include "pathdata/intervals/interval_lists.h"
 #include "toolpaths/solidsupport/pass_links.h"
 #include "toolpaths/solidsupport/point_lists.h"
 
@@ -33,6 +34,13 @@ int16_t FillWaterlineParams(int32_t tool, const trOpInfo& info, SurfaceParams& p
 // The params box: the XY extent of the face boxes of a list (3 stock, 5 fixture, else part),
 // grown on each side by the extent's own width and height.
 void SetParamsBoxToModel(const SurfaceModel& model, SurfaceParams& params, int32_t listKind);
+// How far past a face the allowances reach beyond the cutter: the larger of the primary and
+// the alternate allowance sums (each with its per-block third value), less the tool radius,
+// never below 0.
+double AllowanceReach(const trOpInfo& info, const SurfaceParams& params);
+// In mode 4 only, every box grows in X and Y by the allowance reach, and by the tool radius as
+// well when the params do not extend the scans by the boxes; nothing for an empty list.
+void GrowFaceBoxesByAllowance(const trOpInfo& info, const SurfaceParams& params, BoxList& boxes);
 // The part list holds a check face.
 bool ModelHasCheckFaces(const SurfaceModel& model);
 // Every region of the set turned inside out.

@@ -62,6 +62,9 @@
 #include <TopoDS_Wire.hxx>
 #include <BRepAdaptor_Surface.hxx>
 #include <BRepAlgoAPI_Common.hxx>
+#include <BRepAlgoAPI_Section.hxx>
+#include <BRepExtrema_DistShapeShape.hxx>
+#include <gp_Pln.hxx>
 #include <BRepAlgoAPI_Cut.hxx>
 #include <BRepAlgoAPI_Fuse.hxx>
 #include <BRepBndLib.hxx>
@@ -2520,6 +2523,29 @@ extern "C" __attribute__((visibility("default"))) double BiTestOcctFaceDistance(
     return proj.NbPoints() ? proj.LowerDistance() : -1;
   } catch (const Standard_Failure&) {
     return -1;
+  }
+}
+
+// The distances from n points (x, y pairs) to the section of test body `kind` (occt::TestBody)
+// by the plane Z = z (BRepAlgoAPI_Section, BRepExtrema_DistShapeShape) into out; false when the
+// plane misses the body or a distance cannot be measured.
+extern "C" __attribute__((visibility("default"))) bool BiTestOcctSectionDistances(int kind, double z, const double* xy,
+                                                                                  int n, double* out) {
+  try {
+    const TopoDS_Shape body = bi::occt::TestBody(kind);
+    if (body.IsNull()) return false;
+    BRepAlgoAPI_Section section(body, gp_Pln(gp_Pnt(0, 0, z), gp_Dir(0, 0, 1)));
+    if (!section.IsDone() || section.Shape().IsNull()) return false;
+    if (!TopExp_Explorer(section.Shape(), TopAbs_EDGE).More()) return false;
+    for (int i = 0; i < n; ++i) {
+      BRepExtrema_DistShapeShape d(BRepBuilderAPI_MakeVertex(gp_Pnt(xy[2 * i], xy[2 * i + 1], z)).Vertex(),
+                                   section.Shape());
+      if (!d.IsDone()) return false;
+      out[i] = d.Value();
+    }
+    return true;
+  } catch (const Standard_Failure&) {
+    return false;
   }
 }
 

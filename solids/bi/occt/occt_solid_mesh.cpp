@@ -428,6 +428,17 @@ TopoDS_Shape TestBody(int kind) {
       return BRepPrimAPI_MakeBox(gp_Pnt(-0.005, -0.005, 0), gp_Pnt(0.065, 0.045, 0.025)).Shape();
     case 11:
       return BRepBuilderAPI_MakeFace(gp_Pln(up), 0, 0.06, 0, 0.04).Shape();
+    case 12: {
+      // A 90 x 60 x 30 mm block, top at 0, with a stepped pocket (a 70 x 40 floor at -10, a
+      // 30 x 20 one at -20 inside it) and a boss of radius 5 up from the upper floor to the top.
+      const TopoDS_Shape block = BRepPrimAPI_MakeBox(gp_Pnt(0, 0, -0.03), gp_Pnt(0.09, 0.06, 0)).Shape();
+      const TopoDS_Shape upper = BRepPrimAPI_MakeBox(gp_Pnt(0.01, 0.01, -0.01), gp_Pnt(0.08, 0.05, 0.001)).Shape();
+      const TopoDS_Shape lower = BRepPrimAPI_MakeBox(gp_Pnt(0.02, 0.02, -0.02), gp_Pnt(0.05, 0.04, 0)).Shape();
+      const TopoDS_Shape boss =
+          BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(0.062, 0.03, -0.011), gp_Dir(0, 0, 1)), 0.005, 0.011).Shape();
+      const TopoDS_Shape pocket = BRepAlgoAPI_Cut(BRepAlgoAPI_Cut(block, upper).Shape(), lower).Shape();
+      return BRepAlgoAPI_Fuse(pocket, boss).Shape();
+    }
     case 7: {
       TopoDS_Compound c;
       BRep_Builder b;

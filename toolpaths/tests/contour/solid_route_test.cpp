@@ -31,6 +31,8 @@
 #include "toolpaths/pocket/solid_pocketing.h"
 #include "toolpaths/solidsupport/z_getters.h"
 #include "toolpaths/tests/occt_bodies.h"
+#include "geometry/coord_systems.h"
+#include "solids/table/modeller_boxes.h"
 
 using namespace solidtest;
 
@@ -473,7 +475,9 @@ class SolidRouteDuz3 : public SolidRoute {
     };
     h.reachRegions = [](const std::vector<SolidBodyRef>& p, double reach, BoxList& regions) {
       for (const SolidBodyRef& r : p) {
-        CBox3d b = BiBBoxToBox3d(CBiBody(r.body()).precise_bbox());
+        // In part units in the operation CS, as the body boxes they are tested against.
+      CBox3d b;
+      GetBodyPreciseBox(CBiBody(r.body()), r.cs(), int16_t(GetCurOpCS()), b);
         b.min = {b.min.x - reach, b.min.y - reach, b.min.z - reach};
         b.max = {b.max.x + reach, b.max.y + reach, b.max.z + reach};
         regions.MergeBox(b);

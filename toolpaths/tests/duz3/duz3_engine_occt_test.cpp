@@ -1,5 +1,6 @@
 // The Duz3 engine end to end on OpenCASCADE solids: a 60 x 40 x 10 mm block with a vertical hole
-// and a boss as the part, a larger block as the stock, tessellated by the OpenCASCADE module.
+// and a boss as the part, a larger block as the stock (cut down to the reach of the part's faces),
+// tessellated by the OpenCASCADE module.
 // A mill contour process runs on them with flat, bull nose and ball tools, with given levels and
 // with a part getter of the test's own. Oracles: Clipper's round offset of the section by the
 // cutter's reach (the analytic tool-centre loops), and the radii the bodies were built with.
@@ -110,7 +111,20 @@ const ToolLevels kTools[] = {{kFlat, {18, 14, 11, 8, 5, 2}},
                              {kBull, {18, 14, 11, 8, 5, 2}},
                              {kBall, {16, 13, 10.5, 6, 4, 2}}};
 
-void ExpectPartAndStock(ContourRegionSets& sets, const std::vector<double>& zs, double reach) {
+// The stock goes on cut to the reach region around the part: the stock block's rectangle
+// clipped to the region's one box, which must lie inside the stock so that the cut is seen.
+Poly StockInReach(const BoxList& reached) {
+  EXPECT_EQ(reached.count(), 1);
+  if (reached.count() != 1) return Rect(-5, -5, 65, 45);
+  const CBox3d& b = reached.boxes[0];
+  EXPECT_GT(b.min.x, -5);
+  EXPECT_LT(b.max.x, 65);
+  EXPECT_GT(b.min.y, -5);
+  EXPECT_LT(b.max.y, 45);
+  return Rect(std::max(-5.0, b.min.x), std::max(-5.0, b.min.y), std::min(65.0, b.max.x), std::min(45.0, b.max.y));
+}
+
+void ExpectPartAndStock(ContourRegionSets& sets, const std::vector<double>& zs, double reach, const Poly& stock) {
   ASSERT_EQ(RgnContainerCount(sets[0]), int32_t(zs.size()));
   ASSERT_EQ(RgnContainerCount(sets[2]), int32_t(zs.size()));
   for (size_t k = 0; k < zs.size(); ++k) {
@@ -119,7 +133,7 @@ void ExpectPartAndStock(ContourRegionSets& sets, const std::vector<double>& zs, 
     EXPECT_NEAR(part.z(), zs[k], 1e-9);
     if (zs[k] < 10) ExpectOffsetOf(part, {Rect(0, 0, 60, 40), Circle(kHoleX, kR, true)}, reach);
     else ExpectOffsetOf(part, {Circle(kBossX, kR, false)}, reach);
-    ExpectOffsetOf(*sets[2]->regions[k], {Rect(-5, -5, 65, 45)}, reach);
+    ExpectOffsetOf(*sets[2]->regions[k], {stock}, reach);
   }
 }
 
@@ -140,7 +154,7 @@ TEST_F(Duz3Occt, GivenLevelsGiveTheToolCentreLoopsOfPartAndStockForEveryTool) {
       EXPECT_NEAR(z, t.zs[k], 1e-9);
       EXPECT_EQ(LiveLoops(groups[k].get()).size(), t.zs[k] < 10 ? 2u : 1u);
     }
-    ExpectPartAndStock(sets, t.zs, t.tool.radius);
+    ExpectPartAndStock(sets, t.zs, t.tool.radius, StockInReach(reached_));
   }
 }
 
@@ -159,7 +173,7 @@ TEST_F(Duz3Occt, ATestPartGetterGivesItsLevelsBackWithTheSameLoops) {
   ASSERT_EQ(Duz3ComputePaths(1, sets, levels, flags, groups, false), 0);
   EXPECT_EQ(levels, t.zs);
   EXPECT_EQ(groups.size(), t.zs.size());
-  ExpectPartAndStock(sets, t.zs, t.tool.radius);
+  ExpectPartAndStock(sets, t.zs, t.tool.radius, StockInReach(reached_));
 }
 
 // The part getter is handed the selected upward flat faces' levels: the boss's top at 20 and the

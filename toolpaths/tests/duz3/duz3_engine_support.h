@@ -13,6 +13,7 @@
 
 #include "document/opcreate/debug_switches.h"
 #include "document/op_services.h"
+#include "geometry/coord_systems.h"
 #include "geometry/plane_geom.h"
 #include "pathdata/curves/modeller_units.h"
 #include "pathdata/regions/path_region_pending.h"
@@ -24,6 +25,7 @@
 #include "solids/bi/testkit/testkit.h"
 #include "solids/selection/sel_code_cache.h"
 #include "solids/selection/solid_list.h"
+#include "solids/table/modeller_boxes.h"
 #include "solids/table/solid_table.h"
 #include "toolpaths/contour/contour_fields.h"
 #include "toolpaths/contour/region_sets.h"
@@ -187,6 +189,11 @@ class Duz3PartTest : public holetest::HolePartTest {
           for (CBiFace f = t.first_face(); f.is(); f = f.next()) f.select();
     };
     h.reachRegions = [this](const std::vector<SolidBodyRef>& part, double reach, BoxList& regions) {
+      struct Keep {
+        BoxList& from;
+        BoxList& to;
+        ~Keep() { to = from; }
+      } keep{regions, reached_};
       if (farRegions_) {
         regions.MergeBox(CBox3d{{1010, 1010, 0}, {1000, 1000, 0}});
         return;
@@ -195,7 +202,9 @@ class Duz3PartTest : public holetest::HolePartTest {
         for (CBiTopology t = CBiBody(r.body()).first_topology(); t.is(); t = t.next())
           for (CBiFace f = t.first_face(); f.is(); f = f.next()) {
             if (!f.selected()) continue;
-            CBox3d b = BiBBoxToBox3d(f.precise_bbox());
+            // In part units in the operation CS, as the body boxes they are tested against.
+            CBox3d b;
+            GetFacePreciseBox(f, r.cs(), int16_t(GetCurOpCS()), b);
             b.min = {b.min.x - reach, b.min.y - reach, b.min.z - reach};
             b.max = {b.max.x + reach, b.max.y + reach, b.max.z + reach};
             regions.MergeBox(b);
@@ -214,6 +223,7 @@ class Duz3PartTest : public holetest::HolePartTest {
   std::vector<SolidBodyRef> part_, stock_;
   std::unique_ptr<BodySelection> selection_;
   bool farRegions_ = false;
+  BoxList reached_;  // the reach regions of the last collection
   int collected_ = 0;
 
  private:

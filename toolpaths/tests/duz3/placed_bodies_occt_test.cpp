@@ -122,12 +122,16 @@ TEST_F(OcctPlacedBodies, APieceIsATemporarySolidInTheCSOfItsBodyUntilItsLastHold
   EXPECT_EQ(GetSolidBiId(s), body);
   EXPECT_EQ(GetSolidCS(s), cs_);
   EXPECT_EQ(body.BitoVuzID(), uint32_t(s));
-  // The piece's own box in part units is that of the block where it is placed.
+  // The piece's own box in part units: the region's box cut out of the block where it is
+  // placed (the block covers x 80..100, y 0..10 there), its height the block's.
   CBox3d box;
   GetSolidPreciseBox(s, 1, box);
-  EXPECT_NEAR(box.min.x, 80, 1e-6);
-  EXPECT_NEAR(box.max.x, 100, 1e-6);
-  EXPECT_NEAR(box.max.y, 10, 1e-6);
+  EXPECT_NEAR(box.min.x, 85, 1e-6);
+  EXPECT_NEAR(box.max.x, 95, 1e-6);
+  EXPECT_NEAR(box.min.y, 2, 1e-6);
+  EXPECT_NEAR(box.max.y, 8, 1e-6);
+  EXPECT_NEAR(box.min.z, 0, 1e-6);
+  EXPECT_NEAR(box.max.z, 30, 1e-6);
   {
     const SolidBodyRef holder = piece;
     piece = SolidBodyRef();

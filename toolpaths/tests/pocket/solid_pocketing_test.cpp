@@ -47,6 +47,8 @@
 #include "toolpaths/tests/nckernel/zcut_test_support.h"
 #include "toolpaths/tests/occt_bodies.h"
 #include "pathdata/pockets/pock_shape_reader.h"
+#include "geometry/coord_systems.h"
+#include "solids/table/modeller_boxes.h"
 
 namespace {
 
@@ -433,7 +435,9 @@ TEST_F(SolidPocketing, TheDuz3EngineSectionsTheBodyForTheLevelDriver) {
   };
   h.reachRegions = [](const std::vector<SolidBodyRef>& p, double reach, BoxList& regions) {
     for (const SolidBodyRef& r : p) {
-      CBox3d b = BiBBoxToBox3d(CBiBody(r.body()).precise_bbox());
+      // In part units in the operation CS, as the body boxes they are tested against.
+      CBox3d b;
+      GetBodyPreciseBox(CBiBody(r.body()), r.cs(), int16_t(GetCurOpCS()), b);
       b.min = {b.min.x - reach, b.min.y - reach, b.min.z - reach};
       b.max = {b.max.x + reach, b.max.y + reach, b.max.z + reach};
       regions.MergeBox(b);

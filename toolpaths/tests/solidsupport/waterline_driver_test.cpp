@@ -20,6 +20,7 @@
 #include "toolpaths/solidsupport/depth_levels.h"
 #include "toolpaths/solidsupport/solid_level_regions.h"
 #include "toolpaths/solidsupport/surface_run.h"
+#include "toolpaths/solidsupport/waterline_regions.h"
 #include "toolpaths/tests/holes/holes_test_support.h"
 #include "tools/keys/tool_info.h"
 #include "tools/tests/tool_test_support.h"
@@ -297,6 +298,61 @@ TEST_F(WaterlineProcGeo, ReplicatedBoundaryRegionsRepeatTheFirstLevelsRegionAtEv
   EXPECT_EQ(RgnContainerCount(b), 0);  // the second geometry is empty
   CloseRgnPath(&a);
   CloseRgnPath(&b);
+}
+
+// The face boxes of a mode-4 run grow by how far the allowances reach past the cutter, and by
+// the cutter itself when the scans are not extended by the boxes; other modes keep them.
+TEST(WaterlineFaceBoxes, GrowByTheAllowanceReachInModeFourOnly) {
+  struct Case {
+    const char* what;
+    int32_t mode;
+    uint8_t extendByBox;
+    double stockA, stockB, altA;
+    double grow;  // by hand, for a cutter of radius 0.25
+  };
+  const Case cases[] = {
+      {"the larger alternate less the radius, plus the radius", 4, 0, 0.1, 0.05, 0.5, 0.5},
+      {"extended by the box: the reach alone", 4, 1, 0.1, 0.05, 0.5, 0.25},
+      {"the larger primary", 4, 1, 0.6, 0.1, 0.5, 0.45},
+      {"allowances within the cutter reach nothing", 4, 1, 0.1, 0.05, 0.01, 0},
+      {"... and the radius when not extended", 4, 0, 0.1, 0.05, 0.01, 0.25},
+      {"mode 5 keeps its boxes", 5, 0, 0.1, 0.05, 0.5, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    trOpInfo info{};
+    info.setMachineType(0);
+    info.setKind(1);
+    info.set(OpInfoField<int32_t>{3555}, int32_t(0));  // primary allowance mode: single values
+    info.set(OpInfoField<int32_t>{3559}, int32_t(0));  // alternate mode: single values
+    info.set(OpInfoField<double>{3572}, c.stockA);
+    info.set(OpInfoField<double>{3580}, c.stockB);
+    info.set(OpInfoField<double>{3644}, c.altA);
+    ASSERT_DOUBLE_EQ(info.GetStockA() + info.GetStockB(), c.stockA + c.stockB);
+    ASSERT_DOUBLE_EQ(info.GetAltStockA() + info.GetAltStockB(), c.altA);
+    SurfaceParams params;
+    params.toolRadius = 0.25;
+    params.mode = c.mode;
+    params.extendByBox = c.extendByBox;
+    const CBox3d a{{2, 1, 0}, {0, 0, 0}}, b{{9, 8, 0}, {5, 6, 0}};
+    BoxList boxes;
+    boxes.boxes = {a, b};
+    GrowFaceBoxesByAllowance(info, params, boxes);
+    ASSERT_EQ(boxes.count(), 2);
+    for (int i = 0; i < 2; ++i) {
+      const CBox3d& was = i == 0 ? a : b;
+      const CBox3d& now = boxes.boxes[size_t(i)];
+      EXPECT_NEAR(now.max.x, was.max.x + c.grow, 1e-12) << i;
+      EXPECT_NEAR(now.max.y, was.max.y + c.grow, 1e-12) << i;
+      EXPECT_NEAR(now.min.x, was.min.x - c.grow, 1e-12) << i;
+      EXPECT_NEAR(now.min.y, was.min.y - c.grow, 1e-12) << i;
+      EXPECT_EQ(now.max.z, 0);
+      EXPECT_EQ(now.min.z, 0);
+    }
+    BoxList none;
+    GrowFaceBoxesByAllowance(info, params, none);
+    EXPECT_TRUE(none.IsEmpty());
+  }
 }
 
 }  // namespace
