@@ -132,10 +132,54 @@ const Loop kCornersApartB2 = {{0.0078175707159591074, 0.0062574487098080167},
                               {0.0077916862116418698, 0.0062484151695631502},
                               {0.0077994275469202871, 0.0062402491337310087}};
 
+// Merged images of two facets each, mirrored through the origin, where a short edge of one region
+// lies within a fiftieth of the accuracy of a short edge of the other, the two running the same
+// way, while the long edges leaving its ends run within the accuracy of each other for a while.
+const Loop kSharedEdgeA1 = {{-0.0018349094640981278, -0.0098214267577325567},
+                            {-0.0014127222267615934, -0.0099132092306068835},
+                            {-0.0014074113398598299, -0.0098887798532035047},
+                            {-0.0028251684395891288, -0.0095805629270614111},
+                            {-0.0028304793264908924, -0.0096049923044647899},
+                            {-0.0025495152699576491, -0.009666073203215093},
+                            {-0.0025530935987805544, -0.0096819778360253215},
+                            {-0.0018396491439220031, -0.0098424932585958209}};
+const Loop kSharedEdgeA2 = {{0.001834909369268081, 0.0098214267861777768},
+                            {0.0014127222110079034, 0.0099132092303581883},
+                            {0.0014074113247417048, 0.0098887798528166388},
+                            {0.0028251685992321572, 0.009580562927310108},
+                            {0.0028304794854983554, 0.0096049923048516575},
+                            {0.0025495154417735344, 0.0096660731931622959},
+                            {0.0025530938153922027, 0.0096819780317731943},
+                            {0.0018396490835524912, 0.0098424934490779388}};
+const Loop kSharedEdgeB1 = {{-0.0028304759766801489, -0.0096049977368494518},
+                            {-0.0028185620079277827, -0.0096075834337586725},
+                            {-0.0014057877450968346, -0.0099141988127945686},
+                            {-0.0014055737702078144, -0.0099132128928545761},
+                            {-0.0013919528201844292, -0.0099161591053402061},
+                            {-0.0013866675428644186, -0.0098917241745310018},
+                            {-0.0028132682045167428, -0.0095831503471435816},
+                            {-0.002825173648468105, -0.0095805665003778403}};
+const Loop kSharedEdgeB2 = {{0.002830469454321798, 0.0096050081146437285},
+                            {0.0028179506272960966, 0.0096077159332768423},
+                            {0.0014057877924027044, 0.0099141990577836445},
+                            {0.0014055737109367264, 0.0099132126482043888},
+                            {0.0013919527414304811, 0.0099161588599344791},
+                            {0.001386667472627226, 0.0098917239272831026},
+                            {0.0028126568244738409, 0.0095832828465312863},
+                            {0.0028251738032592337, 0.0095805662739996047}};
+
+// The loop begun at its vertex k.
+Loop StartingAt(const Loop& l, size_t k) {
+  Loop out(l.begin() + std::ptrdiff_t(k), l.end());
+  out.insert(out.end(), l.begin(), l.begin() + std::ptrdiff_t(k));
+  return out;
+}
+
 class SliverRegionBooleans : public readtest::PathDocFixture {};
 
-// The accuracy the spin images are united at: a hundredth of the facet tolerance.
-constexpr double kAccuracy = 2.5e-7;
+// The accuracy the spin images are united at: a hundredth of the facet tolerance, reckoned as they
+// reckon it (the pair sharing a short edge is only at fault one rounding above 2.5e-7).
+constexpr double kAccuracy = 2.5e-5 * 0.01;
 
 using BLine = bg::model::linestring<BPt>;
 
@@ -186,6 +230,10 @@ TEST_F(SliverRegionBooleans, UnionOfOverlappingSliversAgreesWithBoost) {
       {"corners just over the accuracy apart", {kCornersApartA1}, {kCornersApartB1}},
       {"corners just over the accuracy apart, mirrored too", {kCornersApartA1, kCornersApartA2},
        {kCornersApartB1, kCornersApartB2}},
+      {"a short edge shared", {kSharedEdgeA1}, {kSharedEdgeB1}},
+      {"a short edge shared, the mirror pair", {kSharedEdgeA2}, {kSharedEdgeB2}},
+      {"a short edge shared, the mirror pair begun on the stretch", {kSharedEdgeA2}, {StartingAt(kSharedEdgeB2, 6)}},
+      {"a short edge shared, mirrored too", {kSharedEdgeA1, kSharedEdgeA2}, {kSharedEdgeB1, kSharedEdgeB2}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
