@@ -658,8 +658,13 @@ bool StrictlyBetween(const AlongA& x, const AlongA& lo, const AlongA& hi, bool c
   return false;
 }
 
-bool SameEnd(const LoopHit& x, const LoopHit& y) {
-  return x.probe_index == y.probe_index && x.index == y.index && SameXY(x, y);
+// The same end of a stretch: one point on the same element of b, on a's same element or at the
+// vertex between two (a point within the accuracy of an element's end may be given inside it).
+bool SameEnd(const LoopCursor& ca, const LoopHit& x, const LoopHit& y) {
+  auto follows = [&](int32_t p, int32_t q) { return q == p + 1 || (ca.closed && p == ca.last && q == ca.first); };
+  const bool near = x.probe_index == y.probe_index || follows(x.probe_index, y.probe_index) ||
+                    follows(y.probe_index, x.probe_index);
+  return near && x.index == y.index && SameXY(x, y);
 }
 
 // A vertex walk goes along the whole stretch where the loops lie within the accuracy of each
@@ -698,8 +703,8 @@ void DropHitsInsideStretches(const LoopCursor& ca, const std::vector<LoopHit>& c
         if (!on(collected[j])) break;
         if (gone[j]) continue;
         const bool within = IsVertexHit(collected[j])
-                                ? (SameEnd(back[j], back[i]) || strictly(back[j])) &&
-                                      (SameEnd(fwd[j], fwd[i]) || strictly(fwd[j]))
+                                ? (SameEnd(ca, back[j], back[i]) || strictly(back[j])) &&
+                                      (SameEnd(ca, fwd[j], fwd[i]) || strictly(fwd[j]))
                                 : strictly(collected[j]);
         if (within) gone[j] = 1, any = true;
       }
