@@ -643,6 +643,87 @@ void EraseAll(std::vector<LoopHit>& f, std::vector<LoopHit>& b, std::vector<int>
   Erase(c, i);
 }
 
+// A place on a's loop in its order: the element from a's first, then the distance along it.
+using AlongA = std::pair<int32_t, double>;
+AlongA PlaceAlong(const LoopCursor& ca, const LoopHit& h) {
+  const int32_t k = h.probe_index - ca.first;  // copied out of the packed hit
+  const double d = h.distance;
+  return {k, d};
+}
+
+// Whether x lies strictly between lo and hi going on along a's loop (round its end when closed).
+bool StrictlyBetween(const AlongA& x, const AlongA& lo, const AlongA& hi, bool closed) {
+  if (lo < hi) return lo < x && x < hi;
+  if (hi < lo && closed) return x > lo || x < hi;
+  return false;
+}
+
+// The same end of a stretch: one point on the same element of b, on a's same element or at the
+// vertex between two (a point within the accuracy of an element's end may be given inside it).
+bool SameEnd(const LoopCursor& ca, const LoopHit& x, const LoopHit& y) {
+  auto follows = [&](int32_t p, int32_t q) { return q == p + 1 || (ca.closed && p == ca.last && q == ca.first); };
+  const bool near = x.probe_index == y.probe_index || follows(x.probe_index, y.probe_index) ||
+                    follows(y.probe_index, x.probe_index);
+  return near && x.index == y.index && SameXY(x, y);
+}
+
+// A vertex walk goes along the whole stretch where the loops lie within the accuracy of each
+// other, and its two versions are the places where they part: the side b takes there already
+// tells whether the loops crossed on the way. Every other hit the collector found on that stretch
+// is the same passage of the loops, and kept it would be counted again: a crossing strictly inside
+// the stretch (nearly parallel lines may cross a little more than the accuracy from a vertex and
+// still run together), or another vertex hit of the stretch whose walks end within it or at its
+// ends. The walk from another vertex of the stretch may end on other elements or beyond other
+// hits, where the test of neighbouring hits below does not see it as the same.
+void DropHitsInsideStretches(const LoopCursor& ca, const std::vector<LoopHit>& collected,
+                             std::vector<LoopHit>& fwd, std::vector<LoopHit>& back,
+                             std::vector<int>& classes) {
+  const size_t n = fwd.size();
+  ScratchVector<uint8_t> goneList;
+  std::vector<uint8_t>& gone = *goneList;
+  gone.assign(n, 0);
+  bool any = false;
+  for (size_t i = 0; i < n; ++i) {
+    if (gone[i] || !IsVertexHit(collected[i])) continue;
+    const AlongA lo = PlaceAlong(ca, back[i]), hi = PlaceAlong(ca, fwd[i]);
+    if (lo == hi || SameXY(back[i], fwd[i])) continue;  // the walk stayed at its vertex
+    auto strictly = [&](const LoopHit& x) {
+      return StrictlyBetween(PlaceAlong(ca, x), lo, hi, ca.closed) && !SameXY(x, back[i]) && !SameXY(x, fwd[i]);
+    };
+    auto on = [&](const LoopHit& x) {
+      const AlongA at = PlaceAlong(ca, x);
+      return at == lo || at == hi || SameXY(x, back[i]) || SameXY(x, fwd[i]) ||
+             StrictlyBetween(at, lo, hi, ca.closed);
+    };
+    // The hits lie in a's order: those on the stretch are i's neighbours either way.
+    for (const bool ahead : {true, false}) {
+      for (size_t step = 1; step < n; ++step) {
+        if (!ca.closed && (ahead ? i + step >= n : step > i)) break;
+        const size_t j = ahead ? (i + step) % n : (i + n - step) % n;
+        if (!on(collected[j])) break;
+        if (gone[j]) continue;
+        const bool within = IsVertexHit(collected[j])
+                                ? (SameEnd(ca, back[j], back[i]) || strictly(back[j])) &&
+                                      (SameEnd(ca, fwd[j], fwd[i]) || strictly(fwd[j]))
+                                : strictly(collected[j]);
+        if (within) gone[j] = 1, any = true;
+      }
+    }
+  }
+  if (!any) return;
+  size_t k = 0;
+  for (size_t i = 0; i < n; ++i) {
+    if (gone[i]) continue;
+    fwd[k] = fwd[i];
+    back[k] = back[i];
+    classes[k] = classes[i];
+    ++k;
+  }
+  fwd.resize(k);
+  back.resize(k);
+  classes.resize(k);
+}
+
 }  // namespace
 
 namespace {
@@ -713,7 +794,10 @@ void IntersectLoopsWith(CLoopReader& a, CLoopReader& b, const CBox3d* box_a, con
   ScratchVector<int> classList;
   std::vector<LoopHit>& back = *backList;
   std::vector<int>& classes = *classList;
+  ScratchVector<LoopHit> collectedList;
+  std::vector<LoopHit>& collected = *collectedList;
   back.assign(hits.begin(), hits.end());
+  collected.assign(hits.begin(), hits.end());
   classes.assign(hits.size(), 2);
   // A vertex hit is walked back along a to where the loops part (rewriting the backward
   // version), then on along a (rewriting the forward one); the forward walk's side is its class.
@@ -731,6 +815,7 @@ void IntersectLoopsWith(CLoopReader& a, CLoopReader& b, const CBox3d* box_a, con
       back[i].overlap |= kOverlapOpposed;
     }
   }
+  DropHitsInsideStretches(ca, collected, hits, back, classes);
   for (size_t i = hits.size(); i-- > 1;) {
     const LoopHit &h = hits[i], &p = hits[i - 1];
     if (IsVertexHit(h) && IsVertexHit(p) && h.probe_index == p.probe_index &&

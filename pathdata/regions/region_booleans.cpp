@@ -53,6 +53,27 @@ int32_t ShapeOrientation(const CPathRgn& r, int32_t shape) {
 int32_t NextIn(const CPathShape& s, int32_t i) { return i >= s.last ? s.first : i + 1; }
 int32_t PrevIn(const CPathShape& s, int32_t i) { return i <= s.first ? s.last : i - 1; }
 
+// Two crossings in a row at one place of the walked loop, where the other loop leaves it and comes
+// back through the same point, its elements between them within twice the accuracy: the state
+// flips twice there and the two cancel. Kept, the walk could not turn at the second, which it
+// finds at the end of the element before the one it leaves the first along. Dropped, the outline
+// keeps to the other loop's excursion within the accuracy.
+void DropCrossingPairsAtOnePlace(std::vector<LoopHit>& hits, const CPathShape& loop, double tol) {
+  auto cancel = [&](const LoopHit& x, const LoopHit& y) {
+    const double d0 = x.distance, d1 = y.distance;
+    return x.probe_index == y.probe_index && std::fabs(d0 - d1) <= tol &&
+           (y.index == x.index || y.index == NextIn(loop, x.index)) &&
+           std::hypot(x.point[0] - y.point[0], x.point[1] - y.point[1]) <= 2 * tol;
+  };
+  for (size_t k = 0; hits.size() >= 2 && k + 1 < hits.size();) {
+    if (cancel(hits[k], hits[k + 1])) {
+      hits.erase(hits.begin() + std::ptrdiff_t(k), hits.begin() + std::ptrdiff_t(k) + 2);
+    } else {
+      ++k;
+    }
+  }
+}
+
 // Step 1: the crossings of every pair of loops, in pair order and the collector's order along
 // b's loop. False when the collector gave up on a pair.
 bool CollectCrossings(CPathRgn& a, CPathRgn& b, int mode, const RgnBoolOptions& options,
@@ -74,6 +95,7 @@ bool CollectCrossings(CPathRgn& a, CPathRgn& b, int mode, const RgnBoolOptions& 
       } catch (const LoopLoopException&) {
         return false;
       }
+      DropCrossingPairsAtOnePlace(hits, a.shapes()[size_t(j)], options.tolerance);
       if (hits.empty()) continue;
       if (!a.shapes()[size_t(j)].outer) state = uint8_t(state == 0);
       const CPathShape& sa = a.shapes()[size_t(j)];

@@ -131,12 +131,9 @@ TEST_F(SpunOutlineKit, BlockAboutItsOwnAxisGivesTheRectangleToItsHalfDiagonal) {
   }
 }
 
-// A sphere about an axis through its centre: a half disc, its arc on the sphere's radius.
-// Not run yet: the union of the facet images still fails on a pair further up the union tree,
-// past the slivers whose corners lie just over the accuracy apart, so the call fails. An image
-// whose edges fold over where a facet turns through its nearest distance to the axis may also
-// cross itself. Both are to be mended before this runs again.
-TEST_F(SpunOutlineKit, DISABLED_SphereAboutItsCentreGivesAHalfDisc) {
+// A sphere about an axis through its centre: a half disc, its arc on the sphere's radius. Its
+// facets' images are thin slivers lying almost on one another, the hard case of the union.
+TEST_F(SpunOutlineKit, SphereAboutItsCentreGivesAHalfDisc) {
   const double R = 0.01, tol = 2.5e-5;
   const CBiPoint c{0.003, -0.002, 0.005};
   const CBiId sphere = BiPrimitiveSphere(c, R);
