@@ -7,12 +7,15 @@
 // steps. Then, in the same run, the engine core's indexed Drop is asked directly at the same
 // number of CL points spread evenly along the same pass lines over the same mesh; the ratio of the
 // whole run's rate to that raw rate is the cost of the host around the engine. Thread CPU time.
-//   bench_surface_kind0 [tolerance]   (0.0025 gives about 104,000 triangles)
+// The faces' cuts are asked for the stretch of line each caller keeps; with "whole" every cut is
+// asked for the whole line, as a module without the ranged entry would be (the same checksum).
+//   bench_surface_kind0 [tolerance [whole]]   (0.0025 gives about 104,000 triangles)
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "bench/bench_support.h"
@@ -90,6 +93,7 @@ int Fail(const char* what, int code) {
 
 int main(int argc, char** argv) {
   const double tol = argc > 1 ? std::atof(argv[1]) : 0.0025;
+  const bool wholeLines = argc > 2 && std::string(argv[2]) == "whole";
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
   BiFreeLibrary();
   if (int e = BiLoadLibrary(KV_BI_MODULE)) return Fail("the OpenCASCADE module does not load", e);
@@ -102,6 +106,8 @@ int main(int argc, char** argv) {
   if (!LoadToolpathCoreIn(KV_PROGRAM_FOLDER)) return Fail("the drop-cutter module does not load", 0);
   SetToolpathCoreLoaded(true);
   InstallToolpathCoreHooks();
+  SetRangedFaceCuts(!wholeLines);
+  std::printf("cuts asked for %s\n", wholeLines ? "whole lines" : "the stretch each caller keeps");
   if (int e = InitCutBuffers()) return Fail("no cut buffers", e);
   SetEntryMovesOn(false);
   SurfacePassOptions o;

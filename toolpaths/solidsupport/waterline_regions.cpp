@@ -165,7 +165,9 @@ int16_t ScanCutsInBoundary(SurfaceParams& params, const SurfaceModel& model, Tes
   a *= M_PI / 180;
   const TPt3d u{std::cos(a), std::sin(a), 0};
   PassChainList lists;
-  if (ChainSectionPoints(model.chainCount, model.chains, TPt3d{0, 0, 0}, u, offsets, lists) != 0) return 0;
+  // Crossings that could not be kept end the scan: cutting from part of them would lose lines.
+  if (const int32_t e = ChainSectionPoints(model.chainCount, model.chains, TPt3d{0, 0, 0}, u, offsets, lists); e != 0)
+    return int16_t(e);
   // Each list lies on one line: its points are made to share the line's coordinate exactly.
   const bool alongX = params.cutAngle <= 45;
   for (int32_t l = 0; l < lists.count; ++l)

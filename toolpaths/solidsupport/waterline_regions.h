@@ -57,7 +57,7 @@ int16_t WaterlineRegionsOfModel(CRgnContainer& regions, SurfaceParams& params, c
 // The cuts of the cutter along the section lines of the model's boundary chains, inside them:
 // the lines at the offsets lie across the params' cut angle, each crossing pair of a line one
 // segment, each segment cut on its own into the cut set. The status of the last segment; 0 with
-// no cuts when no line meets the chains.
+// no cuts when no line meets the chains; -5262, before any cut, when the crossings cannot be kept.
 int16_t ScanCutsInBoundary(SurfaceParams& params, const SurfaceModel& model, TessellationSet& tessel, VSPathSet& cuts,
                            const std::vector<double>& offsets);
 // WaterlineRegionsOfModel for a model that carries boundary chains: both families cut only

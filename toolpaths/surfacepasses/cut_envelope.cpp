@@ -29,6 +29,11 @@ Pt At(const VSCutItem& it, double t) {
 }
 double Cross(double au, double az, double bu, double bz) { return au * bz - az * bu; }
 double Slope(const Pt& a, const Pt& b) { return CutSlope(a.u, a.z, b.u, b.z); }
+// Steeper by more than the walk's margin. Two faces that meet along a pass line (a tangent seam)
+// hand over the same chords, their heights a rounding apart; a bare comparison would let that
+// rounding pick the face, and a part in inches would be walked along other faces than the same
+// part in millimetres, its runs broken elsewhere. Within the margin the item met first stays.
+bool Steeper(double a, double b) { return a > b + kTiny; }
 
 std::vector<CFeature> ReadAll(CPath& path) {
   std::vector<CFeature> out(size_t(std::max(path.count(), 0)));
@@ -152,9 +157,9 @@ class Walker {
       const Pt sa = LiveStart(a.item), sb = LiveStart(b.item);
       if (sa.z > sb.z + kTiny) return true;
       if (sb.z > sa.z + kTiny) return false;
-      return Slope(sa, LiveEnd(a.item)) > Slope(sb, LiveEnd(b.item));
+      return Steeper(Slope(sa, LiveEnd(a.item)), Slope(sb, LiveEnd(b.item)));
     }
-    return Slope({a.u, a.z}, LiveEnd(a.item)) > Slope({b.u, b.z}, LiveEnd(b.item));
+    return Steeper(Slope({a.u, a.z}, LiveEnd(a.item)), Slope({b.u, b.z}, LiveEnd(b.item)));
   }
 
   void AppendPiece(int32_t i, double t0, double t1) {
@@ -193,7 +198,7 @@ class Walker {
       const double du = a1.u - a0.u;
       const double z = du != 0 ? a0.z + (e - a0.u) * (a1.z - a0.z) / du : a0.z;
       const double s = Slope({e, z}, a1);
-      if (best < 0 || z > bz + kTiny || (std::fabs(z - bz) <= kTiny && s > bs)) best = j, bz = z, bs = s;
+      if (best < 0 || z > bz + kTiny || (std::fabs(z - bz) <= kTiny && Steeper(s, bs))) best = j, bz = z, bs = s;
     };
     if (tree_) {
       for (int32_t k = 0; k < query_.count; ++k) test(query_.ids[k]);
@@ -211,7 +216,7 @@ class Walker {
     if (sa.u > sb.u + kTiny) return false;
     if (sa.z > sb.z + kTiny) return true;
     if (sb.z > sa.z + kTiny) return false;
-    return Slope(sa, LiveEnd(a)) > Slope(sb, LiveEnd(b));
+    return Steeper(Slope(sa, LiveEnd(a)), Slope(sb, LiveEnd(b)));
   }
 
   int32_t Next(int32_t c, double e) {

@@ -410,7 +410,14 @@ int16_t IntakeFaceCuts(VSCutRequest& request, SBiTesselEntry* tessel, bool ball,
   const int32_t planes = std::max(request.planeCount, 1);
   int32_t counts[kCutSlotCount] = {};
   VSCut* arrays[kCutSlotCount] = {};
-  const int16_t status = GetFaceCuts(request, tessel, ball, faceFlag, counts, arrays);
+  // The cuts are clipped below: the module need give only those that may reach into the clips.
+  double range[2] = {0, 0};
+  if (clips) {
+    range[0] = clips[0], range[1] = clips[1];
+    for (int32_t j = 1; j < planes; ++j)
+      range[0] = std::min(range[0], clips[2 * j]), range[1] = std::max(range[1], clips[2 * j + 1]);
+  }
+  const int16_t status = GetFaceCuts(request, tessel, ball, faceFlag, counts, arrays, clips ? range : nullptr);
   if (status != 0) return status;  // the array places are not used
   int16_t rc = 0;
   const VS_free_cuts_Proc release = ToolpathCoreTable().VS_free_cuts;

@@ -1,5 +1,6 @@
 #include "toolpaths/surfacepasses/toolpath_core.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "document/op_info_setters.h"
@@ -16,6 +17,9 @@ struct ToolpathCoreState {
   ModuleRef library = nullptr;
   bool loaded = false;
   ToolpathCoreEntries entries{};
+  // The ranged cut entries, beyond the table (null when the module lacks them).
+  VS_get_cuts_in_range_Proc cutsInRange = nullptr, bullCutsInRange = nullptr;
+  bool ranged = true;
 };
 ToolpathCoreState gCore;
 
@@ -50,6 +54,10 @@ bool LoadToolpathCoreIn(const std::string& folder) {
     slots[i] = FindModuleEntry(gCore.library, kEntryNames[i]);
     if (!slots[i]) KvLogDebug("%s has no entry %s", kToolpathCoreModuleName, kEntryNames[i]);
   }
+  gCore.cutsInRange =
+      reinterpret_cast<VS_get_cuts_in_range_Proc>(FindModuleEntry(gCore.library, KV_TOOLPATH_CORE_RANGE_ENTRY));
+  gCore.bullCutsInRange =
+      reinterpret_cast<VS_get_cuts_in_range_Proc>(FindModuleEntry(gCore.library, KV_TOOLPATH_CORE_RANGE_BULL_ENTRY));
   return true;
 }
 
@@ -80,6 +88,7 @@ void UnloadToolpathCore() {
   // Every entry pointed into the library: with the table empty, a tessellation released later
   // frees nothing of the module's instead of calling into freed code.
   gCore.entries = ToolpathCoreEntries{};
+  gCore.cutsInRange = gCore.bullCutsInRange = nullptr;
 }
 
 const ToolpathCoreEntries& ToolpathCoreTable() { return gCore.entries; }
@@ -98,8 +107,11 @@ void InstallToolpathCoreHooks() {
   SetTessellationReleaseHooks({FreeTubes, FreeOffsetSurf});
 }
 
+void SetRangedFaceCuts(bool on) { gCore.ranged = on; }
+bool RangedFaceCuts() { return gCore.ranged; }
+
 int16_t GetFaceCuts(VSCutRequest& request, SBiTesselEntry* tessel, bool ball, int32_t faceFlag,
-                    int32_t* counts, VSCut** cuts) {
+                    int32_t* counts, VSCut** cuts, const double* range) {
   const ToolpathCoreEntries& e = gCore.entries;
   if (faceFlag != 0) {
     request.sideA = 1;
@@ -117,6 +129,10 @@ int16_t GetFaceCuts(VSCutRequest& request, SBiTesselEntry* tessel, bool ball, in
     request.sideA = request.sideB = 0;
     if (e.HS_CheckSurfSide) e.HS_CheckSurfSide(0, tessel, &request.sideA, &request.sideB);
     if (request.sideA == 0 && request.sideB == 0) request.sideA = request.sideB = 1;
+  }
+  if (range && gCore.ranged && std::isfinite(range[0]) && std::isfinite(range[1])) {
+    if (const VS_get_cuts_in_range_Proc ranged = ball ? gCore.cutsInRange : gCore.bullCutsInRange)
+      return ranged(&request, tessel, range, counts, cuts);
   }
   const VS_get_cuts_Proc call = ball ? e.VS_get_cuts : e.VS_get_cuts_bull;
   if (!call) {

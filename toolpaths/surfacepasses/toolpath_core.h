@@ -39,8 +39,16 @@ std::string ToolpathCoreVersion();
 // Sets the side flags of the request and asks the module for the cuts of one face: the
 // module's status unchanged; -5265 (and a log line) when the module lacks the entry asked for.
 // counts and cuts are one place each for one plane, planeCount places for a batch.
+// With a range (lo, hi) of u that the caller clips every plane's cuts to afterwards, the module's
+// ranged entry is asked where it has one: it leaves out only cuts that the clip drops, and the
+// rest are the whole line's, so the clipped list is the same; a short link across a wide face
+// then costs its own length, not the face's. A range with a bound that is not finite, a module
+// without the entry, or ranged asks turned off: the whole line.
 int16_t GetFaceCuts(VSCutRequest& request, SBiTesselEntry* tessel, bool ball, int32_t faceFlag,
-                    int32_t* counts, VSCut** cuts);
+                    int32_t* counts, VSCut** cuts, const double* range = nullptr);
+// Ranged asks are on unless turned off (to check that both ways give the same cuts).
+void SetRangedFaceCuts(bool on);
+bool RangedFaceCuts();
 
 // The release of one face tessellation: the module's tube data, its offset surfaces, then the
 // modeller's chain; the pointer is cleared. Nothing for a null pointer.

@@ -98,6 +98,16 @@ typedef void (*HS_FreeOffsetSurf_Proc)(SBiTesselEntry* tessel);
 typedef void (*ldSetColor_Proc)(int32_t color);
 typedef void (*ldDumpPoint_Proc)(const double* point);
 
+/* Two entries beyond the table, resolved by name where the module has them: the cuts of the
+ * request (ball and bull-nose forms) that may reach into the stretch range[0] < u < range[1] of
+ * every plane, and no others needed there: each is one of the whole line's cuts, unchanged and
+ * in the same order, so that the host's clip to that stretch gives the same list either way. A
+ * host whose module lacks them asks for the whole line and clips. */
+typedef int16_t (*VS_get_cuts_in_range_Proc)(const VSCutRequest* request, SBiTesselEntry* tessel,
+                                             const double* range, int32_t* counts, VSCut** cuts);
+#define KV_TOOLPATH_CORE_RANGE_ENTRY "VS_get_cuts_in_range"
+#define KV_TOOLPATH_CORE_RANGE_BULL_ENTRY "VS_get_cuts_bull_in_range"
+
 #define KV_TOOLPATH_CORE_ENTRY_COUNT 14
 /* The entry names in resolving order: entry i of ToolpathCoreEntries. */
 #define KV_TOOLPATH_CORE_ENTRY_NAMES                                                         \
@@ -141,6 +151,13 @@ KV_TOOLPATH_CORE_EXPORT void ldDumpString(const char* text);
 KV_TOOLPATH_CORE_EXPORT int16_t VS_get_cuts_bull(const VSCutRequest* request,
                                                  SBiTesselEntry* tessel, int32_t* counts,
                                                  VSCut** cuts);
+KV_TOOLPATH_CORE_EXPORT int16_t VS_get_cuts_in_range(const VSCutRequest* request,
+                                                     SBiTesselEntry* tessel, const double* range,
+                                                     int32_t* counts, VSCut** cuts);
+KV_TOOLPATH_CORE_EXPORT int16_t VS_get_cuts_bull_in_range(const VSCutRequest* request,
+                                                          SBiTesselEntry* tessel,
+                                                          const double* range, int32_t* counts,
+                                                          VSCut** cuts);
 KV_TOOLPATH_CORE_EXPORT const char* VS_GetVersion(int32_t reserved);
 KV_TOOLPATH_CORE_EXPORT void HS_FreeTubesFromTessel(SBiTesselEntry* tessel);
 KV_TOOLPATH_CORE_EXPORT void HS_FreeOffsetSurf(SBiTesselEntry* tessel);

@@ -503,39 +503,19 @@ TEST_F(SurfacedPartRs274, TheSamePartInInchesGivesTheSameToolpathScaled) {
   ASSERT_EQ(Run(inch, opInch, 2), 0);
   const std::vector<Move> inInch = MovesOf(OpPath(opInch));
 
-  // Scaled to millimetres, each path's moves lie on the other's: a curve's segments may fall
-  // apart differently, so every move end of one lies within both chord tolerances of a move of
-  // the other, and the rapids are the same.
+  // Scaled to millimetres the two paths are the same move for move: the same kinds of motion
+  // in the same order, every end within a millionth of a millimetre (a part's lengths scaled by
+  // 25.4 and back round in the last digits, and the faces' tessellation with them).
   ASSERT_GT(inMm.size(), 10u);
-  std::vector<Move> scaled = inInch;
-  for (Move& m : scaled)
-    for (P3* p : {&m.a, &m.b}) *p = {p->x / u, p->y / u, p->z / u};
-  auto toMove = [](const P3& p, const Move& m) {
-    const double dx = m.b.x - m.a.x, dy = m.b.y - m.a.y, dz = m.b.z - m.a.z, l2 = dx * dx + dy * dy + dz * dz;
-    const double t = l2 > 0 ? std::clamp(((p.x - m.a.x) * dx + (p.y - m.a.y) * dy + (p.z - m.a.z) * dz) / l2, 0.0, 1.0) : 0;
-    return std::hypot(p.x - m.a.x - t * dx, p.y - m.a.y - t * dy, p.z - m.a.z - t * dz);
-  };
-  auto onOther = [&](const std::vector<Move>& one, const std::vector<Move>& other, const char* what) {
-    for (const Move& m : one)
-      for (const P3& p : {m.a, m.b}) {
-        double nearest = 1e300;
-        for (const Move& o : other) nearest = std::min(nearest, toMove(p, o));
-        EXPECT_LE(nearest, 2 * kTol / 10 + 1e-6) << what << " " << p.x << ", " << p.y << ", " << p.z;
-      }
-  };
-  onOther(inMm, scaled, "millimetre move off the inch path at");
-  onOther(scaled, inMm, "inch move off the millimetre path at");
-  auto rapids = [](const std::vector<Move>& path) {
-    std::vector<Move> out;
-    for (const Move& m : path)
-      if (m.rapid) out.push_back(m);
-    return out;
-  };
-  const std::vector<Move> rapidsMm = rapids(inMm), rapidsInch = rapids(scaled);
-  ASSERT_EQ(rapidsInch.size(), rapidsMm.size());
-  for (size_t i = 0; i < rapidsMm.size(); ++i)
-    for (const auto& [p, q] : {std::pair{rapidsMm[i].a, rapidsInch[i].a}, std::pair{rapidsMm[i].b, rapidsInch[i].b}})
-      EXPECT_LE(std::hypot(p.x - q.x, p.y - q.y, p.z - q.z), 1e-6) << "rapid " << i << " at " << p.x << ", " << p.y << ", " << p.z;
+  ASSERT_EQ(inInch.size(), inMm.size());
+  for (size_t i = 0; i < inMm.size(); ++i) {
+    const Move &a = inMm[i], &b = inInch[i];
+    EXPECT_EQ(b.rapid, a.rapid) << "move " << i;
+    EXPECT_EQ(b.cut, a.cut) << "move " << i;
+    for (const auto& [p, q] : {std::pair{a.a, b.a}, std::pair{a.b, b.b}}) {
+      EXPECT_LE(std::hypot(p.x - q.x / u, p.y - q.y / u, p.z - q.z / u), 1e-6) << "move " << i << " at " << p.x << ", " << p.y << ", " << p.z;
+    }
+  }
 }
 
 }  // namespace

@@ -113,12 +113,24 @@ bool CutsAlongLine(const DropIndex& index, const DropTool& tool, const CutLine& 
   LineSampler s(index, tool, line, dx, dy, chords);
   const double step = line.step > 0 ? line.step : R / 4;
   const int n = std::max(1, int(std::ceil((u1 - u0) / step)));
+  auto grid = [&](int i) { return i == 0 ? u0 : i == n ? u1 : u0 + (u1 - u0) * i / n; };
+  // Interval i runs from grid(i - 1) to grid(i) and its chords stay inside it; the state the
+  // walk carries into an interval is the drop at its start alone. So a range is worked from the
+  // interval before the first that meets it to the one after the last, the same as whole.
+  int first = 1, last = n;
+  if (!std::isnan(line.lo) && !std::isnan(line.hi) && (line.lo > -INFINITY || line.hi < INFINITY)) {
+    while (first <= n && !(grid(first) > line.lo)) ++first;
+    while (last >= first && !(grid(last - 1) < line.hi)) --last;
+    if (first > last) return true;
+    first = std::max(1, first - 1);
+    last = std::min(n, last + 1);
+  }
   CutPoint prev;
-  prev.u = u0;  // kept where there is no contact: the next bisection starts from it
-  bool prevOn = s.At(u0, prev);
+  prev.u = grid(first - 1);  // kept where there is no contact: the next bisection starts from it
+  bool prevOn = s.At(prev.u, prev);
   if (prevOn) s.Start(prev);
-  for (int i = 1; i <= n; ++i) {
-    const double u = i == n ? u1 : u0 + (u1 - u0) * i / n;
+  for (int i = first; i <= last; ++i) {
+    const double u = grid(i);
     CutPoint cur;
     const bool on = s.At(u, cur);
     if (prevOn && on) {

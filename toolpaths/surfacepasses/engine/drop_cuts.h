@@ -8,6 +8,7 @@
 // hundredth of the tolerance; where contact starts or ends the place is found by bisection to
 // the same length and the run ends there. The cutter never gouges at the kept points: every
 // chord end is an exact drop.
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -34,6 +35,11 @@ struct CutLine {
   TPt3d normal;             // plan part used; it must not be vertical
   double chordTol = 0.01;   // above 0
   double step = 0;          // first sampling step; 0: a quarter of the cutter radius
+  // Only the chords that may reach into (lo, hi) are wanted. The line is sampled on the same
+  // grid as without the range, and only the grid intervals that meet the range are worked: the
+  // chords given are exactly those of the whole line's run there, in the same order. A NaN
+  // bound leaves the whole line.
+  double lo = -INFINITY, hi = INFINITY;
 };
 
 // False (and no chords) when the index, line or tool is unusable: an index of an invalid mesh,

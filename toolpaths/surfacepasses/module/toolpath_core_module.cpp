@@ -74,7 +74,8 @@ VSCut* CutRecords(const std::vector<CutChord>& chords, const Plane& plane, uint3
   return cuts;
 }
 
-int16_t GetCuts(const VSCutRequest* request, SBiTesselEntry* tessel, int32_t* counts, VSCut** arrays) {
+int16_t GetCuts(const VSCutRequest* request, SBiTesselEntry* tessel, const double* range, int32_t* counts,
+                VSCut** arrays) {
   if (!request) return kCoreNullArgument;
   const int32_t planeCount = request->planeCount;
   if (planeCount < 1 || planeCount > kMaxPlanes) return kCoreBadPlaneCount;
@@ -96,7 +97,8 @@ int16_t GetCuts(const VSCutRequest* request, SBiTesselEntry* tessel, int32_t* co
     const uint32_t attributes = uint32_t(request->faceClass) << 8;
     std::vector<CutChord> chords;
     for (int32_t i = 0; i < planeCount && status == kCoreOk; ++i) {
-      const CutLine line{planes[size_t(i)].point, planes[size_t(i)].normal, request->tolerance, 0};
+      CutLine line{planes[size_t(i)].point, planes[size_t(i)].normal, request->tolerance, 0};
+      if (range) line.lo = range[0], line.hi = range[1];
       if (!CutsAlongLine(index, tool, line, index.Box(), chords)) {
         status = kCoreBadPlane;
         break;
@@ -125,12 +127,22 @@ extern "C" {
 void VS_free_cuts(VSCut* cuts) { std::free(cuts); }
 
 int16_t VS_get_cuts(const VSCutRequest* request, SBiTesselEntry* tessel, int32_t* counts, VSCut** arrays) {
-  return GetCuts(request, tessel, counts, arrays);
+  return GetCuts(request, tessel, nullptr, counts, arrays);
 }
 
 int16_t VS_get_cuts_bull(const VSCutRequest* request, SBiTesselEntry* tessel, int32_t* counts,
                          VSCut** arrays) {
-  return GetCuts(request, tessel, counts, arrays);
+  return GetCuts(request, tessel, nullptr, counts, arrays);
+}
+
+int16_t VS_get_cuts_in_range(const VSCutRequest* request, SBiTesselEntry* tessel, const double* range,
+                             int32_t* counts, VSCut** arrays) {
+  return GetCuts(request, tessel, range, counts, arrays);
+}
+
+int16_t VS_get_cuts_bull_in_range(const VSCutRequest* request, SBiTesselEntry* tessel, const double* range,
+                                  int32_t* counts, VSCut** arrays) {
+  return GetCuts(request, tessel, range, counts, arrays);
 }
 
 void HS_OffsetSurf(void* work, const double* planeNormal, double offset, double radiusDifference,

@@ -14,6 +14,11 @@
  *   straight chord between two exact drops, kept while the drop at its middle lies within the
  *   chordal tolerance (field 80) of it, down to a hundredth of the tolerance; a run ends exactly
  *   where the cutter leaves the face. Cuts come with rising u, the runs of one plane in order.
+ * - VS_get_cuts_in_range and VS_get_cuts_bull_in_range take the stretch range[0] < u < range[1]
+ *   (a null range or a NaN bound: the whole line). The line is sampled on the grid of the whole
+ *   line and only its intervals that meet the stretch, with one more on either side, are worked,
+ *   so every cut given is one the whole line gives, bit for bit and in the same order, and every
+ *   cut of the whole line that reaches into the stretch is given.
  * - The sample count, the curve flag and the axis flag are not needed: contacts are exact and
  *   the host builds its curves from the chords.
  * - The side flags are not read: the cutter always comes down from above, on whichever side

@@ -10,12 +10,19 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "pathdata/elements/feature.h"
 #include "pathdata/store/path_tables.h"
 #include "pathdata/store/stored_path.h"
+#include "toolpaths/solidsupport/pass_links.h"
 #include "toolpaths/solidsupport/section_crossings.h"
+#include "toolpaths/solidsupport/surface_model.h"
+#include "toolpaths/solidsupport/surface_params.h"
+#include "toolpaths/solidsupport/waterline_regions.h"
+#include "toolpaths/surfacepasses/plane_paths.h"
+#include "toolpaths/surfacepasses/surface_job.h"
 #include "toolpaths/tests/bg_rings.h"
 
 namespace {
@@ -289,6 +296,27 @@ TEST_F(SectionCrossings, ABufferThatCannotGrowEndsWithNoMemory) {
       SetSectionCrossingRealloc(nullptr);
       p.close();
     }
+  }
+  // The waterline scan inside the chains passes the code on and cuts nothing.
+  {
+    SurfaceModel model;
+    Chain ch(kSquare);
+    model.chainCount = 1;
+    model.chains = static_cast<BoundaryChain*>(std::malloc(sizeof(BoundaryChain)));
+    model.chains[0].count = ch.c.count;
+    model.chains[0].points = static_cast<BoundaryPoint*>(std::malloc(sizeof(BoundaryPoint) * size_t(ch.c.count)));
+    std::memcpy(model.chains[0].points, ch.c.points, sizeof(BoundaryPoint) * size_t(ch.c.count));
+    SurfaceParams params;
+    InitVSJob(params);
+    TessellationSet tessel(0);
+    VSPathSet cuts;
+    InitVSPathSet(&cuts, 1, 0.01, 0);
+    g_allowed = 0;
+    SetSectionCrossingRealloc(LimitedRealloc);
+    EXPECT_EQ(ScanCutsInBoundary(params, model, tessel, cuts, offsets), -5262);
+    SetSectionCrossingRealloc(nullptr);
+    EXPECT_EQ(cuts.count, 0);
+    FreeVSPathSet(&cuts);
   }
   // With memory the same call succeeds: the failure came from the allocator alone.
   Chain ch(kSquare);

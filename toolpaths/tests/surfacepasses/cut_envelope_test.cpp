@@ -117,6 +117,48 @@ TEST_F(Envelope, TableOfSmallCutLists) {
   }
 }
 
+// Two faces meeting along the pass line (a tangent seam) hand over the same chords, one face's
+// heights a rounding lower at a joint. Which face the walk follows must not hang on that rounding
+// (in another unit system it falls the other way): the first item stays, in both forms of the
+// walk, while a real rise beyond the margin still wins.
+TEST_F(Envelope, TheSameChordsOfTwoFacesARoundingApartAreWalkedAlongTheFirst) {
+  const double lo = std::nextafter(5.0, 0.0);
+  struct Case {
+    const char* name;
+    std::vector<VSCut> cuts;
+    std::vector<El> want;
+  };
+  const Case cases[] = {
+      {"onto the next chord at an end",
+       {Cut(0, 5, 1, 5, 256, 1), Cut(1, 5, 2, 5.003, 256, 1), Cut(2, 5.003, 3, 5.001, 256, 1),
+        Cut(0, 5, 1, 5, 256, 2), Cut(1, lo, 2, 5.003, 256, 2), Cut(2, 5.003, 3, 5.001, 256, 2)},
+       {{0, 5, 1, 5, 1}, {1, 5, 2, 5.003, 1}, {2, 5.003, 3, 5.001, 1}}},
+      {"the next item after a gap",
+       {Cut(0, 5, 1, 5, 256, 1), Cut(2, 5, 3, 5.003, 256, 1), Cut(2, lo, 3, 5.003, 256, 2)},
+       {{0, 5, 1, 5, 1}, {2, 5, 3, 5.003, 1}}},
+      {"climbing from a lower item",
+       {Cut(0, 4, 3, 4, 256, 3), Cut(1, 5, 2, 5.003, 256, 1), Cut(1, lo, 2, 5.003, 256, 2)},
+       {{0, 4, 1, 4, 3}, {1, 4, 1, 5, -2}, {1, 5, 2, 5.003, 1}, {2, 5.003, 2, 4, -2}, {2, 4, 3, 4, 3}}},
+      {"a rise beyond the margin is taken",
+       {Cut(0, 5, 1, 5, 256, 1), Cut(2, 5, 3, 5.003, 256, 1), Cut(2, 5, 3, 5.003 + 1e-9, 256, 2)},
+       {{0, 5, 1, 5, 1}, {2, 5, 3, 5.003 + 1e-9, 2}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ExpectEls(Trace(c.cuts), c.want);
+    IntervalNode* tree = nullptr;
+    ASSERT_EQ(NewIntervalNode(&tree, 0, 0), 0);
+    ASSERT_EQ(SubdivideIntervalNode(tree, 4), 0);
+    ResetIntervalTree(tree, 0, 3);
+    VSCutList l = Fill(c.cuts, tree);
+    VSCutRun run;
+    ASSERT_EQ(TraceCutEnvelopeIndexed(run, &set_, &l, tree, nullptr), 0);
+    CloseCutList(&l);
+    FreeIntervalTree(tree);
+    ExpectEls(Plane(set_.count - 1), c.want);
+  }
+}
+
 TEST_F(Envelope, LinkKindByModeAndWords) {
   auto el = [](double z, uint32_t attr) {
     CFeature f;

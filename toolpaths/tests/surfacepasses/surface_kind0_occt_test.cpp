@@ -48,6 +48,8 @@ constexpr OpInfoField<double> kTopZ{410};
 constexpr OpInfoField<int32_t> kSurfaceKind{425};
 constexpr OpInfoField<double> kDepthStep{3244};
 constexpr OpInfoField<double> kRetractLevel{49};
+constexpr OpInfoField<uint8_t> kZigZagFlag{489};
+constexpr OpInfoField<int32_t> kLinkType{3360};
 
 // The ball's tip over the part: on the dome, on the block's top, or rolling over its top edge
 // just outside it (the floor at -0.5 beyond that).
@@ -133,6 +135,7 @@ class SurfaceKind0Occt : public ::testing::Test {
   }
   void TearDown() override {
     if (!ready_) return;
+    SetRangedFaceCuts(true);
     SetSurfacePassOptions(SurfacePassOptions{});
     FreeCutBuffers();
     UnloadToolpathCore();
@@ -207,6 +210,10 @@ class SurfaceKind0Occt : public ::testing::Test {
     info_.set(kFloorZ, 0.0);
     info_.set(kDepthStep, kDepth * s);
     info_.set(kRetractLevel, 1 * s);
+    if (linksOverFaces_) {
+      info_.set(kZigZagFlag, uint8_t(1));
+      info_.set(kLinkType, int32_t(2));
+    }
 
     CPath passes;
     ASSERT_TRUE(passes.open(2, -1));
@@ -237,7 +244,7 @@ class SurfaceKind0Occt : public ::testing::Test {
     passes.close();
   }
 
-  bool inches_ = false, ready_ = false;
+  bool inches_ = false, ready_ = false, linksOverFaces_ = false;
   RetractSettings saved_;
   trOpInfo info_;
   VSPlaneList planes_;
@@ -343,6 +350,47 @@ TEST_F(SurfaceKind0Occt, AMillimetrePartGivesTheSameToolpathScaled) {
   EXPECT_LT(worst, kTol);
   inch.close();
   mm.close();
+}
+
+// The passes and the links that ride the faces ask the module only for the stretch of line they
+// keep. The same run asking for whole lines gives the same level path, element for element and
+// bit for bit.
+TEST_F(SurfaceKind0Occt, CutsAskedForTheirStretchGiveTheSameRunAsWholeLines) {
+  linksOverFaces_ = true;
+  CPath ranged, whole;
+  ASSERT_TRUE(ranged.open(2, -1));
+  ASSERT_TRUE(whole.open(2, -1));
+  SetRangedFaceCuts(true);
+  Run(1, nullptr, ranged);
+  SetRangedFaceCuts(false);
+  Run(1, nullptr, whole);
+  SetRangedFaceCuts(true);
+  ASSERT_EQ(ranged.count(), whole.count());
+  // The links between passes run over the faces: a link bracket holds cutting lines.
+  int depth = 0, linkLines = 0;
+  for (int32_t i = 0; i < ranged.count(); ++i) {
+    CFeature a, b;
+    ranged.get_raw(i, a);
+    whole.get_raw(i, b);
+    const int32_t typeA = a.type, typeB = b.type;
+    ASSERT_EQ(typeA, typeB) << i;
+    const TPt3d as = a.start(), ae = a.end(), bs = b.start(), be = b.end();
+    EXPECT_TRUE(as.x == bs.x && as.y == bs.y && as.z == bs.z && ae.x == be.x && ae.y == be.y && ae.z == be.z)
+        << i << ": " << as.x << ", " << as.y << ", " << as.z << " -> " << ae.x << ", " << ae.y << ", " << ae.z;
+    // Read out of the packed record before comparing.
+    const int32_t attrA = a.u.std_feat.attr, attrB = b.u.std_feat.attr;
+    EXPECT_EQ(attrA, attrB) << i;
+    if (a.type == kFeatCTool) {
+      const int32_t code = a.u.ctool.code;
+      if (code == ConnectStartCT) ++depth;
+      if (code == ConnectEndCT) --depth;
+    } else if (depth > 0 && a.type == kFeatLine) {
+      ++linkLines;
+    }
+  }
+  EXPECT_GT(linkLines, 20);
+  ranged.close();
+  whole.close();
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <string>
 #include <utility>
@@ -117,6 +118,67 @@ TEST(DropCuts, ContactStartsAndEndsAreBisected) {
       // Bisection keeps the contact side: the run never reaches past the exact end.
       EXPECT_GE(runs[k].first, expect[k][0] - 1e-12);
       EXPECT_LE(runs[k].second, expect[k][1] + 1e-12);
+    }
+  }
+}
+
+bool SamePoint(const CutPoint& a, const CutPoint& b) {
+  return a.u == b.u && a.height == b.height && a.contact.x == b.contact.x && a.contact.y == b.contact.y &&
+         a.contact.z == b.contact.z && a.normal.x == b.normal.x && a.normal.y == b.normal.y &&
+         a.normal.z == b.normal.z && a.triangle == b.triangle;
+}
+
+// A range asks for part of the line: what comes back is a stretch of the whole line's chords,
+// bit for bit and in order, holding every one of them that reaches into the range. Over the
+// dome (one long run) and over two plateaus (runs that start and end, a gap between), with
+// ranges inside a run, across a run's end, inside the gap, beyond the line, empty and turned
+// round; a NaN bound leaves the whole line.
+TEST(DropCuts, ARangeGivesTheWholeLinesChordsThatReachIntoIt) {
+  DropMesh plateaus;
+  for (double x0 : {0.0, 5.0}) {
+    AddTriangle(plateaus, {x0, -5, 1}, {x0 + 2, -5, 1}, {x0 + 2, 5, 1});
+    AddTriangle(plateaus, {x0, -5, 1}, {x0 + 2, 5, 1}, {x0, 5, 1});
+  }
+  const DropMesh dome = SphereCap(10, 0.01, 0);
+  struct Mesh {
+    const char* name;
+    const DropMesh* mesh;
+    CutLine line;
+  };
+  const Mesh meshes[] = {{"dome", &dome, {{0, 0.3, 0}, {0, -1, 0}, 0.005, 0}},
+                         {"plateaus", &plateaus, {{0, 0, 0}, {0, -1, 0}, 0.01, 0}}};
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const std::pair<double, double> ranges[] = {{-3.3, -2.9}, {2.95, 4.5}, {3.2, 3.8}, {-0.6, 7.7},
+                                              {-40, -20},   {20, 40},    {1.5, 1.5}, {6, 2},
+                                              {-1e9, 1e9},  {nan, 2}};
+  const DropTool tool{1, 1};
+  for (const Mesh& m : meshes) {
+    const DropIndex index(*m.mesh);
+    std::vector<CutChord> whole;
+    ASSERT_TRUE(CutsAlongLine(index, tool, m.line, index.Box(), whole));
+    ASSERT_GT(whole.size(), 20u);
+    for (const auto& [lo, hi] : ranges) {
+      SCOPED_TRACE(std::string(m.name) + " range " + std::to_string(lo) + " " + std::to_string(hi));
+      CutLine ranged = m.line;
+      ranged.lo = lo, ranged.hi = hi;
+      std::vector<CutChord> part;
+      ASSERT_TRUE(CutsAlongLine(index, tool, ranged, index.Box(), part));
+      const bool whole_line = std::isnan(lo);
+      size_t at = 0;
+      if (!part.empty()) {
+        while (at < whole.size() && !SamePoint(whole[at].start, part[0].start)) ++at;
+        ASSERT_LT(at, whole.size()) << "a chord the whole line does not give";
+      }
+      ASSERT_LE(at + part.size(), whole.size());
+      for (size_t k = 0; k < part.size(); ++k) {
+        ASSERT_TRUE(SamePoint(part[k].start, whole[at + k].start)) << k;
+        ASSERT_TRUE(SamePoint(part[k].end, whole[at + k].end)) << k;
+      }
+      for (size_t k = 0; k < whole.size(); ++k) {
+        const bool reaches = whole_line || (whole[k].start.u < hi && whole[k].end.u > lo);
+        if (reaches) EXPECT_TRUE(k >= at && k < at + part.size()) << "chord " << k << " at " << whole[k].start.u;
+      }
+      if (whole_line) EXPECT_EQ(part.size(), whole.size());
     }
   }
 }
