@@ -9,6 +9,9 @@
 #include "geometry/coord_systems.h"
 #include "geometry/plane_geom.h"
 #include "pathdata/curves/net_curves.h"
+#include "pathdata/elements/feature.h"
+#include "pathdata/store/path_reader.h"
+#include "pathdata/store/stored_path.h"
 #include "solids/table/modeller_boxes.h"
 #include "toolpaths/surfacepasses/blend_support.h"
 
@@ -113,13 +116,26 @@ bool OrientGridLoops(std::vector<GridLoopRecord>& records, int32_t loopCount) {
     const size_t n = LoopPointCount(records[at]);
     auto begin = records.begin() + static_cast<std::ptrdiff_t>(at + 1);
     auto end = begin + static_cast<std::ptrdiff_t>(n);
-    double area2 = 0;
-    for (size_t k = 0; k < n; ++k) {
+    // The loop as a path of lines in (u, v) so that its turn is decided by the loop tests every
+    // other boundary goes through; a loop they cannot decide is kept as given.
+    CPath path;
+    if (!path.open(2, -1)) return false;
+    // Closed loops repeat their first point; one that does not is closed here.
+    const bool closed = n > 0 && begin[0].u == begin[static_cast<std::ptrdiff_t>(n - 1)].u &&
+                        begin[0].v == begin[static_cast<std::ptrdiff_t>(n - 1)].v;
+    for (size_t k = 0; k + 1 < n + (closed ? 0 : 1); ++k) {
       const GridLoopRecord& p = begin[static_cast<std::ptrdiff_t>(k)];
       const GridLoopRecord& q = begin[static_cast<std::ptrdiff_t>((k + 1) % n)];
-      area2 += p.u * q.v - q.u * p.v;
+      CFeature f;
+      f.set_type(kFeatLine);
+      f.init_attributes();
+      f.set_start(TPt3d{p.u, p.v, 0});
+      f.set_end(TPt3d{q.u, q.v, 0});
+      path.append(f);
     }
-    if (area2 < 0) std::reverse(begin, end);
+    int direction = 1;
+    CPathReader reader(&path);
+    if (n > 1 && reader.is_clockwise(direction) && direction == 0) std::reverse(begin, end);
     at += 1 + n;
   }
   return true;

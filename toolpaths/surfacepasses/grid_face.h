@@ -48,8 +48,9 @@ struct GridUV {
 // header's count holds appends nothing and answers -1.
 int32_t AppendGridLoop(const std::vector<GridUV>& loop, double umin, double umax, double vmin,
                        double vmax, std::vector<GridLoopRecord>& records);
-// Every loop of records made to run counter-clockwise in (u, v): a clockwise one has its points
-// (not its header) reversed. False, with records unchanged, when a header's count runs past the end.
+// Every loop of records made to run counter-clockwise in (u, v), as the loop reader's direction
+// test finds it: a clockwise one has its points (not its header) reversed, one the test cannot
+// decide is kept. False, with records unchanged, when a header's count runs past the end.
 bool OrientGridLoops(std::vector<GridLoopRecord>& records, int32_t loopCount);
 
 // The crossing of the lines through p-pEnd and q-qEnd: 0 when they are parallel within tol (sine

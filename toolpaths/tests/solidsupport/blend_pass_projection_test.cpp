@@ -11,6 +11,8 @@
 #include <cmath>
 #include <new>
 #include <set>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "document/op_info.h"
@@ -26,6 +28,7 @@
 #include "solids/selection/solid_list.h"
 #include "solids/table/solid_table.h"
 #include "solids/tests/table/occt_table_fixture.h"
+#include "toolpaths/solidsupport/face_gather.h"
 #include "toolpaths/solidsupport/surface_run.h"
 #include "toolpaths/surfacepasses/toolpath_core.h"
 #include "toolpaths/tests/holes/holes_test_support.h"
@@ -127,9 +130,15 @@ class BlendPassProjection : public holetest::HolePartTest {
     const int32_t solid = AddSolidToList(r, "part");
     ASSERT_GT(solid, 0);
     SetSolidType(solid, 0);
+    solid_ = solid;
+    SelectAllBut(0);
     const CBiBody body(GetSolidBiId(solid));
-    for (CBiFace f = body.first_topology().first_face(); f.is(); f = f.next())
-      GetSolidSelectList().AddWithValue(solid, f.entity(), kSolidListFace, 0, false);
+    for (CBiFace f = body.first_topology().first_face(); f.is(); f = f.next()) {
+      CBox3d b;
+      GetFaceBoxInOpCS(f, GetSolidCS(solid), b);
+      if (b.max.z > kBoss / 2) bossFace_ = uint32_t(f.entity());
+    }
+    ASSERT_NE(bossFace_, 0u);
     info_ = MillInfo(4);
     info_.set(OpInfoCommon::kTolerance, kTol);
     info_.set(kClearance, kClearanceZ);
@@ -175,9 +184,40 @@ class BlendPassProjection : public holetest::HolePartTest {
     }
     return out;
   }
-  int16_t Run(bool (*stop)() = nullptr) {
-    return ProjectBlendPasses(passes_, info_, op_, std::set<uint32_t>{}, stop, nullptr, nullptr);
+  int16_t Run(bool (*stop)() = nullptr, const std::set<uint32_t>& neighbours = {}) {
+    return ProjectBlendPasses(passes_, info_, op_, neighbours, stop, nullptr, nullptr);
   }
+  // Every face of the part picked but the one given (0: all of them).
+  void SelectAllBut(uint32_t face) {
+    GetSolidSelectList().Clear(false);
+    const CBiBody body(GetSolidBiId(solid_));
+    for (CBiFace f = body.first_topology().first_face(); f.is(); f = f.next())
+      if (uint32_t(f.entity()) != face) GetSolidSelectList().AddWithValue(solid_, f.entity(), kSolidListFace, 0, false);
+  }
+  void Mark() {
+    CFeature mark;
+    MakeCToolFeature(OneSurfsStartCT, TPt3d{0, 0, 0}, mark);
+    passes_.append(mark);
+  }
+  std::vector<CFeature> Lines() {
+    std::vector<CFeature> lines;
+    for (const CFeature& f : Written())
+      if (f.type == kFeatLine) lines.push_back(f);
+    return lines;
+  }
+  std::string Dump() {
+    std::ostringstream o;
+    for (const CFeature& f : Written()) {
+      o << f.type;
+      if (f.type == kFeatCTool) o << " code " << int32_t(f.u.ctool.code + 0);
+      else o << " (" << f.start().x << ", " << f.start().y << ", " << f.start().z << ") -> (" << f.end().x << ", "
+             << f.end().y << ", " << f.end().z << ")";
+      o << "\n";
+    }
+    return o.str();
+  }
+  int32_t solid_ = 0;
+  uint32_t bossFace_ = 0;
   bool started_ = false;
   SurfaceRunState saved_;
   OpServiceHooks savedHooks_;
@@ -318,6 +358,180 @@ TEST_F(BlendPassProjection, AVerticalWallPassIsTrimmedToTheTopOrDropped) {
     EXPECT_NEAR(lines[0].end().x, 1.5, 1e-9);
     EXPECT_NEAR(lines[0].start().z, c.top, 1e-9);
     EXPECT_NEAR(lines[0].end().z, 0, kTol);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+constexpr OpInfoField<uint8_t> kRapidIn{421};
+constexpr OpInfoField<double> kRapidInDistance{3328};
+constexpr OpInfoField<double> kCheckStock{3260};
+
+// A kept move on the top that ends where a wall pass down the block's side begins 0.3 higher:
+// the two are XY-close and far apart in Z, so a connector LINE climbs from the one to the other.
+TEST_F(BlendPassProjection, AConnectorLineJoinsMovesXYCloseButApartInZ) {
+  const TPt3d up{0, 0, 1}, side{1, 0, 0};
+  Mark();
+  passes_.append(Pass({1.0, 1.2, 0}, {1.5, 1.2, 0}, up, up));
+  passes_.append(Pass({1.5, 1.2, 0.3}, {1.5, 1.2, -0.5}, side, side));
+  ASSERT_EQ(Run(), 0);
+  SCOPED_TRACE(Dump());
+  const std::vector<CFeature> lines = Lines();
+  ASSERT_GE(lines.size(), 3u);
+  const CFeature& top = lines[lines.size() - 3];
+  const CFeature& connector = lines[lines.size() - 2];
+  const CFeature& wall = lines.back();
+  EXPECT_NEAR(top.end().x, 1.5, kTol);
+  EXPECT_NEAR(top.end().z, 0, kTol);
+  // The connector runs from the top move's end straight up to the wall pass's start.
+  EXPECT_EQ(connector.start(), top.end());
+  EXPECT_NEAR(connector.end().x, 1.5, 1e-9);
+  EXPECT_NEAR(connector.end().y, 1.2, 1e-9);
+  EXPECT_NEAR(connector.end().z, 0.3, 1e-9);
+  EXPECT_EQ(wall.start(), connector.end());
+  EXPECT_NEAR(wall.end().z, 0, kTol);
+  for (const CFeature& f : Written()) EXPECT_NE(int32_t(f.type), kFeatRapid);
+}
+
+// Rapid-in off, on with a distance of 0 and on with 0.2, over a path with a RAPID gap: the path
+// begins with an entry LINE from the distance above its first point only in the last case, and
+// the retract link of the gap plunges to the approach height (rapid-in off), feeds from the
+// clearance height (distance 0) or plunges to the rapid-in distance above its target.
+TEST_F(BlendPassProjection, RapidInEntriesAndPlungesFollowTheRapidInDistance) {
+  const TPt3d up{0, 0, 1};
+  struct Case {
+    uint8_t rapidIn;
+    double distance;
+    bool entry;
+    double plungeTo;  // where the last rapid of the link ends
+  } cases[] = {{0, 0.2, false, 0.5}, {1, 0, false, kClearanceZ}, {1, 0.2, true, 0.2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "rapid-in " << int(c.rapidIn) << " distance " << c.distance);
+    info_.set(kRapidIn, c.rapidIn);
+    info_.set(kRapidInDistance, c.distance);
+    passes_.clear();
+    passes_.append(Pass({-1, 1.2, 0}, {-0.5, 1.2, 0}, up, up));
+    passes_.append(Rapid({-0.5, 1.2, 0}, {0, 1.2, 0}));
+    passes_.append(Pass({0, 1.2, 0}, {0.5, 1.2, 0}, up, up));
+    ASSERT_EQ(Run(), 0);
+    SCOPED_TRACE(Dump());
+    const std::vector<CFeature> all = Written();
+    ASSERT_GE(all.size(), 3u);
+    const bool entry = all[0].type == kFeatCTool && all[0].u.ctool.code == StartEntryCT;
+    EXPECT_EQ(entry, c.entry);
+    if (c.entry) {
+      ASSERT_EQ(int32_t(all[1].type), kFeatLine);
+      EXPECT_NEAR(all[1].start().x, -1, kTol);
+      EXPECT_NEAR(all[1].start().z, c.distance, 1e-9);
+      EXPECT_EQ(all[1].end().z, all[1].start().z - c.distance);
+      EXPECT_EQ(int32_t(all[2].type), kFeatCTool);
+      EXPECT_EQ(int32_t(all[2].u.ctool.code), EndEntryCT);
+    } else {
+      // Up to the gap's link every line lies on the top.
+      for (const CFeature& f : all) {
+        if (f.type == kFeatCTool && f.u.ctool.code == RetractStartCT) break;
+        if (f.type == kFeatLine) EXPECT_LE(std::max(f.start().z, f.end().z), kTol);
+      }
+    }
+    // The link: its last rapid, then the feed down to the gap's far side on the top.
+    int32_t lastRapid = -1;
+    for (size_t i = 0; i < all.size(); ++i)
+      if (all[i].type == kFeatRapid) lastRapid = int32_t(i);
+    ASSERT_GE(lastRapid, 0);
+    EXPECT_NEAR(all[size_t(lastRapid)].end().z, c.plungeTo, 1e-9);
+    EXPECT_NEAR(all[size_t(lastRapid)].end().x, 0, kTol);
+  }
+}
+
+// A segment on the flat top shorter than the drive tolerance projects to one short move, which is
+// dropped; one a little longer than it is written.
+TEST_F(BlendPassProjection, ASingleProjectedMoveShorterThanTheDriveToleranceIsDropped) {
+  const TPt3d up{0, 0, 1};
+  struct Case {
+    double length;
+    size_t lines;
+  } cases[] = {{0.6 * kTol, 0}, {3 * kTol, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "length " << c.length);
+    passes_.clear();
+    Mark();
+    passes_.append(Pass({-1, 1.2, 0}, {-1 + c.length, 1.2, 0}, up, up));
+    ASSERT_EQ(Run(), 0);
+    SCOPED_TRACE(Dump());
+    EXPECT_EQ(Lines().size(), c.lines);
+  }
+}
+
+// How far the ball whose tip is at p lies from the boss grown by d.
+double ClearanceFromBoss(const TPt3d& p, double d) {
+  const TPt3d c{p.x, p.y, p.z + kBall};
+  return std::sqrt(Dot(c, c)) - kBoss - d - kBall;
+}
+
+// The boss left out of the picked faces is a check face the ball keeps its 0.1 away from; named
+// as a neighbour it is a drive face again and the row over it climbs to the tip height.
+TEST_F(BlendPassProjection, NeighbourFacesAreCutAsDriveFaces) {
+  const double stock = 0.1, y = -0.2;
+  info_.set(kCheckStock, stock);
+  SelectAllBut(bossFace_);
+  for (bool neighbour : {false, true}) {
+    SCOPED_TRACE(neighbour ? "a neighbour" : "a check face");
+    passes_.clear();
+    Row(y, -1, 1, 40);
+    ASSERT_EQ(Run(nullptr, neighbour ? std::set<uint32_t>{bossFace_} : std::set<uint32_t>{}), 0);
+    SCOPED_TRACE(Dump());
+    double highest = -1e9;
+    for (const CFeature& f : Lines()) {
+      for (double t : {0.0, 0.5, 1.0}) {
+        const TPt3d p = f.start() + (f.end() - f.start()) * t;
+        if (!neighbour) EXPECT_GE(ClearanceFromBoss(p, stock), -kTol) << p.x << ", " << p.y << ", " << p.z;
+        highest = std::max(highest, p.z);
+      }
+    }
+    if (neighbour) EXPECT_NEAR(highest, TipHeight(0, y), 0.01);
+  }
+}
+
+// A gap across the boss left as a check face: no projected bridge over it is whole, so after six
+// tries the gap is closed by one retract link between the move before, shortened by 6 x tol/2 at
+// its end, and the move after, shortened as much at its start. With the boss a drive face the
+// first bridge is whole and nothing is lifted.
+TEST_F(BlendPassProjection, ABridgeStillBrokenAfterSixTriesGivesARetractLink) {
+  info_.set(kCheckStock, 0.1);
+  SelectAllBut(bossFace_);
+  const TPt3d up{0, 0, 1}, down{0, 0.6, -0.8};
+  const double y = -0.2;
+  for (bool neighbour : {false, true}) {
+    SCOPED_TRACE(neighbour ? "a neighbour" : "a check face");
+    passes_.clear();
+    passes_.append(Pass({-1, y, 0}, {-0.8, y, 0}, up, up));
+    passes_.append(Pass({-0.8, y, 0}, {0.8, y, 0}, down, up));
+    passes_.append(Pass({0.8, y, 0}, {1, y, 0}, up, up));
+    ASSERT_EQ(Run(nullptr, neighbour ? std::set<uint32_t>{bossFace_} : std::set<uint32_t>{}), 0);
+    SCOPED_TRACE(Dump());
+    const std::vector<CFeature> all = Written();
+    int retracts = 0;
+    int32_t start = -1, end = -1;
+    for (size_t i = 0; i < all.size(); ++i) {
+      if (all[i].type != kFeatCTool) continue;
+      if (all[i].u.ctool.code == RetractStartCT) ++retracts, start = int32_t(i);
+      if (all[i].u.ctool.code == RetractEndCT) end = int32_t(i);
+    }
+    EXPECT_EQ(retracts, neighbour ? 0 : 1);
+    if (neighbour) continue;
+    ASSERT_GT(start, 0);
+    ASSERT_GT(end, start);
+    ASSERT_LT(size_t(end + 1), all.size());
+    const CFeature& before = all[size_t(start - 1)];
+    const CFeature& after = all[size_t(end + 1)];
+    ASSERT_EQ(int32_t(before.type), kFeatLine);
+    ASSERT_EQ(int32_t(after.type), kFeatLine);
+    EXPECT_NEAR(before.end().x, -0.8 - 6 * kTol / 2, 1e-6);
+    EXPECT_NEAR(after.start().x, 0.8 + 6 * kTol / 2, 1e-6);
+    EXPECT_NEAR(before.end().z, 0, kTol);
+    EXPECT_NEAR(after.start().z, 0, kTol);
   }
 }
 

@@ -11,11 +11,15 @@
 
 #include "document/op_info.h"
 #include "geometry/coord_systems.h"
+#include "platform/events.h"
 #include "platform/memory.h"
+#include "platform/quickdraw.h"
+#include "services/ticks.h"
 #include "solids/bi/testkit/patch_body.h"
 #include "solids/selection/solid_list.h"
 #include "solids/tests/table/table_fixture.h"
 #include "toolpaths/solidsupport/blend_tables.h"
+#include "toolpaths/surfacepasses/surface_job.h"
 
 namespace {
 
@@ -246,6 +250,42 @@ TEST_F(BlendTables, AShortageOfMemoryEndsTheRunAndReleasesWhatWasMade) {
     EXPECT_EQ(t_.entityCount + t_.splineFaceCount + t_.largestLoop, 0);
     EXPECT_EQ(ApplZoneUsed(), before) << room;
   }
+}
+
+}  // namespace
+
+namespace {
+
+uint32_t LateTicks() { return 100000; }
+
+// An Escape pressed before a face's spline record is made stops the table run with -5256 and
+// no record of that face; the same list without the key gives the record and 0.
+TEST_F(BlendTables, AStopBeforeASplineFaceGivesNoRecord) {
+  const int32_t patch = Solid(bi::MakePatchBody(SplinePatch(false)));
+  Pick(patch, FirstFace(patch), 0);
+  SetTickSource(LateTicks);
+  struct Case {
+    bool escape;
+    int16_t status;
+    int32_t splineFaces;
+  } cases[] = {{true, kBlendTablesStopped, 0}, {false, 0, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.escape ? "stopped" : "not stopped");
+    FlushEvents(everyEvent, 0);
+    if (c.escape) {
+      const EventRecord key{keyDown, intptr_t(0x1B) | (0x35 << 8), 1, Point{0, 0}, 0};
+      ASSERT_EQ(PostEventRecord(key), noErr);
+    }
+    EnableSurfaceStop(true);
+    int32_t count = -1;
+    EXPECT_EQ(BuildBlendFaceTables(t_, &info_, count), c.status);
+    EXPECT_EQ(t_.splineFaceCount, c.splineFaces);
+    EXPECT_EQ(t_.entityCount, 1);  // the face's entity is made either way
+  }
+  EnableSurfaceStop(false);
+  SetTickSource(nullptr);
+  FlushEvents(everyEvent, 0);
+  QDShutdown();
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -241,6 +242,46 @@ TEST(GridIso, RunsAlongTheLineRecordBothEndsOnlyWhenAskedAndTheToleranceIsPutBac
   EXPECT_DOUBLE_EQ(out[0], 0.5);
   EXPECT_EQ(xAccuracy, 0.01);
   xAccuracy = saved;
+}
+
+}  // namespace
+
+namespace {
+
+double TwiceArea(const std::vector<GridLoopRecord>& r, size_t from, size_t n) {
+  double a = 0;
+  for (size_t k = 0; k < n; ++k) {
+    const GridLoopRecord& p = r[from + k];
+    const GridLoopRecord& q = r[from + (k + 1) % n];
+    a += p.u * q.v - q.u * p.v;
+  }
+  return a;
+}
+
+// Concave loops whose first corner turns against the loop as a whole, open and closed, given
+// either way round: each comes out with a positive shoelace area and its points kept or exactly
+// reversed.
+TEST(GridLoops, ConcaveLoopsRunCounterClockwiseEitherWayRound) {
+  // A C shape opening to the right, counter-clockwise, its first corner a reflex one.
+  const std::vector<GridLoopRecord> cShape = {{0.6, 0.3}, {0.3, 0.3}, {0.3, 0.7}, {0.6, 0.7},
+                                              {0.6, 0.9}, {0.1, 0.9}, {0.1, 0.1}, {0.6, 0.1}};
+  for (bool closed : {false, true}) {
+    for (bool reversed : {false, true}) {
+      SCOPED_TRACE(testing::Message() << (closed ? "closed " : "open ") << (reversed ? "clockwise" : "ccw"));
+      std::vector<GridLoopRecord> pts = cShape;
+      if (reversed) std::reverse(pts.begin(), pts.end());
+      if (closed) pts.push_back(pts.front());
+      std::vector<GridLoopRecord> records = Loop(pts);
+      ASSERT_TRUE(OrientGridLoops(records, 1));
+      const size_t n = pts.size();
+      EXPECT_GT(TwiceArea(records, 1, n), 0);
+      for (size_t i = 0; i < n; ++i) {
+        const GridLoopRecord& want = reversed ? pts[n - 1 - i] : pts[i];
+        EXPECT_EQ(records[1 + i].u, want.u) << i;
+        EXPECT_EQ(records[1 + i].v, want.v) << i;
+      }
+    }
+  }
 }
 
 }  // namespace
