@@ -119,6 +119,9 @@ int16_t Intake(VSCutList* list, int32_t n, const VSCut* cuts, double floor, cons
   return 0;
 }
 
+// The crossing array is made and grown through one function, which a test may replace to refuse.
+CrossingRealloc gCrossingRealloc = nullptr;
+
 }  // namespace
 
 int32_t InitCutBuffers() {
@@ -129,7 +132,9 @@ int32_t InitCutBuffers() {
     s.capacity = kCutSlotItems;
     s.free = true;
   }
-  gPool.crossings = static_cast<VSCrossing*>(std::malloc(size_t(kCrossingEntries) * sizeof(VSCrossing)));
+  const size_t bytes = size_t(kCrossingEntries) * sizeof(VSCrossing);
+  gPool.crossings = static_cast<VSCrossing*>(gCrossingRealloc ? gCrossingRealloc(nullptr, bytes)
+                                                              : std::malloc(bytes));
   if (!gPool.crossings) return FreeCutBuffers(), -5262;
   gPool.crossingCapacity = kCrossingEntries;
   return 0;
@@ -154,9 +159,6 @@ int32_t CrossingCapacity() { return gPool.crossingCapacity; }
 VSCrossing** CrossingArrayPlace() { return &gPool.crossings; }
 int32_t* CrossingCapacityPlace() { return &gPool.crossingCapacity; }
 
-namespace {
-CrossingRealloc gCrossingRealloc = nullptr;
-}
 CrossingRealloc SetCrossingRealloc(CrossingRealloc grow) {
   const CrossingRealloc old = gCrossingRealloc;
   gCrossingRealloc = grow;

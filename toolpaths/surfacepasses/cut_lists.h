@@ -54,8 +54,8 @@ int32_t CrossingCapacity();
 // AddCrossing (which may move the array).
 VSCrossing** CrossingArrayPlace();
 int32_t* CrossingCapacityPlace();
-// The reallocation AddCrossing grows the array with; a test puts a refusing one in. Null
-// restores the C library's. Returns the one replaced.
+// The allocation InitCutBuffers makes the crossing array with and AddCrossing grows it with; a
+// test puts a refusing one in. Null restores the C library's. Returns the one replaced.
 using CrossingRealloc = void* (*)(void* block, size_t bytes);
 CrossingRealloc SetCrossingRealloc(CrossingRealloc grow);
 

@@ -30,6 +30,7 @@
 #include "solids/tests/table/occt_table_fixture.h"
 #include "toolpaths/solidsupport/face_gather.h"
 #include "toolpaths/solidsupport/surface_run.h"
+#include "toolpaths/surfacepasses/cut_lists.h"
 #include "toolpaths/surfacepasses/toolpath_core.h"
 #include "toolpaths/tests/holes/holes_test_support.h"
 #include "tools/keys/tool_info.h"
@@ -302,8 +303,10 @@ TEST_F(BlendPassProjection, GapsAreBridgedOnTheFacesAndLiftedAfterARapid) {
 
 bool StopAtOnce() { return true; }
 
-// A stop and a tool that is no mill tool each give their code and leave
-// the pass path exactly as it was.
+void* RefuseCrossings(void*, size_t) { return nullptr; }
+
+// A stop, cut buffers that cannot be had and a tool that is no mill tool each give their code
+// and leave the pass path exactly as it was.
 TEST_F(BlendPassProjection, FailuresLeaveThePassPathAlone) {
   Row(-0.2, -1, 1, 4);
   const std::vector<CFeature> before = Written();
@@ -317,6 +320,14 @@ TEST_F(BlendPassProjection, FailuresLeaveThePassPathAlone) {
   };
   EXPECT_EQ(Run(StopAtOnce), -5256);
   EXPECT_TRUE(same());
+
+  const CrossingRealloc was = SetCrossingRealloc(RefuseCrossings);
+  const int16_t shortage = Run();
+  SetCrossingRealloc(was);
+  EXPECT_EQ(shortage, -5262);
+  EXPECT_TRUE(same());
+  for (int32_t slot = 0; slot < kCutSlotCount; ++slot) EXPECT_EQ(CutSlotCapacity(slot), 0) << slot;
+  EXPECT_EQ(CrossingArray(), nullptr);
 
   SetProcessTool(1, 9);
   SetOpTool(op_, 9);
