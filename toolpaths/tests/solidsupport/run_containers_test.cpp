@@ -3,6 +3,7 @@
 // records at a time and the drive curves that copy their ranges and share their path.
 #include <gtest/gtest.h>
 
+#include "pathdata/elements/feature.h"
 #include "platform/memory.h"
 #include "toolpaths/solidsupport/curve_ranges.h"
 #include "toolpaths/solidsupport/point_lists.h"
