@@ -24,6 +24,9 @@ CFeature Move(int32_t type, const TPt3d& a, const TPt3d& b) {
   return f;
 }
 
+// The packed record's fields are read by value, never bound to a reference.
+int32_t TypeOf(const CFeature& f) { return f.type; }
+
 CFeature Control(int32_t code) {
   CFeature f;
   MakeCToolFeature(code, TPt3d{0, 0, 0}, f);
@@ -93,7 +96,8 @@ TEST_F(CutRunLoops, TheLoopCutterStampsTheSourceIndexInTheFirstIdField) {
   CFeature f;
   for (int32_t k = 0; k < 3; ++k) {
     ASSERT_TRUE(out.get(k, f));
-    EXPECT_EQ(f.u.std_feat.ref.slot, want[k]) << k;
+    const int32_t slot = f.u.std_feat.ref.slot;  // packed: read by value
+    EXPECT_EQ(slot, want[k]) << k;
     EXPECT_EQ(static_cast<const void*>(&f.u.std_feat.ref.slot), static_cast<const void*>(&f.u.std_feat.ref));
   }
   out.close();
@@ -129,10 +133,11 @@ TEST_F(CutRunLoops, ALevelLoopIsRemovedOrOnlyReported) {
   EXPECT_TRUE(CleanPathLoops(path_, false));
   got = Elements();
   ASSERT_EQ(got.size(), 6u);
-  EXPECT_EQ(got[0].type, kFeatRapid);
-  EXPECT_EQ(got[1].type, kFeatCTool);
-  EXPECT_EQ(got[1].u.ctool.code, CRCOnCT);
-  EXPECT_EQ(got[2].type, kFeatLine);
+  EXPECT_EQ(TypeOf(got[0]), kFeatRapid);
+  EXPECT_EQ(TypeOf(got[1]), kFeatCTool);
+  const int32_t code = got[1].u.ctool.code;  // packed: read by value
+  EXPECT_EQ(code, CRCOnCT);
+  EXPECT_EQ(TypeOf(got[2]), kFeatLine);
   ExpectPoint(got[2].start(), {0, 0, 1}, "plunge");
   ExpectPoint(got[3].start(), {0, 0, 0}, "first cut");
   ExpectPoint(got[3].end(), {5, 0, 0}, "at the crossing");
@@ -156,7 +161,7 @@ TEST_F(CutRunLoops, ASlopedRunGetsItsHeightsBackFromTheSourceMoves) {
   ASSERT_EQ(got.size(), 4u);
   ExpectPoint(got[0].start(), {0, 0, 0}, "start");
   ExpectPoint(got[0].end(), {5, 0, -0.5}, "first move at the crossing");
-  EXPECT_EQ(got[1].type, kFeatLine);
+  EXPECT_EQ(TypeOf(got[1]), kFeatLine);
   ExpectPoint(got[1].start(), {5, 0, -0.5}, "join from");
   ExpectPoint(got[1].end(), {5, 0, -0.9}, "join to");
   ExpectPoint(got[2].start(), {5, 0, -0.9}, "fourth move at the crossing");
@@ -212,7 +217,7 @@ TEST_F(CutRunLoops, JointsMeetAtTheMidpointOrGetAJoiningMove) {
       ExpectPoint(last.end(), {1 + c.gap / 2, 0, 0}, "midpoint");
       ExpectPoint(next.start(), {1 + c.gap / 2, 0, 0}, "midpoint");
     } else {
-      EXPECT_EQ(last.type, kFeatLine);
+      EXPECT_EQ(TypeOf(last), kFeatLine);
       ExpectPoint(last.start(), {1, 0, 0}, "join from");
       ExpectPoint(last.end(), {1 + c.gap, 0, 0}, "join to");
       ExpectPoint(next.start(), {1 + c.gap, 0, 0}, "kept");

@@ -65,7 +65,8 @@ TEST(RunContainers, ARungIsOneListOfItsTwoEndsTaggedByTheirSide) {
   ASSERT_EQ(lists[0].count, 2);
   EXPECT_EQ(lists[0][0].tag, 1);
   EXPECT_EQ(lists[0][1].tag, -1);
-  EXPECT_EQ(lists[0][1].z, 3);
+  const double z = lists[0][1].z;  // packed: read by value
+  EXPECT_EQ(z, 3);
 }
 
 TEST(RunContainers, APointListCopyHasTheSourcesRoomAndAssignmentReplaces) {
