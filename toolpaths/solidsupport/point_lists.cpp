@@ -4,6 +4,14 @@
 #include <cmath>
 #include <functional>
 
+void PassChainList::AddRung(const TPt3d& left, const TPt3d& right) {
+  const int32_t at = AppendOne();
+  if (at < 0) return;
+  TaggedPointList& rung = data[at];
+  rung.AddPoint(left, 1, false);
+  rung.AddPoint(right, -1, false);
+}
+
 bool TaggedPointList::AddPoint(const TPt3d& p, int32_t tag, bool skipRepeat) {
   if (skipRepeat && count > 0) {
     const ChainPoint& l = last();

@@ -46,6 +46,9 @@ struct ValueArray : TArray<double> {
   // True for fewer than two values or values in that order.
   bool IsNonIncreasing() const;
   bool IsNonDecreasing() const;
+  // count becomes n (new values not set). Exact: the room becomes n (0 frees the array);
+  // otherwise the room only grows, by the growth rule, when it is below n.
+  bool Resize(int32_t n, bool exact) { return TArrayResize(*this, n, exact); }
 };
 
 // The two families of scan lines of a grid: their counts and coordinate lists (growth bases u
@@ -85,8 +88,54 @@ struct LevelCrossings {
 };
 using LevelCrossingsList = TArray<LevelCrossings>;
 
-// Chains of points (one list per chain) and untyped pointers (tessellation entries, cut pieces).
-using PassChainList = TArray<TaggedPointList>;
+// Chains of points, one list per chain.
+struct PassChainList : TArray<TaggedPointList> {
+  PassChainList() = default;
+  explicit PassChainList(int32_t growthStep) : TArray<TaggedPointList>(growthStep) {}
+  // n empty lists; the growth step is growthStep (16 when 0 or less) and the room the step
+  // doubled until it holds n. With n 0 nothing is allocated.
+  PassChainList(int32_t n, int32_t growthStep) : TArray<TaggedPointList>(n, TaggedPointList(), growthStep) {}
+  // k empty lists opened at pos (those from pos on move k places up), list i of src copied into
+  // slot pos + i when src is given.
+  bool InsertAt(int32_t pos, int32_t k, const TaggedPointList* src) { return TArrayInsert(*this, pos, k, src); }
+  int32_t Append(int32_t k, const TaggedPointList* src) { return TArrayAppend(*this, k, src); }  // old count
+  int32_t AppendOne() { return TArrayAppend(*this, 1, nullptr); }  // the new list's index
+  // A new list of the two ends of a rung: left tagged 1, right tagged -1.
+  void AddRung(const TPt3d& left, const TPt3d& right);
+};
+
+// Points along a chain with a one-byte tag of the caller's.
+#pragma pack(push, 1)
+struct TaggedChainPoint {
+  double x = 0, y = 0, z = 0;
+  uint8_t tag = 0;
+};
+#pragma pack(pop)
+static_assert(sizeof(TaggedChainPoint) == 25);
+struct ChainPointList : TArray<TaggedChainPoint> {
+  bool InsertAt(int32_t pos, int32_t k, const TaggedChainPoint* src) { return TArrayInsert(*this, pos, k, src); }
+  int32_t Append(int32_t k, const TaggedChainPoint* src) { return TArrayAppend(*this, k, src); }
+  int32_t Add(const TaggedChainPoint& p) { return TArrayAppend(*this, 1, &p); }
+  void Free() { TArrayResize(*this, 0, true); }
+};
+
+// A point of a band pass: the side and step it belongs to.
+#pragma pack(push, 1)
+struct StepPoint {
+  int32_t side = 0;
+  int32_t step = 0;
+  double x = 0, y = 0, z = 0;
+};
+#pragma pack(pop)
+static_assert(sizeof(StepPoint) == 32);
+struct StepPointList : TArray<StepPoint> {
+  bool InsertAt(int32_t pos, int32_t k, const StepPoint* src) { return TArrayInsert(*this, pos, k, src); }
+  int32_t Append(int32_t k, const StepPoint* src) { return TArrayAppend(*this, k, src); }
+  int32_t Add(const StepPoint& p) { return TArrayAppend(*this, 1, &p); }
+  void Free() { TArrayResize(*this, 0, true); }
+};
+
+// Untyped pointers (tessellation entries, cut pieces).
 using PointerList = TArray<void*>;
 
 // A box list of one box (its Z extent made 0, as every merged box).
