@@ -3,6 +3,9 @@
 #include <cmath>
 
 #include "geometry/coord_systems.h"
+#include "geometry/machine_cs.h"
+#include "geometry/machine_def_seam.h"
+#include "geometry/plane_geom.h"
 #include "pathdata/regions/path_region.h"
 #include "pathdata/store/stored_path.h"
 #include "platform/vecmat.h"
@@ -11,6 +14,7 @@
 #include "solids/profiles/profiler_paths.h"
 #include "solids/profiles/profiler_state.h"
 #include "solids/selection/edge_chains.h"
+#include "solids/selection/spun_outline.h"
 #include "solids/table/modeller_boxes.h"
 #include "solids/table/modeller_startup.h"
 #include "solids/table/solid_records.h"
@@ -105,6 +109,30 @@ void CollectProfileSolids(std::vector<int32_t>& out) {
 }
 
 void SliceSolidPlane(int32_t a, int16_t cs, int flag, CPathRgn& region) { Slice(a, cs, flag, region, false); }
+
+bool IsLatheSpinView() {
+  if (!LathePart()) return false;
+  // The current CS looks along the spindle: its X axis lies along the part's Z and its origin
+  // is the part's.
+  const trMatrix* m = GetCSMatrix(GetCurCS());
+  if (!m) return false;
+  const double t0 = m->m[0][0], t4 = m->m[1][0], tol = UnitTolerance();
+  return t0 * t0 + t4 * t4 < 6.76e-14 && std::fabs(m->m[0][3]) <= tol && std::fabs(m->m[1][3]) <= tol &&
+         std::fabs(m->m[2][3]) <= tol;
+}
+
+bool SpinProfileLathe(int32_t a, CPathRgn& region) {
+  const int16_t plane = ProfilerPlaneCS();
+  const int16_t base = WPStdCS(GetCSWorkpiece(plane), 0);
+  if (base == 0) return false;
+  // The spindle is the Z axis of the work piece's base CS, seen in the profile plane's CS.
+  SpinAxis axis;
+  axis.P = {0, 0, 0};
+  axis.V = {0, 0, 1};
+  TransformPosCS(axis.P, base, plane, true);
+  TransformVecCS(axis.V, base, plane);
+  return SpunOutlineRegion(a, region, plane, axis, PathBufParams());
+}
 void SliceSolidCylinder(int32_t a, int16_t cs, int flag, CPathRgn& region) { Slice(a, cs, flag, region, true); }
 
 void ComputeSolidProfiles() {
@@ -112,9 +140,16 @@ void ComputeSolidProfiles() {
   CollectProfileSolids(solids);
   const int16_t cs = ProfilerPlaneCS();
   const int32_t mode = ProfilerMode();
+  const bool spinView = mode == 2 && IsLatheSpinView();
   for (int32_t s : solids) {
     CPathRgn region(1, 0);
-    if (mode == 1 || mode == 2) SliceSolidPlane(s, cs, 0, region);
+    if (mode == 2 && spinView) {
+      // A spun outline that fails falls back to the plane section.
+      if (!SpinProfileLathe(s, region)) {
+        region.reset(1, 0);
+        SliceSolidPlane(s, cs, 0, region);
+      }
+    } else if (mode == 1 || mode == 2) SliceSolidPlane(s, cs, 0, region);
     else if (mode == 4) SliceSolidCylinder(s, cs, 0, region);
     if (region.shape_count() == 0) continue;
     // Stock features carry attribute 1, part features 0; other kinds keep theirs.
@@ -131,4 +166,12 @@ void ComputeSolidProfiles() {
   }
 }
 
-void InstallProfileComputation() { SetProfileComputation(&ComputeSolidProfiles); }
+void InstallProfileComputation() {
+  SetProfileComputation(&ComputeSolidProfiles);
+  // The lathe view test belongs to the computation; a display that answers it keeps its own.
+  ProfilerDisplayHooks h = GetProfilerDisplayHooks();
+  if (!h.latheSpinView) {
+    h.latheSpinView = &IsLatheSpinView;
+    SetProfilerDisplayHooks(h);
+  }
+}

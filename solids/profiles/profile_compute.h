@@ -2,8 +2,8 @@
 // The profiles of the part's solids for the profiler's mode: each visible solid of the profile
 // plane's work piece cut by the plane (modes 1 and 2) or by the cylinder of the profile radius
 // about the plane's Z axis (mode 4), each loop of a section one path of the profile list.
-// Mode 2 on a mill part without a rotary axis is the plane section at depth 0; the spun
-// outlines of a lathe part or about a rotary axis and the silhouette of mode 3 add no path yet.
+// Mode 2 in a lathe spin view is the outline the solid sweeps about the spindle (the plane
+// section when the outline fails); elsewhere mode 2 is the plane section at depth 0.
 #include <cstdint>
 #include <vector>
 
@@ -16,6 +16,12 @@ void CollectProfileSolids(std::vector<int32_t>& out);
 void SliceSolidPlane(int32_t a, int16_t cs, int flag, CPathRgn& region);
 // The section by the cylinder of the profile radius about the Z axis of cs.
 void SliceSolidCylinder(int32_t a, int16_t cs, int flag, CPathRgn& region);
+// A lathe part whose current CS looks along the spindle (its X axis on the part's Z, its
+// origin the part's).
+bool IsLatheSpinView();
+// The outline of solid a spun about the Z axis of its work piece's base CS, in the profile
+// plane's CS; false when the modeller gives none.
+bool SpinProfileLathe(int32_t a, CPathRgn& region);
 // The computation the profiler runs behind its guards (SetProfileComputation).
 void ComputeSolidProfiles();
 void InstallProfileComputation();

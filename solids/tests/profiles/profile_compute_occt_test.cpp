@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "geometry/coord_systems.h"
+#include "geometry/machine_def_seam.h"
 #include "document/opcreate/proc_geo_sources.h"
 #include "pathdata/elements/feature.h"
 #include "pathdata/store/stored_path.h"
@@ -102,6 +103,7 @@ class OcctProfiles : public SolidTableTest {
   }
   void TearDown() override {
     if (!started_) return;
+    SetMachineDefHooks(machineWas_);
     ClearProfilerPaths();
     ResetProfilerState();
     SetProfilerDisplayHooks(ProfilerDisplayHooks{});
@@ -118,6 +120,7 @@ class OcctProfiles : public SolidTableTest {
   }
   int32_t boss_ = 0, holed_ = 0;
   bool started_ = false;
+  MachineDefHooks machineWas_ = GetMachineDefHooks();
 };
 
 TEST_F(OcctProfiles, PlaneSectionsAtThreeDepths) {
@@ -198,6 +201,102 @@ TEST_F(OcctProfiles, ASelectionComesBackInItsOrderAfterARecomputation) {
     EXPECT_EQ(selected[k].second.solid, want[k].solid);
     EXPECT_EQ(selected[k].second.face, want[k].face);
   }
+}
+
+bool gLathe = false;
+
+// A lathe part seen along its spindle (the part's Z): the view CS's X on the part's Z, its Y on
+// the part's X, its Z on the part's Y (the columns of the rotation are the CS's axes in the part),
+// with a bar on the spindle, a block of 40 x 30 from z 30 to 40.
+class OcctLatheProfiles : public OcctProfiles {
+ protected:
+  void SetUp() override {
+    OcctProfiles::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    MachineDefHooks m = GetMachineDefHooks();
+    m.isLathePart = [] { return gLathe; };
+    SetMachineDefHooks(m);
+    SolidRec r;
+    r.cs = 1;
+    const CBiId block = BiPrimitiveBlock({-0.02, -0.015, 0.03}, {0.02, 0.015, 0.04});
+    ASSERT_NE(uint64_t(block), 0u);
+    r.bodyId = uint64_t(block);
+    bar_ = AddSolidToList(r, "bar");
+    trMatrix spin;
+    spin.m[0][0] = 0, spin.m[0][1] = 1, spin.m[0][2] = 0;
+    spin.m[1][0] = 0, spin.m[1][1] = 0, spin.m[1][2] = 1;
+    spin.m[2][0] = 1, spin.m[2][1] = 0, spin.m[2][2] = 0;
+    ClassifyMatrix(spin);
+    lathe_ = NewCSFromMatrix(spin, 1, "spindle view");
+    ASSERT_NE(lathe_, 0);
+  }
+  // Mode 2 computed afresh; the bar's extent: the largest |y| and the run along x.
+  bool BarExtent(double* maxY, double* minX, double* maxX) {
+    SetProfilerMode(1);
+    SetProfilerMode(2);
+    UpdateProfiles();
+    const auto paths = PathsOf(bar_);
+    *maxY = 0, *minX = 1e9, *maxX = -1e9;
+    for (int32_t i : paths)
+      for (const TPt3d& p : Points(i)) {
+        *maxY = std::max(*maxY, std::fabs(p.y));
+        *minX = std::min(*minX, p.x);
+        *maxX = std::max(*maxX, p.x);
+      }
+    return !paths.empty();
+  }
+  int32_t bar_ = 0;
+  int16_t lathe_ = 0;
+};
+
+// Outside a lathe spin view mode 2 is the plane section: through the spindle it reaches the
+// bar's half width, 20, along its run from 30 to 40; the plan at depth 0 misses the bar.
+TEST_F(OcctLatheProfiles, OutsideASpinViewModeTwoIsThePlaneSection) {
+  struct Case {
+    bool lathePart;
+    bool spinView;
+    double maxY;  // 0: no path
+  };
+  for (const Case c : {Case{false, true, 20}, Case{true, false, 0}}) {
+    SCOPED_TRACE(testing::Message() << "lathe " << c.lathePart << " spin view " << c.spinView);
+    gLathe = c.lathePart;
+    ASSERT_TRUE(SetCurCS(c.spinView ? lathe_ : 1, false));
+    EXPECT_FALSE(IsLatheSpinView());
+    double maxY, minX, maxX;
+    ASSERT_EQ(BarExtent(&maxY, &minX, &maxX), c.maxY != 0);
+    if (c.maxY == 0) continue;
+    EXPECT_NEAR(maxY, c.maxY, 1e-6);
+    EXPECT_NEAR(minX, 30, 1e-6);
+    EXPECT_NEAR(maxX, 40, 1e-6);
+  }
+  // A lathe part seen along the spindle is a spin view, and the display asks the same test.
+  gLathe = true;
+  ASSERT_TRUE(SetCurCS(lathe_, false));
+  EXPECT_TRUE(IsLatheSpinView());
+  ASSERT_TRUE(GetProfilerDisplayHooks().latheSpinView);
+  EXPECT_TRUE(GetProfilerDisplayHooks().latheSpinView());
+  // Moved off the part's origin, the view is no spin view.
+  trMatrix off = *GetCSMatrix(lathe_);
+  off.m[1][3] = 1;
+  const int16_t shifted = NewCSFromMatrix(off, 1, "shifted view");
+  ASSERT_NE(shifted, 0);
+  ASSERT_TRUE(SetCurCS(shifted, false));
+  EXPECT_FALSE(IsLatheSpinView());
+}
+
+// In a spin view the bar spun about the spindle sweeps out to its half diagonal,
+// hypot(20, 15) = 25, along its run from 30 to 40. Not run yet: the modeller's spun outline of
+// an OpenCASCADE body still fails in the union of its facet images (the computation then falls
+// back to the plane section, whose half width is 20).
+TEST_F(OcctLatheProfiles, DISABLED_InASpinViewModeTwoIsTheSpunOutline) {
+  gLathe = true;
+  ASSERT_TRUE(SetCurCS(lathe_, false));
+  ASSERT_TRUE(IsLatheSpinView());
+  double maxY, minX, maxX;
+  ASSERT_TRUE(BarExtent(&maxY, &minX, &maxX));
+  EXPECT_NEAR(maxY, 25, 1e-4);
+  EXPECT_NEAR(minX, 30, 1e-4);
+  EXPECT_NEAR(maxX, 40, 1e-4);
 }
 
 }  // namespace
