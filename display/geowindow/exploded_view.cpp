@@ -24,6 +24,7 @@
 #include "geometry/plane_geom.h"
 #include "geometry/workgroups.h"
 #include "platform/cursors.h"
+#include "platform/dialogs.h"
 #include "platform/memory.h"
 #include "platform/menus.h"
 #include "platform/windows.h"
@@ -493,9 +494,13 @@ void EnterExplodedView(bool momentary) {
 
 int32_t ExplodedViewIdle() {
   if (!gMode.active) return -1;
+  if (gHooks.idleStep) gHooks.idleStep("MousePositionIdle");
   if (!gMode.momentary) FollowOverviewHover();
   // The shell's cursor routine does not run while the mode owns the idle pass.
   SetCursor(GetArrowCursor());
+  if (gHooks.idleStep) {
+    for (const char* step : {"PreSelectIdle", "GeoWindowUpdateIdle", "GeoWindowRedrawIdle"}) gHooks.idleStep(step);
+  }
   if (gMode.momentary && GetAsyncKeyState('E') >= 0) gMode.active = false;
   return 0;
 }
@@ -507,6 +512,9 @@ bool ExplodedViewHandleEvent(const EventRecord& event) {
     const int16_t part = FindWindow(event.where, &w);
     const bool allowed = w && w == LookupWindowNumber(kAllowedWindow);
     const bool disabled = w && IsDisabledByMode(w);
+    // The view palette's own dialog events are its own; its keys only while it is in front, so
+    // that typing never reaches a window the mode keeps inactive.
+    if (allowed && w == FrontWindow() && IsDialogEvent(&event)) return false;
     switch (event.what) {
       case mouseDown:
         if (part == inDrag || part == 7 || part == 8 || part == 9) return disabled;
