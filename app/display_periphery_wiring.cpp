@@ -19,6 +19,7 @@
 #include "document/op_kinds.h"
 #include "document/proc_group_queue.h"
 #include "document/undo/undo_seams.h"
+#include "platform/cursors.h"
 #include "platform/dialogs.h"
 #include "platform/events.h"
 #include "services/plugin_registries.h"
@@ -39,6 +40,9 @@ using ContentClickProc = void (*)(EventRecord* event, int16_t windowNumber);
 ContentClickProc gOtherContentClick = nullptr;
 
 constexpr int16_t kGeometryWindowNumber = 9;
+// Entry 5 of the cursor table (counted from one in the order the cursors are loaded): the hand
+// that grips, shown while something is dragged.
+constexpr int16_t kDragCursor = 1003;
 constexpr int16_t kDisplayToolbarWindow = 121;
 
 // A click in the geometry window's content goes to the free-hand drag first: a drag of one of
@@ -147,6 +151,14 @@ void WireDisplayPeriphery() {
   events.geoKeyModeIdle = [] { return ExplodedViewIdle() == 0; };
   events.isKeyModeActive = IsKeyModeActive;
   SetEventPendingHooks(events);
+  // While a handle of the free-hand gizmo is dragged: the drag cursor, and the mouse-position
+  // readout through its idle step.
+  FreehandDragHooks freehand = GetFreehandDragHooks();
+  freehand.setDragCursor = [] {
+    if (CursHandle c = ZMKGetCursor(kDragCursor)) ZMKSetCursor(c);
+  };
+  freehand.updateMouseReadout = [] { RunIdleStep("MousePositionIdle"); };
+  SetFreehandDragHooks(freehand);
   ExplodedViewHooks exploded;
   exploded.partOpen = [] { return refnums.docRefNum > 0; };
   exploded.eventLoop = [](bool (*done)()) { EventLoop(done); };
@@ -157,6 +169,7 @@ void WireDisplayPeriphery() {
     GetAppString(43, kExplodedMenuText, text, sizeof text);
     return static_cast<const char*>(text);
   };
+  exploded.idleStep = RunIdleStep;
   exploded.invalidateWindows = [] {
     for (int16_t n : {121, 2, 3, 4, 5, 8}) InvalWindow(n);
   };

@@ -3,6 +3,7 @@
 // click handling. The mouse follows posted states; the move is read back from the line.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -93,6 +94,7 @@ class FreehandClick : public geowin::GeoWindowTest {
     SetEventSourcePump(nullptr);
     SetMouseState(Point{0, 0}, false);
     SetUndoCommandHooks(UndoCommandHooks{});
+    SetFreehandDragHooks(FreehandDragHooks{});
     ClearWindowTable();
     SetExplodedViewHooks(ExplodedViewHooks{});
     SetUtilityWindowHooks(UtilityWindowHooks{});
@@ -189,6 +191,60 @@ TEST_F(FreehandClick, TheCursorOverTheGizmoTellsTheHandle) {
   cursorAt(away);
   EXPECT_FALSE(CursorIs(1001));
   EXPECT_FALSE(CursorIs(1002));
+  CloseResFile(main);
+  SetKeyModifiers(0);
+  UpdateFreehandDrag();
+}
+
+std::vector<std::string> gIdleSteps;
+
+// While a handle is dragged the cursor is the gripping hand (1003), and the mouse-position
+// readout is asked for on every pass; a click beside the handles sets neither.
+TEST_F(FreehandClick, ADragShowsTheDragCursorAndKeepsTheReadoutCurrent) {
+  const int16_t main = openresfile(KV_PROGRAM_DIR "/kvmain.rsc", fsRdPerm);
+  ASSERT_GT(main, 0);
+  EventPendingHooks events = GetEventPendingHooks();
+  events.idleStep = [](const char* name) { gIdleSteps.emplace_back(name ? name : ""); };
+  SetEventPendingHooks(events);
+  WireDisplayPeriphery();  // the free-hand idle step goes in front of the recorder
+  // The passes of the drag loop are counted where it sets its cursor, each pass once.
+  static void (*sSetCursor)() = nullptr;
+  static int sPasses = 0;
+  FreehandDragHooks counted = GetFreehandDragHooks();
+  sSetCursor = counted.setDragCursor;
+  ASSERT_NE(sSetCursor, nullptr);
+  counted.setDragCursor = [] {
+    ++sPasses;
+    sSetCursor();
+  };
+  SetFreehandDragHooks(counted);
+  SetGeoSelected(line_, true, false);
+  SetKeyModifiers(controlKey | optionKey);
+  UpdateFreehandDrag();
+  ASSERT_NE(LiveFreehandDrag(), nullptr);
+  LiveFreehandDrag()->Draw();
+
+  struct Case {
+    const char* name;
+    Point at;
+    std::vector<Point> moves;
+    bool dragged;
+  } cases[] = {
+      {"beside every handle", Point{10, 10}, {Point{10, 60}}, false},
+      {"along the X arrow", Point{75, 130}, {Point{75, 150}, Point{75, 180}}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetCursor(GetArrowCursor());
+    gIdleSteps.clear();
+    sPasses = 0;
+    Click(c.at, c.moves);
+    EXPECT_EQ(CursorIs(1003), c.dragged);
+    const auto readouts = std::count(gIdleSteps.begin(), gIdleSteps.end(), std::string("MousePositionIdle"));
+    EXPECT_EQ(sPasses > 0, c.dragged);
+    EXPECT_EQ(readouts, sPasses) << "one readout per pass of the drag";
+  }
+  EXPECT_NEAR(LineStartX(), -5 + 6.25, 1e-9) << "the drag itself still moves the line";
   CloseResFile(main);
   SetKeyModifiers(0);
   UpdateFreehandDrag();

@@ -24,6 +24,7 @@
 #include "geometry/plane_geom.h"
 #include "geometry/workgroups.h"
 #include "platform/cursors.h"
+#include "platform/dialogs.h"
 #include "platform/memory.h"
 #include "platform/menus.h"
 #include "platform/windows.h"
@@ -44,9 +45,20 @@ struct ModeState {
   // The latched mode's viewport that follows the overview, and the group it shows now.
   int32_t mainViewport = kFirstViewportWindow;
   int32_t hoveredGroup = -1;
+  // The windows the mode keeps out of reach, each with its highlight from before.
+  std::vector<std::pair<WindowPtr, bool>> disabled;
 };
 ModeState gMode;
 ExplodedViewHooks gHooks;
+
+constexpr int16_t kAllowedWindow = 12;  // the view palette stays usable
+constexpr int16_t kNoWindowNumber = 374;
+
+bool IsDisabledByMode(WindowPtr w) {
+  for (const auto& entry : gMode.disabled)
+    if (entry.first == w) return true;
+  return false;
+}
 
 std::set<GeoRef, GeoRefByTypeThenIndex> CollectExplodeEntities() {
   std::set<GeoRef, GeoRefByTypeThenIndex> out;
@@ -239,14 +251,44 @@ void CloseOverview() {
   gViewportManager.UpdateViewportBorder(int16_t(gMode.mainViewport));
 }
 
+bool IsViewWindow(WindowPtr w);
+
+bool WindowStillOpen(WindowPtr w) {
+  for (WindowPtr v = LMGetWindowList(); v; v = GetNextWindow(v))
+    if (v == w) return true;
+  return false;
+}
+
+// Every visible window of the table goes inactive, except the view palette (12) and the windows
+// the views are drawn in, whose clicks the mode handles itself.
+void DisableOtherWindows() {
+  for (int16_t n = 0; n < kNoWindowNumber; ++n) {
+    WindowPtr w = LookupWindowNumber(n);
+    if (!w || !w->visible || n == kAllowedWindow || IsViewWindow(w)) continue;
+    if (IsDisabledByMode(w)) continue;  // one window under two numbers
+    gMode.disabled.emplace_back(w, w->hilited);
+    HiliteWindow(w, false);
+  }
+}
+
+// Each window comes back with its old highlight and is drawn anew; one closed meanwhile is gone.
+void EnableOtherWindows() {
+  for (const auto& [w, hilited] : gMode.disabled) {
+    if (!WindowStillOpen(w)) continue;
+    HiliteWindow(w, hilited);
+    InvalWindowRect(w, &w->portRect);
+  }
+  gMode.disabled.clear();
+}
+
 void SetExplodedViewWindows(bool entering) {
   if (entering) {
-    if (!gMode.momentary) {
-      ShowModeBar();
-      OpenOverview();
-    }
+    if (!gMode.momentary) ShowModeBar();
+    DisableOtherWindows();
+    if (!gMode.momentary) OpenOverview();
     return;
   }
+  EnableOtherWindows();
   if (gHooks.invalidateWindows) gHooks.invalidateWindows();
   HideModeBar();
   if (!gMode.momentary) CloseOverview();
@@ -452,9 +494,13 @@ void EnterExplodedView(bool momentary) {
 
 int32_t ExplodedViewIdle() {
   if (!gMode.active) return -1;
+  if (gHooks.idleStep) gHooks.idleStep("MousePositionIdle");
   if (!gMode.momentary) FollowOverviewHover();
   // The shell's cursor routine does not run while the mode owns the idle pass.
   SetCursor(GetArrowCursor());
+  if (gHooks.idleStep) {
+    for (const char* step : {"PreSelectIdle", "GeoWindowUpdateIdle", "GeoWindowRedrawIdle"}) gHooks.idleStep(step);
+  }
   if (gMode.momentary && GetAsyncKeyState('E') >= 0) gMode.active = false;
   return 0;
 }
@@ -464,18 +510,23 @@ bool ExplodedViewHandleEvent(const EventRecord& event) {
     if (gHooks.isGeoWindowRendering && gHooks.isGeoWindowRendering()) return true;
     WindowPtr w = nullptr;
     const int16_t part = FindWindow(event.where, &w);
-    const bool allowed = w && w == LookupWindowNumber(12);
+    const bool allowed = w && w == LookupWindowNumber(kAllowedWindow);
+    const bool disabled = w && IsDisabledByMode(w);
+    // The view palette's own dialog events are its own; its keys only while it is in front, so
+    // that typing never reaches a window the mode keeps inactive.
+    if (allowed && w == FrontWindow() && IsDialogEvent(&event)) return false;
     switch (event.what) {
       case mouseDown:
-        if (part == inDrag || part == 7 || part == 8 || part == 9) return false;
+        if (part == inDrag || part == 7 || part == 8 || part == 9) return disabled;
         if (part == inContent && allowed) return false;
         if (part == inContent && IsViewWindow(w)) return (event.modifiers & controlKey) != 0;
         return true;
       case keyDown:
       case autoKey:
         return ModeKey(event);
-      case updateEvt:
       case activateEvt:
+        return IsDisabledByMode(reinterpret_cast<WindowPtr>(event.message));
+      case updateEvt:
       case osEvt:
       case 26:
         return false;

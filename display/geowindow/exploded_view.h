@@ -79,5 +79,10 @@ struct ExplodedViewHooks {
   // Leaving the mode: the windows the mode kept inactive are drawn again (the toolbar 121 and
   // the windows 2, 3, 4, 5 and 8). Empty: nothing is invalidated.
   void (*invalidateWindows)() = nullptr;
+  // The shell's idle steps the mode's own idle pass still runs, by name: the mouse-position
+  // readout ("MousePositionIdle") first, then after the cursor the pre-selection highlight
+  // ("PreSelectIdle") and the geometry window's pending drawing ("GeoWindowUpdateIdle",
+  // "GeoWindowRedrawIdle"). Empty: none runs.
+  void (*idleStep)(const char* name) = nullptr;
 };
 void SetExplodedViewHooks(const ExplodedViewHooks& hooks);

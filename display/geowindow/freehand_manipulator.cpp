@@ -150,6 +150,7 @@ bool SegmentCrossesRect(TPt3d a, TPt3d b, const Rect& r) {
 }  // namespace
 
 void SetFreehandDragHooks(const FreehandDragHooks& hooks) { gHooks = hooks; }
+const FreehandDragHooks& GetFreehandDragHooks() { return gHooks; }
 GeoDragManipulator* LiveFreehandDrag() { return gLive; }
 
 bool FreehandDragKeysDown() {
@@ -367,6 +368,7 @@ bool GeoDragManipulator::TrackDrag(Point start, int32_t axis, bool turn) {
       ApplyDragStep(previous, now, axis, turn);
       applied = true;
     }
+    if (gHooks.updateMouseReadout) gHooks.updateMouseReadout();
     previous = now;
   }
   return applied;

@@ -111,12 +111,16 @@ void DrawFreehandDragGizmo();
 void OnFreehandSelectionChanged();
 
 // What the drag asks of the layers above; empty hooks: the geometry window's own refresh, no
-// drag cursor, no selection-change callback.
+// drag cursor, no readout, no selection-change callback.
 struct FreehandDragHooks {
   void (*redrawGeoWindow)() = nullptr;
+  // Every pass while a handle is dragged: the shell's drag cursor, then the mouse-position
+  // readout after the step.
   void (*setDragCursor)() = nullptr;
+  void (*updateMouseReadout)() = nullptr;
   // Selection-change callbacks of the shell.
   void (*addSelectionCallback)(void (*proc)()) = nullptr;
   void (*removeSelectionCallback)(void (*proc)()) = nullptr;
 };
 void SetFreehandDragHooks(const FreehandDragHooks& hooks);
+const FreehandDragHooks& GetFreehandDragHooks();

@@ -34,9 +34,12 @@
 #include "geometry/joins.h"
 #include "geometry/workgroups.h"
 #include "platform/cursors.h"
+#include "platform/dialogs.h"
 #include "platform/events.h"
+#include "platform/memory.h"
 #include "platform/menus.h"
 #include "platform/windows.h"
+#include "services/port_utils.h"
 
 namespace {
 
@@ -751,3 +754,133 @@ TEST_F(ExplodedOverview, TheOverviewShowsEverythingAndTheMainViewportFollowsTheH
 }
 
 }  // namespace
+
+namespace {
+// Windows of the table beside the geometry window: a tile list (5), the view palette (12), the
+// display toolbar (121). Each is in front, so that a point in its title bar finds it.
+WindowPtr gTableWindows[3] = {};
+constexpr int16_t kTableNumbers[3] = {5, 12, 121};
+
+WindowPtr TableWindow(int16_t n) {
+  for (int i = 0; i < 3; ++i)
+    if (kTableNumbers[i] == n) return gTableWindows[i];
+  return nullptr;
+}
+
+EventRecord TitleClick(WindowPtr w) {
+  EventRecord e{};
+  e.what = mouseDown;
+  const Rect content = (*w->contRgn)->rgnBBox;
+  e.where = ::Point{int16_t(content.top - 4), int16_t(content.left + 20)};
+  return e;
+}
+
+EventRecord Over(EventRecord e, WindowPtr w) {
+  const Rect content = (*w->contRgn)->rgnBBox;
+  e.where = ::Point{int16_t(content.top + 10), int16_t(content.left + 10)};
+  return e;
+}
+
+EventRecord Activate(WindowPtr w) {
+  EventRecord e{};
+  e.what = activateEvt;
+  e.message = reinterpret_cast<intptr_t>(w);
+  e.modifiers = activeFlag;
+  return e;
+}
+}  // namespace
+
+// While the latched mode is on, every other window of the table is inactive: a drag of its title
+// or an activation is eaten, while the view palette keeps both and its dialog events; leaving gives each its highlight
+// back and draws it anew, and a window closed meanwhile is left alone.
+TEST_F(ExplodedView, OtherWindowsOfTheTableAreOutOfReachWhileTheModeIsOn) {
+  gLines = {Line(-5, 0, 5, 0), Line(-4, 0.05, 4, 0.05)};
+  // The view palette is a dialog (with no items), made last so that it is in front.
+  for (int i : {0, 2, 1}) {
+    const Rect r{int16_t(100 + 120 * i), 1300, int16_t(180 + 120 * i), 1500};
+    const auto title = reinterpret_cast<ConstStr255Param>("\x04" "tool");
+    if (i == 1) {
+      Handle noItems = NewHandle(2);
+      ASSERT_NE(noItems, nullptr);
+      (*noItems)[0] = char(0xFF);
+      (*noItems)[1] = char(0xFF);
+      gTableWindows[i] = NewDialog(nullptr, &r, title, true, documentProc, kFirstWindowOfClass(), false, 0, noItems);
+    } else {
+      gTableWindows[i] = NewWindow(nullptr, &r, title, true, documentProc, kFirstWindowOfClass(), false, 0);
+    }
+    ASSERT_NE(gTableWindows[i], nullptr);
+  }
+  ASSERT_EQ(FrontWindow(), gTableWindows[1]);
+  ASSERT_TRUE(IsDialog(gTableWindows[1]));
+  static std::vector<std::string> sIdleSteps;
+  sIdleSteps.clear();
+  for (int i = 0; i < 3; ++i) HiliteWindow(gTableWindows[i], i != 0);  // the tile list starts unhighlighted
+  SetWindowNumberLookup(TableWindow);
+  for (WindowPtr w : gTableWindows) {
+    WindowPtr hit = nullptr;
+    ASSERT_EQ(FindWindow(TitleClick(w).where, &hit), inDrag);
+    ASSERT_EQ(hit, w);
+    ValidWindowRect(w, &w->portRect);
+  }
+  static bool sChecked;
+  sChecked = false;
+  ExplodedViewHooks hooks;
+  hooks.partOpen = [] { return true; };
+  hooks.eventLoop = [](bool (*done)()) {
+    WindowPtr list = TableWindow(5), palette = TableWindow(12), toolbar = TableWindow(121);
+    EXPECT_FALSE(list->hilited);
+    EXPECT_FALSE(toolbar->hilited) << "the toolbar is made inactive";
+    EXPECT_TRUE(palette->hilited) << "the view palette keeps its look";
+    struct Case {
+      const char* name;
+      EventRecord event;
+      bool eaten;
+    } cases[] = {
+        {"title of the tile list", TitleClick(list), true},
+        {"title of the toolbar", TitleClick(toolbar), true},
+        {"title of the view palette", TitleClick(palette), false},
+        {"activating the tile list", Activate(list), true},
+        {"activating the view palette", Activate(palette), false},
+        {"Q over the view palette, a dialog in front", Over(Key('q'), palette), false},
+        {"Q over the tile list", Over(Key('q'), list), true},
+    };
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      EXPECT_EQ(ExplodedViewHandleEvent(c.event), c.eaten);
+    }
+    EventRecord update{};
+    update.what = updateEvt;
+    update.message = reinterpret_cast<intptr_t>(list);
+    EXPECT_FALSE(ExplodedViewHandleEvent(update)) << "an inactive window still draws";
+    sIdleSteps.clear();
+    EXPECT_EQ(ExplodedViewIdle(), 0);
+    EXPECT_EQ(sIdleSteps, (std::vector<std::string>{"MousePositionIdle", "PreSelectIdle", "GeoWindowUpdateIdle",
+                                                    "GeoWindowRedrawIdle"}))
+        << "the readout, the pre-selection and the pending drawing go on";
+    sIdleSteps.clear();
+    // The toolbar closes while the mode is on.
+    DisposeWindow(toolbar);
+    gTableWindows[2] = nullptr;
+    sChecked = true;
+    EXPECT_TRUE(ExplodedViewHandleEvent(Key(0x1B)));
+    EXPECT_TRUE(done());
+  };
+  hooks.idleStep = [](const char* name) { sIdleSteps.emplace_back(name); };
+  SetExplodedViewHooks(hooks);
+  EXPECT_FALSE(ExplodedViewHandleEvent(Key('w')));
+  EXPECT_TRUE(sChecked);
+  EXPECT_EQ(ExplodedViewIdle(), -1);
+  EXPECT_TRUE(sIdleSteps.empty()) << "out of the mode the shell's own idle pass runs them";
+  EXPECT_FALSE(IsKeyModeActive());
+  WindowPtr list = gTableWindows[0], palette = gTableWindows[1];
+  EXPECT_FALSE(list->hilited) << "the old look comes back, not a highlight";
+  EXPECT_TRUE(palette->hilited);
+  EXPECT_FALSE(EmptyRgn(list->updateRgn)) << "the tile list is drawn anew";
+  EXPECT_FALSE(ExplodedViewHandleEvent(TitleClick(list))) << "out of the mode its title drags again";
+  EXPECT_FALSE(ExplodedViewHandleEvent(Activate(list)));
+  SetWindowNumberLookup(nullptr);
+  for (WindowPtr& w : gTableWindows) {
+    if (w) DisposeWindow(w);
+    w = nullptr;
+  }
+}
