@@ -121,17 +121,17 @@ struct ChainPointList : TArray<TaggedChainPoint> {
 
 // A point of a band pass: the side and step it belongs to.
 #pragma pack(push, 1)
-struct StepPoint {
+struct BandStepPoint {
   int32_t side = 0;
   int32_t step = 0;
   double x = 0, y = 0, z = 0;
 };
 #pragma pack(pop)
-static_assert(sizeof(StepPoint) == 32);
-struct StepPointList : TArray<StepPoint> {
-  bool InsertAt(int32_t pos, int32_t k, const StepPoint* src) { return TArrayInsert(*this, pos, k, src); }
-  int32_t Append(int32_t k, const StepPoint* src) { return TArrayAppend(*this, k, src); }
-  int32_t Add(const StepPoint& p) { return TArrayAppend(*this, 1, &p); }
+static_assert(sizeof(BandStepPoint) == 32);
+struct StepPointList : TArray<BandStepPoint> {
+  bool InsertAt(int32_t pos, int32_t k, const BandStepPoint* src) { return TArrayInsert(*this, pos, k, src); }
+  int32_t Append(int32_t k, const BandStepPoint* src) { return TArrayAppend(*this, k, src); }
+  int32_t Add(const BandStepPoint& p) { return TArrayAppend(*this, 1, &p); }
   void Free() { TArrayResize(*this, 0, true); }
 };
 

@@ -104,7 +104,7 @@ TEST(RunContainers, PlainRecordListsInsertAddAndFree) {
   StepPointList s;
   s.Add({1, 2, 0, 0, 0});
   s.Add({3, 4, 0, 0, 0});
-  const StepPoint mid{9, 9, 1, 1, 1};
+  const BandStepPoint mid{9, 9, 1, 1, 1};
   ASSERT_TRUE(s.InsertAt(1, 1, &mid));
   ASSERT_EQ(s.count, 3);
   EXPECT_EQ(s[0].side, 1);
