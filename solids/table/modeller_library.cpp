@@ -16,7 +16,9 @@ constexpr const char* kVisibleAttr = "Marsk:G3:Visible";
 constexpr const char* kNoBodies = "No bodies in part";
 
 ModellerDatabaseHooks gHooks;
-std::shared_ptr<CTempFlagAttDef> gVisible;
+// Never destroyed: released at exit it would delete its definition in a modeller whose own
+// statics may already be gone; the definition dies with the process.
+std::shared_ptr<CTempFlagAttDef>& gVisible = *new std::shared_ptr<CTempFlagAttDef>;
 bool gKept = false;
 std::vector<uint8_t> gKeptBytes;
 

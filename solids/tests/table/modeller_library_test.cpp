@@ -270,3 +270,15 @@ TEST_F(ModellerDatabaseTest, TheOpenCascadeModulesPartKeepsItsSolidsAndTheyPassI
 
 }  // namespace
 }  // namespace solidtest
+
+// A program that ends while it still holds the visibility mark ends cleanly: the mark is not let
+// go while the modeller's own statics are being destroyed.
+TEST(VisibilityMarkAtExit, AProgramEndingWhileHoldingTheMarkExitsCleanly) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        if (CreateVisibilityAttrDef() == 0) std::_Exit(3);
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
