@@ -9,6 +9,7 @@
 #include "machine/tests/workpieces/wp_test_support.h"
 #include "machine/workpieces/wp_table.h"
 #include "pathdata/curves/modeller_units.h"
+#include "solids/profiles/solid_roles.h"
 #include "toolpaths/tests/occt_bodies.h"
 
 namespace {
