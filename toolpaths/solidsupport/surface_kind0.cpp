@@ -100,18 +100,6 @@ struct ProgressScope {
   ~ProgressScope() { SetSurfaceProgress(nullptr); }
 };
 
-// The extra stock of a run limited to the stock box: a solid of the work piece's stock, its
-// bottom a quarter of the drive tolerance below the box so that cuts at the stock's floor meet
-// it; the box itself is put back at once.
-SolidBodyRef ExtraStock(double driveTolerance) {
-  const int32_t wp = GetCurOpCSWP();
-  const double minZ = GetWPStockMin(wp, 2);
-  SetWPStockMin(wp, 2, minZ - driveTolerance / 4);
-  SolidBodyRef ref = MakeWorkpieceStockSolid(wp);
-  SetWPStockMin(wp, 2, minZ);
-  return ref;
-}
-
 int16_t Run(const trOpInfo& info, int16_t process, int16_t& op) {
   op = 0;
   if (process == 0) return kNoProcess;
@@ -131,7 +119,8 @@ int16_t Run(const trOpInfo& info, int16_t process, int16_t& op) {
   SetRetractMode(IsOpInfoRapidIn(info) ? 0 : 1);
 
   SolidBodyRef extra;
-  if (params.limitToBox && !HasProcessStockSolid(process)) extra = ExtraStock(params.driveTolerance);
+  if (params.limitToBox && !HasProcessStockSolid(process))
+    extra = MakeLimitRunStockSolid(GetCurOpCSWP(), params.driveTolerance);
 
   SurfaceModel model;
   PushSurfaceProgress(0.05);

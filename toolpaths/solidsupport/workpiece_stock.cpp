@@ -21,3 +21,11 @@ SolidBodyRef MakeWorkpieceStockSolid(int32_t wp) {
   if (uint64_t(body) == 0) return {};
   return SolidBodyRef::Temporary(body, cs);
 }
+
+SolidBodyRef MakeLimitRunStockSolid(int32_t wp, double driveTolerance) {
+  const double minZ = GetWPStockMin(wp, 2);
+  SetWPStockMin(wp, 2, minZ - driveTolerance / 4);
+  SolidBodyRef ref = MakeWorkpieceStockSolid(wp);
+  SetWPStockMin(wp, 2, minZ);
+  return ref;
+}

@@ -11,3 +11,7 @@ bool HasProcessStockSolid(int16_t process);
 // operation CS, held as a temporary solid for as long as the reference lives. Empty when the work
 // piece has no stock box or the modeller cannot make the block.
 SolidBodyRef MakeWorkpieceStockSolid(int32_t wp);
+// The extra stock of a surfacing run limited to the stock box: the work piece's stock as above,
+// its block's bottom a quarter of the drive tolerance below the box so that cuts at the stock's
+// floor meet it; the stock box is the same afterwards.
+SolidBodyRef MakeLimitRunStockSolid(int32_t wp, double driveTolerance);
