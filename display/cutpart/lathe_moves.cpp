@@ -154,6 +154,32 @@ class LatheMeshWriter {
   std::vector<uint8_t> pending_;
 };
 
+// Walks the rings from `first` to the last silhouette break in chunks that end at the breaks
+// from index bi on: row(i, r, B) fills ring i as row r of the chunk ending at ring B, render()
+// draws a finished chunk, and the next chunk starts at the last ring of the one before.
+template <class Row, class Render>
+void WalkSilhouetteChunks(LatheMeshWriter& mw, const std::vector<int32_t>& breaks, size_t bi, int32_t first,
+                          Row&& row, Render&& render) {
+  int32_t chunkStart = first, i = first;
+  while (bi < breaks.size()) {
+    const int32_t B = std::min(breaks[bi], kSectors);
+    for (; i <= B; ++i) {
+      SpinCutCursor();
+      row(i, i - chunkStart, B);
+    }
+    const int32_t rows = B - chunkStart;
+    if (rows >= 1) {
+      mw.FinishChunk(rows);
+      render();
+    }
+    ++bi;
+    if (bi >= breaks.size() || B >= kSectors) break;
+    if (rows >= 1) mw.NextChunk(rows);
+    chunkStart = B;
+    i = B + 1;
+  }
+}
+
 // The revolved shape of profile k: 32 points per profile vertex and a face per vertex and sector.
 struct RevolvedProfile {
   const TPt3d* points = nullptr;
@@ -385,61 +411,48 @@ void CutLatheFeedMove(const CFeature& move, const CFeature* arc, int32_t wpSlot,
     std::vector<int32_t> results(static_cast<size_t>(count)), tags(static_cast<size_t>(count));
     size_t bi = 0;
     while (bi < breaks.size() && breaks[bi] < 1) ++bi;
-    int32_t chunkStart = 0, i = 0;
-    while (bi < breaks.size()) {
-      const int32_t B = std::min(breaks[bi], kSectors);
-      for (; i <= B; ++i) {
-        SpinCutCursor();
-        const int32_t r = i - chunkStart;
-        sector = i == kSectors ? 0 : i;
-        outline.ClearEvaluated();
-        for (int32_t j = 0; j < count; ++j) {
-          TPt3d p;
-          results[size_t(j)] = outline.Evaluate(outline.order[size_t(j)], p, tags[size_t(j)]);
-          p.z += adjust;
-          mw.Put(r, j, p);
-        }
-        for (int32_t j = 0; j < count; ++j) {
-          const int32_t tag = tags[size_t(j)];
-          if (tag == 0) {
-            if (r >= 1) {
-              const int32_t G = results[size_t(j)];
-              CopyFace(rp, i == kSectors ? G + 31 : G - 1, mw.Quad(r - 1, j));
-              mw.ClearRecompute(r - 1, j);
+    WalkSilhouetteChunks(
+        mw, breaks, bi, 0,
+        [&](int32_t i, int32_t r, int32_t B) {
+          sector = i == kSectors ? 0 : i;
+          outline.ClearEvaluated();
+          for (int32_t j = 0; j < count; ++j) {
+            TPt3d p;
+            results[size_t(j)] = outline.Evaluate(outline.order[size_t(j)], p, tags[size_t(j)]);
+            p.z += adjust;
+            mw.Put(r, j, p);
+          }
+          for (int32_t j = 0; j < count; ++j) {
+            const int32_t tag = tags[size_t(j)];
+            if (tag == 0) {
+              if (r >= 1) {
+                const int32_t G = results[size_t(j)];
+                CopyFace(rp, i == kSectors ? G + 31 : G - 1, mw.Quad(r - 1, j));
+                mw.ClearRecompute(r - 1, j);
+              }
+              continue;
             }
-            continue;
+            const EdgeLook l = TaggedLook(tag, startSide, endSide, cap, facesUp, endFacing);
+            if (i < B) {
+              ShapeFacet& q = mw.Quad(r, j);
+              Colours(q)[0] = l.first;
+              Colours(q)[1] = l.second;
+              q.side = l.facing;
+              q.visible = 1;
+            }
+            if (r >= 1) {
+              ShapeFacet& q = mw.Quad(r - 1, j);
+              Colours(q)[3] = l.first;
+              Colours(q)[2] = l.second;
+              if (q.side != l.facing) mw.MarkRecompute(r - 1, j);
+            }
           }
-          const EdgeLook l = TaggedLook(tag, startSide, endSide, cap, facesUp, endFacing);
-          if (i < B) {
-            ShapeFacet& q = mw.Quad(r, j);
-            Colours(q)[0] = l.first;
-            Colours(q)[1] = l.second;
-            q.side = l.facing;
-            q.visible = 1;
-          }
-          if (r >= 1) {
-            ShapeFacet& q = mw.Quad(r - 1, j);
-            Colours(q)[3] = l.first;
-            Colours(q)[2] = l.second;
-            if (q.side != l.facing) mw.MarkRecompute(r - 1, j);
-          }
-        }
-        TransformPos(P0, ls.steps[kStepDepthForward]);
-        TransformPos(P1, ls.steps[kStepDepthForward]);
-        for (TPt3d* v : {&u0, &u1, &nm, &up}) TransformNorm(*v, ls.steps[kStepViewForward]);
-        shades();
-      }
-      const int32_t rows = B - chunkStart;
-      if (rows >= 1) {
-        mw.FinishChunk(rows);
-        RenderLatheChunk(mw.Record(), reachesAxis, true, wpSlot, s);
-      }
-      ++bi;
-      if (bi >= breaks.size() || B >= kSectors) break;
-      if (rows >= 1) mw.NextChunk(rows);
-      chunkStart = B;
-      i = B + 1;
-    }
+          TransformPos(P0, ls.steps[kStepDepthForward]);
+          TransformPos(P1, ls.steps[kStepDepthForward]);
+          for (TPt3d* v : {&u0, &u1, &nm, &up}) TransformNorm(*v, ls.steps[kStepViewForward]);
+          shades();
+        },
+        [&] { RenderLatheChunk(mw.Record(), reachesAxis, true, wpSlot, s); });
   }
   if (moved) GetRenderSlot(s).lastToolPos = endPos;
 }
@@ -587,41 +600,28 @@ void DrawThreadTurn(LatheSlot& ls, size_t k, const RevolvedProfile& rp, std::vec
   if (!mw.Begin(ls.meshes[k], n, rp.colourSlot)) return;
   size_t bi = 0;
   while (bi < breaks.size() && breaks[bi] <= first) ++bi;
-  int32_t chunkStart = first, i = first;
-  while (bi < breaks.size()) {
-    const int32_t B = std::min(breaks[bi], kSectors);
-    for (; i <= B; ++i) {
-      SpinCutCursor();
-      const int32_t r = i - chunkStart;
-      const int32_t sector = i == kSectors ? 0 : i;
-      for (int32_t v = 0; v < n; ++v) {
-        TPt3d p = rp.points[v * kSectors + sector] + at;
-        p.z += adjust;
-        mw.Put(r, v, p);
-        if (r >= 1) {
-          // The helix moves each ring along the axis, which turns the flanks of the profile
-          // towards the view: the facing is that of the quad itself, not of the revolved cell.
-          CopyFace(rp, v * kSectors + i - 1, mw.Quad(r - 1, v));
-          mw.MarkRecompute(r - 1, v);
+  WalkSilhouetteChunks(
+      mw, breaks, bi, first,
+      [&](int32_t i, int32_t r, int32_t) {
+        const int32_t sector = i == kSectors ? 0 : i;
+        for (int32_t v = 0; v < n; ++v) {
+          TPt3d p = rp.points[v * kSectors + sector] + at;
+          p.z += adjust;
+          mw.Put(r, v, p);
+          if (r >= 1) {
+            // The helix moves each ring along the axis, which turns the flanks of the profile
+            // towards the view: the facing is that of the quad itself, not of the revolved cell.
+            CopyFace(rp, v * kSectors + i - 1, mw.Quad(r - 1, v));
+            mw.MarkRecompute(r - 1, v);
+          }
         }
-      }
-      if (i < kSectors) {
-        TransformPos(at, ls.steps[kStepDepthForward]);
-        if (radialChange) AdvanceThreadStep(step, w, s);
-        at += step;
-      }
-    }
-    const int32_t rows = B - chunkStart;
-    if (rows >= 1) {
-      mw.FinishChunk(rows);
-      RenderLatheChunk(mw.Record(), false, true, w, s);
-    }
-    ++bi;
-    if (bi >= breaks.size() || B >= kSectors) break;
-    if (rows >= 1) mw.NextChunk(rows);
-    chunkStart = B;
-    i = B + 1;
-  }
+        if (i < kSectors) {
+          TransformPos(at, ls.steps[kStepDepthForward]);
+          if (radialChange) AdvanceThreadStep(step, w, s);
+          at += step;
+        }
+      },
+      [&] { RenderLatheChunk(mw.Record(), false, true, w, s); });
 }
 
 }  // namespace
@@ -641,31 +641,18 @@ void CutLatheFullRevolution(int32_t wpSlot, int32_t s) {
     const std::vector<int32_t> breaks = k < ls.silhouettes.size() ? ls.silhouettes[k] : std::vector<int32_t>{32};
     size_t bi = 0;
     while (bi < breaks.size() && breaks[bi] < 1) ++bi;
-    int32_t chunkStart = 0, i = 0;
-    while (bi < breaks.size()) {
-      const int32_t B = std::min(breaks[bi], kSectors);
-      for (; i <= B; ++i) {
-        SpinCutCursor();
-        const int32_t r = i - chunkStart;
-        const int32_t sector = i == kSectors ? 0 : i;
-        for (int32_t v = 0; v < n; ++v) {
-          TPt3d p = rp.points[v * kSectors + sector];
-          p.z += adjust;
-          mw.Put(r, v, p);
-          if (r >= 1) CopyFace(rp, v * kSectors + i - 1, mw.Quad(r - 1, v));
-        }
-      }
-      const int32_t rows = B - chunkStart;
-      if (rows >= 1) {
-        mw.FinishChunk(rows);
-        RenderLatheChunk(mw.Record(), false, false, wpSlot, s);
-      }
-      ++bi;
-      if (bi >= breaks.size() || B >= kSectors) break;
-      if (rows >= 1) mw.NextChunk(rows);
-      chunkStart = B;
-      i = B + 1;
-    }
+    WalkSilhouetteChunks(
+        mw, breaks, bi, 0,
+        [&](int32_t i, int32_t r, int32_t) {
+          const int32_t sector = i == kSectors ? 0 : i;
+          for (int32_t v = 0; v < n; ++v) {
+            TPt3d p = rp.points[v * kSectors + sector];
+            p.z += adjust;
+            mw.Put(r, v, p);
+            if (r >= 1) CopyFace(rp, v * kSectors + i - 1, mw.Quad(r - 1, v));
+          }
+        },
+        [&] { RenderLatheChunk(mw.Record(), false, false, wpSlot, s); });
   }
 }
 
