@@ -35,10 +35,11 @@
 #include "toolpaths/tests/holes/holes_test_support.h"
 #include "tools/keys/tool_info.h"
 #include "tools/tests/tool_test_support.h"
+#include "toolpaths/tests/solidsupport/mill_run_services.h"
 
 namespace {
 
-constexpr int16_t kTool = 3;
+constexpr int16_t kTool = runtest::kRunTool;
 constexpr double kBoss = 0.5;  // the half sphere's radius, inches, centred at the origin
 constexpr double kBall = 0.125;
 constexpr double kTol = 0.001;
@@ -98,13 +99,7 @@ class BlendPassProjection : public holetest::HolePartTest {
     tooltest::BeginToolEnv();
     tooltest::SetPart(true, true);
     tooltest::Place<tooltest::BallEndMill>(kTool)->SetRad(kBall);
-    savedHooks_ = GetOpServiceHooks();
-    InstallToolInfoServices();
-    savedSteps_ = GetStepperServices();
-    StepperServices steps = savedSteps_;
-    steps.GetToolType = [](int32_t t) { return t == kTool ? int32_t(0) : int32_t(99); };
-    SetStepperServices(steps);
-    saved_ = SurfaceRun();
+    services_.Install();
     started_ = true;
     solidtest::StartOcctSolidTable(KV_BI_MODULE);
     if (HasFatalFailure()) return;
@@ -163,9 +158,7 @@ class BlendPassProjection : public holetest::HolePartTest {
     if (IsModellerLoaded()) BiDatabaseClose();
     ResetModellerScale();
     bi::InstallTestKit();
-    SurfaceRun() = saved_;
-    SetOpServiceHooks(savedHooks_);
-    SetStepperServices(savedSteps_);
+    services_.Restore();
     tooltest::EndToolEnv();
     HolePartTest::TearDown();
   }
@@ -220,9 +213,7 @@ class BlendPassProjection : public holetest::HolePartTest {
   int32_t solid_ = 0;
   uint32_t bossFace_ = 0;
   bool started_ = false;
-  SurfaceRunState saved_;
-  OpServiceHooks savedHooks_;
-  StepperServices savedSteps_;
+  runtest::MillRunServices services_;
   trOpInfo info_;
   int16_t op_ = 0;
   CPath passes_;

@@ -38,10 +38,11 @@
 #include "tools/keys/tool_info.h"
 #include "tools/tests/tool_test_support.h"
 #include "toolpaths/tests/holes/holes_test_support.h"
+#include "toolpaths/tests/solidsupport/mill_run_services.h"
 
 namespace {
 
-constexpr int16_t kTool = 3;
+constexpr int16_t kTool = runtest::kRunTool;
 constexpr OpInfoField<double> kFloorZ{402};
 constexpr OpInfoField<double> kTopZ{410};
 constexpr OpInfoField<double> kDepthStep{3177};
@@ -80,18 +81,10 @@ class OpProjection : public holetest::HolePartTest {
     tooltest::BeginToolEnv();
     tooltest::SetPart(true, true);
     tooltest::Place<tooltest::FlatEndMill>(kTool)->SetRad(0.25);
-    savedHooks_ = GetOpServiceHooks();
-    InstallToolInfoServices();
-    savedSteps_ = GetStepperServices();
-    StepperServices steps = savedSteps_;
-    steps.GetToolType = [](int32_t t) { return t == kTool ? int32_t(0) : int32_t(99); };
-    SetStepperServices(steps);
-    saved_ = SurfaceRun();
+    services_.Install();
   }
   void TearDown() override {
-    SurfaceRun() = saved_;
-    SetOpServiceHooks(savedHooks_);
-    SetStepperServices(savedSteps_);
+    services_.Restore();
     tooltest::EndToolEnv();
     HolePartTest::TearDown();
   }
@@ -130,9 +123,7 @@ class OpProjection : public holetest::HolePartTest {
     p.close();
     return out;
   }
-  SurfaceRunState saved_;
-  OpServiceHooks savedHooks_;
-  StepperServices savedSteps_;
+  runtest::MillRunServices services_;
 };
 
 int32_t TypeOf(const CFeature& f) { return f.type; }

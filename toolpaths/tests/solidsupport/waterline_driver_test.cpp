@@ -24,10 +24,11 @@
 #include "toolpaths/tests/holes/holes_test_support.h"
 #include "tools/keys/tool_info.h"
 #include "tools/tests/tool_test_support.h"
+#include "toolpaths/tests/solidsupport/mill_run_services.h"
 
 namespace {
 
-constexpr int16_t kTool = 3;
+constexpr int16_t kTool = runtest::kRunTool;
 
 // The process geometry of a test: closed rectangles, each at a height of its own, given out with
 // their start points (and so their Z).
@@ -70,20 +71,12 @@ class WaterlineDriver : public holetest::HolePartTest {
     tooltest::BeginToolEnv();
     tooltest::SetPart(true, true);
     tooltest::Place<tooltest::FlatEndMill>(kTool)->SetRad(0.25);
-    savedHooks_ = GetOpServiceHooks();
-    InstallToolInfoServices();
-    savedSteps_ = GetStepperServices();
-    StepperServices steps = savedSteps_;
-    steps.GetToolType = [](int32_t t) { return t == kTool ? int32_t(0) : int32_t(99); };
-    SetStepperServices(steps);
-    saved_ = SurfaceRun();
+    services_.Install();
     savedContour_ = GetContourEngineHooks();
   }
   void TearDown() override {
     GetContourEngineHooks() = savedContour_;
-    SurfaceRun() = saved_;
-    SetOpServiceHooks(savedHooks_);
-    SetStepperServices(savedSteps_);
+    services_.Restore();
     tooltest::EndToolEnv();
     HolePartTest::TearDown();
   }
@@ -104,9 +97,7 @@ class WaterlineDriver : public holetest::HolePartTest {
     ASSERT_EQ(zs.size(), want.size());
     for (size_t i = 0; i < want.size(); ++i) EXPECT_NEAR(zs[i], want[i], 1e-12) << i;
   }
-  OpServiceHooks savedHooks_;
-  StepperServices savedSteps_;
-  SurfaceRunState saved_;
+  runtest::MillRunServices services_;
   ContourEngineHooks savedContour_;
 };
 

@@ -34,10 +34,11 @@
 #include "toolpaths/tests/holes/holes_test_support.h"
 #include "tools/keys/tool_info.h"
 #include "tools/tests/tool_test_support.h"
+#include "toolpaths/tests/solidsupport/mill_run_services.h"
 
 namespace {
 
-constexpr int16_t kTool = 3;
+constexpr int16_t kTool = runtest::kRunTool;
 constexpr double kRadius = 3;  // mm
 constexpr double kTol = 0.01;
 constexpr double kFixtureTol = 0.02;  // the record's own; 0 would leave one scan line
@@ -85,13 +86,7 @@ class WaterlineOcct : public holetest::HolePartTest {
     tooltest::BeginToolEnv();
     tooltest::SetPart(true, false);
     tooltest::Place<tooltest::FlatEndMill>(kTool)->SetRad(kRadius / 25.4);  // the tool is kept in inches
-    savedHooks_ = GetOpServiceHooks();
-    InstallToolInfoServices();
-    savedSteps_ = GetStepperServices();
-    StepperServices steps = savedSteps_;
-    steps.GetToolType = [](int32_t t) { return t == kTool ? int32_t(0) : int32_t(99); };
-    SetStepperServices(steps);
-    saved_ = SurfaceRun();
+    services_.Install();
     started_ = true;
     solidtest::StartOcctSolidTable(KV_BI_MODULE);
     if (HasFatalFailure()) return;
@@ -135,9 +130,7 @@ class WaterlineOcct : public holetest::HolePartTest {
     if (IsModellerLoaded()) BiDatabaseClose();
     ResetModellerScale();
     bi::InstallTestKit();
-    SurfaceRun() = saved_;
-    SetOpServiceHooks(savedHooks_);
-    SetStepperServices(savedSteps_);
+    services_.Restore();
     tooltest::EndToolEnv();
     HolePartTest::TearDown();
   }
@@ -176,9 +169,7 @@ class WaterlineOcct : public holetest::HolePartTest {
     EXPECT_EQ(off, 0) << "of " << d.size();
   }
   bool started_ = false;
-  SurfaceRunState saved_;
-  OpServiceHooks savedHooks_;
-  StepperServices savedSteps_;
+  runtest::MillRunServices services_;
   trOpInfo info_;
   int32_t part_ = 0;
   SectionDistances distances_ = nullptr;
