@@ -235,6 +235,19 @@ EdgeLook TaggedLook(int32_t tag, uint16_t startSide, uint16_t endSide, uint16_t 
 
 uint16_t CapColour(const RampDescriptor& ramp) { return uint16_t(ramp.first + (9 * ramp.count) / 10); }
 
+// Puts the swept outline's points at the current sector as row r of the mesh, keeping each
+// point's result and tag for the facing and colours of the quads.
+void PutOutlineRow(SweepOutline& outline, LatheMeshWriter& mw, int32_t r, double adjust,
+                   std::vector<int32_t>& results, std::vector<int32_t>& tags) {
+  outline.ClearEvaluated();
+  for (size_t j = 0; j < outline.order.size(); ++j) {
+    TPt3d p;
+    results[j] = outline.Evaluate(outline.order[j], p, tags[j]);
+    p.z += adjust;
+    mw.Put(r, int32_t(j), p);
+  }
+}
+
 // The swept outline of one profile along the move, with its silhouette normal and side; false
 // when nothing is to be cut (no silhouette, or no overlap with the stock).
 struct SweepSetup {
@@ -415,13 +428,7 @@ void CutLatheFeedMove(const CFeature& move, const CFeature* arc, int32_t wpSlot,
         mw, breaks, bi, 0,
         [&](int32_t i, int32_t r, int32_t B) {
           sector = i == kSectors ? 0 : i;
-          outline.ClearEvaluated();
-          for (int32_t j = 0; j < count; ++j) {
-            TPt3d p;
-            results[size_t(j)] = outline.Evaluate(outline.order[size_t(j)], p, tags[size_t(j)]);
-            p.z += adjust;
-            mw.Put(r, j, p);
-          }
+          PutOutlineRow(outline, mw, r, adjust, results, tags);
           for (int32_t j = 0; j < count; ++j) {
             const int32_t tag = tags[size_t(j)];
             if (tag == 0) {
@@ -511,13 +518,7 @@ void CutLatheRapidMove(const CFeature& move, int32_t wpSlot, int32_t s) {
       sector = r == 0 ? kSectors - 1 : 0;
       const uint16_t side = ShadeOfNormal(nm, ramp);
       const bool facesUp = nm.z > 0, endFacing = up.z > 0;
-      outline.ClearEvaluated();
-      for (int32_t j = 0; j < count; ++j) {
-        TPt3d p;
-        results[size_t(j)] = outline.Evaluate(outline.order[size_t(j)], p, tags[size_t(j)]);
-        p.z += adjust;
-        mw.Put(r, j, p);
-      }
+      PutOutlineRow(outline, mw, r, adjust, results, tags);
       for (int32_t j = 0; j < count; ++j) {
         const int32_t tag = tags[size_t(j)];
         if (tag == 0) {
