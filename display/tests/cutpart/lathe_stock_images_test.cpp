@@ -19,6 +19,7 @@
 #include "pathdata/regions/path_region.h"
 #include "pathdata/tests/readers_test_support.h"
 #include "toolpaths/lathestock/lathe_regions.h"
+#include "toolpaths/tests/lathestock/lathe_test_support.h"
 #include "pathdata/spans/span_rgn.h"
 #include "platform/quickdraw.h"
 #include "platform/windows.h"
@@ -126,17 +127,7 @@ TEST_F(LatheStockImagesTest, TheSectionStateIsTheViewportManagersDisplayMode) {
 TEST_F(LatheStockImagesTest, AnExtrudedRegionHoldsItsAreaTimesTheDepth) {
   // An L in the x-y plane (0.75 in^2), extruded over the box's 1.5 of depth.
   CPathRgn region(1, 0);
-  region.begin_shape(true, true);
-  const double pts[6][2] = {{-0.5, -0.5}, {0.5, -0.5}, {0.5, 0}, {0, 0}, {0, 0.5}, {-0.5, 0.5}};
-  for (int i = 0; i < 6; ++i) {
-    CFeature f;
-    f.set_type(kFeatLine);
-    f.init_attributes();
-    f.set_start({pts[i][0], pts[i][1], 0});
-    f.set_end({pts[(i + 1) % 6][0], pts[(i + 1) % 6][1], 0});
-    region.add(f);
-  }
-  region.end_shape();
+  lathetest::AddPoly(region, {{-0.5, -0.5, 0}, {0.5, -0.5, 0}, {0.5, 0, 0}, {0, 0, 0}, {0, 0.5, 0}, {-0.5, 0.5, 0}});
   ExtrudedRegionStock(region, 1, box_);
   ASSERT_NE(GetStockImage(0), nullptr);
   EXPECT_NEAR(StockVolume(0), 0.75 * 1.5, 0.02 * 0.75 * 1.5);
@@ -156,17 +147,7 @@ TEST_F(LatheStockImagesTest, TheSourcesStockRegionIsPlacedAndExtruded) {
   EXPECT_EQ(GetStockImage(0), nullptr);
   // Work piece 1's stored stock region: a 0.5 x 0.4 rectangle, placed 0.2 along x.
   CPathRgn stored(1, 0);
-  stored.begin_shape(true, true);
-  const double pts[4][2] = {{-0.4, -0.2}, {0.1, -0.2}, {0.1, 0.2}, {-0.4, 0.2}};
-  for (int i = 0; i < 4; ++i) {
-    CFeature f;
-    f.set_type(kFeatLine);
-    f.init_attributes();
-    f.set_start({pts[i][0], pts[i][1], 0});
-    f.set_end({pts[(i + 1) % 4][0], pts[(i + 1) % 4][1], 0});
-    stored.add(f);
-  }
-  stored.end_shape();
+  lathetest::AddPoly(stored, {{-0.4, -0.2, 0}, {0.1, -0.2, 0}, {0.1, 0.2, 0}, {-0.4, 0.2, 0}});
   ASSERT_TRUE(StoreRegion(stored, 9, 0, 1));
   m.m[0][3] = 0.2;
   ClassifyMatrix(m);
@@ -234,17 +215,7 @@ TEST_F(LatheSolidStockTest, AStockSolidMovedByTheTransferIsBuiltWhereItStandsAnd
   EXPECT_EQ(solids_.CSOf(stock), cs_);
   // A stored stock region comes first: the solid is not used then.
   CPathRgn stored(1, 0);
-  stored.begin_shape(true, true);
-  const double pts[4][2] = {{-0.1, -0.1}, {0.1, -0.1}, {0.1, 0.1}, {-0.1, 0.1}};
-  for (int i = 0; i < 4; ++i) {
-    CFeature f;
-    f.set_type(kFeatLine);
-    f.init_attributes();
-    f.set_start({pts[i][0], pts[i][1], 0});
-    f.set_end({pts[(i + 1) % 4][0], pts[(i + 1) % 4][1], 0});
-    stored.add(f);
-  }
-  stored.end_shape();
+  lathetest::AddPoly(stored, {{-0.1, -0.1, 0}, {0.1, -0.1, 0}, {0.1, 0.1, 0}, {-0.1, 0.1, 0}});
   ASSERT_TRUE(StoreRegion(stored, 9, 0, 1));
   GetIdentityMatrix(m);
   DisposeStockImage(0);

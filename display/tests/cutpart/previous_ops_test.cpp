@@ -382,10 +382,10 @@ TEST_F(PreviousOps, ALatheWorkPiecesDepthScaleSpansItsStockRegionTurnedAboutTheS
   GetRenderState() = RenderState{};
 }
 
-TEST_F(PreviousOps, AStockOutlineWithAStepIsRevolvedIntoTheSteppedBar) {
-  // The initial outline of a bar turned down to radius 0.3 over its right half, under the stock
-  // box of the whole bar (radius 0.5): the stock built for the render is the stepped bar, the
-  // 32-gon rings of the two diameters, seen from the front and turned about the spindle.
+// Work piece 1's initial outline of a bar turned down to radius 0.3 over its right half, under
+// the stock box of the whole bar (radius 0.5); the volume of the stepped bar the render builds
+// from it (the 32-gon rings of the two diameters) in *volume.
+void StoreSteppedBarOutline(double* volume) {
   CPathRgn bar(1, 0);
   lathetest::AddPoly(bar, {{-1.5, 0, 0}, {0, 0, 0}, {0, 0.3, 0}, {-0.75, 0.3, 0}, {-0.75, 0.5, 0}, {-1.5, 0.5, 0}});
   ASSERT_TRUE(StoreRegion(bar, 5, WPStockOutlineIndex(1), 1));
@@ -395,7 +395,15 @@ TEST_F(PreviousOps, AStockOutlineWithAStepIsRevolvedIntoTheSteppedBar) {
   ASSERT_TRUE(SetWPStockBox(1, 0, own));
   const double kPi = 3.14159265358979323846;
   const double polygon = 16 * std::sin(2 * kPi / 32);
-  const double want = polygon * (0.25 * 0.75 + 0.09 * 0.75);
+  *volume = polygon * (0.25 * 0.75 + 0.09 * 0.75);
+}
+
+TEST_F(PreviousOps, AStockOutlineWithAStepIsRevolvedIntoTheSteppedBar) {
+  // The initial outline of a bar turned down to radius 0.3 over its right half, under the stock
+  // box of the whole bar (radius 0.5): the stock built for the render is the stepped bar, the
+  // 32-gon rings of the two diameters, seen from the front and turned about the spindle.
+  double want = 0;
+  ASSERT_NO_FATAL_FAILURE(StoreSteppedBarOutline(&want));
   ASSERT_TRUE(BuildLatheWPStockAndSection(1, 0, true));
   EXPECT_NEAR(StockVolume(0), want, 0.02 * want);
 }
@@ -406,16 +414,8 @@ TEST_F(PreviousOps, AFixtureSolidOfTheWorkPieceJoinsItsRevolvedStock) {
   solidfix::BlockSolids solids;
   solids.Install();
   const int32_t fixture = solids.Add({-0.2, -0.2, -1.8}, {0.2, 0.2, -1.5}, 4, WPStdCS(1, kStdXY));
-  CPathRgn bar(1, 0);
-  lathetest::AddPoly(bar, {{-1.5, 0, 0}, {0, 0, 0}, {0, 0.3, 0}, {-0.75, 0.3, 0}, {-0.75, 0.5, 0}, {-1.5, 0.5, 0}});
-  ASSERT_TRUE(StoreRegion(bar, 5, WPStockOutlineIndex(1), 1));
-  CBox3d own;
-  own.min = {-0.5, -0.5, -1.5};
-  own.max = {0.5, 0.5, 0};
-  ASSERT_TRUE(SetWPStockBox(1, 0, own));
-  const double kPi = 3.14159265358979323846;
-  const double polygon = 16 * std::sin(2 * kPi / 32);
-  const double bars = polygon * (0.25 * 0.75 + 0.09 * 0.75);
+  double bars = 0;
+  ASSERT_NO_FATAL_FAILURE(StoreSteppedBarOutline(&bars));
   const double block = 0.4 * 0.4 * 0.3;
   ASSERT_EQ(FindWPStockSolids(1).others, std::vector<int32_t>{fixture});
   CBox3d box;

@@ -8,6 +8,7 @@
 #include "display/tests/cutpart/mill_cut_fixture.h"
 #include "solids/bi/body_interface.h"
 #include "solids/bi/testkit/testkit.h"
+#include "display/tests/cutpart/solid_source_fixture.h"
 
 namespace {
 
@@ -44,30 +45,13 @@ class SolidStockTest : public MillCutTest {
  protected:
   void SetUp() override {
     MillCutTest::SetUp();
-    bi::InstallTestKit();
-    ASSERT_EQ(BiLibraryInit(), 0);
-    ASSERT_EQ(BiDatabaseNew(), 0);
-    source_.count = [this] { return int32_t(solids_.size()); };
-    source_.get = [this](int32_t i, DisplaySolid* out) {
-      if (i < 1 || size_t(i) > solids_.size()) return false;
-      *out = solids_[size_t(i - 1)];
-      return true;
-    };
-    SetDisplaySolidSource(&source_);
+    solids_.Install();
   }
   void TearDown() override {
-    SetDisplaySolidSource(nullptr);
-    BiDatabaseClose();
+    solids_.Remove();
     MillCutTest::TearDown();
   }
-  int32_t Add(const TPt3d& lo, const TPt3d& hi, int32_t type) {
-    DisplaySolid s;
-    s.body = BiPrimitiveBlock({lo.x, lo.y, lo.z}, {hi.x, hi.y, hi.z});
-    s.type = type;
-    s.cs = cs_;
-    solids_.push_back(s);
-    return int32_t(solids_.size());
-  }
+  int32_t Add(const TPt3d& lo, const TPt3d& hi, int32_t type) { return solids_.Add(lo, hi, type, cs_); }
   uint16_t TopColourAt(double x, double y) {
     TPt3d p{x, y, 0};
     WorldToView3d(&p);
@@ -78,8 +62,7 @@ class SolidStockTest : public MillCutTest {
     const CPRTile* tile = ImageTile(*image, t);
     return tile->topColors ? LayerColors(tile->topColors, 0)[px] : 0;
   }
-  DisplaySolidSource source_;
-  std::vector<DisplaySolid> solids_;
+  solidfix::BlockSolids solids_;
 };
 
 TEST_F(SolidStockTest, AStockSolidIsTheStockImage) {

@@ -13,6 +13,7 @@
 #include "display/view/view_control.h"
 #include "solids/bi/body_interface.h"
 #include "solids/bi/testkit/testkit.h"
+#include "display/tests/cutpart/solid_source_fixture.h"
 
 namespace geowin {
 namespace {
@@ -22,36 +23,20 @@ class SolidPortTest : public GeoWindowTest {
   void SetUp() override {
     GeoWindowTest::SetUp();
     ASSERT_FALSE(GetOpenGLRender()->UseOpenGL());
-    bi::InstallTestKit();
-    ASSERT_EQ(BiLibraryInit(), 0);
-    ASSERT_EQ(BiDatabaseNew(), 0);
-    source_.count = [this] { return int32_t(solids_.size()); };
-    source_.get = [this](int32_t i, DisplaySolid* out) {
-      if (i < 1 || size_t(i) > solids_.size()) return false;
-      *out = solids_[size_t(i - 1)];
-      return true;
-    };
-    SetDisplaySolidSource(&source_);
+    solids_.Install();
+    if (HasFatalFailure()) return;
     SetDisplayBarItem(6, 1);
     SetDisplayBarItem(7, 1);
     CurrentView().zoom = 50;
     ClearViewMatrixCache();
   }
   void TearDown() override {
-    SetDisplaySolidSource(nullptr);
     FreeRasterBuffers();
-    BiDatabaseClose();
+    solids_.Remove();
     GeoWindowTest::TearDown();
   }
-  void AddBlock(const TPt3d& lo, const TPt3d& hi, int32_t type) {
-    DisplaySolid s;
-    s.body = BiPrimitiveBlock({lo.x, lo.y, lo.z}, {hi.x, hi.y, hi.z});
-    s.type = type;
-    s.cs = ViewWorldCS();
-    solids_.push_back(s);
-  }
-  DisplaySolidSource source_;
-  std::vector<DisplaySolid> solids_;
+  void AddBlock(const TPt3d& lo, const TPt3d& hi, int32_t type) { solids_.Add(lo, hi, type, ViewWorldCS()); }
+  solidfix::BlockSolids solids_;
 };
 
 // A block 2 x 1 units wide and 0.5 deep about the origin in the top view at 50 pixels a unit:
