@@ -19,6 +19,7 @@
 #include "display/geowindow/freehand_drag.h"
 #include "display/geowindow/freehand_manipulator.h"
 #include "display/tests/support/geo_window_fixture.h"
+#include "display/tests/support/mouse_moves.h"
 #include "document/undo_registry.h"
 #include "geometry/attr_lists.h"
 #include "geometry/coord_systems.h"
@@ -33,26 +34,9 @@ namespace {
 
 // Mouse states handed out one per read: window-local points with the button down, then the
 // button up at the last one.
-std::vector<Point> gMoves;
-size_t gNext = 0;
-WindowPtr gWindow = nullptr;
 std::vector<int16_t> gOrdinaryClicks;
 
-Point Global(Point local) {
-  GrafPtr saved = GetQDPort();
-  SetPort(gWindow);
-  LocalToGlobal(&local);
-  SetPort(saved);
-  return local;
-}
-
-void PlayMoves(bool) {
-  if (gMoves.empty()) return;
-  if (gNext < gMoves.size())
-    SetMouseState(Global(gMoves[gNext++]), true);
-  else
-    SetMouseState(Global(gMoves.back()), false);
-}
+Point Global(Point local) { return geotest::MouseMoves::Global(local); }
 
 class FreehandClick : public geowin::GeoWindowTest {
  protected:
@@ -71,11 +55,8 @@ class FreehandClick : public geowin::GeoWindowTest {
     SetUndoCommandHooks(undo);
     ClearWindowTable();
     gWindowTable[9].window = window_;
-    gWindow = window_;
-    gMoves.clear();
-    gNext = 0;
     gOrdinaryClicks.clear();
-    SetEventSourcePump(PlayMoves);
+    geotest::MouseMoves::Start(window_);
     ASSERT_TRUE(LoadWorkgroupTable());
     const int32_t slot = geotest::NewTestLine(GetCurWG(), -5, 0, 5, 0);
     ASSERT_GT(slot, 0);
@@ -91,7 +72,7 @@ class FreehandClick : public geowin::GeoWindowTest {
     if (GetGeoCS(line_) != home_) FreeCSRecord(GetGeoCS(line_));
     FreeCSRecord(home_);
     SetKeyModifiers(0);
-    SetEventSourcePump(nullptr);
+    geotest::MouseMoves::Stop();
     SetMouseState(Point{0, 0}, false);
     SetUndoCommandHooks(UndoCommandHooks{});
     SetFreehandDragHooks(FreehandDragHooks{});
@@ -107,8 +88,7 @@ class FreehandClick : public geowin::GeoWindowTest {
   // A mouse-down at the window-local point, the button then following the moves.
   static void Click(Point at, std::vector<Point> moves) {
     moves.insert(moves.begin(), at);
-    gMoves = moves;
-    gNext = 0;
+    geotest::MouseMoves::Follow(moves);
     const Point global = Global(at);
     SetMouseState(global, true);
     EventRecord e{};

@@ -12,6 +12,7 @@
 #include "display/opengl/opengl_render.h"
 #include "display/opengl/solid_drawing.h"
 #include "display/tests/support/geo_window_fixture.h"
+#include "display/tests/support/mouse_moves.h"
 #include "display/annotations/annot_list.h"
 #include "geometry/annotation_list.h"
 #include "geometry/dimension_edits.h"
@@ -41,26 +42,8 @@ std::vector<std::string> gUndo;
 
 // Mouse states the event pump hands out one per read of the mouse or the button: each entry is
 // a window-local point with the button down; after the last one the button is up there.
-std::vector<Point> gMoves;
-size_t gNextMove = 0;
-WindowPtr gWindow = nullptr;
 
-Point Global(Point local) {
-  GrafPtr saved = GetQDPort();
-  SetPort(gWindow);
-  LocalToGlobal(&local);
-  SetPort(saved);
-  return local;
-}
-
-void PlayMoves(bool) {
-  if (gMoves.empty()) return;
-  if (gNextMove < gMoves.size()) {
-    SetMouseState(Global(gMoves[gNextMove++]), true);
-  } else {
-    SetMouseState(Global(gMoves.back()), false);
-  }
-}
+Point Global(Point local) { return geotest::MouseMoves::Global(local); }
 
 class FreehandManipulator : public GeoWindowTest {
  protected:
@@ -73,10 +56,7 @@ class FreehandManipulator : public GeoWindowTest {
     undo.beginMultipleUndo = [] { gUndo.push_back("begin"); };
     undo.endMultipleUndo = [] { gUndo.push_back("end"); };
     SetUndoCommandHooks(undo);
-    gWindow = window_;
-    gMoves.clear();
-    gNextMove = 0;
-    SetEventSourcePump(PlayMoves);
+    geotest::MouseMoves::Start(window_);
     SetPort(window_);
     ASSERT_TRUE(LoadWorkgroupTable());
     wg_ = GetCurWG();
@@ -96,7 +76,7 @@ class FreehandManipulator : public GeoWindowTest {
     made_.push_back(home_);
     for (int16_t cs : made_) FreeCSRecord(cs);
     SetKeyModifiers(0);
-    SetEventSourcePump(nullptr);
+    geotest::MouseMoves::Stop();
     SetMouseState(Point{0, 0}, false);
     SetUndoCommandHooks(UndoCommandHooks{});
     FreeAttStore();
@@ -106,8 +86,7 @@ class FreehandManipulator : public GeoWindowTest {
   // Presses at `at`, then the button follows the moves and comes up at the last one.
   static void Drag(Point at, std::vector<Point> moves) {
     moves.insert(moves.begin(), at);
-    gMoves = moves;
-    gNextMove = 0;
+    geotest::MouseMoves::Follow(moves);
     SetMouseState(Global(at), true);
   }
   TPt3d LineStart() {
