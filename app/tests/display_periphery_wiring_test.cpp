@@ -189,12 +189,8 @@ TEST_F(DisplayPeripheryTiles, UndoRefreshesOfTilesReachTheTileDrawingAndOthersPa
 Point gRelease{};
 void ReleaseAtOnce(bool) { SetMouseState(gRelease, false); }
 
-TEST_F(DisplayPeripheryTiles, AKindTileDraggedFromTheCAMPaletteLandsOnTheProcessUnderTheRelease) {
-  WireDisplayPeriphery();
-  ASSERT_NE(GetCAMPaletteHooks().trackTileDrag, nullptr);
-  Open(13, Rect{100, 100, 300, 200});
-  TKSetItemRect(13, 4, Rect{40, 0, 72, 60});
-  Open(5, Rect{100, 300, 300, 400});
+// The process list (window 5, open) showing processes 3 and 4 in its two rows.
+TileList& ShowProcessesThreeAndFour() {
   TileList& processes = GetTileList(5);
   processes.firstVisible = 5;
   processes.pageSize = 2;
@@ -202,17 +198,34 @@ TEST_F(DisplayPeripheryTiles, AKindTileDraggedFromTheCAMPaletteLandsOnTheProcess
   processes.lastItem = 4;
   TKSetItemRect(5, 3, Rect{19, 0, 51, 60});
   TKSetItemRect(5, 4, Rect{53, 0, 85, 60});
-  const Rect onto = GetItemGlobalRect(5, 4);
-  gRelease = Point{int16_t((onto.top + onto.bottom) / 2), int16_t((onto.left + onto.right) / 2)};
+  return processes;
+}
+
+// Presses on the CAM palette's tile of kind 4 (window 13), releases the button at the global
+// point and answers what the palette's tile drag gives for kind 2.
+int16_t DragKindTileReleasedAt(Point release, bool* insert) {
+  gRelease = release;
   SetEventSourcePump(ReleaseAtOnce);
   const Rect from = GetItemGlobalRect(13, 4);
   EventRecord press{};
   press.what = mouseDown;
   press.where = Point{int16_t(from.top + 5), int16_t(from.left + 5)};
   SetMouseState(press.where, true);
+  return GetCAMPaletteHooks().trackTileDrag(2, &press, insert);
+}
+
+TEST_F(DisplayPeripheryTiles, AKindTileDraggedFromTheCAMPaletteLandsOnTheProcessUnderTheRelease) {
+  WireDisplayPeriphery();
+  ASSERT_NE(GetCAMPaletteHooks().trackTileDrag, nullptr);
+  Open(13, Rect{100, 100, 300, 200});
+  TKSetItemRect(13, 4, Rect{40, 0, 72, 60});
+  Open(5, Rect{100, 300, 300, 400});
+  ShowProcessesThreeAndFour();
+  const Rect onto = GetItemGlobalRect(5, 4);
   bool insert = true;
   SetProcessFlag(2, 0);
-  EXPECT_EQ(GetCAMPaletteHooks().trackTileDrag(2, &press, &insert), 6);
+  const Point centre{int16_t((onto.top + onto.bottom) / 2), int16_t((onto.left + onto.right) / 2)};
+  EXPECT_EQ(DragKindTileReleasedAt(centre, &insert), 6);
   EXPECT_FALSE(insert);
   // The palette's tile 2 is not process 2: the drag leaves the process's selection byte alone.
   EXPECT_EQ(GetProcessFlag(2), 0);
@@ -234,23 +247,10 @@ TEST_F(DisplayPeripheryTiles, AKindTileReleasedBetweenTwoProcessesIsInsertedBefo
   Open(13, Rect{100, 100, 300, 200});
   TKSetItemRect(13, 4, Rect{40, 0, 72, 60});
   WindowPtr w = Open(5, Rect{100, 300, 300, 400});
-  TileList& processes = GetTileList(5);
-  processes.firstVisible = 5;
-  processes.pageSize = 2;
-  processes.firstItem = 3;
-  processes.lastItem = 4;
+  TileList& processes = ShowProcessesThreeAndFour();
   processes.dropRegions = 3;
-  TKSetItemRect(5, 3, Rect{19, 0, 51, 60});
-  TKSetItemRect(5, 4, Rect{53, 0, 85, 60});
-  gRelease = Point{int16_t(100 + 52), int16_t(300 + 30)};
-  SetEventSourcePump(ReleaseAtOnce);
-  const Rect from = GetItemGlobalRect(13, 4);
-  EventRecord press{};
-  press.what = mouseDown;
-  press.where = Point{int16_t(from.top + 5), int16_t(from.left + 5)};
-  SetMouseState(press.where, true);
   bool insert = false;
-  EXPECT_EQ(GetCAMPaletteHooks().trackTileDrag(2, &press, &insert), 6);
+  EXPECT_EQ(DragKindTileReleasedAt(Point{int16_t(100 + 52), int16_t(300 + 30)}, &insert), 6);
   EXPECT_TRUE(insert);
   EXPECT_EQ(processes.hoveredRegion, -1);
   SetPort(w);
