@@ -21,6 +21,7 @@
 #include "toolpaths/solidsupport/depth_levels.h"
 #include "toolpaths/solidsupport/face_gather.h"
 #include "toolpaths/solidsupport/pass_links.h"
+#include "toolpaths/solidsupport/run_scopes.h"
 #include "toolpaths/solidsupport/solid_clipping.h"
 #include "toolpaths/solidsupport/surface_model.h"
 #include "toolpaths/solidsupport/surface_params.h"
@@ -33,21 +34,6 @@
 namespace {
 
 constexpr OpInfoField<uint8_t> kNoBoundary{3523};
-
-struct ProgressScope {
-  CUtProgress progress;
-  explicit ProgressScope(const std::string& title) : progress(CUtString(title), 1) { SetSurfaceProgress(&progress); }
-  ~ProgressScope() { SetSurfaceProgress(nullptr); }
-};
-
-struct DrawingScope {
-  bool saved = false;
-  DrawingScope() {
-    BeginGeoWindowPortDraw(&saved, false);
-    SetShowPasses(0);
-  }
-  ~DrawingScope() { SetGeoOffscreen(saved); }
-};
 
 struct ModeRestore {
   int32_t mode = GetSurfaceMode();
@@ -65,7 +51,7 @@ struct TempSet {
 int16_t BodyOutlinesAtLevels(int32_t solid, int32_t tool, const trOpInfo& info, int32_t directionType,
                              const std::vector<double>& zs, CRgnContainer& out) {
   if (zs.empty()) return 0;
-  ProgressScope progress(GetSurfaceProgressTitle(0));
+  SurfaceProgressScope progress(GetSurfaceProgressTitle(0));
   ModeRestore mode;
   SurfaceParams params;
   ResetSurfaceParams(params);
@@ -195,12 +181,12 @@ int32_t PocketRegionsFromSolids(const trOpInfo& info, int32_t tool, CRgnContaine
                                 std::vector<double>& zs, std::vector<bool>& flatFlags) {
   zs.clear();
   flatFlags.clear();
-  DrawingScope drawing;
+  PassDrawingScope drawing;
   SurfaceModel model;
   if (info.get(kNoBoundary) == 0)
     if (const int16_t e = MakeBoundaryChains(model, info.get(OpInfoMill::kBottomZ), 0); e != 0) return e;
   const int32_t setting = GetOpInfoSetting(info, tool);
-  ProgressScope progress(GetSurfaceProgressTitle(0));
+  SurfaceProgressScope progress(GetSurfaceProgressTitle(0));
   SurfaceParams params;
   ResetSurfaceParams(params);
   if (const int16_t e = FillWaterlineParams(tool, info, params, 10); e != 0) return e;

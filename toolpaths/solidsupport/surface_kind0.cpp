@@ -27,6 +27,7 @@
 #include "toolpaths/solidsupport/op_path_output.h"
 #include "toolpaths/solidsupport/pass_levels.h"
 #include "toolpaths/solidsupport/pass_links.h"
+#include "toolpaths/solidsupport/run_scopes.h"
 #include "toolpaths/solidsupport/section_crossings.h"
 #include "toolpaths/solidsupport/stock_top.h"
 #include "toolpaths/solidsupport/surface_model.h"
@@ -94,12 +95,6 @@ struct PortDraw {
   ~PortDraw() { SetGeoOffscreen(saved); }
 };
 
-struct ProgressScope {
-  CUtProgress progress;
-  explicit ProgressScope(const std::string& title) : progress(CUtString(title), 1) { SetSurfaceProgress(&progress); }
-  ~ProgressScope() { SetSurfaceProgress(nullptr); }
-};
-
 int16_t Run(const trOpInfo& info, int16_t process, int16_t& op) {
   op = 0;
   if (process == 0) return kNoProcess;
@@ -109,7 +104,7 @@ int16_t Run(const trOpInfo& info, int16_t process, int16_t& op) {
   op = made;
   RefreshOpDisplay(op);
 
-  ProgressScope progress(GetSurfaceProgressTitle(0));
+  SurfaceProgressScope progress(GetSurfaceProgressTitle(0));
   SurfaceParams& params = CurrentSurfaceParams();
   InitVSJob(params);
   if (const int16_t e = FillSurfaceParams(tool, info, params); e != 0) return e;

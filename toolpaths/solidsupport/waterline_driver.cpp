@@ -20,6 +20,7 @@
 #include "toolpaths/solidsupport/depth_levels.h"
 #include "toolpaths/solidsupport/face_gather.h"
 #include "toolpaths/solidsupport/pass_links.h"
+#include "toolpaths/solidsupport/run_scopes.h"
 #include "toolpaths/solidsupport/surface_model.h"
 #include "toolpaths/solidsupport/surface_params.h"
 #include "toolpaths/solidsupport/surface_run.h"
@@ -28,21 +29,6 @@
 #include "toolpaths/surfacepasses/surface_job.h"
 
 namespace {
-
-struct DrawingScope {
-  bool saved = false;
-  DrawingScope() {
-    BeginGeoWindowPortDraw(&saved, false);
-    SetShowPasses(0);
-  }
-  ~DrawingScope() { SetGeoOffscreen(saved); }
-};
-
-struct ProgressScope {
-  CUtProgress progress;
-  explicit ProgressScope(const std::string& title) : progress(CUtString(title), 1) { SetSurfaceProgress(&progress); }
-  ~ProgressScope() { SetSurfaceProgress(nullptr); }
-};
 
 // The fixture's regions: the model's part and fixture lists trade places for the run (and its
 // box list is emptied), so that the fixture faces are cut with the fixture tolerance; in the
@@ -83,12 +69,12 @@ int16_t ComputeWaterlineRegions(int16_t process, ZLevelList& levels, int32_t run
   const int32_t tool = GetProcessTool(process);
   trOpInfo info;
   GetProcessOpInfo(&info, process);
-  DrawingScope drawing;
+  PassDrawingScope drawing;
   SurfaceParams params;
   ResetSurfaceParams(params);
   if (const int16_t e = FillWaterlineParams(tool, info, params, mode); e != 0) return e;
   const int32_t setting = GetProcessInfoSetting(process);
-  ProgressScope progress(GetSurfaceProgressTitle(0));
+  SurfaceProgressScope progress(GetSurfaceProgressTitle(0));
 
   SolidRefList part, fixture;
   GetProcessSolidRefs(&part, &fixture, nullptr);
