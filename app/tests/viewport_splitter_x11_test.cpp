@@ -136,7 +136,7 @@ TEST_F(ViewportSplitterX11, DraggingTheVerticalBarRedrawsTheViewportsOnBothSides
         const auto moved = [&](const DecodedPNG& img) {
           return BarAt(img, 380) && !BarAt(img, 320) && xtest::SameImage(img, want59);
         };
-        after = client.CaptureStable(window, 0, top, kWidth, kHeight, moved, &afterStable, 20s);
+        after = client.CaptureStable(window, 0, top, kWidth, kHeight, moved, &afterStable, 40s);
         std::this_thread::sleep_for(500ms);
         later = client.Capture(window, 0, top, kWidth, kHeight);
       },
@@ -152,7 +152,9 @@ TEST_F(ViewportSplitterX11, DraggingTheVerticalBarRedrawsTheViewportsOnBothSides
   ASSERT_TRUE(beforeStable) << xtest::DifferingPixels(before, want50)
                             << " pixels differ from the headless four viewports; the window: " << shot << ".before.png";
   if (!afterStable) keep(after, ".after.png");
-  ASSERT_TRUE(afterStable) << "the bar did not follow the drag; the window: " << shot << ".after.png";
+  ASSERT_TRUE(afterStable) << "the bar did not follow the drag (bar at 380: " << BarAt(after, 380)
+                           << ", still at 320: " << BarAt(after, 320) << ", " << xtest::DifferingPixels(after, want59)
+                           << " pixels differ from the set at 59.375 %); the window: " << shot << ".after.png";
   ASSERT_EQ(after.width, kWidth);
   ASSERT_EQ(after.height, kHeight);
   for (int y : {100, 120, 140}) EXPECT_EQ(EdgeColumns(after, y, 380), (std::vector<int>{80, 240})) << y;

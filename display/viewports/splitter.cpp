@@ -176,7 +176,10 @@ bool CSplitterCtrl::TrackDrag(Point start) {
   const int grip = IsVertical() ? start.h - bar0.left : start.v - bar0.top;
   bool moved = false;
   Point last = start;
-  while (StillDown()) {
+  // One look after the button came up as well: a busy program may first see the press when the
+  // hand has already moved and let go, and the bar must still land where it was released.
+  for (bool down = true; down;) {
+    down = StillDown();
     Point m{0, 0};
     GrafPtr saved = GetQDPort();
     SetPort(GetWindowPort(window_));

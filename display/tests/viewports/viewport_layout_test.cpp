@@ -224,6 +224,20 @@ TEST_F(ViewportLayoutTest, DraggingTheBarResizesThePanesOnBothSides) {
   EXPECT_DOUBLE_EQ(gViewportManager.GetSet(-1)->vBarPercent, 70.0);
 }
 
+// A busy program sees the press only once the hand has dragged 200 pixels and let go: the bar
+// still lands where the button came up.
+void ReleasedDragPump(bool) { SetMouseState(Point{gFrom.v, int16_t(gFrom.h + 200)}, false); }
+
+TEST_F(ViewportLayoutTest, ADragReleasedBeforeItsFirstReadStillMovesTheBar) {
+  gViewportManager.SetLayout(2, true);
+  gFrom = Point{int16_t(kDeskTop + 200), int16_t(kDeskLeft + 502)};
+  SetMouseState(gFrom, true);
+  SetEventSourcePump(ReleasedDragPump);
+  EXPECT_TRUE(gViewportManager.GetVerticalSplitter().TrackDrag(gFrom));
+  EXPECT_EQ(ClientBox(gViewportManager.GetVerticalSplitter().GetBarRect()), (Box{700, 0, 704, 600}));
+  EXPECT_EQ(Viewport(0), (Box{0, 0, 700, 600}));
+}
+
 // A click on the vertical bar of layout 3, dragged 200 pixels right: the panes follow, and once
 // the button is up the horizontal bar, which starts at the vertical one, follows it too. A click
 // in a viewport is no bar's, nor one while viewports are off.
