@@ -486,6 +486,10 @@ void BuildProcessGeometry(int16_t p, ProcGeoPtr& primary, ProcGeoPtr& secondary)
     primary.reset();
     secondary.reset();
     gBuilder(p, primary, secondary);
+  } else if (p == 0) {
+    // Process 0 is the list as a whole (the lathe creation run loads its profile so); a single
+    // process's builder would answer the missing process 0 with nothing.
+    MakeProcessListProcGeo(primary, secondary);
   } else {
     MakeProcessProcGeo(p, primary, secondary);
   }
@@ -497,6 +501,8 @@ ProcGeoPtr MakeProcessGeometry(int16_t p) {
   ProcGeoPtr primary, secondary;
   if (gBuilder)
     gBuilder(p, primary, secondary);
+  else if (p == 0)
+    MakeProcessListProcGeo(primary, secondary);
   else
     MakeProcessProcGeo(p, primary, secondary);
   return primary;

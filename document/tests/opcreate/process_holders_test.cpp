@@ -534,6 +534,26 @@ TEST_F(ProcessHolders, ReadinessByListClass) {
   EXPECT_EQ(CheckOpCreationReady(), 0);
 }
 
+// Process 0 stands for the list as a whole: a lathe contour list with one shape chosen gives
+// that shape, as the creation run's readiness test sees it, not the nothing of a missing process.
+TEST_F(ProcessHolders, ProcessZeroBuildsTheGeometryOfTheWholeList) {
+  AnyProcess(1, 1, 0);
+  trShapeRec r = EmptyShapeRec();
+  r.firstGeo = Rect(0, 0, 1, 1, 0);
+  gProfiler.shapeList = NewShapeList({r});
+  ASSERT_EQ(CheckOpCreationReady(), 0);
+  ProcGeoPtr primary, secondary;
+  BuildProcessGeometry(0, primary, secondary);
+  EXPECT_EQ(primary->GetCount(), 1);
+  EXPECT_EQ(secondary->GetCount(), 0);
+  const ProcGeoPtr made = MakeProcessGeometry(0);
+  ASSERT_TRUE(made);
+  EXPECT_EQ(made->GetCount(), 1);
+  // A named process still answers for itself alone.
+  BuildProcessGeometry(2, primary, secondary);
+  EXPECT_EQ(primary->GetCount(), 0);
+}
+
 TEST_F(ProcessHolders, ACustomTypeDecidesReadinessForItsList) {
   MillProcess(1, 0);
   trOpInfo info;
