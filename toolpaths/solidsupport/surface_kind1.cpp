@@ -149,7 +149,7 @@ CBox3d BoundaryChainsBox(int32_t count, const BoundaryChain* chains) {
   CBox3d box{{3.4e38, 3.4e38, 3.4e38}, {-3.4e38, -3.4e38, -3.4e38}};
   for (int32_t i = 0; i < count; ++i)
     for (int32_t k = 0; k < chains[i].count; ++k) {
-      const BoundaryPoint& p = chains[i].points[k];
+      const TPt3d p{chains[i].points[k].x, chains[i].points[k].y, chains[i].points[k].z};  // packed: copied
       box.min.x = std::min(box.min.x, p.x), box.min.y = std::min(box.min.y, p.y), box.min.z = std::min(box.min.z, p.z);
       box.max.x = std::max(box.max.x, p.x), box.max.y = std::max(box.max.y, p.y), box.max.z = std::max(box.max.z, p.z);
     }
