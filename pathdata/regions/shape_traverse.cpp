@@ -27,11 +27,15 @@ constexpr double kEmptyPiece = 1e-7;
 // End parameters further apart than this on a closed curve mean a full turn.
 constexpr double kFullTurn = 0.99995;
 
-TPt3d Pt(const double* v) { return {v[0], v[1], v[2]}; }
+// The shape record is packed: its doubles need not be aligned.
+TPt3d Pt(const double* v) {
+  double d[3];
+  std::memcpy(d, v, sizeof d);
+  return {d[0], d[1], d[2]};
+}
 void PutPt(double* v, const TPt3d& p) {
-  v[0] = p.x;
-  v[1] = p.y;
-  v[2] = p.z;
+  const double d[3] = {p.x, p.y, p.z};
+  std::memcpy(v, d, sizeof d);
 }
 
 TPt3d ToCS(TPt3d p, int16_t from, int16_t to) { return TransformPosCS(p, from, to, true); }
