@@ -999,6 +999,46 @@ class TestKernel : public Kernel {
     setError(0);
     return std::make_unique<KitShape>(kBlock, m);
   }
+  // ---- Solid offsets ----
+  // A round sphere grows or shrinks by the distance (while a radius is left). A block whose
+  // edges meet square shrinks into a block |distance| inside each face; grown, a block gains
+  // round edges and corners, which are no kit shape.
+  std::unique_ptr<Shape> offsetSolid(const Shape& s, double distance) override {
+    setError(kBiErrNotAvailable);
+    auto* k = dynamic_cast<const KitShape*>(&s);
+    if (!k || (k->kind() != kSphere && k->kind() != kBlock)) return nullptr;
+    const M34& m = k->matrix();
+    double len[3];
+    for (int c = 0; c < 3; ++c) len[c] = std::sqrt(m.m[0][c] * m.m[0][c] + m.m[1][c] * m.m[1][c] + m.m[2][c] * m.m[2][c]);
+    for (int i = 0; i < 3; ++i)
+      for (int j = i + 1; j < 3; ++j) {
+        const double dot = m.m[0][i] * m.m[0][j] + m.m[1][i] * m.m[1][j] + m.m[2][i] * m.m[2][j];
+        if (std::fabs(dot) > 1e-12 * len[i] * len[j]) return nullptr;  // not square
+      }
+    M34 out = m;
+    if (k->kind() == kSphere) {
+      if (std::fabs(len[0] - len[1]) > 1e-12 * len[0] || std::fabs(len[0] - len[2]) > 1e-12 * len[0]) return nullptr;
+      const double r = len[0] + distance;
+      if (!(r > 0)) return setError(kBiErrEmptyResult), nullptr;
+      for (int i = 0; i < 3; ++i)
+        for (int c = 0; c < 3; ++c) out.m[i][c] = m.m[i][c] * (r / len[0]);
+    } else {
+      if (distance > 0) return nullptr;
+      const double d = -distance;
+      // A mirrored block's columns still span it from its corner 0: move in along each column.
+      for (int c = 0; c < 3; ++c) {
+        if (!(len[c] > 2 * d)) return setError(kBiErrEmptyResult), nullptr;
+        const double f = (len[c] - 2 * d) / len[c];
+        for (int i = 0; i < 3; ++i) {
+          out.m[i][3] += m.m[i][c] * (d / len[c]);
+          out.m[i][c] = m.m[i][c] * f;
+        }
+      }
+    }
+    setError(0);
+    return std::make_unique<KitShape>(k->kind(), out, k->isFacet());
+  }
+
   // A plane that misses a block, sphere or cylinder gives its copy; a block along the axes cut
   // across one axis gives its two pieces when both are asked for. The kit has no open pieces
   // and no section sheets: any other cut is not available here.
