@@ -313,3 +313,41 @@ bool CLoopReader::meets_loop(CLoopReader& other, const CBox3d* box, const CBox3d
   }
   return false;
 }
+
+bool CLoopReader::intersects_loop(CLoopReader& other, const CBox3d* box, const CBox3d* other_box, int direction,
+                                  bool* touch) {
+  (void)direction;
+  if (touch) *touch = false;
+  if (box && other_box && BoxesApart(*box, *other_box, 4 * xAccuracy)) return false;
+  FeaturePair pair;
+  pair.commit_last_vertex = 1;
+  bool met = false, crossed = false;
+  const auto take = [&] {
+    for (const LoopHit& h : pair.hits) {
+      met = true;
+      if (!h.tangent && !h.overlap) crossed = true;
+    }
+    pair.hits.clear();
+  };
+  CFeature f;
+  for (reset(); !at_end() && !crossed; next()) {
+    current(f);
+    if (!Usable(f)) continue;
+    pair.probe = f;
+    CollectLoopIntersections(other, other_box, pair);
+    take();
+  }
+  if (!crossed && pair.carried.valid) {
+    // The last element ended on the other loop: its first element picks that hit up.
+    for (reset(); !at_end(); next()) {
+      current(f);
+      if (!Usable(f)) continue;
+      pair.probe = f;
+      CollectLoopIntersections(other, other_box, pair);
+      take();
+      break;
+    }
+  }
+  if (touch) *touch = met && !crossed;
+  return met;
+}
