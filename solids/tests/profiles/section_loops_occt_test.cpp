@@ -15,6 +15,7 @@
 #include "pathdata/elements/feature.h"
 #include "pathdata/regions/path_region.h"
 #include "pathdata/regions/path_region_table.h"
+#include "platform/quickdraw.h"
 #include "solids/bi/body_store.h"
 #include "solids/profiles/body_slices.h"
 #include "solids/profiles/slice_loop_set.h"
@@ -91,6 +92,7 @@ class OcctSectionLoops : public SolidTableTest {
     xAccuracy = savedTol_;
     SolidTableTest::TearDown();
     bi::InstallTestKit();
+    QDShutdown();  // the screen the loop clean-up's stop polls made
   }
   // Block 40 x 30 x 20 about the origin.
   static CBiId Block() { return BiPrimitiveBlock({-0.02, -0.015, -0.01}, {0.02, 0.015, 0.01}); }
@@ -149,8 +151,8 @@ TEST_F(OcctSectionLoops, BodySlicesAtFiveDepths) {
       {"through hole", Holed(), {15, 8, 0, -8, -15},
        {{8, 2, 1200 - 36 * kPi}, {0, 2, 1200 - 36 * kPi}, {-8, 2, 1200 - 36 * kPi}, {-15, 2, 1200 - 36 * kPi}}},
       {"boss", Boss(), {30, 20, 12, 5, -12}, {{20, 1, 64 * kPi}, {12, 1, 64 * kPi}, {5, 1, 1200}, {-12, 1, 1200}}},
-      {"pocket with a round floor", Pocket(), {12, 5, 1, 0.4, -5},
-       {{12, 1, 0}, {5, 2, 1000}, {1, 2, 0}, {0.4, 2, 0}, {-5, 1, 1200}}},
+      {"pocket with a round floor", Pocket(), {8, 5, 1, 0.4, -5},
+       {{8, 2, 1000}, {5, 2, 1000}, {1, 2, 0}, {0.4, 2, 0}, {-5, 1, 1200}}},
   };
   for (Case& c : cases) {
     ASSERT_NE(uint64_t(c.body), 0u) << c.name;
@@ -179,6 +181,35 @@ TEST_F(OcctSectionLoops, BodySlicesAtFiveDepths) {
     for (const Expect& e : c.regions)
       if (e.area != 0 && e.z > c.depths.back()) EXPECT_NEAR(OcctArea(c.body, e.z), e.area, 0.05) << c.name;
   }
+}
+
+// A solid in the part's CS cut by the planes of another CS, its loops written in that CS: the
+// slicing CS has its origin at (10, 0, 5) of the part, its X axis along the part's Y and its
+// Y axis along the part's -X, so a part point (x, y, z) reads (y, 10 - x, z - 5) there.
+TEST_F(OcctSectionLoops, SlicesInAnotherCS) {
+  trMatrix m;
+  m.cls = kMatTranslate | kMatOrient;
+  const double a[3][4] = {{0, -1, 0, 10}, {1, 0, 0, 0}, {0, 0, 1, 5}};
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 4; ++j) m.m[i][j] = a[i][j];
+  const int16_t cs = NewCSFromMatrix(m, 1, "Turned");
+  ASSERT_GT(cs, 1);
+  const int32_t solid = AddSolid(Holed(), "holed");
+  CRgnContainer set;
+  GetBodySlices(solid, cs, 0.01, 1, {-3}, set);  // part z 2
+  ASSERT_EQ(set.regions.size(), 1u);
+  CPathRgn& r = *set.regions[0];
+  EXPECT_NEAR(r.z(), -3, 1e-9);
+  EXPECT_EQ(r.shape_count(), 2);
+  EXPECT_NEAR(RegionArea(r), 1200 - 36 * kPi, 0.05);
+  CBox3d box;
+  ASSERT_TRUE(r.path()->bbox(box, r.shapes()[0].first, r.shapes()[0].last));
+  EXPECT_NEAR(box.min.x, -15, 1e-6);
+  EXPECT_NEAR(box.max.x, 15, 1e-6);
+  EXPECT_NEAR(box.min.y, -10, 1e-6);
+  EXPECT_NEAR(box.max.y, 30, 1e-6);
+  EXPECT_NEAR(box.min.z, -3, 1e-6);
+  EXPECT_NEAR(box.max.z, -3, 1e-6);
 }
 
 // The contour calling order: regions per level whose areas are the sections grown by the tool.

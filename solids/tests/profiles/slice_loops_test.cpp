@@ -6,6 +6,7 @@
 #include <cmath>
 #include <vector>
 
+#include "document/op_info.h"
 #include "geometry/plane_geom.h"
 #include "pathdata/elements/feature.h"
 #include "pathdata/regions/path_region.h"
@@ -96,6 +97,7 @@ class SliceLoops : public SolidTableTest {
   void TearDown() override {
     xAccuracy = savedTol_;
     SolidTableTest::TearDown();
+    QDShutdown();  // the screen the stop polls made
   }
   double savedTol_ = 0;
 };
@@ -143,7 +145,7 @@ TEST_F(SliceLoops, AnEdgeThatFailsIsBridgedBetweenItsVertices) {
   EXPECT_FALSE(lost.converted);
   ASSERT_TRUE(lost.bridged);
   ASSERT_EQ(lost.elems.size(), 1u);
-  EXPECT_EQ(lost.elems[0].type, kFeatLine);
+  EXPECT_EQ(int32_t(lost.elems[0].type), int32_t(kFeatLine));
   EXPECT_NEAR(lost.elems[0].start().x, 2, 1e-9);
   EXPECT_NEAR(lost.elems[0].end().y, 2, 1e-9);
   std::vector<SectionEdge> edges{Edge({0, 0, 0}, {2, 0, 0}, 1, 2), lost, Edge({2, 2, 0}, {0, 2, 0}, 3, 4),
@@ -350,13 +352,13 @@ TEST_F(SliceLoops, OffsetSolidsOfTheKit) {
     r.cs = 1;
     r.bodyId = uint64_t(c.sphere ? BiPrimitiveSphere({0, 0, 0}, 0.010)
                                  : BiPrimitiveBlock({-0.010, -0.010, -0.010}, {0.010, 0.010, 0.010}));
-    ASSERT_NE(r.bodyId, 0u);
+    ASSERT_NE(uint64_t(r.bodyId), 0u);
     SliceLoopSet set(c.base, 0, 0.01);
     set.add_solid(r);
     EXPECT_EQ(set.offset_solids(), c.status) << c.name;
     const CBiBBox box = CBiBody(CBiId(set.solids()[0].bodyId)).precise_bbox();
     EXPECT_NEAR(0.5 * (box.maxpnt.x - box.minpnt.x) * 1000, c.halfWidth, 1e-6) << c.name;
-    if (c.status == 0) EXPECT_NE(set.solids()[0].bodyId, r.bodyId) << c.name;
+    if (c.status == 0) EXPECT_NE(uint64_t(set.solids()[0].bodyId), uint64_t(r.bodyId)) << c.name;
     EXPECT_EQ(uint64_t(CBiBody(CBiId(r.bodyId)).is() ? 1 : 0), c.status == 0 ? 0u : 1u) << c.name;
   }
   FlushEvents(everyEvent, 0);
@@ -368,7 +370,7 @@ TEST_F(SliceLoops, OffsetSolidsOfTheKit) {
   set.add_solid(r);
   ASSERT_EQ(PostEventRecord(Escape()), noErr);
   EXPECT_EQ(set.offset_solids(), kSliceUserStop);
-  EXPECT_EQ(set.solids()[0].bodyId, r.bodyId);
+  EXPECT_EQ(uint64_t(set.solids()[0].bodyId), uint64_t(r.bodyId));
   // A new set polls at once.
   SolidRec s = r;
   s.bodyId = uint64_t(BiPrimitiveSphere({0, 0, 0}, 0.010));
