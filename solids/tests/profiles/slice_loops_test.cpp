@@ -397,6 +397,131 @@ TEST_F(SliceLoops, NoSectionIsAnError) {
   EXPECT_TRUE(set.loops().empty());
 }
 
+double RegionNetArea(CPathRgn& r) {
+  double net = 0;
+  for (int32_t i = 0; i < r.shape_count(); ++i) {
+    std::vector<CFeature> e;
+    CFeature f;
+    for (int32_t j = r.shapes()[size_t(i)].first; j <= r.shapes()[size_t(i)].last; ++j)
+      if (r.path()->get(j, f)) e.push_back(f);
+    net += Area(e);
+  }
+  return r.direction() == 1 ? net : -net;
+}
+
+// The kit's block 40 x 30 x 20 from the origin, cut from the top down: a depth above adds
+// nothing, three cuts give a rectangle each, a depth below repeats the lowest.
+TEST_F(SliceLoops, BodySlicesOfAKitBlock) {
+  SolidRec r;
+  r.cs = 1;
+  r.bodyId = uint64_t(BiPrimitiveBlock({0, 0, 0}, {0.04, 0.03, 0.02}));
+  const int32_t solid = AddSolidToList(r, "block");
+  CRgnContainer set;
+  GetBodySlices(solid, 1, 0.01, 1, {25, 15, 10, 5, -5}, set);
+  const double zs[] = {15, 10, 5, -5};
+  ASSERT_EQ(set.regions.size(), 4u);
+  for (size_t i = 0; i < 4; ++i) {
+    CPathRgn& g = *set.regions[i];
+    EXPECT_NEAR(g.z(), zs[i], 1e-9);
+    ASSERT_EQ(g.shape_count(), 1);
+    EXPECT_EQ(g.shapes()[0].last - g.shapes()[0].first + 1, 4);
+    EXPECT_NEAR(RegionNetArea(g), 1200, 1e-6);
+    CBox3d b;
+    ASSERT_TRUE(g.path()->bbox(b, g.shapes()[0].first, g.shapes()[0].last));
+    EXPECT_NEAR(b.min.x, 0, 1e-9);
+    EXPECT_NEAR(b.max.x, 40, 1e-9);
+    EXPECT_NEAR(b.max.y, 30, 1e-9);
+    EXPECT_NEAR(b.min.z, zs[i], 1e-9);
+  }
+  // Depths that never cut leave the set as it was.
+  CRgnContainer none;
+  GetBodySlices(solid, 1, 0.01, 1, {30, 25}, none);
+  EXPECT_TRUE(none.regions.empty());
+}
+
+// The contour calling order over the kit's blocks: one block, and two that touch, grown by the
+// tool; with the region-offset flag the raw sections.
+TEST_F(SliceLoops, ContourRegionsOfKitBlocks) {
+  const double pi = std::acos(-1.0);
+  struct Case {
+    const char* name;
+    std::vector<std::pair<CBiPoint, CBiPoint>> blocks;
+    bool regionOffset;
+    int32_t direction;
+    double area;
+  } cases[] = {
+      {"one block, loops grown by 2", {{{0, 0, 0}, {0.04, 0.03, 0.02}}}, false, 1, 1200 + 140 * 2 + 4 * pi},
+      {"one block, the other way", {{{0, 0, 0}, {0.04, 0.03, 0.02}}}, false, 0, 1200 + 140 * 2 + 4 * pi},
+      {"one block, regions left to the tab", {{{0, 0, 0}, {0.04, 0.03, 0.02}}}, true, 1, 1200},
+      {"two blocks touching", {{{0, 0, 0}, {0.02, 0.03, 0.02}}, {{0.02, 0, 0}, {0.04, 0.03, 0.02}}}, false, 1,
+       1200 + 140 * 2 + 4 * pi},
+  };
+  for (const Case& c : cases) {
+    ContourSliceRequest q;
+    for (const auto& b : c.blocks) {
+      SolidRec r;
+      r.cs = 1;
+      r.bodyId = uint64_t(BiPrimitiveBlock(b.first, b.second));
+      q.solids.push_back(r);
+    }
+    q.toolRadius = 2;
+    q.cutTolerance = 0.02;
+    q.depths = {15, 5};
+    q.regionOffset = c.regionOffset;
+    q.cutDirection = c.direction;
+    CRgnContainer out;
+    ASSERT_EQ(BuildContourSectionRegions(q, out), 0) << c.name;
+    ASSERT_EQ(out.regions.size(), 2u) << c.name;
+    for (size_t i = 0; i < 2; ++i) {
+      CPathRgn& g = *out.regions[i];
+      EXPECT_NEAR(g.z(), i == 0 ? 15 : 5, 1e-9) << c.name;
+      EXPECT_EQ(g.shape_count(), 1) << c.name;
+      EXPECT_NEAR(std::fabs(RegionNetArea(g)), c.area, 0.01) << c.name;
+    }
+  }
+  // A level above every solid: no section.
+  ContourSliceRequest q;
+  q.depths = {40};
+  SolidRec r;
+  r.cs = 1;
+  r.bodyId = uint64_t(BiPrimitiveBlock({0, 0, 0}, {0.04, 0.03, 0.02}));
+  q.solids.push_back(r);
+  CRgnContainer out;
+  EXPECT_EQ(BuildContourSectionRegions(q, out), kSliceNoSection);
+}
+
+// A lifted level is cut one cut tolerance higher and recorded at its own z; lifted above the
+// block it cuts nothing.
+TEST_F(SliceLoops, LiftedLevelsOfAKitBlock) {
+  static double lift = 0;
+  SliceLoopLevelHooks h;
+  h.cutTolerance = [] { return lift; };
+  SetSliceLoopLevelHooks(h);
+  struct Case {
+    double lift;
+    int16_t status;
+  } cases[] = {{3, 0}, {30, kSliceNoSection}};
+  for (const Case& c : cases) {
+    lift = c.lift;
+    SolidRec r;
+    r.cs = 1;
+    r.bodyId = uint64_t(BiPrimitiveBlock({0, 0, 0}, {0.04, 0.03, 0.02}));
+    SliceLoopSet set(0, 0, 0.01);
+    set.add_solid(r);
+    set.levels_from_list({5});
+    set.levels().data[0].lifted = 1;
+    EXPECT_EQ(set.slice_solids(), c.status) << c.lift;
+    if (c.status != 0) continue;
+    ASSERT_EQ(set.loops().size(), 1u);
+    EXPECT_NEAR(set.loops()[0].z, 5, 1e-12);
+    // The block's outline has its material inside, whichever way the chain runs.
+    EXPECT_TRUE(set.is_same_sense(0));
+    EXPECT_NE(set.loops()[0].side, 2);
+    for (const CFeature& f : set.loop_elements(0)) EXPECT_NEAR(f.start().z, 5, 1e-12);
+  }
+  SetSliceLoopLevelHooks(SliceLoopLevelHooks{});
+}
+
 // The levels of a process come from the machining support; the flat depths go in once each,
 // highest first, and the per-level flags come back when the process asks for them.
 TEST_F(SliceLoops, LevelsFromTheProcess) {
