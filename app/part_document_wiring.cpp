@@ -25,6 +25,7 @@
 #include "app/window_helpers.h"
 #include "display/geowindow/geo_pass.h"
 #include "toolpaths/solidsupport/solid_level_regions.h"
+#include "toolpaths/solidsupport/slice_loop_levels.h"
 #include "toolpaths/solidsupport/waterline_driver.h"
 #include "toolpaths/duz3/duz3_driver.h"
 #include "toolpaths/duz3/duz3_services.h"
@@ -144,6 +145,8 @@ void WirePartDocument() {
   Duz3ServiceHooks::Get().useGeoOffscreen = [](bool on) { UseGeoOffscreen(on); };
   // The contour engine's face sections come from the waterline run.
   InstallWaterlineHooks();
+  // The section loops of the contour solids take their levels from the machining support.
+  InstallSliceLoopLevels();
   // The pocket engine's solid roughing takes its part and fixture regions from the solids.
   InstallSolidPocketRegionHooks();
   InstallHoleOpCreators();

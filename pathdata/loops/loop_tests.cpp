@@ -313,3 +313,68 @@ bool CLoopReader::meets_loop(CLoopReader& other, const CBox3d* box, const CBox3d
   }
   return false;
 }
+
+// Whether some point of the first loop lies strictly inside the second and some strictly
+// outside it: a closed loop that reaches both sides of another crosses it, even where it only
+// passes through a vertex or along a stretch of it.
+static bool ReachesBothSides(CLoopReader& a, CLoopReader& b) {
+  std::unique_ptr<CLoopReader> ra(a.clone()), rb(b.clone());
+  const Prepared theirs(*rb, xAccuracy);
+  CBox3d box;
+  const bool hasBox = theirs.plan_box(box);
+  bool in = false, out = false;
+  CFeature f;
+  for (ra->reset(); !ra->at_end() && !(in && out); ra->next()) {
+    ra->current(f);
+    if (!Usable(f)) continue;
+    for (double t : {0.25, 0.5, 0.75}) {
+      bool on = false;
+      const bool outside = PointOutsidePrepared(f.point_at(t), theirs, hasBox ? &box : nullptr, on);
+      if (on) continue;
+      (outside ? out : in) = true;
+    }
+  }
+  return in && out;
+}
+
+bool CLoopReader::intersects_loop(CLoopReader& other, const CBox3d* box, const CBox3d* other_box, int direction,
+                                  bool* touch) {
+  (void)direction;
+  if (touch) *touch = false;
+  if (box && other_box && BoxesApart(*box, *other_box, 4 * xAccuracy)) return false;
+  FeaturePair pair;
+  pair.commit_last_vertex = 1;
+  bool met = false, clean = false;
+  const auto take = [&] {
+    for (const LoopHit& h : pair.hits) {
+      met = true;
+      if (!h.tangent && !h.overlap) clean = true;
+    }
+    pair.hits.clear();
+  };
+  CFeature f;
+  for (reset(); !at_end(); next()) {
+    current(f);
+    if (!Usable(f)) continue;
+    pair.probe = f;
+    CollectLoopIntersections(other, other_box, pair);
+    take();
+  }
+  if (pair.carried.valid) {
+    // The last element ended on the other loop: its first element picks that hit up.
+    for (reset(); !at_end(); next()) {
+      current(f);
+      if (!Usable(f)) continue;
+      pair.probe = f;
+      CollectLoopIntersections(other, other_box, pair);
+      take();
+      break;
+    }
+  }
+  if (!met) return false;
+  // A contact that is neither tangent nor along a shared stretch may still be a touch at a
+  // vertex: the loops cross only when one of them reaches both sides of the other.
+  const bool crossed = clean && (ReachesBothSides(*this, other) || ReachesBothSides(other, *this));
+  if (touch) *touch = !crossed;
+  return true;
+}

@@ -191,6 +191,10 @@ bool CPathRgn::add_shape_with(CLoopReader& reader, const PathBufParams& params, 
   }
 }
 
+bool CPathRgn::add_shape_clean(CLoopReader& reader, const PathBufParams& params, bool closed, bool outer) {
+  return add_shape_with(reader, params, closed, outer);
+}
+
 bool CPathRgn::add_range(bool closed, bool outer, int32_t first, int32_t last) {
   if (!path_) return false;
   if (last < 0) last = path_->count() - 1;

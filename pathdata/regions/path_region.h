@@ -98,6 +98,10 @@ class CPathRgn {
   bool add_shape(CLoopReader& reader, bool closed, bool outer);
   bool add_shape_with(CLoopReader& reader, const PathBufParams& params, bool closed, bool outer);
   bool add_range(bool closed, bool outer, int32_t first, int32_t last = -1);
+  // The reader's elements as one shape written through the cleaning writer of params
+  // (buffer type 0 merges collinear lines and arcs of one circle within its distance and
+  // angle tolerances, and drops what they make too short).
+  bool add_shape_clean(CLoopReader& reader, const PathBufParams& params, bool closed, bool outer);
   void add_box_shape(const CBox3d& box, int mark, bool same_direction);
 
   // ---- Access ----

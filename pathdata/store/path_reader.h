@@ -54,6 +54,12 @@ class CLoopReader {
   // True when the two loops cross or touch.
   bool meets_loop(CLoopReader& other);
   bool meets_loop(CLoopReader& other, const CBox3d* box, const CBox3d* other_box);
+  // True when the two loops cross or touch, as meets_loop; touch (when given) is set when they
+  // only touch: every contact is tangent or where the loops run together, none a crossing.
+  // direction is this loop's (1 counter-clockwise, 0 clockwise, 2 unknown); the answer does not
+  // depend on it.
+  bool intersects_loop(CLoopReader& other, const CBox3d* box, const CBox3d* other_box, int direction,
+                       bool* touch);
   // Closure (pathdata/xform/path_xform.cpp): the first move's start and the last move's end
   // meet in X and Y within xAccuracy; false when the loop has no move. The smooth form also
   // asks the end tangent to run on into the start tangent.

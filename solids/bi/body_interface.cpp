@@ -1557,6 +1557,21 @@ CBiId BiOffset(CBiId body, int shell, double distance, int nFaces, const CBiId* 
   return Result(AddFreshBody(std::move(s)));
 }
 
+// ---- Solid offsets ----
+CBiId BiOffset(CBiId body, double distance) {
+  Kernel* k = Need();
+  Body* b = k ? BodyOrFail(body) : nullptr;
+  if (!b) return CBiId{};
+  if (b->flags & kBodyFacet) return Fail(kBiErrWrongKind), CBiId{};
+  const int type = CBiBody(body).type();
+  if (type != 9 && type != 10) return Fail(kBiErrWrongKind), CBiId{};
+  if (!std::isfinite(distance) || distance == 0 || !(std::fabs(distance) < 1e3))
+    return Fail(kBiErrBadArgument), CBiId{};
+  auto s = Guard([&] { return k->offsetSolid(*b->shape, distance); });
+  if (!s) return FailKernel(kBiErrModellerFailure), CBiId{};
+  return Result(AddFreshBody(std::move(s)));
+}
+
 CBiId BiShapeRevolve(const CBiPoint& origin, const CBiUnitVector& axis, double angle) {
   Kernel* k = Need();
   if (!k) return CBiId{};

@@ -717,6 +717,12 @@ CBiId BiSheetUntrim(CBiId sheet);
 CBiId BiSheetExtendBox(CBiId sheet, const CBiBBox& box);
 CBiId BiSheetExtendPoint(CBiId sheet, const CBiPoint& p);
 CBiId BiOffset(CBiId body, int shell, double distance, int nFaces, const CBiId* faces);
+// ---- Solid offsets ----
+// A new solid: the solid body grown (distance > 0) or shrunk by |distance| (metres), its faces
+// moved along their normals and the gaps at convex edges closed by arcs. The body stays. None,
+// with BiError, for no body, a body that is not a solid, a distance of 0 or above 1e3, or an
+// offset the modeller cannot make. The test kit offsets its spheres, and its blocks inward.
+CBiId BiOffset(CBiId body, double distance);
 CBiId BiDraftFaces(CBiId body, const CBiUnitVector& pull, double angle, int nPairs,
                    const UBiEntity* faces, const UBiEntity* neutral);
 CBiId BiDraftImprintSelected(CBiId body, const CBiUnitVector& pull, double angle);

@@ -409,6 +409,15 @@ class Kernel {
     return nullptr;
   }
 
+  // ---- Solid offsets ----
+  // The closed solid s grown (distance > 0) or shrunk (< 0) by |distance| (modeller units),
+  // every face moved along its outward normal, the gaps at convex edges closed by arcs (round
+  // faces about the edges and spheres about the corners). A new shape, none with the error set.
+  virtual std::unique_ptr<Shape> offsetSolid(const Shape& s, double distance) {
+    setError(kBiErrNotAvailable);
+    return nullptr;
+  }
+
   // Bodies from a checked neutral body, one shape per lump. On failure: false, the error set
   // (kBiErrNeutralTopology when the topology is rejected) and `why` in words.
   virtual bool importNeutral(const NeutralBody& body, std::vector<std::unique_ptr<Shape>>& out,

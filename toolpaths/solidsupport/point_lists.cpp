@@ -84,11 +84,6 @@ void ValueArray::AssignOrdered(const ValueArray& other, bool falling) {
   }
 }
 
-void ZLevelList::ToZValues(std::vector<double>& out) const {
-  out.clear();
-  for (int32_t i = 0; i < count; ++i) out.push_back(data[i].z);
-}
-
 void LevelCrossings::Init(int32_t u, int32_t v) {
   for (TArray<int32_t>* a : {&start1, &count1}) TArrayResize(*a, u, true);
   for (TArray<int32_t>* a : {&start2, &count2}) TArrayResize(*a, v, true);

@@ -7,6 +7,7 @@
 
 #include "geometry/plane_geom.h"
 #include "geometry/tarray.h"
+#include "geometry/z_levels.h"
 #include "pathdata/intervals/interval_lists.h"
 
 #pragma pack(push, 1)
@@ -59,16 +60,6 @@ struct ScanGrid {
   ScanGrid(int32_t nu, int32_t nv) : u(nu), v(nv), us(nu), vs(nv) {}
 };
 
-// Depth levels: new ones are {0, 0, 0}.
-struct ZLevel {
-  double z = 0;
-  uint8_t flat = 0;    // the Z of a flat face
-  uint8_t lifted = 0;  // computed at z + the level lift
-};
-struct ZLevelList : TArray<ZLevel> {
-  // out cleared, then the z of every level in order.
-  void ToZValues(std::vector<double>& out) const;
-};
 
 // Where a scan line crosses a level's profile.
 struct Crossing {

@@ -233,6 +233,50 @@ TEST_F(LoopTests, LoopsMeet) {
   EXPECT_TRUE(open_loop.meets_loop(a));
 }
 
+// Meeting loops tell a crossing from a touch: a tangent contact or a stretch both loops run
+// along is a touch; one crossing anywhere makes it a crossing.
+TEST_F(LoopTests, IntersectingLoopsReportTouches) {
+  VecLoop a(Square(0, 0, 2));
+  // The circle of radius 1 about (1, 1) touches every side of the square from inside.
+  const std::vector<CFeature> inscribed{ArcFeat({2, 1, 0}, {0, 1, 0}, {1, 1, 0}, 1),
+                                        ArcFeat({0, 1, 0}, {2, 1, 0}, {1, 1, 0}, 1)};
+  // A circle of radius 1 about (3, 1) touches the right side from outside.
+  const std::vector<CFeature> beside{ArcFeat({4, 1, 0}, {2, 1, 0}, {3, 1, 0}, 1),
+                                     ArcFeat({2, 1, 0}, {4, 1, 0}, {3, 1, 0}, 1)};
+  // A circle of radius 1.2 about (1, 1) crosses every side twice.
+  const std::vector<CFeature> wider{ArcFeat({2.2, 1, 0}, {-0.2, 1, 0}, {1, 1, 0}, 1),
+                                    ArcFeat({-0.2, 1, 0}, {2.2, 1, 0}, {1, 1, 0}, 1)};
+  struct Case {
+    const char* name;
+    std::vector<CFeature> other;
+    bool meet, touch;
+  } cases[] = {
+      {"crossing squares", Square(1, 1, 2), true, false},
+      {"shared edge", Square(2, 0, 2), true, true},
+      {"part of an edge shared", Square(2, 0.5, 1), true, true},
+      {"touch at a vertex", Square(2, 2, 1), true, true},
+      {"vertex on a side", Poly({{2, 1, 0}, {3, 0, 0}, {3, 2, 0}}), true, true},
+      {"side through a corner", Poly({{1, 1, 0}, {3, 3, 0}, {1, 3, 0}}), true, false},
+      {"inscribed circle", inscribed, true, true},
+      {"circle outside, tangent", beside, true, true},
+      {"circle crossing the sides", wider, true, false},
+      {"apart", Square(2.1, 0, 1), false, false},
+      {"inside without contact", Square(0.5, 0.5, 1), false, false},
+  };
+  for (const Case& c : cases) {
+    VecLoop b(c.other);
+    for (int way = 0; way < 2; ++way) {
+      VecLoop& p = way == 0 ? a : b;
+      VecLoop& q = way == 0 ? b : a;
+      bool touch = !c.touch;
+      EXPECT_EQ(p.intersects_loop(q, nullptr, nullptr, 1, &touch), c.meet) << c.name << " way " << way;
+      EXPECT_EQ(touch, c.touch) << c.name << " way " << way;
+      // It agrees with the plain meeting test.
+      EXPECT_EQ(p.meets_loop(q), c.meet) << c.name << " way " << way;
+    }
+  }
+}
+
 // ---- Property test: random simple loops with arcs against independent references ----
 
 struct Edge {

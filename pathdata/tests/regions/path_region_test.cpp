@@ -113,6 +113,38 @@ TEST_F(PathRegionTest, EmptyLoopIsDroppedAndTheBoxKept) {
   EXPECT_EQ(r.bbox().max.z, 3.0);
 }
 
+// A shape added through the cleaning writer: a side drawn as two collinear lines becomes one;
+// the plain writer keeps both as given.
+TEST_F(PathRegionTest, CleanShapeMergesCollinearLines) {
+  CPath src;
+  ASSERT_TRUE(src.open(2, -1));
+  const std::vector<TPt3d> c = {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {2, 2, 0}, {1, 2, 0}, {0, 2, 0}};
+  for (size_t k = 0; k < c.size(); ++k) src.append(Line(c[k], c[(k + 1) % c.size()]));
+  struct Case {
+    const char* name;
+    PathBufParams params;
+    int32_t elements;
+  } cases[] = {
+      {"cleaning", PathBufParams(0, 1, 1, 0.001, 2.6e-7 * 180 / M_PI), 4},
+      {"straight through", PathBufParams(1, 1, 1, 0.001, 2.6e-7 * 180 / M_PI), 6},
+  };
+  for (const Case& k : cases) {
+    CPathRgn r(1, 0);
+    CPathReader rd(&src);
+    ASSERT_TRUE(r.add_shape_clean(rd, k.params, true, true)) << k.name;
+    ASSERT_EQ(r.shape_count(), 1) << k.name;
+    const CPathShape& sh = r.shapes()[0];
+    EXPECT_EQ(sh.last - sh.first + 1, k.elements) << k.name;
+    EXPECT_TRUE(sh.closed) << k.name;
+    // The loop still encloses the 2 x 2 square.
+    CBox3d b;
+    ASSERT_TRUE(r.path()->bbox_2d(b, sh.first, sh.last));
+    EXPECT_NEAR(b.max.x - b.min.x, 2, 1e-9) << k.name;
+    EXPECT_NEAR(b.max.y - b.min.y, 2, 1e-9) << k.name;
+  }
+  src.close();
+}
+
 TEST_F(PathRegionTest, AddRangeRefusesEmptyOrMissing) {
   CPathRgn r;
   EXPECT_FALSE(r.add_range(true, true, 0, 3));  // no path

@@ -22,6 +22,8 @@
 #include <BRepBuilderAPI_MakeVertex.hxx>
 #include <BRepBuilderAPI_Sewing.hxx>
 #include <BRepTools_WireExplorer.hxx>
+#include <ShapeAnalysis_FreeBounds.hxx>
+#include <TopTools_HSequenceOfShape.hxx>
 #include <BRep_Builder.hxx>
 #include <Geom2dConvert.hxx>
 #include <Geom2d_BSplineCurve.hxx>
@@ -2000,6 +2002,36 @@ class OccKernel : public Kernel {
     });
   }
 
+  // ---- Solid offsets ----
+  // Joined offset with arcs at the convex edges; the result must be one valid solid.
+  std::unique_ptr<Shape> offsetSolid(const Shape& s, double distance) override {
+    auto& in = static_cast<const OccShape&>(s);
+    return guarded([&]() -> std::unique_ptr<Shape> {
+      BRepOffsetAPI_MakeOffsetShape maker;
+      maker.PerformByJoin(in.shape(), distance, 1e-7, BRepOffset_Skin, false, false, GeomAbs_Arc);
+      if (!maker.IsDone() || maker.Shape().IsNull()) {
+        setError(kBiErrNotDone);
+        return nullptr;
+      }
+      TopoDS_Shape solid;
+      int solids = 0;
+      for (TopExp_Explorer e(maker.Shape(), TopAbs_SOLID); e.More(); e.Next(), ++solids) solid = e.Current();
+      if (solids == 0) {
+        // A closed shell of the offset faces is made a solid here.
+        TopExp_Explorer sh(maker.Shape(), TopAbs_SHELL);
+        if (sh.More()) {
+          BRepBuilderAPI_MakeSolid ms(TopoDS::Shell(sh.Current()));
+          if (ms.IsDone()) solid = ms.Solid(), solids = 1;
+        }
+      }
+      if (solids != 1 || solid.IsNull() || !BRepCheck_Analyzer(solid).IsValid()) {
+        setError(kBiErrNotDone);
+        return nullptr;
+      }
+      return std::make_unique<OccShape>(solid);
+    });
+  }
+
   std::unique_ptr<Shape> faceSheet(const Shape& s, int face, History& h) override {
     auto& in = static_cast<const OccShape&>(s);
     return guarded([&]() -> std::unique_ptr<Shape> {
@@ -2561,6 +2593,78 @@ extern "C" __attribute__((visibility("default"))) int BiTestOcctClassify(const b
       case TopAbs_ON: return 2;
       default: return -1;
     }
+  } catch (const Standard_Failure&) {
+    return -1;
+  }
+}
+
+// ---- Outside checks of the section loops' tests ----
+// OpenCASCADE's own validity check of a shape: 1 valid, 0 not, -1 when it fails.
+extern "C" __attribute__((visibility("default"))) int BiTestOcctValid(const bi::Shape* s) {
+  try {
+    return BRepCheck_Analyzer(static_cast<const bi::OccShape*>(s)->shape()).IsValid() ? 1 : 0;
+  } catch (const Standard_Failure&) {
+    return -1;
+  }
+}
+
+// The area of the section of a shape by the plane z (modeller units), by OpenCASCADE alone:
+// its section edges (BRepAlgoAPI_Section) joined into wires, each wire's plan area by the
+// shoelace sum over its edges sampled finely, holes told from outer wires by nesting. -1 when
+// the section is empty or a wire does not close.
+extern "C" __attribute__((visibility("default"))) double BiTestOcctSectionArea(const bi::Shape* s, double z) {
+  try {
+    BRepAlgoAPI_Section section(static_cast<const bi::OccShape*>(s)->shape(),
+                                gp_Pln(gp_Pnt(0, 0, z), gp_Dir(0, 0, 1)));
+    if (!section.IsDone() || section.Shape().IsNull()) return -1;
+    Handle(TopTools_HSequenceOfShape) edges = new TopTools_HSequenceOfShape;
+    for (TopExp_Explorer e(section.Shape(), TopAbs_EDGE); e.More(); e.Next()) edges->Append(e.Current());
+    if (edges->IsEmpty()) return -1;
+    Handle(TopTools_HSequenceOfShape) wires;
+    ShapeAnalysis_FreeBounds::ConnectEdgesToWires(edges, 1e-7, false, wires);
+    std::vector<std::vector<gp_Pnt2d>> polys;
+    for (int i = 1; i <= wires->Length(); ++i) {
+      const TopoDS_Wire w = TopoDS::Wire(wires->Value(i));
+      if (!BRep_Tool::IsClosed(w)) return -1;
+      std::vector<gp_Pnt2d> poly;
+      for (BRepTools_WireExplorer x(w); x.More(); x.Next()) {
+        BRepAdaptor_Curve c(x.Current());
+        const bool fwd = x.Current().Orientation() != TopAbs_REVERSED;
+        const double a = c.FirstParameter(), b = c.LastParameter();
+        constexpr int n = 2000;
+        for (int k = 0; k < n; ++k) {
+          const double t = fwd ? a + (b - a) * k / n : b - (b - a) * k / n;
+          const gp_Pnt p = c.Value(t);
+          poly.emplace_back(p.X(), p.Y());
+        }
+      }
+      polys.push_back(std::move(poly));
+    }
+    auto signedArea = [](const std::vector<gp_Pnt2d>& p) {
+      double a = 0;
+      for (size_t i = 0; i < p.size(); ++i) {
+        const gp_Pnt2d& u = p[i];
+        const gp_Pnt2d& v = p[(i + 1) % p.size()];
+        a += u.X() * v.Y() - v.X() * u.Y();
+      }
+      return 0.5 * a;
+    };
+    auto inside = [](const gp_Pnt2d& q, const std::vector<gp_Pnt2d>& p) {
+      bool in = false;
+      for (size_t i = 0, j = p.size() - 1; i < p.size(); j = i++)
+        if ((p[i].Y() > q.Y()) != (p[j].Y() > q.Y()) &&
+            q.X() < (p[j].X() - p[i].X()) * (q.Y() - p[i].Y()) / (p[j].Y() - p[i].Y()) + p[i].X())
+          in = !in;
+      return in;
+    };
+    double total = 0;
+    for (size_t i = 0; i < polys.size(); ++i) {
+      int depth = 0;
+      for (size_t j = 0; j < polys.size(); ++j)
+        if (j != i && inside(polys[i][0], polys[j])) ++depth;
+      total += (depth % 2 == 0 ? 1 : -1) * std::fabs(signedArea(polys[i]));
+    }
+    return total;
   } catch (const Standard_Failure&) {
     return -1;
   }

@@ -787,6 +787,107 @@ class KitShape : public Shape {
   std::vector<double> tolerance_ = std::vector<double>(12, 1e-7);
 };
 
+// ---- Open pieces of a block cut without keeping both halves ----
+// Some of a kit block's faces as a sheet: the piece on one side of a cut, left open where the
+// cut face would be, or the section sheet alone. Geometry is the block's; faces, edges and
+// vertices are the chosen ones, numbered in the block's order.
+class BlockFacesShape : public Shape {
+ public:
+  BlockFacesShape(std::unique_ptr<KitShape> block, const std::vector<int>& faces) : block_(std::move(block)) {
+    const Topology& b = BlockTopology();
+    std::vector<int> edgeAt(12, -1), vertexAt(8, -1);
+    faces_ = faces;
+    for (int f : faces)
+      for (int e : b.faceEdges[size_t(f)]) edgeAt[size_t(e)] = 0;
+    for (int e = 0; e < 12; ++e)
+      if (edgeAt[size_t(e)] == 0) {
+        edgeAt[size_t(e)] = int(edges_.size());
+        edges_.push_back(e);
+        for (int v : b.edgeVertices[size_t(e)]) vertexAt[size_t(v)] = 0;
+      }
+    for (int v = 0; v < 8; ++v)
+      if (vertexAt[size_t(v)] == 0) vertexAt[size_t(v)] = int(vertices_.size()), vertices_.push_back(v);
+    vertexAt_ = vertexAt;
+    t_.type = 5;
+    t_.regionType = {2};
+    t_.faceRegion.assign(faces_.size(), 0);
+    t_.edgeRegion.assign(edges_.size(), 0);
+    t_.vertexRegion.assign(vertices_.size(), 0);
+    t_.faceLoops.assign(faces_.size(), 1);
+    t_.edgeFaces.resize(edges_.size());
+    t_.edgeVertices.resize(edges_.size());
+    t_.vertexEdges.resize(vertices_.size());
+    for (size_t i = 0; i < faces_.size(); ++i) {
+      const int f = faces_[i];
+      std::vector<int> fe;
+      for (int e : b.faceEdges[size_t(f)]) fe.push_back(edgeAt[size_t(e)]), t_.edgeFaces[size_t(edgeAt[size_t(e)])].push_back(int(i));
+      t_.faceEdges.push_back(fe);
+      t_.faceEdgeSense.push_back(b.faceEdgeSense[size_t(f)]);
+    }
+    for (size_t i = 0; i < edges_.size(); ++i)
+      for (int v : b.edgeVertices[size_t(edges_[i])]) {
+        t_.edgeVertices[i].push_back(vertexAt[size_t(v)]);
+        t_.vertexEdges[size_t(vertexAt[size_t(v)])].push_back(int(i));
+      }
+  }
+  const Topology& topology() const override { return t_; }
+  CBiBBox box(int kind, int index, bool precise, const CBiTransform* t) const override {
+    const int i = map(kind, index);
+    return i < 0 ? CBiBBox{} : block_->box(kind, i, precise, t);
+  }
+  CBiBBox bodyBox(bool precise, const CBiTransform* t) const override {
+    CBiBBox b;
+    for (size_t i = 0; i < faces_.size(); ++i) {
+      const CBiBBox f = block_->box(kFace, faces_[i], precise, t);
+      b.add(f.minpnt), b.add(f.maxpnt);
+    }
+    return b;
+  }
+  CBiPoint vertexPoint(int index) const override { return block_->vertexPoint(vertices_[size_t(index)]); }
+  bool faceStrips(int face, double tol, std::vector<Strip>& out) const override {
+    return block_->faceStrips(faces_[size_t(face)], tol, out);
+  }
+  bool edgePoints(int edge, double tol, std::vector<CBiPoint>& out) const override {
+    return block_->edgePoints(edges_[size_t(edge)], tol, out);
+  }
+  bool massProps(double, MassProps&) const override { return false; }
+  bool faceEval(int face, double u, double v, CBiPoint& p) const override {
+    return block_->faceEval(faces_[size_t(face)], u, v, p);
+  }
+  bool faceParam(int face, const CBiPoint& p, double& u, double& v) const override {
+    return block_->faceParam(faces_[size_t(face)], p, u, v);
+  }
+  bool faceNormal(int face, double u, double v, CBiUnitVector& n) const override {
+    return block_->faceNormal(faces_[size_t(face)], u, v, n);
+  }
+  bool faceBounds(int face, double b[4]) const override { return block_->faceBounds(faces_[size_t(face)], b); }
+  bool edgeEval(int edge, double t, CBiPoint& p) const override { return block_->edgeEval(edges_[size_t(edge)], t, p); }
+  bool edgeParam(int edge, const CBiPoint& p, double& t) const override {
+    return block_->edgeParam(edges_[size_t(edge)], p, t);
+  }
+  bool edgeBounds(int edge, double b[2]) const override { return block_->edgeBounds(edges_[size_t(edge)], b); }
+  bool edgeNeutral(int edge, NeutralEdge& out) const override {
+    if (!block_->edgeNeutral(edges_[size_t(edge)], out)) return false;
+    if (out.start >= 0) out.start = vertexAt_[size_t(out.start)];
+    if (out.end >= 0) out.end = vertexAt_[size_t(out.end)];
+    return true;
+  }
+  int surfaceClass(int face) const override { return block_->surfaceClass(faces_[size_t(face)]); }
+  bool check() const override { return block_->check(); }
+  bool write(std::vector<uint8_t>&) const override { return false; }
+
+ private:
+  int map(int kind, int index) const {
+    if (index < 0) return index;
+    if (kind == kFace) return size_t(index) < faces_.size() ? faces_[size_t(index)] : -1;
+    if (kind == kEdge) return size_t(index) < edges_.size() ? edges_[size_t(index)] : -1;
+    return size_t(index) < vertices_.size() ? vertices_[size_t(index)] : -1;
+  }
+  std::unique_ptr<KitShape> block_;
+  std::vector<int> faces_, edges_, vertices_, vertexAt_;
+  Topology t_;
+};
+
 // The low and high corners of a block whose edges run along the axes.
 bool AxisBox(const Shape& s, double (&box)[2][3]) {
   if (!dynamic_cast<const KitShape*>(&s)) return false;  // a mesh or a patch
@@ -999,9 +1100,49 @@ class TestKernel : public Kernel {
     setError(0);
     return std::make_unique<KitShape>(kBlock, m);
   }
+  // ---- Solid offsets ----
+  // A round sphere grows or shrinks by the distance (while a radius is left). A block whose
+  // edges meet square shrinks into a block |distance| inside each face; grown, a block gains
+  // round edges and corners, which are no kit shape.
+  std::unique_ptr<Shape> offsetSolid(const Shape& s, double distance) override {
+    setError(kBiErrNotAvailable);
+    auto* k = dynamic_cast<const KitShape*>(&s);
+    if (!k || (k->kind() != kSphere && k->kind() != kBlock)) return nullptr;
+    const M34& m = k->matrix();
+    double len[3];
+    for (int c = 0; c < 3; ++c) len[c] = std::sqrt(m.m[0][c] * m.m[0][c] + m.m[1][c] * m.m[1][c] + m.m[2][c] * m.m[2][c]);
+    for (int i = 0; i < 3; ++i)
+      for (int j = i + 1; j < 3; ++j) {
+        const double dot = m.m[0][i] * m.m[0][j] + m.m[1][i] * m.m[1][j] + m.m[2][i] * m.m[2][j];
+        if (std::fabs(dot) > 1e-12 * len[i] * len[j]) return nullptr;  // not square
+      }
+    M34 out = m;
+    if (k->kind() == kSphere) {
+      if (std::fabs(len[0] - len[1]) > 1e-12 * len[0] || std::fabs(len[0] - len[2]) > 1e-12 * len[0]) return nullptr;
+      const double r = len[0] + distance;
+      if (!(r > 0)) return setError(kBiErrEmptyResult), nullptr;
+      for (int i = 0; i < 3; ++i)
+        for (int c = 0; c < 3; ++c) out.m[i][c] = m.m[i][c] * (r / len[0]);
+    } else {
+      if (distance > 0) return nullptr;
+      const double d = -distance;
+      // A mirrored block's columns still span it from its corner 0: move in along each column.
+      for (int c = 0; c < 3; ++c) {
+        if (!(len[c] > 2 * d)) return setError(kBiErrEmptyResult), nullptr;
+        const double f = (len[c] - 2 * d) / len[c];
+        for (int i = 0; i < 3; ++i) {
+          out.m[i][3] += m.m[i][c] * (d / len[c]);
+          out.m[i][c] = m.m[i][c] * f;
+        }
+      }
+    }
+    setError(0);
+    return std::make_unique<KitShape>(k->kind(), out, k->isFacet());
+  }
+
   // A plane that misses a block, sphere or cylinder gives its copy; a block along the axes cut
-  // across one axis gives its two pieces when both are asked for. The kit has no open pieces
-  // and no section sheets: any other cut is not available here.
+  // across one axis gives its two pieces when both are asked for, else the open piece on the
+  // normal's side and the section sheet. Any other cut is not available here.
   bool slice(const Shape& s, const CBiPoint& origin, const CBiUnitVector& normal, bool keepBoth,
              std::vector<std::unique_ptr<Shape>>& out, std::vector<History>& histories) override {
     out.clear();
@@ -1048,9 +1189,37 @@ class TestKernel : public Kernel {
     int axis = -1;
     for (int i = 0; i < 3; ++i)
       if (std::fabs(std::fabs((&normal.x)[i]) - 1) < 1e-12) axis = i;
-    if (!keepBoth || axis < 0 || !AxisBox(s, box)) return false;
+    if (axis < 0 || !AxisBox(s, box)) return false;
     const double at = (&origin.x)[axis];
     const bool up = (&normal.x)[axis] > 0;
+    if (!keepBoth) {
+      // The piece on the normal's side without its cap, then the cap alone as the section.
+      double r[2][3];
+      std::memcpy(r, box, sizeof r);
+      (up ? r[0] : r[1])[axis] = at;
+      M34 pm;
+      for (int i = 0; i < 3; ++i) pm.m[i][i] = r[1][i] - r[0][i], pm.m[i][3] = r[0][i];
+      const int capFace = 2 * axis + (up ? 0 : 1);
+      std::vector<int> rest;
+      for (int f = 0; f < 6; ++f)
+        if (f != capFace) rest.push_back(f);
+      const std::vector<int>* lists[2] = {&rest, nullptr};
+      const std::vector<int> cap{capFace};
+      lists[1] = &cap;
+      for (const std::vector<int>* faces : lists) {
+        auto piece = std::make_unique<BlockFacesShape>(std::make_unique<KitShape>(kBlock, pm), *faces);
+        History h;
+        h.from[kFace].resize(faces->size());
+        for (size_t i = 0; i < faces->size(); ++i)
+          if ((*faces)[i] != capFace) h.from[kFace][i].push_back(Source{0, kFace, (*faces)[i]});
+        h.from[kEdge].resize(piece->topology().count(kEdge));
+        h.from[kVertex].resize(piece->topology().count(kVertex));
+        out.push_back(std::move(piece));
+        histories.push_back(std::move(h));
+      }
+      setError(0);
+      return true;
+    }
     for (int piece = 0; piece < 2; ++piece) {
       const bool high = (piece == 0) == up;  // the first piece lies on the normal's side
       double r[2][3];

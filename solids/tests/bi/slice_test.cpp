@@ -323,8 +323,37 @@ TEST_F(KitSlice, ABlockCutAcrossAnAxisGivesItsTwoPiecesAndAMissACopy) {
   EXPECT_EQ(BiSlice(ball, {0, 0, 0}, CBiUnitVector(1, 0, 0), false, &pieces), 0);
   EXPECT_EQ(BiError(), kBiErrNotAvailable);
   EXPECT_TRUE(pieces.empty());
-  EXPECT_EQ(BiSlice(body, {0, 0, 0.01}, CBiUnitVector(0, 0, 1), false, &pieces), 0);
-  EXPECT_EQ(BiError(), kBiErrNotAvailable);
+}
+
+// Without keeping both halves the kit gives the piece on the normal's side, open at the cut
+// (its four boundary edges, selected, are the section's rectangle), then the section sheet.
+TEST_F(KitSlice, AnOpenCutOfABlockGivesThePieceAndTheSectionSheet) {
+  const CBiId body = BiPrimitiveBlock({0, 0, 0}, {0.04, 0.03, 0.02});
+  struct Case {
+    CBiUnitVector normal;
+    double lowZ, highZ;  // of the open piece
+  } cases[] = {{CBiUnitVector(0, 0, 1), 0.005, 0.02}, {CBiUnitVector(0, 0, -1), 0, 0.005}};
+  for (const Case& c : cases) {
+    CBiIds pieces;
+    ASSERT_EQ(BiSlice(body, {0, 0, 0.005}, c.normal, false, &pieces), 2) << BiError();
+    EXPECT_EQ(CBiBody(pieces[0]).type(), 5);
+    EXPECT_EQ(FacesOf(pieces[0]).size(), 5u);
+    EXPECT_EQ(FacesOf(pieces[1]).size(), 1u);
+    const CBiBBox box = CBiBody(pieces[0]).precise_bbox();
+    EXPECT_NEAR(box.minpnt.z, c.lowZ, 1e-15);
+    EXPECT_NEAR(box.maxpnt.z, c.highZ, 1e-15);
+    int boundary = 0;
+    for (const CBiEdge& e : EdgesOf(pieces[0])) {
+      if (!e.is_boundary()) continue;
+      ++boundary;
+      EXPECT_TRUE(e.selected());
+      const CBiBBox b = e.precise_bbox();
+      EXPECT_NEAR(b.minpnt.z, 0.005, 1e-15);
+      EXPECT_NEAR(b.maxpnt.z, 0.005, 1e-15);
+    }
+    EXPECT_EQ(boundary, 4);
+    for (CBiId p : pieces) EXPECT_EQ(BiBodyDestroy(p), 0);
+  }
 }
 
 }  // namespace
