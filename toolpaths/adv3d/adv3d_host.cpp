@@ -1,6 +1,7 @@
 #include "toolpaths/adv3d/adv3d_host.h"
 
 #include "toolpaths/adv3d/adv3d_batch.h"
+#include "toolpaths/adv3d/adv3d_events.h"
 
 #include "document/operations.h"
 #include "document/processes.h"
@@ -196,6 +197,7 @@ int32_t Adv3DHostCallback(uint32_t request, void* record, void* context) {
       if (record) {
         std::memcpy(&gRegistration.record, record, sizeof gRegistration.record);
         gRegistration.received = true;
+        RegisterAdv3DProcess(gRegistration.record);
       }
       return 1;
     case kAdv3DStockZ:

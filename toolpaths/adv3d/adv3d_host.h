@@ -54,6 +54,6 @@ struct Adv3DHostHooks {
 };
 void SetAdv3DHostHooks(const Adv3DHostHooks& hooks);
 
-// What request 30 registered last (its process comes with the custom-process work).
+// What request 30 registered last (RegisterAdv3DProcess registers the process from it).
 bool Adv3DRegistrationReceived(Adv3DRegistration* out);
 void ForgetAdv3DRegistration();

@@ -1,0 +1,35 @@
+#pragma once
+// The engine shown as one custom process: what request 30 registers, and the reactions of the
+// custom-operation, operation, tool and file callbacks, each turning a program event into
+// engine commands. The little batch state they keep is process-wide.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "toolpaths/adv3d/adv3d_protocol.h"
+
+struct Adv3DEventState {
+  std::string name, textA, textB;  // of the registration
+  uint64_t bitmap = 0;
+  std::vector<int16_t> newOps;     // created in the current creation
+  int16_t pendingCreations = 0;    // event 8 seen, event 9 not yet
+  int16_t openChanges = 0;         // events 13 minus events 14
+  bool opsValid = true;            // the last engine check
+  bool processKnown = false;
+  bool changeSeen = false, toolSeen = false;  // set by event 24, taken by the next event 7
+};
+const Adv3DEventState& GetAdv3DEventState();
+// New operations emptied, both counters 0, operations valid.
+void ResetAdv3DEventBatch();
+// Everything back to the state before any registration (tests, unloading).
+void ForgetAdv3DEvents();
+
+// The custom-operation events the process registers, in registration order.
+extern const int32_t kAdv3DCustomEvents[21];
+
+// Request 30: keeps the record and registers the callbacks under its name.
+void RegisterAdv3DProcess(const Adv3DRegistration& record);
+
+// The geometry check of event 11 for a process: 0 fit to compute, 6 geometry missing, 1 when
+// the last engine check failed, 6 without the engine.
+int32_t Adv3DGeometryCheck(int16_t process);
