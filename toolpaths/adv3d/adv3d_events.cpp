@@ -1,9 +1,12 @@
 #include "toolpaths/adv3d/adv3d_events.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "document/custom_fields.h"
+#include "document/op_info.h"
 #include "document/operations.h"
+#include "document/partio/process_defaults.h"
 #include "document/processes.h"
 #include "document/processes/task_manager.h"
 #include "document/opcreate/proc_geo_sources.h"
@@ -227,6 +230,45 @@ void RegisterAdv3DProcess(const Adv3DRegistration& r) {
   qv_SetToolCallBack(5, OnToolDelete);
   qv_SetToolCallBack(7, OnToolChange);
   qv_SetFileIOCallBack(8, OnDocumentClosing);
+}
+
+int32_t Adv3DPaletteCallback(int32_t query, int64_t arg, int32_t index) {
+  if (index < 0) return 0;
+  const auto copyText = [arg](const std::string& text) {
+    if (!arg) return;
+    char* out = reinterpret_cast<char*>(arg);
+    const size_t n = std::min(text.size(), size_t(kAdv3DNameMax - 1));
+    std::memcpy(out, text.data(), n);
+    out[n] = 0;
+  };
+  switch (query) {
+    case 0: copyText(g.textA); break;
+    case 1: copyText(g.textB); break;
+    case 2: {
+      const int16_t p = int16_t(arg);
+      if (p < 1 || p > 99) break;
+      const int16_t tool = GetProcessTool(p);
+      NewProcessSlot(p);
+      SetProcessStatus(p, tool > 0 ? 2 : 1);
+      SetProcessTool(p, tool);
+      trOpInfo info;
+      GetProcessOpInfo(&info, p);
+      LoadProcessDefaults(info, kSurfaceProcessSection);
+      info.setMachineType(0);
+      info.setKind(4);
+      SetProcessOpInfo(p, info);
+      SetProcessCustomName(p, g.name.c_str());
+      break;
+    }
+    case 5:
+      if (arg) {
+        const int32_t v = 1069000;
+        std::memcpy(reinterpret_cast<void*>(arg), &v, sizeof v);
+      }
+      break;
+    default: break;
+  }
+  return 0;
 }
 
 int32_t Adv3DGeometryCheck(int16_t process) {

@@ -30,6 +30,12 @@ extern const int32_t kAdv3DCustomEvents[21];
 // Request 30: keeps the record and registers the callbacks under its name.
 void RegisterAdv3DProcess(const Adv3DRegistration& record);
 
+// The CAM palette's callback of the engine's process entry (result 0): query 0 and 1 copy the
+// registration's texts to the 260-byte buffer `arg` points to, query 2 makes process `arg` a
+// surfacing process of the engine, query 5 writes 1069000 to the int32 `arg` points to.
+// Nothing for a negative index.
+int32_t Adv3DPaletteCallback(int32_t query, int64_t arg, int32_t index);
+
 // The geometry check of event 11 for a process: 0 fit to compute, 6 geometry missing, 1 when
 // the last engine check failed, 6 without the engine.
 int32_t Adv3DGeometryCheck(int16_t process);

@@ -1,6 +1,9 @@
 // The engine's custom process: what its registration installs and how the program's events
 // reach the scripted engine as commands.
 #include "document/custom_fields.h"
+#include "document/op_info.h"
+#include "document/partio/process_defaults.h"
+#include "services/log.h"
 #include "document/processes.h"
 #include "geometry/coord_systems.h"
 #include "services/callback_lists.h"
@@ -231,6 +234,80 @@ TEST_F(Adv3DEvents, TheDocumentClosingResetsTheBatch) {
   EXPECT_EQ(Commands(), (std::vector<int32_t>{kAdv3DDialog, kAdv3DDocumentClosing}));
   EXPECT_EQ(GetAdv3DEventState().pendingCreations, 0);
   EXPECT_EQ(GetAdv3DEventState().openChanges, 0);
+}
+
+TEST_F(Adv3DEvents, PaletteQueries) {
+  char text[kAdv3DNameMax];
+  std::memset(text, 'x', sizeof text);
+  EXPECT_EQ(Adv3DPaletteCallback(0, reinterpret_cast<int64_t>(text), 0), 0);
+  EXPECT_STREQ(text, "A text");
+  EXPECT_EQ(Adv3DPaletteCallback(1, reinterpret_cast<int64_t>(text), 0), 0);
+  EXPECT_STREQ(text, "");
+  int32_t value = 0;
+  Adv3DPaletteCallback(5, reinterpret_cast<int64_t>(&value), -1);  // a negative index: nothing
+  EXPECT_EQ(value, 0);
+  Adv3DPaletteCallback(5, reinterpret_cast<int64_t>(&value), 0);
+  EXPECT_EQ(value, 1069000);
+}
+
+std::vector<std::string> gLog;
+void LogLine(bool, const std::string& line) { gLog.push_back(line); }
+
+TEST_F(Adv3DEvents, PaletteQueryTwoMakesASurfaceProcessFromItsDefaults) {
+  SetPartUnits(false);
+  // A defaults file whose surfacing record names pattern 2 (section 21) and entry kind 4.
+  const std::string path = dir_ + "sysdef.rsc";
+  createresfile(path.c_str());
+  const int16_t ref = openresfile(path.c_str(), fsRdWrPerm);
+  ASSERT_GT(ref, 0);
+  const int16_t oldRef = refnums.defaultRefNum;
+  refnums.defaultRefNum = ref;
+  std::vector<uint8_t> rec(kOpInfoSize, 0x11);
+  const int32_t pattern = 2, entry = 4;
+  std::memcpy(rec.data() + 425, &pattern, 4);
+  std::memcpy(rec.data() + 545, &entry, 4);
+  const auto handleOf = [](const std::vector<uint8_t>& bytes) {
+    Handle h = NewHandle(Size(bytes.size()));
+    std::memcpy(*h, bytes.data(), bytes.size());
+    return h;
+  };
+  UseResFile(ref);
+  addresource(handleOf(rec), FourCC("MetC"), 17, "CAM Surface Process.Met");
+  addresource(handleOf(std::vector<uint8_t>(34, 0xAB)), FourCC("MetC"), 21,
+              "CAM Surface Intersection.Met");
+  addresource(handleOf(std::vector<uint8_t>(44, 0xCD)), FourCC("MetC"), 18, "CAM Surface Lace.Met");
+  UseResFile(partRef_);
+
+  EXPECT_EQ(Adv3DPaletteCallback(2, 7, 0), 0);
+  trOpInfo info;
+  GetProcessOpInfo(&info, 7);
+  EXPECT_EQ(info.machineType(), 0);
+  EXPECT_EQ(info.kind(), 4);
+  EXPECT_EQ(GetProcessCustomName(7), kName);
+  EXPECT_EQ(info.bytes[13], 0);
+  EXPECT_EQ(info.bytes[12], 0x11);
+  EXPECT_EQ(info.bytes[3335], 0x11);
+  EXPECT_EQ(info.bytes[3336], 0xAB);  // the intersection pattern's block
+  EXPECT_EQ(info.bytes[3369], 0xAB);
+  EXPECT_EQ(info.bytes[3370], 0x11);
+  int32_t got = 0;
+  std::memcpy(&got, info.bytes + 545, 4);
+  EXPECT_EQ(got, 1);
+  EXPECT_EQ(GetProcessStatus(7), 1);  // no tool
+
+  // Without the section the record keeps its values and the log says why.
+  refnums.defaultRefNum = oldRef;
+  CloseResFile(ref);
+  UseResFile(partRef_);
+  gLog.clear();
+  KvSetLogSink(LogLine);
+  trOpInfo fresh;
+  std::memset(fresh.bytes, 0x22, sizeof fresh.bytes);
+  EXPECT_EQ(LoadProcessDefaults(fresh, kSurfaceProcessSection), -1);
+  KvSetLogSink(nullptr);
+  EXPECT_EQ(fresh.bytes[13], 0x22);
+  ASSERT_EQ(gLog.size(), 1u);
+  EXPECT_NE(gLog[0].find("section 17"), std::string::npos);
 }
 
 }  // namespace
