@@ -11,6 +11,8 @@
 #include "services/plugin_registries.h"
 #include "tools/part/tool_events.h"
 #include "toolpaths/adv3d/adv3d_events.h"
+#include "toolpaths/adv3d/adv3d_files.h"
+#include "toolpaths/adv3d/adv3d_tool_levels.h"
 #include "toolpaths/adv3d/adv3d_host.h"
 #include "toolpaths/adv3d/adv3d_module.h"
 #include "toolpaths/tests/adv3d/adv3d_stream_fixture.h"
@@ -234,6 +236,62 @@ TEST_F(Adv3DEvents, TheDocumentClosingResetsTheBatch) {
   EXPECT_EQ(Commands(), (std::vector<int32_t>{kAdv3DDialog, kAdv3DDocumentClosing}));
   EXPECT_EQ(GetAdv3DEventState().pendingCreations, 0);
   EXPECT_EQ(GetAdv3DEventState().openChanges, 0);
+}
+
+Adv3DToolpathHeader gHeader{};
+Adv3DMove gMoves1[] = {{0, 0, 0, 2, {}}, {6, 0, 0, 2, {}}};
+Adv3DMove gMoves2[] = {{0, 0, -2, 2, {}}, {0, 6, -2, 2, {}}};
+
+TEST_F(Adv3DEvents, TwoCreationsRunAsOneBatchThroughTheTaskManager) {
+  MakeProcess(1, 0);
+  MakeProcess(2, 0);
+  PendingOp(1, a_);
+  SetOpProcessItem(1, 11);
+  PendingOp(2, a_);
+  SetOpProcessItem(2, 12);
+  set_(kAdv3DCreateOps, nullptr, 0, 1);
+  set_(kAdv3DWithFirstOp, nullptr, 0, 1);
+  Adv3DBoundaryHandOver handOver{};
+  handOver.key = 1;
+  Adv3DZLevelsRecord levels{};
+  levels.op = 1;
+  levels.zmin = -10;
+  levels.zmax = 0;
+  levels.step = 3;
+  levels.minGap = 2;
+  levels.engineLevels = {{0, -4.5}};
+  std::vector<Adv3DScriptStep> steps;
+  const auto add = [&steps](uint32_t r, void* rec) { steps.push_back({r, rec, 1, nullptr}); };
+  add(kAdv3DBoundaryFiles, &handOver);
+  add(kAdv3DZLevels, &levels);
+  add(kAdv3DToolpathStart, &gHeader);
+  for (Adv3DMove& m : gMoves1) add(kAdv3DLine, &m);
+  add(kAdv3DToolpathEnd, nullptr);
+  add(kAdv3DToolpathStart, &gHeader);
+  for (Adv3DMove& m : gMoves2) add(kAdv3DLine, &m);
+  add(kAdv3DToolpathEnd, nullptr);
+  set_(kAdv3DGenerate, steps.data(), int32_t(steps.size()), 0);
+  reinterpret_cast<Adv3DScriptSetRunStartProc>(dlsym(engine_, "Adv3DScript_SetRunStart"))(0, 1);
+  reinterpret_cast<void (*)(int32_t)>(dlsym(recorder_, "Recorder_SetRunStages"))(1);
+
+  Event(8, 1);
+  Event(8, 2);
+  Event(9, 1);
+  EXPECT_EQ(GetOpStatus(1), 1);  // waiting for the other creation
+  Event(9, 2);
+  for (const int16_t op : {1, 2}) {
+    EXPECT_EQ(GetOpStatus(op), 2) << op;
+    const auto path = StoredPath(op);
+    ASSERT_EQ(path.size(), 1u) << op;
+    EXPECT_EQ(path[0].end().x + path[0].end().y, 6.0) << op;
+  }
+  // The Z levels with a gap of 2: -4.5 takes -3's place.
+  EXPECT_EQ(levels.levels, (std::vector<double>{-4.5, -6, -9}));
+  EXPECT_EQ(levels.step, 4.5);
+  EmptyAdv3DRegistry();
+  const std::string folder = Adv3DCacheFolder();
+  ASSERT_FALSE(folder.empty());
+  EXPECT_TRUE(std::filesystem::is_empty(folder));
 }
 
 TEST_F(Adv3DEvents, PaletteQueries) {
