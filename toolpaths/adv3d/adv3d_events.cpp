@@ -1,6 +1,7 @@
 #include "toolpaths/adv3d/adv3d_events.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "document/custom_fields.h"
@@ -11,7 +12,9 @@
 #include "document/processes/task_manager.h"
 #include "document/opcreate/proc_geo_sources.h"
 #include "geometry/coord_systems.h"
+#include "pathdata/elements/feature.h"
 #include "pathdata/store/op_paths.h"
+#include "pathdata/store/plugin_path_calls.h"
 #include "pathdata/store/path_tables.h"
 #include "pathdata/store/stored_path.h"
 #include "services/callback_lists.h"
@@ -269,6 +272,51 @@ int32_t Adv3DPaletteCallback(int32_t query, int64_t arg, int32_t index) {
     default: break;
   }
   return 0;
+}
+
+namespace {
+Adv3DDrawHooks gDraw;
+}  // namespace
+
+void SetAdv3DDrawHooks(const Adv3DDrawHooks& hooks) { gDraw = hooks; }
+
+int32_t Adv3DSelectionColour(int32_t kind) {
+  if (kind == 5004 || kind == 5005) return 65280;
+  if (kind == 5006) return 16776960;
+  if (kind >= 5007 && kind <= 5011) return 16711935;
+  return 0;
+}
+
+void DrawAdv3DSelection() {
+  if (!gDraw.drawPath3d) return;
+  const int32_t cs = int32_t(GetCurOpCS());
+  for (int32_t kind = 5004; kind <= 5011; ++kind) {
+    std::vector<CPath> paths;
+    CollectSelectionChains(kind, cs, paths);
+    for (CPath& path : paths) {
+      gDraw.drawPath3d(cs, path, Adv3DSelectionColour(kind), 3);
+      // The arrow: the start tangent as the view shows it, drawn when it does not point at the
+      // viewer.
+      CFeature f;
+      bool found = false;
+      for (int32_t i = 0; i < path.count() && !found; ++i)
+        found = path.get(i, f) && IsMotionFeature(f);
+      TPt3d dir;
+      if (!found || !f.tangent_at(0.0, dir)) continue;
+      trMatrix view;
+      if (!gDraw.getViewMatrix || !gDraw.getViewMatrix(&view)) continue;
+      ClassifyMatrix(view);
+      TransformNorm(dir, view);
+      const double xy = std::hypot(dir.x, dir.y);
+      if (xy <= 1e-15) continue;
+      dir.x /= xy;
+      dir.y /= xy;
+      dir.z /= xy;
+      const TPt3d at = gDraw.mapMV ? gDraw.mapMV(f.start()) : f.start();
+      if (gDraw.makeDirArrows) gDraw.makeDirArrows(at, dir, 1, 0);
+      if (gDraw.drawDirArrow) gDraw.drawDirArrow(1, 0);
+    }
+  }
 }
 
 int32_t Adv3DGeometryCheck(int16_t process) {

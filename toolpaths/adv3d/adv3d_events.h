@@ -6,7 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/vecmat.h"
 #include "toolpaths/adv3d/adv3d_protocol.h"
+
+class CPath;
 
 struct Adv3DEventState {
   std::string name, textA, textB;  // of the registration
@@ -35,6 +38,22 @@ void RegisterAdv3DProcess(const Adv3DRegistration& record);
 // surfacing process of the engine, query 5 writes 1069000 to the int32 `arg` points to.
 // Nothing for a negative index.
 int32_t Adv3DPaletteCallback(int32_t query, int64_t arg, int32_t index);
+
+// The geometry window's drawing calls the selection drawer makes; the window layer fills them.
+// Without them nothing is drawn.
+struct Adv3DDrawHooks {
+  void (*drawPath3d)(int32_t cs, CPath& path, int32_t colour, int32_t mode) = nullptr;
+  bool (*getViewMatrix)(trMatrix* out) = nullptr;
+  TPt3d (*mapMV)(const TPt3d& p) = nullptr;
+  void (*makeDirArrows)(const TPt3d& p, const TPt3d& dir, int32_t count, int32_t flag) = nullptr;
+  void (*drawDirArrow)(int32_t mode, int32_t flag) = nullptr;
+};
+void SetAdv3DDrawHooks(const Adv3DDrawHooks& hooks);
+// The colour of a curve selection kind (5004 to 5011) in the drawing; 0 for other kinds.
+int32_t Adv3DSelectionColour(int32_t kind);
+// Draw events 1 and 5: every curve selection of the process in its colour, each chain with an
+// arrow at its start in the direction it is run.
+void DrawAdv3DSelection();
 
 // The geometry check of event 11 for a process: 0 fit to compute, 6 geometry missing, 1 when
 // the last engine check failed, 6 without the engine.

@@ -3,6 +3,7 @@
 #include "geometry/select_list.h"
 #include "pathdata/tests/shape_test_support.h"
 #include "toolpaths/adv3d/adv3d_chains.h"
+#include "toolpaths/adv3d/adv3d_events.h"
 #include "toolpaths/adv3d/adv3d_files.h"
 #include "toolpaths/adv3d/adv3d_input_boundaries.h"
 #include "toolpaths/adv3d/adv3d_managers.h"
@@ -235,6 +236,66 @@ TEST_F(Adv3DInputBoundaries, OnlyNonEmptyFurtherSelectionsGetAFile) {
   const std::string name = mgr.rcnt_[2];
   { CAdv3DInputBoundaryMgr gone; gone.rcnt_[0] = name; }
   EXPECT_FALSE(fs::exists(name));  // the manager's files go with it
+}
+
+struct DrawLog {
+  std::vector<int32_t> colours;
+  std::vector<int32_t> modes;
+  std::vector<TPt3d> arrowAt, arrowDir;
+  int32_t arrowsDrawn = 0;
+};
+DrawLog gDraw;
+
+TEST_F(Adv3DInputBoundaries, TheSelectionIsDrawnInItsKindsColoursWithArrowsAsTheViewShowsThem) {
+  SelectAll(Poly({{0, 0, 0}, {10, 0, 0}}, false), 5005);
+  SelectAll(Poly({{0, 0, 0}, {0, 5, 0}}, false), 5006);
+  SelectAll(Poly({{20, 0, 0}, {20, 0, 5}}, false), 5009);  // runs at the viewer: no arrow
+  gDraw = DrawLog{};
+  Adv3DDrawHooks hooks;
+  hooks.drawPath3d = [](int32_t, CPath&, int32_t colour, int32_t mode) {
+    gDraw.colours.push_back(colour);
+    gDraw.modes.push_back(mode);
+  };
+  // The view turns the part a quarter turn about Z: +X shows as +Y, +Y as -X.
+  hooks.getViewMatrix = [](trMatrix* m) {
+    *m = trMatrix{};
+    m->m[0][0] = 0;
+    m->m[0][1] = -1;
+    m->m[1][0] = 1;
+    m->m[1][1] = 0;
+    return true;
+  };
+  hooks.mapMV = [](const TPt3d& p) { return TPt3d{p.x + 100, p.y, p.z}; };
+  hooks.makeDirArrows = [](const TPt3d& p, const TPt3d& d, int32_t, int32_t) {
+    gDraw.arrowAt.push_back(p);
+    gDraw.arrowDir.push_back(d);
+  };
+  hooks.drawDirArrow = [](int32_t, int32_t) { ++gDraw.arrowsDrawn; };
+  SetAdv3DDrawHooks(hooks);
+  DrawAdv3DSelection();
+  SetAdv3DDrawHooks({});
+  EXPECT_EQ(gDraw.colours, (std::vector<int32_t>{65280, 16776960, 16711935}));
+  EXPECT_EQ(gDraw.modes, (std::vector<int32_t>{3, 3, 3}));
+  ASSERT_EQ(gDraw.arrowDir.size(), 2u);
+  EXPECT_EQ(gDraw.arrowsDrawn, 2);
+  // Each chain runs away from its first point, whichever end that is.
+  for (size_t i = 0; i < 2; ++i) {
+    const TPt3d d = gDraw.arrowDir[i];
+    EXPECT_NEAR(std::hypot(d.x, d.y), 1.0, 1e-12) << i;
+    EXPECT_GE(gDraw.arrowAt[i].x, 100.0) << i;  // the start as the view maps it
+  }
+  const bool along = gDraw.arrowAt[0].x == 100;  // the X line drawn from (0, 0)
+  EXPECT_NEAR(gDraw.arrowDir[0].y, along ? 1.0 : -1.0, 1e-12);
+  EXPECT_NEAR(gDraw.arrowDir[0].x, 0.0, 1e-12);
+  EXPECT_NEAR(gDraw.arrowDir[1].y, 0.0, 1e-12);
+  EXPECT_NEAR(std::fabs(gDraw.arrowDir[1].x), 1.0, 1e-12);
+  // Without the window's calls nothing happens.
+  gDraw = DrawLog{};
+  DrawAdv3DSelection();
+  EXPECT_TRUE(gDraw.colours.empty());
+  struct { int32_t kind, colour; } table[] = {{5003, 0}, {5004, 65280}, {5006, 16776960},
+                                              {5011, 16711935}, {5012, 0}};
+  for (const auto& k : table) EXPECT_EQ(Adv3DSelectionColour(k.kind), k.colour) << k.kind;
 }
 
 }  // namespace
