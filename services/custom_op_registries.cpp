@@ -97,6 +97,10 @@ void SetCalledFromPost(bool on) { gCalledFromPost = on; }
 
 }  // namespace CustomOpEventCallbacks
 
+int32_t qv_SetCustomOpEventCallBack(const char* name, int32_t event, CustomOpEventProc proc) {
+  return CustomOpEventCallbacks::Register(name, event, proc) ? 0 : -1;
+}
+
 namespace CustomDataDescriptors {
 
 bool Set(const char* name, int32_t count, const char* const* names, const int32_t* types,

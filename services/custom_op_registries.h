@@ -30,6 +30,9 @@ bool CalledFromPost();
 void SetCalledFromPost(bool on);
 }  // namespace CustomOpEventCallbacks
 
+// The plug-in interface's registration: 0 when registered, -1 when the registry refused it.
+int32_t qv_SetCustomOpEventCallBack(const char* name, int32_t event, CustomOpEventProc proc);
+
 struct CustomDataField {
   std::string name;
   int32_t type = 0;  // the plug-in's own code, not interpreted here

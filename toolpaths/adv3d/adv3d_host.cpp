@@ -1,5 +1,8 @@
 #include "toolpaths/adv3d/adv3d_host.h"
 
+#include "toolpaths/adv3d/adv3d_batch.h"
+#include "toolpaths/adv3d/adv3d_events.h"
+
 #include "document/operations.h"
 #include "document/processes.h"
 #include "document/processes/task_manager.h"
@@ -131,9 +134,9 @@ uint8_t Adv3DProcessBookCallback(int32_t stage, TaskManagerEvent* record, int64_
         output[op] = std::move(ob);
         toolpaths[op] = std::move(tp);
       }
-      // The batch generation that sends command 16 over this run comes with its own work.
       CAdv3DMach run(record->first, record->second, record->opProcess, std::move(output),
                      std::move(toolpaths));
+      RunAdv3DGeneration(run);
       return 1;
     }
     case 2:
@@ -194,6 +197,7 @@ int32_t Adv3DHostCallback(uint32_t request, void* record, void* context) {
       if (record) {
         std::memcpy(&gRegistration.record, record, sizeof gRegistration.record);
         gRegistration.received = true;
+        RegisterAdv3DProcess(gRegistration.record);
       }
       return 1;
     case kAdv3DStockZ:

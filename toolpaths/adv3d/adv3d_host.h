@@ -34,7 +34,8 @@ class CAdv3DMach {
 };
 
 // The task-manager module's callback at the stages of a batch: 0 names the process (command 1),
-// 1 makes and registers the operations' managers, 2 takes them out and reads their
+// 1 makes and registers the operations' managers and runs command 16 over them
+// (RunAdv3DGeneration), 2 takes them out and reads their
 // streams back (boundaries, then the toolpath), 3 registers the batch's
 // compatible-operations manager under the record's number. Always true.
 uint8_t Adv3DProcessBookCallback(int32_t stage, TaskManagerEvent* record, int64_t, int64_t);
@@ -53,6 +54,6 @@ struct Adv3DHostHooks {
 };
 void SetAdv3DHostHooks(const Adv3DHostHooks& hooks);
 
-// What request 30 registered last (its process comes with the custom-process work).
+// What request 30 registered last (RegisterAdv3DProcess registers the process from it).
 bool Adv3DRegistrationReceived(Adv3DRegistration* out);
 void ForgetAdv3DRegistration();

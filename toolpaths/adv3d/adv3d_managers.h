@@ -123,12 +123,17 @@ class CAdv3DInputBoundaryMgr {
   std::string CacheFileName(const char* extension) const {
     return Adv3DManagerFileName(this, extension);
   }
+  // Writes every curve selection of the process into its boundary files (containment, projection,
+  // drive, trim and the five further selections) under the lock, in the current operation CS.
+  // Always 0; an empty selection leaves its name empty and its count 0.
+  int32_t Build();
   std::string cnt_, prj_, drv1_, drv2_, trm1_, trm2_;
   std::string rcnt_[5];
   int32_t cnt_count_ = 0, prj_count_ = 0, drv1_count_ = 0, drv2_count_ = 0, trm1_count_ = 0,
           trm2_count_ = 0;
   int32_t rcnt_count_[5] = {};
-  std::vector<int32_t> list1_, list2_;  // at most 260 each
+  int32_t outer_count_ = 0, island_count_ = 0;
+  std::vector<int32_t> list1_, list2_;  // outer and island positions, at most 260 each
   std::recursive_mutex lock_;
 };
 

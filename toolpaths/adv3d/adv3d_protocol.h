@@ -63,6 +63,9 @@ struct Adv3DOpProcessArg {  // command 3
   int16_t op = 0;
   int16_t process = 0;
 };
+// Command 4: the operations of a group the engine computes together, in batch order. Commands 5
+// and 6 take one int16 operation number.
+using Adv3DOpListArg = std::vector<int16_t>;
 struct Adv3DVerdictArg {  // command 9
   uint8_t failed = 0;
   int16_t process = 0;

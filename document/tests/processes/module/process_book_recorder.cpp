@@ -20,6 +20,9 @@ struct Received {
 };
 std::vector<Received> gReceived;
 int32_t gAnswers[16] = {};
+// Set: a task added (event 6) runs its stages 0 to 3 at once, as a task manager whose worker
+// finished at once would.
+bool gRunStages = false;
 }  // namespace
 
 extern "C" {
@@ -38,6 +41,8 @@ __attribute__((visibility("default"))) int32_t ProcessBook_Run(int32_t event,
   }
   if (payload && event == kTaskErrorReport) r.payloadCode = *static_cast<int32_t*>(payload);
   gReceived.push_back(r);
+  if (gRunStages && event == kTaskAdd && callback)
+    for (int32_t stage = 0; stage <= 3; ++stage) callback(stage, record, 0, 0);
   return event >= 0 && event < 16 ? gAnswers[event] : 0;
 }
 
@@ -45,8 +50,13 @@ __attribute__((visibility("default"))) void Recorder_SetAnswer(int32_t event, in
   if (event >= 0 && event < 16) gAnswers[event] = answer;
 }
 
+__attribute__((visibility("default"))) void Recorder_SetRunStages(int32_t on) {
+  gRunStages = on != 0;
+}
+
 __attribute__((visibility("default"))) void Recorder_Clear() {
   gReceived.clear();
+  gRunStages = false;
   std::memset(gAnswers, 0, sizeof gAnswers);
 }
 

@@ -17,3 +17,13 @@ using Adv3DScriptResetProc = void (*)();
 using Adv3DScriptCountProc = int32_t (*)();
 using Adv3DScriptAnswerProc = int32_t (*)(int32_t index);
 using Adv3DScriptCommandProc = int32_t (*)(int32_t index);
+// Answers for the next calls of a command, one per call, before its fixed result.
+using Adv3DScriptSetResultsProc = void (*)(int32_t command, const int32_t* results, int32_t count);
+// Per command received: the operation number of commands 3, 5 and 6 (else -1).
+using Adv3DScriptOpArgProc = int32_t (*)(int32_t index);
+using Adv3DScriptListCountProc = int32_t (*)();
+// The operation list of the index-th command 4: its length, up to `room` numbers copied.
+using Adv3DScriptListProc = int32_t (*)(int32_t index, int16_t* out, int32_t room);
+// On command 16 the engine sets the run record's position (and the operation there) and its
+// advance flag, as an engine does before it streams; a negative position leaves the record.
+using Adv3DScriptSetRunStartProc = void (*)(int32_t position, int32_t advance);

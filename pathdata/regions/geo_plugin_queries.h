@@ -1,0 +1,45 @@
+#pragma once
+// The geometry queries of the plug-in interface over the current workgroup: the geometry
+// selection read one entity at a time, the joins of an entity, its type and length, and a chain
+// of entities turned into a temporary path. Entities are named by their entity code, slot × 20 +
+// internal type (PackGeoId). The exported functions of the plug-in host call these bodies.
+#include <cstdint>
+
+#pragma pack(push, 1)
+// A chain of entities as the plug-in interface describes it: the first entity, the parameter at
+// which the chain enters it, the last entity and the parameter at which it leaves it (0 or 1),
+// and whether the first entity is run from its end.
+struct QvGeoShape {
+  int32_t kind;        // always 1
+  int32_t first;       // entity code, -1 when unset
+  double entry;
+  int32_t last;        // entity code, -1 when unset
+  double exit;
+  int32_t reversed;
+};
+#pragma pack(pop)
+static_assert(sizeof(QvGeoShape) == 32);
+
+class CPath;
+using QvPathHandle = CPath*;
+
+// Prepares the entities selected under the selection mode `kind` for qv_GetNextGeoSel, in
+// selection order.
+void qv_ResetGeoSelMode(int32_t kind);
+// 0 and the next entity code of the prepared selection; -1 at the end (code untouched).
+int32_t qv_GetNextGeoSel(int32_t* code);
+// 0 and the entities joined at the entity's start and end (-1 for none) for points (their two
+// references), lines, circles and curves (their joining points); -1 for an entity that does not
+// exist, -2 for other types.
+int32_t qv_GetGeoConnect(int32_t code, int32_t* start, int32_t* end);
+// 0 and the type in the interface's numbering: 1 point, 2 line, 3 circle, 4 curve, 5 other;
+// -1 for an entity that does not exist.
+int32_t qv_GetGeoType(int32_t code, int32_t* type);
+// 0 and the entity's length along its run (0 for a point); -1 for an entity that does not exist.
+int32_t qv_GetGeoLength(int32_t code, double* length);
+// 0 and a new temporary path of the chain in `cs` (0: the current CS); -2 for a CS that does not
+// exist, -3 for a shape kind other than 1, -4 for a first or last entity that is not a line,
+// circle or curve of the workgroup. The handle is released with qv_PathDelete.
+int32_t qv_GeoShapeToPath(const QvGeoShape* shape, int32_t cs, QvPathHandle* handle);
+// Releases a handle of qv_GeoShapeToPath; a null handle is passed over.
+void qv_PathDelete(QvPathHandle handle);
