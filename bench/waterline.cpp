@@ -5,10 +5,11 @@
 // to 0.3 every 0.6. Each timed step runs `repeats` times (thread CPU time, and the instructions
 // retired in user space where the kernel lets a process count its own); best and median are
 // printed. The scan lines and the crossings of their profiles with the levels are counted in a
-// run of the same steps outside the timing, and give scan lines, crossings and levels per second
-// of the whole computation. Then OpenCASCADE sections the same solid at the same 50 heights
-// (BRepAlgoAPI_Section, through the modeller module's bench entry) as the scale of a plain
-// modeller section: its time per level beside ours, and the ratio.
+// run of the same steps outside the timing (whose cutting and crossing times are printed too),
+// and give scan lines, crossings and levels per second of the whole computation. Then
+// OpenCASCADE sections the same solid at the same 50 heights (BRepAlgoAPI_Section, through the
+// modeller module's bench entry) as the scale of a plain modeller section: its time per level
+// beside ours, and the ratio.
 //   bench_waterline [repeats]   (3 unless given)
 #include <dlfcn.h>
 #include <linux/perf_event.h>
@@ -116,9 +117,11 @@ size_t TriangleCount(TessellationSet& set) {
 
 // The scan lines of both families and the crossings of their profiles with every level: the
 // steps of the timed run, repeated here outside the timing to count them.
+// Also the thread CPU seconds of its cutting and of its profiles and crossings.
 int16_t CountScans(SurfaceParams& params, const SurfaceModel& model, TessellationSet& tessel, const ZLevelList& levels,
-                   long& lines, long& crossings) {
+                   long& lines, long& crossings, double& cutSeconds, double& crossSeconds) {
   lines = crossings = 0;
+  const double t0 = bench::ThreadCpuSeconds();
   params.extendByBox = 0;
   OffsetSurfaceFaces(params, model, tessel);
   if (InitCutBuffers() != 0) return kWaterlineNoMemory;
@@ -135,6 +138,8 @@ int16_t CountScans(SurfaceParams& params, const SurfaceModel& model, Tessellatio
   }
   params.cutAngle = angle;
   FreeCutBuffers();
+  const double t1 = bench::ThreadCpuSeconds();
+  cutSeconds = t1 - t0;
   if (r == 0) {
     lines = sets[0].count + sets[1].count;
     TArray<LevelCrossings> level;
@@ -151,6 +156,7 @@ int16_t CountScans(SurfaceParams& params, const SurfaceModel& model, Tessellatio
       }
     for (int32_t k = 0; k < levels.count; ++k) crossings += level[k].crossings.count;
   }
+  crossSeconds = bench::ThreadCpuSeconds() - t1;
   FreeVSPathSet(&sets[0]);
   FreeVSPathSet(&sets[1]);
   return r;
@@ -250,9 +256,12 @@ int main(int argc, char** argv) {
   Report("waterline regions, 50 levels", ours);
 
   long lines = 0, crossings = 0;
-  if (int e = CountScans(params, model, tessel, levels, lines, crossings)) return Fail("the counting run failed", e);
+  double cutSeconds = 0, crossSeconds = 0;
+  if (int e = CountScans(params, model, tessel, levels, lines, crossings, cutSeconds, crossSeconds))
+    return Fail("the counting run failed", e);
   const double t = Median(ours);
-  std::printf("scan lines %ld, crossings %ld (median run)\n", lines, crossings);
+  std::printf("scan lines %ld, crossings %ld; counting run: offsets and cuts %.3f s, profiles and crossings %.3f s\n",
+              lines, crossings, cutSeconds, crossSeconds);
   std::printf("rates: %.1f scan lines/s, %.0f crossings/s, %.2f levels/s; %.2f ms per level\n", lines / t,
               crossings / t, kLevels / t, 1e3 * t / kLevels);
 
