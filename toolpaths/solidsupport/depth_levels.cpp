@@ -8,6 +8,7 @@
 #include "document/op_queries.h"
 #include "document/opcreate/proc_geo_sources.h"
 #include "geometry/plane_geom.h"
+#include "solids/bi/body_interface.h"
 #include "toolpaths/duz3/tess_set.h"
 #include "toolpaths/solidsupport/surface_model.h"
 #include "toolpaths/solidsupport/surface_run.h"
@@ -48,6 +49,48 @@ void AddAdaptiveLevels(double from, double to, double step, TessellationSet& tes
   VSPlaneList planes;
   PlanAdaptivePlanes(cornerRadius, TPt3d{0, 0, 1}, to + cornerRadius, from + cornerRadius, step, *model, tessel,
                      planes);
+  for (size_t i = planes.size(); i-- > 0;) {
+    const ZLevel l{planes[i] - cornerRadius, 0, 0};
+    TArrayAppend(list, 1, &l);
+  }
+}
+
+void AddAdaptiveLevels(double from, double to, double step, const CTessInfo* tess, double cornerRadius,
+                       ZLevelList& list) {
+  if (!tess || tess->nodes.empty()) {
+    AddEvenLevels(from, to, step, list);
+    return;
+  }
+  const double lo = to + cornerRadius, hi = from + cornerRadius;
+  if (!(step > 0) || !std::isfinite(step)) {
+    // One level at the lower bound, as the planes give for a step that cannot step.
+    const ZLevel l{to, 0, 0};
+    TArrayAppend(list, 1, &l);
+    return;
+  }
+  AdaptiveSpacing spacing(cornerRadius, TPt3d{0, 0, 1}, lo, hi, step);
+  for (const SBiTessNode* head : tess->nodes) {
+    const SBiTessVertices* vx = nullptr;
+    const SBiTessFacets* fc = nullptr;
+    for (const SBiTessNode* n = head; n; n = n->next) {
+      if (n->type == kBiTessVertices && n->vertices && !vx) vx = n->vertices;
+      if (n->type == kBiTessFacets && n->facets && !fc) fc = n->facets;
+    }
+    if (!vx || !fc || !vx->positions || !vx->normals || !fc->corners) continue;
+    for (int32_t f = 0; f < fc->count; ++f) {
+      const double* corners[3];
+      const double* normals[3];
+      bool usable = true;
+      for (int32_t c = 0; c < 3 && usable; ++c) {
+        const int32_t v = fc->corners[3 * f + c];
+        usable = v >= 0 && v < vx->count;
+        if (usable) corners[c] = vx->positions + 3 * v, normals[c] = vx->normals + 3 * v;
+      }
+      if (usable) spacing.Add(corners, normals);
+    }
+  }
+  VSPlaneList planes;
+  spacing.Planes(planes);
   for (size_t i = planes.size(); i-- > 0;) {
     const ZLevel l{planes[i] - cornerRadius, 0, 0};
     TArrayAppend(list, 1, &l);

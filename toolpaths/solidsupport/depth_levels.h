@@ -34,6 +34,11 @@ void AddEvenLevels(double from, double to, double step, ZLevelList& list);
 // appended descending so that the list ends at to.
 void AddAdaptiveLevels(double from, double to, double step, TessellationSet& tessel, double cornerRadius,
                        ZLevelList& list);
+// The same over the 3-D roughing driver's tessellations (part units, the operation's frame):
+// every facet of every node list counts, all their faces being the run's. Without a node list
+// (null or none in it) the even levels.
+void AddAdaptiveLevels(double from, double to, double step, const CTessInfo* tess, double cornerRadius,
+                       ZLevelList& list);
 // Adaptive levels when the flag is set and a tessellation set is given, else even ones.
 void AddLevelsBetween(double from, double to, double step, bool adaptive, TessellationSet* tessel,
                       double cornerRadius, ZLevelList& list);

@@ -172,7 +172,12 @@ int16_t FixtureRegions(const trOpInfo& info, int32_t tool, const SurfaceParams& 
   CollectFaceBoxes(model);
   TessellationSet tessel(model.partList.count);
   if (const int16_t e = TessellatePartFaces(params, model, tessel, 0.4); e != 0) return e;
-  return LevelRegionsForRecord(info, tessel, params, model, setting, tool, levels, set);
+  // The copy, limit-to-box set, runs the fixture: it turns the extend flag on, so the free
+  // stretches of the scan lines beside the fixture's faces count in their profiles and a fixture
+  // standing free (a clamp in the pocket) is crossed and outlined. With the caller's record
+  // (limit off) the profiles keep to the faces alone, never come down past a level, and a convex
+  // fixture gives no loop: nothing would be subtracted and the tool would cut through it.
+  return LevelRegionsForRecord(copy, tessel, params, model, setting, tool, levels, set);
 }
 
 }  // namespace
@@ -230,14 +235,12 @@ int32_t PocketRegionsFromSolids(const trOpInfo& info, int32_t tool, CRgnContaine
 
   if (part && (model.HasBoundary() || !limit || ModelHasCheckFaces(model))) {
     if (!RgnSetEmpty(fixture)) {
-      CRgnContainer* result = part;
-      RgnContainerSubtract(&result, fixture, xAccuracy);
-      if (result != part) {
-        // The boolean gave a new set: its regions go back into the caller's.
-        RgnContainerClear(part);
-        for (const auto& r : result->regions) RgnContainerAdd(part, *r);
-        CloseRgnPath(&result);
-      }
+      // Into a set of our own, then back into the caller's: the in-place boolean would free
+      // the caller's set and leave it holding a dead pointer.
+      TempSet result;
+      RgnContainerSubtractInto(part, fixture, result.set, xAccuracy);
+      RgnContainerClear(part);
+      for (const auto& r : result.set->regions) RgnContainerAdd(part, *r);
       RgnContainerClear(fixture);
     }
     if (model.HasBoundary() && RgnSetEmpty(part)) {

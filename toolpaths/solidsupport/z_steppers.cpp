@@ -18,10 +18,9 @@ AdaptiveLevelSource& Source() {
 void AdaptiveLevels(double from, double to, double step, const std::shared_ptr<CTessInfo>& tess, double radius,
                     ZLevelList& list) {
   if (AdaptiveLevelSource s = Source()) s(from, to, step, tess, radius, list);
-  // The slope spacing reads the surfacing tessellation set; over the kernel's node lists it is
-  // not connected yet (see docs/pending.md): even levels within the maximum step, which never
-  // leave a gap the step forbids.
-  else AddEvenLevels(from, to, step, list);
+  // Spaced by the slopes of the kernel's facets; without them even levels within the maximum
+  // step, which never leave a gap the step forbids.
+  else AddAdaptiveLevels(from, to, step, tess.get(), radius, list);
 }
 
 void Append(ZLevelList& list, const ZLevel& l) { TArrayAppend(list, 1, &l); }

@@ -176,6 +176,56 @@ void PlanCutPlanes(const VSJob& job, const SurfaceModel& faces, VSPlaneList& pla
   for (double o = lo; o < hi + 1e-10; o += s) planes.push_back(o);
 }
 
+AdaptiveSpacing::AdaptiveSpacing(double R, const TPt3d& n, double lo, double hi, double s)
+    : radius_(R), lo_(lo), hi_(hi), step_(s), normal_(n) {
+  if (!(s > 0) || !std::isfinite(s)) return;
+  m_ = int32_t(std::floor((hi - lo) * 90 / s));
+  if (m_ <= 0) m_ = 1;
+  f_.assign(size_t(m_), 1.0);
+}
+
+void AdaptiveSpacing::Add(const double* const corners[3], const double* const normals[3]) {
+  if (m_ == 0) return;
+  const TPt3d& n = normal_;
+  const double R = radius_, range = hi_ - lo_;
+  TPt3d sum{0, 0, 0};
+  double pmin = 3.4e38, pmax = -3.4e38;
+  for (int32_t c = 0; c < 3; ++c) {
+    const double* p = corners[c];
+    const double* nn = normals[c];
+    sum = sum + TPt3d{nn[0], nn[1], nn[2]};
+    const double proj = (p[0] + R * nn[0]) * n.x + (p[1] + R * nn[1]) * n.y + (p[2] + R * nn[2]) * n.z;
+    pmin = std::min(pmin, proj), pmax = std::max(pmax, proj);
+  }
+  const double len = std::sqrt(Dot(sum, sum));
+  const TPt3d normal = len < 1e-15 ? TPt3d{1, 0, 0} : sum * (1 / len);
+  const double c = Dot(n, normal);
+  const double kf = std::sqrt(std::max(0.0, 1 - c * c));
+  int32_t i0 = 0, i1 = m_ - 1;
+  if (std::fabs(range) > 5e-5) {
+    i0 = std::clamp(int32_t(std::floor((pmin - lo_) / range * (m_ - 1))), 0, m_ - 1);
+    i1 = std::clamp(int32_t(std::ceil((pmax - lo_) / range * (m_ - 1))), 0, m_ - 1);
+  }
+  for (int32_t i = i0; i <= i1; ++i) f_[size_t(i)] = std::min(f_[size_t(i)], kf);
+}
+
+void AdaptiveSpacing::Planes(VSPlaneList& planes) const {
+  planes.clear();
+  planes.push_back(lo_);
+  if (m_ == 0) return;
+  const double s = step_, range = hi_ - lo_;
+  double p = lo_, L = lo_ + s;
+  const double step = m_ > 1 ? range / (m_ - 1) : 0;
+  for (int32_t i = 0; i < m_; ++i) {
+    L = std::min(L, p + s * f_[size_t(i)]);
+    if (L < p) {
+      planes.push_back(p);
+      L = p + s;
+    }
+    p += step;
+  }
+}
+
 void PlanAdaptivePlanes(double R, const TPt3d& n, double lo, double hi, double s, const SurfaceModel& faces,
                         TessellationSet& tessel, VSPlaneList& planes) {
   planes.clear();
@@ -184,10 +234,7 @@ void PlanAdaptivePlanes(double R, const TPt3d& n, double lo, double hi, double s
     planes.push_back(lo);
     return;
   }
-  int32_t m = int32_t(std::floor((hi - lo) * 90 / s));
-  if (m <= 0) m = 1;
-  std::vector<double> f(size_t(m), 1.0);
-  const double range = hi - lo;
+  AdaptiveSpacing spacing(R, n, lo, hi, s);
   for (int32_t t = 0; t < tessel.count(); ++t) {
     SBiTesselEntry* chain = tessel[t];
     SBiTesselEntry* e8 = BiFindTesselEntry(chain, kBiEntryModuleData);
@@ -202,39 +249,17 @@ void PlanAdaptivePlanes(double R, const TPt3d& n, double lo, double hi, double s
     if (!Selected(faces, chainFace)) continue;
     for (int32_t k = 0; k < md->triangleCount; ++k) {
       if (md->faces && !Selected(faces, md->faces[k] ? md->faces[k] : chainFace)) continue;
-      TPt3d sum{0, 0, 0};
-      double pmin = 3.4e38, pmax = -3.4e38;
+      const double* corners[3];
+      const double* normals[3];
       for (int32_t c = 0; c < 3; ++c) {
         const int32_t v = md->triangles[3 * k + c];
-        const double* p = vx->positions + 3 * v;
-        const double* nn = vx->normals + 3 * v;
-        sum = sum + TPt3d{nn[0], nn[1], nn[2]};
-        const double proj = (p[0] + R * nn[0]) * n.x + (p[1] + R * nn[1]) * n.y + (p[2] + R * nn[2]) * n.z;
-        pmin = std::min(pmin, proj), pmax = std::max(pmax, proj);
+        corners[c] = vx->positions + 3 * v;
+        normals[c] = vx->normals + 3 * v;
       }
-      const double len = std::sqrt(Dot(sum, sum));
-      const TPt3d normal = len < 1e-15 ? TPt3d{1, 0, 0} : sum * (1 / len);
-      const double c = Dot(n, normal);
-      const double kf = std::sqrt(std::max(0.0, 1 - c * c));
-      int32_t i0 = 0, i1 = m - 1;
-      if (std::fabs(range) > 5e-5) {
-        i0 = std::clamp(int32_t(std::floor((pmin - lo) / range * (m - 1))), 0, m - 1);
-        i1 = std::clamp(int32_t(std::ceil((pmax - lo) / range * (m - 1))), 0, m - 1);
-      }
-      for (int32_t i = i0; i <= i1; ++i) f[size_t(i)] = std::min(f[size_t(i)], kf);
+      spacing.Add(corners, normals);
     }
   }
-  planes.push_back(lo);
-  double p = lo, L = lo + s;
-  const double step = m > 1 ? range / (m - 1) : 0;
-  for (int32_t i = 0; i < m; ++i) {
-    L = std::min(L, p + s * f[size_t(i)]);
-    if (L < p) {
-      planes.push_back(p);
-      L = p + s;
-    }
-    p += step;
-  }
+  spacing.Planes(planes);
 }
 
 int32_t CutSampleCount(const VSJob& job, bool raiseForCurves) {

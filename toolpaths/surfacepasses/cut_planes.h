@@ -40,6 +40,23 @@ void PlanCutPlanes(const VSJob& job, const SurfaceModel& faces, VSPlaneList& pla
 void PlanAdaptivePlanes(double cutterRadius, const TPt3d& normal, double lo, double hi, double stepover,
                         const SurfaceModel& faces, TessellationSet& tessel, VSPlaneList& planes);
 
+// The slope spacing PlanAdaptivePlanes plans with, over triangles from anywhere: each triangle
+// added (its corners and their vertex normals, offset by the cutter radius along them) shrinks
+// the step wherever its plane lies flat across the normal; Planes then walks from lo to hi.
+// A stepover not above 0 or not finite gives the one plane lo.
+class AdaptiveSpacing {
+ public:
+  AdaptiveSpacing(double cutterRadius, const TPt3d& normal, double lo, double hi, double stepover);
+  void Add(const double* const corners[3], const double* const normals[3]);
+  void Planes(VSPlaneList& planes) const;
+
+ private:
+  double radius_, lo_, hi_, step_;
+  TPt3d normal_;
+  int32_t m_ = 0;
+  std::vector<double> f_;
+};
+
 int16_t RunCutPlanes(const VSJob& job, const SurfaceModel& faces, VSPathSet* set, TessellationSet& tessel,
                      const VSPlaneList& planes, int32_t curveFlag, int32_t axisFlag, SurfaceStopProc stop,
                      SurfacePushProc push, SurfacePopProc pop);

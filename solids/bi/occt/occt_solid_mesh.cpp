@@ -439,6 +439,9 @@ TopoDS_Shape TestBody(int kind) {
       const TopoDS_Shape pocket = BRepAlgoAPI_Cut(BRepAlgoAPI_Cut(block, upper).Shape(), lower).Shape();
       return BRepAlgoAPI_Fuse(pocket, boss).Shape();
     }
+    case 13:
+      // A 10 x 5 mm clamp standing on the upper floor of body 12, up to 5 mm above its top.
+      return BRepPrimAPI_MakeBox(gp_Pnt(0.02, 0.042, -0.01), gp_Pnt(0.03, 0.047, 0.005)).Shape();
     case 7: {
       TopoDS_Compound c;
       BRep_Builder b;

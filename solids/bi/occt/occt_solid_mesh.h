@@ -32,7 +32,9 @@ bool FaceRadiusOfCurvature(const TopoDS_Face& face, double& radius);
 // of radius 5 mm, 7 compound of two disjoint boxes, 8 the block of 5 with every face made a
 // B-spline, 9 a 60 x 40 x 10 mm block with a vertical hole of radius 5 mm about (15, 20) and a
 // boss of radius 5 mm about (45, 20) up to 20 mm, 10 a 70 x 50 x 25 mm block about it from
-// (-5, -5, 0), 11 a sheet of one flat face 60 x 40 mm at z 0. A null shape for another number.
+// (-5, -5, 0), 11 a sheet of one flat face 60 x 40 mm at z 0, 12 a 90 x 60 x 30 mm block with a
+// stepped pocket and a boss, 13 a 10 x 5 x 15 mm clamp in the upper pocket of 12 (x 20 to 30,
+// y 42 to 47, z -10 to 5 mm). A null shape for another number.
 TopoDS_Shape TestBody(int kind);
 
 }  // namespace bi::occt

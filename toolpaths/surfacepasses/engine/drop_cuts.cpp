@@ -111,7 +111,7 @@ bool CutsAlongLine(const DropIndex& index, const DropTool& tool, const CutLine& 
   if (!(u0 <= u1)) return true;
 
   LineSampler s(index, tool, line, dx, dy, chords);
-  const double step = line.step > 0 ? line.step : R / 4;
+  const double step = line.step > 0 ? line.step : R > 0 ? R / 4 : index.CellSize() / 2;
   const int n = std::max(1, int(std::ceil((u1 - u0) / step)));
   auto grid = [&](int i) { return i == 0 ? u0 : i == n ? u1 : u0 + (u1 - u0) * i / n; };
   // Interval i runs from grid(i - 1) to grid(i) and its chords stay inside it; the state the

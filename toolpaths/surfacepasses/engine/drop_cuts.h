@@ -34,7 +34,10 @@ struct CutLine {
   TPt3d point;
   TPt3d normal;             // plan part used; it must not be vertical
   double chordTol = 0.01;   // above 0
-  double step = 0;          // first sampling step; 0: a quarter of the cutter radius
+  // First sampling step; 0: a quarter of the cutter radius, or for a point (R = 0), which has no
+  // size to sample by, half the index's bucket size: about one triangle per interval, whose
+  // splitting then finds the kinks of the facets it crosses.
+  double step = 0;
   // Only the chords that may reach into (lo, hi) are wanted. The line is sampled on the same
   // grid as without the range, and only the grid intervals that meet the range are worked: the
   // chords given are exactly those of the whole line's run there, in the same order. A NaN

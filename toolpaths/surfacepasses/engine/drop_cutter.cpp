@@ -71,8 +71,15 @@ void DropOnFacet(const TPt3d& p0, const TPt3d& p1, const TPt3d& p2, const DropTo
   auto cross2 = [](const TPt3d& o, const TPt3d& u, const TPt3d& v) {
     return (u.x - o.x) * (v.y - o.y) - (u.y - o.y) * (v.x - o.x);
   };
+  // Each edge's side is worked from its lower end (by x, then y), so the two triangles that share
+  // an edge see bit-for-bit opposite values there and a point on it, the tool point of a point
+  // cutter above all, is inside one of them: it cannot fall through the seam.
+  auto side = [&](const TPt3d& u, const TPt3d& v) {
+    const bool uFirst = u.x < v.x || (u.x == v.x && u.y <= v.y);
+    return uFirst ? cross2(u, v, P) : -cross2(v, u, P);
+  };
   const double area = cross2(p0, p1, p2);
-  const double s0 = cross2(p0, p1, P), s1 = cross2(p1, p2, P), s2 = cross2(p2, p0, P);
+  const double s0 = side(p0, p1), s1 = side(p1, p2), s2 = side(p2, p0);
   const bool inside = area > 0 ? (s0 >= 0 && s1 >= 0 && s2 >= 0) : (s0 <= 0 && s1 <= 0 && s2 <= 0);
   if (!inside) return;
   Offer(best, ContactKind::kFacet, h, P, n, tri);
@@ -114,7 +121,9 @@ void DropOnEdge(const TPt3d& p0, const TPt3d& p1, const DropTool& tool, double x
     const double half = std::sqrt(std::max(0.0, R * R - e0 * e0));
     const double s = s0 + (m >= 0 ? half : -half);
     if (s <= sMin || s >= sMax) return;
-    const TPt3d P = pointAt(s);
+    TPt3d P = pointAt(s);
+    // A point cutter touches at its own plan place, whatever the rounding of the edge's frame.
+    if (R == 0) P.x = x, P.y = y;
     // The plane through the edge that holds the rim's tangent there.
     const TPt3d E{wx, wy, m};
     const TPt3d T{-(P.y - y), P.x - x, 0};

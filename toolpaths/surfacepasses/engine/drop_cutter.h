@@ -11,6 +11,7 @@
 // The cutter's lower surface is a convex height field over its footprint, so the contact along
 // any line is unique; that is why an edge contact outside its segment can be left to the
 // segment's end vertices.
+#include <cfloat>
 #include <cstdint>
 #include <vector>
 
@@ -29,12 +30,15 @@ struct DropMesh {
   bool IsValid() const;
 };
 
-// Radius R and corner radius r: flat (r = 0), ball (r = R) or bull nose (0 < r < R).
+// Radius R and corner radius r: flat (r = 0), ball (r = R) or bull nose (0 < r < R). R = 0 is
+// a point: the tool point rests on the facets themselves, so its waterline is the section.
 struct DropTool {
   double radius = 0;
   double cornerRadius = 0;
 
-  bool IsValid() const { return radius > 0 && cornerRadius >= 0 && cornerRadius <= radius; }
+  bool IsValid() const {
+    return radius >= 0 && radius <= DBL_MAX && cornerRadius >= 0 && cornerRadius <= radius;
+  }
   double FlatRadius() const { return radius - cornerRadius; }
 };
 
@@ -72,6 +76,8 @@ class DropIndex {
 
   DropContact Drop(const DropTool& tool, double x, double y) const;
   const DropMesh& Mesh() const { return *mesh_; }
+  // The side of a bucket: about the size of the mesh's triangles.
+  double CellSize() const { return cell_; }
   // The triangles' XY extent (empty box for an empty mesh).
   const CBox3d& Box() const { return box_; }
 

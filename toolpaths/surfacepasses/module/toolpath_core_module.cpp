@@ -23,7 +23,8 @@ struct Plane {
 // The request's cutter and planes, checked; 0 or a status code.
 int ReadRequest(const VSCutRequest& q, DropTool& tool, std::vector<Plane>& planes) {
   tool = {q.cutterRadius, q.cornerRadius};
-  if (!(q.cutterRadius > 0) || !std::isfinite(q.cutterRadius) || !(q.cornerRadius >= 0) ||
+  // Radius 0 is a point cutter (the waterline host traces fixtures with one): it rides the facets.
+  if (!(q.cutterRadius >= 0) || !std::isfinite(q.cutterRadius) || !(q.cornerRadius >= 0) ||
       q.cornerRadius > q.cutterRadius)
     return kCoreBadCutter;
   if (!(q.tolerance > 0) || !std::isfinite(q.tolerance)) return kCoreBadTolerance;

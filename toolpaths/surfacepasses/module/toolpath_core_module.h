@@ -5,7 +5,8 @@
  *
  * What the module makes of a request (VSCutRequest):
  * - The cutter is the request's radius (R, field 56) and corner radius (r, field 64): a ball
- *   when r = R, a flat cutter when r = 0, a bull nose between. VS_get_cuts and VS_get_cuts_bull
+ *   when r = R, a flat cutter when r = 0, a bull nose between; R = r = 0 is a point, whose
+ *   heights are the facets' own along the plane (the section of the face). VS_get_cuts and VS_get_cuts_bull
  *   compute alike; the first is the host's call for ball cutters and finds the face's drop
  *   index already hung by HS_OffsetSurf, the second builds it on the first request for a face.
  *   The radius difference (field 72) is not read: it is R - r.
@@ -67,7 +68,8 @@ enum {
   kCoreOk = 0,
   kCoreBadPlaneCount = 1,  /* plane count outside 1 to 10 */
   kCoreNullArgument = 2,   /* null request, tessellation, count place or array place */
-  kCoreBadCutter = 3,      /* radius not above 0, corner radius below 0 or above the radius */
+  kCoreBadCutter = 3,      /* radius below 0 or not finite, corner radius below 0 or above the
+                              radius */
   kCoreBadTolerance = 4,   /* chordal tolerance not above 0 */
   kCoreBadPlane = 5,       /* plane point or normal not finite, normal without a plan part,
                               a batch without its spacings or with one that is not finite */

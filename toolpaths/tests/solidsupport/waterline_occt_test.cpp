@@ -28,6 +28,7 @@
 #include "solids/tests/table/occt_table_fixture.h"
 #include "toolpaths/contour/region_sets.h"
 #include "toolpaths/solidsupport/depth_levels.h"
+#include "toolpaths/solidsupport/solid_level_regions.h"
 #include "toolpaths/solidsupport/surface_run.h"
 #include "toolpaths/solidsupport/waterline_driver.h"
 #include "toolpaths/surfacepasses/toolpath_core.h"
@@ -43,6 +44,8 @@ constexpr double kRadius = 3;  // mm
 constexpr double kTol = 0.01;
 constexpr double kFixtureTol = 0.02;  // the record's own; 0 would leave one scan line
 constexpr int kPartKind = 12;  // the module's stepped pocket with a boss
+constexpr int kClampKind = 13;  // a clamp standing in its upper pocket: x 20..30, y 42..47, z -10..5
+constexpr double kClampMidZ = -5;  // the clamp is a prism: its section there is its outline
 constexpr double mm = 0.001;   // metres
 
 using SectionDistances = bool (*)(int kind, double z, const double* xy, int n, double* out);
@@ -168,7 +171,30 @@ class WaterlineOcct : public holetest::HolePartTest {
       }
     EXPECT_EQ(off, 0) << "of " << d.size();
   }
+  // The clamp in the solid table, every face marked as the fixture's.
+  void AddClamp() {
+    void* m = dlopen(KV_BI_MODULE, RTLD_NOW | RTLD_NOLOAD);
+    ASSERT_NE(m, nullptr);
+    const auto maker = reinterpret_cast<BodyMaker>(dlsym(m, "BiTestOcctBody"));
+    dlclose(m);
+    ASSERT_NE(maker, nullptr);
+    const CBiId clamp = bi::AddShapeBody(std::unique_ptr<bi::Shape>(maker(kClampKind)));
+    ASSERT_NE(uint64_t(clamp), 0u);
+    clamp_ = AddSolid(clamp, "clamp");
+    ASSERT_GT(clamp_, 0);
+    PickAll(clamp_, 1);
+  }
+  // OpenCASCADE's distances (mm) from the vertices to the section of test body kind at sectionZ.
+  std::vector<double> DistancesToSection(int kind, const std::vector<Vertex>& vs, double sectionZ) {
+    std::vector<double> xy;
+    for (const Vertex& v : vs) xy.insert(xy.end(), {v.x * mm, v.y * mm});
+    std::vector<double> d(vs.size());
+    EXPECT_TRUE(distances_(kind, sectionZ * mm, xy.data(), int(d.size()), d.data()));
+    for (double& x : d) x /= mm;
+    return d;
+  }
   bool started_ = false;
+  int32_t clamp_ = 0;
   runtest::MillRunServices services_;
   trOpInfo info_;
   int32_t part_ = 0;
@@ -223,6 +249,89 @@ TEST_F(WaterlineOcct, APocketRunStopsAtTheFloorsAndKeepsTheToolRadiusFromTheSect
     }
   }
 
+}
+
+// With a fixture solid the fixture's set is traced with the point of the tool (the cutter's
+// centre on the fixture's own faces): at every level one loop, the clamp's outline, every vertex
+// on OpenCASCADE's section of the clamp within the fixture tolerance. The part's regions stay
+// one set per level beside it.
+TEST_F(WaterlineOcct, AFixtureIsOutlinedByThePointOfTheToolAtEveryLevel) {
+  AddClamp();
+  ContourRegionSets sets;
+  RenewPathBuffers(sets, true, false, true, false, false);
+  ZLevelList levels;
+  ASSERT_EQ(ComputeWaterlineRegions(1, levels, 2, sets, false, false), 0);
+  ASSERT_EQ(levels.count, 6);
+  EXPECT_EQ(RgnContainerCount(sets[WaterlineSlot::kPart]), levels.count);
+  ASSERT_EQ(RgnContainerCount(sets[WaterlineSlot::kFixture]), levels.count);
+  for (int32_t i = 0; i < levels.count; ++i) {
+    const ZLevel& l = levels.data[i];
+    SCOPED_TRACE(testing::Message() << "level " << l.z);
+    CPathRgn& r = *sets[WaterlineSlot::kFixture]->regions[size_t(i)];
+    EXPECT_NEAR(r.z(), l.z, 1e-9);
+    const auto loops = Loops(r);
+    ASSERT_EQ(loops.size(), 1u);
+    const Box b = BoxOf(loops[0]);
+    EXPECT_NEAR(b.x0, 20, 2 * kFixtureTol);
+    EXPECT_NEAR(b.x1, 30, 2 * kFixtureTol);
+    EXPECT_NEAR(b.y0, 42, 2 * kFixtureTol);
+    EXPECT_NEAR(b.y1, 47, 2 * kFixtureTol);
+    const std::vector<double> d = DistancesToSection(kClampKind, loops[0], kClampMidZ);
+    for (size_t k = 0; k < d.size(); ++k)
+      ASSERT_LE(d[k], 2 * kFixtureTol) << loops[0][k].x << ", " << loops[0][k].y;
+  }
+}
+
+// The pocket engine's regions with the clamp: the fixture's regions are subtracted level by
+// level, so every vertex left lies the tool radius from the nearer of the part's section and the
+// clamp's, none nearer to the clamp; above the upper floor the part's outer loop takes a notch
+// round the clamp, below it the lower pocket is untouched.
+TEST_F(WaterlineOcct, PocketRegionsKeepTheToolRadiusFromAFixtureInThePocket) {
+  AddClamp();
+  CRgnContainer* part = nullptr;
+  CRgnContainer* fixture = nullptr;
+  OpenRgnPath(&part, 2, -1, 1, true);
+  OpenRgnPath(&fixture, 2, -1, 1, true);
+  struct Close {
+    CRgnContainer*& a;
+    CRgnContainer*& b;
+    ~Close() {
+      CloseRgnPath(&a);
+      CloseRgnPath(&b);
+    }
+  } close{part, fixture};
+  std::vector<double> zs;
+  std::vector<bool> flags;
+  ASSERT_EQ(PocketRegionsFromSolids(info_, kTool, part, fixture, zs, flags), 0);
+  ASSERT_EQ(zs.size(), 6u);
+  EXPECT_EQ(RgnContainerCount(fixture), 0);  // subtracted, then cleared
+  const double lift = LevelLift();
+  for (double z : zs) {
+    SCOPED_TRACE(testing::Message() << "level " << z);
+    std::vector<Vertex> vs;
+    for (const auto& region : part->regions)
+      if (std::fabs(region->z() - z) < 1e-9)
+        for (const auto& loop : Loops(*region)) vs.insert(vs.end(), loop.begin(), loop.end());
+    ASSERT_FALSE(vs.empty());
+    // The floors are lifted levels: their loops were computed at z plus the lift.
+    const bool floor = std::fabs(z + 10) < 1e-9 || std::fabs(z + 20) < 1e-9;
+    const std::vector<double> dp = DistancesToSection(kPartKind, vs, floor ? z + lift : z);
+    const std::vector<double> dc = DistancesToSection(kClampKind, vs, kClampMidZ);
+    int notch = 0, off = 0;
+    for (size_t k = 0; k < vs.size(); ++k) {
+      EXPECT_GE(dc[k], kRadius - 2 * kTol) << vs[k].x << ", " << vs[k].y;
+      if (std::fabs(std::min(dp[k], dc[k]) - kRadius) > 2 * kTol && ++off <= 5)
+        ADD_FAILURE() << "vertex " << vs[k].x << ", " << vs[k].y << " lies " << dp[k] << " from the part, "
+                      << dc[k] << " from the clamp";
+      if (std::fabs(dc[k] - kRadius) <= 2 * kTol) ++notch;
+    }
+    EXPECT_EQ(off, 0) << "of " << vs.size();
+    if (z > -10 - 1e-9) {
+      EXPECT_GT(notch, 10);
+    } else {
+      EXPECT_EQ(notch, 0);
+    }
+  }
 }
 
 }  // namespace

@@ -327,6 +327,55 @@ TEST(ToolpathCoreModule, PlaneMissingTheGrownBoxHasNoCuts) {
   EXPECT_EQ(none->next, BiFindTesselEntry(none, kBiEntryVertices));
 }
 
+// A point cutter (radius 0, corner 0) rides the facets themselves. Over the plane
+// z = 0.5 x + 0.25 y on [0, 4]^2, cut at y = 3 and, a batch of two, y = 1 with u = x: the heights
+// are 0.5 u + 0.75 and 0.5 u + 0.25, one run from x = 0 to 4, the normal the plane's.
+TEST(ToolpathCoreModule, APointCutterRidesTheFacets) {
+  ASSERT_TRUE(M().Complete());
+  auto z = [](double x, double y) { return 0.5 * x + 0.25 * y; };
+  TestChain chain;
+  chain.Add({0, 0, z(0, 0)}, {4, 0, z(4, 0)}, {4, 4, z(4, 4)});
+  chain.Add({0, 0, z(0, 0)}, {4, 4, z(4, 4)}, {0, 4, z(0, 4)});
+  SBiTesselEntry* head = chain.Finish();
+  const double chordTol = 0.01;
+  const double L = std::sqrt(1 + 0.25 + 0.0625);
+  for (GetCutsFn get : {M().getCuts, M().getCutsBull}) {
+    VSCutRequest q = Request(0, 0, chordTol, {0, 3, 0}, {0, -1, 0});  // d = (1, 0)
+    const double spacing = 2;
+    q.planeCount = 2;
+    q.constantSpacing = 1;
+    q.spacings = &spacing;
+    CutsHolder out;
+    ASSERT_EQ(get(&q, head, out.counts, out.arrays), kCoreOk);
+    for (int plane = 0; plane < 2; ++plane) {
+      SCOPED_TRACE(plane);
+      const double y = plane == 0 ? 3 : 1;
+      ASSERT_GT(out.counts[plane], 0);
+      const VSCut* c = out.arrays[plane];
+      for (int32_t i = 0; i < out.counts[plane]; ++i) {
+        EXPECT_LT(c[i].u0, c[i].u1);
+        if (i > 0) {
+          EXPECT_EQ(c[i].u0, c[i - 1].u1);  // one run
+        }
+        EXPECT_NEAR(c[i].z0, z(c[i].u0, y), 1e-12);
+        EXPECT_NEAR(c[i].z1, z(c[i].u1, y), 1e-12);
+        for (const float* n : {c[i].n0, c[i].n1}) {
+          EXPECT_NEAR(n[0], -0.5 / L, 1e-6);
+          EXPECT_NEAR(n[1], 1 / L, 1e-6);
+          EXPECT_NEAR(n[2], 0.25 / L, 1e-6);
+        }
+      }
+      // The run ends where the point leaves the face, found to a hundredth of the tolerance.
+      EXPECT_GE(c[0].u0, 0);
+      EXPECT_LE(c[0].u0, chordTol / 100);
+      EXPECT_LE(c[out.counts[plane] - 1].u1, 4);
+      EXPECT_GE(c[out.counts[plane] - 1].u1, 4 - chordTol / 100);
+    }
+  }
+  M().freeTubes(head);
+  M().freeOffset(head);
+}
+
 // Requests the contract does not allow: a non-zero status and no array, never a crash.
 TEST(ToolpathCoreModule, UnusableRequestsGetAStatusAndNoArray) {
   ASSERT_TRUE(M().Complete());
@@ -343,7 +392,8 @@ TEST(ToolpathCoreModule, UnusableRequestsGetAStatusAndNoArray) {
       {"plane count 11", [](VSCutRequest& q) { q.planeCount = 11; }, kCoreBadPlaneCount},
       {"plane count 0", [](VSCutRequest& q) { q.planeCount = 0; }, kCoreBadPlaneCount},
       {"plane count -3", [](VSCutRequest& q) { q.planeCount = -3; }, kCoreBadPlaneCount},
-      {"radius 0", [](VSCutRequest& q) { q.cutterRadius = 0, q.cornerRadius = 0; }, kCoreBadCutter},
+      {"radius infinite", [](VSCutRequest& q) { q.cutterRadius = INFINITY; }, kCoreBadCutter},
+      {"radius 0 with a corner", [](VSCutRequest& q) { q.cutterRadius = 0, q.cornerRadius = 0.1; }, kCoreBadCutter},
       {"radius -1", [](VSCutRequest& q) { q.cutterRadius = -1, q.cornerRadius = 0; }, kCoreBadCutter},
       {"radius not a number", [](VSCutRequest& q) { q.cutterRadius = NAN; }, kCoreBadCutter},
       {"corner above radius", [](VSCutRequest& q) { q.cornerRadius = 1.01; }, kCoreBadCutter},

@@ -84,8 +84,8 @@ TEST(DropCuts, HemisphereChordsFollowTheExactArc) {
 }
 
 // Two plateaus at Z 1 over x in [0, 2] and [5, 7]: a flat cutter of radius 1 along X rides
-// them over [-1, 3] and [4, 8], with the gap between found by bisection whether the first
-// samples fall in the gap or straddle it.
+// them over [-1, 3] and [4, 8], a point over the plateaus themselves, with the gap between
+// found by bisection whether the first samples fall in the gap or straddle it.
 TEST(DropCuts, ContactStartsAndEndsAreBisected) {
   DropMesh m;
   for (double x0 : {0.0, 5.0}) {
@@ -93,12 +93,17 @@ TEST(DropCuts, ContactStartsAndEndsAreBisected) {
     AddTriangle(m, {x0, -5, 1}, {x0 + 2, 5, 1}, {x0, 5, 1});
   }
   const DropIndex index(m);
-  const DropTool flat{1, 0};
+  struct Case {
+    const char* name;
+    DropTool tool;
+    double expect[2][2];
+  };
+  for (const Case& k : {Case{"flat", {1, 0}, {{-1, 3}, {4, 8}}}, Case{"point", {0, 0}, {{0, 2}, {5, 7}}}})
   for (double step : {0.0, 10.0}) {
-    SCOPED_TRACE("step " + std::to_string(step));
+    SCOPED_TRACE(std::string(k.name) + " step " + std::to_string(step));
     const CutLine line{{0, 0, 0}, {0, -1, 0}, 0.01, step};  // d = (1, 0): u is x
     std::vector<CutChord> chords;
-    ASSERT_TRUE(CutsAlongLine(index, flat, line, index.Box(), chords));
+    ASSERT_TRUE(CutsAlongLine(index, k.tool, line, index.Box(), chords));
     ASSERT_FALSE(chords.empty());
     double runStart = chords.front().start.u;
     std::vector<std::pair<double, double>> runs;
@@ -111,7 +116,7 @@ TEST(DropCuts, ContactStartsAndEndsAreBisected) {
       }
     }
     ASSERT_EQ(runs.size(), 2u);
-    const double expect[2][2] = {{-1, 3}, {4, 8}};
+    const auto& expect = k.expect;
     for (int k = 0; k < 2; ++k) {
       EXPECT_NEAR(runs[k].first, expect[k][0], 1e-4);
       EXPECT_NEAR(runs[k].second, expect[k][1], 1e-4);
@@ -196,7 +201,9 @@ TEST(DropCuts, UnusableRequestsAndMissingLines) {
       {"vertical normal", {1, 1}, {{0, 0, 0}, {0, 0, 1}, 0.01}},
       {"zero tolerance", {1, 1}, {{0, 0, 0}, {1, 0, 0}, 0}},
       {"negative step", {1, 1}, {{0, 0, 0}, {1, 0, 0}, 0.01, -1}},
-      {"zero radius", {0, 0}, {{0, 0, 0}, {1, 0, 0}, 0.01}},
+      {"radius not a number", {NAN, 0}, {{0, 0, 0}, {1, 0, 0}, 0.01}},
+      {"radius infinite", {INFINITY, 0}, {{0, 0, 0}, {1, 0, 0}, 0.01}},
+      {"negative radius", {-1, 0}, {{0, 0, 0}, {1, 0, 0}, 0.01}},
       {"corner above radius", {1, 2}, {{0, 0, 0}, {1, 0, 0}, 0.01}},
   };
   for (const Bad& b : bad) {

@@ -61,6 +61,10 @@ TEST(DropCutter, ExactContactsOfTheClosedForms) {
       {"plane flat past the edge", SlopedPlane, {1, 0}, 6.01, 0, ContactKind::kNone, 0},
       {"plane ball over the corner", SlopedPlane, {1, 1}, 5.3, 5.4, ContactKind::kVertex,
        2.5 + std::sqrt(0.75)},
+      // A point rests on the facet right under it.
+      {"plane point", SlopedPlane, {0, 0}, 1.3, -0.7, ContactKind::kFacet, 0.65},
+      {"pyramid point", Pyramid, {0, 0}, 0.2, 0.5, ContactKind::kFacet, -5},
+      {"pyramid point off the base", Pyramid, {0, 0}, 1.01, 0, ContactKind::kNone, 0},
   };
   for (const ExactCase& ec : cases) {
     SCOPED_TRACE(ec.name);
@@ -72,6 +76,60 @@ TEST(DropCutter, ExactContactsOfTheClosedForms) {
       if (ec.kind == ContactKind::kNone) continue;
       EXPECT_NEAR(c.height, ec.height, 1e-12);
       ExpectContactOnCutter(ec.tool, ec.x, ec.y, c);
+    }
+  }
+}
+
+// A point on the plan seam of two triangles, wherever the rounding of either triangle's side
+// tests puts it, rests on one of them: it never falls through between them.
+TEST(DropCutter, PointOnASeamRestsOnTheFacets) {
+  struct Case {
+    const char* name;
+    DropMesh (*mesh)();
+    TPt3d a, b;  // the seam in plan
+    double (*z)(double x, double y);
+  };
+  const Case cases[] = {
+      {"plane diagonal", SlopedPlane, {-5, -5, 0}, {5, 5, 0}, [](double x, double) { return 0.5 * x; }},
+      {"roof diagonal", Roof, {0, -5, 0}, {5, 5, 0}, [](double x, double) { return -std::abs(x); }},
+      {"pyramid ridge", Pyramid, {0, 0, 0}, {1, 1, 0}, [](double x, double) { return -10 * x; }},
+  };
+  const DropTool point{0, 0};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    const DropMesh mesh = k.mesh();
+    const DropIndex index(mesh);
+    for (int i = 1; i < 1000; ++i) {
+      const double t = i / 1000.0;
+      const double x = k.a.x + t * (k.b.x - k.a.x), y = k.a.y + t * (k.b.y - k.a.y);
+      for (const DropContact& c : {Drop(mesh, point, x, y), index.Drop(point, x, y)}) {
+        ASSERT_TRUE(c.HasContact()) << x << " " << y;
+        EXPECT_NEAR(c.height, k.z(x, y), 1e-12 * (1 + std::abs(k.z(x, y))));
+        EXPECT_EQ(c.point.x, x);
+        EXPECT_EQ(c.point.y, y);
+      }
+    }
+  }
+  // Seams whose ends lie on no grid, between triangles of z = 0.5 x + 0.25 y: worked from the
+  // seam's two ends, some of the points along it come out outside both triangles by rounding.
+  std::mt19937 rng(11);
+  std::uniform_real_distribution<double> pos(-50, 50), unit(0, 1);
+  auto p = [](double x, double y) { return TPt3d{x, y, 0.5 * x + 0.25 * y}; };
+  for (int q = 0; q < 400; ++q) {
+    const TPt3d a = p(pos(rng), pos(rng)), b = p(pos(rng), pos(rng));
+    // The other two corners on either side of the seam.
+    const TPt3d across{-(b.y - a.y), b.x - a.x, 0};
+    const TPt3d mid = (a + b) * 0.5;
+    const TPt3d c = p(mid.x + across.x, mid.y + across.y), d = p(mid.x - across.x, mid.y - across.y);
+    DropMesh m;
+    AddTriangle(m, a, b, c);
+    AddTriangle(m, b, a, d);
+    for (int i = 0; i < 25; ++i) {
+      const double t = unit(rng);
+      const double x = a.x + t * (b.x - a.x), y = a.y + t * (b.y - a.y);
+      const DropContact contact = Drop(m, point, x, y);
+      ASSERT_TRUE(contact.HasContact()) << "seam " << q << " at " << x << " " << y;
+      EXPECT_NEAR(contact.height, 0.5 * x + 0.25 * y, 1e-12 * (1 + std::abs(x) + std::abs(y)));
     }
   }
 }
@@ -137,7 +195,8 @@ TEST(DropCutter, InvalidMeshOrToolFindsNothing) {
   const DropIndex index(good);
   ASSERT_TRUE(index.IsValid());
   ASSERT_TRUE(index.Drop({1, 1}, 0.6, 0).HasContact());
-  for (const DropTool& bad : {DropTool{0, 0}, DropTool{-1, 0}, DropTool{1, 1.5}, DropTool{1, -0.1}}) {
+  for (const DropTool& bad : {DropTool{NAN, 0}, DropTool{INFINITY, 0}, DropTool{-1, 0}, DropTool{0, 0.1},
+                              DropTool{1, 1.5}, DropTool{1, -0.1}}) {
     EXPECT_FALSE(Drop(good, bad, 0.6, 0).HasContact());
     EXPECT_FALSE(index.Drop(bad, 0.6, 0).HasContact());
   }
