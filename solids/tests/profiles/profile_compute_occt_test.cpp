@@ -203,6 +203,49 @@ TEST_F(OcctProfiles, ASelectionComesBackInItsOrderAfterARecomputation) {
   }
 }
 
+// Mode 3: the silhouette of what lies below the plane, seen from above. At depth 0 and above
+// the whole part the boss's solid shows the block's rectangle (the boss stands inside it) and
+// the holed block its rectangle around the hole's circle; every element names a face of its
+// solid, so a selection comes back after a recomputation.
+TEST_F(OcctProfiles, SilhouetteModeShowsTheOutlinesNamingTheirFaces) {
+  SetProfilerMode(3);
+  for (double depth : {0.0, 30.0}) {
+    SCOPED_TRACE(depth);
+    SetProfilerDepth(depth);
+    UpdateProfiles();
+    ASSERT_EQ(PathsOf(boss_).size(), 1u);
+    EXPECT_TRUE(OnRectangle(PathsOf(boss_)[0], 0, 20, 15));
+    const auto holed = PathsOf(holed_);
+    ASSERT_EQ(holed.size(), 2u);
+    EXPECT_EQ(int(OnRectangle(holed[0], 60, 20, 15)) + int(OnRectangle(holed[1], 60, 20, 15)), 1);
+    EXPECT_EQ(int(OnCircle(holed[0], 60, 6, 0)) + int(OnCircle(holed[1], 60, 6, 0)), 1);
+    for (int32_t i = 0; i < ProfilerPathCount(); ++i) {
+      CPath& p = GetProfilerPath(i).path;
+      for (int32_t k = 0; k < p.count(); ++k) {
+        CFeature f;
+        ASSERT_TRUE(p.get(k, f));
+        EXPECT_NE(f.ref()->slot, 0) << "path " << i << " element " << k;
+        EXPECT_EQ(f.ref()->type, 13);
+      }
+    }
+  }
+  // The holed block's circle, selected, is found again after a recomputation.
+  const auto holed = PathsOf(holed_);
+  const int32_t circle = OnCircle(holed[0], 60, 6, 0) ? holed[0] : holed[1];
+  SetProfilerPathSelected(circle, true);
+  const std::vector<uint8_t> block = WriteProfilerSelection();
+  SetProfilerMode(1);
+  UpdateProfiles();
+  ReadProfilerSelection(block.data(), block.size());
+  EXPECT_EQ(ProfilerMode(), 3);
+  int32_t selected = -1, count = 0;
+  for (int32_t i = 0; i < ProfilerPathCount(); ++i)
+    if (IsProfilerPathSelected(i)) selected = i, ++count;
+  ASSERT_EQ(count, 1);
+  EXPECT_EQ(ProfilerPathSolid(selected), holed_);
+  EXPECT_TRUE(OnCircle(selected, 60, 6, 0));
+}
+
 bool gLathe = false;
 
 // A lathe part seen along its spindle (the part's Z): the view CS's X on the part's Z, its Y on
