@@ -1713,7 +1713,6 @@ int gMendBody = 0;
 }  // namespace
 int BiUniversalGetMendBody() { return gMendBody; }
 void BiUniversalSetMendBody(int mend) { gMendBody = mend; }
-void* BiUniversalSimplifyUiBCurve(void*) { Fail(kBiErrNotAvailable); return nullptr; }
 
 // ---- Sheets, stitching, merge and simplify ----------------------------------------------------
 

@@ -822,7 +822,6 @@ void BiUniversalImportBox(const CBiBBox& box);
 bool BiUniversalGetImportBox(CBiBBox* box);
 int BiUniversalGetMendBody();
 void BiUniversalSetMendBody(int mend);
-void* BiUniversalSimplifyUiBCurve(void* curve);
 std::unique_ptr<CUiBody> BiOmnigeomExport(CBiId body, int option = 100);
 CBiIds BiOmnigeomImport(const CUiBody* neutral);
 // One attempt of a neutral import. On the first attempt (firstAttempt not 0) a refusal is not

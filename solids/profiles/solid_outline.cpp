@@ -55,13 +55,13 @@ CBiPoint DepthPoint(int16_t cs, int16_t solidCS, double z) {
 }
 
 // The cut of the working body at depth z of cs keeping the piece the normal points to (the
-// first result of a cut). Returns false when the cut reported the error the user is shown
-// (reported here); otherwise the working body is the piece, or unchanged when the cut failed
-// or fewer than `least` results came.
-bool CutWorkingBody(CBiId& work, int16_t cs, int16_t solidCS, double z, const CBiUnitVector& normal, int least,
-                    int errorsWere, HeldBodies& held) {
+// first result of a cut): closed with keepBoth, else left open at the cut. Returns false when
+// the cut reported the error the user is shown (reported here); otherwise the working body is
+// the piece, or unchanged when the cut failed or fewer than `least` results came.
+bool CutWorkingBody(CBiId& work, int16_t cs, int16_t solidCS, double z, const CBiUnitVector& normal, bool keepBoth,
+                    int least, int errorsWere, HeldBodies& held) {
   CBiIds pieces;
-  const int n = BiSlice(work, DepthPoint(cs, solidCS, z), normal, false, &pieces);
+  const int n = BiSlice(work, DepthPoint(cs, solidCS, z), normal, keepBoth, &pieces);
   const int error = BiError();
   held.hold(pieces);
   if (error == kShownCutError) {
@@ -226,9 +226,12 @@ void OutlineOfSolid(CPathRgn& region, int16_t cs, double tolerance, double heigh
     HeldBodies held;
     CBiId work = body;
     // Each cut keeps its first result, the piece its normal points to: below the maximum depth,
-    // above the minimum.
-    bool go = !limits.useMaximum || CutWorkingBody(work, cs, solidCS, limits.maximum, down, 1, errorsWere, held);
-    if (go && limits.useMinimum) go = CutWorkingBody(work, cs, solidCS, limits.minimum, up, 2, errorsWere, held);
+    // above the minimum. The pieces are kept closed: a piece left open at both limits casts no
+    // shadow along its walls (a boss cut above and below is a tube seen end on).
+    bool go = !limits.useMaximum ||
+              CutWorkingBody(work, cs, solidCS, limits.maximum, down, true, 1, errorsWere, held);
+    if (go && limits.useMinimum)
+      go = CutWorkingBody(work, cs, solidCS, limits.minimum, up, true, 2, errorsWere, held);
     if (go) OutlineBodyLoops(work, solidCS, cs, down, tolerance, height, false, region);
   }
   BiProgressSilent(progressWas);
@@ -251,8 +254,10 @@ void OutlineAtDepth(int32_t solid, int16_t cs, double tolerance, double depth, C
     {
       HeldBodies held;
       CBiId work = body;
-      // The piece below the depth is the cut's first result, its normal pointing down.
-      if (CutWorkingBody(work, cs, solidCS, depth, down, 2, errorsWere, held))
+      // The piece below the depth is the cut's first result, its normal pointing down. It is
+      // left open at the cut: the eye then meets the solid's own faces through it, so every
+      // element names one of them.
+      if (CutWorkingBody(work, cs, solidCS, depth, down, false, 2, errorsWere, held))
         OutlineBodyLoops(work, solidCS, cs, down, tolerance, depth, true, region);
     }
     for (CBiTopology t = self.first_topology(); t.is(); t = t.next())

@@ -1544,7 +1544,13 @@ class OccKernel : public Kernel {
     return guarded([&]() -> std::unique_ptr<Shape> {
       const std::vector<TopoDS_Edge> lines = OccSilhouetteLines(in.shape(), gp_Dir(d.x, d.y, d.z));
       if (lines.empty()) {
-        h = History::Identity(s.topology());
+        // A copy keeps the topology order: each entity comes from its own place (the module
+        // links nothing of the program, so the identity is spelled out here).
+        const Topology& t = s.topology();
+        for (int k : {kEdge, kFace, kVertex}) {
+          h.from[k].assign(t.count(k), {});
+          for (size_t i = 0; i < t.count(k); ++i) h.from[k][i].push_back(Source{0, k, int(i)});
+        }
         return copy(s);
       }
       BRepAlgoAPI_Splitter split;

@@ -16,6 +16,7 @@
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_Transform.hxx>
 #include <BRepClass_FaceClassifier.hxx>
+#include <BRepLib.hxx>
 #include <BRepMesh_IncrementalMesh.hxx>
 #include <BRepTopAdaptor_TopolTool.hxx>
 #include <BRep_Tool.hxx>
@@ -24,6 +25,7 @@
 #include <ElCLib.hxx>
 #include <GeomAPI_PointsToBSpline.hxx>
 #include <Geom_BSplineCurve.hxx>
+#include <Geom_Curve.hxx>
 #include <HLRAlgo_Projector.hxx>
 #include <HLRBRep_Algo.hxx>
 #include <HLRBRep_HLRToShape.hxx>
@@ -64,9 +66,20 @@ bool InsidePoint(const TopoDS_Face& f, gp_Pnt& out) {
   return best > 0;
 }
 
-void AddEdges(const TopoDS_Shape& s, TopTools_ListOfShape& tools) {
+// The drawing's edges (in the projector's frame, on its X-Y plane) made afresh from their curves, each with vertices and tolerances of its
+// own, so that the splitter meets plain edges; edges that fold onto a point are left out.
+void AddEdges(TopoDS_Shape s, TopTools_ListOfShape& tools) {
   if (s.IsNull()) return;
-  for (TopExp_Explorer x(s, TopAbs_EDGE); x.More(); x.Next()) tools.Append(x.Current());
+  // The drawing's edges carry their curves in the projection plane only as curves on it.
+  BRepLib::BuildCurves3d(s);
+  for (TopExp_Explorer x(s, TopAbs_EDGE); x.More(); x.Next()) {
+    const TopoDS_Edge& e = TopoDS::Edge(x.Current());
+    double f = 0, l = 0;
+    Handle(Geom_Curve) c = BRep_Tool::Curve(e, f, l);
+    if (c.IsNull() || !(l - f > 1e-12) || c->Value(f).Distance(c->Value(l)) < 1e-9 && !c->IsClosed()) continue;
+    BRepBuilderAPI_MakeEdge mk(c, f, l);
+    if (mk.IsDone()) tools.Append(mk.Edge());
+  }
 }
 
 }  // namespace
@@ -100,7 +113,6 @@ bool OccShadowOutline(const TopoDS_Shape& shape, const gp_Dir& view,
   args.Append(sheet);
   split.SetArguments(args);
   split.SetTools(tools);
-  split.SetFuzzyValue(1e-7 * std::max(size, 1e-3));
   split.Build();
   if (!split.IsDone() || split.HasErrors()) return false;
   const TopoDS_Shape cells = split.Shape();

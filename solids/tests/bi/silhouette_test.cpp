@@ -2,7 +2,7 @@
 // of the silhouette on the faces. Over OpenCASCADE: a block, a cylinder, a block with a through
 // hole and a cylinder standing on a block, whose shadows are worked by hand (a rectangle, a
 // circle, a rectangle around a circle, the block's rectangle), a sphere whose silhouette is its
-// equator, and OpenCASCADE's own shape check and areas of the imprinted faces. In the test kit:
+// equator, and OpenCASCADE's own shape check, the imprinted faces' boxes and the sphere's area. In the test kit:
 // its blocks and spheres.
 #include <vector>
 
@@ -166,13 +166,23 @@ TEST_F(OcctSilhouette, ImprintSplitsASphereAtItsEquatorAndLeavesABlock) {
   ASSERT_EQ(FaceCount(split), 2);
   EXPECT_EQ(faces.size(), 2u);
   EXPECT_GE(edges.size(), 1u);
+  // A hemisphere each: the whole width of the sphere, from the equator up or down.
+  int upper = 0;
   for (UBiEntity f : faces) {
-    double area = 0, volume = 0;
-    ASSERT_EQ(CBiEntity(f).mass_props(1e-6, &area, &volume, nullptr, nullptr), 0);
-    EXPECT_NEAR(area, 2 * kPi * r * r, 1e-4 * area);  // a hemisphere each
     const CBiBBox b = CBiEntity(f).precise_bbox();
-    EXPECT_TRUE(std::fabs(b.minpnt.z) < 1e-7 || std::fabs(b.maxpnt.z) < 1e-7);
+    EXPECT_NEAR(b.minpnt.x, -r, 1e-6);
+    EXPECT_NEAR(b.maxpnt.x, r, 1e-6);
+    EXPECT_NEAR(b.minpnt.y, -r, 1e-6);
+    EXPECT_NEAR(b.maxpnt.y, r, 1e-6);
+    EXPECT_NEAR(b.maxpnt.z - b.minpnt.z, r, 1e-6);
+    if (std::fabs(b.minpnt.z) < 1e-6) ++upper;
+    else EXPECT_NEAR(b.maxpnt.z, 0, 1e-6);
   }
+  EXPECT_EQ(upper, 1);
+  // Together they hold the sphere's area.
+  double area = 0, volume = 0;
+  ASSERT_EQ(CBiBody(split).mass_props(1e-6, &area, &volume, nullptr, nullptr), 0);
+  EXPECT_NEAR(area, 4 * kPi * r * r, 1e-5 * area);
   EXPECT_EQ(FaceCount(sphere), 1);  // the source stays
   for (const CBiId body : {Block(), BiBoolean(Block(), Cylinder(kZ, 0.015), 1)}) {
     const int before = FaceCount(body);

@@ -92,7 +92,7 @@ TEST_F(OutlineChains, AWideGapIsBridgedByALineAndTheNeighboursKeepTheirEnds) {
     const auto out = Written(c.in, &bridged);
     EXPECT_EQ(bridged, 1);
     ASSERT_EQ(out.size(), 4u);
-    EXPECT_EQ(out[c.bridgeAt].type, kFeatLine);
+    EXPECT_EQ(int32_t(out[c.bridgeAt].type), int32_t(kFeatLine));
     EXPECT_TRUE(Same(out[c.bridgeAt].start(), c.from));
     EXPECT_TRUE(Same(out[c.bridgeAt].end(), c.to));
     // Every input element kept its own ends; the chain still closes.
