@@ -121,3 +121,66 @@ TEST_F(OutlineChains, AGapWithinTheToleranceIsJoinedNotBridged) {
 }
 
 }  // namespace
+
+// ---- The chosen solid's outline in the test kit --------------------------------------------------
+
+#include "pathdata/curves/modeller_units.h"
+#include "pathdata/regions/path_region.h"
+#include "solids/selection/solid_list.h"
+#include "solids/table/solid_table.h"
+#include "solids/tests/table/table_fixture.h"
+
+namespace solidtest {
+namespace {
+
+// A block of 25.4 x 50.8 x 76.2 mm: between any limits that keep some of it (the kit cuts a
+// block across an axis into its two closed pieces) and when a limit lies above it (a plane that
+// misses gives the block itself), its outline is its rectangle at the height. With no solid in
+// the face selection nothing is added.
+class KitOutlineOfSolid : public SolidTableTest {
+ protected:
+  void SetUp() override {
+    SolidTableTest::SetUp();
+    SetPartUnits(false);
+    SetModellerScale(false);
+    GetSolidSelectList().Clear(false);
+    was_ = GetOutlineDepthLimits();
+  }
+  void TearDown() override {
+    GetOutlineDepthLimits() = was_;
+    GetSolidSelectList().Clear(false);
+    SolidTableTest::TearDown();
+  }
+  OutlineDepthLimits was_;
+};
+
+TEST_F(KitOutlineOfSolid, TheBlocksRectangleBetweenTheLimits) {
+  CPathRgn none(1, 0);
+  OutlineOfSolid(none, 1, 0, 0);
+  EXPECT_EQ(none.shape_count(), 0);
+  const int32_t s = AddBlock("b");
+  GetSolidSelectList().AddWithValue(s, CBiBody(GetSolidBiId(s)).face_n(0).entity(), kSolidListFace, 1, false);
+  const OutlineDepthLimits cases[] = {{0, 1, 0, -1}, {1, 40, 0, -1}, {0, 1, 1, 40}, {1, 60, 1, 20}, {0, 1, 1, 100}};
+  for (const OutlineDepthLimits& c : cases) {
+    SCOPED_TRACE(testing::Message() << int(c.useMaximum) << " " << c.maximum << " " << int(c.useMinimum) << " " << c.minimum);
+    GetOutlineDepthLimits() = c;
+    CPathRgn region(1, 0);
+    OutlineOfSolid(region, 1, 0, -3);
+    ASSERT_EQ(region.shape_count(), 1);
+    CPath* path = region.path();
+    ASSERT_EQ(path->count(), 4);
+    for (int32_t k = 0; k < 4; ++k) {
+      CFeature f;
+      ASSERT_TRUE(path->get(k, f));
+      for (const TPt3d& p : {f.start(), f.end()}) {
+        EXPECT_NEAR(p.z, -3, 1e-9);
+        const bool onX = std::fabs(p.x) < 1e-6 || std::fabs(p.x - 25.4) < 1e-6;
+        const bool onY = std::fabs(p.y) < 1e-6 || std::fabs(p.y - 50.8) < 1e-6;
+        EXPECT_TRUE(onX || onY) << p.x << ", " << p.y;
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace solidtest
