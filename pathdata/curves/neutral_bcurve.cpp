@@ -202,6 +202,129 @@ int32_t BiUniversalSegmentUiBCurve(const CUiBCurve& curve, double chord_tol, dou
   return static_cast<int32_t>(points.size());
 }
 
+namespace {
+
+struct Pt3 {
+  double v[3] = {0, 0, 0};
+};
+
+// De Boor at t on the full knot vector u (degree p, points q).
+Pt3 DeBoor(const std::vector<double>& u, const std::vector<Pt3>& q, int p, double t) {
+  const int n = int(q.size()) - 1;
+  int k = p;
+  while (k < n && t >= u[size_t(k + 1)]) ++k;
+  std::vector<Pt3> d(size_t(p + 1));
+  for (int j = 0; j <= p; ++j) d[size_t(j)] = q[size_t(k - p + j)];
+  for (int r = 1; r <= p; ++r)
+    for (int j = p; j >= r; --j) {
+      const int i = k - p + j;
+      const double den = u[size_t(i + p - r + 1)] - u[size_t(i)];
+      const double a = den > 0 ? (t - u[size_t(i)]) / den : 0;
+      for (int c = 0; c < 3; ++c) d[size_t(j)].v[c] = (1 - a) * d[size_t(j - 1)].v[c] + a * d[size_t(j)].v[c];
+    }
+  return d[size_t(p)];
+}
+
+double Dist(const Pt3& a, const Pt3& b) {
+  return std::sqrt((a.v[0] - b.v[0]) * (a.v[0] - b.v[0]) + (a.v[1] - b.v[1]) * (a.v[1] - b.v[1]) +
+                   (a.v[2] - b.v[2]) * (a.v[2] - b.v[2]));
+}
+
+// The control points of the curve on u without its occurrence at index r (u[r] interior),
+// found by undoing the insertion from both ends and meeting in the middle; false when the
+// numbers break down.
+bool RemoveOnce(const std::vector<double>& u, const std::vector<Pt3>& q, int p, size_t r, std::vector<double>& u2,
+                std::vector<Pt3>& q2) {
+  const double x = u[r];
+  u2 = u;
+  u2.erase(u2.begin() + long(r));
+  const int n = int(q.size()) - 1;  // q0 .. qn; the new curve has n points
+  int k = p;
+  while (k + 1 < int(u2.size()) && u2[size_t(k + 1)] <= x) ++k;
+  const int lo = k - p + 1;  // unknowns lo .. k - 1
+  if (lo < 1 || k > n - 1) return false;
+  std::vector<double> a(size_t(k + 1), 0);
+  for (int i = lo; i <= k; ++i) {
+    const double den = u2[size_t(i + p)] - u2[size_t(i)];
+    a[size_t(i)] = den > 0 ? (x - u2[size_t(i)]) / den : 0;
+  }
+  q2.assign(size_t(n), Pt3{});
+  for (int j = 0; j < lo; ++j) q2[size_t(j)] = q[size_t(j)];
+  for (int j = k; j < n; ++j) q2[size_t(j)] = q[size_t(j + 1)];
+  const int mid = (lo + k - 1) / 2;
+  for (int i = lo; i <= mid; ++i) {
+    if (!(a[size_t(i)] > 1e-12)) return false;
+    for (int c = 0; c < 3; ++c)
+      q2[size_t(i)].v[c] = (q[size_t(i)].v[c] - (1 - a[size_t(i)]) * q2[size_t(i - 1)].v[c]) / a[size_t(i)];
+  }
+  for (int i = k; i > mid + 1; --i) {
+    if (!(1 - a[size_t(i)] > 1e-12)) return false;
+    for (int c = 0; c < 3; ++c)
+      q2[size_t(i - 1)].v[c] = (q[size_t(i)].v[c] - a[size_t(i)] * q2[size_t(i)].v[c]) / (1 - a[size_t(i)]);
+  }
+  for (const Pt3& pt : q2)
+    for (double c : pt.v)
+      if (!std::isfinite(c)) return false;
+  return true;
+}
+
+}  // namespace
+
+int32_t BiUniversalSimplifyUiBCurve(CUiBCurve& curve, double tolerance) {
+  if (!curve.fault().empty()) return -1;
+  if (curve.rational || !(tolerance > 0)) return 0;
+  const int p = curve.degree, d = curve.dimension;
+  std::vector<double> u;
+  for (int32_t i = 0; i < curve.knot_count; ++i)
+    for (int32_t m = 0; m < curve.knot_mults[size_t(i)]; ++m) u.push_back(curve.knot_values[size_t(i)]);
+  std::vector<Pt3> q(size_t(curve.vertex_count));
+  for (int32_t i = 0; i < curve.vertex_count; ++i)
+    for (int c = 0; c < std::min(d, 3); ++c) q[size_t(i)].v[c] = curve.vertices[size_t(i * d + c)];
+  // The curve as given, sampled in every span: each removal is measured against it.
+  std::vector<double> ts;
+  std::vector<Pt3> was;
+  constexpr int kSamples = 16;
+  for (int32_t i = 0; i + 1 < curve.knot_count; ++i) {
+    const double a = curve.knot_values[size_t(i)], b = curve.knot_values[size_t(i + 1)];
+    for (int s = 0; s < kSamples; ++s) ts.push_back(a + (b - a) * s / kSamples);
+  }
+  ts.push_back(curve.knot_values.back());
+  for (double t : ts) was.push_back(DeBoor(u, q, p, t));
+  int32_t removed = 0;
+  for (bool again = true; again;) {
+    again = false;
+    for (size_t r = size_t(p + 1); r + size_t(p + 1) < u.size(); ++r) {
+      if (u[r] == u[r + 1]) continue;  // the last occurrence of each value
+      std::vector<double> u2;
+      std::vector<Pt3> q2;
+      if (!RemoveOnce(u, q, p, r, u2, q2)) continue;
+      bool within = true;
+      for (size_t s = 0; s < ts.size() && within; ++s) within = Dist(DeBoor(u2, q2, p, ts[s]), was[s]) <= tolerance;
+      if (!within) continue;
+      u.swap(u2);
+      q.swap(q2);
+      ++removed;
+      again = true;
+      break;
+    }
+  }
+  if (removed == 0) return 0;
+  curve.vertex_count = int32_t(q.size());
+  curve.alloc_verts();
+  for (int32_t i = 0; i < curve.vertex_count; ++i)
+    for (int c = 0; c < std::min(d, 3); ++c) curve.vertices[size_t(i * d + c)] = q[size_t(i)].v[c];
+  std::vector<double> values;
+  std::vector<int32_t> mults;
+  for (double x : u) {
+    if (!values.empty() && values.back() == x) ++mults.back();
+    else values.push_back(x), mults.push_back(1);
+  }
+  curve.knot_count = int32_t(values.size());
+  curve.knot_values = values;
+  curve.knot_mults = mults;
+  return removed;
+}
+
 void SegmentSplineUniversal(const Geom::Spline& s, double chord_tol, double angle_tol,
                             double max_len, std::vector<ParamPoint>& out) {
   out.clear();

@@ -66,6 +66,13 @@ int32_t BiUniversalSegmentUiBCurve(const CUiBCurve& curve, double chord_tol, dou
                                    double max_len, std::vector<TPt3d>& points,
                                    std::vector<double>& params);
 
+// The modeller's universal simplification of a curve: interior knots are removed one
+// occurrence at a time, each removal kept only while the curve stays within tolerance of the
+// curve as it was given (checked at sample points of every span, the parameters unchanged).
+// Rational curves are kept as they are. Returns the number of knot occurrences removed; -1
+// (curve unchanged) for a curve that fails `fault`.
+int32_t BiUniversalSimplifyUiBCurve(CUiBCurve& curve, double tolerance);
+
 // A new curve from the spline (the caller deletes it); toModeller converts x, y, z of every
 // vertex (never the weight) from part units to metres.
 CUiBCurve* SplineToUiBCurve(const Geom::Spline& s, bool toModeller);

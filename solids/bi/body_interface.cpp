@@ -1687,11 +1687,9 @@ int BiSplit(CBiId, CBiId, CBiIds*) KV_NOT_AVAILABLE
 int BiSplitGetOptions() KV_NOT_AVAILABLE
 void BiSplitSetOptions(int) { Fail(kBiErrNotAvailable); }
 int BiBodyInvert(CBiId) KV_NOT_AVAILABLE
-CBiId BiBodyMakeCurvesOutline(CBiId, const CBiUnitVector&) KV_NO_BODY
 CBiId BiBodyMakeShadowOnSheet(CBiId, CBiId, const CBiUnitVector&) KV_NO_BODY
 CBiId BiBodyToSheetBodyByShadow(CBiId, const CBiUnitVector&) KV_NO_BODY
 CBiId BiBodyProjCurve(CBiId, CBiId, const CBiUnitVector&) KV_NO_BODY
-int BiShadowsImprint(CBiId, const CBiIds&) KV_NOT_AVAILABLE
 int BiMakeSpunOutline(CBiId, const CBiPoint&, const CBiUnitVector&, std::vector<CBiPoint>*) KV_NOT_AVAILABLE
 CBiId BiPickBody(const CBiPoint&, const CBiUnitVector&, double) KV_NO_BODY
 double BiRadiusOfCurvature(UBiEntity, double, double) { return Fail(kBiErrNotAvailable); }
@@ -1730,7 +1728,6 @@ int gMendBody = 0;
 }  // namespace
 int BiUniversalGetMendBody() { return gMendBody; }
 void BiUniversalSetMendBody(int mend) { gMendBody = mend; }
-void* BiUniversalSimplifyUiBCurve(void*) { Fail(kBiErrNotAvailable); return nullptr; }
 
 // ---- Sheets, stitching, merge and simplify ----------------------------------------------------
 

@@ -753,13 +753,26 @@ int BiSlice(CBiId body, const CBiPoint& origin, const CBiUnitVector& normal, boo
 int BiSliceCyl(CBiId body, const CBiPoint& origin, const CBiUnitVector& axis, double radius,
                bool keepBoth, CBiIds* pieces);
 int BiBodyInvert(CBiId body);
-CBiId BiBodyMakeCurvesOutline(CBiId body, const CBiUnitVector& direction);
 CBiId BiBodyMakeShadowOnSheet(CBiId body, CBiId sheet, const CBiUnitVector& direction);
 CBiId BiBodyToSheetBodyByShadow(CBiId body, const CBiUnitVector& direction);
 CBiId BiBodyProjCurve(CBiId body, CBiId curve, const CBiUnitVector& direction);
-int BiShadowsImprint(CBiId body, const CBiIds& shadows);
 int BiMakeSpunOutline(CBiId body, const CBiPoint& origin, const CBiUnitVector& axis,
                       std::vector<CBiPoint>* outline);
+// ---- Silhouettes of bodies ------------------------------------------------------------------
+// The closed boundary of the body's shadow along the unit direction (the solid's own CS): a
+// list of neutral edges (metres) in the plane through the origin square to the direction,
+// linked through CUiEdge::next, one chain number per loop (from 1, in order, each loop's
+// edges following each other end to start). Each edge's key is the mark of the face it bounds
+// the shadow of (0 when that face carries none). The caller owns the list. 0 on success, else
+// the error number (also in BiError), with no list.
+int BiBodyMakeCurvesOutline(CBiId body, const CBiUnitVector& direction, std::unique_ptr<CUiEdge>* edges);
+// A new body: the body's faces split along its silhouette seen along the unit direction (a
+// copy when the silhouette adds no edge). Ids and marks follow the body's rule (the pieces of
+// a split face get new ids and keep its marks). newFaces gets the faces the split made and
+// newEdges the silhouette edges it added (tags of the new body), when given. None (0, with
+// BiError) when nothing was made; the body stays as it was.
+CBiId BiShadowsImprint(CBiId body, const CBiUnitVector& direction, std::vector<UBiEntity>* newFaces,
+                       std::vector<UBiEntity>* newEdges);
 // The tags of the faces, edges or vertices of `body` named by ids: tags[i] is the null tag for
 // an id the body no longer has. Returns how many were found (0, with BiError, for no body).
 int BiGetBodyGeometries(UBiEntity body, int count, const CBiId* ids, UBiEntity* tags);
@@ -815,7 +828,6 @@ void BiUniversalImportBox(const CBiBBox& box);
 bool BiUniversalGetImportBox(CBiBBox* box);
 int BiUniversalGetMendBody();
 void BiUniversalSetMendBody(int mend);
-void* BiUniversalSimplifyUiBCurve(void* curve);
 std::unique_ptr<CUiBody> BiOmnigeomExport(CBiId body, int option = 100);
 CBiIds BiOmnigeomImport(const CUiBody* neutral);
 // One attempt of a neutral import. On the first attempt (firstAttempt not 0) a refusal is not

@@ -11,6 +11,8 @@
 
 #include "solids/bi/kernel.h"
 
+class CUiCurve;
+
 namespace bi {
 
 // Entity kinds of the attribute map: the three of Kind and the regions.
@@ -107,5 +109,7 @@ uint32_t Crc32(const uint8_t* data, size_t len);
 // A checked neutral surface as the kernels take it (neutral_exchange.cpp); false, with nothing
 // made, when it does not hold together.
 bool NeutralSurfaceFromUi(const CUiSurface* surface, NeutralSurface& out);
+// A kernel's neutral curve as a neutral object (neutral_exchange.cpp); none for no curve.
+std::unique_ptr<CUiCurve> NeutralCurveToUi(const NeutralCurve& c);
 
 }  // namespace bi

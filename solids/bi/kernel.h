@@ -456,6 +456,34 @@ class Kernel {
     return false;
   }
 
+  // ---- Silhouettes: the outline of a shape's shadow and the imprint along it ---------------
+  // One curve of an outline loop, in the plane through the world origin square to the
+  // direction, running from start to end (a closed curve: start == end); `face` is the face of
+  // s the curve bounds the shadow of (-1 when the kernel cannot tell).
+  struct OutlineCurve {
+    NeutralCurve curve;
+    int sense = 1;  // 0: the curve runs against its own parameter
+    CBiPoint start, end;
+    bool closed = false;
+    int face = -1;
+  };
+  // The closed boundary loops of the shadow that s casts along the unit direction, each loop's
+  // curves in order, outer boundaries and the boundaries of holes through the shadow alike.
+  virtual bool curvesOutline(const Shape& s, const CBiUnitVector& direction,
+                             std::vector<std::vector<OutlineCurve>>& loops) {
+    setError(kBiErrNotAvailable);
+    return false;
+  }
+  // s with its faces split along its silhouette seen along the unit direction, h over s
+  // (input 0); newFaces and newEdges: the faces the split made (the pieces of split faces)
+  // and the silhouette edges it added. A silhouette that adds no edge gives a copy.
+  virtual std::unique_ptr<Shape> shadowImprint(const Shape& s, const CBiUnitVector& direction,
+                                               History& h, std::vector<int>& newFaces,
+                                               std::vector<int>& newEdges) {
+    setError(kBiErrNotAvailable);
+    return nullptr;
+  }
+
   // ---- Exchange files the modeller reads itself -------------------------------------------
   // The solids of a STEP file in metres (the file's sheets when it has no solid), each with a
   // name from the file ("" when it gives none). False with the error set when the file cannot

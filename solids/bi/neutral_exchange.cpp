@@ -560,6 +560,8 @@ bool SBiSplineCurve::alloc_knots(int32_t n) {
   return true;
 }
 
+std::unique_ptr<CUiCurve> bi::NeutralCurveToUi(const NeutralCurve& c) { return ToUi(c); }
+
 // ---- Extraction ---------------------------------------------------------------------------------
 
 std::unique_ptr<CUiEdge> CBiEdge::extract(int) const {

@@ -13,6 +13,7 @@
 #include "solids/bi/bi_errors.h"
 #include "solids/profiles/profiler_paths.h"
 #include "solids/profiles/profiler_state.h"
+#include "solids/profiles/solid_outline.h"
 #include "solids/selection/edge_chains.h"
 #include "solids/selection/spun_outline.h"
 #include "solids/table/modeller_boxes.h"
@@ -151,6 +152,7 @@ void ComputeSolidProfiles() {
       }
     } else if (mode == 1 || mode == 2) SliceSolidPlane(s, cs, 0, region);
     else if (mode == 4) SliceSolidCylinder(s, cs, 0, region);
+    else if (mode == 3) OutlineAtDepth(s, cs, 0.0, 0.0, region);
     if (region.shape_count() == 0) continue;
     // Stock features carry attribute 1, part features 0; other kinds keep theirs.
     const int32_t type = SolidTypeOf(s);

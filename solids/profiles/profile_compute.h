@@ -3,7 +3,8 @@
 // plane's work piece cut by the plane (modes 1 and 2) or by the cylinder of the profile radius
 // about the plane's Z axis (mode 4), each loop of a section one path of the profile list.
 // Mode 2 in a lathe spin view is the outline the solid sweeps about the spindle (the plane
-// section when the outline fails); elsewhere mode 2 is the plane section at depth 0.
+// section when the outline fails); elsewhere mode 2 is the plane section at depth 0. Mode 3 is
+// the silhouette of the part of each solid below the plane, each element naming its face.
 #include <cstdint>
 #include <vector>
 

@@ -4,9 +4,12 @@
 #include <vector>
 
 #include "geometry/coord_systems.h"
+#include "geometry/plane_geom.h"
 #include "pathdata/curves/curve_lines_arcs.h"
 #include "pathdata/elements/feature.h"
 #include "pathdata/elements/geom_spline.h"
+#include "pathdata/curves/neutral_bcurve.h"
+#include "pathdata/readers/seg_feat_reader.h"
 #include "pathdata/regions/path_region.h"
 #include "pathdata/store/path_reader.h"
 #include "pathdata/store/stored_path.h"
@@ -66,7 +69,41 @@ CBiFace CSelectedFace::face_for(const CBiEdge& edge) const {
 
 void CSimplifyPath::modify(CPath& path) const {
   path.set_coord(2, height_);
-  if (tolerance_ <= 0) return;
+  if (tolerance_ > 0) SimplifyPathSplines(path, 0.45 * tolerance_);
+}
+
+namespace {
+
+// The spline simplified in place by the modeller within 0.1 x t; false when it cannot be read.
+bool SimplifySplineKnots(Geom::Spline& s, double t) {
+  std::unique_ptr<CUiBCurve> curve(SplineToUiBCurve(s, false));
+  if (!curve || BiUniversalSimplifyUiBCurve(*curve, 0.1 * t) < 0) return false;
+  Geom::Spline out;
+  if (!UiBCurveToSpline(*curve, false, out)) return false;
+  s = std::move(out);
+  return true;
+}
+
+// A piece of the spline as straight segments within t, each with the element's attributes.
+void AppendSegmentsOf(const CFeature& element, const Geom::Spline& s, double t0, double t1, double t, CPath& out) {
+  Geom::Spline piece(s);
+  if (piece.trim_ends(t0, t1, nullptr, nullptr, xAccuracy) < 0) return;
+  CFeature f(element);
+  f.clear_custom_ptr();
+  f.set_geom(piece);
+  FeatStepper::SegParams limits;
+  limits.tol = limits.tol2 = t;
+  C3AxisSegFeatReader reader(f, limits);
+  for (reader.reset(); !reader.at_end(); reader.next()) {
+    CFeature seg;
+    out.append(reader.current(seg));
+  }
+}
+
+}  // namespace
+
+void SimplifyPathSplines(CPath& path, double t) {
+  if (!(t > 0)) return;
   CPath out;
   if (!out.open(2, -1)) return;
   const int32_t n = path.count();
@@ -79,8 +116,9 @@ void CSimplifyPath::modify(CPath& path) const {
       out.append(f);
       continue;
     }
+    if (SimplifySplineKnots(s, t)) f.set_geom(s);
     std::vector<TPt3d> normals;
-    std::shared_ptr<CPath> pieces = SplineToArcsAndLines(s, 0.45 * tolerance_, normals);
+    std::shared_ptr<CPath> pieces = SplineToArcsAndLines(s, t, normals);
     if (!pieces) {
       out.append(f);
       continue;
@@ -110,10 +148,8 @@ void CSimplifyPath::modify(CPath& path) const {
         e.u.std_feat.feat_type.acircle.direction = down ? 0 : 1;
         out.append(e);
       } else if (p.type == kFeatCurveSpan) {
-        // The piece of the spline the span names stays a spline.
-        CFeature e(f);
         const FeatSpan& span = p.u.std_feat.feat_type.aspan;
-        if (e.trim_to(span.t0, span.t1, nullptr, nullptr)) out.append(e);
+        AppendSegmentsOf(f, s, span.t0, span.t1, t, out);
       }
     }
     pieces->close();

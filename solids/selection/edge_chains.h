@@ -63,8 +63,8 @@ class CSelectedFace : public COrientingFace {
   CBiFace face_for(const CBiEdge& edge) const override;
 };
 
-// The shadow-body builder's chain change: every element at the height; with a tolerance above
-// 0, each spline element replaced by lines and arcs within 0.45 x the tolerance.
+// The outline's and the shadow-body builder's chain change: every element at the height; with a
+// tolerance above 0, the path's splines simplified within 0.45 x the tolerance.
 class CSimplifyPath : public CPathMod {
  public:
   CSimplifyPath(double height, double tolerance) : height_(height), tolerance_(tolerance) {}
@@ -74,6 +74,11 @@ class CSimplifyPath : public CPathMod {
   double height_;
   double tolerance_;
 };
+
+// Every SPLINE element of the path replaced by simpler elements within t: its knots thinned by
+// the modeller within 0.1 x t, then split into lines and arcs, and the pieces that stay curves
+// segmented into straight elements within t. Other elements are kept as they are.
+void SimplifyPathSplines(CPath& path, double t);
 
 using EdgeIdSet = std::set<uint64_t>;
 

@@ -272,3 +272,79 @@ TEST(NeutralBCurve, SplineSegmentGivesPointsOnTheSpline) {
   EXPECT_FALSE(empty.segment(0.001, 0, 0, pts));
   EXPECT_TRUE(pts.empty());
 }
+
+// ---- Simplification by knot removal ----------------------------------------------------------
+
+namespace {
+
+// The cubic Bezier of four points at t by de Casteljau: the oracle for the curves below.
+TPt3d Bezier3(const double (&p)[4][3], double t) {
+  double q[4][3];
+  for (int i = 0; i < 4; ++i)
+    for (int c = 0; c < 3; ++c) q[i][c] = p[i][c];
+  for (int r = 1; r < 4; ++r)
+    for (int i = 0; i + r < 4; ++i)
+      for (int c = 0; c < 3; ++c) q[i][c] = (1 - t) * q[i][c] + t * q[i + 1][c];
+  return {q[0][0], q[0][1], q[0][2]};
+}
+
+// Points of the curve at n + 1 even parameters over its knot range.
+std::vector<TPt3d> Samples(const CUiBCurve& c, int n) {
+  Geom::Spline s;
+  EXPECT_TRUE(UiBCurveToSpline(c, false, s));
+  std::vector<TPt3d> out;
+  for (int i = 0; i <= n; ++i) out.push_back(s.eval(double(i) / n));
+  return out;
+}
+
+}  // namespace
+
+// A Bezier cubic with one knot inserted at 0.4 by hand: the knot comes out again and the curve
+// is the Bezier it was, whatever small tolerance.
+TEST(NeutralBCurve, SimplifyingRemovesAnInsertedKnotAndKeepsTheCurve) {
+  const double p[4][3] = {{0, 0, 0}, {1, 2, 0}, {3, 2, 1}, {4, 0, 1}};
+  const double a = 0.4;
+  std::vector<double> v;
+  auto put = [&](double x, double y, double z) { v.insert(v.end(), {x, y, z}); };
+  put(p[0][0], p[0][1], p[0][2]);
+  for (int i = 1; i <= 3; ++i)
+    put(a * p[i][0] + (1 - a) * p[i - 1][0], a * p[i][1] + (1 - a) * p[i - 1][1], a * p[i][2] + (1 - a) * p[i - 1][2]);
+  put(p[3][0], p[3][1], p[3][2]);
+  CUiBCurve c = Curve(3, 3, {4, 1, 4}, {0, a, 1}, v);
+  ASSERT_EQ(c.fault(), "");
+  EXPECT_EQ(BiUniversalSimplifyUiBCurve(c, 1e-9), 1);
+  EXPECT_EQ(c.vertex_count, 4);
+  ASSERT_EQ(c.knot_count, 2);
+  EXPECT_EQ(c.fault(), "");
+  const std::vector<TPt3d> got = Samples(c, 40);
+  for (int i = 0; i <= 40; ++i) EXPECT_LT(Dist(got[size_t(i)], Bezier3(p, i / 40.0)), 1e-12) << i;
+}
+
+// The polyline (0,0), (1,0), (2,1) with its corner at the knot: dropping the knot makes the
+// chord from (0,0) to (2,1), which passes the corner's parameter at (1, 0.5), 0.5 away.
+TEST(NeutralBCurve, SimplifyingKeepsAKnotWhoseRemovalWouldMoveTheCurveTooFar) {
+  struct Case {
+    double tolerance;
+    int32_t removed;
+  };
+  for (const Case& k : {Case{0.49, 0}, Case{0.51, 1}}) {
+    SCOPED_TRACE(k.tolerance);
+    CUiBCurve c = Curve(1, 3, {2, 1, 2}, {0, 0.5, 1}, {0, 0, 0, 1, 0, 0, 2, 1, 0});
+    ASSERT_EQ(c.fault(), "");
+    EXPECT_EQ(BiUniversalSimplifyUiBCurve(c, k.tolerance), k.removed);
+    EXPECT_EQ(c.vertex_count, 3 - k.removed);
+    const std::vector<TPt3d> got = Samples(c, 2);
+    EXPECT_LT(Dist(got[1], k.removed ? TPt3d{1, 0.5, 0} : TPt3d{1, 0, 0}), 1e-12);
+  }
+}
+
+TEST(NeutralBCurve, SimplifyingLeavesRationalAndRefusesBrokenCurves) {
+  CUiBCurve rational = Curve(2, 4, {3, 1, 3}, {0, 0.5, 1}, {0, 0, 0, 1, 1, 1, 0, 1, 2, 1, 0, 1, 3, 0, 0, 1});
+  ASSERT_EQ(rational.fault(), "");
+  const std::vector<double> before = rational.vertices;
+  EXPECT_EQ(BiUniversalSimplifyUiBCurve(rational, 10), 0);
+  EXPECT_EQ(rational.vertices, before);
+  CUiBCurve broken = Curve(3, 3, {4, 4}, {0, 1}, {0, 0, 0, 1, 0, 0});
+  ASSERT_NE(broken.fault(), "");
+  EXPECT_EQ(BiUniversalSimplifyUiBCurve(broken, 1), -1);
+}

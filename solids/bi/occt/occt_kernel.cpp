@@ -3,8 +3,10 @@
 // and read); every operation reports, per result entity, the input entities it came from, read
 // from the algorithm's own history (Modified, Generated, IsDeleted).
 #include <cmath>
+#include <map>
 
 #include <BRepAdaptor_Curve.hxx>
+#include <BRepAlgoAPI_Splitter.hxx>
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeWire.hxx>
 #include <BRepClass_FaceClassifier.hxx>
@@ -126,6 +128,7 @@
 
 #include "solids/bi/kernel.h"
 #include "solids/bi/occt/occt_mass.h"
+#include "solids/bi/occt/occt_silhouette.h"
 #include "solids/bi/occt/occt_solid_mesh.h"
 #include <BRepClass3d_SolidClassifier.hxx>
 
@@ -1513,6 +1516,100 @@ class OccKernel : public Kernel {
     });
   }
 
+
+  // ---- Silhouettes ---------------------------------------------------------------------------
+  bool curvesOutline(const Shape& s, const CBiUnitVector& d, std::vector<std::vector<OutlineCurve>>& loops) override {
+    auto& in = static_cast<const OccShape&>(s);
+    loops.clear();
+    return guarded([&]() -> bool {
+      std::vector<std::vector<OccOutlineEdge>> drawn;
+      if (!OccShadowOutline(in.shape(), gp_Dir(d.x, d.y, d.z), drawn)) return setError(kBiErrNotDone), false;
+      for (const auto& loop : drawn) {
+        std::vector<OutlineCurve> curves;
+        for (const OccOutlineEdge& oe : loop) {
+          OutlineCurve c;
+          if (!OutlineCurveOf(oe.edge, c)) continue;  // a curve that cannot be handed on leaves a gap
+          c.face = oe.face.IsNull() ? -1 : in.indexOf(kFace, oe.face);
+          curves.push_back(c);
+        }
+        if (!curves.empty()) loops.push_back(std::move(curves));
+      }
+      if (loops.empty()) return setError(kBiErrNotDone), false;
+      return true;
+    });
+  }
+  std::unique_ptr<Shape> shadowImprint(const Shape& s, const CBiUnitVector& d, History& h, std::vector<int>& newFaces,
+                                       std::vector<int>& newEdges) override {
+    auto& in = static_cast<const OccShape&>(s);
+    newFaces.clear();
+    newEdges.clear();
+    return guarded([&]() -> std::unique_ptr<Shape> {
+      const std::vector<TopoDS_Edge> lines = OccSilhouetteLines(in.shape(), gp_Dir(d.x, d.y, d.z));
+      if (lines.empty()) {
+        // A copy keeps the topology order: each entity comes from its own place (the module
+        // links nothing of the program, so the identity is spelled out here).
+        const Topology& t = s.topology();
+        for (int k : {kEdge, kFace, kVertex}) {
+          h.from[k].assign(t.count(k), {});
+          for (size_t i = 0; i < t.count(k); ++i) h.from[k][i].push_back(Source{0, k, int(i)});
+        }
+        return copy(s);
+      }
+      BRepAlgoAPI_Splitter split;
+      TopTools_ListOfShape args, tools;
+      args.Append(in.shape());
+      for (const TopoDS_Edge& e : lines) tools.Append(e);
+      split.SetArguments(args);
+      split.SetTools(tools);
+      split.Build();
+      if (!split.IsDone() || split.HasErrors()) return setError(kBiErrNotDone), nullptr;
+      auto out = std::make_unique<OccShape>(split.Shape());
+      if (out->topology().count(kFace) == 0) return setError(kBiErrEmptyResult), nullptr;
+      ReadHistory(split, {&in}, *out, h, false);
+      // A face that came out in pieces was split: its pieces are the new faces. An edge that no
+      // edge of the body gave is a silhouette edge.
+      std::map<int, int> images;
+      for (const auto& from : h.from[kFace])
+        for (const Source& src : from) ++images[src.index];
+      for (size_t f = 0; f < h.from[kFace].size(); ++f)
+        for (const Source& src : h.from[kFace][f])
+          if (images[src.index] > 1) {
+            newFaces.push_back(int(f));
+            break;
+          }
+      for (size_t e = 0; e < h.from[kEdge].size(); ++e)
+        if (h.from[kEdge][e].empty()) newEdges.push_back(int(e));
+      return out;
+    });
+  }
+  // An outline edge as a curve from its start to its end.
+  static bool OutlineCurveOf(const TopoDS_Edge& e, OutlineCurve& c) {
+    double f = 0, l = 0;
+    Handle(Geom_Curve) g = BRep_Tool::Curve(e, f, l);
+    if (g.IsNull()) return false;
+    const bool along = e.Orientation() != TopAbs_REVERSED;
+    TopoDS_Vertex v0, v1;
+    TopExp::Vertices(e, v0, v1, Standard_True);
+    c.start = B(g->Value(along ? f : l));
+    c.end = B(g->Value(along ? l : f));
+    c.closed = !v0.IsNull() && v0.IsSame(v1);
+    Handle(Geom_Curve) basis = g;
+    while (auto t = Handle(Geom_TrimmedCurve)::DownCast(basis)) basis = t->BasisCurve();
+    if (Handle(Geom_Line)::DownCast(basis)) {
+      c.curve.kind = kLineCurve;
+      c.curve.origin = c.start;
+      c.curve.vec = c.end - c.start;
+      c.sense = 1;
+      return c.curve.vec.length() > 0;
+    }
+    c.sense = along ? 1 : 0;
+    if (Handle(Geom_Conic)::DownCast(basis)) return CurveToNeutral(basis, c.curve);
+    Handle(Geom_BSplineCurve) b = GeomConvert::CurveToBSplineCurve(new Geom_TrimmedCurve(g, f, l));
+    if (!along) b->Reverse();
+    SplineToNeutral(b, c.curve);
+    c.sense = 1;
+    return true;
+  }
 
   // Far enough from `origin` that a tool of that size holds every point of the shape.
   static double Reach(const TopoDS_Shape& s, const CBiPoint& origin) {

@@ -987,6 +987,131 @@ class TestKernel : public Kernel {
     setError(kBiErrNotAvailable);
     return false;
   }
+  // ---- Silhouettes ---------------------------------------------------------------------------
+  // A block's shadow is the convex hull of its corners' images, each side the image of one of
+  // its edges, named by the face of that edge turned more towards the eye; a round sphere's is
+  // the circle of its radius about its centre's image. Both lie in the plane through the origin
+  // square to the direction and run counter-clockwise seen from the eye. Other shapes: none.
+  bool curvesOutline(const Shape& s, const CBiUnitVector& d, std::vector<std::vector<OutlineCurve>>& loops) override {
+    loops.clear();
+    auto* k = dynamic_cast<const KitShape*>(&s);
+    if (!k || (k->kind() != kBlock && k->kind() != kSphere)) return setError(kBiErrNotAvailable), false;
+    const CBiVector dv(d.x, d.y, d.z);
+    // u, v: a frame of the image plane with u x v = -d.
+    CBiVector u = std::fabs(d.x) < 0.9 ? CBiVector(1, 0, 0) : CBiVector(0, 1, 0);
+    u = u - dv * (u % dv);
+    u = u * (1 / u.length());
+    const CBiVector v = (dv * -1.0) * u;
+    auto image = [&](const CBiPoint& p) { return p + dv * -((p - CBiPoint(0, 0, 0)) % dv); };
+    const M34& m = k->matrix();
+    if (k->kind() == kSphere) {
+      const double r0 = std::sqrt(m.m[0][0] * m.m[0][0] + m.m[1][0] * m.m[1][0] + m.m[2][0] * m.m[2][0]);
+      for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) {
+          const double dot = m.m[0][i] * m.m[0][j] + m.m[1][i] * m.m[1][j] + m.m[2][i] * m.m[2][j];
+          if (std::fabs(dot - (i == j ? r0 * r0 : 0)) > 1e-12 * r0 * r0) return setError(kBiErrNotAvailable), false;
+        }
+      OutlineCurve c;
+      c.curve.kind = kEllipseCurve;
+      c.curve.origin = image(m.apply(0, 0, 0));
+      c.curve.vec = u;
+      c.curve.normal = dv * -1.0;
+      c.curve.major = r0;
+      c.curve.ratio = 1;
+      c.start = c.end = c.curve.origin + u * r0;
+      c.closed = true;
+      c.face = 0;
+      loops.push_back({c});
+      setError(0);
+      return true;
+    }
+    // Corners whose images meet: the one nearest the eye stands for them.
+    CBiPoint w[8];
+    for (int i = 0; i < 8; ++i) {
+      const CBiPoint c = Corner(i);
+      w[i] = m.apply(c.x, c.y, c.z);
+    }
+    const double size = (w[7] - w[0]).length() + (w[1] - w[0]).length() + (w[2] - w[0]).length() + (w[4] - w[0]).length();
+    const double eps = 1e-9 * std::max(size, 1e-9);
+    std::vector<int> pts;
+    for (int i = 0; i < 8; ++i) {
+      bool kept = true;
+      for (int j = 0; j < 8 && kept; ++j) {
+        if (j == i || (image(w[i]) - image(w[j])).length() > eps) continue;
+        const double di = (w[i] - CBiPoint(0, 0, 0)) % dv, dj = (w[j] - CBiPoint(0, 0, 0)) % dv;
+        if (dj < di - eps || (std::fabs(dj - di) <= eps && j < i)) kept = false;
+      }
+      if (kept) pts.push_back(i);
+    }
+    auto uv = [&](int i) {
+      const CBiPoint q = image(w[i]);
+      const CBiVector r = q - CBiPoint(0, 0, 0);
+      return std::pair<double, double>(r % u, r % v);
+    };
+    // Gift wrapping, counter-clockwise in (u, v).
+    int start = pts[0];
+    for (int i : pts) {
+      const auto a = uv(i), b = uv(start);
+      if (a.first < b.first - eps || (std::fabs(a.first - b.first) <= eps && a.second < b.second)) start = i;
+    }
+    std::vector<int> hull;
+    int at = start;
+    do {
+      hull.push_back(at);
+      int next = -1;
+      for (int c : pts) {
+        if (c == at) continue;
+        if (next < 0) {
+          next = c;
+          continue;
+        }
+        const auto a = uv(at), b = uv(next), q = uv(c);
+        const double cross = (b.first - a.first) * (q.second - a.second) - (b.second - a.second) * (q.first - a.first);
+        const double lb = std::hypot(b.first - a.first, b.second - a.second), lq = std::hypot(q.first - a.first, q.second - a.second);
+        if (cross < -eps * std::max(lb, lq) || (std::fabs(cross) <= eps * std::max(lb, lq) && lq > lb)) next = c;
+      }
+      at = next;
+    } while (at != start && at >= 0 && hull.size() <= 8);
+    if (hull.size() < 3 || at != start) return setError(kBiErrNotDone), false;
+    const CBiPoint centre = m.apply(0.5, 0.5, 0.5);
+    std::vector<OutlineCurve> loop;
+    for (size_t i = 0; i < hull.size(); ++i) {
+      const int a = hull[i], b = hull[(i + 1) % hull.size()];
+      OutlineCurve c;
+      c.curve.kind = kLineCurve;
+      c.start = image(w[a]);
+      c.end = image(w[b]);
+      c.curve.origin = c.start;
+      c.curve.vec = c.end - c.start;
+      for (int e = 0; e < 12; ++e) {
+        if (!((kEdgeV[e][0] == a && kEdgeV[e][1] == b) || (kEdgeV[e][0] == b && kEdgeV[e][1] == a))) continue;
+        double best = -1e300;
+        for (int f : BlockTopology().edgeFaces[size_t(e)]) {
+          CBiPoint fc(0, 0, 0);
+          for (int q = 0; q < 4; ++q) fc = fc + (w[kFaceV[f][q]] - CBiPoint(0, 0, 0)) * 0.25;
+          const double facing = (fc - centre) % (dv * -1.0);
+          if (facing > best) best = facing, c.face = f;
+        }
+      }
+      loop.push_back(c);
+    }
+    loops.push_back(std::move(loop));
+    setError(0);
+    return true;
+  }
+  // A block's silhouette runs along its edges: the imprint is a copy. Spheres (whose imprint
+  // splits the face) and other shapes are not available here.
+  std::unique_ptr<Shape> shadowImprint(const Shape& s, const CBiUnitVector&, History& h, std::vector<int>& newFaces,
+                                       std::vector<int>& newEdges) override {
+    newFaces.clear();
+    newEdges.clear();
+    auto* k = dynamic_cast<const KitShape*>(&s);
+    if (!k || k->kind() != kBlock) return setError(kBiErrNotAvailable), nullptr;
+    h = History::Identity(s.topology());
+    setError(0);
+    return copy(s);
+  }
+
   std::unique_ptr<Shape> sphere(const CBiPoint& c, double r) override {
     M34 m;
     m.m[0][0] = m.m[1][1] = m.m[2][2] = r;

@@ -16,6 +16,9 @@
 #include "solids/profiles/profile_compute.h"
 #include "solids/profiles/profiler_paths.h"
 #include "solids/profiles/profiler_state.h"
+#include "solids/profiles/solid_outline.h"
+#include "solids/selection/solid_list.h"
+#include "pathdata/regions/path_region.h"
 #include "solids/tests/table/occt_table_fixture.h"
 #include "solids/tests/table/table_fixture.h"
 
@@ -201,6 +204,97 @@ TEST_F(OcctProfiles, ASelectionComesBackInItsOrderAfterARecomputation) {
     EXPECT_EQ(selected[k].second.solid, want[k].solid);
     EXPECT_EQ(selected[k].second.face, want[k].face);
   }
+}
+
+// Mode 3: the silhouette of what lies below the plane, seen from above. At depth 0 and above
+// the whole part the boss's solid shows the block's rectangle (the boss stands inside it) and
+// the holed block its rectangle around the hole's circle; every element names a face of its
+// solid, so a selection comes back after a recomputation.
+TEST_F(OcctProfiles, SilhouetteModeShowsTheOutlinesNamingTheirFaces) {
+  SetProfilerMode(3);
+  for (double depth : {0.0, 30.0}) {
+    SCOPED_TRACE(depth);
+    SetProfilerDepth(depth);
+    UpdateProfiles();
+    ASSERT_EQ(PathsOf(boss_).size(), 1u);
+    EXPECT_TRUE(OnRectangle(PathsOf(boss_)[0], 0, 20, 15));
+    const auto holed = PathsOf(holed_);
+    ASSERT_EQ(holed.size(), 2u);
+    EXPECT_EQ(int(OnRectangle(holed[0], 60, 20, 15)) + int(OnRectangle(holed[1], 60, 20, 15)), 1);
+    EXPECT_EQ(int(OnCircle(holed[0], 60, 6, 0)) + int(OnCircle(holed[1], 60, 6, 0)), 1);
+    for (int32_t i = 0; i < ProfilerPathCount(); ++i) {
+      CPath& p = GetProfilerPath(i).path;
+      for (int32_t k = 0; k < p.count(); ++k) {
+        CFeature f;
+        ASSERT_TRUE(p.get(k, f));
+        EXPECT_NE(f.ref()->slot, 0) << "path " << i << " element " << k;
+        EXPECT_EQ(f.ref()->type, 13);
+      }
+    }
+  }
+  // The holed block's circle, selected, is found again after a recomputation.
+  const auto holed = PathsOf(holed_);
+  const int32_t circle = OnCircle(holed[0], 60, 6, 0) ? holed[0] : holed[1];
+  SetProfilerPathSelected(circle, true);
+  const std::vector<uint8_t> block = WriteProfilerSelection();
+  SetProfilerMode(1);
+  UpdateProfiles();
+  ReadProfilerSelection(block.data(), block.size());
+  EXPECT_EQ(ProfilerMode(), 3);
+  int32_t selected = -1, count = 0;
+  for (int32_t i = 0; i < ProfilerPathCount(); ++i)
+    if (IsProfilerPathSelected(i)) selected = i, ++count;
+  ASSERT_EQ(count, 1);
+  EXPECT_EQ(ProfilerPathSolid(selected), holed_);
+  EXPECT_TRUE(OnCircle(selected, 60, 6, 0));
+}
+
+// The outline of the first solid of the face selection between the outline depth limits, at a
+// height: the boss's solid casts the block's rectangle with both limits off and below a maximum
+// depth, and the boss's circle above a minimum depth over the block's top (z 10).
+TEST_F(OcctProfiles, TheChosenSolidsOutlineFollowsTheDepthLimits) {
+  GetSolidSelectList().Clear(false);
+  GetSolidSelectList().AddWithValue(boss_, CBiBody(GetSolidBiId(boss_)).face_n(0).entity(), kSolidListFace, 1, false);
+  struct Case {
+    const char* name;
+    bool useMax;
+    double max;
+    bool useMin;
+    double min;
+    bool circle;
+  };
+  const Case cases[] = {
+      {"no limits", false, 1, false, -1, false},
+      {"below a maximum in the block", true, 5, false, -1, false},
+      {"above a minimum over the block's top", false, 1, true, 15, true},
+      {"between both", true, 20, true, 15, true},
+  };
+  const OutlineDepthLimits was = GetOutlineDepthLimits();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GetOutlineDepthLimits() = OutlineDepthLimits{uint8_t(c.useMax), c.max, uint8_t(c.useMin), c.min};
+    CPathRgn region(1, 0);
+    OutlineOfSolid(region, 1, 0, 7);
+    ASSERT_EQ(region.shape_count(), 1);
+    CPath* path = region.path();
+    ASSERT_GT(path->count(), 0);
+    for (int32_t k = 0; k < path->count(); ++k) {
+      CFeature f;
+      ASSERT_TRUE(path->get(k, f));
+      for (const TPt3d& p : {f.start(), f.end()}) {
+        EXPECT_NEAR(p.z, 7, 1e-9);
+        if (c.circle) {
+          EXPECT_NEAR(std::hypot(p.x, p.y), 8, 1e-6);
+        } else {
+          const double x = std::fabs(p.x), y = std::fabs(p.y);
+          EXPECT_TRUE(x <= 20 + 1e-6 && y <= 15 + 1e-6 && (std::fabs(x - 20) < 1e-6 || std::fabs(y - 15) < 1e-6))
+              << p.x << ", " << p.y;
+        }
+      }
+    }
+  }
+  GetOutlineDepthLimits() = was;
+  GetSolidSelectList().Clear(false);
 }
 
 bool gLathe = false;

@@ -1,0 +1,258 @@
+// Silhouettes over OpenCASCADE. The shadow's outline: the visible sharp edges and outlines of
+// the hidden-line projection split a plane square to the view into cells; a cell belongs to
+// the shadow when the line of sight through a point inside it meets the shape, and the cells'
+// edges between shadow and the rest are the outline. Silhouette lines on faces: the contour
+// lines of each curved face along the view, kept where they lie inside the face.
+#include "solids/bi/occt/occt_silhouette.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+#include <BRepAdaptor_Surface.hxx>
+#include <BRepAlgoAPI_Splitter.hxx>
+#include <BRepBndLib.hxx>
+#include <BRepBuilderAPI_MakeEdge.hxx>
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_Transform.hxx>
+#include <BRepClass_FaceClassifier.hxx>
+#include <BRepLib.hxx>
+#include <BRepMesh_IncrementalMesh.hxx>
+#include <BRepTopAdaptor_TopolTool.hxx>
+#include <BRep_Tool.hxx>
+#include <Bnd_Box.hxx>
+#include <Contap_Contour.hxx>
+#include <ElCLib.hxx>
+#include <GeomAPI_PointsToBSpline.hxx>
+#include <Geom_BSplineCurve.hxx>
+#include <Geom_Curve.hxx>
+#include <HLRAlgo_Projector.hxx>
+#include <HLRBRep_Algo.hxx>
+#include <HLRBRep_HLRToShape.hxx>
+#include <IntCurvesFace_ShapeIntersector.hxx>
+#include <Poly_Triangulation.hxx>
+#include <TColgp_Array1OfPnt.hxx>
+#include <TopExp.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopTools_IndexedDataMapOfShapeListOfShape.hxx>
+#include <TopTools_IndexedMapOfShape.hxx>
+#include <TopTools_ListOfShape.hxx>
+#include <TopoDS.hxx>
+#include <gp_Ax3.hxx>
+#include <gp_Circ.hxx>
+#include <gp_Lin.hxx>
+#include <gp_Pln.hxx>
+
+namespace bi {
+namespace {
+
+// A point well inside the face: the centroid of its largest facet (the face must be meshed).
+bool InsidePoint(const TopoDS_Face& f, gp_Pnt& out) {
+  TopLoc_Location loc;
+  Handle(Poly_Triangulation) tri = BRep_Tool::Triangulation(f, loc);
+  if (tri.IsNull() || tri->NbTriangles() == 0) return false;
+  double best = -1;
+  for (int i = 1; i <= tri->NbTriangles(); ++i) {
+    int a, b, c;
+    tri->Triangle(i).Get(a, b, c);
+    const gp_Pnt pa = tri->Node(a), pb = tri->Node(b), pc = tri->Node(c);
+    const double area = gp_Vec(pa, pb).Crossed(gp_Vec(pa, pc)).Magnitude();
+    if (area > best) {
+      best = area;
+      out = gp_Pnt((pa.XYZ() + pb.XYZ() + pc.XYZ()) / 3.0);
+    }
+  }
+  out.Transform(loc.Transformation());
+  return best > 0;
+}
+
+// The drawing's edges (in the projector's frame, on its X-Y plane) made afresh from their curves, each with vertices and tolerances of its
+// own, so that the splitter meets plain edges; edges that fold onto a point are left out.
+void AddEdges(TopoDS_Shape s, TopTools_ListOfShape& tools) {
+  if (s.IsNull()) return;
+  // The drawing's edges carry their curves in the projection plane only as curves on it.
+  BRepLib::BuildCurves3d(s);
+  for (TopExp_Explorer x(s, TopAbs_EDGE); x.More(); x.Next()) {
+    const TopoDS_Edge& e = TopoDS::Edge(x.Current());
+    double f = 0, l = 0;
+    Handle(Geom_Curve) c = BRep_Tool::Curve(e, f, l);
+    if (c.IsNull() || !(l - f > 1e-12) || c->Value(f).Distance(c->Value(l)) < 1e-9 && !c->IsClosed()) continue;
+    BRepBuilderAPI_MakeEdge mk(c, f, l);
+    if (mk.IsDone()) tools.Append(mk.Edge());
+  }
+}
+
+}  // namespace
+
+bool OccShadowOutline(const TopoDS_Shape& shape, const gp_Dir& view,
+                      std::vector<std::vector<OccOutlineEdge>>& loops) {
+  loops.clear();
+  // The projector's Z points to the eye; its drawing lies in its own X-Y plane.
+  const gp_Ax2 frame(gp::Origin(), view.Reversed());
+  Handle(HLRBRep_Algo) hlr = new HLRBRep_Algo();
+  hlr->Add(shape);
+  hlr->Projector(HLRAlgo_Projector(frame));
+  hlr->Update();
+  hlr->Hide();
+  HLRBRep_HLRToShape drawn(hlr);
+  TopTools_ListOfShape tools;
+  AddEdges(drawn.VCompound(), tools);
+  AddEdges(drawn.OutLineVCompound(), tools);
+  AddEdges(drawn.Rg1LineVCompound(), tools);
+  if (tools.IsEmpty()) return false;
+  Bnd_Box box;
+  for (const TopoDS_Shape& e : tools) BRepBndLib::Add(e, box);
+  if (box.IsVoid()) return false;
+  double x0, y0, z0, x1, y1, z1;
+  box.Get(x0, y0, z0, x1, y1, z1);
+  const double size = std::max(x1 - x0, y1 - y0), margin = 0.1 * size + 1e-6;
+  const TopoDS_Face sheet =
+      BRepBuilderAPI_MakeFace(gp_Pln(gp::XOY()), x0 - margin, x1 + margin, y0 - margin, y1 + margin).Face();
+  BRepAlgoAPI_Splitter split;
+  TopTools_ListOfShape args;
+  args.Append(sheet);
+  split.SetArguments(args);
+  split.SetTools(tools);
+  split.Build();
+  if (!split.IsDone() || split.HasErrors()) return false;
+  const TopoDS_Shape cells = split.Shape();
+  BRepMesh_IncrementalMesh(cells, 1e-3 * std::max(size, 1e-6), Standard_False, 0.5);
+
+  gp_Trsf toLocal;
+  toLocal.SetTransformation(gp_Ax3(frame));
+  const gp_Trsf toModel = toLocal.Inverted();
+  IntCurvesFace_ShapeIntersector sight;
+  sight.Load(shape, 1e-7);
+  // Per cell: the face of the shape the eye meets first through it, or none outside the shadow.
+  std::map<int, TopoDS_Face> seen;
+  TopTools_IndexedMapOfShape cellFaces;
+  TopExp::MapShapes(cells, TopAbs_FACE, cellFaces);
+  for (int i = 1; i <= cellFaces.Extent(); ++i) {
+    gp_Pnt p;
+    if (!InsidePoint(TopoDS::Face(cellFaces(i)), p)) continue;
+    p.Transform(toModel);
+    sight.Perform(gp_Lin(p, view), -1e9, 1e9);
+    if (!sight.IsDone() || sight.NbPnt() == 0) continue;
+    int first = 1;
+    for (int k = 2; k <= sight.NbPnt(); ++k)
+      if (sight.WParameter(k) < sight.WParameter(first)) first = k;
+    seen[i] = sight.Face(first);
+  }
+  if (seen.empty()) return false;
+
+  // The edges between a shadow cell and the rest, oriented as in their shadow cell.
+  struct Side {
+    TopoDS_Edge edge;
+    TopoDS_Face face;
+    bool used = false;
+  };
+  std::vector<Side> sides;
+  TopTools_IndexedDataMapOfShapeListOfShape edgeCells;
+  TopExp::MapShapesAndAncestors(cells, TopAbs_EDGE, TopAbs_FACE, edgeCells);
+  for (int i = 1; i <= edgeCells.Extent(); ++i) {
+    std::vector<int> in, out;
+    for (const TopoDS_Shape& c : edgeCells(i)) {
+      const int ci = cellFaces.FindIndex(c);
+      std::vector<int>& to = seen.count(ci) ? in : out;
+      if (std::find(to.begin(), to.end(), ci) == to.end()) to.push_back(ci);
+    }
+    if (in.size() != 1) continue;
+    const TopoDS_Face cell = TopoDS::Face(cellFaces(in[0]));
+    for (TopExp_Explorer x(cell, TopAbs_EDGE); x.More(); x.Next()) {
+      if (!x.Current().IsSame(edgeCells.FindKey(i))) continue;
+      const TopAbs_Orientation o = x.Current().Orientation();
+      if (o == TopAbs_FORWARD || o == TopAbs_REVERSED) sides.push_back({TopoDS::Edge(x.Current()), seen[in[0]]});
+      break;
+    }
+  }
+  // Chains, end to start.
+  for (size_t s = 0; s < sides.size(); ++s) {
+    if (sides[s].used) continue;
+    std::vector<size_t> chain{s};
+    sides[s].used = true;
+    const TopoDS_Vertex start = TopExp::FirstVertex(sides[s].edge, Standard_True);
+    TopoDS_Vertex at = TopExp::LastVertex(sides[s].edge, Standard_True);
+    while (!at.IsSame(start)) {
+      size_t next = sides.size();
+      for (size_t k = 0; k < sides.size() && next == sides.size(); ++k)
+        if (!sides[k].used && TopExp::FirstVertex(sides[k].edge, Standard_True).IsSame(at)) next = k;
+      if (next == sides.size()) break;
+      sides[next].used = true;
+      chain.push_back(next);
+      at = TopExp::LastVertex(sides[next].edge, Standard_True);
+    }
+    std::vector<OccOutlineEdge> loop;
+    for (size_t k : chain) {
+      BRepBuilderAPI_Transform mv(sides[k].edge, toModel, Standard_True);
+      loop.push_back({TopoDS::Edge(mv.Shape()), sides[k].face});
+    }
+    loops.push_back(std::move(loop));
+  }
+  return !loops.empty();
+}
+
+std::vector<TopoDS_Edge> OccSilhouetteLines(const TopoDS_Shape& shape, const gp_Dir& view) {
+  std::vector<TopoDS_Edge> out;
+  TopTools_IndexedMapOfShape faces;
+  TopExp::MapShapes(shape, TopAbs_FACE, faces);
+  for (int i = 1; i <= faces.Extent(); ++i) {
+    const TopoDS_Face face = TopoDS::Face(faces(i));
+    BRepAdaptor_Surface probe(face);
+    const GeomAbs_SurfaceType type = probe.GetType();
+    if (type == GeomAbs_Plane) continue;
+    // A cylinder or cone about the view: every normal square to it, or none.
+    if (type == GeomAbs_Cylinder && std::fabs(probe.Cylinder().Axis().Direction().Dot(view)) > 1 - 1e-12) continue;
+    if (type == GeomAbs_Cone && std::fabs(probe.Cone().Axis().Direction().Dot(view)) > 1 - 1e-12) continue;
+    Handle(BRepAdaptor_Surface) surface = new BRepAdaptor_Surface(face);
+    Handle(Adaptor3d_TopolTool) domain = new BRepTopAdaptor_TopolTool(surface);
+    const gp_Vec sight(view);
+    Contap_Contour contour(sight);
+    contour.Perform(surface, domain);
+    if (!contour.IsDone() || contour.IsEmpty()) continue;
+    const double tol = std::max(BRep_Tool::Tolerance(face), 1e-7);
+    auto inside = [&](const gp_Pnt& p) {
+      BRepClass_FaceClassifier c(face, p, tol);
+      return c.State() == TopAbs_IN || c.State() == TopAbs_ON;
+    };
+    for (int l = 1; l <= contour.NbLines(); ++l) {
+      const Contap_Line& line = contour.Line(l);
+      const Contap_IType kind = line.TypeContour();
+      if (kind == Contap_Lin || kind == Contap_Circle) {
+        std::vector<double> at;
+        for (int v = 1; v <= line.NbVertex(); ++v) at.push_back(line.Vertex(v).ParameterOnLine());
+        std::sort(at.begin(), at.end());
+        at.erase(std::unique(at.begin(), at.end(), [](double a, double b) { return std::fabs(a - b) < 1e-9; }), at.end());
+        if (kind == Contap_Lin) {
+          if (at.size() < 2) continue;
+          const gp_Lin g = line.Line();
+          for (size_t k = 0; k + 1 < at.size(); ++k)
+            if (inside(ElCLib::Value(0.5 * (at[k] + at[k + 1]), g)))
+              out.push_back(BRepBuilderAPI_MakeEdge(g, at[k], at[k + 1]).Edge());
+          continue;
+        }
+        const gp_Circ g = line.Circle();
+        if (at.size() < 2) {
+          if (inside(ElCLib::Value(0, g)) && inside(ElCLib::Value(M_PI, g))) out.push_back(BRepBuilderAPI_MakeEdge(g).Edge());
+          continue;
+        }
+        for (size_t k = 0; k < at.size(); ++k) {
+          const double a = at[k], b = k + 1 < at.size() ? at[k + 1] : at[0] + 2 * M_PI;
+          if (b - a > 1e-9 && inside(ElCLib::Value(0.5 * (a + b), g)))
+            out.push_back(BRepBuilderAPI_MakeEdge(g, a, b).Edge());
+        }
+      } else if (kind == Contap_Walking) {
+        const int n = line.NbPnts();
+        if (n < 2) continue;
+        TColgp_Array1OfPnt pts(1, n);
+        for (int k = 1; k <= n; ++k) pts(k) = line.Point(k).Value();
+        GeomAPI_PointsToBSpline fit(pts, 3, 8, GeomAbs_C2, 1e-7);
+        if (!fit.IsDone()) continue;
+        BRepBuilderAPI_MakeEdge mk(fit.Curve());
+        if (mk.IsDone()) out.push_back(mk.Edge());
+      }
+    }
+  }
+  return out;
+}
+
+}  // namespace bi

@@ -1,0 +1,30 @@
+#pragma once
+// Silhouettes of OpenCASCADE shapes seen along a direction: the boundary loops of the shadow,
+// and the silhouette lines on the faces.
+#include <vector>
+
+#include <TopoDS_Edge.hxx>
+#include <TopoDS_Face.hxx>
+#include <TopoDS_Shape.hxx>
+#include <gp_Dir.hxx>
+
+namespace bi {
+
+struct OccOutlineEdge {
+  TopoDS_Edge edge;  // in model space, on the plane through the origin square to the direction
+  TopoDS_Face face;  // the face of the shape the eye meets just inside the shadow; null if none
+};
+
+// The shadow's boundary loops along `view` (the direction the eye looks along), each running
+// counter-clockwise seen from the eye about the shadow (holes the other way), edges in order,
+// every edge oriented along its loop. False when the shape casts no shadow or the projection
+// fails.
+bool OccShadowOutline(const TopoDS_Shape& shape, const gp_Dir& view,
+                      std::vector<std::vector<OccOutlineEdge>>& loops);
+
+// The silhouette lines along `view` on the faces of the shape that are neither planes nor
+// surfaces whose every normal is square to the view, as edges of model space (lying on those
+// faces, within their domains). None when no face has a silhouette of its own.
+std::vector<TopoDS_Edge> OccSilhouetteLines(const TopoDS_Shape& shape, const gp_Dir& view);
+
+}  // namespace bi

@@ -1,0 +1,186 @@
+// The outline chain writer over small tables of elements: ends that meet within the tolerance
+// share the midpoint of the two ends, a chain of one element is written unchanged, a chain of
+// several is always closed, and a gap wider than the geometric tolerance (an edge that could not
+// be converted) is bridged by a line that leaves both neighbours as they were. Oracle: the
+// elements' own ends, worked by hand.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "geometry/plane_geom.h"
+#include "pathdata/elements/feature.h"
+#include "pathdata/store/stored_path.h"
+#include "solids/profiles/solid_outline.h"
+
+namespace {
+
+using outlines::OutlineChainWriter;
+
+CFeature Line(TPt3d a, TPt3d b) {
+  CFeature f;
+  f.set_type(kFeatLine);
+  f.set_start(a);
+  f.trFeature::set_end(b);
+  return f;
+}
+
+bool Same(const TPt3d& a, const TPt3d& b, double tol = 1e-12) {
+  return std::fabs(a.x - b.x) <= tol && std::fabs(a.y - b.y) <= tol && std::fabs(a.z - b.z) <= tol;
+}
+
+std::vector<CFeature> Written(const std::vector<CFeature>& in, int* bridged = nullptr) {
+  CPath path;
+  EXPECT_TRUE(path.open(2, -1));
+  {
+    OutlineChainWriter w(path);
+    for (const CFeature& f : in) w.add(f);
+    w.flush();
+    if (bridged) *bridged = w.bridged();
+  }
+  std::vector<CFeature> out;
+  CFeature f;
+  for (int32_t i = 0; i < path.count(); ++i)
+    if (path.get(i, f)) out.push_back(f);
+  path.close();
+  return out;
+}
+
+class OutlineChains : public ::testing::Test {
+ protected:
+  XAccuracyScope tol_{0.001};
+};
+
+TEST_F(OutlineChains, JoinsCloseEndsAtTheirMidpointAndClosesTheChain) {
+  const double e = 0.4 * 0.01 * 0.001;  // well within 0.01 x the tolerance
+  const auto out = Written({Line({0, 0, 0}, {10, 0, 0}), Line({10 + 2 * e, 0, 0}, {10, 10, 0}),
+                            Line({10, 10, 0}, {0, 10, 0}), Line({0, 10, 0}, {0, 2 * e, 0})});
+  ASSERT_EQ(out.size(), 4u);
+  EXPECT_TRUE(Same(out[0].end(), {10 + e, 0, 0}));
+  EXPECT_TRUE(Same(out[1].start(), {10 + e, 0, 0}));
+  // Closed: the last element ends where the first starts.
+  EXPECT_TRUE(Same(out[3].end(), out[0].start()));
+  for (size_t i = 0; i + 1 < out.size(); ++i) EXPECT_TRUE(Same(out[i].end(), out[i + 1].start()));
+}
+
+TEST_F(OutlineChains, OneElementIsWrittenOnceUnchanged) {
+  const auto out = Written({Line({0, 0, 0}, {5, 1, 0})});
+  ASSERT_EQ(out.size(), 1u);
+  EXPECT_TRUE(Same(out[0].start(), {0, 0, 0}));
+  EXPECT_TRUE(Same(out[0].end(), {5, 1, 0}));
+}
+
+// A missing side of a square: the two sides around the gap keep their ends, a line crosses it.
+TEST_F(OutlineChains, AWideGapIsBridgedByALineAndTheNeighboursKeepTheirEnds) {
+  struct Case {
+    const char* name;
+    std::vector<CFeature> in;
+    size_t bridgeAt;  // index of the bridge in the output
+    TPt3d from, to;
+  };
+  const Case cases[] = {
+      {"inside the chain",
+       {Line({0, 0, 0}, {10, 0, 0}), Line({10, 10, 0}, {0, 10, 0}), Line({0, 10, 0}, {0, 0, 0})},
+       1, {10, 0, 0}, {10, 10, 0}},
+      {"at the close",
+       {Line({0, 0, 0}, {10, 0, 0}), Line({10, 0, 0}, {10, 10, 0}), Line({10, 10, 0}, {0, 10, 0})},
+       3, {0, 10, 0}, {0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    int bridged = 0;
+    const auto out = Written(c.in, &bridged);
+    EXPECT_EQ(bridged, 1);
+    ASSERT_EQ(out.size(), 4u);
+    EXPECT_EQ(int32_t(out[c.bridgeAt].type), int32_t(kFeatLine));
+    EXPECT_TRUE(Same(out[c.bridgeAt].start(), c.from));
+    EXPECT_TRUE(Same(out[c.bridgeAt].end(), c.to));
+    // Every input element kept its own ends; the chain still closes.
+    size_t k = 0;
+    for (size_t i = 0; i < out.size(); ++i) {
+      if (i == c.bridgeAt) continue;
+      EXPECT_TRUE(Same(out[i].start(), c.in[k].start()));
+      EXPECT_TRUE(Same(out[i].end(), c.in[k].end()));
+      ++k;
+    }
+    for (size_t i = 0; i + 1 < out.size(); ++i) EXPECT_TRUE(Same(out[i].end(), out[i + 1].start()));
+    EXPECT_TRUE(Same(out.back().end(), out.front().start()));
+  }
+}
+
+// A gap just within the geometric tolerance is still joined as the ends say.
+TEST_F(OutlineChains, AGapWithinTheToleranceIsJoinedNotBridged) {
+  int bridged = 0;
+  const auto out = Written({Line({0, 0, 0}, {10, 0, 0}), Line({10.0008, 0, 0}, {10, 10, 0}),
+                            Line({10, 10, 0}, {0, 0, 0})},
+                           &bridged);
+  EXPECT_EQ(bridged, 0);
+  ASSERT_EQ(out.size(), 3u);
+  EXPECT_TRUE(Same(out[0].end(), out[1].start()));
+  EXPECT_NEAR(out[0].end().x, 10.0004, 1e-12);
+}
+
+}  // namespace
+
+// ---- The chosen solid's outline in the test kit --------------------------------------------------
+
+#include "pathdata/curves/modeller_units.h"
+#include "pathdata/regions/path_region.h"
+#include "solids/selection/solid_list.h"
+#include "solids/table/solid_table.h"
+#include "solids/tests/table/table_fixture.h"
+
+namespace solidtest {
+namespace {
+
+// A block of 25.4 x 50.8 x 76.2 mm: between any limits that keep some of it (the kit cuts a
+// block across an axis into its two closed pieces) and when a limit lies above it (a plane that
+// misses gives the block itself), its outline is its rectangle at the height. With no solid in
+// the face selection nothing is added.
+class KitOutlineOfSolid : public SolidTableTest {
+ protected:
+  void SetUp() override {
+    SolidTableTest::SetUp();
+    SetPartUnits(false);
+    SetModellerScale(false);
+    GetSolidSelectList().Clear(false);
+    was_ = GetOutlineDepthLimits();
+  }
+  void TearDown() override {
+    GetOutlineDepthLimits() = was_;
+    GetSolidSelectList().Clear(false);
+    SolidTableTest::TearDown();
+  }
+  OutlineDepthLimits was_;
+};
+
+TEST_F(KitOutlineOfSolid, TheBlocksRectangleBetweenTheLimits) {
+  CPathRgn none(1, 0);
+  OutlineOfSolid(none, 1, 0, 0);
+  EXPECT_EQ(none.shape_count(), 0);
+  const int32_t s = AddBlock("b");
+  GetSolidSelectList().AddWithValue(s, CBiBody(GetSolidBiId(s)).face_n(0).entity(), kSolidListFace, 1, false);
+  const OutlineDepthLimits cases[] = {{0, 1, 0, -1}, {1, 40, 0, -1}, {0, 1, 1, 40}, {1, 60, 1, 20}, {0, 1, 1, 100}};
+  for (const OutlineDepthLimits& c : cases) {
+    SCOPED_TRACE(testing::Message() << int(c.useMaximum) << " " << c.maximum << " " << int(c.useMinimum) << " " << c.minimum);
+    GetOutlineDepthLimits() = c;
+    CPathRgn region(1, 0);
+    OutlineOfSolid(region, 1, 0, -3);
+    ASSERT_EQ(region.shape_count(), 1);
+    CPath* path = region.path();
+    ASSERT_EQ(path->count(), 4);
+    for (int32_t k = 0; k < 4; ++k) {
+      CFeature f;
+      ASSERT_TRUE(path->get(k, f));
+      for (const TPt3d& p : {f.start(), f.end()}) {
+        EXPECT_NEAR(p.z, -3, 1e-9);
+        const bool onX = std::fabs(p.x) < 1e-6 || std::fabs(p.x - 25.4) < 1e-6;
+        const bool onY = std::fabs(p.y) < 1e-6 || std::fabs(p.y - 50.8) < 1e-6;
+        EXPECT_TRUE(onX || onY) << p.x << ", " << p.y;
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace solidtest
