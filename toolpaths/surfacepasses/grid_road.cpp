@@ -317,12 +317,18 @@ void InsertSortedParam(double x, int16_t& count, std::vector<double>& list, bool
   list[i] = x;
 }
 
+TPt3d GridCurveTangent(int degree, const Ctrl* q, double t, bool rational) {
+  TPt3d d;
+  if (!BezierFirstDeriv(d, q, degree + 1, degree, rational, t, false)) return {};
+  const double l = d.length();
+  return l <= kTiny ? TPt3d{} : d * (1 / l);
+}
+
 TPt3d EvalGridCurve(const GridPassRun& run, double t, TPt3d* tangent, int degree, const Ctrl* q) {
   TPt3d p;
   if (run.w.sideSign != 0) {
-    TPt3d tan;
-    EvalNetCurve(p, degree, q, degree + 1, t, run.w.rational, &tan);
-    if (tangent) *tangent = tan;
+    p = EvalNetCurveTangent(degree, q, degree + 1, t, run.w.rational);
+    if (tangent) *tangent = GridCurveTangent(degree, q, t, run.w.rational);
   } else {
     p = EvalNetCurveTangent(degree, q, degree + 1, t, run.w.rational);
   }
@@ -369,13 +375,15 @@ TPt3d PatchTangent(GridPassRun& run, double u, double v, bool alongU, TPt3d* poi
       for (int j = 0; j <= dv; ++j) row[j] = PatchPoint(run, f, net, i, j);
       col[i] = EvalCtrl(dv, row, v, rational);
     }
-    EvalNetCurve(p, du, col, du + 1, u, rational, &tangent);
+    p = EvalNetCurveTangent(du, col, du + 1, u, rational);
+    tangent = GridCurveTangent(du, col, u, rational);
   } else {
     for (int j = 0; j <= dv; ++j) {
       for (int i = 0; i <= du; ++i) row[i] = PatchPoint(run, f, net, i, j);
       col[j] = EvalCtrl(du, row, u, rational);
     }
-    EvalNetCurve(p, dv, col, dv + 1, v, rational, &tangent);
+    p = EvalNetCurveTangent(dv, col, dv + 1, v, rational);
+    tangent = GridCurveTangent(dv, col, v, rational);
   }
   if (point) *point = p;
   return tangent;
@@ -453,8 +461,7 @@ void FillGridNormalCache(GridPassRun& run, double t0, double t1, int degree, con
   const int step = k1 < k0 ? -1 : 1;
   for (int k = k0;; k += step) {
     const double t = k / 5.0;
-    TPt3d p, t1v;
-    EvalNetCurve(p, degree, q, degree + 1, t, run.w.rational, &t1v);
+    const TPt3d t1v = GridCurveTangent(degree, q, t, run.w.rational);
     TPt3d n;
     bool ok;
     if (alongU) ok = GridNormalFromTangents(run, t1v, GridTangentV(run, t, s), n);
@@ -620,8 +627,9 @@ bool DeeperAllowed(const GridPassRun& run) { return run.w.depth + run.w.depthOff
 void SubdivideGridIso(GridPassRun& run, double t0, double t1, double s, bool alongU, int degree, const Ctrl* q) {
   GridWriterState& w = run.w;
   const double t = (t0 + t1) / 2;
-  TPt3d sp, tan, np;
-  EvalNetCurve(sp, degree, q, degree + 1, t, w.rational, &tan);
+  TPt3d np;
+  const TPt3d sp = EvalNetCurveTangent(degree, q, degree + 1, t, w.rational);
+  const TPt3d tan = GridCurveTangent(degree, q, t, w.rational);
   const TPt3d p = GridToolPosOnIso(run, t, sp, tan, s, alongU, np);
   if (DeeperAllowed(run) && ChordDistance2(p, w.s0, w.s1) >= run.tol2) {
     ++w.depth;
@@ -661,8 +669,8 @@ void SubdivideGridDiagonal(GridPassRun& run, double u0, double v0, double u1, do
 void SubdivideGridCurve(GridPassRun& run, double t0, double t1, double s, bool alongU, int degree, const Ctrl* q) {
   GridWriterState& w = run.w;
   const double m = (t0 + t1) / 2;
-  TPt3d M, mt;
-  EvalNetCurve(M, degree, q, degree + 1, m, w.rational, &mt);
+  const TPt3d M = EvalNetCurveTangent(degree, q, degree + 1, m, w.rational);
+  const TPt3d mt = GridCurveTangent(degree, q, m, w.rational);
   if (DeeperAllowed(run) && ChordDistance2(M, w.curveStart, w.curveEnd) >= run.tol2) {
     ++w.depth;
     const TPt3d keepE = w.curveEnd, keepT = w.curveEndTangent;

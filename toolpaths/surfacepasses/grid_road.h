@@ -118,6 +118,10 @@ struct GridCutter {
 // tables and the pass path are then released), -5256 when stopped between faces.
 int16_t BuildGridPasses(GridPassRun& run, int32_t faceCount, int32_t tool, const trOpInfo& info,
                         bool (*stopPoll)() = nullptr);
+// The net brought to Bezier patches sharing their borders (every inner knot of the degree's
+// multiplicity), which the walks address patch by patch; the surface is unchanged. False (face
+// unchanged) when the net cannot be converted.
+bool GridFaceToBezier(GridFace& face);
 // The grid form copied into the handles of the current face record (false on a shortage).
 bool LoadGridFace(GridPassRun& run, const GridFace& face);
 // One face's walk with the grid the current face record holds; start the face's parameter box.
@@ -137,6 +141,9 @@ bool AnyComponentAbove(const TPt3d& v, double limit);
 
 // value inserted after the equal ones into list[1..count] (list[0] is the caller's), in order.
 void InsertSortedParam(double value, int16_t& count, std::vector<double>& list, bool descending);
+// The unit tangent of the polygon's curve at t; the zero vector where the curve does not move
+// (a pole), so that no normal is made from it.
+TPt3d GridCurveTangent(int degree, const Ctrl* q, double t, bool rational);
 TPt3d EvalGridCurve(const GridPassRun& run, double t, TPt3d* tangent, int degree, const Ctrl* q);
 const Ctrl& PatchPoint(const GridPassRun& run, const GridFaceRec& face, const Ctrl* net, int i, int j);
 // Unit tangents of the current patch at local (u, v).

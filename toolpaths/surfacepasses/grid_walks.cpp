@@ -11,6 +11,7 @@
 #include "pathdata/curves/net_curves.h"
 #include "pathdata/elements/feature.h"
 #include "platform/memory.h"
+#include "solids/modeller/spline_sheets.h"
 #include "toolpaths/surfacepasses/grid_road.h"
 
 namespace {
@@ -151,8 +152,8 @@ void WritePatchIsoPiece(GridPassRun& run, int c, double t0, double t1, int row, 
     run.cache.on = true;
     w.firstPiece = false;
   }
-  TPt3d tan;
-  EvalNetCurve(w.curveStart, degree, q, degree + 1, t0, rational, &tan);
+  w.curveStart = EvalNetCurveTangent(degree, q, degree + 1, t0, rational);
+  TPt3d tan = GridCurveTangent(degree, q, t0, rational);
   if (w.chainStart) {
     TPt3d n;
     w.s0 = GridToolPosOnIso(run, t0, w.curveStart, tan, s, alongU, n);
@@ -160,8 +161,9 @@ void WritePatchIsoPiece(GridPassRun& run, int c, double t0, double t1, int row, 
     w.chainStart = false;
   }
   auto part = [&](double a, double b) {
-    EvalNetCurve(w.curveEnd, degree, q, degree + 1, b, rational, &w.curveEndTangent);
-    EvalNetCurve(w.curveStart, degree, q, degree + 1, a, rational, &tan);
+    w.curveEnd = EvalNetCurveTangent(degree, q, degree + 1, b, rational);
+    w.curveEndTangent = GridCurveTangent(degree, q, b, rational);
+    w.curveStart = EvalNetCurveTangent(degree, q, degree + 1, a, rational);
     SubdivideGridCurve(run, a, b, s, alongU, degree, q);
   };
   if (degree > 2 && NetPolygonHasInflection(degree + 1, q)) {
@@ -524,6 +526,50 @@ bool LoadGridFace(GridPassRun& run, const GridFace& face) {
   return ok;
 }
 
+bool GridFaceToBezier(GridFace& f) {
+  GridDescriptor& d = f.descriptor;
+  const size_t nu = size_t(d.uPointCount), nv = size_t(d.vPointCount);
+  if (d.uDegree <= 0 || d.vDegree <= 0 || f.uKnots.size() < 2 || f.vKnots.size() < 2 || f.net.size() != nu * nv)
+    return false;
+  auto bezier = [](const std::vector<GridKnot>& k, int degree) {
+    for (size_t i = 1; i + 1 < k.size(); ++i)
+      if (k[i].multiplicity != degree) return false;
+    return k.front().multiplicity == degree + 1 && k.back().multiplicity == degree + 1;
+  };
+  if (bezier(f.uKnots, d.uDegree) && bezier(f.vKnots, d.vDegree)) return true;
+  // The definition keeps each end's knot once less than the records do.
+  SplineSurfDef s;
+  s.degreeU = d.uDegree, s.degreeV = d.vDegree;
+  s.flags = (d.flags & 1) ? kSurfRational : 0;
+  s.knotCountU = uint32_t(f.uKnots.size()), s.knotCountV = uint32_t(f.vKnots.size());
+  s.ctrlU = uint32_t(nu), s.ctrlV = uint32_t(nv);
+  for (const std::vector<GridKnot>* ks : {&f.uKnots, &f.vKnots})
+    for (size_t i = 0; i < ks->size(); ++i) {
+      const bool end = i == 0 || i + 1 == ks->size();
+      s.knots.push_back({(*ks)[i].value, (*ks)[i].multiplicity - (end ? 1 : 0)});
+    }
+  s.ctrl.resize(nu * nv);
+  for (size_t i = 0; i < nu; ++i)
+    for (size_t j = 0; j < nv; ++j) s.ctrl[i + j * nu] = f.net[i * nv + j];
+  if (!s.ToBezier()) return false;
+  auto back = [&](size_t from, size_t count) {
+    std::vector<GridKnot> out;
+    for (size_t i = 0; i < count; ++i) {
+      const bool end = i == 0 || i + 1 == count;
+      out.push_back({s.knots[from + i].value, s.knots[from + i].mult + (end ? 1 : 0)});
+    }
+    return out;
+  };
+  f.uKnots = back(0, s.knotCountU);
+  f.vKnots = back(s.knotCountU, s.knotCountV);
+  d.uKnotCount = int32_t(s.knotCountU), d.vKnotCount = int32_t(s.knotCountV);
+  d.uPointCount = int32_t(s.ctrlU), d.vPointCount = int32_t(s.ctrlV);
+  f.net.assign(size_t(s.ctrlU) * s.ctrlV, Ctrl{});
+  for (size_t i = 0; i < s.ctrlU; ++i)
+    for (size_t j = 0; j < s.ctrlV; ++j) f.net[i * s.ctrlV + j] = s.ctrl[i + j * s.ctrlU];
+  return true;
+}
+
 int16_t RunGridFace(GridPassRun& run, const GridStart& start, const GridCutter& cutter, const trOpInfo& info, int32_t direction,
                     uint8_t orientation) {
   GridWriterState& w = run.w;
@@ -567,7 +613,7 @@ int16_t BuildGridPasses(GridPassRun& run, int32_t faceCount, int32_t tool, const
     result = 0;
     WriteGridMarker(run, OneSurfsStartCT);
     GridFace face;
-    if (BuildGridFace(rec, rec.solid, face) && LoadGridFace(run, face)) {
+    if (BuildGridFace(rec, rec.solid, face) && GridFaceToBezier(face) && LoadGridFace(run, face)) {
       const GridExtents e = GridPatchLengths(Current(run));
       GridStart start;
       if (ChooseGridStart(run.road, face, info, e.uLength, e.vLength, start, direction, done, done + 1 == kindOne)) {

@@ -196,18 +196,24 @@ int16_t Capture(CPath& passes, const trOpInfo&, int16_t, const std::set<uint32_t
 
 class GridDriver : public GridCopies {
  protected:
-  // faces faces side by side, each with passes lines; gap > 0 moves every face that far apart.
-  void Strip(int faces, int passes, double gap = 0) {
+  // faces faces side by side, each with passes lines, every other one run backwards when
+  // zigZag; gap > 0 moves every face that far apart. Passes are joined by lifts inside connect
+  // brackets, as the walks write them.
+  void Strip(int faces, int passes, bool zigZag, double gap = 0) {
     ASSERT_TRUE(run_.Begin(faces));
+    const trOpInfo info = Info(zigZag, false);
     for (int k = 0; k < faces; ++k) {
       WriteGridMarker(run_, OneSurfsStartCT);
       for (int i = 0; i < passes; ++i) {
+        const double x0 = k * (1 + gap);
+        const bool back = zigZag && i % 2 == 1;
+        const TPt3d a{back ? x0 + 1 : x0, double(i), 0}, b{back ? x0 : x0 + 1, double(i), 0};
         if (i > 0) {
           WriteGridMarker(run_, ConnectStartCT, 1, 0, 0, 0);
+          AppendPathLink(run_.passPath, a, info);
           WriteGridMarker(run_, ConnectEndCT);
         }
-        const double x0 = k * (1 + gap);
-        Line(run_.passPath, {x0, double(i), 0}, {x0 + 1, double(i), 0}, kFeatLineIJK);
+        Line(run_.passPath, a, b, kFeatLineIJK);
       }
       GridFaceRec r;
       run_.Face(k, r);
@@ -234,7 +240,7 @@ TEST_F(GridDriver, AStripIsMachinedPassByPassAcrossItsFaces) {
   };
   for (const Case& c : cases) {
     run_.Release();
-    Strip(3, c.passes);
+    Strip(3, c.passes, c.zigZag);
     const trOpInfo info = Info(c.zigZag, true);
     ASSERT_TRUE(AreGridFacesConnected(run_, 3, 1e-10));
     ASSERT_FALSE(IsGridStripClosed(run_, 3, 1e-10));
@@ -246,7 +252,7 @@ TEST_F(GridDriver, AStripIsMachinedPassByPassAcrossItsFaces) {
 TEST_F(GridDriver, FacesApartAreMachinedOneAfterTheOther) {
   SetGridProjection(&Capture);
   g_status = 0;
-  Strip(2, 2, 0.5);
+  Strip(2, 2, true, 0.5);
   const trOpInfo info = Info(true, true);
   EXPECT_FALSE(AreGridFacesConnected(run_, 2, 1e-10));
   EXPECT_EQ(GridPassDriver(run_, 0, 2, info, nullptr, nullptr, nullptr), 0);
@@ -260,7 +266,7 @@ TEST_F(GridDriver, AFailedProjectionIsReturnedAndNothingIsStored) {
   for (int16_t status : {int16_t(-5256), int16_t(-5265), int16_t(0)}) {
     run_.Release();
     g_status = status;
-    Strip(1, 2);
+    Strip(1, 2, true);
     // An old path of the operation is not left behind either.
     {
       CPath old;
@@ -290,7 +296,7 @@ TEST_F(GridDriver, AFailedProjectionIsReturnedAndNothingIsStored) {
 }
 
 TEST_F(GridDriver, WithoutTheProjectionTheOperationHoldsLines) {
-  Strip(3, 2);
+  Strip(3, 2, false);
   const trOpInfo info = Info(false, false);
   ASSERT_EQ(GridPassDriver(run_, 0, 3, info, nullptr, nullptr, nullptr), 0);
   CPath stored;

@@ -175,7 +175,7 @@ GridFace* Dome() {
   return MakeFace(2, 2, 1, 1, [](double s, double t) {
     // Control points of x = 2s - 1, y = 2t - 1, z = 1 - x^2 - y^2 in Bernstein form.
     const double x = 2 * s - 1, y = 2 * t - 1;
-    auto c = [](double a) { return a == 0.5 ? 1.0 : -1.0; };  // control value of 1 - x^2 at 0, 1/2, 1
+    auto c = [](double a) { return a == 0.5 ? 2.0 : 0.0; };  // control values of 1 - x^2: 0, 2, 0
     return Ctrl{x, y, c(s) + c(t) - 1, 1};
   });
 }
@@ -245,7 +245,7 @@ GridFace* PoleDome() {
 
 TEST_F(GridRoad, AtAPoleAUsableNormalIsFoundNearby) {
   Start(PoleDome());
-  SetGridSide(run_, 1);
+  SetGridSide(run_, 0);  // the side whose normals point up
   SetGridPatch(run_, 0, 0);
   TPt3d n;
   EXPECT_FALSE(GridNormalFromTangents(run_, GridTangentU(run_, 0.5, 0), GridTangentV(run_, 0.5, 0), n));
@@ -263,6 +263,40 @@ TEST_F(GridRoad, AtAPoleAUsableNormalIsFoundNearby) {
   ASSERT_TRUE(GridNormalFromTangents(run_, GridTangentU(run_, 0.005, 0.005), GridTangentV(run_, 0.005, 0.005), one));
   EXPECT_NEAR(n.x, one.x, 1e-12);
   EXPECT_NEAR(n.z, one.z, 1e-12);
+}
+
+TEST_F(GridRoad, ASplineNetIsWalkedAsBezierPatchesOfTheSameSurface) {
+  // A 6 x 6 bicubic net over the knots 0, 1/3, 2/3, 1 (single inner knots) with poles from the
+  // blossoms of x = u, y = v, z = u^2 + u v: the surface is exactly that function (the
+  // polynomial precision of B-splines), whatever the patches it is cut into.
+  const std::vector<double> t{0, 0, 0, 0, 1.0 / 3, 2.0 / 3, 1, 1, 1, 1};
+  auto lin = [&](int i) { return (t[i + 1] + t[i + 2] + t[i + 3]) / 3; };
+  auto sq = [&](int i) { return (t[i + 1] * t[i + 2] + t[i + 1] * t[i + 3] + t[i + 2] * t[i + 3]) / 3; };
+  auto* f = new GridFace;
+  GridDescriptor& d = f->descriptor;
+  d.uDegree = d.vDegree = 3, d.uPointCount = d.vPointCount = 6, d.uKnotCount = d.vKnotCount = 4;
+  f->uKnots = f->vKnots = {{0, 4}, {1.0 / 3, 1}, {2.0 / 3, 1}, {1, 4}};
+  for (int i = 0; i < 6; ++i)
+    for (int j = 0; j < 6; ++j) f->net.push_back({lin(i), lin(j), sq(i) + lin(i) * lin(j), 1});
+  ASSERT_TRUE(GridFaceToBezier(*f));
+  EXPECT_EQ(f->descriptor.uPointCount, 10);
+  EXPECT_EQ(f->descriptor.vKnotCount, 4);
+  EXPECT_EQ(f->uKnots[1].multiplicity, 3);
+  EXPECT_EQ(f->uKnots[0].multiplicity, 4);
+  Start(f);
+  for (auto [u, v] : {std::pair{0.1, 0.2}, {0.5, 0.5}, {0.34, 0.9}, {0.95, 0.05}, {0.0, 1.0}}) {
+    TPt3d n, p;
+    GridToolPosAt(run_, u, v, n, &p);
+    EXPECT_NEAR(p.x, u, 1e-12);
+    EXPECT_NEAR(p.y, v, 1e-12);
+    EXPECT_NEAR(p.z, u * u + u * v, 1e-12);
+  }
+  // A net already of Bezier patches is kept as it is.
+  GridFace* plane = PlaneFace(2, 1);
+  const std::vector<Ctrl> net = plane->net;
+  ASSERT_TRUE(GridFaceToBezier(*plane));
+  EXPECT_EQ(plane->net.size(), net.size());
+  delete plane;
 }
 
 // ---- Tool positions ---------------------------------------------------------------------------
@@ -355,7 +389,7 @@ TEST_F(GridRoad, IsoPiecesAreWrittenWithinTheTolerance) {
   Start(QuarterCylinder());
   info_ = SurfaceInfo(0.1, true);
   const double tol = kTol;
-  RunGridFace(run_, {0, 0, 1, 1}, {0.25, 0.25}, info_, 0, 1);
+  RunGridFace(run_, {0, 0, 1, 1}, {0.25, 0.25}, info_, 0, 0);  // the outer side
   run_.passPath.clear();
   run_.w.chainStart = true, run_.w.writtenAnything = false;
   WriteIsoPieceU(run_, 0.5, 0, 1);
@@ -398,6 +432,7 @@ TEST_F(GridRoad, AStraightPieceIsOneSegmentAndTheDepthIsCapped) {
   run_.passPath.clear();
   run_.tol2 = 0;
   run_.w.depth = 18;
+  run_.w.writtenAnything = false;
   TPt3d n;
   run_.w.s0 = GridToolPosAt(run_, 0.1, 0.1, n);
   run_.w.n0 = n;
@@ -493,7 +528,7 @@ TEST_F(GridRoad, PassRecordsFollowTheMarkersAndReadersSkipLiftLinks) {
   EXPECT_EQ(first.start(), (TPt3d{0, 0, 0}));
   EXPECT_EQ(last.end(), (TPt3d{2, 0, 0}));
   EXPECT_EQ(FirstGridPassFeature(run_, 0, 1).start(), (TPt3d{2, 1, 0}));
-  EXPECT_EQ(FirstGridPassFeature(run_, 0, 5).type, kFeatNothing);
+  EXPECT_EQ(int32_t(FirstGridPassFeature(run_, 0, 5).type), int32_t(kFeatNothing));
   CPath moves;
   ASSERT_TRUE(moves.open(2, -1));
   CopyGridPassMoves(run_, 0, 0, moves);
@@ -612,8 +647,9 @@ TEST_F(GridRoad, AnUntrimmedFaceIsOnePassZigZagOrOnePassALine) {
     } else {
       // Never joined: each new line is a pass, reached by a lift inside a connect bracket.
       EXPECT_EQ(f.passCount, 2);
+      // Record 0 keeps the way from pass 0 to pass 1.
       GridPassRec r;
-      ASSERT_TRUE(run_.Pass(0, 1, r));
+      ASSERT_TRUE(run_.Pass(0, 0, r));
       EXPECT_NEAR(r.p[0], 1, 1e-9);    // the end of the line before (u)
       EXPECT_NEAR(r.p[1], 0, 1e-9);    // on its level (v)
       EXPECT_NEAR(r.p[2], 0, 1e-9);    // the next start
@@ -830,16 +866,29 @@ TEST_F(GridRoad, NoFaceOfTheSplineKindGivesItsCode) {
 }
 
 TEST_F(GridRoad, ARunThatCannotHaveItsHandlesEndsWithNothingHeld) {
-  info_ = SurfaceInfo(0.1, true);
-  const Size before = FreeMem();
-  SetApplLimit(1);
-  const bool began = run_.Begin(3);
-  SetApplLimit(0);
-  EXPECT_FALSE(began);
-  EXPECT_TRUE(run_.outOfMemory);
-  EXPECT_EQ(run_.faces, nullptr);
-  for (Handle h : run_.work) EXPECT_EQ(h, nullptr);
-  EXPECT_EQ(FreeMem(), before);
+  // Every limit from nothing spare upwards: each Begin that fails has released what it made.
+  const Size before = ApplZoneUsed();
+  int failures = 0;
+  bool succeeded = false;
+  for (Size spare = 0; spare <= 4096 && !succeeded; spare += 8) {
+    SetApplLimit(int64_t(before + spare));
+    const bool began = run_.Begin(3);
+    SetApplLimit(0);
+    if (began) {
+      succeeded = true;
+      break;
+    }
+    ++failures;
+    EXPECT_TRUE(run_.outOfMemory);
+    EXPECT_EQ(run_.faces, nullptr);
+    for (Handle h : run_.work) EXPECT_EQ(h, nullptr);
+    EXPECT_EQ(ApplZoneUsed(), before) << spare;
+    run_.outOfMemory = false;
+  }
+  EXPECT_TRUE(succeeded);
+  EXPECT_GT(failures, 2);  // failed after the face table and after some work buffers too
+  run_.Release();
+  EXPECT_EQ(ApplZoneUsed(), before);
 }
 
 }  // namespace
