@@ -399,7 +399,11 @@ bool GridNormalFromTangents(const GridPassRun& run, TPt3d a, TPt3d b, TPt3d& n) 
   a = Unit(a), b = Unit(b);
   n = Cross(a, b);
   if (run.w.sideSign < 0) n = -n;
-  return AnyComponentAbove(n, kUsable);
+  // Usable when the tangents are not near parallel (the cross product of unit tangents is the
+  // sine of their angle); the normal handed on is of unit length.
+  if (!AnyComponentAbove(n, kUsable)) return false;
+  n = Unit(n);
+  return true;
 }
 
 TPt3d GridMeanNormal(GridPassRun& run, double u, double v, double d, bool orient, bool& valid, bool& probed) {

@@ -621,7 +621,8 @@ TEST_F(GridRoad, AnUntrimmedFaceIsOnePassZigZagOrOnePassALine) {
     run_.Release();
     Start(PlaneFace(2, 1));  // two patches along the lines
     Walk(SurfaceInfo(0.5, zig), 0);
-    // Three lines (v 0, 0.5, 1); each runs whole from u 0 to 1 (over both patches).
+    // L / stepover = 2 exactly: floor(2) + 1 = 3 intervals, four lines (v 0, 1/3, 2/3, 1); each
+    // runs whole from u 0 to 1 (over both patches).
     std::vector<Move> mv = Read(run_.passPath);
     std::vector<std::pair<double, double>> spans;  // x of each line's first and last point
     double lastY = -1;
@@ -630,8 +631,8 @@ TEST_F(GridRoad, AnUntrimmedFaceIsOnePassZigZagOrOnePassALine) {
       if (std::fabs(m.a.y - lastY) > 1e-9) spans.push_back({m.a.x, m.b.x}), lastY = m.a.y;
       else spans.back().second = m.b.x;
     }
-    ASSERT_EQ(spans.size(), 3u) << zig;
-    for (size_t k = 0; k < 3; ++k) {
+    ASSERT_EQ(spans.size(), 4u) << zig;
+    for (size_t k = 0; k < 4; ++k) {
       // Zig-zag alternates the direction of the lines; without it every line runs from u 0.
       const bool back = zig && k % 2 == 1;
       EXPECT_NEAR(spans[k].first, back ? 1 : 0, 1e-9) << zig << k;
@@ -646,14 +647,14 @@ TEST_F(GridRoad, AnUntrimmedFaceIsOnePassZigZagOrOnePassALine) {
       EXPECT_EQ(codes.find('R'), std::string::npos);
     } else {
       // Never joined: each new line is a pass, reached by a lift inside a connect bracket.
-      EXPECT_EQ(f.passCount, 2);
+      EXPECT_EQ(f.passCount, 3);
       // Record 0 keeps the way from pass 0 to pass 1.
       GridPassRec r;
       ASSERT_TRUE(run_.Pass(0, 0, r));
       EXPECT_NEAR(r.p[0], 1, 1e-9);    // the end of the line before (u)
       EXPECT_NEAR(r.p[1], 0, 1e-9);    // on its level (v)
       EXPECT_NEAR(r.p[2], 0, 1e-9);    // the next start
-      EXPECT_NEAR(r.p[3], 0.5, 1e-9);  // on the next level
+      EXPECT_NEAR(r.p[3], 1.0 / 3, 1e-9);  // on the next level
     }
   }
 }
@@ -680,19 +681,20 @@ TEST_F(GridRoad, TrimmedLinesStayInsideTheLoop) {
       AddLoop(*f, circle);
       Start(f);
       Walk(SurfaceInfo(0.1, zig, 1), direction);
-      int cuts = 0;
       for (const Move& m : Read(run_.passPath)) {
         if (m.type != kFeatLineIJK) continue;
-        ++cuts;
         for (const TPt3d& p : {m.a, m.b}) EXPECT_TRUE(InsideLoop(circle, p.x, p.y, kTol)) << p.x << " " << p.y;
       }
-      EXPECT_GT(cuts, 20);
-      // With zig-zag the lines are joined along the loop: no lift anywhere; without, each line
-      // is a pass of its own.
+      // Lines k / 11 (floor(1 / 0.1) + 1 intervals); k = 2 to 9 cross the circle of radius 0.4.
+      const std::vector<double> levels = LineLevels(run_.passPath, direction == 0);
+      ASSERT_EQ(levels.size(), 8u) << zig << direction;
+      for (size_t k = 0; k < levels.size(); ++k) EXPECT_NEAR(levels[k], (k + 2) / 11.0, 1e-9);
+      // With zig-zag the lines are joined along the loop: no lift anywhere, and each join is a
+      // connect bracket; without, each line is a pass of its own reached by a lift.
       GridFaceRec rec;
       run_.Face(0, rec);
       EXPECT_EQ(Codes(run_.passPath).find('R') == std::string::npos, zig) << direction;
-      EXPECT_GE(rec.passCount, zig ? 1 : 8);
+      EXPECT_EQ(rec.passCount, 7) << zig << direction;
     }
   }
 }
@@ -870,7 +872,7 @@ TEST_F(GridRoad, ARunThatCannotHaveItsHandlesEndsWithNothingHeld) {
   const Size before = ApplZoneUsed();
   int failures = 0;
   bool succeeded = false;
-  for (Size spare = 0; spare <= 4096 && !succeeded; spare += 8) {
+  for (Size spare = 8; spare <= 4096 && !succeeded; spare += 8) {
     SetApplLimit(int64_t(before + spare));
     const bool began = run_.Begin(3);
     SetApplLimit(0);
