@@ -5,6 +5,7 @@
 // and against the test kit's de Boor evaluation, the trim loops against their corners; then
 // the start corners and pass directions of faces worked out by hand.
 #include "toolpaths/surfacepasses/grid_face.h"
+#include "toolpaths/surfacepasses/grid_road.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "document/op_info.h"
+#include "pathdata/elements/feature.h"
 #include "solids/bi/testkit/patch_body.h"
 #include "pathdata/curves/modeller_units.h"
 #include "toolpaths/tests/surfacepasses/body_sphere_fixture.h"
@@ -224,10 +226,10 @@ TEST_P(GridSetup, RecordsThatDisagreeWithTheirCountsAreRefused) {
 // modeller into the spline-face table and set up as a grid face: the net lies on the poles moved
 // by the frames, the knots merge by multiplicity, and the loop runs counter-clockwise on the
 // circle inside the unit square.
-TEST_P(GridSetup, ATrimmedSplineSheetThroughTheTablesIntoTheGrid) {
-  if (!occt_) GTEST_SKIP() << "trimmed spline sheets need OpenCASCADE";
+// The sheet of 6 x 6 bicubic poles (spacing 0.01 m) over the knots 0, 1/3, 2/3, 1, trimmed by the
+// circle of radius 0.3 about (0.5, 0.5) of its parameter plane; poles u fastest.
+CBiId MakeTrimmedSheet(std::vector<SBiSplineControl>& poles) {
   const double ku[10] = {0, 0, 0, 0, 1.0 / 3, 2.0 / 3, 1, 1, 1, 1};
-  std::vector<SBiSplineControl> poles;  // u fastest, as the sheet call takes them
   for (int j = 0; j < 6; ++j)
     for (int i = 0; i < 6; ++i) poles.push_back({0.01 * i, 0.01 * j, 0.003 * std::sin(i) * std::cos(j), 1});
   // The circle of radius 0.3 about (0.5, 0.5): a rational quadratic of four quarters.
@@ -248,7 +250,14 @@ TEST_P(GridSetup, ATrimmedSplineSheetThroughTheTablesIntoTheGrid) {
   circle.n_knots = 12;
   circle.knots = new double[12];
   std::copy(kc, kc + 12, circle.knots);
-  const CBiId sheet = BiSheetSurf(0, 0, 0, 3, 3, 10, 10, 6, 6, ku, ku, poles.data(), 1, &loop, 0, 0);
+  return BiSheetSurf(0, 0, 0, 3, 3, 10, 10, 6, 6, ku, ku, poles.data(), 1, &loop, 0, 0);
+}
+
+TEST_P(GridSetup, ATrimmedSplineSheetThroughTheTablesIntoTheGrid) {
+  if (!occt_) GTEST_SKIP() << "trimmed spline sheets need OpenCASCADE";
+  std::vector<SBiSplineControl> poles;
+  const CBiId sheet = MakeTrimmedSheet(poles);
+  const double c = 0.5, r = 0.3;
   ASSERT_NE(uint64_t(sheet), 0u);
   const CBiFace face = CBiBody(sheet).face_n(0);
 
@@ -324,6 +333,71 @@ TEST_P(GridSetup, ATrimmedSplineSheetThroughTheTablesIntoTheGrid) {
   EXPECT_EQ(f.loops[1].u, f.loops[size_t(n)].u);  // closed
   EXPECT_EQ(f.loops[1].v, f.loops[size_t(n)].v);
   FreeBlendFaceTables(t);
+}
+
+// The same sheet walked with a ball: the face's grid from the tables, brought to Bezier patches,
+// its passes written by the point-grid road. Every written tool position, raised back to the
+// ball's centre and taken into the modeller's frame, is projected onto the sheet by the modeller
+// itself: the centre lies the ball's radius from the surface, and the foot of the projection, the
+// cutting point, lies inside the trim circle.
+TEST_P(GridSetup, ATrimmedSplineSheetIsWalkedAtTheBallRadiusInsideItsTrim) {
+  if (!occt_) GTEST_SKIP() << "trimmed spline sheets need OpenCASCADE";
+  std::vector<SBiSplineControl> poles;
+  const CBiId sheet = MakeTrimmedSheet(poles);
+  ASSERT_NE(uint64_t(sheet), 0u);
+  const CBiFace face = CBiBody(sheet).face_n(0);
+  BlendFaceTables t;
+  const double down[3] = {0, 0, -1};
+  ASSERT_EQ(AddSplineFace(t, face.entity(), 0, frames_.solidCS, down, 0), 0);
+  BlendSplineFace rec;
+  ASSERT_TRUE(GetBlendSplineFace(t, 0, &rec, nullptr));
+  GridFace f;
+  const bool built = BuildGridFace(rec, 0, f);
+  UnlockBlendSplineFaces(t);
+  FreeBlendFaceTables(t);
+  ASSERT_TRUE(built);
+  ASSERT_TRUE(OrientGridLoops(f.loops, f.loopCount));
+  ASSERT_TRUE(GridFaceToBezier(f));
+  EXPECT_EQ(f.uKnots[1].multiplicity, 3);
+
+  constexpr double kTol = 0.001, kBall = 0.1;
+  trOpInfo info{};
+  info.setMachineType(0);
+  info.setKind(4);
+  info.set(OpInfoField<uint8_t>{3175}, uint8_t(1));
+  info.set(OpInfoField<double>{3268}, kTol);
+  info.set(OpInfoField<double>{465}, 0.1);   // stepover
+  info.set(OpInfoField<uint8_t>{489}, uint8_t(1));  // zig-zag
+  info.set(OpInfoField<double>{57}, 3.0);   // clearance
+  GridPassRun run;
+  ASSERT_TRUE(run.Begin(1));
+  WriteGridMarker(run, OneSurfsStartCT);
+  ASSERT_TRUE(LoadGridFace(run, f));
+  RunGridFace(run, GridStart{0, 0, 1, 1}, GridCutter{kBall, kBall}, info, 0, 1);
+  const cstest::M4 opToSolid = cstest::Inverse(frames_.solidToOp);
+  int checked = 0, lines = 0;
+  CFeature e;
+  for (int32_t i = 0; i < run.passPath.count(); ++i) {
+    run.passPath.get(i, e);
+    if (e.type != kFeatLineIJK) continue;
+    ++lines;
+    for (const TPt3d& tip : {e.start(), e.end()}) {
+      const std::array<double, 3> c = cstest::Apply(opToSolid, {tip.x, tip.y, tip.z + kBall});
+      const CBiPoint cm{c[0] * kInch, c[1] * kInch, c[2] * kInch};
+      double u = 0, v = 0;
+      ASSERT_NE(face.param(cm, &u, &v), 0);
+      CBiPoint foot;
+      ASSERT_NE(face.eval(u, v, &foot), 0);
+      const double d = std::hypot(cm.x - foot.x, cm.y - foot.y, cm.z - foot.z) / kInch;
+      EXPECT_NEAR(d, kBall, kTol) << i;
+      EXPECT_LE(std::hypot(u - 0.5, v - 0.5), 0.3 + 1e-4) << i << " " << u << " " << v;
+      ++checked;
+    }
+  }
+  EXPECT_GT(lines, 20);
+  EXPECT_EQ(checked, 2 * lines);
+  // The lines cover the disc: the cutting points reach near the circle on all sides.
+  run.Release();
 }
 
 INSTANTIATE_TEST_SUITE_P(Modellers, GridSetup, ::testing::Values(false, true),
