@@ -117,10 +117,11 @@ trMatrix ConicFrameInPart(const CUiEllipse& e, int16_t solidCS) {
 }
 
 // A CS for a closed circle out of the current plane: one of the same plane, else a new one.
-int16_t CircleCS(const trMatrix& frame, int32_t workPiece, bool* reversed) {
+int16_t CircleCS(const trMatrix& frame, int32_t workPiece, bool* reversed, bool* created = nullptr) {
   CSMatchRec match;
   FindCSForMatrix(match, frame, 0, true, workPiece, 3);
   *reversed = match.reversed != 0;
+  if (created) *created = match.cs <= 0;
   if (match.cs > 0) return match.cs;
   char prefix[256] = {};
   getlocalresstr(prefix, 25, 14);
@@ -291,6 +292,12 @@ bool EdgeToGeometry(const CBiEdge& edge, int16_t solidCS, double tolerance, std:
       ConnectEnd(r, 1, a);
       ConnectEnd(r, 2, b);
     }
+    // A curve's own ends come from a spline fitted apart from the vertices: it is made to run
+    // from one point to the other exactly.
+    if (r.type == kGeoCurve) {
+      SnapCurveEndsToPoints(GetCurWG(), r.slot);
+      UpdateCurveEnds(GetCurWG(), r.slot);
+    }
   }
   return true;
 }
@@ -332,7 +339,65 @@ void ConvertListed(CSolidList& list, int32_t kind, double tolerance, std::vector
 
 }  // namespace
 
+int16_t CircleEdgeCS(const CBiEdge& edge, int16_t solidCS, bool* created) {
+  if (created) *created = false;
+  const int silent = BiErrorSilent(1);
+  std::unique_ptr<CUiEdge> ne = edge.is() ? edge.extract() : nullptr;
+  BiErrorSilent(silent);
+  if (!ne || !ne->curve || ne->curve->curve_type() != kUiEllipse) return 0;
+  const auto& e = static_cast<const CUiEllipse&>(*ne->curve);
+  if ((1 - e.ratio) * e.major_radius * PartUnitsPerModellerUnit() >= xAccuracy) return 0;
+  bool reversed = false;
+  return CircleCS(ConicFrameInPart(e, solidCS), GetCSWorkpiece(solidCS), &reversed, created);
+}
+
+int16_t ChooseConversionCS() {
+  CSolidList& list = GetSolidSelectList();
+  int16_t choice = 0;
+  std::vector<int16_t> made;
+  bool split = false;
+  auto visit = [&](const CBiEdge& e, int16_t solidCS) {
+    if (split) return;
+    bool created = false;
+    const int16_t cs = CircleEdgeCS(e, solidCS, &created);
+    if (created) made.push_back(cs);
+    if (cs <= 0) return;
+    if (choice == 0) choice = cs;
+    else if (cs != choice) split = true;
+  };
+  for (const int32_t kind : {int32_t(kSolidListFace), int32_t(kSolidListEdge)}) {
+    if (list.Count(kind) == 0) continue;
+    list.ResetIterator(kind);
+    int32_t solid = 0;
+    SolidListItem item;
+    std::vector<std::pair<int32_t, UBiEntity>> items;
+    while (list.NextEntity(&solid, &item)) items.push_back({solid, UBiEntity(item.tag)});
+    for (const auto& [sl, tag] : items) {
+      const int16_t cs = GetSolidCS(sl);
+      if (kind == kSolidListFace) {
+        const CBiFace face{CBiEntity(tag)};
+        for (int i = 0; i < face.n_edges(); ++i) {
+          const CBiEdge e = face.edge_n(i);
+          if (IsBorderEdge(e, sl, face, list)) visit(e, cs);
+        }
+      } else {
+        visit(CBiEdge{CBiEntity(tag)}, cs);
+      }
+    }
+  }
+  if (!split) return choice > 0 ? choice : GetCurCS();
+  // Circles in different planes: the run stays in the current CS and leaves no CS behind.
+  for (int16_t cs : made)
+    if (cs > 0) DeleteCSRecord(cs);
+  const CSServiceHooks& h = GetCSServiceHooks();
+  if (!made.empty() && h.refreshCSList && h.isWindowOpen && h.isWindowOpen(57)) h.refreshCSList();
+  return GetCurCS();
+}
+
 void ConvertListedEdgesToGeometry(double tolerance, std::vector<GeoRef>* out) {
+  const int16_t former = GetCurCS();
+  const int16_t cs = ChooseConversionCS();
+  const bool switched = cs != former && SetCurCS(cs, true);
   if (out) out->clear();
   CSolidList& list = GetSolidSelectList();
   std::vector<int32_t> points;
@@ -344,6 +409,7 @@ void ConvertListedEdgesToGeometry(double tolerance, std::vector<GeoRef>* out) {
     ConvertListed(list, kSolidListEdge, tolerance, out, points);
     JoinRun(points);
   }
+  if (switched) SetCurCS(former, true);
 }
 
 void ConvertEdgeListToGeometry(double tolerance, std::vector<GeoRef>* out) {

@@ -30,7 +30,15 @@ void AddEndPoints(const GeoRef& entity);
 // A border edge of a listed face: a boundary edge, or one whose other face is not listed.
 bool IsBorderEdge(const CBiEdge& edge, int32_t solid, const CBiFace& face, const CSolidList& list);
 
-// The border edges of the listed faces, then the listed edges, of the current selection.
+// The plane CS of a circular edge of a solid in CS solidCS (one of its work piece in that plane,
+// made when none is; created tells which), 0 for any other edge.
+int16_t CircleEdgeCS(const CBiEdge& edge, int16_t solidCS, bool* created);
+// The CS a run over the current selection converts in: the plane CS of its circular edges (the
+// border edges of the listed faces, then the listed edges) when they all share one, else the
+// current CS; the CSs this search made are deleted again when the circles do not share one.
+int16_t ChooseConversionCS();
+// The border edges of the listed faces, then the listed edges, of the current selection, in the
+// CS ChooseConversionCS gives (current for the run, the former one current again at the end).
 void ConvertListedEdgesToGeometry(double tolerance, std::vector<GeoRef>* out);
 // The listed edges only, their points joined once at the end.
 void ConvertEdgeListToGeometry(double tolerance, std::vector<GeoRef>* out);

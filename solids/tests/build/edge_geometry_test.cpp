@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "geometry/coord_systems.h"
 #include "geometry/entity_access.h"
 #include "geometry/workgroups.h"
 #include "pathdata/curves/modeller_units.h"
+#include "solids/bi/neutral.h"
 #include "solids/build/edge_geometry.h"
 #include "solids/selection/solid_list.h"
 #include "solids/tests/bi/bi_fixture.h"
@@ -141,6 +143,83 @@ class OcctEdgeGeometry : public EdgeGeometry {
     return rec.bodyId ? AddSolidToList(rec, half ? "half" : "cylinder") : 0;
   }
 };
+
+// A cylinder of radius r and height h standing on the circle about the origin with normal n.
+int32_t CylinderAlong(const CBiUnitVector& n, const CBiVector& major, double r, double h) {
+  EXPECT_EQ(BiShapeListBegin(), 0);
+  EXPECT_EQ(BiShapeBegin(), 0);
+  EXPECT_EQ(BiShapeEdgeEllipse({0, 0, 0}, n, CBiVector(major.x * r, major.y * r, major.z * r), 1, 0, 2 * M_PI), 0);
+  EXPECT_EQ(BiShapeEnd(), 0);
+  EXPECT_EQ(BiShapeListEnd(), 0);
+  SolidRec rec;
+  rec.bodyId = uint64_t(BiShapeExtrude(1, CBiVector(n.x * h, n.y * h, n.z * h), 0, 1));
+  rec.cs = 1;
+  return rec.bodyId ? AddSolidToList(rec, "cylinder") : 0;
+}
+
+// The round edges of a solid, from its side face.
+std::vector<CBiEdge> RoundEdges(int32_t solid) {
+  const CBiBody b(GetSolidBiId(solid));
+  std::vector<CBiEdge> out;
+  for (int i = 0; i < b.n_faces(); ++i) {
+    const CBiFace f = b.face_n(i);
+    if (f.surf_class() != 3) continue;
+    for (int k = 0; k < f.n_edges(); ++k) {
+      const CBiEdge e = f.edge_n(k);
+      const std::unique_ptr<CUiEdge> ne = e.extract();
+      if (ne && ne->curve && ne->curve->curve_type() == kUiEllipse) out.push_back(e);
+    }
+  }
+  return out;
+}
+
+// A run over circles of one plane converts in that plane's CS and gives the current CS back at
+// the end; circles of different planes keep the run in the current CS and leave no CS made by
+// the choice behind.
+TEST_F(OcctEdgeGeometry, TheRunConvertsInTheCirclesPlaneOnlyWhenTheyShareOne) {
+  const double r = 0.01, h = 0.02, c = std::sqrt(0.5);
+  const CBiUnitVector tilt(0, -c, c);
+  const int32_t tilted = CylinderAlong(tilt, {1, 0, 0}, r, h);
+  const int32_t upright = CylinderAlong(CBiUnitVector(0, 0, 1), {1, 0, 0}, r, h);
+  ASSERT_GT(tilted, 0);
+  ASSERT_GT(upright, 0);
+  const std::vector<CBiEdge> te = RoundEdges(tilted), ue = RoundEdges(upright);
+  ASSERT_EQ(te.size(), 2u);
+  ASSERT_EQ(ue.size(), 2u);
+  ASSERT_TRUE(SetCurCS(1, false));
+  {
+    SCOPED_TRACE("one tilted circle");
+    GetSolidSelectList().Add(tilted, te[0].entity(), kSolidListEdge, false);
+    const int16_t cs = ChooseConversionCS();
+    ASSERT_GT(cs, 0);
+    EXPECT_NE(cs, 1);
+    // The chosen CS's Z axis is the circle's normal, either way round.
+    const trMatrix& m = *GetCSMatrix(cs);
+    EXPECT_NEAR(std::fabs(m.m[0][2] * tilt.x + m.m[1][2] * tilt.y + m.m[2][2] * tilt.z), 1, 1e-9);
+    std::vector<GeoRef> made;
+    ConvertListedEdgesToGeometry(0, &made);
+    EXPECT_EQ(GetCurCS(), 1);
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_EQ(int32_t(made[0].type), kGeoCircle);
+    EXPECT_EQ(GetGeoCS(made[0]), cs);
+    EXPECT_NEAR(GetGeoRadius(made[0]), r / ModellerToFactor(), 1e-9);
+    GetSolidSelectList().ClearQuiet();
+  }
+  {
+    SCOPED_TRACE("circles of two planes");
+    GetSolidSelectList().Add(tilted, te[1].entity(), kSolidListEdge, false);
+    GetSolidSelectList().Add(upright, ue[1].entity(), kSolidListEdge, false);
+    const int16_t before = GetCSListCount();
+    // The upright circle's plane has no CS yet either when it lies off the base plane; whatever
+    // the search made is gone again.
+    EXPECT_EQ(ChooseConversionCS(), 1);
+    EXPECT_EQ(GetCSListCount(), before);
+    std::vector<GeoRef> made;
+    ConvertListedEdgesToGeometry(0, &made);
+    EXPECT_EQ(GetCurCS(), 1);
+    EXPECT_EQ(made.size(), 2u);
+  }
+}
 
 TEST_F(OcctEdgeGeometry, ACylindersSideGivesTwoFullCirclesInThePlanesOfItsEnds) {
   const double r = 0.01, h = 0.02, u = ModellerToFactor();
