@@ -7,7 +7,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "geometry/entity_records.h"
 #include "geometry/georef.h"
+#include "platform/vecmat.h"
 
 class CBiEdge;
 class CBiFace;
@@ -25,6 +27,11 @@ bool EdgeSplineToGeometry(const CBiEdge& edge, int16_t solidCS, double tolerance
 // not given); a closed spline without parameters gets none. With a parameter the curve's range
 // is [t0, t1].
 GeoRef AddSplineCurveEntity(const Geom::Spline& s, const double* t0, const double* t1);
+// A circle record fitted in its CS (rec.cs, the current CS when 0) whose plane has normal n in
+// that CS, put into a CS of its plane: with n along Z only the direction flag follows n; otherwise
+// a CS of the work piece in that plane is used (the flag flipped when it faces the other way) or
+// one is made, and the centre and both ends are carried into it.
+void FitCircleCS(trCircle& rec, const TPt3d& normal);
 // Points at the entity's start and end, connected both ways.
 void AddEndPoints(const GeoRef& entity);
 // A border edge of a listed face: a boundary edge, or one whose other face is not listed.

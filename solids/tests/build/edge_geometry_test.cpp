@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "geometry/coord_systems.h"
@@ -112,6 +113,81 @@ TEST_F(EdgeGeometry, TheEdgeListAloneAndAnEmptyList) {
 // The same in the OpenCASCADE module: a cylinder's side gives the two circles of its ends, in
 // the planes of the ends and without end points; a half disc's top gives a line and a half
 // circle joined at two points.
+// A fitted arc of CS 1 put into a CS of its plane. Oracle: the chosen CS's matrix applied by hand
+// gives back the arc's points in the part, the points lie at one height of that CS, and the
+// direction flag says counter-clockwise exactly when the CS's Z axis is the arc's normal.
+TEST_F(EdgeGeometry, AFittedArcGoesIntoACSOfItsPlane) {
+  const double c = std::sqrt(0.5);
+  struct Case {
+    const char* name;
+    TPt3d n, u, w;  // normal; the directions of the arc's start and end from its centre
+    bool newPlane;  // a CS other than 1 is used
+  } cases[] = {
+      {"normal up", {0, 0, 1}, {1, 0, 0}, {0, 1, 0}, false},
+      {"normal down", {0, 0, -1}, {1, 0, 0}, {0, -1, 0}, false},
+      {"tilted by 45 degrees", {0, -c, c}, {1, 0, 0}, {0, c, c}, true},
+      {"the same plane facing the other way", {0, c, -c}, {0, c, c}, {1, 0, 0}, true},
+      {"tilted about both axes", {0.48, 0.64, 0.6}, {0.8, -0.6, 0}, {0.36, 0.48, -0.8}, true},
+  };
+  const TPt3d centre{1, 2, 3};
+  const double radius = 2;
+  int16_t tiltedCS = 0;
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    trCircle rec{};
+    for (int i = 0; i < 3; ++i) {
+      const double cc = (&centre.x)[i];
+      rec.centre[i] = cc;
+      rec.start[i] = cc + radius * (&k.u.x)[i];
+      rec.end[i] = cc + radius * (&k.w.x)[i];
+    }
+    rec.radius = radius;
+    rec.dir = 1;
+    rec.cs = 1;
+    const trCircle before = rec;
+    const int16_t listed = GetCSListCount();
+    FitCircleCS(rec, k.n);
+    if (!k.newPlane) {
+      EXPECT_EQ(rec.cs, 1);
+      EXPECT_EQ(rec.dir, k.n.z > 0 ? 1u : 0u);
+      for (int i = 0; i < 3; ++i) EXPECT_EQ(rec.start[i], before.start[i]);
+      continue;
+    }
+    ASSERT_GT(rec.cs, 1);
+    if (tiltedCS == 0) {
+      tiltedCS = rec.cs;
+      EXPECT_EQ(GetCSListCount(), listed + 1);
+    } else if (std::string(k.name) == "the same plane facing the other way") {
+      EXPECT_EQ(rec.cs, tiltedCS);
+      EXPECT_EQ(GetCSListCount(), listed);
+    }
+    const trMatrix& m = *GetCSMatrix(rec.cs);
+    const trMatrix& base = *GetCSMatrix(1);
+    const double zn = m.m[0][2] * k.n.x + m.m[1][2] * k.n.y + m.m[2][2] * k.n.z;
+    EXPECT_NEAR(std::fabs(zn), 1, 1e-9);
+    EXPECT_EQ(rec.dir, zn > 0 ? 1u : 0u);
+    EXPECT_NEAR(rec.start[2], rec.centre[2], 1e-9);
+    EXPECT_NEAR(rec.end[2], rec.centre[2], 1e-9);
+    const double* now[3] = {rec.centre, rec.start, rec.end};
+    const double* was[3] = {before.centre, before.start, before.end};
+    for (int j = 0; j < 3; ++j) {
+      TPt3d p{now[j][0], now[j][1], now[j][2]}, q{was[j][0], was[j][1], was[j][2]};
+      TransformPos(p, m);
+      TransformPos(q, base);
+      EXPECT_NEAR(p.x, q.x, 1e-9);
+      EXPECT_NEAR(p.y, q.y, 1e-9);
+      EXPECT_NEAR(p.z, q.z, 1e-9);
+    }
+  }
+  // No normal: nothing to go by, nothing changed.
+  trCircle rec{};
+  rec.cs = 1;
+  rec.dir = 1;
+  FitCircleCS(rec, {0, 0, 0});
+  EXPECT_EQ(rec.cs, 1);
+  EXPECT_EQ(rec.dir, 1u);
+}
+
 class OcctEdgeGeometry : public EdgeGeometry {
  protected:
   void SetUp() override {
