@@ -308,3 +308,36 @@ int16_t GetCurveBox(int16_t wg, int32_t curve, CBox3d* box) {
   CurveStepBox(wg, curve, *box);
   return box->IsEmpty() ? 0 : 1;
 }
+
+bool SnapCurveEndsToPoints(int16_t wg, int32_t slot) {
+  trCurve rec;
+  Geom::Spline s;
+  if (!ReadCurveRec(wg, slot, rec) || IsDeletedStatus(rec.status) || !rec.joined || !LoadCurveSpline(wg, slot, s))
+    return false;
+  TempWGRec temp{GetCurWG(), 0};
+  SwitchTempWG(temp, wg);
+  double a[3], b[3];
+  const bool ends = GetGeoStartInCS(rec.join1, rec.cs, a) && GetGeoStartInCS(rec.join2, rec.cs, b);
+  RestoreTempWG(temp);
+  if (!ends) return false;
+  double t0 = rec.t0, t1 = rec.t1;
+  if (t0 > t1) {
+    // The range runs over the seam of a closed curve: the seam moves to its start first, which
+    // shifts every parameter down by t0.
+    if (!s.closed() || !s.set_seam(t0, 1e-9)) return false;
+    t1 = t1 + 1 - t0;
+    t0 = 0;
+  }
+  const TPt3d ps{a[0], a[1], a[2]}, pe{b[0], b[1], b[2]};
+  if (s.trim_ends(t0, t1, &ps, &pe, xAccuracy) < 0) return false;
+  if (!ReplaceCurveSpline(wg, slot, s)) return false;
+  SetCurveParamRange(wg, slot, 0, 1);
+  return true;
+}
+
+bool UpdateCurveEnds(int16_t wg, int32_t slot) {
+  trCurve rec;
+  if (!ReadCurveRec(wg, slot, rec) || IsDeletedStatus(rec.status)) return false;
+  UpdateCurveParamRange(wg, slot);
+  return true;
+}

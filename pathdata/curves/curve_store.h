@@ -52,3 +52,14 @@ int16_t CurveStepBox(int16_t wg, int32_t slot, CBox3d& box);
 // as CurveStepBox), in the curve's own CS: 1 when filled, 0 (box emptied) when the curve cannot
 // be read or stepped.
 int16_t GetCurveBox(int16_t wg, int32_t curve, CBox3d* box);
+
+// A joined curve made to end on its joined points: the stored spline is cut to the curve's
+// parameter range (a closed curve's range may run over its seam) and its end control points are
+// moved onto the points, so the spline itself runs from the start point to the end point and the
+// range becomes [0, 1]. False, nothing changed, for a curve not joined, whose points cannot be
+// read or whose spline cannot be cut.
+bool SnapCurveEndsToPoints(int16_t wg, int32_t slot);
+// The parameter range of a curve re-read from its joined points: the nearest parameters of its
+// start and end points, the spline reversed when the start point lies beyond the end point; [0, 1]
+// when not joined. The curve list is marked changed. False for a slot that holds no curve.
+bool UpdateCurveEnds(int16_t wg, int32_t slot);

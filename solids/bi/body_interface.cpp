@@ -2681,6 +2681,7 @@ int BiMakeSpunOutline(CBiId body, const CBiPoint& origin, const CBiUnitVector& s
           const SBiFacetPoint& q = s.points[k + j];
           t[j] = CBiPoint(q.x, q.y, q.z);
         }
+        if (k % 2) std::swap(t[1], t[2]);  // every triangle turned by its outward normal
         facets.push_back(t);
       }
   }

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <set>
+#include <tuple>
 
 #include "geometry/plane_geom.h"
 #include "pathdata/elements/feature.h"
@@ -43,24 +45,91 @@ double Area(const std::vector<SpinPoint>& poly) {
   return 0.5 * s;
 }
 
-// The polygon of one facet's image, counter-clockwise, widened to the tolerance when thinner.
-std::vector<SpinPoint> FacetImage(const std::array<CBiPoint, 3>& f, const Axis& ax, double tol) {
-  std::vector<SpinPoint> poly;
-  V3 d[3];
-  for (int k = 0; k < 3; ++k) d[k] = Sub(f[size_t(k)], ax.P);
+// The span of r over the facet's slice by the plane a = s across the axis. The slice is a segment
+// (a corner, a stretch of an edge, or a chord between two edges); r is largest at one of its ends
+// and smallest at the point nearest the axis. `a` holds the corners' own a, so a sample taken at a
+// corner's a meets that corner exactly.
+bool SliceSpan(const V3 d[3], const double a[3], double s, const Axis& ax, double* lo, double* hi) {
+  V3 pts[6];
+  int n = 0;
+  for (int k = 0; k < 3; ++k)
+    if (a[k] == s) pts[n++] = d[k];
   for (int k = 0; k < 3; ++k) {
+    const int j = (k + 1) % 3;
+    if ((a[k] < s && s < a[j]) || (a[j] < s && s < a[k])) {
+      const double t = (s - a[k]) / (a[j] - a[k]);
+      pts[n++] = {d[k].x + t * (d[j].x - d[k].x), d[k].y + t * (d[j].y - d[k].y), d[k].z + t * (d[j].z - d[k].z)};
+    }
+  }
+  if (n == 0) return false;
+  int bi = 0, bj = 0;
+  double best = -1;
+  *hi = 0;
+  for (int i = 0; i < n; ++i) {
+    *hi = std::max(*hi, ax.image(pts[i]).r);
+    for (int j = i + 1; j < n; ++j) {
+      const V3 e{pts[j].x - pts[i].x, pts[j].y - pts[i].y, pts[j].z - pts[i].z};
+      if (Dot(e, e) > best) best = Dot(e, e), bi = i, bj = j;
+    }
+  }
+  // A facet lying in the plane a = s is its own slice: r is then smallest on one of its sides
+  // (or where the axis pierces it, which the caller knows).
+  *lo = *hi;
+  for (int i = 0; i < n; ++i)
+    for (int j = i + 1; j < n; ++j) {
+      if (n < 3 && !(i == bi && j == bj)) continue;
+      const V3& p = pts[i];
+      const V3 e{pts[j].x - p.x, pts[j].y - p.y, pts[j].z - p.z};
+      const double ea = Dot(e, ax.V), pa = Dot(p, ax.V);
+      const V3 eq{e.x - ea * ax.V.x, e.y - ea * ax.V.y, e.z - ea * ax.V.z};
+      const V3 pq{p.x - pa * ax.V.x, p.y - pa * ax.V.y, p.z - pa * ax.V.z};
+      const double den = Dot(eq, eq);
+      const double t = den > 0 ? std::clamp(-Dot(pq, eq) / den, 0.0, 1.0) : 0.0;
+      *lo = std::min(*lo, ax.image({p.x + t * e.x, p.y + t * e.y, p.z + t * e.z}).r);
+    }
+  return true;
+}
+
+// The polygon of one facet's image, counter-clockwise, or its chord when thinner than the
+// tolerance. The image of a triangle is the area between the largest and the smallest r of its
+// slices across the axis; it is sampled at the corners, at the points of the edges nearest the
+// axis and where the axis pierces the facet, and given as the upper run of the samples out and
+// the lower run back. Walking the images of the facet's corners and edges in their own order
+// instead folds over itself wherever two corners share an image (the long facets of a block's
+// side about its axis) or an edge's image turns back at its point nearest the axis.
+std::vector<SpinPoint> FacetImage(const std::array<CBiPoint, 3>& f, const Axis& ax, double tol,
+                                  SpinPoint* inward) {
+  V3 d[3];
+  double a[3];
+  for (int k = 0; k < 3; ++k) d[k] = Sub(f[size_t(k)], ax.P), a[k] = Dot(d[k], ax.V);
+  {
+    // The side of the facet its body lies on (against its outward normal), seen in the half-plane
+    // at its centre.
+    const V3 n0 = Cross(Sub(f[1], f[0]), Sub(f[2], f[0]));
+    const double nl = std::sqrt(Dot(n0, n0));
+    const V3 c{(d[0].x + d[1].x + d[2].x) / 3, (d[0].y + d[1].y + d[2].y) / 3, (d[0].z + d[1].z + d[2].z) / 3};
+    const double ca = Dot(c, ax.V);
+    const V3 rho{c.x - ca * ax.V.x, c.y - ca * ax.V.y, c.z - ca * ax.V.z};
+    const double rl = std::sqrt(Dot(rho, rho));
+    *inward = {0, 0};
+    if (nl > 0) {
+      inward->a = -Dot(n0, ax.V) / nl;
+      if (rl > 0) inward->r = -Dot(n0, rho) / (nl * rl);
+    }
+  }
+  std::vector<double> samples(a, a + 3);
+  for (int k = 0; k < 3; ++k) {
+    // The point of the edge nearest the axis: the distance squared is a quadratic in t.
     const V3& p = d[k];
     const V3& q = d[(k + 1) % 3];
-    poly.push_back(ax.image(p));
-    // The point of the edge nearest the axis: the distance squared is a quadratic in t.
     const V3 e{q.x - p.x, q.y - p.y, q.z - p.z};
-    const double ea = Dot(e, ax.V), pa = Dot(p, ax.V);
+    const double ea = Dot(e, ax.V), pa = a[k];
     const V3 eq{e.x - ea * ax.V.x, e.y - ea * ax.V.y, e.z - ea * ax.V.z};
     const V3 pq{p.x - pa * ax.V.x, p.y - pa * ax.V.y, p.z - pa * ax.V.z};
     const double den = Dot(eq, eq);
     if (den > 0) {
       const double t = -Dot(pq, eq) / den;
-      if (t > 1e-9 && t < 1 - 1e-9) poly.push_back(ax.image({p.x + t * e.x, p.y + t * e.y, p.z + t * e.z}));
+      if (t > 1e-9 && t < 1 - 1e-9) samples.push_back(pa + t * ea);
     }
   }
   // The axis through the facet reaches r = 0 inside it.
@@ -76,29 +145,47 @@ std::vector<SpinPoint> FacetImage(const std::array<CBiPoint, 3>& f, const Axis& 
     if (det > 0) {
       const double u = (b1 * a22 - b2 * a12) / det, v = (b2 * a11 - b1 * a12) / det;
       pierced = u > 0 && v > 0 && u + v < 1;
-      if (pierced) poly.push_back({s, 0});
+      if (pierced) samples.push_back(s);
     }
   }
-  if (pierced) {  // the image then spans the hull of its points
-    std::sort(poly.begin(), poly.end(), [](const SpinPoint& p, const SpinPoint& q) {
-      return p.a < q.a || (p.a == q.a && p.r < q.r);
-    });
-    auto turn = [](const SpinPoint& o, const SpinPoint& p, const SpinPoint& q) {
-      return (p.a - o.a) * (q.r - o.r) - (p.r - o.r) * (q.a - o.a);
-    };
-    std::vector<SpinPoint> hull(2 * poly.size());
-    size_t k = 0;
-    for (size_t i = 0; i < poly.size(); ++i) {
-      while (k >= 2 && turn(hull[k - 2], hull[k - 1], poly[i]) <= 0) --k;
-      hull[k++] = poly[i];
-    }
-    for (size_t i = poly.size() - 1, t = k + 1; i-- > 0;) {
-      while (k >= t && turn(hull[k - 2], hull[k - 1], poly[i]) <= 0) --k;
-      hull[k++] = poly[i];
-    }
-    hull.resize(k > 1 ? k - 1 : k);
-    poly = std::move(hull);
+  const double amin = *std::min_element(a, a + 3), amax = *std::max_element(a, a + 3);
+  for (double& s : samples) s = std::clamp(s, amin, amax);
+  std::sort(samples.begin(), samples.end());
+  samples.erase(std::unique(samples.begin(), samples.end()), samples.end());
+  struct Span {
+    double s, lo, hi;
+  };
+  std::vector<Span> spans;
+  for (double s : samples) {
+    Span p{s, 0, 0};
+    if (SliceSpan(d, a, s, ax, &p.lo, &p.hi)) spans.push_back(p);
   }
+  if (pierced && amin == amax)
+    for (Span& p : spans) p.lo = 0;
+  // Between samples both runs are convex in a (the distance from the axis along a line is), so a
+  // straight run between two samples can miss the image by far more than the tolerance on a long
+  // facet: such a run is halved until its middle lies within a quarter of the tolerance.
+  std::vector<SpinPoint> upper, lower;
+  std::function<void(const Span&, const Span&, int)> refine = [&](const Span& p, const Span& q, int depth) {
+    if (depth == 0 || !(q.s - p.s > 0)) return;
+    Span m{0.5 * (p.s + q.s), 0, 0};
+    if (!SliceSpan(d, a, m.s, ax, &m.lo, &m.hi)) return;
+    if (std::fabs(m.lo - 0.5 * (p.lo + q.lo)) <= 0.25 * tol && std::fabs(m.hi - 0.5 * (p.hi + q.hi)) <= 0.25 * tol)
+      return;
+    refine(p, m, depth - 1);
+    upper.push_back({m.s, m.hi});
+    lower.push_back({m.s, m.lo});
+    refine(m, q, depth - 1);
+  };
+  for (size_t i = 0; i < spans.size(); ++i) {
+    if (i > 0) refine(spans[i - 1], spans[i], 12);
+    upper.push_back({spans[i].s, spans[i].hi});
+    lower.push_back({spans[i].s, spans[i].lo});
+  }
+  if (upper.empty()) return {};
+  // Upper run left to right, lower run back: clockwise in (a, r); reversed below.
+  std::vector<SpinPoint> poly = upper;
+  for (size_t i = lower.size(); i-- > 0;) poly.push_back(lower[i]);
   double area = Area(poly);
   if (area < 0) {
     std::reverse(poly.begin(), poly.end());
@@ -129,6 +216,16 @@ std::vector<SpinPoint> Band(const SpinPoint& p, const SpinPoint& q, double tol) 
           {q.a + ea - na, q.r + er - nr},
           {q.a + ea + na, q.r + er + nr},
           {p.a - ea + na, p.r - er + nr}};
+}
+
+// The band of width tol on one side of the chord p-q: side +1 to the left of p to q, -1 to the
+// right. Only the body's own side is widened, so a face seen edge-on stays where it is.
+std::vector<SpinPoint> SideBand(const SpinPoint& p, const SpinPoint& q, double tol, int side) {
+  const double length = std::hypot(q.a - p.a, q.r - p.r);
+  const double na = -(q.r - p.r) / length * tol * side, nr = (q.a - p.a) / length * tol * side;
+  std::vector<SpinPoint> b = {p, q, {q.a + na, q.r + nr}, {p.a + na, p.r + nr}};
+  if (side < 0) std::reverse(b.begin(), b.end());
+  return b;
 }
 
 CFeature Line(const SpinPoint& p, const SpinPoint& q) {
@@ -175,9 +272,11 @@ bool SpinImageLoops(const std::vector<std::array<CBiPoint, 3>>& facets, const CB
     if (r.end_shape()) level.push_back(std::move(r));
   };
   // Chords of thin images by their line (direction and offset), as parameter intervals.
-  std::map<std::pair<int64_t, int64_t>, std::vector<std::pair<double, double>>> chords;
-  std::map<std::pair<int64_t, int64_t>, std::pair<double, SpinPoint>> lines;  // angle, a point
-  auto addImage = [&](std::vector<SpinPoint> poly) {
+  // The key holds the side a chord is widened to as well (0: both ways).
+  using LineKey = std::tuple<int64_t, int64_t, int>;
+  std::map<LineKey, std::vector<std::pair<double, double>>> chords;
+  std::map<LineKey, std::pair<double, SpinPoint>> lines;  // angle, a point
+  auto addImage = [&](std::vector<SpinPoint> poly, const SpinPoint& inward) {
     if (poly.size() >= 3) return add(poly);
     if (poly.size() != 2) return;
     SpinPoint p = poly[0], e = poly[1];
@@ -185,7 +284,12 @@ bool SpinImageLoops(const std::vector<std::array<CBiPoint, 3>>& facets, const CB
     const double ang = std::atan2(e.r - p.r, e.a - p.a);
     const double ua = std::cos(ang), ur = std::sin(ang);
     const double off = p.r * ua - p.a * ur;  // signed distance of the line from the origin
-    const auto k = std::make_pair(std::llround(ang / 1e-7), std::llround(off / q));
+    const double across = -ur * inward.a + ua * inward.r;  // inward along the chord's left normal
+    // A facet square to the axis is seen exactly edge-on: its image is the segment itself and is
+    // widened on the body's side only, so the end of a turned part stays where it is. Other thin
+    // images are chords of a curved run that cut inside it, and are widened both ways.
+    const int side = std::fabs(inward.a) < 1 - 1e-6 ? 0 : across > 0.5 ? 1 : across < -0.5 ? -1 : 0;
+    const LineKey k{std::llround(ang / 1e-7), std::llround(off / q), side};
     auto& line = lines[k];
     if (chords[k].empty()) line = {ang, SpinPoint{-off * ur, off * ua}};
     const SpinPoint o = line.second;
@@ -193,13 +297,14 @@ bool SpinImageLoops(const std::vector<std::array<CBiPoint, 3>>& facets, const CB
     chords[k].push_back({std::min(t0, t1), std::max(t0, t1)});
   };
   for (const auto& f : facets) {
-    std::vector<SpinPoint> poly = FacetImage(f, ax, tolerance);
+    SpinPoint inward;
+    std::vector<SpinPoint> poly = FacetImage(f, ax, tolerance, &inward);
     // The mirror image across the axis closes the ring of images around the section where
     // the body reaches the axis; the half below the axis is cut away at the end.
     std::vector<SpinPoint> mirror(poly.rbegin(), poly.rend());
     for (SpinPoint& p : mirror) p.r = -p.r;
-    addImage(std::move(poly));
-    addImage(std::move(mirror));
+    addImage(std::move(poly), inward);
+    addImage(std::move(mirror), SpinPoint{inward.a, -inward.r});
   }
   for (auto& [k, list] : chords) {
     std::sort(list.begin(), list.end());
@@ -210,7 +315,9 @@ bool SpinImageLoops(const std::vector<std::array<CBiPoint, 3>>& facets, const CB
       double t0 = list[i].first, t1 = list[i].second;
       size_t j = i + 1;
       for (; j < list.size() && list[j].first <= t1 + q; ++j) t1 = std::max(t1, list[j].second);
-      add(Band({o.a + t0 * ua, o.r + t0 * ur}, {o.a + t1 * ua, o.r + t1 * ur}, tolerance));
+      const SpinPoint p{o.a + t0 * ua, o.r + t0 * ur}, e{o.a + t1 * ua, o.r + t1 * ur};
+      const int side = std::get<2>(k);
+      add(side ? SideBand(p, e, tolerance, side) : Band(p, e, tolerance));
       i = j;
     }
   }

@@ -3,7 +3,9 @@
 // a = (p - P) . V along it, r the distance from it. Each facet's image is the polygon through
 // its corners' images and its edges' points nearest the axis (and the point where the axis
 // pierces it); images thinner than the tolerance are widened to it, so that facets seen edge-on
-// (the ends of a turned part) still cover their area. The images are united with the region
+// (the ends of a turned part) still cover their area. A facet square to the axis is widened on
+// the body's side only, the side against its outward normal (its corners turn about that normal
+// by the right-hand rule), so the outline does not grow past the end faces of a part. The images are united with the region
 // booleans and every enclosed hole is filled: the images are those of the surface, and the
 // area a closed surface encloses is swept as well.
 #include <array>

@@ -117,10 +117,13 @@ trMatrix ConicFrameInPart(const CUiEllipse& e, int16_t solidCS) {
 }
 
 // A CS for a closed circle out of the current plane: one of the same plane, else a new one.
-int16_t CircleCS(const trMatrix& frame, int32_t workPiece, bool* reversed) {
+int16_t CircleCS(const trMatrix& frame, int32_t workPiece, bool* reversed, bool* created = nullptr) {
   CSMatchRec match;
   FindCSForMatrix(match, frame, 0, true, workPiece, 3);
-  *reversed = match.reversed != 0;
+  // The search leaves the flag of the last CS it compared when none matches; a CS made for the
+  // frame faces the frame's way.
+  *reversed = match.cs > 0 && match.reversed != 0;
+  if (created) *created = match.cs <= 0;
   if (match.cs > 0) return match.cs;
   char prefix[256] = {};
   getlocalresstr(prefix, 25, 14);
@@ -128,6 +131,43 @@ int16_t CircleCS(const trMatrix& frame, int32_t workPiece, bool* reversed) {
   std::snprintf(name, sizeof name, "%s%d, ", prefix, int(GetCurWG()));
   return NewCSFromMatrix(frame, workPiece, name);
 }
+
+}  // namespace
+
+void FitCircleCS(trCircle& rec, const TPt3d& normal) {
+  const double nl = std::sqrt(normal.x * normal.x + normal.y * normal.y + normal.z * normal.z);
+  if (!(nl > 0)) return;
+  const double nx = normal.x / nl, ny = normal.y / nl, nz = normal.z / nl;
+  const double sn = std::hypot(nx, ny);
+  if (sn < 5e-5) {
+    if (nz < 0) rec.dir = rec.dir ? 0 : 1;
+    return;
+  }
+  const int16_t own = rec.cs > 0 ? rec.cs : GetCurCS();
+  const trMatrix* ownMatrix = GetCSMatrix(own);
+  if (!ownMatrix) return;
+  // The turn about (-ny, nx, 0) that takes Z onto n, placed at the circle's centre.
+  const double ax = -ny / sn, ay = nx / sn, c = nz, v = 1 - c;
+  trMatrix local;
+  local.m[0][0] = c + v * ax * ax, local.m[0][1] = v * ax * ay, local.m[0][2] = sn * ay;
+  local.m[1][0] = v * ax * ay, local.m[1][1] = c + v * ay * ay, local.m[1][2] = -sn * ax;
+  local.m[2][0] = -sn * ay, local.m[2][1] = sn * ax, local.m[2][2] = c;
+  for (int i = 0; i < 3; ++i) local.m[i][3] = rec.centre[i];
+  ClassifyMatrix(local);
+  trMatrix frame = *ownMatrix;
+  ConcatMatrices(frame, local);
+  ClassifyMatrix(frame);
+  bool reversed = false;
+  const int16_t cs = CircleCS(frame, GetCSWorkpiece(own), &reversed);
+  if (cs <= 0) return;
+  if (reversed) rec.dir = rec.dir ? 0 : 1;
+  TransformPosCS(rec.centre, own, cs);
+  TransformPosCS(rec.start, own, cs);
+  TransformPosCS(rec.end, own, cs);
+  rec.cs = cs;
+}
+
+namespace {
 
 bool EllipseToGeometry(const CUiEdge& ne, const CUiEllipse& e, int16_t solidCS, std::vector<GeoRef>& made) {
   const double r = e.major_radius * PartUnitsPerModellerUnit();
@@ -239,12 +279,20 @@ bool EdgeSplineToGeometry(const CBiEdge& edge, int16_t solidCS, double tolerance
       const int32_t ni = f.ref()->slot;
       const TPt3d n = ni >= 0 && size_t(ni) < normals.size() ? normals[size_t(ni)] : TPt3d{0, 0, 1};
       const FeatCircle& c = f.u.std_feat.feat_type.acircle;
-      if (std::hypot(n.x, n.y) < 5e-5) {
-        r = NewCircle(f.start(), f.end(), {c.centre[0], c.centre[1], c.centre[2]}, c.radius, n.z > 0);
-        if (r.slot > 0) AddEndPoints(r);
-      } else {
-        const double t0 = s.param(f.start()), t1 = s.param(f.end());
-        r = AddSplineCurveEntity(s, &t0, &t1);
+      // The arc turns counter-clockwise about its normal; it goes into a CS of its plane.
+      trCircle rec{};
+      Copy3(rec.start, f.start());
+      Copy3(rec.end, f.end());
+      Copy3(rec.centre, {c.centre[0], c.centre[1], c.centre[2]});
+      rec.radius = c.radius;
+      rec.dir = 1;
+      rec.cs = GetCurCS();
+      FitCircleCS(rec, n);
+      r = NewCircle({rec.start[0], rec.start[1], rec.start[2]}, {rec.end[0], rec.end[1], rec.end[2]},
+                    {rec.centre[0], rec.centre[1], rec.centre[2]}, rec.radius, rec.dir != 0);
+      if (r.slot > 0) {
+        if (rec.cs != GetCurCS()) SetGeoCS(r, rec.cs);
+        AddEndPoints(r);
       }
     } else if (f.type == kFeatCurveSpan) {
       const double t0 = f.u.std_feat.feat_type.aspan.t0, t1 = f.u.std_feat.feat_type.aspan.t1;
@@ -291,6 +339,12 @@ bool EdgeToGeometry(const CBiEdge& edge, int16_t solidCS, double tolerance, std:
       ConnectEnd(r, 1, a);
       ConnectEnd(r, 2, b);
     }
+    // A curve's own ends come from a spline fitted apart from the vertices: it is made to run
+    // from one point to the other exactly.
+    if (r.type == kGeoCurve) {
+      SnapCurveEndsToPoints(GetCurWG(), r.slot);
+      UpdateCurveEnds(GetCurWG(), r.slot);
+    }
   }
   return true;
 }
@@ -332,7 +386,65 @@ void ConvertListed(CSolidList& list, int32_t kind, double tolerance, std::vector
 
 }  // namespace
 
+int16_t CircleEdgeCS(const CBiEdge& edge, int16_t solidCS, bool* created) {
+  if (created) *created = false;
+  const int silent = BiErrorSilent(1);
+  std::unique_ptr<CUiEdge> ne = edge.is() ? edge.extract() : nullptr;
+  BiErrorSilent(silent);
+  if (!ne || !ne->curve || ne->curve->curve_type() != kUiEllipse) return 0;
+  const auto& e = static_cast<const CUiEllipse&>(*ne->curve);
+  if ((1 - e.ratio) * e.major_radius * PartUnitsPerModellerUnit() >= xAccuracy) return 0;
+  bool reversed = false;
+  return CircleCS(ConicFrameInPart(e, solidCS), GetCSWorkpiece(solidCS), &reversed, created);
+}
+
+int16_t ChooseConversionCS() {
+  CSolidList& list = GetSolidSelectList();
+  int16_t choice = 0;
+  std::vector<int16_t> made;
+  bool split = false;
+  auto visit = [&](const CBiEdge& e, int16_t solidCS) {
+    if (split) return;
+    bool created = false;
+    const int16_t cs = CircleEdgeCS(e, solidCS, &created);
+    if (created) made.push_back(cs);
+    if (cs <= 0) return;
+    if (choice == 0) choice = cs;
+    else if (cs != choice) split = true;
+  };
+  for (const int32_t kind : {int32_t(kSolidListFace), int32_t(kSolidListEdge)}) {
+    if (list.Count(kind) == 0) continue;
+    list.ResetIterator(kind);
+    int32_t solid = 0;
+    SolidListItem item;
+    std::vector<std::pair<int32_t, UBiEntity>> items;
+    while (list.NextEntity(&solid, &item)) items.push_back({solid, UBiEntity(item.tag)});
+    for (const auto& [sl, tag] : items) {
+      const int16_t cs = GetSolidCS(sl);
+      if (kind == kSolidListFace) {
+        const CBiFace face{CBiEntity(tag)};
+        for (int i = 0; i < face.n_edges(); ++i) {
+          const CBiEdge e = face.edge_n(i);
+          if (IsBorderEdge(e, sl, face, list)) visit(e, cs);
+        }
+      } else {
+        visit(CBiEdge{CBiEntity(tag)}, cs);
+      }
+    }
+  }
+  if (!split) return choice > 0 ? choice : GetCurCS();
+  // Circles in different planes: the run stays in the current CS and leaves no CS behind.
+  for (int16_t cs : made)
+    if (cs > 0) DeleteCSRecord(cs);
+  const CSServiceHooks& h = GetCSServiceHooks();
+  if (!made.empty() && h.refreshCSList && h.isWindowOpen && h.isWindowOpen(57)) h.refreshCSList();
+  return GetCurCS();
+}
+
 void ConvertListedEdgesToGeometry(double tolerance, std::vector<GeoRef>* out) {
+  const int16_t former = GetCurCS();
+  const int16_t cs = ChooseConversionCS();
+  const bool switched = cs != former && SetCurCS(cs, true);
   if (out) out->clear();
   CSolidList& list = GetSolidSelectList();
   std::vector<int32_t> points;
@@ -344,6 +456,7 @@ void ConvertListedEdgesToGeometry(double tolerance, std::vector<GeoRef>* out) {
     ConvertListed(list, kSolidListEdge, tolerance, out, points);
     JoinRun(points);
   }
+  if (switched) SetCurCS(former, true);
 }
 
 void ConvertEdgeListToGeometry(double tolerance, std::vector<GeoRef>* out) {

@@ -7,7 +7,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "geometry/entity_records.h"
 #include "geometry/georef.h"
+#include "platform/vecmat.h"
 
 class CBiEdge;
 class CBiFace;
@@ -25,12 +27,25 @@ bool EdgeSplineToGeometry(const CBiEdge& edge, int16_t solidCS, double tolerance
 // not given); a closed spline without parameters gets none. With a parameter the curve's range
 // is [t0, t1].
 GeoRef AddSplineCurveEntity(const Geom::Spline& s, const double* t0, const double* t1);
+// A circle record fitted in its CS (rec.cs, the current CS when 0) whose plane has normal n in
+// that CS, put into a CS of its plane: with n along Z only the direction flag follows n; otherwise
+// a CS of the work piece in that plane is used (the flag flipped when it faces the other way) or
+// one is made, and the centre and both ends are carried into it.
+void FitCircleCS(trCircle& rec, const TPt3d& normal);
 // Points at the entity's start and end, connected both ways.
 void AddEndPoints(const GeoRef& entity);
 // A border edge of a listed face: a boundary edge, or one whose other face is not listed.
 bool IsBorderEdge(const CBiEdge& edge, int32_t solid, const CBiFace& face, const CSolidList& list);
 
-// The border edges of the listed faces, then the listed edges, of the current selection.
+// The plane CS of a circular edge of a solid in CS solidCS (one of its work piece in that plane,
+// made when none is; created tells which), 0 for any other edge.
+int16_t CircleEdgeCS(const CBiEdge& edge, int16_t solidCS, bool* created);
+// The CS a run over the current selection converts in: the plane CS of its circular edges (the
+// border edges of the listed faces, then the listed edges) when they all share one, else the
+// current CS; the CSs this search made are deleted again when the circles do not share one.
+int16_t ChooseConversionCS();
+// The border edges of the listed faces, then the listed edges, of the current selection, in the
+// CS ChooseConversionCS gives (current for the run, the former one current again at the end).
 void ConvertListedEdgesToGeometry(double tolerance, std::vector<GeoRef>* out);
 // The listed edges only, their points joined once at the end.
 void ConvertEdgeListToGeometry(double tolerance, std::vector<GeoRef>* out);

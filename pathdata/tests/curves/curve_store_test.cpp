@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "geometry/entity_access.h"
 #include "geometry/entity_creation.h"
@@ -110,6 +113,122 @@ TEST_F(CurveStore, JoinedCurvesComeBackTrimmedToTheirPoints) {
   ExpectNear(viaRef.ep(), {4, 0, 0});
   GetGeoAsSpline(MakeGeoRef(1, kGeoPoint), 0, true, viaRef);
   EXPECT_EQ(viaRef.c_count(), 0);
+}
+
+// A joined curve snapped to its points: the stored spline then runs from the start point to the
+// end point with the range [0, 1], and between them it is still the curve it was (checked on the
+// curve's own shape: the straight line, the unit circle and the line y = 1, the sides of the
+// square). A closed square whose range runs over its seam keeps the three corners it passes.
+TEST_F(CurveStore, SnappedCurvesRunFromTheirStartPointToTheirEndPoint) {
+  StoredSpline line;
+  line.degree = 1;
+  line.knots = {{0, 1}, {1, 1}};
+  line.ctrl = {{0, 0, 0, 1}, {4, 0, 0, 1}};
+  StoredSpline square;
+  square.degree = 1;
+  square.flags = 0x2;
+  for (int i = 0; i <= 4; ++i) square.knots.push_back({double(i), 1});
+  square.ctrl = {{0, 0, 0, 1}, {1, 0, 0, 1}, {1, 1, 0, 1}, {0, 1, 0, 1}, {0, 0, 0, 1}};
+  Geom::Spline lineSpline, squareSpline;
+  FromStoredSpline(line, lineSpline);
+  FromStoredSpline(square, squareSpline);
+  const double c30 = std::cos(M_PI / 6), s30 = std::sin(M_PI / 6);
+  struct Case {
+    const char* name;
+    Geom::Spline spline;
+    TPt3d start, end;
+    double t0, t1;  // the range set after joining; t0 < 0: the range the joins give
+    std::function<bool(const TPt3d&)> onCurve;
+    double length, lengthTol;  // the samples cut the square's corners by up to 1.3e-3
+    std::vector<TPt3d> through;  // control points the snapped spline keeps
+  } cases[] = {
+      {"a line, its end point just off it", lineSpline, {1, 0, 0}, {3, 0.00001, 0}, -1, 0,
+       [](const TPt3d& p) { return std::fabs(p.y - 0.000005 * (p.x - 1)) < 1e-9 && p.x >= 1 - 1e-9 && p.x <= 3 + 1e-9; },
+       std::hypot(2, 0.00001), 1e-5, {}},
+      {"a quarter circle and a straight piece", TwoSegments(), {c30, s30, 0}, {-1, 1, 0}, -1, 0,
+       [](const TPt3d& p) {
+         return (p.x >= -1e-9 && std::fabs(std::hypot(p.x, p.y) - 1) < 1e-9) || (p.x <= 1e-9 && std::fabs(p.y - 1) < 1e-9);
+       },
+       M_PI / 3 + 1, 1e-5, {{0, 1, 0}, {-1, 1, 0}}},
+      {"a closed square over its seam", squareSpline, {0.5, 1, 0}, {1, 0.5, 0}, 0.625, 0.375,
+       [](const TPt3d& p) {
+         const bool in = p.x >= -1e-9 && p.x <= 1 + 1e-9 && p.y >= -1e-9 && p.y <= 1 + 1e-9;
+         return in && (std::fabs(p.x) < 1e-9 || std::fabs(p.y) < 1e-9 || std::fabs(p.y - 1) < 1e-9 ||
+                       (std::fabs(p.x - 1) < 1e-9 && p.y <= 0.5 + 1e-9));
+       },
+       3, 2e-3, {{0, 1, 0}, {0, 0, 0}, {1, 0, 0}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const GeoRef k = MakeGeoRef(CreateCurve(wg_, c.spline), kGeoCurve);
+    ASSERT_GT(k.slot, 0);
+    JoinEntityToPoint(Point(c.start.x, c.start.y), k, false);
+    JoinEntityToPoint(Point(c.end.x, c.end.y), k, false);
+    if (c.t0 >= 0) {
+      // Joining turns a closed curve round when its start point lies beyond its end point: the
+      // spline is put back as it was and given the range over its seam.
+      ASSERT_TRUE(ReplaceCurveSpline(wg_, k.slot, c.spline));
+      SetCurveParamRange(wg_, k.slot, c.t0, c.t1);
+    }
+    ASSERT_TRUE(SnapCurveEndsToPoints(wg_, k.slot));
+    ASSERT_TRUE(UpdateCurveEnds(wg_, k.slot));
+    double t0 = -1, t1 = -1;
+    ASSERT_TRUE(GetCurveParamRange(wg_, k.slot, &t0, &t1));
+    EXPECT_NEAR(t0, 0, 1e-9);
+    EXPECT_NEAR(t1, 1, 1e-9);
+    Geom::Spline stored;
+    ASSERT_TRUE(LoadCurveSpline(wg_, k.slot, stored));
+    ExpectNear(stored.sp(), c.start);
+    ExpectNear(stored.ep(), c.end);
+    // Sampled finely, the stored spline stays on the curve and is as long as its piece.
+    double length = 0;
+    TPt3d last = stored.sp();
+    const int n = 2000;
+    for (int i = 0; i <= n; ++i) {
+      TPt3d p;
+      ASSERT_TRUE(stored.try_eval(double(i) / n, p));
+      EXPECT_TRUE(c.onCurve(p)) << p.x << ", " << p.y;
+      length += std::hypot(p.x - last.x, p.y - last.y);
+      last = p;
+    }
+    EXPECT_NEAR(length, c.length, c.lengthTol);
+    StoredSpline data;
+    ASSERT_TRUE(LoadCurveData(wg_, k.slot, data));
+    for (const TPt3d& q : c.through) {
+      double best = HUGE_VAL;
+      for (const Ctrl& p : data.ctrl) best = std::min(best, std::hypot(p.x - q.x, p.y - q.y, p.z - q.z));
+      EXPECT_LT(best, 1e-12) << q.x << ", " << q.y;
+    }
+    // The snapped curve read back trimmed is the stored spline itself.
+    Geom::Spline trimmed;
+    GetCurveSpline(wg_, k.slot, trimmed, 0, true);
+    ExpectNear(trimmed.sp(), c.start);
+    ExpectNear(trimmed.ep(), c.end);
+  }
+}
+
+// A curve joined at neither end, or a slot that is no live curve, is left as it was.
+TEST_F(CurveStore, SnappingLeavesCurvesWithoutPointsAsTheyWere) {
+  const GeoRef k = MakeGeoRef(CreateCurve(wg_, TwoSegments()), kGeoCurve);
+  ASSERT_GT(k.slot, 0);
+  SetCurveParamRange(wg_, k.slot, 0.25, 0.75);
+  EXPECT_FALSE(SnapCurveEndsToPoints(wg_, k.slot));
+  Geom::Spline stored;
+  ASSERT_TRUE(LoadCurveSpline(wg_, k.slot, stored));
+  EXPECT_EQ(stored.k_count(), 3);
+  ExpectNear(stored.sp(), {1, 0, 0});
+  ExpectNear(stored.ep(), {-2, 1, 0});
+  double t0, t1;
+  ASSERT_TRUE(GetCurveParamRange(wg_, k.slot, &t0, &t1));
+  EXPECT_EQ(t0, 0.25);
+  EXPECT_EQ(t1, 0.75);
+  // Not joined, its range is the whole curve again.
+  EXPECT_TRUE(UpdateCurveEnds(wg_, k.slot));
+  ASSERT_TRUE(GetCurveParamRange(wg_, k.slot, &t0, &t1));
+  EXPECT_EQ(t0, 0);
+  EXPECT_EQ(t1, 1);
+  EXPECT_FALSE(SnapCurveEndsToPoints(wg_, k.slot + 50));
+  EXPECT_FALSE(UpdateCurveEnds(wg_, k.slot + 50));
 }
 
 TEST_F(CurveStore, TransformRewritesThePointsInPlace) {

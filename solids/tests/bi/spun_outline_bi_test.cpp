@@ -62,25 +62,25 @@ double Area(const std::vector<AR>& loop) {
   return std::fabs(0.5 * s);
 }
 
-double DistToRectBoundary(const AR& p, double a0, double a1, double r1) {
-  const double da = std::max({a0 - p.a, 0.0, p.a - a1}), dr = std::max({-p.r, 0.0, p.r - r1});
+double DistToRectBoundary(const AR& p, double a0, double a1, double r0, double r1) {
+  const double da = std::max({a0 - p.a, 0.0, p.a - a1}), dr = std::max({r0 - p.r, 0.0, p.r - r1});
   if (da > 0 || dr > 0) return std::hypot(da, dr);
-  return std::min({p.a - a0, a1 - p.a, p.r, r1 - p.r});
+  return std::min({p.a - a0, a1 - p.a, p.r - r0, r1 - p.r});
 }
 
-// One loop tracing the rectangle a0..a1 by 0..r1: every point on its boundary, each corner
+// One loop tracing the rectangle a0..a1 by r0..r1: every point on its boundary, each corner
 // reached, and the area of the rectangle.
-void ExpectRectangle(const Outline& o, double a0, double a1, double r1, double tol) {
+void ExpectRectangle(const Outline& o, double a0, double a1, double r1, double tol, double r0 = 0) {
   ASSERT_EQ(o.loops.size(), 1u);
   EXPECT_TRUE(o.ends_meet);
   const auto& loop = o.loops[0];
-  for (const AR& p : loop) EXPECT_LE(DistToRectBoundary(p, a0, a1, r1), tol) << p.a << ", " << p.r;
-  for (const AR& c : {AR{a0, 0}, AR{a1, 0}, AR{a1, r1}, AR{a0, r1}}) {
+  for (const AR& p : loop) EXPECT_LE(DistToRectBoundary(p, a0, a1, r0, r1), tol) << p.a << ", " << p.r;
+  for (const AR& c : {AR{a0, r0}, AR{a1, r0}, AR{a1, r1}, AR{a0, r1}}) {
     double best = 1e300;
     for (const AR& p : loop) best = std::min(best, std::hypot(p.a - c.a, p.r - c.r));
     EXPECT_LE(best, tol) << "corner " << c.a << ", " << c.r;
   }
-  EXPECT_NEAR(Area(loop), (a1 - a0) * r1, 2 * (a1 - a0 + r1) * tol);
+  EXPECT_NEAR(Area(loop), (a1 - a0) * (r1 - r0), 2 * (a1 - a0 + r1 - r0) * tol);
 }
 
 CBiVector Cross(const CBiVector& a, const CBiVector& b) {
@@ -182,6 +182,32 @@ TEST_F(SpunOutlineOcct, CylinderAboutItsAxisIsOneRectangle) {
   ASSERT_NE(cyl, 0u) << BiError();
   const Outline o = Spin(cyl, {{0, 0, 0}, CBiUnitVector(0, 0, 1), CBiUnitVector(0, -1, 0)});
   ExpectRectangle(o, 0, 2, 1, 1e-3);
+}
+
+// A block's faces come as two long facets each. About its own axis it sweeps the rectangle out to
+// its half diagonal; about an axis beside it, parallel to its edges, the band from its nearest
+// face (the foot of the axis's perpendicular lies on it) to its farthest edge, whatever side it
+// is seen from.
+TEST_F(SpunOutlineOcct, BlockAboutAnAxisAlongItsEdgesIsOneRectangle) {
+  const double ft = 1e-4;
+  BiFacetToleranceDefault(ft);
+  const CBiId block = BiPrimitiveBlock({0.01, -0.01, 0}, {0.03, 0.01, 0.02});
+  ASSERT_NE(block, 0u) << BiError();
+  struct Case {
+    const char* name;
+    Call call;
+    double a0, a1, r0, r1;
+  } cases[] = {
+      {"its own axis", {{0.02, 0, 0}, CBiUnitVector(0, 0, 1), CBiUnitVector(0, 1, 0)}, 0, 0.02, 0, std::hypot(0.01, 0.01)},
+      {"beside it, seen from below", {{0, 0, 0.02}, CBiUnitVector(0, 0, -1), CBiUnitVector(1, 0, 0)}, 0, 0.02, 0.01,
+       std::hypot(0.03, 0.01)},
+      {"beside it along y", {{0, 0.005, 0.01}, CBiUnitVector(0, 1, 0), CBiUnitVector(0, 0, 1)}, -0.015, 0.005, 0.01,
+       std::hypot(0.03, 0.01)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ExpectRectangle(Spin(block, c.call), c.a0, c.a1, c.r1, ft, c.r0);
+  }
 }
 
 }  // namespace

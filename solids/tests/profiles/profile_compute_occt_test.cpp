@@ -379,10 +379,9 @@ TEST_F(OcctLatheProfiles, OutsideASpinViewModeTwoIsThePlaneSection) {
 }
 
 // In a spin view the bar spun about the spindle sweeps out to its half diagonal,
-// hypot(20, 15) = 25, along its run from 30 to 40. Not run yet: the modeller's spun outline of
-// an OpenCASCADE body still fails in the union of its facet images (the computation then falls
-// back to the plane section, whose half width is 20).
-TEST_F(OcctLatheProfiles, DISABLED_InASpinViewModeTwoIsTheSpunOutline) {
+// hypot(20, 15) = 25, along its run from 30 to 40 (the plane section the computation falls back
+// to would show half width 20).
+TEST_F(OcctLatheProfiles, InASpinViewModeTwoIsTheSpunOutline) {
   gLathe = true;
   ASSERT_TRUE(SetCurCS(lathe_, false));
   ASSERT_TRUE(IsLatheSpinView());
