@@ -1719,7 +1719,15 @@ class OccKernel : public Kernel {
     const OccShape tool(toolShape);
     Side near;
     if (!side(in, toolShape, nearCode, near)) return false;
-    if (near.caps.IsEmpty()) {
+    // A sheet encloses nothing, so no face of the tool comes into its pieces: it is missed
+    // when one side holds none of its faces, and its section sheet is empty.
+    const bool sheet = !TopExp_Explorer(in.shape(), TopAbs_SOLID).More();
+    Side sheetFar;
+    if (sheet && !side(in, toolShape, farCode, sheetFar)) return false;
+    const bool missed = sheet ? !TopExp_Explorer(near.result, TopAbs_FACE).More() ||
+                                    !TopExp_Explorer(sheetFar.result, TopAbs_FACE).More()
+                              : near.caps.IsEmpty();
+    if (missed) {
       // The surface misses the body, or only touches it.
       BRepBuilderAPI_Copy cp(in.shape());
       auto copy = std::make_unique<OccShape>(cp.Shape());
@@ -1736,6 +1744,11 @@ class OccKernel : public Kernel {
       return true;
     }
     histories.resize(2);
+    if (keepBoth && sheet) {
+      out.push_back(piece(near.result, *near.op, in, tool, histories[0]));
+      out.push_back(piece(sheetFar.result, *sheetFar.op, in, tool, histories[1]));
+      return true;
+    }
     if (keepBoth) {
       Side far;
       if (!side(in, toolShape, farCode, far)) return false;

@@ -313,5 +313,80 @@ TEST_F(OcctSectionLoops, LiftedLevelIsCutHigherAndRecordedAtItsZ) {
   EXPECT_GT(RegionArea(*low.regions[0]), 1000.5);
 }
 
+// A slice through a sheet: the open piece of the block cut at x = 0 (its faces on the +x side,
+// open at the cut) is cut at z = 0 across its three walls. The cut makes the sheet's two halves
+// (or its upper half and an empty section sheet), the section is one open chain of the three
+// sides whichever wall it starts from, its ends on the sheet's free edge, and it is dropped with
+// the open loops: with the region-offset flag no valid loop is left.
+TEST_F(OcctSectionLoops, ASliceThroughASheetGivesAnOpenChain) {
+  auto faces = [](CBiId body) {
+    int n = 0;
+    for (CBiTopology t = CBiBody(body).first_topology(); t.is(); t = t.next())
+      for (CBiFace f = t.first_face(); f.is(); f = f.next()) ++n;
+    return n;
+  };
+  CBiIds pieces;
+  const CBiId block = Block();
+  ASSERT_EQ(BiSlice(block, CBiPoint(0, 0, 0), CBiUnitVector(1, 0, 0), false, &pieces), 2);
+  const CBiId sheet = pieces[0];
+  BiBodyDestroy(pieces[1]);
+  BiBodyDestroy(block);
+  ASSERT_EQ(CBiBody(sheet).type(), 5);
+  ASSERT_EQ(faces(sheet), 5);
+  struct Cut {
+    bool keepBoth;
+    int faces0, faces1;
+  } cuts[] = {{true, 4, 4}, {false, 4, 0}};
+  for (const Cut& c : cuts) {
+    CBiIds halves;
+    ASSERT_EQ(BiSlice(sheet, CBiPoint(0, 0, 0), CBiUnitVector(0, 0, 1), c.keepBoth, &halves), 2) << c.keepBoth;
+    EXPECT_EQ(faces(halves[0]), c.faces0) << c.keepBoth;
+    EXPECT_EQ(faces(halves[1]), c.faces1) << c.keepBoth;
+    EXPECT_GT(CBiBody(halves[0]).precise_bbox().minpnt.z, -1e-7) << c.keepBoth << ": the normal's side first";
+    if (c.keepBoth) EXPECT_LT(CBiBody(halves[1]).precise_bbox().maxpnt.z, 1e-7);
+    for (CBiId h : halves) BiBodyDestroy(h);
+  }
+  // Above the sheet the plane misses it: one copy.
+  CBiIds above;
+  EXPECT_EQ(BiSlice(sheet, CBiPoint(0, 0, 0.02), CBiUnitVector(0, 0, 1), false, &above), 1);
+  for (CBiId h : above) BiBodyDestroy(h);
+
+  ContourSliceRequest q;
+  q.solids.push_back(OwnCopy(sheet));
+  q.cutTolerance = 0.02;
+  q.depths = {0};
+  q.regionOffset = true;
+
+  SliceLoopSet set(0, 0, 0.01);
+  SolidRec r;
+  r.cs = 1;
+  r.bodyId = uint64_t(sheet);
+  set.add_solid(r);
+  set.levels_from_list({0});
+  ASSERT_EQ(set.slice_solids(), 0);
+  ASSERT_EQ(set.loops().size(), 1u);
+  EXPECT_FALSE(set.loops()[0].closed);
+  const std::vector<CFeature> e = set.loop_elements(0);
+  ASSERT_EQ(e.size(), 3u);
+  double length = 0;
+  for (size_t i = 0; i < e.size(); ++i) {
+    EXPECT_EQ(int32_t(e[i].type), int32_t(kFeatLine)) << i;
+    length += std::hypot(e[i].end().x - e[i].start().x, e[i].end().y - e[i].start().y);
+    if (i > 0) EXPECT_NEAR(std::hypot(e[i].start().x - e[i - 1].end().x, e[i].start().y - e[i - 1].end().y), 0, 1e-6);
+  }
+  EXPECT_NEAR(length, 70, 1e-6);
+  const TPt3d a = e.front().start(), b = e.back().end();
+  EXPECT_NEAR(a.x, 0, 1e-6);
+  EXPECT_NEAR(b.x, 0, 1e-6);
+  EXPECT_NEAR(std::fabs(a.y - b.y), 30, 1e-6);
+  EXPECT_TRUE(set.has_valid_loop());
+  set.drop_open_loops();
+  EXPECT_FALSE(set.has_valid_loop());
+
+  CRgnContainer out;
+  EXPECT_EQ(BuildContourSectionRegions(q, out), kSliceNoValidLoop);
+  EXPECT_TRUE(out.regions.empty());
+}
+
 }  // namespace
 }  // namespace solidtest

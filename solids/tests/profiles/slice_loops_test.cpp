@@ -3,10 +3,13 @@
 // Oracles: hand-worked squares (their areas by the shoelace sum over the elements' points).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
 #include "document/op_info.h"
+#include "geometry/entity_access.h"
+#include "geometry/workgroups.h"
 #include "geometry/plane_geom.h"
 #include "pathdata/elements/feature.h"
 #include "pathdata/regions/path_region.h"
@@ -559,6 +562,56 @@ TEST_F(SliceLoops, LevelsFromTheProcess) {
   SetSliceLoopLevelHooks(SliceLoopLevelHooks{});
   set.levels_from_process(info, false, depths, bits);
   EXPECT_TRUE(depths.empty());
+}
+
+// The valid loops become part geometry at their level: a closed loop's lines share their points
+// round the loop, an open chain has a point at each end, and a dropped loop makes nothing.
+TEST_F(SliceLoops, ValidLoopsBecomePartGeometry) {
+  const int16_t wg = GetCurWG();
+  ASSERT_GE(wg, 1);
+  auto live = [wg](int32_t type) {
+    std::vector<GeoRef> out;
+    for (int32_t s = 1; s <= GetGeoSlotCount(type); ++s)
+      if (IsGeoNotDeleted(wg, MakeGeoRef(s, type))) out.push_back(MakeGeoRef(s, type));
+    return out;
+  };
+  auto made = [&](int32_t type, const std::vector<GeoRef>& before) {
+    std::vector<GeoRef> out;
+    for (const GeoRef& r : live(type))
+      if (std::find(before.begin(), before.end(), r) == before.end()) out.push_back(r);
+    return out;
+  };
+  const std::vector<GeoRef> points0 = live(kGeoPoint), lines0 = live(kGeoLine), circles0 = live(kGeoCircle);
+
+  SliceLoopSet set(0, 0, 0.01);
+  ASSERT_EQ(set.store_loop(Square(0, 0, 2), 0, 5), 0);
+  ASSERT_EQ(set.store_loop({Line({10, 0, 0}, {12, 0, 0}), Line({12, 0, 0}, {12, 3, 0})}, 1, 5), 1);
+  ASSERT_EQ(set.store_loop(Square(20, 0, 4), 0, 5), 2);
+  set.loops()[2].valid = 0;
+  set.make_geometry();
+
+  const std::vector<GeoRef> lines = made(kGeoLine, lines0), points = made(kGeoPoint, points0);
+  EXPECT_TRUE(made(kGeoCircle, circles0).empty());
+  ASSERT_EQ(lines.size(), 6u);
+  ASSERT_EQ(points.size(), 7u);
+  std::vector<std::pair<double, double>> at;
+  for (const GeoRef& p : points) {
+    trPoint r;
+    ASSERT_TRUE(GetPointRecord(p.slot, false, r));
+    EXPECT_NEAR(r.z, 5, 1e-12);
+    at.emplace_back(r.x, r.y);
+  }
+  std::sort(at.begin(), at.end());
+  const std::vector<std::pair<double, double>> want{{0, 0}, {0, 2}, {2, 0}, {2, 2}, {10, 0}, {12, 0}, {12, 3}};
+  ASSERT_EQ(at.size(), want.size());
+  for (size_t i = 0; i < want.size(); ++i) {
+    EXPECT_NEAR(at[i].first, want[i].first, 1e-9) << i;
+    EXPECT_NEAR(at[i].second, want[i].second, 1e-9) << i;
+  }
+  // The square closes through its first point; the chain's ends stay apart.
+  EXPECT_EQ(GetGeoConnect(lines[3], 2), GetGeoConnect(lines[0], 1));
+  EXPECT_EQ(GetGeoConnect(lines[4], 2), GetGeoConnect(lines[5], 1));
+  EXPECT_FALSE(GetGeoConnect(lines[5], 2) == GetGeoConnect(lines[4], 1));
 }
 
 }  // namespace
