@@ -48,16 +48,6 @@ const FaceEntry* EntryOfValidSolid(int32_t index, const SurfaceModel& model) {
   return &e;
 }
 
-bool AddCornerPoint(CornerLine& line, double distance, double height) {
-  if (!GrowHandleArray(&line.points, line.count, int32_t(sizeof(CornerPoint)))) return false;
-  CornerPoint p;
-  p.distance = distance;
-  p.height = height;
-  std::memcpy(*line.points + size_t(line.count) * sizeof(CornerPoint), &p, sizeof p);
-  ++line.count;
-  return true;
-}
-
 // Whether the mode lets features of faces fa, fb with contact kinds f, g meet in a corner.
 bool ModeAllows(int32_t mode, int32_t fa, int32_t fb, int32_t f, int32_t g) {
   switch (mode) {
@@ -69,6 +59,47 @@ bool ModeAllows(int32_t mode, int32_t fa, int32_t fb, int32_t f, int32_t g) {
 }
 
 }  // namespace
+
+bool AddCornerPoint(CornerLine& line, double distance, double height) {
+  if (!GrowHandleArray(&line.points, line.count, int32_t(sizeof(CornerPoint)))) return false;
+  CornerPoint p;
+  p.distance = distance;
+  p.height = height;
+  std::memcpy(*line.points + size_t(line.count) * sizeof(CornerPoint), &p, sizeof p);
+  ++line.count;
+  return true;
+}
+
+bool AllocCornerPointSet(CornerPointSet& set, int32_t n, double zOffset) {
+  set.cuts = nullptr;
+  if (n <= 0) return true;
+  set.cuts = NewHandleClear(Size(n) * Size(sizeof(CornerCut)));
+  if (!set.cuts) return false;
+  for (int32_t i = 0; i < n; ++i) {
+    CornerCut& cut = set.Cut(i);
+    cut.zOffset = zOffset;
+    cut.cutCount = n;
+    cut.line = nullptr;
+  }
+  return true;
+}
+
+CornerLine* MakeCornerLine(CornerPointSet& set, int32_t i, double originX, double originY, double dirX,
+                           double dirY) {
+  CornerCut& cut = set.Cut(i);
+  if (!cut.line) {
+    cut.line = NewHandleClear(Size(sizeof(CornerLine)));
+    if (!cut.line) return nullptr;
+  }
+  CornerLine& line = *reinterpret_cast<CornerLine*>(*cut.line);
+  if (line.points) DisposeHandle(line.points);
+  line = CornerLine{};
+  line.originX = originX;
+  line.originY = originY;
+  line.dirX = dirX;
+  line.dirY = dirY;
+  return &line;
+}
 
 int32_t CornerPointSet::Count() const { return cuts ? int32_t(GetHandleSize(cuts) / Size(sizeof(CornerCut))) : 0; }
 
@@ -173,29 +204,13 @@ int16_t CornerPointsFromCuts(VSPathSet& set, double cornerAngle, double L, Corne
   const double c = std::cos((180.0 - cornerAngle) * M_PI / 180.0);
   const int32_t mode = params.mode;
   const int32_t n = set.count;
-  out.cuts = nullptr;
-  if (n <= 0) return 0;
-  out.cuts = NewHandleClear(Size(n) * Size(sizeof(CornerCut)));
-  if (!out.cuts) return kNoMemory;
-  for (int32_t i = 0; i < n; ++i) {
-    CornerCut& cut = out.Cut(i);
-    cut.zOffset = params.cornerRadius;
-    cut.cutCount = n;
-    cut.line = nullptr;
-  }
+  if (!AllocCornerPointSet(out, n, params.cornerRadius)) return kNoMemory;
   for (int32_t i = 0; i < n; ++i) {
     if (SurfaceStopRequested()) return kStopped;
     const VSPlanePath& piece = *set.passes[i];
-    Handle lh = NewHandleClear(Size(sizeof(CornerLine)));
-    if (!lh) return kNoMemory;
-    out.Cut(i).line = lh;
-    {
-      CornerLine& line = *reinterpret_cast<CornerLine*>(*lh);
-      line.originX = piece.planePoint[0];
-      line.originY = piece.planePoint[1];
-      line.dirX = piece.lineDirection[0];
-      line.dirY = piece.lineDirection[1];
-    }
+    if (!MakeCornerLine(out, i, piece.planePoint[0], piece.planePoint[1], piece.lineDirection[0],
+                        piece.lineDirection[1]))
+      return kNoMemory;
     if (piece.count < 2) continue;
     CFeature previous, next;
     set.path.get(piece.first, previous);
@@ -215,8 +230,7 @@ int16_t CornerPointsFromCuts(VSPathSet& set, double cornerAngle, double L, Corne
         corner = false;
       if (corner) {
         const TPt3d p = previous.end();
-        CornerLine& line = *reinterpret_cast<CornerLine*>(*lh);
-        if (!AddCornerPoint(line, p.x, p.y)) return kNoMemory;
+        if (!AddCornerPoint(*out.Line(i), p.x, p.y)) return kNoMemory;
       }
       previous = next;
     }

@@ -79,5 +79,13 @@ bool FacesShareEdge(int32_t a, int32_t b, const SurfaceModel& model);
 // to free); -5262 when memory runs out.
 int16_t CornerPointsFromCuts(VSPathSet& set, double cornerAngle, double L, CornerPointSet& out,
                              const SurfaceParams& params, const SurfaceModel& model);
+// The entries of n pieces (Z offset and count set, no lines); false when memory runs out.
+bool AllocCornerPointSet(CornerPointSet& set, int32_t n, double zOffset);
+// Piece i's line, made empty with the given origin and direction (replacing any it had); null
+// when memory runs out.
+CornerLine* MakeCornerLine(CornerPointSet& set, int32_t i, double originX, double originY, double dirX,
+                           double dirY);
+// Appends a point with both flags set; false when memory runs out.
+bool AddCornerPoint(CornerLine& line, double distance, double height);
 // Frees every line's points, every line and the entries; the handle becomes none.
 void FreeCornerPointSet(CornerPointSet& set);
