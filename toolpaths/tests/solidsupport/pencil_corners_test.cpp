@@ -164,8 +164,8 @@ TEST_F(PencilCorners, CosineOfTheTurn) {
   EXPECT_EQ(CornerCosine(up, down), 3.4e38);      // over a ridge
   // A previous segment shorter than 1e-15 that still turns up into the next counts as running
   // along +X; one of no length at all makes no turn.
-  const CFeature speck = MakeLinkLine({1 - 1e-16, 1e-16, 0}, {1, 0, 0}, 0, 0);
-  EXPECT_NEAR(CornerCosine(speck, up), std::sqrt(0.5), 1e-15);
+  const CFeature tiny = MakeLinkLine({1 - 1e-16, 1e-16, 0}, {1, 0, 0}, 0, 0);
+  EXPECT_NEAR(CornerCosine(tiny, up), std::sqrt(0.5), 1e-15);
   const CFeature dot = MakeLinkLine({1, 0, 0}, {1, 0, 0}, 0, 0);
   EXPECT_EQ(CornerCosine(dot, up), 3.4e38);
 }
