@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "document/op_info.h"
@@ -16,12 +17,16 @@
 #include "pathdata/store/path_tables.h"
 #include "pathdata/store/stored_path.h"
 #include "platform/memory.h"
+#include "platform/quickdraw.h"
 #include "solids/bi/body_interface.h"
 #include "toolpaths/links/retract_settings.h"
 #include "toolpaths/solidsupport/pass_links.h"
 #include "toolpaths/solidsupport/pencil_chains.h"
 #include "toolpaths/solidsupport/pencil_corners.h"
+#include "toolpaths/solidsupport/pencil_bands.h"
 #include "toolpaths/solidsupport/pencil_order.h"
+#include "toolpaths/solidsupport/pencil_rungs.h"
+#include "toolpaths/solidsupport/point_lists.h"
 #include "toolpaths/solidsupport/surface_model.h"
 #include "toolpaths/solidsupport/surface_run.h"
 #include "toolpaths/surfacepasses/cut_lists.h"
@@ -31,11 +36,33 @@
 
 namespace {
 
+// The loop clean-up of the band passes polls for a stop, which opens the toolbox's screen port on
+// first use; it is released once the whole run is over so the leak checker sees a clean exit.
+class GrafEnvironment : public ::testing::Environment {
+ public:
+  void TearDown() override { QDShutdown(); }
+};
+const ::testing::Environment* const kGraf = ::testing::AddGlobalTestEnvironment(new GrafEnvironment);
+
 constexpr double kInch = 0.0254;
 constexpr double kBall = 0.125;
 constexpr double kTol = 0.001;
 constexpr double kHalf = 0.75;    // the pocket [-0.75, 0.75]^2
 constexpr double kFloor = -0.5;   // its floor; the block's top at 0
+
+// The ball's exact drop height over the pocketed block, at horizontal distance d inside the
+// pocket's rim (d <= 0: over the top, 0): within R of the rim the rim's edge holds the ball up,
+// farther in it reaches the floor. At d = R the height jumps from the rim's hold to the floor:
+// the walls of the pocket are walls of the drop surface too.
+double TipAt(double d) {
+  if (d <= 0) return 0;
+  return d < kBall ? std::max(kFloor, std::sqrt(kBall * kBall - d * d) - kBall) : kFloor;
+}
+double RimDistance(double x, double y) { return std::min(kHalf - std::fabs(x), kHalf - std::fabs(y)); }
+// The lowest and highest drop heights within the tolerance of (x, y) in XY: a move the tolerance
+// away from a wall of the drop surface may stand at either height.
+double TipHeightLow(double x, double y) { return TipAt(RimDistance(x, y) + kTol); }
+double TipHeightHigh(double x, double y) { return TipAt(RimDistance(x, y) - kTol); }
 
 class PencilOcct : public ::testing::Test {
  protected:
@@ -62,6 +89,8 @@ class PencilOcct : public ::testing::Test {
   }
   void TearDown() override {
     if (!ready_) return;
+    tessel_.reset();
+    model_.reset();
     FreeCutBuffers();
     UnloadToolpathCore();
     SetToolpathCoreLoaded(false);
@@ -70,18 +99,16 @@ class PencilOcct : public ::testing::Test {
     BiDatabaseClose();
     BiFreeLibrary();
   }
-  bool inches_ = false, ready_ = false;
-  RetractSettings saved_;
-};
-
-TEST_F(PencilOcct, ThePocketsPencilPassRunsRoundItsFloorAtTheBallRadiusFromTheWalls) {
+  // The pocketed block cut along X and Y, its corner points linked and ordered into path.
+  void Chains(CPath& path, int32_t& n, Handle& chains, trOpInfo& info) {
   const CBiId block = BiPrimitiveBlock(CBiPoint{-1.5 * kInch, -1.5 * kInch, -1 * kInch}, CBiPoint{1.5 * kInch, 1.5 * kInch, 0});
   const CBiId pocket = BiPrimitiveBlock(CBiPoint{-kHalf * kInch, -kHalf * kInch, kFloor * kInch},
                                         CBiPoint{kHalf * kInch, kHalf * kInch, 0.5 * kInch});
   const CBiId part = BiBoolean(block, pocket, kBiSubtraction);
   ASSERT_NE(uint64_t(part), 0u);
   CBiBody body(part);
-  SurfaceModel model;
+  model_ = std::make_unique<SurfaceModel>();
+  SurfaceModel& model = *model_;
   for (int i = 0; i < body.n_faces(); ++i) {
     FaceEntry e;
     e.face = body.face_n(i).entity();
@@ -110,7 +137,8 @@ TEST_F(PencilOcct, ThePocketsPencilPassRunsRoundItsFloorAtTheBallRadiusFromTheWa
   SetRetractMode(1);
   SetClearanceZ(2);
   SetRetractHeights(1, 0);
-  TessellationSet tessel(model.partList.count);
+  tessel_ = std::make_unique<TessellationSet>(model.partList.count);
+  TessellationSet& tessel = *tessel_;
   ASSERT_EQ(TesselateSurfaceFaces(params, model, tessel, kInch, 1 / kInch, 0.9, false, nullptr, nullptr, nullptr), 0);
   OffsetSurfaceFaces(params, model, tessel);
 
@@ -126,18 +154,33 @@ TEST_F(PencilOcct, ThePocketsPencilPassRunsRoundItsFloorAtTheBallRadiusFromTheWa
     ASSERT_GT(cuts[d].count, 0);
     ASSERT_EQ(CornerPointsFromCuts(cuts[d], 170, std::min(kBall * 0.1, kTol * 30), corners[d], params, model), 0);
   }
-  trOpInfo info{};
   info.setMachineType(0);
   info.setKind(4);
-  CPath path;
-  ASSERT_TRUE(path.open(2, -1));
-  int32_t n = 0;
-  Handle chains = nullptr;
   const double link = 3 * params.passSpacing;
   ASSERT_EQ(LinkPencilChains(corners[0], corners[1], params, n, chains, path, link * link, info), 0);
   ASSERT_GE(n, 1);
   OrderPencilChains(n, chains, path, info);
+  for (int d = 0; d < 2; ++d) {
+    FreeCornerPointSet(corners[d]);
+    FreeVSPathSet(&cuts[d]);
+  }
+  }
 
+  std::unique_ptr<SurfaceModel> model_;
+  std::unique_ptr<TessellationSet> tessel_;
+  bool inches_ = false, ready_ = false;
+  RetractSettings saved_;
+};
+
+TEST_F(PencilOcct, ThePocketsPencilPassRunsRoundItsFloorAtTheBallRadiusFromTheWalls) {
+  CPath path;
+  ASSERT_TRUE(path.open(2, -1));
+  int32_t n = 0;
+  Handle chains = nullptr;
+  trOpInfo info{};
+  Chains(path, n, chains, info);
+  if (HasFatalFailure()) return;
+  SurfaceParams& params = CurrentSurfaceParams();
   // The chains inside the pocket. The one along the floor: every vertex R from the nearest wall
   // and on the floor, all the way round and closed. The others lie where the ball rides over the
   // rim at a pocket corner touching both top edges (a crease of the ball's centre surface): the
@@ -198,10 +241,70 @@ TEST_F(PencilOcct, ThePocketsPencilPassRunsRoundItsFloorAtTheBallRadiusFromTheWa
 
   DisposeHandle(chains);
   path.close();
-  for (int d = 0; d < 2; ++d) {
-    FreeCornerPointSet(corners[d]);
-    FreeVSPathSet(&cuts[d]);
+}
+
+TEST_F(PencilOcct, ParallelBandPassesNeverGoBelowTheBall) {
+  CPath path;
+  ASSERT_TRUE(path.open(2, -1));
+  int32_t n = 0;
+  Handle chains = nullptr;
+  trOpInfo info{};
+  Chains(path, n, chains, info);
+  if (HasFatalFailure()) return;
+  SurfaceParams& params = CurrentSurfaceParams();
+  int32_t floor = -1;
+  for (int32_t k = 0; k < n && floor < 0; ++k) {
+    CChainReader r(&path, PencilChains(chains)[k]);
+    TPt3d p;
+    if (r.first_point(&p, nullptr) && std::fabs(p.x) < kHalf && std::fabs(p.y) < kHalf && p.z < kFloor / 2) floor = k;
   }
+  ASSERT_GE(floor, 0);
+  // A band 0.25 wide each side at a stepover of 0.1, passes parallel to the valley.
+  info.set(OpInfoField<double>{3352}, kBall + 0.25);
+  info.set(OpInfoField<double>{465}, 0.1);
+  info.set(OpInfoField<int32_t>{3340}, 0);
+  ChainPointList points;
+  PassChainList rungs;
+  CChainReader chain(&path, PencilChains(chains)[floor]);
+  ASSERT_TRUE(MakePencilRungs(chain, info, params, points, rungs));
+  ASSERT_GT(rungs.count, 50);
+  std::vector<RungPath> paths;
+  ASSERT_EQ(ProjectRungs(rungs, *model_, params, info, 1, *tessel_, paths), 0);
+  ASSERT_GT(params.bandSteps, 0);
+  StepPointList steps;
+  StepPointsOnRungs(paths, params, steps, 1);
+  StepPointsOnRungs(paths, params, steps, -1);
+  ASSERT_GT(steps.count, 100);
+  // The step points lie on the ball's drop surface: never below it by more than the tolerance,
+  // never above it by more than the tolerance and the sagitta of the pass spacing (both within
+  // the tolerance of the point in XY).
+  const double sag = params.passSpacing * params.passSpacing / (8 * kBall);
+  for (int32_t i = 0; i < steps.count; ++i) {
+    const BandStepPoint& q = steps.data[i];
+    EXPECT_GE(q.z, TipHeightLow(q.x, q.y) - kTol - 1e-9) << q.x << ", " << q.y;
+    EXPECT_LE(q.z, TipHeightHigh(q.x, q.y) + kTol + sag + 1e-9) << q.x << ", " << q.y;
+  }
+  CPath out;
+  ASSERT_TRUE(out.open(2, -1));
+  const double link = 3 * params.passSpacing;
+  ASSERT_EQ(LinkParallelPasses(steps, params, chain, out, link * link, info), 0);
+  int vertices = 0;
+  double worst = 0;
+  CFeature f;
+  for (int32_t i = 0; i < out.count(); ++i) {
+    out.get(i, f);
+    if (!IsPathMotionType(f.type)) continue;
+    for (const TPt3d& p : {f.start(), f.end()}) {
+      ++vertices;
+      worst = std::max(worst, TipHeightLow(p.x, p.y) - p.z);
+    }
+  }
+  EXPECT_GT(vertices, 200);
+  EXPECT_LE(worst, kTol + 1e-9) << "the deepest any band move goes below the ball's drop height";
+  for (RungPath& r : paths) r.path.close();
+  out.close();
+  DisposeHandle(chains);
+  path.close();
 }
 
 }  // namespace
