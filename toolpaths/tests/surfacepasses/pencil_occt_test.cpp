@@ -307,4 +307,53 @@ TEST_F(PencilOcct, ParallelBandPassesNeverGoBelowTheBall) {
   path.close();
 }
 
+TEST_F(PencilOcct, CrossBandPassesNeverGoBelowTheBall) {
+  CPath path;
+  ASSERT_TRUE(path.open(2, -1));
+  int32_t n = 0;
+  Handle chains = nullptr;
+  trOpInfo info{};
+  Chains(path, n, chains, info);
+  if (HasFatalFailure()) return;
+  SurfaceParams& params = CurrentSurfaceParams();
+  int32_t floor = -1;
+  for (int32_t k = 0; k < n && floor < 0; ++k) {
+    CChainReader r(&path, PencilChains(chains)[k]);
+    TPt3d p;
+    if (r.first_point(&p, nullptr) && std::fabs(p.x) < kHalf && std::fabs(p.y) < kHalf && p.z < kFloor / 2) floor = k;
+  }
+  ASSERT_GE(floor, 0);
+  // Rungs 0.25 each side every 0.1, each driven across the valley, alternating.
+  info.set(OpInfoField<double>{3352}, kBall + 0.25);
+  info.set(OpInfoField<double>{465}, 0.1);
+  info.set(OpInfoField<int32_t>{3340}, 1);
+  ChainPointList points;
+  PassChainList rungs;
+  CChainReader chain(&path, PencilChains(chains)[floor]);
+  ASSERT_TRUE(MakePencilRungs(chain, info, params, points, rungs));
+  CPath out;
+  ASSERT_TRUE(out.open(2, -1));
+  ASSERT_EQ(CutCrossPasses(points, rungs, *model_, params, info, 1, *tessel_, out), 0);
+  int vertices = 0, onFloor = 0, upWall = 0;
+  double worst = 0;
+  CFeature f;
+  for (int32_t i = 0; i < out.count(); ++i) {
+    out.get(i, f);
+    if (!IsPathMotionType(f.type)) continue;
+    for (const TPt3d& p : {f.start(), f.end()}) {
+      ++vertices;
+      worst = std::max(worst, TipHeightLow(p.x, p.y) - p.z);
+      onFloor += std::fabs(p.z - kFloor) < kTol;
+      upWall += p.z > kFloor + 0.1;
+    }
+  }
+  EXPECT_GT(vertices, 200);
+  EXPECT_GT(onFloor, 50);  // the passes cross the floor and climb the walls
+  EXPECT_GT(upWall, 50);
+  EXPECT_LE(worst, kTol + 1e-9) << "the deepest any cross pass goes below the ball's drop height";
+  out.close();
+  DisposeHandle(chains);
+  path.close();
+}
+
 }  // namespace
