@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <filesystem>
 #include <string>
 
 #include "app/tests/program_run.h"
@@ -122,6 +123,24 @@ TEST_F(CutPartLatheThreadPng, AThreadLeavesTheBarItsInsertsHelixMissesAndTheGold
   // The render's helix runs sector by sector: within 1 %, as one turn in the lathe move tests.
   EXPECT_NEAR(full - volume, removed, 0.01 * removed);
   EXPECT_EQ(kvimage::CompareWithGolden(img, "cut_part_lathe_thread_front_400x400.png", {0, 0}), "");
+}
+
+// The bar turned by the operations the program's creation run makes from a picked profile: the
+// chain stands as the shape-selection tool's current list, and make_view_part
+// "cut-part-lathe-created" fails unless turn roughing and the finish contour both got toolpaths
+// (before the process list's geometry was built as a whole, neither found the profile).
+TEST(CutPartLatheCreated, TheCreationRunGivesRoughingAndFinishingToolpathsFromThePickedProfile) {
+  const programrun::PrivateHome home = programrun::MakePrivateHome("kv-cutcreated");
+  ASSERT_FALSE(home.root.empty());
+  const programrun::ProgramRun made = programrun::RunProgram(
+      KV_MAKE_VIEW_PART, {KV_PROGRAM_DIR, home.root + "part.kvx", "cut-part-lathe-created"}, home, {},
+      std::chrono::minutes(2));
+  std::error_code ec;
+  const bool saved = std::filesystem::exists(home.root + "part.kvx", ec);
+  std::filesystem::remove_all(home.root, ec);
+  ASSERT_FALSE(made.timedOut);
+  EXPECT_EQ(made.exitCode, 0) << made.output;
+  EXPECT_TRUE(saved);
 }
 
 }  // namespace

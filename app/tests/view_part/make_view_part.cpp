@@ -38,6 +38,12 @@
 // feed along +Y to y 1.5.
 // "cut-part-lathe-thread" threads the same bar instead: a square insert of side 0.1 and a thread
 // operation of lead 0.2 whose two passes run from z 0.2 to -0.95 (MakeLathePart).
+// "cut-part-lathe-created" turns the same bar with operations the program's creation run makes:
+// tool 5 a round insert of diameter 0.1, and a profile chain of lines in the lathe plane (x along
+// the spindle, y the radius) from (0.1, 0.3) to (-0.7, 0.3), up to radius 0.4 and on to x -1.6,
+// with the tool above it; the chain stands as the shape-selection tool's current shape list, and
+// the processes turn roughing (depth of cut 0.1, allowance 0.02) and a finish contour. The run is
+// silent, as a script runs it; the part is saved only when both operations got toolpaths.
 // "cut-part-millturn" mills the same bar on the shipped mill-turn instead: tool 6 a flat end
 // mill of radius 0.1 and one mill operation in the work piece's ZX CS (x along the spindle, its
 // z square to the lathe plane) that plunges to z 0.2 at x -1.2 and slots to x -0.5; its bar
@@ -91,6 +97,15 @@
 #include "tools/classes/tool_store.h"
 #include "tools/part/tool_table.h"
 #include "display/view/view_matrices.h"
+#include "document/opcreate/creation_run.h"
+#include "document/opcreate/proc_geo_sources.h"
+#include "document/processes.h"
+#include "geometry/entity_access.h"
+#include "geometry/select_list.h"
+#include "pathdata/regions/selected_shapes.h"
+#include "services/run_mode.h"
+#include "document/op_info_setters.h"
+#include "geometry/coord_systems.h"
 
 #include <cmath>
 #include <cstdio>
@@ -193,6 +208,137 @@ bool gCutPartMillTurn = false;
 // "cut-part-millturn-wrap": the same with its flow wrapped around the spindle.
 bool gCutPartMillTurnWrap = false;
 
+// "cut-part-lathe-created": the bar turned by created operations (MakeLathePart).
+bool gCutPartLatheCreated = false;
+
+// The shape-selection tool's current list while the creation runs: the chain the user picked.
+Handle gPickedShapes = nullptr;
+
+// A point of the lathe plane given in the current operation CS (the turning CS), placed in the
+// part.
+GeoRef ProfilePoint(double x, double y) {
+  TPt3d at{x, y, 0};
+  TransformPos(at, *GetCSMatrix(int16_t(GetCurOpCS())));
+  trPoint r{};
+  r.x = at.x;
+  r.y = at.y;
+  r.z = at.z;
+  r.ref1 = r.ref2 = kNoGeoRef;
+  return MakeGeoRef(CreatePoint(GetCurWG(), r, false, false), kGeoPoint);
+}
+
+// A line between two points, joined to them as a drawn chain is.
+GeoRef ProfileLine(const GeoRef& a, const GeoRef& b) {
+  trPoint pa{}, pb{};
+  GetPointRecord(a.slot, false, pa);
+  GetPointRecord(b.slot, false, pb);
+  trLine r{};
+  r.start[0] = pa.x;
+  r.start[1] = pa.y;
+  r.start[2] = pa.z;
+  r.end[0] = pb.x;
+  r.end[1] = pb.y;
+  r.end[2] = pb.z;
+  r.feed = 1;
+  const GeoRef l = MakeGeoRef(CreateLine(GetCurWG(), r, false, false), kGeoLine);
+  SetGeoConnect(l, a, 1);
+  SetGeoConnect(l, b, 2);
+  SetGeoConnected(l, true);
+  for (const GeoRef& p : {a, b}) {
+    SetGeoConnect(p, l, GetGeoConnect(p, 1).type == kGeoNone ? 1 : 2);
+    SetGeoConnected(p, true);
+  }
+  return l;
+}
+
+// The profile chain, picked as the shape-selection tool leaves it, a roughing and a finishing
+// process of tool 5 over it, and the creation run; true when it made both operations with
+// toolpaths.
+bool CreateTurningOps() {
+  // The profile is drawn and the operations turn in the work piece's turning CS, the spindle
+  // along x.
+  ReconcileCSsWithMachine();
+  SelectTurningCS();
+  const double corners[][2] = {{0.1, 0.3}, {-0.7, 0.3}, {-0.7, 0.4}, {-1.6, 0.4}};
+  GeoRef points[4];
+  for (int i = 0; i < 4; ++i) points[i] = ProfilePoint(corners[i][0], corners[i][1]);
+  std::vector<GeoRef> lines;
+  for (int i = 0; i + 1 < 4; ++i) lines.push_back(ProfileLine(points[i], points[i + 1]));
+  GetGeoSelectList().Clear(false);
+  for (const GeoRef& l : lines) GetGeoSelectList().Add(l, false);
+  Handle built = nullptr;
+  if (BuildSelectedShapes(&built, false, true, false, true, true, false, false, false) != 1 || !built) {
+    if (built) DisposeHandle(built);
+    return Fail("the profile is not one open chain");
+  }
+  std::vector<trShapeRec> recs = ShapeListRecords(built);
+  DisposeHandle(built);
+  if (recs.size() != 1) return Fail("the profile is not one open chain");
+  recs[0].sideCode = 1;  // the tool above the profile
+  gPickedShapes = NewShapeList(recs);
+  ProcGeoSourceHooks sources = GetProcGeoSourceHooks();
+  const ProcGeoSourceHooks saved = sources;
+  sources.currentShapeList = [] { return gPickedShapes; };
+  SetProcGeoSourceHooks(sources);
+  for (const GeoRef& l : lines) GetGeoSelectList().Add(l, false);
+
+  auto lathe = [](int32_t kind) {
+    trOpInfo info;
+    std::memset(info.bytes, 0, sizeof info.bytes);
+    info.setMachineType(1);
+    info.setKind(kind);
+    info.set(OpInfoCommon::kInsideOutside, int32_t(0));
+    info.set(OpInfoCommon::kClearance0, 1.0);
+    info.set(OpInfoCommon::kClearance1, 1.0);
+    info.set(OpInfoCommon::kTolerance, 0.0002);
+    return info;
+  };
+  trOpInfo rough = lathe(1);
+  rough.set(OpInfoLathe::kRoughMethod, int32_t(0));
+  rough.set(OpInfoField<double>{767}, 0.1);   // depth of cut
+  rough.set(OpInfoField<double>{451}, 0.02);  // allowance
+  rough.set(OpInfoField<double>{475}, 0.5);   // rough down from the bar's radius
+  const trOpInfo finish = lathe(0);
+  ClearProcessList();
+  int16_t n = 0;
+  for (const trOpInfo* info : {static_cast<const trOpInfo*>(&rough), &finish}) {
+    NewProcessSlot(++n);
+    SetProcessStatus(n, 2);
+    SetProcessTool(n, 5);
+    SetProcessOpInfo(n, *info);
+  }
+  // Without a shown palette only a silent run creates operations.
+  qvi_SetSilent(1);
+  CreateOpsForProcessGroup();
+  qvi_SetSilent(0);
+  SetProcGeoSourceHooks(saved);
+  DisposeHandle(gPickedShapes);
+  gPickedShapes = nullptr;
+  GetGeoSelectList().Clear(false);
+  std::vector<int16_t> ops;
+  for (int16_t op = 1; op <= kMaxOps; ++op)
+    if (GetOpStoredStatus(op) != 0) ops.push_back(op);
+  if (ops.size() != 2) return Fail("the creation run made " + std::to_string(ops.size()) + " operations, not 2");
+  for (int16_t op : ops)
+    if (GetOpStatus(op) != 2)
+      return Fail("operation " + std::to_string(op) + " has no toolpath (status " + std::to_string(GetOpStatus(op)) + ")");
+  return true;
+}
+
+// The front view at 100 pixels per inch centred on the bar, and the save.
+bool SaveLathePart(double face) {
+  GetDefaultViewRecord(&CurrentView());
+  CurrentView().zoom = 100;
+  CurrentView().panX = 200 + 100 * (0.75 - face);
+  CurrentView().panY = 200;
+  ClearViewMatrixCache();
+  SavePartMachine();
+  SetPartChanged(true);
+  if (!SaveCurrentPart(GetSolidSaveFlag(), true, 0)) return Fail("cannot save " + gPart);
+  ClosePart(true, false);
+  return true;
+}
+
 // The turned part of "cut-part-lathe".
 bool MakeLathePart() {
   if (gCutPartMillTurn) {
@@ -209,7 +355,8 @@ bool MakeLathePart() {
   c2pstrcpy(counted, name.c_str());
   std::remove(gPart.c_str());
   if (!CreateNewPart(counted, wd, false)) return Fail("cannot create " + gPart);
-  if (QVTools::CreateMarskTool(5, QVTools::ToolType(204), "", nullptr) != 0) return Fail("cannot make tool 5");
+  if (QVTools::CreateMarskTool(5, QVTools::ToolType(gCutPartLatheCreated ? 203 : 204), "", nullptr) != 0)
+    return Fail("cannot make tool 5");
   QVTools::GetTool(5)->SetTG(1);
   QVTools::GetTool(5)->SetTGPos(1);
   SetToolStatus(5, 2);
@@ -219,6 +366,7 @@ bool MakeLathePart() {
     QVTools::GetLatheTool(5)->SetSize(0.1);
     QVTools::GetLatheTool(5)->SetTipRad(0);
   }
+  if (gCutPartLatheCreated) QVTools::GetLatheTool(5)->SetSize(0.1);
   // The mill-turn's flow comes in to its start on the axis at the spindle's origin and leaves
   // through the axis at its last point: its bar stands back 0.2 from the origin and its path
   // ends clear of the bar's face, so that neither move touches the bar.
@@ -241,6 +389,7 @@ bool MakeLathePart() {
   }
   bar.end_shape();
   if (!StoreRegion(bar, 5, WPStockOutlineIndex(1), 1)) return Fail("cannot store the stock outline");
+  if (gCutPartLatheCreated) return CreateTurningOps() && SaveLathePart(face);
   if (gCutPartMillTurn) {
     if (QVTools::CreateMarskTool(6, QVTools::ToolType(1), "", nullptr) != 0) return Fail("cannot make tool 6");
     QVTools::QV_MillTool* mill = QVTools::GetMillTool(6);
@@ -318,16 +467,7 @@ bool MakeLathePart() {
     path.append(move(kFeatRapid, {0.9, 0, -1.0}, {1.2, 0, 0.3}));
   }
   if (!path.close()) return Fail("cannot store the operation's toolpath");
-  GetDefaultViewRecord(&CurrentView());
-  CurrentView().zoom = 100;
-  CurrentView().panX = 200 + 100 * (0.75 - face);
-  CurrentView().panY = 200;
-  ClearViewMatrixCache();
-  SavePartMachine();
-  SetPartChanged(true);
-  if (!SaveCurrentPart(GetSolidSaveFlag(), true, 0)) return Fail("cannot save " + gPart);
-  ClosePart(true, false);
-  return true;
+  return SaveLathePart(face);
 }
 
 CFeature ArcMove(const TPt3d& centre, double R, double fromDeg, double toDeg, bool ccw, double z0,
@@ -614,6 +754,7 @@ int main(int argc, char** argv) {
                                     std::string(argv[3]) == "cut-part-arcs" || std::string(argv[3]) == "cut-part-lathe" ||
                                     std::string(argv[3]) == "cut-part-5axis" ||
                                     std::string(argv[3]) == "cut-part-lathe-thread" ||
+                                    std::string(argv[3]) == "cut-part-lathe-created" ||
                                     std::string(argv[3]) == "cut-part-millturn" ||
                                     std::string(argv[3]) == "cut-part-millturn-wrap");
   if (argc != 3 && !option && gZoomTop <= 0) {
@@ -635,7 +776,8 @@ int main(int argc, char** argv) {
   gCutPartLatheThread = option && std::string(argv[3]) == "cut-part-lathe-thread";
   gCutPartMillTurnWrap = option && std::string(argv[3]) == "cut-part-millturn-wrap";
   gCutPartMillTurn = gCutPartMillTurnWrap || (option && std::string(argv[3]) == "cut-part-millturn");
-  gCutPartLathe = gCutPartLatheThread || gCutPartMillTurn || (option && std::string(argv[3]) == "cut-part-lathe");
+  gCutPartLatheCreated = option && std::string(argv[3]) == "cut-part-lathe-created";
+  gCutPartLathe = gCutPartLatheThread || gCutPartLatheCreated || gCutPartMillTurn || (option && std::string(argv[3]) == "cut-part-lathe");
   gCutPart = gCutPartArcs || gCutPart5Axis || (option && std::string(argv[3]) == "cut-part");
   SetProgramFolder(argv[1]);
   gPart = gZoomTop > 0 ? argv[3] : argv[2];
