@@ -290,7 +290,8 @@ TEST_F(GridSheetPartRs274, ATrimmedSheetIsMachinedAlongItsSurfaceAndDroppedOntoI
   EXPECT_GT(inside, 2 * projectedCuts);
 
   // Posted and read: every feed the interpreter makes ends where a move of the two operations
-  // ends, to the program's three decimals.
+  // starts or ends (the plunge onto a pass ends at its first point), to the program's three
+  // decimals.
   std::vector<std::string> lines;
   Interpreted run;
   ASSERT_NO_FATAL_FAILURE(PostAndRead(WriteToolTable(), lines, run));
@@ -300,7 +301,7 @@ TEST_F(GridSheetPartRs274, ATrimmedSheetIsMachinedAlongItsSurfaceAndDroppedOntoI
   ASSERT_GT(read.feeds.size(), (cuts + projectedCuts) / 2);
   std::vector<P3> ends;
   for (const std::vector<Move>* ms : {&written, &projected})
-    for (const Move& m : *ms) ends.push_back(m.b);
+    for (const Move& m : *ms) ends.insert(ends.end(), {m.a, m.b});
   constexpr double kPrinted = 1e-3;
   for (const std::vector<double>& f : read.feeds) {
     double nearest = 1e300;
