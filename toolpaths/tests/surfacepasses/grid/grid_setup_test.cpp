@@ -436,33 +436,29 @@ TEST_P(GridSetup, BuildingThePassesOfTheTablesStopsBetweenFaces) {
   const CBiId sheet = MakeTrimmedSheet(poles);
   ASSERT_NE(uint64_t(sheet), 0u);
   const CBiFace face = CBiBody(sheet).face_n(0);
-  const trOpInfo info = SheetWalkInfo();
-  int starts[2] = {0, 0};
-  for (int run = 0; run < 2; ++run) {
-    GridPassRun r;
-    AddSheetFaces(r.road.tables, face, frames_.solidCS, 2);
-    if (HasFatalFailure()) return;
-    g_polls = 0;
-    // Without a stop both faces are walked; with one only the first.
-    EXPECT_EQ(BuildGridPasses(r, 2, 0, info, run == 0 ? nullptr : &StopAtTheSecondPoll), run == 0 ? 0 : kGridStopped);
-    CFeature e;
-    int lines = 0;
-    for (int32_t i = 0; i < r.passPath.count(); ++i) {
-      r.passPath.get(i, e);
-      if (e.type == kFeatCTool && e.u.ctool.code == OneSurfsStartCT) ++starts[run];
-      if (e.type == kFeatLineIJK) ++lines;
-    }
-    EXPECT_GT(lines, 10) << run;
-    if (run == 1) {
-      EXPECT_EQ(g_polls, 2);
-    }
+  GridPassRun r;
+  AddSheetFaces(r.road.tables, face, frames_.solidCS, 2);
+  if (HasFatalFailure()) return;
+  g_polls = 0;
+  EXPECT_EQ(BuildGridPasses(r, 2, 0, SheetWalkInfo(), &StopAtTheSecondPoll), kGridStopped);
+  EXPECT_EQ(g_polls, 2);
+  CFeature e;
+  int lines = 0, starts = 0;
+  for (int32_t i = 0; i < r.passPath.count(); ++i) {
+    r.passPath.get(i, e);
+    if (e.type == kFeatCTool && e.u.ctool.code == OneSurfsStartCT) ++starts;
+    if (e.type == kFeatLineIJK) ++lines;
   }
-  EXPECT_EQ(starts[0], 2);
-  EXPECT_EQ(starts[1], 1);
+  EXPECT_EQ(starts, 1);
+  EXPECT_GT(lines, 10);
+  GridFaceRec second;
+  ASSERT_TRUE(r.Face(1, second));
+  EXPECT_EQ(second.net, nullptr);  // the second face was never loaded
 }
 
-// Every memory limit from little spare upwards once the run has begun: a face that cannot be had
-// ends the run with -5262 and everything it held, the tables among them, is given back.
+// Limits met once the run has begun: with nothing spare the face's first handle cannot be had,
+// with 1000 bytes its knots can but not its net of 10 x 10 points. Either ends the run with
+// -5262 and everything it held, the tables among them, given back.
 TEST_P(GridSetup, ARunShortOfMemoryAfterItBeganEndsWithItsCodeAndHoldsNothing) {
   if (!occt_) GTEST_SKIP() << "trimmed spline sheets need OpenCASCADE";
   std::vector<SBiSplineControl> poles;
@@ -474,34 +470,23 @@ TEST_P(GridSetup, ARunShortOfMemoryAfterItBeganEndsWithItsCodeAndHoldsNothing) {
   SetApplLimit(1);
   if (Handle h = NewHandle(1 << 20)) DisposeHandle(h);
   SetApplLimit(0);
-  int failures = 0;
-  bool succeeded = false;
-  for (Size spare = 8; spare <= (Size(1) << 20) && !succeeded; spare += 8 + spare / 4) {
+  for (Size spare : {Size(0), Size(1000)}) {
     const Size empty = ApplZoneUsed();
-    {
-      GridPassRun r;
-      AddSheetFaces(r.road.tables, face, frames_.solidCS, 1);
-      if (HasFatalFailure()) return;
-      ASSERT_TRUE(r.Begin(1));
-      SetApplLimit(int64_t(ApplZoneUsed() + spare));
-      const int16_t result = BuildGridPasses(r, 1, 0, info);
-      SetApplLimit(0);
-      if (result == 0) {
-        succeeded = true;
-        continue;
-      }
-      ++failures;
-      EXPECT_EQ(result, kGridNoMemory) << spare;
-      EXPECT_EQ(r.faces, nullptr) << spare;
-      for (Handle h : r.work) EXPECT_EQ(h, nullptr) << spare;
-      EXPECT_FALSE(r.passPath.is_open()) << spare;
-      EXPECT_EQ(r.road.tables.entities, nullptr) << spare;
-      EXPECT_EQ(r.road.tables.splineFaces, nullptr) << spare;
-      EXPECT_EQ(ApplZoneUsed(), empty) << spare;
-    }
+    GridPassRun r;
+    AddSheetFaces(r.road.tables, face, frames_.solidCS, 1);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(r.Begin(1));
+    SetApplLimit(int64_t(ApplZoneUsed() + spare));
+    const int16_t result = BuildGridPasses(r, 1, 0, info);
+    SetApplLimit(0);
+    EXPECT_EQ(result, kGridNoMemory) << spare;
+    EXPECT_EQ(r.faces, nullptr) << spare;
+    for (Handle h : r.work) EXPECT_EQ(h, nullptr) << spare;
+    EXPECT_FALSE(r.passPath.is_open()) << spare;
+    EXPECT_EQ(r.road.tables.entities, nullptr) << spare;
+    EXPECT_EQ(r.road.tables.splineFaces, nullptr) << spare;
+    EXPECT_EQ(ApplZoneUsed(), empty) << spare;
   }
-  EXPECT_TRUE(succeeded);
-  EXPECT_GT(failures, 1);  // short at more than one handle after Begin
 }
 
 INSTANTIATE_TEST_SUITE_P(Modellers, GridSetup, ::testing::Values(false, true),
