@@ -122,6 +122,7 @@ bool GridPassRun::Begin(int32_t n) {
     return false;
   }
   current = -1;
+  outOfMemory = false;
   w = GridWriterState{};
   cache = GridNormalCache{};
   return true;

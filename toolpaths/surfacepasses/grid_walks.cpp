@@ -590,7 +590,13 @@ int16_t BuildGridPasses(GridPassRun& run, int32_t faceCount, int32_t tool, const
   int16_t result = kGridNoSplineFace;
   run.info = &info;
   BlendFaceTables& t = run.road.tables;
-  if (!run.faces && !run.Begin(faceCount)) return kGridNoMemory;
+  // A run short of a handle gives back all it held, the tables it was handed among them.
+  auto shortOfMemory = [&] {
+    run.Release();
+    FreeBlendFaceTables(t);
+    return kGridNoMemory;
+  };
+  if (!run.faces && !run.Begin(faceCount)) return shortOfMemory();
   run.w.writtenAnything = false;
   run.w.gapMode = false;
   int32_t kindOne = 0, done = 0;
@@ -633,10 +639,7 @@ int16_t BuildGridPasses(GridPassRun& run, int32_t faceCount, int32_t tool, const
       HUnlock(cur.passes);
     }
     UnlockBlendSplineFaces(t);
-    if (run.outOfMemory) {
-      run.Release();
-      return kGridNoMemory;
-    }
+    if (run.outOfMemory) return shortOfMemory();
   }
   return result;
 }

@@ -265,6 +265,63 @@ TEST_F(GridRoad, AtAPoleAUsableNormalIsFoundNearby) {
   EXPECT_NEAR(n.z, one.z, 1e-12);
 }
 
+// A sheet whose tangents run nearly parallel near the corner (0, 0): x = u + v, y = k v^2,
+// z = c u v (the y controls 0, 0, k / 3, k are those of k t^2 in cubic Bernstein form; the rest is
+// bilinear, so the net is that surface exactly). At the corner probe (d, d) the tangents are
+// (1, 0, c d) and (1, 2 k d, c d): their unit cross product is (-2 c k d^2, 0, 2 k d) / (|Tu| |Tv|),
+// pointing along (-c d, 0, 1), so the distance a normal was found at can be read off it.
+GridFace* FoldedSheet(double k, double c) {
+  return MakeFace(3, 3, 1, 1, [=](double s, double t) {
+    const double y[4] = {0, 0, k / 3, k};
+    return Ctrl{s + t, y[int(std::lround(3 * t))], c * s * t, 1};
+  });
+}
+
+TEST_F(GridRoad, AUsableNormalIsSoughtByDoublingTheProbeAndThenNarrowedToWithinItsStep) {
+  constexpr double c = 5, kUsableSine = 0.01745;
+  // The largest component of the unit normal's raw cross product at the corner probe d.
+  auto sine = [&](double k, double d) {
+    const double tu = std::sqrt(1 + c * c * d * d), tv = std::sqrt(1 + 4 * k * k * d * d + c * c * d * d);
+    return std::max(2 * c * k * d * d, 2 * k * d) / (tu * tv);
+  };
+  struct Case {
+    double k;
+    double bracketLow, bracketHigh;  // the last unusable and first usable distance of 0.005 * 2^n
+  } cases[] = {
+      {2.0, 0, 0.005},       // usable at once: no narrowing
+      {0.7, 0.01, 0.02},     // 0.005 and 0.01 fail, 0.02 holds
+      {0.1, 0.08, 0.16},     // five doublings
+  };
+  for (const Case& cs : cases) {
+    run_.Release();
+    Start(FoldedSheet(cs.k, c));
+    SetGridSide(run_, 1);
+    SetGridPatch(run_, 0, 0);
+    // The distance where the sheet's normal becomes usable, by bisection on the closed form.
+    double lo = 1e-6, hi = 1;
+    for (int it = 0; it < 100; ++it) (sine(cs.k, (lo + hi) / 2) > kUsableSine ? hi : lo) = (lo + hi) / 2;
+    const double threshold = hi;
+    ASSERT_GT(threshold, cs.bracketLow) << cs.k;
+    ASSERT_LE(threshold, cs.bracketHigh) << cs.k;
+    // At the corner itself the tangents are parallel.
+    TPt3d n;
+    EXPECT_FALSE(GridNormalFromTangents(run_, GridTangentU(run_, 0, 0), GridTangentV(run_, 0, 0), n)) << cs.k;
+    ASSERT_TRUE(FindUsableNormal(run_, 0, 0, n, true)) << cs.k;
+    EXPECT_NEAR(n.length(), 1, 1e-9);
+    EXPECT_NEAR(n.y, 0, 1e-9);
+    ASSERT_GT(n.z, 0);
+    const double found = -n.x / n.z / c;
+    // Found beyond the threshold, within the doubling's bracket, and no more than 0.005 past it.
+    EXPECT_GE(found, threshold - 1e-9) << cs.k;
+    EXPECT_GT(found, cs.bracketLow) << cs.k;
+    EXPECT_LE(found, cs.bracketHigh + 1e-12) << cs.k;
+    EXPECT_LE(found, std::max(threshold + 0.005, 0.005) + 1e-12) << cs.k;
+    if (cs.bracketLow == 0) {
+      EXPECT_NEAR(found, 0.005, 1e-12);
+    }
+  }
+}
+
 TEST_F(GridRoad, ASplineNetIsWalkedAsBezierPatchesOfTheSameSurface) {
   // A 6 x 6 bicubic net over the knots 0, 1/3, 2/3, 1 (single inner knots) with poles from the
   // blossoms of x = u, y = v, z = u^2 + u v: the surface is exactly that function (the
@@ -700,6 +757,52 @@ TEST_F(GridRoad, TrimmedLinesStayInsideTheLoop) {
       EXPECT_EQ(Codes(run_.passPath).find('R') == std::string::npos, zig) << direction;
       EXPECT_EQ(rec.passCount, 7) << zig << direction;
     }
+  }
+}
+
+TEST_F(GridRoad, ALineThroughALoopVertexIsMovedAHundredthOfTheStep) {
+  // A pentagon whose left vertex lies 2e-5 below the line v = 0.5 (stepover 0.3
+  // over the unit square: lines at 0, 0.25, 0.5, 0.75 and 1), within the crossing tolerance: the
+  // line meets the vertex as the end of one side and misses the other side. Given transposed for
+  // the passes along v.
+  constexpr double kVertex = 0.5 - 2e-5;
+  const std::vector<GridUV> pentagon = {{0.1, 0.1}, {0.9, 0.1}, {0.9, 0.9}, {0.3, 0.9}, {0.1, kVertex}};
+  for (int direction : {0, 1}) {
+    std::vector<GridUV> loop = pentagon;
+    if (direction == 1)
+      for (GridUV& p : loop) std::swap(p.u, p.v);
+    run_.Release();
+    GridFace* f = PlaneFace();
+    AddLoop(*f, loop);
+    Start(f);
+    SetGridPatch(run_, 0, 0);
+    // The line through the vertex crosses the loop an odd number of times.
+    const std::vector<double> grazed = IsoLineCrossings(run_, 0.5, direction == 0 ? 1 : 2, false, 1);
+    ASSERT_EQ(int(grazed[0]) % 2, 1) << direction;
+    Walk(SurfaceInfo(0.3, true, 1), direction);
+    const std::vector<double> levels = LineLevels(run_.passPath, direction == 0);
+    ASSERT_EQ(levels.size(), 3u) << direction;
+    EXPECT_NEAR(levels[0], 0.25, 1e-9);
+    EXPECT_NEAR(levels[1], 0.5 + 0.01 * 0.25, 1e-9);
+    // The lines after it keep the step from the moved line (the last one is held at the border).
+    EXPECT_NEAR(levels[2], 0.75 + 0.01 * 0.25, 1e-9);
+    for (const Move& m : Read(run_.passPath)) {
+      if (m.type != kFeatLineIJK) continue;
+      for (const TPt3d& p : {m.a, m.b}) EXPECT_TRUE(InsideLoop(loop, p.x, p.y, kTol)) << p.x << " " << p.y;
+    }
+    // The moved line runs across the whole loop: from its left side to the right one.
+    double lowest = 1, highest = 0;
+    for (const Move& m : Read(run_.passPath)) {
+      if (m.type != kFeatLineIJK) continue;
+      const double level = direction == 0 ? m.a.y : m.a.x, other = direction == 0 ? m.b.y : m.b.x;
+      if (std::fabs(level - levels[1]) > 1e-9 || std::fabs(other - levels[1]) > 1e-9) continue;
+      for (const TPt3d& p : {m.a, m.b}) {
+        const double along = direction == 0 ? p.x : p.y;
+        lowest = std::min(lowest, along), highest = std::max(highest, along);
+      }
+    }
+    EXPECT_NEAR(lowest, 0.1 + 0.2 * (levels[1] - kVertex) / (0.9 - kVertex), 1e-6) << direction;
+    EXPECT_NEAR(highest, 0.9, 1e-6) << direction;
   }
 }
 

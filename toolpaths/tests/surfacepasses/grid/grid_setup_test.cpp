@@ -14,6 +14,7 @@
 
 #include "document/op_info.h"
 #include "pathdata/elements/feature.h"
+#include "platform/memory.h"
 #include "solids/bi/testkit/patch_body.h"
 #include "pathdata/curves/modeller_units.h"
 #include "toolpaths/tests/surfacepasses/body_sphere_fixture.h"
@@ -398,6 +399,94 @@ TEST_P(GridSetup, ATrimmedSplineSheetIsWalkedAtTheBallRadiusInsideItsTrim) {
   EXPECT_EQ(checked, 2 * lines);
   // The lines cover the disc: the cutting points reach near the circle on all sides.
   run.Release();
+}
+
+// The sheet's face entered `copies` times into the run's tables as the blend-face set-up enters
+// the selected faces: a spline record and an entity record of type 1 under the same key each.
+void AddSheetFaces(BlendFaceTables& t, const CBiFace& face, int16_t cs, int copies) {
+  const double down[3] = {0, 0, -1}, point[3] = {0, 0, 0};
+  const trOpInfo none{};
+  for (int k = 0; k < copies; ++k) {
+    ASSERT_EQ(AddSplineFace(t, face.entity(), int16_t(k), cs, down, 0), 0);
+    ASSERT_EQ(WriteBlendEntity(t, k + 1, 1, int16_t(k), &none, nullptr, cs, point, true, 1, 0), 0);
+  }
+  ASSERT_EQ(t.entityCount, copies);
+}
+
+trOpInfo SheetWalkInfo() {
+  trOpInfo info{};
+  info.setMachineType(0);
+  info.setKind(4);
+  info.set(OpInfoField<uint8_t>{3175}, uint8_t(1));
+  info.set(OpInfoField<double>{3268}, 0.001);
+  info.set(OpInfoField<double>{465}, 0.2);  // stepover
+  info.set(OpInfoField<uint8_t>{489}, uint8_t(1));
+  info.set(OpInfoField<double>{57}, 3.0);
+  return info;
+}
+
+int g_polls = 0;
+bool StopAtTheSecondPoll() { return ++g_polls >= 2; }
+
+// Two faces in the tables and a stop asked for after the first: the run ends with the stop's
+// code between them, the first face's passes written and nothing of the second.
+TEST_P(GridSetup, BuildingThePassesOfTheTablesStopsBetweenFaces) {
+  if (!occt_) GTEST_SKIP() << "trimmed spline sheets need OpenCASCADE";
+  std::vector<SBiSplineControl> poles;
+  const CBiId sheet = MakeTrimmedSheet(poles);
+  ASSERT_NE(uint64_t(sheet), 0u);
+  const CBiFace face = CBiBody(sheet).face_n(0);
+  GridPassRun r;
+  AddSheetFaces(r.road.tables, face, frames_.solidCS, 2);
+  if (HasFatalFailure()) return;
+  g_polls = 0;
+  EXPECT_EQ(BuildGridPasses(r, 2, 0, SheetWalkInfo(), &StopAtTheSecondPoll), kGridStopped);
+  EXPECT_EQ(g_polls, 2);
+  CFeature e;
+  int lines = 0, starts = 0;
+  for (int32_t i = 0; i < r.passPath.count(); ++i) {
+    r.passPath.get(i, e);
+    if (e.type == kFeatCTool && e.u.ctool.code == OneSurfsStartCT) ++starts;
+    if (e.type == kFeatLineIJK) ++lines;
+  }
+  EXPECT_EQ(starts, 1);
+  EXPECT_GT(lines, 10);
+  GridFaceRec second;
+  ASSERT_TRUE(r.Face(1, second));
+  EXPECT_EQ(second.net, nullptr);  // the second face was never loaded
+}
+
+// Limits met once the run has begun: with nothing spare the face's first handle cannot be had,
+// with 1000 bytes its knots can but not its net of 10 x 10 points. Either ends the run with
+// -5262 and everything it held, the tables among them, given back.
+TEST_P(GridSetup, ARunShortOfMemoryAfterItBeganEndsWithItsCodeAndHoldsNothing) {
+  if (!occt_) GTEST_SKIP() << "trimmed spline sheets need OpenCASCADE";
+  std::vector<SBiSplineControl> poles;
+  const CBiId sheet = MakeTrimmedSheet(poles);
+  ASSERT_NE(uint64_t(sheet), 0u);
+  const CBiFace face = CBiBody(sheet).face_n(0);
+  const trOpInfo info = SheetWalkInfo();
+  // Blocks other tests left purgeable are emptied first, so that the limits meet this run alone.
+  SetApplLimit(1);
+  if (Handle h = NewHandle(1 << 20)) DisposeHandle(h);
+  SetApplLimit(0);
+  for (Size spare : {Size(0), Size(1000)}) {
+    const Size empty = ApplZoneUsed();
+    GridPassRun r;
+    AddSheetFaces(r.road.tables, face, frames_.solidCS, 1);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(r.Begin(1));
+    SetApplLimit(int64_t(ApplZoneUsed() + spare));
+    const int16_t result = BuildGridPasses(r, 1, 0, info);
+    SetApplLimit(0);
+    EXPECT_EQ(result, kGridNoMemory) << spare;
+    EXPECT_EQ(r.faces, nullptr) << spare;
+    for (Handle h : r.work) EXPECT_EQ(h, nullptr) << spare;
+    EXPECT_FALSE(r.passPath.is_open()) << spare;
+    EXPECT_EQ(r.road.tables.entities, nullptr) << spare;
+    EXPECT_EQ(r.road.tables.splineFaces, nullptr) << spare;
+    EXPECT_EQ(ApplZoneUsed(), empty) << spare;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Modellers, GridSetup, ::testing::Values(false, true),
