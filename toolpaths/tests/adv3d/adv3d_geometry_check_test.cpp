@@ -146,7 +146,7 @@ TEST_F(Adv3DGeometryCheckTest, ABodyIsAFaceSelectionWhenItsEntryLacksSomeOfItsFa
     EXPECT_EQ(Adv3DGeometryCheck(4), 0);
     EXPECT_EQ(Commands(), (std::vector<int32_t>{kAdv3DGeometryCheck, kAdv3DStockSelection,
                                                 kAdv3DSelectionVerdict, kAdv3DFaceSelection}));
-    // With solids only the checked process hears, whatever the other processes are.
+    // With solids the checked process alone hears whether its bodies are face selections.
     EXPECT_EQ(FaceSelectionArgs(), (std::vector<FlagArg>{{4, c.flag}}));
   }
 }
