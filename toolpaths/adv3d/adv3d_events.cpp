@@ -17,6 +17,8 @@
 #include "pathdata/store/plugin_path_calls.h"
 #include "pathdata/store/path_tables.h"
 #include "pathdata/store/stored_path.h"
+#include "platform/window_slots.h"
+#include "platform/windows.h"
 #include "services/callback_lists.h"
 #include "services/custom_op_registries.h"
 #include "services/plugin_registries.h"
@@ -38,6 +40,9 @@ const int32_t kAdv3DCustomEvents[21] = {27, 24, 25, 26, 7,  8,  39, 11, 9,  13, 
 namespace {
 
 Adv3DEventState g;
+
+// The geometry window's slot in the shell's window table.
+constexpr int16_t kGeoWindowSlot = 9;
 
 // Commands with a process or operation number as a 32-bit argument.
 int32_t SendNumber(int32_t command, int32_t number) {
@@ -322,6 +327,10 @@ void DrawAdv3DSelection() {
 int32_t Adv3DGeometryCheck(int16_t process) {
   if (!g.opsValid) return 1;
   if (!HasAdv3DEntry()) return 6;
+  // The engine may bring its own windows up while it checks; the geometry window, when it was
+  // in front, comes back to the front afterwards, whatever the verdict.
+  WindowPtr front = FrontWindow();
+  const bool geoInFront = front && front == SlotWindow(kGeoWindowSlot);
   const int32_t cs = int32_t(GetCurOpCS());
   std::vector<CPath> containment;
   CollectSelectionChains(3, cs, containment);
@@ -376,5 +385,6 @@ int32_t Adv3DGeometryCheck(int16_t process) {
       SendAdv3DCommand(kAdv3DFaceSelection, nullptr, &arg);
     }
   }
+  if (geoInFront && IsValidWindowPtr(front)) SelectWindow(front);
   return result;
 }

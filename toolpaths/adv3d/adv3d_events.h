@@ -56,5 +56,6 @@ int32_t Adv3DSelectionColour(int32_t kind);
 void DrawAdv3DSelection();
 
 // The geometry check of event 11 for a process: 0 fit to compute, 6 geometry missing, 1 when
-// the last engine check failed, 6 without the engine.
+// the last engine check failed, 6 without the engine. When the engine is asked, a geometry
+// window that was in front is selected again before the answer is returned.
 int32_t Adv3DGeometryCheck(int16_t process);

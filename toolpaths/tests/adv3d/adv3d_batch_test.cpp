@@ -2,6 +2,7 @@
 // handed to the task manager, command 16 over a task's run and what its failures report. The
 // task manager is the document area's recording module; where the stages must run it runs
 // them at once when a task is added.
+#include "document/part_io.h"
 #include "document/processes.h"
 #include "geometry/coord_systems.h"
 #include "toolpaths/adv3d/adv3d_batch.h"
@@ -12,8 +13,13 @@
 #include "toolpaths/adv3d/adv3d_tool_levels.h"
 #include "toolpaths/tests/adv3d/adv3d_stream_fixture.h"
 #include "toolpaths/tests/adv3d/module/adv3d_script.h"
+#include "tools/classes/tool_store.h"
+#include "tools/keys/tool_info.h"
+#include "tools/kinds/milling_cutters.h"
+#include "tools/part/tool_table.h"
 
 #include <cstdlib>
+#include <memory>
 
 using namespace adv3dtest;
 namespace fs = std::filesystem;
@@ -59,6 +65,9 @@ class Adv3DBatch : public StreamTest {
     UnloadAdv3DModule();
     if (engine_) dlclose(engine_);
     EmptyAdv3DRegistry();
+    QVTools::ClearPartTools();
+    rPart.open = partOpen_;
+    rPart.info.units = partUnits_;
     StreamTest::TearDown();
   }
   // Processes 1 and 2 (items 11 and 12); each operation is made by the process given.
@@ -120,6 +129,34 @@ class Adv3DBatch : public StreamTest {
   // levels, then streams both operations; the task's stages run at once.
   void RunWholeBatch(bool failInSecond) {
     MakeBatch({{12, 1}, {13, 1}});
+    // Process 1 cuts with tool 5 of the part's table: a metric end mill of radius 4, corner 1,
+    // flutes 15 long, 45 long, shank radius 3, held with a stick-out of 30, turning backwards.
+    // The tool table takes its units from the open part's record: a metric part.
+    partOpen_ = rPart.open;
+    partUnits_ = rPart.info.units;
+    rPart.open = 1;
+    rPart.info.units = 0;
+    InstallToolInfoServices();
+    QVTools::ClearPartTools();
+    auto mill = std::make_shared<QVTools::QV_FinishEndMill>();
+    mill->SetUnits(0);
+    mill->SetRad(4.0);
+    mill->SetCornerRad(1.0);
+    mill->SetFluteLen(15.0);
+    mill->SetLen(45.0);
+    mill->SetShankRad(3.0);
+    mill->SetFrontHolderType(0);
+    mill->SetHolderType(2);
+    mill->SetStickOutLen(30.0);
+    mill->SetSpindleDir(1);
+    const int32_t slot = QVTools::FindFreeToolSlot();
+    SetToolStatus(5, 2);
+    AssignToolCellIndex(5);
+    QVTools::PutToolAtSlot(slot, mill);
+    SetProcessTool(1, 5);
+    ASSERT_EQ(GetProcessTool(1), 5);
+    Adv3DToolRequest tool{};
+    tool.process = 1;
     set_(kAdv3DWithFirstOp, nullptr, 0, 1);
     Adv3DBoundaryHandOver handOver{};
     handOver.key = 12;
@@ -133,6 +170,7 @@ class Adv3DBatch : public StreamTest {
     const auto add = [&steps](uint32_t r, void* rec) { steps.push_back({r, rec, 1, nullptr}); };
     add(kAdv3DBoundaryFiles, &handOver);
     add(kAdv3DZLevels, &levels);
+    add(kAdv3DToolData, &tool);
     add(kAdv3DToolpathStart, &gHeader);
     for (Adv3DMove& m : gMoves12) add(kAdv3DLine, &m);
     add(kAdv3DToolpathEnd, nullptr);
@@ -148,6 +186,20 @@ class Adv3DBatch : public StreamTest {
     EXPECT_EQ(answer_(0), 1);  // the boundary files were found under the first operation
     EXPECT_EQ(answer_(1), 1);
     EXPECT_EQ(levels.levels, (std::vector<double>{-3, -4.5, -6, -9}));
+    // The cutter as the tool table holds it; lengths reach no further than the stick-out.
+    EXPECT_EQ(answer_(2), 1);
+    EXPECT_EQ(tool.tool.tool, 5);
+    EXPECT_EQ(tool.tool.inch, 0);
+    EXPECT_EQ(tool.tool.spindleDir, 1);
+    EXPECT_DOUBLE_EQ(tool.tool.cuttingDiameter, 8);
+    EXPECT_DOUBLE_EQ(tool.tool.tipDiameter, 8);
+    EXPECT_DOUBLE_EQ(tool.tool.cornerRad, 1);
+    EXPECT_DOUBLE_EQ(tool.tool.shankDiameter, 6);
+    EXPECT_DOUBLE_EQ(tool.tool.fluteLen, 15);
+    EXPECT_DOUBLE_EQ(tool.tool.stickOut, 30);
+    EXPECT_DOUBLE_EQ(tool.tool.length, 30);
+    EXPECT_DOUBLE_EQ(tool.tool.draftAngle, 0);
+    EXPECT_TRUE(tool.tool.profile.empty());
     EXPECT_EQ(GetOpStatus(12), 2);
     const auto p12 = StoredPath(12);
     ASSERT_EQ(p12.size(), 2u);
@@ -180,6 +232,8 @@ class Adv3DBatch : public StreamTest {
   }
 
   int16_t a_ = 0;
+  decltype(rPart.open) partOpen_{};
+  decltype(rPart.info.units) partUnits_{};
   void* engine_ = nullptr;
   Adv3DScriptSetProc set_ = nullptr;
   Adv3DScriptSetResultsProc results_ = nullptr;

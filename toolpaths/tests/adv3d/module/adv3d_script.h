@@ -27,3 +27,7 @@ using Adv3DScriptListProc = int32_t (*)(int32_t index, int16_t* out, int32_t roo
 // On command 16 the engine sets the run record's position (and the operation there) and its
 // advance flag, as an engine does before it streams; a negative position leaves the record.
 using Adv3DScriptSetRunStartProc = void (*)(int32_t position, int32_t advance);
+// The {process, flag} records of the commands 10 received, in order: their count, and the
+// index-th one (0 when there is none, else 1).
+using Adv3DScriptFlagArgCountProc = int32_t (*)();
+using Adv3DScriptFlagArgProc = int32_t (*)(int32_t index, int16_t* process, int16_t* flag);

@@ -22,6 +22,7 @@ std::vector<int32_t> gCommands;
 // command 4.
 std::vector<int32_t> gOpArgs;
 std::vector<std::vector<int16_t>> gLists;
+std::vector<Adv3DProcessFlagArg> gFlagArgs;  // of command 10
 // How the engine starts command 16's run record: -1 leaves it as the host made it.
 int32_t gRunPosition = -1;
 int32_t gRunAdvance = 0;
@@ -60,6 +61,7 @@ __attribute__((visibility("default"))) void Adv3DScript_Reset() {
   gCommands.clear();
   gOpArgs.clear();
   gLists.clear();
+  gFlagArgs.clear();
 }
 
 __attribute__((visibility("default"))) int32_t Adv3DScript_OpArg(int32_t i) {
@@ -75,6 +77,17 @@ __attribute__((visibility("default"))) int32_t Adv3DScript_List(int32_t i, int16
   const auto& l = gLists[i];
   for (int32_t k = 0; k < room && k < static_cast<int32_t>(l.size()); ++k) out[k] = l[k];
   return static_cast<int32_t>(l.size());
+}
+
+__attribute__((visibility("default"))) int32_t Adv3DScript_FlagArgCount() {
+  return static_cast<int32_t>(gFlagArgs.size());
+}
+__attribute__((visibility("default"))) int32_t Adv3DScript_FlagArg(int32_t i, int16_t* process,
+                                                                  int16_t* flag) {
+  if (i < 0 || i >= static_cast<int32_t>(gFlagArgs.size())) return 0;
+  *process = gFlagArgs[size_t(i)].process;
+  *flag = gFlagArgs[size_t(i)].flag;
+  return 1;
 }
 
 __attribute__((visibility("default"))) int32_t Adv3DScript_AnswerCount() {
@@ -97,6 +110,8 @@ __attribute__((visibility("default"))) int32_t Adv3D_Run(int32_t command, Adv3DC
   const bool opArg = argument && (command == 3 || command == 5 || command == 6);
   gOpArgs.push_back(opArg ? *static_cast<const int16_t*>(argument) : -1);
   if (command == 4 && argument) gLists.push_back(*static_cast<const Adv3DOpListArg*>(argument));
+  if (command == kAdv3DFaceSelection && argument)
+    gFlagArgs.push_back(*static_cast<const Adv3DProcessFlagArg*>(argument));
   if (command == kAdv3DGenerate && argument && gRunPosition >= 0) {
     auto* run = static_cast<Adv3DRunRecord*>(argument);
     if (static_cast<size_t>(gRunPosition) < run->ops.size()) {
