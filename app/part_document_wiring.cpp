@@ -27,6 +27,7 @@
 #include "toolpaths/solidsupport/solid_level_regions.h"
 #include "toolpaths/solidsupport/slice_loop_levels.h"
 #include "toolpaths/solidsupport/waterline_driver.h"
+#include "toolpaths/duz3/body_collection.h"
 #include "toolpaths/duz3/duz3_driver.h"
 #include "toolpaths/duz3/duz3_services.h"
 #include "document/cs_service_wiring.h"
@@ -38,6 +39,7 @@
 #include "document/partio/file_dialogs.h"
 #include "document/partio/part_document.h"
 #include "document/undo_registry.h"
+#include "solids/profiles/shadow_imprint.h"
 #include "solids/selection/solid_list.h"
 #include "solids/table/solid_table.h"
 #include "geometry/geo_services.h"
@@ -143,6 +145,11 @@ void WirePartDocument() {
   InstallDuz3EngineHooks();
   Duz3ServiceHooks::Get().isGeoOffscreen = &IsGeoOffscreenInUse;
   Duz3ServiceHooks::Get().useGeoOffscreen = [](bool on) { UseGeoOffscreen(on); };
+  // Its solid outlines split faces where they turn away from the tool: the solid profiler's
+  // shadow imprint, along the operation axis.
+  Duz3BodyHooks::Get().imprintShadows = [](CBiId body, int16_t solidCS, int16_t viewCS) {
+    return ShadowImprintCopy(body, solidCS, viewCS);
+  };
   // The contour engine's face sections come from the waterline run.
   InstallWaterlineHooks();
   // The section loops of the contour solids take their levels from the machining support.

@@ -45,26 +45,36 @@ CBiId ShadowImprintBody(CBiId body, int16_t solidCS, int16_t viewCS, std::vector
   return BiShadowsImprint(body, CBiUnitVector(d.x, d.y, d.z), newFaces, newEdges);
 }
 
-std::shared_ptr<TempSolidRef> ShadowImprintSolid(int32_t solid, int16_t cs, int32_t* newFaceCount,
-                                                 std::vector<UBiEntity>* newFaces, int32_t* newEdgeCount,
-                                                 std::vector<UBiEntity>* newEdges) {
-  const CBiId body = GetSolidBiId(solid);
-  if (uint64_t(body) == 0) return nullptr;
+CBiId ShadowImprintCopy(CBiId body, int16_t solidCS, int16_t viewCS, int32_t* newFaceCount,
+                        std::vector<UBiEntity>* newFaces, int32_t* newEdgeCount, std::vector<UBiEntity>* newEdges) {
+  if (newFaceCount) *newFaceCount = 0;
+  if (newEdgeCount) *newEdgeCount = 0;
+  if (uint64_t(body) == 0 || !CBiBody(body).is()) return CBiId();
   const BiSilence silent;
   CBiBody marked;
   AttachFaceMarks(&marked, CBiBody(body), true);
   std::vector<UBiEntity> faces, edges;
-  const int16_t solidCS = GetSolidCS(solid);
-  const CBiId made = ShadowImprintBody(body, solidCS, cs, &faces, &edges);
+  const CBiId made = ShadowImprintBody(body, solidCS, viewCS, &faces, &edges);
   if (newFaceCount) *newFaceCount = int32_t(faces.size());
   if (newFaces) *newFaces = faces;
   if (newEdgeCount) *newEdgeCount = int32_t(edges.size());
   if (newEdges) *newEdges = edges;
   RemoveFaceMarks(&marked);
-  if (uint64_t(made) == 0) return nullptr;
+  if (uint64_t(made) == 0) return CBiId();
   AttachVisibilityAttribute(faces);
   // The marks came over to the copy's faces: 1 on every face whose source face was selected.
   SelectMarkedFaces(CBiBody(made));
+  return made;
+}
+
+std::shared_ptr<TempSolidRef> ShadowImprintSolid(int32_t solid, int16_t cs, int32_t* newFaceCount,
+                                                 std::vector<UBiEntity>* newFaces, int32_t* newEdgeCount,
+                                                 std::vector<UBiEntity>* newEdges) {
+  const CBiId body = GetSolidBiId(solid);
+  if (uint64_t(body) == 0) return nullptr;
+  const int16_t solidCS = GetSolidCS(solid);
+  const CBiId made = ShadowImprintCopy(body, solidCS, cs, newFaceCount, newFaces, newEdgeCount, newEdges);
+  if (uint64_t(made) == 0) return nullptr;
   const int32_t temp = AddTemporarySolid(made, solidCS);
   if (temp == 0) {
     BiBodyDestroy(made);

@@ -32,6 +32,12 @@ bool HasVisibilityAttribute(const CBiEntity& entity);
 // made; the outputs get the faces the split made and the silhouette edges it added.
 CBiId ShadowImprintBody(CBiId body, int16_t solidCS, int16_t viewCS, std::vector<UBiEntity>* newFaces,
                         std::vector<UBiEntity>* newEdges);
+// The imprinted copy of a body in solidCS seen along -Z of viewCS, its faces selected as the
+// source's were and its new faces given the visibility attribute; 0 when nothing was made. The
+// source keeps no marks either way; modeller errors are silent.
+CBiId ShadowImprintCopy(CBiId body, int16_t solidCS, int16_t viewCS, int32_t* newFaceCount = nullptr,
+                        std::vector<UBiEntity>* newFaces = nullptr, int32_t* newEdgeCount = nullptr,
+                        std::vector<UBiEntity>* newEdges = nullptr);
 // The imprinted copy of the solid seen along -Z of cs, its faces selected as the source's were
 // and its new faces given the visibility attribute, as a temporary solid in the solid's CS.
 // None when nothing was made. The source keeps no marks either way; modeller errors are silent.

@@ -142,7 +142,7 @@ int SolidBodyRef::ClipToRegions(const SolidBodyRef& ref, const BoxList& regions,
 void SolidBodyRef::ImprintShadows(SolidBodyRef& ref) {
   auto& h = Duz3BodyHooks::Get();
   if (!ref || !h.imprintShadows) return;
-  const CBiId imprinted = h.imprintShadows(ref.body());
+  const CBiId imprinted = h.imprintShadows(ref.body(), ref.cs(), int16_t(GetCurOpCS()));
   if (uint64_t(imprinted) != 0 && imprinted != ref.body()) ref = Temporary(imprinted, ref.cs(), ref.flags());
 }
 

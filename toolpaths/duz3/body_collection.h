@@ -58,7 +58,8 @@ class SolidBodyRef {
   // out is the reference itself when the region holds the box, else the body cut to the
   // region's first box.
   static bool ClipToRegion(const SolidBodyRef& ref, const BoxList& region, SolidBodyRef& out);
-  // The body replaced by a copy with its shadow edges along the operation axis imprinted.
+  // The body replaced by a copy with its shadow edges along the operation axis imprinted (the
+  // current operation CS; the body seen in its own CS). No copy leaves the reference alone.
   static void ImprintShadows(SolidBodyRef& ref);
   static void ImprintAllShadows(std::vector<SolidBodyRef>& list);
 
@@ -85,8 +86,10 @@ struct Duz3BodyHooks {
   std::function<CBiId(CBiId body, const CBox3d& box)> clipToBox;
   // The user's stop: true stops. Default: the kernel's stop poll (`NC_PollUserStop`).
   std::function<bool()> stopPoll;
-  // A copy of the body with its shadow edges imprinted. Default: the body unchanged.
-  std::function<CBiId(CBiId body)> imprintShadows;
+  // A copy of the body, which lies in solidCS, with the edges of its shadow along -Z of viewCS
+  // imprinted, its faces selected as the body's were; null when none was made. Default: the
+  // body unchanged.
+  std::function<CBiId(CBiId body, int16_t solidCS, int16_t viewCS)> imprintShadows;
   static Duz3BodyHooks& Get();
 };
 

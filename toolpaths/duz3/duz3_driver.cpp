@@ -156,7 +156,7 @@ int16_t ComputePaths(int16_t process, ContourRegionSets& set, std::vector<double
   return int16_t(result);
 }
 
-int16_t BodySections(CBiId body, int16_t tool, const trOpInfo& info, int32_t direction,
+int16_t BodySections(const SolidBodyRef& ref, int16_t tool, const trOpInfo& info, int32_t direction,
                      const std::vector<double>& levels, CRgnContainer** regions) {
   RunScope scope(false);
   ProgressScope progress(1);
@@ -164,7 +164,7 @@ int16_t BodySections(CBiId body, int16_t tool, const trOpInfo& info, int32_t dir
   std::shared_ptr<NC_Tool> cutter = MakeFlatNCTool(tool);
   if (!cutter) return kDuz3BadTool;
   std::vector<SolidBodyRef> lumps;
-  SolidBodyRef::SplitLumps(SolidBodyRef::OfBody(body, kSolidBodyOutline), lumps);
+  SolidBodyRef::SplitLumps(ref, lumps);
   SolidBodyRef::ImprintAllShadows(lumps);
 
   struct TempSet {
@@ -222,13 +222,19 @@ int16_t Duz3ComputePaths(int16_t process, ContourRegionSets& set, std::vector<do
 
 int16_t Duz3BodySections(CBiId body, int16_t tool, const trOpInfo& info, int32_t direction,
                          const std::vector<double>& levels, CRgnContainer** regions) {
-  return Guarded([&] { return BodySections(body, tool, info, direction, levels, regions); });
+  return Guarded([&] {
+    return BodySections(SolidBodyRef::OfBody(body, kSolidBodyOutline), tool, info, direction, levels, regions);
+  });
 }
 
 int16_t Duz3SolidOutline(int32_t solid, int16_t tool, const trOpInfo& info, int32_t direction,
                          const std::vector<double>& levels, CRgnContainer** regions) {
   if (levels.empty()) return 0;
-  return Duz3BodySections(GetSolidBiId(solid), tool, info, direction, levels, regions);
+  // The solid's own CS goes with its body: the shadow is imprinted along the operation axis as
+  // it sees the solid where the solid is placed.
+  return Guarded([&] {
+    return BodySections(SolidBodyRef::OfSolid(solid, kSolidBodyOutline), tool, info, direction, levels, regions);
+  });
 }
 
 int32_t Duz3PocketSectionBody(int16_t process, CRgnContainer* part, std::vector<double>& levels,

@@ -2779,3 +2779,20 @@ extern "C" __attribute__((visibility("default"))) double BiTestOcctSectionArea(c
     return -1;
   }
 }
+
+// ---- Outside check of the shadow imprint's tests ----
+// The area of every face of a shape (BRepGProp), in the explorer's order, up to room of them
+// into out; the number of faces, -1 when a face cannot be measured.
+extern "C" __attribute__((visibility("default"))) int BiTestOcctFaceAreas(const bi::Shape* s, double* out, int room) {
+  try {
+    int n = 0;
+    for (TopExp_Explorer e(static_cast<const bi::OccShape*>(s)->shape(), TopAbs_FACE); e.More(); e.Next(), ++n) {
+      GProp_GProps props;
+      BRepGProp::SurfaceProperties(e.Current(), props);
+      if (n < room) out[n] = props.Mass();
+    }
+    return n;
+  } catch (const Standard_Failure&) {
+    return -1;
+  }
+}

@@ -1,4 +1,5 @@
 #include "solids/bi/testkit/testkit.h"
+#include "solids/bi/testkit/kit_cut_faults.h"
 #include "solids/bi/testkit/mesh_body.h"
 #include "solids/bi/testkit/patch_body.h"
 #include "solids/bi/body_store.h"
@@ -27,6 +28,14 @@ bool& FissionFails() {
 }
 }  // namespace
 void SetTestKitFissionFails(bool fails) { FissionFails() = fails; }
+
+namespace {
+int& SliceError() {
+  static int number = 0;
+  return number;
+}
+}  // namespace
+void SetTestKitSliceError(int number) { SliceError() = number; }
 
 namespace {
 int& FaceMeshesLeft() {
@@ -1272,6 +1281,10 @@ class TestKernel : public Kernel {
              std::vector<std::unique_ptr<Shape>>& out, std::vector<History>& histories) override {
     out.clear();
     histories.clear();
+    if (SliceError() != 0) {
+      setError(SliceError());
+      return false;
+    }
     setError(kBiErrNotAvailable);
     auto* k = dynamic_cast<const KitShape*>(&s);
     if (!k) return false;
@@ -1494,7 +1507,10 @@ class TestKernel : public Kernel {
 
 }  // namespace
 
-std::unique_ptr<Kernel> MakeTestKernel() { return std::make_unique<TestKernel>(); }
+std::unique_ptr<Kernel> MakeTestKernel() {
+  SliceError() = 0;
+  return std::make_unique<TestKernel>();
+}
 
 CBiId AddShapeBody(std::unique_ptr<Shape> shape) {
   if (!shape || !CurrentKernel() || !TheStore().open) return CBiId{0};

@@ -249,6 +249,79 @@ TEST_F(OcctProfiles, SilhouetteModeShowsTheOutlinesNamingTheirFaces) {
   EXPECT_TRUE(OnCircle(selected, 60, 6, 0));
 }
 
+// A real save in the silhouette mode keeps the selected path selected across the write; after
+// the part is closed and opened again the paths, computed over the bodies read back from the
+// file, show the same outlines and every element names a face of its own solid's body: the
+// hole's circle the block's bottom, seen through the piece left open at the depth, the same
+// face it named before the save.
+TEST_F(OcctProfiles, SilhouettePathsAfterASaveAndReopenNameTheFacesReadBack) {
+  SetProfilerMode(3);
+  SetProfilerDepth(0);
+  UpdateProfiles();
+  auto circleOf = [&] {
+    const auto holed = PathsOf(holed_);
+    EXPECT_EQ(holed.size(), 2u);
+    for (int32_t i : holed)
+      if (OnCircle(i, 60, 6, 0)) return i;
+    return int32_t(-1);
+  };
+  const int32_t circle = circleOf();
+  ASSERT_GE(circle, 0);
+  {
+    CFeature f;
+    ASSERT_TRUE(GetProfilerPath(circle).path.get(0, f));
+    const CBiBBox b = CBiEntity(UBiEntity(f.ref()->slot)).precise_bbox();
+    ASSERT_NEAR(b.minpnt.z, -0.01, 1e-7);
+    ASSERT_NEAR(b.maxpnt.z, -0.01, 1e-7);
+  }
+  SetProfilerPathSelected(circle, true);
+  SetPartChanged(true);
+  ASSERT_TRUE(SaveCurrentPart(1, true, 0));
+  EXPECT_EQ(ProfilerMode(), 3);
+  int32_t selected = -1, count = 0;
+  for (int32_t i = 0; i < ProfilerPathCount(); ++i)
+    if (IsProfilerPathSelected(i)) selected = i, ++count;
+  ASSERT_EQ(count, 1);
+  EXPECT_EQ(ProfilerPathSolid(selected), holed_);
+  EXPECT_TRUE(OnCircle(selected, 60, 6, 0));
+
+  ASSERT_TRUE(ClosePart(true, false));
+  EXPECT_EQ(ProfilerPathCount(), 0);
+  ASSERT_TRUE(Open("profiles.ekvx"));
+  // Closing reset the modeller's scale: the millimetres of the set-up again.
+  SetPartUnits(false);
+  SetModellerScale(false);
+  ASSERT_TRUE(SetCurCS(1, false));
+  EXPECT_EQ(ProfilerMode(), 3);
+  UpdateProfiles();
+  ASSERT_EQ(PathsOf(boss_).size(), 1u);
+  EXPECT_TRUE(OnRectangle(PathsOf(boss_)[0], 0, 20, 15));
+  const int32_t again = circleOf();
+  ASSERT_GE(again, 0);
+  for (int32_t i = 0; i < ProfilerPathCount(); ++i) {
+    const CBiId body = GetSolidBiId(ProfilerPathSolid(i));
+    ASSERT_NE(uint64_t(body), 0u);
+    CPath& p = GetProfilerPath(i).path;
+    for (int32_t k = 0; k < p.count(); ++k) {
+      SCOPED_TRACE(testing::Message() << "path " << i << " element " << k);
+      CFeature f;
+      ASSERT_TRUE(p.get(k, f));
+      ASSERT_EQ(f.ref()->type, 13);
+      const CBiEntity face(UBiEntity(f.ref()->slot));
+      ASSERT_TRUE(face.valid());
+      EXPECT_EQ(face.body_id(), body);
+      if (i != again) continue;
+      // The face the eye meets first beside the circle through the piece left open at the
+      // depth: the holed block's bottom (x 40..80 mm at z -10), as before the save.
+      const CBiBBox b = face.precise_bbox();
+      EXPECT_NEAR(b.minpnt.x, 0.04, 1e-7);
+      EXPECT_NEAR(b.maxpnt.x, 0.08, 1e-7);
+      EXPECT_NEAR(b.minpnt.z, -0.01, 1e-7);
+      EXPECT_NEAR(b.maxpnt.z, -0.01, 1e-7);
+    }
+  }
+}
+
 // The outline of the first solid of the face selection between the outline depth limits, at a
 // height: the boss's solid casts the block's rectangle with both limits off and below a maximum
 // depth, and the boss's circle above a minimum depth over the block's top (z 10).

@@ -129,6 +129,9 @@ TEST_F(OutlineChains, AGapWithinTheToleranceIsJoinedNotBridged) {
 #include "solids/selection/solid_list.h"
 #include "solids/table/solid_table.h"
 #include "solids/tests/table/table_fixture.h"
+#include "platform/os.h"
+#include "solids/bi/bi_errors.h"
+#include "solids/bi/testkit/kit_cut_faults.h"
 
 namespace solidtest {
 namespace {
@@ -147,6 +150,7 @@ class KitOutlineOfSolid : public SolidTableTest {
     was_ = GetOutlineDepthLimits();
   }
   void TearDown() override {
+    bi::SetTestKitSliceError(0);
     GetOutlineDepthLimits() = was_;
     GetSolidSelectList().Clear(false);
     SolidTableTest::TearDown();
@@ -179,6 +183,58 @@ TEST_F(KitOutlineOfSolid, TheBlocksRectangleBetweenTheLimits) {
         EXPECT_TRUE(onX || onY) << p.x << ", " << p.y;
       }
     }
+  }
+}
+
+// The modeller's error 236 in a depth cut is shown to the user once and leaves no outline at
+// all; any other cut error leaves the body uncut (its whole rectangle), shown to no one. No cut,
+// no error.
+TEST_F(KitOutlineOfSolid, TheShownCutErrorIsReportedAndLeavesNoOutline) {
+  const int32_t s = AddBlock("b");
+  GetSolidSelectList().AddWithValue(s, CBiBody(GetSolidBiId(s)).face_n(0).entity(), kSolidListFace, 1, false);
+  struct Case {
+    const char* what;
+    OutlineDepthLimits limits;
+    int error;
+    int shapes, alerts;
+  };
+  const Case cases[] = {
+      {"the maximum depth cut fails with 236", {1, 40, 0, -1}, 236, 0, 1},
+      {"the minimum depth cut fails with 236", {0, 1, 1, 20}, 236, 0, 1},
+      {"both limits, 236", {1, 60, 1, 20}, 236, 0, 1},
+      {"another error of the maximum cut", {1, 40, 0, -1}, kBiErrNotDone, 1, 0},
+      {"another error of the minimum cut", {0, 1, 1, 20}, kBiErrModellerFailure, 1, 0},
+      {"no limit, no cut", {0, 1, 0, -1}, 236, 1, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    GetOutlineDepthLimits() = c.limits;
+    bi::SetTestKitSliceError(c.error);
+    OSKClearMessageBoxLog();
+    CPathRgn region(1, 0);
+    OutlineOfSolid(region, 1, 0, -3);
+    EXPECT_EQ(region.shape_count(), c.shapes);
+    EXPECT_EQ(int(OSKMessageBoxLog().size()), c.alerts);
+    if (c.shapes == 1) EXPECT_EQ(region.path()->count(), 4);
+  }
+}
+
+// The profiler's silhouette mode takes the same way: 236 in its cut at the depth, one alert and
+// no outline; another error, the whole body's outline at the depth.
+TEST_F(KitOutlineOfSolid, TheSilhouetteAtADepthReportsTheShownCutErrorToo) {
+  const int32_t s = AddBlock("b");
+  struct Case {
+    int error;
+    int shapes, alerts;
+  };
+  for (const Case& c : {Case{236, 0, 1}, Case{kBiErrNotDone, 1, 0}}) {
+    SCOPED_TRACE(c.error);
+    bi::SetTestKitSliceError(c.error);
+    OSKClearMessageBoxLog();
+    CPathRgn region(1, 0);
+    OutlineAtDepth(s, 1, 0, 30, region);
+    EXPECT_EQ(region.shape_count(), c.shapes);
+    EXPECT_EQ(int(OSKMessageBoxLog().size()), c.alerts);
   }
 }
 
