@@ -115,51 +115,15 @@ class GridSheetPartRs274 : public e2etest::SolidPartPosting {
 #if !defined(KV_BI_MODULE) || !defined(KV_PROGRAM_FOLDER)
     GTEST_SKIP() << "the OpenCASCADE module or the drop-cutter module is not built";
 #else
-    ContourPartTest::SetUp();
-    based_ = true;
-    StartMill();
-    if (HasFatalFailure()) return;
-    SetPartUnits(false);
-    SetModellerScale(false);
-    wp_ = GetCurOpCSWP();
-    ASSERT_GT(wp_, 0);
-    ASSERT_TRUE(GetWPStockBox(wp_, 0, savedStock_));
-    StartPosting("gridsheet.kvp");
-    solidtest::StartOcctSolidTable(KV_BI_MODULE);
-    if (HasFatalFailure()) return;
-    ASSERT_TRUE(LoadSolidTable());
-    ASSERT_TRUE(SolidTableLoaded());
-    GetSolidSelectList().Clear(false);
-    LoadDropCutter(KV_PROGRAM_FOLDER);
-    if (HasFatalFailure()) return;
-    started_ = true;
+    StartSolidMillPart("gridsheet.kvp", KV_BI_MODULE, KV_PROGRAM_FOLDER);
 #endif
   }
   void TearDown() override {
     if (!based_) return;
-    if (started_) {
-      UnloadDropCutter();
-      GetSolidSelectList().Clear(false);
-      SetSolidTableHooks(SolidTableHooks{});
-      BiDatabaseClose();
-      bi::InstallTestKit();
-    }
-    ResetModellerScale();
-    SetWPStockBox(wp_, 0, savedStock_);
-    EndPosting();
-    EndMill();
-    SetPartUnits(true);
-    ContourPartTest::TearDown();
+    EndSolidMillPart();
   }
 
-  static void MakeBall() {
-    ASSERT_EQ(QVTools::CreateMarskTool(1, QVTools::ToolType(2), "", nullptr), 0);
-    QVTools::GetTool(1)->SetTG(1);
-    QVTools::GetTool(1)->SetTGPos(1);
-    SetToolStatus(1, 2);
-    SetMTlRad(1, kBall);
-    ASSERT_EQ(GetMTlType(1), 2);
-  }
+  static void MakeBall() { MakeBallTool(kBall); }
 
   // The sheet in the solid table, its face picked as the drive face.
   void MakePart() {
@@ -236,9 +200,7 @@ class GridSheetPartRs274 : public e2etest::SolidPartPosting {
     return path;
   }
 
-  bool based_ = false, started_ = false;
-  int32_t wp_ = 0, solid_ = 0;
-  CBox3d savedStock_;
+  int32_t solid_ = 0;
 };
 
 TEST_F(GridSheetPartRs274, ATrimmedSheetIsMachinedAlongItsSurfaceAndDroppedOntoItAndBothPost) {

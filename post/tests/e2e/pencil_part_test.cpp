@@ -143,25 +143,7 @@ class PencilPartRs274 : public e2etest::SolidPartPosting {
 #if !defined(KV_BI_MODULE) || !defined(KV_PROGRAM_FOLDER)
     GTEST_SKIP() << "the OpenCASCADE module or the drop-cutter module is not built";
 #else
-    ContourPartTest::SetUp();
-    based_ = true;
-    StartMill();
-    if (HasFatalFailure()) return;
-    SetPartUnits(false);
-    SetModellerScale(false);
-    wp_ = GetCurOpCSWP();
-    ASSERT_GT(wp_, 0);
-    ASSERT_TRUE(GetWPStockBox(wp_, 0, savedStock_));
-    StartPosting("pencil.kvp");
-    solidtest::StartOcctSolidTable(KV_BI_MODULE);
-    if (HasFatalFailure()) return;
-    ASSERT_TRUE(LoadSolidTable());
-    ASSERT_TRUE(SolidTableLoaded());
-    GetSolidSelectList().Clear(false);
-    GetGeoSelectList().Clear(false);
-    LoadDropCutter(KV_PROGRAM_FOLDER);
-    if (HasFatalFailure()) return;
-    started_ = true;
+    StartSolidMillPart("pencil.kvp", KV_BI_MODULE, KV_PROGRAM_FOLDER);
 #endif
   }
   void TearDown() override {
@@ -169,32 +151,12 @@ class PencilPartRs274 : public e2etest::SolidPartPosting {
     EnableSurfaceStop(false);
     SetTickSource(nullptr);
     FlushEvents(everyEvent, 0);
-    if (started_) {
-      UnloadDropCutter();
-      GetSolidSelectList().Clear(false);
-      SetSolidTableHooks(SolidTableHooks{});
-      BiDatabaseClose();
-      bi::InstallTestKit();
-    }
-    GetGeoSelectList().Clear(false);
-    ResetModellerScale();
-    SetWPStockBox(wp_, 0, savedStock_);
-    EndPosting();
-    EndMill();
-    SetPartUnits(true);
-    ContourPartTest::TearDown();
+    EndSolidMillPart();
     // The stop polls open the toolbox's screen port on first use.
     QDShutdown();
   }
 
-  static void MakeBall() {
-    ASSERT_EQ(QVTools::CreateMarskTool(1, QVTools::ToolType(2), "", nullptr), 0);
-    QVTools::GetTool(1)->SetTG(1);
-    QVTools::GetTool(1)->SetTGPos(1);
-    SetToolStatus(1, 2);
-    SetMTlRad(1, kBall);
-    ASSERT_EQ(GetMTlType(1), 2);
-  }
+  static void MakeBall() { MakeBallTool(kBall); }
 
   // The block, pocketed or not, in the solid table with all its faces picked as the drive faces,
   // and all its edges too when asked; the solid's number.
@@ -273,9 +235,7 @@ class PencilPartRs274 : public e2etest::SolidPartPosting {
 
   void ExpectBandsClear(bool cross);
 
-  bool based_ = false, started_ = false, made_ = false;
-  int32_t wp_ = 0;
-  CBox3d savedStock_;
+  bool made_ = false;
 };
 
 TEST_F(PencilPartRs274, ThePocketsPencilPassRunsRoundItsFloorAndPostsAProgramTheInterpreterReads) {

@@ -15,24 +15,34 @@
 #include "document/op_link_queries.h"
 #include "document/operations.h"
 #include "document/part_io.h"
+#include "geometry/coord_systems.h"
+#include "geometry/select_list.h"
 #include "machine/def/mach_def.h"
 #include "machine/def/mach_queries.h"
 #include "machine/interop/interop_install.h"
 #include "machine/interop/interop_services.h"
 #include "machine/progitr/replay_services.h"
+#include "machine/workpieces/wp_table.h"
+#include "pathdata/curves/modeller_units.h"
 #include "pathdata/steppers/mach_tree.h"
 #include "platform/os.h"
-#include "services/run_mode.h"
 #include "post/run/posting_settings.h"
 #include "post/tests/e2e/shipped_language.h"
 #include "post/tests/run/nc_check_support.h"
 #include "post/tests/run/posting_replay_fixture.h"
-#include "tools/classes/tool_store.h"
-#include "tools/keys/tool_info.h"
-#include "tools/part/tool_table.h"
+#include "services/run_mode.h"
+#include "solids/bi/body_interface.h"
+#include "solids/bi/testkit/testkit.h"
+#include "solids/selection/solid_list.h"
+#include "solids/table/solid_table.h"
+#include "solids/tests/table/occt_table_fixture.h"
 #include "toolpaths/links/interop_calc.h"
 #include "toolpaths/surfacepasses/toolpath_core.h"
 #include "toolpaths/tests/contour/contour_test_support.h"
+#include "tools/classes/marsk_tool.h"
+#include "tools/classes/tool_store.h"
+#include "tools/keys/tool_info.h"
+#include "tools/part/tool_table.h"
 
 namespace e2etest {
 
@@ -72,6 +82,56 @@ class SolidPartPosting : public contourtest::ContourPartTest {
     ResetToolTable();
     QVTools::ClearPartTools();
     SetCurrentMachineDef(CMachDef{});
+  }
+
+  // A millimetre part over the OpenCASCADE solid table of module `biModule`, with the drop-cutter
+  // module of `programFolder`, posted under the part file name `partFile`; the work piece's stock
+  // box is kept for EndSolidMillPart. started_ says the solids and the module came up.
+  void StartSolidMillPart(const std::string& partFile, const char* biModule, const char* programFolder) {
+    ContourPartTest::SetUp();
+    based_ = true;
+    StartMill();
+    if (HasFatalFailure()) return;
+    SetPartUnits(false);
+    SetModellerScale(false);
+    wp_ = GetCurOpCSWP();
+    ASSERT_GT(wp_, 0);
+    ASSERT_TRUE(GetWPStockBox(wp_, 0, savedStock_));
+    StartPosting(partFile);
+    solidtest::StartOcctSolidTable(biModule);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(LoadSolidTable());
+    ASSERT_TRUE(SolidTableLoaded());
+    GetSolidSelectList().Clear(false);
+    GetGeoSelectList().Clear(false);
+    LoadDropCutter(programFolder);
+    if (HasFatalFailure()) return;
+    started_ = true;
+  }
+  void EndSolidMillPart() {
+    if (started_) {
+      UnloadDropCutter();
+      GetSolidSelectList().Clear(false);
+      SetSolidTableHooks(SolidTableHooks{});
+      BiDatabaseClose();
+      bi::InstallTestKit();
+    }
+    GetGeoSelectList().Clear(false);
+    ResetModellerScale();
+    SetWPStockBox(wp_, 0, savedStock_);
+    EndPosting();
+    EndMill();
+    SetPartUnits(true);
+    ContourPartTest::TearDown();
+  }
+  // Tool 1 of the part: a ball mill of radius r in tool group 1.
+  static void MakeBallTool(double r) {
+    ASSERT_EQ(QVTools::CreateMarskTool(1, QVTools::ToolType(2), "", nullptr), 0);
+    QVTools::GetTool(1)->SetTG(1);
+    QVTools::GetTool(1)->SetTGPos(1);
+    SetToolStatus(1, 2);
+    SetMTlRad(1, r);
+    ASSERT_EQ(GetMTlType(1), 2);
   }
 
   // The drop-cutter module of the program folder, loaded and answering the runs.
@@ -122,6 +182,9 @@ class SolidPartPosting : public contourtest::ContourPartTest {
     ASSERT_EQ(run.status, 0) << nccheck::Joined(run.lines) << nccheck::Joined(lines);
   }
 
+  bool based_ = false, started_ = false;
+  int32_t wp_ = 0;
+  CBox3d savedStock_;
   bool posting_ = false;
   Str255 savedPartName_ = {};
   std::unique_ptr<posttest::ShippedLanguage> language_;

@@ -159,27 +159,10 @@ class SurfacedPartRs274 : public e2etest::SolidPartPosting {
 #if !defined(KV_BI_MODULE) || !defined(KV_PROGRAM_FOLDER)
     GTEST_SKIP() << "the OpenCASCADE module or the drop-cutter module is not built";
 #else
-    ContourPartTest::SetUp();
-    based_ = true;
-    StartMill();
-    if (HasFatalFailure()) return;
-    SetPartUnits(false);
-    SetModellerScale(false);
-    wp_ = GetCurOpCSWP();
-    ASSERT_GT(wp_, 0);
-    ASSERT_TRUE(GetWPStockBox(wp_, 0, savedStock_));
-    StartPosting("surfaced.kvp");
-
-    solidtest::StartOcctSolidTable(KV_BI_MODULE);
-    if (HasFatalFailure()) return;
-    ASSERT_TRUE(LoadSolidTable());
-    ASSERT_TRUE(SolidTableLoaded());
-    GetSolidSelectList().Clear(false);
-    LoadDropCutter(KV_PROGRAM_FOLDER);
+    StartSolidMillPart("surfaced.kvp", KV_BI_MODULE, KV_PROGRAM_FOLDER);
     if (HasFatalFailure()) return;
     savedBuilder_ = SetProcessGeometryBuilder(heldtest::Holders);
     heldtest::gShapes.clear();
-    started_ = true;
 #endif
   }
   void TearDown() override {
@@ -187,29 +170,12 @@ class SurfacedPartRs274 : public e2etest::SolidPartPosting {
     if (started_) {
       heldtest::gShapes.clear();
       SetProcessGeometryBuilder(savedBuilder_);
-      UnloadDropCutter();
-      GetSolidSelectList().Clear(false);
-      SetSolidTableHooks(SolidTableHooks{});
-      BiDatabaseClose();
-      bi::InstallTestKit();
     }
-    ResetModellerScale();
-    SetWPStockBox(wp_, 0, savedStock_);
-    EndPosting();
-    EndMill();
-    SetPartUnits(true);
-    ContourPartTest::TearDown();
+    EndSolidMillPart();
   }
 
   // Tool 1: a ball of diameter 10 mm in the part's tool table, in part units of u per mm.
-  static void MakeBall(double u = 1) {
-    ASSERT_EQ(QVTools::CreateMarskTool(1, QVTools::ToolType(2), "", nullptr), 0);
-    QVTools::GetTool(1)->SetTG(1);
-    QVTools::GetTool(1)->SetTGPos(1);
-    SetToolStatus(1, 2);
-    SetMTlRad(1, kBall * u);
-    ASSERT_EQ(GetMTlType(1), 2);
-  }
+  static void MakeBall(double u = 1) { MakeBallTool(kBall * u); }
 
   // The part in the solid table with all its faces picked as the drive faces.
   static void MakePart() {
@@ -295,9 +261,6 @@ class SurfacedPartRs274 : public e2etest::SolidPartPosting {
     return path;
   }
 
-  bool based_ = false, started_ = false;
-  int32_t wp_ = 0;
-  CBox3d savedStock_;
   ProcessGeometryBuilder savedBuilder_ = nullptr;
 };
 
