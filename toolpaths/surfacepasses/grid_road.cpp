@@ -75,25 +75,6 @@ Ctrl EvalCtrl(int degree, const Ctrl* q, double t, bool rational) {
   return Ctrl{r.x, r.y, r.z, rational ? r.w : 1.0};
 }
 
-struct Locked {
-  explicit Locked(Handle h) : h_(h) {
-    if (h_) HLock(h_);
-  }
-  ~Locked() {
-    if (h_) HUnlock(h_);
-  }
-  template <class T>
-  T* get() const {
-    return h_ ? reinterpret_cast<T*>(*h_) : nullptr;
-  }
-  Handle h_;
-};
-
-GridFaceRec CurrentFace(const GridPassRun& run) {
-  GridFaceRec f;
-  run.Face(run.current, f);
-  return f;
-}
 
 }  // namespace
 
@@ -151,6 +132,12 @@ bool GridPassRun::Face(int32_t f, GridFaceRec& out) const {
   return true;
 }
 
+GridFaceRec CurrentGridFace(const GridPassRun& run) {
+  GridFaceRec f;
+  run.Face(run.current, f);
+  return f;
+}
+
 void GridPassRun::PutFace(int32_t f, const GridFaceRec& rec) {
   if (!faces || f < 0 || f >= faceCount) return;
   std::memcpy(*faces + size_t(f) * sizeof(GridFaceRec), &rec, sizeof(GridFaceRec));
@@ -200,7 +187,7 @@ void WriteGridMarker(GridPassRun& run, int32_t code, double p1, double p2, doubl
       f.passCount = 0;
     });
   } else if (code == ConnectStartCT || code == ConnectEndCT) {
-    const GridFaceRec f = CurrentFace(run);
+    const GridFaceRec f = CurrentGridFace(run);
     const int32_t n = f.passCount;
     if (code == ConnectStartCT) {
       EditPass(run, n, [&](GridPassRec& r, GridFaceRec& face) {
@@ -337,7 +324,7 @@ TPt3d EvalGridCurve(const GridPassRun& run, double t, TPt3d* tangent, int degree
 }
 
 void SetGridPatch(GridPassRun& run, int row, int column) {
-  const GridFaceRec f = CurrentFace(run);
+  const GridFaceRec f = CurrentGridFace(run);
   run.w.patchBase = row * f.desc.vDegree * f.desc.uPointCount + column * f.desc.uDegree;
 }
 
@@ -354,7 +341,7 @@ namespace {
 // The patch evaluated at local (u, v): rows (alongV false) or columns first; the tangent of the
 // second evaluation comes back unit length.
 TPt3d PatchTangent(GridPassRun& run, double u, double v, bool alongU, TPt3d* point = nullptr) {
-  const GridFaceRec f = CurrentFace(run);
+  const GridFaceRec f = CurrentGridFace(run);
   if (!f.net || f.desc.uDegree <= 0 || f.desc.vDegree <= 0) return {1, 0, 0};
   const int du = f.desc.uDegree, dv = f.desc.vDegree;
   const bool rational = (f.desc.flags & 1) != 0;
@@ -365,7 +352,7 @@ TPt3d PatchTangent(GridPassRun& run, double u, double v, bool alongU, TPt3d* poi
     return {1, 0, 0};
   }
   run.work[alongU ? 0 : 3] = rowH, run.work[alongU ? 1 : 4] = colH;
-  Locked ln(f.net), lr(rowH), lc(colH);
+  GridLockedHandle ln(f.net), lr(rowH), lc(colH);
   const Ctrl* net = ln.get<Ctrl>();
   Ctrl* row = lr.get<Ctrl>();
   Ctrl* col = lc.get<Ctrl>();
@@ -499,11 +486,11 @@ void SetupGridCutter(GridPassRun& run, const GridCutter& cutter, const trOpInfo&
   w.radial = w.ball ? 0 : w.tipRadius - w.cornerRadius;
   w.normalOffset = w.horizontalOffset = TPt3d{};
   w.uAscending = uStart < uEnd, w.vAscending = vStart < vEnd;
-  const GridFaceRec f = CurrentFace(run);
+  const GridFaceRec f = CurrentGridFace(run);
   w.rational = (f.desc.flags & 1) != 0;
   double local = 0;
   {
-    Locked lu(f.uKnots), lv(f.vKnots);
+    GridLockedHandle lu(f.uKnots), lv(f.vKnots);
     const Knot* uk = lu.get<Knot>();
     const Knot* vk = lv.get<Knot>();
     if (uk) {
@@ -589,11 +576,11 @@ TPt3d GridToolPosOnIso(GridPassRun& run, double t, const TPt3d& surfacePoint, co
 }
 
 TPt3d GridToolPosAt(GridPassRun& run, double u, double v, TPt3d& normal, TPt3d* surfacePoint) {
-  const GridFaceRec f = CurrentFace(run);
+  const GridFaceRec f = CurrentGridFace(run);
   int c = 0, r = 0;
   double a = 0, b = 0;
   {
-    Locked lu(f.uKnots), lv(f.vKnots);
+    GridLockedHandle lu(f.uKnots), lv(f.vKnots);
     if (lu.get<Knot>()) FindKnotSpan(f.desc.uKnotCount, lu.get<Knot>(), u, 5e-5, c, a);
     if (lv.get<Knot>()) FindKnotSpan(f.desc.vKnotCount, lv.get<Knot>(), v, 5e-5, r, b);
   }

@@ -15,6 +15,7 @@
 
 #include "geometry/bezier.h"
 #include "pathdata/store/stored_path.h"
+#include "platform/memory.h"
 #include "platform/types.h"
 #include "platform/vecmat.h"
 #include "solids/modeller/net_surface.h"
@@ -105,6 +106,26 @@ struct GridPassRun {
   void PutFace(int32_t f, const GridFaceRec& rec);
   bool Pass(int32_t f, int32_t k, GridPassRec& out) const;
 };
+
+// A handle held locked for a scope (a null handle holds nothing).
+struct GridLockedHandle {
+  explicit GridLockedHandle(Handle h) : h_(h) {
+    if (h_) HLock(h_);
+  }
+  ~GridLockedHandle() {
+    if (h_) HUnlock(h_);
+  }
+  GridLockedHandle(const GridLockedHandle&) = delete;
+  GridLockedHandle& operator=(const GridLockedHandle&) = delete;
+  template <class T>
+  T* get() const {
+    return h_ ? reinterpret_cast<T*>(*h_) : nullptr;
+  }
+  Handle h_;
+};
+
+// The record of the run's current face.
+GridFaceRec CurrentGridFace(const GridPassRun& run);
 
 // The cutter's tip and corner radii.
 struct GridCutter {

@@ -22,26 +22,6 @@ constexpr OpInfoField<int32_t> kGapMode{3344};
 constexpr OpInfoField<int32_t> kWalkSide{3348};
 constexpr double kParamTol = 5e-5;
 
-struct Locked {
-  explicit Locked(Handle h) : h_(h) {
-    if (h_) HLock(h_);
-  }
-  ~Locked() {
-    if (h_) HUnlock(h_);
-  }
-  template <class T>
-  T* get() const {
-    return h_ ? reinterpret_cast<T*>(*h_) : nullptr;
-  }
-  Handle h_;
-};
-
-GridFaceRec Current(const GridPassRun& run) {
-  GridFaceRec f;
-  run.Face(run.current, f);
-  return f;
-}
-
 Ctrl EvalCtrl(int degree, const Ctrl* q, double t, bool rational) {
   BezierResult r;
   BezierEval(r, 4, degree, q, degree + 1, t, rational, true);
@@ -85,7 +65,7 @@ GridExtents GridPatchLengths(const GridFaceRec& f) {
   GridExtents e;
   const GridDescriptor& d = f.desc;
   if (!f.net || !f.uKnots || !f.vKnots || d.uDegree <= 0 || d.vDegree <= 0) return e;
-  Locked ln(f.net), lu(f.uKnots), lv(f.vKnots);
+  GridLockedHandle ln(f.net), lu(f.uKnots), lv(f.vKnots);
   const Ctrl* net = ln.get<Ctrl>();
   int u0, u1, v0, v1;
   double s;
@@ -118,7 +98,7 @@ GridExtents GridPatchLengths(const GridFaceRec& f) {
 // ---- Iso pieces ---------------------------------------------------------------------------------
 
 void WritePatchIsoPiece(GridPassRun& run, int c, double t0, double t1, int row, double s, bool alongU) {
-  const GridFaceRec f = Current(run);
+  const GridFaceRec f = CurrentGridFace(run);
   const GridDescriptor& d = f.desc;
   const int degree = alongU ? d.uDegree : d.vDegree;
   const int other = alongU ? d.vDegree : d.uDegree;
@@ -135,7 +115,7 @@ void WritePatchIsoPiece(GridPassRun& run, int c, double t0, double t1, int row, 
   else SetGridPatch(run, c, row);
   std::vector<Ctrl> line(size_t(other) + 1);
   {
-    Locked ln(f.net), lq(qh);
+    GridLockedHandle ln(f.net), lq(qh);
     const Ctrl* net = ln.get<Ctrl>();
     Ctrl* q = lq.get<Ctrl>();
     for (int i = 0; i <= degree; ++i) {
@@ -143,7 +123,7 @@ void WritePatchIsoPiece(GridPassRun& run, int c, double t0, double t1, int row, 
       q[i] = EvalCtrl(other, line.data(), s, rational);
     }
   }
-  Locked lq(qh);
+  GridLockedHandle lq(qh);
   const Ctrl* q = lq.get<Ctrl>();
   GridWriterState& w = run.w;
   if (w.firstPiece) {
@@ -178,11 +158,11 @@ void WritePatchIsoPiece(GridPassRun& run, int c, double t0, double t1, int row, 
 namespace {
 
 void WriteIsoPiece(GridPassRun& run, double s, double a0, double a1, bool alongU) {
-  const GridFaceRec f = Current(run);
+  const GridFaceRec f = CurrentGridFace(run);
   int row = 0, c0 = 0, c1 = 0;
   double sl = 0, a = 0, b = 0;
   {
-    Locked lu(f.uKnots), lv(f.vKnots);
+    GridLockedHandle lu(f.uKnots), lv(f.vKnots);
     const Knot* along = (alongU ? lu : lv).get<Knot>();
     const Knot* across = (alongU ? lv : lu).get<Knot>();
     const int nAlong = alongU ? f.desc.uKnotCount : f.desc.vKnotCount;
@@ -207,9 +187,9 @@ void WriteIsoPieceV(GridPassRun& run, double u, double v0, double v1) { WriteIso
 
 std::vector<double> IsoLineCrossings(const GridPassRun& run, double t, int kind, bool reversed, int mode) {
   std::vector<double> out(1, 0.0);
-  const GridFaceRec f = Current(run);
+  const GridFaceRec f = CurrentGridFace(run);
   if (!f.loops || f.loopCount <= 0) return out;
-  Locked ll(f.loops);
+  GridLockedHandle ll(f.loops);
   const GridLoopRecord* loops = ll.get<GridLoopRecord>();
   const int32_t records = int32_t(GetHandleSize(f.loops) / Size(sizeof(GridLoopRecord)));
   IsoLine line;
@@ -235,7 +215,7 @@ std::vector<double> IsoLineCrossings(const GridPassRun& run, double t, int kind,
 
 void WalkGridPasses(GridPassRun& run, int32_t direction) {
   const trOpInfo& info = *run.info;
-  GridFaceRec f = Current(run);
+  GridFaceRec f = CurrentGridFace(run);
   const GridDescriptor& d = f.desc;
   if (!f.net || d.uDegree <= 0 || d.vDegree <= 0) return;
   GridWriterState& w = run.w;
@@ -277,7 +257,7 @@ void WalkGridPasses(GridPassRun& run, int32_t direction) {
   for (int r = b0;; r += O) {
     double L = 0;
     {
-      Locked ln(f.net);
+      GridLockedHandle ln(f.net);
       const Ctrl* net = ln.get<Ctrl>();
       for (int c = std::min(a0, a1); c <= std::max(a0, a1) + 1; ++c) {
         for (int j = 0; j <= bDeg; ++j) {
@@ -292,8 +272,8 @@ void WalkGridPasses(GridPassRun& run, int32_t direction) {
     const int n = stepover > 0 ? int(std::floor(L / stepover)) + 1 : 1;
     double vs, ve;
     {
-      GridFaceRec cur = Current(run);
-      Locked lk(dir0 ? cur.vKnots : cur.uKnots);
+      GridFaceRec cur = CurrentGridFace(run);
+      GridLockedHandle lk(dir0 ? cur.vKnots : cur.uKnots);
       const int cnt = dir0 ? d.vKnotCount : d.uKnotCount;
       vs = KnotSpanParam(cnt, lk.get<Knot>(), r, 0);
       ve = KnotSpanParam(cnt, lk.get<Knot>(), r, 1);
@@ -377,9 +357,9 @@ int16_t FindLoopSegment(const GridLoopRecord* loops, int32_t loopCount, int32_t&
 }
 
 void WalkGapAlongLoop(GridPassRun& run, double u0, double v0, double u1, double v1) {
-  const GridFaceRec f = Current(run);
+  const GridFaceRec f = CurrentGridFace(run);
   if (!f.loops) return GiveUp(run);
-  Locked ll(f.loops);
+  GridLockedHandle ll(f.loops);
   GridLoopRecord* loops = ll.get<GridLoopRecord>();
   int32_t hs = 0, he = 0;
   const int fs = FindLoopSegment(loops, f.loopCount, hs, u0, v0);
@@ -440,9 +420,9 @@ namespace {
 // The walk along a loop from (u0, v0) up to the line of constant a = a1 (a the u parameter when
 // alongU) through (u1, v1).
 void WalkLoopToLine(GridPassRun& run, double u0, double v0, double u1, double v1, bool markers, bool lineU) {
-  const GridFaceRec f = Current(run);
+  const GridFaceRec f = CurrentGridFace(run);
   if (!f.loops) return GiveUp(run);
-  Locked ll(f.loops);
+  GridLockedHandle ll(f.loops);
   const GridLoopRecord* loops = ll.get<GridLoopRecord>();
   int32_t h = 0;
   const int g = FindLoopSegment(loops, f.loopCount, h, u0, v0);
@@ -620,10 +600,10 @@ int16_t BuildGridPasses(GridPassRun& run, int32_t faceCount, int32_t tool, const
     WriteGridMarker(run, OneSurfsStartCT);
     GridFace face;
     if (BuildGridFace(rec, rec.solid, face) && GridFaceToBezier(face) && LoadGridFace(run, face)) {
-      const GridExtents e = GridPatchLengths(Current(run));
+      const GridExtents e = GridPatchLengths(CurrentGridFace(run));
       GridStart start;
       if (ChooseGridStart(run.road, face, info, e.uLength, e.vLength, start, direction, done, done + 1 == kindOne)) {
-        GridFaceRec cur = Current(run);
+        GridFaceRec cur = CurrentGridFace(run);
         cur.direction = direction;
         run.PutFace(run.current, cur);
         if (i > 0) run.w.gapMode = true;
@@ -631,7 +611,7 @@ int16_t BuildGridPasses(GridPassRun& run, int32_t faceCount, int32_t tool, const
       }
     }
     ++done;
-    GridFaceRec cur = Current(run);
+    GridFaceRec cur = CurrentGridFace(run);
     if (cur.passes) {
       HLock(cur.passes);
       if (size_t(cur.passCount) < size_t(GetHandleSize(cur.passes)) / sizeof(GridPassRec))
