@@ -149,11 +149,11 @@ bool CleanCutRun(CPath& run, CPath& output) {
       const int32_t stored = c.u.std_feat.ref.slot;
       int32_t src = -1;
       if (stored >= 0) {
-        src = stored + r;
-        // The stamp numbers the rotated run; past the end a closed run counts back from its last
-        // element, an open one wraps to the element the rotation started from.
-        if (src > n - 1) src = closed ? n - 1 - stored : src % n;
-        if (src < 0 || src > n - 1) src = -1;
+        // The stamp numbers the rotated run, whose element k is the run's element k + r taken
+        // round the end, closed or open. Counting back from the last element instead would lift
+        // a move by the slope of another one, taking the tool below where its own was found.
+        src = (stored + r) % n;
+        if (stored >= n) src = -1;
       }
       if (src != -1 && run.get(src, s)) LiftByProfile(c, s);
       if (!first) JoinToPrevious(c, output);

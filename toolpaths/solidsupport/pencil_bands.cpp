@@ -243,6 +243,10 @@ int16_t LinkParallelPasses(StepPointList& points, const SurfaceParams& params, C
                            double a, const trOpInfo& info) {
   const double join = std::sqrt(a);
   const int32_t steps = params.bandSteps;
+  // Only the steps beside a closed chain run round to their own start; the pass of an open
+  // chain's short step can also end near its start, but a line back there would cut straight
+  // across the band, under the faces its points were found on.
+  const bool ring = chain.is_closed();
   bool flip = false;
   // The levels: side -1 outermost first, the chain (side 0), side +1 outwards.
   std::vector<std::pair<int32_t, int32_t>> levels;
@@ -298,7 +302,7 @@ int16_t LinkParallelPasses(StepPointList& points, const SurfaceParams& params, C
       }
       if (pass.count() > 0) {
         TPt3d first;
-        if (pass.first_point(&first, nullptr) && !Same(cur, first) && Dist(cur, first) < join)
+        if (ring && pass.first_point(&first, nullptr) && !Same(cur, first) && Dist(cur, first) < join)
           pass.append(LineFeature(cur, first));
         CleanPathLoops(pass, false);
         if (flip) pass.reverse();

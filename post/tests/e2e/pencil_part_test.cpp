@@ -338,9 +338,9 @@ void PencilPartRs274::ExpectBandsClear(bool cross) {
 
 TEST_F(PencilPartRs274, CrossBandPassesAroundThePocketNeverGoIntoThePart) { ExpectBandsClear(true); }
 
-// Known fault, open: a parallel band's point beside the crease over a pocket corner's rim lies
-// 0.07 into the part at a tolerance of 0.05 (at -8.32, 8.60, -0.43). Enable once it is mended.
-TEST_F(PencilPartRs274, DISABLED_ParallelBandPassesAroundThePocketNeverGoIntoThePart) { ExpectBandsClear(false); }
+// The parallel passes cross themselves beside the crease over a pocket corner's rim; the loop
+// clean-up that cuts those crossings must leave no point of them under either branch.
+TEST_F(PencilPartRs274, ParallelBandPassesAroundThePocketNeverGoIntoThePart) { ExpectBandsClear(false); }
 
 // A block without a concave corner: its cut profiles only turn down over its edges, so no pencil
 // pass, in any pencil mode.

@@ -198,6 +198,61 @@ TEST_F(CutRunLoops, AClosedRunLosesItsLoopAndIsClosedAgain) {
   for (const CFeature& f : got) EXPECT_LE(f.end().z, 1e-12);
 }
 
+// A closed run that starts inside one of its small loops is rotated before its loops go, and the
+// kept moves past the run's end wrap to its first elements. Each kept move must take its heights
+// from the source move it lies on, found here by XY alone: a move lifted by another source's
+// slope lies above or below its own. The rings: the fish-tail square of the test above, begun at
+// each corner, its heights rising and falling so that no two sources share a slope; and a band
+// pass beside a crease over a pocket corner's rim (rounded to 0.1 micron), whose first loop makes
+// the cutter start at its fourth move.
+TEST_F(CutRunLoops, AClosedRunRotatedPastItsLoopLiftsEveryMoveFromItsOwnSource) {
+  std::vector<std::vector<TPt3d>> rings;
+  const std::vector<TPt3d> square{{0, 0, 0}, {11, 0, -0.3}, {11, -1, 0.2}, {10, -1, -0.5}, {10, 10, -0.1}, {0, 10, 0.4}};
+  for (size_t start = 0; start < square.size(); ++start) {
+    std::vector<TPt3d> p;
+    for (size_t k = 0; k <= square.size(); ++k) p.push_back(square[(start + k) % square.size()]);
+    rings.push_back(p);
+  }
+  rings.push_back({{-8.4383, 8.4913, -0.4252}, {-8.4913, 8.4383, -0.4252}, {-8.5671, 8.5273, -0.3013},
+                   {-8.3215, 8.6010, -0.3075}, {-8.3958, 8.7180, -0.2377}, {-7.5771, 8.4294, -0.4456},
+                   {-6.8866, 8.0151, -0.7705}, {-7.3371, 7.9911, -0.7909}, {-7.5356, 7.5753, -1.2397},
+                   {-7.6236, 7.5486, -1.1799}, {-7.5486, 7.6236, -1.1799}, {-7.5760, 7.5358, -1.2389},
+                   {-7.9918, 7.3369, -0.7899}, {-8.0151, 6.8866, -0.7705}, {-8.4294, 7.5771, -0.4456},
+                   {-8.7180, 8.3958, -0.2377}, {-8.6004, 8.3242, -0.3090}, {-8.5274, 8.5676, -0.3012},
+                   {-8.4383, 8.4913, -0.4252}});
+  for (size_t r = 0; r < rings.size(); ++r) {
+    SCOPED_TRACE(testing::Message() << "ring " << r);
+    path_.clear();
+    const std::vector<CFeature> source = Polyline(rings[r]);
+    Add(source);
+    EXPECT_TRUE(CleanPathLoops(path_, false));
+    const std::vector<CFeature> got = Elements();
+    double xyLength = 0;
+    for (const CFeature& f : got) {
+      const TPt3d a = f.start(), b = f.end();
+      const double len = std::hypot(b.x - a.x, b.y - a.y);
+      if (len < 1e-9) continue;  // a joining step at one XY point
+      xyLength += len;
+      bool found = false;
+      for (const CFeature& s : source) {
+        const TPt3d s0 = s.start(), s1 = s.end();
+        const double sl = std::hypot(s1.x - s0.x, s1.y - s0.y);
+        // Both ends on the source's XY segment, the move running the same way as the source.
+        auto along = [&](const TPt3d& q) { return ((q.x - s0.x) * (s1.x - s0.x) + (q.y - s0.y) * (s1.y - s0.y)) / sl; };
+        auto off = [&](const TPt3d& q) { return std::fabs((q.x - s0.x) * (s1.y - s0.y) - (q.y - s0.y) * (s1.x - s0.x)) / sl; };
+        const double ta = along(a), tb = along(b);
+        if (off(a) > 1e-7 || off(b) > 1e-7 || ta < -1e-7 || tb > sl + 1e-7 || tb <= ta) continue;
+        found = true;
+        // A joint closer than 0.005 meets at its midpoint, so an end may move by half of that.
+        EXPECT_NEAR(a.z, s0.z + ta / sl * (s1.z - s0.z), 0.0025) << "start " << a.x << ", " << a.y;
+        EXPECT_NEAR(b.z, s0.z + tb / sl * (s1.z - s0.z), 0.0025) << "end " << b.x << ", " << b.y;
+      }
+      EXPECT_TRUE(found) << "a move on no source: " << a.x << ", " << a.y << " -> " << b.x << ", " << b.y;
+    }
+    EXPECT_GT(xyLength, 0);
+  }
+}
+
 // Two cleaned moves 0.001 apart (below half the cut tolerance of 0.01) meet at their midpoint;
 // 0.02 apart a joining move of the last move's type bridges them.
 TEST_F(CutRunLoops, JointsMeetAtTheMidpointOrGetAJoiningMove) {

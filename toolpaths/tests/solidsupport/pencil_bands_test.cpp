@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "pathdata/elements/feature.h"
@@ -283,7 +284,9 @@ TEST_F(PencilBands, AGapBreaksThePassAndNearEndsCloseIt) {
     if (types[i] == kFeatLine && got[i].z == 0 && got[i + 1].z == 0) EXPECT_LE(std::fabs(got[i + 1].x - got[i].x), 1 + 1e-9);
   out.close();
 
-  // A ring of points whose ends meet within sqrt(a): closed by a LINE back to its first point.
+  // A ring of points whose ends meet within sqrt(a): closed by a LINE back to its first point
+  // beside a closed chain; beside an open chain the pass ends where its points end, as a line
+  // back would cut straight across the band.
   StepPointList ring;
   const TPt3d sq[] = {{0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {0, 2, 0}, {0, 1, 0}};
   for (const TPt3d& q : sq) {
@@ -293,13 +296,26 @@ TEST_F(PencilBands, AGapBreaksThePassAndNearEndsCloseIt) {
     p.y = q.y;
     ring.Add(p);
   }
+  CPath loop;
+  ASSERT_TRUE(loop.open(2, -1));
+  for (const auto& [a, b] : {std::pair<TPt3d, TPt3d>{{0, 0, 0}, {1, 0, 0}}, {{1, 0, 0}, {1, 1, 0}}, {{1, 1, 0}, {0, 0, 0}}})
+    loop.append(Line(a, b));
+  CPathReader ringChain(&loop, 0, -1);
   CPath closed;
   ASSERT_TRUE(closed.open(2, -1));
-  ASSERT_EQ(LinkParallelPasses(ring, params, chain, closed, 9, info_), 0);
+  ASSERT_EQ(LinkParallelPasses(ring, params, ringChain, closed, 9, info_), 0);
   const auto r = Points(closed);
   ExpectPt(r.front(), {0, 0, 0});
   ExpectPt(r.back(), {0, 0, 0});
   closed.close();
+  loop.close();
+  CPath open;
+  ASSERT_TRUE(open.open(2, -1));
+  ASSERT_EQ(LinkParallelPasses(ring, params, chain, open, 9, info_), 0);
+  const auto o = Points(open);
+  ExpectPt(o.front(), {0, 0, 0});
+  ExpectPt(o.back(), {0, 1, 0});
+  open.close();
 }
 
 }  // namespace
