@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "bench/bench_support.h"
+#include "bench/dome_block_part.h"
 #include "document/op_info.h"
 #include "geometry/coord_systems.h"
 #include "pathdata/elements/feature.h"
@@ -116,24 +117,10 @@ int main(int argc, char** argv) {
 
   // The modeller works in metres.
   const double m = 0.001;
-  const CBiId block = BiPrimitiveBlock(CBiPoint{-kHalf * m, -kHalf * m, -20 * m}, CBiPoint{kHalf * m, kHalf * m, 0});
-  const CBiId dome = BiPrimitiveSphere(CBiPoint{0, 0, 0}, kDome * m);
-  const CBiId part = BiBoolean(block, dome, kBiUnion);
+  const CBiId part = MakeDomeBlock(kHalf, -20, kDome);
   if (uint64_t(part) == 0) return Fail("the part cannot be built", 0);
-  CBiBody body(part);
   SurfaceModel model;
-  for (int i = 0; i < body.n_faces(); ++i) {
-    FaceEntry e;
-    e.face = body.face_n(i).entity();
-    e.faceClass = 1;
-    e.isSolidBody = 1;
-    // The face's box grown by the ball, in part units, as the run gathers it: a line that
-    // misses it cannot meet the face.
-    const CBiBBox b = body.face_n(i).precise_bbox();
-    e.minX = b.minpnt.x / m - kBall, e.minY = b.minpnt.y / m - kBall;
-    e.maxX = b.maxpnt.x / m + kBall, e.maxY = b.maxpnt.y / m + kBall;
-    model.partList.Append(e);
-  }
+  AddBodyFacesToModel(part, kBall, model);
   SurfaceParams& params = CurrentSurfaceParams();
   InitVSJob(params);
   params.toolShape = 0;

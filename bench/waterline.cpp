@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "bench/bench_support.h"
+#include "bench/dome_block_part.h"
 #include "geometry/coord_systems.h"
 #include "pathdata/regions/path_region.h"
 #include "pathdata/regions/path_region_table.h"
@@ -181,22 +182,10 @@ int main(int argc, char** argv) {
 
   // The modeller works in metres.
   const double m = 0.001;
-  const CBiId block = BiPrimitiveBlock(CBiPoint{-kHalf * m, -kHalf * m, kBottom * m}, CBiPoint{kHalf * m, kHalf * m, 0});
-  const CBiId dome = BiPrimitiveSphere(CBiPoint{0, 0, 0}, kDome * m);
-  const CBiId part = BiBoolean(block, dome, kBiUnion);
+  const CBiId part = MakeDomeBlock(kHalf, kBottom, kDome);
   if (uint64_t(part) == 0) return Fail("the part cannot be built", 0);
-  CBiBody body(part);
   SurfaceModel model;
-  for (int i = 0; i < body.n_faces(); ++i) {
-    FaceEntry e;
-    e.face = body.face_n(i).entity();
-    e.faceClass = 1;
-    e.isSolidBody = 1;
-    const CBiBBox b = body.face_n(i).precise_bbox();
-    e.minX = b.minpnt.x / m - kRadius, e.minY = b.minpnt.y / m - kRadius;
-    e.maxX = b.maxpnt.x / m + kRadius, e.maxY = b.maxpnt.y / m + kRadius;
-    model.partList.Append(e);
-  }
+  AddBodyFacesToModel(part, kRadius, model);
   SurfaceParams& params = CurrentSurfaceParams();
   InitVSJob(params);
   params.toolShape = 2;  // flat end mill
