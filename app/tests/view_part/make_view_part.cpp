@@ -325,6 +325,15 @@ bool CreateTurningOps() {
   return true;
 }
 
+// The part with its machine saved to its file, and closed.
+bool SaveAndClosePart() {
+  SavePartMachine();
+  SetPartChanged(true);
+  if (!SaveCurrentPart(GetSolidSaveFlag(), true, 0)) return Fail("cannot save " + gPart);
+  ClosePart(true, false);
+  return true;
+}
+
 // The front view at 100 pixels per inch centred on the bar, and the save.
 bool SaveLathePart(double face) {
   GetDefaultViewRecord(&CurrentView());
@@ -332,11 +341,7 @@ bool SaveLathePart(double face) {
   CurrentView().panX = 200 + 100 * (0.75 - face);
   CurrentView().panY = 200;
   ClearViewMatrixCache();
-  SavePartMachine();
-  SetPartChanged(true);
-  if (!SaveCurrentPart(GetSolidSaveFlag(), true, 0)) return Fail("cannot save " + gPart);
-  ClosePart(true, false);
-  return true;
+  return SaveAndClosePart();
 }
 
 // The turned part of "cut-part-lathe".
@@ -582,11 +587,7 @@ bool MakeCutPart() {
   CurrentView().panX = 200 - 100 * 1.0;
   CurrentView().panY = 200 + 100 * 1.0;
   ClearViewMatrixCache();
-  SavePartMachine();
-  SetPartChanged(true);
-  if (!SaveCurrentPart(GetSolidSaveFlag(), true, 0)) return Fail("cannot save " + gPart);
-  ClosePart(true, false);
-  return true;
+  return SaveAndClosePart();
 }
 
 // Slot 0's view set: layout 7 on the 640 x 480 desk, the top, front, side and isometric views
@@ -632,11 +633,7 @@ bool MakePart() {
   std::vector<GeoRef> points;
   if (gAnnotated) {
     if (!viewpart::BuildAnnotatedViewPart(&why)) return Fail(why);
-    SavePartMachine();
-    SetPartChanged(true);
-    if (!SaveCurrentPart(GetSolidSaveFlag(), true, 0)) return Fail("cannot save " + gPart);
-    ClosePart(true, false);
-    return true;
+    return SaveAndClosePart();
   }
   if (!viewpart::BuildViewPartGeometry(&why, !gWithOps, &points)) return Fail(why);
   if (gWithOps) {
@@ -667,11 +664,7 @@ bool MakePart() {
       return true;
     });
   }
-  SavePartMachine();
-  SetPartChanged(true);
-  if (!SaveCurrentPart(GetSolidSaveFlag(), true, 0)) return Fail("cannot save " + gPart);
-  ClosePart(true, false);
-  return true;
+  return SaveAndClosePart();
 }
 
 double gZoomTop = 0;
