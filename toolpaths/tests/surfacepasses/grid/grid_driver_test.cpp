@@ -313,4 +313,56 @@ TEST_F(GridDriver, WithoutTheProjectionTheOperationHoldsLines) {
   stored.close();
 }
 
+// A strip whose faces need larger scratch rows than the zone can give: the driver stops at the
+// face it cannot size for with the shortage code, stores nothing, keeps no old path and gives
+// back every block it took for its own paths; with the zone free again the same run machines the
+// strip as before.
+TEST_F(GridDriver, AShortageInsideTheStripStopsWithItsCodeAndHoldsNothing) {
+  SetGridProjection(&Capture);
+  g_status = 0;
+  Strip(3, 2, true);
+  for (int k = 1; k < 3; ++k) {
+    GridFaceRec f;
+    ASSERT_TRUE(run_.Face(k, f));
+    f.desc.uPointCount = f.desc.vPointCount = 2000 * k;
+    run_.PutFace(k, f);
+  }
+  const trOpInfo info = Info(true, true);
+  SetApplLimit(1);
+  if (Handle h = NewHandle(1 << 20)) DisposeHandle(h);
+  SetApplLimit(0);
+  {
+    CPath old;
+    ASSERT_TRUE(old.open_ex(0, 0, false, 1, 0));
+    Line(old, {9, 9, 9}, {8, 8, 8});
+    old.close();
+  }
+  int failures = 0;
+  int16_t status = -1;
+  for (Size spare = 0; spare <= Size(200000) && status != 0; spare += 4000) {
+    g_order.clear();
+    const Size before = ApplZoneUsed();
+    SetApplLimit(int64_t(before + spare));
+    status = GridPassDriver(run_, 0, 3, info, nullptr, nullptr, nullptr);
+    SetApplLimit(0);
+    if (status == 0) break;
+    ++failures;
+    EXPECT_EQ(status, kGridNoMemory) << spare;
+    EXPECT_TRUE(g_order.empty()) << "the projection ran after a shortage, spare " << spare;
+    CPath stored;
+    if (stored.open_ex(0, 0, false, 0, 0)) {
+      EXPECT_EQ(stored.count(), 0) << spare;
+      stored.close();
+    }
+    // The scratch rows stay the run's (its release frees them); nothing else is kept.
+    Size rows = 0;
+    for (Handle h : run_.work) rows += h ? GetHandleSize(h) : 0;
+    EXPECT_LE(ApplZoneUsed(), before + rows) << spare;
+  }
+  EXPECT_GT(failures, 0) << "no limit was tight enough to fail inside the strip";
+  ASSERT_EQ(status, 0);
+  const std::vector<std::pair<int, int>> want{{0, 0}, {1, 0}, {2, 0}, {2, 1}, {1, 1}, {0, 1}};
+  EXPECT_EQ(g_order, want);
+}
+
 }  // namespace
