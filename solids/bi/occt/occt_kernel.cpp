@@ -95,6 +95,8 @@
 #include <BRepPrimAPI_MakeSphere.hxx>
 #include <BRepTools.hxx>
 #include <BRep_Tool.hxx>
+#include <Geom_Surface.hxx>
+#include <TopLoc_Location.hxx>
 #include <BinTools.hxx>
 #include <Bnd_Box.hxx>
 #include <GCPnts_QuasiUniformDeflection.hxx>
@@ -701,9 +703,16 @@ class OccShape : public Shape {
     return true;
   }
 
+  // Point and normal straight from the face's surface and its placement: callers sample faces
+  // point by point (iso lengths, grids, normals), and an adaptor built per call copies the
+  // surface and its evaluation cache every time.
   bool faceEval(int face, double u, double v, CBiPoint& p) const override {
-    BRepAdaptor_Surface s(TopoDS::Face(faces_[size_t(face)]));
-    p = B(s.Value(u, v));
+    TopLoc_Location where;
+    const Handle(Geom_Surface)& s = BRep_Tool::Surface(TopoDS::Face(faces_[size_t(face)]), where);
+    if (s.IsNull()) return false;
+    gp_Pnt q = s->Value(u, v);
+    if (!where.IsIdentity()) q.Transform(where.Transformation());
+    p = B(q);
     return true;
   }
   bool faceParam(int face, const CBiPoint& p, double& u, double& v) const override {
@@ -712,10 +721,16 @@ class OccShape : public Shape {
     return NearestOnSurface(BRep_Tool::Surface(f), P(p), tol, u, v);
   }
   bool faceNormal(int face, double u, double v, CBiUnitVector& n) const override {
-    BRepGProp_Face gf(TopoDS::Face(faces_[size_t(face)]));
+    const TopoDS_Face& f = TopoDS::Face(faces_[size_t(face)]);
+    TopLoc_Location where;
+    const Handle(Geom_Surface)& s = BRep_Tool::Surface(f, where);
+    if (s.IsNull()) return false;
     gp_Pnt q;
-    gp_Vec nv;
-    gf.Normal(u, v, q, nv);
+    gp_Vec du, dv;
+    s->D1(u, v, q, du, dv);
+    gp_Vec nv = du.Crossed(dv);
+    if (f.Orientation() == TopAbs_REVERSED) nv.Reverse();
+    if (!where.IsIdentity()) nv.Transform(where.Transformation());
     if (nv.Magnitude() < 1e-300) return false;
     n = CBiUnitVector(nv.X(), nv.Y(), nv.Z());
     return true;
