@@ -95,6 +95,7 @@
 #include <BRepPrimAPI_MakeSphere.hxx>
 #include <BRepTools.hxx>
 #include <BRep_Tool.hxx>
+#include <Geom_Curve.hxx>
 #include <Geom_Surface.hxx>
 #include <TopLoc_Location.hxx>
 #include <BinTools.hxx>
@@ -740,8 +741,17 @@ class OccShape : public Shape {
     return true;
   }
   bool edgeEval(int edge, double t, CBiPoint& p) const override {
-    BRepAdaptor_Curve c(TopoDS::Edge(edges_[size_t(edge)]));
-    p = B(c.Value(t));
+    const TopoDS_Edge& e = TopoDS::Edge(edges_[size_t(edge)]);
+    TopLoc_Location where;
+    double first = 0, last = 0;
+    const Handle(Geom_Curve)& c = BRep_Tool::Curve(e, where, first, last);
+    if (c.IsNull()) {  // an edge known only on its faces
+      p = B(BRepAdaptor_Curve(e).Value(t));
+      return true;
+    }
+    gp_Pnt q = c->Value(t);
+    if (!where.IsIdentity()) q.Transform(where.Transformation());
+    p = B(q);
     return true;
   }
   bool edgeParam(int edge, const CBiPoint& p, double& t) const override {
