@@ -210,10 +210,15 @@ void FaceLoopSet::clear() {
 
 bool FaceLoopSet::ensure_path() { return path_.is_open() || path_.open(2, -1); }
 
-void FaceLoopSet::add_face(CBiId face, int16_t cs) { faces_.push_back(FaceEntry{face, cs}); }
+CBiFace FaceOf(const FaceEntry& entry) {
+  if (uint64_t(entry.body) != 0) return CBiFace(CBiEntity(entry.body, entry.face));
+  return CBiFace(CBiEntity(entry.face));
+}
 
-void FaceLoopSet::add_face_top(CBiId face, int16_t cs) {
-  const CBiFace f(CBiEntity{face});
+void FaceLoopSet::add_face(CBiId face, int16_t cs, CBiId body) { faces_.push_back(FaceEntry{face, cs, body}); }
+
+void FaceLoopSet::add_face_top(CBiId face, int16_t cs, CBiId body) {
+  const CBiFace f = FaceOf(FaceEntry{face, cs, body});
   if (!f.is()) return;
   CBox3d box = BiBBoxToBox3d(f.precise_bbox());
   BoxFromModeller(box);
@@ -273,7 +278,7 @@ void SplineEdgeRecs(Geom::Spline& s, bool upperFirst, bool keepLines, double tol
 
 void FaceLoopSet::face_edges(const FaceEntry& entry, int16_t cs, bool upperFirst, bool keepLines, double tolerance,
                              std::vector<FaceEdgeRec>& out) {
-  const CBiFace face(CBiEntity{entry.face});
+  const CBiFace face = FaceOf(entry);
   const int n = face.n_edges();
   const size_t before = out.size();
   for (int i = 0; i < n; ++i) {
@@ -362,7 +367,7 @@ bool FaceLoopSet::build_loops(int16_t cs, int32_t zMode, double zValue, bool upp
                               double tolerance) {
   chain_.clear();
   for (const FaceEntry& entry : faces_) {
-    const CBiFace face(CBiEntity{entry.face});
+    const CBiFace face = FaceOf(entry);
     if (!face.is()) continue;
     if (user_stopped()) {
       chain_.clear();
@@ -803,7 +808,7 @@ void FaceLoopSet::merge_overlapping_loops() {
       CPathRgn a(&pa, loops_[i].orientation, t), b(&pb, orientB, o);
       a.add_range(true, true, 0, pa.count() - 1);
       b.add_range(true, true, 0, pb.count() - 1);
-      const size_t L = o > t ? j : i, H = L == i ? j : i;
+      const size_t L = o > t ? i : j, H = L == i ? j : i;  // L the lower
       FaceLoopRec& low = loops_[L];
       FaceLoopRec& high = loops_[H];
       RgnBoolStatus status;
@@ -930,7 +935,7 @@ void FaceLoopSet::regions_by_level(CRgnContainer& out) {
 
 bool FaceLoopSet::face_has_edge(int32_t face, CBiId edge) const {
   if (face < 0 || size_t(face) >= faces_.size()) return false;
-  const CBiFace f(CBiEntity{faces_[size_t(face)].face});
+  const CBiFace f = FaceOf(faces_[size_t(face)]);
   for (int k = 0; k < f.n_edges(); ++k)
     if (uint64_t(f.edge_n(k).id()) == uint64_t(edge)) return true;
   return false;
@@ -938,8 +943,8 @@ bool FaceLoopSet::face_has_edge(int32_t face, CBiId edge) const {
 
 bool FaceLoopSet::face_shares_edge(int32_t i, int32_t j) const {
   if (i == j || i < 0 || j < 0 || size_t(i) >= faces_.size() || size_t(j) >= faces_.size()) return false;
-  if (uint64_t(faces_[size_t(i)].face) == uint64_t(faces_[size_t(j)].face)) return false;
-  const CBiFace f(CBiEntity{faces_[size_t(i)].face});
+  if (FaceOf(faces_[size_t(i)]).entity() == FaceOf(faces_[size_t(j)]).entity()) return false;
+  const CBiFace f = FaceOf(faces_[size_t(i)]);
   for (int k = 0; k < f.n_edges(); ++k)
     if (face_has_edge(j, f.edge_n(k).id())) return true;
   return false;
@@ -960,6 +965,7 @@ void FaceLoopSet::order_faces_by_adjacency() {
 bool FaceLoopSet::hand_over(CRgnContainer& out, double tolerance) {
   bool any = false;
   const PathBufParams clean(0, 1, 1, tolerance, kAngleDegrees);
+  if (!out.path.is_open() && !out.path.open(2, -1)) return false;
   for (const FaceLoopRec& r : loops_) {
     if (!r.active || !r.closed || r.last < r.first) continue;
     bool created = false;
@@ -977,8 +983,8 @@ int16_t BuildFaceContourRegions(const FaceContourRequest& request, CRgnContainer
   if (request.walls.empty() && request.flats.empty()) return kFaceLoopsNoFaces;
   if (request.walls.empty()) return kFaceLoopsNone;
   FaceLoopSet set;
-  for (const FaceEntry& e : request.walls) set.add_face(e.face, e.cs);
-  for (const FaceEntry& e : request.flats) set.add_face_top(e.face, e.cs);
+  for (const FaceEntry& e : request.walls) set.add_face(e.face, e.cs, e.body);
+  for (const FaceEntry& e : request.flats) set.add_face_top(e.face, e.cs, e.body);
   if (!set.build_loops(GetCurCS(), 0, 0, true, true, request.tolerance)) return kFaceLoopsStopped;
   if (set.active_loop_count() == 0) return kFaceLoopsNone;
   int32_t direction = request.direction;
@@ -1004,7 +1010,7 @@ int16_t BuildFaceContourRegions(const FaceContourRequest& request, CRgnContainer
 int16_t MakeFaceHoleCircles(const std::vector<FaceEntry>& faces, double tolerance) {
   if (faces.empty()) return kFaceLoopsNoFaces;
   FaceLoopSet set;
-  for (const FaceEntry& e : faces) set.add_face(e.face, e.cs);
+  for (const FaceEntry& e : faces) set.add_face(e.face, e.cs, e.body);
   if (!set.build_loops(GetCurCS(), 0, 0, false, false, tolerance)) return kFaceLoopsStopped;
   if (set.active_loop_count() == 0) return kFaceLoopsNone;
   set.drop_open_loops();
@@ -1023,7 +1029,7 @@ int16_t BuildFaceMillRegions(const std::vector<FaceEntry>& faces, double toolRad
                              double cutTolerance, CRgnContainer& out) {
   if (faces.empty()) return kFaceLoopsNoFaces;
   FaceLoopSet set;
-  for (const FaceEntry& e : faces) set.add_face(e.face, e.cs);
+  for (const FaceEntry& e : faces) set.add_face(e.face, e.cs, e.body);
   set.order_faces_by_adjacency();
   const double tol = 2 * cutTolerance;
   if (!set.build_loops(GetCurCS(), 1, 0, true, true, tol)) return kFaceLoopsStopped;

@@ -21,7 +21,12 @@ struct trOpInfo;
 struct FaceEntry {
   CBiId face;      // the modeller's face
   int16_t cs = 0;  // the CS the face's solid lies in
+  // The body that holds the face. Bodies made from others may keep their faces' ids: without
+  // it the face is the first body's that has the id.
+  CBiId body;
 };
+// The face an entry names.
+CBiFace FaceOf(const FaceEntry& entry);
 
 // One element of a face's boundary while the face is worked on.
 struct FaceEdgeRec {
@@ -93,8 +98,8 @@ class FaceLoopSet {
 
   void reset();
   void clear();
-  void add_face(CBiId face, int16_t cs);
-  void add_face_top(CBiId face, int16_t cs);
+  void add_face(CBiId face, int16_t cs, CBiId body = CBiId());
+  void add_face_top(CBiId face, int16_t cs, CBiId body = CBiId());
   // False only when the user stopped the computation.
   bool build_loops(int16_t cs, int32_t zMode, double zValue, bool upperFirst, bool keepLines, double tolerance);
   int32_t active_loop_count() const;

@@ -65,7 +65,7 @@ std::vector<FaceEntry> FacesWithin(CBiId body, const CBox3d& within, bool flat) 
           b.minpnt.z * 1000 < within.min.z - e || b.maxpnt.z * 1000 > within.max.z + e)
         continue;
       if (((b.maxpnt.z - b.minpnt.z) < 1e-9) != flat) continue;
-      out.push_back(FaceEntry{f.id(), 1});
+      out.push_back(FaceEntry{f.id(), 1, body});
     }
   return out;
 }
@@ -123,6 +123,38 @@ class OcctFaceLoops : public SolidTableTest {
   double savedTol_ = 0;
 };
 
+// The edges of every plane face, each turned the face's way by its sense, meet head to tail:
+// at every vertex as many start as end.
+TEST_F(OcctFaceLoops, EdgeSensesFollowTheFaceBoundary) {
+  for (const CBiId body : {Holed(), Boss(), Pocket()}) {
+    ASSERT_NE(uint64_t(body), 0u);
+    int faces = 0;
+    for (CBiTopology t = CBiBody(body).first_topology(); t.is(); t = t.next())
+      for (CBiFace f = t.first_face(); f.is(); f = f.next()) {
+        if (f.surf_class() != 1) continue;
+        ++faces;
+        std::vector<int> balance;
+        std::vector<UBiEntity> at;
+        const auto slot = [&](const CBiVertex& v) {
+          const auto it = std::find(at.begin(), at.end(), v.entity());
+          if (it != at.end()) return size_t(it - at.begin());
+          at.push_back(v.entity());
+          balance.push_back(0);
+          return at.size() - 1;
+        };
+        for (int i = 0; i < f.n_edges(); ++i) {
+          const CBiEdge e = f.edge_n(i);
+          if (e.n_vertices() != 2 || e.vertex_n(0).entity() == e.vertex_n(1).entity()) continue;
+          const bool along = f.fin_edge_same_dir(i) != 0;
+          balance[slot(e.vertex_n(along ? 0 : 1))] += 1;
+          balance[slot(e.vertex_n(along ? 1 : 0))] -= 1;
+        }
+        for (size_t k = 0; k < balance.size(); ++k) EXPECT_EQ(balance[k], 0) << "face " << faces << " vertex " << k;
+      }
+    EXPECT_GT(faces, 5);
+  }
+}
+
 // The boss's walls through the contour sequence: the boss's circle grown by the tool at every
 // level of its band, nothing above it.
 TEST_F(OcctFaceLoops, BossWallsGiveRegionsOverTheBand) {
@@ -141,7 +173,7 @@ TEST_F(OcctFaceLoops, BossWallsGiveRegionsOverTheBand) {
     q.depths = {30, 25, 20, 15, 10, 5};
     CRgnContainer out;
     ASSERT_EQ(BuildFaceContourRegions(q, out), 0) << direction;
-    ASSERT_EQ(out.regions.size(), 6u);
+    ASSERT_EQ(out.regions.size(), 3u);  // the set keeps no empty region
     for (double z : {20.0, 15.0, 10.0}) {
       CPathRgn* r = out.find_level(z);
       ASSERT_NE(r, nullptr) << z;
@@ -151,7 +183,7 @@ TEST_F(OcctFaceLoops, BossWallsGiveRegionsOverTheBand) {
       ASSERT_TRUE(r->path()->get(r->shapes()[0].first, f));
       EXPECT_NEAR(f.start().z, z, 1e-9);
     }
-    for (double z : {30.0, 25.0, 5.0}) EXPECT_EQ(out.find_level(z)->shape_count(), 0) << z;
+    for (double z : {30.0, 25.0, 5.0}) EXPECT_EQ(out.find_level(z), nullptr) << z;
   }
 }
 

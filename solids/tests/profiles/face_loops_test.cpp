@@ -15,6 +15,7 @@
 #include "pathdata/elements/feature.h"
 #include "pathdata/regions/path_region.h"
 #include "pathdata/regions/path_region_table.h"
+#include "pathdata/store/path_reader.h"
 #include "platform/events.h"
 #include "platform/quickdraw.h"
 #include "services/user_abort.h"
@@ -304,7 +305,7 @@ TEST_F(FaceLoops, OffsetsByTheTool) {
   } cases[] = {
       {"square grown", Rect(0, 0, 10, 10, 0), 1, true, 196 - (4 - kPi) * 4},
       {"square shrunk", Rect(0, 0, 10, 10, 0), 0, true, 36},
-      {"a full circle", {Arc({0, 0, 0}, 5, 0, 2 * kPi, 1)}, 1, true, kPi * 49},
+      {"a full circle", {Arc({0, 0, 0}, 5, 0, 2 * kPi, 1)}, 1, true, kPi * 49 * (1 - std::pow(2 * kPi / 512, 2) / 6)},
       {"a single line", {Line({0, 0, 0}, {10, 0, 0})}, 1, false, 0},
   };
   for (const Case& c : cases) {
@@ -337,11 +338,11 @@ TEST_F(FaceLoops, OverlappingLoopsMerge) {
   EXPECT_TRUE(Continuous(e, true));
   EXPECT_EQ(set.loops()[size_t(kept)].orientation, 1);
 
-  // Stacked: the upper loop's bottom is the lower one's top; they touch along x = 10 but do not
+  // Stacked: the upper loop's bottom is the lower one's top; they touch at (10, 10) but do not
   // overlap, and the lower loop's sense does not match: it goes, its bottom goes to the upper.
   FaceLoopSet stacked;
-  stacked.store_loop(Rect(0, 0, 10, 10, 10), 0, 5, 0.001);   // side 0, counter-clockwise
-  stacked.store_loop(Rect(10, 0, 20, 10, 5), 0, -3, 0.001);  // side 0, counter-clockwise
+  stacked.store_loop(Rect(0, 0, 10, 10, 10), 0, 5, 0.001);    // side 0, counter-clockwise
+  stacked.store_loop(Rect(10, 10, 20, 20, 5), 0, -3, 0.001);  // side 0, counter-clockwise
   ASSERT_FALSE(stacked.is_same_sense(1));
   stacked.merge_overlapping_loops();
   EXPECT_EQ(stacked.loops()[0].active, 1);
@@ -356,10 +357,12 @@ TEST_F(FaceLoops, LoopsBelongToTheLevelsOfTheirBand) {
   set.levels_from_list({10, 5, 3, 0});
   CRgnContainer out;
   set.regions_by_level(out);
-  ASSERT_EQ(out.regions.size(), 4u);
-  const double zs[] = {10, 5, 3, 0};
-  const int shapes[] = {0, 1, 2, 1};
-  for (size_t i = 0; i < 4; ++i) {
+  // The set keeps no empty region: none at 10.
+  ASSERT_EQ(out.regions.size(), 3u);
+  EXPECT_EQ(out.find_level(10), nullptr);
+  const double zs[] = {5, 3, 0};
+  const int shapes[] = {1, 2, 1};
+  for (size_t i = 0; i < 3; ++i) {
     CPathRgn* r = out.find_level(zs[i]);
     ASSERT_NE(r, nullptr) << zs[i];
     EXPECT_EQ(r->shape_count(), shapes[i]) << zs[i];
@@ -416,16 +419,23 @@ TEST_F(FaceLoops, HandOverPutsClosedLoopsAtTheirTop) {
   set.store_loop({Line({0, 0, 0}, {4, 0, 0})}, 1, 0, 0.001);
   CRgnContainer out;
   CPathRgn existing(1, 7);
-  RgnContainerAdd(&out, existing);
+  CPath square;
+  ASSERT_TRUE(square.open(2, -1));
+  for (const CFeature& f : Rect(40, 0, 42, 2, 7)) square.append(f);
+  CPathReader reader(&square);
+  existing.add_shape(reader, true, true);
+  square.close();
+  ASSERT_NE(RgnContainerAdd(&out, existing), nullptr);
   ASSERT_TRUE(set.hand_over(out, 0.01));
   ASSERT_EQ(out.regions.size(), 2u);
   CPathRgn* at0 = out.find_level(0);
   CPathRgn* at7 = out.find_level(7);
   ASSERT_TRUE(at0 && at7);
   EXPECT_EQ(at0->shape_count(), 2);
-  EXPECT_EQ(at7->shape_count(), 1);
+  ASSERT_EQ(at7->shape_count(), 2);
   for (int32_t s = 0; s < at0->shape_count(); ++s) EXPECT_NEAR(std::fabs(ShapeArea(*at0, s)), 100, 1e-9);
-  EXPECT_NEAR(std::fabs(ShapeArea(*at7, 0)), 16, 1e-9);
+  EXPECT_NEAR(std::fabs(ShapeArea(*at7, 0)), 4, 1e-9);
+  EXPECT_NEAR(std::fabs(ShapeArea(*at7, 1)), 16, 1e-9);
 }
 
 // ---- The test kit's blocks ----
@@ -439,7 +449,7 @@ BlockFaces Faces(CBiId body) {
   BlockFaces out;
   for (CBiFace f = CBiBody(body).first_topology().first_face(); f.is(); f = f.next()) {
     const CBiBBox b = f.precise_bbox();
-    const FaceEntry e{f.id(), 1};
+    const FaceEntry e{f.id(), 1, body};
     if (b.maxpnt.z - b.minpnt.z < 1e-9)
       (b.minpnt.z > 0.01 ? out.top : out.bottom) = e;
     else
@@ -453,10 +463,10 @@ TEST_F(FaceLoops, WallsOfAKitBlock) {
   const BlockFaces faces = Faces(body);
   ASSERT_EQ(faces.walls.size(), 4u);
   FaceLoopSet set;
-  for (const FaceEntry& e : faces.walls) set.add_face(e.face, e.cs);
-  set.add_face_top(faces.top.face, 1);
-  set.add_face_top(faces.bottom.face, 1);
-  set.add_face_top(faces.top.face, 1);
+  for (const FaceEntry& e : faces.walls) set.add_face(e.face, e.cs, e.body);
+  set.add_face_top(faces.top.face, 1, body);
+  set.add_face_top(faces.bottom.face, 1, body);
+  set.add_face_top(faces.top.face, 1, body);
   EXPECT_EQ(set.depths(), (std::vector<double>{20, 0}));
   ASSERT_TRUE(set.build_loops(1, 0, 0, true, true, 0.01));
   ASSERT_EQ(set.loops().size(), 1u);
@@ -471,7 +481,7 @@ TEST_F(FaceLoops, WallsOfAKitBlock) {
   EXPECT_TRUE(set.is_same_sense(0));
   // Without lines nothing is left of a block.
   FaceLoopSet noLines;
-  for (const FaceEntry& w : faces.walls) noLines.add_face(w.face, w.cs);
+  for (const FaceEntry& w : faces.walls) noLines.add_face(w.face, w.cs, w.body);
   ASSERT_TRUE(noLines.build_loops(1, 0, 0, false, false, 0.01));
   EXPECT_EQ(noLines.active_loop_count(), 0);
 }
@@ -491,7 +501,7 @@ TEST_F(FaceLoops, ClientSequencesOnAKitBlock) {
     q.depths = {20, 15, 5, 0};
     CRgnContainer out;
     ASSERT_EQ(BuildFaceContourRegions(q, out), 0);
-    ASSERT_EQ(out.regions.size(), 4u);
+    ASSERT_EQ(out.regions.size(), 3u);
     for (double z : {15.0, 5.0, 0.0}) {
       CPathRgn* r = out.find_level(z);
       ASSERT_NE(r, nullptr);
@@ -502,7 +512,7 @@ TEST_F(FaceLoops, ClientSequencesOnAKitBlock) {
       EXPECT_NEAR(b.min.x, -2, 1e-6);
       EXPECT_NEAR(b.max.y, 32, 1e-6);
     }
-    EXPECT_EQ(out.find_level(20)->shape_count(), 0);
+    EXPECT_EQ(out.find_level(20), nullptr);
   }
   // Face milling of the top: flattened to 0, grown by the tool.
   CRgnContainer mill;
@@ -542,9 +552,9 @@ TEST_F(FaceLoops, FacesOrderedByTheirSharedEdges) {
   const BlockFaces faces = Faces(body);
   FaceLoopSet set;
   // Top, bottom, then the walls: the bottom shares no edge with the top, so a wall follows it.
-  set.add_face(faces.top.face, 1);
-  set.add_face(faces.bottom.face, 1);
-  for (const FaceEntry& w : faces.walls) set.add_face(w.face, w.cs);
+  set.add_face(faces.top.face, 1, body);
+  set.add_face(faces.bottom.face, 1, body);
+  for (const FaceEntry& w : faces.walls) set.add_face(w.face, w.cs, w.body);
   set.order_faces_by_adjacency();
   ASSERT_EQ(set.faces().size(), 6u);
   EXPECT_EQ(uint64_t(set.faces()[0].face), uint64_t(faces.top.face));
@@ -562,3 +572,4 @@ TEST_F(FaceLoops, FacesOrderedByTheirSharedEdges) {
 
 }  // namespace
 }  // namespace solidtest
+
