@@ -210,15 +210,15 @@ void FaceLoopSet::clear() {
 
 bool FaceLoopSet::ensure_path() { return path_.is_open() || path_.open(2, -1); }
 
-CBiFace FaceOf(const FaceEntry& entry) {
+CBiFace FaceOf(const FaceLoopFace& entry) {
   if (uint64_t(entry.body) != 0) return CBiFace(CBiEntity(entry.body, entry.face));
   return CBiFace(CBiEntity(entry.face));
 }
 
-void FaceLoopSet::add_face(CBiId face, int16_t cs, CBiId body) { faces_.push_back(FaceEntry{face, cs, body}); }
+void FaceLoopSet::add_face(CBiId face, int16_t cs, CBiId body) { faces_.push_back(FaceLoopFace{face, cs, body}); }
 
 void FaceLoopSet::add_face_top(CBiId face, int16_t cs, CBiId body) {
-  const CBiFace f = FaceOf(FaceEntry{face, cs, body});
+  const CBiFace f = FaceOf(FaceLoopFace{face, cs, body});
   if (!f.is()) return;
   CBox3d box = BiBBoxToBox3d(f.precise_bbox());
   BoxFromModeller(box);
@@ -276,7 +276,7 @@ void SplineEdgeRecs(Geom::Spline& s, bool upperFirst, bool keepLines, double tol
 
 }  // namespace
 
-void FaceLoopSet::face_edges(const FaceEntry& entry, int16_t cs, bool upperFirst, bool keepLines, double tolerance,
+void FaceLoopSet::face_edges(const FaceLoopFace& entry, int16_t cs, bool upperFirst, bool keepLines, double tolerance,
                              std::vector<FaceEdgeRec>& out) {
   const CBiFace face = FaceOf(entry);
   const int n = face.n_edges();
@@ -366,7 +366,7 @@ void FaceLoopSet::offer_face_edges(std::vector<FaceEdgeRec>& recs, const CBiFace
 bool FaceLoopSet::build_loops(int16_t cs, int32_t zMode, double zValue, bool upperFirst, bool keepLines,
                               double tolerance) {
   chain_.clear();
-  for (const FaceEntry& entry : faces_) {
+  for (const FaceLoopFace& entry : faces_) {
     const CBiFace face = FaceOf(entry);
     if (!face.is()) continue;
     if (user_stopped()) {
@@ -983,8 +983,8 @@ int16_t BuildFaceContourRegions(const FaceContourRequest& request, CRgnContainer
   if (request.walls.empty() && request.flats.empty()) return kFaceLoopsNoFaces;
   if (request.walls.empty()) return kFaceLoopsNone;
   FaceLoopSet set;
-  for (const FaceEntry& e : request.walls) set.add_face(e.face, e.cs, e.body);
-  for (const FaceEntry& e : request.flats) set.add_face_top(e.face, e.cs, e.body);
+  for (const FaceLoopFace& e : request.walls) set.add_face(e.face, e.cs, e.body);
+  for (const FaceLoopFace& e : request.flats) set.add_face_top(e.face, e.cs, e.body);
   if (!set.build_loops(GetCurCS(), 0, 0, true, true, request.tolerance)) return kFaceLoopsStopped;
   if (set.active_loop_count() == 0) return kFaceLoopsNone;
   int32_t direction = request.direction;
@@ -1007,10 +1007,10 @@ int16_t BuildFaceContourRegions(const FaceContourRequest& request, CRgnContainer
   return 0;
 }
 
-int16_t MakeFaceHoleCircles(const std::vector<FaceEntry>& faces, double tolerance) {
+int16_t MakeFaceHoleCircles(const std::vector<FaceLoopFace>& faces, double tolerance) {
   if (faces.empty()) return kFaceLoopsNoFaces;
   FaceLoopSet set;
-  for (const FaceEntry& e : faces) set.add_face(e.face, e.cs, e.body);
+  for (const FaceLoopFace& e : faces) set.add_face(e.face, e.cs, e.body);
   if (!set.build_loops(GetCurCS(), 0, 0, false, false, tolerance)) return kFaceLoopsStopped;
   if (set.active_loop_count() == 0) return kFaceLoopsNone;
   set.drop_open_loops();
@@ -1025,11 +1025,11 @@ int16_t MakeFaceHoleCircles(const std::vector<FaceEntry>& faces, double toleranc
   return 0;
 }
 
-int16_t BuildFaceMillRegions(const std::vector<FaceEntry>& faces, double toolRadius, double extra,
+int16_t BuildFaceMillRegions(const std::vector<FaceLoopFace>& faces, double toolRadius, double extra,
                              double cutTolerance, CRgnContainer& out) {
   if (faces.empty()) return kFaceLoopsNoFaces;
   FaceLoopSet set;
-  for (const FaceEntry& e : faces) set.add_face(e.face, e.cs, e.body);
+  for (const FaceLoopFace& e : faces) set.add_face(e.face, e.cs, e.body);
   set.order_faces_by_adjacency();
   const double tol = 2 * cutTolerance;
   if (!set.build_loops(GetCurCS(), 1, 0, true, true, tol)) return kFaceLoopsStopped;

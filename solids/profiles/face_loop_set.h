@@ -18,7 +18,7 @@ class CPathRgn;
 struct CRgnContainer;
 struct trOpInfo;
 
-struct FaceEntry {
+struct FaceLoopFace {
   CBiId face;      // the modeller's face
   int16_t cs = 0;  // the CS the face's solid lies in
   // The body that holds the face. Bodies made from others may keep their faces' ids: without
@@ -26,7 +26,7 @@ struct FaceEntry {
   CBiId body;
 };
 // The face an entry names.
-CBiFace FaceOf(const FaceEntry& entry);
+CBiFace FaceOf(const FaceLoopFace& entry);
 
 // One element of a face's boundary while the face is worked on.
 struct FaceEdgeRec {
@@ -140,7 +140,7 @@ class FaceLoopSet {
   bool hand_over(CRgnContainer& out, double tolerance);
 
   // State, for the clients and the tests.
-  std::vector<FaceEntry>& faces() { return faces_; }
+  std::vector<FaceLoopFace>& faces() { return faces_; }
   std::vector<double>& depths() { return depths_; }
   ZLevelList& levels() { return levels_; }
   std::vector<FaceLoopRec>& loops() { return loops_; }
@@ -155,12 +155,12 @@ class FaceLoopSet {
   int32_t orientation_of(CPath& path, int32_t first, int32_t last);
   void finish_loop(FaceLoopRec& rec, int32_t side, double tolerance);
   int32_t find_link_at(const std::vector<OpenLoopLink>& links, int32_t from, int32_t chainFirst) const;
-  void face_edges(const FaceEntry& entry, int16_t cs, bool upperFirst, bool keepLines, double tolerance,
+  void face_edges(const FaceLoopFace& entry, int16_t cs, bool upperFirst, bool keepLines, double tolerance,
                   std::vector<FaceEdgeRec>& out);
 
   std::vector<double> depths_;
   ZLevelList levels_;
-  std::vector<FaceEntry> faces_;
+  std::vector<FaceLoopFace> faces_;
   CPath path_;
   std::vector<FaceLoopRec> loops_;
   std::vector<LoopEdgeRec> chain_;
@@ -176,7 +176,7 @@ constexpr int16_t kFaceLoopsNoFaces = -5272;
 // the tool, the extra distance, the direction and the levels (the process's, or the list when
 // no process is given). One region per level into out; 0, -5255, -5256 or -5272 (no face).
 struct FaceContourRequest {
-  std::vector<FaceEntry> walls, flats;
+  std::vector<FaceLoopFace> walls, flats;
   int32_t solidKind = 0;  // 2: the direction values swap
   int32_t direction = 0;
   double toolRadius = 0, extra = 0, tolerance = 0;
@@ -187,9 +187,9 @@ struct FaceContourRequest {
 int16_t BuildFaceContourRegions(const FaceContourRequest& request, CRgnContainer& out);
 // The hole-feature tab: the faces' circular hole loops become circles in the part geometry.
 // 0, -5255 (no hole), -5256, -5272 (no face).
-int16_t MakeFaceHoleCircles(const std::vector<FaceEntry>& faces, double tolerance);
+int16_t MakeFaceHoleCircles(const std::vector<FaceLoopFace>& faces, double tolerance);
 // Face milling: the selected faces ordered by their shared edges, flattened to depth 0 of the
 // CS, offset by the tool and the extra distance, handed over into out with twice the cut
 // tolerance. 0, -5255, -5256, -5272.
-int16_t BuildFaceMillRegions(const std::vector<FaceEntry>& faces, double toolRadius, double extra,
+int16_t BuildFaceMillRegions(const std::vector<FaceLoopFace>& faces, double toolRadius, double extra,
                              double cutTolerance, CRgnContainer& out);

@@ -54,8 +54,8 @@ double ShapeArea(CPathRgn& r, int32_t i) {
 }
 
 // The faces of a body whose box (millimetres) lies within the given one.
-std::vector<FaceEntry> FacesWithin(CBiId body, const CBox3d& within, bool flat) {
-  std::vector<FaceEntry> out;
+std::vector<FaceLoopFace> FacesWithin(CBiId body, const CBox3d& within, bool flat) {
+  std::vector<FaceLoopFace> out;
   for (CBiTopology t = CBiBody(body).first_topology(); t.is(); t = t.next())
     for (CBiFace f = t.first_face(); f.is(); f = f.next()) {
       const CBiBBox b = f.precise_bbox();
@@ -65,7 +65,7 @@ std::vector<FaceEntry> FacesWithin(CBiId body, const CBox3d& within, bool flat) 
           b.minpnt.z * 1000 < within.min.z - e || b.maxpnt.z * 1000 > within.max.z + e)
         continue;
       if (((b.maxpnt.z - b.minpnt.z) < 1e-9) != flat) continue;
-      out.push_back(FaceEntry{f.id(), 1, body});
+      out.push_back(FaceLoopFace{f.id(), 1, body});
     }
   return out;
 }
@@ -160,7 +160,7 @@ TEST_F(OcctFaceLoops, EdgeSensesFollowTheFaceBoundary) {
 TEST_F(OcctFaceLoops, BossWallsGiveRegionsOverTheBand) {
   const CBiId body = Boss();
   ASSERT_NE(uint64_t(body), 0u);
-  const std::vector<FaceEntry> walls = FacesWithin(body, Box(-8, -8, 10, 8, 8, 25), false);
+  const std::vector<FaceLoopFace> walls = FacesWithin(body, Box(-8, -8, 10, 8, 8, 25), false);
   ASSERT_FALSE(walls.empty());
   for (int32_t direction : {0, 1}) {
     FaceContourRequest q;
@@ -191,7 +191,7 @@ TEST_F(OcctFaceLoops, BossWallsGiveRegionsOverTheBand) {
 TEST_F(OcctFaceLoops, ThroughHoleGivesOneCircle) {
   const CBiId body = Holed();
   ASSERT_NE(uint64_t(body), 0u);
-  const std::vector<FaceEntry> faces = FacesWithin(body, Box(-6, -6, -10, 6, 6, 10), false);
+  const std::vector<FaceLoopFace> faces = FacesWithin(body, Box(-6, -6, -10, 6, 6, 10), false);
   ASSERT_FALSE(faces.empty());
   const int16_t wg = GetCurWG();
   std::vector<int32_t> before;
@@ -210,7 +210,7 @@ TEST_F(OcctFaceLoops, ThroughHoleGivesOneCircle) {
   EXPECT_NEAR(c.centre[1], 0, 1e-6);
   EXPECT_NEAR(std::hypot(c.start[0] - c.end[0], c.start[1] - c.end[1]), 0, 1e-9);
   // The block's outer walls are no hole.
-  const std::vector<FaceEntry> side = FacesWithin(body, Box(20, -15, -10, 20, 15, 10), false);
+  const std::vector<FaceLoopFace> side = FacesWithin(body, Box(20, -15, -10, 20, 15, 10), false);
   ASSERT_EQ(side.size(), 1u);
   EXPECT_EQ(MakeFaceHoleCircles(side, 0.01), kFaceLoopsNone);
 }
@@ -220,7 +220,7 @@ TEST_F(OcctFaceLoops, ThroughHoleGivesOneCircle) {
 TEST_F(OcctFaceLoops, PocketFloorGivesOneGrownRegion) {
   const CBiId body = Pocket();
   ASSERT_NE(uint64_t(body), 0u);
-  const std::vector<FaceEntry> floor = FacesWithin(body, Box(-10, -5, 0, 10, 5, 0), true);
+  const std::vector<FaceLoopFace> floor = FacesWithin(body, Box(-10, -5, 0, 10, 5, 0), true);
   ASSERT_EQ(floor.size(), 1u);
   CRgnContainer out;
   ASSERT_EQ(BuildFaceMillRegions(floor, 1.5, 0.5, 0.01, out), 0);

@@ -442,14 +442,14 @@ TEST_F(FaceLoops, HandOverPutsClosedLoopsAtTheirTop) {
 
 // The faces of a kit block 40 x 30 x 20 from the origin: its four walls, its top and bottom.
 struct BlockFaces {
-  std::vector<FaceEntry> walls;
-  FaceEntry top, bottom;
+  std::vector<FaceLoopFace> walls;
+  FaceLoopFace top, bottom;
 };
 BlockFaces Faces(CBiId body) {
   BlockFaces out;
   for (CBiFace f = CBiBody(body).first_topology().first_face(); f.is(); f = f.next()) {
     const CBiBBox b = f.precise_bbox();
-    const FaceEntry e{f.id(), 1, body};
+    const FaceLoopFace e{f.id(), 1, body};
     if (b.maxpnt.z - b.minpnt.z < 1e-9)
       (b.minpnt.z > 0.01 ? out.top : out.bottom) = e;
     else
@@ -463,7 +463,7 @@ TEST_F(FaceLoops, WallsOfAKitBlock) {
   const BlockFaces faces = Faces(body);
   ASSERT_EQ(faces.walls.size(), 4u);
   FaceLoopSet set;
-  for (const FaceEntry& e : faces.walls) set.add_face(e.face, e.cs, e.body);
+  for (const FaceLoopFace& e : faces.walls) set.add_face(e.face, e.cs, e.body);
   set.add_face_top(faces.top.face, 1, body);
   set.add_face_top(faces.bottom.face, 1, body);
   set.add_face_top(faces.top.face, 1, body);
@@ -481,7 +481,7 @@ TEST_F(FaceLoops, WallsOfAKitBlock) {
   EXPECT_TRUE(set.is_same_sense(0));
   // Without lines nothing is left of a block.
   FaceLoopSet noLines;
-  for (const FaceEntry& w : faces.walls) noLines.add_face(w.face, w.cs, w.body);
+  for (const FaceLoopFace& w : faces.walls) noLines.add_face(w.face, w.cs, w.body);
   ASSERT_TRUE(noLines.build_loops(1, 0, 0, false, false, 0.01));
   EXPECT_EQ(noLines.active_loop_count(), 0);
 }
@@ -554,7 +554,7 @@ TEST_F(FaceLoops, FacesOrderedByTheirSharedEdges) {
   // Top, bottom, then the walls: the bottom shares no edge with the top, so a wall follows it.
   set.add_face(faces.top.face, 1, body);
   set.add_face(faces.bottom.face, 1, body);
-  for (const FaceEntry& w : faces.walls) set.add_face(w.face, w.cs, w.body);
+  for (const FaceLoopFace& w : faces.walls) set.add_face(w.face, w.cs, w.body);
   set.order_faces_by_adjacency();
   ASSERT_EQ(set.faces().size(), 6u);
   EXPECT_EQ(uint64_t(set.faces()[0].face), uint64_t(faces.top.face));
@@ -563,8 +563,8 @@ TEST_F(FaceLoops, FacesOrderedByTheirSharedEdges) {
   EXPECT_TRUE(set.face_shares_edge(1, 2));
   EXPECT_FALSE(set.face_shares_edge(0, 0));
   std::vector<uint64_t> ids, want{uint64_t(faces.top.face), uint64_t(faces.bottom.face)};
-  for (const FaceEntry& f : set.faces()) ids.push_back(uint64_t(f.face));
-  for (const FaceEntry& w : faces.walls) want.push_back(uint64_t(w.face));
+  for (const FaceLoopFace& f : set.faces()) ids.push_back(uint64_t(f.face));
+  for (const FaceLoopFace& w : faces.walls) want.push_back(uint64_t(w.face));
   std::sort(ids.begin(), ids.end());
   std::sort(want.begin(), want.end());
   EXPECT_EQ(ids, want);
