@@ -276,12 +276,13 @@ void SplineEdgeRecs(Geom::Spline& s, bool upperFirst, bool keepLines, double tol
 
 }  // namespace
 
-void FaceLoopSet::face_edges(const FaceLoopFace& entry, int16_t cs, bool upperFirst, bool keepLines, double tolerance,
+bool FaceLoopSet::face_edges(const FaceLoopFace& entry, int16_t cs, bool upperFirst, bool keepLines, double tolerance,
                              std::vector<FaceEdgeRec>& out) {
   const CBiFace face = FaceOf(entry);
   const int n = face.n_edges();
   const size_t before = out.size();
   for (int i = 0; i < n; ++i) {
+    if (user_stopped()) return false;
     const CBiEdge edge = face.edge_n(i);
     if (!edge.is()) continue;
     CFeature f;
@@ -323,6 +324,7 @@ void FaceLoopSet::face_edges(const FaceLoopFace& entry, int16_t cs, bool upperFi
     Untag(out[k].elem);
     out[k].usable = std::fabs(ElementDirDot(out[k].elem, TPt3d{0, 0, -1})) < 0.8;
   }
+  return true;
 }
 
 void FaceLoopSet::offer_face_edges(std::vector<FaceEdgeRec>& recs, const CBiFace* face, int16_t faceCS, int16_t cs,
@@ -369,14 +371,14 @@ bool FaceLoopSet::build_loops(int16_t cs, int32_t zMode, double zValue, bool upp
   for (const FaceLoopFace& entry : faces_) {
     const CBiFace face = FaceOf(entry);
     if (!face.is()) continue;
-    if (user_stopped()) {
+    std::vector<FaceEdgeRec> recs;
+    const int silent = BiErrorSilent(1);
+    const bool going = face_edges(entry, cs, upperFirst, keepLines, tolerance, recs);
+    BiErrorSilent(silent);
+    if (!going) {
       chain_.clear();
       return false;
     }
-    std::vector<FaceEdgeRec> recs;
-    const int silent = BiErrorSilent(1);
-    face_edges(entry, cs, upperFirst, keepLines, tolerance, recs);
-    BiErrorSilent(silent);
     offer_face_edges(recs, &face, entry.cs, cs, upperFirst, tolerance);
   }
   chain_edges(zMode, zValue, tolerance);

@@ -155,7 +155,8 @@ class FaceLoopSet {
   int32_t orientation_of(CPath& path, int32_t first, int32_t last);
   void finish_loop(FaceLoopRec& rec, int32_t side, double tolerance);
   int32_t find_link_at(const std::vector<OpenLoopLink>& links, int32_t from, int32_t chainFirst) const;
-  void face_edges(const FaceLoopFace& entry, int16_t cs, bool upperFirst, bool keepLines, double tolerance,
+  // False when the user stopped.
+  bool face_edges(const FaceLoopFace& entry, int16_t cs, bool upperFirst, bool keepLines, double tolerance,
                   std::vector<FaceEdgeRec>& out);
 
   std::vector<double> depths_;
