@@ -338,6 +338,19 @@ TEST_F(FaceLoops, OverlappingLoopsMerge) {
   EXPECT_TRUE(Continuous(e, true));
   EXPECT_EQ(set.loops()[size_t(kept)].orientation, 1);
 
+  // A union of two shapes (a U closed by a bar round a hole) cannot stand for one loop: neither
+  // loop is replaced and neither is dropped.
+  FaceLoopSet ring;
+  const std::vector<TPt3d> u{{0, 0, 5}, {30, 0, 5}, {30, 20, 5}, {20, 20, 5}, {20, 10, 5}, {10, 10, 5}, {10, 20, 5}, {0, 20, 5}};
+  std::vector<CFeature> uLoop;
+  for (size_t k = 0; k < u.size(); ++k) uLoop.push_back(Line(u[k], u[(k + 1) % u.size()]));
+  ring.store_loop(uLoop, 1, 0, 0.001);
+  ring.store_loop(Rect(0, 15, 30, 25, 5), 1, 0, 0.001);
+  ring.merge_overlapping_loops();
+  EXPECT_EQ(ring.active_loop_count(), 2);
+  EXPECT_NEAR(Area(ring.loop_elements(0)), 500, 1e-9);
+  EXPECT_NEAR(Area(ring.loop_elements(1)), 300, 1e-9);
+
   // Stacked: the upper loop's bottom is the lower one's top; they touch at (10, 10) but do not
   // overlap, and the lower loop's sense does not match: it goes, its bottom goes to the upper.
   FaceLoopSet stacked;
