@@ -40,19 +40,16 @@ constexpr OpInfoField<uint8_t> kLevelsWithFlags{3800};
 // The angle tolerance of the region writer: 2.6e-7 radians in degrees.
 const double kCleanAngleDegrees = 2.6e-7 * 180.0 / std::acos(-1.0);
 
-// The loop after its offset, cleaned of the loops the offset left: a closed loop through the
-// pocket cleaner when pocketing is there to give it, else (and for an open chain) by cutting
-// out the loops between its self-crossings.
-void CleanOffsetLoop(CPath& in, CPath& out, bool closed, int32_t orientation, bool sameSense) {
-  const bool pocketCleaner = closed && RegionEngineHooks::Get().cleanLoopPath != nullptr;
-  CleanPathRotating(in, out, pocketCleaner, orientation, sameSense ? 1 : 0);
-}
-
 bool IsMove(const CFeature& f) { return IsMoveElemKind(f.type); }
 
 }  // namespace
 
 void SetSliceLoopLevelHooks(const SliceLoopLevelHooks& hooks) { Hooks() = hooks; }
+
+void CleanOffsetLoop(CPath& in, CPath& out, bool closed, int32_t orientation, bool sameSense) {
+  const bool pocketCleaner = closed && RegionEngineHooks::Get().cleanLoopPath != nullptr;
+  CleanPathRotating(in, out, pocketCleaner, orientation, sameSense ? 1 : 0);
+}
 const SliceLoopLevelHooks& GetSliceLoopLevelHooks() { return Hooks(); }
 
 int32_t LoopMaterialSide(const std::vector<CFeature>& loop, const TPt3d& normal, const TPt3d& mid) {

@@ -58,6 +58,10 @@ int32_t LoopMaterialSide(const std::vector<CFeature>& loop, const TPt3d& normal,
 bool CloseLoopEnds(CPath& path, int32_t first, int32_t last, double tolerance);
 // Reverses elements first .. last of path in place (order and each element).
 void ReversePathRange(CPath& path, int32_t first, int32_t last, bool closed);
+// The loop after its offset, cleaned of the loops the offset left: a closed loop through the
+// pocket cleaner when pocketing is there to give it, else (and for an open chain) by cutting
+// out the loops between its self-crossings.
+void CleanOffsetLoop(CPath& in, CPath& out, bool closed, int32_t orientation, bool sameSense);
 
 class SliceLoopSet {
  public:

@@ -8,6 +8,7 @@
 #include <new>
 
 #include "geometry/arc_measures.h"
+#include "pathdata/readers/reader_copy.h"
 #include "toolpaths/nckernel/dumpster.h"
 #include "toolpaths/nckernel/feature_intersect.h"
 #include "toolpaths/nckernel/feature_join.h"
@@ -60,9 +61,7 @@ TPt3d End(const NC_Feature* f) { return NC_Feature_End(f); }
 TPt3d* FeatureMidPoint(TPt3d* out, const trFeature& element) {
   CFeature g;
   g.assign_record(element);
-  TPt3d p{0, 0, 0}, t{0, 0, 0};
-  if (!g.eval(0.5, &p, &t)) p = TPt3d{0, 0, 0};
-  *out = p;
+  *out = ElementMidpoint(g);
   return out;
 }
 

@@ -7,12 +7,15 @@
 #include "document/op_info.h"
 #include "document/op_info_setters.h"
 #include "document/op_queries.h"
+#include "document/op_services.h"
 #include "document/opcreate/process_geometry.h"
 #include "document/process_class.h"
 #include "document/processes.h"
 #include "pathdata/regions/path_region.h"
 #include "pathdata/regions/path_region_table.h"
 #include "platform/util.h"
+#include "solids/bi/body_interface.h"
+#include "solids/profiles/face_loop_set.h"
 #include "toolpaths/contour/region_sets.h"
 #include "toolpaths/duz3/duz3_services.h"
 #include "toolpaths/pocket/level_regions.h"
@@ -144,15 +147,25 @@ int16_t ComputeWaterlineRegions(int16_t process, ZLevelList& levels, int32_t run
   return status;
 }
 
-bool AddFaceOutlineRegions(const trOpInfo&, int32_t, const SurfaceModel& model, CRgnContainer& regions,
+bool WantsFaceOutlines(const trOpInfo&) { return false; }
+
+bool AddFaceOutlineRegions(const trOpInfo& info, int32_t tool, const SurfaceModel& model, CRgnContainer& regions,
                            int32_t listKind) {
+  if (!WantsFaceOutlines(info) || RgnContainerCount(&regions) == 0) return false;
   const FaceEntryList* list = listKind == 1   ? &model.partList
                               : listKind == 3 ? &model.stockList
                               : listKind == 5 ? &model.fixtureList
                                               : nullptr;
-  if (!list || list->count == 0 || RgnContainerCount(&regions) == 0) return false;
-  // The faces' boundary loops are not built yet: nothing to offset into the set.
-  return false;
+  if (!list || list->count == 0) return false;
+  std::vector<FaceLoopFace> faces;
+  for (int32_t i = 0; i < list->count; ++i) {
+    const CBiFace f(CBiEntity(UBiEntity((*list)[i].face)));
+    if (f.is()) faces.push_back(FaceLoopFace{f.id(), int16_t((*list)[i].solidCS), f.body_id()});
+  }
+  // The faces' boundaries flat at depth 0 of the operation CS, grown by the tool and the
+  // allowance, go into the set's region at their depth.
+  return BuildFaceMillRegions(faces, GetMTlRad(tool), SolidDriveAllowance(info), GetOpInfoTolerance(info),
+                              regions) == 0;
 }
 
 double MultiZTopZ(CProcGeo& geometry) { return TopOfOuterRegions(geometry, ProcGeoRegionParities(geometry)); }

@@ -30,10 +30,14 @@ constexpr int kProcGeo2 = 4;
 int16_t ComputeWaterlineRegions(int16_t process, ZLevelList& levels, int32_t runType, ContourRegionSets& outputs,
                                 bool flag, bool levelsGiven);
 
+// Whether the record asks for face outlines (its process flag bits 3 and 5). Not readable
+// from the record yet: false.
+bool WantsFaceOutlines(const trOpInfo& info);
 // The outlines of the model's faces of one list (1 part, 3 stock, 5 fixture) offset by the tool
 // radius and the drive allowance into the set, when the record asks for face outlines and the
-// set already holds regions. Whether outlines were added: the faces' boundary loops are not
-// built yet, so none are.
+// set already holds regions: the faces ordered by their shared edges, their boundary loops
+// built flat in the operation CS with twice the cut tolerance, offset and added to the set's
+// region at their depth. Whether outlines were added.
 bool AddFaceOutlineRegions(const trOpInfo& info, int32_t tool, const SurfaceModel& model, CRgnContainer& regions,
                            int32_t listKind);
 

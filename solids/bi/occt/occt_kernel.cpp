@@ -1149,7 +1149,9 @@ class OccShape : public Shape {
         auto& list = topo_.faceEdges[f];
         if (std::find(list.begin(), list.end(), e) != list.end()) continue;
         list.push_back(e);
-        topo_.faceEdgeSense[f].push_back(x.Current().Orientation() == TopAbs_FORWARD ? 1 : 0);
+        // Against the edge's own direction (its vertices in the order the interface gives
+        // them), which is the orientation it was first met with, not its curve's.
+        topo_.faceEdgeSense[f].push_back(x.Current().Orientation() == edges_[size_t(e)].Orientation() ? 1 : 0);
         topo_.edgeFaces[size_t(e)].push_back(int(f));
       }
     }
