@@ -163,7 +163,7 @@ bool RasterCuts(const SurfEngine::DropIndex& index, const SurfEngine::DropTool& 
       }
       const auto exact = [&](double u, double fallback) {
         const SurfEngine::DropContact c = index.Drop(tool, p.x + u * d.x, p.y + u * d.y);
-        return c.HasContact() ? std::max(c.height, fallback) : fallback;
+        return c.HasContact() ? c.height : fallback;
       };
       for (const Interval& in : inside) {
         for (const std::vector<Along>& run : runs) {

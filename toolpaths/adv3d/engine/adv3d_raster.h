@@ -9,6 +9,10 @@
 // where the cutter finds no triangle under it the stretch breaks and the pass goes on after the
 // gap. Passes are numbered from the low side of the region across the pass direction and run
 // zig-zag: even passes along the direction, odd passes against it.
+//
+// Every point of a cut is an exact drop of the cutter onto the mesh; along each move between two
+// points no drop at its quarter, middle or three-quarter point lies more than the tolerance above
+// the move (moves are split where one does).
 #include <cstdint>
 #include <functional>
 #include <vector>

@@ -303,8 +303,7 @@ TEST_F(Adv3DEngineModule, ARunStreamsEveryOperationWhole) {
       ++cutting;
       EXPECT_TRUE(m.x >= -6 - 1e-9 && m.x <= 6 + 1e-9 && m.y >= -5 - 1e-9 && m.y <= 5 + 1e-9);
       const double tip = SurfEngine::Drop(mesh, ball, m.x, m.y).height - 2;
-      EXPECT_GE(m.z, tip - 1e-9);
-      EXPECT_LE(m.z, tip + 0.01);
+      EXPECT_NEAR(m.z, tip, 1e-9);
     }
     EXPECT_GT(cutting, 20);
   }

@@ -55,8 +55,7 @@ TEST(Adv3DRaster, NoCuttingPointGougesAndNoneFloatsAboveTheBruteForceDrop) {
         const SurfEngine::DropContact exact = SurfEngine::Drop(mesh, c.tool, q.x, q.y);
         ASSERT_TRUE(exact.HasContact());
         const double tip = exact.height - c.tool.cornerRadius;
-        EXPECT_GE(q.z, tip - 1e-9) << q.x << " " << q.y;
-        EXPECT_LE(q.z, tip + p.tolerance) << q.x << " " << q.y;
+        EXPECT_NEAR(q.z, tip, 1e-9) << q.x << " " << q.y;
         ++points;
         if (i == 0) continue;
         // Between two points the straight move stays within the tolerance of the surface.
