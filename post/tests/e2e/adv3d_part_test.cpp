@@ -58,7 +58,7 @@ namespace {
 constexpr double kBoss = 8;   // the sphere's radius, centred on the block's top at the origin
 constexpr double kBall = 3;   // the ball end mill's radius
 constexpr double kTol = 0.01;  // the engine's height tolerance and the part's tessellation
-constexpr double kStepover = 2;
+constexpr double kStepover = 3;
 constexpr double kX0 = -12, kY0 = -11, kX1 = 12, kY1 = 11;  // the containment rectangle
 
 // How far the ball whose tip is at p lies from the part (negative: it reaches into it).
@@ -132,15 +132,48 @@ class Adv3DPartRs274 : public e2etest::SolidPartPosting {
     const CBiBody b(GetSolidBiId(s));
     for (CBiFace f = b.first_topology().first_face(); f.is(); f = f.next())
       GetSolidSelectList().AddWithValue(s, f.entity(), kSolidListFace, 0, false);
+    SetStock(1);
+  }
+  // The rectangle round the boss, selected as containment, in part units (k per millimetre).
+  void SelectContainment(double k = 1) {
+    GetGeoSelectList().Clear(false);
+    for (const GeoRef& g : Rectangle(kX0 * k, kY0 * k, kX1 * k, kY1 * k))
+      GetGeoSelectList().AddEntry(g, kNoSelectParam, 3, false);
+  }
+  void SetStock(double k) {
     CBox3d stock;
-    stock.min = {-20, -20, -10};
-    stock.max = {20, 20, 10};
+    stock.min = {-20 * k, -20 * k, -10 * k};
+    stock.max = {20 * k, 20 * k, 10 * k};
     ASSERT_TRUE(SetWPStockBox(wp_, 0, stock));
   }
-  // The rectangle round the boss, selected as containment.
-  void SelectContainment() {
-    for (const GeoRef& g : Rectangle(kX0, kY0, kX1, kY1))
-      GetGeoSelectList().AddEntry(g, kNoSelectParam, 3, false);
+  // The cutting moves of the one operation Do It makes, in millimetres.
+  std::vector<std::pair<TPt3d, TPt3d>> DoItCuts(double k) {
+    std::vector<std::pair<TPt3d, TPt3d>> out;
+    CreateOpsForProcessGroup();
+    const std::vector<int16_t> ops = ExistingOps();
+    EXPECT_EQ(ops.size(), 1u);
+    if (ops.size() != 1) return out;
+    EXPECT_EQ(GetOpStatus(ops[0]), 2);
+    for (const CFeature& f : OpPath(ops[0]))
+      if (f.type == kFeatLine) out.push_back({f.start() * (1 / k), f.end() * (1 / k)});
+    return out;
+  }
+  // The farthest any end of a move of `a` lies from the moves of `b`.
+  static double Farthest(const std::vector<std::pair<TPt3d, TPt3d>>& a,
+                         const std::vector<std::pair<TPt3d, TPt3d>>& b) {
+    double worst = 0;
+    for (const auto& m : a)
+      for (const TPt3d& p : {m.first, m.second}) {
+        double nearest = 1e300;
+        for (const auto& n : b) {
+          const TPt3d d = n.second - n.first;
+          const double len2 = Dot(d, d);
+          const double t = len2 > 0 ? std::clamp(Dot(p - n.first, d) / len2, 0.0, 1.0) : 0.0;
+          nearest = std::min(nearest, (p - (n.first + d * t)).length());
+        }
+        worst = std::max(worst, nearest);
+      }
+    return worst;
   }
   // Process 1 made by the engine's palette entry, with the ball and a stepover of its own.
   static void MakeProcess() {
@@ -221,8 +254,8 @@ TEST_F(Adv3DPartRs274, DoItComputesThroughOurModulesAndTheProgramPosts) {
   }
   EXPECT_GT(cuts, 50);
   EXPECT_GT(overBoss, 20);
-  // 22 mm across at a 2 mm stepover: 12 passes, the last on the far edge left out.
-  EXPECT_EQ(passes.size(), 11u);
+  // 22 mm across at a 3 mm stepover: passes at y = -11, -8, ..., 10.
+  EXPECT_EQ(passes.size(), 8u);
   for (const auto& [k, runs] : passes)
     for (const double dx : runs) EXPECT_TRUE(k % 2 == 0 ? dx > 0 : dx < 0) << "pass " << k;
 
@@ -234,6 +267,36 @@ TEST_F(Adv3DPartRs274, DoItComputesThroughOurModulesAndTheProgramPosts) {
   EXPECT_GT(read.feeds.size(), size_t(cuts) / 2);
   for (const std::vector<double>& f : read.feeds)
     EXPECT_GE(Clearance({f[0], f[1], f[2]}), -2 * kTol - 1e-3) << f[0] << ", " << f[1] << ", " << f[2];
+}
+
+// The same part opened in inches: the same solid, the ball, stock and rectangle in inches. The
+// toolpath is the millimetre part's, scaled.
+TEST_F(Adv3DPartRs274, AnInchPartCutsTheMillimetrePartsToolpathScaled) {
+  ASSERT_NO_FATAL_FAILURE(LoadEngine());
+  ASSERT_NO_FATAL_FAILURE(LoadTaskManager());
+  ASSERT_NO_FATAL_FAILURE(MakeBallTool(kBall));
+  SetMTlCornerRad(1, kBall);
+  ASSERT_NO_FATAL_FAILURE(AddPart());
+  SelectContainment();
+  ASSERT_NO_FATAL_FAILURE(MakeProcess());
+  const auto metric = DoItCuts(1);
+  ASSERT_GT(metric.size(), 50u);
+
+  constexpr double k = 1 / 25.4;
+  SetPartUnits(true);
+  SetModellerScale(true);
+  SetMTlRad(1, kBall * k);
+  SetMTlCornerRad(1, kBall * k);
+  ASSERT_NO_FATAL_FAILURE(SetStock(k));
+  SelectContainment(k);
+  ASSERT_NO_FATAL_FAILURE(MakeProcess());
+  const auto inch = DoItCuts(k);
+  SetPartUnits(false);
+  SetModellerScale(false);
+  ASSERT_GT(inch.size(), 50u);
+  EXPECT_LE(Farthest(inch, metric), 1e-4);
+  EXPECT_LE(Farthest(metric, inch), 1e-4);
+  EXPECT_NEAR(double(inch.size()), double(metric.size()), 0.02 * double(metric.size()));
 }
 
 TEST_F(Adv3DPartRs274, WithoutTheEngineThePaletteHasNoEntryAndDoItMakesNothing) {

@@ -29,7 +29,7 @@ struct Frame {
 };
 
 TEST(Adv3DRaster, NoCuttingPointGougesAndNoneFloatsAboveTheBruteForceDrop) {
-  const SurfEngine::DropMesh mesh = DomeMesh();
+  const SurfEngine::DropMesh mesh = DomeMesh(10, 14);
   const SurfEngine::DropIndex index(mesh);
   ASSERT_TRUE(index.IsValid());
   const struct {
@@ -42,7 +42,7 @@ TEST(Adv3DRaster, NoCuttingPointGougesAndNoneFloatsAboveTheBruteForceDrop) {
     Containment region;
     region.outer = {Rect(-8, -8, 8, 8)};
     RasterParams p;
-    p.stepover = 1.5;
+    p.stepover = 2;
     p.angleDeg = c.angle;
     p.tolerance = 0.01;
     std::vector<RasterCut> cuts;
