@@ -16,7 +16,7 @@
 namespace {
 
 struct Kept {
-  bool failed = false;
+  bool reported = false;
   std::string message;
 };
 
@@ -76,8 +76,8 @@ __attribute__((visibility("default"))) int32_t ProcessBook_Run(int32_t event,
       const int16_t code = payload ? int16_t(*static_cast<const int32_t*>(payload)) : -1;
       const int16_t op = OpOf(*record, code);
       if (op < 0) return 0;
-      gKept[op].failed = true;
-      Log("Operation " + std::to_string(op) + " failed.");
+      gKept[op].reported = true;
+      Log("Operation " + std::to_string(op) + " reported (code " + std::to_string(code) + ").");
       return 0;
     }
     case kTaskErrorMessage: {
@@ -112,12 +112,12 @@ __attribute__((visibility("default"))) void ProcessBook_Stop(int16_t op) {
   gStops.insert(op);
 }
 
-__attribute__((visibility("default"))) int32_t ProcessBook_Failure(int16_t op, int32_t* failed,
+__attribute__((visibility("default"))) int32_t ProcessBook_Failure(int16_t op, int32_t* reported,
                                                                    char* text, int32_t size) {
   std::lock_guard hold(gLock);
   const auto it = gKept.find(op);
   if (it == gKept.end()) return 0;
-  if (failed) *failed = it->second.failed ? 1 : 0;
+  if (reported) *reported = it->second.reported ? 1 : 0;
   if (text && size > 0) {
     std::strncpy(text, it->second.message.c_str(), size_t(size) - 1);
     text[size - 1] = 0;

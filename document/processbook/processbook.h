@@ -5,8 +5,10 @@
 // What each event of "ProcessBook_Run" answers:
 //   0, 1, 2  show, hide, reset: 0; a reset forgets the stops asked for and the kept failures.
 //   3  0: nothing stops the program from closing.
-//   4  keeps the failure of the operation (the record's first number, else the payload's code)
-//      and writes it to the log; 0.
+//   4  keeps the report of the operation (the record's first number, else the payload's code)
+//      and writes it to the log; 0. The program sends it when an operation failed and also when
+//      the engine says an operation is finished, so the log line names no failure; a failure is
+//      the report followed by its message (event 5).
 //   5  keeps the operation's message (the payload's text) and writes it to the log; 0.
 //   6  runs the task's stages 0, 1, 2 and 3, in this order, on the calling thread, each with the
 //      task record and the task callback; a stop asked for an operation of the task before is
@@ -28,6 +30,6 @@ constexpr const char* kProcessBookFailureEntry = "ProcessBook_Failure";
 
 // Asks for the operation to stop: its next progress event answers 0.
 using ProcessBookStopProc = void (*)(int16_t op);
-// What was kept for an operation: 1 with its failure flag and message (copied into text, at most
+// What was kept for an operation: 1 with its report flag and message (copied into text, at most
 // size - 1 characters and a terminator), 0 when nothing was kept.
-using ProcessBookFailureProc = int32_t (*)(int16_t op, int32_t* failed, char* text, int32_t size);
+using ProcessBookFailureProc = int32_t (*)(int16_t op, int32_t* reported, char* text, int32_t size);

@@ -110,7 +110,7 @@ TEST_F(ProcessBookTest, ProgressGoesOnUntilAStopIsAskedForThatOperation) {
   EXPECT_EQ(Progress(13), 1);
 }
 
-TEST_F(ProcessBookTest, FailuresAndMessagesAreKeptPerOperationAndLogged) {
+TEST_F(ProcessBookTest, ReportsAndMessagesAreKeptPerOperationAndLogged) {
   TaskManagerEvent report;
   report.first = {12};
   int32_t code = 12;
@@ -120,23 +120,23 @@ TEST_F(ProcessBookTest, FailuresAndMessagesAreKeptPerOperationAndLogged) {
   TaskErrorMessage text{13, "General error in tessellation."};
   EXPECT_EQ(gRun(kTaskErrorMessage, &message, nullptr, &text), 0);
 
-  int32_t failed = -1;
+  int32_t reported = -1;
   char buf[64] = {};
-  ASSERT_EQ(failure_(12, &failed, buf, sizeof buf), 1);
-  EXPECT_EQ(failed, 1);
+  ASSERT_EQ(failure_(12, &reported, buf, sizeof buf), 1);
+  EXPECT_EQ(reported, 1);
   EXPECT_STREQ(buf, "");
-  ASSERT_EQ(failure_(13, &failed, buf, sizeof buf), 1);
-  EXPECT_EQ(failed, 0);
+  ASSERT_EQ(failure_(13, &reported, buf, sizeof buf), 1);
+  EXPECT_EQ(reported, 0);
   EXPECT_STREQ(buf, "General error in tessellation.");
   char small[8] = {};
-  ASSERT_EQ(failure_(13, &failed, small, sizeof small), 1);
+  ASSERT_EQ(failure_(13, &reported, small, sizeof small), 1);
   EXPECT_STREQ(small, "General");
-  EXPECT_EQ(failure_(14, &failed, buf, sizeof buf), 0);
-  EXPECT_EQ(Log(), "Operation 12 failed.\nOperation 13: General error in tessellation.\n");
+  EXPECT_EQ(failure_(14, &reported, buf, sizeof buf), 0);
+  EXPECT_EQ(Log(), "Operation 12 reported (code 12).\nOperation 13: General error in tessellation.\n");
 
   TaskManagerEvent reset;
   gRun(kTaskReset, &reset, nullptr, nullptr);
-  EXPECT_EQ(failure_(12, &failed, buf, sizeof buf), 0);
+  EXPECT_EQ(failure_(12, &reported, buf, sizeof buf), 0);
 }
 
 TEST_F(ProcessBookTest, TheOtherEventsAnswerAsTheBridgeDoesWithoutAModule) {
@@ -165,8 +165,8 @@ TEST_F(ProcessBookTest, ARequestTheProtocolDoesNotAllowAnswersZeroAndDoesNothing
   EXPECT_EQ(gRun(kTaskErrorReport, &empty, nullptr, nullptr), 0);
   EXPECT_EQ(gRun(kTaskErrorMessage, &task, nullptr, nullptr), 0);
   EXPECT_TRUE(gHeard.empty());
-  int32_t failed = 0;
-  EXPECT_EQ(failure_(12, &failed, nullptr, 0), 0);
+  int32_t reported = 0;
+  EXPECT_EQ(failure_(12, &reported, nullptr, 0), 0);
   EXPECT_FALSE(std::filesystem::exists(dir_ + "/korvanex/ProcessBook.log"));
 }
 
