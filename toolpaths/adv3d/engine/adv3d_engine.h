@@ -1,0 +1,52 @@
+#pragma once
+// Our advanced 3-D engine, "SurfMill3.so": one custom process, "Advanced 3D Machining", that
+// cuts raster finishing passes over the part's mesh with a flat, ball or bull-nose cutter inside
+// the containment boundaries. The host reaches it through "Adv3D_Run" (adv3d_protocol.h); it is
+// loaded with dlopen and never linked into the program.
+//
+// What each command answers:
+//   0  start: sends request 30 once (the process's name and palette texts) and registers the
+//      named callbacks below with the host's qv_AddNamedCallback when the host exports it; 0.
+//   1  writes "Advanced 3D Machining" into the name record; 0.
+//   2  1, making nothing: the host's creation run makes the one operation itself.
+//   5  0 (no compatible operations); 6  1 (every operation of a batch computed together).
+//   13, 15, 17, 25  0: valid, a solid selection is enough, valid, no dialog open.
+//   16 the run (below); 0, -1 for a tessellation error (a request refused, a file short or
+//      damaged, no triangles), -2 for a strategy it does not know or a slice run.
+//   27 -2: slicing is not there yet.
+//   3, 4, 8-12, 14, 18, 19, 21-24, 28 and any other code: 0, nothing changed.
+// A null argument where a record is needed answers 0 and does nothing.
+//
+// The run of command 16, per operation of the run record, in its order:
+//   request 29 the cutter (of the operation's process), request 31 the stock top, request 27
+//   the part's triangles (file 0: machined faces and facet bodies, file 1: every face of the
+//   solid part bodies, file 2: the stock), request 28 the containment script (under the run's
+//   first operation, the key the host registered the batch's inputs under; fetched once).
+//   The cutter is dropped onto the triangles of files 0 and 1 together, so no face is gouged.
+//   Passes are zig-zag at the stepover and angle, heights refined to 0.01 mm, clipped in XY to
+//   the containment (outer boundaries less islands), or without one to the stock's box (the
+//   part's box when there is no stock file). Between cuts the cutter rises with kind-0 moves to
+//   the stock top (or the part's top, if higher) plus 5 mm and comes down again. Each operation
+//   is one piece: 2, the moves as 3, then 7, with expectedPieces 1; progress goes through
+//   request 1 after each pass and a stop ends the operation's stream and the run; request 0
+//   with status 101 ends each operation computed. The engine's own files live in a private
+//   folder under the temporary folder that is removed before the command returns.
+//   Only the raster strategy (1) is cut; Z-level passes (request 38) and other strategies come
+//   later and answer -2.
+#include <cstdint>
+
+// The named callbacks "cbAdv3DApiGetInfo" and "cbAdv3DApiSetInfo", registered as the host's
+// NamedCallbackProc and called through these types. Keys: 1 stepover (mm), 2 cut angle
+// (degrees), 3 strategy (1 raster). Get answers 0 and the value (the default when the process
+// has none of its own: a stepover of 0 meaning 10 % of the tool diameter, the angle 0, strategy
+// 1), or -1 for an unknown key or a null out pointer. Set answers 0, or -1 for an unknown key,
+// a process outside 1-99 or a value that is not finite (a stepover not above 0, a strategy not
+// a whole number) and keeps the old value.
+using Adv3DApiGetInfoProc = int32_t (*)(int16_t process, int32_t key, double* value);
+using Adv3DApiSetInfoProc = int32_t (*)(int16_t process, int32_t key, double value);
+
+constexpr const char* kAdv3DEngineProcessName = "Advanced 3D Machining";
+constexpr int32_t kAdv3DKeyStepover = 1;
+constexpr int32_t kAdv3DKeyAngle = 2;
+constexpr int32_t kAdv3DKeyStrategy = 3;
+constexpr int32_t kAdv3DStrategyRaster = 1;
