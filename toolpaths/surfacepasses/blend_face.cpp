@@ -362,8 +362,10 @@ void CBlendFace::SetUVBoxDirection() {
         break;
       }
   } else {
+    // A face on its own runs its passes along its longer iso curves: code 0 takes the curves of
+    // constant u, which the body interface measures as curves along v.
     const CBiFace f = Face();
-    direction = f.SurfUMaxLength(3) > f.SurfVMaxLength(3) ? 0 : 2;
+    direction = f.SurfVMaxLength(3) > f.SurfUMaxLength(3) ? 0 : 2;
   }
 }
 

@@ -107,6 +107,29 @@ TEST_F(BlendChainPasses, TheChainCountIsTheLargestCountOfItsFaces) {
   EXPECT_EQ(job_.ChainPassCount(BlendFaceChain()), INT32_MIN);
 }
 
+TEST_F(BlendChainPasses, AFaceCountsAlongTheSameCurvesWithAndWithoutItsTrimData) {
+  // A patch 30 mm high with 7.85 mm arcs, stepover 1 mm: the u family is the lines of constant u
+  // (30 intervals), the v family the arcs (8); codes 2 and 3 swap the families.
+  auto f = Patch(0.005, 0, kPi / 2, 0.03, 0);
+  ASSERT_GT(f->trimId, 0);
+  const int32_t trimmed = f->trimId;
+  struct Row {
+    int32_t code;
+    bool other;
+    int32_t count;
+  } rows[] = {{0, false, 30}, {0, true, 8}, {1, false, 30}, {2, false, 8}, {3, true, 30}};
+  for (const Row& r : rows)
+    for (int32_t trim : {trimmed, -1}) {
+      SCOPED_TRACE(testing::Message() << r.code << " " << r.other << " trim " << trim);
+      f->direction = r.code;
+      f->trimId = trim;
+      int32_t largest = INT32_MIN;
+      EXPECT_EQ(f->PassCount(0.001, 3, r.other, largest), r.count);
+      EXPECT_EQ(largest, r.count);
+    }
+  f->trimId = trimmed;
+}
+
 TEST_F(BlendChainPasses, EachChainIsBuiltByCountOrByStepAndCarriesFromFaceToFace) {
   // Tolerance 0.01 mm and stepover 2 mm (in metres); the patches are 4 mm lines by 7.85 mm arcs.
   struct Row {
