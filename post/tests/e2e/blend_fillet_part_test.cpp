@@ -247,6 +247,7 @@ TEST_F(BlendFilletPartRs274, TheFilletRunsItsRingsOrOneSpiralAndWithTheTopFaceTh
   ASSERT_EQ(Run(Info(false, false), 1, rings), 0);
   const PathShape ringPath = ShapeOf(OpPath(rings));
   EXPECT_EQ(ringPath.retracts, 0);
+  EXPECT_EQ(ringPath.surfaceMarkers, 0);  // the point-grid road never ran
   size_t ringCuts = 0;
   for (const Move& m : ringPath.moves) {
     if (!m.cut) continue;
@@ -302,6 +303,17 @@ TEST_F(BlendFilletPartRs274, DISABLED_TheGridRoadMachinesTheFilletAndTheTopFace)
   if (HasFatalFailure()) return;
   int16_t op = 0;
   EXPECT_GT(GridRun(op).cuts, 20u);
+}
+
+TEST_F(BlendFilletPartRs274, ASelectionWithoutFacesOfMarkZeroHasNoFaceToMachine) {
+  MakeBallTool(kBall);
+  MakePart();
+  if (HasFatalFailure()) return;
+  GetSolidSelectList().Clear(false);
+  GetSolidSelectList().AddWithValue(solid_, fillet_, kSolidListFace, 1, false);
+  int16_t op = 0;
+  EXPECT_EQ(Run(Info(false, false), 1, op), -5255);
+  EXPECT_TRUE(OpPath(op).empty());
 }
 
 TEST_F(BlendFilletPartRs274, AProjectionThatFailsEndsTheRunWithItsStatusAndStoresNothing) {
