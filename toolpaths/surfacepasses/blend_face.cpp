@@ -50,10 +50,6 @@ CBlendFace::~CBlendFace() {
 
 // The flow and cross layouts' pass builders come with the rest of the chain run; until then
 // such a face gets no pass, which sends the run to its point-grid road.
-void CISOUVFLOWBlendFace::MakePassesByCount(double, double, int32_t, const BlendPass&) {}
-void CISOUVFLOWBlendFace::MakePassesByStep(double, double, const BlendPass&) {}
-void CISOUVCROSSBlendFace::MakePassesByCount(double, double, int32_t, const BlendPass&) {}
-void CISOUVCROSSBlendFace::MakePassesByStep(double, double, const BlendPass&) {}
 
 CUVBoxBlendFace::CUVBoxBlendFace(CBiId face, CBiId body, int32_t dir, const stBlendInfo& info,
                                  const stBlendFaceOutline& o)
@@ -366,8 +362,10 @@ void CBlendFace::SetUVBoxDirection() {
         break;
       }
   } else {
+    // A face on its own runs its passes along its longer iso curves: code 0 takes the curves of
+    // constant u, which the body interface measures as curves along v.
     const CBiFace f = Face();
-    direction = f.SurfUMaxLength(3) > f.SurfVMaxLength(3) ? 0 : 2;
+    direction = f.SurfVMaxLength(3) > f.SurfUMaxLength(3) ? 0 : 2;
   }
 }
 

@@ -128,6 +128,22 @@ class CBlendFace {
   CBiFace Face() const { return CBiFace(bodyId, faceId); }
   stBlendFaceOutline GetOutline() const { return outline; }
 
+  // Iso-curve passes shared by the flow and cross layouts (blend_flow_passes.cpp). One pass per
+  // value whose line of constant u (v) crosses the face's boundary exactly twice, from the first
+  // crossing to the second.
+  void MakeUIsoPasses(double tolerance, double step, const std::vector<double>& uValues, BlendPassList& out) const;
+  void MakeVIsoPasses(double tolerance, double step, const std::vector<double>& vValues, BlendPassList& out) const;
+  // The iso values of the passes, as many as the points of the longest of three cross curves
+  // sampled across edge 0 (edge 1 with the pair (1, 3)): evenly spaced from the smaller of the
+  // two edges' values to exactly the larger, reversed on request.
+  void SpreadUValues(double tolerance, double step, bool reverse, std::vector<double>& values) const;
+  void SpreadVValues(double tolerance, double step, bool reverse, std::vector<double>& values,
+                     bool edges13 = false) const;
+  // The iso-curve families across the flow (count mode of cross faces) and along it (step mode of
+  // flow faces); nothing without a direction.
+  void MakeIsoPassesByCount(double tolerance, double step, BlendPassList& out) const;
+  void MakeIsoPassesByStep(double tolerance, double step, BlendPassList& out) const;
+
   // General faces: passes between the rails along the start and end co-edges
   // (blend_face_passes.cpp).
   void MakeCoEdgePassesByCount(int32_t count, const BlendPass& seeds);

@@ -48,8 +48,9 @@ int32_t CBlendFace::PassCount(double step, int32_t samples, bool otherFamily, in
   const CBiFace f = Face();
   const bool uFamily = (direction <= 1) != otherFamily;
   const double box[4] = {umin, vmin, umax, vmax};
-  const double L = uFamily ? (trimId > 0 ? TrimmedUMaxLength(box, samples) : f.SurfUMaxLength(samples))
-                           : (trimId > 0 ? TrimmedVMaxLength(box, samples) : f.SurfVMaxLength(samples));
+  // The u family is the curves of constant u: the body interface's curves along v.
+  const double L = uFamily ? (trimId > 0 ? TrimmedUMaxLength(box, samples) : f.SurfVMaxLength(samples))
+                           : (trimId > 0 ? TrimmedVMaxLength(box, samples) : f.SurfUMaxLength(samples));
   const int32_t result = int32_t(std::ceil(L / step));
   if (result > largest) largest = result;
   return result;

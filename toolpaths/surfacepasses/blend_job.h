@@ -13,6 +13,9 @@
 #include "platform/vecmat.h"
 #include "toolpaths/surfacepasses/blend_face.h"
 
+class CPath;
+class PathBuffer;
+
 // Face ids ordered by their 64-bit values as unsigned numbers.
 struct BlendIdLess {
   bool operator()(CBiId a, CBiId b) const { return uint64_t(a) < uint64_t(b); }
@@ -58,6 +61,38 @@ class CBlendFaceJob {
   void SpecialiseFaces();
   CBiFace OpenFace(CBiId face) const;
 
+  // ---- Pass building, spirals, output and the run --------------------------------------------
+  // Every face of every chain builds its passes, face after face, each handed what the face
+  // before left (blend_chain_passes.cpp).
+  void MakeChainPasses();
+  // The largest pass count any face of the chain needs (INT32_MIN for an empty chain).
+  int32_t ChainPassCount(const BlendFaceChain& chain) const;
+  // Every pass divided into n intervals of equal length, the new points taken onto their faces.
+  void ResampleChainPasses(int32_t n, BlendPassList& passes) const;
+  // The rings of every closed chain become one spiral pass; every other list keeps its place.
+  void MakeSpiralPasses();
+  // The tool's tip that puts the cutter's corner on the point (part units).
+  TPt3d ToolTip(const stBlendPassPoint& point) const;
+  // LINE XYZIJK moves through the tool tips of the pass, normals as their axis vectors.
+  void WritePass(const BlendPass& pass, PathBuffer& buffer) const;
+  void LinkPasses(const stBlendPassPoint& from, const stBlendPassPoint& to, bool closed, CPath& path) const;
+  void AppendLiftLink(const TPt3d& from, const TPt3d& to, CPath& path) const;
+  // The link from the end of one pass to the start of the next: over their face when both lie
+  // on one face of the job, else a straight LINE between their tool tips.
+  void SurfaceLink(const stBlendPassPoint& from, const stBlendPassPoint& to, CPath& path) const;
+  // One operation's path per pass list (the job's operation first, then operations made from
+  // its process). 0 with written false when there is no pass list; the projection's status when
+  // it failed (nothing of that list stored, later lists not written).
+  int16_t WritePasses(bool* written);
+  // The blend-face road: true when it wrote the toolpath. withoutPasses gets the faces left
+  // without a pass; status a failure that ends the whole run (0 when the road only declined).
+  bool Run(std::map<CBiId, CBiId, BlendIdLess>& withoutPasses, int16_t* status);
+  void CollectFaces();
+  void MakeBlendFaces();
+  void BuildFaces();
+  void CollectFacesWithoutPasses(std::map<CBiId, CBiId, BlendIdLess>& out) const;
+  std::vector<int16_t> addedOps;  // operations WritePasses made for the further pass lists
+
   // The smallest open face id; only while there is one.
   CBiId FirstOpenFace() const { return *openFaces.begin(); }
 
@@ -76,6 +111,23 @@ class CBlendFaceJob {
   std::vector<BlendFaceChain> chains;
   std::vector<BlendPassList> chainPasses;
 };
+
+// One face's passes: by count (mode 0, the carry seeds them and then holds each pass's last
+// point) or by step (mode 1, turned towards the carry, which then holds the face's last pass).
+// A round's tolerance shrinks by B / (B + r).
+void BuildFacePasses(CBlendFace& face, int32_t mode, double tolerance, double toolRadius, double step, int32_t count,
+                     BlendPass& carry);
+
+// The toolpath of an operation of surface kind 3: the blend-face road, or the point-grid road
+// when that declines or leaves a face without passes. 0; -5265 (the caller removes the path);
+// any other negative code is reported by the caller, who deletes the operation.
+int16_t MakeBlendFaceToolpath(int16_t op);
+
+// The projection the pass output calls; tests put another in its place (null: ProjectBlendPasses).
+using BlendProjectFn = int16_t (*)(CPath& passes, const trOpInfo& info, int16_t opNumber,
+                                   const std::set<uint32_t>& neighbourFaces, bool (*stopPoll)(),
+                                   void (*progressPush)(double), void (*progressPop)());
+void SetBlendPassProjection(BlendProjectFn fn);
 
 // The corner radius plus the allowance when that sum is above 1e-6, else the corner radius.
 double EffectiveCornerRadius(double cornerRadius, double allowance);

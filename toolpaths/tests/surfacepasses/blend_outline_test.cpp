@@ -315,7 +315,8 @@ TEST_F(BlendOutline, UVBoxTestAndDirectionsFromTheCoEdges) {
   EXPECT_EQ(b->outline.edges[2].uValue, 2);
   EXPECT_EQ(b->outline.edges[3].vValue, 1);
 
-  // Directions on the cylinder's box edges (u 0 to pi/2 is 7.9 mm of arc, v is 30 mm).
+  // Directions on the cylinder's box edges (u 0 to pi/2 is 7.9 mm of arc, v is 30 mm). Without
+  // co-edges the passes follow the longer iso curves, the 30 mm lines of constant u: code 0.
   b->outline = {};
   b->PrepareOutline(0.001, 0);
   const auto& e = b->outline.edges;
@@ -328,7 +329,7 @@ TEST_F(BlendOutline, UVBoxTestAndDirectionsFromTheCoEdges) {
     int start, end;  // edge index of each co-edge, -1 none
     int32_t code;
   };
-  for (const Case& c : std::vector<Case>{{-1, 0, 3}, {-1, 1, 1}, {1, -1, 0}, {3, -1, 1}, {0, 2, 2}, {2, 0, 3}, {-1, -1, 2}}) {
+  for (const Case& c : std::vector<Case>{{-1, 0, 3}, {-1, 1, 1}, {1, -1, 0}, {3, -1, 1}, {0, 2, 2}, {2, 0, 3}, {-1, -1, 0}}) {
     b->direction = 4;
     b->startCoEdge = c.start >= 0 ? coedge(size_t(c.start), true) : nullptr;
     b->endCoEdge = c.end >= 0 ? coedge(size_t(c.end), false) : nullptr;
