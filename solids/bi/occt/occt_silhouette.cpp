@@ -18,7 +18,14 @@
 #include <BRepClass_FaceClassifier.hxx>
 #include <BRepLib.hxx>
 #include <BRepMesh_IncrementalMesh.hxx>
+#include <BRepTools_ReShape.hxx>
+#include <BRepTools_WireExplorer.hxx>
 #include <BRepTopAdaptor_TopolTool.hxx>
+#include <BRepCheck_Analyzer.hxx>
+#include <BRep_Builder.hxx>
+#include <Geom2d_Curve.hxx>
+#include <Geom_Surface.hxx>
+#include <TopTools_MapOfShape.hxx>
 #include <BRep_Tool.hxx>
 #include <Bnd_Box.hxx>
 #include <Contap_Contour.hxx>
@@ -82,7 +89,146 @@ void AddEdges(TopoDS_Shape s, TopTools_ListOfShape& tools) {
   }
 }
 
+// The edges of a face's only wire in their order round it; false for a face of several wires
+// or one the explorer cannot walk whole.
+bool OrderedEdges(const TopoDS_Face& f, std::vector<TopoDS_Edge>& out) {
+  out.clear();
+  TopoDS_Wire w;
+  int wires = 0, edges = 0;
+  for (TopExp_Explorer x(f, TopAbs_WIRE); x.More(); x.Next()) w = TopoDS::Wire(x.Current()), ++wires;
+  if (wires != 1) return false;
+  for (TopExp_Explorer x(w, TopAbs_EDGE); x.More(); x.Next()) ++edges;
+  for (BRepTools_WireExplorer x(w, f); x.More(); x.Next()) out.push_back(x.Current());
+  return int(out.size()) == edges;
+}
+
+// The list turned so that its edges shared with the other piece come last, and those dropped;
+// false unless they run in one stretch.
+bool WithoutShared(std::vector<TopoDS_Edge>& edges, const TopTools_MapOfShape& shared) {
+  const size_t n = edges.size();
+  std::vector<bool> in(n);
+  size_t count = 0;
+  for (size_t i = 0; i < n; ++i) count += (in[i] = shared.Contains(edges[i]));
+  if (count == 0 || count == n) return false;
+  size_t starts = 0, first = 0;
+  for (size_t i = 0; i < n; ++i)
+    if (in[i] && !in[(i + n - 1) % n]) ++starts, first = i;
+  if (starts != 1) return false;
+  std::rotate(edges.begin(), edges.begin() + long((first + count) % n), edges.end());
+  edges.resize(n - count);
+  return true;
+}
+
+// The face on `a`'s surface bounded by both pieces' edges but the seam pieces between them; `b`
+// lies one period away across the seam, so its curves on the surface move by that period.
+bool JoinPieces(const TopoDS_Face& a0, const TopoDS_Face& b0, const TopTools_MapOfShape& seams, TopoDS_Face& out,
+                TopTools_MapOfShape& shared) {
+  if (a0.Orientation() != b0.Orientation()) return false;
+  const TopoDS_Face a = TopoDS::Face(a0.Oriented(TopAbs_FORWARD)), b = TopoDS::Face(b0.Oriented(TopAbs_FORWARD));
+  TopLoc_Location la, lb;
+  const Handle(Geom_Surface) sa = BRep_Tool::Surface(a, la), sb = BRep_Tool::Surface(b, lb);
+  if (sa.IsNull() || sa != sb || !(la == lb)) return false;
+  std::vector<TopoDS_Edge> ea, eb;
+  if (!OrderedEdges(a, ea) || !OrderedEdges(b, eb)) return false;
+  shared.Clear();
+  TopTools_MapOfShape inB;
+  for (const TopoDS_Edge& e : eb) inB.Add(e);
+  for (const TopoDS_Edge& e : ea)
+    if (inB.Contains(e)) {
+      if (!seams.Contains(e)) return false;  // the pieces meet along more than the seam
+      shared.Add(e);
+    }
+  if (shared.IsEmpty()) return false;
+  // The period between the pieces, read off a seam piece's curve on each side.
+  gp_Vec2d shift;
+  for (const TopoDS_Edge& e : ea) {
+    if (!shared.Contains(e)) continue;
+    const auto other = std::find_if(eb.begin(), eb.end(), [&](const TopoDS_Edge& x) { return x.IsSame(e); });
+    double f = 0, l = 0;
+    const Handle(Geom2d_Curve) ca = BRep_Tool::CurveOnSurface(e, a, f, l);
+    const Handle(Geom2d_Curve) cb = BRep_Tool::CurveOnSurface(*other, b, f, l);
+    if (ca.IsNull() || cb.IsNull()) return false;
+    const double mid = 0.5 * (f + l);
+    shift = gp_Vec2d(cb->Value(mid), ca->Value(mid));
+    break;
+  }
+  const double tolUV = 1e-7;
+  const bool uStep = sa->IsUPeriodic() && std::fabs(std::fabs(shift.X()) - sa->UPeriod()) < tolUV && std::fabs(shift.Y()) < tolUV;
+  const bool vStep = sa->IsVPeriodic() && std::fabs(std::fabs(shift.Y()) - sa->VPeriod()) < tolUV && std::fabs(shift.X()) < tolUV;
+  if (!uStep && !vStep) return false;
+  if (!WithoutShared(ea, shared) || !WithoutShared(eb, shared)) return false;
+  for (const std::vector<TopoDS_Edge>* side : {&ea, &eb})
+    for (const TopoDS_Edge& e : *side)
+      if (BRep_Tool::IsClosed(e, side == &ea ? a : b)) return false;
+  // A surface of its own, so that the moved curves do not replace those the other faces on
+  // the old surface read.
+  const Handle(Geom_Surface) surface = Handle(Geom_Surface)::DownCast(sa->Copy());
+  BRep_Builder build;
+  TopoDS_Face m;
+  build.MakeFace(m, surface, la, BRep_Tool::Tolerance(a));
+  TopoDS_Wire w;
+  build.MakeWire(w);
+  for (const std::vector<TopoDS_Edge>* side : {&ea, &eb}) {
+    const TopoDS_Face& from = side == &ea ? a : b;
+    for (const TopoDS_Edge& e : *side) {
+      double f = 0, l = 0;
+      Handle(Geom2d_Curve) c = BRep_Tool::CurveOnSurface(e, from, f, l);
+      if (c.IsNull()) return false;
+      if (side == &eb) c = Handle(Geom2d_Curve)::DownCast(c->Translated(shift));
+      build.UpdateEdge(e, c, surface, la, BRep_Tool::Tolerance(e));
+      build.Range(e, surface, la, f, l);
+      build.Add(w, e);
+    }
+  }
+  w.Closed(Standard_True);
+  build.Add(m, w);
+  if (!BRepCheck_Analyzer(m).IsValid()) return false;
+  out = TopoDS::Face(m.Oriented(a0.Orientation()));
+  return true;
+}
+
 }  // namespace
+
+TopoDS_Shape OccJoinAcrossSeams(const TopoDS_Shape& input, const TopoDS_Shape& split,
+                                const Handle(BRepTools_History)& history) {
+  TopTools_MapOfShape seams;
+  for (TopExp_Explorer f(input, TopAbs_FACE); f.More(); f.Next())
+    for (TopExp_Explorer x(f.Current(), TopAbs_EDGE); x.More(); x.Next()) {
+      const TopoDS_Edge& e = TopoDS::Edge(x.Current());
+      if (!BRep_Tool::IsClosed(e, TopoDS::Face(f.Current()))) continue;
+      const TopTools_ListOfShape& images = history->Modified(e);
+      if (!images.IsEmpty()) {
+        for (const TopoDS_Shape& i : images) seams.Add(i);
+      } else if (!history->IsRemoved(e)) {
+        seams.Add(e);
+      }
+    }
+  TopoDS_Shape shape = split;
+  // One pair at a time: a joined face may meet a third piece across another stretch of seam.
+  for (bool joined = !seams.IsEmpty(); joined;) {
+    joined = false;
+    TopTools_IndexedDataMapOfShapeListOfShape edgeFaces;
+    TopExp::MapShapesAndUniqueAncestors(shape, TopAbs_EDGE, TopAbs_FACE, edgeFaces);
+    for (int i = 1; i <= edgeFaces.Extent() && !joined; ++i) {
+      if (!seams.Contains(edgeFaces.FindKey(i)) || edgeFaces(i).Extent() != 2) continue;
+      const TopoDS_Face a = TopoDS::Face(edgeFaces(i).First()), b = TopoDS::Face(edgeFaces(i).Last());
+      TopoDS_Face m;
+      TopTools_MapOfShape shared;
+      if (a.IsSame(b) || !JoinPieces(a, b, seams, m, shared)) continue;
+      BRepTools_ReShape reshape;
+      reshape.Replace(a, m);
+      reshape.Remove(b);
+      shape = reshape.Apply(shape);
+      Handle(BRepTools_History) step = new BRepTools_History();
+      step->AddModified(a, m);
+      step->AddModified(b, m);
+      for (TopTools_MapIteratorOfMapOfShape e(shared); e.More(); e.Next()) step->Remove(e.Key());
+      history->Merge(step);
+      joined = true;
+    }
+  }
+  return shape;
+}
 
 bool OccShadowOutline(const TopoDS_Shape& shape, const gp_Dir& view,
                       std::vector<std::vector<OccOutlineEdge>>& loops) {

@@ -168,25 +168,18 @@ class OcctFaceSetUp : public solidtest::SolidTableTest {
 
 // The cylinder's side face, selected, is halved along the two lines where it turns away from
 // the operation axis when the cylinder lies across it; seen along its own axis nothing splits.
-// The caps stay whole and unselected; the copy is a temporary solid in the solid's CS.
-TEST_F(OcctFaceSetUp, ACylinderStandingOnTheAxisKeepsItsFacesAndSelection) {
-  const CylinderCase cases[] = {{"standing on the axis", false, {kCap, kCap, kSide}}};
-  for (const CylinderCase& c : cases) ExpectCylinder(c);
-}
-
-// Known fault of the OpenCASCADE imprint: where the side's seam lies inside one of the two
-// halves (the cylinder lying with its seam towards the eye), that half comes back split along
-// the seam too (five faces: the caps, one half and two quarters). Enabled when the imprint
-// keeps a seam inside a face.
-TEST_F(OcctFaceSetUp, DISABLED_ACylinderLyingAcrossTheAxisHasItsSideHalvedAndSelected) {
-  const CylinderCase cases[] = {{"lying across the axis", true, {kCap, kCap, kSide / 2, kSide / 2}}};
+// Lying, its seam faces the eye, inside one of the halves: that half stays one face. The caps
+// stay whole and unselected; the copy is a temporary solid in the solid's CS.
+TEST_F(OcctFaceSetUp, ACylinderKeepsItsSideStandingAndHalvesItLying) {
+  const CylinderCase cases[] = {{"standing on the axis", false, {kCap, kCap, kSide}},
+                                {"lying across the axis", true, {kCap, kCap, kSide / 2, kSide / 2}}};
   for (const CylinderCase& c : cases) ExpectCylinder(c);
 }
 
 // A sphere in the tipped CS splits into two hemispheres on the plane square to the operation
-// axis (the solid's own X = 0), not on its own equator. Known fault as for the lying cylinder:
-// the hemisphere holding the whole seam comes back as two quarters.
-TEST_F(OcctFaceSetUp, DISABLED_ASphereSplitsSquareToTheOperationAxisWhereverItsCSPointsIt) {
+// axis (the solid's own X = 0), not on its own equator; the hemisphere holding its whole seam
+// stays one face.
+TEST_F(OcctFaceSetUp, ASphereSplitsSquareToTheOperationAxisWhereverItsCSPointsIt) {
   const int32_t solid = AddSolid(BiPrimitiveSphere({0, 0, 0}, kR), tipped_);
   ASSERT_GT(solid, 0);
   const std::vector<SolidBodyRef> lumps = SetUpFaces(solid);
