@@ -31,6 +31,9 @@ struct State {
   int32_t savedMode = 0;
   std::vector<uint8_t> savedSelections;
   bool haveSaved = false;
+  // The references of the part's record, selected after the next computation.
+  std::vector<ProfilerRef> pendingRefs;
+  bool pending = false;
 };
 State gState;
 
@@ -72,6 +75,8 @@ void SetProfilerMode(int32_t mode) {
   if (uint32_t(mode) > 4) return;
   if (mode == 0) {
     gState.on = false;
+    gState.pending = false;
+    gState.pendingRefs.clear();
     SetSpunOutlineAlgorithm(0);
     ClearProfilerPaths();
     Refresh();
@@ -178,6 +183,11 @@ void ComputeProfiles() {
   const int errorsWere = BiErrorSilent(1), progressWas = BiProgressSilent(1);
   ClearProfilerPathsIfActive();
   if (gCompute) gCompute();
+  if (gState.pending) {
+    gState.pending = false;
+    ApplyProfilerSelection(gState.pendingRefs);
+    gState.pendingRefs.clear();
+  }
   gState.computing = false;
   gState.stale = false;
   BiProgressSilent(progressWas);
@@ -272,6 +282,36 @@ void ReadProfilerSelection(const uint8_t* data, size_t length) {
   ApplyProfilerSelection(refs);
 }
 
+void StoreProfilerSelectionRecord() {
+  if (gState.on && ProfilerSelectionSize() > kProfilerSelectionHeaderSize)
+    SetPartCustomData(kProfilerSelectionRecord, WriteProfilerSelection());
+  else
+    RemovePartCustomData(kProfilerSelectionRecord);
+}
+
+bool LoadProfilerSelectionRecord() {
+  std::vector<uint8_t> block;
+  if (!gState.on || !GetPartCustomData(kProfilerSelectionRecord, block)) return false;
+  ProfilerSelectionHeader h;
+  std::vector<ProfilerRef> refs;
+  // A record that is no block has been logged; it selects nothing.
+  if (!DecodeProfilerSelection(block.data(), block.size(), &h, &refs)) return false;
+  SetSpunOutlineAlgorithm((h.state & 0xFF) == 1 ? 3 : 0);
+  if (h.cs != 0 && IsValidCS(h.cs)) {
+    if (GetCurCS() != h.cs) SetCurCS(h.cs, true);
+    int32_t mode = int32_t((h.state >> 8) & 0xFF);
+    if (mode == 0) mode = LatheSpinView() ? 2 : 1;
+    SetProfilerMode(mode);
+    if (ProfilerMode() == 4) SetProfilerRadius(h.depth);
+    else SetProfilerDepth(h.depth);
+  }
+  // The paths are those of the next computation, at the next drawing.
+  gState.pendingRefs = std::move(refs);
+  gState.pending = true;
+  InstallProfilerDrawCallback();
+  return true;
+}
+
 int32_t ProfilerApiGetMode() { return gState.on ? gState.mode : 0; }
 int32_t ProfilerApiSetMode(int32_t mode) {
   if (mode > 4) return -2;
@@ -324,6 +364,7 @@ void InstallProfiler() {
   SetSolidUndoHooks(u);
   // The silhouette mode is put aside while the part is written, and comes back after it.
   RegisterPartFlowStep("StoreProfilerSelection", [] {
+    StoreProfilerSelectionRecord();
     if (gState.mode == 3) SaveProfilerState();
     return true;
   });
@@ -332,7 +373,13 @@ void InstallProfiler() {
     return true;
   });
   // Closing the part drops the plane and the paths; the mode, the on flag and the radius stay.
+  RegisterPartFlowStep("LoadProfilerSelection", [] {
+    LoadProfilerSelectionRecord();
+    return true;
+  });
   RegisterPartFlowStep("StopProfiler", [] {
+    gState.pending = false;
+    gState.pendingRefs.clear();
     ReleaseProfilerCS();
     ClearProfilerPaths();
     return true;

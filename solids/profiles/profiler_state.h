@@ -82,6 +82,14 @@ std::vector<uint8_t> WriteProfilerSelection();
 void ReadProfilerSelection(const uint8_t* data, size_t length);
 void SaveProfilerState();
 void RestoreProfilerState();
+// The part keeps the selection as its named custom data kProfilerSelectionRecord (the block
+// above): written at every save while paths are selected, removed otherwise. Opening a part with
+// the profiler on takes its CS, mode and depth from the record and selects its paths, in their
+// order, at the next computation. A record that does not hold its references is logged and
+// selects nothing; the profiler is left as it was.
+inline constexpr const char* kProfilerSelectionRecord = "KV_PROFILER_SELECTION";
+void StoreProfilerSelectionRecord();
+bool LoadProfilerSelectionRecord();
 
 // The plug-in functions' bodies: -2 for a refused mode or an inactive profiler's depth, -3 for
 // the depth of an inactive profiler.

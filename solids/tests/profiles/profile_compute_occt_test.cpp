@@ -249,11 +249,12 @@ TEST_F(OcctProfiles, SilhouetteModeShowsTheOutlinesNamingTheirFaces) {
   EXPECT_TRUE(OnCircle(selected, 60, 6, 0));
 }
 
-// A real save in the silhouette mode keeps the selected path selected across the write; after
+// A real save in the silhouette mode keeps the selected paths selected across the write; after
 // the part is closed and opened again the paths, computed over the bodies read back from the
 // file, show the same outlines and every element names a face of its own solid's body: the
 // hole's circle the block's bottom, seen through the piece left open at the depth, the same
-// face it named before the save.
+// face it named before the save. The part kept the selection: the circle and then the boss's
+// rectangle come back selected in that order, nothing else.
 TEST_F(OcctProfiles, SilhouettePathsAfterASaveAndReopenNameTheFacesReadBack) {
   SetProfilerMode(3);
   SetProfilerDepth(0);
@@ -274,16 +275,29 @@ TEST_F(OcctProfiles, SilhouettePathsAfterASaveAndReopenNameTheFacesReadBack) {
     ASSERT_NEAR(b.minpnt.z, -0.01, 1e-7);
     ASSERT_NEAR(b.maxpnt.z, -0.01, 1e-7);
   }
+  ASSERT_EQ(PathsOf(boss_).size(), 1u);
   SetProfilerPathSelected(circle, true);
+  SetProfilerPathSelected(PathsOf(boss_)[0], true);
+  // The selected paths, in their selection order.
+  auto selectedInOrder = [] {
+    std::vector<std::pair<uint32_t, int32_t>> sel;
+    for (int32_t i = 0; i < ProfilerPathCount(); ++i)
+      if (IsProfilerPathSelected(i)) sel.emplace_back(GetProfilerPath(i).sequence, i);
+    std::sort(sel.begin(), sel.end());
+    std::vector<int32_t> out;
+    for (const auto& p : sel) out.push_back(p.second);
+    return out;
+  };
   SetPartChanged(true);
   ASSERT_TRUE(SaveCurrentPart(1, true, 0));
   EXPECT_EQ(ProfilerMode(), 3);
-  int32_t selected = -1, count = 0;
-  for (int32_t i = 0; i < ProfilerPathCount(); ++i)
-    if (IsProfilerPathSelected(i)) selected = i, ++count;
-  ASSERT_EQ(count, 1);
-  EXPECT_EQ(ProfilerPathSolid(selected), holed_);
-  EXPECT_TRUE(OnCircle(selected, 60, 6, 0));
+  {
+    const std::vector<int32_t> sel = selectedInOrder();
+    ASSERT_EQ(sel.size(), 2u);
+    EXPECT_EQ(ProfilerPathSolid(sel[0]), holed_);
+    EXPECT_TRUE(OnCircle(sel[0], 60, 6, 0));
+    EXPECT_EQ(ProfilerPathSolid(sel[1]), boss_);
+  }
 
   ASSERT_TRUE(ClosePart(true, false));
   EXPECT_EQ(ProfilerPathCount(), 0);
@@ -298,6 +312,7 @@ TEST_F(OcctProfiles, SilhouettePathsAfterASaveAndReopenNameTheFacesReadBack) {
   EXPECT_TRUE(OnRectangle(PathsOf(boss_)[0], 0, 20, 15));
   const int32_t again = circleOf();
   ASSERT_GE(again, 0);
+  EXPECT_EQ(selectedInOrder(), (std::vector<int32_t>{again, PathsOf(boss_)[0]}));
   for (int32_t i = 0; i < ProfilerPathCount(); ++i) {
     const CBiId body = GetSolidBiId(ProfilerPathSolid(i));
     ASSERT_NE(uint64_t(body), 0u);

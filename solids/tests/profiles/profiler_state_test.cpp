@@ -15,6 +15,7 @@
 #include "geometry/tests/cs_fixture.h"
 #include "pathdata/elements/feature.h"
 #include "pathdata/store/path_tables.h"
+#include "services/log.h"
 #include "solids/profiles/profiler_paths.h"
 #include "solids/profiles/profiler_state.h"
 #include "solids/profiles/solid_profile_seam.h"
@@ -413,6 +414,124 @@ TEST_F(ProfilerSelection, ABlockBringsBackItsCSModeDepthAndSelectionOrder) {
   // A block cut short is none: the profiler goes off.
   ReadProfilerSelection(block.data(), 40);
   EXPECT_FALSE(ProfilerOn());
+}
+
+// The part's record of the selection: written by the save step while paths are selected, in
+// the block's layout (the references' face ids at 18 + 12 + 20 j in selection order), and gone
+// once none is; read by the open step, it puts back the CS, mode and depth at once and selects
+// its paths in their order at the next drawing. With the profiler off the record is not read.
+TEST_F(ProfilerSelection, ThePartsRecordBringsTheSelectionBackAtTheNextDrawing) {
+  SetProfilerMode(1);
+  SetProfilerDepth(1.5);
+  UpdateProfiles();
+  for (int square : {2, 0, 1})
+    for (int32_t i = 0; i < 3; ++i)
+      if (SquareOf(i) == square) SetProfilerPathSelected(i, true);
+  ASSERT_TRUE(RunPartFlowStep("StoreProfilerSelection", false));
+  std::vector<uint8_t> record;
+  ASSERT_TRUE(GetPartCustomData(kProfilerSelectionRecord, record));
+  ASSERT_EQ(record.size(), 78u);
+  EXPECT_EQ(At<int16_t>(record, 4), cs_);
+  EXPECT_NEAR(At<double>(record, 6), 1.5, 1e-12);
+  const uint64_t faces[3] = {30, 10, 20};  // the first faces of squares 2, 0 and 1
+  for (int j = 0; j < 3; ++j) EXPECT_EQ(At<uint64_t>(record, 18 + 12 + 20 * j), faces[j]) << j;
+
+  const int16_t other = NewCSFromMatrix(cstest::Rot({0, 1, 0}, 10, {0, 0, 1}), 2, "Other");
+  auto elsewhere = [&] {
+    ASSERT_TRUE(SetCurCS(other, false));
+    SetProfilerMode(4);
+    UpdateProfiles();
+    UnselectAllProfilerPaths();
+  };
+  elsewhere();
+  SetProfilerMode(0);
+  ASSERT_TRUE(RunPartFlowStep("LoadProfilerSelection", false));
+  EXPECT_FALSE(ProfilerOn());
+  EXPECT_EQ(GetCurCS(), other);
+
+  elsewhere();
+  ASSERT_TRUE(RunPartFlowStep("LoadProfilerSelection", false));
+  EXPECT_EQ(GetCurCS(), cs_);
+  EXPECT_EQ(ProfilerMode(), 1);
+  EXPECT_NEAR(PlaneDepth(), 1.5, 1e-12);
+  EXPECT_FALSE(ProfilesUpToDate());
+  ASSERT_NE(rec.callback, nullptr);
+  rec.callback();  // the next drawing
+  EXPECT_TRUE(ProfilesUpToDate());
+  EXPECT_EQ(SelectedSquares(), (std::vector<int>{2, 0, 1}));
+  // Selected once: a later computation keeps the list's own selection.
+  UnselectAllProfilerPaths();
+  UpdateProfiles();
+  EXPECT_TRUE(SelectedSquares().empty());
+
+  ASSERT_TRUE(RunPartFlowStep("StoreProfilerSelection", false));
+  EXPECT_FALSE(GetPartCustomData(kProfilerSelectionRecord, record));
+}
+
+std::vector<std::string> gLog;
+// A record that does not hold its header and references (cut at every field, a negative count,
+// a count beyond its length) selects nothing, is logged, and leaves the profiler's CS, mode and
+// depth as they were.
+TEST_F(ProfilerSelection, ADamagedRecordSelectsNothingAndLeavesTheProfilerAsItWas) {
+  SetProfilerMode(1);
+  SetProfilerDepth(1.5);
+  UpdateProfiles();
+  SetProfilerPathSelected(2, true);
+  SetProfilerPathSelected(0, true);
+  const std::vector<int> chosen = SelectedSquares();
+  ASSERT_TRUE(RunPartFlowStep("StoreProfilerSelection", false));
+  std::vector<uint8_t> good;
+  ASSERT_TRUE(GetPartCustomData(kProfilerSelectionRecord, good));
+  ASSERT_EQ(good.size(), 58u);
+  auto withCount = [&](int32_t n) {
+    std::vector<uint8_t> b = good;
+    std::memcpy(b.data() + 14, &n, sizeof n);
+    return b;
+  };
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> record;
+  };
+  const Case cases[] = {
+      {"empty", {}},
+      {"in the state word", {good.begin(), good.begin() + 3}},
+      {"in the CS", {good.begin(), good.begin() + 5}},
+      {"in the depth", {good.begin(), good.begin() + 13}},
+      {"in the count", {good.begin(), good.begin() + 17}},
+      {"before the references", {good.begin(), good.begin() + 18}},
+      {"in the first reference", {good.begin(), good.begin() + 30}},
+      {"in the last face id", {good.begin(), good.end() - 1}},
+      {"a negative count", withCount(-1)},
+      {"a count beyond the length", withCount(3)},
+  };
+  const int16_t other = NewCSFromMatrix(cstest::Rot({0, 1, 0}, 10, {0, 0, 1}), 2, "Other");
+  KvSetLogSink([](bool, const std::string& line) { gLog.push_back(line); });
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(SetCurCS(other, false));
+    SetProfilerMode(4);
+    SetProfilerRadius(2.5);
+    UpdateProfiles();
+    UnselectAllProfilerPaths();
+    SetPartCustomData(kProfilerSelectionRecord, c.record);
+    gLog.clear();
+    ASSERT_TRUE(RunPartFlowStep("LoadProfilerSelection", false));
+    EXPECT_TRUE(ProfilerOn());
+    EXPECT_EQ(ProfilerMode(), 4);
+    EXPECT_EQ(GetCurCS(), other);
+    EXPECT_EQ(GetProfilerRadius(), 2.5);
+    UpdateProfiles();
+    EXPECT_TRUE(SelectedSquares().empty());
+    EXPECT_EQ(std::count_if(gLog.begin(), gLog.end(),
+                            [](const std::string& l) { return l.find("damaged") != std::string::npos; }),
+              1);
+  }
+  KvSetLogSink(nullptr);
+  // The same record whole selects its two paths.
+  SetPartCustomData(kProfilerSelectionRecord, good);
+  ASSERT_TRUE(RunPartFlowStep("LoadProfilerSelection", false));
+  UpdateProfiles();
+  EXPECT_EQ(SelectedSquares(), chosen);
 }
 
 TEST_F(ProfilerSelection, SavingInTheSilhouetteModeKeepsTheSelectionAcrossTheWrite) {
