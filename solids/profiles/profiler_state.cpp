@@ -8,6 +8,7 @@
 #include "geometry/coord_systems.h"
 #include "geometry/machine_cs.h"
 #include "geometry/plane_geom.h"
+#include "pathdata/store/stored_path.h"
 #include "platform/vecmat.h"
 #include "solids/bi/body_interface.h"
 #include "solids/profiles/profiler_paths.h"
@@ -312,21 +313,85 @@ bool LoadProfilerSelectionRecord() {
   return true;
 }
 
-int32_t ProfilerApiGetMode() { return gState.on ? gState.mode : 0; }
-int32_t ProfilerApiSetMode(int32_t mode) {
+int32_t ProfilerApiGetMode(int32_t* mode) {
+  if (!PartOpen()) return -1;
+  if (!mode) return -2;
+  *mode = gState.on ? gState.mode : 0;
+  return 0;
+}
+int32_t ProfilerApiSetMode(uint32_t mode) {
+  if (!PartOpen()) return -1;
   if (mode > 4) return -2;
-  SetProfilerMode(mode);
+  SetProfilerMode(int32_t(mode));
   return 0;
 }
 int32_t ProfilerApiGetDepth(double* depth) {
+  if (!PartOpen()) return -1;
+  if (!depth) return -2;
   if (!gState.on) return -3;
-  if (depth) *depth = GetProfilerDepth();
+  *depth = GetProfilerDepth();
   return 0;
 }
 int32_t ProfilerApiSetDepth(double depth) {
+  if (!PartOpen()) return -1;
   if (!gState.on) return -2;
   SetProfilerDepth(depth);
   UpdateProfiles();
+  return 0;
+}
+int32_t ProfilerApiPathCount(int32_t* count) {
+  if (!PartOpen()) return -1;
+  if (!count) return -2;
+  *count = gState.on ? ProfilerPathCount() : 0;
+  return 0;
+}
+
+namespace {
+// The common answer of the path readers; 0 when path `index` may be read.
+int32_t PathReadable(int32_t index, const void* out) {
+  if (!PartOpen()) return -1;
+  if (!out) return -2;
+  if (!gState.on) return -3;
+  return index < 0 || index >= ProfilerPathCount() ? -4 : 0;
+}
+}  // namespace
+
+int32_t ProfilerApiGetPath(int32_t index, CPath** path) {
+  if (path) *path = nullptr;
+  if (const int32_t r = PathReadable(index, path)) return r;
+  auto* copy = new CPath;
+  CPath& from = GetProfilerPath(index).path;
+  if (!copy->open(2, -1) || (from.count() > 0 && !from.copy_to(*copy, 0, from.count() - 1))) {
+    copy->close();
+    delete copy;
+    return -2;
+  }
+  *path = copy;
+  return 0;
+}
+int32_t ProfilerApiPathOuter(int32_t index, int32_t* outer) {
+  if (const int32_t r = PathReadable(index, outer)) return r;
+  *outer = IsProfilerPathOuter(index) ? 1 : 0;
+  return 0;
+}
+int32_t ProfilerApiPathSelected(int32_t index, int32_t* selected) {
+  if (const int32_t r = PathReadable(index, selected)) return r;
+  *selected = IsProfilerPathSelected(index) ? 1 : 0;
+  return 0;
+}
+int32_t ProfilerApiSetPathSelected(int32_t index, int32_t flag) {
+  if (!PartOpen()) return -1;
+  if (!gState.on) return -2;
+  const int32_t n = ProfilerPathCount();
+  if (index >= n) return -3;
+  if (index >= 0) {
+    SetProfilerPathSelected(index, flag != 0);
+  } else if (flag != 0) {
+    for (int32_t i = 0; i < n; ++i) SetProfilerPathSelected(i, true);
+  } else {
+    UnselectAllProfilerPaths();
+  }
+  Redraw();
   return 0;
 }
 
