@@ -121,13 +121,20 @@ bool WithoutShared(std::vector<TopoDS_Edge>& edges, const TopTools_MapOfShape& s
 
 // The face on `a`'s surface bounded by both pieces' edges but the seam pieces between them; `b`
 // lies one period away across the seam, so its curves on the surface move by that period.
+// The surface each joined face was given a copy of (so that a joined face joins again).
+using SurfaceOrigins = std::map<const Geom_Surface*, Handle(Geom_Surface)>;
+
 bool JoinPieces(const TopoDS_Face& a0, const TopoDS_Face& b0, const TopTools_MapOfShape& seams, TopoDS_Face& out,
-                TopTools_MapOfShape& shared) {
+                TopTools_MapOfShape& shared, SurfaceOrigins& origins) {
   if (a0.Orientation() != b0.Orientation()) return false;
   const TopoDS_Face a = TopoDS::Face(a0.Oriented(TopAbs_FORWARD)), b = TopoDS::Face(b0.Oriented(TopAbs_FORWARD));
   TopLoc_Location la, lb;
   const Handle(Geom_Surface) sa = BRep_Tool::Surface(a, la), sb = BRep_Tool::Surface(b, lb);
-  if (sa.IsNull() || sa != sb || !(la == lb)) return false;
+  auto origin = [&](const Handle(Geom_Surface)& g) {
+    const auto it = origins.find(g.get());
+    return it == origins.end() ? g : it->second;
+  };
+  if (sa.IsNull() || sb.IsNull() || origin(sa) != origin(sb) || !(la == lb)) return false;
   std::vector<TopoDS_Edge> ea, eb;
   if (!OrderedEdges(a, ea) || !OrderedEdges(b, eb)) return false;
   shared.Clear();
@@ -139,8 +146,11 @@ bool JoinPieces(const TopoDS_Face& a0, const TopoDS_Face& b0, const TopTools_Map
       shared.Add(e);
     }
   if (shared.IsEmpty()) return false;
-  // The period between the pieces, read off a seam piece's curve on each side.
+  // The period between the pieces, read off each seam piece's curve on either side: one and
+  // the same for all of them.
+  const double tolUV = 1e-7;
   gp_Vec2d shift;
+  bool first = true;
   for (const TopoDS_Edge& e : ea) {
     if (!shared.Contains(e)) continue;
     const auto other = std::find_if(eb.begin(), eb.end(), [&](const TopoDS_Edge& x) { return x.IsSame(e); });
@@ -149,20 +159,28 @@ bool JoinPieces(const TopoDS_Face& a0, const TopoDS_Face& b0, const TopTools_Map
     const Handle(Geom2d_Curve) cb = BRep_Tool::CurveOnSurface(*other, b, f, l);
     if (ca.IsNull() || cb.IsNull()) return false;
     const double mid = 0.5 * (f + l);
-    shift = gp_Vec2d(cb->Value(mid), ca->Value(mid));
-    break;
+    const gp_Vec2d step(cb->Value(mid), ca->Value(mid));
+    if (!first && (step - shift).Magnitude() > tolUV) return false;
+    shift = step;
+    first = false;
   }
-  const double tolUV = 1e-7;
-  const bool uStep = sa->IsUPeriodic() && std::fabs(std::fabs(shift.X()) - sa->UPeriod()) < tolUV && std::fabs(shift.Y()) < tolUV;
-  const bool vStep = sa->IsVPeriodic() && std::fabs(std::fabs(shift.Y()) - sa->VPeriod()) < tolUV && std::fabs(shift.X()) < tolUV;
-  if (!uStep && !vStep) return false;
+  // A period in U, in V, or one of each (across both seams of a torus).
+  const bool uStill = std::fabs(shift.X()) < tolUV, vStill = std::fabs(shift.Y()) < tolUV;
+  const bool uStep = sa->IsUPeriodic() && std::fabs(std::fabs(shift.X()) - sa->UPeriod()) < tolUV;
+  const bool vStep = sa->IsVPeriodic() && std::fabs(std::fabs(shift.Y()) - sa->VPeriod()) < tolUV;
+  if ((uStill && vStill) || !(uStill || uStep) || !(vStill || vStep)) return false;
   if (!WithoutShared(ea, shared) || !WithoutShared(eb, shared)) return false;
+  // An edge left twice in a piece is a seam of its own that the joined face would need to keep
+  // as one; such pieces stay as they are. (An edge on the seam line that bounds a piece once is
+  // an ordinary edge of the joined face.)
   for (const std::vector<TopoDS_Edge>* side : {&ea, &eb})
-    for (const TopoDS_Edge& e : *side)
-      if (BRep_Tool::IsClosed(e, side == &ea ? a : b)) return false;
+    for (size_t i = 0; i < side->size(); ++i)
+      for (size_t j = i + 1; j < side->size(); ++j)
+        if ((*side)[i].IsSame((*side)[j])) return false;
   // A surface of its own, so that the moved curves do not replace those the other faces on
   // the old surface read.
   const Handle(Geom_Surface) surface = Handle(Geom_Surface)::DownCast(sa->Copy());
+  origins[surface.get()] = origin(sa);
   BRep_Builder build;
   TopoDS_Face m;
   build.MakeFace(m, surface, la, BRep_Tool::Tolerance(a));
@@ -190,7 +208,7 @@ bool JoinPieces(const TopoDS_Face& a0, const TopoDS_Face& b0, const TopTools_Map
 }  // namespace
 
 TopoDS_Shape OccJoinAcrossSeams(const TopoDS_Shape& input, const TopoDS_Shape& split,
-                                const Handle(BRepTools_History)& history) {
+                                const Handle(BRepTools_History)& history, const TopTools_MapOfShape& cuts) {
   TopTools_MapOfShape seams;
   for (TopExp_Explorer f(input, TopAbs_FACE); f.More(); f.Next())
     for (TopExp_Explorer x(f.Current(), TopAbs_EDGE); x.More(); x.Next()) {
@@ -198,12 +216,14 @@ TopoDS_Shape OccJoinAcrossSeams(const TopoDS_Shape& input, const TopoDS_Shape& s
       if (!BRep_Tool::IsClosed(e, TopoDS::Face(f.Current()))) continue;
       const TopTools_ListOfShape& images = history->Modified(e);
       if (!images.IsEmpty()) {
-        for (const TopoDS_Shape& i : images) seams.Add(i);
-      } else if (!history->IsRemoved(e)) {
+        for (const TopoDS_Shape& i : images)
+          if (!cuts.Contains(i)) seams.Add(i);
+      } else if (!history->IsRemoved(e) && !cuts.Contains(e)) {
         seams.Add(e);
       }
     }
   TopoDS_Shape shape = split;
+  SurfaceOrigins origins;
   // One pair at a time: a joined face may meet a third piece across another stretch of seam.
   for (bool joined = !seams.IsEmpty(); joined;) {
     joined = false;
@@ -214,7 +234,7 @@ TopoDS_Shape OccJoinAcrossSeams(const TopoDS_Shape& input, const TopoDS_Shape& s
       const TopoDS_Face a = TopoDS::Face(edgeFaces(i).First()), b = TopoDS::Face(edgeFaces(i).Last());
       TopoDS_Face m;
       TopTools_MapOfShape shared;
-      if (a.IsSame(b) || !JoinPieces(a, b, seams, m, shared)) continue;
+      if (a.IsSame(b) || !JoinPieces(a, b, seams, m, shared, origins)) continue;
       BRepTools_ReShape reshape;
       reshape.Replace(a, m);
       reshape.Remove(b);
@@ -337,66 +357,85 @@ bool OccShadowOutline(const TopoDS_Shape& shape, const gp_Dir& view,
   return !loops.empty();
 }
 
+// The silhouette lines of one face along the view, kept where they lie inside it.
+static void FaceSilhouetteLines(const TopoDS_Face& face, const gp_Dir& view, std::vector<TopoDS_Edge>& out) {
+  BRepAdaptor_Surface probe(face);
+  const GeomAbs_SurfaceType type = probe.GetType();
+  if (type == GeomAbs_Plane) return;
+  // A cylinder or cone about the view: every normal square to it, or none.
+  if (type == GeomAbs_Cylinder && std::fabs(probe.Cylinder().Axis().Direction().Dot(view)) > 1 - 1e-12) return;
+  if (type == GeomAbs_Cone && std::fabs(probe.Cone().Axis().Direction().Dot(view)) > 1 - 1e-12) return;
+  Handle(BRepAdaptor_Surface) surface = new BRepAdaptor_Surface(face);
+  Handle(Adaptor3d_TopolTool) domain = new BRepTopAdaptor_TopolTool(surface);
+  const gp_Vec sight(view);
+  Contap_Contour contour(sight);
+  contour.Perform(surface, domain);
+  if (!contour.IsDone() || contour.IsEmpty()) return;
+  const double tol = std::max(BRep_Tool::Tolerance(face), 1e-7);
+  auto inside = [&](const gp_Pnt& p) {
+    BRepClass_FaceClassifier c(face, p, tol);
+    return c.State() == TopAbs_IN || c.State() == TopAbs_ON;
+  };
+  for (int l = 1; l <= contour.NbLines(); ++l) {
+    const Contap_Line& line = contour.Line(l);
+    const Contap_IType kind = line.TypeContour();
+    if (kind == Contap_Lin || kind == Contap_Circle) {
+      std::vector<double> at;
+      for (int v = 1; v <= line.NbVertex(); ++v) at.push_back(line.Vertex(v).ParameterOnLine());
+      std::sort(at.begin(), at.end());
+      at.erase(std::unique(at.begin(), at.end(), [](double a, double b) { return std::fabs(a - b) < 1e-9; }), at.end());
+      if (kind == Contap_Lin) {
+        if (at.size() < 2) continue;
+        const gp_Lin g = line.Line();
+        for (size_t k = 0; k + 1 < at.size(); ++k)
+          if (inside(ElCLib::Value(0.5 * (at[k] + at[k + 1]), g)))
+            out.push_back(BRepBuilderAPI_MakeEdge(g, at[k], at[k + 1]).Edge());
+        continue;
+      }
+      const gp_Circ g = line.Circle();
+      if (at.size() < 2) {
+        if (inside(ElCLib::Value(0, g)) && inside(ElCLib::Value(M_PI, g))) out.push_back(BRepBuilderAPI_MakeEdge(g).Edge());
+        continue;
+      }
+      for (size_t k = 0; k < at.size(); ++k) {
+        const double a = at[k], b = k + 1 < at.size() ? at[k + 1] : at[0] + 2 * M_PI;
+        if (b - a > 1e-9 && inside(ElCLib::Value(0.5 * (a + b), g)))
+          out.push_back(BRepBuilderAPI_MakeEdge(g, a, b).Edge());
+      }
+    } else if (kind == Contap_Walking) {
+      const int n = line.NbPnts();
+      if (n < 2) continue;
+      TColgp_Array1OfPnt pts(1, n);
+      for (int k = 1; k <= n; ++k) pts(k) = line.Point(k).Value();
+      GeomAPI_PointsToBSpline fit(pts, 3, 8, GeomAbs_C2, 1e-7);
+      if (!fit.IsDone()) continue;
+      BRepBuilderAPI_MakeEdge mk(fit.Curve());
+      if (mk.IsDone()) out.push_back(mk.Edge());
+    }
+  }
+}
+
 std::vector<TopoDS_Edge> OccSilhouetteLines(const TopoDS_Shape& shape, const gp_Dir& view) {
   std::vector<TopoDS_Edge> out;
   TopTools_IndexedMapOfShape faces;
   TopExp::MapShapes(shape, TopAbs_FACE, faces);
   for (int i = 1; i <= faces.Extent(); ++i) {
-    const TopoDS_Face face = TopoDS::Face(faces(i));
-    BRepAdaptor_Surface probe(face);
-    const GeomAbs_SurfaceType type = probe.GetType();
-    if (type == GeomAbs_Plane) continue;
-    // A cylinder or cone about the view: every normal square to it, or none.
-    if (type == GeomAbs_Cylinder && std::fabs(probe.Cylinder().Axis().Direction().Dot(view)) > 1 - 1e-12) continue;
-    if (type == GeomAbs_Cone && std::fabs(probe.Cone().Axis().Direction().Dot(view)) > 1 - 1e-12) continue;
-    Handle(BRepAdaptor_Surface) surface = new BRepAdaptor_Surface(face);
-    Handle(Adaptor3d_TopolTool) domain = new BRepTopAdaptor_TopolTool(surface);
-    const gp_Vec sight(view);
-    Contap_Contour contour(sight);
-    contour.Perform(surface, domain);
-    if (!contour.IsDone() || contour.IsEmpty()) continue;
-    const double tol = std::max(BRep_Tool::Tolerance(face), 1e-7);
-    auto inside = [&](const gp_Pnt& p) {
-      BRepClass_FaceClassifier c(face, p, tol);
-      return c.State() == TopAbs_IN || c.State() == TopAbs_ON;
-    };
-    for (int l = 1; l <= contour.NbLines(); ++l) {
-      const Contap_Line& line = contour.Line(l);
-      const Contap_IType kind = line.TypeContour();
-      if (kind == Contap_Lin || kind == Contap_Circle) {
-        std::vector<double> at;
-        for (int v = 1; v <= line.NbVertex(); ++v) at.push_back(line.Vertex(v).ParameterOnLine());
-        std::sort(at.begin(), at.end());
-        at.erase(std::unique(at.begin(), at.end(), [](double a, double b) { return std::fabs(a - b) < 1e-9; }), at.end());
-        if (kind == Contap_Lin) {
-          if (at.size() < 2) continue;
-          const gp_Lin g = line.Line();
-          for (size_t k = 0; k + 1 < at.size(); ++k)
-            if (inside(ElCLib::Value(0.5 * (at[k] + at[k + 1]), g)))
-              out.push_back(BRepBuilderAPI_MakeEdge(g, at[k], at[k + 1]).Edge());
-          continue;
-        }
-        const gp_Circ g = line.Circle();
-        if (at.size() < 2) {
-          if (inside(ElCLib::Value(0, g)) && inside(ElCLib::Value(M_PI, g))) out.push_back(BRepBuilderAPI_MakeEdge(g).Edge());
-          continue;
-        }
-        for (size_t k = 0; k < at.size(); ++k) {
-          const double a = at[k], b = k + 1 < at.size() ? at[k + 1] : at[0] + 2 * M_PI;
-          if (b - a > 1e-9 && inside(ElCLib::Value(0.5 * (a + b), g)))
-            out.push_back(BRepBuilderAPI_MakeEdge(g, a, b).Edge());
-        }
-      } else if (kind == Contap_Walking) {
-        const int n = line.NbPnts();
-        if (n < 2) continue;
-        TColgp_Array1OfPnt pts(1, n);
-        for (int k = 1; k <= n; ++k) pts(k) = line.Point(k).Value();
-        GeomAPI_PointsToBSpline fit(pts, 3, 8, GeomAbs_C2, 1e-7);
-        if (!fit.IsDone()) continue;
-        BRepBuilderAPI_MakeEdge mk(fit.Curve());
-        if (mk.IsDone()) out.push_back(mk.Edge());
-      }
-    }
+    const TopoDS_Face original = TopoDS::Face(faces(i));
+    // The contour walk works to tolerances of its own: on a face a few millimetres across, in
+    // metres, it loses lines it finds on the same face some tens of units across. It walks a
+    // copy about 100 units across, and the lines are scaled back.
+    Bnd_Box box;
+    BRepBndLib::Add(original, box);
+    const double size = box.IsVoid() ? 0 : std::sqrt(box.SquareExtent());
+    const double k = size > 0 ? 100 / size : 1;
+    gp_Trsf up;
+    up.SetScale(gp::Origin(), k);
+    const TopoDS_Face face = TopoDS::Face(BRepBuilderAPI_Transform(original, up, Standard_True).Shape());
+    const size_t first = out.size();
+    FaceSilhouetteLines(face, view, out);
+    const gp_Trsf down = up.Inverted();
+    for (size_t e = first; e < out.size(); ++e)
+      out[e] = TopoDS::Edge(BRepBuilderAPI_Transform(out[e], down, Standard_True).Shape());
   }
   return out;
 }

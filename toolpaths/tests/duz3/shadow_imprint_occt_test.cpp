@@ -184,6 +184,7 @@ TEST_F(OcctFaceSetUp, ASphereSplitsSquareToTheOperationAxisWhereverItsCSPointsIt
   ASSERT_GT(solid, 0);
   const std::vector<SolidBodyRef> lumps = SetUpFaces(solid);
   ASSERT_EQ(lumps.size(), 1u);
+  EXPECT_EQ(CBiBody(lumps[0].body()).check(), 0);
   const std::vector<double> areas = Areas(lumps[0].body());
   ASSERT_EQ(areas.size(), 2u) << testing::PrintToString(areas);
   for (double a : areas) EXPECT_NEAR(a, 2 * kPi * kR * kR, 1e-6 * a);
@@ -192,6 +193,31 @@ TEST_F(OcctFaceSetUp, ASphereSplitsSquareToTheOperationAxisWhereverItsCSPointsIt
     EXPECT_TRUE(std::fabs(b.minpnt.x) < 1e-7 || std::fabs(b.maxpnt.x) < 1e-7);
     EXPECT_NEAR(b.maxpnt.z - b.minpnt.z, 2 * kR, 1e-7);
   }
+}
+
+// A ring (a tube of radius 3 mm about a circle of radius 10 mm) lying with its axis along part
+// X: seen along Z it turns away along its top and bottom circles and along its two sides, four
+// faces in all, two outer halves of r pi (R pi + 2 r) and two inner ones of r pi (R pi - 2 r).
+// Its tube starts on top and outwards, so both its seams cross the upper outer half, which
+// stays one face.
+TEST_F(OcctFaceSetUp, ALyingRingSplitsIntoItsFourQuarters) {
+  constexpr double R = 10 * mm, r = 3 * mm;
+  ASSERT_EQ(BiShapeListBegin() || BiShapeBegin() ||
+                BiShapeEdgeEllipse({0, 0, R}, CBiUnitVector(0, 1, 0), CBiVector(0, 0, r), 1, 0, 2 * kPi) ||
+                BiShapeEnd() || BiShapeListEnd(),
+            0);
+  const CBiId ring = BiShapeRevolve({0, 0, 0}, CBiUnitVector(1, 0, 0), 2 * kPi);
+  ASSERT_NE(uint64_t(ring), 0u);
+  const int32_t solid = AddSolid(ring, 1);
+  ASSERT_GT(solid, 0);
+  const std::vector<SolidBodyRef> lumps = SetUpFaces(solid);
+  ASSERT_EQ(lumps.size(), 1u);
+  EXPECT_EQ(CBiBody(lumps[0].body()).check(), 0);
+  const std::vector<double> areas = Areas(lumps[0].body());
+  ASSERT_EQ(areas.size(), 4u) << testing::PrintToString(areas);
+  const double inner = r * kPi * (R * kPi - 2 * r), outer = r * kPi * (R * kPi + 2 * r);
+  const double want[4] = {inner, inner, outer, outer};
+  for (size_t i = 0; i < 4; ++i) EXPECT_NEAR(areas[i], want[i], 1e-5 * want[i]) << i;
 }
 
 // Without a copy made the lump stays the solid's own reference.
