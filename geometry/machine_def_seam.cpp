@@ -48,6 +48,26 @@ bool GetWPName(int32_t wp, std::string* name) {
 }
 
 int32_t GetWPLinAxisMap(int32_t wp) { return gHooks.wpFirstLinAxis ? gHooks.wpFirstLinAxis(wp) : 0; }
+bool GetWPLinAxisMap(int32_t wp, int32_t* first, int32_t* second) {
+  int32_t a = -1, b = -1;
+  const bool ok = gHooks.wpAxisMap && gHooks.wpAxisMap(wp, &a, &b);
+  if (!ok) a = b = -1;
+  if (first) *first = a;
+  if (second) *second = b;
+  return ok;
+}
+bool GetWPAxisLocation(int32_t wp, int32_t axis, TPt3d* point) {
+  TPt3d p;
+  if (axis < 0 || !gHooks.wpAxisLocation || !gHooks.wpAxisLocation(wp, axis, &p)) return false;
+  if (point) *point = p;
+  return true;
+}
+bool GetWPAxisDirection(int32_t wp, int32_t axis, TPt3d* direction) {
+  TPt3d d;
+  if (axis < 0 || !gHooks.wpAxisDirection || !gHooks.wpAxisDirection(wp, axis, &d)) return false;
+  if (direction) *direction = d;
+  return true;
+}
 bool MachineHasRotaryAxis() { return gHooks.machineHasRotaryAxis && gHooks.machineHasRotaryAxis(); }
 bool HasLiveTooling() { return gHooks.hasLiveTooling && gHooks.hasLiveTooling(); }
 

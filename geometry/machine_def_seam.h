@@ -39,6 +39,12 @@ struct MachineDefHooks {
   int32_t (*wpFirstLinAxis)(int32_t wp) = nullptr;
   bool (*machineHasRotaryAxis)() = nullptr;
   bool (*hasLiveTooling)() = nullptr;
+  // The work piece's rotary axes, nearest the work piece first (-1 where there is none), and
+  // an axis's location and direction in the work piece's base CS; false when the work piece or
+  // the axis does not exist.
+  bool (*wpAxisMap)(int32_t wp, int32_t* first, int32_t* second) = nullptr;
+  bool (*wpAxisLocation)(int32_t wp, int32_t axis, TPt3d* point) = nullptr;
+  bool (*wpAxisDirection)(int32_t wp, int32_t axis, TPt3d* direction) = nullptr;
   // Rebuilds the work-piece table: it must call ClearCSMatrixCache first and
   // MarkMachineCSsStale last.
   void (*buildWPTable)() = nullptr;
@@ -93,6 +99,11 @@ bool IsLatheWP(int32_t wp);
 bool GetWPDef(int32_t wp, std::vector<RequiredCSDef>* required);
 bool GetWPName(int32_t wp, std::string* name);  // false and empty when it does not exist
 int32_t GetWPLinAxisMap(int32_t wp);
+// The two entries of the work piece's axis map (-1 and -1 without one) and the location and
+// direction of one of its axes (untouched and false without it).
+bool GetWPLinAxisMap(int32_t wp, int32_t* first, int32_t* second);
+bool GetWPAxisLocation(int32_t wp, int32_t axis, TPt3d* point);
+bool GetWPAxisDirection(int32_t wp, int32_t axis, TPt3d* direction);
 bool MachineHasRotaryAxis();
 bool HasLiveTooling();
 void BuildWPTable();  // neutral: empties the CS cache and marks the machine-side CSs stale

@@ -405,6 +405,8 @@ bool LoadPartFromFile(ConstStr255Param name, int16_t folder, bool readOnly) {
   Step("RefreshFeatureColors");
   Step("RunDeferredConversions");
   Step("ReadHoleFeatures");
+  // The profiler's selection comes back once the solids and the current CS are in place.
+  Step("LoadProfilerSelection");
   if (upgraded) {
     Step("RefreshToolData");
     Step("RefreshAxisSets");

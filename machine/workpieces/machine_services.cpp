@@ -181,6 +181,19 @@ void InstallMachineTableServices() {
   m.getWPDef = WPDefRequired;
   m.getWPName = WPName;
   m.wpFirstLinAxis = WPFirstLinAxis;
+  m.wpAxisMap = [](int32_t wp, int32_t* first, int32_t* second) { return GetWPRotAxes(wp, first, second, nullptr, false); };
+  m.wpAxisLocation = [](int32_t wp, int32_t axis, TPt3d* point) {
+    TPt3d p;
+    if (!WPHasRotAxis(wp, axis) || !GetWPRotAxisPos(wp, axis, p)) return false;
+    *point = p;
+    return true;
+  };
+  m.wpAxisDirection = [](int32_t wp, int32_t axis, TPt3d* direction) {
+    TPt3d d;
+    if (!WPHasRotAxis(wp, axis) || !GetWPRotAxisDir(wp, axis, d)) return false;
+    *direction = d;
+    return true;
+  };
   m.buildWPTable = BuildTables;
   m.tgExists = TGExistsHook;
   m.tgMinToolPos = TGMinPos;

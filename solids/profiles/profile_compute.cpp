@@ -134,6 +134,58 @@ bool SpinProfileLathe(int32_t a, CPathRgn& region) {
   TransformVecCS(axis.V, base, plane);
   return SpunOutlineRegion(a, region, plane, axis, PathBufParams());
 }
+namespace {
+
+// The origin and Z axis of CS cs in the base CS of its work piece; false without a base CS.
+bool PlaneInBaseCS(int16_t cs, int32_t* wp, TPt3d* origin, TPt3d* z) {
+  *wp = GetCSWorkpiece(cs);
+  const int16_t base = WPStdCS(*wp, 0);
+  if (base == 0) return false;
+  *origin = {0, 0, 0};
+  *z = {0, 0, 1};
+  TransformPosCS(*origin, cs, base, true);
+  TransformVecCS(*z, cs, base);
+  return true;
+}
+
+// The first entry of the work piece's axis map whose axis lies in the plane through origin
+// square to z (all in the work piece's base CS), -1 when neither does.
+int32_t RotaryAxisInPlane(int32_t wp, const TPt3d& origin, const TPt3d& z) {
+  int32_t entries[2] = {-1, -1};
+  GetWPLinAxisMap(wp, &entries[0], &entries[1]);
+  for (int32_t axis : entries) {
+    TPt3d at, dir;
+    if (axis < 0 || !GetWPAxisLocation(wp, axis, &at) || !GetWPAxisDirection(wp, axis, &dir)) continue;
+    if (std::fabs(Dot(dir, z)) <= 2.6e-7 && std::fabs(Dot(at - origin, z)) < 5e-5) return axis;
+  }
+  return -1;
+}
+
+}  // namespace
+
+bool IsRotaryWrapView() {
+  if (LathePart() || !MachineHasRotaryAxis()) return false;
+  int32_t wp = 0;
+  TPt3d origin, z;
+  return PlaneInBaseCS(GetCurCS(), &wp, &origin, &z) && RotaryAxisInPlane(wp, origin, z) >= 0;
+}
+
+bool SpinProfileRotary(int32_t a, CPathRgn& region) {
+  const int16_t plane = ProfilerPlaneCS();
+  int32_t wp = 0;
+  TPt3d origin, z;
+  if (!PlaneInBaseCS(plane, &wp, &origin, &z)) return false;
+  const int32_t axis = RotaryAxisInPlane(wp, origin, z);
+  if (axis < 0) return false;
+  SpinAxis spin;
+  GetWPAxisLocation(wp, axis, &spin.P);
+  GetWPAxisDirection(wp, axis, &spin.V);
+  const int16_t base = WPStdCS(wp, 0);
+  TransformPosCS(spin.P, base, plane, true);
+  TransformVecCS(spin.V, base, plane);
+  return SpunOutlineRegion(a, region, plane, spin, PathBufParams());
+}
+
 void SliceSolidCylinder(int32_t a, int16_t cs, int flag, CPathRgn& region) { Slice(a, cs, flag, region, true); }
 
 void ComputeSolidProfiles() {
@@ -142,11 +194,12 @@ void ComputeSolidProfiles() {
   const int16_t cs = ProfilerPlaneCS();
   const int32_t mode = ProfilerMode();
   const bool spinView = mode == 2 && IsLatheSpinView();
+  const bool wrapView = mode == 2 && !spinView && IsRotaryWrapView();
   for (int32_t s : solids) {
     CPathRgn region(1, 0);
-    if (mode == 2 && spinView) {
+    if (mode == 2 && (spinView || wrapView)) {
       // A spun outline that fails falls back to the plane section.
-      if (!SpinProfileLathe(s, region)) {
+      if (!(spinView ? SpinProfileLathe(s, region) : SpinProfileRotary(s, region))) {
         region.reset(1, 0);
         SliceSolidPlane(s, cs, 0, region);
       }

@@ -2,8 +2,9 @@
 // The profiles of the part's solids for the profiler's mode: each visible solid of the profile
 // plane's work piece cut by the plane (modes 1 and 2) or by the cylinder of the profile radius
 // about the plane's Z axis (mode 4), each loop of a section one path of the profile list.
-// Mode 2 in a lathe spin view is the outline the solid sweeps about the spindle (the plane
-// section when the outline fails); elsewhere mode 2 is the plane section at depth 0. Mode 3 is
+// Mode 2 in a lathe spin view is the outline the solid sweeps about the spindle, in a rotary
+// wrap view the outline it sweeps about the rotary axis in the plane (the plane section when
+// the outline fails); elsewhere mode 2 is the plane section at depth 0. Mode 3 is
 // the silhouette of the part of each solid below the plane, each element naming its face.
 #include <cstdint>
 #include <vector>
@@ -23,6 +24,12 @@ bool IsLatheSpinView();
 // The outline of solid a spun about the Z axis of its work piece's base CS, in the profile
 // plane's CS; false when the modeller gives none.
 bool SpinProfileLathe(int32_t a, CPathRgn& region);
+// A mill part on a machine with a rotary axis, one of the two of the current CS's work piece
+// lying in the current CS's XY plane (the wrap view of mode 2).
+bool IsRotaryWrapView();
+// The outline of solid a spun about the first axis of its work piece that lies in the profile
+// plane, in the plane's CS; false when none does or the modeller gives no outline.
+bool SpinProfileRotary(int32_t a, CPathRgn& region);
 // The computation the profiler runs behind its guards (SetProfileComputation).
 void ComputeSolidProfiles();
 void InstallProfileComputation();

@@ -1,5 +1,7 @@
 #include "solids/profiles/profiler_paths.h"
 
+#include "services/log.h"
+
 #include "document/opcreate/proc_geo_sources.h"
 #include "document/opcreate/profiler_queries.h"
 #include "pathdata/elements/feature.h"
@@ -238,7 +240,7 @@ bool DecodeProfilerSelection(const uint8_t* data, size_t length, ProfilerSelecti
                              std::vector<ProfilerRef>* refs) {
   const int32_t n = CheckedCount(data, length);
   if (n < 0) {
-    std::fprintf(stderr, "profile selection block of %zu bytes is damaged: read as none\n", length);
+    KvLogInfo("profile selection block of %zu bytes is damaged: read as none", length);
     return false;
   }
   ProfilerSelectionHeader h;

@@ -8,6 +8,7 @@
 #include "geometry/coord_systems.h"
 #include "geometry/machine_cs.h"
 #include "geometry/plane_geom.h"
+#include "pathdata/store/stored_path.h"
 #include "platform/vecmat.h"
 #include "solids/bi/body_interface.h"
 #include "solids/profiles/profiler_paths.h"
@@ -31,6 +32,9 @@ struct State {
   int32_t savedMode = 0;
   std::vector<uint8_t> savedSelections;
   bool haveSaved = false;
+  // The references of the part's record, selected after the next computation.
+  std::vector<ProfilerRef> pendingRefs;
+  bool pending = false;
 };
 State gState;
 
@@ -72,6 +76,8 @@ void SetProfilerMode(int32_t mode) {
   if (uint32_t(mode) > 4) return;
   if (mode == 0) {
     gState.on = false;
+    gState.pending = false;
+    gState.pendingRefs.clear();
     SetSpunOutlineAlgorithm(0);
     ClearProfilerPaths();
     Refresh();
@@ -178,6 +184,11 @@ void ComputeProfiles() {
   const int errorsWere = BiErrorSilent(1), progressWas = BiProgressSilent(1);
   ClearProfilerPathsIfActive();
   if (gCompute) gCompute();
+  if (gState.pending) {
+    gState.pending = false;
+    ApplyProfilerSelection(gState.pendingRefs);
+    gState.pendingRefs.clear();
+  }
   gState.computing = false;
   gState.stale = false;
   BiProgressSilent(progressWas);
@@ -272,21 +283,115 @@ void ReadProfilerSelection(const uint8_t* data, size_t length) {
   ApplyProfilerSelection(refs);
 }
 
-int32_t ProfilerApiGetMode() { return gState.on ? gState.mode : 0; }
-int32_t ProfilerApiSetMode(int32_t mode) {
+void StoreProfilerSelectionRecord() {
+  if (gState.on && ProfilerSelectionSize() > kProfilerSelectionHeaderSize)
+    SetPartCustomData(kProfilerSelectionRecord, WriteProfilerSelection());
+  else
+    RemovePartCustomData(kProfilerSelectionRecord);
+}
+
+bool LoadProfilerSelectionRecord() {
+  std::vector<uint8_t> block;
+  if (!gState.on || !GetPartCustomData(kProfilerSelectionRecord, block)) return false;
+  ProfilerSelectionHeader h;
+  std::vector<ProfilerRef> refs;
+  // A record that is no block has been logged; it selects nothing.
+  if (!DecodeProfilerSelection(block.data(), block.size(), &h, &refs)) return false;
+  SetSpunOutlineAlgorithm((h.state & 0xFF) == 1 ? 3 : 0);
+  if (h.cs != 0 && IsValidCS(h.cs)) {
+    if (GetCurCS() != h.cs) SetCurCS(h.cs, true);
+    int32_t mode = int32_t((h.state >> 8) & 0xFF);
+    if (mode == 0) mode = LatheSpinView() ? 2 : 1;
+    SetProfilerMode(mode);
+    if (ProfilerMode() == 4) SetProfilerRadius(h.depth);
+    else SetProfilerDepth(h.depth);
+  }
+  // The paths are those of the next computation, at the next drawing.
+  gState.pendingRefs = std::move(refs);
+  gState.pending = true;
+  InstallProfilerDrawCallback();
+  return true;
+}
+
+int32_t ProfilerApiGetMode(int32_t* mode) {
+  if (!PartOpen()) return -1;
+  if (!mode) return -2;
+  *mode = gState.on ? gState.mode : 0;
+  return 0;
+}
+int32_t ProfilerApiSetMode(uint32_t mode) {
+  if (!PartOpen()) return -1;
   if (mode > 4) return -2;
-  SetProfilerMode(mode);
+  SetProfilerMode(int32_t(mode));
   return 0;
 }
 int32_t ProfilerApiGetDepth(double* depth) {
+  if (!PartOpen()) return -1;
+  if (!depth) return -2;
   if (!gState.on) return -3;
-  if (depth) *depth = GetProfilerDepth();
+  *depth = GetProfilerDepth();
   return 0;
 }
 int32_t ProfilerApiSetDepth(double depth) {
+  if (!PartOpen()) return -1;
   if (!gState.on) return -2;
   SetProfilerDepth(depth);
   UpdateProfiles();
+  return 0;
+}
+int32_t ProfilerApiPathCount(int32_t* count) {
+  if (!PartOpen()) return -1;
+  if (!count) return -2;
+  *count = gState.on ? ProfilerPathCount() : 0;
+  return 0;
+}
+
+namespace {
+// The common answer of the path readers; 0 when path `index` may be read.
+int32_t PathReadable(int32_t index, const void* out) {
+  if (!PartOpen()) return -1;
+  if (!out) return -2;
+  if (!gState.on) return -3;
+  return index < 0 || index >= ProfilerPathCount() ? -4 : 0;
+}
+}  // namespace
+
+int32_t ProfilerApiGetPath(int32_t index, CPath** path) {
+  if (path) *path = nullptr;
+  if (const int32_t r = PathReadable(index, path)) return r;
+  auto* copy = new CPath;
+  CPath& from = GetProfilerPath(index).path;
+  if (!copy->open(2, -1) || (from.count() > 0 && !from.copy_to(*copy, 0, from.count() - 1))) {
+    copy->close();
+    delete copy;
+    return -2;
+  }
+  *path = copy;
+  return 0;
+}
+int32_t ProfilerApiPathOuter(int32_t index, int32_t* outer) {
+  if (const int32_t r = PathReadable(index, outer)) return r;
+  *outer = IsProfilerPathOuter(index) ? 1 : 0;
+  return 0;
+}
+int32_t ProfilerApiPathSelected(int32_t index, int32_t* selected) {
+  if (const int32_t r = PathReadable(index, selected)) return r;
+  *selected = IsProfilerPathSelected(index) ? 1 : 0;
+  return 0;
+}
+int32_t ProfilerApiSetPathSelected(int32_t index, int32_t flag) {
+  if (!PartOpen()) return -1;
+  if (!gState.on) return -2;
+  const int32_t n = ProfilerPathCount();
+  if (index >= n) return -3;
+  if (index >= 0) {
+    SetProfilerPathSelected(index, flag != 0);
+  } else if (flag != 0) {
+    for (int32_t i = 0; i < n; ++i) SetProfilerPathSelected(i, true);
+  } else {
+    UnselectAllProfilerPaths();
+  }
+  Redraw();
   return 0;
 }
 
@@ -324,6 +429,7 @@ void InstallProfiler() {
   SetSolidUndoHooks(u);
   // The silhouette mode is put aside while the part is written, and comes back after it.
   RegisterPartFlowStep("StoreProfilerSelection", [] {
+    StoreProfilerSelectionRecord();
     if (gState.mode == 3) SaveProfilerState();
     return true;
   });
@@ -332,7 +438,13 @@ void InstallProfiler() {
     return true;
   });
   // Closing the part drops the plane and the paths; the mode, the on flag and the radius stay.
+  RegisterPartFlowStep("LoadProfilerSelection", [] {
+    LoadProfilerSelectionRecord();
+    return true;
+  });
   RegisterPartFlowStep("StopProfiler", [] {
+    gState.pending = false;
+    gState.pendingRefs.clear();
     ReleaseProfilerCS();
     ClearProfilerPaths();
     return true;

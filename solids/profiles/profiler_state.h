@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+class CPath;
+
 struct ProfilerDisplayHooks {
   bool (*partOpen)() = nullptr;
   // The Z range of the stock box of work piece wp in CS cs; false when there is none.
@@ -82,13 +84,31 @@ std::vector<uint8_t> WriteProfilerSelection();
 void ReadProfilerSelection(const uint8_t* data, size_t length);
 void SaveProfilerState();
 void RestoreProfilerState();
+// The part keeps the selection as its named custom data kProfilerSelectionRecord (the block
+// above): written at every save while paths are selected, removed otherwise. Opening a part with
+// the profiler on takes its CS, mode and depth from the record and selects its paths, in their
+// order, at the next computation. A record that does not hold its references is logged and
+// selects nothing; the profiler is left as it was.
+inline constexpr const char* kProfilerSelectionRecord = "KV_PROFILER_SELECTION";
+void StoreProfilerSelectionRecord();
+bool LoadProfilerSelectionRecord();
 
-// The plug-in functions' bodies: -2 for a refused mode or an inactive profiler's depth, -3 for
-// the depth of an inactive profiler.
-int32_t ProfilerApiGetMode();
-int32_t ProfilerApiSetMode(int32_t mode);
+// The plug-in functions' bodies (their exports are solids/profiles/profiler_plugin_api.h): -1
+// when no part is open, -2 for a null out pointer, a refused mode or setting the depth or a
+// selection of an inactive profiler, -3 for reading the depth or a path of an inactive profiler
+// and for selecting a path past the end, -4 for reading a path outside the list; 0 when done.
+// The mode of an inactive profiler reads 0, its path count 0. A path is handed out as a copy the
+// caller releases (qv_PathDelete). A negative index selects (flag non-zero) or deselects every
+// path, in path order.
+int32_t ProfilerApiGetMode(int32_t* mode);
+int32_t ProfilerApiSetMode(uint32_t mode);
 int32_t ProfilerApiGetDepth(double* depth);
 int32_t ProfilerApiSetDepth(double depth);
+int32_t ProfilerApiPathCount(int32_t* count);
+int32_t ProfilerApiGetPath(int32_t index, CPath** path);
+int32_t ProfilerApiPathOuter(int32_t index, int32_t* outer);
+int32_t ProfilerApiPathSelected(int32_t index, int32_t* selected);
+int32_t ProfilerApiSetPathSelected(int32_t index, int32_t flag);
 
 // Fills the document's and the geometry's calls to the profiler (the CS switch, the machine CS
 // rebuild, the profile queries of the geometry window and the path list's activity).

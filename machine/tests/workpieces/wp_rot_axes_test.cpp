@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "geometry/machine_def_seam.h"
 #include "machine/tests/workpieces/wp_test_support.h"
 #include "pathdata/steppers/mach_tree.h"
 
@@ -87,6 +88,37 @@ TEST_F(WPRotAxesTest, BlockComesFromTheAxesAboveTheWorkPiece) {
   EXPECT_EQ(StepSvc::GetWPAxisDirSign(1), -1);  // through the steppers' seam
   ASSERT_TRUE(GetWPSpindleDir(1, dir));
   EXPECT_NEAR(dir.z, 1, 1e-12);  // a negative axis direction is taken as the positive one
+}
+
+// Through the geometry layer's seam, as the profiler asks: the trunnion table's axis map is C
+// then A; A lies 0.0254 m (1 inch) up along X, C along -Z; an axis not above the work piece and a
+// work piece that does not exist answer nothing.
+TEST_F(WPRotAxesTest, TheSeamAnswersTheAxisMapAndEachAxisPlace) {
+  Use(Trunnion());
+  int32_t first = 9, second = 9;
+  ASSERT_TRUE(GetWPLinAxisMap(1, &first, &second));
+  EXPECT_EQ(first, 2);
+  EXPECT_EQ(second, 0);
+  TPt3d at{9, 9, 9}, dir{9, 9, 9};
+  ASSERT_TRUE(GetWPAxisLocation(1, 0, &at));
+  EXPECT_NEAR(at.x, 0, 1e-12);
+  EXPECT_NEAR(at.y, 0, 1e-12);
+  EXPECT_NEAR(at.z, 1, 1e-9);
+  ASSERT_TRUE(GetWPAxisDirection(1, 0, &dir));
+  EXPECT_NEAR(dir.x, 1, 1e-12);
+  ASSERT_TRUE(GetWPAxisDirection(1, 2, &dir));
+  EXPECT_NEAR(dir.z, -1, 1e-12);
+  // Work piece 2 hangs under A alone.
+  ASSERT_TRUE(GetWPLinAxisMap(2, &first, &second));
+  EXPECT_EQ(first, 0);
+  EXPECT_EQ(second, -1);
+  at = {9, 9, 9};
+  EXPECT_FALSE(GetWPAxisLocation(1, 1, &at));
+  EXPECT_FALSE(GetWPAxisDirection(1, -1, &dir));
+  EXPECT_EQ(at.x, 9);
+  EXPECT_FALSE(GetWPLinAxisMap(5, &first, &second));
+  EXPECT_EQ(first, -1);
+  EXPECT_EQ(second, -1);
 }
 
 TEST_F(WPRotAxesTest, DefaultsFillTheFirstTwoEntries) {

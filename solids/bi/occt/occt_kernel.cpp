@@ -1590,9 +1590,18 @@ class OccKernel : public Kernel {
       split.SetTools(tools);
       split.Build();
       if (!split.IsDone() || split.HasErrors()) return setError(kBiErrNotDone), nullptr;
-      auto out = std::make_unique<OccShape>(split.Shape());
+      // The splitter also parts a face along its seam where a piece runs across it: such pieces
+      // are joined again, so that only the silhouette splits a face.
+      Handle(BRepTools_History) history = new BRepTools_History(args, split);
+      TopTools_MapOfShape cuts;
+      for (const TopoDS_Shape& e : tools) {
+        const TopTools_ListOfShape& images = split.Modified(e);
+        if (images.IsEmpty()) cuts.Add(e);
+        for (const TopoDS_Shape& i : images) cuts.Add(i);
+      }
+      auto out = std::make_unique<OccShape>(OccJoinAcrossSeams(in.shape(), split.Shape(), history, cuts));
       if (out->topology().count(kFace) == 0) return setError(kBiErrEmptyResult), nullptr;
-      ReadHistory(split, {&in}, *out, h, false);
+      ReadToolsHistory(*history, in, *out, h);
       // A face that came out in pieces was split: its pieces are the new faces. An edge that no
       // edge of the body gave is a silhouette edge.
       std::map<int, int> images;

@@ -18,7 +18,14 @@
 #include <BRepClass_FaceClassifier.hxx>
 #include <BRepLib.hxx>
 #include <BRepMesh_IncrementalMesh.hxx>
+#include <BRepTools_ReShape.hxx>
+#include <BRepTools_WireExplorer.hxx>
 #include <BRepTopAdaptor_TopolTool.hxx>
+#include <BRepCheck_Analyzer.hxx>
+#include <BRep_Builder.hxx>
+#include <Geom2d_Curve.hxx>
+#include <Geom_Surface.hxx>
+#include <TopTools_MapOfShape.hxx>
 #include <BRep_Tool.hxx>
 #include <Bnd_Box.hxx>
 #include <Contap_Contour.hxx>
@@ -82,7 +89,166 @@ void AddEdges(TopoDS_Shape s, TopTools_ListOfShape& tools) {
   }
 }
 
+// The edges of a face's only wire in their order round it; false for a face of several wires
+// or one the explorer cannot walk whole.
+bool OrderedEdges(const TopoDS_Face& f, std::vector<TopoDS_Edge>& out) {
+  out.clear();
+  TopoDS_Wire w;
+  int wires = 0, edges = 0;
+  for (TopExp_Explorer x(f, TopAbs_WIRE); x.More(); x.Next()) w = TopoDS::Wire(x.Current()), ++wires;
+  if (wires != 1) return false;
+  for (TopExp_Explorer x(w, TopAbs_EDGE); x.More(); x.Next()) ++edges;
+  for (BRepTools_WireExplorer x(w, f); x.More(); x.Next()) out.push_back(x.Current());
+  return int(out.size()) == edges;
+}
+
+// The list turned so that its edges shared with the other piece come last, and those dropped;
+// false unless they run in one stretch.
+bool WithoutShared(std::vector<TopoDS_Edge>& edges, const TopTools_MapOfShape& shared) {
+  const size_t n = edges.size();
+  std::vector<bool> in(n);
+  size_t count = 0;
+  for (size_t i = 0; i < n; ++i) count += (in[i] = shared.Contains(edges[i]));
+  if (count == 0 || count == n) return false;
+  size_t starts = 0, first = 0;
+  for (size_t i = 0; i < n; ++i)
+    if (in[i] && !in[(i + n - 1) % n]) ++starts, first = i;
+  if (starts != 1) return false;
+  std::rotate(edges.begin(), edges.begin() + long((first + count) % n), edges.end());
+  edges.resize(n - count);
+  return true;
+}
+
+// The face on `a`'s surface bounded by both pieces' edges but the seam pieces between them; `b`
+// lies one period away across the seam, so its curves on the surface move by that period.
+// The surface each joined face was given a copy of (so that a joined face joins again).
+using SurfaceOrigins = std::map<const Geom_Surface*, Handle(Geom_Surface)>;
+
+bool JoinPieces(const TopoDS_Face& a0, const TopoDS_Face& b0, const TopTools_MapOfShape& seams, TopoDS_Face& out,
+                TopTools_MapOfShape& shared, SurfaceOrigins& origins) {
+  if (a0.Orientation() != b0.Orientation()) return false;
+  const TopoDS_Face a = TopoDS::Face(a0.Oriented(TopAbs_FORWARD)), b = TopoDS::Face(b0.Oriented(TopAbs_FORWARD));
+  TopLoc_Location la, lb;
+  const Handle(Geom_Surface) sa = BRep_Tool::Surface(a, la), sb = BRep_Tool::Surface(b, lb);
+  auto origin = [&](const Handle(Geom_Surface)& g) {
+    const auto it = origins.find(g.get());
+    return it == origins.end() ? g : it->second;
+  };
+  if (sa.IsNull() || sb.IsNull() || origin(sa) != origin(sb) || !(la == lb)) return false;
+  std::vector<TopoDS_Edge> ea, eb;
+  if (!OrderedEdges(a, ea) || !OrderedEdges(b, eb)) return false;
+  shared.Clear();
+  TopTools_MapOfShape inB;
+  for (const TopoDS_Edge& e : eb) inB.Add(e);
+  for (const TopoDS_Edge& e : ea)
+    if (inB.Contains(e)) {
+      if (!seams.Contains(e)) return false;  // the pieces meet along more than the seam
+      shared.Add(e);
+    }
+  if (shared.IsEmpty()) return false;
+  // The period between the pieces, read off each seam piece's curve on either side: one and
+  // the same for all of them.
+  const double tolUV = 1e-7;
+  gp_Vec2d shift;
+  bool first = true;
+  for (const TopoDS_Edge& e : ea) {
+    if (!shared.Contains(e)) continue;
+    const auto other = std::find_if(eb.begin(), eb.end(), [&](const TopoDS_Edge& x) { return x.IsSame(e); });
+    double f = 0, l = 0;
+    const Handle(Geom2d_Curve) ca = BRep_Tool::CurveOnSurface(e, a, f, l);
+    const Handle(Geom2d_Curve) cb = BRep_Tool::CurveOnSurface(*other, b, f, l);
+    if (ca.IsNull() || cb.IsNull()) return false;
+    const double mid = 0.5 * (f + l);
+    const gp_Vec2d step(cb->Value(mid), ca->Value(mid));
+    if (!first && (step - shift).Magnitude() > tolUV) return false;
+    shift = step;
+    first = false;
+  }
+  // A period in U, in V, or one of each (across both seams of a torus).
+  const bool uStill = std::fabs(shift.X()) < tolUV, vStill = std::fabs(shift.Y()) < tolUV;
+  const bool uStep = sa->IsUPeriodic() && std::fabs(std::fabs(shift.X()) - sa->UPeriod()) < tolUV;
+  const bool vStep = sa->IsVPeriodic() && std::fabs(std::fabs(shift.Y()) - sa->VPeriod()) < tolUV;
+  if ((uStill && vStill) || !(uStill || uStep) || !(vStill || vStep)) return false;
+  if (!WithoutShared(ea, shared) || !WithoutShared(eb, shared)) return false;
+  // An edge left twice in a piece is a seam of its own that the joined face would need to keep
+  // as one; such pieces stay as they are. (An edge on the seam line that bounds a piece once is
+  // an ordinary edge of the joined face.)
+  for (const std::vector<TopoDS_Edge>* side : {&ea, &eb})
+    for (size_t i = 0; i < side->size(); ++i)
+      for (size_t j = i + 1; j < side->size(); ++j)
+        if ((*side)[i].IsSame((*side)[j])) return false;
+  // A surface of its own, so that the moved curves do not replace those the other faces on
+  // the old surface read.
+  const Handle(Geom_Surface) surface = Handle(Geom_Surface)::DownCast(sa->Copy());
+  origins[surface.get()] = origin(sa);
+  BRep_Builder build;
+  TopoDS_Face m;
+  build.MakeFace(m, surface, la, BRep_Tool::Tolerance(a));
+  TopoDS_Wire w;
+  build.MakeWire(w);
+  for (const std::vector<TopoDS_Edge>* side : {&ea, &eb}) {
+    const TopoDS_Face& from = side == &ea ? a : b;
+    for (const TopoDS_Edge& e : *side) {
+      double f = 0, l = 0;
+      Handle(Geom2d_Curve) c = BRep_Tool::CurveOnSurface(e, from, f, l);
+      if (c.IsNull()) return false;
+      if (side == &eb) c = Handle(Geom2d_Curve)::DownCast(c->Translated(shift));
+      build.UpdateEdge(e, c, surface, la, BRep_Tool::Tolerance(e));
+      build.Range(e, surface, la, f, l);
+      build.Add(w, e);
+    }
+  }
+  w.Closed(Standard_True);
+  build.Add(m, w);
+  if (!BRepCheck_Analyzer(m).IsValid()) return false;
+  out = TopoDS::Face(m.Oriented(a0.Orientation()));
+  return true;
+}
+
 }  // namespace
+
+TopoDS_Shape OccJoinAcrossSeams(const TopoDS_Shape& input, const TopoDS_Shape& split,
+                                const Handle(BRepTools_History)& history, const TopTools_MapOfShape& cuts) {
+  TopTools_MapOfShape seams;
+  for (TopExp_Explorer f(input, TopAbs_FACE); f.More(); f.Next())
+    for (TopExp_Explorer x(f.Current(), TopAbs_EDGE); x.More(); x.Next()) {
+      const TopoDS_Edge& e = TopoDS::Edge(x.Current());
+      if (!BRep_Tool::IsClosed(e, TopoDS::Face(f.Current()))) continue;
+      const TopTools_ListOfShape& images = history->Modified(e);
+      if (!images.IsEmpty()) {
+        for (const TopoDS_Shape& i : images)
+          if (!cuts.Contains(i)) seams.Add(i);
+      } else if (!history->IsRemoved(e) && !cuts.Contains(e)) {
+        seams.Add(e);
+      }
+    }
+  TopoDS_Shape shape = split;
+  SurfaceOrigins origins;
+  // One pair at a time: a joined face may meet a third piece across another stretch of seam.
+  for (bool joined = !seams.IsEmpty(); joined;) {
+    joined = false;
+    TopTools_IndexedDataMapOfShapeListOfShape edgeFaces;
+    TopExp::MapShapesAndUniqueAncestors(shape, TopAbs_EDGE, TopAbs_FACE, edgeFaces);
+    for (int i = 1; i <= edgeFaces.Extent() && !joined; ++i) {
+      if (!seams.Contains(edgeFaces.FindKey(i)) || edgeFaces(i).Extent() != 2) continue;
+      const TopoDS_Face a = TopoDS::Face(edgeFaces(i).First()), b = TopoDS::Face(edgeFaces(i).Last());
+      TopoDS_Face m;
+      TopTools_MapOfShape shared;
+      if (a.IsSame(b) || !JoinPieces(a, b, seams, m, shared, origins)) continue;
+      BRepTools_ReShape reshape;
+      reshape.Replace(a, m);
+      reshape.Remove(b);
+      shape = reshape.Apply(shape);
+      Handle(BRepTools_History) step = new BRepTools_History();
+      step->AddModified(a, m);
+      step->AddModified(b, m);
+      for (TopTools_MapIteratorOfMapOfShape e(shared); e.More(); e.Next()) step->Remove(e.Key());
+      history->Merge(step);
+      joined = true;
+    }
+  }
+  return shape;
+}
 
 bool OccShadowOutline(const TopoDS_Shape& shape, const gp_Dir& view,
                       std::vector<std::vector<OccOutlineEdge>>& loops) {
@@ -191,66 +357,85 @@ bool OccShadowOutline(const TopoDS_Shape& shape, const gp_Dir& view,
   return !loops.empty();
 }
 
+// The silhouette lines of one face along the view, kept where they lie inside it.
+static void FaceSilhouetteLines(const TopoDS_Face& face, const gp_Dir& view, std::vector<TopoDS_Edge>& out) {
+  BRepAdaptor_Surface probe(face);
+  const GeomAbs_SurfaceType type = probe.GetType();
+  if (type == GeomAbs_Plane) return;
+  // A cylinder or cone about the view: every normal square to it, or none.
+  if (type == GeomAbs_Cylinder && std::fabs(probe.Cylinder().Axis().Direction().Dot(view)) > 1 - 1e-12) return;
+  if (type == GeomAbs_Cone && std::fabs(probe.Cone().Axis().Direction().Dot(view)) > 1 - 1e-12) return;
+  Handle(BRepAdaptor_Surface) surface = new BRepAdaptor_Surface(face);
+  Handle(Adaptor3d_TopolTool) domain = new BRepTopAdaptor_TopolTool(surface);
+  const gp_Vec sight(view);
+  Contap_Contour contour(sight);
+  contour.Perform(surface, domain);
+  if (!contour.IsDone() || contour.IsEmpty()) return;
+  const double tol = std::max(BRep_Tool::Tolerance(face), 1e-7);
+  auto inside = [&](const gp_Pnt& p) {
+    BRepClass_FaceClassifier c(face, p, tol);
+    return c.State() == TopAbs_IN || c.State() == TopAbs_ON;
+  };
+  for (int l = 1; l <= contour.NbLines(); ++l) {
+    const Contap_Line& line = contour.Line(l);
+    const Contap_IType kind = line.TypeContour();
+    if (kind == Contap_Lin || kind == Contap_Circle) {
+      std::vector<double> at;
+      for (int v = 1; v <= line.NbVertex(); ++v) at.push_back(line.Vertex(v).ParameterOnLine());
+      std::sort(at.begin(), at.end());
+      at.erase(std::unique(at.begin(), at.end(), [](double a, double b) { return std::fabs(a - b) < 1e-9; }), at.end());
+      if (kind == Contap_Lin) {
+        if (at.size() < 2) continue;
+        const gp_Lin g = line.Line();
+        for (size_t k = 0; k + 1 < at.size(); ++k)
+          if (inside(ElCLib::Value(0.5 * (at[k] + at[k + 1]), g)))
+            out.push_back(BRepBuilderAPI_MakeEdge(g, at[k], at[k + 1]).Edge());
+        continue;
+      }
+      const gp_Circ g = line.Circle();
+      if (at.size() < 2) {
+        if (inside(ElCLib::Value(0, g)) && inside(ElCLib::Value(M_PI, g))) out.push_back(BRepBuilderAPI_MakeEdge(g).Edge());
+        continue;
+      }
+      for (size_t k = 0; k < at.size(); ++k) {
+        const double a = at[k], b = k + 1 < at.size() ? at[k + 1] : at[0] + 2 * M_PI;
+        if (b - a > 1e-9 && inside(ElCLib::Value(0.5 * (a + b), g)))
+          out.push_back(BRepBuilderAPI_MakeEdge(g, a, b).Edge());
+      }
+    } else if (kind == Contap_Walking) {
+      const int n = line.NbPnts();
+      if (n < 2) continue;
+      TColgp_Array1OfPnt pts(1, n);
+      for (int k = 1; k <= n; ++k) pts(k) = line.Point(k).Value();
+      GeomAPI_PointsToBSpline fit(pts, 3, 8, GeomAbs_C2, 1e-7);
+      if (!fit.IsDone()) continue;
+      BRepBuilderAPI_MakeEdge mk(fit.Curve());
+      if (mk.IsDone()) out.push_back(mk.Edge());
+    }
+  }
+}
+
 std::vector<TopoDS_Edge> OccSilhouetteLines(const TopoDS_Shape& shape, const gp_Dir& view) {
   std::vector<TopoDS_Edge> out;
   TopTools_IndexedMapOfShape faces;
   TopExp::MapShapes(shape, TopAbs_FACE, faces);
   for (int i = 1; i <= faces.Extent(); ++i) {
-    const TopoDS_Face face = TopoDS::Face(faces(i));
-    BRepAdaptor_Surface probe(face);
-    const GeomAbs_SurfaceType type = probe.GetType();
-    if (type == GeomAbs_Plane) continue;
-    // A cylinder or cone about the view: every normal square to it, or none.
-    if (type == GeomAbs_Cylinder && std::fabs(probe.Cylinder().Axis().Direction().Dot(view)) > 1 - 1e-12) continue;
-    if (type == GeomAbs_Cone && std::fabs(probe.Cone().Axis().Direction().Dot(view)) > 1 - 1e-12) continue;
-    Handle(BRepAdaptor_Surface) surface = new BRepAdaptor_Surface(face);
-    Handle(Adaptor3d_TopolTool) domain = new BRepTopAdaptor_TopolTool(surface);
-    const gp_Vec sight(view);
-    Contap_Contour contour(sight);
-    contour.Perform(surface, domain);
-    if (!contour.IsDone() || contour.IsEmpty()) continue;
-    const double tol = std::max(BRep_Tool::Tolerance(face), 1e-7);
-    auto inside = [&](const gp_Pnt& p) {
-      BRepClass_FaceClassifier c(face, p, tol);
-      return c.State() == TopAbs_IN || c.State() == TopAbs_ON;
-    };
-    for (int l = 1; l <= contour.NbLines(); ++l) {
-      const Contap_Line& line = contour.Line(l);
-      const Contap_IType kind = line.TypeContour();
-      if (kind == Contap_Lin || kind == Contap_Circle) {
-        std::vector<double> at;
-        for (int v = 1; v <= line.NbVertex(); ++v) at.push_back(line.Vertex(v).ParameterOnLine());
-        std::sort(at.begin(), at.end());
-        at.erase(std::unique(at.begin(), at.end(), [](double a, double b) { return std::fabs(a - b) < 1e-9; }), at.end());
-        if (kind == Contap_Lin) {
-          if (at.size() < 2) continue;
-          const gp_Lin g = line.Line();
-          for (size_t k = 0; k + 1 < at.size(); ++k)
-            if (inside(ElCLib::Value(0.5 * (at[k] + at[k + 1]), g)))
-              out.push_back(BRepBuilderAPI_MakeEdge(g, at[k], at[k + 1]).Edge());
-          continue;
-        }
-        const gp_Circ g = line.Circle();
-        if (at.size() < 2) {
-          if (inside(ElCLib::Value(0, g)) && inside(ElCLib::Value(M_PI, g))) out.push_back(BRepBuilderAPI_MakeEdge(g).Edge());
-          continue;
-        }
-        for (size_t k = 0; k < at.size(); ++k) {
-          const double a = at[k], b = k + 1 < at.size() ? at[k + 1] : at[0] + 2 * M_PI;
-          if (b - a > 1e-9 && inside(ElCLib::Value(0.5 * (a + b), g)))
-            out.push_back(BRepBuilderAPI_MakeEdge(g, a, b).Edge());
-        }
-      } else if (kind == Contap_Walking) {
-        const int n = line.NbPnts();
-        if (n < 2) continue;
-        TColgp_Array1OfPnt pts(1, n);
-        for (int k = 1; k <= n; ++k) pts(k) = line.Point(k).Value();
-        GeomAPI_PointsToBSpline fit(pts, 3, 8, GeomAbs_C2, 1e-7);
-        if (!fit.IsDone()) continue;
-        BRepBuilderAPI_MakeEdge mk(fit.Curve());
-        if (mk.IsDone()) out.push_back(mk.Edge());
-      }
-    }
+    const TopoDS_Face original = TopoDS::Face(faces(i));
+    // The contour walk works to tolerances of its own: on a face a few millimetres across, in
+    // metres, it loses lines it finds on the same face some tens of units across. It walks a
+    // copy about 100 units across, and the lines are scaled back.
+    Bnd_Box box;
+    BRepBndLib::Add(original, box);
+    const double size = box.IsVoid() ? 0 : std::sqrt(box.SquareExtent());
+    const double k = size > 0 ? 100 / size : 1;
+    gp_Trsf up;
+    up.SetScale(gp::Origin(), k);
+    const TopoDS_Face face = TopoDS::Face(BRepBuilderAPI_Transform(original, up, Standard_True).Shape());
+    const size_t first = out.size();
+    FaceSilhouetteLines(face, view, out);
+    const gp_Trsf down = up.Inverted();
+    for (size_t e = first; e < out.size(); ++e)
+      out[e] = TopoDS::Edge(BRepBuilderAPI_Transform(out[e], down, Standard_True).Shape());
   }
   return out;
 }

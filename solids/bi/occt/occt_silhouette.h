@@ -3,6 +3,8 @@
 // and the silhouette lines on the faces.
 #include <vector>
 
+#include <BRepTools_History.hxx>
+#include <TopTools_MapOfShape.hxx>
 #include <TopoDS_Edge.hxx>
 #include <TopoDS_Face.hxx>
 #include <TopoDS_Shape.hxx>
@@ -26,5 +28,15 @@ bool OccShadowOutline(const TopoDS_Shape& shape, const gp_Dir& view,
 // surfaces whose every normal is square to the view, as edges of model space (lying on those
 // faces, within their domains). None when no face has a silhouette of its own.
 std::vector<TopoDS_Edge> OccSilhouetteLines(const TopoDS_Shape& shape, const gp_Dir& view);
+
+// The splitter cuts a face into its pieces as they lie in the face's parameter range, so a
+// piece that runs across a periodic face's seam comes back as two, one on each side of it.
+// Rejoins every two pieces of one face that meet only along images of the face's seam (the
+// second piece's curves on the surface moved by the period), and notes in `history` (input to
+// result, updated) each piece as the joined face's source and the seam piece as removed. An
+// edge of `cuts` (the result's edges along the cutting lines) is never joined across, even
+// where a cut runs along the seam.
+TopoDS_Shape OccJoinAcrossSeams(const TopoDS_Shape& input, const TopoDS_Shape& split,
+                                const Handle(BRepTools_History)& history, const TopTools_MapOfShape& cuts);
 
 }  // namespace bi

@@ -249,11 +249,12 @@ TEST_F(OcctProfiles, SilhouetteModeShowsTheOutlinesNamingTheirFaces) {
   EXPECT_TRUE(OnCircle(selected, 60, 6, 0));
 }
 
-// A real save in the silhouette mode keeps the selected path selected across the write; after
+// A real save in the silhouette mode keeps the selected paths selected across the write; after
 // the part is closed and opened again the paths, computed over the bodies read back from the
 // file, show the same outlines and every element names a face of its own solid's body: the
 // hole's circle the block's bottom, seen through the piece left open at the depth, the same
-// face it named before the save.
+// face it named before the save. The part kept the selection: the circle and then the boss's
+// rectangle come back selected in that order, nothing else.
 TEST_F(OcctProfiles, SilhouettePathsAfterASaveAndReopenNameTheFacesReadBack) {
   SetProfilerMode(3);
   SetProfilerDepth(0);
@@ -274,16 +275,29 @@ TEST_F(OcctProfiles, SilhouettePathsAfterASaveAndReopenNameTheFacesReadBack) {
     ASSERT_NEAR(b.minpnt.z, -0.01, 1e-7);
     ASSERT_NEAR(b.maxpnt.z, -0.01, 1e-7);
   }
+  ASSERT_EQ(PathsOf(boss_).size(), 1u);
   SetProfilerPathSelected(circle, true);
+  SetProfilerPathSelected(PathsOf(boss_)[0], true);
+  // The selected paths, in their selection order.
+  auto selectedInOrder = [] {
+    std::vector<std::pair<uint32_t, int32_t>> sel;
+    for (int32_t i = 0; i < ProfilerPathCount(); ++i)
+      if (IsProfilerPathSelected(i)) sel.emplace_back(GetProfilerPath(i).sequence, i);
+    std::sort(sel.begin(), sel.end());
+    std::vector<int32_t> out;
+    for (const auto& p : sel) out.push_back(p.second);
+    return out;
+  };
   SetPartChanged(true);
   ASSERT_TRUE(SaveCurrentPart(1, true, 0));
   EXPECT_EQ(ProfilerMode(), 3);
-  int32_t selected = -1, count = 0;
-  for (int32_t i = 0; i < ProfilerPathCount(); ++i)
-    if (IsProfilerPathSelected(i)) selected = i, ++count;
-  ASSERT_EQ(count, 1);
-  EXPECT_EQ(ProfilerPathSolid(selected), holed_);
-  EXPECT_TRUE(OnCircle(selected, 60, 6, 0));
+  {
+    const std::vector<int32_t> sel = selectedInOrder();
+    ASSERT_EQ(sel.size(), 2u);
+    EXPECT_EQ(ProfilerPathSolid(sel[0]), holed_);
+    EXPECT_TRUE(OnCircle(sel[0], 60, 6, 0));
+    EXPECT_EQ(ProfilerPathSolid(sel[1]), boss_);
+  }
 
   ASSERT_TRUE(ClosePart(true, false));
   EXPECT_EQ(ProfilerPathCount(), 0);
@@ -298,6 +312,7 @@ TEST_F(OcctProfiles, SilhouettePathsAfterASaveAndReopenNameTheFacesReadBack) {
   EXPECT_TRUE(OnRectangle(PathsOf(boss_)[0], 0, 20, 15));
   const int32_t again = circleOf();
   ASSERT_GE(again, 0);
+  EXPECT_EQ(selectedInOrder(), (std::vector<int32_t>{again, PathsOf(boss_)[0]}));
   for (int32_t i = 0; i < ProfilerPathCount(); ++i) {
     const CBiId body = GetSolidBiId(ProfilerPathSolid(i));
     ASSERT_NE(uint64_t(body), 0u);
@@ -463,6 +478,102 @@ TEST_F(OcctLatheProfiles, InASpinViewModeTwoIsTheSpunOutline) {
   EXPECT_NEAR(maxY, 25, 1e-4);
   EXPECT_NEAR(minX, 30, 1e-4);
   EXPECT_NEAR(maxX, 40, 1e-4);
+}
+
+// A mill part on a machine whose work piece turns about the rotary axes of gAxes (indexes 0 to
+// 2, each with its location and direction in the work piece's base CS, here the part's).
+struct RotaryAxes {
+  bool rotary = true, lathe = false;
+  int32_t first = 0, second = -1;
+  TPt3d at[3] = {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}};
+  TPt3d dir[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+};
+RotaryAxes gAxes;
+
+class OcctRotaryProfiles : public OcctProfiles {
+ protected:
+  void SetUp() override {
+    OcctProfiles::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    gAxes = RotaryAxes{};
+    MachineDefHooks m = GetMachineDefHooks();
+    m.isLathePart = [] { return gAxes.lathe; };
+    m.machineHasRotaryAxis = [] { return gAxes.rotary; };
+    m.wpAxisMap = [](int32_t, int32_t* a, int32_t* b) { return *a = gAxes.first, *b = gAxes.second, true; };
+    m.wpAxisLocation = [](int32_t, int32_t i, TPt3d* p) { return i >= 0 && i < 3 && (*p = gAxes.at[i], true); };
+    m.wpAxisDirection = [](int32_t, int32_t i, TPt3d* d) { return i >= 0 && i < 3 && (*d = gAxes.dir[i], true); };
+    SetMachineDefHooks(m);
+    // A bar 40 x 30 x 10 above the axis: x -20..20, y -15..15, z 30..40.
+    SolidRec r;
+    r.cs = 1;
+    const CBiId block = BiPrimitiveBlock({-0.02, -0.015, 0.03}, {0.02, 0.015, 0.04});
+    ASSERT_NE(uint64_t(block), 0u);
+    r.bodyId = uint64_t(block);
+    bar_ = AddSolidToList(r, "bar");
+  }
+  int32_t bar_ = 0;
+};
+
+// The wrap view: a mill part whose machine has a rotary axis, one of the work piece's two axis
+// entries lying in the current CS's XY plane (square to its Z within 2.6e-7, on the plane
+// within 5e-5).
+TEST_F(OcctRotaryProfiles, AWrapViewNeedsARotaryAxisInThePlane) {
+  struct Case {
+    const char* what;
+    void (*set)(RotaryAxes&);
+    bool wrap;
+  };
+  const Case cases[] = {
+      {"along X through the origin", [](RotaryAxes&) {}, true},
+      {"no rotary axis", [](RotaryAxes& a) { a.rotary = false; }, false},
+      {"a lathe part", [](RotaryAxes& a) { a.lathe = true; }, false},
+      {"along Z", [](RotaryAxes& a) { a.first = 2; }, false},
+      {"along X, 1 mm above the plane", [](RotaryAxes& a) { a.at[0] = {0, 0, 1}; }, false},
+      {"along X, 4e-5 mm above the plane", [](RotaryAxes& a) { a.at[0] = {5, 0, 4e-5}; }, true},
+      {"tipped 1e-6 out of the plane", [](RotaryAxes& a) { a.dir[0] = {1, 0, 1e-6}; }, false},
+      {"tipped 2e-7 out of the plane", [](RotaryAxes& a) { a.dir[0] = {1, 0, 2e-7}; }, true},
+      {"no first entry, the second along Y", [](RotaryAxes& a) { a.first = -1, a.second = 1; }, true},
+      {"the first along Z, the second along Y", [](RotaryAxes& a) { a.first = 2, a.second = 1; }, true},
+      {"the first along Z, no second", [](RotaryAxes& a) { a.first = 2, a.second = -1; }, false},
+      {"an entry naming no axis", [](RotaryAxes& a) { a.first = 5; }, false},
+  };
+  ASSERT_TRUE(SetCurCS(1, false));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    gAxes = RotaryAxes{};
+    c.set(gAxes);
+    EXPECT_EQ(IsRotaryWrapView(), c.wrap);
+  }
+}
+
+// In the wrap view mode 2 is the outline the bar sweeps about the X axis, on the side of the
+// plane's Z x X (+Y): from its nearest point, 30 below the bottom's middle, out to its far
+// edges, hypot(15, 40), along its run from -20 to 20. The plane section the computation would
+// otherwise take misses the bar at depth 0; without the wrap view nothing shows.
+TEST_F(OcctRotaryProfiles, InAWrapViewModeTwoIsTheOutlineSpunAboutTheAxis) {
+  ASSERT_TRUE(SetCurCS(1, false));
+  ASSERT_TRUE(IsRotaryWrapView());
+  auto extent = [&](double* minY, double* maxY, double* minX, double* maxX) {
+    SetProfilerMode(1);
+    SetProfilerMode(2);
+    UpdateProfiles();
+    const auto paths = PathsOf(bar_);
+    *minY = 1e9, *maxY = -1e9, *minX = 1e9, *maxX = -1e9;
+    for (int32_t i : paths)
+      for (const TPt3d& p : Points(i)) {
+        *minY = std::min(*minY, p.y), *maxY = std::max(*maxY, p.y);
+        *minX = std::min(*minX, p.x), *maxX = std::max(*maxX, p.x);
+      }
+    return paths.size();
+  };
+  double minY, maxY, minX, maxX;
+  ASSERT_EQ(extent(&minY, &maxY, &minX, &maxX), 1u);
+  EXPECT_NEAR(minY, 30, 1e-4);
+  EXPECT_NEAR(maxY, std::hypot(15.0, 40.0), 1e-4);
+  EXPECT_NEAR(minX, -20, 1e-4);
+  EXPECT_NEAR(maxX, 20, 1e-4);
+  gAxes.rotary = false;
+  EXPECT_EQ(extent(&minY, &maxY, &minX, &maxX), 0u);
 }
 
 }  // namespace

@@ -15,7 +15,10 @@
 #include "geometry/tests/cs_fixture.h"
 #include "pathdata/elements/feature.h"
 #include "pathdata/store/path_tables.h"
+#include "services/log.h"
+#include "pathdata/regions/geo_plugin_queries.h"
 #include "solids/profiles/profiler_paths.h"
+#include "solids/profiles/profiler_plugin_api.h"
 #include "solids/profiles/profiler_state.h"
 #include "solids/profiles/solid_profile_seam.h"
 #include "solids/tests/profiles/tagged_line.h"
@@ -113,7 +116,7 @@ TEST_F(ProfilerState, ModesOutsideOneToFourChangeNothing) {
     EXPECT_EQ(ProfilerMode(), 3);
     EXPECT_TRUE(rec.button.empty());
   }
-  EXPECT_EQ(ProfilerApiSetMode(5), -2);
+  EXPECT_EQ(qv_SetProfilerMode(5), -2);
   EXPECT_EQ(ProfilerMode(), 3);
 }
 
@@ -139,17 +142,20 @@ TEST_F(ProfilerState, SwitchingOffKeepsTheModeAndAPlainClickBringsItBack) {
   EXPECT_FALSE(ProfilerOn());
   EXPECT_FALSE(IsProfilerActive());
   EXPECT_EQ(ProfilerMode(), 4);
-  EXPECT_EQ(ProfilerApiGetMode(), 0);
+  int32_t mode = -1;
+  EXPECT_EQ(qv_GetProfilerMode(&mode), 0);
+  EXPECT_EQ(mode, 0);
   double d = 0;
-  EXPECT_EQ(ProfilerApiGetDepth(&d), -3);
-  EXPECT_EQ(ProfilerApiSetDepth(1.0), -2);
+  EXPECT_EQ(qv_GetProfilerDepth(&d), -3);
+  EXPECT_EQ(qv_SetProfilerDepth(1.0), -2);
   // A quick click in the upper three quarters of the item.
   rec.mouseV = 114;  // 100 + 20 * 3 / 4 = 115
   ShowProfilerModeMenu(true);
   EXPECT_TRUE(ProfilerOn());
   EXPECT_EQ(ProfilerMode(), 4);
   EXPECT_EQ(GetProfilerMode(), 4);
-  EXPECT_EQ(ProfilerApiGetMode(), 4);
+  EXPECT_EQ(qv_GetProfilerMode(&mode), 0);
+  EXPECT_EQ(mode, 4);
   ShowProfilerModeMenu(false);
   EXPECT_FALSE(ProfilerOn());
   EXPECT_EQ(rec.dialogCloses, 1);
@@ -412,6 +418,200 @@ TEST_F(ProfilerSelection, ABlockBringsBackItsCSModeDepthAndSelectionOrder) {
 
   // A block cut short is none: the profiler goes off.
   ReadProfilerSelection(block.data(), 40);
+  EXPECT_FALSE(ProfilerOn());
+}
+
+// The part's record of the selection: written by the save step while paths are selected, in
+// the block's layout (the references' face ids at 18 + 12 + 20 j in selection order), and gone
+// once none is; read by the open step, it puts back the CS, mode and depth at once and selects
+// its paths in their order at the next drawing. With the profiler off the record is not read.
+TEST_F(ProfilerSelection, ThePartsRecordBringsTheSelectionBackAtTheNextDrawing) {
+  SetProfilerMode(1);
+  SetProfilerDepth(1.5);
+  UpdateProfiles();
+  for (int square : {2, 0, 1})
+    for (int32_t i = 0; i < 3; ++i)
+      if (SquareOf(i) == square) SetProfilerPathSelected(i, true);
+  ASSERT_TRUE(RunPartFlowStep("StoreProfilerSelection", false));
+  std::vector<uint8_t> record;
+  ASSERT_TRUE(GetPartCustomData(kProfilerSelectionRecord, record));
+  ASSERT_EQ(record.size(), 78u);
+  EXPECT_EQ(At<int16_t>(record, 4), cs_);
+  EXPECT_NEAR(At<double>(record, 6), 1.5, 1e-12);
+  const uint64_t faces[3] = {30, 10, 20};  // the first faces of squares 2, 0 and 1
+  for (int j = 0; j < 3; ++j) EXPECT_EQ(At<uint64_t>(record, 18 + 12 + 20 * j), faces[j]) << j;
+
+  const int16_t other = NewCSFromMatrix(cstest::Rot({0, 1, 0}, 10, {0, 0, 1}), 2, "Other");
+  auto elsewhere = [&] {
+    ASSERT_TRUE(SetCurCS(other, false));
+    SetProfilerMode(4);
+    UpdateProfiles();
+    UnselectAllProfilerPaths();
+  };
+  elsewhere();
+  SetProfilerMode(0);
+  ASSERT_TRUE(RunPartFlowStep("LoadProfilerSelection", false));
+  EXPECT_FALSE(ProfilerOn());
+  EXPECT_EQ(GetCurCS(), other);
+
+  elsewhere();
+  ASSERT_TRUE(RunPartFlowStep("LoadProfilerSelection", false));
+  EXPECT_EQ(GetCurCS(), cs_);
+  EXPECT_EQ(ProfilerMode(), 1);
+  EXPECT_NEAR(PlaneDepth(), 1.5, 1e-12);
+  EXPECT_FALSE(ProfilesUpToDate());
+  ASSERT_NE(rec.callback, nullptr);
+  rec.callback();  // the next drawing
+  EXPECT_TRUE(ProfilesUpToDate());
+  EXPECT_EQ(SelectedSquares(), (std::vector<int>{2, 0, 1}));
+  // Selected once: a later computation keeps the list's own selection.
+  UnselectAllProfilerPaths();
+  UpdateProfiles();
+  EXPECT_TRUE(SelectedSquares().empty());
+
+  ASSERT_TRUE(RunPartFlowStep("StoreProfilerSelection", false));
+  EXPECT_FALSE(GetPartCustomData(kProfilerSelectionRecord, record));
+}
+
+std::vector<std::string> gLog;
+// A record that does not hold its header and references (cut at every field, a negative count,
+// a count beyond its length) selects nothing, is logged, and leaves the profiler's CS, mode and
+// depth as they were.
+TEST_F(ProfilerSelection, ADamagedRecordSelectsNothingAndLeavesTheProfilerAsItWas) {
+  SetProfilerMode(1);
+  SetProfilerDepth(1.5);
+  UpdateProfiles();
+  SetProfilerPathSelected(2, true);
+  SetProfilerPathSelected(0, true);
+  const std::vector<int> chosen = SelectedSquares();
+  ASSERT_TRUE(RunPartFlowStep("StoreProfilerSelection", false));
+  std::vector<uint8_t> good;
+  ASSERT_TRUE(GetPartCustomData(kProfilerSelectionRecord, good));
+  ASSERT_EQ(good.size(), 58u);
+  auto withCount = [&](int32_t n) {
+    std::vector<uint8_t> b = good;
+    std::memcpy(b.data() + 14, &n, sizeof n);
+    return b;
+  };
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> record;
+  };
+  const Case cases[] = {
+      {"empty", {}},
+      {"in the state word", {good.begin(), good.begin() + 3}},
+      {"in the CS", {good.begin(), good.begin() + 5}},
+      {"in the depth", {good.begin(), good.begin() + 13}},
+      {"in the count", {good.begin(), good.begin() + 17}},
+      {"before the references", {good.begin(), good.begin() + 18}},
+      {"in the first reference", {good.begin(), good.begin() + 30}},
+      {"in the last face id", {good.begin(), good.end() - 1}},
+      {"a negative count", withCount(-1)},
+      {"a count beyond the length", withCount(3)},
+  };
+  const int16_t other = NewCSFromMatrix(cstest::Rot({0, 1, 0}, 10, {0, 0, 1}), 2, "Other");
+  KvSetLogSink([](bool, const std::string& line) { gLog.push_back(line); });
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(SetCurCS(other, false));
+    SetProfilerMode(4);
+    SetProfilerRadius(2.5);
+    UpdateProfiles();
+    UnselectAllProfilerPaths();
+    SetPartCustomData(kProfilerSelectionRecord, c.record);
+    gLog.clear();
+    ASSERT_TRUE(RunPartFlowStep("LoadProfilerSelection", false));
+    EXPECT_TRUE(ProfilerOn());
+    EXPECT_EQ(ProfilerMode(), 4);
+    EXPECT_EQ(GetCurCS(), other);
+    EXPECT_EQ(GetProfilerRadius(), 2.5);
+    UpdateProfiles();
+    EXPECT_TRUE(SelectedSquares().empty());
+    EXPECT_EQ(std::count_if(gLog.begin(), gLog.end(),
+                            [](const std::string& l) { return l.find("damaged") != std::string::npos; }),
+              1);
+  }
+  KvSetLogSink(nullptr);
+  // The same record whole selects its two paths.
+  SetPartCustomData(kProfilerSelectionRecord, good);
+  ASSERT_TRUE(RunPartFlowStep("LoadProfilerSelection", false));
+  UpdateProfiles();
+  EXPECT_EQ(SelectedSquares(), chosen);
+}
+
+// The plug-in functions over the three squares: the count, copies of the paths, the outer and
+// selected flags, one path or every path selected; and their answers without a part (-1), for a
+// null out pointer (-2), with the profiler off (the count 0, -3 to read, -2 to set) and for an
+// index outside the list (-4 to read, -3 to select).
+TEST_F(ProfilerSelection, ThePluginFunctionsReadAndSelectThePaths) {
+  SetProfilerMode(1);
+  UpdateProfiles();
+  int32_t n = -1;
+  ASSERT_EQ(qv_GetProfilerPathCount(&n), 0);
+  ASSERT_EQ(n, 3);
+  for (int32_t i = 0; i < 3; ++i) {
+    CPath* p = nullptr;
+    ASSERT_EQ(qv_GetProfilerPath(i, &p), 0);
+    ASSERT_NE(p, nullptr);
+    EXPECT_NE(p, &GetProfilerPath(i).path);
+    ASSERT_EQ(p->count(), 4);
+    CFeature f;
+    ASSERT_TRUE(p->get(0, f));
+    EXPECT_EQ(int(FeatureFaceId(f) / 10) - 1, SquareOf(i));
+    qv_PathDelete(p);
+    int32_t outer = -1, selected = -1;
+    EXPECT_EQ(qv_GetProfilerPathOuter(i, &outer), 0);
+    EXPECT_EQ(outer, 1);
+    EXPECT_EQ(qv_GetProfilerPathSelected(i, &selected), 0);
+    EXPECT_EQ(selected, 0);
+  }
+  ASSERT_EQ(qv_SetProfilerPathSelected(2, 1), 0);
+  int32_t selected = 0;
+  EXPECT_EQ(qv_GetProfilerPathSelected(2, &selected), 0);
+  EXPECT_EQ(selected, 1);
+  // Every path: the one selected keeps its place, the others follow in path order.
+  ASSERT_EQ(qv_SetProfilerPathSelected(-1, 1), 0);
+  EXPECT_EQ(SelectedSquares(), (std::vector<int>{SquareOf(2), SquareOf(0), SquareOf(1)}));
+  ASSERT_EQ(qv_SetProfilerPathSelected(-1, 0), 0);
+  EXPECT_TRUE(SelectedSquares().empty());
+
+  CPath* p = reinterpret_cast<CPath*>(1);
+  int32_t v = 0;
+  double d = 0;
+  struct Case {
+    const char* what;
+    int32_t got, want;
+  };
+  auto check = [](const std::vector<Case>& cases) {
+    for (const Case& c : cases) EXPECT_EQ(c.got, c.want) << c.what;
+  };
+  check({{"path 3", qv_GetProfilerPath(3, &p), -4},
+         {"path -1", qv_GetProfilerPath(-1, &p), -4},
+         {"outer of path 3", qv_GetProfilerPathOuter(3, &v), -4},
+         {"selected flag of path 3", qv_GetProfilerPathSelected(3, &v), -4},
+         {"select path 3", qv_SetProfilerPathSelected(3, 1), -3},
+         {"null path", qv_GetProfilerPath(0, nullptr), -2},
+         {"null outer flag", qv_GetProfilerPathOuter(0, nullptr), -2},
+         {"null count", qv_GetProfilerPathCount(nullptr), -2},
+         {"null mode", qv_GetProfilerMode(nullptr), -2},
+         {"null depth", qv_GetProfilerDepth(nullptr), -2},
+         {"mode 5", qv_SetProfilerMode(5), -2}});
+  EXPECT_EQ(p, nullptr);
+  SetProfilerMode(0);
+  n = -1;
+  check({{"count while off", qv_GetProfilerPathCount(&n), 0},
+         {"path while off", qv_GetProfilerPath(0, &p), -3},
+         {"selected flag while off", qv_GetProfilerPathSelected(0, &v), -3},
+         {"select while off", qv_SetProfilerPathSelected(0, 1), -2},
+         {"depth while off", qv_GetProfilerDepth(&d), -3},
+         {"set depth while off", qv_SetProfilerDepth(1.0), -2}});
+  EXPECT_EQ(n, 0);
+  rec.partOpen = false;
+  check({{"mode without a part", qv_GetProfilerMode(&v), -1},
+         {"set mode without a part", qv_SetProfilerMode(1), -1},
+         {"count without a part", qv_GetProfilerPathCount(&n), -1},
+         {"path without a part", qv_GetProfilerPath(0, &p), -1},
+         {"select without a part", qv_SetProfilerPathSelected(0, 1), -1}});
   EXPECT_FALSE(ProfilerOn());
 }
 

@@ -168,29 +168,23 @@ class OcctFaceSetUp : public solidtest::SolidTableTest {
 
 // The cylinder's side face, selected, is halved along the two lines where it turns away from
 // the operation axis when the cylinder lies across it; seen along its own axis nothing splits.
-// The caps stay whole and unselected; the copy is a temporary solid in the solid's CS.
-TEST_F(OcctFaceSetUp, ACylinderStandingOnTheAxisKeepsItsFacesAndSelection) {
-  const CylinderCase cases[] = {{"standing on the axis", false, {kCap, kCap, kSide}}};
-  for (const CylinderCase& c : cases) ExpectCylinder(c);
-}
-
-// Known fault of the OpenCASCADE imprint: where the side's seam lies inside one of the two
-// halves (the cylinder lying with its seam towards the eye), that half comes back split along
-// the seam too (five faces: the caps, one half and two quarters). Enabled when the imprint
-// keeps a seam inside a face.
-TEST_F(OcctFaceSetUp, DISABLED_ACylinderLyingAcrossTheAxisHasItsSideHalvedAndSelected) {
-  const CylinderCase cases[] = {{"lying across the axis", true, {kCap, kCap, kSide / 2, kSide / 2}}};
+// Lying, its seam faces the eye, inside one of the halves: that half stays one face. The caps
+// stay whole and unselected; the copy is a temporary solid in the solid's CS.
+TEST_F(OcctFaceSetUp, ACylinderKeepsItsSideStandingAndHalvesItLying) {
+  const CylinderCase cases[] = {{"standing on the axis", false, {kCap, kCap, kSide}},
+                                {"lying across the axis", true, {kCap, kCap, kSide / 2, kSide / 2}}};
   for (const CylinderCase& c : cases) ExpectCylinder(c);
 }
 
 // A sphere in the tipped CS splits into two hemispheres on the plane square to the operation
-// axis (the solid's own X = 0), not on its own equator. Known fault as for the lying cylinder:
-// the hemisphere holding the whole seam comes back as two quarters.
-TEST_F(OcctFaceSetUp, DISABLED_ASphereSplitsSquareToTheOperationAxisWhereverItsCSPointsIt) {
+// axis (the solid's own X = 0), not on its own equator; the hemisphere holding its whole seam
+// stays one face.
+TEST_F(OcctFaceSetUp, ASphereSplitsSquareToTheOperationAxisWhereverItsCSPointsIt) {
   const int32_t solid = AddSolid(BiPrimitiveSphere({0, 0, 0}, kR), tipped_);
   ASSERT_GT(solid, 0);
   const std::vector<SolidBodyRef> lumps = SetUpFaces(solid);
   ASSERT_EQ(lumps.size(), 1u);
+  EXPECT_EQ(CBiBody(lumps[0].body()).check(), 0);
   const std::vector<double> areas = Areas(lumps[0].body());
   ASSERT_EQ(areas.size(), 2u) << testing::PrintToString(areas);
   for (double a : areas) EXPECT_NEAR(a, 2 * kPi * kR * kR, 1e-6 * a);
@@ -199,6 +193,31 @@ TEST_F(OcctFaceSetUp, DISABLED_ASphereSplitsSquareToTheOperationAxisWhereverItsC
     EXPECT_TRUE(std::fabs(b.minpnt.x) < 1e-7 || std::fabs(b.maxpnt.x) < 1e-7);
     EXPECT_NEAR(b.maxpnt.z - b.minpnt.z, 2 * kR, 1e-7);
   }
+}
+
+// A ring (a tube of radius 3 mm about a circle of radius 10 mm) lying with its axis along part
+// X: seen along Z it turns away along its top and bottom circles and along its two sides, four
+// faces in all, two outer halves of r pi (R pi + 2 r) and two inner ones of r pi (R pi - 2 r).
+// Its tube starts on top and outwards, so both its seams cross the upper outer half, which
+// stays one face.
+TEST_F(OcctFaceSetUp, ALyingRingSplitsIntoItsFourQuarters) {
+  constexpr double R = 10 * mm, r = 3 * mm;
+  ASSERT_EQ(BiShapeListBegin() || BiShapeBegin() ||
+                BiShapeEdgeEllipse({0, 0, R}, CBiUnitVector(0, 1, 0), CBiVector(0, 0, r), 1, 0, 2 * kPi) ||
+                BiShapeEnd() || BiShapeListEnd(),
+            0);
+  const CBiId ring = BiShapeRevolve({0, 0, 0}, CBiUnitVector(1, 0, 0), 2 * kPi);
+  ASSERT_NE(uint64_t(ring), 0u);
+  const int32_t solid = AddSolid(ring, 1);
+  ASSERT_GT(solid, 0);
+  const std::vector<SolidBodyRef> lumps = SetUpFaces(solid);
+  ASSERT_EQ(lumps.size(), 1u);
+  EXPECT_EQ(CBiBody(lumps[0].body()).check(), 0);
+  const std::vector<double> areas = Areas(lumps[0].body());
+  ASSERT_EQ(areas.size(), 4u) << testing::PrintToString(areas);
+  const double inner = r * kPi * (R * kPi - 2 * r), outer = r * kPi * (R * kPi + 2 * r);
+  const double want[4] = {inner, inner, outer, outer};
+  for (size_t i = 0; i < 4; ++i) EXPECT_NEAR(areas[i], want[i], 1e-5 * want[i]) << i;
 }
 
 // Without a copy made the lump stays the solid's own reference.
