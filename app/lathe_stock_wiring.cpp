@@ -8,6 +8,7 @@
 #include "toolpaths/lathefinish/finish_region.h"
 #include "toolpaths/lathestock/lathe_stock.h"
 #include "toolpaths/solidsupport/stock_paths.h"
+#include "toolpaths/solidsupport/stock_sections.h"
 
 void WireLatheStock() {
   LatheStockHooks hooks = GetLatheStockHooks();
@@ -24,6 +25,7 @@ void WireLatheStock() {
   ShrinkWrapHooks wrap = GetShrinkWrapHooks();
   wrap.resetWorkpiecePaths = &ResetWorkpiecePaths;
   SetShrinkWrapHooks(wrap);
+  InstallStockSections();
   FinishRegionHooks finish;
   finish.wpStockBox = &GetWPStockBox;
   SetFinishRegionHooks(finish);

@@ -81,7 +81,10 @@ bool AddFace(StockMesh& mesh, const std::vector<StockMeshCoedge>& uses) {
     loop.push_back(mesh.points.items[u.reversed ? e.start : e.end]);
   }
   // A face that encloses nothing (a side along the axis of a revolution) is left out.
-  if (!LoopNormal(loop, face.normal)) return true;
+  double n[3];
+  if (!LoopNormal(loop, n)) return true;
+  // The record is packed to 4 bytes: its doubles are set one by one, never through a pointer.
+  face.normal[0] = n[0], face.normal[1] = n[1], face.normal[2] = n[2];
   const int32_t index = mesh.polygons.count;
   for (const StockMeshCoedge& u : uses) {
     if (!StockMeshAppend(face.coedges, u)) return false;
@@ -137,7 +140,7 @@ bool MeshAppend(StockMesh& mesh, const StockMesh& piece) {
   for (int32_t i = 0; i < piece.polygons.count; ++i) {
     const StockMeshPolygon& src = piece.polygons.items[i];
     StockMeshPolygon face;
-    std::copy(src.normal, src.normal + 3, face.normal);
+    face.normal[0] = src.normal[0], face.normal[1] = src.normal[1], face.normal[2] = src.normal[2];
     for (int32_t k = 0; k < src.coedges.count; ++k) {
       StockMeshCoedge u = src.coedges.items[k];
       u.edge += e0;
@@ -170,7 +173,10 @@ void MeshTransform(StockMesh& mesh, const trMatrix& matrix) {
       TPt3d q;
       if (MeshLoopVertex(mesh, face, k, q)) loop.push_back(q);
     }
-    if (!LoopNormal(loop, face.normal)) {
+    double fresh[3];
+    if (LoopNormal(loop, fresh)) {
+      face.normal[0] = fresh[0], face.normal[1] = fresh[1], face.normal[2] = fresh[2];
+    } else {
       TPt3d n{face.normal[0], face.normal[1], face.normal[2]};
       TransformNorm(n, matrix);
       face.normal[0] = n.x, face.normal[1] = n.y, face.normal[2] = n.z;
@@ -218,7 +224,7 @@ bool MeshAddLoft(StockMesh& mesh, const std::vector<TPt3d>& a, const std::vector
         std::reverse(u, u + k);
         for (int32_t j = 0; j < k; ++j) u[j].reversed = u[j].reversed ? 0 : 1;
         if (k > 1) std::rotate(u, u + 1, u + k);
-        for (double& v : face.normal) v = -v;
+        face.normal[0] = -face.normal[0], face.normal[1] = -face.normal[1], face.normal[2] = -face.normal[2];
       }
       for (int32_t i = 0; i < piece.edges.count; ++i) std::swap(piece.edges.items[i].faces[0], piece.edges.items[i].faces[1]);
     }

@@ -177,15 +177,25 @@ bool StockWorkgroupRevolved(int16_t wg) {
   return r && r->info3 != 0;
 }
 
-int16_t WorkgroupShapeCS(int16_t wg) {
-  if (!Ready() || wg <= 0 || !GetWGRec(wg)) return 0;
+namespace {
+
+// The CS of the workgroup's first shape; false when it has none.
+bool FirstShapeCS(int16_t wg, int16_t& cs) {
+  if (!Ready() || wg <= 0 || !GetWGRec(wg)) return false;
   const std::vector<trShapeRec> shapes = WorkgroupShapes(wg);
-  if (shapes.empty()) return 0;
+  if (shapes.empty()) return false;
   TempWGRec temp{};
   SwitchTempWG(temp, wg);
-  const int16_t cs = GetShapeCS(shapes.front());
+  cs = GetShapeCS(shapes.front());
   RestoreTempWG(temp);
-  return cs;
+  return true;
+}
+
+}  // namespace
+
+int16_t WorkgroupShapeCS(int16_t wg) {
+  int16_t cs = 0;
+  return FirstShapeCS(wg, cs) ? cs : int16_t(0);
 }
 
 int16_t FindStockWorkgroup(int32_t w, int16_t* cs) {
@@ -195,8 +205,8 @@ int16_t FindStockWorkgroup(int32_t w, int16_t* cs) {
   for (int16_t i = 1; i <= n; ++i) {
     const int16_t wg = GetWGListEntry(i);
     if (!IsStockWorkgroup(wg)) continue;
-    const int16_t shapeCS = WorkgroupShapeCS(wg);
-    if (shapeCS == 0 || GetCSWorkpiece(shapeCS) != w) continue;
+    int16_t shapeCS = 0;
+    if (!FirstShapeCS(wg, shapeCS) || GetCSWorkpiece(shapeCS) != w) continue;
     if (cs) *cs = shapeCS;
     return wg;
   }

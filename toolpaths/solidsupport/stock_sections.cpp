@@ -31,6 +31,7 @@
 #include "solids/table/solid_table.h"
 #include "toolpaths/adv3d/adv3d_slice.h"
 #include "toolpaths/duz3/duz3_driver.h"
+#include "toolpaths/facemill/face_sources.h"
 #include "toolpaths/solidsupport/solid_level_regions.h"
 #include "toolpaths/solidsupport/stock_meshes.h"
 #include "toolpaths/solidsupport/stock_paths.h"
@@ -651,4 +652,14 @@ int32_t StockSectionPolygon(int32_t w, int16_t cs, double depth, std::vector<TPt
   std::vector<std::vector<TPt3d>> polys;
   if (MeshSliceAtDepth(mesh.mesh, depth, polys) > 0) points = polys.front();
   return int32_t(points.size());
+}
+
+void InstallStockSections() {
+  FaceSourceHooks hooks = GetFaceSourceHooks();
+  hooks.buildFaceRegions = [](int32_t firstBody, int32_t tool, const trOpInfo& info, int32_t flag,
+                              const std::vector<double>& levels, CRgnContainer* regions) -> int32_t {
+    if (!regions || firstBody < 0) return 0;
+    return BodyStockSlices(firstBody, tool, info, flag, levels, *regions);
+  };
+  SetFaceSourceHooks(hooks);
 }

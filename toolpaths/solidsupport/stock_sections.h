@@ -75,3 +75,6 @@ int16_t GetStockSlices(int16_t cs, int32_t tool, const trOpInfo& info, int32_t d
 // The stock's outline at one depth as points, the box grown by the fraction first; the number
 // of points (0: no section).
 int32_t StockSectionPolygon(int32_t w, int16_t cs, double depth, std::vector<TPt3d>& points, double growth);
+
+// Gives the face-mill process its stock regions at levels (BodyStockSlices).
+void InstallStockSections();
