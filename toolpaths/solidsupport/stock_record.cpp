@@ -86,7 +86,8 @@ void EncodeStockRecord(const StockRecord& r, uint8_t out[kStockRecordBytes]) {
 }
 
 bool DecodeStockRecord(const uint8_t* data, size_t size, StockRecord& out) {
-  if (!data || size != kStockRecordBytes) {
+  if (!data) return false;
+  if (size != kStockRecordBytes) {
     KvLogInfo("stock record of %zu bytes not read (108 expected)", size);
     return false;
   }

@@ -19,9 +19,11 @@
 #include "pathdata/regions/path_region.h"
 #include "pathdata/regions/path_region_table.h"
 #include "pathdata/store/path_tables.h"
+#include "pathdata/regions/path_region_pending.h"
 #include "platform/memory.h"
 #include "platform/resources.h"
 #include "services/res_access.h"
+#include "toolpaths/pocket/region_offset.h"
 
 namespace stocktest {
 
@@ -53,10 +55,14 @@ class StockPartTest : public wp_test::MachineTablesTest {
     ASSERT_TRUE(LoadWorkgroupTable());
     ASSERT_EQ(LoadPathTables(), noErr);
     ASSERT_TRUE(LoadOpList());
+    // Stored stock regions are offset by the pocket engine's region offsets.
+    InstallRegionEngineHooks();
     // 100 x 40 x 5 from (-20, 10, -5) up to z 0.
     ASSERT_TRUE(SetWPStockBox(1, 0, CBox3d{{80, 50, 0}, {-20, 10, -5}}));
   }
   void TearDown() override {
+    RegionEngineHooks::Get().offsetRegion = nullptr;
+    RegionEngineHooks::Get().cleanLoopPath = nullptr;
     DisposeOpList();
     ResetPathTables();
     ReleaseWGTable();

@@ -8,6 +8,7 @@
 #include <boost/geometry.hpp>
 #include <cstring>
 
+#include "geometry/entity_access.h"
 #include "geometry/workgroups.h"
 #include "pathdata/tests/regions/boost_regions.h"
 #include "toolpaths/solidsupport/stock_paths.h"
@@ -96,7 +97,12 @@ TEST_F(StockRecords, TubeStockBecomesAStockWorkgroupOfTwoCircles) {
   EXPECT_EQ(stockWGs, 1);
   ASSERT_GT(made, 0);
   EXPECT_EQ(GetWGNameString(made, true, true), "Stock1");
-  EXPECT_EQ(WGArrayCount(*GetWGRec(made), kGeoCircle), 2);
+  int circles = 0;
+  for (int32_t slot = 1; slot <= WGArrayCount(*GetWGRec(made), kGeoCircle); ++slot) {
+    SetCurWG(made);
+    if (IsValidGeo(MakeGeoRef(slot, kGeoCircle))) ++circles;
+  }
+  EXPECT_EQ(circles, 2);
   // The stock box now holds the outer box.
   CBox3d box;
   ASSERT_TRUE(GetWPStockBox(1, 0, box));

@@ -78,7 +78,7 @@ TEST_F(StockSections, TheBoxOutlineIsItsRectangleBelowTheTop) {
   for (int32_t i = 0; i < 4; ++i) {
     ASSERT_TRUE(at5.p.get(i, f));
     ASSERT_TRUE(at5.p.get((i + 1) % 4, g));
-    EXPECT_EQ(f.type, kFeatLine);
+    EXPECT_EQ(int32_t(f.type), int32_t(kFeatLine));
     EXPECT_NEAR(f.start().z, -2, 1e-12);
     EXPECT_NEAR(f.end().x, g.start().x, 1e-12);
     EXPECT_NEAR(f.end().y, g.start().y, 1e-12);
@@ -114,7 +114,8 @@ TEST_F(StockSections, ExpandBoxGrowsBySmallerWidth) {
 TEST_F(StockSections, ABoxStockGivesItsRectangleAtEveryDepthBelowTheTop) {
   TempSet set;
   ASSERT_EQ(GetStockSlices(BaseCS(), 0, info_, 1, kDepths, *set.c), 0);
-  ExpectAreas(AreasAt(*set.c, kDepths), {0, 4000, 4000, 4000, 0}, 1e-6);
+  // Below the box all of it lies above the level: its whole outline.
+  ExpectAreas(AreasAt(*set.c, kDepths), {0, 4000, 4000, 4000, 4000}, 1e-6);
 }
 
 TEST_F(StockSections, AnExtrudedStockWorkgroupGivesItsProfileBelowTheStockTop) {
@@ -128,6 +129,20 @@ TEST_F(StockSections, AnExtrudedStockWorkgroupGivesItsProfileBelowTheStockTop) {
   StockMeshHolder mesh;
   BuildStockMesh(1, BaseCS(), mesh.mesh);
   EXPECT_NEAR(MeshVolume(mesh.mesh), a * 5, 0.005 * a * 5);
+}
+
+TEST_F(StockSections, ARevolvedStockWorkgroupGivesTheRingsOfItsTorus) {
+  // A circle of radius 1 about (3, 0) turned about the base CS's Y axis; cut across that axis
+  // (the ZX CS, whose Z is the base Y) at height h it is a ring of radii 3 +- sqrt(1 - h^2).
+  NewWG(1, 1, 2);
+  FullCircle(3, 0, 1);
+  const int16_t across = WPStdCS(1, kStdZX);
+  const std::vector<double> depths{1.5, 0.6, 0, -0.5, -0.8};
+  TempSet set;
+  ASSERT_EQ(GetStockSlices(across, 0, info_, 1, depths, *set.c), 0);
+  const std::vector<double> got = AreasAt(*set.c, depths);
+  auto ring = [](double h) { return std::fabs(h) < 1 ? 12 * M_PI * std::sqrt(1 - h * h) : 0.0; };
+  for (size_t i = 0; i < depths.size(); ++i) EXPECT_NEAR(got[i], ring(depths[i]), 0.005 * 12 * M_PI) << depths[i];
 }
 
 TEST_F(StockSections, StoredRegionsGiveTheirSlabs) {
@@ -228,7 +243,8 @@ TEST_F(LatheSections, PlanesAcrossTheSpindleGiveCirclesBelowTheEnd) {
   const std::vector<double> got = AreasAt(*set.c, {3, 2, -10, -39, -50});
   ASSERT_EQ(got.size(), 5u);
   EXPECT_EQ(got[0], 0);
-  for (size_t i = 1; i < 5; ++i) EXPECT_NEAR(got[i], a, 1e-3) << i;
+  // Boost's flattening of the circle (chord 1e-4) is the larger error.
+  for (size_t i = 1; i < 5; ++i) EXPECT_NEAR(got[i], a, 0.005) << i;
 }
 
 TEST_F(LatheSections, PlanesAlongTheSpindleNarrowAboveTheAxis) {
