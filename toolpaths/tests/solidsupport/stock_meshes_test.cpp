@@ -14,7 +14,9 @@
 #include <vector>
 
 #include "exchange/stl/binary_stl.h"
+#include "pathdata/convex/convex_pieces.h"
 #include "pathdata/elements/feature.h"
+#include "pathdata/store/path_reader.h"
 #include "pathdata/store/stored_path.h"
 
 namespace {
@@ -83,6 +85,42 @@ TEST(ConvexMesh, ExtrudedProfilesArePrismsOfTheirConvexPieces) {
     EXPECT_EQ(MeshSliceAtDepth(m.mesh, 2.001, none), 0);
     EXPECT_EQ(MeshSliceAtDepth(m.mesh, -0.001, none), 0);
   }
+}
+
+TEST(ConvexMesh, PolygonVerticesCarryLeavingAndArrivingNormals) {
+  // A counter-clockwise square: four corners, each arriving along the edge before it.
+  TempPath square;
+  Polyline(square.p, kSquare);
+  CPathReader r(&square.p);
+  Polygon poly;
+  PathToPolygon(r, 1, 0.001, poly);
+  ASSERT_EQ(poly.size(), 4u);
+  const TPt3d leaving[4] = {{0, -1, 0}, {1, 0, 0}, {0, 1, 0}, {-1, 0, 0}};  // right of travel
+  for (size_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(poly[i].kind, 2) << i;
+    EXPECT_NEAR(poly[i].a.x, leaving[i].x, 1e-12) << i;
+    EXPECT_NEAR(poly[i].a.y, leaving[i].y, 1e-12) << i;
+    EXPECT_NEAR(poly[i].b.x, leaving[(i + 3) % 4].x, 1e-12) << i;
+    EXPECT_NEAR(poly[i].b.y, leaving[(i + 3) % 4].y, 1e-12) << i;
+  }
+  // A full circle has no corner, its first vertex included; the left side turns the normals.
+  TempPath circle;
+  CFeature f;
+  f.set_type(kFeatCircle);
+  f.set_start({1, 0, 0});
+  f.set_end({1, 0, 0});
+  f.u.std_feat.feat_type.acircle.radius = 1;
+  f.u.std_feat.feat_type.acircle.direction = 1;
+  f.u.std_feat.feat_type.acircle.centre[0] = 0;
+  f.u.std_feat.feat_type.acircle.centre[1] = 0;
+  f.u.std_feat.feat_type.acircle.centre[2] = 0;
+  circle.p.append(f);
+  CPathReader rc(&circle.p);
+  PathToPolygon(rc, 0, 0.001, poly);
+  ASSERT_GT(poly.size(), 8u);
+  for (const PolyVertex& v : poly) EXPECT_EQ(v.kind, 1);
+  // Left of counter-clockwise travel is inwards: towards the centre.
+  EXPECT_LT(poly[0].a.x * poly[0].x + poly[0].a.y * poly[0].y, 0);
 }
 
 TEST(ConvexMesh, RevolutionStepsFollowTheChordRuleAndStayDefined) {

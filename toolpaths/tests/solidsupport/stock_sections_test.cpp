@@ -11,6 +11,7 @@
 #include "document/op_info.h"
 #include "geometry/machine_cs.h"
 #include "pathdata/elements/feature.h"
+#include "pathdata/regions/part_mach_pref.h"
 #include "pathdata/store/path_reader.h"
 #include "pathdata/store/stored_path.h"
 #include "pathdata/tests/regions/boost_regions.h"
@@ -136,13 +137,24 @@ TEST_F(StockSections, ARevolvedStockWorkgroupGivesTheRingsOfItsTorus) {
   // (the ZX CS, whose Z is the base Y) at height h it is a ring of radii 3 +- sqrt(1 - h^2).
   NewWG(1, 1, 2);
   FullCircle(3, 0, 1);
+  // A machining tolerance of 0.01 keeps the wedges few (the sections unite one by one).
+  constexpr double t = 0.01;
+  SetPartMachiningPrefLoader([](PartMachiningPref& p) {
+    p = DefaultPartMachiningPref();
+    p.tolerance = t;
+  });
+  struct Restore {
+    ~Restore() { SetPartMachiningPrefLoader(nullptr); }
+  } restore;
   const int16_t across = WPStdCS(1, kStdZX);
   const std::vector<double> depths{1.5, 0.6, 0, -0.5, -0.8};
   TempSet set;
   ASSERT_EQ(GetStockSlices(across, 0, info_, 1, depths, *set.c), 0);
   const std::vector<double> got = AreasAt(*set.c, depths);
   auto ring = [](double h) { return std::fabs(h) < 1 ? 12 * M_PI * std::sqrt(1 - h * h) : 0.0; };
-  for (size_t i = 0; i < depths.size(); ++i) EXPECT_NEAR(got[i], ring(depths[i]), 0.005 * 12 * M_PI) << depths[i];
+  // The profile's chords narrow the ring by up to 2t (12 pi t of area), the revolution's chords
+  // pull its radii in by up to t (8 pi t).
+  for (size_t i = 0; i < depths.size(); ++i) EXPECT_NEAR(got[i], ring(depths[i]), 20 * M_PI * t) << depths[i];
 }
 
 TEST_F(StockSections, StoredRegionsGiveTheirSlabs) {
