@@ -29,26 +29,6 @@ TPt3d Unit(TPt3d v) {
 
 }  // namespace
 
-void FreeStockMesh(StockMesh& mesh) {
-  for (int32_t i = 0; mesh.polygons.items && i < mesh.polygons.count; ++i)
-    std::free(static_cast<void*>(mesh.polygons.items[i].coedges.items));
-  std::free(static_cast<void*>(mesh.polygons.items));
-  std::free(static_cast<void*>(mesh.edges.items));
-  std::free(static_cast<void*>(mesh.points.items));
-  mesh = StockMesh{};
-}
-
-bool MeshLoopVertex(const StockMesh& mesh, const StockMeshPolygon& polygon, int32_t k, TPt3d& out) {
-  if (k < 0 || k >= polygon.coedges.count || !polygon.coedges.items) return false;
-  const StockMeshCoedge& ce = polygon.coedges.items[k];
-  if (ce.edge < 0 || ce.edge >= mesh.edges.count) return false;
-  const StockMeshEdge& e = mesh.edges.items[ce.edge];
-  const int32_t p = ce.reversed ? e.start : e.end;
-  if (p < 0 || p >= mesh.points.count) return false;
-  out = mesh.points.items[p];
-  return true;
-}
-
 void WriteStlFacet(const TPt3d& normal, const TPt3d& a, const TPt3d& b, const TPt3d& c,
                    std::FILE* f) {
   WriteStlFacetRecord(f, normal, a, b, c);

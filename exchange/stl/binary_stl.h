@@ -11,48 +11,10 @@
 
 #include "platform/vecmat.h"
 #include "solids/bi/body_interface.h"
+#include "solids/profiles/convex_mesh.h"
 
 // ---- The stock mesh ----------------------------------------------------------------------------
-// Three counted arrays (malloc'ed; growth step 16), as the stock code builds them.
-#pragma pack(push, 4)
-template <typename T>
-struct StockMeshArray {
-  T* items = nullptr;
-  int32_t count = 0;
-  int32_t capacity = 0;
-  int32_t grow = 16;
-};
-struct StockMeshEdge {
-  int32_t start = 0;  // point indices
-  int32_t end = 0;
-  int32_t spare[2] = {};
-};
-struct StockMeshCoedge {
-  int32_t edge = 0;
-  int32_t reversed = 0;  // 1: the edge is walked from its end to its start
-};
-struct StockMeshPolygon {
-  double normal[3] = {};  // outward, unit length
-  StockMeshArray<StockMeshCoedge> coedges;
-};
-struct StockMesh {
-  StockMeshArray<TPt3d> points;  // part units
-  StockMeshArray<StockMeshEdge> edges;
-  StockMeshArray<StockMeshPolygon> polygons;
-};
-#pragma pack(pop)
-static_assert(sizeof(StockMeshEdge) == 16);
-static_assert(sizeof(StockMeshCoedge) == 8);
-static_assert(sizeof(StockMeshPolygon) == 44);
-
-// Appends an item, growing the array by its step; false when memory runs out.
-template <typename T>
-bool StockMeshAppend(StockMeshArray<T>& a, const T& item);
-// Frees the three arrays and every polygon's co-edge array; the mesh is empty afterwards.
-void FreeStockMesh(StockMesh& mesh);
-// Vertex k of a polygon: the end of co-edge k in its own direction. False for an index outside
-// the polygon or an edge or point the mesh does not hold.
-bool MeshLoopVertex(const StockMesh& mesh, const StockMeshPolygon& polygon, int32_t k, TPt3d& out);
+// StockMesh and its arrays: solids/profiles/convex_mesh.h.
 
 // ---- Writers ---------------------------------------------------------------------------------
 
@@ -82,18 +44,3 @@ int32_t SelectedSolidsToStl(int16_t cs, const char* file1, const char* header1, 
 // 0, -2 without a path, -3 when the file cannot be created, -4 for a mesh without polygons (the
 // file then exists, empty). The mesh is freed on every return. A null header gives 80 blanks.
 int32_t MeshToStlFile(StockMesh& mesh, int16_t cs, const char* path, const char* header);
-
-// ---- Implementation of the template ----------------------------------------------------------
-#include <cstdlib>
-template <typename T>
-bool StockMeshAppend(StockMeshArray<T>& a, const T& item) {
-  if (a.count >= a.capacity) {
-    const int32_t step = a.grow > 0 ? a.grow : 16;
-    void* grown = std::realloc(static_cast<void*>(a.items), sizeof(T) * size_t(a.capacity + step));
-    if (!grown) return false;
-    a.items = static_cast<T*>(grown);
-    a.capacity += step;
-  }
-  a.items[a.count++] = item;
-  return true;
-}

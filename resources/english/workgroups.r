@@ -1,6 +1,14 @@
 resource 'STR#' (15, "Workgroups") {
-	{	/* array StringArray: 1 elements */
+	{	/* array StringArray: 5 elements */
 		/* [1] */
-		"Workgroup"
+		"Workgroup",
+		/* [2] */
+		"",
+		/* [3] */
+		"",
+		/* [4] */
+		"",
+		/* [5] */
+		"Stock outline "
 	}
 };

@@ -12,6 +12,7 @@
 #include "solids/profiles/solid_roles.h"
 #include "solids/table/modeller_boxes.h"
 #include "solids/table/solid_table.h"
+#include "toolpaths/solidsupport/stock_paths.h"
 
 namespace {
 
@@ -80,6 +81,15 @@ bool StockAllowsZLevels(int16_t process, int16_t cs) {
   if (!stock.empty()) return SolidsStandUpright(stock, process, cs);
   const TPt3d z = CSZInBase(cs);
   constexpr double kAlong = 0.99999999;
-  if (WPSpinsPart(GetCSWorkpiece(cs))) return std::fabs(z.z) > kAlong;
+  const int32_t w = GetCSWorkpiece(cs);
+  if (WPSpinsPart(w)) return std::fabs(z.z) > kAlong;
+  EnsureWPStockPath(w);
+  if (const int16_t wg = FindStockWorkgroup(w, nullptr)) {
+    // A revolved profile has no flat levels; an extruded one has them along its own axis.
+    if (StockWorkgroupRevolved(wg)) return false;
+    TPt3d axis{0, 0, 1};
+    TransformVecCS(axis, StockWorkgroupExtent(wg, w, nullptr, nullptr), cs);
+    return axis.x * axis.x + axis.y * axis.y < 2.5e-9;
+  }
   return std::fabs(z.x) > kAlong || std::fabs(z.y) > kAlong || std::fabs(z.z) > kAlong;
 }

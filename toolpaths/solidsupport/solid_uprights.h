@@ -18,6 +18,7 @@ bool FixturesStandUpright(int16_t process, int16_t cs);
 bool PartsStandUpright(int16_t process, int16_t cs);
 // Contour and pocket processes only: the stock solids (faceted ones too) stand upright; without
 // stock solids, a lathe work piece when the CS's Z is parallel to its base Z, otherwise (a stock
-// box) when the CS's Z lies along an axis of the work piece's base CS. A stock workgroup's
-// profile is not kept yet: no work piece has one.
+// box) when the CS's Z lies along an axis of the work piece's base CS. A work piece with a
+// stock workgroup: false for a revolved profile, else true when the CS's Z is parallel to the
+// profile's plane CS's Z.
 bool StockAllowsZLevels(int16_t process, int16_t cs);

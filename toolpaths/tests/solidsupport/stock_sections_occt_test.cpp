@@ -1,0 +1,115 @@
+// A stock solid on OpenCASCADE sliced by the stock sections through the modeller's body slices
+// (mill option bit 4 set, not the Duz3 method), at five depths, against OpenCASCADE's own
+// section areas of the same body.
+#include "toolpaths/solidsupport/stock_sections.h"
+
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+
+#include <boost/geometry.hpp>
+#include <cmath>
+
+#include "document/op_info.h"
+#include "geometry/coord_systems.h"
+#include "geometry/plane_geom.h"
+#include "pathdata/curves/modeller_units.h"
+#include "pathdata/regions/path_region.h"
+#include "pathdata/regions/path_region_table.h"
+#include "pathdata/tests/regions/boost_regions.h"
+#include "platform/toolbox_util.h"
+#include "solids/bi/body_store.h"
+#include "solids/tests/table/occt_table_fixture.h"
+#include "solids/tests/table/table_fixture.h"
+
+namespace {
+
+constexpr int32_t kOptionBits = 3521;  // the mill option bits of a contour or pocket record
+
+CBiId Cylinder(double x, double y, double z0, double h, double r) {
+  if (BiShapeListBegin() || BiShapeBegin() ||
+      BiShapeEdgeEllipse({x, y, z0}, CBiUnitVector(0, 0, 1), CBiVector(r, 0, 0), 1, 0, 2 * M_PI) || BiShapeEnd() ||
+      BiShapeListEnd())
+    return CBiId();
+  return BiShapeExtrude(1, CBiVector(0, 0, h), 0, 1);
+}
+
+class OcctStockSections : public solidtest::SolidTableTest {
+ protected:
+  using AreaProc = double (*)(const bi::Shape*, double);
+  void SetUp() override {
+#ifndef KV_BI_MODULE
+    GTEST_SKIP() << "the OpenCASCADE module is not built";
+#else
+    parttest::PartFlowTest::SetUp();
+    solidtest::StartOcctSolidTable(KV_BI_MODULE);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(NewPart("stock.ekvx"));
+    SetPartUnits(false);
+    SetModellerScale(false);
+    ASSERT_TRUE(SetCurCS(1, false));
+    started_ = true;
+    void* m = dlopen(KV_BI_MODULE, RTLD_NOW | RTLD_NOLOAD);
+    ASSERT_NE(m, nullptr);
+    area_ = reinterpret_cast<AreaProc>(dlsym(m, "BiTestOcctSectionArea"));
+    dlclose(m);
+    ASSERT_NE(area_, nullptr);
+    savedTol_ = xAccuracy;
+    xAccuracy = 0.001;
+    savedOpCS_ = GetCurOpCS();
+    SetCurOpCS(1);
+#endif
+  }
+  void TearDown() override {
+    if (!started_) return;
+    SetCurOpCS(savedOpCS_);
+    xAccuracy = savedTol_;
+    SolidTableTest::TearDown();
+    bi::InstallTestKit();
+  }
+  double OcctArea(CBiId body, double zmm) {
+    return area_(bi::TheStore().body(uint64_t(body))->shape.get(), zmm / 1000) * 1e6;
+  }
+  bool started_ = false;
+  AreaProc area_ = nullptr;
+  double savedTol_ = 0;
+  uint16_t savedOpCS_ = 0;
+};
+
+TEST_F(OcctStockSections, AStockSolidIsCutByTheModellerAtEveryDepth) {
+  // A block 40 x 30 x 20 mm about the origin with a through hole of radius 6.
+  const CBiId block = BiPrimitiveBlock({-0.02, -0.015, -0.01}, {0.02, 0.015, 0.01});
+  const CBiId body = BiBoolean(block, Cylinder(0, 0, -0.02, 0.04, 0.006), kBiSubtraction);
+  ASSERT_NE(uint64_t(body), 0u);
+  SolidRec r;
+  r.cs = 1;
+  r.bodyId = uint64_t(body);
+  const int32_t solid = AddSolidToList(r, "stock");
+  ASSERT_GT(solid, 0);
+  SetSolidType(solid, 1);
+
+  trOpInfo info{};
+  info.setMachineType(0);
+  info.setKind(2);
+  BitSet(info.bytes + kOptionBits, 4);
+  const std::vector<double> depths{15, 5, 0, -5, -9};
+  CRgnContainer* set = nullptr;
+  OpenRgnPath(&set, 2, -1, 1, true);
+  ASSERT_NE(set, nullptr);
+  EXPECT_EQ(GetStockSlices(1, 0, info, 1, depths, *set), 0);
+  for (const double d : depths) {
+    CPathRgn* region = set->find_level(d);
+    const double want = OcctArea(body, d);
+    const double got = region ? std::fabs(boost::geometry::area(boostrgn::ToBoost(*region, 1e-4))) : 0.0;
+    if (d > 10) {
+      EXPECT_EQ(region, nullptr) << d;
+      continue;
+    }
+    EXPECT_NEAR(want, 1200 - M_PI * 36, 0.01) << d;
+    EXPECT_NEAR(got, want, 0.02) << d;
+    if (region) EXPECT_EQ(region->shape_count(), 2) << d;
+  }
+  CloseRgnPath(&set);
+}
+
+}  // namespace

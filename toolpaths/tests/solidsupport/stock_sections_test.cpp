@@ -1,0 +1,279 @@
+// Stock sections at depths from each description of the stock, at the same five depths, judged
+// against the areas the stock's geometry gives (formula and Boost.Geometry); the box outline's
+// walk; the union of touching section polygons; the point polygon and the plug-in outline.
+#include "toolpaths/solidsupport/stock_sections.h"
+
+#include <gtest/gtest.h>
+
+#include <boost/geometry.hpp>
+#include <cmath>
+
+#include "document/op_info.h"
+#include "geometry/machine_cs.h"
+#include "pathdata/elements/feature.h"
+#include "pathdata/regions/part_mach_pref.h"
+#include "pathdata/store/path_reader.h"
+#include "pathdata/store/stored_path.h"
+#include "pathdata/tests/regions/boost_regions.h"
+#include "toolpaths/solidsupport/stock_meshes.h"
+#include "toolpaths/solidsupport/stock_paths.h"
+#include "toolpaths/tests/solidsupport/stock_fixture.h"
+
+namespace {
+
+using stocktest::StockPartTest;
+
+struct TempPath {
+  CPath p;
+  TempPath() { p.open(2, -1); }
+  ~TempPath() { p.close(); }
+};
+
+struct TempSet {
+  CRgnContainer* c = nullptr;
+  TempSet() { OpenRgnPath(&c, 2, -1, 1, true); }
+  ~TempSet() { CloseRgnPath(&c); }
+};
+
+double Area(CPathRgn& r) { return boost::geometry::area(boostrgn::ToBoost(r, 1e-4)); }
+
+const std::vector<double> kDepths{1, -0.5, -2, -4.9, -7};
+
+// The area of the set's region at each depth, 0 where there is none.
+std::vector<double> AreasAt(CRgnContainer& set, const std::vector<double>& depths) {
+  std::vector<double> out;
+  for (const double d : depths) {
+    CPathRgn* r = set.find_level(d);
+    out.push_back(r ? std::fabs(Area(*r)) : 0.0);
+  }
+  return out;
+}
+
+void ExpectAreas(const std::vector<double>& got, const std::vector<double>& want, double tol) {
+  ASSERT_EQ(got.size(), want.size());
+  for (size_t i = 0; i < got.size(); ++i) EXPECT_NEAR(got[i], want[i], tol) << "depth " << kDepths[i];
+}
+
+class StockSections : public StockPartTest {
+ protected:
+  int16_t BaseCS() const { return WPStdCS(1, kStdXY); }
+  trOpInfo info_{};
+};
+
+TEST_F(StockSections, TheBoxOutlineIsItsRectangleBelowTheTop) {
+  StockBoxSection s(BaseCS(), true);
+  TempPath at5;
+  // The box is 100 x 40 from z -5 to 0.
+  EXPECT_FALSE(s.write_level(0, at5.p));
+  EXPECT_FALSE(s.write_level(3, at5.p));
+  EXPECT_EQ(at5.p.count(), 0);
+  ASSERT_TRUE(s.write_level(-2, at5.p));
+  ASSERT_EQ(at5.p.count(), 4);
+  CFeature f, g;
+  CBox3d box;
+  at5.p.bbox(box);
+  EXPECT_NEAR(box.min.x, -20, 1e-12);
+  EXPECT_NEAR(box.max.x, 80, 1e-12);
+  EXPECT_NEAR(box.min.y, 10, 1e-12);
+  EXPECT_NEAR(box.max.y, 50, 1e-12);
+  for (int32_t i = 0; i < 4; ++i) {
+    ASSERT_TRUE(at5.p.get(i, f));
+    ASSERT_TRUE(at5.p.get((i + 1) % 4, g));
+    EXPECT_EQ(int32_t(f.type), int32_t(kFeatLine));
+    EXPECT_NEAR(f.start().z, -2, 1e-12);
+    EXPECT_NEAR(f.end().x, g.start().x, 1e-12);
+    EXPECT_NEAR(f.end().y, g.start().y, 1e-12);
+  }
+  // Down to -4 and back: the same outline as written at -2 directly.
+  TempPath lower, again;
+  ASSERT_TRUE(s.write_level(-4, lower.p));
+  ASSERT_TRUE(s.write_level(-2, again.p));
+  ASSERT_EQ(again.p.count(), 4);
+  for (int32_t i = 0; i < 4; ++i) {
+    at5.p.get(i, f);
+    again.p.get(i, g);
+    EXPECT_EQ(f.start().x, g.start().x);
+    EXPECT_EQ(f.start().y, g.start().y);
+    EXPECT_EQ(f.end().x, g.end().x);
+    EXPECT_EQ(f.end().y, g.end().y);
+  }
+}
+
+TEST_F(StockSections, ExpandBoxGrowsBySmallerWidth) {
+  CBox3d box{{100, 40, 0}, {0, 0, -5}};
+  ExpandBox(box, 0.1);
+  EXPECT_DOUBLE_EQ(box.min.x, -4);
+  EXPECT_DOUBLE_EQ(box.max.x, 104);
+  EXPECT_DOUBLE_EQ(box.min.y, -4);
+  EXPECT_DOUBLE_EQ(box.max.y, 44);
+  CBox3d same{{100, 40, 0}, {0, 0, -5}};
+  ExpandBox(same, 0);
+  ExpandBox(same, -1);
+  EXPECT_DOUBLE_EQ(same.max.x, 100);
+}
+
+TEST_F(StockSections, ABoxStockGivesItsRectangleAtEveryDepthBelowTheTop) {
+  TempSet set;
+  ASSERT_EQ(GetStockSlices(BaseCS(), 0, info_, 1, kDepths, *set.c), 0);
+  // Below the box all of it lies above the level: its whole outline.
+  ExpectAreas(AreasAt(*set.c, kDepths), {0, 4000, 4000, 4000, 4000}, 1e-6);
+}
+
+TEST_F(StockSections, AnExtrudedStockWorkgroupGivesItsProfileBelowTheStockTop) {
+  NewWG(1);
+  FullCircle(30, 30, 10);
+  TempSet set;
+  ASSERT_EQ(GetStockSlices(BaseCS(), 0, info_, 1, kDepths, *set.c), 0);
+  const double a = M_PI * 100;
+  // The profile at every depth below the top, down through the bottom as well.
+  ExpectAreas(AreasAt(*set.c, kDepths), {0, a, a, a, a}, 0.01);
+  StockMeshHolder mesh;
+  BuildStockMesh(1, BaseCS(), mesh.mesh);
+  EXPECT_NEAR(MeshVolume(mesh.mesh), a * 5, 0.005 * a * 5);
+}
+
+TEST_F(StockSections, ARevolvedStockWorkgroupGivesTheRingsOfItsTorus) {
+  // A circle of radius 1 about (3, 0) turned about the base CS's Y axis; cut across that axis
+  // (the ZX CS, whose Z is the base Y) at height h it is a ring of radii 3 +- sqrt(1 - h^2).
+  NewWG(1, 1, 2);
+  FullCircle(3, 0, 1);
+  // A machining tolerance of 0.01 keeps the wedges few (the sections unite one by one).
+  constexpr double t = 0.01;
+  SetPartMachiningPrefLoader([](PartMachiningPref& p) {
+    p = DefaultPartMachiningPref();
+    p.tolerance = t;
+  });
+  struct Restore {
+    ~Restore() { SetPartMachiningPrefLoader(nullptr); }
+  } restore;
+  const int16_t across = WPStdCS(1, kStdZX);
+  const std::vector<double> depths{1.5, 0.6, 0, -0.5, -0.8};
+  TempSet set;
+  ASSERT_EQ(GetStockSlices(across, 0, info_, 1, depths, *set.c), 0);
+  const std::vector<double> got = AreasAt(*set.c, depths);
+  auto ring = [](double h) { return std::fabs(h) < 1 ? 12 * M_PI * std::sqrt(1 - h * h) : 0.0; };
+  // The profile's chords narrow the ring by up to 2t (12 pi t of area), the revolution's chords
+  // pull its radii in by up to t (8 pi t).
+  for (size_t i = 0; i < depths.size(); ++i) EXPECT_NEAR(got[i], ring(depths[i]), 20 * M_PI * t) << depths[i];
+}
+
+TEST_F(StockSections, StoredRegionsGiveTheirSlabs) {
+  // Regions at -1 (a 100 x 40 rectangle) and -3 (a 20 x 10 one); the stock top is 0.
+  CRgnContainer* stored = nullptr;
+  OpenRgnPath(&stored, 5, 0, 1, false);
+  ASSERT_NE(stored, nullptr);
+  CPathRgn upper(1, -1), lower(1, -3);
+  upper.add_box_shape(CBox3d{{80, 50, -1}, {-20, 10, -1}}, 0, true);
+  lower.add_box_shape(CBox3d{{10, 30, -3}, {-10, 20, -3}}, 0, true);
+  RgnContainerAdd(stored, upper);
+  RgnContainerAdd(stored, lower);
+  CloseRgnPath(&stored);
+
+  TempSet set;
+  ASSERT_EQ(GetStockSlices(BaseCS(), 0, info_, 1, kDepths, *set.c), 0);
+  const std::vector<double> got = AreasAt(*set.c, kDepths);
+  // Offset by twice the geometric tolerance: a thin band more than each rectangle.
+  ExpectAreas(got, {0, 4000, 200, 200, 200}, 1);
+
+  // Slabs: -1 up to the top (thickness 1), then -3 up to -1 (thickness 2).
+  OpenRgnPath(&stored, 5, 0, 0, false);
+  StockMeshHolder mesh;
+  StoredRegionMesh(*stored, BaseCS(), 1, 0.001, mesh.mesh);
+  CloseRgnPath(&stored);
+  EXPECT_NEAR(MeshVolume(mesh.mesh), 4000 * 1 + 200 * 2, 1e-6);
+  CBox3d b;
+  ASSERT_TRUE(MeshBox(mesh.mesh, b));
+  EXPECT_DOUBLE_EQ(b.min.z, -3);
+  EXPECT_DOUBLE_EQ(b.max.z, 0);
+}
+
+TEST_F(StockSections, TouchingSectionPolygonsAreUnitedIntoOneShape) {
+  // An L profile is two prisms; every section of them is one shape of the L's area.
+  StockMeshHolder mesh;
+  TempPath ell;
+  const std::vector<TPt3d> pts{{0, 0, 0}, {4, 0, 0}, {4, 1, 0}, {1, 1, 0}, {1, 3, 0}, {0, 3, 0}};
+  for (size_t i = 0; i < pts.size(); ++i) {
+    CFeature f;
+    f.set_type(kFeatLine);
+    f.set_start(pts[i]);
+    f.set_end(pts[(i + 1) % pts.size()]);
+    ell.p.append(f);
+  }
+  ExtrudeProfileMesh(ell.p, -3, 0.001, mesh.mesh);
+  TempSet set;
+  MeshSlices(mesh.mesh, 1, {-1, -2, -5}, *set.c);
+  for (const double d : {-1.0, -2.0}) {
+    CPathRgn* r = set.c->find_level(d);
+    ASSERT_NE(r, nullptr) << d;
+    EXPECT_EQ(r->shape_count(), 1) << d;
+    EXPECT_NEAR(std::fabs(Area(*r)), 6, 1e-6) << d;
+  }
+  // Below the mesh the lowest section repeats.
+  CPathRgn* below = set.c->find_level(-5);
+  ASSERT_NE(below, nullptr);
+  EXPECT_NEAR(std::fabs(Area(*below)), 6, 1e-6);
+}
+
+TEST_F(StockSections, APointPolygonOfTheBoxHasFourCornersInCycleOrder) {
+  std::vector<TPt3d> pts;
+  ASSERT_EQ(StockSectionPolygon(1, BaseCS(), -2, pts, 0), 4);
+  double area = 0;
+  for (size_t i = 0; i < 4; ++i) area += pts[i].x * pts[(i + 1) % 4].y - pts[(i + 1) % 4].x * pts[i].y;
+  EXPECT_NEAR(std::fabs(area) / 2, 4000, 1e-6);
+  EXPECT_EQ(StockSectionPolygon(1, BaseCS(), 1, pts, 0), 0);
+}
+
+TEST_F(StockSections, ThePluginOutlineNeedsAWorkPiece) {
+  TempPath p;
+  EXPECT_FALSE(GetWPStockPath(0, BaseCS(), p.p));
+  EXPECT_EQ(p.p.count(), 0);
+  EXPECT_FALSE(GetWPStockPath(2, BaseCS(), p.p));
+  ASSERT_TRUE(GetWPStockPath(1, BaseCS(), p.p));
+  CBox3d b;
+  p.p.bbox(b);
+  EXPECT_NEAR(b.min.x, -20, 1e-9);
+  EXPECT_NEAR(b.max.y, 50, 1e-9);
+}
+
+class LatheSections : public StockSections {
+ protected:
+  void SetUp() override {
+    lathe_ = true;
+    StockSections::SetUp();
+    // A bar of radius 3 from z -40 to 2.
+    ASSERT_TRUE(SetWPStockMax(1, 0, 3));
+    ASSERT_TRUE(SetWPStockMin(1, 0, -3));
+    ASSERT_TRUE(SetWPStockMin(1, 2, -40));
+    ASSERT_TRUE(SetWPStockMax(1, 2, 2));
+  }
+};
+
+TEST_F(LatheSections, PlanesAcrossTheSpindleGiveCirclesBelowTheEnd) {
+  TempSet set;
+  ASSERT_EQ(GetStockSlices(BaseCS(), 0, info_, 1, {3, 2, -10, -39, -50}, *set.c), 0);
+  const double a = M_PI * 9;
+  const std::vector<double> got = AreasAt(*set.c, {3, 2, -10, -39, -50});
+  ASSERT_EQ(got.size(), 5u);
+  EXPECT_EQ(got[0], 0);
+  // Boost's flattening of the circle (chord 1e-4) is the larger error.
+  for (size_t i = 1; i < 5; ++i) EXPECT_NEAR(got[i], a, 0.005) << i;
+}
+
+TEST_F(LatheSections, PlanesAlongTheSpindleNarrowAboveTheAxis) {
+  // The XZ CS: its Z is the base CS's -Y, across the spindle.
+  const int16_t cs = WPStdCS(1, kStdXZ);
+  const std::vector<double> depths{4, 3, 2, 0, -2};
+  TempSet set;
+  ASSERT_EQ(GetStockSlices(cs, 0, info_, 1, depths, *set.c), 0);
+  const std::vector<double> got = AreasAt(*set.c, depths);
+  auto width = [](double v) { return v > 0 ? 2 * std::sqrt(9 - v * v) : 6.0; };
+  // The axis lies at height 0 of that CS whatever its sign convention; the rectangles span the
+  // bar's 42 along the spindle.
+  EXPECT_EQ(got[0], 0);
+  EXPECT_EQ(got[1], 0);
+  EXPECT_NEAR(got[2], 42 * width(2), 1e-6);
+  EXPECT_NEAR(got[3], 42 * 6, 1e-6);
+  EXPECT_NEAR(got[4], 42 * 6, 1e-6);
+}
+
+}  // namespace
