@@ -207,13 +207,19 @@ void RemoveFromSet(CClearRgnMgr& m, ShadowFaceSet& set, uint64_t id, CBox3d& tou
   set.erase(id);
 }
 
-Handle IdsHandle(const ShadowFaceSet& set) {
-  Handle h = NewHandle(Size(set.size() * 8));
+// The set's faces by number, ascending.
+Handle NumbersHandle(const CClearRgnMgr& m, const ShadowFaceSet& set) {
+  std::set<uint64_t> numbers;
+  for (uint64_t id : set) {
+    const auto n = m.faceIndex.find(id);
+    if (n != m.faceIndex.end()) numbers.insert(uint64_t(n->second));
+  }
+  if (numbers.empty()) return nullptr;
+  Handle h = NewHandle(Size(numbers.size() * 8));
   if (!h) return nullptr;
   uint8_t* p = reinterpret_cast<uint8_t*>(*h);
-  for (uint64_t id : set) {
-    for (int b = 0; b < 8; ++b) *p++ = uint8_t(id >> (8 * b));
-  }
+  for (uint64_t v : numbers)
+    for (int b = 0; b < 8; ++b) *p++ = uint8_t(v >> (8 * b));
   return h;
 }
 
@@ -369,7 +375,7 @@ std::vector<uint64_t> ShadowFaceIdsFromBytes(const uint8_t* data, size_t size) {
   std::vector<uint64_t> ids;
   if (!data) return ids;
   if (size % 8 != 0)
-    KvLogInfo("a shadow body face list of %zu bytes holds a partial id; its last %zu bytes are ignored", size,
+    KvLogInfo("a shadow body face list of %zu bytes ends in a partial entry; its last %zu bytes are ignored", size,
               size % 8);
   for (size_t i = 0; i + 8 <= size; i += 8) {
     uint64_t id = 0;
@@ -390,13 +396,13 @@ void SaveShadowFaceLists(int16_t process) {
   DeleteShadowFaceLists(process);
   if (refnums.docRefNum < 1) return;
   if (!m.manual.empty()) {
-    if (Handle h = IdsHandle(m.manual)) {
+    if (Handle h = NumbersHandle(m, m.manual)) {
       AddDocResCk(h, kShadowListType, process, kManualListName);
       HPurge(h);
     }
   }
   if (!m.filter.empty()) {
-    if (Handle h = IdsHandle(m.filter)) {
+    if (Handle h = NumbersHandle(m, m.filter)) {
       AddDocResCk(h, kShadowListType, int16_t(process + kFilterListOffset), kFilterListName);
       HPurge(h);
     }
@@ -410,13 +416,15 @@ void LoadShadowFaceLists(int16_t process) {
   BuildShadowBody();
   CClearRgnMgr& m = ClearRgnMgr();
   if (!m.shadowPresent) return;
-  const std::set<uint64_t> inManual(manual.begin(), manual.end()), inFilter(filter.begin(), filter.end());
   CBox3d touched;
-  EachFace(m.shadowBody, [&](const CBiTopology&, CBiFace f) {
-    const uint64_t id = uint64_t(f.id());
-    if (inManual.count(id)) AddToSet(m, m.manual, id, touched);
-    if (inFilter.count(id)) AddToSet(m, m.filter, id, touched);
-  });
+  auto restore = [&](const std::vector<uint64_t>& numbers, ShadowFaceSet& set) {
+    for (uint64_t n : numbers) {
+      const auto face = n <= uint64_t(INT32_MAX) ? m.faceNumber.find(int32_t(n)) : m.faceNumber.end();
+      if (face != m.faceNumber.end()) AddToSet(m, set, face->second, touched);
+    }
+  };
+  restore(manual, m.manual);
+  restore(filter, m.filter);
   Invalidate(touched, m.shadowCS);
 }
 

@@ -7,9 +7,13 @@
 //
 // Part file: the manual set is resource 'pshd' id p named "Manual Shadow Body Face List", the
 // filter set 'pshd' id p + 100 named "Filter Shadow Body Face List" (p: the process number,
-// 1 to 99; a resource file holds one resource per type and id). Each is the set's 64-bit face
-// ids, little-endian, ascending, no header; an empty set is not written. A list whose size is
-// no multiple of 8 is read up to its last whole id. The shadow body itself is never written.
+// 1 to 99; a resource file holds one resource per type and id, and the part's own resources
+// keep no names, so the id tells them apart). Each is a packed array of 64-bit values,
+// little-endian, ascending, no header: the faces' numbers in the shadow body's walk order. The
+// shadow body is never written: reading a list builds it afresh, and a fresh body's face ids
+// are new (ids are never reused), while its walk order is the same, so the numbers name the
+// same faces again. An empty set is not written. A list whose size is no multiple of 8 is read
+// up to its last whole value, and logged.
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -91,7 +95,7 @@ void ToggleShadowCallbacks();
 void SaveShadowFaceLists(int16_t process);
 void LoadShadowFaceLists(int16_t process);
 void DeleteShadowFaceLists(int16_t process);
-// The bytes of a stored list as ids: whole ids only, a partial last one logged and dropped.
+// The values of a stored list: whole values only, a partial last one logged and dropped.
 std::vector<uint64_t> ShadowFaceIdsFromBytes(const uint8_t* data, size_t size);
 
 // Draw-callback list 2: -1 without a shadow body, else 0 and its box (part units, view CS).
