@@ -1,15 +1,29 @@
 #include "app/lathe_stock_wiring.h"
 
-#include "machine/stockoutline/wp_stock_outline.h"
+#include "display/geowindow/geo_repaint.h"
+#include "geometry/geo_services.h"
+#include "pathdata/extents/geo_extents.h"
 #include "machine/workpieces/wp_table.h"
 #include "toolpaths/lathe/auto_clearances.h"
 #include "toolpaths/lathefinish/finish_region.h"
 #include "toolpaths/lathestock/lathe_stock.h"
+#include "toolpaths/solidsupport/stock_paths.h"
 
 void WireLatheStock() {
   LatheStockHooks hooks = GetLatheStockHooks();
-  hooks.ensureWPStockOutline = &EnsureWPStockOutline;
+  // The stored stock path of every kind of work piece; a lathe work piece without a stock solid
+  // or stock workgroup still gets the bar of its stock box.
+  hooks.ensureWPStockOutline = &EnsureWPStockPath;
   SetLatheStockHooks(hooks);
+  StockPathHooks paths;
+  paths.setRenderCurrent = &SetRenderCurrent;
+  SetStockPathHooks(paths);
+  GeoServiceHooks geo = GetGeoServiceHooks();
+  geo.resetWorkpiecePaths = &ResetWorkpiecePaths;
+  SetGeoServiceHooks(geo);
+  ShrinkWrapHooks wrap = GetShrinkWrapHooks();
+  wrap.resetWorkpiecePaths = &ResetWorkpiecePaths;
+  SetShrinkWrapHooks(wrap);
   FinishRegionHooks finish;
   finish.wpStockBox = &GetWPStockBox;
   SetFinishRegionHooks(finish);

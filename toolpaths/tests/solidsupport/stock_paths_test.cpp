@@ -1,0 +1,176 @@
+// Stored stock paths of work pieces: built from stock workgroups or, for a lathe, from the bar
+// of the stock box; forgotten on reset and rebuilt on the next use. Oracles: the circles and
+// boxes the tests make, measured by Boost.Geometry (areas) and by the path's own extent.
+#include "toolpaths/solidsupport/stock_paths.h"
+
+#include <gtest/gtest.h>
+
+#include <boost/geometry.hpp>
+
+#include "pathdata/elements/feature.h"
+#include "pathdata/store/path_reader.h"
+#include "pathdata/store/stored_path.h"
+#include "pathdata/tests/regions/boost_regions.h"
+#include "toolpaths/tests/solidsupport/stock_fixture.h"
+
+namespace {
+
+using stocktest::StockPartTest;
+
+// The stored path as one region (a plain loop or the first region of a region table).
+bool StoredStockRegion(int32_t w, CPathRgn& out) {
+  CRgnContainer* c = nullptr;
+  OpenRgnPath(&c, 5, int16_t(3 * w - 3), 0, false);
+  if (c && RgnContainerCount(c) > 0) {
+    out = *c->regions[0];
+    CloseRgnPath(&c);
+    return true;
+  }
+  if (c) CloseRgnPath(&c);
+  CPath p;
+  if (!p.open_ex(5, int16_t(3 * w - 3), false, 0, 0)) return false;
+  CPathRgn r(1, 0);
+  CPathReader reader(&p);
+  const bool ok = r.add_shape(reader, true, true);
+  p.close();
+  out = r;
+  return ok;
+}
+
+double Area(CPathRgn& r) { return boost::geometry::area(ToBoost(r, 1e-4)); }
+
+int gRenderMarks = 0;
+
+class StockPaths : public StockPartTest {
+ protected:
+  void SetUp() override {
+    StockPartTest::SetUp();
+    gRenderMarks = 0;
+    StockPathHooks h;
+    h.setRenderCurrent = [](bool current, int32_t op, bool) {
+      if (!current && op == -1) ++gRenderMarks;
+    };
+    SetStockPathHooks(h);
+  }
+  void TearDown() override {
+    SetStockPathHooks({});
+    StockPartTest::TearDown();
+  }
+};
+
+TEST_F(StockPaths, AMillWorkPieceWithoutStockWorkgroupHasNoPath) {
+  NewWG(0);
+  FullCircle(0, 0, 10);
+  EXPECT_FALSE(EnsureWPStockPath(1));
+  EXPECT_FALSE(StoredPathExists(5, 0));
+  EXPECT_EQ(FindStockWorkgroup(1, nullptr), 0);
+  EXPECT_FALSE(EnsureWPStockPath(0));
+  EXPECT_FALSE(EnsureWPStockPath(2));  // no such work piece
+}
+
+TEST_F(StockPaths, AStockCircleIsStoredAndRebuiltAfterAReset) {
+  const int16_t wg = NewWG(1);
+  FullCircle(5, 2, 10);
+  ASSERT_TRUE(EnsureWPStockPath(1));
+  int16_t cs = -99;
+  EXPECT_EQ(FindStockWorkgroup(1, &cs), wg);
+  EXPECT_NE(cs, -99);
+  CPathRgn r;
+  ASSERT_TRUE(StoredStockRegion(1, r));
+  EXPECT_NEAR(Area(r), M_PI * 100, 0.01);
+  const CBox3d b = r.bbox();
+  EXPECT_NEAR(b.min.x, -5, 1e-9);
+  EXPECT_NEAR(b.max.y, 12, 1e-9);
+  EXPECT_TRUE(StockIsExtruded(1));
+  int32_t answer = -1;
+  EXPECT_EQ(qv_StockIsExtruded(1, &answer), 0);
+  EXPECT_EQ(answer, 1);
+  EXPECT_EQ(qv_StockIsExtruded(1, nullptr), -1);
+  EXPECT_EQ(qv_StockIsExtruded(7, &answer), -1);
+
+  // The stock changes: the path goes, the render is marked, and the next use rebuilds it from
+  // the workgroup as it is now.
+  ResetWorkpiecePaths();
+  EXPECT_FALSE(StoredPathExists(5, 0));
+  EXPECT_EQ(FindStockWorkgroup(1, nullptr), 0);
+  EXPECT_EQ(gRenderMarks, 1);
+  SetCurWG(wg);
+  GetWGRec(wg)->info3 = 1;  // now revolved
+  ASSERT_TRUE(EnsureWPStockPath(1));
+  EXPECT_FALSE(StockIsExtruded(1));
+  ASSERT_TRUE(StoredStockRegion(1, r));
+  EXPECT_NEAR(Area(r), M_PI * 100, 0.01);
+}
+
+TEST_F(StockPaths, TwoNestedCirclesBecomeOneRegionWithAHole) {
+  NewWG(1);
+  FullCircle(0, 0, 3);   // the inner circle first: the outer one is found by containment
+  FullCircle(0, 0, 10);
+  ASSERT_TRUE(EnsureWPStockPath(1));
+  CRgnContainer* c = nullptr;
+  OpenRgnPath(&c, 5, 0, 0, false);
+  ASSERT_NE(c, nullptr);
+  ASSERT_EQ(RgnContainerCount(c), 1);
+  CPathRgn& r = *c->regions[0];
+  EXPECT_EQ(r.shape_count(), 2);
+  EXPECT_NEAR(Area(r), M_PI * (100 - 9), 0.01);
+  EXPECT_NEAR(r.z(), 0, 1e-12);  // the stock top
+  CloseRgnPath(&c);
+}
+
+TEST_F(StockPaths, CrossingCirclesKeepOnlyTheFirst) {
+  NewWG(1);
+  FullCircle(0, 0, 10);
+  FullCircle(12, 0, 5);
+  ASSERT_TRUE(EnsureWPStockPath(1));
+  CPathRgn r;
+  ASSERT_TRUE(StoredStockRegion(1, r));
+  EXPECT_EQ(r.shape_count(), 1);
+  EXPECT_NEAR(Area(r), M_PI * 100, 0.01);
+}
+
+TEST_F(StockPaths, FinishedOperationStockGoesWhenThePathIsBuilt) {
+  NewWG(1);
+  FullCircle(0, 0, 10);
+  ASSERT_TRUE(NewOp(1));
+  SetOpStatus(1, 2);
+  const int16_t after = int16_t(OpSlotPathIndex(5, GetOpDataIndex(1)));
+  CPath p;
+  ASSERT_TRUE(p.open_ex(5, after, false, 1, 0));
+  CFeature f;
+  f.set_type(kFeatLine);
+  f.set_end({1, 0, 0});
+  p.append(f);
+  ASSERT_TRUE(p.close());
+  ASSERT_TRUE(EnsureWPStockPath(1));
+  EXPECT_FALSE(StoredPathExists(5, after));
+}
+
+class LatheStockPaths : public StockPaths {
+ protected:
+  void SetUp() override {
+    lathe_ = true;
+    StockPaths::SetUp();
+  }
+};
+
+TEST_F(LatheStockPaths, WithoutSolidOrWorkgroupTheBarOfTheBoxIsStored) {
+  ASSERT_TRUE(SetWPStockMax(1, 0, 2.5));
+  ASSERT_TRUE(SetWPStockMin(1, 0, -2.5));
+  ASSERT_TRUE(SetWPStockMin(1, 2, -40));
+  ASSERT_TRUE(SetWPStockMax(1, 2, 2));
+  ASSERT_TRUE(EnsureWPStockPath(1));
+  CPathRgn r;
+  ASSERT_TRUE(StoredStockRegion(1, r));
+  const CBox3d b = r.bbox();
+  // Between the two Z values of the stock box, out to the bar's radius.
+  EXPECT_DOUBLE_EQ(b.min.x, -40);
+  EXPECT_DOUBLE_EQ(b.max.x, 2);
+  EXPECT_DOUBLE_EQ(b.min.y, 0);
+  EXPECT_DOUBLE_EQ(b.max.y, 2.5);
+  EXPECT_NEAR(Area(r), 42 * 2.5, 1e-9);
+  ResetWPStockPaths(1);
+  EXPECT_FALSE(StoredPathExists(5, 0));
+}
+
+}  // namespace
