@@ -36,6 +36,7 @@
 #include "display/geowindow/geo_repaint.h"
 #include "display/cutpart/poly_render.h"
 #include "toolpaths/links/path_draw.h"
+#include "toolpaths/solidsupport/stock_paths.h"
 #include "solids/selection/solid_list.h"
 #include "solids/table/modeller_library.h"
 #include "solids/table/modeller_startup.h"
@@ -151,6 +152,7 @@ int32_t ShadowClearCallback(void*) {
 static void WireShadowBody() {
   ShadowBodyHooks h;
   h.stockBox = [](int32_t wp, CBox3d& box) { return GetWPStockBox(wp, 0, box); };
+  h.ensureStockPath = [](int32_t wp) { EnsureWPStockPath(wp); };
   h.setDrawingCS = [](int16_t cs) {
     int16_t was = 0;
     int32_t flag = 0;
@@ -185,6 +187,8 @@ static void WireShadowBody() {
   OpServiceHooks ops = GetOpServiceHooks();
   if (ops.writeOwnGroupRes != WriteOwnGroupRes) gNextOwnGroupRes = ops.writeOwnGroupRes;
   ops.writeOwnGroupRes = WriteOwnGroupRes;
+  // The process list cleared: no pocket process is left to show a shadow body for.
+  ops.clearSolidOutlineState = ClearShadowBody;
   SetOpServiceHooks(ops);
   RegisterAppStep("RegisterShadowBodyCallbacks", [] {
     InstallShadowBodyListeners();
