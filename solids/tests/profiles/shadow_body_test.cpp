@@ -8,6 +8,7 @@
 #include <array>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <set>
 #include <vector>
 
@@ -178,6 +179,86 @@ TEST_F(OcctShadowBody, PicksChangeTheSets) {
   EXPECT_TRUE(m.manual.empty());
   EXPECT_FALSE(m.allFaces);
   for (const auto& [id, n] : m.faceIndex) EXPECT_FALSE(CBiFace(m.shadowBody, CBiId(id)).selected()) << n;
+}
+
+// Drawing hands every facet of the sheet to the renderer, selected faces in colour 3 and the
+// rest in 4; the pick pass hands the same triangles with each face's number and the sheet flag.
+// Seen from above, each face's triangles cover its area; the disc's within its facets' chords.
+std::map<int32_t, double>& TriangleAreas() {
+  static std::map<int32_t, double> areas;
+  return areas;
+}
+double TriangleArea(const TPt3d p[3]) {
+  return std::fabs((p[1].x - p[0].x) * (p[2].y - p[0].y) - (p[2].x - p[0].x) * (p[1].y - p[0].y)) / 2;
+}
+TEST_F(OcctShadowBody, DrawingAndPickingWalkTheFacetsOfEveryFace) {
+  AddSteppedPartWithBoss();
+  ASSERT_TRUE(BuildShadowBody());
+  const int32_t ring = FaceNumber(60, 40, 30, 20), square = FaceNumber(30, 30, 20, 20), disc = FaceNumber(8, 8, 47, 20);
+  ShadowBodyPickHit(square, 1);
+  ShadowBodyHooks h = GetShadowBodyHooks();
+  static int16_t viewCS;
+  viewCS = -1;
+  h.setupRenderView = [](int16_t cs) { viewCS = cs; };
+  h.drawTriangle = [](const TPt3d p[3], const TPt3d*, int32_t colour) { TriangleAreas()[colour] += TriangleArea(p); };
+  h.pickTriangle = [](const TPt3d p[3], int32_t face, bool sheet) {
+    EXPECT_TRUE(sheet);
+    TriangleAreas()[100 + face] += TriangleArea(p);
+  };
+  SetShadowBodyHooks(h);
+  TriangleAreas().clear();
+  DrawShadowBody(false);
+  EXPECT_EQ(viewCS, 1);
+  // Facet points are floats: a thousandth of a square millimetre is their rounding.
+  EXPECT_NEAR(TriangleAreas()[3], 900, 1e-3);
+  EXPECT_NEAR(TriangleAreas()[4], 2400 - 900, 1e-3);
+  TriangleAreas().clear();
+  DrawShadowBody(true);
+  EXPECT_NEAR(TriangleAreas()[100 + square], 900, 1e-3);
+  // The disc's facets are a polygon inside its circle, no chord further than the facet
+  // tolerance (0.1 mm) from it: short of the disc by less than 2/3 x 0.1 x its perimeter; the
+  // ring takes what the disc lacks.
+  const double disc0 = TriangleAreas()[100 + disc];
+  EXPECT_LT(disc0, 16 * kPi);
+  EXPECT_GT(disc0, 16 * kPi - 2.0 / 3 * 0.1 * 8 * kPi);
+  EXPECT_NEAR(TriangleAreas()[100 + ring] + disc0, 2400 - 900, 1e-3);
+  EXPECT_EQ(TriangleAreas().size(), 3u);
+  // Clearing the selection empties both sets and deselects their faces.
+  ASSERT_TRUE(FilterCircularFaces(8));
+  ClearShadowSelection();
+  EXPECT_TRUE(ClearRgnMgr().manual.empty());
+  EXPECT_TRUE(ClearRgnMgr().filter.empty());
+  TriangleAreas().clear();
+  DrawShadowBody(false);
+  EXPECT_EQ(TriangleAreas().count(3), 0u);
+}
+
+// The solid tab's build button: the first build turns the drawing button on (byte 3 of the
+// settings from 0 to 1); with the filters on, the round faces and then the small ones are taken.
+TEST_F(OcctShadowBody, TheSolidTabBuildRunsTheChosenFilters) {
+  AddSteppedPartWithBoss();
+  struct Case {
+    PocketShadowItems items;
+    uint8_t byte3;
+    bool item83;
+    std::vector<std::array<double, 4>> want;
+  };
+  const Case cases[] = {
+      {{true, true, false, 8, 0}, 0, true, {{8, 8, 47, 20}}},
+      {{false, true, true, 8, 40}, 1, false, {}},
+      {{true, false, true, 0, 31}, 1, false, {{8, 8, 47, 20}, {30, 30, 20, 20}}},
+  };
+  for (const Case& c : cases) {
+    uint8_t byte3 = c.byte3;
+    bool item83 = false;
+    ASSERT_TRUE(PocketBuildShadow(c.items, &byte3, &item83));
+    EXPECT_EQ(byte3, 1);
+    EXPECT_EQ(item83, c.item83);
+    std::vector<int32_t> want;
+    for (const auto& w : c.want) want.push_back(FaceNumber(w[0], w[1], w[2], w[3]));
+    std::sort(want.begin(), want.end());
+    EXPECT_EQ(Numbers(ClearRgnMgr().filter), want);
+  }
 }
 
 // The face lists of a process: the manual set at id p, the filter set at p + 100, each its
