@@ -77,8 +77,14 @@ void PatchRegion(EdgeIdSet& edges, CBiId body, int16_t solidCS, int16_t targetCS
                  double height, CPathRgn& out) {
   const CSelectedFace orienting;
   const CSimplifyPath simplify(height, tolerance);
+  // Outer loops run counter-clockwise seen down the CS's Z axis, as the selected faces that
+  // look up at the eye give them.
+  if (out.shape_count() == 0) out.reset(1, height);
   EdgeSetToRegion(edges, CBiBody(body), solidCS, targetCS, 0, orienting, nullptr, &simplify, out);
-  out.orient_shapes(3);
+  // The selected faces orient the loops; where their senses disagree with the nesting (a face
+  // of the sheet the modeller turned over), the nesting decides: the outermost loops run
+  // counter-clockwise and each loop inside one the other way.
+  if (!out.orient_shapes(3)) out.orient_shapes(0);
   const CIndexStamper stamper;
   out.offset(tolerance, 0, nullptr, &stamper);
 }
@@ -123,7 +129,7 @@ void ClearRegionFromSolid(CClearRgnMgr& m, CPathRgn& region, double tolerance, d
   }
   if (m.companionPresent) DeselectUnattributedFaces(m.companionBody);
   if (region.shape_count() != 0) return;
-  CPathRgn fresh;
+  CPathRgn fresh(1, height);
   region.swap(fresh);
   if (m.companionPresent) PatchRegions(m.companionBody, m.solidCS, m.shadowCS, tolerance, height, region);
   if (m.shadowPresent && !m.manual.empty())

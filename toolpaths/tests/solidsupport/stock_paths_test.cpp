@@ -37,7 +37,7 @@ bool StoredStockRegion(int32_t w, CPathRgn& out) {
   return ok;
 }
 
-double Area(CPathRgn& r) { return boost::geometry::area(ToBoost(r, 1e-4)); }
+double Area(CPathRgn& r) { return boost::geometry::area(boostrgn::ToBoost(r, 1e-4)); }
 
 int gRenderMarks = 0;
 
