@@ -30,6 +30,13 @@
 #include "platform/window_slots.h"
 #include "solids/profiles/profile_compute.h"
 #include "solids/profiles/profiler_state.h"
+#include "solids/profiles/outline_dialog.h"
+#include "solids/profiles/shadow_body.h"
+#include "document/op_services.h"
+#include "display/geowindow/geo_repaint.h"
+#include "display/cutpart/poly_render.h"
+#include "toolpaths/links/path_draw.h"
+#include "toolpaths/solidsupport/stock_paths.h"
 #include "solids/selection/solid_list.h"
 #include "solids/table/modeller_library.h"
 #include "solids/table/modeller_startup.h"
@@ -108,6 +115,87 @@ void WireProfiler() {
   InstallProfileComputation();
 }
 
+// ---- Shadow bodies and the outline dialog ----------------------------------------------------
+namespace {
+void (*gNextOwnGroupRes)(ResType, int16_t) = nullptr;
+// The 'pshd' face lists are the shadow body's; the other own resources go on down the chain.
+void WriteOwnGroupRes(ResType type, int16_t group) {
+  if (type == FourCC("pshd")) {
+    SaveShadowFaceLists(group);
+    return;
+  }
+  if (gNextOwnGroupRes) gNextOwnGroupRes(type, group);
+}
+int32_t ShadowBoxCallback(void* params) {
+  CBox3d box;
+  if (GetShadowBodyBox(box) != 0) return -1;
+  if (params) {
+    double* b = static_cast<double*>(params);
+    b[0] = box.min.x, b[1] = box.min.y, b[2] = box.min.z, b[3] = box.max.x, b[4] = box.max.y, b[5] = box.max.z;
+  }
+  return 0;
+}
+int32_t ShadowDrawCallback(void*) {
+  DrawShadowBody(false);
+  return 0;
+}
+int32_t ShadowPickCallback(void*) {
+  DrawShadowBody(true);
+  return 0;
+}
+int32_t ShadowClearCallback(void*) {
+  ClearShadowSelection();
+  return 0;
+}
+}  // namespace
+
+static void WireShadowBody() {
+  ShadowBodyHooks h;
+  h.stockBox = [](int32_t wp, CBox3d& box) { return GetWPStockBox(wp, 0, box); };
+  h.ensureStockPath = [](int32_t wp) { EnsureWPStockPath(wp); };
+  h.setDrawingCS = [](int16_t cs) {
+    int16_t was = 0;
+    int32_t flag = 0;
+    GetDisplayCS(was, flag);
+    SetDisplayCS(cs, flag);
+    return was;
+  };
+  h.viewCS = [] {
+    int16_t cs = 0;
+    int32_t flag = 0;
+    GetDisplayCS(cs, flag);
+    return cs;
+  };
+  h.invalidateBox = [](const CBox3d& box, int16_t cs) { InvalGeoBox(box, cs, 2); };
+  h.faceMode = [] { return SlotWindow(121) != nullptr && TKGetItemValue(121, 4) != 0; };
+  h.setCallbacks = [](bool install) {
+    const std::pair<int32_t, GeoDrawCallback> lists[] = {
+        {2, ShadowBoxCallback}, {3, ShadowDrawCallback}, {4, ShadowPickCallback}, {6, ShadowClearCallback}};
+    for (const auto& [list, proc] : lists) {
+      if (install && !HasDrawCallback(list, proc)) AddDrawCallback(list, proc);
+      if (!install) RemoveDrawCallback(list, proc);
+    }
+  };
+  h.setupRenderView = [](int16_t cs) { SetupRenderView(cs, false); };
+  SetShadowBodyHooks(h);
+  OutlineDialogHooks o;
+  o.paletteButtonOn = [] { return SlotWindow(10) != nullptr && TKGetItemValue(10, 13) != 0; };
+  o.paletteButtonOff = [] {
+    if (SlotWindow(10)) TKSetItemValue(10, 13, 0);
+  };
+  SetOutlineDialogHooks(o);
+  OpServiceHooks ops = GetOpServiceHooks();
+  if (ops.writeOwnGroupRes != WriteOwnGroupRes) gNextOwnGroupRes = ops.writeOwnGroupRes;
+  ops.writeOwnGroupRes = WriteOwnGroupRes;
+  // The process list cleared: no pocket process is left to show a shadow body for.
+  ops.clearSolidOutlineState = ClearShadowBody;
+  SetOpServiceHooks(ops);
+  RegisterAppStep("RegisterShadowBodyCallbacks", [] {
+    InstallShadowBodyListeners();
+    return true;
+  });
+}
+
 void WireSolids() {
   // Foreign files: the Import command, their opening as new parts and the readers above solids.
   InstallExchangeReaders();
@@ -153,6 +241,7 @@ void WireSolids() {
   // undo states' markers reach it.
   InstallBlendDialog();
   WireProfiler();
+  WireShadowBody();
   // A missing module is no reason to stop: the program runs without solids.
   RegisterAppStep("LoadSolidModeller", [] {
     LoadModellerLibrary();

@@ -417,8 +417,6 @@ int BiDatabaseFBImportManager(const char*) {
   Succeed();
   return 0;
 }
-int BiBodyTransmitToMemBlk(CBiId, std::vector<uint8_t>&) { return Fail(kBiErrNotAvailable); }
-CBiId BiBodyReceiveFromMemBlk(const uint8_t*, size_t) { return CBiId{uint64_t(Fail(kBiErrNotAvailable))}; }
 
 // ---- Attribute definitions ----------------------------------------------------------------------
 
@@ -1687,8 +1685,6 @@ int BiSplit(CBiId, CBiId, CBiIds*) KV_NOT_AVAILABLE
 int BiSplitGetOptions() KV_NOT_AVAILABLE
 void BiSplitSetOptions(int) { Fail(kBiErrNotAvailable); }
 int BiBodyInvert(CBiId) KV_NOT_AVAILABLE
-CBiId BiBodyMakeShadowOnSheet(CBiId, CBiId, const CBiUnitVector&) KV_NO_BODY
-CBiId BiBodyToSheetBodyByShadow(CBiId, const CBiUnitVector&) KV_NO_BODY
 CBiId BiBodyProjCurve(CBiId, CBiId, const CBiUnitVector&) KV_NO_BODY
 int BiMakeSpunOutline(CBiId, const CBiPoint&, const CBiUnitVector&, std::vector<CBiPoint>*) KV_NOT_AVAILABLE
 CBiId BiPickBody(const CBiPoint&, const CBiUnitVector&, double) KV_NO_BODY

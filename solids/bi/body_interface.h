@@ -303,7 +303,13 @@ int BiDatabaseExport(const CBiIds& bodies, int version, std::vector<uint8_t>& ou
 CBiIds BiDatabaseImport(const uint8_t* data, size_t len);
 CBiId BiDatabaseImportBody(const uint8_t* data, size_t len, int index);
 int BiDatabaseFBImportManager(const char* path);
+// ---- One body in a memory block (the shadow body while the part is written) -----------------
+// The body with its attribute map, in the database's container form, appended to out; the body
+// stays. 0 on success, else the error number.
 int BiBodyTransmitToMemBlk(CBiId body, std::vector<uint8_t>& out);
+// The body of a block back into the open database under its own ids (its body id and every
+// entity id), so that face lists kept by id name its faces again; a new body id only when its
+// own is taken. 0 (with BiError) for a damaged block or one that is not one body.
 CBiId BiBodyReceiveFromMemBlk(const uint8_t* data, size_t len);
 
 // ---- Attribute definitions ------------------------------------------------------------------
@@ -753,11 +759,23 @@ int BiSlice(CBiId body, const CBiPoint& origin, const CBiUnitVector& normal, boo
 int BiSliceCyl(CBiId body, const CBiPoint& origin, const CBiUnitVector& axis, double radius,
                bool keepBoth, CBiIds* pieces);
 int BiBodyInvert(CBiId body);
-CBiId BiBodyMakeShadowOnSheet(CBiId body, CBiId sheet, const CBiUnitVector& direction);
-CBiId BiBodyToSheetBodyByShadow(CBiId body, const CBiUnitVector& direction);
 CBiId BiBodyProjCurve(CBiId body, CBiId curve, const CBiUnitVector& direction);
 int BiMakeSpunOutline(CBiId body, const CBiPoint& origin, const CBiUnitVector& axis,
                       std::vector<CBiPoint>* outline);
+// ---- Shadow sheets ---------------------------------------------------------------------------
+// A planar sheet bounded by the body's outline seen along the unit direction (the body's own
+// CS), lying square to the direction at the body's point nearest the eye: the top of a stock.
+// 0 (with BiError) when nothing was made.
+CBiId BiBodyToSheetBodyByShadow(CBiId body, const CBiUnitVector& direction);
+struct CBiIdPair {
+  CBiId first, second;
+};
+// The pair (a copy of the body, the sheet split along the body's outline seen along the
+// direction and projected onto the sheet's plane). The faces the split made are reported
+// (count and tags of the split sheet; every face of it when allFaces); ids and marks of the
+// sheet follow the body rule. Both null (with BiError) when nothing was made; the inputs stay.
+CBiIdPair BiBodyMakeShadowOnSheet(CBiId body, CBiId sheet, const CBiUnitVector& direction, int32_t* count,
+                                  std::vector<UBiEntity>* entities, bool allFaces);
 // ---- Silhouettes of bodies ------------------------------------------------------------------
 // The closed boundary of the body's shadow along the unit direction (the solid's own CS): a
 // list of neutral edges (metres) in the plane through the origin square to the direction,

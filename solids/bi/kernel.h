@@ -484,6 +484,22 @@ class Kernel {
     return nullptr;
   }
 
+  // ---- Shadow sheets: the stock's top seen along a direction, split by a body's shadow ------
+  // A planar sheet bounded by the outline of s seen along the unit direction, lying in the
+  // plane square to the direction through the point of s nearest the eye (the stock's top).
+  virtual std::unique_ptr<Shape> shadowSheet(const Shape& s, const CBiUnitVector& direction) {
+    setError(kBiErrNotAvailable);
+    return nullptr;
+  }
+  // The sheet split along the outline of s seen along the direction, projected onto the
+  // sheet's plane; h over the sheet (input 0). newFaces: the pieces of the faces the outline
+  // split.
+  virtual std::unique_ptr<Shape> shadowOnSheet(const Shape& s, const Shape& sheet, const CBiUnitVector& direction,
+                                               History& h, std::vector<int>& newFaces) {
+    setError(kBiErrNotAvailable);
+    return nullptr;
+  }
+
   // ---- Exchange files the modeller reads itself -------------------------------------------
   // The solids of a STEP file in metres (the file's sheets when it has no solid), each with a
   // name from the file ("" when it gives none). False with the error set when the file cannot

@@ -108,6 +108,8 @@
 #include <Poly_Triangulation.hxx>
 #include <Standard_Failure.hxx>
 #include <TopExp.hxx>
+#include <gp_Ax3.hxx>
+#include <gp_Pnt2d.hxx>
 #include <GCPnts_AbscissaPoint.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopTools_IndexedDataMapOfShapeListOfShape.hxx>
@@ -1618,6 +1620,163 @@ class OccKernel : public Kernel {
       return out;
     });
   }
+  // ---- Shadow sheets ------------------------------------------------------------------------
+  // The outline loops of a shape along d, moved from the plane through the origin into the
+  // plane square to d at the given height along -d.
+  static bool MovedOutline(const TopoDS_Shape& shape, const gp_Dir& d, double height,
+                           std::vector<TopoDS_Wire>& wires) {
+    std::vector<std::vector<OccOutlineEdge>> loops;
+    if (!OccShadowOutline(shape, d, loops)) return false;
+    gp_Trsf move;
+    move.SetTranslation(gp_Vec(d.Reversed()) * height);
+    for (const auto& loop : loops) {
+      BRepBuilderAPI_MakeWire mw;
+      for (const OccOutlineEdge& oe : loop) mw.Add(oe.edge);
+      if (!mw.IsDone()) continue;
+      wires.push_back(TopoDS::Wire(BRepBuilderAPI_Transform(mw.Wire(), move, true).Shape()));
+    }
+    return !wires.empty();
+  }
+  // How far along -d the shape reaches from the origin.
+  static double TopAlong(const TopoDS_Shape& shape, const gp_Dir& d) {
+    double top = -Precision::Infinite();
+    for (TopExp_Explorer e(shape, TopAbs_VERTEX); e.More(); e.Next())
+      top = std::max(top, -gp_Vec(BRep_Tool::Pnt(TopoDS::Vertex(e.Current())).XYZ()).Dot(gp_Vec(d)));
+    Bnd_Box box;
+    BRepBndLib::AddOptimal(shape, box, false, false);
+    if (!box.IsVoid()) {
+      double x[2], y[2], z[2];
+      box.Get(x[0], y[0], z[0], x[1], y[1], z[1]);
+      // A curved face reaches beyond its vertices: its box's corner along the eye counts, unless
+      // the vertices already reach as far (a block's box is its own).
+      double boxTop = -Precision::Infinite();
+      for (int i = 0; i < 8; ++i)
+        boxTop = std::max(boxTop, -(x[i & 1] * d.X() + y[(i >> 1) & 1] * d.Y() + z[(i >> 2) & 1] * d.Z()));
+      if (top < boxTop - 1e-7) top = boxTop;
+    }
+    return top;
+  }
+  // The signed area of a wire seen from along -d (counter-clockwise positive) and one of its
+  // points, from a sampled polygon.
+  static double WireArea(const TopoDS_Wire& w, const gp_Dir& d, std::vector<gp_Pnt2d>& poly) {
+    const gp_Ax3 frame(gp_Pnt(0, 0, 0), d.Reversed());
+    const gp_Dir X = frame.XDirection(), Y = frame.YDirection();
+    poly.clear();
+    for (BRepTools_WireExplorer we(w); we.More(); we.Next()) {
+      BRepAdaptor_Curve c(we.Current());
+      const bool rev = we.Current().Orientation() == TopAbs_REVERSED;
+      const int n = c.GetType() == GeomAbs_Line ? 1 : 32;
+      for (int i = 0; i < n; ++i) {
+        const double t = c.FirstParameter() + (c.LastParameter() - c.FirstParameter()) * (rev ? n - i : i) / n;
+        const gp_XYZ p = c.Value(t).XYZ();
+        poly.emplace_back(p.Dot(X.XYZ()), p.Dot(Y.XYZ()));
+      }
+    }
+    double a = 0;
+    for (size_t i = 0; i < poly.size(); ++i) {
+      const gp_Pnt2d& p = poly[i];
+      const gp_Pnt2d& q = poly[(i + 1) % poly.size()];
+      a += p.X() * q.Y() - q.X() * p.Y();
+    }
+    return a / 2;
+  }
+  static bool InPolygon(const std::vector<gp_Pnt2d>& poly, const gp_Pnt2d& p) {
+    bool in = false;
+    for (size_t i = 0, j = poly.size() - 1; i < poly.size(); j = i++)
+      if ((poly[i].Y() > p.Y()) != (poly[j].Y() > p.Y()) &&
+          p.X() < (poly[j].X() - poly[i].X()) * (p.Y() - poly[i].Y()) / (poly[j].Y() - poly[i].Y()) + poly[i].X())
+        in = !in;
+    return in;
+  }
+  std::unique_ptr<Shape> shadowSheet(const Shape& s, const CBiUnitVector& dir) override {
+    auto& in = static_cast<const OccShape&>(s);
+    return guarded([&]() -> std::unique_ptr<Shape> {
+      const gp_Dir d(dir.x, dir.y, dir.z);
+      const double top = TopAlong(in.shape(), d);
+      std::vector<TopoDS_Wire> wires;
+      if (!MovedOutline(in.shape(), d, top, wires)) return setError(kBiErrNotDone), nullptr;
+      const gp_Pln plane(gp_Pnt(0, 0, 0).Translated(gp_Vec(d.Reversed()) * top), d.Reversed());
+      // Outer loops run counter-clockwise seen from the eye, holes the other way; each hole
+      // goes into the outer loop that holds its first point.
+      struct Outer {
+        TopoDS_Wire wire;
+        std::vector<gp_Pnt2d> poly;
+        std::vector<TopoDS_Wire> holes;
+      };
+      std::vector<Outer> outers;
+      std::vector<std::pair<TopoDS_Wire, gp_Pnt2d>> holes;
+      for (const TopoDS_Wire& w : wires) {
+        std::vector<gp_Pnt2d> poly;
+        const double a = WireArea(w, d, poly);
+        if (poly.empty()) continue;
+        if (a > 0) outers.push_back({w, poly, {}});
+        else holes.emplace_back(w, poly.front());
+      }
+      if (outers.empty()) return setError(kBiErrNotDone), nullptr;
+      for (auto& [w, p] : holes)
+        for (Outer& o : outers)
+          if (InPolygon(o.poly, p)) {
+            o.holes.push_back(w);
+            break;
+          }
+      BRep_Builder b;
+      TopoDS_Shell shell;
+      b.MakeShell(shell);
+      for (const Outer& o : outers) {
+        BRepBuilderAPI_MakeFace mf(plane, o.wire, true);
+        for (const TopoDS_Wire& h : o.holes) mf.Add(h);
+        if (!mf.IsDone()) return setError(kBiErrNotDone), nullptr;
+        ShapeFix_Face fix(mf.Face());
+        fix.Perform();
+        b.Add(shell, fix.Face());
+      }
+      if (!BRepCheck_Analyzer(shell).IsValid()) return setError(kBiErrNotDone), nullptr;
+      return std::make_unique<OccShape>(shell);
+    });
+  }
+  std::unique_ptr<Shape> shadowOnSheet(const Shape& s, const Shape& sheet, const CBiUnitVector& dir, History& h,
+                                       std::vector<int>& newFaces) override {
+    auto& body = static_cast<const OccShape&>(s);
+    auto& in = static_cast<const OccShape&>(sheet);
+    newFaces.clear();
+    return guarded([&]() -> std::unique_ptr<Shape> {
+      const gp_Dir d(dir.x, dir.y, dir.z);
+      TopExp_Explorer v(in.shape(), TopAbs_VERTEX);
+      if (!v.More()) return setError(kBiErrBadArgument), nullptr;
+      const double level = -gp_Vec(BRep_Tool::Pnt(TopoDS::Vertex(v.Current())).XYZ()).Dot(gp_Vec(d));
+      std::vector<TopoDS_Wire> wires;
+      if (!MovedOutline(body.shape(), d, level, wires)) return setError(kBiErrNotDone), nullptr;
+      BRepAlgoAPI_Splitter split;
+      TopTools_ListOfShape args, tools;
+      args.Append(in.shape());
+      for (const TopoDS_Wire& w : wires) tools.Append(w);
+      split.SetArguments(args);
+      split.SetTools(tools);
+      split.Build();
+      if (!split.IsDone() || split.HasErrors()) return setError(kBiErrNotDone), nullptr;
+      // Only the faces of the sheet: the parts of the tool wires that lie off the sheet stay
+      // out of it.
+      BRep_Builder b;
+      TopoDS_Shell shell;
+      b.MakeShell(shell);
+      int faces = 0;
+      for (TopExp_Explorer e(split.Shape(), TopAbs_FACE); e.More(); e.Next(), ++faces) b.Add(shell, e.Current());
+      if (faces == 0) return setError(kBiErrEmptyResult), nullptr;
+      auto out = std::make_unique<OccShape>(shell);
+      ReadHistory(split, {&in}, *out, h, false);
+      std::map<int, int> images;
+      for (const auto& from : h.from[kFace])
+        for (const Source& src : from) ++images[src.index];
+      for (size_t f = 0; f < h.from[kFace].size(); ++f)
+        for (const Source& src : h.from[kFace][f])
+          if (images[src.index] > 1) {
+            newFaces.push_back(int(f));
+            break;
+          }
+      return out;
+    });
+  }
+
   // An outline edge as a curve from its start to its end.
   static bool OutlineCurveOf(const TopoDS_Edge& e, OutlineCurve& c) {
     double f = 0, l = 0;
