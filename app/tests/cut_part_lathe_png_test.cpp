@@ -134,7 +134,10 @@ TEST_F(CutPartLatheThreadPng, AThreadLeavesTheBarItsInsertsHelixMissesAndTheGold
 // chain stands as the shape-selection tool's current list, and make_view_part
 // "cut-part-lathe-created" fails unless turn roughing and the finish contour, with a round insert
 // of radius 0.05, both got toolpaths (before the process list's geometry was built as a whole,
-// neither found the profile).
+// neither found the profile). It also fails unless the program gave the new part the lathe's XY
+// and turning CSs, took the unused turning CS away when the machine changed to the mill and gave
+// it back on the way back to the lathe (before, nothing reconciled the part's CSs with its
+// machine).
 class CutPartLatheCreatedPng : public ViewPartSuite {
  protected:
   static void SetUpTestSuite() { MakeViewPart("kv-cutcreated", "part.kvx", "cut-part-lathe-created"); }
