@@ -7,6 +7,8 @@
 #include "app/menu_tables.h"
 #include "app/pending_calls.h"
 #include "app/startup_hooks.h"
+#include "document/partio/part_document.h"
+#include "geometry/machine_cs.h"
 #include "machine/machlist/machine_list.h"
 #include "machine/machlist/machine_select.h"
 #include "machine/simbridge/qsx_bridge.h"
@@ -63,10 +65,17 @@ void WireMachineModule() {
   files.selectMachine = SelectMachine;
   SetMachineFileHooks(files);
   SetEventPendingHooks(events);
-  // After a machine change the menus follow it; the windows, palettes and the renderer have no
-  // refresh of their own yet.
+  // After a machine change the open part's CSs and the menus follow it; the windows, palettes and
+  // the renderer have no refresh of their own yet.
   MachineChangeHooks change = GetMachineChangeHooks();
+  if (!change.partCoordSystems) change.partCoordSystems = [] { ReconcileCSsWithMachine(); };
   if (!change.menus) change.menus = UpdateMenus;
   SetMachineChangeHooks(change);
   InstallMachineSelectionServices();
+  // A part made or opened gets the CSs its machine requires (a new lathe part its XY CS beside the
+  // turning one), and loses the required ones nothing uses that the machine no longer asks for.
+  RegisterPartFlowStep("SetCurrentCSs", [] {
+    ReconcileCSsWithMachine();
+    return true;
+  });
 }

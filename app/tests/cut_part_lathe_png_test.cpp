@@ -39,19 +39,24 @@ TEST_F(CutPartLathePng, ATurnedGrooveLeavesTheBarItsToolSweepsAndTheGoldenShows)
   double volume = 0;
   RenderCutPart({}, out, &img, &volume);
   if (HasFatalFailure()) return;
-  // The square insert of side 0.5 stands on its corner at the tool's tip and reaches 0.707
-  // along the spindle: a diamond about the tip's radius.
-  const double h = std::sqrt(0.125);
-  const double diamond[][2] = {{0, 0}, {h, h}, {2 * h, 0}, {h, -h}};
+  // The square insert of side 0.5 stands on its corner, its corners rounded by the new insert's
+  // nose radius of 1/32 and the tool's point at the centre of the nose that leads along the
+  // spindle: the centres of its four noses form a diamond of half-diagonal (0.5 - 2r) / sqrt(2)
+  // about the tip's radius, and the insert is that diamond widened by r all round.
+  const double nose = 1.0 / 32, h = (0.5 - 2 * nose) / std::sqrt(2.0);
+  const double centres[][2] = {{0, 0}, {h, h}, {2 * h, 0}, {h, -h}};
   struct Leg {
     double z0, r0, z1, r1;
   } const feeds[] = {{-0.4, 0.9, -0.4, 0.35}, {-0.4, 0.35, -1.0, 0.35}, {-1.0, 0.35, -1.0, 0.9}};
   BMulti sweep;
   for (const Leg& l : feeds) {
     bg::model::multi_point<BPoint> mp;
-    for (const auto& d : diamond) {
-      mp.emplace_back(l.z0 + d[0], l.r0 + d[1]);
-      mp.emplace_back(l.z1 + d[0], l.r1 + d[1]);
+    for (const auto& c : centres) {
+      for (int k = 0; k < 64; ++k) {
+        const double a = 2 * kPi * k / 64, dz = c[0] + nose * std::cos(a), dr = c[1] + nose * std::sin(a);
+        mp.emplace_back(l.z0 + dz, l.r0 + dr);
+        mp.emplace_back(l.z1 + dz, l.r1 + dr);
+      }
     }
     BPolygon hull;
     bg::convex_hull(mp, hull);
@@ -127,20 +132,46 @@ TEST_F(CutPartLatheThreadPng, AThreadLeavesTheBarItsInsertsHelixMissesAndTheGold
 
 // The bar turned by the operations the program's creation run makes from a picked profile: the
 // chain stands as the shape-selection tool's current list, and make_view_part
-// "cut-part-lathe-created" fails unless turn roughing and the finish contour both got toolpaths
-// (before the process list's geometry was built as a whole, neither found the profile).
-TEST(CutPartLatheCreated, TheCreationRunGivesRoughingAndFinishingToolpathsFromThePickedProfile) {
-  const programrun::PrivateHome home = programrun::MakePrivateHome("kv-cutcreated");
-  ASSERT_FALSE(home.root.empty());
-  const programrun::ProgramRun made = programrun::RunProgram(
-      KV_MAKE_VIEW_PART, {KV_PROGRAM_DIR, home.root + "part.kvx", "cut-part-lathe-created"}, home, {},
-      std::chrono::minutes(2));
-  std::error_code ec;
-  const bool saved = std::filesystem::exists(home.root + "part.kvx", ec);
-  std::filesystem::remove_all(home.root, ec);
-  ASSERT_FALSE(made.timedOut);
-  EXPECT_EQ(made.exitCode, 0) << made.output;
-  EXPECT_TRUE(saved);
+// "cut-part-lathe-created" fails unless turn roughing and the finish contour, with a round insert
+// of radius 0.05, both got toolpaths (before the process list's geometry was built as a whole,
+// neither found the profile). It also fails unless the program gave the new part the lathe's XY
+// and turning CSs, took the unused turning CS away when the machine changed to the mill and gave
+// it back on the way back to the lathe (before, nothing reconciled the part's CSs with its
+// machine).
+class CutPartLatheCreatedPng : public ViewPartSuite {
+ protected:
+  static void SetUpTestSuite() { MakeViewPart("kv-cutcreated", "part.kvx", "cut-part-lathe-created"); }
+};
+
+TEST_F(CutPartLatheCreatedPng, RoughingAndFinishingLeaveTheProfileAndTheGoldenShows) {
+  const std::string out = *root_ + "created.png";
+  DecodedPNG img;
+  double volume = 0;
+  RenderCutPart({}, out, &img, &volume);
+  if (HasFatalFailure()) return;
+  // The oracle: the finished part, radius 0.3 from the face to x -0.7 and 0.4 on to the bar's
+  // end, with the fillet the nose of radius 0.05 leaves in the inner corner at (-0.7, 0.3); its
+  // 32-gon revolve is 2 x polygon x area x the centroid's radius. The roughing's first pass
+  // runs with its top on the bar's surface, the finish pass along the profile.
+  BPolygon part;
+  bg::read_wkt("POLYGON((-1.5 0,-1.5 0.4,-0.7 0.4,-0.7 0.3,0 0.3,0 0,-1.5 0))", part);
+  BPolygon corner, nose;
+  bg::read_wkt("POLYGON((-0.7 0.3,-0.7 0.35,-0.65 0.35,-0.65 0.3,-0.7 0.3))", corner);
+  for (int i = 0; i <= 720; ++i) {
+    const double a = -2 * kPi * i / 720;
+    bg::append(nose.outer(), BPoint(-0.65 + 0.05 * std::cos(a), 0.35 + 0.05 * std::sin(a)));
+  }
+  BMulti fillet, finished;
+  bg::difference(corner, nose, fillet);
+  bg::union_(part, fillet, finished);
+  BPoint centroid;
+  bg::centroid(finished, centroid);
+  const double polygon = 16 * std::sin(2 * kPi / 32);
+  const double left = 2 * polygon * bg::area(finished) * centroid.y();
+  // The render resolves the profile to a pixel, 0.01 here: a band half a pixel deep along the
+  // 1.6 of profile at a mean radius of 0.35 bounds what it may differ by.
+  EXPECT_NEAR(volume, left, 2 * polygon * 0.005 * 1.6 * 0.35);
+  EXPECT_EQ(kvimage::CompareWithGolden(img, "cut_part_lathe_created_front_400x400.png", {0, 0}), "");
 }
 
 }  // namespace

@@ -455,7 +455,11 @@ bool LatheMoveBoxInView(const CBox3d& B, int16_t tool, int32_t code, int32_t flo
     if (code == 4) sweep.min.x -= L;
     else sweep.max.x += L;
   }
-  return IsBoxVisible(&sweep, cs, nullptr, nullptr, rect, nullptr);
+  // The sweep is in part units: projected as a modeller box it would be scaled by the modeller's
+  // units, and in an inch part every move but those near the origin would count as out of view.
+  Rect r;
+  BoxToScreenRect(&sweep, &r, cs, false);
+  return IsRectVisible(&r, nullptr, nullptr, rect, nullptr);
 }
 
 bool RenderLatheFeatureCut(const CFeature& feature, const trOpInfo* info, int16_t flowCS, int16_t tool,

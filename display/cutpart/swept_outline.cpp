@@ -120,6 +120,15 @@ int32_t MakeOverlapPiece(int32_t a, int32_t c, int32_t f, int32_t m, int32_t g, 
   return en;
 }
 
+// Whether the stretch of a swept edge from p to q lies on the other side of the stock from the
+// walk's side (inside or not); false when it is too short or lies along the stock's outline.
+bool ChangesSide(const TPt3d& p, const TPt3d& q, CPolyReader& stock, const CBox3d& box, bool inside) {
+  if (std::hypot(q.x - p.x, q.y - p.y) <= 1e-9) return false;
+  bool on = false;
+  const bool outside = PointOutsideLoop(TPt3d{(p.x + q.x) / 2, (p.y + q.y) / 2, 0}, stock, &box, on);
+  return !on && outside == inside;
+}
+
 }  // namespace
 
 bool StockOverlapPieces(int32_t stockRing, int32_t sweptRing, std::vector<int32_t>& pieces) {
@@ -159,8 +168,14 @@ bool StockOverlapPieces(int32_t stockRing, int32_t sweptRing, std::vector<int32_
     CollectLoopIntersections(stock, &stockBox, pair);
     std::vector<LoopHit> hits = pair.hits;
     if (closing && inside && hits.empty() && pair.end_hit.valid) hits.push_back(pair.end_hit.hit);
-    for (const LoopHit& h : hits) {
-      if (h.tangent) continue;  // a touch neither enters nor leaves
+    for (size_t j = 0; j < hits.size(); ++j) {
+      const LoopHit& h = hits[j];
+      // A touch neither enters nor leaves, but where the sweep has run along the stock's outline
+      // (a pass whose edge is the bar's surface) the end of that run is where it leaves the
+      // material or comes onto it: the stretch of the edge after it says which.
+      if (h.tangent && !(h.overlap && ChangesSide(h.pt(), j + 1 < hits.size() ? hits[j + 1].pt() : edge.end(),
+                                                  stock, stockBox, inside)))
+        continue;
       if (!inside) {
         entryPt = h.pt();
         f = h.index;

@@ -251,14 +251,30 @@ GeoRef ProfileLine(const GeoRef& a, const GeoRef& b) {
   return l;
 }
 
+// True when work piece 1 of the open part holds exactly the CSs its machine requires, `count` of
+// them, each once and protected, as the program gives them when a part is made or the machine
+// changes.
+bool HoldsRequiredCSs(size_t count, const char* when) {
+  std::vector<RequiredCS> required;
+  if (GetWPRequiredCSs(1, required).size() != count)
+    return Fail(std::string(when) + ": the machine does not require " + std::to_string(count) + " CSs");
+  for (const RequiredCS& q : required) {
+    int held = 0;
+    for (int16_t cs : GetWPCSList(1)) held += !CanModifyCS(cs) && EqualMatrix(GetCSRec(cs)->csToPart, q.matrix);
+    if (held != 1) return Fail(std::string(when) + ": the part holds the CS \"" + q.name + "\" " + std::to_string(held) + " times");
+  }
+  if (GetWPCSList(1).size() != count) return Fail(std::string(when) + ": the part holds CSs its machine does not require");
+  return true;
+}
+
 // The profile chain, picked as the shape-selection tool leaves it, a roughing and a finishing
 // process of tool 5 over it, and the creation run; true when it made both operations with
 // toolpaths.
 bool CreateTurningOps() {
   // The profile is drawn and the operations turn in the work piece's turning CS, the spindle
   // along x.
-  ReconcileCSsWithMachine();
   SelectTurningCS();
+  if (!IsLatheCS(int16_t(GetCurOpCS()))) return Fail("the new part has no turning CS");
   const double corners[][2] = {{0.1, 0.3}, {-0.7, 0.3}, {-0.7, 0.4}, {-1.6, 0.4}};
   GeoRef points[4];
   for (int i = 0; i < 4; ++i) points[i] = ProfilePoint(corners[i][0], corners[i][1]);
@@ -360,6 +376,15 @@ bool MakeLathePart() {
   c2pstrcpy(counted, name.c_str());
   std::remove(gPart.c_str());
   if (!CreateNewPart(counted, wd, false)) return Fail("cannot create " + gPart);
+  if (gCutPartLatheCreated) {
+    // The new part gets the lathe's XY and turning CSs; on the mill, which requires XY alone, the
+    // unused turning CS goes, and back on the lathe it is there again.
+    if (!HoldsRequiredCSs(2, "the new lathe part")) return false;
+    if (!SelectListedMachine("kv.mill.vm3")) return Fail("the shipped mill is not in the machine list");
+    if (!HoldsRequiredCSs(1, "on the mill")) return false;
+    if (!SelectListedMachine("kv.lathe.tl2")) return Fail("the shipped 2-axis lathe is not in the machine list");
+    if (!HoldsRequiredCSs(2, "back on the lathe")) return false;
+  }
   if (QVTools::CreateMarskTool(5, QVTools::ToolType(gCutPartLatheCreated ? 203 : 204), "", nullptr) != 0)
     return Fail("cannot make tool 5");
   QVTools::GetTool(5)->SetTG(1);

@@ -33,6 +33,7 @@
 #include "geometry/coord_systems.h"
 #include "geometry/machine_cs.h"
 #include "geometry/machine_def_seam.h"
+#include "pathdata/curves/modeller_units.h"
 #include "pathdata/elements/feature.h"
 #include "pathdata/regions/path_region.h"
 #include "pathdata/spans/span_rgn.h"
@@ -252,6 +253,42 @@ TEST_F(LatheMovesTest, ALatheFeatureIsTakenFromItsFlowsCSIntoTheLathePlaneAndCut
   EXPECT_NEAR(full - StockVolume(0), want, 0.02 * want + 0.001);
   EXPECT_EQ(LastLatheFeatureType(kSlot), kFeatRapid);
   EXPECT_FALSE(GetRenderSlot(kSlot).rapidMark);
+}
+
+// Whether a move shows is asked of its sweep in part units: under an inch part's modeller scale
+// (39.37 part units to a modeller unit) a move 0.85 from the origin, in view, is still cut, and
+// one 3 to 4 away, past the port's edge, is still skipped.
+TEST_F(LatheMovesTest, AMoveShowsByItsSweepInPartUnitsWhateverTheModellersScale) {
+  ASSERT_EQ(QVTools::CreateMarskTool(5, QVTools::ToolType(204), "", nullptr), 0);
+  const int16_t zx = DefaultDisplayCS(1);
+  struct ScaleReset {
+    ~ScaleReset() { ResetModellerScale(); }
+  } reset;
+  for (bool inches : {false, true}) {
+    if (inches) {
+      SetModellerScale(true);
+      ASSERT_NEAR(PartUnitsPerModellerUnit(), 1 / 0.0254, 1e-9);
+    }
+    // Close up, as a part is shown: 100 pixels an inch, the bar's middle in the port's.
+    CurrentView().zoom = 100;
+    CurrentView().panX = 175;
+    CurrentView().panY = 100;
+    ClearViewMatrixCache();
+    SetDisplayCS(zx, false);
+    lathefix::SetStockDepth(lathefix::BarBox());
+    ResetStock();
+    BuildTool(0.2, 0, 0.3);
+    ResetLastLatheFeatureTypes();
+    const CFeature groove = Line(-0.85, 0.6, -0.85, 0.3);
+    EXPECT_TRUE(PlaceLatheToolAtFeatureStart(groove, 0, zx, 5, 0, kSlot)) << inches;
+    const double before = StockVolume(0);
+    EXPECT_TRUE(RenderLatheFeatureCut(groove, nullptr, zx, 5, 0, kSlot)) << inches;
+    const double want = Ring(-0.85, -0.65, 0.3, 0.5);
+    EXPECT_NEAR(before - StockVolume(0), want, 0.02 * want + 0.001) << inches;
+    const double cut = StockVolume(0);
+    EXPECT_FALSE(RenderLatheFeatureCut(Line(4, 0.3, 3, 0.3), nullptr, zx, 5, 0, kSlot)) << inches;
+    EXPECT_EQ(StockVolume(0), cut) << inches;
+  }
 }
 
 TEST_F(LatheMovesTest, AMoveInMachineAxesIsCutInItsWorkPiecesBaseCSOnceTheFlowsStateIsKnown) {

@@ -335,3 +335,38 @@ TEST_F(SweptOutlineTest, OverlapWithTheStockGivesThePiecesThatTouchMaterial) {
 }
 
 }  // namespace
+
+// A sweep whose edge runs along the stock's outline (a pass at depth of cut whose top is the
+// bar's surface) still meets material: the band it takes from the stock is its piece, wherever
+// its ring starts.
+TEST_F(SweptOutlineTest, ASweepRunningAlongTheStocksEdgeGivesThePieceItTakes) {
+  // Stock 0..2 x 0..1.5, counter-clockwise along next links.
+  const int32_t stock = AddPolyVertex({0, 0, 0}, -1, true);
+  int32_t v = AddPolyVertex({2, 0, 0}, stock, true);
+  v = AddPolyVertex({2, 1.5, 0}, v, true);
+  AddPolyVertex({0, 1.5, 0}, v, true);
+  struct Case {
+    const char* name;
+    std::vector<std::pair<double, double>> ring;
+    double area, lo, hi;
+  } const cases[] = {
+      {"top on the stock's top, over its right end", {{1, 1}, {3, 1}, {3, 1.5}, {1, 1.5}}, 0.5, 1, 1.5},
+      {"started at its top", {{3, 1.5}, {1, 1.5}, {1, 1}, {3, 1}}, 0.5, 1, 1.5},
+      {"top on the stock's top, over its left end", {{-1, 1}, {0.5, 1}, {0.5, 1.5}, {-1, 1.5}}, 0.25, 1, 1.5},
+      {"right side on the stock's right side, over its top", {{1.5, 1}, {2, 1}, {2, 2}, {1.5, 2}}, 0.25, 1, 1.5},
+  };
+  for (const Case& c : cases) {
+    std::vector<int32_t> pieces;
+    const int32_t swept = ProfileRing(Profile(c.ring));
+    ASSERT_TRUE(StockOverlapPieces(stock, swept, pieces)) << c.name;
+    ASSERT_EQ(pieces.size(), 1u) << c.name;
+    EXPECT_NEAR(std::fabs(RingArea(pieces[0])), c.area, 1e-9) << c.name;
+    double lo, hi;
+    PolyRingYRange(pieces[0], lo, hi);
+    EXPECT_NEAR(lo, c.lo, 1e-9) << c.name;
+    EXPECT_NEAR(hi, c.hi, 1e-9) << c.name;
+    FreePolyRing(pieces[0]);
+    FreePolyRing(swept);
+  }
+  FreePolyRing(stock);
+}
