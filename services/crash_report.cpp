@@ -81,3 +81,11 @@ void RecordOpenGLInfo(const char* vendor, const char* renderer, const char* vers
                           " - " + (version ? version : "");
   RecordData(kUsageSystemInfo, "OpenGL Info", row.c_str());
 }
+
+size_t CopyWERData(void* buffer, size_t n) {
+  if (buffer == nullptr) return 0;
+  // A plug-in passes its own size: one larger than the block would read past it.
+  const size_t count = n < sizeof gBlock ? n : sizeof gBlock;
+  std::memcpy(buffer, &gBlock, count);
+  return count;
+}

@@ -49,6 +49,9 @@ void SetCrashReportHooks(const CrashReportHooks& hooks);
 void RegisterCrashReportBlock();
 const CrashReportBlock& GetCrashReportBlock();
 bool IsCrashReportBlockRegistered();
+// Copies the first n bytes of the block into buffer, never more than the block holds (a larger
+// n gets the whole block); the number of bytes copied. A null buffer copies nothing.
+size_t CopyWERData(void* buffer, size_t n);
 
 // The document path into the block, and both machine texts refreshed.
 void CrashBlockDocumentHook(const char* path);

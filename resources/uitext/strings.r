@@ -41,3 +41,7 @@ resource 'TEXT' (1065, "Cut-part playback title, redraw") {
 resource 'TEXT' (9048, "Cut-part counter at the end of the program") {
 	"EOP"
 };
+
+resource 'TEXT' (15, "Part station list help") {
+	"Each row is a part station of the machine. Double-click the eye of a row to hide or show that station in the geometry window."
+};

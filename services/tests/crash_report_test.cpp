@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
@@ -129,3 +131,25 @@ TEST_F(CrashReport, OpenGLInfoKeepsNonEmptyTextsAndReportsARow) {
 }
 
 }  // namespace
+
+TEST_F(CrashReport, ACopyNeverReadsPastTheBlock) {
+  RegisterCrashReportBlock();
+  CrashBlockDocumentHook("/parts/bracket.kvx");
+  const auto* block = reinterpret_cast<const uint8_t*>(&GetCrashReportBlock());
+  struct Case {
+    size_t asked, copied;
+  };
+  for (const Case& c : {Case{0, 0}, Case{10, 10}, Case{3096, 3096}, Case{3097, 3096}, Case{10000, 3096}}) {
+    SCOPED_TRACE(c.asked);
+    std::vector<uint8_t> buf(10000, 0xA5);
+    EXPECT_EQ(CopyWERData(buf.data(), c.asked), c.copied);
+    EXPECT_EQ(std::memcmp(buf.data(), block, c.copied), 0);
+    // Nothing beyond what was copied is touched.
+    EXPECT_EQ(std::count(buf.begin() + long(c.copied), buf.end(), 0xA5), long(buf.size() - c.copied));
+  }
+  // The size field leads the block: a copy of 8 bytes is the block's own size, 3,096.
+  uint64_t size = 0;
+  CopyWERData(&size, sizeof size);
+  EXPECT_EQ(size, 3096u);
+  EXPECT_EQ(CopyWERData(nullptr, 100), 0u);
+}

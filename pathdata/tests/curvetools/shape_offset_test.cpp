@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <map>
 #include <vector>
 
 #include "geometry/entity_creation.h"
@@ -14,6 +16,7 @@
 #include "pathdata/curvetools/curve_tool_hooks.h"
 #include "pathdata/curvetools/segment_commands.h"
 #include "pathdata/curvetools/shape_offset.h"
+#include "pathdata/curvetools/shape_offset_palette.h"
 #include "pathdata/tests/curve_fixture.h"
 #include "pathdata/tests/curvetools/curvetools_fixture.h"
 #include "platform/memory.h"
@@ -269,6 +272,130 @@ TEST_F(ShapeOffset, ASegmentedClosedCurveIsOffsetToBothSides) {
   }
   const ShapeOffsetSettings stored = LoadShapeOffsetSettings();
   EXPECT_DOUBLE_EQ(stored.distance, 0.25);
+}
+
+// A headless window 103: the items' values and what the palette did to the window.
+struct FakePalette {
+  std::map<int16_t, double> reals;
+  std::map<int16_t, bool> checks;
+  std::map<int16_t, int32_t> kinds;
+  int16_t made = 0, shown = 0, selected = 0, dlog = 0;
+};
+FakePalette gPalette;
+
+ShapeOffsetPaletteHooks FakePaletteHooks() {
+  ShapeOffsetPaletteHooks h;
+  h.newDlogWindow = [](int16_t dlog, int16_t w) {
+    gPalette.dlog = dlog;
+    gPalette.made = w;
+    return true;
+  };
+  h.setupItem = [](int16_t, int16_t item, int32_t kind) { gPalette.kinds[item] = kind; };
+  h.itemReal = [](int16_t, int16_t item) { return gPalette.reals[item]; };
+  h.setItemReal = [](int16_t, int16_t item, double v) { gPalette.reals[item] = v; };
+  h.itemOn = [](int16_t, int16_t item) { return gPalette.checks[item]; };
+  h.setItemOn = [](int16_t, int16_t item, bool on) { gPalette.checks[item] = on; };
+  h.selectItemText = [](int16_t, int16_t item) { gPalette.selected = item; };
+  h.showWindow = [](int16_t w) { gPalette.shown = w; };
+  return h;
+}
+
+class ShapeOffsetPalette : public ShapeOffset {
+ protected:
+  void SetUp() override {
+    ShapeOffset::SetUp();
+    gPalette = {};
+    SetShapeOffsetPaletteHooks(FakePaletteHooks());
+  }
+  void TearDown() override {
+    SetShapeOffsetPaletteHooks({});
+    ShapeOffset::TearDown();
+  }
+  // The stored record's bytes, decoded here rather than by the settings reader.
+  static ShapeOffsetSettings StoredBytes() {
+    Handle h = GetDefaultRes(FourCC("EngV"), kShapeOffsetSettingsId);
+    EXPECT_TRUE(h != nullptr && *h != nullptr);
+    ShapeOffsetSettings s{};
+    if (h == nullptr || *h == nullptr) return s;
+    EXPECT_EQ(GetHandleSize(h), 17);
+    std::memcpy(&s.distance, *h, 8);
+    std::memcpy(&s.tolerance, *h + 8, 8);
+    s.option = uint8_t((*h)[16]);
+    return s;
+  }
+};
+
+TEST_F(ShapeOffsetPalette, OpensFilledFromTheStoredSettings) {
+  StoreShapeOffsetSettings({1.5, 0.004, 1});
+  OpenShapeOffsetPalette();
+  EXPECT_EQ(gPalette.dlog, 62);
+  EXPECT_EQ(gPalette.made, 103);
+  EXPECT_EQ(gPalette.shown, 103);
+  EXPECT_EQ(gPalette.selected, 2);
+  EXPECT_DOUBLE_EQ(gPalette.reals[2], 1.5);
+  EXPECT_DOUBLE_EQ(gPalette.reals[5], 0.004);
+  EXPECT_TRUE(gPalette.checks[8]);
+  const std::map<int16_t, int32_t> kinds = {{1, kItemButton}, {2, kItemNumber}, {4, kItemStatic},
+                                            {5, kItemNumber}, {7, kItemStatic}, {8, kItemCheck}};
+  EXPECT_EQ(gPalette.kinds, kinds);
+  // A window that cannot be made is neither filled nor shown.
+  gPalette = {};
+  ShapeOffsetPaletteHooks h = FakePaletteHooks();
+  h.newDlogWindow = [](int16_t, int16_t) { return false; };
+  SetShapeOffsetPaletteHooks(h);
+  OpenShapeOffsetPalette();
+  EXPECT_EQ(gPalette.shown, 0);
+  EXPECT_TRUE(gPalette.reals.empty());
+}
+
+TEST_F(ShapeOffsetPalette, TypedValuesAreStoredWithoutApplying) {
+  StoreShapeOffsetSettings({0.5, 0.001, 0});
+  OpenShapeOffsetPalette();
+  gPalette.reals[2] = 0.75;
+  ShapeOffsetItemHit(2);
+  gPalette.reals[5] = 0.003;
+  ShapeOffsetItemHit(5);
+  ShapeOffsetItemHit(8);  // the check flips on
+  EXPECT_TRUE(gPalette.checks[8]);
+  ShapeOffsetSettings s = StoredBytes();
+  EXPECT_DOUBLE_EQ(s.distance, 0.75);
+  EXPECT_DOUBLE_EQ(s.tolerance, 0.003);
+  EXPECT_EQ(s.option, 1);
+  ShapeOffsetItemHit(8);  // and off again
+  EXPECT_FALSE(gPalette.checks[8]);
+  EXPECT_EQ(StoredBytes().option, 0);
+  EXPECT_EQ(gEditUndoPushes, 0);  // nothing was applied
+  // The palette closed: the next opening shows the typed values.
+  gPalette = {};
+  OpenShapeOffsetPalette();
+  EXPECT_DOUBLE_EQ(gPalette.reals[2], 0.75);
+  EXPECT_DOUBLE_EQ(gPalette.reals[5], 0.003);
+}
+
+TEST_F(ShapeOffsetPalette, ApplyOffsetsTheSelectionByTheTypedDistance) {
+  for (int32_t t : {kGeoPoint, kGeoLine, kGeoCircle})
+    for (const GeoRef& r : Live(t)) MarkGeoDeleted(r);
+  GetGeoSelectList().Clear(false);
+  OpenShapeOffsetPalette();
+  // Nothing selected: no geometry, but the undo state is recorded.
+  gPalette.reals[2] = 0.3;
+  ShapeOffsetItemHit(1);
+  EXPECT_EQ(gEditUndoPushes, 1);
+  EXPECT_TRUE(Live(kGeoLine).empty());
+  EXPECT_TRUE(Live(kGeoCircle).empty());
+  const std::vector<GeoRef> rect = ClosedPolygon({{0, 0, 0}, {4, 0, 0}, {4, 2, 0}, {0, 2, 0}});
+  ASSERT_EQ(rect.size(), 4u);
+  Select(rect[0]);
+  gPalette.reals[2] = 0.25;  // typed, not entered: apply reads it
+  gPalette.reals[5] = 0.001;
+  ShapeOffsetItemHit(1);
+  EXPECT_EQ(gEditUndoPushes, 2);
+  EXPECT_DOUBLE_EQ(StoredBytes().distance, 0.25);
+  const std::vector<GeoRef> lines = Since(kGeoLine, 4);
+  ASSERT_EQ(lines.size(), 8u);
+  EXPECT_EQ(Since(kGeoCircle, 0).size(), 4u);  // option off: round outer corners
+  for (const GeoRef& e : lines)
+    EXPECT_NEAR(std::fabs(RectDistance((Start(e) + End(e)) * 0.5, 0, 0, 4, 2)), 0.25, 1e-6);
 }
 
 }  // namespace
