@@ -499,6 +499,9 @@ void InvalidateMarkers() { InvalidateIfEnabled(); }
 
 namespace {
 
+// The profile paths' CS: the plane's, the current CS while there is none.
+int16_t PlaneCS() { return ProfilerPlaneCS() != 0 ? ProfilerPlaneCS() : GetCurCS(); }
+
 class CSToolSetProcGeo : public CProcGeo {
  public:
   CSToolSetProcGeo(bool keep, double tolerance) : keep_(keep ? 1 : 0), tolerance_(tolerance) {}
@@ -507,8 +510,8 @@ class CSToolSetProcGeo : public CProcGeo {
 
   int32_t GetSide(int32_t i) override {
     int32_t side = GetMarkerSetSide(i);
-    const int16_t plane = ProfilerPlaneCS(), path = int16_t(GetCurPathCS());
-    if (plane != 0 && plane != path) {
+    const int16_t plane = PlaneCS(), path = int16_t(GetCurPathCS());
+    if (plane != path) {
       const trMatrix* m = GetMatrixCSToCS(plane, path, true);
       if (m && m->m[2][2] < -0.99999974) side = side ? 0 : 1;
     }
@@ -518,8 +521,8 @@ class CSToolSetProcGeo : public CProcGeo {
   CPath& GetPath(int32_t i, CPath& out) override {
     CPath tmp;
     if (!tmp.open(2, -1) || !GetMarkerSetPathGeometry(i, tmp)) return out;
-    const int16_t plane = ProfilerPlaneCS(), path = int16_t(GetCurPathCS());
-    if (plane != 0 && plane != path) tmp.change_cs(plane, path);
+    const int16_t plane = PlaneCS(), path = int16_t(GetCurPathCS());
+    if (plane != path) tmp.change_cs(plane, path);
     tmp.copy_to(out);
     return out;
   }
@@ -528,8 +531,8 @@ class CSToolSetProcGeo : public CProcGeo {
     CPath tmp;
     int32_t index = 0;
     if (!tmp.open(2, -1) || !GetMarkerSetPathGeometry(i, tmp) || !tmp.first_point(&pt, &index)) return false;
-    const int16_t plane = ProfilerPlaneCS(), path = int16_t(GetCurPathCS());
-    if (plane != 0 && plane != path) TransformPosCS(pt, plane, path, true);
+    const int16_t plane = PlaneCS(), path = int16_t(GetCurPathCS());
+    if (plane != path) TransformPosCS(pt, plane, path, true);
     return true;
   }
 

@@ -105,7 +105,8 @@ TPt3d STool::Position() const {
   TPt3d p{0, 0, 0};
   if (!PlanePoint(&p)) return TPt3d{0, 0, 0};
   const int16_t base = WPStdCS(1, 0);
-  if (ProfilerPlaneCS() != 0 && base != 0) TransformPosCS(p, ProfilerPlaneCS(), base, true);
+  const int16_t plane = ProfilerPlaneCS() != 0 ? ProfilerPlaneCS() : GetCurCS();
+  if (base != 0) TransformPosCS(p, plane, base, true);
   return p;
 }
 
@@ -452,7 +453,9 @@ bool ExtractMarkedPath(const SliceToolSet& set, CPath& out) {
   }
   const double cf = IsSpline(fa) ? std::clamp(c, 0.0, 1.0) : c;
   const double df = IsSpline(fb) ? std::clamp(d, 0.0, 1.0) : d;
-  if (set.single && a == b && d > c) {
+  // A lone open feature cannot be run around: with single feature off it is cut as with it on.
+  const bool lone = n == 1 && !fa.is_closed();
+  if ((set.single || lone) && a == b && d > c) {
     CFeature piece = Cut(fa, df, false);
     if (std::fabs(d) <= 1e-7) {
       Write(out, piece);
