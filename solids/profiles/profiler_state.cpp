@@ -10,6 +10,7 @@
 #include "geometry/plane_geom.h"
 #include "platform/vecmat.h"
 #include "solids/bi/body_interface.h"
+#include "solids/profiles/profile_commands.h"
 #include "solids/profiles/profile_marker_list.h"
 #include "solids/profiles/profiler_paths.h"
 #include "solids/profiles/solid_profile_seam.h"
@@ -340,6 +341,7 @@ void InstallProfiler() {
   });
   // The markers carry the path block into the process's record and the undo snapshot.
   InstallProfileMarkers();
+  InstallProfilerCommands();
 }
 
 void ResetProfilerState() { gState = State{}; }

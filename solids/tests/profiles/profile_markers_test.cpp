@@ -24,6 +24,7 @@
 #include "pathdata/store/path_tables.h"
 #include "pathdata/store/stored_path.h"
 #include "pathdata/tests/element_fixtures.h"
+#include "solids/profiles/profile_commands.h"
 #include "solids/profiles/profile_marker_list.h"
 #include "solids/profiles/profiler_paths.h"
 #include "solids/profiles/profiler_state.h"
@@ -143,6 +144,15 @@ void OneSpline() {
   AddProfilerPath(1, p, 0);
 }
 
+// A circle about (40, 40) of radius r in n arcs, faces tag0 .. tag0 + n - 1.
+std::function<void()> ArcCircle(int n, double r, int32_t tag0) {
+  return [=] {
+    CPath p = NewPath();
+    for (int i = 0; i < n; ++i) p.append(Arc({40, 40, 0}, r, 2 * kPi * i / n, 2 * kPi * (i + 1) / n, 1, tag0 + i));
+    AddProfilerPath(1, p, 1);
+  };
+}
+
 // The path whose first feature was cut from face tag.
 int32_t PathOfFace(uint64_t face) {
   for (int32_t i = 0; i < ProfilerPathListCount(); ++i) {
@@ -184,7 +194,8 @@ class ProfileMarkers : public cstest::CSTest {
     SetProfilerPathHooks(h);
     SetMarkerViewHooks(OrthoView());
     SetProfileComputation(Compute);
-    gPaths = {Square(0, 10, 10), Square(20, 10, 20), OpenRun, FullCircle, OneSpline};
+    gPaths = {Square(0, 10, 10), Square(20, 10, 20), OpenRun, FullCircle, OneSpline, ArcCircle(2, 3, 80),
+              ArcCircle(3, 4, 90)};
     gRound = 0;
     partOpen = true;
     // A mill contour process makes the process list one that uses markers.
@@ -200,7 +211,7 @@ class ProfileMarkers : public cstest::CSTest {
     SetProcessListClassCache(-1);
     SetProfilerMode(1);
     UpdateProfiles();
-    ASSERT_EQ(ProfilerPathListCount(), 5);
+    ASSERT_EQ(ProfilerPathListCount(), 7);
     ASSERT_TRUE(ProfilerMarkersEnabled()) << ProfilerOn() << " status " << GetProcessStatus(1) << " class "
                                           << GetProcessListClass();
   }
@@ -665,6 +676,51 @@ TEST_F(ProfileMarkers, TheProcessGeometryFlipsTheSideUnderAnUpsideDownPlane) {
   ASSERT_EQ(GetCurPathCS(), flipped);
   EXPECT_EQ(g->GetSide(0), 0);
   SetCurPathCS(0);
+}
+
+TEST_F(ProfileMarkers, CirclePathsHoldOneOrTwoCirclesAndTheMenuOffersMarkersOnlyWithASet) {
+  struct Case {
+    uint64_t face;
+    bool circle;
+    double radius;
+  } cases[] = {{60, true, 5}, {80, true, 3}, {90, false, 4}, {10, false, 0}};
+  for (const Case& c : cases) {
+    CFeature last;
+    EXPECT_EQ(IsCircleProfilerPath(PathOfFace(c.face), &last), c.circle) << c.face;
+    double r = 0;
+    EXPECT_EQ(ProfilerFeatureRadius(PathOfFace(c.face), 0, &r), c.radius > 0) << c.face;
+    if (c.radius > 0) EXPECT_EQ(r, c.radius);
+  }
+  EXPECT_FALSE(AnySelectedCircleProfilerPath());
+  SetProfilerPathSelected(PathOfFace(90), true);
+  EXPECT_FALSE(AnySelectedCircleProfilerPath());
+  SetProfilerPathSelected(PathOfFace(80), true);
+  EXPECT_TRUE(AnySelectedCircleProfilerPath());
+  TPt3d centre;
+  ASSERT_TRUE(ProfilerFeaturePoint(PathOfFace(80), 1, &centre));
+  ExpectNear(centre, {40, 40, 0}, "centre");
+  EXPECT_EQ(centre.z, GetProfilerDepth());
+  // The menu: with a marker set a separator and the two placing commands.
+  ProfilerMenu withSet;
+  FillProfilerContextMenu(withSet);
+  ASSERT_EQ(withSet.appended.size(), 3u);
+  EXPECT_EQ(withSet.appended[0].text, "-");
+  EXPECT_EQ(withSet.appended[1].command, 9);
+  EXPECT_EQ(withSet.appended[2].command, 10);
+  EXPECT_TRUE(withSet.enabled[6] && withSet.enabled[7] && withSet.enabled[5]);
+  UnselectAllProfilerPaths();
+  ASSERT_TRUE(IsMarkerListEmpty());
+  ProfilerMenu none;
+  FillProfilerContextMenu(none);
+  EXPECT_TRUE(none.appended.empty());
+  EXPECT_FALSE(none.enabled[6]);
+  // Command 10 places the end markers at the menu's point on the selected path.
+  SetProfilerPathSelected(PathOfFace(10), true);
+  SetProfilerMenuPoint(ScreenOf({10, 4, 0}));
+  ProfilerMenuCommand(10);
+  EXPECT_EQ(ListMarkerFeature(0, 1), 1);
+  EXPECT_EQ(ListMarkerFeature(0, 3), 1);
+  EXPECT_NEAR(ListMarkerParam(0, 1), 0.4, 1e-12);
 }
 
 }  // namespace
