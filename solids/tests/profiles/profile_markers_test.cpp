@@ -19,6 +19,8 @@
 #include "document/processes.h"
 #include "document/undo/solid_undo_states.h"
 #include "geometry/coord_systems.h"
+#include "platform/memory.h"
+#include "services/res_access.h"
 #include "geometry/tests/cs_fixture.h"
 #include "pathdata/elements/feature.h"
 #include "pathdata/store/path_tables.h"
@@ -721,6 +723,37 @@ TEST_F(ProfileMarkers, CirclePathsHoldOneOrTwoCirclesAndTheMenuOffersMarkersOnly
   EXPECT_EQ(ListMarkerFeature(0, 1), 1);
   EXPECT_EQ(ListMarkerFeature(0, 3), 1);
   EXPECT_NEAR(ListMarkerParam(0, 1), 0.4, 1e-12);
+}
+
+TEST_F(ProfileMarkers, ASavedAndReopenedPartGivesTheProcessItsMarkersBack) {
+  SetProfilerPathSelected(PathOfFace(20), true);
+  ListSetMarkerSide(0, 1);
+  ListSetMarkerFeature(0, 1, 2);
+  ListSetMarkerFeature(0, 3, 2);
+  ListSetMarkerParam(0, 3, 1.5);
+  const OpServiceHooks& ops = GetOpServiceHooks();
+  ASSERT_NE(ops.writeOwnGroupRes, nullptr);
+  ASSERT_NE(ops.restoreGroupSelection, nullptr);
+  ops.writeOwnGroupRes(FourCC("pslc"), 3);
+  Handle h = GetDocRes(FourCC("pslc"), 3, true);
+  ASSERT_NE(h, nullptr);
+  EXPECT_EQ(GetHandleSize(h), SelectionsSize());
+  ClearProfilerPaths();
+  SaveAndReopen();
+  ResetPathTables();
+  ASSERT_EQ(LoadPathTables(), noErr);
+  ResetProfileMarkers();
+  UpdateProfiles();
+  ASSERT_TRUE(IsMarkerListEmpty());
+  GetOpServiceHooks().restoreGroupSelection(3);
+  ASSERT_EQ(MarkerSetCount(), 1);
+  EXPECT_EQ(GetMarkerSetPath(0), PathOfFace(20));
+  EXPECT_EQ(GetMarkerSetSide(0), 1);
+  EXPECT_EQ(ListMarkerFeature(0, 3), 2);
+  EXPECT_NEAR(ListMarkerOffset(0, 3), 5.0, 1e-12);
+  // A group without the resource: no selection.
+  GetOpServiceHooks().restoreGroupSelection(4);
+  EXPECT_TRUE(IsMarkerListEmpty());
 }
 
 }  // namespace
