@@ -7,6 +7,7 @@
 #include "geometry/machine_cs.h"
 #include "pathdata/store/stored_path.h"
 #include "geometry/plane_geom.h"
+#include "pathdata/curves/spline_extension.h"
 #include "solids/profiles/profile_marker_list.h"
 #include "solids/profiles/profiler_paths.h"
 #include "solids/profiles/profiler_state.h"
@@ -70,28 +71,6 @@ CFeature Cut(const CFeature& f, double t, bool keepAfter) {
 
 void SetMarkerViewHooks(const MarkerViewHooks& hooks) { g_view = hooks; }
 const MarkerViewHooks& GetMarkerViewHooks() { return g_view; }
-
-bool ExtendSplineFeature(const CFeature& f, bool atStart, uint8_t /*mode*/, CFeature& out) {
-  // Only the straight continuation is built: the tangent line as long as the spline, which is
-  // what mode 0 asks and what mode 1 gives for a spline whose end span is straight.
-  if (!IsSpline(f)) return false;
-  const double len = f.length();
-  TPt3d p, t;
-  if (len <= 0 || !f.eval(atStart ? 0.0 : 1.0, &p, &t)) return false;
-  const double tl = t.length();
-  if (tl <= 0) return false;
-  const TPt3d d = t * (len / tl);
-  out.clear();
-  out.set_type(kFeatLine);
-  if (atStart) {
-    out.set_start(p - d);
-    out.set_end(p);
-  } else {
-    out.set_start(p);
-    out.set_end(p + d);
-  }
-  return true;
-}
 
 // ---- STool ----
 

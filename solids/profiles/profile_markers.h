@@ -52,10 +52,6 @@ struct MarkerViewHooks {
 void SetMarkerViewHooks(const MarkerViewHooks& hooks);
 const MarkerViewHooks& GetMarkerViewHooks();
 
-// The continuation of a spline feature beyond its start (ending at the start) or its end
-// (beginning there): the tangent line as long as the spline. False for a feature that is no
-// spline or has no tangent there.
-bool ExtendSplineFeature(const CFeature& f, bool atStart, uint8_t mode, CFeature& out);
 
 class STool : public CTool {
  public:

@@ -83,7 +83,7 @@ void AddProfilerPath(int32_t solid, const CPath& path, uint8_t outer) {
 }
 
 void ClearProfilerPaths() {
-  ClearMarkerSets(false);
+  ClearMarkerSets(true);
   g_paths.clear();
   g_state = 0;
   g_sequence = 1;
