@@ -24,6 +24,7 @@
 #include "app/utool_wiring.h"
 #include "app/window_helpers.h"
 #include "display/geowindow/geo_pass.h"
+#include "toolpaths/contour/marker_contour.h"
 #include "toolpaths/solidsupport/solid_level_regions.h"
 #include "toolpaths/solidsupport/slice_loop_levels.h"
 #include "toolpaths/solidsupport/waterline_driver.h"
@@ -153,6 +154,8 @@ void WirePartDocument() {
   };
   // The contour engine's face sections come from the waterline run.
   InstallWaterlineHooks();
+  // A mill contour on a solid with profile markers is cut along the marked stretch.
+  InstallProfileMarkerContour();
   // The section loops of the contour solids take their levels from the machining support.
   InstallSliceLoopLevels();
   // The pocket engine's solid roughing takes its part and fixture regions from the solids.

@@ -7,8 +7,21 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/quickdraw.h"
 #include "platform/types.h"
 #include "platform/vecmat.h"
+
+// Whether the mouse button is still down, and where the mouse is (local to the current port):
+// from the script while one plays, else from the event layer. A script answers through the hook
+// its player sets; without one the real button is read.
+struct ScriptMouseHooks {
+  bool (*playing)() = nullptr;
+  // The script's button state and mouse point at this step.
+  bool (*stillDown)(Point* mouse) = nullptr;
+};
+void SetScriptMouseHooks(const ScriptMouseHooks& hooks);
+bool ScriptIsPlaying();
+bool ScriptStillDown(Point* mouse);
 
 class CTool {
  public:
@@ -42,6 +55,20 @@ class CTool {
   virtual CTool* Clone() const { return new CTool(*this); }
   // Follows a drag to point; true when the tool moved.
   virtual bool TrackDrag(const TPt3d& point);
+  // The tool's point on the screen (window pixels); false when it is not shown. The default asks
+  // the window layer's hook with the tool's position.
+  virtual bool ScreenPoint(Point* out) const;
+  // Called with the mouse point (less the grab offset) while the tool is dragged.
+  virtual void FollowMouse(Point /*mouse*/) {}
+
+  // The offset between the mouse and the tool's own point when it was grabbed.
+  Point grabOffset() const { return grab_; }
+  // The tool's hit rectangle: 8 pixels each side of its screen point.
+  bool Hit(Point mouse) const;
+  // Follows the button from the press at start until it comes up: every movement goes to
+  // FollowMouse less the grab offset. The drop point: the last mouse point (read once more
+  // after the button came up unless a script plays).
+  Point TrackClick(Point start);
 
   void Draw() const;
   void Erase() const;
@@ -54,12 +81,15 @@ class CTool {
   Handle region_ = nullptr;
   TPt3d offset_{};
   uint8_t placed_ = 0;
+  Point grab_{0, 0};
 };
 
 // What the window layer draws; empty hooks draw nothing.
 struct CToolDrawHooks {
   void (*draw)(const CTool& tool) = nullptr;
   void (*erase)(const CTool& tool) = nullptr;
+  // The window point of a position; false when it is not in view.
+  bool (*toScreen)(const TPt3d& position, Point* out) = nullptr;
 };
 void SetCToolDrawHooks(const CToolDrawHooks& hooks);
 // While set (the default), destroying a set erases each of its tools from the screen first.
@@ -84,15 +114,31 @@ class CToolSet {
   CTool* GetTool(int32_t index) const;
 
   // The numbered operations: 0 drop check (a drop into the set's own window or into the palette
-  // is refused), 1 select, 2 step, 3 to 5 nothing, 6 deleting a tool.
+  // is refused), 1 select, 2 step, 3 a tool pressed, 4 its context menu, 5 its double click (3 to
+  // 5 do nothing here), 6 deleting a tool.
   virtual bool DropCheck(int16_t window, bool inPalette) const {
     return !inPalette && window != window_;
   }
   virtual void Select(int32_t index) { current_ = (index >= 0 && index < Count()) ? index : -1; }
   virtual void Step(int32_t delta);
-  virtual void Operation3() {}
-  virtual void Operation4() {}
-  virtual void Operation5() {}
+  virtual void Operation3(int32_t /*tool*/) {}
+  virtual void Operation4(Point /*mouse*/, int32_t /*tool*/) {}
+  virtual void Operation5(int32_t /*tool*/) {}
+  // The drop of tool index at mouse: false makes the set delete the tool. The default keeps it
+  // where it is.
+  virtual bool DropAt(Point /*mouse*/, int32_t /*index*/) { return true; }
+
+  // The first tool whose hit rectangle holds mouse; -1 when none.
+  int32_t HitTool(Point mouse) const;
+  // A click at mouse: on no tool false. Otherwise the tool becomes current and a double click
+  // goes to operation 5, a context click to operation 4; a plain press erases the tool, tells
+  // operation 3, draws the set, follows the drag (CTool::TrackClick) and drops it (TrackDrop).
+  bool HandleClick(Point mouse, bool context, bool doubleClick);
+  // The drop of tool index at mouse: DropAt, and the tool deleted when it refuses.
+  void TrackDrop(Point mouse, int32_t index);
+  void DrawAll() const;
+  // Deletes every tool (erased first while the erase flag is set); no current tool.
+  void RemoveAll();
   // Deletes tool index and moves the later ones down; the current index follows its tool. An
   // index outside 0 .. count - 1 alerts ("CToolSet::DeleteTool ", "Index out of range!") and
   // changes nothing.

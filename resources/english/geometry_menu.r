@@ -97,7 +97,7 @@ resource 'STR#' (5, "Geometry context menu") {
 		/* [48] */
 		"",
 		/* [49] */
-		"",
+		"Set Offset...",
 		/* [50] */
 		"",
 		/* [51] */
@@ -107,9 +107,9 @@ resource 'STR#' (5, "Geometry context menu") {
 		/* [53] */
 		"",
 		/* [54] */
-		"Utility Markers",
+		"Place Start Markers Here",
 		/* [55] */
-		"Place Markers Here"
+		"Place End Markers Here"
 	}
 };
 

@@ -1,5 +1,6 @@
 #include "solids/profiles/profiler_paths.h"
 
+#include "solids/profiles/profile_marker_list.h"
 #include "services/log.h"
 
 #include "document/opcreate/proc_geo_sources.h"
@@ -83,7 +84,7 @@ void AddProfilerPath(int32_t solid, const CPath& path, uint8_t outer) {
 }
 
 void ClearProfilerPaths() {
-  // The marker list that would be emptied here is not built yet; it holds nothing.
+  ClearMarkerSets(true);
   g_paths.clear();
   g_state = 0;
   g_sequence = 1;
@@ -133,6 +134,8 @@ void InstallProfilerPathHooks() {
 
 ProfilerPathRec& GetProfilerPath(int32_t i) { return g_paths[size_t(i)]; }
 
+int32_t ProfilerPathListCount() { return int32_t(g_paths.size()); }
+
 int32_t ProfilerPathSolid(int32_t i) { return ValidIndex(i) ? g_paths[size_t(i)].solid : 0; }
 
 int32_t ProfilerPathFeatureCount(int32_t i) { return ValidIndex(i) ? g_paths[size_t(i)].path.count() : 0; }
@@ -149,11 +152,15 @@ void SetProfilerPathSelected(int32_t i, bool flag) {
   if ((rec.selected != 0) == flag) return;
   rec.selected = flag ? 1 : 0;
   rec.sequence = NextSequence();
+  // A selected path is offered a marker set (only the first gets one); an unselected one loses its own.
+  if (flag) AddMarkerSet(int16_t(i), nullptr, false);
+  else if (const int32_t m = FindMarkerSet(int16_t(i)); m >= 0) RemoveMarkerSet(m);
 }
 
 void UnselectAllProfilerPaths() {
   if (!Active()) return;
   for (auto& r : g_paths) r.selected = 0;  // sequence numbers stay
+  ClearMarkerSets(true);
 }
 
 bool GetProfilerPathRef(int32_t i, ProfilerRef* out) {

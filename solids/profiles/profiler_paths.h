@@ -62,6 +62,7 @@ void ClearProfilerPathsIfActive();
 // InstallProfilerPathHooks has run; a path's reference there is its solid and its face id.
 void InstallProfilerPathHooks();
 ProfilerPathRec& GetProfilerPath(int32_t i);  // no bounds test
+int32_t ProfilerPathListCount();              // the paths held, active or not
 int32_t ProfilerPathSolid(int32_t i);
 int32_t ProfilerPathFeatureCount(int32_t i);
 int32_t SelectedProfilerPathCount();

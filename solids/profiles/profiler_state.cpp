@@ -11,6 +11,8 @@
 #include "pathdata/store/stored_path.h"
 #include "platform/vecmat.h"
 #include "solids/bi/body_interface.h"
+#include "solids/profiles/profile_commands.h"
+#include "solids/profiles/profile_marker_list.h"
 #include "solids/profiles/profiler_paths.h"
 #include "solids/profiles/solid_profile_seam.h"
 #include "solids/selection/spun_outline.h"
@@ -449,6 +451,9 @@ void InstallProfiler() {
     ClearProfilerPaths();
     return true;
   });
+  // The markers carry the path block into the process's record and the undo snapshot.
+  InstallProfileMarkers();
+  InstallProfilerCommands();
 }
 
 void ResetProfilerState() { gState = State{}; }

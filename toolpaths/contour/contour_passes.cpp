@@ -46,11 +46,10 @@ void ClearFeature(CFeature& f) { f.set_type(kFeatNothing); }
 void BuildLeads(const trOpInfo& info, int32_t a, const TPt3d& p, CPath& path, int32_t side,
                 CFeature& entryExt, CFeature& entryLine, CFeature& entryLead, CFeature& exitLead,
                 CFeature& exitLine, CFeature& exitExt) {
-  for (CFeature* f : {&entryExt, &entryLine, &entryLead, &exitLead, &exitLine, &exitExt})
-    ClearFeature(*f);
-  uint8_t clean = 1, usable = 1;
-  LoopLeadSlots slots{&entryLead, &exitLead, &entryExt, &exitExt, &entryLine, &exitLine};
-  BuildLoopLeads(a, &p, path, side == 1 ? 1 : 0, info, false, LeadWalls{}, clean, usable, slots);
+  CFeature e[3], x[3];
+  BuildContourEntryExit(info, a, p, path, side, e, x);
+  entryLead = e[0], entryExt = e[1], entryLine = e[2];
+  exitLead = x[0], exitExt = x[1], exitLine = x[2];
 }
 
 // Multi-chain contours and cuts on the chain get neither entry nor exit features.
@@ -78,6 +77,17 @@ void MoveDown(CPath& from, CPath& to, double dz) {
 }
 
 }  // namespace
+
+void BuildContourEntryExit(const trOpInfo& info, int32_t a, const TPt3d& p, CPath& path, int32_t side,
+                           CFeature entry[3], CFeature exit[3]) {
+  for (int i = 0; i < 3; ++i) {
+    ClearFeature(entry[i]);
+    ClearFeature(exit[i]);
+  }
+  uint8_t clean = 1, usable = 1;
+  LoopLeadSlots slots{&entry[0], &exit[0], &entry[1], &exit[1], &entry[2], &exit[2]};
+  BuildLoopLeads(a, &p, path, side == 1 ? 1 : 0, info, false, LeadWalls{}, clean, usable, slots);
+}
 
 int32_t SwapSide(int32_t side) { return side == 0 ? 1 : side == 1 ? 0 : side; }
 

@@ -8,11 +8,19 @@
 
 #include "platform/vecmat.h"
 
+class CFeature;
 class CPath;
 struct trOpInfo;
 
 // What the solid route's finishing pass links an entry or exit to; the chain route has none.
 struct ContourLinkDesc;
+
+// The contour's entry and exit builder: the lead features of the loop of path at element a from
+// point p, for side 1 (right of travel) or any other (left). entry and exit receive the builder's
+// three output pairs in order (the lead arc or line, the extension, the lead line); a missing one
+// has type NOTHING.
+void BuildContourEntryExit(const trOpInfo& info, int32_t a, const TPt3d& p, CPath& path, int32_t side,
+                           CFeature entry[3], CFeature exit[3]);
 
 // The side after a direction change: 0 and 1 exchanged, anything else unchanged.
 int32_t SwapSide(int32_t side);

@@ -411,7 +411,10 @@ TEST_F(ProfilerSelection, ABlockBringsBackItsCSModeDepthAndSelectionOrder) {
   // The same through the undo state's hooks.
   std::vector<uint8_t> saved;
   GetSolidUndoHooks().saveProfileSelections(saved);
-  EXPECT_EQ(saved, WriteProfilerSelection());
+  // The snapshot is the process's record: a version word, then the path block, then the markers.
+  const std::vector<uint8_t> paths = WriteProfilerSelection();
+  ASSERT_GE(saved.size(), 4 + paths.size());
+  EXPECT_EQ(std::vector<uint8_t>(saved.begin() + 4, saved.begin() + 4 + long(paths.size())), paths);
   UnselectAllProfilerPaths();
   GetSolidUndoHooks().restoreProfileSelections(saved);
   EXPECT_EQ(SelectedSquares(), (std::vector<int>{2, 0, 1}));
