@@ -288,6 +288,15 @@ int32_t FindBlendSplineFace(const BlendFaceTables& t, int32_t entity) {
   return 0;
 }
 
+bool HasBlendSplineFace(const BlendFaceTables& t, int32_t entity) {
+  if (!t.entities || entity < 0 || entity >= t.entityCount || !t.splineFaces) return false;
+  BlendEntity e;
+  std::memcpy(&e, EntityAt(t, entity), sizeof e);
+  for (int32_t i = 0; i < t.splineFaceCount; ++i)
+    if (SplineAt(t, i)->key == e.key) return true;
+  return false;
+}
+
 void FreeBlendFaceTables(BlendFaceTables& t) {
   if (t.entities) DisposeHandle(t.entities);
   t.entities = nullptr;

@@ -108,5 +108,7 @@ bool GetBlendSplineFace(BlendFaceTables& t, int32_t i, BlendSplineFace* descript
 void UnlockBlendSplineFaces(BlendFaceTables& t);
 // The position of the spline record whose key is entity i's key; 0 when none (as for the first).
 int32_t FindBlendSplineFace(const BlendFaceTables& t, int32_t entity);
+// True when a spline record has entity i's key (a face that is no spline face has none).
+bool HasBlendSplineFace(const BlendFaceTables& t, int32_t entity);
 // Both tables disposed, every record's arrays freed, the counts and largest loop 0.
 void FreeBlendFaceTables(BlendFaceTables& t);

@@ -582,7 +582,8 @@ int16_t BuildGridPasses(GridPassRun& run, int32_t faceCount, int32_t tool, const
   int32_t kindOne = 0, done = 0;
   for (int32_t i = 0; i < faceCount; ++i) {
     int32_t type = 0;
-    if (GetBlendEntity(t, i, &type, nullptr, nullptr, nullptr, nullptr) && type == 1) ++kindOne;
+    if (GetBlendEntity(t, i, &type, nullptr, nullptr, nullptr, nullptr) && type == 1 && HasBlendSplineFace(t, i))
+      ++kindOne;
   }
   int32_t direction = 0;
   for (int32_t i = 0; i < faceCount; ++i) {
@@ -592,6 +593,9 @@ int16_t BuildGridPasses(GridPassRun& run, int32_t faceCount, int32_t tool, const
     uint8_t orientation = 0;
     if (!GetBlendEntity(t, i, &type, &allowance, &cs, normal, &orientation) || type != 1) continue;
     if (stopPoll && stopPoll()) return kGridStopped;
+    // A face without a spline record of its own (a plane) has nothing to walk: the first record,
+    // which the look-up answers for it, is another face's.
+    if (!HasBlendSplineFace(t, i)) continue;
     BlendSplineFace rec;
     int32_t cls = 0;
     if (!GetBlendSplineFace(t, FindBlendSplineFace(t, i), &rec, &cls)) continue;

@@ -962,10 +962,22 @@ class OccShape : public Shape {
     bool flip = false;
     out = NeutralSurface();
     if (!SurfaceToNeutral(b, out, flip)) return false;
+    // The spline spans the face's box side to side, so a point on a side of the box stays on
+    // that side. On a closed surface the two sides of the seam are one curve in space, and the
+    // projection may put a point of either on the other: a loop along the seam would then cut
+    // across the face.
+    double bu0, bu1, bv0, bv1;
+    b->Bounds(bu0, bu1, bv0, bv1);
+    const double eu = 1e-9 * std::max(1.0, u1 - u0), ev = 1e-9 * std::max(1.0, v1 - v0);
     ShapeAnalysis_Surface on(b);
     for (size_t i = 0; i + 1 < uv.size(); i += 2) {
       const gp_Pnt2d q = on.ValueOfUV(surface->Value(uv[i], uv[i + 1]), 1e-9);
-      uv[i] = q.X(), uv[i + 1] = q.Y();
+      double u = q.X(), v = q.Y();
+      if (std::fabs(uv[i] - u0) <= eu) u = bu0;
+      else if (std::fabs(uv[i] - u1) <= eu) u = bu1;
+      if (std::fabs(uv[i + 1] - v0) <= ev) v = bv0;
+      else if (std::fabs(uv[i + 1] - v1) <= ev) v = bv1;
+      uv[i] = u, uv[i + 1] = v;
     }
     return true;
   }
