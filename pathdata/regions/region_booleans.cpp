@@ -265,13 +265,29 @@ bool WalkCrossings(CPathRgn& a, CPathRgn& b, int mode, const RgnBoolOptions& opt
         bool emit = true;
         next = nullptr;
         const ArrivalIndex& table = onA ? byA : byB;
-        for (int32_t e = table.begin(feat), end = table.end(feat); e < end; ++e) {
+        auto wanted = [&](const Crossing& k) {
+          if ((onA ? k.a_id.shape : k.b_id.shape) != sid.shape) return false;
+          if (onA ? k.left_on_a : k.left_on_b) return false;
+          return onA ? (uni ? k.entering != 0 : k.entering == 0) : (uni ? k.entering == 0 : k.entering != 0);
+        };
+        // Where several loops of the other region pass through the vertex just left, a crossing
+        // with another of them lies at the same point but arrives on the element before. A union
+        // (and a difference on its first operand) keeps to elements outside every loop of the
+        // other region: when this element runs inside that other loop, the walk turns there
+        // without a step along it. An intersection (and a difference on its second operand)
+        // keeps to elements inside one of them, which the crossing just left already settles.
+        if (fromCrossing && (uni || (mode == kModeSubtract && onA))) {
+          const int32_t before = backwards ? NextIn(shape, feat) : PrevIn(shape, feat);
+          for (int32_t e = table.begin(before), end = table.end(before); e < end && !next; ++e) {
+            Crossing& k = xs[size_t(table.crossing(e))];
+            const bool otherLoop = onA ? k.b_id.shape != cur->b_id.shape : k.a_id.shape != cur->a_id.shape;
+            if (otherLoop && wanted(k) && std::hypot(k.point.x - from.x, k.point.y - from.y) <= tol) next = &k;
+          }
+          if (next) emit = false;
+        }
+        for (int32_t e = table.begin(feat), end = table.end(feat); e < end && emit; ++e) {
           Crossing& k = xs[size_t(table.crossing(e))];
-          if ((onA ? k.a_id.shape : k.b_id.shape) != sid.shape) continue;
-          if (onA ? k.left_on_a : k.left_on_b) continue;
-          const bool want = onA ? (uni ? k.entering != 0 : k.entering == 0)
-                                : (uni ? k.entering == 0 : k.entering != 0);
-          if (!want) continue;
+          if (!wanted(k)) continue;
           const int where = LocateOnFeatureTol(f, k.point, tol, false);
           if (where == kLocOutside) continue;
           if (mode == kModeSubtract && where == kLocAtStart && fromCrossing) continue;

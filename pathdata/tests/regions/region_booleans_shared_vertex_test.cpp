@@ -1,0 +1,121 @@
+// Region booleans where several loops pass through one vertex: a triangle and two triangles of
+// the other region that touch each other only at the triangle's corner, each crossing it there.
+// The walk arrives at that corner along one loop of the pair and must turn onto the next one
+// there. The results are measured against Boost.Geometry.
+#include <gtest/gtest.h>
+
+#include <boost/geometry.hpp>
+#include <boost/geometry/geometries/multi_polygon.hpp>
+#include <boost/geometry/geometries/point_xy.hpp>
+#include <boost/geometry/geometries/polygon.hpp>
+
+#include <vector>
+
+#include "geometry/plane_geom.h"
+#include "pathdata/elements/feature.h"
+#include "pathdata/regions/path_region.h"
+#include "pathdata/regions/region_booleans.h"
+#include "pathdata/tests/regions/boost_regions.h"
+#include "pathdata/tests/readers_test_support.h"
+
+namespace {
+
+using namespace boostrgn;
+
+struct Pt {
+  double x, y;
+};
+using Loop = std::vector<Pt>;
+
+// Counter-clockwise loops of lines.
+CPathRgn Region(const std::vector<Loop>& loops) {
+  CPathRgn r(1, 0);
+  r.ensure_path();
+  for (const Loop& l : loops) {
+    r.begin_shape(true, true);
+    for (size_t i = 0; i < l.size(); ++i) {
+      const Pt& p = l[i];
+      const Pt& q = l[(i + 1) % l.size()];
+      r.add(readtest::Line(TPt3d{p.x, p.y, 0}, TPt3d{q.x, q.y, 0}));
+    }
+    r.end_shape();
+  }
+  return r;
+}
+
+class SharedVertexRegionBooleans : public readtest::PathDocFixture {};
+
+const struct {
+  const char* name;
+  Op op;
+} kOps[] = {{"union", kUnion},
+            {"intersection", kIntersect},
+            {"a less b", kSubtract},
+            {"b less a", kSubtractOther}};
+
+// Every boolean of a and b: no fallback, closed loops, the area Boost.Geometry finds. The walk
+// may keep to either loop where they lie within the accuracy of each other, so the areas agree
+// to the accuracy times the loops' length: the smallest whole piece of the thin wedges is twenty
+// times that.
+void ExpectBooleansAgreeWithBoost(CPathRgn& a, CPathRgn& b) {
+  const BMulti ba = ToBoost(a, 1e-6), bb = ToBoost(b, 1e-6);
+  const double tol = xAccuracy * (bg::perimeter(ba) + bg::perimeter(bb));
+  for (const auto& c : kOps) {
+    SCOPED_TRACE(c.name);
+    RgnBoolStatus status;
+    CPathRgn out;
+    BMulti want;
+    RunBoolean(c.op, a, b, ba, bb, out, want, status);
+    EXPECT_EQ(status.error, 0);
+    EXPECT_TRUE(LoopsClosed(out));
+    BMulti mismatch;
+    bg::sym_difference(ToBoost(out, 1e-6), want, mismatch);
+    EXPECT_LT(bg::area(mismatch), tol)
+        << "ours " << bg::area(ToBoost(out, 1e-6)) << " Boost " << bg::area(want);
+  }
+}
+
+TEST_F(SharedVertexRegionBooleans, TwoLoopsCrossingALoopAtItsCornerAgreeWithBoost) {
+  const struct {
+    const char* name;
+    double accuracy;
+    Loop a;
+    std::vector<Loop> b;
+  } cases[] = {
+      // Wide wedges from the corner (0, 0): b's first crosses a's lower side, its second a's
+      // upper side, and each crosses a's loop at the corner itself.
+      {"wide wedges",
+       1e-6,
+       {{0, 0}, {4, 1}, {1, 4}},
+       {{{0, 0}, {3, -1}, {2.5, 2}}, {{0, 0}, {2, 4}, {-1, 3}}}},
+      // Images of three facets of a milled block spun about its axis: thin wedges from one
+      // corner, b's first along a's lower side within a few ten-thousandths of a radian, b's two
+      // a ten-thousandth of a radian apart.
+      {"thin facet images",
+       5e-8,
+       {{0.0016342146554961801, -0.024746861606786678},
+        {0, -0.025000000000000001},
+        {0.0082359864609315991, -0.023870417059846692}},
+       {{{0, -0.025000000000000001},
+         {0.0083053950220346451, -0.023861360995269292},
+         {0.001661079004406929, -0.024763720377950691}},
+        {{0, -0.025000000000000001},
+         {0.014599639805965126, -0.022920509754793948},
+         {0.0016221822006627917, -0.02473772923818672}}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    XAccuracyScope accuracy(c.accuracy);
+    CPathRgn a = Region({c.a}), b = Region(c.b);
+    {
+      SCOPED_TRACE("one loop first");
+      ExpectBooleansAgreeWithBoost(a, b);
+    }
+    {
+      SCOPED_TRACE("two loops first");
+      ExpectBooleansAgreeWithBoost(b, a);
+    }
+  }
+}
+
+}  // namespace
