@@ -38,7 +38,9 @@ struct State {
   std::vector<ProfilerRef> pendingRefs;
   bool pending = false;
 };
-State gState;
+// Never destroyed: let go at exit, its plane's reference would free a slot in the machine-side
+// CS table, which may already be gone by then; the plane dies with the process.
+State& gState = *new State;
 
 bool PartOpen() { return gHooks.partOpen && gHooks.partOpen(); }
 void Refresh() {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -211,6 +212,21 @@ TEST_F(ProfilerState, ThePlaneLiesAtTheDepthOfTheCurrentCSAndIsClampedToTheStock
   ReleaseProfilerCS();
   EXPECT_EQ(ProfilerPlaneCS(), 0);
   EXPECT_EQ(GetProfilerDepth(), 0.0);
+}
+
+// A program that ends while the profiler is on, its plane a temporary CS of the open part's
+// machine, ends cleanly: the plane is not let go while the statics are being destroyed, when the
+// machine-side CS table may already be gone.
+TEST_F(ProfilerState, AProgramEndingWithTheProfilerOnExitsCleanly) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        SetProfilerMode(1);
+        SetProfilerDepth(2.5);
+        if (ProfilerPlaneCS() == 0 || !ProfilerOn()) std::_Exit(3);
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(ProfilerState, AMoveWithinTheToleranceRedrawsNothing) {
