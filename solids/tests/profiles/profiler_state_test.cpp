@@ -219,6 +219,11 @@ TEST_F(ProfilerState, ThePlaneLiesAtTheDepthOfTheCurrentCSAndIsClampedToTheStock
 // machine-side CS table may already be gone.
 TEST_F(ProfilerState, AProgramEndingWithTheProfilerOnExitsCleanly) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
+  // The child never tears the fixture down, so it ends holding the fixture's handles: its leak
+  // report is not the point, a use of freed memory at exit is (and still aborts it).
+  const char* before = std::getenv("ASAN_OPTIONS");
+  const std::string saved = before ? before : "";
+  setenv("ASAN_OPTIONS", (saved.empty() ? std::string("detect_leaks=0") : saved + ":detect_leaks=0").c_str(), 1);
   EXPECT_EXIT(
       {
         SetProfilerMode(1);
@@ -227,6 +232,11 @@ TEST_F(ProfilerState, AProgramEndingWithTheProfilerOnExitsCleanly) {
         std::exit(0);
       },
       ::testing::ExitedWithCode(0), "");
+  if (before) {
+    setenv("ASAN_OPTIONS", saved.c_str(), 1);
+  } else {
+    unsetenv("ASAN_OPTIONS");
+  }
 }
 
 TEST_F(ProfilerState, AMoveWithinTheToleranceRedrawsNothing) {
