@@ -174,6 +174,18 @@ void InstallKernel(std::unique_ptr<Kernel> k) {
 
 Kernel* CurrentKernel() { return S().kernel.get(); }
 
+Kernel* Modeller() {
+  Kernel* k = CurrentKernel();
+  if (!k) Fail(kBiErrNoModeller);
+  else k->setError(0);
+  return k;
+}
+
+bool UnitDirection(const CBiUnitVector& d) {
+  const double l = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+  return std::isfinite(l) && std::fabs(l - 1) < 1e-6;
+}
+
 }  // namespace bi
 
 using namespace bi;

@@ -85,6 +85,10 @@ int Fail(int number);
 void Succeed();
 // Hands the kernel's own error on (or `fallback` when it left none).
 int FailKernel(int fallback);
+// The current kernel with its error number cleared, or null with kBiErrNoModeller set.
+Kernel* Modeller();
+// A direction the calls accept: finite and of unit length within 1e-6.
+bool UnitDirection(const CBiUnitVector& d);
 
 // A new body from a kernel shape: every entity gets a fresh id.
 Body* AddFreshBody(std::unique_ptr<Shape> shape);

@@ -390,13 +390,6 @@ class Flattener {
   size_t coedges_ = 0;
 };
 
-Kernel* Modeller() {
-  Kernel* k = CurrentKernel();
-  if (!k) Fail(kBiErrNoModeller);
-  else k->setError(0);
-  return k;
-}
-
 // Faces of the body in one region, as neutral faces of the body; their edges and vertices are
 // added once each.
 bool ExportRegion(const Body& b, int region, NeutralBody& nb, std::vector<int>& edgeIndex,

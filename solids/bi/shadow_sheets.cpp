@@ -10,18 +10,6 @@
 namespace bi {
 namespace {
 
-Kernel* Modeller() {
-  Kernel* k = CurrentKernel();
-  if (!k) Fail(kBiErrNoModeller);
-  else k->setError(0);
-  return k;
-}
-
-bool UnitDirection(const CBiUnitVector& d) {
-  const double l = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
-  return std::isfinite(l) && std::fabs(l - 1) < 1e-6;
-}
-
 Body* SolidBody(CBiId id) {
   Body* b = TheStore().body(id);
   if (!b) return Fail(id ? kBiErrNoSuchBody : kBiErrBadArgument), nullptr;

@@ -8,13 +8,6 @@
 namespace bi {
 namespace {
 
-Kernel* Modeller() {
-  Kernel* k = CurrentKernel();
-  if (!k) Fail(kBiErrNoModeller);
-  else k->setError(0);
-  return k;
-}
-
 template <class T>
 T* Copy(const std::vector<T>& v) {
   if (v.empty()) return nullptr;
