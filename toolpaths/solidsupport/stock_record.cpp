@@ -7,6 +7,7 @@
 
 #include "document/partio/part_document.h"
 #include "geometry/coord_systems.h"
+#include "geometry/le_codec.h"
 #include "geometry/machine_cs.h"
 #include "geometry/machine_def_seam.h"
 #include "geometry/plane_geom.h"
@@ -29,26 +30,10 @@ namespace {
 
 const ResType kStok = FourCC("stok");
 
-void PutI32(uint8_t* p, int32_t v) {
-  for (int i = 0; i < 4; ++i) p[i] = uint8_t(uint32_t(v) >> (8 * i));
-}
-int32_t GetI32(const uint8_t* p) {
-  uint32_t v = 0;
-  for (int i = 0; i < 4; ++i) v |= uint32_t(p[i]) << (8 * i);
-  return int32_t(v);
-}
-void PutF64(uint8_t* p, double d) {
-  uint64_t v;
-  std::memcpy(&v, &d, 8);
-  for (int i = 0; i < 8; ++i) p[i] = uint8_t(v >> (8 * i));
-}
-double GetF64(const uint8_t* p) {
-  uint64_t v = 0;
-  for (int i = 0; i < 8; ++i) v |= uint64_t(p[i]) << (8 * i);
-  double d;
-  std::memcpy(&d, &v, 8);
-  return d;
-}
+using lecodec::GetF64;
+using lecodec::GetI32;
+using lecodec::PutF64;
+using lecodec::PutI32;
 
 struct TempPath {
   CPath p;
