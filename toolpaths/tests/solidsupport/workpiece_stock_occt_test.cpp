@@ -32,6 +32,7 @@ class LimitRunStock : public wp_test::MachineTablesTest {
     OpenOcctBodies(&maker_);
     if (IsSkipped() || HasFatalFailure()) return;
     open_ = true;
+    inchesBefore_ = PartUnitsInches();
     SetPartUnits(false);
     SetModellerScale(false);  // a millimetre part over the module's metres
     // 100 x 40 x 5 mm, x from -20, y from 10, top at 0 (max corner first).
@@ -39,6 +40,8 @@ class LimitRunStock : public wp_test::MachineTablesTest {
   }
   void TearDown() override {
     if (open_) {
+      // No part is open: the units set here are the program's, which later tests read.
+      SetPartUnits(inchesBefore_);
       ResetModellerScale();
       BiDatabaseClose();
       BiFreeLibrary();
@@ -49,6 +52,7 @@ class LimitRunStock : public wp_test::MachineTablesTest {
   static CBox3d Stock() { return CBox3d{{80, 50, 0}, {-20, 10, -5}}; }
   OcctBodyMaker maker_ = nullptr;
   bool open_ = false;
+  bool inchesBefore_ = true;
   int32_t wp_ = 0;
   uint16_t savedCS_ = 0;
 };
