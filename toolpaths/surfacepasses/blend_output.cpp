@@ -43,13 +43,6 @@ void AppendMove(CPath& path, int32_t type, const TPt3d& a, const TPt3d& b) {
   path.append(f);
 }
 
-void AppendMarker(CPath& path, int32_t code) {
-  CFeature f;
-  f.set_type(kFeatCTool);
-  f.u.ctool.code = code;
-  path.append(f);
-}
-
 bool Agree(const CBiPoint& a, const CBiPoint& b, double d) {
   return std::fabs(a.x - b.x) <= d && std::fabs(a.y - b.y) <= d && std::fabs(a.z - b.z) <= d;
 }
@@ -122,29 +115,8 @@ void CBlendFaceJob::WritePass(const BlendPass& pass, PathBuffer& buffer) const {
 }
 
 void CBlendFaceJob::AppendLiftLink(const TPt3d& from, const TPt3d& to, CPath& path) const {
-  const double H = info.get(kClearance) + cornerRadius;
-  AppendMarker(path, RetractStartCT);
-  const TPt3d up{from.x, from.y, H}, over{to.x, to.y, H};
-  AppendMove(path, kFeatRapid, from, up);
-  AppendMove(path, kFeatRapid, up, over);
-  TPt3d last = over;
-  double d = 0;
-  if (!IsOpInfoRapidIn(info)) {
-    const double a = info.get(kApproach) - info.get(kTopZ);
-    if (a > 0 && a < H - to.z) {
-      const TPt3d down{to.x, to.y, to.z + a};
-      AppendMove(path, kFeatRapid, last, down);
-      last = down;
-    }
-  } else if (GetOpInfoRapidInDist(info, &d)) {
-    const TPt3d down{to.x, to.y, to.z + d};
-    AppendMove(path, kFeatRapid, last, down);
-    last = down;
-  }
-  AppendMarker(path, StartEntryCT);
-  AppendMove(path, kFeatLine, last, to);
-  AppendMarker(path, EndEntryCT);
-  AppendMarker(path, RetractEndCT);
+  // The lift height is the clearance raised by the corner radius.
+  AppendRetractLinkAt(from, to, info, info.get(kClearance) + cornerRadius, path);
 }
 
 void CBlendFaceJob::SurfaceLink(const stBlendPassPoint& from, const stBlendPassPoint& to, CPath& path) const {

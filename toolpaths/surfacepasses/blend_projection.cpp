@@ -91,7 +91,10 @@ bool CPassGroupReader::Next(CPath& out) {
 }
 
 void AppendRetractLink(const TPt3d& from, const TPt3d& to, const trOpInfo& info, CPath& path) {
-  const double h = info.get(kClearance);
+  AppendRetractLinkAt(from, to, info, info.get(kClearance), path);
+}
+
+void AppendRetractLinkAt(const TPt3d& from, const TPt3d& to, const trOpInfo& info, double h, CPath& path) {
   AppendCTool(path, RetractStartCT);
   const TPt3d up{from.x, from.y, h}, over{to.x, to.y, h};
   AppendMove(path, kFeatRapid, from, up);

@@ -30,6 +30,8 @@ class CPassGroupReader {
 // distance above to (the rapid-in distance when the record rapids in with one) and feeds the
 // rest inside StartEntryCT and EndEntryCT.
 void AppendRetractLink(const TPt3d& from, const TPt3d& to, const trOpInfo& info, CPath& path);
+// The same link at lift height h in place of the clearance height.
+void AppendRetractLinkAt(const TPt3d& from, const TPt3d& to, const trOpInfo& info, double h, CPath& path);
 
 // A bridge is whole when its motion features run from from to to (XY within tol / 100 at both
 // ends), each starting where the one before ended (XY within 1e-10), every one a cutting move
