@@ -3,12 +3,16 @@
 // operation, "cut-part-lathe"), the built program renders it headless with "-png -render", and
 // the picture is compared with its golden. The logged stock volume is checked against the
 // insert's sweep along the feeds clipped to the bar (boost.geometry), revolved in 32 sectors.
+// The part turned by created operations is also rendered in half section, the section state
+// set as the user sets it (make_view_part "render-cut"), against half its volume and the rows
+// the uncut part shows below the axis.
 #include <gtest/gtest.h>
 
 #include <boost/geometry.hpp>
 #include <boost/geometry/geometries/point_xy.hpp>
 #include <boost/geometry/geometries/polygon.hpp>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
@@ -143,16 +147,10 @@ class CutPartLatheCreatedPng : public ViewPartSuite {
   static void SetUpTestSuite() { MakeViewPart("kv-cutcreated", "part.kvx", "cut-part-lathe-created"); }
 };
 
-TEST_F(CutPartLatheCreatedPng, RoughingAndFinishingLeaveTheProfileAndTheGoldenShows) {
-  const std::string out = *root_ + "created.png";
-  DecodedPNG img;
-  double volume = 0;
-  RenderCutPart({}, out, &img, &volume);
-  if (HasFatalFailure()) return;
-  // The oracle: the finished part, radius 0.3 from the face to x -0.7 and 0.4 on to the bar's
-  // end, with the fillet the nose of radius 0.05 leaves in the inner corner at (-0.7, 0.3); its
-  // 32-gon revolve is 2 x polygon x area x the centroid's radius. The roughing's first pass
-  // runs with its top on the bar's surface, the finish pass along the profile.
+// The finished part of the created operations in the lathe plane (x along the spindle, y the
+// radius): radius 0.3 from the face to x -0.7 and 0.4 on to the bar's end, with the fillet the
+// nose of radius 0.05 leaves in the inner corner at (-0.7, 0.3).
+BMulti CreatedProfile() {
   BPolygon part;
   bg::read_wkt("POLYGON((-1.5 0,-1.5 0.4,-0.7 0.4,-0.7 0.3,0 0.3,0 0,-1.5 0))", part);
   BPolygon corner, nose;
@@ -164,14 +162,70 @@ TEST_F(CutPartLatheCreatedPng, RoughingAndFinishingLeaveTheProfileAndTheGoldenSh
   BMulti fillet, finished;
   bg::difference(corner, nose, fillet);
   bg::union_(part, fillet, finished);
+  return finished;
+}
+
+// The 32-gon revolve of the finished part, 2 x polygon x area x the centroid's radius.
+double CreatedVolume() {
+  const BMulti finished = CreatedProfile();
   BPoint centroid;
   bg::centroid(finished, centroid);
   const double polygon = 16 * std::sin(2 * kPi / 32);
-  const double left = 2 * polygon * bg::area(finished) * centroid.y();
-  // The render resolves the profile to a pixel, 0.01 here: a band half a pixel deep along the
-  // 1.6 of profile at a mean radius of 0.35 bounds what it may differ by.
-  EXPECT_NEAR(volume, left, 2 * polygon * 0.005 * 1.6 * 0.35);
+  return 2 * polygon * bg::area(finished) * centroid.y();
+}
+
+// The render resolves the profile to a pixel, 0.01 here: a band half a pixel deep along the 1.6
+// of profile at a mean radius of 0.35 bounds what the revolved volume may differ by.
+const double kCreatedBand = 2 * 16 * std::sin(2 * kPi / 32) * 0.005 * 1.6 * 0.35;
+
+TEST_F(CutPartLatheCreatedPng, RoughingAndFinishingLeaveTheProfileAndTheGoldenShows) {
+  const std::string out = *root_ + "created.png";
+  DecodedPNG img;
+  double volume = 0;
+  RenderCutPart({}, out, &img, &volume);
+  if (HasFatalFailure()) return;
+  // The roughing's first pass runs with its top on the bar's surface, the finish pass along the
+  // profile.
+  EXPECT_NEAR(volume, CreatedVolume(), kCreatedBand);
   EXPECT_EQ(kvimage::CompareWithGolden(img, "cut_part_lathe_created_front_400x400.png", {0, 0}), "");
+}
+
+// The same part in half section. The cut turns the removed half onto the view's up direction
+// across the spindle: seen from the front, the half above the axis goes, down to a plane a
+// tenth of a margin of 100 depth units below it (the margin is 100 / (60000 / the diagonal of
+// the render's reach), well under a thousandth of an inch here, a tenth of a pixel).
+TEST_F(CutPartLatheCreatedPng, AHalfSectionTakesTheHalfAboveTheAxisAndTheGoldenShows) {
+  DecodedPNG whole, half;
+  double wholeVolume = 0, halfVolume = 0;
+  RenderCutPartInSection(0, *root_ + "created-whole.png", &whole, &wholeVolume);
+  if (HasFatalFailure()) return;
+  RenderCutPartInSection(2, *root_ + "created-half.png", &half, &halfVolume);
+  if (HasFatalFailure()) return;
+  // Without a section the part is whole; any plane through the axis halves its 32-gon revolve,
+  // which is symmetric about the axis, and the slab between the axis and the cut plane is at
+  // most 0.001 deep across the part's section through the axis, twice the profile's area.
+  EXPECT_NEAR(wholeVolume, CreatedVolume(), kCreatedBand);
+  // Run this way without a section, the program draws what it draws run on its own.
+  EXPECT_EQ(kvimage::CompareWithGolden(whole, "cut_part_lathe_created_front_400x400.png", {0, 0}), "");
+  const double slab = 0.001 * 2 * bg::area(CreatedProfile());
+  EXPECT_NEAR(halfVolume, CreatedVolume() / 2, kCreatedBand / 2 + slab);
+  // At 100 pixels an inch with the axis between rows 199 and 200: every row above it is empty,
+  // and the half below it is the uncut half, whose face towards the viewer the whole part shows
+  // in the same rows.
+  ASSERT_EQ(half.width, 400);
+  ASSERT_EQ(half.height, 400);
+  ASSERT_EQ(whole.rgb.size(), half.rgb.size());
+  const size_t row = 3 * 400;
+  for (int y = 0; y < 200; ++y) {
+    const auto first = half.rgb.begin() + y * row;
+    EXPECT_TRUE(std::all_of(first, first + row, [](uint8_t c) { return c == 0; })) << "row " << y;
+  }
+  for (int y = 200; y < 400; ++y)
+    EXPECT_TRUE(std::equal(half.rgb.begin() + y * row, half.rgb.begin() + (y + 1) * row, whole.rgb.begin() + y * row))
+        << "row " << y;
+  // The whole part does show above the axis: the rows the section empties held its upper half.
+  EXPECT_FALSE(std::all_of(whole.rgb.begin() + 160 * row, whole.rgb.begin() + 161 * row, [](uint8_t c) { return c == 0; }));
+  EXPECT_EQ(kvimage::CompareWithGolden(half, "cut_part_lathe_created_half_front_400x400.png", {0, 0}), "");
 }
 
 }  // namespace

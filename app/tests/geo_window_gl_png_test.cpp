@@ -62,6 +62,10 @@ class GeoWindowGLPng : public ViewPartSuite {
     setenv("GALLIUM_DRIVER", "llvmpipe", 0);
     // The GL call checks of the program: a GL error would be logged at the end of the run.
     setenv("KV_GL_CHECKS", "1", 1);
+    // Mesa writes a fresh home's shader cache from a thread of its own that is still at work
+    // when the run ends, and the leak checker's tracer crashes on it (the run then exits 134 with
+    // its picture written). The pictures do not depend on the cache.
+    setenv("MESA_SHADER_CACHE_DISABLE", "true", 1);
     MakeViewPart("kv-glpng", "part.kvx", "");
   }
   void TearDown() override {

@@ -145,6 +145,10 @@ class GeoWindowGLText : public ViewPartSuite {
     setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
     setenv("GALLIUM_DRIVER", "llvmpipe", 0);
     setenv("KV_GL_CHECKS", "1", 1);
+    // Mesa writes a fresh home's shader cache from a thread of its own that is still at work
+    // when the run ends, and the leak checker's tracer crashes on it (the run then exits 134 with
+    // its picture written). The pictures do not depend on the cache.
+    setenv("MESA_SHADER_CACHE_DISABLE", "true", 1);
     MakeViewPart("kv-gltext", "part.kvx", "annotated");
   }
   // The preferences module's record in the private home's settings store, with a flag word.

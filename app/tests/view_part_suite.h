@@ -39,8 +39,19 @@ class ViewPartSuite : public ::testing::Test {
     std::vector<std::string> args{"-png", out, "-render", "-size", "400x400"};
     args.insert(args.end(), extra.begin(), extra.end());
     args.push_back(*root_ + "part.kvx");
-    const programrun::ProgramRun run =
-        programrun::RunProgram(KV_PROGRAM_BINARY, args, Where(), {}, std::chrono::minutes(2));
+    ReadCutPart(programrun::RunProgram(KV_PROGRAM_BINARY, args, Where(), {}, std::chrono::minutes(2)), out, img,
+                volume);
+  }
+  // The same render with the lathe section state (0 to 2) set as the user sets it, through
+  // make_view_part's "render-cut".
+  static void RenderCutPartInSection(int state, const std::string& out, DecodedPNG* img, double* volume) {
+    const std::vector<std::string> args{KV_PROGRAM_DIR, "render-cut", *root_ + "part.kvx", out, std::to_string(state)};
+    ReadCutPart(programrun::RunProgram(KV_MAKE_VIEW_PART, args, Where(), {}, std::chrono::minutes(2)), out, img,
+                volume);
+  }
+  // The picture of a render run and the stock volume it logged.
+  static void ReadCutPart(const programrun::ProgramRun& run, const std::string& out, DecodedPNG* img,
+                          double* volume) {
     ASSERT_FALSE(run.timedOut);
     ASSERT_EQ(run.exitCode, 0) << run.output;
     std::string error;

@@ -4,6 +4,7 @@
 //   make_view_part <program folder> <part file> [short-view | with-ops | with-curves | annotated | four-views]
 //   make_view_part <program folder> render <part file> <png file> [-gl]
 //   make_view_part <program folder> render-labels <part file> <png file> [-gl]
+//   make_view_part <program folder> render-cut <part file> <png file> <section state>
 //   make_view_part <program folder> show <part file>
 //   make_view_part <program folder> zoom-top <part file> <zoom>
 //   make_view_part <program folder> <part file> cut-part
@@ -19,6 +20,10 @@
 // open: the part file does not keep the selection of the operation tiles. "render-labels" renders
 // the same way with the entity labels shown as well, which the part file does not keep either.
 // With "-gl" either render draws through OpenGL.
+// "render-cut" runs "korvanex -png <png> -render -size 400x400 <part>" with the viewport manager's
+// display mode, the lathe section state (0 none, 1 quarter, 2 half), set as the user sets it
+// once the part's view sets are loaded: a single geometry window (a headless run) does not take
+// it from the part's viewports.
 // "zoom-top" opens the part as the user does (its view sets come with it), gives viewport 1 of
 // slot 0's set the zoom given about the same centre, saves the part and quits.
 // "cut-part-arcs" makes the same part with curved moves instead of the slot: a full circle, a
@@ -739,6 +744,21 @@ int Render(const char* part, const char* png, bool labels, bool gl) {
   return code;
 }
 
+int32_t gSectionState = 0;
+
+void SetSectionStateAfterViewports(const char* step) {
+  // The view sets are loaded by the step before; the playback reads the mode after the open.
+  if (step && std::strcmp(step, "ResetProgItr") == 0) gViewportManager.SetDisplayMode(gSectionState);
+}
+
+int RenderCut(const char* part, const char* png) {
+  SetPartFlowObserver(SetSectionStateAfterViewports);
+  const char* const args[] = {"korvanex", "-png", png, "-render", "-size", "400x400", part};
+  const int code = KorvanexMain(7, args);
+  SetPartFlowObserver(nullptr);
+  return code;
+}
+
 int Show(const char* part) {
   SetPartFlowObserver(SelectEveryOp);
   const char* const args[] = {"korvanex", part, "-size", "640x480"};
@@ -752,6 +772,13 @@ int main(int argc, char** argv) {
   if ((argc == 5 || gl) && (std::string(argv[2]) == "render" || std::string(argv[2]) == "render-labels")) {
     SetProgramFolder(argv[1]);
     return Render(argv[3], argv[4], std::string(argv[2]) == "render-labels", gl);
+  }
+  if (argc == 6 && std::string(argv[2]) == "render-cut") {
+    const std::string state = argv[5];
+    if (state != "0" && state != "1" && state != "2") return Fail("the section state must be 0, 1 or 2"), 2;
+    gSectionState = state[0] - '0';
+    SetProgramFolder(argv[1]);
+    return RenderCut(argv[3], argv[4]);
   }
   if (argc == 4 && std::string(argv[2]) == "show") {
     SetProgramFolder(argv[1]);
@@ -780,6 +807,7 @@ int main(int argc, char** argv) {
                  "usage: make_view_part <program folder> <part file> [short-view | with-ops | with-curves | annotated]\n"
                  "       make_view_part <program folder> <part file> four-views [<vertical bar, per cent>]\n"
                  "       make_view_part <program folder> render[-labels] <part file> <png file> [-gl]\n"
+                 "       make_view_part <program folder> render-cut <part file> <png file> <section state 0 to 2>\n"
                  "       make_view_part <program folder> show <part file>\n"
                  "       make_view_part <program folder> zoom-top <part file> <zoom>\n");
     return 2;
