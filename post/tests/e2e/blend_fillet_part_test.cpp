@@ -93,6 +93,21 @@ P3 Centre(const P3& t) { return {t.x, t.y, t.z + kBall}; }
 // The centre's distance from the fillet's rolling-ball circle (radius 13 at height 3).
 double FromRollingCircle(const P3& c) { return std::hypot(std::hypot(c.x, c.y) - (kBoss + kFillet), c.z - kFillet); }
 
+// The exact height of the ball's centre dropped onto the part over (x, y) inside the block: the
+// highest of the resting heights on each piece of the part, the block's top (1 everywhere), the
+// boss's top disc (11 over it) and its rim circle (within 1 of it), and the fillet's arc (centre
+// 2 from the rolling-ball circle, wherever the contact lies on the arc). The boss's wall is
+// vertical and holds the ball only at its rim.
+double DropHeight(double x, double y) {
+  const double r = std::hypot(x, y), R = kBoss + kFillet;
+  double z = kBall;
+  if (r <= kBoss) z = std::max(z, kBossTop + kBall);
+  else if (r < kBoss + kBall) z = std::max(z, kBossTop + std::sqrt(kBall * kBall - (r - kBoss) * (r - kBoss)));
+  const double rolled = kFillet - kBall;
+  if (r >= R - rolled && r <= R) z = std::max(z, kFillet - std::sqrt(rolled * rolled - (R - r) * (R - r)));
+  return z;
+}
+
 // The exact distance of a point outside the part from it; -1 inside.
 double FromPart(const P3& p) {
   // The block.
@@ -324,6 +339,17 @@ TEST_F(BlendFilletPartRs274, TheGridRoadMachinesTheFilletAndTheTopFaceAndBothPos
   const Reach down = check(droppedPath);
   EXPECT_GT(down.turned, 4 * 2 * kPi);
   EXPECT_LT(down.lo, 0.2);
+  // No point of a cutting move, its ends nor its middle, lies more than the tolerance below the
+  // exact drop height. (That the ends rest on the part is the rolling-circle check above: along
+  // the fillet's steep upper side a normal distance within the tolerance is a few times that in
+  // height.)
+  for (const Move& m : droppedPath.moves) {
+    if (!m.cut) continue;
+    for (double t : {0.0, 0.5, 1.0}) {
+      const P3 p{m.a.x + t * (m.b.x - m.a.x), m.a.y + t * (m.b.y - m.a.y), m.a.z + t * (m.b.z - m.a.z)};
+      EXPECT_LE(DropHeight(p.x, p.y) - Centre(p).z, kTol) << t << ": " << p.x << ", " << p.y << ", " << p.z;
+    }
+  }
 
   // Posted and read without an error: every feed the interpreter makes ends where a move of the
   // operations starts or ends, to the program's three decimals.
