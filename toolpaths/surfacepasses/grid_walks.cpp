@@ -126,12 +126,12 @@ void WritePatchIsoPiece(GridPassRun& run, int c, double t0, double t1, int row, 
   GridLockedHandle lq(qh);
   const Ctrl* q = lq.get<Ctrl>();
   GridWriterState& w = run.w;
-  if (w.firstPiece) {
-    // The pass start: the normals along the first piece orient every later one.
-    FillGridNormalCache(run, t0, t1, degree, q, alongU, s);
-    run.cache.on = true;
-    w.firstPiece = false;
-  }
+  // The normals along this piece orient its positions. They are taken afresh for every piece: a
+  // face's normals turn from patch to patch (round a ring, right round), so the normals of one
+  // piece say nothing of the sign of another's at the same parameter.
+  FillGridNormalCache(run, t0, t1, degree, q, alongU, s);
+  run.cache.on = true;
+  w.firstPiece = false;
   w.curveStart = EvalNetCurveTangent(degree, q, degree + 1, t0, rational);
   TPt3d tan = GridCurveTangent(degree, q, t0, rational);
   if (w.chainStart) {

@@ -2,11 +2,12 @@
 // boss of radius 10 and height 10 whose foot is filleted with radius 3 (one concave ring face),
 // machined with a ball of radius 1. The fillet alone goes the blend-face road: passes round the
 // ring joined over the face, then, with the spiral switch, one pass climbing from ring to ring;
-// with the block's top face as well the selection goes the point-grid road and is dropped onto the
-// part by the drop-cutter module. The operations are posted with the shipped LinuxCNC post and
-// read by LinuxCNC's interpreter. Oracles: the closed form of the part (the fillet's rolling-ball
-// circle at radius 13, height 3; the exact distance of a point from the block, the boss and the
-// fillet) and the interpreter's own reading of the program.
+// with the block's top face as well the selection goes the point-grid road, which walks the
+// fillet's spline form and drops the passes onto the part by the drop-cutter module. The
+// operations are posted with the shipped LinuxCNC post and read by LinuxCNC's interpreter.
+// Oracles: the closed form of the part (the fillet's rolling-ball circle at radius 13, height 3;
+// the exact distance of a point from the block, the boss and the fillet) and the interpreter's own
+// reading of the program.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -91,6 +92,21 @@ P3 Centre(const P3& t) { return {t.x, t.y, t.z + kBall}; }
 
 // The centre's distance from the fillet's rolling-ball circle (radius 13 at height 3).
 double FromRollingCircle(const P3& c) { return std::hypot(std::hypot(c.x, c.y) - (kBoss + kFillet), c.z - kFillet); }
+
+// The exact height of the ball's centre dropped onto the part over (x, y) inside the block: the
+// highest of the resting heights on each piece of the part, the block's top (1 everywhere), the
+// boss's top disc (11 over it) and its rim circle (within 1 of it), and the fillet's arc (centre
+// 2 from the rolling-ball circle, wherever the contact lies on the arc). The boss's wall is
+// vertical and holds the ball only at its rim.
+double DropHeight(double x, double y) {
+  const double r = std::hypot(x, y), R = kBoss + kFillet;
+  double z = kBall;
+  if (r <= kBoss) z = std::max(z, kBossTop + kBall);
+  else if (r < kBoss + kBall) z = std::max(z, kBossTop + std::sqrt(kBall * kBall - (r - kBoss) * (r - kBoss)));
+  const double rolled = kFillet - kBall;
+  if (r >= R - rolled && r <= R) z = std::max(z, kFillet - std::sqrt(rolled * rolled - (R - r) * (R - r)));
+  return z;
+}
 
 // The exact distance of a point outside the part from it; -1 inside.
 double FromPart(const P3& p) {
@@ -210,20 +226,6 @@ class BlendFilletPartRs274 : public e2etest::SolidPartPosting {
     return MakeBlendFaceToolpath(op);
   }
 
-  // The fillet and the block's top face run on a new operation of process 3, dropped onto the
-  // part; no ball centre of a cutting move comes nearer the part than the ball's radius less the
-  // tolerance.
-  PathShape GridRun(int16_t& op) {
-    Select({top_, fillet_});
-    EXPECT_EQ(Run(Info(false, true), 3, op), 0);
-    const PathShape shape = ShapeOf(OpPath(op));
-    for (const Move& m : shape.moves) {
-      if (!m.cut) continue;
-      for (const P3& p : {m.a, m.b}) EXPECT_GE(FromPart(Centre(p)), kBall - kTol) << p.x << ", " << p.y << ", " << p.z;
-    }
-    return shape;
-  }
-
   std::string WriteToolTable() const {
     const std::string path = dir_ + "tools.tbl";
     std::ofstream(path) << "T1 P1 D2 Z0\n";
@@ -234,7 +236,7 @@ class BlendFilletPartRs274 : public e2etest::SolidPartPosting {
   UBiEntity fillet_ = 0, top_ = 0;
 };
 
-TEST_F(BlendFilletPartRs274, TheFilletRunsItsRingsOrOneSpiralAndWithTheTopFaceTheGridRoadAndAllPost) {
+TEST_F(BlendFilletPartRs274, TheFilletRunsItsRingsOrOneSpiralAndBothPost) {
   MakeBallTool(kBall);
   ASSERT_DOUBLE_EQ(GetMTlCornerRad(1), kBall);
   MakePart();
@@ -270,13 +272,6 @@ TEST_F(BlendFilletPartRs274, TheFilletRunsItsRingsOrOneSpiralAndWithTheTopFaceTh
   EXPECT_LT(climb.front().z, 0.5);
   EXPECT_GT(climb.back().z, kFillet - kBall - 0.5);
 
-  // With the block's top face (no blend) the whole selection takes the point-grid road, dropped
-  // onto the part: its pass path's surface marker is there, and no ball centre comes nearer the
-  // part than the ball's radius less the tolerance.
-  int16_t grid = 0;
-  const PathShape gridPath = GridRun(grid);
-  EXPECT_GE(gridPath.surfaceMarkers, 1);
-
   // Posted and read without an error: every feed the interpreter makes ends where a move of the
   // operations starts or ends, to the program's three decimals.
   std::vector<std::string> lines;
@@ -286,7 +281,7 @@ TEST_F(BlendFilletPartRs274, TheFilletRunsItsRingsOrOneSpiralAndWithTheTopFaceTh
   const InterpreterMoves read = nccheck::MovesOf(run);
   ASSERT_GT(read.feeds.size(), ringCuts / 2);
   std::vector<P3> ends;
-  for (const PathShape* s : {&ringPath, &spiralPath, &gridPath})
+  for (const PathShape* s : {&ringPath, &spiralPath})
     for (const Move& m : s->moves) ends.insert(ends.end(), {m.a, m.b});
   for (const std::vector<double>& f : read.feeds) {
     double nearest = 1e300;
@@ -295,14 +290,83 @@ TEST_F(BlendFilletPartRs274, TheFilletRunsItsRingsOrOneSpiralAndWithTheTopFaceTh
   }
 }
 
-// The point-grid road leaves the fillet's ring face without passes (its pass path holds the
-// surface marker alone), so the selection is not machined; enabled once the road walks it.
-TEST_F(BlendFilletPartRs274, DISABLED_TheGridRoadMachinesTheFilletAndTheTopFace) {
+// With the block's top face (no blend) the whole selection takes the point-grid road. The plane
+// has no spline form and is passed over; the fillet's ring face is walked round by its iso lines
+// with the ball on its normals, once as walked and once dropped onto the part.
+TEST_F(BlendFilletPartRs274, TheGridRoadMachinesTheFilletAndTheTopFaceAndBothPost) {
   MakeBallTool(kBall);
   MakePart();
   if (HasFatalFailure()) return;
-  int16_t op = 0;
-  EXPECT_GT(GridRun(op).cuts, 20u);
+  Select({top_, fillet_});
+  struct Reach {
+    double turned = 0, lo = 1e300, hi = -1e300;
+  };
+  // Every ball centre of a cutting move rolls 2 (3 - 1) from the fillet's rolling-ball circle,
+  // and none comes nearer the part than the ball's radius less the tolerance; one surface is
+  // walked, the fillet's. The turns about the boss and the lowest and highest tip.
+  auto check = [&](const PathShape& grid) {
+    EXPECT_EQ(grid.surfaceMarkers, 1);
+    Reach r;
+    for (const Move& m : grid.moves) {
+      if (!m.cut) continue;
+      for (const P3& p : {m.a, m.b}) {
+        EXPECT_NEAR(FromRollingCircle(Centre(p)), kFillet - kBall, kTol) << p.x << ", " << p.y << ", " << p.z;
+        EXPECT_GE(FromPart(Centre(p)), kBall - kTol) << p.x << ", " << p.y << ", " << p.z;
+        r.lo = std::min(r.lo, p.z), r.hi = std::max(r.hi, p.z);
+      }
+      r.turned += std::fabs(std::remainder(std::atan2(m.b.y, m.b.x) - std::atan2(m.a.y, m.a.x), 2 * kPi));
+    }
+    return r;
+  };
+
+  // As walked: lines round the whole ring at the stepover of 1 across the fillet's arc of
+  // 3 pi / 2 (more than five turns about the boss), from the ball on the floor up to the ball
+  // against the boss.
+  int16_t walked = 0;
+  ASSERT_EQ(Run(Info(false, false), 3, walked), 0);
+  const PathShape walkedPath = ShapeOf(OpPath(walked));
+  const Reach along = check(walkedPath);
+  EXPECT_GT(along.turned, 5 * 2 * kPi);
+  EXPECT_LT(along.lo, 0.2);
+  EXPECT_GT(along.hi, kFillet - kBall - 0.2);
+
+  // Dropped onto the part: the same rings but the one against the boss, where the ball dropped
+  // from above meets the boss's top edge first (the drop height there is the boss's top) and the
+  // line leaves the cut; the others stay on the fillet.
+  int16_t dropped = 0;
+  ASSERT_EQ(Run(Info(false, true), 4, dropped), 0);
+  const PathShape droppedPath = ShapeOf(OpPath(dropped));
+  const Reach down = check(droppedPath);
+  EXPECT_GT(down.turned, 4 * 2 * kPi);
+  EXPECT_LT(down.lo, 0.2);
+  // No point of a cutting move, its ends nor its middle, lies more than the tolerance below the
+  // exact drop height. (That the ends rest on the part is the rolling-circle check above: along
+  // the fillet's steep upper side a normal distance within the tolerance is a few times that in
+  // height.)
+  for (const Move& m : droppedPath.moves) {
+    if (!m.cut) continue;
+    for (double t : {0.0, 0.5, 1.0}) {
+      const P3 p{m.a.x + t * (m.b.x - m.a.x), m.a.y + t * (m.b.y - m.a.y), m.a.z + t * (m.b.z - m.a.z)};
+      EXPECT_LE(DropHeight(p.x, p.y) - Centre(p).z, kTol) << t << ": " << p.x << ", " << p.y << ", " << p.z;
+    }
+  }
+
+  // Posted and read without an error: every feed the interpreter makes ends where a move of the
+  // operations starts or ends, to the program's three decimals.
+  std::vector<std::string> lines;
+  Interpreted run;
+  ASSERT_NO_FATAL_FAILURE(PostAndRead(WriteToolTable(), lines, run));
+  if (IsSkipped()) return;
+  const InterpreterMoves read = nccheck::MovesOf(run);
+  ASSERT_GT(read.feeds.size(), (walkedPath.cuts + droppedPath.cuts) / 2);
+  std::vector<P3> ends;
+  for (const PathShape* s : {&walkedPath, &droppedPath})
+    for (const Move& m : s->moves) ends.insert(ends.end(), {m.a, m.b});
+  for (const std::vector<double>& f : read.feeds) {
+    double nearest = 1e300;
+    for (const P3& e : ends) nearest = std::min(nearest, std::hypot(e.x - f[0], e.y - f[1], e.z - f[2]));
+    EXPECT_LE(nearest, 1e-3) << f[0] << ", " << f[1] << ", " << f[2];
+  }
 }
 
 TEST_F(BlendFilletPartRs274, ASelectionWithoutFacesOfMarkZeroHasNoFaceToMachine) {

@@ -456,6 +456,41 @@ TEST_P(GridSetup, BuildingThePassesOfTheTablesStopsBetweenFaces) {
   EXPECT_EQ(second.net, nullptr);  // the second face was never loaded
 }
 
+// A selected face with no spline record of its own (a plane) ahead of the sheet: the look-up
+// answers the first record for it, which is the sheet's. The run walks the sheet once, as its
+// own face, and leaves the plane's record empty.
+TEST_P(GridSetup, AFaceWithoutASplineRecordIsNotWalkedAsAnotherFace) {
+  if (!occt_) GTEST_SKIP() << "trimmed spline sheets need OpenCASCADE";
+  std::vector<SBiSplineControl> poles;
+  const CBiId sheet = MakeTrimmedSheet(poles);
+  ASSERT_NE(uint64_t(sheet), 0u);
+  const CBiFace face = CBiBody(sheet).face_n(0);
+  GridPassRun r;
+  BlendFaceTables& t = r.road.tables;
+  const double down[3] = {0, 0, -1}, point[3] = {0, 0, 0};
+  const trOpInfo none{};
+  ASSERT_EQ(WriteBlendEntity(t, 1, 1, 0, &none, nullptr, frames_.solidCS, point, true, 1, 0), 0);
+  ASSERT_EQ(AddSplineFace(t, face.entity(), 1, frames_.solidCS, down, 0), 0);
+  ASSERT_EQ(WriteBlendEntity(t, 2, 1, 1, &none, nullptr, frames_.solidCS, point, true, 1, 0), 0);
+  EXPECT_FALSE(HasBlendSplineFace(t, 0));
+  EXPECT_TRUE(HasBlendSplineFace(t, 1));
+  ASSERT_EQ(BuildGridPasses(r, 2, 0, SheetWalkInfo()), 0);
+  CFeature e;
+  int starts = 0;
+  for (int32_t i = 0; i < r.passPath.count(); ++i)
+    if (r.passPath.get(i, e) && e.type == kFeatCTool && e.u.ctool.code == OneSurfsStartCT) ++starts;
+  EXPECT_EQ(starts, 1);
+  GridFaceRec first, second;
+  ASSERT_TRUE(r.Face(0, first));
+  ASSERT_TRUE(r.Face(1, second));
+  EXPECT_NE(first.net, nullptr);  // the sheet, walked as the first face of the path
+  EXPECT_EQ(second.net, nullptr);
+  const int32_t firstType = FirstGridPassFeature(r, 0, 0).type;  // a copy: the feature is packed
+  EXPECT_NE(firstType, kFeatNothing);
+  r.Release();
+  FreeBlendFaceTables(t);
+}
+
 // Limits met once the run has begun: with nothing spare the face's first handle cannot be had,
 // with 1000 bytes its knots can but not its net of 10 x 10 points. Either ends the run with
 // -5262 and everything it held, the tables among them, given back.
