@@ -205,19 +205,34 @@ void SplitSingleElement(CPath& loop) {
   loop.append(b);
 }
 
-// The first hit of a probe on the loop that crosses it (a tangent touch makes no bridge end).
-bool FirstCrossing(CPath& loop, const TPt3d& from, const TPt3d& to, LoopHit& hit) {
+// The hits of a probe on the loop that cross it, nearest the probe's start first (a tangent
+// touch makes no bridge end).
+std::vector<LoopHit> Crossings(CPath& loop, const TPt3d& from, const TPt3d& to) {
   CPathReader reader(&loop);
   FeaturePair pair;
   pair.set_line_probe(from, to);
   pair.clear_carried();
   reader.collect_intersections(pair);
+  std::vector<LoopHit> out;
   for (const LoopHit& h : pair.hits)
-    if (!h.tangent) {
-      hit = h;
-      return true;
-    }
-  return false;
+    if (!h.tangent) out.push_back(h);
+  return out;
+}
+
+// The bridge ends of one probe: the inner outline's first crossing and the outer one's last
+// crossing before it. An outer outline with a notch between its edge and the hole is met more
+// than once on the way in; only its last crossing keeps the bridge inside the stock.
+bool BridgeEnds(CPath& outer, CPath& inner, const TPt3d& from, const TPt3d& to, LoopHit& o, LoopHit& i) {
+  const std::vector<LoopHit> in = Crossings(inner, from, to);
+  if (in.empty()) return false;
+  i = in.front();
+  bool found = false;
+  for (const LoopHit& h : Crossings(outer, from, to)) {
+    if (h.distance >= i.distance) break;
+    o = h;
+    found = true;
+  }
+  return found;
 }
 
 // Appends f at depth z unless it has shrunk to a point.
@@ -275,9 +290,8 @@ bool MakeKeyhole(CPath& outer, CPath& inner, double z, CPath& keyhole) {
   if (!(y > ib.min.y + gap && y + gap < ib.max.y - gap)) y = 0.5 * (ib.min.y + ib.max.y);
   const double x0 = ob.min.x - 10000, x1 = ob.min.x + 10000;
   LoopHit o1{}, i1{}, o2{}, i2{};
-  if (!FirstCrossing(outer, {x0, y, z}, {x1, y, z}, o1) || !FirstCrossing(inner, {x0, y, z}, {x1, y, z}, i1) ||
-      !FirstCrossing(outer, {x0, y + gap, z}, {x1, y + gap, z}, o2) ||
-      !FirstCrossing(inner, {x0, y + gap, z}, {x1, y + gap, z}, i2))
+  if (!BridgeEnds(outer, inner, {x0, y, z}, {x1, y, z}, o1, i1) ||
+      !BridgeEnds(outer, inner, {x0, y + gap, z}, {x1, y + gap, z}, o2, i2))
     return false;
   keyhole.clear();
   AppendLine(o1.pt(), i1.pt(), z, keyhole);

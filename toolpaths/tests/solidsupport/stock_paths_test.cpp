@@ -14,6 +14,7 @@
 #include "pathdata/store/path_reader.h"
 #include "pathdata/store/stored_path.h"
 #include "pathdata/tests/regions/boost_regions.h"
+#include "pathdata/togeometry/path_to_geometry.h"
 #include "toolpaths/solidsupport/stock_sections.h"
 #include "toolpaths/tests/solidsupport/stock_fixture.h"
 
@@ -181,6 +182,54 @@ TEST_F(StockPaths, TwoNestedCirclesBecomeOneKeyholeOutline) {
     }
     CloseRgnPath(&t);
   }
+}
+
+// A notch between the stock's left edge and the hole: the probe meets the outer outline three
+// times before the hole, and only the last of them starts a bridge that stays in the stock. The
+// outline is a 40 x 20 rectangle with a notch 4 wide cut down from its top to y 5; the hole a
+// circle of radius 3 about (25, 10), whose leftmost point on y 10 is x 22.
+TEST_F(StockPaths, TheBridgeStartsAtTheOuterEdgeNearestTheHole) {
+  NewWG(1);
+  FullCircle(25, 10, 3);
+  const double outline[][2] = {{0, 0}, {40, 0}, {40, 20}, {14, 20}, {14, 5}, {10, 5}, {10, 20}, {0, 20}};
+  {
+    // As joined part geometry, the way the stock record's profiles are made.
+    CPath path;
+    path.open(2, -1);
+    for (size_t i = 0; i < 8; ++i) {
+      CFeature f;
+      f.set_type(kFeatLine);
+      f.set_start({outline[i][0], outline[i][1], 0});
+      f.set_end({outline[(i + 1) % 8][0], outline[(i + 1) % 8][1], 0});
+      path.append(f);
+    }
+    CPathReader reader(&path);
+    MakeGeoOptions options;
+    options.closeChain = 1;
+    options.jointTol = 2e-4 * xAccuracy;
+    MakeGeometryFromPath(reader, false, options);
+    path.close();
+  }
+  ASSERT_TRUE(EnsureWPStockPath(1));
+  CRgnContainer* t = nullptr;
+  OpenRgnPath(&t, 5, 0, 0, false);
+  ASSERT_NE(t, nullptr);
+  ASSERT_GE(RgnContainerCount(t), 1);
+  CPathRgn& r = *t->regions[0];
+  ASSERT_EQ(r.shape_count(), 1);
+  const auto ring = boostrgn::ToBoost(r, 1e-4);
+  EXPECT_TRUE(boost::geometry::is_valid(ring));
+  EXPECT_NEAR(Area(r), 800 - 4 * 15 - M_PI * 9, 0.01);
+  int bridges = 0;
+  for (const CFeature& f : boostrgn::ShapeChain(r, 0)) {
+    if (f.type != kFeatLine || std::fabs(f.start().y - f.end().y) > 1e-9) continue;
+    if (std::fabs(f.start().y - 10) > 0.01) continue;  // the probe heights, 10 and just above
+    ++bridges;
+    EXPECT_NEAR(std::min(f.start().x, f.end().x), 14, 1e-9);
+    EXPECT_NEAR(std::max(f.start().x, f.end().x), 22, 1e-6);
+  }
+  EXPECT_EQ(bridges, 2);
+  CloseRgnPath(&t);
 }
 
 TEST_F(StockPaths, CrossingCirclesKeepOnlyTheFirst) {
