@@ -15,6 +15,7 @@
 #include "pathdata/store/path_reader.h"
 #include "pathdata/store/stored_path.h"
 #include "pathdata/tests/regions/boost_regions.h"
+#include "solids/profiles/solid_profile_seam.h"
 #include "toolpaths/solidsupport/stock_meshes.h"
 #include "toolpaths/solidsupport/stock_paths.h"
 #include "toolpaths/tests/solidsupport/stock_fixture.h"
@@ -221,6 +222,35 @@ TEST_F(StockSections, APointPolygonOfTheBoxHasFourCornersInCycleOrder) {
   for (size_t i = 0; i < 4; ++i) area += pts[i].x * pts[(i + 1) % 4].y - pts[(i + 1) % 4].x * pts[i].y;
   EXPECT_NEAR(std::fabs(area) / 2, 4000, 1e-6);
   EXPECT_EQ(StockSectionPolygon(1, BaseCS(), 1, pts, 0), 0);
+}
+
+// The geometry window's solid profile is the stock's outline at the depth it asks for.
+TEST_F(StockSections, TheSolidProfileIsTheStockOutlineAtTheDepth) {
+  struct Restore {
+    SolidProfileHooks saved = GetSolidProfileHooks();
+    ~Restore() { SetSolidProfileHooks(saved); }
+  } restore;
+  SetSolidProfileHooks({});
+  std::vector<TPt3d> pts{{1, 2, 3}};
+  EXPECT_EQ(ComputeSolidProfile(1, BaseCS(), -2, &pts), 0);  // nothing installed: no profile
+  EXPECT_TRUE(pts.empty());
+  InstallStockProfile();
+  // The 100 x 40 box from (-20, 10) at every depth from its top (the depth the CS profile asks
+  // for) down to its bottom, nothing above its top.
+  for (const double depth : {0.0, -0.5, -2.0, -4.9}) {
+    SCOPED_TRACE(depth);
+    ASSERT_EQ(ComputeSolidProfile(1, BaseCS(), depth, &pts), 4);
+    double area = 0;
+    for (size_t i = 0; i < 4; ++i) {
+      area += pts[i].x * pts[(i + 1) % 4].y - pts[(i + 1) % 4].x * pts[i].y;
+      EXPECT_NEAR(pts[i].z, depth, 1e-9);
+      EXPECT_TRUE(std::fabs(pts[i].x + 20) < 1e-9 || std::fabs(pts[i].x - 80) < 1e-9) << pts[i].x;
+      EXPECT_TRUE(std::fabs(pts[i].y - 10) < 1e-9 || std::fabs(pts[i].y - 50) < 1e-9) << pts[i].y;
+    }
+    EXPECT_NEAR(std::fabs(area) / 2, 4000, 1e-6);
+  }
+  EXPECT_EQ(ComputeSolidProfile(1, BaseCS(), 1, &pts), 0);
+  EXPECT_TRUE(pts.empty());
 }
 
 TEST_F(StockSections, ThePluginOutlineNeedsAWorkPiece) {
