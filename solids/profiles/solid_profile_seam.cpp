@@ -9,10 +9,10 @@ SolidProfileHooks gHooks;
 void SetSolidProfileHooks(const SolidProfileHooks& hooks) { gHooks = hooks; }
 const SolidProfileHooks& GetSolidProfileHooks() { return gHooks; }
 
-int32_t ComputeSolidProfile(int32_t wp, int16_t cs, double tolerance, std::vector<TPt3d>* out) {
+int32_t ComputeSolidProfile(int32_t wp, int16_t cs, double depth, std::vector<TPt3d>* out) {
   if (out) out->clear();
   if (!gHooks.computeProfile || !out) return 0;
-  return gHooks.computeProfile(wp, cs, tolerance, out);
+  return gHooks.computeProfile(wp, cs, depth, out);
 }
 
 bool IsProfilerActive() { return gHooks.profilerActive && gHooks.profilerActive(); }

@@ -10,9 +10,9 @@
 #include <vector>
 
 struct SolidProfileHooks {
-  // The closed outline (last point joins the first) of work piece wp in CS cs with a depth
-  // tolerance; the number of points.
-  int32_t (*computeProfile)(int32_t wp, int16_t cs, double tolerance, std::vector<TPt3d>* out) = nullptr;
+  // The closed outline (last point joins the first) of work piece wp's stock at a depth of CS
+  // cs; the number of points (0: no section).
+  int32_t (*computeProfile)(int32_t wp, int16_t cs, double depth, std::vector<TPt3d>* out) = nullptr;
   bool (*profilerActive)() = nullptr;
   int32_t (*profilerMode)() = nullptr;  // 1 to 4
   int16_t (*profilerCS)() = nullptr;
@@ -27,7 +27,7 @@ void SetSolidProfileHooks(const SolidProfileHooks& hooks);
 const SolidProfileHooks& GetSolidProfileHooks();
 
 // The neutral-answer wrappers.
-int32_t ComputeSolidProfile(int32_t wp, int16_t cs, double tolerance, std::vector<TPt3d>* out);
+int32_t ComputeSolidProfile(int32_t wp, int16_t cs, double depth, std::vector<TPt3d>* out);
 bool IsProfilerActive();
 int32_t GetProfilerMode();
 int16_t GetProfilerDisplayCS();  // the current CS while no profiler answers

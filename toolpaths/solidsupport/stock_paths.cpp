@@ -1,5 +1,6 @@
 #include "toolpaths/solidsupport/stock_paths.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "machine/workpieces/table_support.h"
 #include "machine/workpieces/wp_table.h"
 #include "pathdata/elements/feature.h"
+#include "pathdata/loops/loop_collect.h"
 #include "pathdata/loops/loop_removal.h"
 #include "pathdata/regions/path_region.h"
 #include "pathdata/regions/path_region_table.h"
@@ -191,6 +193,153 @@ bool FirstShapeCS(int16_t wg, int16_t& cs) {
   return true;
 }
 
+
+// A closed outline of one element cannot be cut at two points into two pieces: it becomes two
+// halves.
+void SplitSingleElement(CPath& loop) {
+  if (loop.count() != 1) return;
+  CFeature a, b;
+  if (!loop.get(0, a) || !a.split_at(0.5, nullptr, b)) return;
+  loop.clear();
+  loop.append(a);
+  loop.append(b);
+}
+
+// The hits of a probe on the loop that cross it, nearest the probe's start first (a tangent
+// touch makes no bridge end).
+std::vector<LoopHit> Crossings(CPath& loop, const TPt3d& from, const TPt3d& to) {
+  CPathReader reader(&loop);
+  FeaturePair pair;
+  pair.set_line_probe(from, to);
+  pair.clear_carried();
+  reader.collect_intersections(pair);
+  std::vector<LoopHit> out;
+  for (const LoopHit& h : pair.hits)
+    if (!h.tangent) out.push_back(h);
+  return out;
+}
+
+// The bridge ends of one probe: the inner outline's first crossing and the outer one's last
+// crossing before it. An outer outline with a notch between its edge and the hole is met more
+// than once on the way in; only its last crossing keeps the bridge inside the stock.
+bool BridgeEnds(CPath& outer, CPath& inner, const TPt3d& from, const TPt3d& to, LoopHit& o, LoopHit& i) {
+  const std::vector<LoopHit> in = Crossings(inner, from, to);
+  if (in.empty()) return false;
+  i = in.front();
+  bool found = false;
+  for (const LoopHit& h : Crossings(outer, from, to)) {
+    if (h.distance >= i.distance) break;
+    o = h;
+    found = true;
+  }
+  return found;
+}
+
+// Appends f at depth z unless it has shrunk to a point.
+void AppendAt(CFeature f, double z, CPath& out) {
+  if (SamePoint2d(f.start(), f.end()) && !f.is_closed()) return;
+  f.set_coord(2, z);
+  out.append(f);
+}
+
+double HitParam(CPath& loop, const LoopHit& hit) {
+  CFeature f;
+  if (!loop.get(hit.index, f)) return 0;
+  if (hit.place == 2) return 0;
+  return std::clamp(f.param(hit.pt()), 0.0, 1.0);
+}
+
+// The loop from hit a forward to hit b, wrapping past its last element, at depth z.
+void AppendBetween(CPath& loop, const LoopHit& a, const LoopHit& b, double z, CPath& out) {
+  const int32_t n = loop.count();
+  const double ta = HitParam(loop, a), tb = HitParam(loop, b);
+  const TPt3d pa = a.pt(), pb = b.pt();
+  // A piece that would shrink to a point is left out before it is trimmed: an arc trimmed to
+  // no length would close into a full circle.
+  constexpr double kNone = 1e-12;
+  CFeature f;
+  if (a.index == b.index && tb >= ta) {
+    if (tb - ta > kNone && loop.get(a.index, f) && f.trim_to(ta, tb, &pa, &pb)) AppendAt(f, z, out);
+    return;
+  }
+  if (ta < 1 - kNone && loop.get(a.index, f) && f.trim_to(ta, 1, &pa, nullptr)) AppendAt(f, z, out);
+  for (int32_t i = (a.index + 1) % n; i != b.index; i = (i + 1) % n)
+    if (loop.get(i, f)) AppendAt(f, z, out);
+  if (tb > kNone && loop.get(b.index, f) && f.trim_to(0, tb, nullptr, &pb)) AppendAt(f, z, out);
+}
+
+void AppendLine(const TPt3d& from, const TPt3d& to, double z, CPath& out) {
+  CFeature line;
+  line.set_type(kFeatLine);
+  line.set_start({from.x, from.y, z});
+  line.set_end({to.x, to.y, z});
+  line.set_nibble(0, 1, true);
+  if (!SamePoint2d(from, to)) out.append(line);
+}
+
+// Two probes a little apart in Y across both outlines; the bridges between their hits join the
+// outlines into one closed keyhole outline at depth z. False when a probe misses an outline.
+bool MakeKeyhole(CPath& outer, CPath& inner, double z, CPath& keyhole) {
+  CBox3d ob, ib;
+  CPathReader ro(&outer), ri(&inner);
+  if (!ro.bbox_2d(ob) || !ri.bbox_2d(ib)) return false;
+  const double gap = 0.2 * xAccuracy;
+  // The middle of the outer box, unless the hole lies wholly above or below it: a hole away
+  // from the middle is bridged at its own middle, which always runs through both outlines.
+  double y = 0.5 * (ob.min.y + ob.max.y);
+  if (!(y > ib.min.y + gap && y + gap < ib.max.y - gap)) y = 0.5 * (ib.min.y + ib.max.y);
+  const double x0 = ob.min.x - 10000, x1 = ob.min.x + 10000;
+  LoopHit o1{}, i1{}, o2{}, i2{};
+  if (!BridgeEnds(outer, inner, {x0, y, z}, {x1, y, z}, o1, i1) ||
+      !BridgeEnds(outer, inner, {x0, y + gap, z}, {x1, y + gap, z}, o2, i2))
+    return false;
+  keyhole.clear();
+  AppendLine(o1.pt(), i1.pt(), z, keyhole);
+  AppendBetween(inner, i1, i2, z, keyhole);
+  AppendLine(i2.pt(), o2.pt(), z, keyhole);
+  AppendBetween(outer, o2, o1, z, keyhole);
+  return keyhole.count() > 0;
+}
+
+// A stock of two nested outlines: a region table at the key whose first region, at the stock
+// top or the outer outline's height, whichever is higher, holds one keyhole outline; when that
+// height lies above the stock top, a second region there holds the inner outline alone.
+bool StoreNestedOutlines(int32_t w, CPath& outer, CPath& inner, const StockPathKeyRec& key) {
+  // The bridges run into the hole below and out of it above: the outer outline clockwise and
+  // the inner one counter-clockwise make them one outline.
+  if (LoopOrientation(inner) != 1) ReverseInPlace(inner);
+  if (LoopOrientation(outer) != 0) ReverseInPlace(outer);
+  SplitSingleElement(inner);
+  SplitSingleElement(outer);
+  TPt3d first{};
+  CPathReader(&outer).first_point(&first, nullptr);
+  const double b = GetWPStockMax(w, 2);
+  const double u = std::max(b, first.z);
+  TempPath keyhole;
+  if (!MakeKeyhole(outer, inner, u, keyhole.p)) return false;
+  // Outer loops of a region run in its direction: counter-clockwise for direction 1.
+  if (LoopOrientation(keyhole.p) == 0) ReverseInPlace(keyhole.p);
+  CRgnContainer* c = nullptr;
+  OpenRgnPath(&c, key.kind, key.index, 1, false);
+  if (!c) return false;
+  CPathRgn top(1, u);
+  CPathReader rk(&keyhole.p);
+  top.add_shape(rk, true, true);
+  RgnContainerAdd(c, top);
+  if (u > b + xAccuracy) {
+    TempPath hole;
+    CFeature f;
+    for (int32_t i = 0; i < inner.count(); ++i)
+      if (inner.get(i, f)) AppendAt(f, b, hole.p);
+    CPathRgn below(1, b);
+    CPathReader rh(&hole.p);
+    below.add_shape(rh, true, true);
+    RgnContainerAdd(c, below);
+  }
+  CloseRgnPath(&c);
+  return StoredPathExists(key.kind, key.index);
+}
+
 }  // namespace
 
 int16_t WorkgroupShapeCS(int16_t wg) {
@@ -269,27 +418,7 @@ bool BuildStockPathFromWorkgroup(int32_t w, int16_t wg) {
   RestoreTempWG(temp);
   if (outer.p.count() == 0) return false;
 
-  if (nested) {
-    // Two nested outlines: a region of the outer loop with the inner one as its hole, at the
-    // depth of the stock top or of the outline, whichever is higher.
-    TPt3d first{};
-    outer.p.first_point(&first, nullptr);
-    const double u = std::max(GetWPStockMax(w, 2), first.z);
-    if (LoopOrientation(outer.p) == 0) ReverseInPlace(outer.p);
-    if (LoopOrientation(inner.p) == 1) ReverseInPlace(inner.p);
-    CPathRgn region(1, u);
-    CPathReader ro(&outer.p), ri(&inner.p);
-    region.add_shape(ro, true, true);
-    region.add_shape(ri, true, false);
-    region.orient_shapes(0);
-    region.set_z(u);
-    CRgnContainer* c = nullptr;
-    OpenRgnPath(&c, key.kind, key.index, 1, false);
-    if (!c) return false;
-    RgnContainerAdd(c, region);
-    CloseRgnPath(&c);
-    return StoredPathExists(key.kind, key.index);
-  }
+  if (nested) return StoreNestedOutlines(w, outer.p, inner.p, key);
 
   if (LoopOrientation(outer.p) != 1) ReverseInPlace(outer.p);
   if (IsLatheWP(w) && key.kind == 5) return StoreLoopAsRegion(outer.p, key.kind, key.index);

@@ -27,6 +27,7 @@
 #include "pathdata/store/stored_path.h"
 #include "services/progress.h"
 #include "solids/profiles/body_slices.h"
+#include "solids/profiles/solid_profile_seam.h"
 #include "solids/profiles/solid_roles.h"
 #include "solids/table/solid_table.h"
 #include "toolpaths/adv3d/adv3d_slice.h"
@@ -662,4 +663,12 @@ void InstallStockSections() {
     return BodyStockSlices(firstBody, tool, info, flag, levels, *regions);
   };
   SetFaceSourceHooks(hooks);
+}
+
+void InstallStockProfile() {
+  SolidProfileHooks profile = GetSolidProfileHooks();
+  profile.computeProfile = [](int32_t wp, int16_t cs, double depth, std::vector<TPt3d>* out) -> int32_t {
+    return out ? StockSectionPolygon(wp, cs, depth, *out, 0) : 0;
+  };
+  SetSolidProfileHooks(profile);
 }

@@ -78,3 +78,6 @@ int32_t StockSectionPolygon(int32_t w, int16_t cs, double depth, std::vector<TPt
 
 // Gives the face-mill process its stock regions at levels (BodyStockSlices).
 void InstallStockSections();
+// Gives the geometry window's CS profile the stock outline at a depth (StockSectionPolygon, not
+// grown).
+void InstallStockProfile();

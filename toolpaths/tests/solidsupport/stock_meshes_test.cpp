@@ -18,8 +18,12 @@
 #include "pathdata/elements/feature.h"
 #include "pathdata/store/path_reader.h"
 #include "pathdata/store/stored_path.h"
+#include "toolpaths/tests/solidsupport/admesh_report.h"
 
 namespace {
+
+using stocktest::AdmeshReport;
+using stocktest::RunAdmesh;
 
 namespace bg = boost::geometry;
 using BPt = bg::model::d2::point_xy<double>;
@@ -168,40 +172,8 @@ TEST(ConvexMesh, MirroringKeepsThePiecesClosedAndOutward) {
   EXPECT_NEAR(MeshVolume(m.mesh), 2 * BoostArea(kEll), 1e-9);
 }
 
-// admesh's report of a binary STL file: the volume and the repair counts.
-struct AdmeshReport {
-  double volume = 0;
-  int facets = -1, parts = -1, degenerate = -1, edgesFixed = -1, removed = -1, added = -1, reversed = -1,
-      backwards = -1, disconnected = -1;
-};
-
-bool RunAdmesh(const std::string& file, AdmeshReport& r) {
-  const std::string cmd = "admesh '" + file + "' 2>&1";
-  std::FILE* f = popen(cmd.c_str(), "r");
-  if (!f) return false;
-  char line[512];
-  auto field = [&](const char* key, int& out) {
-    const char* at = std::strstr(line, key);
-    if (at) std::sscanf(std::strchr(at, ':') + 1, "%d", &out);
-  };
-  while (std::fgets(line, sizeof line, f)) {
-    if (const char* v = std::strstr(line, "Volume   :")) std::sscanf(v + 10, "%lf", &r.volume);
-    if (std::strstr(line, "Number of facets")) std::sscanf(std::strchr(line, ':') + 1, "%*d %d", &r.facets);
-    if (std::strstr(line, "Total disconnected facets"))
-      std::sscanf(std::strchr(line, ':') + 1, "%*d %d", &r.disconnected);
-    field("Number of parts", r.parts);
-    field("Degenerate facets", r.degenerate);
-    field("Edges fixed", r.edgesFixed);
-    field("Facets removed", r.removed);
-    field("Facets added", r.added);
-    field("Facets reversed", r.reversed);
-    field("Backwards edges", r.backwards);
-  }
-  return pclose(f) == 0;
-}
-
 TEST(ConvexMesh, TheSTLFileOfAMeshNeedsNoRepair) {
-  if (std::system("command -v admesh > /dev/null 2>&1") != 0) GTEST_SKIP() << "admesh is not installed";
+  if (!stocktest::AdmeshInstalled()) GTEST_SKIP() << "admesh is not installed";
   const std::string dir = ::testing::TempDir();
   struct Case {
     const char* name;
@@ -220,20 +192,13 @@ TEST(ConvexMesh, TheSTLFileOfAMeshNeedsNoRepair) {
     StockMesh m;
     if (c.revolve) RevolveProfileMesh(p.p, 0.002, m, TPt3d{0, 1, 0});
     else ExtrudeProfileMesh(p.p, 2, 0.001, m);
-    const std::string file = dir + "/stock177_" + c.name + ".stl";
+    const std::string file = dir + "/stock_mesh_" + c.name + ".stl";
     ASSERT_EQ(MeshToStlFile(m, 0, file.c_str(), nullptr), 0);
     AdmeshReport r;
     ASSERT_TRUE(RunAdmesh(file, r));
     EXPECT_NEAR(r.volume, c.volume, 0.005 * c.volume);
     // Every piece is a closed shell of its own (admesh counts each as a part).
-    EXPECT_GE(r.parts, 1);
-    EXPECT_EQ(r.degenerate, 0);
-    EXPECT_EQ(r.edgesFixed, 0);
-    EXPECT_EQ(r.removed, 0);
-    EXPECT_EQ(r.added, 0);
-    EXPECT_EQ(r.reversed, 0);
-    EXPECT_EQ(r.backwards, 0);
-    EXPECT_EQ(r.disconnected, 0);
+    stocktest::ExpectNoRepair(r);
     std::filesystem::remove(file);
   }
 }

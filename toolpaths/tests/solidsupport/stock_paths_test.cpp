@@ -6,11 +6,16 @@
 #include <gtest/gtest.h>
 
 #include <boost/geometry.hpp>
+#include <cmath>
 
+#include "document/op_info.h"
+#include "geometry/machine_cs.h"
 #include "pathdata/elements/feature.h"
 #include "pathdata/store/path_reader.h"
 #include "pathdata/store/stored_path.h"
 #include "pathdata/tests/regions/boost_regions.h"
+#include "pathdata/togeometry/path_to_geometry.h"
+#include "toolpaths/solidsupport/stock_sections.h"
 #include "toolpaths/tests/solidsupport/stock_fixture.h"
 
 namespace {
@@ -102,20 +107,129 @@ TEST_F(StockPaths, AStockCircleIsStoredAndRebuiltAfterAReset) {
   EXPECT_NEAR(Area(r), M_PI * 100, 0.01);
 }
 
-TEST_F(StockPaths, TwoNestedCirclesBecomeOneRegionWithAHole) {
+// Two nested circles of the stock workgroup become one keyhole outline: a bridge into the hole
+// at the probe height, the hole, a bridge back 0.2 x the tolerance higher, the outer circle. The
+// bridge ends are worked out by hand from the circles: at height y a circle of radius r about
+// (cx, cy) is first met at x = cx - sqrt(r^2 - (y - cy)^2).
+TEST_F(StockPaths, TwoNestedCirclesBecomeOneKeyholeOutline) {
+  struct Case {
+    const char* name;
+    double innerY, innerR, z;
+    double bridgeY, outerX, innerX;  // by hand
+    int regions;
+  };
+  const Case cases[] = {
+      // The hole about the middle: bridged at the outer box's middle, at the stock top.
+      {"centred", 30, 3, 0, 30, 20, 27, 1},
+      // The hole wholly above the middle: bridged at its own middle; the outline lies above the
+      // stock top, so a second region there holds the hole alone.
+      {"above the middle", 36, 2, 3, 36, 22, 28, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ResetWorkpiecePaths();
+    for (int16_t i = GetWGListCount(); i >= 1; --i) GetWGRec(GetWGListEntry(i))->role = 0;
+    NewWG(1);
+    FullCircle(30, c.innerY, c.innerR, c.z);  // the inner circle first: the outer one is found by containment
+    FullCircle(30, 30, 10, c.z);
+    ASSERT_TRUE(EnsureWPStockPath(1));
+    CRgnContainer* t = nullptr;
+    OpenRgnPath(&t, 5, 0, 0, false);
+    ASSERT_NE(t, nullptr);
+    ASSERT_EQ(RgnContainerCount(t), c.regions);
+    CPathRgn& r = *t->regions[0];
+    EXPECT_NEAR(r.z(), c.z, 1e-12);
+    ASSERT_EQ(r.shape_count(), 1);
+    EXPECT_TRUE(boostrgn::LoopsClosed(r));
+    // Counter-clockwise, as an outer loop of a region of direction 1; the area is the ring's.
+    EXPECT_NEAR(Area(r), M_PI * (100 - c.innerR * c.innerR), 0.01);
+    const double gap = 0.2 * xAccuracy;
+    int bridges = 0;
+    for (const CFeature& f : boostrgn::ShapeChain(r, 0)) {
+      EXPECT_NEAR(f.start().z, c.z, 1e-12);
+      if (f.type != kFeatLine) continue;
+      const double lo = std::min(f.start().x, f.end().x), hi = std::max(f.start().x, f.end().x);
+      for (const double y : {c.bridgeY, c.bridgeY + gap}) {
+        if (std::fabs(f.start().y - y) > 1e-9 || std::fabs(f.end().y - y) > 1e-9) continue;
+        ++bridges;
+        EXPECT_NEAR(lo, 30 - std::sqrt(100 - (y - 30) * (y - 30)), 1e-6);
+        EXPECT_NEAR(hi, 30 - std::sqrt(c.innerR * c.innerR - (y - c.innerY) * (y - c.innerY)), 1e-6);
+        EXPECT_NEAR(lo, c.outerX, 1e-3);
+        EXPECT_NEAR(hi, c.innerX, 1e-3);
+      }
+    }
+    EXPECT_EQ(bridges, 2);
+    CloseRgnPath(&t);
+    if (c.regions == 1) {
+      // The stock sections read the keyhole as the ring it bounds.
+      CRgnContainer* set = nullptr;
+      OpenRgnPath(&set, 2, -1, 1, true);
+      ASSERT_NE(set, nullptr);
+      const trOpInfo info{};
+      EXPECT_EQ(GetStockSlices(WPStdCS(1, kStdXY), 0, info, 1, {-2}, *set), 0);
+      CPathRgn* at = set->find_level(-2);
+      ASSERT_NE(at, nullptr);
+      EXPECT_NEAR(std::fabs(Area(*at)), M_PI * (100 - 9), 0.01);
+      CloseRgnPath(&set);
+    }
+    OpenRgnPath(&t, 5, 0, 0, false);
+    ASSERT_NE(t, nullptr);
+    if (c.regions == 2) {
+      CPathRgn& hole = *t->regions[1];
+      EXPECT_NEAR(hole.z(), 0, 1e-12);
+      ASSERT_EQ(hole.shape_count(), 1);
+      EXPECT_NEAR(Area(hole), M_PI * c.innerR * c.innerR, 0.01);
+    }
+    CloseRgnPath(&t);
+  }
+}
+
+// A notch between the stock's left edge and the hole: the probe meets the outer outline three
+// times before the hole, and only the last of them starts a bridge that stays in the stock. The
+// outline is a 40 x 20 rectangle with a notch 4 wide cut down from its top to y 5; the hole a
+// circle of radius 3 about (25, 10), whose leftmost point on y 10 is x 22.
+TEST_F(StockPaths, TheBridgeStartsAtTheOuterEdgeNearestTheHole) {
   NewWG(1);
-  FullCircle(0, 0, 3);   // the inner circle first: the outer one is found by containment
-  FullCircle(0, 0, 10);
+  FullCircle(25, 10, 3);
+  const double outline[][2] = {{0, 0}, {40, 0}, {40, 20}, {14, 20}, {14, 5}, {10, 5}, {10, 20}, {0, 20}};
+  {
+    // As joined part geometry, the way the stock record's profiles are made.
+    CPath path;
+    path.open(2, -1);
+    for (size_t i = 0; i < 8; ++i) {
+      CFeature f;
+      f.set_type(kFeatLine);
+      f.set_start({outline[i][0], outline[i][1], 0});
+      f.set_end({outline[(i + 1) % 8][0], outline[(i + 1) % 8][1], 0});
+      path.append(f);
+    }
+    CPathReader reader(&path);
+    MakeGeoOptions options;
+    options.closeChain = 1;
+    options.jointTol = 2e-4 * xAccuracy;
+    MakeGeometryFromPath(reader, false, options);
+    path.close();
+  }
   ASSERT_TRUE(EnsureWPStockPath(1));
-  CRgnContainer* c = nullptr;
-  OpenRgnPath(&c, 5, 0, 0, false);
-  ASSERT_NE(c, nullptr);
-  ASSERT_EQ(RgnContainerCount(c), 1);
-  CPathRgn& r = *c->regions[0];
-  EXPECT_EQ(r.shape_count(), 2);
-  EXPECT_NEAR(Area(r), M_PI * (100 - 9), 0.01);
-  EXPECT_NEAR(r.z(), 0, 1e-12);  // the stock top
-  CloseRgnPath(&c);
+  CRgnContainer* t = nullptr;
+  OpenRgnPath(&t, 5, 0, 0, false);
+  ASSERT_NE(t, nullptr);
+  ASSERT_GE(RgnContainerCount(t), 1);
+  CPathRgn& r = *t->regions[0];
+  ASSERT_EQ(r.shape_count(), 1);
+  const auto ring = boostrgn::ToBoost(r, 1e-4);
+  EXPECT_TRUE(boost::geometry::is_valid(ring));
+  EXPECT_NEAR(Area(r), 800 - 4 * 15 - M_PI * 9, 0.01);
+  int bridges = 0;
+  for (const CFeature& f : boostrgn::ShapeChain(r, 0)) {
+    if (f.type != kFeatLine || std::fabs(f.start().y - f.end().y) > 1e-9) continue;
+    if (std::fabs(f.start().y - 10) > 0.01) continue;  // the probe heights, 10 and just above
+    ++bridges;
+    EXPECT_NEAR(std::min(f.start().x, f.end().x), 14, 1e-9);
+    EXPECT_NEAR(std::max(f.start().x, f.end().x), 22, 1e-6);
+  }
+  EXPECT_EQ(bridges, 2);
+  CloseRgnPath(&t);
 }
 
 TEST_F(StockPaths, CrossingCirclesKeepOnlyTheFirst) {

@@ -115,6 +115,7 @@ TEST_F(StockRecords, TubeStockBecomesAStockWorkgroupOfTwoCircles) {
   ASSERT_NE(c, nullptr);
   ASSERT_GE(RgnContainerCount(c), 1);
   CPathRgn& region = *c->regions[0];
+  EXPECT_EQ(region.shape_count(), 1);  // one keyhole outline
   EXPECT_NEAR(boost::geometry::area(boostrgn::ToBoost(region, 1e-4)), M_PI * (100 - 16), 0.01);
   CloseRgnPath(&c);
 }

@@ -7,16 +7,21 @@
 
 #include <boost/geometry.hpp>
 #include <cmath>
+#include <filesystem>
+#include <string>
 
 #include "document/op_info.h"
+#include "exchange/stl/binary_stl.h"
 #include "geometry/machine_cs.h"
 #include "pathdata/elements/feature.h"
 #include "pathdata/regions/part_mach_pref.h"
 #include "pathdata/store/path_reader.h"
 #include "pathdata/store/stored_path.h"
 #include "pathdata/tests/regions/boost_regions.h"
+#include "solids/profiles/solid_profile_seam.h"
 #include "toolpaths/solidsupport/stock_meshes.h"
 #include "toolpaths/solidsupport/stock_paths.h"
+#include "toolpaths/tests/solidsupport/admesh_report.h"
 #include "toolpaths/tests/solidsupport/stock_fixture.h"
 
 namespace {
@@ -52,6 +57,21 @@ std::vector<double> AreasAt(CRgnContainer& set, const std::vector<double>& depth
 void ExpectAreas(const std::vector<double>& got, const std::vector<double>& want, double tol) {
   ASSERT_EQ(got.size(), want.size());
   for (size_t i = 0; i < got.size(); ++i) EXPECT_NEAR(got[i], want[i], tol) << "depth " << kDepths[i];
+}
+
+// The work piece's stock mesh written as STL and read back by admesh: the volume the description
+// gives, within 0.5 %, and no facet to repair.
+void ExpectStockStl(int32_t w, int16_t cs, const char* name, double volume) {
+  SCOPED_TRACE(name);
+  StockMesh mesh;
+  BuildStockMesh(w, cs, mesh);
+  const std::string file = ::testing::TempDir() + "/stock_" + name + ".stl";
+  ASSERT_EQ(MeshToStlFile(mesh, cs, file.c_str(), nullptr), 0);
+  stocktest::AdmeshReport r;
+  ASSERT_TRUE(stocktest::RunAdmesh(file, r));
+  EXPECT_NEAR(r.volume, volume, 0.005 * volume);
+  stocktest::ExpectNoRepair(r);
+  std::filesystem::remove(file);
 }
 
 class StockSections : public StockPartTest {
@@ -187,6 +207,39 @@ TEST_F(StockSections, StoredRegionsGiveTheirSlabs) {
   EXPECT_DOUBLE_EQ(b.max.z, 0);
 }
 
+// Each description of a mill stock as an STL file: the box, an extruded and a revolved stock
+// workgroup, stored regions. Volumes by formula: 100 x 40 x 5; a circle of radius 10 over the
+// stock's 5; the torus of a circle of radius 1 turned at 3 (2 pi^2 R r^2); slabs of 4000 x 1
+// and 200 x 2.
+TEST_F(StockSections, TheStockMeshOfEachDescriptionIsAClosedSTLBody) {
+  if (!stocktest::AdmeshInstalled()) GTEST_SKIP() << "admesh is not installed";
+  ExpectStockStl(1, BaseCS(), "box", 20000);
+
+  const int16_t extruded = NewWG(1);
+  FullCircle(30, 30, 10);
+  ResetWorkpiecePaths();
+  ExpectStockStl(1, BaseCS(), "extruded", M_PI * 100 * 5);
+  GetWGRec(extruded)->role = 0;
+
+  NewWG(1, 1, 2);
+  FullCircle(3, 0, 1);
+  ResetWorkpiecePaths();
+  ExpectStockStl(1, BaseCS(), "revolved", 2 * M_PI * M_PI * 3);
+
+  for (int16_t i = GetWGListCount(); i >= 1; --i) GetWGRec(GetWGListEntry(i))->role = 0;
+  ResetWorkpiecePaths();
+  CRgnContainer* stored = nullptr;
+  OpenRgnPath(&stored, 5, 0, 1, false);
+  ASSERT_NE(stored, nullptr);
+  CPathRgn upper(1, -1), lower(1, -3);
+  upper.add_box_shape(CBox3d{{80, 50, -1}, {-20, 10, -1}}, 0, true);
+  lower.add_box_shape(CBox3d{{10, 30, -3}, {-10, 20, -3}}, 0, true);
+  RgnContainerAdd(stored, upper);
+  RgnContainerAdd(stored, lower);
+  CloseRgnPath(&stored);
+  ExpectStockStl(1, BaseCS(), "regions", 4000 * 1 + 200 * 2);
+}
+
 TEST_F(StockSections, TouchingSectionPolygonsAreUnitedIntoOneShape) {
   // An L profile is two prisms; every section of them is one shape of the L's area.
   StockMeshHolder mesh;
@@ -221,6 +274,35 @@ TEST_F(StockSections, APointPolygonOfTheBoxHasFourCornersInCycleOrder) {
   for (size_t i = 0; i < 4; ++i) area += pts[i].x * pts[(i + 1) % 4].y - pts[(i + 1) % 4].x * pts[i].y;
   EXPECT_NEAR(std::fabs(area) / 2, 4000, 1e-6);
   EXPECT_EQ(StockSectionPolygon(1, BaseCS(), 1, pts, 0), 0);
+}
+
+// The geometry window's solid profile is the stock's outline at the depth it asks for.
+TEST_F(StockSections, TheSolidProfileIsTheStockOutlineAtTheDepth) {
+  struct Restore {
+    SolidProfileHooks saved = GetSolidProfileHooks();
+    ~Restore() { SetSolidProfileHooks(saved); }
+  } restore;
+  SetSolidProfileHooks({});
+  std::vector<TPt3d> pts{{1, 2, 3}};
+  EXPECT_EQ(ComputeSolidProfile(1, BaseCS(), -2, &pts), 0);  // nothing installed: no profile
+  EXPECT_TRUE(pts.empty());
+  InstallStockProfile();
+  // The 100 x 40 box from (-20, 10) at every depth from its top (the depth the CS profile asks
+  // for) down to its bottom, nothing above its top.
+  for (const double depth : {0.0, -0.5, -2.0, -4.9}) {
+    SCOPED_TRACE(depth);
+    ASSERT_EQ(ComputeSolidProfile(1, BaseCS(), depth, &pts), 4);
+    double area = 0;
+    for (size_t i = 0; i < 4; ++i) {
+      area += pts[i].x * pts[(i + 1) % 4].y - pts[(i + 1) % 4].x * pts[i].y;
+      EXPECT_NEAR(pts[i].z, depth, 1e-9);
+      EXPECT_TRUE(std::fabs(pts[i].x + 20) < 1e-9 || std::fabs(pts[i].x - 80) < 1e-9) << pts[i].x;
+      EXPECT_TRUE(std::fabs(pts[i].y - 10) < 1e-9 || std::fabs(pts[i].y - 50) < 1e-9) << pts[i].y;
+    }
+    EXPECT_NEAR(std::fabs(area) / 2, 4000, 1e-6);
+  }
+  EXPECT_EQ(ComputeSolidProfile(1, BaseCS(), 1, &pts), 0);
+  EXPECT_TRUE(pts.empty());
 }
 
 TEST_F(StockSections, ThePluginOutlineNeedsAWorkPiece) {
@@ -274,6 +356,12 @@ TEST_F(LatheSections, PlanesAlongTheSpindleNarrowAboveTheAxis) {
   EXPECT_NEAR(got[2], 42 * width(2), 1e-6);
   EXPECT_NEAR(got[3], 42 * 6, 1e-6);
   EXPECT_NEAR(got[4], 42 * 6, 1e-6);
+}
+
+// The bar as an STL file: a cylinder of radius 3 and length 42.
+TEST_F(LatheSections, TheBarsMeshIsAClosedSTLBody) {
+  if (!stocktest::AdmeshInstalled()) GTEST_SKIP() << "admesh is not installed";
+  ExpectStockStl(1, BaseCS(), "bar", M_PI * 9 * 42);
 }
 
 }  // namespace
