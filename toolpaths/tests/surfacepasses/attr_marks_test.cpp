@@ -6,6 +6,7 @@
 #include "document/undo/undo_manager.h"
 #include "document/undo/undo_seams.h"
 #include "solids/tests/bi/bi_fixture.h"
+#include "solids/tests/table/table_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -137,6 +138,34 @@ TYPED_TEST(AttrMarks, ARecordOfNoEntityChangesNothing) {
   // The mark's definition is made once: asking again names the same one.
   EXPECT_EQ(AttrMarkDef(), BiAttributeDefFind(kAttrMarkName));
   EXPECT_NE(AttrMarkDef(), 0u);
+}
+
+// A copy of a body keeps the ids of its faces: the record's solid says which body is meant.
+class AttrMarksOfSolids : public solidtest::SolidTableTest {};
+
+TEST_F(AttrMarksOfSolids, TheRecordsSolidChoosesAmongBodiesThatShareAnId) {
+  const int32_t first = AddBlock("first");
+  ASSERT_GT(first, 0);
+  SolidRec copy;
+  copy.bodyId = uint64_t(BiBodyDuplicate(GetSolidBiId(first)));
+  copy.cs = 1;
+  const int32_t second = AddSolidToList(copy, "copy");
+  ASSERT_GT(second, 0);
+  const CBiId face = CBiBody(GetSolidBiId(first)).first_topology().first_face().id();
+  const CBiEntity inFirst(GetSolidBiId(first), face), inSecond(GetSolidBiId(second), face);
+  ASSERT_TRUE(inFirst.valid() && inSecond.valid());
+  ASSERT_NE(inFirst.entity(), inSecond.entity());
+  int32_t value = 0;
+  ApplyAttrMark(UndoAttributeEdit{0, 0, 6, int64_t(uint64_t(face)), second});
+  EXPECT_TRUE(GetAttrMark(inSecond, &value));
+  EXPECT_EQ(value, 6);
+  EXPECT_FALSE(GetAttrMark(inFirst, &value)) << "the other body's face of the same id";
+  RevertAttrMark(UndoAttributeEdit{0, 0, 6, int64_t(uint64_t(face)), second});
+  EXPECT_FALSE(GetAttrMark(inSecond, &value));
+  // A record whose solid holds no body falls back on the first body with the id.
+  ApplyAttrMark(UndoAttributeEdit{0, 0, 2, int64_t(uint64_t(face)), 99});
+  EXPECT_TRUE(GetAttrMark(CBiEntity(face), &value));
+  EXPECT_EQ(value, 2);
 }
 
 }  // namespace
