@@ -15,6 +15,8 @@
 #include "geometry/constructions/construction_io.h"
 #include "pathdata/curvetools/shape_offset_palette.h"
 #include "machine/workpieces/station_rows.h"
+#include "platform/menus.h"
+#include "platform/quickdraw.h"
 #include "platform/windows.h"
 #include "services/alerts.h"
 #include "services/custom_op_registries.h"
@@ -206,6 +208,17 @@ void ShowListWindow(int16_t window) {
   gWindowTable[window].dialogId = wind;
   Init(window);
   ShowWindowSlot(window, true);
+}
+
+void PlaceWindow4() {
+  WindowPtr w = GetWindowOfNumber(kWindow4);
+  if (!w) return;
+  WindowPtr front = FrontWindow();
+  Rect screen{0, 0, 0, 0};
+  if (GDHandle device = GetMainDevice(); device && *device) screen = (*device)->gdRect;
+  MoveWindow(w, screen.left, int16_t(screen.top + GetMBarHeight() + 3), false);
+  ShowHide(w, true);
+  if (front && front != w && FrontWindow() != front) SelectWindow(front);
 }
 
 void PrimeEngravingWindow() {

@@ -60,6 +60,7 @@ enum : int16_t {
   kSummaryWindow = 55,        // 'WIND' 132
   kEngravingWindow = 96,      // DLOG 63
   kOpDataWindow = 215,
+  kWindow4 = 4,
 };
 
 // The window table's operations these openers are made of: a slot's window brought forward
@@ -88,6 +89,10 @@ void OpenWindowByNumber(int16_t window);
 // Window 53 or 55: brought forward when open; otherwise made from its 'WIND' resource at its
 // remembered place (the slot records the resource and its file), filled and shown.
 void ShowListWindow(int16_t window);
+
+// Window 4 at the left edge of the main screen, its content 3 pixels below the menu bar, shown
+// without taking the front from the window that had it.
+void PlaceWindow4();
 
 // The first call opens window 96 from its dialog resource, loads the engraving fonts and closes
 // it again; later calls do nothing.

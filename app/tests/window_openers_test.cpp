@@ -13,6 +13,8 @@
 #include "machine/workpieces/station_rows.h"
 #include "pathdata/curvetools/shape_offset_palette.h"
 #include "pathdata/store/path_tables.h"
+#include "platform/menus.h"
+#include "platform/quickdraw.h"
 #include "services/custom_op_registries.h"
 #include "services/plugin_registries.h"
 
@@ -170,6 +172,21 @@ TEST_F(WindowOpeners, AWindowByNumberIsMadeWhenMissingThenShownInFront) {
   EXPECT_TRUE(Front(53));
   ShowListWindow(55);
   EXPECT_FALSE(IsOpen(55));
+}
+
+TEST_F(WindowOpeners, Window4GoesUnderTheMenuBarAtTheLeftWithoutTakingTheFront) {
+  WindowPtr other = Open(300);
+  WindowPtr four = Open(4, Rect{200, 150, 260, 450}, plainDBox, false);
+  ASSERT_TRUE(Front(300));
+  PlaceWindow4();
+  EXPECT_TRUE(four->visible);
+  EXPECT_EQ(FrontWindow(), other) << "the window that had the front keeps it";
+  const Rect g = GetWindowGlobalRect(4);
+  const Rect screen = (*GetMainDevice())->gdRect;
+  EXPECT_EQ(g.left, screen.left);
+  EXPECT_EQ(g.top, screen.top + GetMBarHeight() + 3);
+  EXPECT_EQ(g.right - g.left, 300) << "moved, not resized";
+  EXPECT_EQ(g.bottom - g.top, 60);
 }
 
 TEST_F(WindowOpeners, TheEngravingWindowIsPrimedOnce) {
