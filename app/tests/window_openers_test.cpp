@@ -22,6 +22,7 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -165,13 +166,34 @@ TEST_F(WindowOpeners, AWindowByNumberIsMadeWhenMissingThenShownInFront) {
   OpenWindowByNumber(171);
   EXPECT_EQ(gCalls, (std::vector<std::string>{"init 171"}));
   EXPECT_FALSE(IsOpen(171));
-  // The list windows: an open one is raised; without its 'WIND' resource none is made.
+  // The list windows: without their 'WIND' resources none is made; an open one is raised.
+  ShowListWindow(55);
+  EXPECT_FALSE(IsOpen(55));
   Open(53);
   Open(300);
   ShowListWindow(53);
   EXPECT_TRUE(Front(53));
-  ShowListWindow(55);
-  EXPECT_FALSE(IsOpen(55));
+}
+
+TEST_F(WindowOpeners, TheListWindowsAreMadeFromTheProgramsWindResources) {
+  const int16_t main = openresfile(KV_PROGRAM_DIR "/kvmain.rsc", fsRdPerm);
+  ASSERT_GT(main, 0);
+  for (const auto& [window, wind] : {std::pair<int16_t, int16_t>{53, 129}, {55, 132}}) {
+    SCOPED_TRACE(window);
+    gCalls.clear();
+    ShowListWindow(window);
+    ASSERT_TRUE(IsOpen(window));
+    EXPECT_EQ(gCalls, (std::vector<std::string>{"init " + N(window)}));
+    EXPECT_TRUE(Shown(window)) << "made hidden, shown once filled";
+    EXPECT_EQ(gWindowTable[window].resFile, main);
+    EXPECT_EQ(gWindowTable[window].dialogId, wind);
+    EXPECT_EQ(gWindowTable[window].tag, int32_t(FourCC("WIND")));
+    EXPECT_EQ(GetFrontWindowSlot(), window);
+  }
+  // Where the resource says: the workgroup list's content at (20, 60), 240 by 300.
+  const Rect g = GetWindowGlobalRect(53);
+  EXPECT_EQ((std::vector<int>{g.left, g.top, g.right - g.left, g.bottom - g.top}), (std::vector<int>{20, 60, 240, 300}));
+  CloseResFile(main);
 }
 
 TEST_F(WindowOpeners, Window4GoesUnderTheMenuBarAtTheLeftWithoutTakingTheFront) {
