@@ -4,6 +4,7 @@
 #include "app/start_files.h"
 #include "app/start_placeholders.h"
 #include "app/startup_hooks.h"
+#include "app/window_openers.h"
 #include "geometry/constructions/construction_io.h"
 #include "platform/cursors.h"
 #include "platform/memory.h"
@@ -179,6 +180,8 @@ bool SetUpGlobals() {
   gInteractionState = 40;
   ResetPaletteState();
   InstallConstructionQueries();
+  // From here on a construction's return to rest also ends the palette's interaction.
+  InstallPaletteReset();
   // 3.
   LoadCursors();
   // 4. The three tile-list selection states.

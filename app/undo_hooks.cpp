@@ -8,6 +8,7 @@
 #include "machine/workpieces/stock_undo_state.h"
 #include "services/progress.h"
 #include "tools/part/tool_undo_states.h"
+#include "toolpaths/surfacepasses/attr_marks.h"
 
 namespace {
 
@@ -38,6 +39,8 @@ void InstallUndoHooks() {
   UndoRefreshHooks refresh = GetUndoRefreshHooks();
   refresh.updateMenuStates = &UpdateMenus;
   SetUndoRefreshHooks(refresh);
+  // Marks that plug-ins put on faces and edges come and go with their steps.
+  InstallAttrMarkReplay();
   GeoServiceHooks geo = GetGeoServiceHooks();
   geo.pushUndoState = &PushUndoState;
   SetGeoServiceHooks(geo);

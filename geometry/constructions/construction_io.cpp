@@ -9,6 +9,7 @@
 namespace {
 
 int32_t gPaletteState = kPaletteResting;
+int32_t (*gPaletteReset)(bool bringToFront) = nullptr;
 
 ConstructionInputs& NeutralInputs() {
   static ConstructionInputs inputs;
@@ -37,7 +38,13 @@ GeoRef ParseLabel(const std::string& text) {
 
 int32_t GetPaletteState() { return gPaletteState; }
 void SetPaletteState(int32_t state) { gPaletteState = state; }
-void ResetPaletteState() { gPaletteState = kPaletteResting; }
+void ResetPaletteState(bool bringToFront) {
+  if (gPaletteReset)
+    gPaletteReset(bringToFront);
+  else
+    gPaletteState = kPaletteResting;
+}
+void SetPaletteResetProc(int32_t (*proc)(bool bringToFront)) { gPaletteReset = proc; }
 
 void InstallConstructionQueries() {
   SetAppStateQuery(&PaletteStateQuery);

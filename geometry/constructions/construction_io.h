@@ -15,7 +15,11 @@ inline constexpr int32_t kPalettePicking = 34;
 inline constexpr int32_t kPaletteResting = 40;
 int32_t GetPaletteState();
 void SetPaletteState(int32_t state);
-void ResetPaletteState();  // back to resting
+// Back to resting. The shell installs its reset, which also ends the palette's interaction and
+// closes the construction windows (bringToFront: the palette comes to the front after); without
+// it only the state goes back to resting.
+void ResetPaletteState(bool bringToFront = false);
+void SetPaletteResetProc(int32_t (*proc)(bool bringToFront));
 // Installs the palette state as the application state the joins read (deletion is refused while
 // candidates are picked) and the current CS as the CS stamped on candidate records.
 void InstallConstructionQueries();

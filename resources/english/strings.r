@@ -113,7 +113,7 @@ resource 'STR#' (911, "Start-up alerts") {
 		/* [56] */
 		"A line of the IGES file is damaged; the import was stopped",
 		/* [57] */
-		"",
+		"The tool of this operation is not complete yet. Finish the tool in the tool list before you open the operation.",
 		/* [58] */
 		"",
 		/* [59] */
@@ -169,7 +169,7 @@ resource 'STR#' (911, "Start-up alerts") {
 		/* [84] */
 		"A utility lathe tool can only be used by a lathe utility process.",
 		/* [85] */
-		"",
+		"This operation cannot be edited: its data window cannot show how it was made.",
 		/* [86] */
 		"",
 		/* [87] */

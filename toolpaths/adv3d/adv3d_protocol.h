@@ -21,6 +21,18 @@ constexpr const char* kAdv3DEntryName = "Adv3D_Run";
 using Adv3DCallback = int32_t (*)(uint32_t request, void* record, void* context);
 using Adv3DRunProc = int32_t (*)(int32_t command, Adv3DCallback callback, void* argument);
 
+// The engine's process parameters, which plug-ins read and change through the host: the engine
+// registers these two forms in the host's named-callback registry as "cbAdv3DApiGetInfo" and
+// "cbAdv3DApiSetInfo". A get writes the value of a key into whichever of the three outputs it
+// fills (an integer, a double, a text); a set takes its value from the integer, the double or
+// the text as the key wants. Keys and their types are the engine's; the host passes them on.
+constexpr const char* kAdv3DGetInfoCallbackName = "cbAdv3DApiGetInfo";
+constexpr const char* kAdv3DSetInfoCallbackName = "cbAdv3DApiSetInfo";
+using Adv3DApiGetInfoProc = int32_t (*)(int32_t process, int32_t key, int32_t* intValue,
+                                        double* doubleValue, char* text);
+using Adv3DApiSetInfoProc = int32_t (*)(int32_t process, int32_t key, int32_t intValue,
+                                        const double* doubleValue, const char* text);
+
 // Command codes the host sends. 7, 20 and 26 are never sent.
 enum Adv3DCommand : int32_t {
   kAdv3DStart = 0,

@@ -194,7 +194,8 @@ class Adv3DPartRs274 : public e2etest::SolidPartPosting {
     SetProcessOpInfo(1, info);
     NamedCallbackProc set = nullptr;
     ASSERT_EQ(qv_GetNamedCallback("cbAdv3DApiSetInfo", &set), 0);
-    ASSERT_EQ(reinterpret_cast<Adv3DApiSetInfoProc>(set)(1, kAdv3DKeyStepover, kStepover), 0);
+    const double stepover = kStepover;
+    ASSERT_EQ(reinterpret_cast<Adv3DApiSetInfoProc>(set)(1, kAdv3DKeyStepover, 0, &stepover, nullptr), 0);
   }
   std::vector<std::string> CacheFiles() const {
     std::vector<std::string> out;

@@ -35,15 +35,18 @@
 //   later and answer -2.
 #include <cstdint>
 
-// The named callbacks "cbAdv3DApiGetInfo" and "cbAdv3DApiSetInfo", registered as the host's
-// NamedCallbackProc and called through these types. Keys: 1 stepover (mm), 2 cut angle
-// (degrees), 3 strategy (1 raster). Get answers 0 and the value (the default when the process
-// has none of its own: a stepover of 0 meaning 10 % of the tool diameter, the angle 0, strategy
-// 1), or -1 for an unknown key or a null out pointer. Set answers 0, or -1 for an unknown key,
-// a process outside 1-99 or a value that is not finite (a stepover not above 0, a strategy not
-// a whole number) and keeps the old value.
-using Adv3DApiGetInfoProc = int32_t (*)(int16_t process, int32_t key, double* value);
-using Adv3DApiSetInfoProc = int32_t (*)(int16_t process, int32_t key, double value);
+// The named callbacks "cbAdv3DApiGetInfo" and "cbAdv3DApiSetInfo" (their forms are the host's,
+// adv3d_protocol.h). Keys: 1 stepover (mm), 2 cut angle (degrees), 3 strategy (1 raster).
+// Get answers 0 and the value into every output it is given: the double, the integer (the
+// value rounded to the nearest whole number) and the text (the shortest decimal form that reads
+// back the same, at most 32 bytes with its terminator); the default when the process has none
+// of its own: a stepover of 0 meaning 10 % of the tool diameter, the angle 0, strategy 1. It
+// answers -1 for an unknown key or when no output is given. Set takes the double when it is
+// given, else the text when given (a number and nothing after it), else the integer; it
+// answers 0, or -1 for an unknown key, a process outside 1-99, a text that is not a number or
+// a value that is not finite (a stepover not above 0, a strategy not a whole number) and keeps
+// the old value.
+#include "toolpaths/adv3d/adv3d_protocol.h"
 
 constexpr const char* kAdv3DEngineProcessName = "Advanced 3D Machining";
 constexpr int32_t kAdv3DKeyStepover = 1;

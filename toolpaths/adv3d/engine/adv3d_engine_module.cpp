@@ -3,6 +3,7 @@
 #include "toolpaths/adv3d/engine/adv3d_engine.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -39,26 +40,56 @@ struct ProcessValues {
 };
 
 std::mutex gLock;
-std::map<int16_t, ProcessValues> gValues;
+std::map<int32_t, ProcessValues> gValues;
 
-ProcessValues ValuesOf(int16_t process) {
+ProcessValues ValuesOf(int32_t process) {
   std::lock_guard hold(gLock);
   const auto it = gValues.find(process);
   return it == gValues.end() ? ProcessValues{} : it->second;
 }
 
-int32_t GetInfo(int16_t process, int32_t key, double* value) {
-  if (!value) return -1;
+int32_t GetInfo(int32_t process, int32_t key, int32_t* intValue, double* doubleValue, char* text) {
+  if (!intValue && !doubleValue && !text) return -1;
   const ProcessValues v = ValuesOf(process);
+  double value = 0;
   switch (key) {
-    case kAdv3DKeyStepover: *value = v.stepover; return 0;
-    case kAdv3DKeyAngle: *value = v.angle; return 0;
-    case kAdv3DKeyStrategy: *value = v.strategy; return 0;
+    case kAdv3DKeyStepover: value = v.stepover; break;
+    case kAdv3DKeyAngle: value = v.angle; break;
+    case kAdv3DKeyStrategy: value = v.strategy; break;
     default: return -1;
   }
+  if (doubleValue) *doubleValue = value;
+  if (intValue) *intValue = int32_t(std::lround(value));
+  if (text) {
+    char shortest[32];
+    for (int digits = 1; digits <= 17; ++digits) {
+      std::snprintf(shortest, sizeof shortest, "%.*g", digits, value);
+      if (std::strtod(shortest, nullptr) == value) break;
+    }
+    std::memcpy(text, shortest, std::strlen(shortest) + 1);
+  }
+  return 0;
 }
 
-int32_t SetInfo(int16_t process, int32_t key, double value) {
+// The value a set carries: the double, else the text (a number and nothing after it), else the
+// integer.
+bool SetValue(int32_t intValue, const double* doubleValue, const char* text, double* value) {
+  if (doubleValue) {
+    *value = *doubleValue;
+    return true;
+  }
+  if (text) {
+    char* end = nullptr;
+    *value = std::strtod(text, &end);
+    return end != text && *end == 0;
+  }
+  *value = intValue;
+  return true;
+}
+
+int32_t SetInfo(int32_t process, int32_t key, int32_t intValue, const double* doubleValue, const char* text) {
+  double value = 0;
+  if (!SetValue(intValue, doubleValue, text, &value)) return -1;
   if (process < 1 || process > 99 || !std::isfinite(value)) return -1;
   std::lock_guard hold(gLock);
   ProcessValues v;
@@ -100,8 +131,8 @@ int32_t Start(Adv3DCallback callback) {
     callback(kAdv3DRegister, &r, nullptr);
   }
   if (qv_AddNamedCallback) {
-    qv_AddNamedCallback("cbAdv3DApiGetInfo", reinterpret_cast<NamedCallbackProc>(&GetInfo));
-    qv_AddNamedCallback("cbAdv3DApiSetInfo", reinterpret_cast<NamedCallbackProc>(&SetInfo));
+    qv_AddNamedCallback(kAdv3DGetInfoCallbackName, reinterpret_cast<NamedCallbackProc>(&GetInfo));
+    qv_AddNamedCallback(kAdv3DSetInfoCallbackName, reinterpret_cast<NamedCallbackProc>(&SetInfo));
   }
   return 0;
 }

@@ -212,29 +212,48 @@ TEST_F(Adv3DEngineModule, TheStartRegistersTheProcessOnceAndItsNamedCallbacks) {
   const Adv3DApiSetInfoProc set = Set();
   ASSERT_TRUE(get && set);
   double v = -1;
+  int32_t i = -1;
+  char text[64] = "unset";
   // A process without values of its own: the stepover of the tool (0), the angle 0, raster.
-  EXPECT_EQ(get(3, kAdv3DKeyStepover, &v), 0);
+  EXPECT_EQ(get(3, kAdv3DKeyStepover, nullptr, &v, nullptr), 0);
   EXPECT_EQ(v, 0);
-  EXPECT_EQ(get(3, kAdv3DKeyStrategy, &v), 0);
+  EXPECT_EQ(get(3, kAdv3DKeyStrategy, &i, &v, text), 0);
   EXPECT_EQ(v, 1);
-  EXPECT_EQ(set(3, kAdv3DKeyStepover, 2.5), 0);
-  EXPECT_EQ(set(3, kAdv3DKeyAngle, 30), 0);
+  EXPECT_EQ(i, 1);
+  EXPECT_STREQ(text, "1");
+  const double stepover = 2.5;
+  EXPECT_EQ(set(3, kAdv3DKeyStepover, 0, &stepover, nullptr), 0);
+  EXPECT_EQ(set(3, kAdv3DKeyAngle, 30, nullptr, nullptr), 0);  // the integer form
+  EXPECT_EQ(set(5, kAdv3DKeyAngle, 0, nullptr, "12.75"), 0);    // the text form
+  const double zero = 0, negative = -1, nan = NAN, half = 1.5, one = 1;
   const struct {
-    int16_t process;
+    int32_t process;
     int32_t key;
-    double value;
-  } refused[] = {{3, kAdv3DKeyStepover, 0},   {3, kAdv3DKeyStepover, -1}, {3, kAdv3DKeyAngle, NAN},
-                 {3, kAdv3DKeyStrategy, 1.5}, {3, 9, 1},                  {0, kAdv3DKeyAngle, 1},
-                 {100, kAdv3DKeyAngle, 1}};
-  for (const auto& r : refused) EXPECT_EQ(set(r.process, r.key, r.value), -1) << r.key;
-  EXPECT_EQ(get(3, kAdv3DKeyStepover, &v), 0);
+    const double* value;
+    const char* text;
+  } refused[] = {{3, kAdv3DKeyStepover, &zero, nullptr},  {3, kAdv3DKeyStepover, &negative, nullptr},
+                 {3, kAdv3DKeyAngle, &nan, nullptr},      {3, kAdv3DKeyStrategy, &half, nullptr},
+                 {3, 9, &one, nullptr},                   {0, kAdv3DKeyAngle, &one, nullptr},
+                 {100, kAdv3DKeyAngle, &one, nullptr},    {65539, kAdv3DKeyAngle, &one, nullptr},
+                 {3, kAdv3DKeyAngle, nullptr, "12 deg"},  {3, kAdv3DKeyAngle, nullptr, ""}};
+  for (const auto& r : refused) EXPECT_EQ(set(r.process, r.key, 0, r.value, r.text), -1) << r.key;
+  EXPECT_EQ(get(3, kAdv3DKeyStepover, &i, &v, text), 0);
   EXPECT_EQ(v, 2.5);
-  EXPECT_EQ(get(3, kAdv3DKeyAngle, &v), 0);
+  EXPECT_EQ(i, 3) << "rounded to the nearest whole number";
+  EXPECT_STREQ(text, "2.5");
+  EXPECT_EQ(get(3, kAdv3DKeyAngle, nullptr, &v, nullptr), 0);
   EXPECT_EQ(v, 30);
-  EXPECT_EQ(get(4, kAdv3DKeyAngle, &v), 0);
+  EXPECT_EQ(get(5, kAdv3DKeyAngle, nullptr, nullptr, text), 0);
+  EXPECT_STREQ(text, "12.75");
+  EXPECT_EQ(get(4, kAdv3DKeyAngle, nullptr, &v, nullptr), 0);
   EXPECT_EQ(v, 0);
-  EXPECT_EQ(get(3, 9, &v), -1);
-  EXPECT_EQ(get(3, kAdv3DKeyAngle, nullptr), -1);
+  EXPECT_EQ(get(3, 9, &i, &v, text), -1);
+  EXPECT_EQ(get(3, kAdv3DKeyAngle, nullptr, nullptr, nullptr), -1);
+  // A value of many digits reads back the same from its text.
+  const double third = 1.0 / 3;
+  EXPECT_EQ(set(6, kAdv3DKeyAngle, 0, &third, nullptr), 0);
+  EXPECT_EQ(get(6, kAdv3DKeyAngle, nullptr, nullptr, text), 0);
+  EXPECT_EQ(std::strtod(text, nullptr), third);
   // A start without a host callback registers nothing and does not fail.
   EXPECT_EQ(run_(kAdv3DStart, nullptr, nullptr), 0);
   EXPECT_EQ(host_.registrations.size(), 1u);
@@ -403,14 +422,14 @@ TEST_F(Adv3DEngineModule, FailuresAnswerTheHostAndLeaveNoStreamOpen) {
       case kCountNotInScript: host_.cntCount = 2; break;
       case kOuterOutside: host_.outer = {3}; break;
       case kDamagedScript: host_.script = "Create2DBoundary([r: 1, 2, 3], [i: 0]"; break;
-      case kUnknownStrategy: ASSERT_EQ(Set()(2, kAdv3DKeyStrategy, 2), 0); break;
+      case kUnknownStrategy: ASSERT_EQ(Set()(2, kAdv3DKeyStrategy, 2, nullptr, nullptr), 0); break;
     }
     Adv3DRunRecord run = Run({12});
     EXPECT_EQ(Generate(run), c.answer);
     EXPECT_TRUE(host_.pieces.empty());
     EXPECT_TRUE(host_.statuses.empty());
     EXPECT_FALSE(WorkFolderLeft());
-    Set()(2, kAdv3DKeyStrategy, 1);
+    Set()(2, kAdv3DKeyStrategy, 1, nullptr, nullptr);
   }
 }
 

@@ -1,0 +1,317 @@
+#include "app/window_openers.h"
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+#include "app/view_palette_window.h"
+#include "app/window_helpers.h"
+#include "app/window_table.h"
+#include "document/custom_fields.h"
+#include "document/op_services.h"
+#include "document/op_value_queries.h"
+#include "document/operations.h"
+#include "document/op_queries.h"
+#include "geometry/constructions/construction_io.h"
+#include "pathdata/curvetools/shape_offset_palette.h"
+#include "machine/workpieces/station_rows.h"
+#include "platform/menus.h"
+#include "platform/quickdraw.h"
+#include "platform/windows.h"
+#include "services/alerts.h"
+#include "services/custom_op_registries.h"
+
+namespace {
+
+WindowOpenerHooks gHooks;
+
+constexpr int16_t kMessages = 911;
+constexpr int16_t kToolNotReadyText = 57;
+constexpr int16_t kOpNotEditableText = 85;
+constexpr int32_t kOpClosesEvent = 30;
+constexpr int32_t kOpOpensEvent = 28;
+constexpr int32_t kRestingState = 40;
+constexpr int32_t kRestingToolKind = 12;
+constexpr int16_t kCadPaletteWindow = 10;
+constexpr int16_t kPromptWindow = 11;
+constexpr int16_t kSolutionsWindow = 15;
+constexpr int16_t kEngravingDlog = 63;
+constexpr int16_t kOpDialogModule = 1;
+constexpr int32_t kModuleClose = 2;
+constexpr const char* kAdv3DKindName = "Advanced 3D Machining";
+
+int16_t gShownOp = 0;
+int32_t gShownOp32 = 0;
+bool gEngravingPrimed = false;
+
+struct DlogWindow {
+  int16_t window, dlog;
+};
+constexpr DlogWindow kDlogWindows[] = {
+    {kPocketOptionsWindow, 65}, {kDefaultsWindow67, 133}, {kDefaultsWindow104, 136},
+    {kPrefsWindow51, 130},      {kPocketMainWindow, 37},  {kUserPlungeWindow, 36},
+    {kPaletteWindow58, 72},
+};
+
+int16_t DlogOf(int16_t window) {
+  for (const DlogWindow& d : kDlogWindows)
+    if (d.window == window) return d.dlog;
+  return 0;
+}
+
+bool IsOpen(int16_t window) { return GetWindowOfNumber(window) != nullptr; }
+
+void Init(int16_t window) {
+  if (gHooks.initWindow) gHooks.initWindow(window);
+}
+
+// Made from the dialog resource of the table, then filled.
+bool MakeFromDlog(int16_t window) {
+  const int16_t dlog = DlogOf(window);
+  if (dlog == 0 || !NewDlogWindow(dlog, window)) return false;
+  Init(window);
+  return true;
+}
+
+void ShowAndFront(int16_t window) {
+  ShowWindowSlot(window, true);
+  SelectWindowSlot(window, true);
+}
+
+void Hide(int16_t window) {
+  if (WindowPtr w = GetWindowOfNumber(window)) HideWindow(w);
+}
+
+void SetRestingState(int32_t state) {
+  SetPaletteState(state);
+  gPaletteToolState = state;
+}
+
+void EndInteraction() {
+  if (gHooks.endInteraction) gHooks.endInteraction(GetPaletteState());
+}
+
+// Event e for op: the general callbacks, then those of the empty name, then those of the
+// operation's own type.
+void TellOpEvent(int32_t event, int16_t op) {
+  OpCallEventCallbacks(event, op, 0, nullptr);
+  OpCustomTypeEvent("", event, op, 0, nullptr);
+  if (GetOpStatus(op) == 0) return;
+  trOpInfo info;
+  GetOpInfo(&info, op);
+  OpCustomTypeEvent(GetOpTypeName(info).c_str(), event, op, 0, nullptr);
+}
+
+// What a custom operation answers to event 28: whether it shows a window of its own, and the
+// name of its kind.
+struct OpOpensReply {
+  int32_t answered;
+  char name[256];
+};
+
+// Event 28 for op; true when the operation's own custom kind shows its own window instead.
+bool TellOpOpens(int16_t op) {
+  OpCallEventCallbacks(kOpOpensEvent, op, 0, nullptr);
+  if (GetOpStatus(op) == 0) return false;
+  trOpInfo info;
+  GetOpInfo(&info, op);
+  const std::string type = GetOpTypeName(info);
+  // The reply goes by address in the event's 64-bit value.
+  OpOpensReply reply{};
+  int32_t result = 0;
+  const bool called = CustomOpEventCallbacks::Invoke(type.c_str(), kOpOpensEvent, op,
+                                                     int64_t(reinterpret_cast<intptr_t>(&reply)), &result);
+  reply.name[sizeof reply.name - 1] = 0;
+  const bool custom = HasOpCustomName(op) != 0;
+  return called && reply.answered != 0 && custom && std::strcmp(reply.name, kAdv3DKindName) != 0;
+}
+
+void CloseOpDialogModule() {
+  const WindowHelperHooks& helpers = GetWindowHelperHooks();
+  if (helpers.callDlogModule) helpers.callDlogModule(kOpDialogModule, kModuleClose, -1, 0);
+}
+
+void HideOpData() {
+  if (gHooks.hideOpDataWindow) gHooks.hideOpDataWindow();
+}
+
+}  // namespace
+
+void SetWindowOpenerHooks(const WindowOpenerHooks& hooks) { gHooks = hooks; }
+const WindowOpenerHooks& GetWindowOpenerHooks() { return gHooks; }
+
+void SelectWindowSlot(int16_t window, bool bringToFront) {
+  WindowPtr w = GetWindowOfNumber(window);
+  if (!w) return;
+  if (bringToFront) {
+    SelectWindow(w);
+    SetFrontWindowSlot(window);
+  }
+}
+
+bool NewDlogWindow(int16_t dlog, int16_t window) {
+  const WindowTableHooks& table = GetWindowTableHooks();
+  return table.openDialogWindow && table.openDialogWindow(dlog, window);
+}
+
+void OpenOrFrontWindow(int16_t window) {
+  if (IsOpen(window)) {
+    SelectWindowSlot(window, true);
+    return;
+  }
+  MakeFromDlog(window);
+}
+
+void OpenWindow51() { OpenOrFrontWindow(kPrefsWindow51); }
+void OpenWindow67() { OpenOrFrontWindow(kDefaultsWindow67); }
+void OpenWindow104() { OpenOrFrontWindow(kDefaultsWindow104); }
+void OpenPocketOptionsWindow() { OpenOrFrontWindow(kPocketOptionsWindow); }
+void OpenPocketMainWindow() { OpenOrFrontWindow(kPocketMainWindow); }
+void OpenUserPlungeWindow() { OpenOrFrontWindow(kUserPlungeWindow); }
+
+void ShowPaletteWindow58() {
+  if (!IsOpen(kPaletteWindow58) && !MakeFromDlog(kPaletteWindow58)) return;
+  ShowAndFront(kPaletteWindow58);
+}
+
+void ToggleShapeOffsetPalette() {
+  if (IsOpen(kShapeOffsetWindow))
+    CloseWindowByNumber(kShapeOffsetWindow);
+  else
+    OpenShapeOffsetPalette();
+}
+
+void ToggleStationListWindow() {
+  if (IsOpen(kStationListWindow)) {
+    CloseWindowByNumber(kStationListWindow);
+    return;
+  }
+  Init(kStationListWindow);
+  ShowWindowSlot(kStationListWindow, true);
+}
+
+void OpenWindowByNumber(int16_t window) {
+  if (!IsOpen(window)) Init(window);
+  ShowAndFront(window);
+}
+
+void ShowListWindow(int16_t window) {
+  if (window != kWorkgroupListWindow && window != kSummaryWindow) return;
+  if (IsOpen(window)) {
+    SelectWindowSlot(window, true);
+    return;
+  }
+  // The 'WIND' resource holds the place the window was last left at (SaveWindowBounds).
+  const int16_t wind = window == kWorkgroupListWindow ? 129 : 132;
+  WindowPtr w = NewWindowFromRes(wind, window);
+  if (!w) return;
+  gWindowTable[window].dialogId = wind;
+  Init(window);
+  ShowWindowSlot(window, true);
+}
+
+void PlaceWindow4() {
+  WindowPtr w = GetWindowOfNumber(kWindow4);
+  if (!w) return;
+  WindowPtr front = FrontWindow();
+  Rect screen{0, 0, 0, 0};
+  if (GDHandle device = GetMainDevice(); device && *device) screen = (*device)->gdRect;
+  MoveWindow(w, screen.left, int16_t(screen.top + GetMBarHeight() + 3), false);
+  ShowHide(w, true);
+  if (front && front != w && FrontWindow() != front) SelectWindow(front);
+}
+
+void PrimeEngravingWindow() {
+  if (gEngravingPrimed) return;
+  NewDlogWindow(kEngravingDlog, kEngravingWindow);
+  if (gHooks.loadEngravingFonts) gHooks.loadEngravingFonts();
+  CloseWindowByNumber(kEngravingWindow);
+  gEngravingPrimed = true;
+}
+bool EngravingWindowPrimed() { return gEngravingPrimed; }
+void ForgetEngravingWindowPrimed() { gEngravingPrimed = false; }
+
+int32_t ResetPaletteStateTo(bool bringToFront) {
+  const bool setUp = !gHooks.palettesSetUp || gHooks.palettesSetUp();
+  if (!setUp) {
+    if (gHooks.paletteLayerActive && gHooks.paletteLayerActive()) {
+      EndInteraction();
+      CloseWindowByNumber(kSolutionsWindow);
+      SetRestingState(kRestingState);
+    }
+    return 0;
+  }
+  if (GetPaletteState() == kRestingState && gPaletteToolKind == kRestingToolKind) return 0;
+  EndInteraction();
+  CloseWindowByNumber(kPromptWindow);
+  CloseWindowByNumber(kSolutionsWindow);
+  SetRestingState(kRestingState);
+  gPaletteToolKind = kRestingToolKind;
+  if (gHooks.refreshPalettes) gHooks.refreshPalettes();
+  Hide(kCadPaletteWindow);
+  if (bringToFront) SelectWindowSlot(kCadPaletteWindow, true);
+  if (IsOpen(kPromptWindow) && gHooks.placePromptWindow) gHooks.placePromptWindow();
+  if (gHooks.refreshSlot) gHooks.refreshSlot(kCadPaletteWindow);
+  if (gHooks.resetGeoInteraction) gHooks.resetGeoInteraction(!ZMKXGetNativeMode());
+  if (gHooks.updateWorkgroupCaption) gHooks.updateWorkgroupCaption();
+  if (gHooks.refreshPalettes) gHooks.refreshPalettes();
+  return 0;
+}
+
+void InstallPaletteReset() { SetPaletteResetProc(&ResetPaletteStateTo); }
+
+void EnterPromptState(int32_t state) {
+  CloseWindowByNumber(kSolutionsWindow);
+  Hide(kCadPaletteWindow);
+  Hide(kPromptWindow);
+  SelectWindowSlot(kPromptWindow, true);
+  SetRestingState(state);
+  if (gHooks.selectPromptText) gHooks.selectPromptText();
+  if (gHooks.clearPromptLine) gHooks.clearPromptLine();
+}
+
+void OpenOpDataWindow(int16_t op, bool withProcessDialog) {
+  if (GetToolStatus(GetOpTool(op)) == 1) {
+    OK_Alert(kMessages, kToolNotReadyText);
+    return;
+  }
+  if (gHooks.windowLayerAllows && !gHooks.windowLayerAllows()) return;
+  if (gShownOp > 0 && gShownOp != op) {
+    CloseWindowByNumber(kOpDataWindow);
+    // The operation that was shown is the one whose window closes.
+    TellOpEvent(kOpClosesEvent, gShownOp);
+  }
+  if (gHooks.opEditable && !gHooks.opEditable(op)) {
+    SetOpDataWindowOp(0);
+    OK_Alert(kMessages, kOpNotEditableText);
+    return;
+  }
+  SetOpDataWindowOp(op);
+  if (TellOpOpens(op)) return;
+  if (GetOpMachineType(op) == 1) {
+    const int32_t kind = GetLOpType(op);
+    if (kind < 0) return;
+    if (kind == 4) {
+      HideOpData();
+      CloseOpDialogModule();
+      if (gHooks.showOpDataWindow) gHooks.showOpDataWindow(op);
+      return;
+    }
+    if (kind <= 3) {
+      HideOpData();
+      CloseOpDialogModule();
+    }
+  } else {
+    if (GetMOpType(op) > 4) return;
+    HideOpData();
+  }
+  const bool modules = gHooks.dlogModulesPresent && gHooks.dlogModulesPresent();
+  if (gHooks.openOperationWindow) gHooks.openOperationWindow(op, withProcessDialog && modules);
+}
+
+int16_t GetOpDataWindowOp() { return gShownOp; }
+int32_t GetOpDataWindowOp32() { return gShownOp32; }
+void SetOpDataWindowOp(int16_t op) {
+  gShownOp = op;
+  gShownOp32 = op;
+}
