@@ -118,4 +118,28 @@ TEST_F(SharedVertexRegionBooleans, TwoLoopsCrossingALoopAtItsCornerAgreeWithBoos
   }
 }
 
+// Two loops meeting at a corner of each, within a few nanometres, one's side along the other's
+// up to that corner and the sides after it leaving a fiftieth of a radian apart, so that they
+// cross again a little more than the accuracy past it (two facet images of a milled block spun
+// about its axis). The side the loops part to is the one up to that crossing, however the corner
+// is reached: along the sides they share or at the corner itself.
+TEST_F(SharedVertexRegionBooleans, LoopsPartingAtASharedCornerAndCrossingJustPastItAgreeWithBoost) {
+  XAccuracyScope accuracy(5e-8);
+  const Loop a{{0.032544263353421234, -0.022057367276179882},
+               {0.032679383117198944, -0.022023788301868678},
+               {0.032679005855989068, -0.0092214246344426761}};
+  const Loop b{{0.03267497665490425, -0.022024878948081306},
+               {0.032679384584471512, -0.022023787288775392},
+               {0.03240852017378807, -0.00938139080581025}};
+  CPathRgn ra = Region({a}), rb = Region({b});
+  {
+    SCOPED_TRACE("a first");
+    ExpectBooleansAgreeWithBoost(ra, rb);
+  }
+  {
+    SCOPED_TRACE("b first");
+    ExpectBooleansAgreeWithBoost(rb, ra);
+  }
+}
+
 }  // namespace
