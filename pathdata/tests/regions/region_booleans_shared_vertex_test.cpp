@@ -9,6 +9,7 @@
 #include <boost/geometry/geometries/point_xy.hpp>
 #include <boost/geometry/geometries/polygon.hpp>
 
+#include <cmath>
 #include <vector>
 
 #include "geometry/plane_geom.h"
@@ -139,6 +140,37 @@ TEST_F(SharedVertexRegionBooleans, LoopsPartingAtASharedCornerAndCrossingJustPas
   {
     SCOPED_TRACE("b first");
     ExpectBooleansAgreeWithBoost(rb, ra);
+  }
+}
+
+// Two loops with a corner each a little more than the accuracy apart but within it by x and by y
+// (two facet images of a turned part spun about its axis, the corners of one facet's edge met
+// from its two sides). Every loop of every boolean is closed exactly: each element starts where
+// the one before it ends, as the next boolean reads the loop, and the areas are Boost's.
+TEST_F(SharedVertexRegionBooleans, CornersApartByLessThanTheAccuracyEachWayGiveClosedLoops) {
+  XAccuracyScope accuracy(2.5e-8);
+  const Loop a{{0.072059520180675199, 0.017174839004849753},
+               {0.072060448651525125, 0.017177160198913344},
+               {0.070881650769579502, 0.01764867591080278}};
+  const Loop b{{0.071468970491000802, 0.017411085409495566},
+               {0.072060458409208092, 0.017177184739436302},
+               {0.071469898961203579, 0.017413406603818012}};
+  CPathRgn ra = Region({a}), rb = Region({b});
+  ExpectBooleansAgreeWithBoost(ra, rb);
+  const BMulti ba = ToBoost(ra, 1e-6), bb = ToBoost(rb, 1e-6);
+  for (const auto& c : kOps) {
+    SCOPED_TRACE(c.name);
+    RgnBoolStatus status;
+    CPathRgn out;
+    BMulti want;
+    RunBoolean(c.op, ra, rb, ba, bb, out, want, status);
+    for (int32_t i = 0; i < out.shape_count(); ++i) {
+      const std::vector<CFeature> chain = ShapeChain(out, i);
+      for (size_t k = 0; k < chain.size(); ++k) {
+        const TPt3d e = chain[k].end(), s = chain[(k + 1) % chain.size()].start();
+        EXPECT_EQ(std::hypot(e.x - s.x, e.y - s.y), 0.0) << "loop " << i << " after element " << k;
+      }
+    }
   }
 }
 
