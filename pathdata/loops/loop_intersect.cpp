@@ -487,12 +487,26 @@ VertexWalk::Step VertexWalk::vertex_of_both() {
   const CFeature& arriving = back ? fb_ : here;
   const CFeature& leaving = back ? here : fb_;
   cls_ = VertexSide(fa_, fwd_, arriving, leaving);
-  if (cls_ != 2) return kFinish;
+  if (cls_ != 2) {
+    // The tangents at the vertex tell where b heads, but lines that cross again further on than
+    // the accuracy lie the other way round just past it, and that crossing is a hit of its own:
+    // the side is then the one up to it, as a walk from a hit at this vertex itself finds.
+    const int32_t n = fwd_ ? ca_.next_index_or(ia_, -1) : ca_.prev_index_or(ia_, -1);
+    CFeature on;
+    if (n >= 0 && ca_.read_feature(n, on)) {
+      const CFeature arrivedOn = fa_;
+      fa_ = on;
+      lines_part(cls_, true);
+      fa_ = arrivedOn;
+    }
+    return kFinish;
+  }
   if (a_back_) return kEnd;
   const CFeature arr = arriving, lea = leaving;
   const Step sa = step_a();
   if (sa != kGoOn) return sa;
   cls_ = VertexSide(fa_, !fwd_, arr, lea);
+  if (cls_ != 2) lines_part(cls_, true);
   return cls_ != 2 ? kFinish : kGoOn;
 }
 

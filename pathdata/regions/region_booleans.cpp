@@ -186,6 +186,20 @@ class ArrivalIndex {
   KeptVector<int32_t> q_;
 };
 
+// Moves the end of the last element written (from first on) to p, where the walk goes on.
+void EndLastAt(CPath& out, int32_t first, const TPt3d& p, double tol) {
+  const int32_t last = out.count() - 1;
+  if (last < first) return;
+  CFeature f;
+  if (!out.get(last, f)) return;
+  const TPt3d e = f.end();
+  if (e.x == p.x && e.y == p.y) return;
+  const bool partial = IsPartialArc(f, tol);
+  f.set_end(TPt3d{p.x, p.y, e.z});
+  FixArcAfterChange(f, partial, tol);
+  out.put(last, f);
+}
+
 // Step 3: walks from crossing to crossing into result's path. False when the walk fails.
 bool WalkCrossings(CPathRgn& a, CPathRgn& b, int mode, const RgnBoolOptions& options,
                    KeptVector<Crossing>& xs, CPathRgn& result) {
@@ -249,6 +263,10 @@ bool WalkCrossings(CPathRgn& a, CPathRgn& b, int mode, const RgnBoolOptions& opt
       bool fromCrossing = true;
       bool cameBack = false;
       const TPt3d from = cur->point;
+      // The piece before ends where this one starts: a crossing found at an element's end lies
+      // within the accuracy of that end, by each of x and y, but may lie farther from it than
+      // that, and a loop left open by so much is read as open by the next boolean.
+      EndLastAt(*out, first, from, tol);
       Crossing* next = nullptr;
       for (;;) {
         if (--budget < 0) return false;
@@ -315,7 +333,11 @@ bool WalkCrossings(CPathRgn& a, CPathRgn& b, int mode, const RgnBoolOptions& opt
       cur = next;
     }
     const int32_t last = out->count() - 1;
-    if (last >= first) result.add_range(true, true, first, last);
+    if (last >= first) {
+      CFeature head;
+      if (out->get(first, head)) EndLastAt(*out, first, head.start(), tol);
+      result.add_range(true, true, first, last);
+    }
   }
 }
 

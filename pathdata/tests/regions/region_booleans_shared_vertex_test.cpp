@@ -9,6 +9,7 @@
 #include <boost/geometry/geometries/point_xy.hpp>
 #include <boost/geometry/geometries/polygon.hpp>
 
+#include <cmath>
 #include <vector>
 
 #include "geometry/plane_geom.h"
@@ -114,6 +115,61 @@ TEST_F(SharedVertexRegionBooleans, TwoLoopsCrossingALoopAtItsCornerAgreeWithBoos
     {
       SCOPED_TRACE("two loops first");
       ExpectBooleansAgreeWithBoost(b, a);
+    }
+  }
+}
+
+// Two loops meeting at a corner of each, within a few nanometres, one's side along the other's
+// up to that corner and the sides after it leaving a fiftieth of a radian apart, so that they
+// cross again a little more than the accuracy past it (two facet images of a milled block spun
+// about its axis). The side the loops part to is the one up to that crossing, however the corner
+// is reached: along the sides they share or at the corner itself.
+TEST_F(SharedVertexRegionBooleans, LoopsPartingAtASharedCornerAndCrossingJustPastItAgreeWithBoost) {
+  XAccuracyScope accuracy(5e-8);
+  const Loop a{{0.032544263353421234, -0.022057367276179882},
+               {0.032679383117198944, -0.022023788301868678},
+               {0.032679005855989068, -0.0092214246344426761}};
+  const Loop b{{0.03267497665490425, -0.022024878948081306},
+               {0.032679384584471512, -0.022023787288775392},
+               {0.03240852017378807, -0.00938139080581025}};
+  CPathRgn ra = Region({a}), rb = Region({b});
+  {
+    SCOPED_TRACE("a first");
+    ExpectBooleansAgreeWithBoost(ra, rb);
+  }
+  {
+    SCOPED_TRACE("b first");
+    ExpectBooleansAgreeWithBoost(rb, ra);
+  }
+}
+
+// Two loops with a corner each a little more than the accuracy apart but within it by x and by y
+// (two facet images of a turned part spun about its axis, the corners of one facet's edge met
+// from its two sides). Every loop of every boolean is closed exactly: each element starts where
+// the one before it ends, as the next boolean reads the loop, and the areas are Boost's.
+TEST_F(SharedVertexRegionBooleans, CornersApartByLessThanTheAccuracyEachWayGiveClosedLoops) {
+  XAccuracyScope accuracy(2.5e-8);
+  const Loop a{{0.072059520180675199, 0.017174839004849753},
+               {0.072060448651525125, 0.017177160198913344},
+               {0.070881650769579502, 0.01764867591080278}};
+  const Loop b{{0.071468970491000802, 0.017411085409495566},
+               {0.072060458409208092, 0.017177184739436302},
+               {0.071469898961203579, 0.017413406603818012}};
+  CPathRgn ra = Region({a}), rb = Region({b});
+  ExpectBooleansAgreeWithBoost(ra, rb);
+  const BMulti ba = ToBoost(ra, 1e-6), bb = ToBoost(rb, 1e-6);
+  for (const auto& c : kOps) {
+    SCOPED_TRACE(c.name);
+    RgnBoolStatus status;
+    CPathRgn out;
+    BMulti want;
+    RunBoolean(c.op, ra, rb, ba, bb, out, want, status);
+    for (int32_t i = 0; i < out.shape_count(); ++i) {
+      const std::vector<CFeature> chain = ShapeChain(out, i);
+      for (size_t k = 0; k < chain.size(); ++k) {
+        const TPt3d e = chain[k].end(), s = chain[(k + 1) % chain.size()].start();
+        EXPECT_EQ(std::hypot(e.x - s.x, e.y - s.y), 0.0) << "loop " << i << " after element " << k;
+      }
     }
   }
 }
