@@ -21,6 +21,7 @@
 #include "document/opcreate/creation_state.h"
 #include "document/opcreate/proc_geo_sources.h"
 #include "document/process_class.h"
+#include "document/process_groups.h"
 #include "document/processes.h"
 #include "machine/workpieces/tg_table.h"
 #include "machine/workpieces/wp_table.h"
@@ -492,6 +493,58 @@ TEST_F(ProfileMarkerPartRs274, TheContourCutsTheMarkedStretchWithItsLeadsAndIsRe
   EXPECT_LT(exit, kPi * kLeadRadius + kLeadLine + kTol);
   EXPECT_GT(Dot(cut[a - 1].direction(1), u[0]), 1 - 1e-4);
   EXPECT_GT(Dot(cut[b + 1].direction(0), u[2]), 1 - 1e-4);
+}
+
+// The process group keeps the marker set: with the markers and the process list gone and the
+// profiles computed again, as on reopening the part, opening the group gives them back and Do It
+// makes the same toolpath. (The solid selection stays as it is: its own group lists are the solid
+// lists' to store.)
+TEST_F(ProfileMarkerPartRs274, TheGroupsMarkersGiveTheSameToolpathAfterTheProfilesAreComputedAgain) {
+  ASSERT_NO_FATAL_FAILURE(MakeFlatTool());
+  ASSERT_NO_FATAL_FAILURE(MakeBlock());
+  MakeProcess(1, Record(), 1);
+  ASSERT_NO_FATAL_FAILURE(PlaceMarkers());
+  CreateOpsForProcessGroup();
+  const std::vector<int16_t> first = ExistingOps();
+  ASSERT_EQ(first.size(), 1u);
+  const std::vector<CFeature> before = OpPath(first[0]);
+  ASSERT_FALSE(before.empty());
+  const int16_t group = GetOpProcessID(first[0]);
+  ASSERT_GT(group, 0);
+
+  ResetProfileMarkers();
+  ClearProfilerPaths();
+  ClearProcessList();
+  UpdateProfiles();
+  ASSERT_EQ(ProfilerPathListCount(), 1);
+  ASSERT_TRUE(IsMarkerListEmpty());
+  OpenProcessGroup(group);
+  ASSERT_EQ(GetProcessStatus(1), 2);
+  ASSERT_EQ(MarkerSetCount(), 1);
+  SliceToolSet* set = GetMarkerSet(0);
+  ASSERT_NE(set, nullptr);
+  EXPECT_EQ(GetMarkerSetSide(0), 1);
+  EXPECT_NEAR(GetMarkerOffset(*set, 2), kStartOffset, 1e-9);
+  EXPECT_NEAR(GetMarkerOffset(*set, 3), kEndOffset, 1e-9);
+
+  // The first operation taken away, so that the one compared is the one made again.
+  KillOp(first[0]);
+  ASSERT_TRUE(ExistingOps().empty());
+  CreateOpsForProcessGroup();
+  const std::vector<int16_t> made = ExistingOps();
+  ASSERT_EQ(made.size(), 1u);
+  const std::vector<CFeature> after = OpPath(made[0]);
+  ASSERT_EQ(after.size(), before.size());
+  for (size_t i = 0; i < after.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(int32_t(after[i].type), int32_t(before[i].type));
+    if (after[i].type == kFeatCTool) {
+      EXPECT_EQ(int32_t(after[i].u.ctool.code), int32_t(before[i].u.ctool.code));
+      continue;
+    }
+    EXPECT_LT(Length(after[i].start() - before[i].start()), 1e-9);
+    EXPECT_LT(Length(after[i].end() - before[i].end()), 1e-9);
+  }
 }
 
 }  // namespace
