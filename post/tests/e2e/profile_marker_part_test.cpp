@@ -43,9 +43,7 @@
 #include "toolpaths/contour/region_sets.h"
 #include "toolpaths/duz3/duz3_driver.h"
 #include "toolpaths/duz3/duz3_fields.h"
-#include "toolpaths/duz3/tess_set.h"
 #include "toolpaths/pocket/region_offset.h"
-#include "toolpaths/solidsupport/z_getters.h"
 #include "tools/classes/marsk_tool.h"
 #include "tools/classes/tool_store.h"
 #include "tools/keys/tool_info.h"
@@ -213,11 +211,6 @@ class ProfileMarkerPartRs274 : public e2etest::SolidPartPosting {
     InstallRegionEngineHooks();
     InstallDuz3EngineHooks();
     InstallProfileMarkerContour();
-    // The engine's levels: the one the test cuts at, below the block's top.
-    savedFactory_ = SetFirstPartZGetterFactory(
-        [](int16_t, std::shared_ptr<CTessInfo>, double, const std::vector<double>&, bool, uint8_t) {
-          return std::make_shared<CNonPartZGetter>(std::vector<double>{kLevel}, kTol);
-        });
     // A lead arc and a lead line at both ends of every pass.
     PocketEngineHooks::Get().leadSettings = [](const trOpInfo&, LeadSettings& out) {
       out = LeadSettings{};
@@ -248,7 +241,6 @@ class ProfileMarkerPartRs274 : public e2etest::SolidPartPosting {
       SetProfilerDisplayHooks(ProfilerDisplayHooks{});
       SetProfileComputation(nullptr);
       SetProfilerPathHooks(ProfilerPathHooks{});
-      SetFirstPartZGetterFactory(savedFactory_);
       PocketEngineHooks::Get().leadSettings = savedLeads_;
       GetContourEngineHooks() = savedEngine_;
       RegionEngineHooks::Get() = savedRegionHooks_;
@@ -292,7 +284,7 @@ class ProfileMarkerPartRs274 : public e2etest::SolidPartPosting {
     ASSERT_TRUE(SetWPStockBox(wp_, 0, box));
   }
 
-  // The contour's record: the Duz3 engine, one level at kLevel from the block's top, no
+  // The contour's record: the Duz3 engine down to kLevel in one cut from the block's top, no
   // allowance, the retract plane above the block.
   static trOpInfo Record() {
     trOpInfo info = ContourInfo();
@@ -307,7 +299,7 @@ class ProfileMarkerPartRs274 : public e2etest::SolidPartPosting {
     info.set(OC::kSeveralDepths, uint8_t(0));
     info.set(OC::kXYOffset, 0.0);
     info.set(OC::kXYPasses, int16_t(0));
-    info.set(OpInfoDuz3::kDepthValue, -kHeight);
+    info.set(OpInfoDuz3::kDepthValue, kLevel);
     info.set(OpInfoMill::GeneratorField(info), int32_t(2));
     info.set(OpInfoCommon::kTolerance, kTol);
     info.set(OpInfoCut::kHasOwnTolerances, uint8_t(1));
@@ -381,7 +373,6 @@ class ProfileMarkerPartRs274 : public e2etest::SolidPartPosting {
   InfoSetterHooks savedSetters_;
   RegionEngineHooks savedRegionHooks_;
   ContourEngineHooks savedEngine_;
-  FirstPartZGetterFactory savedFactory_;
   decltype(PocketEngineHooks::Get().leadSettings) savedLeads_;
 };
 
@@ -439,14 +430,17 @@ TEST_F(ProfileMarkerPartRs274, TheContourCutsTheMarkedStretchWithItsLeadsAndIsRe
 
   const std::vector<Move> moves = MovesRead(run);
   ASSERT_FALSE(moves.empty());
-  // Nothing below the block's top comes nearer its sides than the tool's radius, and nothing
-  // goes below the level.
-  for (const Move& m : moves)
+  // Nothing below the block's top comes nearer its sides than the tool's radius, nothing goes
+  // below the level, and every cut across below the top is at the level: the engine's one level.
+  for (const Move& m : moves) {
+    if (m.feed && std::hypot(m.to.x - m.from.x, m.to.y - m.from.y) > 1e-9 && std::min(m.from.z, m.to.z) < -1e-3)
+      EXPECT_TRUE(AtLevel(m)) << m.from.z << " to " << m.to.z;
     for (int s = 0; s <= 32; ++s) {
       const TPt3d q = m.at(s / 32.0);
       EXPECT_GE(q.z, kLevel - 1e-3);
       if (q.z < -1e-3) EXPECT_GE(FromBlock({q.x, q.y}), kRadius - kTol) << q.x << ", " << q.y << ", " << q.z;
     }
+  }
 
   // The cut at the level: one run of feeds, the entry moves, the stretch, the exit moves.
   std::vector<Move> cut;
