@@ -21,10 +21,15 @@ CFeature Part(const CFeature& f, double t, bool keepAfter) {
   return c;
 }
 
-// The nearest point of p among the shape's motion features: index and parameter.
-bool Nearest(const std::vector<CFeature>& fs, const TPt3d& p, int32_t* index, double* t) {
-  double best = std::numeric_limits<double>::max();
-  *index = -1;
+// The distance in XY from p to each motion feature of the shape (a negative distance for a
+// control feature) and the parameter of the nearest point on it.
+struct Candidate {
+  double d = -1;
+  double t = 0;
+};
+
+std::vector<Candidate> Distances(const std::vector<CFeature>& fs, const TPt3d& p) {
+  std::vector<Candidate> out(fs.size());
   for (size_t i = 0; i < fs.size(); ++i) {
     if (!IsContourMotionType(fs[i].type)) continue;
     TPt3d q = p;
@@ -32,14 +37,42 @@ bool Nearest(const std::vector<CFeature>& fs, const TPt3d& p, int32_t* index, do
     const double u = std::fmin(1.0, std::fmax(0.0, fs[i].param(q)));
     TPt3d on;
     if (!fs[i].eval(u, &on, nullptr)) continue;
-    const double d = std::hypot(on.x - q.x, on.y - q.y);
-    if (d < best) {
-      best = d;
-      *index = int32_t(i);
-      *t = u;
-    }
+    out[i] = Candidate{std::hypot(on.x - q.x, on.y - q.y), u};
   }
-  return *index >= 0;
+  return out;
+}
+
+// The nearest point of p among the shape's motion features. A profile corner lies as near to
+// the end of one side's offset as to the rounding and to the next side's start: the run of
+// neighbouring features that are all as near is given in the direction of travel, from *first
+// to *last (the same index for a lone nearest), with the parameters of the nearest points.
+bool Nearest(const std::vector<CFeature>& fs, const TPt3d& p, int32_t* first, int32_t* last,
+             std::vector<double>* params) {
+  const std::vector<Candidate> c = Distances(fs, p);
+  const int32_t n = int32_t(fs.size());
+  double best = std::numeric_limits<double>::max();
+  int32_t at = -1;
+  for (int32_t i = 0; i < n; ++i)
+    if (c[size_t(i)].d >= 0 && c[size_t(i)].d < best) best = c[size_t(i)].d, at = i;
+  if (at < 0) return false;
+  const double tie = best + 1e-6 * std::fmax(1.0, best);
+  auto near = [&](int32_t i) { return c[size_t(i)].d >= 0 && c[size_t(i)].d <= tie; };
+  // Control features between the motion features of the run are passed over.
+  auto walk = [&](int32_t step) {
+    int32_t end = at;
+    for (int32_t k = 1; k < n; ++k) {
+      const int32_t i = ((at + step * k) % n + n) % n;
+      if (!IsContourMotionType(fs[size_t(i)].type)) continue;
+      if (i == at || !near(i)) break;
+      end = i;
+    }
+    return end;
+  };
+  *first = walk(-1);
+  *last = walk(1);
+  params->assign(fs.size(), 0);
+  for (size_t i = 0; i < fs.size(); ++i) (*params)[i] = c[i].t;
+  return true;
 }
 
 }  // namespace
@@ -73,7 +106,18 @@ bool LocateMarkerPositions(CPath& shape, const MarkerStretch& m, int32_t* i0, do
   TPt3d a, b;
   if (!m.startFeature.eval(ps, &a, nullptr) || !m.endFeature.eval(pe, &b, nullptr)) return false;
   const std::vector<CFeature> fs = Features(shape);
-  return Nearest(fs, a, i0, t0) && Nearest(fs, b, i1, t1);
+  int32_t a0 = 0, a1 = 0, b0 = 0, b1 = 0;
+  std::vector<double> ta, tb;
+  if (!Nearest(fs, a, &a0, &a1, &ta) || !Nearest(fs, b, &b0, &b1, &tb)) return false;
+  // At a corner the start takes the feature the stretch goes on along, the end the one it
+  // arrives by, so that the cut neither gains nor loses a side there. A trimmed end that would
+  // land on the start's own feature (the stretch of one whole feature) takes the next one, whose
+  // cut piece is then empty, rather than running once round the loop.
+  *i0 = a1;
+  *t0 = ta[size_t(a1)];
+  *i1 = (m.g < 0 && b0 == *i0 && b1 != b0) ? b1 : b0;
+  *t1 = tb[size_t(*i1)];
+  return true;
 }
 
 bool CutClosedShape(CPath& shape, const MarkerStretch& m, CPath& out) {

@@ -141,11 +141,15 @@ CRgnContainer* CutRegionsBetweenMarkers(CRgnContainer* q, const MarkerStretch& m
       if (kind == 0) continue;
       const bool cut = kind == 1 ? CutClosedShape(in, m, out) : CutMixedShape(in, m, out);
       if (!cut || out.count() == 0) continue;
-      std::vector<CFeature> fs(size_t(out.count()));
-      for (int32_t i = 0; i < out.count(); ++i) {
-        out.get(i, fs[size_t(i)]);
-        SetSequence(fs[size_t(i)], i);
-      }
+      // A piece cut at a feature's very end is empty: it is no move of the toolpath.
+      std::vector<CFeature> fs;
+      CFeature f;
+      for (int32_t i = 0; i < out.count(); ++i)
+        if (out.get(i, f) && !(IsContourMotionType(f.type) && f.length() <= xAccuracy * 1e-3)) {
+          SetSequence(f, int32_t(fs.size()));
+          fs.push_back(f);
+        }
+      if (fs.empty()) continue;
       if (!r) r = s->insert(region->direction(), region->z(), nullptr);
       AddShape(*r, fs, true);
     }

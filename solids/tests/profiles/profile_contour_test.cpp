@@ -63,8 +63,12 @@ TEST_F(ProfileContour, TheStretchRunsBetweenTheMarkersTrimmedOrExtendedByTheOffs
         {{10, 0, 0}, {10, 10, 0}},
         {{10, 10, 0}, {0, 10, 0}},
         {{0, 10, 0}, {-3, 10, 0}}}},
+      // The start trimmed by the whole side falls on the corner, as near to the second side's
+      // start as to the first side's end: the stretch goes on from the second side.
       {"trimmed 10 at the start, extended 5 at the end", -10, 5,
-       {{{10, 0, 0}, {10, 0, 0}}, {{10, 0, 0}, {10, 10, 0}}, {{10, 10, 0}, {0, 10, 0}}, {{0, 10, 0}, {-5, 10, 0}}}},
+       {{{10, 0, 0}, {10, 10, 0}}, {{10, 10, 0}, {0, 10, 0}}, {{0, 10, 0}, {-5, 10, 0}}}},
+      {"trimmed 10 at both ends: the second side and the empty start of the third", -10, -10,
+       {{{10, 0, 0}, {10, 10, 0}}, {{10, 10, 0}, {10, 10, 0}}}},
   };
   for (const Case& c : cases) {
     CPath shape = Square();
@@ -81,7 +85,6 @@ TEST_F(ProfileContour, TheStretchRunsBetweenTheMarkersTrimmedOrExtendedByTheOffs
     ASSERT_FALSE(runs.empty()) << c.name;
     std::vector<CFeature>& run = runs.front();
     AddMarkerExtensions(run, c.f, c.g);
-    // A zero-length start piece (trimmed by the whole side) stays a point of the run.
     ASSERT_EQ(run.size(), c.want.size()) << c.name;
     for (size_t i = 0; i < run.size(); ++i) {
       EXPECT_NEAR(run[i].start().x, c.want[i].s.x, 1e-9) << c.name << " " << i;
