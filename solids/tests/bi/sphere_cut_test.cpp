@@ -218,6 +218,34 @@ TEST_F(KitSphereCut, TheHemispheresTakeNewIdsAndKeepTheMark) {
     EXPECT_EQ(v, volumes[size_t(i++)]);
   }
   EXPECT_EQ(at, boxes.size());
+  // Mirrored and doubled, the cap stays a cap (the image of the plane's point and normal under
+  // the map give the expected circle) with eight times its volume and its faces looking out;
+  // stretched, it is no longer round and is refused.
+  trMatrix mirror;
+  mirror.m[0][0] = -2, mirror.m[1][1] = 2, mirror.m[2][2] = 2;
+  mirror.m[0][3] = 0.1, mirror.m[1][3] = -0.05, mirror.m[2][3] = 0.01;
+  ClassifyMatrix(mirror);
+  const CBiId big = BiTransformNonAffine(cap, CBiTransform(mirror));
+  ASSERT_NE(uint64_t(big), 0u) << BiError();
+  double bigVolume = 0;
+  ASSERT_EQ(CBiBody(big).mass_props(1e-6, nullptr, &bigVolume, nullptr, nullptr), 0);
+  EXPECT_NEAR(bigVolume, 8 * volumes[1], 1e-12 * bigVolume);
+  {
+    const CBiTransform t(mirror);
+    const CBiPoint bigCentre = t.apply(kC);
+    const CBiVector bigNormal(0, 0.6, 0.8);  // (0, 0.6, 0.8) is unchanged by x -> -x
+    const CBiPoint bigAt = bigCentre + bigNormal * (2 * (0.003 * 0.8));
+    const double rho = 2 * std::sqrt(kR * kR - 0.0024 * 0.0024);
+    for (const CBiFace& f : FacesOf(big)) {
+      EXPECT_EQ(CircleEdgesWithTheFaceOnTheirLeft(f, bigAt, bigNormal, rho), 1);
+      EXPECT_TRUE(Facets(f, bigCentre + bigNormal * (4 * kR * 0.3), bigNormal, bigAt).outward);
+    }
+  }
+  trMatrix stretch;
+  stretch.m[1][1] = 3;
+  ClassifyMatrix(stretch);
+  EXPECT_EQ(uint64_t(BiTransformNonAffine(cap, CBiTransform(stretch))), 0u);
+  EXPECT_EQ(BiError(), kBiErrNotAvailable);
   // A stretched sphere's silhouette is no great circle: not available, and nothing made.
   trMatrix m;
   m.m[0][0] = 2;
