@@ -1003,9 +1003,11 @@ class TestKernel : public Kernel {
   // A block's shadow is the convex hull of its corners' images, each side the image of one of
   // its edges, named by the face of that edge turned more towards the eye; a round sphere's is
   // the circle of its radius about its centre's image. Both lie in the plane through the origin
-  // square to the direction and run counter-clockwise seen from the eye. Other shapes: none.
+  // square to the direction and run counter-clockwise seen from the eye. A round sphere's
+  // pieces: see sphereCutOutline. Other shapes: none.
   bool curvesOutline(const Shape& s, const CBiUnitVector& d, std::vector<std::vector<OutlineCurve>>& loops) override {
     loops.clear();
+    if (const SphereCut* c = SphereCutOf(s)) return sphereCutOutline(*c, d, loops);
     auto* k = dynamic_cast<const KitShape*>(&s);
     if (!k || (k->kind() != kBlock && k->kind() != kSphere)) return setError(kBiErrNotAvailable), false;
     const CBiVector dv(d.x, d.y, d.z);
@@ -1493,6 +1495,53 @@ class TestKernel : public Kernel {
       out.push_back(std::move(shape));
       histories.push_back(std::move(hist));
     }
+    setError(0);
+    return true;
+  }
+  // A round sphere's piece seen along its axis casts a circle: the sphere's great circle square
+  // to the axis when the piece reaches past it (a cap holding the centre's height), else the
+  // circle the plane cut. Like a block's side, the curve is named by the face along it turned
+  // more towards the eye. Seen along any other direction the shadow is bounded by arcs of an
+  // ellipse and a circle: not available.
+  bool sphereCutOutline(const SphereCut& c, const CBiUnitVector& d, std::vector<std::vector<OutlineCurve>>& loops) {
+    const CBiVector dv(d.x, d.y, d.z);
+    const double along = dv % c.w;
+    if (std::fabs(std::fabs(along) - 1) > 1e-12) return setError(kBiErrNotAvailable), false;
+    int above = -1, below = -1, disc = -1;
+    for (size_t f = 0; f < c.faces.size(); ++f)
+      (c.faces[f] == SphereCut::kCapAbove ? above : c.faces[f] == SphereCut::kCapBelow ? below : disc) = int(f);
+    // How much a face's outward normal along the circle looks at the eye (at -d).
+    const double capAboveFacing = -along * c.h / c.radius, capBelowFacing = -capAboveFacing, discFacing = along;
+    const bool greatOnAbove = above >= 0 && c.h < 0, greatOnBelow = below >= 0 && c.h > 0;
+    const bool great = greatOnAbove || greatOnBelow || (above >= 0 && below >= 0);
+    int face = -1;
+    if (great && above >= 0 && below >= 0 && c.h == 0) {
+      face = along < 0 ? above : below;  // the hemisphere towards the eye
+    } else if (great) {
+      face = greatOnAbove ? above : below;
+    } else {
+      double best = -1e300;
+      const std::pair<int, double> onCircle[] = {{above, capAboveFacing}, {below, capBelowFacing}, {disc, discFacing}};
+      for (const auto& [f, facing] : onCircle)
+        if (f >= 0 && facing > best) best = facing, face = f;
+    }
+    const double radius = great ? c.radius : std::sqrt(c.radius * c.radius - c.h * c.h);
+    const CBiPoint centre = c.centre + c.w * (great ? 0 : c.h);
+    // u, v: a frame of the image plane with u x v = -d, as for a whole sphere.
+    CBiVector u = std::fabs(d.x) < 0.9 ? CBiVector(1, 0, 0) : CBiVector(0, 1, 0);
+    u = u - dv * (u % dv);
+    u = u * (1 / u.length());
+    OutlineCurve oc;
+    oc.curve.kind = kEllipseCurve;
+    oc.curve.origin = centre + dv * -((centre - CBiPoint(0, 0, 0)) % dv);
+    oc.curve.vec = u;
+    oc.curve.normal = dv * -1.0;
+    oc.curve.major = radius;
+    oc.curve.ratio = 1;
+    oc.start = oc.end = oc.curve.origin + u * radius;
+    oc.closed = true;
+    oc.face = face;
+    loops.push_back({oc});
     setError(0);
     return true;
   }

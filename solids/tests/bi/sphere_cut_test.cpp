@@ -326,6 +326,63 @@ TEST_F(OcctSphereCut, APlaneCutsTheSphereIntoCapsWithTheCircleSelected) {
   }
 }
 
+// The kit's pieces of a sphere seen along their axis, from above and from below: one circle,
+// about the centre's image, of the sphere's radius when the piece reaches the centre's height
+// and of the cut's radius sqrt(r^2 - h^2) otherwise, named by the face along it that looks
+// more at the eye (a cap seen from its round side, a disc from its flat side, the nearer
+// hemisphere). Seen across the axis, not available.
+TEST_F(KitSphereCut, ASpheresPiecesCastTheirCircleAlongTheAxis) {
+  const CBiUnitVector down(0, 0, -1), up(0, 0, 1);
+  const CBiId sphere = BiPrimitiveSphere(kC, kR);
+  const double h = 0.003, rho = std::sqrt(kR * kR - h * h);
+  CBiIds closed, open;
+  ASSERT_EQ(BiSlice(sphere, kC + CBiVector(0, 0, h), up, true, &closed), 2);
+  ASSERT_EQ(BiSlice(sphere, kC + CBiVector(0, 0, h), up, false, &open), 2);
+  std::vector<UBiEntity> made;
+  const CBiId split = BiShadowsImprint(sphere, down, &made, &made);
+  ASSERT_NE(uint64_t(split), 0u);
+  // The face a circle should name: 's' the spherical face, 'p' the plane, 'h' the hemisphere
+  // nearer the eye.
+  struct Case {
+    CBiId body;
+    CBiUnitVector view;
+    double radius;
+    char face;
+  } cases[] = {
+      {closed[0], down, rho, 's'}, {closed[0], up, rho, 'p'}, {closed[1], down, kR, 's'}, {closed[1], up, kR, 's'},
+      {open[0], down, rho, 's'},   {open[0], up, rho, 's'},   {open[1], down, rho, 'p'},  {open[1], up, rho, 'p'},
+      {split, down, kR, 'h'},      {split, up, kR, 'h'},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "body " << uint64_t(c.body) << " seen along z " << c.view.z);
+    int32_t want = 0, mark = 100;
+    for (CBiFace f : FacesOf(c.body)) {
+      f.mark_attach(++mark);
+      const CBiBBox b = f.precise_bbox();
+      const bool nearer = c.view.z < 0 ? b.maxpnt.z > kC.z + kR * 0.99 : b.minpnt.z < kC.z - kR * 0.99;
+      if ((c.face == 's' && f.surf_class() == 2) || (c.face == 'p' && f.surf_class() == 1) || (c.face == 'h' && nearer))
+        want = mark;
+    }
+    ASSERT_NE(want, 0);
+    std::unique_ptr<CUiEdge> edges;
+    ASSERT_EQ(BiBodyMakeCurvesOutline(c.body, c.view, &edges), 0) << BiError();
+    ASSERT_TRUE(edges);
+    EXPECT_FALSE(edges->next);
+    auto* circle = dynamic_cast<const CUiEllipse*>(edges->curve.get());
+    ASSERT_NE(circle, nullptr);
+    EXPECT_NEAR(circle->major_radius, c.radius, 1e-12);
+    EXPECT_NEAR(circle->ratio, 1, 1e-12);
+    EXPECT_NEAR(circle->centre.x, kC.x, 1e-12);
+    EXPECT_NEAR(circle->centre.y, kC.y, 1e-12);
+    EXPECT_NEAR(circle->centre.z, 0, 1e-12);
+    EXPECT_EQ(edges->key, want);
+  }
+  std::unique_ptr<CUiEdge> edges;
+  EXPECT_NE(BiBodyMakeCurvesOutline(closed[0], CBiUnitVector(1, 0, 0), &edges), 0);
+  EXPECT_EQ(BiError(), kBiErrNotAvailable);
+  EXPECT_FALSE(edges);
+}
+
 // A cylinder of radius 8 mm and height 20 mm cut parallel to its discs, from above and below;
 // an oblique plane (an ellipse) is not available in the kit.
 void CheckCylinderCut(bool kit) {

@@ -238,5 +238,61 @@ TEST_F(KitOutlineOfSolid, TheSilhouetteAtADepthReportsTheShownCutErrorToo) {
   }
 }
 
+// A ball of radius 10 mm about the origin, cut by the depth limits and at the profiler's depth:
+// the piece kept casts the ball's own circle when it reaches z 0 and otherwise the circle of
+// radius sqrt(10^2 - z^2) where it was cut (here 8 mm at |z| 6). A limit beside the ball cuts
+// nothing. The silhouette's elements name the ball's face, whichever piece they came from.
+TEST_F(KitOutlineOfSolid, ABallsOutlineIsTheWidestCircleOfThePieceKept) {
+  SolidRec r;
+  const uint64_t ball = uint64_t(BiPrimitiveSphere({0, 0, 0}, 0.01));
+  ASSERT_NE(ball, 0u);
+  r.bodyId = ball;
+  r.cs = 1;
+  const int32_t s = AddSolidToList(r, "ball");
+  const UBiEntity face = CBiBody(CBiId(ball)).face_n(0).entity();
+  GetSolidSelectList().AddWithValue(s, face, kSolidListFace, 1, false);
+  // The one loop of the region: a circle of the radius about the origin at the height.
+  auto onCircle = [](CPathRgn& region, double radius, double z, bool tagged, UBiEntity face) {
+    ASSERT_EQ(region.shape_count(), 1);
+    CPath* path = region.path();
+    ASSERT_GE(path->count(), 1);
+    for (int32_t k = 0; k < path->count(); ++k) {
+      CFeature f;
+      ASSERT_TRUE(path->get(k, f));
+      EXPECT_EQ(int32_t(f.type), kFeatCircle);
+      for (const TPt3d& p : {f.start(), f.end()}) {
+        EXPECT_NEAR(std::hypot(p.x, p.y), radius, 1e-6);
+        EXPECT_NEAR(p.z, z, 1e-9);
+      }
+      if (tagged) {
+        EXPECT_EQ(UBiEntity(f.ref()->slot), face);
+        EXPECT_EQ(f.ref()->type, 13);
+      }
+    }
+  };
+  struct Case {
+    OutlineDepthLimits limits;
+    double radius;
+  } cases[] = {
+      {{0, 1, 0, -1}, 10}, {{1, 5, 0, -1}, 10}, {{1, -6, 0, -1}, 8}, {{0, 1, 1, 6}, 8},
+      {{0, 1, 1, -6}, 10}, {{1, 30, 0, -1}, 10}, {{0, 1, 1, -30}, 10},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << int(c.limits.useMaximum) << " " << c.limits.maximum << " "
+                                    << int(c.limits.useMinimum) << " " << c.limits.minimum);
+    GetOutlineDepthLimits() = c.limits;
+    CPathRgn region(1, 0);
+    OutlineOfSolid(region, 1, 0, -3);
+    onCircle(region, c.radius, -3, false, face);
+  }
+  // The profiler's silhouette: what lies below the depth.
+  for (const auto& [depth, radius] : {std::pair{20.0, 10.0}, {5.0, 10.0}, {-6.0, 8.0}, {-20.0, 10.0}}) {
+    SCOPED_TRACE(depth);
+    CPathRgn region(1, 0);
+    OutlineAtDepth(s, 1, 0, depth, region);
+    onCircle(region, radius, depth, true, face);
+  }
+}
+
 }  // namespace
 }  // namespace solidtest
