@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "geometry/coord_systems.h"
+#include "geometry/plane_geom.h"
 #include "machine/tests/workpieces/wp_test_support.h"
 #include "machine/workpieces/wp_table.h"
 #include "pathdata/curves/modeller_units.h"
@@ -32,6 +33,7 @@ class LimitRunStock : public wp_test::MachineTablesTest {
     OpenOcctBodies(&maker_);
     if (IsSkipped() || HasFatalFailure()) return;
     open_ = true;
+    savedInches_ = PartUnitsInches();
     SetPartUnits(false);
     SetModellerScale(false);  // a millimetre part over the module's metres
     // 100 x 40 x 5 mm, x from -20, y from 10, top at 0 (max corner first).
@@ -42,6 +44,8 @@ class LimitRunStock : public wp_test::MachineTablesTest {
       ResetModellerScale();
       BiDatabaseClose();
       BiFreeLibrary();
+      // The part's units are program-wide: the tests after this one see them as they were.
+      SetPartUnits(savedInches_);
     }
     SetCurOpCS(savedCS_);
     MachineTablesTest::TearDown();
@@ -49,6 +53,7 @@ class LimitRunStock : public wp_test::MachineTablesTest {
   static CBox3d Stock() { return CBox3d{{80, 50, 0}, {-20, 10, -5}}; }
   OcctBodyMaker maker_ = nullptr;
   bool open_ = false;
+  bool savedInches_ = true;
   int32_t wp_ = 0;
   uint16_t savedCS_ = 0;
 };
