@@ -2,6 +2,7 @@
 #include "solids/bi/testkit/kit_cut_faults.h"
 #include "solids/bi/testkit/mesh_body.h"
 #include "solids/bi/testkit/patch_body.h"
+#include "solids/bi/testkit/sphere_cut.h"
 #include "solids/bi/body_store.h"
 
 #include <algorithm>
@@ -20,6 +21,7 @@ bool& WriteFails() {
 }  // namespace
 
 void SetTestKitWriteFails(bool fails) { WriteFails() = fails; }
+bool TestKitWritesFail() { return WriteFails(); }
 
 namespace {
 bool& FissionFails() {
@@ -796,25 +798,26 @@ class KitShape : public Shape {
   std::vector<double> tolerance_ = std::vector<double>(12, 1e-7);
 };
 
-// ---- Open pieces of a block cut without keeping both halves ----
-// Some of a kit block's faces as a sheet: the piece on one side of a cut, left open where the
-// cut face would be, or the section sheet alone. Geometry is the block's; faces, edges and
-// vertices are the chosen ones, numbered in the block's order.
+// ---- Open pieces of a block or cylinder cut without keeping both halves ----
+// Some of a kit block's or cylinder's faces as a sheet: the piece on one side of a cut, left
+// open where the cut face would be, or the section sheet alone. Geometry is the solid's; faces,
+// edges and vertices are the chosen ones, numbered in the solid's order.
 class BlockFacesShape : public Shape {
  public:
   BlockFacesShape(std::unique_ptr<KitShape> block, const std::vector<int>& faces) : block_(std::move(block)) {
-    const Topology& b = BlockTopology();
-    std::vector<int> edgeAt(12, -1), vertexAt(8, -1);
+    const Topology& b = block_->topology();
+    const int edgeCount = int(b.count(kEdge)), vertexCount = int(b.count(kVertex));
+    std::vector<int> edgeAt(size_t(edgeCount), -1), vertexAt(size_t(vertexCount), -1);
     faces_ = faces;
     for (int f : faces)
       for (int e : b.faceEdges[size_t(f)]) edgeAt[size_t(e)] = 0;
-    for (int e = 0; e < 12; ++e)
+    for (int e = 0; e < edgeCount; ++e)
       if (edgeAt[size_t(e)] == 0) {
         edgeAt[size_t(e)] = int(edges_.size());
         edges_.push_back(e);
         for (int v : b.edgeVertices[size_t(e)]) vertexAt[size_t(v)] = 0;
       }
-    for (int v = 0; v < 8; ++v)
+    for (int v = 0; v < vertexCount; ++v)
       if (vertexAt[size_t(v)] == 0) vertexAt[size_t(v)] = int(vertices_.size()), vertices_.push_back(v);
     vertexAt_ = vertexAt;
     t_.type = 5;
@@ -1000,9 +1003,11 @@ class TestKernel : public Kernel {
   // A block's shadow is the convex hull of its corners' images, each side the image of one of
   // its edges, named by the face of that edge turned more towards the eye; a round sphere's is
   // the circle of its radius about its centre's image. Both lie in the plane through the origin
-  // square to the direction and run counter-clockwise seen from the eye. Other shapes: none.
+  // square to the direction and run counter-clockwise seen from the eye. A round sphere's
+  // pieces: see sphereCutOutline. Other shapes: none.
   bool curvesOutline(const Shape& s, const CBiUnitVector& d, std::vector<std::vector<OutlineCurve>>& loops) override {
     loops.clear();
+    if (const SphereCut* c = SphereCutOf(s)) return sphereCutOutline(*c, d, loops);
     auto* k = dynamic_cast<const KitShape*>(&s);
     if (!k || (k->kind() != kBlock && k->kind() != kSphere)) return setError(kBiErrNotAvailable), false;
     const CBiVector dv(d.x, d.y, d.z);
@@ -1108,13 +1113,30 @@ class TestKernel : public Kernel {
     setError(0);
     return true;
   }
-  // A block's silhouette runs along its edges: the imprint is a copy. Spheres (whose imprint
-  // splits the face) and other shapes are not available here.
-  std::unique_ptr<Shape> shadowImprint(const Shape& s, const CBiUnitVector&, History& h, std::vector<int>& newFaces,
+  // A block's silhouette runs along its edges: the imprint is a copy. A round sphere's is the
+  // great circle square to the direction, which parts its face into two hemispheres (the one
+  // towards the eye first), both new faces from the sphere's one, and the circle a new edge.
+  // Other shapes (a stretched sphere among them) are not available here.
+  std::unique_ptr<Shape> shadowImprint(const Shape& s, const CBiUnitVector& d, History& h, std::vector<int>& newFaces,
                                        std::vector<int>& newEdges) override {
     newFaces.clear();
     newEdges.clear();
     auto* k = dynamic_cast<const KitShape*>(&s);
+    SphereCut c;
+    if (k && k->kind() == kSphere && RoundSphere(*k, c)) {
+      Axes(c, CBiVector(-d.x, -d.y, -d.z));
+      c.h = 0;
+      c.faces = {SphereCut::kCapAbove, SphereCut::kCapBelow};
+      std::unique_ptr<Shape> out = MakeSphereCutShape(c);
+      if (!out) return setError(kBiErrNotDone), nullptr;
+      h = History{};
+      h.from[kFace] = {{Source{0, kFace, 0}}, {Source{0, kFace, 0}}};
+      h.from[kEdge].resize(1);
+      newFaces = {0, 1};
+      newEdges = {0};
+      setError(0);
+      return out;
+    }
     if (!k || k->kind() != kBlock) return setError(kBiErrNotAvailable), nullptr;
     h = History::Identity(s.topology());
     setError(0);
@@ -1129,6 +1151,7 @@ class TestKernel : public Kernel {
   }
   std::unique_ptr<Shape> copy(const Shape& s) override {
     if (IsMeshShape(s)) return CopyMeshShape(s, nullptr);
+    if (const SphereCut* c = SphereCutOf(s)) return MakeSphereCutShape(*c);
     // Patch bodies (patch_body.h) are not copied.
     if (!dynamic_cast<const KitShape*>(&s)) return setError(kBiErrNotAvailable), nullptr;
     auto& k = static_cast<const KitShape&>(s);
@@ -1136,11 +1159,22 @@ class TestKernel : public Kernel {
   }
   std::unique_ptr<Shape> transform(const Shape& s, const CBiTransform& t, bool) override {
     if (IsMeshShape(s)) return CopyMeshShape(s, &t);
+    if (SphereCutOf(s)) {
+      // A sphere's pieces stay round only under a similarity.
+      auto moved = TransformSphereCut(s, t.matrix());
+      if (!moved) setError(kBiErrNotAvailable);
+      return moved;
+    }
     if (!dynamic_cast<const KitShape*>(&s)) return setError(kBiErrNotAvailable), nullptr;
     auto& k = static_cast<const KitShape&>(s);
     return std::make_unique<KitShape>(k.kind(), k.matrix().then(t.matrix()), k.isFacet());
   }
   std::unique_ptr<Shape> read(const uint8_t* data, size_t len) override {
+    if (len >= 4 && !std::memcmp(data, "TKS2", 4)) {
+      auto cut = ReadSphereCut(data, len);
+      if (!cut) setError(kBiErrBadShape);
+      return cut;
+    }
     if (len != 5 + 96 || std::memcmp(data, "TKS1", 4) || (data[4] != kBlock && data[4] != kSphere && data[4] != kCylinder)) {
       setError(kBiErrBadShape);
       return nullptr;
@@ -1275,8 +1309,9 @@ class TestKernel : public Kernel {
   }
 
   // A plane that misses a block, sphere or cylinder gives its copy; a block along the axes cut
-  // across one axis gives its two pieces when both are asked for, else the open piece on the
-  // normal's side and the section sheet. Any other cut is not available here.
+  // across one axis, a round sphere cut anywhere and a cylinder cut parallel to its discs give
+  // their two pieces when both are asked for, else the open piece on the normal's side and the
+  // section sheet. Any other cut is not available here.
   bool slice(const Shape& s, const CBiPoint& origin, const CBiUnitVector& normal, bool keepBoth,
              std::vector<std::unique_ptr<Shape>>& out, std::vector<History>& histories) override {
     out.clear();
@@ -1323,6 +1358,8 @@ class TestKernel : public Kernel {
       setError(0);
       return true;
     }
+    if (round) return sliceSphere(*k, origin, normal, keepBoth, out, histories);
+    if (k->kind() == kCylinder) return sliceCylinderAcross(*k, origin, normal, keepBoth, out, histories);
     double box[2][3];
     int axis = -1;
     for (int i = 0; i < 3; ++i)
@@ -1403,6 +1440,168 @@ class TestKernel : public Kernel {
   }
 
  private:
+  // The centre and radius of a kit sphere whose map is a similarity; false for a stretched one.
+  static bool RoundSphere(const KitShape& k, SphereCut& c) {
+    const M34& m = k.matrix();
+    const double r0 = std::sqrt(m.m[0][0] * m.m[0][0] + m.m[1][0] * m.m[1][0] + m.m[2][0] * m.m[2][0]);
+    for (int i = 0; i < 3; ++i)
+      for (int j = 0; j < 3; ++j) {
+        const double dot = m.m[0][i] * m.m[0][j] + m.m[1][i] * m.m[1][j] + m.m[2][i] * m.m[2][j];
+        if (std::fabs(dot - (i == j ? r0 * r0 : 0)) > 1e-12 * r0 * r0) return false;
+      }
+    c.centre = m.apply(0, 0, 0);
+    c.radius = r0;
+    return true;
+  }
+  // A right-handed frame x, y, w about the direction w.
+  static void Axes(SphereCut& c, const CBiVector& w) {
+    c.w = w * (1 / w.length());
+    CBiVector x = std::fabs(c.w.x) < 0.9 ? CBiVector(1, 0, 0) : CBiVector(0, 1, 0);
+    x = x - c.w * (x % c.w);
+    c.x = x * (1 / x.length());
+    c.y = c.w * c.x;
+  }
+  // A round sphere that the plane crosses: with both pieces kept, the part on the normal's side
+  // (its cap and the disc) then the other; without, the cap on the normal's side, open at the
+  // circle, then the disc as the section sheet. Each cap keeps the sphere's face.
+  bool sliceSphere(const KitShape& k, const CBiPoint& origin, const CBiUnitVector& normal, bool keepBoth,
+                   std::vector<std::unique_ptr<Shape>>& out, std::vector<History>& histories) {
+    SphereCut c;
+    RoundSphere(k, c);
+    const CBiVector n(normal.x, normal.y, normal.z);
+    const double h = (origin - c.centre) % n;
+    std::vector<SphereCut> pieces;
+    auto piece = [&](const CBiVector& w, double at, std::vector<int> faces) {
+      SphereCut p = c;
+      Axes(p, w);
+      p.h = at;
+      p.faces = std::move(faces);
+      pieces.push_back(p);
+    };
+    if (keepBoth) {
+      piece(n, h, {SphereCut::kCapAbove, SphereCut::kDisc});
+      piece(n * -1.0, -h, {SphereCut::kCapAbove, SphereCut::kDisc});
+    } else {
+      piece(n, h, {SphereCut::kCapAbove});
+      piece(n, h, {SphereCut::kDisc});
+    }
+    for (const SphereCut& p : pieces) {
+      std::unique_ptr<Shape> shape = MakeSphereCutShape(p);
+      if (!shape) return out.clear(), histories.clear(), setError(kBiErrNotDone), false;
+      History hist;
+      for (int f : p.faces)
+        hist.from[kFace].push_back(f == SphereCut::kDisc ? std::vector<Source>{} : std::vector<Source>{Source{0, kFace, 0}});
+      hist.from[kEdge].resize(1);
+      out.push_back(std::move(shape));
+      histories.push_back(std::move(hist));
+    }
+    setError(0);
+    return true;
+  }
+  // A round sphere's piece seen along its axis casts a circle: the sphere's great circle square
+  // to the axis when the piece reaches past it (a cap holding the centre's height), else the
+  // circle the plane cut. Like a block's side, the curve is named by the face along it turned
+  // more towards the eye. Seen along any other direction the shadow is bounded by arcs of an
+  // ellipse and a circle: not available.
+  bool sphereCutOutline(const SphereCut& c, const CBiUnitVector& d, std::vector<std::vector<OutlineCurve>>& loops) {
+    const CBiVector dv(d.x, d.y, d.z);
+    const double along = dv % c.w;
+    if (std::fabs(std::fabs(along) - 1) > 1e-12) return setError(kBiErrNotAvailable), false;
+    int above = -1, below = -1, disc = -1;
+    for (size_t f = 0; f < c.faces.size(); ++f)
+      (c.faces[f] == SphereCut::kCapAbove ? above : c.faces[f] == SphereCut::kCapBelow ? below : disc) = int(f);
+    // How much a face's outward normal along the circle looks at the eye (at -d).
+    const double capAboveFacing = -along * c.h / c.radius, capBelowFacing = -capAboveFacing, discFacing = along;
+    const bool greatOnAbove = above >= 0 && c.h < 0, greatOnBelow = below >= 0 && c.h > 0;
+    const bool great = greatOnAbove || greatOnBelow || (above >= 0 && below >= 0);
+    int face = -1;
+    if (great && above >= 0 && below >= 0 && c.h == 0) {
+      face = along < 0 ? above : below;  // the hemisphere towards the eye
+    } else if (great) {
+      face = greatOnAbove ? above : below;
+    } else {
+      double best = -1e300;
+      const std::pair<int, double> onCircle[] = {{above, capAboveFacing}, {below, capBelowFacing}, {disc, discFacing}};
+      for (const auto& [f, facing] : onCircle)
+        if (f >= 0 && facing > best) best = facing, face = f;
+    }
+    const double radius = great ? c.radius : std::sqrt(c.radius * c.radius - c.h * c.h);
+    const CBiPoint centre = c.centre + c.w * (great ? 0 : c.h);
+    // u, v: a frame of the image plane with u x v = -d, as for a whole sphere.
+    CBiVector u = std::fabs(d.x) < 0.9 ? CBiVector(1, 0, 0) : CBiVector(0, 1, 0);
+    u = u - dv * (u % dv);
+    u = u * (1 / u.length());
+    OutlineCurve oc;
+    oc.curve.kind = kEllipseCurve;
+    oc.curve.origin = centre + dv * -((centre - CBiPoint(0, 0, 0)) % dv);
+    oc.curve.vec = u;
+    oc.curve.normal = dv * -1.0;
+    oc.curve.major = radius;
+    oc.curve.ratio = 1;
+    oc.start = oc.end = oc.curve.origin + u * radius;
+    oc.closed = true;
+    oc.face = face;
+    loops.push_back({oc});
+    setError(0);
+    return true;
+  }
+  // A kit cylinder cut by a plane parallel to its discs: with both pieces kept, the shorter
+  // cylinders (the one on the normal's side first), each with a new disc at the cut; without,
+  // the faces on the normal's side open at the cut, then the new disc as the section sheet.
+  // An oblique plane, whose section is an ellipse, is not available.
+  bool sliceCylinderAcross(const KitShape& k, const CBiPoint& origin, const CBiUnitVector& normal, bool keepBoth,
+                           std::vector<std::unique_ptr<Shape>>& out, std::vector<History>& histories) {
+    const M34& m = k.matrix();
+    const CBiVector n(normal.x, normal.y, normal.z);
+    const CBiVector c0 = m.linear(1, 0, 0), c1 = m.linear(0, 1, 0), c2 = m.linear(0, 0, 1);
+    if (std::fabs(c0 % n) > 1e-12 * c0.length() || std::fabs(c1 % n) > 1e-12 * c1.length()) return false;
+    const CBiPoint base = m.apply(0, 0, 0);
+    const double s0 = (base - origin) % n, s1 = (base + c2 - origin) % n;
+    if (!(s0 * s1 < 0)) return false;  // the miss was answered before
+    const double t = s0 / (s0 - s1);
+    const bool topUp = s1 > 0;  // the top disc lies on the normal's side
+    // Piece `p` from height a to b of the unit cylinder; its cap: the disc at the cut.
+    auto make = [&](bool normalSide) {
+      const bool upper = normalSide == topUp;
+      const double a = upper ? t : 0, b = upper ? 1 : t;
+      M34 pm = m;
+      const CBiPoint o = base + c2 * a;
+      pm.m[0][3] = o.x, pm.m[1][3] = o.y, pm.m[2][3] = o.z;
+      for (int i = 0; i < 3; ++i) pm.m[i][2] = m.m[i][2] * (b - a);
+      return std::pair<std::unique_ptr<KitShape>, int>(std::make_unique<KitShape>(kCylinder, pm), upper ? 0 : 1);
+    };
+    if (keepBoth) {
+      for (bool normalSide : {true, false}) {
+        auto [shape, cap] = make(normalSide);
+        History h;
+        h.from[kFace].resize(3);
+        h.from[kEdge].resize(2);
+        for (int f = 0; f < 3; ++f)
+          if (f != cap) h.from[kFace][size_t(f)].push_back(Source{0, kFace, f});
+        h.from[kEdge][size_t(1 - cap)].push_back(Source{0, kEdge, 1 - cap});
+        out.push_back(std::move(shape));
+        histories.push_back(std::move(h));
+      }
+      setError(0);
+      return true;
+    }
+    auto [shape, cap] = make(true);
+    std::vector<int> rest;
+    for (int f = 0; f < 3; ++f)
+      if (f != cap) rest.push_back(f);
+    for (const std::vector<int>& faces : {rest, std::vector<int>{cap}}) {
+      auto piece = std::make_unique<BlockFacesShape>(std::make_unique<KitShape>(kCylinder, shape->matrix()), faces);
+      History h;
+      h.from[kFace].resize(faces.size());
+      for (size_t i = 0; i < faces.size(); ++i)
+        if (faces[i] != cap) h.from[kFace][i].push_back(Source{0, kFace, faces[i]});
+      h.from[kEdge].resize(piece->topology().count(kEdge));
+      out.push_back(std::move(piece));
+      histories.push_back(std::move(h));
+    }
+    setError(0);
+    return true;
+  }
   // A full circle swept by v: the image of the unit cylinder under the map whose columns are
   // the circle's two radii and v, the second radius turned so that the faces look out.
   std::unique_ptr<Shape> extrudeCircle(const ProfileEdge& e, const CBiVector& v) {

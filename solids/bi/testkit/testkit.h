@@ -2,7 +2,9 @@
 // The in-memory test implementation of the body interface: blocks, spheres and cylinders (with
 // any invertible 3 x 4 map applied), exact boxes, facets and measures, its own shape bytes.
 // A cylinder is a full circle extruded without draft: bottom and top discs and the side, and
-// the two circles as edges without vertices; it has no neutral form.
+// the two circles as edges without vertices; it has no neutral form. A round sphere's shadow
+// imprint and its plane cuts give its pieces (sphere_cut.h), which cast their shadows along
+// their axis.
 // Booleans of blocks along the axes whose result is again such a block (see TestKernel::boolean);
 // other booleans and every blend answer kBiErrNotAvailable. Logic tests of the solids issues
 // run on it.

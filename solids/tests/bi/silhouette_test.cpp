@@ -3,7 +3,7 @@
 // hole and a cylinder standing on a block, whose shadows are worked by hand (a rectangle, a
 // circle, a rectangle around a circle, the block's rectangle), a sphere whose silhouette is its
 // equator, and OpenCASCADE's own shape check, the imprinted faces' boxes and the sphere's area. In the test kit:
-// its blocks and spheres.
+// its blocks and spheres (a sphere's imprint with the cuts of spheres, sphere_cut_test.cpp).
 #include <vector>
 
 #include "solids/bi/neutral.h"
@@ -227,7 +227,8 @@ TEST_F(KitSilhouette, BlocksAndSpheresCastTheirShadows) {
   EXPECT_TRUE(loops[0].joined);
 }
 
-TEST_F(KitSilhouette, ABlocksImprintIsACopyAndASpheresIsNotAvailable) {
+// (A sphere's imprint in the kit: sphere_cut_test.cpp.)
+TEST_F(KitSilhouette, ABlocksImprintIsACopy) {
   const CBiId block = Block();
   std::vector<UBiEntity> faces, edges;
   const CBiId copy = BiShadowsImprint(block, kDown, &faces, &edges);
@@ -235,8 +236,6 @@ TEST_F(KitSilhouette, ABlocksImprintIsACopyAndASpheresIsNotAvailable) {
   EXPECT_NE(uint64_t(copy), uint64_t(block));
   EXPECT_EQ(FaceCount(copy), 6);
   EXPECT_TRUE(faces.empty());
-  EXPECT_EQ(uint64_t(BiShadowsImprint(BiPrimitiveSphere({0, 0, 0}, kR), kDown, &faces, &edges)), 0u);
-  EXPECT_EQ(BiError(), kBiErrNotAvailable);
 }
 
 }  // namespace

@@ -2,7 +2,8 @@
 // with a through hole and a cylinder standing on a block, each cut at three heights; the
 // oracles are the closed-form areas and outlines of the sections (a rectangle, a circle, a
 // rectangle around a circle), the bodies' own volumes and OpenCASCADE's shape check. In the
-// test kit: the cuts it answers exactly (a plane that misses, a block cut in two along an axis).
+// test kit: the cuts it answers exactly (a plane that misses, a block cut in two along an axis;
+// spheres and cylinders in sphere_cut_test.cpp).
 #include <functional>
 #include <map>
 #include <set>
@@ -319,8 +320,8 @@ TEST_F(KitSlice, ABlockCutAcrossAnAxisGivesItsTwoPiecesAndAMissACopy) {
   EXPECT_NEAR(Volume(pieces[0]), whole, 1e-15);
   const CBiId ball = BiPrimitiveSphere({0, 0, 0}, 0.01);
   ASSERT_EQ(BiSlice(ball, {0.0101, 0, 0}, CBiUnitVector(1, 0, 0), false, &pieces), 1) << BiError();
-  // A cut the kit cannot model is refused, with nothing made.
-  EXPECT_EQ(BiSlice(ball, {0, 0, 0}, CBiUnitVector(1, 0, 0), false, &pieces), 0);
+  // A cut the kit cannot model (a block along no axis) is refused, with nothing made.
+  EXPECT_EQ(BiSlice(body, {0.02, 0, 0}, CBiUnitVector(1, 0, 1), false, &pieces), 0);
   EXPECT_EQ(BiError(), kBiErrNotAvailable);
   EXPECT_TRUE(pieces.empty());
 }

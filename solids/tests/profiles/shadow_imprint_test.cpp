@@ -1,8 +1,8 @@
 // The shadow imprint of solids: the user's face selection carried to the imprinted copy, the
 // source left without marks, the new faces given the visibility attribute, and the clean-up of
-// selected faces without it. In the test kit a block's silhouette adds no edge; over
-// OpenCASCADE a sphere's splits its face at the equator (oracle: OpenCASCADE's shape check and
-// the faces' boxes, each a hemisphere).
+// selected faces without it. In the test kit a block's silhouette adds no edge; in the kit and
+// over OpenCASCADE a sphere's splits its face at the equator (oracle: the shape check and the
+// faces' boxes, each a hemisphere).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -72,10 +72,16 @@ TEST_F(KitShadowImprint, ABlockKeepsItsSelectedFacesAndTheSourceKeepsNoMarks) {
   }
 }
 
-// A sphere's imprint is not available in the kit: nothing is made and the marks still go.
+// A stretched sphere's imprint is not available in the kit: nothing is made and the marks
+// still go.
 TEST_F(KitShadowImprint, AFailedImprintGivesNoneAndLeavesNoMarks) {
   SolidRec r;
-  r.bodyId = uint64_t(BiPrimitiveSphere({0, 0, 0}, 0.01));
+  trMatrix m;
+  m.m[0][0] = 2;
+  ClassifyMatrix(m);
+  const uint64_t egg = uint64_t(BiTransformNonAffine(BiPrimitiveSphere({0, 0, 0}, 0.01), CBiTransform(m)));
+  ASSERT_NE(egg, 0u);
+  r.bodyId = egg;
   r.cs = 1;
   const int32_t s = AddSolidToList(r, "ball");
   Faces(CBiId(r.bodyId))[0].select();
@@ -105,12 +111,15 @@ class OcctShadowImprint : public SolidTableTest {
   bool started_ = false;
 };
 
-TEST_F(OcctShadowImprint, ASelectedSphereComesBackAsTwoSelectedVisibleHemispheres) {
+// A round sphere, its face selected or not: two hemispheres, each selected as the sphere was,
+// both with the visibility attribute; the source keeps no marks.
+void CheckSphereImprint(bool selected) {
+  SCOPED_TRACE(selected ? "selected" : "not selected");
   SolidRec r;
   r.bodyId = uint64_t(BiPrimitiveSphere({0, 0, 0}, 0.01));
   r.cs = 1;
   const int32_t s = AddSolidToList(r, "ball");
-  Faces(CBiId(r.bodyId))[0].select();
+  if (selected) Faces(CBiId(r.bodyId))[0].select();
   int32_t count = 0;
   std::vector<UBiEntity> made;
   std::shared_ptr<TempSolidRef> ref = ShadowImprintSolid(s, 1, &count, &made);
@@ -120,14 +129,23 @@ TEST_F(OcctShadowImprint, ASelectedSphereComesBackAsTwoSelectedVisibleHemisphere
   const std::vector<CBiFace> out = Faces(ref->body);
   ASSERT_EQ(out.size(), 2u);
   for (const CBiFace& f : out) {
-    EXPECT_TRUE(f.selected());
+    EXPECT_EQ(f.selected() != 0, selected);
     EXPECT_TRUE(HasVisibilityAttribute(f));
     const CBiBBox b = f.precise_bbox();
     EXPECT_TRUE(std::fabs(b.minpnt.z) < 1e-7 || std::fabs(b.maxpnt.z) < 1e-7);
   }
   EXPECT_FALSE(AnyMark(CBiId(r.bodyId)));
   DeselectUnattributedFaces(ref->body);
-  for (const CBiFace& f : Faces(ref->body)) EXPECT_TRUE(f.selected());
+  for (const CBiFace& f : Faces(ref->body)) EXPECT_EQ(f.selected() != 0, selected);
+}
+
+TEST_F(KitShadowImprint, ASelectedSphereComesBackAsTwoSelectedVisibleHemispheres) {
+  CheckSphereImprint(true);
+  CheckSphereImprint(false);
+}
+TEST_F(OcctShadowImprint, ASelectedSphereComesBackAsTwoSelectedVisibleHemispheres) {
+  CheckSphereImprint(true);
+  CheckSphereImprint(false);
 }
 
 }  // namespace

@@ -132,6 +132,8 @@ TEST_F(OutlineChains, AGapWithinTheToleranceIsJoinedNotBridged) {
 #include "platform/os.h"
 #include "solids/bi/bi_errors.h"
 #include "solids/bi/testkit/kit_cut_faults.h"
+#include "solids/bi/testkit/testkit.h"
+#include "solids/tests/table/occt_table_fixture.h"
 
 namespace solidtest {
 namespace {
@@ -235,6 +237,144 @@ TEST_F(KitOutlineOfSolid, TheSilhouetteAtADepthReportsTheShownCutErrorToo) {
     OutlineAtDepth(s, 1, 0, 30, region);
     EXPECT_EQ(region.shape_count(), c.shapes);
     EXPECT_EQ(int(OSKMessageBoxLog().size()), c.alerts);
+  }
+}
+
+// A ball of radius 10 mm about the origin, cut by the depth limits and at the profiler's depth:
+// the piece kept casts the ball's own circle when it reaches z 0 and otherwise the circle of
+// radius sqrt(10^2 - z^2) where it was cut (here 8 mm at |z| 6). A limit beside the ball cuts
+// nothing. The silhouette's elements name the ball's face, whichever piece they came from.
+TEST_F(KitOutlineOfSolid, ABallsOutlineIsTheWidestCircleOfThePieceKept) {
+  SolidRec r;
+  const uint64_t ball = uint64_t(BiPrimitiveSphere({0, 0, 0}, 0.01));
+  ASSERT_NE(ball, 0u);
+  r.bodyId = ball;
+  r.cs = 1;
+  const int32_t s = AddSolidToList(r, "ball");
+  const UBiEntity face = CBiBody(CBiId(ball)).face_n(0).entity();
+  GetSolidSelectList().AddWithValue(s, face, kSolidListFace, 1, false);
+  // The one loop of the region: a circle of the radius about the origin at the height.
+  auto onCircle = [](CPathRgn& region, double radius, double z, bool tagged, UBiEntity face) {
+    ASSERT_EQ(region.shape_count(), 1);
+    CPath* path = region.path();
+    ASSERT_GE(path->count(), 1);
+    for (int32_t k = 0; k < path->count(); ++k) {
+      CFeature f;
+      ASSERT_TRUE(path->get(k, f));
+      EXPECT_EQ(int32_t(f.type), kFeatCircle);
+      for (const TPt3d& p : {f.start(), f.end()}) {
+        EXPECT_NEAR(std::hypot(p.x, p.y), radius, 1e-6);
+        EXPECT_NEAR(p.z, z, 1e-9);
+      }
+      if (tagged) {
+        EXPECT_EQ(UBiEntity(f.ref()->slot), face);
+        EXPECT_EQ(f.ref()->type, 13);
+      }
+    }
+  };
+  struct Case {
+    OutlineDepthLimits limits;
+    double radius;
+  } cases[] = {
+      {{0, 1, 0, -1}, 10}, {{1, 5, 0, -1}, 10}, {{1, -6, 0, -1}, 8}, {{0, 1, 1, 6}, 8},
+      {{0, 1, 1, -6}, 10}, {{1, 30, 0, -1}, 10}, {{0, 1, 1, -30}, 10},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << int(c.limits.useMaximum) << " " << c.limits.maximum << " "
+                                    << int(c.limits.useMinimum) << " " << c.limits.minimum);
+    GetOutlineDepthLimits() = c.limits;
+    CPathRgn region(1, 0);
+    OutlineOfSolid(region, 1, 0, -3);
+    onCircle(region, c.radius, -3, false, face);
+  }
+  // The profiler's silhouette: what lies below the depth.
+  for (const auto& [depth, radius] : {std::pair{20.0, 10.0}, {5.0, 10.0}, {-6.0, 8.0}, {-20.0, 10.0}}) {
+    SCOPED_TRACE(depth);
+    CPathRgn region(1, 0);
+    OutlineAtDepth(s, 1, 0, depth, region);
+    onCircle(region, radius, depth, true, face);
+  }
+}
+
+// Over OpenCASCADE: a cylinder of radius 8 mm and length 20 mm whose axis rises at 45 degrees
+// in XZ, seen from above. Its shadow (worked by hand) is bounded by half-ellipses about the
+// images of its end centres, (0, 0) and (c, 0) with c = 20 / sqrt 2, of half-axes 8 / sqrt 2
+// along X and 8 along Y, and by the lines y = +-8 between them. The ellipses come as splines:
+// with the tolerance 1e-4 they stay splines (only flattened), with 1.1e-4 they are simplified
+// and replaced by lines, arcs and straight segments; either way every end lies on the shadow's
+// boundary at the height, and the loop is closed.
+class OcctOutlineOfSolid : public SolidTableTest {
+ protected:
+  void SetUp() override {
+#ifndef KV_BI_MODULE
+    GTEST_SKIP() << "the OpenCASCADE module is not built";
+#else
+    parttest::PartFlowTest::SetUp();
+    StartOcctSolidTable(KV_BI_MODULE);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(NewPart("outline.ekvx"));
+    SetPartUnits(false);
+    SetModellerScale(false);
+    GetSolidSelectList().Clear(false);
+    was_ = GetOutlineDepthLimits();
+    started_ = true;
+#endif
+  }
+  void TearDown() override {
+    if (!started_) return;
+    GetOutlineDepthLimits() = was_;
+    GetSolidSelectList().Clear(false);
+    SolidTableTest::TearDown();
+    bi::InstallTestKit();
+  }
+  OutlineDepthLimits was_;
+  bool started_ = false;
+};
+
+TEST_F(OcctOutlineOfSolid, ATiltedCylindersEllipsesStaySplinesUpToTheToleranceOneTenThousandth) {
+  const double kPi = std::acos(-1.0), r = 0.008, length = 0.02, s2 = std::sqrt(0.5);
+  const CBiUnitVector axis(s2, 0, s2);
+  ASSERT_EQ(BiShapeListBegin(), 0);
+  ASSERT_EQ(BiShapeBegin(), 0);
+  ASSERT_EQ(BiShapeEdgeEllipse({0, 0, 0}, axis, CBiVector(-s2 * r, 0, s2 * r), 1, 0, 2 * kPi), 0);
+  ASSERT_EQ(BiShapeEnd(), 0);
+  ASSERT_EQ(BiShapeListEnd(), 0);
+  const CBiId cylinder = BiShapeExtrude(1, CBiVector(s2 * length, 0, s2 * length), 0, 1);
+  ASSERT_NE(uint64_t(cylinder), 0u) << BiError();
+  SolidRec rec;
+  rec.bodyId = uint64_t(cylinder);
+  rec.cs = 1;
+  const int32_t solid = AddSolidToList(rec, "tilted");
+  GetSolidSelectList().AddWithValue(solid, CBiBody(cylinder).face_n(0).entity(), kSolidListFace, 1, false);
+  GetOutlineDepthLimits() = OutlineDepthLimits{0, 1, 0, -1};
+  const double a = 8 * s2, b = 8, c = 20 * s2;
+  auto offBoundary = [&](const TPt3d& p) {
+    if (p.x < 0) return std::fabs(std::hypot(p.x / a, p.y / b) - 1) * b;
+    if (p.x > c) return std::fabs(std::hypot((p.x - c) / a, p.y / b) - 1) * b;
+    return std::fabs(std::fabs(p.y) - b);
+  };
+  for (const double tol : {1e-4, 1.1e-4}) {
+    SCOPED_TRACE(tol);
+    CPathRgn region(1, 0);
+    OutlineOfSolid(region, 1, tol, -3);
+    ASSERT_EQ(region.shape_count(), 1);
+    CPath* path = region.path();
+    ASSERT_GE(path->count(), 4);
+    int splines = 0;
+    CFeature f, first;
+    ASSERT_TRUE(path->get(0, first));
+    for (int32_t k = 0; k < path->count(); ++k) {
+      ASSERT_TRUE(path->get(k, f));
+      splines += int32_t(f.type) == kFeatSpline;
+      for (const TPt3d& p : {f.start(), f.end()}) {
+        EXPECT_NEAR(p.z, -3, 1e-9);
+        EXPECT_LT(offBoundary(p), 1e-3) << p.x << ", " << p.y;
+      }
+    }
+    EXPECT_NEAR(f.end().x, first.start().x, 1e-9);
+    EXPECT_NEAR(f.end().y, first.start().y, 1e-9);
+    if (tol < 1.05e-4) EXPECT_GE(splines, 2);
+    else EXPECT_EQ(splines, 0);
   }
 }
 
