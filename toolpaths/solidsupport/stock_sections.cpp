@@ -313,12 +313,7 @@ void FullCirclePath(const TPt3d& centre, int32_t direction, double radius, CPath
   const TPt3d s{centre.x + radius, centre.y, centre.z};
   f.set_start(s);
   f.set_end(s);
-  FeatCircle& c = f.u.std_feat.feat_type.acircle;
-  c.radius = radius;
-  c.centre[0] = centre.x;
-  c.centre[1] = centre.y;
-  c.centre[2] = centre.z;
-  c.direction = direction;
+  SetArcGeometry(f, centre, radius, direction);
   f.set_nibble(0, 1, true);
   path.append(f);
 }
