@@ -251,6 +251,11 @@ uint16_t GetRemainingStockRegions(int16_t process, int16_t op, int16_t cs, int32
   std::vector<double> at = depths;
   if (shifted)
     for (double& z : at) z += s;
+  if (!levels) {
+    depths.clear();
+    depths.shrink_to_fit();
+    return 0;
+  }
   if (!*levels) OpenRgnPath(levels, 2, -1, 1, true);
 
   progress->push(0.25);

@@ -17,6 +17,7 @@
 #include "document/operations.h"
 #include "document/process_groups.h"
 #include "document/processes.h"
+#include "geometry/coord_systems.h"
 #include "geometry/machine_cs.h"
 #include "geometry/plane_geom.h"
 #include "pathdata/elements/feature.h"
@@ -379,6 +380,33 @@ TEST_F(RemainingStockRegions, ABottomAllowanceBelowTheToleranceLeavesTheDepths) 
     EXPECT_NEAR(set.c->regions[0]->z(), -1, 1e-12);
     EXPECT_NEAR(Area(*set.c->regions[0]), c.want, 0.05);
   }
+}
+
+TEST_F(RemainingStockRegions, CutsOfAnotherCSAreMovedIntoTheProcesssCS) {
+  // Operation 1's CS has its origin at (10, 0, -2) of the base CS, its axes alike; it cut the
+  // rectangle at its own -1, which is -3 of the base, x 10 to 30.
+  trMatrix m;
+  TranslationMatrix(m, TPt3d{10, 0, -2});
+  const int16_t shifted = NewCSFromMatrix(m, 1, "Shifted");
+  ASSERT_GT(shifted, 0);
+  struct Free {
+    int16_t cs;
+    ~Free() { FreeCSRecord(cs); }
+  } free{shifted};
+  SetOpCS(1, shifted);
+  StoreCuts(1, {Rect(0, 20, 20, 30, -1)});
+  MakeProcess(2, ProcessInfo(2, 1));
+  TempSet set;
+  std::vector<double> list{-2.5, -3.5};
+  ASSERT_EQ(GetRemainingStockRegions(2, 2, BaseCS(), 1, list, &set.c), 0);
+  CPathRgn* above = set.c->find_level(-2.5);
+  CPathRgn* below = set.c->find_level(-3.5);
+  ASSERT_TRUE(above && below);
+  EXPECT_NEAR(Area(*above), kStockArea - cut_, 0.05);
+  EXPECT_NEAR(Area(*below), kStockArea, 1e-6);
+  // The hole lies round x 10 to 30 (grown: 5 to 35), not round the stored 0 to 20.
+  EXPECT_FALSE(above->contains_point({32, 25, -2.5}, nullptr));
+  EXPECT_TRUE(above->contains_point({2, 25, -2.5}, nullptr));
 }
 
 TEST_F(RemainingStockRegions, AUserStopLeavesThePlainSections) {
