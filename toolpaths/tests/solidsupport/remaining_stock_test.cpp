@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <boost/geometry.hpp>
+#include <algorithm>
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -34,6 +36,10 @@
 #include "services/ticks.h"
 #include "services/user_abort.h"
 #include "toolpaths/tests/solidsupport/stock_fixture.h"
+#include "tools/classes/mill_tool.h"
+#include "tools/classes/tool_store.h"
+#include "tools/keys/tool_info.h"
+#include "tools/part/tool_table.h"
 
 namespace {
 
@@ -407,6 +413,46 @@ TEST_F(RemainingStockRegions, CutsOfAnotherCSAreMovedIntoTheProcesssCS) {
   // The hole lies round x 10 to 30 (grown: 5 to 35), not round the stored 0 to 20.
   EXPECT_FALSE(above->contains_point({32, 25, -2.5}, nullptr));
   EXPECT_TRUE(above->contains_point({2, 25, -2.5}, nullptr));
+}
+
+// A ball mill of radius 5 with the dimensions the test gives it.
+class BallTool : public QVTools::QV_MillTool {
+ public:
+  QVTools::qv_teToolTypes GetType() const override { return QVTools::ToolType(1); }
+  void CreateProfile(CPath&) override {}
+  double GetCornerRad(bool) const override { return 5; }
+};
+
+TEST_F(RemainingStockRegions, ByDefaultTheCutsGrowByTheToolsRadiusAtTheLevelsHeight) {
+  InstallToolInfoServices();
+  QVTools::ClearPartTools();
+  struct Clear {
+    ~Clear() { QVTools::ClearPartTools(); }
+  } clear;
+  auto tool = std::make_shared<BallTool>();
+  SetToolStatus(1, 2);
+  AssignToolCellIndex(1);
+  QVTools::PutToolAtSlot(QVTools::FindFreeToolSlot(), tool);
+  tool->SetRad(5);
+  tool->SetFluteLen(20);
+  ASSERT_DOUBLE_EQ(GetMTlRad(1), 5);
+
+  // The cut at -3 only; the process takes the radius at the height of each level above it: a
+  // ball of radius 5 is sqrt(25 - (5 - h)^2) wide at h, less the tolerance for a pocket.
+  StoreCuts(1, {Rect(0, 20, 20, 30, -3)});
+  trOpInfo info = ProcessInfo(2, 1);
+  info.set(OpInfoField<uint8_t>{3204}, uint8_t(0));
+  MakeProcess(2, info);
+  const std::vector<double> depths{-1, -2.5, -3, -10};
+  const std::vector<double> got = Run(2, 2, depths);
+  auto want = [](double h) {
+    const double r = std::max(0.0, std::sqrt(25 - (5 - h) * (5 - h)) - 1.000001 * xAccuracy);
+    return kStockArea - Grown(20, 10, r);
+  };
+  EXPECT_NEAR(got[0], want(2), 0.05);
+  EXPECT_NEAR(got[1], want(0.5), 0.05);
+  EXPECT_NEAR(got[2], kStockArea - 200, 0.05);  // at the cut's own level the radius is 0
+  EXPECT_NEAR(got[3], kStockArea, 1e-6);        // below the cut: nothing taken
 }
 
 TEST_F(RemainingStockRegions, AUserStopLeavesThePlainSections) {
