@@ -129,6 +129,15 @@ bool TickIntervalElapsed(int16_t interval) {
   return true;
 }
 
+namespace {
+uint32_t gAbortPollStamp = 0;
+}  // namespace
+
+bool AbortPollDue() {
+  if (InterruptMode() == 0) return false;
+  return TickElapsedSince(&gAbortPollStamp, 20);
+}
+
 bool TickElapsedSince(uint32_t* stamp, uint32_t interval) {
   if (!stamp) return false;
   const uint32_t now = CurrentTicks();

@@ -45,6 +45,10 @@ int32_t InterruptMode();
 // kind 3: any pending event;
 // other kinds: as 0, without emptying the queue.
 bool CheckUserAbort(int16_t kind);
+// True when a long computation should poll for a stop now: interrupt mode is on and at least 20
+// ticks have passed since the last poll this answered true for; a true answer re-arms the
+// interval. Keeps polls (and their event-queue scans) to a few a second in tight loops.
+bool AbortPollDue();
 bool PollStopRequest();
 bool PendingInputStop();
 bool AnyEventPending();

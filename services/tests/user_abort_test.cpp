@@ -340,4 +340,22 @@ TEST_F(Timers, ElapsedSinceMovesTheCallersStamp) {
   EXPECT_TRUE(TickElapsedSince(&stamp, 20));
 }
 
+TEST_F(Timers, AbortPollIsDueEvery20TicksOnlyInInterruptMode) {
+  const int32_t previous = SetInterruptMode(1);
+  gNow += 100000;  // far past any earlier poll: due now, and that re-arms the interval
+  EXPECT_TRUE(AbortPollDue());
+  gNow += 19;
+  EXPECT_FALSE(AbortPollDue());
+  gNow += 1;
+  EXPECT_TRUE(AbortPollDue());
+  EXPECT_FALSE(AbortPollDue());
+  // Out of interrupt mode a poll is never due, however long it has been, and nothing re-arms.
+  SetInterruptMode(0);
+  gNow += 500;
+  EXPECT_FALSE(AbortPollDue());
+  SetInterruptMode(1);
+  EXPECT_TRUE(AbortPollDue());
+  SetInterruptMode(previous);
+}
+
 }  // namespace

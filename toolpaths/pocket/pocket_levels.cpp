@@ -21,6 +21,7 @@
 #include "pathdata/store/scratch_path.h"
 #include "pathdata/store/stored_path.h"
 #include "services/progress.h"
+#include "toolpaths/adv3d/remaining_stock.h"
 #include "toolpaths/links/retract_settings.h"
 #include "toolpaths/pocket/level_shape_lists.h"
 #include "toolpaths/pocket/loop_ordering.h"
@@ -237,7 +238,7 @@ void LevelDriver::run_group_level(double z) {
           CPathRgn cleared;
           CopyRegionOwned(*r, cleared);
           cleared.mark_all();
-          RgnSubtractGrown(left, cleared, radius_);
+          SubtractRegionGroups(left, cleared, radius_);
         }
       }
       AddRgnShapes(left, z, 1, stock_list, stock_path.p);
@@ -326,32 +327,6 @@ CPathRgn* RgnSetLevelAt(CRgnContainer* set, double z) {
   for (auto& r : set->regions)
     if (r && r->z() <= z + 0.02 * xAccuracy) return r.get();
   return nullptr;
-}
-
-void RgnSubtractGrown(CPathRgn& region, CPathRgn& other, double distance) {
-  for (int32_t i = 0; i < other.shape_count(); ++i) {
-    if (!other.shapes()[size_t(i)].outer) continue;
-    CPathRgn group;
-    other.extract_group(i, group);
-    if (group.shape_count() == 0) continue;
-    CBox3d a = region.bbox();
-    CBox3d b = group.bbox();
-    const double g = distance + xAccuracy;
-    if (b.max.x + g < a.min.x || a.max.x < b.min.x - g || b.max.y + g < a.min.y || a.max.y < b.min.y - g) continue;
-    RgnBoolOptions options;
-    options.tolerance = 0.001 * xAccuracy;
-    for (double d = distance;; d = std::max(0.0, d - xAccuracy)) {
-      CPathRgn grown(group.direction(), group.z());
-      group.offset_to(grown, d, 0, nullptr);
-      RgnBoolStatus status;
-      CPathRgn result(region.direction(), region.z());
-      RgnSubtract(status, region, grown, result, options);
-      if (status.error == 0 || d <= 0) {
-        region.swap(result);
-        break;
-      }
-    }
-  }
 }
 
 void CopyResetExtraMark(CLoopReader& reader, CPath& path) {

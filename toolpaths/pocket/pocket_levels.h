@@ -65,9 +65,5 @@ struct ScratchSet {
 
 // The first level of the set whose z is not above z + 0.02 x tolerance, or null.
 CPathRgn* RgnSetLevelAt(CRgnContainer* set, double z);
-// Subtracts from region each outer shape of other with its islands, grown by distance, whose box
-// (grown by distance + tolerance) meets the region's; a failing subtraction is retried with the
-// distance less the tolerance.
-void RgnSubtractGrown(CPathRgn& region, CPathRgn& other, double distance);
 // Appends every element of the reader to path; move class 4 becomes move class 0.
 void CopyResetExtraMark(CLoopReader& reader, CPath& path);

@@ -16,6 +16,7 @@
 #include "platform/util.h"
 #include "solids/bi/body_interface.h"
 #include "solids/profiles/face_loop_set.h"
+#include "toolpaths/adv3d/remaining_stock.h"
 #include "toolpaths/contour/region_sets.h"
 #include "toolpaths/duz3/duz3_services.h"
 #include "toolpaths/pocket/level_regions.h"
@@ -262,6 +263,8 @@ int16_t SlicesOfLevels(int16_t process, const std::vector<double>& levels, CRgnC
 void InstallWaterlineHooks() {
   GetContourEngineHooks().faceSectionLevels = &FaceSectionLevels;
   GetContourEngineHooks().flaggedLevelRegions = &SlicesOfLevels;
+  // A flagged level loses what the levels below it cut, grown by the tool.
+  InstallRemainingStockHooks();
   Duz3ServiceHooks::Get().processGeoLevels = [](int16_t process, std::vector<double>& levels) {
     return GetProcGeoLevels(process, levels);
   };
