@@ -17,6 +17,9 @@
 #include "solids/profiles/profiler_paths.h"
 #include "solids/profiles/solid_profile_seam.h"
 #include "solids/selection/spun_outline.h"
+#include "solids/table/solid_records.h"
+#include "solids/table/solid_table.h"
+#include "solids/windows/body_bag.h"
 
 namespace {
 
@@ -299,6 +302,18 @@ void ReadProfilerSelection(const uint8_t* data, size_t length) {
     if (ProfilerMode() == 4) SetProfilerRadius(h.depth);
     else SetProfilerDepth(h.depth);
   }
+  // A selected path of a solid put in the body bag since brings its solid back, so that the
+  // selection finds its paths again.
+  bool restored = false;
+  for (const ProfilerRef& r : refs) {
+    const SolidRec* rec = GetSolidRecPtr(r.solid);
+    if (!rec || !rec->stashed) continue;
+    if (const int16_t row = FindBaggedSolid(r.solid); row > 0) {
+      RestoreBagRow(row);
+      restored = true;
+    }
+  }
+  if (restored) UpdateAfterUnbag(false, false);
   UpdateProfiles();
   ApplyProfilerSelection(refs);
 }
