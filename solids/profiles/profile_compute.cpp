@@ -271,22 +271,29 @@ bool TrackProfilerDrag() {
   // Both drags work in the profile plane: the cylinder's axis is its Z axis.
   if (v.setDisplayCS) v.setDisplayCS(ProfilerPlaneCS());
   Point last{};
-  v.nextMouse(&last);
+  if (!v.nextMouse(&last)) {
+    if (v.endDraw) v.endDraw();
+    return false;
+  }
   double c = 0, r = GetProfilerRadius();
-  TPt3d start{};  // the drag's start in the current CS, which the drag does not move
-  bool ready = true;
+  // The depth follows the mouse along the line through the press point parallel to the plane's
+  // Z axis: the new depth is the one at the press plus how far along that line the point under
+  // the mouse lies. The press point is kept in the current CS, which the drag does not move.
+  // Seen edge-on, the plane has no point under the mouse: any point of the line of sight serves.
+  const double startDepth = GetProfilerDepth();
+  TPt3d start{};
   if (mode == 4) {
     TPt3d hit;
     if (v.pickDepthPoint && v.pickDepthPoint(last, &hit)) c = hit.z;
   } else {
-    TPt3d s;
-    ready = v.screenToWorld(last, 0.0, &s);
+    TPt3d s{};
+    v.screenToWorld(last, 0.0, &s);
     start = PlaneToCurrent(s);
   }
   if (v.mouseFollow) v.mouseFollow(false);
   bool moved = false;
   Point pt{};
-  while (ready && v.nextMouse(&pt)) {
+  while (v.nextMouse(&pt)) {
     if (pt.h == last.h && pt.v == last.v) continue;
     if (!moved) {
       PushUndoState(26);
@@ -303,11 +310,11 @@ bool TrackProfilerDrag() {
         if (d.redrawGeoWindow) d.redrawGeoWindow();
       }
     } else {
-      // The line through the start along the current plane's Z axis, seen in that plane.
-      if (v.setDisplayCS) v.setDisplayCS(ProfilerPlaneCS());
+      const TPt3d from = CurrentToPlane(start);
       TPt3d on;
-      if (v.lineUnderMouse(pt, CurrentToPlane(start), TPt3d{0, 0, 1}, &on)) {
-        MoveProfilerDepth(GetProfilerDepth() + on.z, false);
+      if (v.lineUnderMouse(pt, from, TPt3d{0, 0, 1}, &on)) {
+        MoveProfilerDepth(startDepth + (on.z - from.z), false);
+        // The plane moved: the display follows it.
         if (v.setDisplayCS) v.setDisplayCS(ProfilerPlaneCS());
       }
     }

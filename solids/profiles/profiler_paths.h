@@ -64,7 +64,8 @@ struct ProfilerViewHooks {
   // Context menu 9 at a window pixel (converted to global coordinates by the window).
   void (*contextMenu)(Point pt) = nullptr;
   void (*setDisplayCS)(int16_t cs) = nullptr;
-  // The point under a pixel on the plane z = `z` of the display CS.
+  // The point under a pixel on the plane z = `z` of the display CS; false when the line of sight
+  // runs parallel to that plane, out then holding a point of the line of sight.
   bool (*screenToWorld)(Point pt, double z, TPt3d* out) = nullptr;
   // The pixel of a point; false when the projection was clamped.
   bool (*worldToScreen)(const TPt3d& p, Point* out) = nullptr;

@@ -773,7 +773,10 @@ ProfilerViewHooks RecordingView() {
       return cstest::Apply(fromPart, view.top ? std::array<double, 3>{x, w, s} : std::array<double, 3>{x, s, w});
     };
     const auto a = at(0), b = at(1);
-    if (std::fabs(b[2] - a[2]) < 1e-12) return false;
+    if (std::fabs(b[2] - a[2]) < 1e-12) {
+      *out = TPt3d{a[0], a[1], a[2]};
+      return false;
+    }
     const double s = (z - a[2]) / (b[2] - a[2]);
     const auto p = at(s);
     *out = TPt3d{p[0], p[1], p[2]};
@@ -916,6 +919,24 @@ TEST_F(ProfilerView, DraggingMovesTheDepthAlongThePlanesAxisAsTheScreenShowsIt) 
   EXPECT_FALSE(TrackProfilerDrag());
   EXPECT_TRUE(view.undos.empty());
   EXPECT_EQ(gRound, computed + 1);
+}
+
+// Seen from the front, a level plane lies edge-on: the depth still follows the mouse, 10 pixels
+// a unit, from the depth it had at the press.
+TEST_F(ProfilerView, DraggingALevelPlaneSeenEdgeOnMovesItByTheMousesHeight) {
+  const int16_t level = NewCSFromMatrix(cstest::Rot({0, 0, 1}, 0, {3, -4, 7}), 2, "Level");
+  ASSERT_GT(level, 0);
+  ASSERT_TRUE(SetCurCS(level, false));
+  SetProfilerMode(1);
+  SetProfilerDepth(-1.5);
+  // The press 120 pixels below the plane's image (part Z 5.5 at v 245): the press point's
+  // height does not count, only how far the mouse goes.
+  view.mouse = {{365, 100}, {345, 100}, {395, 130}};
+  EXPECT_TRUE(TrackProfilerDrag());
+  ASSERT_EQ(view.shown.size(), 2u);
+  EXPECT_NEAR(view.shown[0], 0.5, 1e-9);
+  EXPECT_NEAR(view.shown[1], -4.5, 1e-9);
+  EXPECT_NEAR(PlaneDepth(), -4.5, 1e-9);
 }
 
 TEST_F(ProfilerView, DraggingInTheCylinderModeGrowsTheRadiusByTheMousesDistanceFromTheAxis) {
