@@ -45,3 +45,19 @@ resource 'TEXT' (9048, "Cut-part counter at the end of the program") {
 resource 'TEXT' (15, "Part station list help") {
 	"Each row is a part station of the machine. Double-click the eye of a row to hide or show that station in the geometry window."
 };
+
+resource 'TEXT' (50, "Profiler mode menu, plane") {
+	"Slice Plane|Section of the solids by the profile plane"
+};
+
+resource 'TEXT' (49, "Profiler mode menu, spun body") {
+	"Slice Spun Body|Outline of the solids turned about the spindle or the rotary axis"
+};
+
+resource 'TEXT' (48, "Profiler mode menu, silhouette") {
+	"Slice Silhouette|Outline of the solids seen along the profile plane's axis"
+};
+
+resource 'TEXT' (45, "Profiler mode menu, cylinder") {
+	"Slice Cylinder|Section of the solids by a cylinder about the profile plane's axis"
+};

@@ -9,6 +9,8 @@
 #include "pathdata/regions/path_region.h"
 #include "pathdata/store/stored_path.h"
 #include "platform/vecmat.h"
+#include "document/undo_registry.h"
+#include "solids/profiles/profile_marker_list.h"
 #include "solids/bi/body_interface.h"
 #include "solids/bi/bi_errors.h"
 #include "solids/profiles/profiler_paths.h"
@@ -219,6 +221,113 @@ void ComputeSolidProfiles() {
       AddProfilerPath(s, p, shape.outer);
     }
   }
+}
+
+bool ProfilerClickAt(Point pt, bool extend, bool context, bool markerOnly) {
+  const ProfilerViewHooks& v = GetProfilerViewHooks();
+  if (!ProfilerOn()) return false;
+  if (v.geoSelectionMode && v.geoSelectionMode() >= 4) return false;
+  if (!extend && !context) {
+    if (v.clearGeoSelection) v.clearGeoSelection();
+    if (!markerOnly) ClearMarkerSets(true);
+  }
+  int16_t path = -1;
+  if (!v.hitProfilePath || !v.hitProfilePath(pt, &path) || path < 0) {
+    if (v.selectionChanged) v.selectionChanged();
+    return false;
+  }
+  if (context) {
+    if (v.contextMenu) v.contextMenu(pt);
+  } else if (markerOnly) {
+    PlaceEndMarkers(pt);
+  } else {
+    PickProfilerPath(false, pt, path, extend, false, false);
+  }
+  return true;
+}
+
+namespace {
+
+TPt3d PlaneToCurrent(const TPt3d& p) {
+  TPt3d q = p;
+  TransformPosCS(q, ProfilerPlaneCS(), GetCurCS(), true);
+  return q;
+}
+TPt3d CurrentToPlane(const TPt3d& p) {
+  TPt3d q = p;
+  TransformPosCS(q, GetCurCS(), ProfilerPlaneCS(), true);
+  return q;
+}
+
+}  // namespace
+
+bool TrackProfilerDrag() {
+  const ProfilerViewHooks& v = GetProfilerViewHooks();
+  if (!ProfilerOn() || ProfilerPlaneCS() == 0) return false;
+  const int32_t mode = ProfilerMode();
+  if (mode == 2 && IsLatheSpinView()) return false;
+  if (!v.nextMouse || !v.screenToWorld || !v.lineUnderMouse) return false;
+  if (v.beginDraw) v.beginDraw();
+  // Both drags work in the profile plane: the cylinder's axis is its Z axis.
+  if (v.setDisplayCS) v.setDisplayCS(ProfilerPlaneCS());
+  Point last{};
+  if (!v.nextMouse(&last)) {
+    if (v.endDraw) v.endDraw();
+    return false;
+  }
+  double c = 0, r = GetProfilerRadius();
+  // The depth follows the mouse along the line through the press point parallel to the plane's
+  // Z axis: the new depth is the one at the press plus how far along that line the point under
+  // the mouse lies. The press point is kept in the current CS, which the drag does not move.
+  // Seen edge-on, the plane has no point under the mouse: any point of the line of sight serves.
+  const double startDepth = GetProfilerDepth();
+  TPt3d start{};
+  if (mode == 4) {
+    TPt3d hit;
+    if (v.pickDepthPoint && v.pickDepthPoint(last, &hit)) c = hit.z;
+  } else {
+    TPt3d s{};
+    v.screenToWorld(last, 0.0, &s);
+    start = PlaneToCurrent(s);
+  }
+  if (v.mouseFollow) v.mouseFollow(false);
+  bool moved = false;
+  Point pt{};
+  while (v.nextMouse(&pt)) {
+    if (pt.h == last.h && pt.v == last.v) continue;
+    if (!moved) {
+      PushUndoState(26);
+      ClearProfilerPathsIfActive();
+      moved = true;
+    }
+    if (mode == 4) {
+      TPt3d now, before;
+      if (v.screenToWorld(pt, c, &now) && v.screenToWorld(last, c, &before)) {
+        r += std::hypot(now.x, now.y) - std::hypot(before.x, before.y);
+        SetProfilerRadius(r);
+        const ProfilerDisplayHooks& d = GetProfilerDisplayHooks();
+        if (d.refreshGeoWindow) d.refreshGeoWindow();
+        if (d.redrawGeoWindow) d.redrawGeoWindow();
+      }
+    } else {
+      const TPt3d from = CurrentToPlane(start);
+      TPt3d on;
+      if (v.lineUnderMouse(pt, from, TPt3d{0, 0, 1}, &on)) {
+        MoveProfilerDepth(startDepth + (on.z - from.z), false);
+        // The plane moved: the display follows it.
+        if (v.setDisplayCS) v.setDisplayCS(ProfilerPlaneCS());
+      }
+    }
+    if (v.showMouseDepth) v.showMouseDepth(mode == 4 ? GetProfilerRadius() : GetProfilerDepth());
+    const ProfilerDisplayHooks& d = GetProfilerDisplayHooks();
+    if (d.depthDialogOpen && d.depthDialogOpen() && d.updateDepthDialog)
+      d.updateDepthDialog(mode == 4 ? GetProfilerRadius() : GetProfilerDepth());
+    last = pt;
+  }
+  if (moved) UpdateProfiles();
+  if (v.mouseFollow) v.mouseFollow(true);
+  if (v.endDraw) v.endDraw();
+  return moved;
 }
 
 void InstallProfileComputation() {

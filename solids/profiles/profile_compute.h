@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/quickdraw.h"
+
 class CPathRgn;
 
 // The solids to profile: live, not stashed, not faceted, not hidden, of the plane's work piece.
@@ -30,6 +32,13 @@ bool IsRotaryWrapView();
 // The outline of solid a spun about the first axis of its work piece that lies in the profile
 // plane, in the plane's CS; false when none does or the modeller gives no outline.
 bool SpinProfileRotary(int32_t a, CPathRgn& region);
+// A click in the geometry window at pixel pt: picks the profile path there (context: its menu
+// 9; markerOnly: the end markers at the point). True on a hit.
+bool ProfilerClickAt(Point pt, bool extend, bool context, bool markerOnly);
+// A drag in the geometry window while the profiler is on: the depth follows the mouse along
+// the plane's Z axis, or in mode 4 the radius grows with the mouse's distance from the axis.
+// True when the mouse moved; the profiles are then recomputed.
+bool TrackProfilerDrag();
 // The computation the profiler runs behind its guards (SetProfileComputation).
 void ComputeSolidProfiles();
 void InstallProfileComputation();

@@ -6,6 +6,8 @@
 #include "document/opcreate/proc_geo_sources.h"
 #include "document/opcreate/profiler_queries.h"
 #include "pathdata/elements/feature.h"
+#include "geometry/coord_systems.h"
+#include "solids/profiles/profiler_state.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -308,3 +310,88 @@ std::vector<int32_t> ListProfilerSelectionSolids(const uint8_t* data, size_t len
 }
 
 uint32_t ProfilerStateWord() { return g_state; }
+
+namespace {
+ProfilerViewHooks g_view;
+
+void DrawPath(int32_t i, int32_t& counter) {
+  ProfilerPathRec& rec = g_paths[size_t(i)];
+  const int16_t pen = rec.selected ? kSelectedProfilerPathPen : kProfilerPathPen;
+  const int32_t n = rec.path.count();
+  for (int32_t k = 0; k < n; ++k) {
+    CFeature f;
+    if (!rec.path.get(k, f)) continue;
+    if (g_view.drawFeature) g_view.drawFeature(f, pen, counter);
+    ++counter;
+    // An open feature's end is marked with a cross, so that open profiles show where they stop.
+    if (f.is_closed() || !g_view.worldToScreen || !g_view.drawLine) continue;
+    Point at{};
+    if (!g_view.worldToScreen(f.end(), &at)) continue;
+    g_view.drawLine(Point{int16_t(at.v - 3), int16_t(at.h - 3)}, 6, 6);
+    g_view.drawLine(Point{int16_t(at.v + 3), int16_t(at.h - 3)}, 6, -6);
+  }
+}
+
+// The paths are drawn in the profiler's own CS, into the geometry window's port.
+template <typename F>
+void InProfilerView(F&& draw) {
+  if (g_view.beginDraw) g_view.beginDraw();
+  if (g_view.setDisplayCS) g_view.setDisplayCS(ProfilerPlaneCS() ? ProfilerPlaneCS() : GetCurCS());
+  draw();
+  if (g_view.endDraw) g_view.endDraw();
+}
+}  // namespace
+
+void SetProfilerViewHooks(const ProfilerViewHooks& hooks) { g_view = hooks; }
+const ProfilerViewHooks& GetProfilerViewHooks() { return g_view; }
+
+void DrawProfilerPaths() {
+  if (!Active() || g_paths.empty()) return;
+  InProfilerView([] {
+    int32_t counter = 0;
+    for (int32_t i = 0; i < int32_t(g_paths.size()); ++i) DrawPath(i, counter);
+  });
+}
+
+void DrawProfilerPathAt(int32_t i) {
+  if (!Active() || !ValidIndex(i)) return;
+  InProfilerView([i] {
+    int32_t counter = 0;
+    DrawPath(i, counter);
+  });
+}
+
+void PickProfilerPath(bool batch, Point pt, int32_t path, bool extend, bool keepGeometry, bool keepMarkers) {
+  if (!Active()) return;
+  if (g_view.geoSelectionMode && g_view.geoSelectionMode() >= 4) return;
+  if (batch && !extend && !keepGeometry) {
+    if (g_view.clearGeoSelection) g_view.clearGeoSelection();
+    if (!keepMarkers) ClearMarkerSets(true);
+  }
+  if (path != -1 && ValidIndex(path)) {
+    const bool was = g_paths[size_t(path)].selected != 0;
+    const bool now = extend ? !was : true;
+    if (now != was) {
+      g_paths[size_t(path)].selected = now ? 1 : 0;
+      g_paths[size_t(path)].sequence = NextSequence();
+      DrawProfilerPathAt(path);
+    }
+    if (!extend) {
+      // A plain pick leaves the picked path alone in the selection.
+      for (int32_t i = 0; i < int32_t(g_paths.size()); ++i) {
+        ProfilerPathRec& r = g_paths[size_t(i)];
+        if (i == path || !r.selected) continue;
+        r.selected = 0;
+        r.sequence = NextSequence();
+        DrawProfilerPathAt(i);
+        if (const int32_t m = FindMarkerSet(int16_t(i)); m >= 0) RemoveMarkerSet(m);
+      }
+      if (!was || FindMarkerSet(int16_t(path)) < 0) AddMarkerSet(int16_t(path), &pt, true);
+    } else if (now) {
+      AddMarkerSet(int16_t(path), &pt, true);
+    } else if (const int32_t m = FindMarkerSet(int16_t(path)); m >= 0) {
+      RemoveMarkerSet(m);
+    }
+  }
+  if (g_view.selectionChanged) g_view.selectionChanged();
+}

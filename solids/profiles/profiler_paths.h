@@ -13,12 +13,14 @@
 // A block shorter than its header, with a negative count, or too short for its references is
 // no block.
 #include "pathdata/store/stored_path.h"
+#include "platform/quickdraw.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
 class CFeature;
+struct TPt3d;
 
 inline constexpr size_t kProfilerSelectionHeaderSize = 18;
 inline constexpr size_t kProfilerRefSize = 20;
@@ -47,6 +49,57 @@ struct ProfilerPathHooks {
   uint64_t (*faceIdOfTag)(int32_t tag) = nullptr;
 };
 void SetProfilerPathHooks(const ProfilerPathHooks& hooks);
+
+// The geometry window as the profiler's picking, dragging and drawing see it, filled by the
+// window's layer; an empty hook sees nothing, draws nothing and holds no selection. Points are
+// in the display CS (setDisplayCS) and window pixels.
+struct ProfilerViewHooks {
+  int32_t (*geoSelectionMode)() = nullptr;
+  // The geometry selection and the solid face list emptied, with their redraw.
+  void (*clearGeoSelection)() = nullptr;
+  // The selection-changed notifications and the palette items that follow the selection.
+  void (*selectionChanged)() = nullptr;
+  // The profile path under a window pixel (hit kind 2048); false when none is.
+  bool (*hitProfilePath)(Point pt, int16_t* path) = nullptr;
+  // Context menu 9 at a window pixel (converted to global coordinates by the window).
+  void (*contextMenu)(Point pt) = nullptr;
+  void (*setDisplayCS)(int16_t cs) = nullptr;
+  // The point under a pixel on the plane z = `z` of the display CS; false when the line of sight
+  // runs parallel to that plane, out then holding a point of the line of sight.
+  bool (*screenToWorld)(Point pt, double z, TPt3d* out) = nullptr;
+  // The pixel of a point; false when the projection was clamped.
+  bool (*worldToScreen)(const TPt3d& p, Point* out) = nullptr;
+  // The point of the line through p along dir that lies under pixel pt on the screen.
+  bool (*lineUnderMouse)(Point pt, const TPt3d& p, const TPt3d& dir, TPt3d* out) = nullptr;
+  // The point of the drawn profile curves within a pixel of pt.
+  bool (*pickDepthPoint)(Point pt, TPt3d* out) = nullptr;
+  // The mouse while its button stays down; false once it came up.
+  bool (*nextMouse)(Point* pt) = nullptr;
+  // The mouse-position palette: following the mouse, and the depth it shows.
+  void (*mouseFollow)(bool on) = nullptr;
+  void (*showMouseDepth)(double depth) = nullptr;
+  // One feature in a pen (7 plain, 8 selected) with the running feature counter; a line from a
+  // pixel by (dh, dv).
+  void (*drawFeature)(const CFeature& f, int16_t pen, int32_t counter) = nullptr;
+  void (*drawLine)(Point from, int16_t dh, int16_t dv) = nullptr;
+  // The drawing port of the geometry window made current, and the previous one back.
+  void (*beginDraw)() = nullptr;
+  void (*endDraw)() = nullptr;
+};
+void SetProfilerViewHooks(const ProfilerViewHooks& hooks);
+const ProfilerViewHooks& GetProfilerViewHooks();
+
+inline constexpr int16_t kProfilerPathPen = 7;
+inline constexpr int16_t kSelectedProfilerPathPen = 8;
+// Every path in its selection state, in the profiler's CS; an open feature gets a cross at its
+// end point. DrawProfilerPathAt draws one path of an active profiler.
+void DrawProfilerPaths();
+void DrawProfilerPathAt(int32_t i);
+// A pick of path `path` (-1 none) at window pixel pt: without extend the path alone is selected,
+// with extend its state turns over; a state that changes gives the path the next sequence
+// number. With batch and neither extend nor keepGeometry the geometry selection is emptied
+// first, and the markers too unless keepMarkers.
+void PickProfilerPath(bool batch, Point pt, int32_t path, bool extend, bool keepGeometry, bool keepMarkers);
 
 // The face a feature was cut from: the tag in its source reference when its kind carries
 // attributes and the tag is a real one (non-negative, not the null tag 0).

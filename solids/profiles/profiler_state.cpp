@@ -10,12 +10,16 @@
 #include "geometry/plane_geom.h"
 #include "pathdata/store/stored_path.h"
 #include "platform/vecmat.h"
+#include "services/alerts.h"
 #include "solids/bi/body_interface.h"
 #include "solids/profiles/profile_commands.h"
 #include "solids/profiles/profile_marker_list.h"
 #include "solids/profiles/profiler_paths.h"
 #include "solids/profiles/solid_profile_seam.h"
 #include "solids/selection/spun_outline.h"
+#include "solids/table/solid_records.h"
+#include "solids/table/solid_table.h"
+#include "solids/windows/body_bag.h"
 
 namespace {
 
@@ -205,6 +209,23 @@ void UpdateProfiles() {
   Redraw();
 }
 
+std::vector<std::string> ProfilerModeMenuTexts() {
+  // The string table holds each mode's text as the first entry of its list; a table without
+  // one gives the program's own wording.
+  struct Entry {
+    int32_t id;
+    const char* fallback;
+  };
+  static constexpr Entry kEntries[4] = {
+      {50, "Slice Plane"}, {49, "Slice Spun Body"}, {48, "Slice Silhouette"}, {45, "Slice Cylinder"}};
+  std::vector<std::string> items;
+  for (const Entry& e : kEntries) {
+    const std::vector<std::string> list = LoadStringList(e.id, true);
+    items.push_back(list.empty() ? std::string(e.fallback) : list.front());
+  }
+  return items;
+}
+
 void ShowProfilerModeMenu(bool state) {
   if (!PartOpen()) return;
   int16_t top = 0, bottom = 0, v = 0;
@@ -221,9 +242,7 @@ void ShowProfilerModeMenu(bool state) {
     return;
   }
   if (!gHooks.popUpMenu) return;
-  static const std::vector<std::string> kItems = {"Slice Plane", "Slice Spun Body", "Slice Silhouette",
-                                                  "Slice Cylinder"};
-  const int32_t k = gHooks.popUpMenu(1023, kItems, gState.mode);
+  const int32_t k = gHooks.popUpMenu(1023, ProfilerModeMenuTexts(), gState.mode);
   if (k < 1 || k > 4) return;
   gState.mode = k;
   SetProfilerDepthClamped(GetProfilerDepth());
@@ -283,6 +302,18 @@ void ReadProfilerSelection(const uint8_t* data, size_t length) {
     if (ProfilerMode() == 4) SetProfilerRadius(h.depth);
     else SetProfilerDepth(h.depth);
   }
+  // A selected path of a solid put in the body bag since brings its solid back, so that the
+  // selection finds its paths again.
+  bool restored = false;
+  for (const ProfilerRef& r : refs) {
+    const SolidRec* rec = GetSolidRecPtr(r.solid);
+    if (!rec || !rec->stashed) continue;
+    if (const int16_t row = FindBaggedSolid(r.solid); row > 0) {
+      RestoreBagRow(row);
+      restored = true;
+    }
+  }
+  if (restored) UpdateAfterUnbag(false, false);
   UpdateProfiles();
   ApplyProfilerSelection(refs);
 }

@@ -73,6 +73,9 @@ void InstallProfilerDrawCallback();
 bool ProfilesUpToDate();
 void ComputeProfiles();
 void UpdateProfiles();
+// The texts of the mode menu, modes 1 to 4: the first entries of the string table's texts 50,
+// 49, 48 and 45.
+std::vector<std::string> ProfilerModeMenuTexts();
 void ShowProfilerModeMenu(bool state);
 // At a switch of the current CS: the plane at the working Z stored with the new CS, clamped.
 void ProfilerFollowCurrentCS();

@@ -18,6 +18,7 @@
 #include "solids/profiles/profiler_state.h"
 #include "solids/profiles/solid_outline.h"
 #include "solids/selection/solid_list.h"
+#include "solids/windows/body_bag.h"
 #include "pathdata/regions/path_region.h"
 #include "solids/tests/table/occt_table_fixture.h"
 #include "solids/tests/table/table_fixture.h"
@@ -204,6 +205,38 @@ TEST_F(OcctProfiles, ASelectionComesBackInItsOrderAfterARecomputation) {
     EXPECT_EQ(selected[k].second.solid, want[k].solid);
     EXPECT_EQ(selected[k].second.face, want[k].face);
   }
+}
+
+// A solid put in the body bag gives no path; a selection block naming its paths takes it out
+// of the bag again and selects them, in their order.
+TEST_F(OcctProfiles, ASelectionOfABaggedSolidBringsItBack) {
+  SetProfilerMode(1);
+  SetProfilerDepth(0);
+  UpdateProfiles();
+  const auto holed = PathsOf(holed_);
+  ASSERT_EQ(holed.size(), 2u);
+  const int32_t circle = OnCircle(holed[0], 60, 6, 0) ? holed[0] : holed[1];
+  const int32_t rectangle = PathsOf(boss_)[0];
+  SetProfilerPathSelected(circle, true);
+  SetProfilerPathSelected(rectangle, true);
+  const std::vector<uint8_t> block = WriteProfilerSelection();
+  BagSolid(holed_, false);
+  ASSERT_NE(GetSolidRecPtr(holed_)->stashed, 0);
+  UpdateProfiles();
+  EXPECT_TRUE(PathsOf(holed_).empty());
+  ReadProfilerSelection(block.data(), block.size());
+  EXPECT_EQ(GetSolidRecPtr(holed_)->stashed, 0);
+  EXPECT_EQ(FindBaggedSolid(holed_), 0);
+  ASSERT_EQ(PathsOf(holed_).size(), 2u);
+  std::vector<std::pair<uint32_t, int32_t>> selected;
+  for (int32_t i = 0; i < ProfilerPathCount(); ++i)
+    if (IsProfilerPathSelected(i)) selected.emplace_back(GetProfilerPath(i).sequence, i);
+  std::sort(selected.begin(), selected.end());
+  ASSERT_EQ(selected.size(), 2u);
+  EXPECT_EQ(ProfilerPathSolid(selected[0].second), holed_);
+  EXPECT_TRUE(OnCircle(selected[0].second, 60, 6, 0));
+  EXPECT_EQ(ProfilerPathSolid(selected[1].second), boss_);
+  EXPECT_TRUE(OnRectangle(selected[1].second, 0, 20, 15));
 }
 
 // Mode 3: the silhouette of what lies below the plane, seen from above. At depth 0 and above

@@ -27,6 +27,7 @@
 #include "pathdata/store/stored_path.h"
 #include "pathdata/tests/element_fixtures.h"
 #include "solids/profiles/profile_commands.h"
+#include "solids/profiles/profile_compute.h"
 #include "solids/profiles/profile_marker_list.h"
 #include "solids/profiles/profiler_paths.h"
 #include "solids/profiles/profiler_state.h"
@@ -754,6 +755,46 @@ TEST_F(ProfileMarkers, ASavedAndReopenedPartGivesTheProcessItsMarkersBack) {
   // A group without the resource: no selection.
   GetOpServiceHooks().restoreGroupSelection(4);
   EXPECT_TRUE(IsMarkerListEmpty());
+}
+
+// Picks by click: a plain pick gives the picked path the one marker set, at the click; an
+// extend pick adds to the selection but not to the markers (one set at most), and turning the
+// marked path off takes its set away.
+int16_t gHit = -1;
+TEST_F(ProfileMarkers, ClickPicksCarryTheMarkerSetWithTheSelection) {
+  ProfilerViewHooks v;
+  v.hitProfilePath = [](Point, int16_t* path) {
+    *path = gHit;
+    return gHit >= 0;
+  };
+  SetProfilerViewHooks(v);
+  auto markedPaths = [] {
+    std::vector<int16_t> out;
+    for (int32_t i = 0; i < MarkerSetCount(); ++i) out.push_back(GetMarkerSetPath(i));
+    return out;
+  };
+  const Point pt{100, 100};
+  gHit = 0;
+  ASSERT_TRUE(ProfilerClickAt(pt, false, false, false));
+  EXPECT_EQ(markedPaths(), (std::vector<int16_t>{0}));
+  gHit = 1;
+  ASSERT_TRUE(ProfilerClickAt(pt, true, false, false));
+  EXPECT_TRUE(IsProfilerPathSelected(0) && IsProfilerPathSelected(1));
+  EXPECT_EQ(markedPaths(), (std::vector<int16_t>{0}));
+  gHit = 0;
+  ASSERT_TRUE(ProfilerClickAt(pt, true, false, false));
+  EXPECT_FALSE(IsProfilerPathSelected(0));
+  EXPECT_TRUE(markedPaths().empty());
+  // A plain pick of the selected path 1 leaves it alone in the selection and gives it the set.
+  gHit = 1;
+  ASSERT_TRUE(ProfilerClickAt(pt, false, false, false));
+  EXPECT_EQ(markedPaths(), (std::vector<int16_t>{1}));
+  // A plain click that misses takes every marker away, and keeps the selection.
+  gHit = -1;
+  EXPECT_FALSE(ProfilerClickAt(pt, false, false, false));
+  EXPECT_TRUE(markedPaths().empty());
+  EXPECT_TRUE(IsProfilerPathSelected(1));
+  SetProfilerViewHooks(ProfilerViewHooks{});
 }
 
 }  // namespace

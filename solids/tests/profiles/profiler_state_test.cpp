@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -17,8 +19,13 @@
 #include "pathdata/elements/feature.h"
 #include "pathdata/store/path_tables.h"
 #include "services/log.h"
+#include "services/text_files.h"
+#include "platform/memory.h"
+#include "platform/resources.h"
 #include "pathdata/regions/geo_plugin_queries.h"
 #include "solids/profiles/profiler_paths.h"
+#include "solids/profiles/profile_compute.h"
+#include "document/undo_registry.h"
 #include "solids/profiles/profiler_plugin_api.h"
 #include "solids/profiles/profiler_state.h"
 #include "solids/profiles/solid_profile_seam.h"
@@ -185,6 +192,47 @@ TEST_F(ProfilerState, TheLowerQuarterOrALongPressOpensTheModeMenu) {
   rec.menuItems.clear();
   ShowProfilerModeMenu(true);
   EXPECT_TRUE(rec.menuItems.empty());
+}
+
+// The menu's texts are the first entries of the string table's texts 50, 49, 48 and 45; a text
+// the table lacks keeps the program's own wording.
+TEST_F(ProfilerState, TheModeMenuTakesItsTextsFromTheStringTable) {
+  std::string dir = (std::filesystem::path(::testing::TempDir()) / "kvprofXXXXXX").string();
+  ASSERT_NE(mkdtemp(dir.data()), nullptr);
+  const std::string table = dir + "/uitext.rsc";
+  const int16_t saved = CurResFile();
+  const TextFileRefs refsWere = gTextFileRefs;
+  createresfile(table.c_str());
+  gTextFileRefs.uiText = openresfile(table.c_str(), fsRdWrPerm);
+  ASSERT_GT(gTextFileRefs.uiText, 0);
+  auto add = [](const std::string& text, int16_t id) {
+    Handle h = NewHandle(Size(text.size()));
+    std::memcpy(*h, text.data(), text.size());
+    addresource(h, FourCC("TEXT"), id, "");
+  };
+  add("Plane Cut|the section by the plane", 50);
+  add("Turned|spun", 49);
+  add("Shadow", 48);
+  UseResFile(saved);
+  SetProfilerMode(1);
+  rec.mouseV = 119, rec.menuAnswer = 0;
+  ShowProfilerModeMenu(true);
+  EXPECT_EQ(rec.menuItems, (std::vector<std::string>{"Plane Cut", "Turned", "Shadow", "Slice Cylinder"}));
+  CloseResFile(gTextFileRefs.uiText);
+  gTextFileRefs = refsWere;
+  UseResFile(saved);
+  std::filesystem::remove_all(dir);
+#ifdef KV_STRING_TABLE_FILE
+  // The program's own table, as the build compiles it, names the four modes.
+  gTextFileRefs.uiText = openresfile(KV_STRING_TABLE_FILE, fsRdPerm);
+  ASSERT_GT(gTextFileRefs.uiText, 0);
+  UseResFile(saved);
+  EXPECT_EQ(ProfilerModeMenuTexts(),
+            (std::vector<std::string>{"Slice Plane", "Slice Spun Body", "Slice Silhouette", "Slice Cylinder"}));
+  CloseResFile(gTextFileRefs.uiText);
+  gTextFileRefs = refsWere;
+  UseResFile(saved);
+#endif
 }
 
 TEST_F(ProfilerState, ThePlaneLiesAtTheDepthOfTheCurrentCSAndIsClampedToTheStock) {
@@ -662,6 +710,312 @@ TEST_F(ProfilerSelection, SavingInTheSilhouetteModeKeepsTheSelectionAcrossTheWri
   EXPECT_EQ(ProfilerPlaneCS(), 0);
   EXPECT_EQ(ProfilerPathCount(), 0);
   EXPECT_EQ(ProfilerMode(), 3);
+}
+
+}  // namespace
+
+namespace {
+
+// The geometry window as the recording view hooks show it. Front view: a point of the part at
+// (X, Y, Z) is the pixel (200 + 10 X, 300 - 10 Z), seen along Y; top view: (200 + 10 X,
+// 300 - 10 Y), seen along Z. Points reach the hooks in the display CS, converted here by the CS
+// matrices alone.
+struct ViewRecorder {
+  bool top = false;
+  int16_t displayCS = 0;
+  int32_t selectionMode = 0;
+  int clears = 0, notices = 0, followOn = 0, followOff = 0;
+  std::vector<Point> menus;
+  int16_t hitPath = -1;
+  bool hasPick = false;
+  TPt3d pick{};
+  std::vector<Point> mouse;  // the mouse while the button is down, the first where it went down
+  size_t next = 0;
+  std::vector<double> shown;
+  std::vector<int32_t> undos;
+  struct Drawn {
+    int16_t pen;
+    int32_t counter;
+    int type;
+  };
+  std::vector<Drawn> features;
+  std::vector<std::array<int16_t, 4>> lines;  // h, v, dh, dv
+  int begins = 0, ends = 0;
+};
+ViewRecorder view;
+
+std::array<double, 3> ToPart(const TPt3d& p) {
+  return cstest::Apply(cstest::ToM4(*GetCSMatrix(view.displayCS)), {p.x, p.y, p.z});
+}
+
+ProfilerViewHooks RecordingView() {
+  ProfilerViewHooks h;
+  h.geoSelectionMode = [] { return view.selectionMode; };
+  h.clearGeoSelection = [] { ++view.clears; };
+  h.selectionChanged = [] { ++view.notices; };
+  h.hitProfilePath = [](Point, int16_t* path) {
+    *path = view.hitPath;
+    return view.hitPath >= 0;
+  };
+  h.contextMenu = [](Point pt) { view.menus.push_back(pt); };
+  h.setDisplayCS = [](int16_t cs) { view.displayCS = cs; };
+  h.worldToScreen = [](const TPt3d& p, Point* out) {
+    const auto q = ToPart(p);
+    out->h = int16_t(std::lround(200 + 10 * q[0]));
+    out->v = int16_t(std::lround(300 - 10 * (view.top ? q[1] : q[2])));
+    return true;
+  };
+  h.screenToWorld = [](Point pt, double z, TPt3d* out) {
+    // The view's ray through the pixel meets the plane z of the display CS.
+    const double x = (pt.h - 200) / 10.0, w = (300 - pt.v) / 10.0;
+    const cstest::M4 fromPart = cstest::Inverse(cstest::ToM4(*GetCSMatrix(view.displayCS)));
+    auto at = [&](double s) {
+      return cstest::Apply(fromPart, view.top ? std::array<double, 3>{x, w, s} : std::array<double, 3>{x, s, w});
+    };
+    const auto a = at(0), b = at(1);
+    if (std::fabs(b[2] - a[2]) < 1e-12) {
+      *out = TPt3d{a[0], a[1], a[2]};
+      return false;
+    }
+    const double s = (z - a[2]) / (b[2] - a[2]);
+    const auto p = at(s);
+    *out = TPt3d{p[0], p[1], p[2]};
+    return true;
+  };
+  h.lineUnderMouse = [](Point pt, const TPt3d& p, const TPt3d& dir, TPt3d* out) {
+    // The mouse projected onto the line's image, the image taken unrounded.
+    auto px = [](const TPt3d& q) {
+      const auto r = ToPart(q);
+      return std::array<double, 2>{200 + 10 * r[0], 300 - 10 * (view.top ? r[1] : r[2])};
+    };
+    const auto a = px(p), b = px(TPt3d{p.x + dir.x, p.y + dir.y, p.z + dir.z});
+    const double dh = b[0] - a[0], dv = b[1] - a[1], len2 = dh * dh + dv * dv;
+    if (len2 < 1e-18) return false;
+    const double t = ((pt.h - a[0]) * dh + (pt.v - a[1]) * dv) / len2;
+    *out = TPt3d{p.x + t * dir.x, p.y + t * dir.y, p.z + t * dir.z};
+    return true;
+  };
+  h.pickDepthPoint = [](Point, TPt3d* out) {
+    *out = view.pick;
+    return view.hasPick;
+  };
+  h.nextMouse = [](Point* pt) {
+    if (view.next >= view.mouse.size()) return false;
+    *pt = view.mouse[view.next++];
+    return true;
+  };
+  h.mouseFollow = [](bool on) { ++(on ? view.followOn : view.followOff); };
+  h.showMouseDepth = [](double d) { view.shown.push_back(d); };
+  h.drawFeature = [](const CFeature& f, int16_t pen, int32_t counter) {
+    view.features.push_back({pen, counter, int(f.type)});
+  };
+  h.drawLine = [](Point from, int16_t dh, int16_t dv) { view.lines.push_back({from.h, from.v, dh, dv}); };
+  h.beginDraw = [] { ++view.begins; };
+  h.endDraw = [] { ++view.ends; };
+  return h;
+}
+
+class ProfilerView : public ProfilerSelection {
+ protected:
+  void SetUp() override {
+    ProfilerSelection::SetUp();
+    view = ViewRecorder{};
+    SetProfilerViewHooks(RecordingView());
+    UndoCommandHooks u;
+    u.pushUndoState = [](int32_t kind) { view.undos.push_back(kind); };
+    SetUndoCommandHooks(u);
+  }
+  void TearDown() override {
+    SetUndoCommandHooks(UndoCommandHooks{});
+    SetProfilerViewHooks(ProfilerViewHooks{});
+    ProfilerSelection::TearDown();
+  }
+  static std::vector<int32_t> Selected() {
+    std::vector<int32_t> out;
+    for (int32_t i = 0; i < ProfilerPathCount(); ++i)
+      if (IsProfilerPathSelected(i)) out.push_back(i);
+    return out;
+  }
+};
+
+TEST_F(ProfilerView, AClickPicksThePathUnderTheMouseAloneOrAddsItWithExtend) {
+  SetProfilerMode(1);
+  UpdateProfiles();
+  ASSERT_EQ(ProfilerPathCount(), 3);
+  SetProfilerPathSelected(0, true);
+  const Point pt{50, 60};
+  struct Step {
+    int16_t hit;
+    bool extend, context;
+    bool hitResult;
+    std::vector<int32_t> selected;
+    int clears, menus;
+  };
+  // A plain click selects the path alone; extend turns a path over; a context click shows the
+  // menu and changes nothing; a miss keeps the selection with extend and reports no hit.
+  const Step steps[] = {
+      {1, false, false, true, {1}, 1, 0},    {2, true, false, true, {1, 2}, 0, 0},
+      {1, true, false, true, {2}, 0, 0},     {0, false, true, true, {2}, 0, 1},
+      {-1, true, false, false, {2}, 0, 0},   {-1, false, false, false, {2}, 1, 0},
+  };
+  for (const Step& s : steps) {
+    view.hitPath = s.hit;
+    const int clears = view.clears, notices = view.notices;
+    const size_t menus = view.menus.size();
+    EXPECT_EQ(ProfilerClickAt(pt, s.extend, s.context, false), s.hitResult) << s.hit;
+    EXPECT_EQ(Selected(), s.selected) << s.hit << " extend " << s.extend;
+    EXPECT_EQ(view.clears - clears, s.clears) << s.hit;
+    EXPECT_EQ(int(view.menus.size() - menus), s.menus) << s.hit;
+    if (s.menus) EXPECT_EQ(view.menus.back().h, 60);
+    // A pick or a miss tells the selection's followers; the menu alone does not.
+    EXPECT_EQ(view.notices - notices, s.context ? 0 : 1) << s.hit;
+  }
+  // Selection order: 2 was picked after 1 and stays; picking 0 with extend follows it.
+  view.hitPath = 0;
+  ProfilerClickAt(pt, true, false, false);
+  EXPECT_GT(GetProfilerPath(0).sequence, GetProfilerPath(2).sequence);
+  // Selection mode 4 and an inactive profiler take no click.
+  view.selectionMode = 4;
+  view.hitPath = 1;
+  EXPECT_FALSE(ProfilerClickAt(pt, false, false, false));
+  EXPECT_EQ(Selected(), (std::vector<int32_t>{0, 2}));
+  view.selectionMode = 0;
+  SetProfilerMode(0);
+  EXPECT_FALSE(ProfilerClickAt(pt, false, false, false));
+}
+
+TEST_F(ProfilerView, DraggingMovesTheDepthAlongThePlanesAxisAsTheScreenShowsIt) {
+  SetProfilerMode(1);
+  SetProfilerDepth(0);
+  UpdateProfiles();
+  ASSERT_EQ(ProfilerPathCount(), 3);
+  const int computed = gRound;
+  // The CS is turned 35 degrees about X: its Z axis shows on the front view at 10 cos 35 pixels
+  // a unit, so 20 pixels up are 2 / cos 35 along it; 60 pixels reach past the stock top (5),
+  // and back at the start the plane is at depth 0 again.
+  const double k = 2 / std::cos(35 * PI / 180);
+  const Point down{250, 210};
+  struct Step {
+    Point at;
+    double depth;
+  };
+  const Step steps[] = {{{230, 210}, k}, {{190, 215}, 5 - UnitTolerance()}, {{250, 211}, 0.0}};  // (v, h): only the height counts in the front view
+  view.mouse = {down, down};
+  for (const Step& s : steps) view.mouse.push_back(s.at);
+  // Each step checked as the mouse moves, through the depth the palette is shown.
+  EXPECT_TRUE(TrackProfilerDrag());
+  ASSERT_EQ(view.shown.size(), 3u);
+  for (size_t i = 0; i < 3; ++i) EXPECT_NEAR(view.shown[i], steps[i].depth, 1e-9) << i;
+  EXPECT_NEAR(PlaneDepth(), 0.0, 1e-9);
+  EXPECT_EQ(view.undos, (std::vector<int32_t>{26}));
+  EXPECT_EQ(view.followOff, 1);
+  EXPECT_EQ(view.followOn, 1);
+  EXPECT_EQ(view.begins, view.ends);
+  EXPECT_EQ(gRound, computed + 1) << "recomputed once at the end";
+  EXPECT_EQ(ProfilerPathCount(), 3);
+  // A press that does not move changes nothing and pushes no undo state.
+  view = ViewRecorder{};
+  view.mouse = {down, down, down};
+  EXPECT_FALSE(TrackProfilerDrag());
+  EXPECT_TRUE(view.undos.empty());
+  EXPECT_EQ(gRound, computed + 1);
+}
+
+// Seen from the front, a level plane lies edge-on: the depth still follows the mouse, 10 pixels
+// a unit, from the depth it had at the press.
+TEST_F(ProfilerView, DraggingALevelPlaneSeenEdgeOnMovesItByTheMousesHeight) {
+  const int16_t level = NewCSFromMatrix(cstest::Rot({0, 0, 1}, 0, {3, -4, 7}), 2, "Level");
+  ASSERT_GT(level, 0);
+  ASSERT_TRUE(SetCurCS(level, false));
+  SetProfilerMode(1);
+  SetProfilerDepth(-1.5);
+  // The press 120 pixels below the plane's image (part Z 5.5 at v 245): the press point's
+  // height does not count, only how far the mouse goes.
+  view.mouse = {{365, 100}, {345, 100}, {395, 130}};
+  EXPECT_TRUE(TrackProfilerDrag());
+  ASSERT_EQ(view.shown.size(), 2u);
+  EXPECT_NEAR(view.shown[0], 0.5, 1e-9);
+  EXPECT_NEAR(view.shown[1], -4.5, 1e-9);
+  EXPECT_NEAR(PlaneDepth(), -4.5, 1e-9);
+}
+
+TEST_F(ProfilerView, DraggingInTheCylinderModeGrowsTheRadiusByTheMousesDistanceFromTheAxis) {
+  // A level CS at (3, -4, 7): the plane's axis is the pixel (230, 340) of the top view.
+  const int16_t level = NewCSFromMatrix(cstest::Rot({0, 0, 1}, 0, {3, -4, 7}), 2, "Level");
+  ASSERT_GT(level, 0);
+  ASSERT_TRUE(SetCurCS(level, false));
+  SetProfilerMode(4);
+  SetProfilerDepth(0);
+  SetProfilerRadius(1.0);
+  view.top = true;
+  view.hasPick = true;
+  view.pick = {1, 1, 0.5};
+  // From 2 to 4 from the axis: 1 + 2 = 3; to 0.5: 3 - 3.5 = -0.5, kept as 0.5; to (1, -1):
+  // -0.5 + (sqrt 2 - 0.5).
+  view.mouse = {{340, 250}, {340, 270}, {340, 235}, {350, 240}};
+  EXPECT_TRUE(TrackProfilerDrag());
+  ASSERT_EQ(view.shown.size(), 3u);
+  EXPECT_NEAR(view.shown[0], 3.0, 1e-9);
+  EXPECT_NEAR(view.shown[1], 0.5, 1e-9);
+  EXPECT_NEAR(view.shown[2], std::sqrt(2.0) - 1, 1e-9);
+  EXPECT_NEAR(GetProfilerRadius(), std::sqrt(2.0) - 1, 1e-9);
+  EXPECT_EQ(view.displayCS, ProfilerPlaneCS());
+}
+
+// A full circle (closed) and an open line of the plane, drawn in the profiler's CS.
+void CircleAndLine() {
+  CPath c;
+  c.open(2, -1);
+  CFeature f;
+  f.set_type(kFeatCircle);
+  f.set_start({1, 0, 0});
+  f.set_end({1, 0, 0});
+  FeatCircle& k = f.u.std_feat.feat_type.acircle;
+  k.radius = 1, k.centre[0] = 0, k.centre[1] = 0, k.centre[2] = 0, k.direction = 1;
+  c.append(f);
+  AddProfilerPath(1, c, 1);
+  CPath l;
+  l.open(2, -1);
+  l.append(TaggedLine({0, 0, 0}, {2, 0, 0}, 7));
+  l.append(TaggedLine({2, 0, 0}, {2, 1, 0}, 8));
+  AddProfilerPath(1, l, 0);
+}
+
+TEST_F(ProfilerView, PathsAreDrawnInTheirPensWithACrossAtEachOpenEnd) {
+  const int16_t level = NewCSFromMatrix(cstest::Rot({0, 0, 1}, 0, {3, -4, 7}), 2, "Level");
+  ASSERT_TRUE(SetCurCS(level, false));
+  SetProfileComputation(CircleAndLine);
+  SetProfilerMode(1);
+  SetProfilerDepth(0);
+  UpdateProfiles();
+  ASSERT_EQ(ProfilerPathCount(), 2);
+  SetProfilerPathSelected(1, true);
+  view.top = true;
+  view.features.clear();
+  DrawProfilerPaths();
+  EXPECT_EQ(view.displayCS, ProfilerPlaneCS());
+  ASSERT_EQ(view.features.size(), 3u);
+  EXPECT_EQ(view.features[0].pen, 7);
+  EXPECT_EQ(view.features[1].pen, 8);
+  EXPECT_EQ(view.features[2].pen, 8);
+  for (int32_t i = 0; i < 3; ++i) EXPECT_EQ(view.features[size_t(i)].counter, i);
+  // The lines end at (2, 0) and (2, 1) of the plane, part (5, -4) and (5, -3): pixels (250, 340)
+  // and (250, 330); the circle has no end.
+  const std::vector<std::array<int16_t, 4>> want = {
+      {247, 337, 6, 6}, {247, 343, 6, -6}, {247, 327, 6, 6}, {247, 333, 6, -6}};
+  EXPECT_EQ(view.lines, want);
+  EXPECT_EQ(view.begins, 1);
+  EXPECT_EQ(view.ends, 1);
+  // One path redrawn alone; none while the profiler is off.
+  view.features.clear();
+  DrawProfilerPathAt(0);
+  ASSERT_EQ(view.features.size(), 1u);
+  EXPECT_EQ(view.features[0].pen, 7);
+  SetProfilerMode(0);
+  view.features.clear();
+  DrawProfilerPaths();
+  DrawProfilerPathAt(0);
+  EXPECT_TRUE(view.features.empty());
 }
 
 }  // namespace
