@@ -14,8 +14,10 @@
 #include "pathdata/store/stored_path.h"
 #include "toolpaths/adv3d/adv3d_op_files.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <ios>
+#include <mutex>
 #include <system_error>
 
 namespace {
@@ -61,6 +63,17 @@ template <typename Map>
 void Store(Map& map, int16_t key, typename Map::mapped_type mgr) {
   std::lock_guard guard(gRegistry.lock);
   map[key] = std::move(mgr);
+}
+
+// The compatible-operations and output boundary managers can stay registered until the program
+// ends, holding copies of stored toolpaths whose memory lives in the handle zone and the path
+// tables. Those are function statics made after the registry, so at exit they would go first
+// and the registry's own destructor would free paths into freed memory. Emptied by a handler
+// registered when the first such manager is stored instead: the part's paths, and every static
+// they live in, are made by then, and a handler runs before the statics made before it go.
+void EmptyAtExitOnce() {
+  static std::once_flag once;
+  std::call_once(once, [] { std::atexit(EmptyAdv3DRegistry); });
 }
 
 constexpr auto kBinaryOut = std::ios::binary | std::ios::out | std::ios::trunc;
@@ -264,9 +277,11 @@ void SetInputBoundaryMgr(int16_t key, std::shared_ptr<CAdv3DInputBoundaryMgr> mg
   Store(gRegistry.boundaries, key, std::move(mgr));
 }
 void SetCompatibleOpsMgr(int16_t key, std::shared_ptr<CAdv3DInputCompatibleOpsMgr> mgr) {
+  if (mgr) EmptyAtExitOnce();
   Store(gRegistry.compatible, key, std::move(mgr));
 }
 void SetOutputBoundaryMgr(int16_t key, std::shared_ptr<CAdv3DOutputBoundaryMgr> mgr) {
+  if (mgr) EmptyAtExitOnce();
   std::lock_guard guard(gRegistry.lock);
   if (mgr) mgr->op_ = gRegistry.registeredToCurrent[key];
   gRegistry.output[key] = std::move(mgr);

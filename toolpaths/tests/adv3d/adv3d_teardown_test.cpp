@@ -2,6 +2,7 @@
 // managers go.
 #include "toolpaths/adv3d/adv3d_files.h"
 #include "toolpaths/adv3d/adv3d_managers.h"
+#include "platform/memory.h"
 
 #include <gtest/gtest.h>
 
@@ -146,6 +147,30 @@ TEST_F(Adv3DTeardown, RegistryLetsItsManagersGoInItsOrder) {
   EXPECT_TRUE(gNumberingEmptyFirst);
   EXPECT_FALSE(TakeOutputBoundaryMgr(1));
   EXPECT_FALSE(TakeCompatibleOpsMgr(1));
+}
+
+// A compatible-operations manager holding memory of the handle zone, as one holding copies of
+// stored toolpaths does; its destructor reads the handle back and ends the process with 7.
+struct ZoneHoldingCompatible : CAdv3DInputCompatibleOpsMgr {
+  Handle held = NewHandle(16);
+  ~ZoneHoldingCompatible() {
+    const bool intact = GetHandleSize(held) == 16;
+    DisposeHandle(held);
+    std::_Exit(intact ? 7 : 3);
+  }
+};
+
+// The program ends with a batch's compatible-operations manager still registered (no later run
+// took it): the manager goes while the memory it holds is still the program's.
+TEST_F(Adv3DTeardown, AManagerLeftAtExitGoesBeforeTheMemoryItHolds) {
+  // A fresh process, so that the handle zone is made after the registry, as in the program.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        SetCompatibleOpsMgr(1, std::make_shared<ZoneHoldingCompatible>());
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(7), "");
 }
 
 }  // namespace
