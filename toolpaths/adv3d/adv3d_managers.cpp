@@ -66,14 +66,26 @@ void Store(Map& map, int16_t key, typename Map::mapped_type mgr) {
 }
 
 // The compatible-operations and output boundary managers can stay registered until the program
-// ends, holding copies of stored toolpaths whose memory lives in the handle zone and the path
-// tables. Those are function statics made after the registry, so at exit they would go first
-// and the registry's own destructor would free paths into freed memory. Emptied by a handler
-// registered when the first such manager is stored instead: the part's paths, and every static
-// they live in, are made by then, and a handler runs before the statics made before it go.
+// ends, holding temporary paths whose memory lives in the handle zone and the path layer's
+// spare-page pool. Those are function statics, made after the registry, so at exit they would
+// go first and the registry's own destructor would free paths into freed memory. Emptied by a
+// handler instead, registered once after a scratch path has been made and dropped: that makes
+// every static a path's memory passes through, and a handler runs before the statics made
+// before it go.
 void EmptyAtExitOnce() {
   static std::once_flag once;
-  std::call_once(once, [] { std::atexit(EmptyAdv3DRegistry); });
+  std::call_once(once, [] {
+    {
+      CPath scratch;
+      if (scratch.open(2, -1)) {
+        CFeature f;
+        f.set_type(kFeatLine);
+        f.set_end({1, 0, 0});
+        scratch.append(f);
+      }
+    }
+    std::atexit(EmptyAdv3DRegistry);
+  });
 }
 
 constexpr auto kBinaryOut = std::ios::binary | std::ios::out | std::ios::trunc;
