@@ -1,10 +1,13 @@
 // Our advanced 3-D engine's raster strategy ("SurfMill3.so") run as the program runs it: the
-// engine loaded from its folder by the host's module loader, the task handed to our task manager
+// engine loaded from its folder by the host's module loader (command 0), the batch of one
+// operation started as the program starts it (the numbering maps, command 3, the inputs
+// registered under the operation, command 5), the task handed to our task manager
 // ("ProcessBook.so", loaded by the task-manager bridge), which runs the task's stages on this
-// thread; stage 1 makes the host's managers and sends command 16 through the host's bridge,
-// stage 2 reads the streamed moves back into the operation's stored toolpath. The part is the
-// hills z = 5 sin(x/8) cos(y/8) over 100 x 100 mm on a 317 x 317 grid (199,712 triangles), written
-// as the part's STL file where request 27 asks for it (this scratch part has no solids), the tool
+// thread; stage 0 names the task (command 1), stage 1 makes the host's managers and sends
+// command 16 through the host's bridge, stage 2 reads the streamed moves back into the
+// operation's stored toolpath (a millimetre part), stage 3 keeps the compatible operations. The
+// part is the hills z = 5 sin(x/8) cos(y/8) over 100 x 100 mm on a 317 x 317 grid (199,712
+// triangles), written as the part's STL file where request 27 asks for it (this scratch part has no solids), the tool
 // and stock top answered likewise; the containment rectangle (5, 5)-(95, 95) with two rectangular
 // islands is handed over by the host's boundary manager (request 28); everything else (progress
 // to the task manager, the streams, the status) is the host's. Cutters: a ball and a bull nose of
