@@ -7,17 +7,16 @@
 // command 16 through the host's bridge, stage 2 reads the streamed moves back into the
 // operation's stored toolpath (a millimetre part), stage 3 keeps the compatible operations. The
 // part is the hills z = 5 sin(x/8) cos(y/8) over 100 x 100 mm on a 317 x 317 grid (199,712
-// triangles), written as the part's STL file where request 27 asks for it (this scratch part has no solids), the tool
-// and stock top answered likewise; the containment rectangle (5, 5)-(95, 95) with two rectangular
-// islands is handed over by the host's boundary manager (request 28); everything else (progress
-// to the task manager, the streams, the status) is the host's. Cutters: a ball and a bull nose of
-// diameter 6 (corner radius 1) at the default stepover (0.6 mm).
-// Per cutter: passes, cutter-location points and moves of the stored toolpath, points and moves
-// per second of the cutting, and the time of each stage of the task (stage 0 naming, stage 1
-// split into the inputs handed over, the engine's cutting and the host's stream writing, stage 2
-// the read-back into the stored toolpath, stage 3); then the cutter dropped by the brute-force
-// drop at 2,000 of the stored cutting points and the largest height difference (0 expected:
-// every point is an exact drop).
+// triangles), written as the part's STL file where request 27 asks for it (this scratch part has no
+// solids), the tool and stock top answered likewise; the containment rectangle (5, 5)-(95, 95) with
+// two rectangular islands is handed over by the host's boundary manager (request 28); everything
+// else (progress to the task manager, the streams, the status) is the host's. Cutters: a ball and a
+// bull nose of diameter 6 (corner radius 1) at the default stepover (0.6 mm). Per cutter: passes,
+// cutter-location points and moves of the stored toolpath, points and moves per second of the
+// cutting, and the time of each stage of the task (stage 0 naming, stage 1 split into the inputs
+// handed over, the engine's cutting and the host's stream writing, stage 2 the read-back into the
+// stored toolpath, stage 3); then the cutter dropped by the brute-force drop at 2,000 of the stored
+// cutting points and the largest height difference (0 expected: every point is an exact drop).
 //   bench_adv3d_raster [folder]   (default: a new folder under /tmp, removed at the end)
 #include <stdlib.h>
 
