@@ -14,8 +14,10 @@
 #include "pathdata/store/stored_path.h"
 #include "toolpaths/adv3d/adv3d_op_files.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <ios>
+#include <mutex>
 #include <system_error>
 
 namespace {
@@ -61,6 +63,29 @@ template <typename Map>
 void Store(Map& map, int16_t key, typename Map::mapped_type mgr) {
   std::lock_guard guard(gRegistry.lock);
   map[key] = std::move(mgr);
+}
+
+// The compatible-operations and output boundary managers can stay registered until the program
+// ends, holding temporary paths whose memory lives in the handle zone and the path layer's
+// spare-page pool. Those are function statics, made after the registry, so at exit they would
+// go first and the registry's own destructor would free paths into freed memory. Emptied by a
+// handler instead, registered once after a scratch path has been made and dropped: that makes
+// every static a path's memory passes through, and a handler runs before the statics made
+// before it go.
+void EmptyAtExitOnce() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    {
+      CPath scratch;
+      if (scratch.open(2, -1)) {
+        CFeature f;
+        f.set_type(kFeatLine);
+        f.set_end({1, 0, 0});
+        scratch.append(f);
+      }
+    }
+    std::atexit(EmptyAdv3DRegistry);
+  });
 }
 
 constexpr auto kBinaryOut = std::ios::binary | std::ios::out | std::ios::trunc;
@@ -264,9 +289,11 @@ void SetInputBoundaryMgr(int16_t key, std::shared_ptr<CAdv3DInputBoundaryMgr> mg
   Store(gRegistry.boundaries, key, std::move(mgr));
 }
 void SetCompatibleOpsMgr(int16_t key, std::shared_ptr<CAdv3DInputCompatibleOpsMgr> mgr) {
+  if (mgr) EmptyAtExitOnce();
   Store(gRegistry.compatible, key, std::move(mgr));
 }
 void SetOutputBoundaryMgr(int16_t key, std::shared_ptr<CAdv3DOutputBoundaryMgr> mgr) {
+  if (mgr) EmptyAtExitOnce();
   std::lock_guard guard(gRegistry.lock);
   if (mgr) mgr->op_ = gRegistry.registeredToCurrent[key];
   gRegistry.output[key] = std::move(mgr);

@@ -188,5 +188,6 @@ bool Adv3DRegisteredOp(int16_t current, int16_t* registered);
 // compatible-operations and output boundary managers stay until their requests take them.
 void ClearAdv3DRegistry();
 // Every map emptied: the numbering maps, then the toolpath, output boundary, compatible
-// operations, input boundary and input geometry managers in that order. Run at exit.
+// operations, input boundary and input geometry managers in that order. Run at exit, while the
+// handle zone and the path tables the managers' toolpaths live in are still there.
 void EmptyAdv3DRegistry();

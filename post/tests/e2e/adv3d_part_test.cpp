@@ -5,7 +5,9 @@
 // through the engine's process, the task manager runs its stages, the engine cuts raster passes
 // and the toolpath is read back; the part is posted with the shipped LinuxCNC post and read by
 // LinuxCNC's interpreter. Oracles: the part's closed form (the ball's centre kept out of the block
-// top and the sphere), the rectangle's own corners and the interpreter's reading.
+// top and the sphere), the brute-force drop of the ball over the triangles the host exports for
+// the engine (read back with a reader of the test's own), the rectangle's own corners and the
+// interpreter's reading.
 // Without the engine the palette has no entry and Do It makes nothing; without the task manager
 // the operation waits with status 1.
 #include <gtest/gtest.h>
@@ -16,6 +18,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <new>
 #include <string>
@@ -49,6 +52,8 @@
 #include "toolpaths/adv3d/adv3d_managers.h"
 #include "toolpaths/adv3d/adv3d_module.h"
 #include "toolpaths/adv3d/engine/adv3d_engine.h"
+#include "toolpaths/adv3d/adv3d_host.h"
+#include "toolpaths/adv3d/adv3d_protocol.h"
 
 using namespace nccheck;
 namespace fs = std::filesystem;
@@ -65,6 +70,88 @@ constexpr double kX0 = -12, kY0 = -11, kX1 = 12, kY1 = 11;  // the containment r
 double Clearance(const TPt3d& p) {
   const TPt3d c{p.x, p.y, p.z + kBall};
   return std::min(c.z, std::sqrt(Dot(c, c)) - kBoss) - kBall;
+}
+
+struct Triangle {
+  TPt3d v[3];
+  double lox, loy, hix, hiy;  // the plan box
+};
+
+// The triangles of a binary STL file appended to `out`; false for a file that is not one.
+bool AppendBinaryStl(const std::string& path, std::vector<Triangle>& out) {
+  std::ifstream in(path, std::ios::binary);
+  char header[80];
+  uint32_t count = 0;
+  if (!in.read(header, 80) || !in.read(reinterpret_cast<char*>(&count), 4)) return false;
+  if (fs::file_size(path) != 84 + 50 * uint64_t(count)) return false;
+  for (uint32_t t = 0; t < count; ++t) {
+    float rec[12];
+    char attr[2];
+    if (!in.read(reinterpret_cast<char*>(rec), sizeof rec) || !in.read(attr, 2)) return false;
+    Triangle tri;
+    for (int k = 0; k < 3; ++k) tri.v[k] = {rec[3 + 3 * k], rec[4 + 3 * k], rec[5 + 3 * k]};
+    tri.lox = std::min({tri.v[0].x, tri.v[1].x, tri.v[2].x});
+    tri.hix = std::max({tri.v[0].x, tri.v[1].x, tri.v[2].x});
+    tri.loy = std::min({tri.v[0].y, tri.v[1].y, tri.v[2].y});
+    tri.hiy = std::max({tri.v[0].y, tri.v[1].y, tri.v[2].y});
+    out.push_back(tri);
+  }
+  return true;
+}
+
+// The highest centre of a ball of radius r on the vertical line through (x, y) that touches the
+// triangle, from its three kinds of contact: the face (the centre r along the upward normal from
+// a point inside it), an edge (the centre r from the edge's line, the foot within the edge) and a
+// vertex. -inf when the ball passes beside it.
+double BallCentreOn(const Triangle& t, double r, double x, double y) {
+  double best = -std::numeric_limits<double>::infinity();
+  for (const TPt3d& v : t.v) {
+    const double d2 = (x - v.x) * (x - v.x) + (y - v.y) * (y - v.y);
+    if (d2 <= r * r) best = std::max(best, v.z + std::sqrt(r * r - d2));
+  }
+  for (int k = 0; k < 3; ++k) {
+    const TPt3d& a = t.v[k];
+    const TPt3d d = t.v[(k + 1) % 3] - a;
+    const double len = d.length();
+    if (len <= 0) continue;
+    const TPt3d u = d * (1 / len);
+    const double flat = 1 - u.z * u.z;  // 0 for an upright edge, whose top vertex is the contact
+    if (flat < 1e-12) continue;
+    // |w|^2 - (w.u)^2 = r^2 for w = (x, y, c) - a, solved for the upper c.
+    const double wx = x - a.x, wy = y - a.y, s = wx * u.x + wy * u.y;
+    const double q = wx * wx + wy * wy - s * s - r * r;
+    const double disc = s * s * u.z * u.z - flat * q;
+    if (disc < 0) continue;
+    const double h = (s * u.z + std::sqrt(disc)) / flat;
+    const double along = s + h * u.z;  // the foot's distance from a along the edge
+    if (along >= 0 && along <= len) best = std::max(best, a.z + h);
+  }
+  TPt3d n = Cross(t.v[1] - t.v[0], t.v[2] - t.v[0]);
+  const double nlen = n.length();
+  if (nlen > 0 && std::fabs(n.z) > 1e-12 * nlen) {
+    n = n * ((n.z > 0 ? 1 : -1) / nlen);
+    // The contact point below the centre, on the plane, and its barycentric place in XY.
+    const double px = x - r * n.x, py = y - r * n.y;
+    const TPt3d& a = t.v[0];
+    const TPt3d e1 = t.v[1] - a, e2 = t.v[2] - a;
+    const double det = e1.x * e2.y - e1.y * e2.x;
+    if (det != 0) {
+      const double b1 = ((px - a.x) * e2.y - (py - a.y) * e2.x) / det;
+      const double b2 = (e1.x * (py - a.y) - e1.y * (px - a.x)) / det;
+      if (b1 >= 0 && b2 >= 0 && b1 + b2 <= 1) best = std::max(best, a.z + b1 * e1.z + b2 * e2.z + r * n.z);
+    }
+  }
+  return best;
+}
+
+// The lowest tip height of the ball at (x, y) that enters none of the triangles: every one
+// within the ball's reach in plan tried.
+double BruteBallTip(const std::vector<Triangle>& mesh, double r, double x, double y) {
+  double centre = -std::numeric_limits<double>::infinity();
+  for (const Triangle& t : mesh)
+    if (x >= t.lox - r && x <= t.hix + r && y >= t.loy - r && y <= t.hiy + r)
+      centre = std::max(centre, BallCentreOn(t, r, x, y));
+  return centre - r;
 }
 
 class Adv3DPartRs274 : public e2etest::SolidPartPosting {
@@ -204,6 +291,30 @@ class Adv3DPartRs274 : public e2etest::SolidPartPosting {
     for (const auto& e : fs::directory_iterator(folder)) out.push_back(e.path().filename());
     return out;
   }
+  // The part as the host exports it for the engine (request 27 at the engine's tolerance, the
+  // part file and the second file together, as the engine reads them), in millimetres.
+  std::vector<Triangle> ExportedPartMesh() const {
+    std::vector<Triangle> mesh;
+    constexpr int16_t kKey = 99;  // a number no operation of the test uses
+    auto mgr = std::make_shared<CAdv3DInputGeomMgr>();
+    mgr->Build();
+    SetGeomMgr(kKey, mgr);
+    Adv3DStlRecord r{};
+    r.key = kKey;
+    r.tolerance = kTol;
+    r.stockFlag = 1;
+    const char* leaves[3] = {"part.stl", "solids.stl", "stock.stl"};
+    for (int i = 0; i < 3; ++i)
+      std::snprintf(r.path[i], sizeof r.path[i], "%s/%s", config_.c_str(), leaves[i]);
+    EXPECT_EQ(Adv3DHostCallback(kAdv3DStlExport, &r, nullptr), 1);
+    for (int i = 0; i < 2; ++i) {
+      EXPECT_TRUE(AppendBinaryStl(r.path[i], mesh)) << r.path[i];
+      fs::remove(r.path[i]);
+    }
+    fs::remove(r.path[2]);
+    SetGeomMgr(kKey, nullptr);
+    return mesh;
+  }
   std::string WriteToolTable() const {
     const std::string path = dir_ + "tools.tbl";
     std::ofstream(path) << "T1 P1 D6 Z0\n";
@@ -255,6 +366,33 @@ TEST_F(Adv3DPartRs274, DoItComputesThroughOurModulesAndTheProgramPosts) {
   }
   EXPECT_GT(cuts, 50);
   EXPECT_GT(overBoss, 20);
+
+  // The ball dropped by brute force on every triangle the host exports for the engine: no
+  // cutting point, and no middle of a cutting move, has it more than the tolerance inside the
+  // triangles or above them. The ends of the moves are the engine's drops on these very
+  // triangles, so they sit on them to rounding. About 600 points, spread over the whole path.
+  const std::vector<Triangle> mesh = ExportedPartMesh();
+  ASSERT_GT(mesh.size(), 100u);
+  struct Probe {
+    TPt3d p;
+    bool end;
+  };
+  std::vector<Probe> probes;
+  for (const CFeature& f : path)
+    if (f.type == kFeatLine) probes.insert(probes.end(), {{f.end(), true}, {(f.start() + f.end()) * 0.5, false}});
+  const size_t stride = std::max<size_t>(1, probes.size() / 600);
+  double deepest = 0, highest = 0, endGap = 0;
+  for (size_t i = 0; i < probes.size(); i += stride) {
+    const TPt3d& p = probes[i].p;
+    const double tip = BruteBallTip(mesh, kBall, p.x, p.y);
+    ASSERT_TRUE(std::isfinite(tip)) << p.x << ", " << p.y;
+    deepest = std::max(deepest, tip - p.z);
+    highest = std::max(highest, p.z - tip);
+    if (probes[i].end) endGap = std::max(endGap, std::fabs(tip - p.z));
+  }
+  EXPECT_LE(deepest, kTol);
+  EXPECT_LE(highest, kTol);
+  EXPECT_LE(endGap, 1e-6);
   // 22 mm across at a 3 mm stepover: passes at y = -11, -8, ..., 10.
   EXPECT_EQ(passes.size(), 8u);
   for (const auto& [k, runs] : passes)
@@ -266,8 +404,20 @@ TEST_F(Adv3DPartRs274, DoItComputesThroughOurModulesAndTheProgramPosts) {
   if (IsSkipped()) return;
   const InterpreterMoves read = nccheck::MovesOf(run);
   EXPECT_GT(read.feeds.size(), size_t(cuts) / 2);
-  for (const std::vector<double>& f : read.feeds)
-    EXPECT_GE(Clearance({f[0], f[1], f[2]}), -2 * kTol - 1e-3) << f[0] << ", " << f[1] << ", " << f[2];
+  // The program as the interpreter reads it, against the part and the exported triangles. Its
+  // positions are rounded twice to four places (the post's, then the interpreter's print): up to
+  // 1e-4 mm in each axis, which on the offset surface's steepest slope inside the rectangle
+  // (about 3.5, where the ball leaves the sphere for the block top) moves the height by under
+  // 1e-3 mm.
+  constexpr double kRounding = 1e-3;
+  const size_t every = std::max<size_t>(1, read.feeds.size() / 300);
+  double postedDeepest = 0;
+  for (size_t i = 0; i < read.feeds.size(); ++i) {
+    const std::vector<double>& f = read.feeds[i];
+    EXPECT_GE(Clearance({f[0], f[1], f[2]}), -2 * kTol - kRounding) << f[0] << ", " << f[1] << ", " << f[2];
+    if (i % every == 0) postedDeepest = std::max(postedDeepest, BruteBallTip(mesh, kBall, f[0], f[1]) - f[2]);
+  }
+  EXPECT_LE(postedDeepest, kTol + kRounding);
 }
 
 // The same part opened in inches: the same solid, the ball, stock and rectangle in inches. The

@@ -2,6 +2,9 @@
 // managers go.
 #include "toolpaths/adv3d/adv3d_files.h"
 #include "toolpaths/adv3d/adv3d_managers.h"
+#include "pathdata/elements/feature.h"
+#include "pathdata/store/stored_path.h"
+#include "platform/memory.h"
 
 #include <gtest/gtest.h>
 
@@ -146,6 +149,49 @@ TEST_F(Adv3DTeardown, RegistryLetsItsManagersGoInItsOrder) {
   EXPECT_TRUE(gNumberingEmptyFirst);
   EXPECT_FALSE(TakeOutputBoundaryMgr(1));
   EXPECT_FALSE(TakeCompatibleOpsMgr(1));
+}
+
+// A compatible-operations manager holding memory of the handle zone and a temporary path, as
+// one filled from the operations' toolpaths does; its destructor reads the handle back, lets
+// the path go and ends the process with 7.
+struct ZoneHoldingCompatible : CAdv3DInputCompatibleOpsMgr {
+  Handle held = NewHandle(16);
+  ZoneHoldingCompatible() {
+    auto path = std::make_shared<CPath>();
+    if (path->open(2, -1)) AppendLines(*path, 100);
+    ops_[1] = Entry{std::move(path), 0};
+  }
+  ~ZoneHoldingCompatible() {
+    const bool intact = GetHandleSize(held) == 16;
+    DisposeHandle(held);
+    ops_.clear();
+    std::_Exit(intact ? 7 : 3);
+  }
+  static void AppendLines(CPath& path, int count) {
+    for (int i = 0; i < count; ++i) {
+      CFeature f;
+      f.set_type(kFeatLine);
+      f.set_start({double(i), 0, 0});
+      f.set_end({double(i + 1), 0, 0});
+      path.append(f);
+    }
+  }
+};
+
+// The program ends with a batch's managers still registered (no later run took them), the
+// first of them stored before any path or handle existed: the managers go while the memory
+// they hold, and the pool their paths return pages to, are still the program's.
+TEST_F(Adv3DTeardown, AManagerLeftAtExitGoesBeforeTheMemoryItHolds) {
+  // A fresh process, so that the handle zone and the path layer's statics are made after the
+  // registry, as in the program.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        SetOutputBoundaryMgr(2, std::make_shared<CAdv3DOutputBoundaryMgr>(2));
+        SetCompatibleOpsMgr(1, std::make_shared<ZoneHoldingCompatible>());
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(7), "");
 }
 
 }  // namespace
