@@ -654,9 +654,16 @@ TEST_F(ProfileMarkerPartRs274, ThePartSavedAndReopenedGivesTheSameToolpathOnRege
   ASSERT_NO_FATAL_FAILURE(SaveCloseAndReopen());
   EXPECT_DOUBLE_EQ(GetMTlRad(1), kRadius);
 
-  // The block read back from the part file: the same body, still a valid solid with its six faces.
+  // The block read back from the part file: the same body, passing OpenCASCADE's own check, of
+  // the block's volume in cubic metres and with its six faces.
   ASSERT_EQ(GetSolidBiId(solid_), solidBody_);
   ASSERT_TRUE(CBiBody(solidBody_).is());
+  EXPECT_EQ(CBiBody(solidBody_).check(), 0);
+  {
+    double area = 0, volume = 0, areaBound = 0, volumeBound = 0;
+    CBiEntity(solidBody_).mass_props(1e-6, &area, &volume, &areaBound, &volumeBound);
+    EXPECT_NEAR(volume, kLength * kWidth * kHeight * 1e-9, 1e-12);
+  }
   int faces = 0;
   for (CBiFace f = CBiBody(solidBody_).first_topology().first_face(); f.is(); f = f.next()) ++faces;
   EXPECT_EQ(faces, 6);
