@@ -6,23 +6,34 @@
 // interpreter (scripts/rs274.sh). Oracles: the stretch in closed form from the block's corners,
 // the flat tool's centre offset by its radius off the sides and rolling round the two corners
 // between; the exact distance of a point from the rectangle for the leads and every move below
-// the block's top.
+// the block's top. The part saved to its file, closed and opened again regenerates the same
+// toolpath, element by element.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "document/op_info_setters.h"
+#include "document/op_queries.h"
+#include "document/op_setters.h"
 #include "document/opcreate/creation_run.h"
 #include "document/opcreate/creation_state.h"
 #include "document/opcreate/proc_geo_sources.h"
 #include "document/process_class.h"
 #include "document/process_groups.h"
 #include "document/processes.h"
+#include "geometry/workgroups.h"
+#include "document/partio/part_document.h"
+#include "platform/files.h"
+#include "platform/resources.h"
+#include "services/folders.h"
+#include "services/res_access.h"
 #include "machine/workpieces/tg_table.h"
 #include "machine/workpieces/wp_table.h"
 #include "pathdata/pockets/pocket_engine_hooks.h"
@@ -187,6 +198,19 @@ void SurfacingGroupStandIn(std::vector<int16_t>& newOps) {
   OpSlotsToOpList(slots, newOps);
 }
 
+// A process group keeps the faces and edges of the solid selection it was made from, and opening
+// the group selects them again: the solid selection's part of the group lists, as the
+// application keeps them.
+Handle SolidGroupList(ResType type) {
+  if (type != FourCC("psol") && type != FourCC("pedg")) return nullptr;
+  Handle h = nullptr;
+  GetSolidSelectList().store_to(&h, type == FourCC("psol") ? kSolidListFace : kSolidListEdge, true);
+  return h;
+}
+void RestoreSolidGroupSelection(int16_t group) {
+  RestoreSolidSelection(GetDocRes(FourCC("psol"), group, true), GetDocRes(FourCC("pedg"), group, true));
+}
+
 bool AtLevel(const Move& m) { return std::fabs(m.from.z - kLevel) < 1e-3 && std::fabs(m.to.z - kLevel) < 1e-3; }
 
 class ProfileMarkerPartRs274 : public e2etest::SolidPartPosting {
@@ -229,11 +253,27 @@ class ProfileMarkerPartRs274 : public e2etest::SolidPartPosting {
     d.anyViewShowsProfiles = [] { return true; };
     d.buttonEnabled = [] { return true; };
     SetProfilerDisplayHooks(d);
+    // Before the profiler, whose marker block rides on the group's selection.
+    OpServiceHooks ops = GetOpServiceHooks();
+    ops.buildGroupList = SolidGroupList;
+    ops.restoreGroupSelection = RestoreSolidGroupSelection;
+    SetOpServiceHooks(ops);
     InstallProfiler();
     InstallProfileComputation();
 #endif
   }
   void TearDown() override {
+    // A part the document opened is closed the way the program closes it, which also gives back
+    // the units of before it.
+    if (rPart.open) ClosePart(true, false);
+    ResetPartDocumentState();
+    if (runFolderSet_) {
+      if (hadRuntime_)
+        setenv("XDG_RUNTIME_DIR", savedRuntime_.c_str(), 1);
+      else
+        unsetenv("XDG_RUNTIME_DIR");
+      SetProgramFolder(nullptr);
+    }
     if (hooked_) {
       ResetProfileMarkers();
       ClearProfilerPaths();
@@ -272,6 +312,7 @@ class ProfileMarkerPartRs274 : public e2etest::SolidPartPosting {
     r.cs = int16_t(cs_);
     solid_ = AddSolidToList(r, "block");
     ASSERT_GT(solid_, 0);
+    solidBody_ = GetSolidBiId(solid_);
     SetSolidType(solid_, 0);
     int faces = 0;
     for (CBiFace f = CBiBody(GetSolidBiId(solid_)).first_topology().first_face(); f.is(); f = f.next(), ++faces)
@@ -366,7 +407,57 @@ class ProfileMarkerPartRs274 : public e2etest::SolidPartPosting {
     return path;
   }
 
-  bool hooked_ = false;
+  // The fixture's part as the open part of the part document: a millimetre part whose file is
+  // to be markers.kvp in a folder of the test's own, its working copy the fixture's part
+  // resources, and the working copies of later opens in a run folder of the test's own. The
+  // part's tools take their units from the open part: this comes before they are made.
+  void OpenAsPartDocument() {
+    namespace fs = std::filesystem;
+    fs::create_directories(dir_ + "parts");
+    fs::create_directories(dir_ + "run");
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    hadRuntime_ = runtime != nullptr;
+    if (runtime) savedRuntime_ = runtime;
+    setenv("XDG_RUNTIME_DIR", (dir_ + "run").c_str(), 1);
+    SetProgramFolder(nullptr);
+    runFolderSet_ = true;
+    ASSERT_TRUE(SetPartFilePath(rPart, (dir_ + "parts/markers.kvp").c_str()));
+    rPart.info.units = 0;
+    rPart.open = 1;
+    ASSERT_FALSE(PartUnitsInches());
+  }
+
+  // The part written to its file with its solid data, closed, and opened again through the part
+  // document's own flows. The step that makes the part's CSs current again is the application's
+  // and not here: the part frame is made current as it does.
+  void SaveCloseAndReopen() {
+    ASSERT_TRUE(rPart.open);
+    const std::string file = PartFilePath(rPart);
+    SetPartChanged(true);
+    OSKClearMessageBoxLog();
+    ASSERT_TRUE(SaveCurrentPart(1, true, 0)) << (OSKMessageBoxLog().empty() ? "" : OSKMessageBoxLog().front().text);
+    ASSERT_TRUE(std::filesystem::exists(file));
+    ASSERT_TRUE(ClosePart(true, false));
+    ASSERT_FALSE(rPart.open);
+    ASSERT_FALSE(CBiBody(solidBody_).is()) << "the part's modeller database went with it";
+    ASSERT_EQ(ProfilerPathListCount(), 0);
+    ASSERT_TRUE(ExistingOps().empty());
+    EXPECT_TRUE(IsMarkerListEmpty()) << "closing the part drops its markers";
+    EXPECT_FALSE(HasSolidSelection()) << "closing the part empties the solid selection";
+
+    Str255 name;
+    const std::string leaf = "markers.kvp";
+    name[0] = uint8_t(leaf.size());
+    std::memcpy(name + 1, leaf.data(), leaf.size());
+    ASSERT_TRUE(OpenPartFile(name, zmk_storeWD((dir_ + "parts/").c_str()), false))
+        << (OSKMessageBoxLog().empty() ? "" : OSKMessageBoxLog().front().text);
+    ASSERT_FALSE(PartUnitsInches()) << "the part's own units";
+    ASSERT_TRUE(SetCurCS(cs_, false));
+  }
+
+  bool hooked_ = false, runFolderSet_ = false, hadRuntime_ = false;
+  std::string savedRuntime_;
+  CBiId solidBody_;
   double savedPartOffsetZ_ = 0;
   int32_t solid_ = 0;
   ProcGeoSourceHooks savedSources_;
@@ -490,9 +581,7 @@ TEST_F(ProfileMarkerPartRs274, TheContourCutsTheMarkedStretchWithItsLeadsAndIsRe
 }
 
 // The process group keeps the marker set: with the markers and the process list gone and the
-// profiles computed again, as on reopening the part, opening the group gives them back and Do It
-// makes the same toolpath. (The solid selection stays as it is: its own group lists are the solid
-// lists' to store.)
+// profiles computed again, opening the group gives them back and Do It makes the same toolpath.
 TEST_F(ProfileMarkerPartRs274, TheGroupsMarkersGiveTheSameToolpathAfterTheProfilesAreComputedAgain) {
   ASSERT_NO_FATAL_FAILURE(MakeFlatTool());
   ASSERT_NO_FATAL_FAILURE(MakeBlock());
@@ -527,6 +616,103 @@ TEST_F(ProfileMarkerPartRs274, TheGroupsMarkersGiveTheSameToolpathAfterTheProfil
   CreateOpsForProcessGroup();
   const std::vector<int16_t> made = ExistingOps();
   ASSERT_EQ(made.size(), 1u);
+  const std::vector<CFeature> after = OpPath(made[0]);
+  ASSERT_EQ(after.size(), before.size());
+  for (size_t i = 0; i < after.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(int32_t(after[i].type), int32_t(before[i].type));
+    if (after[i].type == kFeatCTool) {
+      EXPECT_EQ(int32_t(after[i].u.ctool.code), int32_t(before[i].u.ctool.code));
+      continue;
+    }
+    EXPECT_LT(Length(after[i].start() - before[i].start()), 1e-9);
+    EXPECT_LT(Length(after[i].end() - before[i].end()), 1e-9);
+  }
+}
+
+// The part saved to its file with the block, the process group with its face selection and its
+// marker set, closed and opened again: the block comes back from the file's solid data, the
+// profiles are computed again over it, and the operation regenerated as Redo All does it (its
+// group opened, Do It over the group) is the toolpath made before the save, element by element.
+TEST_F(ProfileMarkerPartRs274, ThePartSavedAndReopenedGivesTheSameToolpathOnRegeneration) {
+  ASSERT_NO_FATAL_FAILURE(OpenAsPartDocument());
+  ASSERT_NO_FATAL_FAILURE(MakeFlatTool());
+  ASSERT_NO_FATAL_FAILURE(MakeBlock());
+  MakeProcess(1, Record(), 1);
+  ASSERT_NO_FATAL_FAILURE(PlaceMarkers());
+  CreateOpsForProcessGroup();
+  const std::vector<int16_t> first = ExistingOps();
+  ASSERT_EQ(first.size(), 1u);
+  const int16_t op = first[0];
+  const std::vector<CFeature> before = OpPath(op);
+  ASSERT_FALSE(before.empty());
+  const int16_t group = GetOpProcessID(op);
+  ASSERT_GT(group, 0);
+  ASSERT_TRUE(GroupHasGeoList(op, 4)) << "the group's faces";
+  ASSERT_NE(Get1ResInFile(refnums.docRefNum, FourCC("pslc"), group, false), nullptr) << "the group's marker set";
+
+  ASSERT_NO_FATAL_FAILURE(SaveCloseAndReopen());
+  EXPECT_DOUBLE_EQ(GetMTlRad(1), kRadius);
+
+  // The block read back from the part file: the same body, passing OpenCASCADE's own check, of
+  // the block's volume in cubic metres and with its six faces.
+  ASSERT_EQ(GetSolidBiId(solid_), solidBody_);
+  ASSERT_TRUE(CBiBody(solidBody_).is());
+  EXPECT_EQ(CBiBody(solidBody_).check(), 0);
+  {
+    double area = 0, volume = 0, areaBound = 0, volumeBound = 0;
+    CBiEntity(solidBody_).mass_props(1e-6, &area, &volume, &areaBound, &volumeBound);
+    EXPECT_NEAR(volume, kLength * kWidth * kHeight * 1e-9, 1e-12);
+  }
+  int faces = 0;
+  for (CBiFace f = CBiBody(solidBody_).first_topology().first_face(); f.is(); f = f.next()) ++faces;
+  EXPECT_EQ(faces, 6);
+  EXPECT_FALSE(HasSolidSelection());
+  EXPECT_TRUE(IsMarkerListEmpty());
+  const std::vector<int16_t> reopened = ExistingOps();
+  ASSERT_EQ(reopened, first);
+  EXPECT_EQ(OpPath(op).size(), before.size()) << "the stored toolpath read back";
+  EXPECT_EQ(GetOpProcessID(op), group);
+
+  // The profiles computed again over the block read back.
+  EXPECT_EQ(ProfilerMode(), 1);
+  UpdateProfiles();
+  ASSERT_EQ(ProfilerPathListCount(), 1);
+
+  // Regenerated: the operation's frame and work group current, its group opened, Do It.
+  SetCurOpCS(uint16_t(GetOpCS(op)));
+  SetCurPathCS(uint16_t(GetOpEffectiveCS(op)));
+  ASSERT_TRUE(SetCurWG(GetOpWorkgroup(op)));
+  OpenProcessGroup(group);
+  SetCurrentGroupId(group);
+  ASSERT_EQ(GetProcessStatus(1), 2);
+  // The group gave back the six faces and the marker set with its side and offsets.
+  ASSERT_TRUE(HasSolidSelection());
+  int selected = 0;
+  for (CBiFace f = CBiBody(solidBody_).first_topology().first_face(); f.is(); f = f.next())
+    if (GetSolidSelectList().Contains(solid_, f.entity())) ++selected;
+  EXPECT_EQ(selected, 6);
+  ASSERT_EQ(MarkerSetCount(), 1);
+  SliceToolSet* set = GetMarkerSet(0);
+  ASSERT_NE(set, nullptr);
+  EXPECT_EQ(GetMarkerSetSide(0), 1);
+  EXPECT_NEAR(GetMarkerOffset(*set, 2), kStartOffset, 1e-9);
+  EXPECT_NEAR(GetMarkerOffset(*set, 3), kEndOffset, 1e-9);
+  ASSERT_TRUE(UsesProfileMarkers(1));
+
+  // A feed the process does not have, put into the operation read back: the operation compared
+  // below is the one the regeneration made from the process, not the one the file gave back.
+  trOpInfo old;
+  GetOpInfo(&old, op);
+  ASSERT_DOUBLE_EQ(old.get(OpInfoCut::kFeed), 600.0);
+  old.set(OpInfoCut::kFeed, 1234.0);
+  SetOpInfo(op, old);
+  CreateOpsForProcessGroup();
+  const std::vector<int16_t> made = ExistingOps();
+  ASSERT_EQ(made.size(), 1u) << "the regenerated operation takes the place of the old one";
+  trOpInfo regenerated;
+  GetOpInfo(&regenerated, made[0]);
+  EXPECT_DOUBLE_EQ(regenerated.get(OpInfoCut::kFeed), 600.0);
   const std::vector<CFeature> after = OpPath(made[0]);
   ASSERT_EQ(after.size(), before.size());
   for (size_t i = 0; i < after.size(); ++i) {
