@@ -12,12 +12,18 @@
 
 #include "document/op_info.h"
 #include "exchange/stl/binary_stl.h"
+#include "geometry/coord_systems.h"
 #include "geometry/machine_cs.h"
 #include "pathdata/elements/feature.h"
 #include "pathdata/regions/part_mach_pref.h"
 #include "pathdata/store/path_reader.h"
 #include "pathdata/store/stored_path.h"
 #include "pathdata/tests/regions/boost_regions.h"
+#include "solids/bi/body_interface.h"
+#include "solids/bi/testkit/testkit.h"
+#include "solids/profiles/solid_roles.h"
+#include "solids/table/solid_table.h"
+#include "toolpaths/adv3d/adv3d_slice.h"
 #include "solids/profiles/solid_profile_seam.h"
 #include "toolpaths/solidsupport/stock_meshes.h"
 #include "toolpaths/solidsupport/stock_paths.h"
@@ -317,6 +323,133 @@ TEST_F(StockSections, ThePluginOutlineNeedsAWorkPiece) {
   EXPECT_NEAR(b.max.y, 50, 1e-9);
 }
 
+// A faceted stock solid of the work piece, whose sections come from the engine's slice run (the
+// test's own run answers here). The other descriptions of the stock are the fixture's box and
+// what each test adds.
+class FacetStockSections : public StockSections {
+ protected:
+  void SetUp() override {
+    StockSections::SetUp();
+    if (HasFatalFailure()) return;
+    bi::InstallTestKit();
+    ASSERT_EQ(BiLibraryInit(), 0);
+    ASSERT_EQ(BiDatabaseNew(), 0);
+    BiErrorSilent(1);
+    modeller_ = true;
+    InstallSolidTable();
+    SetSolidTableHooks(SolidTableHooks{});
+    ASSERT_TRUE(LoadSolidTable());
+    savedOpCS_ = GetCurOpCS();
+    SetCurOpCS(uint16_t(BaseCS()));
+    bi::SetTestKitFacetBlocks(true);
+    // The solid lies in the part's CS 1, on the work piece.
+    SolidRec r;
+    r.cs = 1;
+    r.bodyId = uint64_t(BiPrimitiveBlock({0, 0, 0}, {0.01, 0.01, 0.01}));
+    bi::SetTestKitFacetBlocks(false);
+    solid_ = AddSolidToList(r, "stock");
+    ASSERT_GT(solid_, 0);
+    SetSolidType(solid_, 1);
+    ASSERT_TRUE(IsFacetSolid(solid_));
+    std::vector<int32_t> stock;
+    GetStockSolids(stock, true);
+    ASSERT_EQ(stock, std::vector<int32_t>{solid_});
+  }
+  void TearDown() override {
+    SetAdv3DSliceRun({});
+    if (modeller_) {
+      DisposeSolidTable();
+      BiDatabaseClose();
+      SetCurOpCS(savedOpCS_);
+    }
+    StockSections::TearDown();
+  }
+  // The engine's run: writes a 1 x 1 square at depth -3 (a depth the tests never ask for), then
+  // answers status. calls counts its runs.
+  void EngineAnswers(int32_t status) {
+    SetAdv3DSliceRun([this, status](int16_t, int32_t, const trOpInfo&, int32_t direction,
+                                    const std::vector<double>&, CRgnContainer& set) -> int32_t {
+      ++calls_;
+      CPathRgn square(direction, -3);
+      square.add_box_shape(CBox3d{{1, 1, -3}, {0, 0, -3}}, 0, true);
+      RgnContainerAdd(&set, square);
+      return status;
+    });
+  }
+  bool modeller_ = false;
+  int32_t solid_ = 0;
+  int32_t calls_ = 0;
+  uint16_t savedOpCS_ = 0;
+};
+
+// The engine's own answer stands for 0 and for the user's stop; any other failure (the host
+// without the engine, memory, no material) falls back to the stock box, and what the failed run
+// wrote is not kept.
+TEST_F(FacetStockSections, TheEnginesFailureOtherThanTheUsersStopFallsBackToTheBox) {
+  struct Case {
+    int32_t engine;
+    int16_t status;
+    bool box;
+  };
+  const Case cases[] = {{0, 0, false}, {-5256, -5256, false}, {0xFFFF, 0, true}, {-5262, 0, true}, {-5255, 0, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.engine);
+    EngineAnswers(c.engine);
+    calls_ = 0;
+    TempSet set;
+    EXPECT_EQ(GetStockSlices(BaseCS(), 0, info_, 1, kDepths, *set.c), c.status);
+    EXPECT_EQ(calls_, 1);
+    ExpectAreas(AreasAt(*set.c, kDepths), c.box ? std::vector<double>{0, 4000, 4000, 4000, 4000}
+                                                : std::vector<double>(5, 0.0),
+                1e-6);
+    CPathRgn* square = set.c->find_level(-3);
+    if (c.box) {
+      EXPECT_EQ(square, nullptr);
+    } else if (c.engine == 0) {
+      ASSERT_NE(square, nullptr);
+      EXPECT_NEAR(std::fabs(Area(*square)), 1, 1e-9);
+    }
+  }
+}
+
+// The fall-back reaches every description of the stock in its order: stored regions, then an
+// extruded stock workgroup. The areas are the descriptions' own (the stored rectangles offset by
+// twice the geometric tolerance, a circle of radius 10).
+TEST_F(FacetStockSections, AFailedSliceFallsBackToTheStockPathOrWorkgroup) {
+  EngineAnswers(-5262);
+  {
+    CRgnContainer* stored = nullptr;
+    OpenRgnPath(&stored, 5, 0, 1, false);
+    ASSERT_NE(stored, nullptr);
+    CPathRgn upper(1, -1), lower(1, -3);
+    upper.add_box_shape(CBox3d{{80, 50, -1}, {-20, 10, -1}}, 0, true);
+    lower.add_box_shape(CBox3d{{10, 30, -3}, {-10, 20, -3}}, 0, true);
+    RgnContainerAdd(stored, upper);
+    RgnContainerAdd(stored, lower);
+    CloseRgnPath(&stored);
+    TempSet set;
+    ASSERT_EQ(GetStockSlices(BaseCS(), 0, info_, 1, kDepths, *set.c), 0);
+    ExpectAreas(AreasAt(*set.c, kDepths), {0, 4000, 200, 200, 200}, 1);
+  }
+  ResetWorkpiecePaths();
+  NewWG(1);
+  FullCircle(30, 30, 10);
+  TempSet set;
+  ASSERT_EQ(GetStockSlices(BaseCS(), 0, info_, 1, kDepths, *set.c), 0);
+  const double a = M_PI * 100;
+  ExpectAreas(AreasAt(*set.c, kDepths), {0, a, a, a, a}, 0.01);
+  EXPECT_EQ(set.c->find_level(-3), nullptr);
+}
+
+// With nothing to fall back to (the work piece's box has no size) no stock section can be made.
+TEST_F(FacetStockSections, NoSectionAtAllIsReportedAsSuch) {
+  EngineAnswers(-5262);
+  ASSERT_TRUE(SetWPStockBox(1, 0, CBox3d{{0, 0, 0}, {0, 0, 0}}));
+  TempSet set;
+  EXPECT_EQ(GetStockSlices(BaseCS(), 0, info_, 1, kDepths, *set.c), -5271);
+  EXPECT_EQ(RgnContainerCount(set.c), 0);
+}
+
 class LatheSections : public StockSections {
  protected:
   void SetUp() override {
@@ -362,6 +495,16 @@ TEST_F(LatheSections, PlanesAlongTheSpindleNarrowAboveTheAxis) {
 TEST_F(LatheSections, TheBarsMeshIsAClosedSTLBody) {
   if (!stocktest::AdmeshInstalled()) GTEST_SKIP() << "admesh is not installed";
   ExpectStockStl(1, BaseCS(), "bar", M_PI * 9 * 42);
+}
+
+// A bar of no length is no stock: every lathe attempt declines, and no section could be made.
+TEST_F(LatheSections, ABarWithoutLengthGivesNoSection) {
+  ASSERT_TRUE(SetWPStockMin(1, 2, 2));
+  for (const int16_t cs : {BaseCS(), WPStdCS(1, kStdXZ)}) {
+    TempSet set;
+    EXPECT_EQ(GetStockSlices(cs, 0, info_, 1, {-2, -10}, *set.c), -5271) << cs;
+    EXPECT_EQ(RgnContainerCount(set.c), 0) << cs;
+  }
 }
 
 }  // namespace
