@@ -14,7 +14,10 @@
 #include "document/op_info.h"
 #include "document/op_services.h"
 #include "geometry/coord_systems.h"
+#include "geometry/machine_def_seam.h"
 #include "geometry/plane_geom.h"
+#include "machine/def/mach_queries.h"
+#include "machine/workpieces/wp_table.h"
 #include "pathdata/curves/modeller_units.h"
 #include "pathdata/regions/path_region.h"
 #include "pathdata/regions/path_region_pending.h"
@@ -25,6 +28,7 @@
 #include "solids/tests/table/occt_table_fixture.h"
 #include "solids/tests/table/table_fixture.h"
 #include "toolpaths/pocket/region_offset.h"
+#include "toolpaths/tests/solidsupport/stock_depths.h"
 
 namespace {
 
@@ -36,6 +40,13 @@ CBiId Cylinder(double x, double y, double z0, double h, double r) {
       BiShapeListEnd())
     return CBiId();
   return BiShapeExtrude(1, CBiVector(0, 0, h), 0, 1);
+}
+
+// A block 40 x 30 x 5 mm about the Z axis, its top at 0, with a through hole of radius 6: the
+// stock of every depth of the shared table (none above the top or below the bottom).
+CBiId HoledBlock() {
+  const CBiId block = BiPrimitiveBlock({-0.02, -0.015, -0.005}, {0.02, 0.015, 0});
+  return BiBoolean(block, Cylinder(0, 0, -0.01, 0.02, 0.006), kBiSubtraction);
 }
 
 class OcctStockSections : public solidtest::SolidTableTest {
@@ -81,9 +92,8 @@ class OcctStockSections : public solidtest::SolidTableTest {
 };
 
 TEST_F(OcctStockSections, AStockSolidIsCutByTheModellerAtEveryDepth) {
-  // A block 40 x 30 x 20 mm about the origin with a through hole of radius 6.
-  const CBiId block = BiPrimitiveBlock({-0.02, -0.015, -0.01}, {0.02, 0.015, 0.01});
-  const CBiId body = BiBoolean(block, Cylinder(0, 0, -0.02, 0.04, 0.006), kBiSubtraction);
+  // A block 40 x 30 x 5 mm about the Z axis, its top at 0, with a through hole of radius 6.
+  const CBiId body = HoledBlock();
   ASSERT_NE(uint64_t(body), 0u);
   SolidRec r;
   r.cs = 1;
@@ -96,21 +106,22 @@ TEST_F(OcctStockSections, AStockSolidIsCutByTheModellerAtEveryDepth) {
   info.setMachineType(0);
   info.setKind(2);
   BitSet(info.bytes + kOptionBits, 4);
-  const std::vector<double> depths{15, 5, 0, -5, -9};
+  const std::vector<double>& depths = stocktest::kDepths;
   CRgnContainer* set = nullptr;
   OpenRgnPath(&set, 2, -1, 1, true);
   ASSERT_NE(set, nullptr);
   EXPECT_EQ(GetStockSlices(1, 0, info, 1, depths, *set), 0);
   for (const double d : depths) {
     CPathRgn* region = set->find_level(d);
-    const double want = OcctArea(body, d);
+    const double want = d <= 0 && d >= -5 ? OcctArea(body, d) : 0.0;
     const double got = region ? std::fabs(boost::geometry::area(boostrgn::ToBoost(*region, 1e-4))) : 0.0;
-    if (d > 10) {
+    if (d > 0) {
       EXPECT_EQ(region, nullptr) << d;
       continue;
     }
-    EXPECT_NEAR(want, 1200 - M_PI * 36, 0.01) << d;
-    EXPECT_NEAR(got, want, 0.02) << d;
+    // Below the bottom the plane misses the body: the lowest section is repeated there.
+    if (d >= -5) EXPECT_NEAR(want, 1200 - M_PI * 36, 0.01) << d;
+    EXPECT_NEAR(got, 1200 - M_PI * 36, 0.02) << d;
     if (region) EXPECT_EQ(region->shape_count(), 2) << d;
   }
   CloseRgnPath(&set);
@@ -122,8 +133,7 @@ TEST_F(OcctStockSections, AStockSolidIsCutByTheModellerAtEveryDepth) {
 // (tool radius 0) the engine fails, the dispatcher goes on to the other descriptions, and this
 // part's work piece has no stock box: no section could be made.
 TEST_F(OcctStockSections, TheDuz3MethodTakesTheEnginesSectionsWhichSeeTheTool) {
-  const CBiId block = BiPrimitiveBlock({-0.02, -0.015, -0.01}, {0.02, 0.015, 0.01});
-  const CBiId body = BiBoolean(block, Cylinder(0, 0, -0.02, 0.04, 0.006), kBiSubtraction);
+  const CBiId body = HoledBlock();
   ASSERT_NE(uint64_t(body), 0u);
   SolidRec r;
   r.cs = 1;
@@ -149,23 +159,43 @@ TEST_F(OcctStockSections, TheDuz3MethodTakesTheEnginesSectionsWhichSeeTheTool) {
       RegionEngineHooks::Get().cleanLoopPath = nullptr;
     }
   } hooks;
+  // A plain machine whose work piece (when it has one) has a stock box of no size, whatever ran
+  // before: nothing to fall back to.
+  struct NoStockBox {
+    CMachDef saved = GetMachineSourceDef();
+    NoStockBox() {
+      SetCurrentMachineDef(CMachDef{});
+      const int32_t w = GetCSWorkpiece(1);
+      CBox3d box;
+      if (GetWPStockBox(w, 0, box)) SetWPStockBox(w, 0, CBox3d{{0, 0, 0}, {0, 0, 0}});
+    }
+    ~NoStockBox() { SetCurrentMachineDef(saved); }
+  } noStockBox;
+  {
+    CBox3d box;
+    if (GetWPStockBox(GetCSWorkpiece(1), 0, box)) ASSERT_FALSE(box.max.x > box.min.x);
+    ASSERT_FALSE(IsLatheWP(GetCSWorkpiece(1)));
+  }
 
   const double withHole = 1200 - 36 * M_PI;
+  // Below the block's bottom the modeller's slices repeat the lowest section; the engine's cut
+  // finds no material there.
   struct Case {
     const char* route;
     bool duz3;
     int32_t tool;
     int16_t status;
-    double area;  // below the top; none above it
+    double area;  // between the top and the bottom; none above the top
     int32_t shapes;
+    bool repeatsBelow;
   };
   const Case cases[] = {
-      {"body slices, radius 8", false, 8, 0, withHole, 2},
-      {"Duz3, radius 1", true, 1, 0, withHole, 2},
-      {"Duz3, radius 8", true, 8, 0, 1200, 1},
-      {"Duz3, no cutter", true, 0, -5271, 0, 0},
+      {"body slices, radius 8", false, 8, 0, withHole, 2, true},
+      {"Duz3, radius 1", true, 1, 0, withHole, 2, false},
+      {"Duz3, radius 8", true, 8, 0, 1200, 1, false},
+      {"Duz3, no cutter", true, 0, -5271, 0, 0, false},
   };
-  const std::vector<double> depths{15, 5, 0, -5, -9};
+  const std::vector<double>& depths = stocktest::kDepths;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.route);
     trOpInfo info{};
@@ -180,14 +210,15 @@ TEST_F(OcctStockSections, TheDuz3MethodTakesTheEnginesSectionsWhichSeeTheTool) {
     EXPECT_EQ(GetStockSlices(1, c.tool, info, 1, depths, *set), c.status);
     for (const double d : depths) {
       CPathRgn* region = set->find_level(d);
-      if (d > 10 || c.shapes == 0) {
+      const bool inside = d <= 0 && d >= -5;
+      if (c.shapes == 0 || d > 0 || (!inside && !c.repeatsBelow)) {
         EXPECT_EQ(region, nullptr) << d;
         continue;
       }
       ASSERT_NE(region, nullptr) << d;
       EXPECT_NEAR(std::fabs(boost::geometry::area(boostrgn::ToBoost(*region, 1e-4))), c.area, 0.05) << d;
       EXPECT_EQ(region->shape_count(), c.shapes) << d;
-      if (c.shapes == 2) EXPECT_NEAR(OcctArea(body, d), c.area, 0.01) << d;
+      if (c.shapes == 2 && inside) EXPECT_NEAR(OcctArea(body, d), c.area, 0.01) << d;
     }
     CloseRgnPath(&set);
   }

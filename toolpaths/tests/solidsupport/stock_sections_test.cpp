@@ -28,6 +28,7 @@
 #include "toolpaths/solidsupport/stock_meshes.h"
 #include "toolpaths/solidsupport/stock_paths.h"
 #include "toolpaths/tests/solidsupport/admesh_report.h"
+#include "toolpaths/tests/solidsupport/stock_depths.h"
 #include "toolpaths/tests/solidsupport/stock_fixture.h"
 
 namespace {
@@ -48,7 +49,7 @@ struct TempSet {
 
 double Area(CPathRgn& r) { return boost::geometry::area(boostrgn::ToBoost(r, 1e-4)); }
 
-const std::vector<double> kDepths{1, -0.5, -2, -4.9, -7};
+using stocktest::kDepths;
 
 // The area of the set's region at each depth, 0 where there is none.
 std::vector<double> AreasAt(CRgnContainer& set, const std::vector<double>& depths) {
@@ -159,12 +160,13 @@ TEST_F(StockSections, AnExtrudedStockWorkgroupGivesItsProfileBelowTheStockTop) {
 }
 
 TEST_F(StockSections, ARevolvedStockWorkgroupGivesTheRingsOfItsTorus) {
-  // A circle of radius 1 about (3, 0) turned about the base CS's Y axis; cut across that axis
-  // (the ZX CS, whose Z is the base Y) at height h it is a ring of radii 3 +- sqrt(1 - h^2).
+  // A circle of radius 5 about (10, -3) turned about the base CS's Y axis; cut across that axis
+  // (the ZX CS, whose Z is the base Y) at height h it is a ring of radii 10 +- s, s =
+  // sqrt(25 - (h + 3)^2), of area 40 pi s.
   NewWG(1, 1, 2);
-  FullCircle(3, 0, 1);
-  // A machining tolerance of 0.01 keeps the wedges few (the sections unite one by one).
-  constexpr double t = 0.01;
+  FullCircle(10, -3, 5);
+  // A machining tolerance of 0.02 keeps the wedges few (the sections unite one by one).
+  constexpr double t = 0.02;
   SetPartMachiningPrefLoader([](PartMachiningPref& p) {
     p = DefaultPartMachiningPref();
     p.tolerance = t;
@@ -173,14 +175,17 @@ TEST_F(StockSections, ARevolvedStockWorkgroupGivesTheRingsOfItsTorus) {
     ~Restore() { SetPartMachiningPrefLoader(nullptr); }
   } restore;
   const int16_t across = WPStdCS(1, kStdZX);
-  const std::vector<double> depths{1.5, 0.6, 0, -0.5, -0.8};
   TempSet set;
-  ASSERT_EQ(GetStockSlices(across, 0, info_, 1, depths, *set.c), 0);
-  const std::vector<double> got = AreasAt(*set.c, depths);
-  auto ring = [](double h) { return std::fabs(h) < 1 ? 12 * M_PI * std::sqrt(1 - h * h) : 0.0; };
-  // The profile's chords narrow the ring by up to 2t (12 pi t of area), the revolution's chords
-  // pull its radii in by up to t (8 pi t).
-  for (size_t i = 0; i < depths.size(); ++i) EXPECT_NEAR(got[i], ring(depths[i]), 20 * M_PI * t) << depths[i];
+  ASSERT_EQ(GetStockSlices(across, 0, info_, 1, kDepths, *set.c), 0);
+  const std::vector<double> got = AreasAt(*set.c, kDepths);
+  auto ring = [](double h) { return 40 * M_PI * std::sqrt(25 - (h + 3) * (h + 3)); };
+  // The revolution's chords pull both radii in by up to t (2 pi 20 t of area); the profile's
+  // chords narrow the ring by up to t r / s on each side (4 pi 10 t 5 / s, s at least 3).
+  for (size_t i = 0; i < kDepths.size(); ++i) {
+    const double s = std::sqrt(25 - (kDepths[i] + 3) * (kDepths[i] + 3));
+    EXPECT_NEAR(got[i], ring(kDepths[i]), 40 * M_PI * t + 200 * M_PI * t / s) << kDepths[i];
+    EXPECT_LT(got[i], ring(kDepths[i])) << kDepths[i];
+  }
 }
 
 TEST_F(StockSections, StoredRegionsGiveTheirSlabs) {
@@ -472,6 +477,10 @@ TEST_F(LatheSections, PlanesAcrossTheSpindleGiveCirclesBelowTheEnd) {
   EXPECT_EQ(got[0], 0);
   // Boost's flattening of the circle (chord 1e-4) is the larger error.
   for (size_t i = 1; i < 5; ++i) EXPECT_NEAR(got[i], a, 0.005) << i;
+  // The shared depths all lie below the bar's end at 2.
+  TempSet shared;
+  ASSERT_EQ(GetStockSlices(BaseCS(), 0, info_, 1, kDepths, *shared.c), 0);
+  for (const double g : AreasAt(*shared.c, kDepths)) EXPECT_NEAR(g, a, 0.005);
 }
 
 TEST_F(LatheSections, PlanesAlongTheSpindleNarrowAboveTheAxis) {
@@ -489,6 +498,11 @@ TEST_F(LatheSections, PlanesAlongTheSpindleNarrowAboveTheAxis) {
   EXPECT_NEAR(got[2], 42 * width(2), 1e-6);
   EXPECT_NEAR(got[3], 42 * 6, 1e-6);
   EXPECT_NEAR(got[4], 42 * 6, 1e-6);
+  // The shared depths: 1 above the axis, the others at or below it.
+  TempSet shared;
+  ASSERT_EQ(GetStockSlices(cs, 0, info_, 1, kDepths, *shared.c), 0);
+  const std::vector<double> along = AreasAt(*shared.c, kDepths);
+  for (size_t i = 0; i < kDepths.size(); ++i) EXPECT_NEAR(along[i], 42 * width(kDepths[i]), 1e-6) << kDepths[i];
 }
 
 // The bar as an STL file: a cylinder of radius 3 and length 42.
