@@ -337,6 +337,9 @@ int32_t UniteRegions(CPathRgn& a, CPathRgn& b, CPathRgn& out) {
 // ---- Descriptions of the stock ------------------------------------------------------------------
 
 bool StockBoxSlices(int16_t cs, int32_t direction, const std::vector<double>& depths, CRgnContainer& set) {
+  CBox3d box;
+  if (!GetWPStockBox(GetCSWorkpiece(cs), 0, box)) return false;
+  if (!(box.max.x > box.min.x && box.max.y > box.min.y && box.max.z > box.min.z)) return false;
   StockBoxSection section(cs, direction != 0);
   for (const double d : depths) {
     TempPath loop;
@@ -353,6 +356,8 @@ bool LatheStockSlices(int16_t cs, double tolerance, bool strict, int32_t directi
   CBox3d box;
   if (!GetWPStockBox(w, 0, box)) return false;
   const double radius = box.max.x;
+  // A bar without radius or length is no stock.
+  if (!(radius > 0) || !(box.max.z > box.min.z)) return false;
   const TPt3d spindle = ZOf(base, cs);
   TPt3d origin{0, 0, 0};
   TransformPosCS(origin, base, cs, true);

@@ -45,8 +45,12 @@ void ExpandBox(CBox3d& box, double fraction);
 // RgnUnion at the geometric tolerance; the union's first status value.
 int32_t UniteRegions(CPathRgn& a, CPathRgn& b, CPathRgn& out);
 
+// The stock box's outline at every depth below its top. False, with nothing made, when cs's work
+// piece has no stock box (none recorded, or one without width, depth or height): there is no
+// stock to cut, which is not the same as depths that all lie above it.
 bool StockBoxSlices(int16_t cs, int32_t direction, const std::vector<double>& depths, CRgnContainer& set);
-// False only for a strict request in a CS that is neither along nor across the spindle.
+// False for a strict request in a CS that is neither along nor across the spindle, and for a
+// work piece whose bar has no radius or no length.
 bool LatheStockSlices(int16_t cs, double tolerance, bool strict, int32_t direction,
                       const std::vector<double>& depths, CRgnContainer& set);
 void ProfileStockSlices(int16_t wg, int16_t cs, int32_t w, double tolerance, int32_t direction,

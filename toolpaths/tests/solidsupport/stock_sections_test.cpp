@@ -12,16 +12,23 @@
 
 #include "document/op_info.h"
 #include "exchange/stl/binary_stl.h"
+#include "geometry/coord_systems.h"
 #include "geometry/machine_cs.h"
 #include "pathdata/elements/feature.h"
 #include "pathdata/regions/part_mach_pref.h"
 #include "pathdata/store/path_reader.h"
 #include "pathdata/store/stored_path.h"
 #include "pathdata/tests/regions/boost_regions.h"
+#include "solids/bi/body_interface.h"
+#include "solids/bi/testkit/testkit.h"
+#include "solids/profiles/solid_roles.h"
+#include "solids/table/solid_table.h"
+#include "toolpaths/adv3d/adv3d_slice.h"
 #include "solids/profiles/solid_profile_seam.h"
 #include "toolpaths/solidsupport/stock_meshes.h"
 #include "toolpaths/solidsupport/stock_paths.h"
 #include "toolpaths/tests/solidsupport/admesh_report.h"
+#include "toolpaths/tests/solidsupport/stock_depths.h"
 #include "toolpaths/tests/solidsupport/stock_fixture.h"
 
 namespace {
@@ -42,7 +49,7 @@ struct TempSet {
 
 double Area(CPathRgn& r) { return boost::geometry::area(boostrgn::ToBoost(r, 1e-4)); }
 
-const std::vector<double> kDepths{1, -0.5, -2, -4.9, -7};
+using stocktest::kDepths;
 
 // The area of the set's region at each depth, 0 where there is none.
 std::vector<double> AreasAt(CRgnContainer& set, const std::vector<double>& depths) {
@@ -153,12 +160,13 @@ TEST_F(StockSections, AnExtrudedStockWorkgroupGivesItsProfileBelowTheStockTop) {
 }
 
 TEST_F(StockSections, ARevolvedStockWorkgroupGivesTheRingsOfItsTorus) {
-  // A circle of radius 1 about (3, 0) turned about the base CS's Y axis; cut across that axis
-  // (the ZX CS, whose Z is the base Y) at height h it is a ring of radii 3 +- sqrt(1 - h^2).
+  // A circle of radius 5 about (10, -3) turned about the base CS's Y axis; cut across that axis
+  // (the ZX CS, whose Z is the base Y) at height h it is a ring of radii 10 +- s, s =
+  // sqrt(25 - (h + 3)^2), of area 40 pi s.
   NewWG(1, 1, 2);
-  FullCircle(3, 0, 1);
-  // A machining tolerance of 0.01 keeps the wedges few (the sections unite one by one).
-  constexpr double t = 0.01;
+  FullCircle(10, -3, 5);
+  // A machining tolerance of 0.02 keeps the wedges few (the sections unite one by one).
+  constexpr double t = 0.02;
   SetPartMachiningPrefLoader([](PartMachiningPref& p) {
     p = DefaultPartMachiningPref();
     p.tolerance = t;
@@ -167,14 +175,17 @@ TEST_F(StockSections, ARevolvedStockWorkgroupGivesTheRingsOfItsTorus) {
     ~Restore() { SetPartMachiningPrefLoader(nullptr); }
   } restore;
   const int16_t across = WPStdCS(1, kStdZX);
-  const std::vector<double> depths{1.5, 0.6, 0, -0.5, -0.8};
   TempSet set;
-  ASSERT_EQ(GetStockSlices(across, 0, info_, 1, depths, *set.c), 0);
-  const std::vector<double> got = AreasAt(*set.c, depths);
-  auto ring = [](double h) { return std::fabs(h) < 1 ? 12 * M_PI * std::sqrt(1 - h * h) : 0.0; };
-  // The profile's chords narrow the ring by up to 2t (12 pi t of area), the revolution's chords
-  // pull its radii in by up to t (8 pi t).
-  for (size_t i = 0; i < depths.size(); ++i) EXPECT_NEAR(got[i], ring(depths[i]), 20 * M_PI * t) << depths[i];
+  ASSERT_EQ(GetStockSlices(across, 0, info_, 1, kDepths, *set.c), 0);
+  const std::vector<double> got = AreasAt(*set.c, kDepths);
+  auto ring = [](double h) { return 40 * M_PI * std::sqrt(25 - (h + 3) * (h + 3)); };
+  // The revolution's chords pull both radii in by up to t (2 pi 20 t of area); the profile's
+  // chords narrow the ring by up to t r / s on each side (4 pi 10 t 5 / s, s at least 3).
+  for (size_t i = 0; i < kDepths.size(); ++i) {
+    const double s = std::sqrt(25 - (kDepths[i] + 3) * (kDepths[i] + 3));
+    EXPECT_NEAR(got[i], ring(kDepths[i]), 40 * M_PI * t + 200 * M_PI * t / s) << kDepths[i];
+    EXPECT_LT(got[i], ring(kDepths[i])) << kDepths[i];
+  }
 }
 
 TEST_F(StockSections, StoredRegionsGiveTheirSlabs) {
@@ -317,6 +328,133 @@ TEST_F(StockSections, ThePluginOutlineNeedsAWorkPiece) {
   EXPECT_NEAR(b.max.y, 50, 1e-9);
 }
 
+// A faceted stock solid of the work piece, whose sections come from the engine's slice run (the
+// test's own run answers here). The other descriptions of the stock are the fixture's box and
+// what each test adds.
+class FacetStockSections : public StockSections {
+ protected:
+  void SetUp() override {
+    StockSections::SetUp();
+    if (HasFatalFailure()) return;
+    bi::InstallTestKit();
+    ASSERT_EQ(BiLibraryInit(), 0);
+    ASSERT_EQ(BiDatabaseNew(), 0);
+    BiErrorSilent(1);
+    modeller_ = true;
+    InstallSolidTable();
+    SetSolidTableHooks(SolidTableHooks{});
+    ASSERT_TRUE(LoadSolidTable());
+    savedOpCS_ = GetCurOpCS();
+    SetCurOpCS(uint16_t(BaseCS()));
+    bi::SetTestKitFacetBlocks(true);
+    // The solid lies in the part's CS 1, on the work piece.
+    SolidRec r;
+    r.cs = 1;
+    r.bodyId = uint64_t(BiPrimitiveBlock({0, 0, 0}, {0.01, 0.01, 0.01}));
+    bi::SetTestKitFacetBlocks(false);
+    solid_ = AddSolidToList(r, "stock");
+    ASSERT_GT(solid_, 0);
+    SetSolidType(solid_, 1);
+    ASSERT_TRUE(IsFacetSolid(solid_));
+    std::vector<int32_t> stock;
+    GetStockSolids(stock, true);
+    ASSERT_EQ(stock, std::vector<int32_t>{solid_});
+  }
+  void TearDown() override {
+    SetAdv3DSliceRun({});
+    if (modeller_) {
+      DisposeSolidTable();
+      BiDatabaseClose();
+      SetCurOpCS(savedOpCS_);
+    }
+    StockSections::TearDown();
+  }
+  // The engine's run: writes a 1 x 1 square at depth -3 (a depth the tests never ask for), then
+  // answers status. calls counts its runs.
+  void EngineAnswers(int32_t status) {
+    SetAdv3DSliceRun([this, status](int16_t, int32_t, const trOpInfo&, int32_t direction,
+                                    const std::vector<double>&, CRgnContainer& set) -> int32_t {
+      ++calls_;
+      CPathRgn square(direction, -3);
+      square.add_box_shape(CBox3d{{1, 1, -3}, {0, 0, -3}}, 0, true);
+      RgnContainerAdd(&set, square);
+      return status;
+    });
+  }
+  bool modeller_ = false;
+  int32_t solid_ = 0;
+  int32_t calls_ = 0;
+  uint16_t savedOpCS_ = 0;
+};
+
+// The engine's own answer stands for 0 and for the user's stop; any other failure (the host
+// without the engine, memory, no material) falls back to the stock box, and what the failed run
+// wrote is not kept.
+TEST_F(FacetStockSections, TheEnginesFailureOtherThanTheUsersStopFallsBackToTheBox) {
+  struct Case {
+    int32_t engine;
+    int16_t status;
+    bool box;
+  };
+  const Case cases[] = {{0, 0, false}, {-5256, -5256, false}, {0xFFFF, 0, true}, {-5262, 0, true}, {-5255, 0, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.engine);
+    EngineAnswers(c.engine);
+    calls_ = 0;
+    TempSet set;
+    EXPECT_EQ(GetStockSlices(BaseCS(), 0, info_, 1, kDepths, *set.c), c.status);
+    EXPECT_EQ(calls_, 1);
+    ExpectAreas(AreasAt(*set.c, kDepths), c.box ? std::vector<double>{0, 4000, 4000, 4000, 4000}
+                                                : std::vector<double>(5, 0.0),
+                1e-6);
+    CPathRgn* square = set.c->find_level(-3);
+    if (c.box) {
+      EXPECT_EQ(square, nullptr);
+    } else if (c.engine == 0) {
+      ASSERT_NE(square, nullptr);
+      EXPECT_NEAR(std::fabs(Area(*square)), 1, 1e-9);
+    }
+  }
+}
+
+// The fall-back reaches every description of the stock in its order: stored regions, then an
+// extruded stock workgroup. The areas are the descriptions' own (the stored rectangles offset by
+// twice the geometric tolerance, a circle of radius 10).
+TEST_F(FacetStockSections, AFailedSliceFallsBackToTheStockPathOrWorkgroup) {
+  EngineAnswers(-5262);
+  {
+    CRgnContainer* stored = nullptr;
+    OpenRgnPath(&stored, 5, 0, 1, false);
+    ASSERT_NE(stored, nullptr);
+    CPathRgn upper(1, -1), lower(1, -3);
+    upper.add_box_shape(CBox3d{{80, 50, -1}, {-20, 10, -1}}, 0, true);
+    lower.add_box_shape(CBox3d{{10, 30, -3}, {-10, 20, -3}}, 0, true);
+    RgnContainerAdd(stored, upper);
+    RgnContainerAdd(stored, lower);
+    CloseRgnPath(&stored);
+    TempSet set;
+    ASSERT_EQ(GetStockSlices(BaseCS(), 0, info_, 1, kDepths, *set.c), 0);
+    ExpectAreas(AreasAt(*set.c, kDepths), {0, 4000, 200, 200, 200}, 1);
+  }
+  ResetWorkpiecePaths();
+  NewWG(1);
+  FullCircle(30, 30, 10);
+  TempSet set;
+  ASSERT_EQ(GetStockSlices(BaseCS(), 0, info_, 1, kDepths, *set.c), 0);
+  const double a = M_PI * 100;
+  ExpectAreas(AreasAt(*set.c, kDepths), {0, a, a, a, a}, 0.01);
+  EXPECT_EQ(set.c->find_level(-3), nullptr);
+}
+
+// With nothing to fall back to (the work piece's box has no size) no stock section can be made.
+TEST_F(FacetStockSections, NoSectionAtAllIsReportedAsSuch) {
+  EngineAnswers(-5262);
+  ASSERT_TRUE(SetWPStockBox(1, 0, CBox3d{{0, 0, 0}, {0, 0, 0}}));
+  TempSet set;
+  EXPECT_EQ(GetStockSlices(BaseCS(), 0, info_, 1, kDepths, *set.c), -5271);
+  EXPECT_EQ(RgnContainerCount(set.c), 0);
+}
+
 class LatheSections : public StockSections {
  protected:
   void SetUp() override {
@@ -339,6 +477,10 @@ TEST_F(LatheSections, PlanesAcrossTheSpindleGiveCirclesBelowTheEnd) {
   EXPECT_EQ(got[0], 0);
   // Boost's flattening of the circle (chord 1e-4) is the larger error.
   for (size_t i = 1; i < 5; ++i) EXPECT_NEAR(got[i], a, 0.005) << i;
+  // The shared depths all lie below the bar's end at 2.
+  TempSet shared;
+  ASSERT_EQ(GetStockSlices(BaseCS(), 0, info_, 1, kDepths, *shared.c), 0);
+  for (const double g : AreasAt(*shared.c, kDepths)) EXPECT_NEAR(g, a, 0.005);
 }
 
 TEST_F(LatheSections, PlanesAlongTheSpindleNarrowAboveTheAxis) {
@@ -356,12 +498,27 @@ TEST_F(LatheSections, PlanesAlongTheSpindleNarrowAboveTheAxis) {
   EXPECT_NEAR(got[2], 42 * width(2), 1e-6);
   EXPECT_NEAR(got[3], 42 * 6, 1e-6);
   EXPECT_NEAR(got[4], 42 * 6, 1e-6);
+  // The shared depths: 1 above the axis, the others at or below it.
+  TempSet shared;
+  ASSERT_EQ(GetStockSlices(cs, 0, info_, 1, kDepths, *shared.c), 0);
+  const std::vector<double> along = AreasAt(*shared.c, kDepths);
+  for (size_t i = 0; i < kDepths.size(); ++i) EXPECT_NEAR(along[i], 42 * width(kDepths[i]), 1e-6) << kDepths[i];
 }
 
 // The bar as an STL file: a cylinder of radius 3 and length 42.
 TEST_F(LatheSections, TheBarsMeshIsAClosedSTLBody) {
   if (!stocktest::AdmeshInstalled()) GTEST_SKIP() << "admesh is not installed";
   ExpectStockStl(1, BaseCS(), "bar", M_PI * 9 * 42);
+}
+
+// A bar of no length is no stock: every lathe attempt declines, and no section could be made.
+TEST_F(LatheSections, ABarWithoutLengthGivesNoSection) {
+  ASSERT_TRUE(SetWPStockMin(1, 2, 2));
+  for (const int16_t cs : {BaseCS(), WPStdCS(1, kStdXZ)}) {
+    TempSet set;
+    EXPECT_EQ(GetStockSlices(cs, 0, info_, 1, {-2, -10}, *set.c), -5271) << cs;
+    EXPECT_EQ(RgnContainerCount(set.c), 0) << cs;
+  }
 }
 
 }  // namespace
