@@ -5,7 +5,8 @@
 // subtraction and again without it (the fastest of three runs of each); the program prints
 // subtractions per second, the share of groups the box test skipped, the ratio of the two times
 // and whether the two results are equal, level by level (shape counts, and areas within 1e-9
-// relative). Areas are computed from the
+// relative). It runs once with the stock over the whole grid and once with the stock cut to the
+// grid's left half, where the box test skips the operations off it. Areas are computed from the
 // loops directly (shoelace sums, arcs by their circular segments). It exits 1 when they differ.
 //   bench_remaining_stock [folder]   (default: a new folder under /tmp, removed at the end)
 #include "bench/bench_support.h"
@@ -176,6 +177,50 @@ bool SameLevels(const RunResult& a, const RunResult& b) {
   return same;
 }
 
+// Three runs of each, alternating, after one untimed run that warms the caches; the fastest of
+// each is reported, as the machine is shared. True when the two agree and hold every level.
+bool Measure(const std::vector<double>& depths, int16_t cs, double width, double height, int inside) {
+  Run(depths, cs, true);
+  RunResult on, off;
+  for (int rep = 0; rep < 3; ++rep) {
+    RunResult a = Run(depths, cs, true);
+    if (rep == 0 || a.cpu < on.cpu) on = a;
+    RunResult b = Run(depths, cs, false);
+    if (rep == 0 || b.cpu < off.cpu) off = b;
+    if (!SameLevels(a, on) || !SameLevels(b, off)) bench::Fail(kProgram, "repeating a run");
+  }
+
+  // What the levels must hold: every depth lies at or above the lowest cut, so each level loses
+  // the pockets on the stock grown by the radius (less the tolerance, for pockets), their islands shrunk
+  // by it staying stock.
+  const double grown = kPocket * kPocket + 4 * kPocket * (kToolRadius - 1.000001 * xAccuracy) +
+                       M_PI * std::pow(kToolRadius - 1.000001 * xAccuracy, 2);
+  const double island = std::pow(std::max(0.0, kIsland - 2 * (kToolRadius - 1.000001 * xAccuracy)), 2);
+  const double expected = width * height - inside * (grown - island);
+
+  std::printf("stock %g x %g, %d earlier pocket operations of %d cut levels (%d of them on the stock), %d depths, "
+              "tool radius %g mm\n", width, height, kColumns * kRows, kCutLevels, inside, kDepths, kToolRadius);
+  for (const RunResult* r : {&on, &off}) {
+    const char* name = r == &on ? "box test on " : "box test off";
+    const double share = r->counters.groups > 0 ? double(r->counters.skipped) / double(r->counters.groups) : 0.0;
+    std::printf(
+        "%s: status %u, %zu levels, %lld groups, %lld skipped (%.1f %%), %lld subtractions, %lld retried, %lld kept; "
+        "%.3f s wall, %.3f s cpu, %.0f subtractions/s (cpu)\n",
+        name, unsigned(r->status), r->levels.size(), (long long)r->counters.groups, (long long)r->counters.skipped,
+        100 * share, (long long)r->counters.subtractions, (long long)r->counters.retried,
+        (long long)r->counters.kept, r->wall, r->cpu, r->cpu > 0 ? double(r->counters.subtractions) / r->cpu : 0.0);
+  }
+  std::printf("ratio of the times (off / on, cpu): %.3f\n", on.cpu > 0 ? off.cpu / on.cpu : 0.0);
+  const bool same = SameLevels(on, off);
+  std::printf("results equal level by level (shape counts, areas within 1e-9 relative): %s\n", same ? "yes" : "NO");
+  double worst = 0;
+  for (const Level& l : on.levels) worst = std::max(worst, std::fabs(l.area - expected) / expected);
+  std::printf("area per level %.6f mm2 (closed form %.6f), largest relative deviation %.2e\n",
+              on.levels.empty() ? 0.0 : on.levels.front().area, expected, worst);
+
+  return same && on.status == 0 && off.status == 0 && on.levels.size() == depths.size() && worst < 1e-9;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -239,46 +284,15 @@ int main(int argc, char** argv) {
   std::vector<double> depths;
   for (int k = 1; k <= kDepths; ++k) depths.push_back(-0.25 * k);
 
-  // Three runs of each, alternating, after one untimed run that warms the caches; the fastest of
-  // each is reported, as the machine is shared.
-  Run(depths, cs, true);
-  RunResult on, off;
-  for (int rep = 0; rep < 3; ++rep) {
-    RunResult a = Run(depths, cs, true);
-    if (rep == 0 || a.cpu < on.cpu) on = a;
-    RunResult b = Run(depths, cs, false);
-    if (rep == 0 || b.cpu < off.cpu) off = b;
-    if (!SameLevels(a, on) || !SameLevels(b, off)) bench::Fail(kProgram, "repeating a run");
+  // The grid over the whole stock, and again with the stock cut to the left half of the grid,
+  // so that the operations of the right half lie off it: there the box test has work to skip.
+  bool ok = true;
+  for (const int stockColumns : {kColumns, kColumns / 2}) {
+    const double stockWidth = stockColumns * kCell;
+    if (!SetWPStockBox(1, 0, CBox3d{{stockWidth, height, 0}, {0, 0, -6}}))
+      bench::Fail(kProgram, "setting the stock box");
+    ok = Measure(depths, cs, stockWidth, height, stockColumns * kRows) && ok;
   }
-
-  // What the levels must hold: every depth lies at or above the lowest cut, so each level loses
-  // the fifty pockets grown by the radius (less the tolerance, for pockets), their islands shrunk
-  // by it staying stock.
-  const double grown = kPocket * kPocket + 4 * kPocket * (kToolRadius - 1.000001 * xAccuracy) +
-                       M_PI * std::pow(kToolRadius - 1.000001 * xAccuracy, 2);
-  const double island = std::pow(std::max(0.0, kIsland - 2 * (kToolRadius - 1.000001 * xAccuracy)), 2);
-  const double expected = width * height - kColumns * kRows * (grown - island);
-
-  std::printf("stock %g x %g, %d earlier pocket operations of %d cut levels, %d depths, tool radius %g mm\n", width,
-              height, kColumns * kRows, kCutLevels, kDepths, kToolRadius);
-  for (const RunResult* r : {&on, &off}) {
-    const char* name = r == &on ? "box test on " : "box test off";
-    const double share = r->counters.groups > 0 ? double(r->counters.skipped) / double(r->counters.groups) : 0.0;
-    std::printf(
-        "%s: status %u, %zu levels, %lld groups, %lld skipped (%.1f %%), %lld subtractions, %lld retried, %lld kept; "
-        "%.3f s wall, %.3f s cpu, %.0f subtractions/s (cpu)\n",
-        name, unsigned(r->status), r->levels.size(), (long long)r->counters.groups, (long long)r->counters.skipped,
-        100 * share, (long long)r->counters.subtractions, (long long)r->counters.retried,
-        (long long)r->counters.kept, r->wall, r->cpu, r->cpu > 0 ? double(r->counters.subtractions) / r->cpu : 0.0);
-  }
-  std::printf("ratio of the times (off / on, cpu): %.3f\n", on.cpu > 0 ? off.cpu / on.cpu : 0.0);
-  const bool same = SameLevels(on, off);
-  std::printf("results equal level by level (shape counts, areas within 1e-9 relative): %s\n", same ? "yes" : "NO");
-  double worst = 0;
-  for (const Level& l : on.levels) worst = std::max(worst, std::fabs(l.area - expected) / expected);
-  std::printf("area per level %.6f mm2 (closed form %.6f), largest relative deviation %.2e\n",
-              on.levels.empty() ? 0.0 : on.levels.front().area, expected, worst);
-
   GetRemainingStockSwitches() = RemainingStockSwitches{};
   SetOpServiceHooks(OpServiceHooks{});
   DisposeProcessList();
@@ -293,5 +307,5 @@ int main(int argc, char** argv) {
     std::error_code ec;
     fs::remove_all(dir, ec);
   }
-  return same && on.status == 0 && off.status == 0 && on.levels.size() == size_t(kDepths) ? 0 : 1;
+  return ok ? 0 : 1;
 }
