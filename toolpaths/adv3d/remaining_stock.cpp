@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "document/op_info.h"
+#include "document/op_info_setters.h"
 #include "document/op_link_queries.h"
 #include "document/op_pass_queries.h"
 #include "document/op_services.h"
@@ -26,6 +27,7 @@
 #include "services/user_abort.h"
 #include "tools/keys/tool_info.h"
 #include "toolpaths/contour/region_sets.h"
+#include "toolpaths/solidsupport/process_sections.h"
 #include "toolpaths/solidsupport/stock_sections.h"
 
 namespace {
@@ -288,4 +290,37 @@ uint16_t GetRemainingStockRegions(int16_t process, int16_t op, int16_t cs, int32
   return result;
 }
 
-void InstallRemainingStockHooks() { GetContourEngineHooks().mergeFlaggedShapes = &SubtractRegionGroups; }
+uint16_t GetProcessRemainingStock(int16_t process, int16_t op, std::vector<double>& depths, CRgnContainer** levels) {
+  const int16_t made = ProcessUsesMatRemoved(process) ? op : int16_t(0);
+  const int16_t cs = int16_t(GetProcessCSRecord(process).cs);
+  const int32_t kind = GetProcessInfoSetting(process) == 0 ? 1 : 0;
+  return GetRemainingStockRegions(process, made, cs, kind, depths, levels);
+}
+
+namespace {
+
+// The pocket engine asks for one region: the levels, in depth order, are joined into it, taking
+// the first level's direction and z. Its CS and flag are what the process itself gives (the
+// caller reads the same CS record), so the wrapper's own are used.
+int32_t SectionsOfProcess(int16_t process, int16_t op, int32_t /*cs*/, int32_t /*flag*/,
+                          const std::vector<double>& heights, CPathRgn& regions) {
+  TempRgnSet set;
+  std::vector<double> depths = heights;
+  const uint16_t status = GetProcessRemainingStock(process, op, depths, &set.c);
+  if (status != 0) return status;
+  bool first = true;
+  for (auto& held : set.c->regions) {
+    if (!held) continue;
+    if (first) regions.reset(held->direction(), held->z());
+    first = false;
+    regions.append_region(*held);
+  }
+  return 0;
+}
+
+}  // namespace
+
+void InstallRemainingStockHooks() {
+  GetContourEngineHooks().mergeFlaggedShapes = &SubtractRegionGroups;
+  ProcessSectionHooks::Get().compute = &SectionsOfProcess;
+}

@@ -50,6 +50,11 @@ uint16_t SubtractOpFromLevels(int16_t op, int16_t cs, bool atHeight, CRgnContain
 uint16_t GetRemainingStockRegions(int16_t process, int16_t op, int16_t cs, int32_t kind,
                                   std::vector<double>& depths, CRgnContainer** levels);
 
+// The same for the solid-based machining support, from the process alone: the operation op made
+// for it counts only when the process subtracts the earlier operations (else 0), in the
+// process's first CS, the sections of the kind opposite to the process's cut setting.
+uint16_t GetProcessRemainingStock(int16_t process, int16_t op, std::vector<double>& depths, CRgnContainer** levels);
+
 // ---- Measuring and testing ----------------------------------------------------------------
 // The box test of SubtractGroupOffset may be switched off (a benchmark compares the two); the
 // region difference may be replaced (tests make it fail). Null: RgnSubtract.
@@ -70,5 +75,6 @@ struct RemainingStockCounters {
 };
 RemainingStockCounters& GetRemainingStockCounters();
 
-// Fills the contour engine's merge of flagged shapes with SubtractRegionGroups.
+// Fills the contour engine's merge of flagged shapes with SubtractRegionGroups, and the pocket
+// engine's section of a process with GetProcessRemainingStock (its levels joined in one region).
 void InstallRemainingStockHooks();

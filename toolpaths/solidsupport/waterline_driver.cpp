@@ -8,6 +8,7 @@
 #include "document/op_info_setters.h"
 #include "document/op_queries.h"
 #include "document/op_services.h"
+#include "document/opcreate/creation_state.h"
 #include "document/opcreate/process_geometry.h"
 #include "document/process_class.h"
 #include "document/processes.h"
@@ -230,9 +231,21 @@ void ProcGeoRegionsAtLevels(int16_t process, const std::vector<double>& zs, bool
   ReplicateProcGeoRegion(secondary.get(), zs, kind, b);
 }
 
-int16_t SliceProcessSolid(int16_t, const std::vector<double>&, CRgnContainer*) {
-  // The solid slicing service is not built yet: no section is added.
-  return 0;
+int16_t SliceProcessSolid(int16_t process, const std::vector<double>& zs, CRgnContainer* regions) {
+  if (!regions) return 0;
+  // The sections are made in a set of their own, which then replaces what the caller's set held:
+  // the caller keeps its set, the stock sections swap theirs.
+  CRgnContainer* set = nullptr;
+  OpenRgnPath(&set, 2, -1, 1, true);
+  std::vector<double> depths = zs;
+  const uint16_t status = GetProcessRemainingStock(process, FindOpForProcess(process), depths, &set);
+  RgnContainerClear(regions);
+  if (set) {
+    for (auto& held : set->regions)
+      if (held) RgnContainerAdd(regions, *held);
+    CloseRgnPath(&set);
+  }
+  return int16_t(status);
 }
 
 namespace {

@@ -56,7 +56,9 @@ bool GetProcGeoLevels(int16_t process, std::vector<double>& out);
 void ProcGeoRegionsAtLevels(int16_t process, const std::vector<double>& zs, bool replicate, CRgnContainer* a,
                             CRgnContainer* b);
 
-// The process's solid sliced at every Z into the set; a status.
+// What is left of the stock at every Z, replacing what the set held: the stock sections less the
+// earlier operations when the process subtracts them (with the operation a creation for the
+// process makes). 0, or the user stop's code (-5256).
 int16_t SliceProcessSolid(int16_t process, const std::vector<double>& zs, CRgnContainer* regions);
 
 // The contour engine's face-section route and flagged-level regions, and the Duz3 engine's

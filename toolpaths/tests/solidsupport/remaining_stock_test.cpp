@@ -16,6 +16,7 @@
 #include "document/op_info.h"
 #include "document/op_services.h"
 #include "document/op_setters.h"
+#include "document/opcreate/creation_state.h"
 #include "document/operations.h"
 #include "document/process_groups.h"
 #include "document/processes.h"
@@ -35,6 +36,8 @@
 #include "services/log.h"
 #include "services/ticks.h"
 #include "services/user_abort.h"
+#include "toolpaths/solidsupport/process_sections.h"
+#include "toolpaths/solidsupport/waterline_driver.h"
 #include "toolpaths/tests/solidsupport/stock_fixture.h"
 #include "tools/classes/mill_tool.h"
 #include "tools/classes/tool_store.h"
@@ -413,6 +416,77 @@ TEST_F(RemainingStockRegions, CutsOfAnotherCSAreMovedIntoTheProcesssCS) {
   // The hole lies round x 10 to 30 (grown: 5 to 35), not round the stored 0 to 20.
   EXPECT_FALSE(above->contains_point({32, 25, -2.5}, nullptr));
   EXPECT_TRUE(above->contains_point({2, 25, -2.5}, nullptr));
+}
+
+// The solid-based machining support asks through the process alone: the operation counts only
+// for a process that subtracts (operation 1 has nothing before it), and the sections take the
+// kind opposite to the process's cut setting.
+TEST_F(RemainingStockRegions, ThePocketEnginesSectionOfAProcessIsTheRemainingStock) {
+  struct Hooks {
+    ProcessSectionHooks saved = ProcessSectionHooks::Get();
+    ~Hooks() { ProcessSectionHooks::Get() = saved; }
+  } hooks;
+  InstallRemainingStockHooks();
+  struct Case {
+    const char* name;
+    uint8_t asIs;
+    int16_t op;
+    int32_t setting;
+    double area;
+    int32_t direction;
+  };
+  const std::vector<Case> cases{
+      {"subtracting, made as operation 2", 1, 2, 0, kStockArea - cut_, 1},
+      {"subtracting, made as operation 1", 1, 1, 0, kStockArea, 1},
+      {"not subtracting", 0, 2, 0, kStockArea, 1},
+      {"the other cut setting", 1, 2, 1, kStockArea - cut_, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    trOpInfo info = ProcessInfo(2, c.asIs);
+    info.set(OpInfoCut::kSetting, c.setting);
+    MakeProcess(2, info);
+    CPathRgn region(7, 9);
+    ASSERT_EQ(ComputeProcessSections(2, c.op, GetProcessCSRecord(2).cs, 0, {-2}, region), 0);
+    EXPECT_NEAR(region.z(), -2, 1e-12);
+    EXPECT_EQ(region.direction(), c.direction);
+    EXPECT_NEAR(Area(region), c.area, 0.05);
+  }
+  // Two heights are joined into the one region: both levels' shapes, the upper one less the cut.
+  MakeProcess(2, ProcessInfo(2, 1));
+  CPathRgn both;
+  ASSERT_EQ(ComputeProcessSections(2, 2, 0, 0, {-2, -4}, both), 0);
+  EXPECT_NEAR(Area(both), 2 * kStockArea - cut_, 0.1);
+}
+
+// The waterline run's slices of the process: the set's old levels are replaced by the stock
+// left at the depths, less the operations before the one a creation for the process would make
+// (the one after the insertion point) when the process subtracts them.
+TEST_F(RemainingStockRegions, TheWaterlineSlicesOfAProcessAreTheRemainingStock) {
+  struct Restore {
+    int16_t point = GetOpInsertionPoint();
+    ~Restore() { SetOpInsertionPoint(point); }
+  } restore;
+  struct Case {
+    uint8_t asIs;
+    int16_t insertAfter;
+    double area;
+  };
+  const std::vector<Case> cases{{1, 2, kStockArea - cut_}, {1, 0, kStockArea}, {0, 2, kStockArea}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << int(c.asIs) << " after " << c.insertAfter);
+    MakeProcess(2, ProcessInfo(2, c.asIs));
+    SetOpInsertionPoint(c.insertAfter);
+    TempSet set;
+    CPathRgn old = Rect(0, 0, 1, 1, 7);
+    RgnContainerAdd(set.c, old);
+    ASSERT_EQ(SliceProcessSolid(2, {-2, -4}, set.c), 0);
+    ASSERT_EQ(set.c->regions.size(), 2u);
+    EXPECT_EQ(set.c->find_level(7), nullptr);
+    const std::vector<double> got = Areas(set.c, {-2, -4});
+    EXPECT_NEAR(got[0], c.area, 0.05);
+    EXPECT_NEAR(got[1], kStockArea, 1e-6);
+  }
 }
 
 // A ball mill of radius 5 with the dimensions the test gives it.

@@ -57,10 +57,13 @@ class StockPartTest : public wp_test::MachineTablesTest {
     ASSERT_TRUE(LoadOpList());
     // Stored stock regions are offset by the pocket engine's region offsets.
     InstallRegionEngineHooks();
+    // The work pieces outlive the test: their stock boxes are put back as they were afterwards.
+    CopyWPStockBoxes(savedBoxes_);
     // 100 x 40 x 5 from (-20, 10, -5) up to z 0.
     ASSERT_TRUE(SetWPStockBox(1, 0, CBox3d{{80, 50, 0}, {-20, 10, -5}}));
   }
   void TearDown() override {
+    SwapWPStockBoxes(savedBoxes_);
     RegionEngineHooks::Get().offsetRegion = nullptr;
     RegionEngineHooks::Get().cleanLoopPath = nullptr;
     DisposeOpList();
@@ -106,6 +109,9 @@ class StockPartTest : public wp_test::MachineTablesTest {
     return MakeGeoRef(CreateCircle(GetCurWG(), c, false), kGeoCircle);
   }
   bool lathe_ = false;
+
+ private:
+  std::vector<CBox3d> savedBoxes_;
 };
 
 }  // namespace stocktest

@@ -22,6 +22,7 @@
 #include "toolpaths/solidsupport/surface_run.h"
 #include "toolpaths/solidsupport/waterline_regions.h"
 #include "toolpaths/tests/holes/holes_test_support.h"
+#include "machine/workpieces/wp_table.h"
 #include "tools/keys/tool_info.h"
 #include "tools/tests/tool_test_support.h"
 #include "toolpaths/tests/solidsupport/mill_run_services.h"
@@ -73,6 +74,9 @@ class WaterlineDriver : public holetest::HolePartTest {
     tooltest::Place<tooltest::FlatEndMill>(kTool)->SetRad(0.25);
     services_.Install();
     savedContour_ = GetContourEngineHooks();
+    // The slices of a process are what is left of its stock: the work pieces are this machine's
+    // (none), not those an earlier test's machine left in the table.
+    BuildWPTableNow();
   }
   void TearDown() override {
     GetContourEngineHooks() = savedContour_;
