@@ -9,7 +9,10 @@
 #include "display/geowindow/display_options.h"
 #include "display/geowindow/geo_entities.h"
 #include "display/geowindow/geo_pass.h"
+#include "display/geowindow/geo_primitives.h"
 #include "display/geowindow/geo_repaint.h"
+#include "display/pathcache/path_pen.h"
+#include "display/view/view_matrices.h"
 #include "geometry/georef.h"
 #include "platform/quickdraw.h"
 #include "platform/windows.h"
@@ -29,6 +32,7 @@
 #include "platform/dialog_items.h"
 #include "platform/window_slots.h"
 #include "solids/profiles/profile_compute.h"
+#include "solids/profiles/profiler_paths.h"
 #include "solids/profiles/profiler_state.h"
 #include "solids/profiles/outline_dialog.h"
 #include "solids/profiles/shadow_body.h"
@@ -85,7 +89,49 @@ void InvalidateAllWindows() {
 int32_t (*gProfilerDraw)() = nullptr;
 int32_t ProfilerDrawTrampoline(void*) { return gProfilerDraw ? gProfilerDraw() : 0; }
 
+namespace {
+// The port before the profiler's drawing began; the drawing is one pass of the geometry window,
+// so that it lands in the window's image and survives the next copy of it.
+GrafPtr gPortBeforeProfiler = nullptr;
+// The profile paths go over everything a full repaint drew: list 1 runs once the pass is shown
+// (list 0 runs before the background is painted, which would wipe them out).
+int32_t ProfilerPathsOverlay(void*) {
+  DrawProfilerPaths();
+  return 0;
+}
+}  // namespace
+
+void WireProfilerView() {
+  ProfilerViewHooks v;
+  v.setDisplayCS = [](int16_t cs) { SetDisplayCS(cs, false); };
+  v.screenToWorld = [](Point pt, double z, TPt3d* out) { return ScreenToWorld(PackPoint(pt), z, out); };
+  v.worldToScreen = [](const TPt3d& p, Point* out) {
+    TPt3d q = p;
+    bool clamped = false;
+    *out = UnpackPoint(WorldToScreenPt(&q, &clamped));
+    return !clamped;
+  };
+  // Pens 7 and 8 are the geometry ports' draw kinds of a profile path and a selected one; the
+  // colour is that of a move outside an operation's toolpath.
+  v.drawFeature = [](const CFeature& f, int16_t pen, int32_t) { DrawPathFeature(f, pen, 2, false, 0); };
+  v.drawLine = [](Point from, int16_t dh, int16_t dv) {
+    GeoMoveTo(from.h, from.v);
+    GeoLine(dh, dv);
+  };
+  v.beginDraw = [] {
+    gPortBeforeProfiler = GetQDPort();
+    BeginGeoUpdate(false);
+  };
+  v.endDraw = [] {
+    EndGeoUpdate();
+    SetPort(gPortBeforeProfiler);
+  };
+  SetProfilerViewHooks(v);
+  if (!HasDrawCallback(1, ProfilerPathsOverlay)) AddDrawCallback(1, ProfilerPathsOverlay);
+}
+
 void WireProfiler() {
+  WireProfilerView();
   ProfilerDisplayHooks h;
   h.partOpen = IsGeoPartOpen;
   h.stockZRange = [](int32_t wp, int16_t cs, double* bottom, double* top) {

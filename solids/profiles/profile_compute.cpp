@@ -55,11 +55,13 @@ void PlaneInSolid(int16_t cs, int16_t solidCS, CBiPoint& point, CBiUnitVector& a
 
 // The open piece of a cut (result 0) holds the section edges, selected, each on the one face
 // of the solid it was cut from: they become the region's loops, their elements referring to
-// those faces.
-void SectionToRegion(const CBiIds& pieces, int16_t solidCS, int16_t cs, int flag, CPathRgn& region) {
+// those faces. A plane's loops lie at one height; a cylinder's climb and fall with the faces
+// they cross, and each element keeps its own height.
+void SectionToRegion(const CBiIds& pieces, int16_t solidCS, int16_t cs, int flag, CPathRgn& region, bool cylinder) {
   const int32_t piece = AddTemporarySolid(pieces[0], solidCS);
   if (piece != 0) {
-    UpFaceEdgeRegion(piece, region, cs, true, flag);
+    if (cylinder) UpFaceEdgeLoops(piece, region, cs, true, flag);
+    else UpFaceEdgeRegion(piece, region, cs, true, flag);
     RemoveTemporarySolid(piece, pieces[0]);
   }
 }
@@ -85,7 +87,7 @@ void Slice(int32_t a, int16_t cs, int flag, CPathRgn& region, bool cylinder) {
     }
     const int error = BiError();
     if (n > 1 && error == 0) {
-      SectionToRegion(pieces, solidCS, cs, flag, region);
+      SectionToRegion(pieces, solidCS, cs, flag, region, cylinder);
       if (!cylinder) region.set_z(0);
     } else if (n == 0 && error == kShownSectionError) {
       BiErrorSilent(errorsWere);

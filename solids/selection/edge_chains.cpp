@@ -221,7 +221,11 @@ void EdgeSetToRegion(EdgeIdSet& edges, const CBiBody& body, int16_t solidCS, int
   }
 }
 
-void UpFaceEdgeRegion(int32_t solid, CPathRgn& region, int16_t targetCS, bool setRefs, int extractFlag) {
+namespace {
+
+// The chains of the solid's selected edges as the region's shapes, oriented by the face that
+// does not look along the target's -Z.
+void UpFaceEdgeChains(int32_t solid, CPathRgn& region, int16_t targetCS, bool setRefs, int extractFlag) {
   const CBiBody body(GetSolidBiId(solid));
   EdgeIdSet edges;
   CollectSelectedEdges(body, edges);
@@ -233,8 +237,19 @@ void UpFaceEdgeRegion(int32_t solid, CPathRgn& region, int16_t targetCS, bool se
   const CUpFaceRefSetter refs(up);
   EdgeSetToRegion(edges, body, solidCS, targetCS, extractFlag, orienting, setRefs ? &refs : nullptr,
                   nullptr, region);
+}
+
+}  // namespace
+
+void UpFaceEdgeRegion(int32_t solid, CPathRgn& region, int16_t targetCS, bool setRefs, int extractFlag) {
+  UpFaceEdgeChains(solid, region, targetCS, setRefs, extractFlag);
   TPt3d p;
   int32_t index;
   if (region.shape_count() > 0 && region.path()->first_point(&p, &index)) region.set_z(p.z);
+  region.orient_shapes(0);
+}
+
+void UpFaceEdgeLoops(int32_t solid, CPathRgn& region, int16_t targetCS, bool setRefs, int extractFlag) {
+  UpFaceEdgeChains(solid, region, targetCS, setRefs, extractFlag);
   region.orient_shapes(0);
 }

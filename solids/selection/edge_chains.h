@@ -97,6 +97,9 @@ void BuildEdgeChain(uint64_t start, EdgeIdSet& edges, const CBiBody& body, int16
 // the face that does not look along the target's -Z, the region's height that of its first
 // point, its shapes oriented. setRefs: every element gets the up face's mark as reference.
 void UpFaceEdgeRegion(int32_t solid, CPathRgn& region, int16_t targetCS, bool setRefs, int extractFlag);
+// The same chains with every element at its own height, for edges that do not lie in one plane
+// square to the target's Z (the section of a solid by a cylinder).
+void UpFaceEdgeLoops(int32_t solid, CPathRgn& region, int16_t targetCS, bool setRefs, int extractFlag);
 // A plane face whose normal (against its surface for a reversed face) lies within 0.99995 of
 // the direction in dot product.
 bool IsUpFace(const CBiFace& face, const CBiVector& direction);

@@ -160,14 +160,22 @@ TEST_F(OcctProfiles, ACylinderSectionGivesItsTwoCircles) {
   SetProfilerDepth(0);
   UpdateProfiles();
   // About the boss's axis, radius 12: the block's bottom and top, outside the boss.
+  // Each circle lies at its own face's height: one at the bottom, one at the top.
   const auto paths = PathsOf(boss_);
   ASSERT_EQ(paths.size(), 2u);
+  std::vector<double> heights;
   for (int32_t i : paths) {
     const auto pts = Points(i);
     ASSERT_FALSE(pts.empty());
-    for (const TPt3d& p : pts) EXPECT_NEAR(std::hypot(p.x, p.y), 12, 1e-6);
-    EXPECT_TRUE(std::fabs(pts[0].z + 10) < 1e-6 || std::fabs(pts[0].z - 10) < 1e-6);
+    for (const TPt3d& p : pts) {
+      EXPECT_NEAR(std::hypot(p.x, p.y), 12, 1e-6);
+      EXPECT_NEAR(p.z, pts[0].z, 1e-6);
+    }
+    heights.push_back(pts[0].z);
   }
+  std::sort(heights.begin(), heights.end());
+  EXPECT_NEAR(heights[0], -10, 1e-6);
+  EXPECT_NEAR(heights[1], 10, 1e-6);
   EXPECT_TRUE(PathsOf(holed_).empty());
 }
 
@@ -368,6 +376,153 @@ TEST_F(OcctProfiles, SilhouettePathsAfterASaveAndReopenNameTheFacesReadBack) {
       EXPECT_NEAR(b.maxpnt.z, -0.01, 1e-7);
     }
   }
+}
+
+// The distance from p to the segment a-b, in the XY plane.
+double ToSegment(const TPt3d& p, double ax, double ay, double bx, double by) {
+  const double dx = bx - ax, dy = by - ay, l2 = dx * dx + dy * dy;
+  const double t = l2 > 0 ? std::clamp(((p.x - ax) * dx + (p.y - ay) * dy) / l2, 0.0, 1.0) : 0.0;
+  return std::hypot(p.x - ax - t * dx, p.y - ay - t * dy);
+}
+// Every point of path i within tol of the closed polygon, and every corner of the polygon met by
+// a point of the path within tol.
+bool FollowsPolygon(int32_t i, const std::vector<std::pair<double, double>>& corners, double tol) {
+  const auto pts = Points(i);
+  if (pts.empty()) return false;
+  const size_t n = corners.size();
+  for (const TPt3d& p : pts) {
+    double d = 1e9;
+    for (size_t k = 0; k < n; ++k)
+      d = std::min(d, ToSegment(p, corners[k].first, corners[k].second, corners[(k + 1) % n].first,
+                                corners[(k + 1) % n].second));
+    if (d > tol) return false;
+  }
+  return std::all_of(corners.begin(), corners.end(), [&](const std::pair<double, double>& c) {
+    return std::any_of(pts.begin(), pts.end(),
+                       [&](const TPt3d& p) { return std::hypot(p.x - c.first, p.y - c.second) <= tol; });
+  });
+}
+
+// The quadrant (1 to 4, by the signs of x and y) of a loop cut from the boss's block by the
+// cylinder of radius 22 about the boss's axis: on the cylinder between the block's bottom and
+// top, reaching the four corners where the cylinder leaves the block's top and bottom through
+// its sides x = +-20 (at |y| = sqrt(22^2 - 20^2)) and y = +-15 (at |x| = sqrt(22^2 - 15^2)).
+// 0 when the path is no such loop.
+int CornerLoopQuadrant(int32_t i) {
+  const auto pts = Points(i);
+  if (pts.empty()) return 0;
+  const double sx = pts[0].x > 0 ? 1 : -1, sy = pts[0].y > 0 ? 1 : -1;
+  const double atSide = std::sqrt(22.0 * 22 - 20 * 20), atFront = std::sqrt(22.0 * 22 - 15 * 15);
+  for (const TPt3d& p : pts)
+    if (std::fabs(std::hypot(p.x, p.y) - 22) > 1e-6 || std::fabs(p.z) > 10 + 1e-6 || p.x * sx < 0 || p.y * sy < 0)
+      return 0;
+  for (double z : {-10.0, 10.0})
+    for (const TPt3d& c : {TPt3d{20 * sx, atSide * sy, z}, TPt3d{atFront * sx, 15 * sy, z}})
+      if (!std::any_of(pts.begin(), pts.end(), [&](const TPt3d& p) {
+            return std::fabs(p.x - c.x) < 1e-6 && std::fabs(p.y - c.y) < 1e-6 && std::fabs(p.z - c.z) < 1e-6;
+          }))
+        return 0;
+  return sx > 0 ? (sy > 0 ? 1 : 4) : (sy > 0 ? 2 : 3);
+}
+
+// The whole round: the part's solids profiled in modes 1, 2 and 4 in turn, each giving the
+// outlines worked out by hand; three of the cylinder's loops picked in an order of their own,
+// the part saved, closed and opened again, and the same loops come back selected in that order
+// with the mode and the radius of the save, whatever the profiler was set to in between.
+TEST_F(OcctProfiles, ModesOneTwoAndFourThenASelectionKeptThroughASaveAndReopen) {
+  // Mode 1 at depth 0: the boss's block's rectangle, the holed block's rectangle and hole.
+  SetProfilerMode(1);
+  SetProfilerDepth(0);
+  UpdateProfiles();
+  ASSERT_EQ(PathsOf(boss_).size(), 1u);
+  EXPECT_TRUE(OnRectangle(PathsOf(boss_)[0], 0, 20, 15));
+  {
+    const auto holed = PathsOf(holed_);
+    ASSERT_EQ(holed.size(), 2u);
+    EXPECT_EQ(int(OnRectangle(holed[0], 60, 20, 15)) + int(OnRectangle(holed[1], 60, 20, 15)), 1);
+    EXPECT_EQ(int(OnCircle(holed[0], 60, 6, 0)) + int(OnCircle(holed[1], 60, 6, 0)), 1);
+  }
+
+  // Mode 2 on a lathe part seen along its spindle (the part's Z through the boss's axis): the
+  // view's X on the part's Z, its Y on the part's X. Spun about the spindle the boss's solid
+  // sweeps out to the block's corners, hypot(20, 15) = 25, over z -10..10 and to the boss's
+  // radius 8 over z 10..25; the holed block fills the ring from 40 out to hypot(80, 15) over
+  // z -10..10 (the hole is swept over by the block around it). The outline is taken from the
+  // bodies' facets, so it holds to their facet tolerance, 0.1 mm.
+  MachineDefHooks m = GetMachineDefHooks();
+  m.isLathePart = [] { return true; };
+  SetMachineDefHooks(m);
+  trMatrix spin;
+  spin.m[0][0] = 0, spin.m[0][1] = 1, spin.m[0][2] = 0;
+  spin.m[1][0] = 0, spin.m[1][1] = 0, spin.m[1][2] = 1;
+  spin.m[2][0] = 1, spin.m[2][1] = 0, spin.m[2][2] = 0;
+  ClassifyMatrix(spin);
+  const int16_t spindle = NewCSFromMatrix(spin, 1, "spindle view");
+  ASSERT_NE(spindle, 0);
+  ASSERT_TRUE(SetCurCS(spindle, false));
+  ASSERT_TRUE(IsLatheSpinView());
+  SetProfilerMode(2);
+  UpdateProfiles();
+  const double facetTol = 0.1;
+  ASSERT_EQ(PathsOf(boss_).size(), 1u);
+  EXPECT_TRUE(FollowsPolygon(PathsOf(boss_)[0], {{-10, 0}, {25, 0}, {25, 8}, {10, 8}, {10, 25}, {-10, 25}},
+                             facetTol));
+  ASSERT_EQ(PathsOf(holed_).size(), 1u);
+  const double far = std::hypot(80.0, 15.0);
+  EXPECT_TRUE(FollowsPolygon(PathsOf(holed_)[0], {{-10, 40}, {10, 40}, {10, far}, {-10, far}}, facetTol));
+  SetMachineDefHooks(machineWas_);
+
+  // Mode 4 about the part's Z at radius 22: the cylinder passes outside the boss and leaves the
+  // block through its sides near each corner, one loop per corner; the holed block lies beyond.
+  ASSERT_TRUE(SetCurCS(1, false));
+  SetProfilerMode(4);
+  SetProfilerRadius(22);
+  UpdateProfiles();
+  ASSERT_EQ(ProfilerPathCount(), 4);
+  std::vector<int32_t> byQuadrant(5, -1);
+  for (int32_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(ProfilerPathSolid(i), boss_);
+    const int q = CornerLoopQuadrant(i);
+    ASSERT_NE(q, 0) << "path " << i;
+    EXPECT_EQ(byQuadrant[size_t(q)], -1) << "quadrant " << q;
+    byQuadrant[size_t(q)] = i;
+  }
+  // Picked in the order of the quadrants 3, 1, 4 (not the list's order).
+  const std::vector<int> picked{3, 1, 4};
+  for (int q : picked) SetProfilerPathSelected(byQuadrant[size_t(q)], true);
+  auto selectedQuadrants = [] {
+    std::vector<std::pair<uint32_t, int32_t>> sel;
+    for (int32_t i = 0; i < ProfilerPathCount(); ++i)
+      if (IsProfilerPathSelected(i)) sel.emplace_back(GetProfilerPath(i).sequence, i);
+    std::sort(sel.begin(), sel.end());
+    std::vector<int> out;
+    for (const auto& p : sel) out.push_back(CornerLoopQuadrant(p.second));
+    return out;
+  };
+  ASSERT_EQ(selectedQuadrants(), picked);
+
+  SetPartChanged(true);
+  ASSERT_TRUE(SaveCurrentPart(1, true, 0));
+  EXPECT_EQ(selectedQuadrants(), picked);
+  ASSERT_TRUE(ClosePart(true, false));
+  EXPECT_EQ(ProfilerPathCount(), 0);
+  // Between the parts the profiler is set otherwise: the part's record must bring back its own.
+  SetProfilerMode(1);
+  SetProfilerRadius(3);
+  ASSERT_TRUE(Open("profiles.ekvx"));
+  SetPartUnits(false);
+  SetModellerScale(false);
+  EXPECT_EQ(GetCurCS(), 1);
+  EXPECT_TRUE(ProfilerOn());
+  EXPECT_EQ(ProfilerMode(), 4);
+  EXPECT_DOUBLE_EQ(GetProfilerRadius(), 22);
+  UpdateProfiles();
+  ASSERT_EQ(ProfilerPathCount(), 4);
+  std::vector<int> quadrants;
+  for (int32_t i = 0; i < 4; ++i) quadrants.push_back(CornerLoopQuadrant(i));
+  std::sort(quadrants.begin(), quadrants.end());
+  EXPECT_EQ(quadrants, (std::vector<int>{1, 2, 3, 4}));
+  EXPECT_EQ(selectedQuadrants(), picked);
 }
 
 // The outline of the first solid of the face selection between the outline depth limits, at a
