@@ -26,6 +26,8 @@ void WireLatheStock() {
   wrap.resetWorkpiecePaths = &ResetWorkpiecePaths;
   SetShrinkWrapHooks(wrap);
   InstallStockSections();
+  // The geometry window's CS profile is the stock's outline in the CS plane.
+  InstallStockProfile();
   FinishRegionHooks finish;
   finish.wpStockBox = &GetWPStockBox;
   SetFinishRegionHooks(finish);

@@ -14,6 +14,7 @@
 #include <cmath>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,7 @@
 #include "display/opengl/opengl_render.h"
 #include "display/tests/support/image_compare.h"
 #include "platform/png_codec.h"
+#include "platform/quickdraw.h"
 
 namespace {
 
@@ -81,20 +83,48 @@ TEST_F(GeoWindowAnnotationsPng, StockEdgesDimensionsAndLabelsLieWhereTheTiltedVi
       }
     return found;
   };
+  // Every colour found within a pixel of the point.
+  auto coloursNear = [&](double x, double y, double z) {
+    const auto [h, v] = screen(x, y, z);
+    std::set<uint32_t> found;
+    for (int dv = -1; dv <= 1; ++dv)
+      for (int dh = -1; dh <= 1; ++dh) found.insert(At(img, h + dh, v + dv));
+    return found;
+  };
   const COpenGLRender table;  // the renderer's default colours, as the program starts with
   const uint32_t hidden = Rgb24(table.TableColor(20)), current = Rgb24(table.TableColor(45));
   const uint32_t dimension = Rgb24(table.TableColor(30));
   ASSERT_NE(hidden, current);
   const double* mn = viewpart::kStockMin;
   const double* mx = viewpart::kStockMax;
+  // The stock top lies in the current CS's plane (z 0), so the CS profile is its rectangle: the
+  // outline (colour setting 23) over the top's edges and a grid (palette entry 35) every 0.5 (the
+  // larger side, 5, over 10) on multiples of 0.5, each line from edge to edge.
+  const uint32_t outline = Rgb24(table.TableColor(23)), grid = Rgb24(AnimatedEntryColor(35));
+  ASSERT_NE(outline, current);
+  ASSERT_NE(grid, outline);
+  ASSERT_EQ(mx[2], 0.0);
+  for (int k = 1; k < 10; ++k) {
+    const double x = mn[0] + 0.5 * k;
+    for (double y : {-0.3, 3.3}) EXPECT_EQ(colourNear(x, y, 0), grid) << "grid line x = " << x << " at y " << y;
+  }
+  for (int k = 1; k < 8; ++k) {
+    const double y = mn[1] + 0.5 * k;
+    for (double x : {-0.3, 4.3}) EXPECT_EQ(colourNear(x, y, 0), grid) << "grid line y = " << y << " at x " << x;
+  }
+  // Nothing of the profile beyond the top: the grid's lines end at the outline.
+  EXPECT_EQ(colourNear(mn[0] - 0.1, 1.25, 0), 0u);
+  EXPECT_EQ(colourNear(mx[0] + 0.1, 1.25, 0), 0u);
   // The viewer looks from +y and above (toward the viewer: the view's third row (0, sin, cos)):
   // of the edges along x, the one between the front (-y) and the bottom is hidden; the others
   // show. (The edges in the two side faces, seen edge-on, lie on one screen column each, where
-  // the visible ones cover the hidden.)
-  for (double f : {0.3, 0.7}) {
+  // the visible ones cover the hidden.) The top's edges lie under the profile's outline. Each
+  // place lies midway between two grid lines.
+  for (double f : {0.35, 0.75}) {
     const double x = mn[0] + f * (mx[0] - mn[0]);
     EXPECT_EQ(colourNear(x, mn[1], mn[2]), hidden) << "bottom front " << f;
-    EXPECT_EQ(colourNear(x, mn[1], mx[2]), current) << "top front " << f;
+    EXPECT_EQ(colourNear(x, mn[1], mx[2]), outline) << "top front " << f;
+    EXPECT_EQ(colourNear(x, mx[1], mx[2]), outline) << "top back " << f;
     EXPECT_EQ(colourNear(x, mx[1], mn[2]), current) << "bottom back " << f;
   }
   // Work piece 2's cylinder (not the current work piece: colour 19): seen from above its top
@@ -119,9 +149,13 @@ TEST_F(GeoWindowAnnotationsPng, StockEdgesDimensionsAndLabelsLieWhereTheTiltedVi
     const double a = deg * M_PI / 180;
     EXPECT_EQ(colourNear(2 * std::cos(a), 2 * std::sin(a), 0), dimension) << "arc at " << deg;
   }
-  // The diameter of the circle about (2, 1.5), radius 0.5: a vertical line through its centre.
-  EXPECT_EQ(colourNear(2, 1.5 + 0.35, 0), dimension) << "diameter";
-  EXPECT_EQ(colourNear(2, 1.5 - 0.35, 0), dimension) << "diameter";
+  // The diameter of the circle about (2, 1.5), radius 0.5: a vertical line through its centre,
+  // along the grid line x = 2, which is drawn over it.
+  for (double dy : {0.35, -0.35}) {
+    const std::set<uint32_t> near = coloursNear(2, 1.5 + dy, 0);
+    EXPECT_TRUE(near.count(dimension)) << "diameter " << dy;
+    EXPECT_TRUE(near.count(grid)) << "grid over the diameter " << dy;
+  }
 
   // The labels: the pixels the labelled picture changes, gathered into blobs (a glyph's pixels
   // lie within 2 pixels of each other, the glyphs of one label 3 apart, labels farther).

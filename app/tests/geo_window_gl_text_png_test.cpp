@@ -27,6 +27,7 @@
 #include "display/opengl/prefs_module.h"
 #include "display/tests/support/image_compare.h"
 #include "platform/png_codec.h"
+#include "platform/quickdraw.h"
 
 namespace {
 
@@ -86,16 +87,28 @@ bool NearColour(const DecodedPNG& img, int x, int y, uint32_t c) {
   return false;
 }
 
+// The colours of the stock top's profile (its grid and outline), drawn over the texts and
+// markers: where either picture has one of them, what lies under it is not seen. The two paths
+// put a vertical line a pixel apart, so the profile hides different pixels in each.
+std::vector<uint32_t> gProfileColours;
+bool Hidden(const DecodedPNG& img, int x, int y) {
+  const uint32_t c = At(img, x, y);
+  return std::find(gProfileColours.begin(), gProfileColours.end(), c) != gProfileColours.end();
+}
+
 // The pixels of one picture's set whose colour the other picture lacks at the same place moved
-// by (dx, dy), both ways, for the shift of at most a pixel that leaves the fewest.
+// by (dx, dy), both ways, for the shift of at most a pixel that leaves the fewest; pixels under
+// the profile in either picture are left out.
 int Unmatched(const DecodedPNG& a, const std::vector<std::pair<int, int>>& aInk, const DecodedPNG& b,
               const std::vector<std::pair<int, int>>& bInk) {
   int best = 1 << 30;
   for (int dy = -1; dy <= 1; ++dy)
     for (int dx = -1; dx <= 1; ++dx) {
       int n = 0;
-      for (const auto& [x, y] : aInk) n += At(b, x + dx, y + dy) != At(a, x, y);
-      for (const auto& [x, y] : bInk) n += At(a, x - dx, y - dy) != At(b, x, y);
+      for (const auto& [x, y] : aInk)
+        n += !Hidden(a, x, y) && !Hidden(b, x + dx, y + dy) && At(b, x + dx, y + dy) != At(a, x, y);
+      for (const auto& [x, y] : bInk)
+        n += !Hidden(b, x, y) && !Hidden(a, x - dx, y - dy) && At(a, x - dx, y - dy) != At(b, x, y);
       best = std::min(best, n);
     }
   return best;
@@ -206,8 +219,30 @@ TEST_F(GeoWindowGLText, LabelsAndDimensionTextsReachTheGLFrameWhereThePortDrawsT
                                int(std::lround(viewpart::kPanY - viewpart::kZoom * sy))};
   };
   const double pointsAt[5][2] = {{1, 1}, {3, 2}, {3, 1.5}, {1, 1.5}, {viewpart::kCrowdedPoint[0], viewpart::kCrowdedPoint[1]}};
-  const uint32_t marker = At(portPlain, screen(1, 1).first, screen(1, 1).second);
+
+  // The stock top (z 0, the current CS's plane) is the CS profile: its outline in colour setting
+  // 23 and its grid (palette entry 35) every 0.5, on multiples of 0.5 (the larger side, 5, over
+  // 10), in both pictures within a pixel of where the view puts them. Row y = -0.3 is clear of
+  // everything else.
+  const uint32_t outlineColour = Rgb24(table.TableColor(23)), gridColour = Rgb24(AnimatedEntryColor(35));
+  ASSERT_NE(outlineColour, background);
+  ASSERT_NE(gridColour, background);
+  gProfileColours = {outlineColour, gridColour};
+  for (int k = 0; k <= 10; ++k) {
+    const double x = viewpart::kStockMin[0] + 0.5 * k;
+    const auto [h, v] = screen(x, -0.3);
+    const uint32_t want = k == 0 || k == 10 ? outlineColour : gridColour;
+    for (const DecodedPNG* img : {&port, &gl}) {
+      bool found = false;
+      for (int dh = -1; dh <= 1; ++dh) found = found || At(*img, h + dh, v) == want;
+      EXPECT_TRUE(found) << (img == &port ? "port" : "GL") << " profile line x = " << x << " at (" << h << ", " << v << ")";
+    }
+  }
+  // The grid passes through every point, so the points' colour is read beside the first one's
+  // centre, clear of both of its lines.
+  const uint32_t marker = At(portPlain, screen(1, 1).first + 1, screen(1, 1).second - 1);
   ASSERT_NE(marker, background);
+  ASSERT_NE(marker, gridColour);
   for (const auto& pt : pointsAt) {
     const auto [h, v] = screen(pt[0], pt[1]);
     int ink = 0, differ = 0;
@@ -219,7 +254,11 @@ TEST_F(GeoWindowGLText, LabelsAndDimensionTextsReachTheGLFrameWhereThePortDrawsT
         ink += At(portPlain, x, y) == marker;
         differ += At(portPlain, x, y) != At(glPlain, x, y);
       }
-    EXPECT_GE(ink, 9) << "the marker at (" << h << ", " << v << ")";
+    // A marker is 21 pixels (rows of 3, 5, 5, 5 and 3). The first four points lie on grid
+    // crossings: the grid's row through the centre and its column, a pixel apart in the two
+    // pictures, leave 8 seen in both.
+    const bool onGrid = &pt != &pointsAt[4];
+    EXPECT_GE(ink, onGrid ? 8 : 9) << "the marker at (" << h << ", " << v << ")";
     EXPECT_EQ(differ, 0) << "the marker at (" << h << ", " << v << ")";
   }
 
@@ -278,7 +317,7 @@ TEST_F(GeoWindowGLText, LabelsAndDimensionTextsReachTheGLFrameWhereThePortDrawsT
         int far = 0;
         Box extent;
         for (const auto& [x, y] : glyph) {
-          far += !NearColour(b, x, y, dimension);
+          far += !NearColour(b, x, y, dimension) && !Hidden(b, x, y);
           extent.left = std::min(extent.left, x), extent.right = std::max(extent.right, x);
           extent.top = std::min(extent.top, y), extent.bottom = std::max(extent.bottom, y);
         }

@@ -17,7 +17,9 @@
 #include "app/tests/program_run.h"
 #include "app/tests/view_part/view_part.h"
 #include "display/tests/support/image_compare.h"
+#include "display/opengl/opengl_render.h"
 #include "platform/png_codec.h"
+#include "platform/quickdraw.h"
 
 namespace {
 
@@ -381,6 +383,50 @@ TEST_F(GeoWindowPng, TheIsometricViewMatchesItsGoldenAndTheIsometricFormula) {
     const auto s = screen(2 + 0.5 * std::cos(t), 1.5 + 0.5 * std::sin(t), 0);
     EXPECT_TRUE(litNear(s)) << "circle at " << k * 30 << " degrees";
   }
+  // The stock top lies in the CS plane (z 0), so the CS profile is its rectangle, drawn over the
+  // top: its outline in colour setting 23 on the sides, and its grid (palette entry 35) every 0.4
+  // (the larger side, 4, over 10) on multiples of 0.4, each line from side to side. The colours
+  // are the renderer's start colours and the grid's entry as the program starts.
+  const auto rgb24 = [](const RGBColor& c) {
+    return (uint32_t(c.red >> 8) << 16) | (uint32_t(c.green >> 8) << 8) | uint32_t(c.blue >> 8);
+  };
+  const COpenGLRender table;
+  const uint32_t outline = rgb24(table.TableColor(23)), grid = rgb24(AnimatedEntryColor(35));
+  ASSERT_NE(outline, 0u);
+  ASSERT_NE(grid, 0u);
+  ASSERT_NE(grid, outline);
+  // The one colour within a pixel (0: none, 1: two), leaving out the stock's hidden edges
+  // (colour setting 20), which cross the top in this view.
+  const uint32_t hiddenEdge = rgb24(table.TableColor(20));
+  const auto colourNear = [&](std::pair<double, double> p) {
+    uint32_t found = 0;
+    for (int dy = -1; dy <= 1; ++dy)
+      for (int dx = -1; dx <= 1; ++dx) {
+        const uint32_t c = At(img, int(std::floor(p.first)) + dx, int(std::floor(p.second)) + dy);
+        if (c == 0 || c == hiddenEdge || c == found) continue;
+        found = found == 0 ? c : 1;
+      }
+    return found;
+  };
+  // The sides midway between the grid's ends.
+  for (double m : {1.0, 2.6}) {
+    EXPECT_EQ(colourNear(screen(m, 0, 0)), outline) << "side y = 0 at x " << m;
+    EXPECT_EQ(colourNear(screen(m, 3, 0)), outline) << "side y = 3 at x " << m;
+  }
+  for (double m : {1.0, 2.2}) {
+    EXPECT_EQ(colourNear(screen(0, m, 0)), outline) << "side x = 0 at y " << m;
+    EXPECT_EQ(colourNear(screen(4, m, 0)), outline) << "side x = 4 at y " << m;
+  }
+  // The grid midway between its crossings, away from the CS marker at the origin.
+  const auto clearOfMarker = [](double x, double y) { return std::hypot(x, y) > 0.7; };
+  for (int k = 1; k < 10; ++k)
+    for (double y : {0.2, 2.8})
+      if (clearOfMarker(0.4 * k, y))
+        EXPECT_EQ(colourNear(screen(0.4 * k, y, 0)), grid) << "grid x = " << 0.4 * k << " at y " << y;
+  for (int k = 1; k < 8; ++k)
+    for (double x : {0.2, 3.8})
+      if (clearOfMarker(x, 0.4 * k))
+        EXPECT_EQ(colourNear(screen(x, 0.4 * k, 0)), grid) << "grid y = " << 0.4 * k << " at x " << x;
   // Between the small circle and the half circle, and far outside the stock, nothing is drawn.
   const auto between = screen(2 + 0.75, 1.5, 0);
   EXPECT_FALSE(litNear(between));

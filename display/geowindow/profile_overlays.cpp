@@ -19,6 +19,8 @@ namespace {
 constexpr int16_t kOutlineEntry = 14;
 constexpr int16_t kGridEntry = 15;
 constexpr int kOutlineSetting = 23;
+// Both overlays show the stock's section at z = 0 of the CS they are drawn in.
+constexpr double kProfilePlaneDepth = 0;
 
 void ScreenLine(const TPt3d& a, const TPt3d& b, void*) { DrawScreenSegment(a, b, false, false, 0); }
 
@@ -82,7 +84,7 @@ void DrawProfileGrid(const std::vector<TPt3d>& profile, const CBox3d& box, int16
 void DrawCSProfile() {
   const int16_t cs = GetCurCS();
   std::vector<TPt3d> profile;
-  if (ComputeSolidProfile(GetCSWorkpiece(cs), cs, 0, &profile) <= 2 || profile.size() <= 2) return;
+  if (ComputeSolidProfile(GetCSWorkpiece(cs), cs, kProfilePlaneDepth, &profile) <= 2 || profile.size() <= 2) return;
   DrawingCSSaver csSaver;
   SetDisplayCS(cs, false);
   GeoForeColorSaver fore;
@@ -117,7 +119,9 @@ void DrawProfileOverlay(int16_t cs, int32_t, int16_t outlineEntry, int16_t gridE
     return;
   }
   std::vector<TPt3d> profile;
-  if (ComputeSolidProfile(GetCSWorkpiece(cs), cs, tolerance, &profile) <= 2 || profile.size() <= 2) return;
+  // The profile is the section in the CS's own plane, as the CS profile's is; the tolerance
+  // belongs to the sweep's chords and is no depth.
+  if (ComputeSolidProfile(GetCSWorkpiece(cs), cs, kProfilePlaneDepth, &profile) <= 2 || profile.size() <= 2) return;
   const int16_t grid = gridEntry == -1 ? kGridEntry : gridEntry;
   const int16_t outline = outlineEntry == -1 ? kOutlineEntry : outlineEntry;
   const CBox3d box = BoxOf(profile);

@@ -117,6 +117,32 @@ TEST_F(ProfileOverlaysTest, TheCSProfileShowsGridAndOutlineByItemNine) {
   }
 }
 
+// A stock whose top lies at z = 0 of the CS: above it there is no section. The profiler's
+// overlay draws at 0.05 tolerance, which must not be taken for a depth above the top.
+std::vector<double> gDepths;
+
+TEST_F(ProfileOverlaysTest, BothOverlaysAskForTheSectionInTheCSPlane) {
+  SolidProfileHooks h = GetSolidProfileHooks();
+  h.computeProfile = [](int32_t, int16_t, double depth, std::vector<TPt3d>* out) {
+    gDepths.push_back(depth);
+    out->clear();
+    if (depth <= 0) *out = Rectangle(-5, -3, 5, 3);
+    return int32_t(out->size());
+  };
+  SetSolidProfileHooks(h);
+  SetDisplayBarItem(9, 3);
+  gDepths.clear();
+  DrawCSProfile();
+  EXPECT_EQ(Px(offscreen_, 80, 51), 0xFF0000u) << "the CS profile's outline";
+  Fill(offscreen_, 0);
+  const RGBColor outline{0, 0xFFFF, 0};
+  AnimateEntry(nullptr, 14, &outline);
+  DrawProfilerOverlay();
+  EXPECT_EQ(Px(offscreen_, 80, 51), 0x00FF00u) << "the profiler's outline";
+  EXPECT_EQ(Px(offscreen_, 100, 60), GridColour()) << "the profiler's grid x = 0";
+  EXPECT_EQ(gDepths, (std::vector<double>{0, 0}));
+}
+
 TEST_F(ProfileOverlaysTest, AProfileOfTwoPointsDrawsNothing) {
   gProfile = {{0, 0, 0}, {5, 5, 0}};
   DrawCSProfile();
