@@ -285,14 +285,8 @@ std::vector<uint8_t> WriteProfilerSelection() {
   return EncodeProfilerSelection(h);
 }
 
-void ReadProfilerSelection(const uint8_t* data, size_t length) {
-  ProfilerSelectionHeader h;
-  std::vector<ProfilerRef> refs;
-  if (!data || !DecodeProfilerSelection(data, length, &h, &refs)) {
-    if (gState.on) SetProfilerMode(0);
-    return;
-  }
-  if (gHooks.showSolids) gHooks.showSolids();
+// The spun-outline algorithm, CS, mode and depth or radius a selection block was written with.
+static void ApplySelectionHeader(const ProfilerSelectionHeader& h) {
   SetSpunOutlineAlgorithm((h.state & 0xFF) == 1 ? 3 : 0);
   if (h.cs != 0 && IsValidCS(h.cs)) {
     if (GetCurCS() != h.cs) SetCurCS(h.cs, true);
@@ -302,6 +296,17 @@ void ReadProfilerSelection(const uint8_t* data, size_t length) {
     if (ProfilerMode() == 4) SetProfilerRadius(h.depth);
     else SetProfilerDepth(h.depth);
   }
+}
+
+void ReadProfilerSelection(const uint8_t* data, size_t length) {
+  ProfilerSelectionHeader h;
+  std::vector<ProfilerRef> refs;
+  if (!data || !DecodeProfilerSelection(data, length, &h, &refs)) {
+    if (gState.on) SetProfilerMode(0);
+    return;
+  }
+  if (gHooks.showSolids) gHooks.showSolids();
+  ApplySelectionHeader(h);
   // A selected path of a solid put in the body bag since brings its solid back, so that the
   // selection finds its paths again.
   bool restored = false;
@@ -332,15 +337,7 @@ bool LoadProfilerSelectionRecord() {
   std::vector<ProfilerRef> refs;
   // A record that is no block has been logged; it selects nothing.
   if (!DecodeProfilerSelection(block.data(), block.size(), &h, &refs)) return false;
-  SetSpunOutlineAlgorithm((h.state & 0xFF) == 1 ? 3 : 0);
-  if (h.cs != 0 && IsValidCS(h.cs)) {
-    if (GetCurCS() != h.cs) SetCurCS(h.cs, true);
-    int32_t mode = int32_t((h.state >> 8) & 0xFF);
-    if (mode == 0) mode = LatheSpinView() ? 2 : 1;
-    SetProfilerMode(mode);
-    if (ProfilerMode() == 4) SetProfilerRadius(h.depth);
-    else SetProfilerDepth(h.depth);
-  }
+  ApplySelectionHeader(h);
   // The paths are those of the next computation, at the next drawing.
   gState.pendingRefs = std::move(refs);
   gState.pending = true;
