@@ -54,6 +54,7 @@
 #include "toolpaths/adv3d/engine/adv3d_engine.h"
 #include "toolpaths/adv3d/adv3d_host.h"
 #include "toolpaths/adv3d/adv3d_protocol.h"
+#include "solids/tests/table/part_solid.h"
 
 using namespace nccheck;
 namespace fs = std::filesystem;
@@ -209,13 +210,8 @@ class Adv3DPartRs274 : public e2etest::SolidPartPosting {
     ASSERT_NE(uint64_t(sphere), 0u);
     const CBiId body = BiBoolean(block, sphere, kBiUnion);
     ASSERT_NE(uint64_t(body), 0u);
-    alignas(8) unsigned char space[sizeof(SolidRec) + 6];
-    SolidRec& r = *new (space + 6) SolidRec;
-    r.bodyId = uint64_t(body);
-    r.cs = int16_t(cs_);
-    const int32_t s = AddSolidToList(r, "part");
+    const int32_t s = solidtest::AddPartSolid(uint64_t(body), int16_t(cs_), "part");
     ASSERT_GT(s, 0);
-    SetSolidType(s, 0);
     const CBiBody b(GetSolidBiId(s));
     for (CBiFace f = b.first_topology().first_face(); f.is(); f = f.next())
       GetSolidSelectList().AddWithValue(s, f.entity(), kSolidListFace, 0, false);

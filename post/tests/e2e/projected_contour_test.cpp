@@ -54,6 +54,7 @@
 #include "toolpaths/solidsupport/surface_services.h"
 #include "toolpaths/surfacepasses/toolpath_core.h"
 #include "toolpaths/tests/contour/contour_test_support.h"
+#include "solids/tests/table/part_solid.h"
 
 using namespace nccheck;
 using namespace Korvanex::PostEngine;
@@ -166,15 +167,8 @@ class ProjectedContourRs274 : public e2etest::SolidPartPosting {
     ASSERT_NE(uint64_t(sphere), 0u);
     const CBiId body = BiBoolean(block, sphere, kBiUnion);
     ASSERT_NE(uint64_t(body), 0u);
-    // The packed record made where its body id (byte 10) falls on an 8-byte boundary: the
-    // sanitizer checks the alignment of the member initialisers.
-    alignas(8) unsigned char space[sizeof(SolidRec) + 6];
-    SolidRec& r = *new (space + 6) SolidRec;
-    r.bodyId = uint64_t(body);
-    r.cs = int16_t(cs_);
-    const int32_t s = AddSolidToList(r, "part");
+    const int32_t s = solidtest::AddPartSolid(uint64_t(body), int16_t(cs_), "part");
     ASSERT_GT(s, 0);
-    SetSolidType(s, 0);
     const CBiBody b(GetSolidBiId(s));
     int faces = 0;
     for (CBiFace f = b.first_topology().first_face(); f.is(); f = f.next(), ++faces)

@@ -36,6 +36,7 @@
 #include "tools/keys/tool_info.h"
 #include "tools/tests/tool_test_support.h"
 #include "toolpaths/tests/solidsupport/mill_run_services.h"
+#include "solids/tests/table/part_solid.h"
 
 namespace {
 
@@ -118,14 +119,8 @@ class BlendPassProjection : public holetest::HolePartTest {
     ASSERT_NE(uint64_t(sphere), 0u);
     const CBiId part = BiBoolean(block, sphere, kBiUnion);
     ASSERT_NE(uint64_t(part), 0u);
-    // The packed record made where its body id (byte 10) falls on an 8-byte boundary.
-    alignas(8) unsigned char space[sizeof(SolidRec) + 6];
-    SolidRec& r = *new (space + 6) SolidRec;
-    r.bodyId = uint64_t(part);
-    r.cs = int16_t(cs_);
-    const int32_t solid = AddSolidToList(r, "part");
+    const int32_t solid = solidtest::AddPartSolid(uint64_t(part), int16_t(cs_), "part");
     ASSERT_GT(solid, 0);
-    SetSolidType(solid, 0);
     solid_ = solid;
     SelectAllBut(0);
     const CBiBody body(GetSolidBiId(solid));

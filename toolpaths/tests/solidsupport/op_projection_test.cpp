@@ -39,6 +39,7 @@
 #include "tools/tests/tool_test_support.h"
 #include "toolpaths/tests/holes/holes_test_support.h"
 #include "toolpaths/tests/solidsupport/mill_run_services.h"
+#include "solids/tests/table/part_solid.h"
 
 namespace {
 
@@ -331,15 +332,8 @@ class OpProjectionOnSolids : public OpProjection {
     const double in = 0.0254;
     const uint64_t block = uint64_t(BiPrimitiveBlock({-1 * in, -1 * in, -1 * in}, {5 * in, 1 * in, 0.5 * in}));
     ASSERT_NE(block, 0u);
-    // The packed record made where its body id (byte 10) falls on an 8-byte boundary: the
-    // sanitizer checks the alignment of the member initialisers.
-    alignas(8) unsigned char space[sizeof(SolidRec) + 6];
-    SolidRec& r = *new (space + 6) SolidRec;
-    r.bodyId = block;
-    r.cs = int16_t(cs_);
-    const int32_t solid = AddSolidToList(r, "block");
+    const int32_t solid = solidtest::AddPartSolid(uint64_t(block), int16_t(cs_), "block");
     ASSERT_GT(solid, 0);
-    SetSolidType(solid, 0);
     const CBiBody body(GetSolidBiId(solid));
     for (CBiFace f = body.first_topology().first_face(); f.is(); f = f.next())
       GetSolidSelectList().AddWithValue(solid, f.entity(), kSolidListFace, 0, false);

@@ -36,6 +36,7 @@
 #include "tools/keys/tool_info.h"
 #include "tools/tests/tool_test_support.h"
 #include "toolpaths/tests/solidsupport/mill_run_services.h"
+#include "solids/tests/table/part_solid.h"
 
 namespace {
 
@@ -138,14 +139,7 @@ class WaterlineOcct : public holetest::HolePartTest {
     HolePartTest::TearDown();
   }
   int32_t AddSolid(CBiId body, const char* name) {
-    // The packed record made where its body id (byte 10) falls on an 8-byte boundary.
-    alignas(8) unsigned char space[sizeof(SolidRec) + 6];
-    SolidRec& r = *new (space + 6) SolidRec;
-    r.bodyId = uint64_t(body);
-    r.cs = int16_t(cs_);
-    const int32_t solid = AddSolidToList(r, name);
-    if (solid > 0) SetSolidType(solid, 0);
-    return solid;
+    return solidtest::AddPartSolid(uint64_t(body), int16_t(cs_), name);
   }
   // Every face of the solid picked with the role mark (0 part).
   static void PickAll(int32_t solid, int32_t mark) {
