@@ -19,6 +19,7 @@
 #include "display/geowindow/geo_ports.h"
 #include "display/geowindow/geo_repaint.h"
 #include "display/pathcache/path_pen.h"
+#include "display/tests/support/geo_window_fixture.h"
 #include "display/view/view_control.h"
 #include "display/view/view_matrices.h"
 #include "document/tests/partio/partio_fixture.h"
@@ -34,14 +35,7 @@
 namespace parttest {
 namespace {
 
-uint32_t Px(GrafPtr port, int h, int v) {
-  GrafPtr saved = GetQDPort();
-  SetPort(port);
-  RGBColor c;
-  GetCPixel(int16_t(h), int16_t(v), &c);
-  SetPort(saved);
-  return (uint32_t(c.red >> 8) << 16) | (uint32_t(c.green >> 8) << 8) | uint32_t(c.blue >> 8);
-}
+using geowin::PortPixel;
 
 class ProfilerViewWiring : public PartFlowTest {
  protected:
@@ -57,18 +51,8 @@ class ProfilerViewWiring : public PartFlowTest {
     ResetGeoRepaint();
     ResetGeoPass();
     ResetPathPenState();
-    Rect b{20, 0, 170, 200};
-    window_ = NewCWindow(nullptr, &b, nullptr, true, plainDBox, kFirstWindowOfClass(), false, 0);
-    ASSERT_NE(window_, nullptr);
-    Rect r = window_->portRect;
-    offscreen_ = NewOffscreenPort(&r, 32);
-    ASSERT_NE(offscreen_, nullptr);
-    SetGeoWindowPorts(window_, offscreen_);
-    SetGeoPartOpenHook([] { return true; });
-    GetDefaultViewRecord(&CurrentView());
-    CurrentView().panX = 100;
-    CurrentView().panY = 75;
-    ClearViewMatrixCache();
+    geowin::OpenTestGeoWindow(Rect{20, 0, 170, 200}, &window_, &offscreen_);
+    if (HasFatalFailure()) return;
     ResetProfilerState();
     ProfilerDisplayHooks h;
     h.partOpen = [] { return true; };
@@ -125,9 +109,9 @@ TEST_F(ProfilerViewWiring, AFullRepaintDrawsAnOpenPathWithACrossAtItsEnd) {
   ASSERT_TRUE(ProfilerOn());
   RefreshGeoWindow(false, nullptr);
   RedrawGeoWindow(kGeoWindowSlot, true, false);
-  const uint32_t background = Px(offscreen_, 36, 123);
+  const uint32_t background = PortPixel(offscreen_, 36, 123);
   for (int v = 100; v < 150; ++v)
-    for (int h = 0; h < 60; ++h) ASSERT_EQ(Px(offscreen_, h, v), background) << h << ", " << v;
+    for (int h = 0; h < 60; ++h) ASSERT_EQ(PortPixel(offscreen_, h, v), background) << h << ", " << v;
 
   CPath path;
   ASSERT_TRUE(path.open(2, -1));
@@ -147,12 +131,12 @@ TEST_F(ProfilerViewWiring, AFullRepaintDrawsAnOpenPathWithACrossAtItsEnd) {
     for (int h = 0; h < 60; ++h) {
       int covered = 0;
       for (const auto& s : strokes) covered += int(s.count({h, v}));
-      EXPECT_EQ(Px(offscreen_, h, v) != background, covered % 2 == 1) << h << ", " << v;
+      EXPECT_EQ(PortPixel(offscreen_, h, v) != background, covered % 2 == 1) << h << ", " << v;
     }
   // The cross is there: its four tips show, and the notch between its upper arms does not.
   for (const auto& [h, v] : {std::pair{33, 120}, std::pair{41, 128}, std::pair{33, 128}, std::pair{41, 120}})
-    EXPECT_NE(Px(offscreen_, h, v), background) << h << ", " << v;
-  EXPECT_EQ(Px(offscreen_, 37, 121), background);
+    EXPECT_NE(PortPixel(offscreen_, h, v), background) << h << ", " << v;
+  EXPECT_EQ(PortPixel(offscreen_, 37, 121), background);
 }
 
 }  // namespace

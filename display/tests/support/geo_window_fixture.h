@@ -32,6 +32,33 @@ inline uint32_t Rgb24(const RGBColor& c) {
   return (uint32_t(c.red >> 8) << 16) | (uint32_t(c.green >> 8) << 8) | uint32_t(c.blue >> 8);
 }
 
+// The colour of one pixel of a port.
+inline uint32_t PortPixel(GrafPtr port, int h, int v) {
+  GrafPtr saved = GetQDPort();
+  SetPort(port);
+  RGBColor c;
+  GetCPixel(int16_t(h), int16_t(v), &c);
+  SetPort(saved);
+  return Rgb24(c);
+}
+
+// A headless window over bounds with its offscreen port, handed to the display as the geometry
+// window of an open part, in the default view with the world origin panned to (100, 75).
+inline void OpenTestGeoWindow(const Rect& bounds, WindowPtr* window, CGrafPtr* offscreen) {
+  Rect b = bounds;
+  *window = NewCWindow(nullptr, &b, nullptr, true, plainDBox, kFirstWindowOfClass(), false, 0);
+  ASSERT_NE(*window, nullptr);
+  Rect r = (*window)->portRect;
+  *offscreen = NewOffscreenPort(&r, 32);
+  ASSERT_NE(*offscreen, nullptr);
+  SetGeoWindowPorts(*window, *offscreen);
+  SetGeoPartOpenHook([] { return true; });
+  GetDefaultViewRecord(&CurrentView());
+  CurrentView().panX = 100;
+  CurrentView().panY = 75;
+  ClearViewMatrixCache();
+}
+
 class GeoWindowTest : public geotest::GeoTest {
  protected:
   void SetUp() override {
@@ -46,19 +73,9 @@ class GeoWindowTest : public geotest::GeoTest {
     GetOpenGLRender()->ResetPrefs();
     gTicks = 0;
     SetTickSource(FakeTicks);
-    Rect b{20, 0, int16_t(20 + kHeight), kWidth};
-    window_ = NewCWindow(nullptr, &b, nullptr, true, plainDBox, kFirstWindowOfClass(), false, 0);
-    ASSERT_NE(window_, nullptr);
-    Rect r = window_->portRect;
-    offscreen_ = NewOffscreenPort(&r, 32);
-    ASSERT_NE(offscreen_, nullptr);
-    SetGeoWindowPorts(window_, offscreen_);
-    SetGeoPartOpenHook([] { return true; });
-    GetDefaultViewRecord(&CurrentView());
     // The world origin at the window's centre.
-    CurrentView().panX = 100;
-    CurrentView().panY = 75;
-    ClearViewMatrixCache();
+    OpenTestGeoWindow(Rect{20, 0, int16_t(20 + kHeight), kWidth}, &window_, &offscreen_);
+    if (HasFatalFailure()) return;
     SetDisplayCS(ViewWorldCS(), false);
     SetPort(offscreen_);
     Fill(offscreen_, 0x000000);
@@ -95,14 +112,7 @@ class GeoWindowTest : public geotest::GeoTest {
     port->grafProcs = procs;
     SetPort(saved);
   }
-  static uint32_t Px(GrafPtr port, int h, int v) {
-    GrafPtr saved = GetQDPort();
-    SetPort(port);
-    RGBColor c;
-    GetCPixel(int16_t(h), int16_t(v), &c);
-    SetPort(saved);
-    return Rgb24(c);
-  }
+  static uint32_t Px(GrafPtr port, int h, int v) { return PortPixel(port, h, v); }
   static int Count(GrafPtr port, uint32_t rgb) {
     int n = 0;
     for (int v = 0; v < kHeight; ++v)
