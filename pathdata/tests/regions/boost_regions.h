@@ -61,6 +61,34 @@ inline bool LoopsClosed(CPathRgn& r) {
 
 enum Op { kUnion, kIntersect, kSubtract, kSubtractOther };
 
+// The four booleans by name, for tables over every operation.
+struct NamedOp {
+  const char* name;
+  Op op;
+};
+inline constexpr NamedOp kOps[] = {
+    {"union", kUnion}, {"intersection", kIntersect}, {"a less b", kSubtract}, {"b less a", kSubtractOther}};
+
+// A counter-clockwise region of outer loops of lines through the points of each loop.
+struct LoopPt {
+  double x, y;
+};
+using LineLoop = std::vector<LoopPt>;
+inline CPathRgn LineLoopRegion(const std::vector<LineLoop>& loops) {
+  CPathRgn r(1, 0);
+  r.ensure_path();
+  for (const LineLoop& l : loops) {
+    r.begin_shape(true, true);
+    for (size_t i = 0; i < l.size(); ++i) {
+      const LoopPt& p = l[i];
+      const LoopPt& q = l[(i + 1) % l.size()];
+      r.add(readtest::Line(TPt3d{p.x, p.y, 0}, TPt3d{q.x, q.y, 0}));
+    }
+    r.end_shape();
+  }
+  return r;
+}
+
 // One boolean of a and b, ours into out and Boost's of their polygons ba and bb into want.
 inline void RunBoolean(Op op, CPathRgn& a, CPathRgn& b, const BMulti& ba, const BMulti& bb, CPathRgn& out,
                        BMulti& want, RgnBoolStatus& status) {

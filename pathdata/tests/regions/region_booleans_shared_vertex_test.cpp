@@ -23,36 +23,9 @@ namespace {
 
 using namespace boostrgn;
 
-struct Pt {
-  double x, y;
-};
-using Loop = std::vector<Pt>;
-
-// Counter-clockwise loops of lines.
-CPathRgn Region(const std::vector<Loop>& loops) {
-  CPathRgn r(1, 0);
-  r.ensure_path();
-  for (const Loop& l : loops) {
-    r.begin_shape(true, true);
-    for (size_t i = 0; i < l.size(); ++i) {
-      const Pt& p = l[i];
-      const Pt& q = l[(i + 1) % l.size()];
-      r.add(readtest::Line(TPt3d{p.x, p.y, 0}, TPt3d{q.x, q.y, 0}));
-    }
-    r.end_shape();
-  }
-  return r;
-}
+using Loop = LineLoop;
 
 class SharedVertexRegionBooleans : public readtest::PathDocFixture {};
-
-const struct {
-  const char* name;
-  Op op;
-} kOps[] = {{"union", kUnion},
-            {"intersection", kIntersect},
-            {"a less b", kSubtract},
-            {"b less a", kSubtractOther}};
 
 // Every boolean of a and b: no fallback, closed loops, the area Boost.Geometry finds. The walk
 // may keep to either loop where they lie within the accuracy of each other, so the areas agree
@@ -107,7 +80,7 @@ TEST_F(SharedVertexRegionBooleans, TwoLoopsCrossingALoopAtItsCornerAgreeWithBoos
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     XAccuracyScope accuracy(c.accuracy);
-    CPathRgn a = Region({c.a}), b = Region(c.b);
+    CPathRgn a = LineLoopRegion({c.a}), b = LineLoopRegion(c.b);
     {
       SCOPED_TRACE("one loop first");
       ExpectBooleansAgreeWithBoost(a, b);
@@ -132,7 +105,7 @@ TEST_F(SharedVertexRegionBooleans, LoopsPartingAtASharedCornerAndCrossingJustPas
   const Loop b{{0.03267497665490425, -0.022024878948081306},
                {0.032679384584471512, -0.022023787288775392},
                {0.03240852017378807, -0.00938139080581025}};
-  CPathRgn ra = Region({a}), rb = Region({b});
+  CPathRgn ra = LineLoopRegion({a}), rb = LineLoopRegion({b});
   {
     SCOPED_TRACE("a first");
     ExpectBooleansAgreeWithBoost(ra, rb);
@@ -155,7 +128,7 @@ TEST_F(SharedVertexRegionBooleans, CornersApartByLessThanTheAccuracyEachWayGiveC
   const Loop b{{0.071468970491000802, 0.017411085409495566},
                {0.072060458409208092, 0.017177184739436302},
                {0.071469898961203579, 0.017413406603818012}};
-  CPathRgn ra = Region({a}), rb = Region({b});
+  CPathRgn ra = LineLoopRegion({a}), rb = LineLoopRegion({b});
   ExpectBooleansAgreeWithBoost(ra, rb);
   const BMulti ba = ToBoost(ra, 1e-6), bb = ToBoost(rb, 1e-6);
   for (const auto& c : kOps) {

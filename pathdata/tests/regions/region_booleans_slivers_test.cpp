@@ -22,26 +22,7 @@ namespace {
 
 using namespace boostrgn;
 
-struct P {
-  double x, y;
-};
-using Loop = std::vector<P>;
-
-// A counter-clockwise region of outer loops of lines.
-CPathRgn Region(const std::vector<Loop>& loops) {
-  CPathRgn r(1, 0);
-  r.ensure_path();
-  for (const Loop& l : loops) {
-    r.begin_shape(true, true);
-    for (size_t i = 0; i < l.size(); ++i) {
-      const P& p = l[i];
-      const P& q = l[(i + 1) % l.size()];
-      r.add(readtest::Line(TPt3d{p.x, p.y, 0}, TPt3d{q.x, q.y, 0}));
-    }
-    r.end_shape();
-  }
-  return r;
-}
+using Loop = LineLoop;
 
 // Two pairs of slivers, each pair mirrored through the origin.
 const Loop kA1 = {{0.00090070553671717192, -0.0099724650570632116},
@@ -412,7 +393,7 @@ TEST_F(SliverRegionBooleans, UnionOfOverlappingSliversAgreesWithBoost) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    CPathRgn a = Region(c.a), b = Region(c.b);
+    CPathRgn a = LineLoopRegion(c.a), b = LineLoopRegion(c.b);
     const BMulti ba = ToBoost(a, 1e-9), bb = ToBoost(b, 1e-9);
     RgnBoolStatus status;
     CPathRgn out;

@@ -107,13 +107,6 @@ const std::vector<Elem> kNextPass = {
 class TouchingRegionBooleans : public readtest::PathDocFixture {};
 constexpr double kAccuracy = 0.00005;
 
-const struct {
-  const char* name;
-  Op op;
-} kOps[] = {{"union", kUnion},
-            {"intersection", kIntersect},
-            {"a less b", kSubtract},
-            {"b less a", kSubtractOther}};
 
 // Every boolean of a and b: no fallback, closed loops, the area Boost.Geometry finds.
 void ExpectBooleansAgreeWithBoost(CPathRgn& a, CPathRgn& b) {
