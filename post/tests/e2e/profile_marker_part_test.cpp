@@ -467,6 +467,21 @@ class ProfileMarkerPartRs274 : public e2etest::SolidPartPosting {
   decltype(PocketEngineHooks::Get().leadSettings) savedLeads_;
 };
 
+// The same elements in the same order: types, tool-control codes, ends within 1e-9.
+void ExpectSamePath(const std::vector<CFeature>& after, const std::vector<CFeature>& before) {
+  ASSERT_EQ(after.size(), before.size());
+  for (size_t i = 0; i < after.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(int32_t(after[i].type), int32_t(before[i].type));
+    if (after[i].type == kFeatCTool) {
+      EXPECT_EQ(int32_t(after[i].u.ctool.code), int32_t(before[i].u.ctool.code));
+      continue;
+    }
+    EXPECT_LT(Length(after[i].start() - before[i].start()), 1e-9);
+    EXPECT_LT(Length(after[i].end() - before[i].end()), 1e-9);
+  }
+}
+
 TEST_F(ProfileMarkerPartRs274, TheContourCutsTheMarkedStretchWithItsLeadsAndIsReadByTheInterpreter) {
   ASSERT_NO_FATAL_FAILURE(MakeFlatTool());
   ASSERT_NO_FATAL_FAILURE(MakeBlock());
@@ -616,18 +631,7 @@ TEST_F(ProfileMarkerPartRs274, TheGroupsMarkersGiveTheSameToolpathAfterTheProfil
   CreateOpsForProcessGroup();
   const std::vector<int16_t> made = ExistingOps();
   ASSERT_EQ(made.size(), 1u);
-  const std::vector<CFeature> after = OpPath(made[0]);
-  ASSERT_EQ(after.size(), before.size());
-  for (size_t i = 0; i < after.size(); ++i) {
-    SCOPED_TRACE(i);
-    EXPECT_EQ(int32_t(after[i].type), int32_t(before[i].type));
-    if (after[i].type == kFeatCTool) {
-      EXPECT_EQ(int32_t(after[i].u.ctool.code), int32_t(before[i].u.ctool.code));
-      continue;
-    }
-    EXPECT_LT(Length(after[i].start() - before[i].start()), 1e-9);
-    EXPECT_LT(Length(after[i].end() - before[i].end()), 1e-9);
-  }
+  ExpectSamePath(OpPath(made[0]), before);
 }
 
 // The part saved to its file with the block, the process group with its face selection and its
@@ -713,18 +717,7 @@ TEST_F(ProfileMarkerPartRs274, ThePartSavedAndReopenedGivesTheSameToolpathOnRege
   trOpInfo regenerated;
   GetOpInfo(&regenerated, made[0]);
   EXPECT_DOUBLE_EQ(regenerated.get(OpInfoCut::kFeed), 600.0);
-  const std::vector<CFeature> after = OpPath(made[0]);
-  ASSERT_EQ(after.size(), before.size());
-  for (size_t i = 0; i < after.size(); ++i) {
-    SCOPED_TRACE(i);
-    EXPECT_EQ(int32_t(after[i].type), int32_t(before[i].type));
-    if (after[i].type == kFeatCTool) {
-      EXPECT_EQ(int32_t(after[i].u.ctool.code), int32_t(before[i].u.ctool.code));
-      continue;
-    }
-    EXPECT_LT(Length(after[i].start() - before[i].start()), 1e-9);
-    EXPECT_LT(Length(after[i].end() - before[i].end()), 1e-9);
-  }
+  ExpectSamePath(OpPath(made[0]), before);
 }
 
 }  // namespace
