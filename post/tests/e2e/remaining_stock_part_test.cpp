@@ -12,6 +12,7 @@
 #include <boost/geometry/geometries/polygon.hpp>
 
 #include <cmath>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -32,6 +33,7 @@
 #include "pathdata/tests/readers_test_support.h"
 #include "platform/quickdraw.h"
 #include "post/tests/e2e/solid_part_posting.h"
+#include "post/tests/run/nc_check_support.h"
 #include "toolpaths/adv3d/remaining_stock.h"
 #include "toolpaths/pocket/pocket_creation.h"
 #include "toolpaths/pocket/pocket_fields.h"
@@ -52,15 +54,15 @@ using BMulti = bg::model::multi_polygon<BPoly>;
 // The stock box: 100 x 60 x 20, its top at Z 0.
 constexpr double kStockX0 = 0, kStockY0 = 0, kStockX1 = 100, kStockY1 = 60, kStockBottom = -20;
 constexpr double kStockArea = (kStockX1 - kStockX0) * (kStockY1 - kStockY0);
-// The pocket: a 40 x 30 rectangle from (30, 15), 10 deep in two cuts of 5.
+// The pocket: a 40 x 30 rectangle from (30, 15), 10 deep.
 constexpr double kPocketX0 = 30, kPocketY0 = 15, kPocketW = 40, kPocketH = 30;
 constexpr double kPocketDepth = -10;
 constexpr double kToolRadius = 5;
 // The clearance plane of the work piece, above the part's top.
 constexpr double kClearancePlane = 25;
 
-// A region as Boost polygons, each outer loop followed by its islands; arcs are flattened into
-// chords of at most a thousandth of a degree's turn.
+// A region as Boost polygons, each outer loop followed by its islands; each arc is flattened into
+// 2048 chords.
 BMulti ToBoost(CPathRgn& r) {
   BMulti out;
   for (int32_t i = 0; i < r.shape_count(); ++i) {
@@ -128,8 +130,10 @@ class RemainingStockPart : public e2etest::SolidPartPosting {
     ASSERT_TRUE(SetWPStockBox(wp_, 0, CBox3d{{kStockX1, kStockY1, 0}, {kStockX0, kStockY0, kStockBottom}}));
     savedPartOffsetZ_ = GetWPPartOffsetCoord(1, 2);
     SetWPPartOffsetCoord(1, 2, kClearancePlane);
+    StartPosting("leftover.kvp");
   }
   void TearDown() override {
+    EndPosting();
     GetGeoSelectList().Clear(false);
     SetWPPartOffsetCoord(1, 2, savedPartOffsetZ_);
     if (haveStock_) SetWPStockBox(wp_, 0, savedStock_);
@@ -157,21 +161,21 @@ class RemainingStockPart : public e2etest::SolidPartPosting {
     ASSERT_DOUBLE_EQ(QVTools::GetMillTool(1)->GetFluteLen(true), 25);
   }
 
-  // An offset pocket from Z 0 to the pocket's depth in two cuts of 5, stepover 4.
-  static trOpInfo PocketInfo() {
+  // An offset pocket from Z 0 to the pocket's depth in `cuts` equal cuts, stepover 4.
+  static trOpInfo PocketInfo(int cuts = 2) {
     trOpInfo info{};
     info.setMachineType(0);
     info.setKind(2);
-    info.set(OpInfoCommon::kClearance0, 5.0);
-    info.set(OpInfoCommon::kClearance1, 2.0);
+    info.set(OpInfoCommon::kClearance0, 2.0);
+    info.set(OpInfoCommon::kClearance1, 5.0);
     info.set(OpInfoCommon::kZValue, kClearancePlane);
     info.set(OpInfoMill::kTopZ, 0.0);
     info.set(OpInfoMill::kBottomZ, kPocketDepth);
-    // The toolpath holds the first cut; the program's run repeats it a step lower.
-    info.set(OpInfoCut::kSeveralDepths, uint8_t(1));
-    info.set(OpInfoCut::kDepthStep, -kPocketDepth / 2);
-    info.set(OpInfoPocket::kActualDepthStep, -kPocketDepth / 2);
-    info.set(OpInfoPocket::kNumCuts, uint16_t(2));
+    // The toolpath holds the first cut; the program's run repeats it a step lower each time.
+    info.set(OpInfoCut::kSeveralDepths, uint8_t(cuts > 1 ? 1 : 0));
+    info.set(OpInfoCut::kDepthStep, -kPocketDepth / cuts);
+    info.set(OpInfoPocket::kActualDepthStep, -kPocketDepth / cuts);
+    info.set(OpInfoPocket::kNumCuts, uint16_t(cuts));
     info.set(OpInfoPocket::kOneDirection, uint8_t(1));
     info.set(OpInfoPocket::kStepOver, 0.4);  // of the tool's diameter
     info.set(OpInfoPocket::kOffsetRegions, uint8_t(1));
@@ -189,7 +193,7 @@ class RemainingStockPart : public e2etest::SolidPartPosting {
   // The process that machines what is left: a pocket of the current selection with the as-is
   // flag and the full-radius flag as given.
   static trOpInfo LeftoverInfo(uint8_t asIs, uint8_t fullRadius) {
-    trOpInfo info = PocketInfo();
+    trOpInfo info = PocketInfo(2);
     info.set(OpInfoField<uint8_t>{3522}, uint8_t(1));  // takes the current selection
     info.set(OpInfoCut::kUseSelectionAsIs, asIs);
     info.set(OpInfoField<uint8_t>{3204}, fullRadius);
@@ -204,14 +208,14 @@ class RemainingStockPart : public e2etest::SolidPartPosting {
 
   // The pocket made by the creation run from one process over the rectangle, as the NC
   // programmer would: its operation, complete with a toolpath.
-  int16_t MakePocket() {
+  int16_t MakePocket(int cuts = 2) {
     const std::vector<GeoRef> rect =
         Rectangle(kPocketX0, kPocketY0, kPocketX0 + kPocketW, kPocketY0 + kPocketH);
     ClearProcessList();
     DeselectAllTiles();
     GetGeoSelectList().Clear(false);
     GetGeoSelectList().Add(rect[0], false);
-    MakeProcess(1, PocketInfo());
+    MakeProcess(1, PocketInfo(cuts));
     CreateOpsForProcessGroup();
     GetGeoSelectList().Clear(false);
     const std::vector<int16_t> ops = ExistingOps();
@@ -242,9 +246,8 @@ class RemainingStockPart : public e2etest::SolidPartPosting {
   PocketEngineHooks savedPocketHooks_;
 };
 
-// The stock the leftover process gets at each depth, by the program and by the oracle: the stock
-// rectangle less the union of the pocket's stored cut regions at or below the depth, each polygon
-// grown by Boost's round buffer by `radius` of the height above its cut.
+// The leftover process's flags (subtracting what came before; growing it by the full radius) and
+// the corner radius of the 10 mm end mill that cut the pocket.
 struct LeftoverCase {
   const char* name;
   uint8_t asIs, fullRadius;
@@ -296,10 +299,13 @@ class RemainingStockAtDepths : public RemainingStockPart, public testing::WithPa
   }
 };
 
-// Depths in the pocket's range (at its top cut's level, between its cuts, just above and at its
-// bottom) and one below it.
+// Depths in the pocket's range (above its first cut, at its level, between the cuts, just above
+// and at the pocket's bottom) and one below it.
 const std::vector<double> kDepths{-2, -5, -7.5, -9, -10, -14};
 
+// The stock the leftover process gets at each depth, by the program and by the oracle: the stock
+// rectangle less the union of the pocket's stored cut regions at or below the depth, each polygon
+// grown by Boost's round buffer; and by the closed form.
 TEST_P(RemainingStockAtDepths, TheStockLessThePocketsCutsGrownByItsTool) {
   const LeftoverCase& c = GetParam();
   MakeEndMill(c.cornerRadius);
@@ -360,5 +366,54 @@ INSTANTIATE_TEST_SUITE_P(
                     LeftoverCase{"ABullNoseByTheFullRadius", 1, 1, 2},
                     LeftoverCase{"ABullNoseByTheRadiusAtHeight", 1, 0, 2}),
     [](const testing::TestParamInfo<LeftoverCase>& info) { return std::string(info.param.name); });
+
+// The pocket's stored cut is what its posted program cuts. Cut in one pass to its depth, the
+// pocket is posted with the shipped LinuxCNC post and read by LinuxCNC's interpreter: every feed
+// goes down or stays level, none goes below the stored cut's height, and there the tool's centre
+// keeps to the stored region and reaches its edges, the pocket shrunk by the tool.
+TEST_F(RemainingStockPart, ThePocketsStoredCutIsWhereItsProgramCuts) {
+  MakeEndMill(0);
+  if (HasFatalFailure()) return;
+  const int16_t pocket = MakePocket(1);
+  ASSERT_GT(pocket, 0);
+  const std::vector<StoredCut> cuts = StoredCuts(pocket);
+  ASSERT_EQ(cuts.size(), 1u);
+  EXPECT_NEAR(cuts[0].z, kPocketDepth, 1e-9);
+
+  std::vector<std::string> lines;
+  nccheck::Interpreted run;
+  const std::string table = dir_ + "tools.tbl";
+  std::ofstream(table) << "T1 P1 D10 Z0\n";
+  ASSERT_NO_FATAL_FAILURE(PostAndRead(table, lines, run));
+  if (IsSkipped()) return;
+  const nccheck::InterpreterMoves read = nccheck::MovesOf(run);
+  ASSERT_FALSE(read.feeds.empty());
+  constexpr double kPrinted = 1e-3;  // what the program's digits lose
+  // The stored region grown by that.
+  BMulti within;
+  bg::buffer(cuts[0].area, within, bg::strategy::buffer::distance_symmetric<double>(kPrinted),
+             bg::strategy::buffer::side_straight(), bg::strategy::buffer::join_miter(),
+             bg::strategy::buffer::end_flat(), bg::strategy::buffer::point_square());
+  bg::model::box<BPt> reached(BPt(1e9, 1e9), BPt(-1e9, -1e9));
+  int onFloor = 0;
+  for (size_t i = 0; i < read.feeds.size(); ++i) {
+    const std::vector<double>& f = read.feeds[i];
+    SCOPED_TRACE(testing::Message() << "feed to " << f[0] << ", " << f[1] << ", " << f[2]);
+    if (i > 0) {
+      EXPECT_LE(f[2], read.feeds[i - 1][2] + 1e-9);
+    }
+    EXPECT_GE(f[2], kPocketDepth - kPrinted);
+    if (f[2] > 0) continue;  // above the stock
+    EXPECT_NEAR(f[2], kPocketDepth, kPrinted);
+    EXPECT_TRUE(bg::covered_by(BPt(f[0], f[1]), within));
+    bg::expand(reached, BPt(f[0], f[1]));
+    ++onFloor;
+  }
+  EXPECT_GT(onFloor, 4);
+  EXPECT_NEAR(reached.min_corner().x(), kPocketX0 + kToolRadius, kPrinted);
+  EXPECT_NEAR(reached.min_corner().y(), kPocketY0 + kToolRadius, kPrinted);
+  EXPECT_NEAR(reached.max_corner().x(), kPocketX0 + kPocketW - kToolRadius, kPrinted);
+  EXPECT_NEAR(reached.max_corner().y(), kPocketY0 + kPocketH - kToolRadius, kPrinted);
+}
 
 }  // namespace
