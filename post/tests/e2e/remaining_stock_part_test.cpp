@@ -39,6 +39,7 @@
 #include "toolpaths/pocket/pocket_fields.h"
 #include "toolpaths/pocket/pocket_lookups.h"
 #include "toolpaths/pocket/region_offset.h"
+#include "toolpaths/solidsupport/waterline_driver.h"
 #include "tools/classes/marsk_tool.h"
 #include "tools/classes/mill_tool.h"
 #include "tools/classes/tool_store.h"
@@ -326,32 +327,44 @@ TEST_P(RemainingStockAtDepths, TheStockLessThePocketsCutsGrownByItsTool) {
   struct Entry {
     const char* name;
     uint16_t (*run)(int16_t next, int16_t cs, std::vector<double>& depths, CRgnContainer** set);
+    bool emptiesDepths;
   };
-  // Directly in the part's CS, and through the solid-based support's entry that takes the CS
-  // from the process.
+  // Directly in the part's CS; through the solid-based support's entry that takes the CS from
+  // the process; and as the waterline run's slices of the process, with the operation a creation
+  // for the process would make.
   const Entry entries[] = {
       {"in the part's CS",
        [](int16_t next, int16_t cs, std::vector<double>& depths, CRgnContainer** set) {
          return GetRemainingStockRegions(1, next, cs, 1, depths, set);
-       }},
+       },
+       true},
       {"from the process",
        [](int16_t next, int16_t, std::vector<double>& depths, CRgnContainer** set) {
          return GetProcessRemainingStock(1, next, depths, set);
-       }},
+       },
+       true},
+      {"as the waterline slices",
+       [](int16_t, int16_t, std::vector<double>& depths, CRgnContainer** set) {
+         return uint16_t(SliceProcessSolid(1, depths, *set));
+       },
+       false},
   };
+  std::vector<double> expected;
+  for (const double d : kDepths) expected.push_back(Area(Expected(cuts, d)));
   for (const Entry& e : entries) {
     SCOPED_TRACE(e.name);
     CRgnContainer* set = nullptr;
     OpenRgnPath(&set, 2, -1, 1, true);
     std::vector<double> depths = kDepths;
     EXPECT_EQ(e.run(next, cs_, depths, &set), 0);
-    EXPECT_TRUE(depths.empty());
-    for (const double d : kDepths) {
+    EXPECT_EQ(depths.empty(), e.emptiesDepths);
+    for (size_t i = 0; i < kDepths.size(); ++i) {
+      const double d = kDepths[i];
       SCOPED_TRACE(testing::Message() << "depth " << d);
       CPathRgn* level = set->find_level(d);
       ASSERT_NE(level, nullptr);
       const double got = Area(*level);
-      EXPECT_NEAR(got, Area(Expected(cuts, d)), 0.01);
+      EXPECT_NEAR(got, expected[i], 0.01);
       EXPECT_NEAR(got, ClosedForm(d), 0.01);
     }
     CloseRgnPath(&set);
