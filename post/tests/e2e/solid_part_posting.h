@@ -22,6 +22,7 @@
 #include "machine/interop/interop_install.h"
 #include "machine/interop/interop_services.h"
 #include "machine/progitr/replay_services.h"
+#include "machine/workpieces/tg_table.h"
 #include "machine/workpieces/wp_table.h"
 #include "pathdata/curves/modeller_units.h"
 #include "pathdata/steppers/mach_tree.h"
