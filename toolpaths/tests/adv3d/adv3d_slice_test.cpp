@@ -31,7 +31,10 @@
 #include "toolpaths/adv3d/adv3d_module.h"
 #include "toolpaths/adv3d/adv3d_tool_levels.h"
 #include "pathdata/regions/path_region_pending.h"
+#include "platform/events.h"
 #include "platform/quickdraw.h"
+#include "services/ticks.h"
+#include "services/user_abort.h"
 #include "toolpaths/pocket/region_offset.h"
 #include "toolpaths/tests/adv3d/module/adv3d_script_client.h"
 
@@ -647,6 +650,33 @@ TEST_F(Adv3DSlice, TheProgressRequestAnswersOneAndTheStopStaysClearWithoutAStop)
   RunAdv3DSlice(job, 1);
   EXPECT_EQ(engine_->Answers(), (std::vector<int32_t>{1, 1}));
   EXPECT_EQ(p.stop, 0);
+}
+
+uint32_t gTicks = 0;
+uint32_t Ticks() { return gTicks += 100; }  // every poll is due
+
+// A user's stop key reaches the engine through the stop field when a poll is due in interrupt
+// mode; with interrupt mode off the key is not looked for.
+TEST_F(Adv3DSlice, AStopKeySetsTheStopFieldOnlyInInterruptMode) {
+  SetTickSource(&Ticks);
+  for (const int32_t mode : {0, 1}) {
+    SCOPED_TRACE(mode);
+    const int32_t saved = SetInterruptMode(mode);
+    FlushEvents(everyEvent, 0);
+    ASSERT_EQ(PostEventRecord(EventRecord{keyDown, intptr_t(0x1B) | (0x35 << 8), 1, Point{0, 0}, 0}), noErr);
+    Adv3DProgressRecord p{};
+    p.c = 0.5;
+    engine_->reset();
+    steps_ = {{kAdv3DProgress, &p, 1, nullptr}};
+    engine_->set(kAdv3DGenerate, steps_.data(), 1, 0);
+    Adv3DSliceJob job = Job();
+    RunAdv3DSlice(job, 1);
+    SetInterruptMode(saved);
+    EXPECT_EQ(engine_->Answers(), std::vector<int32_t>{1});
+    EXPECT_EQ(p.stop, mode);
+  }
+  SetTickSource(nullptr);
+  FlushEvents(everyEvent, 0);
 }
 
 // The STL request of a job whose solid does not exist still answers 1 (the engine then finds no

@@ -8,7 +8,10 @@
 #include <algorithm>
 #include <boost/geometry.hpp>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -24,6 +27,7 @@
 #include "solids/bi/body_interface.h"
 #include "solids/bi/testkit/testkit.h"
 #include "solids/profiles/solid_roles.h"
+#include "solids/table/modeller_boxes.h"
 #include "solids/table/solid_table.h"
 #include "toolpaths/adv3d/adv3d_module.h"
 #include "toolpaths/adv3d/adv3d_slice.h"
@@ -479,6 +483,61 @@ TEST_F(FacetStockSections, NoSectionAtAllIsReportedAsSuch) {
   TempSet set;
   EXPECT_EQ(GetStockSlices(BaseCS(), 0, info_, 1, kDepths, *set.c), -5271);
   EXPECT_EQ(RgnContainerCount(set.c), 0);
+}
+
+// The engine's request for the solid's STL file: the job's solid, its facets taken into the job's
+// CS, in millimetres. Every corner written lies in the solid's box in that CS (the modeller's own
+// box, times 25.4 in an inch part), and the corners reach the box's faces.
+TEST_F(FacetStockSections, TheSolidsFileIsItsFacetsInTheJobsCSInMillimetres) {
+  const std::string file = ::testing::TempDir() + "/slice_stock.stl";
+  for (const bool inch : {false, true}) {
+    SCOPED_TRACE(inch);
+    const bool saved = PartUnitsInches();
+    SetPartUnits(inch);
+    std::filesystem::remove(file);
+    Adv3DStlRecord r{};
+    r.key = 32767;
+    std::strncpy(r.path[0], file.c_str(), sizeof r.path[0] - 1);
+    Adv3DSliceJob job;
+    job.solid = solid_;
+    job.cs = BaseCS();
+    job.info = &info_;
+    Adv3DRunRecord run;
+    EXPECT_EQ(job.HandleRequest(kAdv3DStlExport, &r, &run), 1);
+    CBox3d box;
+    GetSolidPreciseBox(solid_, BaseCS(), box);
+    SetPartUnits(saved);
+    ASSERT_GT(box.max.x - box.min.x, 1e-3);
+    ASSERT_GT(box.max.z - box.min.z, 1e-3);
+    const double mm = inch ? 25.4 : 1.0;
+    std::ifstream in(file, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GE(bytes.size(), 84u);
+    uint32_t count;
+    std::memcpy(&count, bytes.data() + 80, 4);
+    ASSERT_GT(count, 0u);
+    ASSERT_EQ(bytes.size(), 84 + 50 * size_t(count));
+    CBox3d seen{{-1e300, -1e300, -1e300}, {1e300, 1e300, 1e300}};
+    for (uint32_t t = 0; t < count; ++t)
+      for (int k = 1; k < 4; ++k) {
+        float v[3];
+        std::memcpy(v, bytes.data() + 84 + 50 * t + 12 * k, 12);
+        seen.max.x = std::max(seen.max.x, double(v[0]));
+        seen.max.y = std::max(seen.max.y, double(v[1]));
+        seen.max.z = std::max(seen.max.z, double(v[2]));
+        seen.min.x = std::min(seen.min.x, double(v[0]));
+        seen.min.y = std::min(seen.min.y, double(v[1]));
+        seen.min.z = std::min(seen.min.z, double(v[2]));
+      }
+    const double tol = 1e-3 * mm * (box.max.x - box.min.x);
+    EXPECT_NEAR(seen.min.x, box.min.x * mm, tol);
+    EXPECT_NEAR(seen.max.x, box.max.x * mm, tol);
+    EXPECT_NEAR(seen.min.y, box.min.y * mm, tol);
+    EXPECT_NEAR(seen.max.y, box.max.y * mm, tol);
+    EXPECT_NEAR(seen.min.z, box.min.z * mm, tol);
+    EXPECT_NEAR(seen.max.z, box.max.z * mm, tol);
+  }
+  std::filesystem::remove(file);
 }
 
 class LatheSections : public StockSections {
