@@ -359,7 +359,7 @@ bool IsBorderEdge(const CBiEdge& edge, int32_t solid, const CBiFace& face, const
 
 namespace {
 
-void ConvertListed(CSolidList& list, int32_t kind, double tolerance, std::vector<GeoRef>* out,
+void ConvertListed(CSolidList& list, int32_t kind, double tolerance, GeoRefArray* out,
                    std::vector<int32_t>& points) {
   list.ResetIterator(kind);
   int32_t solid = 0;
@@ -380,7 +380,7 @@ void ConvertListed(CSolidList& list, int32_t kind, double tolerance, std::vector
       if (e.is()) EdgeToGeometry(e, cs, tolerance, made);
     }
     CollectEnds(made, points);
-    if (out) out->insert(out->end(), made.begin(), made.end());
+    if (out && !made.empty()) InsertGeoRefs(*out, out->count, int32_t(made.size()), made.data());
   }
 }
 
@@ -441,11 +441,11 @@ int16_t ChooseConversionCS() {
   return GetCurCS();
 }
 
-void ConvertListedEdgesToGeometry(double tolerance, std::vector<GeoRef>* out) {
+void ConvertListedEdgesToGeometry(double tolerance, GeoRefArray* out) {
   const int16_t former = GetCurCS();
   const int16_t cs = ChooseConversionCS();
   const bool switched = cs != former && SetCurCS(cs, true);
-  if (out) out->clear();
+  if (out) TArrayClear(*out);
   CSolidList& list = GetSolidSelectList();
   std::vector<int32_t> points;
   if (list.Count(kSolidListFace) > 0) {
@@ -459,8 +459,8 @@ void ConvertListedEdgesToGeometry(double tolerance, std::vector<GeoRef>* out) {
   if (switched) SetCurCS(former, true);
 }
 
-void ConvertEdgeListToGeometry(double tolerance, std::vector<GeoRef>* out) {
-  if (out) out->clear();
+void ConvertEdgeListToGeometry(double tolerance, GeoRefArray* out) {
+  if (out) TArrayClear(*out);
   std::vector<int32_t> points;
   ConvertListed(GetSolidSelectList(), kSolidListEdge, tolerance, out, points);
   JoinRun(points);
