@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "document/undo_registry.h"
 #include "geometry/coord_systems.h"
 #include "geometry/cs_find.h"
 #include "geometry/curve_data.h"
@@ -26,6 +27,7 @@
 #include "solids/build/edge_splines.h"
 #include "solids/exchange/import_joins.h"
 #include "solids/selection/solid_list.h"
+#include "solids/table/screen_boxes.h"
 #include "solids/table/solid_records.h"
 #include "solids/table/solid_table.h"
 
@@ -441,6 +443,17 @@ int16_t ChooseConversionCS() {
   return GetCurCS();
 }
 
+namespace {
+
+// The run's geometry is shown: the toolbar's item 5 on, and the whole window repainted.
+void ShowMadeGeometry() {
+  const SolidViewHooks& v = GetSolidViewHooks();
+  if (v.showDisplayBarItem5) v.showDisplayBarItem5();
+  if (v.refreshGeoWindow) v.refreshGeoWindow(true, nullptr);
+}
+
+}  // namespace
+
 void ConvertListedEdgesToGeometry(double tolerance, GeoRefArray* out) {
   const int16_t former = GetCurCS();
   const int16_t cs = ChooseConversionCS();
@@ -451,12 +464,27 @@ void ConvertListedEdgesToGeometry(double tolerance, GeoRefArray* out) {
   if (list.Count(kSolidListFace) > 0) {
     ConvertListed(list, kSolidListFace, tolerance, out, points);
     JoinRun(points);
+    ShowMadeGeometry();
   }
   if (list.Count(kSolidListEdge) > 0) {
     ConvertListed(list, kSolidListEdge, tolerance, out, points);
     JoinRun(points);
+    ShowMadeGeometry();
   }
   if (switched) SetCurCS(former, true);
+}
+
+bool CanConvertListedEdges() {
+  const CSolidList& list = GetSolidSelectList();
+  return SolidDisplayBarItems6And7On() && (SolidDisplayBarItem11On() || SolidDisplayBarItem4On()) &&
+         (list.Count(kSolidListFace) > 0 || list.Count(kSolidListEdge) > 0);
+}
+
+bool ConvertListedEdgesCommand(double tolerance) {
+  if (!CanConvertListedEdges()) return false;
+  PushUndoState(kEdgesToGeometryUndoKind);
+  ConvertListedEdgesToGeometry(tolerance, nullptr);
+  return true;
 }
 
 void ConvertEdgeListToGeometry(double tolerance, GeoRefArray* out) {
@@ -464,6 +492,7 @@ void ConvertEdgeListToGeometry(double tolerance, GeoRefArray* out) {
   std::vector<int32_t> points;
   ConvertListed(GetSolidSelectList(), kSolidListEdge, tolerance, out, points);
   JoinRun(points);
+  ShowMadeGeometry();
 }
 
 void WireBodiesToGeometry(double tolerance, bool freeSlots) {

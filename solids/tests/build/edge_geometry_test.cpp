@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "document/undo/undo_manager.h"
 #include "geometry/coord_systems.h"
 #include "geometry/entity_access.h"
 #include "geometry/georef_array.h"
@@ -17,6 +18,7 @@
 #include "solids/bi/neutral.h"
 #include "solids/build/edge_geometry.h"
 #include "solids/selection/solid_list.h"
+#include "solids/table/screen_boxes.h"
 #include "solids/tests/bi/bi_fixture.h"
 #include "solids/tests/table/table_fixture.h"
 
@@ -150,6 +152,80 @@ TEST_F(EdgeGeometry, TheOutputArrayGrowsByDoublingItsStep) {
   ConvertEdgeListToGeometry(0, &fixed);
   EXPECT_EQ(fixed.count, 0);
   EXPECT_EQ(CountLiveLines(GetCurWG()), before + 24);
+}
+
+// The display the command reads, and what the conversion shows.
+struct ViewState {
+  bool item6 = true, item11 = false, item4 = false;
+  int32_t item7 = 1;
+  int item5Shown = 0, fullRepaints = 0;
+};
+ViewState gView;
+
+void InstallView() {
+  SolidViewHooks v;
+  v.displayBarItem6On = [] { return gView.item6; };
+  v.displayBarItem7 = [] { return gView.item7; };
+  v.displayBarItem11On = [] { return gView.item11; };
+  v.displayBarItem4On = [] { return gView.item4; };
+  v.showDisplayBarItem5 = [] { ++gView.item5Shown; };
+  v.refreshGeoWindow = [](bool rebuild, const Rect* area) { gView.fullRepaints += rebuild && !area; };
+  SetSolidViewHooks(v);
+}
+
+// The command runs only while the toolbar shows the solids' faces or edges for selection and
+// something is listed; it is then one undo step that takes the made lines and points back, and
+// the run shows its geometry.
+TEST_F(EdgeGeometry, TheCommandIsOneUndoStepAndRunsOnlyWhenFacesOrEdgesShow) {
+  ResetUndoManager();
+  const SolidViewHooks saved = GetSolidViewHooks();
+  InstallView();
+  const int32_t solid = AddBlock("block");
+  const CBiBody b(GetSolidBiId(solid));
+  const int16_t wg = GetCurWG();
+  struct Case {
+    const char* what;
+    ViewState view;
+    bool listFace, listEdge, runs;
+  };
+  const Case cases[] = {
+      {"solids not shown", {false, true, false, 1}, true, false, false},
+      {"no 2-D solids", {true, true, false, 0}, true, false, false},
+      {"neither faces nor edges shown", {true, false, false, 1}, true, true, false},
+      {"nothing listed", {true, true, true, 1}, false, false, false},
+      {"faces shown, a face listed", {true, true, false, 1}, true, false, true},
+      {"edges shown, an edge listed", {true, false, true, 1}, false, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    GetSolidSelectList().ClearQuiet();
+    if (c.listFace) GetSolidSelectList().Add(solid, b.face_n(0).entity(), kSolidListFace, false);
+    if (c.listEdge) GetSolidSelectList().Add(solid, b.edge_n(0).entity(), kSolidListEdge, false);
+    gView = c.view;
+    const int32_t steps = UndoHistoryCount(), lines = CountLiveLines(wg), points = CountLivePoints(wg);
+    EXPECT_EQ(CanConvertListedEdges(), c.runs);
+    EXPECT_EQ(ConvertListedEdgesCommand(0), c.runs);
+    if (!c.runs) {
+      EXPECT_EQ(UndoHistoryCount(), steps);
+      EXPECT_EQ(CountLiveLines(wg), lines);
+      EXPECT_EQ(gView.fullRepaints, 0);
+      continue;
+    }
+    const int32_t made = c.listFace ? 4 : 1;
+    EXPECT_EQ(CountLiveLines(wg), lines + made);
+    EXPECT_EQ(UndoHistoryCount(), steps + 1);
+    EXPECT_EQ(gView.item5Shown, 1);
+    EXPECT_EQ(gView.fullRepaints, 1);
+    ASSERT_NE(LatestUndoStep(), nullptr);
+    EXPECT_EQ(LatestUndoStep()->kind(), kEdgesToGeometryUndoKind);
+    UndoLastStep();
+    EXPECT_EQ(CountLiveLines(wg), lines);
+    EXPECT_EQ(CountLivePoints(wg), points);
+    RedoNextStep();
+    EXPECT_EQ(CountLiveLines(wg), lines + made);
+  }
+  SetSolidViewHooks(saved);
+  ResetUndoManager();
 }
 
 // The same in the OpenCASCADE module: a cylinder's side gives the two circles of its ends, in
