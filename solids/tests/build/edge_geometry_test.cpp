@@ -467,7 +467,7 @@ TEST_F(OcctEdgeGeometry, AHalfDiscGivesALineAndAHalfCircleJoinedAtTwoPoints) {
 
 // A prism on a flat cubic spline edge, smooth to its second derivative (the modeller splits a
 // spline edge where it is less smooth), closed by two lines: the spline's first four control
-// points lie on a line, so its first piece is straight, and the rest lie on a circle of 20 mm.
+// points lie on a line, so its first span is straight, and the rest lie on a circle of 20 mm.
 // The top's spline edge, converted with a tolerance of 0, is one curve with its two end points;
 // with 0.01 it is a chain of lines and arcs joined end to end. Oracle: OpenCASCADE's own points
 // of the edge (CBiEdge::eval over its parameter range): every converted point lies within the
@@ -578,7 +578,7 @@ TEST_F(OcctSplineEdge, WithAToleranceItIsAChainOfLinesAndArcsJoinedAtTheirEnds) 
   ASSERT_GE(made.count, 2);
   int lines = 0, arcs = 0;
   for (int32_t i = 0; i < made.count; ++i) lines += made[i].type == kGeoLine, arcs += made[i].type == kGeoCircle;
-  EXPECT_GE(lines, 1) << "the straight piece";
+  EXPECT_GE(lines, 1) << "the straight span";
   EXPECT_GE(arcs, 1) << "the round part";
   std::vector<TPt3d> all;
   for (int32_t i = 0; i < made.count; ++i) {
