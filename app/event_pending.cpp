@@ -5,6 +5,7 @@
 #include "document/opcreate/profiler_queries.h"
 #include "services/plugin_registries.h"
 #include "solids/profiles/profiler_state.h"
+#include "solids/selection/machining_checks.h"
 #include "toolpaths/pocket/level_shape_lists.h"
 
 namespace {
@@ -166,5 +167,7 @@ int32_t qv_OpenFilePackage(const char* path) {
 
 void RunPendingMenuCommand(const char* name, int32_t command) {
   if (name && std::strcmp(name, "MenuItem") == 0 && ToggleLoopRepairFromMenu(command)) return;
+  // Items 3, 8 and 9 of the solid check menu are the machining checks of the selected faces.
+  if (name && std::strcmp(name, "MenuItem") == 0 && RunMachiningCheckMenuItem(command)) return;
   if (gHooks.menuCommand) gHooks.menuCommand(name, command);
 }

@@ -540,6 +540,10 @@ void WireSolidView() {
   v.displayBarItem6On = [] { return GetDisplayBarItem(6) != 0; };
   v.displayBarItem7 = [] { return GetDisplayBarItem(7); };
   v.displayBarItem11On = [] { return GetDisplayBarItem(11) != 0; };
+  v.displayBarItem4On = [] { return GetDisplayBarItem(4) != 0; };
+  v.showDisplayBarItem5 = [] {
+    if (!IsDisplayBarItem5On()) SetDisplayBarItem(5, 1);
+  };
   SetSolidViewHooks(v);
   // The renderer draws the solids of the part's table; marked faces take their mark's colour
   // while the CAM palette (window 13) is open.

@@ -31,8 +31,11 @@
 #include "plugins/script/test_harness.h"
 #include "services/log.h"
 #include "services/qa_log.h"
+#include "solids/exchange/body_checks.h"
 #include "solids/exchange/export_command.h"
 #include "solids/exchange/import_command.h"
+#include "solids/selection/machining_checks.h"
+#include "solids/selection/visible_solids.h"
 #include "solids/table/solid_table.h"
 
 #include <algorithm>
@@ -165,6 +168,11 @@ void WireTourSteps() {
   SetTourQueries(q);
   SolidCheckHooks solids;
   solids.solidCount = SolidCount;
+  solids.selectVisibleSolids = SelectAllVisibleSolids;
+  // Quiet: each fault is counted and, while the script runs, written to its error file.
+  solids.bodyFaults = [] { return CheckSelectedBodies(1); };
+  solids.faceFaults = [] { return CheckSelectedFaces(1); };
+  solids.machiningFaults = [] { return CheckFacesForMachining(true); };
   SetSolidCheckHooks(solids);
 }
 

@@ -1698,7 +1698,6 @@ int BiSplitGetOptions() KV_NOT_AVAILABLE
 void BiSplitSetOptions(int) { Fail(kBiErrNotAvailable); }
 int BiBodyInvert(CBiId) KV_NOT_AVAILABLE
 CBiId BiBodyProjCurve(CBiId, CBiId, const CBiUnitVector&) KV_NO_BODY
-int BiMakeSpunOutline(CBiId, const CBiPoint&, const CBiUnitVector&, std::vector<CBiPoint>*) KV_NOT_AVAILABLE
 CBiId BiPickBody(const CBiPoint&, const CBiUnitVector&, double) KV_NO_BODY
 double BiRadiusOfCurvature(UBiEntity, double, double) { return Fail(kBiErrNotAvailable); }
 void BiSetFacetBodyCallback(void (*)(CBiId)) { Fail(kBiErrNotAvailable); }

@@ -760,6 +760,13 @@ int BiSliceCyl(CBiId body, const CBiPoint& origin, const CBiUnitVector& axis, do
                bool keepBoth, CBiIds* pieces);
 int BiBodyInvert(CBiId body);
 CBiId BiBodyProjCurve(CBiId body, CBiId curve, const CBiUnitVector& direction);
+// The spun outline about the axis through origin (metres) as points: each boundary loop's
+// corners in order with its first corner repeated at its end, outer loop first, the loops one
+// after another. The outline lies in the half-plane of the axis on the side of view x axis,
+// where the view is the model axis least in line with the spin axis (z, then y, then x): about
+// X the outline lies in the XY plane on the side of +Y, about Z in the XZ plane on the side of
+// +X. 0 on success (an empty list for a body that sweeps nothing), else the error number of
+// the edge-list form (neutral.h), the list then empty.
 int BiMakeSpunOutline(CBiId body, const CBiPoint& origin, const CBiUnitVector& axis,
                       std::vector<CBiPoint>* outline);
 // ---- Shadow sheets ---------------------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "document/undo_registry.h"
 #include "geometry/coord_systems.h"
 #include "geometry/cs_find.h"
 #include "geometry/curve_data.h"
@@ -26,6 +27,7 @@
 #include "solids/build/edge_splines.h"
 #include "solids/exchange/import_joins.h"
 #include "solids/selection/solid_list.h"
+#include "solids/table/screen_boxes.h"
 #include "solids/table/solid_records.h"
 #include "solids/table/solid_table.h"
 
@@ -359,7 +361,7 @@ bool IsBorderEdge(const CBiEdge& edge, int32_t solid, const CBiFace& face, const
 
 namespace {
 
-void ConvertListed(CSolidList& list, int32_t kind, double tolerance, std::vector<GeoRef>* out,
+void ConvertListed(CSolidList& list, int32_t kind, double tolerance, GeoRefArray* out,
                    std::vector<int32_t>& points) {
   list.ResetIterator(kind);
   int32_t solid = 0;
@@ -380,7 +382,7 @@ void ConvertListed(CSolidList& list, int32_t kind, double tolerance, std::vector
       if (e.is()) EdgeToGeometry(e, cs, tolerance, made);
     }
     CollectEnds(made, points);
-    if (out) out->insert(out->end(), made.begin(), made.end());
+    if (out && !made.empty()) InsertGeoRefs(*out, out->count, int32_t(made.size()), made.data());
   }
 }
 
@@ -441,29 +443,56 @@ int16_t ChooseConversionCS() {
   return GetCurCS();
 }
 
-void ConvertListedEdgesToGeometry(double tolerance, std::vector<GeoRef>* out) {
+namespace {
+
+// The run's geometry is shown: the toolbar's item 5 on, and the whole window repainted.
+void ShowMadeGeometry() {
+  const SolidViewHooks& v = GetSolidViewHooks();
+  if (v.showDisplayBarItem5) v.showDisplayBarItem5();
+  if (v.refreshGeoWindow) v.refreshGeoWindow(true, nullptr);
+}
+
+}  // namespace
+
+void ConvertListedEdgesToGeometry(double tolerance, GeoRefArray* out) {
   const int16_t former = GetCurCS();
   const int16_t cs = ChooseConversionCS();
   const bool switched = cs != former && SetCurCS(cs, true);
-  if (out) out->clear();
+  if (out) TArrayClear(*out);
   CSolidList& list = GetSolidSelectList();
   std::vector<int32_t> points;
   if (list.Count(kSolidListFace) > 0) {
     ConvertListed(list, kSolidListFace, tolerance, out, points);
     JoinRun(points);
+    ShowMadeGeometry();
   }
   if (list.Count(kSolidListEdge) > 0) {
     ConvertListed(list, kSolidListEdge, tolerance, out, points);
     JoinRun(points);
+    ShowMadeGeometry();
   }
   if (switched) SetCurCS(former, true);
 }
 
-void ConvertEdgeListToGeometry(double tolerance, std::vector<GeoRef>* out) {
-  if (out) out->clear();
+bool CanConvertListedEdges() {
+  const CSolidList& list = GetSolidSelectList();
+  return SolidDisplayBarItems6And7On() && (SolidDisplayBarItem11On() || SolidDisplayBarItem4On()) &&
+         (list.Count(kSolidListFace) > 0 || list.Count(kSolidListEdge) > 0);
+}
+
+bool ConvertListedEdgesCommand(double tolerance) {
+  if (!CanConvertListedEdges()) return false;
+  PushUndoState(kEdgesToGeometryUndoKind);
+  ConvertListedEdgesToGeometry(tolerance, nullptr);
+  return true;
+}
+
+void ConvertEdgeListToGeometry(double tolerance, GeoRefArray* out) {
+  if (out) TArrayClear(*out);
   std::vector<int32_t> points;
   ConvertListed(GetSolidSelectList(), kSolidListEdge, tolerance, out, points);
   JoinRun(points);
+  ShowMadeGeometry();
 }
 
 void WireBodiesToGeometry(double tolerance, bool freeSlots) {

@@ -9,6 +9,7 @@
 
 #include "geometry/entity_records.h"
 #include "geometry/georef.h"
+#include "geometry/georef_array.h"
 #include "platform/vecmat.h"
 
 class CBiEdge;
@@ -46,9 +47,24 @@ int16_t CircleEdgeCS(const CBiEdge& edge, int16_t solidCS, bool* created);
 int16_t ChooseConversionCS();
 // The border edges of the listed faces, then the listed edges, of the current selection, in the
 // CS ChooseConversionCS gives (current for the run, the former one current again at the end).
-void ConvertListedEdgesToGeometry(double tolerance, std::vector<GeoRef>* out);
+// out, when given, is emptied and receives the made lines, circles and curves (not the points)
+// in the order they were made.
+void ConvertListedEdgesToGeometry(double tolerance, GeoRefArray* out);
 // The listed edges only, their points joined once at the end.
-void ConvertEdgeListToGeometry(double tolerance, std::vector<GeoRef>* out);
+void ConvertEdgeListToGeometry(double tolerance, GeoRefArray* out);
+// Both show what they made: the display toolbar's item 5 goes on and the geometry window is
+// repainted whole, even when nothing was made.
+
+// The undo kind of the edges-to-geometry command: the workgroup and the CS list, since a run
+// may make CSs for its circles.
+inline constexpr int32_t kEdgesToGeometryUndoKind = 17;
+// Whether the command has something to convert: the display shows the solids' faces or edges
+// for selection (toolbar items 6 and 7, and 11 or 4) and the face and edge list holds faces or
+// edges.
+bool CanConvertListedEdges();
+// The command: one undo step of kEdgesToGeometryUndoKind, then ConvertListedEdgesToGeometry
+// with the tolerance. False, nothing recorded or made, when it has nothing to convert.
+bool ConvertListedEdgesCommand(double tolerance);
 // Every edge of every live wire body of the current solid group, with the edges' colours; with
 // freeSlots the wire solids' slots are freed afterwards.
 void WireBodiesToGeometry(double tolerance, bool freeSlots);

@@ -215,3 +215,20 @@ void CreateMarkerPoint(const TPt3d& p, bool redraw) {
 int32_t CheckFacesForMachining(bool quiet) { return RunCheck(Check::kMachining, quiet); }
 void CheckFaceTrimLoops() { RunCheck(Check::kLoops, false); }
 void CheckFaceTrimRange() { RunCheck(Check::kRange, false); }
+
+bool RunMachiningCheckMenuItem(int32_t menuChoice) {
+  if ((menuChoice >> 16) != kSolidCheckMenu) return false;
+  switch (menuChoice & 0xFFFF) {
+    case 3:
+      CheckFacesForMachining(false);
+      return true;
+    case 8:
+      CheckFaceTrimRange();
+      return true;
+    case 9:
+      CheckFaceTrimLoops();
+      return true;
+    default:
+      return false;
+  }
+}

@@ -24,6 +24,13 @@ void CheckFaceTrimLoops();
 // knot range outside it.
 void CheckFaceTrimRange();
 
+// The solid check menu's items for the three checks (menu 138: item 3 the first check, not
+// quiet, 8 the range check, 9 the loop check), given as the menu choice (menu << 16 | item):
+// true when the choice was one of them and its check ran; any other choice is left to the
+// menu's other commands.
+inline constexpr int16_t kSolidCheckMenu = 138;
+bool RunMachiningCheckMenuItem(int32_t menuChoice);
+
 // The tests of the last two checks on a spline form: true when it passes; a failing form's
 // note (text 16, or the statistics text) goes to *note, cut at the size of its buffer.
 bool TrimLoopsPass(const SBiSplineFace& form, std::string* note);

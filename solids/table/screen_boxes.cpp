@@ -81,6 +81,7 @@ bool SolidDisplayBarItems6And7On() {
 }
 
 bool SolidDisplayBarItem11On() { return gView.displayBarItem11On && gView.displayBarItem11On(); }
+bool SolidDisplayBarItem4On() { return gView.displayBarItem4On && gView.displayBarItem4On(); }
 
 int ScreenOutcode(double x, double y, const ScreenBox& box) {
   int code = 0;

@@ -28,6 +28,9 @@ struct SolidViewHooks {
   bool (*displayBarItem6On)() = nullptr;
   int32_t (*displayBarItem7)() = nullptr;
   bool (*displayBarItem11On)() = nullptr;
+  // Item 4 of the toolbar, and turning its item 5 on when it is off (made geometry shows).
+  bool (*displayBarItem4On)() = nullptr;
+  void (*showDisplayBarItem5)() = nullptr;
   // The face-and-edge list's display: the OpenGL renderer's stale mark of a solid, the edge
   // highlight, the listed edges of the current selection and the whole-solid drawing of a
   // stashed solid.
@@ -43,6 +46,7 @@ const SolidViewHooks& GetSolidViewHooks();
 
 bool SolidDisplayBarItems6And7On();
 bool SolidDisplayBarItem11On();
+bool SolidDisplayBarItem4On();
 
 // Outcode bits of a projected point against a rectangle.
 enum : int { kOutLeft = 1, kOutAbove = 2, kOutRight = 4, kOutBelow = 8 };

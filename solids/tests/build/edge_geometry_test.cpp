@@ -2,18 +2,23 @@
 // corners of a block, the circles that bound a cylinder and a half disc, counted and placed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "document/undo/undo_manager.h"
 #include "geometry/coord_systems.h"
 #include "geometry/entity_access.h"
+#include "geometry/georef_array.h"
 #include "geometry/workgroups.h"
+#include "pathdata/curves/curve_store.h"
 #include "pathdata/curves/modeller_units.h"
 #include "solids/bi/neutral.h"
 #include "solids/build/edge_geometry.h"
 #include "solids/selection/solid_list.h"
+#include "solids/table/screen_boxes.h"
 #include "solids/tests/bi/bi_fixture.h"
 #include "solids/tests/table/table_fixture.h"
 
@@ -24,6 +29,12 @@ class EdgeGeometry : public solidtest::SolidTableTest {
   void TearDown() override {
     GetSolidSelectList().ClearQuiet();
     solidtest::SolidTableTest::TearDown();
+  }
+  // ConvertListedEdgesToGeometry's output array, read out.
+  static std::vector<GeoRef> Listed(double tolerance) {
+    GeoRefArray out;
+    ConvertListedEdgesToGeometry(tolerance, &out);
+    return std::vector<GeoRef>(out.data, out.data + out.count);
   }
   static int Count(const std::vector<GeoRef>& refs, int32_t type) {
     int n = 0;
@@ -53,8 +64,7 @@ TEST_F(EdgeGeometry, TheTopFaceOfABlockGivesFourLinesAndFourCornerPoints) {
   GetSolidSelectList().Add(solid, top.entity(), kSolidListFace, false);
   const int16_t wg = GetCurWG();
   ASSERT_GT(wg, 0);
-  std::vector<GeoRef> made;
-  ConvertListedEdgesToGeometry(0, &made);
+  const std::vector<GeoRef> made = Listed(0);
   ASSERT_EQ(made.size(), 4u);
   EXPECT_EQ(Count(made, kGeoLine), 4);
   EXPECT_EQ(CountLivePoints(wg), 4);
@@ -86,8 +96,7 @@ TEST_F(EdgeGeometry, ListedFacesThatShareAnEdgeDoNotProduceIt) {
   const CBiFace side = shared.face_n(0).entity() == top.entity() ? shared.face_n(1) : shared.face_n(0);
   GetSolidSelectList().Add(solid, top.entity(), kSolidListFace, false);
   GetSolidSelectList().Add(solid, side.entity(), kSolidListFace, false);
-  std::vector<GeoRef> made;
-  ConvertListedEdgesToGeometry(0, &made);
+  const std::vector<GeoRef> made = Listed(0);
   EXPECT_EQ(Count(made, kGeoLine), 6);
   EXPECT_TRUE(IsBorderEdge(top.edge_n(1), solid, top, GetSolidSelectList()));
   EXPECT_FALSE(IsBorderEdge(shared, solid, top, GetSolidSelectList()));
@@ -98,16 +107,125 @@ TEST_F(EdgeGeometry, ListedFacesThatShareAnEdgeDoNotProduceIt) {
 TEST_F(EdgeGeometry, TheEdgeListAloneAndAnEmptyList) {
   const int32_t solid = AddBlock("block");
   const int16_t wg = GetCurWG();
-  std::vector<GeoRef> made{GeoRef{9, 9}};
+  GeoRefArray made;
+  const GeoRef stale{9, 9};
+  ASSERT_TRUE(InsertGeoRefs(made, 0, 1, &stale));
   ConvertEdgeListToGeometry(0, &made);
   EXPECT_TRUE(made.empty());
   EXPECT_EQ(CountLivePoints(wg), 0);
   const CBiBody b(GetSolidBiId(solid));
   GetSolidSelectList().Add(solid, b.edge_n(0).entity(), kSolidListEdge, false);
   ConvertEdgeListToGeometry(0, &made);
-  ASSERT_EQ(made.size(), 1u);
+  ASSERT_EQ(made.count, 1);
   EXPECT_EQ(int32_t(made[0].type), kGeoLine);
   EXPECT_EQ(CountLivePoints(wg), 2);
+}
+
+// All 24 edges of two blocks: the output takes every line in the order made, its room the
+// array's growth step doubled until they fit (by hand: 5, 10, 20, 40; 16, 32), and the
+// array's own growth step is kept.
+TEST_F(EdgeGeometry, TheOutputArrayGrowsByDoublingItsStep) {
+  for (const char* name : {"one", "two"}) {
+    const int32_t solid = AddBlock(name);
+    const CBiBody b(GetSolidBiId(solid));
+    ASSERT_EQ(b.n_edges(), 12);
+    for (int i = 0; i < 12; ++i) GetSolidSelectList().Add(solid, b.edge_n(i).entity(), kSolidListEdge, false);
+  }
+  struct Case {
+    int32_t step, capacity;
+  };
+  for (const Case c : {Case{5, 40}, Case{16, 32}, Case{24, 24}}) {
+    SCOPED_TRACE(c.step);
+    GeoRefArray out(c.step);
+    ConvertEdgeListToGeometry(0, &out);
+    ASSERT_EQ(out.count, 24);
+    EXPECT_EQ(out.capacity, c.capacity);
+    EXPECT_EQ(out.growth, c.step);
+    for (int32_t i = 0; i < out.count; ++i) {
+      EXPECT_EQ(int32_t(out[i].type), kGeoLine);
+      if (i > 0) EXPECT_GT(out[i].slot, out[i - 1].slot) << "in the order made";
+    }
+  }
+  // An array that may not grow keeps what it had: the lines are still made, none recorded.
+  GeoRefArray fixed(0);
+  const int32_t before = CountLiveLines(GetCurWG());
+  ConvertEdgeListToGeometry(0, &fixed);
+  EXPECT_EQ(fixed.count, 0);
+  EXPECT_EQ(CountLiveLines(GetCurWG()), before + 24);
+}
+
+// The display the command reads, and what the conversion shows.
+struct ViewState {
+  bool item6 = true, item11 = false, item4 = false;
+  int32_t item7 = 1;
+  int item5Shown = 0, fullRepaints = 0;
+};
+ViewState gView;
+
+void InstallView() {
+  SolidViewHooks v;
+  v.displayBarItem6On = [] { return gView.item6; };
+  v.displayBarItem7 = [] { return gView.item7; };
+  v.displayBarItem11On = [] { return gView.item11; };
+  v.displayBarItem4On = [] { return gView.item4; };
+  v.showDisplayBarItem5 = [] { ++gView.item5Shown; };
+  v.refreshGeoWindow = [](bool rebuild, const Rect* area) { gView.fullRepaints += rebuild && !area; };
+  SetSolidViewHooks(v);
+}
+
+// The command runs only while the toolbar shows the solids' faces or edges for selection and
+// something is listed; it is then one undo step that takes the made lines and points back, and
+// the run shows its geometry.
+TEST_F(EdgeGeometry, TheCommandIsOneUndoStepAndRunsOnlyWhenFacesOrEdgesShow) {
+  ResetUndoManager();
+  const SolidViewHooks saved = GetSolidViewHooks();
+  InstallView();
+  const int32_t solid = AddBlock("block");
+  const CBiBody b(GetSolidBiId(solid));
+  const int16_t wg = GetCurWG();
+  struct Case {
+    const char* what;
+    ViewState view;
+    bool listFace, listEdge, runs;
+  };
+  const Case cases[] = {
+      {"solids not shown", {false, true, false, 1}, true, false, false},
+      {"no 2-D solids", {true, true, false, 0}, true, false, false},
+      {"neither faces nor edges shown", {true, false, false, 1}, true, true, false},
+      {"nothing listed", {true, true, true, 1}, false, false, false},
+      {"faces shown, a face listed", {true, true, false, 1}, true, false, true},
+      {"edges shown, an edge listed", {true, false, true, 1}, false, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    GetSolidSelectList().ClearQuiet();
+    if (c.listFace) GetSolidSelectList().Add(solid, b.face_n(0).entity(), kSolidListFace, false);
+    if (c.listEdge) GetSolidSelectList().Add(solid, b.edge_n(0).entity(), kSolidListEdge, false);
+    gView = c.view;
+    const int32_t steps = UndoHistoryCount(), lines = CountLiveLines(wg), points = CountLivePoints(wg);
+    EXPECT_EQ(CanConvertListedEdges(), c.runs);
+    EXPECT_EQ(ConvertListedEdgesCommand(0), c.runs);
+    if (!c.runs) {
+      EXPECT_EQ(UndoHistoryCount(), steps);
+      EXPECT_EQ(CountLiveLines(wg), lines);
+      EXPECT_EQ(gView.fullRepaints, 0);
+      continue;
+    }
+    const int32_t made = c.listFace ? 4 : 1;
+    EXPECT_EQ(CountLiveLines(wg), lines + made);
+    EXPECT_EQ(UndoHistoryCount(), steps + 1);
+    EXPECT_EQ(gView.item5Shown, 1);
+    EXPECT_EQ(gView.fullRepaints, 1);
+    ASSERT_NE(LatestUndoStep(), nullptr);
+    EXPECT_EQ(LatestUndoStep()->kind(), kEdgesToGeometryUndoKind);
+    UndoLastStep();
+    EXPECT_EQ(CountLiveLines(wg), lines);
+    EXPECT_EQ(CountLivePoints(wg), points);
+    RedoNextStep();
+    EXPECT_EQ(CountLiveLines(wg), lines + made);
+  }
+  SetSolidViewHooks(saved);
+  ResetUndoManager();
 }
 
 // The same in the OpenCASCADE module: a cylinder's side gives the two circles of its ends, in
@@ -272,8 +390,7 @@ TEST_F(OcctEdgeGeometry, TheRunConvertsInTheCirclesPlaneOnlyWhenTheyShareOne) {
     // The chosen CS's Z axis is the circle's normal, either way round.
     const trMatrix& m = *GetCSMatrix(cs);
     EXPECT_NEAR(std::fabs(m.m[0][2] * tilt.x + m.m[1][2] * tilt.y + m.m[2][2] * tilt.z), 1, 1e-9);
-    std::vector<GeoRef> made;
-    ConvertListedEdgesToGeometry(0, &made);
+    const std::vector<GeoRef> made = Listed(0);
     EXPECT_EQ(GetCurCS(), 1);
     ASSERT_EQ(made.size(), 1u);
     EXPECT_EQ(int32_t(made[0].type), kGeoCircle);
@@ -290,8 +407,7 @@ TEST_F(OcctEdgeGeometry, TheRunConvertsInTheCirclesPlaneOnlyWhenTheyShareOne) {
     // the search made is gone again.
     EXPECT_EQ(ChooseConversionCS(), 1);
     EXPECT_EQ(GetCSListCount(), before);
-    std::vector<GeoRef> made;
-    ConvertListedEdgesToGeometry(0, &made);
+    const std::vector<GeoRef> made = Listed(0);
     EXPECT_EQ(GetCurCS(), 1);
     EXPECT_EQ(made.size(), 2u);
   }
@@ -307,8 +423,7 @@ TEST_F(OcctEdgeGeometry, ACylindersSideGivesTwoFullCirclesInThePlanesOfItsEnds) 
     if (b.face_n(i).surf_class() == 3) side = b.face_n(i);
   ASSERT_TRUE(side.is());
   GetSolidSelectList().Add(solid, side.entity(), kSolidListFace, false);
-  std::vector<GeoRef> made;
-  ConvertListedEdgesToGeometry(0, &made);
+  const std::vector<GeoRef> made = Listed(0);
   ASSERT_EQ(Count(made, kGeoCircle), 2);
   EXPECT_EQ(Count(made, kGeoLine) + Count(made, kGeoCurve), 0);
   EXPECT_EQ(CountLivePoints(GetCurWG()), 0);
@@ -332,8 +447,7 @@ TEST_F(OcctEdgeGeometry, AHalfDiscGivesALineAndAHalfCircleJoinedAtTwoPoints) {
   const CBiFace top = FlatFaceAt(solid, h);
   ASSERT_TRUE(top.is());
   GetSolidSelectList().Add(solid, top.entity(), kSolidListFace, false);
-  std::vector<GeoRef> made;
-  ConvertListedEdgesToGeometry(0, &made);
+  const std::vector<GeoRef> made = Listed(0);
   ASSERT_EQ(Count(made, kGeoLine), 1);
   ASSERT_EQ(Count(made, kGeoCircle), 1);
   EXPECT_EQ(CountLivePoints(GetCurWG()), 2);
@@ -349,6 +463,147 @@ TEST_F(OcctEdgeGeometry, AHalfDiscGivesALineAndAHalfCircleJoinedAtTwoPoints) {
     EXPECT_NEAR(a[2], h / u, 1e-9);
     EXPECT_EQ(int32_t(GetGeoConnect(g, 1).type), kGeoPoint);
   }
+}
+
+// A prism on a flat cubic spline edge, smooth to its second derivative (the modeller splits a
+// spline edge where it is less smooth), closed by two lines: the spline's first four control
+// points lie on a line, so its first span is straight, and the rest lie on a circle of 20 mm.
+// The top's spline edge, converted with a tolerance of 0, is one curve with its two end points;
+// with 0.01 it is a chain of lines and arcs joined end to end. Oracle: OpenCASCADE's own points
+// of the edge (CBiEdge::eval over its parameter range): every converted point lies within the
+// tolerance of them and every one of them within the tolerance of the converted geometry, and
+// the ends are the edge's vertices.
+class OcctSplineEdge : public OcctEdgeGeometry {
+ protected:
+  static constexpr double kH = 0.004;
+  void SetUp() override {
+    OcctEdgeGeometry::SetUp();
+    if (IsSkipped()) return;
+    const double mm = 0.001, c = std::sqrt(0.75);
+    const double x[8] = {0, 5 * mm, 10 * mm, 15 * mm, 25 * mm, (15 + 20 * c) * mm, 35 * mm, 35 * mm};
+    const double y[8] = {0, 0, 0, 0, (20 - 20 * c) * mm, 10 * mm, 20 * mm, 25 * mm};
+    const double z[8] = {}, w[8] = {1, 1, 1, 1, 1, 1, 1, 1};
+    const double k[12] = {0, 0, 0, 0, 1, 2, 3, 4, 5, 5, 5, 5};
+    ASSERT_EQ(BiShapeListBegin(), 0);
+    ASSERT_EQ(BiShapeBegin(), 0);
+    ASSERT_EQ(BiShapeEdgeSpline(3, 0, 0, 0, 8, x, y, z, w, 12, k), 0);
+    ASSERT_EQ(BiShapeEdgeLine({35 * mm, 25 * mm, 0}, {0, 25 * mm, 0}), 0);
+    ASSERT_EQ(BiShapeEdgeLine({0, 25 * mm, 0}, {0, 0, 0}), 0);
+    ASSERT_EQ(BiShapeEnd(), 0);
+    ASSERT_EQ(BiShapeListEnd(), 0);
+    SolidRec rec;
+    rec.bodyId = uint64_t(BiShapeExtrude(1, CBiVector(0, 0, kH), 0, 1));
+    ASSERT_NE(uint64_t(rec.bodyId), 0u) << BiError();
+    rec.cs = 1;
+    solid_ = AddSolidToList(rec, "prism");
+    ASSERT_GT(solid_, 0);
+    // The top: the face whose box lies at the height, within the modeller's 1e-7 of it.
+    const CBiBody b(GetSolidBiId(solid_));
+    CBiFace top;
+    for (int i = 0; i < b.n_faces(); ++i) {
+      const CBiBBox box = b.face_n(i).precise_bbox();
+      if (std::fabs(box.minpnt.z - kH) < 1e-6 && std::fabs(box.maxpnt.z - kH) < 1e-6) top = b.face_n(i);
+    }
+    ASSERT_TRUE(top.is());
+    for (int i = 0; i < top.n_edges(); ++i) {
+      const std::unique_ptr<CUiEdge> ne = top.edge_n(i).extract();
+      if (ne && ne->curve && ne->curve->curve_type() != kUiLine) edge_ = top.edge_n(i);
+    }
+    ASSERT_TRUE(edge_.is());
+    ASSERT_EQ(edge_.n_vertices(), 2);
+    double t0 = 0, t1 = 0;
+    ASSERT_TRUE(edge_.param_bounds(&t0, &t1));
+    const double u = ModellerToFactor();
+    for (int i = 0; i <= 2000; ++i) {
+      CBiPoint p;
+      ASSERT_TRUE(edge_.eval(t0 + (t1 - t0) * i / 2000, &p));
+      edgePts_.push_back({p.x / u, p.y / u, p.z / u});
+    }
+    for (int i = 0; i < 2; ++i) {
+      const CBiPoint v = edge_.vertex_n(i).point();
+      ends_[i] = {v.x / u, v.y / u, v.z / u};
+    }
+    GetSolidSelectList().Add(solid_, edge_.entity(), kSolidListEdge, false);
+  }
+  // Nearest distance from p to the polyline through pts.
+  static double ToPolyline(const TPt3d& p, const std::vector<TPt3d>& pts) {
+    double best = 1e300;
+    for (size_t i = 0; i + 1 < pts.size(); ++i) {
+      const TPt3d a = pts[i], d{pts[i + 1].x - a.x, pts[i + 1].y - a.y, pts[i + 1].z - a.z};
+      const double dd = d.x * d.x + d.y * d.y + d.z * d.z;
+      double t = dd > 0 ? ((p.x - a.x) * d.x + (p.y - a.y) * d.y + (p.z - a.z) * d.z) / dd : 0;
+      t = std::clamp(t, 0.0, 1.0);
+      best = std::min(best, std::hypot(p.x - a.x - t * d.x, p.y - a.y - t * d.y, p.z - a.z - t * d.z));
+    }
+    return best;
+  }
+  // The entity's points in CS 1, 200 steps along it.
+  static std::vector<TPt3d> Samples(const GeoRef& g) {
+    Geom::Spline s;
+    GetGeoAsSpline(g, 1, false, s);
+    std::vector<TPt3d> out;
+    for (int i = 0; i <= 200; ++i) out.push_back(s.eval(i / 200.0));
+    return out;
+  }
+  static double Gap(const TPt3d& a, const double* b) { return std::hypot(a.x - b[0], a.y - b[1], a.z - b[2]); }
+  int32_t solid_ = 0;
+  CBiEdge edge_;
+  std::vector<TPt3d> edgePts_;
+  TPt3d ends_[2];
+};
+
+TEST_F(OcctSplineEdge, WithNoToleranceItIsOneCurveBetweenTwoPoints) {
+  const double tiny = 1e-6 / ModellerToFactor();
+  GeoRefArray made;
+  ConvertEdgeListToGeometry(0, &made);
+  ASSERT_EQ(made.count, 1);
+  ASSERT_EQ(int32_t(made[0].type), kGeoCurve);
+  EXPECT_EQ(CountLivePoints(GetCurWG()), 2);
+  const std::vector<TPt3d> pts = Samples(made[0]);
+  for (const TPt3d& p : pts) EXPECT_LT(ToPolyline(p, edgePts_), tiny);
+  for (const TPt3d& p : edgePts_) ASSERT_LT(ToPolyline(p, pts), tiny);
+  double a[3], b[3];
+  ASSERT_TRUE(GetConnectedPointInCS(made[0], 1, 1, a));
+  ASSERT_TRUE(GetConnectedPointInCS(made[0], 2, 1, b));
+  // The curve's end points are the edge's vertices, either way round.
+  const bool same = Gap(ends_[0], a) < tiny;
+  EXPECT_LT(Gap(ends_[same ? 0 : 1], a), tiny);
+  EXPECT_LT(Gap(ends_[same ? 1 : 0], b), tiny);
+}
+
+TEST_F(OcctSplineEdge, WithAToleranceItIsAChainOfLinesAndArcsJoinedAtTheirEnds) {
+  const double tol = 0.01, slack = 1e-6 / ModellerToFactor();
+  GeoRefArray made;
+  ConvertEdgeListToGeometry(tol, &made);
+  ASSERT_GE(made.count, 2);
+  int lines = 0, arcs = 0;
+  for (int32_t i = 0; i < made.count; ++i) lines += made[i].type == kGeoLine, arcs += made[i].type == kGeoCircle;
+  EXPECT_GE(lines, 1) << "the straight span";
+  EXPECT_GE(arcs, 1) << "the round part";
+  std::vector<TPt3d> all;
+  for (int32_t i = 0; i < made.count; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_TRUE(made[i].type == kGeoLine || made[i].type == kGeoCircle) << made[i].type;
+    for (const TPt3d& p : Samples(made[i])) {
+      EXPECT_LT(ToPolyline(p, edgePts_), tol + slack);
+      all.push_back(p);
+    }
+    // Each element ends where the next one starts, on one shared point after the join.
+    if (i + 1 < made.count) {
+      const GeoRef e = GetGeoConnect(made[i], 2), s = GetGeoConnect(made[i + 1], 1);
+      EXPECT_EQ(int32_t(e.type), kGeoPoint);
+      EXPECT_TRUE(e == s) << "joined at their ends";
+    }
+  }
+  EXPECT_EQ(CountLivePoints(GetCurWG()), made.count + 1);
+  // Nothing of the edge is left out: every point of it lies near the chain.
+  for (size_t i = 0; i < edgePts_.size(); i += 10) ASSERT_LT(ToPolyline(edgePts_[i], all), tol + slack);
+  double a[3], b[3];
+  ASSERT_TRUE(GetConnectedPointInCS(made[0], 1, 1, a));
+  ASSERT_TRUE(GetConnectedPointInCS(made[made.count - 1], 2, 1, b));
+  const bool same = Gap(ends_[0], a) < slack;
+  EXPECT_LT(Gap(ends_[same ? 0 : 1], a), slack);
+  EXPECT_LT(Gap(ends_[same ? 1 : 0], b), slack);
 }
 
 }  // namespace

@@ -175,6 +175,58 @@ TEST_F(MachiningChecks, OnePassingFaceIsTold) {
   EXPECT_NE(OSKMessageBoxLog()[0].text.find(Text(4)), std::string::npos);
 }
 
+// The solid check menu's items 3, 8 and 9 run the three checks. A block's top face fails
+// each (no spline form): item 3, the first check, also marks it with two points, the others do
+// not. A spline patch trimmed 1 % past its knot range in u passes the loop check (item 9) and
+// fails the range check (item 8). Other items and menus are not taken.
+TEST_F(MachiningChecks, TheSolidCheckMenuRunsTheChecksOfItsItems) {
+  const int32_t block = AddBlock("block");
+  const CBiFace top = CBiBody(GetSolidBiId(block)).face_n(0);
+  const int16_t wg = GetCurWG();
+  for (const int16_t item : {3, 8, 9}) {
+    SCOPED_TRACE(item);
+    GetSolidSelectList().Add(block, top.entity(), kSolidListFace, false);
+    const int32_t points = CountLivePoints(wg);
+    EXPECT_TRUE(RunMachiningCheckMenuItem((138 << 16) | item));
+    EXPECT_EQ(GetSolidSelectList().Count(kSolidListFace), 0);
+    EXPECT_EQ(CountLivePoints(wg), points + (item == 3 ? 2 : 0));
+  }
+  bi::PatchSpec p;
+  p.surface = bi::kPatchSpline;
+  bi::NeutralSurface& s = p.spline;
+  s.kind = bi::kSplineSurface;
+  s.degU = s.degV = 1;
+  s.nU = s.nV = 2;
+  s.knotsU = s.knotsV = {0, 1};
+  s.multsU = s.multsV = {2, 2};
+  s.poles = {0, 0, 0, 1, 0, 0.01, 0.001, 1, 0.01, 0, 0, 1, 0.01, 0.01, 0.002, 1};
+  p.trim = {0, 0, 1.01, 0, 1.01, 1, 0, 1};
+  SolidRec r;
+  r.bodyId = uint64_t(bi::MakePatchBody(p));
+  r.cs = 1;
+  ASSERT_NE(uint64_t(r.bodyId), 0u);
+  const int32_t wide = AddSolidToList(r, "wide");
+  const CBiFace face = CBiBody(GetSolidBiId(wide)).face_n(0);
+  struct Case {
+    int16_t item;
+    bool stays;
+  };
+  for (const Case c : {Case{9, true}, Case{8, false}}) {
+    SCOPED_TRACE(c.item);
+    GetSolidSelectList().ClearQuiet();
+    GetSolidSelectList().Add(wide, face.entity(), kSolidListFace, false);
+    EXPECT_TRUE(RunMachiningCheckMenuItem((138 << 16) | c.item));
+    EXPECT_EQ(GetSolidSelectList().Contains(wide, face.entity()), c.stays);
+  }
+  GetSolidSelectList().ClearQuiet();
+  GetSolidSelectList().Add(block, top.entity(), kSolidListFace, false);
+  for (const int32_t choice : {(138 << 16) | 1, (138 << 16) | 4, (128 << 16) | 3, 3}) {
+    SCOPED_TRACE(choice);
+    EXPECT_FALSE(RunMachiningCheckMenuItem(choice));
+    EXPECT_EQ(GetSolidSelectList().Count(kSolidListFace), 1);
+  }
+}
+
 TEST(FaceTrimLoops, AnEmptyPointRunFails) {
   std::string note;
   EXPECT_TRUE(TrimLoopsPass(Form({0, 0, 1, 1}), &note));

@@ -1,0 +1,39 @@
+#pragma once
+// What the plug-in interface hands out of a solid's edges and faces: an edge as a toolpath
+// element, a face's surface as neutral geometry in the part's world frame (metres, the base CS
+// of the first work piece) with, when asked, the face's boundary in its parameter plane as a
+// region. Each answers 0, or one of the codes below; nothing is handed out on failure.
+#include <cstdint>
+#include <memory>
+
+#include "solids/bi/body_interface.h"
+
+class CFeature;
+class CPathRgn;
+class CUiCurve;
+class CUiSurface;
+struct trMatrix;
+
+enum : int32_t {
+  kExtractBadSolid = -1,       // not a live solid of the current solid group
+  kExtractNoConversion = 253,  // the modeller gives nothing for it, or it does not convert
+  kExtractNoSuchEntity = 254,  // the solid's body has no edge or face of that id
+};
+
+// The edge of the solid's body with that id as an element in the solid's CS and part units
+// (CBiEdge::extract takes the flag). f is NOTHING unless the answer is 0.
+int32_t ExtractEdgeAsFeature(int32_t solid, CBiId edge, int extractFlag, CFeature& f);
+// The face of the solid's body with that id: when region is given, a new region of one shape
+// per loop of the face's parameter-space boundary (a face without loops converts to nothing);
+// then a copy of its surface moved into the world frame. Both outputs are emptied first; the
+// region stays with the caller even when the surface then fails.
+int32_t ExtractFaceSurf(int32_t solid, CBiId face, std::unique_ptr<CUiSurface>* surface,
+                        std::unique_ptr<CPathRgn>* region);
+
+// The matrix from the solid's CS to the world frame, in modeller units.
+trMatrix WorldFrameMatrix(int16_t solidCS);
+// Neutral geometry carried by a rigid motion m (metres): positions move, directions turn.
+// False, the object unchanged, for a curve kind or vertex layout that cannot be carried (a
+// B-spline of two coordinates only).
+bool TransformUiCurve(CUiCurve& c, const trMatrix& m);
+bool TransformUiSurface(CUiSurface& s, const trMatrix& m);
