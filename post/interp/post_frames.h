@@ -37,9 +37,14 @@ struct PostProgFunction {
 };
 using PostProgFunctionPtr = std::shared_ptr<PostProgFunction>;
 
+// Changed only by the frame functions below, which keep the running frame's pointer with it.
 std::deque<PostProgFunctionPtr>& CallStack();
-// The running frame; the caller makes sure a run is set up.
-PostProgFunction* GetCurFrame();
+namespace post_frames_detail {
+extern PostProgFunction* runningFrame;
+}
+// The running frame; null while the call stack is empty. Every record asks it several times,
+// so it is kept rather than read off the stack.
+inline PostProgFunction* GetCurFrame() { return post_frames_detail::runningFrame; }
 // The running frame, or empty when the call stack is empty.
 PostProgFunctionPtr GetCurFrameRef();
 int32_t GetCallDepth();
