@@ -119,24 +119,9 @@ void StoreFunctionArgument(double value) {
   CollectNextArgument();
 }
 
-static size_t RecordCount(const PostProgFunction* frame) {
-  return frame && frame->segment ? frame->segment->commands.size() : 0;
-}
-
-const ProgCommand* GetFrameRecord(const PostProgFunction* frame) {
-  if (!frame || frame->recordIndex < 0 || static_cast<size_t>(frame->recordIndex) >= RecordCount(frame))
-    return nullptr;
-  return &frame->segment->commands[static_cast<size_t>(frame->recordIndex)];
-}
-
-bool AdvanceFrame(PostProgFunction* frame) {
-  if (!frame) return false;
-  ++frame->recordIndex;
-  return static_cast<int64_t>(frame->recordIndex) <= static_cast<int64_t>(RecordCount(frame));
-}
 
 void SetFrameRecord(PostProgFunction* frame, int64_t index) {
-  if (frame && static_cast<uint64_t>(index) < RecordCount(frame)) frame->recordIndex = static_cast<int32_t>(index);
+  if (frame && static_cast<uint64_t>(index) < FrameRecordCount(frame)) frame->recordIndex = static_cast<int32_t>(index);
 }
 
 int64_t GetFrameRecordOffset(const PostProgFunction* frame) {
