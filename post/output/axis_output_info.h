@@ -58,6 +58,10 @@ struct CPostAxisOutputInfo {
     if (!rawValue && referenceFrame && !referenceNode.expired()) return referenceFrame;
     return ReferenceNode(state).get();
   }
+  // Both frames resolved and standing: what the two above give without resolving anything.
+  bool FramesKnown() const {
+    return !rawValue && originFrame && referenceFrame && !originNode.expired() && !referenceNode.expired();
+  }
 };
 using PostAxisOutputPtr = std::shared_ptr<CPostAxisOutputInfo>;
 

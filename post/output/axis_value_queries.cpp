@@ -196,14 +196,34 @@ class StateToolMount {
 
 namespace {
 
+// The origin and reference frames of a plain output. Once both are resolved they are read
+// without holds; resolving one may mount a tool and change the tree, so until then both are held
+// as they are found.
+struct OutputFrames {
+  const MachTree::Node* origin = nullptr;
+  const MachTree::Node* ref = nullptr;
+  NodePtr heldOrigin, heldRef;
+};
+OutputFrames FramesOf(CPostAxisOutputInfo& out, const AxisStateRecord& rec, bool withTool) {
+  OutputFrames f;
+  if (!withTool && out.FramesKnown()) {
+    f.origin = out.OriginFrame(rec);
+    f.ref = out.ReferenceFrame(rec);
+    return f;
+  }
+  f.heldOrigin = out.OriginNode(rec);
+  f.heldRef = withTool ? FindPostNode(PostKinematicTree(), kToolGroup, StateContextOf(rec)) : out.ReferenceNode(rec);
+  f.origin = f.heldOrigin.get();
+  f.ref = f.heldRef.get();
+  return f;
+}
+
 // The position a plain output measures: its reference (or the tool group) in its origin frame,
 // less the rotated part's position for a dynamic cutting frame.
 TPt3d MeasuredPosition(const CPostAxisOutputInfo& o, const AxisStateRecord& rec, bool withTool) {
-  CPostAxisOutputInfo& out = const_cast<CPostAxisOutputInfo&>(o);
-  const MachTree::Node* origin = out.OriginFrame(rec);
-  NodePtr tool;
-  if (withTool) tool = FindPostNode(PostKinematicTree(), kToolGroup, StateContextOf(rec));
-  const MachTree::Node* ref = withTool ? tool.get() : out.ReferenceFrame(rec);
+  const OutputFrames frames = FramesOf(const_cast<CPostAxisOutputInfo&>(o), rec, withTool);
+  const MachTree::Node* origin = frames.origin;
+  const MachTree::Node* ref = frames.ref;
   if (!origin || !ref) ThrowPostException("Invalid nodes");
   trMatrix m;
   MachTree::GetNodeTransform(*ref, *origin, m);
@@ -393,9 +413,8 @@ bool SolveLinearAxesTo(const CPostAxisOutputInfo& o, const AxisStateRecord& rec,
   CPostAxisOutputInfo& out = const_cast<CPostAxisOutputInfo&>(o);
   auto jacobian = [&](std::array<MachTree::AxisNode*, 3>& axes, size_t n, double (&J)[3][3]) {
     if (o.dynamicCuttingFrame) return false;  // the rotated part's position counts too
-    const MachTree::Node* origin = out.OriginFrame(rec);
-    const MachTree::Node* ref = out.ReferenceFrame(rec);
-    return origin && ref && LinearAxisJacobian(*ref, *origin, axes.data(), n, J);
+    const OutputFrames frames = FramesOf(out, rec, false);
+    return frames.origin && frames.ref && LinearAxisJacobian(*frames.ref, *frames.origin, axes.data(), n, J);
   };
   return SolveLinearAxesBy([&] { return MeasuredPosition(o, rec, false); }, jacobian, target, measured, reached);
 }

@@ -188,8 +188,11 @@ TEST_F(AxisOutputRecords, EqualityIgnoresFormats) {
 TEST_F(AxisOutputRecords, FramesFollowATreePutInPlaceOfTheOneThatHeldThem) {
   CPostAxisOutputInfo x;
   ASSERT_TRUE(Fill(AxisDef("X", 0), x));
+  EXPECT_FALSE(x.FramesKnown());
   EXPECT_EQ(x.OriginFrame(state_), machine_.get());
+  EXPECT_FALSE(x.FramesKnown());  // the reference is not resolved yet
   EXPECT_EQ(x.ReferenceFrame(state_), Node("MARSK TOUCHOFF 5").get());
+  EXPECT_TRUE(x.FramesKnown());
   // Asked again, the same nodes.
   EXPECT_EQ(x.OriginFrame(state_), x.OriginNode(state_).get());
   EXPECT_EQ(x.ReferenceFrame(state_), x.ReferenceNode(state_).get());
@@ -199,6 +202,7 @@ TEST_F(AxisOutputRecords, FramesFollowATreePutInPlaceOfTheOneThatHeldThem) {
   const NodePtr second = MakeMachine(0, TPt3d{0.6, 0, 0.8});
   PostKinematicTree().SetRoot(second);
   machine_ = second;
+  EXPECT_FALSE(x.FramesKnown());
   const MachTree::Node* origin = x.OriginFrame(state_);
   const MachTree::Node* tip = x.ReferenceFrame(state_);
   EXPECT_EQ(origin, second.get());
@@ -215,7 +219,9 @@ TEST_F(AxisOutputRecords, FramesFollowATreePutInPlaceOfTheOneThatHeldThem) {
   EXPECT_NEAR(m.m[0][3], -4 * 0.6, 1e-12);
   EXPECT_NEAR(m.m[2][3], 100 - 4 * 0.8, 1e-12);
   // A raw record has no frames, whatever it resolved before.
+  EXPECT_TRUE(x.FramesKnown());
   x.rawValue = true;
+  EXPECT_FALSE(x.FramesKnown());
   EXPECT_EQ(x.OriginFrame(state_), nullptr);
   EXPECT_EQ(x.ReferenceFrame(state_), nullptr);
 }
