@@ -96,11 +96,6 @@ void Normalizer::visit(const NodePtr& node) {
   a->set_state(v);
 }
 
-void NonInterpAxisSetter::visit(const NodePtr& node) {
-  if (node->node_type() != Node::AxisKind || IsInterpSetAxis(node.get(), *set_)) return;
-  PosMachine::ResolveAxisSource(node, *d_, *claims_);
-}
-
 // ---- Small queries ----
 
 double AxisTolerance(const AxisNode& axis) {
@@ -214,8 +209,18 @@ void SetNonInterpAxes(const InterpSet& set, ProgItr::impl& d, AxisClaims& claims
   for (const NodeID& end : set.ends) {
     NodePtr n = FindTreeNode(end, d);
     if (!n) continue;
-    NonInterpAxisSetter setter(set, d, claims);
-    MachTree::WalkTree(n, setter, MachTree::Up);
+    // Up the chain as a walk up visits it, the axes outside the set placed in turn. Only placing
+    // calls out (and may mount a tool, changing the tree): the node placed is held meanwhile,
+    // and the walk goes on from its parent as the tree then stands. The nodes passed over are
+    // read without holds, each through its living child.
+    NodePtr held = n;
+    const Node* child = nullptr;
+    for (const Node* at = n.get(); at; child = at, at = at->parent_node()) {
+      if (at->node_type() != Node::AxisKind || IsInterpSetAxis(at, set)) continue;
+      if (at != held.get()) held = child->parent();
+      if (held.get() != at) break;  // not reached: nothing called out since the link was read
+      ResolveAxisSource(held, d, claims);
+    }
   }
 }
 

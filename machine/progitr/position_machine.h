@@ -47,18 +47,6 @@ class Normalizer final : public MachTree::NodeVisitor {
   void visit(const MachTree::NodePtr& node) override;
 };
 
-// Positions the source of every axis that the interpolation set does not own.
-class NonInterpAxisSetter final : public MachTree::NodeVisitor {
- public:
-  NonInterpAxisSetter(const InterpSet& set, ProgItr::impl& d, AxisClaims& claims)
-      : set_(&set), d_(&d), claims_(&claims) {}
-  void visit(const MachTree::NodePtr& node) override;
-
- private:
-  const InterpSet* set_;
-  ProgItr::impl* d_;
-  AxisClaims* claims_;
-};
 
 // UnitTolerance for a linear axis, 2.6e-7 radian in degrees for a rotary one, 1e-7 otherwise.
 double AxisTolerance(const MachTree::AxisNode& axis);

@@ -253,7 +253,8 @@ bool InitPostItrData() {
         }
         PostOpState& R = *lastRec[fi];
         const CFeature& feat = f.StepFeat;
-        const int32_t wp = StepSvc::GetOpWorkpiece(id.op);
+        // Read where a record needs it: most steps record nothing.
+        const auto wp = [&id] { return StepSvc::GetOpWorkpiece(id.op); };
         if (feat.type == kFeatMarker) {
           if (feat.is_marker(kMrkOpStart)) {
             RecordStart(itr, f, R);
@@ -262,16 +263,16 @@ bool InitPostItrData() {
             R.Inst = f.CurOp;
             R.StartTime = itr.GetTime();
             if (s.MultiFlow && HasStrokeSync(id.op)) {
-              FillSpin(itr, wp, R.StartSpin);
+              FillSpin(itr, wp(), R.StartSpin);
             } else if (!cutRecorded[fi] && !IsLUtilityOp(id.op)) {
-              FillSpin(itr, wp, R.CutSpin);
+              FillSpin(itr, wp(), R.CutSpin);
               cutRecorded[fi] = 1;
             }
           } else if (feat.is_marker(kMrkOpEnd)) {
             inLeadIn[fi] = 0;
             tmpl.LeadInTGEvent = tmpl.LeadInToolEvent = 0;
             R.EndTime = itr.GetTime();
-            FillSpin(itr, wp, R.EndSpin);
+            FillSpin(itr, wp(), R.EndSpin);
           } else if (feat.is_marker(kMrkFirstSynchPos)) {
             itr.GetFlowInfo(fl, R.FirstSyncPos);
           } else if (feat.is_marker(kMrkLastSynchPos)) {
@@ -279,7 +280,7 @@ bool InitPostItrData() {
             R.LastSyncPos.FeatIndex += GetOpSync(id.op, 2) != 0 ? 2 : 1;
           } else if (feat.is_marker(kMrkLastClear)) {
             if (!cutRecorded[fi]) {
-              FillSpin(itr, wp, R.CutSpin);
+              FillSpin(itr, wp(), R.CutSpin);
               cutRecorded[fi] = 1;
             }
           } else if (feat.is_marker(kMrkOpSwitch)) {
@@ -296,7 +297,7 @@ bool InitPostItrData() {
           R.AttrFeat = 1;
         }
         if (f.FeatState == 0 && !cutRecorded[fi]) {
-          FillSpin(itr, wp, R.CutSpin);
+          FillSpin(itr, wp(), R.CutSpin);
           cutRecorded[fi] = 1;
         }
         if (feat.type == kFeatCTool && ctool::Code(feat) == 8) {

@@ -746,9 +746,12 @@ void ProgItr::SetStepFeed(ProgItr& itr, FlowInfo& f) {
   } else {
     f.StepFeed = f.FeedFactor * f.ProgFeed;
   }
-  if (IsTapOp(f.CurOp.id.op)) return;
   const ProgItrSettings& s = itr.get_impl().Settings;
   double maxFeed = s.MaxFeedRate, fastFeed = s.FastFeedRate;
+  // Without a limit nothing below changes the feed: the operation's query (at every step) is
+  // spared.
+  if (!(maxFeed > 0) && !(fastFeed > 0)) return;
+  if (IsTapOp(f.CurOp.id.op)) return;
   if (f.FeedPerRev && (maxFeed > 0 || fastFeed > 0)) {
     // Both are per minute: per revolution they compare with the feed at the flow's speed.
     const double rpm = FlowRPM(itr, f);

@@ -107,8 +107,8 @@ int32_t BooleanTakesLiteral(const ProgCommand* record) {
 
 void SkipToElseOrEndIf() {
   // The records passed over all lie in the running frame's segment: it is walked in place.
-  if (CallStack().empty()) return;
   PostProgFunction* f = GetCurFrame();
+  if (!f) return;
   const size_t count = f->segment ? f->segment->commands.size() : 0;
   int16_t depth = 0;
   for (;;) {
@@ -132,7 +132,7 @@ void ApplyBoolean(bool value) {
     ApplyLegacyBoolean(value);
     return;
   }
-  PostLogicStack* test = GetCurLogicStack(GetCurFrameRef().get());
+  PostLogicStack* test = GetCurLogicStack(GetCurFrame());
   if (!test || test->items.empty()) ThrowPostException("Boolean called outside of logical test");
   test->AddOperand(value);
 }

@@ -55,14 +55,14 @@ int32_t SyncNumberFor(int32_t index) {
 }
 
 void PushLoopStart() {
-  PostProgFunction* frame = CallStack().empty() ? nullptr : GetCurFrame();
+  PostProgFunction* frame = GetCurFrame();
   if (!frame) return;
   LoopStack().push_back(frame->recordIndex);
   PostLoopEnded = false;
 }
 
 void JumpToLoopStart() {
-  if (LoopStack().empty() || CallStack().empty()) return;
+  if (LoopStack().empty() || !GetCurFrame()) return;
   SetFrameRecord(GetCurFrame(), LoopStack().back());
 }
 

@@ -332,7 +332,7 @@ bool StoredCannedPathPoint(int16_t op, bool last, TPt3d& out) {
 }
 
 AxisStateRecord& GetStepState(int32_t n) {
-  if (PostUsesStepLoops() && n <= 14) ThrowPostException("Stepper post called invalid state");
+  if (n <= 14 && PostUsesStepLoops()) ThrowPostException("Stepper post called invalid state");
   return FlowStepState(n);
 }
 

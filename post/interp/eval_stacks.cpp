@@ -14,7 +14,8 @@ void NeedItems(bool empty) {
 }
 
 const ProgCommand* RunningRecord() {
-  return CallStack().empty() ? nullptr : &GetCurFrame()->currentRecord;
+  PostProgFunction* f = GetCurFrame();
+  return f ? &f->currentRecord : nullptr;
 }
 
 }  // namespace
@@ -95,7 +96,7 @@ void PostLogicStack::AddOperand(bool b) {
   PostLogicItem& top = items.back();
   top.AddOperand(b);
   // The record loop advances first, so execution resumes at the jump target.
-  if (top.resolved) SetFrameRecord(GetCurFrameRef().get(), static_cast<int64_t>(top.jumpTarget) - 1);
+  if (top.resolved) SetFrameRecord(GetCurFrame(), static_cast<int64_t>(top.jumpTarget) - 1);
 }
 
 bool PostLogicStack::Reduce() {
@@ -141,18 +142,18 @@ void OpenLogicStack(PostLogicStack::Destination destination) {
 }
 
 bool IsNumberExprOpen() {
-  PostMathStack* s = GetCurMathStack(GetCurFrameRef().get());
+  PostMathStack* s = GetCurMathStack(GetCurFrame());
   return s && !s->items.empty();
 }
 
 void PushMathOperand(const MathVal& value) {
-  PostMathStack* s = GetCurMathStack(GetCurFrameRef().get());
+  PostMathStack* s = GetCurMathStack(GetCurFrame());
   if (!s) ThrowPostException("Number given outside of an expression");
   s->AddOperand(value);
 }
 
 void PushPassthroughItem() {
-  PostMathStack* s = GetCurMathStack(GetCurFrameRef().get());
+  PostMathStack* s = GetCurMathStack(GetCurFrame());
   if (!s) ThrowPostException("Number given outside of an expression");
   s->PushItem(std::make_shared<PassthroughOperator>());
 }
@@ -168,8 +169,7 @@ void BeginNumberOutput() {
 
 bool ReduceMathStacks() {
   // Most records leave no stack open: that is seen without taking a hold on the frame.
-  if (CallStack().empty()) return false;
-  if (const PostProgFunction* f = GetCurFrame(); !f->mathStacks || f->mathStacks->empty()) return false;
+  if (const PostProgFunction* f = GetCurFrame(); !f || !f->mathStacks || f->mathStacks->empty()) return false;
   PostProgFunctionPtr frame = GetCurFrameRef();
   if (!frame || !frame->mathStacks || frame->mathStacks->empty()) return false;
   std::shared_ptr<PostMathStack> top = frame->mathStacks->back();
@@ -180,8 +180,7 @@ bool ReduceMathStacks() {
 }
 
 bool ReduceLogicStacks() {
-  if (CallStack().empty()) return false;
-  if (const PostProgFunction* f = GetCurFrame(); !f->logicStacks || f->logicStacks->empty()) return false;
+  if (const PostProgFunction* f = GetCurFrame(); !f || !f->logicStacks || f->logicStacks->empty()) return false;
   PostProgFunctionPtr frame = GetCurFrameRef();
   if (!frame || !frame->logicStacks || frame->logicStacks->empty()) return false;
   std::shared_ptr<PostLogicStack> top = frame->logicStacks->back();

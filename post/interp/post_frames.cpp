@@ -16,7 +16,16 @@ std::deque<PostProgFunctionPtr>& CallStack() {
   return stack;
 }
 
-PostProgFunction* GetCurFrame() { return CallStack().back().get(); }
+namespace post_frames_detail {
+PostProgFunction* runningFrame = nullptr;
+}
+
+namespace {
+void KeepRunningFrame() {
+  const auto& stack = CallStack();
+  post_frames_detail::runningFrame = stack.empty() ? nullptr : stack.back().get();
+}
+}  // namespace
 
 PostProgFunctionPtr GetCurFrameRef() { return CallStack().empty() ? nullptr : CallStack().back(); }
 
@@ -24,7 +33,10 @@ int32_t GetCallDepth() { return static_cast<int32_t>(CallStack().size()); }
 
 void ClearCallStack() {
   auto& stack = CallStack();
-  while (!stack.empty()) stack.pop_back();
+  while (!stack.empty()) {
+    stack.pop_back();
+    KeepRunningFrame();
+  }
   ProgCallstack().clear();
 }
 
@@ -38,12 +50,14 @@ void StartRootSegment() {
   frame->logicStacks = std::make_shared<PostLogicStacks>();
   frame->mathStacks = std::make_shared<PostMathStacks>();
   CallStack().push_back(frame);
+  KeepRunningFrame();
   ProgCallstack().push_back(root.name.empty() ? "Root" : root.name);
 }
 
 void EnterFrame(const PostProgFunctionPtr& frame) {
   PostProgFunctionPtr caller = GetCurFrameRef();
   CallStack().push_back(frame);
+  KeepRunningFrame();
   ProgCallstack().push_back(frame->segment ? frame->segment->name : std::string());
   frame->logicStacks = std::make_shared<PostLogicStacks>();
   const auto& def = PostFormPtr();
@@ -56,6 +70,7 @@ void EnterFrame(const PostProgFunctionPtr& frame) {
 bool LeaveFrame() {
   if (CallStack().size() <= 1) return false;
   CallStack().pop_back();
+  KeepRunningFrame();
   if (!ProgCallstack().empty()) ProgCallstack().pop_back();
   return true;
 }
@@ -104,24 +119,9 @@ void StoreFunctionArgument(double value) {
   CollectNextArgument();
 }
 
-static size_t RecordCount(const PostProgFunction* frame) {
-  return frame && frame->segment ? frame->segment->commands.size() : 0;
-}
-
-const ProgCommand* GetFrameRecord(const PostProgFunction* frame) {
-  if (!frame || frame->recordIndex < 0 || static_cast<size_t>(frame->recordIndex) >= RecordCount(frame))
-    return nullptr;
-  return &frame->segment->commands[static_cast<size_t>(frame->recordIndex)];
-}
-
-bool AdvanceFrame(PostProgFunction* frame) {
-  if (!frame) return false;
-  ++frame->recordIndex;
-  return static_cast<int64_t>(frame->recordIndex) <= static_cast<int64_t>(RecordCount(frame));
-}
 
 void SetFrameRecord(PostProgFunction* frame, int64_t index) {
-  if (frame && static_cast<uint64_t>(index) < RecordCount(frame)) frame->recordIndex = static_cast<int32_t>(index);
+  if (frame && static_cast<uint64_t>(index) < FrameRecordCount(frame)) frame->recordIndex = static_cast<int32_t>(index);
 }
 
 int64_t GetFrameRecordOffset(const PostProgFunction* frame) {

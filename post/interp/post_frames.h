@@ -3,6 +3,7 @@
 // stack of frames (root first, running frame last) and, beside it, the stack of segment names
 // (ProgCallstack, post/run/post_run_objects.h). A called segment waits in its caller's pending
 // calls until its arguments are collected, then is entered on top of the call stack.
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <map>
@@ -37,9 +38,14 @@ struct PostProgFunction {
 };
 using PostProgFunctionPtr = std::shared_ptr<PostProgFunction>;
 
+// Changed only by the frame functions below, which keep the running frame's pointer with it.
 std::deque<PostProgFunctionPtr>& CallStack();
-// The running frame; the caller makes sure a run is set up.
-PostProgFunction* GetCurFrame();
+namespace post_frames_detail {
+extern PostProgFunction* runningFrame;
+}
+// The running frame; null while the call stack is empty. Every record asks it several times,
+// so it is kept rather than read off the stack.
+inline PostProgFunction* GetCurFrame() { return post_frames_detail::runningFrame; }
 // The running frame, or empty when the call stack is empty.
 PostProgFunctionPtr GetCurFrameRef();
 int32_t GetCallDepth();
@@ -69,10 +75,23 @@ void CollectNextArgument();
 // pending call.
 void StoreFunctionArgument(double value);
 
-// The record at the frame's index, or null outside the segment.
-const Korvanex::PostEngine::ProgCommand* GetFrameRecord(const PostProgFunction* frame);
+// The number of records of the frame's segment (0 without one).
+inline size_t FrameRecordCount(const PostProgFunction* frame) {
+  return frame && frame->segment ? frame->segment->commands.size() : 0;
+}
+// The record at the frame's index, or null outside the segment. Inline with the one below:
+// every record step takes both.
+inline const Korvanex::PostEngine::ProgCommand* GetFrameRecord(const PostProgFunction* frame) {
+  if (!frame || frame->recordIndex < 0 || static_cast<size_t>(frame->recordIndex) >= FrameRecordCount(frame))
+    return nullptr;
+  return &frame->segment->commands[static_cast<size_t>(frame->recordIndex)];
+}
 // Index + 1; whether the new index is at most the record count.
-bool AdvanceFrame(PostProgFunction* frame);
+inline bool AdvanceFrame(PostProgFunction* frame) {
+  if (!frame) return false;
+  ++frame->recordIndex;
+  return static_cast<int64_t>(frame->recordIndex) <= static_cast<int64_t>(FrameRecordCount(frame));
+}
 // Sets the index only when it lies inside the segment (compared unsigned).
 void SetFrameRecord(PostProgFunction* frame, int64_t index);
 // The offset of the frame's current record, -1 without one.

@@ -44,7 +44,7 @@ void DispatchCommand(int32_t id) {
   }
 }
 
-PostProgFunction* RunningFrame() { return CallStack().empty() ? nullptr : GetCurFrame(); }
+PostProgFunction* RunningFrame() { return GetCurFrame(); }
 
 }  // namespace
 
@@ -306,8 +306,8 @@ void OutputLiteral(int32_t number) {
 
 // ---- Called built-ins ----
 
-void CalledIdSets::Note(std::set<int32_t>& set, int32_t id) {
-  Marks& m = marks_[&set == &commands ? 0 : &set == &booleans ? 1 : &set == &numbers ? 2 : 3];
+void CalledIdSets::NoteNew(std::set<int32_t>& set, int32_t id) {
+  Marks& m = MarksOf(set);
   const bool markable = id >= 0 && id < int32_t(m.ids.size());
   if (set.size() != m.count) {
     // Written directly since: the marks start again from what the set holds.

@@ -64,13 +64,22 @@ struct CalledIdSets {
   // Adds an id to one of the sets. The ids 0 to 1023 it added are marked as well, so the id a
   // record repeats costs no search; the marks are trusted only while the set holds as many ids
   // as were added through here (a set written directly is searched again).
-  void Note(std::set<int32_t>& set, int32_t id);
+  void Note(std::set<int32_t>& set, int32_t id) {
+    // Every record comes here: an id already marked in a set that is as it was is told inline.
+    const Marks& m = MarksOf(set);
+    if (id >= 0 && id < int32_t(m.ids.size()) && set.size() == m.count && m.ids[size_t(id)]) return;
+    NoteNew(set, id);
+  }
 
  private:
   struct Marks {
     std::bitset<1024> ids;
     size_t count = 0;
   };
+  Marks& MarksOf(const std::set<int32_t>& set) {
+    return marks_[&set == &commands ? 0 : &set == &booleans ? 1 : &set == &numbers ? 2 : 3];
+  }
+  void NoteNew(std::set<int32_t>& set, int32_t id);
   std::array<Marks, 4> marks_{};
 };
 CalledIdSets& CalledIds();

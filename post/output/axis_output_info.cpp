@@ -59,10 +59,13 @@ PE::OutputFrameSettings LegacyFrameSettings(int16_t op) {
   return f;
 }
 
-NodePtr ResolveFrame(CPostAxisOutputInfo& info, std::weak_ptr<MachTree::Node>& cache, const std::string& name,
-                     const AxisStateRecord& state) {
+NodePtr ResolveFrame(CPostAxisOutputInfo& info, std::weak_ptr<MachTree::Node>& cache, MachTree::Node*& raw,
+                     const std::string& name, const AxisStateRecord& state) {
   if (info.rawValue) return nullptr;
-  if (NodePtr n = cache.lock()) return n;
+  if (NodePtr n = cache.lock()) {
+    raw = n.get();
+    return n;
+  }
   const CPostKinematicTree& tree = PostKinematicTree();
   const AxisStateContext c = StateContextOf(state);
   if (c.station > 0) {
@@ -73,17 +76,18 @@ NodePtr ResolveFrame(CPostAxisOutputInfo& info, std::weak_ptr<MachTree::Node>& c
   }
   NodePtr n = FindPostNode(tree, name, c);
   cache = n;
+  raw = n.get();
   return n;
 }
 
 }  // namespace
 
 NodePtr CPostAxisOutputInfo::OriginNode(const AxisStateRecord& state) {
-  return ResolveFrame(*this, originNode, origin, state);
+  return ResolveFrame(*this, originNode, originFrame, origin, state);
 }
 
 NodePtr CPostAxisOutputInfo::ReferenceNode(const AxisStateRecord& state) {
-  return ResolveFrame(*this, referenceNode, reference, state);
+  return ResolveFrame(*this, referenceNode, referenceFrame, reference, state);
 }
 
 bool UsesRotatedFrame(const OpInstID& op) {

@@ -41,10 +41,27 @@ struct CPostAxisOutputInfo {
   int32_t rotaryMode = 0;
   std::weak_ptr<MachTree::Node> originNode;
   std::weak_ptr<MachTree::Node> referenceNode;
+  // The nodes the two above name, written with them: read only while they have not expired.
+  MachTree::Node* originFrame = nullptr;
+  MachTree::Node* referenceFrame = nullptr;
 
   // The frame nodes for a stepper state, resolved on first use; empty for a raw value.
   MachTree::NodePtr OriginNode(const AxisStateRecord& state);
   MachTree::NodePtr ReferenceNode(const AxisStateRecord& state);
+  // The same nodes without taking a hold on them, for the measurements of every axis word: the
+  // tree keeps them while it stands, and a node the tree has dropped is resolved again.
+  MachTree::Node* OriginFrame(const AxisStateRecord& state) {
+    if (!rawValue && originFrame && !originNode.expired()) return originFrame;
+    return OriginNode(state).get();
+  }
+  MachTree::Node* ReferenceFrame(const AxisStateRecord& state) {
+    if (!rawValue && referenceFrame && !referenceNode.expired()) return referenceFrame;
+    return ReferenceNode(state).get();
+  }
+  // Both frames resolved and standing: what the two above give without resolving anything.
+  bool FramesKnown() const {
+    return !rawValue && originFrame && referenceFrame && !originNode.expired() && !referenceNode.expired();
+  }
 };
 using PostAxisOutputPtr = std::shared_ptr<CPostAxisOutputInfo>;
 

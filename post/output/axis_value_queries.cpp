@@ -196,12 +196,34 @@ class StateToolMount {
 
 namespace {
 
+// The origin and reference frames of a plain output. Once both are resolved they are read
+// without holds; resolving one may mount a tool and change the tree, so until then both are held
+// as they are found.
+struct OutputFrames {
+  const MachTree::Node* origin = nullptr;
+  const MachTree::Node* ref = nullptr;
+  NodePtr heldOrigin, heldRef;
+};
+OutputFrames FramesOf(CPostAxisOutputInfo& out, const AxisStateRecord& rec, bool withTool) {
+  OutputFrames f;
+  if (!withTool && out.FramesKnown()) {
+    f.origin = out.OriginFrame(rec);
+    f.ref = out.ReferenceFrame(rec);
+    return f;
+  }
+  f.heldOrigin = out.OriginNode(rec);
+  f.heldRef = withTool ? FindPostNode(PostKinematicTree(), kToolGroup, StateContextOf(rec)) : out.ReferenceNode(rec);
+  f.origin = f.heldOrigin.get();
+  f.ref = f.heldRef.get();
+  return f;
+}
+
 // The position a plain output measures: its reference (or the tool group) in its origin frame,
 // less the rotated part's position for a dynamic cutting frame.
 TPt3d MeasuredPosition(const CPostAxisOutputInfo& o, const AxisStateRecord& rec, bool withTool) {
-  CPostAxisOutputInfo& out = const_cast<CPostAxisOutputInfo&>(o);
-  const NodePtr origin = out.OriginNode(rec);
-  const NodePtr ref = withTool ? FindPostNode(PostKinematicTree(), kToolGroup, StateContextOf(rec)) : out.ReferenceNode(rec);
+  const OutputFrames frames = FramesOf(const_cast<CPostAxisOutputInfo&>(o), rec, withTool);
+  const MachTree::Node* origin = frames.origin;
+  const MachTree::Node* ref = frames.ref;
   if (!origin || !ref) ThrowPostException("Invalid nodes");
   trMatrix m;
   MachTree::GetNodeTransform(*ref, *origin, m);
@@ -391,9 +413,8 @@ bool SolveLinearAxesTo(const CPostAxisOutputInfo& o, const AxisStateRecord& rec,
   CPostAxisOutputInfo& out = const_cast<CPostAxisOutputInfo&>(o);
   auto jacobian = [&](std::array<MachTree::AxisNode*, 3>& axes, size_t n, double (&J)[3][3]) {
     if (o.dynamicCuttingFrame) return false;  // the rotated part's position counts too
-    const NodePtr origin = out.OriginNode(rec);
-    const NodePtr ref = out.ReferenceNode(rec);
-    return origin && ref && LinearAxisJacobian(*ref, *origin, axes.data(), n, J);
+    const OutputFrames frames = FramesOf(out, rec, false);
+    return frames.origin && frames.ref && LinearAxisJacobian(*frames.ref, *frames.origin, axes.data(), n, J);
   };
   return SolveLinearAxesBy([&] { return MeasuredPosition(o, rec, false); }, jacobian, target, measured, reached);
 }
@@ -404,8 +425,17 @@ bool SameValues(const MachTree::NamedAxisVals& a, const MachTree::NamedAxisVals&
   // which are compared as text, then need not be read.
   for (size_t i = 0; i < a.size(); ++i)
     if (a[i].value != b[i].value) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (a[i].name.size() != b[i].name.size() || a[i].name != b[i].name) return false;
+  // Axis names are a letter or a few: compared here byte by byte rather than through a library
+  // call per name.
+  for (size_t i = 0; i < a.size(); ++i) {
+    const std::string& x = a[i].name;
+    const std::string& y = b[i].name;
+    if (x.size() != y.size()) return false;
+    const char* p = x.data();
+    const char* q = y.data();
+    for (size_t k = 0, n = x.size(); k < n; ++k)
+      if (p[k] != q[k]) return false;
+  }
   return true;
 }
 
@@ -525,8 +555,8 @@ void ApplyOutputsTo(PendingList& list, MachTree::NamedAxisVals& values) {
       if (!o || o->wrapped || !LinearSlotFree(list, o)) continue;
       PendingOutput e;
       if (!o->rawValue && shared && MachTree::ShapeEditCount() == sharedShape &&
-          o->dynamicCuttingFrame == shared->dynamicCuttingFrame && o->OriginNode(rec) == shared->OriginNode(rec) &&
-          o->ReferenceNode(rec) == shared->ReferenceNode(rec)) {
+          o->dynamicCuttingFrame == shared->dynamicCuttingFrame && o->OriginFrame(rec) == shared->OriginFrame(rec) &&
+          o->ReferenceFrame(rec) == shared->ReferenceFrame(rec)) {
         e.value = AxisVal(Coord(sharedAt, o->component), o);
         e.value.provenance.stateID = EnteredStepState();
       } else if (!o->rawValue) {
@@ -596,7 +626,7 @@ void ApplyOutputsTo(PendingList& list, MachTree::NamedAxisVals& values) {
       TPt3d p = measured;
       for (auto it = list.begin(); it != list.end();) {
         CPostAxisOutputInfo& o = *it->value.info;
-        if (o.OriginNode(rec) == f.OriginNode(rec) && o.ReferenceNode(rec) == f.ReferenceNode(rec) &&
+        if (o.OriginFrame(rec) == f.OriginFrame(rec) && o.ReferenceFrame(rec) == f.ReferenceFrame(rec) &&
             o.dynamicCuttingFrame == f.dynamicCuttingFrame) {
           SetCoord(p, o.component, it->value.value);
           it = list.erase(it);
@@ -657,18 +687,20 @@ class PoseMeasurer {
   // False (and nothing done) when the output is not a plain one or the pose does not name every
   // axis; the tree is then posed by the caller.
   bool Init(const CPostAxisOutputInfo& o, const AxisStateRecord& rec, const MachTree::NamedAxisVals& pose) {
-    root_ = PostKinematicTree().Root();
+    // The tree's own hold serves: it is set once a run, and nothing here sets it.
+    tree_ = &PostKinematicTree().root;
+    root_ = tree_->get();
     if (!root_ || o.rawValue || o.wrapped || o.dynamicCuttingFrame) return false;
     CPostAxisOutputInfo& out = const_cast<CPostAxisOutputInfo&>(o);
-    origin_ = out.OriginNode(rec);
-    ref_ = out.ReferenceNode(rec);
+    origin_ = out.OriginFrame(rec);
+    ref_ = out.ReferenceFrame(rec);
     if (!origin_ || !ref_) return false;
     shape_ = MachTree::ShapeEditCount();
     o_ = &o;
     rec_ = &rec;
     initPose_ = &pose;
     hit_ = Kept(pose);
-    named_ = hit_ || MachTree::NamesEveryAxis(root_, pose);
+    named_ = hit_ || MachTree::NamesEveryAxis(*tree_, pose);
     return named_;
   }
   // The position at the pose; the tree is left at the pose, as a measurement leaves it.
@@ -681,7 +713,7 @@ class PoseMeasurer {
       // A kept pose names every axis of its tree in walk order (nothing else is kept), and the
       // pose asked equals it names and all: while the tree keeps that shape, its values go in
       // by place.
-      if (m->shape != MachTree::ShapeEditCount() || !MachTree::SetEveryAxisInOrder(root_, pose)) SetAxisVals(pose);
+      if (m->shape != MachTree::ShapeEditCount() || !MachTree::SetEveryAxisInOrder(*tree_, pose)) SetAxisVals(pose);
       return m->position;
     }
     // As a value at a pose is measured: the pose first, then the state's tool.
@@ -693,7 +725,7 @@ class PoseMeasurer {
     }
     // A measurement that mounted a tool changed the tree on the way: nothing to keep.
     // Only a pose that names every axis is kept (the values of a kept pose go in by place).
-    if (MachTree::ShapeEditCount() == shape_ && (asInit ? named_ : MachTree::NamesEveryAxis(root_, pose)))
+    if (MachTree::ShapeEditCount() == shape_ && (asInit ? named_ : MachTree::NamesEveryAxis(*tree_, pose)))
       Keep(*rec_, pose, p);
     return p;
   }
@@ -703,8 +735,9 @@ class PoseMeasurer {
   static void KeepFrom(const CPostAxisOutputInfo& o, const AxisStateRecord& rec, uint64_t shape,
                        const MachTree::NamedAxisVals& pose, const TPt3d& position) {
     PoseMeasurer m;
-    if (!m.Init(o, rec, pose) || m.shape_ != shape || !MachTree::NamesEveryAxis(m.root_, pose)) return;
-    if (m.Kept(pose)) return;
+    if (!m.Init(o, rec, pose) || m.shape_ != shape || !MachTree::NamesEveryAxis(*m.tree_, pose)) return;
+    // Init's look-up stands: nothing has been kept or changed since.
+    if (m.hit_) return;
     m.Keep(rec, pose, position);
   }
   // What is kept for the output at a whole pose, without posing the tree.
@@ -712,7 +745,7 @@ class PoseMeasurer {
                      TPt3d& position) {
     PoseMeasurer m;
     if (!m.Init(o, rec, pose)) return false;
-    const MeasuredPose* k = m.Kept(pose);
+    const MeasuredPose* k = m.hit_;  // Init's look-up of the same pose
     if (k) position = k->position;
     return k != nullptr;
   }
@@ -722,9 +755,9 @@ class PoseMeasurer {
     MeasuredPose& k = Memo()[next_];
     next_ = (next_ + 1) % Memo().size();
     // Field by field: the kept pose's storage takes the new one without an allocation.
-    k.root = root_.get();
-    k.origin = origin_.get();
-    k.ref = ref_.get();
+    k.root = root_;
+    k.origin = origin_;
+    k.ref = ref_;
     k.turretGroup = rec.turretGroup;
     k.station = rec.station;
     k.shape = shape_;
@@ -742,14 +775,17 @@ class PoseMeasurer {
     auto& memo = Memo();
     for (size_t k = 0; k < memo.size(); ++k)
       if (const MeasuredPose& m = memo[(next_ + memo.size() - 1 - k) % memo.size()];
-          m.root == root_.get() && m.origin == origin_.get() && m.ref == ref_.get() && m.shape == shape_ &&
+          m.root == root_ && m.origin == origin_ && m.ref == ref_ && m.shape == shape_ &&
           m.turretGroup == rec_->turretGroup && m.station == rec_->station && SameValues(m.pose, pose))
         return &m;
     return nullptr;
   }
 
   static inline size_t next_ = 0;
-  NodePtr root_, origin_, ref_;
+  const NodePtr* tree_ = nullptr;
+  const MachTree::Node* root_ = nullptr;
+  const MachTree::Node* origin_ = nullptr;
+  const MachTree::Node* ref_ = nullptr;
   uint64_t shape_ = 0;
   const CPostAxisOutputInfo* o_ = nullptr;
   const AxisStateRecord* rec_ = nullptr;

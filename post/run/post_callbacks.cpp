@@ -55,12 +55,13 @@ void ClearPostCallBacks() {
   gEventMask = 0;
 }
 
-int32_t CallPostCallBacks(int32_t event, void* data, bool stopEarly) {
+namespace {
+// The callbacks of the event are copied first: a callback may register or remove callbacks
+// while it runs. Kept out of line: the record loop asks twice a record, and the test for an
+// event without callbacks then sets up no frame for the copy.
+[[gnu::noinline]] int32_t RunPostCallBacks(int32_t event, void* data, bool stopEarly) {
   int32_t result = 0;
-  // The callbacks of the event are copied first: a callback may register or remove callbacks
-  // while it runs. Most events have none, and this runs for every record, so an event without
-  // callbacks copies nothing.
-  if (!(gEventMask & EventBit(event)) || !HavePostCallBacks(event)) return result;
+  if (!HavePostCallBacks(event)) return result;
   std::vector<PostCallBack> list;
   for (const auto& [ev, cb] : CallBacks())
     if (ev == event) list.push_back(cb);
@@ -69,6 +70,13 @@ int32_t CallPostCallBacks(int32_t event, void* data, bool stopEarly) {
     if (stopEarly && result < 0) break;
   }
   return result;
+}
+}  // namespace
+
+int32_t CallPostCallBacks(int32_t event, void* data, bool stopEarly) {
+  // Most events have none: told by one test.
+  if (!(gEventMask & EventBit(event))) return 0;
+  return RunPostCallBacks(event, data, stopEarly);
 }
 
 bool HavePostCallBacks(int32_t event) {

@@ -384,6 +384,48 @@ TEST(ReplayPosing, ACoupledAxisFollowsItsLeadersChange) {
   EXPECT_DOUBLE_EQ(t.u->state(), 1);
 }
 
+TEST(ReplayPosing, AxesOutsideTheSetArePlacedUpTheChainOfAnEndAlone) {
+  // Root - X; root - U - V - E, the set's end on U's branch; root - W. U, V and W all follow X
+  // (opposite senses). V is the set's own axis: the set places it, not its coupling.
+  TwoAxisItr t;
+  ProgItr::impl& d = t.itr.get_impl();
+  auto v = std::make_shared<MachTree::LinearAxisNode>("V", "V", NodeID{NodeID::Axis, 3, 0});
+  auto w = std::make_shared<MachTree::LinearAxisNode>("W", "W", NodeID{NodeID::Axis, 4, 0});
+  v->direction = w->direction = {-1, 0, 0};
+  const NodeID endID{NodeID::Custom, 9, 0};
+  auto end = std::make_shared<MachTree::DatumNode>("E", "", endID, trMatrix{});
+  MachTree::AddChild(t.u, v);
+  MachTree::AddChild(v, end);
+  MachTree::AddChild(d.Tree, w);
+  t.u->set_state(5);
+  v->set_state(7);
+  w->set_state(11);
+  for (const MachTree::NodePtr& follower : {MachTree::NodePtr(t.u), MachTree::NodePtr(v), MachTree::NodePtr(w)})
+    ASSERT_TRUE(CoupleAxes(follower, t.x, 0, d.Couplings));
+  t.x->set_state(3);
+  InterpSet set;
+  set.linear[0].node = v;
+  set.ends[0] = endID;
+  set.ends[1] = NodeID{NodeID::Custom, 99, 0};  // no such node: nothing up from it
+  AxisClaims claims;
+  const int32_t coupling[5] = {3, 0, 10, -1, 0};
+  for (const NodeID& id : {t.u->id(), v->id(), w->id()})
+    for (int i = 0; i < 5; ++i) claims[id].source[i] = coupling[i];
+  PosMachine::SetNonInterpAxes(set, d, claims);
+  // U follows the leader's move by the coupling's rule: (3 - 0) * -1 + 5.
+  EXPECT_DOUBLE_EQ(t.u->state(), 2);
+  EXPECT_EQ(claims[t.u->id()].positioned, 1);
+  const struct {
+    const char* what;
+    const MachTree::AxisNode& axis;
+    double value;
+  } unmoved[] = {{"the set's own axis", *v, 7}, {"an axis off the end's chain", *w, 11}, {"the leader", *t.x, 3}};
+  for (const auto& c : unmoved) {
+    EXPECT_DOUBLE_EQ(c.axis.state(), c.value) << c.what;
+    EXPECT_EQ(claims[c.axis.id()].positioned, 0) << c.what;
+  }
+}
+
 TEST(ReplayEvents, AnEventInsideAFeatureEndsTheStepThereAndFiresNext) {
   ProgItr itr(1);
   FlowInfo& f = *itr.flow_info(1);

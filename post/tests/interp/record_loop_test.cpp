@@ -166,6 +166,42 @@ TEST_F(RecordLoop, FunctionsRunInTheirOwnFrameAndReturnToTheCaller) {
   EXPECT_EQ(ProgCallstack(), std::vector<std::string>{"Main"});
 }
 
+// The frame every record is read from is the call stack's top, read off the stack itself.
+int32_t RunningFrameMismatches(int32_t, void*) {
+  static int32_t count = 0;
+  const auto& stack = CallStack();
+  if (GetCurFrame() != (stack.empty() ? nullptr : stack.back().get())) ++count;
+  return count;
+}
+
+TEST_F(RecordLoop, TheRunningFrameFollowsTheCallStackThroughCallsReturnsAndAClear) {
+  ProgSub root{0, "Main", 0, {}, {Rec(kRecFunction, 7), Rec(kRecCommand, 22), Rec(kRecFunction, 8)}};
+  ProgSub sub{7, "Helper", 0, {}, {Rec(kRecCommand, 70), Rec(kRecFunction, 8), Rec(kRecCommand, 71)}};
+  ProgSub leaf{8, "Leaf", 0, {}, {Rec(kRecCommand, 80)}};
+  const int32_t before = RunningFrameMismatches(0, nullptr);
+  AddPostCallBack(kPostEvBeforeRecord, &RunningFrameMismatches);
+  AddPostCallBack(kPostEvAfterRecord, &RunningFrameMismatches);
+  EXPECT_EQ(GetCurFrame(), nullptr);
+  Load({{0, root}, {7, sub}, {8, leaf}});
+  ASSERT_NE(GetCurFrame(), nullptr);
+  EXPECT_EQ(GetCurFrame()->segment, &PostFormPtr()->code.at(0));
+  RunToEnd();
+  // Every record of the three depths, before and after it ran, and every step's end.
+  EXPECT_EQ(RunningFrameMismatches(0, nullptr), before);
+  std::vector<int32_t> depths;
+  for (const Seen& s : Trace()) depths.push_back(s.depth);
+  EXPECT_EQ(depths, (std::vector<int32_t>{1, 2, 2, 3, 2, 1, 1, 2}));
+  EXPECT_EQ(GetCurFrame(), CallStack().back().get());
+  EXPECT_FALSE(LeaveFrame());  // the bottom frame stays
+  EXPECT_EQ(GetCurFrame(), CallStack().back().get());
+  ClearCallStack();
+  EXPECT_EQ(GetCurFrame(), nullptr);
+  // A record step without a frame ends the run instead of reading one.
+  bPostDone = false;
+  ProcessFile();
+  EXPECT_TRUE(bPostDone);
+}
+
 TEST_F(RecordLoop, ACalledFrameSharesTheCallersNumericStacksUnlessThePostUsesPrefixLogic) {
   for (bool prefix : {false, true}) {
     Load({{0, ProgSub{0, "", 0, {}, {Rec(kRecFunction, 7)}}}, {7, ProgSub{7, "F", 0, {}, {Rec(kRecCommand, 1)}}}});

@@ -185,6 +185,47 @@ TEST_F(AxisOutputRecords, EqualityIgnoresFormats) {
   EXPECT_TRUE(SamePostAxisOutput(r1, r2));
 }
 
+TEST_F(AxisOutputRecords, FramesFollowATreePutInPlaceOfTheOneThatHeldThem) {
+  CPostAxisOutputInfo x;
+  ASSERT_TRUE(Fill(AxisDef("X", 0), x));
+  EXPECT_FALSE(x.FramesKnown());
+  EXPECT_EQ(x.OriginFrame(state_), machine_.get());
+  EXPECT_FALSE(x.FramesKnown());  // the reference is not resolved yet
+  EXPECT_EQ(x.ReferenceFrame(state_), Node("MARSK TOUCHOFF 5").get());
+  EXPECT_TRUE(x.FramesKnown());
+  // Asked again, the same nodes.
+  EXPECT_EQ(x.OriginFrame(state_), x.OriginNode(state_).get());
+  EXPECT_EQ(x.ReferenceFrame(state_), x.ReferenceNode(state_).get());
+  // A machine whose tool leans takes the old one's place: made while the old one stands (no
+  // node of it can take an old node's address), then the old one goes, its frames with it (the
+  // record's axis holds only the X slide's branch).
+  const NodePtr second = MakeMachine(0, TPt3d{0.6, 0, 0.8});
+  PostKinematicTree().SetRoot(second);
+  machine_ = second;
+  EXPECT_FALSE(x.FramesKnown());
+  const MachTree::Node* origin = x.OriginFrame(state_);
+  const MachTree::Node* tip = x.ReferenceFrame(state_);
+  EXPECT_EQ(origin, second.get());
+  EXPECT_EQ(tip, Node("MARSK TOUCHOFF 5").get());
+  // As a record filled on the new machine finds them, and measured there: the tip 4 below the
+  // leaning tool's holder, the holder 100 above the Z slide at zero.
+  CPostAxisOutputInfo fresh;
+  ASSERT_TRUE(Fill(AxisDef("X", 0), fresh));
+  EXPECT_EQ(origin, fresh.OriginNode(state_).get());
+  EXPECT_EQ(tip, fresh.ReferenceNode(state_).get());
+  ASSERT_TRUE(origin && tip);
+  trMatrix m;
+  MachTree::GetNodeTransform(*tip, *origin, m);
+  EXPECT_NEAR(m.m[0][3], -4 * 0.6, 1e-12);
+  EXPECT_NEAR(m.m[2][3], 100 - 4 * 0.8, 1e-12);
+  // A raw record has no frames, whatever it resolved before.
+  EXPECT_TRUE(x.FramesKnown());
+  x.rawValue = true;
+  EXPECT_FALSE(x.FramesKnown());
+  EXPECT_EQ(x.OriginFrame(state_), nullptr);
+  EXPECT_EQ(x.ReferenceFrame(state_), nullptr);
+}
+
 TEST_F(AxisOutputRecords, LegacyFramesStayOffWhileLegacyModesDoNotApply) {
   std::string frame = "unchanged";
   EXPECT_FALSE(DefaultAxisOrigin(state_, frame));
