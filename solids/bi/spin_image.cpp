@@ -485,6 +485,7 @@ class SlabUnion {
   // where only the slab after does). These meet end to end exactly, the values at a cut being
   // the same numbers on both sides.
   std::vector<std::vector<SpinPoint>> loops() {
+    if (slabs_.empty()) return {};
     std::vector<Edge> edges;
     for (const Slab& sl : slabs_)
       for (const Cell& c : sl.cells) {
