@@ -85,6 +85,29 @@ bool SliceSpan(const V3 d[3], const double a[3], double s, const Axis& ax, doubl
   return true;
 }
 
+// Points along the axis shared by every image: the halvings of the facets' whole run. An image's
+// runs are refined at the coarsest of them inside each stretch, so the images of neighbouring
+// facets are cut at the same places and their union has far fewer slabs than it would at each
+// image's own midpoints.
+struct Grid {
+  double a0 = 0, width = 0;
+  // The coarsest grid point strictly inside (s, t), nearest the middle; NaN where there is none.
+  double inside(double s, double t) const {
+    if (!(width > 0) || !(t > s)) return std::nan("");
+    int j = std::max(0, int(std::ceil(std::log2(width / (t - s)))));
+    for (; j < 1000; ++j) {
+      const double step = std::ldexp(width, -j);
+      const double k = std::round((0.5 * (s + t) - a0) / step);
+      for (double kk : {k, k - 1, k + 1}) {
+        const double g = a0 + kk * step;
+        if (g > s && g < t) return g;
+      }
+      if (step < 1e-300) break;
+    }
+    return std::nan("");
+  }
+};
+
 // The polygon of one facet's image, counter-clockwise, or its chord when thinner than the
 // tolerance. The image of a triangle is the area between the largest and the smallest r of its
 // slices across the axis; it is sampled at the corners, at the points of the edges nearest the
@@ -92,7 +115,7 @@ bool SliceSpan(const V3 d[3], const double a[3], double s, const Axis& ax, doubl
 // the lower run back. Walking the images of the facet's corners and edges in their own order
 // instead folds over itself wherever two corners share an image (the long facets of a block's
 // side about its axis) or an edge's image turns back at its point nearest the axis.
-std::vector<SpinPoint> FacetImage(const std::array<CBiPoint, 3>& f, const Axis& ax, double tol,
+std::vector<SpinPoint> FacetImage(const std::array<CBiPoint, 3>& f, const Axis& ax, double tol, const Grid& grid,
                                   SpinPoint* inward) {
   V3 d[3];
   double a[3];
@@ -159,13 +182,18 @@ std::vector<SpinPoint> FacetImage(const std::array<CBiPoint, 3>& f, const Axis& 
     for (Span& p : spans) p.lo = 0;
   // Between samples both runs are convex in a (the distance from the axis along a line is), so a
   // straight run between two samples can miss the image by far more than the tolerance on a long
-  // facet: such a run is halved until its middle lies within a quarter of the tolerance.
+  // facet: such a run is split at the grid point inside it until that point lies within a
+  // quarter of the tolerance of the straight run (less, the further it is off the middle).
   std::vector<SpinPoint> upper, lower;
   std::function<void(const Span&, const Span&, int)> refine = [&](const Span& p, const Span& q, int depth) {
     if (depth == 0 || !(q.s - p.s > 0)) return;
-    Span m{0.5 * (p.s + q.s), 0, 0};
-    if (!SliceSpan(d, a, m.s, ax, &m.lo, &m.hi)) return;
-    if (std::fabs(m.lo - 0.5 * (p.lo + q.lo)) <= 0.25 * tol && std::fabs(m.hi - 0.5 * (p.hi + q.hi)) <= 0.25 * tol)
+    Span m{grid.inside(p.s, q.s), 0, 0};
+    if (std::isnan(m.s) || !SliceSpan(d, a, m.s, ax, &m.lo, &m.hi)) return;
+    // A concave miss that is zero at both ends is at least min(w, 1 - w) times its largest at w,
+    // so a point off the middle proves less: near an end it proves nothing and the run is split.
+    const double w = (m.s - p.s) / (q.s - p.s), lim = 0.5 * tol * std::min(w, 1 - w);
+    if (std::min(w, 1 - w) >= 0.25 && std::fabs(m.lo - (p.lo + w * (q.lo - p.lo))) <= lim &&
+        std::fabs(m.hi - (p.hi + w * (q.hi - p.hi))) <= lim)
       return;
     refine(p, m, depth - 1);
     upper.push_back({m.s, m.hi});
@@ -173,7 +201,7 @@ std::vector<SpinPoint> FacetImage(const std::array<CBiPoint, 3>& f, const Axis& 
     refine(m, q, depth - 1);
   };
   for (size_t i = 0; i < spans.size(); ++i) {
-    if (i > 0) refine(spans[i - 1], spans[i], 12);
+    if (i > 0) refine(spans[i - 1], spans[i], 14);
     upper.push_back({spans[i].s, spans[i].hi});
     lower.push_back({spans[i].s, spans[i].lo});
   }
@@ -274,6 +302,7 @@ class SlabUnion {
   bool floor_;
   std::vector<SlabEdge> edges_;
   std::vector<Slab> slabs_;
+  std::vector<std::pair<double, size_t>> order_;  // scratch of `groups`
 
   double value(const SlabEdge* e, double s) const {
     const double v = e->at(s);
@@ -309,23 +338,31 @@ class SlabUnion {
     cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
     std::sort(edges_.begin(), edges_.end(), [](const SlabEdge& x, const SlabEdge& y) { return x.a0 < y.a0; });
     std::vector<const SlabEdge*> active;
+    struct Key {
+      int poly;
+      double mid, ends;
+      const SlabEdge* e;
+    };
+    std::vector<Key> keys;
+    std::vector<Strip> strips;
     size_t next = 0;
     for (size_t k = 0; k + 1 < cuts.size(); ++k) {
       const double s0 = cuts[k], s1 = cuts[k + 1], mid = 0.5 * (s0 + s1);
       active.erase(std::remove_if(active.begin(), active.end(), [&](const SlabEdge* e) { return e->a1 <= s0; }),
                    active.end());
       while (next < edges_.size() && edges_[next].a0 <= s0) active.push_back(&edges_[next++]);
-      std::sort(active.begin(), active.end(), [&](const SlabEdge* x, const SlabEdge* y) {
-        if (x->poly != y->poly) return x->poly < y->poly;
-        const double vx = x->at(mid), vy = y->at(mid);
-        if (vx != vy) return vx < vy;
-        return x->at(s0) + x->at(s1) < y->at(s0) + y->at(s1);
+      keys.clear();
+      for (const SlabEdge* e : active) keys.push_back({e->poly, e->at(mid), e->at(s0) + e->at(s1), e});
+      std::sort(keys.begin(), keys.end(), [](const Key& x, const Key& y) {
+        if (x.poly != y.poly) return x.poly < y.poly;
+        if (x.mid != y.mid) return x.mid < y.mid;
+        return x.ends < y.ends;
       });
-      std::vector<Strip> strips;
-      for (size_t i = 0; i < active.size();) {
+      strips.clear();
+      for (size_t i = 0; i < keys.size();) {
         size_t j = i;
-        while (j < active.size() && active[j]->poly == active[i]->poly) ++j;
-        for (size_t m = i; m + 1 < j; m += 2) strips.push_back({active[m], active[m + 1]});
+        while (j < keys.size() && keys[j].poly == keys[i].poly) ++j;
+        for (size_t m = i; m + 1 < j; m += 2) strips.push_back({keys[m].e, keys[m + 1].e});
         i = j;
       }
       resolve(s0, s1, strips, 0);
@@ -339,19 +376,19 @@ class SlabUnion {
   // The strips' intervals at s merged where they overlap or lie closer than the gap: each strip's
   // group in `group`, the groups' spans in `out`.
   void groups(const std::vector<Strip>& strips, double s, std::vector<int>& group, std::vector<Interval>& out,
-              std::vector<Interval>& at) const {
+              std::vector<Interval>& at) {
     const size_t n = strips.size();
     at.resize(n);
-    std::vector<size_t> order(n);
+    order_.resize(n);
     for (size_t i = 0; i < n; ++i) {
       const double u = value(strips[i].lo, s), v = value(strips[i].hi, s);
       at[i] = {std::min(u, v), std::max(u, v)};
-      order[i] = i;
+      order_[i] = {at[i].lo, i};
     }
-    std::sort(order.begin(), order.end(), [&](size_t x, size_t y) { return at[x].lo < at[y].lo; });
+    std::sort(order_.begin(), order_.end());
     group.assign(n, -1);
     out.clear();
-    for (size_t i : order) {
+    for (const auto& [lo, i] : order_) {
       if (out.empty() || at[i].lo > out.back().hi + gap_) out.push_back(at[i]);
       else out.back().hi = std::max(out.back().hi, at[i].hi);
       group[i] = int(out.size()) - 1;
@@ -407,7 +444,9 @@ class SlabUnion {
 
   // Gaps between a slab's cells that reach no open gap past the polygons, through cuts where
   // they overlap, are enclosed and filled. Without `floor` the gap below every cell is open; with
-  // it that gap ends at the axis and is open only through slabs where nothing lies.
+  // it that gap ends at the axis and is open only through slabs where nothing lies. Gaps meet
+  // only where they overlap by more than the gap under which strips are one: a sliver between
+  // an image and the axis, 1e-21 wide, opens nothing.
   void fill() {
     std::vector<int> parent;
     auto find = [&](int x) {
@@ -438,7 +477,7 @@ class SlabUnion {
       const size_t nl = l.cells.size(), nr = r.cells.size();
       for (size_t i = 0, j = 0; i <= nl && j <= nr;) {
         const Interval x = span(l, i, true), y = span(r, j, false);
-        if (std::max(x.lo, y.lo) < std::min(x.hi, y.hi)) join(first[k] + int(i), first[k + 1] + int(j));
+        if (std::min(x.hi, y.hi) - std::max(x.lo, y.lo) > gap_) join(first[k] + int(i), first[k + 1] + int(j));
         if (x.hi < y.hi) ++i;
         else ++j;
       }
@@ -447,8 +486,11 @@ class SlabUnion {
     for (size_t k = 0; k < slabs_.size(); ++k) {
       const bool openBefore = k == 0 || slabs_[k - 1].s1 != slabs_[k].s0;
       const bool openAfter = k + 1 == slabs_.size() || slabs_[k + 1].s0 != slabs_[k].s1;
-      if (openBefore || openAfter)
-        for (size_t j = 0; j <= slabs_[k].cells.size(); ++j) join(first[k] + int(j), 0);
+      for (size_t j = 0; j <= slabs_[k].cells.size(); ++j) {
+        const Interval before = span(slabs_[k], j, false), after = span(slabs_[k], j, true);
+        if ((openBefore && before.hi - before.lo > gap_) || (openAfter && after.hi - after.lo > gap_))
+          join(first[k] + int(j), 0);
+      }
     }
     const int open = find(0);
     for (size_t k = 0; k < slabs_.size(); ++k) {
@@ -574,31 +616,27 @@ class SlabUnion {
     }
   }
 
-  // Corners on a straight run (every cut a side crosses puts one there) are dropped.
+  // Corners on a straight run (every cut a side crosses puts one there) are dropped, walking
+  // from the loop's least corner (a corner for certain) and keeping a corner only where it lies
+  // off the run from the last kept corner to the next.
   std::vector<SpinPoint> Simplify(const std::vector<Pt>& loop) const {
-    std::vector<SpinPoint> pts;
-    for (const Pt& p : loop) pts.push_back({p.a, p.r});
+    const size_t n = loop.size();
+    if (n < 3) return {};
+    const size_t start = size_t(std::min_element(loop.begin(), loop.end()) - loop.begin());
     const double eps = gap_ * 1e-6;
-    for (bool changed = true; changed && pts.size() > 3;) {
-      changed = false;
-      std::vector<SpinPoint> kept;
-      const size_t n = pts.size();
-      size_t dropped = 0;
-      for (size_t i = 0; i < n; ++i) {
-        const SpinPoint p = kept.empty() ? pts[n - 1] : kept.back();
-        const SpinPoint& c = pts[i];
-        const SpinPoint& q = pts[(i + 1) % n];
-        const double la = q.a - p.a, lr = q.r - p.r, len = std::hypot(la, lr);
-        const bool between = (c.a - p.a) * la + (c.r - p.r) * lr >= 0 && (q.a - c.a) * la + (q.r - c.r) * lr >= 0;
-        if (len > 0 && between && std::fabs((c.a - p.a) * lr - (c.r - p.r) * la) <= eps * len && n - dropped > 3) {
-          ++dropped;
-          changed = true;
-          continue;
-        }
-        kept.push_back(c);
-      }
-      pts = std::move(kept);
+    auto straight = [&](const Pt& p, const Pt& c, const Pt& q) {
+      const double la = q.a - p.a, lr = q.r - p.r, len = std::hypot(la, lr);
+      return len > 0 && (c.a - p.a) * la + (c.r - p.r) * lr >= 0 && (q.a - c.a) * la + (q.r - c.r) * lr >= 0 &&
+             std::fabs((c.a - p.a) * lr - (c.r - p.r) * la) <= eps * len;
+    };
+    std::vector<Pt> kept;
+    for (size_t k = 0; k <= n; ++k) {
+      const Pt& c = loop[(start + k) % n];
+      while (kept.size() >= 2 && straight(kept[kept.size() - 2], kept.back(), c)) kept.pop_back();
+      if (k < n) kept.push_back(c);
     }
+    std::vector<SpinPoint> pts;
+    for (const Pt& p : kept) pts.push_back({p.a, p.r});
     return pts;
   }
 };
@@ -661,9 +699,19 @@ bool SpinImageLoops(const std::vector<std::array<CBiPoint, 3>>& facets, const CB
     const double t0 = (p.a - o.a) * ua + (p.r - o.r) * ur, t1 = (e.a - o.a) * ua + (e.r - o.r) * ur;
     chords[k].push_back({std::min(t0, t1), std::max(t0, t1)});
   };
+  Grid grid;
+  {
+    double lo = HUGE_VAL, hi = -HUGE_VAL;
+    for (const auto& f : facets)
+      for (const CBiPoint& p : f) {
+        const double s = Dot(Sub(p, ax.P), ax.V);
+        lo = std::min(lo, s), hi = std::max(hi, s);
+      }
+    if (hi > lo) grid = {lo, hi - lo};
+  }
   for (const auto& f : facets) {
     SpinPoint inward;
-    addImage(FacetImage(f, ax, tolerance, &inward), inward);
+    addImage(FacetImage(f, ax, tolerance, grid, &inward), inward);
   }
   for (auto& [k, list] : chords) {
     std::sort(list.begin(), list.end());
@@ -682,7 +730,27 @@ bool SpinImageLoops(const std::vector<std::array<CBiPoint, 3>>& facets, const CB
   }
   // The axis closes the images of a body that reaches it (the surface's images alone leave the
   // section open along the axis); strips closer than a hundredth of the tolerance are one.
-  loops = UniteFilled(level, tolerance, q, true);
+  // United in pairs, level by level: a slab's work grows with the images across it, and most
+  // images lie inside others (the long facets of a block's sides each cross the whole part), so
+  // each union's outline is far smaller than its operands. A union only ever grows its area, by
+  // at most its tolerance, so the levels share the tolerance out.
+  if (level.empty()) return true;
+  int levels = 1;
+  for (size_t n = level.size(); n > 1; n = (n + 1) / 2) ++levels;
+  const double each = tolerance / levels;
+  std::vector<std::vector<std::vector<SpinPoint>>> sets;
+  sets.reserve(level.size());
+  for (auto& poly : level) sets.push_back({std::move(poly)});
+  do {
+    std::vector<std::vector<std::vector<SpinPoint>>> next;
+    next.reserve((sets.size() + 1) / 2);
+    for (size_t i = 0; i < sets.size(); i += 2) {
+      if (i + 1 < sets.size()) sets[i].insert(sets[i].end(), sets[i + 1].begin(), sets[i + 1].end());
+      next.push_back(UniteFilled(sets[i], each, q, true));
+    }
+    sets = std::move(next);
+  } while (sets.size() > 1);
+  loops = std::move(sets.front());
   return true;
 }
 

@@ -152,6 +152,12 @@ TEST(ImageUnion, ShapesAgreeWithBoostsUnion) {
       {"a tube's section stays off the axis",
        {Rect(0, 0.5, t, 1), Rect(2 - t, 0.5, 2, 1), Rect(0, 1 - t, 2, 1), Rect(0, 0.5, 2, 0.5 + t)}, true, 1},
       {"a band across the axis is cut at it", {{{0, -0.0005}, {1, -0.0005}, {1, 0.3}, {0.5, 0.3}}}, true, 1},
+      {"end faces seen edge-on as bands, their corners clusters of points a nanometre across",
+       {{{0.019999999552965164, 0}, {0.019999999552965168, 0.03605551275463989}, {0.019974999552965167, 0.03605551275463989},
+         {0.019974999552965163, 2.4056286313021164e-21}},
+        {{2.5000000000000001e-05, -1.5308084989341916e-21}, {2.500000000000221e-05, 0.03605551275463989},
+         {2.2077633687779084e-18, 0.03605551275463989}, {-4.5551407216762344e-26, 2.7892192522332826e-42}}},
+       true, 2},
       {"a cone's image with a disc's", {{{0, 0}, {1, 0}, {1, 0.2}, {0, 0.7}}, Rect(0.4, 0, 0.6, 0.9)}, true, 1},
   };
   for (const auto& c : cases) {
