@@ -86,12 +86,13 @@ bool SliceSpan(const V3 d[3], const double a[3], double s, const Axis& ax, doubl
 }
 
 // Points along the axis shared by every image: the halvings of the facets' whole run. An image's
-// runs are refined at the coarsest of them inside each stretch, so the images of neighbouring
-// facets are cut at the same places and their union has far fewer slabs than it would at each
-// image's own midpoints.
+// runs are refined at such points, the first halving fine enough to fall inside each stretch,
+// so the images of neighbouring facets are cut at the same places and their union has far fewer
+// slabs than it would at each image's own midpoints.
 struct Grid {
   double a0 = 0, width = 0;
-  // The coarsest grid point strictly inside (s, t), nearest the middle; NaN where there is none.
+  // A grid point strictly inside (s, t), of the first halving whose step is no longer than the
+  // stretch (or the next that has one), nearest the middle; NaN where there is none.
   double inside(double s, double t) const {
     if (!(width > 0) || !(t > s)) return std::nan("");
     int j = std::max(0, int(std::ceil(std::log2(width / (t - s)))));

@@ -19,8 +19,6 @@ struct SpinPoint {
   double a = 0, r = 0;
 };
 
-// The outer boundary loops of the united images, each a closed polygon (last point not
-// repeated), outer loop first in the order the union gives them. False when the union failed.
 // The outer boundary loops of the union of closed polygons (each simple, either winding), every
 // enclosed hole filled, counter-clockwise, largest first. The plane is cut across a at every
 // corner; inside each slab every polygon covers strips between pairs of its edges, and the strips
@@ -33,6 +31,8 @@ struct SpinPoint {
 std::vector<std::vector<SpinPoint>> UniteFilled(const std::vector<std::vector<SpinPoint>>& polygons, double tol,
                                                 double gap, bool floor);
 
+// The outer boundary loops of the united images, each a closed polygon (last point not
+// repeated), largest first. False only for a tolerance that is not positive.
 bool SpinImageLoops(const std::vector<std::array<CBiPoint, 3>>& facets, const CBiPoint& origin,
                     const CBiUnitVector& spin, double tolerance,
                     std::vector<std::vector<SpinPoint>>& loops);
