@@ -1,7 +1,8 @@
 // The union of spun images, judged by Boost.Geometry's union of the same polygons: its outer
-// rings (holes filled), and with the axis closing the area, the union of the polygons and their
-// mirror images across the axis cut to r >= 0. Every loop we give must lie on that boundary and
-// the two areas must cover one another up to the tolerance along the boundary.
+// rings (holes filled), and where the axis closes the area, the union of the polygons' parts
+// above the axis and their mirror images across it, cut back to r >= 0. Every corner we give must
+// lie on the polygons' edges and the two areas must cover one another up to the tolerance along
+// the boundary.
 #include <gtest/gtest.h>
 
 #include <boost/geometry.hpp>
@@ -10,7 +11,9 @@
 #include <boost/geometry/geometries/point_xy.hpp>
 #include <boost/geometry/geometries/polygon.hpp>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -36,18 +39,36 @@ BPoly ToBoost(const std::vector<SpinPoint>& loop) {
   return p;
 }
 
-// Boost's union, holes dropped; with `floor` the mirror images join in and the half below the
-// axis is cut away.
+BPoly HalfPlaneBox(double a0, double a1, double r1) {
+  BPoly half;
+  bg::convert(bg::model::box<BPt>(BPt(a0, 0), BPt(a1, r1)), half);
+  return half;
+}
+
+// Boost's union, holes dropped. With `floor` each polygon is first cut to r >= 0, the pieces and
+// their mirror images across the axis are united, and the half below the axis is cut away again:
+// the axis closes what the polygons leave open along it. The half-plane is a box just round the
+// polygons: Boost rounds to a grid set by the inputs' extent, which a far larger box would coarsen.
 BMulti Oracle(const Polygons& polys, bool floor) {
+  double a0 = HUGE_VAL, a1 = -HUGE_VAL, r1 = 0;
+  for (const auto& poly : polys)
+    for (const SpinPoint& p : poly) a0 = std::min(a0, p.a), a1 = std::max(a1, p.a), r1 = std::max(r1, std::fabs(p.r));
+  const double margin = 0.01 * (a1 - a0 + r1);
+  const BPoly half = HalfPlaneBox(a0 - margin, a1 + margin, r1 + margin);
   BMulti all;
   for (const auto& poly : polys) {
-    BMulti next;
-    bg::union_(all, ToBoost(poly), next);
-    all = std::move(next);
-    if (floor) {
-      std::vector<SpinPoint> mirror = poly;
-      for (SpinPoint& p : mirror) p.r = -p.r;
-      bg::union_(all, ToBoost(mirror), next);
+    BMulti pieces;
+    if (floor) bg::intersection(ToBoost(poly), half, pieces);
+    else pieces.push_back(ToBoost(poly));
+    for (const BPoly& piece : pieces) {
+      BMulti next;
+      bg::union_(all, piece, next);
+      all = std::move(next);
+      if (!floor) continue;
+      BPoly mirror;
+      for (const BPt& p : piece.outer()) mirror.outer().push_back(BPt(p.x(), -p.y()));
+      bg::correct(mirror);
+      bg::union_(all, mirror, next);
       all = std::move(next);
     }
   }
@@ -58,15 +79,6 @@ BMulti Oracle(const Polygons& polys, bool floor) {
     filled.push_back(outer);
   }
   if (!floor) return filled;
-  // The half-plane as a box just round the union: Boost rounds to a grid set by the inputs'
-  // extent, which a far larger box would coarsen.
-  bg::model::box<BPt> box;
-  bg::envelope(filled, box);
-  const double margin = 0.01 * (box.max_corner().x() - box.min_corner().x() + box.max_corner().y());
-  BPoly half;
-  bg::convert(bg::model::box<BPt>(BPt(box.min_corner().x() - margin, 0),
-                                  BPt(box.max_corner().x() + margin, box.max_corner().y() + margin)),
-              half);
   BMulti cut;
   bg::intersection(filled, half, cut);
   return cut;
@@ -80,16 +92,10 @@ bool OnTheUnionsBoundary(const SpinPoint& p, const Polygons& polys, bool floor, 
   const BPt q(p.a, p.r);
   bool onEdge = floor && std::fabs(p.r) <= within;
   for (const auto& poly : polys) {
-    for (double side : {1.0, -1.0}) {
-      if (side < 0 && !floor) continue;
-      std::vector<SpinPoint> image = poly;
-      for (SpinPoint& v : image) v.r *= side;
-      const BPoly b = ToBoost(image);
-      const BLine ring(b.outer().begin(), b.outer().end());
-      const double d = bg::distance(q, ring);
-      if (d <= within) onEdge = true;
-      else if (bg::within(q, b)) return false;
-    }
+    const BPoly b = ToBoost(poly);
+    const BLine ring(b.outer().begin(), b.outer().end());
+    if (bg::distance(q, ring) <= within) onEdge = true;
+    else if (bg::within(q, b)) return false;
   }
   return onEdge;
 }
@@ -164,6 +170,56 @@ TEST(ImageUnion, ShapesAgreeWithBoostsUnion) {
     SCOPED_TRACE(c.name);
     ExpectBoostUnion(c.polys, 1e-6, 1e-8, c.floor, c.loops);
   }
+}
+
+// Sets of random triangles, wide and spike-thin, some reaching across the axis: a fixed sequence of
+// numbers (our own generator, the same on every library) and Boost as the judge.
+TEST(ImageUnion, RandomTrianglesAgreeWithBoostsUnion) {
+  uint64_t state = 0x9e3779b97f4a7c15ull;
+  auto next = [&] {
+    state = state * 6364136223846793005ull + 1442695040888963407ull;
+    return double(state >> 11) / double(1ull << 53);
+  };
+  for (int set = 0; set < 24; ++set) {
+    SCOPED_TRACE(set);
+    Polygons polys;
+    const int n = 2 + set % 5;
+    for (int k = 0; k < n; ++k) {
+      const SpinPoint p{next(), next()};
+      SpinPoint q{next(), next()};
+      SpinPoint r{next(), next()};
+      if (k % 3 == 1) r = {p.a + (q.a - p.a) * 0.5 + 0.003 * (next() - 0.5), p.r + (q.r - p.r) * 0.5 + 0.003 * (next() - 0.5)};
+      if (set % 4 == 3) q.r = -0.05 * next();  // across the axis: the images overlap their mirrors
+      polys.push_back({p, q, r});
+    }
+    ExpectBoostUnion(polys, 1e-6, 1e-9, set % 2 == 1);
+  }
+}
+
+// The section of a double cone: the images of its two sides are thin triangles standing on the
+// axis at the tips and meeting at the rim. The axis closes the area between them although each
+// reaches it only at a point (mirrored, they would touch their mirrors only there), so the
+// outline is the whole triangle, worked out by hand.
+TEST(ImageUnion, ImagesStandingOnTheAxisAtAPointEncloseTheAreaBetween) {
+  const double tol = 1e-6;
+  const Polygons polys = {{{0, 0}, {1, 1}, {1, 0.99}}, {{2, 0}, {1, 0.99}, {1, 1}}};
+  const Polygons loops = bi::UniteFilled(polys, tol, 1e-8, true);
+  ASSERT_EQ(loops.size(), 1u);
+  const std::vector<SpinPoint> section = {{0, 0}, {2, 0}, {1, 1}};
+  double s = 0;
+  for (size_t i = 0; i < loops[0].size(); ++i) {
+    const SpinPoint &p = loops[0][i], &q = loops[0][(i + 1) % loops[0].size()];
+    s += p.a * q.r - q.a * p.r;
+    double d = HUGE_VAL;
+    for (size_t k = 0; k < 3; ++k) {
+      const SpinPoint &u = section[k], &v = section[(k + 1) % 3];
+      const double da = v.a - u.a, dr = v.r - u.r;
+      const double t = std::clamp(((p.a - u.a) * da + (p.r - u.r) * dr) / (da * da + dr * dr), 0.0, 1.0);
+      d = std::min(d, std::hypot(p.a - u.a - t * da, p.r - u.r - t * dr));
+    }
+    EXPECT_LE(d, tol) << p.a << ", " << p.r;
+  }
+  EXPECT_NEAR(s / 2, 1.0, 4 * tol);
 }
 
 struct Case {
