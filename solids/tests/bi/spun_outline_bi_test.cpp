@@ -303,4 +303,23 @@ TEST_F(SpunOutlineOcct, MilledBlockAboutThreeAxes) {
   }
 }
 
+// A double cone, its two sides meeting at a rim of radius 10 mm and reaching the axis only at
+// their tips 20 mm apart: the section is the whole triangle, the axis closing what the sides'
+// images leave open along it.
+TEST_F(SpunOutlineOcct, DoubleConeAboutItsAxisIsItsTriangle) {
+  const double ft = 1e-4;
+  BiFacetToleranceDefault(ft);
+  const double p[][2] = {{0, 0}, {0.01, 0.01}, {0, 0.02}};
+  ASSERT_EQ(BiShapeListBegin(), 0);
+  ASSERT_EQ(BiShapeBegin(), 0);
+  for (size_t i = 0; i < 3; ++i)
+    ASSERT_EQ(BiShapeEdgeLine({p[i][0], 0, p[i][1]}, {p[(i + 1) % 3][0], 0, p[(i + 1) % 3][1]}), 0);
+  ASSERT_EQ(BiShapeEnd(), 0);
+  ASSERT_EQ(BiShapeListEnd(), 0);
+  const CBiId cone = BiShapeRevolve({0, 0, 0}, CBiUnitVector(0, 0, 1), 2 * M_PI);
+  ASSERT_NE(cone, 0u) << BiError();
+  ExpectPolygon(Spin(cone, {{0, 0, 0}, CBiUnitVector(0, 0, 1), CBiUnitVector(0, 1, 0)}), {{0, 0}, {0.02, 0}, {0.01, 0.01}},
+                ft);
+}
+
 }  // namespace
