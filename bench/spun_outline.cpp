@@ -243,6 +243,6 @@ int main(int argc, char** argv) {
   Measure("turned part", shaft, {{0, 0, 0}, CBiUnitVector(0, 0, 1)}, tol);
   const CBiId block = MilledBlock();
   if (!block) bench::Fail("bench_spun_outline", "the milled block could not be made");
-  Measure("milled block about x", block, {{0, 0.02, 0.015}, CBiUnitVector(1, 0, 0)}, 2e-5);
+  Measure("milled block about x", block, {{0, 0.02, 0.015}, CBiUnitVector(1, 0, 0)}, tol);
   return 0;
 }

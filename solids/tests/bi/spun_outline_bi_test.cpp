@@ -83,6 +83,35 @@ void ExpectRectangle(const Outline& o, double a0, double a1, double r1, double t
   EXPECT_NEAR(Area(loop), (a1 - a0) * (r1 - r0), 2 * (a1 - a0 + r1 - r0) * tol);
 }
 
+double DistToPolygonBoundary(const AR& p, const std::vector<AR>& poly) {
+  double best = 1e300;
+  for (size_t i = 0; i < poly.size(); ++i) {
+    const AR &u = poly[i], &v = poly[(i + 1) % poly.size()];
+    const double da = v.a - u.a, dr = v.r - u.r, l2 = da * da + dr * dr;
+    const double t = l2 > 0 ? std::clamp(((p.a - u.a) * da + (p.r - u.r) * dr) / l2, 0.0, 1.0) : 0.0;
+    best = std::min(best, std::hypot(p.a - u.a - t * da, p.r - u.r - t * dr));
+  }
+  return best;
+}
+
+// One loop tracing the polygon: every point on its boundary, each of its corners reached, and its
+// area, all within the tolerance.
+void ExpectPolygon(const Outline& o, const std::vector<AR>& poly, double tol) {
+  ASSERT_EQ(o.loops.size(), 1u);
+  EXPECT_TRUE(o.ends_meet);
+  const auto& loop = o.loops[0];
+  for (const AR& p : loop) EXPECT_LE(DistToPolygonBoundary(p, poly), tol) << p.a << ", " << p.r;
+  double perimeter = 0;
+  for (size_t i = 0; i < poly.size(); ++i) {
+    const AR &c = poly[i], &d = poly[(i + 1) % poly.size()];
+    perimeter += std::hypot(d.a - c.a, d.r - c.r);
+    double best = 1e300;
+    for (const AR& p : loop) best = std::min(best, std::hypot(p.a - c.a, p.r - c.r));
+    EXPECT_LE(best, tol) << "corner " << c.a << ", " << c.r;
+  }
+  EXPECT_NEAR(Area(loop), Area(poly), perimeter * tol);
+}
+
 CBiVector Cross(const CBiVector& a, const CBiVector& b) {
   return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
 }
@@ -208,6 +237,89 @@ TEST_F(SpunOutlineOcct, BlockAboutAnAxisAlongItsEdgesIsOneRectangle) {
     SCOPED_TRACE(c.name);
     ExpectRectangle(Spin(block, c.call), c.a0, c.a1, c.r1, ft, c.r0);
   }
+}
+
+// A shaft of radius 20 mm with two grooves, a cone down to radius 12 mm and a bore of radius 6 mm
+// through it, revolved about z: its section is its half profile, the bore left open (the gap
+// between the bore and the axis reaches past both ends), its cone's facets long thin images.
+TEST_F(SpunOutlineOcct, TurnedPartAboutItsAxisIsItsHalfProfile) {
+  const double ft = 2e-4;
+  BiFacetToleranceDefault(ft);
+  const double p[][2] = {{0.006, 0},     {0.020, 0},     {0.020, 0.020}, {0.017, 0.020}, {0.017, 0.025},
+                         {0.020, 0.025}, {0.020, 0.045}, {0.016, 0.045}, {0.016, 0.050}, {0.020, 0.050},
+                         {0.020, 0.065}, {0.012, 0.085}, {0.012, 0.100}, {0.006, 0.100}};
+  const size_t n = std::size(p);
+  ASSERT_EQ(BiShapeListBegin(), 0);
+  ASSERT_EQ(BiShapeBegin(), 0);
+  for (size_t i = 0; i < n; ++i)
+    ASSERT_EQ(BiShapeEdgeLine({p[i][0], 0, p[i][1]}, {p[(i + 1) % n][0], 0, p[(i + 1) % n][1]}), 0);
+  ASSERT_EQ(BiShapeEnd(), 0);
+  ASSERT_EQ(BiShapeListEnd(), 0);
+  const CBiId shaft = BiShapeRevolve({0, 0, 0}, CBiUnitVector(0, 0, 1), 2 * M_PI);
+  ASSERT_NE(shaft, 0u) << BiError();
+  std::vector<AR> profile;
+  for (const auto& q : p) profile.push_back({q[1], q[0]});
+  ExpectPolygon(Spin(shaft, {{0, 0, 0}, CBiUnitVector(0, 0, 1), CBiUnitVector(0, 1, 0)}), profile, ft);
+}
+
+// A block 60 x 40 x 30 mm with a pocket 30 x 20 x 10 mm from its top and a hole of radius 5 mm
+// across it along y. About x through its middle it sweeps the rectangle to its half diagonal;
+// about the hole's own axis the band from the hole to the farthest edge; about z through the
+// pocket's middle the axis runs through metal below the hole and between hole and pocket, so
+// the hole's gap is enclosed and filled, while in the pocket the outline keeps off the axis by
+// the pocket's half width.
+TEST_F(SpunOutlineOcct, MilledBlockAboutThreeAxes) {
+  const double ft = 1e-4;
+  BiFacetToleranceDefault(ft);
+  CBiId block = BiPrimitiveBlock({0, 0, 0}, {0.06, 0.04, 0.03});
+  const CBiId pocket = BiPrimitiveBlock({0.015, 0.01, 0.02}, {0.045, 0.03, 0.031});
+  block = BiBoolean(block, pocket, kBiSubtraction);
+  ASSERT_NE(block, 0u) << BiError();
+  ASSERT_EQ(BiShapeListBegin(), 0);
+  ASSERT_EQ(BiShapeBegin(), 0);
+  ASSERT_EQ(BiShapeEdgeEllipse({0.03, -0.001, 0.01}, CBiUnitVector(0, 1, 0), CBiVector(0.005, 0, 0), 1, 0, 2 * M_PI), 0);
+  ASSERT_EQ(BiShapeEnd(), 0);
+  ASSERT_EQ(BiShapeListEnd(), 0);
+  const CBiId hole = BiShapeExtrude(1, CBiVector(0, 0.042, 0), 0, 1);
+  ASSERT_NE(hole, 0u) << BiError();
+  block = BiBoolean(block, hole, kBiSubtraction);
+  ASSERT_NE(block, 0u) << BiError();
+  const double R = std::hypot(0.03, 0.02);
+  const struct {
+    const char* name;
+    Call call;
+    std::vector<AR> section;
+  } cases[] = {
+      {"about x through its middle", {{0, 0.02, 0.015}, CBiUnitVector(1, 0, 0), CBiUnitVector(0, 0, 1)},
+       {{0, 0}, {0.06, 0}, {0.06, std::hypot(0.02, 0.015)}, {0, std::hypot(0.02, 0.015)}}},
+      {"about the hole's axis", {{0.03, 0, 0.01}, CBiUnitVector(0, 1, 0), CBiUnitVector(0, 0, 1)},
+       {{0, 0.005}, {0.04, 0.005}, {0.04, R}, {0, R}}},
+      {"about z through the pocket", {{0.03, 0.02, 0}, CBiUnitVector(0, 0, 1), CBiUnitVector(1, 0, 0)},
+       {{0, 0}, {0.02, 0}, {0.02, 0.01}, {0.03, 0.01}, {0.03, R}, {0, R}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ExpectPolygon(Spin(block, c.call), c.section, ft);
+  }
+}
+
+// A double cone, its two sides meeting at a rim of radius 10 mm and reaching the axis only at
+// their tips 20 mm apart: the section is the whole triangle, the axis closing what the sides'
+// images leave open along it.
+TEST_F(SpunOutlineOcct, DoubleConeAboutItsAxisIsItsTriangle) {
+  const double ft = 1e-4;
+  BiFacetToleranceDefault(ft);
+  const double p[][2] = {{0, 0}, {0.01, 0.01}, {0, 0.02}};
+  ASSERT_EQ(BiShapeListBegin(), 0);
+  ASSERT_EQ(BiShapeBegin(), 0);
+  for (size_t i = 0; i < 3; ++i)
+    ASSERT_EQ(BiShapeEdgeLine({p[i][0], 0, p[i][1]}, {p[(i + 1) % 3][0], 0, p[(i + 1) % 3][1]}), 0);
+  ASSERT_EQ(BiShapeEnd(), 0);
+  ASSERT_EQ(BiShapeListEnd(), 0);
+  const CBiId cone = BiShapeRevolve({0, 0, 0}, CBiUnitVector(0, 0, 1), 2 * M_PI);
+  ASSERT_NE(cone, 0u) << BiError();
+  ExpectPolygon(Spin(cone, {{0, 0, 0}, CBiUnitVector(0, 0, 1), CBiUnitVector(0, 1, 0)}), {{0, 0}, {0.02, 0}, {0.01, 0.01}},
+                ft);
 }
 
 }  // namespace
