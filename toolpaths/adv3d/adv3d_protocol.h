@@ -264,3 +264,43 @@ struct Adv3DCompatibleFilesRecord {  // request 39
   const int16_t* ops;
   const char* const* names;
 };
+
+// ---- Slice runs ---------------------------------------------------------------------------
+// The operation number of a slice run: the run record's current operation and the setup
+// record's first field.
+inline constexpr int16_t kAdv3DSliceOp = 32767;
+
+#pragma pack(push, 1)
+// The cutter of the setup record, in part units (draft in degrees).
+struct Adv3DSliceToolRecord {
+  int16_t inch;  // 1 for an inch part
+  int16_t tool;
+  int16_t spindleDir;
+  uint8_t pad6[2];
+  double stickOut;
+  double cornerRad;
+  double tipDiameter;
+  double cuttingDiameter;
+  double fluteLen;
+  double length;
+  double shankDiameter;
+  double draftAngle;
+};
+// The argument of command 27. The five values and the first two fields are the engine's to
+// interpret: the host copies them from the process's record.
+struct Adv3DSliceSetup {
+  int16_t op;        // kAdv3DSliceOp
+  int16_t forward;   // 1 when the job's kind is 1
+  uint8_t pad4[4];
+  double values[5];  // the record's doubles at 402, 410, 3185, 3444 and 3504
+  double tolerance;  // the record's second tolerance
+  uint8_t one;       // 1
+  uint8_t pad57[7];
+  Adv3DSliceToolRecord tool;
+};
+#pragma pack(pop)
+static_assert(sizeof(Adv3DSliceToolRecord) == 72 && offsetof(Adv3DSliceToolRecord, stickOut) == 8 &&
+              offsetof(Adv3DSliceToolRecord, draftAngle) == 64);
+static_assert(sizeof(Adv3DSliceSetup) == 136 && offsetof(Adv3DSliceSetup, values) == 8 &&
+              offsetof(Adv3DSliceSetup, tolerance) == 48 && offsetof(Adv3DSliceSetup, one) == 56 &&
+              offsetof(Adv3DSliceSetup, tool) == 64);

@@ -557,8 +557,17 @@ int16_t GetStockSlices(int16_t cs, int32_t tool, const trOpInfo& info, int32_t d
   if (!solids.empty()) {
     const int32_t solid = solids.front();
     if (IsFacetSolid(solid)) {
-      const int32_t r = RunAdv3DSlice(cs, tool, info, direction, depths, set);
-      if (r == 0 || r == kUserStop || r == (kUserStop & 0xFFFF)) return int16_t(r == 0 ? 0 : kUserStop);
+      // The engine hears a user stop through its progress requests and then fails the run: the
+      // stock's other descriptions answer in its place, as for any other failure.
+      Adv3DSliceJob job;
+      job.solid = solid;
+      job.cs = cs;
+      job.tool = int16_t(tool);
+      job.info = &info;
+      job.kind = direction;
+      job.output = &set;
+      job.depths = &depths;
+      if (RunAdv3DSlice(job, 1) == 0) return 0;
     } else if (!strict) {
       GetBodySlices(solid, cs, tolerance, direction, depths, set);
       return 0;

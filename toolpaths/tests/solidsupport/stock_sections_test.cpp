@@ -5,9 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <boost/geometry.hpp>
 #include <cmath>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "document/op_info.h"
@@ -23,7 +25,9 @@
 #include "solids/bi/testkit/testkit.h"
 #include "solids/profiles/solid_roles.h"
 #include "solids/table/solid_table.h"
+#include "toolpaths/adv3d/adv3d_module.h"
 #include "toolpaths/adv3d/adv3d_slice.h"
+#include "toolpaths/tests/adv3d/module/adv3d_script_client.h"
 #include "solids/profiles/solid_profile_seam.h"
 #include "toolpaths/solidsupport/stock_meshes.h"
 #include "toolpaths/solidsupport/stock_paths.h"
@@ -328,9 +332,9 @@ TEST_F(StockSections, ThePluginOutlineNeedsAWorkPiece) {
   EXPECT_NEAR(b.max.y, 50, 1e-9);
 }
 
-// A faceted stock solid of the work piece, whose sections come from the engine's slice run (the
-// test's own run answers here). The other descriptions of the stock are the fixture's box and
-// what each test adds.
+// A faceted stock solid of the work piece, whose sections come from the engine's slice run: the
+// scripted test engine streams what each test gives it. The other descriptions of the stock are
+// the fixture's box and what each test adds.
 class FacetStockSections : public StockSections {
  protected:
   void SetUp() override {
@@ -359,9 +363,15 @@ class FacetStockSections : public StockSections {
     std::vector<int32_t> stock;
     GetStockSolids(stock, true);
     ASSERT_EQ(stock, std::vector<int32_t>{solid_});
+    UnloadAdv3DModule();
+    engine_ = std::make_unique<adv3dscript::ScriptedEngine>(KV_ADV3D_ENGINE_DIR);
+    ASSERT_TRUE(engine_->ok()) << dlerror();
+    ASSERT_EQ(LoadAdv3DModuleIn(KV_ADV3D_ENGINE_DIR), 0);
+    ASSERT_TRUE(IsAdv3DModuleLoaded());
   }
   void TearDown() override {
-    SetAdv3DSliceRun({});
+    UnloadAdv3DModule();
+    engine_.reset();
     if (modeller_) {
       DisposeSolidTable();
       BiDatabaseClose();
@@ -369,52 +379,68 @@ class FacetStockSections : public StockSections {
     }
     StockSections::TearDown();
   }
-  // The engine's run: writes a 1 x 1 square at depth -3 (a depth the tests never ask for), then
-  // answers status. calls counts its runs.
+  // The engine's run: streams a 1 x 1 square at depth -3 (a depth the tests never ask for), in
+  // millimetres, then answers status.
   void EngineAnswers(int32_t status) {
-    SetAdv3DSliceRun([this, status](int16_t, int32_t, const trOpInfo&, int32_t direction,
-                                    const std::vector<double>&, CRgnContainer& set) -> int32_t {
-      ++calls_;
-      CPathRgn square(direction, -3);
-      square.add_box_shape(CBox3d{{1, 1, -3}, {0, 0, -3}}, 0, true);
-      RgnContainerAdd(&set, square);
-      return status;
-    });
+    const double mm = PartUnitsInches() ? 25.4 : 1.0;
+    const double z = -3 * mm;
+    const double corners[][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}, {0, 0}};
+    moves_.clear();
+    moves_.push_back(Adv3DMove{0, 0, z, 0, {}});
+    for (const auto& c : corners) moves_.push_back(Adv3DMove{c[0] * mm, c[1] * mm, z, 2, {}});
+    moves_.push_back(Adv3DMove{0, 0, z + 5, 0, {}});
+    std::vector<Adv3DScriptStep> steps{{kAdv3DToolpathStart, &header_, 1, nullptr}};
+    for (Adv3DMove& m : moves_) steps.push_back({kAdv3DLine, &m, 1, nullptr});
+    steps.push_back({kAdv3DToolpathEnd, nullptr, 1, nullptr});
+    engine_->set(kAdv3DGenerate, steps.data(), int32_t(steps.size()), status);
+  }
+  int32_t Runs() const {
+    const std::vector<int32_t> c = engine_->Commands();
+    return int32_t(std::count(c.begin(), c.end(), int32_t(kAdv3DGenerate)));
   }
   bool modeller_ = false;
   int32_t solid_ = 0;
-  int32_t calls_ = 0;
   uint16_t savedOpCS_ = 0;
+  std::unique_ptr<adv3dscript::ScriptedEngine> engine_;
+  Adv3DToolpathHeader header_{};
+  std::vector<Adv3DMove> moves_;
 };
 
-// The engine's own answer stands for 0 and for the user's stop; any other failure (the host
-// without the engine, memory, no material) falls back to the stock box, and what the failed run
-// wrote is not kept.
-TEST_F(FacetStockSections, TheEnginesFailureOtherThanTheUsersStopFallsBackToTheBox) {
+// The engine's loops stand when it answers 0; any failure (the user's stop it reports, memory,
+// no material, a host without the engine) falls back to the stock box, and what the failed run
+// streamed is not kept.
+TEST_F(FacetStockSections, AFailedSliceRunFallsBackToTheBox) {
   struct Case {
     int32_t engine;
-    int16_t status;
     bool box;
   };
-  const Case cases[] = {{0, 0, false}, {-5256, -5256, false}, {0xFFFF, 0, true}, {-5262, 0, true}, {-5255, 0, true}};
+  const Case cases[] = {{0, false}, {-5256, true}, {0xFFFF, true}, {-5262, true}, {-5255, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.engine);
     EngineAnswers(c.engine);
-    calls_ = 0;
+    const int32_t before = Runs();
     TempSet set;
-    EXPECT_EQ(GetStockSlices(BaseCS(), 0, info_, 1, kDepths, *set.c), c.status);
-    EXPECT_EQ(calls_, 1);
+    EXPECT_EQ(GetStockSlices(BaseCS(), 0, info_, 1, kDepths, *set.c), 0);
+    EXPECT_EQ(Runs(), before + 1);
     ExpectAreas(AreasAt(*set.c, kDepths), c.box ? std::vector<double>{0, 4000, 4000, 4000, 4000}
                                                 : std::vector<double>(5, 0.0),
                 1e-6);
     CPathRgn* square = set.c->find_level(-3);
     if (c.box) {
       EXPECT_EQ(square, nullptr);
-    } else if (c.engine == 0) {
+    } else {
       ASSERT_NE(square, nullptr);
       EXPECT_NEAR(std::fabs(Area(*square)), 1, 1e-9);
     }
   }
+  // Without the module there is no run at all: the box answers.
+  UnloadAdv3DModule();
+  EngineAnswers(0);
+  const int32_t before = Runs();
+  TempSet set;
+  EXPECT_EQ(GetStockSlices(BaseCS(), 0, info_, 1, kDepths, *set.c), 0);
+  EXPECT_EQ(Runs(), before);
+  ExpectAreas(AreasAt(*set.c, kDepths), {0, 4000, 4000, 4000, 4000}, 1e-6);
 }
 
 // The fall-back reaches every description of the stock in its order: stored regions, then an

@@ -31,3 +31,6 @@ using Adv3DScriptSetRunStartProc = void (*)(int32_t position, int32_t advance);
 // index-th one (0 when there is none, else 1).
 using Adv3DScriptFlagArgCountProc = int32_t (*)();
 using Adv3DScriptFlagArgProc = int32_t (*)(int32_t index, int16_t* process, int16_t* flag);
+// The bytes of the last setup record of the slice command: its size (0 for none), up to `room`
+// bytes copied out.
+using Adv3DScriptSliceSetupProc = int32_t (*)(uint8_t* out, int32_t room);

@@ -26,6 +26,8 @@ std::vector<Adv3DProcessFlagArg> gFlagArgs;  // of command 10
 // How the engine starts command 16's run record: -1 leaves it as the host made it.
 int32_t gRunPosition = -1;
 int32_t gRunAdvance = 0;
+// The bytes of the last setup record of command 27.
+std::vector<uint8_t> gSliceSetup;
 
 }  // namespace
 
@@ -62,6 +64,13 @@ __attribute__((visibility("default"))) void Adv3DScript_Reset() {
   gOpArgs.clear();
   gLists.clear();
   gFlagArgs.clear();
+  gSliceSetup.clear();
+}
+
+// The size of the last setup record received (0 for none); up to `room` bytes copied out.
+__attribute__((visibility("default"))) int32_t Adv3DScript_SliceSetup(uint8_t* out, int32_t room) {
+  for (int32_t k = 0; k < room && k < static_cast<int32_t>(gSliceSetup.size()); ++k) out[k] = gSliceSetup[size_t(k)];
+  return static_cast<int32_t>(gSliceSetup.size());
 }
 
 __attribute__((visibility("default"))) int32_t Adv3DScript_OpArg(int32_t i) {
@@ -112,6 +121,10 @@ __attribute__((visibility("default"))) int32_t Adv3D_Run(int32_t command, Adv3DC
   if (command == 4 && argument) gLists.push_back(*static_cast<const Adv3DOpListArg*>(argument));
   if (command == kAdv3DFaceSelection && argument)
     gFlagArgs.push_back(*static_cast<const Adv3DProcessFlagArg*>(argument));
+  if (command == kAdv3DSlice && argument) {
+    const auto* b = static_cast<const uint8_t*>(argument);
+    gSliceSetup.assign(b, b + sizeof(Adv3DSliceSetup));
+  }
   if (command == kAdv3DGenerate && argument && gRunPosition >= 0) {
     auto* run = static_cast<Adv3DRunRecord*>(argument);
     if (static_cast<size_t>(gRunPosition) < run->ops.size()) {
