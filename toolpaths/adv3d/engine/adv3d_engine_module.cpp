@@ -42,8 +42,7 @@ constexpr double kToleranceMm = 0.01;
 constexpr double kClearanceMm = 5.0;
 constexpr int32_t kStatusComputed = 101;
 constexpr int32_t kTessellationError = -1;
-// A slice run's operation, and what a run the user stopped answers (the system's stop status).
-constexpr int16_t kSliceOp = 32767;
+// What a slice run the user stopped answers (the system's stop status).
 constexpr int32_t kSliceStopped = -5256;
 constexpr double kSliceStart = 0.1, kSliceCut = 0.5;  // progress when the file is read, cut
 
@@ -249,33 +248,20 @@ void SendMove(Adv3DCallback cb, Adv3DRunRecord* run, const TPt3d& p, int32_t kin
   cb(kAdv3DLine, &m, run);
 }
 
-// The setup record of command 27: its first two fields and the tool record at offset 64, as the
-// host lays them out (packed, little-endian); the cutter of the slice runs that follow.
-constexpr size_t kSetupFlag = 2, kSetupTool = 64;
-constexpr size_t kToolInch = 0, kToolCornerRad = 16, kToolCuttingDiameter = 32, kToolRecordSize = 72;
-
+// The setup record of command 27 (packed, as the host lays it out): the cutter of the slice runs
+// that follow.
 struct SliceSetup {
   bool have = false;
-  int16_t flag = 0;
-  uint8_t tool[kToolRecordSize] = {};
+  Adv3DSliceSetup record{};
 };
 SliceSetup gSetup;  // under gLock
 
-template <class T>
-T Field(const uint8_t* record, size_t offset) {
-  T v;
-  std::memcpy(&v, record + offset, sizeof v);
-  return v;
-}
-
 int32_t KeepSetup(const void* argument) {
   if (!argument) return 0;
-  const auto* r = static_cast<const uint8_t*>(argument);
-  if (Field<int16_t>(r, 0) != kSliceOp) return kTessellationError;
   SliceSetup s;
+  std::memcpy(&s.record, argument, sizeof s.record);
+  if (s.record.op != kAdv3DSliceOp) return kTessellationError;
   s.have = true;
-  s.flag = Field<int16_t>(r, kSetupFlag);
-  std::memcpy(s.tool, r + kSetupTool, kToolRecordSize);
   std::lock_guard hold(gLock);
   gSetup = s;
   return 0;
@@ -287,7 +273,7 @@ bool FetchSliceTriangles(Adv3DCallback cb, Adv3DRunRecord* run, const WorkFolder
                          std::vector<SliceTriangle>& out) {
   auto r = std::make_unique<Adv3DStlRecord>();
   std::memset(r.get(), 0, sizeof *r);
-  r->key = kSliceOp;
+  r->key = kAdv3DSliceOp;
   r->tolerance = kToleranceMm / scale;
   const std::string file = dir.File("slice.stl");
   CopyText(r->path[0], kAdv3DNameMax, file.c_str());
@@ -321,16 +307,16 @@ int32_t SliceRun(Adv3DCallback cb, Adv3DRunRecord* run) {
     setup = gSetup;
   }
   if (!setup.have) return kTessellationError;
-  const double scale = Field<int16_t>(setup.tool, kToolInch) ? 25.4 : 1.0;
+  const Adv3DSliceToolRecord& tool = setup.record.tool;
+  const double scale = tool.inch ? 25.4 : 1.0;
   SliceCutter cutter;
-  cutter.radius = Millimetres(Field<double>(setup.tool, kToolCuttingDiameter), scale) / 2;
-  cutter.cornerRadius = std::clamp(Millimetres(Field<double>(setup.tool, kToolCornerRad), scale), 0.0,
-                                   std::max(cutter.radius, 0.0));
+  cutter.radius = Millimetres(tool.cuttingDiameter, scale) / 2;
+  cutter.cornerRadius = std::clamp(Millimetres(tool.cornerRad, scale), 0.0, std::max(cutter.radius, 0.0));
   if (!(cutter.radius > 0) || !std::isfinite(cutter.radius)) return kTessellationError;
 
   const auto stopAsked = [&](double fraction) {
     Adv3DProgressRecord r{};
-    r.op = kSliceOp;
+    r.op = kAdv3DSliceOp;
     r.a = 1;
     r.c = fraction;
     r.text = "Stock sections";
@@ -338,7 +324,7 @@ int32_t SliceRun(Adv3DCallback cb, Adv3DRunRecord* run) {
     return r.stop != 0;
   };
   Adv3DZLevelsRecord z{};
-  z.op = kSliceOp;
+  z.op = kAdv3DSliceOp;
   if (cb(kAdv3DZLevels, &z, run) != 1 || z.levels.empty()) return 0;  // nothing to slice
   std::vector<double> levels;
   for (double v : z.levels) {
@@ -380,7 +366,7 @@ int32_t SliceRun(Adv3DCallback cb, Adv3DRunRecord* run) {
 
 int32_t Generate(Adv3DCallback cb, Adv3DRunRecord* run) {
   if (!run || !cb) return 0;
-  if (run->currentOp == kSliceOp) return SliceRun(cb, run);
+  if (run->currentOp == kAdv3DSliceOp) return SliceRun(cb, run);
   if (run->ops.empty()) return 0;
   WorkFolder dir;
   if (!dir.Ok()) return kTessellationError;
