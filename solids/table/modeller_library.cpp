@@ -1,5 +1,8 @@
 #include "solids/table/modeller_library.h"
 
+#include <memory>
+#include <new>
+
 #include "document/part_blocks.h"
 #include "document/part_io.h"
 #include "document/partio/part_document.h"
@@ -17,8 +20,12 @@ constexpr const char* kNoBodies = "No bodies in part";
 
 ModellerDatabaseHooks gHooks;
 // Never destroyed: released at exit it would delete its definition in a modeller whose own
-// statics may already be gone; the definition dies with the process.
-std::shared_ptr<CTempFlagAttDef>& gVisible = *new std::shared_ptr<CTempFlagAttDef>;
+// statics may already be gone; the definition dies with the process. Built in static storage, not
+// on the heap: a shared object that carries this library and is unloaded would otherwise leave
+// the allocation behind.
+using VisibleDef = std::shared_ptr<CTempFlagAttDef>;
+alignas(VisibleDef) unsigned char gVisibleStore[sizeof(VisibleDef)];
+VisibleDef& gVisible = *new (gVisibleStore) VisibleDef;
 bool gKept = false;
 std::vector<uint8_t> gKeptBytes;
 

@@ -78,7 +78,11 @@ Handle NewBytesHandle(const std::vector<uint8_t>& b) {
 void WriteRes(ResType type, const char* name, const std::vector<uint8_t>& b) {
   Handle h = GetDocRes(type, 0, true);
   if (!h) {
-    if (Handle n = NewBytesHandle(b)) AddDocResCk(n, type, 0, name);
+    if (Handle n = NewBytesHandle(b)) {
+      AddDocResCk(n, type, 0, name);
+      // Without a part file to take it (the add failed and said so) the handle is still ours.
+      if (HomeResFile(n) < 0) DisposeHandle(n);
+    }
     return;
   }
   if (HandleBytes(h) == b) return;

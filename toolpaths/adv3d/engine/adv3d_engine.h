@@ -12,8 +12,11 @@
 //   5  0 (no compatible operations); 6  1 (every operation of a batch computed together).
 //   13, 15, 17, 25  0: valid, a solid selection is enough, valid, no dialog open.
 //   16 the run (below); 0, -1 for a tessellation error (a request refused, a file short or
-//      damaged, no triangles), -2 for a strategy it does not know or a slice run.
-//   27 -2: slicing is not there yet.
+//      damaged, no triangles), -2 for a strategy it does not know; a slice run (below) answers
+//      -5256 when the user stopped it.
+//   27 keeps the setup record of the slice runs that follow (its first int16 32767, the tool
+//      record at offset 64: inch flag int16 at 0, corner radius double at 16, cutting diameter
+//      double at 32, lengths in the part's units); 0, or -1 for a record that is not one.
 //   3, 4, 8-12, 14, 18, 19, 21-24, 28 and any other code: 0, nothing changed.
 // A null argument where a record is needed answers 0 and does nothing.
 //
@@ -33,6 +36,18 @@
 //   folder under the temporary folder that is removed before the command returns.
 //   Only the raster strategy (1) is cut; Z-level passes (request 38) and other strategies come
 //   later and answer -2.
+//
+// A slice run is a command 16 whose run record's current operation is 32767: request 38 (op
+// 32767) for the levels, in the part's units (none: 0, nothing streamed); request 1 (a 1, b 0,
+// c the fraction done) before the file, after it, and before each level's loops, a stop ending
+// the stream with 7 and the run with -5256; request 27 (key 32767, path 0) for the solid's STL
+// file in millimetres, binary or ASCII; then the slicing kernel's tool-centre loops of the setup
+// record's cutter (flat, bull nose or ball by its corner radius; a tolerance of 0.01 mm) at every
+// level. They stream as one toolpath in millimetres: 2 once, then per level in the order of the
+// list and per loop a kind-0 move to its start, its lines (3) and arcs (4, at most a quarter turn
+// each, axis z up for counter-clockwise) as kind 2 at the level's z, and a kind-0 move 5 mm up,
+// which ends the loop; 7 last. Answers 0, or -1 without a setup record or for a file that cannot
+// be read or a level the kernel cannot cut.
 #include <cstdint>
 
 // The named callbacks "cbAdv3DApiGetInfo" and "cbAdv3DApiSetInfo" (their forms are the host's,

@@ -80,14 +80,66 @@ void AddArc(Loop& loop, const XY& from, const XY& centre, const XY& to, bool clo
 
 }  // namespace
 
+// The vertices of an ASCII file ("solid", then per facet "facet normal", "outer loop", three
+// "vertex x y z", "endloop", "endfacet", then "endsolid"): false for any other word, a facet
+// without three vertices, a number that does not parse or is not finite, or a missing end.
+bool ReadAsciiStl(const std::string& text, std::vector<TPt3d>& vertices) {
+  const char* c = text.c_str();
+  const char* end = c + text.size();
+  auto word = [&](std::string& w) {
+    while (c < end && std::isspace(static_cast<unsigned char>(*c))) ++c;
+    const char* s = c;
+    while (c < end && !std::isspace(static_cast<unsigned char>(*c))) ++c;
+    w.assign(s, c);
+    return !w.empty();
+  };
+  auto number = [&](double& v) {
+    std::string w;
+    if (!word(w)) return false;
+    char* stop = nullptr;
+    v = std::strtod(w.c_str(), &stop);
+    return *stop == 0 && std::isfinite(v);
+  };
+  auto skipLine = [&] {
+    while (c < end && *c != '\n') ++c;
+  };
+  std::string w;
+  if (!word(w) || w != "solid") return false;
+  skipLine();  // the solid's name
+  while (word(w)) {
+    if (w == "endsolid") return true;
+    double n[3];
+    if (w != "facet" || !word(w) || w != "normal" || !number(n[0]) || !number(n[1]) || !number(n[2]))
+      return false;
+    if (!word(w) || w != "outer" || !word(w) || w != "loop") return false;
+    for (int k = 0; k < 3; ++k) {
+      TPt3d p;
+      if (!word(w) || w != "vertex" || !number(p.x) || !number(p.y) || !number(p.z)) return false;
+      vertices.push_back(p);
+    }
+    if (!word(w) || w != "endloop" || !word(w) || w != "endfacet") return false;
+  }
+  return false;
+}
+
 ReadResult AppendStl(const std::string& path, SurfEngine::DropMesh& mesh) {
   std::string bytes;
   bool missing = false;
   if (!ReadWhole(path, bytes, &missing)) return missing ? ReadResult::kMissing : ReadResult::kDamaged;
-  if (bytes.size() < kStlHeader + 4) return ReadResult::kDamaged;
   uint32_t count = 0;
-  std::memcpy(&count, bytes.data() + kStlHeader, 4);
-  if (bytes.size() != kStlHeader + 4 + size_t(count) * kStlFacet) return ReadResult::kDamaged;
+  if (bytes.size() >= kStlHeader + 4) std::memcpy(&count, bytes.data() + kStlHeader, 4);
+  const bool binary = bytes.size() >= kStlHeader + 4 && bytes.size() == kStlHeader + 4 + size_t(count) * kStlFacet;
+  if (!binary) {
+    // A binary header may start with "solid" too: the text form is only tried when the sizes
+    // do not fit.
+    std::vector<TPt3d> vertices;
+    if (!ReadAsciiStl(bytes, vertices)) return ReadResult::kDamaged;
+    const uint32_t base = uint32_t(mesh.vertices.size());
+    for (uint32_t i = 0; i < uint32_t(vertices.size()); ++i) mesh.indices.push_back(base + i);
+    mesh.faces.insert(mesh.faces.end(), vertices.size() / 3, 0);
+    mesh.vertices.insert(mesh.vertices.end(), vertices.begin(), vertices.end());
+    return ReadResult::kOk;
+  }
   std::vector<TPt3d> vertices;
   vertices.reserve(size_t(count) * 3);
   for (uint32_t t = 0; t < count; ++t) {

@@ -2,6 +2,9 @@
 // listed in adv3d_engine.h.
 #include "toolpaths/adv3d/engine/adv3d_engine.h"
 
+#include <dlfcn.h>
+
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -19,12 +22,19 @@
 #include "toolpaths/adv3d/adv3d_tool_levels.h"
 #include "toolpaths/adv3d/engine/adv3d_engine_inputs.h"
 #include "toolpaths/adv3d/engine/adv3d_raster.h"
-
-// The host's registry, taken only when the program exports it: a host without it still runs the
-// engine, with no named callbacks.
-int32_t qv_AddNamedCallback(const char* name, NamedCallbackProc proc) __attribute__((weak));
+#include "toolpaths/adv3d/engine/adv3d_slice_cut.h"
 
 namespace {
+
+// The host's registry, taken only when the program exports it: a host without it still runs the
+// engine, with no named callbacks. It is looked up by its linkage name in the program's global
+// scope: the module carries a private copy of the services the slicing kernel calls, registry
+// included, which must not stand in for the host's.
+using AddNamedCallbackProc = int32_t (*)(const char* name, NamedCallbackProc proc);
+constexpr const char* kAddNamedCallbackSymbol = "_Z19qv_AddNamedCallbackPKcPFvvE";
+AddNamedCallbackProc HostAddNamedCallback() {
+  return reinterpret_cast<AddNamedCallbackProc>(dlsym(RTLD_DEFAULT, kAddNamedCallbackSymbol));
+}
 
 using namespace Adv3DEngine;
 
@@ -32,6 +42,9 @@ constexpr double kToleranceMm = 0.01;
 constexpr double kClearanceMm = 5.0;
 constexpr int32_t kStatusComputed = 101;
 constexpr int32_t kTessellationError = -1;
+// What a slice run the user stopped answers (the system's stop status).
+constexpr int32_t kSliceStopped = -5256;
+constexpr double kSliceStart = 0.1, kSliceCut = 0.5;  // progress when the file is read, cut
 
 struct ProcessValues {
   double stepover = 0;  // 0: 10 % of the tool diameter
@@ -130,9 +143,9 @@ int32_t Start(Adv3DCallback callback) {
     CopyText(r.textB, sizeof r.textB, "Raster finishing passes over the part's surfaces");
     callback(kAdv3DRegister, &r, nullptr);
   }
-  if (qv_AddNamedCallback) {
-    qv_AddNamedCallback(kAdv3DGetInfoCallbackName, reinterpret_cast<NamedCallbackProc>(&GetInfo));
-    qv_AddNamedCallback(kAdv3DSetInfoCallbackName, reinterpret_cast<NamedCallbackProc>(&SetInfo));
+  if (const AddNamedCallbackProc add = HostAddNamedCallback()) {
+    add(kAdv3DGetInfoCallbackName, reinterpret_cast<NamedCallbackProc>(&GetInfo));
+    add(kAdv3DSetInfoCallbackName, reinterpret_cast<NamedCallbackProc>(&SetInfo));
   }
   return 0;
 }
@@ -235,9 +248,125 @@ void SendMove(Adv3DCallback cb, Adv3DRunRecord* run, const TPt3d& p, int32_t kin
   cb(kAdv3DLine, &m, run);
 }
 
+// The setup record of command 27 (packed, as the host lays it out): the cutter of the slice runs
+// that follow.
+struct SliceSetup {
+  bool have = false;
+  Adv3DSliceSetup record{};
+};
+SliceSetup gSetup;  // under gLock
+
+int32_t KeepSetup(const void* argument) {
+  if (!argument) return 0;
+  SliceSetup s;
+  std::memcpy(&s.record, argument, sizeof s.record);
+  if (s.record.op != kAdv3DSliceOp) return kTessellationError;
+  s.have = true;
+  std::lock_guard hold(gLock);
+  gSetup = s;
+  return 0;
+}
+
+// The STL file of request 27 as triangles; false when the host refuses or the file is missing,
+// short or damaged.
+bool FetchSliceTriangles(Adv3DCallback cb, Adv3DRunRecord* run, const WorkFolder& dir, double scale,
+                         std::vector<SliceTriangle>& out) {
+  auto r = std::make_unique<Adv3DStlRecord>();
+  std::memset(r.get(), 0, sizeof *r);
+  r->key = kAdv3DSliceOp;
+  r->tolerance = kToleranceMm / scale;
+  const std::string file = dir.File("slice.stl");
+  CopyText(r->path[0], kAdv3DNameMax, file.c_str());
+  if (cb(kAdv3DStlExport, r.get(), run) != 1) return false;
+  SurfEngine::DropMesh mesh;
+  if (AppendStl(file, mesh) != ReadResult::kOk || !mesh.IsValid()) return false;
+  out.clear();
+  for (size_t t = 0; t < mesh.TriangleCount(); ++t)
+    out.push_back({mesh.vertices[mesh.indices[3 * t]], mesh.vertices[mesh.indices[3 * t + 1]],
+                   mesh.vertices[mesh.indices[3 * t + 2]]});
+  return true;
+}
+
+void SendArc(Adv3DCallback cb, Adv3DRunRecord* run, const SliceElement& e, int32_t kind) {
+  Adv3DArc a{};
+  a.cx = e.centre.x, a.cy = e.centre.y, a.cz = e.centre.z;
+  a.radius = e.radius;
+  a.nz = e.ccw ? 1 : -1;
+  a.sx = e.start.x, a.sy = e.start.y, a.sz = e.start.z;
+  a.ex = e.end.x, a.ey = e.end.y, a.ez = e.end.z;
+  a.kind = kind;
+  cb(kAdv3DArc3D, &a, run);
+}
+
+// A slice run: the tool-centre loops of the cutter of the last setup record around the solid
+// of request 27, at the levels of request 38, streamed as one toolpath.
+int32_t SliceRun(Adv3DCallback cb, Adv3DRunRecord* run) {
+  SliceSetup setup;
+  {
+    std::lock_guard hold(gLock);
+    setup = gSetup;
+  }
+  if (!setup.have) return kTessellationError;
+  const Adv3DSliceToolRecord& tool = setup.record.tool;
+  const double scale = tool.inch ? 25.4 : 1.0;
+  SliceCutter cutter;
+  cutter.radius = Millimetres(tool.cuttingDiameter, scale) / 2;
+  cutter.cornerRadius = std::clamp(Millimetres(tool.cornerRad, scale), 0.0, std::max(cutter.radius, 0.0));
+  if (!(cutter.radius > 0) || !std::isfinite(cutter.radius)) return kTessellationError;
+
+  const auto stopAsked = [&](double fraction) {
+    Adv3DProgressRecord r{};
+    r.op = kAdv3DSliceOp;
+    r.a = 1;
+    r.c = fraction;
+    r.text = "Stock sections";
+    cb(kAdv3DProgress, &r, run);
+    return r.stop != 0;
+  };
+  Adv3DZLevelsRecord z{};
+  z.op = kAdv3DSliceOp;
+  if (cb(kAdv3DZLevels, &z, run) != 1 || z.levels.empty()) return 0;  // nothing to slice
+  std::vector<double> levels;
+  for (double v : z.levels) {
+    if (!std::isfinite(v)) return kTessellationError;
+    levels.push_back(Millimetres(v, scale));
+  }
+  if (stopAsked(0)) return kSliceStopped;
+  WorkFolder dir;
+  if (!dir.Ok()) return kTessellationError;
+  std::vector<SliceTriangle> triangles;
+  if (!FetchSliceTriangles(cb, run, dir, scale, triangles)) return kTessellationError;
+  if (stopAsked(kSliceStart)) return kSliceStopped;
+  std::vector<std::vector<SliceLoop>> loops;
+  if (CutSliceLevels(triangles, cutter, levels, kToleranceMm, loops) != SliceCutResult::kOk)
+    return kTessellationError;
+
+  Adv3DToolpathHeader header{};
+  std::memcpy(header.bytes, "KVSlice1", 8);
+  cb(kAdv3DToolpathStart, &header, run);
+  for (size_t i = 0; i < loops.size(); ++i) {
+    if (stopAsked(kSliceCut + (1 - kSliceCut) * double(i) / double(loops.size()))) {
+      cb(kAdv3DToolpathEnd, nullptr, run);
+      return kSliceStopped;
+    }
+    for (const SliceLoop& loop : loops[i]) {
+      // To the loop's start, around it, and away: the move away ends the loop.
+      const TPt3d& s = loop.front().start;
+      SendMove(cb, run, s, 0);
+      for (const SliceElement& e : loop) {
+        if (e.arc) SendArc(cb, run, e, 2);
+        else SendMove(cb, run, e.end, 2);
+      }
+      SendMove(cb, run, {s.x, s.y, s.z + kClearanceMm}, 0);
+    }
+  }
+  cb(kAdv3DToolpathEnd, nullptr, run);
+  return 0;
+}
+
 int32_t Generate(Adv3DCallback cb, Adv3DRunRecord* run) {
   if (!run || !cb) return 0;
-  if (run->progress) return kAdv3DNotSupported;  // a slice run
+  if (run->currentOp == kAdv3DSliceOp) return SliceRun(cb, run);
   if (run->ops.empty()) return 0;
   WorkFolder dir;
   if (!dir.Ok()) return kTessellationError;
@@ -342,7 +471,7 @@ __attribute__((visibility("default"))) int32_t Adv3D_Run(int32_t command, Adv3DC
     case kAdv3DGenerate:
       return Generate(callback, static_cast<Adv3DRunRecord*>(argument));
     case kAdv3DSlice:
-      return kAdv3DNotSupported;
+      return KeepSetup(argument);
     default:
       // 13, 15, 17, 25 and every notification: 0, nothing changed.
       return 0;

@@ -28,6 +28,10 @@
 #include "tools/classes/tool_store.h"
 #include "tools/keys/tool_info.h"
 #include "tools/part/tool_table.h"
+#include "pathdata/curves/modeller_units.h"
+#include "solids/bi/body_interface.h"
+#include "solids/bi/testkit/testkit.h"
+#include "solids/table/solid_table.h"
 #include "toolpaths/adv3d/adv3d_module.h"
 #include "toolpaths/adv3d/adv3d_tool_levels.h"
 #include "pathdata/regions/path_region_pending.h"
@@ -846,6 +850,99 @@ TEST_F(Adv3DSlice, TheCutterIsBoundedAsTheEngineNeedsIt) {
     EXPECT_NEAR(t.shankDiameter, c.shank, 1e-12);
     EXPECT_NEAR(t.draftAngle, c.draft, 1e-12);
     ++n;
+  }
+}
+
+// ---- End to end: our engine ----------------------------------------------------------------
+
+// A faceted stock block sliced by our own engine, the module of the program folder: the host
+// writes the block's STL file, the engine cuts the tool-centre loops, the manager offsets them
+// back by the tool. Each level's region is then the block's section: the closed form of the
+// rectangle, or for a ball resting on the top edges the rectangle it can reach.
+class Adv3DSliceOurEngine : public Adv3DSlice {
+ protected:
+  void SetUp() override {
+    Adv3DSlice::SetUp();
+    if (HasFatalFailure()) return;
+#ifndef KV_PROGRAM_FOLDER
+    GTEST_SKIP() << "the engine module is not built";
+#else
+    UnloadAdv3DModule();
+    ASSERT_EQ(LoadAdv3DModuleIn(KV_PROGRAM_FOLDER), 0);
+    ASSERT_TRUE(IsAdv3DModuleLoaded());
+    bi::InstallTestKit();
+    ASSERT_EQ(BiLibraryInit(), 0);
+    ASSERT_EQ(BiDatabaseNew(), 0);
+    BiErrorSilent(1);
+    modeller_ = true;
+    InstallSolidTable();
+    SetSolidTableHooks(SolidTableHooks{});
+    ASSERT_TRUE(LoadSolidTable());
+#endif
+  }
+  void TearDown() override {
+    UnloadAdv3DModule();
+    if (modeller_) {
+      DisposeSolidTable();
+      BiDatabaseClose();
+    }
+    Adv3DSlice::TearDown();
+  }
+  // A faceted block of the part's CS 1 from (0, 0, 0) to (w, h, d) in part units.
+  int32_t Block(double w, double h, double d) {
+    const double m = 1 / PartUnitsPerModellerUnit();
+    bi::SetTestKitFacetBlocks(true);
+    SolidRec r;
+    r.cs = 1;
+    r.bodyId = uint64_t(BiPrimitiveBlock({0, 0, 0}, {w * m, h * m, d * m}));
+    bi::SetTestKitFacetBlocks(false);
+    const int32_t solid = AddSolidToList(r, "stock");
+    EXPECT_GT(solid, 0);
+    SetSolidType(solid, 1);
+    return solid;
+  }
+  bool modeller_ = false;
+};
+
+TEST_F(Adv3DSliceOurEngine, AFacetedBlockIsSlicedToItsSectionAtFiveDepths) {
+  const double w = 40, h = 20, top = 10, r = 3;
+  // A ball whose centre lies a above the top reaches sqrt(r^2 - a^2) past the edges: offset back
+  // by r, the region stops r less that short of them.
+  const auto ball = [&](double z) {
+    const double a = z + r - top, lost = a > 0 ? r - std::sqrt(r * r - a * a) : 0;
+    return (w - 2 * lost) * (h - 2 * lost);
+  };
+  const struct Case {
+    const char* what;
+    double corner;
+    std::vector<double> depths, areas;
+  } cases[] = {
+      {"a flat end mill", 0, {1, 3, 5, 7, 9}, std::vector<double>(5, w * h)},
+      {"a ball mill", r, {1, 3, 5, 8, 9}, {ball(1), ball(3), ball(5), ball(8), ball(9)}},
+  };
+  const int32_t solid = Block(w, h, top);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ToolDims d;
+    d.rad = r;
+    d.tip = r;
+    d.corner = c.corner;
+    PlaceTool(6, d);
+    CloseRgnPath(&set_);
+    OpenRgnPath(&set_, 2, -1, 1, true);
+    depths_ = c.depths;
+    Adv3DSliceJob job = Job(6, 1);
+    job.solid = solid;
+    job.output = set_;
+    ASSERT_EQ(RunAdv3DSlice(job, 1), 0);
+    ASSERT_EQ(RgnContainerCount(set_), int32_t(c.depths.size()));
+    for (size_t i = 0; i < c.depths.size(); ++i) {
+      CPathRgn* level = set_->find_level(c.depths[i]);
+      ASSERT_NE(level, nullptr) << c.depths[i];
+      EXPECT_EQ(level->shape_count(), 1) << c.depths[i];
+      // Within the engine's tolerance (0.01 mm) along the section's outline.
+      EXPECT_NEAR(RegionArea(*level), c.areas[i], 0.01 * 2 * (w + h)) << c.depths[i];
+    }
   }
 }
 

@@ -214,45 +214,47 @@ TEST_F(Adv3DEngineModule, TheStartRegistersTheProcessOnceAndItsNamedCallbacks) {
   double v = -1;
   int32_t i = -1;
   char text[64] = "unset";
+  // The module may stay mapped between tests (the C++ runtime's unique symbols keep it loaded),
+  // so these processes are ones no run of the other tests uses.
   // A process without values of its own: the stepover of the tool (0), the angle 0, raster.
-  EXPECT_EQ(get(3, kAdv3DKeyStepover, nullptr, &v, nullptr), 0);
+  EXPECT_EQ(get(53, kAdv3DKeyStepover, nullptr, &v, nullptr), 0);
   EXPECT_EQ(v, 0);
-  EXPECT_EQ(get(3, kAdv3DKeyStrategy, &i, &v, text), 0);
+  EXPECT_EQ(get(53, kAdv3DKeyStrategy, &i, &v, text), 0);
   EXPECT_EQ(v, 1);
   EXPECT_EQ(i, 1);
   EXPECT_STREQ(text, "1");
   const double stepover = 2.5;
-  EXPECT_EQ(set(3, kAdv3DKeyStepover, 0, &stepover, nullptr), 0);
-  EXPECT_EQ(set(3, kAdv3DKeyAngle, 30, nullptr, nullptr), 0);  // the integer form
-  EXPECT_EQ(set(5, kAdv3DKeyAngle, 0, nullptr, "12.75"), 0);    // the text form
+  EXPECT_EQ(set(53, kAdv3DKeyStepover, 0, &stepover, nullptr), 0);
+  EXPECT_EQ(set(53, kAdv3DKeyAngle, 30, nullptr, nullptr), 0);  // the integer form
+  EXPECT_EQ(set(55, kAdv3DKeyAngle, 0, nullptr, "12.75"), 0);    // the text form
   const double zero = 0, negative = -1, nan = NAN, half = 1.5, one = 1;
   const struct {
     int32_t process;
     int32_t key;
     const double* value;
     const char* text;
-  } refused[] = {{3, kAdv3DKeyStepover, &zero, nullptr},  {3, kAdv3DKeyStepover, &negative, nullptr},
-                 {3, kAdv3DKeyAngle, &nan, nullptr},      {3, kAdv3DKeyStrategy, &half, nullptr},
-                 {3, 9, &one, nullptr},                   {0, kAdv3DKeyAngle, &one, nullptr},
+  } refused[] = {{53, kAdv3DKeyStepover, &zero, nullptr}, {53, kAdv3DKeyStepover, &negative, nullptr},
+                 {53, kAdv3DKeyAngle, &nan, nullptr},     {53, kAdv3DKeyStrategy, &half, nullptr},
+                 {53, 9, &one, nullptr},                  {0, kAdv3DKeyAngle, &one, nullptr},
                  {100, kAdv3DKeyAngle, &one, nullptr},    {65539, kAdv3DKeyAngle, &one, nullptr},
-                 {3, kAdv3DKeyAngle, nullptr, "12 deg"},  {3, kAdv3DKeyAngle, nullptr, ""}};
+                 {53, kAdv3DKeyAngle, nullptr, "12 deg"}, {53, kAdv3DKeyAngle, nullptr, ""}};
   for (const auto& r : refused) EXPECT_EQ(set(r.process, r.key, 0, r.value, r.text), -1) << r.key;
-  EXPECT_EQ(get(3, kAdv3DKeyStepover, &i, &v, text), 0);
+  EXPECT_EQ(get(53, kAdv3DKeyStepover, &i, &v, text), 0);
   EXPECT_EQ(v, 2.5);
   EXPECT_EQ(i, 3) << "rounded to the nearest whole number";
   EXPECT_STREQ(text, "2.5");
-  EXPECT_EQ(get(3, kAdv3DKeyAngle, nullptr, &v, nullptr), 0);
+  EXPECT_EQ(get(53, kAdv3DKeyAngle, nullptr, &v, nullptr), 0);
   EXPECT_EQ(v, 30);
-  EXPECT_EQ(get(5, kAdv3DKeyAngle, nullptr, nullptr, text), 0);
+  EXPECT_EQ(get(55, kAdv3DKeyAngle, nullptr, nullptr, text), 0);
   EXPECT_STREQ(text, "12.75");
-  EXPECT_EQ(get(4, kAdv3DKeyAngle, nullptr, &v, nullptr), 0);
+  EXPECT_EQ(get(54, kAdv3DKeyAngle, nullptr, &v, nullptr), 0);
   EXPECT_EQ(v, 0);
-  EXPECT_EQ(get(3, 9, &i, &v, text), -1);
-  EXPECT_EQ(get(3, kAdv3DKeyAngle, nullptr, nullptr, nullptr), -1);
+  EXPECT_EQ(get(53, 9, &i, &v, text), -1);
+  EXPECT_EQ(get(53, kAdv3DKeyAngle, nullptr, nullptr, nullptr), -1);
   // A value of many digits reads back the same from its text.
   const double third = 1.0 / 3;
-  EXPECT_EQ(set(6, kAdv3DKeyAngle, 0, &third, nullptr), 0);
-  EXPECT_EQ(get(6, kAdv3DKeyAngle, nullptr, nullptr, text), 0);
+  EXPECT_EQ(set(56, kAdv3DKeyAngle, 0, &third, nullptr), 0);
+  EXPECT_EQ(get(56, kAdv3DKeyAngle, nullptr, nullptr, text), 0);
   EXPECT_EQ(std::strtod(text, nullptr), third);
   // A start without a host callback registers nothing and does not fail.
   EXPECT_EQ(run_(kAdv3DStart, nullptr, nullptr), 0);
@@ -273,7 +275,7 @@ TEST_F(Adv3DEngineModule, EachCommandAnswersWhatTheHostCountsOn) {
   } cases[] = {{kAdv3DCreateOps, &op, 1},     {kAdv3DWantsCompatible, &op, 0},
                {kAdv3DWithFirstOp, &op, 1},   {kAdv3DCheckProcess, &op, 0},
                {kAdv3DGeometryCheck, &op, 0}, {kAdv3DProcessEvent14, &op, 0},
-               {kAdv3DDialogOpen, nullptr, 0}, {kAdv3DSlice, nullptr, -2},
+               {kAdv3DDialogOpen, nullptr, 0}, {kAdv3DSlice, nullptr, 0},
                {kAdv3DBatchOps, &list, 0},    {kAdv3DOpEvent, &op, 0},
                {kAdv3DDocumentClosing, nullptr, 0}, {7, nullptr, 0},
                {99, &op, 0},                  {-1, nullptr, 0},
@@ -283,12 +285,6 @@ TEST_F(Adv3DEngineModule, EachCommandAnswersWhatTheHostCountsOn) {
   EXPECT_TRUE(host_.requests.empty());
   EXPECT_EQ(op, 12);
   EXPECT_EQ(list, (Adv3DOpListArg{12, 13}));
-  // A slice run (its progress object set) is not cut yet.
-  Adv3DRunRecord slice = Run({12});
-  int progress = 0;
-  slice.progress = &progress;
-  EXPECT_EQ(Generate(slice), -2);
-  EXPECT_TRUE(host_.requests.empty());
 }
 
 TEST_F(Adv3DEngineModule, ARunStreamsEveryOperationWhole) {
