@@ -336,6 +336,9 @@ class OpDataWindow : public WindowOpeners {
     SetOpServiceHooks(ops);
     AddEventCallback(28, &General28);
     AddEventCallback(30, &General30);
+    // The registry keeps the first registration of a slot: a program run earlier in this process
+    // (its engine registers "Advanced 3D Machining") must not stand in for this test's kinds.
+    CustomOpEventCallbacks::ClearAll();
     CustomOpEventCallbacks::Register("", 30, &Empty30);
     for (const char* kind : {"Plugin Pocket", "Advanced 3D Machining"}) {
       CustomOpEventCallbacks::Register(kind, 28, &Kind28);
