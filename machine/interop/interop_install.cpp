@@ -1,8 +1,13 @@
 #include "machine/interop/interop_install.h"
 
+#include <algorithm>
+
 #include "machine/def/mach_queries.h"
 #include "machine/interop/flow_positions.h"
 #include "machine/interop/interop_services.h"
+#include "machine/interop/op_instance_queries.h"
+#include "machine/progitr/flow_itr.h"
+#include "machine/progitr/replay_services.h"
 #include "machine/progitr/prog_itr.h"
 #include "machine/workpieces/wp_table.h"
 
@@ -55,6 +60,30 @@ double FlowSavedAngle(ProgItr* itr, int32_t flow) {
 
 bool ItrEventFlag(ProgItr* itr) { return itr && itr->get_impl().Settings.Switch10 != 0; }
 
+// Where a piece of an operation's toolpath (one depth cut at one origin and rotation) starts or
+// ends: the scan of its first motion forwards, or of its last one backwards, with the piece's
+// counters, so the links between pieces leave from where a cut ends and come to where the next
+// one starts. Only the operation as stored (instance 1) is known here; another instance's
+// placement is not, and it gets no answer rather than a wrong one. The axis state record is not
+// made.
+bool PieceMachineState(const PieceStateRequest& req, CPath* toolpath, MachAxisStatePtr& state, TPt3d& point,
+                       MachRot& rot) {
+  state.reset();
+  point = TPt3d{};
+  if (req.inst.op < 1 || req.inst.inst != 1) return false;
+  const OpInst inst = OpInstOf(req.inst.op);
+  InstanceRef ref;
+  ref.inst = &inst;
+  ref.repeat_index = req.counters.ZPassIndex;
+  ref.repeat_count = std::max<int32_t>(OpZPassCount(req.inst.op), 1);
+  ref.pattern_index = req.counters.OriginIndex;
+  ref.wrap_index = req.counters.RotationIndex;
+  ref.feature_index = req.at_start ? 0 : -1;
+  ref.reversed = !req.at_start;
+  CSList cs;
+  return ScanOpInstance(ref, ScanData{}, toolpath, cs, &point, &rot);
+}
+
 }  // namespace
 
 void InstallInterOpMachineServices() {
@@ -72,6 +101,7 @@ void InstallInterOpMachineServices() {
   s.GetFlowStateFlag = FlowStateFlag;
   s.GetFlowSavedAngle = FlowSavedAngle;
   s.GetItrEventFlag = ItrEventFlag;
+  s.GetPieceMachineState = PieceMachineState;
   SetInterOpServices(s);
   InstallFlowPositionServices();
 }

@@ -22,6 +22,8 @@ namespace {
 
 constexpr double kWrapAngleTol = 5e-5;
 constexpr double kInterpAngleTol = 1e-10;
+// Heights that differ by less than this are one level.
+constexpr double kLevelTol = 5e-5;
 
 trOpInfo InfoOf(int16_t op) {
   trOpInfo info;
@@ -215,6 +217,18 @@ bool FirstPathFeature(const InstanceRef& ref, CPath* path, CFeature& out) {
   return true;
 }
 
+namespace {
+// Whether a toolpath begins cutting inside the material: its first motion starts below the
+// operation's top and does not take the tool down by itself (no plunge, ramp or rapid down to
+// it). Entered from the start depth above, such a first cut would be fed slantwise into the
+// stock.
+bool BeginsCuttingInTheMaterial(bool found, const CFeature& first, const trOpInfo& info) {
+  if (!found) return false;
+  const bool goesDown = first.end().z < first.start().z - kLevelTol;
+  return !goesDown && first.start().z < info.get(OpInfoMill::kTopZ) - kLevelTol;
+}
+}  // namespace
+
 bool ScanOpInstance(const InstanceRef& ref, const ScanData& data, CPath* path, CSList& list, TPt3d* point,
                     MachRot* rot) {
   list.clear();
@@ -256,9 +270,10 @@ bool ScanOpInstance(const InstanceRef& ref, const ScanData& data, CPath* path, C
     const int32_t cycle = info.get(OpInfoDrill::kCycle);
     if (cycle != 12 && cycle != 13 && cycle != 15) p.z = ref.reversed ? GetOpStartZ(op) : GetOpPartZeroZ(op);
   } else if (perRepeat != 0 && (ref.repeat_count > 1 || OpZPassCount(op) > 1) && !ref.reversed &&
-             GetOpBaseCSList(op) == GetOpCSList(op)) {
+             GetOpBaseCSList(op) == GetOpCSList(op) && !BeginsCuttingInTheMaterial(found, f, info)) {
     // Only a toolpath the replay repeats pass by pass starts at the start depth; one holding
-    // its own levels starts where its first move does.
+    // its own levels starts where its first move does, and so does one that begins cutting in
+    // the material with no way down of its own.
     p.z = GetOpStartZ(op) - E * perRepeat;
   }
   // 8. A tool-axis element: a CS whose Z is its tool axis.

@@ -216,3 +216,55 @@ TEST_F(InstanceQueries, DepthRepeatsLowerTheStartFromTheStartDepth) {
     EXPECT_NEAR(p.z, c.z, 1e-9) << c.index << " " << c.reversed;
   }
 }
+
+// A toolpath repeated in depth is entered at the start depth only when it can get down to its
+// first cut by itself, or that cut lies no lower than the operation's top. One that begins
+// cutting inside the material at its level is entered where it begins: from the start depth
+// its first cut would go slantwise into the stock. The contours cut 1 deep per repeat from a
+// start depth of 0.5, their top Z at 1.
+TEST_F(InstanceQueries, ARepeatedToolpathThatBeginsCuttingInTheMaterialIsEnteredThere) {
+  trOpInfo contour = ZeroInfo(0, 1);
+  contour.set(OpInfoCut::kCutDepth, 1.0);
+  contour.set(OpInfoMill::kTopZ, 1.0);
+  MakeOpWithPath(1, contour);  // level along x at z 0
+  MakeOp(2, contour, 1);       // a plunge from z 0 to -1, then along x
+  {
+    CPath path;
+    ASSERT_TRUE(path.open_ex(0, GetOpDataIndex(2), false, 1, 0));
+    CFeature f;
+    f.set_type(kFeatLine);
+    f.set_start({0, 0, 0});
+    f.set_end({0, 0, -1});
+    path.append(f);
+    f.set_start({0, 0, -1});
+    f.set_end({2, 0, -1});
+    path.append(f);
+    ASSERT_TRUE(path.close());
+  }
+  contour.set(OpInfoMill::kTopZ, -0.5);
+  MakeOpWithPath(3, contour);  // level at z 0, above its top
+  const OpInst i1 = OpInstOf(1), i2 = OpInstOf(2), i3 = OpInstOf(3);
+  struct Case {
+    const OpInst* inst;
+    int32_t index;
+    double z;
+  } cases[] = {
+      {&i1, 0, 0.0},   // where its first cut begins
+      {&i1, 2, -2.0},  // that lowered by two repeats
+      {&i2, 0, 0.5},   // it plunges by itself: the start depth
+      {&i2, 2, -1.5},
+      {&i3, 0, 0.5},   // its first cut is not in the material: the start depth
+      {&i3, -1, -1.5},
+  };
+  for (const Case& c : cases) {
+    InstanceRef ref;
+    ref.inst = c.inst;
+    ref.repeat_index = c.index;
+    ref.repeat_count = 3;
+    CSList list;
+    TPt3d p{-9, -9, -9};
+    ASSERT_TRUE(ScanOpInstance(ref, ScanData{}, nullptr, list, &p, nullptr));
+    EXPECT_NEAR(p.x, 0, 1e-9) << c.inst->id.op << " " << c.index;
+    EXPECT_NEAR(p.z, c.z, 1e-9) << c.inst->id.op << " " << c.index;
+  }
+}

@@ -429,4 +429,126 @@ TEST_F(RemainingStockPart, ThePocketsStoredCutIsWhereItsProgramCuts) {
   EXPECT_NEAR(reached.max_corner().y(), kPocketY0 + kPocketH - kToolRadius, kPrinted);
 }
 
+
+// The tool's path as LinuxCNC's interpreter reads a program: each rapid, feed and arc from where
+// the one before it ended, in the XY plane (arcs as their end point: the checks here are about
+// where moves start and end, not the way between).
+struct ReadMove {
+  bool rapid;
+  double from[3], to[3];
+};
+std::vector<ReadMove> ReadMoves(const nccheck::Interpreted& run) {
+  std::vector<ReadMove> out;
+  double at[3] = {0, 0, 0};
+  bool known = false;
+  for (const std::string& l : run.lines) {
+    std::vector<double> a;
+    bool rapid = false;
+    if (l.find("STRAIGHT_TRAVERSE(") != std::string::npos) {
+      a = nccheck::CallArguments(l, "STRAIGHT_TRAVERSE");
+      rapid = true;
+    } else if (l.find("STRAIGHT_FEED(") != std::string::npos) {
+      a = nccheck::CallArguments(l, "STRAIGHT_FEED");
+    } else if (l.find("ARC_FEED(") != std::string::npos) {
+      const std::vector<double> arc = nccheck::CallArguments(l, "ARC_FEED");
+      if (arc.size() >= 6) a = {arc[0], arc[1], arc[5]};
+    }
+    if (a.size() < 3) continue;
+    ReadMove m{rapid, {at[0], at[1], at[2]}, {a[0], a[1], a[2]}};
+    if (known) out.push_back(m);
+    at[0] = a[0], at[1] = a[1], at[2] = a[2];
+    known = true;
+  }
+  return out;
+}
+
+// The pocket cut in several equal depths, posted with the shipped LinuxCNC post by default and
+// with its depth passes written out in full, and read by LinuxCNC's interpreter: every depth
+// level is cut over the whole pocket (its centre reaches the rectangle shrunk by the tool's
+// radius and keeps inside it), the deepest feed reaches the pocket's depth and none goes below,
+// no feed goes up, every feed that goes down into the stock goes straight down, and rapids cross
+// only above the stock and come down no lower than what has been cut.
+struct DepthPassCase {
+  const char* name;
+  int cuts;
+  int32_t longhandMode;
+};
+class PocketInDepths : public RemainingStockPart, public testing::WithParamInterface<DepthPassCase> {};
+
+TEST_P(PocketInDepths, EveryLevelIsCutAndNoFeedClimbsOrSlantsIntoTheStock) {
+  const DepthPassCase& c = GetParam();
+  MakeEndMill(0);
+  if (HasFatalFailure()) return;
+  const int16_t pocket = MakePocket(c.cuts);
+  ASSERT_GT(pocket, 0);
+  settings_->LonghandMode = c.longhandMode;
+
+  std::vector<std::string> lines;
+  nccheck::Interpreted run;
+  const std::string table = dir_ + "tools.tbl";
+  std::ofstream(table) << "T1 P1 D10 Z0\n";
+  ASSERT_NO_FATAL_FAILURE(PostAndRead(table, lines, run));
+  if (IsSkipped()) return;
+  std::string program;
+  for (const std::string& l : lines) program += l + "\n";
+  SCOPED_TRACE(program);
+  const std::vector<ReadMove> moves = ReadMoves(run);
+  ASSERT_FALSE(moves.empty());
+
+  constexpr double kPrinted = 1e-3;  // what the program's digits lose
+  const double step = -kPocketDepth / c.cuts;
+  // Per level, the box the tool's centre reaches there.
+  std::vector<bg::model::box<BPt>> reached(size_t(c.cuts), bg::model::box<BPt>(BPt(1e9, 1e9), BPt(-1e9, -1e9)));
+  double deepest = 1e9;
+  double cutTo = 0;  // the lowest level fed so far, the stock's top before any
+  for (const ReadMove& m : moves) {
+    if (m.rapid) {
+      // Rapids cross over the stock, and come down no lower than what has been cut.
+      SCOPED_TRACE(testing::Message() << "rapid from " << m.from[0] << ", " << m.from[1] << ", " << m.from[2]
+                                      << " to " << m.to[0] << ", " << m.to[1] << ", " << m.to[2]);
+      if (std::hypot(m.to[0] - m.from[0], m.to[1] - m.from[1]) > kPrinted) {
+        EXPECT_GE(std::min(m.from[2], m.to[2]), -kPrinted);
+      }
+      EXPECT_GT(m.to[2], cutTo + kPrinted);
+      continue;
+    }
+    cutTo = std::min(cutTo, m.to[2]);
+    SCOPED_TRACE(testing::Message() << "feed from " << m.from[0] << ", " << m.from[1] << ", " << m.from[2] << " to "
+                                    << m.to[0] << ", " << m.to[1] << ", " << m.to[2]);
+    EXPECT_LE(m.to[2], m.from[2] + kPrinted);
+    if (m.to[2] < -kPrinted && m.to[2] < m.from[2] - kPrinted) {
+      EXPECT_NEAR(m.to[0], m.from[0], kPrinted);
+      EXPECT_NEAR(m.to[1], m.from[1], kPrinted);
+    }
+    deepest = std::min(deepest, m.to[2]);
+    if (m.to[2] > -kPrinted) continue;  // above the stock
+    const double level = std::round(-m.to[2] / step);
+    ASSERT_NEAR(m.to[2], -level * step, kPrinted) << "a feed between the levels";
+    ASSERT_GE(level, 1);
+    ASSERT_LE(level, c.cuts);
+    EXPECT_GE(m.to[0], kPocketX0 + kToolRadius - kPrinted);
+    EXPECT_LE(m.to[0], kPocketX0 + kPocketW - kToolRadius + kPrinted);
+    EXPECT_GE(m.to[1], kPocketY0 + kToolRadius - kPrinted);
+    EXPECT_LE(m.to[1], kPocketY0 + kPocketH - kToolRadius + kPrinted);
+    bg::expand(reached[size_t(level) - 1], BPt(m.to[0], m.to[1]));
+  }
+  EXPECT_NEAR(deepest, kPocketDepth, kPrinted);
+  for (int k = 0; k < c.cuts; ++k) {
+    SCOPED_TRACE(testing::Message() << "level " << -(k + 1) * step);
+    const bg::model::box<BPt>& r = reached[size_t(k)];
+    EXPECT_NEAR(r.min_corner().x(), kPocketX0 + kToolRadius, kPrinted);
+    EXPECT_NEAR(r.min_corner().y(), kPocketY0 + kToolRadius, kPrinted);
+    EXPECT_NEAR(r.max_corner().x(), kPocketX0 + kPocketW - kToolRadius, kPrinted);
+    EXPECT_NEAR(r.max_corner().y(), kPocketY0 + kPocketH - kToolRadius, kPrinted);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Posting, PocketInDepths,
+                         testing::Values(DepthPassCase{"OneCut", 1, 0}, DepthPassCase{"TwoCuts", 2, 0},
+                                         DepthPassCase{"TwoCutsLongHand", 2, 1},
+                                         DepthPassCase{"ThreeCutsLongHand", 3, 1}),
+                         [](const testing::TestParamInfo<DepthPassCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
 }  // namespace
