@@ -27,6 +27,7 @@ struct PathReadBlock {
   bool box_kinds_only = false;
   int32_t first = 0;  // index of e[0]
   int32_t n = 0;
+  bool custom = false;  // some element is kCustom
   // Where decoding stopped (the last element's cursor), to go on from there.
   int16_t page = -1, rec = -1, sub = -1;
   int32_t elem = -1;
