@@ -61,6 +61,29 @@ Handle NewBlock(size_t size) {
   return h;
 }
 
+// The page blocks of the input before, by page number, taken back from the document after the
+// walks: a mutated input mostly keeps its page sizes, and a block of the same size is filled
+// again where it is rather than mapped afresh (up to half a megabyte a page, and most inputs
+// have several).
+constexpr int kMaxPages = 8;
+Handle gPageBlocks[kMaxPages] = {};
+
+Handle PageBlock(int p, size_t size) {
+  Handle h = gPageBlocks[p];
+  gPageBlocks[p] = nullptr;
+  if (h && *h && size_t(GetHandleSize(h)) == size) return h;
+  if (h) DisposeHandle(h);
+  return NewBlock(size);
+}
+
+// Takes page p's block back from the document when it is still the one put there, whole.
+void KeepPageBlock(ResType code, int p, Handle put) {
+  Handle h = put ? Get1ResInFile(gRef, code, int16_t(p), false) : nullptr;
+  if (!h || h != put || !*h) return;
+  RemoveResource(h);
+  if (ResError() == noErr) gPageBlocks[p] = h;
+}
+
 void Put(ResType code, int16_t id, const std::vector<uint8_t>& bytes) {
   Handle h = NewBlock(bytes.size());
   if (!bytes.empty()) std::memcpy(*h, bytes.data(), bytes.size());
@@ -114,7 +137,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzInput in{data, size};
   const std::vector<uint8_t> header = in.take(size_t(kPathHeaderSize));
   const int pages = in.u8() & 7;
+  static_assert(7 < kMaxPages);
   int64_t records = 0;
+  Handle put[kMaxPages] = {};
   size_t page0Size = 0;
   std::vector<uint8_t> page0Pattern;
   for (int p = 0; p < pages; ++p) {
@@ -128,9 +153,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     records += int64_t(bytes / kFeatureRecordSize);
     // Filled in place: a page is up to half a megabyte, and most inputs have several. Page 0's
     // pattern is kept for the check below, which compares the page with it in place.
-    Handle h = NewBlock(bytes);
+    Handle h = PageBlock(p, bytes);
     RepeatPattern(pattern, reinterpret_cast<uint8_t*>(*h), bytes);
     Add(code, int16_t(p), h);
+    put[p] = h;
     if (p == 0) {
       page0Size = bytes;
       page0Pattern = std::move(pattern);
@@ -168,7 +194,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       }
     }
   }
-  // Start every input from an empty part.
+  // Start every input from an empty part, its page blocks kept for the next.
+  for (int p = 0; p < pages; ++p) KeepPageBlock(code, p, put[p]);
   ResetPathTables();
   RemoveAllResInFile(gRef, code);
   if (LoadPathTables() != noErr) std::abort();
