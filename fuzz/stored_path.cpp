@@ -128,6 +128,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (gRef < 0) {
     gRef = OpenScratchPartDocument("kv-fuzz-path");
     if (LoadPathTables() != noErr) std::abort();
+    // The kept page blocks go before the memory manager's own tables at exit (registered after
+    // them, so run first): the leak check at exit would find blocks only they reach.
+    std::atexit([] {
+      for (Handle& h : gPageBlocks) {
+        if (h) DisposeHandle(h);
+        h = nullptr;
+      }
+    });
   }
   UseResFile(gRef);
   ClearPathStoreError();
