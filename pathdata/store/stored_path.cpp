@@ -764,13 +764,21 @@ struct PathsIO::PathChannel::impl : std::enable_shared_from_this<PathsIO::PathCh
     const Cursor origin = c;
     if (from == kFromCur && curReach.from(stamp, origin) && (i > origin.elem ? i > curReach.ahead : i < curReach.back))
       return false;
-    // Across the points of a packed record in one step each way, as many steps of one would go.
+    // Across the points of a packed record in one step each way, as many steps of one would go,
+    // and on to the next record of the same page (or back to the one before, not a page's first)
+    // as stepForward and stepBack go there: such a record always yields.
     while (c.elem < i) {
       if (select(c.page, false)) {
         const int32_t ahead = std::min<int32_t>(lastSub(c.rec) - c.sub, i - c.elem);
         if (ahead > 0) {
           c.sub = int16_t(c.sub + ahead);
           c.elem += ahead;
+          continue;
+        }
+        if (c.rec + 1 < pageN) {
+          ++c.rec;
+          c.sub = 0;
+          ++c.elem;
           continue;
         }
       }
@@ -786,6 +794,12 @@ struct PathsIO::PathChannel::impl : std::enable_shared_from_this<PathsIO::PathCh
         if (back > 0) {
           c.sub = int16_t(c.sub - back);
           c.elem -= back;
+          continue;
+        }
+        if (c.rec >= 2 && c.rec < pageN) {
+          --c.rec;
+          c.sub = int16_t(lastSub(c.rec));
+          --c.elem;
           continue;
         }
       }
