@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -60,21 +61,55 @@ Handle NewBlock(size_t size) {
   return h;
 }
 
+// The page blocks of the input before, by page number, taken back from the document after the
+// walks: a mutated input mostly keeps its page sizes, and a block of the same size is filled
+// again where it is rather than mapped afresh (up to half a megabyte a page, and most inputs
+// have several).
+constexpr int kMaxPages = 8;
+Handle gPageBlocks[kMaxPages] = {};
+
+Handle PageBlock(int p, size_t size) {
+  Handle h = gPageBlocks[p];
+  gPageBlocks[p] = nullptr;
+  if (h && *h && size_t(GetHandleSize(h)) == size) return h;
+  if (h) DisposeHandle(h);
+  return NewBlock(size);
+}
+
+// Takes page p's block back from the document when it is still the one put there, whole.
+void KeepPageBlock(ResType code, int p, Handle put) {
+  Handle h = put ? Get1ResInFile(gRef, code, int16_t(p), false) : nullptr;
+  if (!h || h != put || !*h) return;
+  RemoveResource(h);
+  if (ResError() == noErr) gPageBlocks[p] = h;
+}
+
 void Put(ResType code, int16_t id, const std::vector<uint8_t>& bytes) {
   Handle h = NewBlock(bytes.size());
   if (!bytes.empty()) std::memcpy(*h, bytes.data(), bytes.size());
   Add(code, id, h);
 }
 
-// What the document holds under (code, id): nothing, or the bytes of a block.
+// What the document holds under (code, id): nothing, or a block of size bytes that repeat
+// pattern (zeros without one), as RepeatPattern filled it.
 struct StoredBytes {
   bool present = false;
-  const std::vector<uint8_t>* bytes = nullptr;  // what the harness put there
+  size_t size = 0;
+  std::vector<uint8_t> pattern;
 };
 
-StoredBytes Stored(ResType code, int16_t id, const std::vector<uint8_t>& put) {
+StoredBytes Stored(ResType code, int16_t id, size_t size, std::vector<uint8_t> pattern) {
   Handle h = Get1ResInFile(gRef, code, id, true);
-  return {h && *h, &put};
+  return {h && *h, size, std::move(pattern)};
+}
+
+// size bytes at data repeat pattern: its first bytes are the pattern, and every later byte is
+// the one a pattern's length before it.
+bool Repeats(const uint8_t* data, size_t size, const std::vector<uint8_t>& pattern) {
+  if (size == 0) return true;
+  if (pattern.empty()) return data[0] == 0 && std::memcmp(data, data + 1, size - 1) == 0;
+  const size_t head = std::min(pattern.size(), size);
+  return std::memcmp(data, pattern.data(), head) == 0 && std::memcmp(data + head, data, size - head) == 0;
 }
 
 // The document still holds exactly what the harness put there, compared in place: a copy of
@@ -83,8 +118,8 @@ bool Unchanged(ResType code, int16_t id, const StoredBytes& before) {
   Handle h = Get1ResInFile(gRef, code, id, true);
   if (!(h && *h)) return !before.present;
   if (!before.present) return false;
-  const std::vector<uint8_t>& b = *before.bytes;
-  return size_t(GetHandleSize(h)) == b.size() && (b.empty() || std::memcmp(*h, b.data(), b.size()) == 0);
+  return size_t(GetHandleSize(h)) == before.size &&
+         Repeats(reinterpret_cast<const uint8_t*>(*h), before.size, before.pattern);
 }
 
 }  // namespace
@@ -93,6 +128,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (gRef < 0) {
     gRef = OpenScratchPartDocument("kv-fuzz-path");
     if (LoadPathTables() != noErr) std::abort();
+    // The kept page blocks go before the memory manager's own tables at exit (registered after
+    // them, so run first): the leak check at exit would find blocks only they reach.
+    std::atexit([] {
+      for (Handle& h : gPageBlocks) {
+        if (h) DisposeHandle(h);
+        h = nullptr;
+      }
+    });
   }
   UseResFile(gRef);
   ClearPathStoreError();
@@ -100,34 +143,38 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (code == 0) std::abort();
 
   FuzzInput in{data, size};
-  static std::vector<uint8_t> page0;
-  page0.clear();
   const std::vector<uint8_t> header = in.take(size_t(kPathHeaderSize));
   const int pages = in.u8() & 7;
+  static_assert(7 < kMaxPages);
   int64_t records = 0;
+  Handle put[kMaxPages] = {};
+  size_t page0Size = 0;
+  std::vector<uint8_t> page0Pattern;
   for (int p = 0; p < pages; ++p) {
     const uint16_t r = in.u16();
     const uint8_t odd = in.u8();
-    const std::vector<uint8_t> pattern = in.take(in.u16());
+    std::vector<uint8_t> pattern = in.take(in.u16());
     if (r == 0xFFFF) continue;
     const size_t n = size_t(r % 4101);
     const size_t bytes = n * kFeatureRecordSize + odd;
     // The whole records stored: odd bytes of 121 or 242 are one or two more.
     records += int64_t(bytes / kFeatureRecordSize);
-    if (p == 0) {  // kept apart (its room from input to input) for the check below
-      page0.resize(bytes);
-      RepeatPattern(pattern, page0.data(), bytes);
-      Put(code, 0, page0);
-    } else {  // filled in place: a page is up to half a megabyte, and most inputs have several
-      Handle h = NewBlock(bytes);
-      RepeatPattern(pattern, reinterpret_cast<uint8_t*>(*h), bytes);
-      Add(code, int16_t(p), h);
+    // Filled in place: a page is up to half a megabyte, and most inputs have several. Page 0's
+    // pattern is kept for the check below, which compares the page with it in place.
+    Handle h = PageBlock(p, bytes);
+    RepeatPattern(pattern, reinterpret_cast<uint8_t*>(*h), bytes);
+    Add(code, int16_t(p), h);
+    put[p] = h;
+    if (p == 0) {
+      page0Size = bytes;
+      page0Pattern = std::move(pattern);
     }
   }
   if (in.left) Put(code, kPathCustomBlockId, in.take(in.left));
   if (header.size() == size_t(kPathHeaderSize)) Put(code, kPathHeaderId, header);
-  const StoredBytes storedHeader = Stored(code, kPathHeaderId, header);
-  const StoredBytes storedPage0 = Stored(code, 0, page0);
+  // The header repeats itself: a pattern as long as the block.
+  const StoredBytes storedHeader = Stored(code, kPathHeaderId, header.size(), header);
+  const StoredBytes storedPage0 = Stored(code, 0, page0Size, std::move(page0Pattern));
 
   {
     CPath path;
@@ -155,7 +202,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       }
     }
   }
-  // Start every input from an empty part.
+  // Start every input from an empty part, its page blocks kept for the next.
+  for (int p = 0; p < pages; ++p) KeepPageBlock(code, p, put[p]);
   ResetPathTables();
   RemoveAllResInFile(gRef, code);
   if (LoadPathTables() != noErr) std::abort();

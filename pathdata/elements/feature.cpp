@@ -155,11 +155,6 @@ bool IsMoveElemKind(int32_t t) {
   return (t >= 0 && t <= 3) || t == 5 || t == 12 || (t >= 16 && t <= 19) || t == 24 || (t >= 32 && t <= 38) ||
          t == 44;
 }
-// A bit test: asked of every record a path walk decodes.
-bool IsCustomDataKind(int32_t t) {
-  constexpr uint64_t kCustom = (1ull << 16) | (1ull << 18) | (1ull << 19) | (1ull << 28) | (0x3FFull << 34);
-  return uint32_t(t) < 64 && ((kCustom >> t) & 1) != 0;
-}
 bool IsCircleKind(int32_t t) { return t == kFeatCircle || t == kFeatArcThread; }
 bool IsToolAxisKind(int32_t t) { return t == 32 || t == 33 || t == 35 || t == 36 || t == 38; }
 bool HasGeomKind(int32_t t) { return t == 1 || t == 2 || t == 3 || t == 12 || t == 16 || (t >= 32 && t <= 38) || t == 44; }

@@ -438,7 +438,11 @@ CFeature MakeArcFeature(const TPt3d& from, const TPt3d& to, const TPt3d& centre,
 
 // Kind families.
 bool IsMoveElemKind(int32_t type);     // motion kinds, DWELL included
-bool IsCustomDataKind(int32_t type);   // 16, 18, 19, 28, 34 to 43
+// 16, 18, 19, 28, 34 to 43. A bit test, inline: asked of every record a path walk decodes.
+constexpr bool IsCustomDataKind(int32_t type) {
+  constexpr uint64_t kCustom = (1ull << 16) | (1ull << 18) | (1ull << 19) | (1ull << 28) | (0x3FFull << 34);
+  return uint32_t(type) < 64 && ((kCustom >> type) & 1) != 0;
+}
 bool IsStraightKind(const CFeature& f);  // 1, 3, 12, 32, 33; 18 and 19 with the straight flag
 bool IsCircleKind(int32_t type);       // 2, 44
 bool IsToolAxisKind(int32_t type);     // 32, 33, 35, 36, 38

@@ -7,6 +7,29 @@
 
 #include "pathdata/elements/feature.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+// Copies of the fixed sizes a reader hands out, in 16-byte moves (the last overlapping the one
+// before): a reader's loop sits in its caller, and a caller compiled for size (a program's main)
+// turns a memcpy of a fixed size there into a string instruction, whose start-up costs more
+// than the copy, once an element.
+template <size_t N>
+inline void CopyFixed(void* to, const void* from) {
+  static_assert(N >= 16);
+#if defined(__SSE2__)
+  auto* d = static_cast<uint8_t*>(to);
+  const auto* s = static_cast<const uint8_t*>(from);
+  for (size_t o = 0; o + 16 <= N; o += 16)
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + o), _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + o)));
+  if constexpr (N % 16 != 0)
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + N - 16), _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + N - 16)));
+#else
+  std::memcpy(to, from, N);
+#endif
+}
+
 struct PathReadBlock {
   static constexpr int32_t kSize = 64;
   enum How : uint8_t {
@@ -27,6 +50,7 @@ struct PathReadBlock {
   bool box_kinds_only = false;
   int32_t first = 0;  // index of e[0]
   int32_t n = 0;
+  bool custom = false;  // some element is kCustom
   // Where decoding stopped (the last element's cursor), to go on from there.
   int16_t page = -1, rec = -1, sub = -1;
   int32_t elem = -1;
@@ -38,7 +62,7 @@ struct PathReadBlock {
   static void Put(const Element& el, CFeature& f) {
     if (f.has_custom() || f.custom_length() != 0) f.clear_custom_ptr();
     if (el.how == kWhole) {
-      std::memcpy(static_cast<trFeature*>(&f), &el.rec, kFeatureRecordSize);
+      CopyFixed<kFeatureRecordSize>(static_cast<trFeature*>(&f), &el.rec);
       return;
     }
     f.type = el.rec.type;
@@ -46,8 +70,8 @@ struct PathReadBlock {
     f.u.std_feat.attr = -1;
     f.u.std_feat.attr_kind = 11;
     f.u.std_feat.state = kFeatValid;
-    std::memcpy(f.u.std_feat.start, el.rec.u.std_feat.start, 6 * sizeof(double));
+    CopyFixed<6 * sizeof(double)>(f.u.std_feat.start, el.rec.u.std_feat.start);
     if (el.how == kAxisMove)
-      std::memcpy(f.u.std_feat.feat_type.raw, el.rec.u.std_feat.feat_type.raw, sizeof f.u.std_feat.feat_type.raw);
+      CopyFixed<sizeof f.u.std_feat.feat_type.raw>(f.u.std_feat.feat_type.raw, el.rec.u.std_feat.feat_type.raw);
   }
 };

@@ -4,6 +4,7 @@
 #include "pathdata/store/path_block.h"
 #include "pathdata/store/stored_path.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -39,115 +40,78 @@ int32_t CRandomReader::find_first(const std::function<bool(const CFeature&)>& pr
   return -1;
 }
 
-struct CPathReader::Range {
-  Range(CPath* p, int32_t f, int32_t l, int32_t c) : path(p), first(f), last(l), current(c) {}
-  CPath* path;
-  int32_t first;
-  int32_t last;
-  int32_t current;
-  int32_t previous = -1;  // the index current() gave last, -1 after a reset
-  std::unique_ptr<PathReadBlock> block;  // made at the first read
-  // The block's element for current while a forward walk goes through the block (null when the
-  // block does not hold it, or holds a custom-data element there), the block's end and stamp:
-  // next steps it on, so that handing an element out asks only whether the path has changed.
-  const PathReadBlock::Element* at = nullptr;
-  const PathReadBlock::Element* end = nullptr;
-  uint64_t stamp = 0;
-  // current is the element after at's: at on by one, or null past the block or at a custom element.
-  void step_at() {
-    if (at && (++at == end || at->how == PathReadBlock::kCustom)) at = nullptr;
-  }
-};
-
 CPathReader::CPathReader(CPath* path, int32_t first, int32_t last)
-    : range_(new Range(path, first, last, first)) {
-  if (last < 0) range_->last = path ? path->count() - 1 : -1;
+    : path_(path), first_(first), last_(last), cur_(first) {
+  if (last < 0) last_ = path ? path->count() - 1 : -1;
   reset();
 }
 
+// The copy starts without a block: it decodes its own at its first read.
 CPathReader::CPathReader(const CPathReader& other)
-    : range_(new Range(other.range_->path, other.range_->first, other.range_->last, other.range_->current)),
-      at_end_(other.at_end_) {}
+    : path_(other.path_), first_(other.first_), last_(other.last_), cur_(other.cur_), at_end_(other.at_end_) {}
 
-CPathReader::~CPathReader() { delete range_; }
-
-CPath* CPathReader::path() const { return range_->path; }
+CPathReader::~CPathReader() = default;
 
 void CPathReader::reset() {
-  range_->at = nullptr;
-  if (range_->last < range_->first) {
+  at_ = stop_ = nullptr;
+  if (last_ < first_) {
     at_end_ = true;
     return;
   }
-  range_->current = range_->first;
-  range_->previous = -1;
+  cur_ = first_;
+  previous_ = -1;
   at_end_ = false;
 }
 
-void CPathReader::next() {
-  Range& r = *range_;
-  const int32_t n = r.current + 1;
-  if (n >= r.first && n <= r.last) {
-    r.current = n;
-    r.step_at();
+void CPathReader::step() {
+  const int32_t n = cur_ + 1;
+  if (n >= first_ && n <= last_) {
+    cur_ = n;
+    at_ = stop_ = nullptr;
     return;
   }
-  r.at = nullptr;
-  if (r.last >= r.first) r.current = r.first;
+  at_ = stop_ = nullptr;
+  if (last_ >= first_) cur_ = first_;
   at_end_ = true;
 }
 
 void CPathReader::prev() {
-  range_->at = nullptr;
-  if (range_->last < range_->first) return;
-  const int32_t p = range_->current - 1;
-  range_->current = (p >= range_->first && p <= range_->last) ? p : range_->last;
+  at_ = stop_ = nullptr;
+  if (last_ < first_) return;
+  const int32_t p = cur_ - 1;
+  cur_ = (p >= first_ && p <= last_) ? p : last_;
 }
 
 bool CPathReader::seek(int32_t i) {
-  if (i < range_->first || i > range_->last) return false;
-  range_->at = nullptr;
-  range_->current = i;
+  if (i < first_ || i > last_) return false;
+  at_ = stop_ = nullptr;
+  cur_ = i;
   at_end_ = false;  // a reader read to its end is on element i again
   return true;
 }
 
 // A reader that walks forwards takes its elements from a block decoded ahead; any other access
-// (a step back, a seek) reads the one element it asks for, as does a custom-data element.
-CFeature& CPathReader::current(CFeature& f) {
-  Range& r = *range_;
-  // An element of the block, which holds while the path has not changed (a block with elements
-  // has a stamp, and a closed path's is 0).
-  if (const PathReadBlock::Element* el = r.at) {
-    if (r.stamp == r.path->change_stamp()) {
-      r.previous = r.current;
-      PathReadBlock::Put(*el, f);
-      return f;
-    }
-  }
-  return read(f);
-}
-
-// Any other element: decoded ahead into a new block when the reader walks forwards, else read
-// alone, as is a custom-data element. Kept out of current, whose frame it would widen.
+// (a step back, a seek) reads the one element it asks for, as does a custom-data element. Kept
+// out of current, whose inline frame it would widen.
 [[gnu::noinline]] CFeature& CPathReader::read(CFeature& f) {
-  Range& r = *range_;
-  CPath* path = r.path;
+  CPath* path = path_;
   if (!path) {
     f.clear();
     return f;
   }
-  const int32_t i = r.current;
-  const bool forward = r.previous < 0 || i == r.previous + 1;
-  r.previous = i;
-  r.at = nullptr;
+  const int32_t i = cur_;
+  at_ = stop_ = nullptr;
   // Left unfilled: only the elements a decode writes are read, and a short range writes a few of
   // its 64, so a reader of a small loop need not clear the whole block.
-  if (!r.block) r.block = std::make_unique_for_overwrite<PathReadBlock>();
-  PathReadBlock& b = *r.block;
+  if (!block_) block_ = std::make_unique_for_overwrite<PathReadBlock>();
+  PathReadBlock& b = *block_;
+  // Forwards: on from the element read here last, or from the block's end, which a walk
+  // through the block reaches without coming here.
+  const bool forward = previous_ < 0 || i == previous_ + 1 || (b.stamp != 0 && i == b.first + b.n);
+  previous_ = i;
   int32_t k = i - b.first;
   if (b.stamp == 0 || b.stamp != path->change_stamp() || k < 0 || k >= b.n) {
-    if (!forward || path->decode(i, r.last, b) == 0) {
+    if (!forward || path->decode(i, last_, b) == 0) {
       path->get(i, f);
       return f;
     }
@@ -158,36 +122,42 @@ CFeature& CPathReader::current(CFeature& f) {
     return f;
   }
   b.put(k, f);
-  // The walk goes on through the block from here.
-  r.at = &b.e[k];
-  r.end = &b.e[b.n];
-  r.stamp = b.stamp;
+  // The walk goes on through the block from here, up to the block's or the range's end or the
+  // element before a custom-data one.
+  int32_t stop = std::min(b.n - 1, last_ - b.first);
+  if (b.custom) {
+    for (int32_t j = k + 1; j <= stop; ++j) {
+      if (b.e[j].how == PathReadBlock::kCustom) {
+        stop = j - 1;
+        break;
+      }
+    }
+  }
+  at_ = &b.e[k];
+  stop_ = &b.e[stop];
+  stamp_ = b.stamp;
   return f;
 }
 
-int32_t CPathReader::index() { return range_->current; }
-int32_t CPathReader::first() { return range_->first; }
-int32_t CPathReader::last() { return range_->last; }
-
 bool CPathReader::bbox(CBox3d& box) {
-  if (!range_->path) return false;
-  range_->path->bbox(box, range_->first, range_->last);
+  if (!path_) return false;
+  path_->bbox(box, first_, last_);
   return true;
 }
 
 bool CPathReader::bbox_2d(CBox3d& box) {
-  if (!range_->path) return false;
-  range_->path->bbox_2d(box, range_->first, range_->last);
+  if (!path_) return false;
+  path_->bbox_2d(box, first_, last_);
   return true;
 }
 
 CLoopReader* CPathReader::clone() { return new CPathReader(*this); }
 
 bool CPathReader::first_point(TPt3d* point, int32_t* index) {
-  if (!range_->path) return false;
+  if (!path_) return false;
   CFeature f;
-  for (int32_t i = range_->first; i <= range_->last; ++i) {
-    if (!range_->path->get_raw(i, f) || !IsPathMotionType(f.type)) continue;
+  for (int32_t i = first_; i <= last_; ++i) {
+    if (!path_->get_raw(i, f) || !IsPathMotionType(f.type)) continue;
     if (point) *point = f.start();
     if (index) *index = i;
     return true;
@@ -196,10 +166,10 @@ bool CPathReader::first_point(TPt3d* point, int32_t* index) {
 }
 
 bool CPathReader::last_point(TPt3d* point, int32_t* index) {
-  if (!range_->path) return false;
+  if (!path_) return false;
   CFeature f;
-  for (int32_t i = range_->last; i >= range_->first; --i) {
-    if (!range_->path->get_raw(i, f) || !IsPathMotionType(f.type)) continue;
+  for (int32_t i = last_; i >= first_; --i) {
+    if (!path_->get_raw(i, f) || !IsPathMotionType(f.type)) continue;
     if (point) *point = f.end();
     if (index) *index = i;
     return true;
@@ -215,9 +185,9 @@ bool CPathReader::is_closed(double tolerance) {
 }
 
 bool CPathReader::has_splines() {
-  CPath* p = range_->path;
+  CPath* p = path_;
   if (!p || !p->has_custom_data()) return false;
-  for (int32_t i = range_->first; i <= range_->last; ++i) {
+  for (int32_t i = first_; i <= last_; ++i) {
     const int32_t t = p->type_at(i);
     if (t == kFeatSpline || t == kFeatSplineIJK) return true;
   }

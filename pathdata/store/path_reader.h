@@ -4,8 +4,11 @@
 // index range of a stored path.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
+#include "pathdata/store/path_block.h"
+#include "pathdata/store/stored_path.h"
 #include "platform/vecmat.h"
 
 class CFeature;
@@ -94,18 +97,38 @@ class CPathReader : public CRandomReader {
   CPathReader& operator=(const CPathReader&) = delete;
   ~CPathReader() override;
 
-  CPath* path() const;
+  CPath* path() const { return path_; }
   void reset() override;
   bool at_end() override { return at_end_; }
-  void next() override;
-  CFeature& current(CFeature& f) override;
-  int32_t index() override;
+  // A walk forwards through the block of decoded elements costs a compare an element here;
+  // everything else (the block's end, a custom-data element, the range's end) is out of line.
+  void next() override {
+    if (at_ != stop_) {
+      ++at_;
+      ++cur_;
+      return;
+    }
+    step();
+  }
+  // The block's element while the path has not changed since it was decoded (a block with
+  // elements has a stamp, and a closed path's is 0; at_ is set only with a path); any other
+  // element is read out of line.
+  CFeature& current(CFeature& f) override {
+    if (const PathReadBlock::Element* el = at_) {
+      if (stamp_ == path_->change_stamp()) {
+        PathReadBlock::Put(*el, f);
+        return f;
+      }
+    }
+    return read(f);
+  }
+  int32_t index() override { return cur_; }
   bool bbox(CBox3d& box) override;
   bool bbox_2d(CBox3d& box) override;
   CLoopReader* clone() override;
   bool seek(int32_t i) override;
-  int32_t first() override;
-  int32_t last() override;
+  int32_t first() override { return first_; }
+  int32_t last() override { return last_; }
   void prev() override;
 
   bool first_point(TPt3d* point, int32_t* index);
@@ -118,8 +141,21 @@ class CPathReader : public CRandomReader {
   GeoRef make_geometry(const MakeGeoOptions& options);
 
  private:
+  void step();                  // next's way outside the block
   CFeature& read(CFeature& f);  // current's way when the block does not hold the element
-  struct Range;  // the range, the position and the block of decoded elements
-  Range* range_;
+
+  CPath* path_;
+  int32_t first_;
+  int32_t last_;
+  int32_t cur_;
+  int32_t previous_ = -1;  // the index read() gave last, -1 after a reset
   bool at_end_ = false;
+  // The block's element for cur_ while a forward walk goes through the block (null when the
+  // block does not hold it, or holds a custom-data element there), the last element such a walk
+  // may step on to (before the block's end, the range's end or a custom-data element; null with
+  // at_) and the block's stamp.
+  const PathReadBlock::Element* at_ = nullptr;
+  const PathReadBlock::Element* stop_ = nullptr;
+  uint64_t stamp_ = 0;
+  std::unique_ptr<PathReadBlock> block_;  // made at the first read
 };

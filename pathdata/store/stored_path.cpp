@@ -118,11 +118,22 @@ void PutPt(uint8_t* p, const TPt3d& v) {
 }
 
 // Asked of every record a walk passes: one bit test.
-bool IsPackedRecType(int32_t t) {
+constexpr bool IsPackedRecType(int32_t t) {
   constexpr uint32_t kPacked = (1u << kPackedLines) | (1u << kPackedRapids) | (1u << kLegacyPackedLines) |
                                (1u << kLegacyPackedRapids);
   return uint32_t(t) < 32 && ((kPacked >> t) & 1) != 0;
 }
+// Record types whose element is the record itself, as decodeAt takes it (its bytes, a point's
+// end at its start): not packed, no custom data, none of the older tool-axis forms. Any type
+// outside 0 to 63 is one, as decodeAt decodes it.
+constexpr bool IsAxisRecType(int32_t t) { return t == 10 || t == 22 || t == 30 || t == 31; }
+constexpr uint64_t kPlainRecTypes = [] {
+  uint64_t m = 0;
+  for (int32_t t = 0; t < 64; ++t)
+    if (!IsPackedRecType(t) && !IsCustomDataKind(t) && !IsAxisRecType(t)) m |= 1ull << t;
+  return m;
+}();
+inline bool IsPlainRecType(int32_t t) { return uint32_t(t) >= 64 || ((kPlainRecTypes >> t) & 1) != 0; }
 int MaxPoints(int32_t t) { return (t == kPackedLines || t == kPackedRapids) ? kMaxPackedPoints : kMaxLegacyPoints; }
 int32_t MappedType(int32_t t) {
   switch (t) {
@@ -753,13 +764,21 @@ struct PathsIO::PathChannel::impl : std::enable_shared_from_this<PathsIO::PathCh
     const Cursor origin = c;
     if (from == kFromCur && curReach.from(stamp, origin) && (i > origin.elem ? i > curReach.ahead : i < curReach.back))
       return false;
-    // Across the points of a packed record in one step each way, as many steps of one would go.
+    // Across the points of a packed record in one step each way, as many steps of one would go,
+    // and on to the next record of the same page (or back to the one before, not a page's first)
+    // as stepForward and stepBack go there: such a record always yields.
     while (c.elem < i) {
       if (select(c.page, false)) {
         const int32_t ahead = std::min<int32_t>(lastSub(c.rec) - c.sub, i - c.elem);
         if (ahead > 0) {
           c.sub = int16_t(c.sub + ahead);
           c.elem += ahead;
+          continue;
+        }
+        if (c.rec + 1 < pageN) {
+          ++c.rec;
+          c.sub = 0;
+          ++c.elem;
           continue;
         }
       }
@@ -775,6 +794,12 @@ struct PathsIO::PathChannel::impl : std::enable_shared_from_this<PathsIO::PathCh
         if (back > 0) {
           c.sub = int16_t(c.sub - back);
           c.elem -= back;
+          continue;
+        }
+        if (c.rec >= 2 && c.rec < pageN) {
+          --c.rec;
+          c.sub = int16_t(lastSub(c.rec));
+          --c.elem;
           continue;
         }
       }
@@ -1564,7 +1589,7 @@ bool CPath::close() {
   bool ok = true;
   if (chan_.p.use_count() == 1) ok = chan_.p->release() == noErr;
   chan_.p.reset();
-  chan_.stamp = nullptr;
+  chan_.stamp = &PathsIO::kNoStamp;
   writable_ = false;
   return ok;
 }
@@ -1643,101 +1668,104 @@ int32_t CPath::decode(int32_t first, int32_t last, PathReadBlock& block) {
   // From here on get() would walk back from the end: so does this, through the same locate.
   const int32_t nearEnd = st->hdr.count - 2;
   int32_t n = 0;
-  // Set when the element just decoded ended a packed run of record c.rec: where it ends.
-  bool runEnded = false;
-  TPt3d runEnd;
+  bool custom = false;
   // Set when the element just decoded is the last that record c.rec yields, as lastSub would
   // tell: a whole record, or a run decoded to its end.
   bool recordDone = false;
   for (int32_t i = first; i >= 0 && i <= last && n < PathReadBlock::kSize; ++i) {
     const bool step = packed && i < nearEnd && (n > 0 || resume);
     // The next record of the same page: every record but a page's first yields an element from
-    // its first point on, so that is where stepForward would go.
-    if (step && st->page && st->pageNo == c.page && c.rec + 1 < st->pageN &&
+    // its first point on, so that is where stepForward would go. Records one after another
+    // there, runs of moves and whole records of the plain kinds, are taken in the loop below as
+    // this loop's own steps would take them (the tests at its head and of the next record,
+    // which it repeats), without a way round this loop for each; any other record is decoded
+    // after it, as this loop decodes it. The records' points are taken as they lie, so only
+    // on a little-endian host.
+    if (kLittleHost && step && st->page && st->pageNo == c.page && c.rec + 1 < st->pageN &&
         (recordDone || c.sub >= st->lastSub(c.rec))) {
-      ++c.rec;
-      c.sub = 0;
-      ++c.elem;
-      const uint8_t* b = st->rec(c.rec);
-      int32_t t = GetI32(b + 117);
-      if (t == kPackedLines || t == kPackedRapids) {
-        // The whole run at once, its first move starting where the record before ends.
-        TPt3d s;
-        if (runEnded) s = runEnd;
-        else st->recordEnd(c.rec - 1, s, nullptr);
-        // Run records one after another on this page: each taken here as the loop's own steps
-        // would take it (the tests at its head and of the next record, which these repeat),
-        // without a way round the loop for each.
-        // The last index the block, the range and the path's last elements (which get reads
-        // from the end) let a run reach: n and i go on together, so it holds for every record.
-        const int64_t reach = std::min({int64_t(PathReadBlock::kSize) - n - 1 + i, int64_t(last), int64_t(nearEnd) - 1});
-        for (;;) {
+      // The last index the block, the range and the path's last elements (which get reads
+      // from the end) let this reach: n and i go on together, so it holds for every record.
+      const int32_t reach =
+          int32_t(std::min({int64_t(PathReadBlock::kSize) - n - 1 + i, int64_t(last), int64_t(nearEnd) - 1}));
+      const uint8_t* const base = st->rec(0);
+      const int32_t pageN = st->pageN;
+      const bool typeOnly = block.box_kinds_only;
+      TPt3d before;
+      st->recordEnd(c.rec, before, nullptr);
+      // Where the element to come starts: the end of the record before, as recordEnd gives it.
+      const uint8_t* from = reinterpret_cast<const uint8_t*>(&before);
+      int32_t r = c.rec + 1;
+      int32_t at = i;     // the index of record r's first element
+      int32_t filled = n;
+      int sub = 0;        // the last point taken of record r
+      bool taken = true;  // false: record r is left for the decode below
+      for (;;) {
+        const uint8_t* b = base + size_t(r) * kRec;
+        const int32_t t = GetI32(b + 117);
+        PathReadBlock::Element* el = &block.e[filled];
+        if (t == kPackedLines || t == kPackedRapids) {
           const int32_t type = t == kPackedLines ? kFeatLine : kFeatRapid;
-          const int lastSub = std::clamp<int>(GetI16(b + 8), 1, kMaxPackedPoints) - 1;
-          PathReadBlock::Element* el = &block.e[n++];
+          const int points = std::clamp<int>(GetI16(b + 8), 1, kMaxPackedPoints);
+          const int take = std::min(points, reach - at + 1);
           el->how = PathReadBlock::kMove;
           el->rec.type = type;
-          el->rec.set_start(s);
-          el->rec.set_end(GetPt(b + 10));
-          // The rest of the run, as far as reach allows: at most three moves, each from two
-          // points of the record.
-          const int more = int(std::min<int64_t>(lastSub, reach - i));
-          const auto move = [&](int k) {
-            PathReadBlock::Element* m = el + k;
-            m->how = PathReadBlock::kMove;
-            m->rec.type = type;
-            const uint8_t* from = b + 10 + 24 * (k - 1);
-            if constexpr (kLittleHost) {  // the two points as they lie in the record
-              std::memcpy(m->rec.u.std_feat.start, from, 48);
-            } else {
-              m->rec.set_start(GetPt(from));
-              m->rec.set_end(GetPt(from + 24));
-            }
-          };
-          static_assert(kMaxPackedPoints == 4);
-          switch (more) {
-            case 3: move(3); [[fallthrough]];
-            case 2: move(2); [[fallthrough]];
-            case 1: move(1); break;
-            default: break;
+          std::memcpy(el->rec.u.std_feat.start, from, 24);
+          std::memcpy(el->rec.u.std_feat.end, b + 10, 24);
+          // Every further move from two points that lie one after the other in the record.
+          for (int k = 1; k < take; ++k) {
+            el[k].how = PathReadBlock::kMove;
+            el[k].rec.type = type;
+            std::memcpy(el[k].rec.u.std_feat.start, b + 10 + 24 * (k - 1), 48);
           }
-          el += more;
-          if (more > 0) {
-            n += more;
-            i += more;
-            c.sub = int16_t(more);
-            c.elem += more;
+          filled += take;
+          at += take;
+          sub = take - 1;
+          recordDone = take == points;
+          if (!recordDone) break;
+          from = b + 10 + 24 * (points - 1);
+        } else if (IsPlainRecType(t)) {
+          if (typeOnly && !HasBoxKind(t)) {
+            el->rec.type = t;  // as decodeAt gives a box scan such a record
+          } else {
+            std::memcpy(&el->rec, b, kRec);
+            if (t == kFeatPoint) el->rec.set_end(el->rec.start());
           }
-          runEnded = c.sub == lastSub;  // recordEnd gives the last point of a run record
-          recordDone = runEnded;
-          if (!runEnded) break;
-          runEnd = el->rec.end();
-          const int32_t next = i + 1;
-          if (!(next <= last && n < PathReadBlock::kSize && next < nearEnd && c.rec + 1 < st->pageN)) break;
-          const uint8_t* nb = st->rec(c.rec + 1);
-          const int32_t nt = GetI32(nb + 117);
-          if (nt != kPackedLines && nt != kPackedRapids) break;
-          i = next;
-          ++c.rec;
-          c.sub = 0;
-          ++c.elem;
-          b = nb;
-          t = nt;
-          s = runEnd;
+          el->how = PathReadBlock::kWhole;
+          ++filled;
+          ++at;
+          sub = 0;
+          recordDone = true;
+          from = b + 32;  // recordEnd of a whole record: its end field as stored
+        } else {
+          taken = false;
+          break;
         }
+        if (at > reach || r + 1 >= pageN) break;
+        ++r;
+      }
+      n = filled;
+      c.rec = int16_t(r);
+      if (taken) {
+        c.sub = int16_t(sub);
+        c.elem = at - 1;
+        i = at - 1;
         st->cur = c;
         continue;
       }
+      c.sub = 0;
+      c.elem = at;
+      i = at;
     } else if (!step) {
       if (!st->locate(i)) break;
       c = st->cur;
     } else if (!st->stepForward(c) || !st->select(c.page, false)) {
       break;
     }
-    runEnded = false;
     st->decodeAt(c, block.e[n], block.box_kinds_only);
     ++n;
-    recordDone = block.e[n - 1].how == PathReadBlock::kWhole || block.e[n - 1].how == PathReadBlock::kCustom;
+    const PathReadBlock::How how = block.e[n - 1].how;
+    recordDone = how == PathReadBlock::kWhole || how == PathReadBlock::kCustom;
+    custom = custom || how == PathReadBlock::kCustom;
     // A move of a run of lines or rapids (decodeAt marks only those kMove): the rest of the
     // run of the same record straight from its points, as stepping and decoding one by one
     // would give them.
@@ -1761,6 +1789,7 @@ int32_t CPath::decode(int32_t first, int32_t last, PathReadBlock& block) {
   }
   if (n == 0) return 0;
   block.n = n;
+  block.custom = custom;
   block.stamp = st->stamp;
   block.page = c.page;
   block.rec = c.rec;

@@ -58,14 +58,16 @@ inline bool IsPathMotionType(int32_t type) {
 }
 
 namespace PathsIO {
+// The change stamp of a path that is not open.
+inline constexpr uint64_t kNoStamp = 0;
 // The shared handle of a path's in-memory state; null when the path is not open.
 class PathChannel {
  public:
   struct impl;
   std::shared_ptr<impl> p;
-  // The state's change stamp, beside the share that keeps it: asked for every element a reader
-  // hands out.
-  const uint64_t* stamp = nullptr;
+  // The state's change stamp, beside the share that keeps it, or kNoStamp: asked for every
+  // element a reader hands out, so never null.
+  const uint64_t* stamp = &kNoStamp;
 };
 }  // namespace PathsIO
 
@@ -110,7 +112,7 @@ class CPath {
   int32_t decode(int32_t first, int32_t last, PathReadBlock& block);
   // Changes with every change of the elements; 0 when not open. A decoded block holds while
   // its stamp is the path's.
-  uint64_t change_stamp() const { return chan_.stamp ? *chan_.stamp : 0; }
+  uint64_t change_stamp() const { return *chan_.stamp; }
   void append(const CFeature& f);
   void put(int32_t i, const CFeature& f);
 

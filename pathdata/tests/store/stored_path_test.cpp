@@ -1572,6 +1572,111 @@ TEST_F(StoredPathTest, AReaderOfAnyRangeGivesWhatGetGives) {
   }
 }
 
+// Runs of lines and rapids of every length between whole moves that they start from (half
+// circles and points, whose stored end begins the run after them), control records and markers
+// with custom data, over three pages. Every reader (the whole path, ranges that start or end
+// inside a run or at a page's end, walks that step back now and then) gives each element as it
+// was written, and byte for byte as get gives it.
+TEST_F(StoredPathTest, AReaderOverRunsBetweenWholeMovesGivesTheMovesWritten) {
+  std::vector<CFeature> written;
+  TPt3d p{0, 0, 0};
+  for (int i = 0; written.size() < 26000; ++i) {
+    const int kind = i % 23;
+    if (kind == 5) {  // a half circle from the run's end, alternately turning either way
+      CFeature c = Move(kFeatCircle, p, p + TPt3d{1, 0, 0});
+      FeatCircle& a = c.u.std_feat.feat_type.acircle;
+      a.radius = 0.5;
+      a.centre[0] = p.x + 0.5;
+      a.centre[1] = p.y;
+      a.centre[2] = p.z;
+      a.direction = (i / 23) % 2;
+      written.push_back(c);
+      p = c.end();
+    } else if (kind == 11) {
+      written.push_back(Move(kFeatPoint, p, p));
+    } else if (kind == 17 && i % 3 == 0) {
+      written.push_back(CTool(StrokeStartCT));
+    } else if (kind == 19 && i % 5 == 0) {
+      CFeature m;
+      MakeMarkerFeature("run", m);
+      const std::string data(1 + i % 5, char('a' + i % 26));
+      m.set_marker_data(int32_t(data.size()), data.data());
+      written.push_back(m);
+    } else {
+      const TPt3d q{p.x + 0.25 * (1 + i % 3), (i % 2) ? 1.0 + 0.001 * i : -0.5, p.z + (i % 7 == 0 ? 1 : 0)};
+      written.push_back(Move((i / 7) % 3 == 2 ? kFeatRapid : kFeatLine, p, q));
+      p = q;
+    }
+  }
+  CPath path;
+  ASSERT_TRUE(path.open_ex(0, 23, false, 1, 1));
+  for (const CFeature& f : written) path.append(f);
+  const int32_t n = path.count();
+  ASSERT_EQ(n, int32_t(written.size()));
+  ASSERT_EQ(path.page_count(), 3);
+
+  // The element as written: a packed move carries its type and ends; every other element is its
+  // whole record (a point reads with its end at its start), custom data included.
+  auto expectWritten = [&](const CFeature& got, int32_t i) {
+    const CFeature& w = written[size_t(i)];
+    ASSERT_EQ(+got.type, +w.type) << "element " << i;
+    if (w.type == kFeatCTool) {
+      EXPECT_EQ(+got.u.ctool.code, +w.u.ctool.code) << "element " << i;
+      return;
+    }
+    if (w.type == kFeatMarker) {
+      ASSERT_EQ(got.custom_length(), w.custom_length()) << "element " << i;
+      EXPECT_EQ(std::memcmp(got.custom(), w.custom(), size_t(w.custom_length())), 0) << "element " << i;
+      return;
+    }
+    EXPECT_TRUE(Same(got.start(), w.start())) << "element " << i;
+    EXPECT_TRUE(Same(got.end(), w.end())) << "element " << i;
+    if (w.type == kFeatCircle) {
+      const FeatCircle &a = got.u.std_feat.feat_type.acircle, &b = w.u.std_feat.feat_type.acircle;
+      const double ra = a.radius, rb = b.radius, ca = a.centre[0], cb = b.centre[0];
+      const int32_t da = a.direction, db = b.direction;
+      EXPECT_EQ(ra, rb) << "element " << i;
+      EXPECT_EQ(ca, cb) << "element " << i;
+      EXPECT_EQ(da, db) << "element " << i;
+    }
+  };
+  // About 9,000 elements a page here: the whole path and the long ranges cross both page ends.
+  struct Range {
+    int32_t first, last;
+    int back;  // every back-th element, a step back and forth again
+  };
+  const Range ranges[] = {{0, -1, 0},     {0, -1, 5},      {2, 3, 0},     {6, 40, 3},      {63, 129, 0},
+                          {8000, 17000, 7}, {12000, 25000, 0}, {n - 65, -1, 0}, {n - 3, -1, 2}, {n - 1, -1, 0}};
+  CFeature byReader, byGet;
+  for (const Range& r : ranges) {
+    SCOPED_TRACE(::testing::Message() << "range " << r.first << ".." << r.last << ", back every " << r.back);
+    CPathReader reader(&path, r.first, r.last);
+    const int32_t last = r.last < 0 ? n - 1 : r.last;
+    int32_t i = r.first;
+    for (reader.reset(); !reader.at_end(); reader.next(), ++i) {
+      ASSERT_EQ(reader.index(), i);
+      reader.current(byReader);
+      expectWritten(byReader, i);
+      ASSERT_TRUE(path.get(i, byGet));
+      ASSERT_EQ(ElementBytes(byReader), ElementBytes(byGet)) << "element " << i;
+      if (r.back > 0 && i > r.first && (i - r.first) % r.back == 0) {
+        reader.prev();
+        ASSERT_EQ(reader.index(), i - 1);
+        reader.current(byReader);
+        expectWritten(byReader, i - 1);
+        ASSERT_TRUE(path.get(i - 1, byGet));
+        ASSERT_EQ(ElementBytes(byReader), ElementBytes(byGet)) << "back to element " << i - 1;
+        reader.next();
+        ASSERT_EQ(reader.index(), i);
+        reader.current(byReader);
+        ASSERT_TRUE(path.get(i, byGet));
+        ASSERT_EQ(ElementBytes(byReader), ElementBytes(byGet)) << "on again to element " << i;
+      }
+    }
+    EXPECT_EQ(i, last + 1);
+  }
+}
+
 // Records of every kind a walk meets after a page's first, with point counts a record cannot
 // hold: the reader, which decodes runs in blocks, gives each element as get gives it alone.
 TEST_F(StoredPathTest, ReaderGivesWhatGetGivesOverOddRecords) {
