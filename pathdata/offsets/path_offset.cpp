@@ -220,7 +220,11 @@ void CPathOffsetter::offset_line(CFeature& f) const {
 
 void CPathOffsetter::offset_arc(CFeature& f) const {
   const bool shrink = Direction(f) == 0 ? s_.side != 0 : s_.side == 0;
-  const double c = shrink ? Radius(f) - s_.distance : Radius(f) + s_.distance;
+  double c = shrink ? Radius(f) - s_.distance : Radius(f) + s_.distance;
+  // An arc shrunk by its own radius give or take rounding ends at its centre and vanishes there
+  // as an arc, as it does a rounding error short of it: a chord that short passed the other way
+  // has no direction, and its neighbours would be joined along noise.
+  if (c < 0 && -c < 0.0002 * xAccuracy) c = 0;
   const bool wasFull = Within2d(f.start(), f.end(), xAccuracy);
   const TPt3d centre = FeatureCentre(f);
   bool lost = false;

@@ -318,11 +318,17 @@ bool NC_Knob_ExactArc(NC_Knob* k, double z, double b, NC_Loop* loop) {
   if (wf[0] * wl[0] + wf[1] * wl[1] + wf[2] * wl[2] < -NC_CosTolFine) return false;
   const NC_EndPoint* e1 = three[w == 0 ? 1 : 0];
   const NC_EndPoint* e2 = three[w == 2 ? 1 : 2];
+  // A tip at the level counts once, on the side that comes down to it. A fan's end tip has no
+  // side beyond it, so one lying at the level with its neighbour above counts on its own side:
+  // that is the level of the wall's top, where the fan leaves the wall normal.
   auto crossing = [&](const NC_EndPoint* e, double* p, double* n) {
     int found = 0;
     for (int32_t i = 0; i + 1 < e->count; ++i) {
+      const double* a = Tip(e, i);
+      const double* c = Tip(e, i + 1);
+      const bool endAtLevel = (i == 0 && a[2] == z && c[2] > z) || (i + 2 == e->count && c[2] == z && a[2] > z);
       double x[3], nx[3];
-      if (!SideCrossing(z, Tip(e, i), Tip(e, i + 1), Nor(e, i), Nor(e, i + 1), -1, x, nx)) continue;
+      if (!SideCrossing(z, a, c, Nor(e, i), Nor(e, i + 1), endAtLevel ? +1 : -1, x, nx)) continue;
       if (++found > 1) return false;
       std::memcpy(p, x, sizeof x);
       NC_Vec_Normalize(nx, n);

@@ -918,7 +918,7 @@ TEST_F(Adv3DSliceOurEngine, AFacetedBlockIsSlicedToItsSectionAtFiveDepths) {
     std::vector<double> depths, areas;
   } cases[] = {
       {"a flat end mill", 0, {1, 3, 5, 7, 9}, std::vector<double>(5, w * h)},
-      {"a ball mill", r, {1, 3, 5, 8, 9}, {ball(1), ball(3), ball(5), ball(8), ball(9)}},
+      {"a ball mill", r, {1, 3, 5, 7, 9}, {ball(1), ball(3), ball(5), ball(7), ball(9)}},
   };
   const int32_t solid = Block(w, h, top);
   for (const Case& c : cases) {

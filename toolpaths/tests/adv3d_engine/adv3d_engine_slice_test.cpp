@@ -425,6 +425,8 @@ TEST_F(Adv3DEngineSlice, EachLevelsLoopsAreTheSectionGrownByTheTool) {
       {"box, flat, near the floor", Box(0, 0, 0, 40, 20, 10), 0, 1, {GrownRect(40, 20, r)}},
       {"box, flat, near the top", Box(0, 0, 0, 40, 20, 10), 0, 8, {GrownRect(40, 20, r)}},
       {"box, ball, middle", Box(0, 0, 0, 40, 20, 10), r, 5, {GrownRect(40, 20, r)}},
+      // The ball's centre level with the top: the walls' offsets end and the corners' begin.
+      {"box, ball, centre level with the top edges", Box(0, 0, 0, 40, 20, 10), r, 7, {GrownRect(40, 20, r)}},
       // The ball's centre 1 above the top: it rests on the top edges.
       {"box, ball, over the top edge", Box(0, 0, 0, 40, 20, 10), r, 8, {GrownRect(40, 20, rb)}},
       {"box, flat, above it", Box(0, 0, 0, 40, 20, 10), 0, 12, {}},

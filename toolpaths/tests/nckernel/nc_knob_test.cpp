@@ -193,59 +193,74 @@ TEST_F(Knobs, MoreThanFiftyGapsAreAllBridged) {
     }
 }
 
+// Halfway up, and at the knob's foot: the level of the walls' top, where the edge fans leave the
+// wall normals (their first tips lie on the level, the rest above it).
 TEST_F(Knobs, AKnobOnAVerticalWallIsCutAsOneExactArc) {
-  for (const CutterCase& c : {kCutters[0], kCutters[1], kCutters[3]}) {
-    NC_Knob_FreeList(&knobs_);
-    auto tool = MakeCutter(c);
-    const P3 v = {1, 2, 0};
-    NC_Knob* k = NewKnob();
-    NC_Knob_AddPoint(k, Fan(v, {1, 0, 0}, {0, 1, 0}, *tool, 9));  // the vertical edge's wall fan
-    NC_Knob_AddPoint(k, Fan(v, {0, 1, 0}, {0, 0, 1}, *tool, 33));
-    NC_Knob_AddPoint(k, Fan(v, {1, 0, 0}, {0, 0, 1}, *tool, 33));
-    NC_Knob_ComputePoints(k, *tool);
-    k->id = 0x1EAF0001;
-    const double z = 0.5 * (k->zmin + k->zmax);
-    NC_Loop loop;
-    NC_Loop_Init(&loop);
-    ASSERT_TRUE(NC_Knob_ExactArc(k, z, 0.01, &loop)) << c.name;
-    ASSERT_EQ(Val(loop.count), 1) << c.name;
-    const NC_Feature* f = loop.features;
-    EXPECT_EQ(NC_Feature_Type(f), 2);
-    EXPECT_EQ(NC_Feature_Sense(f), 1) << "counter-clockwise";
-    EXPECT_EQ(NC_Feature_Kind(f), NC_Kind_VKnob);
-    EXPECT_EQ(NC_Feature_Fit(f), NC_Fit_Exact);
-    EXPECT_EQ(NC_Feature_Creator(f), 26);
-    EXPECT_EQ(NC_Feature_Attribute(f), 0x1EAF0001);
-    const TPt3d centre = NC_Feature_Centre(f);
-    EXPECT_NEAR(centre.x, 1, 1e-12);
-    EXPECT_NEAR(centre.y, 2, 1e-12);
-    const TPt3d s = NC_Feature_Start(f), e = NC_Feature_End(f);
-    EXPECT_GT(s.x, e.x) << "from the x side round to the y side";
-    for (double t = 0; t <= 1; t += 0.125) {
-      TPt3d p, d;
-      ASSERT_TRUE(NC_Feature_EvalAt(f, t, &p, &d));
-      EXPECT_LT(DistToCornerSurface(c, v, {p.x, p.y, p.z}), 0.002) << c.name;
+  for (const CutterCase& c : {kCutters[0], kCutters[1], kCutters[3]})
+    for (const bool foot : {false, true}) {
+      SCOPED_TRACE(::testing::Message() << c.name << (foot ? " at the foot" : " halfway"));
+      NC_Knob_FreeList(&knobs_);
+      auto tool = MakeCutter(c);
+      const P3 v = {1, 2, 0};
+      NC_Knob* k = NewKnob();
+      NC_Knob_AddPoint(k, Fan(v, {1, 0, 0}, {0, 1, 0}, *tool, 9));  // the vertical edge's wall fan
+      NC_Knob_AddPoint(k, Fan(v, {0, 1, 0}, {0, 0, 1}, *tool, 33));
+      NC_Knob_AddPoint(k, Fan(v, {1, 0, 0}, {0, 0, 1}, *tool, 33));
+      NC_Knob_ComputePoints(k, *tool);
+      k->id = 0x1EAF0001;
+      const double z = foot ? k->zmin : 0.5 * (k->zmin + k->zmax);
+      EXPECT_NEAR(k->zmin, TipOf(c, v, {1, 0, 0}).z, 1e-12);
+      NC_Loop loop;
+      NC_Loop_Init(&loop);
+      ASSERT_TRUE(NC_Knob_ExactArc(k, z, 0.01, &loop)) << c.name;
+      ASSERT_EQ(Val(loop.count), 1) << c.name;
+      const NC_Feature* f = loop.features;
+      EXPECT_EQ(NC_Feature_Type(f), 2);
+      EXPECT_EQ(NC_Feature_Sense(f), 1) << "counter-clockwise";
+      EXPECT_EQ(NC_Feature_Kind(f), NC_Kind_VKnob);
+      EXPECT_EQ(NC_Feature_Fit(f), NC_Fit_Exact);
+      EXPECT_EQ(NC_Feature_Creator(f), 26);
+      EXPECT_EQ(NC_Feature_Attribute(f), 0x1EAF0001);
+      const TPt3d centre = NC_Feature_Centre(f);
+      EXPECT_NEAR(centre.x, 1, 1e-12);
+      EXPECT_NEAR(centre.y, 2, 1e-12);
+      const TPt3d s = NC_Feature_Start(f), e = NC_Feature_End(f);
+      EXPECT_GT(s.x, e.x) << "from the x side round to the y side";
+      if (foot) {
+        // The whole quarter turn between the wall normals' tips.
+        const P3 tx = TipOf(c, v, {1, 0, 0}), ty = TipOf(c, v, {0, 1, 0});
+        EXPECT_LT(std::hypot(s.x - tx.x, s.y - tx.y), 1e-9);
+        EXPECT_LT(std::hypot(e.x - ty.x, e.y - ty.y), 1e-9);
+      }
+      for (double t = 0; t <= 1; t += 0.125) {
+        TPt3d p, d;
+        ASSERT_TRUE(NC_Feature_EvalAt(f, t, &p, &d));
+        EXPECT_LT(DistToCornerSurface(c, v, {p.x, p.y, p.z}), 0.002) << c.name;
+      }
+      if (foot) {
+        NC_Loop_Destroy(&loop);
+        continue;
+      }
+      // A coarse second fan ends inside the circle: an arc and a tail line to its crossing.
+      NC_Knob_FreeList(&knobs_);
+      k = NewKnob();
+      NC_Knob_AddPoint(k, Fan(v, {1, 0, 0}, {0, 1, 0}, *tool, 9));
+      NC_Knob_AddPoint(k, Fan(v, {0, 1, 0}, {0, 0, 1}, *tool, 2));
+      NC_Knob_AddPoint(k, Fan(v, {1, 0, 0}, {0, 0, 1}, *tool, 33));
+      NC_Loop_Reset(&loop);
+      ASSERT_TRUE(NC_Knob_ExactArc(k, z, 0.01, &loop)) << c.name;
+      ASSERT_EQ(Val(loop.count), 2) << c.name;
+      // The tail sits at whichever end the coarse fan's crossing falls: arc and line, joined.
+      const int arc = NC_Feature_Type(loop.features) == 2 ? 0 : 1;
+      EXPECT_EQ(NC_Feature_Type(loop.features + arc), 2);
+      EXPECT_EQ(NC_Feature_Fit(loop.features + arc), NC_Fit_Exact);
+      EXPECT_EQ(NC_Feature_Type(loop.features + 1 - arc), 1);
+      EXPECT_EQ(NC_Feature_Fit(loop.features + 1 - arc), NC_Fit_Tail);
+      EXPECT_EQ(NC_Feature_Kind(loop.features + 1 - arc), NC_Kind_VKnob);
+      const TPt3d joint0 = NC_Feature_End(loop.features), joint1 = NC_Feature_Start(loop.features + 1);
+      EXPECT_LT(std::hypot(joint0.x - joint1.x, joint0.y - joint1.y), 1e-9) << "one after the other";
+      NC_Loop_Destroy(&loop);
     }
-    // A coarse second fan ends inside the circle: an arc and a tail line to its crossing.
-    NC_Knob_FreeList(&knobs_);
-    k = NewKnob();
-    NC_Knob_AddPoint(k, Fan(v, {1, 0, 0}, {0, 1, 0}, *tool, 9));
-    NC_Knob_AddPoint(k, Fan(v, {0, 1, 0}, {0, 0, 1}, *tool, 2));
-    NC_Knob_AddPoint(k, Fan(v, {1, 0, 0}, {0, 0, 1}, *tool, 33));
-    NC_Loop_Reset(&loop);
-    ASSERT_TRUE(NC_Knob_ExactArc(k, z, 0.01, &loop)) << c.name;
-    ASSERT_EQ(Val(loop.count), 2) << c.name;
-    // The tail sits at whichever end the coarse fan's crossing falls: arc and line, joined.
-    const int arc = NC_Feature_Type(loop.features) == 2 ? 0 : 1;
-    EXPECT_EQ(NC_Feature_Type(loop.features + arc), 2);
-    EXPECT_EQ(NC_Feature_Fit(loop.features + arc), NC_Fit_Exact);
-    EXPECT_EQ(NC_Feature_Type(loop.features + 1 - arc), 1);
-    EXPECT_EQ(NC_Feature_Fit(loop.features + 1 - arc), NC_Fit_Tail);
-    EXPECT_EQ(NC_Feature_Kind(loop.features + 1 - arc), NC_Kind_VKnob);
-    const TPt3d joint0 = NC_Feature_End(loop.features), joint1 = NC_Feature_Start(loop.features + 1);
-    EXPECT_LT(std::hypot(joint0.x - joint1.x, joint0.y - joint1.y), 1e-9) << "one after the other";
-    NC_Loop_Destroy(&loop);
-  }
 }
 
 TEST_F(Knobs, KnobsWithoutAWallOrThreePointsAreNotExact) {

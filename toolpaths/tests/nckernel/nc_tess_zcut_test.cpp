@@ -1,7 +1,11 @@
 // The Z cut of mesh bodies end to end. Oracles: Clipper's round offset of the body's section by
 // the cutter's reach, and the closed-form radii of the tool-centre circles about vertical
 // cylinders and spheres.
+#include <boost/geometry/algorithms/area.hpp>
+
 #include <random>
+
+#include "toolpaths/tests/bg_rings.h"
 
 #include "toolpaths/nckernel/nc_tess_zcut.h"
 #include "toolpaths/solidsupport/z_getters.h"
@@ -291,6 +295,77 @@ TEST_F(ZCut, UnderTheOlderBlendTheSilhouetteCarriesTheLevelsBelowTheEquator) {
     ASSERT_EQ(NC_Tess_ZCut_2(t, below, none), 0);
     ASSERT_EQ(none.size(), 1u);
     EXPECT_TRUE(LiveLoops(none[0].get()).empty());
+  }
+}
+
+// A block's levels for cutters with a rounded tip, up to and including the level where the
+// cutter's corner centre lies level with the top edges (the walls' offsets end exactly there
+// and the corners' offsets start there): each level is the top rectangle grown by the cutter's
+// reach at the height of the edge, four straight sides and four quarter circles, each corner
+// one exact arc about the block's corner. Oracles: the closed form of that rounded rectangle
+// (area, sides and arcs), boost.geometry's area of the loop and Clipper's round offset.
+TEST_F(ZCut, ABlocksLevelsTurnEachCornerOnOneExactArcUpToTheTopEdge) {
+  const double tol = 0.01, w = 40, h = 20, top = 10, R = 3;
+  struct Case {
+    int kind;
+    double corner, z;
+  } cases[] = {
+      {1, 3, top - 3},        // the ball's centre level with the top edges
+      {1, 3, top - 3 - 0.5},  // its side against the walls
+      {1, 3, top - 3 + 0.5},  // rolling over the edges
+      {1, 3, top - 1},
+      {2, 1, top - 1},        // the bull nose's corner centre level with the top edges
+      {2, 1, top - 1 - 0.5},
+      {2, 1, top - 1 + 0.5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "kind " << c.kind << " z " << c.z);
+    NC_Tess* t = Prepare(bi::MeshBlock({0, 0, 0}, {w, h, top}), Cutter(c.kind, R, c.corner, 0), -1, tol);
+    ASSERT_TRUE(t);
+    // The reach at the edge's height over the tip: the corner circle's half-chord there.
+    const double up = top - c.z, below = c.corner - up;
+    const double reach = below > 0 ? R - c.corner + std::sqrt(c.corner * c.corner - below * below) : R;
+    CNonPartZGetter getter({c.z}, tol);
+    NC_LoopGroups out;
+    ASSERT_EQ(NC_Tess_ZCut_2(t, getter, out), 0);
+    ASSERT_EQ(out.size(), 1u);
+    const auto loops = LiveLoops(out[0].get());
+    ASSERT_EQ(loops.size(), 1u);
+    const NC_Loop* l = loops[0];
+    int lines = 0, arcs = 0;
+    for (int32_t i = 0; i < l->count; ++i) {
+      const NC_Feature* f = &l->features[i];
+      const TPt3d s = NC_Feature_Start(f), e = NC_Feature_End(f);
+      if (!NC_Feature_IsArc(f)) {
+        ++lines;
+        // A side: on the line the reach out from the block's side, along it.
+        const bool alongX = std::fabs(s.y - e.y) < tol;
+        const double off = alongX ? std::min(std::fabs(s.y + reach), std::fabs(s.y - h - reach))
+                                  : std::min(std::fabs(s.x + reach), std::fabs(s.x - w - reach));
+        EXPECT_LT(off, tol) << "line " << i << " from " << s.x << " " << s.y;
+        EXPECT_NEAR(std::hypot(e.x - s.x, e.y - s.y), alongX ? w : h, 2 * tol) << "line " << i;
+        continue;
+      }
+      ++arcs;
+      EXPECT_EQ(NC_Feature_Fit(f), NC_Fit_Exact) << "arc " << i;
+      EXPECT_NEAR(NC_Feature_Radius(f), reach, tol) << "arc " << i;
+      const TPt3d m = NC_Feature_Centre(f);
+      EXPECT_NEAR(std::min({std::hypot(m.x, m.y), std::hypot(m.x - w, m.y), std::hypot(m.x - w, m.y - h),
+                            std::hypot(m.x, m.y - h)}),
+                  0, tol)
+          << "arc " << i;
+      EXPECT_NEAR(NC_Feature_GetLength(f), 0.5 * M_PI * reach, 2 * tol) << "arc " << i;
+    }
+    EXPECT_EQ(lines, 4);
+    EXPECT_EQ(arcs, 4);
+    const Poly got = Flatten(l, 0.1 * tol);
+    const double perimeter = 2 * (w + h) + 2 * M_PI * reach;
+    EXPECT_NEAR(std::fabs(boost::geometry::area(bgtest::ToPoly(got))), w * h + 2 * reach * (w + h) + M_PI * reach * reach,
+                tol * perimeter);
+    const Poly rect = {{0, 0}, {w, 0}, {w, h}, {0, h}};
+    const ClipperLib::Paths want = RoundOffset({rect}, reach, 0.1 * tol);
+    ASSERT_EQ(want.size(), 1u);
+    EXPECT_LE(Hausdorff(got, FromPath(want[0])), 2 * tol);
   }
 }
 

@@ -1,6 +1,7 @@
 // Path regions offset by the pocket engine, and the loop cleaner behind the region layer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -127,6 +128,38 @@ TEST_F(RegionOffset, OffsetInPlaceReplacesTheLoops) {
   disc.offset(3, 0, nullptr);
   ASSERT_EQ(disc.shape_count(), 1);
   EXPECT_NEAR(Area(disc), M_PI * 36, 0.03);
+}
+
+// A rectangle grown by 3 with round corners, shrunk back by 3: the rectangle again, also when the
+// corner arcs' radii (as a slicing engine streams them, rebuilt from their ends) lie a rounding
+// error either side of the distance, so that their offsets pass their centres by that much.
+TEST_F(RegionOffset, AGrownRectangleShrunkByItsCornerRadiusIsTheRectangle) {
+  const double w = 40, h = 20, d = 3;
+  for (const double e : {0.0, -1e-13, 1e-13, -1e-9, 1e-9}) {
+    SCOPED_TRACE(e);
+    const double r = d + e;
+    const std::vector<CFeature> loop = {
+        Line({0, -d, 0}, {w, -d, 0}),      MakeArcFeature({w, -d, 0}, {w + d, 0, 0}, {w, 0, 0}, r, 1),
+        Line({w + d, 0, 0}, {w + d, h, 0}), MakeArcFeature({w + d, h, 0}, {w, h + d, 0}, {w, h, 0}, r, 1),
+        Line({w, h + d, 0}, {0, h + d, 0}), MakeArcFeature({0, h + d, 0}, {-d, h, 0}, {0, h, 0}, r, 1),
+        Line({-d, h, 0}, {-d, 0, 0}),      MakeArcFeature({-d, 0, 0}, {0, -d, 0}, {0, 0, 0}, r, 1)};
+    CPathRgn src(1, 7);
+    AddLoop(src, loop, true);
+    EXPECT_NEAR(Area(src), w * h + 2 * d * (w + h) + M_PI * d * d, 1e-3);  // arcs in chords
+    CPathRgn out(1, 7);
+    src.offset_to(out, -d, 0, nullptr);
+    ASSERT_EQ(out.shape_count(), 1);
+    EXPECT_NEAR(Area(out), w * h, 1e-3);
+    // Every element ends on the rectangle's outline.
+    const CPathShape& sh = out.shapes()[0];
+    CFeature f;
+    for (int32_t i = sh.first; i <= sh.last; ++i) {
+      ASSERT_TRUE(out.path()->get(i, f));
+      const TPt3d p = f.end();
+      EXPECT_NEAR(std::min({std::fabs(p.x), std::fabs(p.x - w), std::fabs(p.y), std::fabs(p.y - h)}), 0, 1e-3) << i;
+      EXPECT_TRUE(p.x > -1e-3 && p.x < w + 1e-3 && p.y > -1e-3 && p.y < h + 1e-3) << i;
+    }
+  }
 }
 
 struct StopNow : CInterrupter {
