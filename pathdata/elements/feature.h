@@ -436,6 +436,16 @@ void SetArcGeometry(CFeature& f, const TPt3d& centre, double radius, int32_t dir
 CFeature MakeArcFeature(const TPt3d& from, const TPt3d& to, const TPt3d& centre, double radius,
                         int32_t direction);
 
+// A LINE from a to b with its attributes cleared.
+inline CFeature MakeLineFeature(const TPt3d& a, const TPt3d& b) {
+  CFeature f;
+  f.set_type(kFeatLine);
+  f.init_attributes();
+  f.set_start(a);
+  f.set_end(b);
+  return f;
+}
+
 // Kind families.
 bool IsMoveElemKind(int32_t type);     // motion kinds, DWELL included
 // 16, 18, 19, 28, 34 to 43. A bit test, inline: asked of every record a path walk decodes.

@@ -20,15 +20,6 @@ constexpr int kMaxDepth = 1024;
 
 using Moves = std::vector<CFeature>;
 
-CFeature Line(const TPt3d& a, const TPt3d& b) {
-  CFeature f;
-  f.set_type(kFeatLine);
-  f.init_attributes();
-  f.set_start(a);
-  f.set_end(b);
-  return f;
-}
-
 CFeature Arc(const TPt3d& c, double r, const TPt3d& a, const TPt3d& b, int32_t dir) {
   return MakeArcFeature(a, b, {c.x, c.y, b.z}, r, dir);
 }
@@ -111,7 +102,7 @@ int Legs(const TPt3d& E, double top, const TPt3d& d, double h, Moves& out, int d
     const TPt3d back{-d.x, -d.y, d.z};
     if (Legs(start, top, back, h, out, depth + 1, clip) < 0) return -1;
   }
-  out.push_back(Line(start, E));
+  out.push_back(MakeLineFeature(start, E));
   return 0;
 }
 
@@ -119,13 +110,13 @@ void HelixThenLine(const TPt3d& centre, double r, int32_t dir, double top, const
                    const TPt3d& P, CPath& path) {
   Moves m;
   if (Turns(centre, r, dir, top, arrive, pitch, m, 0) < 0) return;
-  m.push_back(Line(arrive, P));
+  m.push_back(MakeLineFeature(arrive, P));
   Write(m, path);
 }
 
 void RampEntryClipped(const EntrySettings& s, const TPt3d& P, const trShape& shape, const TPt3d& d,
                       CPath& path) {
-  BuildRampLegsClipped(Line({P.x, P.y, s.top()}, P), d, LegHeight(s, P), shape, path);
+  BuildRampLegsClipped(MakeLineFeature({P.x, P.y, s.top()}, P), d, LegHeight(s, P), shape, path);
 }
 
 void RampEntryAuto(const EntrySettings& s, const TPt3d& P, const trShape& shape, CPath& path) {
@@ -165,16 +156,16 @@ void OpenAngleRamp(const EntrySettings& s, const TPt3d& P, const TPt3d& Q, const
       const TPt3d end = at(n, T - g), other = at(n + 1, T);
       TPt3d start = mix(end, other, g / leg);
       start.z = T;
-      m.push_back(Line(start, end));
+      m.push_back(MakeLineFeature(start, end));
     }
-    for (int64_t j = n; j > 0; --j) m.push_back(Line(at(j, P.z + double(j) * leg), at(j - 1, P.z + double(j - 1) * leg)));
+    for (int64_t j = n; j > 0; --j) m.push_back(MakeLineFeature(at(j, P.z + double(j) * leg), at(j - 1, P.z + double(j - 1) * leg)));
   } else {
-    for (int64_t j = 0; j < n; ++j) m.push_back(Line(at(j, P.z + double(j) * leg), at(j + 1, P.z + double(j + 1) * leg)));
+    for (int64_t j = 0; j < n; ++j) m.push_back(MakeLineFeature(at(j, P.z + double(j) * leg), at(j + 1, P.z + double(j + 1) * leg)));
     if (g > tol) {
       const TPt3d from = at(n, P.z + double(n) * leg), other = at(n + 1, 0);
       TPt3d end = mix(from, other, g / leg);
       end.z = from.z + g;
-      m.push_back(Line(from, end));
+      m.push_back(MakeLineFeature(from, end));
     }
   }
   Write(m, path);
@@ -333,7 +324,7 @@ void FindRampDirection(const EntrySettings& s, const TPt3d& P, const trShape& sh
 }
 
 void BuildFixedPointEntry(const EntrySettings& s, const TPt3d& P, CPath& path) {
-  path.append(Line({s.fixed_x, s.fixed_y, P.z}, P));
+  path.append(MakeLineFeature({s.fixed_x, s.fixed_y, P.z}, P));
 }
 
 void EntryMoveBuilder(const EntrySettings& s, const TPt3d& P, const trShape& shape, CPath& path, const TPt3d* q) {
@@ -365,7 +356,7 @@ void BuildPassEntry(int32_t side, const CFeature& first, const EntrySettings& s,
   const int32_t dir = side == 0 ? 1 : 0;
   switch (s.kind) {
     case 1:
-      path.append(Line({s.fixed_x, s.fixed_y, E.z}, E));
+      path.append(MakeLineFeature({s.fixed_x, s.fixed_y, E.z}, E));
       return;
     case 2: {
       // The legs are sized by the slope: a slope too small to divide by writes nothing.
@@ -383,7 +374,7 @@ void BuildPassEntry(int32_t side, const CFeature& first, const EntrySettings& s,
       } else if (s.style != 1) {
         return;
       }
-      BuildRampLegs(Line({E.x, E.y, T}, E), RampDirection(v, s.slope), LegHeight(s, E), path);
+      BuildRampLegs(MakeLineFeature({E.x, E.y, T}, E), RampDirection(v, s.slope), LegHeight(s, E), path);
       return;
     }
     case 3: {

@@ -34,15 +34,6 @@ constexpr int kNoMillHolderDesc = 9;  // also the answer for a tool that is not 
 constexpr int32_t kStraightDraftToolType = 4;
 constexpr double kInchPerMm = 1.0 / 25.4;
 
-CFeature Line(const TPt3d& s, const TPt3d& e) {
-  CFeature f;
-  f.set_type(kFeatLine);
-  f.init_attributes();
-  f.set_start(s);
-  f.set_end(e);
-  return f;
-}
-
 double Field(const trOpInfo& info, int32_t offset) { return info.get(OpInfoField<double>{offset}); }
 
 // The record's second tolerance: a contour, pocket or surface record's own when it keeps one,
@@ -189,13 +180,13 @@ void CAdv3DSliceMgr::HandleStream(uint32_t request, const void* record, Adv3DRun
       if (waiting_) {
         if (m.kind == 2) {
           level_ = p.z * toPart - level_offset_;
-          Add(Line(last_, p));
+          Add(MakeLineFeature(last_, p));
           waiting_ = false;
         }
       } else if (m.kind == 0) {
         EndLoop(true);
       } else {
-        Add(Line(last_, p));
+        Add(MakeLineFeature(last_, p));
       }
       last_ = p;
       return;

@@ -81,20 +81,11 @@ TPt3d Unit(const TPt3d& v) {
   return Mul(v, 1 / len);
 }
 
-CFeature Line(const TPt3d& s, const TPt3d& e) {
-  CFeature f;
-  f.set_type(kFeatLine);
-  f.init_attributes();
-  f.set_start(s);
-  f.set_end(e);
-  return f;
-}
-
 }  // namespace
 
 CFeature Adv3DArcElement(const TPt3d& s, const TPt3d& e, const TPt3d& c, double r,
                          const TPt3d& n, bool planarOnly) {
-  if (Adv3DCoincide(s, e)) return Line(s, e);
+  if (Adv3DCoincide(s, e)) return MakeLineFeature(s, e);
   if (planarOnly || std::fabs(std::fabs(n.z) - 1.0) < xAccuracy) {
     trCircleGeo arc;
     arc.start = s;

@@ -16,15 +16,6 @@ constexpr double kLineReach = 999999.9;  // half length of the probe that stands
 
 bool IsCornerArc(const CFeature& f) { return f.type == kFeatCircle && f.u.std_feat.generated != 0; }
 
-CFeature Line(const TPt3d& a, const TPt3d& b) {
-  CFeature f;
-  f.set_type(kFeatLine);
-  f.init_attributes();
-  f.set_start(a);
-  f.set_end(b);
-  return f;
-}
-
 double DistXY(const TPt3d& a, const TPt3d& b) { return std::hypot(a.x - b.x, a.y - b.y); }
 
 bool HasMotion(CPath& p) {
@@ -107,7 +98,7 @@ void PathBandRegion(CPath& path, double width, CPathRgn& band) {
   TPt3d a, b;
   if (path.first_point(&a, nullptr) && path.last_point(&b, nullptr) &&
       (std::fabs(a.x - b.x) > xAccuracy || std::fabs(a.y - b.y) > xAccuracy))
-    band.add(Line(b, a));
+    band.add(MakeLineFeature(b, a));
   band.end_shape();
   band.orient_shapes(1);
   band.offset(width, 1, nullptr);
@@ -122,8 +113,8 @@ bool BandCoversLoop(CPath& path, CLoopReader& loop, double R) {
 }
 
 bool TryPlunge(const TPt3d& P, const TPt3d& E, const TPt3d& T, double R, CLoopReader& loop, CPath& q) {
-  q.append(Line(P, E));
-  q.append(Line(E, T));
+  q.append(MakeLineFeature(P, E));
+  q.append(MakeLineFeature(E, T));
   if (BandCoversLoop(q, loop, R)) return true;
   q.clear();
   return false;
@@ -185,9 +176,9 @@ void BuildLoopWalkMove(CPath& out, CLoopReader& loop, const TPt3d& P, const TPt3
   TPt3d a = P, b = P;
   q.first_point(&a, nullptr);
   q.last_point(&b, nullptr);
-  out.append(Line(P, a));
+  out.append(MakeLineFeature(P, a));
   q.copy_to(out);
-  out.append(Line(b, T));
+  out.append(MakeLineFeature(b, T));
   q.close();
 }
 

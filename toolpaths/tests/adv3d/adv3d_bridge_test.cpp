@@ -1,6 +1,7 @@
 #include "toolpaths/adv3d/adv3d_host.h"
 #include "toolpaths/adv3d/adv3d_module.h"
 #include "toolpaths/tests/adv3d/module/adv3d_script.h"
+#include "toolpaths/tests/adv3d/module/adv3d_script_client.h"
 
 #include <gtest/gtest.h>
 
@@ -20,34 +21,7 @@ namespace fs = std::filesystem;
 namespace {
 
 // The scripted engine's own entries, reached through a handle of the test's own.
-struct ScriptEngine {
-  void* handle = nullptr;
-  Adv3DScriptSetProc set = nullptr;
-  Adv3DScriptResetProc reset = nullptr;
-  Adv3DScriptCountProc answerCount = nullptr;
-  Adv3DScriptAnswerProc answer = nullptr;
-  Adv3DScriptCountProc commandCount = nullptr;
-
-  explicit ScriptEngine(const char* folder) {
-    handle = dlopen((std::string(folder) + kAdv3DModuleName).c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!handle) return;
-    set = reinterpret_cast<Adv3DScriptSetProc>(dlsym(handle, "Adv3DScript_Set"));
-    reset = reinterpret_cast<Adv3DScriptResetProc>(dlsym(handle, "Adv3DScript_Reset"));
-    answerCount = reinterpret_cast<Adv3DScriptCountProc>(dlsym(handle, "Adv3DScript_AnswerCount"));
-    answer = reinterpret_cast<Adv3DScriptAnswerProc>(dlsym(handle, "Adv3DScript_Answer"));
-    commandCount =
-        reinterpret_cast<Adv3DScriptCountProc>(dlsym(handle, "Adv3DScript_CommandCount"));
-    reset();
-  }
-  ~ScriptEngine() {
-    if (handle) dlclose(handle);
-  }
-  std::vector<int32_t> Answers() const {
-    std::vector<int32_t> out;
-    for (int32_t i = 0; i < answerCount(); ++i) out.push_back(answer(i));
-    return out;
-  }
-};
+using ScriptEngine = adv3dscript::ScriptedEngine;
 
 // A private user folder, so the cache folder is the test's own.
 class Adv3DBridge : public ::testing::Test {
