@@ -19,6 +19,7 @@
 #include "solids/exchange/import_progress.h"
 #include "solids/selection/solid_list.h"
 #include "solids/table/solid_table.h"
+#include "solids/tests/table/part_solid.h"
 
 namespace parttest {
 namespace {
@@ -47,12 +48,7 @@ class PartSolids : public PartFlowTest {
     PartFlowTest::TearDown();
     BiFreeLibrary();
   }
-  static int32_t Block(double x) {
-    SolidRec r;
-    r.bodyId = uint64_t(BiPrimitiveBlock({x, 0, 0}, {x + 0.01, 0.02, 0.03}));
-    r.cs = 1;
-    return AddSolidToList(r, "block");
-  }
+  static int32_t Block(double x) { return solidtest::AddSmallBlock(x); }
 };
 
 TEST_F(PartSolids, AGroupsFaceAndEdgeListsComeBackAsTheSelectionInTheirOrder) {

@@ -14,6 +14,7 @@
 #include "solids/bi/testkit/testkit.h"
 #include "solids/selection/solid_list.h"
 #include "solids/table/solid_table.h"
+#include "solids/tests/table/part_solid.h"
 
 namespace parttest {
 namespace {
@@ -41,12 +42,7 @@ class ScriptSolidChecks : public PartFlowTest {
     ss << in.rdbuf();
     return ss.str();
   }
-  static int32_t Block(double x) {
-    SolidRec r;
-    r.bodyId = uint64_t(BiPrimitiveBlock({x, 0, 0}, {x + 0.01, 0.02, 0.03}));
-    r.cs = 1;
-    return AddSolidToList(r, "block");
-  }
+  static int32_t Block(double x) { return solidtest::AddSmallBlock(x); }
 };
 
 TEST_F(ScriptSolidChecks, TheTotalsCountTheMachiningFaultsOfTheVisibleSolids) {

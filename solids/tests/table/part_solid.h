@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <new>
 
+#include "solids/bi/body_interface.h"
 #include "solids/table/solid_records.h"
 #include "solids/table/solid_table.h"
 
@@ -20,6 +21,15 @@ inline int32_t AddPartSolid(uint64_t body, int16_t cs, const char* name) {
   const int32_t solid = AddSolidToList(r, name);
   if (solid > 0) SetSolidType(solid, 0);
   return solid;
+}
+
+// A 0.01 x 0.02 x 0.03 block of the modeller at x along X, added in CS 1: the solid's number, 0
+// when the table refused it.
+inline int32_t AddSmallBlock(double x, const char* name = "block") {
+  SolidRec r;
+  r.bodyId = uint64_t(BiPrimitiveBlock({x, 0, 0}, {x + 0.01, 0.02, 0.03}));
+  r.cs = 1;
+  return AddSolidToList(r, name);
 }
 
 }  // namespace solidtest
