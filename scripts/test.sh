@@ -22,6 +22,8 @@ mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 # Every font name resolves alike on every machine: the tests see the DejaVu fonts only (CTest
 # sets the same for each test; this covers what the tests start themselves).
 export FONTCONFIG_FILE="$top/cmake/test_fonts.conf"
-# OpenGL renders run on Mesa's software rasteriser, so CI and every machine draw alike.
-export LIBGL_ALWAYS_SOFTWARE=1 GALLIUM_DRIVER=llvmpipe
+# OpenGL renders run on Mesa's software rasteriser, so CI and every machine draw alike. Its shader
+# cache stays off: in a fresh home a thread of its own still writes the cache when a test program
+# ends, and the leak checker, stopping every thread at exit, crashes on it.
+export LIBGL_ALWAYS_SOFTWARE=1 GALLIUM_DRIVER=llvmpipe MESA_SHADER_CACHE_DISABLE=true
 ctest --test-dir "$build" --output-on-failure -j "$jobs" "$@"
