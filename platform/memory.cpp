@@ -1,9 +1,11 @@
 #include "platform/memory.h"
 
+#include <pthread.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -452,6 +454,146 @@ void PrefaultBlock(void* p, Size n) {
   (void)p;
   (void)n;
 #endif
+}
+
+// ---- blocks mapped ahead ----
+// A toolpath of millions of moves asks for page after page of the same size, and mapping a
+// fresh page of memory costs the kernel more than filling it. A thread of the memory manager's
+// own keeps a few blocks of that size mapped ahead, so the kernel's share is paid on another core
+// while the caller fills the last block. The thread only mallocs and maps; a block becomes a
+// handle (and counts against the zone) on the caller's thread when it is taken. The caller never
+// waits for the thread: with no block ready it makes one itself, as it always did.
+namespace {
+
+class BlockReserve {
+ public:
+  // A block of n bytes made ahead, or null (none ready, another size, or the thread gone).
+  char* Take(Size n) {
+    if (n != size_) {
+      if (size_ != 0 || !Start(n)) return nullptr;
+    }
+    for (std::atomic<char*>& slot : slots_) {
+      if (char* p = slot.exchange(nullptr, std::memory_order_acquire)) {
+        Wake();
+        return p;
+      }
+    }
+    Wake();
+    return nullptr;
+  }
+
+
+  // Ends the thread and frees the blocks it made; later calls find none ready.
+  void Stop() {
+    if (!running_) return;
+    stop_.store(true, std::memory_order_release);
+    Wake();
+    pthread_join(thread_, nullptr);
+    running_ = false;
+    for (std::atomic<char*>& slot : slots_) std::free(slot.exchange(nullptr));
+  }
+
+ private:
+  static constexpr int kDepth = 8;
+
+  bool Start(Size n) {
+    if (started_) return false;  // one size only, and never again after the thread ended
+    started_ = true;
+    size_ = n;
+    if (pthread_create(&thread_, nullptr, &BlockReserve::Run, this) != 0) return false;
+    running_ = true;
+    // Registered after the sanitizers' own exit checks, so it runs before them: no thread of
+    // ours is left when the leak checker stops the program's threads.
+    std::atexit([] { Instance().Stop(); });
+    static const bool forkHooks = [] {
+      pthread_atfork(&BlockReserve::BeforeFork, &BlockReserve::AfterForkParent, &BlockReserve::AfterForkChild);
+      return true;
+    }();
+    (void)forkHooks;
+    return true;
+  }
+
+  void Wake() {
+    demand_.fetch_add(1, std::memory_order_release);
+    demand_.notify_one();
+  }
+
+  static void* Run(void* self) {
+    static_cast<BlockReserve*>(self)->Fill();
+    return nullptr;
+  }
+
+  void Fill() {
+    while (!stop_.load(std::memory_order_acquire)) {
+      const uint32_t seen = demand_.load(std::memory_order_acquire);
+      for (std::atomic<char*>& slot : slots_) {
+        if (stop_.load(std::memory_order_acquire)) return;
+        if (slot.load(std::memory_order_acquire)) continue;
+        // A fork waits for the block in hand: the child, which has no thread of ours, must not
+        // inherit one half made and owned by nobody.
+        pthread_mutex_lock(&making_);
+        char* p = static_cast<char*>(std::malloc(size_t(size_)));
+        if (p) {
+          PrefaultBlock(p, size_);
+          char* none = nullptr;
+          if (!slot.compare_exchange_strong(none, p, std::memory_order_release)) std::free(p);
+        }
+        pthread_mutex_unlock(&making_);
+        if (!p) break;  // no memory: the callers' own allocation meets the shortage
+      }
+      demand_.wait(seen, std::memory_order_acquire);
+    }
+  }
+
+  static void BeforeFork() { pthread_mutex_lock(&Instance().making_); }
+  static void AfterForkParent() { pthread_mutex_unlock(&Instance().making_); }
+  static void AfterForkChild() {
+    BlockReserve& r = Instance();
+    // The child keeps the blocks already made and makes the rest itself.
+    r.running_ = false;
+    pthread_mutex_init(&r.making_, nullptr);
+  }
+
+ public:
+  static BlockReserve& Instance() {
+    // Never destroyed: a block may be asked for while other static objects are destroyed.
+    static auto* r = new BlockReserve;
+    return *r;
+  }
+
+ private:
+  Size size_ = 0;
+  bool started_ = false;
+  bool running_ = false;
+  pthread_t thread_{};
+  pthread_mutex_t making_ = PTHREAD_MUTEX_INITIALIZER;
+  std::atomic<bool> stop_{false};
+  std::atomic<uint32_t> demand_{0};
+  std::atomic<char*> slots_[kDepth] = {};
+};
+
+}  // namespace
+
+Handle NewMappedHandle(Size byteCount) {
+  constexpr Size kAheadMin = 64 * 1024;
+  if (byteCount >= kAheadMin) {
+    if (char* data = BlockReserve::Instance().Take(byteCount)) {
+      Zone& z = Z();
+      if (Fits(byteCount)) {
+        MasterRec* m = TakeMaster();
+        m->ptr = data;
+        m->size = byteCount;
+        z.used += byteCount;
+        z.memErr = noErr;
+        return reinterpret_cast<Handle>(m);
+      }
+      // Over the zone's limit: the usual path empties purgeable blocks and asks the grow zone.
+      std::free(data);
+    }
+  }
+  Handle h = NewHandle(byteCount);
+  if (h) PrefaultBlock(*h, byteCount);
+  return h;
 }
 
 Size ApplZoneUsed() {

@@ -61,6 +61,12 @@ void MoreMasters();
 // Only a hint, for blocks of 64 KB or more; kernels without it leave the faults to the writes.
 void PrefaultBlock(void* p, Size n);
 
+// As NewHandle, with the block's pages mapped (PrefaultBlock). The first size of 64 KB or more
+// asked for this way is kept ready a few blocks ahead by a thread of the memory manager's own,
+// so a caller asking for block after block (a toolpath's pages) does not wait on the kernel.
+// The contents are undefined, as NewHandle's.
+Handle NewMappedHandle(Size byteCount);
+
 // Zone accounting: bytes held by live blocks, and the optional limit (0 = none).
 Size ApplZoneUsed();
 void SetApplLimit(int64_t bytes);

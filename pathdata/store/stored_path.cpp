@@ -290,10 +290,8 @@ Handle NewPageBlock() {
     DisposeHandle(h);
   }
   // A new block is filled record by record from its start: its memory is mapped in one call
-  // rather than by a fault at every 4 KB the records reach.
-  Handle h = NewHandle(kPageBytes);
-  if (h) PrefaultBlock(*h, kPageBytes);
-  return h;
+  // rather than by a fault at every 4 KB the records reach, and mostly ahead of need.
+  return NewMappedHandle(kPageBytes);
 }
 
 // ---- written pages out of memory ----

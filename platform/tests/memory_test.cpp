@@ -2,7 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -192,5 +198,130 @@ TEST(Memory, NegativeSizesAreRefused) {
   SetHandleSize(h, -5);
   EXPECT_EQ(MemError(), memFullErr);
   EXPECT_EQ(GetHandleSize(h), 4);
+  DisposeHandle(h);
+}
+
+namespace {
+// Every test of mapped handles asks for this one size, so the blocks made ahead serve them all.
+constexpr Size kMappedBytes = 256 * 1024;
+
+// Gives the thread that maps blocks ahead the time to fill its reserve, so a test meets both the
+// blocks made ahead and (past the reserve) the ones made on the spot.
+void LetTheReserveFill() { std::this_thread::sleep_for(std::chrono::milliseconds(30)); }
+
+void FillWith(Handle h, uint8_t seed) {
+  auto* b = reinterpret_cast<uint8_t*>(*h);
+  for (Size i = 0; i < GetHandleSize(h); i += 61) b[i] = uint8_t(seed + i / 61);
+  b[GetHandleSize(h) - 1] = seed;
+}
+
+bool Holds(Handle h, uint8_t seed) {
+  const auto* b = reinterpret_cast<const uint8_t*>(*h);
+  for (Size i = 0; i < GetHandleSize(h); i += 61)
+    if (b[i] != uint8_t(seed + i / 61)) return false;
+  return b[GetHandleSize(h) - 1] == seed;
+}
+}  // namespace
+
+// Block after block of one size, as a toolpath's pages are asked for: every block is its own and
+// whole (one handed out twice, or freed while held, would show another block's bytes or trip the
+// address checker), and each counts against the zone until it is disposed.
+TEST(Memory, MappedHandlesAreWholeSeparateBlocks) {
+  DisposeHandle(NewMappedHandle(kMappedBytes));
+  LetTheReserveFill();
+  const Size before = ApplZoneUsed();
+  std::vector<Handle> held;
+  for (int i = 0; i < 40; ++i) {
+    Handle h = NewMappedHandle(kMappedBytes);
+    ASSERT_NE(h, nullptr);
+    ASSERT_EQ(MemError(), noErr);
+    ASSERT_EQ(GetHandleSize(h), kMappedBytes);
+    FillWith(h, uint8_t(i));
+    held.push_back(h);
+    if (i % 10 == 9) LetTheReserveFill();
+  }
+  EXPECT_EQ(ApplZoneUsed(), before + 40 * kMappedBytes);
+  for (size_t i = 0; i < held.size(); ++i) EXPECT_TRUE(Holds(held[i], uint8_t(i))) << "block " << i;
+  // A mapped block is a handle like any other: it grows, keeping its bytes, and is disposed.
+  SetHandleSize(held[0], 2 * kMappedBytes);
+  ASSERT_EQ(MemError(), noErr);
+  EXPECT_EQ(reinterpret_cast<uint8_t*>(*held[0])[61], 1);
+  for (Handle h : held) DisposeHandle(h);
+  EXPECT_EQ(ApplZoneUsed(), before);
+}
+
+// Other sizes, small or large, are served as NewHandle serves them.
+TEST(Memory, MappedHandlesOfOtherSizes) {
+  for (Size n : {Size(0), Size(1), Size(4000), Size(64 * 1024), Size(3 * kMappedBytes + 7)}) {
+    Handle h = NewMappedHandle(n);
+    ASSERT_NE(h, nullptr) << n;
+    EXPECT_EQ(GetHandleSize(h), n);
+    if (n > 0) {
+      std::memset(*h, 0xA5, size_t(n));
+      EXPECT_EQ(reinterpret_cast<uint8_t*>(*h)[n - 1], 0xA5);
+    }
+    DisposeHandle(h);
+  }
+  EXPECT_EQ(NewMappedHandle(-1), nullptr);
+  EXPECT_EQ(MemError(), memFullErr);
+}
+
+// A block made ahead is still held to the zone's limit: the shortage path runs as for any block
+// (purgeable blocks emptied, then the procedure), and a block that cannot be met fails cleanly.
+TEST_F(ZoneTest, MappedHandlesMeetTheZonesLimit) {
+  Handle warm = NewMappedHandle(kMappedBytes);
+  DisposeHandle(warm);
+  LetTheReserveFill();
+
+  Handle purgeable = NewHandle(kMappedBytes);
+  HPurge(purgeable);
+  LeaveRoom(1000);
+  gAsked.clear();
+  SetGrowZone(FreeNothing);
+  Handle h = NewMappedHandle(kMappedBytes);
+  ASSERT_NE(h, nullptr);
+  EXPECT_EQ(*purgeable, nullptr);  // emptied to make room
+  EXPECT_TRUE(gAsked.empty());
+
+  LeaveRoom(1000);
+  const Size used = ApplZoneUsed();
+  EXPECT_EQ(NewMappedHandle(kMappedBytes), nullptr);
+  EXPECT_EQ(MemError(), memFullErr);
+  EXPECT_EQ(gAsked.size(), 1u);
+  EXPECT_EQ(ApplZoneUsed(), used);
+  DisposeHandle(h);
+  DisposeHandle(purgeable);
+}
+
+// A child forked while blocks are made ahead has no such thread: it takes what was ready, makes
+// the rest itself, and neither hangs nor leaks at its exit (the leak checker runs there too).
+TEST(Memory, MappedHandlesInAForkedChild) {
+  DisposeHandle(NewMappedHandle(kMappedBytes));
+  LetTheReserveFill();
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    alarm(20);
+    std::vector<Handle> held;
+    for (int i = 0; i < 24; ++i) {
+      Handle h = NewMappedHandle(kMappedBytes);
+      if (!h || GetHandleSize(h) != kMappedBytes) _exit(3);
+      FillWith(h, uint8_t(i));
+      held.push_back(h);
+    }
+    for (size_t i = 0; i < held.size(); ++i)
+      if (!Holds(held[i], uint8_t(i))) _exit(4);
+    for (Handle h : held) DisposeHandle(h);
+    std::exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << "signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  // The parent's reserve goes on serving.
+  Handle h = NewMappedHandle(kMappedBytes);
+  ASSERT_NE(h, nullptr);
+  FillWith(h, 7);
+  EXPECT_TRUE(Holds(h, 7));
   DisposeHandle(h);
 }
