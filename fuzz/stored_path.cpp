@@ -5,9 +5,15 @@
 //
 // Input: the 73-byte path header (a shorter input stores no header), then a byte whose low three
 // bits give the page count, then for each page: uint16 records (0xFFFF: the page is absent;
-// else taken modulo 4,101), one byte of odd bytes added past the records (121 or 242 of them
-// make whole records too), a uint16 pattern length and the pattern, repeated to fill the page
-// (zeros without one). What is left is the custom-data block.
+// else taken modulo 4,101, and no more than the input has left of two such pages' worth), one
+// byte of odd bytes added past the records (121 or 242 of them make whole records too), a uint16
+// pattern length and the pattern, repeated to fill the page (zeros without one). What is left is
+// the custom-data block.
+//
+// The two pages' worth bound what one input costs: any page may still be full, short or
+// over-full, in any of its places, and a path may still span every page; but once the fuzzer has
+// found full pages, an input of seven of them walked four times over costs as much as a hundred
+// small ones and makes no path shape that two full pages and five short ones cannot.
 #include "fuzz/fuzz_input.h"
 #include "fuzz/scratch_part.h"
 #include "pathdata/elements/feature.h"
@@ -147,6 +153,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int pages = in.u8() & 7;
   static_assert(7 < kMaxPages);
   int64_t records = 0;
+  size_t recordsLeft = 2 * 4101;
   Handle put[kMaxPages] = {};
   size_t page0Size = 0;
   std::vector<uint8_t> page0Pattern;
@@ -155,7 +162,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const uint8_t odd = in.u8();
     std::vector<uint8_t> pattern = in.take(in.u16());
     if (r == 0xFFFF) continue;
-    const size_t n = size_t(r % 4101);
+    const size_t n = std::min(size_t(r % 4101), recordsLeft);
+    recordsLeft -= n;
     const size_t bytes = n * kFeatureRecordSize + odd;
     // The whole records stored: odd bytes of 121 or 242 are one or two more.
     records += int64_t(bytes / kFeatureRecordSize);
