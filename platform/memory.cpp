@@ -1,6 +1,7 @@
 #include "platform/memory.h"
 
 #include <pthread.h>
+#include <signal.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -500,7 +501,13 @@ class BlockReserve {
     if (started_) return false;  // one size only, and never again after the thread ended
     started_ = true;
     size_ = n;
-    if (pthread_create(&thread_, nullptr, &BlockReserve::Run, this) != 0) return false;
+    // The thread takes no signals: the program's handlers expect its own threads.
+    sigset_t all, was;
+    sigfillset(&all);
+    pthread_sigmask(SIG_SETMASK, &all, &was);
+    const int made = pthread_create(&thread_, nullptr, &BlockReserve::Run, this);
+    pthread_sigmask(SIG_SETMASK, &was, nullptr);
+    if (made != 0) return false;
     running_ = true;
     // Registered after the sanitizers' own exit checks, so it runs before them: no thread of
     // ours is left when the leak checker stops the program's threads.
