@@ -457,6 +457,15 @@ bool IsStraightKind(const CFeature& f);  // 1, 3, 12, 32, 33; 18 and 19 with the
 bool IsCircleKind(int32_t type);       // 2, 44
 bool IsToolAxisKind(int32_t type);     // 32, 33, 35, 36, 38
 bool HasGeomKind(int32_t type);        // 1, 2, 3, 12, 16, 32 to 38, 44
+// 1, 3, 12, 32, 33: the straight moves without tool-axis angles.
+constexpr bool IsPlainStraight(int32_t type) {
+  return type == 1 || type == 3 || type == 12 || type == 32 || type == 33;
+}
+// The kinds whose bbox_3d and bbox are the box of their two ends: the plain straight moves, 18
+// and 19.
+constexpr bool IsEndsBoxKind(int32_t type) {
+  return IsPlainStraight(type) || type == kFeatLineABC || type == kFeatRapidABC;
+}
 // The kinds whose bbox_3d and bbox can answer a box (0 to 3, 12, 16 to 19, 32 to 38, 44): a scan
 // of many elements skips the others without building them.
 inline bool HasBoxKind(int32_t type) {

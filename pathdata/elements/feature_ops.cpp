@@ -22,7 +22,6 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kAxisEqualRad = 2.6e-7;
 
-bool IsPlainStraight(int32_t t) { return t == 1 || t == 3 || t == 12 || t == 32 || t == 33; }
 
 trCircleGeo CircleOf(const trFeature& f) { return FeatureCircleGeo(f); }
 TPt3d CentreOf(const trFeature& f) { return FeatureCentre(f); }
@@ -224,7 +223,7 @@ bool CFeature::bbox_3d(CBox3d& box) const {
     box = CBox3d::FromPoint(start());
     return true;
   }
-  if (IsPlainStraight(type) || type == kFeatLineABC || type == kFeatRapidABC) {
+  if (IsEndsBoxKind(type)) {
     box = CBox3d::FromPoint(start());
     box.AddPoint(end());
     return true;
@@ -257,7 +256,7 @@ bool CFeature::bbox_3d(CBox3d& box) const {
 }
 
 bool CFeature::bbox(CBox3d& box) const {
-  if (IsPlainStraight(type) || type == kFeatLineABC || type == kFeatRapidABC) {
+  if (IsEndsBoxKind(type)) {
     const TPt3d s = start(), e = end();
     box.max.x = std::max(s.x, e.x); box.max.y = std::max(s.y, e.y);
     box.min.x = std::min(s.x, e.x); box.min.y = std::min(s.y, e.y);
@@ -329,7 +328,7 @@ TPt3d CFeature::abc_at(double t) const {
 
 bool CFeature::trim_at(double t, const TPt3d* p, bool at_end) {
   if (p == nullptr && ((!at_end && t == 0) || (at_end && t == 1))) return true;
-  if (IsPlainStraight(type) || type == kFeatLineABC || type == kFeatRapidABC) {
+  if (IsEndsBoxKind(type)) {
     TPt3d q;
     if (p) q = *p;
     else if (!eval(t, &q, nullptr)) return false;

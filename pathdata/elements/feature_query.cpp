@@ -21,7 +21,6 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kBig = 3.4e38;
 
-bool IsPlainStraight(int32_t t) { return t == 1 || t == 3 || t == 12 || t == 32 || t == 33; }
 bool IsABC(int32_t t) { return t == kFeatLineABC || t == kFeatRapidABC; }
 bool IsStraightOrABC(int32_t t) { return IsPlainStraight(t) || IsABC(t); }
 bool IsSplineKind(int32_t t) { return t == kFeatSpline || t == kFeatSplineIJK; }

@@ -1893,8 +1893,28 @@ static CBox3d ScanBox(CPath& path, int32_t first, int32_t last, bool planar) {
     for (int32_t k = 0; k < n; ++k) {
       // An element of a kind without a box is not built: the box of a move of a run reads
       // only its type and ends, so what f holds from the element before cannot change it.
-      if (!HasBoxKind(block->e[k].rec.type)) continue;
-      if (block->e[k].how == PathReadBlock::kCustom) path.get(i + k, f);  // the block holds its type only
+      const PathReadBlock::Element& el = block->e[k];
+      if (!HasBoxKind(el.rec.type)) continue;
+      if (el.how != PathReadBlock::kCustom && IsEndsBoxKind(el.rec.type)) {
+        // A straight move's box is its two ends, as its own box functions give it: taken from
+        // the decoded record, without building the element.
+        const TPt3d a{el.rec.u.std_feat.start[0], el.rec.u.std_feat.start[1], el.rec.u.std_feat.start[2]};
+        const TPt3d b{el.rec.u.std_feat.end[0], el.rec.u.std_feat.end[1], el.rec.u.std_feat.end[2]};
+        CBox3d eb = EmptyBox();
+        if (planar) {
+          eb.max.z = eb.min.z = a.z;
+          eb.max.x = std::max(a.x, b.x);
+          eb.max.y = std::max(a.y, b.y);
+          eb.min.x = std::min(a.x, b.x);
+          eb.min.y = std::min(a.y, b.y);
+        } else {
+          eb = CBox3d::FromPoint(a);
+          eb.AddPoint(b);
+        }
+        box.Extend(eb);
+        continue;
+      }
+      if (el.how == PathReadBlock::kCustom) path.get(i + k, f);  // the block holds its type only
       else block->put(k, f);
       extend();
     }

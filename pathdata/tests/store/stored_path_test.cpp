@@ -1141,6 +1141,57 @@ TEST_F(StoredPathTest, ABoxOfARangeHoldsItsMovesOnly) {
     for (int32_t last = first; last < n; ++last) check(first, last);
 }
 
+// Every straight kind, packed into runs or stored whole, between arcs and tool changes: the box
+// of any range, in space and in plan, is the one the elements' own box functions give element
+// by element (in plan each element counts at its start's height), including moves that climb.
+TEST_F(StoredPathTest, EveryStraightKindsBoxIsTheBoxOfItsElements) {
+  const int32_t kinds[] = {kFeatLine, kFeatRapid, 12, kFeatLineABC, kFeatRapidABC, 32, 33};
+  std::vector<CFeature> want;
+  TPt3d p{0, 0, 0};
+  for (int i = 0; i < 150; ++i) {
+    if (i % 23 == 5) {
+      want.push_back(CTool(StrokeStartCT));
+      continue;
+    }
+    const TPt3d q{p.x + 1 + i % 4, (i % 2 ? 1.5 : -0.75) * (i % 7), p.z + (i % 5 == 2 ? 2.5 : i % 5 == 3 ? -4 : 0)};
+    if (i % 17 == 9) {
+      // A half circle in plan about the chord's middle: its box reaches past both ends.
+      const TPt3d e{p.x + 6, p.y, p.z};
+      want.push_back(MakeArcFeature(p, e, {p.x + 3, p.y, p.z}, 3, i % 2 == 0));
+      p = e;
+      continue;
+    }
+    // Runs of one kind, so the runs pack, with a kind change every few moves.
+    want.push_back(Move(kinds[(i / 3) % 7], p, q));
+    p = q;
+  }
+  CPath path;
+  ASSERT_TRUE(path.open_ex(0, 10, false, 1, 1));
+  for (const CFeature& f : want) path.append(f);
+  const int32_t n = path.count();
+  ASSERT_EQ(n, int32_t(want.size()));
+  for (bool planar : {false, true}) {
+    auto check = [&](int32_t first, int32_t last) {
+      CBox3d expect;
+      CFeature f;
+      for (int32_t i = first; i <= last; ++i) {
+        ASSERT_TRUE(path.get(i, f));
+        CBox3d eb;
+        eb.max.z = eb.min.z = f.start().z;
+        if (planar ? f.bbox(eb) : f.bbox_3d(eb)) expect.Extend(eb);
+      }
+      CBox3d box;
+      const bool any = planar ? path.bbox_2d(box, first, last) : path.bbox(box, first, last);
+      ASSERT_EQ(any, !expect.IsEmpty()) << first << ".." << last;
+      if (expect.IsEmpty()) return;
+      EXPECT_TRUE(Same(box.min, expect.min) && Same(box.max, expect.max))
+          << (planar ? "plan " : "space ") << first << ".." << last;
+    };
+    for (int32_t first = 0; first < n; first += 7)
+      for (int32_t last = first; last < std::min(n, first + 40); last += 3) check(first, last);
+  }
+}
+
 TEST_F(StoredPathTest, ABoxComputedByAReaderRewritesTheHeaderOnly) {
   {
     CPath path;
