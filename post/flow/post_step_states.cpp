@@ -57,9 +57,15 @@ void FillCurFeatureState(AxisStateRecord& rec, int32_t from) {
 
 namespace {
 
-std::array<AxisStateRecord, kStepStateCount>& Slots() {
+// Made on first use, out of line: the accessor asked at every state look-up then reads a pointer
+// without setting up a frame for the making.
+[[gnu::noinline]] std::array<AxisStateRecord, kStepStateCount>& MakeSlots() {
   static std::array<AxisStateRecord, kStepStateCount> slots;
   return slots;
+}
+std::array<AxisStateRecord, kStepStateCount>& Slots() {
+  static std::array<AxisStateRecord, kStepStateCount>* const slots = &MakeSlots();
+  return *slots;
 }
 int32_t gEntered = kNoStepState;
 AxisStateRecord gEnteredContext;

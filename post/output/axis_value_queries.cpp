@@ -85,14 +85,22 @@ struct TrackingState {
   bool rotaryDirectionComputed = false;
   bool restartPending = false;  // the tracking restarts at the program's start on first use
 };
-TrackingState& TrackRaw() {
+// Made on first use, out of line: the accessor asked at every word then reads a pointer without
+// setting up a frame for the making.
+[[gnu::noinline]] TrackingState& MakeTrack() {
   static TrackingState s;
   return s;
 }
+TrackingState& TrackRaw() {
+  static TrackingState* const s = &MakeTrack();
+  return *s;
+}
 void RestartIfPending();
 TrackingState& Track() {
-  RestartIfPending();
-  return TrackRaw();
+  TrackingState& t = TrackRaw();
+  // Pending only until the run's first use: told here without a call.
+  if (t.restartPending) RestartIfPending();
+  return t;
 }
 
 bool StepLoopPost() { return StepLoopsInForce(); }
