@@ -6,6 +6,7 @@
 #include <cmath>
 #include <list>
 #include <new>
+#include <optional>
 #include <memory_resource>
 #include <set>
 
@@ -160,7 +161,7 @@ class StateToolMount {
       owner_ = holder;  // the outer mount serves this scope as it stands
     } else {
       if (holder && holder->Mounted()) {
-        holder->mount_.release();
+        holder->mount_->release();
         suspended_ = holder;
       }
       Load();
@@ -168,7 +169,7 @@ class StateToolMount {
     Active() = this;
   }
   ~StateToolMount() {
-    mount_.release();
+    if (mount_) mount_->release();
     if (suspended_) suspended_->Load();
     Active() = outer_;
   }
@@ -183,13 +184,16 @@ class StateToolMount {
   bool SameTool(const StateToolMount& o) const {
     return root_ == o.root_ && group_ == o.group_ && station_ == o.station_;
   }
-  bool Mounted() const { return mount_.tool != nullptr; }
+  bool Mounted() const { return mount_ && mount_->tool != nullptr; }
   void Load() {
     owner_ = this;
     shareable_ = true;  // without a station nothing is mounted, and an inner scope shares that
     if (station_ <= 0) return;
-    if (const NodePtr g = TurretGroupNode(group_)) mount_.load(g, StationTool(station_));
-    shareable_ = !mount_.tc_axis && !mount_.subpos_axis;
+    if (const NodePtr g = TurretGroupNode(group_)) {
+      if (!mount_) mount_.emplace();
+      mount_->load(g, StationTool(station_));
+    }
+    shareable_ = !mount_ || (!mount_->tc_axis && !mount_->subpos_axis);
   }
 
   const MachTree::Node* root_;
@@ -198,7 +202,9 @@ class StateToolMount {
   StateToolMount* outer_;
   StateToolMount* owner_ = nullptr;      // the scope whose mount is in force for this one
   StateToolMount* suspended_ = nullptr;  // the mount taken off for this scope's life
-  MachTree::TempLoadedTool mount_;
+  // Made only by a scope that mounts a tool: most scopes share the outer one's, and an empty
+  // mount has nothing to take off.
+  std::optional<MachTree::TempLoadedTool> mount_;
   bool shareable_ = false;
 };
 
