@@ -67,10 +67,71 @@ struct PendingOutput {
   uint8_t polarC = 0;
 };
 
+// Blocks of a few sizes come and go at every word (list nodes, tool mounts): each freed block is
+// kept for the next request of its size and alignment, handed out again without a search; what
+// it keeps goes back to the heap when it is destroyed.
+class RecyclingResource final : public std::pmr::memory_resource {
+ public:
+  RecyclingResource() = default;
+  RecyclingResource(const RecyclingResource&) = delete;
+  RecyclingResource& operator=(const RecyclingResource&) = delete;
+  ~RecyclingResource() override {
+    for (Bin& b : bins_)
+      while (FreeBlock* f = b.free) {
+        b.free = f->next;
+        Upstream()->deallocate(f, b.bytes, b.align);
+      }
+  }
+
+ private:
+  struct FreeBlock {
+    FreeBlock* next;
+  };
+  struct Bin {
+    size_t bytes = 0;
+    size_t align = 0;
+    FreeBlock* free = nullptr;
+  };
+  static std::pmr::memory_resource* Upstream() { return std::pmr::new_delete_resource(); }
+  // The bin of a size a free block fits in; null for a small block or when every bin is taken.
+  Bin* BinFor(size_t bytes, size_t align) {
+    if (bytes < sizeof(FreeBlock) || align < alignof(FreeBlock)) return nullptr;
+    for (Bin& b : bins_) {
+      if (b.bytes == bytes && b.align == align) return &b;
+      if (b.bytes == 0) {
+        b.bytes = bytes;
+        b.align = align;
+        return &b;
+      }
+    }
+    return nullptr;
+  }
+  void* do_allocate(size_t bytes, size_t align) override {
+    if (Bin* b = BinFor(bytes, align); b && b->free) {
+      FreeBlock* f = b->free;
+      b->free = f->next;
+      return f;
+    }
+    return Upstream()->allocate(bytes, align);
+  }
+  void do_deallocate(void* p, size_t bytes, size_t align) override {
+    if (Bin* b = BinFor(bytes, align)) {
+      FreeBlock* f = static_cast<FreeBlock*>(p);
+      f->next = b->free;
+      b->free = f;
+      return;
+    }
+    Upstream()->deallocate(p, bytes, align);
+  }
+  bool do_is_equal(const std::pmr::memory_resource& other) const noexcept override { return this == &other; }
+
+  std::array<Bin, 4> bins_{};
+};
+
 // The pending outputs of a block come and go with every feature: their list nodes come from a
-// pool that keeps what they free.
+// resource that keeps what they free.
 std::pmr::memory_resource* PendingPool() {
-  static std::pmr::unsynchronized_pool_resource pool;
+  static RecyclingResource pool;
   return &pool;
 }
 using PendingList = std::pmr::list<PendingOutput>;
@@ -1432,7 +1493,7 @@ void OutputAxisWord(AxisVal v, int32_t mode, bool remember) {
 
 namespace {
 std::pmr::memory_resource* MountPool() {
-  static std::pmr::unsynchronized_pool_resource pool;
+  static RecyclingResource pool;
   return &pool;
 }
 }  // namespace
