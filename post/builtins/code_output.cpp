@@ -443,9 +443,18 @@ int32_t NextOpTool() {
   return OpTool(PostOpInstance{next.op, next.inst});
 }
 
-PostCodeState& CodeState() {
+namespace {
+// Made on first use, out of line: the accessor asked everywhere then reads a pointer without
+// setting up a frame for the making.
+[[gnu::noinline]] PostCodeState& MakeCodeState() {
   static PostCodeState state;
   return state;
+}
+}  // namespace
+
+PostCodeState& CodeState() {
+  static PostCodeState* const state = &MakeCodeState();
+  return *state;
 }
 void ResetCodeOutputState() { CodeState() = PostCodeState{}; }
 

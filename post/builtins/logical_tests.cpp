@@ -105,11 +105,14 @@ int32_t BooleanTakesLiteral(const ProgCommand* record) {
   }
 }
 
-void SkipToElseOrEndIf() {
-  // The records passed over all lie in the running frame's segment: it is walked in place.
-  PostProgFunction* f = GetCurFrame();
-  if (!f) return;
-  const size_t count = f->segment ? f->segment->commands.size() : 0;
+namespace {
+// After this many walks a frame keeps where each walk from a record ends.
+constexpr uint32_t kWalksBeforeKeeping = 4;
+
+// Walks on from the frame's record to the else or end if that closes its block (past the last
+// record when none does).
+void WalkToElseOrEndIf(PostProgFunction& frame, size_t count) {
+  PostProgFunction* f = &frame;
   int16_t depth = 0;
   for (;;) {
     ++f->recordIndex;
@@ -125,6 +128,29 @@ void SkipToElseOrEndIf() {
       return;
     }
   }
+}
+}  // namespace
+
+void SkipToElseOrEndIf() {
+  // The records passed over all lie in the running frame's segment: it is walked in place.
+  PostProgFunction* f = GetCurFrame();
+  if (!f) return;
+  const size_t count = f->segment ? f->segment->commands.size() : 0;
+  const int32_t from = f->recordIndex;
+  const bool keepable = from >= 0 && size_t(from) < count && count < size_t(INT32_MAX);
+  if (keepable && f->skipTargets.size() == count) {
+    if (const int32_t to = f->skipTargets[size_t(from)]; to >= 0) {
+      f->recordIndex = to;
+      return;
+    }
+  }
+  WalkToElseOrEndIf(*f, count);
+  if (!keepable) return;
+  if (f->skipTargets.size() != count) {
+    if (++f->skipWalks < kWalksBeforeKeeping) return;
+    f->skipTargets.assign(count, -1);
+  }
+  f->skipTargets[size_t(from)] = f->recordIndex;
 }
 
 void ApplyBoolean(bool value) {

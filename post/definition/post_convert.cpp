@@ -4,10 +4,12 @@
 
 namespace Korvanex::PostEngine {
 
-std::shared_ptr<PostProcessor>& PostFormPtr() {
-  static std::shared_ptr<PostProcessor> loaded;
-  return loaded;
-}
+namespace {
+// Constant-initialised: the accessor asked everywhere is a bare address.
+constinit std::shared_ptr<PostProcessor> gLoaded;
+}  // namespace
+
+std::shared_ptr<PostProcessor>& PostFormPtr() { return gLoaded; }
 
 std::string ConvertText(const std::string& modelText) { return modelText; }
 

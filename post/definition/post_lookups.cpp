@@ -19,7 +19,9 @@ bool Lists(const FlowAxisSetOutputInfo& m, const std::string& axisSet) {
 std::string UpperCase(const std::string& text) {
   const std::locale loc;
   std::string s = text;
-  for (char& c : s) c = std::toupper(c, loc);
+  // The locale's case table is looked up once for the whole text (a label is asked for at every
+  // feed word), not once a character: the same table, the same letters.
+  if (!s.empty()) std::use_facet<std::ctype<char>>(loc).toupper(s.data(), s.data() + s.size());
   return s;
 }
 

@@ -57,9 +57,15 @@ void FillCurFeatureState(AxisStateRecord& rec, int32_t from) {
 
 namespace {
 
-std::array<AxisStateRecord, kStepStateCount>& Slots() {
+// Made on first use, out of line: the accessor asked at every state look-up then reads a pointer
+// without setting up a frame for the making.
+[[gnu::noinline]] std::array<AxisStateRecord, kStepStateCount>& MakeSlots() {
   static std::array<AxisStateRecord, kStepStateCount> slots;
   return slots;
+}
+std::array<AxisStateRecord, kStepStateCount>& Slots() {
+  static std::array<AxisStateRecord, kStepStateCount>* const slots = &MakeSlots();
+  return *slots;
 }
 int32_t gEntered = kNoStepState;
 AxisStateRecord gEnteredContext;
@@ -339,7 +345,8 @@ AxisStateRecord& GetStepState(int32_t n) {
 AxisStateRecord& FlowStepState(int32_t n) {
   if (n == 0 && !PostOpActive) return GetStepState(15);
   AxisStateRecord& slot = Slot(n);
-  if (HasAxisValues(slot)) return slot;
+  // A filled slot (one with axis values) is asked for at every word: told without a call.
+  if (!slot.axisValues.empty()) return slot;
   Fill(n);
   Touched(n);
   return slot;

@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "post/definition/post_tables.h"
 
@@ -35,6 +36,11 @@ struct PostProgFunction {
   std::shared_ptr<PostMathStacks> mathStacks;  // may be shared with the caller
   // The record being executed; type kRecNone until the first one.
   Korvanex::PostEngine::ProgCommand currentRecord{-1, 0, Korvanex::PostEngine::kRecNone, 0, 0.0};
+  // Where a failed test skips to from each record of the segment, once the frame has skipped
+  // often enough to keep them (post/builtins/logical_tests.cpp): a loop's tests skip the same
+  // blocks at every pass. A segment's records stay as they are while a frame runs them.
+  uint32_t skipWalks = 0;
+  std::vector<int32_t> skipTargets;  // empty until kept; -1 for a record not yet skipped from
 };
 using PostProgFunctionPtr = std::shared_ptr<PostProgFunction>;
 

@@ -88,10 +88,10 @@ void ProcessFile() {
   }
   const ProgCommand record = *found;
   frame->currentRecord = record;
-  CallPostCallBacks(kPostEvBeforeRecord, nullptr, true);
+  CallPostCallBacksOf(kPostEvBeforeRecord, nullptr, true);
 
   const int32_t id = record.command;
-  CalledIdSets& called = CalledIds();
+  static CalledIdSets& called = CalledIds();
   switch (record.type) {
     case kRecCommand:
       called.Note(called.commands, id);
@@ -118,9 +118,12 @@ void ProcessFile() {
     default: break;  // a jump onto a jump, argument records, unknown types
   }
   ClearPostDebugStepOne();
-  CallPostCallBacks(kPostEvAfterRecord, nullptr, true);
+  CallPostCallBacksOf(kPostEvAfterRecord, nullptr, true);
   AfterRecord(static_cast<int16_t>(id));
-  ReduceStacks();
+  // Most records leave no stack open in the frame that runs now: told here without a call.
+  if (const PostProgFunction* f = RunningFrame();
+      f && ((f->mathStacks && !f->mathStacks->empty()) || (f->logicStacks && !f->logicStacks->empty())))
+    ReduceStacks();
 }
 
 void CallCodeSegment(const ProgCommand& record) {

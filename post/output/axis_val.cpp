@@ -51,6 +51,8 @@ AxisVal& Convert(AxisVal& v, int32_t bit, int32_t direction, F&& change) {
 }
 
 double NamedShift(const std::map<std::string, double>& table, const std::string& name) {
+  // Most runs shift no axis: every conversion of every value asks.
+  if (table.empty()) return 0.0;
   const auto it = table.find(name);
   return it == table.end() ? 0.0 : it->second;
 }

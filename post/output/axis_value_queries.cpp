@@ -6,6 +6,7 @@
 #include <cmath>
 #include <list>
 #include <new>
+#include <optional>
 #include <memory_resource>
 #include <set>
 
@@ -66,10 +67,71 @@ struct PendingOutput {
   uint8_t polarC = 0;
 };
 
+// Blocks of a few sizes come and go at every word (list nodes, tool mounts): each freed block is
+// kept for the next request of its size and alignment, handed out again without a search; what
+// it keeps goes back to the heap when it is destroyed.
+class RecyclingResource final : public std::pmr::memory_resource {
+ public:
+  RecyclingResource() = default;
+  RecyclingResource(const RecyclingResource&) = delete;
+  RecyclingResource& operator=(const RecyclingResource&) = delete;
+  ~RecyclingResource() override {
+    for (Bin& b : bins_)
+      while (FreeBlock* f = b.free) {
+        b.free = f->next;
+        Upstream()->deallocate(f, b.bytes, b.align);
+      }
+  }
+
+ private:
+  struct FreeBlock {
+    FreeBlock* next;
+  };
+  struct Bin {
+    size_t bytes = 0;
+    size_t align = 0;
+    FreeBlock* free = nullptr;
+  };
+  static std::pmr::memory_resource* Upstream() { return std::pmr::new_delete_resource(); }
+  // The bin of a size a free block fits in; null for a small block or when every bin is taken.
+  Bin* BinFor(size_t bytes, size_t align) {
+    if (bytes < sizeof(FreeBlock) || align < alignof(FreeBlock)) return nullptr;
+    for (Bin& b : bins_) {
+      if (b.bytes == bytes && b.align == align) return &b;
+      if (b.bytes == 0) {
+        b.bytes = bytes;
+        b.align = align;
+        return &b;
+      }
+    }
+    return nullptr;
+  }
+  void* do_allocate(size_t bytes, size_t align) override {
+    if (Bin* b = BinFor(bytes, align); b && b->free) {
+      FreeBlock* f = b->free;
+      b->free = f->next;
+      return f;
+    }
+    return Upstream()->allocate(bytes, align);
+  }
+  void do_deallocate(void* p, size_t bytes, size_t align) override {
+    if (Bin* b = BinFor(bytes, align)) {
+      FreeBlock* f = static_cast<FreeBlock*>(p);
+      f->next = b->free;
+      b->free = f;
+      return;
+    }
+    Upstream()->deallocate(p, bytes, align);
+  }
+  bool do_is_equal(const std::pmr::memory_resource& other) const noexcept override { return this == &other; }
+
+  std::array<Bin, 4> bins_{};
+};
+
 // The pending outputs of a block come and go with every feature: their list nodes come from a
-// pool that keeps what they free.
+// resource that keeps what they free.
 std::pmr::memory_resource* PendingPool() {
-  static std::pmr::unsynchronized_pool_resource pool;
+  static RecyclingResource pool;
   return &pool;
 }
 using PendingList = std::pmr::list<PendingOutput>;
@@ -85,14 +147,22 @@ struct TrackingState {
   bool rotaryDirectionComputed = false;
   bool restartPending = false;  // the tracking restarts at the program's start on first use
 };
-TrackingState& TrackRaw() {
+// Made on first use, out of line: the accessor asked at every word then reads a pointer without
+// setting up a frame for the making.
+[[gnu::noinline]] TrackingState& MakeTrack() {
   static TrackingState s;
   return s;
 }
+TrackingState& TrackRaw() {
+  static TrackingState* const s = &MakeTrack();
+  return *s;
+}
 void RestartIfPending();
 TrackingState& Track() {
-  RestartIfPending();
-  return TrackRaw();
+  TrackingState& t = TrackRaw();
+  // Pending only until the run's first use: told here without a call.
+  if (t.restartPending) RestartIfPending();
+  return t;
 }
 
 bool StepLoopPost() { return StepLoopsInForce(); }
@@ -152,7 +222,7 @@ class StateToolMount {
       owner_ = holder;  // the outer mount serves this scope as it stands
     } else {
       if (holder && holder->Mounted()) {
-        holder->mount_.release();
+        holder->mount_->release();
         suspended_ = holder;
       }
       Load();
@@ -160,7 +230,7 @@ class StateToolMount {
     Active() = this;
   }
   ~StateToolMount() {
-    mount_.release();
+    if (mount_) mount_->release();
     if (suspended_) suspended_->Load();
     Active() = outer_;
   }
@@ -175,13 +245,16 @@ class StateToolMount {
   bool SameTool(const StateToolMount& o) const {
     return root_ == o.root_ && group_ == o.group_ && station_ == o.station_;
   }
-  bool Mounted() const { return mount_.tool != nullptr; }
+  bool Mounted() const { return mount_ && mount_->tool != nullptr; }
   void Load() {
     owner_ = this;
     shareable_ = true;  // without a station nothing is mounted, and an inner scope shares that
     if (station_ <= 0) return;
-    if (const NodePtr g = TurretGroupNode(group_)) mount_.load(g, StationTool(station_));
-    shareable_ = !mount_.tc_axis && !mount_.subpos_axis;
+    if (const NodePtr g = TurretGroupNode(group_)) {
+      if (!mount_) mount_.emplace();
+      mount_->load(g, StationTool(station_));
+    }
+    shareable_ = !mount_ || (!mount_->tc_axis && !mount_->subpos_axis);
   }
 
   const MachTree::Node* root_;
@@ -190,7 +263,9 @@ class StateToolMount {
   StateToolMount* outer_;
   StateToolMount* owner_ = nullptr;      // the scope whose mount is in force for this one
   StateToolMount* suspended_ = nullptr;  // the mount taken off for this scope's life
-  MachTree::TempLoadedTool mount_;
+  // Made only by a scope that mounts a tool: most scopes share the outer one's, and an empty
+  // mount has nothing to take off.
+  std::optional<MachTree::TempLoadedTool> mount_;
   bool shareable_ = false;
 };
 
@@ -1418,7 +1493,7 @@ void OutputAxisWord(AxisVal v, int32_t mode, bool remember) {
 
 namespace {
 std::pmr::memory_resource* MountPool() {
-  static std::pmr::unsynchronized_pool_resource pool;
+  static RecyclingResource pool;
   return &pool;
 }
 }  // namespace

@@ -17,9 +17,18 @@
 
 namespace PE = Korvanex::PostEngine;
 
-PostOutputSettings& PostOutput() {
+namespace {
+// Made on first use, out of line: the accessor asked everywhere then reads a pointer without
+// setting up a frame for the making.
+[[gnu::noinline]] PostOutputSettings& MakePostOutput() {
   static PostOutputSettings s;
   return s;
+}
+}  // namespace
+
+PostOutputSettings& PostOutput() {
+  static PostOutputSettings* const s = &MakePostOutput();
+  return *s;
 }
 
 void ResetPostOutputSettings() {

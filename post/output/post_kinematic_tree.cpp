@@ -29,9 +29,18 @@ AxisStateContext StateContextOf(const AxisStateRecord& r) {
 
 int16_t StationTool(int32_t station) { return static_cast<int16_t>(station & 0xFFFF); }
 
-CPostKinematicTree& PostKinematicTree() {
+namespace {
+// Made on first use, out of line: the accessor asked at every measurement then reads a pointer
+// without setting up a frame for the making.
+[[gnu::noinline]] CPostKinematicTree& MakePostKinematicTree() {
   static CPostKinematicTree tree;
   return tree;
+}
+}  // namespace
+
+CPostKinematicTree& PostKinematicTree() {
+  static CPostKinematicTree* const tree = &MakePostKinematicTree();
+  return *tree;
 }
 
 void TakePostKinematicTree(const NodePtr& machineRoot) {

@@ -339,9 +339,18 @@ SubprogramFileKeys& NextSubprogramKeys() {
   return keys;
 }
 
-PostOutputFileStack& PostFiles() {
+namespace {
+// Made on first use, out of line: the accessor asked everywhere then reads a pointer without
+// setting up a frame for the making.
+[[gnu::noinline]] PostOutputFileStack& MakePostFiles() {
   static PostOutputFileStack stack;
   return stack;
+}
+}  // namespace
+
+PostOutputFileStack& PostFiles() {
+  static PostOutputFileStack* const stack = &MakePostFiles();
+  return *stack;
 }
 
 bool OpenNcTape() { return true; }

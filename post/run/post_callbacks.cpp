@@ -9,16 +9,21 @@
 
 #include "services/qa_log.h"
 
+namespace post_callbacks_detail {
+// One bit for each event 0 to 30 that has a callback, bit 31 for any other event: the record
+// loop asks twice a record, and an event without callbacks is then told by one test.
+uint32_t eventMask = 0;
+}  // namespace post_callbacks_detail
+
 namespace {
+
+uint32_t& gEventMask = post_callbacks_detail::eventMask;
 
 std::vector<std::pair<int32_t, PostCallBack>>& CallBacks() {
   static std::vector<std::pair<int32_t, PostCallBack>> list;
   return list;
 }
 
-// One bit for each event 0 to 30 that has a callback, bit 31 for any other event: the record
-// loop asks twice a record, and an event without callbacks is then told by one test.
-uint32_t gEventMask = 0;
 uint32_t EventBit(int32_t event) { return event >= 0 && event < 31 ? 1u << event : 1u << 31; }
 void RemakeEventMask() {
   gEventMask = 0;

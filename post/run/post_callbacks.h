@@ -25,6 +25,15 @@ void ClearPostCallBacks();
 // Calls the event's callbacks in registration order; with stopEarly the first negative result
 // ends the calls. Returns the last result, 0 when none is registered.
 int32_t CallPostCallBacks(int32_t event, void* data, bool stopEarly);
+// The same for an event 0 to 30 told inline: the record loop asks twice a record, and an event
+// without callbacks then costs one test of the registry's event mask.
+namespace post_callbacks_detail {
+extern uint32_t eventMask;  // one bit for each event 0 to 30 with a callback, bit 31 for any other
+}
+inline int32_t CallPostCallBacksOf(int32_t event, void* data, bool stopEarly) {
+  if (event >= 0 && event < 31 && !(post_callbacks_detail::eventMask & (1u << event))) return 0;
+  return CallPostCallBacks(event, data, stopEarly);
+}
 bool HavePostCallBacks(int32_t event);
 
 // Custom post commands, names compared in upper case.

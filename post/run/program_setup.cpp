@@ -57,9 +57,18 @@
 
 using namespace Korvanex::PostEngine;
 
-PostRunValues& PostRun() {
+namespace {
+// Made on first use, out of line: the accessor asked everywhere then reads a pointer without
+// setting up a frame for the making.
+[[gnu::noinline]] PostRunValues& MakePostRun() {
   static PostRunValues values;
   return values;
+}
+}  // namespace
+
+PostRunValues& PostRun() {
+  static PostRunValues* const values = &MakePostRun();
+  return *values;
 }
 
 namespace {

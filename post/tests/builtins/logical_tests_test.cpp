@@ -168,6 +168,64 @@ TEST_F(LogicTests, LegacySkipEndsAtTheEndOfTheSegment) {
   EXPECT_EQ(RunLegacy({Cmd(kIf), Bool(kA), Lit(1), Cmd(kEol)}), L{});
 }
 
+// Answers scripted per call, for tests that ask the same boolean many times.
+std::vector<bool> g_script[3];
+template <int I>
+bool ScriptFn() {
+  const std::vector<bool>& s = g_script[I];
+  return s.empty() ? false : s[size_t(g_probes[I].calls++) % s.size()];
+}
+
+TEST_F(LogicTests, LegacySkipsRepeatedInOneFrameLandWhereTheFirstWalkLanded) {
+  // One frame runs the block again and again (a jump back to its first record), as a feature
+  // loop does: the skips from each record repeat many times, from every record a test can fail
+  // at. if A and B { IN; if C { NESTED } else { INNER } } else { ELSE } OUT; again
+  // Each pass's lines are told from its answers here.
+  SetBooleanBuiltin(kA, &ScriptFn<0>);
+  SetBooleanBuiltin(kB, &ScriptFn<1>);
+  SetBooleanBuiltin(kC, &ScriptFn<2>);
+  ProgCommand again = Rec(Korvanex::PostEngine::kRecJump, 0);
+  again.jumpLocation = 0;
+  const std::vector<ProgCommand> pass = {
+      Cmd(kIf), Bool(kA), Cmd(kAnd), Bool(kB), Lit(1), Cmd(kEol), Cmd(kIf), Bool(kC), Lit(4), Cmd(kEol),
+      Cmd(kElse), Lit(5), Cmd(kEol), Cmd(kEndIf), Cmd(kElse), Lit(2), Cmd(kEol), Cmd(kEndIf), Lit(3), Cmd(kEol),
+      again};
+  // Answers of A, B and C over 24 passes: every combination three times in different orders.
+  std::vector<bool> a, b, c;
+  for (int round = 0; round < 3; ++round)
+    for (int k = 0; k < 8; ++k) {
+      const int m = (k * (2 * round + 3)) % 8;
+      a.push_back(m & 1);
+      b.push_back(m & 2);
+      c.push_back(m & 4);
+    }
+  // B and C are asked only when the tests before them pass: their scripts list the answers of
+  // the passes that ask them.
+  std::vector<bool> askedB, askedC;
+  L expected;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (a[i]) askedB.push_back(b[i]);
+    if (a[i] && b[i]) {
+      askedC.push_back(c[i]);
+      expected.push_back("IN");
+      expected.push_back(c[i] ? "NESTED" : "INNER");
+    } else {
+      expected.push_back("ELSE");
+    }
+    expected.push_back("OUT");
+  }
+  g_script[0] = a;
+  g_script[1] = askedB;
+  g_script[2] = askedC;
+  Load(pass, {"IN", "ELSE", "OUT", "NESTED", "INNER"});
+  // Step until A is asked once more than there are passes: the last pass has ended then.
+  for (int32_t steps = 0; steps < 5000 && g_probes[0].calls <= int32_t(a.size()); ++steps) ProcessFile();
+  EXPECT_EQ(Lines(), expected);
+  EXPECT_EQ(g_probes[1].calls, int32_t(askedB.size()));
+  EXPECT_EQ(g_probes[2].calls, int32_t(askedC.size()));
+  for (std::vector<bool>& s : g_script) s.clear();
+}
+
 TEST_F(LogicTests, ComparisonBooleansCompareTheNextTwoNumbers) {
   struct Case {
     int32_t id;
