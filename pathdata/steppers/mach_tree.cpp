@@ -492,7 +492,125 @@ NodePtr CopyTreeToward(const NodePtr& root, const std::vector<NodePtr>& nodes) {
   return Node::copy_subtree(root, &keep);
 }
 
+// A node's chain of frames up to the root when none of them turns, with the translation of each
+// frame's world matrix as Node::matrix() makes it: the program iterator poses the machine after
+// every step, and most machines carry the tool and the part on linear axes and datums that only
+// shift, where the matrix products reduce to sums.
+struct ShiftChain {
+  static constexpr size_t kDepth = 32;  // deeper chains take the products
+  const Node* up[kDepth];                // nearest first
+  double t[kDepth][3];                   // the world translation of each
+  size_t count = 0;
+
+  TPt3d translation(size_t i) const { return {t[i][0], t[i][1], t[i][2]}; }
+
+  // False when the chain is deeper than kDepth, a frame on it turns (a datum with another linear
+  // part, an axis away from 0 that is not linear), the hold would zero one of its axes, or the
+  // nearest known matrix on it has another linear part. The frames above a known one are known
+  // too (known matrices are ancestor-closed) and, every frame of the chain only shifting, have
+  // the unit linear part as well.
+  bool Read(const Node& from, const AxisFilter* hold) {
+    count = 0;
+    Node::LocalForm form[kDepth];
+    double by[kDepth][3];
+    const Node* at = &from;
+    for (; at; at = at->parent_node()) {
+      if (count == kDepth) return false;
+      if (hold && at->node_type() == Node::AxisKind && hold->match(*static_cast<const AxisNode*>(at))) return false;
+      TPt3d shift;
+      const Node::LocalForm f = at->local_form(shift);
+      if (f == Node::LocalForm::General) return false;
+      form[count] = f;
+      by[count][0] = shift.x;
+      by[count][1] = shift.y;
+      by[count][2] = shift.z;
+      up[count++] = at;
+      if (at->matrix_valid_) break;
+    }
+    size_t below = count;  // the frames to place; the one above them is known (or the root's parent)
+    if (at) {
+      const trMatrix& w = at->world_;
+      if (!UnitLinearPart(w)) return false;
+      for (int r = 0; r < 3; ++r) t[count - 1][r] = w.m[r][3];
+      --below;
+      // The rest of the chain is still read for turning frames and held axes.
+      for (const Node* above = at->parent_node(); above; above = above->parent_node()) {
+        if (count == kDepth) return false;
+        if (hold && above->node_type() == Node::AxisKind && hold->match(*static_cast<const AxisNode*>(above)))
+          return false;
+        TPt3d shift;
+        // A known frame below one that is not: a node moved to another parent keeps its matrix.
+        if (!above->matrix_valid_ || above->local_form(shift) == Node::LocalForm::General) return false;
+        const trMatrix& aw = above->world_;
+        for (int r = 0; r < 3; ++r) t[count][r] = aw.m[r][3];
+        up[count++] = above;
+      }
+    }
+    // Down from there as place_below places: the identity for the root, then each shift summed
+    // as ConcatShift sums it on the unit linear part (the products by 0 kept: they carry a
+    // non-finite component into the others).
+    static constexpr double kUnit[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    static constexpr double kNoShift[3] = {0, 0, 0};
+    for (size_t i = below; i-- > 0;) {
+      const double* parent = i + 1 < count ? t[i + 1] : kNoShift;
+      if (form[i] == Node::LocalForm::None) {
+        for (int r = 0; r < 3; ++r) t[i][r] = parent[r];
+        continue;
+      }
+      const double* v = by[i];
+      for (int r = 0; r < 3; ++r) {
+        double sum = 0;
+        sum += kUnit[r][0] * v[0];
+        sum += kUnit[r][1] * v[1];
+        sum += kUnit[r][2] * v[2];
+        t[i][r] = sum + parent[r];
+      }
+    }
+    return count > 0;
+  }
+
+  bool Holds(const Node* n) const {
+    for (size_t i = 0; i < count; ++i)
+      if (up[i] == n) return true;
+    return false;
+  }
+};
+
+namespace {
+// The translation of a frame at ta in the frame at tb, both only shifted, as GetNodeTransform
+// forms it: tb's inverse (the shift back, as Node::GetInverseMatrix forms it from the unit
+// cofactors) times ta's matrix, as ConcatMatrices sums it.
+void ShiftedTranslation(const TPt3d& ta, const TPt3d& tb, double out[3]) {
+  const trMatrix unit;
+  for (int i = 0; i < 3; ++i) {
+    const double back = -(unit.m[i][0] * tb.x + unit.m[i][1] * tb.y + unit.m[i][2] * tb.z);
+    double v = 0;
+    v += unit.m[i][0] * ta.x;
+    v += unit.m[i][1] * ta.y;
+    v += unit.m[i][2] * ta.z;
+    out[i] = v + back;
+  }
+}
+}  // namespace
+
+
 trMatrix& GetNodeTransform(const Node& from, const Node& to, trMatrix& out) {
+  // Most frames of a machine only shift their parents': then the product of the inverse and the
+  // matrix is the unit linear part and a difference of sums, formed here to the bit without
+  // placing every frame of both chains.
+  ShiftChain a, b;
+  if (a.Read(from, nullptr) && b.Read(to, nullptr)) {
+    const TPt3d ta = a.translation(0), tb = b.translation(0);
+    if (std::isfinite(ta.x) && std::isfinite(ta.y) && std::isfinite(ta.z) && std::isfinite(tb.x) &&
+        std::isfinite(tb.y) && std::isfinite(tb.z)) {
+      double t[3];
+      ShiftedTranslation(ta, tb, t);
+      out = trMatrix{};
+      for (int r = 0; r < 3; ++r) out.m[r][3] = t[r];
+      ClassifyMatrix(out);
+      return out;
+    }
+  }
   out = to.GetInverseMatrix();
   return ConcatMatrices(out, from.matrix());
 }
@@ -1410,13 +1528,119 @@ trMatrix GetInterpLinearFrameInv(const InterpSet& set, const MachTree::Node& b) 
   return f;
 }
 
+
+namespace {
+
+bool FinitePoint(const TPt3d& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+// The filter HoldChain zeroes a chain's axes with for a kind.
+const MachTree::AxisFilter* HoldFilter(int32_t kind) {
+  static const MachTree::SpindleAxis spindle;
+  static const MachTree::RotAxes rotary;
+  if (kind == 0) return nullptr;
+  return kind == 1 ? static_cast<const MachTree::AxisFilter*>(&spindle) : &rotary;
+}
+
+// The linear-frame inverse of a set whose slot frames only shift: every slot's transform into b
+// has the unit linear part, so the frame is a function of the slots' directions and sides alone.
+// Kept for the slot nodes (whose classes stay while no tree's shape changes) and the bits of
+// their directions.
+const trMatrix& ShiftedLinearFrameInv(const InterpSet& set, const MachTree::Node& b) {
+  struct Kept {
+    bool valid = false;
+    uint64_t shape = 0;
+    int n = 0;
+    const AxisNode* node[3] = {};
+    int32_t side[3] = {};
+    uint8_t kind[3] = {};  // 0 none, 1 linear, 2 rotary: which direction SlotDirection reads
+    std::array<uint64_t, 3> dir[3] = {};
+    trMatrix frame;
+  };
+  thread_local Kept kept;
+  auto bits = [](const TPt3d& d) {
+    return std::array<uint64_t, 3>{std::bit_cast<uint64_t>(d.x), std::bit_cast<uint64_t>(d.y),
+                                   std::bit_cast<uint64_t>(d.z)};
+  };
+  auto dirOf = [](const AxisNode& a, uint8_t kind) {
+    if (kind == 1) return static_cast<const MachTree::LinearAxisNode&>(a).direction;
+    if (kind == 2) return static_cast<const MachTree::RotaryAxisNode&>(a).direction;
+    return TPt3d{0, 0, 1};
+  };
+  const uint64_t shape = MachTree::ShapeEditCount();
+  bool hit = kept.valid && kept.shape == shape;
+  int n = 0;
+  for (const auto& s : set.linear) {
+    if (!s.node || n == 3) break;
+    hit = hit && n < kept.n && kept.node[n] == s.node.get() && kept.side[n] == s.side &&
+          bits(dirOf(*s.node, kept.kind[n])) == kept.dir[n];
+    ++n;
+  }
+  if (hit && n == kept.n) return kept.frame;
+  kept.frame = GetInterpLinearFrameInv(set, b);
+  kept.valid = true;
+  kept.shape = shape;
+  kept.n = n;
+  for (int i = 0; i < n; ++i) {
+    const AxisNode& a = *set.linear[i].node;
+    kept.node[i] = &a;
+    kept.side[i] = set.linear[i].side;
+    kept.kind[i] = dynamic_cast<const MachTree::LinearAxisNode*>(&a)    ? 1
+                   : dynamic_cast<const MachTree::RotaryAxisNode*>(&a) ? 2
+                                                                        : 0;
+    kept.dir[i] = bits(dirOf(a, kept.kind[i]));
+  }
+  return kept.frame;
+}
+
+}  // namespace
+
+bool PositionInterpLinearAxesByShifts(const MachTree::Node& a, const MachTree::Node& b, InterpSet& set, int32_t kinds,
+                                      int32_t skipMask, const TPt3d& p) {
+  MachTree::ShiftChain cb, ca;
+  if (!cb.Read(b, HoldFilter(kinds & 0xffff)) || !ca.Read(a, HoldFilter((kinds >> 16) & 0xffff))) return false;
+  const TPt3d tb = cb.translation(0), ta = ca.translation(0);
+  // A frame whose translation is not finite is inverted by the general inverse.
+  if (!FinitePoint(tb) || !FinitePoint(ta)) return false;
+  // Each slot's frame only shifts too (a finite frame's ancestors on its chain are finite).
+  int n = 0;
+  for (const auto& s : set.linear) {
+    if (!s.node || n == 3) break;
+    ++n;
+    if (ca.Holds(s.node.get()) || cb.Holds(s.node.get())) continue;
+    MachTree::ShiftChain own;
+    if (!own.Read(*s.node, nullptr) || !FinitePoint(own.translation(0))) return false;
+  }
+  const trMatrix& frame = ShiftedLinearFrameInv(set, b);
+  double m[3];
+  MachTree::ShiftedTranslation(ta, tb, m);
+  TPt3d d = p - TPt3d{m[0], m[1], m[2]};
+  TransformNorm(d, frame);
+  const double dv[3] = {d.x, d.y, d.z};
+  for (int i = 0; i < 3; ++i) {
+    AxisNode* ax = set.linear[i].node.get();
+    if (!ax) break;
+    const int k = ax->axis_index();
+    if (k >= 0 && k < 31 && (skipMask & (1 << k))) continue;
+    ax->set_state(ax->state() + dv[i]);
+  }
+  return true;
+}
+
 void PositionInterpLinearAxes(const NodePtr& a, const NodePtr& b, InterpSet& set, int32_t kinds, int32_t skipMask,
                               const TPt3d& p) {
+  if (!a || !b) return;
+  if (PositionInterpLinearAxesByShifts(*a, *b, set, kinds, skipMask, p)) return;
+  PositionInterpLinearAxesByMatrices(a, b, set, kinds, skipMask, p);
+}
+
+void PositionInterpLinearAxesByMatrices(const NodePtr& a, const NodePtr& b, InterpSet& set, int32_t kinds,
+                                        int32_t skipMask, const TPt3d& p) {
   if (!a || !b) return;
   auto holdB = HoldChain(b, kinds & 0xffff);
   auto holdA = HoldChain(a, (kinds >> 16) & 0xffff);
   trMatrix m;
-  MachTree::GetNodeTransform(*a, *b, m);
+  m = b->GetInverseMatrix();  // the products themselves, which the shifts must match
+  ConcatMatrices(m, a->matrix());
   TPt3d d = p - TPt3d{m.m[0][3], m.m[1][3], m.m[2][3]};
   TransformNorm(d, GetInterpLinearFrameInv(set, *b));
   const double dv[3] = {d.x, d.y, d.z};

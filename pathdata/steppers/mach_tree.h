@@ -142,6 +142,8 @@ class Node {
   friend std::shared_ptr<Node> CopyTree(const std::shared_ptr<Node>&);
   friend std::shared_ptr<Node> CopyTreeToward(const std::shared_ptr<Node>&,
                                               const std::vector<std::shared_ptr<Node>>&);
+  // Reads the chains of frames that only shift (the linear posing's short way).
+  friend struct ShiftChain;
   // The cached world matrix from the parent's (null: the root frame) and the local transform.
   void place_below(const trMatrix* parentWorld) const;
   // Clone of src whose subtree is deep-copied, keeping only the children in keep (all when null).
@@ -790,6 +792,15 @@ trMatrix GetInterpLinearFrameInv(const InterpSet& set, const MachTree::Node& b);
 // GetNodeTransformZeroed; a linear axis whose bit (1 << axis index) is set in skipMask stays.
 void PositionInterpLinearAxes(const MachTree::NodePtr& a, const MachTree::NodePtr& b, InterpSet& set, int32_t kinds,
                               int32_t skipMask, const TPt3d& p);
+// The two ways it takes. When no frame above a, b or a slot axis turns (every one a plain node,
+// a datum that only shifts, a linear axis, or an axis standing at 0), no axis of a's or b's chain
+// is one the holds would zero, and the frames are finite, the posing is the sums of the shifts
+// alone, to the bit what the matrix products give; otherwise the first answers false and moves
+// nothing, and the second takes the products.
+bool PositionInterpLinearAxesByShifts(const MachTree::Node& a, const MachTree::Node& b, InterpSet& set, int32_t kinds,
+                                      int32_t skipMask, const TPt3d& p);
+void PositionInterpLinearAxesByMatrices(const MachTree::NodePtr& a, const MachTree::NodePtr& b, InterpSet& set,
+                                        int32_t kinds, int32_t skipMask, const TPt3d& p);
 
 // Turret-group positions and tool positions. The offset is P_g - P_t in the part node's frame:
 // P_t the tool node's position with the rotary axes above the part node held at 0, P_g that of

@@ -2,8 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstring>
+#include <limits>
+#include <memory>
 
 #include "pathdata/steppers/mach_tree.h"
 #include "pathdata/steppers/mach_tree_shape.h"
@@ -628,4 +631,185 @@ TEST(MachRotState, SwapExchangesTreesSetsAndNumbers) {
   EXPECT_EQ(b.nodes.set.rotary[0].node, MachTree::AsAxis(m.c));
   SwapMachRot(a, a);
   EXPECT_EQ(a.node, h.root);
+}
+
+namespace {
+
+// A mill whose tool rides X, Y, Z and whose part sits on a datum (or on a C table), built twice
+// alike: the posing by the sums of the shifts runs on one, the matrix products on the other.
+struct ShiftRigCase {
+  const char* what;
+  bool shortcut;  // whether the posing by shifts applies
+  TPt3d xDir{1, 0, 0}, yDir{0, 1, 0}, zDir{0, 0, 1};
+  TPt3d toolShift{0, 0, -150.25};
+  TPt3d partShift{312.5, -47.125, 88.0625};
+  double toolTurn = 0;   // degrees the tool's datum turns about Z (0: it only shifts)
+  double table = -1;     // a C table under the part at this angle; -1 none
+  const char* xName = "X";
+  int32_t kinds = 0;
+  double xStart = 0;
+  bool cacheFirst = false;  // the tool's matrix is asked for before the first posing
+};
+
+struct ShiftRig {
+  NodePtr root = Root(), x, y, z, tool, part;
+  InterpSet set;
+
+  explicit ShiftRig(const ShiftRigCase& c) {
+    x = Lin(root, c.xName, 0, c.xDir, 0);
+    y = Lin(x, "Y", 1, c.yDir, 1);
+    z = Lin(y, "Z", 2, c.zDir, 2);
+    trMatrix toolAt, shift;
+    if (c.toolTurn != 0) {
+      const double a = c.toolTurn * M_PI / 180.0;
+      RotationMatrix(toolAt, std::sin(a), std::cos(a));
+    }
+    ConcatMatrices(toolAt, TranslationMatrix(shift, c.toolShift));
+    tool = std::make_shared<MachTree::DatumNode>("T", "", NodeID{NodeID::Tool, 1, 0}, toolAt);
+    MachTree::AddChild(z, tool);
+    NodePtr base = root;
+    if (c.table >= 0) {
+      base = Rot(root, "C", 3, {0, 0, 1}, 2);
+      MachTree::AsAxis(base)->set_state(c.table);
+    }
+    part = std::make_shared<MachTree::DatumNode>("P", "", NodeID{NodeID::Part, 1, 0},
+                                                 TranslationMatrix(shift, c.partShift));
+    MachTree::AddChild(base, part);
+    set.linear[0] = {MachTree::AsAxis(x), 0};
+    set.linear[1] = {MachTree::AsAxis(y), 0};
+    set.linear[2] = {MachTree::AsAxis(z), 0};
+    MachTree::AsAxis(x)->set_state(c.xStart);
+    if (c.cacheFirst) tool->matrix();
+  }
+  std::array<uint64_t, 3> bits() const {
+    return {std::bit_cast<uint64_t>(Val(x)), std::bit_cast<uint64_t>(Val(y)), std::bit_cast<uint64_t>(Val(z))};
+  }
+};
+
+}  // namespace
+
+TEST(InterpSets, PosingByShiftsMatchesTheMatrixProductsToTheBit) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const ShiftRigCase cases[] = {
+      {"a plain three-axis mill", true},
+      {"slanted linear axes", true, {0.6, 0.8, 0}, {-0.28, 0.96, 0.0}, {0.1, -0.2, 0.9746794344808963}},
+      {"large offsets and a negative zero", true, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {-0.0, 1e-300, -3.5e12},
+       {1e15, -7e-3, 0.1}},
+      {"the tool's matrix known before the posing", true, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0, 0, -150.25},
+       {312.5, -47.125, 88.0625}, 0, -1, "X", 0, 3.25, true},
+      {"a spindle hold over a table standing at 0", false, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0, 0, -150.25},
+       {312.5, -47.125, 88.0625}, 0, 0.0, "X", 1},
+      {"a table standing at 0 without a hold", true, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0, 0, -150.25},
+       {312.5, -47.125, 88.0625}, 0, 0.0},
+      {"a table turned to 30 degrees", false, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0, 0, -150.25},
+       {312.5, -47.125, 88.0625}, 0, 30.0},
+      {"a tool datum turned about Z", false, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0, 0, -150.25},
+       {312.5, -47.125, 88.0625}, 15.0},
+      {"a system axis the rotary hold zeroes", false, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0, 0, -150.25},
+       {312.5, -47.125, 88.0625}, 0, -1, "SystemAxis:X", 2 << 16},
+      {"an axis at infinity", false, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0, 0, -150.25}, {312.5, -47.125, 88.0625},
+       0, -1, "X", 0, inf},
+      {"an axis at NaN", false, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0, 0, -150.25}, {312.5, -47.125, 88.0625}, 0, -1,
+       "X", 0, std::nan("")},
+      {"an infinite part datum", false, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0, 0, -150.25}, {inf, 0, 0}},
+  };
+  // Targets whose differences round: the deltas added to the axes differ in their last bits
+  // when the transform is formed in another order.
+  const TPt3d targets[] = {{0.1, 0.2, 0.3},         {-12.345678901234, 7.0000001, 1e-9},
+                           {1e6 / 3, -1e5 / 7, 2.5}, {0.1, 0.2, 0.3},
+                           {-0.0, 0.0, -0.0},        {123.456, -654.321, 0.000123}};
+  for (const ShiftRigCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    ShiftRig shifts(c), products(c);
+    for (int round = 0; round < 3; ++round) {
+      for (const TPt3d& p : targets) {
+        const auto before = shifts.bits();
+        const bool took = PositionInterpLinearAxesByShifts(*shifts.tool, *shifts.part, shifts.set, c.kinds, 0, p);
+        EXPECT_EQ(took, c.shortcut);
+        if (!took) {
+          EXPECT_EQ(shifts.bits(), before) << "refused, yet moved";
+          PositionInterpLinearAxesByMatrices(shifts.tool, shifts.part, shifts.set, c.kinds, 0, p);
+        }
+        PositionInterpLinearAxesByMatrices(products.tool, products.part, products.set, c.kinds, 0, p);
+        ASSERT_EQ(shifts.bits(), products.bits()) << p.x << " " << p.y << " " << p.z;
+        if (c.shortcut) {
+          // The tool stands at the target in the part frame (within rounding).
+          trMatrix m;
+          MachTree::GetNodeTransform(*shifts.tool, *shifts.part, m);
+          EXPECT_NEAR(m.m[0][3], p.x, 1e-6 * (1 + std::fabs(c.partShift.x)));
+          EXPECT_NEAR(m.m[1][3], p.y, 1e-6 * (1 + std::fabs(c.partShift.y)));
+          EXPECT_NEAR(m.m[2][3], p.z, 1e-6 * (1 + std::fabs(c.toolShift.z)));
+        }
+      }
+    }
+  }
+}
+
+TEST(InterpSets, PosingByShiftsKeepsSkippedAxesAndFollowsNewDirections) {
+  ShiftRigCase c{"mill", true};
+  ShiftRig shifts(c), products(c);
+  // A skipped axis stays; a direction changed between posings gives the new frame at once.
+  ASSERT_TRUE(PositionInterpLinearAxesByShifts(*shifts.tool, *shifts.part, shifts.set, 0, 1 << 1, {5, 6, 7}));
+  PositionInterpLinearAxesByMatrices(products.tool, products.part, products.set, 0, 1 << 1, {5, 6, 7});
+  EXPECT_EQ(Val(shifts.y), 0);
+  EXPECT_EQ(shifts.bits(), products.bits());
+  for (ShiftRig* r : {&shifts, &products}) {
+    std::static_pointer_cast<MachTree::LinearAxisNode>(r->y)->direction = {0.6, 0.8, 0};
+    r->y->InvalidateSubtree();
+  }
+  ASSERT_TRUE(PositionInterpLinearAxesByShifts(*shifts.tool, *shifts.part, shifts.set, 0, 0, {-3, 4.5, 9}));
+  PositionInterpLinearAxesByMatrices(products.tool, products.part, products.set, 0, 0, {-3, 4.5, 9});
+  EXPECT_EQ(shifts.bits(), products.bits());
+  trMatrix m;
+  MachTree::GetNodeTransform(*shifts.tool, *shifts.part, m);
+  EXPECT_NEAR(m.m[0][3], -3, 1e-9);
+  EXPECT_NEAR(m.m[1][3], 4.5, 1e-9);
+  EXPECT_NEAR(m.m[2][3], 9, 1e-9);
+}
+
+TEST(NodeTransforms, ShiftedChainsGiveTheProductsBits) {
+  const double inf = std::numeric_limits<double>::infinity();
+  // The rigs of the posing table, each asked in both directions and from an inner axis, with no
+  // matrix known, with some known, and after an axis moved below a known one.
+  const ShiftRigCase cases[] = {
+      {"a plain three-axis mill", true},
+      {"slanted linear axes", true, {0.6, 0.8, 0}, {-0.28, 0.96, 0.0}, {0.1, -0.2, 0.9746794344808963}},
+      {"large offsets and a negative zero", true, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {-0.0, 1e-300, -3.5e12},
+       {1e15, -7e-3, 0.1}},
+      {"a table turned to 30 degrees", false, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0, 0, -150.25},
+       {312.5, -47.125, 88.0625}, 0, 30.0},
+      {"a tool datum turned about Z", false, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0, 0, -150.25},
+       {312.5, -47.125, 88.0625}, 15.0},
+      {"an axis at infinity", false, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0, 0, -150.25}, {312.5, -47.125, 88.0625},
+       0, -1, "X", 0, inf},
+      {"an axis at NaN", false, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0, 0, -150.25}, {312.5, -47.125, 88.0625}, 0, -1,
+       "X", 0, std::nan("")},
+  };
+  auto same = [](const trMatrix& a, const trMatrix& b) {
+    return std::memcmp(a.m, b.m, sizeof a.m) == 0 && a.cls == b.cls;
+  };
+  for (const ShiftRigCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (int state = 0; state < 3; ++state) {
+      ShiftRig asked(c), products(c);
+      for (ShiftRig* r : {&asked, &products}) {
+        // Magnitudes far apart, so that sums taken in another order round otherwise.
+        if (std::isfinite(c.xStart)) MachTree::AsAxis(r->x)->set_state(1e6 / 3);
+        MachTree::AsAxis(r->y)->set_state(1 / 3.0);
+        MachTree::AsAxis(r->z)->set_state(1e-7 / 3);
+        if (state >= 1) r->tool->matrix();
+        if (state == 2) MachTree::AsAxis(r->z)->set_state(7.7);  // below the known Y, above the tool
+      }
+      const std::pair<NodePtr ShiftRig::*, NodePtr ShiftRig::*> pairs[] = {
+          {&ShiftRig::tool, &ShiftRig::part}, {&ShiftRig::part, &ShiftRig::tool}, {&ShiftRig::y, &ShiftRig::part},
+          {&ShiftRig::tool, &ShiftRig::root}, {&ShiftRig::root, &ShiftRig::z}};
+      for (const auto& [from, to] : pairs) {
+        trMatrix got;
+        MachTree::GetNodeTransform(*(asked.*from), *(asked.*to), got);
+        trMatrix want = (products.*to)->GetInverseMatrix();
+        ConcatMatrices(want, (products.*from)->matrix());
+        EXPECT_TRUE(same(got, want)) << "state " << state << " " << got.m[0][3] << " " << want.m[0][3];
+      }
+    }
+  }
 }
