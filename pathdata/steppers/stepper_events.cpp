@@ -256,8 +256,6 @@ void AxisStateRecord::Reset() {
   partDirChanged = toolDirChanged = partSpeedChanged = toolSpeedChanged = 0;
 }
 
-bool HasAxisValues(const AxisStateRecord& s) { return !s.axisValues.empty(); }
-
 bool SameOpContext(const AxisStateRecord& a, const AxisStateRecord& b) {
   return a.op.op == b.op.op && a.op.inst == b.op.inst && a.turretGroup == b.turretGroup &&
          a.station == b.station && a.partSpindle == b.partSpindle;

@@ -101,7 +101,8 @@ struct AxisStateRecord {
   int32_t pathIndex = -1;  // index of the element in the operation's stored path
 };
 
-bool HasAxisValues(const AxisStateRecord& s);
+// Inline: the post asks it of a state at every word it writes.
+inline bool HasAxisValues(const AxisStateRecord& s) { return !s.axisValues.empty(); }
 // Equal operation instances, turret groups, station values and part spindles.
 bool SameOpContext(const AxisStateRecord& a, const AxisStateRecord& b);
 

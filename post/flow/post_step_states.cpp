@@ -345,8 +345,7 @@ AxisStateRecord& GetStepState(int32_t n) {
 AxisStateRecord& FlowStepState(int32_t n) {
   if (n == 0 && !PostOpActive) return GetStepState(15);
   AxisStateRecord& slot = Slot(n);
-  // A filled slot (one with axis values) is asked for at every word: told without a call.
-  if (!slot.axisValues.empty()) return slot;
+  if (HasAxisValues(slot)) return slot;
   Fill(n);
   Touched(n);
   return slot;
