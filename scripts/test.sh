@@ -23,10 +23,6 @@ mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 # sets the same for each test; this covers what the tests start themselves).
 export FONTCONFIG_FILE="$top/cmake/test_fonts.conf"
 # OpenGL renders run on Mesa's software rasteriser, so CI and every machine draw alike. Its shader
-# cache stays off: in a fresh home a thread of its own still writes the cache when a test program
-# ends, while the leak checker stops every thread.
+# cache stays off, so that no test program runs on shaders another one left in the cache.
 export LIBGL_ALWAYS_SOFTWARE=1 GALLIUM_DRIVER=llvmpipe MESA_SHADER_CACHE_DISABLE=true
-# A test program that passed every test of its shard can still end in a crash of the leak checker's
-# own thread tracer at exit (seen under a full parallel run with the OpenGL programs, not reproduced
-# alone): a failing shard runs once more, so only a failure that comes back fails the run.
-ctest --test-dir "$build" --output-on-failure -j "$jobs" --repeat until-pass:2 "$@"
+ctest --test-dir "$build" --output-on-failure -j "$jobs" "$@"
