@@ -1,9 +1,9 @@
 /* Linked into every program of a sanitizer build (see the top CMakeLists.txt).
 
-   The address sanitizer's runtime (up to GCC 13 and LLVM 16) watches __tls_get_addr to learn the
-   thread-local blocks of loaded modules, and takes any block that starts 16 bytes past a page for
-   an old glibc's block with a header in front: it reads that block's start and size from the two
-   words before it. Since glibc 2.25 those words are the allocator's own chunk header, so the
+   The address sanitizer's runtime (GCC 12's and LLVM 14's, as Debian 12 ships them) watches
+   __tls_get_addr to learn the thread-local blocks of loaded modules, and takes any block that
+   starts 16 bytes past a page for an old glibc's block with a header in front: it reads that
+   block's start and size from the two words before it. Since glibc 2.25 those words are the allocator's own chunk header, so the
    leak checker's tracer scans a range made of garbage at exit and dies of signal 11. Mesa's LLVM
    (llvmpipe) keeps such blocks, and one of them lands on that offset now and then, so the OpenGL
    test programs crashed at exit after all their tests passed.
