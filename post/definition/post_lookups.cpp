@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <locale>
+#include <string_view>
 
 #include "post/definition/post_tables.h"
 #include "post/engine/format_output.h"
@@ -31,6 +32,19 @@ std::string TrimWhite(const std::string& s) {
   while (e > b && white(s[e - 1])) --e;
   while (b < e && white(s[b])) ++b;
   return s.substr(b, e - b);
+}
+
+// The key of a label made of capitals and digits between blanks (the feed word's " F", every
+// axis letter): no case table maps those elsewhere, and a blank or tab is white in every locale.
+// Empty when the label needs the full treatment.
+std::string_view PlainKey(const std::string& label) {
+  auto blank = [](char c) { return c == ' ' || c == '\t'; };
+  size_t b = 0, e = label.size();
+  while (e > b && blank(label[e - 1])) --e;
+  while (b < e && blank(label[b])) ++b;
+  for (size_t i = b; i < e; ++i)
+    if (const char c = label[i]; !((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return {};
+  return std::string_view(label).substr(b, e - b);
 }
 
 FormatPtr ForUnits(const LabelFormat& entry, bool metric) {
@@ -84,6 +98,12 @@ bool HasLabelFormat(const std::string& label) {
 FormatPtr GetLabelFormat(const std::string& label, bool metric) {
   const auto& def = PostFormPtr();
   if (!def) return GetDefaultLabelFormat(metric);
+  // A plain label is looked up as it stands, without building the key text at every word; one
+  // not found takes the full path, which finds the same key missing and goes on by its letters.
+  if (const std::string_view plain = PlainKey(label); !plain.empty()) {
+    const auto it = plain.size() == label.size() ? def->formats.find(label) : def->formats.find(std::string(plain));
+    if (it != def->formats.end()) return ForUnits(it->second, metric);
+  }
   const std::string key = TrimWhite(UpperCase(label));
   if (key.empty()) return GetDefaultLabelFormat(metric);
   auto it = def->formats.find(key);

@@ -1324,8 +1324,10 @@ bool OutputChanged(const PostAxisOutput& output, const AxisStateRecord& rec, con
   if (check && !AxisInvolved(rec, output)) return false;
   AxisVal a = OutputValueAtAxes(output, rec, rec.axisValues);
   AxisVal b = OutputValueAtAxes(output, rec, previous);
-  a.ToOutput(AxisOutputFormat(*output));
-  b.ToOutput(AxisOutputFormat(*output));
+  // Both sides round by the same format: chosen once.
+  const PE::Format& format = AxisOutputFormat(*output);
+  a.ToOutput(format);
+  b.ToOutput(format);
   return std::fabs(a.value - b.value) > kValueTol;
 }
 

@@ -87,6 +87,9 @@ TEST_F(PostLookups, LabelFormatsNormaliseAndFallBack) {
   } cases[] = {
       {" x1 ", false, x1_}, {"X9", false, x_},  {"X9", true, xm_}, {"9", false, default_},
       {"", false, default_}, {"X1", true, x1_}, {"Q", false, default_}, {"y", false, default_},
+      // Capitals between blanks and tabs: the same answers as the fully normalised key gives.
+      {" X1\t", true, x1_}, {"\tX9 ", false, x_}, {" 9 ", false, default_}, {"  ", false, default_},
+      {" X 1", false, x_},
   };
   for (const auto& c : cases) EXPECT_EQ(GetLabelFormat(c.label, c.metric), c.expected) << c.label;
   EXPECT_TRUE(HasLabelFormat("x1"));
