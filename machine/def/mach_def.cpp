@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <algorithm>
+#include <charconv>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -532,6 +533,27 @@ MTKString MakeCompName(int type, int32_t id) {
     default: std::snprintf(buf, sizeof buf, "Component %d.%d", type, id); break;
   }
   return MTKString(buf);
+}
+
+int FindCompNode(const CMachDef& def, int type, int32_t id) {
+  char buf[48];
+  char* const end = buf + sizeof buf;
+  std::string_view prefix;
+  switch (type) {
+    case CComponentDef::kWorkPiece: prefix = "WorkPiece "; break;
+    case CComponentDef::kTurretGroup: prefix = "TurretGroup "; break;
+    default: prefix = "Component "; break;
+  }
+  char* p = std::copy(prefix.begin(), prefix.end(), buf);
+  if (type != CComponentDef::kWorkPiece && type != CComponentDef::kTurretGroup && type != CComponentDef::kOther) {
+    p = std::to_chars(p, end, type).ptr;
+    *p++ = '.';
+  }
+  p = std::to_chars(p, end, id).ptr;
+  const std::string_view name(buf, size_t(p - buf));
+  for (int i = 0; i < def.node_count(); ++i)
+    if (def.node(i)->name().str() == name) return i;
+  return -1;
 }
 
 namespace {

@@ -735,6 +735,9 @@ int32_t HiCompID(const CMachDef& def, int type);
 // The node name of a component: "WorkPiece 1", "TurretGroup 2", "Component 901", or
 // "Component <type>.<id>" for a type above 2.
 MTKString MakeCompName(int type, int32_t id);
+// FindMachNode(def, MakeCompName(type, id)), the name formed on the stack: the iterator asks
+// whether a turret group is defined at every feature.
+int FindCompNode(const CMachDef& def, int type, int32_t id);
 // Node-to-world frame of node i at the axes' current values (identity for a bad index).
 bool GetWorldMatrix(const CMachDef& def, int node, trMatrix& out);
 // Every node's world frame at once, each made once from its parent's; false when some node lies

@@ -437,7 +437,7 @@ NodePtr ProgItr::GetWPNode(int32_t wp) const {
 
 int32_t ProgItr::GetTGCurWP(int32_t tg) const {
   auto* t = const_cast<ProgItr*>(this)->tg_state(tg);
-  return t && FindMachNode(GetMachDef(), MakeCompName(CComponentDef::kTurretGroup, tg)) >= 0 ? t->CurWP : 1;
+  return t && FindCompNode(GetMachDef(), CComponentDef::kTurretGroup, tg) >= 0 ? t->CurWP : 1;
 }
 
 int32_t ProgItr::GetTGToolNum(int32_t tg) const {

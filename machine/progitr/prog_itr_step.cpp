@@ -751,15 +751,19 @@ void ProgItr::SetStepFeed(ProgItr& itr, FlowInfo& f) {
   // Without a limit nothing below changes the feed: the operation's query (at every step) is
   // spared.
   if (!(maxFeed > 0) && !(fastFeed > 0)) return;
-  if (IsTapOp(f.CurOp.id.op)) return;
-  if (f.FeedPerRev && (maxFeed > 0 || fastFeed > 0)) {
+  if (f.FeedPerRev) {
     // Both are per minute: per revolution they compare with the feed at the flow's speed.
     const double rpm = FlowRPM(itr, f);
     maxFeed = rpm != 0 ? maxFeed / rpm : 0.0;
     fastFeed = rpm != 0 ? fastFeed / rpm : 0.0;
   }
-  if (fastFeed > 0 && !f.FeatWasRapid && f.FeedFactor >= 1000000 && fastFeed > f.ProgFeed) f.StepFeed = fastFeed;
-  if (maxFeed > 0) f.StepFeed = std::min(f.StepFeed, maxFeed);
+  double feed = f.StepFeed;
+  if (fastFeed > 0 && !f.FeatWasRapid && f.FeedFactor >= 1000000 && fastFeed > f.ProgFeed) feed = fastFeed;
+  if (maxFeed > 0) feed = std::min(feed, maxFeed);
+  // A tap keeps its programmed feed, which the thread's pitch ties to the spindle. The
+  // operation is asked only when a limit would change the feed: most steps are under it, and
+  // the query reads the operation's record at every step.
+  if (std::memcmp(&feed, &f.StepFeed, sizeof feed) != 0 && !IsTapOp(f.CurOp.id.op)) f.StepFeed = feed;
 }
 
 // ---- Later stepping subsystems: neutral behaviour ----

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "machine/tests/def/mach_def_test_support.h"
@@ -59,6 +60,43 @@ TEST(MachDef, ComponentNamesDifferByTypeAndId) {
   EXPECT_STREQ(MakeCompName(2, 901)(), "Component 901");
   EXPECT_STREQ(MakeCompName(7, 1)(), "Component 7.1");
   EXPECT_FALSE(MakeCompName(0, 1) == MakeCompName(1, 1));
+}
+
+TEST(MachDef, AComponentIsFoundByTypeAndIdAsByItsName) {
+  CMachDef d;
+  d.add_axis(Axis("TurretGroup 3", "", CAxisDef::kLinear, 0, {1, 0, 0}));  // an axis under that name
+  d.add_component(CComponentDef(CComponentDef::kWorkPiece, 1));
+  d.add_component(CComponentDef(CComponentDef::kTurretGroup, 1));
+  d.add_component(CComponentDef(CComponentDef::kTurretGroup, 12));
+  d.add_component(CComponentDef(CComponentDef::kOther, 901));
+  d.add_component(CComponentDef(7, 1));
+  d.add_component(CComponentDef(-3, -2));
+  d.add_component(CComponentDef(CComponentDef::kTurretGroup, INT32_MIN));
+  CComponentDef renamed(CComponentDef::kTurretGroup, 5);
+  renamed.set_name("TurretGroup 5x");
+  d.add_component(renamed);
+  d.add_component(CComponentDef(CComponentDef::kTurretGroup, 1));  // a second of the name: the first counts
+  ASSERT_EQ(d.node_count(), 10);
+  // The indices as the definition was written.
+  EXPECT_EQ(FindCompNode(d, CComponentDef::kTurretGroup, 3), 0);
+  EXPECT_EQ(FindCompNode(d, CComponentDef::kTurretGroup, 1), 2);
+  EXPECT_EQ(FindCompNode(d, CComponentDef::kTurretGroup, 12), 3);
+  EXPECT_EQ(FindCompNode(d, CComponentDef::kTurretGroup, INT32_MIN), 7);
+  EXPECT_EQ(FindCompNode(d, CComponentDef::kTurretGroup, 5), -1);
+  EXPECT_EQ(FindCompNode(d, -3, -2), 6);
+  EXPECT_EQ(FindCompNode(d, 3, -2), -1);
+  // Every type and id against the name's own lookup, before and after the nodes move down.
+  const int types[] = {-3, -1, 0, 1, 2, 3, 7};
+  const int32_t ids[] = {INT32_MIN, -4, -2, -1, 0, 1, 2, 3, 5, 12, 90, 901, 9010, INT32_MAX};
+  for (int round = 0; round < 2; ++round) {
+    if (round == 1) d.delete_node(2);
+    for (int type : types)
+      for (int32_t id : ids)
+        EXPECT_EQ(FindCompNode(d, type, id), FindMachNode(d, MakeCompName(type, id)))
+            << "type " << type << ", id " << id << ", round " << round;
+  }
+  EXPECT_EQ(FindCompNode(d, CComponentDef::kTurretGroup, 1), 8);
+  EXPECT_EQ(FindCompNode(CMachDef{}, CComponentDef::kTurretGroup, 1), -1);
 }
 
 TEST(MachDef, DeleteNodeMovesLaterNodesDown) {

@@ -199,6 +199,51 @@ TEST_F(StepLimits, TheStepFeedTakesTheFactorTheFastFeedAndTheLimit) {
   }
 }
 
+TEST_F(StepLimits, ATapKeepsItsFeedUnderTheLimitsAsItsRecordNowSays) {
+  // Operation 2 is a tap (a standard drill with a tapping cycle), operation 3 a plain drill.
+  MakeOp(2, Drill(2, 0.1, 1), 1);
+  MakeOp(3, Drill(0, 0.1, 1), 1);
+  ProgItr itr;
+  itr.Reset(ProgItrSettings{});
+  FlowInfo* f = itr.flow_info(1);
+  ASSERT_NE(f, nullptr);
+  f->FeatWasRapid = false;
+  f->FeedPerRev = false;
+  struct Case {
+    const char* name;
+    int16_t op;
+    double factor, feed, fast, max;
+    double expected;
+  };
+  const Case cases[] = {
+      {"a tap above the limit", 2, 1, 500, 0, 300, 500},
+      {"a tap as a fast move: the factor alone", 2, 1000000, 500, 20000, 0, 500e6},
+      {"a tap below the limit", 2, 1, 200, 0, 300, 200},
+      {"a drill above the limit", 3, 1, 500, 0, 300, 300},
+      {"a drill as a fast move", 3, 1000000, 500, 20000, 0, 20000},
+      {"a drill below the limit", 3, 1, 200, 0, 300, 200},
+  };
+  // Each case runs twice, the second after the two records swapped their cycles: nothing of
+  // the operation's kind may be kept from one step to the next.
+  for (int round = 0; round < 2; ++round) {
+    if (round == 1) {
+      SetOpInfo(2, Drill(0, 0.1, 1));
+      SetOpInfo(3, Drill(3, 0.1, 1));
+    }
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (round ? ", cycles swapped" : ""));
+      const int16_t op = round == 0 ? c.op : int16_t(c.op == 2 ? 3 : 2);
+      f->CurOp.id.op = op;
+      f->FeedFactor = c.factor;
+      f->ProgFeed = c.feed;
+      itr.get_impl().Settings.FastFeedRate = c.fast;
+      itr.get_impl().Settings.MaxFeedRate = c.max;
+      ProgItr::SetStepFeed(itr, *f);
+      EXPECT_EQ(f->StepFeed, c.expected);
+    }
+  }
+}
+
 TEST_F(StepLimits, TheFeedLimitSlowsTheCuttingSteps) {
   // A 10 long line at feed 20 takes half a minute; limited to feed 5 it takes two.
   OpWithPath(1, Contour(1, 0), 1, {Move(kFeatLine, {0, 0, -1}, {10, 0, -1})});
