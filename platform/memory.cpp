@@ -148,6 +148,17 @@ bool AllocateWithGrowZone(int64_t extra, MasterRec* working, Attempt attempt) {
 
 bool ValidSize(Size n) { return n >= 0; }
 
+// A new handle for a block of n bytes already allocated (std::malloc) and counted as fitting.
+Handle AdoptBlock(char* data, Size n) {
+  Zone& z = Z();
+  MasterRec* m = TakeMaster();
+  m->ptr = data;
+  m->size = n;
+  z.used += n;
+  z.memErr = noErr;
+  return reinterpret_cast<Handle>(m);
+}
+
 }  // namespace
 
 Handle NewHandle(Size byteCount) {
@@ -165,12 +176,7 @@ Handle NewHandle(Size byteCount) {
     z.memErr = memFullErr;
     return nullptr;
   }
-  MasterRec* m = TakeMaster();
-  m->ptr = data;
-  m->size = byteCount;
-  z.used += byteCount;
-  z.memErr = noErr;
-  return reinterpret_cast<Handle>(m);
+  return AdoptBlock(data, byteCount);
 }
 
 Handle NewHandleClear(Size byteCount) {
@@ -585,14 +591,8 @@ Handle NewMappedHandle(Size byteCount) {
   constexpr Size kAheadMin = 64 * 1024;
   if (byteCount >= kAheadMin) {
     if (char* data = BlockReserve::Instance().Take(byteCount)) {
-      Zone& z = Z();
       if (Fits(byteCount)) {
-        MasterRec* m = TakeMaster();
-        m->ptr = data;
-        m->size = byteCount;
-        z.used += byteCount;
-        z.memErr = noErr;
-        return reinterpret_cast<Handle>(m);
+        return AdoptBlock(data, byteCount);
       }
       // Over the zone's limit: the usual path empties purgeable blocks and asks the grow zone.
       std::free(data);

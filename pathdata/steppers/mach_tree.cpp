@@ -1592,6 +1592,19 @@ const trMatrix& ShiftedLinearFrameInv(const InterpSet& set, const MachTree::Node
   return kept.frame;
 }
 
+// Moves each linear axis of the set by its part of d (in the axes' own frame), leaving the axes
+// the mask skips where they stand.
+void AddToLinearAxes(InterpSet& set, int32_t skipMask, const TPt3d& d) {
+  const double dv[3] = {d.x, d.y, d.z};
+  for (int i = 0; i < 3; ++i) {
+    AxisNode* ax = set.linear[i].node.get();
+    if (!ax) break;
+    const int k = ax->axis_index();
+    if (k >= 0 && k < 31 && (skipMask & (1 << k))) continue;
+    ax->set_state(ax->state() + dv[i]);
+  }
+}
+
 }  // namespace
 
 bool PositionInterpLinearAxesByShifts(const MachTree::Node& a, const MachTree::Node& b, InterpSet& set, int32_t kinds,
@@ -1615,14 +1628,7 @@ bool PositionInterpLinearAxesByShifts(const MachTree::Node& a, const MachTree::N
   MachTree::ShiftedTranslation(ta, tb, m);
   TPt3d d = p - TPt3d{m[0], m[1], m[2]};
   TransformNorm(d, frame);
-  const double dv[3] = {d.x, d.y, d.z};
-  for (int i = 0; i < 3; ++i) {
-    AxisNode* ax = set.linear[i].node.get();
-    if (!ax) break;
-    const int k = ax->axis_index();
-    if (k >= 0 && k < 31 && (skipMask & (1 << k))) continue;
-    ax->set_state(ax->state() + dv[i]);
-  }
+  AddToLinearAxes(set, skipMask, d);
   return true;
 }
 
@@ -1643,14 +1649,7 @@ void PositionInterpLinearAxesByMatrices(const NodePtr& a, const NodePtr& b, Inte
   ConcatMatrices(m, a->matrix());
   TPt3d d = p - TPt3d{m.m[0][3], m.m[1][3], m.m[2][3]};
   TransformNorm(d, GetInterpLinearFrameInv(set, *b));
-  const double dv[3] = {d.x, d.y, d.z};
-  for (int i = 0; i < 3; ++i) {
-    AxisNode* ax = set.linear[i].node.get();
-    if (!ax) break;
-    const int k = ax->axis_index();
-    if (k >= 0 && k < 31 && (skipMask & (1 << k))) continue;
-    ax->set_state(ax->state() + dv[i]);
-  }
+  AddToLinearAxes(set, skipMask, d);
   holdA.reset();
   holdB.reset();
 }
