@@ -12,6 +12,7 @@
 #include "post/builtins/op_booleans.h"
 #include "post/builtins/spindle_crc_commands.h"
 #include "post/definition/post_tables.h"
+#include "post/engine/first_use.h"
 #include "post/engine/format_output.h"
 #include "post/engine/math_operators.h"
 #include "post/flow/feed_output.h"
@@ -443,19 +444,7 @@ int32_t NextOpTool() {
   return OpTool(PostOpInstance{next.op, next.inst});
 }
 
-namespace {
-// Made on first use, out of line: the accessor asked everywhere then reads a pointer without
-// setting up a frame for the making.
-[[gnu::noinline]] PostCodeState& MakeCodeState() {
-  static PostCodeState state;
-  return state;
-}
-}  // namespace
-
-PostCodeState& CodeState() {
-  static PostCodeState* const state = &MakeCodeState();
-  return *state;
-}
+PostCodeState& CodeState() { return MadeOnFirstUse<PostCodeState>(); }
 void ResetCodeOutputState() { CodeState() = PostCodeState{}; }
 
 void WriteToolCode(int32_t tool) { WriteToolNumber(tool); }

@@ -1,5 +1,6 @@
 #include "post/flow/post_step_states.h"
 
+#include "post/engine/first_use.h"
 #include "post/flow/feature_sub_steps.h"
 
 #include <array>
@@ -57,15 +58,8 @@ void FillCurFeatureState(AxisStateRecord& rec, int32_t from) {
 
 namespace {
 
-// Made on first use, out of line: the accessor asked at every state look-up then reads a pointer
-// without setting up a frame for the making.
-[[gnu::noinline]] std::array<AxisStateRecord, kStepStateCount>& MakeSlots() {
-  static std::array<AxisStateRecord, kStepStateCount> slots;
-  return slots;
-}
 std::array<AxisStateRecord, kStepStateCount>& Slots() {
-  static std::array<AxisStateRecord, kStepStateCount>* const slots = &MakeSlots();
-  return *slots;
+  return MadeOnFirstUse<std::array<AxisStateRecord, kStepStateCount>>();
 }
 int32_t gEntered = kNoStepState;
 AxisStateRecord gEnteredContext;

@@ -23,6 +23,7 @@
 #include "post/builtins/code_output.h"
 #include "post/builtins/op_booleans.h"
 #include "post/definition/post_tables.h"
+#include "post/engine/first_use.h"
 #include "post/engine/format_output.h"
 #include "post/flow/op_tool_axis.h"
 #include "post/flow/post_flow_services.h"
@@ -147,16 +148,7 @@ struct TrackingState {
   bool rotaryDirectionComputed = false;
   bool restartPending = false;  // the tracking restarts at the program's start on first use
 };
-// Made on first use, out of line: the accessor asked at every word then reads a pointer without
-// setting up a frame for the making.
-[[gnu::noinline]] TrackingState& MakeTrack() {
-  static TrackingState s;
-  return s;
-}
-TrackingState& TrackRaw() {
-  static TrackingState* const s = &MakeTrack();
-  return *s;
-}
+TrackingState& TrackRaw() { return MadeOnFirstUse<TrackingState>(); }
 void RestartIfPending();
 TrackingState& Track() {
   TrackingState& t = TrackRaw();

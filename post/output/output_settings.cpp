@@ -7,6 +7,7 @@
 #include "platform/vecmat.h"
 #include "post/builtins/code_output.h"
 #include "post/definition/post_tables.h"
+#include "post/engine/first_use.h"
 #include "post/flow/op_tool_axis.h"
 #include "post/flow/post_prog_itr.h"
 #include "post/output/axis_output_info.h"
@@ -17,19 +18,7 @@
 
 namespace PE = Korvanex::PostEngine;
 
-namespace {
-// Made on first use, out of line: the accessor asked everywhere then reads a pointer without
-// setting up a frame for the making.
-[[gnu::noinline]] PostOutputSettings& MakePostOutput() {
-  static PostOutputSettings s;
-  return s;
-}
-}  // namespace
-
-PostOutputSettings& PostOutput() {
-  static PostOutputSettings* const s = &MakePostOutput();
-  return *s;
-}
+PostOutputSettings& PostOutput() { return MadeOnFirstUse<PostOutputSettings>(); }
 
 void ResetPostOutputSettings() {
   PostOutput() = PostOutputSettings{};

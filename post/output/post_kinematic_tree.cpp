@@ -7,6 +7,7 @@
 #include "machine/workpieces/wp_table.h"
 #include "machine/def/mach_def.h"
 #include "pathdata/steppers/stepper_events.h"
+#include "post/engine/first_use.h"
 #include "post/engine/post_engine_names.h"
 #include "post/output/op_frames.h"
 #include "post/output/output_mode.h"
@@ -29,19 +30,7 @@ AxisStateContext StateContextOf(const AxisStateRecord& r) {
 
 int16_t StationTool(int32_t station) { return static_cast<int16_t>(station & 0xFFFF); }
 
-namespace {
-// Made on first use, out of line: the accessor asked at every measurement then reads a pointer
-// without setting up a frame for the making.
-[[gnu::noinline]] CPostKinematicTree& MakePostKinematicTree() {
-  static CPostKinematicTree tree;
-  return tree;
-}
-}  // namespace
-
-CPostKinematicTree& PostKinematicTree() {
-  static CPostKinematicTree* const tree = &MakePostKinematicTree();
-  return *tree;
-}
+CPostKinematicTree& PostKinematicTree() { return MadeOnFirstUse<CPostKinematicTree>(); }
 
 void TakePostKinematicTree(const NodePtr& machineRoot) {
   PostKinematicTree().SetRoot(machineRoot ? MachTree::CopyTree(machineRoot) : nullptr);

@@ -8,6 +8,7 @@
 
 #include "post/builtins/builtin_dispatch.h"
 #include "post/definition/post_tables.h"
+#include "post/engine/first_use.h"
 #include "post/engine/format_output.h"
 #include "post/flow/debug_names.h"
 #include "post/interp/destinations.h"
@@ -339,19 +340,7 @@ SubprogramFileKeys& NextSubprogramKeys() {
   return keys;
 }
 
-namespace {
-// Made on first use, out of line: the accessor asked everywhere then reads a pointer without
-// setting up a frame for the making.
-[[gnu::noinline]] PostOutputFileStack& MakePostFiles() {
-  static PostOutputFileStack stack;
-  return stack;
-}
-}  // namespace
-
-PostOutputFileStack& PostFiles() {
-  static PostOutputFileStack* const stack = &MakePostFiles();
-  return *stack;
-}
+PostOutputFileStack& PostFiles() { return MadeOnFirstUse<PostOutputFileStack>(); }
 
 bool OpenNcTape() { return true; }
 void CloseNcTape() { PostFiles().CloseCurrent(); }

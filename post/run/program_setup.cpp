@@ -27,6 +27,7 @@
 #include "post/builtins/turret_commands.h"
 #include "post/builtins/value_code_commands.h"
 #include "post/builtins/turning_cycle_commands.h"
+#include "post/engine/first_use.h"
 #include "post/flow/post_flow_state.h"
 #include "post/flow/post_iterators.h"
 #include "post/flow/post_saved_steps.h"
@@ -57,19 +58,7 @@
 
 using namespace Korvanex::PostEngine;
 
-namespace {
-// Made on first use, out of line: the accessor asked everywhere then reads a pointer without
-// setting up a frame for the making.
-[[gnu::noinline]] PostRunValues& MakePostRun() {
-  static PostRunValues values;
-  return values;
-}
-}  // namespace
-
-PostRunValues& PostRun() {
-  static PostRunValues* const values = &MakePostRun();
-  return *values;
-}
+PostRunValues& PostRun() { return MadeOnFirstUse<PostRunValues>(); }
 
 namespace {
 

@@ -16,14 +16,7 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-CFeature Line(const TPt3d& a, const TPt3d& b) {
-  CFeature f;
-  f.set_type(kFeatLine);
-  f.init_attributes();
-  f.set_start(a);
-  f.set_end(b);
-  return f;
-}
+CFeature Line(const TPt3d& a, const TPt3d& b) { return MakeLineFeature(a, b); }
 
 // A closed path through the points.
 void Polyline(CPath& path, const std::vector<std::pair<double, double>>& p) {

@@ -422,14 +422,7 @@ TEST_F(PlacedCellsTest, CopiesAreDeepAndMovedSharedPlacementsShareTheCell) {
   EXPECT_NEAR(p.y, 5, 1e-12);
 }
 
-CFeature Line(const TPt3d& a, const TPt3d& b) {
-  CFeature f;
-  f.set_type(kFeatLine);
-  f.init_attributes();
-  f.set_start(a);
-  f.set_end(b);
-  return f;
-}
+CFeature Line(const TPt3d& a, const TPt3d& b) { return MakeLineFeature(a, b); }
 
 TEST_F(PlacedCellsTest, StaircasePathStepsDiagonalsAndKeepsAxisParallelFeatures) {
   const double unit = UnitTolerance();

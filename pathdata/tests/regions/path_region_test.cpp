@@ -19,14 +19,7 @@
 
 namespace {
 
-CFeature Line(TPt3d a, TPt3d b) {
-  CFeature f;
-  f.set_type(kFeatLine);
-  f.init_attributes();
-  f.set_start(a);
-  f.set_end(b);
-  return f;
-}
+CFeature Line(const TPt3d& a, const TPt3d& b) { return MakeLineFeature(a, b); }
 
 CBox3d Box(double x0, double y0, double x1, double y1, double z = 0) {
   CBox3d b;
