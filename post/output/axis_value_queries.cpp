@@ -1314,11 +1314,18 @@ bool OutputChanged(const PostAxisOutput& output, const AxisStateRecord& rec, con
   if (forced.on) return output && forced.Contains(output->name);
   if (!output) return false;
   if (check && !AxisInvolved(rec, output)) return false;
+  const uint64_t shape = MachTree::ShapeEditCount();
   AxisVal a = OutputValueAtAxes(output, rec, rec.axisValues);
-  AxisVal b = OutputValueAtAxes(output, rec, previous);
+  // The words after a block's flush mostly ask from the pose the state stands at: measured there
+  // again, on a tree whose shape the first measurement left alone, the output gives the same
+  // value to the bit, and the tree already stands at that pose as the measurement would leave it.
+  const bool samePose = MachTree::ShapeEditCount() == shape && SameValues(previous, rec.axisValues);
+  AxisVal b = samePose ? a : OutputValueAtAxes(output, rec, previous);
   // Both sides round by the same format: chosen once.
   const PE::Format& format = AxisOutputFormat(*output);
   a.ToOutput(format);
+  // A value that takes the pass shift off measures states on its way out: done for both sides.
+  if (samePose && !a.provenance.subtractPassShift) return false;
   b.ToOutput(format);
   return std::fabs(a.value - b.value) > kValueTol;
 }

@@ -3,6 +3,7 @@
 // questions: these tests change the machine between two questions with the same poses.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
 #include "post/builtins/builtin_dispatch.h"
@@ -116,6 +117,48 @@ TEST_F(OutputChangedTest, PosesThatLeaveAnAxisOutAreMeasuredWithTheTreesValueOfI
   EXPECT_EQ(Changed(previous), "Y");
   Axis("A").set_state(0);
   EXPECT_EQ(Changed(previous), "Z");
+}
+
+// Each case against the tree itself: the tip in the part at the state's pose and at the previous
+// one, read after posing the tree, differ in the coordinates that change. Poses equal in every
+// value and name (held in another list) change nothing; equal values under other names, or one
+// value apart, are measured.
+TEST_F(OutputChangedTest, EachWordChangesAsTheTipMovesBetweenThePoses) {
+  struct Case {
+    MachTree::NamedAxisVals state, previous;
+    double a;  // where the A table stands before, for poses that leave it out
+  };
+  const Case cases[] = {
+      {Pose(1, 0, 2, 0), Pose(1, 0, 2, 0), 0},
+      {Pose(1, 30, 2, 0.5), Pose(1, 30, 2, 0.5), 0},
+      {Pose(1, 0, 2, 0), Pose(1, 90, 2, 0), 0},
+      {Pose(1, 0, 2, 0), Pose(1, 0, 2, 0.25), 0},
+      {Pose(1, 0, 2, 0), Pose(1.5, 0, 2, 0), 0},
+      // The same values in the same places under other names: A at 2 and Z at 0.
+      {Pose(1, 0, 2, 0), {{"X", 1}, {"Z", 0}, {"A", 2}, {"Y", 0}}, 0},
+      // Lists without A measure at the table's angle, the same for both.
+      {{{"X", 0}, {"Z", 1}, {"Y", 0}}, {{"X", 0}, {"Z", 1}, {"Y", 0}}, 90},
+      {{{"X", 0}, {"Z", 1}, {"Y", 0}}, {{"X", 0}, {"Z", 2}, {"Y", 0}}, 90},
+  };
+  for (const Case& c : cases) {
+    state_.axisValues = c.state;
+    SetStepState(28, state_);
+    auto tipAt = [&](const MachTree::NamedAxisVals& pose) {
+      Axis("A").set_state(c.a);
+      SetAxisVals(pose);
+      return TipInPart();
+    };
+    const TPt3d s = tipAt(c.state), p = tipAt(c.previous);
+    std::string expected;
+    if (std::fabs(s.x - p.x) > 1e-3) expected += "X";
+    if (std::fabs(s.y - p.y) > 1e-3) expected += "Y";
+    if (std::fabs(s.z - p.z) > 1e-3) expected += "Z";
+    Axis("A").set_state(c.a);
+    const MachTree::NamedAxisVals previous = c.previous;  // a list of its own, as the written machine's is
+    EXPECT_EQ(Changed(previous), expected) << &c - cases;
+    // The tree is left at the previous pose.
+    for (const MachTree::NamedAxisVal& v : c.previous) EXPECT_EQ(Axis(v.name).state(), v.value) << &c - cases;
+  }
 }
 
 // A flush solves the axes so that the written word is reached and keeps what its solve measured
