@@ -228,6 +228,11 @@ class StateToolMount {
   }
   StateToolMount(const StateToolMount&) = delete;
   StateToolMount& operator=(const StateToolMount&) = delete;
+  // Whether taking this scope's mount off leaves every axis value and node as it stands: nothing
+  // mounted here that is taken away or has axes to put back, no outer mount to put on again.
+  bool ReleaseKeepsAxes() const {
+    return !suspended_ && (!mount_ || (!mount_->tc_axis && !mount_->subpos_axis && !(mount_->created && mount_->tool)));
+  }
 
  private:
   static StateToolMount*& Active() {
@@ -600,6 +605,10 @@ void ApplyOutputsTo(PendingList& list, MachTree::NamedAxisVals& values) {
   const bool pairedXY = anyPolar && !StepLoopPost() && OldStyleXZ();
   const PendingOutput* ex = FirstLinearEntry(list, 0);
   const PendingOutput* ey = FirstLinearEntry(list, 1);
+  // Slots measured between the same frames share one measurement while the pose stands still.
+  CPostAxisOutputInfo* shared = nullptr;
+  TPt3d sharedAt;
+  uint64_t sharedShape = 0;
   if (pairedXY && (ex != nullptr) != (ey != nullptr)) {
     // A polar position needs both plane coordinates: the one not written keeps its value.
     const int32_t missing = ex ? 1 : 0;
@@ -611,11 +620,7 @@ void ApplyOutputsTo(PendingList& list, MachTree::NamedAxisVals& values) {
       list.push_back(e);
     }
   } else {
-    // Linear slots without an entry keep their present value. The pose stands still meanwhile, so
-    // slots measured between the same frames share one measurement.
-    CPostAxisOutputInfo* shared = nullptr;
-    TPt3d sharedAt;
-    uint64_t sharedShape = 0;
+    // Linear slots without an entry keep their present value.
     for (int32_t i = 0; i < 3; ++i) {
       if (!set.HasLinear(i)) continue;
       const PostAxisOutput o = set.GetLinear(i);
@@ -680,6 +685,7 @@ void ApplyOutputsTo(PendingList& list, MachTree::NamedAxisVals& values) {
   const CPostAxisOutputInfo* reachedBy = nullptr;  // the last group, when its solve measured the pose it left
   TPt3d reached;
   uint64_t reachedShape = 0;
+  bool keepsAxes = false;
   {
     StateToolMount mount(rec);
     while (!list.empty()) {
@@ -687,7 +693,14 @@ void ApplyOutputsTo(PendingList& list, MachTree::NamedAxisVals& values) {
       CPostAxisOutputInfo& f = *first;
       // The first group starts where the tree was set, whose position may be kept.
       TPt3d measured;
-      if (moved || !KeptPosition(f, rec, values, measured)) measured = MeasuredPosition(f, rec, false);
+      if (!moved && shared && MachTree::ShapeEditCount() == sharedShape &&
+          f.dynamicCuttingFrame == shared->dynamicCuttingFrame && f.OriginFrame(rec) == shared->OriginFrame(rec) &&
+          f.ReferenceFrame(rec) == shared->ReferenceFrame(rec)) {
+        // Nothing has moved since the free slots were measured between the same frames.
+        measured = sharedAt;
+      } else if (moved || !KeptPosition(f, rec, values, measured)) {
+        measured = MeasuredPosition(f, rec, false);
+      }
       moved = true;
       const uint64_t shape = MachTree::ShapeEditCount();
       TPt3d p = measured;
@@ -707,13 +720,16 @@ void ApplyOutputsTo(PendingList& list, MachTree::NamedAxisVals& values) {
       reachedBy = solved && MachTree::ShapeEditCount() == shape ? first.get() : nullptr;
       reachedShape = shape;
     }
-    if (reachedBy) GetPostAxisVals(ReachedPose());
+    // Read under the mount only when taking it off may move an axis: otherwise the pose read
+    // below is the same.
+    keepsAxes = mount.ReleaseKeepsAxes();
+    if (reachedBy && !keepsAxes) GetPostAxisVals(ReachedPose());
   }
   values.clear();
   GetPostAxisVals(values);
   // The words that follow ask the position at the pose the solve left, which it has just
   // measured; kept while taking the tool off moved no axis and changed no shape.
-  if (reachedBy && MachTree::ShapeEditCount() == reachedShape && SameValues(ReachedPose(), values))
+  if (reachedBy && MachTree::ShapeEditCount() == reachedShape && (keepsAxes || SameValues(ReachedPose(), values)))
     KeepMeasuredPose(*reachedBy, rec, reachedShape, values, reached);
 }
 

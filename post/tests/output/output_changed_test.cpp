@@ -5,6 +5,8 @@
 
 #include <cmath>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "post/builtins/builtin_dispatch.h"
 #include "post/flow/post_flow_state.h"
@@ -191,6 +193,50 @@ TEST_F(OutputChangedTest, TheValuesAFlushLeavesFollowTheMachine) {
   EXPECT_DOUBLE_EQ(CurrentAxisValue(x).value, after.x);
   EXPECT_DOUBLE_EQ(CurrentAxisValue(y).value, after.y);
   EXPECT_DOUBLE_EQ(CurrentAxisValue(z).value, after.z);
+}
+
+// Flushes of every mix of written words, one after another as blocks write them, with the
+// state's tool mounted round them (as a block's words are) or not: the tip reaches each written
+// coordinate, keeps the others, and the values asked after each flush are those of the tree.
+TEST_F(OutputChangedTest, FlushesReachTheWrittenWordsAndKeepTheRest) {
+  const auto x = PostInterpolationSet().GetByName("X");
+  const auto y = PostInterpolationSet().GetByName("Y");
+  const auto z = PostInterpolationSet().GetByName("Z");
+  ASSERT_TRUE(x && y && z);
+  struct Write {
+    double x, y, z;  // NaN: not written
+  };
+  const double n = std::nan("");
+  const Write writes[] = {{5, n, n}, {n, 2, n}, {n, n, -1}, {6, n, 3}, {n, 4, 4}, {7, 8, 9}, {7, n, n}, {-2, n, n}};
+  for (bool scoped : {true, false}) {
+    // The written machine with its table at an angle of its own for each round.
+    if (CurrentMachineAxisValues().empty()) GetPostAxisVals(CurrentMachineAxisValues());
+    for (MachTree::NamedAxisVal& v : CurrentMachineAxisValues())
+      if (v.name == "A") v.value = scoped ? 0 : 30;
+    SetAxisVals(CurrentMachineAxisValues());
+    ASSERT_EQ(Axis("A").state(), scoped ? 0 : 30);
+    TPt3d at = TipInPart();
+    for (const Write& w : writes) {
+      std::optional<StateToolScope> scope;
+      if (scoped) scope.emplace(28);
+      if (!std::isnan(w.x)) RecordPendingOutput(AxisVal(w.x, x), false);
+      if (!std::isnan(w.y)) RecordPendingOutput(AxisVal(w.y, y), false);
+      if (!std::isnan(w.z)) RecordPendingOutput(AxisVal(w.z, z), false);
+      FlushPendingOutputs();
+      const TPt3d v{CurrentAxisValue(x).value, CurrentAxisValue(y).value, CurrentAxisValue(z).value};
+      scope.reset();
+      SetAxisVals(CurrentMachineAxisValues());
+      const TPt3d tip = TipInPart();
+      const std::string where = (scoped ? "scoped " : "") + std::to_string(&w - writes);
+      EXPECT_NEAR(tip.x, std::isnan(w.x) ? at.x : w.x, 1e-9) << where;
+      EXPECT_NEAR(tip.y, std::isnan(w.y) ? at.y : w.y, 1e-9) << where;
+      EXPECT_NEAR(tip.z, std::isnan(w.z) ? at.z : w.z, 1e-9) << where;
+      EXPECT_DOUBLE_EQ(v.x, tip.x) << where;
+      EXPECT_DOUBLE_EQ(v.y, tip.y) << where;
+      EXPECT_DOUBLE_EQ(v.z, tip.z) << where;
+      at = tip;
+    }
+  }
 }
 
 }  // namespace
