@@ -725,7 +725,7 @@ void ApplyOutputsTo(PendingList& list, MachTree::NamedAxisVals& values) {
     keepsAxes = mount.ReleaseKeepsAxes();
     if (reachedBy && !keepsAxes) GetPostAxisVals(ReachedPose());
   }
-  values.clear();
+  // Read over the entries in place (the list takes the tree's axes, as many as it has).
   GetPostAxisVals(values);
   // The words that follow ask the position at the pose the solve left, which it has just
   // measured; kept while taking the tool off moved no axis and changed no shape.
@@ -799,8 +799,10 @@ class PoseMeasurer {
       if (m->shape != MachTree::ShapeEditCount() || !MachTree::SetEveryAxisInOrder(*tree_, pose)) SetAxisVals(pose);
       return m->position;
     }
-    // As a value at a pose is measured: the pose first, then the state's tool.
-    SetAxisVals(pose);
+    // As a value at a pose is measured: the pose first, then the state's tool. A pose Init found
+    // to name every axis in walk order goes in by place while the tree keeps that shape.
+    if (!asInit || !named_ || MachTree::ShapeEditCount() != shape_ || !MachTree::SetEveryAxisInOrder(*tree_, pose))
+      SetAxisVals(pose);
     TPt3d p;
     {
       StateToolMount mount(*rec_);
