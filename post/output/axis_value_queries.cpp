@@ -139,6 +139,9 @@ using PendingList = std::pmr::list<PendingOutput>;
 
 struct TrackingState {
   MachTree::NamedAxisVals current;
+  // Grows with every change the current axis values may have taken (each hand-out of them for
+  // writing included): the kept measurements at them are found by it without reading the list.
+  uint64_t currentStamp = 1;
   std::set<std::string> tracked;
   PendingList pending{PendingPool()};
   int32_t direction = 2, previousDirection = 2;
@@ -596,8 +599,17 @@ void SolvePolarAngle(const PendingList& list, const AxisStateRecord& rec) {
   spindle->set_state(PolarAngleNear(point, 1.0, polar, true, ex->polarFlagA != 0, ex->polarBase));
 }
 
+// The written machine's values are told apart by their stamp: each change of them counts.
+void ValuesChanged(const MachTree::NamedAxisVals& values) {
+  TrackingState& t = TrackRaw();
+  if (&values == &t.current) ++t.currentStamp;
+}
+
 void ApplyOutputsTo(PendingList& list, MachTree::NamedAxisVals& values) {
-  if (values.empty()) GetPostAxisVals(values);
+  if (values.empty()) {
+    GetPostAxisVals(values);
+    ValuesChanged(values);
+  }
   SetAxisVals(values);
   const AxisStateRecord& rec = EnteredRecord();
   CPostInterpolationSet& set = PostInterpolationSet();
@@ -727,6 +739,7 @@ void ApplyOutputsTo(PendingList& list, MachTree::NamedAxisVals& values) {
   }
   // Read over the entries in place (the list takes the tree's axes, as many as it has).
   GetPostAxisVals(values);
+  ValuesChanged(values);
   // The words that follow ask the position at the pose the solve left, which it has just
   // measured; kept while taking the tool off moved no axis and changed no shape.
   if (reachedBy && MachTree::ShapeEditCount() == reachedShape && (keepsAxes || SameValues(ReachedPose(), values)))
@@ -763,6 +776,7 @@ struct MeasuredPose {
   uint64_t shape = 0;
   MachTree::NamedAxisVals pose;
   TPt3d position;
+  uint64_t generation = 0;  // grows each time the entry is kept anew
 };
 
 class PoseMeasurer {
@@ -848,6 +862,28 @@ class PoseMeasurer {
     k.shape = shape_;
     k.pose = pose;
     k.position = p;
+    k.generation = ++generations_;
+    NoteCurrent(pose, k);
+  }
+
+  // The entry last found or kept for the written machine's current axis values, with their stamp
+  // then: while the stamp and the entry stand, the values are the entry's, names and all.
+  struct CurrentEntry {
+    uint64_t stamp = 0;
+    const MeasuredPose* entry = nullptr;
+    uint64_t generation = 0;
+  };
+  static CurrentEntry& Current() {
+    static CurrentEntry current;
+    return current;
+  }
+  static void NoteCurrent(const MachTree::NamedAxisVals& pose, const MeasuredPose& m) {
+    const TrackingState& t = TrackRaw();
+    if (&pose == &t.current) Current() = CurrentEntry{t.currentStamp, &m, m.generation};
+  }
+  bool Matches(const MeasuredPose& m) const {
+    return m.root == root_ && m.origin == origin_ && m.ref == ref_ && m.shape == shape_ &&
+           m.turretGroup == rec_->turretGroup && m.station == rec_->station;
   }
 
   static std::array<MeasuredPose, 4>& Memo() {
@@ -857,16 +893,27 @@ class PoseMeasurer {
   // At most one entry matches (nothing is kept twice): the newest is looked at first, as the
   // pose just kept is the one asked for next.
   const MeasuredPose* Kept(const MachTree::NamedAxisVals& pose) const {
+    const TrackingState& t = TrackRaw();
+    if (&pose == &t.current) {
+      // The values have not changed since they were found equal to the entry's, nor the entry.
+      const CurrentEntry& c = Current();
+      if (c.entry && c.stamp == t.currentStamp && c.entry->generation == c.generation && Matches(*c.entry))
+        return c.entry;
+    }
+    const MeasuredPose* m = ScanKept(pose);
+    if (m) NoteCurrent(pose, *m);
+    return m;
+  }
+  const MeasuredPose* ScanKept(const MachTree::NamedAxisVals& pose) const {
     auto& memo = Memo();
     for (size_t k = 0; k < memo.size(); ++k)
-      if (const MeasuredPose& m = memo[(next_ + memo.size() - 1 - k) % memo.size()];
-          m.root == root_ && m.origin == origin_ && m.ref == ref_ && m.shape == shape_ &&
-          m.turretGroup == rec_->turretGroup && m.station == rec_->station && SameValues(m.pose, pose))
+      if (const MeasuredPose& m = memo[(next_ + memo.size() - 1 - k) % memo.size()]; Matches(m) && SameValues(m.pose, pose))
         return &m;
     return nullptr;
   }
 
   static inline size_t next_ = 0;
+  static inline uint64_t generations_ = 0;
   const NodePtr* tree_ = nullptr;
   const MachTree::Node* root_ = nullptr;
   const MachTree::Node* origin_ = nullptr;
@@ -965,7 +1012,11 @@ double WrapReferenceAngle(int32_t rotary) {
 
 // ---- Pending outputs and tracking ----
 
-MachTree::NamedAxisVals& CurrentMachineAxisValues() { return Track().current; }
+MachTree::NamedAxisVals& CurrentMachineAxisValues() {
+  TrackingState& t = Track();
+  ++t.currentStamp;  // handed out for writing
+  return t.current;
+}
 bool& OutputTrackingOn() { return Track().trackingOn; }
 int32_t CurrentRotationDirection() { return Track().direction; }
 int32_t PreviousRotationDirection() { return Track().previousDirection; }
@@ -1084,6 +1135,7 @@ void RestartTracking() {
   ResetTracking();
   TrackingState& t = Track();
   t.current = GetStepState(15).axisValues;
+  ++t.currentStamp;
   t.direction = t.previousDirection = 2;
 }
 
@@ -1636,6 +1688,7 @@ void ResetAxisWordState() {
   t.pending.clear();
   t.tracked.clear();
   t.current.clear();
+  ++t.currentStamp;
   t.direction = t.previousDirection = 2;
   t.trackingOn = true;
   t.forced.Clear();

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -235,6 +236,73 @@ TEST_F(OutputChangedTest, FlushesReachTheWrittenWordsAndKeepTheRest) {
       EXPECT_DOUBLE_EQ(v.y, tip.y) << where;
       EXPECT_DOUBLE_EQ(v.z, tip.z) << where;
       at = tip;
+    }
+  }
+}
+
+// The values asked at the written machine's pose follow every change of it: written through its
+// list, replaced by another list, set by a flush, or a machine changed at the same pose. Each is
+// asked once before the change (so that what was measured is kept) and checked after it against
+// the tree posed at the list.
+TEST_F(OutputChangedTest, ValuesAtTheWrittenPoseFollowEachChangeOfIt) {
+  const auto x = PostInterpolationSet().GetByName("X");
+  const auto y = PostInterpolationSet().GetByName("Y");
+  const auto z = PostInterpolationSet().GetByName("Z");
+  ASSERT_TRUE(x && y && z);
+  auto part = std::dynamic_pointer_cast<MachTree::DatumNode>(MachTree::FindNodeByName("MARSK PART 1", machine_));
+  ASSERT_TRUE(part);
+  auto setValue = [](MachTree::NamedAxisVals& pose, const std::string& name, double v) {
+    for (MachTree::NamedAxisVal& e : pose)
+      if (e.name == name) e.value = v;
+  };
+  const struct {
+    const char* what;
+    std::function<void()> change;
+  } changes[] = {
+      {"nothing", [] {}},
+      {"a value written through the list", [&] { setValue(CurrentMachineAxisValues(), "X", 2.5); }},
+      {"the table turned through the list", [&] { setValue(CurrentMachineAxisValues(), "A", 90); }},
+      {"another list with the values in the same places under other names",
+       [&] {
+         MachTree::NamedAxisVals& c = CurrentMachineAxisValues();
+         MachTree::NamedAxisVals other = c;
+         std::swap(other[1].name, other[2].name);  // A and Z trade values
+         std::swap(other[1], other[2]);            // back in walk order
+         c = other;
+       }},
+      {"a flush of a written Y",
+       [&] {
+         RecordPendingOutput(AxisVal(3.25, y), false);
+         FlushPendingOutputs();
+       }},
+      {"a flush of written X and Z",
+       [&] {
+         RecordPendingOutput(AxisVal(-1.5, x), false);
+         RecordPendingOutput(AxisVal(0.75, z), false);
+         FlushPendingOutputs();
+       }},
+      {"the part's datum shifted", [&] {
+         trMatrix m = part->datum();
+         m.m[0][3] += 4.0;
+         part->set_datum(m);
+       }},
+  };
+  RecordPendingOutput(AxisVal(1.0, x), false);
+  FlushPendingOutputs();
+  for (const auto& c : changes) {
+    for (int scoped = 0; scoped < 2; ++scoped) {
+      std::optional<StateToolScope> scope;
+      if (scoped) scope.emplace(28);
+      // Asked before: kept for the pose as it stands.
+      for (const auto& o : {x, y, z}) (void)CurrentAxisValue(o);
+      c.change();
+      const TPt3d v{CurrentAxisValue(x).value, CurrentAxisValue(y).value, CurrentAxisValue(z).value};
+      scope.reset();
+      SetAxisVals(CurrentMachineAxisValues());
+      const TPt3d tip = TipInPart();
+      EXPECT_DOUBLE_EQ(v.x, tip.x) << c.what << " " << scoped;
+      EXPECT_DOUBLE_EQ(v.y, tip.y) << c.what << " " << scoped;
+      EXPECT_DOUBLE_EQ(v.z, tip.z) << c.what << " " << scoped;
     }
   }
 }
