@@ -9,6 +9,7 @@
 #include <optional>
 #include <memory_resource>
 #include <set>
+#include <utility>
 
 #include "geometry/coord_systems.h"
 #include "machine/interop/op_instance_queries.h"
@@ -192,8 +193,8 @@ NodePtr TurretGroupNode(int32_t group) {
   if (cache.root == root.get() && cache.group == group) {
     // Still this group's node and still in the tree: its chain of parents reaches the root.
     if (NodePtr n = cache.node.lock(); n && n->id() == id) {
-      NodePtr up = n;
-      while (up && up != root) up = up->parent();
+      const MachTree::Node* up = n.get();
+      while (up && up != root.get()) up = up->parent_node();
       if (up) return n;
     }
   }
@@ -610,7 +611,10 @@ void ApplyOutputsTo(PendingList& list, MachTree::NamedAxisVals& values) {
     GetPostAxisVals(values);
     ValuesChanged(values);
   }
-  SetAxisVals(values);
+  // A list that names every axis in walk order (as the written machine's does) goes in by place.
+  if (const NodePtr& root = PostKinematicTree().Root();
+      !MachTree::NamesEveryAxis(root, values) || !MachTree::SetEveryAxisInOrder(root, values))
+    SetAxisVals(values);
   const AxisStateRecord& rec = EnteredRecord();
   CPostInterpolationSet& set = PostInterpolationSet();
   const bool anyPolar = PostOutputMode().AnyPolar();
@@ -661,7 +665,7 @@ void ApplyOutputsTo(PendingList& list, MachTree::NamedAxisVals& values) {
       }
       e.kind = 1;
       e.component = o->component;
-      list.push_back(e);
+      list.push_back(std::move(e));
     }
   }
   // In polar output the spindle's angle follows the written plane position; otherwise the first
