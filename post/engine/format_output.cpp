@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstddef>
@@ -49,6 +50,49 @@ struct Out {
 
 }  // namespace
 
+int FixedDigits(double m, int decimals, char* out) {
+  // 5 to the power 0 to 17: with a 53-bit mantissa the product stays below 2^93.
+  static constexpr uint64_t kPow5[18] = {1ull,           5ull,           25ull,           125ull,
+                                         625ull,         3125ull,        15625ull,        78125ull,
+                                         390625ull,      1953125ull,     9765625ull,      48828125ull,
+                                         244140625ull,   1220703125ull,  6103515625ull,   30517578125ull,
+                                         152587890625ull, 762939453125ull};
+  if (decimals < 0 || decimals > 17 || std::signbit(m) || !(m * PowerOfTen(decimals) < 1e18)) return 0;
+  // m is M * 2^E exactly, so m * 10^d is M * 5^d * 2^(E + d): an integer shifted, rounded here
+  // by its remainder (the exact value's, as the fixed form rounds it).
+  const uint64_t bits = std::bit_cast<uint64_t>(m);
+  const int biased = int(bits >> 52);  // the sign bit is clear
+  const uint64_t fraction = bits & ((uint64_t(1) << 52) - 1);
+  const uint64_t mantissa = biased == 0 ? fraction : fraction | (uint64_t(1) << 52);
+  const int shift = (biased == 0 ? -1074 : biased - 1075) + decimals;
+  const unsigned __int128 product = static_cast<unsigned __int128>(mantissa) * kPow5[decimals];
+  uint64_t n = 0;
+  if (shift >= 0) {
+    n = uint64_t(product << shift);  // below 1e18 by the test above
+  } else if (shift > -100) {
+    const int down = -shift;
+    const unsigned __int128 q = product >> down;
+    const unsigned __int128 rest = product - (q << down);
+    const unsigned __int128 half = static_cast<unsigned __int128>(1) << (down - 1);
+    n = uint64_t(q);
+    if (rest > half || (rest == half && (n & 1))) ++n;
+  }  // else the product is below 2^93 and the value below 2^-7: it rounds to 0
+  // The integer's digits, at least one before the point.
+  char rev[24];
+  int count = 0;
+  do {
+    rev[count++] = char('0' + n % 10);
+    n /= 10;
+  } while (n != 0);
+  while (count < decimals + 1) rev[count++] = '0';
+  int len = 0;
+  for (int i = count - 1; i >= 0; --i) {
+    if (i == decimals - 1) out[len++] = '.';
+    out[len++] = rev[i];
+  }
+  return len;
+}
+
 double RoundToFormat(double value, const Format& format) {
   const int decimals = std::clamp<int>(format.digitsAfter, -kMaxDecimals, kMaxDecimals);
   const double increment = (format.roundVal == 0 ? 1 : format.roundVal) / PowerOfTen(decimals);
@@ -83,12 +127,17 @@ FormattedNumber FormatNumber(const Format& format, double value, bool forceMinus
     len = int(std::to_chars(digits, digits + sizeof digits, static_cast<int32_t>(rounded)).ptr - digits);
   } else {
     if (m >= 1e300) BadValue(value);
-    const std::to_chars_result r = std::to_chars(digits, digits + sizeof digits, m, std::chars_format::fixed, decimals);
-    // As printf into the buffer: the text and its terminating zero must fit.
-    if (r.ec != std::errc{} || r.ptr - digits >= static_cast<std::ptrdiff_t>(sizeof digits)) BadValue(value);
-    len = int(r.ptr - digits);
-    for (int i = 0; i < len; ++i)
-      if (digits[i] < '0' || digits[i] > '9') digits[i] = '.';
+    // The common case by integer arithmetic, the same digits; to_chars for the rest.
+    len = FixedDigits(m, decimals, digits);
+    if (len == 0) {
+      const std::to_chars_result r =
+          std::to_chars(digits, digits + sizeof digits, m, std::chars_format::fixed, decimals);
+      // As printf into the buffer: the text and its terminating zero must fit.
+      if (r.ec != std::errc{} || r.ptr - digits >= static_cast<std::ptrdiff_t>(sizeof digits)) BadValue(value);
+      len = int(r.ptr - digits);
+      for (int i = 0; i < len; ++i)
+        if (digits[i] < '0' || digits[i] > '9') digits[i] = '.';
+    }
   }
   const char* d = digits;
   if (format.formatType != 0 && len > 0 && d[0] == '0') {

@@ -23,6 +23,11 @@ struct FormattedNumber {
 namespace Korvanex::PostEngine {
 
 double RoundToFormat(double value, const Format& format);
+// The digits of a finite m >= +0 with `decimals` digits after a point, as std::to_chars writes
+// them in fixed form (the exact binary value rounded, halves to the even digit) into out (room
+// for 40 characters); the count written, or 0 when it leaves the value to to_chars: a sign
+// bit set (-0 included), NaN, more than 17 decimals, or 1e18 or more once scaled.
+int FixedDigits(double m, int decimals, char* out);
 // A NaN or infinite value, or an integer format's value beyond 32 bits, raises a post error
 // naming the value.
 FormattedNumber FormatNumber(const Format& format, double value, bool forceMinus, bool suppressMinus);

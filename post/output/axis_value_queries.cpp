@@ -9,6 +9,7 @@
 #include <optional>
 #include <memory_resource>
 #include <set>
+#include <utility>
 
 #include "geometry/coord_systems.h"
 #include "machine/interop/op_instance_queries.h"
@@ -139,6 +140,9 @@ using PendingList = std::pmr::list<PendingOutput>;
 
 struct TrackingState {
   MachTree::NamedAxisVals current;
+  // Grows with every change the current axis values may have taken (each hand-out of them for
+  // writing included): the kept measurements at them are found by it without reading the list.
+  uint64_t currentStamp = 1;
   std::set<std::string> tracked;
   PendingList pending{PendingPool()};
   int32_t direction = 2, previousDirection = 2;
@@ -189,8 +193,8 @@ NodePtr TurretGroupNode(int32_t group) {
   if (cache.root == root.get() && cache.group == group) {
     // Still this group's node and still in the tree: its chain of parents reaches the root.
     if (NodePtr n = cache.node.lock(); n && n->id() == id) {
-      NodePtr up = n;
-      while (up && up != root) up = up->parent();
+      const MachTree::Node* up = n.get();
+      while (up && up != root.get()) up = up->parent_node();
       if (up) return n;
     }
   }
@@ -228,6 +232,11 @@ class StateToolMount {
   }
   StateToolMount(const StateToolMount&) = delete;
   StateToolMount& operator=(const StateToolMount&) = delete;
+  // Whether taking this scope's mount off leaves every axis value and node as it stands: nothing
+  // mounted here that is taken away or has axes to put back, no outer mount to put on again.
+  bool ReleaseKeepsAxes() const {
+    return !suspended_ && (!mount_ || (!mount_->tc_axis && !mount_->subpos_axis && !(mount_->created && mount_->tool)));
+  }
 
  private:
   static StateToolMount*& Active() {
@@ -591,15 +600,31 @@ void SolvePolarAngle(const PendingList& list, const AxisStateRecord& rec) {
   spindle->set_state(PolarAngleNear(point, 1.0, polar, true, ex->polarFlagA != 0, ex->polarBase));
 }
 
+// The written machine's values are told apart by their stamp: each change of them counts.
+void ValuesChanged(const MachTree::NamedAxisVals& values) {
+  TrackingState& t = TrackRaw();
+  if (&values == &t.current) ++t.currentStamp;
+}
+
 void ApplyOutputsTo(PendingList& list, MachTree::NamedAxisVals& values) {
-  if (values.empty()) GetPostAxisVals(values);
-  SetAxisVals(values);
+  if (values.empty()) {
+    GetPostAxisVals(values);
+    ValuesChanged(values);
+  }
+  // A list that names every axis in walk order (as the written machine's does) goes in by place.
+  if (const NodePtr& root = PostKinematicTree().Root();
+      !MachTree::NamesEveryAxis(root, values) || !MachTree::SetEveryAxisInOrder(root, values))
+    SetAxisVals(values);
   const AxisStateRecord& rec = EnteredRecord();
   CPostInterpolationSet& set = PostInterpolationSet();
   const bool anyPolar = PostOutputMode().AnyPolar();
   const bool pairedXY = anyPolar && !StepLoopPost() && OldStyleXZ();
   const PendingOutput* ex = FirstLinearEntry(list, 0);
   const PendingOutput* ey = FirstLinearEntry(list, 1);
+  // Slots measured between the same frames share one measurement while the pose stands still.
+  CPostAxisOutputInfo* shared = nullptr;
+  TPt3d sharedAt;
+  uint64_t sharedShape = 0;
   if (pairedXY && (ex != nullptr) != (ey != nullptr)) {
     // A polar position needs both plane coordinates: the one not written keeps its value.
     const int32_t missing = ex ? 1 : 0;
@@ -611,11 +636,7 @@ void ApplyOutputsTo(PendingList& list, MachTree::NamedAxisVals& values) {
       list.push_back(e);
     }
   } else {
-    // Linear slots without an entry keep their present value. The pose stands still meanwhile, so
-    // slots measured between the same frames share one measurement.
-    CPostAxisOutputInfo* shared = nullptr;
-    TPt3d sharedAt;
-    uint64_t sharedShape = 0;
+    // Linear slots without an entry keep their present value.
     for (int32_t i = 0; i < 3; ++i) {
       if (!set.HasLinear(i)) continue;
       const PostAxisOutput o = set.GetLinear(i);
@@ -644,7 +665,7 @@ void ApplyOutputsTo(PendingList& list, MachTree::NamedAxisVals& values) {
       }
       e.kind = 1;
       e.component = o->component;
-      list.push_back(e);
+      list.push_back(std::move(e));
     }
   }
   // In polar output the spindle's angle follows the written plane position; otherwise the first
@@ -680,6 +701,7 @@ void ApplyOutputsTo(PendingList& list, MachTree::NamedAxisVals& values) {
   const CPostAxisOutputInfo* reachedBy = nullptr;  // the last group, when its solve measured the pose it left
   TPt3d reached;
   uint64_t reachedShape = 0;
+  bool keepsAxes = false;
   {
     StateToolMount mount(rec);
     while (!list.empty()) {
@@ -687,7 +709,14 @@ void ApplyOutputsTo(PendingList& list, MachTree::NamedAxisVals& values) {
       CPostAxisOutputInfo& f = *first;
       // The first group starts where the tree was set, whose position may be kept.
       TPt3d measured;
-      if (moved || !KeptPosition(f, rec, values, measured)) measured = MeasuredPosition(f, rec, false);
+      if (!moved && shared && MachTree::ShapeEditCount() == sharedShape &&
+          f.dynamicCuttingFrame == shared->dynamicCuttingFrame && f.OriginFrame(rec) == shared->OriginFrame(rec) &&
+          f.ReferenceFrame(rec) == shared->ReferenceFrame(rec)) {
+        // Nothing has moved since the free slots were measured between the same frames.
+        measured = sharedAt;
+      } else if (moved || !KeptPosition(f, rec, values, measured)) {
+        measured = MeasuredPosition(f, rec, false);
+      }
       moved = true;
       const uint64_t shape = MachTree::ShapeEditCount();
       TPt3d p = measured;
@@ -707,13 +736,17 @@ void ApplyOutputsTo(PendingList& list, MachTree::NamedAxisVals& values) {
       reachedBy = solved && MachTree::ShapeEditCount() == shape ? first.get() : nullptr;
       reachedShape = shape;
     }
-    if (reachedBy) GetPostAxisVals(ReachedPose());
+    // Read under the mount only when taking it off may move an axis: otherwise the pose read
+    // below is the same.
+    keepsAxes = mount.ReleaseKeepsAxes();
+    if (reachedBy && !keepsAxes) GetPostAxisVals(ReachedPose());
   }
-  values.clear();
+  // Read over the entries in place (the list takes the tree's axes, as many as it has).
   GetPostAxisVals(values);
+  ValuesChanged(values);
   // The words that follow ask the position at the pose the solve left, which it has just
   // measured; kept while taking the tool off moved no axis and changed no shape.
-  if (reachedBy && MachTree::ShapeEditCount() == reachedShape && SameValues(ReachedPose(), values))
+  if (reachedBy && MachTree::ShapeEditCount() == reachedShape && (keepsAxes || SameValues(ReachedPose(), values)))
     KeepMeasuredPose(*reachedBy, rec, reachedShape, values, reached);
 }
 
@@ -747,6 +780,7 @@ struct MeasuredPose {
   uint64_t shape = 0;
   MachTree::NamedAxisVals pose;
   TPt3d position;
+  uint64_t generation = 0;  // grows each time the entry is kept anew
 };
 
 class PoseMeasurer {
@@ -783,8 +817,10 @@ class PoseMeasurer {
       if (m->shape != MachTree::ShapeEditCount() || !MachTree::SetEveryAxisInOrder(*tree_, pose)) SetAxisVals(pose);
       return m->position;
     }
-    // As a value at a pose is measured: the pose first, then the state's tool.
-    SetAxisVals(pose);
+    // As a value at a pose is measured: the pose first, then the state's tool. A pose Init found
+    // to name every axis in walk order goes in by place while the tree keeps that shape.
+    if (!asInit || !named_ || MachTree::ShapeEditCount() != shape_ || !MachTree::SetEveryAxisInOrder(*tree_, pose))
+      SetAxisVals(pose);
     TPt3d p;
     {
       StateToolMount mount(*rec_);
@@ -830,6 +866,28 @@ class PoseMeasurer {
     k.shape = shape_;
     k.pose = pose;
     k.position = p;
+    k.generation = ++generations_;
+    NoteCurrent(pose, k);
+  }
+
+  // The entry last found or kept for the written machine's current axis values, with their stamp
+  // then: while the stamp and the entry stand, the values are the entry's, names and all.
+  struct CurrentEntry {
+    uint64_t stamp = 0;
+    const MeasuredPose* entry = nullptr;
+    uint64_t generation = 0;
+  };
+  static CurrentEntry& Current() {
+    static CurrentEntry current;
+    return current;
+  }
+  static void NoteCurrent(const MachTree::NamedAxisVals& pose, const MeasuredPose& m) {
+    const TrackingState& t = TrackRaw();
+    if (&pose == &t.current) Current() = CurrentEntry{t.currentStamp, &m, m.generation};
+  }
+  bool Matches(const MeasuredPose& m) const {
+    return m.root == root_ && m.origin == origin_ && m.ref == ref_ && m.shape == shape_ &&
+           m.turretGroup == rec_->turretGroup && m.station == rec_->station;
   }
 
   static std::array<MeasuredPose, 4>& Memo() {
@@ -839,16 +897,27 @@ class PoseMeasurer {
   // At most one entry matches (nothing is kept twice): the newest is looked at first, as the
   // pose just kept is the one asked for next.
   const MeasuredPose* Kept(const MachTree::NamedAxisVals& pose) const {
+    const TrackingState& t = TrackRaw();
+    if (&pose == &t.current) {
+      // The values have not changed since they were found equal to the entry's, nor the entry.
+      const CurrentEntry& c = Current();
+      if (c.entry && c.stamp == t.currentStamp && c.entry->generation == c.generation && Matches(*c.entry))
+        return c.entry;
+    }
+    const MeasuredPose* m = ScanKept(pose);
+    if (m) NoteCurrent(pose, *m);
+    return m;
+  }
+  const MeasuredPose* ScanKept(const MachTree::NamedAxisVals& pose) const {
     auto& memo = Memo();
     for (size_t k = 0; k < memo.size(); ++k)
-      if (const MeasuredPose& m = memo[(next_ + memo.size() - 1 - k) % memo.size()];
-          m.root == root_ && m.origin == origin_ && m.ref == ref_ && m.shape == shape_ &&
-          m.turretGroup == rec_->turretGroup && m.station == rec_->station && SameValues(m.pose, pose))
+      if (const MeasuredPose& m = memo[(next_ + memo.size() - 1 - k) % memo.size()]; Matches(m) && SameValues(m.pose, pose))
         return &m;
     return nullptr;
   }
 
   static inline size_t next_ = 0;
+  static inline uint64_t generations_ = 0;
   const NodePtr* tree_ = nullptr;
   const MachTree::Node* root_ = nullptr;
   const MachTree::Node* origin_ = nullptr;
@@ -947,7 +1016,11 @@ double WrapReferenceAngle(int32_t rotary) {
 
 // ---- Pending outputs and tracking ----
 
-MachTree::NamedAxisVals& CurrentMachineAxisValues() { return Track().current; }
+MachTree::NamedAxisVals& CurrentMachineAxisValues() {
+  TrackingState& t = Track();
+  ++t.currentStamp;  // handed out for writing
+  return t.current;
+}
 bool& OutputTrackingOn() { return Track().trackingOn; }
 int32_t CurrentRotationDirection() { return Track().direction; }
 int32_t PreviousRotationDirection() { return Track().previousDirection; }
@@ -1066,6 +1139,7 @@ void RestartTracking() {
   ResetTracking();
   TrackingState& t = Track();
   t.current = GetStepState(15).axisValues;
+  ++t.currentStamp;
   t.direction = t.previousDirection = 2;
 }
 
@@ -1314,11 +1388,18 @@ bool OutputChanged(const PostAxisOutput& output, const AxisStateRecord& rec, con
   if (forced.on) return output && forced.Contains(output->name);
   if (!output) return false;
   if (check && !AxisInvolved(rec, output)) return false;
+  const uint64_t shape = MachTree::ShapeEditCount();
   AxisVal a = OutputValueAtAxes(output, rec, rec.axisValues);
-  AxisVal b = OutputValueAtAxes(output, rec, previous);
+  // The words after a block's flush mostly ask from the pose the state stands at: measured there
+  // again, on a tree whose shape the first measurement left alone, the output gives the same
+  // value to the bit, and the tree already stands at that pose as the measurement would leave it.
+  const bool samePose = MachTree::ShapeEditCount() == shape && SameValues(previous, rec.axisValues);
+  AxisVal b = samePose ? a : OutputValueAtAxes(output, rec, previous);
   // Both sides round by the same format: chosen once.
   const PE::Format& format = AxisOutputFormat(*output);
   a.ToOutput(format);
+  // A value that takes the pass shift off measures states on its way out: done for both sides.
+  if (samePose && !a.provenance.subtractPassShift) return false;
   b.ToOutput(format);
   return std::fabs(a.value - b.value) > kValueTol;
 }
@@ -1611,6 +1692,7 @@ void ResetAxisWordState() {
   t.pending.clear();
   t.tracked.clear();
   t.current.clear();
+  ++t.currentStamp;
   t.direction = t.previousDirection = 2;
   t.trackingOn = true;
   t.forced.Clear();

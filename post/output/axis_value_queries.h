@@ -37,7 +37,8 @@ double WrapSign(int32_t component, int32_t rotary, const AxisStateRecord& rec);
 double WrapReferenceAngle(int32_t rotary);
 
 // ---- Pending outputs and tracking ----
-// The machine's axis values after the last output (run-wide).
+// The machine's axis values after the last output (run-wide). Each call counts as a change of
+// them: what is written through the reference is written before any value is asked again.
 MachTree::NamedAxisVals& CurrentMachineAxisValues();
 // Queues a written value; applied to the current machine axis values at the next flush.
 void RecordPendingOutput(const AxisVal& value, bool inExpression);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <clocale>
 #include <cmath>
 #include <cstdint>
@@ -148,6 +149,68 @@ TEST(FormatOutput, DecimalDigitsAreThoseOfPrintf) {
     std::snprintf(buf, sizeof buf, "%d", int(std::trunc(v + 0.5)));
     EXPECT_EQ(FormatValue(Integer(0, 0), v).str(), buf) << v;
   }
+}
+
+// The integer digit writer against to_chars' fixed form, which it stands in for: every value it
+// takes must give to_chars' text, and what it leaves must be left whole (nothing written).
+std::string ToCharsFixed(double m, int decimals) {
+  char buf[512];
+  const auto r = std::to_chars(buf, buf + sizeof buf, m, std::chars_format::fixed, decimals);
+  return std::string(buf, r.ptr);
+}
+
+void ExpectFixedDigits(double m, int decimals) {
+  char out[64];
+  const int n = FixedDigits(m, decimals, out);
+  ASSERT_GT(n, 0) << m << " " << decimals;
+  ASSERT_EQ(std::string(out, size_t(n)), ToCharsFixed(m, decimals)) << m << " " << decimals;
+}
+
+TEST(FormatOutput, FixedDigitsAreThoseOfToChars) {
+  struct Hard {
+    double value;
+    int decimals;
+  };
+  const Hard hard[] = {
+      {0.0, 0},    {0.0, 4},     {0.5, 0},     {1.5, 0},       {2.5, 0},        // halves to even
+      {0.125, 2},  {0.375, 2},   {0.625, 2},   {1.0625, 3},    {0.03125, 4},    //
+      {0.00005, 4}, {0.00015, 4}, {2.675, 2},  {1.0005, 3},    {9.99995, 4},    // near a half
+      {0.99995, 4}, {99999.99995, 4}, {0.1 + 0.2, 17}, {1.0 / 3, 17},           // carries, long tails
+      {5e-324, 0}, {5e-324, 17}, {2.2250738585072014e-308, 17}, {1e-300, 4},    // tiny
+      {0.49999999999999994, 0}, {0.5000000000000001, 0},                        // either side of a half
+      {999999999999999.9, 2}, {99999999999999.99, 4}, {9.999999999999999e17, 0}, // at the limit
+      {4503599627370495.5, 0}, {4503599627370496.5, 0}, {123456789.98765, 4},
+      {3.0000000000000004, 16}, {1e17 - 16, 0}, {0.1, 17}, {7.0, 17},
+  };
+  for (const Hard& h : hard) ExpectFixedDigits(h.value, h.decimals);
+  // Every decimal count at magnitudes across the range taken, exact halves of the last digit
+  // (binary fractions), and random bit patterns.
+  uint64_t state = 0x2545f4914f6cdd1dull;
+  auto next = [&state] {
+    state ^= state << 13;
+    state ^= state >> 7;
+    state ^= state << 17;
+    return state;
+  };
+  for (int i = 0; i < 200000; ++i) {
+    const int decimals = int(next() % 18);
+    const double limit = 1e18 / std::pow(10.0, decimals);
+    double v = 0;
+    switch (i % 4) {
+      case 0: v = double(next() % 2000000000) / std::pow(10.0, double(next() % 12)); break;
+      case 1: v = std::ldexp(double(2 * (next() % 1000000) + 1), -int(next() % 24)); break;  // halves
+      case 2: v = std::ldexp(double(next() >> 11), -int(next() % 1100)); break;
+      default: v = limit * double(next() % 1000000) / 1e6; break;
+    }
+    if (!(v * std::pow(10.0, decimals) < 1e18)) continue;
+    ExpectFixedDigits(v, decimals);
+  }
+  // Left to to_chars: a sign, NaN, infinity, too many decimals, too large once scaled.
+  char out[64];
+  for (const Hard& h : {Hard{-0.0, 4}, Hard{-1.5, 2}, Hard{std::nan(""), 4},
+                        Hard{std::numeric_limits<double>::infinity(), 4}, Hard{1.5, 18}, Hard{1.5, -1},
+                        Hard{1e18, 0}, Hard{1e14, 4}, Hard{1.7e299, 4}})
+    EXPECT_EQ(FixedDigits(h.value, h.decimals, out), 0) << h.value << " " << h.decimals;
 }
 
 TEST(FormatOutput, TheZeroTextTakesAForcedMinus) {

@@ -3,7 +3,11 @@
 // questions: these tests change the machine between two questions with the same poses.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "post/builtins/builtin_dispatch.h"
 #include "post/flow/post_flow_state.h"
@@ -118,6 +122,48 @@ TEST_F(OutputChangedTest, PosesThatLeaveAnAxisOutAreMeasuredWithTheTreesValueOfI
   EXPECT_EQ(Changed(previous), "Z");
 }
 
+// Each case against the tree itself: the tip in the part at the state's pose and at the previous
+// one, read after posing the tree, differ in the coordinates that change. Poses equal in every
+// value and name (held in another list) change nothing; equal values under other names, or one
+// value apart, are measured.
+TEST_F(OutputChangedTest, EachWordChangesAsTheTipMovesBetweenThePoses) {
+  struct Case {
+    MachTree::NamedAxisVals state, previous;
+    double a;  // where the A table stands before, for poses that leave it out
+  };
+  const Case cases[] = {
+      {Pose(1, 0, 2, 0), Pose(1, 0, 2, 0), 0},
+      {Pose(1, 30, 2, 0.5), Pose(1, 30, 2, 0.5), 0},
+      {Pose(1, 0, 2, 0), Pose(1, 90, 2, 0), 0},
+      {Pose(1, 0, 2, 0), Pose(1, 0, 2, 0.25), 0},
+      {Pose(1, 0, 2, 0), Pose(1.5, 0, 2, 0), 0},
+      // The same values in the same places under other names: A at 2 and Z at 0.
+      {Pose(1, 0, 2, 0), {{"X", 1}, {"Z", 0}, {"A", 2}, {"Y", 0}}, 0},
+      // Lists without A measure at the table's angle, the same for both.
+      {{{"X", 0}, {"Z", 1}, {"Y", 0}}, {{"X", 0}, {"Z", 1}, {"Y", 0}}, 90},
+      {{{"X", 0}, {"Z", 1}, {"Y", 0}}, {{"X", 0}, {"Z", 2}, {"Y", 0}}, 90},
+  };
+  for (const Case& c : cases) {
+    state_.axisValues = c.state;
+    SetStepState(28, state_);
+    auto tipAt = [&](const MachTree::NamedAxisVals& pose) {
+      Axis("A").set_state(c.a);
+      SetAxisVals(pose);
+      return TipInPart();
+    };
+    const TPt3d s = tipAt(c.state), p = tipAt(c.previous);
+    std::string expected;
+    if (std::fabs(s.x - p.x) > 1e-3) expected += "X";
+    if (std::fabs(s.y - p.y) > 1e-3) expected += "Y";
+    if (std::fabs(s.z - p.z) > 1e-3) expected += "Z";
+    Axis("A").set_state(c.a);
+    const MachTree::NamedAxisVals previous = c.previous;  // a list of its own, as the written machine's is
+    EXPECT_EQ(Changed(previous), expected) << &c - cases;
+    // The tree is left at the previous pose.
+    for (const MachTree::NamedAxisVal& v : c.previous) EXPECT_EQ(Axis(v.name).state(), v.value) << &c - cases;
+  }
+}
+
 // A flush solves the axes so that the written word is reached and keeps what its solve measured
 // there for the words that follow; a machine changed after the flush is measured again.
 TEST_F(OutputChangedTest, TheValuesAFlushLeavesFollowTheMachine) {
@@ -148,6 +194,117 @@ TEST_F(OutputChangedTest, TheValuesAFlushLeavesFollowTheMachine) {
   EXPECT_DOUBLE_EQ(CurrentAxisValue(x).value, after.x);
   EXPECT_DOUBLE_EQ(CurrentAxisValue(y).value, after.y);
   EXPECT_DOUBLE_EQ(CurrentAxisValue(z).value, after.z);
+}
+
+// Flushes of every mix of written words, one after another as blocks write them, with the
+// state's tool mounted round them (as a block's words are) or not: the tip reaches each written
+// coordinate, keeps the others, and the values asked after each flush are those of the tree.
+TEST_F(OutputChangedTest, FlushesReachTheWrittenWordsAndKeepTheRest) {
+  const auto x = PostInterpolationSet().GetByName("X");
+  const auto y = PostInterpolationSet().GetByName("Y");
+  const auto z = PostInterpolationSet().GetByName("Z");
+  ASSERT_TRUE(x && y && z);
+  struct Write {
+    double x, y, z;  // NaN: not written
+  };
+  const double n = std::nan("");
+  const Write writes[] = {{5, n, n}, {n, 2, n}, {n, n, -1}, {6, n, 3}, {n, 4, 4}, {7, 8, 9}, {7, n, n}, {-2, n, n}};
+  for (bool scoped : {true, false}) {
+    // The written machine with its table at an angle of its own for each round.
+    if (CurrentMachineAxisValues().empty()) GetPostAxisVals(CurrentMachineAxisValues());
+    for (MachTree::NamedAxisVal& v : CurrentMachineAxisValues())
+      if (v.name == "A") v.value = scoped ? 0 : 30;
+    SetAxisVals(CurrentMachineAxisValues());
+    ASSERT_EQ(Axis("A").state(), scoped ? 0 : 30);
+    TPt3d at = TipInPart();
+    for (const Write& w : writes) {
+      std::optional<StateToolScope> scope;
+      if (scoped) scope.emplace(28);
+      if (!std::isnan(w.x)) RecordPendingOutput(AxisVal(w.x, x), false);
+      if (!std::isnan(w.y)) RecordPendingOutput(AxisVal(w.y, y), false);
+      if (!std::isnan(w.z)) RecordPendingOutput(AxisVal(w.z, z), false);
+      FlushPendingOutputs();
+      const TPt3d v{CurrentAxisValue(x).value, CurrentAxisValue(y).value, CurrentAxisValue(z).value};
+      scope.reset();
+      SetAxisVals(CurrentMachineAxisValues());
+      const TPt3d tip = TipInPart();
+      const std::string where = (scoped ? "scoped " : "") + std::to_string(&w - writes);
+      EXPECT_NEAR(tip.x, std::isnan(w.x) ? at.x : w.x, 1e-9) << where;
+      EXPECT_NEAR(tip.y, std::isnan(w.y) ? at.y : w.y, 1e-9) << where;
+      EXPECT_NEAR(tip.z, std::isnan(w.z) ? at.z : w.z, 1e-9) << where;
+      EXPECT_DOUBLE_EQ(v.x, tip.x) << where;
+      EXPECT_DOUBLE_EQ(v.y, tip.y) << where;
+      EXPECT_DOUBLE_EQ(v.z, tip.z) << where;
+      at = tip;
+    }
+  }
+}
+
+// The values asked at the written machine's pose follow every change of it: written through its
+// list, replaced by another list, set by a flush, or a machine changed at the same pose. Each is
+// asked once before the change (so that what was measured is kept) and checked after it against
+// the tree posed at the list.
+TEST_F(OutputChangedTest, ValuesAtTheWrittenPoseFollowEachChangeOfIt) {
+  const auto x = PostInterpolationSet().GetByName("X");
+  const auto y = PostInterpolationSet().GetByName("Y");
+  const auto z = PostInterpolationSet().GetByName("Z");
+  ASSERT_TRUE(x && y && z);
+  auto part = std::dynamic_pointer_cast<MachTree::DatumNode>(MachTree::FindNodeByName("MARSK PART 1", machine_));
+  ASSERT_TRUE(part);
+  auto setValue = [](MachTree::NamedAxisVals& pose, const std::string& name, double v) {
+    for (MachTree::NamedAxisVal& e : pose)
+      if (e.name == name) e.value = v;
+  };
+  const struct {
+    const char* what;
+    std::function<void()> change;
+  } changes[] = {
+      {"nothing", [] {}},
+      {"a value written through the list", [&] { setValue(CurrentMachineAxisValues(), "X", 2.5); }},
+      {"the table turned through the list", [&] { setValue(CurrentMachineAxisValues(), "A", 90); }},
+      {"another list with the values in the same places under other names",
+       [&] {
+         MachTree::NamedAxisVals& c = CurrentMachineAxisValues();
+         MachTree::NamedAxisVals other = c;
+         std::swap(other[1].name, other[2].name);  // A and Z trade values
+         std::swap(other[1], other[2]);            // back in walk order
+         c = other;
+       }},
+      {"a flush of a written Y",
+       [&] {
+         RecordPendingOutput(AxisVal(3.25, y), false);
+         FlushPendingOutputs();
+       }},
+      {"a flush of written X and Z",
+       [&] {
+         RecordPendingOutput(AxisVal(-1.5, x), false);
+         RecordPendingOutput(AxisVal(0.75, z), false);
+         FlushPendingOutputs();
+       }},
+      {"the part's datum shifted", [&] {
+         trMatrix m = part->datum();
+         m.m[0][3] += 4.0;
+         part->set_datum(m);
+       }},
+  };
+  RecordPendingOutput(AxisVal(1.0, x), false);
+  FlushPendingOutputs();
+  for (const auto& c : changes) {
+    for (int scoped = 0; scoped < 2; ++scoped) {
+      std::optional<StateToolScope> scope;
+      if (scoped) scope.emplace(28);
+      // Asked before: kept for the pose as it stands.
+      for (const auto& o : {x, y, z}) (void)CurrentAxisValue(o);
+      c.change();
+      const TPt3d v{CurrentAxisValue(x).value, CurrentAxisValue(y).value, CurrentAxisValue(z).value};
+      scope.reset();
+      SetAxisVals(CurrentMachineAxisValues());
+      const TPt3d tip = TipInPart();
+      EXPECT_DOUBLE_EQ(v.x, tip.x) << c.what << " " << scoped;
+      EXPECT_DOUBLE_EQ(v.y, tip.y) << c.what << " " << scoped;
+      EXPECT_DOUBLE_EQ(v.z, tip.z) << c.what << " " << scoped;
+    }
+  }
 }
 
 }  // namespace
