@@ -38,8 +38,6 @@ void DispatchPostCommands8(uint16_t id) { RunCommand(701, 800, id); }
 void DispatchPostCommands9(uint16_t id) { RunCommand(801, 900, id); }
 void DispatchPostCommands10(uint16_t id) { RunCommand(901, kLastCommandBuiltin, id); }
 
-bool PostUsesLogicalTests() { return PrefixLogicalOperators(); }
-
 bool FailingBooleanValue() { return PostUsesLogicalTests() ? false : !bLogicSense; }
 
 void DispatchPostBoolean(uint16_t id) {

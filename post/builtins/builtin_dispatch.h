@@ -5,6 +5,8 @@
 // which is applied as a failing condition.
 #include <cstdint>
 
+#include "post/run/post_mode_queries.h"
+
 void DispatchPostCommands1(uint16_t id);   // 1 to 100
 void DispatchPostCommands2(uint16_t id);   // 101 to 200
 void DispatchPostCommands3(uint16_t id);   // 201 to 300
@@ -27,7 +29,7 @@ void PushNumericConstant(double value);
 // the block test.
 void ApplyBoolean(bool value);
 // The post was compiled for prefix logical operators.
-bool PostUsesLogicalTests();
+inline bool PostUsesLogicalTests() { return PrefixLogicalOperators(); }
 // Legacy logic: the value the next boolean must have for the block test to hold. Only the logic
 // commands change it while a program runs; every run starts with it false, as the process does,
 // so a boolean met before the run's first test sees the same value in a repeated run.

@@ -25,6 +25,7 @@
 #include "post/flow/post_flow_services.h"
 #include "post/flow/post_flow_state.h"
 #include "post/interp/record_loop.h"
+#include "post/run/definition_lookups.h"
 #include "post/run/post_op_records.h"
 #include "post/run/post_run_services.h"
 #include "post/run/pre_load.h"
@@ -129,6 +130,13 @@ int32_t PostOpTool() {
 // A turned operation needs its station's cycle option; then the operation's own cycle decides.
 bool B_TurningCycleSupported() {
   const PostOpInstance& w = CurWhichOp();
+  // Asked at every feature: an operation that is not turned and drills no holes answers from
+  // one look at its status and stored record, where the two questions below would each look.
+  if (w.op > 0) {
+    if (GetOpStatus(w.op) == 0) return false;
+    const trOpInfo* stored = StoredOpInfo(w.op);
+    if (stored && stored->get(OpInfoCommon::kMachineType) != 1 && StoredOpDrillsNoHoles(w.op, *stored)) return false;
+  }
   if (IsPostableLatheOp(w.op) && GetPostLatheOp(OpInstID{w.op, w.inst}).stationOption2 == 0) return false;
   return FindOwnDrillingCycle(w) != nullptr;
 }

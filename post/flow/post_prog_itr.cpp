@@ -34,10 +34,6 @@ bool IsMarkerNamed(const CFeature& f, const char* name) {
 
 }  // namespace
 
-bool MarkerStepsEnabled() { return EventsOrSteppingInForce(); }
-
-bool PostUsesStepLoops() { return StepLoopsInForce(); }
-
 bool PostFlow1HasStateWord() { return gFlow1HasStateWord; }
 
 bool IsPostSyncPos(const FlowPos& pos, const CFeature& feat) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "pathdata/steppers/stepper_events.h"
+#include "post/run/post_mode_queries.h"
 
 class ProgItr;
 
@@ -84,8 +85,8 @@ bool IsPostSyncPos(const FlowPos& pos, const CFeature& feat);
 // The run forces step loops on whatever the post says.
 extern bool forceUseStepLoops;
 // Step loops are in use: the post's own setting or the run's override.
-bool PostUsesStepLoops();
+inline bool PostUsesStepLoops() { return StepLoopsInForce(); }
 // Marker steps are reported: custom features or stepper-style repeats allowed, or step loops.
-bool MarkerStepsEnabled();
+inline bool MarkerStepsEnabled() { return EventsOrSteppingInForce(); }
 // The run-wide flag of a posting iterator's start: flow 1 reported a non-zero state word.
 bool PostFlow1HasStateWord();

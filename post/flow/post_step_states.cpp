@@ -59,7 +59,9 @@ void FillCurFeatureState(AxisStateRecord& rec, int32_t from) {
 namespace {
 
 std::array<AxisStateRecord, kStepStateCount>& Slots() {
-  return MadeOnFirstUse<std::array<AxisStateRecord, kStepStateCount>>();
+  auto& made = MadeOnFirstUse<std::array<AxisStateRecord, kStepStateCount>>();
+  post_step_states_detail::slots = made.data();
+  return made;
 }
 int32_t gEntered = kNoStepState;
 AxisStateRecord gEnteredContext;
@@ -331,7 +333,9 @@ bool StoredCannedPathPoint(int16_t op, bool last, TPt3d& out) {
   return true;
 }
 
-AxisStateRecord& GetStepState(int32_t n) {
+AxisStateRecord* post_step_states_detail::slots = nullptr;
+
+AxisStateRecord& post_step_states_detail::GetStepStateSlow(int32_t n) {
   if (n <= 14 && PostUsesStepLoops()) ThrowPostException("Stepper post called invalid state");
   return FlowStepState(n);
 }

@@ -23,7 +23,18 @@ extern bool PostCannedPathMode;
 // The slot of a state, filled first when empty; a step-loop post asking for a state of 14 or
 // less raises "Stepper post called invalid state". State 0 outside an operation answers with
 // state 15.
-AxisStateRecord& GetStepState(int32_t state);
+namespace post_step_states_detail {
+// The slots themselves, made with the first request of any state (null before it).
+extern AxisStateRecord* slots;
+AxisStateRecord& GetStepStateSlow(int32_t state);
+}  // namespace post_step_states_detail
+// A state above 14 that is filled already is answered inline: the writers of a block ask for
+// the feature states at nearly every word, and those are filled once a feature.
+inline AxisStateRecord& GetStepState(int32_t state) {
+  AxisStateRecord* const slots = post_step_states_detail::slots;
+  if (slots && state > 14 && state < kStepStateCount && HasAxisValues(slots[state])) return slots[state];
+  return post_step_states_detail::GetStepStateSlow(state);
+}
 // The same for the flow's own moves of states: without the stepper post's limit, because a
 // feature loop of a stepper post still starts from the step before it (state 0).
 AxisStateRecord& FlowStepState(int32_t state);

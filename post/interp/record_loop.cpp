@@ -1,12 +1,15 @@
 #include "post/interp/record_loop.h"
 
+#include <array>
 #include <cctype>
 #include <climits>
 #include <cmath>
+#include <initializer_list>
 #include <locale>
 #include <sstream>
 
 #include "post/builtins/builtin_dispatch.h"
+#include "post/builtins/builtin_table.h"
 #include "post/builtins/number_results.h"
 #include "post/interp/eval_stacks.h"
 #include "post/interp/post_frames.h"
@@ -27,20 +30,47 @@ constexpr int16_t kUsageCategoryPosting = 12;
 constexpr int16_t kSelectAxisSetCommand = 195;
 constexpr int32_t kOrCommand = 391;
 
+// The ten dispatchers by hundreds serve the numbers their blocks hold, and the table holds a
+// row for no other number (none for 400, none past the last command): the record loop looks the
+// row up itself and saves the two calls.
 void DispatchCommand(int32_t id) {
   if (!DispatchesBuiltin(kRecCommand, id)) return;
-  const auto u = static_cast<uint16_t>(id);
-  switch ((id - 1) / 100) {
-    case 0: DispatchPostCommands1(u); break;
-    case 1: DispatchPostCommands2(u); break;
-    case 2: DispatchPostCommands3(u); break;
-    case 3: DispatchPostCommands4(u); break;
-    case 4: DispatchPostCommands5(u); break;
-    case 5: DispatchPostCommands6(u); break;
-    case 6: DispatchPostCommands7(u); break;
-    case 7: DispatchPostCommands8(u); break;
-    case 8: DispatchPostCommands9(u); break;
-    default: DispatchPostCommands10(u); break;
+  if (BuiltinCommandFn fn = CommandBuiltin(id)) fn();
+}
+
+// The records after which the effective operation is kept, by number, as a bit map of the ids
+// 0 to 1023 (none above).
+constexpr std::array<uint64_t, 16> MakeKeepBits(std::initializer_list<int> ids) {
+  std::array<uint64_t, 16> bits{};
+  for (int id : ids) bits[size_t(id) / 64] |= uint64_t(1) << (id % 64);
+  return bits;
+}
+constexpr std::array<uint64_t, 16> kKeepsEffectiveOp =
+    MakeKeepBits({218, 389, 393, 428, 475, 483, 714, 715, 723, 724, 729, 730, 734, 739, 740, 741, 742,
+                  743, 744, 762, 767, 825, 850, 851, 942});
+
+bool Keeps(int16_t id) {
+  return id >= 0 && id < 1024 && ((kKeepsEffectiveOp[size_t(id) / 64] >> (id % 64)) & 1) != 0;
+}
+
+// The bookkeeping after every record, inlined into the record loop.
+[[gnu::always_inline]] inline void AfterRecordIn(PostBuiltinState& s, int16_t id) {
+  if (s.reselectAxisSet && id != kSelectAxisSetCommand) {
+    ReselectAxisSetOnNextOutput();
+    s.reselectAxisSet = false;
+    // The start frame held for that one record; the outputs are built again without it.
+    if (PostOutput().startFrame) SetStartFrameFlag(false);
+  }
+  if (Keeps(id)) return;
+  if (StepOffset != 0) ConsumeStepOffset();
+  for (auto& f : s.perRecordFlags) f = 0;
+  // The one-record step modifiers of the selectors go with the record they served.
+  StepHereOnce = StepBackOnce = StepAheadOnce = false;
+  s.positionLabelSwitch = false;
+  s.iWhichOp = s.iGlobalOp;
+  if (s.axisSetChangePending) {
+    ApplyPendingAxisSetChange();
+    s.axisSetChangePending = false;
   }
 }
 
@@ -117,9 +147,10 @@ void ProcessFile() {
       break;
     default: break;  // a jump onto a jump, argument records, unknown types
   }
-  ClearPostDebugStepOne();
+  stepOne = false;
   CallPostCallBacksOf(kPostEvAfterRecord, nullptr, true);
-  AfterRecord(static_cast<int16_t>(id));
+  static PostBuiltinState& state = BuiltinState();
+  AfterRecordIn(state, static_cast<int16_t>(id));
   // Most records leave no stack open in the frame that runs now: told here without a call.
   if (const PostProgFunction* f = RunningFrame();
       f && ((f->mathStacks && !f->mathStacks->empty()) || (f->logicStacks && !f->logicStacks->empty())))
@@ -167,37 +198,9 @@ void ReturnFromSegment() {
   ReduceStacks();
 }
 
-bool KeepsEffectiveOp(int16_t id) {
-  switch (id) {
-    case 218: case 389: case 393: case 428: case 475: case 483: case 714: case 715: case 723:
-    case 724: case 729: case 730: case 734: case 739: case 740: case 741: case 742: case 743:
-    case 744: case 762: case 767: case 825: case 850: case 851: case 942:
-      return true;
-    default:
-      return false;
-  }
-}
+bool KeepsEffectiveOp(int16_t id) { return Keeps(id); }
 
-void AfterRecord(int16_t id) {
-  PostBuiltinState& s = BuiltinState();
-  if (s.reselectAxisSet && id != kSelectAxisSetCommand) {
-    ReselectAxisSetOnNextOutput();
-    s.reselectAxisSet = false;
-    // The start frame held for that one record; the outputs are built again without it.
-    if (PostOutput().startFrame) SetStartFrameFlag(false);
-  }
-  if (KeepsEffectiveOp(id)) return;
-  ConsumeStepOffset();
-  for (auto& f : s.perRecordFlags) f = 0;
-  // The one-record step modifiers of the selectors go with the record they served.
-  StepHereOnce = StepBackOnce = StepAheadOnce = false;
-  s.positionLabelSwitch = false;
-  s.iWhichOp = s.iGlobalOp;
-  if (s.axisSetChangePending) {
-    ApplyPendingAxisSetChange();
-    s.axisSetChangePending = false;
-  }
-}
+void AfterRecord(int16_t id) { AfterRecordIn(BuiltinState(), id); }
 
 // ---- Record access ----
 

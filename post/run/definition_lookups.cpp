@@ -228,15 +228,17 @@ std::shared_ptr<DrillingCycle> FindDrillCycleOfType(int32_t type, bool postableL
   return FindPermittedCycle(postableLatheOp, [&](const std::string& set) { return FindCycleByType(set, type); });
 }
 
+bool StoredOpDrillsNoHoles(int16_t op, const trOpInfo& stored) {
+  const int32_t machine = stored.get(OpInfoCommon::kMachineType);
+  const int32_t kind = stored.get(OpInfoCommon::kKind);
+  return !(machine == 0 && kind == 0) && !(machine == 1 && kind == 3) && !qv_IsOp5AxisDrill(op);
+}
+
 std::shared_ptr<DrillingCycle> GetOpDrillCycle(int16_t op) {
   if (GetOpStatus(op) == 0) return nullptr;
   // Asked at every feature, and most operations drill no holes: the stored machine type and kind
   // (which the record's normalising leaves alone) settle that without a copy of the record.
-  if (const trOpInfo* stored = StoredOpInfo(op)) {
-    const int32_t machine = stored->get(OpInfoCommon::kMachineType);
-    const int32_t kind = stored->get(OpInfoCommon::kKind);
-    if (!(machine == 0 && kind == 0) && !(machine == 1 && kind == 3) && !qv_IsOp5AxisDrill(op)) return nullptr;
-  }
+  if (const trOpInfo* stored = StoredOpInfo(op); stored && StoredOpDrillsNoHoles(op, *stored)) return nullptr;
   trOpInfo info;
   GetOpInfo(&info, op);
   const int32_t machine = info.get(OpInfoCommon::kMachineType);

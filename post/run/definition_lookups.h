@@ -10,6 +10,8 @@
 
 #include "post/engine/post_format.h"
 
+struct trOpInfo;
+
 namespace Korvanex::PostEngine {
 
 struct Coolant;
@@ -59,6 +61,9 @@ const std::string& SelectedDrillCycleSetName();
 // it, else none.
 // The cycle of a drilling or five-axis drilling operation; none for any other operation.
 std::shared_ptr<DrillingCycle> GetOpDrillCycle(int16_t op);
+// The operation's stored record (StoredOpInfo) is of a kind that drills no holes: then it has
+// no drilling cycle, whatever else it holds.
+bool StoredOpDrillsNoHoles(int16_t op, const trOpInfo& stored);
 std::shared_ptr<DrillingCycle> FindDrillCycleFor(int32_t opDrillCycle, double dwell, bool postableLatheOp,
                                                  const std::string& customName);
 // The same for a given cycle type of the post (0, -1, 2, 4, 5, 12, ...).

@@ -6,12 +6,14 @@
 #include <memory>
 #include <string>
 
+#include "document/operations.h"
 #include "document/tests/ops_fixture.h"
 #include "post/builtins/builtin_dispatch.h"
 #include "post/builtins/builtin_table.h"
 #include "post/builtins/code_output.h"
 #include "post/builtins/drill_cycles.h"
 #include "post/builtins/number_results.h"
+#include "post/builtins/op_booleans.h"
 #include "post/builtins/turret_commands.h"
 #include "post/definition/post_loader.h"
 #include "post/definition/post_tables.h"
@@ -181,6 +183,64 @@ TEST_F(PostDrillCycles, ACycleForMillingOnlyIsMissingForALatheDrilling) {
   PostOpRecords()[OpInstID{1, 1}] = rec;
   Posting(1);
   EXPECT_FALSE(BooleanBuiltin(174)());
+  PostOpRecords().clear();
+}
+
+// Boolean 174 answers a milling operation that drills no holes from its status and stored kind
+// alone; across milled and turned, drilling and other, live and dropped operations it answers
+// as the turned test and the cycle lookup together do.
+TEST_F(PostDrillCycles, TheCycleBooleanAnswersAsTheTurnedTestAndTheCycleLookup) {
+  CFeature line;
+  line.set_type(kFeatLine);
+  line.set_start({0, 0, 0});
+  line.set_end({0, 0, -1});
+  trOpInfo latheDrill = Info(1, 3);
+  latheDrill.set(OpInfoLathe::kDrillCycle, int32_t(0));
+  latheDrill.set(OpInfoLathe::kDwell, 0.0);
+  MakeOp(1, Info(0, 1), 3);      // a contour
+  MakeOp(2, Drill(0, 0.0), 3);   // a drilling with the post's cycle
+  MakeOp(3, Drill(14, 0.0), 3);  // a custom cycle the post lacks
+  MakeOp(4, latheDrill, 3);      // a turned drilling with a toolpath
+  WriteOpPath(4, {line});
+  MakeOp(5, Info(1, 0), 3);      // a turned roughing with a toolpath
+  WriteOpPath(5, {line});
+  MakeOp(6, latheDrill, 0);      // a turned drilling without a tool
+  MakeOp(7, Info(0, 1), 0);      // a contour without a tool
+  MakeOp(8, Drill(0, 0.0), 3);   // a drilling, then dropped
+  SetOpStatus(8, 0);
+  MakeOp(10, Info(0, 2), 3);     // another milling kind
+  // 0 false, 1 true, 2 the post error of a turned operation without its station record.
+  const auto outcome = [](const auto& ask) {
+    try {
+      return ask() ? 1 : 0;
+    } catch (const CPostException&) {
+      return 2;
+    }
+  };
+  const struct {
+    int16_t op;
+    int32_t option;  // the station's cycle option of a turned operation; -1 no record
+    int expected;
+  } cases[] = {{1, -1, 0}, {2, -1, 1}, {3, -1, 0}, {4, 1, 0}, {4, 0, 0},  {4, -1, 2},
+               {5, 1, 0},  {5, 0, 0},  {5, -1, 2}, {6, 1, 0}, {6, -1, 0}, {7, -1, 0},
+               {8, -1, 0}, {9, -1, 0}, {10, -1, 0}, {0, -1, 0}, {2, 0, 1}, {2, 1, 1}};
+  for (const auto& c : cases) {
+    PostOpRecords().clear();
+    if (c.option >= 0) {
+      auto rec = std::make_shared<trPostOpRecord>();
+      rec->postOp = std::make_shared<trPostOperation>();
+      rec->latheOp = std::make_shared<trLatheOperation>();
+      rec->latheOp->stationOption2 = c.option;
+      PostOpRecords()[OpInstID{c.op, 1}] = rec;
+    }
+    Posting(c.op);
+    const int general = outcome([&] {
+      return !(IsPostableLatheOp(c.op) && GetPostLatheOp(OpInstID{c.op, 1}).stationOption2 == 0) &&
+             FindOwnDrillingCycle(PostOpInstance{c.op, 1}) != nullptr;
+    });
+    EXPECT_EQ(outcome([] { return BooleanBuiltin(174)(); }), general) << c.op << "/" << c.option;
+    EXPECT_EQ(general, c.expected) << c.op << "/" << c.option;
+  }
   PostOpRecords().clear();
 }
 

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -378,6 +379,60 @@ TEST_F(RecordLoop, AfterEachRecordTheEffectiveOperationFollowsUnlessTheRecordKee
   EXPECT_TRUE(s.reselectAxisSet);
   EXPECT_EQ(s.axisSetChangesApplied, 1);
   EXPECT_EQ(s.iWhichOp.first.op, 4);
+}
+
+// The records that keep the effective operation are told by their number cut to 16 bits,
+// whatever their type: literal records here, which do nothing themselves.
+TEST_F(RecordLoop, TheEffectiveOperationIsKeptAfterTheListedNumbersOnly) {
+  const std::set<int32_t> kept{218, 389, 393, 428, 475, 483, 714, 715, 723, 724, 729, 730, 734,
+                               739, 740, 741, 742, 743, 744, 762, 767, 825, 850, 851, 942};
+  std::vector<int32_t> ids{0, -1, 1, 63, 64, 127, 128, 1023, 1024, 1025, 32767, -32768,
+                           65536 + 218, 218 - 65536, 65536 + 219, 65536 + 1024 + 218};
+  for (int32_t id : kept)
+    for (int32_t d : {-1, 0, 1}) ids.push_back(id + d);
+  std::vector<ProgCommand> records;
+  for (int32_t id : ids) records.push_back(Rec(kRecLiteral, id));
+  Load({{0, ProgSub{0, "", 0, {}, records}}});
+  PostBuiltinState& s = BuiltinState();
+  for (size_t i = 0; i < ids.size(); ++i) {
+    s.iGlobalOp.first = {int16_t(2 + i % 5), 1};
+    s.iWhichOp.first = {1, 1};
+    s.perRecordFlags[4] = 1;
+    ProcessFile();
+    const bool keeps = kept.count(int16_t(ids[i])) != 0;
+    EXPECT_EQ(s.iWhichOp.first.op, keeps ? 1 : 2 + int32_t(i % 5)) << ids[i];
+    EXPECT_EQ(s.perRecordFlags[4], keeps ? 1 : 0) << ids[i];
+    EXPECT_EQ(KeepsEffectiveOp(int16_t(ids[i])), keeps) << ids[i];
+  }
+}
+
+// A command record runs the row its number's dispatcher by hundreds would run, and nothing
+// where that dispatcher runs nothing: 0, 400 and the numbers past the last row.
+TEST_F(RecordLoop, ACommandRecordRunsWhatItsBlockDispatcherRuns) {
+  static int32_t ran = 0;
+  const std::vector<int32_t> ids{1,   2,   99,  100, 101, 200, 201, 300, 301, 399, 400, 401,
+                                 500, 501, 600, 601, 700, 701, 800, 801, 900, 901, 952, 953,
+                                 954, 999, 1000, 0};
+  void (*const blocks[])(uint16_t) = {DispatchPostCommands1, DispatchPostCommands2, DispatchPostCommands3,
+                                      DispatchPostCommands4, DispatchPostCommands5, DispatchPostCommands6,
+                                      DispatchPostCommands7, DispatchPostCommands8, DispatchPostCommands9,
+                                      DispatchPostCommands10};
+  std::vector<ProgCommand> records;
+  for (int32_t id : ids) records.push_back(Rec(kRecCommand, id));
+  Load({{0, ProgSub{0, "", 0, {}, records}}});
+  for (int32_t id : ids) {
+    const bool settable = id >= 1 && id <= kLastCommandBuiltin && id != 400;
+    const BuiltinCommandFn saved = settable ? CommandBuiltin(id) : nullptr;
+    if (settable) SetCommandBuiltin(id, [] { ++ran; });
+    ran = 0;
+    if (id >= 1) blocks[std::min((id - 1) / 100, 9)](uint16_t(id));
+    const int32_t byBlock = ran;
+    ran = 0;
+    ProcessFile();
+    EXPECT_EQ(ran, byBlock) << id;
+    EXPECT_EQ(ran, settable ? 1 : 0) << id;
+    if (settable) SetCommandBuiltin(id, saved);
+  }
 }
 
 // Command 195 takes the state axis values from the output mode from then on, and builds the
