@@ -195,20 +195,26 @@ const trMatrix& Node::GetInverseMatrix() const {
 
 void Node::InvalidateSubtree() {
   // Iterative, so that a deep chain cannot exhaust the stack. An axis moves for every measured
-  // position, so the common case (the subtree already invalid) returns at once, and the stack
-  // lives in a local buffer unless the subtree is wide.
+  // position, so the common case (the subtree already invalid) returns at once. The nodes to
+  // visit wait in a local array; only a subtree wider than it puts the rest in a vector, which
+  // is emptied first (the order of the visits does not matter).
   if (!matrix_valid_ && !shift_known_) {
     inverse_valid_ = false;
     return;
   }
-  std::array<std::byte, 512> buffer;
-  std::pmr::monotonic_buffer_resource arena(buffer.data(), buffer.size());
-  std::pmr::vector<Node*> stack(&arena);
-  stack.reserve(buffer.size() / sizeof(Node*) / 2);
-  stack.push_back(this);
-  while (!stack.empty()) {
-    Node* n = stack.back();
-    stack.pop_back();
+  constexpr size_t kRoom = 64;
+  Node* room[kRoom];
+  size_t top = 0;
+  std::vector<Node*> more;
+  room[top++] = this;
+  while (top > 0 || !more.empty()) {
+    Node* n;
+    if (!more.empty()) {
+      n = more.back();
+      more.pop_back();
+    } else {
+      n = room[--top];
+    }
     if (!n->matrix_valid_ && !n->shift_known_) {
       n->inverse_valid_ = false;  // the inverse is never valid without the matrix
       continue;
@@ -216,7 +222,12 @@ void Node::InvalidateSubtree() {
     n->matrix_valid_ = false;
     n->inverse_valid_ = false;
     n->shift_known_ = false;
-    for (const auto& c : n->children_) stack.push_back(c.get());
+    for (const auto& c : n->children_) {
+      if (top < kRoom)
+        room[top++] = c.get();
+      else
+        more.push_back(c.get());
+    }
   }
 }
 
