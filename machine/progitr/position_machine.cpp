@@ -77,6 +77,13 @@ int32_t ABCEndMask(const CFeature& f) {
 
 }  // namespace
 
+// ---- Claims ----
+
+AxisClaim& AxisClaims::Insert(size_t i, const NodeID& id) {
+  if (list_.capacity() == 0) list_.reserve(8);  // one growth for the axes of most machines
+  return list_.insert(list_.begin() + std::ptrdiff_t(i), Entry{id, AxisClaim{}})->second;
+}
+
 // ---- Visitors ----
 
 void AxisAccumulator::visit(const std::shared_ptr<const Node>& node) {
@@ -200,9 +207,9 @@ NodePtr FindTreeNode(const NodeID& id, ProgItr::impl& d) {
 
 void ResolveAxisSource(const NodePtr& node, ProgItr::impl& d, AxisClaims& claims) {
   if (!node) return;
-  auto it = claims.find(node->id());
-  if (it == claims.end()) return;
-  PositionSource(it->second.source, it->first, d, claims);
+  const AxisClaim* c = claims.find(node->id());
+  if (!c) return;
+  PositionSource(c->source, node->id(), d, claims);
 }
 
 void SetNonInterpAxes(const InterpSet& set, ProgItr::impl& d, AxisClaims& claims) {
@@ -224,11 +231,13 @@ void SetNonInterpAxes(const InterpSet& set, ProgItr::impl& d, AxisClaims& claims
   }
 }
 
-void PositionSource(const int32_t source[5], const NodeID& key, ProgItr::impl& d, AxisClaims& claims) {
+void PositionSource(const int32_t source[5], const NodeID& keyIn, ProgItr::impl& d, AxisClaims& claims) {
+  // Both may lie in the claims, which move when a claim is made below: copied first.
+  const int32_t src[5] = {source[0], source[1], source[2], source[3], source[4]};
+  const NodeID key = keyIn;
   AxisClaim& own = claims[key];
   if (own.positioned) return;
   own.positioned = 1;
-  const int32_t src[5] = {source[0], source[1], source[2], source[3], source[4]};
   switch (src[0]) {
     case 1: {
       const int32_t n = src[1];
@@ -344,10 +353,7 @@ void PositionMachine(ProgItr::impl& d, AxisClaims& claims) {
       TrackAxisChange(claims[x.id()], x, f.FlowNum);
     }
   }
-  for (auto& [id, claim] : claims) {
-    const int32_t src[5] = {claim.source[0], claim.source[1], claim.source[2], claim.source[3], claim.source[4]};
-    PositionSource(src, id, d, claims);
-  }
+  claims.WalkInOrder([&](const NodeID& id, const AxisClaim& claim) { PositionSource(claim.source, id, d, claims); });
   for (auto& [follower, rec] : d.Couplings) {
     if (!d.Tree) break;
     const AxisNode* fa = MachTree::AsAxis(MachTree::FindNodeByID(follower, d.Tree, MachTree::Down).get());

@@ -7,6 +7,8 @@
 #include <map>
 #include <memory_resource>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "machine/progitr/prog_itr.h"
 
@@ -18,8 +20,60 @@ struct AxisClaim {
   double value = 0;
   int32_t source[5] = {0, 0, 10, -1, 0};  // kind 0 none, 1 flow, 2 component state, 3 coupling
 };
-// Made for every step: the step keeps its claims in a local buffer (a polymorphic map).
-using AxisClaims = std::pmr::map<MachTree::NodeID, AxisClaim>;
+// The claims of one step, in the order of the axes' ids. A step claims a handful of axes, so they
+// sit in one vector (in the step's local buffer) searched from the front. The walk over them goes
+// on as a walk over an ordered map does: a claim made meanwhile is visited when its id comes after
+// the one the walk stands at, and passed over when it comes before.
+class AxisClaims {
+ public:
+  using Entry = std::pair<MachTree::NodeID, AxisClaim>;
+
+  AxisClaims() = default;
+  explicit AxisClaims(std::pmr::memory_resource* mr) : list_(mr) {}
+
+  // The claim of id, made fresh in its place when there is none. The reference lasts until the
+  // next claim is made.
+  AxisClaim& operator[](const MachTree::NodeID& id) {
+    Entry* e = list_.data();
+    Entry* const end = e + list_.size();
+    while (e != end && e->first < id) ++e;
+    if (e != end && e->first == id) return e->second;
+    return Insert(size_t(e - list_.data()), id);
+  }
+  // The claim of id, or null.
+  AxisClaim* find(const MachTree::NodeID& id) {
+    for (Entry& e : list_) {
+      if (e.first == id) return &e.second;
+      if (id < e.first) break;
+    }
+    return nullptr;
+  }
+  size_t size() const { return list_.size(); }
+  bool empty() const { return list_.empty(); }
+  void clear() { list_.clear(); }
+  const Entry* begin() const { return list_.data(); }
+  const Entry* end() const { return list_.data() + list_.size(); }
+
+  // Calls fn(id, claim) for each claim in id order; fn may make claims (the claim it was given
+  // may move then: it is not read after a call that can make one).
+  template <class Fn>
+  void WalkInOrder(Fn&& fn) {
+    for (size_t i = 0; i < list_.size();) {
+      const MachTree::NodeID id = list_[i].first;
+      fn(id, list_[i].second);
+      // Claims are only added: the one just visited is at i or, pushed on by claims made before
+      // it, further on.
+      while (!(list_[i].first == id)) ++i;
+      ++i;
+    }
+  }
+
+ private:
+  // A fresh claim of id made at i, where the ids from there on are above it.
+  AxisClaim& Insert(size_t i, const MachTree::NodeID& id);
+
+  std::pmr::vector<Entry> list_;
+};
 
 // Fills the axis map by name (a later node of one name replaces an earlier one).
 class AxisAccumulator final : public MachTree::ConstNodeVisitor {

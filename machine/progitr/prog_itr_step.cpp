@@ -140,8 +140,11 @@ bool ProgItr::Next() {
   CarryRotaryEnds(*this);
   UpdateCSSSpeeds(*this);
   TrackBarStock(*this);
-  d.CurAxisVals.clear();
-  if (d.Tree) MachTree::GetNamedAxisVals(d.Tree, MachTree::Down, MachTree::AllAxes(), d.CurAxisVals);
+  // Read over the last step's list, whose entries (and their names' storage) it reuses.
+  if (d.Tree)
+    MachTree::GetNamedAxisVals(d.Tree, MachTree::Down, MachTree::AllAxes(), d.CurAxisVals);
+  else
+    d.CurAxisVals.clear();
   ++d.StepCount;
   return true;
 }

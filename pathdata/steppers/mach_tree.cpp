@@ -195,27 +195,39 @@ const trMatrix& Node::GetInverseMatrix() const {
 
 void Node::InvalidateSubtree() {
   // Iterative, so that a deep chain cannot exhaust the stack. An axis moves for every measured
-  // position, so the common case (the subtree already invalid) returns at once, and the stack
-  // lives in a local buffer unless the subtree is wide.
-  if (!matrix_valid_) {
+  // position, so the common case (the subtree already invalid) returns at once. The nodes to
+  // visit wait in a local array; only a subtree wider than it puts the rest in a vector, which
+  // is emptied first (the order of the visits does not matter).
+  if (!matrix_valid_ && !shift_known_) {
     inverse_valid_ = false;
     return;
   }
-  std::array<std::byte, 512> buffer;
-  std::pmr::monotonic_buffer_resource arena(buffer.data(), buffer.size());
-  std::pmr::vector<Node*> stack(&arena);
-  stack.reserve(buffer.size() / sizeof(Node*) / 2);
-  stack.push_back(this);
-  while (!stack.empty()) {
-    Node* n = stack.back();
-    stack.pop_back();
-    if (!n->matrix_valid_) {
+  constexpr size_t kRoom = 64;
+  Node* room[kRoom];
+  size_t top = 0;
+  std::vector<Node*> more;
+  room[top++] = this;
+  while (top > 0 || !more.empty()) {
+    Node* n;
+    if (!more.empty()) {
+      n = more.back();
+      more.pop_back();
+    } else {
+      n = room[--top];
+    }
+    if (!n->matrix_valid_ && !n->shift_known_) {
       n->inverse_valid_ = false;  // the inverse is never valid without the matrix
       continue;
     }
     n->matrix_valid_ = false;
     n->inverse_valid_ = false;
-    for (const auto& c : n->children_) stack.push_back(c.get());
+    n->shift_known_ = false;
+    for (const auto& c : n->children_) {
+      if (top < kRoom)
+        room[top++] = c.get();
+      else
+        more.push_back(c.get());
+    }
   }
 }
 
@@ -509,14 +521,28 @@ struct ShiftChain {
   // nearest known matrix on it has another linear part. The frames above a known one are known
   // too (known matrices are ancestor-closed) and, every frame of the chain only shifting, have
   // the unit linear part as well.
+  //
+  // The translations found are left on the nodes for the tree's present shape, so that the
+  // next read stops at the first node still known: an axis that moves drops them below it with
+  // the matrices, and most steps move only some of a chain's axes. A node that has one is known to
+  // have only shifting frames above it; the frames above are then read only for the hold, and
+  // are not listed.
   bool Read(const Node& from, const AxisFilter* hold) {
     count = 0;
     Node::LocalForm form[kDepth];
     double by[kDepth][3];
+    const uint64_t shape = gShapeEdits.load(std::memory_order_relaxed);
     const Node* at = &from;
+    bool shifted = false;  // stopped at a node with its translation left
     for (; at; at = at->parent_node()) {
       if (count == kDepth) return false;
       if (hold && at->node_type() == Node::AxisKind && hold->match(*static_cast<const AxisNode*>(at))) return false;
+      if (at->shift_known_ && at->shift_shape_ == shape) {
+        for (int r = 0; r < 3; ++r) t[count][r] = at->shift_t_[r];
+        up[count++] = at;
+        shifted = true;
+        break;
+      }
       TPt3d shift;
       const Node::LocalForm f = at->local_form(shift);
       if (f == Node::LocalForm::General) return false;
@@ -528,7 +554,17 @@ struct ShiftChain {
       if (at->matrix_valid_) break;
     }
     size_t below = count;  // the frames to place; the one above them is known (or the root's parent)
-    if (at) {
+    size_t length = count;  // of the whole chain
+    if (shifted) {
+      --below;
+      length = below + at->shift_depth_;
+      if (length > kDepth) return false;
+      if (hold) {
+        for (const Node* above = at->parent_node(); above; above = above->parent_node()) {
+          if (above->node_type() == Node::AxisKind && hold->match(*static_cast<const AxisNode*>(above))) return false;
+        }
+      }
+    } else if (at) {
       const trMatrix& w = at->world_;
       if (!UnitLinearPart(w)) return false;
       for (int r = 0; r < 3; ++r) t[count - 1][r] = w.m[r][3];
@@ -545,6 +581,7 @@ struct ShiftChain {
         for (int r = 0; r < 3; ++r) t[count][r] = aw.m[r][3];
         up[count++] = above;
       }
+      length = count;
     }
     // Down from there as place_below places: the identity for the root, then each shift summed
     // as ConcatShift sums it on the unit linear part (the products by 0 kept: they carry a
@@ -555,16 +592,21 @@ struct ShiftChain {
       const double* parent = i + 1 < count ? t[i + 1] : kNoShift;
       if (form[i] == Node::LocalForm::None) {
         for (int r = 0; r < 3; ++r) t[i][r] = parent[r];
-        continue;
+      } else {
+        const double* v = by[i];
+        for (int r = 0; r < 3; ++r) {
+          double sum = 0;
+          sum += kUnit[r][0] * v[0];
+          sum += kUnit[r][1] * v[1];
+          sum += kUnit[r][2] * v[2];
+          t[i][r] = sum + parent[r];
+        }
       }
-      const double* v = by[i];
-      for (int r = 0; r < 3; ++r) {
-        double sum = 0;
-        sum += kUnit[r][0] * v[0];
-        sum += kUnit[r][1] * v[1];
-        sum += kUnit[r][2] * v[2];
-        t[i][r] = sum + parent[r];
-      }
+      const Node* n = up[i];
+      for (int r = 0; r < 3; ++r) n->shift_t_[r] = t[i][r];
+      n->shift_depth_ = uint32_t(length - i);
+      n->shift_shape_ = shape;
+      n->shift_known_ = true;
     }
     return count > 0;
   }

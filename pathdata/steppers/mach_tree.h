@@ -115,8 +115,8 @@ class Node {
   const trMatrix& GetInverseMatrix() const;
   bool matrix_valid() const { return matrix_valid_; }
   bool inverse_valid() const { return inverse_valid_; }
-  // Drops the cached matrices of the node and its subtree; stops at a node already invalid,
-  // whose descendants are invalid too.
+  // Drops the cached matrices (and shifts) of the node and its subtree; stops at a node with
+  // neither, whose descendants have neither too.
   void InvalidateSubtree();
 
   // The world matrix with every rotary axis of the chain taken at 0 (not cached).
@@ -164,6 +164,13 @@ class Node {
   mutable bool inverse_valid_ = false;
   mutable trMatrix world_;
   mutable trMatrix inverse_;
+  // Left by ShiftChain when every frame of the chain up to the root only shifts: the world
+  // translation, the chain's length (this node and its ancestors) and the shape count it was
+  // found at. Dropped with the matrices; a copy starts without it.
+  mutable bool shift_known_ = false;
+  mutable uint32_t shift_depth_ = 0;
+  mutable uint64_t shift_shape_ = 0;
+  mutable double shift_t_[3] = {0, 0, 0};
 };
 
 using NodePtr = std::shared_ptr<Node>;

@@ -1,8 +1,11 @@
 // Pieces of the replay on their own: link pieces cut at their markers, event positions, rotary
 // targets taken from the machine, the normalising visitor, path events moved with inserted
 // features, and the special-feature handlers.
+#include <array>
 #include <cstring>
 #include <map>
+#include <memory_resource>
+#include <vector>
 
 #include "geometry/coord_systems.h"
 #include "geometry/machine_cs.h"
@@ -322,6 +325,86 @@ struct TwoAxisItr {
 };
 
 }  // namespace
+
+TEST(ReplayPosing, TheClaimsAreWalkedAsAnOrderedMapIsWhileClaimsAreMade) {
+  // Each case makes claims in the order given, then walks them; visiting an id makes the claims
+  // listed for it. The same done on an ordered map is the reference: the ids visited, the order
+  // and the contents at the end.
+  const NodeID x{NodeID::Axis, 0}, y{NodeID::Axis, 1}, z{NodeID::Axis, 2}, u{NodeID::Axis, 7};
+  const NodeID neg{NodeID::Axis, -4}, custom{NodeID::Custom, 0}, tool{NodeID::Tool, 3, 0}, tool1{NodeID::Tool, 3, 1};
+  const NodeID root{};
+  struct Case {
+    const char* what;
+    std::vector<NodeID> made;
+    std::vector<std::pair<NodeID, std::vector<NodeID>>> makes;  // visiting first makes second
+  };
+  std::vector<NodeID> many;
+  for (int i = 20; i > 0; --i) many.push_back(NodeID{NodeID::Custom, i});
+  const Case cases[] = {
+      {"nothing claimed", {}, {}},
+      {"made out of order", {z, x, custom, y, neg}, {}},
+      {"a claim after the one visited is visited", {x, z}, {{x, {y}}}},
+      {"a claim before the one visited is passed over", {y, z}, {{y, {x, neg}}}},
+      {"the one visited claimed again", {x, y}, {{x, {x}}, {y, {y, x}}}},
+      {"claims made by a claim made meanwhile", {x}, {{x, {u}}, {u, {custom, root}}, {custom, {tool1, tool}}}},
+      {"ids of one kind and number apart in the second", {tool1}, {{tool1, {tool, custom}}, {tool, {z}}}},
+      {"the first and the last claimed at the ends", {y}, {{y, {root, tool1}}, {tool1, {neg}}}},
+      {"more claims than the first room, before and after", {x, tool}, {{x, many}, {NodeID{NodeID::Custom, 5}, {root, u}}}},
+  };
+  auto tag = [](const NodeID& id) { return int32_t(id.type) * 10000 + id.val.a * 100 + id.val.b; };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto makes = [&](const NodeID& at) -> const std::vector<NodeID>* {
+      for (const auto& [id, list] : c.makes)
+        if (id == at) return &list;
+      return nullptr;
+    };
+    std::array<std::byte, 256> buffer;  // smaller than many claims: the list outgrows it
+    std::pmr::monotonic_buffer_resource arena(buffer.data(), buffer.size());
+    AxisClaims flat(&arena);
+    std::map<NodeID, AxisClaim> ref;
+    for (const NodeID& id : c.made) {
+      flat[id].first_flow = tag(id);
+      ref[id].first_flow = tag(id);
+    }
+    std::vector<NodeID> seen, seenRef;
+    flat.WalkInOrder([&](const NodeID& id, AxisClaim& claim) {
+      seen.push_back(id);
+      EXPECT_EQ(claim.first_flow, tag(id));
+      claim.second_flow = 1;
+      if (const auto* list = makes(id)) {
+        for (const NodeID& m : *list) {
+          AxisClaim& made = flat[m];
+          if (made.first_flow == 0) made.first_flow = tag(m);
+        }
+      }
+    });
+    for (auto it = ref.begin(); it != ref.end(); ++it) {
+      seenRef.push_back(it->first);
+      it->second.second_flow = 1;
+      if (const auto* list = makes(it->first)) {
+        for (const NodeID& m : *list) {
+          AxisClaim& made = ref[m];
+          if (made.first_flow == 0) made.first_flow = tag(m);
+        }
+      }
+    }
+    EXPECT_EQ(seen, seenRef);
+    ASSERT_EQ(flat.size(), ref.size());
+    auto it = ref.begin();
+    for (const auto& [id, claim] : flat) {
+      EXPECT_EQ(id, it->first);
+      EXPECT_EQ(claim.first_flow, it->second.first_flow);
+      EXPECT_EQ(claim.second_flow, it->second.second_flow);
+      const AxisClaim* found = flat.find(id);
+      ASSERT_NE(found, nullptr);
+      EXPECT_EQ(found->first_flow, tag(id));
+      ++it;
+    }
+    for (const NodeID& absent : {NodeID{NodeID::Axis, 5}, NodeID{NodeID::Part, 0}, NodeID{NodeID::Custom, 21}})
+      EXPECT_EQ(flat.find(absent) != nullptr, ref.count(absent) != 0);
+  }
+}
 
 TEST(ReplayPosing, ClaimsRecordTheFirstFlowAndAConflictingSecond) {
   MachTree::LinearAxisNode x("X", "X", NodeID{NodeID::Axis, 1, 0});

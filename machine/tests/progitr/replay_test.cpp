@@ -2,6 +2,7 @@
 // link pieces and operation bodies (Z passes and origins included), and the tree posed where
 // the toolpath says after every step.
 #include <cmath>
+#include <functional>
 #include <set>
 
 #include "machine/progitr/position_machine.h"
@@ -397,6 +398,46 @@ TEST_F(Replay, ToolEventsMountTheOperationsTool) {
   EXPECT_FALSE(ProgItr::OnTCLock(ev, f, itr.get_impl()));
   EXPECT_EQ(itr.GetTGToolNum(1), 2);
   EXPECT_EQ(itr.tg_state(1)->ToolValid, 0);
+}
+
+TEST_F(Replay, EachStepListsTheAxesTheTreeHasThen) {
+  // The list of a step is read over the one before: an axis added, renamed or taken away
+  // between the steps must show in the next list as a fresh read of the tree shows it.
+  OpWithPath(1, Contour(1, 0), 1,
+             {Move(kFeatLine, {0, 0, 0}, {1, 0, 0}), Move(kFeatLine, {1, 0, 0}, {1, 1, 0}),
+              Move(kFeatLine, {1, 1, 0}, {0, 1, 0}), Move(kFeatLine, {0, 1, 0}, {0, 0, 0})});
+  ProgItr itr;
+  itr.Reset(ProgItrSettings{});
+  const MachTree::NodePtr tree = itr.get_impl().Tree;
+  ASSERT_TRUE(tree);
+  auto extra = std::make_shared<MachTree::LinearAxisNode>("A rather long name for an extra axis", "",
+                                                          MachTree::MakeCustomAxisID());
+  const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+      {"nothing", [] {}},
+      {"an axis added", [&] {
+         MachTree::AddChild(tree, extra);
+         extra->set_state(7.25);
+       }},
+      {"the axis renamed and moved", [&] {
+         extra->set_name("U");
+         extra->set_state(-1.5);
+       }},
+      {"the axis taken away", [&] { MachTree::DetachNode(extra); }},
+  };
+  for (const auto& [what, change] : changes) {
+    SCOPED_TRACE(what);
+    change();
+    ASSERT_TRUE(itr.Next());
+    MachTree::NamedAxisVals fresh;
+    MachTree::GetNamedAxisVals(tree, MachTree::Down, MachTree::AllAxes(), fresh);
+    const MachTree::NamedAxisVals& listed = itr.GetCurAxisVals();
+    ASSERT_EQ(listed.size(), fresh.size());
+    ASSERT_FALSE(listed.empty());
+    for (size_t i = 0; i < fresh.size(); ++i) {
+      EXPECT_EQ(listed[i].name, fresh[i].name) << i;
+      EXPECT_EQ(listed[i].value, fresh[i].value) << i;
+    }
+  }
 }
 
 TEST_F(Replay, ACopyTakenMidwayStepsOnWithoutTouchingItsSource) {

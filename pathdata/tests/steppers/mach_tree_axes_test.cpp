@@ -5,8 +5,10 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <memory>
+#include <string>
 
 #include "pathdata/steppers/mach_tree.h"
 #include "pathdata/steppers/mach_tree_shape.h"
@@ -811,5 +813,152 @@ TEST(NodeTransforms, ShiftedChainsGiveTheProductsBits) {
         EXPECT_TRUE(same(got, want)) << "state " << state << " " << got.m[0][3] << " " << want.m[0][3];
       }
     }
+  }
+}
+
+namespace {
+// Drops every cached matrix and shift of the tree, however the links were changed since.
+struct DropEverything final : MachTree::NodeVisitor {
+  void visit(const NodePtr& n) override { n->InvalidateSubtree(); }
+};
+}  // namespace
+
+TEST(NodeTransforms, TranslationsLeftOnTheNodesFollowEveryChangeOfTheTree) {
+  // One rig is only asked: the translations each read leaves stay on its nodes. After each
+  // change, made to both rigs alike, every transform is asked twice and the machine posed. Where
+  // the change leaves no stale matrix, the bits must be those of the products on the other rig
+  // with every cache dropped; where it does, those of a copy of the asked rig (the same matrices
+  // known, no translation left: the look-up without them). A copy changes the shape count, which
+  // drops the translations left, so it is made only then: the other steps start from those the
+  // step before left.
+  ShiftRigCase c{"a mill with its part on a C table at 0", true, {1, 0, 0}, {0, 1, 0}, {0, 0, 1},
+                 {0, 0, -150.25}, {312.5, -47.125, 88.0625}, 0, 0.0};
+  ShiftRig asked(c), products(c);
+  NodePtr table[2] = {asked.part->parent(), products.part->parent()};
+  const NodeID inserted{NodeID::Custom, 50, 0};
+  const double inf = std::numeric_limits<double>::infinity();
+  trMatrix quarter;
+  RotationMatrix(quarter, 1.0, 0.0);
+  const struct {
+    const char* what;
+    bool fresh;  // no matrix left stale: the products of the dropped rig apply
+    std::function<void(ShiftRig&, NodePtr&)> change;
+  } steps[] = {
+      {"nothing moved yet", true, [](ShiftRig&, NodePtr&) {}},
+      {"X moved", true, [](ShiftRig& r, NodePtr&) { MachTree::AsAxis(r.x)->set_state(1e6 / 3); }},
+      {"Z moved below a known Y", true, [](ShiftRig& r, NodePtr&) { MachTree::AsAxis(r.z)->set_state(1e-7 / 3); }},
+      {"Z set to the value it has", true, [](ShiftRig& r, NodePtr&) { MachTree::AsAxis(r.z)->set_state(Val(r.z)); }},
+      {"Y moved", true, [](ShiftRig& r, NodePtr&) { MachTree::AsAxis(r.y)->set_state(1 / 3.0); }},
+      {"the tool's datum set", true,
+       [](ShiftRig& r, NodePtr&) {
+         trMatrix m;
+         std::static_pointer_cast<MachTree::DatumNode>(r.tool)->set_datum(TranslationMatrix(m, {0.5, -2.25, -99.125}));
+       }},
+      // A link changed leaves the moved node's caches as they were: only the shape count tells.
+      {"the part, known by its translation alone, hung below Y, nothing dropped", false,
+       [](ShiftRig& r, NodePtr&) {
+         r.part->InvalidateSubtree();
+         trMatrix m;
+         MachTree::GetNodeTransform(*r.part, *r.root, m);
+         MachTree::AddChild(r.y, r.part);
+       }},
+      {"the part's caches dropped", true, [](ShiftRig& r, NodePtr&) { r.part->InvalidateSubtree(); }},
+      {"the part hung back on the table, nothing dropped", false,
+       [](ShiftRig& r, NodePtr& t) { MachTree::AddChild(t, r.part); }},
+      {"the part's caches dropped again", true, [](ShiftRig& r, NodePtr&) { r.part->InvalidateSubtree(); }},
+      {"the table turned", true, [](ShiftRig&, NodePtr& t) { MachTree::AsAxis(t)->set_state(30); }},
+      {"the table back at 0", true, [](ShiftRig&, NodePtr& t) { MachTree::AsAxis(t)->set_state(0); }},
+      {"a datum put between Z and the tool", false,
+       [&](ShiftRig& r, NodePtr&) {
+         trMatrix m;
+         auto d = std::make_shared<MachTree::DatumNode>("D", "", inserted, TranslationMatrix(m, {1e-3, 2e5, -3.5}));
+         MachTree::AddChild(r.z, d);
+         MachTree::AddChild(d, r.tool);
+       }},
+      {"Z moved over the datum", true, [](ShiftRig& r, NodePtr&) { MachTree::AsAxis(r.z)->set_state(-4.125); }},
+      {"the datum spliced out", false,
+       [&](ShiftRig& r, NodePtr&) { MachTree::SpliceOutNode(MachTree::FindNodeByID(inserted, r.root)); }},
+      {"the tool's caches dropped", true, [](ShiftRig& r, NodePtr&) { r.tool->InvalidateSubtree(); }},
+      {"Y's direction turned", true,
+       [&](ShiftRig& r, NodePtr&) { std::static_pointer_cast<MachTree::LinearAxisNode>(r.y)->transform(quarter); }},
+      {"Y's direction set, its subtree dropped", true,
+       [](ShiftRig& r, NodePtr&) {
+         std::static_pointer_cast<MachTree::LinearAxisNode>(r.y)->direction = {0.6, 0.8, 0};
+         r.y->InvalidateSubtree();
+       }},
+      {"X at infinity", true, [&](ShiftRig& r, NodePtr&) { MachTree::AsAxis(r.x)->set_state(inf); }},
+      {"X back", true, [](ShiftRig& r, NodePtr&) { MachTree::AsAxis(r.x)->set_state(2.5); }},
+      {"the tool taken off and mounted again", false,
+       [](ShiftRig& r, NodePtr&) {
+         MachTree::DetachNode(r.tool);
+         MachTree::AddChild(r.z, r.tool);
+       }},
+      {"the tool's id changed", false, [](ShiftRig& r, NodePtr&) { r.tool->set_id(NodeID{NodeID::Tool, 2, 0}); }},
+      {"X moved after the tool's matrix was formed", true,
+       [](ShiftRig& r, NodePtr&) {
+         r.tool->matrix();
+         MachTree::AsAxis(r.x)->set_state(-7.75);
+       }},
+  };
+  const std::pair<NodePtr ShiftRig::*, NodePtr ShiftRig::*> pairs[] = {
+      {&ShiftRig::tool, &ShiftRig::part}, {&ShiftRig::part, &ShiftRig::tool}, {&ShiftRig::y, &ShiftRig::part},
+      {&ShiftRig::tool, &ShiftRig::root}, {&ShiftRig::root, &ShiftRig::z},    {&ShiftRig::z, &ShiftRig::tool}};
+  auto same = [](const trMatrix& a, const trMatrix& b) {
+    return std::memcmp(a.m, b.m, sizeof a.m) == 0 && a.cls == b.cls;
+  };
+  auto text = [](const trMatrix& m) {
+    return std::to_string(m.m[0][3]) + " " + std::to_string(m.m[1][3]) + " " + std::to_string(m.m[2][3]);
+  };
+  // The copy's node of the same id (the asked rig's nodes keep their ids but for the tool's).
+  auto inCopy = [](const NodePtr& copy, const NodePtr& n) { return MachTree::FindNodeByID(n->id(), copy); };
+  int round = 0;
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.change(asked, table[0]);
+    step.change(products, table[1]);
+    trMatrix got[std::size(pairs)][2];
+    for (size_t i = 0; i < std::size(pairs); ++i) {
+      for (int ask = 0; ask < 2; ++ask)
+        MachTree::GetNodeTransform(*(asked.*pairs[i].first), *(asked.*pairs[i].second), got[i][ask]);
+    }
+    const NodePtr copy = step.fresh ? nullptr : MachTree::CopyTree(asked.root);
+    for (size_t i = 0; i < std::size(pairs); ++i) {
+      const auto& [from, to] = pairs[i];
+      trMatrix want;
+      if (copy) {
+        MachTree::GetNodeTransform(*inCopy(copy, asked.*from), *inCopy(copy, asked.*to), want);
+      } else {
+        DropEverything drop;
+        MachTree::WalkTree(products.root, drop, MachTree::Down);
+        want = (products.*to)->GetInverseMatrix();
+        ConcatMatrices(want, (products.*from)->matrix());
+      }
+      for (int ask = 0; ask < 2; ++ask)
+        EXPECT_TRUE(same(got[i][ask], want)) << i << " ask " << ask << ": " << text(got[i][ask]) << " against "
+                                             << text(want);
+    }
+    // A posing reads the chains as they are left; the copy's posing reads them afresh.
+    ++round;
+    const TPt3d target{0.1 * round, -12.345678901234 / round, 1e6 / (3 * round)};
+    if (!PositionInterpLinearAxesByShifts(*asked.tool, *asked.part, asked.set, 0, 0, target))
+      PositionInterpLinearAxesByMatrices(asked.tool, asked.part, asked.set, 0, 0, target);
+    if (copy) {
+      InterpSet copySet = asked.set;
+      for (auto& slot : copySet.linear)
+        if (slot.node) slot.node = MachTree::AsAxis(inCopy(copy, slot.node));
+      const NodePtr copyTool = inCopy(copy, asked.tool), copyPart = inCopy(copy, asked.part);
+      if (!PositionInterpLinearAxesByShifts(*copyTool, *copyPart, copySet, 0, 0, target))
+        PositionInterpLinearAxesByMatrices(copyTool, copyPart, copySet, 0, 0, target);
+      for (int k = 0; k < 3; ++k)
+        EXPECT_EQ(std::bit_cast<uint64_t>(asked.set.linear[k].node->state()),
+                  std::bit_cast<uint64_t>(copySet.linear[k].node->state()));
+    } else {
+      DropEverything drop;
+      MachTree::WalkTree(products.root, drop, MachTree::Down);
+      PositionInterpLinearAxesByMatrices(products.tool, products.part, products.set, 0, 0, target);
+      EXPECT_EQ(asked.bits(), products.bits());
+    }
+    // The rigs go on from the asked one's axes.
+    for (int k = 0; k < 3; ++k) products.set.linear[k].node->set_state(asked.set.linear[k].node->state());
   }
 }

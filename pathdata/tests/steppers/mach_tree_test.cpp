@@ -261,6 +261,45 @@ TEST(MachTreeMatrices, SetStateInvalidatesOnlyOnChange) {
   EXPECT_FALSE(wp->matrix_valid());
 }
 
+TEST(MachTreeMatrices, AMoveDropsTheCachesOfASubtreeWiderThanTheLocalRoom) {
+  // X carries 150 datums, each carrying one more: far more nodes waiting at once than the walk
+  // keeps in its local array. Half the leaves are known by their matrices, half by the
+  // translations a transform leaves; after X moves none may be known, and each is found anew.
+  auto root = std::make_shared<Node>("root", "", NodeID{});
+  auto x = std::make_shared<MachTree::LinearAxisNode>("X", "X", NodeID{1, 0, 0});
+  x->direction = {1, 0, 0};
+  AddChild(root, x);
+  std::vector<NodePtr> mids, leaves;
+  for (int i = 0; i < 150; ++i) {
+    trMatrix m;
+    auto mid = std::make_shared<DatumNode>("m", "", NodeID{4, i, 0}, TranslationMatrix(m, {0, double(i), 0}));
+    auto leaf = std::make_shared<DatumNode>("l", "", NodeID{4, i, 1}, TranslationMatrix(m, {0, 0, 0.5 * i}));
+    AddChild(x, mid);
+    AddChild(mid, leaf);
+    mids.push_back(mid);
+    leaves.push_back(leaf);
+  }
+  auto placeOf = [&](int i) {
+    trMatrix m;
+    MachTree::GetNodeTransform(*leaves[size_t(i)], *root, m);
+    return TPt3d{m.m[0][3], m.m[1][3], m.m[2][3]};
+  };
+  for (double at : {4.0, -2.5, 1e3}) {
+    for (int i = 0; i < 150; ++i) {
+      if (i % 2) (void)leaves[size_t(i)]->GetInverseMatrix();
+      else (void)placeOf(i);
+    }
+    x->set_state(at);
+    for (int i = 0; i < 150; ++i) {
+      EXPECT_FALSE(mids[size_t(i)]->matrix_valid() || leaves[size_t(i)]->matrix_valid()) << i;
+      const TPt3d p = placeOf(i);
+      EXPECT_EQ(p.x, at) << i;
+      EXPECT_EQ(p.y, double(i)) << i;
+      EXPECT_EQ(p.z, 0.5 * i) << i;
+    }
+  }
+}
+
 TEST(MachTreeMatrices, AxisGeometryFollowsATransform) {
   auto root = std::make_shared<Node>("root", "", NodeID{});
   auto c = MakeRotary(root, {0, 0, 1}, {1, 0, 0});
