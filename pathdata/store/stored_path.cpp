@@ -1738,15 +1738,28 @@ int32_t CPath::decode(int32_t first, int32_t last, PathReadBlock& block) {
           const int32_t type = t == kPackedLines ? kFeatLine : kFeatRapid;
           const int points = std::clamp<int>(GetI16(b + 8), 1, kMaxPackedPoints);
           const int take = std::min(points, reach - at + 1);
-          el->how = PathReadBlock::kMove;
-          el->rec.type = type;
-          std::memcpy(el->rec.u.std_feat.start, from, 24);
-          std::memcpy(el->rec.u.std_feat.end, b + 10, 24);
-          // Every further move from two points that lie one after the other in the record.
-          for (int k = 1; k < take; ++k) {
-            el[k].how = PathReadBlock::kMove;
-            el[k].rec.type = type;
-            std::memcpy(el[k].rec.u.std_feat.start, b + 10 + 24 * (k - 1), 48);
+          if (take == kMaxPackedPoints) {
+            // A full record taken whole, as most of a long run is: the loop below, unrolled.
+            for (int k = 0; k < kMaxPackedPoints; ++k) {
+              el[k].how = PathReadBlock::kMove;
+              el[k].rec.type = type;
+            }
+            std::memcpy(el[0].rec.u.std_feat.start, from, 24);
+            std::memcpy(el[0].rec.u.std_feat.end, b + 10, 24);
+            std::memcpy(el[1].rec.u.std_feat.start, b + 10, 48);
+            std::memcpy(el[2].rec.u.std_feat.start, b + 34, 48);
+            std::memcpy(el[3].rec.u.std_feat.start, b + 58, 48);
+          } else {
+            el->how = PathReadBlock::kMove;
+            el->rec.type = type;
+            std::memcpy(el->rec.u.std_feat.start, from, 24);
+            std::memcpy(el->rec.u.std_feat.end, b + 10, 24);
+            // Every further move from two points that lie one after the other in the record.
+            for (int k = 1; k < take; ++k) {
+              el[k].how = PathReadBlock::kMove;
+              el[k].rec.type = type;
+              std::memcpy(el[k].rec.u.std_feat.start, b + 10 + 24 * (k - 1), 48);
+            }
           }
           filled += take;
           at += take;
