@@ -269,11 +269,10 @@ class CFeature : public trFeature {
 
   GeoRef* ref() { return &u.std_feat.ref; }
 
-  // Inline for the usual call, which gives an element the type it has: a generator writes move
-  // after move of one kind into the same element.
-  void set_type(int32_t code) {
-    if (type != code) change_type(code);
-  }
+  // Inline for the usual calls: a generator writes move after move of one kind into the same
+  // element, and turns it from a line to an arc and back, kinds without custom data, with no
+  // block to free or make (defined below, after IsCustomDataKind).
+  inline void set_type(int32_t code);
 
   // Attribute fields: -1 when the kind has none or the element has no attributes.
   int nibble(int n) const;
@@ -466,6 +465,18 @@ constexpr bool IsPlainStraight(int32_t type) {
 constexpr bool IsEndsBoxKind(int32_t type) {
   return IsPlainStraight(type) || type == kFeatLineABC || type == kFeatRapidABC;
 }
+
+// change_type's work for a kind without custom data, of an element that holds no block.
+inline void CFeature::set_type(int32_t code) {
+  if (type == code) return;
+  if (custom_ptr == nullptr && !IsCustomDataKind(code)) {
+    custom_len = 0;
+    type = code;
+    return;
+  }
+  change_type(code);
+}
+
 // The kinds whose bbox_3d and bbox can answer a box (0 to 3, 12, 16 to 19, 32 to 38, 44): a scan
 // of many elements skips the others without building them.
 inline bool HasBoxKind(int32_t type) {

@@ -31,7 +31,9 @@ inline void CopyFixed(void* to, const void* from) {
 }
 
 struct PathReadBlock {
-  static constexpr int32_t kSize = 64;
+  // Each block costs the reader a refill and the decoder its start-up, once for this many
+  // elements; 128 of them (15.6 KB) still leave most of the first-level cache to the page bytes.
+  static constexpr int32_t kSize = 128;
   enum How : uint8_t {
     kWhole,      // every byte of rec is the element's record
     kMove,       // a move of a packed run: type, start, end and the default attributes

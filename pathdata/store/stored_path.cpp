@@ -1064,10 +1064,8 @@ struct PathsIO::PathChannel::impl : std::enable_shared_from_this<PathsIO::PathCh
   // record at the end, or as a new packed record on the end page, after a record whose end is
   // the move's start. False, nothing changed, for append to decide anything else (the first
   // element, a start elsewhere, a full page, a damaged count, a path that failed).
-  bool appendToRun(const CFeature& f) {
-    if (tailStamp != stamp) return false;
-    const int32_t want = f.type == kFeatLine ? kPackedLines : f.type == kFeatRapid ? kPackedRapids : 0;
-    if (want == 0) return false;
+  // want: the record type of f's run (kPackedLines or kPackedRapids); tailStamp is the stamp.
+  bool appendToRun(const CFeature& f, int32_t want) {
     // A generator almost always starts a move exactly where the last one ended; a start only
     // within the join tolerance (a call for the part's units) is appendPacked's to take.
     if (!SamePoint(f.start(), tailEnd)) return false;
@@ -1102,8 +1100,43 @@ struct PathsIO::PathChannel::impl : std::enable_shared_from_this<PathsIO::PathCh
     return true;
   }
 
-  void append(const CFeature& f) {
-    if (appendToRun(f)) return;
+  // A move other than a line or rapid (an arc between runs, mostly) appended as appendElse
+  // appends it, as one whole record after the end record on the end page, when there is room
+  // there: the record is the element's bytes (EncodeFeature writes all of them, so it needs no
+  // zeroing first), and the move it holds is the end run's for the next append. Anything else
+  // (custom data, a full page, a record type read as anything but the element itself) goes to
+  // appendElse. Out of append, whose moves onto a run need no frame, as this call would.
+  [[gnu::noinline]] void appendWhole(const CFeature& f) {
+    const int32_t t = f.type;
+    if (!IsPlainRecType(t) || !IsPathMotionType(t) || pageN >= pageCap || pageN >= kRecordsPerPage) {
+      appendElse(f);
+      return;
+    }
+    const int32_t nr = pageN++;
+    uint8_t* b = rec(nr);
+    EncodeFeature(f, b);
+    end.rec = cur.rec = int16_t(nr);
+    end.sub = cur.sub = 0;
+    end.elem = cur.elem = hdr.count;
+    cur.page = end.page;
+    tailType = t;
+    tailN = 0;
+    tailEnd = GetPt(b + 32);
+    ++hdr.count;
+    touched();
+    tailStamp = hdr.count < INT32_MAX ? stamp : 0;
+  }
+
+  // Inline in CPath::append, which every move of a toolpath goes through.
+  [[gnu::always_inline]] void append(const CFeature& f) {
+    if (tailStamp == stamp) {
+      const int32_t want = f.type == kFeatLine ? kPackedLines : f.type == kFeatRapid ? kPackedRapids : 0;
+      if (want == 0) {
+        appendWhole(f);
+        return;
+      }
+      if (appendToRun(f, want)) return;
+    }
     appendElse(f);
   }
   // Everything but a move onto the end run, out of append so that its frame does not slow that.
@@ -1705,15 +1738,28 @@ int32_t CPath::decode(int32_t first, int32_t last, PathReadBlock& block) {
           const int32_t type = t == kPackedLines ? kFeatLine : kFeatRapid;
           const int points = std::clamp<int>(GetI16(b + 8), 1, kMaxPackedPoints);
           const int take = std::min(points, reach - at + 1);
-          el->how = PathReadBlock::kMove;
-          el->rec.type = type;
-          std::memcpy(el->rec.u.std_feat.start, from, 24);
-          std::memcpy(el->rec.u.std_feat.end, b + 10, 24);
-          // Every further move from two points that lie one after the other in the record.
-          for (int k = 1; k < take; ++k) {
-            el[k].how = PathReadBlock::kMove;
-            el[k].rec.type = type;
-            std::memcpy(el[k].rec.u.std_feat.start, b + 10 + 24 * (k - 1), 48);
+          if (take == kMaxPackedPoints) {
+            // A full record taken whole, as most of a long run is: the loop below, unrolled.
+            for (int k = 0; k < kMaxPackedPoints; ++k) {
+              el[k].how = PathReadBlock::kMove;
+              el[k].rec.type = type;
+            }
+            std::memcpy(el[0].rec.u.std_feat.start, from, 24);
+            std::memcpy(el[0].rec.u.std_feat.end, b + 10, 24);
+            std::memcpy(el[1].rec.u.std_feat.start, b + 10, 48);
+            std::memcpy(el[2].rec.u.std_feat.start, b + 34, 48);
+            std::memcpy(el[3].rec.u.std_feat.start, b + 58, 48);
+          } else {
+            el->how = PathReadBlock::kMove;
+            el->rec.type = type;
+            std::memcpy(el->rec.u.std_feat.start, from, 24);
+            std::memcpy(el->rec.u.std_feat.end, b + 10, 24);
+            // Every further move from two points that lie one after the other in the record.
+            for (int k = 1; k < take; ++k) {
+              el[k].how = PathReadBlock::kMove;
+              el[k].rec.type = type;
+              std::memcpy(el[k].rec.u.std_feat.start, b + 10 + 24 * (k - 1), 48);
+            }
           }
           filled += take;
           at += take;

@@ -230,6 +230,41 @@ TEST(FeatureElement, SetTypeKeepsOrFreesCustomData) {
   }
 }
 
+// Every kind set on an element without a block and on one holding a block: the block of the new
+// kind (or none), the curve slots of a custom-data kind reset, the end points kept.
+TEST(FeatureElement, SetTypeFromAnyElementGivesTheNewKindsBlock) {
+  auto blockOf = [](int32_t type) {
+    switch (type) {
+      case 18: case 19: return 63;
+      case 34: return 88;
+      case 35: return 136;
+      case 37: return 128;
+      case 38: return 176;
+      case 41: case 43: return 180;
+      default: return 0;
+    }
+  };
+  for (int32_t from : {int32_t(kFeatLine), int32_t(kFeatCircle), int32_t(kFeatLineABC), int32_t(kFeatSpiral)}) {
+    for (int32_t to = 0; to <= 44; ++to) {
+      if (to == from) continue;
+      SCOPED_TRACE(testing::Message() << from << " to " << to);
+      CFeature f;
+      f.set_type(from);
+      f.set_start({1, 2, 3});
+      f.set_end({4, 5, 6});
+      f.u.std_feat.feat_type.acurve.offset = 77;
+      ASSERT_EQ(f.custom_length(), blockOf(from));
+      f.set_type(to);
+      EXPECT_EQ(+f.type, to);
+      EXPECT_EQ(f.custom_length(), blockOf(to));
+      EXPECT_EQ(f.has_custom(), blockOf(to) > 0);
+      EXPECT_EQ(+f.u.std_feat.feat_type.acurve.offset, IsCustomDataKind(to) ? -1 : 77);
+      EXPECT_EQ(f.start().x, 1.0);
+      EXPECT_EQ(f.end().z, 6.0);
+    }
+  }
+}
+
 TEST(FeatureElement, NodePositionRecordIsConstructed) {
   CFeature f;
   f.set_type(kFeatSetNodePos);

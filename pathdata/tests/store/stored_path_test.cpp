@@ -276,6 +276,186 @@ TEST_F(StoredPathTest, ElementAfterAFullPageIsRecordZeroOfPageOne) {
   EXPECT_EQ(DocBytes(code, 0).size(), 4096 * kFeatureRecordSize);
 }
 
+// The records a packed path holds for a sequence of elements, as the stored form is described
+// (stored_path.h), built apart from the store: a line or rapid that starts exactly where a motion
+// record ends goes on in a run of its kind (up to four points, a page's first record holding its
+// start as well); any other element is a whole record of its own bytes (little-endian host).
+class PackedLayout {
+ public:
+  void add(const CFeature& f) {
+    const bool runKind = f.type == kFeatLine || f.type == kFeatRapid;
+    const int32_t want = f.type == kFeatLine ? 7 : 8;
+    const bool joins = !recs_.empty() && lastMotion_ && Same(f.start(), lastEnd_);
+    if (runKind && (recs_.empty() || joins)) {
+      if (lastType_ == want && lastPoints_ < 4) {
+        PutPoint(recs_.back(), lastPoints_++, f.end());
+        PutI16(recs_.back(), 8, int16_t(lastPoints_));
+      } else {
+        std::string r(kFeatureRecordSize, '\0');
+        PutI32(r, 117, want);
+        lastPoints_ = 0;
+        if (recs_.size() % size_t(kRecordsPerPage) == 0) PutPoint(r, lastPoints_++, f.start());
+        PutPoint(r, lastPoints_++, f.end());
+        PutI16(r, 8, int16_t(lastPoints_));
+        recs_.push_back(r);
+      }
+      lastType_ = want;
+      lastMotion_ = true;
+    } else {
+      recs_.push_back(std::string(reinterpret_cast<const char*>(static_cast<const trFeature*>(&f)), kFeatureRecordSize));
+      if (IsCustomDataKind(f.type)) {  // as committed: no private copy, its place in block -2
+        std::string& r = recs_.back();
+        for (size_t k = 56; k < 64; ++k) r[k] = '\0';
+        PutI32(r, 64, f.custom_length() > 0 ? int32_t(custom_.size()) : -1);
+        PutI32(r, 68, f.custom_length());
+        custom_.append(reinterpret_cast<const char*>(f.custom()), size_t(f.custom_length()));
+      }
+      lastType_ = f.type;
+      lastMotion_ = IsPathMotionType(f.type);
+    }
+    lastEnd_ = f.end();
+  }
+  const std::vector<std::string>& records() const { return recs_; }
+  const std::string& custom_block() const { return custom_; }
+
+ private:
+  static void PutI16(std::string& r, size_t at, int16_t v) {
+    for (int i = 0; i < 2; ++i) r[at + size_t(i)] = char(uint16_t(v) >> (8 * i));
+  }
+  static void PutI32(std::string& r, size_t at, int32_t v) {
+    for (int i = 0; i < 4; ++i) r[at + size_t(i)] = char(uint32_t(v) >> (8 * i));
+  }
+  static void PutPoint(std::string& r, int k, const TPt3d& p) {
+    const double c[3] = {p.x, p.y, p.z};
+    for (int j = 0; j < 3; ++j) {
+      uint64_t v;
+      std::memcpy(&v, &c[j], 8);
+      for (int i = 0; i < 8; ++i) r[10 + 24 * size_t(k) + 8 * size_t(j) + size_t(i)] = char(v >> (8 * i));
+    }
+  }
+  std::vector<std::string> recs_;
+  std::string custom_;
+  TPt3d lastEnd_;
+  bool lastMotion_ = false;
+  int32_t lastType_ = -1;
+  int lastPoints_ = 0;
+};
+
+// Whole moves of every kind that is its own record (arcs, points, threads, tool-axis lines, arc
+// threads, moves with custom data) between runs of lines and rapids that go on after them, and control records after
+// which a line cannot join: over three pages, so that whole moves land at the end of a page, at
+// the start of the next and as the first page grows. Every stored byte is as the layout above
+// builds it, and a reader and get give each element back.
+TEST_F(StoredPathTest, WholeMovesBetweenRunsStoreTheirOwnBytesAcrossPageEnds) {
+  std::vector<CFeature> elements;
+  PackedLayout layout;
+  TPt3d p{0, 0, 0};
+  constexpr int kPages = 3;
+  const size_t perPage = size_t(kRecordsPerPage);
+  for (int i = 0; layout.records().size() < kPages * perPage - 40; ++i) {
+    // At the last record of a page and the first of the next: a whole move alone.
+    const size_t at = layout.records().size() % perPage;
+    const bool edge = !layout.records().empty() && (at == perPage - 1 || at == 0);
+    const int runLength = edge ? 0 : 1 + i % 6;
+    for (int k = 0; k < runLength; ++k) {
+      const TPt3d q{p.x + 1, (k % 2) ? 0.5 : -0.5, p.z};
+      elements.push_back(Move(k % 3 == 2 ? kFeatRapid : kFeatLine, p, q));
+      p = q;
+    }
+    CFeature w;
+    const TPt3d q{p.x + 1, p.y, p.z + 0.25};
+    switch (edge && i % 8 == 7 ? 0 : i % 8) {
+      case 0: case 3: {
+        w = Move(kFeatCircle, p, {p.x + 1, p.y, p.z});
+        FeatCircle& c = w.u.std_feat.feat_type.acircle;
+        c.radius = 0.5;
+        c.centre[0] = p.x + 0.5;
+        c.centre[1] = p.y;
+        c.centre[2] = p.z;
+        c.direction = i % 2;
+        w.set_nibble(2, 9, false);  // a whole record keeps its attributes
+        break;
+      }
+      case 1:  // a point: the next move starts at its stored end, which is not its start
+        w = Move(kFeatPoint, p, q);
+        break;
+      case 2:
+        w = Move(kFeatThread, p, q);
+        break;
+      case 4:
+        w = Move(kFeatLineIJK, p, q);
+        w.set_start_ijk({0, 0, 1});
+        w.set_end_ijk({0, 0.6, 0.8});
+        break;
+      case 5:
+        w = Move(kFeatArcThread, p, q);
+        break;
+      case 6:  // a move with custom data
+        w = Move(kFeatLineABC, p, q);
+        for (int32_t k = 0; k < w.custom_length(); ++k) w.custom()[k] = uint8_t(i + k);
+        break;
+      default:  // a control record: the line after it is whole
+        w = CTool(StrokeStartCT);
+        break;
+    }
+    elements.push_back(w);
+    if (w.type != kFeatCTool) p = w.end();
+    for (size_t e = elements.size() - size_t(runLength) - 1; e < elements.size(); ++e) layout.add(elements[e]);
+  }
+  // Whole moves at the last record of a page and at the first of the next, as the layout shows.
+  const std::vector<std::string>& recs = layout.records();
+  auto wholeAt = [&](size_t r) {
+    const int32_t t = LE32(recs[r], 117);
+    return t != 7 && t != 8 && t != kFeatCTool;
+  };
+  bool lastOfPage = false, firstOfPage = false;
+  for (size_t pg = 1; pg * perPage < recs.size(); ++pg) {
+    lastOfPage = lastOfPage || wholeAt(pg * perPage - 1);
+    firstOfPage = firstOfPage || wholeAt(pg * perPage);
+  }
+  ASSERT_TRUE(lastOfPage);
+  ASSERT_TRUE(firstOfPage);
+
+  CPath path;
+  ASSERT_TRUE(path.open_ex(0, 30, false, 1, 1));
+  for (const CFeature& f : elements) path.append(f);
+  ASSERT_EQ(path.count(), int32_t(elements.size()));
+  ASSERT_EQ(path.page_count(), kPages);
+  // Read back before the commit, from the pages in memory; a point reads as ending at its start.
+  CPathReader reader(&path);
+  CFeature byReader, byGet;
+  int32_t i = 0;
+  for (reader.reset(); !reader.at_end(); reader.next(), ++i) {
+    CFeature want = elements[size_t(i)];
+    if (want.type == kFeatPoint) want.set_end(want.start());
+    reader.current(byReader);
+    ExpectSameElement(byReader, want, i);
+    ASSERT_TRUE(path.get(i, byGet));
+    ExpectSameElement(byGet, want, i);
+    for (const CFeature* got : {&byReader, &byGet}) {
+      ASSERT_EQ(got->custom_length(), want.custom_length()) << "element " << i;
+      if (want.custom_length() > 0) {
+        EXPECT_EQ(std::memcmp(got->custom(), want.custom(), size_t(want.custom_length())), 0) << "element " << i;
+      }
+    }
+  }
+  EXPECT_EQ(i, path.count());
+  const ResType code = path.code();
+  ASSERT_TRUE(path.close());
+
+  for (int16_t pg = 0; pg < kPages; ++pg) {
+    SCOPED_TRACE(pg);
+    const std::string page = DocBytes(code, pg);
+    const size_t first = size_t(pg) * perPage;
+    const size_t n = std::min(perPage, recs.size() - first);
+    ASSERT_EQ(page.size(), n * kFeatureRecordSize);
+    for (size_t r = 0; r < n; ++r)
+      ASSERT_EQ(page.substr(r * kFeatureRecordSize, kFeatureRecordSize), recs[first + r]) << "record " << r;
+  }
+  ASSERT_GT(layout.custom_block().size(), 0u);
+  EXPECT_EQ(DocBytes(code, kPathCustomBlockId), layout.custom_block());
+}
+
 TEST_F(StoredPathTest, PathsOfSeveralPagesSurviveAPartSaveAndReopen) {
   const std::vector<CFeature> mixed = MixedMoves(20000);
   {
