@@ -30,11 +30,18 @@
 #include <utility>
 #include <vector>
 
+// The harness's own code is built without the fuzzer's coverage hooks. Its branches only lay the
+// input out as the document's blocks (how many pages, their sizes and patterns) and check the
+// outcome; every layout they can make reaches the store, whose own code keeps every hook, so the
+// fuzzer learns from the store what it would learn from them. With the hooks, the loops of the
+// walks below paid a traced compare for every element.
+#define KV_HARNESS_CODE __attribute__((no_sanitize("coverage")))
+
 namespace {
 
 int16_t gRef = -1;
 
-void Check(bool ok) {
+KV_HARNESS_CODE void Check(bool ok) {
   if (!ok) __builtin_trap();
 }
 
@@ -42,7 +49,7 @@ void Check(bool ok) {
 // Fills out[0, size) with the pattern repeated (out[i] = pattern[i % pattern size]; zeros without
 // one), by doubling block copies: a byte loop, with the coverage hooks on its every compare,
 // would cost more than the run itself.
-void RepeatPattern(const std::vector<uint8_t>& pattern, uint8_t* out, size_t size) {
+KV_HARNESS_CODE void RepeatPattern(const std::vector<uint8_t>& pattern, uint8_t* out, size_t size) {
   if (size == 0) return;
   if (pattern.empty()) {
     std::memset(out, 0, size);
@@ -57,40 +64,57 @@ void RepeatPattern(const std::vector<uint8_t>& pattern, uint8_t* out, size_t siz
   }
 }
 
-void Add(ResType code, int16_t id, Handle h) {
+KV_HARNESS_CODE void Add(ResType code, int16_t id, Handle h) {
   if (AddResInFile(h, gRef, code, id, "") != noErr) std::abort();
-}
-
-Handle NewBlock(size_t size) {
-  Handle h = NewHandle(Size(size));
-  if (!h) std::abort();
-  return h;
 }
 
 // The page blocks of the input before, by page number, taken back from the document after the
 // walks: a mutated input mostly keeps its page sizes, and a block of the same size is filled
 // again where it is rather than mapped afresh (up to half a megabyte a page, and most inputs
-// have several).
+// have several). Every page number holds a block from start-up on, and one taken is always
+// given back or replaced by the same input: each input frees as many blocks as it makes, so the
+// fuzzer has no cause to run it again for a leak check (it does for any input that makes more
+// than it frees). A block the store makes and never frees still leaves its input's count uneven,
+// and the leak check at exit finds it whatever the counts.
 constexpr int kMaxPages = 8;
 Handle gPageBlocks[kMaxPages] = {};
 
-Handle PageBlock(int p, size_t size) {
+KV_HARNESS_CODE Handle NewBlock(size_t size) {
+  Handle h = NewHandle(Size(size));
+  if (!h) std::abort();
+  return h;
+}
+
+KV_HARNESS_CODE void MakePageBlocks() {
+  for (Handle& h : gPageBlocks) h = NewBlock(0);
+}
+
+// Page p's block for size bytes: the kept one when its size is that, else a new one in its place.
+KV_HARNESS_CODE Handle PageBlock(int p, size_t size) {
   Handle h = gPageBlocks[p];
   gPageBlocks[p] = nullptr;
-  if (h && *h && size_t(GetHandleSize(h)) == size) return h;
-  if (h) DisposeHandle(h);
+  if (*h && size_t(GetHandleSize(h)) == size) return h;
+  DisposeHandle(h);
   return NewBlock(size);
 }
 
-// Takes page p's block back from the document when it is still the one put there, whole.
-void KeepPageBlock(ResType code, int p, Handle put) {
-  Handle h = put ? Get1ResInFile(gRef, code, int16_t(p), false) : nullptr;
-  if (!h || h != put || !*h) return;
-  RemoveResource(h);
-  if (ResError() == noErr) gPageBlocks[p] = h;
+// Takes page p's block back from the document when it is still the one put there, whole. One
+// the document let go (a path's release removes the pages its header does not count) is gone:
+// a new empty block takes its place now, as this input freed it.
+KV_HARNESS_CODE void KeepPageBlock(ResType code, int p, Handle put) {
+  if (!put) return;  // not taken: the block kept is still there
+  Handle h = Get1ResInFile(gRef, code, int16_t(p), false);
+  if (h && h == put && *h) {
+    RemoveResource(h);
+    if (ResError() == noErr) {
+      gPageBlocks[p] = h;
+      return;
+    }
+  }
+  gPageBlocks[p] = NewBlock(0);
 }
 
-void Put(ResType code, int16_t id, const std::vector<uint8_t>& bytes) {
+KV_HARNESS_CODE void Put(ResType code, int16_t id, const std::vector<uint8_t>& bytes) {
   Handle h = NewBlock(bytes.size());
   if (!bytes.empty()) std::memcpy(*h, bytes.data(), bytes.size());
   Add(code, id, h);
@@ -104,14 +128,14 @@ struct StoredBytes {
   std::vector<uint8_t> pattern;
 };
 
-StoredBytes Stored(ResType code, int16_t id, size_t size, std::vector<uint8_t> pattern) {
+KV_HARNESS_CODE StoredBytes Stored(ResType code, int16_t id, size_t size, std::vector<uint8_t> pattern) {
   Handle h = Get1ResInFile(gRef, code, id, true);
   return {h && *h, size, std::move(pattern)};
 }
 
 // size bytes at data repeat pattern: its first bytes are the pattern, and every later byte is
 // the one a pattern's length before it.
-bool Repeats(const uint8_t* data, size_t size, const std::vector<uint8_t>& pattern) {
+KV_HARNESS_CODE bool Repeats(const uint8_t* data, size_t size, const std::vector<uint8_t>& pattern) {
   if (size == 0) return true;
   if (pattern.empty()) return data[0] == 0 && std::memcmp(data, data + 1, size - 1) == 0;
   const size_t head = std::min(pattern.size(), size);
@@ -120,7 +144,7 @@ bool Repeats(const uint8_t* data, size_t size, const std::vector<uint8_t>& patte
 
 // The document still holds exactly what the harness put there, compared in place: a copy of
 // every page of every input would cost more than the walks.
-bool Unchanged(ResType code, int16_t id, const StoredBytes& before) {
+KV_HARNESS_CODE bool Unchanged(ResType code, int16_t id, const StoredBytes& before) {
   Handle h = Get1ResInFile(gRef, code, id, true);
   if (!(h && *h)) return !before.present;
   if (!before.present) return false;
@@ -130,10 +154,11 @@ bool Unchanged(ResType code, int16_t id, const StoredBytes& before) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+KV_HARNESS_CODE extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (gRef < 0) {
     gRef = OpenScratchPartDocument("kv-fuzz-path");
     if (LoadPathTables() != noErr) std::abort();
+    MakePageBlocks();
     // The kept page blocks go before the memory manager's own tables at exit (registered after
     // them, so run first): the leak check at exit would find blocks only they reach.
     std::atexit([] {
@@ -210,9 +235,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       }
     }
   }
-  // Start every input from an empty part, its page blocks kept for the next.
+  // Start every input from an empty part, its page blocks kept for the next (loading the tables
+  // forgets the ones in memory first).
   for (int p = 0; p < pages; ++p) KeepPageBlock(code, p, put[p]);
-  ResetPathTables();
   RemoveAllResInFile(gRef, code);
   if (LoadPathTables() != noErr) std::abort();
   ClearPathStoreError();
