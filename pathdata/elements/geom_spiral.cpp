@@ -60,6 +60,50 @@ Spiral_POD GetSpiral(lecodec::Reader& r) {
   return d;
 }
 
+// A box no cheaper to cut than this many chords is taken from the spiral's extent instead: a
+// stored spiral of absurd turns or radius would otherwise cost minutes (or forever) to segment
+// for its box, and a real one never comes near.
+constexpr double kMaxBoxChords = 1 << 18;
+
+double Hypot2(double a, double b) { return std::sqrt(a * a + b * b); }
+
+// Every point the spiral can reach: its radial and sideways parts are bounded by their largest
+// size over the sweep along each of the plane's directions, its rise lies between the ends'.
+// Written for any vectors, so a damaged record still gets a box that holds its points.
+CBox3d ExtentBox(const Spiral_POD& d) {
+  const double a0 = d.start_angle, a1 = d.end_angle;
+  const double rmax = std::max(std::fabs(d.radius0 + a0 * d.radius_per_turn / 360.0),
+                               std::fabs(d.radius0 + a1 * d.radius_per_turn / 360.0));
+  const double smax = std::max(std::fabs(d.side_offset0 + a0 * d.side_offset_per_turn / 360.0),
+                               std::fabs(d.side_offset0 + a1 * d.side_offset_per_turn / 360.0));
+  const TPt3d u = d.start_dir, v = Cross(d.axis, u), w = Cross(d.axis, v);
+  const double h0 = d.rise_per_turn * a0 / 360.0, h1 = d.rise_per_turn * a1 / 360.0;
+  const double uc[3] = {u.x, u.y, u.z}, vc[3] = {v.x, v.y, v.z}, wc[3] = {w.x, w.y, w.z};
+  const double nc[3] = {d.axis.x, d.axis.y, d.axis.z}, cc[3] = {d.centre.x, d.centre.y, d.centre.z};
+  double lo[3], hi[3];
+  for (int i = 0; i < 3; ++i) {
+    const double reach = rmax * Hypot2(uc[i], vc[i]) + smax * Hypot2(vc[i], wc[i]);
+    lo[i] = cc[i] + std::min(h0 * nc[i], h1 * nc[i]) - reach;
+    hi[i] = cc[i] + std::max(h0 * nc[i], h1 * nc[i]) + reach;
+  }
+  CBox3d b;
+  b.AddPoint(TPt3d{lo[0], lo[1], lo[2]});
+  b.AddPoint(TPt3d{hi[0], hi[1], hi[2]});
+  return b;
+}
+
+// About how many chords within tol the sweep takes at the spiral's largest reach (a chord over
+// the angle s of a radius R strays R (1 - cos s/2), about R s^2 / 8).
+double ChordEstimate(const Spiral_POD& d, double tol) {
+  const double a0 = d.start_angle, a1 = d.end_angle;
+  const double reach = (std::max(std::fabs(d.radius0 + a0 * d.radius_per_turn / 360.0),
+                                 std::fabs(d.radius0 + a1 * d.radius_per_turn / 360.0)) +
+                        std::max(std::fabs(d.side_offset0 + a0 * d.side_offset_per_turn / 360.0),
+                                 std::fabs(d.side_offset0 + a1 * d.side_offset_per_turn / 360.0))) *
+                       std::max(1.0, d.start_dir.length());
+  return std::fabs(a1 - a0) * rad_con * std::sqrt(reach / (8 * tol));
+}
+
 }  // namespace
 
 void EncodeSpiralBlock(const Spiral_POD& data, uint8_t* out) {
@@ -275,6 +319,12 @@ bool Spiral::trim(double t, const TPt3d* point, bool at_end) {
 CBox3d& Spiral::bbox(CBox3d& box) const {
   if (!(flags & kBoxValid)) {
     // The box of the spiral's segments within 20 x xAccuracy, as a segmenting reader cuts it.
+    if (!(ChordEstimate(d_, 20 * xAccuracy) <= kMaxBoxChords)) {
+      box_ = ExtentBox(d_);
+      flags |= kBoxValid;
+      box = box_;
+      return box;
+    }
     CBox3d b;
     b.AddPoint(sp());
     b.AddPoint(ep());

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <tuple>
 #include <vector>
 
 #include "pathdata/tests/geom_test_support.h"
@@ -251,6 +253,55 @@ TEST(GeomSpiral, BoxHoldsTheCurve) {
     const double slack = 20 * xAccuracy + 1e-9;
     ExpectPt(box.max, sampled.max, slack);
     ExpectPt(box.min, sampled.min, slack);
+  }
+}
+
+// A spiral of absurd turns or radius (as a damaged or hostile record can hold) has its box at
+// once, holding every point of it; for a sound spiral, the ring of its largest radius about the
+// axis swept over its rise.
+TEST(GeomSpiral, AnAbsurdSweepHasTheBoxOfItsReachAtOnce) {
+  Spiral_POD damaged = Pod(3, 0.5, -2e8, 4e8, 7, 0.25, 0.001);
+  damaged.axis = {0, 0.5, 3};
+  damaged.start_dir = {2, 1, 0};
+  damaged.centre = {5, -6, 7};
+  Spiral_POD tilted = Pod(4, 0, 0, 3.6e9);
+  tilted.axis = Unit({1, 1, 0});
+  tilted.start_dir = {0, 0, 1};
+  const struct {
+    const char* name;
+    Spiral_POD d;
+    bool exact;
+    TPt3d lo, hi;
+  } cases[] = {
+      {"a billion degrees of arc", Pod(10, 0, 0, 1e9), true, {-10, -10, 0}, {10, 10, 0}},
+      {"a helix of a million turns", Pod(2, 0, 0, 3.6e8, 1), true, {-2, -2, 0}, {2, 2, 1e6}},
+      {"a radius of 1e12", Pod(1e12, 0, 0, 720), true, {-1e12, -1e12, 0}, {1e12, 1e12, 0}},
+      {"growing over 1e7 turns", Pod(0, 1, 0, 3.6e9), true, {-1e7, -1e7, 0}, {1e7, 1e7, 0}},
+      // Radius 4 about a level axis at 45 degrees: x and y reach 4 / sqrt 2 each side, z 4.
+      {"about a tilted axis", tilted, true, {-4 / std::sqrt(2.0), -4 / std::sqrt(2.0), -4},
+       {4 / std::sqrt(2.0), 4 / std::sqrt(2.0), 4}},
+      {"side offsets over 1e6 turns", Pod(1, 0, 0, 3.6e8, 0, 0.5, 1e-6), false, {}, {}},
+      {"vectors neither unit nor square", damaged, false, {}, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Spiral sp(c.d);
+    CBox3d box;
+    sp.bbox(box);
+    const double size = std::max({Length(box.max - box.min), 1.0});
+    const double slack = 1e-9 * size;
+    for (int i = 0; i <= 40000; ++i) {
+      const TPt3d p = sp.eval(i / 40000.0);
+      for (const auto& [v, lo, hi] : {std::tuple{p.x, box.min.x, box.max.x}, std::tuple{p.y, box.min.y, box.max.y},
+                                      std::tuple{p.z, box.min.z, box.max.z}}) {
+        ASSERT_GE(v, lo - slack) << i;
+        ASSERT_LE(v, hi + slack) << i;
+      }
+    }
+    if (c.exact) {
+      ExpectPt(box.min, c.lo, slack);
+      ExpectPt(box.max, c.hi, slack);
+    }
   }
 }
 
