@@ -102,6 +102,34 @@ TEST_F(Operations, StatusOfADoneOperationFollowsItsTool) {
   }
 }
 
+// The status against its general reading: the stored status, or for a stored operation that is
+// no lathe utility the status of the tool GetOpTool gives.
+TEST_F(Operations, StatusIsTheStoredOneOrThatOfTheToolTheOperationGives) {
+  OpServiceHooks hooks;
+  // Distinct answers per tool, so that a wrong tool number shows.
+  hooks.getToolStatus = [](int32_t tool) { return tool == 65535 ? 7 : tool == 0 ? 9 : tool % 3; };
+  SetOpServiceHooks(hooks);
+  struct Kind {
+    int32_t machine, kind;
+  } kinds[] = {{0, 1}, {0, 4}, {1, 1}, {1, 4}, {2, 4}};
+  int16_t op = 1;
+  for (const Kind& k : kinds)
+    for (int32_t tool : {-1, 0, 4, 5, 6})
+      for (int32_t stored : {0, 1, 2, 3}) {
+        MakeOp(op, Info(k.machine, k.kind), int16_t(tool), -1, 0, stored);
+        const int32_t s = GetOpStoredStatus(op);
+        const bool utility = k.machine == 1 && k.kind == 4;
+        const int32_t general = s == 2 && !utility ? GetToolStatus(GetOpTool(op)) : s;
+        EXPECT_EQ(GetOpStatus(op), general)
+            << "machine " << k.machine << " kind " << k.kind << " tool " << tool << " stored " << stored;
+        ++op;
+      }
+  for (int16_t outside : {int16_t(-1), int16_t(0), op, int16_t(kMaxOps + 1)})
+    EXPECT_EQ(GetOpStatus(outside), GetOpStoredStatus(outside) == 2 ? GetToolStatus(GetOpTool(outside))
+                                                                      : GetOpStoredStatus(outside))
+        << outside;
+}
+
 TEST_F(Operations, SetOpStatusWithTheStoredValueMarksNothing) {
   MakeOp(1, Info(0, 1), 1);
   GetOpListState().listChanged = 0;

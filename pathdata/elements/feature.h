@@ -247,6 +247,29 @@ class CFeature : public trFeature {
   CFeature(const CFeature& other);
   ~CFeature() { clear(); }
   CFeature& operator=(const CFeature& other) { return assign(other); }
+  // A move hands the custom block over instead of duplicating it, and leaves the source its
+  // record without a block; the record itself is taken as a copy takes it (a new element's head
+  // is zero, an assigned one takes the other's). The feature states are shifted by moves once a
+  // feature.
+  CFeature(CFeature&& other) noexcept {
+    __builtin_memset(head, 0, sizeof head);
+    __builtin_memcpy(u.raw, other.u.raw, sizeof u.raw);
+    type = other.type;
+    custom_len = other.custom_len;
+    custom_ptr = other.custom_ptr;
+    other.custom_len = 0;
+    other.custom_ptr = nullptr;
+  }
+  CFeature& operator=(CFeature&& other) noexcept {
+    if (&other == this) return *this;
+    delete[] custom_ptr;
+    __builtin_memcpy(static_cast<trFeature*>(this), static_cast<const trFeature*>(&other), sizeof(trFeature));
+    custom_len = other.custom_len;
+    custom_ptr = other.custom_ptr;
+    other.custom_len = 0;
+    other.custom_ptr = nullptr;
+    return *this;
+  }
 
   CFeature& assign(const CFeature& other);
   CFeature& assign_record(const trFeature& other);

@@ -144,17 +144,21 @@ void PostProgItr::Capture() {
   s.axisValues = itr.GetCurAxisVals();
 
   // Element of the step, converted for posting.
-  s.feat = StepFeatureRecord{};
   if (started_ && f) {
     // The post stops only at the end of an element (Advance passes the steps the iterator cuts
-    // it into), so its move is the whole element, not the iterator's last step of it.
+    // it into), so its move is the whole element, not the iterator's last step of it. Every
+    // member is written here, so the record is not made afresh first.
     s.feat.feature = f->StepStart > 0 && f->StepEnd >= 0.9999999 ? f->CurFeat : f->StepFeat;
+    s.feat.geometry.reset();
+    s.feat.geometry2.reset();
     s.feat.op = f->CurOp.id;
     s.feat.flags[0] = f->FeatOriginOffset;
     s.feat.flags[1] = f->FeatToEdge;
     s.feat.flags[2] = f->FeatPolar;
     s.feat.flags[3] = f->FeatWrapped;
     s.feat.wrapRadius = f->WrapDepth;
+  } else {
+    s.feat = StepFeatureRecord{};
   }
   ConvertPostFeature(s);
 
