@@ -93,7 +93,8 @@ CBox3d ExtentBox(const Spiral_POD& d) {
 }
 
 // About how many chords within tol the sweep takes at the spiral's largest reach (a chord over
-// the angle s of a radius R strays R (1 - cos s/2), about R s^2 / 8).
+// the angle s of a radius R strays R (1 - cos s/2), about R s^2 / 8), and never fewer than its
+// turns: the segmenter cuts at least once a turn whatever the radius.
 double ChordEstimate(const Spiral_POD& d, double tol) {
   const double a0 = d.start_angle, a1 = d.end_angle;
   const double reach = (std::max(std::fabs(d.radius0 + a0 * d.radius_per_turn / 360.0),
@@ -101,7 +102,8 @@ double ChordEstimate(const Spiral_POD& d, double tol) {
                         std::max(std::fabs(d.side_offset0 + a0 * d.side_offset_per_turn / 360.0),
                                  std::fabs(d.side_offset0 + a1 * d.side_offset_per_turn / 360.0))) *
                        std::max(1.0, d.start_dir.length());
-  return std::fabs(a1 - a0) * rad_con * std::sqrt(reach / (8 * tol));
+  const double sweep = std::fabs(a1 - a0);
+  return std::max(sweep / 360.0, sweep * rad_con * std::sqrt(reach / (8 * tol)));
 }
 
 }  // namespace

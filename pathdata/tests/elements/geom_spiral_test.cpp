@@ -281,6 +281,8 @@ TEST(GeomSpiral, AnAbsurdSweepHasTheBoxOfItsReachAtOnce) {
       {"about a tilted axis", tilted, true, {-4 / std::sqrt(2.0), -4 / std::sqrt(2.0), -4},
        {4 / std::sqrt(2.0), 4 / std::sqrt(2.0), 4}},
       {"side offsets over 1e6 turns", Pod(1, 0, 0, 3.6e8, 0, 0.5, 1e-6), false, {}, {}},
+      // No radius to speak of, but a turn a chord at the least: still far too many.
+      {"a point turning 1e12 times", Pod(0, 0, 0, 3.6e14, 1e-3), true, {0, 0, 0}, {0, 0, 1e9}},
       {"vectors neither unit nor square", damaged, false, {}, {}},
   };
   for (const auto& c : cases) {
