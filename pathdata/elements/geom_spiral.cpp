@@ -65,24 +65,31 @@ Spiral_POD GetSpiral(lecodec::Reader& r) {
 // for its box, and a real one never comes near.
 constexpr double kMaxBoxChords = 1 << 18;
 
-double Hypot2(double a, double b) { return std::sqrt(a * a + b * b); }
+// The largest radius and the largest side offset over the sweep: both change linearly with the
+// angle, so they are largest at one end or the other.
+struct Sizes {
+  double radius, side;
+};
+Sizes LargestSizes(const Spiral_POD& d) {
+  const double a0 = d.start_angle, a1 = d.end_angle;
+  return {std::max(std::fabs(d.radius0 + a0 * d.radius_per_turn / 360.0),
+                   std::fabs(d.radius0 + a1 * d.radius_per_turn / 360.0)),
+          std::max(std::fabs(d.side_offset0 + a0 * d.side_offset_per_turn / 360.0),
+                   std::fabs(d.side_offset0 + a1 * d.side_offset_per_turn / 360.0))};
+}
 
 // Every point the spiral can reach: its radial and sideways parts are bounded by their largest
 // size over the sweep along each of the plane's directions, its rise lies between the ends'.
 // Written for any vectors, so a damaged record still gets a box that holds its points.
 CBox3d ExtentBox(const Spiral_POD& d) {
-  const double a0 = d.start_angle, a1 = d.end_angle;
-  const double rmax = std::max(std::fabs(d.radius0 + a0 * d.radius_per_turn / 360.0),
-                               std::fabs(d.radius0 + a1 * d.radius_per_turn / 360.0));
-  const double smax = std::max(std::fabs(d.side_offset0 + a0 * d.side_offset_per_turn / 360.0),
-                               std::fabs(d.side_offset0 + a1 * d.side_offset_per_turn / 360.0));
+  const Sizes most = LargestSizes(d);
   const TPt3d u = d.start_dir, v = Cross(d.axis, u), w = Cross(d.axis, v);
-  const double h0 = d.rise_per_turn * a0 / 360.0, h1 = d.rise_per_turn * a1 / 360.0;
+  const double h0 = d.rise_per_turn * d.start_angle / 360.0, h1 = d.rise_per_turn * d.end_angle / 360.0;
   const double uc[3] = {u.x, u.y, u.z}, vc[3] = {v.x, v.y, v.z}, wc[3] = {w.x, w.y, w.z};
   const double nc[3] = {d.axis.x, d.axis.y, d.axis.z}, cc[3] = {d.centre.x, d.centre.y, d.centre.z};
   double lo[3], hi[3];
   for (int i = 0; i < 3; ++i) {
-    const double reach = rmax * Hypot2(uc[i], vc[i]) + smax * Hypot2(vc[i], wc[i]);
+    const double reach = most.radius * std::hypot(uc[i], vc[i]) + most.side * std::hypot(vc[i], wc[i]);
     lo[i] = cc[i] + std::min(h0 * nc[i], h1 * nc[i]) - reach;
     hi[i] = cc[i] + std::max(h0 * nc[i], h1 * nc[i]) + reach;
   }
@@ -96,13 +103,9 @@ CBox3d ExtentBox(const Spiral_POD& d) {
 // the angle s of a radius R strays R (1 - cos s/2), about R s^2 / 8), and never fewer than its
 // turns: the segmenter cuts at least once a turn whatever the radius.
 double ChordEstimate(const Spiral_POD& d, double tol) {
-  const double a0 = d.start_angle, a1 = d.end_angle;
-  const double reach = (std::max(std::fabs(d.radius0 + a0 * d.radius_per_turn / 360.0),
-                                 std::fabs(d.radius0 + a1 * d.radius_per_turn / 360.0)) +
-                        std::max(std::fabs(d.side_offset0 + a0 * d.side_offset_per_turn / 360.0),
-                                 std::fabs(d.side_offset0 + a1 * d.side_offset_per_turn / 360.0))) *
-                       std::max(1.0, d.start_dir.length());
-  const double sweep = std::fabs(a1 - a0);
+  const Sizes most = LargestSizes(d);
+  const double reach = (most.radius + most.side) * std::max(1.0, d.start_dir.length());
+  const double sweep = std::fabs(d.end_angle - d.start_angle);
   return std::max(sweep / 360.0, sweep * rad_con * std::sqrt(reach / (8 * tol)));
 }
 
@@ -317,36 +320,38 @@ bool Spiral::trim(double t, const TPt3d* point, bool at_end) {
   return true;
 }
 
+namespace {
+
+// The box of the spiral's segments within 20 x xAccuracy, as a segmenting reader cuts it.
+CBox3d SegmentedBox(const Spiral& spiral) {
+  CBox3d b;
+  b.AddPoint(spiral.sp());
+  b.AddPoint(spiral.ep());
+  CFeature f;
+  f.set_geom(spiral);
+  FeatStepper::SegParams s;
+  s.tol = 20 * xAccuracy;
+  std::unique_ptr<C3AxisSegFeatReader> r;
+  if (f.type == kFeatSpiralIJK) {
+    r = std::make_unique<C5AxisSegFeatReader>(f, s);
+  } else {
+    r = std::make_unique<C3AxisSegFeatReader>(f, s);
+  }
+  CFeature seg;
+  for (r->reset(); !r->at_end(); r->next()) {
+    r->current(seg);
+    b.AddPoint(seg.start());
+    b.AddPoint(seg.end());
+  }
+  return b;
+}
+
+}  // namespace
+
 // The box of the segmented form: chords that keep within 20 x xAccuracy of the curve.
 CBox3d& Spiral::bbox(CBox3d& box) const {
   if (!(flags & kBoxValid)) {
-    // The box of the spiral's segments within 20 x xAccuracy, as a segmenting reader cuts it.
-    if (!(ChordEstimate(d_, 20 * xAccuracy) <= kMaxBoxChords)) {
-      box_ = ExtentBox(d_);
-      flags |= kBoxValid;
-      box = box_;
-      return box;
-    }
-    CBox3d b;
-    b.AddPoint(sp());
-    b.AddPoint(ep());
-    CFeature f;
-    f.set_geom(*this);
-    FeatStepper::SegParams s;
-    s.tol = 20 * xAccuracy;
-    std::unique_ptr<C3AxisSegFeatReader> r;
-    if (f.type == kFeatSpiralIJK) {
-      r = std::make_unique<C5AxisSegFeatReader>(f, s);
-    } else {
-      r = std::make_unique<C3AxisSegFeatReader>(f, s);
-    }
-    CFeature seg;
-    for (r->reset(); !r->at_end(); r->next()) {
-      r->current(seg);
-      b.AddPoint(seg.start());
-      b.AddPoint(seg.end());
-    }
-    box_ = b;
+    box_ = ChordEstimate(d_, 20 * xAccuracy) <= kMaxBoxChords ? SegmentedBox(*this) : ExtentBox(d_);
     flags |= kBoxValid;
   }
   box = box_;
