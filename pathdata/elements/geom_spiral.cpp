@@ -101,10 +101,17 @@ CBox3d ExtentBox(const Spiral_POD& d) {
 
 // About how many chords within tol the sweep takes at the spiral's largest reach (a chord over
 // the angle s of a radius R strays R (1 - cos s/2), about R s^2 / 8), and never fewer than its
-// turns: the segmenter cuts at least once a turn whatever the radius.
+// turns: the segmenter cuts at least once a turn whatever the radius. Where the spiral's
+// coordinates are so large that their rounding alone strays past tol, the segmenter's halving
+// never meets it and cuts down to its depth limit (millions of chords): count that as unbounded.
 double ChordEstimate(const Spiral_POD& d, double tol) {
   const Sizes most = LargestSizes(d);
   const double reach = (most.radius + most.side) * std::max(1.0, d.start_dir.length());
+  const double rise = std::max(std::fabs(d.rise_per_turn * d.start_angle), std::fabs(d.rise_per_turn * d.end_angle)) /
+                      360.0 * std::max(1.0, d.axis.length());
+  const double size = std::max({std::fabs(d.centre.x), std::fabs(d.centre.y), std::fabs(d.centre.z)}) + rise + reach;
+  // 2^-46: 64 units in the last place, more than a point's few roundings ever add up to.
+  if (!(size * 0x1p-46 <= tol)) return HUGE_VAL;
   const double sweep = std::fabs(d.end_angle - d.start_angle);
   return std::max(sweep / 360.0, sweep * rad_con * std::sqrt(reach / (8 * tol)));
 }

@@ -267,6 +267,11 @@ TEST(GeomSpiral, AnAbsurdSweepHasTheBoxOfItsReachAtOnce) {
   Spiral_POD tilted = Pod(4, 0, 0, 3.6e9);
   tilted.axis = Unit({1, 1, 0});
   tilted.start_dir = {0, 0, 1};
+  // A quarter turn of radius 1 about y, far out in x and z: given the ring it reaches.
+  Spiral_POD faraway = Pod(1, 0, 0, 90);
+  faraway.axis = {0, 1, 0};
+  faraway.start_dir = {1, 0, 0};
+  faraway.centre = {1e14, 0, 1e14};
   const struct {
     const char* name;
     Spiral_POD d;
@@ -284,25 +289,33 @@ TEST(GeomSpiral, AnAbsurdSweepHasTheBoxOfItsReachAtOnce) {
       // No radius to speak of, but a turn a chord at the least: still far too many.
       {"a point turning 1e12 times", Pod(0, 0, 0, 3.6e14, 1e-3), true, {0, 0, 0}, {0, 0, 1e9}},
       {"vectors neither unit nor square", damaged, false, {}, {}},
+      // So far out that rounding alone strays past the chord tolerance: halving never settles.
+      {"far off the origin", faraway, true, {1e14 - 1, 0, 1e14 - 1}, {1e14 + 1, 0, 1e14 + 1}},
+      {"a side offset of 1e147 over a sliver of a degree", Pod(0, 0, 0, 1e-125, 0, 0, 7e274), false, {}, {}},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    Spiral sp(c.d);
-    CBox3d box;
-    sp.bbox(box);
-    const double size = std::max({Length(box.max - box.min), 1.0});
-    const double slack = 1e-9 * size;
-    for (int i = 0; i <= 40000; ++i) {
-      const TPt3d p = sp.eval(i / 40000.0);
-      for (const auto& [v, lo, hi] : {std::tuple{p.x, box.min.x, box.max.x}, std::tuple{p.y, box.min.y, box.max.y},
-                                      std::tuple{p.z, box.min.z, box.max.z}}) {
-        ASSERT_GE(v, lo - slack) << i;
-        ASSERT_LE(v, hi + slack) << i;
+    for (const bool withAxes : {false, true}) {
+      SCOPED_TRACE(c.name);
+      SCOPED_TRACE(withAxes ? "with tool axes" : "plain");
+      const SpiralIJK ijk(c.d, Unit({0, 1, 1}), Unit({1, 0, 1}));
+      const Spiral plain(c.d);
+      const Spiral& sp = withAxes ? static_cast<const Spiral&>(ijk) : plain;
+      CBox3d box;
+      sp.bbox(box);
+      const double size = std::max({Length(box.max - box.min), 1.0});
+      const double slack = 1e-9 * size;
+      for (int i = 0; i <= 40000; ++i) {
+        const TPt3d p = sp.eval(i / 40000.0);
+        for (const auto& [v, lo, hi] : {std::tuple{p.x, box.min.x, box.max.x}, std::tuple{p.y, box.min.y, box.max.y},
+                                        std::tuple{p.z, box.min.z, box.max.z}}) {
+          ASSERT_GE(v, lo - slack) << i;
+          ASSERT_LE(v, hi + slack) << i;
+        }
       }
-    }
-    if (c.exact) {
-      ExpectPt(box.min, c.lo, slack);
-      ExpectPt(box.max, c.hi, slack);
+      if (c.exact) {
+        ExpectPt(box.min, c.lo, slack);
+        ExpectPt(box.max, c.hi, slack);
+      }
     }
   }
 }
