@@ -590,10 +590,15 @@ struct ShiftChain {
     static constexpr double kNoShift[3] = {0, 0, 0};
     for (size_t i = below; i-- > 0;) {
       const double* parent = i + 1 < count ? t[i + 1] : kNoShift;
+      const double* v = by[i];
       if (form[i] == Node::LocalForm::None) {
         for (int r = 0; r < 3; ++r) t[i][r] = parent[r];
+      } else if (std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2])) {
+        // A finite shift's sum on the unit part: the unit term is the component itself, the zero
+        // terms add signed zeros, which leave it as it is but for a negative zero (made positive
+        // by the first sum's 0).
+        for (int r = 0; r < 3; ++r) t[i][r] = (0.0 + v[r]) + parent[r];
       } else {
-        const double* v = by[i];
         for (int r = 0; r < 3; ++r) {
           double sum = 0;
           sum += kUnit[r][0] * v[0];
@@ -611,6 +616,12 @@ struct ShiftChain {
     return count > 0;
   }
 
+  // The translation left on n for the tree's present shape (its whole chain only shifts), or
+  // null: what a read without a hold finds first.
+  static const double* Known(const Node& n) {
+    return n.shift_known_ && n.shift_shape_ == gShapeEdits.load(std::memory_order_relaxed) ? n.shift_t_ : nullptr;
+  }
+
   bool Holds(const Node* n) const {
     for (size_t i = 0; i < count; ++i)
       if (up[i] == n) return true;
@@ -623,13 +634,15 @@ namespace {
 // forms it: tb's inverse (the shift back, as Node::GetInverseMatrix forms it from the unit
 // cofactors) times ta's matrix, as ConcatMatrices sums it.
 void ShiftedTranslation(const TPt3d& ta, const TPt3d& tb, double out[3]) {
-  const trMatrix unit;
+  // The unit entries as constants, not a matrix made at every call: the products by 1 are the
+  // components themselves, those by 0 are still formed (their signs and non-finite values count).
+  static constexpr double unit[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
   for (int i = 0; i < 3; ++i) {
-    const double back = -(unit.m[i][0] * tb.x + unit.m[i][1] * tb.y + unit.m[i][2] * tb.z);
+    const double back = -(unit[i][0] * tb.x + unit[i][1] * tb.y + unit[i][2] * tb.z);
     double v = 0;
-    v += unit.m[i][0] * ta.x;
-    v += unit.m[i][1] * ta.y;
-    v += unit.m[i][2] * ta.z;
+    v += unit[i][0] * ta.x;
+    v += unit[i][1] * ta.y;
+    v += unit[i][2] * ta.z;
     out[i] = v + back;
   }
 }
@@ -714,7 +727,13 @@ void WalkTree(const std::shared_ptr<const Node>& start, ConstNodeVisitor& v, int
 std::unique_ptr<AxisFilter> AllAxes::clone() const { return std::make_unique<AllAxes>(); }
 
 bool RotAxes::match(const AxisNode& axis) const {
-  return axis.axis_type() == AxisNode::Rotary || axis.name().rfind("SystemAxis:", 0) == 0;
+  if (axis.axis_type() == AxisNode::Rotary) return true;
+  // The holds ask every axis of a chain at every posed step, and few names are system axes':
+  // the first letter tells most apart without the comparison.
+  static constexpr char kSystem[] = "SystemAxis:";
+  const std::string& name = axis.name();
+  return name.size() >= sizeof kSystem - 1 && name[0] == kSystem[0] &&
+         name.compare(0, sizeof kSystem - 1, kSystem) == 0;
 }
 std::unique_ptr<AxisFilter> RotAxes::clone() const { return std::make_unique<RotAxes>(); }
 
@@ -1575,12 +1594,13 @@ namespace {
 
 bool FinitePoint(const TPt3d& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
-// The filter HoldChain zeroes a chain's axes with for a kind.
+// The filter HoldChain zeroes a chain's axes with for a kind (made before any call, so that the
+// posing of every step asks no guard).
+constinit const MachTree::SpindleAxis kHoldSpindle;
+constinit const MachTree::RotAxes kHoldRotary;
 const MachTree::AxisFilter* HoldFilter(int32_t kind) {
-  static const MachTree::SpindleAxis spindle;
-  static const MachTree::RotAxes rotary;
   if (kind == 0) return nullptr;
-  return kind == 1 ? static_cast<const MachTree::AxisFilter*>(&spindle) : &rotary;
+  return kind == 1 ? static_cast<const MachTree::AxisFilter*>(&kHoldSpindle) : &kHoldRotary;
 }
 
 // The linear-frame inverse of a set whose slot frames only shift: every slot's transform into b
@@ -1613,8 +1633,13 @@ const trMatrix& ShiftedLinearFrameInv(const InterpSet& set, const MachTree::Node
   int n = 0;
   for (const auto& s : set.linear) {
     if (!s.node || n == 3) break;
-    hit = hit && n < kept.n && kept.node[n] == s.node.get() && kept.side[n] == s.side &&
-          bits(dirOf(*s.node, kept.kind[n])) == kept.dir[n];
+    if (hit && n < kept.n && kept.node[n] == s.node.get() && kept.side[n] == s.side) {
+      // Word by word in place: the library compares arrays by a call.
+      const std::array<uint64_t, 3> d = bits(dirOf(*s.node, kept.kind[n]));
+      hit = d[0] == kept.dir[n][0] && d[1] == kept.dir[n][1] && d[2] == kept.dir[n][2];
+    } else {
+      hit = false;
+    }
     ++n;
   }
   if (hit && n == kept.n) return kept.frame;
@@ -1661,6 +1686,10 @@ bool PositionInterpLinearAxesByShifts(const MachTree::Node& a, const MachTree::N
   for (const auto& s : set.linear) {
     if (!s.node || n == 3) break;
     ++n;
+    if (const double* known = MachTree::ShiftChain::Known(*s.node)) {
+      if (!FinitePoint(TPt3d{known[0], known[1], known[2]})) return false;
+      continue;
+    }
     if (ca.Holds(s.node.get()) || cb.Holds(s.node.get())) continue;
     MachTree::ShiftChain own;
     if (!own.Read(*s.node, nullptr) || !FinitePoint(own.translation(0))) return false;

@@ -75,6 +75,27 @@ TEST(AxisFilters, KindsMatchTheirAxes) {
   EXPECT_FALSE(copy->match(a));
 }
 
+TEST(AxisFilters, TheRotaryFilterTakesSystemAxesByTheWholePrefix) {
+  const struct {
+    const char* name;
+    bool system;
+  } cases[] = {
+      {"SystemAxis:X", true},  {"SystemAxis:", true},   {"SystemAxis:Spindle of the second flow", true},
+      {"SystemAxis", false},   {"Systemaxis:X", false}, {"SystemAxis;X", false},
+      {"systemAxis:X", false}, {"S", false},            {"", false},
+      {"X", false},            {"XSystemAxis:", false}, {"SystemAxes:X", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    MachTree::LinearAxisNode lin(c.name, "", NodeID{});
+    MachTree::AxisNode other(c.name, "", NodeID{});
+    MachTree::RotaryAxisNode rot(c.name, "", NodeID{});
+    EXPECT_EQ(MachTree::RotAxes().match(lin), c.system);
+    EXPECT_EQ(MachTree::RotAxes().match(other), c.system);
+    EXPECT_TRUE(MachTree::RotAxes().match(rot));
+  }
+}
+
 TEST(AxisValues, NamedListsMapOntoWalkOrder) {
   Mill m;
   std::vector<double> out;
@@ -767,6 +788,67 @@ TEST(InterpSets, PosingByShiftsKeepsSkippedAxesAndFollowsNewDirections) {
   EXPECT_NEAR(m.m[0][3], -3, 1e-9);
   EXPECT_NEAR(m.m[1][3], 4.5, 1e-9);
   EXPECT_NEAR(m.m[2][3], 9, 1e-9);
+}
+
+TEST(InterpSets, PosingByShiftsReadsASlotOffBothChains) {
+  // A slot axis that carries neither the tool nor the part, below an axis at a finite or
+  // non-finite value, its chain read beforehand or not: the sums apply only when its frame is
+  // finite, and agree with the products to the bit.
+  const double inf = std::numeric_limits<double>::infinity();
+  const struct {
+    const char* what;
+    double above;
+    bool readFirst;
+    bool shortcut;
+  } cases[] = {
+      {"finite, not read", 2.5, false, true},  {"finite, read", 2.5, true, true},
+      {"at infinity, not read", inf, false, false}, {"at infinity, read", inf, true, false},
+      {"at NaN, read", std::nan(""), true, false},  {"at -infinity, read", -inf, true, false},
+  };
+  struct Rig {
+    NodePtr root = Root(), x, y, z, tool, part, s, w;
+    InterpSet set;
+    explicit Rig(double above) {
+      x = Lin(root, "X", 0, {1, 0, 0}, 0);
+      y = Lin(x, "Y", 1, {0, 1, 0}, 1);
+      z = Lin(y, "Z", 2, {0, 0, 1}, 2);
+      trMatrix m;
+      tool = std::make_shared<MachTree::DatumNode>("T", "", NodeID{NodeID::Tool, 1, 0},
+                                                   TranslationMatrix(m, TPt3d{0, 0, -150.25}));
+      MachTree::AddChild(z, tool);
+      part = std::make_shared<MachTree::DatumNode>("P", "", NodeID{NodeID::Part, 1, 0},
+                                                   TranslationMatrix(m, TPt3d{312.5, -47.125, 88.0625}));
+      MachTree::AddChild(root, part);
+      s = Lin(root, "S", 3, {0, 1, 0}, 1);
+      w = Lin(s, "W", 4, {0, 0, 1}, 2);
+      MachTree::AsAxis(s)->set_state(above);
+      set.linear[0] = {MachTree::AsAxis(x), 0};
+      set.linear[1] = {MachTree::AsAxis(y), 0};
+      set.linear[2] = {MachTree::AsAxis(w), 0};
+    }
+    std::array<uint64_t, 3> bits() const {
+      return {std::bit_cast<uint64_t>(Val(x)), std::bit_cast<uint64_t>(Val(y)), std::bit_cast<uint64_t>(Val(w))};
+    }
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Rig shifts(c.above), products(c.above);
+    for (const TPt3d& p : {TPt3d{0.1, 0.2, 0.3}, TPt3d{-12.345678901234, 7.0000001, 1e-9}}) {
+      if (c.readFirst) {
+        trMatrix m;
+        MachTree::GetNodeTransform(*shifts.w, *shifts.root, m);
+      }
+      const auto before = shifts.bits();
+      const bool took = PositionInterpLinearAxesByShifts(*shifts.tool, *shifts.part, shifts.set, 0, 0, p);
+      EXPECT_EQ(took, c.shortcut);
+      if (!took) {
+        EXPECT_EQ(shifts.bits(), before) << "refused, yet moved";
+        PositionInterpLinearAxesByMatrices(shifts.tool, shifts.part, shifts.set, 0, 0, p);
+      }
+      PositionInterpLinearAxesByMatrices(products.tool, products.part, products.set, 0, 0, p);
+      EXPECT_EQ(shifts.bits(), products.bits());
+    }
+  }
 }
 
 TEST(NodeTransforms, ShiftedChainsGiveTheProductsBits) {
