@@ -903,25 +903,39 @@ class AllAxesLister final : public ConstNodeVisitor {
   std::vector<AxisNode*>& out_;
 };
 
-const std::vector<AxisNode*>& AllAxesDown(const NodePtr& start) {
-  struct Listed {
-    const Node* start = nullptr;
-    uint64_t shape = 0;
-    std::vector<AxisNode*> axes;
-  };
-  thread_local std::array<Listed, 4> kept;
-  thread_local size_t next = 0;
-  const uint64_t shape = gShapeEdits.load(std::memory_order_relaxed);
-  for (Listed& l : kept)
-    if (l.start == start.get() && l.shape == shape) return l.axes;
-  Listed& l = kept[next];
-  next = (next + 1) % kept.size();
+struct KeptAxisList {
+  const Node* start = nullptr;
+  uint64_t shape = 0;
+  std::vector<AxisNode*> axes;
+};
+thread_local std::array<KeptAxisList, 4> gListed;
+thread_local size_t gListedNext = 0;
+thread_local size_t gListedLast = 0;  // the entry of the last answer: a step asks one tree a few times running
+
+// The rest of the look-up, and the walk when no list is kept; apart, so that the common answer
+// above saves no registers.
+[[gnu::noinline]] const std::vector<AxisNode*>& ListAxesDown(const NodePtr& start, uint64_t shape) {
+  for (size_t i = 0; i < gListed.size(); ++i) {
+    if (gListed[i].start == start.get() && gListed[i].shape == shape) {
+      gListedLast = i;
+      return gListed[i].axes;
+    }
+  }
+  gListedLast = gListedNext;
+  KeptAxisList& l = gListed[gListedNext];
+  gListedNext = (gListedNext + 1) % gListed.size();
   l.axes.clear();
   AllAxesLister v(l.axes);
   WalkTree(std::shared_ptr<const Node>(start), v, Down);
   l.start = start.get();
   l.shape = shape;
   return l.axes;
+}
+
+inline const std::vector<AxisNode*>& AllAxesDown(const NodePtr& start) {
+  const uint64_t shape = gShapeEdits.load(std::memory_order_relaxed);
+  if (const KeptAxisList& l = gListed[gListedLast]; l.start == start.get() && l.shape == shape) return l.axes;
+  return ListAxesDown(start, shape);
 }
 
 }  // namespace
@@ -994,12 +1008,26 @@ bool TurnKey::operator==(const TurnKey& o) const {
   return Usable() && o.Usable() && count_ == o.count_ && std::equal(words_.begin(), words_.begin() + count_, o.words_.begin());
 }
 
+namespace {
+// Axis names are a few letters, and the lists of the whole tree are compared and read at every
+// posed step: byte by byte in place is cheaper than the library's call.
+bool SameName(const std::string& a, const std::string& b) {
+  const size_t n = a.size();
+  if (n != b.size()) return false;
+  const char* p = a.data();
+  const char* q = b.data();
+  for (size_t i = 0; i < n; ++i)
+    if (p[i] != q[i]) return false;
+  return true;
+}
+}  // namespace
+
 bool NamesEveryAxis(const NodePtr& root, const NamedAxisVals& values) {
   if (!root) return false;
   const std::vector<AxisNode*>& axes = AllAxesDown(root);
   if (axes.size() != values.size()) return false;
   for (size_t i = 0; i < axes.size(); ++i)
-    if (axes[i]->name() != values[i].name) return false;
+    if (!SameName(axes[i]->name(), values[i].name)) return false;
   return true;
 }
 
@@ -1047,7 +1075,8 @@ NamedAxisVals& GetNamedAxisVals(const NodePtr& start, int32_t dir, const AxisFil
     const std::vector<AxisNode*>& axes = AllAxesDown(start);
     out.resize(axes.size());
     for (size_t i = 0; i < axes.size(); ++i) {
-      out[i].name = axes[i]->name();
+      // A list read at every step mostly holds the names already.
+      if (!SameName(out[i].name, axes[i]->name())) out[i].name = axes[i]->name();
       out[i].value = axes[i]->state();
     }
     return out;

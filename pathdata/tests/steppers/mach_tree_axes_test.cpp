@@ -96,6 +96,101 @@ TEST(AxisFilters, TheRotaryFilterTakesSystemAxesByTheWholePrefix) {
   }
 }
 
+TEST(AxisValues, ANamedReadOverAnOldListTakesTheTreesNamesAndValues) {
+  // The list read at every step is written over in place: whatever it held before (names the
+  // same, one letter off, longer or shorter, more or fewer records), it ends as a fresh read.
+  Mill m;
+  MachTree::AsAxis(m.y)->set_state(-2.5);
+  MachTree::AsAxis(m.c)->set_state(1);
+  MachTree::AsAxis(m.c)->set_state(-0.0);  // from 0 it would be the same value, and stay +0
+  MachTree::NamedAxisVals fresh;
+  MachTree::GetNamedAxisVals(m.root, MachTree::Down, MachTree::AllAxes(), fresh);
+  ASSERT_EQ(fresh.size(), 4u);
+  const std::string longName = "SystemAxis:a name too long for the string's own room";
+  const MachTree::NamedAxisVals olds[] = {
+      {},
+      {{"X", 9}, {"Y", 9}, {"Z", 9}, {"C", 9}},
+      {{"X", 9}, {"Y", 9}, {"Z", 9}, {"D", 9}},
+      {{"Y", 9}, {"X", 9}, {"Z", 9}, {"C", 9}},
+      {{"XX", 9}, {"", 9}, {"Z ", 9}, {longName, 9}},
+      {{longName, 9}, {longName, 9}},
+      {{"X", 9}, {"Y", 9}, {"Z", 9}, {"C", 9}, {"A", 9}, {longName, 9}},
+  };
+  for (size_t i = 0; i < std::size(olds); ++i) {
+    SCOPED_TRACE(i);
+    MachTree::NamedAxisVals list = olds[i];
+    MachTree::GetNamedAxisVals(m.root, MachTree::Down, MachTree::AllAxes(), list);
+    ASSERT_EQ(list.size(), fresh.size());
+    for (size_t k = 0; k < list.size(); ++k) {
+      EXPECT_EQ(list[k].name, fresh[k].name);
+      EXPECT_EQ(std::bit_cast<uint64_t>(list[k].value), std::bit_cast<uint64_t>(fresh[k].value));
+    }
+    EXPECT_EQ(list[1].value, -2.5);
+    EXPECT_TRUE(std::signbit(list[3].value));
+  }
+  // A name that differs from the axis's in its last letter only, or by a letter more or less,
+  // does not name it.
+  const MachTree::NamedAxisVals near[] = {
+      {{"X", 0}, {"Y", 0}, {"Z", 0}, {"D", 0}},  {{"X", 0}, {"Y", 0}, {"Z", 0}, {"CC", 0}},
+      {{"X", 0}, {"Y", 0}, {"Z", 0}, {"", 0}},   {{"x", 0}, {"Y", 0}, {"Z", 0}, {"C", 0}},
+      {{"X", 0}, {"Y", 0}, {"Z", 0}},            {{"X", 0}, {"Y", 0}, {"Z", 0}, {"C", 0}, {"C", 0}},
+  };
+  for (const auto& list : near) EXPECT_FALSE(MachTree::NamesEveryAxis(m.root, list));
+  EXPECT_TRUE(MachTree::NamesEveryAxis(m.root, fresh));
+}
+
+TEST(AxisValues, ListsOfManyTreesAskedInTurnFollowEachTree) {
+  // More trees than the lists kept, asked in turns that repeat the last, alternate and come back
+  // after the others pushed a tree's list out; between the rounds a tree gains an axis, one is
+  // renamed and one is taken out. Each read must be the walk's, which a filter other than all
+  // axes takes.
+  std::vector<Mill> mills(6);
+  MachTree::ListedAxes every;
+  auto listAll = [&](const Mill& m) {
+    every.ids.clear();
+    struct Ids final : MachTree::ConstNodeVisitor {
+      std::set<NodeID>* out;
+      void visit(const std::shared_ptr<const MachTree::Node>& n) override {
+        if (n->node_type() == MachTree::Node::AxisKind) out->insert(n->id());
+      }
+    } ids;
+    ids.out = &every.ids;
+    MachTree::WalkTree(std::shared_ptr<const MachTree::Node>(m.root), ids, MachTree::Down);
+  };
+  for (size_t i = 0; i < mills.size(); ++i) MachTree::AsAxis(mills[i].z)->set_state(double(i) + 0.5);
+  // Each round starts with the tree the last one ended with, so that a change between is asked
+  // of the list answered last.
+  const size_t order[] = {1, 1, 0, 1, 0, 2, 3, 4, 5, 0, 5, 5, 2, 3, 0, 1};
+  for (int round = 0; round < 4; ++round) {
+    SCOPED_TRACE(round);
+    if (round == 1) Lin(mills[1].z, "W", 7, {1, 0, 0}, 0);
+    if (round == 2) {
+      mills[0].c->set_name("B");
+      MachTree::AsAxis(mills[0].y)->set_state(4);
+    }
+    if (round == 3) MachTree::DetachNode(mills[1].z);
+    for (size_t i : order) {
+      SCOPED_TRACE(i);
+      MachTree::NamedAxisVals got, want;
+      MachTree::GetNamedAxisVals(mills[i].root, MachTree::Down, MachTree::AllAxes(), got);
+      listAll(mills[i]);
+      MachTree::GetNamedAxisVals(mills[i].root, MachTree::Down, every, want);
+      ASSERT_EQ(got.size(), want.size());
+      for (size_t k = 0; k < got.size(); ++k) {
+        EXPECT_EQ(got[k].name, want[k].name);
+        EXPECT_EQ(got[k].value, want[k].value);
+      }
+      EXPECT_TRUE(MachTree::NamesEveryAxis(mills[i].root, want));
+      MachTree::NamedAxisVals moved = want;
+      for (auto& v : moved) v.value += 1;
+      ASSERT_TRUE(MachTree::SetEveryAxisInOrder(mills[i].root, moved));
+      MachTree::GetNamedAxisVals(mills[i].root, MachTree::Down, every, got);
+      for (size_t k = 0; k < got.size(); ++k) EXPECT_EQ(got[k].value, moved[k].value);
+      MachTree::SetNamedAxisVals(mills[i].root, MachTree::Down, every, want);
+    }
+  }
+}
+
 TEST(AxisValues, NamedListsMapOntoWalkOrder) {
   Mill m;
   std::vector<double> out;
