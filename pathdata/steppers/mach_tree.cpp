@@ -947,32 +947,45 @@ TurnKey::TurnKey() { AddWord(ShapeEditCount()); }
 void TurnKey::AddValue(double v) { AddWord(std::bit_cast<uint64_t>(v)); }
 
 bool TurnKey::AddChain(const Node* const* up, size_t count) {
-  AddWord(uint64_t(count));
+  // The words go through a local count: stored through the same type as the count, each word
+  // would otherwise make the count be read again.
+  size_t at = count_;
+  auto add = [&](uint64_t w) {
+    if (at < words_.size()) words_[at] = w;
+    ++at;
+  };
+  auto addValue = [&](double v) { add(std::bit_cast<uint64_t>(v)); };
+  add(uint64_t(count));
+  bool usable = true;
   for (size_t i = 0; i < count; ++i) {
     const AxisNode* a = AsAxis(up[i]);
     if (!a) continue;
     const double v = a->state();
-    if (!std::isfinite(v) || std::fabs(v) > 1e100) return false;
-    AddNode(a);
+    if (!std::isfinite(v) || std::fabs(v) > 1e100) {
+      usable = false;
+      break;
+    }
+    add(uint64_t(reinterpret_cast<uintptr_t>(static_cast<const void*>(a))));
     TPt3d d{0, 0, 1};
     switch (a->axis_type()) {
       case AxisNode::Linear:
-        AddWord(v == 0 ? 1 : 2);
+        add(v == 0 ? 1 : 2);
         d = static_cast<const LinearAxisNode*>(a)->direction;
         break;
       case AxisNode::Rotary:
-        AddValue(v);
+        addValue(v);
         d = static_cast<const RotaryAxisNode*>(a)->direction;
         break;
       default:
-        AddValue(v);
+        addValue(v);
         break;
     }
-    AddValue(d.x);
-    AddValue(d.y);
-    AddValue(d.z);
+    addValue(d.x);
+    addValue(d.y);
+    addValue(d.z);
   }
-  return Usable();
+  count_ = at;
+  return usable && Usable();
 }
 
 bool TurnKey::AddChainFrom(const Node& from) {
@@ -1338,6 +1351,11 @@ static int UsedIDs(const InterpSetInfo& ids) {
 }
 
 bool InterpSetIDsEqual(const InterpSetInfo& a, const InterpSetInfo& b) {
+  // Every step compares the set it enters with the last one, mostly the same set stored alike:
+  // the same ids in the same places are the same set without the search.
+  bool alike = true;
+  for (int i = 0; i < 7 && alike; ++i) alike = a.ids[i] == b.ids[i];
+  if (alike) return true;
   if (a.ids[0] != b.ids[0] || a.ids[1] != b.ids[1]) return false;
   const int n = UsedIDs(a);
   if (n != UsedIDs(b)) return false;

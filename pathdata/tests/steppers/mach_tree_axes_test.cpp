@@ -946,6 +946,112 @@ TEST(InterpSets, PosingByShiftsReadsASlotOffBothChains) {
   }
 }
 
+TEST(TurnKeys, KeysFollowTheTurningPartsOfAChainOnly) {
+  // A chain X (linear), A (rotary), P (datum) from the root, and a key made of it after each
+  // change: equal to the key before only where the change leaves every frame turned alike.
+  NodePtr root = Root();
+  NodePtr x = Lin(root, "X", 0, {1, 0, 0}, 0);
+  NodePtr a = Rot(x, "A", 1, {1, 0, 0}, 0);
+  NodePtr p = Datum(a, {NodeID::Part, 1, 0});
+  auto key = [&] {
+    MachTree::TurnKey k;
+    const bool usable = k.AddChainFrom(*p);
+    return std::make_pair(k, usable);
+  };
+  const double inf = std::numeric_limits<double>::infinity();
+  const struct {
+    const char* what;
+    std::function<void()> change;
+    bool same;
+    bool usable;
+  } steps[] = {
+      {"nothing", [] {}, true, true},
+      {"X from 0 to 5", [&] { MachTree::AsAxis(x)->set_state(5); }, false, true},
+      {"X from 5 to -7.25", [&] { MachTree::AsAxis(x)->set_state(-7.25); }, true, true},
+      {"A to 30", [&] { MachTree::AsAxis(a)->set_state(30); }, false, true},
+      {"A to 30 again", [&] { MachTree::AsAxis(a)->set_state(30); }, true, true},
+      {"A to 30 plus an ulp", [&] { MachTree::AsAxis(a)->set_state(std::nextafter(30.0, 31.0)); }, false, true},
+      {"X's direction turned",
+       [&] { std::static_pointer_cast<MachTree::LinearAxisNode>(x)->direction = {0, 1, 0}; }, false, true},
+      {"A's direction turned",
+       [&] { std::static_pointer_cast<MachTree::RotaryAxisNode>(a)->direction = {0, 0, 1}; }, false, true},
+      {"X back to 0", [&] { MachTree::AsAxis(x)->set_state(0); }, false, true},
+      {"a datum set (the shape count)", [&] { std::static_pointer_cast<MachTree::DatumNode>(p)->set_datum(trMatrix{}); },
+       false, true},
+      {"A at infinity", [&] { MachTree::AsAxis(a)->set_state(inf); }, false, false},
+      {"A too large to place", [&] { MachTree::AsAxis(a)->set_state(1e101); }, false, false},
+      {"A at NaN", [&] { MachTree::AsAxis(a)->set_state(std::nan("")); }, false, false},
+      {"A back to a number", [&] { MachTree::AsAxis(a)->set_state(-45); }, false, true},
+  };
+  auto before = key();
+  for (const auto& st : steps) {
+    SCOPED_TRACE(st.what);
+    st.change();
+    // A key that is not usable keeps nothing (its callers keep nothing for it), so only usable
+    // ones are compared.
+    const auto now = key();
+    EXPECT_EQ(now.second, st.usable);
+    if (st.usable) EXPECT_TRUE(now.first == key().first) << "a key equals another of the same tree";
+    if (st.usable && before.second) EXPECT_EQ(now.first == before.first, st.same);
+    before = now;
+  }
+  // A chain of more axes than the key has words for is not usable; one within it is.
+  std::vector<NodePtr> owned;
+  std::vector<const MachTree::Node*> chain;
+  for (int i = 0; i < 300; ++i) {  // five words each
+    owned.push_back(Lin(nullptr, "L", i, {1, 0, 0}, 0));
+    chain.push_back(owned.back().get());
+  }
+  MachTree::TurnKey longKey, longKey2, shortKey, shortKey2;
+  EXPECT_FALSE(longKey.AddChain(chain.data(), chain.size()));
+  EXPECT_FALSE(longKey.Usable());
+  longKey2.AddChain(chain.data(), chain.size());
+  EXPECT_FALSE(longKey == longKey2);
+  EXPECT_TRUE(shortKey.AddChain(chain.data(), 100));
+  EXPECT_TRUE(shortKey2.AddChain(chain.data(), 100));
+  EXPECT_TRUE(shortKey == shortKey2);
+  MachTree::AsAxis(owned[99])->set_state(1);
+  MachTree::TurnKey moved;
+  EXPECT_TRUE(moved.AddChain(chain.data(), 100));
+  EXPECT_FALSE(moved == shortKey);
+}
+
+TEST(InterpSets, StoredSetsAreEqualBySetNotByPlace) {
+  // The same ends and the same used axis ids in any order; the ids after the first empty one
+  // are not used.
+  const NodeID t{NodeID::Tool, 1, 0}, w{NodeID::Part, 1, 0}, none = MachTree::kNoneID;
+  const NodeID x{NodeID::Axis, 0, 0}, y{NodeID::Axis, 1, 0}, z{NodeID::Axis, 2, 0}, c{NodeID::Axis, 3, 0},
+      b{NodeID::Axis, 4, 0}, a{NodeID::Axis, 4, 1};
+  using Ids = std::array<NodeID, 7>;
+  const struct {
+    Ids a, b;
+    bool equal;
+  } cases[] = {
+      {{t, w, x, y, z, c, b}, {t, w, x, y, z, c, b}, true},
+      {{t, w, x, y, z, c, b}, {t, w, b, c, z, y, x}, true},
+      {{t, w, x, y, z, c, b}, {t, w, x, y, z, c, a}, false},
+      {{t, w, x, y, z, c, none}, {t, w, x, y, z, c, b}, false},
+      {{t, w, x, y, z, none, none}, {t, w, z, x, y, none, none}, true},
+      {{t, w, x, y, z, none, none}, {w, t, x, y, z, none, none}, false},
+      {{t, w, x, y, z, none, none}, {t, t, x, y, z, none, none}, false},
+      {{t, w, x, none, y, none, none}, {t, w, x, none, z, none, none}, true},
+      {{t, w, x, none, y, none, none}, {t, w, x, none, y, none, none}, true},
+      {{t, w, none, none, none, none, none}, {t, w, none, x, none, none, none}, true},
+      {{t, w, x, y, none, none, none}, {t, w, x, z, none, none, none}, false},
+      {{none, none, none, none, none, none, none}, {none, none, none, none, none, none, none}, true},
+  };
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(i);
+    InterpSetInfo ia, ib;
+    for (int k = 0; k < 7; ++k) {
+      ia.ids[k] = cases[i].a[size_t(k)];
+      ib.ids[k] = cases[i].b[size_t(k)];
+    }
+    EXPECT_EQ(InterpSetIDsEqual(ia, ib), cases[i].equal);
+    EXPECT_EQ(InterpSetIDsEqual(ib, ia), cases[i].equal);
+  }
+}
+
 TEST(NodeTransforms, ShiftedChainsGiveTheProductsBits) {
   const double inf = std::numeric_limits<double>::infinity();
   // The rigs of the posing table, each asked in both directions and from an inner axis, with no
