@@ -511,10 +511,11 @@ NodePtr CopyTreeToward(const NodePtr& root, const std::vector<NodePtr>& nodes) {
 struct ShiftChain {
   static constexpr size_t kDepth = 32;  // deeper chains take the products
   const Node* up[kDepth];                // nearest first
-  double t[kDepth][3];                   // the world translation of each
+  double t[kDepth][3];                   // world translations: the nearest frame's, and the known ones'
   size_t count = 0;
 
-  TPt3d translation(size_t i) const { return {t[i][0], t[i][1], t[i][2]}; }
+  // The nearest frame's world translation.
+  TPt3d translation() const { return {t[0][0], t[0][1], t[0][2]}; }
 
   // False when the chain is deeper than kDepth, a frame on it turns (a datum with another linear
   // part, an axis away from 0 that is not linear), the hold would zero one of its axes, or the
@@ -586,32 +587,52 @@ struct ShiftChain {
     // Down from there as place_below places: the identity for the root, then each shift summed
     // as ConcatShift sums it on the unit linear part (the products by 0 kept: they carry a
     // non-finite component into the others).
+    // Only the nearest frame's translation is asked afterwards; the others go on their nodes,
+    // and the parent's is carried down in place.
     static constexpr double kUnit[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
-    static constexpr double kNoShift[3] = {0, 0, 0};
+    double p0 = 0, p1 = 0, p2 = 0;  // the root's parent: no shift
+    if (below < count) {
+      p0 = t[below][0];
+      p1 = t[below][1];
+      p2 = t[below][2];
+    }
     for (size_t i = below; i-- > 0;) {
-      const double* parent = i + 1 < count ? t[i + 1] : kNoShift;
       const double* v = by[i];
       if (form[i] == Node::LocalForm::None) {
-        for (int r = 0; r < 3; ++r) t[i][r] = parent[r];
-      } else if (std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2])) {
-        // A finite shift's sum on the unit part: the unit term is the component itself, the zero
-        // terms add signed zeros, which leave it as it is but for a negative zero (made positive
-        // by the first sum's 0).
-        for (int r = 0; r < 3; ++r) t[i][r] = (0.0 + v[r]) + parent[r];
+        // The parent's frame itself.
+      } else if (std::isfinite(v[0] + v[1] + v[2])) {
+        // Every component finite (a sum is not finite when one is). The sum on the unit part: the
+        // unit term is the component itself, the zero terms add signed zeros, which leave it as
+        // it is but for a negative zero (made positive by the first sum's 0).
+        p0 = (0.0 + v[0]) + p0;
+        p1 = (0.0 + v[1]) + p1;
+        p2 = (0.0 + v[2]) + p2;
       } else {
+        const double parent[3] = {p0, p1, p2};
+        double q[3];
         for (int r = 0; r < 3; ++r) {
           double sum = 0;
           sum += kUnit[r][0] * v[0];
           sum += kUnit[r][1] * v[1];
           sum += kUnit[r][2] * v[2];
-          t[i][r] = sum + parent[r];
+          q[r] = sum + parent[r];
         }
+        p0 = q[0];
+        p1 = q[1];
+        p2 = q[2];
       }
       const Node* n = up[i];
-      for (int r = 0; r < 3; ++r) n->shift_t_[r] = t[i][r];
+      n->shift_t_[0] = p0;
+      n->shift_t_[1] = p1;
+      n->shift_t_[2] = p2;
       n->shift_depth_ = uint32_t(length - i);
       n->shift_shape_ = shape;
       n->shift_known_ = true;
+    }
+    if (below > 0) {
+      t[0][0] = p0;
+      t[0][1] = p1;
+      t[0][2] = p2;
     }
     return count > 0;
   }
@@ -655,7 +676,7 @@ trMatrix& GetNodeTransform(const Node& from, const Node& to, trMatrix& out) {
   // placing every frame of both chains.
   ShiftChain a, b;
   if (a.Read(from, nullptr) && b.Read(to, nullptr)) {
-    const TPt3d ta = a.translation(0), tb = b.translation(0);
+    const TPt3d ta = a.translation(), tb = b.translation();
     if (std::isfinite(ta.x) && std::isfinite(ta.y) && std::isfinite(ta.z) && std::isfinite(tb.x) &&
         std::isfinite(tb.y) && std::isfinite(tb.z)) {
       double t[3];
@@ -1725,7 +1746,7 @@ bool PositionInterpLinearAxesByShifts(const MachTree::Node& a, const MachTree::N
                                       int32_t skipMask, const TPt3d& p) {
   MachTree::ShiftChain cb, ca;
   if (!cb.Read(b, HoldFilter(kinds & 0xffff)) || !ca.Read(a, HoldFilter((kinds >> 16) & 0xffff))) return false;
-  const TPt3d tb = cb.translation(0), ta = ca.translation(0);
+  const TPt3d tb = cb.translation(), ta = ca.translation();
   // A frame whose translation is not finite is inverted by the general inverse.
   if (!FinitePoint(tb) || !FinitePoint(ta)) return false;
   // Each slot's frame only shifts too (a finite frame's ancestors on its chain are finite).
@@ -1739,7 +1760,7 @@ bool PositionInterpLinearAxesByShifts(const MachTree::Node& a, const MachTree::N
     }
     if (ca.Holds(s.node.get()) || cb.Holds(s.node.get())) continue;
     MachTree::ShiftChain own;
-    if (!own.Read(*s.node, nullptr) || !FinitePoint(own.translation(0))) return false;
+    if (!own.Read(*s.node, nullptr) || !FinitePoint(own.translation())) return false;
   }
   const trMatrix& frame = ShiftedLinearFrameInv(set, b);
   double m[3];

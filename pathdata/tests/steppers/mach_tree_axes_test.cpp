@@ -1061,6 +1061,8 @@ TEST(NodeTransforms, ShiftedChainsGiveTheProductsBits) {
       {"slanted linear axes", true, {0.6, 0.8, 0}, {-0.28, 0.96, 0.0}, {0.1, -0.2, 0.9746794344808963}},
       {"large offsets and a negative zero", true, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {-0.0, 1e-300, -3.5e12},
        {1e15, -7e-3, 0.1}},
+      {"finite shifts whose components sum beyond the largest double", true, {1, 0, 0}, {0, 1, 0}, {0, 0, 1},
+       {1.5e308, 1.5e308, -0.0}, {-1.25e308, -1.75e308, 3}},
       {"a table turned to 30 degrees", false, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0, 0, -150.25},
        {312.5, -47.125, 88.0625}, 0, 30.0},
       {"a tool datum turned about Z", false, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0, 0, -150.25},
