@@ -654,7 +654,7 @@ namespace {
 // The translation of a frame at ta in the frame at tb, both only shifted, as GetNodeTransform
 // forms it: tb's inverse (the shift back, as Node::GetInverseMatrix forms it from the unit
 // cofactors) times ta's matrix, as ConcatMatrices sums it.
-void ShiftedTranslation(const TPt3d& ta, const TPt3d& tb, double out[3]) {
+[[gnu::always_inline]] inline void ShiftedTranslation(const TPt3d& ta, const TPt3d& tb, double out[3]) {
   // The unit entries as constants, not a matrix made at every call: the products by 1 are the
   // components themselves, those by 0 are still formed (their signs and non-finite values count).
   static constexpr double unit[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
