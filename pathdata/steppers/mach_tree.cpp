@@ -535,6 +535,7 @@ struct ShiftChain {
     const uint64_t shape = gShapeEdits.load(std::memory_order_relaxed);
     const Node* at = &from;
     bool shifted = false;  // stopped at a node with its translation left
+    TPt3d shift;  // made once: a frame that does not shift leaves it as it is, and it is not read then
     for (; at; at = at->parent_node()) {
       if (count == kDepth) return false;
       if (hold && at->node_type() == Node::AxisKind && hold->match(*static_cast<const AxisNode*>(at))) return false;
@@ -544,7 +545,6 @@ struct ShiftChain {
         shifted = true;
         break;
       }
-      TPt3d shift;
       const Node::LocalForm f = at->local_form(shift);
       if (f == Node::LocalForm::General) return false;
       form[count] = f;
