@@ -511,10 +511,11 @@ NodePtr CopyTreeToward(const NodePtr& root, const std::vector<NodePtr>& nodes) {
 struct ShiftChain {
   static constexpr size_t kDepth = 32;  // deeper chains take the products
   const Node* up[kDepth];                // nearest first
-  double t[kDepth][3];                   // the world translation of each
+  double t[kDepth][3];                   // world translations: the nearest frame's, and the known ones'
   size_t count = 0;
 
-  TPt3d translation(size_t i) const { return {t[i][0], t[i][1], t[i][2]}; }
+  // The nearest frame's world translation.
+  TPt3d translation() const { return {t[0][0], t[0][1], t[0][2]}; }
 
   // False when the chain is deeper than kDepth, a frame on it turns (a datum with another linear
   // part, an axis away from 0 that is not linear), the hold would zero one of its axes, or the
@@ -534,6 +535,7 @@ struct ShiftChain {
     const uint64_t shape = gShapeEdits.load(std::memory_order_relaxed);
     const Node* at = &from;
     bool shifted = false;  // stopped at a node with its translation left
+    TPt3d shift;  // made once: a frame that does not shift leaves it as it is, and it is not read then
     for (; at; at = at->parent_node()) {
       if (count == kDepth) return false;
       if (hold && at->node_type() == Node::AxisKind && hold->match(*static_cast<const AxisNode*>(at))) return false;
@@ -543,7 +545,6 @@ struct ShiftChain {
         shifted = true;
         break;
       }
-      TPt3d shift;
       const Node::LocalForm f = at->local_form(shift);
       if (f == Node::LocalForm::General) return false;
       form[count] = f;
@@ -586,29 +587,60 @@ struct ShiftChain {
     // Down from there as place_below places: the identity for the root, then each shift summed
     // as ConcatShift sums it on the unit linear part (the products by 0 kept: they carry a
     // non-finite component into the others).
+    // Only the nearest frame's translation is asked afterwards; the others go on their nodes,
+    // and the parent's is carried down in place.
     static constexpr double kUnit[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
-    static constexpr double kNoShift[3] = {0, 0, 0};
+    double p0 = 0, p1 = 0, p2 = 0;  // the root's parent: no shift
+    if (below < count) {
+      p0 = t[below][0];
+      p1 = t[below][1];
+      p2 = t[below][2];
+    }
     for (size_t i = below; i-- > 0;) {
-      const double* parent = i + 1 < count ? t[i + 1] : kNoShift;
+      const double* v = by[i];
       if (form[i] == Node::LocalForm::None) {
-        for (int r = 0; r < 3; ++r) t[i][r] = parent[r];
+        // The parent's frame itself.
+      } else if (std::isfinite(v[0] + v[1] + v[2])) {
+        // Every component finite (a sum is not finite when one is). The sum on the unit part: the
+        // unit term is the component itself, the zero terms add signed zeros, which leave it as
+        // it is but for a negative zero (made positive by the first sum's 0).
+        p0 = (0.0 + v[0]) + p0;
+        p1 = (0.0 + v[1]) + p1;
+        p2 = (0.0 + v[2]) + p2;
       } else {
-        const double* v = by[i];
+        const double parent[3] = {p0, p1, p2};
+        double q[3];
         for (int r = 0; r < 3; ++r) {
           double sum = 0;
           sum += kUnit[r][0] * v[0];
           sum += kUnit[r][1] * v[1];
           sum += kUnit[r][2] * v[2];
-          t[i][r] = sum + parent[r];
+          q[r] = sum + parent[r];
         }
+        p0 = q[0];
+        p1 = q[1];
+        p2 = q[2];
       }
       const Node* n = up[i];
-      for (int r = 0; r < 3; ++r) n->shift_t_[r] = t[i][r];
+      n->shift_t_[0] = p0;
+      n->shift_t_[1] = p1;
+      n->shift_t_[2] = p2;
       n->shift_depth_ = uint32_t(length - i);
       n->shift_shape_ = shape;
       n->shift_known_ = true;
     }
+    if (below > 0) {
+      t[0][0] = p0;
+      t[0][1] = p1;
+      t[0][2] = p2;
+    }
     return count > 0;
+  }
+
+  // The translation left on n for the tree's present shape (its whole chain only shifts), or
+  // null: what a read without a hold finds first.
+  static const double* Known(const Node& n) {
+    return n.shift_known_ && n.shift_shape_ == gShapeEdits.load(std::memory_order_relaxed) ? n.shift_t_ : nullptr;
   }
 
   bool Holds(const Node* n) const {
@@ -622,14 +654,16 @@ namespace {
 // The translation of a frame at ta in the frame at tb, both only shifted, as GetNodeTransform
 // forms it: tb's inverse (the shift back, as Node::GetInverseMatrix forms it from the unit
 // cofactors) times ta's matrix, as ConcatMatrices sums it.
-void ShiftedTranslation(const TPt3d& ta, const TPt3d& tb, double out[3]) {
-  const trMatrix unit;
+[[gnu::always_inline]] inline void ShiftedTranslation(const TPt3d& ta, const TPt3d& tb, double out[3]) {
+  // The unit entries as constants, not a matrix made at every call: the products by 1 are the
+  // components themselves, those by 0 are still formed (their signs and non-finite values count).
+  static constexpr double unit[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
   for (int i = 0; i < 3; ++i) {
-    const double back = -(unit.m[i][0] * tb.x + unit.m[i][1] * tb.y + unit.m[i][2] * tb.z);
+    const double back = -(unit[i][0] * tb.x + unit[i][1] * tb.y + unit[i][2] * tb.z);
     double v = 0;
-    v += unit.m[i][0] * ta.x;
-    v += unit.m[i][1] * ta.y;
-    v += unit.m[i][2] * ta.z;
+    v += unit[i][0] * ta.x;
+    v += unit[i][1] * ta.y;
+    v += unit[i][2] * ta.z;
     out[i] = v + back;
   }
 }
@@ -642,7 +676,7 @@ trMatrix& GetNodeTransform(const Node& from, const Node& to, trMatrix& out) {
   // placing every frame of both chains.
   ShiftChain a, b;
   if (a.Read(from, nullptr) && b.Read(to, nullptr)) {
-    const TPt3d ta = a.translation(0), tb = b.translation(0);
+    const TPt3d ta = a.translation(), tb = b.translation();
     if (std::isfinite(ta.x) && std::isfinite(ta.y) && std::isfinite(ta.z) && std::isfinite(tb.x) &&
         std::isfinite(tb.y) && std::isfinite(tb.z)) {
       double t[3];
@@ -714,7 +748,13 @@ void WalkTree(const std::shared_ptr<const Node>& start, ConstNodeVisitor& v, int
 std::unique_ptr<AxisFilter> AllAxes::clone() const { return std::make_unique<AllAxes>(); }
 
 bool RotAxes::match(const AxisNode& axis) const {
-  return axis.axis_type() == AxisNode::Rotary || axis.name().rfind("SystemAxis:", 0) == 0;
+  if (axis.axis_type() == AxisNode::Rotary) return true;
+  // The holds ask every axis of a chain at every posed step, and few names are system axes':
+  // the first letter tells most apart without the comparison.
+  static constexpr char kSystem[] = "SystemAxis:";
+  const std::string& name = axis.name();
+  return name.size() >= sizeof kSystem - 1 && name[0] == kSystem[0] &&
+         name.compare(0, sizeof kSystem - 1, kSystem) == 0;
 }
 std::unique_ptr<AxisFilter> RotAxes::clone() const { return std::make_unique<RotAxes>(); }
 
@@ -884,25 +924,39 @@ class AllAxesLister final : public ConstNodeVisitor {
   std::vector<AxisNode*>& out_;
 };
 
-const std::vector<AxisNode*>& AllAxesDown(const NodePtr& start) {
-  struct Listed {
-    const Node* start = nullptr;
-    uint64_t shape = 0;
-    std::vector<AxisNode*> axes;
-  };
-  thread_local std::array<Listed, 4> kept;
-  thread_local size_t next = 0;
-  const uint64_t shape = gShapeEdits.load(std::memory_order_relaxed);
-  for (Listed& l : kept)
-    if (l.start == start.get() && l.shape == shape) return l.axes;
-  Listed& l = kept[next];
-  next = (next + 1) % kept.size();
+struct KeptAxisList {
+  const Node* start = nullptr;
+  uint64_t shape = 0;
+  std::vector<AxisNode*> axes;
+};
+thread_local std::array<KeptAxisList, 4> gListed;
+thread_local size_t gListedNext = 0;
+thread_local size_t gListedLast = 0;  // the entry of the last answer: a step asks one tree a few times running
+
+// The rest of the look-up, and the walk when no list is kept; apart, so that the common answer
+// above saves no registers.
+[[gnu::noinline]] const std::vector<AxisNode*>& ListAxesDown(const NodePtr& start, uint64_t shape) {
+  for (size_t i = 0; i < gListed.size(); ++i) {
+    if (gListed[i].start == start.get() && gListed[i].shape == shape) {
+      gListedLast = i;
+      return gListed[i].axes;
+    }
+  }
+  gListedLast = gListedNext;
+  KeptAxisList& l = gListed[gListedNext];
+  gListedNext = (gListedNext + 1) % gListed.size();
   l.axes.clear();
   AllAxesLister v(l.axes);
   WalkTree(std::shared_ptr<const Node>(start), v, Down);
   l.start = start.get();
   l.shape = shape;
   return l.axes;
+}
+
+inline const std::vector<AxisNode*>& AllAxesDown(const NodePtr& start) {
+  const uint64_t shape = gShapeEdits.load(std::memory_order_relaxed);
+  if (const KeptAxisList& l = gListed[gListedLast]; l.start == start.get() && l.shape == shape) return l.axes;
+  return ListAxesDown(start, shape);
 }
 
 }  // namespace
@@ -914,32 +968,45 @@ TurnKey::TurnKey() { AddWord(ShapeEditCount()); }
 void TurnKey::AddValue(double v) { AddWord(std::bit_cast<uint64_t>(v)); }
 
 bool TurnKey::AddChain(const Node* const* up, size_t count) {
-  AddWord(uint64_t(count));
+  // The words go through a local count: stored through the same type as the count, each word
+  // would otherwise make the count be read again.
+  size_t at = count_;
+  auto add = [&](uint64_t w) {
+    if (at < words_.size()) words_[at] = w;
+    ++at;
+  };
+  auto addValue = [&](double v) { add(std::bit_cast<uint64_t>(v)); };
+  add(uint64_t(count));
+  bool usable = true;
   for (size_t i = 0; i < count; ++i) {
     const AxisNode* a = AsAxis(up[i]);
     if (!a) continue;
     const double v = a->state();
-    if (!std::isfinite(v) || std::fabs(v) > 1e100) return false;
-    AddNode(a);
+    if (!std::isfinite(v) || std::fabs(v) > 1e100) {
+      usable = false;
+      break;
+    }
+    add(uint64_t(reinterpret_cast<uintptr_t>(static_cast<const void*>(a))));
     TPt3d d{0, 0, 1};
     switch (a->axis_type()) {
       case AxisNode::Linear:
-        AddWord(v == 0 ? 1 : 2);
+        add(v == 0 ? 1 : 2);
         d = static_cast<const LinearAxisNode*>(a)->direction;
         break;
       case AxisNode::Rotary:
-        AddValue(v);
+        addValue(v);
         d = static_cast<const RotaryAxisNode*>(a)->direction;
         break;
       default:
-        AddValue(v);
+        addValue(v);
         break;
     }
-    AddValue(d.x);
-    AddValue(d.y);
-    AddValue(d.z);
+    addValue(d.x);
+    addValue(d.y);
+    addValue(d.z);
   }
-  return Usable();
+  count_ = at;
+  return usable && Usable();
 }
 
 bool TurnKey::AddChainFrom(const Node& from) {
@@ -975,12 +1042,26 @@ bool TurnKey::operator==(const TurnKey& o) const {
   return Usable() && o.Usable() && count_ == o.count_ && std::equal(words_.begin(), words_.begin() + count_, o.words_.begin());
 }
 
+namespace {
+// Axis names are a few letters, and the lists of the whole tree are compared and read at every
+// posed step: byte by byte in place is cheaper than the library's call.
+bool SameName(const std::string& a, const std::string& b) {
+  const size_t n = a.size();
+  if (n != b.size()) return false;
+  const char* p = a.data();
+  const char* q = b.data();
+  for (size_t i = 0; i < n; ++i)
+    if (p[i] != q[i]) return false;
+  return true;
+}
+}  // namespace
+
 bool NamesEveryAxis(const NodePtr& root, const NamedAxisVals& values) {
   if (!root) return false;
   const std::vector<AxisNode*>& axes = AllAxesDown(root);
   if (axes.size() != values.size()) return false;
   for (size_t i = 0; i < axes.size(); ++i)
-    if (axes[i]->name() != values[i].name) return false;
+    if (!SameName(axes[i]->name(), values[i].name)) return false;
   return true;
 }
 
@@ -1028,7 +1109,8 @@ NamedAxisVals& GetNamedAxisVals(const NodePtr& start, int32_t dir, const AxisFil
     const std::vector<AxisNode*>& axes = AllAxesDown(start);
     out.resize(axes.size());
     for (size_t i = 0; i < axes.size(); ++i) {
-      out[i].name = axes[i]->name();
+      // A list read at every step mostly holds the names already.
+      if (!SameName(out[i].name, axes[i]->name())) out[i].name = axes[i]->name();
       out[i].value = axes[i]->state();
     }
     return out;
@@ -1290,6 +1372,11 @@ static int UsedIDs(const InterpSetInfo& ids) {
 }
 
 bool InterpSetIDsEqual(const InterpSetInfo& a, const InterpSetInfo& b) {
+  // Every step compares the set it enters with the last one, mostly the same set stored alike:
+  // the same ids in the same places are the same set without the search.
+  bool alike = true;
+  for (int i = 0; i < 7 && alike; ++i) alike = a.ids[i] == b.ids[i];
+  if (alike) return true;
   if (a.ids[0] != b.ids[0] || a.ids[1] != b.ids[1]) return false;
   const int n = UsedIDs(a);
   if (n != UsedIDs(b)) return false;
@@ -1575,12 +1662,13 @@ namespace {
 
 bool FinitePoint(const TPt3d& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
-// The filter HoldChain zeroes a chain's axes with for a kind.
+// The filter HoldChain zeroes a chain's axes with for a kind (made before any call, so that the
+// posing of every step asks no guard).
+constinit const MachTree::SpindleAxis kHoldSpindle;
+constinit const MachTree::RotAxes kHoldRotary;
 const MachTree::AxisFilter* HoldFilter(int32_t kind) {
-  static const MachTree::SpindleAxis spindle;
-  static const MachTree::RotAxes rotary;
   if (kind == 0) return nullptr;
-  return kind == 1 ? static_cast<const MachTree::AxisFilter*>(&spindle) : &rotary;
+  return kind == 1 ? static_cast<const MachTree::AxisFilter*>(&kHoldSpindle) : &kHoldRotary;
 }
 
 // The linear-frame inverse of a set whose slot frames only shift: every slot's transform into b
@@ -1613,8 +1701,13 @@ const trMatrix& ShiftedLinearFrameInv(const InterpSet& set, const MachTree::Node
   int n = 0;
   for (const auto& s : set.linear) {
     if (!s.node || n == 3) break;
-    hit = hit && n < kept.n && kept.node[n] == s.node.get() && kept.side[n] == s.side &&
-          bits(dirOf(*s.node, kept.kind[n])) == kept.dir[n];
+    if (hit && n < kept.n && kept.node[n] == s.node.get() && kept.side[n] == s.side) {
+      // Word by word in place: the library compares arrays by a call.
+      const std::array<uint64_t, 3> d = bits(dirOf(*s.node, kept.kind[n]));
+      hit = d[0] == kept.dir[n][0] && d[1] == kept.dir[n][1] && d[2] == kept.dir[n][2];
+    } else {
+      hit = false;
+    }
     ++n;
   }
   if (hit && n == kept.n) return kept.frame;
@@ -1653,7 +1746,7 @@ bool PositionInterpLinearAxesByShifts(const MachTree::Node& a, const MachTree::N
                                       int32_t skipMask, const TPt3d& p) {
   MachTree::ShiftChain cb, ca;
   if (!cb.Read(b, HoldFilter(kinds & 0xffff)) || !ca.Read(a, HoldFilter((kinds >> 16) & 0xffff))) return false;
-  const TPt3d tb = cb.translation(0), ta = ca.translation(0);
+  const TPt3d tb = cb.translation(), ta = ca.translation();
   // A frame whose translation is not finite is inverted by the general inverse.
   if (!FinitePoint(tb) || !FinitePoint(ta)) return false;
   // Each slot's frame only shifts too (a finite frame's ancestors on its chain are finite).
@@ -1661,9 +1754,13 @@ bool PositionInterpLinearAxesByShifts(const MachTree::Node& a, const MachTree::N
   for (const auto& s : set.linear) {
     if (!s.node || n == 3) break;
     ++n;
+    if (const double* known = MachTree::ShiftChain::Known(*s.node)) {
+      if (!FinitePoint(TPt3d{known[0], known[1], known[2]})) return false;
+      continue;
+    }
     if (ca.Holds(s.node.get()) || cb.Holds(s.node.get())) continue;
     MachTree::ShiftChain own;
-    if (!own.Read(*s.node, nullptr) || !FinitePoint(own.translation(0))) return false;
+    if (!own.Read(*s.node, nullptr) || !FinitePoint(own.translation())) return false;
   }
   const trMatrix& frame = ShiftedLinearFrameInv(set, b);
   double m[3];

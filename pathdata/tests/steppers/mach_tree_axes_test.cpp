@@ -75,6 +75,122 @@ TEST(AxisFilters, KindsMatchTheirAxes) {
   EXPECT_FALSE(copy->match(a));
 }
 
+TEST(AxisFilters, TheRotaryFilterTakesSystemAxesByTheWholePrefix) {
+  const struct {
+    const char* name;
+    bool system;
+  } cases[] = {
+      {"SystemAxis:X", true},  {"SystemAxis:", true},   {"SystemAxis:Spindle of the second flow", true},
+      {"SystemAxis", false},   {"Systemaxis:X", false}, {"SystemAxis;X", false},
+      {"systemAxis:X", false}, {"S", false},            {"", false},
+      {"X", false},            {"XSystemAxis:", false}, {"SystemAxes:X", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    MachTree::LinearAxisNode lin(c.name, "", NodeID{});
+    MachTree::AxisNode other(c.name, "", NodeID{});
+    MachTree::RotaryAxisNode rot(c.name, "", NodeID{});
+    EXPECT_EQ(MachTree::RotAxes().match(lin), c.system);
+    EXPECT_EQ(MachTree::RotAxes().match(other), c.system);
+    EXPECT_TRUE(MachTree::RotAxes().match(rot));
+  }
+}
+
+TEST(AxisValues, ANamedReadOverAnOldListTakesTheTreesNamesAndValues) {
+  // The list read at every step is written over in place: whatever it held before (names the
+  // same, one letter off, longer or shorter, more or fewer records), it ends as a fresh read.
+  Mill m;
+  MachTree::AsAxis(m.y)->set_state(-2.5);
+  MachTree::AsAxis(m.c)->set_state(1);
+  MachTree::AsAxis(m.c)->set_state(-0.0);  // from 0 it would be the same value, and stay +0
+  MachTree::NamedAxisVals fresh;
+  MachTree::GetNamedAxisVals(m.root, MachTree::Down, MachTree::AllAxes(), fresh);
+  ASSERT_EQ(fresh.size(), 4u);
+  const std::string longName = "SystemAxis:a name too long for the string's own room";
+  const MachTree::NamedAxisVals olds[] = {
+      {},
+      {{"X", 9}, {"Y", 9}, {"Z", 9}, {"C", 9}},
+      {{"X", 9}, {"Y", 9}, {"Z", 9}, {"D", 9}},
+      {{"Y", 9}, {"X", 9}, {"Z", 9}, {"C", 9}},
+      {{"XX", 9}, {"", 9}, {"Z ", 9}, {longName, 9}},
+      {{longName, 9}, {longName, 9}},
+      {{"X", 9}, {"Y", 9}, {"Z", 9}, {"C", 9}, {"A", 9}, {longName, 9}},
+  };
+  for (size_t i = 0; i < std::size(olds); ++i) {
+    SCOPED_TRACE(i);
+    MachTree::NamedAxisVals list = olds[i];
+    MachTree::GetNamedAxisVals(m.root, MachTree::Down, MachTree::AllAxes(), list);
+    ASSERT_EQ(list.size(), fresh.size());
+    for (size_t k = 0; k < list.size(); ++k) {
+      EXPECT_EQ(list[k].name, fresh[k].name);
+      EXPECT_EQ(std::bit_cast<uint64_t>(list[k].value), std::bit_cast<uint64_t>(fresh[k].value));
+    }
+    EXPECT_EQ(list[1].value, -2.5);
+    EXPECT_TRUE(std::signbit(list[3].value));
+  }
+  // A name that differs from the axis's in its last letter only, or by a letter more or less,
+  // does not name it.
+  const MachTree::NamedAxisVals near[] = {
+      {{"X", 0}, {"Y", 0}, {"Z", 0}, {"D", 0}},  {{"X", 0}, {"Y", 0}, {"Z", 0}, {"CC", 0}},
+      {{"X", 0}, {"Y", 0}, {"Z", 0}, {"", 0}},   {{"x", 0}, {"Y", 0}, {"Z", 0}, {"C", 0}},
+      {{"X", 0}, {"Y", 0}, {"Z", 0}},            {{"X", 0}, {"Y", 0}, {"Z", 0}, {"C", 0}, {"C", 0}},
+  };
+  for (const auto& list : near) EXPECT_FALSE(MachTree::NamesEveryAxis(m.root, list));
+  EXPECT_TRUE(MachTree::NamesEveryAxis(m.root, fresh));
+}
+
+TEST(AxisValues, ListsOfManyTreesAskedInTurnFollowEachTree) {
+  // More trees than the lists kept, asked in turns that repeat the last, alternate and come back
+  // after the others pushed a tree's list out; between the rounds a tree gains an axis, one is
+  // renamed and one is taken out. Each read must be the walk's, which a filter other than all
+  // axes takes.
+  std::vector<Mill> mills(6);
+  MachTree::ListedAxes every;
+  auto listAll = [&](const Mill& m) {
+    every.ids.clear();
+    struct Ids final : MachTree::ConstNodeVisitor {
+      std::set<NodeID>* out;
+      void visit(const std::shared_ptr<const MachTree::Node>& n) override {
+        if (n->node_type() == MachTree::Node::AxisKind) out->insert(n->id());
+      }
+    } ids;
+    ids.out = &every.ids;
+    MachTree::WalkTree(std::shared_ptr<const MachTree::Node>(m.root), ids, MachTree::Down);
+  };
+  for (size_t i = 0; i < mills.size(); ++i) MachTree::AsAxis(mills[i].z)->set_state(double(i) + 0.5);
+  // Each round starts with the tree the last one ended with, so that a change between is asked
+  // of the list answered last.
+  const size_t order[] = {1, 1, 0, 1, 0, 2, 3, 4, 5, 0, 5, 5, 2, 3, 0, 1};
+  for (int round = 0; round < 4; ++round) {
+    SCOPED_TRACE(round);
+    if (round == 1) Lin(mills[1].z, "W", 7, {1, 0, 0}, 0);
+    if (round == 2) {
+      mills[0].c->set_name("B");
+      MachTree::AsAxis(mills[0].y)->set_state(4);
+    }
+    if (round == 3) MachTree::DetachNode(mills[1].z);
+    for (size_t i : order) {
+      SCOPED_TRACE(i);
+      MachTree::NamedAxisVals got, want;
+      MachTree::GetNamedAxisVals(mills[i].root, MachTree::Down, MachTree::AllAxes(), got);
+      listAll(mills[i]);
+      MachTree::GetNamedAxisVals(mills[i].root, MachTree::Down, every, want);
+      ASSERT_EQ(got.size(), want.size());
+      for (size_t k = 0; k < got.size(); ++k) {
+        EXPECT_EQ(got[k].name, want[k].name);
+        EXPECT_EQ(got[k].value, want[k].value);
+      }
+      EXPECT_TRUE(MachTree::NamesEveryAxis(mills[i].root, want));
+      MachTree::NamedAxisVals moved = want;
+      for (auto& v : moved) v.value += 1;
+      ASSERT_TRUE(MachTree::SetEveryAxisInOrder(mills[i].root, moved));
+      MachTree::GetNamedAxisVals(mills[i].root, MachTree::Down, every, got);
+      for (size_t k = 0; k < got.size(); ++k) EXPECT_EQ(got[k].value, moved[k].value);
+      MachTree::SetNamedAxisVals(mills[i].root, MachTree::Down, every, want);
+    }
+  }
+}
+
 TEST(AxisValues, NamedListsMapOntoWalkOrder) {
   Mill m;
   std::vector<double> out;
@@ -769,6 +885,173 @@ TEST(InterpSets, PosingByShiftsKeepsSkippedAxesAndFollowsNewDirections) {
   EXPECT_NEAR(m.m[2][3], 9, 1e-9);
 }
 
+TEST(InterpSets, PosingByShiftsReadsASlotOffBothChains) {
+  // A slot axis that carries neither the tool nor the part, below an axis at a finite or
+  // non-finite value, its chain read beforehand or not: the sums apply only when its frame is
+  // finite, and agree with the products to the bit.
+  const double inf = std::numeric_limits<double>::infinity();
+  const struct {
+    const char* what;
+    double above;
+    bool readFirst;
+    bool shortcut;
+  } cases[] = {
+      {"finite, not read", 2.5, false, true},  {"finite, read", 2.5, true, true},
+      {"at infinity, not read", inf, false, false}, {"at infinity, read", inf, true, false},
+      {"at NaN, read", std::nan(""), true, false},  {"at -infinity, read", -inf, true, false},
+  };
+  struct Rig {
+    NodePtr root = Root(), x, y, z, tool, part, s, w;
+    InterpSet set;
+    explicit Rig(double above) {
+      x = Lin(root, "X", 0, {1, 0, 0}, 0);
+      y = Lin(x, "Y", 1, {0, 1, 0}, 1);
+      z = Lin(y, "Z", 2, {0, 0, 1}, 2);
+      trMatrix m;
+      tool = std::make_shared<MachTree::DatumNode>("T", "", NodeID{NodeID::Tool, 1, 0},
+                                                   TranslationMatrix(m, TPt3d{0, 0, -150.25}));
+      MachTree::AddChild(z, tool);
+      part = std::make_shared<MachTree::DatumNode>("P", "", NodeID{NodeID::Part, 1, 0},
+                                                   TranslationMatrix(m, TPt3d{312.5, -47.125, 88.0625}));
+      MachTree::AddChild(root, part);
+      s = Lin(root, "S", 3, {0, 1, 0}, 1);
+      w = Lin(s, "W", 4, {0, 0, 1}, 2);
+      MachTree::AsAxis(s)->set_state(above);
+      set.linear[0] = {MachTree::AsAxis(x), 0};
+      set.linear[1] = {MachTree::AsAxis(y), 0};
+      set.linear[2] = {MachTree::AsAxis(w), 0};
+    }
+    std::array<uint64_t, 3> bits() const {
+      return {std::bit_cast<uint64_t>(Val(x)), std::bit_cast<uint64_t>(Val(y)), std::bit_cast<uint64_t>(Val(w))};
+    }
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Rig shifts(c.above), products(c.above);
+    for (const TPt3d& p : {TPt3d{0.1, 0.2, 0.3}, TPt3d{-12.345678901234, 7.0000001, 1e-9}}) {
+      if (c.readFirst) {
+        trMatrix m;
+        MachTree::GetNodeTransform(*shifts.w, *shifts.root, m);
+      }
+      const auto before = shifts.bits();
+      const bool took = PositionInterpLinearAxesByShifts(*shifts.tool, *shifts.part, shifts.set, 0, 0, p);
+      EXPECT_EQ(took, c.shortcut);
+      if (!took) {
+        EXPECT_EQ(shifts.bits(), before) << "refused, yet moved";
+        PositionInterpLinearAxesByMatrices(shifts.tool, shifts.part, shifts.set, 0, 0, p);
+      }
+      PositionInterpLinearAxesByMatrices(products.tool, products.part, products.set, 0, 0, p);
+      EXPECT_EQ(shifts.bits(), products.bits());
+    }
+  }
+}
+
+TEST(TurnKeys, KeysFollowTheTurningPartsOfAChainOnly) {
+  // A chain X (linear), A (rotary), P (datum) from the root, and a key made of it after each
+  // change: equal to the key before only where the change leaves every frame turned alike.
+  NodePtr root = Root();
+  NodePtr x = Lin(root, "X", 0, {1, 0, 0}, 0);
+  NodePtr a = Rot(x, "A", 1, {1, 0, 0}, 0);
+  NodePtr p = Datum(a, {NodeID::Part, 1, 0});
+  auto key = [&] {
+    MachTree::TurnKey k;
+    const bool usable = k.AddChainFrom(*p);
+    return std::make_pair(k, usable);
+  };
+  const double inf = std::numeric_limits<double>::infinity();
+  const struct {
+    const char* what;
+    std::function<void()> change;
+    bool same;
+    bool usable;
+  } steps[] = {
+      {"nothing", [] {}, true, true},
+      {"X from 0 to 5", [&] { MachTree::AsAxis(x)->set_state(5); }, false, true},
+      {"X from 5 to -7.25", [&] { MachTree::AsAxis(x)->set_state(-7.25); }, true, true},
+      {"A to 30", [&] { MachTree::AsAxis(a)->set_state(30); }, false, true},
+      {"A to 30 again", [&] { MachTree::AsAxis(a)->set_state(30); }, true, true},
+      {"A to 30 plus an ulp", [&] { MachTree::AsAxis(a)->set_state(std::nextafter(30.0, 31.0)); }, false, true},
+      {"X's direction turned",
+       [&] { std::static_pointer_cast<MachTree::LinearAxisNode>(x)->direction = {0, 1, 0}; }, false, true},
+      {"A's direction turned",
+       [&] { std::static_pointer_cast<MachTree::RotaryAxisNode>(a)->direction = {0, 0, 1}; }, false, true},
+      {"X back to 0", [&] { MachTree::AsAxis(x)->set_state(0); }, false, true},
+      {"a datum set (the shape count)", [&] { std::static_pointer_cast<MachTree::DatumNode>(p)->set_datum(trMatrix{}); },
+       false, true},
+      {"A at infinity", [&] { MachTree::AsAxis(a)->set_state(inf); }, false, false},
+      {"A too large to place", [&] { MachTree::AsAxis(a)->set_state(1e101); }, false, false},
+      {"A at NaN", [&] { MachTree::AsAxis(a)->set_state(std::nan("")); }, false, false},
+      {"A back to a number", [&] { MachTree::AsAxis(a)->set_state(-45); }, false, true},
+  };
+  auto before = key();
+  for (const auto& st : steps) {
+    SCOPED_TRACE(st.what);
+    st.change();
+    // A key that is not usable keeps nothing (its callers keep nothing for it), so only usable
+    // ones are compared.
+    const auto now = key();
+    EXPECT_EQ(now.second, st.usable);
+    if (st.usable) EXPECT_TRUE(now.first == key().first) << "a key equals another of the same tree";
+    if (st.usable && before.second) EXPECT_EQ(now.first == before.first, st.same);
+    before = now;
+  }
+  // A chain of more axes than the key has words for is not usable; one within it is.
+  std::vector<NodePtr> owned;
+  std::vector<const MachTree::Node*> chain;
+  for (int i = 0; i < 300; ++i) {  // five words each
+    owned.push_back(Lin(nullptr, "L", i, {1, 0, 0}, 0));
+    chain.push_back(owned.back().get());
+  }
+  MachTree::TurnKey longKey, longKey2, shortKey, shortKey2;
+  EXPECT_FALSE(longKey.AddChain(chain.data(), chain.size()));
+  EXPECT_FALSE(longKey.Usable());
+  longKey2.AddChain(chain.data(), chain.size());
+  EXPECT_FALSE(longKey == longKey2);
+  EXPECT_TRUE(shortKey.AddChain(chain.data(), 100));
+  EXPECT_TRUE(shortKey2.AddChain(chain.data(), 100));
+  EXPECT_TRUE(shortKey == shortKey2);
+  MachTree::AsAxis(owned[99])->set_state(1);
+  MachTree::TurnKey moved;
+  EXPECT_TRUE(moved.AddChain(chain.data(), 100));
+  EXPECT_FALSE(moved == shortKey);
+}
+
+TEST(InterpSets, StoredSetsAreEqualBySetNotByPlace) {
+  // The same ends and the same used axis ids in any order; the ids after the first empty one
+  // are not used.
+  const NodeID t{NodeID::Tool, 1, 0}, w{NodeID::Part, 1, 0}, none = MachTree::kNoneID;
+  const NodeID x{NodeID::Axis, 0, 0}, y{NodeID::Axis, 1, 0}, z{NodeID::Axis, 2, 0}, c{NodeID::Axis, 3, 0},
+      b{NodeID::Axis, 4, 0}, a{NodeID::Axis, 4, 1};
+  using Ids = std::array<NodeID, 7>;
+  const struct {
+    Ids a, b;
+    bool equal;
+  } cases[] = {
+      {{t, w, x, y, z, c, b}, {t, w, x, y, z, c, b}, true},
+      {{t, w, x, y, z, c, b}, {t, w, b, c, z, y, x}, true},
+      {{t, w, x, y, z, c, b}, {t, w, x, y, z, c, a}, false},
+      {{t, w, x, y, z, c, none}, {t, w, x, y, z, c, b}, false},
+      {{t, w, x, y, z, none, none}, {t, w, z, x, y, none, none}, true},
+      {{t, w, x, y, z, none, none}, {w, t, x, y, z, none, none}, false},
+      {{t, w, x, y, z, none, none}, {t, t, x, y, z, none, none}, false},
+      {{t, w, x, none, y, none, none}, {t, w, x, none, z, none, none}, true},
+      {{t, w, x, none, y, none, none}, {t, w, x, none, y, none, none}, true},
+      {{t, w, none, none, none, none, none}, {t, w, none, x, none, none, none}, true},
+      {{t, w, x, y, none, none, none}, {t, w, x, z, none, none, none}, false},
+      {{none, none, none, none, none, none, none}, {none, none, none, none, none, none, none}, true},
+  };
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(i);
+    InterpSetInfo ia, ib;
+    for (int k = 0; k < 7; ++k) {
+      ia.ids[k] = cases[i].a[size_t(k)];
+      ib.ids[k] = cases[i].b[size_t(k)];
+    }
+    EXPECT_EQ(InterpSetIDsEqual(ia, ib), cases[i].equal);
+    EXPECT_EQ(InterpSetIDsEqual(ib, ia), cases[i].equal);
+  }
+}
+
 TEST(NodeTransforms, ShiftedChainsGiveTheProductsBits) {
   const double inf = std::numeric_limits<double>::infinity();
   // The rigs of the posing table, each asked in both directions and from an inner axis, with no
@@ -778,6 +1061,8 @@ TEST(NodeTransforms, ShiftedChainsGiveTheProductsBits) {
       {"slanted linear axes", true, {0.6, 0.8, 0}, {-0.28, 0.96, 0.0}, {0.1, -0.2, 0.9746794344808963}},
       {"large offsets and a negative zero", true, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {-0.0, 1e-300, -3.5e12},
        {1e15, -7e-3, 0.1}},
+      {"finite shifts whose components sum beyond the largest double", true, {1, 0, 0}, {0, 1, 0}, {0, 0, 1},
+       {1.5e308, 1.5e308, -0.0}, {-1.25e308, -1.75e308, 3}},
       {"a table turned to 30 degrees", false, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0, 0, -150.25},
        {312.5, -47.125, 88.0625}, 0, 30.0},
       {"a tool datum turned about Z", false, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0, 0, -150.25},
