@@ -29,32 +29,40 @@ void WriteSource(AxisClaim& c, const int32_t src[5]) {
   for (int i = 0; i < 5; ++i) c.source[i] = src[i];
 }
 
-// Writes src into the claims of the set's slot axes the mask does not leave to the machine.
-void ClaimSet(const InterpSet& set, int32_t mask, const int32_t src[5], AxisClaims& claims) {
+// Calls fn(axis) for each of the set's slot axes the mask does not leave to the machine: the
+// axes a driver working through the set claims.
+template <class Fn>
+void ForClaimedAxes(const InterpSet& set, int32_t mask, Fn&& fn) {
   for (int i = 0; i < 3 && set.linear[i].node; ++i) {
     const int32_t idx = set.linear[i].node->axis_index();
     if (idx >= 0 && (mask & (1 << idx))) continue;
-    WriteSource(claims[set.linear[i].node->id()], src);
+    fn(*set.linear[i].node);
   }
   for (int i = 0; i < 2 && set.rotary[i].node; ++i) {
     const int32_t idx = set.rotary[i].node->axis_index();
     if (idx >= 0 && (mask & (8 << idx))) continue;
-    WriteSource(claims[set.rotary[i].node->id()], src);
+    fn(*set.rotary[i].node);
   }
+}
+
+bool ClaimsAny(const InterpSet& set, int32_t mask) {
+  bool any = false;
+  ForClaimedAxes(set, mask, [&](const AxisNode&) { any = true; });
+  return any;
+}
+
+// Writes src into the claims of the set's slot axes the mask does not leave to the machine.
+void ClaimSet(const InterpSet& set, int32_t mask, const int32_t src[5], AxisClaims& claims) {
+  ForClaimedAxes(set, mask, [&](const AxisNode& a) { WriteSource(claims[a.id()], src); });
 }
 
 // Marks the set's slot axes positioned for flow (0: positioned only).
 void TrackSet(const InterpSet& set, int32_t mask, int32_t flow, AxisClaims& claims) {
-  for (int i = 0; i < 3 && set.linear[i].node; ++i) {
-    const int32_t idx = set.linear[i].node->axis_index();
-    if (idx >= 0 && (mask & (1 << idx))) continue;
-    TrackAxisChange(claims[set.linear[i].node->id()], *set.linear[i].node, flow);
-  }
-  for (int i = 0; i < 2 && set.rotary[i].node; ++i) {
-    const int32_t idx = set.rotary[i].node->axis_index();
-    if (idx >= 0 && (mask & (8 << idx))) continue;
-    TrackAxisChange(claims[set.rotary[i].node->id()], *set.rotary[i].node, flow);
-  }
+  ForClaimedAxes(set, mask, [&](const AxisNode& a) { TrackAxisChange(claims[a.id()], a, flow); });
+}
+
+bool StepsAnAxisMove(const FlowInfo& f) {
+  return f.StepFeat.type == kFeatAxisMove && f.Active && f.Blocked == 0 && f.FlowNum > 0;
 }
 
 std::string AxisMoveEntryName(const AxisMoveEntry& e) {
@@ -317,7 +325,41 @@ void PositionFlow(ProgItr::impl& d, int32_t n) {
   if (tool && workpiece) PositionInterpLinearAxes(tool, workpiece, f.CurInterp, kinds, mask, FlowTarget(f));
 }
 
+int32_t SoleDriver(const ProgItr::impl& d) {
+  if (!d.Couplings.empty()) return 0;
+  auto claimsSome = [](const CompState& s) { return s.CompNum != 0 && ClaimsAny(s.Interp, s.MovingAxes); };
+  for (const TGState& s : d.TGStates)
+    if (claimsSome(s)) return 0;
+  for (const WPState& s : d.WPStates)
+    if (claimsSome(s)) return 0;
+  for (const AccessoryState& s : d.AccessoryStates)
+    if (claimsSome(s)) return 0;
+  int32_t driver = 0;
+  for (size_t i = 0; i < d.Flows.size(); ++i) {
+    const FlowInfo& f = d.Flows[i];
+    if (StepsAnAxisMove(f)) return 0;
+    // A flow in move whose set claims nothing is never positioned.
+    if (!FlowInMove(f) || !ClaimsAny(f.CurInterp, FlowAxisMask(f))) continue;
+    if (driver != 0 || f.FlowNum != int32_t(i) + 1) return 0;
+    driver = f.FlowNum;
+  }
+  return driver;
+}
+
 void PositionMachine(ProgItr::impl& d, AxisClaims& claims) {
+  // With one driver the walk over the claims comes down to positioning it: the axes outside its
+  // set that its chains pass carry no claim that places anything, and the claims it leaves are
+  // read by no one after it.
+  if (claims.empty()) {
+    if (const int32_t n = SoleDriver(d)) {
+      PositionFlow(d, n);
+      return;
+    }
+  }
+  PositionByClaims(d, claims);
+}
+
+void PositionByClaims(ProgItr::impl& d, AxisClaims& claims) {
   for (const auto& [name, node] : d.AxisNodes) {
     if (node) Fresh(claims[node->id()]);
   }
@@ -339,7 +381,7 @@ void PositionMachine(ProgItr::impl& d, AxisClaims& claims) {
     ClaimSet(f.CurInterp, FlowAxisMask(f), src, claims);
   }
   for (FlowInfo& f : d.Flows) {
-    if (f.StepFeat.type != kFeatAxisMove || !f.Active || f.Blocked != 0 || f.FlowNum <= 0) continue;
+    if (!StepsAnAxisMove(f)) continue;
     AxisMoveList list;
     if (!f.StepFeat.unpack_custom(list)) continue;
     for (const AxisMoveEntry& target : list.entries) {
