@@ -12,6 +12,7 @@
 #include "machine/progitr/path_pieces.h"
 #include "machine/tree/rot_solutions.h"
 #include "pathdata/elements/axis_records.h"
+#include "pathdata/steppers/mach_tree_shape.h"
 #include "pathdata/steppers/rotary_wrap.h"
 
 using MachTree::AxisNode;
@@ -158,8 +159,24 @@ TPt3d FlowTarget(FlowInfo& f) {
 
 NodePtr FrameNodeFor(const NodePtr& node) {
   if (!node || node->id().type != NodeID::WorkPiece) return node;
+  // Asked for the same work piece at every step. The part datum found below it stays the one
+  // found while no tree's shape has changed (nodes made or gone, links, ids): the last answer is
+  // kept with the shape count it was found at. A node made at the freed place of another moves
+  // the count, so the work piece's address with the count names it.
+  struct Kept {
+    const Node* workpiece = nullptr;
+    uint64_t shape = 0;
+    std::weak_ptr<Node> part;
+  };
+  thread_local Kept kept;
+  const uint64_t shape = MachTree::ShapeEditCount();
+  if (kept.workpiece == node.get() && kept.shape == shape) {
+    if (NodePtr part = kept.part.lock()) return part;
+  }
   NodePtr part = MachTree::FindNodeByID(NodeID{NodeID::Part, node->id().val.a, 0}, node, MachTree::Down);
-  return part ? part : node;
+  if (!part) return node;
+  kept = Kept{node.get(), shape, part};
+  return part;
 }
 
 namespace {

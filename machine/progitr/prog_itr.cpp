@@ -2,6 +2,7 @@
 #include "machine/progitr/prog_itr.h"
 
 #include <algorithm>
+#include <typeinfo>
 #include "machine/progitr/system_axes.h"
 
 #include "machine/def/mach_def.h"
@@ -85,7 +86,12 @@ void TGState::clear(int32_t n, ProgItr* itr, const NodePtr& tree, const CMachDef
 }
 
 int32_t TGState::tool_number() const {
-  const auto* t = dynamic_cast<const MachTree::ToolNode*>(Tool.get());
+  const MachTree::Node* n = Tool.get();
+  if (!n) return 0;
+  // A mounted tool is a plain tool node nearly always: its class alone answers, without the
+  // search of the class tree a cast makes (asked at every step).
+  if (typeid(*n) == typeid(MachTree::ToolNode)) return static_cast<const MachTree::ToolNode*>(n)->tool;
+  const auto* t = dynamic_cast<const MachTree::ToolNode*>(n);
   return t ? t->tool : 0;
 }
 

@@ -253,7 +253,7 @@ bool ProgItr::LoadNextFeature(ProgItr& itr, int flow) {
     SetRotaryForFeatureInCS(ctx, f.LoadBranch, feat, 1.0, FlowFeatureCS(f), 0.0);
   }
   ++f.FeatIndex;
-  f.CurFeat = feat;
+  f.CurFeat = std::move(feat);
   if (UseRapidAsFeed(itr, f)) {
     if (f.CurFeat.type == kFeatRapid) f.CurFeat.type = kFeatLine;
     else if (f.CurFeat.type == kFeatRapidIJK) f.CurFeat.type = kFeatLineIJK;
