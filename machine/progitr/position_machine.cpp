@@ -367,13 +367,15 @@ void PositionMachine(ProgItr::impl& d, AxisClaims& claims) {
   // With one driver the walk over the claims comes down to positioning it: the axes outside its
   // set that its chains pass carry no claim that places anything, and the claims it leaves are
   // read by no one after it.
-  if (claims.empty()) {
-    if (const int32_t n = SoleDriver(d)) {
-      PositionFlow(d, n);
-      return;
-    }
-  }
+  if (claims.empty() && PositionSoleDriver(d)) return;
   PositionByClaims(d, claims);
+}
+
+bool PositionSoleDriver(ProgItr::impl& d) {
+  const int32_t n = SoleDriver(d);
+  if (n == 0) return false;
+  PositionFlow(d, n);
+  return true;
 }
 
 void PositionByClaims(ProgItr::impl& d, AxisClaims& claims) {

@@ -142,5 +142,8 @@ void PositionMachine(ProgItr::impl& d, AxisClaims& claims);
 void PositionByClaims(ProgItr::impl& d, AxisClaims& claims);
 // The flow number of the single driver of the step, or 0 when the claims must be walked.
 int32_t SoleDriver(const ProgItr::impl& d);
+// Positions the step's single driver as PositionMachine does with fresh claims; false (nothing
+// done) when the step has none.
+bool PositionSoleDriver(ProgItr::impl& d);
 }  // namespace PosMachine
 

@@ -133,10 +133,13 @@ bool ProgItr::Next() {
   } else {
     BalanceSteps(*this, k, moved);
   }
-  std::array<std::byte, 4096> claimBuffer;
-  std::pmr::monotonic_buffer_resource claimArena(claimBuffer.data(), claimBuffer.size());
-  AxisClaims claims(&claimArena);
-  PosMachine::PositionMachine(d, claims);
+  // The claims' room is set up only when there are claims to walk.
+  if (!PosMachine::PositionSoleDriver(d)) {
+    std::array<std::byte, 4096> claimBuffer;
+    std::pmr::monotonic_buffer_resource claimArena(claimBuffer.data(), claimBuffer.size());
+    AxisClaims claims(&claimArena);
+    PosMachine::PositionByClaims(d, claims);
+  }
   CarryRotaryEnds(*this);
   UpdateCSSSpeeds(*this);
   TrackBarStock(*this);
