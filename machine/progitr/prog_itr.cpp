@@ -200,6 +200,7 @@ void ProgItr::Clear() {
   d.AxisNodes.clear();
   d.CurAxisVals.clear();
   d.PrevAxisVals.clear();
+  d.PrevIsCur = false;
   d.Couplings.clear();
   d.Incidental.clear();
   d.IncidentalBefore.clear();
@@ -239,7 +240,7 @@ ProgItr* CloneProgItr(const ProgItr& src) {
   d.WPStates = s.WPStates;
   d.AccessoryStates = s.AccessoryStates;
   d.CurAxisVals = s.CurAxisVals;
-  d.PrevAxisVals = s.PrevAxisVals;
+  d.PrevAxisVals = src.GetPrevAxisVals();
   d.Couplings = s.Couplings;
   *d.Sync = *s.Sync;
   d.ReleasedSyncs = s.ReleasedSyncs;

@@ -314,6 +314,10 @@ class ProgItr {
     std::vector<AccessoryState> AccessoryStates;
     MachTree::NodePtr Tree;
     MachTree::NamedAxisVals CurAxisVals, PrevAxisVals;
+    // While a step runs, the last step's list is the previous list as well as the current one:
+    // the previous list reads as CurAxisVals then, and the step hands the list over when it
+    // reads its own instead of copying it when it starts.
+    bool PrevIsCur = false;
     std::map<std::string, MachTree::AxisNodePtr> AxisNodes;
     CouplingMap Couplings;
     std::unique_ptr<SyncData> Sync = std::make_unique<SyncData>();
@@ -451,7 +455,9 @@ class ProgItr {
   void* GetSimState() const { return impl_->SimState; }
   bool UsedSavedStart() const { return impl_->UseSavedStart != 0; }
   const MachTree::NamedAxisVals& GetCurAxisVals() const { return impl_->CurAxisVals; }
-  const MachTree::NamedAxisVals& GetPrevAxisVals() const { return impl_->PrevAxisVals; }
+  const MachTree::NamedAxisVals& GetPrevAxisVals() const {
+    return impl_->PrevIsCur ? impl_->CurAxisVals : impl_->PrevAxisVals;
+  }
   const CErrList& GetErrors() const { return impl_->Errors; }
   CErrList& GetErrors() { return impl_->Errors; }
   const MachTree::NodePtr& GetTree() const { return impl_->Tree; }

@@ -107,7 +107,7 @@ bool operator<(const PathPos& a, const PathPos& b) {
 bool ProgItr::Next() {
   impl& d = *impl_;
   if (IsDone()) return false;
-  d.PrevAxisVals = d.CurAxisVals;
+  d.PrevIsCur = true;
   std::swap(d.Incidental, d.IncidentalBefore);
   d.Incidental.clear();
   auto clearEnds = [&](CompState& s) {
@@ -143,7 +143,10 @@ bool ProgItr::Next() {
   CarryRotaryEnds(*this);
   UpdateCSSSpeeds(*this);
   TrackBarStock(*this);
-  // Read over the last step's list, whose entries (and their names' storage) it reuses.
+  // The last step's list becomes the previous one; the new list is read over the one before
+  // it, whose entries (and their names' storage) it reuses.
+  std::swap(d.PrevAxisVals, d.CurAxisVals);
+  d.PrevIsCur = false;
   if (d.Tree)
     MachTree::GetNamedAxisVals(d.Tree, MachTree::Down, MachTree::AllAxes(), d.CurAxisVals);
   else

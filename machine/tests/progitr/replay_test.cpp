@@ -626,3 +626,64 @@ TEST_F(MillTurnReplay, AStepOfTwoFlowsIsPosedAsTheWalkOverTheClaimsPosesIt) {
     ExpectPosedAsByClaims(itr, c);
   }
 }
+
+namespace {
+
+// The axis lists a step-limit callback saw in the middle of the steps.
+struct SeenLists {
+  MachTree::NamedAxisVals prev, cur;
+};
+std::vector<SeenLists> gSeenLists;
+
+bool RecordListsInStep(ProgItr* itr, int32_t, StepLimitRecord*) {
+  gSeenLists.push_back(SeenLists{itr->GetPrevAxisVals(), itr->GetCurAxisVals()});
+  return false;  // no limit
+}
+
+bool SameList(const MachTree::NamedAxisVals& a, const MachTree::NamedAxisVals& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (a[i].name != b[i].name || a[i].value != b[i].value) return false;
+  return true;
+}
+
+}  // namespace
+
+TEST_F(Replay, ThePreviousAxisListIsTheLastStepsInAStepAndAfterIt) {
+  // In a step both lists are the last step's; after it the previous list is that one and the
+  // current list the tree's; after the last step both are the last list. A copy takes both.
+  OpWithPath(1, Contour(1, 0), 1,
+             {Move(kFeatLine, {0, 0, 0}, {1, 0, 0}), Move(kFeatLine, {1, 0, 0}, {1, 2, 0}),
+              Move(kFeatLine, {1, 2, 0}, {0, 2, -1})});
+  ProgItrSettings s;
+  s.ClientCallback1 = RecordListsInStep;
+  ProgItr itr;
+  itr.Reset(s);
+  int steps = 0, moves = 0, callbacks = 0;
+  for (;;) {
+    const MachTree::NamedAxisVals before = itr.GetCurAxisVals();
+    gSeenLists.clear();
+    const bool more = itr.Next();
+    callbacks += int(gSeenLists.size());
+    for (const SeenLists& seen : gSeenLists) {
+      EXPECT_TRUE(SameList(seen.prev, before)) << "step " << steps;
+      EXPECT_TRUE(SameList(seen.cur, before)) << "step " << steps;
+    }
+    EXPECT_TRUE(SameList(itr.GetPrevAxisVals(), before)) << "step " << steps;
+    if (!more) {
+      EXPECT_TRUE(SameList(itr.GetCurAxisVals(), before));
+      break;
+    }
+    ASSERT_LT(++steps, 1000);
+    EXPECT_TRUE(SameList(itr.GetCurAxisVals(), AxisValsOf(itr.get_impl().Tree))) << "step " << steps;
+    if (!SameList(itr.GetCurAxisVals(), before)) ++moves;
+    if (steps == 3) {
+      std::unique_ptr<ProgItr> copy(CloneProgItr(itr));
+      EXPECT_TRUE(SameList(copy->GetPrevAxisVals(), itr.GetPrevAxisVals()));
+      EXPECT_TRUE(SameList(copy->GetCurAxisVals(), itr.GetCurAxisVals()));
+    }
+  }
+  EXPECT_GT(moves, 2);
+  EXPECT_GT(callbacks, 0);
+  EXPECT_TRUE(SameList(itr.GetPrevAxisVals(), itr.GetCurAxisVals()));
+}
