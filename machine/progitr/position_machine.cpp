@@ -46,10 +46,17 @@ void ForClaimedAxes(const InterpSet& set, int32_t mask, Fn&& fn) {
   }
 }
 
+// Whether ForClaimedAxes would call at all; it stops at the first axis.
 bool ClaimsAny(const InterpSet& set, int32_t mask) {
-  bool any = false;
-  ForClaimedAxes(set, mask, [&](const AxisNode&) { any = true; });
-  return any;
+  for (int i = 0; i < 3 && set.linear[i].node; ++i) {
+    const int32_t idx = set.linear[i].node->axis_index();
+    if (idx < 0 || !(mask & (1 << idx))) return true;
+  }
+  for (int i = 0; i < 2 && set.rotary[i].node; ++i) {
+    const int32_t idx = set.rotary[i].node->axis_index();
+    if (idx < 0 || !(mask & (8 << idx))) return true;
+  }
+  return false;
 }
 
 // Writes src into the claims of the set's slot axes the mask does not leave to the machine.
@@ -356,7 +363,7 @@ int32_t SoleDriver(const ProgItr::impl& d) {
     const FlowInfo& f = d.Flows[i];
     if (StepsAnAxisMove(f)) return 0;
     // A flow in move whose set claims nothing is never positioned.
-    if (!FlowInMove(f) || !ClaimsAny(f.CurInterp, FlowAxisMask(f))) continue;
+    if (!FlowInMove(f) || !ClaimsAny(f.CurInterp, ABCEndMask(f.StepFeat))) continue;
     if (driver != 0 || f.FlowNum != int32_t(i) + 1) return 0;
     driver = f.FlowNum;
   }
