@@ -293,28 +293,6 @@ ProgItr* CloneProgItr(const ProgItr& src) {
 
 // ---- Per-flow queries ----
 
-FlowInfo* ProgItr::flow_info(int32_t n) {
-  if (n < 1 || n > flow_count()) return nullptr;
-  return &impl_->Flows[size_t(n - 1)];
-}
-
-const FlowInfo* ProgItr::flow_info(int32_t n) const {
-  if (n < 1 || n > flow_count()) return nullptr;
-  return &impl_->Flows[size_t(n - 1)];
-}
-
-const FlowInfo* ProgItr::valid_flow(int32_t flow) const {
-  const FlowInfo* f = flow_info(flow);
-  return f && f->FlowNum > 0 && f->Active ? f : nullptr;
-}
-
-bool ProgItr::FlowIsDone(int32_t flow) const { return valid_flow(flow) == nullptr; }
-
-bool ProgItr::FlowHasPending(int32_t flow) const {
-  const FlowInfo* f = valid_flow(flow);
-  return f && f->Blocked != 0;
-}
-
 int32_t ProgItr::GetFlowPosKind(int32_t flow) const {
   const FlowInfo* f = valid_flow(flow);
   return f && f->Blocked == 0 ? f->FeatState : 0;
@@ -385,13 +363,6 @@ const FlowEventMap* ProgItr::GetFlowEvents(int32_t flow) const {
 const InterpAngleMap* ProgItr::GetFlowAngleMemory(int32_t flow) const {
   const FlowInfo* f = flow_info(flow);
   return f ? &f->AngleMemory : nullptr;
-}
-
-bool ProgItr::GetLastEventKind(int32_t flow, int32_t& kind) const {
-  const FlowInfo* f = flow_info(flow);
-  if (!f || f->LastEventKind == 18) return false;
-  kind = f->LastEventKind;
-  return true;
 }
 
 FlowItr* ProgItr::CloneFlowItr(int32_t flow) const {
