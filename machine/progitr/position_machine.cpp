@@ -12,6 +12,7 @@
 #include "machine/progitr/path_pieces.h"
 #include "machine/tree/rot_solutions.h"
 #include "pathdata/elements/axis_records.h"
+#include "pathdata/steppers/mach_tree_shape.h"
 #include "pathdata/steppers/rotary_wrap.h"
 
 using MachTree::AxisNode;
@@ -29,32 +30,47 @@ void WriteSource(AxisClaim& c, const int32_t src[5]) {
   for (int i = 0; i < 5; ++i) c.source[i] = src[i];
 }
 
-// Writes src into the claims of the set's slot axes the mask does not leave to the machine.
-void ClaimSet(const InterpSet& set, int32_t mask, const int32_t src[5], AxisClaims& claims) {
+// Calls fn(axis) for each of the set's slot axes the mask does not leave to the machine: the
+// axes a driver working through the set claims.
+template <class Fn>
+void ForClaimedAxes(const InterpSet& set, int32_t mask, Fn&& fn) {
   for (int i = 0; i < 3 && set.linear[i].node; ++i) {
     const int32_t idx = set.linear[i].node->axis_index();
     if (idx >= 0 && (mask & (1 << idx))) continue;
-    WriteSource(claims[set.linear[i].node->id()], src);
+    fn(*set.linear[i].node);
   }
   for (int i = 0; i < 2 && set.rotary[i].node; ++i) {
     const int32_t idx = set.rotary[i].node->axis_index();
     if (idx >= 0 && (mask & (8 << idx))) continue;
-    WriteSource(claims[set.rotary[i].node->id()], src);
+    fn(*set.rotary[i].node);
   }
+}
+
+// Whether ForClaimedAxes would call at all; it stops at the first axis.
+bool ClaimsAny(const InterpSet& set, int32_t mask) {
+  for (int i = 0; i < 3 && set.linear[i].node; ++i) {
+    const int32_t idx = set.linear[i].node->axis_index();
+    if (idx < 0 || !(mask & (1 << idx))) return true;
+  }
+  for (int i = 0; i < 2 && set.rotary[i].node; ++i) {
+    const int32_t idx = set.rotary[i].node->axis_index();
+    if (idx < 0 || !(mask & (8 << idx))) return true;
+  }
+  return false;
+}
+
+// Writes src into the claims of the set's slot axes the mask does not leave to the machine.
+void ClaimSet(const InterpSet& set, int32_t mask, const int32_t src[5], AxisClaims& claims) {
+  ForClaimedAxes(set, mask, [&](const AxisNode& a) { WriteSource(claims[a.id()], src); });
 }
 
 // Marks the set's slot axes positioned for flow (0: positioned only).
 void TrackSet(const InterpSet& set, int32_t mask, int32_t flow, AxisClaims& claims) {
-  for (int i = 0; i < 3 && set.linear[i].node; ++i) {
-    const int32_t idx = set.linear[i].node->axis_index();
-    if (idx >= 0 && (mask & (1 << idx))) continue;
-    TrackAxisChange(claims[set.linear[i].node->id()], *set.linear[i].node, flow);
-  }
-  for (int i = 0; i < 2 && set.rotary[i].node; ++i) {
-    const int32_t idx = set.rotary[i].node->axis_index();
-    if (idx >= 0 && (mask & (8 << idx))) continue;
-    TrackAxisChange(claims[set.rotary[i].node->id()], *set.rotary[i].node, flow);
-  }
+  ForClaimedAxes(set, mask, [&](const AxisNode& a) { TrackAxisChange(claims[a.id()], a, flow); });
+}
+
+bool StepsAnAxisMove(const FlowInfo& f) {
+  return f.StepFeat.type == kFeatAxisMove && f.Active && f.Blocked == 0 && f.FlowNum > 0;
 }
 
 std::string AxisMoveEntryName(const AxisMoveEntry& e) {
@@ -150,8 +166,24 @@ TPt3d FlowTarget(FlowInfo& f) {
 
 NodePtr FrameNodeFor(const NodePtr& node) {
   if (!node || node->id().type != NodeID::WorkPiece) return node;
+  // Asked for the same work piece at every step. The part datum found below it stays the one
+  // found while no tree's shape has changed (nodes made or gone, links, ids): the last answer is
+  // kept with the shape count it was found at. A node made at the freed place of another moves
+  // the count, so the work piece's address with the count names it.
+  struct Kept {
+    const Node* workpiece = nullptr;
+    uint64_t shape = 0;
+    std::weak_ptr<Node> part;
+  };
+  thread_local Kept kept;
+  const uint64_t shape = MachTree::ShapeEditCount();
+  if (kept.workpiece == node.get() && kept.shape == shape) {
+    if (NodePtr part = kept.part.lock()) return part;
+  }
   NodePtr part = MachTree::FindNodeByID(NodeID{NodeID::Part, node->id().val.a, 0}, node, MachTree::Down);
-  return part ? part : node;
+  if (!part) return node;
+  kept = Kept{node.get(), shape, part};
+  return part;
 }
 
 namespace {
@@ -317,7 +349,43 @@ void PositionFlow(ProgItr::impl& d, int32_t n) {
   if (tool && workpiece) PositionInterpLinearAxes(tool, workpiece, f.CurInterp, kinds, mask, FlowTarget(f));
 }
 
+int32_t SoleDriver(const ProgItr::impl& d) {
+  if (!d.Couplings.empty()) return 0;
+  auto claimsSome = [](const CompState& s) { return s.CompNum != 0 && ClaimsAny(s.Interp, s.MovingAxes); };
+  for (const TGState& s : d.TGStates)
+    if (claimsSome(s)) return 0;
+  for (const WPState& s : d.WPStates)
+    if (claimsSome(s)) return 0;
+  for (const AccessoryState& s : d.AccessoryStates)
+    if (claimsSome(s)) return 0;
+  int32_t driver = 0;
+  for (size_t i = 0; i < d.Flows.size(); ++i) {
+    const FlowInfo& f = d.Flows[i];
+    if (StepsAnAxisMove(f)) return 0;
+    // A flow in move whose set claims nothing is never positioned.
+    if (!FlowInMove(f) || !ClaimsAny(f.CurInterp, ABCEndMask(f.StepFeat))) continue;
+    if (driver != 0 || f.FlowNum != int32_t(i) + 1) return 0;
+    driver = f.FlowNum;
+  }
+  return driver;
+}
+
 void PositionMachine(ProgItr::impl& d, AxisClaims& claims) {
+  // With one driver the walk over the claims comes down to positioning it: the axes outside its
+  // set that its chains pass carry no claim that places anything, and the claims it leaves are
+  // read by no one after it.
+  if (claims.empty() && PositionSoleDriver(d)) return;
+  PositionByClaims(d, claims);
+}
+
+bool PositionSoleDriver(ProgItr::impl& d) {
+  const int32_t n = SoleDriver(d);
+  if (n == 0) return false;
+  PositionFlow(d, n);
+  return true;
+}
+
+void PositionByClaims(ProgItr::impl& d, AxisClaims& claims) {
   for (const auto& [name, node] : d.AxisNodes) {
     if (node) Fresh(claims[node->id()]);
   }
@@ -339,7 +407,7 @@ void PositionMachine(ProgItr::impl& d, AxisClaims& claims) {
     ClaimSet(f.CurInterp, FlowAxisMask(f), src, claims);
   }
   for (FlowInfo& f : d.Flows) {
-    if (f.StepFeat.type != kFeatAxisMove || !f.Active || f.Blocked != 0 || f.FlowNum <= 0) continue;
+    if (!StepsAnAxisMove(f)) continue;
     AxisMoveList list;
     if (!f.StepFeat.unpack_custom(list)) continue;
     for (const AxisMoveEntry& target : list.entries) {

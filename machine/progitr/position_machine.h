@@ -134,6 +134,16 @@ void ResolveAxisSource(const MachTree::NodePtr& node, ProgItr::impl& d, AxisClai
 void SetNonInterpAxes(const InterpSet& set, ProgItr::impl& d, AxisClaims& claims);
 void PositionSource(const int32_t source[5], const MachTree::NodeID& key, ProgItr::impl& d, AxisClaims& claims);
 void PositionFlow(ProgItr::impl& d, int32_t flowNum);
+// Poses the tree for the step. With fresh claims and a single driver (one flow whose set claims
+// axes; no coupling, no component state claiming, no axis-move step) it positions that flow
+// alone and leaves the claims empty; otherwise it walks the claims.
 void PositionMachine(ProgItr::impl& d, AxisClaims& claims);
+// The general posing: every axis claimed, each driver positioned once through the claims.
+void PositionByClaims(ProgItr::impl& d, AxisClaims& claims);
+// The flow number of the single driver of the step, or 0 when the claims must be walked.
+int32_t SoleDriver(const ProgItr::impl& d);
+// Positions the step's single driver as PositionMachine does with fresh claims; false (nothing
+// done) when the step has none.
+bool PositionSoleDriver(ProgItr::impl& d);
 }  // namespace PosMachine
 

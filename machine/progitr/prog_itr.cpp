@@ -2,6 +2,7 @@
 #include "machine/progitr/prog_itr.h"
 
 #include <algorithm>
+#include <typeinfo>
 #include "machine/progitr/system_axes.h"
 
 #include "machine/def/mach_def.h"
@@ -85,7 +86,12 @@ void TGState::clear(int32_t n, ProgItr* itr, const NodePtr& tree, const CMachDef
 }
 
 int32_t TGState::tool_number() const {
-  const auto* t = dynamic_cast<const MachTree::ToolNode*>(Tool.get());
+  const MachTree::Node* n = Tool.get();
+  if (!n) return 0;
+  // A mounted tool is a plain tool node nearly always: its class alone answers, without the
+  // search of the class tree a cast makes (asked at every step).
+  if (typeid(*n) == typeid(MachTree::ToolNode)) return static_cast<const MachTree::ToolNode*>(n)->tool;
+  const auto* t = dynamic_cast<const MachTree::ToolNode*>(n);
   return t ? t->tool : 0;
 }
 
@@ -194,6 +200,7 @@ void ProgItr::Clear() {
   d.AxisNodes.clear();
   d.CurAxisVals.clear();
   d.PrevAxisVals.clear();
+  d.PrevIsCur = false;
   d.Couplings.clear();
   d.Incidental.clear();
   d.IncidentalBefore.clear();
@@ -233,7 +240,7 @@ ProgItr* CloneProgItr(const ProgItr& src) {
   d.WPStates = s.WPStates;
   d.AccessoryStates = s.AccessoryStates;
   d.CurAxisVals = s.CurAxisVals;
-  d.PrevAxisVals = s.PrevAxisVals;
+  d.PrevAxisVals = src.GetPrevAxisVals();
   d.Couplings = s.Couplings;
   *d.Sync = *s.Sync;
   d.ReleasedSyncs = s.ReleasedSyncs;
@@ -285,28 +292,6 @@ ProgItr* CloneProgItr(const ProgItr& src) {
 }
 
 // ---- Per-flow queries ----
-
-FlowInfo* ProgItr::flow_info(int32_t n) {
-  if (n < 1 || n > flow_count()) return nullptr;
-  return &impl_->Flows[size_t(n - 1)];
-}
-
-const FlowInfo* ProgItr::flow_info(int32_t n) const {
-  if (n < 1 || n > flow_count()) return nullptr;
-  return &impl_->Flows[size_t(n - 1)];
-}
-
-const FlowInfo* ProgItr::valid_flow(int32_t flow) const {
-  const FlowInfo* f = flow_info(flow);
-  return f && f->FlowNum > 0 && f->Active ? f : nullptr;
-}
-
-bool ProgItr::FlowIsDone(int32_t flow) const { return valid_flow(flow) == nullptr; }
-
-bool ProgItr::FlowHasPending(int32_t flow) const {
-  const FlowInfo* f = valid_flow(flow);
-  return f && f->Blocked != 0;
-}
 
 int32_t ProgItr::GetFlowPosKind(int32_t flow) const {
   const FlowInfo* f = valid_flow(flow);
@@ -378,13 +363,6 @@ const FlowEventMap* ProgItr::GetFlowEvents(int32_t flow) const {
 const InterpAngleMap* ProgItr::GetFlowAngleMemory(int32_t flow) const {
   const FlowInfo* f = flow_info(flow);
   return f ? &f->AngleMemory : nullptr;
-}
-
-bool ProgItr::GetLastEventKind(int32_t flow, int32_t& kind) const {
-  const FlowInfo* f = flow_info(flow);
-  if (!f || f->LastEventKind == 18) return false;
-  kind = f->LastEventKind;
-  return true;
 }
 
 FlowItr* ProgItr::CloneFlowItr(int32_t flow) const {

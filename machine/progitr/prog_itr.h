@@ -314,6 +314,10 @@ class ProgItr {
     std::vector<AccessoryState> AccessoryStates;
     MachTree::NodePtr Tree;
     MachTree::NamedAxisVals CurAxisVals, PrevAxisVals;
+    // While a step runs, the last step's list is the previous list as well as the current one:
+    // the previous list reads as CurAxisVals then, and the step hands the list over when it
+    // reads its own instead of copying it when it starts.
+    bool PrevIsCur = false;
     std::map<std::string, MachTree::AxisNodePtr> AxisNodes;
     CouplingMap Couplings;
     std::unique_ptr<SyncData> Sync = std::make_unique<SyncData>();
@@ -441,9 +445,14 @@ class ProgItr {
   static bool OnTCLock(const CFeature& body, FlowInfo& f, impl& d);
 
   int32_t flow_count() const { return int32_t(impl_->Flows.size()); }
-  // The flow of number n (from 1); null outside 1 to flow_count().
-  FlowInfo* flow_info(int32_t n);
-  const FlowInfo* flow_info(int32_t n) const;
+  // The flow of number n (from 1); null outside 1 to flow_count(). Asked at every step by the
+  // posting and its pre-pass, so answered inline.
+  FlowInfo* flow_info(int32_t n) {
+    return n < 1 || n > flow_count() ? nullptr : &impl_->Flows[size_t(n - 1)];
+  }
+  const FlowInfo* flow_info(int32_t n) const {
+    return n < 1 || n > flow_count() ? nullptr : &impl_->Flows[size_t(n - 1)];
+  }
 
   // Iterator-wide queries.
   int32_t GetStepCount() const { return impl_->StepCount; }
@@ -451,7 +460,9 @@ class ProgItr {
   void* GetSimState() const { return impl_->SimState; }
   bool UsedSavedStart() const { return impl_->UseSavedStart != 0; }
   const MachTree::NamedAxisVals& GetCurAxisVals() const { return impl_->CurAxisVals; }
-  const MachTree::NamedAxisVals& GetPrevAxisVals() const { return impl_->PrevAxisVals; }
+  const MachTree::NamedAxisVals& GetPrevAxisVals() const {
+    return impl_->PrevIsCur ? impl_->CurAxisVals : impl_->PrevAxisVals;
+  }
   const CErrList& GetErrors() const { return impl_->Errors; }
   CErrList& GetErrors() { return impl_->Errors; }
   const MachTree::NodePtr& GetTree() const { return impl_->Tree; }
@@ -474,8 +485,11 @@ class ProgItr {
   void SetExpandDrillOps(bool on) { impl_->Settings.ExpandDrillOps = on; }
 
   // Per-flow queries: neutral answers for a flow that is not valid (out of range or inactive).
-  bool FlowIsDone(int32_t flow) const;
-  bool FlowHasPending(int32_t flow) const;
+  bool FlowIsDone(int32_t flow) const { return valid_flow(flow) == nullptr; }
+  bool FlowHasPending(int32_t flow) const {
+    const FlowInfo* f = valid_flow(flow);
+    return f && f->Blocked != 0;
+  }
   int32_t GetFlowPosKind(int32_t flow) const;
   bool GetFlowFeat(int32_t flow, CFeature& out) const;
   OpInst GetCurOpInst(int32_t flow) const;
@@ -492,7 +506,13 @@ class ProgItr {
   const FlowEventMap* GetFlowEvents(int32_t flow) const;
   // The flow's remembered rotary solutions by coordinate system; null outside 1 to flow_count().
   const InterpAngleMap* GetFlowAngleMemory(int32_t flow) const;
-  bool GetLastEventKind(int32_t flow, int32_t& kind) const;
+  // False (kind untouched) outside 1 to flow_count() and for the no-event kind 18.
+  bool GetLastEventKind(int32_t flow, int32_t& kind) const {
+    const FlowInfo* f = flow_info(flow);
+    if (!f || f->LastEventKind == 18) return false;
+    kind = f->LastEventKind;
+    return true;
+  }
   FlowItr* CloneFlowItr(int32_t flow) const;
 
   // ---- Queries of the toolpath display (prog_itr_display.cpp) ----
@@ -596,7 +616,10 @@ class ProgItr {
  private:
   friend ProgItr* CloneProgItr(const ProgItr& src);
   void Construct(int32_t flows, int32_t tgs, int32_t wps, int32_t accessories);
-  const FlowInfo* valid_flow(int32_t flow) const;
+  const FlowInfo* valid_flow(int32_t flow) const {
+    const FlowInfo* f = flow_info(flow);
+    return f && f->FlowNum > 0 && f->Active ? f : nullptr;
+  }
   std::unique_ptr<impl> impl_;
 };
 

@@ -368,6 +368,7 @@ void ProgItr::Reset(const ProgItrSettings& settings) {
   d.CurAxisVals.clear();
   if (d.Tree) MachTree::GetNamedAxisVals(d.Tree, MachTree::Down, MachTree::AllAxes(), d.CurAxisVals);
   d.PrevAxisVals = d.CurAxisVals;
+  d.PrevIsCur = false;
   d.StepCount = 0;
 }
 

@@ -107,7 +107,7 @@ bool operator<(const PathPos& a, const PathPos& b) {
 bool ProgItr::Next() {
   impl& d = *impl_;
   if (IsDone()) return false;
-  d.PrevAxisVals = d.CurAxisVals;
+  d.PrevIsCur = true;
   std::swap(d.Incidental, d.IncidentalBefore);
   d.Incidental.clear();
   auto clearEnds = [&](CompState& s) {
@@ -133,14 +133,20 @@ bool ProgItr::Next() {
   } else {
     BalanceSteps(*this, k, moved);
   }
-  std::array<std::byte, 4096> claimBuffer;
-  std::pmr::monotonic_buffer_resource claimArena(claimBuffer.data(), claimBuffer.size());
-  AxisClaims claims(&claimArena);
-  PosMachine::PositionMachine(d, claims);
+  // The claims' room is set up only when there are claims to walk.
+  if (!PosMachine::PositionSoleDriver(d)) {
+    std::array<std::byte, 4096> claimBuffer;
+    std::pmr::monotonic_buffer_resource claimArena(claimBuffer.data(), claimBuffer.size());
+    AxisClaims claims(&claimArena);
+    PosMachine::PositionByClaims(d, claims);
+  }
   CarryRotaryEnds(*this);
   UpdateCSSSpeeds(*this);
   TrackBarStock(*this);
-  // Read over the last step's list, whose entries (and their names' storage) it reuses.
+  // The last step's list becomes the previous one; the new list is read over the one before
+  // it, whose entries (and their names' storage) it reuses.
+  std::swap(d.PrevAxisVals, d.CurAxisVals);
+  d.PrevIsCur = false;
   if (d.Tree)
     MachTree::GetNamedAxisVals(d.Tree, MachTree::Down, MachTree::AllAxes(), d.CurAxisVals);
   else
@@ -253,7 +259,7 @@ bool ProgItr::LoadNextFeature(ProgItr& itr, int flow) {
     SetRotaryForFeatureInCS(ctx, f.LoadBranch, feat, 1.0, FlowFeatureCS(f), 0.0);
   }
   ++f.FeatIndex;
-  f.CurFeat = feat;
+  f.CurFeat = std::move(feat);
   if (UseRapidAsFeed(itr, f)) {
     if (f.CurFeat.type == kFeatRapid) f.CurFeat.type = kFeatLine;
     else if (f.CurFeat.type == kFeatRapidIJK) f.CurFeat.type = kFeatLineIJK;

@@ -3,6 +3,7 @@
 // features, and the special-feature handlers.
 #include <array>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <memory_resource>
 #include <vector>
@@ -566,4 +567,105 @@ TEST(FlowTargets, TheFeatureCSCarriesTheTargetIntoPartCoordinates) {
     EXPECT_NEAR(p.z, c.want.z, 1e-12);
   }
   RemoveTempCS(temp);
+}
+
+namespace {
+
+// The first node of the id below start in pre-order: the look-up without anything kept.
+MachTree::NodePtr FirstBelow(const MachTree::NodePtr& start, const NodeID& id) {
+  if (start->id() == id) return start;
+  for (const MachTree::NodePtr& c : start->children())
+    if (MachTree::NodePtr n = FirstBelow(c, id)) return n;
+  return nullptr;
+}
+
+MachTree::NodePtr Datum(const char* name, const NodeID& id) {
+  return std::make_shared<MachTree::DatumNode>(name, "", id, trMatrix{});
+}
+
+}  // namespace
+
+TEST(ReplayFrames, TheFrameOfAWorkPieceFollowsEveryChangeOfTheTree) {
+  // Asked at every step, the answer is kept between asks: after each change the frame must be
+  // the part datum a fresh walk finds first below the work piece, or the work piece itself.
+  const NodeID wp1{NodeID::WorkPiece, 1, 0}, part1{NodeID::Part, 1, 0}, part2{NodeID::Part, 2, 0};
+  MachTree::NodePtr root = Datum("root", NodeID{});
+  MachTree::NodePtr wp = Datum("WP1", wp1);
+  MachTree::NodePtr other = Datum("WP2", NodeID{NodeID::WorkPiece, 2, 0});
+  MachTree::NodePtr fixture = Datum("fixture", NodeID{NodeID::Custom, 40, 0});
+  MachTree::NodePtr part = Datum("part 1", part1);
+  MachTree::AddChild(root, wp);
+  MachTree::AddChild(root, other);
+  MachTree::AddChild(wp, fixture);
+  MachTree::AddChild(wp, part);
+  MachTree::AddChild(other, Datum("part 2", part2));
+  MachTree::NodePtr asked = wp;
+  const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+      {"nothing", [] {}},
+      {"the other work piece asked", [&] { asked = other; }},
+      {"the first asked again", [&] { asked = wp; }},
+      {"the part datum taken away", [&] { MachTree::DetachNode(part); }},
+      {"a part datum hung deeper", [&] { MachTree::AddChild(fixture, part); }},
+      {"one of the same id met first", [&] {
+         MachTree::DetachNode(part);
+         MachTree::AddChild(fixture, Datum("part 1 again", part1));
+         MachTree::AddChild(fixture, part);
+       }},
+      {"the work piece renumbered", [&] { wp->set_id(NodeID{NodeID::WorkPiece, 2, 0}); }},
+      {"the number given back", [&] { wp->set_id(wp1); }},
+      {"a node that is no work piece asked", [&] { asked = fixture; }},
+      {"the tree made anew", [&] {
+         root.reset();
+         wp.reset();
+         other.reset();
+         fixture.reset();
+         part.reset();
+         root = Datum("root", NodeID{});
+         wp = Datum("WP1", wp1);
+         part = Datum("part 1", part1);
+         MachTree::AddChild(root, wp);
+         MachTree::AddChild(wp, part);
+         asked = wp;
+       }},
+  };
+  for (const auto& [what, change] : changes) {
+    SCOPED_TRACE(what);
+    change();
+    for (int ask = 0; ask < 2; ++ask) {  // the second ask takes what the first kept
+      MachTree::NodePtr expected = asked;
+      if (asked->id().type == NodeID::WorkPiece)
+        if (MachTree::NodePtr p = FirstBelow(asked, NodeID{NodeID::Part, asked->id().val.a, 0})) expected = p;
+      EXPECT_EQ(FrameNodeFor(asked).get(), expected.get()) << ask;
+    }
+  }
+  EXPECT_EQ(FrameNodeFor(nullptr), nullptr);
+}
+
+namespace {
+// A tool node of a class of its own.
+class TaggedToolNode : public MachTree::ToolNode {
+ public:
+  explicit TaggedToolNode(int16_t n) : ToolNode(n) {}
+};
+}  // namespace
+
+TEST(ReplayTools, AGroupsToolNumberIsThatOfTheToolNodeMountedAnyClassOfIt) {
+  auto renumbered = std::make_shared<MachTree::ToolNode>(int16_t(5));
+  renumbered->tool = 12;  // the node's own number, not its id's
+  const struct {
+    const char* what;
+    MachTree::NodePtr tool;
+    int32_t number;
+  } cases[] = {
+      {"no tool", nullptr, 0},
+      {"a tool node", std::make_shared<MachTree::ToolNode>(int16_t(7)), 7},
+      {"a tool node renumbered", renumbered, 12},
+      {"a tool node of a derived class", std::make_shared<TaggedToolNode>(int16_t(9)), 9},
+      {"a datum that is no tool", Datum("T", NodeID{NodeID::Tool, 3, 0}), 0},
+  };
+  for (const auto& c : cases) {
+    TGState g;
+    g.Tool = c.tool;
+    EXPECT_EQ(g.tool_number(), c.number) << c.what;
+  }
 }

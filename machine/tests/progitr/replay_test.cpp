@@ -8,6 +8,7 @@
 #include "machine/progitr/position_machine.h"
 #include "machine/tests/progitr/replay_test_support.h"
 #include "machine/tree/tree_tools.h"
+#include "pathdata/elements/axis_records.h"
 
 using namespace replaytest;
 
@@ -467,4 +468,222 @@ TEST_F(Replay, ACopyTakenMidwayStepsOnWithoutTouchingItsSource) {
   ASSERT_EQ(fromSource.size(), fromCopy.size());
   ASSERT_FALSE(fromSource.empty());
   for (size_t i = 0; i < fromSource.size(); ++i) EXPECT_TRUE(Near(fromSource[i], fromCopy[i])) << i;
+}
+
+namespace {
+
+// A case of a step's drivers: what is changed before the step is posed, and the flow that then
+// drives alone (0: the claims must be walked).
+struct DriverCase {
+  const char* what;
+  std::function<void(ProgItr::impl&)> change;
+  int32_t driver;
+};
+
+MachTree::NamedAxisVals AxisValsOf(const MachTree::NodePtr& tree) {
+  MachTree::NamedAxisVals out;
+  MachTree::GetNamedAxisVals(tree, MachTree::Down, MachTree::AllAxes(), out);
+  return out;
+}
+
+// Poses the step both ways from one state: as a step poses it on itr, and by the walk over the
+// claims on a copy. Every axis must stand the same to the bit, and so must the couplings' bases
+// and the mounted tools. The axes are first moved off, so a posing that leaves out a driver
+// shows.
+void ExpectPosedAsByClaims(ProgItr& itr, const DriverCase& c) {
+  SCOPED_TRACE(c.what);
+  ProgItr::impl& d = itr.get_impl();
+  for (auto& [name, node] : d.AxisNodes)
+    if (node) node->set_state(node->state() * 0.5 + 3.25);
+  c.change(d);
+  std::unique_ptr<ProgItr> copy(CloneProgItr(itr));
+  ProgItr::impl& general = copy->get_impl();
+  EXPECT_EQ(PosMachine::SoleDriver(d), c.driver);
+  const MachTree::NamedAxisVals before = AxisValsOf(d.Tree);
+  AxisClaims claims, walked;
+  PosMachine::PositionMachine(d, claims);
+  PosMachine::PositionByClaims(general, walked);
+  const MachTree::NamedAxisVals posed = AxisValsOf(d.Tree), expected = AxisValsOf(general.Tree);
+  ASSERT_EQ(posed.size(), expected.size());
+  bool moved = false;
+  for (size_t i = 0; i < posed.size(); ++i) {
+    EXPECT_EQ(posed[i].name, expected[i].name);
+    EXPECT_EQ(posed[i].value, expected[i].value) << posed[i].name;
+    moved = moved || posed[i].value != before[i].value;
+  }
+  if (c.driver != 0) EXPECT_TRUE(moved) << "the driver placed nothing";
+  ASSERT_EQ(d.Couplings.size(), general.Couplings.size());
+  for (const auto& [id, rec] : d.Couplings) {
+    EXPECT_EQ(rec.leader_base, general.Couplings.at(id).leader_base);
+    EXPECT_EQ(rec.follower_base, general.Couplings.at(id).follower_base);
+  }
+  for (int32_t g = 1; g <= int32_t(d.TGStates.size()); ++g) EXPECT_EQ(itr.GetTGToolNum(g), copy->GetTGToolNum(g));
+}
+
+// Steps itr until every flow listed is in a motion step of its operation's body.
+bool StepIntoBodies(ProgItr& itr, std::initializer_list<int32_t> flows) {
+  for (int n = 0; n < 1000 && itr.Next(); ++n) {
+    bool all = true;
+    for (int32_t fl : flows) {
+      const FlowInfo* f = itr.flow_info(fl);
+      all = all && f->Active && f->FeatState == 0 && FlowInMove(*f);
+    }
+    if (all) return true;
+  }
+  return false;
+}
+
+const MachTree::NodeID kWEnd{MachTree::NodeID::Custom, 7001, 0};
+
+// An axis W along x under the root, known to the iterator by name, carrying a datum kWEnd.
+std::shared_ptr<MachTree::LinearAxisNode> AddAxisW(ProgItr::impl& d) {
+  auto w = std::make_shared<MachTree::LinearAxisNode>("W", "W", MachTree::MakeCustomAxisID());
+  w->direction = {1, 0, 0};
+  MachTree::AddChild(d.Tree, w);
+  MachTree::AddChild(w, std::make_shared<MachTree::DatumNode>("W end", "", kWEnd, trMatrix{}));
+  w->set_state(4);
+  d.AxisNodes["W"] = w;
+  return w;
+}
+
+}  // namespace
+
+TEST_F(Replay, AStepWithOneDriverIsPosedAsTheWalkOverTheClaimsPosesIt) {
+  const std::vector<DriverCase> cases = {
+      {"the flow alone", [](ProgItr::impl&) {}, 1},
+      {"the flow blocked", [](ProgItr::impl& d) { d.Flows[0].Blocked = 1; }, 0},
+      {"the flow numbered past the flows", [](ProgItr::impl& d) { d.Flows[0].FlowNum = 2; }, 0},
+      {"the flow's set without axes", [](ProgItr::impl& d) {
+         for (auto& s : d.Flows[0].CurInterp.linear) s.node.reset();
+         for (auto& s : d.Flows[0].CurInterp.rotary) s.node.reset();
+       }, 0},
+      {"an axis coupled to X", [](ProgItr::impl& d) {
+         ASSERT_TRUE(CoupleAxes(AddAxisW(d), d.AxisNodes.at("X"), 1, d.Couplings));
+         d.AxisNodes.at("X")->set_state(d.AxisNodes.at("X")->state() + 2);
+       }, 0},
+      {"a component claiming an axis of its own", [](ProgItr::impl& d) {
+         TGState& g = d.TGStates[0];
+         g.CompNum = 1;
+         g.Interp = d.Flows[0].CurInterp;
+         for (auto& s : g.Interp.linear) s.node.reset();
+         g.Interp.linear[0].node = AddAxisW(d);
+         g.Interp.ends[0] = kWEnd;  // W places its datum against the part
+         g.MovingAxes = 0;
+         g.Target = TPt3d{0.5, 0.25, 0};
+       }, 0},
+      {"a component whose axis is left to the machine", [](ProgItr::impl& d) {
+         TGState& g = d.TGStates[0];
+         g.CompNum = 1;
+         g.Interp = InterpSet{};
+         g.Interp.linear[0].node = AddAxisW(d);
+         g.Interp.linear[0].node->axis = 0;
+         g.MovingAxes = 1;
+       }, 1},
+      {"a component with an empty set", [](ProgItr::impl& d) {
+         d.TGStates[0].CompNum = 1;
+         d.TGStates[0].Interp = InterpSet{};
+       }, 1},
+      {"an axis-move step", [](ProgItr::impl& d) {
+         AddAxisW(d);
+         FlowInfo& f = d.Flows[0];
+         AxisMoveList list;
+         AxisMoveEntry e;
+         e.name[0] = u'W';
+         e.value = 30;
+         list.entries.push_back(e);
+         f.StepFeat.set_axis_move_list(kFeatAxisMove, list);
+         f.StepStart = 0.5;
+         f.StepEnd = 0.75;
+       }, 0},
+  };
+  OpWithPath(1, Contour(1, 0), 1,
+             {Move(kFeatRapid, {0, 0, 1}, {1, 1, 1}), Move(kFeatLine, {1, 1, 1}, {1, 1, -0.1}),
+              Move(kFeatLine, {1, 1, -0.1}, {3, 1, -0.1})});
+  for (const DriverCase& c : cases) {
+    ProgItr itr;
+    itr.Reset(ProgItrSettings{});
+    ASSERT_TRUE(StepIntoBodies(itr, {1}));
+    ExpectPosedAsByClaims(itr, c);
+  }
+}
+
+TEST_F(MillTurnReplay, AStepOfTwoFlowsIsPosedAsTheWalkOverTheClaimsPosesIt) {
+  const std::vector<DriverCase> cases = {
+      {"both flows moving", [](ProgItr::impl&) {}, 0},
+      {"the second flow blocked", [](ProgItr::impl& d) { d.Flows[1].Blocked = 1; }, 1},
+      {"the first flow blocked", [](ProgItr::impl& d) { d.Flows[0].Blocked = 1; }, 2},
+      {"the first flow inactive", [](ProgItr::impl& d) { d.Flows[0].Active = 0; }, 2},
+  };
+  OpWithPath(1, Blank(1, 0), 1,
+             {Move(kFeatRapid, {2, 0, 1}, {1, 0, 0.5}), Move(kFeatLine, {1, 0, 0.5}, {1, 0, -1}),
+              Move(kFeatLine, {1, 0, -1}, {1.5, 0, -1})});
+  OpWithPath(2, Blank(1, 0), 2,
+             {Move(kFeatRapid, {2, 0, 1}, {0.8, 0, 0.2}), Move(kFeatLine, {0.8, 0, 0.2}, {0.8, 0, -2})});
+  for (const DriverCase& c : cases) {
+    ProgItr itr;
+    itr.Reset(ProgItrSettings{});
+    ASSERT_TRUE(StepIntoBodies(itr, {1, 2}));
+    ExpectPosedAsByClaims(itr, c);
+  }
+}
+
+namespace {
+
+// The axis lists a step-limit callback saw in the middle of the steps.
+struct SeenLists {
+  MachTree::NamedAxisVals prev, cur;
+};
+std::vector<SeenLists> gSeenLists;
+
+bool RecordListsInStep(ProgItr* itr, int32_t, StepLimitRecord*) {
+  gSeenLists.push_back(SeenLists{itr->GetPrevAxisVals(), itr->GetCurAxisVals()});
+  return false;  // no limit
+}
+
+bool SameList(const MachTree::NamedAxisVals& a, const MachTree::NamedAxisVals& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (a[i].name != b[i].name || a[i].value != b[i].value) return false;
+  return true;
+}
+
+}  // namespace
+
+TEST_F(Replay, ThePreviousAxisListIsTheLastStepsInAStepAndAfterIt) {
+  // In a step both lists are the last step's; after it the previous list is that one and the
+  // current list the tree's; after the last step both are the last list. A copy takes both.
+  OpWithPath(1, Contour(1, 0), 1,
+             {Move(kFeatLine, {0, 0, 0}, {1, 0, 0}), Move(kFeatLine, {1, 0, 0}, {1, 2, 0}),
+              Move(kFeatLine, {1, 2, 0}, {0, 2, -1})});
+  ProgItrSettings s;
+  s.ClientCallback1 = RecordListsInStep;
+  ProgItr itr;
+  itr.Reset(s);
+  int steps = 0, moves = 0, callbacks = 0;
+  for (;;) {
+    const MachTree::NamedAxisVals before = itr.GetCurAxisVals();
+    gSeenLists.clear();
+    const bool more = itr.Next();
+    callbacks += int(gSeenLists.size());
+    for (const SeenLists& seen : gSeenLists) {
+      EXPECT_TRUE(SameList(seen.prev, before)) << "step " << steps;
+      EXPECT_TRUE(SameList(seen.cur, before)) << "step " << steps;
+    }
+    EXPECT_TRUE(SameList(itr.GetPrevAxisVals(), before)) << "step " << steps;
+    if (!more) {
+      EXPECT_TRUE(SameList(itr.GetCurAxisVals(), before));
+      break;
+    }
+    ASSERT_LT(++steps, 1000);
+    EXPECT_TRUE(SameList(itr.GetCurAxisVals(), AxisValsOf(itr.get_impl().Tree))) << "step " << steps;
+    if (!SameList(itr.GetCurAxisVals(), before)) ++moves;
+    if (steps == 3) {
+      std::unique_ptr<ProgItr> copy(CloneProgItr(itr));
+      EXPECT_TRUE(SameList(copy->GetPrevAxisVals(), itr.GetPrevAxisVals()));
+      EXPECT_TRUE(SameList(copy->GetCurAxisVals(), itr.GetCurAxisVals()));
+    }
+  }
+  EXPECT_GT(moves, 2);
+  EXPECT_GT(callbacks, 0);
+  EXPECT_TRUE(SameList(itr.GetPrevAxisVals(), itr.GetCurAxisVals()));
 }
