@@ -30,13 +30,9 @@ constexpr int16_t kUsageCategoryPosting = 12;
 constexpr int16_t kSelectAxisSetCommand = 195;
 constexpr int32_t kOrCommand = 391;
 
-// The ten dispatchers by hundreds serve the numbers their blocks hold, and the table holds a
-// row for no other number (none for 400, none past the last command): the record loop looks the
-// row up itself and saves the two calls.
-void DispatchCommand(int32_t id) {
-  if (!DispatchesBuiltin(kRecCommand, id)) return;
-  if (BuiltinCommandFn fn = CommandBuiltin(id)) fn();
-}
+// The called built-ins, kept beside the loop that notes one at every record: reached without
+// the first-use test of a function's own object.
+CalledIdSets calledIdSets;
 
 // The records after which the effective operation is kept, by number, as a bit map of the ids
 // 0 to 1023 (none above).
@@ -103,8 +99,13 @@ void ProcessFile() {
     bPostDone = true;
     return;
   }
-  AdvanceFrame(frame);
-  const ProgCommand* found = GetFrameRecord(frame);
+  // The next record, told by pointers into the segment; the frame keeps the index.
+  const int32_t at = ++frame->recordIndex;
+  const ProgCommand* found = nullptr;
+  if (const ProgSub* seg = frame->segment; seg && at >= 0) {
+    const ProgCommand* p = seg->commands.data() + at;
+    if (p < seg->commands.data() + seg->commands.size()) found = p;
+  }
   if (found && found->type == kRecJump) {
     SetFrameRecord(frame, found->jumpLocation);
     found = GetFrameRecord(frame);
@@ -116,20 +117,24 @@ void ProcessFile() {
       bPostDone = true;
     return;
   }
-  const ProgCommand record = *found;
-  frame->currentRecord = record;
+  // The definition stays as it is while it runs: the fields the step needs are read here, and
+  // the frame keeps its one copy of the record for the built-ins.
+  frame->currentRecord = *found;
+  const int32_t id = found->command;
+  const int32_t type = found->type;
   CallPostCallBacksOf(kPostEvBeforeRecord, nullptr, true);
 
-  const int32_t id = record.command;
-  static CalledIdSets& called = CalledIds();
-  switch (record.type) {
+  CalledIdSets& called = calledIdSets;
+  switch (type) {
     case kRecCommand:
       called.Note(called.commands, id);
-      DispatchCommand(id);
+      // The table holds no row where the dispatchers by hundreds run nothing (400, and none
+      // past the last command), so the row is run directly.
+      if (BuiltinCommandFn fn = CommandRow(id)) fn();
       break;
     case kRecBoolean:
       called.Note(called.booleans, id);
-      if (DispatchesBuiltin(kRecBoolean, id)) DispatchPostBoolean(static_cast<uint16_t>(id));
+      if (DispatchesBuiltin(kRecBoolean, id)) RunPostBoolean(id);
       break;
     case kRecNumber:
       called.Note(called.numbers, id);
@@ -140,17 +145,18 @@ void ProcessFile() {
       if (DispatchesBuiltin(kRecString, id)) DispatchPostString(static_cast<uint16_t>(id));
       break;
     case kRecLiteral: OutputLiteral(id); break;
-    case kRecFunction: CallCodeSegment(record); break;
-    case kRecNumericConstant: PushNumericConstant(record.constValue); break;
-    case kRecBooleanConstant:
-      ApplyBoolean(record.constValue != 0.0 || std::isnan(record.constValue));
+    case kRecFunction: CallCodeSegment(*found); break;
+    case kRecNumericConstant: PushNumericConstant(found->constValue); break;
+    case kRecBooleanConstant: {
+      const double v = found->constValue;
+      ApplyBoolean(v != 0.0 || std::isnan(v));
       break;
+    }
     default: break;  // a jump onto a jump, argument records, unknown types
   }
   stepOne = false;
   CallPostCallBacksOf(kPostEvAfterRecord, nullptr, true);
-  static PostBuiltinState& state = BuiltinState();
-  AfterRecordIn(state, static_cast<int16_t>(id));
+  AfterRecordIn(BuiltinState(), static_cast<int16_t>(id));
   // Most records leave no stack open in the frame that runs now: told here without a call.
   if (const PostProgFunction* f = RunningFrame();
       f && ((f->mathStacks && !f->mathStacks->empty()) || (f->logicStacks && !f->logicStacks->empty())))
@@ -326,10 +332,7 @@ void CalledIdSets::NoteNew(std::set<int32_t>& set, int32_t id) {
   if (markable) m.ids.set(size_t(id));
 }
 
-CalledIdSets& CalledIds() {
-  static CalledIdSets sets;
-  return sets;
-}
+CalledIdSets& CalledIds() { return calledIdSets; }
 
 void SendAnonCommandData() {
   CalledIdSets& s = CalledIds();
