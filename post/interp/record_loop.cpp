@@ -6,6 +6,7 @@
 #include <cmath>
 #include <initializer_list>
 #include <locale>
+#include <memory>
 #include <sstream>
 
 #include "post/builtins/builtin_dispatch.h"
@@ -99,12 +100,15 @@ void ProcessFile() {
     bPostDone = true;
     return;
   }
-  // The next record, told by pointers into the segment; the frame keeps the index.
+  // The next record; the frame keeps the index, which may stand well past the end. The index
+  // is compared in bytes with the segment's extent, which saves the division of a count.
   const int32_t at = ++frame->recordIndex;
   const ProgCommand* found = nullptr;
   if (const ProgSub* seg = frame->segment; seg && at >= 0) {
-    const ProgCommand* p = seg->commands.data() + at;
-    if (p < seg->commands.data() + seg->commands.size()) found = p;
+    const ProgCommand* first = seg->commands.data();
+    const auto extent = static_cast<size_t>(reinterpret_cast<const char*>(std::to_address(seg->commands.end())) -
+                                            reinterpret_cast<const char*>(first));
+    if (static_cast<size_t>(at) * sizeof(ProgCommand) < extent) found = first + at;
   }
   if (found && found->type == kRecJump) {
     SetFrameRecord(frame, found->jumpLocation);
