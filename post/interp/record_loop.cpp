@@ -35,20 +35,19 @@ constexpr int32_t kOrCommand = 391;
 // the first-use test of a function's own object.
 CalledIdSets calledIdSets;
 
-// The records after which the effective operation is kept, by number, as a bit map of the ids
-// 0 to 1023 (none above).
-constexpr std::array<uint64_t, 16> MakeKeepBits(std::initializer_list<int> ids) {
-  std::array<uint64_t, 16> bits{};
-  for (int id : ids) bits[size_t(id) / 64] |= uint64_t(1) << (id % 64);
-  return bits;
+// The records after which the effective operation is kept, by number, as a table of the ids
+// 0 to 1023 (none above): one load a record, where a bit map took a shift and a mask too.
+constexpr std::array<bool, 1024> MakeKeepTable(std::initializer_list<int> ids) {
+  std::array<bool, 1024> keeps{};
+  for (int id : ids) keeps[size_t(id)] = true;
+  return keeps;
 }
-constexpr std::array<uint64_t, 16> kKeepsEffectiveOp =
-    MakeKeepBits({218, 389, 393, 428, 475, 483, 714, 715, 723, 724, 729, 730, 734, 739, 740, 741, 742,
-                  743, 744, 762, 767, 825, 850, 851, 942});
+constexpr std::array<bool, 1024> kKeepsEffectiveOp =
+    MakeKeepTable({218, 389, 393, 428, 475, 483, 714, 715, 723, 724, 729, 730, 734, 739, 740, 741, 742,
+                   743, 744, 762, 767, 825, 850, 851, 942});
 
-bool Keeps(int16_t id) {
-  return id >= 0 && id < 1024 && ((kKeepsEffectiveOp[size_t(id) / 64] >> (id % 64)) & 1) != 0;
-}
+// A negative id reads as 32768 or more unsigned, outside the table.
+bool Keeps(int16_t id) { return static_cast<uint16_t>(id) < kKeepsEffectiveOp.size() && kKeepsEffectiveOp[static_cast<uint16_t>(id)]; }
 
 // The bookkeeping after every record, inlined into the record loop.
 [[gnu::always_inline]] inline void AfterRecordIn(PostBuiltinState& s, int16_t id) {
@@ -286,7 +285,7 @@ const char* CurrentCommandTypeName() {
 
 const char* CurrentCallingCommandTypeName() { return RecordTypeName(GetCallingCommandRecord().type); }
 
-std::string GetRequiredLiteral() {
+const std::string& RequiredLiteralText() {
   const ProgCommand* r = AdvanceToNextRecord();
   if (!r || r->type != kRecLiteral) ThrowPostException("Required literal not found");
   const auto& def = PostFormPtr();
@@ -295,6 +294,8 @@ std::string GetRequiredLiteral() {
     ThrowPostException("Required literal not found");
   return def->literals[static_cast<size_t>(r->command) - 1];
 }
+
+std::string GetRequiredLiteral() { return RequiredLiteralText(); }
 
 std::string GetRequiredLiteralUpper() {
   std::string text = GetRequiredLiteral();

@@ -384,6 +384,36 @@ TEST_F(RecordLoop, ALiteralNumberOutsideTheListIsNotFound) {
   }
 }
 
+// The literal read in place is the definition's own text, taken from the same record as the
+// copy, and refused in the same cases: another record, a number outside the list, no record.
+TEST_F(RecordLoop, ALiteralReadInPlaceIsTheDefinitionsOwnText) {
+  for (int32_t number : {1, 2, 0, 3}) {
+    ClearCallStack();
+    Load({{0, ProgSub{0, "", 0, {}, {Rec(kRecCommand, 391), Rec(kRecLiteral, number), Rec(kRecCommand, 2)}}}},
+         {"TEXT", "MORE"});
+    ProcessFile();
+    const bool listed = number == 1 || number == 2;
+    try {
+      const std::string& text = RequiredLiteralText();
+      EXPECT_TRUE(listed) << number;
+      EXPECT_EQ(&text, &PostFormPtr()->literals[size_t(number) - 1]) << number;
+      EXPECT_EQ(GetCurFrame()->recordIndex, 1) << number;
+    } catch (const CPostException& e) {
+      EXPECT_FALSE(listed) << number;
+      EXPECT_EQ(e.message, "Required literal not found");
+    }
+    // The record after it is a command: no literal there, and none past the end.
+    for (int i = 0; i < 2; ++i) {
+      try {
+        RequiredLiteralText();
+        ADD_FAILURE() << "read a literal from record " << GetCurFrame()->recordIndex;
+      } catch (const CPostException& e) {
+        EXPECT_EQ(e.message, "Required literal not found");
+      }
+    }
+  }
+}
+
 TEST_F(RecordLoop, AfterEachRecordTheEffectiveOperationFollowsUnlessTheRecordKeepsIt) {
   // What command 218 itself does (the flow's first operation with a tool becomes the working one)
   // is left out: only what the record loop does after it is looked at.
