@@ -12,10 +12,12 @@
 
 using namespace Korvanex::PostEngine;
 
-LineEndState& LineEnd() {
-  static LineEndState state;
-  return state;
-}
+namespace {
+// Constant-initialised: the line end asks for it at every line without a first-use test.
+constinit LineEndState lineEndState;
+}  // namespace
+
+LineEndState& LineEnd() { return lineEndState; }
 
 void ResetLineEndState() { LineEnd() = LineEndState{}; }
 
