@@ -38,14 +38,7 @@ void DispatchPostCommands8(uint16_t id) { RunCommand(701, 800, id); }
 void DispatchPostCommands9(uint16_t id) { RunCommand(801, 900, id); }
 void DispatchPostCommands10(uint16_t id) { RunCommand(901, kLastCommandBuiltin, id); }
 
-bool FailingBooleanValue() { return PostUsesLogicalTests() ? false : !bLogicSense; }
-
-void DispatchPostBoolean(uint16_t id) {
-  const int32_t n = static_cast<int16_t>(id);
-  if (DispatchSpecialBoolean(n)) return;
-  BuiltinBooleanFn fn = (n >= 1 && n <= kLastBooleanBuiltin) ? BooleanBuiltin(n) : nullptr;
-  ApplyBoolean(fn ? fn() : FailingBooleanValue());
-}
+void DispatchPostBoolean(uint16_t id) { RunPostBoolean(static_cast<int16_t>(id)); }
 
 void DispatchPostString(uint16_t id) {
   const int32_t n = static_cast<int16_t>(id);
@@ -56,9 +49,8 @@ void DispatchPostString(uint16_t id) {
   if (BuiltinStringFn fn = StringBuiltin(n)) Add(fn(), false);
 }
 
-PostBuiltinState& BuiltinState() {
-  static PostBuiltinState state;
-  return state;
+namespace builtin_dispatch_detail {
+constinit PostBuiltinState state;
 }
 
 void ResetBuiltinState() { BuiltinState() = PostBuiltinState{}; }

@@ -5,6 +5,8 @@
 // which is applied as a failing condition.
 #include <cstdint>
 
+#include "post/builtins/builtin_table.h"
+#include "post/builtins/logical_tests.h"
 #include "post/run/post_mode_queries.h"
 
 void DispatchPostCommands1(uint16_t id);   // 1 to 100
@@ -35,7 +37,17 @@ inline bool PostUsesLogicalTests() { return PrefixLogicalOperators(); }
 // so a boolean met before the run's first test sees the same value in a repeated run.
 extern bool bLogicSense;
 // The value a boolean without an implementation applies: one that fails its test.
-bool FailingBooleanValue();
+inline bool FailingBooleanValue() { return PostUsesLogicalTests() ? false : !bLogicSense; }
+// What DispatchPostBoolean does with a number already widened from its 16 bits: the special
+// booleans, else the row's value, else the failing one. Inline for the record loop.
+inline void RunPostBoolean(int32_t n) {
+  if (IsSpecialBoolean(n)) {
+    DispatchSpecialBoolean(n);
+    return;
+  }
+  const BuiltinBooleanFn fn = BooleanRow(n);
+  ApplyBoolean(fn ? fn() : FailingBooleanValue());
+}
 
 // An operation instance of the run: operation number and instance.
 struct PostOpInstance {
@@ -69,7 +81,12 @@ struct PostBuiltinState {
   // record; cleared after each record with the per-record flags.
   bool positionLabelSwitch = false;
 };
-PostBuiltinState& BuiltinState();
+// Read at every record: held in a constant-initialised object, so that no first-use test
+// stands before it.
+namespace builtin_dispatch_detail {
+extern PostBuiltinState state;
+}
+inline PostBuiltinState& BuiltinState() { return builtin_dispatch_detail::state; }
 void ResetBuiltinState();
 // The per-record flag of the previous-operation context (`PrevStepModifier`): the commands that
 // select the previous operation set it for the next built-in, and the record loop clears it with

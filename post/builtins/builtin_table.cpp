@@ -59,6 +59,11 @@
 #include "post/output/plane_state.h"
 #include "post/run/post_exception.h"
 
+namespace builtin_table_detail {
+const BuiltinCommandFn* commandRows = nullptr;
+const BuiltinBooleanFn* booleanRows = nullptr;
+}  // namespace builtin_table_detail
+
 namespace {
 
 struct Tables {
@@ -158,7 +163,10 @@ void FillTables() {
 Tables& FilledTables() {
   static const bool filled = (FillTables(), true);
   (void)filled;
-  return RawTables();
+  Tables& t = RawTables();
+  builtin_table_detail::commandRows = t.commands.data();
+  builtin_table_detail::booleanRows = t.booleans.data();
+  return t;
 }
 
 template <typename Fn, size_t N>

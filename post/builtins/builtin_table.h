@@ -24,6 +24,22 @@ void SetStringBuiltin(int32_t id, BuiltinStringFn fn);
 // The rows for a number, or null (outside the range too). The tables are filled on first use.
 BuiltinCommandFn CommandBuiltin(int32_t id);
 BuiltinBooleanFn BooleanBuiltin(int32_t id);
+// The same rows read inline once the tables are filled: the record loop looks one up at every
+// command and boolean. The setters still change the rows these read.
+namespace builtin_table_detail {
+extern const BuiltinCommandFn* commandRows;  // null until filled
+extern const BuiltinBooleanFn* booleanRows;  // null until filled
+}  // namespace builtin_table_detail
+inline BuiltinCommandFn CommandRow(int32_t id) {
+  const BuiltinCommandFn* rows = builtin_table_detail::commandRows;
+  if (!rows) return CommandBuiltin(id);
+  return static_cast<uint32_t>(id) - 1u < static_cast<uint32_t>(kLastCommandBuiltin) ? rows[id] : nullptr;
+}
+inline BuiltinBooleanFn BooleanRow(int32_t id) {
+  const BuiltinBooleanFn* rows = builtin_table_detail::booleanRows;
+  if (!rows) return BooleanBuiltin(id);
+  return static_cast<uint32_t>(id) - 1u < static_cast<uint32_t>(kLastBooleanBuiltin) ? rows[id] : nullptr;
+}
 // Whether boolean built-in id holds now; false when it has no row.
 bool BooleanIs(int32_t id);
 BuiltinNumberFn NumberBuiltin(int32_t id);

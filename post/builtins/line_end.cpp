@@ -12,10 +12,12 @@
 
 using namespace Korvanex::PostEngine;
 
-LineEndState& LineEnd() {
-  static LineEndState state;
-  return state;
-}
+namespace {
+// Constant-initialised: the line end asks for it at every line without a first-use test.
+constinit LineEndState lineEndState;
+}  // namespace
+
+LineEndState& LineEnd() { return lineEndState; }
 
 void ResetLineEndState() { LineEnd() = LineEndState{}; }
 
@@ -49,14 +51,14 @@ void TakeBackSequenceNumber() {
     counter -= run.sequenceIncrement;
 }
 
-void TrimLeadingBlanks(std::string& text) {
+size_t LeadingBlanks(const std::string& text) {
   size_t i = 0;
   while (i < text.size()) {
     const auto c = static_cast<unsigned char>(text[i]);
     if (!std::isspace(c) && !std::isblank(c)) break;
     ++i;
   }
-  text.erase(0, i);
+  return i;
 }
 
 void UpperCaseAsciiLetters(std::string& text) {
@@ -129,12 +131,16 @@ void C_EOL(bool appendEndOfRecord) {
     s.heldLine = line;
   } else if (!s.suppressLines) {
     if (appendEndOfRecord) Add(PostRun().endOfBlock, true);
-    std::string body = line;
     const auto& def = PostFormPtr();
-    if (s.sequenceText.empty() && def && def->formInfo.trimLeadingWhitespace) TrimLeadingBlanks(body);
-    std::string out = s.linePrefix + s.sequenceText + body;
-    if (!s.keepLetterCase) UpperCaseAsciiLetters(out);
-    EmitLine(out);
+    const size_t blanks =
+        s.sequenceText.empty() && def && def->formInfo.trimLeadingWhitespace ? LeadingBlanks(line) : 0;
+    // The line is finished where it stands, the buffer the output writes from: the prefix and
+    // the sequence text take the place of the leading blanks dropped. Most lines have none of
+    // the three and are written without a copy.
+    if (blanks > 0 || !s.sequenceText.empty()) line.replace(0, blanks, s.sequenceText);
+    if (!s.linePrefix.empty()) line.insert(0, s.linePrefix);
+    if (!s.keepLetterCase) UpperCaseAsciiLetters(line);
+    EmitLine();
   }
   PostFiles().lineBuffer.clear();
   s.sequenceText.clear();

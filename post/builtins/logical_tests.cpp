@@ -21,6 +21,7 @@ namespace {
 constexpr int32_t kIf = 388;
 constexpr int32_t kElse = 392;
 constexpr int32_t kEndIf = 348;
+constexpr int32_t kOr = 391;
 
 bool IsCommand(const ProgCommand* r, int32_t id) { return r && r->type == kRecCommand && r->command == id; }
 
@@ -67,15 +68,28 @@ void C_Else() {
 
 void C_EndIf() {}
 
+// PeekNextIsCommand391 where the next record lies inside the running frame's segment, which is
+// where nearly every boolean stands; elsewhere the peek itself answers (it moves an index that
+// stands past the end).
+bool NextIsOr() {
+  const PostProgFunction* f = GetCurFrame();
+  if (f && f->segment && f->recordIndex >= 0) {
+    const auto& records = f->segment->commands;
+    const size_t next = static_cast<size_t>(f->recordIndex) + 1;
+    if (next < records.size()) return IsCommand(&records[next], kOr);
+  }
+  return PeekNextIsCommand391();
+}
+
 void ApplyLegacyBoolean(bool value) {
   if (value != bLogicSense) {
     // This alternative failed: the next one may still hold the test.
-    if (PeekNextIsCommand391()) return;
+    if (NextIsOr()) return;
     SkipToElseOrEndIf();
     return;
   }
   // The test holds: every remaining alternative of an or-chain is passed over unevaluated.
-  while (PeekNextIsCommand391()) {
+  while (NextIsOr()) {
     for (;;) {
       const ProgCommand* r = AdvanceToNextRecord();
       if (!r) return;
@@ -164,6 +178,7 @@ void ApplyBoolean(bool value) {
 }
 
 bool DispatchSpecialBoolean(int32_t id) {
+  if (!IsSpecialBoolean(id)) return false;
   switch (id) {
     case 176: case 177: case 178: case 179: case 180: case 181: {
       // Comparison kinds by id: 176 equal, 181 not equal, 177 greater, 179 greater or equal,
@@ -184,7 +199,7 @@ void RegisterLogicalTestBuiltins() {
   SetCommandBuiltin(kIf, &C_If);
   SetCommandBuiltin(389, &C_Not);
   SetCommandBuiltin(390, &C_And);
-  SetCommandBuiltin(391, &C_Or);
+  SetCommandBuiltin(kOr, &C_Or);
   SetCommandBuiltin(kElse, &C_Else);
   SetCommandBuiltin(kEndIf, &C_EndIf);
 }

@@ -44,6 +44,10 @@ void SkipToElseOrEndIf();
 // The comparison booleans 176 to 181 open a math stack whose result becomes the boolean; the
 // flag booleans 94, 95 and 196 apply their flag. True when the id was one of these.
 bool DispatchSpecialBoolean(int32_t id);
+// Whether DispatchSpecialBoolean serves the id, told without a call.
+constexpr bool IsSpecialBoolean(int32_t id) {
+  return static_cast<uint32_t>(id) - 176u < 6u || id == 94 || id == 95 || id == 196;
+}
 
 // Adds the rows of the logic commands (388 to 392 and 348).
 void RegisterLogicalTestBuiltins();

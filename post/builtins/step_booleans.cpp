@@ -238,7 +238,7 @@ bool B_FeatureEndsAtNext() {
 
 // The type name of the current feature (a marker's own name) is the literal word.
 bool B_FeatureTypeIs() {
-  const std::string word = GetRequiredLiteral();
+  const std::string& word = RequiredLiteralText();
   char name[kMarkerNameSize + 16];
   FeatureTypeName(CurrentMoveFeature(), name, sizeof name);
   return strcasecmp(name, word.c_str()) == 0;

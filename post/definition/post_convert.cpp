@@ -4,12 +4,10 @@
 
 namespace Korvanex::PostEngine {
 
-namespace {
-// Constant-initialised: the accessor asked everywhere is a bare address.
-constinit std::shared_ptr<PostProcessor> gLoaded;
-}  // namespace
-
-std::shared_ptr<PostProcessor>& PostFormPtr() { return gLoaded; }
+namespace post_tables_detail {
+// Constant-initialised, so the inline accessor needs no first-use test.
+constinit std::shared_ptr<PostProcessor> loaded;
+}  // namespace post_tables_detail
 
 std::string ConvertText(const std::string& modelText) { return modelText; }
 

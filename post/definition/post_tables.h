@@ -186,7 +186,11 @@ struct PostProcessor {
   bool isBUOpPost = false;  // the program uses boolean built-in 424
 };
 
-// The one loaded definition of the process; empty when none is loaded.
-std::shared_ptr<PostProcessor>& PostFormPtr();
+// The one loaded definition of the process; empty when none is loaded. Asked dozens of times
+// a feature, so it is read inline.
+namespace post_tables_detail {
+extern std::shared_ptr<PostProcessor> loaded;
+}
+inline std::shared_ptr<PostProcessor>& PostFormPtr() { return post_tables_detail::loaded; }
 
 }  // namespace Korvanex::PostEngine

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <initializer_list>
 #include <locale>
+#include <memory>
 #include <sstream>
 
 #include "post/builtins/builtin_dispatch.h"
@@ -30,28 +31,23 @@ constexpr int16_t kUsageCategoryPosting = 12;
 constexpr int16_t kSelectAxisSetCommand = 195;
 constexpr int32_t kOrCommand = 391;
 
-// The ten dispatchers by hundreds serve the numbers their blocks hold, and the table holds a
-// row for no other number (none for 400, none past the last command): the record loop looks the
-// row up itself and saves the two calls.
-void DispatchCommand(int32_t id) {
-  if (!DispatchesBuiltin(kRecCommand, id)) return;
-  if (BuiltinCommandFn fn = CommandBuiltin(id)) fn();
-}
+// The called built-ins, kept beside the loop that notes one at every record: reached without
+// the first-use test of a function's own object.
+CalledIdSets calledIdSets;
 
-// The records after which the effective operation is kept, by number, as a bit map of the ids
-// 0 to 1023 (none above).
-constexpr std::array<uint64_t, 16> MakeKeepBits(std::initializer_list<int> ids) {
-  std::array<uint64_t, 16> bits{};
-  for (int id : ids) bits[size_t(id) / 64] |= uint64_t(1) << (id % 64);
-  return bits;
+// The records after which the effective operation is kept, by number, as a table of the ids
+// 0 to 1023 (none above): one load a record, where a bit map took a shift and a mask too.
+constexpr std::array<bool, 1024> MakeKeepTable(std::initializer_list<int> ids) {
+  std::array<bool, 1024> keeps{};
+  for (int id : ids) keeps[size_t(id)] = true;
+  return keeps;
 }
-constexpr std::array<uint64_t, 16> kKeepsEffectiveOp =
-    MakeKeepBits({218, 389, 393, 428, 475, 483, 714, 715, 723, 724, 729, 730, 734, 739, 740, 741, 742,
-                  743, 744, 762, 767, 825, 850, 851, 942});
+constexpr std::array<bool, 1024> kKeepsEffectiveOp =
+    MakeKeepTable({218, 389, 393, 428, 475, 483, 714, 715, 723, 724, 729, 730, 734, 739, 740, 741, 742,
+                   743, 744, 762, 767, 825, 850, 851, 942});
 
-bool Keeps(int16_t id) {
-  return id >= 0 && id < 1024 && ((kKeepsEffectiveOp[size_t(id) / 64] >> (id % 64)) & 1) != 0;
-}
+// A negative id reads as 32768 or more unsigned, outside the table.
+bool Keeps(int16_t id) { return static_cast<uint16_t>(id) < kKeepsEffectiveOp.size() && kKeepsEffectiveOp[static_cast<uint16_t>(id)]; }
 
 // The bookkeeping after every record, inlined into the record loop.
 [[gnu::always_inline]] inline void AfterRecordIn(PostBuiltinState& s, int16_t id) {
@@ -103,8 +99,16 @@ void ProcessFile() {
     bPostDone = true;
     return;
   }
-  AdvanceFrame(frame);
-  const ProgCommand* found = GetFrameRecord(frame);
+  // The next record; the frame keeps the index, which may stand well past the end. The index
+  // is compared in bytes with the segment's extent, which saves the division of a count.
+  const int32_t at = ++frame->recordIndex;
+  const ProgCommand* found = nullptr;
+  if (const ProgSub* seg = frame->segment; seg && at >= 0) {
+    const ProgCommand* first = seg->commands.data();
+    const auto extent = static_cast<size_t>(reinterpret_cast<const char*>(std::to_address(seg->commands.end())) -
+                                            reinterpret_cast<const char*>(first));
+    if (static_cast<size_t>(at) * sizeof(ProgCommand) < extent) found = first + at;
+  }
   if (found && found->type == kRecJump) {
     SetFrameRecord(frame, found->jumpLocation);
     found = GetFrameRecord(frame);
@@ -116,20 +120,24 @@ void ProcessFile() {
       bPostDone = true;
     return;
   }
-  const ProgCommand record = *found;
-  frame->currentRecord = record;
+  // The definition stays as it is while it runs: the fields the step needs are read here, and
+  // the frame keeps its one copy of the record for the built-ins.
+  frame->currentRecord = *found;
+  const int32_t id = found->command;
+  const int32_t type = found->type;
   CallPostCallBacksOf(kPostEvBeforeRecord, nullptr, true);
 
-  const int32_t id = record.command;
-  static CalledIdSets& called = CalledIds();
-  switch (record.type) {
+  CalledIdSets& called = calledIdSets;
+  switch (type) {
     case kRecCommand:
       called.Note(called.commands, id);
-      DispatchCommand(id);
+      // The table holds no row where the dispatchers by hundreds run nothing (400, and none
+      // past the last command), so the row is run directly.
+      if (BuiltinCommandFn fn = CommandRow(id)) fn();
       break;
     case kRecBoolean:
       called.Note(called.booleans, id);
-      if (DispatchesBuiltin(kRecBoolean, id)) DispatchPostBoolean(static_cast<uint16_t>(id));
+      if (DispatchesBuiltin(kRecBoolean, id)) RunPostBoolean(id);
       break;
     case kRecNumber:
       called.Note(called.numbers, id);
@@ -140,17 +148,18 @@ void ProcessFile() {
       if (DispatchesBuiltin(kRecString, id)) DispatchPostString(static_cast<uint16_t>(id));
       break;
     case kRecLiteral: OutputLiteral(id); break;
-    case kRecFunction: CallCodeSegment(record); break;
-    case kRecNumericConstant: PushNumericConstant(record.constValue); break;
-    case kRecBooleanConstant:
-      ApplyBoolean(record.constValue != 0.0 || std::isnan(record.constValue));
+    case kRecFunction: CallCodeSegment(*found); break;
+    case kRecNumericConstant: PushNumericConstant(found->constValue); break;
+    case kRecBooleanConstant: {
+      const double v = found->constValue;
+      ApplyBoolean(v != 0.0 || std::isnan(v));
       break;
+    }
     default: break;  // a jump onto a jump, argument records, unknown types
   }
   stepOne = false;
   CallPostCallBacksOf(kPostEvAfterRecord, nullptr, true);
-  static PostBuiltinState& state = BuiltinState();
-  AfterRecordIn(state, static_cast<int16_t>(id));
+  AfterRecordIn(BuiltinState(), static_cast<int16_t>(id));
   // Most records leave no stack open in the frame that runs now: told here without a call.
   if (const PostProgFunction* f = RunningFrame();
       f && ((f->mathStacks && !f->mathStacks->empty()) || (f->logicStacks && !f->logicStacks->empty())))
@@ -276,7 +285,7 @@ const char* CurrentCommandTypeName() {
 
 const char* CurrentCallingCommandTypeName() { return RecordTypeName(GetCallingCommandRecord().type); }
 
-std::string GetRequiredLiteral() {
+const std::string& RequiredLiteralText() {
   const ProgCommand* r = AdvanceToNextRecord();
   if (!r || r->type != kRecLiteral) ThrowPostException("Required literal not found");
   const auto& def = PostFormPtr();
@@ -285,6 +294,8 @@ std::string GetRequiredLiteral() {
     ThrowPostException("Required literal not found");
   return def->literals[static_cast<size_t>(r->command) - 1];
 }
+
+std::string GetRequiredLiteral() { return RequiredLiteralText(); }
 
 std::string GetRequiredLiteralUpper() {
   std::string text = GetRequiredLiteral();
@@ -326,10 +337,7 @@ void CalledIdSets::NoteNew(std::set<int32_t>& set, int32_t id) {
   if (markable) m.ids.set(size_t(id));
 }
 
-CalledIdSets& CalledIds() {
-  static CalledIdSets sets;
-  return sets;
-}
+CalledIdSets& CalledIds() { return calledIdSets; }
 
 void SendAnonCommandData() {
   CalledIdSets& s = CalledIds();

@@ -49,6 +49,9 @@ Korvanex::PostEngine::ProgCommand GetCallingCommandRecord();
 // Advances to a literal record and returns its text; "Required literal not found" otherwise,
 // also for a literal number outside the definition's literal list.
 std::string GetRequiredLiteral();
+// The same text where the loaded definition keeps it, for a built-in that only reads it before
+// its record ends.
+const std::string& RequiredLiteralText();
 // The same text with its letters upper-cased through the current locale.
 std::string GetRequiredLiteralUpper();
 // A literal's text as a number: StringToInt / StringToDouble (post/run/run_settings.h).

@@ -21,10 +21,6 @@ const FormInfoFields* Form() {
 }
 }  // namespace
 
-bool StepLoopsInForce() {
-  const FormInfoFields* f = Form();
-  return forceUseStepLoops || (f && f->useStepLoops);
-}
 bool SteppingRepeatsInForce() {
   const FormInfoFields* f = Form();
   return StepLoopsInForce() || (f && f->useStepperStyleRepeats);
@@ -60,10 +56,6 @@ bool SupportsWrappedArcs() {
 double MaxABCAngle() {
   const FormInfoFields* f = Form();
   return f ? f->maxABCAngle : 0.0;
-}
-bool PrefixLogicalOperators() {
-  const auto& def = PostFormPtr();
-  return def && def->CompiledOptions.prefixLogicalOperators;
 }
 bool NeedsTurningABCArcs() {
   const int16_t op = CurGlobalOp().op;

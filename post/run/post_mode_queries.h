@@ -6,8 +6,17 @@
 // everywhere at once. All answer false (0) without a loaded definition.
 #include <cstdint>
 
-// The definition walks toolpaths element by element, or the run forces it to.
-bool StepLoopsInForce();
+#include "post/definition/post_tables.h"
+
+// The run's override of the stepping style (post/flow/post_prog_itr.h).
+extern bool forceUseStepLoops;
+// The definition walks toolpaths element by element, or the run forces it to. Asked about
+// twenty times a feature: read inline.
+inline bool StepLoopsInForce() {
+  if (forceUseStepLoops) return true;
+  const Korvanex::PostEngine::PostProcessor* def = Korvanex::PostEngine::PostFormPtr().get();
+  return def && def->formInfo.useStepLoops;
+}
 // Repeats are stepped: the stepping style or the definition's stepped repeats.
 bool SteppingRepeatsInForce();
 // Events (markers, custom features) reach the post, or repeats are stepped.
@@ -21,7 +30,11 @@ bool IsLegacyLooperPost();
 bool SupportsArcThreading();
 bool SupportsWrappedArcs();
 double MaxABCAngle();
-bool PrefixLogicalOperators();
+// Asked at every boolean and logic command: read inline.
+inline bool PrefixLogicalOperators() {
+  const Korvanex::PostEngine::PostProcessor* def = Korvanex::PostEngine::PostFormPtr().get();
+  return def && def->CompiledOptions.prefixLogicalOperators;
+}
 // Turning arcs need A/B/C output: always for a toolpath without tool-axis elements, else only a
 // postable lathe operation of a definition that supports them.
 bool NeedsTurningABCArcs();

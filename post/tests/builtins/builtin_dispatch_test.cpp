@@ -1,9 +1,12 @@
 #include <cmath>
+#include <climits>
 #include <limits>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "post/builtins/builtin_table.h"
+#include "post/builtins/logical_tests.h"
 #include "post/interp/destinations.h"
 #include "post/interp/eval_stacks.h"
 #include "post/tests/builtins/builtin_program.h"
@@ -117,6 +120,64 @@ TEST_F(Dispatch, RowsOutsideTheirKindsRangeAreRefused) {
   EXPECT_THROW(SetStringBuiltin(43, nullptr), std::logic_error);
   EXPECT_EQ(CommandBuiltin(954), nullptr);
   EXPECT_NE(CommandBuiltin(15), nullptr);
+}
+
+// The rows the record loop reads inline are the tables' rows, at every number in and around the
+// ranges, and a row changed after the tables were filled is read changed.
+TEST_F(Dispatch, InlineRowReadsAnswerAsTheTableLookups) {
+  EXPECT_NE(CommandBuiltin(15), nullptr);  // filled
+  for (int32_t id = -2; id <= kLastCommandBuiltin + 2; ++id) EXPECT_EQ(CommandRow(id), CommandBuiltin(id)) << id;
+  for (int32_t id = -2; id <= kLastBooleanBuiltin + 2; ++id) EXPECT_EQ(BooleanRow(id), BooleanBuiltin(id)) << id;
+  for (int32_t id : {INT32_MIN, INT32_MAX, 65536 + 15, 65536 + 10}) {
+    EXPECT_EQ(CommandRow(id), nullptr) << id;
+    EXPECT_EQ(BooleanRow(id), nullptr) << id;
+  }
+  const BuiltinCommandFn command = CommandBuiltin(kLastCommandBuiltin);
+  const BuiltinBooleanFn boolean = BooleanBuiltin(1);
+  SetCommandBuiltin(kLastCommandBuiltin, [] {});
+  SetBooleanBuiltin(1, [] { return true; });
+  EXPECT_EQ(CommandRow(kLastCommandBuiltin), CommandBuiltin(kLastCommandBuiltin));
+  EXPECT_NE(CommandRow(kLastCommandBuiltin), command);
+  EXPECT_EQ(BooleanRow(1), BooleanBuiltin(1));
+  EXPECT_NE(BooleanRow(1), boolean);
+  SetCommandBuiltin(kLastCommandBuiltin, command);
+  SetBooleanBuiltin(1, boolean);
+}
+
+// A boolean record runs its row at every number of the boolean range but the comparisons and
+// the flag booleans, which are served apart; outside the range nothing runs. The record loop and
+// the dispatcher agree at each number.
+TEST_F(Dispatch, EveryBooleanNumberRunsItsRowButTheSpecialOnes) {
+  static int32_t ran = 0;
+  const std::set<int32_t> special = {94, 95, 176, 177, 178, 179, 180, 181, 196};
+  std::vector<int32_t> ids;
+  for (int32_t id = -1; id <= kLastBooleanBuiltin + 1; ++id) ids.push_back(id);
+  for (int32_t id : {65535, 65536 + 10, -65536 + 10}) ids.push_back(id);
+  for (int32_t id : ids) {
+    const bool settable = id >= 1 && id <= kLastBooleanBuiltin;
+    const BuiltinBooleanFn saved = settable ? BooleanBuiltin(id) : nullptr;
+    if (settable) SetBooleanBuiltin(id, [] {
+        ++ran;
+        return false;
+      });
+    const int32_t want = settable && special.count(id) == 0 ? 1 : 0;
+    ran = 0;
+    Load({Bool(id)});
+    ProcessFile();
+    EXPECT_EQ(ran, want) << id;
+    ClearCallStack();
+    // The dispatcher takes 16 bits: the numbers that keep theirs.
+    if (static_cast<int16_t>(id) == id) {
+      ran = 0;
+      Load({Bool(id)});
+      GetCurFrame()->recordIndex = 0;
+      DispatchPostBoolean(static_cast<uint16_t>(id));
+      EXPECT_EQ(ran, want) << id;
+      ClearCallStack();
+    }
+    EXPECT_EQ(IsSpecialBoolean(id), special.count(id) != 0) << id;
+    if (settable) SetBooleanBuiltin(id, saved);
+  }
 }
 
 }  // namespace

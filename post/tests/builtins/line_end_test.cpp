@@ -1,3 +1,4 @@
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -100,6 +101,36 @@ TEST_F(LineEnd_, LeadingBlanksAreTrimmedOnlyFromALineWithoutSequenceText) {
   Line(" \t G0", false);
   Line("  G1", true);
   EXPECT_EQ(Lines(), (std::vector<std::string>{"G0", N(10) + "  G1"}));
+}
+
+// Every combination of what goes in front of a line and what is taken from it: a line prefix,
+// a sequence number, the trimming of leading blanks (also of a line of blanks alone, whose end
+// of record is a blank too) and the letter case. Each line is the prefix, the sequence text and
+// the body (trimmed when it has no sequence text), upper-cased unless the case is kept.
+TEST_F(LineEnd_, EachLineIsItsPrefixSequenceTextAndBodyInEveryCombination) {
+  PostRun().endOfBlock = "\n";
+  int32_t n = 10;
+  std::vector<std::string> want;
+  for (const std::string prefix : {"", "/", "/ q"})
+    for (bool numbered : {false, true})
+      for (bool trim : {false, true})
+        for (const std::string body : {"g0 x1", " \t g1 y2", "   ", "x"})
+          for (bool keep : {false, true}) {
+            LineEnd().linePrefix = prefix;
+            LineEnd().keepLetterCase = keep;
+            def_->formInfo.trimLeadingWhitespace = trim;
+            std::string kept = body + "\n";
+            if (trim && !numbered) kept.erase(0, kept.find_first_not_of(" \t\n"));
+            std::string line = prefix + (numbered ? N(n) : "") + kept;
+            if (!keep)
+              for (char& c : line) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+            want.push_back(line);
+            if (numbered) n += 10;
+            Line(body, numbered);
+            EXPECT_TRUE(PostFiles().lineBuffer.empty());
+            EXPECT_TRUE(LineEnd().sequenceText.empty());
+          }
+  EXPECT_EQ(Lines(), want);
 }
 
 TEST_F(LineEnd_, SubProgramFilesNumberFromTheirOwnCounterWhenThePostAsksForIt) {

@@ -142,6 +142,35 @@ TEST_F(LogicTests, LegacySkippedAlternativesTakeTheirLiteralWithThem) {
   EXPECT_EQ(g_probes[1].calls, 0);
 }
 
+// Where a legacy boolean leaves the program, from every place of a segment that has an "or"
+// inside it and one as its last record: a failed test stays before a following "or" and skips
+// otherwise; a test that holds passes over each following alternative whole. The places
+// before the first record and past the end are included.
+TEST_F(LogicTests, LegacyBooleanFromEveryPlaceLeavesTheRecordItsRuleGives) {
+  // 0 if, 1 A, 2 or, 3 B, 4 literal, 5 end if, 6 or
+  const std::vector<ProgCommand> prog = {Cmd(kIf), Bool(kA), Cmd(kOr), Bool(kB), Lit(1), Cmd(kEndIf), Cmd(kOr)};
+  struct Case {
+    int32_t at;
+    int32_t afterFailed, afterHeld;
+  };
+  const Case cases[] = {
+      {-1, 7, -1}, {0, 5, 0}, {1, 1, 3}, {2, 5, 2}, {3, 5, 3},
+      {4, 5, 4},   {5, 5, 7}, {6, 7, 6}, {7, 9, 8},
+  };
+  for (const Case& c : cases) {
+    for (bool held : {false, true}) {
+      Fresh();
+      Load(prog, {"IN"});
+      bLogicSense = false;
+      GetCurFrame()->recordIndex = c.at;
+      ApplyBoolean(!held);
+      EXPECT_EQ(GetCurFrame()->recordIndex, held ? c.afterHeld : c.afterFailed) << c.at << " held " << held;
+      EXPECT_EQ(g_probes[0].calls + g_probes[1].calls, 0) << c.at;
+      EXPECT_TRUE(Lines().empty()) << c.at;
+    }
+  }
+}
+
 TEST_F(LogicTests, LegacyConstantsAndUnimplementedBooleans) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   struct Case {

@@ -104,6 +104,39 @@ TEST_F(RecordLoop, ARootWithNoRecordsEndsTheRunAtTheFirstStep) {
   EXPECT_TRUE(Trace().empty());
 }
 
+// The index a step starts from stands anywhere: before the first record, on the last, or well
+// past the end, where peeks and skips can leave it. Past the end the root ends the run, and a
+// called segment returns to its caller; an empty segment behaves the same.
+TEST_F(RecordLoop, AStepFromAnyIndexRunsTheNextRecordOrEndsTheSegment) {
+  struct Case {
+    size_t records;
+    int32_t index;
+    bool runs;  // the record after the index exists
+  };
+  const Case cases[] = {{2, -1, true}, {2, 0, true},  {2, 1, false},    {2, 2, false}, {2, 7, false},
+                        {2, 100000, false}, {0, -1, false}, {0, 0, false}, {0, 3, false}};
+  for (const Case& c : cases) {
+    for (bool called : {false, true}) {
+      std::vector<ProgCommand> records(c.records, Rec(kRecLiteral, 0));
+      if (called)
+        Load({{0, ProgSub{0, "", 0, {}, {Rec(kRecFunction, 1), Rec(kRecLiteral, 0)}}}, {1, ProgSub{1, "S", 0, {}, records}}});
+      else
+        Load({{0, ProgSub{0, "", 0, {}, records}}});
+      bPostDone = false;
+      if (called) ProcessFile();  // enters S
+      ASSERT_EQ(GetCallDepth(), called ? 2 : 1);
+      Trace().clear();
+      GetCurFrame()->recordIndex = c.index;
+      ProcessFile();
+      EXPECT_EQ(Trace().size(), c.runs ? 1u : 0u) << c.records << " " << c.index << " " << called;
+      EXPECT_EQ(GetCallDepth(), called && c.runs ? 2 : 1) << c.records << " " << c.index << " " << called;
+      EXPECT_EQ(bPostDone, !c.runs && !called) << c.records << " " << c.index << " " << called;
+      if (c.runs) EXPECT_EQ(GetCurFrame()->recordIndex, c.index + 1);
+      ClearCallStack();
+    }
+  }
+}
+
 TEST_F(RecordLoop, WithoutARootSegmentTheProgramCannotStart) {
   auto def = std::make_shared<PostProcessor>();
   def->code[1] = ProgSub{1, "Main", 0, {}, {Rec(kRecCommand, 5)}};
@@ -347,6 +380,36 @@ TEST_F(RecordLoop, ALiteralNumberOutsideTheListIsNotFound) {
       ADD_FAILURE() << "literal " << number << " was read";
     } catch (const CPostException& e) {
       EXPECT_EQ(e.message, "Required literal not found");
+    }
+  }
+}
+
+// The literal read in place is the definition's own text, taken from the same record as the
+// copy, and refused in the same cases: another record, a number outside the list, no record.
+TEST_F(RecordLoop, ALiteralReadInPlaceIsTheDefinitionsOwnText) {
+  for (int32_t number : {1, 2, 0, 3}) {
+    ClearCallStack();
+    Load({{0, ProgSub{0, "", 0, {}, {Rec(kRecCommand, 391), Rec(kRecLiteral, number), Rec(kRecCommand, 2)}}}},
+         {"TEXT", "MORE"});
+    ProcessFile();
+    const bool listed = number == 1 || number == 2;
+    try {
+      const std::string& text = RequiredLiteralText();
+      EXPECT_TRUE(listed) << number;
+      EXPECT_EQ(&text, &PostFormPtr()->literals[size_t(number) - 1]) << number;
+      EXPECT_EQ(GetCurFrame()->recordIndex, 1) << number;
+    } catch (const CPostException& e) {
+      EXPECT_FALSE(listed) << number;
+      EXPECT_EQ(e.message, "Required literal not found");
+    }
+    // The record after it is a command: no literal there, and none past the end.
+    for (int i = 0; i < 2; ++i) {
+      try {
+        RequiredLiteralText();
+        ADD_FAILURE() << "read a literal from record " << GetCurFrame()->recordIndex;
+      } catch (const CPostException& e) {
+        EXPECT_EQ(e.message, "Required literal not found");
+      }
     }
   }
 }
