@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <cmath>
 #include <list>
@@ -1382,6 +1383,21 @@ AxisVal RelativeValue(const AxisVal& v) {
 
 // ---- Motion tests ----
 
+namespace {
+// Whether two values come out of the output conversions and the rounding as the same number:
+// the same bits, output record and conversion state. Only a value that takes the pass shift off
+// reads more on its way out (it measures states, which moves the tree), so such values are
+// converted as they are.
+bool SameOutputTerms(const AxisVal& a, const AxisVal& b) {
+  const AxisValInfo& p = a.provenance;
+  const AxisValInfo& q = b.provenance;
+  return std::bit_cast<uint64_t>(a.value) == std::bit_cast<uint64_t>(b.value) && a.info == b.info &&
+         !p.subtractPassShift && !q.subtractPassShift && p.flags.applied == q.flags.applied &&
+         p.flags.skip == q.flags.skip && p.incremental == q.incremental && p.startFrame == q.startFrame &&
+         p.noRounding == q.noRounding;
+}
+}  // namespace
+
 bool OutputChanged(const PostAxisOutput& output, const AxisStateRecord& rec, const MachTree::NamedAxisVals& previous,
                    bool check) {
   const ForcedAxesList& forced = Track().forced;
@@ -1395,11 +1411,13 @@ bool OutputChanged(const PostAxisOutput& output, const AxisStateRecord& rec, con
   // value to the bit, and the tree already stands at that pose as the measurement would leave it.
   const bool samePose = MachTree::ShapeEditCount() == shape && SameValues(previous, rec.axisValues);
   AxisVal b = samePose ? a : OutputValueAtAxes(output, rec, previous);
-  // Both sides round by the same format: chosen once.
+  // Mostly the word stands still and both sides are the same number: converted and rounded
+  // alike, they cannot differ.
+  if (SameOutputTerms(a, b)) return false;
+  // Both sides round by the same format: chosen once. A value that takes the pass shift off
+  // measures states on its way out: done for both sides.
   const PE::Format& format = AxisOutputFormat(*output);
   a.ToOutput(format);
-  // A value that takes the pass shift off measures states on its way out: done for both sides.
-  if (samePose && !a.provenance.subtractPassShift) return false;
   b.ToOutput(format);
   return std::fabs(a.value - b.value) > kValueTol;
 }

@@ -164,6 +164,48 @@ TEST_F(OutputChangedTest, EachWordChangesAsTheTipMovesBetweenThePoses) {
   }
 }
 
+// A word changes when its written value would: the values at both poses rounded to the word's
+// format (four decimals) differ. Tips an ulp or a fraction of the last decimal apart write the
+// same word; a fraction apart across a rounding step writes another. Each case is asked twice,
+// the second time with what the first measured kept.
+TEST_F(OutputChangedTest, AWordChangesWhenItsRoundedValueDoes) {
+  for (const char* n : {"X", "Y", "Z"}) {
+    const auto o = PostInterpolationSet().GetByName(n);
+    ASSERT_TRUE(o);
+    ASSERT_EQ(AxisOutputFormat(*o).digitsAfter, 4) << n;
+  }
+  const double up = std::nextafter(1.0, 2.0);
+  struct Case {
+    MachTree::NamedAxisVals state, previous;
+  };
+  const Case cases[] = {
+      {Pose(1, 0, 2, 0), Pose(1, 0, 2, 0)},
+      {Pose(1, 0, 2, 0), Pose(up, 0, 2, 0)},
+      {Pose(1, 0, 2, 0.5), Pose(1, 0, up * 2, 0.5)},
+      {Pose(1.00001, 0, 2, 0), Pose(1.00004, 0, 2, 0)},
+      {Pose(1.00004, 0, 2, 0), Pose(1.00006, 0, 2, 0)},
+      {Pose(1, 0, 2, 0), Pose(1, 0, 2, 0.00002)},
+      {Pose(1, 0, 2, 0), Pose(1, 0, 2, 0.00007)},
+      {Pose(1.00001, 0, 2.00004, 0), Pose(1.00003, 0, 2.00006, 0)},
+      {Pose(1, 30, 2, 0), Pose(1, 30 + 1e-9, 2, 0)},
+  };
+  auto rounded = [](double v) { return std::llround(v * 1e4); };
+  for (const Case& c : cases) {
+    state_.axisValues = c.state;
+    SetStepState(28, state_);
+    SetAxisVals(c.state);
+    const TPt3d s = TipInPart();
+    SetAxisVals(c.previous);
+    const TPt3d p = TipInPart();
+    std::string expected;
+    if (rounded(s.x) != rounded(p.x)) expected += "X";
+    if (rounded(s.y) != rounded(p.y)) expected += "Y";
+    if (rounded(s.z) != rounded(p.z)) expected += "Z";
+    const MachTree::NamedAxisVals previous = c.previous;
+    for (int round = 0; round < 2; ++round) EXPECT_EQ(Changed(previous), expected) << &c - cases << " " << round;
+  }
+}
+
 // A flush solves the axes so that the written word is reached and keeps what its solve measured
 // there for the words that follow; a machine changed after the flush is measured again.
 TEST_F(OutputChangedTest, TheValuesAFlushLeavesFollowTheMachine) {
