@@ -839,7 +839,8 @@ class PoseMeasurer {
   static void KeepFrom(const CPostAxisOutputInfo& o, const AxisStateRecord& rec, uint64_t shape,
                        const MachTree::NamedAxisVals& pose, const TPt3d& position) {
     PoseMeasurer m;
-    if (!m.Init(o, rec, pose) || m.shape_ != shape || !MachTree::NamesEveryAxis(*m.tree_, pose)) return;
+    // Init answers true only for a pose that names every axis.
+    if (!m.Init(o, rec, pose) || m.shape_ != shape) return;
     // Init's look-up stands: nothing has been kept or changed since.
     if (m.hit_) return;
     m.Keep(rec, pose, position);
@@ -1028,12 +1029,12 @@ int32_t PreviousRotationDirection() { return Track().previousDirection; }
 
 bool OutputPending(const PostAxisOutput& output) {
   if (!output) return false;
-  std::string name = output->name;
+  const std::string* name = &output->name;
   if (output->wrapped) {
-    name = !output->wrapPartner.empty() ? output->wrapPartner : output->axisNode ? output->axisNode->name() : name;
+    name = !output->wrapPartner.empty() ? &output->wrapPartner : output->axisNode ? &output->axisNode->name() : name;
   }
   for (const PendingOutput& e : Track().pending)
-    if (e.value.info && e.value.info->name == name) return true;
+    if (e.value.info && e.value.info->name == *name) return true;
   return false;
 }
 
