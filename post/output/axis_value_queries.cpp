@@ -62,7 +62,8 @@ const char* const kRotatedPart = "PostEngine.ROTATED.PART";
 const char* const kToolGroup = "PostEngine.STRAIGHT.TOOL.GROUP";
 
 struct PendingOutput {
-  AxisVal value;
+  // Made without reading the run's state: every entry is given its value before it is queued.
+  AxisVal value{0.0, AxisValInfo{}, nullptr};
   int32_t kind = 1;
   int32_t component = 0;
   double polarBase = 0.0;
@@ -496,23 +497,25 @@ bool SolveLinearAxesTo(const CPostAxisOutputInfo& o, const AxisStateRecord& rec,
   return SolveLinearAxesBy([&] { return MeasuredPosition(o, rec, false); }, jacobian, target, measured, reached);
 }
 
+// Axis names are a letter or a few: compared here byte by byte rather than through a library
+// call per name.
+bool SameName(const std::string& x, const std::string& y) {
+  if (x.size() != y.size()) return false;
+  const char* p = x.data();
+  const char* q = y.data();
+  for (size_t k = 0, n = x.size(); k < n; ++k)
+    if (p[k] != q[k]) return false;
+  return true;
+}
+
 bool SameValues(const MachTree::NamedAxisVals& a, const MachTree::NamedAxisVals& b) {
   if (a.size() != b.size()) return false;
   // Every value before any name: poses that differ mostly differ in a value, and the names,
   // which are compared as text, then need not be read.
   for (size_t i = 0; i < a.size(); ++i)
     if (a[i].value != b[i].value) return false;
-  // Axis names are a letter or a few: compared here byte by byte rather than through a library
-  // call per name.
-  for (size_t i = 0; i < a.size(); ++i) {
-    const std::string& x = a[i].name;
-    const std::string& y = b[i].name;
-    if (x.size() != y.size()) return false;
-    const char* p = x.data();
-    const char* q = y.data();
-    for (size_t k = 0, n = x.size(); k < n; ++k)
-      if (p[k] != q[k]) return false;
-  }
+  for (size_t i = 0; i < a.size(); ++i)
+    if (!SameName(a[i].name, b[i].name)) return false;
   return true;
 }
 
@@ -773,6 +776,19 @@ namespace {
 // word moving, what is its value), so the last few are kept. One holds while its pose names every axis (the tree's pose is then the
 // list's, whatever it stood at before), for the same frames and the same tool, as long as no
 // tree's shape or fixed placement has changed.
+// A kept pose takes another: the poses kept are mostly of one tree, whose axis names stay, so
+// only a name that differs is copied.
+void AssignPose(MachTree::NamedAxisVals& to, const MachTree::NamedAxisVals& from) {
+  if (to.size() != from.size()) {
+    to = from;
+    return;
+  }
+  for (size_t i = 0; i < from.size(); ++i) {
+    if (!SameName(to[i].name, from[i].name)) to[i].name = from[i].name;
+    to[i].value = from[i].value;
+  }
+}
+
 struct MeasuredPose {
   const MachTree::Node* root = nullptr;
   const MachTree::Node* origin = nullptr;
@@ -866,7 +882,7 @@ class PoseMeasurer {
     k.turretGroup = rec.turretGroup;
     k.station = rec.station;
     k.shape = shape_;
-    k.pose = pose;
+    AssignPose(k.pose, pose);
     k.position = p;
     k.generation = ++generations_;
     NoteCurrent(pose, k);
@@ -1574,7 +1590,7 @@ void WriteWord(const AxisVal& v) {
   AxisVal r = RelativeValue(v);
   const PE::Format& f = AxisOutputFormat(*v.info);
   Add(AxisOutputLabel(*v.info), false);
-  Add(FormatAxisValue(f, r).str(), false);
+  Add(FormatAxisValue(f, r).c_str(), false);
 }
 }  // namespace
 
