@@ -206,6 +206,34 @@ TEST_F(OutputChangedTest, AWordChangesWhenItsRoundedValueDoes) {
   }
 }
 
+// A kept pose takes over the slot of the oldest one with its own names: once an axis is renamed,
+// a pose under the old names names no axis of that name, and the axis keeps where it stands,
+// however like a kept pose its values are.
+TEST_F(OutputChangedTest, AKeptPoseTakesTheNamesOfThePoseItKeeps) {
+  const auto x = PostInterpolationSet().GetByName("X");
+  const auto y = PostInterpolationSet().GetByName("Y");
+  const auto z = PostInterpolationSet().GetByName("Z");
+  ASSERT_TRUE(x && y && z);
+  const AxisStateRecord& rec = GetStepState(28);
+  // Every slot taken by a pose under the names the tree has now.
+  for (int k = 0; k < 6; ++k) (void)OutputValueAtAxes(z, rec, Pose(k, 0, 1, 0));
+  Axis("A").set_name("B");
+  for (int k = 0; k < 6; ++k)
+    (void)OutputValueAtAxes(z, rec, {{"X", 5.0 + k}, {"B", 90}, {"Z", 1}, {"Y", 0}});
+  Axis("B").set_state(0);
+  for (int k = 0; k < 6; ++k) {
+    const MachTree::NamedAxisVals stale{{"X", 5.0 + k}, {"A", 90}, {"Z", 1}, {"Y", 0}};
+    const TPt3d v{OutputValueAtAxes(x, rec, stale).value, OutputValueAtAxes(y, rec, stale).value,
+                  OutputValueAtAxes(z, rec, stale).value};
+    ASSERT_EQ(Axis("B").state(), 0) << k;
+    SetAxisVals(stale);
+    const TPt3d tip = TipInPart();
+    EXPECT_DOUBLE_EQ(v.x, tip.x) << k;
+    EXPECT_DOUBLE_EQ(v.y, tip.y) << k;
+    EXPECT_DOUBLE_EQ(v.z, tip.z) << k;
+  }
+}
+
 // A flush solves the axes so that the written word is reached and keeps what its solve measured
 // there for the words that follow; a machine changed after the flush is measured again.
 TEST_F(OutputChangedTest, TheValuesAFlushLeavesFollowTheMachine) {
