@@ -804,7 +804,8 @@ class PoseMeasurer {
  public:
   // False (and nothing done) when the output is not a plain one or the pose does not name every
   // axis; the tree is then posed by the caller.
-  bool Init(const CPostAxisOutputInfo& o, const AxisStateRecord& rec, const MachTree::NamedAxisVals& pose) {
+  [[gnu::always_inline]] bool Init(const CPostAxisOutputInfo& o, const AxisStateRecord& rec,
+                                   const MachTree::NamedAxisVals& pose) {
     // The tree's own hold serves: it is set once a run, and nothing here sets it.
     tree_ = &PostKinematicTree().root;
     root_ = tree_->get();
@@ -822,7 +823,7 @@ class PoseMeasurer {
     return named_;
   }
   // The position at the pose; the tree is left at the pose, as a measurement leaves it.
-  TPt3d At(const MachTree::NamedAxisVals& pose) {
+  [[gnu::always_inline]] TPt3d At(const MachTree::NamedAxisVals& pose) {
     // Straight after Init with the same pose nothing has changed: its look-up stands.
     const bool asInit = &pose == initPose_;
     const MeasuredPose* m = asInit && MachTree::ShapeEditCount() == shape_ ? hit_ : Kept(pose);
@@ -848,6 +849,13 @@ class PoseMeasurer {
     if (MachTree::ShapeEditCount() == shape_ && (asInit ? named_ : MachTree::NamesEveryAxis(*tree_, pose)))
       Keep(*rec_, pose, p);
     return p;
+  }
+
+  // What Init found kept for its pose, read without posing the tree (At poses it).
+  bool KeptAtInit(TPt3d& position) const {
+    if (!hit_) return false;
+    position = hit_->position;
+    return true;
   }
 
   // Keeps what a measurement elsewhere found for the output at a whole pose, for a tree of the
@@ -1413,6 +1421,18 @@ bool SameOutputTerms(const AxisVal& a, const AxisVal& b) {
          p.flags.skip == q.flags.skip && p.incremental == q.incremental && p.startFrame == q.startFrame &&
          p.noRounding == q.noRounding;
 }
+// Whether two values of an output are written apart once converted and rounded (in place) by its
+// format, chosen once for both. A value that takes the pass shift off measures states on its way
+// out: done for both sides.
+bool RoundedApart(AxisVal& a, AxisVal& b, const CPostAxisOutputInfo& output) {
+  // Mostly the word stands still and both sides are the same number: converted and rounded
+  // alike, they cannot differ.
+  if (SameOutputTerms(a, b)) return false;
+  const PE::Format& format = AxisOutputFormat(output);
+  a.ToOutput(format);
+  b.ToOutput(format);
+  return std::fabs(a.value - b.value) > kValueTol;
+}
 }  // namespace
 
 bool OutputChanged(const PostAxisOutput& output, const AxisStateRecord& rec, const MachTree::NamedAxisVals& previous,
@@ -1422,21 +1442,41 @@ bool OutputChanged(const PostAxisOutput& output, const AxisStateRecord& rec, con
   if (!output) return false;
   if (check && !AxisInvolved(rec, output)) return false;
   const uint64_t shape = MachTree::ShapeEditCount();
-  AxisVal a = OutputValueAtAxes(output, rec, rec.axisValues);
+  auto valueOf = [&](const TPt3d& at) {
+    AxisVal v(Coord(at, output->component), output);
+    v.provenance.stateID = EnteredStepState();
+    return v;
+  };
+  // The state's position, when kept, is read without posing the tree: a previous pose that names
+  // every axis then poses all of it, with nothing measured in between. Every other way poses the
+  // state first, as a measurement there does.
+  PoseMeasurer statePose;
+  const bool plain = statePose.Init(*output, rec, rec.axisValues);
+  TPt3d kept;
+  const bool posePending = plain && statePose.KeptAtInit(kept);
+  AxisVal a = posePending ? valueOf(kept) : plain ? valueOf(statePose.At(rec.axisValues)) : AxisVal();
+  if (!plain) {
+    SetAxisVals(rec.axisValues);
+    a = OutputValueAtState(output, rec);
+  }
   // The words after a block's flush mostly ask from the pose the state stands at: measured there
   // again, on a tree whose shape the first measurement left alone, the output gives the same
   // value to the bit, and the tree already stands at that pose as the measurement would leave it.
-  const bool samePose = MachTree::ShapeEditCount() == shape && SameValues(previous, rec.axisValues);
-  AxisVal b = samePose ? a : OutputValueAtAxes(output, rec, previous);
-  // Mostly the word stands still and both sides are the same number: converted and rounded
-  // alike, they cannot differ.
-  if (SameOutputTerms(a, b)) return false;
-  // Both sides round by the same format: chosen once. A value that takes the pass shift off
-  // measures states on its way out: done for both sides.
-  const PE::Format& format = AxisOutputFormat(*output);
-  a.ToOutput(format);
-  b.ToOutput(format);
-  return std::fabs(a.value - b.value) > kValueTol;
+  if (MachTree::ShapeEditCount() == shape && SameValues(previous, rec.axisValues)) {
+    if (posePending) statePose.At(rec.axisValues);
+    AxisVal b = a;
+    return RoundedApart(a, b, *output);
+  }
+  PoseMeasurer previousPose;
+  if (previousPose.Init(*output, rec, previous)) {
+    AxisVal b = valueOf(previousPose.At(previous));
+    return RoundedApart(a, b, *output);
+  }
+  // A list that leaves an axis out keeps the state's value of it.
+  if (posePending) statePose.At(rec.axisValues);
+  SetAxisVals(previous);
+  AxisVal b = OutputValueAtState(output, rec);
+  return RoundedApart(a, b, *output);
 }
 
 bool OutputMoves(const PostAxisOutput& output, int32_t state, bool check) {

@@ -206,6 +206,49 @@ TEST_F(OutputChangedTest, AWordChangesWhenItsRoundedValueDoes) {
   }
 }
 
+// The state's pose asked again once the tree has moved, against a previous pose that leaves an
+// axis out (which keeps the state's value of it) or names every axis, or the same pose: the
+// answer is that of the tree posed at the state and then at the previous list, and the tree is
+// left there.
+TEST_F(OutputChangedTest, AStatePoseAskedAgainAfterTheTreeMovedIsMeasuredFromItsOwnPose) {
+  const MachTree::NamedAxisVals noA{{"X", 0}, {"Z", 1}, {"Y", 0}};
+  struct Case {
+    MachTree::NamedAxisVals previous;
+    std::function<void()> move;  // between the two askings
+  };
+  const Case cases[] = {
+      {noA, [&] { Axis("A").set_state(0); }},
+      {noA, [&] { Axis("A").set_state(45); }},
+      {noA, [&] { Axis("Z").set_state(5); }},
+      {Pose(0, 0, 1, 0), [&] { Axis("A").set_state(45); }},
+      {Pose(0, 90, 1, 0), [&] { Axis("A").set_state(0); }},
+      {Pose(0, 90, 1, 0.5), [&] { Axis("X").set_state(3); }},
+  };
+  for (const Case& c : cases) {
+    state_.axisValues = Pose(0, 90, 1, 0);
+    SetStepState(28, state_);
+    auto tipAt = [&](const MachTree::NamedAxisVals& over) {
+      SetAxisVals(state_.axisValues);
+      SetAxisVals(over);
+      return TipInPart();
+    };
+    const TPt3d s = tipAt(state_.axisValues), p = tipAt(c.previous);
+    std::string expected;
+    if (std::fabs(s.x - p.x) > 1e-3) expected += "X";
+    if (std::fabs(s.y - p.y) > 1e-3) expected += "Y";
+    if (std::fabs(s.z - p.z) > 1e-3) expected += "Z";
+    const MachTree::NamedAxisVals previous = c.previous;
+    EXPECT_EQ(Changed(previous), expected) << &c - cases;
+    c.move();
+    EXPECT_EQ(Changed(previous), expected) << &c - cases << " after the move";
+    MachTree::NamedAxisVals left = state_.axisValues;
+    for (MachTree::NamedAxisVal& v : left)
+      for (const MachTree::NamedAxisVal& w : c.previous)
+        if (w.name == v.name) v.value = w.value;
+    for (const MachTree::NamedAxisVal& v : left) EXPECT_EQ(Axis(v.name).state(), v.value) << &c - cases << " " << v.name;
+  }
+}
+
 // A kept pose takes over the slot of the oldest one with its own names: once an axis is renamed,
 // a pose under the old names names no axis of that name, and the axis keeps where it stands,
 // however like a kept pose its values are.
