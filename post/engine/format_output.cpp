@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
+#include <cstring>
 #include <system_error>
 
 #include "post/definition/post_lookups.h"
@@ -77,19 +78,19 @@ int FixedDigits(double m, int decimals, char* out) {
     n = uint64_t(q);
     if (rest > half || (rest == half && (n & 1))) ++n;
   }  // else the product is below 2^93 and the value below 2^-7: it rounds to 0
-  // The integer's digits, at least one before the point.
-  char rev[24];
-  int count = 0;
+  // The integer's digits from the last, the point after the decimals, at least one digit before
+  // it; then moved to the front.
+  char text[24];
+  char* const end = text + sizeof text;
+  char* p = end;
+  int written = 0;
   do {
-    rev[count++] = char('0' + n % 10);
+    *--p = char('0' + n % 10);
     n /= 10;
-  } while (n != 0);
-  while (count < decimals + 1) rev[count++] = '0';
-  int len = 0;
-  for (int i = count - 1; i >= 0; --i) {
-    if (i == decimals - 1) out[len++] = '.';
-    out[len++] = rev[i];
-  }
+    if (++written == decimals) *--p = '.';
+  } while (n != 0 || written <= decimals);
+  const int len = int(end - p);
+  std::memcpy(out, p, size_t(len));
   return len;
 }
 
