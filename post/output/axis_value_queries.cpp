@@ -1305,6 +1305,8 @@ ForcedAxesList& ForcedAxes() { return Track().forced; }
 namespace {
 bool Tracked(const CPostAxisOutputInfo& o) {
   const auto& set = Track().tracked;
+  // Mostly nothing is tracked: every motion test asks.
+  if (set.empty()) return false;
   if (set.count(o.name)) return true;
   if (o.wrapped) {
     if (o.axisNode && set.count(o.axisNode->name())) return true;
