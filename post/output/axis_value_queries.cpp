@@ -1115,8 +1115,9 @@ void FlushPendingOutputs() {
         break;
       }
   }
-  for (const PendingOutput& e : t.pending)
-    if (e.value.info) t.tracked.erase(e.value.info->name);
+  if (!t.tracked.empty())
+    for (const PendingOutput& e : t.pending)
+      if (e.value.info) t.tracked.erase(e.value.info->name);
   // Outside a run there is no machine to place: the written values are only forgotten.
   if (placed) ApplyOutputsTo(t.pending, t.current);
   t.pending.clear();
@@ -1289,6 +1290,7 @@ void ForcedAxesList::Add(const std::string& name) {
   on = true;
 }
 void ForcedAxesList::Remove(const std::string& name) {
+  if (names.empty()) return;  // as mostly: every written word asks
   names.erase(std::remove(names.begin(), names.end(), name), names.end());
 }
 void ForcedAxesList::Clear() {
