@@ -770,12 +770,6 @@ void RestartIfPending() {
 
 namespace {
 
-
-// The positions plain outputs measure at whole poses. The X, Y and Z words of a block ask the
-// state's pose and the written machine's pose between the same frames one after another (is the
-// word moving, what is its value), so the last few are kept. One holds while its pose names every axis (the tree's pose is then the
-// list's, whatever it stood at before), for the same frames and the same tool, as long as no
-// tree's shape or fixed placement has changed.
 // A kept pose takes another: the poses kept are mostly of one tree, whose axis names stay, so
 // only a name that differs is copied.
 void AssignPose(MachTree::NamedAxisVals& to, const MachTree::NamedAxisVals& from) {
@@ -789,6 +783,11 @@ void AssignPose(MachTree::NamedAxisVals& to, const MachTree::NamedAxisVals& from
   }
 }
 
+// The positions plain outputs measure at whole poses. The X, Y and Z words of a block ask the
+// state's pose and the written machine's pose between the same frames one after another (is the
+// word moving, what is its value), so the last few are kept. One holds while its pose names every axis (the tree's pose is then the
+// list's, whatever it stood at before), for the same frames and the same tool, as long as no
+// tree's shape or fixed placement has changed.
 struct MeasuredPose {
   const MachTree::Node* root = nullptr;
   const MachTree::Node* origin = nullptr;
