@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
+#include <cstring>
 #include <system_error>
 
 #include "post/definition/post_lookups.h"
@@ -77,19 +78,19 @@ int FixedDigits(double m, int decimals, char* out) {
     n = uint64_t(q);
     if (rest > half || (rest == half && (n & 1))) ++n;
   }  // else the product is below 2^93 and the value below 2^-7: it rounds to 0
-  // The integer's digits, at least one before the point.
-  char rev[24];
-  int count = 0;
+  // The integer's digits from the last, the point after the decimals, at least one digit before
+  // it; then moved to the front.
+  char text[24];
+  char* const end = text + sizeof text;
+  char* p = end;
+  int written = 0;
   do {
-    rev[count++] = char('0' + n % 10);
+    *--p = char('0' + n % 10);
     n /= 10;
-  } while (n != 0);
-  while (count < decimals + 1) rev[count++] = '0';
-  int len = 0;
-  for (int i = count - 1; i >= 0; --i) {
-    if (i == decimals - 1) out[len++] = '.';
-    out[len++] = rev[i];
-  }
+    if (++written == decimals) *--p = '.';
+  } while (n != 0 || written <= decimals);
+  const int len = int(end - p);
+  std::memcpy(out, p, size_t(len));
   return len;
 }
 
@@ -158,21 +159,25 @@ FormattedNumber FormatNumber(const Format& format, double value, bool forceMinus
   auto put = [&](char c) {
     if (b < sizeof body) body[b++] = c;
   };
+  // Runs of characters go in whole, as far as the body has room.
+  auto putRun = [&](const char* s, size_t n) {
+    for (const char* e = s + std::min(n, sizeof body - b); s != e; ++s) body[b++] = *s;
+  };
+  auto putZeros = [&](int n) {
+    for (int k = 0; k < n && b < sizeof body; ++k) body[b++] = '0';
+  };
+  // The digits hold one point at most (both ways of writing them make at most one).
   int before = 0;
   while (before < len && d[before] != '.') ++before;
-  for (int i = before; i < format.digitsBefore && b < sizeof body; ++i) put('0');
+  putZeros(format.digitsBefore - before);
+  putRun(d, size_t(before));
   int after = 0;
-  bool point = false;
-  for (int i = 0; i < len; ++i) {
-    if (d[i] == '.') {
-      point = true;
-      if (format.showDecPt) put(PostRun().decimalComma ? ',' : '.');
-    } else {
-      put(d[i]);
-      if (point) ++after;
-    }
+  if (before < len) {
+    if (format.showDecPt) put(PostRun().decimalComma ? ',' : '.');
+    after = len - before - 1;
+    putRun(d + before + 1, size_t(after));
   }
-  for (; after < format.digitsAfter && after < kMaxDecimals; ++after) put('0');
+  putZeros(std::min<int>(format.digitsAfter, kMaxDecimals) - after);
 
   // Leading zeros: dropped, then blanked, then the rest as it is.
   size_t i = 0;
@@ -188,7 +193,8 @@ FormattedNumber FormatNumber(const Format& format, double value, bool forceMinus
     }
     ++i;
   }
-  for (; i < b; ++i) out.Put(body[i]);
+  for (const size_t e = i + std::min(b - i, FormattedNumber::kCapacity - result.size); i < e; ++i)
+    result.text[result.size++] = body[i];
 
   // Trailing zeros of the whole text: removed, then blanked.
   int removed = 0, spaced = 0;

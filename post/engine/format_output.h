@@ -13,7 +13,9 @@
 
 struct FormattedNumber {
   static constexpr size_t kCapacity = 400;
-  char text[kCapacity + 1] = {};
+  // Only what a number writes is set (up to its terminating zero): every word makes one.
+  FormattedNumber() { text[0] = 0; }
+  char text[kCapacity + 1];
   size_t size = 0;
   const char* c_str() const { return text; }
   std::string_view view() const { return {text, size}; }

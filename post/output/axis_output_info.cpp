@@ -90,6 +90,12 @@ NodePtr CPostAxisOutputInfo::ReferenceNode(const AxisStateRecord& state) {
   return ResolveFrame(*this, referenceNode, referenceFrame, reference, state);
 }
 
+MachTree::Node* CPostAxisOutputInfo::ResolveOriginFrame(const AxisStateRecord& state) { return OriginNode(state).get(); }
+
+MachTree::Node* CPostAxisOutputInfo::ResolveReferenceFrame(const AxisStateRecord& state) {
+  return ReferenceNode(state).get();
+}
+
 bool UsesRotatedFrame(const OpInstID& op) {
   const PostOutputSettings& s = PostOutput();
   if (s.rotatedOutput) return true;

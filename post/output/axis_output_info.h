@@ -49,15 +49,18 @@ struct CPostAxisOutputInfo {
   MachTree::NodePtr OriginNode(const AxisStateRecord& state);
   MachTree::NodePtr ReferenceNode(const AxisStateRecord& state);
   // The same nodes without taking a hold on them, for the measurements of every axis word: the
-  // tree keeps them while it stands, and a node the tree has dropped is resolved again.
+  // tree keeps them while it stands, and a node the tree has dropped is resolved again (out of
+  // line, so that the test of a known frame is made in place by each of its many callers).
   MachTree::Node* OriginFrame(const AxisStateRecord& state) {
     if (!rawValue && originFrame && !originNode.expired()) return originFrame;
-    return OriginNode(state).get();
+    return ResolveOriginFrame(state);
   }
   MachTree::Node* ReferenceFrame(const AxisStateRecord& state) {
     if (!rawValue && referenceFrame && !referenceNode.expired()) return referenceFrame;
-    return ReferenceNode(state).get();
+    return ResolveReferenceFrame(state);
   }
+  MachTree::Node* ResolveOriginFrame(const AxisStateRecord& state);
+  MachTree::Node* ResolveReferenceFrame(const AxisStateRecord& state);
   // Both frames resolved and standing: what the two above give without resolving anything.
   bool FramesKnown() const {
     return !rawValue && originFrame && referenceFrame && !originNode.expired() && !referenceNode.expired();

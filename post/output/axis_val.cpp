@@ -30,8 +30,9 @@ void AxisValFlags::Assign(uint32_t& word, int32_t bit, bool on) {
 
 AxisVal::AxisVal(double v, std::shared_ptr<CPostAxisOutputInfo> i) : value(v), info(std::move(i)) {
   provenance.stateID = EnteredStepState();
-  provenance.startFrame = PostOutput().startFrame;
-  provenance.subtractPassShift = PostOutput().startFrame;
+  const bool startFrame = PostOutput().startFrame;
+  provenance.startFrame = startFrame;
+  provenance.subtractPassShift = startFrame;
 }
 
 AxisVal::AxisVal(double v, const AxisValInfo& p, std::shared_ptr<CPostAxisOutputInfo> i)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <cmath>
 #include <list>
@@ -61,7 +62,8 @@ const char* const kRotatedPart = "PostEngine.ROTATED.PART";
 const char* const kToolGroup = "PostEngine.STRAIGHT.TOOL.GROUP";
 
 struct PendingOutput {
-  AxisVal value;
+  // Made without reading the run's state: every entry is given its value before it is queued.
+  AxisVal value{0.0, AxisValInfo{}, nullptr};
   int32_t kind = 1;
   int32_t component = 0;
   double polarBase = 0.0;
@@ -495,23 +497,25 @@ bool SolveLinearAxesTo(const CPostAxisOutputInfo& o, const AxisStateRecord& rec,
   return SolveLinearAxesBy([&] { return MeasuredPosition(o, rec, false); }, jacobian, target, measured, reached);
 }
 
+// Axis names are a letter or a few: compared here byte by byte rather than through a library
+// call per name.
+bool SameName(const std::string& x, const std::string& y) {
+  if (x.size() != y.size()) return false;
+  const char* p = x.data();
+  const char* q = y.data();
+  for (size_t k = 0, n = x.size(); k < n; ++k)
+    if (p[k] != q[k]) return false;
+  return true;
+}
+
 bool SameValues(const MachTree::NamedAxisVals& a, const MachTree::NamedAxisVals& b) {
   if (a.size() != b.size()) return false;
   // Every value before any name: poses that differ mostly differ in a value, and the names,
   // which are compared as text, then need not be read.
   for (size_t i = 0; i < a.size(); ++i)
     if (a[i].value != b[i].value) return false;
-  // Axis names are a letter or a few: compared here byte by byte rather than through a library
-  // call per name.
-  for (size_t i = 0; i < a.size(); ++i) {
-    const std::string& x = a[i].name;
-    const std::string& y = b[i].name;
-    if (x.size() != y.size()) return false;
-    const char* p = x.data();
-    const char* q = y.data();
-    for (size_t k = 0, n = x.size(); k < n; ++k)
-      if (p[k] != q[k]) return false;
-  }
+  for (size_t i = 0; i < a.size(); ++i)
+    if (!SameName(a[i].name, b[i].name)) return false;
   return true;
 }
 
@@ -766,6 +770,18 @@ void RestartIfPending() {
 
 namespace {
 
+// A kept pose takes another: the poses kept are mostly of one tree, whose axis names stay, so
+// only a name that differs is copied.
+void AssignPose(MachTree::NamedAxisVals& to, const MachTree::NamedAxisVals& from) {
+  if (to.size() != from.size()) {
+    to = from;
+    return;
+  }
+  for (size_t i = 0; i < from.size(); ++i) {
+    if (!SameName(to[i].name, from[i].name)) to[i].name = from[i].name;
+    to[i].value = from[i].value;
+  }
+}
 
 // The positions plain outputs measure at whole poses. The X, Y and Z words of a block ask the
 // state's pose and the written machine's pose between the same frames one after another (is the
@@ -787,7 +803,8 @@ class PoseMeasurer {
  public:
   // False (and nothing done) when the output is not a plain one or the pose does not name every
   // axis; the tree is then posed by the caller.
-  bool Init(const CPostAxisOutputInfo& o, const AxisStateRecord& rec, const MachTree::NamedAxisVals& pose) {
+  [[gnu::always_inline]] bool Init(const CPostAxisOutputInfo& o, const AxisStateRecord& rec,
+                                   const MachTree::NamedAxisVals& pose) {
     // The tree's own hold serves: it is set once a run, and nothing here sets it.
     tree_ = &PostKinematicTree().root;
     root_ = tree_->get();
@@ -805,7 +822,7 @@ class PoseMeasurer {
     return named_;
   }
   // The position at the pose; the tree is left at the pose, as a measurement leaves it.
-  TPt3d At(const MachTree::NamedAxisVals& pose) {
+  [[gnu::always_inline]] TPt3d At(const MachTree::NamedAxisVals& pose) {
     // Straight after Init with the same pose nothing has changed: its look-up stands.
     const bool asInit = &pose == initPose_;
     const MeasuredPose* m = asInit && MachTree::ShapeEditCount() == shape_ ? hit_ : Kept(pose);
@@ -833,12 +850,20 @@ class PoseMeasurer {
     return p;
   }
 
+  // What Init found kept for its pose, read without posing the tree (At poses it).
+  bool KeptAtInit(TPt3d& position) const {
+    if (!hit_) return false;
+    position = hit_->position;
+    return true;
+  }
+
   // Keeps what a measurement elsewhere found for the output at a whole pose, for a tree of the
   // given shape with the record's tool mounted.
   static void KeepFrom(const CPostAxisOutputInfo& o, const AxisStateRecord& rec, uint64_t shape,
                        const MachTree::NamedAxisVals& pose, const TPt3d& position) {
     PoseMeasurer m;
-    if (!m.Init(o, rec, pose) || m.shape_ != shape || !MachTree::NamesEveryAxis(*m.tree_, pose)) return;
+    // Init answers true only for a pose that names every axis.
+    if (!m.Init(o, rec, pose) || m.shape_ != shape) return;
     // Init's look-up stands: nothing has been kept or changed since.
     if (m.hit_) return;
     m.Keep(rec, pose, position);
@@ -864,7 +889,7 @@ class PoseMeasurer {
     k.turretGroup = rec.turretGroup;
     k.station = rec.station;
     k.shape = shape_;
-    k.pose = pose;
+    AssignPose(k.pose, pose);
     k.position = p;
     k.generation = ++generations_;
     NoteCurrent(pose, k);
@@ -1027,12 +1052,12 @@ int32_t PreviousRotationDirection() { return Track().previousDirection; }
 
 bool OutputPending(const PostAxisOutput& output) {
   if (!output) return false;
-  std::string name = output->name;
+  const std::string* name = &output->name;
   if (output->wrapped) {
-    name = !output->wrapPartner.empty() ? output->wrapPartner : output->axisNode ? output->axisNode->name() : name;
+    name = !output->wrapPartner.empty() ? &output->wrapPartner : output->axisNode ? &output->axisNode->name() : name;
   }
   for (const PendingOutput& e : Track().pending)
-    if (e.value.info && e.value.info->name == name) return true;
+    if (e.value.info && e.value.info->name == *name) return true;
   return false;
 }
 
@@ -1089,8 +1114,9 @@ void FlushPendingOutputs() {
         break;
       }
   }
-  for (const PendingOutput& e : t.pending)
-    if (e.value.info) t.tracked.erase(e.value.info->name);
+  if (!t.tracked.empty())
+    for (const PendingOutput& e : t.pending)
+      if (e.value.info) t.tracked.erase(e.value.info->name);
   // Outside a run there is no machine to place: the written values are only forgotten.
   if (placed) ApplyOutputsTo(t.pending, t.current);
   t.pending.clear();
@@ -1263,6 +1289,7 @@ void ForcedAxesList::Add(const std::string& name) {
   on = true;
 }
 void ForcedAxesList::Remove(const std::string& name) {
+  if (names.empty()) return;  // as mostly: every written word asks
   names.erase(std::remove(names.begin(), names.end(), name), names.end());
 }
 void ForcedAxesList::Clear() {
@@ -1279,6 +1306,8 @@ ForcedAxesList& ForcedAxes() { return Track().forced; }
 namespace {
 bool Tracked(const CPostAxisOutputInfo& o) {
   const auto& set = Track().tracked;
+  // Mostly nothing is tracked: every motion test asks.
+  if (set.empty()) return false;
   if (set.count(o.name)) return true;
   if (o.wrapped) {
     if (o.axisNode && set.count(o.axisNode->name())) return true;
@@ -1382,6 +1411,33 @@ AxisVal RelativeValue(const AxisVal& v) {
 
 // ---- Motion tests ----
 
+namespace {
+// Whether two values come out of the output conversions and the rounding as the same number:
+// the same bits, output record and conversion state. Only a value that takes the pass shift off
+// reads more on its way out (it measures states, which moves the tree), so such values are
+// converted as they are.
+bool SameOutputTerms(const AxisVal& a, const AxisVal& b) {
+  const AxisValInfo& p = a.provenance;
+  const AxisValInfo& q = b.provenance;
+  return std::bit_cast<uint64_t>(a.value) == std::bit_cast<uint64_t>(b.value) && a.info == b.info &&
+         !p.subtractPassShift && !q.subtractPassShift && p.flags.applied == q.flags.applied &&
+         p.flags.skip == q.flags.skip && p.incremental == q.incremental && p.startFrame == q.startFrame &&
+         p.noRounding == q.noRounding;
+}
+// Whether two values of an output are written apart once converted and rounded (in place) by its
+// format, chosen once for both. A value that takes the pass shift off measures states on its way
+// out: done for both sides.
+bool RoundedApart(AxisVal& a, AxisVal& b, const CPostAxisOutputInfo& output) {
+  // Mostly the word stands still and both sides are the same number: converted and rounded
+  // alike, they cannot differ.
+  if (SameOutputTerms(a, b)) return false;
+  const PE::Format& format = AxisOutputFormat(output);
+  a.ToOutput(format);
+  b.ToOutput(format);
+  return std::fabs(a.value - b.value) > kValueTol;
+}
+}  // namespace
+
 bool OutputChanged(const PostAxisOutput& output, const AxisStateRecord& rec, const MachTree::NamedAxisVals& previous,
                    bool check) {
   const ForcedAxesList& forced = Track().forced;
@@ -1389,19 +1445,41 @@ bool OutputChanged(const PostAxisOutput& output, const AxisStateRecord& rec, con
   if (!output) return false;
   if (check && !AxisInvolved(rec, output)) return false;
   const uint64_t shape = MachTree::ShapeEditCount();
-  AxisVal a = OutputValueAtAxes(output, rec, rec.axisValues);
+  auto valueOf = [&](const TPt3d& at) {
+    AxisVal v(Coord(at, output->component), output);
+    v.provenance.stateID = EnteredStepState();
+    return v;
+  };
+  // The state's position, when kept, is read without posing the tree: a previous pose that names
+  // every axis then poses all of it, with nothing measured in between. Every other way poses the
+  // state first, as a measurement there does.
+  PoseMeasurer statePose;
+  const bool plain = statePose.Init(*output, rec, rec.axisValues);
+  TPt3d kept;
+  const bool posePending = plain && statePose.KeptAtInit(kept);
+  AxisVal a = posePending ? valueOf(kept) : plain ? valueOf(statePose.At(rec.axisValues)) : AxisVal();
+  if (!plain) {
+    SetAxisVals(rec.axisValues);
+    a = OutputValueAtState(output, rec);
+  }
   // The words after a block's flush mostly ask from the pose the state stands at: measured there
   // again, on a tree whose shape the first measurement left alone, the output gives the same
   // value to the bit, and the tree already stands at that pose as the measurement would leave it.
-  const bool samePose = MachTree::ShapeEditCount() == shape && SameValues(previous, rec.axisValues);
-  AxisVal b = samePose ? a : OutputValueAtAxes(output, rec, previous);
-  // Both sides round by the same format: chosen once.
-  const PE::Format& format = AxisOutputFormat(*output);
-  a.ToOutput(format);
-  // A value that takes the pass shift off measures states on its way out: done for both sides.
-  if (samePose && !a.provenance.subtractPassShift) return false;
-  b.ToOutput(format);
-  return std::fabs(a.value - b.value) > kValueTol;
+  if (MachTree::ShapeEditCount() == shape && SameValues(previous, rec.axisValues)) {
+    if (posePending) statePose.At(rec.axisValues);
+    AxisVal b = a;
+    return RoundedApart(a, b, *output);
+  }
+  PoseMeasurer previousPose;
+  if (previousPose.Init(*output, rec, previous)) {
+    AxisVal b = valueOf(previousPose.At(previous));
+    return RoundedApart(a, b, *output);
+  }
+  // A list that leaves an axis out keeps the state's value of it.
+  if (posePending) statePose.At(rec.axisValues);
+  SetAxisVals(previous);
+  AxisVal b = OutputValueAtState(output, rec);
+  return RoundedApart(a, b, *output);
 }
 
 bool OutputMoves(const PostAxisOutput& output, int32_t state, bool check) {
@@ -1555,7 +1633,7 @@ void WriteWord(const AxisVal& v) {
   AxisVal r = RelativeValue(v);
   const PE::Format& f = AxisOutputFormat(*v.info);
   Add(AxisOutputLabel(*v.info), false);
-  Add(FormatAxisValue(f, r).str(), false);
+  Add(FormatAxisValue(f, r).c_str(), false);
 }
 }  // namespace
 

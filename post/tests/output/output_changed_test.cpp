@@ -164,6 +164,119 @@ TEST_F(OutputChangedTest, EachWordChangesAsTheTipMovesBetweenThePoses) {
   }
 }
 
+// A word changes when its written value would: the values at both poses rounded to the word's
+// format (four decimals) differ. Tips an ulp or a fraction of the last decimal apart write the
+// same word; a fraction apart across a rounding step writes another. Each case is asked twice,
+// the second time with what the first measured kept.
+TEST_F(OutputChangedTest, AWordChangesWhenItsRoundedValueDoes) {
+  for (const char* n : {"X", "Y", "Z"}) {
+    const auto o = PostInterpolationSet().GetByName(n);
+    ASSERT_TRUE(o);
+    ASSERT_EQ(AxisOutputFormat(*o).digitsAfter, 4) << n;
+  }
+  const double up = std::nextafter(1.0, 2.0);
+  struct Case {
+    MachTree::NamedAxisVals state, previous;
+  };
+  const Case cases[] = {
+      {Pose(1, 0, 2, 0), Pose(1, 0, 2, 0)},
+      {Pose(1, 0, 2, 0), Pose(up, 0, 2, 0)},
+      {Pose(1, 0, 2, 0.5), Pose(1, 0, up * 2, 0.5)},
+      {Pose(1.00001, 0, 2, 0), Pose(1.00004, 0, 2, 0)},
+      {Pose(1.00004, 0, 2, 0), Pose(1.00006, 0, 2, 0)},
+      {Pose(1, 0, 2, 0), Pose(1, 0, 2, 0.00002)},
+      {Pose(1, 0, 2, 0), Pose(1, 0, 2, 0.00007)},
+      {Pose(1.00001, 0, 2.00004, 0), Pose(1.00003, 0, 2.00006, 0)},
+      {Pose(1, 30, 2, 0), Pose(1, 30 + 1e-9, 2, 0)},
+  };
+  auto rounded = [](double v) { return std::llround(v * 1e4); };
+  for (const Case& c : cases) {
+    state_.axisValues = c.state;
+    SetStepState(28, state_);
+    SetAxisVals(c.state);
+    const TPt3d s = TipInPart();
+    SetAxisVals(c.previous);
+    const TPt3d p = TipInPart();
+    std::string expected;
+    if (rounded(s.x) != rounded(p.x)) expected += "X";
+    if (rounded(s.y) != rounded(p.y)) expected += "Y";
+    if (rounded(s.z) != rounded(p.z)) expected += "Z";
+    const MachTree::NamedAxisVals previous = c.previous;
+    for (int round = 0; round < 2; ++round) EXPECT_EQ(Changed(previous), expected) << &c - cases << " " << round;
+  }
+}
+
+// The state's pose asked again once the tree has moved, against a previous pose that leaves an
+// axis out (which keeps the state's value of it) or names every axis, or the same pose: the
+// answer is that of the tree posed at the state and then at the previous list, and the tree is
+// left there.
+TEST_F(OutputChangedTest, AStatePoseAskedAgainAfterTheTreeMovedIsMeasuredFromItsOwnPose) {
+  const MachTree::NamedAxisVals noA{{"X", 0}, {"Z", 1}, {"Y", 0}};
+  struct Case {
+    MachTree::NamedAxisVals previous;
+    std::function<void()> move;  // between the two askings
+  };
+  const Case cases[] = {
+      {noA, [&] { Axis("A").set_state(0); }},
+      {noA, [&] { Axis("A").set_state(45); }},
+      {noA, [&] { Axis("Z").set_state(5); }},
+      {Pose(0, 0, 1, 0), [&] { Axis("A").set_state(45); }},
+      {Pose(0, 90, 1, 0), [&] { Axis("A").set_state(0); }},
+      {Pose(0, 90, 1, 0.5), [&] { Axis("X").set_state(3); }},
+  };
+  for (const Case& c : cases) {
+    state_.axisValues = Pose(0, 90, 1, 0);
+    SetStepState(28, state_);
+    auto tipAt = [&](const MachTree::NamedAxisVals& over) {
+      SetAxisVals(state_.axisValues);
+      SetAxisVals(over);
+      return TipInPart();
+    };
+    const TPt3d s = tipAt(state_.axisValues), p = tipAt(c.previous);
+    std::string expected;
+    if (std::fabs(s.x - p.x) > 1e-3) expected += "X";
+    if (std::fabs(s.y - p.y) > 1e-3) expected += "Y";
+    if (std::fabs(s.z - p.z) > 1e-3) expected += "Z";
+    const MachTree::NamedAxisVals previous = c.previous;
+    EXPECT_EQ(Changed(previous), expected) << &c - cases;
+    c.move();
+    EXPECT_EQ(Changed(previous), expected) << &c - cases << " after the move";
+    MachTree::NamedAxisVals left = state_.axisValues;
+    for (MachTree::NamedAxisVal& v : left)
+      for (const MachTree::NamedAxisVal& w : c.previous)
+        if (w.name == v.name) v.value = w.value;
+    for (const MachTree::NamedAxisVal& v : left) EXPECT_EQ(Axis(v.name).state(), v.value) << &c - cases << " " << v.name;
+  }
+}
+
+// A kept pose takes over the slot of the oldest one with its own names: once an axis is renamed,
+// a pose under the old names names no axis of that name, and the axis keeps where it stands,
+// however like a kept pose its values are.
+TEST_F(OutputChangedTest, AKeptPoseTakesTheNamesOfThePoseItKeeps) {
+  const auto x = PostInterpolationSet().GetByName("X");
+  const auto y = PostInterpolationSet().GetByName("Y");
+  const auto z = PostInterpolationSet().GetByName("Z");
+  ASSERT_TRUE(x && y && z);
+  const AxisStateRecord& rec = GetStepState(28);
+  // Every slot taken by a pose under the names the tree has now.
+  for (int k = 0; k < 6; ++k) (void)OutputValueAtAxes(z, rec, Pose(k, 0, 1, 0));
+  Axis("A").set_name("B");
+  for (int k = 0; k < 6; ++k)
+    (void)OutputValueAtAxes(z, rec, {{"X", 5.0 + k}, {"B", 90}, {"Z", 1}, {"Y", 0}});
+  Axis("B").set_state(0);
+  for (int k = 0; k < 6; ++k) {
+    const MachTree::NamedAxisVals stale{{"X", 5.0 + k}, {"A", 90}, {"Z", 1}, {"Y", 0}};
+    const TPt3d v{OutputValueAtAxes(x, rec, stale).value, OutputValueAtAxes(y, rec, stale).value,
+                  OutputValueAtAxes(z, rec, stale).value};
+    ASSERT_EQ(Axis("B").state(), 0) << k;
+    SetAxisVals(stale);
+    const TPt3d tip = TipInPart();
+    EXPECT_DOUBLE_EQ(v.x, tip.x) << k;
+    EXPECT_DOUBLE_EQ(v.y, tip.y) << k;
+    EXPECT_DOUBLE_EQ(v.z, tip.z) << k;
+  }
+}
+
 // A flush solves the axes so that the written word is reached and keeps what its solve measured
 // there for the words that follow; a machine changed after the flush is measured again.
 TEST_F(OutputChangedTest, TheValuesAFlushLeavesFollowTheMachine) {
