@@ -103,9 +103,7 @@ void FindNextFeatureStep(const PostFeatFilter& filter) {
 bool NextFeatureStep(const PostFeatFilter& filter) {
   FlushPendingOutputs();
   if (!IsStepStateFilled(18)) return false;
-  CopyStepState(16, 12);
-  CopyStepState(17, 16);
-  CopyStepState(18, 17);
+  ShiftFeatureStepStates();
   if (GetStepState(17).feat.feature.type == kFeatPoint) CopyStepState(17, 16);
   // Arc words are modal only from arc to arc.
   const int32_t type = GetStepState(17).feat.feature.type;

@@ -58,10 +58,18 @@ void FillCurFeatureState(AxisStateRecord& rec, int32_t from) {
 
 namespace {
 
-std::array<AxisStateRecord, kStepStateCount>& Slots() {
-  auto& made = MadeOnFirstUse<std::array<AxisStateRecord, kStepStateCount>>();
-  post_step_states_detail::slots = made.data();
-  return made;
+// The records behind the states; each state points at one of them, a different one for each.
+struct SlotRecords {
+  SlotRecords() {
+    for (size_t n = 0; n < records.size(); ++n) post_step_states_detail::slots[n] = &records[n];
+  }
+  std::array<AxisStateRecord, kStepStateCount> records;
+};
+
+// The record of state n (valid n only).
+AxisStateRecord& Rec(int32_t n) {
+  MadeOnFirstUse<SlotRecords>();
+  return *post_step_states_detail::slots[n];
 }
 int32_t gEntered = kNoStepState;
 AxisStateRecord gEnteredContext;
@@ -70,7 +78,7 @@ bool Valid(int32_t n) { return n >= 0 && n < kStepStateCount; }
 
 AxisStateRecord& Slot(int32_t n) {
   if (!Valid(n)) ThrowPostException("Stepper post called invalid state");
-  return Slots()[size_t(n)];
+  return Rec(n);
 }
 
 // Refilling, overwriting or resetting the entered slot makes the next entering apply it.
@@ -82,7 +90,7 @@ bool Same(const OpInstID& a, const PostOpInstance& b) { return a.op == b.op && a
 
 OpInstID CurOp() { return {CurGlobalOp().op, CurGlobalOp().inst}; }
 
-void CopyInto(int32_t n, int32_t from) { Slots()[size_t(n)] = GetStepState(from); }
+void CopyInto(int32_t n, int32_t from) { Rec(n) = GetStepState(from); }
 
 bool StartOffOrToolAxis(int16_t op) { return OpStartsOffPart(op) || OpPathHasIJK(op); }
 bool EndOffOrToolAxis(int16_t op) { return OpEndsOffPart(op) || OpPathHasIJK(op); }
@@ -149,7 +157,7 @@ bool AnyLoopIndex(const PostLoopState& s) { return s.rotationIndex != 0 || s.ori
 // Fills an empty slot by its rule; a rule whose search finds nothing leaves the state where the
 // search stopped, and a rule that names no state leaves the slot empty.
 void Fill(int32_t n) {
-  AxisStateRecord& slot = Slots()[size_t(n)];
+  AxisStateRecord& slot = Rec(n);
   const OpInstID cur = Inst(CurGlobalOp());
   const OpInstID prev = Inst(PrevGlobalOp());
   const PostLoopState& loop = GetPostLoopState();
@@ -333,7 +341,7 @@ bool StoredCannedPathPoint(int16_t op, bool last, TPt3d& out) {
   return true;
 }
 
-AxisStateRecord* post_step_states_detail::slots = nullptr;
+AxisStateRecord* post_step_states_detail::slots[kStepStateCount] = {};
 
 AxisStateRecord& post_step_states_detail::GetStepStateSlow(int32_t n) {
   if (n <= 14 && PostUsesStepLoops()) ThrowPostException("Stepper post called invalid state");
@@ -349,7 +357,7 @@ AxisStateRecord& FlowStepState(int32_t n) {
   return slot;
 }
 
-bool IsStepStateFilled(int32_t n) { return Valid(n) && HasAxisValues(Slots()[size_t(n)]); }
+bool IsStepStateFilled(int32_t n) { return Valid(n) && HasAxisValues(Rec(n)); }
 
 void SetStepState(int32_t n, const AxisStateRecord& rec) {
   Slot(n) = rec;
@@ -361,6 +369,22 @@ void CopyStepState(int32_t from, int32_t to) {
   // onto itself stays as it is.
   const AxisStateRecord& source = GetStepState(from);
   SetStepState(to, source);
+}
+
+void ShiftFeatureStepStates() {
+  // Three copies of whole records cost more than the rest of the step's bookkeeping: the records
+  // change hands instead, and the one 12 gave up takes 18's content.
+  AxisStateRecord** const s = post_step_states_detail::slots;
+  Rec(12);
+  AxisStateRecord* const freed = s[12];
+  s[12] = s[16];
+  s[16] = s[17];
+  s[17] = s[18];
+  s[18] = freed;
+  *freed = *s[17];
+  Touched(12);
+  Touched(16);
+  Touched(17);
 }
 
 void ResetStepState(int32_t n) {
@@ -390,23 +414,23 @@ bool SameStepState(int32_t a, int32_t b) {
 
 bool MarkStepStateFlagA(int32_t n) {
   if (!IsStepStateFilled(n)) return false;
-  Slots()[size_t(n)].flagA = 1;
+  Rec(n).flagA = 1;
   return true;
 }
 
 bool MarkStepStateFlagB(int32_t n) {
   if (!IsStepStateFilled(n)) return false;
-  Slots()[size_t(n)].flagB = 1;
+  Rec(n).flagB = 1;
   return true;
 }
 
 void SaveStepStates(std::vector<AxisStateRecord>& out) {
   out.resize(20);
-  for (size_t i = 0; i < 20; ++i) out[i] = Slots()[15 + i];
+  for (int32_t i = 0; i < 20; ++i) out[size_t(i)] = Rec(15 + i);
 }
 
 void RestoreStepStates(const std::vector<AxisStateRecord>& in) {
-  for (size_t i = 0; i < in.size() && i < 20; ++i) Slots()[15 + i] = in[i];
+  for (size_t i = 0; i < in.size() && i < 20; ++i) Rec(15 + int32_t(i)) = in[i];
 }
 
 int32_t GetCurStepStateID(bool before, bool withSubLoops) {
@@ -573,7 +597,7 @@ void SaveRestartState() {
 int32_t EnteredStepState() { return gEntered; }
 
 void ClearStepStates() {
-  for (AxisStateRecord& s : Slots()) s = AxisStateRecord{};
+  for (int32_t n = 0; n < kStepStateCount; ++n) Rec(n) = AxisStateRecord{};
   gEntered = kNoStepState;
   gEnteredContext = AxisStateRecord{};
   StepHereOnce = StepBackOnce = StepAheadOnce = StepBeforeOnce = false;

@@ -1,0 +1,363 @@
+// One feature on: the feature states 12, 16, 17 and 18 hand their records on. Every reader must
+// see what copying 16 into 12, 17 into 16 and 18 into 17 gave it: checked against a copy model of
+// all 35 states, and over the walks of a replayed part (a contour, the holes of a drilling and a
+// stored canned path), state by state before and after each step.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "document/operations.h"
+#include "pathdata/store/stored_path.h"
+#include "post/builtins/builtin_dispatch.h"
+#include "post/flow/post_feature_states.h"
+#include "post/flow/post_flow_state.h"
+#include "post/flow/post_iterators.h"
+#include "post/flow/post_op_cursor.h"
+#include "post/flow/post_op_positions.h"
+#include "post/flow/post_prog_itr.h"
+#include "post/flow/post_repeat_loops.h"
+#include "post/flow/post_step_states.h"
+#include "post/flow/post_toolpath_iterators.h"
+#include "post/tests/flow/post_flow_fixture.h"
+#include "post/tests/flow/step_records.h"
+#include "post/tests/fresh_post_state.h"
+#include "post/tests/output/output_fixture.h"
+
+namespace {
+
+using steprecords::ExpectSameRecord;
+using steprecords::MarkedRecord;
+
+using Model = std::array<AxisStateRecord, kStepStateCount>;
+
+// What the feature step did before the records changed hands: three copies.
+void ShiftByCopies(Model& m) {
+  m[12] = m[16];
+  m[16] = m[17];
+  m[17] = m[18];
+}
+
+// Every state against the model, read as the post reads them: filled or not, the record through
+// GetStepState where reading cannot fill it, and the saved copies of 15 to 34 (empty ones too,
+// with what a reset carried over).
+void ExpectStatesAsModel(const Model& m) {
+  for (int32_t n = 0; n < kStepStateCount; ++n) {
+    SCOPED_TRACE("state " + std::to_string(n));
+    ASSERT_EQ(IsStepStateFilled(n), HasAxisValues(m[size_t(n)]));
+    if (HasAxisValues(m[size_t(n)])) ExpectSameRecord(GetStepState(n), m[size_t(n)]);
+  }
+  std::vector<AxisStateRecord> saved;
+  SaveStepStates(saved);
+  ASSERT_EQ(saved.size(), 20u);
+  for (size_t i = 0; i < saved.size(); ++i) {
+    SCOPED_TRACE("saved state " + std::to_string(15 + i));
+    ExpectSameRecord(saved[i], m[15 + i]);
+  }
+}
+
+class FeatureStepShift : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    posttest::ResetPostToFreshState();
+    ClearStepStates();
+    ResetPostFlowState();
+    ResetBuiltinState();
+  }
+  void TearDown() override {
+    ClearStepStates();
+    ResetPostFlowState();
+    ResetBuiltinState();
+    posttest::ResetPostToFreshState();
+  }
+  // Every state filled with a record of its own, in the slots and in the model alike.
+  static void FillAll(Model& m, int seed) {
+    for (int32_t n = 0; n < kStepStateCount; ++n) {
+      m[size_t(n)] = MarkedRecord(seed + n);
+      SetStepState(n, m[size_t(n)]);
+    }
+  }
+  static void Reset(Model& m, int32_t n) {
+    m[size_t(n)].Reset();
+    ResetStepState(n);
+  }
+  // A plain record the axis model can enter.
+  static AxisStateRecord Plain(double step) {
+    AxisStateRecord r;
+    r.axisValues.push_back({"X", step});
+    r.stepNumber = step;
+    r.op = OpInstID{1, 1};
+    return r;
+  }
+};
+
+}  // namespace
+
+TEST_F(FeatureStepShift, EveryStateReadsAsAfterTheCopies) {
+  // Which feature states stand empty before the steps, and how many steps follow each other.
+  struct Case {
+    const char* name;
+    std::vector<int32_t> empty;
+    int steps;
+  };
+  const Case cases[] = {
+      {"all filled, one step", {}, 1},
+      {"all filled, four steps", {}, 4},
+      {"12 empty", {12}, 2},
+      {"16 empty", {16}, 1},
+      {"17 empty", {17}, 3},
+      {"16 and 17 empty", {16, 17}, 2},
+      {"18 empty", {18}, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ClearStepStates();
+    PostOpActive = true;  // state 0 is read as itself
+    Model m;
+    FillAll(m, 1);
+    for (int32_t n : c.empty) Reset(m, n);
+    for (int step = 0; step < c.steps; ++step) {
+      SCOPED_TRACE("step " + std::to_string(step));
+      ShiftFeatureStepStates();
+      ShiftByCopies(m);
+      ExpectStatesAsModel(m);
+      // The next step brings a new 18, as the walk does.
+      m[18] = MarkedRecord(100 + step);
+      SetStepState(18, m[18]);
+    }
+    // Each state still has a record of its own: writing one changes no other.
+    for (int32_t n : {12, 16, 17, 18}) {
+      m[size_t(n)] = MarkedRecord(200 + n);
+      SetStepState(n, m[size_t(n)]);
+      ExpectStatesAsModel(m);
+    }
+    ASSERT_TRUE(MarkStepStateFlagB(16));
+    m[16].flagB = 1;
+    ExpectStatesAsModel(m);
+  }
+}
+
+TEST_F(FeatureStepShift, TheStateGroupsStillReachTheirOwnRecordsAfterSteps) {
+  PostOpActive = true;  // state 0 is read as itself
+  Model m;
+  FillAll(m, 3);
+  for (int step = 0; step < 3; ++step) {
+    ShiftFeatureStepStates();
+    ShiftByCopies(m);
+  }
+  // Saved and restored, the feature-level states come back as they were.
+  std::vector<AxisStateRecord> saved;
+  SaveStepStates(saved);
+  ResetAllStepStates();
+  for (AxisStateRecord& r : m) r.Reset();
+  for (int32_t n = 0; n < kStepStateCount; ++n) ASSERT_FALSE(IsStepStateFilled(n)) << n;
+  RestoreStepStates(saved);
+  for (size_t i = 0; i < saved.size(); ++i) m[15 + i] = saved[i];
+  ExpectStatesAsModel(m);
+  // The feature reset empties 16, 17, 18 and the sub-step states, whichever records they hold.
+  ShiftFeatureStepStates();
+  ShiftByCopies(m);
+  ResetFeatureStepStates();
+  for (int32_t n : {16, 17, 18, 20, 19, 21, 1, 34}) m[size_t(n)].Reset();
+  ExpectStatesAsModel(m);
+  // A cleared table is a table of fresh records.
+  ClearStepStates();
+  for (AxisStateRecord& r : m) r = AxisStateRecord{};
+  ExpectStatesAsModel(m);
+}
+
+TEST_F(FeatureStepShift, TheStatesThatTookARecordCountAsRefilled) {
+  // The entered state before a step, and the one entered after it: 12, 16 and 17 were written,
+  // so entering them again applies them; 18 and the others kept their content.
+  struct Case {
+    int32_t entered, after;
+  };
+  for (const Case& c : {Case{12, kNoStepState}, Case{16, kNoStepState}, Case{17, kNoStepState}, Case{18, 18},
+                        Case{19, 19}, Case{15, 15}, Case{0, 0}}) {
+    SCOPED_TRACE(c.entered);
+    ClearStepStates();
+    PostOpActive = true;
+    for (int32_t n : {0, 12, 15, 16, 17, 18, 19}) SetStepState(n, Plain(n));
+    EnterStepStateNow(c.entered);
+    ASSERT_EQ(EnteredStepState(), c.entered);
+    ShiftFeatureStepStates();
+    EXPECT_EQ(EnteredStepState(), c.after);
+    PostOpActive = false;
+  }
+}
+
+namespace {
+
+// The fixture's part with longer paths: a contour of five elements (a POINT among its lines)
+// and a drilling of four holes.
+class FeatureStepWalks : public PostFlowReplayTest {
+ protected:
+  void SetUp() override {
+    ReplayTest::SetUp();
+    posttest::ResetPostToFreshState();
+    UseMachine("mill_3axis.mtk");
+    MillTool(1, 1, 1);
+    OpWithPath(1, Contour(1, 0), 1,
+               {Move(kFeatLine, {0, 0, -0.1}, {2, 0, -0.1}), Move(kFeatLine, {2, 0, -0.1}, {2, 2, -0.1}),
+                Point({2, 2, -0.1}), Move(kFeatLine, {2, 2, -0.1}, {0, 2, -0.1}),
+                Move(kFeatLine, {0, 2, -0.1}, {0, 0, -0.1})});
+    OpWithPath(2, Drill(0, 0.1, 1.0), 1,
+               {Point({1, 1, -0.5}), Point({4, 1, -0.5}), Point({4, 3, -0.5}), Point({1, 3, -0.5})});
+    ResetPostingRunState();
+    ResetPostFlowState();
+    ClearFlowOpLists();
+    PostItrDataHooks hooks;
+    hooks.userBreak = [] { return false; };
+    SetPostItrDataHooks(hooks);
+    CreateExpOps();
+    ASSERT_TRUE(InitPostItrData());
+    // A post that writes X, Y and Z of the flow's axis set.
+    auto def = std::make_shared<output_test::PE::PostProcessor>();
+    def->outputModes.push_back(output_test::Mode(
+        "OnPart", "XYZ", 1, {output_test::AxisDef("X", 0), output_test::AxisDef("Y", 1), output_test::AxisDef("Z", 2)}));
+    output_test::PE::PostFormPtr() = def;
+    StartPostWalk();
+  }
+  void TearDown() override {
+    ClearToolpathIteratorState();
+    ClearStepStates();
+    ClearPostLoopState();
+    SetPostOpPair({0, 1}, {0, 1});
+    ResetBuiltinState();
+    output_test::PE::PostFormPtr().reset();
+    PostFlowReplayTest::TearDown();
+  }
+  static void OnOp(int16_t cur, int16_t prev) {
+    PostOpActive = true;
+    CurGlobalOp() = PostOpInstance{cur, 1};
+    PrevGlobalOp() = PostOpInstance{prev, prev > 0 ? 1 : 0};
+    CurWhichOp() = CurGlobalOp();
+    SetPostOpPair({prev, 1}, {cur, 1});
+  }
+  // A canned path of five elements for operation 1: a tool-control element, then four moves.
+  static void StoreCannedPath() {
+    CPath canned;
+    ASSERT_TRUE(canned.open_ex(3, GetOpDataIndex(1), false, 1, 0));
+    CFeature ctool;
+    ctool.set_type(kFeatCTool);
+    canned.append(ctool);
+    for (const CFeature& f : {Move(kFeatLine, {1, 0, 0}, {1, 0, -1}), Move(kFeatLine, {1, 0, -1}, {5, 0, -1}),
+                              Move(kFeatLine, {5, 0, -1}, {5, 0, 0}), Move(kFeatRapid, {5, 0, 0}, {1, 0, 0})})
+      canned.append(f);
+    ASSERT_TRUE(canned.close());
+  }
+  static AxisStateRecord Copy(int32_t n) {
+    AxisStateRecord r;
+    r = GetStepState(n);  // assigned, so that the element's head is taken along
+    return r;
+  }
+};
+
+enum class Walk { Contour, Holes, CannedPath };
+
+}  // namespace
+
+TEST_F(FeatureStepWalks, EachStepReadsAsTheCopiesGaveIt) {
+  for (Walk walk : {Walk::Contour, Walk::Holes, Walk::CannedPath}) {
+    SCOPED_TRACE(int(walk));
+    StartPostWalk();
+    switch (walk) {
+      case Walk::Contour:
+        OnOp(1, 0);
+        GoToOpStart({0, 1}, {1, 1});
+        break;
+      case Walk::Holes:
+        OnOp(2, 1);
+        GoToOpStart({1, 1}, {2, 1});
+        break;
+      case Walk::CannedPath:
+        OnOp(1, 0);
+        StoreCannedPath();
+        ASSERT_TRUE(SetCannedPathMode());
+        break;
+    }
+    ResetToolpathIterator();
+    ASSERT_TRUE(HasToolpathIterator());
+    EXPECT_EQ(InCannedPathWalk(), walk == Walk::CannedPath);
+    // A point loop's states stand beside the walk and stay as they are.
+    SetSubStepStart(16);
+    SetSubStepCurrent(17);
+    const AxisStateRecord sub19 = Copy(19), sub20 = Copy(20);
+    int steps = 0, ended = 0, fromMain = 0, points = 0;
+    for (; IsStepStateFilled(18) && steps < 20; ++steps) {
+      SCOPED_TRACE("step " + std::to_string(steps));
+      const AxisStateRecord was16 = Copy(16), was17 = Copy(17), was18 = Copy(18);
+      const FlowPos mainAt = PostMainItr()->CurPos();
+      ASSERT_TRUE(ToolpathIteratorNext());
+      // 12 and 16 as the copies left them; a hole stands alone, its POINT before it as well.
+      ExpectSameRecord(GetStepState(12), was16);
+      AxisStateRecord want17 = was18;
+      if (walk == Walk::Holes) want17.feat.feature.set_type(kFeatPoint);
+      ExpectSameRecord(GetStepState(17), want17);
+      ExpectSameRecord(GetStepState(16), want17.feat.feature.type == kFeatPoint ? want17 : was17);
+      // 18: the main iterator's next event, the next element of the canned path built on what 18
+      // held, or at the end what a reset of it carried over.
+      if (!IsStepStateFilled(18)) {
+        AxisStateRecord reset = was18;
+        reset.Reset();
+        std::vector<AxisStateRecord> saved;
+        SaveStepStates(saved);
+        ExpectSameRecord(saved[18 - 15], reset);
+        ++ended;
+      } else if (walk == Walk::CannedPath) {
+        const AxisStateRecord& now = GetStepState(18);
+        AxisStateRecord want = was18;
+        want.axisValues = now.axisValues;
+        want.feat = now.feat;
+        want.stepNumber = was18.stepNumber + 0.2;
+        want.position.StepEnd = was18.position.StepEnd + 0.2;
+        want.partDirChanged = want.toolDirChanged = want.partSpeedChanged = want.toolSpeedChanged = 0;
+        ExpectSameRecord(now, want);
+        EXPECT_TRUE(SameFlowPos(mainAt, PostMainItr()->CurPos())) << "the main iterator stays";
+      } else {
+        ExpectSameRecord(GetStepState(18), PostMainItr()->CurState());
+        ++fromMain;
+      }
+      if (walk == Walk::Contour && was18.feat.feature.type == kFeatPoint) ++points;
+      EXPECT_FALSE(IsStepStateFilled(21));
+      ExpectSameRecord(GetStepState(19), sub19);
+      ExpectSameRecord(GetStepState(20), sub20);
+    }
+    EXPECT_EQ(ended, 1) << "every walk reaches its end";
+    EXPECT_GE(steps, 3);
+    EXPECT_EQ(fromMain, walk == Walk::CannedPath ? 0 : steps - 1);
+    if (walk == Walk::Contour) EXPECT_EQ(points, 1);
+    EXPECT_FALSE(ToolpathIteratorNext());
+    ClearToolpathIteratorState();
+  }
+}
+
+TEST_F(FeatureStepWalks, AWalkStartedAgainAfterStepsReadsAsAfterTheCopies) {
+  // Start, step, restart from the section's start and step again: the restart writes 12, 16, 17
+  // and 18 through whatever records the steps left them.
+  OnOp(1, 0);
+  GoToOpStart({0, 1}, {1, 1});
+  ResetToolpathIterator();
+  const AxisStateRecord first12 = Copy(12), first16 = Copy(16), first17 = Copy(17), first18 = Copy(18);
+  ASSERT_TRUE(ToolpathIteratorNext());
+  const AxisStateRecord second16 = Copy(16), second17 = Copy(17), second18 = Copy(18);
+  ResetToolpathIterator();
+  ExpectSameRecord(GetStepState(12), first12);
+  ExpectSameRecord(GetStepState(16), first16);
+  ExpectSameRecord(GetStepState(17), first17);
+  ExpectSameRecord(GetStepState(18), first18);
+  ASSERT_TRUE(ToolpathIteratorNext());
+  ExpectSameRecord(GetStepState(12), first16);
+  ExpectSameRecord(GetStepState(16), second16);
+  ExpectSameRecord(GetStepState(17), second17);
+  ExpectSameRecord(GetStepState(18), second18);
+  // The restart state is the current feature, copied.
+  PostLoopKind = 6;
+  SaveRestartState();
+  const AxisStateRecord restart = Copy(9);
+  EXPECT_EQ(restart.stepNumber, second17.stepNumber);
+  ASSERT_TRUE(ToolpathIteratorNext() || !IsStepStateFilled(18));
+  EXPECT_EQ(GetStepState(9).stepNumber, restart.stepNumber);
+  PostLoopKind = 0;
+}
