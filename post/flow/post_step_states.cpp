@@ -66,9 +66,39 @@ struct SlotRecords {
   std::array<AxisStateRecord, kStepStateCount> records;
 };
 
-// The record of state n (valid n only).
+// After a feature step 18 holds what 17 holds, until the next step is written into it whole.
+// The copy waits until 17 or 18 is reached some other way (the search for the next step reads
+// no state): meanwhile the record 12 gave up waits here for the copy, and 18 points at an empty
+// record, so that the inline reader takes the slow way and finds the copy made.
+AxisStateRecord* gWaiting18 = nullptr;
+AxisStateRecord gEmptyWhileWaiting;
+
+// Whether a state's record is as its last reset left it and has not been reached since: a reset
+// changes nothing then (resetting twice is resetting once). Reaching the record forgets it.
+std::array<bool, kStepStateCount> gAsReset{};
+
+void Settle18() {
+  AxisStateRecord** const s = post_step_states_detail::slots;
+  AxisStateRecord* const r = gWaiting18;
+  gWaiting18 = nullptr;
+  *r = *s[17];
+  s[18] = r;
+}
+
+// The record of state n (valid n only), to read or write.
 AxisStateRecord& Rec(int32_t n) {
   MadeOnFirstUse<SlotRecords>();
+  if (gWaiting18 && (n == 17 || n == 18)) Settle18();
+  gAsReset[size_t(n)] = false;
+  return *post_step_states_detail::slots[n];
+}
+// The same only to read: a record left as reset stays known so.
+const AxisStateRecord& Peek(int32_t n) {
+  MadeOnFirstUse<SlotRecords>();
+  if (gWaiting18 && n == 18) {
+    Settle18();
+    gAsReset[18] = false;
+  }
   return *post_step_states_detail::slots[n];
 }
 int32_t gEntered = kNoStepState;
@@ -357,9 +387,14 @@ AxisStateRecord& FlowStepState(int32_t n) {
   return slot;
 }
 
-bool IsStepStateFilled(int32_t n) { return Valid(n) && HasAxisValues(Rec(n)); }
+bool IsStepStateFilled(int32_t n) { return Valid(n) && HasAxisValues(Peek(n)); }
 
 void SetStepState(int32_t n, const AxisStateRecord& rec) {
+  if (n == 18 && gWaiting18) {
+    // Written whole: the copy of 17 it waited for is not needed.
+    post_step_states_detail::slots[18] = gWaiting18;
+    gWaiting18 = nullptr;
+  }
   Slot(n) = rec;
   Touched(n);
 }
@@ -372,23 +407,29 @@ void CopyStepState(int32_t from, int32_t to) {
 }
 
 void ShiftFeatureStepStates() {
-  // Three copies of whole records cost more than the rest of the step's bookkeeping: the records
-  // change hands instead, and the one 12 gave up takes 18's content.
+  // Copies of whole records cost more than the rest of the step's bookkeeping: the records change
+  // hands instead, and the one 12 gave up waits to take 18's content (see gWaiting18).
   AxisStateRecord** const s = post_step_states_detail::slots;
-  Rec(12);
+  Rec(18);
   AxisStateRecord* const freed = s[12];
   s[12] = s[16];
   s[16] = s[17];
   s[17] = s[18];
-  s[18] = freed;
-  *freed = *s[17];
+  s[18] = &gEmptyWhileWaiting;
+  gWaiting18 = freed;
+  gAsReset[12] = gAsReset[16];
+  gAsReset[16] = gAsReset[17];
+  gAsReset[17] = false;
   Touched(12);
   Touched(16);
   Touched(17);
 }
 
 void ResetStepState(int32_t n) {
-  Slot(n).Reset();
+  if (!Valid(n) || !gAsReset[size_t(n)]) {
+    Slot(n).Reset();
+    gAsReset[size_t(n)] = true;
+  }
   Touched(n);
 }
 
@@ -426,7 +467,7 @@ bool MarkStepStateFlagB(int32_t n) {
 
 void SaveStepStates(std::vector<AxisStateRecord>& out) {
   out.resize(20);
-  for (int32_t i = 0; i < 20; ++i) out[size_t(i)] = Rec(15 + i);
+  for (int32_t i = 0; i < 20; ++i) out[size_t(i)] = Peek(15 + i);
 }
 
 void RestoreStepStates(const std::vector<AxisStateRecord>& in) {

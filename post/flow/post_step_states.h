@@ -44,9 +44,9 @@ AxisStateRecord& FlowStepState(int32_t state);
 bool IsStepStateFilled(int32_t state);
 void SetStepState(int32_t state, const AxisStateRecord& rec);
 void CopyStepState(int32_t from, int32_t to);
-// One feature on: 12 := 16, 16 := 17 and 17 := 18, each record handed on whole, and 18 keeps
-// what it holds. Readers see what three copies would give them, and 12, 16 and 17 count as
-// written (entering any of them again applies it).
+// One feature on (18 filled): 12 := 16, 16 := 17 and 17 := 18, each record handed on whole, and
+// 18 keeps what it holds. Readers see what three copies would give them, and 12, 16 and 17 count
+// as written (entering any of them again applies it).
 void ShiftFeatureStepStates();
 void ResetStepState(int32_t state);
 void ResetAllStepStates();

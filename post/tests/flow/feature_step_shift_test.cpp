@@ -138,6 +138,134 @@ TEST_F(FeatureStepShift, EveryStateReadsAsAfterTheCopies) {
   }
 }
 
+TEST_F(FeatureStepShift, EveryWayToTheNewFeatureStatesFindsWhatTheCopiesLeft) {
+  // Right after a step, each way of reading or writing 17 and 18 (and one more step), then every
+  // state against the copy model: 18 reads as the old 18, whichever way comes first.
+  struct Access {
+    const char* name;
+    void (*real)();
+    void (*model)(Model& m);
+  };
+  static const AxisStateRecord other = MarkedRecord(77);
+  const Access accesses[] = {
+      {"read 18", [] { (void)GetStepState(18); }, [](Model&) {}},
+      {"ask whether 18 is filled", [] { (void)IsStepStateFilled(18); }, [](Model&) {}},
+      {"the flow's read of 18", [] { (void)FlowStepState(18); }, [](Model&) {}},
+      {"the services' read of 18", [] { (void)GetStepperPostServices().stepState(18); }, [](Model&) {}},
+      {"save", [] {
+         std::vector<AxisStateRecord> saved;
+         SaveStepStates(saved);
+       },
+       [](Model&) {}},
+      {"copy 18 to 30", [] { CopyStepState(18, 30); }, [](Model& m) { m[30] = m[18]; }},
+      {"compare 18 with 17", [] { EXPECT_TRUE(SameStepState(18, 17)); }, [](Model&) {}},
+      {"reset 18", [] { ResetStepState(18); }, [](Model& m) { m[18].Reset(); }},
+      {"mark 18", [] { MarkStepStateFlagB(18); }, [](Model& m) { m[18].flagB = 1; }},
+      {"mark 17", [] { MarkStepStateFlagA(17); }, [](Model& m) { m[17].flagA = 1; }},
+      {"write 17", [] { SetStepState(17, other); }, [](Model& m) { m[17] = other; }},
+      {"reset 17", [] { ResetStepState(17); }, [](Model& m) { m[17].Reset(); }},
+      {"write through the flow's 17", [] { FlowStepState(17).stepNumber = 9; }, [](Model& m) { m[17].stepNumber = 9; }},
+      {"write 18 whole", [] { SetStepState(18, other); }, [](Model& m) { m[18] = other; }},
+      {"copy 17 to 18", [] { CopyStepState(17, 18); }, [](Model& m) { m[18] = m[17]; }},
+      {"restore", [] {
+         std::vector<AxisStateRecord> saved;
+         SaveStepStates(saved);
+         saved[17 - 15].stepNumber = 5;
+         RestoreStepStates(saved);
+       },
+       [](Model& m) { m[17].stepNumber = 5; }},
+      {"another step", [] { ShiftFeatureStepStates(); }, [](Model& m) { ShiftByCopies(m); }},
+      {"clear", [] { ClearStepStates(); }, [](Model& m) { m.fill(AxisStateRecord{}); }},
+  };
+  InstallStepStateHooks();
+  for (const Access& a : accesses) {
+    SCOPED_TRACE(a.name);
+    ClearStepStates();
+    PostOpActive = true;  // state 0 is read as itself
+    Model m;
+    FillAll(m, 5);
+    ShiftFeatureStepStates();
+    ShiftByCopies(m);
+    a.real();
+    a.model(m);
+    ExpectStatesAsModel(m);
+    // Written afterwards, 17 and 18 are still records of their own.
+    m[17].stepNumber = 123;
+    SetStepState(17, m[17]);
+    ExpectStatesAsModel(m);
+  }
+  SetStepperPostServices({});
+}
+
+TEST_F(FeatureStepShift, AResetAfterAnyOtherWayToTheStateResetsIt) {
+  // A state reset, reached some way, and reset again: as two plain resets around the same access.
+  // A reset that is known to change nothing may be left out, and only then.
+  struct Access {
+    const char* name;
+    int32_t state;
+    void (*real)(int32_t n);
+    void (*model)(Model& m, int32_t n);
+  };
+  static const AxisStateRecord other = MarkedRecord(55);
+  const Access accesses[] = {
+      {"nothing", 21, [](int32_t) {}, [](Model&, int32_t) {}},
+      {"reset again", 21, [](int32_t n) { ResetStepState(n); }, [](Model& m, int32_t n) { m[size_t(n)].Reset(); }},
+      {"written", 21, [](int32_t n) { SetStepState(n, other); }, [](Model& m, int32_t n) { m[size_t(n)] = other; }},
+      {"copied into", 30, [](int32_t n) { CopyStepState(17, n); },
+       [](Model& m, int32_t n) { m[size_t(n)] = m[17]; }},
+      {"written through the flow's reference", 20, [](int32_t n) { FlowStepState(n).stepNumber = 4; },
+       [](Model& m, int32_t n) { m[size_t(n)].stepNumber = 4; }},
+      {"filled by its rule from 17", 21, [](int32_t n) { (void)GetStepState(n); },
+       [](Model& m, int32_t n) { m[size_t(n)] = m[17]; }},
+      {"restored", 22, [](int32_t n) {
+         std::vector<AxisStateRecord> saved;
+         SaveStepStates(saved);
+         saved[size_t(n - 15)] = other;
+         RestoreStepStates(saved);
+       },
+       [](Model& m, int32_t n) { m[size_t(n)] = other; }},
+      {"read only", 21, [](int32_t n) {
+         (void)IsStepStateFilled(n);
+         std::vector<AxisStateRecord> saved;
+         SaveStepStates(saved);
+       },
+       [](Model&, int32_t) {}},
+      {"handed 16's record by a step", 12, [](int32_t) {
+         SetStepState(18, other);
+         ShiftFeatureStepStates();
+       },
+       [](Model& m, int32_t) {
+         m[18] = other;
+         ShiftByCopies(m);
+       }},
+      {"handed 17's record by a step", 16, [](int32_t) {
+         SetStepState(18, other);
+         ShiftFeatureStepStates();
+       },
+       [](Model& m, int32_t) {
+         m[18] = other;
+         ShiftByCopies(m);
+       }},
+      {"handed 18's record by a step", 17, [](int32_t) { ShiftFeatureStepStates(); },
+       [](Model& m, int32_t) { ShiftByCopies(m); }},
+      {"cleared", 21, [](int32_t) { ClearStepStates(); }, [](Model& m, int32_t) { m.fill(AxisStateRecord{}); }},
+  };
+  for (const Access& a : accesses) {
+    SCOPED_TRACE(a.name);
+    ClearStepStates();
+    PostOpActive = true;
+    Model m;
+    FillAll(m, 9);
+    // The other feature states filled, the reset one holding marks a second reset would undo.
+    Reset(m, a.state);
+    a.real(a.state);
+    a.model(m, a.state);
+    Reset(m, a.state);
+    ExpectStatesAsModel(m);
+    EXPECT_EQ(EnteredStepState(), kNoStepState);
+  }
+}
+
 TEST_F(FeatureStepShift, TheStateGroupsStillReachTheirOwnRecordsAfterSteps) {
   PostOpActive = true;  // state 0 is read as itself
   Model m;
