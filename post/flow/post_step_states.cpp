@@ -445,12 +445,20 @@ void ResetFeatureStepStates() {
   for (int32_t n : {16, 17, 18, 20, 19, 21, 1, 34}) ResetStepState(n);
 }
 
+bool SameInterpIDs(const InterpSetInfo& a, const InterpSetInfo& b) {
+  // The general test finds each used ID of one among those of the other: the same IDs in the
+  // same places pass it whatever follows the used ones.
+  bool same = true;
+  for (int i = 0; i < 7; ++i) same &= a.ids[i] == b.ids[i];
+  return same || InterpSetIDsEqual(a, b);
+}
+
 bool SameStepState(int32_t a, int32_t b) {
   if (a == kNoStepState || b == kNoStepState) return a == b;
   const AxisStateRecord& ra = GetStepState(a);
   const AxisStateRecord& rb = GetStepState(b);
   return HasAxisValues(ra) && HasAxisValues(rb) && SameOpContext(ra, rb) && ra.axisSetName == rb.axisSetName &&
-         InterpSetIDsEqual(ra.interp, rb.interp);
+         SameInterpIDs(ra.interp, rb.interp);
 }
 
 bool MarkStepStateFlagA(int32_t n) {
@@ -604,7 +612,7 @@ void EnterStepStateNow(int32_t n) {
   const AxisStateRecord& r = GetStepState(n);
   const bool newContext = !SameOpContext(r, gEnteredContext);
   const bool needsEntering = newContext || PostOutputMode().NeedsRebuild(r) ||
-                             !InterpSetIDsEqual(MakeInterpSetIDs(PostInterpolationSet().Axes()), r.interp);
+                             !SameInterpIDs(MakeInterpSetIDs(PostInterpolationSet().Axes()), r.interp);
   if (!needsEntering) {
     gEntered = n;
     return;

@@ -53,6 +53,9 @@ void ResetAllStepStates();
 void ResetLoopStepStates();
 void ResetFeatureStepStates();
 bool SameStepState(int32_t a, int32_t b);
+// InterpSetIDsEqual, answered at once when both hold the same IDs in the same places (a state
+// and the interpolation set it was entered with mostly do).
+bool SameInterpIDs(const InterpSetInfo& a, const InterpSetInfo& b);
 bool MarkStepStateFlagA(int32_t state);
 bool MarkStepStateFlagB(int32_t state);
 // Exactly 20 records: copies of states 15 to 34; and back, from state 15 on.
