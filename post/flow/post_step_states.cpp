@@ -399,6 +399,16 @@ void SetStepState(int32_t n, const AxisStateRecord& rec) {
   Touched(n);
 }
 
+AxisStateRecord& ChangeStepState(int32_t n) {
+  // Read as a copy would be read: the same checks, the same fill. State 0 outside an operation
+  // reads as 15, and the copy would have been written into 0.
+  const AxisStateRecord& read = GetStepState(n);
+  AxisStateRecord& slot = Slot(n);
+  if (&read != &slot) slot = read;
+  Touched(n);
+  return slot;
+}
+
 void CopyStepState(int32_t from, int32_t to) {
   // Assigned in place, so that the slot keeps its storage (once per feature); a slot copied
   // onto itself stays as it is.

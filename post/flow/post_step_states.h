@@ -43,6 +43,9 @@ inline AxisStateRecord& GetStepState(int32_t state) {
 AxisStateRecord& FlowStepState(int32_t state);
 bool IsStepStateFilled(int32_t state);
 void SetStepState(int32_t state, const AxisStateRecord& rec);
+// The record of a state to change in place: what reading the state, changing a copy and writing
+// the copy back (SetStepState) would leave, without the two copies.
+AxisStateRecord& ChangeStepState(int32_t state);
 void CopyStepState(int32_t from, int32_t to);
 // One feature on (18 filled): 12 := 16, 16 := 17 and 17 := 18, each record handed on whole, and
 // 18 keeps what it holds. Readers see what three copies would give them, and 12, 16 and 17 count

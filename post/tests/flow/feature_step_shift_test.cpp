@@ -4,6 +4,7 @@
 // stored canned path), state by state before and after each step.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <vector>
@@ -23,6 +24,7 @@
 #include "post/tests/flow/post_flow_fixture.h"
 #include "post/tests/flow/step_records.h"
 #include "post/tests/fresh_post_state.h"
+#include "post/tests/post_error_of.h"
 #include "post/tests/output/output_fixture.h"
 
 namespace {
@@ -264,6 +266,81 @@ TEST_F(FeatureStepShift, AResetAfterAnyOtherWayToTheStateResetsIt) {
     ExpectStatesAsModel(m);
     EXPECT_EQ(EnteredStepState(), kNoStepState);
   }
+}
+
+TEST_F(FeatureStepShift, AStateChangedInPlaceEndsAsACopyChangedAndWrittenBack) {
+  // Each case twice from the same table: read, change a copy and write it back, then the change
+  // made in place; every state, and the entered one, must come out the same.
+  struct Case {
+    const char* name;
+    int32_t state;
+    bool opActive;  // false: state 0 reads as the program start (15)
+    bool stepFirst;  // a feature step first, so that 18 waits for 17's content
+    std::vector<int32_t> empty;
+  };
+  const Case cases[] = {
+      {"a filled feature state", 17, true, false, {}},
+      {"18 right after a step", 18, true, true, {}},
+      {"17 right after a step", 17, true, true, {}},
+      {"an empty state its rule fills from 17", 21, true, false, {21}},
+      {"an empty state no rule fills", 12, true, false, {12}},
+      {"a point-loop state", 20, true, false, {}},
+      {"state 0 outside an operation", 0, false, false, {}},
+  };
+  const auto change = [](AxisStateRecord& r) {
+    r.stepNumber = 42;
+    r.flagA = 3;
+    r.feat.feature.set_type(kFeatPoint);
+    r.axisValues.push_back({"W", 1.5});
+  };
+  // One set of marks for both runs: the records share their stepping geometry and angle maps.
+  Model marks;
+  for (int32_t n = 0; n < kStepStateCount; ++n) marks[size_t(n)] = MarkedRecord(20 + n);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Model want;
+    int32_t wantEntered = 0;
+    for (bool inPlace : {false, true}) {
+      SCOPED_TRACE(inPlace ? "in place" : "by a copy");
+      ClearStepStates();
+      PostOpActive = true;
+      Model m = marks;
+      for (int32_t n = 0; n < kStepStateCount; ++n) SetStepState(n, m[size_t(n)]);
+      for (int32_t n : c.empty) Reset(m, n);
+      // The changed state is the entered one (entering 18 before the step leaves it waiting).
+      const bool empty = std::find(c.empty.begin(), c.empty.end(), c.state) != c.empty.end();
+      if (c.stepFirst && c.state == 18) EnterStepStateNow(18);
+      if (c.stepFirst) ShiftFeatureStepStates();
+      if (!(c.stepFirst && c.state == 18)) EnterStepStateNow(empty ? 17 : c.state);
+      ASSERT_EQ(EnteredStepState(), empty ? 17 : c.state);
+      PostOpActive = c.opActive;
+      if (inPlace) {
+        change(ChangeStepState(c.state));
+      } else {
+        AxisStateRecord rec = GetStepState(c.state);
+        change(rec);
+        SetStepState(c.state, rec);
+      }
+      PostOpActive = true;
+      if (!inPlace) {
+        for (int32_t n = 0; n < kStepStateCount; ++n)
+          if (IsStepStateFilled(n)) want[size_t(n)] = GetStepState(n);
+        std::vector<AxisStateRecord> saved;
+        SaveStepStates(saved);
+        for (size_t i = 0; i < saved.size(); ++i) want[15 + i] = saved[i];
+        wantEntered = EnteredStepState();
+        EXPECT_DOUBLE_EQ(GetStepState(c.state).stepNumber, 42);
+      } else {
+        ExpectStatesAsModel(want);
+        EXPECT_EQ(EnteredStepState(), wantEntered);
+      }
+    }
+  }
+  // A state a stepper post may not ask for, and no state at all, fail as the copy's read fails.
+  forceUseStepLoops = true;
+  EXPECT_EQ(PostErrorOf([] { ChangeStepState(14); }), "Stepper post called invalid state");
+  forceUseStepLoops = false;
+  EXPECT_EQ(PostErrorOf([] { ChangeStepState(35); }), "Stepper post called invalid state");
 }
 
 TEST_F(FeatureStepShift, TheStateGroupsStillReachTheirOwnRecordsAfterSteps) {
