@@ -35,9 +35,8 @@ double gCannedStep = 0;
 void ReleasePathReader() { gReader = PathReader{}; }
 
 void ClearSpindleChanges(int32_t state) {
-  AxisStateRecord rec = GetStepState(state);
+  AxisStateRecord& rec = ChangeStepState(state);
   rec.partDirChanged = rec.toolDirChanged = rec.partSpeedChanged = rec.toolSpeedChanged = 0;
-  SetStepState(state, rec);
 }
 
 }  // namespace
@@ -85,10 +84,9 @@ void FindNextFeatureStep(const PostFeatFilter& filter) {
       return;
     }
     BuildStepStateFromFeature(f, 18, false);
-    AxisStateRecord rec = GetStepState(18);
+    AxisStateRecord& rec = ChangeStepState(18);
     rec.stepNumber += gCannedStep;
     rec.position.StepEnd += gCannedStep;
-    SetStepState(18, rec);
     ClearSpindleChanges(18);
     return;
   }
@@ -103,9 +101,7 @@ void FindNextFeatureStep(const PostFeatFilter& filter) {
 bool NextFeatureStep(const PostFeatFilter& filter) {
   FlushPendingOutputs();
   if (!IsStepStateFilled(18)) return false;
-  CopyStepState(16, 12);
-  CopyStepState(17, 16);
-  CopyStepState(18, 17);
+  ShiftFeatureStepStates();
   if (GetStepState(17).feat.feature.type == kFeatPoint) CopyStepState(17, 16);
   // Arc words are modal only from arc to arc.
   const int32_t type = GetStepState(17).feat.feature.type;
@@ -137,16 +133,10 @@ void OperationChangeSteps(bool keepLoopStates) {
   PrepareToolpathIterator(OpInstID{CurGlobalOp().op, CurGlobalOp().inst});
 }
 
-void SetStepStateFeatureType(int32_t state, int32_t type) {
-  AxisStateRecord rec = GetStepState(state);
-  rec.feat.feature.set_type(type);
-  SetStepState(state, rec);
-}
+void SetStepStateFeatureType(int32_t state, int32_t type) { ChangeStepState(state).feat.feature.set_type(type); }
 
 void SetStepStateAxisValues(int32_t state, MachTree::NamedAxisVals values) {
-  AxisStateRecord rec = GetStepState(state);
-  rec.axisValues = std::move(values);
-  SetStepState(state, rec);
+  ChangeStepState(state).axisValues = std::move(values);
 }
 
 namespace {
@@ -162,27 +152,26 @@ void SetSubStepCurrentAxes(int32_t s, MachTree::NamedAxisVals values) {
 
 void SetPointStep(const TPt3d& point) {
   SetSubStepCurrent(17);
-  AxisStateRecord rec = GetStepState(20);
+  AxisStateRecord& rec = ChangeStepState(20);
   rec.feat.feature.set_start(point);
   rec.feat.feature.set_end(point);
-  SetStepState(20, rec);
   PlaceStepStateAtPoint(point, 20);
 }
 
 void SetPointStepFeature(const TPt3d& point, const StepFeatureRecord& feature, double time) {
   SetSubStepCurrent(17);
-  AxisStateRecord rec = GetStepState(20);
-  rec.feat = feature;
+  // The feature may be one of a state's own: copied first, it stays what it was.
+  StepFeatureRecord taken = feature;
+  AxisStateRecord& rec = ChangeStepState(20);
+  rec.feat = std::move(taken);
   rec.time = time;
-  SetStepState(20, rec);
   PlaceStepStateDirect(point, 20);
 }
 
 void CopyFeatureToSubStep() {
   CopyStepState(16, 19);
-  AxisStateRecord rec = GetStepState(19);
+  AxisStateRecord& rec = ChangeStepState(19);
   rec.feat = GetStepState(17).feat;
-  SetStepState(19, rec);
 }
 
 void StartCannedPathSteps(const CPath& path) {
@@ -226,12 +215,13 @@ void EndCannedPathWalk() { ReleasePathReader(); }
 
 void BuildStepStateFromFeature(const CFeature& feature, int32_t state, bool atStart) {
   PlaceStepStateAtPoint(atStart ? feature.start() : feature.end(), state);
-  AxisStateRecord rec = GetStepState(state);
+  // The element may be a state's own: copied first, it stays what it was.
+  const CFeature element = feature;
+  AxisStateRecord& rec = ChangeStepState(state);
   rec.feat = StepFeatureRecord{};
-  rec.feat.feature = feature;
+  rec.feat.feature = element;
   rec.feat.op = OpInstID{rec.op.op, 1};
   ConvertPostFeature(rec);
   // Standing before the element: its end is where the machine stands.
-  if (atStart) rec.feat.feature.set_end(feature.start());
-  SetStepState(state, rec);
+  if (atStart) rec.feat.feature.set_end(element.start());
 }

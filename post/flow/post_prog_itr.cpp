@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "machine/progitr/post_itr_data.h"
 #include "machine/progitr/prog_itr.h"
@@ -47,8 +48,7 @@ PostProgItr::PostProgItr(const PostProgItr& o)
     : itr_(CloneProgItr(*o.itr_)),
       started_(o.started_),
       eventSinceSync_(o.eventSinceSync_),
-      prev_(o.prev_),
-      cur_(o.cur_),
+      steps_{*o.prev_, *o.cur_},
       pending_(o.pending_),
       toolSpindles_(o.toolSpindles_),
       partSpindles_(o.partSpindles_) {}
@@ -58,8 +58,8 @@ PostProgItr& PostProgItr::operator=(const PostProgItr& o) {
   itr_.reset(CloneProgItr(*o.itr_));
   started_ = o.started_;
   eventSinceSync_ = o.eventSinceSync_;
-  prev_ = o.prev_;
-  cur_ = o.cur_;
+  *prev_ = *o.prev_;
+  *cur_ = *o.cur_;
   pending_ = o.pending_;
   toolSpindles_ = o.toolSpindles_;
   partSpindles_ = o.partSpindles_;
@@ -82,14 +82,14 @@ void PostProgItr::Start() {
   toolSpindles_.assign(itr_->get_impl().TGStates.size(), PostSpindleRec{});
   partSpindles_.assign(itr_->get_impl().WPStates.size(), PostSpindleRec{});
   SaveSpindles();
-  Capture();
-  prev_ = cur_;
+  Capture(*cur_);
+  *prev_ = *cur_;
 }
 
 bool PostProgItr::IsEventPos(const PostFeatFilter& filter) const {
-  const CFeature& f = cur_.feat.feature;
-  if (!IsMoveElemKind(f.type) && !PostCountsAsEventFeature(cur_, eventSinceSync_ != 0)) return false;
-  if (cur_.position.FeatState != 0) return true;
+  const CFeature& f = cur_->feat.feature;
+  if (!IsMoveElemKind(f.type) && !PostCountsAsEventFeature(*cur_, eventSinceSync_ != 0)) return false;
+  if (cur_->position.FeatState != 0) return true;
   return !filter || filter(f);
 }
 
@@ -101,39 +101,44 @@ bool PostProgItr::Next(const PostFeatFilter& filter) {
 
 bool PostProgItr::Advance(const PostFeatFilter& filter) {
   if (!pending_.empty()) {
-    prev_ = cur_;
-    cur_ = pending_.back();
+    std::swap(prev_, cur_);
+    *cur_ = pending_.back();
     pending_.pop_back();
     return true;
   }
   const int32_t flow = PostCurrentFlow();
   if (FlowDone()) return false;
-  prev_ = cur_;
   if (!eventSinceSync_ && started_ && IsEventPos(filter)) eventSinceSync_ = 1;
+  // The current step becomes the one before; the next one is written over the older record.
+  std::swap(prev_, cur_);
   for (;;) {
-    if (!itr_->Next() || itr_->FlowIsDone(flow)) return false;
+    if (!itr_->Next() || itr_->FlowIsDone(flow)) {
+      // No next step: the current one stays, and is the step before as well.
+      *cur_ = *prev_;
+      return false;
+    }
     const FlowInfo* f = itr_->flow_info(flow);
     if (itr_->FlowHasPending(flow) || (f && f->StepEnd < 0.9999999)) continue;
     break;
   }
   started_ = 1;
-  Capture();
+  Capture(*prev_);
   if (MarkerStepsEnabled()) ApplyPostMarkerRules(*this);
-  if (IsPostSyncPos(cur_.position, cur_.feat.feature)) eventSinceSync_ = 0;
-  if (IsEventPos(filter)) cur_.eventPosition = cur_.position;
-  if (PostUsesStepLoops() && cur_.position.FeatState == 1 && prev_.position.FeatState == 0) MakePostCheckpoint();
+  if (IsPostSyncPos(cur_->position, cur_->feat.feature)) eventSinceSync_ = 0;
+  if (IsEventPos(filter)) cur_->eventPosition = cur_->position;
+  if (PostUsesStepLoops() && cur_->position.FeatState == 1 && prev_->position.FeatState == 0) MakePostCheckpoint();
   return true;
 }
 
-void PostProgItr::Capture() {
+void PostProgItr::Capture(const AxisStateRecord& was) {
   const ProgItr& itr = *itr_;
   const int32_t flow = PostCurrentFlow();
   const FlowInfo* f = itr.flow_info(flow);
-  AxisStateRecord& s = cur_;
+  AxisStateRecord& s = *cur_;
   // Operation context.
   OpInstID op = itr.GetCurOpInst(flow).id;
   if (!(started_ && op.op > 0)) op = itr.GetNextOpInst(flow).id;
-  if (op.op > 0) s.op = op;
+  s.op = op.op > 0 ? op : was.op;
   s.nextOp = itr.GetNextOpInst(flow).id;
   s.turretGroup = itr.GetFlowTG(flow);
   s.station = s.turretGroup > 0 ? itr.GetTGToolNum(s.turretGroup) : 0;
@@ -164,7 +169,8 @@ void PostProgItr::Capture() {
 
   FlowPos pos;
   itr.GetFlowInfo(flow, pos);
-  const FlowPos keepEvent = s.eventPosition;
+  // The last event position stays until the step is one (Advance).
+  const FlowPos keepEvent = was.eventPosition;
   s.position = pos;
   s.eventPosition = keepEvent;
   s.stepNumber = itr.GetStepCount();
@@ -210,6 +216,11 @@ void PostProgItr::Capture() {
     }
     s.axisSetFlow = f->AxisSetKey.first;
     s.axisSetIdName = s.axisSetName;
+  } else {
+    s.interp = was.interp;
+    s.axisSetName = was.axisSetName;
+    s.axisSetFlow = was.axisSetFlow;
+    s.axisSetIdName = was.axisSetIdName;
   }
 
   // Change flags against the spindles saved before the step.
@@ -227,6 +238,7 @@ void PostProgItr::Capture() {
     s.partSpeedChanged = std::fabs(diff) > kSpeedTol;
   }
   s.flagA = 0;
+  s.flagB = was.flagB;
   // A part spindle that another flow drives is that flow's to report.
   if (wp && wp->MovingFlow > 0 && wp->MovingFlow != flow) {
     s.partSpeedFixed = 1;
@@ -253,9 +265,9 @@ void PostProgItr::SaveSpindles() {
 }
 
 bool PostProgItr::SeekTo(const FlowPos& pos) {
-  if (FlowPosBefore(pos, prev_.position)) {
+  if (FlowPosBefore(pos, prev_->position)) {
     PostProgItr* checkpoint = PostCheckpointItr();
-    if (!checkpoint || FlowPosBefore(pos, checkpoint->prev_.position)) {
+    if (!checkpoint || FlowPosBefore(pos, checkpoint->prev_->position)) {
       Start();
       if (this == PostMainItr()) MakePostCheckpoint();
     } else if (checkpoint != this) {
@@ -267,7 +279,7 @@ bool PostProgItr::SeekTo(const FlowPos& pos) {
 
 bool PostProgItr::AdvanceTo(const FlowPos& pos) {
   bool moved = false;
-  while (FlowPosBefore(cur_.position, pos)) {
+  while (FlowPosBefore(cur_->position, pos)) {
     if (!Advance({})) return false;
     moved = true;
   }
@@ -277,7 +289,7 @@ bool PostProgItr::AdvanceTo(const FlowPos& pos) {
 
 bool PostProgItr::FindFirst(const PostItrTest& test, const FlowPos& limit) {
   for (bool moved = false;; moved = true) {
-    if (!FlowPosBefore(cur_.position, limit)) return false;
+    if (!FlowPosBefore(cur_->position, limit)) return false;
     if (!test || test(*this)) {
       if (moved) SaveSpindles();
       return true;

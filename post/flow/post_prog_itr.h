@@ -50,14 +50,15 @@ class PostProgItr {
   bool FindFirst(const PostItrTest& test, const FlowPos& limit);
   bool NextEvent(const PostFeatFilter& filter, const PostItrTest& test);
   bool FindEvent(const PostFeatFilter& filter, const PostItrTest& test);
-  void Capture();
+  // The current step taken again from the iterator, in place.
+  void Capture() { Capture(*cur_); }
   void SaveSpindles();
 
-  const AxisStateRecord& PrevState() const { return prev_; }
-  const AxisStateRecord& CurState() const { return cur_; }
-  AxisStateRecord& CurState() { return cur_; }
-  const FlowPos& CurPos() const { return cur_.position; }
-  const CFeature& CurFeat() const { return cur_.feat.feature; }
+  const AxisStateRecord& PrevState() const { return *prev_; }
+  const AxisStateRecord& CurState() const { return *cur_; }
+  AxisStateRecord& CurState() { return *cur_; }
+  const FlowPos& CurPos() const { return cur_->position; }
+  const CFeature& CurFeat() const { return cur_->feat.feature; }
   // A marker step to be handed out before the program advances again (last pushed first).
   void PushPendingStep(const AxisStateRecord& s) { pending_.push_back(s); }
   bool Started() const { return started_ != 0; }
@@ -69,11 +70,17 @@ class PostProgItr {
   bool FlowDone() const;
   // One step as `Next` takes it, without making it the spindles' baseline.
   bool Advance(const PostFeatFilter& filter);
+  // The current step from the iterator; what the iterator does not say is taken from `was`,
+  // the step before it (the current record itself when the step is taken again in place).
+  void Capture(const AxisStateRecord& was);
   std::unique_ptr<ProgItr> itr_;
   uint8_t started_ = 0;
   uint8_t eventSinceSync_ = 0;
-  AxisStateRecord prev_;
-  AxisStateRecord cur_;
+  // The step before and the current step: a step hands the current record on as the one before
+  // and writes the next step over the record that held the step before, instead of copying.
+  AxisStateRecord steps_[2];
+  AxisStateRecord* prev_ = &steps_[0];
+  AxisStateRecord* cur_ = &steps_[1];
   std::vector<AxisStateRecord> pending_;
   std::vector<PostSpindleRec> toolSpindles_;  // by turret group, from 1
   std::vector<PostSpindleRec> partSpindles_;  // by work piece, from 1

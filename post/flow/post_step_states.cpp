@@ -58,10 +58,48 @@ void FillCurFeatureState(AxisStateRecord& rec, int32_t from) {
 
 namespace {
 
-std::array<AxisStateRecord, kStepStateCount>& Slots() {
-  auto& made = MadeOnFirstUse<std::array<AxisStateRecord, kStepStateCount>>();
-  post_step_states_detail::slots = made.data();
-  return made;
+// The records behind the states; each state points at one of them, a different one for each.
+struct SlotRecords {
+  SlotRecords() {
+    for (size_t n = 0; n < records.size(); ++n) post_step_states_detail::slots[n] = &records[n];
+  }
+  std::array<AxisStateRecord, kStepStateCount> records;
+};
+
+// After a feature step 18 holds what 17 holds, until the next step is written into it whole.
+// The copy waits until 17 or 18 is reached some other way (the search for the next step reads
+// no state): meanwhile the record 12 gave up waits here for the copy, and 18 points at an empty
+// record, so that the inline reader takes the slow way and finds the copy made.
+AxisStateRecord* gWaiting18 = nullptr;
+AxisStateRecord gEmptyWhileWaiting;
+
+// Whether a state's record is as its last reset left it and has not been reached since: a reset
+// changes nothing then (resetting twice is resetting once). Reaching the record forgets it.
+std::array<bool, kStepStateCount> gAsReset{};
+
+void Settle18() {
+  AxisStateRecord** const s = post_step_states_detail::slots;
+  AxisStateRecord* const r = gWaiting18;
+  gWaiting18 = nullptr;
+  *r = *s[17];
+  s[18] = r;
+}
+
+// The record of state n (valid n only), to read or write.
+AxisStateRecord& Rec(int32_t n) {
+  MadeOnFirstUse<SlotRecords>();
+  if (gWaiting18 && (n == 17 || n == 18)) Settle18();
+  gAsReset[size_t(n)] = false;
+  return *post_step_states_detail::slots[n];
+}
+// The same only to read: a record left as reset stays known so.
+const AxisStateRecord& Peek(int32_t n) {
+  MadeOnFirstUse<SlotRecords>();
+  if (gWaiting18 && n == 18) {
+    Settle18();
+    gAsReset[18] = false;
+  }
+  return *post_step_states_detail::slots[n];
 }
 int32_t gEntered = kNoStepState;
 AxisStateRecord gEnteredContext;
@@ -70,7 +108,7 @@ bool Valid(int32_t n) { return n >= 0 && n < kStepStateCount; }
 
 AxisStateRecord& Slot(int32_t n) {
   if (!Valid(n)) ThrowPostException("Stepper post called invalid state");
-  return Slots()[size_t(n)];
+  return Rec(n);
 }
 
 // Refilling, overwriting or resetting the entered slot makes the next entering apply it.
@@ -82,7 +120,7 @@ bool Same(const OpInstID& a, const PostOpInstance& b) { return a.op == b.op && a
 
 OpInstID CurOp() { return {CurGlobalOp().op, CurGlobalOp().inst}; }
 
-void CopyInto(int32_t n, int32_t from) { Slots()[size_t(n)] = GetStepState(from); }
+void CopyInto(int32_t n, int32_t from) { Rec(n) = GetStepState(from); }
 
 bool StartOffOrToolAxis(int16_t op) { return OpStartsOffPart(op) || OpPathHasIJK(op); }
 bool EndOffOrToolAxis(int16_t op) { return OpEndsOffPart(op) || OpPathHasIJK(op); }
@@ -149,7 +187,7 @@ bool AnyLoopIndex(const PostLoopState& s) { return s.rotationIndex != 0 || s.ori
 // Fills an empty slot by its rule; a rule whose search finds nothing leaves the state where the
 // search stopped, and a rule that names no state leaves the slot empty.
 void Fill(int32_t n) {
-  AxisStateRecord& slot = Slots()[size_t(n)];
+  AxisStateRecord& slot = Rec(n);
   const OpInstID cur = Inst(CurGlobalOp());
   const OpInstID prev = Inst(PrevGlobalOp());
   const PostLoopState& loop = GetPostLoopState();
@@ -333,7 +371,7 @@ bool StoredCannedPathPoint(int16_t op, bool last, TPt3d& out) {
   return true;
 }
 
-AxisStateRecord* post_step_states_detail::slots = nullptr;
+AxisStateRecord* post_step_states_detail::slots[kStepStateCount] = {};
 
 AxisStateRecord& post_step_states_detail::GetStepStateSlow(int32_t n) {
   if (n <= 14 && PostUsesStepLoops()) ThrowPostException("Stepper post called invalid state");
@@ -349,11 +387,26 @@ AxisStateRecord& FlowStepState(int32_t n) {
   return slot;
 }
 
-bool IsStepStateFilled(int32_t n) { return Valid(n) && HasAxisValues(Slots()[size_t(n)]); }
+bool IsStepStateFilled(int32_t n) { return Valid(n) && HasAxisValues(Peek(n)); }
 
 void SetStepState(int32_t n, const AxisStateRecord& rec) {
+  if (n == 18 && gWaiting18) {
+    // Written whole: the copy of 17 it waited for is not needed.
+    post_step_states_detail::slots[18] = gWaiting18;
+    gWaiting18 = nullptr;
+  }
   Slot(n) = rec;
   Touched(n);
+}
+
+AxisStateRecord& ChangeStepState(int32_t n) {
+  // Read as a copy would be read: the same checks, the same fill. State 0 outside an operation
+  // reads as 15, and the copy would have been written into 0.
+  const AxisStateRecord& read = GetStepState(n);
+  AxisStateRecord& slot = Slot(n);
+  if (&read != &slot) slot = read;
+  Touched(n);
+  return slot;
 }
 
 void CopyStepState(int32_t from, int32_t to) {
@@ -363,8 +416,30 @@ void CopyStepState(int32_t from, int32_t to) {
   SetStepState(to, source);
 }
 
+void ShiftFeatureStepStates() {
+  // Copies of whole records cost more than the rest of the step's bookkeeping: the records change
+  // hands instead, and the one 12 gave up waits to take 18's content (see gWaiting18).
+  AxisStateRecord** const s = post_step_states_detail::slots;
+  Rec(18);
+  AxisStateRecord* const freed = s[12];
+  s[12] = s[16];
+  s[16] = s[17];
+  s[17] = s[18];
+  s[18] = &gEmptyWhileWaiting;
+  gWaiting18 = freed;
+  gAsReset[12] = gAsReset[16];
+  gAsReset[16] = gAsReset[17];
+  gAsReset[17] = false;
+  Touched(12);
+  Touched(16);
+  Touched(17);
+}
+
 void ResetStepState(int32_t n) {
-  Slot(n).Reset();
+  if (!Valid(n) || !gAsReset[size_t(n)]) {
+    Slot(n).Reset();
+    gAsReset[size_t(n)] = true;
+  }
   Touched(n);
 }
 
@@ -380,33 +455,41 @@ void ResetFeatureStepStates() {
   for (int32_t n : {16, 17, 18, 20, 19, 21, 1, 34}) ResetStepState(n);
 }
 
+bool SameInterpIDs(const InterpSetInfo& a, const InterpSetInfo& b) {
+  // The general test finds each used ID of one among those of the other: the same IDs in the
+  // same places pass it whatever follows the used ones.
+  bool same = true;
+  for (int i = 0; i < 7; ++i) same &= a.ids[i] == b.ids[i];
+  return same || InterpSetIDsEqual(a, b);
+}
+
 bool SameStepState(int32_t a, int32_t b) {
   if (a == kNoStepState || b == kNoStepState) return a == b;
   const AxisStateRecord& ra = GetStepState(a);
   const AxisStateRecord& rb = GetStepState(b);
   return HasAxisValues(ra) && HasAxisValues(rb) && SameOpContext(ra, rb) && ra.axisSetName == rb.axisSetName &&
-         InterpSetIDsEqual(ra.interp, rb.interp);
+         SameInterpIDs(ra.interp, rb.interp);
 }
 
 bool MarkStepStateFlagA(int32_t n) {
   if (!IsStepStateFilled(n)) return false;
-  Slots()[size_t(n)].flagA = 1;
+  Rec(n).flagA = 1;
   return true;
 }
 
 bool MarkStepStateFlagB(int32_t n) {
   if (!IsStepStateFilled(n)) return false;
-  Slots()[size_t(n)].flagB = 1;
+  Rec(n).flagB = 1;
   return true;
 }
 
 void SaveStepStates(std::vector<AxisStateRecord>& out) {
   out.resize(20);
-  for (size_t i = 0; i < 20; ++i) out[i] = Slots()[15 + i];
+  for (int32_t i = 0; i < 20; ++i) out[size_t(i)] = Peek(15 + i);
 }
 
 void RestoreStepStates(const std::vector<AxisStateRecord>& in) {
-  for (size_t i = 0; i < in.size() && i < 20; ++i) Slots()[15 + i] = in[i];
+  for (size_t i = 0; i < in.size() && i < 20; ++i) Rec(15 + int32_t(i)) = in[i];
 }
 
 int32_t GetCurStepStateID(bool before, bool withSubLoops) {
@@ -539,7 +622,7 @@ void EnterStepStateNow(int32_t n) {
   const AxisStateRecord& r = GetStepState(n);
   const bool newContext = !SameOpContext(r, gEnteredContext);
   const bool needsEntering = newContext || PostOutputMode().NeedsRebuild(r) ||
-                             !InterpSetIDsEqual(MakeInterpSetIDs(PostInterpolationSet().Axes()), r.interp);
+                             !SameInterpIDs(MakeInterpSetIDs(PostInterpolationSet().Axes()), r.interp);
   if (!needsEntering) {
     gEntered = n;
     return;
@@ -573,7 +656,7 @@ void SaveRestartState() {
 int32_t EnteredStepState() { return gEntered; }
 
 void ClearStepStates() {
-  for (AxisStateRecord& s : Slots()) s = AxisStateRecord{};
+  for (int32_t n = 0; n < kStepStateCount; ++n) Rec(n) = AxisStateRecord{};
   gEntered = kNoStepState;
   gEnteredContext = AxisStateRecord{};
   StepHereOnce = StepBackOnce = StepAheadOnce = StepBeforeOnce = false;

@@ -24,15 +24,18 @@ extern bool PostCannedPathMode;
 // less raises "Stepper post called invalid state". State 0 outside an operation answers with
 // state 15.
 namespace post_step_states_detail {
-// The slots themselves, made with the first request of any state (null before it).
-extern AxisStateRecord* slots;
+// The record of each state, made with the first request of any state (null before it). A state
+// owns no record of its own: the feature step hands the records of 16, 17 and 18 on by pointer.
+extern AxisStateRecord* slots[kStepStateCount];
 AxisStateRecord& GetStepStateSlow(int32_t state);
 }  // namespace post_step_states_detail
 // A state above 14 that is filled already is answered inline: the writers of a block ask for
 // the feature states at nearly every word, and those are filled once a feature.
 inline AxisStateRecord& GetStepState(int32_t state) {
-  AxisStateRecord* const slots = post_step_states_detail::slots;
-  if (slots && state > 14 && state < kStepStateCount && HasAxisValues(slots[state])) return slots[state];
+  if (state > 14 && state < kStepStateCount) {
+    AxisStateRecord* const r = post_step_states_detail::slots[state];
+    if (r && HasAxisValues(*r)) return *r;
+  }
   return post_step_states_detail::GetStepStateSlow(state);
 }
 // The same for the flow's own moves of states: without the stepper post's limit, because a
@@ -40,12 +43,22 @@ inline AxisStateRecord& GetStepState(int32_t state) {
 AxisStateRecord& FlowStepState(int32_t state);
 bool IsStepStateFilled(int32_t state);
 void SetStepState(int32_t state, const AxisStateRecord& rec);
+// The record of a state to change in place: what reading the state, changing a copy and writing
+// the copy back (SetStepState) would leave, without the two copies.
+AxisStateRecord& ChangeStepState(int32_t state);
 void CopyStepState(int32_t from, int32_t to);
+// One feature on (18 filled): 12 := 16, 16 := 17 and 17 := 18, each record handed on whole, and
+// 18 keeps what it holds. Readers see what three copies would give them, and 12, 16 and 17 count
+// as written (entering any of them again applies it).
+void ShiftFeatureStepStates();
 void ResetStepState(int32_t state);
 void ResetAllStepStates();
 void ResetLoopStepStates();
 void ResetFeatureStepStates();
 bool SameStepState(int32_t a, int32_t b);
+// InterpSetIDsEqual, answered at once when both hold the same IDs in the same places (a state
+// and the interpolation set it was entered with mostly do).
+bool SameInterpIDs(const InterpSetInfo& a, const InterpSetInfo& b);
 bool MarkStepStateFlagA(int32_t state);
 bool MarkStepStateFlagB(int32_t state);
 // Exactly 20 records: copies of states 15 to 34; and back, from state 15 on.

@@ -16,6 +16,7 @@
 #include "post/flow/post_op_positions.h"
 #include "post/run/posting_run.h"
 #include "post/tests/flow/post_flow_fixture.h"
+#include "post/tests/flow/step_records.h"
 
 
 namespace {
@@ -94,6 +95,83 @@ TEST_F(PostProgItrTest, ACopyWalksTheSameStepsAsItsSource) {
   ASSERT_TRUE(it.Next());
   PostProgItr copy(it);
   EXPECT_EQ(Walk(copy), Walk(it));
+}
+
+TEST_F(PostProgItrTest, TheStepBeforeIsTheLastCurrentStepWholeAndTheCurrentOneKeepsWhatTheIteratorDoesNotSay) {
+  // A filter that passes only the contours' lines: the other steps are no events, and keep the
+  // last event's position. A mark on the current step is kept by the next one.
+  const PostFeatFilter lines = [](const CFeature& f) { return f.type == kFeatLine; };
+  PostProgItr it;
+  int steps = 0, events = 0, passed = 0;
+  for (; steps < 5000; ++steps) {
+    AxisStateRecord was;
+    was = it.CurState();  // assigned, so that the element's head is taken along
+    const uint8_t mark = uint8_t(1 + steps % 3);
+    it.CurState().flagB = mark;
+    was.flagB = mark;
+    if (!it.Next(lines)) {
+      // At the flow's end both are the last step.
+      steprecords::ExpectSameRecord(it.CurState(), was);
+      steprecords::ExpectSameRecord(it.PrevState(), was);
+      break;
+    }
+    SCOPED_TRACE(steps);
+    steprecords::ExpectSameRecord(it.PrevState(), was);
+    EXPECT_EQ(it.CurState().flagB, mark);
+    EXPECT_EQ(it.CurState().flagA, 0);
+    if (it.IsEventPos(lines)) {
+      ++events;
+      EXPECT_TRUE(SameFlowPos(it.CurState().eventPosition, it.CurPos()));
+    } else {
+      ++passed;
+      EXPECT_TRUE(SameFlowPos(it.CurState().eventPosition, was.eventPosition));
+    }
+  }
+  EXPECT_GT(events, 1);
+  EXPECT_GT(passed, 1);
+  EXPECT_LT(steps, 5000);
+}
+
+TEST_F(PostProgItrTest, CopiesAndPendingStepsHoldRecordsOfTheirOwn) {
+  PostProgItr it;
+  ASSERT_TRUE(it.Next());
+  ASSERT_TRUE(it.Next());
+  AxisStateRecord prev, cur;
+  prev = it.PrevState();
+  cur = it.CurState();
+  // Stepping a copy, or a copy assigned from it, leaves the source's steps as they are.
+  {
+    PostProgItr copy(it);
+    PostProgItr assigned;
+    assigned = it;
+    for (PostProgItr* p : {&copy, &assigned}) {
+      steprecords::ExpectSameRecord(p->PrevState(), prev);
+      steprecords::ExpectSameRecord(p->CurState(), cur);
+      ASSERT_TRUE(p->Next());
+      ASSERT_TRUE(p->Next());
+      ASSERT_TRUE(p->Next());
+      p->CurState().flagB = 7;
+    }
+    steprecords::ExpectSameRecord(it.PrevState(), prev);
+    steprecords::ExpectSameRecord(it.CurState(), cur);
+  }
+  // A pending step comes back whole, with the current step before it, both times. Held in the
+  // list it is a record made as a copy (an element made so starts its head from zero).
+  const AxisStateRecord marked = steprecords::MarkedRecord(4);
+  const AxisStateRecord pending(marked);
+  it.PushPendingStep(marked);
+  it.PushPendingStep(marked);
+  ASSERT_TRUE(it.Next());
+  steprecords::ExpectSameRecord(it.PrevState(), cur);
+  steprecords::ExpectSameRecord(it.CurState(), pending);
+  ASSERT_TRUE(it.Next());
+  steprecords::ExpectSameRecord(it.PrevState(), pending);
+  steprecords::ExpectSameRecord(it.CurState(), pending);
+  // The next real step keeps what the pending one held and the iterator does not say.
+  ASSERT_TRUE(it.Next());
+  steprecords::ExpectSameRecord(it.PrevState(), pending);
+  EXPECT_EQ(it.CurState().flagB, pending.flagB);
+  if (!it.IsEventPos()) EXPECT_TRUE(SameFlowPos(it.CurState().eventPosition, pending.eventPosition));
 }
 
 TEST_F(PostProgItrTest, SeekToAnEarlierPositionRewindsAndFindsIt) {

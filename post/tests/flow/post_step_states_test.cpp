@@ -325,3 +325,41 @@ TEST_F(StepStates, ALinkPassStepsOnePieceOnlyForAPostThatDoesNotWriteItsLinks) {
     EXPECT_NE(GetCurStepStateID(false, true), 20);
   }
 }
+
+TEST(StepStateInterpIDs, TheQuickAnswerIsTheGeneralComparisonsAnswer) {
+  using MachTree::kNoneID;
+  using MachTree::NodeID;
+  const NodeID t{NodeID::Tool, 1}, p{NodeID::Part, 1}, p2{NodeID::Part, 2};
+  const NodeID x{NodeID::Axis, 0}, y{NodeID::Axis, 1}, z{NodeID::Axis, 2}, a{NodeID::Axis, 3}, b{NodeID::Axis, 4};
+  auto ids = [](std::vector<NodeID> v) {
+    InterpSetInfo info;
+    for (size_t i = 0; i < v.size(); ++i) info.ids[i] = v[i];
+    return info;
+  };
+  struct Case {
+    const char* name;
+    InterpSetInfo first, second;
+    bool same;
+  };
+  const Case cases[] = {
+      {"the same in the same places", ids({t, p, x, y, z}), ids({t, p, x, y, z}), true},
+      {"five axes the same", ids({t, p, x, y, z, a, b}), ids({t, p, x, y, z, a, b}), true},
+      {"nothing at all", ids({}), ids({}), true},
+      {"the axes in another order", ids({t, p, x, y, z}), ids({t, p, z, x, y}), true},
+      {"something after the used axes", ids({t, p, x, y, kNoneID, a}), ids({t, p, x, y, kNoneID, b}), true},
+      {"an axis twice", ids({t, p, x, x, y}), ids({t, p, x, y, y}), true},
+      {"another part end", ids({t, p, x, y, z}), ids({t, p2, x, y, z}), false},
+      {"ends swapped", ids({t, p, x, y, z}), ids({p, t, x, y, z}), false},
+      {"one axis fewer", ids({t, p, x, y, z}), ids({t, p, x, y}), false},
+      {"the last of five differs", ids({t, p, x, y, z, a, b}), ids({t, p, x, y, z, a, x}), false},
+      {"the fourth differs", ids({t, p, x, y, z, a}), ids({t, p, x, y, z, b}), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(InterpSetIDsEqual(c.first, c.second), c.same);
+    EXPECT_EQ(SameInterpIDs(c.first, c.second), c.same);
+    // The general comparison looks for one's IDs among the other's: with an axis twice it may
+    // answer otherwise the other way round, and the quick one must follow it.
+    EXPECT_EQ(SameInterpIDs(c.second, c.first), InterpSetIDsEqual(c.second, c.first));
+  }
+}
