@@ -276,15 +276,15 @@ void SetOpInfo(int16_t op, const trOpInfo& info) {
 }
 
 int32_t GetOpStatus(int16_t op) {
-  if (!ListBytes()) return 0;
-  // The entry is read once; the tool is then GetOpTool's for an operation that is stored and
-  // no lathe utility, which needs no second look at the entry nor the utility's hooks.
+  // The entry is read once (without a list it is 0, and so is the status); the tool is then
+  // GetOpTool's for an operation that is stored and no lathe utility, which needs no second look
+  // at the entry nor the utility's hooks.
   const uint16_t entry = GetOpEntry(op);
   const int32_t s = entry >> kOpStatusShift;
   if (s != 2) return s;
-  const int16_t slot = int16_t(entry & kOpSlotMask);
-  if (IsLatheUtility(slot)) return s;
-  const uint16_t tool = op > 0 && SlotBytes(slot) ? uint16_t(SlotGet(slot, OpHead::kTool)) : uint16_t(0);
+  const uint8_t* p = SlotBytes(int16_t(entry & kOpSlotMask));
+  if (p && SlotIsLatheUtility(p)) return s;
+  const uint16_t tool = op > 0 && p ? uint16_t(FieldAt(p, OpHead::kTool)) : uint16_t(0);
   return GetToolStatus(tool);
 }
 

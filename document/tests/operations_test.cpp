@@ -340,16 +340,18 @@ TEST_F(Operations, LatheUtilityToolFollowsItsFlow) {
   EXPECT_EQ(GetOpTool(2), 0);  // its turret group runs another flow
 }
 
-// The tool and the machine type against the operation's whole record: every machine type and
-// kind, tool numbers with the sign bit, each stored status (and a complete record whose status
-// was cleared), lathe utilities that may or may not move their tool on either flow, an entry
-// that points past the slot table, and numbers outside the list.
-TEST_F(Operations, ToolAndMachineTypeAreThoseOfTheWholeRecord) {
+// The tool, the machine type and the status against the operation's whole record: every
+// machine type and kind, tool numbers with the sign bit, each stored status (and a complete
+// record whose status was cleared), lathe utilities that may or may not move their tool on
+// either flow, an entry that points past the slot table, and numbers outside the list.
+TEST_F(Operations, ToolMachineTypeAndStatusAreThoseOfTheWholeRecord) {
   static bool mayMove = false;
   OpServiceHooks hooks;
   hooks.opMayMoveTool = [](int16_t) { return mayMove; };
   hooks.getToolTG = [](int32_t tool) { return tool; };
   hooks.getTGFlow = [](int32_t tg) { return tg == 4 ? 2 : 1; };
+  // Distinct answers per tool, so that a wrong tool number shows in the status.
+  hooks.getToolStatus = [](int32_t tool) { return tool == 65535 ? 7 : tool == 0 ? 9 : tool % 3; };
   SetOpServiceHooks(hooks);
   const struct {
     int32_t machine, kind;
@@ -393,6 +395,14 @@ TEST_F(Operations, ToolAndMachineTypeAreThoseOfTheWholeRecord) {
       general(o, tool, machine);
       EXPECT_EQ(GetOpTool(o), tool) << "op " << o << " may move " << move;
       EXPECT_EQ(GetOpMachineType(o), machine) << "op " << o;
+      // Stored and no lathe utility: the status of the record's own tool, whatever the hooks say.
+      OpRecord rec;
+      const bool whole = o > 0 && GetOpRecord(o, rec);
+      const bool utility = whole && rec.info.machineType() == 1 && rec.info.kind() == 4;
+      const int32_t stored = GetOpStoredStatus(o);
+      const int32_t status =
+          stored == 2 && !utility ? GetToolStatus(whole ? uint16_t(rec.get(OpHead::kTool)) : 0) : stored;
+      EXPECT_EQ(GetOpStatus(o), status) << "op " << o;
     }
   }
 }
