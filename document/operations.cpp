@@ -25,6 +25,7 @@
 #include "services/res_access.h"
 
 #include <algorithm>
+#include <bit>
 #include <climits>
 #include <cstring>
 
@@ -155,6 +156,34 @@ bool IsLatheUtility(int32_t s) {
          SlotInfoGet(s, OpInfoCommon::kKind) == 4;
 }
 
+// The value ReadLE gives, read in place: on a little-endian host a plain load. The entry and
+// the record fields the posting asks at every step go through here.
+template <class T>
+T LoadHere(const uint8_t* p) {
+  if constexpr (std::endian::native == std::endian::little && std::is_integral_v<T>) {
+    T v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+  } else {
+    return ReadLE<T>(p);
+  }
+}
+
+// A head or record field of the slot whose bytes start at p.
+template <class T>
+T FieldAt(const uint8_t* p, OpInfoField<T> headField) {
+  return LoadHere<T>(p + headField.offset);
+}
+
+template <class T>
+T InfoFieldAt(const uint8_t* p, OpInfoField<T> f) {
+  return FieldAt(p + kOpHeadSize, f);
+}
+
+bool SlotIsLatheUtility(const uint8_t* p) {
+  return InfoFieldAt(p, OpInfoCommon::kMachineType) == 1 && InfoFieldAt(p, OpInfoCommon::kKind) == 4;
+}
+
 // Shared by the head setters: look up, refuse status 0, leave an equal value alone, make the
 // slot private, write, report. True when the field was written.
 template <class T>
@@ -187,7 +216,7 @@ int32_t WPStockOutlineIndex(int32_t w) {
 uint16_t GetOpEntry(int16_t op) {
   const uint8_t* p = ListBytes();
   if (!p || op < 0 || op > kMaxOps) return 0;
-  return ReadLE<uint16_t>(p + 2 * op);
+  return LoadHere<uint16_t>(p + 2 * op);
 }
 
 void SetOpEntry(int16_t op, uint16_t entry) {
@@ -247,15 +276,15 @@ void SetOpInfo(int16_t op, const trOpInfo& info) {
 }
 
 int32_t GetOpStatus(int16_t op) {
-  if (!ListBytes()) return 0;
-  // The entry is read once; the tool is then GetOpTool's for an operation that is stored and
-  // no lathe utility, which needs no second look at the entry nor the utility's hooks.
+  // The entry is read once (without a list it is 0, and so is the status); the tool is then
+  // GetOpTool's for an operation that is stored and no lathe utility, which needs no second look
+  // at the entry nor the utility's hooks.
   const uint16_t entry = GetOpEntry(op);
   const int32_t s = entry >> kOpStatusShift;
   if (s != 2) return s;
-  const int16_t slot = int16_t(entry & kOpSlotMask);
-  if (IsLatheUtility(slot)) return s;
-  const uint16_t tool = op > 0 && SlotBytes(slot) ? uint16_t(SlotGet(slot, OpHead::kTool)) : uint16_t(0);
+  const uint8_t* p = SlotBytes(int16_t(entry & kOpSlotMask));
+  if (p && SlotIsLatheUtility(p)) return s;
+  const uint16_t tool = op > 0 && p ? uint16_t(FieldAt(p, OpHead::kTool)) : uint16_t(0);
   return GetToolStatus(tool);
 }
 
@@ -271,17 +300,21 @@ void SetOpStatus(int16_t op, int32_t status) {
 }
 
 uint16_t GetOpTool(int16_t op) {
-  if (op <= 0 || GetOpStoredStatus(op) == 0) return 0;
-  const int16_t s = GetOpDataIndex(op);
-  if (!SlotBytes(s)) return 0;
-  const bool latheUtility = IsLatheUtility(s);
-  if (latheUtility) {
-    const OpServiceHooks& hooks = GetOpServiceHooks();
-    // A test or a later owner may answer in its place; the custom values decide otherwise.
-    if (!(hooks.opMayMoveTool ? hooks.opMayMoveTool(op) : OpMayMoveTool(op))) return 0;
-  }
+  if (op <= 0) return 0;
+  // The posting asks this at every step: the entry and the record are looked up once.
+  const uint16_t entry = GetOpEntry(op);
+  if ((entry >> kOpStatusShift) == 0) return 0;
+  const int16_t s = int16_t(entry & kOpSlotMask);
+  const uint8_t* p = SlotBytes(s);
+  if (!p) return 0;
+  const bool latheUtility = SlotIsLatheUtility(p);
+  if (!latheUtility) return uint16_t(FieldAt(p, OpHead::kTool));
+  const OpServiceHooks& hooks = GetOpServiceHooks();
+  // A test or a later owner may answer in its place; the custom values decide otherwise.
+  if (!(hooks.opMayMoveTool ? hooks.opMayMoveTool(op) : OpMayMoveTool(op))) return 0;
+  // The answer above may have moved the table: the record is looked up again.
   const int16_t t = SlotGet(s, OpHead::kTool);
-  if (t > 0 && latheUtility) {
+  if (t > 0) {
     const int32_t flow = SlotInfoGet(s, OpInfoLathe::kUtilityFlow);
     if (flow > 0 && GetTGFlow(GetToolTG(t)) != flow) return 0;
   }
@@ -289,9 +322,10 @@ uint16_t GetOpTool(int16_t op) {
 }
 
 int32_t GetOpMachineType(int16_t op) {
-  if (GetOpStoredStatus(op) == 0) return 2;
-  const int16_t s = GetOpDataIndex(op);
-  return SlotBytes(s) ? SlotInfoGet(s, OpInfoCommon::kMachineType) : 2;
+  const uint16_t entry = GetOpEntry(op);
+  if ((entry >> kOpStatusShift) == 0) return 2;
+  const uint8_t* p = SlotBytes(int16_t(entry & kOpSlotMask));
+  return p ? InfoFieldAt(p, OpInfoCommon::kMachineType) : 2;
 }
 
 bool NewOp(int16_t op) {

@@ -340,6 +340,73 @@ TEST_F(Operations, LatheUtilityToolFollowsItsFlow) {
   EXPECT_EQ(GetOpTool(2), 0);  // its turret group runs another flow
 }
 
+// The tool, the machine type and the status against the operation's whole record: every
+// machine type and kind, tool numbers with the sign bit, each stored status (and a complete
+// record whose status was cleared), lathe utilities that may or may not move their tool on
+// either flow, an entry that points past the slot table, and numbers outside the list.
+TEST_F(Operations, ToolMachineTypeAndStatusAreThoseOfTheWholeRecord) {
+  static bool mayMove = false;
+  OpServiceHooks hooks;
+  hooks.opMayMoveTool = [](int16_t) { return mayMove; };
+  hooks.getToolTG = [](int32_t tool) { return tool; };
+  hooks.getTGFlow = [](int32_t tg) { return tg == 4 ? 2 : 1; };
+  // Distinct answers per tool, so that a wrong tool number shows in the status.
+  hooks.getToolStatus = [](int32_t tool) { return tool == 65535 ? 7 : tool == 0 ? 9 : tool % 3; };
+  SetOpServiceHooks(hooks);
+  const struct {
+    int32_t machine, kind;
+  } kinds[] = {{0, 1}, {0, 4}, {1, 1}, {1, 4}, {2, 4}, {1, 0}};
+  auto general = [](int16_t op, uint16_t& tool, int32_t& machine) {
+    OpRecord rec;
+    tool = 0;
+    machine = 2;
+    if (op <= 0 || !GetOpRecord(op, rec)) return;
+    machine = rec.info.machineType();
+    const int16_t t = rec.get(OpHead::kTool);
+    if (machine == 1 && rec.info.kind() == 4) {
+      const int32_t flow = rec.info.get(OpInfoLathe::kUtilityFlow);
+      if (!mayMove || (t > 0 && flow > 0 && (t == 4 ? 2 : 1) != flow)) return;
+    }
+    tool = uint16_t(t);
+  };
+  std::vector<int16_t> ops;
+  int16_t op = 1;
+  for (const auto& k : kinds)
+    for (int32_t flow : {0, 2})
+      for (int16_t tool : {int16_t(-1), int16_t(0), int16_t(3), int16_t(4), int16_t(-32000)})
+        for (int32_t stored : {0, 1, 2, 3, -1}) {
+          trOpInfo info = Info(k.machine, k.kind);
+          info.set(OpInfoLathe::kUtilityFlow, flow);
+          // -1: a complete record whose status is then cleared.
+          MakeOp(op, info, tool, -1, 0, stored < 0 ? 2 : stored);
+          if (stored < 0) SetOpStatus(op, 0);
+          ops.push_back(op++);
+        }
+  // An entry whose slot lies past the table reads as the zeroed record.
+  ASSERT_TRUE(NewOp(op));
+  SetOpEntry(op, uint16_t((2 << kOpStatusShift) | (kOpSlotMask - 1)));
+  ops.push_back(op);
+  for (int16_t outside : {int16_t(-1), int16_t(0), int16_t(op + 1), int16_t(kMaxOps + 1)}) ops.push_back(outside);
+  for (bool move : {false, true}) {
+    mayMove = move;
+    for (int16_t o : ops) {
+      uint16_t tool = 0;
+      int32_t machine = 0;
+      general(o, tool, machine);
+      EXPECT_EQ(GetOpTool(o), tool) << "op " << o << " may move " << move;
+      EXPECT_EQ(GetOpMachineType(o), machine) << "op " << o;
+      // Stored and no lathe utility: the status of the record's own tool, whatever the hooks say.
+      OpRecord rec;
+      const bool whole = o > 0 && GetOpRecord(o, rec);
+      const bool utility = whole && rec.info.machineType() == 1 && rec.info.kind() == 4;
+      const int32_t stored = GetOpStoredStatus(o);
+      const int32_t status =
+          stored == 2 && !utility ? GetToolStatus(whole ? uint16_t(rec.get(OpHead::kTool)) : 0) : stored;
+      EXPECT_EQ(GetOpStatus(o), status) << "op " << o;
+    }
+  }
+}
+
 TEST_F(Operations, ClearOpSyncAlertsForAMissingOperationAndKeepsTheChange) {
   ClearOpSync(3, 0);
   EXPECT_TRUE(Alerted("ClearOpSync: Bad op status"));
