@@ -12,7 +12,6 @@
 #include "post/builtins/op_booleans.h"
 #include "post/builtins/spindle_crc_commands.h"
 #include "post/definition/post_tables.h"
-#include "post/engine/first_use.h"
 #include "post/engine/format_output.h"
 #include "post/engine/math_operators.h"
 #include "post/flow/feed_output.h"
@@ -444,7 +443,9 @@ int32_t NextOpTool() {
   return OpTool(PostOpInstance{next.op, next.inst});
 }
 
-PostCodeState& CodeState() { return MadeOnFirstUse<PostCodeState>(); }
+namespace code_output_detail {
+constinit PostCodeState codeState;
+}
 void ResetCodeOutputState() { CodeState() = PostCodeState{}; }
 
 void WriteToolCode(int32_t tool) { WriteToolNumber(tool); }

@@ -107,7 +107,12 @@ struct PostCodeState {
   // working operation's post record.
   int32_t OpCounter = 0;
 };
-PostCodeState& CodeState();
+// Read at nearly every command and word, so the one object is constant-initialised and reached
+// without a call or a first-use test.
+namespace code_output_detail {
+extern PostCodeState codeState;
+}
+inline PostCodeState& CodeState() { return code_output_detail::codeState; }
 void ResetCodeOutputState();
 
 // The program numbers live in the posting status record (post/run/program_setup.h).

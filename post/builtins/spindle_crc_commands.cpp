@@ -214,14 +214,15 @@ void C_OutputLatheSpindle() {
 }
 
 // ---- Mill spindle ----
-void MillSpeedOutput(bool unconditional) {
-  const double value = CapSpeed(Step().toolSpindleSpeed);
+// The mill speed word for the step's capped speed.
+void WriteMillSpeed(double value, bool unconditional) {
   const bool forced = S().millSpeedForced;
   S().millSpeedForced = false;
   if (!forced && !unconditional && SameSpeed(value, S().lastMillSpeed)) return;
   WriteSpeed(false, value);
   S().lastMillSpeed = value;
 }
+void MillSpeedOutput(bool unconditional) { WriteMillSpeed(CapSpeed(Step().toolSpindleSpeed), unconditional); }
 void C_OutputMillSpindleSpeed() { MillSpeedOutput(false); }
 
 void C_OutputMillSpindleOn() {
@@ -262,7 +263,9 @@ void C_OutputMillSpindle() {
     // restart forced by a first start writes it only when the step changed the direction.
     C_OutputMillSpindleOn();
   } else {
-    MillSpeedOutput(false);
+    // Nothing ran since the step was read: the same record gives the same speed, and the stops
+    // it ended were dropped then, so reading it again would change nothing.
+    WriteMillSpeed(CapSpeed(st.toolSpindleSpeed), false);
   }
   S().millSpindleForced = false;
 }

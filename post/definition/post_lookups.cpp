@@ -98,20 +98,25 @@ bool HasLabelFormat(const std::string& label) {
 FormatPtr GetLabelFormat(const std::string& label, bool metric) {
   const auto& def = PostFormPtr();
   if (!def) return GetDefaultLabelFormat(metric);
-  // A plain label is looked up as it stands, without building the key text at every word; one
-  // not found takes the full path, which finds the same key missing and goes on by its letters.
+  // A plain label is looked up as it stands, without building the key text at every word, and a
+  // one-letter one in the table by letter; one not found takes the full path, which finds the
+  // same key missing and goes on by its letters.
   if (const std::string_view plain = PlainKey(label); !plain.empty()) {
-    const auto it = plain.size() == label.size() ? def->formats.find(label) : def->formats.find(std::string(plain));
-    if (it != def->formats.end()) return ForUnits(it->second, metric);
+    if (plain.size() == 1) {
+      if (const LabelFormat* entry = def->formats.ByChar(plain[0])) return ForUnits(*entry, metric);
+    } else {
+      const auto it = plain.size() == label.size() ? def->formats.find(label) : def->formats.find(std::string(plain));
+      if (it != def->formats.end()) return ForUnits(it->second, metric);
+    }
   }
   const std::string key = TrimWhite(UpperCase(label));
   if (key.empty()) return GetDefaultLabelFormat(metric);
-  auto it = def->formats.find(key);
+  const auto it = def->formats.find(key);
   if (it != def->formats.end()) return ForUnits(it->second, metric);
   for (char c : key) {
     if (!std::isalpha(static_cast<unsigned char>(c))) continue;
-    it = def->formats.find(std::string(1, c));
-    return it != def->formats.end() ? ForUnits(it->second, metric) : GetDefaultLabelFormat(metric);
+    const LabelFormat* entry = def->formats.ByChar(c);
+    return entry ? ForUnits(*entry, metric) : GetDefaultLabelFormat(metric);
   }
   return GetDefaultLabelFormat(metric);
 }

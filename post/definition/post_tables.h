@@ -3,10 +3,12 @@
 // flow and the axis output read during a run. Plain value records with the definition model's
 // member names; formats and drilling cycles are shared through reference-counted pointers.
 // Feed-rate types are native here: 1 to 6 (the model counts 0 to 5).
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "post/definition/post_records.h"
@@ -17,6 +19,103 @@ namespace Korvanex::PostEngine {
 struct LabelFormat {
   FormatPtr inch;    // either may be empty
   FormatPtr metric;
+};
+
+// The label formats by name. A number word asks for its label's format at every value written,
+// and nearly every label is one letter, so the entries named by one character are also kept in a
+// table by that character. The table points at the entries, so an entry changed in place is seen
+// at once; every change of which names exist (an insertion, an erasure, a whole new set) builds
+// the table again before it returns, so a read never finds it stale and reads change nothing.
+class LabelFormats {
+ public:
+  using Map = std::map<std::string, LabelFormat>;
+  using iterator = Map::iterator;  // entries can be changed through it, names cannot
+  using const_iterator = Map::const_iterator;
+
+  LabelFormats() { Rebuild(); }
+  LabelFormats(Map entries) : map_(std::move(entries)) { Rebuild(); }  // NOLINT: a map converts
+  LabelFormats(const LabelFormats& other) : map_(other.map_) { Rebuild(); }
+  LabelFormats(LabelFormats&& other) noexcept : map_(std::move(other.map_)) {
+    Rebuild();
+    other.Rebuild();
+  }
+  LabelFormats& operator=(const LabelFormats& other) {
+    if (this != &other) Replace(Map(other.map_));
+    return *this;
+  }
+  LabelFormats& operator=(LabelFormats&& other) noexcept {
+    if (this != &other) {
+      Replace(std::move(other.map_));
+      other.Rebuild();
+    }
+    return *this;
+  }
+  LabelFormats& operator=(Map entries) {
+    Replace(std::move(entries));
+    return *this;
+  }
+
+  // The entry named by the one character c, or null: what find(std::string(1, c)) finds.
+  const LabelFormat* ByChar(char c) const {
+    const auto u = static_cast<unsigned char>(c);
+    if (u < kTableSize) return byChar_[u];
+    const auto it = map_.find(std::string(1, c));
+    return it == map_.end() ? nullptr : &it->second;
+  }
+
+  const_iterator find(const std::string& name) const { return map_.find(name); }
+  iterator find(const std::string& name) { return map_.find(name); }
+  size_t count(const std::string& name) const { return map_.count(name); }
+  const LabelFormat& at(const std::string& name) const { return map_.at(name); }
+  LabelFormat& at(const std::string& name) { return map_.at(name); }
+  const_iterator begin() const { return map_.begin(); }
+  const_iterator end() const { return map_.end(); }
+  iterator begin() { return map_.begin(); }
+  iterator end() { return map_.end(); }
+  size_t size() const { return map_.size(); }
+  bool empty() const { return map_.empty(); }
+  const Map& entries() const { return map_; }
+
+  LabelFormat& operator[](const std::string& name) {
+    const auto [it, added] = map_.try_emplace(name);
+    if (added) Rebuild();
+    return it->second;
+  }
+  template <class... Args>
+  std::pair<iterator, bool> emplace(Args&&... args) {
+    auto r = map_.emplace(std::forward<Args>(args)...);
+    if (r.second) Rebuild();
+    return r;
+  }
+  size_t erase(const std::string& name) {
+    const size_t n = map_.erase(name);
+    if (n) Rebuild();
+    return n;
+  }
+  iterator erase(const_iterator at) {
+    const auto next = map_.erase(at);
+    Rebuild();
+    return next;
+  }
+  void clear() {
+    map_.clear();
+    Rebuild();
+  }
+
+ private:
+  static constexpr unsigned kTableSize = 128;
+  void Replace(Map entries) {
+    map_ = std::move(entries);
+    Rebuild();
+  }
+  void Rebuild() {
+    byChar_.fill(nullptr);
+    for (const auto& [name, entry] : map_)
+      if (name.size() == 1 && static_cast<unsigned char>(name[0]) < kTableSize)
+        byChar_[static_cast<unsigned char>(name[0])] = &entry;
+  }
+  Map map_;
+  std::array<const LabelFormat*, kTableSize> byChar_{};
 };
 
 struct AxisLabelInfo {
@@ -177,7 +276,7 @@ struct PostProcessor {
   CRC crc;
   WorkplaneInfo workplaneInfo;
   DefaultFeedRateTypes defaultFeedRateTypes;
-  std::map<std::string, LabelFormat> formats;  // by label name
+  LabelFormats formats;  // by label name
   FormatPtr defaultNumberFormat;
   std::vector<std::string> literals;
   std::map<std::string, MiscCodeItem> miscCodes;  // left empty by the definition import

@@ -27,7 +27,6 @@
 #include "post/builtins/turret_commands.h"
 #include "post/builtins/value_code_commands.h"
 #include "post/builtins/turning_cycle_commands.h"
-#include "post/engine/first_use.h"
 #include "post/flow/post_flow_state.h"
 #include "post/flow/post_iterators.h"
 #include "post/flow/post_saved_steps.h"
@@ -58,7 +57,9 @@
 
 using namespace Korvanex::PostEngine;
 
-PostRunValues& PostRun() { return MadeOnFirstUse<PostRunValues>(); }
+namespace program_setup_detail {
+constinit PostRunValues runValues;
+}
 
 namespace {
 

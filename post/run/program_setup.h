@@ -50,7 +50,12 @@ struct PostRunValues {
   bool controlFilter = true;  // the line writer blanks control characters
 };
 
-PostRunValues& PostRun();
+// Read some thirty times a feature, so the one object is constant-initialised and reached without
+// a call or a first-use test.
+namespace program_setup_detail {
+extern PostRunValues runValues;
+}
+inline PostRunValues& PostRun() { return program_setup_detail::runValues; }
 
 // The end of a definition load: the run values that depend on the definition alone, and the
 // start of the root segment. Needs a loaded definition.

@@ -349,4 +349,69 @@ TEST_F(SpindleCrc, TheSpindleRecordFollowsThePostRecordOfTheSwitchedOperation) {
   PostLoopKind = 0;
 }
 
+
+// Without a restart the mill sequence writes what the speed command alone writes right after
+// the step is read: the same word, the same state left, across speeds, the speed limit, a
+// forced speed, and stops of the post's own that the step ends or keeps.
+TEST_F(SpindleCrc, TheMillSequenceWithoutARestartWritesWhatTheSpeedCommandWrites) {
+  const struct {
+    const char* what;
+    double speed, lastSpeed;
+    int32_t limit;
+    bool speedForced;
+    std::vector<int32_t> millStopped, latheStopped;
+    int32_t partDir;
+  } cases[] = {
+      {"same speed", 1200, 1200, 0, false, {}, {}, 2},
+      {"new speed", 1500, 1200, 0, false, {}, {}, 2},
+      {"capped to the last speed", 2500, 2000, 2000, false, {}, {}, 0},
+      {"capped to a new speed", 2500, 1200, 2000, false, {}, {}, 0},
+      {"below the limit", 1500, 1200, 2000, false, {}, {}, 0},
+      {"forced at the same speed", 1200, 1200, 0, true, {}, {}, 2},
+      {"another group stopped", 1200, 1200, 0, false, {2, 2}, {}, 2},
+      {"this group stopped, same direction", 1200, 1200, 0, false, {1}, {}, 2},
+      {"a lathe stop the step ends", 1500, 1200, 0, false, {}, {1, 3, 1}, 2},
+      {"a lathe stop the step keeps", 1500, 1200, 0, false, {}, {1}, 0},
+  };
+  for (const auto& c : cases) {
+    std::string out[2];
+    SpindleCrcState after[2];
+    for (int which = 0; which < 2; ++which) {
+      ResetSpindleCrcState();
+      PostRun().maxSpindleSpeed = c.limit;
+      SpindleState().lastMillSpeed = c.lastSpeed;
+      SpindleState().lastMillDir = 0;
+      SpindleState().millSpeedForced = c.speedForced;
+      SpindleState().millStoppedByCode = c.millStopped;
+      SpindleState().latheStoppedByCode = c.latheStopped;
+      step_.turretGroup = 1;
+      step_.partSpindle = 1;
+      step_.partSpindleDir = c.partDir;
+      step_.toolSpindleSpeed = c.speed;
+      step_.toolSpindleDir = 0;
+      step_.toolDirChanged = 0;
+      step_.toolSpeedChanged = 1;
+      out[which] = Post({which == 0 ? 881 : 879});
+      after[which] = SpindleState();
+    }
+    EXPECT_EQ(out[0], out[1]) << c.what;
+    EXPECT_EQ(after[0].lastMillSpeed, after[1].lastMillSpeed) << c.what;
+    EXPECT_EQ(after[0].millSpeedForced, after[1].millSpeedForced) << c.what;
+    EXPECT_EQ(after[0].millStoppedByCode, after[1].millStoppedByCode) << c.what;
+    EXPECT_EQ(after[0].latheStoppedByCode, after[1].latheStoppedByCode) << c.what;
+    EXPECT_EQ(after[0].lastMillDir, after[1].lastMillDir) << c.what;
+    EXPECT_FALSE(after[0].millSpindleForced) << c.what;
+  }
+  // The answers themselves, for two of the cases: the limit holds, and a forced speed is written.
+  ResetSpindleCrcState();
+  PostRun().maxSpindleSpeed = 2000;
+  SpindleState().lastMillSpeed = 1200;
+  SpindleState().lastMillDir = 0;
+  step_.toolSpindleSpeed = 2500;
+  EXPECT_EQ(Post({881}), " S2000");
+  EXPECT_EQ(Post({881}), "");
+  SpindleState().millSpeedForced = true;
+  EXPECT_EQ(Post({881}), " S2000");
+}
+
 }  // namespace

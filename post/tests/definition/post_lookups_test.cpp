@@ -2,6 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "post/definition/post_tables.h"
 #include "post/engine/format_output.h"
 
@@ -132,6 +139,94 @@ TEST_F(PostLookups, SetAxisOffsetChangesTheAxisInEveryMode) {
   EXPECT_EQ(Def().outputModes[1].axes[0].offset, 1.5);
   EXPECT_EQ(Def().outputModes[0].axes[1].offset, 0.0);
   EXPECT_FALSE(SetAxisOffset("W", 2.0));
+}
+
+// The table by character must answer as the map does after every kind of change: a stale slot
+// would hand out a format for a label that no longer has one, or miss one just added, or point
+// into another set's entries after a copy.
+TEST(LabelFormatTable, EachCharacterFindsWhatTheMapFindsAfterEveryChange) {
+  LabelFormats formats;
+  LabelFormats other;
+  std::optional<LabelFormats> made;  // made as a copy, and kept
+  const FormatPtr a = Digits(1), b = Digits(2), c = Digits(3);
+  const struct {
+    const char* what;
+    std::function<void()> change;
+  } steps[] = {
+      {"empty", [] {}},
+      {"added by []", [&] { formats["X"] = {a, nullptr}; }},
+      {"changed in place", [&] { formats["X"].metric = b; }},
+      {"emplaced", [&] { EXPECT_TRUE(formats.emplace("F", LabelFormat{b, nullptr}).second); }},
+      {"emplaced again", [&] { EXPECT_FALSE(formats.emplace("F", LabelFormat{c, c}).second); }},
+      {"longer names and small letters", [&] {
+         formats["X1"] = {c, nullptr};
+         formats["y"] = {c, nullptr};
+         formats[" Z"] = {c, nullptr};
+       }},
+      {"names outside the table's range", [&] {
+         formats[std::string(1, '\x7f')] = {a, nullptr};
+         formats[std::string(1, '\xc4')] = {b, nullptr};
+         formats[std::string(1, '\0')] = {c, nullptr};
+       }},
+      {"erased by name", [&] { EXPECT_EQ(formats.erase("X"), 1u); }},
+      {"erased by name, absent", [&] { EXPECT_EQ(formats.erase("X"), 0u); }},
+      {"erased at a place", [&] { formats.erase(formats.find("F")); }},
+      {"added again", [&] { formats["X"] = {c, a}; }},
+      {"copied from", [&] {
+         other = formats;
+         formats["X"].inch = a;
+         formats.erase("y");
+       }},
+      {"a whole map", [&] { formats = LabelFormats::Map{{"G", {a, nullptr}}, {"X", {b, nullptr}}}; }},
+      {"moved from the copy", [&] { formats = std::move(other); }},
+      {"given to itself", [&] {
+         LabelFormats& self = formats;
+         formats = self;
+       }},
+      {"made as a copy", [&] {
+         made.emplace(formats);
+         formats.erase("G");
+         formats["G"] = {c, nullptr};
+         formats.erase("X");
+       }},
+      {"made as a copy of a copy, the first dropped", [&] {
+         auto first = std::make_unique<LabelFormats>(formats);
+         made.emplace(*first);
+         first.reset();
+       }},
+      {"cleared", [&] { formats.clear(); }},
+  };
+  for (const auto& step : steps) {
+    step.change();
+    for (const LabelFormats* set : {&formats, &other, made ? &*made : &other}) {
+      for (int i = 0; i < 256; ++i) {
+        const char ch = static_cast<char>(i);
+        const auto it = set->entries().find(std::string(1, ch));
+        const LabelFormat* expected = it == set->entries().end() ? nullptr : &it->second;
+        ASSERT_EQ(set->ByChar(ch), expected) << step.what << ", character " << i;
+      }
+    }
+  }
+}
+
+// The loaded definition's lookups follow its label set as it changes while posting.
+TEST_F(PostLookups, OneLetterLabelsFollowTheLabelSetAsItChanges) {
+  const FormatPtr f = Digits(1), fm = Digits(3);
+  const auto check = [&](const char* when, const std::vector<std::pair<const char*, FormatPtr>>& expected) {
+    for (const auto& [label, format] : expected) EXPECT_EQ(GetLabelFormat(label, false), format) << when << ": " << label;
+  };
+  check("before", {{"F", default_}, {" F", default_}, {"f9", default_}, {"X", x_}});
+  Def().formats["F"] = {f, fm};
+  check("added", {{"F", f}, {" F", f}, {"f9", f}, {"\tF ", f}, {"F1", f}});
+  EXPECT_EQ(GetLabelFormat("F", true), fm);
+  Def().formats["F"].inch = fm;
+  check("changed in place", {{"F", fm}, {"f9", fm}});
+  Def().formats.erase("X");
+  check("erased", {{"X", default_}, {"X9", default_}, {"X1", x1_}, {"x", default_}});
+  // A copy of the definition takes over and the first one goes: its entries must not be read.
+  PostFormPtr() = std::make_shared<PostProcessor>(Def());
+  Def().formats["F"].inch = f;
+  check("copied", {{"F", f}, {"X", default_}, {" x1 ", x1_}});
 }
 
 }  // namespace
