@@ -359,6 +359,130 @@ TEST(MachTreeNodes, ToolNodeTakesTheMountMatrixFromItsHook) {
   EXPECT_TRUE(EqualMatrix(four.datum(), trMatrix{}));
 }
 
+// The frame kind each node keeps, as its class and datum tell it: the kind a chain read and a
+// placement go by, which must never lag behind a new datum or be lost by a copy.
+Node::FrameKind KindByClass(const Node& n) {
+  if (const auto* d = dynamic_cast<const DatumNode*>(&n)) {
+    const trMatrix unit;
+    for (int i = 0; i < 3; ++i)
+      for (int k = 0; k < 3; ++k)
+        if (std::memcmp(&d->datum().m[i][k], &unit.m[i][k], sizeof(double)) != 0) return Node::FrameKind::TurnDatum;
+    return Node::FrameKind::ShiftDatum;
+  }
+  if (const auto* a = dynamic_cast<const MachTree::AxisNode*>(&n)) {
+    switch (a->axis_type()) {
+      case MachTree::AxisNode::Linear: return Node::FrameKind::LinearAxis;
+      case MachTree::AxisNode::Rotary: return Node::FrameKind::RotaryAxis;
+      case MachTree::AxisNode::Other: return Node::FrameKind::OtherAxis;
+    }
+  }
+  return Node::FrameKind::Plain;
+}
+
+void ExpectKindAgrees(const Node& n) {
+  SCOPED_TRACE(n.name());
+  EXPECT_EQ(n.frame_kind(), KindByClass(n));
+  const bool axis = dynamic_cast<const MachTree::AxisNode*>(&n) != nullptr;
+  const bool datum = dynamic_cast<const DatumNode*>(&n) != nullptr;
+  EXPECT_EQ(n.node_type(), axis ? Node::AxisKind : datum ? Node::Datum : Node::Plain);
+  EXPECT_EQ(MachTree::AsAxis(&n) != nullptr, axis);
+}
+
+TEST(MachTreeNodes, EveryNodeKeepsTheFrameKindItsClassAndDatumGive) {
+  trMatrix shift, turned, negZero, blown;
+  TranslationMatrix(shift, {1.5, -2, 3});
+  RotationMatrix(turned, {0, 0, 1}, 1, 0);
+  negZero.m[1][0] = -0.0;  // equal to the unit matrix, but not to the bit
+  blown.m[2][2] = std::nan("");
+  trMatrix metres;
+  TranslationMatrix(metres, {0.1, 0, -0.5});
+  const std::vector<NodePtr> nodes = {
+      std::make_shared<Node>("plain", "", NodeID{}),
+      std::make_shared<DatumNode>("default datum", "", NodeID{4, 1, 0}),
+      std::make_shared<DatumNode>("shift datum", "", NodeID{4, 2, 0}, shift),
+      std::make_shared<DatumNode>("turned datum", "", NodeID{4, 3, 0}, turned),
+      std::make_shared<DatumNode>("negative zero datum", "", NodeID{4, 4, 0}, negZero),
+      std::make_shared<DatumNode>("blown datum", "", NodeID{4, 5, 0}, blown),
+      std::make_shared<MachTree::ToolNode>(5),
+      std::make_shared<MachTree::ToolPosNode>(1, 2, turned),
+      std::make_shared<MachTree::ToolPosNode>(1, 3, shift),
+      std::make_shared<MachTree::TGNode>("turret", "", 7, metres, 3, false, ""),
+      std::make_shared<MachTree::AxisNode>("custom"),
+      std::make_shared<MachTree::AxisNode>("other", "", NodeID{1, 9, 0}),
+      std::make_shared<MachTree::LinearAxisNode>("X", "", NodeID{1, 0, 0}),
+      std::make_shared<MachTree::RotaryAxisNode>("C", "", NodeID{1, 5, 0}),
+  };
+  const Node::FrameKind expected[] = {
+      Node::FrameKind::Plain,      Node::FrameKind::ShiftDatum, Node::FrameKind::ShiftDatum,
+      Node::FrameKind::TurnDatum,  Node::FrameKind::TurnDatum,  Node::FrameKind::TurnDatum,
+      Node::FrameKind::ShiftDatum, Node::FrameKind::TurnDatum,  Node::FrameKind::ShiftDatum,
+      Node::FrameKind::ShiftDatum, Node::FrameKind::OtherAxis,  Node::FrameKind::OtherAxis,
+      Node::FrameKind::LinearAxis, Node::FrameKind::RotaryAxis,
+  };
+  ASSERT_EQ(nodes.size(), std::size(expected));
+  for (size_t i = 0; i < nodes.size(); ++i) {
+    EXPECT_EQ(nodes[i]->frame_kind(), expected[i]) << nodes[i]->name();
+    ExpectKindAgrees(*nodes[i]);
+    ExpectKindAgrees(*nodes[i]->clone());
+  }
+  // A deep copy of a tree holding every kind keeps each node's.
+  for (size_t i = 1; i < nodes.size(); ++i) AddChild(nodes[i - 1], nodes[i]);
+  std::vector<NodePtr> copies;
+  for (NodePtr n = MachTree::CopyTree(nodes[0]); n; n = n->children().empty() ? nullptr : n->children()[0])
+    copies.push_back(n);
+  ASSERT_EQ(copies.size(), nodes.size());
+  for (size_t i = 0; i < copies.size(); ++i) EXPECT_EQ(copies[i]->frame_kind(), expected[i]) << copies[i]->name();
+}
+
+// A new datum changes the kind of its frame: every frame below is then placed, and read by the
+// chains of shifts, by the new one, to the bit of the product of the local transforms.
+TEST(MachTreeNodes, ANewDatumChangesTheFrameKindAndWhatIsPlacedBelowIt) {
+  trMatrix shift, turned, negZero, blown, farShift;
+  TranslationMatrix(shift, {1.5, -2, 3});
+  RotationMatrix(turned, {0, 0, 1}, 1, 0);
+  TranslateMatrix(turned, {4, 0, 0});
+  negZero.m[1][0] = -0.0;
+  negZero.m[0][3] = 2;
+  blown.m[2][2] = std::nan("");
+  TranslationMatrix(farShift, {1e300, -0.0, 1e-300});
+  const struct {
+    const char* what;
+    trMatrix datum;
+  } steps[] = {{"turned", turned}, {"shifted", shift}, {"a negative zero", negZero}, {"shifted far", farShift},
+               {"not a number", blown},   {"the unit", trMatrix{}}, {"turned again", turned}};
+  auto root = std::make_shared<Node>("root", "", NodeID{});
+  auto datum = std::make_shared<DatumNode>("datum", "", NodeID{4, 1, 0}, shift);
+  auto tool = std::make_shared<MachTree::ToolNode>(2);
+  auto x = std::make_shared<MachTree::LinearAxisNode>("X", "", NodeID{1, 0, 0});
+  auto tip = std::make_shared<DatumNode>("tip", "", NodeID{4, 2, 0}, shift);
+  AddChild(root, datum);
+  AddChild(datum, tool);
+  AddChild(tool, x);
+  AddChild(x, tip);
+  x->set_state(0.3);
+  for (const DatumNode* changed : {static_cast<DatumNode*>(datum.get()), static_cast<DatumNode*>(tool.get())}) {
+    for (const auto& s : steps) {
+      SCOPED_TRACE(std::string(changed->name()) + " " + s.what);
+      // Known before the change, matrices and the shifts a read leaves: the change must drop them.
+      tip->matrix();
+      trMatrix before;
+      MachTree::GetNodeTransform(*tip, *root, before);
+      const_cast<DatumNode*>(changed)->set_datum(s.datum);
+      ExpectKindAgrees(*changed);
+      ExpectKindAgrees(*changed->clone());
+      trMatrix got;
+      MachTree::GetNodeTransform(*tip, *root, got);
+      const trMatrix product = ChainProduct(*tip);
+      EXPECT_TRUE(SameBits(tip->matrix(), product));
+      trMatrix want = root->GetInverseMatrix();  // the general way, from the checked matrices
+      ConcatMatrices(want, tip->matrix());
+      EXPECT_TRUE(SameBits(got, want));
+    }
+    datum->set_datum(shift);
+    tool->set_datum(trMatrix{});
+  }
+}
+
 struct SmallTree {
   NodePtr root, a, b, c, a1, a2;
 };
