@@ -549,6 +549,95 @@ TEST(MachTreeLinks, RepeatedLookUpsByIdFollowTheTree) {
   EXPECT_EQ(MachTree::FindNodeByID(idNew, t.root), nullptr);
 }
 
+// The first node with the id that a walk from start meets, without any kept answer.
+struct FirstWithId final : MachTree::NodeVisitor {
+  explicit FirstWithId(const NodeID& i) : id(i) {}
+  void visit(const NodePtr& n) override {
+    if (!found && n->id() == id) found = n;
+  }
+  bool done() override { return found != nullptr; }
+  NodeID id;
+  NodePtr found;
+};
+
+NodePtr WalkFor(const NodeID& id, const NodePtr& start, int32_t dir) {
+  FirstWithId f(id);
+  MachTree::WalkTree(start, f, dir);
+  return f.found;
+}
+
+// Many more keys (id, start, direction) than answers are kept, asked in turns that repeat, come
+// back after others pushed them out and stride across them, between changes of the tree: every
+// answer is the walk's.
+TEST(MachTreeLinks, LookUpsOfManyKeysInTurnFindWhatAWalkFinds) {
+  auto root = std::make_shared<Node>("root", "", NodeID{});
+  std::vector<NodePtr> nodes{root};
+  for (int k = 0; k < 15; ++k) {
+    auto n = std::make_shared<DatumNode>("n" + std::to_string(k), "", NodeID{4, k % 6, k % 2}, trMatrix{});
+    AddChild(nodes[size_t(k / 3)], n);  // a few levels, several children each
+    nodes.push_back(n);
+  }
+  struct Key {
+    NodeID id;
+    size_t start;
+    int32_t dir;
+  };
+  std::vector<Key> keys;
+  // From the root, where each change below alters some answers, and from inner nodes.
+  for (int a = 0; a < 7; ++a)
+    for (int b = 0; b < 2; ++b) {
+      keys.push_back({NodeID{4, a, b}, 0, MachTree::Down});
+      keys.push_back({NodeID{4, a, b}, size_t(1 + (a + b) % 3), MachTree::Down});
+    }
+  for (size_t s : {size_t(0), size_t(5), size_t(12), size_t(15)}) {
+    keys.push_back({NodeID{4, 1, 1}, s, MachTree::Up});
+    keys.push_back({NodeID{4, 1, 1}, s, MachTree::Down});
+    keys.push_back({NodeID{}, s, MachTree::Up});
+  }
+  // Orders: the keys from the root whose answers the changes below alter (for {4, 0, 0},
+  // {4, 5, 0}, {4, 1, 1}, {4, 3, 1}, {4, 6, 1}), first and last, so that each round starts with
+  // answers kept before the change; between them one key again and again, a few in turn, all in
+  // turn, strides through all, back again.
+  const std::vector<size_t> altered = {0, 20, 6, 14, 26};
+  std::vector<std::vector<size_t>> orders;
+  orders.push_back(altered);
+  orders.push_back({3, 3, 3, 3});
+  orders.push_back({0, 1, 2, 3, 4, 5, 0, 1, 2, 3, 4, 5});
+  std::vector<size_t> all, stride, back;
+  for (size_t i = 0; i < keys.size(); ++i) {
+    all.push_back(i);
+    stride.push_back((i * 7) % keys.size());
+    back.push_back(keys.size() - 1 - i);
+  }
+  orders.push_back(all);
+  orders.push_back(stride);
+  orders.push_back(back);
+  orders.push_back(all);
+  orders.push_back(altered);
+  auto askAll = [&](const char* after) {
+    for (size_t o = 0; o < orders.size(); ++o) {
+      for (size_t i : orders[o]) {
+        const Key& k = keys[i];
+        SCOPED_TRACE(testing::Message() << after << ", order " << o << ", key " << i);
+        EXPECT_EQ(MachTree::FindNodeByID(k.id, nodes[k.start], k.dir), WalkFor(k.id, nodes[k.start], k.dir));
+      }
+    }
+  };
+  askAll("as made");
+  nodes[1]->set_id(NodeID{4, 5, 0});  // the walk from the root meets {4, 0, 0} later, {4, 5, 0} first
+  askAll("an id changed");
+  MachTree::DetachNode(nodes[4]);  // with the first {4, 1, 1} and {4, 3, 1} below the root
+  askAll("a subtree detached");
+  AddChild(nodes[11], nodes[4]);
+  askAll("the subtree added later in the walk");
+  auto extra = std::make_shared<DatumNode>("extra", "", NodeID{4, 6, 1}, trMatrix{});
+  AddChild(nodes[1], extra);
+  askAll("a node added");
+  MachTree::DetachNode(extra);
+  extra.reset();
+  askAll("that node gone");
+}
+
 TEST(MachTreeLinks, DetachAndSpliceOut) {
   SmallTree t = MakeSmallTree();
   MachTree::DetachNode(t.b);
