@@ -767,7 +767,7 @@ void WalkTree(const std::shared_ptr<const Node>& start, ConstNodeVisitor& v, int
 std::unique_ptr<AxisFilter> AllAxes::clone() const { return std::make_unique<AllAxes>(); }
 
 bool RotAxes::match(const AxisNode& axis) const {
-  if (axis.axis_type() == AxisNode::Rotary) return true;
+  if (axis.frame_kind() == Node::FrameKind::RotaryAxis) return true;
   // The holds ask every axis of a chain at every posed step, and few names are system axes':
   // the first letter tells most apart without the comparison.
   static constexpr char kSystem[] = "SystemAxis:";
@@ -778,7 +778,7 @@ bool RotAxes::match(const AxisNode& axis) const {
 std::unique_ptr<AxisFilter> RotAxes::clone() const { return std::make_unique<RotAxes>(); }
 
 bool SpindleAxis::match(const AxisNode& axis) const {
-  return axis.axis_type() == AxisNode::Rotary && axis.axis == 2;
+  return axis.frame_kind() == Node::FrameKind::RotaryAxis && axis.axis == 2;
 }
 std::unique_ptr<AxisFilter> SpindleAxis::clone() const { return std::make_unique<SpindleAxis>(); }
 
@@ -998,8 +998,10 @@ bool TurnKey::AddChain(const Node* const* up, size_t count) {
   add(uint64_t(count));
   bool usable = true;
   for (size_t i = 0; i < count; ++i) {
-    const AxisNode* a = AsAxis(up[i]);
-    if (!a) continue;
+    // The frame kind tells the axes and their classes apart without a virtual call.
+    const Node::FrameKind kind = up[i]->frame_kind();
+    if (kind < Node::FrameKind::OtherAxis) continue;
+    const auto* a = static_cast<const AxisNode*>(up[i]);
     const double v = a->state();
     if (!std::isfinite(v) || std::fabs(v) > 1e100) {
       usable = false;
@@ -1007,12 +1009,12 @@ bool TurnKey::AddChain(const Node* const* up, size_t count) {
     }
     add(uint64_t(reinterpret_cast<uintptr_t>(static_cast<const void*>(a))));
     TPt3d d{0, 0, 1};
-    switch (a->axis_type()) {
-      case AxisNode::Linear:
+    switch (kind) {
+      case Node::FrameKind::LinearAxis:
         add(v == 0 ? 1 : 2);
         d = static_cast<const LinearAxisNode*>(a)->direction;
         break;
-      case AxisNode::Rotary:
+      case Node::FrameKind::RotaryAxis:
         addValue(v);
         d = static_cast<const RotaryAxisNode*>(a)->direction;
         break;
