@@ -84,6 +84,7 @@ Node::Node(const Node& o)
     : name_(o.name_),
       user_name_(o.user_name_),
       id_(o.id_),
+      frame_kind_(o.frame_kind_),
       parent_(o.parent_),
       parent_raw_(o.parent_raw_),
       children_(o.children_),
@@ -123,7 +124,31 @@ namespace {
 bool ConcatShift(trMatrix& a, const TPt3d& v);
 }  // namespace
 
-Node::LocalForm Node::local_form(TPt3d&) const { return LocalForm::None; }
+namespace {
+// An axis of any kind, told by the frame field (the axis kinds are the last ones).
+bool IsAxisFrame(const Node& n) { return n.frame_kind() >= Node::FrameKind::OtherAxis; }
+}  // namespace
+
+Node::LocalForm Node::local_form(TPt3d& by) const {
+  switch (frame_kind_) {
+    case FrameKind::Plain: return LocalForm::None;
+    case FrameKind::ShiftDatum: {
+      const trMatrix& d = static_cast<const DatumNode*>(this)->datum();
+      by = {d.m[0][3], d.m[1][3], d.m[2][3]};
+      return LocalForm::Shift;
+    }
+    case FrameKind::TurnDatum: return LocalForm::General;
+    case FrameKind::LinearAxis: {
+      const auto* a = static_cast<const LinearAxisNode*>(this);
+      if (a->state() == 0) return LocalForm::None;
+      by = a->direction * a->state();  // the motion's translation, as motion_mx makes it
+      return LocalForm::Shift;
+    }
+    case FrameKind::OtherAxis:
+    case FrameKind::RotaryAxis: return static_cast<const AxisNode*>(this)->state() == 0 ? LocalForm::None : LocalForm::General;
+  }
+  return LocalForm::General;
+}
 
 const trMatrix& Node::matrix() const {
   if (matrix_valid_) return world_;
@@ -281,27 +306,25 @@ bool UnitLinearPart(const trMatrix& m) {
 }  // namespace
 
 DatumNode::DatumNode(std::string name, std::string user_name, const ID& id, const trMatrix& datum)
-    : Node(std::move(name), std::move(user_name), id), datum_(datum), shift_only_(UnitLinearPart(datum)) {}
+    : Node(std::move(name), std::move(user_name), id), datum_(datum) {
+  set_frame_kind(UnitLinearPart(datum) ? FrameKind::ShiftDatum : FrameKind::TurnDatum);
+}
 
 DatumNode::DatumNode(std::string name, std::string user_name, const ID& id)
-    : Node(std::move(name), std::move(user_name), id), shift_only_(UnitLinearPart(datum_)) {}
+    : Node(std::move(name), std::move(user_name), id) {
+  set_frame_kind(UnitLinearPart(datum_) ? FrameKind::ShiftDatum : FrameKind::TurnDatum);
+}
 
 NodePtr DatumNode::clone() const { return std::make_shared<DatumNode>(*this); }
 
 void DatumNode::set_datum(const trMatrix& m) {
   datum_ = m;
-  shift_only_ = UnitLinearPart(m);
+  set_frame_kind(UnitLinearPart(m) ? FrameKind::ShiftDatum : FrameKind::TurnDatum);
   ShapeEdited();
   InvalidateSubtree();
 }
 
 void DatumNode::apply_local(trMatrix& m, bool) const { ConcatMatrices(m, datum_); }
-
-Node::LocalForm DatumNode::local_form(TPt3d& by) const {
-  if (!shift_only_) return LocalForm::General;
-  by = {datum_.m[0][3], datum_.m[1][3], datum_.m[2][3]};
-  return LocalForm::Shift;
-}
 
 void SetToolMountMatrixHook(ToolMountMatrixFn fn) { ToolMountHook() = fn; }
 
@@ -343,10 +366,14 @@ NodePtr TGNode::clone() const { return std::make_shared<TGNode>(*this); }
 
 // ---- Axis nodes ----
 
-AxisNode::AxisNode(std::string name) : Node(std::move(name), "", MakeCustomAxisID()) {}
+AxisNode::AxisNode(std::string name) : Node(std::move(name), "", MakeCustomAxisID()) {
+  set_frame_kind(FrameKind::OtherAxis);
+}
 
 AxisNode::AxisNode(std::string name, std::string user_name, const ID& id)
-    : Node(std::move(name), std::move(user_name), id) {}
+    : Node(std::move(name), std::move(user_name), id) {
+  set_frame_kind(FrameKind::OtherAxis);
+}
 
 NodePtr AxisNode::clone() const { return std::make_shared<AxisNode>(*this); }
 
@@ -369,20 +396,14 @@ void AxisNode::apply_local(trMatrix& m, bool rotaryAtZero) const {
   ConcatMatrices(m, motion_mx(value_, motion));
 }
 
-Node::LocalForm AxisNode::local_form(TPt3d&) const { return value_ == 0 ? LocalForm::None : LocalForm::General; }
-
 LinearAxisNode::LinearAxisNode(std::string name, std::string user_name, const ID& id)
-    : AxisNode(std::move(name), std::move(user_name), id) {}
+    : AxisNode(std::move(name), std::move(user_name), id) {
+  set_frame_kind(FrameKind::LinearAxis);
+}
 
 NodePtr LinearAxisNode::clone() const { return std::make_shared<LinearAxisNode>(*this); }
 
 trMatrix& LinearAxisNode::motion_mx(double v, trMatrix& out) const { return TranslationMatrix(out, direction * v); }
-
-Node::LocalForm LinearAxisNode::local_form(TPt3d& by) const {
-  if (state() == 0) return LocalForm::None;
-  by = direction * state();  // the motion's translation, as motion_mx makes it
-  return LocalForm::Shift;
-}
 
 void LinearAxisNode::transform(const trMatrix& m) {
   TransformNorm(direction, m);
@@ -391,7 +412,9 @@ void LinearAxisNode::transform(const trMatrix& m) {
 }
 
 RotaryAxisNode::RotaryAxisNode(std::string name, std::string user_name, const ID& id)
-    : AxisNode(std::move(name), std::move(user_name), id) {}
+    : AxisNode(std::move(name), std::move(user_name), id) {
+  set_frame_kind(FrameKind::RotaryAxis);
+}
 
 NodePtr RotaryAxisNode::clone() const { return std::make_shared<RotaryAxisNode>(*this); }
 
@@ -412,14 +435,10 @@ void RotaryAxisNode::transform(const trMatrix& m) {
   InvalidateSubtree();
 }
 
-AxisNode* AsAxis(Node* n) {
-  return n && n->node_type() == Node::AxisKind ? static_cast<AxisNode*>(n) : nullptr;
-}
-const AxisNode* AsAxis(const Node* n) {
-  return n && n->node_type() == Node::AxisKind ? static_cast<const AxisNode*>(n) : nullptr;
-}
+AxisNode* AsAxis(Node* n) { return n && IsAxisFrame(*n) ? static_cast<AxisNode*>(n) : nullptr; }
+const AxisNode* AsAxis(const Node* n) { return n && IsAxisFrame(*n) ? static_cast<const AxisNode*>(n) : nullptr; }
 AxisNodePtr AsAxis(const NodePtr& n) {
-  return n && n->node_type() == Node::AxisKind ? std::static_pointer_cast<AxisNode>(n) : nullptr;
+  return n && IsAxisFrame(*n) ? std::static_pointer_cast<AxisNode>(n) : nullptr;
 }
 
 // ---- Links ----
@@ -538,7 +557,7 @@ struct ShiftChain {
     TPt3d shift;  // made once: a frame that does not shift leaves it as it is, and it is not read then
     for (; at; at = at->parent_node()) {
       if (count == kDepth) return false;
-      if (hold && at->node_type() == Node::AxisKind && hold->match(*static_cast<const AxisNode*>(at))) return false;
+      if (hold && IsAxisFrame(*at) && hold->match(*static_cast<const AxisNode*>(at))) return false;
       if (at->shift_known_ && at->shift_shape_ == shape) {
         for (int r = 0; r < 3; ++r) t[count][r] = at->shift_t_[r];
         up[count++] = at;
@@ -562,7 +581,7 @@ struct ShiftChain {
       if (length > kDepth) return false;
       if (hold) {
         for (const Node* above = at->parent_node(); above; above = above->parent_node()) {
-          if (above->node_type() == Node::AxisKind && hold->match(*static_cast<const AxisNode*>(above))) return false;
+          if (IsAxisFrame(*above) && hold->match(*static_cast<const AxisNode*>(above))) return false;
         }
       }
     } else if (at) {
@@ -573,7 +592,7 @@ struct ShiftChain {
       // The rest of the chain is still read for turning frames and held axes.
       for (const Node* above = at->parent_node(); above; above = above->parent_node()) {
         if (count == kDepth) return false;
-        if (hold && above->node_type() == Node::AxisKind && hold->match(*static_cast<const AxisNode*>(above)))
+        if (hold && IsAxisFrame(*above) && hold->match(*static_cast<const AxisNode*>(above)))
           return false;
         TPt3d shift;
         // A known frame below one that is not: a node moved to another parent keeps its matrix.
@@ -748,7 +767,7 @@ void WalkTree(const std::shared_ptr<const Node>& start, ConstNodeVisitor& v, int
 std::unique_ptr<AxisFilter> AllAxes::clone() const { return std::make_unique<AllAxes>(); }
 
 bool RotAxes::match(const AxisNode& axis) const {
-  if (axis.axis_type() == AxisNode::Rotary) return true;
+  if (axis.frame_kind() == Node::FrameKind::RotaryAxis) return true;
   // The holds ask every axis of a chain at every posed step, and few names are system axes':
   // the first letter tells most apart without the comparison.
   static constexpr char kSystem[] = "SystemAxis:";
@@ -759,7 +778,7 @@ bool RotAxes::match(const AxisNode& axis) const {
 std::unique_ptr<AxisFilter> RotAxes::clone() const { return std::make_unique<RotAxes>(); }
 
 bool SpindleAxis::match(const AxisNode& axis) const {
-  return axis.axis_type() == AxisNode::Rotary && axis.axis == 2;
+  return axis.frame_kind() == Node::FrameKind::RotaryAxis && axis.axis == 2;
 }
 std::unique_ptr<AxisFilter> SpindleAxis::clone() const { return std::make_unique<SpindleAxis>(); }
 
@@ -833,7 +852,7 @@ bool IsSelfOrAncestor(const Node* node, const NodePtr& start) {
 // ---- Axis values ----
 
 static const AxisNode* Taking(const Node& n, const AxisFilter& f) {
-  if (n.node_type() != Node::AxisKind) return nullptr;
+  if (!IsAxisFrame(n)) return nullptr;
   const AxisNode* a = AsAxis(&n);
   return a && f.match(*a) ? a : nullptr;
 }
@@ -880,7 +899,7 @@ void NamedAxisSetter::visit(const NodePtr& node) {
   }
 }
 void MapToVecConverter::visit(const std::shared_ptr<const Node>& node) {
-  if (node->node_type() != Node::AxisKind) return;
+  if (!IsAxisFrame(*node)) return;
   const NamedAxisVal* r = FindNamed(*values, cursor, node->name());
   out->push_back(r ? r->value : 0.0);
 }
@@ -979,8 +998,10 @@ bool TurnKey::AddChain(const Node* const* up, size_t count) {
   add(uint64_t(count));
   bool usable = true;
   for (size_t i = 0; i < count; ++i) {
-    const AxisNode* a = AsAxis(up[i]);
-    if (!a) continue;
+    // The frame kind tells the axes and their classes apart without a virtual call.
+    const Node::FrameKind kind = up[i]->frame_kind();
+    if (kind < Node::FrameKind::OtherAxis) continue;
+    const auto* a = static_cast<const AxisNode*>(up[i]);
     const double v = a->state();
     if (!std::isfinite(v) || std::fabs(v) > 1e100) {
       usable = false;
@@ -988,12 +1009,12 @@ bool TurnKey::AddChain(const Node* const* up, size_t count) {
     }
     add(uint64_t(reinterpret_cast<uintptr_t>(static_cast<const void*>(a))));
     TPt3d d{0, 0, 1};
-    switch (a->axis_type()) {
-      case AxisNode::Linear:
+    switch (kind) {
+      case Node::FrameKind::LinearAxis:
         add(v == 0 ? 1 : 2);
         d = static_cast<const LinearAxisNode*>(a)->direction;
         break;
-      case AxisNode::Rotary:
+      case Node::FrameKind::RotaryAxis:
         addValue(v);
         d = static_cast<const RotaryAxisNode*>(a)->direction;
         break;
@@ -1232,7 +1253,7 @@ bool InterpAxisLess::operator()(const InterpSetAxis& a, const InterpSetAxis& b) 
 }
 
 void NodeAdder::visit(const std::shared_ptr<const MachTree::Node>& node) {
-  if (node->node_type() != MachTree::Node::AxisKind) return;
+  if (node->frame_kind() < MachTree::Node::FrameKind::OtherAxis) return;
   if (axis_set && std::find(axis_set->begin(), axis_set->end(), node->name()) == axis_set->end()) return;
   InterpSetAxis key{MachTree::AsAxis(std::const_pointer_cast<MachTree::Node>(node)), side};
   auto it = target->find(key);

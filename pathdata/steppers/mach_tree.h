@@ -92,6 +92,12 @@ class Node {
   virtual ~Node();
 
   virtual NodeType node_type() const { return Plain; }
+  // The node's kind of frame, kept as a field so that the chain reads, which visit a few frames
+  // at every posing, tell it without a virtual call. Set by each class's constructors and by a
+  // new datum; it agrees with node_type(), axis_type() and, for a datum, whether the datum's
+  // linear part is exactly the unit matrix.
+  enum class FrameKind : uint8_t { Plain, ShiftDatum, TurnDatum, OtherAxis, LinearAxis, RotaryAxis };
+  FrameKind frame_kind() const { return frame_kind_; }
   // A node of the same class made by the copy constructor (children shared, not copied).
   virtual std::shared_ptr<Node> clone() const;
 
@@ -130,7 +136,8 @@ class Node {
   // a shift by *by with an exactly unit linear part (as a datum that only moves, or a linear
   // axis), or any other.
   enum class LocalForm : uint8_t { None, Shift, General };
-  virtual LocalForm local_form(TPt3d& by) const;
+  LocalForm local_form(TPt3d& by) const;
+  void set_frame_kind(FrameKind k) { frame_kind_ = k; }
   // Applies the local transform to the cached world matrix.
   void xform_mx() const { apply_local(world_, false); }
 
@@ -152,6 +159,7 @@ class Node {
   std::string name_;
   std::string user_name_;
   ID id_;
+  FrameKind frame_kind_ = FrameKind::Plain;
   // Links to the parent: a weak one says whether it still lives, the plain pointer is read then.
   void set_parent(const std::shared_ptr<Node>& p) {
     parent_ = p;
@@ -191,11 +199,9 @@ class DatumNode : public Node {
 
  protected:
   void apply_local(trMatrix& m, bool rotaryAtZero) const override;
-  LocalForm local_form(TPt3d& by) const override;
 
  private:
   trMatrix datum_;
-  bool shift_only_ = false;  // the datum's linear part is the exact unit matrix
 };
 
 // The tool's mount matrix (the datum of its ToolNode) comes from the tool data above this layer.
@@ -289,7 +295,6 @@ class AxisNode : public Node {
 
  protected:
   void apply_local(trMatrix& m, bool rotaryAtZero) const override;
-  LocalForm local_form(TPt3d& by) const override;
 
  private:
   double value_ = 0;
@@ -305,9 +310,6 @@ class LinearAxisNode : public AxisNode {
   void transform(const trMatrix& m) override;
 
   TPt3d direction{0, 0, 1};
-
- protected:
-  LocalForm local_form(TPt3d& by) const override;
 };
 
 class RotaryAxisNode : public AxisNode {

@@ -359,6 +359,130 @@ TEST(MachTreeNodes, ToolNodeTakesTheMountMatrixFromItsHook) {
   EXPECT_TRUE(EqualMatrix(four.datum(), trMatrix{}));
 }
 
+// The frame kind each node keeps, as its class and datum tell it: the kind a chain read and a
+// placement go by, which must never lag behind a new datum or be lost by a copy.
+Node::FrameKind KindByClass(const Node& n) {
+  if (const auto* d = dynamic_cast<const DatumNode*>(&n)) {
+    const trMatrix unit;
+    for (int i = 0; i < 3; ++i)
+      for (int k = 0; k < 3; ++k)
+        if (std::memcmp(&d->datum().m[i][k], &unit.m[i][k], sizeof(double)) != 0) return Node::FrameKind::TurnDatum;
+    return Node::FrameKind::ShiftDatum;
+  }
+  if (const auto* a = dynamic_cast<const MachTree::AxisNode*>(&n)) {
+    switch (a->axis_type()) {
+      case MachTree::AxisNode::Linear: return Node::FrameKind::LinearAxis;
+      case MachTree::AxisNode::Rotary: return Node::FrameKind::RotaryAxis;
+      case MachTree::AxisNode::Other: return Node::FrameKind::OtherAxis;
+    }
+  }
+  return Node::FrameKind::Plain;
+}
+
+void ExpectKindAgrees(const Node& n) {
+  SCOPED_TRACE(n.name());
+  EXPECT_EQ(n.frame_kind(), KindByClass(n));
+  const bool axis = dynamic_cast<const MachTree::AxisNode*>(&n) != nullptr;
+  const bool datum = dynamic_cast<const DatumNode*>(&n) != nullptr;
+  EXPECT_EQ(n.node_type(), axis ? Node::AxisKind : datum ? Node::Datum : Node::Plain);
+  EXPECT_EQ(MachTree::AsAxis(&n) != nullptr, axis);
+}
+
+TEST(MachTreeNodes, EveryNodeKeepsTheFrameKindItsClassAndDatumGive) {
+  trMatrix shift, turned, negZero, blown;
+  TranslationMatrix(shift, {1.5, -2, 3});
+  RotationMatrix(turned, {0, 0, 1}, 1, 0);
+  negZero.m[1][0] = -0.0;  // equal to the unit matrix, but not to the bit
+  blown.m[2][2] = std::nan("");
+  trMatrix metres;
+  TranslationMatrix(metres, {0.1, 0, -0.5});
+  const std::vector<NodePtr> nodes = {
+      std::make_shared<Node>("plain", "", NodeID{}),
+      std::make_shared<DatumNode>("default datum", "", NodeID{4, 1, 0}),
+      std::make_shared<DatumNode>("shift datum", "", NodeID{4, 2, 0}, shift),
+      std::make_shared<DatumNode>("turned datum", "", NodeID{4, 3, 0}, turned),
+      std::make_shared<DatumNode>("negative zero datum", "", NodeID{4, 4, 0}, negZero),
+      std::make_shared<DatumNode>("blown datum", "", NodeID{4, 5, 0}, blown),
+      std::make_shared<MachTree::ToolNode>(5),
+      std::make_shared<MachTree::ToolPosNode>(1, 2, turned),
+      std::make_shared<MachTree::ToolPosNode>(1, 3, shift),
+      std::make_shared<MachTree::TGNode>("turret", "", 7, metres, 3, false, ""),
+      std::make_shared<MachTree::AxisNode>("custom"),
+      std::make_shared<MachTree::AxisNode>("other", "", NodeID{1, 9, 0}),
+      std::make_shared<MachTree::LinearAxisNode>("X", "", NodeID{1, 0, 0}),
+      std::make_shared<MachTree::RotaryAxisNode>("C", "", NodeID{1, 5, 0}),
+  };
+  const Node::FrameKind expected[] = {
+      Node::FrameKind::Plain,      Node::FrameKind::ShiftDatum, Node::FrameKind::ShiftDatum,
+      Node::FrameKind::TurnDatum,  Node::FrameKind::TurnDatum,  Node::FrameKind::TurnDatum,
+      Node::FrameKind::ShiftDatum, Node::FrameKind::TurnDatum,  Node::FrameKind::ShiftDatum,
+      Node::FrameKind::ShiftDatum, Node::FrameKind::OtherAxis,  Node::FrameKind::OtherAxis,
+      Node::FrameKind::LinearAxis, Node::FrameKind::RotaryAxis,
+  };
+  ASSERT_EQ(nodes.size(), std::size(expected));
+  for (size_t i = 0; i < nodes.size(); ++i) {
+    EXPECT_EQ(nodes[i]->frame_kind(), expected[i]) << nodes[i]->name();
+    ExpectKindAgrees(*nodes[i]);
+    ExpectKindAgrees(*nodes[i]->clone());
+  }
+  // A deep copy of a tree holding every kind keeps each node's.
+  for (size_t i = 1; i < nodes.size(); ++i) AddChild(nodes[i - 1], nodes[i]);
+  std::vector<NodePtr> copies;
+  for (NodePtr n = MachTree::CopyTree(nodes[0]); n; n = n->children().empty() ? nullptr : n->children()[0])
+    copies.push_back(n);
+  ASSERT_EQ(copies.size(), nodes.size());
+  for (size_t i = 0; i < copies.size(); ++i) EXPECT_EQ(copies[i]->frame_kind(), expected[i]) << copies[i]->name();
+}
+
+// A new datum changes the kind of its frame: every frame below is then placed, and read by the
+// chains of shifts, by the new one, to the bit of the product of the local transforms.
+TEST(MachTreeNodes, ANewDatumChangesTheFrameKindAndWhatIsPlacedBelowIt) {
+  trMatrix shift, turned, negZero, blown, farShift;
+  TranslationMatrix(shift, {1.5, -2, 3});
+  RotationMatrix(turned, {0, 0, 1}, 1, 0);
+  TranslateMatrix(turned, {4, 0, 0});
+  negZero.m[1][0] = -0.0;
+  negZero.m[0][3] = 2;
+  blown.m[2][2] = std::nan("");
+  TranslationMatrix(farShift, {1e300, -0.0, 1e-300});
+  const struct {
+    const char* what;
+    trMatrix datum;
+  } steps[] = {{"turned", turned}, {"shifted", shift}, {"a negative zero", negZero}, {"shifted far", farShift},
+               {"not a number", blown},   {"the unit", trMatrix{}}, {"turned again", turned}};
+  auto root = std::make_shared<Node>("root", "", NodeID{});
+  auto datum = std::make_shared<DatumNode>("datum", "", NodeID{4, 1, 0}, shift);
+  auto tool = std::make_shared<MachTree::ToolNode>(2);
+  auto x = std::make_shared<MachTree::LinearAxisNode>("X", "", NodeID{1, 0, 0});
+  auto tip = std::make_shared<DatumNode>("tip", "", NodeID{4, 2, 0}, shift);
+  AddChild(root, datum);
+  AddChild(datum, tool);
+  AddChild(tool, x);
+  AddChild(x, tip);
+  x->set_state(0.3);
+  for (const DatumNode* changed : {static_cast<DatumNode*>(datum.get()), static_cast<DatumNode*>(tool.get())}) {
+    for (const auto& s : steps) {
+      SCOPED_TRACE(std::string(changed->name()) + " " + s.what);
+      // Known before the change, matrices and the shifts a read leaves: the change must drop them.
+      tip->matrix();
+      trMatrix before;
+      MachTree::GetNodeTransform(*tip, *root, before);
+      const_cast<DatumNode*>(changed)->set_datum(s.datum);
+      ExpectKindAgrees(*changed);
+      ExpectKindAgrees(*changed->clone());
+      trMatrix got;
+      MachTree::GetNodeTransform(*tip, *root, got);
+      const trMatrix product = ChainProduct(*tip);
+      EXPECT_TRUE(SameBits(tip->matrix(), product));
+      trMatrix want = root->GetInverseMatrix();  // the general way, from the checked matrices
+      ConcatMatrices(want, tip->matrix());
+      EXPECT_TRUE(SameBits(got, want));
+    }
+    datum->set_datum(shift);
+    tool->set_datum(trMatrix{});
+  }
+}
+
 struct SmallTree {
   NodePtr root, a, b, c, a1, a2;
 };
@@ -423,6 +547,95 @@ TEST(MachTreeLinks, RepeatedLookUpsByIdFollowTheTree) {
   MachTree::DetachNode(added);
   added.reset();
   EXPECT_EQ(MachTree::FindNodeByID(idNew, t.root), nullptr);
+}
+
+// The first node with the id that a walk from start meets, without any kept answer.
+struct FirstWithId final : MachTree::NodeVisitor {
+  explicit FirstWithId(const NodeID& i) : id(i) {}
+  void visit(const NodePtr& n) override {
+    if (!found && n->id() == id) found = n;
+  }
+  bool done() override { return found != nullptr; }
+  NodeID id;
+  NodePtr found;
+};
+
+NodePtr WalkFor(const NodeID& id, const NodePtr& start, int32_t dir) {
+  FirstWithId f(id);
+  MachTree::WalkTree(start, f, dir);
+  return f.found;
+}
+
+// Many more keys (id, start, direction) than answers are kept, asked in turns that repeat, come
+// back after others pushed them out and stride across them, between changes of the tree: every
+// answer is the walk's.
+TEST(MachTreeLinks, LookUpsOfManyKeysInTurnFindWhatAWalkFinds) {
+  auto root = std::make_shared<Node>("root", "", NodeID{});
+  std::vector<NodePtr> nodes{root};
+  for (int k = 0; k < 15; ++k) {
+    auto n = std::make_shared<DatumNode>("n" + std::to_string(k), "", NodeID{4, k % 6, k % 2}, trMatrix{});
+    AddChild(nodes[size_t(k / 3)], n);  // a few levels, several children each
+    nodes.push_back(n);
+  }
+  struct Key {
+    NodeID id;
+    size_t start;
+    int32_t dir;
+  };
+  std::vector<Key> keys;
+  // From the root, where each change below alters some answers, and from inner nodes.
+  for (int a = 0; a < 7; ++a)
+    for (int b = 0; b < 2; ++b) {
+      keys.push_back({NodeID{4, a, b}, 0, MachTree::Down});
+      keys.push_back({NodeID{4, a, b}, size_t(1 + (a + b) % 3), MachTree::Down});
+    }
+  for (size_t s : {size_t(0), size_t(5), size_t(12), size_t(15)}) {
+    keys.push_back({NodeID{4, 1, 1}, s, MachTree::Up});
+    keys.push_back({NodeID{4, 1, 1}, s, MachTree::Down});
+    keys.push_back({NodeID{}, s, MachTree::Up});
+  }
+  // Orders: the keys from the root whose answers the changes below alter (for {4, 0, 0},
+  // {4, 5, 0}, {4, 1, 1}, {4, 3, 1}, {4, 6, 1}), first and last, so that each round starts with
+  // answers kept before the change; between them one key again and again, a few in turn, all in
+  // turn, strides through all, back again.
+  const std::vector<size_t> altered = {0, 20, 6, 14, 26};
+  std::vector<std::vector<size_t>> orders;
+  orders.push_back(altered);
+  orders.push_back({3, 3, 3, 3});
+  orders.push_back({0, 1, 2, 3, 4, 5, 0, 1, 2, 3, 4, 5});
+  std::vector<size_t> all, stride, back;
+  for (size_t i = 0; i < keys.size(); ++i) {
+    all.push_back(i);
+    stride.push_back((i * 7) % keys.size());
+    back.push_back(keys.size() - 1 - i);
+  }
+  orders.push_back(all);
+  orders.push_back(stride);
+  orders.push_back(back);
+  orders.push_back(all);
+  orders.push_back(altered);
+  auto askAll = [&](const char* after) {
+    for (size_t o = 0; o < orders.size(); ++o) {
+      for (size_t i : orders[o]) {
+        const Key& k = keys[i];
+        SCOPED_TRACE(testing::Message() << after << ", order " << o << ", key " << i);
+        EXPECT_EQ(MachTree::FindNodeByID(k.id, nodes[k.start], k.dir), WalkFor(k.id, nodes[k.start], k.dir));
+      }
+    }
+  };
+  askAll("as made");
+  nodes[1]->set_id(NodeID{4, 5, 0});  // the walk from the root meets {4, 0, 0} later, {4, 5, 0} first
+  askAll("an id changed");
+  MachTree::DetachNode(nodes[4]);  // with the first {4, 1, 1} and {4, 3, 1} below the root
+  askAll("a subtree detached");
+  AddChild(nodes[11], nodes[4]);
+  askAll("the subtree added later in the walk");
+  auto extra = std::make_shared<DatumNode>("extra", "", NodeID{4, 6, 1}, trMatrix{});
+  AddChild(nodes[1], extra);
+  askAll("a node added");
+  MachTree::DetachNode(extra);
+  extra.reset();
+  askAll("that node gone");
 }
 
 TEST(MachTreeLinks, DetachAndSpliceOut) {
