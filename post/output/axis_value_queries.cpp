@@ -802,9 +802,10 @@ struct MeasuredPose {
 class PoseMeasurer {
  public:
   // False (and nothing done) when the output is not a plain one or the pose does not name every
-  // axis; the tree is then posed by the caller.
+  // axis; the tree is then posed by the caller. A pose the caller found equal, names and values,
+  // to the written machine's current values (asCurrent) is looked up as they are, by their stamp.
   [[gnu::always_inline]] bool Init(const CPostAxisOutputInfo& o, const AxisStateRecord& rec,
-                                   const MachTree::NamedAxisVals& pose) {
+                                   const MachTree::NamedAxisVals& pose, bool asCurrent = false) {
     // The tree's own hold serves: it is set once a run, and nothing here sets it.
     tree_ = &PostKinematicTree().root;
     root_ = tree_->get();
@@ -817,7 +818,7 @@ class PoseMeasurer {
     o_ = &o;
     rec_ = &rec;
     initPose_ = &pose;
-    hit_ = Kept(pose);
+    hit_ = Kept(pose, asCurrent);
     named_ = hit_ || MachTree::NamesEveryAxis(*tree_, pose);
     return named_;
   }
@@ -921,10 +922,11 @@ class PoseMeasurer {
   }
   // At most one entry matches (nothing is kept twice): the newest is looked at first, as the
   // pose just kept is the one asked for next.
-  const MeasuredPose* Kept(const MachTree::NamedAxisVals& pose) const {
+  const MeasuredPose* Kept(const MachTree::NamedAxisVals& pose, bool asCurrent = false) const {
     const TrackingState& t = TrackRaw();
-    if (&pose == &t.current) {
-      // The values have not changed since they were found equal to the entry's, nor the entry.
+    if (asCurrent || &pose == &t.current) {
+      // The values have not changed since they were found equal to the entry's, nor the entry;
+      // a pose equal to them is the entry's too (nothing is kept twice).
       const CurrentEntry& c = Current();
       if (c.entry && c.stamp == t.currentStamp && c.entry->generation == c.generation && Matches(*c.entry))
         return c.entry;
@@ -1450,11 +1452,16 @@ bool OutputChanged(const PostAxisOutput& output, const AxisStateRecord& rec, con
     v.provenance.stateID = EnteredStepState();
     return v;
   };
+  // The words after a block's flush mostly ask from the written machine's pose with the state
+  // standing there: found equal first, the state's pose is looked up by the written pose's stamp
+  // instead of among the kept poses. A measurement poses only the tree, so the comparison holds
+  // for the test below too.
+  const bool stateAsPrevious = SameValues(previous, rec.axisValues);
   // The state's position, when kept, is read without posing the tree: a previous pose that names
   // every axis then poses all of it, with nothing measured in between. Every other way poses the
   // state first, as a measurement there does.
   PoseMeasurer statePose;
-  const bool plain = statePose.Init(*output, rec, rec.axisValues);
+  const bool plain = statePose.Init(*output, rec, rec.axisValues, stateAsPrevious && &previous == &TrackRaw().current);
   TPt3d kept;
   const bool posePending = plain && statePose.KeptAtInit(kept);
   AxisVal a = posePending ? valueOf(kept) : plain ? valueOf(statePose.At(rec.axisValues)) : AxisVal();
@@ -1465,7 +1472,7 @@ bool OutputChanged(const PostAxisOutput& output, const AxisStateRecord& rec, con
   // The words after a block's flush mostly ask from the pose the state stands at: measured there
   // again, on a tree whose shape the first measurement left alone, the output gives the same
   // value to the bit, and the tree already stands at that pose as the measurement would leave it.
-  if (MachTree::ShapeEditCount() == shape && SameValues(previous, rec.axisValues)) {
+  if (MachTree::ShapeEditCount() == shape && stateAsPrevious) {
     if (posePending) statePose.At(rec.axisValues);
     AxisVal b = a;
     return RoundedApart(a, b, *output);

@@ -3,6 +3,7 @@
 // questions: these tests change the machine between two questions with the same poses.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -416,6 +417,93 @@ TEST_F(OutputChangedTest, ValuesAtTheWrittenPoseFollowEachChangeOfIt) {
       EXPECT_DOUBLE_EQ(v.x, tip.x) << c.what << " " << scoped;
       EXPECT_DOUBLE_EQ(v.y, tip.y) << c.what << " " << scoped;
       EXPECT_DOUBLE_EQ(v.z, tip.z) << c.what << " " << scoped;
+    }
+  }
+}
+
+// A block's words ask from the written machine's pose, which the state mostly stands at once the
+// words before are flushed. Each case sets the state's pose from the written machine's after a
+// change of it, equal to it or apart from it in a value or in the names, and asks X, Y and Z in
+// turn, twice: the answer is that of the tree posed at the state and then at the written pose,
+// and the tree is left at the written pose.
+TEST_F(OutputChangedTest, AStateAtOrNearTheWrittenPoseMovesAsTheTreeSays) {
+  const auto x = PostInterpolationSet().GetByName("X");
+  const auto y = PostInterpolationSet().GetByName("Y");
+  const auto z = PostInterpolationSet().GetByName("Z");
+  ASSERT_TRUE(x && y && z);
+  auto setValue = [](MachTree::NamedAxisVals& pose, const std::string& name, double v) {
+    for (MachTree::NamedAxisVal& e : pose)
+      if (e.name == name) e.value = v;
+  };
+  auto shift = [&](MachTree::NamedAxisVals& pose, const std::string& name, double by) {
+    for (MachTree::NamedAxisVal& e : pose)
+      if (e.name == name) e.value += by;
+  };
+  const struct {
+    const char* what;
+    std::function<void()> change;                           // of the written machine, before
+    std::function<void(MachTree::NamedAxisVals&)> statePose;  // from the written pose
+  } cases[] = {
+      {"a flush, the state there", [&] { RecordPendingOutput(AxisVal(2.0, x), false), FlushPendingOutputs(); },
+       [](MachTree::NamedAxisVals&) {}},
+      {"a flush, the state half a unit along X",
+       [&] { RecordPendingOutput(AxisVal(3.0, y), false), FlushPendingOutputs(); },
+       [&](MachTree::NamedAxisVals& p) { shift(p, "X", 0.5); }},
+      {"a flush, the state with A and Z trading names",
+       [&] { RecordPendingOutput(AxisVal(1.0, z), false), FlushPendingOutputs(); },
+       [](MachTree::NamedAxisVals& p) {
+         auto a = std::find_if(p.begin(), p.end(), [](const MachTree::NamedAxisVal& v) { return v.name == "A"; });
+         auto z = std::find_if(p.begin(), p.end(), [](const MachTree::NamedAxisVal& v) { return v.name == "Z"; });
+         ASSERT_TRUE(a != p.end() && z != p.end());
+         std::swap(a->name, z->name);
+       }},
+      {"the table turned through the list, the state there",
+       [&] { setValue(CurrentMachineAxisValues(), "A", 90); }, [](MachTree::NamedAxisVals&) {}},
+      {"the table turned back, the state a quarter unit along Y",
+       [&] { setValue(CurrentMachineAxisValues(), "A", 0); },
+       [&](MachTree::NamedAxisVals& p) { shift(p, "Y", 0.25); }},
+      {"every kept pose taken by others, the state there",
+       [&] {
+         for (int k = 0; k < 6; ++k) (void)OutputValueAtAxes(z, GetStepState(28), Pose(k, 0, 1, 0));
+       },
+       [](MachTree::NamedAxisVals&) {}},
+      {"the same, the state a unit down Z",
+       [&] {
+         for (int k = 0; k < 6; ++k) (void)OutputValueAtAxes(z, GetStepState(28), Pose(k, 45, 1, 0));
+       },
+       [&](MachTree::NamedAxisVals& p) { shift(p, "Z", -1.0); }},
+  };
+  RecordPendingOutput(AxisVal(1.0, x), false);
+  FlushPendingOutputs();
+  for (const auto& c : cases) {
+    // Asked once before: what the written pose measures is kept.
+    for (const auto& o : {x, y, z}) (void)CurrentAxisValue(o);
+    c.change();
+    FlushPendingOutputs();
+    const MachTree::NamedAxisVals written = CurrentMachineAxisValues();
+    state_.axisValues = written;
+    c.statePose(state_.axisValues);
+    SetStepState(28, state_);
+    EnterStepStateNow(28);  // as a word's slot check enters its state
+    SetAxisVals(state_.axisValues);
+    const TPt3d s = TipInPart();
+    SetAxisVals(written);
+    const TPt3d p = TipInPart();
+    std::string expected;
+    if (std::fabs(s.x - p.x) > 1e-3) expected += "X";
+    if (std::fabs(s.y - p.y) > 1e-3) expected += "Y";
+    if (std::fabs(s.z - p.z) > 1e-3) expected += "Z";
+    for (int round = 0; round < 2; ++round) {
+      Axis("X").set_state(-7);  // away from both poses
+      std::string moved;
+      {
+        StateToolScope scope(28);
+        for (const auto& o : {x, y, z})
+          if (OutputMoves(o, 28, false)) moved += o->name;
+      }
+      EXPECT_EQ(moved, expected) << c.what << " " << round;
+      for (const MachTree::NamedAxisVal& v : written)
+        EXPECT_EQ(Axis(v.name).state(), v.value) << c.what << " " << round << " " << v.name;
     }
   }
 }
