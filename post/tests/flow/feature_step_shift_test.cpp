@@ -409,14 +409,7 @@ class FeatureStepWalks : public PostFlowReplayTest {
                 Move(kFeatLine, {0, 2, -0.1}, {0, 0, -0.1})});
     OpWithPath(2, Drill(0, 0.1, 1.0), 1,
                {Point({1, 1, -0.5}), Point({4, 1, -0.5}), Point({4, 3, -0.5}), Point({1, 3, -0.5})});
-    ResetPostingRunState();
-    ResetPostFlowState();
-    ClearFlowOpLists();
-    PostItrDataHooks hooks;
-    hooks.userBreak = [] { return false; };
-    SetPostItrDataHooks(hooks);
-    CreateExpOps();
-    ASSERT_TRUE(InitPostItrData());
+    ASSERT_TRUE(ReplayForPosting());
     // A post that writes X, Y and Z of the flow's axis set.
     auto def = std::make_shared<output_test::PE::PostProcessor>();
     def->outputModes.push_back(output_test::Mode(

@@ -33,6 +33,11 @@ class PostFlowReplayTest : public replaytest::ReplayTest {
     OpWithPath(2, Drill(0, 0.1, 1.0), 1, {Point({1, 1, -0.5}), Point({4, 1, -0.5})});
     MillTool(2, 1, 2);
     OpWithPath(3, Contour(1, 0), 2, {Move(kFeatLine, {5, 0, -0.1}, {6, 0, -0.1})});
+    ASSERT_TRUE(ReplayForPosting());
+  }
+  // Replays the part's operations as a posting run does before it posts (no user break): what
+  // the run's replay records of each operation (approach, retract, start).
+  static bool ReplayForPosting() {
     ResetPostingRunState();
     ResetPostFlowState();
     ClearFlowOpLists();
@@ -40,8 +45,7 @@ class PostFlowReplayTest : public replaytest::ReplayTest {
     hooks.userBreak = [] { return false; };
     SetPostItrDataHooks(hooks);
     CreateExpOps();
-    // What the posting run's replay records of each operation (approach, retract, start).
-    ASSERT_TRUE(InitPostItrData());
+    return InitPostItrData();
   }
   // The post's walk as a run starts it: no built-in state, no stepper states, no loop, no
   // operation pair, the run's iterators at the program's start.

@@ -231,14 +231,7 @@ class PostProgItrSpindleTest : public PostFlowReplayTest {
     OpWithPath(1, Contour(1, 0), 1,
                {Move(kFeatLine, {0, 0, -0.1}, {2, 0, -0.1}), start, Move(kFeatLine, {2, 0, -0.1}, {2, 2, -0.1}),
                 Move(kFeatLine, {2, 2, -0.1}, {0, 2, -0.1})});
-    ResetPostingRunState();
-    ResetPostFlowState();
-    ClearFlowOpLists();
-    PostItrDataHooks hooks;
-    hooks.userBreak = [] { return false; };
-    SetPostItrDataHooks(hooks);
-    CreateExpOps();
-    ASSERT_TRUE(InitPostItrData());
+    ASSERT_TRUE(ReplayForPosting());
   }
   // The toolpath's lines as an event search stops at them: the line's end X and Y and the
   // mill spindle's direction and change flag there.
