@@ -107,9 +107,13 @@ CBox3d ExtentBox(const Spiral_POD& d) {
 double ChordEstimate(const Spiral_POD& d, double tol) {
   const Sizes most = LargestSizes(d);
   const double reach = (most.radius + most.side) * std::max(1.0, d.start_dir.length());
+  // How far a point can lie from the origin, for any vectors: the direction at an angle is
+  // cos u + sin (a x u), the sideways one a x that.
+  const double a = d.axis.length(), dir = d.start_dir.length() * (1 + a);
   const double rise = std::max(std::fabs(d.rise_per_turn * d.start_angle), std::fabs(d.rise_per_turn * d.end_angle)) /
-                      360.0 * std::max(1.0, d.axis.length());
-  const double size = std::max({std::fabs(d.centre.x), std::fabs(d.centre.y), std::fabs(d.centre.z)}) + rise + reach;
+                      360.0 * a;
+  const double size = std::max({std::fabs(d.centre.x), std::fabs(d.centre.y), std::fabs(d.centre.z)}) + rise +
+                      (most.radius + most.side * a) * dir;
   // 2^-46: 64 units in the last place, more than a point's few roundings ever add up to.
   if (!(size * 0x1p-46 <= tol)) return HUGE_VAL;
   const double sweep = std::fabs(d.end_angle - d.start_angle);

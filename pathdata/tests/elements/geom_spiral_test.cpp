@@ -272,6 +272,11 @@ TEST(GeomSpiral, AnAbsurdSweepHasTheBoxOfItsReachAtOnce) {
   faraway.axis = {0, 1, 0};
   faraway.start_dir = {1, 0, 0};
   faraway.centre = {1e14, 0, 1e14};
+  // Two degrees of radius 1 about an axis 1e20 long (as a damaged record can hold): the
+  // direction at an angle is cos u + sin (a x u), so it reaches 1e20 along z; the ring of that.
+  Spiral_POD stretched = Pod(1, 0, 0, 2);
+  stretched.axis = {0, 1e20, 0};
+  stretched.start_dir = {1, 0, 0};
   const struct {
     const char* name;
     Spiral_POD d;
@@ -292,6 +297,7 @@ TEST(GeomSpiral, AnAbsurdSweepHasTheBoxOfItsReachAtOnce) {
       // So far out that rounding alone strays past the chord tolerance: halving never settles.
       {"far off the origin", faraway, true, {1e14 - 1, 0, 1e14 - 1}, {1e14 + 1, 0, 1e14 + 1}},
       {"a side offset of 1e147 over a sliver of a degree", Pod(0, 0, 0, 1e-125, 0, 0, 7e274), false, {}, {}},
+      {"an axis 1e20 long", stretched, true, {-1, 0, -1e20}, {1, 0, 1e20}},
   };
   for (const auto& c : cases) {
     for (const bool withAxes : {false, true}) {
