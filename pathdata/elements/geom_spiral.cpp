@@ -101,19 +101,21 @@ CBox3d ExtentBox(const Spiral_POD& d) {
 
 // About how many chords within tol the sweep takes at the spiral's largest reach (a chord over
 // the angle s of a radius R strays R (1 - cos s/2), about R s^2 / 8), and never fewer than its
-// turns: the segmenter cuts at least once a turn whatever the radius. Where the spiral's
-// coordinates are so large that their rounding alone strays past tol, the segmenter's halving
-// never meets it and cuts down to its depth limit (millions of chords): count that as unbounded.
+// turns: the segmenter cuts at least once a turn whatever the radius. Vectors longer than unit
+// (a damaged record's) stretch the reach as they stretch the points: the direction at an angle
+// is cos u + sin (a x u), the sideways one a x that. Where the spiral's points lie so far out
+// that their rounding alone strays past tol, the segmenter's halving never meets it and cuts
+// down to its depth limit (millions of chords): count that as unbounded.
 double ChordEstimate(const Spiral_POD& d, double tol) {
   const Sizes most = LargestSizes(d);
-  const double reach = (most.radius + most.side) * std::max(1.0, d.start_dir.length());
-  // How far a point can lie from the origin, for any vectors: the direction at an angle is
-  // cos u + sin (a x u), the sideways one a x that.
-  const double a = d.axis.length(), dir = d.start_dir.length() * (1 + a);
+  const double a = d.axis.length(), u = d.start_dir.length();
+  // The ring's own reach for unit vectors, and within a factor of two of the stretched one.
+  const double reach = (most.radius + most.side * std::max(1.0, a)) * std::max(1.0, u) * std::max(1.0, a);
+  // How far a point can lie from the origin, for any vectors.
   const double rise = std::max(std::fabs(d.rise_per_turn * d.start_angle), std::fabs(d.rise_per_turn * d.end_angle)) /
                       360.0 * a;
   const double size = std::max({std::fabs(d.centre.x), std::fabs(d.centre.y), std::fabs(d.centre.z)}) + rise +
-                      (most.radius + most.side * a) * dir;
+                      (most.radius + most.side * a) * u * (1 + a);
   // 2^-46: 64 units in the last place, more than a point's few roundings ever add up to.
   if (!(size * 0x1p-46 <= tol)) return HUGE_VAL;
   const double sweep = std::fabs(d.end_angle - d.start_angle);

@@ -277,6 +277,14 @@ TEST(GeomSpiral, AnAbsurdSweepHasTheBoxOfItsReachAtOnce) {
   Spiral_POD stretched = Pod(1, 0, 0, 2);
   stretched.axis = {0, 1e20, 0};
   stretched.start_dir = {1, 0, 0};
+  // A quarter turn of radius 1 about an axis 1e9 long: it reaches 1e9 along y, over half a
+  // million chords; the ring of that.
+  Spiral_POD longAxis = Pod(1, 0, 0, 90);
+  longAxis.axis = {0, 0, 1e9};
+  longAxis.start_dir = {1, 0, 0};
+  Spiral_POD sideways = Pod(0, 0, 32.5, 4000, 0, 0, 32.5);
+  sideways.axis = {0, 0, 32};
+  sideways.start_dir = {32.5, 32.5, 32.5};
   const struct {
     const char* name;
     Spiral_POD d;
@@ -298,6 +306,9 @@ TEST(GeomSpiral, AnAbsurdSweepHasTheBoxOfItsReachAtOnce) {
       {"far off the origin", faraway, true, {1e14 - 1, 0, 1e14 - 1}, {1e14 + 1, 0, 1e14 + 1}},
       {"a side offset of 1e147 over a sliver of a degree", Pod(0, 0, 0, 1e-125, 0, 0, 7e274), false, {}, {}},
       {"an axis 1e20 long", stretched, true, {-1, 0, -1e20}, {1, 0, 1e20}},
+      // Stretched by the vectors but not past the rounding: too many chords all the same.
+      {"an axis 1e9 long", longAxis, true, {-1, -1e9, 0}, {1, 1e9, 0}},
+      {"side offsets about stretched vectors", sideways, false, {}, {}},
   };
   for (const auto& c : cases) {
     for (const bool withAxes : {false, true}) {
