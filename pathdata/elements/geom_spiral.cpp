@@ -335,24 +335,22 @@ bool Spiral::trim(double t, const TPt3d* point, bool at_end) {
 
 namespace {
 
-// The box of the spiral's segments within 20 x xAccuracy, as a segmenting reader cuts it.
+// The box of the spiral's segments within 20 x xAccuracy, as a segmenting reader cuts it. A
+// spiral with tool axes is cut at the same points as its spiral alone (with only a chord
+// tolerance the halving looks at the points, never the axes), so its spiral is segmented: the
+// same box without working out a frame at every cut.
 CBox3d SegmentedBox(const Spiral& spiral) {
   CBox3d b;
   b.AddPoint(spiral.sp());
   b.AddPoint(spiral.ep());
   CFeature f;
-  f.set_geom(spiral);
+  f.set_geom(Spiral(spiral.data()));
   FeatStepper::SegParams s;
   s.tol = 20 * xAccuracy;
-  std::unique_ptr<C3AxisSegFeatReader> r;
-  if (f.type == kFeatSpiralIJK) {
-    r = std::make_unique<C5AxisSegFeatReader>(f, s);
-  } else {
-    r = std::make_unique<C3AxisSegFeatReader>(f, s);
-  }
+  C3AxisSegFeatReader r(f, s);
   CFeature seg;
-  for (r->reset(); !r->at_end(); r->next()) {
-    r->current(seg);
+  for (r.reset(); !r.at_end(); r.next()) {
+    r.current(seg);
     b.AddPoint(seg.start());
     b.AddPoint(seg.end());
   }

@@ -357,6 +357,26 @@ TEST(GeomSpiralIJK, AxesFollowTheFrame) {
   EXPECT_EQ(copy->type(), GeomBase::kSpiralIJK);
 }
 
+// The tool axes do not move a point: with any axes the box is the spiral's own, to the bit.
+TEST(GeomSpiralIJK, TheBoxIsThatOfItsSpiral) {
+  const TPt3d axes[][2] = {{{0, 0, 1}, {0, 0, 1}}, {Unit({1, 0, 1}), Unit({0, 1, 1})}, {{1, 0, 0}, {-1, 0, 0}}};
+  for (const SpiralCase& c : SpiralTable()) {
+    SCOPED_TRACE(c.name);
+    CBox3d plain;
+    Spiral(c.d).bbox(plain);
+    for (const auto& ax : axes) {
+      CBox3d box;
+      SpiralIJK(c.d, ax[0], ax[1]).bbox(box);
+      EXPECT_EQ(box.min.x, plain.min.x);
+      EXPECT_EQ(box.min.y, plain.min.y);
+      EXPECT_EQ(box.min.z, plain.min.z);
+      EXPECT_EQ(box.max.x, plain.max.x);
+      EXPECT_EQ(box.max.y, plain.max.y);
+      EXPECT_EQ(box.max.z, plain.max.z);
+    }
+  }
+}
+
 TEST(GeomSpiralIJK, TrimWithAPointChangesNothing) {
   SpiralIJK sp(Pod(1, 1, 0, 360), {0, 0, 1}, Unit({1, 1, 1}));
   const TPt3d before = sp.end_ijk();
