@@ -44,11 +44,7 @@ class HolePositions : public PostFlowReplayTest {
     PostLoopKind = 6;
   }
   void TearDown() override {
-    ClearToolpathIteratorState();
-    ClearStepStates();
-    ClearPostLoopState();
-    SetPostOpPair({0, 1}, {0, 1});
-    ResetBuiltinState();
+    EndPostWalk();
     output_test::PE::PostFormPtr().reset();
     PostFlowReplayTest::TearDown();
   }

@@ -43,11 +43,7 @@ class CannedPathWalk : public PostFlowReplayTest {
     SetPostOpPair({0, 1}, {1, 1});
   }
   void TearDown() override {
-    ClearToolpathIteratorState();
-    ClearStepStates();
-    ClearPostLoopState();
-    SetPostOpPair({0, 1}, {0, 1});
-    ResetBuiltinState();
+    EndPostWalk();
     output_test::PE::PostFormPtr().reset();
     PostFlowReplayTest::TearDown();
   }

@@ -418,11 +418,7 @@ class FeatureStepWalks : public PostFlowReplayTest {
     StartPostWalk();
   }
   void TearDown() override {
-    ClearToolpathIteratorState();
-    ClearStepStates();
-    ClearPostLoopState();
-    SetPostOpPair({0, 1}, {0, 1});
-    ResetBuiltinState();
+    EndPostWalk();
     output_test::PE::PostFormPtr().reset();
     PostFlowReplayTest::TearDown();
   }

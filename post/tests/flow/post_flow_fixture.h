@@ -17,6 +17,7 @@
 #include "post/flow/post_op_positions.h"
 #include "post/flow/post_repeat_loops.h"
 #include "post/flow/post_step_states.h"
+#include "post/flow/post_toolpath_iterators.h"
 #include "post/run/posting_run.h"
 #include "post/tests/post_error_of.h"
 #include "post/tests/fresh_post_state.h"
@@ -55,6 +56,15 @@ class PostFlowReplayTest : public replaytest::ReplayTest {
     ClearPostLoopState();
     SetPostOpPair({0, 1}, {0, 1});
     InitPostIterators();
+  }
+  // What a walk started by StartPostWalk leaves behind: the toolpath iterators, the stepper
+  // states, the loop, the operation pair and the built-in state.
+  static void EndPostWalk() {
+    ClearToolpathIteratorState();
+    ClearStepStates();
+    ClearPostLoopState();
+    SetPostOpPair({0, 1}, {0, 1});
+    ResetBuiltinState();
   }
   void TearDown() override {
     ClearHoleCycle();

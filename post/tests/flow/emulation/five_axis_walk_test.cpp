@@ -56,11 +56,7 @@ class FiveAxisWalk : public PostFlowReplayTest {
     ClearPostVariables();
     PostLoopKind = 0;
     PostOpActive = false;
-    ClearToolpathIteratorState();
-    ClearStepStates();
-    ClearPostLoopState();
-    SetPostOpPair({0, 1}, {0, 1});
-    ResetBuiltinState();
+    EndPostWalk();
     output_test::PE::PostFormPtr().reset();
     PostFlowReplayTest::TearDown();
   }
