@@ -93,7 +93,11 @@ const char* RecordTypeName(int32_t type) {
   return type >= 0 && type <= kRecOther ? kNames[type] : "Unknown";
 }
 
-void ProcessFile() {
+namespace {
+
+// One step, inlined both into the single step and into the loop of many steps, so that the
+// loop keeps its registers across records instead of saving them at every one.
+[[gnu::always_inline]] inline void StepRecord() {
   PostProgFunction* frame = RunningFrame();
   if (!frame) {
     bPostDone = true;
@@ -164,6 +168,20 @@ void ProcessFile() {
   if (const PostProgFunction* f = RunningFrame();
       f && ((f->mathStacks && !f->mathStacks->empty()) || (f->logicStacks && !f->logicStacks->empty())))
     ReduceStacks();
+}
+
+}  // namespace
+
+void ProcessFile() { StepRecord(); }
+
+int32_t ProcessRecords(int32_t limit) {
+  int32_t steps = 0;
+  while (steps < limit && !(isBroken && !stepOne)) {
+    StepRecord();
+    ++steps;
+    if (bPostDone) break;
+  }
+  return steps;
 }
 
 void CallCodeSegment(const ProgCommand& record) {

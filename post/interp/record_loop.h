@@ -15,6 +15,10 @@ const char* RecordTypeName(int32_t type);  // "Unknown" outside 0 to 12
 
 // One step. Ends the run (bPostDone) when the root segment has no further record.
 void ProcessFile();
+// Steps as the run's own loop does: before each step it stops while a debug break holds the run
+// (isBroken without stepOne), after each it stops once the run has ended, and it takes at most
+// `limit` steps. The number of steps taken.
+int32_t ProcessRecords(int32_t limit);
 
 void CallCodeSegment(const Korvanex::PostEngine::ProgCommand& record);
 void EnterPendingFunction();

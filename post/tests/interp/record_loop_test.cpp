@@ -532,6 +532,84 @@ TEST_F(RecordLoop, AfterEveryRecordTheSingleStepIsCleared) {
   EXPECT_FALSE(stepOne);
 }
 
+// The batch of steps stops where the run's own loop stops: before a step while a debug break
+// holds (a single step lets one more through), after the step that ends the run, or at its
+// limit. Each case runs the batch and the one-step loop from the same start, with the break and
+// the single step raised after chosen records, and both must take the same steps.
+namespace batch {
+int32_t breakAfter = -1, stepOneAfter = -1, seen = 0;
+int32_t RaiseAfter(int32_t, void*) {
+  ++seen;
+  if (seen == breakAfter) SetPostDebugBreak();
+  if (seen == stepOneAfter) SetPostDebugStepOne();
+  return 0;
+}
+}  // namespace batch
+
+TEST_F(RecordLoop, ABatchOfStepsStopsWhereTheOneStepLoopStops) {
+  struct Case {
+    size_t records;
+    int32_t limit;
+    int32_t breakAfter, stepOneAfter;  // after that many records (-1 never)
+    bool brokenAtStart;
+    int32_t steps;  // hand-counted
+    bool done;
+  };
+  const Case cases[] = {
+      {5, 100, -1, -1, false, 6, true},  // the sixth step finds no record and ends the run
+      {5, 6, -1, -1, false, 6, true},    {5, 3, -1, -1, false, 3, false}, {5, 0, -1, -1, false, 0, false},
+      {5, 100, 2, -1, false, 2, false},  // held after the second record
+      {5, 100, 2, 2, false, 3, false},   // a single step lets the third through
+      {5, 100, 5, -1, false, 5, false},  {5, 100, 6, -1, false, 6, true}, {5, 100, -1, -1, true, 0, false},
+      {0, 100, -1, -1, false, 1, true},  {3, 1, 1, -1, false, 1, false},
+  };
+  for (const Case& c : cases) {
+    int32_t steps[2] = {0, 0};
+    int32_t index[2] = {0, 0};
+    bool done[2] = {false, false};
+    std::vector<std::vector<int32_t>> traces(2);
+    for (int pass = 0; pass < 2; ++pass) {
+      std::vector<ProgCommand> records;
+      for (size_t i = 0; i < c.records; ++i) records.push_back(Rec(kRecNumericConstant, int32_t(i), 0, 1.0));
+      bPostDone = false;
+      ClearPostDebugBreak();
+      stepOne = false;
+      Load({{0, ProgSub{0, "", 0, {}, records}}});
+      if (c.brokenAtStart) SetPostDebugBreak();
+      batch::breakAfter = c.breakAfter;
+      batch::stepOneAfter = c.stepOneAfter;
+      batch::seen = 0;
+      AddPostCallBack(kPostEvAfterRecord, &batch::RaiseAfter);
+      Trace().clear();
+      if (pass == 0) {
+        steps[0] = ProcessRecords(c.limit);
+      } else {
+        // The loop the run used before batches: one step at a time.
+        while (steps[1] < c.limit && !(isBroken && !stepOne)) {
+          ProcessFile();
+          ++steps[1];
+          if (bPostDone) break;
+        }
+      }
+      RemovePostCallBack(kPostEvAfterRecord, &batch::RaiseAfter);
+      index[pass] = GetCurFrame()->recordIndex;
+      done[pass] = bPostDone;
+      for (const Seen& s : Trace()) traces[size_t(pass)].push_back(s.command);
+    }
+    const std::string where = std::to_string(c.records) + "/" + std::to_string(c.limit) + "/" +
+                              std::to_string(c.breakAfter) + "/" + std::to_string(c.stepOneAfter);
+    EXPECT_EQ(steps[0], c.steps) << where;
+    EXPECT_EQ(steps[0], steps[1]) << where;
+    EXPECT_EQ(done[0], c.done) << where;
+    EXPECT_EQ(done[0], done[1]) << where;
+    EXPECT_EQ(index[0], index[1]) << where;
+    EXPECT_EQ(traces[0], traces[1]) << where;
+    EXPECT_EQ(traces[0].size(), size_t(std::min<int32_t>(c.steps, int32_t(c.records)))) << where;
+  }
+  ClearPostDebugBreak();
+  stepOne = false;
+}
+
 std::vector<std::string>& UsageRows() {
   static std::vector<std::string> rows;
   return rows;
