@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "post/definition/post_tables.h"
@@ -16,8 +17,42 @@
 class PostLogicStack;
 class PostMathStack;
 
-using PostLogicStacks = std::deque<std::shared_ptr<PostLogicStack>>;
-using PostMathStacks = std::deque<std::shared_ptr<PostMathStack>>;
+namespace post_frames_detail {
+// The stacks open in all frames together. The record loop asks after every record whether the
+// running frame has one open; while this is 0 none has, which it tells without the frame.
+extern size_t openStacks;
+}
+// A frame's stacks of one kind, innermost last. Every change goes through these members, which
+// keep the count of all open stacks exact (a frame dropped with stacks still open takes them
+// off it as well).
+template <class Stack>
+class OpenStacks {
+ public:
+  OpenStacks() = default;
+  OpenStacks(const OpenStacks&) = delete;
+  OpenStacks& operator=(const OpenStacks&) = delete;
+  ~OpenStacks() { post_frames_detail::openStacks -= stacks_.size(); }
+  bool empty() const { return stacks_.empty(); }
+  size_t size() const { return stacks_.size(); }
+  const std::shared_ptr<Stack>& back() const { return stacks_.back(); }
+  void push_back(std::shared_ptr<Stack> stack) {
+    stacks_.push_back(std::move(stack));
+    ++post_frames_detail::openStacks;
+  }
+  void pop_back() {
+    stacks_.pop_back();
+    --post_frames_detail::openStacks;
+  }
+  void clear() {
+    post_frames_detail::openStacks -= stacks_.size();
+    stacks_.clear();
+  }
+
+ private:
+  std::deque<std::shared_ptr<Stack>> stacks_;
+};
+using PostLogicStacks = OpenStacks<PostLogicStack>;
+using PostMathStacks = OpenStacks<PostMathStack>;
 
 struct PostProgArgument {
   const Korvanex::PostEngine::ProgSubArgument* argument = nullptr;

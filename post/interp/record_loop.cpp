@@ -164,7 +164,9 @@ namespace {
   stepOne = false;
   CallPostCallBacksOf(kPostEvAfterRecord, nullptr, true);
   AfterRecordIn(BuiltinState(), static_cast<int16_t>(id));
-  // Most records leave no stack open in the frame that runs now: told here without a call.
+  // Most records leave no stack open anywhere, which one count tells; otherwise the frame that
+  // runs now is asked, without a call.
+  if (post_frames_detail::openStacks == 0) return;
   if (const PostProgFunction* f = RunningFrame();
       f && ((f->mathStacks && !f->mathStacks->empty()) || (f->logicStacks && !f->logicStacks->empty())))
     ReduceStacks();

@@ -13,6 +13,7 @@
 
 #include "post/builtins/builtin_dispatch.h"
 #include "post/builtins/builtin_table.h"
+#include "post/interp/eval_stacks.h"
 #include "post/interp/post_frames.h"
 #include "post/interp/record_loop.h"
 #include "post/builtins/axis_value_commands.h"
@@ -608,6 +609,85 @@ TEST_F(RecordLoop, ABatchOfStepsStopsWhereTheOneStepLoopStops) {
   }
   ClearPostDebugBreak();
   stepOne = false;
+}
+
+// The stacks open in every frame of the call stack, each stack collection counted once (a
+// called frame may share its caller's numeric stacks).
+size_t StacksOpenOnTheCallStack() {
+  std::set<const void*> seen;
+  size_t open = 0;
+  for (const PostProgFunctionPtr& f : CallStack()) {
+    if (f->mathStacks && seen.insert(f->mathStacks.get()).second) open += f->mathStacks->size();
+    if (f->logicStacks && seen.insert(f->logicStacks.get()).second) open += f->logicStacks->size();
+  }
+  return open;
+}
+
+// After each record the loop settles the stacks only when some stack is open anywhere: the
+// count it asks must follow every open, close, call, return and dropped frame, and a stack the
+// running frame leaves complete must still be delivered after the next record, also while a
+// caller's stack stays open beneath a callee with none.
+TEST_F(RecordLoop, TheCountOfOpenStacksFollowsEveryFrameAndTheLoopSettlesWhatIsOpen) {
+  std::vector<ProgCommand> literals(6, Rec(kRecLiteral, 0));
+  Load({{0, ProgSub{0, "", 0, {}, literals}}, {5, ProgSub{5, "Callee", 0, {}, literals}}});
+  int32_t delivered = 0;
+  const auto count = [](const char* where, size_t expected) {
+    EXPECT_EQ(post_frames_detail::openStacks, expected) << where;
+    EXPECT_EQ(StacksOpenOnTheCallStack(), expected) << where;
+  };
+  const auto enterCallee = [] {
+    auto frame = std::make_shared<PostProgFunction>();
+    frame->segment = &PostFormPtr()->code.at(5);
+    EnterFrame(frame);
+  };
+  const auto openComplete = [&delivered] {
+    OpenMathStack([&delivered](PostMathStack& s) {
+      s.PopResult();
+      ++delivered;
+    });
+    PushPassthroughItem();
+    PushMathOperand(MathVal{2.5, nullptr});
+  };
+  count("loaded", 0);
+  OpenLogicStack([](PostLogicStack&) {});
+  OpenMathStack([](PostMathStack&) {});
+  count("root opened two", 2);
+  enterCallee();  // shares the root's numeric stacks, fresh logic stacks
+  count("called", 2);
+  OpenLogicStack([](PostLogicStack&) {});
+  count("callee opened one", 3);
+  ASSERT_TRUE(LeaveFrame());  // the callee's frame goes, its open stack with it
+  count("returned", 2);
+  GetCurFrame()->mathStacks->pop_back();
+  count("popped", 1);
+  GetCurFrame()->logicStacks->clear();
+  count("cleared", 0);
+
+  openComplete();
+  count("complete, not yet settled", 1);
+  ProcessFile();
+  EXPECT_EQ(delivered, 1);
+  count("settled after the record", 0);
+
+  PostFormPtr()->CompiledOptions.prefixLogicalOperators = true;
+  openComplete();
+  enterCallee();  // fresh numeric stacks: the root's complete one waits beneath
+  count("caller's stack beneath the callee", 1);
+  ProcessFile();
+  EXPECT_EQ(delivered, 1) << "the callee has no stack of its own";
+  count("still beneath", 1);
+  ASSERT_TRUE(LeaveFrame());
+  ProcessFile();
+  EXPECT_EQ(delivered, 2);
+  count("settled in the caller", 0);
+
+  OpenLogicStack([](PostLogicStack&) {});
+  openComplete();
+  enterCallee();
+  OpenMathStack([](PostMathStack&) {});
+  count("three open in two frames", 3);
+  ClearCallStack();
+  EXPECT_EQ(post_frames_detail::openStacks, 0u) << "cleared call stack";
 }
 
 std::vector<std::string>& UsageRows() {
