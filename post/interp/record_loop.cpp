@@ -348,13 +348,13 @@ void CalledIdSets::NoteNew(std::set<int32_t>& set, int32_t id) {
   const bool markable = id >= 0 && id < int32_t(m.ids.size());
   if (set.size() != m.count) {
     // Written directly since: the marks start again from what the set holds.
-    m.ids.reset();
-    for (auto it = set.lower_bound(0); it != set.end() && *it < int32_t(m.ids.size()); ++it) m.ids.set(size_t(*it));
+    m.ids.fill(false);
+    for (auto it = set.lower_bound(0); it != set.end() && *it < int32_t(m.ids.size()); ++it) m.ids[size_t(*it)] = true;
     m.count = set.size();
   }
-  if (markable && m.ids.test(size_t(id))) return;
+  if (markable && m.ids[size_t(id)]) return;
   if (set.insert(id).second) ++m.count;
-  if (markable) m.ids.set(size_t(id));
+  if (markable) m.ids[size_t(id)] = true;
 }
 
 CalledIdSets& CalledIds() { return calledIdSets; }

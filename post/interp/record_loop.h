@@ -4,7 +4,6 @@
 // and keeps the per-record bookkeeping. Also the record access the built-ins read their
 // arguments through, and the record of which built-ins a run called.
 #include <array>
-#include <bitset>
 #include <cstdint>
 #include <set>
 #include <string>
@@ -74,13 +73,14 @@ struct CalledIdSets {
   void Note(std::set<int32_t>& set, int32_t id) {
     // Every record comes here: an id already marked in a set that is as it was is told inline.
     const Marks& m = MarksOf(set);
-    if (id >= 0 && id < int32_t(m.ids.size()) && set.size() == m.count && m.ids[size_t(id)]) return;
+    if (static_cast<uint32_t>(id) < m.ids.size() && set.size() == m.count && m.ids[size_t(id)]) return;
     NoteNew(set, id);
   }
 
  private:
   struct Marks {
-    std::bitset<1024> ids;
+    // A byte for each id: read with one load, where a bit took a shift and a mask as well.
+    std::array<bool, 1024> ids{};
     size_t count = 0;
   };
   Marks& MarksOf(const std::set<int32_t>& set) {
