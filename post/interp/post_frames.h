@@ -54,6 +54,11 @@ class OpenStacks {
 using PostLogicStacks = OpenStacks<PostLogicStack>;
 using PostMathStacks = OpenStacks<PostMathStack>;
 
+namespace post_frames_detail {
+// What a frame reports as its record before it runs one.
+inline constexpr Korvanex::PostEngine::ProgCommand kNoRecord{-1, 0, Korvanex::PostEngine::kRecNone, 0, 0.0};
+}
+
 struct PostProgArgument {
   const Korvanex::PostEngine::ProgSubArgument* argument = nullptr;
   double value = 0.0;
@@ -69,8 +74,10 @@ struct PostProgFunction {
   double returnValue = 0.0;
   std::shared_ptr<PostLogicStacks> logicStacks;
   std::shared_ptr<PostMathStacks> mathStacks;  // may be shared with the caller
-  // The record being executed; type kRecNone until the first one.
-  Korvanex::PostEngine::ProgCommand currentRecord{-1, 0, Korvanex::PostEngine::kRecNone, 0, 0.0};
+  // The record being executed, where the segment keeps it: a run never changes the records of
+  // its definition (only the loader and the converter write them, before the run), and the call
+  // stack is cleared before the definition goes. A record of type kRecNone until the first one.
+  const Korvanex::PostEngine::ProgCommand* currentRecord = &post_frames_detail::kNoRecord;
   // Where a failed test skips to from each record of the segment, once the frame has skipped
   // often enough to keep them (post/builtins/logical_tests.cpp): a loop's tests skip the same
   // blocks at every pass. A segment's records stay as they are while a frame runs them.

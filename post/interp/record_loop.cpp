@@ -125,8 +125,8 @@ namespace {
     return;
   }
   // The definition stays as it is while it runs: the fields the step needs are read here, and
-  // the frame keeps its one copy of the record for the built-ins.
-  frame->currentRecord = *found;
+  // the frame keeps where the record is for the built-ins.
+  frame->currentRecord = found;
   const int32_t id = found->command;
   const int32_t type = found->type;
   CallPostCallBacksOf(kPostEvBeforeRecord, nullptr, true);
@@ -288,7 +288,7 @@ CommandKey CurrentCommandKey() {
 
 ProgCommand GetCallingCommandRecord() {
   PostProgFunction* f = RunningFrame();
-  return f ? f->currentRecord : ProgCommand{-1, 0, kRecNone, 0, 0.0};
+  return f ? *f->currentRecord : post_frames_detail::kNoRecord;
 }
 
 int32_t CurrentCallingCommandID() { return GetCallingCommandRecord().command; }
