@@ -3,6 +3,8 @@
 #include <array>
 #include <cctype>
 #include <climits>
+#include <cstddef>
+#include <cstring>
 #include <cmath>
 #include <initializer_list>
 #include <locale>
@@ -49,8 +51,37 @@ constexpr std::array<bool, 1024> kKeepsEffectiveOp =
 // A negative id reads as 32768 or more unsigned, outside the table.
 bool Keeps(int16_t id) { return static_cast<uint16_t>(id) < kKeepsEffectiveOp.size() && kKeepsEffectiveOp[static_cast<uint16_t>(id)]; }
 
-// The bookkeeping after every record, inlined into the record loop.
+// The two requests a record may leave for the bookkeeping after it, looked at with one load:
+// neither stands after nearly every record.
+static_assert(offsetof(PostBuiltinState, axisSetChangePending) == offsetof(PostBuiltinState, reselectAxisSet) + 1);
+bool RequestsPending(const PostBuiltinState& s) {
+  uint16_t both;
+  std::memcpy(&both, reinterpret_cast<const unsigned char*>(&s) + offsetof(PostBuiltinState, reselectAxisSet),
+              sizeof both);
+  return both != 0;
+}
+
+void AfterRecordInFull(PostBuiltinState& s, int16_t id);
+
+// The bookkeeping after every record, inlined into the record loop. A record that leaves a
+// request, or a step offset to take, has the whole of it out of line; the others only the resets.
 [[gnu::always_inline]] inline void AfterRecordIn(PostBuiltinState& s, int16_t id) {
+  if (RequestsPending(s)) {
+    AfterRecordInFull(s, id);
+    return;
+  }
+  if (Keeps(id)) return;
+  if (StepOffset != 0) {
+    AfterRecordInFull(s, id);
+    return;
+  }
+  for (auto& f : s.perRecordFlags) f = 0;
+  StepHereOnce = StepBackOnce = StepAheadOnce = false;
+  s.positionLabelSwitch = false;
+  s.iWhichOp = s.iGlobalOp;
+}
+
+[[gnu::noinline]] void AfterRecordInFull(PostBuiltinState& s, int16_t id) {
   if (s.reselectAxisSet && id != kSelectAxisSetCommand) {
     ReselectAxisSetOnNextOutput();
     s.reselectAxisSet = false;

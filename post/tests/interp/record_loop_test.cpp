@@ -13,6 +13,7 @@
 
 #include "post/builtins/builtin_dispatch.h"
 #include "post/builtins/builtin_table.h"
+#include "post/flow/post_step_states.h"
 #include "post/interp/eval_stacks.h"
 #include "post/interp/post_frames.h"
 #include "post/interp/record_loop.h"
@@ -443,6 +444,56 @@ TEST_F(RecordLoop, AfterEachRecordTheEffectiveOperationFollowsUnlessTheRecordKee
   EXPECT_TRUE(s.reselectAxisSet);
   EXPECT_EQ(s.axisSetChangesApplied, 1);
   EXPECT_EQ(s.iWhichOp.first.op, 4);
+}
+
+// The bookkeeping after a record takes a short way when no request and no step offset stand.
+// Every combination of the two requests, a step offset and a record that keeps the effective
+// operation or not (or is command 195 itself) must end as the rules say: a re-selection is made
+// after any record but 195; the resets, a pending axis set change and the step offset are taken
+// only after a record that does not keep the operation.
+TEST_F(RecordLoop, TheBookkeepingAfterARecordFollowsEveryRequestAndStepOffset) {
+  Load({{0, ProgSub{0, "", 0, {}, {Rec(kRecLiteral, 0)}}}});
+  PostBuiltinState& s = BuiltinState();
+  for (int32_t id : {120, 218, 195, -1})
+    for (bool reselect : {false, true})
+      for (bool pending : {false, true})
+        for (int32_t offset : {0, 1}) {
+          const std::string where = std::to_string(id) + (reselect ? " reselect" : "") + (pending ? " pending" : "") +
+                                    (offset ? " offset" : "");
+          ResetBuiltinState();
+          s.reselectAxisSet = reselect;
+          s.axisSetChangePending = pending;
+          StepOffset = offset;
+          for (uint8_t& f : s.perRecordFlags) f = 1;
+          StepHereOnce = StepBackOnce = StepAheadOnce = true;
+          s.positionLabelSwitch = true;
+          s.iGlobalOp.first = {7, 2};
+          s.iWhichOp.first = {1, 1};
+          const bool keeps = id == 218;
+          if (offset != 0 && !keeps) {
+            // Taking the offset enters the step the record leaves, which a program without steps
+            // refuses: the refusal tells that the offset was taken, after the re-selection.
+            EXPECT_THROW(AfterRecord(int16_t(id)), CPostException) << where;
+            EXPECT_EQ(StepOffset, 0) << where;
+            EXPECT_EQ(s.axisSetReselections, reselect && id != 195 ? 1 : 0) << where;
+            continue;
+          }
+          AfterRecord(int16_t(id));
+          EXPECT_EQ(s.axisSetReselections, reselect && id != 195 ? 1 : 0) << where;
+          EXPECT_EQ(s.reselectAxisSet, reselect && id == 195) << where;
+          EXPECT_EQ(s.axisSetChangesApplied, pending && !keeps ? 1 : 0) << where;
+          EXPECT_EQ(s.axisSetChangePending, pending && keeps) << where;
+          EXPECT_EQ(StepOffset, keeps ? offset : 0) << where;
+          for (uint8_t f : s.perRecordFlags) EXPECT_EQ(f, keeps ? 1 : 0) << where;
+          EXPECT_EQ(StepHereOnce, keeps) << where;
+          EXPECT_EQ(StepBackOnce, keeps) << where;
+          EXPECT_EQ(StepAheadOnce, keeps) << where;
+          EXPECT_EQ(s.positionLabelSwitch, keeps) << where;
+          EXPECT_EQ(s.iWhichOp.first.op, keeps ? 1 : 7) << where;
+        }
+  StepOffset = 0;
+  StepHereOnce = StepBackOnce = StepAheadOnce = false;
+  ResetBuiltinState();
 }
 
 // The records that keep the effective operation are told by their number cut to 16 bits,
