@@ -74,9 +74,12 @@ void C_EndIf() {}
 bool NextIsOr() {
   const PostProgFunction* f = GetCurFrame();
   if (f && f->segment && f->recordIndex >= 0) {
-    const auto& records = f->segment->commands;
+    // Compared in bytes with the segment's extent, as the record loop does: no division.
+    const ProgCommand* first = f->segment->commands.data();
+    const auto extent = static_cast<size_t>(reinterpret_cast<const char*>(std::to_address(f->segment->commands.end())) -
+                                            reinterpret_cast<const char*>(first));
     const size_t next = static_cast<size_t>(f->recordIndex) + 1;
-    if (next < records.size()) return IsCommand(&records[next], kOr);
+    if (next * sizeof(ProgCommand) < extent) return IsCommand(first + next, kOr);
   }
   return PeekNextIsCommand391();
 }
@@ -151,13 +154,15 @@ void SkipToElseOrEndIf() {
   if (!f) return;
   const size_t count = f->segment ? f->segment->commands.size() : 0;
   const int32_t from = f->recordIndex;
-  const bool keepable = from >= 0 && size_t(from) < count && count < size_t(INT32_MAX);
-  if (keepable && f->skipTargets.size() == count) {
+  // Kept targets stand for every record of a segment of this count (only such a segment keeps
+  // them), so the index alone tells whether one may stand for it.
+  if (f->skipTargets.size() == count && static_cast<uint32_t>(from) < count) {
     if (const int32_t to = f->skipTargets[size_t(from)]; to >= 0) {
       f->recordIndex = to;
       return;
     }
   }
+  const bool keepable = from >= 0 && size_t(from) < count && count < size_t(INT32_MAX);
   WalkToElseOrEndIf(*f, count);
   if (!keepable) return;
   if (f->skipTargets.size() != count) {

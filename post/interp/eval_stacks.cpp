@@ -15,7 +15,7 @@ void NeedItems(bool empty) {
 
 const ProgCommand* RunningRecord() {
   PostProgFunction* f = GetCurFrame();
-  return f ? &f->currentRecord : nullptr;
+  return f ? f->currentRecord : nullptr;
 }
 
 }  // namespace

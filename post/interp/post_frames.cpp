@@ -18,6 +18,7 @@ std::deque<PostProgFunctionPtr>& CallStack() {
 
 namespace post_frames_detail {
 PostProgFunction* runningFrame = nullptr;
+size_t openStacks = 0;
 }
 
 namespace {

@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "post/definition/post_tables.h"
@@ -16,8 +17,47 @@
 class PostLogicStack;
 class PostMathStack;
 
-using PostLogicStacks = std::deque<std::shared_ptr<PostLogicStack>>;
-using PostMathStacks = std::deque<std::shared_ptr<PostMathStack>>;
+namespace post_frames_detail {
+// The stacks open in all frames together. The record loop asks after every record whether the
+// running frame has one open; while this is 0 none has, which it tells without the frame.
+extern size_t openStacks;
+}
+// A frame's stacks of one kind, innermost last. Every change goes through these members, which
+// keep the count of all open stacks exact (a frame dropped with stacks still open takes them
+// off it as well).
+template <class Stack>
+class OpenStacks {
+ public:
+  OpenStacks() = default;
+  OpenStacks(const OpenStacks&) = delete;
+  OpenStacks& operator=(const OpenStacks&) = delete;
+  ~OpenStacks() { post_frames_detail::openStacks -= stacks_.size(); }
+  bool empty() const { return stacks_.empty(); }
+  size_t size() const { return stacks_.size(); }
+  const std::shared_ptr<Stack>& back() const { return stacks_.back(); }
+  void push_back(std::shared_ptr<Stack> stack) {
+    stacks_.push_back(std::move(stack));
+    ++post_frames_detail::openStacks;
+  }
+  void pop_back() {
+    stacks_.pop_back();
+    --post_frames_detail::openStacks;
+  }
+  void clear() {
+    post_frames_detail::openStacks -= stacks_.size();
+    stacks_.clear();
+  }
+
+ private:
+  std::deque<std::shared_ptr<Stack>> stacks_;
+};
+using PostLogicStacks = OpenStacks<PostLogicStack>;
+using PostMathStacks = OpenStacks<PostMathStack>;
+
+namespace post_frames_detail {
+// What a frame reports as its record before it runs one.
+inline constexpr Korvanex::PostEngine::ProgCommand kNoRecord{-1, 0, Korvanex::PostEngine::kRecNone, 0, 0.0};
+}
 
 struct PostProgArgument {
   const Korvanex::PostEngine::ProgSubArgument* argument = nullptr;
@@ -34,8 +74,10 @@ struct PostProgFunction {
   double returnValue = 0.0;
   std::shared_ptr<PostLogicStacks> logicStacks;
   std::shared_ptr<PostMathStacks> mathStacks;  // may be shared with the caller
-  // The record being executed; type kRecNone until the first one.
-  Korvanex::PostEngine::ProgCommand currentRecord{-1, 0, Korvanex::PostEngine::kRecNone, 0, 0.0};
+  // The record being executed, where the segment keeps it: a run never changes the records of
+  // its definition (only the loader and the converter write them, before the run), and the call
+  // stack is cleared before the definition goes. A record of type kRecNone until the first one.
+  const Korvanex::PostEngine::ProgCommand* currentRecord = &post_frames_detail::kNoRecord;
   // Where a failed test skips to from each record of the segment, once the frame has skipped
   // often enough to keep them (post/builtins/logical_tests.cpp): a loop's tests skip the same
   // blocks at every pass. A segment's records stay as they are while a frame runs them.

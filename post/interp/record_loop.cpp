@@ -3,6 +3,8 @@
 #include <array>
 #include <cctype>
 #include <climits>
+#include <cstddef>
+#include <cstring>
 #include <cmath>
 #include <initializer_list>
 #include <locale>
@@ -49,8 +51,37 @@ constexpr std::array<bool, 1024> kKeepsEffectiveOp =
 // A negative id reads as 32768 or more unsigned, outside the table.
 bool Keeps(int16_t id) { return static_cast<uint16_t>(id) < kKeepsEffectiveOp.size() && kKeepsEffectiveOp[static_cast<uint16_t>(id)]; }
 
-// The bookkeeping after every record, inlined into the record loop.
+// The two requests a record may leave for the bookkeeping after it, looked at with one load:
+// neither stands after nearly every record.
+static_assert(offsetof(PostBuiltinState, axisSetChangePending) == offsetof(PostBuiltinState, reselectAxisSet) + 1);
+bool RequestsPending(const PostBuiltinState& s) {
+  uint16_t both;
+  std::memcpy(&both, reinterpret_cast<const unsigned char*>(&s) + offsetof(PostBuiltinState, reselectAxisSet),
+              sizeof both);
+  return both != 0;
+}
+
+void AfterRecordInFull(PostBuiltinState& s, int16_t id);
+
+// The bookkeeping after every record, inlined into the record loop. A record that leaves a
+// request, or a step offset to take, has the whole of it out of line; the others only the resets.
 [[gnu::always_inline]] inline void AfterRecordIn(PostBuiltinState& s, int16_t id) {
+  if (RequestsPending(s)) {
+    AfterRecordInFull(s, id);
+    return;
+  }
+  if (Keeps(id)) return;
+  if (StepOffset != 0) {
+    AfterRecordInFull(s, id);
+    return;
+  }
+  for (auto& f : s.perRecordFlags) f = 0;
+  StepHereOnce = StepBackOnce = StepAheadOnce = false;
+  s.positionLabelSwitch = false;
+  s.iWhichOp = s.iGlobalOp;
+}
+
+[[gnu::noinline]] void AfterRecordInFull(PostBuiltinState& s, int16_t id) {
   if (s.reselectAxisSet && id != kSelectAxisSetCommand) {
     ReselectAxisSetOnNextOutput();
     s.reselectAxisSet = false;
@@ -93,7 +124,11 @@ const char* RecordTypeName(int32_t type) {
   return type >= 0 && type <= kRecOther ? kNames[type] : "Unknown";
 }
 
-void ProcessFile() {
+namespace {
+
+// One step, inlined both into the single step and into the loop of many steps, so that the
+// loop keeps its registers across records instead of saving them at every one.
+[[gnu::always_inline]] inline void StepRecord() {
   PostProgFunction* frame = RunningFrame();
   if (!frame) {
     bPostDone = true;
@@ -121,8 +156,8 @@ void ProcessFile() {
     return;
   }
   // The definition stays as it is while it runs: the fields the step needs are read here, and
-  // the frame keeps its one copy of the record for the built-ins.
-  frame->currentRecord = *found;
+  // the frame keeps where the record is for the built-ins.
+  frame->currentRecord = found;
   const int32_t id = found->command;
   const int32_t type = found->type;
   CallPostCallBacksOf(kPostEvBeforeRecord, nullptr, true);
@@ -160,10 +195,26 @@ void ProcessFile() {
   stepOne = false;
   CallPostCallBacksOf(kPostEvAfterRecord, nullptr, true);
   AfterRecordIn(BuiltinState(), static_cast<int16_t>(id));
-  // Most records leave no stack open in the frame that runs now: told here without a call.
+  // Most records leave no stack open anywhere, which one count tells; otherwise the frame that
+  // runs now is asked, without a call.
+  if (post_frames_detail::openStacks == 0) return;
   if (const PostProgFunction* f = RunningFrame();
       f && ((f->mathStacks && !f->mathStacks->empty()) || (f->logicStacks && !f->logicStacks->empty())))
     ReduceStacks();
+}
+
+}  // namespace
+
+void ProcessFile() { StepRecord(); }
+
+int32_t ProcessRecords(int32_t limit) {
+  int32_t steps = 0;
+  while (steps < limit && !(isBroken && !stepOne)) {
+    StepRecord();
+    ++steps;
+    if (bPostDone) break;
+  }
+  return steps;
 }
 
 void CallCodeSegment(const ProgCommand& record) {
@@ -268,7 +319,7 @@ CommandKey CurrentCommandKey() {
 
 ProgCommand GetCallingCommandRecord() {
   PostProgFunction* f = RunningFrame();
-  return f ? f->currentRecord : ProgCommand{-1, 0, kRecNone, 0, 0.0};
+  return f ? *f->currentRecord : post_frames_detail::kNoRecord;
 }
 
 int32_t CurrentCallingCommandID() { return GetCallingCommandRecord().command; }
@@ -328,13 +379,13 @@ void CalledIdSets::NoteNew(std::set<int32_t>& set, int32_t id) {
   const bool markable = id >= 0 && id < int32_t(m.ids.size());
   if (set.size() != m.count) {
     // Written directly since: the marks start again from what the set holds.
-    m.ids.reset();
-    for (auto it = set.lower_bound(0); it != set.end() && *it < int32_t(m.ids.size()); ++it) m.ids.set(size_t(*it));
+    m.ids.fill(false);
+    for (auto it = set.lower_bound(0); it != set.end() && *it < int32_t(m.ids.size()); ++it) m.ids[size_t(*it)] = true;
     m.count = set.size();
   }
-  if (markable && m.ids.test(size_t(id))) return;
+  if (markable && m.ids[size_t(id)]) return;
   if (set.insert(id).second) ++m.count;
-  if (markable) m.ids.set(size_t(id));
+  if (markable) m.ids[size_t(id)] = true;
 }
 
 CalledIdSets& CalledIds() { return calledIdSets; }

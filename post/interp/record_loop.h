@@ -4,7 +4,6 @@
 // and keeps the per-record bookkeeping. Also the record access the built-ins read their
 // arguments through, and the record of which built-ins a run called.
 #include <array>
-#include <bitset>
 #include <cstdint>
 #include <set>
 #include <string>
@@ -15,6 +14,10 @@ const char* RecordTypeName(int32_t type);  // "Unknown" outside 0 to 12
 
 // One step. Ends the run (bPostDone) when the root segment has no further record.
 void ProcessFile();
+// Steps as the run's own loop does: before each step it stops while a debug break holds the run
+// (isBroken without stepOne), after each it stops once the run has ended, and it takes at most
+// `limit` steps. The number of steps taken.
+int32_t ProcessRecords(int32_t limit);
 
 void CallCodeSegment(const Korvanex::PostEngine::ProgCommand& record);
 void EnterPendingFunction();
@@ -70,13 +73,14 @@ struct CalledIdSets {
   void Note(std::set<int32_t>& set, int32_t id) {
     // Every record comes here: an id already marked in a set that is as it was is told inline.
     const Marks& m = MarksOf(set);
-    if (id >= 0 && id < int32_t(m.ids.size()) && set.size() == m.count && m.ids[size_t(id)]) return;
+    if (static_cast<uint32_t>(id) < m.ids.size() && set.size() == m.count && m.ids[size_t(id)]) return;
     NoteNew(set, id);
   }
 
  private:
   struct Marks {
-    std::bitset<1024> ids;
+    // A byte for each id: read with one load, where a bit took a shift and a mask as well.
+    std::array<bool, 1024> ids{};
     size_t count = 0;
   };
   Marks& MarksOf(const std::set<int32_t>& set) {

@@ -266,24 +266,29 @@ void PostGuts(bool timeSliced) {
     const uint32_t start = timeSliced ? CurrentTicks() : 0;
     const uint32_t sliceEnd = start + kSliceTicks;
     uint32_t nextCheck = start + kInputCheckTicks;
-    int32_t count = 0;
+    if (!timeSliced) {
+      int32_t count = 0;
+      // The run to completion steps in batches up to the message point; the batch stops where
+      // the loop below would.
+      for (;;) {
+        count += ProcessRecords(kRecordsBetweenMessages - count);
+        if (bPostDone || (isBroken && !stepOne)) break;
+        // The run to completion would let the dialog's message loop run here; the headless
+        // program has none.
+        if (count >= kRecordsBetweenMessages) count = 0;
+      }
+      return;
+    }
     for (;;) {
       if (isBroken && !stepOne) break;
       ProcessFile();
-      ++count;
       if (bPostDone) break;
-      if (timeSliced) {
-        const uint32_t now = CurrentTicks();
-        if (now > sliceEnd) break;
-        if (now > nextCheck) {
-          EventRecord ev{};
-          if (EventAvail(everyEvent, &ev)) break;
-          nextCheck = now + kInputCheckTicks;
-        }
-      } else if (count >= kRecordsBetweenMessages) {
-        // The run to completion would let the dialog's message loop run here; the headless
-        // program has none.
-        count = 0;
+      const uint32_t now = CurrentTicks();
+      if (now > sliceEnd) break;
+      if (now > nextCheck) {
+        EventRecord ev{};
+        if (EventAvail(everyEvent, &ev)) break;
+        nextCheck = now + kInputCheckTicks;
       }
     }
   });

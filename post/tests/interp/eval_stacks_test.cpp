@@ -54,10 +54,13 @@ class Stacks : public ::testing::Test {
     posttest::ResetPostToFreshState();
   }
   // As the record loop does before it dispatches record i of the running frame.
+  // The record is one of the test's own, kept until the next call.
   static void At(int32_t index, int32_t command, int64_t jumpLocation) {
+    static ProgCommand record;
     PostProgFunction* f = GetCurFrame();
     f->recordIndex = index;
-    f->currentRecord = {command, 0, kRecCommand, jumpLocation, 0.0};
+    record = {command, 0, kRecCommand, jumpLocation, 0.0};
+    f->currentRecord = &record;
   }
 };
 
@@ -225,7 +228,7 @@ TEST_F(Stacks, AFalseConditionContinuesAtItsTarget) {
     GetCurLogicStack(GetCurFrame())->AddOperand(false);
     ReduceStacks();
     ProcessFile();
-    EXPECT_EQ(GetCurFrame()->currentRecord.command, target > 0 ? 2000 + target : 2006) << target;
+    EXPECT_EQ(GetCurFrame()->currentRecord->command, target > 0 ? 2000 + target : 2006) << target;
   }
 }
 

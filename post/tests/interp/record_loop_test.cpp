@@ -13,6 +13,8 @@
 
 #include "post/builtins/builtin_dispatch.h"
 #include "post/builtins/builtin_table.h"
+#include "post/flow/post_step_states.h"
+#include "post/interp/eval_stacks.h"
 #include "post/interp/post_frames.h"
 #include "post/interp/record_loop.h"
 #include "post/builtins/axis_value_commands.h"
@@ -444,6 +446,56 @@ TEST_F(RecordLoop, AfterEachRecordTheEffectiveOperationFollowsUnlessTheRecordKee
   EXPECT_EQ(s.iWhichOp.first.op, 4);
 }
 
+// The bookkeeping after a record takes a short way when no request and no step offset stand.
+// Every combination of the two requests, a step offset and a record that keeps the effective
+// operation or not (or is command 195 itself) must end as the rules say: a re-selection is made
+// after any record but 195; the resets, a pending axis set change and the step offset are taken
+// only after a record that does not keep the operation.
+TEST_F(RecordLoop, TheBookkeepingAfterARecordFollowsEveryRequestAndStepOffset) {
+  Load({{0, ProgSub{0, "", 0, {}, {Rec(kRecLiteral, 0)}}}});
+  PostBuiltinState& s = BuiltinState();
+  for (int32_t id : {120, 218, 195, -1})
+    for (bool reselect : {false, true})
+      for (bool pending : {false, true})
+        for (int32_t offset : {0, 1}) {
+          const std::string where = std::to_string(id) + (reselect ? " reselect" : "") + (pending ? " pending" : "") +
+                                    (offset ? " offset" : "");
+          ResetBuiltinState();
+          s.reselectAxisSet = reselect;
+          s.axisSetChangePending = pending;
+          StepOffset = offset;
+          for (uint8_t& f : s.perRecordFlags) f = 1;
+          StepHereOnce = StepBackOnce = StepAheadOnce = true;
+          s.positionLabelSwitch = true;
+          s.iGlobalOp.first = {7, 2};
+          s.iWhichOp.first = {1, 1};
+          const bool keeps = id == 218;
+          if (offset != 0 && !keeps) {
+            // Taking the offset enters the step the record leaves, which a program without steps
+            // refuses: the refusal tells that the offset was taken, after the re-selection.
+            EXPECT_THROW(AfterRecord(int16_t(id)), CPostException) << where;
+            EXPECT_EQ(StepOffset, 0) << where;
+            EXPECT_EQ(s.axisSetReselections, reselect && id != 195 ? 1 : 0) << where;
+            continue;
+          }
+          AfterRecord(int16_t(id));
+          EXPECT_EQ(s.axisSetReselections, reselect && id != 195 ? 1 : 0) << where;
+          EXPECT_EQ(s.reselectAxisSet, reselect && id == 195) << where;
+          EXPECT_EQ(s.axisSetChangesApplied, pending && !keeps ? 1 : 0) << where;
+          EXPECT_EQ(s.axisSetChangePending, pending && keeps) << where;
+          EXPECT_EQ(StepOffset, keeps ? offset : 0) << where;
+          for (uint8_t f : s.perRecordFlags) EXPECT_EQ(f, keeps ? 1 : 0) << where;
+          EXPECT_EQ(StepHereOnce, keeps) << where;
+          EXPECT_EQ(StepBackOnce, keeps) << where;
+          EXPECT_EQ(StepAheadOnce, keeps) << where;
+          EXPECT_EQ(s.positionLabelSwitch, keeps) << where;
+          EXPECT_EQ(s.iWhichOp.first.op, keeps ? 1 : 7) << where;
+        }
+  StepOffset = 0;
+  StepHereOnce = StepBackOnce = StepAheadOnce = false;
+  ResetBuiltinState();
+}
+
 // The records that keep the effective operation are told by their number cut to 16 bits,
 // whatever their type: literal records here, which do nothing themselves.
 TEST_F(RecordLoop, TheEffectiveOperationIsKeptAfterTheListedNumbersOnly) {
@@ -530,6 +582,163 @@ TEST_F(RecordLoop, AfterEveryRecordTheSingleStepIsCleared) {
   SetPostDebugStepOne();
   ProcessFile();
   EXPECT_FALSE(stepOne);
+}
+
+// The batch of steps stops where the run's own loop stops: before a step while a debug break
+// holds (a single step lets one more through), after the step that ends the run, or at its
+// limit. Each case runs the batch and the one-step loop from the same start, with the break and
+// the single step raised after chosen records, and both must take the same steps.
+namespace batch {
+int32_t breakAfter = -1, stepOneAfter = -1, seen = 0;
+int32_t RaiseAfter(int32_t, void*) {
+  ++seen;
+  if (seen == breakAfter) SetPostDebugBreak();
+  if (seen == stepOneAfter) SetPostDebugStepOne();
+  return 0;
+}
+}  // namespace batch
+
+TEST_F(RecordLoop, ABatchOfStepsStopsWhereTheOneStepLoopStops) {
+  struct Case {
+    size_t records;
+    int32_t limit;
+    int32_t breakAfter, stepOneAfter;  // after that many records (-1 never)
+    bool brokenAtStart;
+    int32_t steps;  // hand-counted
+    bool done;
+  };
+  const Case cases[] = {
+      {5, 100, -1, -1, false, 6, true},  // the sixth step finds no record and ends the run
+      {5, 6, -1, -1, false, 6, true},    {5, 3, -1, -1, false, 3, false}, {5, 0, -1, -1, false, 0, false},
+      {5, 100, 2, -1, false, 2, false},  // held after the second record
+      {5, 100, 2, 2, false, 3, false},   // a single step lets the third through
+      {5, 100, 5, -1, false, 5, false},  {5, 100, 6, -1, false, 6, true}, {5, 100, -1, -1, true, 0, false},
+      {0, 100, -1, -1, false, 1, true},  {3, 1, 1, -1, false, 1, false},
+  };
+  for (const Case& c : cases) {
+    int32_t steps[2] = {0, 0};
+    int32_t index[2] = {0, 0};
+    bool done[2] = {false, false};
+    std::vector<std::vector<int32_t>> traces(2);
+    for (int pass = 0; pass < 2; ++pass) {
+      std::vector<ProgCommand> records;
+      for (size_t i = 0; i < c.records; ++i) records.push_back(Rec(kRecNumericConstant, int32_t(i), 0, 1.0));
+      bPostDone = false;
+      ClearPostDebugBreak();
+      stepOne = false;
+      Load({{0, ProgSub{0, "", 0, {}, records}}});
+      if (c.brokenAtStart) SetPostDebugBreak();
+      batch::breakAfter = c.breakAfter;
+      batch::stepOneAfter = c.stepOneAfter;
+      batch::seen = 0;
+      AddPostCallBack(kPostEvAfterRecord, &batch::RaiseAfter);
+      Trace().clear();
+      if (pass == 0) {
+        steps[0] = ProcessRecords(c.limit);
+      } else {
+        // The loop the run used before batches: one step at a time.
+        while (steps[1] < c.limit && !(isBroken && !stepOne)) {
+          ProcessFile();
+          ++steps[1];
+          if (bPostDone) break;
+        }
+      }
+      RemovePostCallBack(kPostEvAfterRecord, &batch::RaiseAfter);
+      index[pass] = GetCurFrame()->recordIndex;
+      done[pass] = bPostDone;
+      for (const Seen& s : Trace()) traces[size_t(pass)].push_back(s.command);
+    }
+    const std::string where = std::to_string(c.records) + "/" + std::to_string(c.limit) + "/" +
+                              std::to_string(c.breakAfter) + "/" + std::to_string(c.stepOneAfter);
+    EXPECT_EQ(steps[0], c.steps) << where;
+    EXPECT_EQ(steps[0], steps[1]) << where;
+    EXPECT_EQ(done[0], c.done) << where;
+    EXPECT_EQ(done[0], done[1]) << where;
+    EXPECT_EQ(index[0], index[1]) << where;
+    EXPECT_EQ(traces[0], traces[1]) << where;
+    EXPECT_EQ(traces[0].size(), size_t(std::min<int32_t>(c.steps, int32_t(c.records)))) << where;
+  }
+  ClearPostDebugBreak();
+  stepOne = false;
+}
+
+// The stacks open in every frame of the call stack, each stack collection counted once (a
+// called frame may share its caller's numeric stacks).
+size_t StacksOpenOnTheCallStack() {
+  std::set<const void*> seen;
+  size_t open = 0;
+  for (const PostProgFunctionPtr& f : CallStack()) {
+    if (f->mathStacks && seen.insert(f->mathStacks.get()).second) open += f->mathStacks->size();
+    if (f->logicStacks && seen.insert(f->logicStacks.get()).second) open += f->logicStacks->size();
+  }
+  return open;
+}
+
+// After each record the loop settles the stacks only when some stack is open anywhere: the
+// count it asks must follow every open, close, call, return and dropped frame, and a stack the
+// running frame leaves complete must still be delivered after the next record, also while a
+// caller's stack stays open beneath a callee with none.
+TEST_F(RecordLoop, TheCountOfOpenStacksFollowsEveryFrameAndTheLoopSettlesWhatIsOpen) {
+  std::vector<ProgCommand> literals(6, Rec(kRecLiteral, 0));
+  Load({{0, ProgSub{0, "", 0, {}, literals}}, {5, ProgSub{5, "Callee", 0, {}, literals}}});
+  int32_t delivered = 0;
+  const auto count = [](const char* where, size_t expected) {
+    EXPECT_EQ(post_frames_detail::openStacks, expected) << where;
+    EXPECT_EQ(StacksOpenOnTheCallStack(), expected) << where;
+  };
+  const auto enterCallee = [] {
+    auto frame = std::make_shared<PostProgFunction>();
+    frame->segment = &PostFormPtr()->code.at(5);
+    EnterFrame(frame);
+  };
+  const auto openComplete = [&delivered] {
+    OpenMathStack([&delivered](PostMathStack& s) {
+      s.PopResult();
+      ++delivered;
+    });
+    PushPassthroughItem();
+    PushMathOperand(MathVal{2.5, nullptr});
+  };
+  count("loaded", 0);
+  OpenLogicStack([](PostLogicStack&) {});
+  OpenMathStack([](PostMathStack&) {});
+  count("root opened two", 2);
+  enterCallee();  // shares the root's numeric stacks, fresh logic stacks
+  count("called", 2);
+  OpenLogicStack([](PostLogicStack&) {});
+  count("callee opened one", 3);
+  ASSERT_TRUE(LeaveFrame());  // the callee's frame goes, its open stack with it
+  count("returned", 2);
+  GetCurFrame()->mathStacks->pop_back();
+  count("popped", 1);
+  GetCurFrame()->logicStacks->clear();
+  count("cleared", 0);
+
+  openComplete();
+  count("complete, not yet settled", 1);
+  ProcessFile();
+  EXPECT_EQ(delivered, 1);
+  count("settled after the record", 0);
+
+  PostFormPtr()->CompiledOptions.prefixLogicalOperators = true;
+  openComplete();
+  enterCallee();  // fresh numeric stacks: the root's complete one waits beneath
+  count("caller's stack beneath the callee", 1);
+  ProcessFile();
+  EXPECT_EQ(delivered, 1) << "the callee has no stack of its own";
+  count("still beneath", 1);
+  ASSERT_TRUE(LeaveFrame());
+  ProcessFile();
+  EXPECT_EQ(delivered, 2);
+  count("settled in the caller", 0);
+
+  OpenLogicStack([](PostLogicStack&) {});
+  openComplete();
+  enterCallee();
+  OpenMathStack([](PostMathStack&) {});
+  count("three open in two frames", 3);
+  ClearCallStack();
+  EXPECT_EQ(post_frames_detail::openStacks, 0u) << "cleared call stack";
 }
 
 std::vector<std::string>& UsageRows() {
