@@ -366,6 +366,61 @@ TEST(TreeTools, TempLoadedToolPutsEverythingBack) {
   EXPECT_EQ(axis->state(), 10);
 }
 
+// Classes of the tree's own node kinds, as a client may derive them: a mount reads their fields
+// as those of the kinds they derive from.
+struct DerivedTGNode : MachTree::TGNode {
+  using TGNode::TGNode;
+};
+struct DerivedToolPosNode : MachTree::ToolPosNode {
+  using ToolPosNode::ToolPosNode;
+};
+
+// A mount sets the group's tool-change axis to the position's value and the position's
+// sub-position axis, and puts both back, whatever class of group and position node carries them;
+// a group node that is no turret group has no tool-change axis to set.
+TEST(TreeTools, AMountReadsTheGroupAndPositionOfAnyDerivedClass) {
+  enum GroupKind { kTG, kDerivedTG, kPlainDatum };
+  struct Case {
+    GroupKind group;
+    bool derivedPos;
+    bool turnsTC;
+  } cases[] = {
+      {kTG, false, true}, {kTG, true, true}, {kDerivedTG, false, true}, {kDerivedTG, true, true},
+      {kPlainDatum, false, false}, {kPlainDatum, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "group " << int(c.group) << " derived position " << c.derivedPos);
+    trMatrix id;
+    GetIdentityMatrix(id);
+    NodePtr g;
+    if (c.group == kTG) g = std::make_shared<MachTree::TGNode>("TG", "", 1, id, 0, true, "T");
+    if (c.group == kDerivedTG) g = std::make_shared<DerivedTGNode>("TG", "", 1, id, 0, true, "T");
+    if (c.group == kPlainDatum) g = std::make_shared<MachTree::DatumNode>("TG", "", NodeID{NodeID::TurretGroup, 1, 0}, id);
+    auto tc = std::make_shared<MachTree::RotaryAxisNode>("T", "", NodeID{NodeID::Axis, 0, 0});
+    MachTree::AddChild(g, tc);
+    auto sub = std::make_shared<MachTree::LinearAxisNode>("S", "", NodeID{NodeID::Axis, 1, 0});
+    MachTree::AddChild(tc, sub);
+    // Without a tool list every tool sits at position 0 with sub-position 0.
+    std::shared_ptr<MachTree::ToolPosNode> pos = c.derivedPos ? std::make_shared<DerivedToolPosNode>(1, 0, id)
+                                                               : std::make_shared<MachTree::ToolPosNode>(1, 0, id);
+    pos->tc_value = 45;
+    pos->sub_pos_axis = "S";
+    MachTree::AddChild(sub, pos);
+    tc->set_state(10);
+    sub->set_state(7);
+    {
+      MachTree::TempLoadedTool t;
+      t.load(g, 5);
+      ASSERT_TRUE(t.tool_node());
+      EXPECT_EQ(tc->state(), c.turnsTC ? 45 : 10);
+      EXPECT_EQ(sub->state(), 0);
+    }
+    EXPECT_TRUE(pos->children().empty());
+    EXPECT_EQ(tc->state(), 10);
+    EXPECT_EQ(sub->state(), 7);
+  }
+}
+
 TEST_F(MachTreeBuild, FlowAxisSetsLimitTheInterpolationSet) {
   Load("millturn_2flow.mtk");
   NodePtr root = MakeMachTree(the_machine_def, true, false, false);
