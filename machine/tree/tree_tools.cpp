@@ -219,7 +219,8 @@ void TempLoadedTool::load(const NodePtr& g, int32_t n) {
   if (created) tool = MountTool(n, P);
   const auto* tg = AsTG(g);
   const auto* pos = AsPos(P);
-  if (tg && !tg->tc_axis.empty()) {
+  // A node at the position's id that is no tool position has no tool-change value to turn to.
+  if (tg && pos && !tg->tc_axis.empty()) {
     tc_axis = FindNodeByName(tg->tc_axis, P, Up);
     if (AxisNode* a = AsAxis(tc_axis.get())) {
       saved_tc = a->state();

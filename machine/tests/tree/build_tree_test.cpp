@@ -380,16 +380,20 @@ struct DerivedToolPosNode : MachTree::ToolPosNode {
 // a group node that is no turret group has no tool-change axis to set.
 TEST(TreeTools, AMountReadsTheGroupAndPositionOfAnyDerivedClass) {
   enum GroupKind { kTG, kDerivedTG, kPlainDatum };
+  enum PosKind { kPos, kDerivedPos, kPlainPosDatum };
   struct Case {
     GroupKind group;
-    bool derivedPos;
-    bool turnsTC;
+    PosKind pos;
+    bool turnsTC, setsSub;
   } cases[] = {
-      {kTG, false, true}, {kTG, true, true}, {kDerivedTG, false, true}, {kDerivedTG, true, true},
-      {kPlainDatum, false, false}, {kPlainDatum, true, false},
+      {kTG, kPos, true, true},           {kTG, kDerivedPos, true, true},
+      {kDerivedTG, kPos, true, true},    {kDerivedTG, kDerivedPos, true, true},
+      {kPlainDatum, kPos, false, true},  {kPlainDatum, kDerivedPos, false, true},
+      // A datum at the position's id is no tool position: it has neither value to set.
+      {kTG, kPlainPosDatum, false, false}, {kDerivedTG, kPlainPosDatum, false, false},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(::testing::Message() << "group " << int(c.group) << " derived position " << c.derivedPos);
+    SCOPED_TRACE(::testing::Message() << "group " << int(c.group) << " position " << int(c.pos));
     trMatrix id;
     GetIdentityMatrix(id);
     NodePtr g;
@@ -401,10 +405,16 @@ TEST(TreeTools, AMountReadsTheGroupAndPositionOfAnyDerivedClass) {
     auto sub = std::make_shared<MachTree::LinearAxisNode>("S", "", NodeID{NodeID::Axis, 1, 0});
     MachTree::AddChild(tc, sub);
     // Without a tool list every tool sits at position 0 with sub-position 0.
-    std::shared_ptr<MachTree::ToolPosNode> pos = c.derivedPos ? std::make_shared<DerivedToolPosNode>(1, 0, id)
-                                                               : std::make_shared<MachTree::ToolPosNode>(1, 0, id);
-    pos->tc_value = 45;
-    pos->sub_pos_axis = "S";
+    NodePtr pos;
+    if (c.pos == kPlainPosDatum) {
+      pos = std::make_shared<MachTree::DatumNode>("P", "", NodeID{NodeID::ToolPos, 1, 0}, id);
+    } else {
+      std::shared_ptr<MachTree::ToolPosNode> p = c.pos == kDerivedPos ? std::make_shared<DerivedToolPosNode>(1, 0, id)
+                                                                      : std::make_shared<MachTree::ToolPosNode>(1, 0, id);
+      p->tc_value = 45;
+      p->sub_pos_axis = "S";
+      pos = p;
+    }
     MachTree::AddChild(sub, pos);
     tc->set_state(10);
     sub->set_state(7);
@@ -413,7 +423,7 @@ TEST(TreeTools, AMountReadsTheGroupAndPositionOfAnyDerivedClass) {
       t.load(g, 5);
       ASSERT_TRUE(t.tool_node());
       EXPECT_EQ(tc->state(), c.turnsTC ? 45 : 10);
-      EXPECT_EQ(sub->state(), 0);
+      EXPECT_EQ(sub->state(), c.setsSub ? 0 : 7);
     }
     EXPECT_TRUE(pos->children().empty());
     EXPECT_EQ(tc->state(), 10);
