@@ -4,6 +4,7 @@
 // from byte 402 the layout depends on the machine type and, for mill records, on the kind, so
 // one offset may carry different fields in different records. Bytes no field describes are
 // stored and copied unchanged with the record.
+#include <bit>
 #include <cstdint>
 #include <string>
 #include <type_traits>
@@ -390,19 +391,27 @@ uint64_t LoadLE(const uint8_t* p, int width);
 void StoreLE(uint8_t* p, uint64_t v, int width);
 }  // namespace opinfo_detail
 
-// A little-endian value of T's width at p (float64 as its IEEE bits).
+// A little-endian value of T's width at p (float64 as its IEEE bits), p aligned or not. Read in
+// place: the post reads operation fields for every feature, and on a little-endian host this is
+// one load; only a big-endian host turns the bytes round.
 template <class T>
 T ReadLE(const uint8_t* p) {
-  static_assert(sizeof(T) <= 8);
-  const uint64_t raw = opinfo_detail::LoadLE(p, int(sizeof(T)));
-  if constexpr (std::is_floating_point_v<T>) {
-    static_assert(sizeof(T) == 8);
-    T v;
-    __builtin_memcpy(&v, &raw, 8);
-    return v;
-  } else {
-    return T(raw);
+  static_assert(std::is_arithmetic_v<T> && !std::is_same_v<T, bool>);
+  static_assert(sizeof(T) == 1 || sizeof(T) == 2 || sizeof(T) == 4 || sizeof(T) == 8);
+  static_assert(!std::is_floating_point_v<T> || sizeof(T) == 8);
+  using Raw = std::conditional_t<sizeof(T) == 1, uint8_t,
+                                 std::conditional_t<sizeof(T) == 2, uint16_t,
+                                                    std::conditional_t<sizeof(T) == 4, uint32_t, uint64_t>>>;
+  Raw raw;
+  __builtin_memcpy(&raw, p, sizeof raw);
+  if constexpr (std::endian::native == std::endian::big) {
+    if constexpr (sizeof(T) == 2) raw = __builtin_bswap16(raw);
+    if constexpr (sizeof(T) == 4) raw = __builtin_bswap32(raw);
+    if constexpr (sizeof(T) == 8) raw = __builtin_bswap64(raw);
   }
+  T v;
+  __builtin_memcpy(&v, &raw, sizeof v);
+  return v;
 }
 
 template <class T>

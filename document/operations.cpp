@@ -156,23 +156,10 @@ bool IsLatheUtility(int32_t s) {
          SlotInfoGet(s, OpInfoCommon::kKind) == 4;
 }
 
-// The value ReadLE gives, read in place: on a little-endian host a plain load. The entry and
-// the record fields the posting asks at every step go through here.
-template <class T>
-T LoadHere(const uint8_t* p) {
-  if constexpr (std::endian::native == std::endian::little && std::is_integral_v<T>) {
-    T v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-  } else {
-    return ReadLE<T>(p);
-  }
-}
-
 // A head or record field of the slot whose bytes start at p.
 template <class T>
 T FieldAt(const uint8_t* p, OpInfoField<T> headField) {
-  return LoadHere<T>(p + headField.offset);
+  return ReadLE<T>(p + headField.offset);
 }
 
 template <class T>
@@ -216,7 +203,7 @@ int32_t WPStockOutlineIndex(int32_t w) {
 uint16_t GetOpEntry(int16_t op) {
   const uint8_t* p = ListBytes();
   if (!p || op < 0 || op > kMaxOps) return 0;
-  return LoadHere<uint16_t>(p + 2 * op);
+  return ReadLE<uint16_t>(p + 2 * op);
 }
 
 void SetOpEntry(int16_t op, uint16_t entry) {

@@ -4,6 +4,8 @@
 #include "services/ticks.h"
 #include "services/usage_stats.h"
 
+#include <chrono>
+
 namespace {
 
 StopPollHooks gHooks;
@@ -71,6 +73,33 @@ bool CheckUserAbort(int16_t kind) {
     if (kind == 0 && gHooks.emptyPendingOpQueue) gHooks.emptyPendingOpQueue();
   }
   return stop;
+}
+
+namespace {
+StopPollClock gPaceClock = nullptr;
+bool gPaceLooked = false;
+uint64_t gPaceStamp = 0;
+
+uint64_t PaceNow() {
+  if (gPaceClock) return gPaceClock();
+  return uint64_t(std::chrono::duration_cast<std::chrono::microseconds>(
+                      std::chrono::steady_clock::now().time_since_epoch())
+                      .count());
+}
+}  // namespace
+
+bool CheckUserAbortPaced(int16_t kind) {
+  const uint64_t now = PaceNow();
+  if (gPaceLooked && now - gPaceStamp < kStopPollPaceMicros) return false;
+  gPaceLooked = true;
+  gPaceStamp = now;
+  return CheckUserAbort(kind);
+}
+
+void SetStopPollClock(StopPollClock clock) {
+  gPaceClock = clock;
+  gPaceLooked = false;
+  gPaceStamp = 0;
 }
 
 bool PollStopRequest() {

@@ -45,6 +45,17 @@ int32_t InterruptMode();
 // kind 3: any pending event;
 // other kinds: as 0, without emptying the queue.
 bool CheckUserAbort(int16_t kind);
+// CheckUserAbort(kind) for loops that poll many thousand times a second: the queue is looked
+// through only when at least kStopPollPaceMicros have passed on the steady clock since the last
+// look (the first call looks); a call in between answers false and takes nothing from the queue.
+// A stop asked for is seen by the first call after that pace, so within a few milliseconds of a
+// loop that polls steadily, while a poll that finds nothing costs a clock read.
+constexpr uint64_t kStopPollPaceMicros = 2000;
+bool CheckUserAbortPaced(int16_t kind);
+// The clock the paced polls read, in microseconds; null: the steady clock. Setting it (null
+// included) starts the pace anew: the next paced poll looks.
+using StopPollClock = uint64_t (*)();
+void SetStopPollClock(StopPollClock clock);
 // True when a long computation should poll for a stop now: interrupt mode is on and at least 20
 // ticks have passed since the last poll this answered true for; a true answer re-arms the
 // interval. Keeps polls (and their event-queue scans) to a few a second in tight loops.

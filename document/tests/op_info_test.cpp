@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <string>
+#include <type_traits>
 
 namespace {
 
@@ -47,6 +48,95 @@ TEST(OpInfo, LittleEndianLoadsOfEveryWidthAreTheSumOfTheirShiftedBytes) {
     EXPECT_EQ(opinfo_detail::LoadLE(bytes + 1, width), expected) << "width " << width;
   }
   EXPECT_EQ(ReadLE<int16_t>(bytes + 1), int16_t(uint16_t(bytes[1] | bytes[2] << 8)));
+}
+
+// The byte sum a little-endian field of `width` bytes at p stands for, high bit included.
+uint64_t ByteSum(const uint8_t* p, int width) {
+  uint64_t v = 0;
+  for (int i = 0; i < width; ++i) v += uint64_t(p[i]) << (8 * i);
+  return v;
+}
+
+// A field read at every misalignment of a word: the value of its bytes' sum, read as the type's
+// two's complement for signed types and as the IEEE bits for float64.
+template <class T>
+void ExpectReadsAtEveryOffset(const uint8_t* bytes) {
+  constexpr int w = int(sizeof(T));
+  for (int at = 0; at < 8; ++at) {
+    const uint64_t sum = ByteSum(bytes + at, w);
+    if constexpr (std::is_floating_point_v<T>) {
+      const T v = ReadLE<T>(bytes + at);
+      uint64_t bits;
+      std::memcpy(&bits, &v, 8);
+      EXPECT_EQ(bits, sum) << "float64 at " << at;
+    } else if constexpr (std::is_signed_v<T>) {
+      const bool negative = (sum >> (8 * w - 1)) & 1;
+      // The sum less 2^(8w) for a set top bit, formed without the shift by 64.
+      const int64_t expected = negative ? -int64_t(((~sum) & (~uint64_t(0) >> (64 - 8 * w))) + 1) : int64_t(sum);
+      EXPECT_EQ(int64_t(ReadLE<T>(bytes + at)), expected) << "signed width " << w << " at " << at;
+    } else {
+      EXPECT_EQ(uint64_t(ReadLE<T>(bytes + at)), sum) << "unsigned width " << w << " at " << at;
+    }
+  }
+}
+
+TEST(OpInfo, FieldReadsAtAnyAddressAreTheirBytesSum) {
+  // Two patterns: every byte's top bit set (negative signed values, a NaN-like double), and
+  // none set.
+  const uint8_t high[16] = {0xF1, 0x83, 0xA7, 0xFE, 0x9C, 0xD2, 0x80, 0xFF,
+                            0xB5, 0xC9, 0x8D, 0xE3, 0x91, 0xAF, 0xF7, 0x88};
+  const uint8_t low[16] = {0x01, 0x7F, 0x23, 0x45, 0x67, 0x09, 0x3F, 0x40,
+                           0x12, 0x34, 0x56, 0x78, 0x1A, 0x2B, 0x3C, 0x4D};
+  for (const uint8_t* bytes : {high, low}) {
+    ExpectReadsAtEveryOffset<uint8_t>(bytes);
+    ExpectReadsAtEveryOffset<int16_t>(bytes);
+    ExpectReadsAtEveryOffset<uint16_t>(bytes);
+    ExpectReadsAtEveryOffset<int32_t>(bytes);
+    ExpectReadsAtEveryOffset<int64_t>(bytes);
+    ExpectReadsAtEveryOffset<double>(bytes);
+  }
+}
+
+// What a write puts down at an odd address a read gives back, the bytes around it untouched.
+TEST(OpInfo, FieldWritesReadBackAtOddAddresses) {
+  uint8_t bytes[24];
+  auto fresh = [&] { std::memset(bytes, 0x5A, sizeof bytes); };
+  auto untouchedOutside = [&](int at, int width) {
+    for (int i = 0; i < int(sizeof bytes); ++i)
+      if (i < at || i >= at + width) EXPECT_EQ(bytes[i], 0x5A) << "byte " << i;
+  };
+  for (int at : {1, 3, 5, 7}) {
+    for (int16_t v : {int16_t(-1), int16_t(-32768), int16_t(0x1234)}) {
+      fresh();
+      WriteLE<int16_t>(bytes + at, v);
+      EXPECT_EQ(ReadLE<int16_t>(bytes + at), v);
+      untouchedOutside(at, 2);
+    }
+    for (int32_t v : {int32_t(-2), INT32_MIN, int32_t(0x7FEDCBA9)}) {
+      fresh();
+      WriteLE<int32_t>(bytes + at, v);
+      EXPECT_EQ(ReadLE<int32_t>(bytes + at), v);
+      EXPECT_EQ(bytes[at], uint8_t(uint32_t(v)));  // the low byte first
+      untouchedOutside(at, 4);
+    }
+    for (int64_t v : {int64_t(-3), INT64_MIN, int64_t(0x0123456789ABCDEF)}) {
+      fresh();
+      WriteLE<int64_t>(bytes + at, v);
+      EXPECT_EQ(ReadLE<int64_t>(bytes + at), v);
+      untouchedOutside(at, 8);
+    }
+    for (uint64_t bits : {uint64_t(0x8000000000000000), uint64_t(0x7FF8000000000123), uint64_t(0x3FF8000000000000)}) {
+      double v;
+      std::memcpy(&v, &bits, 8);
+      fresh();
+      WriteLE<double>(bytes + at, v);
+      const double back = ReadLE<double>(bytes + at);
+      uint64_t backBits;
+      std::memcpy(&backBits, &back, 8);
+      EXPECT_EQ(backBits, bits);
+      untouchedOutside(at, 8);
+    }
+  }
 }
 
 TEST(OpInfo, CustomNameKeepsAtMost255CharactersAndItsTerminator) {

@@ -5,11 +5,6 @@
 #include "pathdata/store/path_reader.h"
 #include "pathdata/store/stored_path.h"
 
-bool IsReplayMotion(int32_t type) {
-  return (type >= 0 && type <= 3) || type == 5 || type == 12 || (type >= 16 && type <= 19) ||
-         (type >= 32 && type <= 38) || type == 44;
-}
-
 bool IsParkFeature(const CFeature& f) {
   return f.type == kFeatInitAxisState || f.type == kFeatInitNodePos || f.is_marker(kMrkParkLoc);
 }

@@ -10,8 +10,12 @@ class CPathReader;
 
 inline constexpr const char* kMrkReparentEvt = "MRK.MachSim.ReparentEvt";
 
-// Motion elements: types 0 to 3, 5, 12, 16 to 19, 32 to 38 and 44.
-bool IsReplayMotion(int32_t type);
+// Motion elements: types 0 to 3, 5, 12, 16 to 19, 32 to 38 and 44. Asked several times at every
+// step of the replay, so answered in place by one bit of a mask.
+inline bool IsReplayMotion(int32_t type) {
+  constexpr uint64_t kMotion = 0xFull | (1ull << 5) | (1ull << 12) | (0xFull << 16) | (0x7Full << 32) | (1ull << 44);
+  return type >= 0 && type < 64 && ((kMotion >> type) & 1) != 0;
+}
 // Park elements: INIT AXIS STATE, INIT NODE POS and the "MRK.PI.ParkLoc" marker.
 bool IsParkFeature(const CFeature& f);
 

@@ -164,25 +164,37 @@ TPt3d FlowTarget(FlowInfo& f) {
   return p;
 }
 
+namespace {
+// Asked for the same work piece at every step. The part datum found below it stays the one found
+// while no tree's shape has changed (nodes made or gone, links, ids): the last answer is kept
+// with the shape count it was found at. A node made at the freed place of another moves the
+// count, so the work piece's address with the count names it.
+struct KeptFrame {
+  const Node* workpiece = nullptr;
+  uint64_t shape = 0;
+  std::weak_ptr<Node> part;
+  Node* raw = nullptr;  // part's node while it lives
+};
+thread_local KeptFrame gKeptFrame;
+
+// The kept part datum of a work-piece node, alive; null when none is kept for it.
+Node* KeptFrameOf(const Node* workpiece) {
+  const KeptFrame& k = gKeptFrame;
+  if (k.workpiece != workpiece || k.shape != MachTree::ShapeEditCount() || k.part.expired()) return nullptr;
+  return k.raw;
+}
+}  // namespace
+
 NodePtr FrameNodeFor(const NodePtr& node) {
   if (!node || node->id().type != NodeID::WorkPiece) return node;
-  // Asked for the same work piece at every step. The part datum found below it stays the one
-  // found while no tree's shape has changed (nodes made or gone, links, ids): the last answer is
-  // kept with the shape count it was found at. A node made at the freed place of another moves
-  // the count, so the work piece's address with the count names it.
-  struct Kept {
-    const Node* workpiece = nullptr;
-    uint64_t shape = 0;
-    std::weak_ptr<Node> part;
-  };
-  thread_local Kept kept;
+  KeptFrame& kept = gKeptFrame;
   const uint64_t shape = MachTree::ShapeEditCount();
   if (kept.workpiece == node.get() && kept.shape == shape) {
     if (NodePtr part = kept.part.lock()) return part;
   }
   NodePtr part = MachTree::FindNodeByID(NodeID{NodeID::Part, node->id().val.a, 0}, node, MachTree::Down);
   if (!part) return node;
-  kept = Kept{node.get(), shape, part};
+  kept = KeptFrame{node.get(), shape, part, part.get()};
   return part;
 }
 
@@ -323,11 +335,12 @@ void PositionFlow(ProgItr::impl& d, int32_t n) {
   if (!xyzabc && turns && f.CurInterp.rotary[0].node) f.CurInterp.rotary[0].node->set_state(0);
   // The whole solver context (a copy of the set with it) only for the rotary posing of polar and
   // wrapped features; the linear posing below needs its two frames alone.
-  NodePtr tool, workpiece;
+  NodePtr tool, workpiece;  // the rotary context's
   const int32_t mask = FlowAxisMask(f);
   const int16_t cs = FlowFeatureCS(f);
   const bool toolAxisKind = !xyzabc && IsToolAxisKind(f.StepFeat.type);
-  if (!xyzabc && !toolAxisKind && (f.FeatPolar || f.FeatWrapped)) {
+  const bool rotaryContext = !xyzabc && !toolAxisKind && (f.FeatPolar || f.FeatWrapped);
+  if (rotaryContext) {
     InterpNodes ctx = MakeRotaryContext(d, f);
     if (f.FeatPolar)
       SetRotaryForFeatureInCS(ctx, f.PosBranch, f.StepFeat, 1.0, cs, 0.0);
@@ -335,10 +348,9 @@ void PositionFlow(ProgItr::impl& d, int32_t n) {
       SetWrapRotary(f.CurWP, ctx, f.StepFeat, 1.0, cs, f.WrapDepth, 0.0);
     tool = ctx.tool;
     workpiece = ctx.workpiece;
-  } else {
-    RotaryContextEnds(d, f, tool, workpiece);
+  } else if (xyzabc) {
     // The tool-axis solve of tool-axis features comes with the rotary solver's feature pass.
-    if (xyzabc) SetInterpSetRotVals(f.CurInterp, mask, f.StepFeat.abc_at(1.0));
+    SetInterpSetRotVals(f.CurInterp, mask, f.StepFeat.abc_at(1.0));
   }
   int32_t kinds = 0;
   if (xyzabc)
@@ -346,7 +358,27 @@ void PositionFlow(ProgItr::impl& d, int32_t n) {
   else if (f.FeatState == 0 && f.CurOp.id.op > 0 && GetOpMachineType(f.CurOp.id.op) == 1 &&
            GetOpTool(f.CurOp.id.op) > 0 && OpHasToolpath(f.CurOp.id.op))
     kinds = 1;
-  if (tool && workpiece) PositionInterpLinearAxes(tool, workpiece, f.CurInterp, kinds, mask, FlowTarget(f));
+  if (rotaryContext) {
+    if (tool && workpiece) PositionInterpLinearAxes(tool, workpiece, f.CurInterp, kinds, mask, FlowTarget(f));
+    return;
+  }
+  // The linear posing of every other step reads the group's tool and the work piece's part datum
+  // where they are held, and takes the sums of the shifts when the frames only shift (as
+  // PositionInterpLinearAxes would first); only the products take the nodes themselves.
+  const NodePtr* toolHeld = f.CurTG >= 1 && f.CurTG <= int32_t(d.TGStates.size()) ? &d.TGStates[size_t(f.CurTG - 1)].Tool : nullptr;
+  const NodePtr* wpHeld = f.CurWP >= 1 && f.CurWP <= int32_t(d.WPStates.size()) ? &d.WPStates[size_t(f.CurWP - 1)].Node : nullptr;
+  if (!toolHeld || !*toolHeld || !wpHeld || !*wpHeld) return;
+  const Node& wpNode = **wpHeld;
+  const Node* frame = wpNode.id().type != NodeID::WorkPiece ? &wpNode : KeptFrameOf(&wpNode);
+  NodePtr frameHeld;
+  if (!frame) {
+    frameHeld = FrameNodeFor(*wpHeld);
+    frame = frameHeld.get();
+  }
+  const TPt3d p = FlowTarget(f);
+  if (PositionInterpLinearAxesByShifts(**toolHeld, *frame, f.CurInterp, kinds, mask, p)) return;
+  if (!frameHeld) frameHeld = FrameNodeFor(*wpHeld);
+  PositionInterpLinearAxesByMatrices(*toolHeld, frameHeld, f.CurInterp, kinds, mask, p);
 }
 
 int32_t SoleDriver(const ProgItr::impl& d) {

@@ -107,7 +107,9 @@ void NumberReleasedSyncs(ProgItr& itr, int32_t& counter) {
   }
 }
 
-bool UserBreak() { return gHooks.userBreak ? gHooks.userBreak() : CheckUserAbort(0); }
+// The pass runs thousands of steps a second: the paced stop check looks at the queue only every
+// few milliseconds, so that a step costs no look through it.
+bool UserBreak() { return gHooks.userBreak ? gHooks.userBreak() : CheckUserAbortPaced(0); }
 
 std::vector<double> HeadRotValues(ProgItr& itr) {
   std::vector<double> out;

@@ -90,7 +90,7 @@ struct PostResetModeHooks {
 void SetPostResetModeHooks(const PostResetModeHooks& hooks);
 
 // What the run shows and polls: the progress display and the user's stop request. Without a
-// hook nothing is shown and the run polls the program's stop check.
+// hook nothing is shown and the run polls the program's paced stop check (CheckUserAbortPaced).
 struct PostItrDataHooks {
   void (*startProgress)(const char* text, double value) = nullptr;
   void (*setProgress)(double value) = nullptr;

@@ -1,6 +1,8 @@
 // Mounting, loading and selecting tools in the machine tree.
 #include "machine/tree/tree_tools.h"
 
+#include <typeinfo>
+
 #include "document/op_services.h"
 #include "geometry/machine_cs.h"
 #include "machine/def/mach_queries.h"
@@ -19,8 +21,16 @@ using MachTree::NodePtr;
 
 namespace {
 
-MachTree::TGNode* AsTG(const NodePtr& g) { return dynamic_cast<MachTree::TGNode*>(g.get()); }
-MachTree::ToolPosNode* AsPos(const NodePtr& p) { return dynamic_cast<MachTree::ToolPosNode*>(p.get()); }
+// The posting mounts a tool for every block it writes, and the nodes it asks about are of these
+// classes themselves: their exact class is answered by the type alone, any other class by the
+// cast, so the answer is the cast's for every node.
+template <class T>
+T* As(MachTree::Node* n) {
+  if (n && typeid(*n) == typeid(T)) return static_cast<T*>(n);
+  return dynamic_cast<T*>(n);
+}
+MachTree::TGNode* AsTG(const NodePtr& g) { return As<MachTree::TGNode>(g.get()); }
+MachTree::ToolPosNode* AsPos(const NodePtr& p) { return As<MachTree::ToolPosNode>(p.get()); }
 
 // A tool that exists with a tool object, whose turret group exists in the machine, and that is
 // not a lathe tool outside a lathe part.
@@ -207,9 +217,10 @@ void TempLoadedTool::load(const NodePtr& g, int32_t n) {
   tool = FindToolNode(P, n);
   created = !tool;
   if (created) tool = MountTool(n, P);
-  const auto* tg = dynamic_cast<const TGNode*>(g.get());
-  const auto* pos = dynamic_cast<const ToolPosNode*>(P.get());
-  if (tg && !tg->tc_axis.empty()) {
+  const auto* tg = AsTG(g);
+  const auto* pos = AsPos(P);
+  // A node at the position's id that is no tool position has no tool-change value to turn to.
+  if (tg && pos && !tg->tc_axis.empty()) {
     tc_axis = FindNodeByName(tg->tc_axis, P, Up);
     if (AxisNode* a = AsAxis(tc_axis.get())) {
       saved_tc = a->state();
@@ -232,10 +243,15 @@ void TempLoadedTool::release() {
     }
     tool.reset();
   }
-  if (AxisNode* a = AsAxis(tc_axis.get())) a->set_state(saved_tc);
-  tc_axis.reset();
-  if (AxisNode* a = AsAxis(subpos_axis.get())) a->set_state(saved_sub);
-  subpos_axis.reset();
+  // Most groups have neither axis: nothing to ask then.
+  if (tc_axis) {
+    if (AxisNode* a = AsAxis(tc_axis.get())) a->set_state(saved_tc);
+    tc_axis.reset();
+  }
+  if (subpos_axis) {
+    if (AxisNode* a = AsAxis(subpos_axis.get())) a->set_state(saved_sub);
+    subpos_axis.reset();
+  }
 }
 
 }  // namespace MachTree

@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -101,6 +103,7 @@ class StopPolls : public svctest::ServiceTest {
     QDShutdown();  // the event manager's screen, made on first use
     SetStopPollHooks({});
     SetTickSource(nullptr);
+    SetStopPollClock(nullptr);
     SetUsageStatsHooks({});
     ResetUsageStatistics();
     ServiceTest::TearDown();
@@ -255,6 +258,63 @@ TEST_F(StopPolls, Kind1IgnoresMarkedClicksAndScriptEvents) {
   EXPECT_FALSE(CheckUserAbort(1));
   Queue({Key('a')});
   EXPECT_TRUE(CheckUserAbort(1));
+}
+
+uint64_t gMicros = 0;
+uint64_t FakeMicros() { return gMicros; }
+
+// A paced poll looks through the queue at its first call and then only once the pace has passed
+// since its last look; in between it answers false and leaves the queue as it is, so a stop
+// asked for meanwhile is seen by the first call after the pace.
+TEST_F(StopPolls, APacedPollLooksOnlyOnceThePaceHasPassedSinceItsLastLook) {
+  SetStopPollClock(FakeMicros);
+  gMicros = 5000;
+  struct Step {
+    uint64_t advance;
+    bool escapeQueued;
+    int16_t kind;
+    bool stops;
+    size_t left;  // events left in the queue
+  } steps[] = {
+      {0, true, 0, true, 0},                          // the first call looks
+      {kStopPollPaceMicros - 1, true, 0, false, 1},   // too soon: the key stays queued
+      {1, true, 0, true, 0},                          // the pace has passed since the look
+      {kStopPollPaceMicros, false, 0, false, 0},      // looked, nothing there
+      {500, true, 0, false, 1},                       // too soon after that empty look
+      {kStopPollPaceMicros - 500, true, 0, true, 0},  // the pace counts from the empty look
+      {kStopPollPaceMicros * 10, true, 2, false, 1},  // kind 2 looks and never stops
+      {kStopPollPaceMicros, false, 3, true, 1},       // kind 3: any event, taken from no queue
+      {1, false, 3, false, 1},
+  };
+  int i = 0;
+  for (const Step& st : steps) {
+    SCOPED_TRACE(::testing::Message() << "step " << i++);
+    gMicros += st.advance;
+    if (st.escapeQueued) {
+      Queue({Key(0x1B)});
+    } else if (st.kind == 3) {
+      Queue({Other()});
+    } else {
+      Queue({});
+    }
+    EXPECT_EQ(CheckUserAbortPaced(st.kind), st.stops);
+    EXPECT_EQ(Drain().size(), st.left);
+  }
+  // Setting the clock starts the pace anew: the next call looks at once.
+  SetStopPollClock(FakeMicros);
+  Queue({Key(0x1B)});
+  EXPECT_TRUE(CheckUserAbortPaced(0));
+}
+
+// On the steady clock a stop is seen once the pace has passed since the last look.
+TEST_F(StopPolls, OnTheSteadyClockAPacedPollSeesAStopOnceThePaceHasPassed) {
+  SetStopPollClock(nullptr);
+  Queue({});
+  EXPECT_FALSE(CheckUserAbortPaced(0));  // the first look
+  Queue({Key(0x1B)});
+  std::this_thread::sleep_for(std::chrono::microseconds(kStopPollPaceMicros + 1000));
+  EXPECT_TRUE(CheckUserAbortPaced(0));
+  EXPECT_TRUE(Drain().empty());
 }
 
 TEST_F(StopPolls, Kind2NeverStops) {

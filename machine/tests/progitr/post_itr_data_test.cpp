@@ -4,7 +4,10 @@
 
 #include "machine/progitr/flow_itr.h"
 #include "machine/tests/progitr/replay_test_support.h"
+#include "platform/events.h"
+#include "platform/quickdraw.h"
 #include "services/run_mode.h"
+#include "services/user_abort.h"
 
 using namespace replaytest;
 
@@ -82,6 +85,42 @@ TEST_F(PostItrData, AUserBreakEndsTheRunWithEmptyTables) {
   EXPECT_EQ(gPolls, 2);
   EXPECT_FALSE(GetPostOpSpin(OpInstID{1, 1}, 0, nullptr, nullptr, nullptr, nullptr));
   EXPECT_EQ(GetPostOpCS(OpInstID{1, 1}), 1);
+}
+
+// Without a hook the run polls the paced stop check every 20 steps: a stop key asked for after
+// a look that found none is seen at the first poll once the pace has passed since that look.
+// The clock here moves half the pace a poll, and the key comes at the second poll.
+int gClockCalls = 0;
+uint64_t HalfPacePerPoll() {
+  ++gClockCalls;
+  if (gClockCalls == 2) PostEventRecord(EventRecord{keyDown, intptr_t(0x1B) | (0x35 << 8), 1, ::Point{0, 0}, 0});
+  return uint64_t(gClockCalls - 1) * (kStopPollPaceMicros / 2);
+}
+
+TEST_F(PostItrData, WithoutAHookAStopKeyIsSeenOnceThePaceHasPassed) {
+  std::vector<CFeature> zigzag;
+  for (int i = 0; i < 80; ++i) zigzag.push_back(Move(kFeatLine, {double(i), 0, -0.1}, {double(i + 1), 0, -0.1}));
+  OpWithPath(3, Contour(1, 0), 1, zigzag);
+  KillExpOps();
+  CreateExpOps();
+  FlushEvents(everyEvent, 0);
+  gClockCalls = 0;
+  SetStopPollClock(HalfPacePerPoll);
+  const bool done = InitPostItrData();
+  SetStopPollClock(nullptr);
+  // Poll 1 looks and finds nothing, poll 2 comes too soon for the key, poll 3 sees it.
+  EXPECT_FALSE(done);
+  EXPECT_EQ(gClockCalls, 3);
+  EventRecord left{};
+  EXPECT_FALSE(EventAvail(everyEvent, &left));  // the stop flushed the queue
+  EXPECT_FALSE(GetPostOpSpin(OpInstID{1, 1}, 0, nullptr, nullptr, nullptr, nullptr));
+  // With no key at all the same run goes to its end.
+  gClockCalls = 10;
+  SetStopPollClock(HalfPacePerPoll);
+  EXPECT_TRUE(InitPostItrData());
+  SetStopPollClock(nullptr);
+  FlushEvents(everyEvent, 0);
+  QDShutdown();  // the event manager's screen, made by the first look
 }
 
 TEST(FlowPositions, Order) {

@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <memory_resource>
+#include <set>
 #include <vector>
 
 #include "geometry/coord_systems.h"
@@ -584,6 +585,14 @@ MachTree::NodePtr Datum(const char* name, const NodeID& id) {
 }
 
 }  // namespace
+
+// The motion elements of the replay are exactly these types; every other number, negative and
+// past the mask's width included, is none.
+TEST(ReplayMotion, TheMotionTypesAreExactlyTheListedOnes) {
+  const std::set<int32_t> motion = {0, 1, 2, 3, 5, 12, 16, 17, 18, 19, 32, 33, 34, 35, 36, 37, 38, 44};
+  for (int32_t t = -70; t <= 140; ++t) EXPECT_EQ(IsReplayMotion(t), motion.count(t) == 1) << t;
+  for (int32_t t : {INT32_MIN, INT32_MIN + 44, INT32_MAX, 64 + 0, 64 + 44, 128 + 5}) EXPECT_FALSE(IsReplayMotion(t)) << t;
+}
 
 TEST(ReplayFrames, TheFrameOfAWorkPieceFollowsEveryChangeOfTheTree) {
   // Asked at every step, the answer is kept between asks: after each change the frame must be

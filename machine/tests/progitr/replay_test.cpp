@@ -607,6 +607,123 @@ TEST_F(Replay, AStepWithOneDriverIsPosedAsTheWalkOverTheClaimsPosesIt) {
   }
 }
 
+namespace {
+
+// The first node of the id below start in pre-order: the look-up with nothing kept.
+MachTree::NodePtr FirstNodeBelow(const MachTree::NodePtr& start, const MachTree::NodeID& id) {
+  if (start->id() == id) return start;
+  for (const MachTree::NodePtr& c : start->children())
+    if (MachTree::NodePtr n = FirstNodeBelow(c, id)) return n;
+  return nullptr;
+}
+
+// The frame a flow is posed against, found afresh: the part datum of the work piece's number
+// first met below it, or the work piece itself.
+MachTree::NodePtr FreshFrameOf(const MachTree::NodePtr& wp) {
+  MachTree::NodePtr part = FirstNodeBelow(wp, MachTree::NodeID{MachTree::NodeID::Part, wp->id().val.a, 0});
+  return part ? part : wp;
+}
+
+MachTree::NodePtr ShiftedDatum(const char* name, const MachTree::NodeID& id, const TPt3d& by) {
+  trMatrix m;
+  m.m[0][3] = by.x;
+  m.m[1][3] = by.y;
+  m.m[2][3] = by.z;
+  ClassifyMatrix(m);
+  return std::make_shared<MachTree::DatumNode>(name, "", id, m);
+}
+
+}  // namespace
+
+// A flow that drives alone is posed against the part datum its work piece had at the last step
+// while the tree keeps its shape; after any change of the tree it must be posed as the general
+// posing poses it against the frame a fresh look-up finds. Each case is posed twice (the second
+// time with what the first kept), and the tool must then stand at the flow's target in that
+// frame by the matrix products.
+TEST_F(Replay, AFlowIsPosedAgainstTheFrameAFreshLookUpFindsAfterEveryChangeOfTheTree) {
+  using MachTree::NodeID;
+  const NodeID fixtureID{NodeID::Custom, 7101, 0}, turnID{NodeID::Custom, 7102, 0};
+  const std::vector<std::pair<const char*, std::function<void(ProgItr::impl&)>>> cases = {
+      {"nothing", [](ProgItr::impl&) {}},
+      {"the part datum hung below a shifted fixture", [&](ProgItr::impl& d) {
+         const MachTree::NodePtr wp = d.WPStates[0].Node;
+         const MachTree::NodePtr part = FreshFrameOf(wp);
+         MachTree::DetachNode(part);
+         const MachTree::NodePtr fixture = ShiftedDatum("fixture", fixtureID, {0.5, 0.25, -0.125});
+         MachTree::AddChild(wp, fixture);
+         MachTree::AddChild(fixture, part);
+       }},
+      {"a shifted datum of the same id met first", [&](ProgItr::impl& d) {
+         const MachTree::NodePtr wp = d.WPStates[0].Node;
+         const MachTree::NodePtr part = FreshFrameOf(wp);
+         MachTree::DetachNode(part);
+         MachTree::AddChild(wp, ShiftedDatum("part again", part->id(), {-0.75, 0.5, 0.25}));
+         MachTree::AddChild(wp, part);
+       }},
+      {"the work piece renumbered", [](ProgItr::impl& d) {
+         d.WPStates[0].Node->set_id(NodeID{NodeID::WorkPiece, 77, 0});
+       }},
+      {"a turning frame above the part datum", [&](ProgItr::impl& d) {
+         const MachTree::NodePtr wp = d.WPStates[0].Node;
+         const MachTree::NodePtr part = FreshFrameOf(wp);
+         MachTree::DetachNode(part);
+         trMatrix quarter;  // a quarter turn about z, and a shift
+         quarter.m[0][0] = 0;
+         quarter.m[0][1] = -1;
+         quarter.m[1][0] = 1;
+         quarter.m[1][1] = 0;
+         quarter.m[0][3] = 0.5;
+         ClassifyMatrix(quarter);
+         const MachTree::NodePtr turn = std::make_shared<MachTree::DatumNode>("turn", "", turnID, quarter);
+         MachTree::AddChild(wp, turn);
+         MachTree::AddChild(turn, part);
+       }},
+  };
+  OpWithPath(1, Contour(1, 0), 1,
+             {Move(kFeatRapid, {0, 0, 1}, {1, 1, 1}), Move(kFeatLine, {1, 1, 1}, {1, 1, -0.1}),
+              Move(kFeatLine, {1, 1, -0.1}, {3, 1, -0.1})});
+  for (const auto& [what, change] : cases) {
+    SCOPED_TRACE(what);
+    ProgItr itr;
+    itr.Reset(ProgItrSettings{});
+    ASSERT_TRUE(StepIntoBodies(itr, {1}));  // the steps keep the work piece's frame
+    ProgItr::impl& d = itr.get_impl();
+    ASSERT_EQ(d.Flows[0].CurWP, 1);
+    change(d);
+    for (int pose = 0; pose < 2; ++pose) {
+      SCOPED_TRACE(pose);
+      for (auto& [name, node] : d.AxisNodes)
+        if (node) node->set_state(node->state() * 0.5 + 3.25);
+      std::unique_ptr<ProgItr> copy(CloneProgItr(itr));
+      ProgItr::impl& general = copy->get_impl();
+      ASSERT_EQ(PosMachine::SoleDriver(d), 1);
+      ASSERT_TRUE(PosMachine::PositionSoleDriver(d));
+      // The general posing of a mill line: no hold, no axis skipped.
+      FlowInfo& g = general.Flows[0];
+      const MachTree::NodePtr tool = general.TGStates[size_t(g.CurTG - 1)].Tool;
+      // The copy's counterpart of the work piece the flow holds (a copy links its states by their
+      // numbers, which a renumbered node no longer carries).
+      const MachTree::NodePtr wpCopy = FirstNodeBelow(general.Tree, d.WPStates[0].Node->id());
+      ASSERT_TRUE(wpCopy);
+      const MachTree::NodePtr frame = FreshFrameOf(wpCopy);
+      ASSERT_TRUE(tool && frame);
+      PositionInterpLinearAxes(tool, frame, g.CurInterp, 0, 0, FlowTarget(g));
+      const MachTree::NamedAxisVals posed = AxisValsOf(d.Tree), expected = AxisValsOf(general.Tree);
+      ASSERT_EQ(posed.size(), expected.size());
+      for (size_t i = 0; i < posed.size(); ++i) EXPECT_EQ(posed[i].value, expected[i].value) << posed[i].name;
+      // The tool at the target in the frame: inverse(frame) x tool.
+      const MachTree::NodePtr posedTool = d.TGStates[size_t(d.Flows[0].CurTG - 1)].Tool;
+      trMatrix m = FreshFrameOf(d.WPStates[0].Node)->matrix();
+      InvertMatrix(m);
+      ConcatMatrices(m, posedTool->matrix());
+      const TPt3d target = FlowTarget(d.Flows[0]);
+      EXPECT_NEAR(m.m[0][3], target.x, 1e-9);
+      EXPECT_NEAR(m.m[1][3], target.y, 1e-9);
+      EXPECT_NEAR(m.m[2][3], target.z, 1e-9);
+    }
+  }
+}
+
 TEST_F(MillTurnReplay, AStepOfTwoFlowsIsPosedAsTheWalkOverTheClaimsPosesIt) {
   const std::vector<DriverCase> cases = {
       {"both flows moving", [](ProgItr::impl&) {}, 0},

@@ -366,6 +366,71 @@ TEST(TreeTools, TempLoadedToolPutsEverythingBack) {
   EXPECT_EQ(axis->state(), 10);
 }
 
+// Classes of the tree's own node kinds, as a client may derive them: a mount reads their fields
+// as those of the kinds they derive from.
+struct DerivedTGNode : MachTree::TGNode {
+  using TGNode::TGNode;
+};
+struct DerivedToolPosNode : MachTree::ToolPosNode {
+  using ToolPosNode::ToolPosNode;
+};
+
+// A mount sets the group's tool-change axis to the position's value and the position's
+// sub-position axis, and puts both back, whatever class of group and position node carries them;
+// a group node that is no turret group has no tool-change axis to set.
+TEST(TreeTools, AMountReadsTheGroupAndPositionOfAnyDerivedClass) {
+  enum GroupKind { kTG, kDerivedTG, kPlainDatum };
+  enum PosKind { kPos, kDerivedPos, kPlainPosDatum };
+  struct Case {
+    GroupKind group;
+    PosKind pos;
+    bool turnsTC, setsSub;
+  } cases[] = {
+      {kTG, kPos, true, true},           {kTG, kDerivedPos, true, true},
+      {kDerivedTG, kPos, true, true},    {kDerivedTG, kDerivedPos, true, true},
+      {kPlainDatum, kPos, false, true},  {kPlainDatum, kDerivedPos, false, true},
+      // A datum at the position's id is no tool position: it has neither value to set.
+      {kTG, kPlainPosDatum, false, false}, {kDerivedTG, kPlainPosDatum, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "group " << int(c.group) << " position " << int(c.pos));
+    trMatrix id;
+    GetIdentityMatrix(id);
+    NodePtr g;
+    if (c.group == kTG) g = std::make_shared<MachTree::TGNode>("TG", "", 1, id, 0, true, "T");
+    if (c.group == kDerivedTG) g = std::make_shared<DerivedTGNode>("TG", "", 1, id, 0, true, "T");
+    if (c.group == kPlainDatum) g = std::make_shared<MachTree::DatumNode>("TG", "", NodeID{NodeID::TurretGroup, 1, 0}, id);
+    auto tc = std::make_shared<MachTree::RotaryAxisNode>("T", "", NodeID{NodeID::Axis, 0, 0});
+    MachTree::AddChild(g, tc);
+    auto sub = std::make_shared<MachTree::LinearAxisNode>("S", "", NodeID{NodeID::Axis, 1, 0});
+    MachTree::AddChild(tc, sub);
+    // Without a tool list every tool sits at position 0 with sub-position 0.
+    NodePtr pos;
+    if (c.pos == kPlainPosDatum) {
+      pos = std::make_shared<MachTree::DatumNode>("P", "", NodeID{NodeID::ToolPos, 1, 0}, id);
+    } else {
+      std::shared_ptr<MachTree::ToolPosNode> p = c.pos == kDerivedPos ? std::make_shared<DerivedToolPosNode>(1, 0, id)
+                                                                      : std::make_shared<MachTree::ToolPosNode>(1, 0, id);
+      p->tc_value = 45;
+      p->sub_pos_axis = "S";
+      pos = p;
+    }
+    MachTree::AddChild(sub, pos);
+    tc->set_state(10);
+    sub->set_state(7);
+    {
+      MachTree::TempLoadedTool t;
+      t.load(g, 5);
+      ASSERT_TRUE(t.tool_node());
+      EXPECT_EQ(tc->state(), c.turnsTC ? 45 : 10);
+      EXPECT_EQ(sub->state(), c.setsSub ? 0 : 7);
+    }
+    EXPECT_TRUE(pos->children().empty());
+    EXPECT_EQ(tc->state(), 10);
+    EXPECT_EQ(sub->state(), 7);
+  }
+}
+
 TEST_F(MachTreeBuild, FlowAxisSetsLimitTheInterpolationSet) {
   Load("millturn_2flow.mtk");
   NodePtr root = MakeMachTree(the_machine_def, true, false, false);
