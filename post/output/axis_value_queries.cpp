@@ -400,9 +400,27 @@ bool SolveLinearAxes(const Measure& measure, const TPt3d& target, const TPt3d* m
 
 namespace {
 
+// The columns last worked out, with what they were worked out from: the frames and axes asked,
+// the shape count (which holds the chains above both frames as they were), and each axis of those
+// chains as the columns read it (a linear one by whether it stands at zero, any other by its
+// value) with its direction.
 struct KeptJacobian {
+  struct ChainAxis {
+    const MachTree::AxisNode* axis = nullptr;
+    MachTree::Node::FrameKind kind = MachTree::Node::FrameKind::OtherAxis;
+    uint64_t value = 0;  // the bits of a turning axis's value; 1 or 0 for a linear one at zero or not
+    TPt3d direction{0, 0, 0};
+  };
+  static constexpr size_t kAxes = 64;  // both chains at their deepest
+
   bool valid = false;
-  MachTree::TurnKey key;
+  uint64_t shape = 0;
+  const MachTree::Node* ref = nullptr;
+  const MachTree::Node* origin = nullptr;
+  size_t n = 0;
+  MachTree::AxisNode* axes[3] = {};
+  ChainAxis chain[kAxes];
+  size_t chainAxes = 0;
   double J[3][3] = {};
 };
 
@@ -415,6 +433,61 @@ bool AllFiniteMatrix(const trMatrix& m) {
   for (const auto& row : m.m)
     for (double v : row)
       if (!std::isfinite(v)) return false;
+  return true;
+}
+
+using FrameKind = MachTree::Node::FrameKind;
+
+// An axis value the columns can be kept at: one so large that a placement might overflow keeps
+// nothing.
+bool KeepableValue(double v) { return std::isfinite(v) && std::fabs(v) <= 1e100; }
+
+uint64_t ChainWord(FrameKind kind, double v) {
+  return kind == FrameKind::LinearAxis ? (v == 0 ? 1 : 0) : std::bit_cast<uint64_t>(v);
+}
+
+bool SameDirection(const TPt3d& a, const TPt3d& b) {
+  return std::bit_cast<uint64_t>(a.x) == std::bit_cast<uint64_t>(b.x) &&
+         std::bit_cast<uint64_t>(a.y) == std::bit_cast<uint64_t>(b.y) &&
+         std::bit_cast<uint64_t>(a.z) == std::bit_cast<uint64_t>(b.z);
+}
+
+TPt3d DirectionOf(const MachTree::AxisNode& a, FrameKind kind) {
+  if (kind == FrameKind::LinearAxis) return static_cast<const MachTree::LinearAxisNode&>(a).direction;
+  if (kind == FrameKind::RotaryAxis) return static_cast<const MachTree::RotaryAxisNode&>(a).direction;
+  return {0, 0, 1};
+}
+
+// Whether the kept columns were worked out from what the tree asked now stands at. While the
+// shape count stands no link was made or broken, so the chains above both frames are the ones
+// listed; each of their axes is read again.
+bool KeptColumnsHold(const KeptJacobian& kept, const MachTree::Node& ref, const MachTree::Node& origin,
+                     MachTree::AxisNode* const* axes, size_t n) {
+  if (!kept.valid || kept.shape != MachTree::ShapeEditCount() || kept.ref != &ref || kept.origin != &origin ||
+      kept.n != n)
+    return false;
+  for (size_t j = 0; j < n; ++j)
+    if (kept.axes[j] != axes[j]) return false;
+  for (size_t i = 0; i < kept.chainAxes; ++i) {
+    const KeptJacobian::ChainAxis& c = kept.chain[i];
+    const double v = c.axis->state();
+    if (!KeepableValue(v) || ChainWord(c.kind, v) != c.value || !SameDirection(DirectionOf(*c.axis, c.kind), c.direction))
+      return false;
+  }
+  return true;
+}
+
+// Lists the axes of a chain as KeptColumnsHold reads them again; false when one stands at a value
+// nothing may be kept at or the list is full.
+bool ListChainAxes(KeptJacobian& kept, const MachTree::Node* const* up, size_t count) {
+  for (size_t i = 0; i < count; ++i) {
+    const FrameKind kind = up[i]->frame_kind();
+    if (kind < FrameKind::OtherAxis) continue;
+    const auto* a = static_cast<const MachTree::AxisNode*>(up[i]);
+    const double v = a->state();
+    if (!KeepableValue(v) || kept.chainAxes == KeptJacobian::kAxes) return false;
+    kept.chain[kept.chainAxes++] = KeptJacobian::ChainAxis{a, kind, ChainWord(kind, v), DirectionOf(*a, kind)};
+  }
   return true;
 }
 
@@ -438,26 +511,25 @@ bool LinearAxisJacobian(const MachTree::Node& ref, const MachTree::Node& origin,
     }
     return true;
   };
-  if (!chain(ref, refUp, nRef) || !chain(origin, originUp, nOrigin)) return false;
-  for (size_t j = 0; j < n; ++j)
-    if (axes[j]->axis_type() != MachTree::AxisNode::Linear) return false;
   // The columns are read from the turning parts of the frames alone, and those do not follow
   // the linear axes: a linear axis adds a translation, or nothing while it stands at zero. So
   // the columns found last still hold while the tree's shape, the frames, the axes and their
   // directions, every other axis of both chains and which linear axes of them stand at zero are
   // as they were. The linear axes move at every block and the rest seldom does, so the solve of
-  // each block finds them here instead of placing every frame of both chains again.
-  MachTree::TurnKey key;
-  key.AddNode(&ref);
-  key.AddNode(&origin);
-  key.AddWord(uint64_t(n));
-  for (size_t j = 0; j < n; ++j) key.AddNode(axes[j]);
-  const bool keyed = key.AddChain(refUp, nRef) && key.AddChain(originUp, nOrigin);
+  // each block finds them here instead of placing every frame of both chains again; the axes
+  // asked were found linear when they were kept.
   KeptJacobian& kept = KeptJacobianColumns();
-  if (keyed && kept.valid && kept.key == key) {
+  if (KeptColumnsHold(kept, ref, origin, axes, n)) {
     std::memcpy(J, kept.J, sizeof kept.J);
     return true;
   }
+  if (!chain(ref, refUp, nRef) || !chain(origin, originUp, nOrigin)) return false;
+  for (size_t j = 0; j < n; ++j)
+    if (axes[j]->axis_type() != MachTree::AxisNode::Linear) return false;
+  kept.valid = false;
+  kept.chainAxes = 0;
+  const uint64_t shape = MachTree::ShapeEditCount();
+  const bool keyed = n <= 3 && ListChainAxes(kept, refUp, nRef) && ListChainAxes(kept, originUp, nOrigin);
   const trMatrix& toOrigin = origin.GetInverseMatrix();
   for (size_t j = 0; j < n; ++j) {
     const auto* axis = static_cast<const MachTree::LinearAxisNode*>(axes[j]);
@@ -478,7 +550,11 @@ bool LinearAxisJacobian(const MachTree::Node& ref, const MachTree::Node& origin,
   // them alike.
   kept.valid = keyed && AllFiniteMatrix(origin.matrix()) && AllFiniteMatrix(toOrigin);
   if (kept.valid) {
-    kept.key = key;
+    kept.shape = shape;
+    kept.ref = &ref;
+    kept.origin = &origin;
+    kept.n = n;
+    for (size_t j = 0; j < n; ++j) kept.axes[j] = axes[j];
     std::memcpy(kept.J, J, sizeof kept.J);
   }
   return true;
