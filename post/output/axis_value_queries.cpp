@@ -16,6 +16,7 @@
 #include "machine/interop/op_instance_queries.h"
 #include "machine/workpieces/wp_table.h"
 #include "machine/tree/tree_tools.h"
+#include "tools/keys/tool_info.h"
 #include "pathdata/elements/axis_records.h"
 #include "pathdata/elements/feature.h"
 #include "pathdata/steppers/mach_tree_shape.h"
@@ -187,21 +188,28 @@ NodePtr TurretGroupNode(int32_t group) {
     const MachTree::Node* root = nullptr;
     int32_t group = 0;
     std::weak_ptr<MachTree::Node> node;
+    uint64_t shape = 0;  // the shape count it was found at
   };
   static Cached cache;
   const NodePtr& root = PostKinematicTree().Root();
   if (!root) return nullptr;
   const MachTree::NodeID id{MachTree::NodeID::TurretGroup, group, 0};
+  const uint64_t shape = MachTree::ShapeEditCount();
   if (cache.root == root.get() && cache.group == group) {
+    // No node made, gone, renumbered or linked anew since: what was found (or not) stands.
+    if (cache.shape == shape) return cache.node.lock();
     // Still this group's node and still in the tree: its chain of parents reaches the root.
     if (NodePtr n = cache.node.lock(); n && n->id() == id) {
       const MachTree::Node* up = n.get();
       while (up && up != root.get()) up = up->parent_node();
-      if (up) return n;
+      if (up) {
+        cache.shape = shape;
+        return n;
+      }
     }
   }
   NodePtr n = MachTree::FindNodeByID(id, root);
-  cache = Cached{root.get(), group, n};
+  cache = Cached{root.get(), group, n, shape};
   return n;
 }
 
@@ -249,13 +257,38 @@ class StateToolMount {
     return root_ == o.root_ && group_ == o.group_ && station_ == o.station_;
   }
   bool Mounted() const { return mount_ && mount_->tool != nullptr; }
+  // What the last load found, when it mounted nothing and set no axis: the tool already on its
+  // position (or no position for it). While the tree keeps its shape and the tool table places
+  // the tool there, loading it again finds the same and changes nothing either.
+  struct InPlace {
+    bool valid = false;
+    const MachTree::Node* root = nullptr;
+    const MachTree::Node* group = nullptr;
+    int32_t tool = 0;
+    int32_t position = 0;
+    uint64_t shape = 0;
+  };
+  static InPlace& LastInPlace() {
+    static InPlace last;
+    return last;
+  }
   void Load() {
     owner_ = this;
     shareable_ = true;  // without a station nothing is mounted, and an inner scope shares that
     if (station_ <= 0) return;
     if (const NodePtr g = TurretGroupNode(group_)) {
+      const int32_t tool = StationTool(station_);
+      const int32_t position = GetToolTGPos(tool);
+      InPlace& last = LastInPlace();
+      // Nothing to mount and nothing to take off: an empty mount stands for it, and inner scopes
+      // share it as they would share the load.
+      if (last.valid && last.root == root_ && last.group == g.get() && last.tool == tool && last.position == position &&
+          last.shape == MachTree::ShapeEditCount())
+        return;
       if (!mount_) mount_.emplace();
-      mount_->load(g, StationTool(station_));
+      mount_->load(g, tool);
+      last = InPlace{!mount_->created && !mount_->tc_axis && !mount_->subpos_axis, root_, g.get(), tool, position,
+                     MachTree::ShapeEditCount()};
     }
     shareable_ = !mount_ || (!mount_->tc_axis && !mount_->subpos_axis);
   }
