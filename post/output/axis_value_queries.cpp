@@ -369,10 +369,11 @@ bool LinearSlotFree(const PendingList& list, const PostAxisOutput& o) {
 // when given, is what measure() gives at the present pose (the caller has just measured it).
 // `jacobian` fills the columns of the linear axes at the present pose, or answers false: each
 // column is then measured with its axis moved by one unit.
+// `stepped` measures the pose a step of the solve has just left (the caller may know it).
 // True when the pose it leaves was measured last, with *reached (when given) what that gave.
-template <typename Measure, typename Jacobian>
-bool SolveLinearAxesBy(const Measure& measure, const Jacobian& jacobian, const TPt3d& target,
-                       const TPt3d* measured = nullptr, TPt3d* reached = nullptr) {
+template <typename Measure, typename Jacobian, typename Stepped>
+bool SolveLinearAxesStepped(const Measure& measure, const Jacobian& jacobian, const Stepped& stepped,
+                            const TPt3d& target, const TPt3d* measured = nullptr, TPt3d* reached = nullptr) {
   const InterpSet& set = PostInterpolationSet().Axes();
   std::array<MachTree::AxisNode*, 3> axes{};  // the set has at most three linear axes
   size_t n = 0;
@@ -380,7 +381,7 @@ bool SolveLinearAxesBy(const Measure& measure, const Jacobian& jacobian, const T
     if (a.node) axes[n++] = a.node.get();
   if (n == 0) return false;
   for (int pass = 0; pass < 2; ++pass) {
-    const TPt3d p0 = pass == 0 && measured ? *measured : measure();
+    const TPt3d p0 = pass > 0 ? stepped() : measured ? *measured : measure();
     const double r[3] = {target.x - p0.x, target.y - p0.y, target.z - p0.z};
     if (std::fabs(r[0]) + std::fabs(r[1]) + std::fabs(r[2]) <= 1e-13) {
       if (reached) *reached = p0;
@@ -421,6 +422,12 @@ bool SolveLinearAxesBy(const Measure& measure, const Jacobian& jacobian, const T
       if (std::fabs(A[j][j]) >= 1e-15) axes[j]->set_state(axes[j]->state() + A[j][3] / A[j][j]);
   }
   return false;
+}
+
+template <typename Measure, typename Jacobian>
+bool SolveLinearAxesBy(const Measure& measure, const Jacobian& jacobian, const TPt3d& target,
+                       const TPt3d* measured = nullptr, TPt3d* reached = nullptr) {
+  return SolveLinearAxesStepped(measure, jacobian, measure, target, measured, reached);
 }
 
 template <typename Measure>
@@ -595,15 +602,48 @@ bool LinearAxisJacobian(const MachTree::Node& ref, const MachTree::Node& origin,
 
 namespace {
 
+// The pose a solve's steps leave, read from the tree after each step for a caller that reads
+// it afterwards anyway: its position may be kept there (the pose the state stood at, measured
+// by a motion test, is mostly where the written values lead).
+struct SteppedPose {
+  MachTree::NamedAxisVals* values = nullptr;  // read over in place
+  bool read = false;                          // values hold the pose of the solve's last step
+  bool kept = false;                          // and its position was found kept
+};
+
+bool KeptPosition(const CPostAxisOutputInfo& o, const AxisStateRecord& rec, const MachTree::NamedAxisVals& pose,
+                  TPt3d& position);
+void ValuesChanged(const MachTree::NamedAxisVals& values);
+
 bool SolveLinearAxesTo(const CPostAxisOutputInfo& o, const AxisStateRecord& rec, const TPt3d& target,
-                       const TPt3d* measured = nullptr, TPt3d* reached = nullptr) {
+                       const TPt3d* measured = nullptr, TPt3d* reached = nullptr, SteppedPose* after = nullptr) {
   CPostAxisOutputInfo& out = const_cast<CPostAxisOutputInfo&>(o);
   auto jacobian = [&](std::array<MachTree::AxisNode*, 3>& axes, size_t n, double (&J)[3][3]) {
     if (o.dynamicCuttingFrame) return false;  // the rotated part's position counts too
     const OutputFrames frames = FramesOf(out, rec, false);
     return frames.origin && frames.ref && LinearAxisJacobian(*frames.ref, *frames.origin, axes.data(), n, J);
   };
-  return SolveLinearAxesBy([&] { return MeasuredPosition(o, rec, false); }, jacobian, target, measured, reached);
+  auto measure = [&] { return MeasuredPosition(o, rec, false); };
+  if (!after) return SolveLinearAxesBy(measure, jacobian, target, measured, reached);
+  auto stepped = [&] {
+    // Only where nothing is resolved or made on the way: otherwise a measurement may mount a
+    // tool and move an axis after the read.
+    if (!o.FramesKnown() || o.dynamicCuttingFrame) {
+      after->read = after->kept = false;
+      return measure();
+    }
+    GetPostAxisVals(*after->values);
+    ValuesChanged(*after->values);
+    after->read = true;
+    TPt3d p;
+    after->kept = KeptPosition(o, rec, *after->values, p);
+    return after->kept ? p : measure();
+  };
+  after->read = after->kept = false;
+  const bool solved = SolveLinearAxesStepped(measure, jacobian, stepped, target, measured, reached);
+  // A step after the last read moved the tree on.
+  if (!solved) after->read = after->kept = false;
+  return solved;
 }
 
 // Axis names are a letter or a few: compared here byte by byte rather than through a library
@@ -815,6 +855,9 @@ void ApplyOutputsTo(PendingList& list, MachTree::NamedAxisVals& values) {
   TPt3d reached;
   uint64_t reachedShape = 0;
   bool keepsAxes = false;
+  // The last group's solve reads the pose it leaves into the list, and finds its position kept
+  // there or measures it.
+  SteppedPose stepped{&values};
   {
     StateToolMount mount(rec);
     while (!list.empty()) {
@@ -845,7 +888,8 @@ void ApplyOutputsTo(PendingList& list, MachTree::NamedAxisVals& values) {
       }
       // A frame found for the first time may have mounted a tool: the solve then measures anew.
       const bool same = MachTree::ShapeEditCount() == shape;
-      const bool solved = SolveLinearAxesTo(f, rec, p, same ? &measured : nullptr, &reached);
+      const bool solved = SolveLinearAxesTo(f, rec, p, same ? &measured : nullptr, &reached,
+                                            list.empty() ? &stepped : nullptr);
       reachedBy = solved && MachTree::ShapeEditCount() == shape ? first.get() : nullptr;
       reachedShape = shape;
     }
@@ -854,12 +898,19 @@ void ApplyOutputsTo(PendingList& list, MachTree::NamedAxisVals& values) {
     keepsAxes = mount.ReleaseKeepsAxes();
     if (reachedBy && !keepsAxes) GetPostAxisVals(ReachedPose());
   }
-  // Read over the entries in place (the list takes the tree's axes, as many as it has).
-  GetPostAxisVals(values);
-  ValuesChanged(values);
+  // Read over the entries in place (the list takes the tree's axes, as many as it has), unless
+  // the last solve read them where it stopped and nothing has moved since.
+  const bool readBySolve =
+      reachedBy && stepped.read && keepsAxes && MachTree::ShapeEditCount() == reachedShape;
+  if (!readBySolve) {
+    GetPostAxisVals(values);
+    ValuesChanged(values);
+  }
   // The words that follow ask the position at the pose the solve left, which it has just
-  // measured; kept while taking the tool off moved no axis and changed no shape.
-  if (reachedBy && MachTree::ShapeEditCount() == reachedShape && (keepsAxes || SameValues(ReachedPose(), values)))
+  // measured; kept while taking the tool off moved no axis and changed no shape. A position the
+  // solve found kept there is kept already.
+  if (reachedBy && MachTree::ShapeEditCount() == reachedShape && (keepsAxes || SameValues(ReachedPose(), values)) &&
+      !(readBySolve && stepped.kept))
     KeepMeasuredPose(*reachedBy, rec, reachedShape, values, reached);
 }
 
