@@ -677,7 +677,7 @@ MachTree::NamedAxisVals& ReachedPose() {
 // Keeps the position a plain output measured at a whole pose with the record's tool mounted, for
 // the words that ask it again at that pose (defined with the kept poses below).
 void KeepMeasuredPose(const CPostAxisOutputInfo& o, const AxisStateRecord& rec, uint64_t shape,
-                      const MachTree::NamedAxisVals& pose, const TPt3d& position);
+                      const MachTree::NamedAxisVals& pose, const TPt3d& position, bool looked = false);
 // The kept position of a plain output at the pose the tree stands at, when one is kept.
 bool KeptPosition(const CPostAxisOutputInfo& o, const AxisStateRecord& rec, const MachTree::NamedAxisVals& pose,
                   TPt3d& position);
@@ -911,7 +911,7 @@ void ApplyOutputsTo(PendingList& list, MachTree::NamedAxisVals& values) {
   // solve found kept there is kept already.
   if (reachedBy && MachTree::ShapeEditCount() == reachedShape && (keepsAxes || SameValues(ReachedPose(), values)) &&
       !(readBySolve && stepped.kept))
-    KeepMeasuredPose(*reachedBy, rec, reachedShape, values, reached);
+    KeepMeasuredPose(*reachedBy, rec, reachedShape, values, reached, readBySolve);
 }
 
 void RestartIfPending() {
@@ -964,21 +964,13 @@ class PoseMeasurer {
   // False (and nothing done) when the output is not a plain one or the pose does not name every
   // axis; the tree is then posed by the caller. A pose the caller found equal, names and values,
   // to the written machine's current values (asCurrent) is looked up as they are, by their stamp.
+  // Without lookUp the pose is taken for one found kept nowhere (a look-up at this shape has just
+  // said so).
   [[gnu::always_inline]] bool Init(const CPostAxisOutputInfo& o, const AxisStateRecord& rec,
-                                   const MachTree::NamedAxisVals& pose, bool asCurrent = false) {
-    // The tree's own hold serves: it is set once a run, and nothing here sets it.
-    tree_ = &PostKinematicTree().root;
-    root_ = tree_->get();
-    if (!root_ || o.rawValue || o.wrapped || o.dynamicCuttingFrame) return false;
-    CPostAxisOutputInfo& out = const_cast<CPostAxisOutputInfo&>(o);
-    origin_ = out.OriginFrame(rec);
-    ref_ = out.ReferenceFrame(rec);
-    if (!origin_ || !ref_) return false;
-    shape_ = MachTree::ShapeEditCount();
-    o_ = &o;
-    rec_ = &rec;
+                                   const MachTree::NamedAxisVals& pose, bool asCurrent = false, bool lookUp = true) {
+    if (!Frame(o, rec)) return false;
     initPose_ = &pose;
-    hit_ = Kept(pose, asCurrent);
+    hit_ = lookUp ? Kept(pose, asCurrent) : nullptr;
     named_ = hit_ || MachTree::NamesEveryAxis(*tree_, pose);
     return named_;
   }
@@ -1020,11 +1012,12 @@ class PoseMeasurer {
 
   // Keeps what a measurement elsewhere found for the output at a whole pose, for a tree of the
   // given shape with the record's tool mounted.
+  // `looked`: the pose was looked up at that shape and found kept nowhere, nothing kept since.
   static void KeepFrom(const CPostAxisOutputInfo& o, const AxisStateRecord& rec, uint64_t shape,
-                       const MachTree::NamedAxisVals& pose, const TPt3d& position) {
+                       const MachTree::NamedAxisVals& pose, const TPt3d& position, bool looked) {
     PoseMeasurer m;
     // Init answers true only for a pose that names every axis.
-    if (!m.Init(o, rec, pose) || m.shape_ != shape) return;
+    if (!m.Init(o, rec, pose, false, !looked) || m.shape_ != shape) return;
     // Init's look-up stands: nothing has been kept or changed since.
     if (m.hit_) return;
     m.Keep(rec, pose, position);
@@ -1033,13 +1026,28 @@ class PoseMeasurer {
   static bool KeptAt(const CPostAxisOutputInfo& o, const AxisStateRecord& rec, const MachTree::NamedAxisVals& pose,
                      TPt3d& position) {
     PoseMeasurer m;
-    if (!m.Init(o, rec, pose)) return false;
-    const MeasuredPose* k = m.hit_;  // Init's look-up of the same pose
+    // Only a pose that names every axis is kept: one found names them.
+    const MeasuredPose* k = m.Frame(o, rec) ? m.Kept(pose) : nullptr;
     if (k) position = k->position;
     return k != nullptr;
   }
 
  private:
+  // The frames and the tool of a plain output; false when the output is not a plain one.
+  [[gnu::always_inline]] bool Frame(const CPostAxisOutputInfo& o, const AxisStateRecord& rec) {
+    // The tree's own hold serves: it is set once a run, and nothing here sets it.
+    tree_ = &PostKinematicTree().root;
+    root_ = tree_->get();
+    if (!root_ || o.rawValue || o.wrapped || o.dynamicCuttingFrame) return false;
+    CPostAxisOutputInfo& out = const_cast<CPostAxisOutputInfo&>(o);
+    origin_ = out.OriginFrame(rec);
+    ref_ = out.ReferenceFrame(rec);
+    if (!origin_ || !ref_) return false;
+    shape_ = MachTree::ShapeEditCount();
+    o_ = &o;
+    rec_ = &rec;
+    return true;
+  }
   void Keep(const AxisStateRecord& rec, const MachTree::NamedAxisVals& pose, const TPt3d& p) const {
     MeasuredPose& k = Memo()[next_];
     next_ = (next_ + 1) % Memo().size();
@@ -1118,8 +1126,8 @@ class PoseMeasurer {
 };
 
 void KeepMeasuredPose(const CPostAxisOutputInfo& o, const AxisStateRecord& rec, uint64_t shape,
-                      const MachTree::NamedAxisVals& pose, const TPt3d& position) {
-  PoseMeasurer::KeepFrom(o, rec, shape, pose, position);
+                      const MachTree::NamedAxisVals& pose, const TPt3d& position, bool looked) {
+  PoseMeasurer::KeepFrom(o, rec, shape, pose, position, looked);
 }
 
 bool KeptPosition(const CPostAxisOutputInfo& o, const AxisStateRecord& rec, const MachTree::NamedAxisVals& pose,
