@@ -16,6 +16,7 @@
 #include "machine/interop/op_instance_queries.h"
 #include "machine/workpieces/wp_table.h"
 #include "machine/tree/tree_tools.h"
+#include "tools/keys/tool_info.h"
 #include "pathdata/elements/axis_records.h"
 #include "pathdata/elements/feature.h"
 #include "pathdata/steppers/mach_tree_shape.h"
@@ -187,21 +188,28 @@ NodePtr TurretGroupNode(int32_t group) {
     const MachTree::Node* root = nullptr;
     int32_t group = 0;
     std::weak_ptr<MachTree::Node> node;
+    uint64_t shape = 0;  // the shape count it was found at
   };
   static Cached cache;
   const NodePtr& root = PostKinematicTree().Root();
   if (!root) return nullptr;
   const MachTree::NodeID id{MachTree::NodeID::TurretGroup, group, 0};
+  const uint64_t shape = MachTree::ShapeEditCount();
   if (cache.root == root.get() && cache.group == group) {
+    // No node made, gone, renumbered or linked anew since: what was found (or not) stands.
+    if (cache.shape == shape) return cache.node.lock();
     // Still this group's node and still in the tree: its chain of parents reaches the root.
     if (NodePtr n = cache.node.lock(); n && n->id() == id) {
       const MachTree::Node* up = n.get();
       while (up && up != root.get()) up = up->parent_node();
-      if (up) return n;
+      if (up) {
+        cache.shape = shape;
+        return n;
+      }
     }
   }
   NodePtr n = MachTree::FindNodeByID(id, root);
-  cache = Cached{root.get(), group, n};
+  cache = Cached{root.get(), group, n, shape};
   return n;
 }
 
@@ -249,13 +257,38 @@ class StateToolMount {
     return root_ == o.root_ && group_ == o.group_ && station_ == o.station_;
   }
   bool Mounted() const { return mount_ && mount_->tool != nullptr; }
+  // What the last load found, when it mounted nothing and set no axis: the tool already on its
+  // position (or no position for it). While the tree keeps its shape and the tool table places
+  // the tool there, loading it again finds the same and changes nothing either.
+  struct InPlace {
+    bool valid = false;
+    const MachTree::Node* root = nullptr;
+    const MachTree::Node* group = nullptr;
+    int32_t tool = 0;
+    int32_t position = 0;
+    uint64_t shape = 0;
+  };
+  static InPlace& LastInPlace() {
+    static InPlace last;
+    return last;
+  }
   void Load() {
     owner_ = this;
     shareable_ = true;  // without a station nothing is mounted, and an inner scope shares that
     if (station_ <= 0) return;
     if (const NodePtr g = TurretGroupNode(group_)) {
+      const int32_t tool = StationTool(station_);
+      const int32_t position = GetToolTGPos(tool);
+      InPlace& last = LastInPlace();
+      // Nothing to mount and nothing to take off: an empty mount stands for it, and inner scopes
+      // share it as they would share the load.
+      if (last.valid && last.root == root_ && last.group == g.get() && last.tool == tool && last.position == position &&
+          last.shape == MachTree::ShapeEditCount())
+        return;
       if (!mount_) mount_.emplace();
-      mount_->load(g, StationTool(station_));
+      mount_->load(g, tool);
+      last = InPlace{!mount_->created && !mount_->tc_axis && !mount_->subpos_axis, root_, g.get(), tool, position,
+                     MachTree::ShapeEditCount()};
     }
     shareable_ = !mount_ || (!mount_->tc_axis && !mount_->subpos_axis);
   }
@@ -336,10 +369,11 @@ bool LinearSlotFree(const PendingList& list, const PostAxisOutput& o) {
 // when given, is what measure() gives at the present pose (the caller has just measured it).
 // `jacobian` fills the columns of the linear axes at the present pose, or answers false: each
 // column is then measured with its axis moved by one unit.
+// `stepped` measures the pose a step of the solve has just left (the caller may know it).
 // True when the pose it leaves was measured last, with *reached (when given) what that gave.
-template <typename Measure, typename Jacobian>
-bool SolveLinearAxesBy(const Measure& measure, const Jacobian& jacobian, const TPt3d& target,
-                       const TPt3d* measured = nullptr, TPt3d* reached = nullptr) {
+template <typename Measure, typename Jacobian, typename Stepped>
+bool SolveLinearAxesStepped(const Measure& measure, const Jacobian& jacobian, const Stepped& stepped,
+                            const TPt3d& target, const TPt3d* measured = nullptr, TPt3d* reached = nullptr) {
   const InterpSet& set = PostInterpolationSet().Axes();
   std::array<MachTree::AxisNode*, 3> axes{};  // the set has at most three linear axes
   size_t n = 0;
@@ -347,7 +381,7 @@ bool SolveLinearAxesBy(const Measure& measure, const Jacobian& jacobian, const T
     if (a.node) axes[n++] = a.node.get();
   if (n == 0) return false;
   for (int pass = 0; pass < 2; ++pass) {
-    const TPt3d p0 = pass == 0 && measured ? *measured : measure();
+    const TPt3d p0 = pass > 0 ? stepped() : measured ? *measured : measure();
     const double r[3] = {target.x - p0.x, target.y - p0.y, target.z - p0.z};
     if (std::fabs(r[0]) + std::fabs(r[1]) + std::fabs(r[2]) <= 1e-13) {
       if (reached) *reached = p0;
@@ -390,6 +424,12 @@ bool SolveLinearAxesBy(const Measure& measure, const Jacobian& jacobian, const T
   return false;
 }
 
+template <typename Measure, typename Jacobian>
+bool SolveLinearAxesBy(const Measure& measure, const Jacobian& jacobian, const TPt3d& target,
+                       const TPt3d* measured = nullptr, TPt3d* reached = nullptr) {
+  return SolveLinearAxesStepped(measure, jacobian, measure, target, measured, reached);
+}
+
 template <typename Measure>
 bool SolveLinearAxes(const Measure& measure, const TPt3d& target, const TPt3d* measured = nullptr,
                      TPt3d* reached = nullptr) {
@@ -400,9 +440,27 @@ bool SolveLinearAxes(const Measure& measure, const TPt3d& target, const TPt3d* m
 
 namespace {
 
+// The columns last worked out, with what they were worked out from: the frames and axes asked,
+// the shape count (which holds the chains above both frames as they were), and each axis of those
+// chains as the columns read it (a linear one by whether it stands at zero, any other by its
+// value) with its direction.
 struct KeptJacobian {
+  struct ChainAxis {
+    const MachTree::AxisNode* axis = nullptr;
+    MachTree::Node::FrameKind kind = MachTree::Node::FrameKind::OtherAxis;
+    uint64_t value = 0;  // the bits of a turning axis's value; 1 or 0 for a linear one at zero or not
+    TPt3d direction{0, 0, 0};
+  };
+  static constexpr size_t kAxes = 64;  // both chains at their deepest
+
   bool valid = false;
-  MachTree::TurnKey key;
+  uint64_t shape = 0;
+  const MachTree::Node* ref = nullptr;
+  const MachTree::Node* origin = nullptr;
+  size_t n = 0;
+  MachTree::AxisNode* axes[3] = {};
+  ChainAxis chain[kAxes];
+  size_t chainAxes = 0;
   double J[3][3] = {};
 };
 
@@ -415,6 +473,61 @@ bool AllFiniteMatrix(const trMatrix& m) {
   for (const auto& row : m.m)
     for (double v : row)
       if (!std::isfinite(v)) return false;
+  return true;
+}
+
+using FrameKind = MachTree::Node::FrameKind;
+
+// An axis value the columns can be kept at: one so large that a placement might overflow keeps
+// nothing.
+bool KeepableValue(double v) { return std::isfinite(v) && std::fabs(v) <= 1e100; }
+
+uint64_t ChainWord(FrameKind kind, double v) {
+  return kind == FrameKind::LinearAxis ? (v == 0 ? 1 : 0) : std::bit_cast<uint64_t>(v);
+}
+
+bool SameDirection(const TPt3d& a, const TPt3d& b) {
+  return std::bit_cast<uint64_t>(a.x) == std::bit_cast<uint64_t>(b.x) &&
+         std::bit_cast<uint64_t>(a.y) == std::bit_cast<uint64_t>(b.y) &&
+         std::bit_cast<uint64_t>(a.z) == std::bit_cast<uint64_t>(b.z);
+}
+
+TPt3d DirectionOf(const MachTree::AxisNode& a, FrameKind kind) {
+  if (kind == FrameKind::LinearAxis) return static_cast<const MachTree::LinearAxisNode&>(a).direction;
+  if (kind == FrameKind::RotaryAxis) return static_cast<const MachTree::RotaryAxisNode&>(a).direction;
+  return {0, 0, 1};
+}
+
+// Whether the kept columns were worked out from what the tree asked now stands at. While the
+// shape count stands no link was made or broken, so the chains above both frames are the ones
+// listed; each of their axes is read again.
+bool KeptColumnsHold(const KeptJacobian& kept, const MachTree::Node& ref, const MachTree::Node& origin,
+                     MachTree::AxisNode* const* axes, size_t n) {
+  if (!kept.valid || kept.shape != MachTree::ShapeEditCount() || kept.ref != &ref || kept.origin != &origin ||
+      kept.n != n)
+    return false;
+  for (size_t j = 0; j < n; ++j)
+    if (kept.axes[j] != axes[j]) return false;
+  for (size_t i = 0; i < kept.chainAxes; ++i) {
+    const KeptJacobian::ChainAxis& c = kept.chain[i];
+    const double v = c.axis->state();
+    if (!KeepableValue(v) || ChainWord(c.kind, v) != c.value || !SameDirection(DirectionOf(*c.axis, c.kind), c.direction))
+      return false;
+  }
+  return true;
+}
+
+// Lists the axes of a chain as KeptColumnsHold reads them again; false when one stands at a value
+// nothing may be kept at or the list is full.
+bool ListChainAxes(KeptJacobian& kept, const MachTree::Node* const* up, size_t count) {
+  for (size_t i = 0; i < count; ++i) {
+    const FrameKind kind = up[i]->frame_kind();
+    if (kind < FrameKind::OtherAxis) continue;
+    const auto* a = static_cast<const MachTree::AxisNode*>(up[i]);
+    const double v = a->state();
+    if (!KeepableValue(v) || kept.chainAxes == KeptJacobian::kAxes) return false;
+    kept.chain[kept.chainAxes++] = KeptJacobian::ChainAxis{a, kind, ChainWord(kind, v), DirectionOf(*a, kind)};
+  }
   return true;
 }
 
@@ -438,26 +551,25 @@ bool LinearAxisJacobian(const MachTree::Node& ref, const MachTree::Node& origin,
     }
     return true;
   };
-  if (!chain(ref, refUp, nRef) || !chain(origin, originUp, nOrigin)) return false;
-  for (size_t j = 0; j < n; ++j)
-    if (axes[j]->axis_type() != MachTree::AxisNode::Linear) return false;
   // The columns are read from the turning parts of the frames alone, and those do not follow
   // the linear axes: a linear axis adds a translation, or nothing while it stands at zero. So
   // the columns found last still hold while the tree's shape, the frames, the axes and their
   // directions, every other axis of both chains and which linear axes of them stand at zero are
   // as they were. The linear axes move at every block and the rest seldom does, so the solve of
-  // each block finds them here instead of placing every frame of both chains again.
-  MachTree::TurnKey key;
-  key.AddNode(&ref);
-  key.AddNode(&origin);
-  key.AddWord(uint64_t(n));
-  for (size_t j = 0; j < n; ++j) key.AddNode(axes[j]);
-  const bool keyed = key.AddChain(refUp, nRef) && key.AddChain(originUp, nOrigin);
+  // each block finds them here instead of placing every frame of both chains again; the axes
+  // asked were found linear when they were kept.
   KeptJacobian& kept = KeptJacobianColumns();
-  if (keyed && kept.valid && kept.key == key) {
+  if (KeptColumnsHold(kept, ref, origin, axes, n)) {
     std::memcpy(J, kept.J, sizeof kept.J);
     return true;
   }
+  if (!chain(ref, refUp, nRef) || !chain(origin, originUp, nOrigin)) return false;
+  for (size_t j = 0; j < n; ++j)
+    if (axes[j]->axis_type() != MachTree::AxisNode::Linear) return false;
+  kept.valid = false;
+  kept.chainAxes = 0;
+  const uint64_t shape = MachTree::ShapeEditCount();
+  const bool keyed = n <= 3 && ListChainAxes(kept, refUp, nRef) && ListChainAxes(kept, originUp, nOrigin);
   const trMatrix& toOrigin = origin.GetInverseMatrix();
   for (size_t j = 0; j < n; ++j) {
     const auto* axis = static_cast<const MachTree::LinearAxisNode*>(axes[j]);
@@ -478,7 +590,11 @@ bool LinearAxisJacobian(const MachTree::Node& ref, const MachTree::Node& origin,
   // them alike.
   kept.valid = keyed && AllFiniteMatrix(origin.matrix()) && AllFiniteMatrix(toOrigin);
   if (kept.valid) {
-    kept.key = key;
+    kept.shape = shape;
+    kept.ref = &ref;
+    kept.origin = &origin;
+    kept.n = n;
+    for (size_t j = 0; j < n; ++j) kept.axes[j] = axes[j];
     std::memcpy(kept.J, J, sizeof kept.J);
   }
   return true;
@@ -486,15 +602,48 @@ bool LinearAxisJacobian(const MachTree::Node& ref, const MachTree::Node& origin,
 
 namespace {
 
+// The pose a solve's steps leave, read from the tree after each step for a caller that reads
+// it afterwards anyway: its position may be kept there (the pose the state stood at, measured
+// by a motion test, is mostly where the written values lead).
+struct SteppedPose {
+  MachTree::NamedAxisVals* values = nullptr;  // read over in place
+  bool read = false;                          // values hold the pose of the solve's last step
+  bool kept = false;                          // and its position was found kept
+};
+
+bool KeptPosition(const CPostAxisOutputInfo& o, const AxisStateRecord& rec, const MachTree::NamedAxisVals& pose,
+                  TPt3d& position);
+void ValuesChanged(const MachTree::NamedAxisVals& values);
+
 bool SolveLinearAxesTo(const CPostAxisOutputInfo& o, const AxisStateRecord& rec, const TPt3d& target,
-                       const TPt3d* measured = nullptr, TPt3d* reached = nullptr) {
+                       const TPt3d* measured = nullptr, TPt3d* reached = nullptr, SteppedPose* after = nullptr) {
   CPostAxisOutputInfo& out = const_cast<CPostAxisOutputInfo&>(o);
   auto jacobian = [&](std::array<MachTree::AxisNode*, 3>& axes, size_t n, double (&J)[3][3]) {
     if (o.dynamicCuttingFrame) return false;  // the rotated part's position counts too
     const OutputFrames frames = FramesOf(out, rec, false);
     return frames.origin && frames.ref && LinearAxisJacobian(*frames.ref, *frames.origin, axes.data(), n, J);
   };
-  return SolveLinearAxesBy([&] { return MeasuredPosition(o, rec, false); }, jacobian, target, measured, reached);
+  auto measure = [&] { return MeasuredPosition(o, rec, false); };
+  if (!after) return SolveLinearAxesBy(measure, jacobian, target, measured, reached);
+  auto stepped = [&] {
+    // Only where nothing is resolved or made on the way: otherwise a measurement may mount a
+    // tool and move an axis after the read.
+    if (!o.FramesKnown() || o.dynamicCuttingFrame) {
+      after->read = after->kept = false;
+      return measure();
+    }
+    GetPostAxisVals(*after->values);
+    ValuesChanged(*after->values);
+    after->read = true;
+    TPt3d p;
+    after->kept = KeptPosition(o, rec, *after->values, p);
+    return after->kept ? p : measure();
+  };
+  after->read = after->kept = false;
+  const bool solved = SolveLinearAxesStepped(measure, jacobian, stepped, target, measured, reached);
+  // A step after the last read moved the tree on.
+  if (!solved) after->read = after->kept = false;
+  return solved;
 }
 
 // Axis names are a letter or a few: compared here byte by byte rather than through a library
@@ -528,7 +677,7 @@ MachTree::NamedAxisVals& ReachedPose() {
 // Keeps the position a plain output measured at a whole pose with the record's tool mounted, for
 // the words that ask it again at that pose (defined with the kept poses below).
 void KeepMeasuredPose(const CPostAxisOutputInfo& o, const AxisStateRecord& rec, uint64_t shape,
-                      const MachTree::NamedAxisVals& pose, const TPt3d& position);
+                      const MachTree::NamedAxisVals& pose, const TPt3d& position, bool looked = false);
 // The kept position of a plain output at the pose the tree stands at, when one is kept.
 bool KeptPosition(const CPostAxisOutputInfo& o, const AxisStateRecord& rec, const MachTree::NamedAxisVals& pose,
                   TPt3d& position);
@@ -706,6 +855,9 @@ void ApplyOutputsTo(PendingList& list, MachTree::NamedAxisVals& values) {
   TPt3d reached;
   uint64_t reachedShape = 0;
   bool keepsAxes = false;
+  // The last group's solve reads the pose it leaves into the list, and finds its position kept
+  // there or measures it.
+  SteppedPose stepped{&values};
   {
     StateToolMount mount(rec);
     while (!list.empty()) {
@@ -736,7 +888,8 @@ void ApplyOutputsTo(PendingList& list, MachTree::NamedAxisVals& values) {
       }
       // A frame found for the first time may have mounted a tool: the solve then measures anew.
       const bool same = MachTree::ShapeEditCount() == shape;
-      const bool solved = SolveLinearAxesTo(f, rec, p, same ? &measured : nullptr, &reached);
+      const bool solved = SolveLinearAxesTo(f, rec, p, same ? &measured : nullptr, &reached,
+                                            list.empty() ? &stepped : nullptr);
       reachedBy = solved && MachTree::ShapeEditCount() == shape ? first.get() : nullptr;
       reachedShape = shape;
     }
@@ -745,13 +898,20 @@ void ApplyOutputsTo(PendingList& list, MachTree::NamedAxisVals& values) {
     keepsAxes = mount.ReleaseKeepsAxes();
     if (reachedBy && !keepsAxes) GetPostAxisVals(ReachedPose());
   }
-  // Read over the entries in place (the list takes the tree's axes, as many as it has).
-  GetPostAxisVals(values);
-  ValuesChanged(values);
+  // Read over the entries in place (the list takes the tree's axes, as many as it has), unless
+  // the last solve read them where it stopped and nothing has moved since.
+  const bool readBySolve =
+      reachedBy && stepped.read && keepsAxes && MachTree::ShapeEditCount() == reachedShape;
+  if (!readBySolve) {
+    GetPostAxisVals(values);
+    ValuesChanged(values);
+  }
   // The words that follow ask the position at the pose the solve left, which it has just
-  // measured; kept while taking the tool off moved no axis and changed no shape.
-  if (reachedBy && MachTree::ShapeEditCount() == reachedShape && (keepsAxes || SameValues(ReachedPose(), values)))
-    KeepMeasuredPose(*reachedBy, rec, reachedShape, values, reached);
+  // measured; kept while taking the tool off moved no axis and changed no shape. A position the
+  // solve found kept there is kept already.
+  if (reachedBy && MachTree::ShapeEditCount() == reachedShape && (keepsAxes || SameValues(ReachedPose(), values)) &&
+      !(readBySolve && stepped.kept))
+    KeepMeasuredPose(*reachedBy, rec, reachedShape, values, reached, readBySolve);
 }
 
 void RestartIfPending() {
@@ -804,21 +964,13 @@ class PoseMeasurer {
   // False (and nothing done) when the output is not a plain one or the pose does not name every
   // axis; the tree is then posed by the caller. A pose the caller found equal, names and values,
   // to the written machine's current values (asCurrent) is looked up as they are, by their stamp.
+  // Without lookUp the pose is taken for one found kept nowhere (a look-up at this shape has just
+  // said so).
   [[gnu::always_inline]] bool Init(const CPostAxisOutputInfo& o, const AxisStateRecord& rec,
-                                   const MachTree::NamedAxisVals& pose, bool asCurrent = false) {
-    // The tree's own hold serves: it is set once a run, and nothing here sets it.
-    tree_ = &PostKinematicTree().root;
-    root_ = tree_->get();
-    if (!root_ || o.rawValue || o.wrapped || o.dynamicCuttingFrame) return false;
-    CPostAxisOutputInfo& out = const_cast<CPostAxisOutputInfo&>(o);
-    origin_ = out.OriginFrame(rec);
-    ref_ = out.ReferenceFrame(rec);
-    if (!origin_ || !ref_) return false;
-    shape_ = MachTree::ShapeEditCount();
-    o_ = &o;
-    rec_ = &rec;
+                                   const MachTree::NamedAxisVals& pose, bool asCurrent = false, bool lookUp = true) {
+    if (!Frame(o, rec)) return false;
     initPose_ = &pose;
-    hit_ = Kept(pose, asCurrent);
+    hit_ = lookUp ? Kept(pose, asCurrent) : nullptr;
     named_ = hit_ || MachTree::NamesEveryAxis(*tree_, pose);
     return named_;
   }
@@ -860,11 +1012,12 @@ class PoseMeasurer {
 
   // Keeps what a measurement elsewhere found for the output at a whole pose, for a tree of the
   // given shape with the record's tool mounted.
+  // `looked`: the pose was looked up at that shape and found kept nowhere, nothing kept since.
   static void KeepFrom(const CPostAxisOutputInfo& o, const AxisStateRecord& rec, uint64_t shape,
-                       const MachTree::NamedAxisVals& pose, const TPt3d& position) {
+                       const MachTree::NamedAxisVals& pose, const TPt3d& position, bool looked) {
     PoseMeasurer m;
     // Init answers true only for a pose that names every axis.
-    if (!m.Init(o, rec, pose) || m.shape_ != shape) return;
+    if (!m.Init(o, rec, pose, false, !looked) || m.shape_ != shape) return;
     // Init's look-up stands: nothing has been kept or changed since.
     if (m.hit_) return;
     m.Keep(rec, pose, position);
@@ -873,13 +1026,28 @@ class PoseMeasurer {
   static bool KeptAt(const CPostAxisOutputInfo& o, const AxisStateRecord& rec, const MachTree::NamedAxisVals& pose,
                      TPt3d& position) {
     PoseMeasurer m;
-    if (!m.Init(o, rec, pose)) return false;
-    const MeasuredPose* k = m.hit_;  // Init's look-up of the same pose
+    // Only a pose that names every axis is kept: one found names them.
+    const MeasuredPose* k = m.Frame(o, rec) ? m.Kept(pose) : nullptr;
     if (k) position = k->position;
     return k != nullptr;
   }
 
  private:
+  // The frames and the tool of a plain output; false when the output is not a plain one.
+  [[gnu::always_inline]] bool Frame(const CPostAxisOutputInfo& o, const AxisStateRecord& rec) {
+    // The tree's own hold serves: it is set once a run, and nothing here sets it.
+    tree_ = &PostKinematicTree().root;
+    root_ = tree_->get();
+    if (!root_ || o.rawValue || o.wrapped || o.dynamicCuttingFrame) return false;
+    CPostAxisOutputInfo& out = const_cast<CPostAxisOutputInfo&>(o);
+    origin_ = out.OriginFrame(rec);
+    ref_ = out.ReferenceFrame(rec);
+    if (!origin_ || !ref_) return false;
+    shape_ = MachTree::ShapeEditCount();
+    o_ = &o;
+    rec_ = &rec;
+    return true;
+  }
   void Keep(const AxisStateRecord& rec, const MachTree::NamedAxisVals& pose, const TPt3d& p) const {
     MeasuredPose& k = Memo()[next_];
     next_ = (next_ + 1) % Memo().size();
@@ -958,8 +1126,8 @@ class PoseMeasurer {
 };
 
 void KeepMeasuredPose(const CPostAxisOutputInfo& o, const AxisStateRecord& rec, uint64_t shape,
-                      const MachTree::NamedAxisVals& pose, const TPt3d& position) {
-  PoseMeasurer::KeepFrom(o, rec, shape, pose, position);
+                      const MachTree::NamedAxisVals& pose, const TPt3d& position, bool looked) {
+  PoseMeasurer::KeepFrom(o, rec, shape, pose, position, looked);
 }
 
 bool KeptPosition(const CPostAxisOutputInfo& o, const AxisStateRecord& rec, const MachTree::NamedAxisVals& pose,

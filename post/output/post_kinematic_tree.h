@@ -27,7 +27,9 @@ int16_t StationTool(int32_t station);
 
 class CPostKinematicTree {
  public:
-  MachTree::NodePtr Root() const { return root; }
+  // By reference: asked at every word, and a copy's count would be taken and given back each
+  // time. A holder of the reference across SetRoot sees the new root.
+  const MachTree::NodePtr& Root() const { return root; }
   void SetRoot(MachTree::NodePtr node) { root = std::move(node); }
 
   MachTree::NodePtr root;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -172,6 +173,117 @@ TEST(LinearAxisJacobian, ColumnsAskedAgainFollowEveryChangeOfTheTree) {
       EXPECT_NEAR(again[2][j], (up.z - down.z) / 2, 1e-12) << j;
     }
   }
+}
+
+// The columns are kept from one solve to the next and asked again after the tree changed in
+// other ways than its linear axes moving, or between other frames, or for other axes: each time
+// what is given must be what working them out afresh on the same tree gives, to the bit (asked
+// again after columns between other frames took the place of the kept ones).
+TEST(LinearAxisJacobian, ColumnsKeptAreGivenOnlyForWhatTheyWereWorkedOutFrom) {
+  struct Ask {
+    NodePtr ref, origin;
+    std::vector<AxisNode*> axes;
+  };
+  auto plain = [](Machine& m) { return Ask{m.tool, m.part, {m.x.get(), m.z.get(), m.w.get()}}; };
+  struct Case {
+    const char* what;
+    std::function<void(Machine&)> change;
+    std::function<Ask(Machine&)> then;  // what is asked after the change
+  };
+  const std::vector<Case> cases = {
+      {"fewer axes", [](Machine&) {}, [](Machine& m) { return Ask{m.tool, m.part, {m.x.get(), m.z.get()}}; }},
+      {"the same axes in another order", [](Machine&) {},
+       [](Machine& m) { return Ask{m.tool, m.part, {m.w.get(), m.x.get(), m.z.get()}}; }},
+      {"another reference frame", [](Machine&) {},
+       [](Machine& m) { return Ask{m.fixture, m.part, {m.x.get(), m.z.get(), m.w.get()}}; }},
+      {"another origin frame", [](Machine&) {},
+       [](Machine& m) { return Ask{m.tool, m.fixture, {m.x.get(), m.z.get(), m.w.get()}}; }},
+      {"the head turns by a hair", [](Machine& m) { m.b->set_state(25.0 + 1e-9); }, plain},
+      {"the table turns by a hair", [](Machine& m) { m.a->set_state(40.0 - 1e-9); }, plain},
+      {"a rotary axis is given a new direction", [](Machine& m) { m.a->direction = Unit({1, 0.2, 0}); }, plain},
+      {"a slide that is not asked comes to zero", [](Machine& m) { m.u->set_state(0.0); }, plain},
+      {"every linear axis moves, none to zero",
+       [](Machine& m) {
+         for (AxisNode* a : std::vector<AxisNode*>{m.u.get(), m.x.get(), m.y.get(), m.z.get(), m.w.get()})
+           a->set_state(a->state() * 3.5 - 0.125);
+       },
+       plain},
+      {"the tool is hung under the Y slide",
+       [](Machine& m) {
+         MachTree::DetachNode(m.tool);
+         MachTree::AddChild(m.y, m.tool);
+       },
+       plain},
+      {"the part is hung under the fixture",
+       [](Machine& m) {
+         MachTree::DetachNode(m.part);
+         MachTree::AddChild(m.fixture, m.part);
+       },
+       plain},
+      {"a turning frame is put in above the tool",
+       [](Machine& m) {
+         const NodePtr holder = m.tool->parent();
+         MachTree::DetachNode(m.tool);
+         MachTree::AddChild(Datum(holder, 14, {0, 1, 0}, 10, {0, 0, 0}), m.tool);
+       },
+       plain},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Machine asked;
+    double before[3][3] = {}, again[3][3] = {}, other[3][3] = {}, want[3][3] = {};
+    const Ask first = plain(asked);
+    ASSERT_TRUE(LinearAxisJacobian(*first.ref, *first.origin, first.axes.data(), first.axes.size(), before));
+    c.change(asked);
+    const Ask next = c.then(asked);
+    ASSERT_TRUE(LinearAxisJacobian(*next.ref, *next.origin, next.axes.data(), next.axes.size(), again));
+    AxisNode* slide[] = {asked.u.get()};
+    ASSERT_TRUE(LinearAxisJacobian(*asked.y, *asked.root, slide, 1, other));
+    ASSERT_TRUE(LinearAxisJacobian(*next.ref, *next.origin, next.axes.data(), next.axes.size(), want));
+    EXPECT_EQ(std::memcmp(again, want, sizeof want), 0);
+    // The outside check: the motion the tree shows for each axis asked.
+    for (size_t j = 0; j < next.axes.size(); ++j) {
+      AxisNode& axis = *next.axes[j];
+      const double v = axis.state();
+      axis.set_state(v + 1);
+      const TPt3d up = Position(next.ref, next.origin);
+      axis.set_state(v - 1);
+      const TPt3d down = Position(next.ref, next.origin);
+      axis.set_state(v);
+      EXPECT_NEAR(again[0][j], (up.x - down.x) / 2, 1e-12) << j;
+      EXPECT_NEAR(again[1][j], (up.y - down.y) / 2, 1e-12) << j;
+      EXPECT_NEAR(again[2][j], (up.z - down.z) / 2, 1e-12) << j;
+    }
+  }
+}
+
+// A machine taken down and another built in its place may be given the same addresses: the
+// columns of the first are not the second's.
+TEST(LinearAxisJacobian, AMachineBuiltAnewIsWorkedOutAnew) {
+  std::optional<Machine> m;
+  m.emplace();
+  double J[3][3] = {};
+  {
+    AxisNode* axes[] = {m->x.get(), m->z.get(), m->w.get()};
+    ASSERT_TRUE(LinearAxisJacobian(*m->tool, *m->part, axes, 3, J));
+  }
+  auto turned = [](Machine& n) {
+    trMatrix d;
+    RotationMatrix(d, {0, 0, 1}, std::sin(0.7), std::cos(0.7));
+    std::static_pointer_cast<MachTree::DatumNode>(n.fixture)->set_datum(d);
+  };
+  m.reset();
+  m.emplace();
+  turned(*m);
+  AxisNode* axes[] = {m->x.get(), m->z.get(), m->w.get()};
+  double again[3][3] = {}, want[3][3] = {};
+  ASSERT_TRUE(LinearAxisJacobian(*m->tool, *m->part, axes, 3, again));
+  Machine fresh;
+  turned(fresh);
+  AxisNode* freshAxes[] = {fresh.x.get(), fresh.z.get(), fresh.w.get()};
+  ASSERT_TRUE(LinearAxisJacobian(*fresh.tool, *fresh.part, freshAxes, 3, want));
+  EXPECT_EQ(std::memcmp(again, want, sizeof want), 0);
+  EXPECT_NE(std::memcmp(again, J, sizeof J), 0);
 }
 
 }  // namespace

@@ -508,4 +508,77 @@ TEST_F(OutputChangedTest, AStateAtOrNearTheWrittenPoseMovesAsTheTreeSays) {
   }
 }
 
+// A block's words are written where its state stands, so the flush's solve mostly leads the
+// machine onto the state's pose, whose position the motion test has just measured there. Each
+// case turns the written machine's table, stands the state where the written machine stands but
+// for X, measures it and writes the state's X there, a hair beside it, or far out (where the
+// solve takes a second step), with the state's tool mounted round it or not. After the flush the
+// written machine's list is the pose the tree stands at, and the values asked at it are the
+// tree's.
+TEST_F(OutputChangedTest, AFlushOntoAMeasuredPoseLeavesTheTreesPoseAndItsValues) {
+  const auto x = PostInterpolationSet().GetByName("X");
+  const auto y = PostInterpolationSet().GetByName("Y");
+  const auto z = PostInterpolationSet().GetByName("Z");
+  ASSERT_TRUE(x && y && z);
+  const struct {
+    const char* what;
+    double x, a;    // the state's X and the table's angle
+    double beside;  // written this far from the state's tip
+  } cases[] = {
+      {"onto the state", 2.5, 0, 0.0},
+      {"a hair beside it", 3.75, 0, 1e-9},
+      {"onto it after all", 3.75, 0, 0.0},
+      {"onto a state with the table turned", 1.25, 30, 0.0},
+      {"far out", 1e7 + 0.1, 30, 0.0},
+      {"far out and a hair beside it", -3e7 - 0.3, 30, 1e-7},
+      {"back onto a state near the start", 1, 0, 0.0},
+  };
+  RecordPendingOutput(AxisVal(1.0, x), false);
+  FlushPendingOutputs();
+  auto setValue = [](MachTree::NamedAxisVals& pose, const std::string& name, double v) {
+    for (MachTree::NamedAxisVal& e : pose)
+      if (e.name == name) e.value = v;
+  };
+  for (const auto& c : cases) {
+    for (bool scoped : {false, true}) {
+      SCOPED_TRACE(std::string(c.what) + (scoped ? " scoped" : ""));
+      setValue(CurrentMachineAxisValues(), "A", c.a);
+      state_.axisValues = CurrentMachineAxisValues();
+      setValue(state_.axisValues, "X", c.x);
+      SetStepState(28, state_);
+      EnterStepStateNow(28);
+      SetAxisVals(state_.axisValues);
+      const TPt3d at = TipInPart();
+      std::optional<StateToolScope> scope;
+      if (scoped) scope.emplace(28);
+      // The motion test measures the state's pose (and keeps what it found); the word follows.
+      (void)OutputMoves(x, 28, false);
+      RecordPendingOutput(AxisVal(at.x + c.beside, x), false);
+      FlushPendingOutputs();
+      const TPt3d asked{CurrentAxisValue(x).value, CurrentAxisValue(y).value, CurrentAxisValue(z).value};
+      const MachTree::NamedAxisVals written = CurrentMachineAxisValues();
+      MachTree::NamedAxisVals tree;
+      GetPostAxisVals(tree);
+      scope.reset();
+      ASSERT_EQ(written.size(), tree.size());
+      for (size_t i = 0; i < tree.size(); ++i) {
+        EXPECT_EQ(written[i].name, tree[i].name);
+        EXPECT_EQ(written[i].value, tree[i].value) << tree[i].name;
+      }
+      SetAxisVals(written);
+      const TPt3d tip = TipInPart();
+      EXPECT_NEAR(tip.x, at.x + c.beside, 1e-9 * std::max(1.0, std::fabs(at.x)));
+      EXPECT_NEAR(tip.y, at.y, 1e-9);
+      EXPECT_NEAR(tip.z, at.z, 1e-9);
+      EXPECT_EQ(asked.x, tip.x);
+      EXPECT_EQ(asked.y, tip.y);
+      EXPECT_EQ(asked.z, tip.z);
+      // Asked again with the tree moved away: the values kept at the written pose are the tree's.
+      Axis("X").set_state(-7);
+      EXPECT_EQ(CurrentAxisValue(x).value, tip.x);
+      EXPECT_EQ(CurrentAxisValue(z).value, tip.z);
+    }
+  }
+}
+
 }  // namespace
