@@ -702,7 +702,15 @@ trMatrix& GetNodeTransform(const Node& from, const Node& to, trMatrix& out) {
       ShiftedTranslation(ta, tb, t);
       out = trMatrix{};
       for (int r = 0; r < 3; ++r) out.m[r][3] = t[r];
-      ClassifyMatrix(out);
+      if (std::isfinite(t[0]) && std::isfinite(t[1]) && std::isfinite(t[2])) {
+        // The unit linear part and a finite translation: the class is whether it moves at all,
+        // by the classification's own tolerance, told here without judging the unit columns.
+        const bool moved = std::fabs(t[0]) > kMatrixTolerance || std::fabs(t[1]) > kMatrixTolerance ||
+                           std::fabs(t[2]) > kMatrixTolerance;
+        out.cls = moved ? kMatTranslate : kMatIdentity;
+      } else {
+        ClassifyMatrix(out);  // a difference of finite translations can still overflow
+      }
       return out;
     }
   }

@@ -1101,6 +1101,60 @@ TEST(NodeTransforms, ShiftedChainsGiveTheProductsBits) {
   }
 }
 
+TEST(NodeTransforms, ShiftedFramesApartByAboutTheToleranceAreClassedAsTheProductIs) {
+  // Two datums that only shift, under the root and under a linear axis: the transform between
+  // them is a translation whose components lie on either side of the classification's tolerance
+  // (and one that overflows). Its class and bits must be the general product's.
+  const double tol = kMatrixTolerance;
+  const double above = std::nextafter(tol, 1.0), below = std::nextafter(tol, 0.0);
+  const double big = std::numeric_limits<double>::max();
+  struct Case {
+    const char* what;
+    TPt3d from, to;
+  };
+  const Case cases[] = {
+      {"the same place", {1, 2, 3}, {1, 2, 3}},
+      {"both at the origin, one by negative zeros", {-0.0, -0.0, -0.0}, {0, 0, 0}},
+      {"x apart by the tolerance", {tol, 0, 0}, {0, 0, 0}},
+      {"x apart by just above it", {above, 0, 0}, {0, 0, 0}},
+      {"y apart by just below it, the other way", {0, 0, 0}, {0, below, 0}},
+      {"z apart by just above it, the other way", {0, 0, 0}, {0, 0, above}},
+      {"every component at the tolerance", {tol, -tol, tol}, {0, 0, 0}},
+      {"far apart", {312.5, -47.125, 88.0625}, {-0.5, 0, 1e-9}},
+      {"a difference beyond the largest double", {big, 0, 0}, {-big, 0, 0}},
+      {"a difference beyond it in z only", {0, 1, big}, {0, 1, -big}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const double axisAt : {0.0, 0.0625}) {
+      SCOPED_TRACE(axisAt);
+      auto build = [&](NodePtr& from, NodePtr& to) {
+        auto root = std::make_shared<MachTree::Node>("root", "", NodeID{});
+        auto x = std::make_shared<MachTree::LinearAxisNode>("X", "X", NodeID{1, 0, 0});
+        x->direction = {1, 0, 0};
+        trMatrix m;
+        from = std::make_shared<MachTree::DatumNode>("from", "", NodeID{4, 1, 0}, TranslationMatrix(m, c.from));
+        to = std::make_shared<MachTree::DatumNode>("to", "", NodeID{4, 2, 0}, TranslationMatrix(m, c.to));
+        MachTree::AddChild(root, x);
+        MachTree::AddChild(x, from);
+        MachTree::AddChild(x, to);
+        x->set_state(axisAt);
+        return root;
+      };
+      NodePtr from, to, pFrom, pTo;
+      const NodePtr keep = build(from, to), keepProducts = build(pFrom, pTo);
+      for (const bool forward : {true, false}) {
+        trMatrix got;
+        MachTree::GetNodeTransform(forward ? *from : *to, forward ? *to : *from, got);
+        trMatrix want = (forward ? pTo : pFrom)->GetInverseMatrix();
+        ConcatMatrices(want, (forward ? pFrom : pTo)->matrix());
+        EXPECT_EQ(got.cls, want.cls) << forward;
+        EXPECT_EQ(std::memcmp(got.m, want.m, sizeof got.m), 0) << forward;
+      }
+    }
+  }
+}
+
 namespace {
 // Drops every cached matrix and shift of the tree, however the links were changed since.
 struct DropEverything final : MachTree::NodeVisitor {
