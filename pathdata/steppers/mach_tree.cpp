@@ -548,10 +548,22 @@ struct ShiftChain {
   // have only shifting frames above it; the frames above are then read only for the hold, and
   // are not listed.
   bool Read(const Node& from, const AxisFilter* hold) {
+    const uint64_t shape = gShapeEdits.load(std::memory_order_relaxed);
+    // Half the reads ask a frame whose translation is still left on it, with no hold: the
+    // walk below would stop there at once.
+    if (!hold && from.shift_known_ && from.shift_shape_ == shape) {
+      for (int r = 0; r < 3; ++r) t[0][r] = from.shift_t_[r];
+      up[0] = &from;
+      count = 1;
+      return from.shift_depth_ <= kDepth;
+    }
+    return Walk(from, hold, shape);
+  }
+
+  [[gnu::noinline]] bool Walk(const Node& from, const AxisFilter* hold, uint64_t shape) {
     count = 0;
     Node::LocalForm form[kDepth];
     double by[kDepth][3];
-    const uint64_t shape = gShapeEdits.load(std::memory_order_relaxed);
     const Node* at = &from;
     bool shifted = false;  // stopped at a node with its translation left
     TPt3d shift;  // made once: a frame that does not shift leaves it as it is, and it is not read then

@@ -885,6 +885,86 @@ TEST(InterpSets, PosingByShiftsKeepsSkippedAxesAndFollowsNewDirections) {
   EXPECT_NEAR(m.m[2][3], 9, 1e-9);
 }
 
+TEST(InterpSets, PosingByShiftsRefusesAHeldAxisOnAChainWhoseTranslationIsKnown) {
+  // An axis the hold of one side would zero, on the tool's or the part's chain: a system axis
+  // that is linear and stands away from 0 (it shifts, so the chain's translation can be left on
+  // its nodes), or a C axis at 0. With the chains read beforehand or not, the sums may apply only
+  // when no hold takes an axis of its chain, and the posing must match the products' to the bit.
+  enum Held { SystemLinear, SpindleC };
+  const struct {
+    const char* what;
+    Held held;
+    bool onTool;
+    int32_t kind;  // the hold of the side that carries it: 1 the spindle axis, 2 every rotary axis
+    bool shortcut;
+  } cases[] = {
+      {"system axis on the part, rotaries held", SystemLinear, false, 2, false},
+      {"system axis on the tool, rotaries held", SystemLinear, true, 2, false},
+      {"system axis on the part, the spindle held", SystemLinear, false, 1, true},
+      {"C on the part, the spindle held", SpindleC, false, 1, false},
+      {"C on the tool, rotaries held", SpindleC, true, 2, false},
+      {"C on the part, nothing held there", SpindleC, false, 0, true},
+  };
+  struct Rig {
+    NodePtr root = Root(), x, y, z, u, tool, part;
+    InterpSet set;
+    Rig(Held held, bool onTool) {
+      u = held == SystemLinear ? Lin(root, "SystemAxis:U", 9, {1, 0, 0}, 0) : Rot(root, "C", 9, {0, 0, 1}, 2);
+      if (held == SystemLinear) MachTree::AsAxis(u)->set_state(5.5);
+      x = Lin(onTool ? u : root, "X", 0, {1, 0, 0}, 0);
+      y = Lin(x, "Y", 1, {0, 1, 0}, 1);
+      z = Lin(y, "Z", 2, {0, 0, 1}, 2);
+      trMatrix m;
+      tool = std::make_shared<MachTree::DatumNode>("T", "", NodeID{NodeID::Tool, 1, 0},
+                                                   TranslationMatrix(m, TPt3d{0, 0, -150.25}));
+      MachTree::AddChild(z, tool);
+      part = std::make_shared<MachTree::DatumNode>("P", "", NodeID{NodeID::Part, 1, 0},
+                                                   TranslationMatrix(m, TPt3d{312.5, -47.125, 88.0625}));
+      MachTree::AddChild(onTool ? root : u, part);
+      set.linear[0] = {MachTree::AsAxis(x), 0};
+      set.linear[1] = {MachTree::AsAxis(y), 0};
+      set.linear[2] = {MachTree::AsAxis(z), 0};
+    }
+    std::array<uint64_t, 4> bits() const {
+      return {std::bit_cast<uint64_t>(Val(x)), std::bit_cast<uint64_t>(Val(y)), std::bit_cast<uint64_t>(Val(z)),
+              std::bit_cast<uint64_t>(Val(u))};
+    }
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const int32_t kinds = c.onTool ? c.kind << 16 : c.kind;
+    for (const bool readFirst : {false, true}) {
+      SCOPED_TRACE(readFirst);
+      Rig shifts(c.held, c.onTool), products(c.held, c.onTool);
+      for (const TPt3d& p : {TPt3d{0.1, 0.2, 0.3}, TPt3d{-12.345678901234, 7.0000001, 1e-9}}) {
+        if (readFirst) {
+          trMatrix m;
+          MachTree::GetNodeTransform(*shifts.tool, *shifts.part, m);
+        }
+        const auto before = shifts.bits();
+        const bool took = PositionInterpLinearAxesByShifts(*shifts.tool, *shifts.part, shifts.set, kinds, 0, p);
+        EXPECT_EQ(took, c.shortcut);
+        if (!took) {
+          EXPECT_EQ(shifts.bits(), before) << "refused, yet moved";
+          PositionInterpLinearAxesByMatrices(shifts.tool, shifts.part, shifts.set, kinds, 0, p);
+        }
+        PositionInterpLinearAxesByMatrices(products.tool, products.part, products.set, kinds, 0, p);
+        EXPECT_EQ(shifts.bits(), products.bits());
+        // The general entry takes whichever way applies.
+        Rig general(c.held, c.onTool);
+        if (readFirst) {
+          trMatrix m;
+          MachTree::GetNodeTransform(*general.tool, *general.part, m);
+        }
+        PositionInterpLinearAxes(general.tool, general.part, general.set, kinds, 0, p);
+        Rig reference(c.held, c.onTool);
+        PositionInterpLinearAxesByMatrices(reference.tool, reference.part, reference.set, kinds, 0, p);
+        EXPECT_EQ(general.bits(), reference.bits());
+      }
+    }
+  }
+}
+
 TEST(InterpSets, PosingByShiftsReadsASlotOffBothChains) {
   // A slot axis that carries neither the tool nor the part, below an axis at a finite or
   // non-finite value, its chain read beforehand or not: the sums apply only when its frame is
