@@ -972,15 +972,9 @@ thread_local std::array<KeptAxisList, 4> gListed;
 thread_local size_t gListedNext = 0;
 thread_local size_t gListedLast = 0;  // the entry of the last answer: a step asks one tree a few times running
 
-// The rest of the look-up, and the walk when no list is kept; apart, so that the common answer
-// above saves no registers.
-[[gnu::noinline]] const std::vector<AxisNode*>& ListAxesDown(const NodePtr& start, uint64_t shape) {
-  for (size_t i = 0; i < gListed.size(); ++i) {
-    if (gListed[i].start == start.get() && gListed[i].shape == shape) {
-      gListedLast = i;
-      return gListed[i].axes;
-    }
-  }
+// The walk when no list is kept, apart from the look-up below: a step asks two trees in turn,
+// so the look-up answers once a step, and without the walk it saves no registers.
+[[gnu::noinline]] const std::vector<AxisNode*>& WalkAxesDown(const NodePtr& start, uint64_t shape) {
   gListedLast = gListedNext;
   KeptAxisList& l = gListed[gListedNext];
   gListedNext = (gListedNext + 1) % gListed.size();
@@ -990,6 +984,17 @@ thread_local size_t gListedLast = 0;  // the entry of the last answer: a step as
   l.start = start.get();
   l.shape = shape;
   return l.axes;
+}
+
+// The rest of the look-up; apart, so that the common answer below saves no registers.
+[[gnu::noinline]] const std::vector<AxisNode*>& ListAxesDown(const NodePtr& start, uint64_t shape) {
+  for (size_t i = 0; i < gListed.size(); ++i) {
+    if (gListed[i].start == start.get() && gListed[i].shape == shape) {
+      gListedLast = i;
+      return gListed[i].axes;
+    }
+  }
+  return WalkAxesDown(start, shape);
 }
 
 inline const std::vector<AxisNode*>& AllAxesDown(const NodePtr& start) {
