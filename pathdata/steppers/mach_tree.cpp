@@ -1150,20 +1150,28 @@ class NamedAxisReader final : public ConstNodeVisitor {
 };
 }  // namespace
 
-NamedAxisVals& GetNamedAxisVals(const NodePtr& start, int32_t dir, const AxisFilter& f, NamedAxisVals& out) {
-  if (WholeTreeDown(start, dir, f)) {
-    const std::vector<AxisNode*>& axes = AllAxesDown(start);
-    out.resize(axes.size());
-    for (size_t i = 0; i < axes.size(); ++i) {
-      // A list read at every step mostly holds the names already.
-      if (!SameName(out[i].name, axes[i]->name())) out[i].name = axes[i]->name();
-      out[i].value = axes[i]->state();
-    }
-    return out;
-  }
+namespace {
+// The walk of any start, direction and filter; apart, so that the whole tree's list, read at every
+// step, saves fewer registers.
+[[gnu::noinline]] void ReadNamedAxisVals(const NodePtr& start, int32_t dir, const AxisFilter& f, NamedAxisVals& out) {
   NamedAxisReader v(f, out);
   WalkTree(std::shared_ptr<const Node>(start), v, dir);
   out.resize(v.count());
+}
+}  // namespace
+
+NamedAxisVals& GetNamedAxisVals(const NodePtr& start, int32_t dir, const AxisFilter& f, NamedAxisVals& out) {
+  if (!WholeTreeDown(start, dir, f)) {
+    ReadNamedAxisVals(start, dir, f, out);
+    return out;
+  }
+  const std::vector<AxisNode*>& axes = AllAxesDown(start);
+  if (out.size() != axes.size()) out.resize(axes.size());
+  for (size_t i = 0; i < axes.size(); ++i) {
+    // A list read at every step mostly holds the names already.
+    if (!SameName(out[i].name, axes[i]->name())) out[i].name = axes[i]->name();
+    out[i].value = axes[i]->state();
+  }
   return out;
 }
 void SetNamedAxisVals(const NodePtr& start, int32_t dir, const AxisFilter& f, const NamedAxisVals& values) {
