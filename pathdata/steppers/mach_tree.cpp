@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdio>
 #include <set>
+#include <type_traits>
 #include <typeinfo>
 
 #include "geometry/coord_systems.h"
@@ -1013,45 +1014,55 @@ void TurnKey::AddValue(double v) { AddWord(std::bit_cast<uint64_t>(v)); }
 
 bool TurnKey::AddChain(const Node* const* up, size_t count) {
   // The words go through a local count: stored through the same type as the count, each word
-  // would otherwise make the count be read again.
-  size_t at = count_;
-  auto add = [&](uint64_t w) {
-    if (at < words_.size()) words_[at] = w;
-    ++at;
+  // would otherwise make the count be read again. A chain adds its length and at most five words
+  // a frame; when they all fit, no store is checked against the room.
+  auto addChain = [&](auto checked) {
+    size_t at = count_;
+    auto add = [&](uint64_t w) {
+      if constexpr (decltype(checked)::value) {
+        if (at < words_.size()) words_[at] = w;
+      } else {
+        words_[at] = w;
+      }
+      ++at;
+    };
+    auto addValue = [&](double v) { add(std::bit_cast<uint64_t>(v)); };
+    add(uint64_t(count));
+    bool usable = true;
+    for (size_t i = 0; i < count; ++i) {
+      // The frame kind tells the axes and their classes apart without a virtual call.
+      const Node::FrameKind kind = up[i]->frame_kind();
+      if (kind < Node::FrameKind::OtherAxis) continue;
+      const auto* a = static_cast<const AxisNode*>(up[i]);
+      const double v = a->state();
+      if (!std::isfinite(v) || std::fabs(v) > 1e100) {
+        usable = false;
+        break;
+      }
+      add(uint64_t(reinterpret_cast<uintptr_t>(static_cast<const void*>(a))));
+      TPt3d d{0, 0, 1};
+      switch (kind) {
+        case Node::FrameKind::LinearAxis:
+          add(v == 0 ? 1 : 2);
+          d = static_cast<const LinearAxisNode*>(a)->direction;
+          break;
+        case Node::FrameKind::RotaryAxis:
+          addValue(v);
+          d = static_cast<const RotaryAxisNode*>(a)->direction;
+          break;
+        default:
+          addValue(v);
+          break;
+      }
+      addValue(d.x);
+      addValue(d.y);
+      addValue(d.z);
+    }
+    count_ = at;
+    return usable;
   };
-  auto addValue = [&](double v) { add(std::bit_cast<uint64_t>(v)); };
-  add(uint64_t(count));
-  bool usable = true;
-  for (size_t i = 0; i < count; ++i) {
-    // The frame kind tells the axes and their classes apart without a virtual call.
-    const Node::FrameKind kind = up[i]->frame_kind();
-    if (kind < Node::FrameKind::OtherAxis) continue;
-    const auto* a = static_cast<const AxisNode*>(up[i]);
-    const double v = a->state();
-    if (!std::isfinite(v) || std::fabs(v) > 1e100) {
-      usable = false;
-      break;
-    }
-    add(uint64_t(reinterpret_cast<uintptr_t>(static_cast<const void*>(a))));
-    TPt3d d{0, 0, 1};
-    switch (kind) {
-      case Node::FrameKind::LinearAxis:
-        add(v == 0 ? 1 : 2);
-        d = static_cast<const LinearAxisNode*>(a)->direction;
-        break;
-      case Node::FrameKind::RotaryAxis:
-        addValue(v);
-        d = static_cast<const RotaryAxisNode*>(a)->direction;
-        break;
-      default:
-        addValue(v);
-        break;
-    }
-    addValue(d.x);
-    addValue(d.y);
-    addValue(d.z);
-  }
-  count_ = at;
+  const bool fits = count_ <= words_.size() && count < words_.size() && 1 + 5 * count <= words_.size() - count_;
+  const bool usable = fits ? addChain(std::false_type{}) : addChain(std::true_type{});
   return usable && Usable();
 }
 

@@ -1026,6 +1026,55 @@ TEST(InterpSets, PosingByShiftsReadsASlotOffBothChains) {
   }
 }
 
+TEST(TurnKeys, AChainAddedNearTheEndOfTheRoomIsKeptWhollyOrNotAtAll) {
+  // A key already holding some words takes a chain of linear axes (its length, then five words
+  // an axis): around the point where the words just fill the key's room, and past it. While the
+  // key is usable, a chain whose farthest axis stands at 0 and one whose farthest axis stands
+  // elsewhere must give different keys (that axis's words are the last added); once the room is
+  // exceeded, neither key is usable.
+  constexpr size_t kRoom = 1200;
+  const struct {
+    const char* what;
+    size_t before;  // words in the key before the chain (the shape count among them)
+    size_t axes;
+    bool usable;
+  } cases[] = {
+      {"ten axes filling the room exactly", kRoom - 1 - 50, 10, true},
+      {"ten axes one word beyond it", kRoom - 50, 10, false},
+      {"a chain without axes filling the last word", kRoom - 1, 0, true},
+      {"a chain without axes in a full key", kRoom, 0, false},
+      {"ten axes in a key nearly full", kRoom - 10, 10, false},
+      {"a long chain in an empty key, just fitting", 1, 239, true},
+      {"a longer one, not fitting", 1, 240, false},
+      {"a key already beyond its room", kRoom + 3, 2, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    NodePtr root = Root();
+    std::vector<NodePtr> axes;
+    NodePtr at = root;
+    for (size_t i = 0; i < c.axes; ++i) {
+      at = Lin(at, "L" + std::to_string(i), int32_t(i), {0, 0, 1}, 2);
+      MachTree::AsAxis(at)->set_state(0.5 * double(i + 1));
+      axes.push_back(at);
+    }
+    auto keyed = [&](double farthest) {
+      if (!axes.empty()) MachTree::AsAxis(axes.front())->set_state(farthest);
+      MachTree::TurnKey key;
+      for (size_t w = 1; w < c.before; ++w) key.AddWord(uint64_t(w));
+      std::vector<const MachTree::Node*> up;  // nearest first, as long as it is
+      for (const MachTree::Node* n = at.get(); n; n = n->parent_node()) up.push_back(n);
+      const bool added = key.AddChain(up.data(), up.size());
+      EXPECT_EQ(added, c.usable);
+      EXPECT_EQ(key.Usable(), c.usable);
+      return key;
+    };
+    const MachTree::TurnKey moved = keyed(3.5), atZero = keyed(0), again = keyed(0);
+    EXPECT_EQ(atZero == again, c.usable);
+    if (!axes.empty()) EXPECT_FALSE(moved == atZero);
+  }
+}
+
 TEST(TurnKeys, KeysFollowTheTurningPartsOfAChainOnly) {
   // A chain X (linear), A (rotary), P (datum) from the root, and a key made of it after each
   // change: equal to the key before only where the change leaves every frame turned alike.
