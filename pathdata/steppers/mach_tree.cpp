@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdio>
 #include <set>
+#include <type_traits>
 #include <typeinfo>
 
 #include "geometry/coord_systems.h"
@@ -548,10 +549,22 @@ struct ShiftChain {
   // have only shifting frames above it; the frames above are then read only for the hold, and
   // are not listed.
   bool Read(const Node& from, const AxisFilter* hold) {
+    const uint64_t shape = gShapeEdits.load(std::memory_order_relaxed);
+    // Half the reads ask a frame whose translation is still left on it, with no hold: the
+    // walk below would stop there at once.
+    if (!hold && from.shift_known_ && from.shift_shape_ == shape) {
+      for (int r = 0; r < 3; ++r) t[0][r] = from.shift_t_[r];
+      up[0] = &from;
+      count = 1;
+      return from.shift_depth_ <= kDepth;
+    }
+    return Walk(from, hold, shape);
+  }
+
+  [[gnu::noinline]] bool Walk(const Node& from, const AxisFilter* hold, uint64_t shape) {
     count = 0;
     Node::LocalForm form[kDepth];
     double by[kDepth][3];
-    const uint64_t shape = gShapeEdits.load(std::memory_order_relaxed);
     const Node* at = &from;
     bool shifted = false;  // stopped at a node with its translation left
     TPt3d shift;  // made once: a frame that does not shift leaves it as it is, and it is not read then
@@ -702,7 +715,15 @@ trMatrix& GetNodeTransform(const Node& from, const Node& to, trMatrix& out) {
       ShiftedTranslation(ta, tb, t);
       out = trMatrix{};
       for (int r = 0; r < 3; ++r) out.m[r][3] = t[r];
-      ClassifyMatrix(out);
+      if (std::isfinite(t[0]) && std::isfinite(t[1]) && std::isfinite(t[2])) {
+        // The unit linear part and a finite translation: the class is whether it moves at all,
+        // by the classification's own tolerance, told here without judging the unit columns.
+        const bool moved = std::fabs(t[0]) > kMatrixTolerance || std::fabs(t[1]) > kMatrixTolerance ||
+                           std::fabs(t[2]) > kMatrixTolerance;
+        out.cls = moved ? kMatTranslate : kMatIdentity;
+      } else {
+        ClassifyMatrix(out);  // a difference of finite translations can still overflow
+      }
       return out;
     }
   }
@@ -952,15 +973,9 @@ thread_local std::array<KeptAxisList, 4> gListed;
 thread_local size_t gListedNext = 0;
 thread_local size_t gListedLast = 0;  // the entry of the last answer: a step asks one tree a few times running
 
-// The rest of the look-up, and the walk when no list is kept; apart, so that the common answer
-// above saves no registers.
-[[gnu::noinline]] const std::vector<AxisNode*>& ListAxesDown(const NodePtr& start, uint64_t shape) {
-  for (size_t i = 0; i < gListed.size(); ++i) {
-    if (gListed[i].start == start.get() && gListed[i].shape == shape) {
-      gListedLast = i;
-      return gListed[i].axes;
-    }
-  }
+// The walk when no list is kept, apart from the look-up below: a step asks two trees in turn,
+// so the look-up answers once a step, and without the walk it saves no registers.
+[[gnu::noinline]] const std::vector<AxisNode*>& WalkAxesDown(const NodePtr& start, uint64_t shape) {
   gListedLast = gListedNext;
   KeptAxisList& l = gListed[gListedNext];
   gListedNext = (gListedNext + 1) % gListed.size();
@@ -970,6 +985,17 @@ thread_local size_t gListedLast = 0;  // the entry of the last answer: a step as
   l.start = start.get();
   l.shape = shape;
   return l.axes;
+}
+
+// The rest of the look-up; apart, so that the common answer below saves no registers.
+[[gnu::noinline]] const std::vector<AxisNode*>& ListAxesDown(const NodePtr& start, uint64_t shape) {
+  for (size_t i = 0; i < gListed.size(); ++i) {
+    if (gListed[i].start == start.get() && gListed[i].shape == shape) {
+      gListedLast = i;
+      return gListed[i].axes;
+    }
+  }
+  return WalkAxesDown(start, shape);
 }
 
 inline const std::vector<AxisNode*>& AllAxesDown(const NodePtr& start) {
@@ -988,45 +1014,55 @@ void TurnKey::AddValue(double v) { AddWord(std::bit_cast<uint64_t>(v)); }
 
 bool TurnKey::AddChain(const Node* const* up, size_t count) {
   // The words go through a local count: stored through the same type as the count, each word
-  // would otherwise make the count be read again.
-  size_t at = count_;
-  auto add = [&](uint64_t w) {
-    if (at < words_.size()) words_[at] = w;
-    ++at;
+  // would otherwise make the count be read again. A chain adds its length and at most five words
+  // a frame; when they all fit, no store is checked against the room.
+  auto addChain = [&](auto checked) {
+    size_t at = count_;
+    auto add = [&](uint64_t w) {
+      if constexpr (decltype(checked)::value) {
+        if (at < words_.size()) words_[at] = w;
+      } else {
+        words_[at] = w;
+      }
+      ++at;
+    };
+    auto addValue = [&](double v) { add(std::bit_cast<uint64_t>(v)); };
+    add(uint64_t(count));
+    bool usable = true;
+    for (size_t i = 0; i < count; ++i) {
+      // The frame kind tells the axes and their classes apart without a virtual call.
+      const Node::FrameKind kind = up[i]->frame_kind();
+      if (kind < Node::FrameKind::OtherAxis) continue;
+      const auto* a = static_cast<const AxisNode*>(up[i]);
+      const double v = a->state();
+      if (!std::isfinite(v) || std::fabs(v) > 1e100) {
+        usable = false;
+        break;
+      }
+      add(uint64_t(reinterpret_cast<uintptr_t>(static_cast<const void*>(a))));
+      TPt3d d{0, 0, 1};
+      switch (kind) {
+        case Node::FrameKind::LinearAxis:
+          add(v == 0 ? 1 : 2);
+          d = static_cast<const LinearAxisNode*>(a)->direction;
+          break;
+        case Node::FrameKind::RotaryAxis:
+          addValue(v);
+          d = static_cast<const RotaryAxisNode*>(a)->direction;
+          break;
+        default:
+          addValue(v);
+          break;
+      }
+      addValue(d.x);
+      addValue(d.y);
+      addValue(d.z);
+    }
+    count_ = at;
+    return usable;
   };
-  auto addValue = [&](double v) { add(std::bit_cast<uint64_t>(v)); };
-  add(uint64_t(count));
-  bool usable = true;
-  for (size_t i = 0; i < count; ++i) {
-    // The frame kind tells the axes and their classes apart without a virtual call.
-    const Node::FrameKind kind = up[i]->frame_kind();
-    if (kind < Node::FrameKind::OtherAxis) continue;
-    const auto* a = static_cast<const AxisNode*>(up[i]);
-    const double v = a->state();
-    if (!std::isfinite(v) || std::fabs(v) > 1e100) {
-      usable = false;
-      break;
-    }
-    add(uint64_t(reinterpret_cast<uintptr_t>(static_cast<const void*>(a))));
-    TPt3d d{0, 0, 1};
-    switch (kind) {
-      case Node::FrameKind::LinearAxis:
-        add(v == 0 ? 1 : 2);
-        d = static_cast<const LinearAxisNode*>(a)->direction;
-        break;
-      case Node::FrameKind::RotaryAxis:
-        addValue(v);
-        d = static_cast<const RotaryAxisNode*>(a)->direction;
-        break;
-      default:
-        addValue(v);
-        break;
-    }
-    addValue(d.x);
-    addValue(d.y);
-    addValue(d.z);
-  }
-  count_ = at;
+  const bool fits = count_ <= words_.size() && count < words_.size() && 1 + 5 * count <= words_.size() - count_;
+  const bool usable = fits ? addChain(std::false_type{}) : addChain(std::true_type{});
   return usable && Usable();
 }
 
@@ -1125,20 +1161,28 @@ class NamedAxisReader final : public ConstNodeVisitor {
 };
 }  // namespace
 
-NamedAxisVals& GetNamedAxisVals(const NodePtr& start, int32_t dir, const AxisFilter& f, NamedAxisVals& out) {
-  if (WholeTreeDown(start, dir, f)) {
-    const std::vector<AxisNode*>& axes = AllAxesDown(start);
-    out.resize(axes.size());
-    for (size_t i = 0; i < axes.size(); ++i) {
-      // A list read at every step mostly holds the names already.
-      if (!SameName(out[i].name, axes[i]->name())) out[i].name = axes[i]->name();
-      out[i].value = axes[i]->state();
-    }
-    return out;
-  }
+namespace {
+// The walk of any start, direction and filter; apart, so that the whole tree's list, read at every
+// step, saves fewer registers.
+[[gnu::noinline]] void ReadNamedAxisVals(const NodePtr& start, int32_t dir, const AxisFilter& f, NamedAxisVals& out) {
   NamedAxisReader v(f, out);
   WalkTree(std::shared_ptr<const Node>(start), v, dir);
   out.resize(v.count());
+}
+}  // namespace
+
+NamedAxisVals& GetNamedAxisVals(const NodePtr& start, int32_t dir, const AxisFilter& f, NamedAxisVals& out) {
+  if (!WholeTreeDown(start, dir, f)) {
+    ReadNamedAxisVals(start, dir, f, out);
+    return out;
+  }
+  const std::vector<AxisNode*>& axes = AllAxesDown(start);
+  if (out.size() != axes.size()) out.resize(axes.size());
+  for (size_t i = 0; i < axes.size(); ++i) {
+    // A list read at every step mostly holds the names already.
+    if (!SameName(out[i].name, axes[i]->name())) out[i].name = axes[i]->name();
+    out[i].value = axes[i]->state();
+  }
   return out;
 }
 void SetNamedAxisVals(const NodePtr& start, int32_t dir, const AxisFilter& f, const NamedAxisVals& values) {

@@ -885,6 +885,86 @@ TEST(InterpSets, PosingByShiftsKeepsSkippedAxesAndFollowsNewDirections) {
   EXPECT_NEAR(m.m[2][3], 9, 1e-9);
 }
 
+TEST(InterpSets, PosingByShiftsRefusesAHeldAxisOnAChainWhoseTranslationIsKnown) {
+  // An axis the hold of one side would zero, on the tool's or the part's chain: a system axis
+  // that is linear and stands away from 0 (it shifts, so the chain's translation can be left on
+  // its nodes), or a C axis at 0. With the chains read beforehand or not, the sums may apply only
+  // when no hold takes an axis of its chain, and the posing must match the products' to the bit.
+  enum Held { SystemLinear, SpindleC };
+  const struct {
+    const char* what;
+    Held held;
+    bool onTool;
+    int32_t kind;  // the hold of the side that carries it: 1 the spindle axis, 2 every rotary axis
+    bool shortcut;
+  } cases[] = {
+      {"system axis on the part, rotaries held", SystemLinear, false, 2, false},
+      {"system axis on the tool, rotaries held", SystemLinear, true, 2, false},
+      {"system axis on the part, the spindle held", SystemLinear, false, 1, true},
+      {"C on the part, the spindle held", SpindleC, false, 1, false},
+      {"C on the tool, rotaries held", SpindleC, true, 2, false},
+      {"C on the part, nothing held there", SpindleC, false, 0, true},
+  };
+  struct Rig {
+    NodePtr root = Root(), x, y, z, u, tool, part;
+    InterpSet set;
+    Rig(Held held, bool onTool) {
+      u = held == SystemLinear ? Lin(root, "SystemAxis:U", 9, {1, 0, 0}, 0) : Rot(root, "C", 9, {0, 0, 1}, 2);
+      if (held == SystemLinear) MachTree::AsAxis(u)->set_state(5.5);
+      x = Lin(onTool ? u : root, "X", 0, {1, 0, 0}, 0);
+      y = Lin(x, "Y", 1, {0, 1, 0}, 1);
+      z = Lin(y, "Z", 2, {0, 0, 1}, 2);
+      trMatrix m;
+      tool = std::make_shared<MachTree::DatumNode>("T", "", NodeID{NodeID::Tool, 1, 0},
+                                                   TranslationMatrix(m, TPt3d{0, 0, -150.25}));
+      MachTree::AddChild(z, tool);
+      part = std::make_shared<MachTree::DatumNode>("P", "", NodeID{NodeID::Part, 1, 0},
+                                                   TranslationMatrix(m, TPt3d{312.5, -47.125, 88.0625}));
+      MachTree::AddChild(onTool ? root : u, part);
+      set.linear[0] = {MachTree::AsAxis(x), 0};
+      set.linear[1] = {MachTree::AsAxis(y), 0};
+      set.linear[2] = {MachTree::AsAxis(z), 0};
+    }
+    std::array<uint64_t, 4> bits() const {
+      return {std::bit_cast<uint64_t>(Val(x)), std::bit_cast<uint64_t>(Val(y)), std::bit_cast<uint64_t>(Val(z)),
+              std::bit_cast<uint64_t>(Val(u))};
+    }
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const int32_t kinds = c.onTool ? c.kind << 16 : c.kind;
+    for (const bool readFirst : {false, true}) {
+      SCOPED_TRACE(readFirst);
+      Rig shifts(c.held, c.onTool), products(c.held, c.onTool);
+      for (const TPt3d& p : {TPt3d{0.1, 0.2, 0.3}, TPt3d{-12.345678901234, 7.0000001, 1e-9}}) {
+        if (readFirst) {
+          trMatrix m;
+          MachTree::GetNodeTransform(*shifts.tool, *shifts.part, m);
+        }
+        const auto before = shifts.bits();
+        const bool took = PositionInterpLinearAxesByShifts(*shifts.tool, *shifts.part, shifts.set, kinds, 0, p);
+        EXPECT_EQ(took, c.shortcut);
+        if (!took) {
+          EXPECT_EQ(shifts.bits(), before) << "refused, yet moved";
+          PositionInterpLinearAxesByMatrices(shifts.tool, shifts.part, shifts.set, kinds, 0, p);
+        }
+        PositionInterpLinearAxesByMatrices(products.tool, products.part, products.set, kinds, 0, p);
+        EXPECT_EQ(shifts.bits(), products.bits());
+        // The general entry takes whichever way applies.
+        Rig general(c.held, c.onTool);
+        if (readFirst) {
+          trMatrix m;
+          MachTree::GetNodeTransform(*general.tool, *general.part, m);
+        }
+        PositionInterpLinearAxes(general.tool, general.part, general.set, kinds, 0, p);
+        Rig reference(c.held, c.onTool);
+        PositionInterpLinearAxesByMatrices(reference.tool, reference.part, reference.set, kinds, 0, p);
+        EXPECT_EQ(general.bits(), reference.bits());
+      }
+    }
+  }
+}
+
 TEST(InterpSets, PosingByShiftsReadsASlotOffBothChains) {
   // A slot axis that carries neither the tool nor the part, below an axis at a finite or
   // non-finite value, its chain read beforehand or not: the sums apply only when its frame is
@@ -943,6 +1023,55 @@ TEST(InterpSets, PosingByShiftsReadsASlotOffBothChains) {
       PositionInterpLinearAxesByMatrices(products.tool, products.part, products.set, 0, 0, p);
       EXPECT_EQ(shifts.bits(), products.bits());
     }
+  }
+}
+
+TEST(TurnKeys, AChainAddedNearTheEndOfTheRoomIsKeptWhollyOrNotAtAll) {
+  // A key already holding some words takes a chain of linear axes (its length, then five words
+  // an axis): around the point where the words just fill the key's room, and past it. While the
+  // key is usable, a chain whose farthest axis stands at 0 and one whose farthest axis stands
+  // elsewhere must give different keys (that axis's words are the last added); once the room is
+  // exceeded, neither key is usable.
+  constexpr size_t kRoom = 1200;
+  const struct {
+    const char* what;
+    size_t before;  // words in the key before the chain (the shape count among them)
+    size_t axes;
+    bool usable;
+  } cases[] = {
+      {"ten axes filling the room exactly", kRoom - 1 - 50, 10, true},
+      {"ten axes one word beyond it", kRoom - 50, 10, false},
+      {"a chain without axes filling the last word", kRoom - 1, 0, true},
+      {"a chain without axes in a full key", kRoom, 0, false},
+      {"ten axes in a key nearly full", kRoom - 10, 10, false},
+      {"a long chain in an empty key, just fitting", 1, 239, true},
+      {"a longer one, not fitting", 1, 240, false},
+      {"a key already beyond its room", kRoom + 3, 2, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    NodePtr root = Root();
+    std::vector<NodePtr> axes;
+    NodePtr at = root;
+    for (size_t i = 0; i < c.axes; ++i) {
+      at = Lin(at, "L" + std::to_string(i), int32_t(i), {0, 0, 1}, 2);
+      MachTree::AsAxis(at)->set_state(0.5 * double(i + 1));
+      axes.push_back(at);
+    }
+    auto keyed = [&](double farthest) {
+      if (!axes.empty()) MachTree::AsAxis(axes.front())->set_state(farthest);
+      MachTree::TurnKey key;
+      for (size_t w = 1; w < c.before; ++w) key.AddWord(uint64_t(w));
+      std::vector<const MachTree::Node*> up;  // nearest first, as long as it is
+      for (const MachTree::Node* n = at.get(); n; n = n->parent_node()) up.push_back(n);
+      const bool added = key.AddChain(up.data(), up.size());
+      EXPECT_EQ(added, c.usable);
+      EXPECT_EQ(key.Usable(), c.usable);
+      return key;
+    };
+    const MachTree::TurnKey moved = keyed(3.5), atZero = keyed(0), again = keyed(0);
+    EXPECT_EQ(atZero == again, c.usable);
+    if (!axes.empty()) EXPECT_FALSE(moved == atZero);
   }
 }
 
@@ -1096,6 +1225,60 @@ TEST(NodeTransforms, ShiftedChainsGiveTheProductsBits) {
         trMatrix want = (products.*to)->GetInverseMatrix();
         ConcatMatrices(want, (products.*from)->matrix());
         EXPECT_TRUE(same(got, want)) << "state " << state << " " << got.m[0][3] << " " << want.m[0][3];
+      }
+    }
+  }
+}
+
+TEST(NodeTransforms, ShiftedFramesApartByAboutTheToleranceAreClassedAsTheProductIs) {
+  // Two datums that only shift, under the root and under a linear axis: the transform between
+  // them is a translation whose components lie on either side of the classification's tolerance
+  // (and one that overflows). Its class and bits must be the general product's.
+  const double tol = kMatrixTolerance;
+  const double above = std::nextafter(tol, 1.0), below = std::nextafter(tol, 0.0);
+  const double big = std::numeric_limits<double>::max();
+  struct Case {
+    const char* what;
+    TPt3d from, to;
+  };
+  const Case cases[] = {
+      {"the same place", {1, 2, 3}, {1, 2, 3}},
+      {"both at the origin, one by negative zeros", {-0.0, -0.0, -0.0}, {0, 0, 0}},
+      {"x apart by the tolerance", {tol, 0, 0}, {0, 0, 0}},
+      {"x apart by just above it", {above, 0, 0}, {0, 0, 0}},
+      {"y apart by just below it, the other way", {0, 0, 0}, {0, below, 0}},
+      {"z apart by just above it, the other way", {0, 0, 0}, {0, 0, above}},
+      {"every component at the tolerance", {tol, -tol, tol}, {0, 0, 0}},
+      {"far apart", {312.5, -47.125, 88.0625}, {-0.5, 0, 1e-9}},
+      {"a difference beyond the largest double", {big, 0, 0}, {-big, 0, 0}},
+      {"a difference beyond it in z only", {0, 1, big}, {0, 1, -big}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const double axisAt : {0.0, 0.0625}) {
+      SCOPED_TRACE(axisAt);
+      auto build = [&](NodePtr& from, NodePtr& to) {
+        auto root = std::make_shared<MachTree::Node>("root", "", NodeID{});
+        auto x = std::make_shared<MachTree::LinearAxisNode>("X", "X", NodeID{1, 0, 0});
+        x->direction = {1, 0, 0};
+        trMatrix m;
+        from = std::make_shared<MachTree::DatumNode>("from", "", NodeID{4, 1, 0}, TranslationMatrix(m, c.from));
+        to = std::make_shared<MachTree::DatumNode>("to", "", NodeID{4, 2, 0}, TranslationMatrix(m, c.to));
+        MachTree::AddChild(root, x);
+        MachTree::AddChild(x, from);
+        MachTree::AddChild(x, to);
+        x->set_state(axisAt);
+        return root;
+      };
+      NodePtr from, to, pFrom, pTo;
+      const NodePtr keep = build(from, to), keepProducts = build(pFrom, pTo);
+      for (const bool forward : {true, false}) {
+        trMatrix got;
+        MachTree::GetNodeTransform(forward ? *from : *to, forward ? *to : *from, got);
+        trMatrix want = (forward ? pTo : pFrom)->GetInverseMatrix();
+        ConcatMatrices(want, (forward ? pFrom : pTo)->matrix());
+        EXPECT_EQ(got.cls, want.cls) << forward;
+        EXPECT_EQ(std::memcmp(got.m, want.m, sizeof got.m), 0) << forward;
       }
     }
   }

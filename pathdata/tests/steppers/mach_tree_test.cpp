@@ -300,6 +300,122 @@ TEST(MachTreeMatrices, AMoveDropsTheCachesOfASubtreeWiderThanTheLocalRoom) {
   }
 }
 
+TEST(MachTreeMatrices, AMoveDropsWhatIsKnownBelowTheAxisInEveryShapeOfSubtree) {
+  // Trees given by each node's parent (node 0 the root, node 1 the axis X that moves, the rest
+  // datums that shift). Before each move some nodes are read by their matrices, some by the
+  // translations a transform leaves, some not at all, so that a known child may follow one that
+  // is not. After the move nothing below X may be known, everything else keeps what it had, and
+  // every transform is the product of the chain, bit for bit.
+  struct Shape {
+    const char* name;
+    std::vector<int> parent;
+  };
+  auto chain = [](int n) {
+    std::vector<int> p{-1, 0};
+    for (int i = 2; i < n; ++i) p.push_back(i - 1);
+    return p;
+  };
+  auto comb = [](int teeth) {  // a spine below X with a leaf off each of its nodes
+    std::vector<int> p{-1, 0};
+    int spine = 1;
+    for (int i = 0; i < teeth; ++i) {
+      p.push_back(spine);  // the leaf
+      p.push_back(spine);  // the next spine node
+      spine = int(p.size()) - 1;
+    }
+    return p;
+  };
+  auto fans = [](int width, int depth) {  // X with width children, each the top of a chain
+    std::vector<int> p{-1, 0};
+    for (int w = 0; w < width; ++w) {
+      int at = 1;
+      for (int d = 0; d < depth; ++d) {
+        p.push_back(at);
+        at = int(p.size()) - 1;
+      }
+    }
+    return p;
+  };
+  auto levels = [](int width) {  // X with width children, each with width children
+    std::vector<int> p{-1, 0};
+    for (int w = 0; w < width; ++w) {
+      p.push_back(1);
+      const int mid = int(p.size()) - 1;
+      for (int v = 0; v < width; ++v) p.push_back(mid);
+    }
+    return p;
+  };
+  const std::vector<Shape> shapes{
+      {"X alone", {-1, 0}},
+      {"chain of 200", chain(200)},
+      {"comb", comb(30)},
+      {"fan of 3", fans(3, 4)},
+      {"fan wider than the local room", fans(100, 2)},
+      {"two levels", levels(12)},
+      {"siblings of X and a branch above it", {-1, 0, 0, 2, 1, 1, 4, 5, 5}},
+  };
+  for (size_t si = 0; si < shapes.size(); ++si) {
+    const Shape& shape = shapes[si];
+    SCOPED_TRACE(shape.name);
+    std::vector<NodePtr> nodes;
+    auto x = std::make_shared<MachTree::LinearAxisNode>("X", "X", NodeID{1, 0, 0});
+    x->direction = {1, 0.5, 0};
+    for (size_t i = 0; i < shape.parent.size(); ++i) {
+      if (i == 0) {
+        nodes.push_back(std::make_shared<Node>("root", "", NodeID{}));
+      } else if (i == 1) {
+        nodes.push_back(x);
+      } else {
+        trMatrix m;
+        TranslationMatrix(m, {0.25 * double(i), -1.0 * double(i % 7), 3.0});
+        nodes.push_back(std::make_shared<DatumNode>("d", "", NodeID{4, int(i), 0}, m));
+      }
+      if (i > 0) AddChild(nodes[size_t(shape.parent[i])], nodes.back());
+    }
+    std::vector<bool> belowX(nodes.size(), false);
+    for (size_t i = 1; i < nodes.size(); ++i) belowX[i] = i == 1 || belowX[size_t(shape.parent[i])];
+    for (int round = 0; round < 4; ++round) {
+      SCOPED_TRACE(round);
+      for (size_t i = 0; i < nodes.size(); ++i) {
+        switch ((i + si + size_t(round)) % 3) {
+          case 0: break;
+          case 1: (void)nodes[i]->GetInverseMatrix(); break;
+          default: {
+            trMatrix m;
+            MachTree::GetNodeTransform(*nodes[i], *nodes[0], m);
+          }
+        }
+      }
+      std::vector<bool> matrixBefore, inverseBefore;
+      for (const NodePtr& n : nodes) {
+        matrixBefore.push_back(n->matrix_valid());
+        inverseBefore.push_back(n->inverse_valid());
+      }
+      x->set_state(round % 2 ? -7.5 : 1.0 + round);
+      for (size_t i = 0; i < nodes.size(); ++i) {
+        SCOPED_TRACE(i);
+        if (belowX[i]) {
+          EXPECT_FALSE(nodes[i]->matrix_valid());
+          EXPECT_FALSE(nodes[i]->inverse_valid());
+        } else {
+          EXPECT_EQ(nodes[i]->matrix_valid(), matrixBefore[i]);
+          EXPECT_EQ(nodes[i]->inverse_valid(), inverseBefore[i]);
+        }
+      }
+      // The translations first (a translation left from before the move would show here), then
+      // the matrices.
+      for (size_t i = 0; i < nodes.size(); ++i) {
+        SCOPED_TRACE(i);
+        const trMatrix product = ChainProduct(*nodes[i]);
+        trMatrix m;
+        MachTree::GetNodeTransform(*nodes[i], *nodes[0], m);
+        for (int r = 0; r < 3; ++r) EXPECT_EQ(m.m[r][3], product.m[r][3]);
+        EXPECT_TRUE(SameBits(nodes[i]->matrix(), product));
+      }
+    }
+  }
+}
+
 TEST(MachTreeMatrices, AxisGeometryFollowsATransform) {
   auto root = std::make_shared<Node>("root", "", NodeID{});
   auto c = MakeRotary(root, {0, 0, 1}, {1, 0, 0});
