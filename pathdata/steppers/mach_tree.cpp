@@ -461,6 +461,9 @@ bool AddChildChecked(const NodePtr& parent, const NodePtr& child) {
   child->set_parent(parent);
   parent->children_.push_back(child);
   if (old) RemoveChild(old->children_, child.get());
+  // What a moved subtree kept was its place under the old parent; a new node has nothing kept
+  // and costs no walk.
+  child->InvalidateSubtree();
   return true;
 }
 
@@ -472,6 +475,8 @@ void DetachNode(const NodePtr& node) {
   NodePtr p = node->parent();
   node->set_parent(nullptr);
   if (p) RemoveChild(p->children_, node.get());
+  // On its own the subtree stands where its own frames put it, no longer where the parent did.
+  node->InvalidateSubtree();
 }
 
 void SpliceOutNode(const NodePtr& node) {
@@ -484,8 +489,11 @@ void SpliceOutNode(const NodePtr& node) {
   for (const NodePtr& c : node->children_) {
     c->set_parent(p);
     p->children_.push_back(c);
+    // The spliced node's frame no longer stands between them and the parent.
+    c->InvalidateSubtree();
   }
   node->children_.clear();
+  node->InvalidateSubtree();
 }
 
 NodePtr Node::copy_subtree(const NodePtr& src, const std::set<const Node*>* keep) {
@@ -608,7 +616,7 @@ struct ShiftChain {
         if (hold && IsAxisFrame(*above) && hold->match(*static_cast<const AxisNode*>(above)))
           return false;
         TPt3d shift;
-        // A known frame below one that is not: a node moved to another parent keeps its matrix.
+        // A known frame below one that is not known: the general read decides.
         if (!above->matrix_valid_ || above->local_form(shift) == Node::LocalForm::General) return false;
         const trMatrix& aw = above->world_;
         for (int r = 0; r < 3; ++r) t[count][r] = aw.m[r][3];

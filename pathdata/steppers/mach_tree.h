@@ -338,7 +338,7 @@ AxisNodePtr AsAxis(const NodePtr& n);
 
 // Appends child to parent's children and takes it from its old parent (order of the rest kept);
 // nothing when parent already holds it, when either is null, or when child is parent or one of
-// its ancestors (a cycle would make the upward walks endless). Cached matrices are not touched.
+// its ancestors (a cycle would make the upward walks endless). What the moved subtree kept goes.
 void AddChild(const NodePtr& parent, const NodePtr& child);
 // The same, answering whether the child now hangs below parent.
 bool AddChildChecked(const NodePtr& parent, const NodePtr& child);

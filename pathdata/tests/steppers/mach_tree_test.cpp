@@ -226,6 +226,69 @@ TEST(MachTreeMatrices, ChainFramesAreTheProductOfTheirTransformsToTheBit) {
   }
 }
 
+// A subtree hung elsewhere, taken off or closed up over a spliced node stands where its new
+// chain puts it: nothing it kept under the old chain is read again.
+TEST(MachTreeMatrices, ASubtreeLinkedAnewIsPlacedByItsNewChain) {
+  struct Rig {
+    NodePtr root, x, turned, other, d, leaf;
+  };
+  const auto build = [] {
+    Rig r;
+    r.root = std::make_shared<Node>("root", "", NodeID{});
+    auto x = std::make_shared<MachTree::LinearAxisNode>("X", "X", NodeID{1, 0, 0});
+    x->direction = {1, 0, 0};
+    AddChild(r.root, x);
+    x->set_state(3);
+    r.x = x;
+    trMatrix m;
+    RotationMatrix(m, {0, 0, 1}, std::sin(40 * M_PI / 180), std::cos(40 * M_PI / 180));
+    TranslateMatrix(m, {1, 0, 0});
+    r.turned = std::make_shared<DatumNode>("turned", "", NodeID{4, 1, 0}, m);
+    AddChild(r.x, r.turned);
+    r.other = std::make_shared<DatumNode>("other", "", NodeID{4, 2, 0}, TranslationMatrix(m, {5, 0, 0}));
+    AddChild(r.root, r.other);
+    r.d = std::make_shared<DatumNode>("d", "", NodeID{4, 3, 0}, TranslationMatrix(m, {0, 0, 1}));
+    AddChild(r.turned, r.d);
+    r.leaf = std::make_shared<DatumNode>("leaf", "", NodeID{4, 4, 0}, TranslationMatrix(m, {0, 2, 0}));
+    AddChild(r.d, r.leaf);
+    return r;
+  };
+  const struct {
+    const char* name;
+    void (*link)(const Rig&);
+  } cases[] = {
+      {"hung under another parent", [](const Rig& r) { AddChild(r.other, r.d); }},
+      {"hung under the root", [](const Rig& r) { AddChild(r.root, r.d); }},
+      {"taken off", [](const Rig& r) { MachTree::DetachNode(r.d); }},
+      {"closed up over its turned parent", [](const Rig& r) { MachTree::SpliceOutNode(r.turned); }},
+      {"closed up over itself", [](const Rig& r) { MachTree::SpliceOutNode(r.d); }},
+  };
+  for (const auto& c : cases) {
+    const Rig r = build();
+    // Everything below the axis known first, matrices, inverses and the chain's shifts alike.
+    for (const NodePtr& n : {r.x, r.turned, r.d, r.leaf}) (void)n->GetInverseMatrix();
+    trMatrix before;
+    MachTree::GetNodeTransform(*r.leaf, *r.root, before);
+    c.link(r);
+    for (const NodePtr& n : {r.d, r.leaf}) {
+      const trMatrix expected = ChainProduct(*n);
+      EXPECT_TRUE(SameBits(n->matrix(), expected)) << c.name << ", " << n->name();
+      trMatrix back = n->GetInverseMatrix();
+      ConcatMatrices(back, n->matrix());
+      EXPECT_TRUE(EqualMatrix(back, trMatrix{})) << c.name << ", " << n->name();
+    }
+    // The transform from the leaf to the top of its new chain is read from that chain too.
+    const Node* top = r.leaf.get();
+    while (top->parent()) top = top->parent().get();
+    trMatrix now, expected = ChainProduct(*top);
+    InvertMatrix(expected);
+    ConcatMatrices(expected, ChainProduct(*r.leaf));
+    MachTree::GetNodeTransform(*r.leaf, *top, now);
+    EXPECT_TRUE(EqualMatrix(now, expected)) << c.name;
+    EXPECT_FALSE(EqualMatrix(now, before)) << c.name;
+  }
+}
+
 TEST(MachTreeMatrices, SetStateInvalidatesOnlyOnChange) {
   auto root = std::make_shared<Node>("root", "", NodeID{});
   auto side = std::make_shared<DatumNode>("side", "", NodeID{4, 9, 0}, trMatrix{});
