@@ -51,13 +51,16 @@ void TakeBackSequenceNumber() {
     counter -= run.sequenceIncrement;
 }
 
+// The blanks of the C library's classes: an ASCII byte is one when it is a space, a tab or one of
+// the line and page controls in every locale, so only the other bytes ask the library.
+bool IsLeadingBlank(unsigned char c) {
+  if (c < 0x80) return c == ' ' || (c >= '\t' && c <= '\r');
+  return std::isspace(c) || std::isblank(c);
+}
+
 size_t LeadingBlanks(const std::string& text) {
   size_t i = 0;
-  while (i < text.size()) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    if (!std::isspace(c) && !std::isblank(c)) break;
-    ++i;
-  }
+  while (i < text.size() && IsLeadingBlank(static_cast<unsigned char>(text[i]))) ++i;
   return i;
 }
 
@@ -124,13 +127,14 @@ void NextSequenceNumber() {
 
 void C_EOL(bool appendEndOfRecord) {
   LineEndState& s = LineEnd();
+  // One file stack for the whole program: the reference holds through the emit.
   std::string& line = PostFiles().lineBuffer;
   if (line.empty()) {
     if (!s.sequenceText.empty()) TakeBackSequenceNumber();
   } else if (s.divertLine) {
     s.heldLine = line;
   } else if (!s.suppressLines) {
-    if (appendEndOfRecord) Add(PostRun().endOfBlock, true);
+    if (appendEndOfRecord) Add(PostRun().endOfBlock.c_str(), true);
     const auto& def = PostFormPtr();
     const size_t blanks =
         s.sequenceText.empty() && def && def->formInfo.trimLeadingWhitespace ? LeadingBlanks(line) : 0;
@@ -142,7 +146,7 @@ void C_EOL(bool appendEndOfRecord) {
     if (!s.keepLetterCase) UpperCaseAsciiLetters(line);
     EmitLine();
   }
-  PostFiles().lineBuffer.clear();
+  line.clear();
   s.sequenceText.clear();
 }
 

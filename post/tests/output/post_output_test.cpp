@@ -79,6 +79,21 @@ TEST_F(Output, TheFilterBlanksControlCharactersUnlessTheTextIsVerbatim) {
   PostFiles().lineBuffer.clear();
 }
 
+// Texts of every length around the point where a verbatim text stops going in by the character,
+// each with a control byte on either side of it: all of it goes in, in order, after what the
+// line already holds.
+TEST_F(Output, AVerbatimTextGoesInWholeWhateverItsLength) {
+  const std::string alphabet = std::string("\x01") + "ABCDEFG\x7fHIJKLMNOPQRSTUVWXYZ\r";
+  for (bool filter : {true, false})
+    for (size_t n = 0; n <= alphabet.size(); ++n) {
+      PostRun().controlFilter = filter;
+      PostFiles().lineBuffer = "N1";
+      Add(alphabet.substr(0, n).c_str(), true);
+      EXPECT_EQ(PostFiles().lineBuffer, "N1" + alphabet.substr(0, n)) << n << filter;
+    }
+  PostFiles().lineBuffer.clear();
+}
+
 TEST_F(Output, LinesGoIntoTheMainFileAndAPendingLineIsWrittenAtClose) {
   Line("G0X1.\n");
   Add("M30", true);
@@ -165,6 +180,17 @@ TEST_F(Output, MarkerBytesOfAKeptFileBecomeZerosAtItsRelease) {
   const std::string want = "A" + std::string(120, '\0') + "B" + std::string(1, '\0') + "C";
   EXPECT_EQ(Content(dir_ / "PART.NC"), want);
   for (const auto& e : fs::directory_iterator(dir_)) EXPECT_EQ(e.path().filename(), "PART.NC");
+}
+
+// A marker is found in whichever line it comes, after lines without one and after one with one.
+TEST_F(Output, MarkersInAnyLineOfTheFileBecomeZeros) {
+  Line("A\n");
+  Line("B\n");
+  Line(std::string("C") + '\x0B');
+  Line(std::string("\x08") + "D");
+  Line("E");
+  PostFiles().Cleanup();
+  EXPECT_EQ(Content(dir_ / "PART.NC"), "A\nB\nC" + std::string(1, '\0') + std::string(120, '\0') + "DE");
 }
 
 TEST_F(Output, FilesThatCannotBeOpenedOrWrittenRaiseAPostError) {
