@@ -43,10 +43,12 @@ struct Zone {
   DisposeHook resourceDispose = nullptr;
 };
 
-Zone& Z() {
-  static Zone z;
-  return z;
-}
+// Constant-initialised: every handle call asks for the zone (the size of a handle is read at
+// every record of a posting run), so none pays a first-use test; and the zone outlives every
+// object that frees a handle while the program ends.
+constinit Zone zone;
+
+Zone& Z() { return zone; }
 
 // Plain blocks carry their size in front of the data, aligned for any type.
 struct alignas(std::max_align_t) PtrHeader {
