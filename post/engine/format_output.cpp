@@ -64,8 +64,21 @@ bool ScaledToInteger(double m, int decimals, uint64_t& n) {
       1ull,          5ull,          25ull,          125ull,          625ull,           3125ull,
       15625ull,      78125ull,      390625ull,      1953125ull,      9765625ull,       48828125ull,
       244140625ull,  1220703125ull, 6103515625ull,  30517578125ull,  152587890625ull,  762939453125ull};
-  if (decimals < 0 || decimals > kMaxFixedDecimals || std::signbit(m) || !(m * PowerOfTen(decimals) < 1e18))
-    return false;
+  if (decimals < 0 || decimals > kMaxFixedDecimals || std::signbit(m)) return false;
+  const double scaled = m * PowerOfTen(decimals);
+  if (!(scaled < 1e18)) return false;
+  // The product rounded once rounds the same way as the exact one unless it stands on a half:
+  // below 2^52 a half, the integers and the halves either side are all doubles, and rounding
+  // never carries a value across a double, so the exact product lies on the same side of the
+  // half as the rounded one. Every word's value comes this way; a half is worked out exactly.
+  if (scaled < 0x1p52) {
+    const auto whole = uint64_t(scaled);
+    const double rest = scaled - double(whole);  // exact
+    if (rest != 0.5) {
+      n = whole + (rest > 0.5 ? 1 : 0);
+      return true;
+    }
+  }
   // m is M * 2^E exactly, so m * 10^d is M * 5^d * 2^(E + d): an integer shifted, rounded here
   // by its remainder (the exact value's, as the fixed form rounds it).
   const uint64_t bits = std::bit_cast<uint64_t>(m);
@@ -95,17 +108,33 @@ constexpr uint64_t kPow10[kMaxFixedDecimals + 1] = {
       1000000000000ull, 10000000000000ull, 100000000000000ull, 1000000000000000ull, 10000000000000000ull,
       100000000000000000ull};
 
+// "00" to "99": the digits of a number go in two at a time.
+constexpr auto kDigitPairs = [] {
+  std::array<char, 200> t{};
+  for (int i = 0; i < 100; ++i) {
+    t[size_t(2 * i)] = char('0' + i / 10);
+    t[size_t(2 * i + 1)] = char('0' + i % 10);
+  }
+  return t;
+}();
+
+char* PairBefore(char* p, uint64_t v) {
+  p -= 2;
+  std::memcpy(p, &kDigitPairs[size_t(2 * v)], 2);
+  return p;
+}
+
 // The decimal digits of v written backwards, ending before p: exactly `count` of them when count
 // is given (leading zeros included), else as many as v has (none for 0). Returns the first.
 char* DigitsBefore(char* p, uint64_t v, int count) {
-  for (int k = 0; k < count; ++k) {
-    *--p = char('0' + v % 10);
-    v /= 10;
-  }
+  for (; count >= 2; count -= 2, v /= 100) p = PairBefore(p, v % 100);
+  if (count > 0) *--p = char('0' + v % 10);
   return p;
 }
 char* DigitsBefore(char* p, uint64_t v) {
-  for (; v != 0; v /= 10) *--p = char('0' + v % 10);
+  for (; v >= 100; v /= 100) p = PairBefore(p, v % 100);
+  if (v >= 10) return PairBefore(p, v);
+  if (v > 0) *--p = char('0' + v);
   return p;
 }
 

@@ -344,6 +344,29 @@ TEST(FormatOutput, EveryFormatWritesWhatItsRulesSayOfEveryValue) {
   EXPECT_GT(compared - refused, 20000);
 }
 
+// Values whose scaled form lies on a half of the last digit or a little way either side of it,
+// at magnitudes up to and past 2^52 once scaled, with their neighbours: the digits must still be
+// those of the exact value, whether the rounded product decides them or the exact one.
+TEST(FormatOutput, FixedDigitsNearAHalfOfTheLastDigitAreThoseOfToChars) {
+  const double offsets[] = {0.0,    0x1p-30, 0x1p-20, 0x1p-14, 0x1p-13, 0x1p-12 - 0x1p-30, 0x1p-12,
+                            0x1p-12 + 0x1p-30, 0x1p-11, 1e-4, 1e-3, 0.25};
+  const double wholes[] = {0, 1, 7, 42, 2999, 123456, 1e9 + 7, 0x1p40 + 5, 1e15 + 1, 0x1p51 + 3, 0x1p52 - 2, 0x1p52 + 4};
+  int taken = 0;
+  for (int decimals = 0; decimals <= 17; ++decimals)
+    for (double whole : wholes)
+      for (double offset : offsets)
+        for (int side : {-1, 1}) {
+          const double m = (whole + 0.5 + side * offset) / std::pow(10.0, decimals);
+          if (!(m * std::pow(10.0, decimals) < 1e18) || m < 0) continue;
+          ExpectFixedDigits(m, decimals);
+          // And its neighbours, which move the product by less than the bound.
+          ExpectFixedDigits(std::nextafter(m, 0.0), decimals);
+          ExpectFixedDigits(std::nextafter(m, 1e300), decimals);
+          ++taken;
+        }
+  EXPECT_GT(taken, 3000);
+}
+
 TEST(FormatOutput, TheZeroTextTakesAForcedMinus) {
   Format f = Coordinate();
   EXPECT_EQ(FormatNumber(f, 0.0, true, false).str(), "-0.");
