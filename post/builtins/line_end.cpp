@@ -139,11 +139,24 @@ void C_EOL(bool appendEndOfRecord) {
     const size_t blanks =
         s.sequenceText.empty() && def && def->formInfo.trimLeadingWhitespace ? LeadingBlanks(line) : 0;
     // The line is finished where it stands, the buffer the output writes from: the prefix and
-    // the sequence text take the place of the leading blanks dropped. Most lines have none of
-    // the three and are written without a copy.
-    if (blanks > 0 || !s.sequenceText.empty()) line.replace(0, blanks, s.sequenceText);
-    if (!s.linePrefix.empty()) line.insert(0, s.linePrefix);
-    if (!s.keepLetterCase) UpperCaseAsciiLetters(line);
+    // the sequence text take the place of the leading blanks dropped. Most lines have neither:
+    // their blanks are dropped as the letters are raised, in one pass without a copy call.
+    if (s.sequenceText.empty() && s.linePrefix.empty()) {
+      const bool raise = !s.keepLetterCase;
+      if (blanks > 0 || raise) {
+        char* const text = line.data();
+        const size_t n = line.size();
+        for (size_t i = blanks; i < n; ++i) {
+          const char c = text[i];
+          text[i - blanks] = raise && c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+        }
+        line.resize(n - blanks);
+      }
+    } else {
+      line.replace(0, blanks, s.sequenceText);
+      if (!s.linePrefix.empty()) line.insert(0, s.linePrefix);
+      if (!s.keepLetterCase) UpperCaseAsciiLetters(line);
+    }
     EmitLine();
   }
   line.clear();

@@ -119,7 +119,7 @@ void PostOutputFile::Close() {
 }
 
 void PostOutputFile::Write(const std::string& text) {
-  Open();
+  if (!isOpen) Open();
   if (!file) ThrowPostException("Unable to write output file " + name);
   // The run's own thread is the only one that writes its files: the stream's lock is not taken.
   if (!text.empty() && fwrite_unlocked(text.data(), 1, text.size(), file) != text.size())
