@@ -23,6 +23,7 @@ using namespace Korvanex::PostEngine;
 namespace {
 
 constexpr size_t kCopyBlock = 1024;
+constexpr size_t kByCharacter = 24;
 constexpr size_t kMarker8Zeros = 120;
 
 // A delete that finds no file succeeds; any other failure is a post error.
@@ -122,8 +123,14 @@ void PostOutputFile::Write(const std::string& text) {
   if (!isOpen) Open();
   if (!file) ThrowPostException("Unable to write output file " + name);
   // The run's own thread is the only one that writes its files: the stream's lock is not taken.
-  if (!text.empty() && fwrite_unlocked(text.data(), 1, text.size(), file) != text.size())
+  // A short line (most are a word or two) goes into the stream's buffer by the character, which
+  // costs less than the block write's own work.
+  if (text.size() <= kByCharacter) {
+    for (const char c : text)
+      if (putc_unlocked(static_cast<unsigned char>(c), file) == EOF) ThrowPostException("Unable to write output file " + name);
+  } else if (fwrite_unlocked(text.data(), 1, text.size(), file) != text.size()) {
     ThrowPostException("Unable to write output file " + name);
+  }
   renumbered = false;
   // One pass over a line while no marker was written; none once one was.
   if (!hasMarkers)

@@ -182,6 +182,29 @@ TEST_F(Output, MarkerBytesOfAKeptFileBecomeZerosAtItsRelease) {
   for (const auto& e : fs::directory_iterator(dir_)) EXPECT_EQ(e.path().filename(), "PART.NC");
 }
 
+// Writes of every length around the one where a line stops going in by the character, holding
+// every byte value (0xFF and NUL among them): the file holds each one whole and in order.
+TEST_F(Output, EveryByteOfEveryWriteReachesTheFile) {
+  std::string want;
+  int b = 0;
+  for (size_t n = 0; n <= 60; ++n) {
+    std::string text;
+    for (size_t k = 0; k < n; ++k) text.push_back(static_cast<char>(b++ % 256));
+    PostFiles().GetCurrent()->Write(text);
+    want += text;
+  }
+  ASSERT_GT(b, 256);
+  PostFiles().GetCurrent()->Flush();
+  std::string got = Content(dir_ / "PART.NC");
+  EXPECT_EQ(got.size(), want.size());
+  EXPECT_TRUE(got == want);
+  // Markers among them, written whole, become zeros at the release.
+  PostFiles().Cleanup();
+  std::string released;
+  for (char c : want) released += c == '\x08' ? std::string(120, '\0') : std::string(1, c == '\x0B' ? '\0' : c);
+  EXPECT_TRUE(Content(dir_ / "PART.NC") == released);
+}
+
 // A marker is found in whichever line it comes, after lines without one and after one with one.
 TEST_F(Output, MarkersInAnyLineOfTheFileBecomeZeros) {
   Line("A\n");
