@@ -351,7 +351,8 @@ double IntPow(int16_t base, int16_t exponent) {
 FormatPtr FormatByName(const std::string& name) {
   // A label entry without an inch format has nothing to give; formatting needs a format.
   FormatPtr f = GetLabelFormat(name, PostOutputIsMetric());
-  return f ? f : Format::Empty();
+  if (f) return f;  // moved out, not copied as the arm of a choice would be
+  return Format::Empty();
 }
 FormattedNumber FormatIntByName(int32_t value, const std::string& name) { return FormatInt(value, *FormatByName(name)); }
 FormattedNumber FormatScaledByName(double value, const std::string& name) {
