@@ -28,13 +28,6 @@ void AxisValFlags::Assign(uint32_t& word, int32_t bit, bool on) {
   word = on ? (word | (1u << bit)) : (word & ~(1u << bit));
 }
 
-AxisVal::AxisVal(double v, std::shared_ptr<CPostAxisOutputInfo> i) : value(v), info(std::move(i)) {
-  provenance.stateID = EnteredStepState();
-  const bool startFrame = PostOutput().startFrame;
-  provenance.startFrame = startFrame;
-  provenance.subtractPassShift = startFrame;
-}
-
 AxisVal::AxisVal(double v, const AxisValInfo& p, std::shared_ptr<CPostAxisOutputInfo> i)
     : value(v), info(std::move(i)), provenance(p) {}
 
