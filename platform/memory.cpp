@@ -15,17 +15,11 @@
 #include <memory>
 #include <vector>
 
+constinit OSErr memory_detail::lastError = noErr;
+
 namespace {
 
-// A master pointer with the bookkeeping of its block. `ptr` is the first member, so a Handle
-// (the address of `ptr`) is also the address of the record.
-struct MasterRec {
-  char* ptr = nullptr;
-  Size size = 0;          // logical size of the block; 0 while empty
-  SignedByte state = 0;   // locked / purgeable / resource bits
-  bool inUse = false;
-  MasterRec* nextFree = nullptr;
-};
+using memory_detail::MasterRec;
 static_assert(offsetof(MasterRec, ptr) == 0);
 
 constexpr int kMastersPerBlock = 256;
@@ -37,16 +31,17 @@ struct Zone {
   std::vector<MasterRec*> live;
   int64_t used = 0;
   int64_t limit = 0;  // 0: no limit of our own
-  OSErr memErr = noErr;
   GrowZoneProcPtr growZone = nullptr;
   Handle gzSave = nullptr;
   DisposeHook resourceDispose = nullptr;
 };
 
-Zone& Z() {
-  static Zone z;
-  return z;
-}
+// Constant-initialised: every handle call asks for the zone (the size of a handle is read at
+// every record of a posting run), so none pays a first-use test; and the zone outlives every
+// object that frees a handle while the program ends.
+constinit Zone zone;
+
+Zone& Z() { return zone; }
 
 // Plain blocks carry their size in front of the data, aligned for any type.
 struct alignas(std::max_align_t) PtrHeader {
@@ -155,16 +150,15 @@ Handle AdoptBlock(char* data, Size n) {
   m->ptr = data;
   m->size = n;
   z.used += n;
-  z.memErr = noErr;
+  memory_detail::lastError = noErr;
   return reinterpret_cast<Handle>(m);
 }
 
 }  // namespace
 
 Handle NewHandle(Size byteCount) {
-  Zone& z = Z();
   if (!ValidSize(byteCount)) {
-    z.memErr = memFullErr;
+    memory_detail::lastError = memFullErr;
     return nullptr;
   }
   char* data = nullptr;
@@ -173,7 +167,7 @@ Handle NewHandle(Size byteCount) {
     return data != nullptr;
   });
   if (!ok) {
-    z.memErr = memFullErr;
+    memory_detail::lastError = memFullErr;
     return nullptr;
   }
   return AdoptBlock(data, byteCount);
@@ -188,7 +182,7 @@ Handle NewHandleClear(Size byteCount) {
 void DisposeHandle(Handle h) {
   Zone& z = Z();
   if (!h) {
-    z.memErr = nilHandleErr;
+    memory_detail::lastError = nilHandleErr;
     return;
   }
   MasterRec* m = RecOf(h);
@@ -198,27 +192,17 @@ void DisposeHandle(Handle h) {
     z.used -= m->size;
   }
   ReleaseMaster(m);
-  z.memErr = noErr;
-}
-
-Size GetHandleSize(Handle h) {
-  Zone& z = Z();
-  if (!h || !*h) {
-    z.memErr = nilHandleErr;
-    return 0;
-  }
-  z.memErr = noErr;
-  return RecOf(h)->size;
+  memory_detail::lastError = noErr;
 }
 
 void SetHandleSize(Handle h, Size newSize) {
   Zone& z = Z();
   if (!h || !*h) {
-    z.memErr = nilHandleErr;
+    memory_detail::lastError = nilHandleErr;
     return;
   }
   if (!ValidSize(newSize)) {
-    z.memErr = memFullErr;
+    memory_detail::lastError = memFullErr;
     return;
   }
   MasterRec* m = RecOf(h);
@@ -229,23 +213,23 @@ void SetHandleSize(Handle h, Size newSize) {
     return data != nullptr;
   });
   if (!ok) {
-    z.memErr = memFullErr;
+    memory_detail::lastError = memFullErr;
     return;
   }
   m->ptr = data;
   z.used += extra;
   m->size = newSize;
-  z.memErr = noErr;
+  memory_detail::lastError = noErr;
 }
 
 void ReallocateHandle(Handle h, Size byteCount) {
   Zone& z = Z();
   if (!h) {
-    z.memErr = nilHandleErr;
+    memory_detail::lastError = nilHandleErr;
     return;
   }
   if (!ValidSize(byteCount)) {
-    z.memErr = memFullErr;
+    memory_detail::lastError = memFullErr;
     return;
   }
   MasterRec* m = RecOf(h);
@@ -261,19 +245,19 @@ void ReallocateHandle(Handle h, Size byteCount) {
     return data != nullptr;
   });
   if (!ok) {
-    z.memErr = memFullErr;
+    memory_detail::lastError = memFullErr;
     return;
   }
   m->ptr = data;
   m->size = byteCount;
   z.used += byteCount;
-  z.memErr = noErr;
+  memory_detail::lastError = noErr;
 }
 
 void EmptyHandle(Handle h) {
   Zone& z = Z();
   if (!h) {
-    z.memErr = nilHandleErr;
+    memory_detail::lastError = nilHandleErr;
     return;
   }
   MasterRec* m = RecOf(h);
@@ -283,19 +267,18 @@ void EmptyHandle(Handle h) {
   }
   m->ptr = nullptr;
   m->size = 0;
-  z.memErr = noErr;
+  memory_detail::lastError = noErr;
 }
 
 namespace {
 void SetBits(Handle h, SignedByte set, SignedByte clear) {
-  Zone& z = Z();
   if (!h) {
-    z.memErr = nilHandleErr;
+    memory_detail::lastError = nilHandleErr;
     return;
   }
   MasterRec* m = RecOf(h);
   m->state = SignedByte((m->state | set) & ~clear);
-  z.memErr = noErr;
+  memory_detail::lastError = noErr;
 }
 }  // namespace
 
@@ -307,70 +290,64 @@ void HSetRBit(Handle h) { SetBits(h, kHandleResourceBit, 0); }
 void HClrRBit(Handle h) { SetBits(h, 0, kHandleResourceBit); }
 
 SignedByte HGetState(Handle h) {
-  Zone& z = Z();
   if (!h) {
-    z.memErr = nilHandleErr;
+    memory_detail::lastError = nilHandleErr;
     return 0;
   }
-  z.memErr = noErr;
+  memory_detail::lastError = noErr;
   return RecOf(h)->state;
 }
 
 void HSetState(Handle h, SignedByte flags) {
-  Zone& z = Z();
   if (!h) {
-    z.memErr = nilHandleErr;
+    memory_detail::lastError = nilHandleErr;
     return;
   }
   constexpr SignedByte mask = SignedByte(kHandleLockedBit | kHandlePurgeableBit | kHandleResourceBit);
   RecOf(h)->state = SignedByte(flags & mask);
-  z.memErr = noErr;
+  memory_detail::lastError = noErr;
 }
 
-void MoveHHi(Handle h) { Z().memErr = h ? noErr : nilHandleErr; }
+void MoveHHi(Handle h) { memory_detail::lastError = h ? noErr : nilHandleErr; }
 
 OSErr HandToHand(Handle* theHndl) {
-  Zone& z = Z();
-  if (!theHndl || !*theHndl || !**theHndl) return z.memErr = nilHandleErr;
+  if (!theHndl || !*theHndl || !**theHndl) return memory_detail::lastError = nilHandleErr;
   Handle src = *theHndl;
   const Size n = RecOf(src)->size;
   HLock(src);  // the copy's allocation may purge; the source must stay put
   const SignedByte saved = RecOf(src)->state;
   Handle copy = NewHandle(n);
   HSetState(src, SignedByte(saved & ~kHandleLockedBit));
-  if (!copy) return z.memErr = memFullErr;
+  if (!copy) return memory_detail::lastError = memFullErr;
   if (n > 0) std::memcpy(*copy, *src, size_t(n));
   *theHndl = copy;
-  return z.memErr = noErr;
+  return memory_detail::lastError = noErr;
 }
 
 OSErr PtrToHand(const void* srcPtr, Handle* dstHndl, Size size) {
-  Zone& z = Z();
-  if (!dstHndl || size < 0) return z.memErr = paramErr;
+  if (!dstHndl || size < 0) return memory_detail::lastError = paramErr;
   Handle h = NewHandle(size);
-  if (!h) return z.memErr = memFullErr;
+  if (!h) return memory_detail::lastError = memFullErr;
   if (size > 0) std::memcpy(*h, srcPtr, size_t(size));
   *dstHndl = h;
-  return z.memErr = noErr;
+  return memory_detail::lastError = noErr;
 }
 
 OSErr PtrAndHand(const void* ptr, Handle h, Size size) {
-  Zone& z = Z();
-  if (!h || !*h) return z.memErr = nilHandleErr;
-  if (size < 0) return z.memErr = paramErr;
+  if (!h || !*h) return memory_detail::lastError = nilHandleErr;
+  if (size < 0) return memory_detail::lastError = paramErr;
   const Size old = RecOf(h)->size;
-  if (int64_t(old) + size > std::numeric_limits<Size>::max()) return z.memErr = memFullErr;
+  if (int64_t(old) + size > std::numeric_limits<Size>::max()) return memory_detail::lastError = memFullErr;
   // The source may lie inside the handle itself; copy it out before the block moves.
   std::vector<char> tmp(static_cast<const char*>(ptr), static_cast<const char*>(ptr) + size);
   SetHandleSize(h, old + size);
-  if (z.memErr != noErr) return z.memErr;
+  if (memory_detail::lastError != noErr) return memory_detail::lastError;
   if (size > 0) std::memcpy(*h + old, tmp.data(), size_t(size));
-  return z.memErr = noErr;
+  return memory_detail::lastError = noErr;
 }
 
 OSErr HandAndHand(Handle src, Handle dst) {
-  Zone& z = Z();
-  if (!src || !*src) return z.memErr = nilHandleErr;
+  if (!src || !*src) return memory_detail::lastError = nilHandleErr;
   return PtrAndHand(*src, dst, RecOf(src)->size);
 }
 
@@ -388,7 +365,7 @@ StringHandle NewString(ConstStr255Param s) {
 Ptr NewPtr(Size byteCount) {
   Zone& z = Z();
   if (!ValidSize(byteCount)) {
-    z.memErr = memFullErr;
+    memory_detail::lastError = memFullErr;
     return nullptr;
   }
   PtrHeader* hdr = nullptr;
@@ -397,12 +374,12 @@ Ptr NewPtr(Size byteCount) {
     return hdr != nullptr;
   });
   if (!ok) {
-    z.memErr = memFullErr;
+    memory_detail::lastError = memFullErr;
     return nullptr;
   }
   hdr->size = byteCount;
   z.used += byteCount;
-  z.memErr = noErr;
+  memory_detail::lastError = noErr;
   return reinterpret_cast<Ptr>(hdr + 1);
 }
 
@@ -415,13 +392,13 @@ Ptr NewPtrClear(Size byteCount) {
 void DisposePtr(Ptr p) {
   Zone& z = Z();
   if (!p) {
-    z.memErr = noErr;
+    memory_detail::lastError = noErr;
     return;
   }
   PtrHeader* hdr = reinterpret_cast<PtrHeader*>(p) - 1;
   z.used -= hdr->size;
   std::free(hdr);
-  z.memErr = noErr;
+  memory_detail::lastError = noErr;
 }
 
 Size GetPtrSize(Ptr p) {
@@ -429,7 +406,7 @@ Size GetPtrSize(Ptr p) {
   return Size((reinterpret_cast<PtrHeader*>(p) - 1)->size);
 }
 
-OSErr MemError() { return Z().memErr; }
+OSErr MemError() { return memory_detail::lastError; }
 
 void BlockMove(const void* src, void* dst, Size byteCount) {
   if (byteCount > 0 && src != dst) std::memmove(dst, src, size_t(byteCount));

@@ -19,7 +19,30 @@ using GrowZoneProcPtr = int32_t (*)(Size bytesNeeded);
 Handle NewHandle(Size byteCount);
 Handle NewHandleClear(Size byteCount);
 void DisposeHandle(Handle h);
-Size GetHandleSize(Handle h);                 // 0 for a null or empty handle (MemError -109 then)
+namespace memory_detail {
+// A master pointer with the bookkeeping of its block. `ptr` is the first member, so a Handle
+// (the address of `ptr`) is also the address of the record.
+struct MasterRec {
+  char* ptr = nullptr;
+  Size size = 0;          // logical size of the block; 0 while empty
+  SignedByte state = 0;   // locked / purgeable / resource bits
+  bool inUse = false;
+  MasterRec* nextFree = nullptr;
+};
+// The result of the last memory call, as MemError reports it.
+extern constinit OSErr lastError;
+}  // namespace memory_detail
+
+// 0 for a null or empty handle (MemError -109 then). Inline: the size of a handle is read at every
+// record of a posting run.
+inline Size GetHandleSize(Handle h) {
+  if (!h || !*h) {
+    memory_detail::lastError = nilHandleErr;
+    return 0;
+  }
+  memory_detail::lastError = noErr;
+  return reinterpret_cast<const memory_detail::MasterRec*>(h)->size;
+}
 void SetHandleSize(Handle h, Size newSize);   // keeps the leading bytes; the block may move
 void ReallocateHandle(Handle h, Size byteCount);  // new block for an empty handle, contents undefined
 void EmptyHandle(Handle h);                   // frees the block, keeps the master pointer (null)

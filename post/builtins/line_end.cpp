@@ -51,13 +51,16 @@ void TakeBackSequenceNumber() {
     counter -= run.sequenceIncrement;
 }
 
+// The blanks of the C library's classes: an ASCII byte is one when it is a space, a tab or one of
+// the line and page controls in every locale, so only the other bytes ask the library.
+bool IsLeadingBlank(unsigned char c) {
+  if (c < 0x80) return c == ' ' || (c >= '\t' && c <= '\r');
+  return std::isspace(c) || std::isblank(c);
+}
+
 size_t LeadingBlanks(const std::string& text) {
   size_t i = 0;
-  while (i < text.size()) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    if (!std::isspace(c) && !std::isblank(c)) break;
-    ++i;
-  }
+  while (i < text.size() && IsLeadingBlank(static_cast<unsigned char>(text[i]))) ++i;
   return i;
 }
 
@@ -124,25 +127,39 @@ void NextSequenceNumber() {
 
 void C_EOL(bool appendEndOfRecord) {
   LineEndState& s = LineEnd();
+  // One file stack for the whole program: the reference holds through the emit.
   std::string& line = PostFiles().lineBuffer;
   if (line.empty()) {
     if (!s.sequenceText.empty()) TakeBackSequenceNumber();
   } else if (s.divertLine) {
     s.heldLine = line;
   } else if (!s.suppressLines) {
-    if (appendEndOfRecord) Add(PostRun().endOfBlock, true);
+    if (appendEndOfRecord) Add(PostRun().endOfBlock.c_str(), true);
     const auto& def = PostFormPtr();
     const size_t blanks =
         s.sequenceText.empty() && def && def->formInfo.trimLeadingWhitespace ? LeadingBlanks(line) : 0;
     // The line is finished where it stands, the buffer the output writes from: the prefix and
-    // the sequence text take the place of the leading blanks dropped. Most lines have none of
-    // the three and are written without a copy.
-    if (blanks > 0 || !s.sequenceText.empty()) line.replace(0, blanks, s.sequenceText);
-    if (!s.linePrefix.empty()) line.insert(0, s.linePrefix);
-    if (!s.keepLetterCase) UpperCaseAsciiLetters(line);
+    // the sequence text take the place of the leading blanks dropped. Most lines have neither:
+    // their blanks are dropped as the letters are raised, in one pass without a copy call.
+    if (s.sequenceText.empty() && s.linePrefix.empty()) {
+      const bool raise = !s.keepLetterCase;
+      if (blanks > 0 || raise) {
+        char* const text = line.data();
+        const size_t n = line.size();
+        for (size_t i = blanks; i < n; ++i) {
+          const char c = text[i];
+          text[i - blanks] = raise && c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+        }
+        line.resize(n - blanks);
+      }
+    } else {
+      line.replace(0, blanks, s.sequenceText);
+      if (!s.linePrefix.empty()) line.insert(0, s.linePrefix);
+      if (!s.keepLetterCase) UpperCaseAsciiLetters(line);
+    }
     EmitLine();
   }
-  PostFiles().lineBuffer.clear();
+  line.clear();
   s.sequenceText.clear();
 }
 

@@ -51,14 +51,34 @@ struct Out {
 
 }  // namespace
 
-int FixedDigits(double m, int decimals, char* out) {
+namespace {
+
+constexpr int kMaxFixedDecimals = 17;
+
+// m * 10^decimals rounded to an integer as the fixed form rounds it (the exact binary value,
+// halves to the even digit), for a finite m >= +0 with at most 17 decimals whose scaled value
+// stays below 1e18; false otherwise.
+bool ScaledToInteger(double m, int decimals, uint64_t& n) {
   // 5 to the power 0 to 17: with a 53-bit mantissa the product stays below 2^93.
-  static constexpr uint64_t kPow5[18] = {1ull,           5ull,           25ull,           125ull,
-                                         625ull,         3125ull,        15625ull,        78125ull,
-                                         390625ull,      1953125ull,     9765625ull,      48828125ull,
-                                         244140625ull,   1220703125ull,  6103515625ull,   30517578125ull,
-                                         152587890625ull, 762939453125ull};
-  if (decimals < 0 || decimals > 17 || std::signbit(m) || !(m * PowerOfTen(decimals) < 1e18)) return 0;
+  static constexpr uint64_t kPow5[kMaxFixedDecimals + 1] = {
+      1ull,          5ull,          25ull,          125ull,          625ull,           3125ull,
+      15625ull,      78125ull,      390625ull,      1953125ull,      9765625ull,       48828125ull,
+      244140625ull,  1220703125ull, 6103515625ull,  30517578125ull,  152587890625ull,  762939453125ull};
+  if (decimals < 0 || decimals > kMaxFixedDecimals || std::signbit(m)) return false;
+  const double scaled = m * PowerOfTen(decimals);
+  if (!(scaled < 1e18)) return false;
+  // The product rounded once rounds the same way as the exact one unless it stands on a half:
+  // below 2^52 a half, the integers and the halves either side are all doubles, and rounding
+  // never carries a value across a double, so the exact product lies on the same side of the
+  // half as the rounded one. Every word's value comes this way; a half is worked out exactly.
+  if (scaled < 0x1p52) {
+    const auto whole = uint64_t(scaled);
+    const double rest = scaled - double(whole);  // exact
+    if (rest != 0.5) {
+      n = whole + (rest > 0.5 ? 1 : 0);
+      return true;
+    }
+  }
   // m is M * 2^E exactly, so m * 10^d is M * 5^d * 2^(E + d): an integer shifted, rounded here
   // by its remainder (the exact value's, as the fixed form rounds it).
   const uint64_t bits = std::bit_cast<uint64_t>(m);
@@ -67,7 +87,7 @@ int FixedDigits(double m, int decimals, char* out) {
   const uint64_t mantissa = biased == 0 ? fraction : fraction | (uint64_t(1) << 52);
   const int shift = (biased == 0 ? -1074 : biased - 1075) + decimals;
   const unsigned __int128 product = static_cast<unsigned __int128>(mantissa) * kPow5[decimals];
-  uint64_t n = 0;
+  n = 0;
   if (shift >= 0) {
     n = uint64_t(product << shift);  // below 1e18 by the test above
   } else if (shift > -100) {
@@ -78,17 +98,60 @@ int FixedDigits(double m, int decimals, char* out) {
     n = uint64_t(q);
     if (rest > half || (rest == half && (n & 1))) ++n;
   }  // else the product is below 2^93 and the value below 2^-7: it rounds to 0
+  return true;
+}
+
+// 10 to the power 0 to 17.
+constexpr uint64_t kPow10[kMaxFixedDecimals + 1] = {
+      1ull,          10ull,          100ull,          1000ull,          10000ull,          100000ull,
+      1000000ull,    10000000ull,    100000000ull,    1000000000ull,    10000000000ull,    100000000000ull,
+      1000000000000ull, 10000000000000ull, 100000000000000ull, 1000000000000000ull, 10000000000000000ull,
+      100000000000000000ull};
+
+// "00" to "99": the digits of a number go in two at a time.
+constexpr auto kDigitPairs = [] {
+  std::array<char, 200> t{};
+  for (int i = 0; i < 100; ++i) {
+    t[size_t(2 * i)] = char('0' + i / 10);
+    t[size_t(2 * i + 1)] = char('0' + i % 10);
+  }
+  return t;
+}();
+
+char* PairBefore(char* p, uint64_t v) {
+  p -= 2;
+  std::memcpy(p, &kDigitPairs[size_t(2 * v)], 2);
+  return p;
+}
+
+// The decimal digits of v written backwards, ending before p: exactly `count` of them when count
+// is given (leading zeros included), else as many as v has (none for 0). Returns the first.
+char* DigitsBefore(char* p, uint64_t v, int count) {
+  for (; count >= 2; count -= 2, v /= 100) p = PairBefore(p, v % 100);
+  if (count > 0) *--p = char('0' + v % 10);
+  return p;
+}
+char* DigitsBefore(char* p, uint64_t v) {
+  for (; v >= 100; v /= 100) p = PairBefore(p, v % 100);
+  if (v >= 10) return PairBefore(p, v);
+  if (v > 0) *--p = char('0' + v);
+  return p;
+}
+
+}  // namespace
+
+int FixedDigits(double m, int decimals, char* out) {
+  uint64_t n = 0;
+  if (!ScaledToInteger(m, decimals, n)) return 0;
   // The integer's digits from the last, the point after the decimals, at least one digit before
   // it; then moved to the front.
   char text[24];
   char* const end = text + sizeof text;
-  char* p = end;
-  int written = 0;
-  do {
-    *--p = char('0' + n % 10);
-    n /= 10;
-    if (++written == decimals) *--p = '.';
-  } while (n != 0 || written <= decimals);
+  char* p = DigitsBefore(end, n % kPow10[decimals], decimals);
+  if (decimals > 0) *--p = '.';
+  const uint64_t whole = n / kPow10[decimals];
+  p = DigitsBefore(p, whole);
+  if (whole == 0) *--p = '0';
   const int len = int(end - p);
   std::memcpy(out, p, size_t(len));
   return len;
@@ -101,6 +164,78 @@ double RoundToFormat(double value, const Format& format) {
   const double onFine = std::floor(value / fine + 0.5) * fine;
   return std::floor(onFine / increment + 0.5) * increment;
 }
+
+namespace {
+
+// Leading zeros of the body dropped, then blanked, then the rest as it is after the sign already
+// in the result; then the trailing zeros of the whole text removed, then blanked; a point left
+// last goes when the format says so.
+void FinishNumber(const Format& format, FormattedNumber& result, const char* body, size_t b) {
+  size_t i = 0;
+  int dropped = 0, blanked = 0;
+  while (i < b && body[i] == '0') {
+    if (dropped < format.leadingSup) {
+      ++dropped;
+    } else if (blanked < format.leadingBlanks) {
+      ++blanked;
+      if (result.size < FormattedNumber::kCapacity) result.text[result.size++] = ' ';
+    } else {
+      break;
+    }
+    ++i;
+  }
+  const size_t n = std::min(b - i, FormattedNumber::kCapacity - result.size);
+  std::memcpy(result.text + result.size, body + i, n);
+  result.size += n;
+
+  int removed = 0, spaced = 0;
+  size_t end = result.size;
+  size_t k = end;
+  while (k > 0 && result.text[k - 1] == '0') {
+    if (removed < format.trailingSup) {
+      ++removed;
+      --end;
+    } else if (spaced < format.trailingBlanks) {
+      ++spaced;
+      result.text[k - 1] = ' ';
+    } else {
+      break;
+    }
+    --k;
+  }
+  result.size = end;
+  if (format.condDecPt && format.showDecPt && result.size > 0 &&
+      (result.text[result.size - 1] == '.' || result.text[result.size - 1] == ','))
+    --result.size;
+  result.text[result.size] = 0;
+}
+
+// The body of a number held as an integer n with `decimals` of its digits after the point (an
+// integer format's value with none): padding zeros, the whole digits (none for a decimal
+// format's 0, as its text leaves the leading zero out), the point, the decimals, the zeros an
+// integer format adds after them. Written backwards, ending before `end`; returns its start. With
+// both digit counts of the format at most kFastDigits it takes at most 2 * kFastDigits characters
+// (decimals only with a decimal format, whose integer n is below 1e18).
+constexpr int kFastDigits = 40;
+constexpr size_t kFastBody = 2 * kFastDigits + 24;
+const char* IntegerBody(const Format& format, bool integerFormat, uint64_t n, int decimals, char* end) {
+  char* p = end;
+  const int after = std::min<int>(format.digitsAfter, kMaxDecimals) - decimals;
+  for (int k = 0; k < after; ++k) *--p = '0';
+  const uint64_t scale = kPow10[decimals];
+  if (decimals > 0) {
+    p = DigitsBefore(p, n % scale, decimals);
+    if (format.showDecPt) *--p = PostRun().decimalComma ? ',' : '.';
+  }
+  const uint64_t whole = n / scale;
+  char* const wholeEnd = p;
+  p = DigitsBefore(p, whole);
+  if (integerFormat && whole == 0) *--p = '0';
+  for (int k = int(wholeEnd - p); k < format.digitsBefore; ++k) *--p = '0';
+  return p;
+}
+
+}  // namespace
 
 FormattedNumber FormatNumber(const Format& format, double value, bool forceMinus, bool suppressMinus) {
   if (!std::isfinite(value)) BadValue(value);
@@ -117,20 +252,24 @@ FormattedNumber FormatNumber(const Format& format, double value, bool forceMinus
     result.text[result.size] = 0;
     return result;
   }
-  // The digits, "C" style: a point, whatever the locale says.
+  // The digits, "C" style: a point, whatever the locale says. Both ways below write what
+  // printf's "%d" and "%.*f" write in the "C" locale, digit for digit (the exact value correctly
+  // rounded): the integer one, at a fraction of the cost, for every value it reaches (every axis
+  // word comes here), std::to_chars for the rest.
+  const bool integerFormat = format.formatType == 0;
+  uint64_t n = 0;
+  bool byInteger = false;
   char digits[FormattedNumber::kCapacity];
   int len = 0;
-  // std::to_chars writes what printf's "%d" and "%.*f" write in the "C" locale, digit for digit
-  // (the exact value correctly rounded), at a fraction of the cost: every axis word comes here.
-  if (format.formatType == 0) {
+  if (integerFormat) {
     const double rounded = std::trunc(m + 0.5);
     if (rounded > 2147483647.0) BadValue(value);
-    len = int(std::to_chars(digits, digits + sizeof digits, static_cast<int32_t>(rounded)).ptr - digits);
+    n = uint64_t(rounded);
+    byInteger = true;
   } else {
     if (m >= 1e300) BadValue(value);
-    // The common case by integer arithmetic, the same digits; to_chars for the rest.
-    len = FixedDigits(m, decimals, digits);
-    if (len == 0) {
+    byInteger = ScaledToInteger(m, decimals, n);
+    if (!byInteger) {
       const std::to_chars_result r =
           std::to_chars(digits, digits + sizeof digits, m, std::chars_format::fixed, decimals);
       // As printf into the buffer: the text and its terminating zero must fit.
@@ -140,18 +279,29 @@ FormattedNumber FormatNumber(const Format& format, double value, bool forceMinus
         if (digits[i] < '0' || digits[i] > '9') digits[i] = '.';
     }
   }
-  const char* d = digits;
-  if (format.formatType != 0 && len > 0 && d[0] == '0') {
-    ++d;
-    --len;
-  }
   bool negative = value < 0 && !zero && !format.absolute;
   if (!zero && format.negate) negative = !negative;
   if (forceMinus) negative = true;
   if (negative && !suppressMinus) out.Put('-');
   else if (format.formatSign == 1) out.Put(' ');
   else if (format.formatSign == 2) out.Put('+');
-  const size_t bodyStart = result.size;
+
+  if (byInteger && format.digitsBefore <= kFastDigits && format.digitsAfter <= kFastDigits) {
+    char fast[kFastBody];
+    char* const end = fast + sizeof fast;
+    const char* body = IntegerBody(format, integerFormat, n, integerFormat ? 0 : decimals, end);
+    FinishNumber(format, result, body, size_t(end - body));
+    return result;
+  }
+  if (byInteger) {
+    len = integerFormat ? int(std::to_chars(digits, digits + sizeof digits, static_cast<int32_t>(n)).ptr - digits)
+                        : FixedDigits(m, decimals, digits);
+  }
+  const char* d = digits;
+  if (!integerFormat && len > 0 && d[0] == '0') {
+    ++d;
+    --len;
+  }
 
   // Body: padded digits, the point, the decimals up to their count.
   char body[FormattedNumber::kCapacity];
@@ -178,46 +328,7 @@ FormattedNumber FormatNumber(const Format& format, double value, bool forceMinus
     putRun(d + before + 1, size_t(after));
   }
   putZeros(std::min<int>(format.digitsAfter, kMaxDecimals) - after);
-
-  // Leading zeros: dropped, then blanked, then the rest as it is.
-  size_t i = 0;
-  int dropped = 0, blanked = 0;
-  while (i < b && body[i] == '0') {
-    if (dropped < format.leadingSup) {
-      ++dropped;
-    } else if (blanked < format.leadingBlanks) {
-      ++blanked;
-      out.Put(' ');
-    } else {
-      break;
-    }
-    ++i;
-  }
-  for (const size_t e = i + std::min(b - i, FormattedNumber::kCapacity - result.size); i < e; ++i)
-    result.text[result.size++] = body[i];
-
-  // Trailing zeros of the whole text: removed, then blanked.
-  int removed = 0, spaced = 0;
-  size_t end = result.size;
-  size_t k = end;
-  while (k > 0 && result.text[k - 1] == '0') {
-    if (removed < format.trailingSup) {
-      ++removed;
-      --end;
-    } else if (spaced < format.trailingBlanks) {
-      ++spaced;
-      result.text[k - 1] = ' ';
-    } else {
-      break;
-    }
-    --k;
-  }
-  result.size = end;
-  if (format.condDecPt && format.showDecPt && result.size > 0 &&
-      (result.text[result.size - 1] == '.' || result.text[result.size - 1] == ','))
-    --result.size;
-  (void)bodyStart;
-  result.text[result.size] = 0;
+  FinishNumber(format, result, body, b);
   return result;
 }
 
@@ -240,7 +351,8 @@ double IntPow(int16_t base, int16_t exponent) {
 FormatPtr FormatByName(const std::string& name) {
   // A label entry without an inch format has nothing to give; formatting needs a format.
   FormatPtr f = GetLabelFormat(name, PostOutputIsMetric());
-  return f ? f : Format::Empty();
+  if (f) return f;  // moved out, not copied as the arm of a choice would be
+  return Format::Empty();
 }
 FormattedNumber FormatIntByName(int32_t value, const std::string& name) { return FormatInt(value, *FormatByName(name)); }
 FormattedNumber FormatScaledByName(double value, const std::string& name) {

@@ -28,13 +28,6 @@ void AxisValFlags::Assign(uint32_t& word, int32_t bit, bool on) {
   word = on ? (word | (1u << bit)) : (word & ~(1u << bit));
 }
 
-AxisVal::AxisVal(double v, std::shared_ptr<CPostAxisOutputInfo> i) : value(v), info(std::move(i)) {
-  provenance.stateID = EnteredStepState();
-  const bool startFrame = PostOutput().startFrame;
-  provenance.startFrame = startFrame;
-  provenance.subtractPassShift = startFrame;
-}
-
 AxisVal::AxisVal(double v, const AxisValInfo& p, std::shared_ptr<CPostAxisOutputInfo> i)
     : value(v), info(std::move(i)), provenance(p) {}
 
@@ -60,17 +53,41 @@ double NamedShift(const std::map<std::string, double>& table, const std::string&
 
 }  // namespace
 
+namespace {
+
+// What the offset conversion adds in internal form: the run's work offset and preset shifts of
+// the axis, its own offset, and for a linear axis of the current set the repeat shift and the
+// pass shift; nothing for an incremental value.
+double OffsetTerm(const AxisVal& v, const CPostAxisOutputInfo& I) {
+  if (v.provenance.incremental) return 0.0;
+  const double wfo = PostOutput().startFrame ? 0.0 : NamedShift(AxisWFOShifts(), I.name);
+  double c = wfo + NamedShift(AxisPresetShifts(), I.name) + I.offset;
+  if (I.linear && I.inCurrentSet && I.component >= 0 && I.component <= 2) {
+    if (!v.provenance.startFrame) c += RepeatShift()[static_cast<size_t>(I.component)];
+    if (v.provenance.subtractPassShift) c -= PassShiftValue(I.component).ToInternal().value;
+  }
+  return c;
+}
+
+// Whether the sign conversion negates the axis's values, and the units and diameter factors.
+bool Mirrored(const CPostAxisOutputInfo& I) {
+  if (I.component < 0 || I.component > 2) return false;
+  const AxisMirrorFlags& m = AxisMirror();
+  const auto c = static_cast<size_t>(I.component);
+  return I.linear ? m.linearMirror[c] : m.rotaryReverse[c];
+}
+
+bool DiameterAxis(const CPostAxisOutputInfo& I) {
+  const PostRunValues& run = PostRun();
+  // The radius output flag is the run's mode-commands flag: clear means diameter output.
+  return I.linear && run.lathePart && !run.modeCommandsFlag && I.component == 0;
+}
+
+}  // namespace
+
 AxisVal& AxisVal::SetOffset(int32_t direction) {
   return Convert(*this, kAxisOffset, direction, [this](const CPostAxisOutputInfo& I, bool toOutput) {
-    double c = 0.0;
-    if (!provenance.incremental) {
-      const double wfo = PostOutput().startFrame ? 0.0 : NamedShift(AxisWFOShifts(), I.name);
-      c = wfo + NamedShift(AxisPresetShifts(), I.name) + I.offset;
-      if (I.linear && I.inCurrentSet && I.component >= 0 && I.component <= 2) {
-        if (!provenance.startFrame) c += RepeatShift()[static_cast<size_t>(I.component)];
-        if (provenance.subtractPassShift) c -= PassShiftValue(I.component).ToInternal().value;
-      }
-    }
+    const double c = OffsetTerm(*this, I);
     value = toOutput ? (value + c) * I.scale : value / I.scale - c;
   });
 }
@@ -85,25 +102,40 @@ AxisVal& AxisVal::SetUnits(int32_t direction) {
 
 AxisVal& AxisVal::SetScale(int32_t direction) {
   return Convert(*this, kAxisScale, direction, [this](const CPostAxisOutputInfo& I, bool) {
-    if (I.component < 0 || I.component > 2) return;
-    const AxisMirrorFlags& m = AxisMirror();
-    const auto c = static_cast<size_t>(I.component);
-    if (I.linear ? m.linearMirror[c] : m.rotaryReverse[c]) value = -value;
+    if (Mirrored(I)) value = -value;
   });
 }
 
 AxisVal& AxisVal::SetDiameter(int32_t direction) {
   return Convert(*this, kAxisDiameter, direction, [this](const CPostAxisOutputInfo& I, bool toOutput) {
-    const PostRunValues& run = PostRun();
-    // The radius output flag is the run's mode-commands flag: clear means diameter output.
-    if (!I.linear || !run.lathePart || run.modeCommandsFlag || I.component != 0) return;
-    value = toOutput ? value * 2.0 : value * 0.5;
+    if (DiameterAxis(I)) value = toOutput ? value * 2.0 : value * 0.5;
   });
 }
 
 AxisVal& AxisVal::ToInternal() { return SetDiameter(0).SetScale(0).SetUnits(0).SetOffset(0); }
 
-AxisVal& AxisVal::ToOutputTerms() { return SetOffset(1).SetUnits(1).SetScale(1).SetDiameter(1); }
+AxisVal& AxisVal::ToOutputTerms() {
+  // SetOffset(1), SetUnits(1), SetScale(1) and SetDiameter(1) in one pass, for every value a word
+  // converts: the bits that stand already are passed, the value changes for those neither
+  // skipped nor without output, and the bits are set once all four are through (an offset that
+  // cannot be worked out leaves both as they were, as the first setter would).
+  constexpr uint32_t kTerms = 1u << kAxisOffset | 1u << kAxisUnits | 1u << kAxisScale | 1u << kAxisDiameter;
+  uint32_t& applied = provenance.flags.applied;
+  const uint32_t pending = kTerms & ~applied;
+  if (pending == 0) return *this;
+  const uint32_t change = info ? pending & ~provenance.flags.skip : 0;
+  if (change != 0) {
+    const CPostAxisOutputInfo& I = *info;
+    double v = value;
+    if (change & (1u << kAxisOffset)) v = (v + OffsetTerm(*this, I)) * I.scale;
+    if ((change & (1u << kAxisUnits)) && I.linear) v *= PostRun().unitFactor;
+    if ((change & (1u << kAxisScale)) && Mirrored(I)) v = -v;
+    if ((change & (1u << kAxisDiameter)) && DiameterAxis(I)) v *= 2.0;
+    value = v;
+  }
+  applied |= kTerms;
+  return *this;
+}
 
 AxisVal& AxisVal::ToOutput(const PE::Format& format) {
   ToOutputTerms();

@@ -10,10 +10,14 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "post/engine/format_output.h"
+#include "post/output/output_settings.h"
 
 struct CPostAxisOutputInfo;
+// The stepper state entered last (post/flow): a new value is taken in it.
+int32_t EnteredStepState();
 
 // Conversion bits of AxisValFlags.
 enum AxisValBit : int32_t {
@@ -47,7 +51,13 @@ struct AxisValInfo {
 class AxisVal {
  public:
   AxisVal() : AxisVal(0.0, nullptr) {}
-  AxisVal(double v, std::shared_ptr<CPostAxisOutputInfo> i);
+  // Inline: every axis word makes several.
+  AxisVal(double v, std::shared_ptr<CPostAxisOutputInfo> i) : value(v), info(std::move(i)) {
+    provenance.stateID = EnteredStepState();
+    const bool startFrame = PostOutput().startFrame;
+    provenance.startFrame = startFrame;
+    provenance.subtractPassShift = startFrame;
+  }
   AxisVal(double v, const AxisValInfo& provenance, std::shared_ptr<CPostAxisOutputInfo> i);
 
   // direction 1 applies the conversion (towards output form), any other value removes it.

@@ -23,6 +23,7 @@ using namespace Korvanex::PostEngine;
 namespace {
 
 constexpr size_t kCopyBlock = 1024;
+constexpr size_t kByCharacter = 24;
 constexpr size_t kMarker8Zeros = 120;
 
 // A delete that finds no file succeeds; any other failure is a post error.
@@ -119,12 +120,25 @@ void PostOutputFile::Close() {
 }
 
 void PostOutputFile::Write(const std::string& text) {
-  Open();
+  if (!isOpen) Open();
   if (!file) ThrowPostException("Unable to write output file " + name);
-  if (!text.empty() && std::fwrite(text.data(), 1, text.size(), file) != text.size())
+  // The run's own thread is the only one that writes its files: the stream's lock is not taken.
+  // A short line (most are a word or two) goes into the stream's buffer by the character, which
+  // costs less than the block write's own work.
+  if (text.size() <= kByCharacter) {
+    for (const char c : text)
+      if (putc_unlocked(static_cast<unsigned char>(c), file) == EOF) ThrowPostException("Unable to write output file " + name);
+  } else if (fwrite_unlocked(text.data(), 1, text.size(), file) != text.size()) {
     ThrowPostException("Unable to write output file " + name);
+  }
   renumbered = false;
-  if (text.find('\x08') != std::string::npos || text.find('\x0B') != std::string::npos) hasMarkers = true;
+  // One pass over a line while no marker was written; none once one was.
+  if (!hasMarkers)
+    for (const char c : text)
+      if (c == '\x08' || c == '\x0B') {
+        hasMarkers = true;
+        break;
+      }
 }
 
 void PostOutputFile::Append(PostOutputFile& source) {
@@ -362,7 +376,11 @@ void Add(const char* text, bool verbatim) {
   }
   std::string& line = PostFiles().lineBuffer;
   if (verbatim || !PostRun().controlFilter) {
-    line += text;
+    // Most texts are a letter, a number or the end of a block: by the character they go in
+    // without the length count and the copy call of a run.
+    const char* p = text;
+    for (const char* const e = text + 8; p != e && *p; ++p) line.push_back(*p);
+    if (*p) line += p;
     return;
   }
   for (const char* p = text; *p; ++p) {

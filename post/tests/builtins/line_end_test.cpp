@@ -103,6 +103,22 @@ TEST_F(LineEnd_, LeadingBlanksAreTrimmedOnlyFromALineWithoutSequenceText) {
   EXPECT_EQ(Lines(), (std::vector<std::string>{"G0", N(10) + "  G1"}));
 }
 
+// A leading byte is trimmed exactly when the C library calls it a space or a blank: every byte
+// but NUL, in front of a word, with the library's own answer as the oracle.
+TEST_F(LineEnd_, ALeadingByteIsTrimmedWhenTheLibraryCallsItASpaceOrABlank) {
+  def_->formInfo.trimLeadingWhitespace = true;
+  LineEnd().keepLetterCase = true;
+  PostRun().endOfBlock = ";";
+  std::vector<std::string> want;
+  for (int b = 1; b < 256; ++b) {
+    const std::string blank(2, static_cast<char>(b));
+    const bool trimmed = std::isspace(b) || std::isblank(b);
+    want.push_back((trimmed ? "" : blank) + "G1;");
+    Line(blank + "G1", false);
+  }
+  EXPECT_EQ(Lines(), want);
+}
+
 // Every combination of what goes in front of a line and what is taken from it: a line prefix,
 // a sequence number, the trimming of leading blanks (also of a line of blanks alone, whose end
 // of record is a blank too) and the letter case. Each line is the prefix, the sequence text and

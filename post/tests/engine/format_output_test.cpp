@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <charconv>
 #include <clocale>
 #include <cmath>
@@ -9,6 +10,7 @@
 #include <cstdio>
 #include <string>
 #include <limits>
+#include <optional>
 
 #include "post/run/post_exception.h"
 #include "post/run/program_setup.h"
@@ -211,6 +213,158 @@ TEST(FormatOutput, FixedDigitsAreThoseOfToChars) {
                         Hard{std::numeric_limits<double>::infinity(), 4}, Hard{1.5, 18}, Hard{1.5, -1},
                         Hard{1e18, 0}, Hard{1e14, 4}, Hard{1.7e299, 4}})
     EXPECT_EQ(FixedDigits(h.value, h.decimals, out), 0) << h.value << " " << h.decimals;
+}
+
+// The format's rules written again on plain strings, with glibc's printf for the digits ("%.*f":
+// the exact binary value rounded, halves to the even digit; "%d" of the magnitude plus a half
+// cut to an integer): what every value must give. Nothing when the value has no text.
+std::optional<std::string> ReferenceNumber(const Format& f, double value, bool forceMinus, bool suppressMinus,
+                                           bool comma) {
+  constexpr size_t kRoom = FormattedNumber::kCapacity;
+  if (!std::isfinite(value)) return std::nullopt;
+  const int decimals = std::clamp<int>(f.digitsAfter, 0, 60);
+  double m = std::fabs(value) * f.multiplier;
+  const bool zero = m < (f.formatType == 1 ? 0.5 * std::pow(10.0, -decimals) : 0.0001);
+  if (zero) m = 0.0;
+  std::string text;
+  if (zero && f.useZeroStr) {
+    if (forceMinus && !suppressMinus && (f.zero.empty() || f.zero[0] != '-')) text = "-";
+    return (text + f.zero).substr(0, kRoom);
+  }
+  char buf[1024];
+  if (f.formatType == 0) {
+    const double rounded = std::trunc(m + 0.5);
+    if (rounded > 2147483647.0) return std::nullopt;
+    std::snprintf(buf, sizeof buf, "%d", int(rounded));
+  } else {
+    if (m >= 1e300) return std::nullopt;
+    std::snprintf(buf, sizeof buf, "%.*f", decimals, m);
+  }
+  std::string digits = buf;
+  if (f.formatType != 0 && digits[0] == '0') digits.erase(0, 1);
+  const size_t point = digits.find('.');
+  const std::string whole = digits.substr(0, point);
+  const std::string fraction = point == std::string::npos ? "" : digits.substr(point + 1);
+
+  bool negative = value < 0 && !zero && !f.absolute;
+  if (!zero && f.negate) negative = !negative;
+  if (forceMinus) negative = true;
+  if (negative && !suppressMinus) text = "-";
+  else if (f.formatSign == 1) text = " ";
+  else if (f.formatSign == 2) text = "+";
+
+  std::string body = std::string(size_t(std::max<int>(0, f.digitsBefore - int(whole.size()))), '0') + whole;
+  if (point != std::string::npos) {
+    if (f.showDecPt) body += comma ? ',' : '.';
+    body += fraction;
+  }
+  body += std::string(size_t(std::max<int>(0, std::min<int>(f.digitsAfter, 60) - int(fraction.size()))), '0');
+  body = body.substr(0, kRoom);
+  const int leading = int(std::min(body.find_first_not_of('0'), body.size()));
+  const int drop = std::clamp<int>(f.leadingSup, 0, leading);
+  const int blank = std::clamp<int>(f.leadingBlanks, 0, leading - drop);
+  text = (text + std::string(size_t(blank), ' ') + body.substr(size_t(drop + blank))).substr(0, kRoom);
+  const size_t last = text.find_last_not_of('0');
+  const int trailing = int(last == std::string::npos ? text.size() : text.size() - last - 1);
+  const int removed = std::clamp<int>(f.trailingSup, 0, trailing);
+  const int spaced = std::clamp<int>(f.trailingBlanks, 0, trailing - removed);
+  text.resize(text.size() - size_t(removed));
+  text.replace(text.size() - size_t(spaced), size_t(spaced), size_t(spaced), ' ');
+  if (f.condDecPt && f.showDecPt && !text.empty() && (text.back() == '.' || text.back() == ',')) text.pop_back();
+  return text;
+}
+
+TEST(FormatOutput, EveryFormatWritesWhatItsRulesSayOfEveryValue) {
+  const double values[] = {
+      0.0, -0.0, 0.5, 1.5, 2.5, -2.5, 0.125, 0.375, -0.625, 2.675, 1.0005, 1.00005,  // halves
+      0.00005, 0.000049999999999999996, 0.00015, 0.49999999999999994, 0.5000000000000001,
+      9.99995, 99.99995, 0.99995, 9.5, 99.5, 999.5,  // carries into a new digit
+      12.3456, -0.05, 100.0, 1000.0, 10.0, 7.0, -3.5, 0.1 + 0.2, 1.0 / 3, -1e-5, 0.0001,
+      123456789.98765, 2147483647.4999998, 2147483647.5, -2147483647.0,  // the integer limit
+      4503599627370495.5, 9007199254740993.0, 1e15 + 0.3, 99999999999999.99, 999999999999.99994,
+      1e17, 9.999999999999999e17, 1e18, 1.7e299, 1e300,  // large: near 1e18 once scaled, the limit
+      5e-324, 1e-300, 2.2250738585072014e-308,  // tiny
+      std::nan(""), std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()};
+  const int16_t digitsAfter[] = {-1, 0, 1, 2, 4, 17, 18, 40, 41, 60, 61};
+  const int16_t digitsBefore[] = {-1, 0, 1, 3, 39, 40, 41, 400};
+  const int16_t leading[] = {-1, 0, 1, 2, 7, 400};
+  const int16_t multipliers[] = {1, 1000, 10, -1, 0};
+  const char* zeros[] = {"", "0.", "-0", "0"};
+  uint64_t state = 0x6a09e667f3bcc909ull;
+  auto next = [&state] {
+    state ^= state << 13;
+    state ^= state >> 7;
+    state ^= state << 17;
+    return state;
+  };
+  int compared = 0, refused = 0;
+  for (int type : {0, 1, 2})
+    for (int16_t after : digitsAfter)
+      for (int16_t trailing : {0, 1, 3, 7})
+        for (int16_t trailingBlanks : {0, 2})
+          for (int point : {0, 1, 2})
+            for (double v : values) {
+              Format f;
+              f.formatType = type;
+              f.digitsAfter = after;
+              f.trailingSup = trailing;
+              f.trailingBlanks = trailingBlanks;
+              f.showDecPt = point != 2;
+              f.condDecPt = point == 1;
+              f.digitsBefore = digitsBefore[next() % std::size(digitsBefore)];
+              f.leadingSup = leading[next() % std::size(leading)];
+              f.leadingBlanks = int16_t(next() % 4);
+              f.formatSign = int32_t(next() % 3);
+              f.absolute = next() % 4 == 0;
+              f.negate = next() % 4 == 0;
+              f.multiplier = next() % 2 ? 1 : multipliers[next() % std::size(multipliers)];
+              f.useZeroStr = next() % 2;
+              f.zero = zeros[next() % std::size(zeros)];
+              const bool forceMinus = next() % 4 == 0, suppressMinus = next() % 4 == 0, comma = next() % 8 == 0;
+              const std::optional<std::string> expected = ReferenceNumber(f, v, forceMinus, suppressMinus, comma);
+              PostRun().decimalComma = comma;
+              std::optional<std::string> got;
+              try {
+                got = FormatNumber(f, v, forceMinus, suppressMinus).str();
+              } catch (const CPostException&) {
+              }
+              PostRun().decimalComma = false;
+              ASSERT_EQ(got, expected) << "value " << v << " type " << type << " before " << f.digitsBefore
+                                       << " after " << after << " leading " << f.leadingSup << "/"
+                                       << f.leadingBlanks << " trailing " << trailing << "/" << trailingBlanks
+                                       << " point " << point << " sign " << f.formatSign << " abs " << f.absolute
+                                       << " negate " << f.negate << " x" << f.multiplier << " zero "
+                                       << f.useZeroStr << "'" << f.zero << "' force " << forceMinus
+                                       << " suppress " << suppressMinus;
+              ++compared;
+              refused += !expected;
+            }
+  // Both answers were met often: texts and refusals.
+  EXPECT_GT(refused, 1000);
+  EXPECT_GT(compared - refused, 20000);
+}
+
+// Values whose scaled form lies on a half of the last digit or a little way either side of it,
+// at magnitudes up to and past 2^52 once scaled, with their neighbours: the digits must still be
+// those of the exact value, whether the rounded product decides them or the exact one.
+TEST(FormatOutput, FixedDigitsNearAHalfOfTheLastDigitAreThoseOfToChars) {
+  const double offsets[] = {0.0,    0x1p-30, 0x1p-20, 0x1p-14, 0x1p-13, 0x1p-12 - 0x1p-30, 0x1p-12,
+                            0x1p-12 + 0x1p-30, 0x1p-11, 1e-4, 1e-3, 0.25};
+  const double wholes[] = {0, 1, 7, 42, 2999, 123456, 1e9 + 7, 0x1p40 + 5, 1e15 + 1, 0x1p51 + 3, 0x1p52 - 2, 0x1p52 + 4};
+  int taken = 0;
+  for (int decimals = 0; decimals <= 17; ++decimals)
+    for (double whole : wholes)
+      for (double offset : offsets)
+        for (int side : {-1, 1}) {
+          const double m = (whole + 0.5 + side * offset) / std::pow(10.0, decimals);
+          if (!(m * std::pow(10.0, decimals) < 1e18) || m < 0) continue;
+          ExpectFixedDigits(m, decimals);
+          // And its neighbours, which move the product by less than the bound.
+          ExpectFixedDigits(std::nextafter(m, 0.0), decimals);
+          ExpectFixedDigits(std::nextafter(m, 1e300), decimals);
+          ++taken;
+        }
+  EXPECT_GT(taken, 3000);
 }
 
 TEST(FormatOutput, TheZeroTextTakesAForcedMinus) {

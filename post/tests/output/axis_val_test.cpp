@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
 #include <stdexcept>
 
 #include "post/engine/format_output.h"
@@ -126,6 +128,71 @@ TEST_F(AxisValues, UnitsSignAndDiameter) {
     v.SetDiameter(0);
     EXPECT_DOUBLE_EQ(v.value, 4);
   }
+}
+
+// The four conversions taken at once give what the four setters give in turn, to the bit, for
+// every set of conversions already applied and skipped, every kind of axis and every run input
+// the conversions read (shifts, units, signs, diameter output).
+TEST_F(AxisValues, TheOutputTermsAtOnceAreTheFourSettersInTurn) {
+  auto inSet = [](std::shared_ptr<CPostAxisOutputInfo> o) {
+    o->inCurrentSet = true;
+    return o;
+  };
+  const std::shared_ptr<CPostAxisOutputInfo> axes[] = {
+      nullptr,
+      Output("X", 0, true, 5, 2),
+      inSet(Output("X", 0, true, -1.25, 1)),
+      inSet(Output("Z", 2, true, 0.1, -1)),
+      Output("B", 1, false, 3, 1),
+      Output("C", 2, false, 0, 0.5),
+      Output("W", 3, true, 2, 1),  // no component a sign or a diameter applies to
+  };
+  uint64_t state = 0x3c6ef372fe94f82bull;
+  auto next = [&state] {
+    state ^= state << 13;
+    state ^= state >> 7;
+    state ^= state << 17;
+    return state;
+  };
+  int changed = 0;
+  for (const auto& axis : axes)
+    for (uint32_t applied = 0; applied < 32; ++applied)
+      for (uint32_t skip : {0u, 1u, 2u, 4u, 8u, 15u, 6u})
+        for (int run = 0; run < 8; ++run) {
+          ClearPresetShifts();
+          AxisWFOShifts().clear();
+          PostRun().unitFactor = run & 1 ? 25.4 : 1.0;
+          PostRun().lathePart = run & 2;
+          PostRun().modeCommandsFlag = next() % 3 == 0;
+          if (run & 4) {
+            AxisPresetShifts()["X"] = 0.75;
+            AxisWFOShifts()["Z"] = -2.5;
+            AxisWFOShifts()["X"] = 10;
+          }
+          RepeatShift() = {next() % 2 ? 0.5 : 0.0, 0.0, next() % 2 ? -4.0 : 0.0};
+          SetStartFrameFlag(next() % 4 == 0);
+          SetLinearMirror(0, next() % 2);
+          SetLinearMirror(2, next() % 2);
+          SetRotaryReverse(1, next() % 2);
+          SetRotaryReverse(2, next() % 2);
+          AxisValInfo p;
+          p.flags.applied = applied;
+          p.flags.skip = skip;
+          p.incremental = next() % 4 == 0;
+          p.startFrame = next() % 2;
+          const double values[] = {0.0, -0.0, 1.0 / 3, -12.5, 1e-300, 123456.789};
+          const double value = values[next() % std::size(values)];
+          AxisVal once(value, p, axis);
+          AxisVal inTurn(value, p, axis);
+          once.ToOutputTerms();
+          inTurn.SetOffset(1).SetUnits(1).SetScale(1).SetDiameter(1);
+          ASSERT_EQ(std::bit_cast<uint64_t>(once.value), std::bit_cast<uint64_t>(inTurn.value))
+              << once.value << " " << inTurn.value << " applied " << applied << " skip " << skip << " run " << run;
+          ASSERT_EQ(once.provenance.flags.applied, inTurn.provenance.flags.applied);
+          ASSERT_EQ(once.provenance.flags.skip, inTurn.provenance.flags.skip);
+          changed += once.value != value;
+        }
+  EXPECT_GT(changed, 1000);
 }
 
 TEST_F(AxisValues, SkippedAndOutputlessValuesOnlyRecordTheBit) {

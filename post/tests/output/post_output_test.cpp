@@ -79,6 +79,21 @@ TEST_F(Output, TheFilterBlanksControlCharactersUnlessTheTextIsVerbatim) {
   PostFiles().lineBuffer.clear();
 }
 
+// Texts of every length around the point where a verbatim text stops going in by the character,
+// each with a control byte on either side of it: all of it goes in, in order, after what the
+// line already holds.
+TEST_F(Output, AVerbatimTextGoesInWholeWhateverItsLength) {
+  const std::string alphabet = std::string("\x01") + "ABCDEFG\x7fHIJKLMNOPQRSTUVWXYZ\r";
+  for (bool filter : {true, false})
+    for (size_t n = 0; n <= alphabet.size(); ++n) {
+      PostRun().controlFilter = filter;
+      PostFiles().lineBuffer = "N1";
+      Add(alphabet.substr(0, n).c_str(), true);
+      EXPECT_EQ(PostFiles().lineBuffer, "N1" + alphabet.substr(0, n)) << n << filter;
+    }
+  PostFiles().lineBuffer.clear();
+}
+
 TEST_F(Output, LinesGoIntoTheMainFileAndAPendingLineIsWrittenAtClose) {
   Line("G0X1.\n");
   Add("M30", true);
@@ -165,6 +180,40 @@ TEST_F(Output, MarkerBytesOfAKeptFileBecomeZerosAtItsRelease) {
   const std::string want = "A" + std::string(120, '\0') + "B" + std::string(1, '\0') + "C";
   EXPECT_EQ(Content(dir_ / "PART.NC"), want);
   for (const auto& e : fs::directory_iterator(dir_)) EXPECT_EQ(e.path().filename(), "PART.NC");
+}
+
+// Writes of every length around the one where a line stops going in by the character, holding
+// every byte value (0xFF and NUL among them): the file holds each one whole and in order.
+TEST_F(Output, EveryByteOfEveryWriteReachesTheFile) {
+  std::string want;
+  int b = 0;
+  for (size_t n = 0; n <= 60; ++n) {
+    std::string text;
+    for (size_t k = 0; k < n; ++k) text.push_back(static_cast<char>(b++ % 256));
+    PostFiles().GetCurrent()->Write(text);
+    want += text;
+  }
+  ASSERT_GT(b, 256);
+  PostFiles().GetCurrent()->Flush();
+  std::string got = Content(dir_ / "PART.NC");
+  EXPECT_EQ(got.size(), want.size());
+  EXPECT_TRUE(got == want);
+  // Markers among them, written whole, become zeros at the release.
+  PostFiles().Cleanup();
+  std::string released;
+  for (char c : want) released += c == '\x08' ? std::string(120, '\0') : std::string(1, c == '\x0B' ? '\0' : c);
+  EXPECT_TRUE(Content(dir_ / "PART.NC") == released);
+}
+
+// A marker is found in whichever line it comes, after lines without one and after one with one.
+TEST_F(Output, MarkersInAnyLineOfTheFileBecomeZeros) {
+  Line("A\n");
+  Line("B\n");
+  Line(std::string("C") + '\x0B');
+  Line(std::string("\x08") + "D");
+  Line("E");
+  PostFiles().Cleanup();
+  EXPECT_EQ(Content(dir_ / "PART.NC"), "A\nB\nC" + std::string(1, '\0') + std::string(120, '\0') + "DE");
 }
 
 TEST_F(Output, FilesThatCannotBeOpenedOrWrittenRaiseAPostError) {
