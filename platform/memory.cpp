@@ -36,12 +36,17 @@ struct Zone {
   DisposeHook resourceDispose = nullptr;
 };
 
-// Constant-initialised: every handle call asks for the zone (the size of a handle is read at
-// every record of a posting run), so none pays a first-use test; and the zone outlives every
-// object that frees a handle while the program ends.
-constinit Zone zone;
+// Constant-initialised: every handle call asks for the zone, so none pays a first-use test. It
+// is never destroyed: objects of other files that free their handles as the program ends (pools
+// left at exit) may be destroyed after this file's own objects, and must still find it.
+union LastingZone {
+  Zone zone;
+  constexpr LastingZone() : zone() {}
+  ~LastingZone() {}
+};
+constinit LastingZone lasting;
 
-Zone& Z() { return zone; }
+Zone& Z() { return lasting.zone; }
 
 // Plain blocks carry their size in front of the data, aligned for any type.
 struct alignas(std::max_align_t) PtrHeader {
