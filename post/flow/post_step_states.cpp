@@ -492,7 +492,8 @@ void RestoreStepStates(const std::vector<AxisStateRecord>& in) {
   for (size_t i = 0; i < in.size() && i < 20; ++i) Rec(15 + int32_t(i)) = in[i];
 }
 
-int32_t GetCurStepStateID(bool before, bool withSubLoops) {
+namespace {
+[[gnu::noinline]] int32_t CurStepStateIDInFull(bool before, bool withSubLoops) {
   if (withSubLoops && InPointLoop) return before && IsStepStateFilled(19) ? 19 : 20;
   if (withSubLoops && InMillDrillLoop) return before && IsStepStateFilled(23) ? 23 : 24;
   const int32_t o = StepOffset;
@@ -516,6 +517,17 @@ int32_t GetCurStepStateID(bool before, bool withSubLoops) {
   // operation's record is read only when it decides.
   if (!before && o != -1) return 17;
   return DrillLoopOnAddressedOp() ? 17 : 16;
+}
+}  // namespace
+
+int32_t GetCurStepStateID(bool before, bool withSubLoops) {
+  // Asked at nearly every word, mostly for the end of the move inside a feature loop with none of
+  // the loop's one-shot choices: that answer, 17, is told by one test of every flag that would
+  // choose otherwise, before the choice in full.
+  const bool other = before | (withSubLoops & (InPointLoop | InMillDrillLoop)) | PostPass2 | StepHereOnce |
+                     StepBackOnce | StepAheadOnce;
+  if (!other && StepOffset != -1 && PostLoopKind != 0 && PostLoopKind != 2 && !PostUsesStepLoops()) return 17;
+  return CurStepStateIDInFull(before, withSubLoops);
 }
 
 int32_t GetCurPathStepState() {

@@ -146,6 +146,49 @@ TEST_F(StepStates, TheResetGroupsEmptyTheirStatesOnly) {
   for (int32_t n = 0; n < kStepStateCount; ++n) EXPECT_FALSE(IsStepStateFilled(n)) << n;
 }
 
+// Inside a feature loop every flag that chooses another state than the current feature's end
+// does so on its own: each case sets one of them (or the offset, the loop kind or the step loops)
+// and asks for the end with and without the sub-loops, and for the start.
+TEST_F(StepStates, InAFeatureLoopEachChoosingFlagAloneChoosesItsState) {
+  struct Case {
+    const char* name;
+    bool* flag;
+    int32_t offset, kind;
+    bool stepLoops;
+    int32_t end, endNoSubLoops, start;
+  };
+  const Case cases[] = {
+      {"none", nullptr, 0, 6, false, 17, 17, 16},
+      {"the next offset", nullptr, 1, 6, false, 17, 17, 16},
+      {"the previous offset", nullptr, -1, 6, false, 16, 16, 16},
+      {"the point loop", &InPointLoop, 0, 6, false, 20, 17, 20},
+      {"the mill-drill loop", &InMillDrillLoop, 0, 6, false, 24, 17, 24},
+      {"the second pass", &PostPass2, 0, 6, false, 28, 28, 28},
+      {"here once", &StepHereOnce, 0, 6, false, 0, 0, 0},
+      {"back once", &StepBackOnce, 0, 6, false, 16, 16, 12},
+      {"ahead once", &StepAheadOnce, 0, 6, false, 18, 18, 17},
+      {"the mill-drill feature loop", nullptr, 0, 7, false, 17, 17, 16},
+      {"no loop", nullptr, 0, 0, false, 27, 27, 27},
+      {"the operation loop", nullptr, 0, 2, false, 15, 15, 15},
+      {"step loops ahead", nullptr, 1, 6, true, 18, 18, 17},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PostOpActive = true;
+    PostOpDone = PostLoopFinished = false;
+    PostLoopKind = c.kind;
+    StepOffset = c.offset;
+    forceUseStepLoops = c.stepLoops;
+    if (c.flag) *c.flag = true;
+    EXPECT_EQ(GetCurStepStateID(false, true), c.end);
+    EXPECT_EQ(GetCurStepStateID(false, false), c.endNoSubLoops);
+    EXPECT_EQ(GetCurStepStateID(true, true), c.start);
+    if (c.flag) *c.flag = false;
+  }
+  StepOffset = 0;
+  forceUseStepLoops = false;
+}
+
 TEST_F(StepStates, EnteringTheEnteredStateAgainDoesNothingUntilItIsRefilled) {
   SetStepState(17, Rec(17, 2));
   SetStepState(16, Rec(16, 3));
