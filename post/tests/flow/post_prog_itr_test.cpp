@@ -212,6 +212,36 @@ TEST_F(PostProgItrTest, CopiesAndPendingStepsHoldRecordsOfTheirOwn) {
   if (!it.IsEventPos()) EXPECT_TRUE(SameFlowPos(it.CurState().eventPosition, pending.eventPosition));
 }
 
+// A search hands out pending steps as it does the program's: it stops at one that is an event
+// for its filter and passes over one that is not, before the program advances again.
+TEST_F(PostProgItrTest, ASearchStopsAtAPendingStepThatIsAnEventAndPassesTheOthers) {
+  SetPostLimit(MakeOpPos(OpInstID{3, 1}, 1));
+  const PostFeatFilter lines = [](const CFeature& f) { return f.type == kFeatLine; };
+  PostProgItr it;
+  while (it.Next() && !(it.CurPos().FeatState == 0 && it.CurFeat().type == kFeatLine)) {
+  }
+  ASSERT_EQ(int32_t(it.CurFeat().type), kFeatLine);
+  ASSERT_EQ(it.CurPos().FeatState, 0);
+  const int32_t count = it.Itr().GetStepCount();
+  const double real = it.CurState().stepNumber;
+  AxisStateRecord line = it.CurState(), arc = it.CurState();
+  line.stepNumber = real + 0.01;
+  arc.stepNumber = real + 0.02;
+  arc.feat.feature.set_type(kFeatCircle);  // a move, but not one the filter passes
+  it.PushPendingStep(line);
+  it.PushPendingStep(arc);  // handed out first
+  ASSERT_TRUE(it.NextEvent(lines, {}));
+  EXPECT_DOUBLE_EQ(it.CurState().stepNumber, real + 0.01);
+  EXPECT_DOUBLE_EQ(it.PrevState().stepNumber, real + 0.02);
+  EXPECT_EQ(it.Itr().GetStepCount(), count);
+  // Without the filter the circle is an event too.
+  it.PushPendingStep(line);
+  it.PushPendingStep(arc);
+  ASSERT_TRUE(it.NextEvent({}, {}));
+  EXPECT_DOUBLE_EQ(it.CurState().stepNumber, real + 0.02);
+  EXPECT_EQ(it.Itr().GetStepCount(), count);
+}
+
 TEST_F(PostProgItrTest, SeekToAnEarlierPositionRewindsAndFindsIt) {
   InitPostIterators();
   PostProgItr& it = *PostMainItr();
