@@ -54,7 +54,7 @@ void BeginFeatureStates() {
   ReleasePathReader();
 }
 
-void StartFeatureSteps(const PostFeatFilter& filter) {
+void StartFeatureSteps(PostFeatFilter filter) {
   PostProgItr& main = PostMainItrStarted();
   SetStepState(15, PostStartState());
   SetStepState(16, main.PrevState());
@@ -65,7 +65,7 @@ void StartFeatureSteps(const PostFeatFilter& filter) {
   FindNextFeatureStep(filter);
 }
 
-void StartIteratorFeatureSteps(const PostFeatFilter& filter) {
+void StartIteratorFeatureSteps(PostFeatFilter filter) {
   PostProgItr& main = PostMainItrStarted();
   const bool found = main.FindEvent(filter, {});
   BeginFeatureStates();
@@ -76,7 +76,7 @@ void StartIteratorFeatureSteps(const PostFeatFilter& filter) {
   ResetStepState(18);
 }
 
-void FindNextFeatureStep(const PostFeatFilter& filter) {
+void FindNextFeatureStep(PostFeatFilter filter) {
   if (gReader.active) {
     CFeature f;
     if (!gReader.read(f)) {
@@ -98,7 +98,7 @@ void FindNextFeatureStep(const PostFeatFilter& filter) {
   }
 }
 
-bool NextFeatureStep(const PostFeatFilter& filter) {
+bool NextFeatureStep(PostFeatFilter filter) {
   FlushPendingOutputs();
   if (!IsStepStateFilled(18)) return false;
   ShiftFeatureStepStates();

@@ -86,24 +86,25 @@ void PostProgItr::Start() {
   *prev_ = *cur_;
 }
 
-bool PostProgItr::IsEventPos(const PostFeatFilter& filter) const {
+bool PostProgItr::IsEventPos(PostFeatFilter filter) const {
   const CFeature& f = cur_->feat.feature;
   if (!IsMoveElemKind(f.type) && !PostCountsAsEventFeature(*cur_, eventSinceSync_ != 0)) return false;
   if (cur_->position.FeatState != 0) return true;
   return !filter || filter(f);
 }
 
-bool PostProgItr::Next(const PostFeatFilter& filter) {
+bool PostProgItr::Next(PostFeatFilter filter) {
   if (!Advance(filter)) return false;
   SaveSpindles();
   return true;
 }
 
-bool PostProgItr::Advance(const PostFeatFilter& filter) {
+bool PostProgItr::Advance(PostFeatFilter filter, bool* atEvent) {
   if (!pending_.empty()) {
     std::swap(prev_, cur_);
     *cur_ = pending_.back();
     pending_.pop_back();
+    if (atEvent) *atEvent = IsEventPos(filter);
     return true;
   }
   const int32_t flow = PostCurrentFlow();
@@ -125,7 +126,9 @@ bool PostProgItr::Advance(const PostFeatFilter& filter) {
   Capture(*prev_);
   if (MarkerStepsEnabled()) ApplyPostMarkerRules(*this);
   if (IsPostSyncPos(cur_->position, cur_->feat.feature)) eventSinceSync_ = 0;
-  if (IsEventPos(filter)) cur_->eventPosition = cur_->position;
+  const bool event = IsEventPos(filter);
+  if (event) cur_->eventPosition = cur_->position;
+  if (atEvent) *atEvent = event;
   if (PostUsesStepLoops() && cur_->position.FeatState == 1 && prev_->position.FeatState == 0) MakePostCheckpoint();
   return true;
 }
@@ -134,16 +137,22 @@ void PostProgItr::Capture(const AxisStateRecord& was) {
   const ProgItr& itr = *itr_;
   const int32_t flow = PostCurrentFlow();
   const FlowInfo* f = itr.flow_info(flow);
+  const ProgItr::impl& d = itr.get_impl();
   AxisStateRecord& s = *cur_;
-  // Operation context.
-  OpInstID op = itr.GetCurOpInst(flow).id;
-  if (!(started_ && op.op > 0)) op = itr.GetNextOpInst(flow).id;
+  // Operation context. The flow's own fields are read where the iterator's getters would read
+  // them, once: the getters look the flow up again at each call.
+  const OpInstID next = f ? f->NextOp.id : itr.GetNextOpInst(flow).id;
+  OpInstID op = f ? f->CurOp.id : itr.GetCurOpInst(flow).id;
+  if (!(started_ && op.op > 0)) op = next;
   s.op = op.op > 0 ? op : was.op;
-  s.nextOp = itr.GetNextOpInst(flow).id;
-  s.turretGroup = itr.GetFlowTG(flow);
-  s.station = s.turretGroup > 0 ? itr.GetTGToolNum(s.turretGroup) : 0;
+  s.nextOp = next;
+  s.turretGroup = f ? f->CurTG : itr.GetFlowTG(flow);
+  const TGState* tg = s.turretGroup >= 1 && size_t(s.turretGroup) <= d.TGStates.size()
+                          ? &d.TGStates[size_t(s.turretGroup - 1)]
+                          : nullptr;
+  s.station = tg ? tg->tool_number() : 0;
   const int32_t tgWP = s.turretGroup > 0 ? itr.GetTGCurWP(s.turretGroup) : 0;
-  s.partSpindle = tgWP > 0 ? tgWP : itr.GetFlowWP(flow);
+  s.partSpindle = tgWP > 0 ? tgWP : (f ? f->CurWP : itr.GetFlowWP(flow));
   int32_t kind = NoAutoParkEvent;
   s.targetEvent = itr.GetLastEventKind(flow, kind) ? kind : NoAutoParkEvent;
   s.axisValues = itr.GetCurAxisVals();
@@ -179,7 +188,6 @@ void PostProgItr::Capture(const AxisStateRecord& was) {
   s.feedPerRev = f ? f->FeedPerRev : 0;
 
   // Spindles.
-  const ProgItr::impl& d = itr.get_impl();
   const WPState* wp = s.partSpindle >= 1 && size_t(s.partSpindle) <= d.WPStates.size()
                           ? &d.WPStates[size_t(s.partSpindle - 1)]
                           : nullptr;
@@ -194,9 +202,6 @@ void PostProgItr::Capture(const AxisStateRecord& was) {
     s.partSpeedFixed = 1;
     s.partSpindleDir = 2;
   }
-  const TGState* tg = s.turretGroup >= 1 && size_t(s.turretGroup) <= d.TGStates.size()
-                          ? &d.TGStates[size_t(s.turretGroup - 1)]
-                          : nullptr;
   s.toolSpindleSpeed = tg ? tg->RPM : 0;
   s.toolSpindleDir = (!tg || tg->RPM == 0) ? 2 : (tg->Dir ? 1 : 0);
 
@@ -298,18 +303,20 @@ bool PostProgItr::FindFirst(const PostItrTest& test, const FlowPos& limit) {
   }
 }
 
-bool PostProgItr::NextEvent(const PostFeatFilter& filter, const PostItrTest& test) {
+bool PostProgItr::NextEvent(PostFeatFilter filter, const PostItrTest& test) {
   for (;;) {
-    if (!Advance(filter)) return false;
+    // The step's event test is the one Advance made: nothing between changes the step.
+    bool event = false;
+    if (!Advance(filter, &event)) return false;
     if (PostRangeOver(*this)) return false;
-    if (IsEventPos(filter) && (!test || test(*this))) {
+    if (event && (!test || test(*this))) {
       SaveSpindles();
       return true;
     }
   }
 }
 
-bool PostProgItr::FindEvent(const PostFeatFilter& filter, const PostItrTest& test) {
+bool PostProgItr::FindEvent(PostFeatFilter filter, const PostItrTest& test) {
   for (bool moved = false;; moved = true) {
     if (IsEventPos(filter) && (!test || test(*this))) {
       if (moved) SaveSpindles();

@@ -18,8 +18,9 @@
 
 class ProgItr;
 
-// A filter on the element of a toolpath step; empty accepts every element.
-using PostFeatFilter = std::function<bool(const CFeature&)>;
+// A filter on the element of a toolpath step; none accepts every element. A plain function:
+// the walks ask it at every step, and every filter they use is one.
+using PostFeatFilter = bool (*)(const CFeature&);
 
 class PostProgItr;
 // A test on the iterator at a step; empty holds everywhere.
@@ -43,13 +44,13 @@ class PostProgItr {
   // Back before the first step of the program, with the posting run's iterator options.
   void Start();
   // One step of the current post flow; false when the flow is finished (nothing changes then).
-  bool Next(const PostFeatFilter& filter = {});
-  bool IsEventPos(const PostFeatFilter& filter = {}) const;
+  bool Next(PostFeatFilter filter = nullptr);
+  bool IsEventPos(PostFeatFilter filter = nullptr) const;
   bool SeekTo(const FlowPos& pos);
   bool AdvanceTo(const FlowPos& pos);
   bool FindFirst(const PostItrTest& test, const FlowPos& limit);
-  bool NextEvent(const PostFeatFilter& filter, const PostItrTest& test);
-  bool FindEvent(const PostFeatFilter& filter, const PostItrTest& test);
+  bool NextEvent(PostFeatFilter filter, const PostItrTest& test);
+  bool FindEvent(PostFeatFilter filter, const PostItrTest& test);
   // The current step taken again from the iterator, in place.
   void Capture() { Capture(*cur_); }
   void SaveSpindles();
@@ -68,8 +69,9 @@ class PostProgItr {
 
  private:
   bool FlowDone() const;
-  // One step as `Next` takes it, without making it the spindles' baseline.
-  bool Advance(const PostFeatFilter& filter);
+  // One step as `Next` takes it, without making it the spindles' baseline; atEvent, when given,
+  // says whether the step is an event position for the filter.
+  bool Advance(PostFeatFilter filter, bool* atEvent = nullptr);
   // The current step from the iterator; what the iterator does not say is taken from `was`,
   // the step before it (the current record itself when the step is taken again in place).
   void Capture(const AxisStateRecord& was);

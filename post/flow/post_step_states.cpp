@@ -4,6 +4,7 @@
 #include "post/flow/feature_sub_steps.h"
 
 #include <array>
+#include <cstring>
 
 #include "document/op_kinds.h"
 #include "document/op_link_queries.h"
@@ -101,7 +102,7 @@ const AxisStateRecord& Peek(int32_t n) {
   }
   return *post_step_states_detail::slots[n];
 }
-int32_t gEntered = kNoStepState;
+int32_t& gEntered = post_step_states_detail::entered;
 AxisStateRecord gEnteredContext;
 
 bool Valid(int32_t n) { return n >= 0 && n < kStepStateCount; }
@@ -372,6 +373,7 @@ bool StoredCannedPathPoint(int16_t op, bool last, TPt3d& out) {
 }
 
 AxisStateRecord* post_step_states_detail::slots[kStepStateCount] = {};
+int32_t post_step_states_detail::entered = kNoStepState;
 
 AxisStateRecord& post_step_states_detail::GetStepStateSlow(int32_t n) {
   if (n <= 14 && PostUsesStepLoops()) ThrowPostException("Stepper post called invalid state");
@@ -387,7 +389,7 @@ AxisStateRecord& FlowStepState(int32_t n) {
   return slot;
 }
 
-bool IsStepStateFilled(int32_t n) { return Valid(n) && HasAxisValues(Peek(n)); }
+bool post_step_states_detail::IsStepStateFilledSlow(int32_t n) { return Valid(n) && HasAxisValues(Peek(n)); }
 
 void SetStepState(int32_t n, const AxisStateRecord& rec) {
   if (n == 18 && gWaiting18) {
@@ -458,9 +460,9 @@ void ResetFeatureStepStates() {
 bool SameInterpIDs(const InterpSetInfo& a, const InterpSetInfo& b) {
   // The general test finds each used ID of one among those of the other: the same IDs in the
   // same places pass it whatever follows the used ones.
-  bool same = true;
-  for (int i = 0; i < 7; ++i) same &= a.ids[i] == b.ids[i];
-  return same || InterpSetIDsEqual(a, b);
+  // An ID is three plain words compared whole, so the seven compare as their bytes do.
+  static_assert(sizeof(MachTree::NodeID) == 3 * sizeof(int32_t) && sizeof(a.ids) == 7 * sizeof(MachTree::NodeID));
+  return std::memcmp(a.ids, b.ids, sizeof(a.ids)) == 0 || InterpSetIDsEqual(a, b);
 }
 
 bool SameStepState(int32_t a, int32_t b) {
@@ -492,7 +494,8 @@ void RestoreStepStates(const std::vector<AxisStateRecord>& in) {
   for (size_t i = 0; i < in.size() && i < 20; ++i) Rec(15 + int32_t(i)) = in[i];
 }
 
-int32_t GetCurStepStateID(bool before, bool withSubLoops) {
+namespace {
+[[gnu::noinline]] int32_t CurStepStateIDInFull(bool before, bool withSubLoops) {
   if (withSubLoops && InPointLoop) return before && IsStepStateFilled(19) ? 19 : 20;
   if (withSubLoops && InMillDrillLoop) return before && IsStepStateFilled(23) ? 23 : 24;
   const int32_t o = StepOffset;
@@ -516,6 +519,17 @@ int32_t GetCurStepStateID(bool before, bool withSubLoops) {
   // operation's record is read only when it decides.
   if (!before && o != -1) return 17;
   return DrillLoopOnAddressedOp() ? 17 : 16;
+}
+}  // namespace
+
+int32_t GetCurStepStateID(bool before, bool withSubLoops) {
+  // Asked at nearly every word, mostly for the end of the move inside a feature loop with none of
+  // the loop's one-shot choices: that answer, 17, is told by one test of every flag that would
+  // choose otherwise, before the choice in full.
+  const bool other = before | (withSubLoops & (InPointLoop | InMillDrillLoop)) | PostPass2 | StepHereOnce |
+                     StepBackOnce | StepAheadOnce;
+  if (!other && StepOffset != -1 && PostLoopKind != 0 && PostLoopKind != 2 && !PostUsesStepLoops()) return 17;
+  return CurStepStateIDInFull(before, withSubLoops);
 }
 
 int32_t GetCurPathStepState() {
@@ -617,8 +631,10 @@ bool AtLastLoopStep() {
   return SameFlowPos(here, GetStepState(1).eventPosition);
 }
 
-void EnterStepStateNow(int32_t n) {
-  if (n == kNoStepState || n == gEntered) return;
+namespace {
+// The state entered anew: the post enters the state it is in at nearly every word, and mostly
+// that state is entered already, so the test stays with the callers and this does the rest.
+[[gnu::noinline]] void EnterOtherStepState(int32_t n) {
   const AxisStateRecord& r = GetStepState(n);
   const bool newContext = !SameOpContext(r, gEnteredContext);
   const bool needsEntering = newContext || PostOutputMode().NeedsRebuild(r) ||
@@ -638,6 +654,11 @@ void EnterStepStateNow(int32_t n) {
   EnterAxisModelState(r, newContext);
   gEntered = n;
 }
+}  // namespace
+
+void EnterStepStateNow(int32_t n) {
+  if (n != kNoStepState && n != gEntered) EnterOtherStepState(n);
+}
 
 void ForgetEnteredStepState() { gEntered = kNoStepState; }
 
@@ -653,7 +674,6 @@ void SaveRestartState() {
   restart.axisValues = CurrentMachineAxisValues();
 }
 
-int32_t EnteredStepState() { return gEntered; }
 
 void ClearStepStates() {
   for (int32_t n = 0; n < kStepStateCount; ++n) Rec(n) = AxisStateRecord{};
@@ -672,7 +692,9 @@ void ClearStepStates() {
 
 void InstallStepStateHooks() {
   PostFlowHooks hooks = GetPostFlowHooks();
-  hooks.EnterStepState = [](int32_t state) { EnterStepStateNow(state); };
+  hooks.EnterStepState = [](int32_t state) {
+    if (state != kNoStepState && state != gEntered) EnterOtherStepState(state);
+  };
   hooks.GetCurStepStateID = [](int32_t which) { return GetCurStepStateID(which == 1, true); };
   hooks.GetOpStepCode = [](const PostOpInstance& op) { return GetStepStateForOp(OpInstID{op.op, op.inst}); };
   hooks.SetProbeStepPoint = [](double x, double y, double z) { SetPointStep(TPt3d{x, y, z}); };

@@ -28,6 +28,9 @@ namespace post_step_states_detail {
 // owns no record of its own: the feature step hands the records of 16, 17 and 18 on by pointer.
 extern AxisStateRecord* slots[kStepStateCount];
 AxisStateRecord& GetStepStateSlow(int32_t state);
+bool IsStepStateFilledSlow(int32_t state);
+// The state the axis output model was last set to (kNoStepState for none).
+extern int32_t entered;
 }  // namespace post_step_states_detail
 // A state above 14 that is filled already is answered inline: the writers of a block ask for
 // the feature states at nearly every word, and those are filled once a feature.
@@ -41,7 +44,15 @@ inline AxisStateRecord& GetStepState(int32_t state) {
 // The same for the flow's own moves of states: without the stepper post's limit, because a
 // feature loop of a stepper post still starts from the step before it (state 0).
 AxisStateRecord& FlowStepState(int32_t state);
-bool IsStepStateFilled(int32_t state);
+// Inline for a slot that holds a filled record: asked a few times a feature. An empty one (or
+// one that waits for its copy) takes the full way.
+inline bool IsStepStateFilled(int32_t state) {
+  if (state >= 0 && state < kStepStateCount) {
+    const AxisStateRecord* const r = post_step_states_detail::slots[state];
+    if (r && HasAxisValues(*r)) return true;
+  }
+  return post_step_states_detail::IsStepStateFilledSlow(state);
+}
 void SetStepState(int32_t state, const AxisStateRecord& rec);
 // The record of a state to change in place: what reading the state, changing a copy and writing
 // the copy back (SetStepState) would leave, without the two copies.
@@ -96,7 +107,7 @@ bool AtLastLoopStep();
 
 // Sets the axis output model to a state; entering the entered state again does nothing.
 void EnterStepStateNow(int32_t state);
-int32_t EnteredStepState();
+inline int32_t EnteredStepState() { return post_step_states_detail::entered; }
 // The next state entered is processed in full, even the one entered last.
 void ForgetEnteredStepState();
 // State 9, where the output last restarted: the current feature inside a path or mill-drill

@@ -4,12 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <vector>
 
 #include "machine/interop/interop_services.h"
 #include "machine/progitr/ctool_fields.h"
 #include "machine/progitr/flow_itr.h"
 #include "machine/progitr/post_itr_data.h"
+#include "machine/progitr/prog_itr.h"
 #include "post/definition/post_tables.h"
 #include "post/flow/post_flow_state.h"
 #include "post/flow/post_iterators.h"
@@ -132,6 +134,42 @@ TEST_F(PostProgItrTest, TheStepBeforeIsTheLastCurrentStepWholeAndTheCurrentOneKe
   EXPECT_LT(steps, 5000);
 }
 
+// Each step's operation context is what the iterator's own queries answer at that step: the
+// current and next operations, the flow's turret group, the tool mounted there and the work
+// piece. The part changes tool between its second and third operation, so the tool is seen to
+// follow; before the first step the next operation stands for the current one.
+TEST_F(PostProgItrTest, EachStepsContextIsWhatTheIteratorsQueriesAnswerThere) {
+  PostProgItr it;
+  std::set<int32_t> stations;
+  std::set<int16_t> ops;
+  int steps = 0;
+  for (bool more = true; more && steps < 5000; more = it.Next(), ++steps) {
+    SCOPED_TRACE(steps);
+    const ProgItr& itr = it.Itr();
+    const int32_t flow = PostCurrentFlow();
+    const AxisStateRecord& s = it.CurState();
+    const OpInstID cur = itr.GetCurOpInst(flow).id;
+    const OpInstID next = itr.GetNextOpInst(flow).id;
+    EXPECT_EQ(s.nextOp.op, next.op);
+    EXPECT_EQ(s.nextOp.inst, next.inst);
+    const OpInstID want = steps > 0 && cur.op > 0 ? cur : next;
+    if (want.op > 0) {
+      EXPECT_EQ(s.op.op, want.op);
+      EXPECT_EQ(s.op.inst, want.inst);
+    }
+    const int32_t tg = itr.GetFlowTG(flow);
+    EXPECT_EQ(s.turretGroup, tg);
+    EXPECT_EQ(s.station, tg > 0 ? itr.GetTGToolNum(tg) : 0);
+    const int32_t tgWP = tg > 0 ? itr.GetTGCurWP(tg) : 0;
+    EXPECT_EQ(s.partSpindle, tgWP > 0 ? tgWP : itr.GetFlowWP(flow));
+    stations.insert(s.station);
+    ops.insert(s.op.op);
+  }
+  EXPECT_LT(steps, 5000);
+  EXPECT_TRUE(stations.count(1) && stations.count(2));
+  EXPECT_TRUE(ops.count(1) && ops.count(2) && ops.count(3));
+}
+
 TEST_F(PostProgItrTest, CopiesAndPendingStepsHoldRecordsOfTheirOwn) {
   PostProgItr it;
   ASSERT_TRUE(it.Next());
@@ -172,6 +210,36 @@ TEST_F(PostProgItrTest, CopiesAndPendingStepsHoldRecordsOfTheirOwn) {
   steprecords::ExpectSameRecord(it.PrevState(), pending);
   EXPECT_EQ(it.CurState().flagB, pending.flagB);
   if (!it.IsEventPos()) EXPECT_TRUE(SameFlowPos(it.CurState().eventPosition, pending.eventPosition));
+}
+
+// A search hands out pending steps as it does the program's: it stops at one that is an event
+// for its filter and passes over one that is not, before the program advances again.
+TEST_F(PostProgItrTest, ASearchStopsAtAPendingStepThatIsAnEventAndPassesTheOthers) {
+  SetPostLimit(MakeOpPos(OpInstID{3, 1}, 1));
+  const PostFeatFilter lines = [](const CFeature& f) { return f.type == kFeatLine; };
+  PostProgItr it;
+  while (it.Next() && !(it.CurPos().FeatState == 0 && it.CurFeat().type == kFeatLine)) {
+  }
+  ASSERT_EQ(int32_t(it.CurFeat().type), kFeatLine);
+  ASSERT_EQ(it.CurPos().FeatState, 0);
+  const int32_t count = it.Itr().GetStepCount();
+  const double real = it.CurState().stepNumber;
+  AxisStateRecord line = it.CurState(), arc = it.CurState();
+  line.stepNumber = real + 0.01;
+  arc.stepNumber = real + 0.02;
+  arc.feat.feature.set_type(kFeatCircle);  // a move, but not one the filter passes
+  it.PushPendingStep(line);
+  it.PushPendingStep(arc);  // handed out first
+  ASSERT_TRUE(it.NextEvent(lines, {}));
+  EXPECT_DOUBLE_EQ(it.CurState().stepNumber, real + 0.01);
+  EXPECT_DOUBLE_EQ(it.PrevState().stepNumber, real + 0.02);
+  EXPECT_EQ(it.Itr().GetStepCount(), count);
+  // Without the filter the circle is an event too.
+  it.PushPendingStep(line);
+  it.PushPendingStep(arc);
+  ASSERT_TRUE(it.NextEvent({}, {}));
+  EXPECT_DOUBLE_EQ(it.CurState().stepNumber, real + 0.02);
+  EXPECT_EQ(it.Itr().GetStepCount(), count);
 }
 
 TEST_F(PostProgItrTest, SeekToAnEarlierPositionRewindsAndFindsIt) {

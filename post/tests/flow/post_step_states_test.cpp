@@ -10,6 +10,7 @@
 #include "machine/progitr/post_itr_data.h"
 #include "post/builtins/builtin_dispatch.h"
 #include "post/definition/post_tables.h"
+#include "post/flow/post_flow_services.h"
 #include "post/flow/post_flow_state.h"
 #include "post/flow/post_prog_itr.h"
 #include "post/flow/post_repeat_loops.h"
@@ -146,6 +147,49 @@ TEST_F(StepStates, TheResetGroupsEmptyTheirStatesOnly) {
   for (int32_t n = 0; n < kStepStateCount; ++n) EXPECT_FALSE(IsStepStateFilled(n)) << n;
 }
 
+// Inside a feature loop every flag that chooses another state than the current feature's end
+// does so on its own: each case sets one of them (or the offset, the loop kind or the step loops)
+// and asks for the end with and without the sub-loops, and for the start.
+TEST_F(StepStates, InAFeatureLoopEachChoosingFlagAloneChoosesItsState) {
+  struct Case {
+    const char* name;
+    bool* flag;
+    int32_t offset, kind;
+    bool stepLoops;
+    int32_t end, endNoSubLoops, start;
+  };
+  const Case cases[] = {
+      {"none", nullptr, 0, 6, false, 17, 17, 16},
+      {"the next offset", nullptr, 1, 6, false, 17, 17, 16},
+      {"the previous offset", nullptr, -1, 6, false, 16, 16, 16},
+      {"the point loop", &InPointLoop, 0, 6, false, 20, 17, 20},
+      {"the mill-drill loop", &InMillDrillLoop, 0, 6, false, 24, 17, 24},
+      {"the second pass", &PostPass2, 0, 6, false, 28, 28, 28},
+      {"here once", &StepHereOnce, 0, 6, false, 0, 0, 0},
+      {"back once", &StepBackOnce, 0, 6, false, 16, 16, 12},
+      {"ahead once", &StepAheadOnce, 0, 6, false, 18, 18, 17},
+      {"the mill-drill feature loop", nullptr, 0, 7, false, 17, 17, 16},
+      {"no loop", nullptr, 0, 0, false, 27, 27, 27},
+      {"the operation loop", nullptr, 0, 2, false, 15, 15, 15},
+      {"step loops ahead", nullptr, 1, 6, true, 18, 18, 17},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PostOpActive = true;
+    PostOpDone = PostLoopFinished = false;
+    PostLoopKind = c.kind;
+    StepOffset = c.offset;
+    forceUseStepLoops = c.stepLoops;
+    if (c.flag) *c.flag = true;
+    EXPECT_EQ(GetCurStepStateID(false, true), c.end);
+    EXPECT_EQ(GetCurStepStateID(false, false), c.endNoSubLoops);
+    EXPECT_EQ(GetCurStepStateID(true, true), c.start);
+    if (c.flag) *c.flag = false;
+  }
+  StepOffset = 0;
+  forceUseStepLoops = false;
+}
+
 TEST_F(StepStates, EnteringTheEnteredStateAgainDoesNothingUntilItIsRefilled) {
   SetStepState(17, Rec(17, 2));
   SetStepState(16, Rec(16, 3));
@@ -162,6 +206,42 @@ TEST_F(StepStates, EnteringTheEnteredStateAgainDoesNothingUntilItIsRefilled) {
   EXPECT_EQ(EnteredStepState(), 17);
   ResetStepState(17);
   EXPECT_EQ(EnteredStepState(), kNoStepState);
+}
+
+// The flow's hook enters a state as the call does: a state entered once is not entered again
+// until it is refilled, reset or forgotten, and "no state" is never entered.
+TEST_F(StepStates, TheFlowsHookEntersAStateAsTheCallDoes) {
+  enum Act { Enter16, Enter17, EnterNone, Refill17, Reset17, Forget };
+  const std::vector<Act> acts = {Enter17, Enter17,  EnterNone, Enter16, Enter16, Refill17, Enter16, Enter17,
+                                 Enter17, Refill17, Enter17,   Forget,  Enter17, Reset17,  Enter16, Enter17};
+  auto run = [&](bool byHook) {
+    ClearStepStates();
+    SetStepState(16, Rec(16, 3));
+    SetStepState(17, Rec(17, 2));
+    std::vector<int32_t> entered;
+    for (Act a : acts) {
+      const int32_t n = a == Enter16 ? 16 : a == Enter17 ? 17 : kNoStepState;
+      switch (a) {
+        case Refill17: SetStepState(17, Rec(17.5, 2)); break;
+        case Reset17: ResetStepState(17); break;
+        case Forget: ForgetEnteredStepState(); break;
+        default:
+          if (byHook) {
+            EnterStepState(n);
+          } else {
+            EnterStepStateNow(n);
+          }
+      }
+      entered.push_back(EnteredStepState());
+    }
+    return entered;
+  };
+  const std::vector<int32_t> byCall = run(false);
+  const std::vector<int32_t> want = {17, 17, 17, 16, 16, 16, 16, 17, 17, 35, 17, 35, 17, 35, 16, 17};
+  EXPECT_EQ(byCall, want);
+  InstallStepStateHooks();
+  EXPECT_EQ(run(true), byCall);
+  SetPostFlowHooks({});
 }
 
 TEST_F(StepStates, SavingGivesTwentyCopiesOfTheFeatureLevelStates) {
@@ -353,6 +433,11 @@ TEST(StepStateInterpIDs, TheQuickAnswerIsTheGeneralComparisonsAnswer) {
       {"one axis fewer", ids({t, p, x, y, z}), ids({t, p, x, y}), false},
       {"the last of five differs", ids({t, p, x, y, z, a, b}), ids({t, p, x, y, z, a, x}), false},
       {"the fourth differs", ids({t, p, x, y, z, a}), ids({t, p, x, y, z, b}), false},
+      {"an end of another kind", ids({t, p, x, y, z}), ids({NodeID{NodeID::TouchOff, 1}, p, x, y, z}), false},
+      {"a tool position's second number", ids({NodeID{NodeID::ToolPos, 1, 2}, p, x}),
+       ids({NodeID{NodeID::ToolPos, 1, 3}, p, x}), false},
+      {"the last axis's second number", ids({t, p, x, y, z, a, NodeID{NodeID::Custom, 4, 0}}),
+       ids({t, p, x, y, z, a, NodeID{NodeID::Custom, 4, 1}}), false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
