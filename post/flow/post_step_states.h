@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "pathdata/steppers/stepper_events.h"
+#include "post/flow/entered_state.h"
 
 constexpr int32_t kStepStateCount = 35;
 constexpr int32_t kNoStepState = 35;
@@ -29,8 +30,6 @@ namespace post_step_states_detail {
 extern AxisStateRecord* slots[kStepStateCount];
 AxisStateRecord& GetStepStateSlow(int32_t state);
 bool IsStepStateFilledSlow(int32_t state);
-// The state the axis output model was last set to (kNoStepState for none).
-extern int32_t entered;
 }  // namespace post_step_states_detail
 // A state above 14 that is filled already is answered inline: the writers of a block ask for
 // the feature states at nearly every word, and those are filled once a feature.
@@ -107,7 +106,6 @@ bool AtLastLoopStep();
 
 // Sets the axis output model to a state; entering the entered state again does nothing.
 void EnterStepStateNow(int32_t state);
-inline int32_t EnteredStepState() { return post_step_states_detail::entered; }
 // The next state entered is processed in full, even the one entered last.
 void ForgetEnteredStepState();
 // State 9, where the output last restarted: the current feature inside a path or mill-drill

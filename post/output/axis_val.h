@@ -13,11 +13,10 @@
 #include <utility>
 
 #include "post/engine/format_output.h"
+#include "post/flow/entered_state.h"
 #include "post/output/output_settings.h"
 
 struct CPostAxisOutputInfo;
-// The stepper state entered last (post/flow): a new value is taken in it.
-int32_t EnteredStepState();
 
 // Conversion bits of AxisValFlags.
 enum AxisValBit : int32_t {
