@@ -148,20 +148,14 @@ void WalkToElseOrEndIf(PostProgFunction& frame, size_t count) {
 }
 }  // namespace
 
-void SkipToElseOrEndIf() {
-  // The records passed over all lie in the running frame's segment: it is walked in place.
-  PostProgFunction* f = GetCurFrame();
-  if (!f) return;
+namespace {
+// The walk from the frame's record, kept once the frame has walked often enough. Out of line:
+// nearly every skip of a running post finds its kept target, and that path should not pay
+// for the walk's registers.
+[[gnu::noinline]] void WalkAndKeepSkip(PostProgFunction& frame) {
+  PostProgFunction* f = &frame;
   const size_t count = f->segment ? f->segment->commands.size() : 0;
   const int32_t from = f->recordIndex;
-  // Kept targets stand for every record of a segment of this count (only such a segment keeps
-  // them), so the index alone tells whether one may stand for it.
-  if (f->skipTargets.size() == count && static_cast<uint32_t>(from) < count) {
-    if (const int32_t to = f->skipTargets[size_t(from)]; to >= 0) {
-      f->recordIndex = to;
-      return;
-    }
-  }
   const bool keepable = from >= 0 && size_t(from) < count && count < size_t(INT32_MAX);
   WalkToElseOrEndIf(*f, count);
   if (!keepable) return;
@@ -170,6 +164,30 @@ void SkipToElseOrEndIf() {
     f->skipTargets.assign(count, -1);
   }
   f->skipTargets[size_t(from)] = f->recordIndex;
+}
+}  // namespace
+
+void SkipToElseOrEndIf() {
+  // The records passed over all lie in the running frame's segment: it is walked in place.
+  PostProgFunction* f = GetCurFrame();
+  if (!f) return;
+  // Kept targets stand for every record of a segment of this count (only such a segment keeps
+  // them), so the index alone tells whether one may stand for it. The counts are compared in
+  // bytes, which needs no division by the record's size.
+  const std::vector<int32_t>& kept = f->skipTargets;
+  if (!kept.empty() && f->segment) {
+    const auto& records = f->segment->commands;
+    const auto extent = static_cast<size_t>(reinterpret_cast<const char*>(std::to_address(records.end())) -
+                                            reinterpret_cast<const char*>(records.data()));
+    const size_t from = static_cast<uint32_t>(f->recordIndex);
+    if (kept.size() * sizeof(ProgCommand) == extent && from < kept.size()) {
+      if (const int32_t to = kept[from]; to >= 0) {
+        f->recordIndex = to;
+        return;
+      }
+    }
+  }
+  WalkAndKeepSkip(*f);
 }
 
 void ApplyBoolean(bool value) {

@@ -131,11 +131,13 @@ int32_t PostOpTool() {
 bool B_TurningCycleSupported() {
   const PostOpInstance& w = CurWhichOp();
   // Asked at every feature: an operation that is not turned and drills no holes answers from
-  // one look at its status and stored record, where the two questions below would each look.
+  // one look at its stored record, where the two questions below would each look. Either test
+  // alone answers false, so the stored record, which settles most operations, goes first and the
+  // status (a look at the tool as well) is read only when it does not.
   if (w.op > 0) {
-    if (GetOpStatus(w.op) == 0) return false;
     const trOpInfo* stored = StoredOpInfo(w.op);
     if (stored && stored->get(OpInfoCommon::kMachineType) != 1 && StoredOpDrillsNoHoles(w.op, *stored)) return false;
+    if (GetOpStatus(w.op) == 0) return false;
   }
   if (IsPostableLatheOp(w.op) && GetPostLatheOp(OpInstID{w.op, w.inst}).stationOption2 == 0) return false;
   return FindOwnDrillingCycle(w) != nullptr;

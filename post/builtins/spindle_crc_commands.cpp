@@ -74,39 +74,47 @@ struct SpindleStep {
 // steps seen before, or the stand pass before a walk's first move, carries the flags of a
 // change already written. A spindle that an off code of the post's own stopped reads as changed
 // while the iterator shows it turning; one the iterator shows stopped too is no longer the code's.
-SpindleStep Step() {
+// With Lathe false only the mill fields are worked out (the lathe fields keep their defaults),
+// for a mill command that reads no lathe field; a lathe stop the step ended is dropped all the
+// same, so the state left is the full read's.
+template <bool Lathe>
+SpindleStep StepOf() {
   const AxisStateRecord& rec = GetStepState(kStepState);
+  SpindleCrcState& s = S();
   SpindleStep st;
   st.turretGroup = rec.turretGroup;
   st.partSpindle = rec.partSpindle;
   st.toolSpindleDir = rec.toolSpindleDir;
-  st.partSpindleDir = rec.partSpindleDir;
   st.toolSpindleSpeed = rec.toolSpindleSpeed;
-  st.partSpindleSpeed = rec.partSpindleSpeed;
-  st.partSurfaceSpeed = rec.partSurfaceSpeed;
   st.toolDirChanged = rec.toolDirChanged;
   st.toolSpeedChanged = rec.toolSpeedChanged;
-  st.partDirChanged = rec.partDirChanged;
-  st.partSpeedChanged = rec.partSpeedChanged;
-  st.partSpeedFixed = rec.partSpeedFixed;
-  bool millStopped = Holds(S().millStoppedByCode, st.turretGroup);
+  bool millStopped = Holds(s.millStoppedByCode, st.turretGroup);
   if (millStopped && st.toolSpindleDir == 2) {
-    Drop(S().millStoppedByCode, st.turretGroup);
+    Drop(s.millStoppedByCode, st.turretGroup);
     millStopped = false;
   }
-  bool latheStopped = Holds(S().latheStoppedByCode, st.partSpindle);
-  if (latheStopped && st.partSpindleDir == 2) {
-    Drop(S().latheStoppedByCode, st.partSpindle);
+  bool latheStopped = Holds(s.latheStoppedByCode, st.partSpindle);
+  if (latheStopped && rec.partSpindleDir == 2) {
+    Drop(s.latheStoppedByCode, st.partSpindle);
     latheStopped = false;
   }
-  st.toolDirChanged = (st.toolDirChanged || millStopped) && st.toolSpindleDir != S().lastMillDir;
+  st.toolDirChanged = (st.toolDirChanged || millStopped) && st.toolSpindleDir != s.lastMillDir;
   st.toolSpeedChanged =
-      (st.toolSpeedChanged || millStopped) && !SameSpeed(CapSpeed(st.toolSpindleSpeed), S().lastMillSpeed);
-  const double latheValue = st.partSpeedFixed ? CapSpeed(st.partSpindleSpeed) : st.partSurfaceSpeed;
-  st.partDirChanged = (st.partDirChanged || latheStopped) && st.partSpindleDir != S().lastLatheDir;
-  st.partSpeedChanged = (st.partSpeedChanged || latheStopped) && !SameSpeed(latheValue, S().lastLatheSpeed);
+      (st.toolSpeedChanged || millStopped) && !SameSpeed(CapSpeed(st.toolSpindleSpeed), s.lastMillSpeed);
+  if constexpr (Lathe) {
+    st.partSpindleDir = rec.partSpindleDir;
+    st.partSpindleSpeed = rec.partSpindleSpeed;
+    st.partSurfaceSpeed = rec.partSurfaceSpeed;
+    st.partDirChanged = rec.partDirChanged;
+    st.partSpeedChanged = rec.partSpeedChanged;
+    st.partSpeedFixed = rec.partSpeedFixed;
+    const double latheValue = st.partSpeedFixed ? CapSpeed(st.partSpindleSpeed) : st.partSurfaceSpeed;
+    st.partDirChanged = (st.partDirChanged || latheStopped) && st.partSpindleDir != s.lastLatheDir;
+    st.partSpeedChanged = (st.partSpeedChanged || latheStopped) && !SameSpeed(latheValue, s.lastLatheSpeed);
+  }
   return st;
 }
+SpindleStep Step() { return StepOf<true>(); }
 
 // The spindle record of the operation whose spindle is switched: the previous operation while
 // the walk stands between two operations, else the working one. Its post record numbers the
@@ -245,7 +253,7 @@ void C_OutputMillSpindleOff() {
   S().millSpindleForced = false;
 }
 void C_OutputMillSpindle() {
-  const SpindleStep st = Step();
+  const SpindleStep st = StepOf<false>();
   if (st.toolSpindleDir == 2) {
     S().millSpindleForced = false;
     return;

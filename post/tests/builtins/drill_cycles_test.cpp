@@ -209,6 +209,9 @@ TEST_F(PostDrillCycles, TheCycleBooleanAnswersAsTheTurnedTestAndTheCycleLookup) 
   MakeOp(8, Drill(0, 0.0), 3);   // a drilling, then dropped
   SetOpStatus(8, 0);
   MakeOp(10, Info(0, 2), 3);     // another milling kind
+  MakeOp(11, Drill(0, 0.0), 0);  // a drilling without a tool: its stored kind drills, its status is 0
+  MakeOp(12, Info(0, 1), 3);     // a contour, then dropped
+  SetOpStatus(12, 0);
   // 0 false, 1 true, 2 the post error of a turned operation without its station record.
   const auto outcome = [](const auto& ask) {
     try {
@@ -223,7 +226,8 @@ TEST_F(PostDrillCycles, TheCycleBooleanAnswersAsTheTurnedTestAndTheCycleLookup) 
     int expected;
   } cases[] = {{1, -1, 0}, {2, -1, 1}, {3, -1, 0}, {4, 1, 0}, {4, 0, 0},  {4, -1, 2},
                {5, 1, 0},  {5, 0, 0},  {5, -1, 2}, {6, 1, 0}, {6, -1, 0}, {7, -1, 0},
-               {8, -1, 0}, {9, -1, 0}, {10, -1, 0}, {0, -1, 0}, {2, 0, 1}, {2, 1, 1}};
+               {8, -1, 0}, {9, -1, 0}, {10, -1, 0}, {0, -1, 0}, {2, 0, 1}, {2, 1, 1},
+               {11, -1, 0}, {12, -1, 0}};
   for (const auto& c : cases) {
     PostOpRecords().clear();
     if (c.option >= 0) {
