@@ -1609,7 +1609,7 @@ bool RoundedApart(AxisVal& a, AxisVal& b, const CPostAxisOutputInfo& output) {
 }  // namespace
 
 bool OutputChanged(const PostAxisOutput& output, const AxisStateRecord& rec, const MachTree::NamedAxisVals& previous,
-                   bool check) {
+                   bool check, MotionTestValue* measured) {
   const ForcedAxesList& forced = Track().forced;
   if (forced.on) return output && forced.Contains(output->name);
   if (!output) return false;
@@ -1637,6 +1637,8 @@ bool OutputChanged(const PostAxisOutput& output, const AxisStateRecord& rec, con
     SetAxisVals(rec.axisValues);
     a = OutputValueAtState(output, rec);
   }
+  // Taken before the rounding below converts it in place.
+  if (measured) *measured = MotionTestValue{a, plain, shape};
   // The words after a block's flush mostly ask from the pose the state stands at: measured there
   // again, on a tree whose shape the first measurement left alone, the output gives the same
   // value to the bit, and the tree already stands at that pose as the measurement would leave it.
@@ -1657,7 +1659,7 @@ bool OutputChanged(const PostAxisOutput& output, const AxisStateRecord& rec, con
   return RoundedApart(a, b, *output);
 }
 
-bool OutputMoves(const PostAxisOutput& output, int32_t state, bool check) {
+bool OutputMoves(const PostAxisOutput& output, int32_t state, bool check, MotionTestValue* measured) {
   const ForcedAxesList& forced = Track().forced;
   if (forced.on) return output && forced.Contains(output->name);
   if (!output) return false;
@@ -1665,7 +1667,24 @@ bool OutputMoves(const PostAxisOutput& output, int32_t state, bool check) {
   if (check && !AxisInvolved(rec, output)) return false;
   FlushPendingOutputs();
   if (Tracked(*output)) return true;
-  return OutputChanged(output, rec, Track().current, false);
+  return OutputChanged(output, rec, Track().current, false, measured);
+}
+
+AxisVal OutputValueAfterMotionTest(const PostAxisOutput& output, int32_t state, const MotionTestValue& measured) {
+  // Measured afresh: after a test that measured nothing (a forced or tracked word); when entering
+  // the state may flush or rebuild the outputs; and for a pose that leaves an axis out, whose
+  // value then stands where the test left it, not where the test found it.
+  if (!measured.value.info || measured.value.info != output || EnteredStepState() != state || !measured.inOrder ||
+      MachTree::ShapeEditCount() != measured.shape)
+    return OutputValueAt(output, state);
+  // Nothing has run since the measurement but the rounding of a copy: the state's whole pose, the
+  // mounted tool, the frames and the shape stand, and a fresh measurement would find what the
+  // test found. The tree is left at the state's pose, as that measurement leaves it; the pose
+  // names every axis in walk order while the shape stands.
+  MachTree::SetEveryAxisInOrder(PostKinematicTree().root, GetStepState(state).axisValues);
+  AxisVal v = measured.value;
+  v.provenance.stateID = state;
+  return v;
 }
 
 bool ValueDiffersFromCurrent(const AxisVal& v) {
@@ -1845,9 +1864,10 @@ void OutputAxis(const PostAxisOutput& output, int32_t state, int32_t mode) {
   if (!output || IsSuppressedZ(output)) return;
   // One mount of the state's tool serves the motion test, the flush and the value below.
   StateToolMount mount(GetStepState(state));
-  if (mode != 1 && !OutputMoves(output, state, true)) return;
+  MotionTestValue measured;
+  if (mode != 1 && !OutputMoves(output, state, true, &measured)) return;
   if (output->linear) {
-    AxisVal v = OutputValueAt(output, state);
+    AxisVal v = OutputValueAfterMotionTest(output, state, measured);
     v.ToOutput(AxisOutputFormat(*output));
     WriteWord(v);
     RememberAxisOutput(v);

@@ -111,10 +111,21 @@ AxisVal ToolTipValue(double x, int32_t i, int32_t s);
 AxisVal RelativeValue(const AxisVal& v);
 
 // ---- Motion tests ----
+// The output's value at a state's pose as a motion test measured it (before rounding); value.info
+// stays empty when the answer needed no measurement. inOrder: the pose names every axis of the
+// tree in walk order while the shape count stands at shape.
+struct MotionTestValue {
+  AxisVal value;
+  bool inOrder = false;
+  uint64_t shape = 0;
+};
 bool OutputChanged(const PostAxisOutput& output, const AxisStateRecord& rec, const MachTree::NamedAxisVals& previous,
-                   bool check);
+                   bool check, MotionTestValue* measured = nullptr);
 // Whether an output moves at a stepper state (with check: only an output the state involves).
-bool OutputMoves(const PostAxisOutput& output, int32_t state, bool check);
+bool OutputMoves(const PostAxisOutput& output, int32_t state, bool check, MotionTestValue* measured = nullptr);
+// The output's value at state s straight after OutputMoves(output, s, ..., &measured) answered
+// true with nothing run in between: what OutputValueAt(output, s) gives, the tree left alike.
+AxisVal OutputValueAfterMotionTest(const PostAxisOutput& output, int32_t state, const MotionTestValue& measured);
 bool ValueDiffersFromCurrent(const AxisVal& v);
 bool LinearAxisMoves(int32_t i, int32_t s, int32_t second);
 bool RotaryAxisMoves(int32_t i, int32_t s, int32_t second);
