@@ -1257,7 +1257,7 @@ void RecordPendingOutput(const AxisVal& value, bool inExpression) {
       e.polarFlagA = step.feat.flags[2];
     }
   }
-  t.pending.push_back(e);
+  t.pending.push_back(std::move(e));
 }
 
 void FlushPendingOutputs() {
@@ -1637,8 +1637,6 @@ bool OutputChanged(const PostAxisOutput& output, const AxisStateRecord& rec, con
     SetAxisVals(rec.axisValues);
     a = OutputValueAtState(output, rec);
   }
-  // Taken before the rounding below converts it in place.
-  if (measured) *measured = MotionTestValue{a, plain, shape};
   // The words after a block's flush mostly ask from the pose the state stands at: measured there
   // again, on a tree whose shape the first measurement left alone, the output gives the same
   // value to the bit, and the tree already stands at that pose as the measurement would leave it.
@@ -1647,16 +1645,27 @@ bool OutputChanged(const PostAxisOutput& output, const AxisStateRecord& rec, con
     AxisVal b = a;
     return RoundedApart(a, b, *output);
   }
+  // A word found moving is written with the state's value as converted here. A value that takes
+  // the pass shift off measures states on its way out: it is not handed on.
+  auto answer = [&](AxisVal& b) {
+    const bool apart = RoundedApart(a, b, *output);
+    if (apart && measured && !a.provenance.subtractPassShift && !b.provenance.subtractPassShift) {
+      measured->value.emplace(std::move(a));
+      measured->inOrder = plain;
+      measured->shape = shape;
+    }
+    return apart;
+  };
   PoseMeasurer previousPose;
   if (previousPose.Init(*output, rec, previous)) {
     AxisVal b = valueOf(previousPose.At(previous));
-    return RoundedApart(a, b, *output);
+    return answer(b);
   }
   // A list that leaves an axis out keeps the state's value of it.
   if (posePending) statePose.At(rec.axisValues);
   SetAxisVals(previous);
   AxisVal b = OutputValueAtState(output, rec);
-  return RoundedApart(a, b, *output);
+  return answer(b);
 }
 
 bool OutputMoves(const PostAxisOutput& output, int32_t state, bool check, MotionTestValue* measured) {
@@ -1670,11 +1679,11 @@ bool OutputMoves(const PostAxisOutput& output, int32_t state, bool check, Motion
   return OutputChanged(output, rec, Track().current, false, measured);
 }
 
-AxisVal OutputValueAfterMotionTest(const PostAxisOutput& output, int32_t state, const MotionTestValue& measured) {
+AxisVal OutputValueAfterMotionTest(const PostAxisOutput& output, int32_t state, MotionTestValue& measured) {
   // Measured afresh: after a test that measured nothing (a forced or tracked word); when entering
   // the state may flush or rebuild the outputs; and for a pose that leaves an axis out, whose
   // value then stands where the test left it, not where the test found it.
-  if (!measured.value.info || measured.value.info != output || EnteredStepState() != state || !measured.inOrder ||
+  if (!measured.value || measured.value->info != output || EnteredStepState() != state || !measured.inOrder ||
       MachTree::ShapeEditCount() != measured.shape)
     return OutputValueAt(output, state);
   // Nothing has run since the measurement but the rounding of a copy: the state's whole pose, the
@@ -1682,7 +1691,8 @@ AxisVal OutputValueAfterMotionTest(const PostAxisOutput& output, int32_t state, 
   // test found. The tree is left at the state's pose, as that measurement leaves it; the pose
   // names every axis in walk order while the shape stands.
   MachTree::SetEveryAxisInOrder(PostKinematicTree().root, GetStepState(state).axisValues);
-  AxisVal v = measured.value;
+  AxisVal v = std::move(*measured.value);
+  measured.value.reset();
   v.provenance.stateID = state;
   return v;
 }

@@ -582,12 +582,13 @@ TEST_F(OutputChangedTest, AFlushOntoAMeasuredPoseLeavesTheTreesPoseAndItsValues)
   }
 }
 
-// A word written where its motion test found it moving takes the value the test measured at the
-// state instead of measuring again. Each case makes a change to the written machine and sets the
-// state from the written pose, then for X, Y and Z moves the tree away, asks the test and takes
-// the value, and does the same again through a fresh OutputValueAt. Both must agree to the bit,
-// provenance and all, and leave the tree alike; and the value must be the tree's own tip at the
-// state's pose (an axis the state leaves out standing where the written machine has it).
+// A word written where its motion test found it moving takes the value the test measured and
+// converted at the state instead of measuring again. Each case makes a change to the written
+// machine and sets the state from the written pose, then for X, Y and Z moves the tree away, asks
+// the test and takes the value, and does the same again through a fresh OutputValueAt. Converted
+// for output, both must agree to the bit, provenance and all, and leave the tree alike; and the
+// fresh value must be the tree's own tip at the state's pose (an axis the state leaves out
+// standing where the written machine has it).
 TEST_F(OutputChangedTest, AWordTakesTheValueItsMotionTestMeasuredAsAFreshOneWouldBe) {
   const auto x = PostInterpolationSet().GetByName("X");
   const auto y = PostInterpolationSet().GetByName("Y");
@@ -645,6 +646,11 @@ TEST_F(OutputChangedTest, AWordTakesTheValueItsMotionTestMeasuredAsAFreshOneWoul
          ClearTrackedOutputs();
          ForgetEnteredStepState();
        }},
+      {"X and Z written mirrored", [&](MachTree::NamedAxisVals& p) { shift(p, "X", 1.5), shift(p, "Z", -0.5); },
+       [] {
+         SetAxisNegateFlag(0, true);
+         SetAxisNegateFlag(2, true);
+       }},
   };
   RecordPendingOutput(AxisVal(1.0, x), false);
   RecordPendingOutput(AxisVal(2.0, y), false);
@@ -681,12 +687,16 @@ TEST_F(OutputChangedTest, AWordTakesTheValueItsMotionTestMeasuredAsAFreshOneWoul
       const AxisVal fresh = OutputValueAt(o, 28);
       MachTree::NamedAxisVals treeFresh;
       GetPostAxisVals(treeFresh);
-      EXPECT_EQ(std::bit_cast<uint64_t>(taken.value), std::bit_cast<uint64_t>(fresh.value));
-      EXPECT_EQ(taken.value, o->component == 0 ? at.x : o->component == 1 ? at.y : at.z);
-      EXPECT_EQ(taken.info, fresh.info);
-      EXPECT_EQ(taken.provenance.stateID, fresh.provenance.stateID);
-      EXPECT_EQ(taken.provenance.flags.applied, fresh.provenance.flags.applied);
-      EXPECT_EQ(taken.provenance.incremental, fresh.provenance.incremental);
+      EXPECT_EQ(fresh.value, o->component == 0 ? at.x : o->component == 1 ? at.y : at.z);
+      AxisVal written = taken, expected = fresh;
+      written.ToOutput(AxisOutputFormat(*o));
+      expected.ToOutput(AxisOutputFormat(*o));
+      EXPECT_EQ(std::bit_cast<uint64_t>(written.value), std::bit_cast<uint64_t>(expected.value));
+      EXPECT_EQ(written.info, expected.info);
+      EXPECT_EQ(written.provenance.stateID, expected.provenance.stateID);
+      EXPECT_EQ(written.provenance.flags.applied, expected.provenance.flags.applied);
+      EXPECT_EQ(written.provenance.flags.skip, expected.provenance.flags.skip);
+      EXPECT_EQ(written.provenance.incremental, expected.provenance.incremental);
       ASSERT_EQ(treeTaken.size(), treeFresh.size());
       for (size_t i = 0; i < treeTaken.size(); ++i) {
         EXPECT_EQ(treeTaken[i].name, treeFresh[i].name);
@@ -694,6 +704,8 @@ TEST_F(OutputChangedTest, AWordTakesTheValueItsMotionTestMeasuredAsAFreshOneWoul
       }
     }
   }
+  SetAxisNegateFlag(0, false);
+  SetAxisNegateFlag(2, false);
 }
 
 }  // namespace
