@@ -1257,7 +1257,7 @@ void RecordPendingOutput(const AxisVal& value, bool inExpression) {
       e.polarFlagA = step.feat.flags[2];
     }
   }
-  t.pending.push_back(e);
+  t.pending.push_back(std::move(e));
 }
 
 void FlushPendingOutputs() {
@@ -1609,7 +1609,7 @@ bool RoundedApart(AxisVal& a, AxisVal& b, const CPostAxisOutputInfo& output) {
 }  // namespace
 
 bool OutputChanged(const PostAxisOutput& output, const AxisStateRecord& rec, const MachTree::NamedAxisVals& previous,
-                   bool check) {
+                   bool check, MotionTestValue* measured) {
   const ForcedAxesList& forced = Track().forced;
   if (forced.on) return output && forced.Contains(output->name);
   if (!output) return false;
@@ -1645,19 +1645,30 @@ bool OutputChanged(const PostAxisOutput& output, const AxisStateRecord& rec, con
     AxisVal b = a;
     return RoundedApart(a, b, *output);
   }
+  // A word found moving is written with the state's value as converted here. A value that takes
+  // the pass shift off measures states on its way out: it is not handed on.
+  auto answer = [&](AxisVal& b) {
+    const bool apart = RoundedApart(a, b, *output);
+    if (apart && measured && !a.provenance.subtractPassShift && !b.provenance.subtractPassShift) {
+      measured->value.emplace(std::move(a));
+      measured->inOrder = plain;
+      measured->shape = shape;
+    }
+    return apart;
+  };
   PoseMeasurer previousPose;
   if (previousPose.Init(*output, rec, previous)) {
     AxisVal b = valueOf(previousPose.At(previous));
-    return RoundedApart(a, b, *output);
+    return answer(b);
   }
   // A list that leaves an axis out keeps the state's value of it.
   if (posePending) statePose.At(rec.axisValues);
   SetAxisVals(previous);
   AxisVal b = OutputValueAtState(output, rec);
-  return RoundedApart(a, b, *output);
+  return answer(b);
 }
 
-bool OutputMoves(const PostAxisOutput& output, int32_t state, bool check) {
+bool OutputMoves(const PostAxisOutput& output, int32_t state, bool check, MotionTestValue* measured) {
   const ForcedAxesList& forced = Track().forced;
   if (forced.on) return output && forced.Contains(output->name);
   if (!output) return false;
@@ -1665,7 +1676,25 @@ bool OutputMoves(const PostAxisOutput& output, int32_t state, bool check) {
   if (check && !AxisInvolved(rec, output)) return false;
   FlushPendingOutputs();
   if (Tracked(*output)) return true;
-  return OutputChanged(output, rec, Track().current, false);
+  return OutputChanged(output, rec, Track().current, false, measured);
+}
+
+AxisVal OutputValueAfterMotionTest(const PostAxisOutput& output, int32_t state, MotionTestValue& measured) {
+  // Measured afresh: after a test that measured nothing (a forced or tracked word); when entering
+  // the state may flush or rebuild the outputs; and for a pose that leaves an axis out, whose
+  // value then stands where the test left it, not where the test found it.
+  if (!measured.value || measured.value->info != output || EnteredStepState() != state || !measured.inOrder ||
+      MachTree::ShapeEditCount() != measured.shape)
+    return OutputValueAt(output, state);
+  // Nothing has run since the measurement but the rounding of a copy: the state's whole pose, the
+  // mounted tool, the frames and the shape stand, and a fresh measurement would find what the
+  // test found. The tree is left at the state's pose, as that measurement leaves it; the pose
+  // names every axis in walk order while the shape stands.
+  MachTree::SetEveryAxisInOrder(PostKinematicTree().root, GetStepState(state).axisValues);
+  AxisVal v = std::move(*measured.value);
+  measured.value.reset();
+  v.provenance.stateID = state;
+  return v;
 }
 
 bool ValueDiffersFromCurrent(const AxisVal& v) {
@@ -1845,9 +1874,10 @@ void OutputAxis(const PostAxisOutput& output, int32_t state, int32_t mode) {
   if (!output || IsSuppressedZ(output)) return;
   // One mount of the state's tool serves the motion test, the flush and the value below.
   StateToolMount mount(GetStepState(state));
-  if (mode != 1 && !OutputMoves(output, state, true)) return;
+  MotionTestValue measured;
+  if (mode != 1 && !OutputMoves(output, state, true, &measured)) return;
   if (output->linear) {
-    AxisVal v = OutputValueAt(output, state);
+    AxisVal v = OutputValueAfterMotionTest(output, state, measured);
     v.ToOutput(AxisOutputFormat(*output));
     WriteWord(v);
     RememberAxisOutput(v);

@@ -5,6 +5,7 @@
 // position nothing has established yet, the forced-axes list, and the motion tests.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -111,10 +112,24 @@ AxisVal ToolTipValue(double x, int32_t i, int32_t s);
 AxisVal RelativeValue(const AxisVal& v);
 
 // ---- Motion tests ----
+// The output's value at a state's pose as a motion test that found the output moving measured
+// it, converted and rounded by the output's format; empty when the test measured nothing or found
+// no move. inOrder: the pose names every axis of the tree in walk order while the shape count
+// stands at shape.
+struct MotionTestValue {
+  std::optional<AxisVal> value;
+  bool inOrder = false;
+  uint64_t shape = 0;
+};
 bool OutputChanged(const PostAxisOutput& output, const AxisStateRecord& rec, const MachTree::NamedAxisVals& previous,
-                   bool check);
+                   bool check, MotionTestValue* measured = nullptr);
 // Whether an output moves at a stepper state (with check: only an output the state involves).
-bool OutputMoves(const PostAxisOutput& output, int32_t state, bool check);
+bool OutputMoves(const PostAxisOutput& output, int32_t state, bool check, MotionTestValue* measured = nullptr);
+// The output's value at state s straight after OutputMoves(output, s, ..., &measured) answered
+// true with nothing run in between: what OutputValueAt(output, s) gives, the tree left alike.
+// The value may come converted for output by the output's format (a conversion then changes
+// nothing); it is taken out of measured.
+AxisVal OutputValueAfterMotionTest(const PostAxisOutput& output, int32_t state, MotionTestValue& measured);
 bool ValueDiffersFromCurrent(const AxisVal& v);
 bool LinearAxisMoves(int32_t i, int32_t s, int32_t second);
 bool RotaryAxisMoves(int32_t i, int32_t s, int32_t second);

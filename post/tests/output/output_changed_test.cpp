@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -579,6 +580,132 @@ TEST_F(OutputChangedTest, AFlushOntoAMeasuredPoseLeavesTheTreesPoseAndItsValues)
       EXPECT_EQ(CurrentAxisValue(z).value, tip.z);
     }
   }
+}
+
+// A word written where its motion test found it moving takes the value the test measured and
+// converted at the state instead of measuring again. Each case makes a change to the written
+// machine and sets the state from the written pose, then for X, Y and Z moves the tree away, asks
+// the test and takes the value, and does the same again through a fresh OutputValueAt. Converted
+// for output, both must agree to the bit, provenance and all, and leave the tree alike; and the
+// fresh value must be the tree's own tip at the state's pose (an axis the state leaves out
+// standing where the written machine has it).
+TEST_F(OutputChangedTest, AWordTakesTheValueItsMotionTestMeasuredAsAFreshOneWouldBe) {
+  const auto x = PostInterpolationSet().GetByName("X");
+  const auto y = PostInterpolationSet().GetByName("Y");
+  const auto z = PostInterpolationSet().GetByName("Z");
+  ASSERT_TRUE(x && y && z);
+  auto setValue = [](MachTree::NamedAxisVals& pose, const std::string& name, double v) {
+    for (MachTree::NamedAxisVal& e : pose)
+      if (e.name == name) e.value = v;
+  };
+  auto shift = [&](MachTree::NamedAxisVals& p, const std::string& name, double by) {
+    for (MachTree::NamedAxisVal& e : p)
+      if (e.name == name) e.value += by;
+  };
+  auto none = [] {};
+  const struct {
+    const char* what;
+    std::function<void(MachTree::NamedAxisVals&)> statePose;  // from the written pose
+    std::function<void()> before;                             // each question, both ways
+  } cases[] = {
+      {"the state at the written pose", [](MachTree::NamedAxisVals&) {}, none},
+      {"half a unit along X", [&](MachTree::NamedAxisVals& p) { shift(p, "X", 0.5); }, none},
+      {"the table turned", [&](MachTree::NamedAxisVals& p) { setValue(p, "A", 30); }, none},
+      {"a unit down Z with the table turned back", [&](MachTree::NamedAxisVals& p) { shift(p, "Z", -1); }, none},
+      {"every kept pose taken by others",
+       [&](MachTree::NamedAxisVals& p) { shift(p, "Y", 0.25); },
+       [&] {
+         for (int k = 0; k < 6; ++k) (void)OutputValueAtAxes(z, GetStepState(28), Pose(k, 15, 1, 2));
+       }},
+      {"Y left out of the state's pose",
+       [](MachTree::NamedAxisVals& p) {
+         p.erase(std::remove_if(p.begin(), p.end(), [](const MachTree::NamedAxisVal& v) { return v.name == "Y"; }),
+                 p.end());
+       },
+       none},
+      {"the same with the table turned",
+       [&](MachTree::NamedAxisVals& p) {
+         p.erase(std::remove_if(p.begin(), p.end(), [](const MachTree::NamedAxisVal& v) { return v.name == "Y"; }),
+                 p.end());
+         setValue(p, "A", 60);
+       },
+       none},
+      {"every word forced", [&](MachTree::NamedAxisVals& p) { shift(p, "X", 2); },
+       [] {
+         ForcedAxes().Clear();
+         for (const char* n : {"X", "Y", "Z"}) ForcedAxes().Add(n);
+         ForcedAxes().on = true;
+       }},
+      {"every word tracked", [&](MachTree::NamedAxisVals& p) { shift(p, "X", -2); },
+       [] {
+         ForcedAxes().on = false;
+         for (const char* n : {"X", "Y", "Z"}) TrackOutput(n);
+       }},
+      {"another state entered", [&](MachTree::NamedAxisVals& p) { shift(p, "Z", 3); },
+       [] {
+         ClearTrackedOutputs();
+         ForgetEnteredStepState();
+       }},
+      {"X and Z written mirrored", [&](MachTree::NamedAxisVals& p) { shift(p, "X", 1.5), shift(p, "Z", -0.5); },
+       [] {
+         SetAxisNegateFlag(0, true);
+         SetAxisNegateFlag(2, true);
+       }},
+  };
+  RecordPendingOutput(AxisVal(1.0, x), false);
+  RecordPendingOutput(AxisVal(2.0, y), false);
+  FlushPendingOutputs();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const MachTree::NamedAxisVals written = CurrentMachineAxisValues();
+    state_.axisValues = written;
+    c.statePose(state_.axisValues);
+    SetStepState(28, state_);
+    EnterStepStateNow(28);
+    // The tree's tip at the state's pose, the written machine's values under it.
+    SetAxisVals(written);
+    SetAxisVals(state_.axisValues);
+    const TPt3d at = TipInPart();
+    StateToolScope scope(28);
+    for (const auto& o : {x, y, z}) {
+      SCOPED_TRACE(o->name);
+      auto away = [&] {
+        Axis("X").set_state(-7);
+        Axis("Y").set_state(5);
+        Axis("A").set_state(-20);
+      };
+      c.before();
+      away();
+      MotionTestValue measured;
+      const bool moves = OutputMoves(o, 28, false, &measured);
+      const AxisVal taken = OutputValueAfterMotionTest(o, 28, measured);
+      MachTree::NamedAxisVals treeTaken;
+      GetPostAxisVals(treeTaken);
+      c.before();
+      away();
+      EXPECT_EQ(OutputMoves(o, 28, false), moves);
+      const AxisVal fresh = OutputValueAt(o, 28);
+      MachTree::NamedAxisVals treeFresh;
+      GetPostAxisVals(treeFresh);
+      EXPECT_EQ(fresh.value, o->component == 0 ? at.x : o->component == 1 ? at.y : at.z);
+      AxisVal written = taken, expected = fresh;
+      written.ToOutput(AxisOutputFormat(*o));
+      expected.ToOutput(AxisOutputFormat(*o));
+      EXPECT_EQ(std::bit_cast<uint64_t>(written.value), std::bit_cast<uint64_t>(expected.value));
+      EXPECT_EQ(written.info, expected.info);
+      EXPECT_EQ(written.provenance.stateID, expected.provenance.stateID);
+      EXPECT_EQ(written.provenance.flags.applied, expected.provenance.flags.applied);
+      EXPECT_EQ(written.provenance.flags.skip, expected.provenance.flags.skip);
+      EXPECT_EQ(written.provenance.incremental, expected.provenance.incremental);
+      ASSERT_EQ(treeTaken.size(), treeFresh.size());
+      for (size_t i = 0; i < treeTaken.size(); ++i) {
+        EXPECT_EQ(treeTaken[i].name, treeFresh[i].name);
+        EXPECT_EQ(treeTaken[i].value, treeFresh[i].value) << treeTaken[i].name;
+      }
+    }
+  }
+  SetAxisNegateFlag(0, false);
+  SetAxisNegateFlag(2, false);
 }
 
 }  // namespace
