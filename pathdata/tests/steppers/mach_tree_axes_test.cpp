@@ -33,6 +33,25 @@ NodePtr Rot(const NodePtr& parent, const std::string& name, int32_t defIndex, co
   if (parent) MachTree::AddChild(parent, n);
   return n;
 }
+// The X, Y and Z slides of a mill, X below `parent`, with a tool below Z and a part datum below
+// `partParent`, both placed off the origin: the rig of the posing tests.
+struct Slides {
+  NodePtr x, y, z, tool, part;
+};
+Slides MillSlides(const NodePtr& parent, const NodePtr& partParent) {
+  Slides s;
+  s.x = Lin(parent, "X", 0, {1, 0, 0}, 0);
+  s.y = Lin(s.x, "Y", 1, {0, 1, 0}, 1);
+  s.z = Lin(s.y, "Z", 2, {0, 0, 1}, 2);
+  trMatrix m;
+  s.tool = std::make_shared<MachTree::DatumNode>("T", "", NodeID{NodeID::Tool, 1, 0},
+                                                 TranslationMatrix(m, TPt3d{0, 0, -150.25}));
+  MachTree::AddChild(s.z, s.tool);
+  s.part = std::make_shared<MachTree::DatumNode>("P", "", NodeID{NodeID::Part, 1, 0},
+                                                 TranslationMatrix(m, TPt3d{312.5, -47.125, 88.0625}));
+  MachTree::AddChild(partParent, s.part);
+  return s;
+}
 NodePtr Datum(const NodePtr& parent, const NodeID& id) {
   auto n = std::make_shared<MachTree::DatumNode>("D" + std::to_string(id.type) + "." + std::to_string(id.val.a), "", id,
                                                  trMatrix{});
@@ -911,16 +930,8 @@ TEST(InterpSets, PosingByShiftsRefusesAHeldAxisOnAChainWhoseTranslationIsKnown) 
     Rig(Held held, bool onTool) {
       u = held == SystemLinear ? Lin(root, "SystemAxis:U", 9, {1, 0, 0}, 0) : Rot(root, "C", 9, {0, 0, 1}, 2);
       if (held == SystemLinear) MachTree::AsAxis(u)->set_state(5.5);
-      x = Lin(onTool ? u : root, "X", 0, {1, 0, 0}, 0);
-      y = Lin(x, "Y", 1, {0, 1, 0}, 1);
-      z = Lin(y, "Z", 2, {0, 0, 1}, 2);
-      trMatrix m;
-      tool = std::make_shared<MachTree::DatumNode>("T", "", NodeID{NodeID::Tool, 1, 0},
-                                                   TranslationMatrix(m, TPt3d{0, 0, -150.25}));
-      MachTree::AddChild(z, tool);
-      part = std::make_shared<MachTree::DatumNode>("P", "", NodeID{NodeID::Part, 1, 0},
-                                                   TranslationMatrix(m, TPt3d{312.5, -47.125, 88.0625}));
-      MachTree::AddChild(onTool ? root : u, part);
+      const Slides m = MillSlides(onTool ? u : root, onTool ? root : u);
+      x = m.x, y = m.y, z = m.z, tool = m.tool, part = m.part;
       set.linear[0] = {MachTree::AsAxis(x), 0};
       set.linear[1] = {MachTree::AsAxis(y), 0};
       set.linear[2] = {MachTree::AsAxis(z), 0};
@@ -984,16 +995,8 @@ TEST(InterpSets, PosingByShiftsReadsASlotOffBothChains) {
     NodePtr root = Root(), x, y, z, tool, part, s, w;
     InterpSet set;
     explicit Rig(double above) {
-      x = Lin(root, "X", 0, {1, 0, 0}, 0);
-      y = Lin(x, "Y", 1, {0, 1, 0}, 1);
-      z = Lin(y, "Z", 2, {0, 0, 1}, 2);
-      trMatrix m;
-      tool = std::make_shared<MachTree::DatumNode>("T", "", NodeID{NodeID::Tool, 1, 0},
-                                                   TranslationMatrix(m, TPt3d{0, 0, -150.25}));
-      MachTree::AddChild(z, tool);
-      part = std::make_shared<MachTree::DatumNode>("P", "", NodeID{NodeID::Part, 1, 0},
-                                                   TranslationMatrix(m, TPt3d{312.5, -47.125, 88.0625}));
-      MachTree::AddChild(root, part);
+      const Slides m = MillSlides(root, root);
+      x = m.x, y = m.y, z = m.z, tool = m.tool, part = m.part;
       s = Lin(root, "S", 3, {0, 1, 0}, 1);
       w = Lin(s, "W", 4, {0, 0, 1}, 2);
       MachTree::AsAxis(s)->set_state(above);
