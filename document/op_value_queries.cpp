@@ -242,8 +242,10 @@ int16_t FirstFreeOpNumber() {
 int32_t NewOpSyncID() { return ++GetOpListState().syncCounter; }
 
 uint8_t* OpStoredRecordBytes(int16_t op) {
-  if (GetOpStoredStatus(op) == 0) return nullptr;
-  return OpSlotBytes(GetOpDataIndex(op));
+  // One read of the entry gives both its status and its slot; the posting asks this per feature.
+  const uint16_t entry = GetOpEntry(op);
+  if ((entry >> kOpStatusShift) == 0) return nullptr;
+  return OpSlotBytes(int16_t(entry & kOpSlotMask));
 }
 
 const trOpInfo* StoredOpInfo(int16_t op) {

@@ -413,3 +413,44 @@ TEST_F(OpValueQueries, ThreadSenseIsTheToolsSpindleDirectionInItsWorkPiece) {
   EXPECT_EQ(InfoThreadSense(contour, 3, 1), 1);
   SetOpServiceHooks(saved);
 }
+
+// The stored record is found from one read of the operation's entry; it must agree with the
+// status and slot queries for every status, for slots in and past the table, and for numbers
+// outside the list, and it must show the record's own information bytes.
+TEST_F(OpValueQueries, TheStoredRecordIsTheOneItsEntryNames) {
+  std::vector<int16_t> ops;
+  int16_t op = 1;
+  for (int32_t status : {1, 2, 3}) {
+    MakeOp(op, Info(0, 1, uint8_t(10 * op)), 3, -1, 0, status);
+    ops.push_back(op++);
+  }
+  // A complete record whose status is then cleared: not stored, although its slot holds bytes.
+  MakeOp(op, Info(0, 4, 77), 3);
+  SetOpStatus(op, 0);
+  ops.push_back(op++);
+  // Entries naming slots at the table's end and past it, with a stored status.
+  for (uint16_t slot : {uint16_t(GetOpListState().slotCount - 1), uint16_t(GetOpListState().slotCount),
+                        uint16_t(kOpSlotMask - 1), kOpSlotMask}) {
+    ASSERT_TRUE(NewOp(op));
+    SetOpEntry(op, uint16_t((3u << kOpStatusShift) | slot));
+    ops.push_back(op++);
+  }
+  for (int16_t outside : {int16_t(-1), int16_t(0), op, kMaxOps, int16_t(kMaxOps + 1)})
+    ops.push_back(outside);
+
+  for (int16_t o : ops) {
+    SCOPED_TRACE(o);
+    const uint8_t* slot = GetOpStoredStatus(o) == 0 ? nullptr : OpSlotBytes(GetOpDataIndex(o));
+    const trOpInfo* stored = StoredOpInfo(o);
+    EXPECT_EQ(reinterpret_cast<const uint8_t*>(stored), slot ? slot + kOpHeadSize : nullptr);
+    OpRecord rec;
+    if (stored && o < 4 && GetOpRecord(o, rec)) {
+      EXPECT_EQ(std::memcmp(stored, &rec.info, sizeof rec.info), 0);
+      EXPECT_EQ(stored->bytes[kOpInfoSize - 1], Info(0, 1, uint8_t(10 * o)).bytes[kOpInfoSize - 1]);
+    }
+    trOpInfo raw;
+    EXPECT_EQ(ReadRawOpInfo(o, raw), stored != nullptr);
+  }
+  EXPECT_NE(StoredOpInfo(1), nullptr);
+  EXPECT_EQ(StoredOpInfo(4), nullptr);
+}
