@@ -318,8 +318,9 @@ struct OutputFrames {
 OutputFrames FramesOf(CPostAxisOutputInfo& out, const AxisStateRecord& rec, bool withTool) {
   OutputFrames f;
   if (!withTool && out.FramesKnown()) {
-    f.origin = out.OriginFrame(rec);
-    f.ref = out.ReferenceFrame(rec);
+    // Known frames are the nodes held: what asking them would give.
+    f.origin = out.originFrame;
+    f.ref = out.referenceFrame;
     return f;
   }
   f.heldOrigin = out.OriginNode(rec);
@@ -759,6 +760,17 @@ void ValuesChanged(const MachTree::NamedAxisVals& values) {
   if (&values == &t.current) ++t.currentStamp;
 }
 
+// Frames both outputs know stand as they were resolved: asking them again resolves nothing and
+// gives the nodes held, so they are compared in place. A frame not known is asked (and resolved,
+// which may mount a tool) as before.
+bool KnownFramesOfBoth(const CPostAxisOutputInfo& a, const CPostAxisOutputInfo& b) {
+  return a.FramesKnown() && (&a == &b || b.FramesKnown());
+}
+bool SameKnownFrames(const CPostAxisOutputInfo& a, const CPostAxisOutputInfo& b) {
+  return a.originFrame == b.originFrame && a.referenceFrame == b.referenceFrame &&
+         a.dynamicCuttingFrame == b.dynamicCuttingFrame;
+}
+
 void ApplyOutputsTo(PendingList& list, MachTree::NamedAxisVals& values) {
   if (values.empty()) {
     GetPostAxisVals(values);
@@ -772,8 +784,9 @@ void ApplyOutputsTo(PendingList& list, MachTree::NamedAxisVals& values) {
   CPostInterpolationSet& set = PostInterpolationSet();
   const bool anyPolar = PostOutputMode().AnyPolar();
   const bool pairedXY = anyPolar && !StepLoopPost() && OldStyleXZ();
-  const PendingOutput* ex = FirstLinearEntry(list, 0);
-  const PendingOutput* ey = FirstLinearEntry(list, 1);
+  // The plane entries matter only to a paired polar position.
+  const PendingOutput* ex = pairedXY ? FirstLinearEntry(list, 0) : nullptr;
+  const PendingOutput* ey = pairedXY ? FirstLinearEntry(list, 1) : nullptr;
   // Slots measured between the same frames share one measurement while the pose stands still.
   CPostAxisOutputInfo* shared = nullptr;
   TPt3d sharedAt;
@@ -796,8 +809,11 @@ void ApplyOutputsTo(PendingList& list, MachTree::NamedAxisVals& values) {
       if (!o || o->wrapped || !LinearSlotFree(list, o)) continue;
       PendingOutput e;
       if (!o->rawValue && shared && MachTree::ShapeEditCount() == sharedShape &&
-          o->dynamicCuttingFrame == shared->dynamicCuttingFrame && o->OriginFrame(rec) == shared->OriginFrame(rec) &&
-          o->ReferenceFrame(rec) == shared->ReferenceFrame(rec)) {
+          (KnownFramesOfBoth(*o, *shared)
+               ? SameKnownFrames(*o, *shared)
+               : o->dynamicCuttingFrame == shared->dynamicCuttingFrame &&
+                     o->OriginFrame(rec) == shared->OriginFrame(rec) &&
+                     o->ReferenceFrame(rec) == shared->ReferenceFrame(rec))) {
         e.value = AxisVal(Coord(sharedAt, o->component), o);
         e.value.provenance.stateID = EnteredStepState();
       } else if (!o->rawValue) {
@@ -866,8 +882,11 @@ void ApplyOutputsTo(PendingList& list, MachTree::NamedAxisVals& values) {
       // The first group starts where the tree was set, whose position may be kept.
       TPt3d measured;
       if (!moved && shared && MachTree::ShapeEditCount() == sharedShape &&
-          f.dynamicCuttingFrame == shared->dynamicCuttingFrame && f.OriginFrame(rec) == shared->OriginFrame(rec) &&
-          f.ReferenceFrame(rec) == shared->ReferenceFrame(rec)) {
+          (KnownFramesOfBoth(f, *shared)
+               ? SameKnownFrames(f, *shared)
+               : f.dynamicCuttingFrame == shared->dynamicCuttingFrame &&
+                     f.OriginFrame(rec) == shared->OriginFrame(rec) &&
+                     f.ReferenceFrame(rec) == shared->ReferenceFrame(rec))) {
         // Nothing has moved since the free slots were measured between the same frames.
         measured = sharedAt;
       } else if (moved || !KeptPosition(f, rec, values, measured)) {
@@ -878,8 +897,10 @@ void ApplyOutputsTo(PendingList& list, MachTree::NamedAxisVals& values) {
       TPt3d p = measured;
       for (auto it = list.begin(); it != list.end();) {
         CPostAxisOutputInfo& o = *it->value.info;
-        if (o.OriginFrame(rec) == f.OriginFrame(rec) && o.ReferenceFrame(rec) == f.ReferenceFrame(rec) &&
-            o.dynamicCuttingFrame == f.dynamicCuttingFrame) {
+        if (KnownFramesOfBoth(o, f) ? SameKnownFrames(o, f)
+                                    : o.OriginFrame(rec) == f.OriginFrame(rec) &&
+                                          o.ReferenceFrame(rec) == f.ReferenceFrame(rec) &&
+                                          o.dynamicCuttingFrame == f.dynamicCuttingFrame) {
           SetCoord(p, o.component, it->value.value);
           it = list.erase(it);
         } else {
@@ -1039,9 +1060,15 @@ class PoseMeasurer {
     tree_ = &PostKinematicTree().root;
     root_ = tree_->get();
     if (!root_ || o.rawValue || o.wrapped || o.dynamicCuttingFrame) return false;
-    CPostAxisOutputInfo& out = const_cast<CPostAxisOutputInfo&>(o);
-    origin_ = out.OriginFrame(rec);
-    ref_ = out.ReferenceFrame(rec);
+    if (o.FramesKnown()) {
+      // Known frames are the nodes held: what asking them would give, with nothing resolved.
+      origin_ = o.originFrame;
+      ref_ = o.referenceFrame;
+    } else {
+      CPostAxisOutputInfo& out = const_cast<CPostAxisOutputInfo&>(o);
+      origin_ = out.OriginFrame(rec);
+      ref_ = out.ReferenceFrame(rec);
+    }
     if (!origin_ || !ref_) return false;
     shape_ = MachTree::ShapeEditCount();
     o_ = &o;

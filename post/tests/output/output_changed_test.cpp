@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "post/builtins/builtin_dispatch.h"
 #include "post/flow/post_flow_state.h"
@@ -35,9 +36,7 @@ class OutputChangedTest : public ::testing::Test {
  protected:
   void SetUp() override {
     def_ = std::make_shared<PE::PostProcessor>();
-    def_->outputModes.push_back(Mode("OnPart", "Mill", 1,
-                                     {AxisDef("X", 0, true, kPart), AxisDef("Y", 1, true, kPart),
-                                      AxisDef("Z", 2, true, kPart), AxisDef("A", 0, false)}));
+    def_->outputModes.push_back(Mode("OnPart", "Mill", 1, Axes()));
     PE::PostFormPtr() = def_;
     ResetPostAxisOutputState();
     machine_ = MakeMachine();
@@ -55,6 +54,10 @@ class OutputChangedTest : public ::testing::Test {
     PostKinematicTree().SetRoot(nullptr);
     ResetPostAxisOutputState();
     PE::PostFormPtr().reset();
+  }
+  virtual std::vector<PE::AxisOutputInfo> Axes() const {
+    return {AxisDef("X", 0, true, kPart), AxisDef("Y", 1, true, kPart), AxisDef("Z", 2, true, kPart),
+            AxisDef("A", 0, false)};
   }
   // Which of X, Y and Z change from the previous pose to the state's, asked in turn with the
   // state's tool mounted once for all three, as a block's words are.
@@ -709,3 +712,66 @@ TEST_F(OutputChangedTest, AWordTakesTheValueItsMotionTestMeasuredAsAFreshOneWoul
 }
 
 }  // namespace
+
+// Words measured between frames of their own: X in the part, Y the tool group's in the part, Z
+// the tip's height over the machine's root. X and Y differ in one frame, X and Z in the other, so
+// a flush solves each word alone and measures each free word between its own frames.
+class MixedFramesTest : public OutputChangedTest {
+ protected:
+  std::vector<PE::AxisOutputInfo> Axes() const override {
+    return {AxisDef("X", 0, true, kPart), AxisDef("Y", 1, true, kPart, "PostEngine.STRAIGHT.TOOL.GROUP"),
+            AxisDef("Z", 2, true), AxisDef("A", 0, false)};
+  }
+  // What each word measures, read from the tree itself at the pose it stands at.
+  TPt3d Words() {
+    const NodePtr tip = MachTree::FindNodeByName("MARSK TOUCHOFF 5", machine_);
+    const NodePtr part = MachTree::FindNodeByName("MARSK PART 1", machine_);
+    const NodePtr group = MachTree::FindNodeByName("TG1", machine_);
+    trMatrix inRoot, inPart, groupInPart;
+    MachTree::GetNodeTransform(*tip, *machine_, inRoot);
+    MachTree::GetNodeTransform(*tip, *part, inPart);
+    MachTree::GetNodeTransform(*group, *part, groupInPart);
+    return {inPart.m[0][3], groupInPart.m[1][3], inRoot.m[2][3]};
+  }
+};
+
+TEST_F(MixedFramesTest, EachWordReachesAndKeepsItsValueBetweenItsOwnFrames) {
+  const auto x = PostInterpolationSet().GetByName("X");
+  const auto y = PostInterpolationSet().GetByName("Y");
+  const auto z = PostInterpolationSet().GetByName("Z");
+  ASSERT_TRUE(x && y && z);
+  struct Write {
+    double x, y, z;  // NaN: not written
+  };
+  const double n = std::nan("");
+  const Write writes[] = {{5, n, n}, {n, 2, n}, {n, n, -1}, {6, n, 3}, {n, 4, 4}, {7, 8, 9}, {-2, n, n}, {n, -3, -5}};
+  for (bool scoped : {true, false}) {
+    // The table square: turned, the part's Y and Z mix, and a word solved after another between
+    // other frames moves the other's value on.
+    if (CurrentMachineAxisValues().empty()) GetPostAxisVals(CurrentMachineAxisValues());
+    for (MachTree::NamedAxisVal& v : CurrentMachineAxisValues())
+      if (v.name == "A") v.value = 0;
+    SetAxisVals(CurrentMachineAxisValues());
+    TPt3d at = Words();
+    for (const Write& w : writes) {
+      std::optional<StateToolScope> scope;
+      if (scoped) scope.emplace(28);
+      if (!std::isnan(w.x)) RecordPendingOutput(AxisVal(w.x, x), false);
+      if (!std::isnan(w.y)) RecordPendingOutput(AxisVal(w.y, y), false);
+      if (!std::isnan(w.z)) RecordPendingOutput(AxisVal(w.z, z), false);
+      FlushPendingOutputs();
+      const TPt3d v{CurrentAxisValue(x).value, CurrentAxisValue(y).value, CurrentAxisValue(z).value};
+      scope.reset();
+      SetAxisVals(CurrentMachineAxisValues());
+      const TPt3d got = Words();
+      const std::string where = (scoped ? "scoped " : "") + std::to_string(&w - writes);
+      EXPECT_NEAR(got.x, std::isnan(w.x) ? at.x : w.x, 1e-9) << where;
+      EXPECT_NEAR(got.y, std::isnan(w.y) ? at.y : w.y, 1e-9) << where;
+      EXPECT_NEAR(got.z, std::isnan(w.z) ? at.z : w.z, 1e-9) << where;
+      EXPECT_NEAR(v.x, got.x, 1e-9) << where;
+      EXPECT_NEAR(v.y, got.y, 1e-9) << where;
+      EXPECT_NEAR(v.z, got.z, 1e-9) << where;
+      at = got;
+    }
+  }
+}
