@@ -33,7 +33,31 @@ bool IsMarkerNamed(const CFeature& f, const char* name) {
   return f.type == kFeatMarker && std::strncmp(f.u.custom_feat.name, name, kMarkerNameSize) == 0;
 }
 
+// Axis names are a few letters: a plain loop tells them apart sooner than a call.
+bool SameText(const std::string& a, const std::string& b) {
+  const size_t n = a.size();
+  if (n != b.size()) return false;
+  const char* p = a.data();
+  const char* q = b.data();
+  for (size_t i = 0; i < n; ++i) {
+    if (p[i] != q[i]) return false;
+  }
+  return true;
+}
+
 }  // namespace
+
+void AssignAxisValues(MachTree::NamedAxisVals& to, const MachTree::NamedAxisVals& from) {
+  if (&to == &from) return;
+  if (to.size() != from.size()) {
+    to = from;
+    return;
+  }
+  for (size_t i = 0; i < from.size(); ++i) {
+    if (!SameText(to[i].name, from[i].name)) to[i].name = from[i].name;
+    to[i].value = from[i].value;
+  }
+}
 
 bool PostFlow1HasStateWord() { return gFlow1HasStateWord; }
 
@@ -155,7 +179,7 @@ void PostProgItr::Capture(const AxisStateRecord& was) {
   s.partSpindle = tgWP > 0 ? tgWP : (f ? f->CurWP : itr.GetFlowWP(flow));
   int32_t kind = NoAutoParkEvent;
   s.targetEvent = itr.GetLastEventKind(flow, kind) ? kind : NoAutoParkEvent;
-  s.axisValues = itr.GetCurAxisVals();
+  AssignAxisValues(s.axisValues, itr.GetCurAxisVals());
 
   // Element of the step, converted for posting.
   if (started_ && f) {
@@ -176,12 +200,28 @@ void PostProgItr::Capture(const AxisStateRecord& was) {
   }
   ConvertPostFeature(s);
 
-  FlowPos pos;
-  itr.GetFlowInfo(flow, pos);
+  // The flow's position, written in place from the flow already at hand (what `GetFlowInfo`
+  // reports, without looking the flow up again and copying through a temporary).
+  if (f) {
+    FlowPos& pos = s.position;
+    pos.FlowNum = f->FlowNum;
+    pos.CurOp = f->CurOp.id;
+    pos.NextOp = f->NextOp.id;
+    pos.OpCounter = f->OpCounter;
+    pos.RotationIndex = f->RotationIndex;
+    pos.OriginIndex = f->OriginIndex;
+    pos.ZPassIndex = f->ZPassIndex;
+    pos.FeatState = f->FeatState;
+    pos.FeatIndex = f->FeatIndex;
+    pos.StepEnd = f->StepEnd;
+    pos.ElapsedTime = itr.GetTime();
+  } else {
+    FlowPos pos;
+    itr.GetFlowInfo(flow, pos);
+    s.position = pos;
+  }
   // The last event position stays until the step is one (Advance).
-  const FlowPos keepEvent = was.eventPosition;
-  s.position = pos;
-  s.eventPosition = keepEvent;
+  s.eventPosition = was.eventPosition;
   s.stepNumber = itr.GetStepCount();
   s.pathIndex = f ? f->PathIndex : -1;
   s.feedRate = f ? f->StepFeed : -1;
@@ -214,13 +254,10 @@ void PostProgItr::Capture(const AxisStateRecord& was) {
 
   if (f) {
     s.interp = MakeInterpSetIDs(started_ ? f->CurInterp : f->NextInterp);
-    if (started_) {
-      s.axisSetName = f->CurAxisSet.empty() ? f->NextAxisSet : f->CurAxisSet;
-    } else {
-      s.axisSetName = f->NextAxisSet;
-    }
+    const std::string& setName = started_ && !f->CurAxisSet.empty() ? f->CurAxisSet : f->NextAxisSet;
+    s.axisSetName = setName;
     s.axisSetFlow = f->AxisSetKey.first;
-    s.axisSetIdName = s.axisSetName;
+    s.axisSetIdName = setName;
   } else {
     s.interp = was.interp;
     s.axisSetName = was.axisSetName;

@@ -34,6 +34,11 @@ struct PostSpindleRec {
   uint8_t fixed = 0;
 };
 
+// Copies an axis-value list over another in place. A step names the axes the step before it
+// named, so mostly only the values are new; a name is written only where it differs, and a list
+// of another length is copied whole.
+void AssignAxisValues(MachTree::NamedAxisVals& to, const MachTree::NamedAxisVals& from);
+
 class PostProgItr {
  public:
   PostProgItr();

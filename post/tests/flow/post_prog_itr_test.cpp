@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "machine/interop/interop_services.h"
@@ -162,6 +164,27 @@ TEST_F(PostProgItrTest, EachStepsContextIsWhatTheIteratorsQueriesAnswerThere) {
     EXPECT_EQ(s.station, tg > 0 ? itr.GetTGToolNum(tg) : 0);
     const int32_t tgWP = tg > 0 ? itr.GetTGCurWP(tg) : 0;
     EXPECT_EQ(s.partSpindle, tgWP > 0 ? tgWP : itr.GetFlowWP(flow));
+    FlowPos pos;
+    itr.GetFlowInfo(flow, pos);
+    EXPECT_EQ(s.position.FlowNum, pos.FlowNum);
+    EXPECT_EQ(s.position.CurOp.op, pos.CurOp.op);
+    EXPECT_EQ(s.position.CurOp.inst, pos.CurOp.inst);
+    EXPECT_EQ(s.position.NextOp.op, pos.NextOp.op);
+    EXPECT_EQ(s.position.NextOp.inst, pos.NextOp.inst);
+    EXPECT_EQ(s.position.OpCounter, pos.OpCounter);
+    EXPECT_EQ(s.position.RotationIndex, pos.RotationIndex);
+    EXPECT_EQ(s.position.OriginIndex, pos.OriginIndex);
+    EXPECT_EQ(s.position.ZPassIndex, pos.ZPassIndex);
+    EXPECT_EQ(s.position.FeatState, pos.FeatState);
+    EXPECT_EQ(s.position.FeatIndex, pos.FeatIndex);
+    EXPECT_EQ(s.position.StepEnd, pos.StepEnd);
+    EXPECT_EQ(s.position.ElapsedTime, pos.ElapsedTime);
+    const MachTree::NamedAxisVals& vals = s.axisValues;
+    ASSERT_EQ(vals.size(), itr.GetCurAxisVals().size());
+    for (size_t i = 0; i < vals.size(); ++i) {
+      EXPECT_EQ(vals[i].name, itr.GetCurAxisVals()[i].name) << i;
+      EXPECT_EQ(vals[i].value, itr.GetCurAxisVals()[i].value) << i;
+    }
     stations.insert(s.station);
     ops.insert(s.op.op);
   }
@@ -373,6 +396,50 @@ TEST_F(PostProgItrTest, ASavedStateRestoresTheSameIteratorEachTime) {
     EXPECT_EQ(PostMainItr()->CurState().stepNumber, saved) << round;
     EXPECT_EQ(PostLeavingOp().op, 1) << round;
   }
+}
+
+// Copying in place over a list left by an earlier step ends in what a plain copy gives, whatever
+// the earlier list held: names alike, a name of the same length but other letters, longer or
+// shorter names, lists of other lengths, and values whose bits a comparison would call equal.
+TEST(AxisValueCopies, AnInPlaceCopyEndsAsAPlainCopyWhateverWasThereBefore) {
+  using Vals = MachTree::NamedAxisVals;
+  const double negZero = -0.0;
+  struct Case {
+    const char* what;
+    Vals before;
+    Vals source;
+  };
+  const Case cases[] = {
+      {"same names, new values", {{"X", 1}, {"Y", 2}, {"Z", 3}}, {{"X", 4}, {"Y", 5}, {"Z", 6}}},
+      {"a name of the same length", {{"X", 1}, {"Y", 2}, {"Z", 3}}, {{"X", 1}, {"B", 2}, {"Z", 3}}},
+      {"last letter differs", {{"AX1", 1}, {"AX2", 2}}, {{"AX1", 1}, {"AX3", 2}}},
+      {"a longer name", {{"X", 1}, {"Y", 2}}, {{"X", 1}, {"Y2", 2}}},
+      {"a shorter name", {{"X", 1}, {"Y2", 2}}, {{"X", 1}, {"Y", 2}}},
+      {"an empty name", {{"X", 1}, {"", 2}}, {{"X", 1}, {"Y", 2}}},
+      {"a long name", {{"X", 1}}, {{"SPINDLE HEAD TILT AXIS NUMBER ONE", 7}}},
+      {"fewer values", {{"X", 1}, {"Y", 2}, {"Z", 3}}, {{"X", 9}}},
+      {"more values", {{"X", 1}}, {{"X", 1}, {"Y", 2}, {"Z", 3}, {"C", 4}}},
+      {"into an empty list", {}, {{"X", 1}, {"Y", 2}}},
+      {"an empty source", {{"X", 1}}, {}},
+      {"signed zero over zero", {{"X", 0.0}}, {{"X", negZero}}},
+      {"zero over signed zero", {{"X", negZero}}, {{"X", 0.0}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Vals got = c.before;
+    AssignAxisValues(got, c.source);
+    ASSERT_EQ(got.size(), c.source.size());
+    for (size_t i = 0; i < got.size(); ++i) {
+      EXPECT_EQ(got[i].name, c.source[i].name) << i;
+      EXPECT_EQ(std::memcmp(&got[i].value, &c.source[i].value, sizeof(double)), 0) << i;
+    }
+  }
+  // A list copied onto itself stays as it is.
+  Vals self = {{"X", 1}, {"Y", 2}};
+  AssignAxisValues(self, self);
+  ASSERT_EQ(self.size(), 2u);
+  EXPECT_EQ(self[1].name, "Y");
+  EXPECT_EQ(self[1].value, 2);
 }
 
 }  // namespace
