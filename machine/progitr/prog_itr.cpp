@@ -331,18 +331,22 @@ bool ProgItr::GetFlowInfo(int32_t flow, FlowPos& pos) const {
     pos.FlowNum = 0;
     return false;
   }
-  pos.FlowNum = f->FlowNum;
-  pos.CurOp = f->CurOp.id;
-  pos.NextOp = f->NextOp.id;
-  pos.OpCounter = f->OpCounter;
-  pos.RotationIndex = f->RotationIndex;
-  pos.OriginIndex = f->OriginIndex;
-  pos.ZPassIndex = f->ZPassIndex;
-  pos.FeatState = f->FeatState;
-  pos.FeatIndex = f->FeatIndex;
-  pos.StepEnd = f->StepEnd;
-  pos.ElapsedTime = GetTime();
+  FlowPosOf(*f, pos);
   return true;
+}
+
+void ProgItr::FlowPosOf(const FlowInfo& f, FlowPos& pos) const {
+  pos.FlowNum = f.FlowNum;
+  pos.CurOp = f.CurOp.id;
+  pos.NextOp = f.NextOp.id;
+  pos.OpCounter = f.OpCounter;
+  pos.RotationIndex = f.RotationIndex;
+  pos.OriginIndex = f.OriginIndex;
+  pos.ZPassIndex = f.ZPassIndex;
+  pos.FeatState = f.FeatState;
+  pos.FeatIndex = f.FeatIndex;
+  pos.StepEnd = f.StepEnd;
+  pos.ElapsedTime = GetTime();
 }
 
 const InterpSet* ProgItr::GetFlowInterpSet(int32_t flow) const {

@@ -500,6 +500,8 @@ class ProgItr {
   int32_t GetFlowWP(int32_t flow) const;
   // Fills pos for a flow between 1 and the flow count (active or not); else FlowNum 0 and false.
   bool GetFlowInfo(int32_t flow, FlowPos& pos) const;
+  // The position GetFlowInfo reports, from a flow already at hand.
+  void FlowPosOf(const FlowInfo& f, FlowPos& pos) const;
   const InterpSet* GetFlowInterpSet(int32_t flow) const;
   const InterpSet* GetFlowInterpSet2(int32_t flow) const;
   // The flow's inter-operation events; null outside 1 to flow_count().

@@ -203,18 +203,7 @@ void PostProgItr::Capture(const AxisStateRecord& was) {
   // The flow's position, written in place from the flow already at hand (what `GetFlowInfo`
   // reports, without looking the flow up again and copying through a temporary).
   if (f) {
-    FlowPos& pos = s.position;
-    pos.FlowNum = f->FlowNum;
-    pos.CurOp = f->CurOp.id;
-    pos.NextOp = f->NextOp.id;
-    pos.OpCounter = f->OpCounter;
-    pos.RotationIndex = f->RotationIndex;
-    pos.OriginIndex = f->OriginIndex;
-    pos.ZPassIndex = f->ZPassIndex;
-    pos.FeatState = f->FeatState;
-    pos.FeatIndex = f->FeatIndex;
-    pos.StepEnd = f->StepEnd;
-    pos.ElapsedTime = itr.GetTime();
+    itr.FlowPosOf(*f, s.position);
   } else {
     FlowPos pos;
     itr.GetFlowInfo(flow, pos);
