@@ -55,6 +55,14 @@ class OutputChangedTest : public ::testing::Test {
     ResetPostAxisOutputState();
     PE::PostFormPtr().reset();
   }
+  // The X, Y and Z outputs of the interpolation set (null where one is missing).
+  struct Linear {
+    CPostInterpolationSet::OutputPtr x, y, z;
+  };
+  static Linear LinearOutputs() {
+    const CPostInterpolationSet& set = PostInterpolationSet();
+    return {set.GetByName("X"), set.GetByName("Y"), set.GetByName("Z")};
+  }
   virtual std::vector<PE::AxisOutputInfo> Axes() const {
     return {AxisDef("X", 0, true, kPart), AxisDef("Y", 1, true, kPart), AxisDef("Z", 2, true, kPart),
             AxisDef("A", 0, false)};
@@ -258,9 +266,7 @@ TEST_F(OutputChangedTest, AStatePoseAskedAgainAfterTheTreeMovedIsMeasuredFromIts
 // a pose under the old names names no axis of that name, and the axis keeps where it stands,
 // however like a kept pose its values are.
 TEST_F(OutputChangedTest, AKeptPoseTakesTheNamesOfThePoseItKeeps) {
-  const auto x = PostInterpolationSet().GetByName("X");
-  const auto y = PostInterpolationSet().GetByName("Y");
-  const auto z = PostInterpolationSet().GetByName("Z");
+  const auto [x, y, z] = LinearOutputs();
   ASSERT_TRUE(x && y && z);
   const AxisStateRecord& rec = GetStepState(28);
   // Every slot taken by a pose under the names the tree has now.
@@ -285,9 +291,7 @@ TEST_F(OutputChangedTest, AKeptPoseTakesTheNamesOfThePoseItKeeps) {
 // A flush solves the axes so that the written word is reached and keeps what its solve measured
 // there for the words that follow; a machine changed after the flush is measured again.
 TEST_F(OutputChangedTest, TheValuesAFlushLeavesFollowTheMachine) {
-  const auto x = PostInterpolationSet().GetByName("X");
-  const auto y = PostInterpolationSet().GetByName("Y");
-  const auto z = PostInterpolationSet().GetByName("Z");
+  const auto [x, y, z] = LinearOutputs();
   ASSERT_TRUE(x && y && z);
   RecordPendingOutput(AxisVal(5.0, x), false);
   const TPt3d before = [&] {
@@ -318,9 +322,7 @@ TEST_F(OutputChangedTest, TheValuesAFlushLeavesFollowTheMachine) {
 // state's tool mounted round them (as a block's words are) or not: the tip reaches each written
 // coordinate, keeps the others, and the values asked after each flush are those of the tree.
 TEST_F(OutputChangedTest, FlushesReachTheWrittenWordsAndKeepTheRest) {
-  const auto x = PostInterpolationSet().GetByName("X");
-  const auto y = PostInterpolationSet().GetByName("Y");
-  const auto z = PostInterpolationSet().GetByName("Z");
+  const auto [x, y, z] = LinearOutputs();
   ASSERT_TRUE(x && y && z);
   struct Write {
     double x, y, z;  // NaN: not written
@@ -363,9 +365,7 @@ TEST_F(OutputChangedTest, FlushesReachTheWrittenWordsAndKeepTheRest) {
 // asked once before the change (so that what was measured is kept) and checked after it against
 // the tree posed at the list.
 TEST_F(OutputChangedTest, ValuesAtTheWrittenPoseFollowEachChangeOfIt) {
-  const auto x = PostInterpolationSet().GetByName("X");
-  const auto y = PostInterpolationSet().GetByName("Y");
-  const auto z = PostInterpolationSet().GetByName("Z");
+  const auto [x, y, z] = LinearOutputs();
   ASSERT_TRUE(x && y && z);
   auto part = std::dynamic_pointer_cast<MachTree::DatumNode>(MachTree::FindNodeByName("MARSK PART 1", machine_));
   ASSERT_TRUE(part);
@@ -431,9 +431,7 @@ TEST_F(OutputChangedTest, ValuesAtTheWrittenPoseFollowEachChangeOfIt) {
 // turn, twice: the answer is that of the tree posed at the state and then at the written pose,
 // and the tree is left at the written pose.
 TEST_F(OutputChangedTest, AStateAtOrNearTheWrittenPoseMovesAsTheTreeSays) {
-  const auto x = PostInterpolationSet().GetByName("X");
-  const auto y = PostInterpolationSet().GetByName("Y");
-  const auto z = PostInterpolationSet().GetByName("Z");
+  const auto [x, y, z] = LinearOutputs();
   ASSERT_TRUE(x && y && z);
   auto setValue = [](MachTree::NamedAxisVals& pose, const std::string& name, double v) {
     for (MachTree::NamedAxisVal& e : pose)
@@ -520,9 +518,7 @@ TEST_F(OutputChangedTest, AStateAtOrNearTheWrittenPoseMovesAsTheTreeSays) {
 // written machine's list is the pose the tree stands at, and the values asked at it are the
 // tree's.
 TEST_F(OutputChangedTest, AFlushOntoAMeasuredPoseLeavesTheTreesPoseAndItsValues) {
-  const auto x = PostInterpolationSet().GetByName("X");
-  const auto y = PostInterpolationSet().GetByName("Y");
-  const auto z = PostInterpolationSet().GetByName("Z");
+  const auto [x, y, z] = LinearOutputs();
   ASSERT_TRUE(x && y && z);
   const struct {
     const char* what;
@@ -593,9 +589,7 @@ TEST_F(OutputChangedTest, AFlushOntoAMeasuredPoseLeavesTheTreesPoseAndItsValues)
 // fresh value must be the tree's own tip at the state's pose (an axis the state leaves out
 // standing where the written machine has it).
 TEST_F(OutputChangedTest, AWordTakesTheValueItsMotionTestMeasuredAsAFreshOneWouldBe) {
-  const auto x = PostInterpolationSet().GetByName("X");
-  const auto y = PostInterpolationSet().GetByName("Y");
-  const auto z = PostInterpolationSet().GetByName("Z");
+  const auto [x, y, z] = LinearOutputs();
   ASSERT_TRUE(x && y && z);
   auto setValue = [](MachTree::NamedAxisVals& pose, const std::string& name, double v) {
     for (MachTree::NamedAxisVal& e : pose)
@@ -736,9 +730,7 @@ class MixedFramesTest : public OutputChangedTest {
 };
 
 TEST_F(MixedFramesTest, EachWordReachesAndKeepsItsValueBetweenItsOwnFrames) {
-  const auto x = PostInterpolationSet().GetByName("X");
-  const auto y = PostInterpolationSet().GetByName("Y");
-  const auto z = PostInterpolationSet().GetByName("Z");
+  const auto [x, y, z] = LinearOutputs();
   ASSERT_TRUE(x && y && z);
   struct Write {
     double x, y, z;  // NaN: not written
