@@ -1,25 +1,8 @@
 #include "document/op_info.h"
 
-#include <bit>
 #include <cstring>
 
 namespace opinfo_detail {
-uint64_t LoadLE(const uint8_t* p, int width) {
-  // The post reads operation fields for every feature: on a little-endian host the common
-  // widths are plain loads.
-  if constexpr (std::endian::native == std::endian::little) {
-    switch (width) {
-      case 1: return p[0];
-      case 2: { uint16_t v; std::memcpy(&v, p, 2); return v; }
-      case 4: { uint32_t v; std::memcpy(&v, p, 4); return v; }
-      case 8: { uint64_t v; std::memcpy(&v, p, 8); return v; }
-      default: break;
-    }
-  }
-  uint64_t v = 0;
-  for (int i = width - 1; i >= 0; --i) v = (v << 8) | p[i];
-  return v;
-}
 void StoreLE(uint8_t* p, uint64_t v, int width) {
   for (int i = 0; i < width; ++i) p[i] = uint8_t(v >> (8 * i));
 }

@@ -387,7 +387,6 @@ void NormalizeOpInfo(trOpInfo& info, int32_t tool, bool machineHasRotary);
 
 // ---- Inline field access ----------------------------------------------------------------------
 namespace opinfo_detail {
-uint64_t LoadLE(const uint8_t* p, int width);
 void StoreLE(uint8_t* p, uint64_t v, int width);
 }  // namespace opinfo_detail
 

@@ -25,6 +25,15 @@ void SetToolboxInterruptMode(int32_t on) {
 
 int32_t gInterruptMode = 0;
 
+// The one pacing rule of every poll here, whatever its clock: true once `interval` has passed
+// since `stamp` (unsigned, so it holds across the clock's wrap), and then the pace starts anew.
+template <class Clock>
+bool PaceElapsed(Clock& stamp, Clock now, Clock interval) {
+  if (now - stamp < interval) return false;
+  stamp = now;
+  return true;
+}
+
 }  // namespace
 
 int32_t SetInterruptMode(int32_t flag) {
@@ -90,9 +99,12 @@ uint64_t PaceNow() {
 
 bool CheckUserAbortPaced(int16_t kind) {
   const uint64_t now = PaceNow();
-  if (gPaceLooked && now - gPaceStamp < kStopPollPaceMicros) return false;
-  gPaceLooked = true;
-  gPaceStamp = now;
+  if (!gPaceLooked) {
+    gPaceLooked = true;
+    gPaceStamp = now;
+  } else if (!PaceElapsed(gPaceStamp, now, kStopPollPaceMicros)) {
+    return false;
+  }
   return CheckUserAbort(kind);
 }
 
@@ -153,9 +165,11 @@ bool StopButtonHit(Point where) {
 
 bool TickIntervalElapsed(int16_t interval) {
   const uint32_t now = CurrentTicks();
-  if (interval >= 0 && now - gIntervalStamp < uint32_t(interval)) return false;
-  gIntervalStamp = now;
-  return true;
+  if (interval < 0) {
+    gIntervalStamp = now;
+    return true;
+  }
+  return PaceElapsed(gIntervalStamp, now, uint32_t(interval));
 }
 
 namespace {
@@ -168,9 +182,5 @@ bool AbortPollDue() {
 }
 
 bool TickElapsedSince(uint32_t* stamp, uint32_t interval) {
-  if (!stamp) return false;
-  const uint32_t now = CurrentTicks();
-  if (now - *stamp < interval) return false;
-  *stamp = now;
-  return true;
+  return stamp && PaceElapsed(*stamp, CurrentTicks(), interval);
 }

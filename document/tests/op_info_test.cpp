@@ -37,19 +37,6 @@ TEST(OpInfo, FieldsAreLittleEndianAtTheirOffsets) {
   EXPECT_EQ(info.get(OpInfoLathe::kClearanceSeq), -1);
 }
 
-// Every width a field can have, at an odd address, read back against the sum of its bytes
-// shifted into place (byte 0 lowest).
-TEST(OpInfo, LittleEndianLoadsOfEveryWidthAreTheSumOfTheirShiftedBytes) {
-  uint8_t bytes[9];
-  for (int i = 0; i < 9; ++i) bytes[i] = uint8_t(0xF1 - 0x1D * i);
-  for (int width = 1; width <= 8; ++width) {
-    uint64_t expected = 0;
-    for (int i = 0; i < width; ++i) expected += uint64_t(bytes[1 + i]) << (8 * i);
-    EXPECT_EQ(opinfo_detail::LoadLE(bytes + 1, width), expected) << "width " << width;
-  }
-  EXPECT_EQ(ReadLE<int16_t>(bytes + 1), int16_t(uint16_t(bytes[1] | bytes[2] << 8)));
-}
-
 // The byte sum a little-endian field of `width` bytes at p stands for, high bit included.
 uint64_t ByteSum(const uint8_t* p, int width) {
   uint64_t v = 0;
