@@ -29,9 +29,7 @@ class HolePositions : public PostFlowReplayTest {
  protected:
   void SetUp() override {
     PostFlowReplayTest::SetUp();
-    def_ = std::make_shared<output_test::PE::PostProcessor>();
-    def_->outputModes.push_back(output_test::Mode(
-        "OnPart", "XYZ", 1, {output_test::AxisDef("X", 0), output_test::AxisDef("Y", 1), output_test::AxisDef("Z", 2)}));
+    def_ = output_test::XYZPost();
     def_->drillingInfo.stepperStyleDrills = 1;  // the hole markers reach the walk
     def_->formInfo.allowCustomFeats = true;
     output_test::PE::PostFormPtr() = def_;

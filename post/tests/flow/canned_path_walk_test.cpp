@@ -28,9 +28,7 @@ class CannedPathWalk : public PostFlowReplayTest {
   void SetUp() override {
     PostFlowReplayTest::SetUp();
     // A post that writes X, Y and Z of the flow's axis set.
-    auto def = std::make_shared<output_test::PE::PostProcessor>();
-    def->outputModes.push_back(output_test::Mode(
-        "OnPart", "XYZ", 1, {output_test::AxisDef("X", 0), output_test::AxisDef("Y", 1), output_test::AxisDef("Z", 2)}));
+    auto def = output_test::XYZPost();
     output_test::PE::PostFormPtr() = def;
     ResetBuiltinState();
     ClearStepStates();
@@ -46,16 +44,6 @@ class CannedPathWalk : public PostFlowReplayTest {
     EndPostWalk();
     output_test::PE::PostFormPtr().reset();
     PostFlowReplayTest::TearDown();
-  }
-  // Stores a canned path for operation 1: a tool-control element the walk skips, then moves.
-  static void StoreCannedPath(const std::vector<CFeature>& moves) {
-    CPath canned;
-    ASSERT_TRUE(canned.open_ex(3, GetOpDataIndex(1), false, 1, 0));
-    CFeature ctool;
-    ctool.set_type(kFeatCTool);
-    canned.append(ctool);
-    for (const CFeature& f : moves) canned.append(f);
-    ASSERT_TRUE(canned.close());
   }
   static bool Near(const TPt3d& a, const TPt3d& b) {
     return std::fabs(a.x - b.x) < 1e-9 && std::fabs(a.y - b.y) < 1e-9 && std::fabs(a.z - b.z) < 1e-9;

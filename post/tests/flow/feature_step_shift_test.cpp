@@ -398,22 +398,19 @@ namespace {
 // and a drilling of four holes.
 class FeatureStepWalks : public PostFlowReplayTest {
  protected:
-  void SetUp() override {
-    ReplayTest::SetUp();
-    posttest::ResetPostToFreshState();
-    UseMachine("mill_3axis.mtk");
-    MillTool(1, 1, 1);
+  void MakeOperations() override {
     OpWithPath(1, Contour(1, 0), 1,
                {Move(kFeatLine, {0, 0, -0.1}, {2, 0, -0.1}), Move(kFeatLine, {2, 0, -0.1}, {2, 2, -0.1}),
                 Point({2, 2, -0.1}), Move(kFeatLine, {2, 2, -0.1}, {0, 2, -0.1}),
                 Move(kFeatLine, {0, 2, -0.1}, {0, 0, -0.1})});
     OpWithPath(2, Drill(0, 0.1, 1.0), 1,
                {Point({1, 1, -0.5}), Point({4, 1, -0.5}), Point({4, 3, -0.5}), Point({1, 3, -0.5})});
-    ASSERT_TRUE(ReplayForPosting());
+  }
+  void SetUp() override {
+    PostFlowReplayTest::SetUp();
+    if (HasFatalFailure()) return;
     // A post that writes X, Y and Z of the flow's axis set.
-    auto def = std::make_shared<output_test::PE::PostProcessor>();
-    def->outputModes.push_back(output_test::Mode(
-        "OnPart", "XYZ", 1, {output_test::AxisDef("X", 0), output_test::AxisDef("Y", 1), output_test::AxisDef("Z", 2)}));
+    auto def = output_test::XYZPost();
     output_test::PE::PostFormPtr() = def;
     StartPostWalk();
   }
@@ -428,18 +425,6 @@ class FeatureStepWalks : public PostFlowReplayTest {
     PrevGlobalOp() = PostOpInstance{prev, prev > 0 ? 1 : 0};
     CurWhichOp() = CurGlobalOp();
     SetPostOpPair({prev, 1}, {cur, 1});
-  }
-  // A canned path of five elements for operation 1: a tool-control element, then four moves.
-  static void StoreCannedPath() {
-    CPath canned;
-    ASSERT_TRUE(canned.open_ex(3, GetOpDataIndex(1), false, 1, 0));
-    CFeature ctool;
-    ctool.set_type(kFeatCTool);
-    canned.append(ctool);
-    for (const CFeature& f : {Move(kFeatLine, {1, 0, 0}, {1, 0, -1}), Move(kFeatLine, {1, 0, -1}, {5, 0, -1}),
-                              Move(kFeatLine, {5, 0, -1}, {5, 0, 0}), Move(kFeatRapid, {5, 0, 0}, {1, 0, 0})})
-      canned.append(f);
-    ASSERT_TRUE(canned.close());
   }
   static AxisStateRecord Copy(int32_t n) {
     AxisStateRecord r;
@@ -467,7 +452,8 @@ TEST_F(FeatureStepWalks, EachStepReadsAsTheCopiesGaveIt) {
         break;
       case Walk::CannedPath:
         OnOp(1, 0);
-        StoreCannedPath();
+        StoreCannedPath({Move(kFeatLine, {1, 0, 0}, {1, 0, -1}), Move(kFeatLine, {1, 0, -1}, {5, 0, -1}),
+                         Move(kFeatLine, {5, 0, -1}, {5, 0, 0}), Move(kFeatRapid, {5, 0, 0}, {1, 0, 0})});
         ASSERT_TRUE(SetCannedPathMode());
         break;
     }

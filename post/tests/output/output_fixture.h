@@ -136,6 +136,13 @@ inline PE::FlowAxisSetOutputInfo Mode(const std::string& modeName, const std::st
   return m;
 }
 
+// A post definition that writes X, Y and Z of flow 1's "XYZ" axis set in its "OnPart" mode.
+inline std::shared_ptr<PE::PostProcessor> XYZPost() {
+  auto def = std::make_shared<PE::PostProcessor>();
+  def->outputModes.push_back(Mode("OnPart", "XYZ", 1, {AxisDef("X", 0), AxisDef("Y", 1), AxisDef("Z", 2)}));
+  return def;
+}
+
 inline std::vector<PE::AxisOutputInfo> MillAxes() {
   return {AxisDef("X", 0), AxisDef("Y", 1), AxisDef("Z", 2), AxisDef("A", 0, false)};
 }

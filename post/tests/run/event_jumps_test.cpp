@@ -49,9 +49,7 @@ class EventJumps : public PostFlowReplayTest {
  protected:
   void SetUp() override {
     PostFlowReplayTest::SetUp();
-    def_ = std::make_shared<output_test::PE::PostProcessor>();
-    def_->outputModes.push_back(output_test::Mode(
-        "OnPart", "XYZ", 1, {output_test::AxisDef("X", 0), output_test::AxisDef("Y", 1), output_test::AxisDef("Z", 2)}));
+    def_ = output_test::XYZPost();
     // Repeats stepped marker by marker; the stepping style itself only where a test asks.
     def_->formInfo.useStepperStyleRepeats = true;
     output_test::PE::PostFormPtr() = def_;

@@ -32,9 +32,7 @@ class FiveAxisWalk : public PostFlowReplayTest {
  protected:
   void SetUp() override {
     PostFlowReplayTest::SetUp();
-    auto def = std::make_shared<output_test::PE::PostProcessor>();
-    def->outputModes.push_back(output_test::Mode(
-        "OnPart", "XYZ", 1, {output_test::AxisDef("X", 0), output_test::AxisDef("Y", 1), output_test::AxisDef("Z", 2)}));
+    auto def = output_test::XYZPost();
     def->formInfo.useLegacyModeCommands = true;
     output_test::PE::PostFormPtr() = def;
     ResetBuiltinState();
