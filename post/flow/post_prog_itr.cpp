@@ -49,14 +49,61 @@ bool SameText(const std::string& a, const std::string& b) {
 
 void AssignAxisValues(MachTree::NamedAxisVals& to, const MachTree::NamedAxisVals& from) {
   if (&to == &from) return;
-  if (to.size() != from.size()) {
+  const size_t n = from.size();
+  if (to.size() != n) {
     to = from;
     return;
   }
-  for (size_t i = 0; i < from.size(); ++i) {
-    if (!SameText(to[i].name, from[i].name)) to[i].name = from[i].name;
-    to[i].value = from[i].value;
+  // Walked by pointer: the stores into the target cannot change the source's bounds (the lists
+  // are distinct), and without that said the bounds are read again after every store.
+  const MachTree::NamedAxisVal* src = from.data();
+  MachTree::NamedAxisVal* dst = to.data();
+  for (size_t i = 0; i < n; ++i) {
+    if (!SameText(dst[i].name, src[i].name)) dst[i].name = src[i].name;
+    dst[i].value = src[i].value;
   }
+}
+
+void AssignStepRecord(AxisStateRecord& to, const AxisStateRecord& from) {
+  // Every member is named below: a member added to the record must be added here as well.
+  static_assert(sizeof(AxisStateRecord) == 672, "copy the new member in AssignStepRecord");
+  if (&to == &from) return;
+  to.op = from.op;
+  to.nextOp = from.nextOp;
+  to.turretGroup = from.turretGroup;
+  to.station = from.station;
+  to.partSpindle = from.partSpindle;
+  AssignAxisValues(to.axisValues, from.axisValues);
+  to.feat = from.feat;
+  to.stepNumber = from.stepNumber;
+  to.position = from.position;
+  to.eventPosition = from.eventPosition;
+  to.wrapDepth = from.wrapDepth;
+  to.feedRate = from.feedRate;
+  to.partSpindleSpeed = from.partSpindleSpeed;
+  to.toolSpindleSpeed = from.toolSpindleSpeed;
+  to.partSurfaceSpeed = from.partSurfaceSpeed;
+  to.partDirChanged = from.partDirChanged;
+  to.toolDirChanged = from.toolDirChanged;
+  to.partSpeedChanged = from.partSpeedChanged;
+  to.toolSpeedChanged = from.toolSpeedChanged;
+  to.partSpeedFixed = from.partSpeedFixed;
+  to.feedPerRev = from.feedPerRev;
+  to.partSpindleDir = from.partSpindleDir;
+  to.toolSpindleDir = from.toolSpindleDir;
+  to.flowWord = from.flowWord;
+  to.flowValue = from.flowValue;
+  to.tcpState = from.tcpState;
+  to.crcState = from.crcState;
+  to.time = from.time;
+  to.targetEvent = from.targetEvent;
+  to.interp = from.interp;
+  if (!SameText(to.axisSetName, from.axisSetName)) to.axisSetName = from.axisSetName;
+  to.axisSetFlow = from.axisSetFlow;
+  if (!SameText(to.axisSetIdName, from.axisSetIdName)) to.axisSetIdName = from.axisSetIdName;
+  to.flagA = from.flagA;
+  to.flagB = from.flagB;
+  to.pathIndex = from.pathIndex;
 }
 
 bool PostFlow1HasStateWord() { return gFlow1HasStateWord; }

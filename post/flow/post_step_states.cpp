@@ -397,7 +397,8 @@ void SetStepState(int32_t n, const AxisStateRecord& rec) {
     post_step_states_detail::slots[18] = gWaiting18;
     gWaiting18 = nullptr;
   }
-  Slot(n) = rec;
+  // In place: a slot written from a step is mostly overwritten with a step of the same machine.
+  AssignStepRecord(Slot(n), rec);
   Touched(n);
 }
 
