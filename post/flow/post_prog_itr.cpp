@@ -1,5 +1,6 @@
 #include "post/flow/post_prog_itr.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <utility>
@@ -10,6 +11,7 @@
 #include "post/flow/post_flow_state.h"
 #include "post/flow/post_iterators.h"
 #include "post/flow/post_markers.h"
+#include "post/flow/post_step_states.h"
 #include "post/run/post_mode_queries.h"
 
 bool forceUseStepLoops = false;
@@ -289,11 +291,12 @@ void PostProgItr::Capture(const AxisStateRecord& was) {
   s.flowValue = f ? f->ToolSubPos : 0;
 
   if (f) {
-    s.interp = MakeInterpSetIDs(started_ ? f->CurInterp : f->NextInterp);
+    AssignInterpSetIDs(s.interp, started_ ? f->CurInterp : f->NextInterp);
+    // The set's name seldom changes from step to step: written only where it does.
     const std::string& setName = started_ && !f->CurAxisSet.empty() ? f->CurAxisSet : f->NextAxisSet;
-    s.axisSetName = setName;
+    if (!SameText(s.axisSetName, setName)) s.axisSetName = setName;
     s.axisSetFlow = f->AxisSetKey.first;
-    s.axisSetIdName = setName;
+    if (!SameText(s.axisSetIdName, setName)) s.axisSetIdName = setName;
   } else {
     s.interp = was.interp;
     s.axisSetName = was.axisSetName;
@@ -326,12 +329,15 @@ void PostProgItr::Capture(const AxisStateRecord& was) {
 
 void PostProgItr::SaveSpindles() {
   const ProgItr::impl& d = itr_->get_impl();
-  for (size_t i = 0; i < toolSpindles_.size() && i < d.TGStates.size(); ++i) {
+  // The counts are taken once: the stores below cannot change them, but the compiler cannot tell.
+  const size_t tools = std::min(toolSpindles_.size(), d.TGStates.size());
+  for (size_t i = 0; i < tools; ++i) {
     const TGState& tg = d.TGStates[i];
     toolSpindles_[i].rpm = tg.RPM;
     toolSpindles_[i].dir = tg.RPM == 0 ? 2 : (tg.Dir ? 1 : 0);
   }
-  for (size_t j = 0; j < partSpindles_.size() && j < d.WPStates.size(); ++j) {
+  const size_t parts = std::min(partSpindles_.size(), d.WPStates.size());
+  for (size_t j = 0; j < parts; ++j) {
     const WPState& wp = d.WPStates[j];
     PostSpindleRec& r = partSpindles_[j];
     r.fixed = wp.RPMFixed;

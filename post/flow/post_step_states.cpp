@@ -503,6 +503,25 @@ bool InterpSetMatchesIDs(const InterpSet& set, const InterpSetInfo& ids) {
   return IDsStandAlike(set, ids) || InterpSetIDsEqual(MakeInterpSetIDs(set), ids);
 }
 
+void AssignInterpSetIDs(InterpSetInfo& to, const InterpSet& set) {
+  // The identifier form as MakeInterpSetIDs makes it: the ends, the used slots' IDs, then none.
+  MachTree::NodeID* const ids = to.ids;
+  ids[0] = set.ends[0];
+  ids[1] = set.ends[1];
+  int k = 2;
+  for (const InterpSetAxis& a : set.linear) {
+    if (!a.node) break;
+    ids[k++] = a.node->id();
+  }
+  for (const InterpSetAxis& a : set.rotary) {
+    if (!a.node) break;
+    ids[k++] = a.node->id();
+  }
+  for (; k < 7; ++k) ids[k] = MachTree::kNoneID;
+  to.angles.reset();
+  to.system_axes = set.system != nullptr;
+}
+
 bool SameStepState(int32_t a, int32_t b) {
   if (a == kNoStepState || b == kNoStepState) return a == b;
   const AxisStateRecord& ra = GetStepState(a);

@@ -72,6 +72,9 @@ bool SameInterpIDs(const InterpSetInfo& a, const InterpSetInfo& b);
 // SameInterpIDs(MakeInterpSetIDs(set), ids), read off the set where the IDs stand alike, without
 // making the set's identifier form first (a state entered again asks it of the set in use).
 bool InterpSetMatchesIDs(const InterpSet& set, const InterpSetInfo& ids);
+// to := MakeInterpSetIDs(set), written over what to holds (a step's record takes its flow's set
+// at every step, mostly the set it held).
+void AssignInterpSetIDs(InterpSetInfo& to, const InterpSet& set);
 bool MarkStepStateFlagA(int32_t state);
 bool MarkStepStateFlagB(int32_t state);
 // Exactly 20 records: copies of states 15 to 34; and back, from state 15 on.

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -145,7 +147,8 @@ TEST_F(StepStates, TheQuickAnswerIsTheFullChoiceForEveryMixOfFlags) {
 
 // Read off the set, the test answers as the test of the set's identifier form does: the same IDs
 // in the same places, the same IDs in other places, other ends, a slot more or less, another
-// axis, a set with gaps before its last slot, and an empty set.
+// axis, a set with gaps before its last slot, and an empty set; and written in place over another
+// set's, the identifier form is the one made afresh.
 TEST(InterpSetIDs, ASetMatchesTheIDsItsIdentifierFormMatches) {
   using MachTree::NodeID;
   auto axis = [](int32_t n) {
@@ -186,6 +189,24 @@ TEST(InterpSetIDs, ASetMatchesTheIDsItsIdentifierFormMatches) {
   // Both answers occur, and matches other than each set with itself (the reordered ones).
   EXPECT_GT(matched, int(sets.size()));
   EXPECT_GT(unmatched, 0);
+
+  // Written in place over the identifier form of every other set (its angle map and system flag
+  // set, to be dropped), the form is the one made afresh.
+  sets.push_back(set({1, 2}, {4}, 3));
+  sets.back().system = std::make_unique<std::array<MachTree::AxisNodePtr, 6>>();
+  for (size_t i = 0; i < sets.size(); ++i) {
+    const InterpSetInfo want = MakeInterpSetIDs(sets[i]);
+    for (size_t j = 0; j < sets.size(); ++j) {
+      InterpSetInfo got = MakeInterpSetIDs(sets[j]);
+      got.angles = std::make_shared<InterpAngleMap>();
+      got.system_axes = !want.system_axes;
+      AssignInterpSetIDs(got, sets[i]);
+      EXPECT_EQ(std::memcmp(got.ids, want.ids, sizeof got.ids), 0) << i << " over " << j;
+      EXPECT_EQ(got.angles, nullptr) << i << " over " << j;
+      EXPECT_EQ(got.system_axes, want.system_axes) << i << " over " << j;
+    }
+  }
+  EXPECT_TRUE(sets.back().system && MakeInterpSetIDs(sets.back()).system_axes);
 }
 
 TEST_F(StepStates, StateZeroOutsideAnOperationIsTheProgramStart) {
