@@ -1,5 +1,6 @@
 #include "post/flow/post_prog_itr.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <utility>
@@ -10,6 +11,7 @@
 #include "post/flow/post_flow_state.h"
 #include "post/flow/post_iterators.h"
 #include "post/flow/post_markers.h"
+#include "post/flow/post_step_states.h"
 #include "post/run/post_mode_queries.h"
 
 bool forceUseStepLoops = false;
@@ -49,14 +51,61 @@ bool SameText(const std::string& a, const std::string& b) {
 
 void AssignAxisValues(MachTree::NamedAxisVals& to, const MachTree::NamedAxisVals& from) {
   if (&to == &from) return;
-  if (to.size() != from.size()) {
+  const size_t n = from.size();
+  if (to.size() != n) {
     to = from;
     return;
   }
-  for (size_t i = 0; i < from.size(); ++i) {
-    if (!SameText(to[i].name, from[i].name)) to[i].name = from[i].name;
-    to[i].value = from[i].value;
+  // Walked by pointer: the stores into the target cannot change the source's bounds (the lists
+  // are distinct), and without that said the bounds are read again after every store.
+  const MachTree::NamedAxisVal* src = from.data();
+  MachTree::NamedAxisVal* dst = to.data();
+  for (size_t i = 0; i < n; ++i) {
+    if (!SameText(dst[i].name, src[i].name)) dst[i].name = src[i].name;
+    dst[i].value = src[i].value;
   }
+}
+
+void AssignStepRecord(AxisStateRecord& to, const AxisStateRecord& from) {
+  // Every member is named below: a member added to the record must be added here as well.
+  static_assert(sizeof(AxisStateRecord) == 672, "copy the new member in AssignStepRecord");
+  if (&to == &from) return;
+  to.op = from.op;
+  to.nextOp = from.nextOp;
+  to.turretGroup = from.turretGroup;
+  to.station = from.station;
+  to.partSpindle = from.partSpindle;
+  AssignAxisValues(to.axisValues, from.axisValues);
+  to.feat = from.feat;
+  to.stepNumber = from.stepNumber;
+  to.position = from.position;
+  to.eventPosition = from.eventPosition;
+  to.wrapDepth = from.wrapDepth;
+  to.feedRate = from.feedRate;
+  to.partSpindleSpeed = from.partSpindleSpeed;
+  to.toolSpindleSpeed = from.toolSpindleSpeed;
+  to.partSurfaceSpeed = from.partSurfaceSpeed;
+  to.partDirChanged = from.partDirChanged;
+  to.toolDirChanged = from.toolDirChanged;
+  to.partSpeedChanged = from.partSpeedChanged;
+  to.toolSpeedChanged = from.toolSpeedChanged;
+  to.partSpeedFixed = from.partSpeedFixed;
+  to.feedPerRev = from.feedPerRev;
+  to.partSpindleDir = from.partSpindleDir;
+  to.toolSpindleDir = from.toolSpindleDir;
+  to.flowWord = from.flowWord;
+  to.flowValue = from.flowValue;
+  to.tcpState = from.tcpState;
+  to.crcState = from.crcState;
+  to.time = from.time;
+  to.targetEvent = from.targetEvent;
+  to.interp = from.interp;
+  if (!SameText(to.axisSetName, from.axisSetName)) to.axisSetName = from.axisSetName;
+  to.axisSetFlow = from.axisSetFlow;
+  if (!SameText(to.axisSetIdName, from.axisSetIdName)) to.axisSetIdName = from.axisSetIdName;
+  to.flagA = from.flagA;
+  to.flagB = from.flagB;
+  to.pathIndex = from.pathIndex;
 }
 
 bool PostFlow1HasStateWord() { return gFlow1HasStateWord; }
@@ -242,11 +291,12 @@ void PostProgItr::Capture(const AxisStateRecord& was) {
   s.flowValue = f ? f->ToolSubPos : 0;
 
   if (f) {
-    s.interp = MakeInterpSetIDs(started_ ? f->CurInterp : f->NextInterp);
+    AssignInterpSetIDs(s.interp, started_ ? f->CurInterp : f->NextInterp);
+    // The set's name seldom changes from step to step: written only where it does.
     const std::string& setName = started_ && !f->CurAxisSet.empty() ? f->CurAxisSet : f->NextAxisSet;
-    s.axisSetName = setName;
+    if (!SameText(s.axisSetName, setName)) s.axisSetName = setName;
     s.axisSetFlow = f->AxisSetKey.first;
-    s.axisSetIdName = setName;
+    if (!SameText(s.axisSetIdName, setName)) s.axisSetIdName = setName;
   } else {
     s.interp = was.interp;
     s.axisSetName = was.axisSetName;
@@ -279,12 +329,15 @@ void PostProgItr::Capture(const AxisStateRecord& was) {
 
 void PostProgItr::SaveSpindles() {
   const ProgItr::impl& d = itr_->get_impl();
-  for (size_t i = 0; i < toolSpindles_.size() && i < d.TGStates.size(); ++i) {
+  // The counts are taken once: the stores below cannot change them, but the compiler cannot tell.
+  const size_t tools = std::min(toolSpindles_.size(), d.TGStates.size());
+  for (size_t i = 0; i < tools; ++i) {
     const TGState& tg = d.TGStates[i];
     toolSpindles_[i].rpm = tg.RPM;
     toolSpindles_[i].dir = tg.RPM == 0 ? 2 : (tg.Dir ? 1 : 0);
   }
-  for (size_t j = 0; j < partSpindles_.size() && j < d.WPStates.size(); ++j) {
+  const size_t parts = std::min(partSpindles_.size(), d.WPStates.size());
+  for (size_t j = 0; j < parts; ++j) {
     const WPState& wp = d.WPStates[j];
     PostSpindleRec& r = partSpindles_[j];
     r.fixed = wp.RPMFixed;

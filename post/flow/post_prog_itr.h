@@ -38,6 +38,10 @@ struct PostSpindleRec {
 // named, so mostly only the values are new; a name is written only where it differs, and a list
 // of another length is copied whole.
 void AssignAxisValues(MachTree::NamedAxisVals& to, const MachTree::NamedAxisVals& from);
+// Copies a step record over another in place, ending exactly as `to = from` would: the axis
+// values as AssignAxisValues copies them, and a name the target holds already left as it is.
+// The records a feature step writes mostly differ from the one they overwrite only in values.
+void AssignStepRecord(AxisStateRecord& to, const AxisStateRecord& from);
 
 class PostProgItr {
  public:

@@ -4,6 +4,7 @@
 #include "post/flow/feature_sub_steps.h"
 
 #include <array>
+#include <cstdint>
 #include <cstring>
 
 #include "document/op_kinds.h"
@@ -397,7 +398,8 @@ void SetStepState(int32_t n, const AxisStateRecord& rec) {
     post_step_states_detail::slots[18] = gWaiting18;
     gWaiting18 = nullptr;
   }
-  Slot(n) = rec;
+  // In place: a slot written from a step is mostly overwritten with a step of the same machine.
+  AssignStepRecord(Slot(n), rec);
   Touched(n);
 }
 
@@ -465,6 +467,61 @@ bool SameInterpIDs(const InterpSetInfo& a, const InterpSetInfo& b) {
   return std::memcmp(a.ids, b.ids, sizeof(a.ids)) == 0 || InterpSetIDsEqual(a, b);
 }
 
+namespace {
+// The bits in which two IDs differ, folded: zero exactly when they are equal (an ID is three
+// plain words, compared whole as their bytes).
+uint64_t IDBitsApart(const MachTree::NodeID& a, const MachTree::NodeID& b) {
+  static_assert(sizeof(MachTree::NodeID) == sizeof(uint64_t) + sizeof(uint32_t));
+  uint64_t a8, b8;
+  uint32_t a4, b4;
+  std::memcpy(&a8, &a, sizeof a8);
+  std::memcpy(&b8, &b, sizeof b8);
+  std::memcpy(&a4, reinterpret_cast<const char*>(&a) + sizeof a8, sizeof a4);
+  std::memcpy(&b4, reinterpret_cast<const char*>(&b) + sizeof b8, sizeof b4);
+  return (a8 ^ b8) | (a4 ^ b4);
+}
+// The identifier form holds the two ends, then the IDs of the used slots (linear, then rotary,
+// each up to its first empty slot), then none: whether ids holds exactly those in those places.
+bool IDsStandAlike(const InterpSet& set, const InterpSetInfo& ids) {
+  const MachTree::NodeID* want = ids.ids;
+  uint64_t apart = IDBitsApart(want[0], set.ends[0]) | IDBitsApart(want[1], set.ends[1]);
+  int k = 2;
+  for (const InterpSetAxis& a : set.linear) {
+    if (!a.node) break;
+    apart |= IDBitsApart(a.node->id(), want[k++]);
+  }
+  for (const InterpSetAxis& a : set.rotary) {
+    if (!a.node) break;
+    apart |= IDBitsApart(a.node->id(), want[k++]);
+  }
+  for (; k < 7; ++k) apart |= IDBitsApart(want[k], MachTree::kNoneID);
+  return apart == 0;
+}
+}  // namespace
+
+bool InterpSetMatchesIDs(const InterpSet& set, const InterpSetInfo& ids) {
+  return IDsStandAlike(set, ids) || InterpSetIDsEqual(MakeInterpSetIDs(set), ids);
+}
+
+void AssignInterpSetIDs(InterpSetInfo& to, const InterpSet& set) {
+  // The identifier form as MakeInterpSetIDs makes it: the ends, the used slots' IDs, then none.
+  MachTree::NodeID* const ids = to.ids;
+  ids[0] = set.ends[0];
+  ids[1] = set.ends[1];
+  int k = 2;
+  for (const InterpSetAxis& a : set.linear) {
+    if (!a.node) break;
+    ids[k++] = a.node->id();
+  }
+  for (const InterpSetAxis& a : set.rotary) {
+    if (!a.node) break;
+    ids[k++] = a.node->id();
+  }
+  for (; k < 7; ++k) ids[k] = MachTree::kNoneID;
+  to.angles.reset();
+  to.system_axes = set.system != nullptr;
+}
+
 bool SameStepState(int32_t a, int32_t b) {
   if (a == kNoStepState || b == kNoStepState) return a == b;
   const AxisStateRecord& ra = GetStepState(a);
@@ -494,8 +551,7 @@ void RestoreStepStates(const std::vector<AxisStateRecord>& in) {
   for (size_t i = 0; i < in.size() && i < 20; ++i) Rec(15 + int32_t(i)) = in[i];
 }
 
-namespace {
-[[gnu::noinline]] int32_t CurStepStateIDInFull(bool before, bool withSubLoops) {
+[[gnu::noinline]] int32_t post_step_states_detail::CurStepStateIDInFull(bool before, bool withSubLoops) {
   if (withSubLoops && InPointLoop) return before && IsStepStateFilled(19) ? 19 : 20;
   if (withSubLoops && InMillDrillLoop) return before && IsStepStateFilled(23) ? 23 : 24;
   const int32_t o = StepOffset;
@@ -520,7 +576,6 @@ namespace {
   if (!before && o != -1) return 17;
   return DrillLoopOnAddressedOp() ? 17 : 16;
 }
-}  // namespace
 
 int32_t GetCurStepStateID(bool before, bool withSubLoops) {
   // Asked at nearly every word, mostly for the end of the move inside a feature loop with none of
@@ -529,7 +584,7 @@ int32_t GetCurStepStateID(bool before, bool withSubLoops) {
   const bool other = before | (withSubLoops & (InPointLoop | InMillDrillLoop)) | PostPass2 | StepHereOnce |
                      StepBackOnce | StepAheadOnce;
   if (!other && StepOffset != -1 && PostLoopKind != 0 && PostLoopKind != 2 && !PostUsesStepLoops()) return 17;
-  return CurStepStateIDInFull(before, withSubLoops);
+  return post_step_states_detail::CurStepStateIDInFull(before, withSubLoops);
 }
 
 int32_t GetCurPathStepState() {
@@ -638,7 +693,7 @@ namespace {
   const AxisStateRecord& r = GetStepState(n);
   const bool newContext = !SameOpContext(r, gEnteredContext);
   const bool needsEntering = newContext || PostOutputMode().NeedsRebuild(r) ||
-                             !SameInterpIDs(MakeInterpSetIDs(PostInterpolationSet().Axes()), r.interp);
+                             !InterpSetMatchesIDs(PostInterpolationSet().Axes(), r.interp);
   if (!needsEntering) {
     gEntered = n;
     return;

@@ -69,6 +69,12 @@ bool SameStepState(int32_t a, int32_t b);
 // InterpSetIDsEqual, answered at once when both hold the same IDs in the same places (a state
 // and the interpolation set it was entered with mostly do).
 bool SameInterpIDs(const InterpSetInfo& a, const InterpSetInfo& b);
+// SameInterpIDs(MakeInterpSetIDs(set), ids), read off the set where the IDs stand alike, without
+// making the set's identifier form first (a state entered again asks it of the set in use).
+bool InterpSetMatchesIDs(const InterpSet& set, const InterpSetInfo& ids);
+// to := MakeInterpSetIDs(set), written over what to holds (a step's record takes its flow's set
+// at every step, mostly the set it held).
+void AssignInterpSetIDs(InterpSetInfo& to, const InterpSet& set);
 bool MarkStepStateFlagA(int32_t state);
 bool MarkStepStateFlagB(int32_t state);
 // Exactly 20 records: copies of states 15 to 34; and back, from state 15 on.
@@ -78,6 +84,10 @@ void RestoreStepStates(const std::vector<AxisStateRecord>& in);
 // The state the post is in: before asks for the start of the current move, withSubLoops lets
 // the point and mill-drill loops answer.
 int32_t GetCurStepStateID(bool before, bool withSubLoops);
+namespace post_step_states_detail {
+// The same choice made in full, without the quick answer for the plain feature-loop step.
+int32_t CurStepStateIDInFull(bool before, bool withSubLoops);
+}  // namespace post_step_states_detail
 int32_t GetCurPathStepState();
 int32_t GetCurFeatureStepState();
 int32_t GetPrevStepState(int32_t state, bool withSubLoops);

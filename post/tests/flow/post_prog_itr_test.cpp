@@ -442,4 +442,58 @@ TEST(AxisValueCopies, AnInPlaceCopyEndsAsAPlainCopyWhateverWasThereBefore) {
   EXPECT_EQ(self[1].value, 2);
 }
 
+// A step record copied in place ends as a plain copy leaves it, member by member, whatever the
+// target held: a later step of the same machine, other axis names or counts, set names of the
+// same length but other letters, a fresh record either way round, and a record onto itself.
+TEST(StepRecordCopies, AnInPlaceCopyEndsAsAPlainCopyWhateverWasThereBefore) {
+  using steprecords::ExpectSameRecord;
+  using steprecords::MarkedRecord;
+  struct Case {
+    const char* what;
+    AxisStateRecord before;
+    AxisStateRecord source;
+  };
+  std::vector<Case> cases;
+  cases.push_back({"a later step, other set names", MarkedRecord(1), MarkedRecord(2)});
+  {
+    Case c{"a later step, the same set names", MarkedRecord(3), MarkedRecord(4)};
+    c.source.axisSetName = c.before.axisSetName;
+    c.source.axisSetIdName = c.before.axisSetIdName;
+    cases.push_back(std::move(c));
+  }
+  {
+    Case c{"set names of the same length", MarkedRecord(5), MarkedRecord(5)};
+    c.source.axisSetName.back() = 'Q';
+    c.source.axisSetIdName.front() = 'Q';
+    cases.push_back(std::move(c));
+  }
+  {
+    Case c{"other axis names", MarkedRecord(6), MarkedRecord(7)};
+    c.source.axisValues[1].name = "B";
+    c.source.axisValues[3].name = "C";
+    cases.push_back(std::move(c));
+  }
+  {
+    Case c{"fewer axis values", MarkedRecord(8), MarkedRecord(9)};
+    c.source.axisValues.resize(1);
+    cases.push_back(std::move(c));
+  }
+  cases.push_back({"over a fresh record", AxisStateRecord{}, MarkedRecord(10)});
+  cases.push_back({"a fresh record over a marked one", MarkedRecord(11), AxisStateRecord{}});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    AxisStateRecord want = c.before;
+    want = c.source;
+    AxisStateRecord got = c.before;
+    AssignStepRecord(got, c.source);
+    ExpectSameRecord(got, want);
+  }
+  // Onto itself: unchanged.
+  AxisStateRecord self = MarkedRecord(12);
+  AxisStateRecord kept;  // assigned, not made as a copy: an element made anew has a zero head
+  kept = self;
+  AssignStepRecord(self, self);
+  ExpectSameRecord(self, kept);
+}
+
 }  // namespace

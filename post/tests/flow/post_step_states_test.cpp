@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -115,6 +118,95 @@ TEST_F(StepStates, OutsideStepLoopsTheLoopContextChoosesTheState) {
   }
   PostPass2 = true;
   EXPECT_EQ(GetCurStepStateID(false, true), 28);
+}
+
+// The quick answer for the plain feature-loop step is the full choice's answer for every mix of
+// the flags that take part in the choice.
+TEST_F(StepStates, TheQuickAnswerIsTheFullChoiceForEveryMixOfFlags) {
+  bool* const flags[] = {&InPointLoop, &InMillDrillLoop, &PostPass2,   &StepHereOnce,
+                         &StepBackOnce, &StepAheadOnce,  &PostOpActive, &forceUseStepLoops};
+  constexpr int kFlags = int(sizeof flags / sizeof flags[0]);
+  int quick17 = 0;
+  for (int mask = 0; mask < (1 << (kFlags + 2)); ++mask) {
+    for (int i = 0; i < kFlags; ++i) *flags[i] = (mask >> i) & 1;
+    const bool before = (mask >> kFlags) & 1;
+    const bool withSubLoops = (mask >> (kFlags + 1)) & 1;
+    for (int32_t kind : {0, 2, 6, 7}) {
+      for (int32_t offset : {-1, 0, 1}) {
+        PostLoopKind = kind;
+        StepOffset = offset;
+        const int32_t full = post_step_states_detail::CurStepStateIDInFull(before, withSubLoops);
+        ASSERT_EQ(GetCurStepStateID(before, withSubLoops), full)
+            << "mask " << mask << " kind " << kind << " offset " << offset;
+        quick17 += full == 17;
+      }
+    }
+  }
+  EXPECT_GT(quick17, 0);
+}
+
+// Read off the set, the test answers as the test of the set's identifier form does: the same IDs
+// in the same places, the same IDs in other places, other ends, a slot more or less, another
+// axis, a set with gaps before its last slot, and an empty set; and written in place over another
+// set's, the identifier form is the one made afresh.
+TEST(InterpSetIDs, ASetMatchesTheIDsItsIdentifierFormMatches) {
+  using MachTree::NodeID;
+  auto axis = [](int32_t n) {
+    return std::make_shared<MachTree::AxisNode>("A" + std::to_string(n), "", NodeID{NodeID::Axis, n, 0});
+  };
+  const MachTree::AxisNodePtr axes[] = {axis(1), axis(2), axis(3), axis(4), axis(5), axis(6)};
+  auto set = [&](std::vector<int> linear, std::vector<int> rotary, int toolEnd) {
+    InterpSet s;
+    s.ends[0] = NodeID{NodeID::Tool, toolEnd, 0};
+    s.ends[1] = NodeID{NodeID::Part, 1, 0};
+    for (size_t i = 0; i < linear.size(); ++i) {
+      if (linear[i] > 0) s.linear[i].node = axes[linear[i] - 1];
+    }
+    for (size_t i = 0; i < rotary.size(); ++i) {
+      if (rotary[i] > 0) s.rotary[i].node = axes[rotary[i] - 1];
+    }
+    return s;
+  };
+  std::vector<InterpSet> sets;
+  sets.push_back(set({1, 2, 3}, {4, 5}, 1));
+  sets.push_back(set({1, 2, 3}, {4}, 1));
+  sets.push_back(set({1, 2, 3}, {}, 1));
+  sets.push_back(set({3, 2, 1}, {5, 4}, 1));
+  sets.push_back(set({1, 2, 3}, {4, 5}, 2));
+  sets.push_back(set({1, 2, 6}, {4, 5}, 1));
+  sets.push_back(set({1, 2}, {4}, 1));        // rotary slots follow fewer linear ones
+  sets.push_back(set({1, 0, 3}, {0, 5}, 1));  // the slots after a gap are not used
+  sets.push_back(set({}, {}, 1));
+  int matched = 0, unmatched = 0;
+  for (size_t i = 0; i < sets.size(); ++i) {
+    for (size_t j = 0; j < sets.size(); ++j) {
+      const InterpSetInfo ids = MakeInterpSetIDs(sets[j]);
+      const bool want = SameInterpIDs(MakeInterpSetIDs(sets[i]), ids);
+      EXPECT_EQ(InterpSetMatchesIDs(sets[i], ids), want) << i << " against " << j;
+      (want ? matched : unmatched) += 1;
+    }
+  }
+  // Both answers occur, and matches other than each set with itself (the reordered ones).
+  EXPECT_GT(matched, int(sets.size()));
+  EXPECT_GT(unmatched, 0);
+
+  // Written in place over the identifier form of every other set (its angle map and system flag
+  // set, to be dropped), the form is the one made afresh.
+  sets.push_back(set({1, 2}, {4}, 3));
+  sets.back().system = std::make_unique<std::array<MachTree::AxisNodePtr, 6>>();
+  for (size_t i = 0; i < sets.size(); ++i) {
+    const InterpSetInfo want = MakeInterpSetIDs(sets[i]);
+    for (size_t j = 0; j < sets.size(); ++j) {
+      InterpSetInfo got = MakeInterpSetIDs(sets[j]);
+      got.angles = std::make_shared<InterpAngleMap>();
+      got.system_axes = !want.system_axes;
+      AssignInterpSetIDs(got, sets[i]);
+      EXPECT_EQ(std::memcmp(got.ids, want.ids, sizeof got.ids), 0) << i << " over " << j;
+      EXPECT_EQ(got.angles, nullptr) << i << " over " << j;
+      EXPECT_EQ(got.system_axes, want.system_axes) << i << " over " << j;
+    }
+  }
+  EXPECT_TRUE(sets.back().system && MakeInterpSetIDs(sets.back()).system_axes);
 }
 
 TEST_F(StepStates, StateZeroOutsideAnOperationIsTheProgramStart) {
