@@ -112,7 +112,36 @@ AxisVal& AxisVal::SetDiameter(int32_t direction) {
   });
 }
 
-AxisVal& AxisVal::ToInternal() { return SetDiameter(0).SetScale(0).SetUnits(0).SetOffset(0); }
+AxisVal& AxisVal::ToInternal() {
+  // SetDiameter(0), SetScale(0), SetUnits(0) and SetOffset(0) in one pass, for every value a word
+  // remembers: the bits already clear are passed, the value changes for those neither skipped nor
+  // without output. The first three are through, value and bits, before the offset is worked out,
+  // as the setters in turn leave them should the offset not be found.
+  constexpr uint32_t kFirst = 1u << kAxisDiameter | 1u << kAxisScale | 1u << kAxisUnits;
+  constexpr uint32_t kOffset = 1u << kAxisOffset;
+  uint32_t& applied = provenance.flags.applied;
+  const uint32_t pending = (kFirst | kOffset) & applied;
+  if (pending == 0) return *this;
+  const uint32_t change = info ? pending & ~provenance.flags.skip : 0;
+  if (change & kFirst) {
+    const CPostAxisOutputInfo& I = *info;
+    double v = value;
+    if ((change & (1u << kAxisDiameter)) && DiameterAxis(I)) v *= 0.5;
+    if ((change & (1u << kAxisScale)) && Mirrored(I)) v = -v;
+    if ((change & (1u << kAxisUnits)) && I.linear) v /= PostRun().unitFactor;
+    value = v;
+  }
+  applied &= ~(pending & kFirst);
+  if (pending & kOffset) {
+    if (change & kOffset) {
+      const CPostAxisOutputInfo& I = *info;
+      const double c = OffsetTerm(*this, I);
+      value = value / I.scale - c;
+    }
+    applied &= ~kOffset;
+  }
+  return *this;
+}
 
 AxisVal& AxisVal::ToOutputTerms() {
   // SetOffset(1), SetUnits(1), SetScale(1) and SetDiameter(1) in one pass, for every value a word

@@ -1243,7 +1243,9 @@ bool OutputPending(const PostAxisOutput& output) {
   return false;
 }
 
-void RecordPendingOutput(const AxisVal& value, bool inExpression) {
+namespace {
+// Queues a value handed over by the caller: the entry takes it, hold on its output and all.
+void QueueOutput(AxisVal&& value, bool inExpression) {
   TrackingState& t = Track();
   if (!t.trackingOn) return;
   const PostAxisOutput& o = value.info;
@@ -1253,11 +1255,8 @@ void RecordPendingOutput(const AxisVal& value, bool inExpression) {
   if (!o->axisNode) ThrowPostException("Bad axis info");
   if (t.forced.on) t.forced.Remove(o->name);
   if (OutputPending(o)) FlushPendingOutputs();
-  PendingOutput e;
-  e.value = value;
   const auto kc = AxisKindOf(*o);
-  e.kind = kc.first;
-  e.component = kc.second;
+  PendingOutput e(std::move(value), kc.first, kc.second);
   if (PostOutputMode().AnyPolar()) {
     e.polarC = (e.kind == 2 && e.component == 2) ? 1 : 0;
     if ((PostLoopKind == 6 || PostLoopKind == 7) && PostKinematicTree().Root()) {
@@ -1271,10 +1270,14 @@ void RecordPendingOutput(const AxisVal& value, bool inExpression) {
   }
   t.pending.push_back(std::move(e));
 }
+}  // namespace
 
-void FlushPendingOutputs() {
-  TrackingState& t = Track();
-  if (t.pending.empty()) return;
+// Taken as a copy before anything is flushed: the value may be one the flush lets go.
+void RecordPendingOutput(const AxisVal& value, bool inExpression) { QueueOutput(AxisVal(value), inExpression); }
+
+namespace {
+// Out of line: most flushes find nothing queued, and return without the frame the work needs.
+[[gnu::noinline]] void FlushQueued(TrackingState& t) {
   const bool placed = PostKinematicTree().Root() != nullptr;
   const bool legacyPlane = placed && !StepLoopPost() && OldStyleXZ();
   const bool anyPolar = legacyPlane && PostOutputMode().AnyPolar();
@@ -1309,6 +1312,12 @@ void FlushPendingOutputs() {
     t.previousDirection = t.direction;
     if (std::fabs(before - after) > kValueTol) t.direction = before < after ? 1 : 0;
   }
+}
+}  // namespace
+
+void FlushPendingOutputs() {
+  TrackingState& t = Track();
+  if (!t.pending.empty()) FlushQueued(t);
 }
 
 bool IsOutputTracked(const std::string& name) {
@@ -1844,12 +1853,22 @@ void RememberAxisOutput(const AxisVal& v) {
   internal.ToInternal();
   // A pass-shifted or incremental value is remembered as the position it stands for.
   if (internal.provenance.incremental) internal += CurrentAxisValueLike(v);
-  RecordPendingOutput(internal, false);
+  QueueOutput(std::move(internal), false);
   Track().forced.Remove(v.info->name);
 }
 
 namespace {
 void WriteWord(const AxisVal& v) {
+  constexpr uint32_t kOutputForm =
+      1u << kAxisOffset | 1u << kAxisUnits | 1u << kAxisScale | 1u << kAxisDiameter | 1u << kAxisRounded;
+  if (CodeState().AbsoluteMode && (v.provenance.flags.applied & kOutputForm) == kOutputForm) {
+    // An absolute word is the value itself, and one in output form and rounded is written as it
+    // stands: converting and rounding it again leaves it as it is.
+    const PE::Format& f = AxisOutputFormat(*v.info);
+    Add(AxisOutputLabel(*v.info), false);
+    Add(PE::FormatNumber(f, v.value, v.provenance.negativeDirection, false).c_str(), false);
+    return;
+  }
   AxisVal r = RelativeValue(v);
   const PE::Format& f = AxisOutputFormat(*v.info);
   Add(AxisOutputLabel(*v.info), false);
