@@ -617,6 +617,8 @@ bool SolveLinearAxesTo(const CPostAxisOutputInfo& o, const AxisStateRecord& rec,
   CPostAxisOutputInfo& out = const_cast<CPostAxisOutputInfo&>(o);
   auto jacobian = [&](std::array<MachTree::AxisNode*, 3>& axes, size_t n, double (&J)[3][3]) {
     if (o.dynamicCuttingFrame) return false;  // the rotated part's position counts too
+    // Known frames are the nodes held, as FramesOf would give them.
+    if (o.FramesKnown()) return LinearAxisJacobian(*o.referenceFrame, *o.originFrame, axes.data(), n, J);
     const OutputFrames frames = FramesOf(out, rec, false);
     return frames.origin && frames.ref && LinearAxisJacobian(*frames.ref, *frames.origin, axes.data(), n, J);
   };
