@@ -55,6 +55,10 @@ double NamedShift(const std::map<std::string, double>& table, const std::string&
 
 namespace {
 
+// The pass shift of a linear component in internal form. Out of line: few values take it off,
+// and the values and holds it makes would give every offset their frame.
+[[gnu::noinline]] double InternalPassShift(int32_t component) { return PassShiftValue(component).ToInternal().value; }
+
 // What the offset conversion adds in internal form: the run's work offset and preset shifts of
 // the axis, its own offset, and for a linear axis of the current set the repeat shift and the
 // pass shift; nothing for an incremental value.
@@ -64,7 +68,7 @@ double OffsetTerm(const AxisVal& v, const CPostAxisOutputInfo& I) {
   double c = wfo + NamedShift(AxisPresetShifts(), I.name) + I.offset;
   if (I.linear && I.inCurrentSet && I.component >= 0 && I.component <= 2) {
     if (!v.provenance.startFrame) c += RepeatShift()[static_cast<size_t>(I.component)];
-    if (v.provenance.subtractPassShift) c -= PassShiftValue(I.component).ToInternal().value;
+    if (v.provenance.subtractPassShift) c -= InternalPassShift(I.component);
   }
   return c;
 }
