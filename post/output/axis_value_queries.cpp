@@ -752,7 +752,6 @@ void SolvePolarAngle(const PendingList& list, const AxisStateRecord& rec) {
   spindle->set_state(PolarAngleNear(point, 1.0, polar, true, ex->polarFlagA != 0, ex->polarBase));
 }
 
-
 // Frames both outputs know stand as they were resolved: asking them again resolves nothing and
 // gives the nodes held, so they are compared in place. A frame not known is asked (and resolved,
 // which may mount a tool) as before.
@@ -787,7 +786,8 @@ void ApplyOutputsTo(PendingList& list, MachTree::NamedAxisVals& values) {
   if (pairedXY && (ex != nullptr) != (ey != nullptr)) {
     // A polar position needs both plane coordinates: the one not written keeps its value.
     const int32_t missing = ex ? 1 : 0;
-    if (const PostAxisOutput o = PlainLinearOfComponent(set, missing)) list.emplace_back(OutputValueAtState(o, rec), 1, missing);
+    if (const PostAxisOutput o = PlainLinearOfComponent(set, missing))
+      list.emplace_back(OutputValueAtState(o, rec), 1, missing);
   } else {
     // Linear slots without an entry keep their present value. An entry made here takes the
     // slot's hold on its output (the entry's output is the slot's).
