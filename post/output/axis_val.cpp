@@ -55,6 +55,10 @@ double NamedShift(const std::map<std::string, double>& table, const std::string&
 
 namespace {
 
+// The pass shift of a linear component in internal form. Out of line: few values take it off,
+// and the values and holds it makes would give every offset their frame.
+[[gnu::noinline]] double InternalPassShift(int32_t component) { return PassShiftValue(component).ToInternal().value; }
+
 // What the offset conversion adds in internal form: the run's work offset and preset shifts of
 // the axis, its own offset, and for a linear axis of the current set the repeat shift and the
 // pass shift; nothing for an incremental value.
@@ -64,7 +68,7 @@ double OffsetTerm(const AxisVal& v, const CPostAxisOutputInfo& I) {
   double c = wfo + NamedShift(AxisPresetShifts(), I.name) + I.offset;
   if (I.linear && I.inCurrentSet && I.component >= 0 && I.component <= 2) {
     if (!v.provenance.startFrame) c += RepeatShift()[static_cast<size_t>(I.component)];
-    if (v.provenance.subtractPassShift) c -= PassShiftValue(I.component).ToInternal().value;
+    if (v.provenance.subtractPassShift) c -= InternalPassShift(I.component);
   }
   return c;
 }
@@ -112,7 +116,36 @@ AxisVal& AxisVal::SetDiameter(int32_t direction) {
   });
 }
 
-AxisVal& AxisVal::ToInternal() { return SetDiameter(0).SetScale(0).SetUnits(0).SetOffset(0); }
+AxisVal& AxisVal::ToInternal() {
+  // SetDiameter(0), SetScale(0), SetUnits(0) and SetOffset(0) in one pass, for every value a word
+  // remembers: the bits already clear are passed, the value changes for those neither skipped nor
+  // without output. The first three are through, value and bits, before the offset is worked out,
+  // as the setters in turn leave them should the offset not be found.
+  constexpr uint32_t kFirst = 1u << kAxisDiameter | 1u << kAxisScale | 1u << kAxisUnits;
+  constexpr uint32_t kOffset = 1u << kAxisOffset;
+  uint32_t& applied = provenance.flags.applied;
+  const uint32_t pending = (kFirst | kOffset) & applied;
+  if (pending == 0) return *this;
+  const uint32_t change = info ? pending & ~provenance.flags.skip : 0;
+  if (change & kFirst) {
+    const CPostAxisOutputInfo& I = *info;
+    double v = value;
+    if ((change & (1u << kAxisDiameter)) && DiameterAxis(I)) v *= 0.5;
+    if ((change & (1u << kAxisScale)) && Mirrored(I)) v = -v;
+    if ((change & (1u << kAxisUnits)) && I.linear) v /= PostRun().unitFactor;
+    value = v;
+  }
+  applied &= ~(pending & kFirst);
+  if (pending & kOffset) {
+    if (change & kOffset) {
+      const CPostAxisOutputInfo& I = *info;
+      const double c = OffsetTerm(*this, I);
+      value = value / I.scale - c;
+    }
+    applied &= ~kOffset;
+  }
+  return *this;
+}
 
 AxisVal& AxisVal::ToOutputTerms() {
   // SetOffset(1), SetUnits(1), SetScale(1) and SetDiameter(1) in one pass, for every value a word

@@ -38,6 +38,7 @@
 #include "post/interp/record_loop.h"
 #include "post/output/axis_output_info.h"
 #include "post/output/frame_queries.h"
+#include "post/output/linear_axis_step.h"
 #include "post/output/op_frames.h"
 #include "post/output/output_mode.h"
 #include "post/output/plane_state.h"
@@ -63,6 +64,8 @@ const char* const kRotatedPart = "PostEngine.ROTATED.PART";
 const char* const kToolGroup = "PostEngine.STRAIGHT.TOOL.GROUP";
 
 struct PendingOutput {
+  PendingOutput() = default;
+  PendingOutput(AxisVal v, int32_t k, int32_t c) : value(std::move(v)), kind(k), component(c) {}
   // Made without reading the run's state: every entry is given its value before it is queued.
   AxisVal value{0.0, AxisValInfo{}, nullptr};
   int32_t kind = 1;
@@ -155,9 +158,19 @@ struct TrackingState {
   bool rotaryDirectionComputed = false;
   bool restartPending = false;  // the tracking restarts at the program's start on first use
 };
-TrackingState& TrackRaw() { return MadeOnFirstUse<TrackingState>(); }
+// Asked at every word and motion test: the check that it is made stands in each caller, the
+// making out of line.
+[[gnu::always_inline]] inline TrackingState& TrackRaw() {
+  static TrackingState* const t = &MakeOnFirstUse<TrackingState>();
+  return *t;
+}
+// The written machine's values are told apart by their stamp: each change of them counts.
+[[gnu::always_inline]] inline void ValuesChanged(const MachTree::NamedAxisVals& values) {
+  TrackingState& t = TrackRaw();
+  if (&values == &t.current) ++t.currentStamp;
+}
 void RestartIfPending();
-TrackingState& Track() {
+[[gnu::always_inline]] inline TrackingState& Track() {
   TrackingState& t = TrackRaw();
   // Pending only until the run's first use: told here without a call.
   if (t.restartPending) RestartIfPending();
@@ -272,7 +285,9 @@ class StateToolMount {
     static InPlace last;
     return last;
   }
-  void Load() {
+  // Out of line: most scopes share the outer mount and never load, and a scope that made room
+  // for the load's frame would make it at every word.
+  [[gnu::noinline]] void Load() {
     owner_ = this;
     shareable_ = true;  // without a station nothing is mounted, and an inner scope shares that
     if (station_ <= 0) return;
@@ -400,27 +415,9 @@ bool SolveLinearAxesStepped(const Measure& measure, const Jacobian& jacobian, co
         J[2][j] = p1.z - p0.z;
       }
     }
-    // Normal equations (JᵀJ) d = Jᵀr, solved by elimination with partial pivoting.
-    double A[3][4] = {};
-    for (size_t a = 0; a < n; ++a) {
-      for (size_t b = 0; b < n; ++b)
-        for (int k = 0; k < 3; ++k) A[a][b] += J[k][a] * J[k][b];
-      for (int k = 0; k < 3; ++k) A[a][3] += J[k][a] * r[k];
-    }
-    for (size_t c = 0; c < n; ++c) {
-      size_t piv = c;
-      for (size_t k = c + 1; k < n; ++k)
-        if (std::fabs(A[k][c]) > std::fabs(A[piv][c])) piv = k;
-      if (std::fabs(A[piv][c]) < 1e-15) continue;
-      for (int k = 0; k < 4; ++k) std::swap(A[c][k], A[piv][k]);
-      for (size_t k = 0; k < n; ++k) {
-        if (k == c) continue;
-        const double f = A[k][c] / A[c][c];
-        for (int m = 0; m < 4; ++m) A[k][m] -= f * A[c][m];
-      }
-    }
+    const LinearAxisStep d = NormalEquationStep(J, n, r);
     for (size_t j = 0; j < n; ++j)
-      if (std::fabs(A[j][j]) >= 1e-15) axes[j]->set_state(axes[j]->state() + A[j][3] / A[j][j]);
+      if (d.moves[j]) axes[j]->set_state(axes[j]->state() + d.by[j]);
   }
   return false;
 }
@@ -614,13 +611,14 @@ struct SteppedPose {
 
 bool KeptPosition(const CPostAxisOutputInfo& o, const AxisStateRecord& rec, const MachTree::NamedAxisVals& pose,
                   TPt3d& position);
-void ValuesChanged(const MachTree::NamedAxisVals& values);
 
 bool SolveLinearAxesTo(const CPostAxisOutputInfo& o, const AxisStateRecord& rec, const TPt3d& target,
                        const TPt3d* measured = nullptr, TPt3d* reached = nullptr, SteppedPose* after = nullptr) {
   CPostAxisOutputInfo& out = const_cast<CPostAxisOutputInfo&>(o);
   auto jacobian = [&](std::array<MachTree::AxisNode*, 3>& axes, size_t n, double (&J)[3][3]) {
     if (o.dynamicCuttingFrame) return false;  // the rotated part's position counts too
+    // Known frames are the nodes held, as FramesOf would give them.
+    if (o.FramesKnown()) return LinearAxisJacobian(*o.referenceFrame, *o.originFrame, axes.data(), n, J);
     const OutputFrames frames = FramesOf(out, rec, false);
     return frames.origin && frames.ref && LinearAxisJacobian(*frames.ref, *frames.origin, axes.data(), n, J);
   };
@@ -754,12 +752,6 @@ void SolvePolarAngle(const PendingList& list, const AxisStateRecord& rec) {
   spindle->set_state(PolarAngleNear(point, 1.0, polar, true, ex->polarFlagA != 0, ex->polarBase));
 }
 
-// The written machine's values are told apart by their stamp: each change of them counts.
-void ValuesChanged(const MachTree::NamedAxisVals& values) {
-  TrackingState& t = TrackRaw();
-  if (&values == &t.current) ++t.currentStamp;
-}
-
 // Frames both outputs know stand as they were resolved: asking them again resolves nothing and
 // gives the nodes held, so they are compared in place. A frame not known is asked (and resolved,
 // which may mount a tool) as before.
@@ -794,47 +786,42 @@ void ApplyOutputsTo(PendingList& list, MachTree::NamedAxisVals& values) {
   if (pairedXY && (ex != nullptr) != (ey != nullptr)) {
     // A polar position needs both plane coordinates: the one not written keeps its value.
     const int32_t missing = ex ? 1 : 0;
-    if (const PostAxisOutput o = PlainLinearOfComponent(set, missing)) {
-      PendingOutput e;
-      e.value = OutputValueAtState(o, rec);
-      e.kind = 1;
-      e.component = missing;
-      list.push_back(e);
-    }
+    if (const PostAxisOutput o = PlainLinearOfComponent(set, missing))
+      list.emplace_back(OutputValueAtState(o, rec), 1, missing);
   } else {
-    // Linear slots without an entry keep their present value.
+    // Linear slots without an entry keep their present value. An entry made here takes the
+    // slot's hold on its output (the entry's output is the slot's).
     for (int32_t i = 0; i < 3; ++i) {
       if (!set.HasLinear(i)) continue;
-      const PostAxisOutput o = set.GetLinear(i);
+      PostAxisOutput o = set.GetLinear(i);
       if (!o || o->wrapped || !LinearSlotFree(list, o)) continue;
-      PendingOutput e;
-      if (!o->rawValue && shared && MachTree::ShapeEditCount() == sharedShape &&
-          (KnownFramesOfBoth(*o, *shared)
-               ? SameKnownFrames(*o, *shared)
-               : o->dynamicCuttingFrame == shared->dynamicCuttingFrame &&
-                     o->OriginFrame(rec) == shared->OriginFrame(rec) &&
-                     o->ReferenceFrame(rec) == shared->ReferenceFrame(rec))) {
-        e.value = AxisVal(Coord(sharedAt, o->component), o);
-        e.value.provenance.stateID = EnteredStepState();
-      } else if (!o->rawValue) {
+      CPostAxisOutputInfo& out = *o;
+      if (!out.rawValue && shared && MachTree::ShapeEditCount() == sharedShape &&
+          (KnownFramesOfBoth(out, *shared)
+               ? SameKnownFrames(out, *shared)
+               : out.dynamicCuttingFrame == shared->dynamicCuttingFrame &&
+                     out.OriginFrame(rec) == shared->OriginFrame(rec) &&
+                     out.ReferenceFrame(rec) == shared->ReferenceFrame(rec))) {
+        const int32_t component = out.component;
+        list.emplace_back(AxisVal(Coord(sharedAt, component), std::move(o)), 1, component);
+      } else if (!out.rawValue) {
         sharedShape = MachTree::ShapeEditCount();
-        if (KeptPosition(*o, rec, values, sharedAt)) {
-          shared = o.get();
+        if (KeptPosition(out, rec, values, sharedAt)) {
+          shared = &out;
         } else {
           StateToolMount mount(rec);
           sharedShape = MachTree::ShapeEditCount();
-          sharedAt = MeasuredPosition(*o, rec, false);
+          sharedAt = MeasuredPosition(out, rec, false);
           // A measurement that mounted a tool on the way changed the tree: nothing to share.
-          shared = MachTree::ShapeEditCount() == sharedShape ? o.get() : nullptr;
+          shared = MachTree::ShapeEditCount() == sharedShape ? &out : nullptr;
         }
-        e.value = AxisVal(Coord(sharedAt, o->component), o);
-        e.value.provenance.stateID = EnteredStepState();
+        const int32_t component = out.component;
+        list.emplace_back(AxisVal(Coord(sharedAt, component), std::move(o)), 1, component);
       } else {
-        e.value = OutputValueAtState(o, rec);
+        AxisVal v = OutputValueAtState(o, rec);
+        const int32_t component = out.component;
+        list.emplace_back(std::move(v), 1, component);
       }
-      e.kind = 1;
-      e.component = o->component;
-      list.push_back(std::move(e));
     }
   }
   // In polar output the spindle's angle follows the written plane position; otherwise the first
@@ -1258,7 +1245,9 @@ bool OutputPending(const PostAxisOutput& output) {
   return false;
 }
 
-void RecordPendingOutput(const AxisVal& value, bool inExpression) {
+namespace {
+// Queues a value handed over by the caller: the entry takes it, hold on its output and all.
+void QueueOutput(AxisVal&& value, bool inExpression) {
   TrackingState& t = Track();
   if (!t.trackingOn) return;
   const PostAxisOutput& o = value.info;
@@ -1268,11 +1257,8 @@ void RecordPendingOutput(const AxisVal& value, bool inExpression) {
   if (!o->axisNode) ThrowPostException("Bad axis info");
   if (t.forced.on) t.forced.Remove(o->name);
   if (OutputPending(o)) FlushPendingOutputs();
-  PendingOutput e;
-  e.value = value;
   const auto kc = AxisKindOf(*o);
-  e.kind = kc.first;
-  e.component = kc.second;
+  PendingOutput e(std::move(value), kc.first, kc.second);
   if (PostOutputMode().AnyPolar()) {
     e.polarC = (e.kind == 2 && e.component == 2) ? 1 : 0;
     if ((PostLoopKind == 6 || PostLoopKind == 7) && PostKinematicTree().Root()) {
@@ -1286,10 +1272,14 @@ void RecordPendingOutput(const AxisVal& value, bool inExpression) {
   }
   t.pending.push_back(std::move(e));
 }
+}  // namespace
 
-void FlushPendingOutputs() {
-  TrackingState& t = Track();
-  if (t.pending.empty()) return;
+// Taken as a copy before anything is flushed: the value may be one the flush lets go.
+void RecordPendingOutput(const AxisVal& value, bool inExpression) { QueueOutput(AxisVal(value), inExpression); }
+
+namespace {
+// Out of line: most flushes find nothing queued, and return without the frame the work needs.
+[[gnu::noinline]] void FlushQueued(TrackingState& t) {
   const bool placed = PostKinematicTree().Root() != nullptr;
   const bool legacyPlane = placed && !StepLoopPost() && OldStyleXZ();
   const bool anyPolar = legacyPlane && PostOutputMode().AnyPolar();
@@ -1324,6 +1314,12 @@ void FlushPendingOutputs() {
     t.previousDirection = t.direction;
     if (std::fabs(before - after) > kValueTol) t.direction = before < after ? 1 : 0;
   }
+}
+}  // namespace
+
+void FlushPendingOutputs() {
+  TrackingState& t = Track();
+  if (!t.pending.empty()) FlushQueued(t);
 }
 
 bool IsOutputTracked(const std::string& name) {
@@ -1839,10 +1835,14 @@ const PE::Format& AxisOutputFormat(const CPostAxisOutputInfo& output) {
   return *PE::FormatByName(AxisOutputLabel(output));
 }
 
-bool& SuppressZ() { return Track().suppressZ; }
-bool IsSuppressedZ(const PostAxisOutput& output) {
+namespace {
+// Asked by every axis word before anything else.
+[[gnu::always_inline]] inline bool SuppressesZ(const PostAxisOutput& output) {
   return Track().suppressZ && output && output->linear && output->component == 2;
 }
+}  // namespace
+bool& SuppressZ() { return Track().suppressZ; }
+bool IsSuppressedZ(const PostAxisOutput& output) { return SuppressesZ(output); }
 void SetAxisNegateFlag(int32_t index, bool on) { SetLinearMirror(index, on); }
 double AxisNegateSign(int32_t index) {
   if (index < 0 || index > 2) return 1.0;
@@ -1855,12 +1855,22 @@ void RememberAxisOutput(const AxisVal& v) {
   internal.ToInternal();
   // A pass-shifted or incremental value is remembered as the position it stands for.
   if (internal.provenance.incremental) internal += CurrentAxisValueLike(v);
-  RecordPendingOutput(internal, false);
+  QueueOutput(std::move(internal), false);
   Track().forced.Remove(v.info->name);
 }
 
 namespace {
 void WriteWord(const AxisVal& v) {
+  constexpr uint32_t kOutputForm =
+      1u << kAxisOffset | 1u << kAxisUnits | 1u << kAxisScale | 1u << kAxisDiameter | 1u << kAxisRounded;
+  if (CodeState().AbsoluteMode && (v.provenance.flags.applied & kOutputForm) == kOutputForm) {
+    // An absolute word is the value itself, and one in output form and rounded is written as it
+    // stands: converting and rounding it again leaves it as it is.
+    const PE::Format& f = AxisOutputFormat(*v.info);
+    Add(AxisOutputLabel(*v.info), false);
+    Add(PE::FormatNumber(f, v.value, v.provenance.negativeDirection, false).c_str(), false);
+    return;
+  }
   AxisVal r = RelativeValue(v);
   const PE::Format& f = AxisOutputFormat(*v.info);
   Add(AxisOutputLabel(*v.info), false);
@@ -1869,7 +1879,7 @@ void WriteWord(const AxisVal& v) {
 }  // namespace
 
 void OutputAxisWord(AxisVal v, int32_t mode, bool remember) {
-  if (!v.info || IsSuppressedZ(v.info)) return;
+  if (!v.info || SuppressesZ(v.info)) return;
   v.ToOutput(AxisOutputFormat(*v.info));
   if (mode == 1 || ValueDiffersFromCurrent(v)) WriteWord(v);
   if (remember) RememberAxisOutput(v);
@@ -1898,7 +1908,7 @@ StateToolScope::~StateToolScope() {
 }
 
 void OutputAxis(const PostAxisOutput& output, int32_t state, int32_t mode) {
-  if (!output || IsSuppressedZ(output)) return;
+  if (!output || SuppressesZ(output)) return;
   // One mount of the state's tool serves the motion test, the flush and the value below.
   StateToolMount mount(GetStepState(state));
   MotionTestValue measured;

@@ -132,7 +132,7 @@ TEST_F(AxisValues, UnitsSignAndDiameter) {
 
 // The four conversions taken at once give what the four setters give in turn, to the bit, for
 // every set of conversions already applied and skipped, every kind of axis and every run input
-// the conversions read (shifts, units, signs, diameter output).
+// the conversions read (shifts, units, signs, diameter output); so does taking them off at once.
 TEST_F(AxisValues, TheOutputTermsAtOnceAreTheFourSettersInTurn) {
   auto inSet = [](std::shared_ptr<CPostAxisOutputInfo> o) {
     o->inCurrentSet = true;
@@ -154,7 +154,7 @@ TEST_F(AxisValues, TheOutputTermsAtOnceAreTheFourSettersInTurn) {
     state ^= state << 17;
     return state;
   };
-  int changed = 0;
+  int changed = 0, changedBack = 0;
   for (const auto& axis : axes)
     for (uint32_t applied = 0; applied < 32; ++applied)
       for (uint32_t skip : {0u, 1u, 2u, 4u, 8u, 15u, 6u})
@@ -191,8 +191,19 @@ TEST_F(AxisValues, TheOutputTermsAtOnceAreTheFourSettersInTurn) {
           ASSERT_EQ(once.provenance.flags.applied, inTurn.provenance.flags.applied);
           ASSERT_EQ(once.provenance.flags.skip, inTurn.provenance.flags.skip);
           changed += once.value != value;
+          AxisVal offAtOnce(value, p, axis);
+          AxisVal offInTurn(value, p, axis);
+          offAtOnce.ToInternal();
+          offInTurn.SetDiameter(0).SetScale(0).SetUnits(0).SetOffset(0);
+          ASSERT_EQ(std::bit_cast<uint64_t>(offAtOnce.value), std::bit_cast<uint64_t>(offInTurn.value))
+              << offAtOnce.value << " " << offInTurn.value << " applied " << applied << " skip " << skip << " run "
+              << run;
+          ASSERT_EQ(offAtOnce.provenance.flags.applied, offInTurn.provenance.flags.applied);
+          ASSERT_EQ(offAtOnce.provenance.flags.skip, offInTurn.provenance.flags.skip);
+          changedBack += offAtOnce.value != value;
         }
   EXPECT_GT(changed, 1000);
+  EXPECT_GT(changedBack, 1000);
 }
 
 TEST_F(AxisValues, SkippedAndOutputlessValuesOnlyRecordTheBit) {

@@ -1,0 +1,96 @@
+// The step the linear-axis solve takes: the elimination of the last columns is replayed on each
+// new residual, and must give what eliminating afresh gives, to the bit, whatever columns come.
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "post/output/linear_axis_step.h"
+
+namespace {
+
+struct Columns {
+  const char* what;
+  size_t n;
+  double J[3][3];
+};
+
+// Columns as the solve meets them, each set asked in turn with every residual below; some sets
+// come back after others, and some differ from the one before in a single bit.
+std::vector<Columns> ColumnSets() {
+  const double c = std::cos(0.3), s = std::sin(0.3);
+  const double tiny = std::nextafter(1.0, 2.0);
+  const double inf = std::numeric_limits<double>::infinity();
+  return {
+      {"three axes along the frame", 3, {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}},
+      {"three axes in a turned frame", 3, {{c, -s, 0}, {s, c, 0}, {0, 0, 1}}},
+      {"the same with the last column a bit longer", 3, {{c, -s, 0}, {s, c, 0}, {0, 0, tiny}}},
+      {"a short first column: the rows trade places", 3, {{0.1, 1, 0}, {0, 1, 0}, {0, 0, 2}}},
+      {"a second axis all but along the first: no pivot left for it", 3, {{1, 2, 0}, {0.5, 1 + 1e-9, 0}, {0, 0, 1}}},
+      {"a second axis along the first", 3, {{1, 2, 0}, {0.5, 1, 0}, {0, 0, 1}}},
+      {"the turned frame again", 3, {{c, -s, 0}, {s, c, 0}, {0, 0, 1}}},
+      {"an axis that moves nothing", 3, {{1, 0, 0}, {0, 0, 0}, {0, 0, 1}}},
+      {"two axes", 2, {{0.8, 0.1, 0}, {0.6, -0.7, 0}, {0, 0.7, 0}}},
+      {"the same two axes with a third column asked before", 3, {{0.8, 0.1, 0}, {0.6, -0.7, 0}, {0, 0.7, 0}}},
+      {"one axis", 1, {{0.25, 0, 0}, {-0.5, 0, 0}, {2, 0, 0}}},
+      {"one axis, the last entry a bit more", 1, {{0.25, 0, 0}, {-0.5, 0, 0}, {std::nextafter(2.0, 3.0), 0, 0}}},
+      {"a column beyond any pivot", 3, {{inf, 0, 0}, {0, 1, 0}, {0, 0, 1}}},
+      {"three axes along the frame again", 3, {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}},
+  };
+}
+
+const double kResiduals[][3] = {{1, 2, 3}, {-0.5, 1e-7, 4e3}, {0, 0, 0}, {1e-14, -2e-14, 0}, {-7.25, 0.125, -1}};
+
+uint64_t Bits(double v) { return std::bit_cast<uint64_t>(v); }
+
+TEST(LinearAxisStep, TheKeptEliminationGivesTheStepOfAFreshOneToTheBit) {
+  for (int round = 0; round < 2; ++round) {
+    for (const Columns& c : ColumnSets()) {
+      for (const auto& r : kResiduals) {
+        SCOPED_TRACE(std::string(c.what) + " r=(" + std::to_string(r[0]) + ", " + std::to_string(r[1]) + ", " +
+                     std::to_string(r[2]) + ") round " + std::to_string(round));
+        const LinearAxisStep fresh = EliminateNormalEquations(c.J, c.n, r);
+        const LinearAxisStep kept = NormalEquationStep(c.J, c.n, r);
+        for (size_t j = 0; j < 3; ++j) {
+          EXPECT_EQ(kept.moves[j], fresh.moves[j]) << j;
+          EXPECT_EQ(Bits(kept.by[j]), Bits(fresh.by[j])) << j << ": " << kept.by[j] << " against " << fresh.by[j];
+        }
+      }
+    }
+  }
+}
+
+// The fresh step itself against the equations it solves: where every axis moves, JᵀJ d = Jᵀr;
+// an axis along another is left where it stands.
+TEST(LinearAxisStep, TheStepSolvesTheNormalEquations) {
+  for (const Columns& c : ColumnSets()) {
+    SCOPED_TRACE(c.what);
+    const double* r = kResiduals[4];
+    const LinearAxisStep d = EliminateNormalEquations(c.J, c.n, kResiduals[4]);
+    bool all = true;
+    for (size_t j = 0; j < c.n; ++j) all = all && d.moves[j];
+    for (size_t j = c.n; j < 3; ++j) EXPECT_FALSE(d.moves[j]) << "beyond the axes asked: " << j;
+    if (!all) continue;
+    for (size_t a = 0; a < c.n; ++a) {
+      double lhs = 0, rhs = 0;
+      for (int k = 0; k < 3; ++k) {
+        double Jd = 0;
+        for (size_t b = 0; b < c.n; ++b) Jd += c.J[k][b] * d.by[b];
+        lhs += c.J[k][a] * Jd;
+        rhs += c.J[k][a] * r[k];
+      }
+      EXPECT_NEAR(lhs, rhs, 1e-9 * (1 + std::fabs(rhs))) << a;
+    }
+  }
+  const Columns along = ColumnSets()[5];
+  const LinearAxisStep d = EliminateNormalEquations(along.J, along.n, kResiduals[0]);
+  EXPECT_TRUE(d.moves[0]);
+  EXPECT_FALSE(d.moves[1]);
+  EXPECT_TRUE(d.moves[2]);
+}
+
+}  // namespace
