@@ -151,7 +151,15 @@ int16_t FlowFeatureCS(const FlowInfo& f) { return f.CSList && !f.CSList->empty()
 TPt3d FlowTarget(FlowInfo& f) {
   if (!IsReplayMotion(f.StepFeat.type)) return f.CachedTargetPoint;
   if (f.CachedTarget) return f.CachedTargetPoint;
-  TPt3d p = f.StepFeat.point_at(1.0);
+  // A straight move's end as point_at(1.0) gives it, start plus the whole way (not the stored
+  // end, which that sum can miss by a rounding), without the general evaluation's call.
+  TPt3d p;
+  if (IsPlainStraight(f.StepFeat.type)) {
+    const TPt3d s = f.StepFeat.start(), e = f.StepFeat.end();
+    p = s + (e - s);
+  } else {
+    p = f.StepFeat.point_at(1.0);
+  }
   if (!IsXYZABC(f.StepFeat.type)) {
     // Machine-side and temporary CSs (negative numbers) carry their points as part CSs do.
     const int16_t cs = FlowFeatureCS(f);
@@ -338,8 +346,8 @@ void PositionFlow(ProgItr::impl& d, int32_t n) {
   NodePtr tool, workpiece;  // the rotary context's
   const int32_t mask = FlowAxisMask(f);
   const int16_t cs = FlowFeatureCS(f);
-  const bool toolAxisKind = !xyzabc && IsToolAxisKind(f.StepFeat.type);
-  const bool rotaryContext = !xyzabc && !toolAxisKind && (f.FeatPolar || f.FeatWrapped);
+  const bool rotaryContext =
+      !xyzabc && (f.FeatPolar || f.FeatWrapped) && !IsToolAxisKind(f.StepFeat.type);
   if (rotaryContext) {
     InterpNodes ctx = MakeRotaryContext(d, f);
     if (f.FeatPolar)
