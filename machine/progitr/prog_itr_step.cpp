@@ -122,7 +122,8 @@ bool ProgItr::Next() {
   for (WPState& s : d.WPStates) clearEnds(s);
   for (AccessoryState& s : d.AccessoryStates) clearEnds(s);
 
-  int moved[32] = {};
+  // Only the first k entries are ever read: the stepping writes them in order.
+  int moved[32];
   const int k = StepFlows(*this, moved);
   if (k == 0) {
     if (d.Settings.StartMode != 2) RecordEndState(*this);
@@ -166,7 +167,12 @@ int ProgItr::StepFlows(ProgItr& itr, int moved[32]) {
       if (!f.Active || f.Blocked != 0) continue;
       if (AdvanceFlow(itr, i)) moved[k++] = i;
     }
-    ReleaseReadySyncs(itr, k, moved);
+    // The release starts from the flows that wait at a sync point: without one it has nothing
+    // to do, and most steps are spared its set-up.
+    bool waiting = false;
+    for (int i = 0; i < int(d.Flows.size()) && !waiting; ++i)
+      waiting = d.Flows[size_t(i)].Active && d.Flows[size_t(i)].Blocked != 0;
+    if (waiting) ReleaseReadySyncs(itr, k, moved);
     if (k > 0) return k;
     bool anyActive = false;
     for (int i = 0; i < n; ++i) anyActive = anyActive || d.Flows[size_t(i)].Active;
