@@ -474,14 +474,22 @@ bool ProgItr::ConsumeSpecialFeature(ProgItr& itr, const CFeature& feat, int32_t 
 // ---- Step limits ----
 
 void ProgItr::LimitStep(ProgItr& itr, FlowInfo& f) {
-  LimitThreadRevs(itr, f);
-  LimitIndexFrames(itr, f);
+  const ProgItrSettings& s = itr.get_impl().Settings;
+  // Each limit below does nothing while its setting is unset (none positive): it is not asked
+  // then, which spares most steps the calls.
+  if (!(s.MaxThreadRevs <= 0)) LimitThreadRevs(itr, f);
+  if (s.MinTCIndexFrames >= 1) LimitIndexFrames(itr, f);
   BuildCustomSplits(itr, f);
   // A split at the step start itself would leave an empty step and be met again.
   const auto it = std::upper_bound(f.CustomSplits.begin(), f.CustomSplits.end(), f.StepStart + kEmptyStep);
   if (it != f.CustomSplits.end() && *it < f.StepEnd) TrimStepAt(f, *it);
-  if (BuildSplitTables(itr, f)) {
-    const ProgItrSettings& s = itr.get_impl().Settings;
+  // With none of the length and angle limits set the tables are neither built (their building
+  // stops at once) nor of use (a limit not above 0 trims nothing).
+  const bool tableLimits =
+      !(s.MaxFeedLength <= 0) || !(s.MaxRapidLength <= 0) || !(s.MaxOnPartRapidLength <= 0) ||
+      !(s.MaxFeedPartAngle <= 0) || !(s.MaxRapidPartAngle <= 0) || !(s.MaxOnPartRapidPartAngle <= 0) ||
+      !(s.MaxFeedMachAngle <= 0) || !(s.MaxRapidMachAngle <= 0) || !(s.MaxOnPartRapidMachAngle <= 0);
+  if (tableLimits && BuildSplitTables(itr, f)) {
     const bool rapid = IsRapidType(f.StepFeat.type);
     const auto pick = [rapid](double onPart, double plain, double feed) {
       return rapid ? (onPart > 0 ? onPart : plain) : feed;
