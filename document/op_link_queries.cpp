@@ -109,9 +109,14 @@ bool OpPathHasIJK(int16_t op) {
   static bool knownAnswer = false;
   const uint64_t stamp = path.change_stamp();
   if (stamp != 0 && stamp == knownStamp) return knownAnswer;
-  bool found = false;
-  const int32_t n = path.count();
-  for (int32_t i = 0; i < n && !found; ++i) found = IsToolAxisKind(path.type_at(i));
+  // The tool-axis kinds as a set of type codes, for the path's walk over its records.
+  static const uint64_t kinds = [] {
+    uint64_t set = 0;
+    for (int32_t t = 0; t < 64; ++t)
+      if (IsToolAxisKind(t)) set |= uint64_t(1) << t;
+    return set;
+  }();
+  const bool found = path.find_type(kinds) >= 0;
   knownStamp = stamp;
   knownAnswer = found;
   return found;

@@ -151,7 +151,15 @@ int16_t FlowFeatureCS(const FlowInfo& f) { return f.CSList && !f.CSList->empty()
 TPt3d FlowTarget(FlowInfo& f) {
   if (!IsReplayMotion(f.StepFeat.type)) return f.CachedTargetPoint;
   if (f.CachedTarget) return f.CachedTargetPoint;
-  TPt3d p = f.StepFeat.point_at(1.0);
+  // A straight move's end as point_at(1.0) gives it, start plus the whole way (not the stored
+  // end, which that sum can miss by a rounding), without the general evaluation's call.
+  TPt3d p;
+  if (IsPlainStraight(f.StepFeat.type)) {
+    const TPt3d s = f.StepFeat.start(), e = f.StepFeat.end();
+    p = s + (e - s);
+  } else {
+    p = f.StepFeat.point_at(1.0);
+  }
   if (!IsXYZABC(f.StepFeat.type)) {
     // Machine-side and temporary CSs (negative numbers) carry their points as part CSs do.
     const int16_t cs = FlowFeatureCS(f);
@@ -319,66 +327,63 @@ void PositionSource(const int32_t source[5], const NodeID& keyIn, ProgItr::impl&
 
 void PositionFlow(ProgItr::impl& d, int32_t n) {
   FlowInfo& f = d.Flows[size_t(n - 1)];
-  const bool xyzabc = IsXYZABC(f.StepFeat.type);
+  // The flow's group and work piece, found once: the state lists keep their length for the
+  // iterator's life, and nothing here moves the flow to another group or work piece.
+  TGState* tg = f.CurTG >= 1 && f.CurTG <= int32_t(d.TGStates.size()) ? &d.TGStates[size_t(f.CurTG - 1)] : nullptr;
   WPState* wp = f.CurWP >= 1 && f.CurWP <= int32_t(d.WPStates.size()) ? &d.WPStates[size_t(f.CurWP - 1)] : nullptr;
+  const bool xyzabc = IsXYZABC(f.StepFeat.type);
   const bool turns = wp && wp->RPMSet;
   if (!d.Settings.Switch1 && f.FeatState == 0 && f.PathIndex < f.LastMoveIndex && !xyzabc && !f.FeatPolar &&
       !f.FeatWrapped && !turns) {
     return;  // the singular points are processed by their own subsystem when it lands
   }
-  if (f.CurTG >= 1 && f.CurTG <= int32_t(d.TGStates.size())) {
-    TGState& g = d.TGStates[size_t(f.CurTG - 1)];
+  if (tg) {
     const int32_t tool = GetOpTool(f.CurOp.id.op);
-    if (tool > 0) g.SetTool(tool);
-    g.SetCurWP(f.CurWP);
+    if (tool > 0) tg->SetTool(tool);
+    tg->SetCurWP(f.CurWP);
   }
   if (!xyzabc && turns && f.CurInterp.rotary[0].node) f.CurInterp.rotary[0].node->set_state(0);
-  // The whole solver context (a copy of the set with it) only for the rotary posing of polar and
-  // wrapped features; the linear posing below needs its two frames alone.
-  NodePtr tool, workpiece;  // the rotary context's
   const int32_t mask = FlowAxisMask(f);
   const int16_t cs = FlowFeatureCS(f);
-  const bool toolAxisKind = !xyzabc && IsToolAxisKind(f.StepFeat.type);
-  const bool rotaryContext = !xyzabc && !toolAxisKind && (f.FeatPolar || f.FeatWrapped);
-  if (rotaryContext) {
+  const auto poseKinds = [&f, xyzabc] {
+    if (xyzabc) return 2;
+    return f.FeatState == 0 && f.CurOp.id.op > 0 && GetOpMachineType(f.CurOp.id.op) == 1 &&
+                   GetOpTool(f.CurOp.id.op) > 0 && OpHasToolpath(f.CurOp.id.op)
+               ? 1
+               : 0;
+  };
+  // The whole solver context (a copy of the set with it) only for the rotary posing of polar and
+  // wrapped features; the linear posing below needs its two frames alone.
+  if (!xyzabc && (f.FeatPolar || f.FeatWrapped) && !IsToolAxisKind(f.StepFeat.type)) {
     InterpNodes ctx = MakeRotaryContext(d, f);
     if (f.FeatPolar)
       SetRotaryForFeatureInCS(ctx, f.PosBranch, f.StepFeat, 1.0, cs, 0.0);
     else
       SetWrapRotary(f.CurWP, ctx, f.StepFeat, 1.0, cs, f.WrapDepth, 0.0);
-    tool = ctx.tool;
-    workpiece = ctx.workpiece;
-  } else if (xyzabc) {
-    // The tool-axis solve of tool-axis features comes with the rotary solver's feature pass.
-    SetInterpSetRotVals(f.CurInterp, mask, f.StepFeat.abc_at(1.0));
-  }
-  int32_t kinds = 0;
-  if (xyzabc)
-    kinds = 2;
-  else if (f.FeatState == 0 && f.CurOp.id.op > 0 && GetOpMachineType(f.CurOp.id.op) == 1 &&
-           GetOpTool(f.CurOp.id.op) > 0 && OpHasToolpath(f.CurOp.id.op))
-    kinds = 1;
-  if (rotaryContext) {
-    if (tool && workpiece) PositionInterpLinearAxes(tool, workpiece, f.CurInterp, kinds, mask, FlowTarget(f));
+    const int32_t kinds = poseKinds();
+    if (ctx.tool && ctx.workpiece) PositionInterpLinearAxes(ctx.tool, ctx.workpiece, f.CurInterp, kinds, mask, FlowTarget(f));
     return;
   }
+  // The tool-axis solve of tool-axis features comes with the rotary solver's feature pass.
+  if (xyzabc) SetInterpSetRotVals(f.CurInterp, mask, f.StepFeat.abc_at(1.0));
+  const int32_t kinds = poseKinds();
   // The linear posing of every other step reads the group's tool and the work piece's part datum
   // where they are held, and takes the sums of the shifts when the frames only shift (as
   // PositionInterpLinearAxes would first); only the products take the nodes themselves.
-  const NodePtr* toolHeld = f.CurTG >= 1 && f.CurTG <= int32_t(d.TGStates.size()) ? &d.TGStates[size_t(f.CurTG - 1)].Tool : nullptr;
-  const NodePtr* wpHeld = f.CurWP >= 1 && f.CurWP <= int32_t(d.WPStates.size()) ? &d.WPStates[size_t(f.CurWP - 1)].Node : nullptr;
-  if (!toolHeld || !*toolHeld || !wpHeld || !*wpHeld) return;
-  const Node& wpNode = **wpHeld;
+  if (!tg || !tg->Tool || !wp || !wp->Node) return;
+  const NodePtr& toolHeld = tg->Tool;
+  const NodePtr& wpHeld = wp->Node;
+  const Node& wpNode = *wpHeld;
   const Node* frame = wpNode.id().type != NodeID::WorkPiece ? &wpNode : KeptFrameOf(&wpNode);
   NodePtr frameHeld;
   if (!frame) {
-    frameHeld = FrameNodeFor(*wpHeld);
+    frameHeld = FrameNodeFor(wpHeld);
     frame = frameHeld.get();
   }
   const TPt3d p = FlowTarget(f);
-  if (PositionInterpLinearAxesByShifts(**toolHeld, *frame, f.CurInterp, kinds, mask, p)) return;
-  if (!frameHeld) frameHeld = FrameNodeFor(*wpHeld);
-  PositionInterpLinearAxesByMatrices(*toolHeld, frameHeld, f.CurInterp, kinds, mask, p);
+  if (PositionInterpLinearAxesByShifts(*toolHeld, *frame, f.CurInterp, kinds, mask, p)) return;
+  if (!frameHeld) frameHeld = FrameNodeFor(wpHeld);
+  PositionInterpLinearAxesByMatrices(toolHeld, frameHeld, f.CurInterp, kinds, mask, p);
 }
 
 int32_t SoleDriver(const ProgItr::impl& d) {

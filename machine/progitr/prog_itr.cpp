@@ -419,7 +419,12 @@ NodePtr ProgItr::GetWPNode(int32_t wp) const {
 
 int32_t ProgItr::GetTGCurWP(int32_t tg) const {
   auto* t = const_cast<ProgItr*>(this)->tg_state(tg);
-  return t && FindCompNode(GetMachDef(), CComponentDef::kTurretGroup, tg) >= 0 ? t->CurWP : 1;
+  if (!t) return 1;
+  // Work piece 1 is the answer with the group's component or without it: the definition's
+  // nodes, searched by name, are only looked through for another work piece. Posting asks this
+  // at every step, mostly of a group at work piece 1.
+  if (t->CurWP == 1) return 1;
+  return FindCompNode(GetMachDef(), CComponentDef::kTurretGroup, tg) >= 0 ? t->CurWP : 1;
 }
 
 int32_t ProgItr::GetTGToolNum(int32_t tg) const {

@@ -122,7 +122,8 @@ bool ProgItr::Next() {
   for (WPState& s : d.WPStates) clearEnds(s);
   for (AccessoryState& s : d.AccessoryStates) clearEnds(s);
 
-  int moved[32] = {};
+  // Only the first k entries are ever read: the stepping writes them in order.
+  int moved[32];
   const int k = StepFlows(*this, moved);
   if (k == 0) {
     if (d.Settings.StartMode != 2) RecordEndState(*this);
@@ -166,7 +167,12 @@ int ProgItr::StepFlows(ProgItr& itr, int moved[32]) {
       if (!f.Active || f.Blocked != 0) continue;
       if (AdvanceFlow(itr, i)) moved[k++] = i;
     }
-    ReleaseReadySyncs(itr, k, moved);
+    // The release starts from the flows that wait at a sync point: without one it has nothing
+    // to do, and most steps are spared its set-up.
+    bool waiting = false;
+    for (int i = 0; i < int(d.Flows.size()) && !waiting; ++i)
+      waiting = d.Flows[size_t(i)].Active && d.Flows[size_t(i)].Blocked != 0;
+    if (waiting) ReleaseReadySyncs(itr, k, moved);
     if (k > 0) return k;
     bool anyActive = false;
     for (int i = 0; i < n; ++i) anyActive = anyActive || d.Flows[size_t(i)].Active;
@@ -468,14 +474,22 @@ bool ProgItr::ConsumeSpecialFeature(ProgItr& itr, const CFeature& feat, int32_t 
 // ---- Step limits ----
 
 void ProgItr::LimitStep(ProgItr& itr, FlowInfo& f) {
-  LimitThreadRevs(itr, f);
-  LimitIndexFrames(itr, f);
+  const ProgItrSettings& s = itr.get_impl().Settings;
+  // Each limit below does nothing while its setting is unset (none positive): it is not asked
+  // then, which spares most steps the calls.
+  if (!(s.MaxThreadRevs <= 0)) LimitThreadRevs(itr, f);
+  if (s.MinTCIndexFrames >= 1) LimitIndexFrames(itr, f);
   BuildCustomSplits(itr, f);
   // A split at the step start itself would leave an empty step and be met again.
   const auto it = std::upper_bound(f.CustomSplits.begin(), f.CustomSplits.end(), f.StepStart + kEmptyStep);
   if (it != f.CustomSplits.end() && *it < f.StepEnd) TrimStepAt(f, *it);
-  if (BuildSplitTables(itr, f)) {
-    const ProgItrSettings& s = itr.get_impl().Settings;
+  // With none of the length and angle limits set the tables are neither built (their building
+  // stops at once) nor of use (a limit not above 0 trims nothing).
+  const bool tableLimits =
+      !(s.MaxFeedLength <= 0) || !(s.MaxRapidLength <= 0) || !(s.MaxOnPartRapidLength <= 0) ||
+      !(s.MaxFeedPartAngle <= 0) || !(s.MaxRapidPartAngle <= 0) || !(s.MaxOnPartRapidPartAngle <= 0) ||
+      !(s.MaxFeedMachAngle <= 0) || !(s.MaxRapidMachAngle <= 0) || !(s.MaxOnPartRapidMachAngle <= 0);
+  if (tableLimits && BuildSplitTables(itr, f)) {
     const bool rapid = IsRapidType(f.StepFeat.type);
     const auto pick = [rapid](double onPart, double plain, double feed) {
       return rapid ? (onPart > 0 ? onPart : plain) : feed;

@@ -1848,6 +1848,52 @@ int32_t CPath::type_at(int32_t i) {
   return MappedType(st->recType(st->cur.rec));
 }
 
+int32_t CPath::find_type(uint64_t kinds) {
+  Impl* st = chan_.p.get();
+  const auto wanted = [kinds](int32_t t) { return uint32_t(t) < 64 && ((kinds >> t) & 1) != 0; };
+  if (!st) return -1;  // no element (type_at's NOTHING is never asked of a closed path)
+  const int32_t n = st->hdr.count;
+  if (!st->packed()) {
+    // Element i is record i of the pages in turn. locate sets the cursor there and selects its
+    // page, which for the records after it on the same page is already selected: those are read
+    // in turn, the cursor moved on with them as locate would set it.
+    for (int32_t i = 0; i < n; ++i) {
+      const int32_t r = i % kRecordsPerPage;
+      st->cur = {int16_t(i / kRecordsPerPage), int16_t(r), 0, i};
+      if (!st->select(st->cur.page, false) || r >= st->pageN) {
+        if (wanted(kFeatNothing)) return i;
+        continue;
+      }
+      const int32_t last = std::min(n - 1, i + (std::min<int32_t>(st->pageN, kRecordsPerPage) - 1 - r));
+      for (;;) {
+        if (wanted(MappedType(st->recType(st->cur.rec)))) return i;
+        if (i == last) break;
+        ++i;
+        ++st->cur.rec;
+        ++st->cur.elem;
+      }
+    }
+    return -1;
+  }
+  for (int32_t i = 0; i < n; ++i) {
+    if (!st->locate(i)) {
+      if (wanted(kFeatNothing)) return i;
+      continue;
+    }
+    if (wanted(MappedType(st->recType(st->cur.rec)))) return i;
+    // The points after this one in its packed record are elements of the same type, which
+    // locate's one-element steps forward reach within the record (never the last two elements,
+    // which it finds from the end): those steps are taken at once, as locate would leave them.
+    const int32_t k = std::min(st->lastSub(st->cur.rec) - st->cur.sub, n - 3 - i);
+    if (k > 0) {
+      st->cur.sub = int16_t(st->cur.sub + k);
+      st->cur.elem += k;
+      i += k;
+    }
+  }
+  return -1;
+}
+
 void CPath::append(const CFeature& f) {
   if (chan_.p) chan_.p->append(f);
 }

@@ -106,6 +106,9 @@ class CPath {
   bool get(int32_t i, CFeature& f);
   bool get_raw(int32_t i, CFeature& f);  // without its custom data
   int32_t type_at(int32_t i);
+  // The first element whose type, as type_at gives it, is one of kinds (bit t for type t, types
+  // 0 to 63); -1 when there is none. Walks the records rather than each element's look-up.
+  int32_t find_type(uint64_t kinds);
   // For readers that walk forwards: the elements from first on, not past last, decoded into
   // block (pathdata/store/path_block.h); how many, 0 when first is no element or its page
   // cannot be fetched. A custom-data element is only marked there: read it through get.

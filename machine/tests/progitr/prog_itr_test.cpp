@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "machine/def/mach_def.h"
 #include "machine/tests/workpieces/wp_test_support.h"
 #include "machine/tree/build_tree.h"
 
@@ -74,6 +75,29 @@ TEST_F(ProgItrRecords, NumbersOutOfRangeAnswerNeutrally) {
     EXPECT_EQ(itr.CloneFlowItr(n), nullptr);
   }
   EXPECT_EQ(itr.GetTGCurWP(1), -1);
+}
+
+// A group's work piece is its state's only while the definition has the group's component;
+// work piece 1 is answered without looking, and must agree with the look in every case.
+TEST_F(ProgItrRecords, AGroupsWorkPieceNeedsItsComponentUnlessItIsOne) {
+  ProgItr itr;
+  ProgItr::impl& d = itr.get_impl();
+  ASSERT_GE(d.TGStates.size(), 1u);
+  const int32_t missing = int32_t(d.TGStates.size()) + 1;  // a state without a component
+  d.TGStates.resize(size_t(missing));
+  ASSERT_GE(FindCompNode(itr.GetMachDef(), CComponentDef::kTurretGroup, 1), 0);
+  ASSERT_LT(FindCompNode(itr.GetMachDef(), CComponentDef::kTurretGroup, missing), 0);
+  struct Case {
+    int32_t tg, curWP, want;
+  } cases[] = {
+      {1, 1, 1}, {1, 2, 2}, {1, -1, -1}, {1, 0, 0},
+      {missing, 1, 1}, {missing, 2, 1}, {missing, -1, 1}, {missing, 0, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "group " << c.tg << " at work piece " << c.curWP);
+    d.TGStates[size_t(c.tg - 1)].CurWP = c.curWP;
+    EXPECT_EQ(itr.GetTGCurWP(c.tg), c.want);
+  }
 }
 
 TEST_F(ProgItrRecords, CopiesPoseTheirOwnTree) {

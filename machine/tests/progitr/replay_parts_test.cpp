@@ -570,6 +570,35 @@ TEST(FlowTargets, TheFeatureCSCarriesTheTargetIntoPartCoordinates) {
   RemoveTempCS(temp);
 }
 
+// A straight move's target is taken without the general evaluation: it must be point_at(1.0)'s
+// answer to the bit, including where start plus the whole way misses the stored end by a
+// rounding (the first case). The other kinds still go through point_at.
+TEST(FlowTargets, AStraightMoveEndsWherePointAtOneEndsItToTheBit) {
+  struct Case {
+    int32_t type;
+    TPt3d start, end;
+  } cases[] = {
+      {kFeatLine, {1e16, 0.1, -0.0}, {1.5, 0.3, 0.0}},
+      {kFeatRapid, {-3.25, 7.1, 1e-300}, {0.7, -2.9, -1e-300}},
+      {kFeatThread, {0.1, 0.2, 0.3}, {0.3, 0.1, -0.7}},
+      {kFeatLineIJK, {123456.789, -0.001, 5}, {-987.654321, 0.003, 5}},
+      {kFeatRapidIJK, {0, 0, 0}, {0, 0, 0}},
+      {kFeatCircle, {1, 0, 0.5}, {0, 1, 0.5}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type);
+    FlowInfo f;
+    f.StepFeat.set_type(c.type);
+    f.StepFeat.set_start(c.start);
+    f.StepFeat.set_end(c.end);
+    if (c.type == kFeatCircle) SetArcGeometry(f.StepFeat, {0, 0, 0.5}, 1, 1);
+    const TPt3d want = f.StepFeat.point_at(1.0);
+    const TPt3d got = FlowTarget(f);
+    EXPECT_EQ(std::memcmp(&got, &want, sizeof got), 0)
+        << got.x << " " << got.y << " " << got.z << " against " << want.x << " " << want.y << " " << want.z;
+  }
+}
+
 namespace {
 
 // The first node of the id below start in pre-order: the look-up without anything kept.

@@ -249,3 +249,67 @@ TEST_F(StepBalance, AStepLastsItsLengthOverItsFeedAtTheSpindlesSpeed) {
 }
 
 }  // namespace
+
+// ---- Sync points met in a step ----
+
+class SyncRelease : public ReplayTest {
+ protected:
+  void SetUp() override {
+    ReplayTest::SetUp();
+    UseMachine("mill_3axis.mtk");
+  }
+};
+
+// A step releases a sync point once every flow taking part waits there: the flows move on in
+// the same step and the point is listed as released. A point some flow has not reached holds
+// its waiting flows, and a step without a waiting flow releases nothing.
+TEST_F(SyncRelease, AStepReleasesASyncPointOnceEveryFlowWaitsThere) {
+  const SyncID id{5, 0};
+  struct Case {
+    const char* name;
+    bool arrived[2];  // the flows waiting at the point
+    int want;         // flows moved
+    bool released;
+  } cases[] = {
+      {"both flows wait", {true, true}, 2, true},
+      {"the second flow has not come", {true, false}, 1, false},
+      {"no flow waits", {false, false}, 2, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ProgItr itr;
+    itr.Reset(ProgItrSettings{});
+    ProgItr::impl& d = itr.get_impl();
+    d.Flows.resize(2);
+    d.Sync->clear();
+    for (int i = 0; i < 2; ++i) {
+      FlowInfo& f = d.Flows[size_t(i)];
+      f.FlowNum = i + 1;
+      f.owner = &itr;
+      f.Active = 1;
+      f.StepEnd = 1;  // the step loads the path's next feature
+      f.PathIndex = -1;
+      ASSERT_TRUE(f.OpPath.open(2, -1));
+      f.OpPath.append(Move(kFeatLine, {0, 0, double(i)}, {1, 0, double(i)}));
+      f.OpPath.append(Move(kFeatLine, {1, 0, double(i)}, {2, 0, double(i)}));
+      SyncParticipant p;
+      p.flow = i + 1;
+      p.arrived = c.arrived[i] ? 1 : 0;
+      ASSERT_TRUE(d.Sync->Add(id, p));
+      f.Blocked = c.arrived[i] ? id.pack() : 0;
+    }
+    int moved[32];
+    const int k = ProgItr::StepFlows(itr, moved);
+    ASSERT_EQ(k, c.want);
+    for (int i = 0; i < 2; ++i) {
+      const FlowInfo& f = d.Flows[size_t(i)];
+      const bool moves = !c.arrived[i] || c.released;
+      EXPECT_EQ(f.Blocked, moves ? 0 : id.pack()) << "flow " << i + 1;
+      EXPECT_EQ(+f.StepFeat.type, moves ? +kFeatLine : +kFeatNothing) << "flow " << i + 1;
+      if (moves) EXPECT_EQ(f.StepFeat.end().z, double(i)) << "flow " << i + 1;
+    }
+    ASSERT_EQ(d.ReleasedSyncs.size(), c.released ? 1u : 0u);
+    if (c.released) EXPECT_EQ(d.ReleasedSyncs[0].first, id.pack());
+    for (FlowInfo& f : d.Flows) f.OpPath.close();
+  }
+}

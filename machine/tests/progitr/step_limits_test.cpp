@@ -320,6 +320,60 @@ TEST_F(StepLimits, LengthLimitsCutFeedsAndRapidsIntoEqualPieces) {
   }
 }
 
+// Each of the nine length and angle settings alone builds the tables of the step's kind (a
+// straight move turns through no angle: its angle tables are flat) and only the length cuts;
+// a setting of the other kind, or none, builds nothing.
+TEST_F(StepLimits, EachLengthOrAngleSettingAloneBuildsItsTables) {
+  using Setting = double ProgItrSettings::*;
+  struct Case {
+    const char* name;
+    Setting setting;  // null: none
+    double value;
+    int32_t type;
+    bool tables[4];
+    double end;
+  } cases[] = {
+      {"none", nullptr, 0, kFeatLine, {false, false, false, false}, 1},
+      {"feed length", &ProgItrSettings::MaxFeedLength, 5, kFeatLine, {true, false, false, false}, 0.25},
+      {"rapid length", &ProgItrSettings::MaxRapidLength, 5, kFeatRapid, {true, false, false, false}, 0.25},
+      {"on-part rapid length", &ProgItrSettings::MaxOnPartRapidLength, 4, kFeatRapid, {true, false, false, false}, 0.2},
+      {"feed part angle", &ProgItrSettings::MaxFeedPartAngle, 1, kFeatLine, {false, true, false, false}, 1},
+      {"rapid part angle", &ProgItrSettings::MaxRapidPartAngle, 1, kFeatRapid, {false, true, false, false}, 1},
+      {"on-part rapid part angle", &ProgItrSettings::MaxOnPartRapidPartAngle, 1, kFeatRapid,
+       {false, true, false, false}, 1},
+      {"feed machine angle", &ProgItrSettings::MaxFeedMachAngle, 1, kFeatLine, {false, false, true, true}, 1},
+      {"rapid machine angle", &ProgItrSettings::MaxRapidMachAngle, 1, kFeatRapid, {false, false, true, true}, 1},
+      {"on-part rapid machine angle", &ProgItrSettings::MaxOnPartRapidMachAngle, 1, kFeatRapid,
+       {false, false, true, true}, 1},
+      {"a feed length on a rapid", &ProgItrSettings::MaxFeedLength, 5, kFeatRapid, {false, false, false, false}, 1},
+      {"a rapid length on a feed", &ProgItrSettings::MaxRapidLength, 5, kFeatLine, {false, false, false, false}, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ProgItr itr;
+    itr.Reset(ProgItrSettings{});
+    ProgItr::impl& d = itr.get_impl();
+    if (c.setting) d.Settings.*c.setting = c.value;
+    FlowInfo& f = d.Flows[0];
+    ASSERT_FALSE(f.CurInterp.rotary[0].node);  // a machine without rotary axes
+    f.CurFeat = f.StepFeat = Move(c.type, {0, 0, 5}, {20, 0, 5});
+    f.StepStart = 0;
+    f.StepEnd = 1;
+    f.CustomLimitPending = 0;
+    f.CustomSplits.clear();
+    for (auto& table : f.SplitTables) table.clear();
+    ProgItr::LimitStep(itr, f);
+    EXPECT_NEAR(f.StepEnd, c.end, 1e-12);
+    for (int i = 0; i < 4; ++i) {
+      SCOPED_TRACE(i);
+      ASSERT_EQ(f.SplitTables[i].size(), c.tables[i] ? 2u : 0u);
+      if (!c.tables[i]) continue;
+      EXPECT_EQ(f.SplitTables[i][1].first, 1.0);
+      EXPECT_EQ(f.SplitTables[i][1].second, i == 0 ? 20.0 : 0.0);
+    }
+  }
+}
+
 // A thread's steps end at whole multiples of the revolution limit (the pitch is its feed, 20);
 // a step that starts between two multiples goes to the next one.
 TEST_F(StepLimits, AThreadIsSteppedByWholeRevolutionsFromItsStart) {
@@ -382,7 +436,7 @@ TEST_F(StepLimits, ATurretIndexIsShownInFramesPerPosition) {
     while (f.StepEnd < 1 - 1e-9 && ends.size() < 20) {
       f.StepStart = f.StepEnd;
       f.StepEnd = 1;
-      ProgItr::LimitIndexFrames(itr, f);
+      ProgItr::LimitStep(itr, f);  // as a step meets the marker, among the other limits
       ends.push_back(f.StepEnd);
     }
     EXPECT_NEAR(ends.front(), c.firstEnd, 1e-12);

@@ -252,6 +252,60 @@ TEST_F(StoredPathTest, PackedPathReadsTheSameInAnyOrderAcrossPages) {
   }
 }
 
+// The walk over the records finds the element the look at each element finds first, wherever the
+// wanted kind lies: at every place of packed records of 1 to 4 points, in a path of whole records,
+// on the last elements (which are found from the end) and on either side of page ends.
+TEST_F(StoredPathTest, AKindIsFoundWhereTheLookAtEachElementFindsItFirst) {
+  const auto byElement = [](CPath& path, uint64_t kinds) {
+    for (int32_t i = 0; i < path.count(); ++i) {
+      const int32_t t = path.type_at(i);
+      if (uint32_t(t) < 64 && ((kinds >> t) & 1) != 0) return i;
+    }
+    return int32_t(-1);
+  };
+  const auto bit = [](int32_t t) { return uint64_t(1) << t; };
+  const uint64_t queries[] = {bit(kFeatLineIJK), bit(kFeatRapid), bit(kFeatCTool), bit(kFeatLine) | bit(kFeatLineIJK),
+                              bit(kFeatNothing), 0};
+  struct Case {
+    int32_t type;  // 0 whole records, 1 packed
+    int moves;
+    int at;  // where a tool-axis line is put among the moves; -1 nowhere
+  };
+  std::vector<Case> cases;
+  for (int at = -1; at < 40; ++at) cases.push_back({1, 40, at});
+  for (int at : {-1, 0, 17, 39}) cases.push_back({0, 40, at});
+  for (int at : {-1, 20000, 29997, 29998, 29999}) cases.push_back({1, 30000, at});
+  for (int at : {-1, 4095, 4096, 8191, 9999}) cases.push_back({0, 10000, at});
+  int16_t index = 40;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "type " << c.type << ", " << c.moves << " moves, tool-axis line at " << c.at);
+    std::vector<CFeature> moves = MixedMoves(c.moves);
+    if (c.at >= 0) {
+      const TPt3d s = moves[size_t(c.at)].start(), e = moves[size_t(c.at)].end();
+      moves[size_t(c.at)] = Move(kFeatLineIJK, s, e);
+    }
+    CPath path;
+    ASSERT_TRUE(path.open_ex(0, index++, false, 1, c.type));
+    for (const CFeature& f : moves) path.append(f);
+    ASSERT_EQ(path.count(), c.moves);
+    if (c.moves >= 10000) ASSERT_GE(path.page_count(), 2);
+    for (uint64_t kinds : queries) {
+      SCOPED_TRACE(kinds);
+      const int32_t want = byElement(path, kinds);
+      if (kinds == bit(kFeatLineIJK)) ASSERT_EQ(want, c.at);
+      EXPECT_EQ(path.find_type(kinds), want);
+      // Twice over, from where the first walk left the path, and after a read elsewhere.
+      EXPECT_EQ(path.find_type(kinds), want);
+      CFeature f;
+      path.get(c.moves / 2, f);
+      EXPECT_EQ(path.find_type(kinds), want);
+    }
+    ASSERT_TRUE(path.close());
+  }
+  CPath closed;
+  EXPECT_EQ(closed.find_type(~uint64_t(0)), -1);
+}
+
 // ---- pages ----
 
 TEST_F(StoredPathTest, ElementAfterAFullPageIsRecordZeroOfPageOne) {
