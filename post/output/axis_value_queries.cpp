@@ -272,7 +272,8 @@ class StateToolMount {
     static InPlace last;
     return last;
   }
-  void Load() {
+  // Out of line: most scopes share the outer mount and never load one of their own.
+  [[gnu::noinline]] void Load() {
     owner_ = this;
     shareable_ = true;  // without a station nothing is mounted, and an inner scope shares that
     if (station_ <= 0) return;
@@ -1524,16 +1525,18 @@ ForcedAxesList& ForcedAxes() { return Track().forced; }
 // ---- Values ----
 
 namespace {
-bool Tracked(const CPostAxisOutputInfo& o) {
-  const auto& set = Track().tracked;
-  // Mostly nothing is tracked: every motion test asks.
-  if (set.empty()) return false;
+[[gnu::noinline]] bool TrackedIn(const std::set<std::string>& set, const CPostAxisOutputInfo& o) {
   if (set.count(o.name)) return true;
   if (o.wrapped) {
     if (o.axisNode && set.count(o.axisNode->name())) return true;
     if (!o.wrapPartner.empty() && set.count(o.wrapPartner)) return true;
   }
   return false;
+}
+// Mostly nothing is tracked: every motion test asks, and is told in place.
+[[gnu::always_inline]] inline bool Tracked(const CPostAxisOutputInfo& o) {
+  const auto& set = Track().tracked;
+  return !set.empty() && TrackedIn(set, o);
 }
 }  // namespace
 
