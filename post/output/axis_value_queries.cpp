@@ -1791,49 +1791,55 @@ bool AnyAxisMoves(int32_t s, int32_t second) {
   return false;
 }
 
+namespace {
+// Whether an axis-move feature moves the output: the axes it lists, read from its record. Out of
+// line, as every other feature is told by its type alone.
+[[gnu::noinline]] bool AxisMoveInvolves(const AxisStateRecord& rec, const PostAxisOutput& output, bool stepLoops) {
+  if (!stepLoops && OldStyleXZ()) return output->linear && output->component == 1;
+  AxisMoveList list;
+  rec.feat.feature.unpack_custom(list);
+  std::vector<std::string> names;
+  for (const AxisMoveEntry& e : list.entries) {
+    std::string n;
+    for (char16_t c : e.name) {
+      if (!c) break;
+      n.push_back(char(c));
+    }
+    names.push_back(n);
+  }
+  auto listed = [&](const std::string& name) { return std::find(names.begin(), names.end(), name) != names.end(); };
+  if (output->linear && !output->rawValue && !output->wrapped) {
+    CPostInterpolationSet& set = PostInterpolationSet();
+    for (const std::string& name : names) {
+      const PostAxisOutput other = set.GetByAxisName(name);
+      if (!other && name == output->name) return true;
+      if (other && other->linear && other->axisNode) {
+        // A linear machine axis moves this output when its direction, carried into the
+        // output's origin frame, has a part along the output's coordinate.
+        const auto* axis = dynamic_cast<const MachTree::LinearAxisNode*>(other->axisNode.get());
+        const NodePtr origin = output->OriginNode(rec);
+        if (!axis || !origin) continue;
+        trMatrix m;
+        MachTree::GetNodeTransform(*other->axisNode, *origin, m);
+        const TPt3d& v = axis->direction;
+        const double d[3] = {m.m[0][0] * v.x + m.m[0][1] * v.y + m.m[0][2] * v.z,
+                             m.m[1][0] * v.x + m.m[1][1] * v.y + m.m[1][2] * v.z,
+                             m.m[2][0] * v.x + m.m[2][1] * v.y + m.m[2][2] * v.z};
+        if (std::fabs(d[output->component]) > kValueTol) return true;
+      }
+    }
+    return false;
+  }
+  if (output->wrapped) return listed(output->wrapPartner);
+  return listed(output->name);
+}
+}  // namespace
+
 bool AxisInvolved(const AxisStateRecord& rec, const PostAxisOutput& output) {
   if (!output) return false;
   const int32_t type = int32_t(rec.feat.feature.type);
   const bool stepLoops = StepLoopPost();
-  if (type == kFeatAxisMove) {
-    if (!stepLoops && OldStyleXZ()) return output->linear && output->component == 1;
-    AxisMoveList list;
-    rec.feat.feature.unpack_custom(list);
-    std::vector<std::string> names;
-    for (const AxisMoveEntry& e : list.entries) {
-      std::string n;
-      for (char16_t c : e.name) {
-        if (!c) break;
-        n.push_back(char(c));
-      }
-      names.push_back(n);
-    }
-    auto listed = [&](const std::string& name) { return std::find(names.begin(), names.end(), name) != names.end(); };
-    if (output->linear && !output->rawValue && !output->wrapped) {
-      CPostInterpolationSet& set = PostInterpolationSet();
-      for (const std::string& name : names) {
-        const PostAxisOutput other = set.GetByAxisName(name);
-        if (!other && name == output->name) return true;
-        if (other && other->linear && other->axisNode) {
-          // A linear machine axis moves this output when its direction, carried into the
-          // output's origin frame, has a part along the output's coordinate.
-          const auto* axis = dynamic_cast<const MachTree::LinearAxisNode*>(other->axisNode.get());
-          const NodePtr origin = output->OriginNode(rec);
-          if (!axis || !origin) continue;
-          trMatrix m;
-          MachTree::GetNodeTransform(*other->axisNode, *origin, m);
-          const TPt3d& v = axis->direction;
-          const double d[3] = {m.m[0][0] * v.x + m.m[0][1] * v.y + m.m[0][2] * v.z,
-                               m.m[1][0] * v.x + m.m[1][1] * v.y + m.m[1][2] * v.z,
-                               m.m[2][0] * v.x + m.m[2][1] * v.y + m.m[2][2] * v.z};
-          if (std::fabs(d[output->component]) > kValueTol) return true;
-        }
-      }
-      return false;
-    }
-    if (output->wrapped) return listed(output->wrapPartner);
-    return listed(output->name);
-  }
+  if (type == kFeatAxisMove) return AxisMoveInvolves(rec, output, stepLoops);
   if (!stepLoops) return true;
   switch (type) {
     case 0: case 1: case 2: case 3: case 5: case 12: case 16: case 17: case 18: case 19:
