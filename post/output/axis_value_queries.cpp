@@ -1910,27 +1910,11 @@ void OutputAxisWord(AxisVal v, int32_t mode, bool remember) {
   if (remember) RememberAxisOutput(v);
 }
 
-namespace {
-std::pmr::memory_resource* MountPool() {
-  static RecyclingResource pool;
-  return &pool;
-}
-}  // namespace
-
 StateToolScope::StateToolScope(int32_t state) {
-  const AxisStateRecord& rec = GetStepState(state);
-  void* p = MountPool()->allocate(sizeof(StateToolMount), alignof(StateToolMount));
-  try {
-    mount_ = new (p) StateToolMount(rec);
-  } catch (...) {
-    MountPool()->deallocate(p, sizeof(StateToolMount), alignof(StateToolMount));
-    throw;
-  }
+  static_assert(sizeof(StateToolMount) <= kMountBytes && alignof(StateToolMount) <= alignof(std::max_align_t));
+  mount_ = new (mountStorage_) StateToolMount(GetStepState(state));
 }
-StateToolScope::~StateToolScope() {
-  mount_->~StateToolMount();
-  MountPool()->deallocate(mount_, sizeof(StateToolMount), alignof(StateToolMount));
-}
+StateToolScope::~StateToolScope() { mount_->~StateToolMount(); }
 
 void OutputAxis(const PostAxisOutput& output, int32_t state, int32_t mode) {
   if (!output || IsSuppressedZ(output)) return;
