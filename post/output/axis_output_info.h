@@ -62,7 +62,7 @@ struct CPostAxisOutputInfo {
   MachTree::Node* ResolveOriginFrame(const AxisStateRecord& state);
   MachTree::Node* ResolveReferenceFrame(const AxisStateRecord& state);
   // Both frames resolved and standing: what the two above give without resolving anything.
-  bool FramesKnown() const {
+  [[gnu::always_inline]] bool FramesKnown() const {
     return !rawValue && originFrame && referenceFrame && !originNode.expired() && !referenceNode.expired();
   }
 };

@@ -347,22 +347,26 @@ OutputFrames FramesOf(CPostAxisOutputInfo& out, const AxisStateRecord& rec, bool
 
 // The position a plain output measures: its reference (or the tool group) in its origin frame,
 // less the rotated part's position for a dynamic cutting frame.
-TPt3d MeasuredPosition(const CPostAxisOutputInfo& o, const AxisStateRecord& rec, bool withTool) {
-  const OutputFrames frames = FramesOf(const_cast<CPostAxisOutputInfo&>(o), rec, withTool);
-  const MachTree::Node* origin = frames.origin;
-  const MachTree::Node* ref = frames.ref;
-  if (!origin || !ref) ThrowPostException("Invalid nodes");
+TPt3d PositionBetween(const CPostAxisOutputInfo& o, const AxisStateRecord& rec, const MachTree::Node& origin,
+                      const MachTree::Node& ref) {
   trMatrix m;
-  MachTree::GetNodeTransform(*ref, *origin, m);
+  MachTree::GetNodeTransform(ref, origin, m);
   TPt3d p = Translation(m);
   if (o.dynamicCuttingFrame) {
     if (const NodePtr part = FindPostNode(PostKinematicTree(), kRotatedPart, StateContextOf(rec))) {
-      MachTree::GetNodeTransform(*part, *origin, m);
+      MachTree::GetNodeTransform(*part, origin, m);
       const TPt3d q = Translation(m);
       p = {p.x - q.x, p.y - q.y, p.z - q.z};
     }
   }
   return p;
+}
+TPt3d MeasuredPosition(const CPostAxisOutputInfo& o, const AxisStateRecord& rec, bool withTool) {
+  // Known frames are read in place, as FramesOf gives them, without making holds to drop.
+  if (!withTool && o.FramesKnown()) return PositionBetween(o, rec, *o.originFrame, *o.referenceFrame);
+  const OutputFrames frames = FramesOf(const_cast<CPostAxisOutputInfo&>(o), rec, withTool);
+  if (!frames.origin || !frames.ref) ThrowPostException("Invalid nodes");
+  return PositionBetween(o, rec, *frames.origin, *frames.ref);
 }
 
 MachTree::AxisNode* AxisOf(const CPostAxisOutputInfo& o) {
@@ -649,9 +653,13 @@ bool SolveLinearAxesTo(const CPostAxisOutputInfo& o, const AxisStateRecord& rec,
 // call per name.
 bool SameName(const std::string& x, const std::string& y) {
   if (x.size() != y.size()) return false;
+  const size_t n = x.size();
+  if (n == 0) return true;
   const char* p = x.data();
   const char* q = y.data();
-  for (size_t k = 0, n = x.size(); k < n; ++k)
+  // Mostly a single letter: told by the first byte.
+  if (p[0] != q[0]) return false;
+  for (size_t k = 1; k < n; ++k)
     if (p[k] != q[k]) return false;
   return true;
 }
@@ -951,6 +959,18 @@ void AssignPose(MachTree::NamedAxisVals& to, const MachTree::NamedAxisVals& from
   }
 }
 
+// The values of a pose folded into one word, with their count: poses SameValues finds equal
+// fold alike (a zero of either sign folds as zero), so a kept pose whose word differs from the
+// one asked for is passed over without reading it.
+uint64_t ValuesKey(const MachTree::NamedAxisVals& pose) {
+  uint64_t key = pose.size();
+  for (const MachTree::NamedAxisVal& v : pose) {
+    const uint64_t bits = v.value == 0 ? 0 : std::bit_cast<uint64_t>(v.value);
+    key = (key ^ bits) * 0x9E3779B97F4A7C15ull;
+  }
+  return key;
+}
+
 // The positions plain outputs measure at whole poses. The X, Y and Z words of a block ask the
 // state's pose and the written machine's pose between the same frames one after another (is the
 // word moving, what is its value), so the last few are kept. One holds while its pose names every axis (the tree's pose is then the
@@ -963,6 +983,7 @@ struct MeasuredPose {
   int32_t turretGroup = 0, station = 0;  // the tool a measurement mounts
   uint64_t shape = 0;
   MachTree::NamedAxisVals pose;
+  uint64_t valuesKey = 0;  // ValuesKey(pose)
   TPt3d position;
   uint64_t generation = 0;  // grows each time the entry is kept anew
 };
@@ -1073,6 +1094,7 @@ class PoseMeasurer {
     k.station = rec.station;
     k.shape = shape_;
     AssignPose(k.pose, pose);
+    k.valuesKey = ValuesKey(k.pose);
     k.position = p;
     k.generation = ++generations_;
     NoteCurrent(pose, k);
@@ -1098,13 +1120,11 @@ class PoseMeasurer {
            m.turretGroup == rec_->turretGroup && m.station == rec_->station;
   }
 
-  static std::array<MeasuredPose, 4>& Memo() {
-    static std::array<MeasuredPose, 4> memo;
-    return memo;
-  }
+  static std::array<MeasuredPose, 4>& Memo() { return memo_; }
   // At most one entry matches (nothing is kept twice): the newest is looked at first, as the
-  // pose just kept is the one asked for next.
-  const MeasuredPose* Kept(const MachTree::NamedAxisVals& pose, bool asCurrent = false) const {
+  // pose just kept is the one asked for next. The written machine's values are mostly found by
+  // their stamp, in place; the entries are read out of line.
+  [[gnu::always_inline]] const MeasuredPose* Kept(const MachTree::NamedAxisVals& pose, bool asCurrent = false) const {
     const TrackingState& t = TrackRaw();
     if (asCurrent || &pose == &t.current) {
       // The values have not changed since they were found equal to the entry's, nor the entry;
@@ -1113,18 +1133,21 @@ class PoseMeasurer {
       if (c.entry && c.stamp == t.currentStamp && c.entry->generation == c.generation && Matches(*c.entry))
         return c.entry;
     }
-    const MeasuredPose* m = ScanKept(pose);
-    if (m) NoteCurrent(pose, *m);
-    return m;
+    return ScanKept(pose);
   }
-  const MeasuredPose* ScanKept(const MachTree::NamedAxisVals& pose) const {
+  [[gnu::noinline]] const MeasuredPose* ScanKept(const MachTree::NamedAxisVals& pose) const {
     auto& memo = Memo();
+    const uint64_t key = ValuesKey(pose);
     for (size_t k = 0; k < memo.size(); ++k)
-      if (const MeasuredPose& m = memo[(next_ + memo.size() - 1 - k) % memo.size()]; Matches(m) && SameValues(m.pose, pose))
+      if (const MeasuredPose& m = memo[(next_ + memo.size() - 1 - k) % memo.size()];
+          m.valuesKey == key && Matches(m) && SameValues(m.pose, pose)) {
+        NoteCurrent(pose, m);
         return &m;
+      }
     return nullptr;
   }
 
+  static inline std::array<MeasuredPose, 4> memo_;
   static inline size_t next_ = 0;
   static inline uint64_t generations_ = 0;
   const NodePtr* tree_ = nullptr;
@@ -1497,16 +1520,18 @@ ForcedAxesList& ForcedAxes() { return Track().forced; }
 // ---- Values ----
 
 namespace {
-bool Tracked(const CPostAxisOutputInfo& o) {
-  const auto& set = Track().tracked;
-  // Mostly nothing is tracked: every motion test asks.
-  if (set.empty()) return false;
+[[gnu::noinline]] bool TrackedIn(const std::set<std::string>& set, const CPostAxisOutputInfo& o) {
   if (set.count(o.name)) return true;
   if (o.wrapped) {
     if (o.axisNode && set.count(o.axisNode->name())) return true;
     if (!o.wrapPartner.empty() && set.count(o.wrapPartner)) return true;
   }
   return false;
+}
+// Mostly nothing is tracked: every motion test asks, and is told in place.
+[[gnu::always_inline]] inline bool Tracked(const CPostAxisOutputInfo& o) {
+  const auto& set = Track().tracked;
+  return !set.empty() && TrackedIn(set, o);
 }
 }  // namespace
 
@@ -1665,6 +1690,9 @@ bool OutputChanged(const PostAxisOutput& output, const AxisStateRecord& rec, con
   // value to the bit, and the tree already stands at that pose as the measurement would leave it.
   if (MachTree::ShapeEditCount() == shape && stateAsPrevious) {
     if (posePending) statePose.At(rec.axisValues);
+    // The same value on both sides comes out the same unless it takes the pass shift off on its
+    // way out, which measures states: only then is it converted twice.
+    if (!a.provenance.subtractPassShift) return false;
     AxisVal b = a;
     return RoundedApart(a, b, *output);
   }
@@ -1758,49 +1786,55 @@ bool AnyAxisMoves(int32_t s, int32_t second) {
   return false;
 }
 
+namespace {
+// Whether an axis-move feature moves the output: the axes it lists, read from its record. Out of
+// line, as every other feature is told by its type alone.
+[[gnu::noinline]] bool AxisMoveInvolves(const AxisStateRecord& rec, const PostAxisOutput& output, bool stepLoops) {
+  if (!stepLoops && OldStyleXZ()) return output->linear && output->component == 1;
+  AxisMoveList list;
+  rec.feat.feature.unpack_custom(list);
+  std::vector<std::string> names;
+  for (const AxisMoveEntry& e : list.entries) {
+    std::string n;
+    for (char16_t c : e.name) {
+      if (!c) break;
+      n.push_back(char(c));
+    }
+    names.push_back(n);
+  }
+  auto listed = [&](const std::string& name) { return std::find(names.begin(), names.end(), name) != names.end(); };
+  if (output->linear && !output->rawValue && !output->wrapped) {
+    CPostInterpolationSet& set = PostInterpolationSet();
+    for (const std::string& name : names) {
+      const PostAxisOutput other = set.GetByAxisName(name);
+      if (!other && name == output->name) return true;
+      if (other && other->linear && other->axisNode) {
+        // A linear machine axis moves this output when its direction, carried into the
+        // output's origin frame, has a part along the output's coordinate.
+        const auto* axis = dynamic_cast<const MachTree::LinearAxisNode*>(other->axisNode.get());
+        const NodePtr origin = output->OriginNode(rec);
+        if (!axis || !origin) continue;
+        trMatrix m;
+        MachTree::GetNodeTransform(*other->axisNode, *origin, m);
+        const TPt3d& v = axis->direction;
+        const double d[3] = {m.m[0][0] * v.x + m.m[0][1] * v.y + m.m[0][2] * v.z,
+                             m.m[1][0] * v.x + m.m[1][1] * v.y + m.m[1][2] * v.z,
+                             m.m[2][0] * v.x + m.m[2][1] * v.y + m.m[2][2] * v.z};
+        if (std::fabs(d[output->component]) > kValueTol) return true;
+      }
+    }
+    return false;
+  }
+  if (output->wrapped) return listed(output->wrapPartner);
+  return listed(output->name);
+}
+}  // namespace
+
 bool AxisInvolved(const AxisStateRecord& rec, const PostAxisOutput& output) {
   if (!output) return false;
   const int32_t type = int32_t(rec.feat.feature.type);
   const bool stepLoops = StepLoopPost();
-  if (type == kFeatAxisMove) {
-    if (!stepLoops && OldStyleXZ()) return output->linear && output->component == 1;
-    AxisMoveList list;
-    rec.feat.feature.unpack_custom(list);
-    std::vector<std::string> names;
-    for (const AxisMoveEntry& e : list.entries) {
-      std::string n;
-      for (char16_t c : e.name) {
-        if (!c) break;
-        n.push_back(char(c));
-      }
-      names.push_back(n);
-    }
-    auto listed = [&](const std::string& name) { return std::find(names.begin(), names.end(), name) != names.end(); };
-    if (output->linear && !output->rawValue && !output->wrapped) {
-      CPostInterpolationSet& set = PostInterpolationSet();
-      for (const std::string& name : names) {
-        const PostAxisOutput other = set.GetByAxisName(name);
-        if (!other && name == output->name) return true;
-        if (other && other->linear && other->axisNode) {
-          // A linear machine axis moves this output when its direction, carried into the
-          // output's origin frame, has a part along the output's coordinate.
-          const auto* axis = dynamic_cast<const MachTree::LinearAxisNode*>(other->axisNode.get());
-          const NodePtr origin = output->OriginNode(rec);
-          if (!axis || !origin) continue;
-          trMatrix m;
-          MachTree::GetNodeTransform(*other->axisNode, *origin, m);
-          const TPt3d& v = axis->direction;
-          const double d[3] = {m.m[0][0] * v.x + m.m[0][1] * v.y + m.m[0][2] * v.z,
-                               m.m[1][0] * v.x + m.m[1][1] * v.y + m.m[1][2] * v.z,
-                               m.m[2][0] * v.x + m.m[2][1] * v.y + m.m[2][2] * v.z};
-          if (std::fabs(d[output->component]) > kValueTol) return true;
-        }
-      }
-      return false;
-    }
-    if (output->wrapped) return listed(output->wrapPartner);
-    return listed(output->name);
-  }
+  if (type == kFeatAxisMove) return AxisMoveInvolves(rec, output, stepLoops);
   if (!stepLoops) return true;
   switch (type) {
     case 0: case 1: case 2: case 3: case 5: case 12: case 16: case 17: case 18: case 19:
@@ -1885,27 +1919,11 @@ void OutputAxisWord(AxisVal v, int32_t mode, bool remember) {
   if (remember) RememberAxisOutput(v);
 }
 
-namespace {
-std::pmr::memory_resource* MountPool() {
-  static RecyclingResource pool;
-  return &pool;
-}
-}  // namespace
-
 StateToolScope::StateToolScope(int32_t state) {
-  const AxisStateRecord& rec = GetStepState(state);
-  void* p = MountPool()->allocate(sizeof(StateToolMount), alignof(StateToolMount));
-  try {
-    mount_ = new (p) StateToolMount(rec);
-  } catch (...) {
-    MountPool()->deallocate(p, sizeof(StateToolMount), alignof(StateToolMount));
-    throw;
-  }
+  static_assert(sizeof(StateToolMount) <= kMountBytes && alignof(StateToolMount) <= alignof(std::max_align_t));
+  mount_ = new (mountStorage_) StateToolMount(GetStepState(state));
 }
-StateToolScope::~StateToolScope() {
-  mount_->~StateToolMount();
-  MountPool()->deallocate(mount_, sizeof(StateToolMount), alignof(StateToolMount));
-}
+StateToolScope::~StateToolScope() { mount_->~StateToolMount(); }
 
 void OutputAxis(const PostAxisOutput& output, int32_t state, int32_t mode) {
   if (!output || SuppressesZ(output)) return;

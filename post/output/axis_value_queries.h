@@ -3,6 +3,7 @@
 // an output at a state (measured on the post kinematic tree), the machine's current axis values
 // that follow what was written (pending outputs applied at a flush), the tracked outputs whose
 // position nothing has established yet, the forced-axes list, and the motion tests.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -168,7 +169,11 @@ class StateToolScope {
   StateToolScope& operator=(const StateToolScope&) = delete;
 
  private:
-  StateToolMount* mount_ = nullptr;  // from a pool: a scope opens for every block
+  // The mount is made in place (a scope opens for every block); the scope neither copies nor
+  // moves, so the mount keeps its address, which the nested mounts hold.
+  static constexpr std::size_t kMountBytes = 192;
+  alignas(std::max_align_t) std::byte mountStorage_[kMountBytes];
+  StateToolMount* mount_ = nullptr;
 };
 void OutputAxis(const PostAxisOutput& output, int32_t state, int32_t mode);
 void OutputLinearAxis(int32_t i, int32_t state, int32_t mode);

@@ -29,11 +29,6 @@ int32_t RoleOfName(const std::string& name) {
 
 }  // namespace
 
-CPostInterpolationSet& PostInterpolationSet() {
-  static CPostInterpolationSet set;
-  return set;
-}
-
 void CPostInterpolationSet::Reset() {
   ClearInterpSet(set_);
   for (auto& o : linear_) o.reset();

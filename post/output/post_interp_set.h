@@ -9,6 +9,7 @@
 #include <string>
 
 #include "pathdata/steppers/mach_tree.h"
+#include "post/engine/first_use.h"
 
 struct CPostAxisOutputInfo;
 struct AxisStateRecord;
@@ -56,7 +57,8 @@ class CPostInterpolationSet {
   std::array<OutputPtr, 3> linear_;
   std::array<OutputPtr, 3> rotary_;
 };
-CPostInterpolationSet& PostInterpolationSet();
+// The run's set: asked at every word, so read through a pointer made once, without a call.
+inline CPostInterpolationSet& PostInterpolationSet() { return MadeOnFirstUse<CPostInterpolationSet>(); }
 
 // Entering a stepper state, then the slot's output (with GetLinear's and GetRotary's errors).
 std::shared_ptr<CPostAxisOutputInfo> LinearOutputAt(int32_t axis, int32_t state);

@@ -30,8 +30,6 @@ AxisStateContext StateContextOf(const AxisStateRecord& r) {
 
 int16_t StationTool(int32_t station) { return static_cast<int16_t>(station & 0xFFFF); }
 
-CPostKinematicTree& PostKinematicTree() { return MadeOnFirstUse<CPostKinematicTree>(); }
-
 void TakePostKinematicTree(const NodePtr& machineRoot) {
   PostKinematicTree().SetRoot(machineRoot ? MachTree::CopyTree(machineRoot) : nullptr);
   PostOutputMode().Reset();

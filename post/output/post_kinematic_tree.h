@@ -10,6 +10,7 @@
 #include <string>
 
 #include "pathdata/steppers/mach_tree.h"
+#include "post/engine/first_use.h"
 
 struct AxisStateRecord;
 
@@ -36,7 +37,11 @@ class CPostKinematicTree {
 };
 // The tree of the running post: set at the run's start from the program iterator's tree, empty
 // after the run.
-CPostKinematicTree& PostKinematicTree();
+// Asked at every word and measurement: the pointer made once is read in place, without a call.
+[[gnu::always_inline]] inline CPostKinematicTree& PostKinematicTree() {
+  static CPostKinematicTree* const tree = &MakeOnFirstUse<CPostKinematicTree>();
+  return *tree;
+}
 // Makes the post's tree a deep copy of the given machine tree (empty for none) and resets the
 // output mode, so that nothing the post does reaches the iterator's tree.
 void TakePostKinematicTree(const MachTree::NodePtr& machineRoot);

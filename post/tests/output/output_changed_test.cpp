@@ -7,6 +7,7 @@
 #include <bit>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -17,6 +18,7 @@
 #include "post/flow/post_step_states.h"
 #include "post/output/axis_output_info.h"
 #include "post/output/axis_value_queries.h"
+#include "post/output/post_kinematic_tree.h"
 #include "post/run/post_op_records.h"
 #include "post/tests/output/output_fixture.h"
 
@@ -262,29 +264,119 @@ TEST_F(OutputChangedTest, AStatePoseAskedAgainAfterTheTreeMovedIsMeasuredFromIts
   }
 }
 
+// A pose asked straight after another was measured and kept is answered as the tree stands at
+// it: the kept position serves only a pose equal to it in every value and name. Each case keeps
+// the first pose and asks the second, which is equal but for the sign of a zero, a bit or two
+// apart in one value, holds two values swapped, or holds the same values in the same places
+// under other names (then naming A and Z as the tree does not).
+TEST_F(OutputChangedTest, APoseAskedAfterAKeptOneIsMeasuredAsTheTreeStandsThere) {
+  const auto [x, y, z] = LinearOutputs();
+  ASSERT_TRUE(x && y && z);
+  const double up = std::nextafter(1.0, 2.0);
+  const double tiny = std::numeric_limits<double>::denorm_min();
+  const struct {
+    const char* what;
+    MachTree::NamedAxisVals kept, asked;
+  } cases[] = {
+      {"the same pose", Pose(1, 30, 2, 0.5), Pose(1, 30, 2, 0.5)},
+      {"A at minus zero", Pose(1, 0, 2, 0), Pose(1, -0.0, 2, 0)},
+      {"kept at minus zeros", Pose(1, -0.0, 2, -0.0), Pose(1, 0, 2, 0)},
+      {"X an ulp up", Pose(1, 30, 2, 0), Pose(up, 30, 2, 0)},
+      {"Y the least step off zero", Pose(1, 0, 2, 0), Pose(1, 0, 2, tiny)},
+      {"Z and Y swapped", Pose(1, 30, 2, 0.5), Pose(1, 30, 0.5, 2)},
+      {"A and Z under each other's names", Pose(1, 0, 2, 0), {{"X", 1}, {"Z", 0}, {"A", 2}, {"Y", 0}}},
+  };
+  const AxisStateRecord& rec = GetStepState(28);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetAxisVals(c.asked);
+    const TPt3d tip = TipInPart();
+    MachTree::NamedAxisVals left;
+    GetPostAxisVals(left);
+    for (const auto& o : {x, y, z}) (void)OutputValueAtAxes(o, rec, c.kept);
+    const TPt3d v{OutputValueAtAxes(x, rec, c.asked).value, OutputValueAtAxes(y, rec, c.asked).value,
+                  OutputValueAtAxes(z, rec, c.asked).value};
+    EXPECT_EQ(std::bit_cast<uint64_t>(v.x), std::bit_cast<uint64_t>(tip.x)) << v.x << " " << tip.x;
+    EXPECT_EQ(std::bit_cast<uint64_t>(v.y), std::bit_cast<uint64_t>(tip.y)) << v.y << " " << tip.y;
+    EXPECT_EQ(std::bit_cast<uint64_t>(v.z), std::bit_cast<uint64_t>(tip.z)) << v.z << " " << tip.z;
+    // The tree is left at the pose asked.
+    for (const MachTree::NamedAxisVal& e : left) EXPECT_EQ(Axis(e.name).state(), e.value) << e.name;
+  }
+}
+
+// A value asked with the tool measures the tool group's straight frame in place of the output's
+// reference, whether the output's frames are still to be resolved or already known from a plain
+// measurement; a plain value measures the tip. Each pose is asked with the tool, then plainly,
+// then with the tool again, and every answer is the tree's own at the pose.
+TEST_F(OutputChangedTest, AValueWithTheToolMeasuresTheToolGroupWhetherTheFramesAreKnownOrNot) {
+  const auto [x, y, z] = LinearOutputs();
+  ASSERT_TRUE(x && y && z);
+  const AxisStateRecord& rec = GetStepState(28);
+  const NodePtr part = MachTree::FindNodeByName("MARSK PART 1", machine_);
+  ASSERT_TRUE(part);
+  const MachTree::NamedAxisVals poses[] = {Pose(1, 0, 2, 0), Pose(-3, 30, 0.5, 2), Pose(4, 90, -1, -2)};
+  for (const MachTree::NamedAxisVals& pose : poses) {
+    SCOPED_TRACE(&pose - poses);
+    SetAxisVals(pose);
+    const TPt3d tip = TipInPart();
+    // The straight frame is made on first request: asked after the tree is posed, as the values are.
+    const NodePtr group = FindPostNode(PostKinematicTree(), "PostEngine.STRAIGHT.TOOL.GROUP", StateContextOf(rec));
+    ASSERT_TRUE(group);
+    trMatrix m;
+    MachTree::GetNodeTransform(*group, *part, m);
+    const TPt3d at{m.m[0][3], m.m[1][3], m.m[2][3]};
+    ASSERT_GT(std::fabs(at.x - tip.x) + std::fabs(at.y - tip.y) + std::fabs(at.z - tip.z), 1e-6);
+    for (int round = 0; round < 2; ++round) {
+      SetAxisVals(pose);
+      const TPt3d withTool{OutputValueAtState(x, rec, true).value, OutputValueAtState(y, rec, true).value,
+                           OutputValueAtState(z, rec, true).value};
+      EXPECT_EQ(withTool.x, at.x) << round;
+      EXPECT_EQ(withTool.y, at.y) << round;
+      EXPECT_EQ(withTool.z, at.z) << round;
+      if (round > 0) break;
+      SetAxisVals(pose);
+      const TPt3d plain{OutputValueAtState(x, rec).value, OutputValueAtState(y, rec).value,
+                        OutputValueAtState(z, rec).value};
+      EXPECT_EQ(plain.x, tip.x);
+      EXPECT_EQ(plain.y, tip.y);
+      EXPECT_EQ(plain.z, tip.z);
+    }
+  }
+}
+
 // A kept pose takes over the slot of the oldest one with its own names: once an axis is renamed,
 // a pose under the old names names no axis of that name, and the axis keeps where it stands,
-// however like a kept pose its values are.
+// however like a kept pose its values are. The table axis is renamed in turn to a name of another
+// letter, to one that differs from the next only in its second letter, and to a longer one.
 TEST_F(OutputChangedTest, AKeptPoseTakesTheNamesOfThePoseItKeeps) {
   const auto [x, y, z] = LinearOutputs();
   ASSERT_TRUE(x && y && z);
   const AxisStateRecord& rec = GetStepState(28);
-  // Every slot taken by a pose under the names the tree has now.
-  for (int k = 0; k < 6; ++k) (void)OutputValueAtAxes(z, rec, Pose(k, 0, 1, 0));
-  Axis("A").set_name("B");
-  for (int k = 0; k < 6; ++k)
-    (void)OutputValueAtAxes(z, rec, {{"X", 5.0 + k}, {"B", 90}, {"Z", 1}, {"Y", 0}});
-  Axis("B").set_state(0);
-  for (int k = 0; k < 6; ++k) {
-    const MachTree::NamedAxisVals stale{{"X", 5.0 + k}, {"A", 90}, {"Z", 1}, {"Y", 0}};
-    const TPt3d v{OutputValueAtAxes(x, rec, stale).value, OutputValueAtAxes(y, rec, stale).value,
-                  OutputValueAtAxes(z, rec, stale).value};
-    ASSERT_EQ(Axis("B").state(), 0) << k;
-    SetAxisVals(stale);
-    const TPt3d tip = TipInPart();
-    EXPECT_DOUBLE_EQ(v.x, tip.x) << k;
-    EXPECT_DOUBLE_EQ(v.y, tip.y) << k;
-    EXPECT_DOUBLE_EQ(v.z, tip.z) << k;
+  const struct {
+    const char* to;     // the table axis's new name
+    const char* stale;  // a name it no longer has
+  } renames[] = {{"B", "A"}, {"A1", "A2"}, {"A10", "A1"}};
+  std::string name = "A";
+  for (const auto& r : renames) {
+    SCOPED_TRACE(r.to);
+    // Every slot taken by a pose under the names the tree has now.
+    for (int k = 0; k < 6; ++k) (void)OutputValueAtAxes(z, rec, {{"X", double(k)}, {name, 0}, {"Z", 1}, {"Y", 0}});
+    Axis(name).set_name(r.to);
+    name = r.to;
+    for (int k = 0; k < 6; ++k)
+      (void)OutputValueAtAxes(z, rec, {{"X", 5.0 + k}, {name, 90}, {"Z", 1}, {"Y", 0}});
+    Axis(name).set_state(0);
+    for (int k = 0; k < 6; ++k) {
+      const MachTree::NamedAxisVals stale{{"X", 5.0 + k}, {r.stale, 90}, {"Z", 1}, {"Y", 0}};
+      const TPt3d v{OutputValueAtAxes(x, rec, stale).value, OutputValueAtAxes(y, rec, stale).value,
+                    OutputValueAtAxes(z, rec, stale).value};
+      ASSERT_EQ(Axis(name).state(), 0) << k;
+      SetAxisVals(stale);
+      const TPt3d tip = TipInPart();
+      EXPECT_DOUBLE_EQ(v.x, tip.x) << k;
+      EXPECT_DOUBLE_EQ(v.y, tip.y) << k;
+      EXPECT_DOUBLE_EQ(v.z, tip.z) << k;
+    }
   }
 }
 
