@@ -38,19 +38,21 @@ constexpr int32_t kOrCommand = 391;
 // the first-use test of a function's own object.
 CalledIdSets calledIdSets;
 
-// The records after which the effective operation is kept, by number, as a table of the ids
-// 0 to 1023 (none above): one load a record, where a bit map took a shift and a mask too.
-constexpr std::array<bool, 1024> MakeKeepTable(std::initializer_list<int> ids) {
-  std::array<bool, 1024> keeps{};
+// The records after which the effective operation is kept, by number, as a table of every
+// 16-bit id (the listed ones all lie below 1024): one load a record, without a bounds test
+// before it (a bit map took a shift and a mask as well).
+using KeepTable = std::array<bool, 65536>;
+constexpr KeepTable MakeKeepTable(std::initializer_list<int> ids) {
+  KeepTable keeps{};
   for (int id : ids) keeps[size_t(id)] = true;
   return keeps;
 }
-constexpr std::array<bool, 1024> kKeepsEffectiveOp =
+constexpr KeepTable kKeepsEffectiveOp =
     MakeKeepTable({218, 389, 393, 428, 475, 483, 714, 715, 723, 724, 729, 730, 734, 739, 740, 741, 742,
                    743, 744, 762, 767, 825, 850, 851, 942});
 
-// A negative id reads as 32768 or more unsigned, outside the table.
-bool Keeps(int16_t id) { return static_cast<uint16_t>(id) < kKeepsEffectiveOp.size() && kKeepsEffectiveOp[static_cast<uint16_t>(id)]; }
+// A negative id reads as 32768 or more unsigned, where the table holds no kept id.
+bool Keeps(int16_t id) { return kKeepsEffectiveOp[static_cast<uint16_t>(id)]; }
 
 // The two requests a record may leave for the bookkeeping after it, looked at with one load:
 // neither stands after nearly every record.
