@@ -554,6 +554,51 @@ TEST_F(RecordLoop, ACommandRecordRunsWhatItsBlockDispatcherRuns) {
   }
 }
 
+// A row set while a batch of steps runs is the row the next record of the batch runs, for a
+// command and for a boolean (the loop reads the tables where they stand).
+namespace rows {
+int32_t oldRan = 0, newRan = 0;
+void OldCommand() { ++oldRan; }
+void NewCommand() { ++newRan; }
+bool OldBoolean() {
+  ++oldRan;
+  return true;
+}
+bool NewBoolean() {
+  ++newRan;
+  return true;
+}
+int32_t records = 0;
+int32_t SetNewRows(int32_t, void*) {
+  if (++records == 1) {
+    SetCommandBuiltin(7, &NewCommand);
+    SetBooleanBuiltin(7, &NewBoolean);
+  }
+  return 0;
+}
+}  // namespace rows
+
+TEST_F(RecordLoop, ARowSetDuringABatchRunsFromTheNextRecordOn) {
+  const BuiltinCommandFn savedCommand = CommandBuiltin(7);
+  const BuiltinBooleanFn savedBoolean = BooleanBuiltin(7);
+  for (const int32_t type : {kRecCommand, kRecBoolean}) {
+    Load({{0, ProgSub{0, "", 0, {}, {Rec(type, 7), Rec(type, 7), Rec(type, 7)}}}});
+    SetCommandBuiltin(7, &rows::OldCommand);
+    SetBooleanBuiltin(7, &rows::OldBoolean);
+    rows::oldRan = rows::newRan = rows::records = 0;
+    bPostDone = false;
+    bLogicSense = true;
+    AddPostCallBack(kPostEvAfterRecord, &rows::SetNewRows);
+    EXPECT_EQ(ProcessRecords(10), 4) << type;
+    RemovePostCallBack(kPostEvAfterRecord, &rows::SetNewRows);
+    EXPECT_EQ(rows::oldRan, 1) << type;
+    EXPECT_EQ(rows::newRan, 2) << type;
+    ClearCallStack();
+  }
+  SetCommandBuiltin(7, savedCommand);
+  SetBooleanBuiltin(7, savedBoolean);
+}
+
 // A boolean record does what the boolean dispatch does with its number (DispatchesBuiltin, then
 // RunPostBoolean): the special booleans their own work whatever row they have, the others their
 // row's answer or a failing one, numbers outside the range nothing. Seen through a legacy test:
