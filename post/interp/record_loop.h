@@ -73,8 +73,9 @@ struct CalledIdSets {
   void Note(std::set<int32_t>& set, int32_t id) {
     // Every record comes here: an id already marked in a set that is as it was is told inline.
     const Marks& m = MarksOf(set);
-    if (static_cast<uint32_t>(id) < m.ids.size() && set.size() == m.count && m.ids[size_t(id)]) [[likely]]
-      return;
+    if (static_cast<uint32_t>(id) < m.ids.size()) [[likely]]
+      if (m.ids[size_t(id)] && set.size() == m.count) [[likely]]
+        return;
     NoteNew(set, id);
   }
 
