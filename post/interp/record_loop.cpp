@@ -214,14 +214,14 @@ constexpr auto kSpecialBooleans = [] {
   CalledIdSets& called = calledIdSets;
   // Most records are commands and most others booleans: those two are told before the rest.
   if (type == kRecCommand) [[likely]] {
-    called.Note(called.commands, id);
+    called.commands.Note(id);
     // The table holds no row where the dispatchers by hundreds run nothing (400, and none
     // past the last command), so the row is run directly. Row 0 is empty too (no number
     // below 1 has a row), so one unsigned comparison bounds the number.
     if (static_cast<uint32_t>(id) <= static_cast<uint32_t>(kLastCommandBuiltin))
       if (BuiltinCommandFn fn = rows.commands[id]) fn();
   } else if (type == kRecBoolean) {
-    called.Note(called.booleans, id);
+    called.booleans.Note(id);
     // RunPostBoolean for a number in the dispatch range, the special ones told by a table.
     if (static_cast<uint32_t>(id) - 1u < static_cast<uint32_t>(kMaxBooleanBuiltin)) {
       if (kSpecialBooleans[static_cast<uint32_t>(id)]) {
@@ -233,11 +233,11 @@ constexpr auto kSpecialBooleans = [] {
     }
   } else switch (type) {
     case kRecNumber:
-      called.Note(called.numbers, id);
+      called.numbers.Note(id);
       DispatchPostNumber(id);
       break;
     case kRecString:
-      called.Note(called.strings, id);
+      called.strings.Note(id);
       if (DispatchesBuiltin(kRecString, id)) DispatchPostString(static_cast<uint16_t>(id));
       break;
     case kRecLiteral: OutputLiteral(id); break;
@@ -433,18 +433,23 @@ void OutputLiteral(int32_t number) {
 
 // ---- Called built-ins ----
 
-void CalledIdSets::NoteNew(std::set<int32_t>& set, int32_t id) {
-  Marks& m = MarksOf(set);
-  const bool markable = id >= 0 && id < int32_t(m.ids.size());
-  if (set.size() != m.count) {
-    // Written directly since: the marks start again from what the set holds.
-    m.ids.fill(false);
-    for (auto it = set.lower_bound(0); it != set.end() && *it < int32_t(m.ids.size()); ++it) m.ids[size_t(*it)] = true;
-    m.count = set.size();
-  }
-  if (markable && m.ids[size_t(id)]) return;
-  if (set.insert(id).second) ++m.count;
-  if (markable) m.ids[size_t(id)] = true;
+void CalledIdSet::NoteNew(int32_t id) {
+  ids_.insert(id);
+  if (id >= 0 && id < int32_t(marks_.size())) marks_[size_t(id)] = true;
+}
+
+void CalledIdSet::clear() {
+  ids_.clear();
+  marks_.fill(false);
+}
+
+CalledIdSet& CalledIdSet::operator=(const std::set<int32_t>& ids) {
+  // Copied first: a copy that fails leaves the set and its marks as they were.
+  std::set<int32_t> copy = ids;
+  ids_.swap(copy);
+  marks_.fill(false);
+  for (auto it = ids_.lower_bound(0); it != ids_.end() && *it < int32_t(marks_.size()); ++it) marks_[size_t(*it)] = true;
+  return *this;
 }
 
 CalledIdSets& CalledIds() { return calledIdSets; }
@@ -452,10 +457,10 @@ CalledIdSets& CalledIds() { return calledIdSets; }
 void SendAnonCommandData() {
   CalledIdSets& s = CalledIds();
   if (IsUsageRecordingOn()) {
-    RecordData(kUsageCategoryPosting, "Commands Called", EncodeIdSet(s.commands).c_str());
-    RecordData(kUsageCategoryPosting, "Booleans Called", EncodeIdSet(s.booleans).c_str());
-    RecordData(kUsageCategoryPosting, "Numbers Called", EncodeIdSet(s.numbers).c_str());
-    RecordData(kUsageCategoryPosting, "Strings Called", EncodeIdSet(s.strings).c_str());
+    RecordData(kUsageCategoryPosting, "Commands Called", EncodeIdSet(s.commands.ids()).c_str());
+    RecordData(kUsageCategoryPosting, "Booleans Called", EncodeIdSet(s.booleans.ids()).c_str());
+    RecordData(kUsageCategoryPosting, "Numbers Called", EncodeIdSet(s.numbers.ids()).c_str());
+    RecordData(kUsageCategoryPosting, "Strings Called", EncodeIdSet(s.strings.ids()).c_str());
   }
   s = CalledIdSets{};
 }

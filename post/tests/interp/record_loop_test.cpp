@@ -342,6 +342,13 @@ TEST_F(RecordLoop, CalledIdsStayTrueWhenASetIsWrittenBetweenRuns) {
   CalledIds().commands = {7};
   run();
   EXPECT_EQ(CalledIds().commands, (std::set<int32_t>{-4, 0, 7, 1023, 1024}));
+  // Written over with as many other ids as it held: the ids run again are recorded again.
+  CalledIds().commands = {1, 2, 3, 4, 5};
+  run();
+  EXPECT_EQ(CalledIds().commands, (std::set<int32_t>{-4, 0, 1, 2, 3, 4, 5, 1023, 1024}));
+  CalledIds().commands = {2, 3, 5, 8, 13, 21, 34, 55, 89};
+  run();
+  EXPECT_EQ(CalledIds().commands, (std::set<int32_t>{-4, 0, 2, 3, 5, 8, 13, 21, 34, 55, 89, 1023, 1024}));
 }
 
 TEST_F(RecordLoop, RecordAccessReadsAroundTheCurrentRecord) {
