@@ -62,9 +62,14 @@ struct PostOpPair {
 
 // The library's state that the record loop reads and resets.
 struct PostBuiltinState {
+  // The first eight bytes are the requests and the one-record flags: the record loop clears the
+  // flags with one store once it has seen both requests clear.
   bool reselectAxisSet = false;       // one-shot request: re-select the axis set on next output
   bool axisSetChangePending = false;  // apply the stepper's axis set after this record
   uint8_t perRecordFlags[5] = {0, 0, 0, 0, 0};
+  // The position-label switch of command 825: the work piece's coordinate system for the next
+  // record; cleared after each record with the per-record flags.
+  bool positionLabelSwitch = false;
   PostOpPair iGlobalOp;  // the operation being posted
   PostOpPair iWhichOp;   // the effective operation of the record just executed
   // The number context of a numeric function result: the returning segment.
@@ -77,9 +82,6 @@ struct PostBuiltinState {
   int32_t outputFlow = 0;
   bool outputFlowByLiteral = false;
   bool outputFlowSet = false;
-  // The position-label switch of command 825: the work piece's coordinate system for the next
-  // record; cleared after each record with the per-record flags.
-  bool positionLabelSwitch = false;
 };
 // Read at every record: held in a constant-initialised object, so that no first-use test
 // stands before it.

@@ -27,8 +27,8 @@ BuiltinBooleanFn BooleanBuiltin(int32_t id);
 // The same rows read inline once the tables are filled: the record loop looks one up at every
 // command and boolean. The setters still change the rows these read.
 namespace builtin_table_detail {
-extern const BuiltinCommandFn* commandRows;  // null until filled
-extern const BuiltinBooleanFn* booleanRows;  // null until filled
+extern const BuiltinCommandFn* commandRows;  // null until filled, then where the table stays
+extern const BuiltinBooleanFn* booleanRows;  // null until filled, then where the table stays
 }  // namespace builtin_table_detail
 inline BuiltinCommandFn CommandRow(int32_t id) {
   const BuiltinCommandFn* rows = builtin_table_detail::commandRows;

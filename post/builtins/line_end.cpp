@@ -69,7 +69,12 @@ void UpperCaseAsciiLetters(std::string& text) {
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
 }
 
-void C_EOLCommand() { C_EOL(true); }
+// A line left empty without a sequence text has nothing to end and no number to give back: the
+// line end would change nothing, and half the ends of a running post meet such a line.
+void C_EOLCommand() {
+  if (PostFiles().lineBuffer.empty() && LineEnd().sequenceText.empty()) return;
+  C_EOL(true);
+}
 
 void C_WriteEndOfRec() {
   const auto& def = PostFormPtr();

@@ -84,7 +84,51 @@ bool NextIsOr() {
   return PeekNextIsCommand391();
 }
 
+// Kept skip targets stand for every record of a segment of this count (only such a segment
+// keeps them): in bytes, a kept target's 4 against a record's 40, which needs no division.
+static_assert(sizeof(ProgCommand) == 10 * sizeof(int32_t));
+bool KeptForExtent(const std::vector<int32_t>& kept, size_t extent) {
+  const auto keptBytes = static_cast<size_t>(reinterpret_cast<const char*>(std::to_address(kept.end())) -
+                                             reinterpret_cast<const char*>(kept.data()));
+  return keptBytes * 10 == extent;
+}
+
+void WalkAndKeepSkip(PostProgFunction& frame);
+
+void ApplyLegacyBooleanAnywhere(bool value);
+
 void ApplyLegacyBoolean(bool value) {
+  // Nearly every boolean stands inside its frame's segment with a record after it: that record
+  // and the skip from this one are read from the segment at hand.
+  if (PostProgFunction* f = GetCurFrame(); f && f->segment && f->recordIndex >= 0) {
+    const auto& records = f->segment->commands;
+    const ProgCommand* first = records.data();
+    const auto extent = static_cast<size_t>(reinterpret_cast<const char*>(std::to_address(records.end())) -
+                                            reinterpret_cast<const char*>(first));
+    const auto from = static_cast<size_t>(f->recordIndex);
+    if ((from + 1) * sizeof(ProgCommand) < extent) {
+      const bool nextIsOr = IsCommand(first + from + 1, kOr);
+      if (value != bLogicSense) {
+        // As SkipToElseOrEndIf: a kept target, else the walk.
+        if (nextIsOr) return;
+        const std::vector<int32_t>& kept = f->skipTargets;
+        if (!kept.empty() && KeptForExtent(kept, extent) && from < kept.size()) {
+          if (const int32_t to = kept[from]; to >= 0) {
+            f->recordIndex = to;
+            return;
+          }
+        }
+        WalkAndKeepSkip(*f);
+        return;
+      }
+      if (!nextIsOr) return;
+    }
+  }
+  ApplyLegacyBooleanAnywhere(value);
+}
+
+// The general way, for every case.
+void ApplyLegacyBooleanAnywhere(bool value) {
   if (value != bLogicSense) {
     // This alternative failed: the next one may still hold the test.
     if (NextIsOr()) return;
@@ -172,15 +216,14 @@ void SkipToElseOrEndIf() {
   PostProgFunction* f = GetCurFrame();
   if (!f) return;
   // Kept targets stand for every record of a segment of this count (only such a segment keeps
-  // them), so the index alone tells whether one may stand for it. The counts are compared in
-  // bytes, which needs no division by the record's size.
+  // them), so the index alone tells whether one may stand for it.
   const std::vector<int32_t>& kept = f->skipTargets;
   if (!kept.empty() && f->segment) {
     const auto& records = f->segment->commands;
     const auto extent = static_cast<size_t>(reinterpret_cast<const char*>(std::to_address(records.end())) -
                                             reinterpret_cast<const char*>(records.data()));
     const size_t from = static_cast<uint32_t>(f->recordIndex);
-    if (kept.size() * sizeof(ProgCommand) == extent && from < kept.size()) {
+    if (KeptForExtent(kept, extent) && from < kept.size()) {
       if (const int32_t to = kept[from]; to >= 0) {
         f->recordIndex = to;
         return;

@@ -25,6 +25,10 @@ std::deque<StringDestination>& StringDestinationStack() {
   static std::deque<StringDestination> stack;
   return stack;
 }
+// The size of the stack above, kept by the three functions that change it (push, deliver and
+// clear): every text added to a line asks whether one is pending, and reads this without the
+// first-use test of the stack.
+constinit size_t pendingStrings = 0;
 
 }  // namespace
 
@@ -157,19 +161,28 @@ void RotaryInterpolationOverrideDestination::operator()(PostLogicStack& s) const
     def->formInfo.supportCylindricalUnwrap = b;
 }
 
-void PushStringDestination(StringDestination destination) { StringDestinationStack().push_back(std::move(destination)); }
+void PushStringDestination(StringDestination destination) {
+  auto& stack = StringDestinationStack();
+  stack.push_back(std::move(destination));
+  pendingStrings = stack.size();
+}
 
-bool IsStringDestinationPending() { return !StringDestinationStack().empty(); }
+bool IsStringDestinationPending() { return pendingStrings != 0; }
 
 void DeliverString(const std::string& text) {
   auto& stack = StringDestinationStack();
   if (stack.empty()) return;
   StringDestination d = std::move(stack.back());
   stack.pop_back();
+  pendingStrings = stack.size();
   if (d) d(text);
 }
 
-void ClearStringDestinations() { StringDestinationStack().clear(); }
+void ClearStringDestinations() {
+  auto& stack = StringDestinationStack();
+  stack.clear();
+  pendingStrings = 0;
+}
 
 void SetGlobalPostVariable(const std::string& name, double value) { SetGlobalVariable(name, value); }
 void SetGlobalPostFlag(const std::string& name, bool value) { SetPostSwitch(name, value); }

@@ -10,6 +10,7 @@
 #include <locale>
 #include <memory>
 #include <sstream>
+#include <type_traits>
 
 #include "post/builtins/builtin_dispatch.h"
 #include "post/builtins/builtin_table.h"
@@ -37,23 +38,31 @@ constexpr int32_t kOrCommand = 391;
 // the first-use test of a function's own object.
 CalledIdSets calledIdSets;
 
-// The records after which the effective operation is kept, by number, as a table of the ids
-// 0 to 1023 (none above): one load a record, where a bit map took a shift and a mask too.
-constexpr std::array<bool, 1024> MakeKeepTable(std::initializer_list<int> ids) {
-  std::array<bool, 1024> keeps{};
+// The records after which the effective operation is kept, by number, as a table of every
+// 16-bit id (the listed ones all lie below 1024): one load a record, without a bounds test
+// before it (a bit map took a shift and a mask as well).
+using KeepTable = std::array<bool, 65536>;
+constexpr KeepTable MakeKeepTable(std::initializer_list<int> ids) {
+  KeepTable keeps{};
   for (int id : ids) keeps[size_t(id)] = true;
   return keeps;
 }
-constexpr std::array<bool, 1024> kKeepsEffectiveOp =
+constexpr KeepTable kKeepsEffectiveOp =
     MakeKeepTable({218, 389, 393, 428, 475, 483, 714, 715, 723, 724, 729, 730, 734, 739, 740, 741, 742,
                    743, 744, 762, 767, 825, 850, 851, 942});
 
-// A negative id reads as 32768 or more unsigned, outside the table.
-bool Keeps(int16_t id) { return static_cast<uint16_t>(id) < kKeepsEffectiveOp.size() && kKeepsEffectiveOp[static_cast<uint16_t>(id)]; }
+// A negative id reads as 32768 or more unsigned, where the table holds no kept id.
+bool Keeps(int16_t id) { return kKeepsEffectiveOp[static_cast<uint16_t>(id)]; }
 
 // The two requests a record may leave for the bookkeeping after it, looked at with one load:
 // neither stands after nearly every record.
 static_assert(offsetof(PostBuiltinState, axisSetChangePending) == offsetof(PostBuiltinState, reselectAxisSet) + 1);
+// The first eight bytes hold the requests, the per-record flags and the position-label switch,
+// and nothing else.
+static_assert(offsetof(PostBuiltinState, reselectAxisSet) == 0 && offsetof(PostBuiltinState, perRecordFlags) == 2 &&
+              sizeof(PostBuiltinState::perRecordFlags) == 5 && offsetof(PostBuiltinState, positionLabelSwitch) == 7 &&
+              offsetof(PostBuiltinState, iGlobalOp) == 8);
+static_assert(std::is_trivially_copyable_v<PostBuiltinState>);
 bool RequestsPending(const PostBuiltinState& s) {
   uint16_t both;
   std::memcpy(&both, reinterpret_cast<const unsigned char*>(&s) + offsetof(PostBuiltinState, reselectAxisSet),
@@ -75,9 +84,11 @@ void AfterRecordInFull(PostBuiltinState& s, int16_t id);
     AfterRecordInFull(s, id);
     return;
   }
-  for (auto& f : s.perRecordFlags) f = 0;
+  // Both requests are clear: the zeros written over them change nothing, and the per-record
+  // flags and the position-label switch beside them are cleared in the same store.
+  static constexpr uint64_t kCleared = 0;
+  std::memcpy(reinterpret_cast<unsigned char*>(&s), &kCleared, sizeof kCleared);
   StepHereOnce = StepBackOnce = StepAheadOnce = false;
-  s.positionLabelSwitch = false;
   s.iWhichOp = s.iGlobalOp;
 }
 
@@ -126,34 +137,72 @@ const char* RecordTypeName(int32_t type) {
 
 namespace {
 
+// The running frame's segment has no record at its index: the frame returns to its caller, or
+// the run ends with the root.
+[[gnu::noinline]] void EndOfSegment() {
+  if (GetCallDepth() > 1)
+    ReturnFromSegment();
+  else
+    bPostDone = true;
+}
+
+// The command and boolean rows, filled. The tables stand where they are for the whole program
+// (the setters write their rows in place), so the loop reads the two addresses once.
+struct FilledRows {
+  const BuiltinCommandFn* commands;
+  const BuiltinBooleanFn* booleans;
+};
+FilledRows RowsFilled() {
+  // Asking for a row fills both tables and publishes where they stand.
+  if (!builtin_table_detail::commandRows || !builtin_table_detail::booleanRows) (void)CommandBuiltin(1);
+  return {builtin_table_detail::commandRows, builtin_table_detail::booleanRows};
+}
+static_assert(kMaxBooleanBuiltin == kLastBooleanBuiltin);
+
+// The booleans DispatchSpecialBoolean serves, by number, over the dispatch range.
+constexpr auto kSpecialBooleans = [] {
+  std::array<bool, kMaxBooleanBuiltin + 1> t{};
+  for (int32_t id = 0; id <= kMaxBooleanBuiltin; ++id) t[size_t(id)] = IsSpecialBoolean(id);
+  return t;
+}();
+
 // One step, inlined both into the single step and into the loop of many steps, so that the
 // loop keeps its registers across records instead of saving them at every one.
-[[gnu::always_inline]] inline void StepRecord() {
+[[gnu::always_inline]] inline void StepRecord(const FilledRows& rows) {
   PostProgFunction* frame = RunningFrame();
   if (!frame) {
     bPostDone = true;
     return;
   }
   // The next record; the frame keeps the index, which may stand well past the end. The index
-  // is compared in bytes with the segment's extent, which saves the division of a count.
+  // is compared in bytes with the segment's extent, which saves the division of a count. A
+  // negative index, widened with its sign, wraps to an offset above 2^63 - 2^37, which no
+  // vector's extent (at most PTRDIFF_MAX) reaches: the one comparison refuses it as well.
   const int32_t at = ++frame->recordIndex;
-  const ProgCommand* found = nullptr;
-  if (const ProgSub* seg = frame->segment; seg && at >= 0) {
+  const ProgCommand* found;
+  const ProgSub* seg = frame->segment;
+  if (!seg) {
+    EndOfSegment();
+    return;
+  }
+  {
     const ProgCommand* first = seg->commands.data();
     const auto extent = static_cast<size_t>(reinterpret_cast<const char*>(std::to_address(seg->commands.end())) -
                                             reinterpret_cast<const char*>(first));
-    if (static_cast<size_t>(at) * sizeof(ProgCommand) < extent) found = first + at;
+    const size_t offset = static_cast<size_t>(static_cast<int64_t>(at)) * sizeof(ProgCommand);
+    if (offset >= extent) {
+      EndOfSegment();
+      return;
+    }
+    found = reinterpret_cast<const ProgCommand*>(reinterpret_cast<const char*>(first) + offset);
   }
-  if (found && found->type == kRecJump) {
+  if (found->type == kRecJump) [[unlikely]] {
     SetFrameRecord(frame, found->jumpLocation);
     found = GetFrameRecord(frame);
-  }
-  if (!found) {
-    if (GetCallDepth() > 1)
-      ReturnFromSegment();
-    else
-      bPostDone = true;
-    return;
+    if (!found) {
+      EndOfSegment();
+      return;
+    }
   }
   // The definition stays as it is while it runs: the fields the step needs are read here, and
   // the frame keeps where the record is for the built-ins.
@@ -163,23 +212,32 @@ namespace {
   CallPostCallBacksOf(kPostEvBeforeRecord, nullptr, true);
 
   CalledIdSets& called = calledIdSets;
-  switch (type) {
-    case kRecCommand:
-      called.Note(called.commands, id);
-      // The table holds no row where the dispatchers by hundreds run nothing (400, and none
-      // past the last command), so the row is run directly.
-      if (BuiltinCommandFn fn = CommandRow(id)) fn();
-      break;
-    case kRecBoolean:
-      called.Note(called.booleans, id);
-      if (DispatchesBuiltin(kRecBoolean, id)) RunPostBoolean(id);
-      break;
+  // Most records are commands and most others booleans: those two are told before the rest.
+  if (type == kRecCommand) [[likely]] {
+    called.commands.Note(id);
+    // The table holds no row where the dispatchers by hundreds run nothing (400, and none
+    // past the last command), so the row is run directly. Row 0 is empty too (no number
+    // below 1 has a row), so one unsigned comparison bounds the number.
+    if (static_cast<uint32_t>(id) <= static_cast<uint32_t>(kLastCommandBuiltin))
+      if (BuiltinCommandFn fn = rows.commands[id]) fn();
+  } else if (type == kRecBoolean) {
+    called.booleans.Note(id);
+    // RunPostBoolean for a number in the dispatch range, the special ones told by a table.
+    if (static_cast<uint32_t>(id) - 1u < static_cast<uint32_t>(kMaxBooleanBuiltin)) {
+      if (kSpecialBooleans[static_cast<uint32_t>(id)]) {
+        DispatchSpecialBoolean(id);
+      } else {
+        const BuiltinBooleanFn fn = rows.booleans[id];
+        ApplyBoolean(fn ? fn() : FailingBooleanValue());
+      }
+    }
+  } else switch (type) {
     case kRecNumber:
-      called.Note(called.numbers, id);
+      called.numbers.Note(id);
       DispatchPostNumber(id);
       break;
     case kRecString:
-      called.Note(called.strings, id);
+      called.strings.Note(id);
       if (DispatchesBuiltin(kRecString, id)) DispatchPostString(static_cast<uint16_t>(id));
       break;
     case kRecLiteral: OutputLiteral(id); break;
@@ -205,12 +263,13 @@ namespace {
 
 }  // namespace
 
-void ProcessFile() { StepRecord(); }
+void ProcessFile() { StepRecord(RowsFilled()); }
 
 int32_t ProcessRecords(int32_t limit) {
+  const FilledRows rows = RowsFilled();
   int32_t steps = 0;
   while (steps < limit && !(isBroken && !stepOne)) {
-    StepRecord();
+    StepRecord(rows);
     ++steps;
     if (bPostDone) break;
   }
@@ -374,18 +433,23 @@ void OutputLiteral(int32_t number) {
 
 // ---- Called built-ins ----
 
-void CalledIdSets::NoteNew(std::set<int32_t>& set, int32_t id) {
-  Marks& m = MarksOf(set);
-  const bool markable = id >= 0 && id < int32_t(m.ids.size());
-  if (set.size() != m.count) {
-    // Written directly since: the marks start again from what the set holds.
-    m.ids.fill(false);
-    for (auto it = set.lower_bound(0); it != set.end() && *it < int32_t(m.ids.size()); ++it) m.ids[size_t(*it)] = true;
-    m.count = set.size();
-  }
-  if (markable && m.ids[size_t(id)]) return;
-  if (set.insert(id).second) ++m.count;
-  if (markable) m.ids[size_t(id)] = true;
+void CalledIdSet::NoteNew(int32_t id) {
+  ids_.insert(id);
+  if (id >= 0 && id < int32_t(marks_.size())) marks_[size_t(id)] = true;
+}
+
+void CalledIdSet::clear() {
+  ids_.clear();
+  marks_.fill(false);
+}
+
+CalledIdSet& CalledIdSet::operator=(const std::set<int32_t>& ids) {
+  // Copied first: a copy that fails leaves the set and its marks as they were.
+  std::set<int32_t> copy = ids;
+  ids_.swap(copy);
+  marks_.fill(false);
+  for (auto it = ids_.lower_bound(0); it != ids_.end() && *it < int32_t(marks_.size()); ++it) marks_[size_t(*it)] = true;
+  return *this;
 }
 
 CalledIdSets& CalledIds() { return calledIdSets; }
@@ -393,10 +457,10 @@ CalledIdSets& CalledIds() { return calledIdSets; }
 void SendAnonCommandData() {
   CalledIdSets& s = CalledIds();
   if (IsUsageRecordingOn()) {
-    RecordData(kUsageCategoryPosting, "Commands Called", EncodeIdSet(s.commands).c_str());
-    RecordData(kUsageCategoryPosting, "Booleans Called", EncodeIdSet(s.booleans).c_str());
-    RecordData(kUsageCategoryPosting, "Numbers Called", EncodeIdSet(s.numbers).c_str());
-    RecordData(kUsageCategoryPosting, "Strings Called", EncodeIdSet(s.strings).c_str());
+    RecordData(kUsageCategoryPosting, "Commands Called", EncodeIdSet(s.commands.ids()).c_str());
+    RecordData(kUsageCategoryPosting, "Booleans Called", EncodeIdSet(s.booleans.ids()).c_str());
+    RecordData(kUsageCategoryPosting, "Numbers Called", EncodeIdSet(s.numbers.ids()).c_str());
+    RecordData(kUsageCategoryPosting, "Strings Called", EncodeIdSet(s.strings.ids()).c_str());
   }
   s = CalledIdSets{};
 }

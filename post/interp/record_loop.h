@@ -5,6 +5,7 @@
 // arguments through, and the record of which built-ins a run called.
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <set>
 #include <string>
 
@@ -65,29 +66,37 @@ int32_t SegmentCount();
 void OutputLiteral(int32_t number);
 
 // ---- Called built-ins ----
-struct CalledIdSets {
-  std::set<int32_t> commands, booleans, numbers, strings;
-  // Adds an id to one of the sets. The ids 0 to 1023 it added are marked as well, so the id a
-  // record repeats costs no search; the marks are trusted only while the set holds as many ids
-  // as were added through here (a set written directly is searched again).
-  void Note(std::set<int32_t>& set, int32_t id) {
-    // Every record comes here: an id already marked in a set that is as it was is told inline.
-    const Marks& m = MarksOf(set);
-    if (static_cast<uint32_t>(id) < m.ids.size() && set.size() == m.count && m.ids[size_t(id)]) return;
-    NoteNew(set, id);
+// A set of called ids with the ids 0 to 1023 it holds marked beside it, so that the id a record
+// repeats costs no search. The set is changed only through these members, each of which keeps
+// the marks as the set is: they are read without asking the set.
+class CalledIdSet {
+ public:
+  using const_iterator = std::set<int32_t>::const_iterator;
+  using iterator = const_iterator;
+  // Adds an id. Every record comes here: an id already marked is told inline.
+  void Note(int32_t id) {
+    if (static_cast<uint32_t>(id) < marks_.size() && marks_[size_t(id)]) [[likely]]
+      return;
+    NoteNew(id);
   }
+  const std::set<int32_t>& ids() const { return ids_; }
+  bool empty() const { return ids_.empty(); }
+  size_t size() const { return ids_.size(); }
+  const_iterator begin() const { return ids_.begin(); }
+  const_iterator end() const { return ids_.end(); }
+  void clear();
+  CalledIdSet& operator=(const std::set<int32_t>& ids);
+  CalledIdSet& operator=(std::initializer_list<int32_t> ids) { return *this = std::set<int32_t>(ids); }
+  friend bool operator==(const CalledIdSet& a, const std::set<int32_t>& b) { return a.ids_ == b; }
 
  private:
-  struct Marks {
-    // A byte for each id: read with one load, where a bit took a shift and a mask as well.
-    std::array<bool, 1024> ids{};
-    size_t count = 0;
-  };
-  Marks& MarksOf(const std::set<int32_t>& set) {
-    return marks_[&set == &commands ? 0 : &set == &booleans ? 1 : &set == &numbers ? 2 : 3];
-  }
-  void NoteNew(std::set<int32_t>& set, int32_t id);
-  std::array<Marks, 4> marks_{};
+  void NoteNew(int32_t id);
+  std::set<int32_t> ids_;
+  // A byte for each id: read with one load, where a bit took a shift and a mask as well.
+  std::array<bool, 1024> marks_{};
+};
+struct CalledIdSets {
+  CalledIdSet commands, booleans, numbers, strings;
 };
 CalledIdSets& CalledIds();
 // Usage-statistics rows of the sets (when statistics are recorded), then empties them.

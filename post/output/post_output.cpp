@@ -125,20 +125,25 @@ void PostOutputFile::Write(const std::string& text) {
   // The run's own thread is the only one that writes its files: the stream's lock is not taken.
   // A short line (most are a word or two) goes into the stream's buffer by the character, which
   // costs less than the block write's own work.
+  // A line written by the character is looked at for markers in the same pass; a longer one in
+  // a pass of its own while no marker was written, none once one was.
+  bool marked = false;
   if (text.size() <= kByCharacter) {
-    for (const char c : text)
+    for (const char c : text) {
+      marked |= c == '\x08' || c == '\x0B';
       if (putc_unlocked(static_cast<unsigned char>(c), file) == EOF) ThrowPostException("Unable to write output file " + name);
+    }
   } else if (fwrite_unlocked(text.data(), 1, text.size(), file) != text.size()) {
     ThrowPostException("Unable to write output file " + name);
-  }
-  renumbered = false;
-  // One pass over a line while no marker was written; none once one was.
-  if (!hasMarkers)
+  } else if (!hasMarkers) {
     for (const char c : text)
       if (c == '\x08' || c == '\x0B') {
-        hasMarkers = true;
+        marked = true;
         break;
       }
+  }
+  renumbered = false;
+  if (marked) hasMarkers = true;
 }
 
 void PostOutputFile::Append(PostOutputFile& source) {

@@ -37,6 +37,46 @@ TEST_F(LineEnd_, SequenceNumbersCountUpAndAnEmptyLineGivesItsNumberBack) {
   EXPECT_EQ(PostRun().sequenceNumber, 40u);
 }
 
+// The line end's record (command 15) does what the line end with its end of record does, for
+// an empty line and a written one, with and without a sequence text drawn, diverted, suppressed
+// or written: the same lines, counter, held line and texts left.
+TEST_F(LineEnd_, TheLineEndRecordEndsEveryLineAsTheLineEndDoes) {
+  struct State {
+    std::vector<std::string> lines;
+    uint64_t counter;
+    std::string held, buffer, sequenceText;
+    bool operator==(const State&) const = default;
+  };
+  for (const bool written : {false, true})
+    for (const bool numbered : {false, true})
+      for (const int mode : {0, 1, 2}) {  // written out, diverted, suppressed
+        State states[2];
+        for (int pass = 0; pass < 2; ++pass) {
+          PostFiles().lineBuffer.clear();
+          Load({Cmd(15)});
+          PostRun().sequenceNumber = 10;
+          LineEnd().sequenceText.clear();
+          LineEnd().heldLine = "before";
+          LineEnd().divertLine = mode == 1;
+          LineEnd().suppressLines = mode == 2;
+          if (numbered) NextSequenceNumber();
+          if (written) Add("G1X1", true);
+          const size_t before = Lines().size();
+          if (pass == 0)
+            Run();
+          else
+            C_EOL(true);
+          std::vector<std::string> lines = Lines();
+          lines.erase(lines.begin(), lines.begin() + std::ptrdiff_t(before));
+          states[pass] = {lines, PostRun().sequenceNumber, LineEnd().heldLine, PostFiles().lineBuffer,
+                          LineEnd().sequenceText};
+        }
+        EXPECT_EQ(states[0], states[1]) << written << numbered << mode;
+        EXPECT_TRUE(states[0].buffer.empty() && states[0].sequenceText.empty()) << written << numbered << mode;
+      }
+  LineEnd().divertLine = LineEnd().suppressLines = false;
+}
+
 TEST_F(LineEnd_, TheCounterWrapsToTheStartNumberPastTheMaximum) {
   PostRun().sequenceNumber = 1999995;
   Line("A");

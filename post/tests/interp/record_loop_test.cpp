@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -13,6 +14,7 @@
 
 #include "post/builtins/builtin_dispatch.h"
 #include "post/builtins/builtin_table.h"
+#include "post/builtins/logical_tests.h"
 #include "post/flow/post_step_states.h"
 #include "post/interp/eval_stacks.h"
 #include "post/interp/post_frames.h"
@@ -115,8 +117,10 @@ TEST_F(RecordLoop, AStepFromAnyIndexRunsTheNextRecordOrEndsTheSegment) {
     int32_t index;
     bool runs;  // the record after the index exists
   };
-  const Case cases[] = {{2, -1, true}, {2, 0, true},  {2, 1, false},    {2, 2, false}, {2, 7, false},
-                        {2, 100000, false}, {0, -1, false}, {0, 0, false}, {0, 3, false}};
+  const Case cases[] = {{2, -1, true},        {2, 0, true},         {2, 1, false},   {2, 2, false},
+                        {2, 7, false},        {2, 100000, false},   {0, -1, false},  {0, 0, false},
+                        {0, 3, false},        {2, -2, false},       {2, -3, false},  {0, -2, false},
+                        {2, -100000, false},  {2, INT32_MIN, false}};
   for (const Case& c : cases) {
     for (bool called : {false, true}) {
       std::vector<ProgCommand> records(c.records, Rec(kRecLiteral, 0));
@@ -338,6 +342,13 @@ TEST_F(RecordLoop, CalledIdsStayTrueWhenASetIsWrittenBetweenRuns) {
   CalledIds().commands = {7};
   run();
   EXPECT_EQ(CalledIds().commands, (std::set<int32_t>{-4, 0, 7, 1023, 1024}));
+  // Written over with as many other ids as it held: the ids run again are recorded again.
+  CalledIds().commands = {1, 2, 3, 4, 5};
+  run();
+  EXPECT_EQ(CalledIds().commands, (std::set<int32_t>{-4, 0, 1, 2, 3, 4, 5, 1023, 1024}));
+  CalledIds().commands = {2, 3, 5, 8, 13, 21, 34, 55, 89};
+  run();
+  EXPECT_EQ(CalledIds().commands, (std::set<int32_t>{-4, 0, 2, 3, 5, 8, 13, 21, 34, 55, 89, 1023, 1024}));
 }
 
 TEST_F(RecordLoop, RecordAccessReadsAroundTheCurrentRecord) {
@@ -527,7 +538,7 @@ TEST_F(RecordLoop, ACommandRecordRunsWhatItsBlockDispatcherRuns) {
   static int32_t ran = 0;
   const std::vector<int32_t> ids{1,   2,   99,  100, 101, 200, 201, 300, 301, 399, 400, 401,
                                  500, 501, 600, 601, 700, 701, 800, 801, 900, 901, 952, 953,
-                                 954, 999, 1000, 0};
+                                 954, 999, 1000, 0,   -1,  -953, INT32_MIN, 65537};
   void (*const blocks[])(uint16_t) = {DispatchPostCommands1, DispatchPostCommands2, DispatchPostCommands3,
                                       DispatchPostCommands4, DispatchPostCommands5, DispatchPostCommands6,
                                       DispatchPostCommands7, DispatchPostCommands8, DispatchPostCommands9,
@@ -548,6 +559,108 @@ TEST_F(RecordLoop, ACommandRecordRunsWhatItsBlockDispatcherRuns) {
     EXPECT_EQ(ran, settable ? 1 : 0) << id;
     if (settable) SetCommandBuiltin(id, saved);
   }
+}
+
+// A row set while a batch of steps runs is the row the next record of the batch runs, for a
+// command and for a boolean (the loop reads the tables where they stand).
+namespace rows {
+int32_t oldRan = 0, newRan = 0;
+void OldCommand() { ++oldRan; }
+void NewCommand() { ++newRan; }
+bool OldBoolean() {
+  ++oldRan;
+  return true;
+}
+bool NewBoolean() {
+  ++newRan;
+  return true;
+}
+int32_t records = 0;
+int32_t SetNewRows(int32_t, void*) {
+  if (++records == 1) {
+    SetCommandBuiltin(7, &NewCommand);
+    SetBooleanBuiltin(7, &NewBoolean);
+  }
+  return 0;
+}
+}  // namespace rows
+
+TEST_F(RecordLoop, ARowSetDuringABatchRunsFromTheNextRecordOn) {
+  const BuiltinCommandFn savedCommand = CommandBuiltin(7);
+  const BuiltinBooleanFn savedBoolean = BooleanBuiltin(7);
+  for (const int32_t type : {kRecCommand, kRecBoolean}) {
+    Load({{0, ProgSub{0, "", 0, {}, {Rec(type, 7), Rec(type, 7), Rec(type, 7)}}}});
+    SetCommandBuiltin(7, &rows::OldCommand);
+    SetBooleanBuiltin(7, &rows::OldBoolean);
+    rows::oldRan = rows::newRan = rows::records = 0;
+    bPostDone = false;
+    bLogicSense = true;
+    AddPostCallBack(kPostEvAfterRecord, &rows::SetNewRows);
+    EXPECT_EQ(ProcessRecords(10), 4) << type;
+    RemovePostCallBack(kPostEvAfterRecord, &rows::SetNewRows);
+    EXPECT_EQ(rows::oldRan, 1) << type;
+    EXPECT_EQ(rows::newRan, 2) << type;
+    ClearCallStack();
+  }
+  SetCommandBuiltin(7, savedCommand);
+  SetBooleanBuiltin(7, savedBoolean);
+}
+
+// A boolean record does what the boolean dispatch does with its number (DispatchesBuiltin, then
+// RunPostBoolean): the special booleans their own work whatever row they have, the others their
+// row's answer or a failing one, numbers outside the range nothing. Seen through a legacy test:
+// a failed boolean skips to the else after it, a comparison opens its numeric test.
+namespace booleans {
+int32_t calls = 0;
+bool answer = false;
+bool Row() {
+  ++calls;
+  return answer;
+}
+}  // namespace booleans
+
+TEST_F(RecordLoop, ABooleanRecordDoesWhatTheBooleanDispatchDoes) {
+  const int32_t ids[] = {-4, 0, 1, 93, 94, 95, 96, 175, 176, 178, 181, 182, 195, 196, 197,
+                         424, 566, 567, 568, 1000, 65536 + 424, 65537, INT32_MIN};
+  struct Effect {
+    int32_t calls, index;
+    size_t openStacks;
+    bool operator==(const Effect&) const = default;
+  };
+  for (const int32_t id : ids) {
+    for (const bool answer : {false, true}) {
+      for (const bool flags : {false, true}) {
+        Effect effects[2];
+        for (int pass = 0; pass < 2; ++pass) {
+          // if <boolean> else: the boolean is the first record.
+          Load({{0, ProgSub{0, "", 0, {}, {Rec(kRecBoolean, id), Rec(kRecCommand, 392), Rec(kRecLiteral, 0)}}}});
+          const bool settable = id >= 1 && id <= kLastBooleanBuiltin;
+          const BuiltinBooleanFn saved = settable ? BooleanBuiltin(id) : nullptr;
+          if (settable) SetBooleanBuiltin(id, &booleans::Row);
+          booleans::calls = 0;
+          booleans::answer = answer;
+          PostFlags().command453Ran = PostFlags().pathIsPlanar = PostFlags().reservedFlag = flags;
+          bLogicSense = true;
+          if (pass == 0) {
+            ProcessFile();
+          } else {
+            PostProgFunction* f = GetCurFrame();
+            f->recordIndex = 0;
+            f->currentRecord = &f->segment->commands[0];
+            if (DispatchesBuiltin(kRecBoolean, id)) RunPostBoolean(id);
+          }
+          effects[pass] = {booleans::calls, GetCurFrame()->recordIndex, post_frames_detail::openStacks};
+          if (settable) SetBooleanBuiltin(id, saved);
+          ClearCallStack();
+        }
+        const std::string where = std::to_string(id) + " answer " + std::to_string(answer) + " flags " +
+                                  std::to_string(flags);
+        EXPECT_EQ(effects[0], effects[1]) << where;
+        EXPECT_EQ(effects[0].calls, DispatchesBuiltin(kRecBoolean, id) && !IsSpecialBoolean(id) ? 1 : 0) << where;
+      }
+    }
+  }
+  ClearPostingFlags();
 }
 
 // Command 195 takes the state axis values from the output mode from then on, and builds the
