@@ -221,19 +221,43 @@ const trMatrix& Node::GetInverseMatrix() const {
 }
 
 void Node::InvalidateSubtree() {
-  // Iterative, so that a deep chain cannot exhaust the stack. An axis moves for every measured
-  // position, so the common case (the subtree already invalid) returns at once. The nodes to
-  // visit wait in a local array; only a subtree wider than it puts the rest in a vector, which
-  // is emptied first (the order of the visits does not matter).
+  // An axis moves for every measured position, so the common case (the subtree already invalid)
+  // returns at once. Most frames of a machine hold one frame each: down such a chain no stack is
+  // needed, and the walk below takes only what branches.
   if (!matrix_valid_ && !shift_known_) {
     inverse_valid_ = false;
     return;
   }
+  Node* n = this;
+  for (;;) {
+    n->matrix_valid_ = false;
+    n->inverse_valid_ = false;
+    n->shift_known_ = false;
+    if (n->children_.size() != 1) break;
+    Node* c = n->children_.front().get();
+    if (!c->matrix_valid_ && !c->shift_known_) {
+      c->inverse_valid_ = false;  // the inverse is never valid without the matrix
+      return;
+    }
+    n = c;
+  }
+  if (!n->children_.empty()) InvalidateBranches(*n);
+}
+
+void Node::InvalidateBranches(const Node& branching) {
+  // Iterative, so that a deep or wide subtree cannot exhaust the stack. The nodes to visit wait
+  // in a local array; only a subtree wider than it puts the rest in a vector, which is emptied
+  // first (the order of the visits does not matter).
   constexpr size_t kRoom = 64;
   Node* room[kRoom];
   size_t top = 0;
   std::vector<Node*> more;
-  room[top++] = this;
+  for (const auto& c : branching.children_) {
+    if (top < kRoom)
+      room[top++] = c.get();
+    else
+      more.push_back(c.get());
+  }
   while (top > 0 || !more.empty()) {
     Node* n;
     if (!more.empty()) {
