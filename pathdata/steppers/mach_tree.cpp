@@ -1025,26 +1025,33 @@ struct AxisList {
   size_t count;
 };
 
-// The last answer, read first. Its fields need no destructor and start empty, so that the look-up
-// reads it without the check of first use the lists take; it names one list's storage, and each
-// answer sets it again. It is emptied as the lists go (at the thread's end).
+// The last two answers, read first: a step asks two trees in turn (the program iterator's and
+// the post's copy). Their fields need no destructor and start empty, so that the look-up reads
+// them without the check of first use the lists take; each names the storage of one list (from),
+// and an answer from a list written anew drops any that named it before. They are emptied as
+// the lists go (at the thread's end).
 struct LastAxisList {
   const Node* start;
   uint64_t shape;
   AxisList list;
+  const KeptAxisList* from;
 };
-constinit thread_local LastAxisList gListedLast{nullptr, 0, {nullptr, 0}};
+constexpr LastAxisList kNoLastList{nullptr, 0, {nullptr, 0}, nullptr};
+constinit thread_local LastAxisList gListedLast[2] = {kNoLastList, kNoLastList};
 
 struct KeptAxisLists {
   std::array<KeptAxisList, 4> lists;
   size_t next = 0;
-  ~KeptAxisLists() { gListedLast = LastAxisList{nullptr, 0, {nullptr, 0}}; }
+  ~KeptAxisLists() { gListedLast[0] = gListedLast[1] = kNoLastList; }
 };
 thread_local KeptAxisLists gListed;
 
 AxisList Answer(const KeptAxisList& l) {
   const AxisList list{l.axes.data(), l.axes.size()};
-  gListedLast = LastAxisList{l.start, l.shape, list};
+  // The one before goes second unless it names the same list (found again, or written anew over
+  // it): the second then stays, and names another list (the two never name the same one).
+  if (gListedLast[0].from != &l) gListedLast[1] = gListedLast[0];
+  gListedLast[0] = LastAxisList{l.start, l.shape, list, &l};
   return list;
 }
 
@@ -1071,7 +1078,8 @@ AxisList Answer(const KeptAxisList& l) {
 
 inline AxisList AllAxesDown(const NodePtr& start) {
   const uint64_t shape = gShapeEdits.load(std::memory_order_relaxed);
-  if (gListedLast.start == start.get() && gListedLast.shape == shape) return gListedLast.list;
+  if (gListedLast[0].start == start.get() && gListedLast[0].shape == shape) return gListedLast[0].list;
+  if (gListedLast[1].start == start.get() && gListedLast[1].shape == shape) return gListedLast[1].list;
   return ListAxesDown(start, shape);
 }
 

@@ -239,6 +239,7 @@ TEST(AxisValues, EachAskIsAnsweredWithTheTreesOwnAxesWhateverWasAskedBetween) {
   };
   const std::vector<size_t> orders[] = {
       {0, 0, 1, 2, 3, 4, 0}, {0, 1, 2, 3, 4, 0, 1, 2, 3, 4}, {0, 1, 0, 1, 2, 1}, {4, 4, 3, 4, 2, 1, 0, 4, 4},
+      {0, 1, 2, 3, 0, 1, 4, 0, 1}, {0, 1, 2, 3, 0, 4, 0, 1}, {0, 1, 2, 3, 1, 0, 4, 0, 1, 0},
   };
   for (const auto& order : orders) {
     for (size_t at = 0; at < order.size(); ++at) {
