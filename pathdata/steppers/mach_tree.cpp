@@ -68,11 +68,12 @@ double MachUnitFactor() { return PartUnitsInches() ? 39.37007874 : 1000.0; }
 
 // ---- Node ----
 
+namespace shape_detail {
+constinit std::atomic<uint64_t> gShapeEdits{0};
+}  // namespace shape_detail
+
 namespace {
-// Counts the changes of any tree's shape or fixed placements: nodes made or gone, links made or
-// broken, datums set, axes transformed. A list of a tree's axes, or a position measured at given
-// axis values, taken while the count stood still still holds.
-std::atomic<uint64_t> gShapeEdits{0};
+using shape_detail::gShapeEdits;
 void ShapeEdited() { gShapeEdits.fetch_add(1, std::memory_order_relaxed); }
 }  // namespace
 
@@ -1085,7 +1086,6 @@ inline AxisList AllAxesDown(const NodePtr& start) {
 
 }  // namespace
 
-uint64_t ShapeEditCount() { return gShapeEdits.load(std::memory_order_relaxed); }
 
 TurnKey::TurnKey() { AddWord(ShapeEditCount()); }
 
