@@ -68,11 +68,12 @@ double MachUnitFactor() { return PartUnitsInches() ? 39.37007874 : 1000.0; }
 
 // ---- Node ----
 
+namespace shape_detail {
+constinit std::atomic<uint64_t> gShapeEdits{0};
+}  // namespace shape_detail
+
 namespace {
-// Counts the changes of any tree's shape or fixed placements: nodes made or gone, links made or
-// broken, datums set, axes transformed. A list of a tree's axes, or a position measured at given
-// axis values, taken while the count stood still still holds.
-std::atomic<uint64_t> gShapeEdits{0};
+using shape_detail::gShapeEdits;
 void ShapeEdited() { gShapeEdits.fetch_add(1, std::memory_order_relaxed); }
 }  // namespace
 
@@ -130,7 +131,8 @@ namespace {
 bool IsAxisFrame(const Node& n) { return n.frame_kind() >= Node::FrameKind::OtherAxis; }
 }  // namespace
 
-Node::LocalForm Node::local_form(TPt3d& by) const {
+// Inline: the chain walks form a frame's shift for every frame they place.
+[[gnu::always_inline]] inline Node::LocalForm Node::local_form(TPt3d& by) const {
   switch (frame_kind_) {
     case FrameKind::Plain: return LocalForm::None;
     case FrameKind::ShiftDatum: {
@@ -220,19 +222,43 @@ const trMatrix& Node::GetInverseMatrix() const {
 }
 
 void Node::InvalidateSubtree() {
-  // Iterative, so that a deep chain cannot exhaust the stack. An axis moves for every measured
-  // position, so the common case (the subtree already invalid) returns at once. The nodes to
-  // visit wait in a local array; only a subtree wider than it puts the rest in a vector, which
-  // is emptied first (the order of the visits does not matter).
+  // An axis moves for every measured position, so the common case (the subtree already invalid)
+  // returns at once. Most frames of a machine hold one frame each: down such a chain no stack is
+  // needed, and the walk below takes only what branches.
   if (!matrix_valid_ && !shift_known_) {
     inverse_valid_ = false;
     return;
   }
+  Node* n = this;
+  for (;;) {
+    n->matrix_valid_ = false;
+    n->inverse_valid_ = false;
+    n->shift_known_ = false;
+    if (n->children_.size() != 1) break;
+    Node* c = n->children_.front().get();
+    if (!c->matrix_valid_ && !c->shift_known_) {
+      c->inverse_valid_ = false;  // the inverse is never valid without the matrix
+      return;
+    }
+    n = c;
+  }
+  if (!n->children_.empty()) InvalidateBranches(*n);
+}
+
+void Node::InvalidateBranches(const Node& branching) {
+  // Iterative, so that a deep or wide subtree cannot exhaust the stack. The nodes to visit wait
+  // in a local array; only a subtree wider than it puts the rest in a vector, which is emptied
+  // first (the order of the visits does not matter).
   constexpr size_t kRoom = 64;
   Node* room[kRoom];
   size_t top = 0;
   std::vector<Node*> more;
-  room[top++] = this;
+  for (const auto& c : branching.children_) {
+    if (top < kRoom)
+      room[top++] = c.get();
+    else
+      more.push_back(c.get());
+  }
   while (top > 0 || !more.empty()) {
     Node* n;
     if (!more.empty()) {
@@ -569,33 +595,50 @@ struct ShiftChain {
     return Walk(from, hold, shape);
   }
 
+  // Whether the frame's own transform turns (what local_form answers General for): a datum with
+  // another linear part, or an axis that is not linear standing away from 0 (or at no number).
+  static bool Turns(const Node& n) {
+    switch (n.frame_kind_) {
+      case Node::FrameKind::TurnDatum: return true;
+      case Node::FrameKind::OtherAxis:
+      case Node::FrameKind::RotaryAxis: return !(static_cast<const AxisNode&>(n).state() == 0);
+      default: return false;
+    }
+  }
+
+  // Leaves the world translation t on n for the tree's present shape, with the length of its chain.
+  static void Leave(const Node& n, double t0, double t1, double t2, size_t depth, uint64_t shape) {
+    n.shift_t_[0] = t0;
+    n.shift_t_[1] = t1;
+    n.shift_t_[2] = t2;
+    n.shift_depth_ = uint32_t(depth);
+    n.shift_shape_ = shape;
+    n.shift_known_ = true;
+  }
+
   [[gnu::noinline]] bool Walk(const Node& from, const AxisFilter* hold, uint64_t shape) {
+    // The walk up only lists the frames (the count kept apart from the member, which the stores
+    // of the list would make the compiler read again); each frame's shift is formed on the way
+    // down, where it is summed.
     count = 0;
-    Node::LocalForm form[kDepth];
-    double by[kDepth][3];
+    size_t n = 0;
     const Node* at = &from;
     bool shifted = false;  // stopped at a node with its translation left
-    TPt3d shift;  // made once: a frame that does not shift leaves it as it is, and it is not read then
     for (; at; at = at->parent_node()) {
-      if (count == kDepth) return false;
+      if (n == kDepth) return false;
       if (hold && IsAxisFrame(*at) && hold->match(*static_cast<const AxisNode*>(at))) return false;
       if (at->shift_known_ && at->shift_shape_ == shape) {
-        for (int r = 0; r < 3; ++r) t[count][r] = at->shift_t_[r];
-        up[count++] = at;
+        for (int r = 0; r < 3; ++r) t[n][r] = at->shift_t_[r];
+        up[n++] = at;
         shifted = true;
         break;
       }
-      const Node::LocalForm f = at->local_form(shift);
-      if (f == Node::LocalForm::General) return false;
-      form[count] = f;
-      by[count][0] = shift.x;
-      by[count][1] = shift.y;
-      by[count][2] = shift.z;
-      up[count++] = at;
+      if (Turns(*at)) return false;
+      up[n++] = at;
       if (at->matrix_valid_) break;
     }
-    size_t below = count;  // the frames to place; the one above them is known (or the root's parent)
-    size_t length = count;  // of the whole chain
+    size_t below = n;   // the frames to place; the one above them is known (or the root's parent)
+    size_t length = n;  // of the whole chain
     if (shifted) {
       --below;
       length = below + at->shift_depth_;
@@ -608,21 +651,23 @@ struct ShiftChain {
     } else if (at) {
       const trMatrix& w = at->world_;
       if (!UnitLinearPart(w)) return false;
-      for (int r = 0; r < 3; ++r) t[count - 1][r] = w.m[r][3];
+      for (int r = 0; r < 3; ++r) t[n - 1][r] = w.m[r][3];
       --below;
       // The rest of the chain is still read for turning frames and held axes.
       for (const Node* above = at->parent_node(); above; above = above->parent_node()) {
-        if (count == kDepth) return false;
-        if (hold && IsAxisFrame(*above) && hold->match(*static_cast<const AxisNode*>(above)))
-          return false;
-        TPt3d shift;
+        if (n == kDepth) return false;
+        if (hold && IsAxisFrame(*above) && hold->match(*static_cast<const AxisNode*>(above))) return false;
         // A known frame below one that is not known: the general read decides.
-        if (!above->matrix_valid_ || above->local_form(shift) == Node::LocalForm::General) return false;
+        if (!above->matrix_valid_ || Turns(*above)) return false;
         const trMatrix& aw = above->world_;
-        for (int r = 0; r < 3; ++r) t[count][r] = aw.m[r][3];
-        up[count++] = above;
+        for (int r = 0; r < 3; ++r) t[n][r] = aw.m[r][3];
+        up[n++] = above;
       }
-      length = count;
+      length = n;
+      // Every frame from the known one up only shifts, and its matrix's translation is the sum
+      // the walk would form (place_below adds a shift as the walk does): left on the nodes, the
+      // next read stops at the first of them without reading their matrices again.
+      for (size_t i = below; i < n; ++i) Leave(*up[i], t[i][0], t[i][1], t[i][2], length - i, shape);
     }
     // Down from there as place_below places: the identity for the root, then each shift summed
     // as ConcatShift sums it on the unit linear part (the products by 0 kept: they carry a
@@ -631,50 +676,52 @@ struct ShiftChain {
     // and the parent's is carried down in place.
     static constexpr double kUnit[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
     double p0 = 0, p1 = 0, p2 = 0;  // the root's parent: no shift
-    if (below < count) {
+    if (below < n) {
       p0 = t[below][0];
       p1 = t[below][1];
       p2 = t[below][2];
     }
     for (size_t i = below; i-- > 0;) {
-      const double* v = by[i];
-      if (form[i] == Node::LocalForm::None) {
-        // The parent's frame itself.
-      } else if (std::isfinite(v[0] + v[1] + v[2])) {
-        // Every component finite (a sum is not finite when one is). The sum on the unit part: the
-        // unit term is the component itself, the zero terms add signed zeros, which leave it as
-        // it is but for a negative zero (made positive by the first sum's 0).
-        p0 = (0.0 + v[0]) + p0;
-        p1 = (0.0 + v[1]) + p1;
-        p2 = (0.0 + v[2]) + p2;
-      } else {
-        const double parent[3] = {p0, p1, p2};
-        double q[3];
-        for (int r = 0; r < 3; ++r) {
-          double sum = 0;
-          sum += kUnit[r][0] * v[0];
-          sum += kUnit[r][1] * v[1];
-          sum += kUnit[r][2] * v[2];
-          q[r] = sum + parent[r];
+      const Node* node = up[i];
+      TPt3d by;
+      switch (node->local_form(by)) {
+        case Node::LocalForm::None: break;  // the parent's frame itself
+        case Node::LocalForm::Shift: {
+          const double v[3] = {by.x, by.y, by.z};
+          if (std::isfinite(v[0] + v[1] + v[2])) {
+            // Every component finite (a sum is not finite when one is). The sum on the unit part:
+            // the unit term is the component itself, the zero terms add signed zeros, which leave
+            // it as it is but for a negative zero (made positive by the first sum's 0).
+            p0 = (0.0 + v[0]) + p0;
+            p1 = (0.0 + v[1]) + p1;
+            p2 = (0.0 + v[2]) + p2;
+          } else {
+            const double parent[3] = {p0, p1, p2};
+            double q[3];
+            for (int r = 0; r < 3; ++r) {
+              double sum = 0;
+              sum += kUnit[r][0] * v[0];
+              sum += kUnit[r][1] * v[1];
+              sum += kUnit[r][2] * v[2];
+              q[r] = sum + parent[r];
+            }
+            p0 = q[0];
+            p1 = q[1];
+            p2 = q[2];
+          }
+          break;
         }
-        p0 = q[0];
-        p1 = q[1];
-        p2 = q[2];
+        case Node::LocalForm::General: return false;  // refused on the way up
       }
-      const Node* n = up[i];
-      n->shift_t_[0] = p0;
-      n->shift_t_[1] = p1;
-      n->shift_t_[2] = p2;
-      n->shift_depth_ = uint32_t(length - i);
-      n->shift_shape_ = shape;
-      n->shift_known_ = true;
+      Leave(*node, p0, p1, p2, length - i, shape);
     }
     if (below > 0) {
       t[0][0] = p0;
       t[0][1] = p1;
       t[0][2] = p2;
     }
-    return count > 0;
+    count = n;
+    return n > 0;
   }
 
   // The translation left on n for the tree's present shape (its whole chain only shifts), or
@@ -691,21 +738,16 @@ struct ShiftChain {
 };
 
 namespace {
-// The translation of a frame at ta in the frame at tb, both only shifted, as GetNodeTransform
-// forms it: tb's inverse (the shift back, as Node::GetInverseMatrix forms it from the unit
-// cofactors) times ta's matrix, as ConcatMatrices sums it.
+// The translation of a frame at ta in the frame at tb, both only shifted and every component
+// finite, as GetNodeTransform forms it: tb's inverse (the shift back, as Node::GetInverseMatrix
+// forms it from the unit cofactors) times ta's matrix, as ConcatMatrices sums it. Of those sums
+// of products by 1 and 0 only this is left for finite components: the products by 0 are signed
+// zeros, which change a sum only when it is zero itself, and the product's sum starts from +0,
+// so it is never a negative zero and the sign of the shift back's zero cannot show.
 [[gnu::always_inline]] inline void ShiftedTranslation(const TPt3d& ta, const TPt3d& tb, double out[3]) {
-  // The unit entries as constants, not a matrix made at every call: the products by 1 are the
-  // components themselves, those by 0 are still formed (their signs and non-finite values count).
-  static constexpr double unit[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
-  for (int i = 0; i < 3; ++i) {
-    const double back = -(unit[i][0] * tb.x + unit[i][1] * tb.y + unit[i][2] * tb.z);
-    double v = 0;
-    v += unit[i][0] * ta.x;
-    v += unit[i][1] * ta.y;
-    v += unit[i][2] * ta.z;
-    out[i] = v + back;
-  }
+  out[0] = (0.0 + ta.x) - tb.x;
+  out[1] = (0.0 + ta.y) - tb.y;
+  out[2] = (0.0 + ta.z) - tb.z;
 }
 }  // namespace
 
@@ -977,44 +1019,73 @@ struct KeptAxisList {
   uint64_t shape = 0;
   std::vector<AxisNode*> axes;
 };
-thread_local std::array<KeptAxisList, 4> gListed;
-thread_local size_t gListedNext = 0;
-thread_local size_t gListedLast = 0;  // the entry of the last answer: a step asks one tree a few times running
+
+// The axes of a tree in walk order, as a kept list holds them.
+struct AxisList {
+  AxisNode* const* axes;
+  size_t count;
+};
+
+// The last two answers, read first: a step asks two trees in turn (the program iterator's and
+// the post's copy). Their fields need no destructor and start empty, so that the look-up reads
+// them without the check of first use the lists take; each names the storage of one list (from),
+// and an answer from a list written anew drops any that named it before. They are emptied as
+// the lists go (at the thread's end).
+struct LastAxisList {
+  const Node* start;
+  uint64_t shape;
+  AxisList list;
+  const KeptAxisList* from;
+};
+constexpr LastAxisList kNoLastList{nullptr, 0, {nullptr, 0}, nullptr};
+constinit thread_local LastAxisList gListedLast[2] = {kNoLastList, kNoLastList};
+
+struct KeptAxisLists {
+  std::array<KeptAxisList, 4> lists;
+  size_t next = 0;
+  ~KeptAxisLists() { gListedLast[0] = gListedLast[1] = kNoLastList; }
+};
+thread_local KeptAxisLists gListed;
+
+AxisList Answer(const KeptAxisList& l) {
+  const AxisList list{l.axes.data(), l.axes.size()};
+  // The one before goes second unless it names the same list (found again, or written anew over
+  // it): the second then stays, and names another list (the two never name the same one).
+  if (gListedLast[0].from != &l) gListedLast[1] = gListedLast[0];
+  gListedLast[0] = LastAxisList{l.start, l.shape, list, &l};
+  return list;
+}
 
 // The walk when no list is kept, apart from the look-up below: a step asks two trees in turn,
 // so the look-up answers once a step, and without the walk it saves no registers.
-[[gnu::noinline]] const std::vector<AxisNode*>& WalkAxesDown(const NodePtr& start, uint64_t shape) {
-  gListedLast = gListedNext;
-  KeptAxisList& l = gListed[gListedNext];
-  gListedNext = (gListedNext + 1) % gListed.size();
+[[gnu::noinline]] AxisList WalkAxesDown(const NodePtr& start, uint64_t shape) {
+  KeptAxisList& l = gListed.lists[gListed.next];
+  gListed.next = (gListed.next + 1) % gListed.lists.size();
   l.axes.clear();
   AllAxesLister v(l.axes);
   WalkTree(std::shared_ptr<const Node>(start), v, Down);
   l.start = start.get();
   l.shape = shape;
-  return l.axes;
+  return Answer(l);
 }
 
 // The rest of the look-up; apart, so that the common answer below saves no registers.
-[[gnu::noinline]] const std::vector<AxisNode*>& ListAxesDown(const NodePtr& start, uint64_t shape) {
-  for (size_t i = 0; i < gListed.size(); ++i) {
-    if (gListed[i].start == start.get() && gListed[i].shape == shape) {
-      gListedLast = i;
-      return gListed[i].axes;
-    }
+[[gnu::noinline]] AxisList ListAxesDown(const NodePtr& start, uint64_t shape) {
+  for (const KeptAxisList& l : gListed.lists) {
+    if (l.start == start.get() && l.shape == shape) return Answer(l);
   }
   return WalkAxesDown(start, shape);
 }
 
-inline const std::vector<AxisNode*>& AllAxesDown(const NodePtr& start) {
+inline AxisList AllAxesDown(const NodePtr& start) {
   const uint64_t shape = gShapeEdits.load(std::memory_order_relaxed);
-  if (const KeptAxisList& l = gListed[gListedLast]; l.start == start.get() && l.shape == shape) return l.axes;
+  if (gListedLast[0].start == start.get() && gListedLast[0].shape == shape) return gListedLast[0].list;
+  if (gListedLast[1].start == start.get() && gListedLast[1].shape == shape) return gListedLast[1].list;
   return ListAxesDown(start, shape);
 }
 
 }  // namespace
 
-uint64_t ShapeEditCount() { return gShapeEdits.load(std::memory_order_relaxed); }
 
 TurnKey::TurnKey() { AddWord(ShapeEditCount()); }
 
@@ -1123,18 +1194,21 @@ bool SameName(const std::string& a, const std::string& b) {
 
 bool NamesEveryAxis(const NodePtr& root, const NamedAxisVals& values) {
   if (!root) return false;
-  const std::vector<AxisNode*>& axes = AllAxesDown(root);
-  if (axes.size() != values.size()) return false;
-  for (size_t i = 0; i < axes.size(); ++i)
-    if (!SameName(axes[i]->name(), values[i].name)) return false;
+  const AxisList axes = AllAxesDown(root);
+  if (axes.count != values.size()) return false;
+  const NamedAxisVal* v = values.data();
+  for (size_t i = 0; i < axes.count; ++i)
+    if (!SameName(axes.axes[i]->name(), v[i].name)) return false;
   return true;
 }
 
 bool SetEveryAxisInOrder(const NodePtr& root, const NamedAxisVals& values) {
   if (!root) return false;
-  const std::vector<AxisNode*>& axes = AllAxesDown(root);
-  if (axes.size() != values.size()) return false;
-  for (size_t i = 0; i < axes.size(); ++i) axes[i]->set_state(values[i].value);
+  const AxisList axes = AllAxesDown(root);
+  if (axes.count != values.size()) return false;
+  // Through locals: a store of a value would otherwise make the lists be read again.
+  const NamedAxisVal* v = values.data();
+  for (size_t i = 0; i < axes.count; ++i) axes.axes[i]->set_state(v[i].value);
   return true;
 }
 
@@ -1184,12 +1258,14 @@ NamedAxisVals& GetNamedAxisVals(const NodePtr& start, int32_t dir, const AxisFil
     ReadNamedAxisVals(start, dir, f, out);
     return out;
   }
-  const std::vector<AxisNode*>& axes = AllAxesDown(start);
-  if (out.size() != axes.size()) out.resize(axes.size());
-  for (size_t i = 0; i < axes.size(); ++i) {
+  const AxisList axes = AllAxesDown(start);
+  if (out.size() != axes.count) out.resize(axes.count);
+  NamedAxisVal* o = out.data();
+  for (size_t i = 0; i < axes.count; ++i) {
+    const AxisNode& a = *axes.axes[i];
     // A list read at every step mostly holds the names already.
-    if (!SameName(out[i].name, axes[i]->name())) out[i].name = axes[i]->name();
-    out[i].value = axes[i]->state();
+    if (!SameName(o[i].name, a.name())) o[i].name = a.name();
+    o[i].value = a.state();
   }
   return out;
 }
@@ -1198,7 +1274,9 @@ void SetNamedAxisVals(const NodePtr& start, int32_t dir, const AxisFilter& f, co
     // The walk below, over the listed axes.
     int32_t remaining = int32_t(values.size());
     size_t cursor = values.size();
-    for (AxisNode* a : AllAxesDown(start)) {
+    const AxisList axes = AllAxesDown(start);
+    for (AxisNode* const* it = axes.axes; it != axes.axes + axes.count; ++it) {
+      AxisNode* a = *it;
       if (remaining <= 0) break;
       if (const NamedAxisVal* r = FindNamed(values, cursor, a->name())) {
         a->set_state(r->value);

@@ -153,6 +153,8 @@ class Node {
   friend struct ShiftChain;
   // The cached world matrix from the parent's (null: the root frame) and the local transform.
   void place_below(const trMatrix* parentWorld) const;
+  // The rest of InvalidateSubtree below a node with more than one child (already dropped itself).
+  static void InvalidateBranches(const Node& branching);
   // Clone of src whose subtree is deep-copied, keeping only the children in keep (all when null).
   static std::shared_ptr<Node> copy_subtree(const std::shared_ptr<Node>& src, const std::set<const Node*>* keep);
 

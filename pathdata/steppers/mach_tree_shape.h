@@ -4,6 +4,7 @@
 // broken, datums set, axes moved by a transform). Two measurements between the same frames, at
 // the same axis values and the same count, give the same result.
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -14,7 +15,14 @@ namespace MachTree {
 class Node;
 struct NamedAxisVal;
 
-uint64_t ShapeEditCount();
+namespace shape_detail {
+// Counts the changes of any tree's shape or fixed placements: nodes made or gone, links made or
+// broken, datums set, axes transformed. Only the tree's own code moves it.
+extern constinit std::atomic<uint64_t> gShapeEdits;
+}  // namespace shape_detail
+
+// Read inline: the post and the program iterator ask it for every kept answer they look at.
+inline uint64_t ShapeEditCount() { return shape_detail::gShapeEdits.load(std::memory_order_relaxed); }
 // True when values names every axis of the tree below root, in walk order, one record per axis:
 // writing the list then sets the whole pose, whatever the tree stood at before.
 bool NamesEveryAxis(const std::shared_ptr<Node>& root, const std::vector<NamedAxisVal>& values);

@@ -210,6 +210,72 @@ TEST(AxisValues, ListsOfManyTreesAskedInTurnFollowEachTree) {
   }
 }
 
+TEST(AxisValues, EachAskIsAnsweredWithTheTreesOwnAxesWhateverWasAskedBetween) {
+  // Five trees, more than the lists kept, of different lengths and values, each asked by one
+  // whole-tree call at a time in the orders of the table: a tree asked again after the others
+  // pushed its list out, right after the one asked before it, or after one other asked once.
+  // Every answer must be the walk's over that tree, which a filter other than all axes takes.
+  std::vector<Mill> mills(5);
+  for (size_t i = 0; i < mills.size(); ++i) {
+    MachTree::AsAxis(mills[i].z)->set_state(double(i) + 0.25);
+    for (size_t k = 0; k < i % 3; ++k) Lin(mills[i].tool, "U" + std::to_string(k), 10 + int32_t(k), {1, 0, 0}, 0);
+  }
+  struct Walked {
+    MachTree::ListedAxes every;
+    MachTree::NamedAxisVals vals;
+  };
+  auto walked = [](const Mill& m) {
+    Walked w;
+    struct Ids final : MachTree::ConstNodeVisitor {
+      std::set<NodeID>* out;
+      void visit(const std::shared_ptr<const MachTree::Node>& n) override {
+        if (n->node_type() == MachTree::Node::AxisKind) out->insert(n->id());
+      }
+    } ids;
+    ids.out = &w.every.ids;
+    MachTree::WalkTree(std::shared_ptr<const MachTree::Node>(m.root), ids, MachTree::Down);
+    MachTree::GetNamedAxisVals(m.root, MachTree::Down, w.every, w.vals);
+    return w;
+  };
+  const std::vector<size_t> orders[] = {
+      {0, 0, 1, 2, 3, 4, 0}, {0, 1, 2, 3, 4, 0, 1, 2, 3, 4}, {0, 1, 0, 1, 2, 1}, {4, 4, 3, 4, 2, 1, 0, 4, 4},
+      {0, 1, 2, 3, 0, 1, 4, 0, 1}, {0, 1, 2, 3, 0, 4, 0, 1}, {0, 1, 2, 3, 1, 0, 4, 0, 1, 0},
+  };
+  for (const auto& order : orders) {
+    for (size_t at = 0; at < order.size(); ++at) {
+      const size_t i = order[at];
+      SCOPED_TRACE(testing::Message() << "ask " << at << " of tree " << i);
+      const Walked want = walked(mills[i]);
+      switch (at % 3) {
+        case 0: {
+          MachTree::NamedAxisVals got;
+          MachTree::GetNamedAxisVals(mills[i].root, MachTree::Down, MachTree::AllAxes(), got);
+          ASSERT_EQ(got.size(), want.vals.size());
+          for (size_t k = 0; k < got.size(); ++k) {
+            EXPECT_EQ(got[k].name, want.vals[k].name);
+            EXPECT_EQ(got[k].value, want.vals[k].value);
+          }
+          break;
+        }
+        case 1: EXPECT_TRUE(MachTree::NamesEveryAxis(mills[i].root, want.vals)); break;
+        default: {
+          MachTree::NamedAxisVals moved = want.vals;
+          for (auto& v : moved) v.value += 1;
+          ASSERT_TRUE(MachTree::SetEveryAxisInOrder(mills[i].root, moved));
+          const Walked got = walked(mills[i]);
+          ASSERT_EQ(got.vals.size(), moved.size());
+          for (size_t k = 0; k < moved.size(); ++k) EXPECT_EQ(got.vals[k].value, moved[k].value);
+          for (size_t j = 0; j < mills.size(); ++j) {
+            if (j != i) EXPECT_EQ(Val(mills[j].z), double(j) + 0.25) << "tree " << j << " moved";
+          }
+          MachTree::SetNamedAxisVals(mills[i].root, MachTree::Down, want.every, want.vals);
+          break;
+        }
+      }
+    }
+  }
+}
+
 TEST(AxisValues, NamedListsMapOntoWalkOrder) {
   Mill m;
   std::vector<double> out;
