@@ -1680,11 +1680,11 @@ bool OutputChanged(const PostAxisOutput& output, const AxisStateRecord& rec, con
   const bool plain = statePose.Init(*output, rec, rec.axisValues, stateAsPrevious && &previous == &TrackRaw().current);
   TPt3d kept;
   const bool posePending = plain && statePose.KeptAtInit(kept);
-  // Mostly the word after a flush, standing where the written machine stands, its pose kept:
-  // nothing has run since the shape was read. The state's value would be compared with itself,
-  // which differs only for a value that takes the pass shift off on its way out, and a value
-  // made now takes it off only at a start frame: the value is made only then.
-  if (posePending && stateAsPrevious) {
+  // Mostly the word after a flush, standing where the written machine stands, its pose kept, on
+  // a tree whose shape resolving the frames left alone: the state's value would be compared with
+  // itself, which differs only for a value that takes the pass shift off on its way out, and a
+  // value made now takes it off only at a start frame: the value is made only then.
+  if (posePending && stateAsPrevious && MachTree::ShapeEditCount() == shape) {
     if (!PostOutput().startFrame) {
       statePose.At(rec.axisValues);
       return false;
