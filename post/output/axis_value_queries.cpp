@@ -1680,6 +1680,20 @@ bool OutputChanged(const PostAxisOutput& output, const AxisStateRecord& rec, con
   const bool plain = statePose.Init(*output, rec, rec.axisValues, stateAsPrevious && &previous == &TrackRaw().current);
   TPt3d kept;
   const bool posePending = plain && statePose.KeptAtInit(kept);
+  // Mostly the word after a flush, standing where the written machine stands, its pose kept, on
+  // a tree whose shape resolving the frames left alone: the state's value would be compared with
+  // itself, which differs only for a value that takes the pass shift off on its way out, and a
+  // value made now takes it off only at a start frame: the value is made only then.
+  if (posePending && stateAsPrevious && MachTree::ShapeEditCount() == shape) {
+    if (!PostOutput().startFrame) {
+      statePose.At(rec.axisValues);
+      return false;
+    }
+    AxisVal a = valueOf(kept);
+    statePose.At(rec.axisValues);
+    AxisVal b = a;
+    return RoundedApart(a, b, *output);
+  }
   AxisVal a = posePending ? valueOf(kept) : plain ? valueOf(statePose.At(rec.axisValues)) : AxisVal();
   if (!plain) {
     SetAxisVals(rec.axisValues);
@@ -1709,7 +1723,14 @@ bool OutputChanged(const PostAxisOutput& output, const AxisStateRecord& rec, con
   };
   PoseMeasurer previousPose;
   if (previousPose.Init(*output, rec, previous)) {
-    AxisVal b = valueOf(previousPose.At(previous));
+    const TPt3d at = previousPose.At(previous);
+    // A word standing still mostly measures the state's value to the bit: made as the state's
+    // was (no start frame then or now), the two come out alike and nothing is handed on, so the
+    // previous value need not be made.
+    if (plain && !a.provenance.startFrame && !PostOutput().startFrame &&
+        std::bit_cast<uint64_t>(Coord(at, output->component)) == std::bit_cast<uint64_t>(a.value))
+      return false;
+    AxisVal b = valueOf(at);
     return answer(b);
   }
   // A list that leaves an axis out keeps the state's value of it.
