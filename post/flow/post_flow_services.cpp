@@ -2,6 +2,7 @@
 
 #include "post/builtins/builtin_dispatch.h"
 #include "post/definition/post_tables.h"
+#include "post/flow/post_step_states.h"
 #include "post/run/post_run_objects.h"
 
 using Korvanex::PostEngine::LinearMovementCommands;
@@ -16,11 +17,16 @@ PostFlowHooks& Hooks() {
 
 }  // namespace
 
-void SetPostFlowHooks(const PostFlowHooks& hooks) { Hooks() = hooks; }
+bool post_flow_services_detail::enterSkipsEntered = false;
+
+void SetPostFlowHooks(const PostFlowHooks& hooks) {
+  Hooks() = hooks;
+  post_flow_services_detail::enterSkipsEntered = hooks.EnterStepState == &EnterStepStateNow;
+}
 const PostFlowHooks& GetPostFlowHooks() { return Hooks(); }
 
 int32_t GetOpStepCode(const PostOpInstance& op) { return Hooks().GetOpStepCode ? Hooks().GetOpStepCode(op) : 15; }
-void EnterStepState(int32_t state) {
+void post_flow_services_detail::EnterStepStateByHook(int32_t state) {
   if (Hooks().EnterStepState) Hooks().EnterStepState(state);
 }
 int32_t GetCurStepStateID(int32_t which) {

@@ -8,6 +8,8 @@
 #include <map>
 #include <string>
 
+#include "post/flow/entered_state.h"
+
 struct PostOpInstance;
 namespace Korvanex::PostEngine {
 struct LinearMovementCommands;
@@ -100,7 +102,17 @@ void SetPostFlowHooks(const PostFlowHooks& hooks);
 const PostFlowHooks& GetPostFlowHooks();
 
 int32_t GetOpStepCode(const PostOpInstance& op);
-void EnterStepState(int32_t state);
+namespace post_flow_services_detail {
+// Whether the entering hook is the step states' own (EnterStepStateNow), which does nothing for
+// the state entered already: the post enters the state it is in at nearly every word, and that
+// case is told inline. Any other hook is called for every state.
+extern bool enterSkipsEntered;
+void EnterStepStateByHook(int32_t state);
+}  // namespace post_flow_services_detail
+inline void EnterStepState(int32_t state) {
+  if (post_flow_services_detail::enterSkipsEntered && state == EnteredStepState()) return;
+  post_flow_services_detail::EnterStepStateByHook(state);
+}
 int32_t GetCurStepStateID(int32_t which);
 int32_t GetFeedStepCode(int32_t which);
 double ComputeFeed(int32_t state, int32_t feedType);

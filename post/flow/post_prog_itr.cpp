@@ -35,13 +35,15 @@ bool IsMarkerNamed(const CFeature& f, const char* name) {
   return f.type == kFeatMarker && std::strncmp(f.u.custom_feat.name, name, kMarkerNameSize) == 0;
 }
 
-// Axis names are a few letters: a plain loop tells them apart sooner than a call.
+// Axis names are mostly one letter: the first characters tell them apart (an empty text's is its
+// terminator, always there to read), and a plain loop compares the rest sooner than a call.
 bool SameText(const std::string& a, const std::string& b) {
   const size_t n = a.size();
   if (n != b.size()) return false;
   const char* p = a.data();
   const char* q = b.data();
-  for (size_t i = 0; i < n; ++i) {
+  if (p[0] != q[0]) return false;
+  for (size_t i = 1; i < n; ++i) {
     if (p[i] != q[i]) return false;
   }
   return true;

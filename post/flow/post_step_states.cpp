@@ -747,9 +747,8 @@ void ClearStepStates() {
 
 void InstallStepStateHooks() {
   PostFlowHooks hooks = GetPostFlowHooks();
-  hooks.EnterStepState = [](int32_t state) {
-    if (state != kNoStepState && state != gEntered) EnterOtherStepState(state);
-  };
+  // The function itself, not a lambda doing the same: the inline entering knows it by address.
+  hooks.EnterStepState = &EnterStepStateNow;
   hooks.GetCurStepStateID = [](int32_t which) { return GetCurStepStateID(which == 1, true); };
   hooks.GetOpStepCode = [](const PostOpInstance& op) { return GetStepStateForOp(OpInstID{op.op, op.inst}); };
   hooks.SetProbeStepPoint = [](double x, double y, double z) { SetPointStep(TPt3d{x, y, z}); };

@@ -413,6 +413,9 @@ TEST(AxisValueCopies, AnInPlaceCopyEndsAsAPlainCopyWhateverWasThereBefore) {
       {"same names, new values", {{"X", 1}, {"Y", 2}, {"Z", 3}}, {{"X", 4}, {"Y", 5}, {"Z", 6}}},
       {"a name of the same length", {{"X", 1}, {"Y", 2}, {"Z", 3}}, {{"X", 1}, {"B", 2}, {"Z", 3}}},
       {"last letter differs", {{"AX1", 1}, {"AX2", 2}}, {{"AX1", 1}, {"AX3", 2}}},
+      {"first letter differs", {{"AX1", 1}, {"Y", 2}}, {{"BX1", 1}, {"Y", 2}}},
+      {"a middle letter differs", {{"X", 1}, {"AX1", 2}}, {{"X", 1}, {"AY1", 2}}},
+      {"a name emptied", {{"X", 1}, {"Y", 2}}, {{"X", 1}, {"", 2}}},
       {"a longer name", {{"X", 1}, {"Y", 2}}, {{"X", 1}, {"Y2", 2}}},
       {"a shorter name", {{"X", 1}, {"Y2", 2}}, {{"X", 1}, {"Y", 2}}},
       {"an empty name", {{"X", 1}, {"", 2}}, {{"X", 1}, {"Y", 2}}},
@@ -465,6 +468,12 @@ TEST(StepRecordCopies, AnInPlaceCopyEndsAsAPlainCopyWhateverWasThereBefore) {
     Case c{"set names of the same length", MarkedRecord(5), MarkedRecord(5)};
     c.source.axisSetName.back() = 'Q';
     c.source.axisSetIdName.front() = 'Q';
+    cases.push_back(std::move(c));
+  }
+  {
+    Case c{"set names apart at the other ends", MarkedRecord(5), MarkedRecord(5)};
+    c.source.axisSetName.front() = 'Q';
+    c.source.axisSetIdName.back() = 'Q';
     cases.push_back(std::move(c));
   }
   {

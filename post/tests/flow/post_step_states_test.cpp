@@ -336,6 +336,36 @@ TEST_F(StepStates, TheFlowsHookEntersAStateAsTheCallDoes) {
   SetPostFlowHooks({});
 }
 
+// Only the step states' own entering is known to do nothing for the state entered already: any
+// other hook is called for every state, that one as well, and no hook enters nothing.
+TEST_F(StepStates, AnotherEnteringHookIsCalledForEveryState) {
+  SetStepState(16, Rec(16, 3));
+  SetStepState(17, Rec(17, 2));
+  InstallStepStateHooks();
+  EnterStepState(17);
+  ASSERT_EQ(EnteredStepState(), 17);
+  static std::vector<int32_t> seen;
+  seen.clear();
+  PostFlowHooks hooks = GetPostFlowHooks();
+  hooks.EnterStepState = [](int32_t state) { seen.push_back(state); };
+  SetPostFlowHooks(hooks);
+  const std::vector<int32_t> asked = {17, 17, 16, kNoStepState, 17};
+  for (int32_t n : asked) EnterStepState(n);
+  EXPECT_EQ(seen, asked);
+  EXPECT_EQ(EnteredStepState(), 17);  // the recorder enters nothing itself
+  // The step states' own again: the entered state is passed over, another one is entered.
+  hooks.EnterStepState = &EnterStepStateNow;
+  SetPostFlowHooks(hooks);
+  EnterStepState(17);
+  EXPECT_EQ(EnteredStepState(), 17);
+  EnterStepState(16);
+  EXPECT_EQ(EnteredStepState(), 16);
+  SetPostFlowHooks({});
+  EnterStepState(17);
+  EXPECT_EQ(EnteredStepState(), 16);
+  EXPECT_EQ(seen, asked);
+}
+
 TEST_F(StepStates, SavingGivesTwentyCopiesOfTheFeatureLevelStates) {
   for (int32_t n = 0; n < kStepStateCount; ++n) SetStepState(n, Rec(n));
   for (size_t start : {size_t(25), size_t(0)}) {
