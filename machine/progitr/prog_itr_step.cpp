@@ -479,10 +479,13 @@ void ProgItr::LimitStep(ProgItr& itr, FlowInfo& f) {
   // then, which spares most steps the calls.
   if (!(s.MaxThreadRevs <= 0)) LimitThreadRevs(itr, f);
   if (s.MinTCIndexFrames >= 1) LimitIndexFrames(itr, f);
-  BuildCustomSplits(itr, f);
+  // The splits are built once a feature, at its first step: the later steps skip the call.
+  if (f.CustomLimitPending) BuildCustomSplits(itr, f);
   // A split at the step start itself would leave an empty step and be met again.
-  const auto it = std::upper_bound(f.CustomSplits.begin(), f.CustomSplits.end(), f.StepStart + kEmptyStep);
-  if (it != f.CustomSplits.end() && *it < f.StepEnd) TrimStepAt(f, *it);
+  if (!f.CustomSplits.empty()) {
+    const auto it = std::upper_bound(f.CustomSplits.begin(), f.CustomSplits.end(), f.StepStart + kEmptyStep);
+    if (it != f.CustomSplits.end() && *it < f.StepEnd) TrimStepAt(f, *it);
+  }
   // With none of the length and angle limits set the tables are neither built (their building
   // stops at once) nor of use (a limit not above 0 trims nothing).
   const bool tableLimits =
