@@ -362,7 +362,8 @@ void ProgItr::CompleteRotaryTargets(CFeature& feat, FlowInfo& f) {
 
 void ProgItr::CarryRotaryEnds(ProgItr& itr) {
   for (FlowInfo& f : itr.get_impl().Flows) {
-    if (!f.Active || f.Blocked != 0) continue;
+    // Only XYZABC elements carry the block: the others skip its setting up.
+    if (!f.Active || f.Blocked != 0 || !IsXYZABC(f.StepFeat.type)) continue;
     ABCBlock b;
     if (!ReadABC(f.StepFeat, b) || (b.end_mask & 0x38) == 0) continue;
     const TPt3d m = GetInterpSetRotVals(f.CurInterp);
@@ -719,9 +720,10 @@ void ProgItr::LimitAxisMove(ProgItr& itr, FlowInfo& f) {
   }
 }
 
-void ProgItr::BuildCustomSplits(ProgItr& itr, FlowInfo& f) {
-  if (!f.CustomLimitPending) return;
-  f.CustomLimitPending = 0;
+namespace {
+// The splits of a feature by the limits a client gives, asked of the first client that answers.
+// Out of line: most iterators have no client, and their steps are spared this frame.
+[[gnu::noinline]] void SplitByClientLimits(ProgItr& itr, FlowInfo& f) {
   const ProgItrSettings& s = itr.get_impl().Settings;
   StepLimitRecord limits;
   auto ask = [&](bool (*callback)(ProgItr*, int32_t, StepLimitRecord*)) {
@@ -749,6 +751,14 @@ void ProgItr::BuildCustomSplits(ProgItr& itr, FlowInfo& f) {
     if (t < kFeatEnd && (f.CustomSplits.empty() || t > f.CustomSplits.back())) f.CustomSplits.push_back(t);
     st->next();
   }
+}
+}  // namespace
+
+void ProgItr::BuildCustomSplits(ProgItr& itr, FlowInfo& f) {
+  if (!f.CustomLimitPending) return;
+  f.CustomLimitPending = 0;
+  const ProgItrSettings& s = itr.get_impl().Settings;
+  if (s.ClientCallback1 || s.ClientCallback2) SplitByClientLimits(itr, f);
 }
 
 // ---- Step feed ----
