@@ -805,9 +805,11 @@ void ProgItr::SetStepFeed(ProgItr& itr, FlowInfo& f) {
 // ---- Later stepping subsystems: neutral behaviour ----
 
 bool ProgItr::UseRapidAsFeed(ProgItr& itr, FlowInfo& f) {
-  const CMachDef& def = itr.GetMachDef();
+  // Only rapids are asked about: the other moves (most of a path) skip the machine's definition.
   const int32_t t = f.CurFeat.type;
-  if (def.max_feed <= 0 || (t != kFeatRapid && t != kFeatRapidIJK)) return false;
+  if (t != kFeatRapid && t != kFeatRapidIJK) return false;
+  const CMachDef& def = itr.GetMachDef();
+  if (def.max_feed <= 0) return false;
   // The middle piece of the link to the next operation has a switch of its own.
   if (f.FeatState == 2) return def.approach_rapid_as_feed != 0;
   const int16_t op = f.CurOp.id.op;
