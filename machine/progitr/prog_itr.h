@@ -252,9 +252,11 @@ struct TGState : CompState {
   // Mounts tool in the group and makes it the group's valid current tool; nothing when it
   // already is. Reports a tool that does not suit the turret's plane when errors are reported.
   void SetTool(int32_t tool) {
-    if (Tool && ToolValid && tool_number() == tool) return;
+    if (!MountsTool(tool)) return;
     MountTool(tool);
   }
+  // Whether SetTool(tool) would mount it: not when it is the valid current tool already.
+  bool MountsTool(int32_t tool) const { return !(Tool && ToolValid && tool_number() == tool); }
   void SetCurWP(int32_t wp) { CurWP = wp; }
   void SetToolAtPos(int32_t tool);
   void SelectTool(int32_t tool);
