@@ -308,6 +308,17 @@ uint16_t GetOpTool(int16_t op) {
   return uint16_t(t);
 }
 
+bool GetOpToolAndMachineType(int16_t op, uint16_t& tool, int32_t& machineType) {
+  if (op <= 0) return false;
+  const uint16_t entry = GetOpEntry(op);
+  if ((entry >> kOpStatusShift) == 0) return false;
+  const uint8_t* p = SlotBytes(int16_t(entry & kOpSlotMask));
+  if (!p || SlotIsLatheUtility(p)) return false;
+  tool = uint16_t(FieldAt(p, OpHead::kTool));
+  machineType = InfoFieldAt(p, OpInfoCommon::kMachineType);
+  return true;
+}
+
 int32_t GetOpMachineType(int16_t op) {
   const uint16_t entry = GetOpEntry(op);
   if ((entry >> kOpStatusShift) == 0) return 2;

@@ -100,6 +100,10 @@ void SetOpStatus(int16_t op, int32_t status);
 uint16_t GetOpTool(int16_t op);
 int16_t GetOpDataIndex(int16_t op);
 int32_t GetOpMachineType(int16_t op);
+// The tool and machine type of op as GetOpTool and GetOpMachineType give them, from one look-up
+// of its record, for a stored operation that is no lathe utility (whose tool takes rules of its
+// own). False (nothing written) for any other op: ask the two then.
+bool GetOpToolAndMachineType(int16_t op, uint16_t& tool, int32_t& machineType);
 // Gives op a fresh slot; the status bits stay as they are. False (with an alert, nothing
 // changed) when no slot is left.
 bool NewOp(int16_t op);

@@ -395,6 +395,18 @@ TEST_F(Operations, ToolMachineTypeAndStatusAreThoseOfTheWholeRecord) {
       general(o, tool, machine);
       EXPECT_EQ(GetOpTool(o), tool) << "op " << o << " may move " << move;
       EXPECT_EQ(GetOpMachineType(o), machine) << "op " << o;
+      {
+        // The one look-up answers as the two queries for every stored operation but a lathe
+        // utility, and declines the rest, leaving its outputs alone.
+        OpRecord r;
+        const bool plain = o > 0 && GetOpStoredStatus(o) != 0 && GetOpRecord(o, r) &&
+                           !(r.info.machineType() == 1 && r.info.kind() == 4);
+        uint16_t both = 12345;
+        int32_t type = -7;
+        EXPECT_EQ(GetOpToolAndMachineType(o, both, type), plain) << "op " << o;
+        EXPECT_EQ(both, plain ? tool : uint16_t(12345)) << "op " << o;
+        EXPECT_EQ(type, plain ? machine : -7) << "op " << o;
+      }
       // Stored and no lathe utility: the status of the record's own tool, whatever the hooks say.
       OpRecord rec;
       const bool whole = o > 0 && GetOpRecord(o, rec);

@@ -337,18 +337,29 @@ void PositionFlow(ProgItr::impl& d, int32_t n) {
       !f.FeatWrapped && !turns) {
     return;  // the singular points are processed by their own subsystem when it lands
   }
+  // The operation's tool and machine type, read in one look-up. They stand for the later
+  // queries below while nothing between writes the operation table: a tool mounted here may
+  // (its loading calls out), so the queries are asked again then; the rest only poses nodes.
+  const int16_t op = f.CurOp.id.op;
+  uint16_t opTool = 0;
+  int32_t opType = 0;
+  bool opRead = false;
   if (tg) {
-    const int32_t tool = GetOpTool(f.CurOp.id.op);
-    if (tool > 0) tg->SetTool(tool);
+    opRead = GetOpToolAndMachineType(op, opTool, opType);
+    const int32_t tool = opRead ? opTool : GetOpTool(op);
+    if (tool > 0 && tg->MountsTool(tool)) {
+      tg->SetTool(tool);
+      opRead = false;
+    }
     tg->SetCurWP(f.CurWP);
   }
   if (!xyzabc && turns && f.CurInterp.rotary[0].node) f.CurInterp.rotary[0].node->set_state(0);
   const int32_t mask = FlowAxisMask(f);
   const int16_t cs = FlowFeatureCS(f);
-  const auto poseKinds = [&f, xyzabc] {
+  const auto poseKinds = [&f, xyzabc, op, opRead, opTool, opType] {
     if (xyzabc) return 2;
-    return f.FeatState == 0 && f.CurOp.id.op > 0 && GetOpMachineType(f.CurOp.id.op) == 1 &&
-                   GetOpTool(f.CurOp.id.op) > 0 && OpHasToolpath(f.CurOp.id.op)
+    return f.FeatState == 0 && op > 0 && (opRead ? opType : GetOpMachineType(op)) == 1 &&
+                   (opRead ? int32_t(opTool) : int32_t(GetOpTool(op))) > 0 && OpHasToolpath(op)
                ? 1
                : 0;
   };

@@ -85,13 +85,9 @@ void TGState::clear(int32_t n, ProgItr* itr, const NodePtr& tree, const CMachDef
   AliasGroup = 0;
 }
 
-int32_t TGState::tool_number() const {
-  const MachTree::Node* n = Tool.get();
-  if (!n) return 0;
-  // A mounted tool is a plain tool node nearly always: its class alone answers, without the
-  // search of the class tree a cast makes (asked at every step).
-  if (typeid(*n) == typeid(MachTree::ToolNode)) return static_cast<const MachTree::ToolNode*>(n)->tool;
-  const auto* t = dynamic_cast<const MachTree::ToolNode*>(n);
+// A tool of another class than the plain tool node (or none): the cast answers.
+int32_t TGState::tool_number_by_cast() const {
+  const auto* t = dynamic_cast<const MachTree::ToolNode*>(Tool.get());
   return t ? t->tool : 0;
 }
 
@@ -99,8 +95,7 @@ void TGState::SetToolAtPos(int32_t tool) {
   Tool = tool > 0 && Node ? MachTree::FindNodeByID(NodeID{NodeID::Tool, tool, 0}, Node, MachTree::Down) : nullptr;
 }
 
-void TGState::SetTool(int32_t tool) {
-  if (Tool && ToolValid && tool_number() == tool) return;
+void TGState::MountTool(int32_t tool) {
   Tool = LoadToolOnTG(Node, tool, true);
   ToolValid = 1;
   if (owner && owner->get_impl().Settings.ReportErrors && ToolPlaneFit(tool) == 1)

@@ -11,6 +11,7 @@
 #include <set>
 #include <memory>
 #include <string>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -240,15 +241,31 @@ struct TGState : CompState {
   int32_t AliasGroup = 0;
 
   void clear(int32_t n, ProgItr* itr, const MachTree::NodePtr& tree, const CMachDef& def);
-  int32_t tool_number() const;
+  // Inline for the posing of every step, which asks it of the tool already mounted: a mounted
+  // tool is a plain tool node nearly always, and its class alone answers, without the search of
+  // the class tree a cast makes.
+  int32_t tool_number() const {
+    const MachTree::Node* n = Tool.get();
+    if (n && typeid(*n) == typeid(MachTree::ToolNode)) return static_cast<const MachTree::ToolNode*>(n)->tool;
+    return tool_number_by_cast();
+  }
   // Mounts tool in the group and makes it the group's valid current tool; nothing when it
   // already is. Reports a tool that does not suit the turret's plane when errors are reported.
-  void SetTool(int32_t tool);
+  void SetTool(int32_t tool) {
+    if (!MountsTool(tool)) return;
+    MountTool(tool);
+  }
+  // Whether SetTool(tool) would mount it: not when it is the valid current tool already.
+  bool MountsTool(int32_t tool) const { return !(Tool && ToolValid && tool_number() == tool); }
   void SetCurWP(int32_t wp) { CurWP = wp; }
   void SetToolAtPos(int32_t tool);
   void SelectTool(int32_t tool);
   void ReloadTool(int32_t tool);
   void LoadPosition(int32_t pos, int32_t tool);
+
+ private:
+  int32_t tool_number_by_cast() const;
+  void MountTool(int32_t tool);
 };
 
 struct WPState : CompState {

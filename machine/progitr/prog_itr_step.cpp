@@ -362,7 +362,8 @@ void ProgItr::CompleteRotaryTargets(CFeature& feat, FlowInfo& f) {
 
 void ProgItr::CarryRotaryEnds(ProgItr& itr) {
   for (FlowInfo& f : itr.get_impl().Flows) {
-    if (!f.Active || f.Blocked != 0) continue;
+    // Only XYZABC elements carry the block: the others skip its setting up.
+    if (!f.Active || f.Blocked != 0 || !IsXYZABC(f.StepFeat.type)) continue;
     ABCBlock b;
     if (!ReadABC(f.StepFeat, b) || (b.end_mask & 0x38) == 0) continue;
     const TPt3d m = GetInterpSetRotVals(f.CurInterp);
@@ -479,10 +480,13 @@ void ProgItr::LimitStep(ProgItr& itr, FlowInfo& f) {
   // then, which spares most steps the calls.
   if (!(s.MaxThreadRevs <= 0)) LimitThreadRevs(itr, f);
   if (s.MinTCIndexFrames >= 1) LimitIndexFrames(itr, f);
-  BuildCustomSplits(itr, f);
+  // The splits are built once a feature, at its first step: the later steps skip the call.
+  if (f.CustomLimitPending) BuildCustomSplits(itr, f);
   // A split at the step start itself would leave an empty step and be met again.
-  const auto it = std::upper_bound(f.CustomSplits.begin(), f.CustomSplits.end(), f.StepStart + kEmptyStep);
-  if (it != f.CustomSplits.end() && *it < f.StepEnd) TrimStepAt(f, *it);
+  if (!f.CustomSplits.empty()) {
+    const auto it = std::upper_bound(f.CustomSplits.begin(), f.CustomSplits.end(), f.StepStart + kEmptyStep);
+    if (it != f.CustomSplits.end() && *it < f.StepEnd) TrimStepAt(f, *it);
+  }
   // With none of the length and angle limits set the tables are neither built (their building
   // stops at once) nor of use (a limit not above 0 trims nothing).
   const bool tableLimits =
@@ -716,9 +720,10 @@ void ProgItr::LimitAxisMove(ProgItr& itr, FlowInfo& f) {
   }
 }
 
-void ProgItr::BuildCustomSplits(ProgItr& itr, FlowInfo& f) {
-  if (!f.CustomLimitPending) return;
-  f.CustomLimitPending = 0;
+namespace {
+// The splits of a feature by the limits a client gives, asked of the first client that answers.
+// Out of line: most iterators have no client, and their steps are spared this frame.
+[[gnu::noinline]] void SplitByClientLimits(ProgItr& itr, FlowInfo& f) {
   const ProgItrSettings& s = itr.get_impl().Settings;
   StepLimitRecord limits;
   auto ask = [&](bool (*callback)(ProgItr*, int32_t, StepLimitRecord*)) {
@@ -746,6 +751,14 @@ void ProgItr::BuildCustomSplits(ProgItr& itr, FlowInfo& f) {
     if (t < kFeatEnd && (f.CustomSplits.empty() || t > f.CustomSplits.back())) f.CustomSplits.push_back(t);
     st->next();
   }
+}
+}  // namespace
+
+void ProgItr::BuildCustomSplits(ProgItr& itr, FlowInfo& f) {
+  if (!f.CustomLimitPending) return;
+  f.CustomLimitPending = 0;
+  const ProgItrSettings& s = itr.get_impl().Settings;
+  if (s.ClientCallback1 || s.ClientCallback2) SplitByClientLimits(itr, f);
 }
 
 // ---- Step feed ----
@@ -792,9 +805,11 @@ void ProgItr::SetStepFeed(ProgItr& itr, FlowInfo& f) {
 // ---- Later stepping subsystems: neutral behaviour ----
 
 bool ProgItr::UseRapidAsFeed(ProgItr& itr, FlowInfo& f) {
-  const CMachDef& def = itr.GetMachDef();
+  // Only rapids are asked about: the other moves (most of a path) skip the machine's definition.
   const int32_t t = f.CurFeat.type;
-  if (def.max_feed <= 0 || (t != kFeatRapid && t != kFeatRapidIJK)) return false;
+  if (t != kFeatRapid && t != kFeatRapidIJK) return false;
+  const CMachDef& def = itr.GetMachDef();
+  if (def.max_feed <= 0) return false;
   // The middle piece of the link to the next operation has a switch of its own.
   if (f.FeatState == 2) return def.approach_rapid_as_feed != 0;
   const int16_t op = f.CurOp.id.op;
