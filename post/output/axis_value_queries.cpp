@@ -65,7 +65,7 @@ const char* const kToolGroup = "PostEngine.STRAIGHT.TOOL.GROUP";
 
 struct PendingOutput {
   PendingOutput() = default;
-  PendingOutput(AxisVal v, int32_t k, int32_t c) : value(std::move(v)), kind(k), component(c) {}
+  PendingOutput(AxisVal&& v, int32_t k, int32_t c) : value(std::move(v)), kind(k), component(c) {}
   // Made without reading the run's state: every entry is given its value before it is queued.
   AxisVal value{0.0, AxisValInfo{}, nullptr};
   int32_t kind = 1;
@@ -800,9 +800,11 @@ void ApplyOutputsTo(PendingList& list, MachTree::NamedAxisVals& values) {
     // Linear slots without an entry keep their present value. An entry made here takes the
     // slot's hold on its output (the entry's output is the slot's).
     for (int32_t i = 0; i < 3; ++i) {
-      if (!set.HasLinear(i)) continue;
-      PostAxisOutput o = set.GetLinear(i);
-      if (!o || o->wrapped || !LinearSlotFree(list, o)) continue;
+      // Read in place: a slot that has its entry already takes no hold of its own.
+      const PostAxisOutput* slot = set.LinearSlot(i);
+      if (!slot || (*slot)->wrapped || !LinearSlotFree(list, *slot)) continue;
+      // The entry's hold, taken before anything below can change the set.
+      PostAxisOutput o = *slot;
       CPostAxisOutputInfo& out = *o;
       if (!out.rawValue && shared && MachTree::ShapeEditCount() == sharedShape &&
           (KnownFramesOfBoth(out, *shared)
@@ -1281,19 +1283,25 @@ void QueueOutput(AxisVal&& value, bool inExpression) {
   if (t.forced.on) t.forced.Remove(o->name);
   if (OutputPending(o)) FlushPendingOutputs();
   const auto kc = AxisKindOf(*o);
-  PendingOutput e(std::move(value), kc.first, kc.second);
+  // The polar fields are found before the entry is made in place: the value is taken only
+  // once nothing more can fail.
+  double polarBase = 0.0;
+  uint8_t polarFlagA = 0, polarC = 0;
   if (PostOutputMode().AnyPolar()) {
-    e.polarC = (e.kind == 2 && e.component == 2) ? 1 : 0;
+    polarC = (kc.first == 2 && kc.second == 2) ? 1 : 0;
     if ((PostLoopKind == 6 || PostLoopKind == 7) && PostKinematicTree().Root()) {
       // The spindle's angle at the step being written: the polar solve stays within half a
       // turn of it.
       const AxisStateRecord& step = GetStepState(GetCurStepStateID(false, true));
       SetAxisVals(step.axisValues);
-      if (MachTree::AxisNode* spindle = SpindleAxisNode()) e.polarBase = spindle->state();
-      e.polarFlagA = step.feat.flags[2];
+      if (MachTree::AxisNode* spindle = SpindleAxisNode()) polarBase = spindle->state();
+      polarFlagA = step.feat.flags[2];
     }
   }
-  t.pending.push_back(std::move(e));
+  PendingOutput& e = t.pending.emplace_back(std::move(value), kc.first, kc.second);
+  e.polarBase = polarBase;
+  e.polarFlagA = polarFlagA;
+  e.polarC = polarC;
 }
 }  // namespace
 
@@ -1904,24 +1912,34 @@ double AxisNegateSign(int32_t index) {
   return AxisMirror().linearMirror[size_t(index)] ? -1.0 : 1.0;
 }
 
+namespace {
+// Remembers a value handed over, of the output `info` its caller holds. The current value a
+// value like it is added to reads only its output and its shift flags, which the conversion to
+// internal form leaves as they were.
+void RememberTakenAxisOutput(AxisVal&& v, const CPostAxisOutputInfo& info) {
+  v.ToInternal();
+  // A pass-shifted or incremental value is remembered as the position it stands for.
+  if (v.provenance.incremental) v += CurrentAxisValueLike(v);
+  QueueOutput(std::move(v), false);
+  Track().forced.Remove(info.name);
+}
+}  // namespace
+
 void RememberAxisOutput(const AxisVal& v) {
   if (!v.info) return;
-  AxisVal internal = v;
-  internal.ToInternal();
-  // A pass-shifted or incremental value is remembered as the position it stands for.
-  if (internal.provenance.incremental) internal += CurrentAxisValueLike(v);
-  QueueOutput(std::move(internal), false);
-  Track().forced.Remove(v.info->name);
+  RememberTakenAxisOutput(AxisVal(v), *v.info);
 }
 
 namespace {
-void WriteWord(const AxisVal& v) {
+// `format`, when given, is the format of the value's output as the caller has just chosen it,
+// with nothing run since: it is not chosen again.
+void WriteWord(const AxisVal& v, const PE::Format* format = nullptr) {
   constexpr uint32_t kOutputForm =
       1u << kAxisOffset | 1u << kAxisUnits | 1u << kAxisScale | 1u << kAxisDiameter | 1u << kAxisRounded;
   if (CodeState().AbsoluteMode && (v.provenance.flags.applied & kOutputForm) == kOutputForm) {
     // An absolute word is the value itself, and one in output form and rounded is written as it
     // stands: converting and rounding it again leaves it as it is.
-    const PE::Format& f = AxisOutputFormat(*v.info);
+    const PE::Format& f = format ? *format : AxisOutputFormat(*v.info);
     Add(AxisOutputLabel(*v.info), false);
     Add(PE::FormatNumber(f, v.value, v.provenance.negativeDirection, false).c_str(), false);
     return;
@@ -1954,9 +1972,17 @@ void OutputAxis(const PostAxisOutput& output, int32_t state, int32_t mode) {
   if (mode != 1 && !OutputMoves(output, state, true, &measured)) return;
   if (output->linear) {
     AxisVal v = OutputValueAfterMotionTest(output, state, measured);
-    v.ToOutput(AxisOutputFormat(*output));
-    WriteWord(v);
-    RememberAxisOutput(v);
+    const PE::Format& format = AxisOutputFormat(*output);
+    v.ToOutput(format);
+    // Of this output, the value's format is the one just chosen.
+    if (v.info == output) {
+      WriteWord(v, &format);
+      // The value is not read again: it is remembered as it stands, its output held here.
+      RememberTakenAxisOutput(std::move(v), *output);
+    } else {
+      WriteWord(v);
+      RememberAxisOutput(v);
+    }
     return;
   }
   AxisValuePair p = RotaryOutputValue(output, state, false);

@@ -37,6 +37,12 @@ class CPostInterpolationSet {
   // Does not Exist" for an empty slot.
   OutputPtr GetLinear(int32_t axis) const;
   OutputPtr GetRotary(int32_t axis) const;
+  // A linear slot's output read in place, null for an empty slot or an axis out of range: for a
+  // caller that copies the hold only where it keeps one. Valid while the set is not changed.
+  const OutputPtr* LinearSlot(int32_t axis) const {
+    if (axis < 0 || axis > 2 || !linear_[static_cast<size_t>(axis)]) return nullptr;
+    return &linear_[static_cast<size_t>(axis)];
+  }
   // "X" ... "C", the plane roles, "1STROTARY" and "2NDROTARY"; empty for anything else.
   OutputPtr GetByName(const std::string& name) const;
   OutputPtr GetByAxisName(const std::string& axisName) const;

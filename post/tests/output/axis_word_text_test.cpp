@@ -101,4 +101,47 @@ TEST_F(AxisWordText, AWordIsItsValueOrItsMoveInItsFormat) {
   }
 }
 
+// A slot's word, its motion test passed over, is written and remembered as the same value taken
+// through the general word path: the text in the format of the motion and absolute mode of the
+// moment, and the internal value the flush then places.
+TEST_F(AxisWordText, ASlotWordIsTheGeneralWordOfItsValue) {
+  x_->labels.rapid = "XR";
+  x_->labels.rapidInc = "XRI";
+  // Trailing zeros kept: a word in another mode's format reads differently.
+  x_->labels.rapidFormat = PE::CompileFormat("###0.000");
+  x_->labels.rapidIncFormat = PE::CompileFormat("###0");
+  // Output and internal forms differ.
+  x_->offset = 0.25;
+  x_->scale = 2.0;
+  const struct {
+    int32_t motion;
+    bool absolute;
+    double at;  // where the X slide stands
+  } cases[] = {
+      {0, true, 1.23456}, {1, true, 1.5}, {0, false, 2.71828}, {1, false, -0.5}, {1, true, 3.14159},
+      {0, true, -2.5},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.motion) + (c.absolute ? " absolute " : " incremental ") + std::to_string(c.at));
+    CodeState().MotionMode = c.motion;
+    CodeState().AbsoluteMode = c.absolute;
+    GetStepState(28).axisValues = {{"X", c.at}, {"A", 0}, {"Z", 0}, {"Y", 0}};
+    // The general path first, from the same starting value.
+    RecordPendingOutput(AxisVal(1.0, x_), false);
+    FlushPendingOutputs();
+    OutputAxisWord(OutputValueAt(x_, 28), 1, true);
+    const std::string general = TakeLine();
+    FlushPendingOutputs();
+    const double generalValue = CurrentAxisValue(x_).value;
+    RecordPendingOutput(AxisVal(1.0, x_), false);
+    FlushPendingOutputs();
+    OutputAxis(x_, 28, 1);
+    EXPECT_EQ(TakeLine(), general);
+    EXPECT_TRUE(OutputPending(x_));
+    FlushPendingOutputs();
+    EXPECT_EQ(CurrentAxisValue(x_).value, generalValue);
+    EXPECT_FALSE(general.empty());
+  }
+}
+
 }  // namespace

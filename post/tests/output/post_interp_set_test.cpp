@@ -71,6 +71,27 @@ TEST_F(InterpolationSet, EmptySlotsAndTheirErrors) {
   EXPECT_NE(z, nullptr);
 }
 
+// The in-place read of a linear slot answers as the general asking: an output for a slot that
+// has one, none for an empty slot or an axis out of range.
+TEST_F(InterpolationSet, ALinearSlotReadInPlaceIsTheSlotsOutput) {
+  const struct {
+    bool emptyX;
+    bool emptyZ;
+  } cases[] = {{false, false}, {true, false}, {false, true}, {true, true}};
+  for (const auto& c : cases) {
+    Link();
+    if (c.emptyX) S().SetSlot(0, nullptr);
+    if (c.emptyZ) S().SetSlot(2, nullptr);
+    for (int32_t axis = -2; axis <= 4; ++axis) {
+      SCOPED_TRACE(std::to_string(axis) + (c.emptyX ? " no X" : "") + (c.emptyZ ? " no Z" : ""));
+      const CPostInterpolationSet::OutputPtr* slot = S().LinearSlot(axis);
+      ASSERT_EQ(slot != nullptr, S().HasLinear(axis));
+      if (slot) EXPECT_EQ(*slot, S().GetLinear(axis));
+      if (slot) EXPECT_NE(*slot, nullptr);
+    }
+  }
+}
+
 TEST_F(InterpolationSet, AnAxisWithoutOutputIsAnError) {
   def_->outputModes.front().axes = {AxisDef("X", 0), AxisDef("Y", 1), AxisDef("A", 0, false)};
   BuildMode();
