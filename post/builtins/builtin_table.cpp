@@ -67,7 +67,8 @@ const BuiltinBooleanFn* booleanRows = nullptr;
 namespace {
 
 struct Tables {
-  std::array<BuiltinCommandFn, kLastCommandBuiltin + 1> commands{};
+  // Rows to kCommandRowSpan - 1, those past the last command empty (no setter reaches them).
+  std::array<BuiltinCommandFn, kCommandRowSpan> commands{};
   std::array<BuiltinBooleanFn, kLastBooleanBuiltin + 1> booleans{};
   std::array<BuiltinNumberFn, kLastNumberBuiltin + 1> numbers{};
   std::array<BuiltinStringFn, kLastStringBuiltin + 1> strings{};
@@ -170,8 +171,8 @@ Tables& FilledTables() {
 }
 
 template <typename Fn, size_t N>
-void SetRow(std::array<Fn, N>& table, int32_t id, Fn fn, const char* kind) {
-  if (id < 1 || static_cast<size_t>(id) >= N)
+void SetRow(std::array<Fn, N>& table, int32_t id, Fn fn, const char* kind, int32_t last = int32_t(N) - 1) {
+  if (id < 1 || id > last)
     throw std::logic_error(std::string("no ") + kind + " built-in number " + std::to_string(id));
   table[static_cast<size_t>(id)] = fn;
 }
@@ -185,7 +186,7 @@ Fn GetRow(const std::array<Fn, N>& table, int32_t id) {
 
 void SetCommandBuiltin(int32_t id, BuiltinCommandFn fn) {
   // 400 lies in the block of 301 to 400 but beyond that dispatcher's table.
-  SetRow(RawTables().commands, id == 400 ? -1 : id, fn, "command");
+  SetRow(RawTables().commands, id == 400 ? -1 : id, fn, "command", kLastCommandBuiltin);
 }
 void SetBooleanBuiltin(int32_t id, BuiltinBooleanFn fn) { SetRow(RawTables().booleans, id, fn, "boolean"); }
 void SetNumberBuiltin(int32_t id, BuiltinNumberFn fn) { SetRow(RawTables().numbers, id, fn, "number"); }

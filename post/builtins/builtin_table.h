@@ -12,6 +12,10 @@ using BuiltinNumberFn = void (*)();  // delivers its value itself, through a pus
 using BuiltinStringFn = std::string (*)();
 
 inline constexpr int32_t kLastCommandBuiltin = 953;
+// The command table spans ids 0 to 1023, those without a row (0, 400 and every one past the
+// last command) null: one bound, that of the called-id marks as well, serves the record loop.
+inline constexpr int32_t kCommandRowSpan = 1024;
+static_assert(kCommandRowSpan > kLastCommandBuiltin);
 inline constexpr int32_t kLastBooleanBuiltin = 567;
 inline constexpr int32_t kLastNumberBuiltin = 506;
 inline constexpr int32_t kLastStringBuiltin = 42;

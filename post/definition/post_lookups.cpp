@@ -121,6 +121,19 @@ FormatPtr GetLabelFormat(const std::string& label, bool metric) {
   return GetDefaultLabelFormat(metric);
 }
 
+const Format* LabelFormatInPlace(const std::string& label, bool metric) {
+  // A label that is one capital or digit between blanks is looked up by GetLabelFormat in the
+  // table by character and nowhere else once found there: the same entry and the same choice of
+  // its two formats, read where they stand.
+  const std::string_view plain = PlainKey(label);
+  if (plain.size() != 1) return nullptr;
+  const auto& def = PostFormPtr();
+  if (!def) return nullptr;
+  const LabelFormat* entry = def->formats.ByChar(plain[0]);
+  if (!entry) return nullptr;
+  return (metric && entry->metric ? entry->metric : entry->inch).get();
+}
+
 FormatPtr GetDefaultLabelFormat(bool metric) {
   const auto& def = PostFormPtr();
   if (!def) return Format::Empty();

@@ -31,6 +31,10 @@ bool HasLabelFormat(const std::string& label);
 // definition's default label format. Empty only for an entry without an inch format.
 FormatPtr GetLabelFormat(const std::string& label, bool metric);
 FormatPtr GetDefaultLabelFormat(bool metric);  // never empty
+// The format GetLabelFormat gives, where the definition holds it, without a copy of the pointer:
+// for the labels it can answer so (one capital or digit with an entry), else null, when
+// GetLabelFormat is asked. Good while the definition's label formats stay as they are.
+const Format* LabelFormatInPlace(const std::string& label, bool metric);
 
 // The code of offset `index` (0-based within one range; each range is tried on its own): the
 // range's letter, with startNumber + index in the letter's label format when it writes numbers.

@@ -361,7 +361,11 @@ FormattedNumber FormatScaledByName(double value, const std::string& name) {
 FormattedNumber FormatRoundedByName(double value, const std::string& name) {
   return FormatRounded(value, *FormatByName(name));
 }
-double RoundByFormatName(double value, const std::string& name) { return RoundToFormat(value, *FormatByName(name)); }
+double RoundByFormatName(double value, const std::string& name) {
+  // The feed rounds at every word: its one-letter label's format is read in place.
+  if (const Format* f = LabelFormatInPlace(name, PostOutputIsMetric())) return RoundToFormat(value, *f);
+  return RoundToFormat(value, *FormatByName(name));
+}
 
 FormatPtr CompileFormat(const std::string& spec) {
   auto f = std::make_shared<Format>();

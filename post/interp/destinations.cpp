@@ -25,12 +25,15 @@ std::deque<StringDestination>& StringDestinationStack() {
   static std::deque<StringDestination> stack;
   return stack;
 }
-// The size of the stack above, kept by the three functions that change it (push, deliver and
-// clear): every text added to a line asks whether one is pending, and reads this without the
-// first-use test of the stack.
-constinit size_t pendingStrings = 0;
-
 }  // namespace
+
+// The size of the stack above, kept by the three functions that change it (push, deliver and
+// clear): every text added to a line asks whether one is pending, and reads this inline without
+// the first-use test of the stack.
+namespace destinations_detail {
+constinit size_t pendingStrings = 0;
+}  // namespace destinations_detail
+using destinations_detail::pendingStrings;
 
 void NumberOutputDestination::operator()(PostMathStack& s) const {
   const CallingCommand calling = s.GetCallingCommand();
@@ -166,8 +169,6 @@ void PushStringDestination(StringDestination destination) {
   stack.push_back(std::move(destination));
   pendingStrings = stack.size();
 }
-
-bool IsStringDestinationPending() { return pendingStrings != 0; }
 
 void DeliverString(const std::string& text) {
   auto& stack = StringDestinationStack();

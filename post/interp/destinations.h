@@ -2,6 +2,7 @@
 // Destinations of finished expressions: what a number or boolean is for (print it, store it,
 // pass it as an argument, jump on it), chosen by the command that opened the expression. Also
 // the string destinations that capture the next written text instead of the NC output.
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -81,7 +82,10 @@ struct RotaryInterpolationOverrideDestination {
 // ---- String capture ----
 using StringDestination = std::function<void(const std::string&)>;
 void PushStringDestination(StringDestination destination);
-bool IsStringDestinationPending();
+namespace destinations_detail {
+extern size_t pendingStrings;  // the pending destinations' count, kept by those that change them
+}  // namespace destinations_detail
+inline bool IsStringDestinationPending() { return destinations_detail::pendingStrings != 0; }
 // Hands the text to the last pushed destination, which is removed first; nothing without one.
 void DeliverString(const std::string& text);
 // Empties the queue (a run starts without a capture left from the run before).

@@ -158,6 +158,7 @@ FilledRows RowsFilled() {
   return {builtin_table_detail::commandRows, builtin_table_detail::booleanRows};
 }
 static_assert(kMaxBooleanBuiltin == kLastBooleanBuiltin);
+static_assert(kCommandRowSpan == int32_t(CalledIdSet::kMarkedSpan));
 
 // The booleans DispatchSpecialBoolean serves, by number, over the dispatch range.
 constexpr auto kSpecialBooleans = [] {
@@ -214,12 +215,16 @@ constexpr auto kSpecialBooleans = [] {
   CalledIdSets& called = calledIdSets;
   // Most records are commands and most others booleans: those two are told before the rest.
   if (type == kRecCommand) [[likely]] {
-    called.commands.Note(id);
     // The table holds no row where the dispatchers by hundreds run nothing (400, and none
     // past the last command), so the row is run directly. Row 0 is empty too (no number
-    // below 1 has a row), so one unsigned comparison bounds the number.
-    if (static_cast<uint32_t>(id) <= static_cast<uint32_t>(kLastCommandBuiltin))
+    // below 1 has a row), and the table spans the called-id marks: one unsigned comparison
+    // bounds the number for both.
+    if (static_cast<uint32_t>(id) < static_cast<uint32_t>(kCommandRowSpan)) [[likely]] {
+      called.commands.NoteInSpan(static_cast<uint32_t>(id));
       if (BuiltinCommandFn fn = rows.commands[id]) fn();
+    } else {
+      called.commands.Note(id);
+    }
   } else if (type == kRecBoolean) {
     called.booleans.Note(id);
     // RunPostBoolean for a number in the dispatch range, the special ones told by a table.

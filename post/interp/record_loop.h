@@ -79,6 +79,13 @@ class CalledIdSet {
       return;
     NoteNew(id);
   }
+  // Note for an id the caller has bounded below kMarkedSpan already.
+  static constexpr uint32_t kMarkedSpan = 1024;
+  void NoteInSpan(uint32_t id) {
+    if (marks_[id]) [[likely]]
+      return;
+    NoteNew(int32_t(id));
+  }
   const std::set<int32_t>& ids() const { return ids_; }
   bool empty() const { return ids_.empty(); }
   size_t size() const { return ids_.size(); }
@@ -93,7 +100,7 @@ class CalledIdSet {
   void NoteNew(int32_t id);
   std::set<int32_t> ids_;
   // A byte for each id: read with one load, where a bit took a shift and a mask as well.
-  std::array<bool, 1024> marks_{};
+  std::array<bool, kMarkedSpan> marks_{};
 };
 struct CalledIdSets {
   CalledIdSet commands, booleans, numbers, strings;

@@ -26,6 +26,41 @@ constexpr size_t kCopyBlock = 1024;
 constexpr size_t kByCharacter = 24;
 constexpr size_t kMarker8Zeros = 120;
 
+// Whether any of the n bytes at s is a marker (8 or 11), eight bytes at a time: each word is
+// xor-ed with the marker in every byte, and a zero byte of the result is told exactly by the
+// borrow test. Short texts are read as two overlapping words of four, and the last word of a
+// longer one overlaps the one before it: no byte outside the text is read.
+uint64_t MarkerBytes(uint64_t w) {
+  constexpr uint64_t kOnes = 0x0101010101010101ull, kHighs = 0x8080808080808080ull;
+  const uint64_t a = w ^ (kOnes * 0x08), b = w ^ (kOnes * 0x0B);
+  return (((a - kOnes) & ~a) | ((b - kOnes) & ~b)) & kHighs;
+}
+
+}  // namespace
+
+bool HoldsMarker(const char* s, size_t n) {
+  if (n >= 8) {
+    uint64_t w;
+    for (size_t i = 0; i + 8 <= n; i += 8) {
+      std::memcpy(&w, s + i, 8);
+      if (MarkerBytes(w)) return true;
+    }
+    std::memcpy(&w, s + n - 8, 8);
+    return MarkerBytes(w) != 0;
+  }
+  if (n >= 4) {
+    uint32_t lo, hi;
+    std::memcpy(&lo, s, 4);
+    std::memcpy(&hi, s + n - 4, 4);
+    return MarkerBytes(lo | uint64_t(hi) << 32) != 0;
+  }
+  for (size_t i = 0; i < n; ++i)
+    if (s[i] == '\x08' || s[i] == '\x0B') return true;
+  return false;
+}
+
+namespace {
+
 // A delete that finds no file succeeds; any other failure is a post error.
 void DeleteIfThere(const std::string& path, const std::string& name) {
   if (std::remove(path.c_str()) == 0 || errno == ENOENT) return;
@@ -129,9 +164,18 @@ void PostOutputFile::Write(const std::string& text) {
   // a pass of its own while no marker was written, none once one was.
   bool marked = false;
   if (text.size() <= kByCharacter) {
-    for (const char c : text) {
-      marked |= c == '\x08' || c == '\x0B';
-      if (putc_unlocked(static_cast<unsigned char>(c), file) == EOF) ThrowPostException("Unable to write output file " + name);
+    const size_t n = text.size();
+    marked = HoldsMarker(text.data(), n);
+    // Where the stream's buffer has room for the whole line, it goes in as the characters one by
+    // one would (each of them stored at the write position, which moves on); elsewhere each goes
+    // through the stream, which makes room.
+    if (static_cast<size_t>(file->_IO_write_end - file->_IO_write_ptr) >= n) {
+      if (n > 0) std::memcpy(file->_IO_write_ptr, text.data(), n);
+      file->_IO_write_ptr += n;
+    } else {
+      for (const char c : text)
+        if (putc_unlocked(static_cast<unsigned char>(c), file) == EOF)
+          ThrowPostException("Unable to write output file " + name);
     }
   } else if (fwrite_unlocked(text.data(), 1, text.size(), file) != text.size()) {
     ThrowPostException("Unable to write output file " + name);

@@ -52,6 +52,8 @@ class PostOutputFile {
   void Finalise();  // the release's work; raises on failure
 };
 using PostOutputFilePtr = std::shared_ptr<PostOutputFile>;
+// Whether any of the n bytes at s is one of the marker bytes (8 and 11) a kept file releases.
+bool HoldsMarker(const char* s, size_t n);
 
 class PostOutputFileStack {
  public:

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -11,6 +13,8 @@
 
 #include "post/definition/post_tables.h"
 #include "post/engine/format_output.h"
+#include "post/run/posting_run.h"
+#include "post/run/posting_settings.h"
 
 namespace {
 
@@ -227,6 +231,43 @@ TEST_F(PostLookups, OneLetterLabelsFollowTheLabelSetAsItChanges) {
   PostFormPtr() = std::make_shared<PostProcessor>(Def());
   Def().formats["F"].inch = f;
   check("copied", {{"F", f}, {"X", default_}, {" x1 ", x1_}});
+}
+
+// The label format read in place is GetLabelFormat's own for every label it answers, and it
+// answers the one-letter labels with an entry; rounding by a label's name rounds by that format,
+// in inch and in metric output, as the entries are added, changed and taken away.
+TEST_F(PostLookups, ALabelFormatReadInPlaceIsTheLookedUpOne) {
+  PostSettings = std::make_shared<PostingSettings>();
+  Def().formInfo.allowInchMetricCombo = true;
+  const char* const labels[] = {"X", "x", " X", "X ", "\tF  ", "X1", "F", "Z", "9", "y", "Y", "", " ", "\t", "#", " x "};
+  const auto check = [&](const char* when) {
+    for (bool metric : {false, true}) {
+      PostSettings->OutputInMetric = metric;
+      for (const char* label : labels) {
+        const Format* inPlace = LabelFormatInPlace(label, metric);
+        const FormatPtr looked = GetLabelFormat(label, metric);
+        if (inPlace) EXPECT_EQ(inPlace, looked.get()) << when << " " << metric << " [" << label << "]";
+        for (double v : {1.23456789, -0.055, 2.5, 0.0, -1e-9, 12345.98765})
+          EXPECT_EQ(std::bit_cast<uint64_t>(RoundByFormatName(v, label)),
+                    std::bit_cast<uint64_t>(RoundToFormat(v, *FormatByName(label))))
+              << when << " " << metric << " [" << label << "] " << v;
+      }
+      // The shortcut is taken where it can be.
+      EXPECT_NE(LabelFormatInPlace("X", metric), nullptr) << when;
+      EXPECT_NE(LabelFormatInPlace(" X\t", metric), nullptr) << when;
+    }
+  };
+  check("first");
+  Def().formats["F"] = {Digits(0), Digits(4)};
+  Def().formats["9"] = {nullptr, Digits(2)};
+  Def().formats["Z"] = {nullptr, nullptr};
+  check("added");
+  Def().formats["X"].metric = nullptr;
+  Def().formats["F"].inch = Digits(6);
+  check("changed");
+  Def().formats.erase("F");
+  check("erased");
+  PostSettings.reset();
 }
 
 }  // namespace

@@ -538,7 +538,7 @@ TEST_F(RecordLoop, ACommandRecordRunsWhatItsBlockDispatcherRuns) {
   static int32_t ran = 0;
   const std::vector<int32_t> ids{1,   2,   99,  100, 101, 200, 201, 300, 301, 399, 400, 401,
                                  500, 501, 600, 601, 700, 701, 800, 801, 900, 901, 952, 953,
-                                 954, 999, 1000, 0,   -1,  -953, INT32_MIN, 65537};
+                                 954, 999, 1000, 1023, 1024, 1025, 0,   -1,  -953, INT32_MIN, 65537};
   void (*const blocks[])(uint16_t) = {DispatchPostCommands1, DispatchPostCommands2, DispatchPostCommands3,
                                       DispatchPostCommands4, DispatchPostCommands5, DispatchPostCommands6,
                                       DispatchPostCommands7, DispatchPostCommands8, DispatchPostCommands9,

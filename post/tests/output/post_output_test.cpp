@@ -205,6 +205,57 @@ TEST_F(Output, EveryByteOfEveryWriteReachesTheFile) {
   EXPECT_TRUE(Content(dir_ / "PART.NC") == released);
 }
 
+// The marker search, against a byte-by-byte look: at every length around its word sizes, with a
+// marker or a byte one bit away from one (and the xor of the two) at each place, on a filler of
+// letters and of zeros. A line written tells its file that it holds a marker exactly then.
+TEST_F(Output, TheMarkerSearchFindsAMarkerAtEveryPlaceAndNothingElse) {
+  const auto plain = [](const std::string& t) {
+    for (char c : t)
+      if (c == '\x08' || c == '\x0B') return true;
+    return false;
+  };
+  const char probes[] = {'\x08', '\x0B', '\x09', '\x0A', '\x0C', '\x07', '\x03', '\x88', '\x8B', '\x00', '\xFF'};
+  PostOutputFile& file = *PostFiles().GetCurrent();
+  for (char filler : {'X', '\0', '\x80'})
+    for (size_t n = 0; n <= 40; ++n) {
+      const std::string none(n, filler);
+      EXPECT_FALSE(HoldsMarker(none.data(), n)) << n;
+      for (size_t at = 0; at < n; ++at)
+        for (char probe : probes) {
+          std::string text = none;
+          text[at] = probe;
+          ASSERT_EQ(HoldsMarker(text.data(), n), plain(text)) << n << " " << at << " " << int(probe);
+          file.hasMarkers = false;
+          file.Write(text);
+          ASSERT_EQ(file.hasMarkers, plain(text)) << n << " " << at << " " << int(probe);
+        }
+    }
+  file.hasMarkers = false;
+}
+
+// Short lines written across many ends of the stream's buffer, and after a read of the file's
+// stream moved it out of writing, each reach the file whole and in order.
+TEST_F(Output, ShortWritesAcrossTheStreamsBufferEndsReachTheFileInOrder) {
+  PostOutputFile& file = *PostFiles().GetCurrent();
+  std::string want;
+  for (int i = 0; i < 5000; ++i) {
+    std::string text;
+    for (int k = 0; k < i % 25; ++k) text.push_back(char('a' + (i + k) % 26));
+    file.Write(text);
+    want += text;
+    if (i == 2500) {
+      file.Flush();
+      std::rewind(file.file);
+      (void)std::fgetc(file.file);
+      std::fseek(file.file, 0, SEEK_END);
+    }
+  }
+  file.Flush();
+  const std::string got = Content(dir_ / "PART.NC");
+  EXPECT_EQ(got.size(), want.size());
+  EXPECT_TRUE(got == want);
+}
+
 // A marker is found in whichever line it comes, after lines without one and after one with one.
 TEST_F(Output, MarkersInAnyLineOfTheFileBecomeZeros) {
   Line("A\n");
