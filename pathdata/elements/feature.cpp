@@ -311,8 +311,9 @@ void CopyNodePosRec(uint8_t* to, const uint8_t* from) {
 
 CFeature::CFeature() {
   // Head and body start as zero so that no undefined byte reaches a stored path.
-  std::memset(head, 0, sizeof head);
-  std::memset(u.raw, 0, sizeof u.raw);
+  // One clear of the whole record in fixed-size stores (the type is written next).
+  static constexpr uint8_t kZeroRecord[kFeatureRecordSize] = {};
+  CopyRecord(reinterpret_cast<uint8_t*>(static_cast<trFeature*>(this)), kZeroRecord);
   type = kFeatNothing;
   custom_len = 0;
   custom_ptr = nullptr;

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -206,6 +208,30 @@ TEST(FeatureElement, DefaultElement) {
   for (int n = 0; n < 8; ++n) EXPECT_EQ(f.nibble(n), -1);
   char name[32];
   EXPECT_STREQ(FeatureTypeName(f, name, sizeof name), "NOTHING");
+}
+
+// A new element over storage that held anything: every record byte but the defaults is zero,
+// so no left-over byte reaches a stored path.
+TEST(FeatureElement, DefaultElementClearsEveryRecordByte) {
+  std::vector<uint8_t> want(kFeatureRecordSize, 0);
+  const size_t body = offsetof(trFeature, u);
+  PutLE(want, body + offsetof(StdFeat, corner), 1, 4);
+  PutLE(want, body + offsetof(StdFeat, ref) + offsetof(GeoRef, slot), uint32_t(-1), 4);
+  PutLE(want, body + offsetof(StdFeat, ref) + offsetof(GeoRef, type), 11, 4);
+  PutLE(want, body + offsetof(StdFeat, attr), uint32_t(-1), 4);
+  PutLE(want, body + offsetof(StdFeat, attr_kind), 11, 4);
+  PutLE(want, body + offsetof(StdFeat, state), 1, 4);
+  PutLE(want, offsetof(trFeature, type), uint32_t(kFeatNothing), 4);
+  for (const uint8_t fill : {uint8_t(0x00), uint8_t(0xAB), uint8_t(0xFF)}) {
+    alignas(CFeature) unsigned char storage[sizeof(CFeature)];
+    std::memset(storage, fill, sizeof storage);
+    auto* f = new (storage) CFeature;
+    const auto* bytes = reinterpret_cast<const uint8_t*>(static_cast<const trFeature*>(f));
+    EXPECT_EQ(std::vector<uint8_t>(bytes, bytes + kFeatureRecordSize), want) << "fill " << int(fill);
+    EXPECT_FALSE(f->has_custom());
+    EXPECT_EQ(f->custom_length(), 0);
+    f->~CFeature();
+  }
 }
 
 TEST(FeatureElement, SetTypeKeepsOrFreesCustomData) {
