@@ -62,9 +62,12 @@ namespace {
 // What the offset conversion adds in internal form: the run's work offset and preset shifts of
 // the axis, its own offset, and for a linear axis of the current set the repeat shift and the
 // pass shift; nothing for an incremental value.
-double OffsetTerm(const AxisVal& v, const CPostAxisOutputInfo& I) {
+[[gnu::always_inline]] inline double OffsetTerm(const AxisVal& v, const CPostAxisOutputInfo& I) {
   if (v.provenance.incremental) return 0.0;
-  const double wfo = PostOutput().startFrame ? 0.0 : NamedShift(AxisWFOShifts(), I.name);
+  // An empty work offset table adds nothing either way: the start-frame flag is read only when
+  // some axis has a work offset (most runs have none, and every value converted asks).
+  const std::map<std::string, double>& wfoTable = AxisWFOShifts();
+  const double wfo = wfoTable.empty() || PostOutput().startFrame ? 0.0 : NamedShift(wfoTable, I.name);
   double c = wfo + NamedShift(AxisPresetShifts(), I.name) + I.offset;
   if (I.linear && I.inCurrentSet && I.component >= 0 && I.component <= 2) {
     if (!v.provenance.startFrame) c += RepeatShift()[static_cast<size_t>(I.component)];

@@ -91,6 +91,39 @@ TEST_F(AxisValues, OffsetParts) {
   EXPECT_DOUBLE_EQ(v.value, 32);
 }
 
+TEST_F(AxisValues, WorkOffsetOnlyOutsideTheStartFrame) {
+  const struct {
+    const char* what;
+    bool xShift, zShift, startFrameFlag;
+    double expected;
+  } cases[] = {
+      // value 10, offset 5, scale 2; X's work offset 3, Z's 7
+      {"no work offsets", false, false, false, 30},
+      {"no work offsets, start frame", false, false, true, 30},
+      {"X's work offset", true, false, false, 36},
+      {"X's work offset under the start frame", true, false, true, 30},
+      {"another axis's work offset only", false, true, false, 30},
+      {"both, start frame", true, true, true, 30},
+  };
+  for (const auto& c : cases) {
+    AxisWFOShifts().clear();
+    if (c.xShift) AxisWFOShifts()["X"] = 3;
+    if (c.zShift) AxisWFOShifts()["Z"] = 7;
+    SetStartFrameFlag(c.startFrameFlag);
+    const auto x = Output("X", 0, true, 5, 2);
+    AxisVal bySetter(10, x);
+    bySetter.provenance.startFrame = false;
+    bySetter.SetOffset(1);
+    EXPECT_DOUBLE_EQ(bySetter.value, c.expected) << c.what;
+    AxisVal atOnce(10, x);
+    atOnce.provenance.startFrame = false;
+    atOnce.ToOutputTerms();
+    EXPECT_DOUBLE_EQ(atOnce.value, c.expected) << c.what;
+    atOnce.ToInternal();
+    EXPECT_DOUBLE_EQ(atOnce.value, 10) << c.what;
+  }
+}
+
 TEST_F(AxisValues, UnitsSignAndDiameter) {
   PostRun().unitFactor = 25.4;
   AxisVal lin(2, Output("X", 0));
