@@ -8,6 +8,7 @@
 #include "machine/progitr/post_itr_data.h"
 #include "machine/progitr/prog_itr.h"
 #include "post/definition/post_tables.h"
+#include "post/engine/short_text.h"
 #include "post/flow/post_flow_state.h"
 #include "post/flow/post_iterators.h"
 #include "post/flow/post_markers.h"
@@ -35,20 +36,6 @@ bool IsMarkerNamed(const CFeature& f, const char* name) {
   return f.type == kFeatMarker && std::strncmp(f.u.custom_feat.name, name, kMarkerNameSize) == 0;
 }
 
-// Axis names are mostly one letter: the first characters tell them apart (an empty text's is its
-// terminator, always there to read), and a plain loop compares the rest sooner than a call.
-bool SameText(const std::string& a, const std::string& b) {
-  const size_t n = a.size();
-  if (n != b.size()) return false;
-  const char* p = a.data();
-  const char* q = b.data();
-  if (p[0] != q[0]) return false;
-  for (size_t i = 1; i < n; ++i) {
-    if (p[i] != q[i]) return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 void AssignAxisValues(MachTree::NamedAxisVals& to, const MachTree::NamedAxisVals& from) {
@@ -63,7 +50,7 @@ void AssignAxisValues(MachTree::NamedAxisVals& to, const MachTree::NamedAxisVals
   const MachTree::NamedAxisVal* src = from.data();
   MachTree::NamedAxisVal* dst = to.data();
   for (size_t i = 0; i < n; ++i) {
-    if (!SameText(dst[i].name, src[i].name)) dst[i].name = src[i].name;
+    if (!SameShortText(dst[i].name, src[i].name)) dst[i].name = src[i].name;
     dst[i].value = src[i].value;
   }
 }
@@ -102,9 +89,9 @@ void AssignStepRecord(AxisStateRecord& to, const AxisStateRecord& from) {
   to.time = from.time;
   to.targetEvent = from.targetEvent;
   to.interp = from.interp;
-  if (!SameText(to.axisSetName, from.axisSetName)) to.axisSetName = from.axisSetName;
+  if (!SameShortText(to.axisSetName, from.axisSetName)) to.axisSetName = from.axisSetName;
   to.axisSetFlow = from.axisSetFlow;
-  if (!SameText(to.axisSetIdName, from.axisSetIdName)) to.axisSetIdName = from.axisSetIdName;
+  if (!SameShortText(to.axisSetIdName, from.axisSetIdName)) to.axisSetIdName = from.axisSetIdName;
   to.flagA = from.flagA;
   to.flagB = from.flagB;
   to.pathIndex = from.pathIndex;
@@ -296,9 +283,9 @@ void PostProgItr::Capture(const AxisStateRecord& was) {
     AssignInterpSetIDs(s.interp, started_ ? f->CurInterp : f->NextInterp);
     // The set's name seldom changes from step to step: written only where it does.
     const std::string& setName = started_ && !f->CurAxisSet.empty() ? f->CurAxisSet : f->NextAxisSet;
-    if (!SameText(s.axisSetName, setName)) s.axisSetName = setName;
+    if (!SameShortText(s.axisSetName, setName)) s.axisSetName = setName;
     s.axisSetFlow = f->AxisSetKey.first;
-    if (!SameText(s.axisSetIdName, setName)) s.axisSetIdName = setName;
+    if (!SameShortText(s.axisSetIdName, setName)) s.axisSetIdName = setName;
   } else {
     s.interp = was.interp;
     s.axisSetName = was.axisSetName;

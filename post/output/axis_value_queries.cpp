@@ -28,6 +28,7 @@
 #include "post/definition/post_tables.h"
 #include "post/engine/first_use.h"
 #include "post/engine/format_output.h"
+#include "post/engine/short_text.h"
 #include "post/flow/op_tool_axis.h"
 #include "post/flow/post_flow_services.h"
 #include "post/flow/post_flow_state.h"
@@ -649,21 +650,6 @@ bool SolveLinearAxesTo(const CPostAxisOutputInfo& o, const AxisStateRecord& rec,
   return solved;
 }
 
-// Axis names are a letter or a few: compared here byte by byte rather than through a library
-// call per name.
-bool SameName(const std::string& x, const std::string& y) {
-  if (x.size() != y.size()) return false;
-  const size_t n = x.size();
-  if (n == 0) return true;
-  const char* p = x.data();
-  const char* q = y.data();
-  // Mostly a single letter: told by the first byte.
-  if (p[0] != q[0]) return false;
-  for (size_t k = 1; k < n; ++k)
-    if (p[k] != q[k]) return false;
-  return true;
-}
-
 bool SameValues(const MachTree::NamedAxisVals& a, const MachTree::NamedAxisVals& b) {
   if (a.size() != b.size()) return false;
   // Every value before any name: poses that differ mostly differ in a value, and the names,
@@ -671,7 +657,7 @@ bool SameValues(const MachTree::NamedAxisVals& a, const MachTree::NamedAxisVals&
   for (size_t i = 0; i < a.size(); ++i)
     if (a[i].value != b[i].value) return false;
   for (size_t i = 0; i < a.size(); ++i)
-    if (!SameName(a[i].name, b[i].name)) return false;
+    if (!SameShortText(a[i].name, b[i].name)) return false;
   return true;
 }
 
@@ -956,7 +942,7 @@ void AssignPose(MachTree::NamedAxisVals& to, const MachTree::NamedAxisVals& from
     return;
   }
   for (size_t i = 0; i < from.size(); ++i) {
-    if (!SameName(to[i].name, from[i].name)) to[i].name = from[i].name;
+    if (!SameShortText(to[i].name, from[i].name)) to[i].name = from[i].name;
     to[i].value = from[i].value;
   }
 }
