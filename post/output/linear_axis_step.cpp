@@ -6,34 +6,6 @@
 #include <cstring>
 #include <utility>
 
-LinearAxisStep EliminateNormalEquations(const double (&J)[3][3], size_t n, const double (&r)[3]) {
-  LinearAxisStep d;
-  if (n > 3) return d;
-  double A[3][4] = {};
-  for (size_t a = 0; a < n; ++a) {
-    for (size_t b = 0; b < n; ++b)
-      for (int k = 0; k < 3; ++k) A[a][b] += J[k][a] * J[k][b];
-    for (int k = 0; k < 3; ++k) A[a][3] += J[k][a] * r[k];
-  }
-  for (size_t c = 0; c < n; ++c) {
-    size_t piv = c;
-    for (size_t k = c + 1; k < n; ++k)
-      if (std::fabs(A[k][c]) > std::fabs(A[piv][c])) piv = k;
-    if (std::fabs(A[piv][c]) < 1e-15) continue;
-    for (int k = 0; k < 4; ++k) std::swap(A[c][k], A[piv][k]);
-    for (size_t k = 0; k < n; ++k) {
-      if (k == c) continue;
-      const double f = A[k][c] / A[c][c];
-      for (int m = 0; m < 4; ++m) A[k][m] -= f * A[c][m];
-    }
-  }
-  for (size_t j = 0; j < n; ++j) {
-    d.moves[j] = std::fabs(A[j][j]) >= 1e-15;
-    if (d.moves[j]) d.by[j] = A[j][3] / A[j][j];
-  }
-  return d;
-}
-
 namespace {
 
 // The elimination of the last columns asked, as it went: which steps found no pivot, the row

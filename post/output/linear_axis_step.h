@@ -11,8 +11,6 @@ struct LinearAxisStep {
   double by[3] = {};
   bool moves[3] = {};
 };
-LinearAxisStep EliminateNormalEquations(const double (&J)[3][3], size_t n, const double (&r)[3]);
-// The same step, to the bit, with the elimination of the last columns asked replayed on r alone
-// while the columns stand bit for bit as they were (the solve of each block mostly asks the
-// same columns).
+// The step, with the elimination of the last columns asked replayed on r alone while the
+// columns stand bit for bit as they were (the solve of each block mostly asks the same columns).
 LinearAxisStep NormalEquationStep(const double (&J)[3][3], size_t n, const double (&r)[3]);
