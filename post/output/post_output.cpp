@@ -158,10 +158,9 @@ void PostOutputFile::Write(const std::string& text) {
   if (!isOpen) Open();
   if (!file) ThrowPostException("Unable to write output file " + name);
   // The run's own thread is the only one that writes its files: the stream's lock is not taken.
-  // A short line (most are a word or two) goes into the stream's buffer by the character, which
-  // costs less than the block write's own work.
-  // A line written by the character is looked at for markers in the same pass; a longer one in
-  // a pass of its own while no marker was written, none once one was.
+  // A short line (most are a word or two) goes straight into the stream's buffer, which costs
+  // less than the block write's own work. A short line is looked at for markers always; a longer
+  // one only while no marker was written.
   bool marked = false;
   if (text.size() <= kByCharacter) {
     const size_t n = text.size();
@@ -180,11 +179,7 @@ void PostOutputFile::Write(const std::string& text) {
   } else if (fwrite_unlocked(text.data(), 1, text.size(), file) != text.size()) {
     ThrowPostException("Unable to write output file " + name);
   } else if (!hasMarkers) {
-    for (const char c : text)
-      if (c == '\x08' || c == '\x0B') {
-        marked = true;
-        break;
-      }
+    marked = HoldsMarker(text.data(), text.size());
   }
   renumbered = false;
   if (marked) hasMarkers = true;
