@@ -550,14 +550,20 @@ const char* StaticTypeName(int32_t type) {
 }
 }  // namespace
 
+const char* FeatureTypeNameText(const trFeature& f, size_t& length) {
+  if (f.type == kFeatMarker) {
+    length = strnlen(f.u.custom_feat.name, kMarkerNameSize - 1);
+    return f.u.custom_feat.name;
+  }
+  const char* text = StaticTypeName(f.type);
+  length = std::strlen(text);
+  return text;
+}
+
 const char* FeatureTypeName(const trFeature& f, char* buffer, size_t size) {
   if (buffer == nullptr || size == 0) return buffer;
-  const char* text = StaticTypeName(f.type);
-  size_t n = std::strlen(text);
-  if (f.type == kFeatMarker) {
-    text = f.u.custom_feat.name;
-    n = strnlen(text, kMarkerNameSize - 1);
-  }
+  size_t n = 0;
+  const char* text = FeatureTypeNameText(f, n);
   if (n >= size) n = size - 1;
   std::memcpy(buffer, text, n);
   buffer[n] = '\0';

@@ -551,3 +551,6 @@ void SetFeatureCentre(trFeature& f, const TPt3d& centre);
 
 // The name text of the element's type, copied into buffer (size bytes, NUL-terminated).
 const char* FeatureTypeName(const trFeature& f, char* buffer, size_t size);
+// The same text where it stands, without a copy: `length` characters, none of them a NUL (a
+// marker's name need not end with one within them).
+const char* FeatureTypeNameText(const trFeature& f, size_t& length);

@@ -239,9 +239,13 @@ bool B_FeatureEndsAtNext() {
 // The type name of the current feature (a marker's own name) is the literal word.
 bool B_FeatureTypeIs() {
   const std::string& word = RequiredLiteralText();
-  char name[kMarkerNameSize + 16];
-  FeatureTypeName(CurrentMoveFeature(), name, sizeof name);
-  return strcasecmp(name, word.c_str()) == 0;
+  // The name is compared where it stands. Its n characters are none of them a NUL, and no letter
+  // case maps a character to one, so the whole name equals the word's C text in any case exactly
+  // when their first n characters do and the word ends there.
+  size_t n = 0;
+  const char* name = FeatureTypeNameText(CurrentMoveFeature(), n);
+  const char* text = word.c_str();
+  return strncasecmp(name, text, n) == 0 && text[n] == '\0';
 }
 
 bool B_InHoleLoopFeatFlag() {

@@ -1,6 +1,10 @@
 // Booleans about the move the post is about to write and about the operation sequence.
+#include <strings.h>
+
+#include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "document/tests/ops_fixture.h"
 #include "geometry/plane_geom.h"
@@ -346,6 +350,70 @@ TEST_F(FeatureTypeWord, NamesTheCurrentFeaturesType) {
     PostFiles().Cleanup();
     PostFiles().Init(dir_.string(), "T.NC");
     PostFiles().NewMain("T.NC");
+  }
+  ResetPostFlowState();
+  ClearStepStates();
+}
+
+// The name is compared where the element keeps it: the answer is the one a copy of the name
+// compared as a whole C text gives, for every type's name and for markers up to the longest
+// name (also one whose 32 bytes hold no NUL), against words that differ in case, stop short,
+// run on, are empty or hold a NUL.
+TEST_F(FeatureTypeWord, AnswersAsTheNamesCopyComparedWhole) {
+  struct Feature {
+    int32_t type;
+    std::string marker;
+    bool unterminated = false;
+  };
+  std::vector<Feature> features;
+  for (int32_t type : {0, 1, 2, 3, 4, 11, 12, 16, 18, 24, 34, 44, 99}) features.push_back({type, ""});
+  for (const char* m : {"", "M", "MRK.PI.Toolpath End", "ab"}) features.push_back({kFeatMarker, m});
+  features.push_back({kFeatMarker, std::string(30, 'q')});
+  features.push_back({kFeatMarker, std::string(31, 'q')});
+  features.push_back({kFeatMarker, std::string(31, 'q'), true});
+  const std::vector<std::string> words = {"",
+                                          "LINE",
+                                          "line",
+                                          "LIN",
+                                          "LINES",
+                                          "Rapid XYZABC",
+                                          "rapid xyzab",
+                                          "ARC THREAD",
+                                          "UNKNOWN",
+                                          "m",
+                                          "mrk.pi.toolpath end",
+                                          "MRK.PI.Toolpath End ",
+                                          "A",
+                                          "AB",
+                                          std::string(30, 'Q'),
+                                          std::string(31, 'Q'),
+                                          std::string(32, 'q'),
+                                          std::string("LINE\0X", 6),
+                                          std::string("ab\0", 3)};
+  for (const Feature& feature : features) {
+    CFeature f;
+    f.set_type(feature.type);
+    if (feature.type == kFeatMarker) MakeMarkerFeature(feature.marker.c_str(), f);
+    if (feature.unterminated) f.u.custom_feat.name[kMarkerNameSize - 1] = 'r';
+    char copy[kMarkerNameSize + 16];
+    FeatureTypeName(f, copy, sizeof copy);
+    for (const std::string& word : words) {
+      const bool holds = strcasecmp(copy, word.c_str()) == 0;
+      AxisStateRecord rec;
+      rec.feat.feature = f;
+      ClearStepStates();
+      SetStepState(17, rec);
+      PostOpActive = true;
+      PostLoopKind = 6;
+      PostFiles().lineBuffer.clear();
+      Load({Cmd(388), Bool(280), Lit(1), Lit(2), Cmd(348), Cmd(15)}, {word, "yes"});
+      Run();
+      EXPECT_EQ(Lines(), holds ? std::vector<std::string>{"YES"} : std::vector<std::string>{})
+          << feature.type << " '" << feature.marker << "' " << feature.unterminated << " '" << word << "'";
+      PostFiles().Cleanup();
+      PostFiles().Init(dir_.string(), "T.NC");
+      PostFiles().NewMain("T.NC");
+    }
   }
   ResetPostFlowState();
   ClearStepStates();
