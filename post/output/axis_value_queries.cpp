@@ -797,7 +797,15 @@ void ApplyOutputsTo(PendingList& list, MachTree::NamedAxisVals& values) {
   // Whether an axis has moved since the tree was set to `values`.
   bool moved = anyPolar;
   if (anyPolar) SolvePolarAngle(list, rec);
-  for (auto it = list.begin(); !anyPolar && it != list.end(); ++it) {
+  // Most flushes hold neither a wrapped nor a raw entry: one look tells, and the two passes
+  // below, which would change nothing then, are not made.
+  bool wrappedOrRaw = false;
+  for (const PendingOutput& e : list)
+    if (const CPostAxisOutputInfo* o = e.value.info.get(); o && (o->wrapped || o->rawValue)) {
+      wrappedOrRaw = true;
+      break;
+    }
+  for (auto it = list.begin(); wrappedOrRaw && !anyPolar && it != list.end(); ++it) {
     const PostAxisOutput& o = it->value.info;
     if (!o || !o->wrapped) continue;
     MachTree::AxisNode* axis = AxisOf(*o);
@@ -808,7 +816,7 @@ void ApplyOutputsTo(PendingList& list, MachTree::NamedAxisVals& values) {
     break;
   }
   // Raw entries set their axis node directly.
-  for (auto it = list.begin(); it != list.end();) {
+  for (auto it = list.begin(); wrappedOrRaw && it != list.end();) {
     const PostAxisOutput& o = it->value.info;
     if (o && o->rawValue) {
       if (!it->polarC)
