@@ -44,11 +44,15 @@ AxisVal& Convert(AxisVal& v, int32_t bit, int32_t direction, F&& change) {
   return v;
 }
 
-double NamedShift(const std::map<std::string, double>& table, const std::string& name) {
-  // Most runs shift no axis: every conversion of every value asks.
-  if (table.empty()) return 0.0;
+[[gnu::noinline]] double FindShift(const std::map<std::string, double>& table, const std::string& name) {
   const auto it = table.find(name);
   return it == table.end() ? 0.0 : it->second;
+}
+
+// Most runs shift no axis, and every conversion of every value asks: an empty table is told in
+// place, the search made out of line.
+[[gnu::always_inline]] inline double NamedShift(const std::map<std::string, double>& table, const std::string& name) {
+  return table.empty() ? 0.0 : FindShift(table, name);
 }
 
 }  // namespace

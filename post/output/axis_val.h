@@ -50,8 +50,8 @@ struct AxisValInfo {
 class AxisVal {
  public:
   AxisVal() : AxisVal(0.0, nullptr) {}
-  // Inline: every axis word makes several.
-  AxisVal(double v, std::shared_ptr<CPostAxisOutputInfo> i) : value(v), info(std::move(i)) {
+  // Made in place: every axis word makes several.
+  [[gnu::always_inline]] AxisVal(double v, std::shared_ptr<CPostAxisOutputInfo> i) : value(v), info(std::move(i)) {
     provenance.stateID = EnteredStepState();
     const bool startFrame = PostOutput().startFrame;
     provenance.startFrame = startFrame;

@@ -8,7 +8,6 @@
 #include <list>
 #include <new>
 #include <optional>
-#include <memory_resource>
 #include <set>
 #include <utility>
 
@@ -76,74 +75,47 @@ struct PendingOutput {
   uint8_t polarC = 0;
 };
 
-// Blocks of a few sizes come and go at every word (list nodes, tool mounts): each freed block is
-// kept for the next request of its size and alignment, handed out again without a search; what
-// it keeps goes back to the heap when it is destroyed.
-class RecyclingResource final : public std::pmr::memory_resource {
+// The nodes of the pending outputs come and go with every word: each freed node is kept for the
+// next one, handed out again without a search or a call through a resource. A list of these
+// allocators needs no resource of its own.
+template <typename T>
+class RecyclingAllocator {
  public:
-  RecyclingResource() = default;
-  RecyclingResource(const RecyclingResource&) = delete;
-  RecyclingResource& operator=(const RecyclingResource&) = delete;
-  ~RecyclingResource() override {
-    for (Bin& b : bins_)
-      while (FreeBlock* f = b.free) {
-        b.free = f->next;
-        Upstream()->deallocate(f, b.bytes, b.align);
-      }
+  using value_type = T;
+  RecyclingAllocator() = default;
+  template <typename U>
+  RecyclingAllocator(const RecyclingAllocator<U>&) noexcept {}
+
+  T* allocate(size_t n) {
+    if (n == 1 && free_) {
+      FreeBlock* f = free_;
+      free_ = f->next;
+      return reinterpret_cast<T*>(f);
+    }
+    return std::allocator<T>{}.allocate(n);
   }
+  void deallocate(T* p, size_t n) noexcept {
+    if (n == 1) {
+      free_ = new (static_cast<void*>(p)) FreeBlock{free_};
+      return;
+    }
+    std::allocator<T>{}.deallocate(p, n);
+  }
+  template <typename U>
+  bool operator==(const RecyclingAllocator<U>&) const noexcept { return true; }
 
  private:
+  static_assert(sizeof(T) >= sizeof(void*) && alignof(T) >= alignof(void*), "a freed block holds the link");
   struct FreeBlock {
     FreeBlock* next;
   };
-  struct Bin {
-    size_t bytes = 0;
-    size_t align = 0;
-    FreeBlock* free = nullptr;
-  };
-  static std::pmr::memory_resource* Upstream() { return std::pmr::new_delete_resource(); }
-  // The bin of a size a free block fits in; null for a small block or when every bin is taken.
-  Bin* BinFor(size_t bytes, size_t align) {
-    if (bytes < sizeof(FreeBlock) || align < alignof(FreeBlock)) return nullptr;
-    for (Bin& b : bins_) {
-      if (b.bytes == bytes && b.align == align) return &b;
-      if (b.bytes == 0) {
-        b.bytes = bytes;
-        b.align = align;
-        return &b;
-      }
-    }
-    return nullptr;
-  }
-  void* do_allocate(size_t bytes, size_t align) override {
-    if (Bin* b = BinFor(bytes, align); b && b->free) {
-      FreeBlock* f = b->free;
-      b->free = f->next;
-      return f;
-    }
-    return Upstream()->allocate(bytes, align);
-  }
-  void do_deallocate(void* p, size_t bytes, size_t align) override {
-    if (Bin* b = BinFor(bytes, align)) {
-      FreeBlock* f = static_cast<FreeBlock*>(p);
-      f->next = b->free;
-      b->free = f;
-      return;
-    }
-    Upstream()->deallocate(p, bytes, align);
-  }
-  bool do_is_equal(const std::pmr::memory_resource& other) const noexcept override { return this == &other; }
-
-  std::array<Bin, 4> bins_{};
+  // The blocks kept, one size a type. A plain pointer, set up before anything runs and never torn
+  // down: a list freed as the program ends (the run's tracking state among them) still finds it,
+  // and what it holds stays reachable until the process goes.
+  static inline FreeBlock* free_ = nullptr;
 };
 
-// The pending outputs of a block come and go with every feature: their list nodes come from a
-// resource that keeps what they free.
-std::pmr::memory_resource* PendingPool() {
-  static RecyclingResource pool;
-  return &pool;
-}
-using PendingList = std::pmr::list<PendingOutput>;
+using PendingList = std::list<PendingOutput, RecyclingAllocator<PendingOutput>>;
 
 struct TrackingState {
   MachTree::NamedAxisVals current;
@@ -151,7 +123,7 @@ struct TrackingState {
   // writing included): the kept measurements at them are found by it without reading the list.
   uint64_t currentStamp = 1;
   std::set<std::string> tracked;
-  PendingList pending{PendingPool()};
+  PendingList pending;
   int32_t direction = 2, previousDirection = 2;
   bool trackingOn = true;
   ForcedAxesList forced;
@@ -825,7 +797,15 @@ void ApplyOutputsTo(PendingList& list, MachTree::NamedAxisVals& values) {
   // Whether an axis has moved since the tree was set to `values`.
   bool moved = anyPolar;
   if (anyPolar) SolvePolarAngle(list, rec);
-  for (auto it = list.begin(); !anyPolar && it != list.end(); ++it) {
+  // Most flushes hold neither a wrapped nor a raw entry: one look tells, and the two passes
+  // below, which would change nothing then, are not made.
+  bool wrappedOrRaw = false;
+  for (const PendingOutput& e : list)
+    if (const CPostAxisOutputInfo* o = e.value.info.get(); o && (o->wrapped || o->rawValue)) {
+      wrappedOrRaw = true;
+      break;
+    }
+  for (auto it = list.begin(); wrappedOrRaw && !anyPolar && it != list.end(); ++it) {
     const PostAxisOutput& o = it->value.info;
     if (!o || !o->wrapped) continue;
     MachTree::AxisNode* axis = AxisOf(*o);
@@ -836,7 +816,7 @@ void ApplyOutputsTo(PendingList& list, MachTree::NamedAxisVals& values) {
     break;
   }
   // Raw entries set their axis node directly.
-  for (auto it = list.begin(); it != list.end();) {
+  for (auto it = list.begin(); wrappedOrRaw && it != list.end();) {
     const PostAxisOutput& o = it->value.info;
     if (o && o->rawValue) {
       if (!it->polarC)
@@ -1383,7 +1363,7 @@ void PlaceStepStateAtPoint(const TPt3d& point, int32_t state) {
   EnterStepStateNow(state);
   AxisStateRecord& rec = GetStepState(state);
   CPostInterpolationSet& set = PostInterpolationSet();
-  PendingList list(PendingPool());
+  PendingList list;
   for (int32_t i = 0; i < 3; ++i) {
     if (!set.CheckLinear(i, state)) continue;
     const PostAxisOutput o = set.GetLinear(i);
@@ -1402,7 +1382,7 @@ void PlaceWrappedRecordAtPoint(AxisStateRecord& rec, int32_t state, const TPt3d&
   if (!PostKinematicTree().Root() || rec.axisValues.empty()) return;
   SetAxisVals(rec.axisValues);
   CPostInterpolationSet& set = PostInterpolationSet();
-  PendingList list(PendingPool());
+  PendingList list;
   for (int32_t i = 0; i < 3; ++i) {
     if (!set.CheckLinear(i, state)) continue;
     const PostAxisOutput o = set.GetLinear(i);

@@ -1,0 +1,119 @@
+// A flush of the written words: an entry of a raw output sets its axis node to the value as it
+// stands, and the linear slots without a word keep the position they had, whichever entries
+// come with it.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "post/builtins/builtin_dispatch.h"
+#include "post/flow/post_flow_state.h"
+#include "post/flow/post_step_states.h"
+#include "post/output/axis_output_info.h"
+#include "post/output/axis_value_queries.h"
+#include "post/output/output_mode.h"
+#include "post/output/post_kinematic_tree.h"
+#include "post/run/post_op_records.h"
+#include "post/tests/output/output_fixture.h"
+
+using namespace output_test;
+
+namespace {
+
+constexpr const char* kPart = "PostEngine.ROTATED.PART";
+
+class PendingFlushTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    def_ = std::make_shared<PE::PostProcessor>();
+    def_->outputModes.push_back(Mode("OnPart", "Mill", 1,
+                                     {AxisDef("X", 0, true, kPart), AxisDef("Y", 1, true, kPart),
+                                      AxisDef("Z", 2, true, kPart), AxisDef("A", 0, false)}));
+    PE::PostFormPtr() = def_;
+    ResetPostAxisOutputState();
+    machine_ = MakeMachine();
+    PostKinematicTree().SetRoot(machine_);
+    ClearStepStates();
+    state_ = MillState();
+    // In walk order: X, A, Z, Y.
+    state_.axisValues = {{"X", 1.5}, {"A", 10}, {"Z", -2}, {"Y", 0.5}};
+    ASSERT_NO_FATAL_FAILURE(EnterHandBuiltState28(state_, MillAxisSet(), MillSetIDs(), machine_));
+  }
+  void TearDown() override {
+    BuiltinState().iGlobalOp = PostOpPair{};
+    PostOpActive = false;
+    PostOpRecords().clear();
+    ClearStepStates();
+    PostKinematicTree().SetRoot(nullptr);
+    ResetPostAxisOutputState();
+    PE::PostFormPtr().reset();
+  }
+  // A raw output of the named machine axis: a copy of that axis's output record.
+  static PostAxisOutput RawOutputOf(const std::string& axis) {
+    for (const PostAxisOutput& o : PostOutputMode().outputs)
+      if (o->axisNode && o->axisNode->name() == axis) {
+        auto raw = std::make_shared<CPostAxisOutputInfo>(*o);
+        raw->rawValue = true;
+        return raw;
+      }
+    return nullptr;
+  }
+  // The tool tip in the part at the pose the tree stands at, read from the tree itself.
+  TPt3d TipInPart() {
+    const NodePtr tip = MachTree::FindNodeByName("MARSK TOUCHOFF 5", machine_);
+    const NodePtr part = MachTree::FindNodeByName("MARSK PART 1", machine_);
+    trMatrix m;
+    MachTree::GetNodeTransform(*tip, *part, m);
+    return {m.m[0][3], m.m[1][3], m.m[2][3]};
+  }
+  double Current(const std::string& axis) {
+    for (const MachTree::NamedAxisVal& v : CurrentMachineAxisValues())
+      if (v.name == axis) return v.value;
+    ADD_FAILURE() << "no current value of " << axis;
+    return 0;
+  }
+
+  std::shared_ptr<PE::PostProcessor> def_;
+  NodePtr machine_;
+  AxisStateRecord state_;
+};
+
+// The turning table takes the raw angle to the bit; X, Y and Z keep the tip where it was in the
+// part, or reach the word written with the angle.
+TEST_F(PendingFlushTest, ARawAngleTurnsItsAxisAndTheLinearSlotsFollowThePart) {
+  struct Case {
+    const char* name;
+    double angle;
+    bool withY;  // a Y word written with the angle
+    double y;
+  };
+  const Case cases[] = {
+      {"the angle alone", 35.0, false, 0},
+      {"the angle with a Y word", -20.25, true, 4.5},
+      {"the angle it stands at", 10.0, true, -1.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ResetAxisWordState();
+    SetAxisVals(state_.axisValues);
+    const TPt3d before = TipInPart();
+    const PostAxisOutput raw = RawOutputOf("A");
+    ASSERT_TRUE(raw);
+    const PostAxisOutput y = PostInterpolationSet().GetByName("Y");
+    ASSERT_TRUE(y);
+    CurrentMachineAxisValues() = state_.axisValues;
+    RecordPendingOutput(AxisVal(c.angle, raw), false);
+    if (c.withY) RecordPendingOutput(AxisVal(c.y, y), false);
+    FlushPendingOutputs();
+    EXPECT_EQ(Current("A"), c.angle);
+    SetAxisVals(CurrentMachineAxisValues());
+    EXPECT_EQ(MachTree::AsAxis(MachTree::FindNodeByName("A", machine_))->state(), c.angle);
+    const TPt3d after = TipInPart();
+    EXPECT_NEAR(after.x, before.x, 1e-9);
+    EXPECT_NEAR(after.y, c.withY ? c.y : before.y, 1e-9);
+    EXPECT_NEAR(after.z, before.z, 1e-9);
+  }
+}
+
+}  // namespace
