@@ -120,6 +120,11 @@ void Node::set_id(const ID& id) {
   ShapeEdited();
 }
 
+void Node::set_name(std::string n) {
+  name_ = std::move(n);
+  ShapeEdited();
+}
+
 void Node::apply_local(trMatrix&, bool) const {}
 
 namespace {

@@ -103,7 +103,9 @@ class Node {
 
   const std::string& name() const { return name_; }
   const std::string& user_name() const { return user_name_; }
-  void set_name(std::string n) { name_ = std::move(n); }
+  // A new name changes what a look-up by name finds and which axis a named pose sets: it counts
+  // as a change of the tree's shape.
+  void set_name(std::string n);
   void set_user_name(std::string n) { user_name_ = std::move(n); }
   const ID& id() const { return id_; }
   // A new id changes what a look-up by id finds: it counts as a change of the tree's shape.

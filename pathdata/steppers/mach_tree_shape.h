@@ -1,8 +1,8 @@
 #pragma once
 // What a measurement on a machine tree depends on besides its axis values: a count that grows
-// with every change of any tree's shape or fixed placements (nodes made or gone, links made or
-// broken, datums set, axes moved by a transform). Two measurements between the same frames, at
-// the same axis values and the same count, give the same result.
+// with every change of any tree's shape or fixed placements (nodes made, gone or renamed, links
+// made or broken, datums set, axes moved by a transform). Two measurements between the same
+// frames, at the same axis values and the same count, give the same result.
 #include <array>
 #include <atomic>
 #include <cstddef>
@@ -16,8 +16,8 @@ class Node;
 struct NamedAxisVal;
 
 namespace shape_detail {
-// Counts the changes of any tree's shape or fixed placements: nodes made or gone, links made or
-// broken, datums set, axes transformed. Only the tree's own code moves it.
+// Counts the changes of any tree's shape or fixed placements: nodes made, gone or renamed, links
+// made or broken, datums set, axes transformed. Only the tree's own code moves it.
 extern constinit std::atomic<uint64_t> gShapeEdits;
 }  // namespace shape_detail
 

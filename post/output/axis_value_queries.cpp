@@ -914,27 +914,36 @@ void RestartIfPending() {
 
 namespace {
 
-// A kept pose takes another: the poses kept are mostly of one tree, whose axis names stay, so
-// only a name that differs is copied.
-void AssignPose(MachTree::NamedAxisVals& to, const MachTree::NamedAxisVals& from) {
-  if (to.size() != from.size()) {
-    to = from;
-    return;
-  }
-  for (size_t i = 0; i < from.size(); ++i) {
-    if (!SameShortText(to[i].name, from[i].name)) to[i].name = from[i].name;
-    to[i].value = from[i].value;
-  }
-}
-
 // The values of a pose folded into one word, with their count: poses SameValues finds equal
 // fold alike (a zero of either sign folds as zero), so a kept pose whose word differs from the
 // one asked for is passed over without reading it.
+[[gnu::always_inline]] inline uint64_t FoldValue(uint64_t key, double v) {
+  const uint64_t bits = v == 0 ? 0 : std::bit_cast<uint64_t>(v);
+  return (key ^ bits) * 0x9E3779B97F4A7C15ull;
+}
 uint64_t ValuesKey(const MachTree::NamedAxisVals& pose) {
   uint64_t key = pose.size();
-  for (const MachTree::NamedAxisVal& v : pose) {
-    const uint64_t bits = v.value == 0 ? 0 : std::bit_cast<uint64_t>(v.value);
-    key = (key ^ bits) * 0x9E3779B97F4A7C15ull;
+  for (const MachTree::NamedAxisVal& v : pose) key = FoldValue(key, v.value);
+  return key;
+}
+
+// A kept pose takes another: the poses kept are mostly of one tree, whose axis names stay, so
+// only a name that differs is copied. Gives the key of the pose taken, folded on the way.
+uint64_t AssignPose(MachTree::NamedAxisVals& to, const MachTree::NamedAxisVals& from) {
+  const size_t n = from.size();
+  if (to.size() != n) {
+    to = from;
+    return ValuesKey(to);
+  }
+  // Through locals: a name's store would otherwise make both lists be read again.
+  MachTree::NamedAxisVal* t = to.data();
+  const MachTree::NamedAxisVal* f = from.data();
+  uint64_t key = n;
+  for (size_t i = 0; i < n; ++i) {
+    if (!SameShortText(t[i].name, f[i].name)) t[i].name = f[i].name;
+    const double v = f[i].value;
+    t[i].value = v;
+    key = FoldValue(key, v);
   }
   return key;
 }
@@ -1061,8 +1070,7 @@ class PoseMeasurer {
     k.turretGroup = rec.turretGroup;
     k.station = rec.station;
     k.shape = shape_;
-    AssignPose(k.pose, pose);
-    k.valuesKey = ValuesKey(k.pose);
+    k.valuesKey = AssignPose(k.pose, pose);
     k.position = p;
     k.generation = ++generations_;
     NoteCurrent(pose, k);

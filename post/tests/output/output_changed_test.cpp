@@ -380,6 +380,50 @@ TEST_F(OutputChangedTest, AKeptPoseTakesTheNamesOfThePoseItKeeps) {
   }
 }
 
+// A pose asked again once an axis it names has been renamed names no axis of the old name: the
+// renamed axis keeps where it stands, and the value is the tree's own there, not what was found
+// when the pose was kept. Each case keeps a pose, renames the table (to another letter, a longer
+// name or back to a renamed one's old name), stands it elsewhere and asks the pose again, for
+// each word, plainly and as the motion test asks it.
+TEST_F(OutputChangedTest, APoseKeptBeforeAnAxisWasRenamedIsMeasuredUnderTheNewNames) {
+  const auto [x, y, z] = LinearOutputs();
+  ASSERT_TRUE(x && y && z);
+  const struct {
+    const char* to;  // the table axis's new name
+    double standsAt;
+  } renames[] = {{"B", 0}, {"A1", 45}, {"A", 0}};
+  std::string name = "A";
+  for (const auto& r : renames) {
+    SCOPED_TRACE(r.to);
+    const MachTree::NamedAxisVals kept{{"X", 1}, {name, 90}, {"Z", 1}, {"Y", 0}};
+    const AxisStateRecord& rec = GetStepState(28);
+    for (const auto& o : {x, y, z}) (void)OutputValueAtAxes(o, rec, kept);
+    Axis(name).set_name(r.to);
+    const std::string stale = name;
+    name = r.to;
+    Axis(name).set_state(r.standsAt);
+    const MachTree::NamedAxisVals asked{{"X", 1}, {stale, 90}, {"Z", 1}, {"Y", 0}};
+    // The tree's own answer: the pose set by name, the table where it stands.
+    SetAxisVals(asked);
+    const TPt3d tip = TipInPart();
+    Axis("X").set_state(7);
+    const TPt3d v{OutputValueAtAxes(x, rec, asked).value, OutputValueAtAxes(y, rec, asked).value,
+                  OutputValueAtAxes(z, rec, asked).value};
+    EXPECT_EQ(Axis(name).state(), r.standsAt);
+    EXPECT_EQ(Axis("X").state(), 1);
+    EXPECT_EQ(std::bit_cast<uint64_t>(v.x), std::bit_cast<uint64_t>(tip.x)) << v.x << " " << tip.x;
+    EXPECT_EQ(std::bit_cast<uint64_t>(v.y), std::bit_cast<uint64_t>(tip.y)) << v.y << " " << tip.y;
+    EXPECT_EQ(std::bit_cast<uint64_t>(v.z), std::bit_cast<uint64_t>(tip.z)) << v.z << " " << tip.z;
+    // Asked as a block's motion test asks it, the state standing at the pose asked and the
+    // previous pose naming the table as it is called now, where it stands: nothing moves, and the
+    // table is left there.
+    state_.axisValues = asked;
+    SetStepState(28, state_);
+    EXPECT_EQ(Changed({{"X", 1}, {name, r.standsAt}, {"Z", 1}, {"Y", 0}}), "");
+    EXPECT_EQ(Axis(name).state(), r.standsAt);
+  }
+}
+
 // A flush solves the axes so that the written word is reached and keeps what its solve measured
 // there for the words that follow; a machine changed after the flush is measured again.
 TEST_F(OutputChangedTest, TheValuesAFlushLeavesFollowTheMachine) {
