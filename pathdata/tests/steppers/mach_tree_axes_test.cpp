@@ -9,6 +9,7 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "pathdata/steppers/mach_tree.h"
 #include "pathdata/steppers/mach_tree_shape.h"
@@ -1091,6 +1092,76 @@ TEST(InterpSets, PosingByShiftsReadsASlotOffBothChains) {
       }
       PositionInterpLinearAxesByMatrices(products.tool, products.part, products.set, 0, 0, p);
       EXPECT_EQ(shifts.bits(), products.bits());
+    }
+  }
+}
+
+TEST(InterpSets, PosingByShiftsFollowsEveryChangeOfTheSlotsBetweenPosings) {
+  // The frame of the slots' directions, asked at every posing, may be kept only while the set
+  // names the same axes, on the same sides, with the same directions to the bit. Changes that
+  // leave the tree's shape as it is, made alike on two rigs between posings: the sums must keep
+  // matching the products to the bit after each.
+  struct Rig {
+    NodePtr root = Root(), x, y, z, tool, part, w, c, u;
+    InterpSet set;
+    Rig() {
+      const Slides m = MillSlides(root, root);
+      x = m.x, y = m.y, z = m.z, tool = m.tool, part = m.part;
+      w = Lin(root, "W", 4, {0, 0, 1}, 3);                       // a linear axis off the tool's chain
+      c = Rot(root, "C", 5, {0, 0, 1}, 2);                       // a rotary axis standing at 0
+      u = std::make_shared<MachTree::AxisNode>("U");             // an axis of no kind
+      MachTree::AsAxis(u)->axis = 4;
+      MachTree::AddChild(root, u);
+      set.linear[0] = {MachTree::AsAxis(x), 0};
+      set.linear[1] = {MachTree::AsAxis(y), 0};
+      set.linear[2] = {MachTree::AsAxis(z), 0};
+    }
+    TPt3d& dir(const NodePtr& n) {
+      if (auto l = std::dynamic_pointer_cast<MachTree::LinearAxisNode>(n)) return l->direction;
+      return std::static_pointer_cast<MachTree::RotaryAxisNode>(n)->direction;
+    }
+    void turn(const NodePtr& n, const TPt3d& d) {
+      dir(n) = d;
+      n->InvalidateSubtree();
+    }
+    std::array<uint64_t, 5> bits() const {
+      return {std::bit_cast<uint64_t>(Val(x)), std::bit_cast<uint64_t>(Val(y)), std::bit_cast<uint64_t>(Val(z)),
+              std::bit_cast<uint64_t>(Val(w)), std::bit_cast<uint64_t>(Val(u))};
+    }
+  };
+  // The axes of the last steps stay where they stand (away from 0 they would turn their frames).
+  constexpr int32_t kKeepC = 1 << 2, kKeepU = 1 << 4;
+  const struct {
+    const char* what;
+    std::function<void(Rig&)> change;
+    int32_t keep = 0;
+  } steps[] = {
+      {"nothing changed", [](Rig&) {}},
+      {"Y slanted in its first component", [](Rig& r) { r.turn(r.y, {0.28, 0.96, 0}); }},
+      {"Y's last component alone", [](Rig& r) { r.turn(r.y, {0.28, 0.96, 1e-3}); }},
+      {"Y's last component by one bit", [](Rig& r) { r.turn(r.y, {0.28, 0.96, std::nextafter(1e-3, 1.0)}); }},
+      {"Z on the part side", [](Rig& r) { r.set.linear[2].side = 1; }},
+      {"Z back on the tool side", [](Rig& r) { r.set.linear[2].side = 0; }},
+      {"the third slot emptied", [](Rig& r) { r.set.linear[2] = {}; }},
+      {"the third slot filled again", [](Rig& r) { r.set.linear[2] = {MachTree::AsAxis(r.z), 0}; }},
+      {"X and Y swapped", [](Rig& r) { std::swap(r.set.linear[0], r.set.linear[1]); }},
+      {"a slot given an axis off the chain", [](Rig& r) { r.set.linear[2] = {MachTree::AsAxis(r.w), 0}; }},
+      {"that axis turned", [](Rig& r) { r.turn(r.w, {0, 0.6, 0.8}); }},
+      {"a slot given a rotary axis", [](Rig& r) { r.set.linear[2] = {MachTree::AsAxis(r.c), 0}; }, kKeepC},
+      {"the rotary axis's direction turned", [](Rig& r) { r.turn(r.c, {0.6, 0, 0.8}); }, kKeepC},
+      {"a slot given an axis of no kind", [](Rig& r) { r.set.linear[2] = {MachTree::AsAxis(r.u), 0}; }, kKeepU},
+      {"the first slot given it too", [](Rig& r) { r.set.linear[0] = {MachTree::AsAxis(r.u), 1}; }, kKeepU},
+  };
+  Rig shifts, products;
+  const TPt3d targets[] = {{0.1, 0.2, 0.3}, {-12.345678901234, 7.0000001, 1e-9}};
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.change(shifts);
+    step.change(products);
+    for (const TPt3d& p : targets) {
+      ASSERT_TRUE(PositionInterpLinearAxesByShifts(*shifts.tool, *shifts.part, shifts.set, 0, step.keep, p));
+      PositionInterpLinearAxesByMatrices(products.tool, products.part, products.set, 0, step.keep, p);
+      ASSERT_EQ(shifts.bits(), products.bits()) << p.x << " " << p.y << " " << p.z;
     }
   }
 }
