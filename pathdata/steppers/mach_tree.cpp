@@ -619,7 +619,9 @@ struct ShiftChain {
   [[gnu::noinline]] bool Walk(const Node& from, const AxisFilter* hold, uint64_t shape) {
     // The walk up only lists the frames (the count kept apart from the member, which the stores
     // of the list would make the compiler read again); each frame's shift is formed on the way
-    // down, where it is summed.
+    // down, where it is summed, and a frame that turns is refused there (what is left above it
+    // by then is what a read from there leaves). Only a frame whose matrix is known is asked on
+    // the way up.
     count = 0;
     size_t n = 0;
     const Node* at = &from;
@@ -633,9 +635,11 @@ struct ShiftChain {
         shifted = true;
         break;
       }
-      if (Turns(*at)) return false;
       up[n++] = at;
-      if (at->matrix_valid_) break;
+      if (at->matrix_valid_) {
+        if (Turns(*at)) return false;
+        break;
+      }
     }
     size_t below = n;   // the frames to place; the one above them is known (or the root's parent)
     size_t length = n;  // of the whole chain
@@ -711,7 +715,7 @@ struct ShiftChain {
           }
           break;
         }
-        case Node::LocalForm::General: return false;  // refused on the way up
+        case Node::LocalForm::General: return false;  // a frame that turns
       }
       Leave(*node, p0, p1, p2, length - i, shape);
     }

@@ -1431,6 +1431,53 @@ struct DropEverything final : MachTree::NodeVisitor {
 };
 }  // namespace
 
+TEST(NodeTransforms, AReadRefusedAtATurningFrameLeavesOnlyWhatHoldsAboveIt) {
+  // A rotary axis off the origin between two linear ones: a read from below it is refused when it
+  // stands away from 0, and may leave translations on the frames above it alone. Every frame is
+  // asked in turn from the bottom up and from the top down, each order on its own rig (so that
+  // each read finds what the ones before it left), at several angles: every answer must be the
+  // products' of a rig with every cache dropped.
+  struct Rig {
+    NodePtr root = Root(), x, c, y, tool, part;
+    Rig() {
+      x = Lin(root, "X", 0, {1, 0, 0}, 0);
+      c = Rot(x, "C", 3, {0, 0, 1}, 2);
+      std::static_pointer_cast<MachTree::RotaryAxisNode>(c)->center = {12.5, -3.25, 0};
+      y = Lin(c, "Y", 1, {0, 1, 0}, 1);
+      trMatrix m;
+      tool = std::make_shared<MachTree::DatumNode>("T", "", NodeID{NodeID::Tool, 1, 0},
+                                                   TranslationMatrix(m, TPt3d{0.5, 1e-3, -150.25}));
+      MachTree::AddChild(y, tool);
+      part = std::make_shared<MachTree::DatumNode>("P", "", NodeID{NodeID::Part, 1, 0},
+                                                   TranslationMatrix(m, TPt3d{312.5, -47.125, 88.0625}));
+      MachTree::AddChild(root, part);
+      MachTree::AsAxis(x)->set_state(1e6 / 3);
+      MachTree::AsAxis(y)->set_state(1 / 3.0);
+    }
+  };
+  const std::array<NodePtr Rig::*, 4> upward = {&Rig::tool, &Rig::y, &Rig::c, &Rig::x};
+  const std::array<NodePtr Rig::*, 4> downward = {&Rig::x, &Rig::c, &Rig::y, &Rig::tool};
+  auto same = [](const trMatrix& a, const trMatrix& b) {
+    return std::memcmp(a.m, b.m, sizeof a.m) == 0 && a.cls == b.cls;
+  };
+  Rig up, down, products;
+  for (const double angle : {30.0, 0.0, -0.0, 90.0, 0.0, 1e-300}) {
+    SCOPED_TRACE(angle);
+    for (Rig* r : {&up, &down, &products}) MachTree::AsAxis(r->c)->set_state(angle);
+    for (const auto& [rig, order] : {std::pair{&up, upward}, std::pair{&down, downward}}) {
+      for (NodePtr Rig::*n : order) {
+        trMatrix got;
+        MachTree::GetNodeTransform(*(rig->*n), *rig->part, got);
+        DropEverything drop;
+        MachTree::WalkTree(products.root, drop, MachTree::Down);
+        trMatrix want = products.part->GetInverseMatrix();
+        ConcatMatrices(want, (products.*n)->matrix());
+        EXPECT_TRUE(same(got, want)) << (rig == &up ? "up " : "down ") << (rig->*n)->name();
+      }
+    }
+  }
+}
+
 TEST(NodeTransforms, TranslationsLeftOnTheNodesFollowEveryChangeOfTheTree) {
   // One rig is only asked: the translations each read leaves stay on its nodes. After each
   // change, made to both rigs alike, every transform is asked twice and the machine posed. Where
