@@ -334,21 +334,31 @@ bool UnitLinearPart(const trMatrix& m) {
 
 DatumNode::DatumNode(std::string name, std::string user_name, const ID& id, const trMatrix& datum)
     : Node(std::move(name), std::move(user_name), id), datum_(datum) {
-  set_frame_kind(UnitLinearPart(datum) ? FrameKind::ShiftDatum : FrameKind::TurnDatum);
+  datum_changed();
 }
 
 DatumNode::DatumNode(std::string name, std::string user_name, const ID& id)
     : Node(std::move(name), std::move(user_name), id) {
-  set_frame_kind(UnitLinearPart(datum_) ? FrameKind::ShiftDatum : FrameKind::TurnDatum);
+  datum_changed();
 }
 
 NodePtr DatumNode::clone() const { return std::make_shared<DatumNode>(*this); }
 
 void DatumNode::set_datum(const trMatrix& m) {
   datum_ = m;
-  set_frame_kind(UnitLinearPart(m) ? FrameKind::ShiftDatum : FrameKind::TurnDatum);
+  datum_changed();
   ShapeEdited();
   InvalidateSubtree();
+}
+
+void DatumNode::datum_changed() {
+  set_frame_kind(UnitLinearPart(datum_) ? FrameKind::ShiftDatum : FrameKind::TurnDatum);
+  shift_finite_ = true;
+  for (int r = 0; r < 3; ++r) {
+    const double v = datum_.m[r][3];
+    shift_[r] = 0.0 + v;
+    shift_finite_ = shift_finite_ && std::isfinite(v);
+  }
 }
 
 void DatumNode::apply_local(trMatrix& m, bool) const { ConcatMatrices(m, datum_); }
@@ -687,6 +697,17 @@ struct ShiftChain {
     }
     for (size_t i = below; i-- > 0;) {
       const Node* node = up[i];
+      if (node->frame_kind_ == Node::FrameKind::ShiftDatum) {
+        // Most frames of a chain are datums: their shift, summed as below, was formed with them.
+        const DatumNode& datum = static_cast<const DatumNode&>(*node);
+        if (datum.shift_finite_) {
+          p0 = datum.shift_[0] + p0;
+          p1 = datum.shift_[1] + p1;
+          p2 = datum.shift_[2] + p2;
+          Leave(*node, p0, p1, p2, length - i, shape);
+          continue;
+        }
+      }
       TPt3d by;
       switch (node->local_form(by)) {
         case Node::LocalForm::None: break;  // the parent's frame itself
