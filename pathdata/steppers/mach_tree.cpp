@@ -339,21 +339,31 @@ bool UnitLinearPart(const trMatrix& m) {
 
 DatumNode::DatumNode(std::string name, std::string user_name, const ID& id, const trMatrix& datum)
     : Node(std::move(name), std::move(user_name), id), datum_(datum) {
-  set_frame_kind(UnitLinearPart(datum) ? FrameKind::ShiftDatum : FrameKind::TurnDatum);
+  datum_changed();
 }
 
 DatumNode::DatumNode(std::string name, std::string user_name, const ID& id)
     : Node(std::move(name), std::move(user_name), id) {
-  set_frame_kind(UnitLinearPart(datum_) ? FrameKind::ShiftDatum : FrameKind::TurnDatum);
+  datum_changed();
 }
 
 NodePtr DatumNode::clone() const { return std::make_shared<DatumNode>(*this); }
 
 void DatumNode::set_datum(const trMatrix& m) {
   datum_ = m;
-  set_frame_kind(UnitLinearPart(m) ? FrameKind::ShiftDatum : FrameKind::TurnDatum);
+  datum_changed();
   ShapeEdited();
   InvalidateSubtree();
+}
+
+void DatumNode::datum_changed() {
+  set_frame_kind(UnitLinearPart(datum_) ? FrameKind::ShiftDatum : FrameKind::TurnDatum);
+  shift_finite_ = true;
+  for (int r = 0; r < 3; ++r) {
+    const double v = datum_.m[r][3];
+    shift_[r] = 0.0 + v;
+    shift_finite_ = shift_finite_ && std::isfinite(v);
+  }
 }
 
 void DatumNode::apply_local(trMatrix& m, bool) const { ConcatMatrices(m, datum_); }
@@ -624,7 +634,9 @@ struct ShiftChain {
   [[gnu::noinline]] bool Walk(const Node& from, const AxisFilter* hold, uint64_t shape) {
     // The walk up only lists the frames (the count kept apart from the member, which the stores
     // of the list would make the compiler read again); each frame's shift is formed on the way
-    // down, where it is summed.
+    // down, where it is summed, and a frame that turns is refused there (what is left above it
+    // by then is what a read from there leaves). Only a frame whose matrix is known is asked on
+    // the way up.
     count = 0;
     size_t n = 0;
     const Node* at = &from;
@@ -638,9 +650,11 @@ struct ShiftChain {
         shifted = true;
         break;
       }
-      if (Turns(*at)) return false;
       up[n++] = at;
-      if (at->matrix_valid_) break;
+      if (at->matrix_valid_) {
+        if (Turns(*at)) return false;
+        break;
+      }
     }
     size_t below = n;   // the frames to place; the one above them is known (or the root's parent)
     size_t length = n;  // of the whole chain
@@ -688,6 +702,17 @@ struct ShiftChain {
     }
     for (size_t i = below; i-- > 0;) {
       const Node* node = up[i];
+      if (node->frame_kind_ == Node::FrameKind::ShiftDatum) {
+        // Most frames of a chain are datums: their shift, summed as below, was formed with them.
+        const DatumNode& datum = static_cast<const DatumNode&>(*node);
+        if (datum.shift_finite_) {
+          p0 = datum.shift_[0] + p0;
+          p1 = datum.shift_[1] + p1;
+          p2 = datum.shift_[2] + p2;
+          Leave(*node, p0, p1, p2, length - i, shape);
+          continue;
+        }
+      }
       TPt3d by;
       switch (node->local_form(by)) {
         case Node::LocalForm::None: break;  // the parent's frame itself
@@ -716,7 +741,7 @@ struct ShiftChain {
           }
           break;
         }
-        case Node::LocalForm::General: return false;  // refused on the way up
+        case Node::LocalForm::General: return false;  // a frame that turns
       }
       Leave(*node, p0, p1, p2, length - i, shape);
     }
@@ -1829,58 +1854,67 @@ const MachTree::AxisFilter* HoldFilter(int32_t kind) {
 
 // The linear-frame inverse of a set whose slot frames only shift: every slot's transform into b
 // has the unit linear part, so the frame is a function of the slots' directions and sides alone.
-// Kept for the slot nodes (whose classes stay while no tree's shape changes) and the bits of
-// their directions.
-const trMatrix& ShiftedLinearFrameInv(const InterpSet& set, const MachTree::Node& b) {
-  struct Kept {
-    bool valid = false;
-    uint64_t shape = 0;
-    int n = 0;
-    const AxisNode* node[3] = {};
-    int32_t side[3] = {};
-    uint8_t kind[3] = {};  // 0 none, 1 linear, 2 rotary: which direction SlotDirection reads
-    std::array<uint64_t, 3> dir[3] = {};
-    trMatrix frame;
-  };
-  thread_local Kept kept;
-  auto bits = [](const TPt3d& d) {
-    return std::array<uint64_t, 3>{std::bit_cast<uint64_t>(d.x), std::bit_cast<uint64_t>(d.y),
-                                   std::bit_cast<uint64_t>(d.z)};
-  };
-  auto dirOf = [](const AxisNode& a, uint8_t kind) {
-    if (kind == 1) return static_cast<const MachTree::LinearAxisNode&>(a).direction;
-    if (kind == 2) return static_cast<const MachTree::RotaryAxisNode&>(a).direction;
-    return TPt3d{0, 0, 1};
-  };
-  const uint64_t shape = MachTree::ShapeEditCount();
-  bool hit = kept.valid && kept.shape == shape;
+// Kept for the slot nodes and the bits of their directions. While no tree's shape changes no
+// node is made or gone, so a slot node at a kept address is the node the frame was found for:
+// where its direction lives (found by its class when kept) is read again without asking the class.
+struct ShiftedFrameKept {
+  bool valid = false;
+  uint64_t shape = 0;
   int n = 0;
-  for (const auto& s : set.linear) {
-    if (!s.node || n == 3) break;
-    if (hit && n < kept.n && kept.node[n] == s.node.get() && kept.side[n] == s.side) {
-      // Word by word in place: the library compares arrays by a call.
-      const std::array<uint64_t, 3> d = bits(dirOf(*s.node, kept.kind[n]));
-      hit = d[0] == kept.dir[n][0] && d[1] == kept.dir[n][1] && d[2] == kept.dir[n][2];
-    } else {
-      hit = false;
+  const AxisNode* node[3] = {};
+  int32_t side[3] = {};
+  const TPt3d* dirAt[3] = {};  // the direction SlotDirection reads: in the node, or kNoDirection
+  uint64_t dir[3][3] = {};
+  trMatrix frame;
+};
+constexpr TPt3d kNoDirection{0, 0, 1};
+thread_local ShiftedFrameKept gShiftedFrame;
+
+// The kept frame's address, taken once a posing: the compiler forms a thread-local's address by a
+// call, which it would make again at each use, spilling the live translations around each. Passed
+// through an opaque register, it is formed once, before they are.
+ShiftedFrameKept& ShiftedFrameKeptHere() {
+  ShiftedFrameKept* k = &gShiftedFrame;
+  asm("" : "+r"(k));
+  return *k;
+}
+
+const trMatrix& ShiftedLinearFrameInv(const InterpSet& set, const MachTree::Node& b, ShiftedFrameKept& k) {
+  const uint64_t shape = MachTree::ShapeEditCount();
+  if (k.valid && k.shape == shape) {
+    // The set's used slots are packed at the front: the kept ones, then an empty slot or none.
+    const InterpSetAxis* s = set.linear;
+    const int n = k.n;
+    bool hit = n == 3 || !s[n].node;
+    for (int i = 0; hit && i < n; ++i) {
+      const TPt3d& d = *k.dirAt[i];
+      hit = s[i].node.get() == k.node[i] && s[i].side == k.side[i] &&
+            std::bit_cast<uint64_t>(d.x) == k.dir[i][0] && std::bit_cast<uint64_t>(d.y) == k.dir[i][1] &&
+            std::bit_cast<uint64_t>(d.z) == k.dir[i][2];
     }
-    ++n;
+    if (hit) return k.frame;
   }
-  if (hit && n == kept.n) return kept.frame;
-  kept.frame = GetInterpLinearFrameInv(set, b);
-  kept.valid = true;
-  kept.shape = shape;
-  kept.n = n;
+  int n = 0;
+  while (n < 3 && set.linear[n].node) ++n;
+  k.frame = GetInterpLinearFrameInv(set, b);
+  k.valid = true;
+  k.shape = shape;
+  k.n = n;
   for (int i = 0; i < n; ++i) {
     const AxisNode& a = *set.linear[i].node;
-    kept.node[i] = &a;
-    kept.side[i] = set.linear[i].side;
-    kept.kind[i] = dynamic_cast<const MachTree::LinearAxisNode*>(&a)    ? 1
-                   : dynamic_cast<const MachTree::RotaryAxisNode*>(&a) ? 2
-                                                                        : 0;
-    kept.dir[i] = bits(dirOf(a, kept.kind[i]));
+    k.node[i] = &a;
+    k.side[i] = set.linear[i].side;
+    const TPt3d* d = &kNoDirection;
+    if (auto* l = dynamic_cast<const MachTree::LinearAxisNode*>(&a))
+      d = &l->direction;
+    else if (auto* r = dynamic_cast<const MachTree::RotaryAxisNode*>(&a))
+      d = &r->direction;
+    k.dirAt[i] = d;
+    k.dir[i][0] = std::bit_cast<uint64_t>(d->x);
+    k.dir[i][1] = std::bit_cast<uint64_t>(d->y);
+    k.dir[i][2] = std::bit_cast<uint64_t>(d->z);
   }
-  return kept.frame;
+  return k.frame;
 }
 
 // Moves each linear axis of the set by its part of d (in the axes' own frame), leaving the axes
@@ -1900,6 +1934,7 @@ void AddToLinearAxes(InterpSet& set, int32_t skipMask, const TPt3d& d) {
 
 bool PositionInterpLinearAxesByShifts(const MachTree::Node& a, const MachTree::Node& b, InterpSet& set, int32_t kinds,
                                       int32_t skipMask, const TPt3d& p) {
+  ShiftedFrameKept& kept = ShiftedFrameKeptHere();
   MachTree::ShiftChain cb, ca;
   if (!cb.Read(b, HoldFilter(kinds & 0xffff)) || !ca.Read(a, HoldFilter((kinds >> 16) & 0xffff))) return false;
   const TPt3d tb = cb.translation(), ta = ca.translation();
@@ -1918,7 +1953,7 @@ bool PositionInterpLinearAxesByShifts(const MachTree::Node& a, const MachTree::N
     MachTree::ShiftChain own;
     if (!own.Read(*s.node, nullptr) || !FinitePoint(own.translation())) return false;
   }
-  const trMatrix& frame = ShiftedLinearFrameInv(set, b);
+  const trMatrix& frame = ShiftedLinearFrameInv(set, b, kept);
   double m[3];
   MachTree::ShiftedTranslation(ta, tb, m);
   TPt3d d = p - TPt3d{m[0], m[1], m[2]};

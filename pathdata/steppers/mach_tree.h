@@ -205,7 +205,16 @@ class DatumNode : public Node {
   void apply_local(trMatrix& m, bool rotaryAtZero) const override;
 
  private:
+  // The chain reads add the datum's shift on at every posing.
+  friend struct ShiftChain;
+  // Sets the frame kind and the shift as the reads take it, from datum_.
+  void datum_changed();
   trMatrix datum_;
+  // The datum's translation with +0 added to each component (a negative zero made positive, as
+  // the sums on the unit linear part make it), and whether every component is finite: written
+  // with the datum alone, so that the reads neither form nor judge it again.
+  double shift_[3] = {0, 0, 0};
+  bool shift_finite_ = true;
 };
 
 // The tool's mount matrix (the datum of its ToolNode) comes from the tool data above this layer.

@@ -9,6 +9,7 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "pathdata/steppers/mach_tree.h"
 #include "pathdata/steppers/mach_tree_shape.h"
@@ -1095,6 +1096,76 @@ TEST(InterpSets, PosingByShiftsReadsASlotOffBothChains) {
   }
 }
 
+TEST(InterpSets, PosingByShiftsFollowsEveryChangeOfTheSlotsBetweenPosings) {
+  // The frame of the slots' directions, asked at every posing, may be kept only while the set
+  // names the same axes, on the same sides, with the same directions to the bit. Changes that
+  // leave the tree's shape as it is, made alike on two rigs between posings: the sums must keep
+  // matching the products to the bit after each.
+  struct Rig {
+    NodePtr root = Root(), x, y, z, tool, part, w, c, u;
+    InterpSet set;
+    Rig() {
+      const Slides m = MillSlides(root, root);
+      x = m.x, y = m.y, z = m.z, tool = m.tool, part = m.part;
+      w = Lin(root, "W", 4, {0, 0, 1}, 3);                       // a linear axis off the tool's chain
+      c = Rot(root, "C", 5, {0, 0, 1}, 2);                       // a rotary axis standing at 0
+      u = std::make_shared<MachTree::AxisNode>("U");             // an axis of no kind
+      MachTree::AsAxis(u)->axis = 4;
+      MachTree::AddChild(root, u);
+      set.linear[0] = {MachTree::AsAxis(x), 0};
+      set.linear[1] = {MachTree::AsAxis(y), 0};
+      set.linear[2] = {MachTree::AsAxis(z), 0};
+    }
+    TPt3d& dir(const NodePtr& n) {
+      if (auto l = std::dynamic_pointer_cast<MachTree::LinearAxisNode>(n)) return l->direction;
+      return std::static_pointer_cast<MachTree::RotaryAxisNode>(n)->direction;
+    }
+    void turn(const NodePtr& n, const TPt3d& d) {
+      dir(n) = d;
+      n->InvalidateSubtree();
+    }
+    std::array<uint64_t, 5> bits() const {
+      return {std::bit_cast<uint64_t>(Val(x)), std::bit_cast<uint64_t>(Val(y)), std::bit_cast<uint64_t>(Val(z)),
+              std::bit_cast<uint64_t>(Val(w)), std::bit_cast<uint64_t>(Val(u))};
+    }
+  };
+  // The axes of the last steps stay where they stand (away from 0 they would turn their frames).
+  constexpr int32_t kKeepC = 1 << 2, kKeepU = 1 << 4;
+  const struct {
+    const char* what;
+    std::function<void(Rig&)> change;
+    int32_t keep = 0;
+  } steps[] = {
+      {"nothing changed", [](Rig&) {}},
+      {"Y slanted in its first component", [](Rig& r) { r.turn(r.y, {0.28, 0.96, 0}); }},
+      {"Y's last component alone", [](Rig& r) { r.turn(r.y, {0.28, 0.96, 1e-3}); }},
+      {"Y's last component by one bit", [](Rig& r) { r.turn(r.y, {0.28, 0.96, std::nextafter(1e-3, 1.0)}); }},
+      {"Z on the part side", [](Rig& r) { r.set.linear[2].side = 1; }},
+      {"Z back on the tool side", [](Rig& r) { r.set.linear[2].side = 0; }},
+      {"the third slot emptied", [](Rig& r) { r.set.linear[2] = {}; }},
+      {"the third slot filled again", [](Rig& r) { r.set.linear[2] = {MachTree::AsAxis(r.z), 0}; }},
+      {"X and Y swapped", [](Rig& r) { std::swap(r.set.linear[0], r.set.linear[1]); }},
+      {"a slot given an axis off the chain", [](Rig& r) { r.set.linear[2] = {MachTree::AsAxis(r.w), 0}; }},
+      {"that axis turned", [](Rig& r) { r.turn(r.w, {0, 0.6, 0.8}); }},
+      {"a slot given a rotary axis", [](Rig& r) { r.set.linear[2] = {MachTree::AsAxis(r.c), 0}; }, kKeepC},
+      {"the rotary axis's direction turned", [](Rig& r) { r.turn(r.c, {0.6, 0, 0.8}); }, kKeepC},
+      {"a slot given an axis of no kind", [](Rig& r) { r.set.linear[2] = {MachTree::AsAxis(r.u), 0}; }, kKeepU},
+      {"the first slot given it too", [](Rig& r) { r.set.linear[0] = {MachTree::AsAxis(r.u), 1}; }, kKeepU},
+  };
+  Rig shifts, products;
+  const TPt3d targets[] = {{0.1, 0.2, 0.3}, {-12.345678901234, 7.0000001, 1e-9}};
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.change(shifts);
+    step.change(products);
+    for (const TPt3d& p : targets) {
+      ASSERT_TRUE(PositionInterpLinearAxesByShifts(*shifts.tool, *shifts.part, shifts.set, 0, step.keep, p));
+      PositionInterpLinearAxesByMatrices(products.tool, products.part, products.set, 0, step.keep, p);
+      ASSERT_EQ(shifts.bits(), products.bits()) << p.x << " " << p.y << " " << p.z;
+    }
+  }
+}
+
 TEST(TurnKeys, AChainAddedNearTheEndOfTheRoomIsKeptWhollyOrNotAtAll) {
   // A key already holding some words takes a chain of linear axes (its length, then five words
   // an axis): around the point where the words just fill the key's room, and past it. While the
@@ -1359,6 +1430,53 @@ struct DropEverything final : MachTree::NodeVisitor {
   void visit(const NodePtr& n) override { n->InvalidateSubtree(); }
 };
 }  // namespace
+
+TEST(NodeTransforms, AReadRefusedAtATurningFrameLeavesOnlyWhatHoldsAboveIt) {
+  // A rotary axis off the origin between two linear ones: a read from below it is refused when it
+  // stands away from 0, and may leave translations on the frames above it alone. Every frame is
+  // asked in turn from the bottom up and from the top down, each order on its own rig (so that
+  // each read finds what the ones before it left), at several angles: every answer must be the
+  // products' of a rig with every cache dropped.
+  struct Rig {
+    NodePtr root = Root(), x, c, y, tool, part;
+    Rig() {
+      x = Lin(root, "X", 0, {1, 0, 0}, 0);
+      c = Rot(x, "C", 3, {0, 0, 1}, 2);
+      std::static_pointer_cast<MachTree::RotaryAxisNode>(c)->center = {12.5, -3.25, 0};
+      y = Lin(c, "Y", 1, {0, 1, 0}, 1);
+      trMatrix m;
+      tool = std::make_shared<MachTree::DatumNode>("T", "", NodeID{NodeID::Tool, 1, 0},
+                                                   TranslationMatrix(m, TPt3d{0.5, 1e-3, -150.25}));
+      MachTree::AddChild(y, tool);
+      part = std::make_shared<MachTree::DatumNode>("P", "", NodeID{NodeID::Part, 1, 0},
+                                                   TranslationMatrix(m, TPt3d{312.5, -47.125, 88.0625}));
+      MachTree::AddChild(root, part);
+      MachTree::AsAxis(x)->set_state(1e6 / 3);
+      MachTree::AsAxis(y)->set_state(1 / 3.0);
+    }
+  };
+  const std::array<NodePtr Rig::*, 4> upward = {&Rig::tool, &Rig::y, &Rig::c, &Rig::x};
+  const std::array<NodePtr Rig::*, 4> downward = {&Rig::x, &Rig::c, &Rig::y, &Rig::tool};
+  auto same = [](const trMatrix& a, const trMatrix& b) {
+    return std::memcmp(a.m, b.m, sizeof a.m) == 0 && a.cls == b.cls;
+  };
+  Rig up, down, products;
+  for (const double angle : {30.0, 0.0, -0.0, 90.0, 0.0, 1e-300}) {
+    SCOPED_TRACE(angle);
+    for (Rig* r : {&up, &down, &products}) MachTree::AsAxis(r->c)->set_state(angle);
+    for (const auto& [rig, order] : {std::pair{&up, upward}, std::pair{&down, downward}}) {
+      for (NodePtr Rig::*n : order) {
+        trMatrix got;
+        MachTree::GetNodeTransform(*(rig->*n), *rig->part, got);
+        DropEverything drop;
+        MachTree::WalkTree(products.root, drop, MachTree::Down);
+        trMatrix want = products.part->GetInverseMatrix();
+        ConcatMatrices(want, (products.*n)->matrix());
+        EXPECT_TRUE(same(got, want)) << (rig == &up ? "up " : "down ") << (rig->*n)->name();
+      }
+    }
+  }
+}
 
 TEST(NodeTransforms, TranslationsLeftOnTheNodesFollowEveryChangeOfTheTree) {
   // One rig is only asked: the translations each read leaves stay on its nodes. After each
