@@ -7,6 +7,7 @@
 #include "pathdata/elements/feature.h"
 #include "pathdata/store/path_tables.h"
 #include "pathdata/store/stored_path.h"
+#include "tools/keys/tool_info.h"
 #include "tools/shapes/tool_shape_paths.h"
 #include "tools/tests/tool_test_support.h"
 
@@ -137,6 +138,48 @@ TEST_F(ToolTablePaths, AFormToolReadsNotReadyUntilItsProfileIsStored) {
   EXPECT_EQ(GetPartToolStatus(3), 2);
   EXPECT_EQ(GetPartToolStatus(4), 0);
   EXPECT_EQ(GetPartToolStatus(-2), 0);
+}
+
+// The tool readers find a number's tool straight in the store; they must answer as the part
+// status (in use unless 0) followed by the store look-up does, over every kind of entry.
+TEST_F(ToolTablePaths, ToolReadersAnswerAsTheStatusThenTheStoreDo) {
+  auto* mill = Place<FlatEndMill>(3);
+  mill->SetTGPos(7);
+  mill->SetMaterial(3);
+  mill->SetLen(2.5);
+  ASSERT_EQ(CreateMarskTool(12, ToolType(19), "", nullptr), 0);  // a form tool, status 1
+  ASSERT_EQ(CreateMarskTool(13, ToolType(19), "", nullptr), 0);
+  SetToolStatus(13, 2);  // complete without its profile: reads 1
+  ASSERT_EQ(CreateMarskTool(14, ToolType(19), "", nullptr), 0);
+  SetToolStatus(14, 2);
+  StoreLine(kToolShapePathKind, int16_t(GetToolCellIndex(14)));
+  GetTool(14)->SetTGPos(4);
+  Place<FlatEndMill>(5)->SetTGPos(9);
+  SetToolStatus(5, 0);  // the entry keeps its cell and the store its tool
+  ASSERT_NE(GetToolFromIndex(GetRawCellIndex(5)), nullptr);
+  Place<FlatEndMill>(6)->SetTGPos(11);
+  SetToolStatus(6, 3);
+  Place<FlatEndMill>(7)->SetMaterial(2);
+  SetToolStatus(7, 1);
+  struct Case {
+    int32_t tool;
+    bool inUse;
+  } cases[] = {{3, true},   {12, true}, {13, true}, {14, true}, {5, false},
+               {6, true},   {7, true},  {9, false}, {0, false}, {-1, false},
+               {kToolTableEntries, false}};
+  for (const Case& c : cases) {
+    const QV_MarskTool* general = GetPartToolStatus(c.tool) != 0 ? GetTool(c.tool) : nullptr;
+    EXPECT_EQ(general != nullptr, c.inUse) << c.tool;
+    const QV_MillTool* mill = GetMillTool(general);
+    EXPECT_EQ(GetToolTGPos(c.tool), general ? general->GetTGPos() : 0) << c.tool;
+    EXPECT_EQ(GetToolMaterial(c.tool), general ? general->GetMaterial() : 0) << c.tool;
+    EXPECT_EQ(GetToolHolderID(c.tool), general ? general->GetHolderID() : -1.0) << c.tool;
+    EXPECT_EQ(GetMTlLen(c.tool), mill ? mill->GetLen(true) : 0) << c.tool;
+    EXPECT_EQ(IsToolATC(c.tool), general && general->UseID()) << c.tool;
+  }
+  EXPECT_EQ(GetPartToolStatus(13), 1);
+  EXPECT_EQ(GetToolTGPos(14), 4);
+  EXPECT_EQ(GetToolTGPos(5), 0);
 }
 
 TEST_F(ToolTablePaths, OperationsAndSteppersReadTheTable) {
