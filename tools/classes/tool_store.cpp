@@ -48,6 +48,31 @@ QV_MarskTool* MillDefault() { return (PartInInches() ? Store().millInch : Store(
 
 bool gToolStoreChanged = false;
 
+// Moves on every change of which object a slot holds (and never back); with the table's stamp
+// it keys the last number-to-tool answer.
+uint64_t gSlotsStamp = 0;
+
+// Every change of the slots is made through one of these, for one expression: the stamp moves
+// before it (no answer kept from before is given after) and after it (no answer taken while it
+// ran, say from the destructor of a tool it let go, outlives it).
+class SlotsWrite {
+ public:
+  SlotsWrite() { ++gSlotsStamp; }
+  ~SlotsWrite() { ++gSlotsStamp; }
+  SlotsWrite(const SlotsWrite&) = delete;
+  SlotsWrite& operator=(const SlotsWrite&) = delete;
+  std::map<int32_t, std::shared_ptr<QV_MarskTool>>& Slots() const { return Store().partTools; }
+};
+
+// The last answer of GetTool. Its tool lives while its slot holds it, and any change of the slots
+// moves the stamp, so a kept tool that was let go is never given.
+struct KeptTool {
+  int32_t n = -1;
+  uint64_t entries = 0, slots = 0;
+  QV_MarskTool* tool = nullptr;
+};
+KeptTool gKeptTool;
+
 }  // namespace
 
 QV_MarskTool* GetToolFromIndex(int32_t slot) {
@@ -58,9 +83,19 @@ QV_MarskTool* GetToolFromIndex(int32_t slot) {
 QV_MarskTool* GetTool(int32_t n) {
   // Plug-ins pass these numbers: nothing outside the table is read.
   if (n < 0 || n >= kToolTableEntries) return nullptr;
+  // The posting asks for the same tool at every step: the answer is kept while neither the
+  // table's entries nor the slots changed.
+  const uint64_t entries = ToolTableStamp();
+  if (gKeptTool.n == n && gKeptTool.entries == entries && gKeptTool.slots == gSlotsStamp) {
+    return gKeptTool.tool;
+  }
   const int32_t slot = GetToolCellIndex(n);
-  return slot < 0 ? nullptr : GetToolFromIndex(slot);
+  QV_MarskTool* tool = slot < 0 ? nullptr : GetToolFromIndex(slot);
+  gKeptTool = KeptTool{n, entries, gSlotsStamp, tool};
+  return tool;
 }
+
+uint64_t ToolSlotsStamp() { return gSlotsStamp; }
 
 QV_MillTool* GetMillTool(QV_MarskTool* tool) { return dynamic_cast<QV_MillTool*>(tool); }
 const QV_MillTool* GetMillTool(const QV_MarskTool* tool) {
@@ -114,7 +149,7 @@ std::vector<int32_t> GetPartToolSlots() {
 void PutToolAtSlot(int32_t slot, std::shared_ptr<QV_MarskTool> tool) {
   if (!tool) return;
   tool->SetCellIndex(slot);
-  Store().partTools[slot] = std::move(tool);
+  SlotsWrite().Slots()[slot] = std::move(tool);
 }
 
 void RegisterToolKind(qv_teToolTypes type, const std::string& name, ToolCreator creator) {
@@ -169,7 +204,7 @@ int32_t CreateMarskTool(int32_t n, qv_teToolTypes type, const char* name,
   if (!made) return -2;
   const int32_t slot = AssignToolCellIndex(n);
   made->SetCellIndex(slot);
-  Store().partTools[slot] = made;
+  SlotsWrite().Slots()[slot] = made;
   Store().lastUsedSlot = slot;
 
   NotifyToolChanged(n);
@@ -227,7 +262,7 @@ void SetLastUsedToolNumber(int32_t n) {
 int32_t GetLastUsedSlot() { return Store().lastUsedSlot; }
 
 int32_t RemoveToolAtSlot(int32_t slot) {
-  const int32_t removed = int32_t(Store().partTools.erase(slot));
+  const int32_t removed = int32_t(SlotsWrite().Slots().erase(slot));
   if (removed) gToolStoreChanged = true;
   return removed;
 }
@@ -237,7 +272,7 @@ void SetToolStoreChanged(bool changed) { gToolStoreChanged = changed; }
 
 void ClearPartTools() {
   gToolStoreChanged = false;
-  Store().partTools.clear();
+  SlotsWrite().Slots().clear();
   Store().unreadableTools.clear();
   Store().lastUsedSlot = -1;
   Store().millInch.reset();

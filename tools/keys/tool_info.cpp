@@ -26,6 +26,8 @@ namespace {
 constexpr double kReversedZZ = -0.99999974;
 constexpr double kMMToInch = 0.03937007874015748;
 
+bool IsFormKind(int32_t kind) { return kind == 19 || kind == 20 || kind == 215 || kind == 216; }
+
 bool InUse(int32_t tool) { return GetPartToolStatus(tool) != 0; }
 
 // The tool of a number in use, else null. The store gives no tool for a number whose entry reads
@@ -34,7 +36,7 @@ bool InUse(int32_t tool) { return GetPartToolStatus(tool) != 0; }
 // part status as well, which looks for the profile and leaves its resource error as before.
 QV_MarskTool* ToolOf(int32_t tool) {
   QV_MarskTool* t = GetTool(tool);
-  if (t && IsFormToolType(t->GetType())) return InUse(tool) ? t : nullptr;
+  if (t && IsFormKind(t->GetType())) return InUse(tool) ? t : nullptr;
   return t;
 }
 QV_MillTool* MillOf(int32_t tool) { return GetMillTool(ToolOf(tool)); }
@@ -44,8 +46,6 @@ template <typename T>
 T* KindOf(int32_t tool) {
   return dynamic_cast<T*>(ToolOf(tool));
 }
-
-bool IsFormKind(int32_t kind) { return kind == 19 || kind == 20 || kind == 215 || kind == 216; }
 
 double PartUnitTolerance() { return GetPartUnits() == kToolInch ? 0.00005 : 0.00127; }
 

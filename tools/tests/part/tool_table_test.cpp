@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+#include <vector>
+
 #include "pathdata/togeometry/path_to_geometry.h"
 #include "document/op_services.h"
 #include "pathdata/steppers/mach_tree.h"
@@ -180,6 +184,62 @@ TEST_F(ToolTablePaths, ToolReadersAnswerAsTheStatusThenTheStoreDo) {
   EXPECT_EQ(GetPartToolStatus(13), 1);
   EXPECT_EQ(GetToolTGPos(14), 4);
   EXPECT_EQ(GetToolTGPos(5), 0);
+}
+
+// The number-to-tool answer is kept between changes: every writer of the table's entries or of
+// the store's slots must move a stamp, and the kept answer must then be the fresh one.
+TEST_F(ToolTablePaths, EveryWriterOfTheEntriesOrSlotsRenewsTheKeptTool) {
+  struct Case {
+    const char* name;
+    std::function<void()> write;
+  } cases[] = {
+      {"status", [] { SetToolStatus(3, 0); }},
+      {"cell", [] { AssignToolCellIndex(3); }},
+      {"swap list",
+       [] {
+         std::vector<uint16_t> held = CopyToolCellList();
+         held[3] = held[4];
+         SwapToolCellList(held);
+       }},
+      {"restore list",
+       [] {
+         std::vector<uint16_t> held = CopyToolCellList();
+         held[3] = held[4];
+         RestoreToolCellList(held);
+       }},
+      {"reset table", [] { ResetToolTable(); }},
+      {"put", [] { PutToolAtSlot(GetToolCellIndex(3), std::make_shared<FlatEndMill>()); }},
+      {"create", [] { ASSERT_EQ(CreateMarskTool(3, ToolType(19), "", nullptr), 0); }},
+      {"remove", [] { RemoveToolAtSlot(GetToolCellIndex(3)); }},
+      {"clear", [] { ClearPartTools(); }},
+  };
+  for (const Case& c : cases) {
+    ResetToolTable();
+    ClearPartTools();
+    Place<FlatEndMill>(3)->SetTGPos(6);
+    Place<FlatEndMill>(4)->SetTGPos(8);
+    const QV_MarskTool* before = GetTool(3);
+    ASSERT_NE(before, nullptr) << c.name;
+    const uint64_t entries = ToolTableStamp(), slots = ToolSlotsStamp();
+    c.write();
+    EXPECT_TRUE(ToolTableStamp() != entries || ToolSlotsStamp() != slots) << c.name;
+    const int32_t cell = GetToolCellIndex(3);
+    const QV_MarskTool* fresh = cell < 0 ? nullptr : GetToolFromIndex(cell);
+    EXPECT_NE(fresh, before) << c.name;  // each writer here changes the answer
+    EXPECT_EQ(GetTool(3), fresh) << c.name;
+    EXPECT_EQ(GetToolTGPos(3), fresh ? fresh->GetTGPos() : 0) << c.name;
+  }
+  // A tool's own setters change the tool, not which tool a number has: the kept one shows them.
+  QV_MarskTool* four = Place<FlatEndMill>(4);
+  EXPECT_EQ(GetTool(4), four);
+  four->SetTGPos(2);
+  EXPECT_EQ(GetToolTGPos(4), 2);
+  // A stamp never goes back, not even through a reset.
+  const uint64_t entries = ToolTableStamp(), slots = ToolSlotsStamp();
+  ResetToolTable();
+  ClearPartTools();
+  EXPECT_GT(ToolTableStamp(), entries);
+  EXPECT_GT(ToolSlotsStamp(), slots);
 }
 
 TEST_F(ToolTablePaths, OperationsAndSteppersReadTheTable) {
