@@ -80,6 +80,16 @@ QV_MarskTool* GetToolFromIndex(int32_t slot) {
   return it == Store().partTools.end() ? nullptr : it->second.get();
 }
 
+namespace {
+// Apart from GetTool, so that the kept answer is given without the look-up's set-up.
+[[gnu::noinline]] QV_MarskTool* LookUpAndKeepTool(int32_t n, uint64_t entries) {
+  const int32_t slot = GetToolCellIndex(n);
+  QV_MarskTool* tool = slot < 0 ? nullptr : GetToolFromIndex(slot);
+  gKeptTool = KeptTool{n, entries, gSlotsStamp, tool};
+  return tool;
+}
+}  // namespace
+
 QV_MarskTool* GetTool(int32_t n) {
   // Plug-ins pass these numbers: nothing outside the table is read.
   if (n < 0 || n >= kToolTableEntries) return nullptr;
@@ -89,10 +99,7 @@ QV_MarskTool* GetTool(int32_t n) {
   if (gKeptTool.n == n && gKeptTool.entries == entries && gKeptTool.slots == gSlotsStamp) {
     return gKeptTool.tool;
   }
-  const int32_t slot = GetToolCellIndex(n);
-  QV_MarskTool* tool = slot < 0 ? nullptr : GetToolFromIndex(slot);
-  gKeptTool = KeptTool{n, entries, gSlotsStamp, tool};
-  return tool;
+  return LookUpAndKeepTool(n, entries);
 }
 
 uint64_t ToolSlotsStamp() { return gSlotsStamp; }
