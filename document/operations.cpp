@@ -13,6 +13,7 @@
 #include "document/op_tile_list_state.h"
 #include "document/op_setters.h"
 #include "document/op_utools.h"
+#include "document/op_value_queries.h"
 #include "document/op_services.h"
 #include "geometry/geo_services.h"
 #include "geometry/machine_def_seam.h"
@@ -317,6 +318,19 @@ bool GetOpToolAndMachineType(int16_t op, uint16_t& tool, int32_t& machineType) {
   tool = uint16_t(FieldAt(p, OpHead::kTool));
   machineType = InfoFieldAt(p, OpInfoCommon::kMachineType);
   return true;
+}
+
+uint8_t* OpStoredRecordBytes(int16_t op) {
+  // One read of the entry gives both its status and its slot; the posting asks this per feature.
+  const uint16_t entry = GetOpEntry(op);
+  if ((entry >> kOpStatusShift) == 0) return nullptr;
+  return SlotBytes(int16_t(entry & kOpSlotMask));
+}
+
+const trOpInfo* StoredOpInfo(int16_t op) {
+  static_assert(alignof(trOpInfo) == 1 && sizeof(trOpInfo) == kOpInfoSize);  // plain stored bytes
+  const uint8_t* p = OpStoredRecordBytes(op);
+  return p ? reinterpret_cast<const trOpInfo*>(p + kOpHeadSize) : nullptr;
 }
 
 int32_t GetOpMachineType(int16_t op) {
