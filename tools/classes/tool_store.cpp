@@ -1,5 +1,6 @@
 #include "tools/classes/tool_store.h"
 
+#include <atomic>
 #include <map>
 #include <utility>
 
@@ -50,15 +51,15 @@ bool gToolStoreChanged = false;
 
 // Moves on every change of which object a slot holds (and never back); with the table's stamp
 // it keys the last number-to-tool answer.
-uint64_t gSlotsStamp = 0;
+std::atomic<uint64_t> gSlotsStamp{0};
 
 // Every change of the slots is made through one of these, for one expression: the stamp moves
 // before it (no answer kept from before is given after) and after it (no answer taken while it
 // ran, say from the destructor of a tool it let go, outlives it).
 class SlotsWrite {
  public:
-  SlotsWrite() { ++gSlotsStamp; }
-  ~SlotsWrite() { ++gSlotsStamp; }
+  SlotsWrite() { gSlotsStamp.fetch_add(1, std::memory_order_relaxed); }
+  ~SlotsWrite() { gSlotsStamp.fetch_add(1, std::memory_order_relaxed); }
   SlotsWrite(const SlotsWrite&) = delete;
   SlotsWrite& operator=(const SlotsWrite&) = delete;
   std::map<int32_t, std::shared_ptr<QV_MarskTool>>& Slots() const { return Store().partTools; }
@@ -71,7 +72,9 @@ struct KeptTool {
   uint64_t entries = 0, slots = 0;
   QV_MarskTool* tool = nullptr;
 };
-KeptTool gKeptTool;
+// One a thread: a look-up on another thread neither reads a half-written answer nor overwrites
+// this one.
+constinit thread_local KeptTool gKeptTool;
 
 }  // namespace
 
@@ -85,7 +88,7 @@ namespace {
 [[gnu::noinline]] QV_MarskTool* LookUpAndKeepTool(int32_t n, uint64_t entries) {
   const int32_t slot = GetToolCellIndex(n);
   QV_MarskTool* tool = slot < 0 ? nullptr : GetToolFromIndex(slot);
-  gKeptTool = KeptTool{n, entries, gSlotsStamp, tool};
+  gKeptTool = KeptTool{n, entries, gSlotsStamp.load(std::memory_order_relaxed), tool};
   return tool;
 }
 }  // namespace
@@ -96,13 +99,14 @@ QV_MarskTool* GetTool(int32_t n) {
   // The posting asks for the same tool at every step: the answer is kept while neither the
   // table's entries nor the slots changed.
   const uint64_t entries = ToolTableStamp();
-  if (gKeptTool.n == n && gKeptTool.entries == entries && gKeptTool.slots == gSlotsStamp) {
+  const uint64_t slots = gSlotsStamp.load(std::memory_order_relaxed);
+  if (gKeptTool.n == n && gKeptTool.entries == entries && gKeptTool.slots == slots) {
     return gKeptTool.tool;
   }
   return LookUpAndKeepTool(n, entries);
 }
 
-uint64_t ToolSlotsStamp() { return gSlotsStamp; }
+uint64_t ToolSlotsStamp() { return gSlotsStamp.load(std::memory_order_relaxed); }
 
 QV_MillTool* GetMillTool(QV_MarskTool* tool) { return dynamic_cast<QV_MillTool*>(tool); }
 const QV_MillTool* GetMillTool(const QV_MarskTool* tool) {

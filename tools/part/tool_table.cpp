@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 
 #include "document/op_services.h"
 #include "document/part_io.h"
@@ -37,13 +38,13 @@ ToolTable& Table() {
 }
 
 // Outside the table: a reset must not bring it back to an earlier value.
-uint64_t gEntriesStamp = 0;
+std::atomic<uint64_t> gEntriesStamp{0};
 
 const std::array<uint16_t, kToolTableEntries>& Entries() { return Table().entries; }
 
 // Every write of the entries goes through here.
 std::array<uint16_t, kToolTableEntries>& WritableEntries() {
-  ++gEntriesStamp;
+  gEntriesStamp.fetch_add(1, std::memory_order_relaxed);
   return Table().entries;
 }
 
@@ -231,11 +232,11 @@ bool ToolTableChanged() { return Table().changed; }
 void SetToolTableChanged(bool changed) { Table().changed = changed; }
 
 void ResetToolTable() {
-  ++gEntriesStamp;
+  gEntriesStamp.fetch_add(1, std::memory_order_relaxed);
   Table() = ToolTable{};
 }
 
-uint64_t ToolTableStamp() { return gEntriesStamp; }
+uint64_t ToolTableStamp() { return gEntriesStamp.load(std::memory_order_relaxed); }
 
 bool HasLatheToolShapePath(int32_t tool) {
   const int32_t cell = GetToolCellIndex(tool);
