@@ -241,18 +241,8 @@ int16_t FirstFreeOpNumber() {
 
 int32_t NewOpSyncID() { return ++GetOpListState().syncCounter; }
 
-uint8_t* OpStoredRecordBytes(int16_t op) {
-  // One read of the entry gives both its status and its slot; the posting asks this per feature.
-  const uint16_t entry = GetOpEntry(op);
-  if ((entry >> kOpStatusShift) == 0) return nullptr;
-  return OpSlotBytes(int16_t(entry & kOpSlotMask));
-}
-
-const trOpInfo* StoredOpInfo(int16_t op) {
-  static_assert(alignof(trOpInfo) == 1 && sizeof(trOpInfo) == kOpInfoSize);  // plain stored bytes
-  const uint8_t* p = OpStoredRecordBytes(op);
-  return p ? reinterpret_cast<const trOpInfo*>(p + kOpHeadSize) : nullptr;
-}
+// OpStoredRecordBytes and StoredOpInfo live beside the table (operations.cpp), where the entry and
+// the slot are read in place.
 
 bool ReadRawOpInfo(int16_t op, trOpInfo& info) {
   const uint8_t* p = OpStoredRecordBytes(op);

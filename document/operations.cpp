@@ -13,6 +13,7 @@
 #include "document/op_tile_list_state.h"
 #include "document/op_setters.h"
 #include "document/op_utools.h"
+#include "document/op_value_queries.h"
 #include "document/op_services.h"
 #include "geometry/geo_services.h"
 #include "geometry/machine_def_seam.h"
@@ -275,6 +276,22 @@ int32_t GetOpStatus(int16_t op) {
   return GetToolStatus(tool);
 }
 
+int16_t NextOpWithStatus(int16_t after, int16_t last) {
+  // Asking a number whose entry reads 0 (or that lies past the table) gives 0 and only looks at
+  // the list, which reads its size and so clears the memory error: the same effect however
+  // often it is repeated, and the first thing a GetOpStatus that follows does anyway. So one
+  // look stands for a run of such numbers, which are then passed over in place.
+  const int32_t end = std::min<int32_t>(last, kMaxOps);
+  for (int32_t n = std::max<int32_t>(after + 1, 1); n <= last; ++n) {
+    const uint8_t* p = ListBytes();  // looked at again after a status: it may change the list
+    if (!p) return 0;
+    while (n <= end && (ReadLE<uint16_t>(p + 2 * n) >> kOpStatusShift) == 0) ++n;
+    if (n > end) return 0;
+    if (GetOpStatus(int16_t(n)) != 0) return int16_t(n);
+  }
+  return 0;
+}
+
 void SetOpStatus(int16_t op, int32_t status) {
   const uint16_t entry = GetOpEntry(op);
   if (!ListBytes() || (entry >> kOpStatusShift) == (status & 3)) return;
@@ -317,6 +334,19 @@ bool GetOpToolAndMachineType(int16_t op, uint16_t& tool, int32_t& machineType) {
   tool = uint16_t(FieldAt(p, OpHead::kTool));
   machineType = InfoFieldAt(p, OpInfoCommon::kMachineType);
   return true;
+}
+
+uint8_t* OpStoredRecordBytes(int16_t op) {
+  // One read of the entry gives both its status and its slot; the posting asks this per feature.
+  const uint16_t entry = GetOpEntry(op);
+  if ((entry >> kOpStatusShift) == 0) return nullptr;
+  return SlotBytes(int16_t(entry & kOpSlotMask));
+}
+
+const trOpInfo* StoredOpInfo(int16_t op) {
+  static_assert(alignof(trOpInfo) == 1 && sizeof(trOpInfo) == kOpInfoSize);  // plain stored bytes
+  const uint8_t* p = OpStoredRecordBytes(op);
+  return p ? reinterpret_cast<const trOpInfo*>(p + kOpHeadSize) : nullptr;
 }
 
 int32_t GetOpMachineType(int16_t op) {

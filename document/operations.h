@@ -96,6 +96,10 @@ bool GetOpRecord(int16_t op, OpRecord& out);
 trOpInfo* GetOpInfo(trOpInfo* out, int16_t op);
 void SetOpInfo(int16_t op, const trOpInfo& info);
 int32_t GetOpStatus(int16_t op);
+// The first number after `after`, up to `last`, whose GetOpStatus is not 0; 0 when none. Walking
+// all numbers with it asks GetOpStatus of the same numbers in the same order as asking each
+// number would, less the ones whose entry reads 0, and leaves the same state.
+int16_t NextOpWithStatus(int16_t after, int16_t last);
 void SetOpStatus(int16_t op, int32_t status);
 uint16_t GetOpTool(int16_t op);
 int16_t GetOpDataIndex(int16_t op);

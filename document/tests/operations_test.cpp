@@ -344,6 +344,64 @@ TEST_F(Operations, LatheUtilityToolFollowsItsFlow) {
 // machine type and kind, tool numbers with the sign bit, each stored status (and a complete
 // record whose status was cleared), lathe utilities that may or may not move their tool on
 // either flow, an entry that points past the slot table, and numbers outside the list.
+// Walking the numbers with NextOpWithStatus against asking GetOpStatus of each: the same numbers
+// found, the same tools asked in the same order, and the same memory error left behind.
+std::vector<int32_t> gToolsAsked;
+TEST_F(Operations, NextOpWithStatusAnswersAsAskingEveryNumber) {
+  OpServiceHooks hooks;
+  hooks.getToolStatus = [](int32_t tool) {
+    gToolsAsked.push_back(tool);
+    if (tool == 4) GetHandleSize(nullptr);  // leaves a memory error behind
+    return tool % 3;
+  };
+  SetOpServiceHooks(hooks);
+  struct Op {
+    int16_t op;
+    int32_t machine, kind, tool, stored;
+  } ops[] = {{1, 0, 1, 5, 2},   {2, 0, 1, 3, 2},    {5, 0, 1, 3, 1},      {7, 0, 1, 3, 3},
+             {9, 1, 4, 3, 2},   {100, 0, 1, 4, 2},  {101, 0, 1, 6, 2},    {3000, 0, 1, 4, 2},
+             {kMaxOps - 1, 0, 1, 3, 0}, {kMaxOps, 0, 1, 4, 2}};
+  for (const Op& o : ops) MakeOp(o.op, Info(o.machine, o.kind), int16_t(o.tool), -1, 0, o.stored);
+  struct Walk {
+    int16_t after, last;
+  } walks[] = {{0, kMaxOps}, {0, 50},     {1, 100},    {100, 100}, {99, 100},
+               {0, 3000},    {-3, 10},    {2999, int16_t(kMaxOps + 5)}, {kMaxOps, kMaxOps}, {5, 3}};
+  auto walkGeneral = [](const Walk& w) {
+    std::vector<int16_t> found;
+    for (int32_t n = std::max(w.after + 1, 1); n <= w.last; ++n)
+      if (GetOpStatus(int16_t(n)) != 0) found.push_back(int16_t(n));
+    return found;
+  };
+  auto walkNext = [](const Walk& w) {
+    std::vector<int16_t> found;
+    for (int16_t n = NextOpWithStatus(w.after, w.last); n > 0; n = NextOpWithStatus(n, w.last))
+      found.push_back(n);
+    return found;
+  };
+  for (bool withList : {true, false}) {
+    const Handle list = GetOpListState().list;
+    if (!withList) GetOpListState().list = nullptr;
+    for (const Walk& w : walks) {
+      for (OSErr before : {OSErr(noErr), OSErr(memFullErr)}) {
+        gToolsAsked.clear();
+        memory_detail::lastError = before;
+        const std::vector<int16_t> general = walkGeneral(w);
+        const std::vector<int32_t> generalAsked = gToolsAsked;
+        const OSErr generalErr = MemError();
+        gToolsAsked.clear();
+        memory_detail::lastError = before;
+        EXPECT_EQ(walkNext(w), general) << w.after << ".." << w.last << " list " << withList;
+        EXPECT_EQ(gToolsAsked, generalAsked) << w.after << ".." << w.last;
+        EXPECT_EQ(MemError(), generalErr) << w.after << ".." << w.last << " list " << withList;
+      }
+    }
+    GetOpListState().list = list;
+  }
+  EXPECT_EQ(NextOpWithStatus(0, kMaxOps), 1);
+  EXPECT_EQ(NextOpWithStatus(1, kMaxOps), 5);
+  EXPECT_EQ(NextOpWithStatus(7, kMaxOps), 9);  // a lathe utility: its own status, not its tool's
+}
+
 TEST_F(Operations, ToolMachineTypeAndStatusAreThoseOfTheWholeRecord) {
   static bool mayMove = false;
   OpServiceHooks hooks;

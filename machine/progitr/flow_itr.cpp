@@ -130,9 +130,8 @@ std::vector<ExpOp>& ExpandedOps() {
 void BuildExpandedOpList() {
   auto& list = ExpandedOps();
   list.clear();
-  for (int32_t n = 1; n <= kMaxOpNumber; ++n) {
-    if (GetOpStatus(static_cast<int16_t>(n)) != 0) list.push_back({static_cast<int16_t>(n), true});
-  }
+  constexpr int16_t kLast = static_cast<int16_t>(kMaxOpNumber);
+  for (int16_t n = NextOpWithStatus(0, kLast); n > 0; n = NextOpWithStatus(n, kLast)) list.push_back({n, true});
 }
 
 void ClearExpandedOpList() { ExpandedOps().clear(); }

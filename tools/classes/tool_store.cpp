@@ -1,5 +1,6 @@
 #include "tools/classes/tool_store.h"
 
+#include <atomic>
 #include <map>
 #include <utility>
 
@@ -48,6 +49,33 @@ QV_MarskTool* MillDefault() { return (PartInInches() ? Store().millInch : Store(
 
 bool gToolStoreChanged = false;
 
+// Moves on every change of which object a slot holds (and never back); with the table's stamp
+// it keys the last number-to-tool answer.
+std::atomic<uint64_t> gSlotsStamp{0};
+
+// Every change of the slots is made through one of these, for one expression: the stamp moves
+// before it (no answer kept from before is given after) and after it (no answer taken while it
+// ran, say from the destructor of a tool it let go, outlives it).
+class SlotsWrite {
+ public:
+  SlotsWrite() { gSlotsStamp.fetch_add(1, std::memory_order_relaxed); }
+  ~SlotsWrite() { gSlotsStamp.fetch_add(1, std::memory_order_relaxed); }
+  SlotsWrite(const SlotsWrite&) = delete;
+  SlotsWrite& operator=(const SlotsWrite&) = delete;
+  std::map<int32_t, std::shared_ptr<QV_MarskTool>>& Slots() const { return Store().partTools; }
+};
+
+// The last answer of GetTool. Its tool lives while its slot holds it, and any change of the slots
+// moves the stamp, so a kept tool that was let go is never given.
+struct KeptTool {
+  int32_t n = -1;
+  uint64_t entries = 0, slots = 0;
+  QV_MarskTool* tool = nullptr;
+};
+// One a thread: a look-up on another thread neither reads a half-written answer nor overwrites
+// this one.
+constinit thread_local KeptTool gKeptTool;
+
 }  // namespace
 
 QV_MarskTool* GetToolFromIndex(int32_t slot) {
@@ -55,12 +83,30 @@ QV_MarskTool* GetToolFromIndex(int32_t slot) {
   return it == Store().partTools.end() ? nullptr : it->second.get();
 }
 
+namespace {
+// Apart from GetTool, so that the kept answer is given without the look-up's set-up.
+[[gnu::noinline]] QV_MarskTool* LookUpAndKeepTool(int32_t n, uint64_t entries) {
+  const int32_t slot = GetToolCellIndex(n);
+  QV_MarskTool* tool = slot < 0 ? nullptr : GetToolFromIndex(slot);
+  gKeptTool = KeptTool{n, entries, gSlotsStamp.load(std::memory_order_relaxed), tool};
+  return tool;
+}
+}  // namespace
+
 QV_MarskTool* GetTool(int32_t n) {
   // Plug-ins pass these numbers: nothing outside the table is read.
   if (n < 0 || n >= kToolTableEntries) return nullptr;
-  const int32_t slot = GetToolCellIndex(n);
-  return slot < 0 ? nullptr : GetToolFromIndex(slot);
+  // The posting asks for the same tool at every step: the answer is kept while neither the
+  // table's entries nor the slots changed.
+  const uint64_t entries = ToolTableStamp();
+  const uint64_t slots = gSlotsStamp.load(std::memory_order_relaxed);
+  if (gKeptTool.n == n && gKeptTool.entries == entries && gKeptTool.slots == slots) {
+    return gKeptTool.tool;
+  }
+  return LookUpAndKeepTool(n, entries);
 }
+
+uint64_t ToolSlotsStamp() { return gSlotsStamp.load(std::memory_order_relaxed); }
 
 QV_MillTool* GetMillTool(QV_MarskTool* tool) { return dynamic_cast<QV_MillTool*>(tool); }
 const QV_MillTool* GetMillTool(const QV_MarskTool* tool) {
@@ -114,7 +160,7 @@ std::vector<int32_t> GetPartToolSlots() {
 void PutToolAtSlot(int32_t slot, std::shared_ptr<QV_MarskTool> tool) {
   if (!tool) return;
   tool->SetCellIndex(slot);
-  Store().partTools[slot] = std::move(tool);
+  SlotsWrite().Slots()[slot] = std::move(tool);
 }
 
 void RegisterToolKind(qv_teToolTypes type, const std::string& name, ToolCreator creator) {
@@ -169,7 +215,7 @@ int32_t CreateMarskTool(int32_t n, qv_teToolTypes type, const char* name,
   if (!made) return -2;
   const int32_t slot = AssignToolCellIndex(n);
   made->SetCellIndex(slot);
-  Store().partTools[slot] = made;
+  SlotsWrite().Slots()[slot] = made;
   Store().lastUsedSlot = slot;
 
   NotifyToolChanged(n);
@@ -227,7 +273,7 @@ void SetLastUsedToolNumber(int32_t n) {
 int32_t GetLastUsedSlot() { return Store().lastUsedSlot; }
 
 int32_t RemoveToolAtSlot(int32_t slot) {
-  const int32_t removed = int32_t(Store().partTools.erase(slot));
+  const int32_t removed = int32_t(SlotsWrite().Slots().erase(slot));
   if (removed) gToolStoreChanged = true;
   return removed;
 }
@@ -237,7 +283,7 @@ void SetToolStoreChanged(bool changed) { gToolStoreChanged = changed; }
 
 void ClearPartTools() {
   gToolStoreChanged = false;
-  Store().partTools.clear();
+  SlotsWrite().Slots().clear();
   Store().unreadableTools.clear();
   Store().lastUsedSlot = -1;
   Store().millInch.reset();

@@ -25,6 +25,8 @@ using ToolCreator = QV_MarskTool* (*)(const QV_MarskTool* tmpl);
 // The tool of number n (1 to 999); null when it has none, or n lies outside the table.
 QV_MarskTool* GetTool(int32_t n);
 QV_MarskTool* GetToolFromIndex(int32_t slot);
+// Moves whenever a slot is given another tool, or none (and never back).
+uint64_t ToolSlotsStamp();
 QV_MillTool* GetMillTool(int32_t n);
 QV_MillTool* GetMillTool(QV_MarskTool* tool);
 const QV_MillTool* GetMillTool(const QV_MarskTool* tool);

@@ -26,9 +26,19 @@ namespace {
 constexpr double kReversedZZ = -0.99999974;
 constexpr double kMMToInch = 0.03937007874015748;
 
+bool IsFormKind(int32_t kind) { return kind == 19 || kind == 20 || kind == 215 || kind == 216; }
+
 bool InUse(int32_t tool) { return GetPartToolStatus(tool) != 0; }
 
-QV_MarskTool* ToolOf(int32_t tool) { return InUse(tool) ? GetTool(tool) : nullptr; }
+// The tool of a number in use, else null. The store gives no tool for a number whose entry reads
+// 0 (nor one outside the table), and the part status reads 0 only then: a form tool without its
+// profile reads 1, still in use. So the store's answer is the tool; only a form tool asks the
+// part status as well, which looks for the profile and leaves its resource error as before.
+QV_MarskTool* ToolOf(int32_t tool) {
+  QV_MarskTool* t = GetTool(tool);
+  if (t && IsFormKind(t->GetType())) return InUse(tool) ? t : nullptr;
+  return t;
+}
 QV_MillTool* MillOf(int32_t tool) { return GetMillTool(ToolOf(tool)); }
 QV_LatheTool* LatheOf(int32_t tool) { return GetLatheTool(ToolOf(tool)); }
 
@@ -36,8 +46,6 @@ template <typename T>
 T* KindOf(int32_t tool) {
   return dynamic_cast<T*>(ToolOf(tool));
 }
-
-bool IsFormKind(int32_t kind) { return kind == 19 || kind == 20 || kind == 215 || kind == 216; }
 
 double PartUnitTolerance() { return GetPartUnits() == kToolInch ? 0.00005 : 0.00127; }
 

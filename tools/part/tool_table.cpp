@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 
 #include "document/op_services.h"
 #include "document/part_io.h"
@@ -22,6 +23,7 @@ constexpr uint16_t kCellMask = 0x3FFF;
 constexpr int kStatusShift = 14;
 
 struct ToolTable {
+  // Read through Entries(), written only through WritableEntries(), which moves the stamp.
   std::array<uint16_t, kToolTableEntries> entries{};
   bool changed = false;
   std::vector<int32_t> newCells;       // created in the current step
@@ -35,6 +37,17 @@ ToolTable& Table() {
   return table;
 }
 
+// Outside the table: a reset must not bring it back to an earlier value.
+std::atomic<uint64_t> gEntriesStamp{0};
+
+const std::array<uint16_t, kToolTableEntries>& Entries() { return Table().entries; }
+
+// Every write of the entries goes through here.
+std::array<uint16_t, kToolTableEntries>& WritableEntries() {
+  gEntriesStamp.fetch_add(1, std::memory_order_relaxed);
+  return Table().entries;
+}
+
 bool InTable(int32_t tool) { return tool >= 0 && tool < kToolTableEntries; }
 
 void MarkPartChanged() {
@@ -44,7 +57,7 @@ void MarkPartChanged() {
 }  // namespace
 
 int32_t GetToolTableStatus(int32_t tool) {
-  return InTable(tool) ? Table().entries[tool] >> kStatusShift : 0;
+  return InTable(tool) ? Entries()[tool] >> kStatusShift : 0;
 }
 
 int32_t GetPartToolStatus(int32_t tool) {
@@ -91,26 +104,26 @@ void InstallToolTableServices() {
 
 void SetToolStatus(int32_t tool, int32_t status) {
   if (!InTable(tool)) return;
-  uint16_t& e = Table().entries[tool];
+  const uint16_t e = Entries()[tool];
   const uint16_t bits = uint16_t((status & 3) << kStatusShift);
   if ((e & ~kCellMask) == bits) return;
-  e = uint16_t((e & kCellMask) | bits);
+  WritableEntries()[tool] = uint16_t((e & kCellMask) | bits);
   Table().changed = true;
   MarkPartChanged();
 }
 
 int32_t GetToolCellIndex(int32_t tool) {
   if (GetToolTableStatus(tool) == 0) return -1;
-  return Table().entries[tool] & kCellMask;
+  return Entries()[tool] & kCellMask;
 }
 
-int32_t GetRawCellIndex(int32_t tool) { return InTable(tool) ? Table().entries[tool] & kCellMask : -1; }
+int32_t GetRawCellIndex(int32_t tool) { return InTable(tool) ? Entries()[tool] & kCellMask : -1; }
 
 int32_t AssignToolCellIndex(int32_t tool) {
   if (!InTable(tool)) return -1;
   const int32_t cell = QVTools::FindFreeToolSlot();
   if (cell < 0) return -1;
-  uint16_t& e = Table().entries[tool];
+  uint16_t& e = WritableEntries()[tool];
   e = uint16_t((e & ~kCellMask) | uint16_t(cell));
   Table().changed = true;
   return cell;
@@ -118,7 +131,7 @@ int32_t AssignToolCellIndex(int32_t tool) {
 
 int32_t FindToolByCellIndex(int32_t cell) {
   for (int32_t n = 1; n < kToolTableEntries; ++n) {
-    if (GetToolTableStatus(n) != 0 && (Table().entries[n] & kCellMask) == cell) return n;
+    if (GetToolTableStatus(n) != 0 && (Entries()[n] & kCellMask) == cell) return n;
   }
   return -1;
 }
@@ -195,12 +208,12 @@ void SwapCellMoveLists(std::vector<int32_t>& from, std::vector<int32_t>& to) {
 }
 
 std::vector<uint16_t> CopyToolCellList() {
-  return std::vector<uint16_t>(Table().entries.begin(), Table().entries.end());
+  return std::vector<uint16_t>(Entries().begin(), Entries().end());
 }
 
 void SwapToolCellList(std::vector<uint16_t>& held) {
   if (held.size() != size_t(kToolTableEntries)) return;
-  std::swap_ranges(held.begin(), held.end(), Table().entries.begin());
+  std::swap_ranges(held.begin(), held.end(), WritableEntries().begin());
   Table().changed = true;
   MarkPartChanged();
 }
@@ -212,13 +225,18 @@ void SwapNewReleasedLists(std::vector<int32_t>& newCells, std::vector<int32_t>& 
 
 void RestoreToolCellList(const std::vector<uint16_t>& held) {
   if (held.size() != size_t(kToolTableEntries)) return;
-  std::copy(held.begin(), held.end(), Table().entries.begin());
+  std::copy(held.begin(), held.end(), WritableEntries().begin());
 }
 
 bool ToolTableChanged() { return Table().changed; }
 void SetToolTableChanged(bool changed) { Table().changed = changed; }
 
-void ResetToolTable() { Table() = ToolTable{}; }
+void ResetToolTable() {
+  gEntriesStamp.fetch_add(1, std::memory_order_relaxed);
+  Table() = ToolTable{};
+}
+
+uint64_t ToolTableStamp() { return gEntriesStamp.load(std::memory_order_relaxed); }
 
 bool HasLatheToolShapePath(int32_t tool) {
   const int32_t cell = GetToolCellIndex(tool);

@@ -29,6 +29,9 @@ void SetToolStatus(int32_t tool, int32_t status);
 int32_t GetToolCellIndex(int32_t tool);
 // The entry's cell bits whatever the status, -1 outside the table.
 int32_t GetRawCellIndex(int32_t tool);
+// Moves on every write of an entry (and never back), so that an answer read from the entries
+// can be kept until it moves.
+uint64_t ToolTableStamp();
 // Gives the entry the store's lowest free slot, keeping its status; marks the table changed.
 // -1 (entry unchanged) when no slot is free or the number lies outside the table.
 int32_t AssignToolCellIndex(int32_t tool);

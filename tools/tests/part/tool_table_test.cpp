@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+#include <vector>
+
 #include "pathdata/togeometry/path_to_geometry.h"
 #include "document/op_services.h"
 #include "pathdata/steppers/mach_tree.h"
@@ -7,6 +11,7 @@
 #include "pathdata/elements/feature.h"
 #include "pathdata/store/path_tables.h"
 #include "pathdata/store/stored_path.h"
+#include "tools/keys/tool_info.h"
 #include "tools/shapes/tool_shape_paths.h"
 #include "tools/tests/tool_test_support.h"
 
@@ -137,6 +142,104 @@ TEST_F(ToolTablePaths, AFormToolReadsNotReadyUntilItsProfileIsStored) {
   EXPECT_EQ(GetPartToolStatus(3), 2);
   EXPECT_EQ(GetPartToolStatus(4), 0);
   EXPECT_EQ(GetPartToolStatus(-2), 0);
+}
+
+// The tool readers find a number's tool straight in the store; they must answer as the part
+// status (in use unless 0) followed by the store look-up does, over every kind of entry.
+TEST_F(ToolTablePaths, ToolReadersAnswerAsTheStatusThenTheStoreDo) {
+  auto* mill = Place<FlatEndMill>(3);
+  mill->SetTGPos(7);
+  mill->SetMaterial(3);
+  mill->SetLen(2.5);
+  ASSERT_EQ(CreateMarskTool(12, ToolType(19), "", nullptr), 0);  // a form tool, status 1
+  ASSERT_EQ(CreateMarskTool(13, ToolType(19), "", nullptr), 0);
+  SetToolStatus(13, 2);  // complete without its profile: reads 1
+  ASSERT_EQ(CreateMarskTool(14, ToolType(19), "", nullptr), 0);
+  SetToolStatus(14, 2);
+  StoreLine(kToolShapePathKind, int16_t(GetToolCellIndex(14)));
+  GetTool(14)->SetTGPos(4);
+  Place<FlatEndMill>(5)->SetTGPos(9);
+  SetToolStatus(5, 0);  // the entry keeps its cell and the store its tool
+  ASSERT_NE(GetToolFromIndex(GetRawCellIndex(5)), nullptr);
+  Place<FlatEndMill>(6)->SetTGPos(11);
+  SetToolStatus(6, 3);
+  Place<FlatEndMill>(7)->SetMaterial(2);
+  SetToolStatus(7, 1);
+  struct Case {
+    int32_t tool;
+    bool inUse;
+  } cases[] = {{3, true},   {12, true}, {13, true}, {14, true}, {5, false},
+               {6, true},   {7, true},  {9, false}, {0, false}, {-1, false},
+               {kToolTableEntries, false}};
+  for (const Case& c : cases) {
+    const QV_MarskTool* general = GetPartToolStatus(c.tool) != 0 ? GetTool(c.tool) : nullptr;
+    EXPECT_EQ(general != nullptr, c.inUse) << c.tool;
+    const QV_MillTool* mill = GetMillTool(general);
+    EXPECT_EQ(GetToolTGPos(c.tool), general ? general->GetTGPos() : 0) << c.tool;
+    EXPECT_EQ(GetToolMaterial(c.tool), general ? general->GetMaterial() : 0) << c.tool;
+    EXPECT_EQ(GetToolHolderID(c.tool), general ? general->GetHolderID() : -1.0) << c.tool;
+    EXPECT_EQ(GetMTlLen(c.tool), mill ? mill->GetLen(true) : 0) << c.tool;
+    EXPECT_EQ(IsToolATC(c.tool), general && general->UseID()) << c.tool;
+  }
+  EXPECT_EQ(GetPartToolStatus(13), 1);
+  EXPECT_EQ(GetToolTGPos(14), 4);
+  EXPECT_EQ(GetToolTGPos(5), 0);
+}
+
+// The number-to-tool answer is kept between changes: every writer of the table's entries or of
+// the store's slots must move a stamp, and the kept answer must then be the fresh one.
+TEST_F(ToolTablePaths, EveryWriterOfTheEntriesOrSlotsRenewsTheKeptTool) {
+  struct Case {
+    const char* name;
+    std::function<void()> write;
+  } cases[] = {
+      {"status", [] { SetToolStatus(3, 0); }},
+      {"cell", [] { AssignToolCellIndex(3); }},
+      {"swap list",
+       [] {
+         std::vector<uint16_t> held = CopyToolCellList();
+         held[3] = held[4];
+         SwapToolCellList(held);
+       }},
+      {"restore list",
+       [] {
+         std::vector<uint16_t> held = CopyToolCellList();
+         held[3] = held[4];
+         RestoreToolCellList(held);
+       }},
+      {"reset table", [] { ResetToolTable(); }},
+      {"put", [] { PutToolAtSlot(GetToolCellIndex(3), std::make_shared<FlatEndMill>()); }},
+      {"create", [] { ASSERT_EQ(CreateMarskTool(3, ToolType(19), "", nullptr), 0); }},
+      {"remove", [] { RemoveToolAtSlot(GetToolCellIndex(3)); }},
+      {"clear", [] { ClearPartTools(); }},
+  };
+  for (const Case& c : cases) {
+    ResetToolTable();
+    ClearPartTools();
+    Place<FlatEndMill>(3)->SetTGPos(6);
+    Place<FlatEndMill>(4)->SetTGPos(8);
+    const QV_MarskTool* before = GetTool(3);
+    ASSERT_NE(before, nullptr) << c.name;
+    const uint64_t entries = ToolTableStamp(), slots = ToolSlotsStamp();
+    c.write();
+    EXPECT_TRUE(ToolTableStamp() != entries || ToolSlotsStamp() != slots) << c.name;
+    const int32_t cell = GetToolCellIndex(3);
+    const QV_MarskTool* fresh = cell < 0 ? nullptr : GetToolFromIndex(cell);
+    EXPECT_NE(fresh, before) << c.name;  // each writer here changes the answer
+    EXPECT_EQ(GetTool(3), fresh) << c.name;
+    EXPECT_EQ(GetToolTGPos(3), fresh ? fresh->GetTGPos() : 0) << c.name;
+  }
+  // A tool's own setters change the tool, not which tool a number has: the kept one shows them.
+  QV_MarskTool* four = Place<FlatEndMill>(4);
+  EXPECT_EQ(GetTool(4), four);
+  four->SetTGPos(2);
+  EXPECT_EQ(GetToolTGPos(4), 2);
+  // A stamp never goes back, not even through a reset.
+  const uint64_t entries = ToolTableStamp(), slots = ToolSlotsStamp();
+  ResetToolTable();
+  ClearPartTools();
+  EXPECT_GT(ToolTableStamp(), entries);
+  EXPECT_GT(ToolSlotsStamp(), slots);
 }
 
 TEST_F(ToolTablePaths, OperationsAndSteppersReadTheTable) {
