@@ -360,26 +360,35 @@ void ProgItr::CompleteRotaryTargets(CFeature& feat, FlowInfo& f) {
   WriteABC(feat, b);
 }
 
+namespace {
+// The machine's rotary values into the step's (and at the element's end the element's) ends
+// that the block leaves to the machine. Out of line: the loop over the flows, asked at every
+// step, stays small enough to sit in its caller.
+[[gnu::noinline]] void CarryRotaryEndsOf(FlowInfo& f) {
+  ABCBlock b;
+  if (!ReadABC(f.StepFeat, b) || (b.end_mask & 0x38) == 0) return;
+  const TPt3d m = GetInterpSetRotVals(f.CurInterp);
+  const double mach[3] = {m.x, m.y, m.z};
+  for (int i = 0; i < 3; ++i) {
+    if (b.end_mask & (8 << i)) b.end[i] = mach[i];
+  }
+  WriteABC(f.StepFeat, b);
+  if (f.StepEnd > kFeatEnd) {
+    ABCBlock c;
+    if (ReadABC(f.CurFeat, c)) {
+      std::copy(b.end, b.end + 3, c.end);
+      WriteABC(f.CurFeat, c);
+      f.CurFeat.set_end(f.StepFeat.end());
+    }
+  }
+}
+}  // namespace
+
 void ProgItr::CarryRotaryEnds(ProgItr& itr) {
   for (FlowInfo& f : itr.get_impl().Flows) {
     // Only XYZABC elements carry the block: the others skip its setting up.
     if (!f.Active || f.Blocked != 0 || !IsXYZABC(f.StepFeat.type)) continue;
-    ABCBlock b;
-    if (!ReadABC(f.StepFeat, b) || (b.end_mask & 0x38) == 0) continue;
-    const TPt3d m = GetInterpSetRotVals(f.CurInterp);
-    const double mach[3] = {m.x, m.y, m.z};
-    for (int i = 0; i < 3; ++i) {
-      if (b.end_mask & (8 << i)) b.end[i] = mach[i];
-    }
-    WriteABC(f.StepFeat, b);
-    if (f.StepEnd > kFeatEnd) {
-      ABCBlock c;
-      if (ReadABC(f.CurFeat, c)) {
-        std::copy(b.end, b.end + 3, c.end);
-        WriteABC(f.CurFeat, c);
-        f.CurFeat.set_end(f.StepFeat.end());
-      }
-    }
+    CarryRotaryEndsOf(f);
   }
 }
 
@@ -804,10 +813,11 @@ void ProgItr::SetStepFeed(ProgItr& itr, FlowInfo& f) {
 
 // ---- Later stepping subsystems: neutral behaviour ----
 
-bool ProgItr::UseRapidAsFeed(ProgItr& itr, FlowInfo& f) {
-  // Only rapids are asked about: the other moves (most of a path) skip the machine's definition.
-  const int32_t t = f.CurFeat.type;
-  if (t != kFeatRapid && t != kFeatRapidIJK) return false;
+namespace {
+// The machine's table for a rapid of the flow's current element (a RAPID or RAPID XYZIJK). Out
+// of line: the test of the kind, asked of every element loaded, stays small enough to sit in its
+// caller.
+[[gnu::noinline]] bool RapidRunsAsFeed(ProgItr& itr, FlowInfo& f) {
   const CMachDef& def = itr.GetMachDef();
   if (def.max_feed <= 0) return false;
   // The middle piece of the link to the next operation has a switch of its own.
@@ -829,6 +839,14 @@ bool ProgItr::UseRapidAsFeed(ProgItr& itr, FlowInfo& f) {
   else if (state >= 7 && state <= 9) col = 3;
   else if (state >= 10 && state <= 12) col = 2;
   return def.rapid_as_feed[row][col] != 0;
+}
+}  // namespace
+
+bool ProgItr::UseRapidAsFeed(ProgItr& itr, FlowInfo& f) {
+  // Only rapids are asked about: the other moves (most of a path) skip the machine's definition.
+  const int32_t t = f.CurFeat.type;
+  if (t != kFeatRapid && t != kFeatRapidIJK) return false;
+  return RapidRunsAsFeed(itr, f);
 }
 
 namespace {
@@ -901,7 +919,10 @@ double ProgItr::StepTime(ProgItr& itr, FlowInfo& f) {
   const bool cutting = IsReplayMotion(t) && t != kFeatPoint;
   const double feed = f.StepFeed;
   if (!cutting || feed < 5e-5) return 0.0;
-  const double length = f.StepFeat.length();
+  // A straight move's length as length() takes it (the distance of its ends), without its call:
+  // most steps are such moves.
+  const double length =
+      IsPlainStraight(t) ? (f.StepFeat.end() - f.StepFeat.start()).length() : f.StepFeat.length();
   if (!f.FeedPerRev) return (t == kFeatLineABC ? MachineLength(itr, f) : length) / feed;
   // A feed per revolution runs at the speed of the spindle that turns: the tool's for a milling
   // operation, the work piece's otherwise.
