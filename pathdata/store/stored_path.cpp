@@ -929,7 +929,12 @@ struct PathsIO::PathChannel::impl : std::enable_shared_from_this<PathsIO::PathCh
     if (!IsPackedRecType(rt) && !IsCustomDataKind(rt) && rt != 10 && rt != 22 && rt != 30 && rt != 31) {
       // A whole record as decodeAt decodes it, straight into f rather than through a copy.
       if (f.has_custom() || f.custom_length() != 0) f.clear_custom_ptr();
-      DecodeFeature(rb, kRec, f);
+      // On a little-endian host the decode is the copy of the stored bytes: made here, without
+      // its call.
+      if constexpr (std::endian::native == std::endian::little)
+        CopyFixed<kFeatureRecordSize>(static_cast<trFeature*>(&f), rb);
+      else
+        DecodeFeature(rb, kRec, f);
       if (rt == kFeatPoint) f.set_end(f.start());
       return;
     }
