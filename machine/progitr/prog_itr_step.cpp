@@ -483,39 +483,52 @@ bool ProgItr::ConsumeSpecialFeature(ProgItr& itr, const CFeature& feat, int32_t 
 
 // ---- Step limits ----
 
+namespace {
+// A split of the client callbacks inside the step cuts it there; a split at the step start itself
+// would leave an empty step and be met again.
+[[gnu::noinline]] void TrimAtCustomSplit(FlowInfo& f) {
+  const auto it = std::upper_bound(f.CustomSplits.begin(), f.CustomSplits.end(), f.StepStart + kEmptyStep);
+  if (it != f.CustomSplits.end() && *it < f.StepEnd) ProgItr::TrimStepAt(f, *it);
+}
+
+// The settings' length and angle limits of the step, by the feature's tables.
+[[gnu::noinline]] void LimitByTables(ProgItr& itr, FlowInfo& f) {
+  if (!ProgItr::BuildSplitTables(itr, f)) return;
+  const ProgItrSettings& s = itr.get_impl().Settings;
+  const bool rapid = IsRapidType(f.StepFeat.type);
+  const auto pick = [rapid](double onPart, double plain, double feed) {
+    return rapid ? (onPart > 0 ? onPart : plain) : feed;
+  };
+  ProgItr::LimitByTable(f, f.SplitTables[0], pick(s.MaxOnPartRapidLength, s.MaxRapidLength, s.MaxFeedLength));
+  ProgItr::LimitByTable(f, f.SplitTables[1],
+                        pick(s.MaxOnPartRapidPartAngle, s.MaxRapidPartAngle, s.MaxFeedPartAngle));
+  if (!f.SplitTables[2].empty() && !f.SplitTables[3].empty()) {
+    const double mach = pick(s.MaxOnPartRapidMachAngle, s.MaxRapidMachAngle, s.MaxFeedMachAngle);
+    ProgItr::LimitByTable(f, f.SplitTables[2], mach);
+    ProgItr::LimitByTable(f, f.SplitTables[3], mach);
+  }
+}
+}  // namespace
+
 void ProgItr::LimitStep(ProgItr& itr, FlowInfo& f) {
   const ProgItrSettings& s = itr.get_impl().Settings;
   // Each limit below does nothing while its setting is unset (none positive): it is not asked
-  // then, which spares most steps the calls.
+  // then, which spares most steps the calls. The limits that do work sit out of line, so that
+  // these tests stay small.
   if (!(s.MaxThreadRevs <= 0)) LimitThreadRevs(itr, f);
   if (s.MinTCIndexFrames >= 1) LimitIndexFrames(itr, f);
   // The splits are built once a feature, at its first step: the later steps skip the call.
   if (f.CustomLimitPending) BuildCustomSplits(itr, f);
-  // A split at the step start itself would leave an empty step and be met again.
-  if (!f.CustomSplits.empty()) {
-    const auto it = std::upper_bound(f.CustomSplits.begin(), f.CustomSplits.end(), f.StepStart + kEmptyStep);
-    if (it != f.CustomSplits.end() && *it < f.StepEnd) TrimStepAt(f, *it);
-  }
+  if (!f.CustomSplits.empty()) TrimAtCustomSplit(f);
   // With none of the length and angle limits set the tables are neither built (their building
   // stops at once) nor of use (a limit not above 0 trims nothing).
   const bool tableLimits =
       !(s.MaxFeedLength <= 0) || !(s.MaxRapidLength <= 0) || !(s.MaxOnPartRapidLength <= 0) ||
       !(s.MaxFeedPartAngle <= 0) || !(s.MaxRapidPartAngle <= 0) || !(s.MaxOnPartRapidPartAngle <= 0) ||
       !(s.MaxFeedMachAngle <= 0) || !(s.MaxRapidMachAngle <= 0) || !(s.MaxOnPartRapidMachAngle <= 0);
-  if (tableLimits && BuildSplitTables(itr, f)) {
-    const bool rapid = IsRapidType(f.StepFeat.type);
-    const auto pick = [rapid](double onPart, double plain, double feed) {
-      return rapid ? (onPart > 0 ? onPart : plain) : feed;
-    };
-    LimitByTable(f, f.SplitTables[0], pick(s.MaxOnPartRapidLength, s.MaxRapidLength, s.MaxFeedLength));
-    LimitByTable(f, f.SplitTables[1], pick(s.MaxOnPartRapidPartAngle, s.MaxRapidPartAngle, s.MaxFeedPartAngle));
-    if (!f.SplitTables[2].empty() && !f.SplitTables[3].empty()) {
-      const double mach = pick(s.MaxOnPartRapidMachAngle, s.MaxRapidMachAngle, s.MaxFeedMachAngle);
-      LimitByTable(f, f.SplitTables[2], mach);
-      LimitByTable(f, f.SplitTables[3], mach);
-    }
-  }
-  LimitAxisMove(itr, f);
+  if (tableLimits) LimitByTables(itr, f);
+  // Only an axis move has step maxima (the first test LimitAxisMove makes).
+  if (f.CurFeat.type == kFeatAxisMove) LimitAxisMove(itr, f);
 }
 
 void ProgItr::LimitThreadRevs(ProgItr& itr, FlowInfo& f) {
