@@ -797,21 +797,18 @@ double ProgItr::FlowRPM(ProgItr& itr, FlowInfo& f) {
   return IsLUtilityOp(op) ? 0.0 : wpRPM;
 }
 
-void ProgItr::SetStepFeed(ProgItr& itr, FlowInfo& f) {
-  if (f.FeatWasRapid) {
-    const double perMetre = QVTools::GetPartUnits() == 1 ? 39.37007874 : 1000.0;
-    f.StepFeed = itr.GetMachDef().max_feed * perMetre;
-  } else {
-    f.StepFeed = f.FeedFactor * f.ProgFeed;
-  }
-  const ProgItrSettings& s = itr.get_impl().Settings;
-  double maxFeed = s.MaxFeedRate, fastFeed = s.FastFeedRate;
-  // Without a limit nothing below changes the feed: the operation's query (at every step) is
-  // spared.
-  if (!(maxFeed > 0) && !(fastFeed > 0)) return;
+namespace {
+// A rapid run as a feed runs at the machine's maximum feed, per minute in the part's units.
+[[gnu::noinline]] double RapidAsFeedRate(ProgItr& itr) {
+  const double perMetre = QVTools::GetPartUnits() == 1 ? 39.37007874 : 1000.0;
+  return itr.GetMachDef().max_feed * perMetre;
+}
+
+// The settings' fast feed and feed limit on the step feed (one of them set).
+[[gnu::noinline]] void LimitStepFeed(ProgItr& itr, FlowInfo& f, double maxFeed, double fastFeed) {
   if (f.FeedPerRev) {
     // Both are per minute: per revolution they compare with the feed at the flow's speed.
-    const double rpm = FlowRPM(itr, f);
+    const double rpm = ProgItr::FlowRPM(itr, f);
     maxFeed = rpm != 0 ? maxFeed / rpm : 0.0;
     fastFeed = rpm != 0 ? fastFeed / rpm : 0.0;
   }
@@ -822,6 +819,17 @@ void ProgItr::SetStepFeed(ProgItr& itr, FlowInfo& f) {
   // operation is asked only when a limit would change the feed: most steps are under it, and
   // the query reads the operation's record at every step.
   if (std::memcmp(&feed, &f.StepFeed, sizeof feed) != 0 && !IsTapOp(f.CurOp.id.op)) f.StepFeed = feed;
+}
+}  // namespace
+
+void ProgItr::SetStepFeed(ProgItr& itr, FlowInfo& f) {
+  f.StepFeed = f.FeatWasRapid ? RapidAsFeedRate(itr) : f.FeedFactor * f.ProgFeed;
+  const ProgItrSettings& s = itr.get_impl().Settings;
+  const double maxFeed = s.MaxFeedRate, fastFeed = s.FastFeedRate;
+  // Without a limit nothing changes the feed: the operation's query (at every step) is spared,
+  // and the limiting, out of line, leaves this small enough to sit in its caller.
+  if (!(maxFeed > 0) && !(fastFeed > 0)) return;
+  LimitStepFeed(itr, f, maxFeed, fastFeed);
 }
 
 // ---- Later stepping subsystems: neutral behaviour ----
