@@ -148,7 +148,9 @@ int32_t FlowAxisMask(const FlowInfo& f) { return FlowInMove(f) ? ABCEndMask(f.St
 
 int16_t FlowFeatureCS(const FlowInfo& f) { return f.CSList && !f.CSList->empty() ? f.CSList->front() : 0; }
 
-TPt3d FlowTarget(FlowInfo& f) {
+namespace {
+// FlowTarget's work, inline here for the posing of every step, which asks it once a step.
+inline TPt3d TargetOf(FlowInfo& f) {
   if (!IsReplayMotion(f.StepFeat.type)) return f.CachedTargetPoint;
   if (f.CachedTarget) return f.CachedTargetPoint;
   // A straight move's end as point_at(1.0) gives it, start plus the whole way (not the stored
@@ -171,6 +173,9 @@ TPt3d FlowTarget(FlowInfo& f) {
   f.CachedTarget = 1;
   return p;
 }
+}  // namespace
+
+TPt3d FlowTarget(FlowInfo& f) { return TargetOf(f); }
 
 namespace {
 // Asked for the same work piece at every step. The part datum found below it stays the one found
@@ -391,13 +396,15 @@ void PositionFlow(ProgItr::impl& d, int32_t n) {
     frameHeld = FrameNodeFor(wpHeld);
     frame = frameHeld.get();
   }
-  const TPt3d p = FlowTarget(f);
+  const TPt3d p = TargetOf(f);
   if (PositionInterpLinearAxesByShifts(*toolHeld, *frame, f.CurInterp, kinds, mask, p)) return;
   if (!frameHeld) frameHeld = FrameNodeFor(wpHeld);
   PositionInterpLinearAxesByMatrices(toolHeld, frameHeld, f.CurInterp, kinds, mask, p);
 }
 
-int32_t SoleDriver(const ProgItr::impl& d) {
+namespace {
+// SoleDriver's work, inline here for PositionSoleDriver, which asks it at every step.
+inline int32_t SoleDriverOf(const ProgItr::impl& d) {
   if (!d.Couplings.empty()) return 0;
   auto claimsSome = [](const CompState& s) { return s.CompNum != 0 && ClaimsAny(s.Interp, s.MovingAxes); };
   for (const TGState& s : d.TGStates)
@@ -417,6 +424,9 @@ int32_t SoleDriver(const ProgItr::impl& d) {
   }
   return driver;
 }
+}  // namespace
+
+int32_t SoleDriver(const ProgItr::impl& d) { return SoleDriverOf(d); }
 
 void PositionMachine(ProgItr::impl& d, AxisClaims& claims) {
   // With one driver the walk over the claims comes down to positioning it: the axes outside its
@@ -427,7 +437,7 @@ void PositionMachine(ProgItr::impl& d, AxisClaims& claims) {
 }
 
 bool PositionSoleDriver(ProgItr::impl& d) {
-  const int32_t n = SoleDriver(d);
+  const int32_t n = SoleDriverOf(d);
   if (n == 0) return false;
   PositionFlow(d, n);
   return true;

@@ -360,26 +360,35 @@ void ProgItr::CompleteRotaryTargets(CFeature& feat, FlowInfo& f) {
   WriteABC(feat, b);
 }
 
+namespace {
+// The machine's rotary values into the step's (and at the element's end the element's) ends
+// that the block leaves to the machine. Out of line: the loop over the flows, asked at every
+// step, stays small enough to sit in its caller.
+[[gnu::noinline]] void CarryRotaryEndsOf(FlowInfo& f) {
+  ABCBlock b;
+  if (!ReadABC(f.StepFeat, b) || (b.end_mask & 0x38) == 0) return;
+  const TPt3d m = GetInterpSetRotVals(f.CurInterp);
+  const double mach[3] = {m.x, m.y, m.z};
+  for (int i = 0; i < 3; ++i) {
+    if (b.end_mask & (8 << i)) b.end[i] = mach[i];
+  }
+  WriteABC(f.StepFeat, b);
+  if (f.StepEnd > kFeatEnd) {
+    ABCBlock c;
+    if (ReadABC(f.CurFeat, c)) {
+      std::copy(b.end, b.end + 3, c.end);
+      WriteABC(f.CurFeat, c);
+      f.CurFeat.set_end(f.StepFeat.end());
+    }
+  }
+}
+}  // namespace
+
 void ProgItr::CarryRotaryEnds(ProgItr& itr) {
   for (FlowInfo& f : itr.get_impl().Flows) {
     // Only XYZABC elements carry the block: the others skip its setting up.
     if (!f.Active || f.Blocked != 0 || !IsXYZABC(f.StepFeat.type)) continue;
-    ABCBlock b;
-    if (!ReadABC(f.StepFeat, b) || (b.end_mask & 0x38) == 0) continue;
-    const TPt3d m = GetInterpSetRotVals(f.CurInterp);
-    const double mach[3] = {m.x, m.y, m.z};
-    for (int i = 0; i < 3; ++i) {
-      if (b.end_mask & (8 << i)) b.end[i] = mach[i];
-    }
-    WriteABC(f.StepFeat, b);
-    if (f.StepEnd > kFeatEnd) {
-      ABCBlock c;
-      if (ReadABC(f.CurFeat, c)) {
-        std::copy(b.end, b.end + 3, c.end);
-        WriteABC(f.CurFeat, c);
-        f.CurFeat.set_end(f.StepFeat.end());
-      }
-    }
+    CarryRotaryEndsOf(f);
   }
 }
 
@@ -474,39 +483,52 @@ bool ProgItr::ConsumeSpecialFeature(ProgItr& itr, const CFeature& feat, int32_t 
 
 // ---- Step limits ----
 
+namespace {
+// A split of the client callbacks inside the step cuts it there; a split at the step start itself
+// would leave an empty step and be met again.
+[[gnu::noinline]] void TrimAtCustomSplit(FlowInfo& f) {
+  const auto it = std::upper_bound(f.CustomSplits.begin(), f.CustomSplits.end(), f.StepStart + kEmptyStep);
+  if (it != f.CustomSplits.end() && *it < f.StepEnd) ProgItr::TrimStepAt(f, *it);
+}
+
+// The settings' length and angle limits of the step, by the feature's tables.
+[[gnu::noinline]] void LimitByTables(ProgItr& itr, FlowInfo& f) {
+  if (!ProgItr::BuildSplitTables(itr, f)) return;
+  const ProgItrSettings& s = itr.get_impl().Settings;
+  const bool rapid = IsRapidType(f.StepFeat.type);
+  const auto pick = [rapid](double onPart, double plain, double feed) {
+    return rapid ? (onPart > 0 ? onPart : plain) : feed;
+  };
+  ProgItr::LimitByTable(f, f.SplitTables[0], pick(s.MaxOnPartRapidLength, s.MaxRapidLength, s.MaxFeedLength));
+  ProgItr::LimitByTable(f, f.SplitTables[1],
+                        pick(s.MaxOnPartRapidPartAngle, s.MaxRapidPartAngle, s.MaxFeedPartAngle));
+  if (!f.SplitTables[2].empty() && !f.SplitTables[3].empty()) {
+    const double mach = pick(s.MaxOnPartRapidMachAngle, s.MaxRapidMachAngle, s.MaxFeedMachAngle);
+    ProgItr::LimitByTable(f, f.SplitTables[2], mach);
+    ProgItr::LimitByTable(f, f.SplitTables[3], mach);
+  }
+}
+}  // namespace
+
 void ProgItr::LimitStep(ProgItr& itr, FlowInfo& f) {
   const ProgItrSettings& s = itr.get_impl().Settings;
   // Each limit below does nothing while its setting is unset (none positive): it is not asked
-  // then, which spares most steps the calls.
+  // then, which spares most steps the calls. The limits that do work sit out of line, so that
+  // these tests stay small.
   if (!(s.MaxThreadRevs <= 0)) LimitThreadRevs(itr, f);
   if (s.MinTCIndexFrames >= 1) LimitIndexFrames(itr, f);
   // The splits are built once a feature, at its first step: the later steps skip the call.
   if (f.CustomLimitPending) BuildCustomSplits(itr, f);
-  // A split at the step start itself would leave an empty step and be met again.
-  if (!f.CustomSplits.empty()) {
-    const auto it = std::upper_bound(f.CustomSplits.begin(), f.CustomSplits.end(), f.StepStart + kEmptyStep);
-    if (it != f.CustomSplits.end() && *it < f.StepEnd) TrimStepAt(f, *it);
-  }
+  if (!f.CustomSplits.empty()) TrimAtCustomSplit(f);
   // With none of the length and angle limits set the tables are neither built (their building
   // stops at once) nor of use (a limit not above 0 trims nothing).
   const bool tableLimits =
       !(s.MaxFeedLength <= 0) || !(s.MaxRapidLength <= 0) || !(s.MaxOnPartRapidLength <= 0) ||
       !(s.MaxFeedPartAngle <= 0) || !(s.MaxRapidPartAngle <= 0) || !(s.MaxOnPartRapidPartAngle <= 0) ||
       !(s.MaxFeedMachAngle <= 0) || !(s.MaxRapidMachAngle <= 0) || !(s.MaxOnPartRapidMachAngle <= 0);
-  if (tableLimits && BuildSplitTables(itr, f)) {
-    const bool rapid = IsRapidType(f.StepFeat.type);
-    const auto pick = [rapid](double onPart, double plain, double feed) {
-      return rapid ? (onPart > 0 ? onPart : plain) : feed;
-    };
-    LimitByTable(f, f.SplitTables[0], pick(s.MaxOnPartRapidLength, s.MaxRapidLength, s.MaxFeedLength));
-    LimitByTable(f, f.SplitTables[1], pick(s.MaxOnPartRapidPartAngle, s.MaxRapidPartAngle, s.MaxFeedPartAngle));
-    if (!f.SplitTables[2].empty() && !f.SplitTables[3].empty()) {
-      const double mach = pick(s.MaxOnPartRapidMachAngle, s.MaxRapidMachAngle, s.MaxFeedMachAngle);
-      LimitByTable(f, f.SplitTables[2], mach);
-      LimitByTable(f, f.SplitTables[3], mach);
-    }
-  }
-  LimitAxisMove(itr, f);
+  if (tableLimits) LimitByTables(itr, f);
+  // Only an axis move has step maxima (the first test LimitAxisMove makes).
+  if (f.CurFeat.type == kFeatAxisMove) LimitAxisMove(itr, f);
 }
 
 void ProgItr::LimitThreadRevs(ProgItr& itr, FlowInfo& f) {
@@ -775,21 +797,18 @@ double ProgItr::FlowRPM(ProgItr& itr, FlowInfo& f) {
   return IsLUtilityOp(op) ? 0.0 : wpRPM;
 }
 
-void ProgItr::SetStepFeed(ProgItr& itr, FlowInfo& f) {
-  if (f.FeatWasRapid) {
-    const double perMetre = QVTools::GetPartUnits() == 1 ? 39.37007874 : 1000.0;
-    f.StepFeed = itr.GetMachDef().max_feed * perMetre;
-  } else {
-    f.StepFeed = f.FeedFactor * f.ProgFeed;
-  }
-  const ProgItrSettings& s = itr.get_impl().Settings;
-  double maxFeed = s.MaxFeedRate, fastFeed = s.FastFeedRate;
-  // Without a limit nothing below changes the feed: the operation's query (at every step) is
-  // spared.
-  if (!(maxFeed > 0) && !(fastFeed > 0)) return;
+namespace {
+// A rapid run as a feed runs at the machine's maximum feed, per minute in the part's units.
+[[gnu::noinline]] double RapidAsFeedRate(ProgItr& itr) {
+  const double perMetre = QVTools::GetPartUnits() == 1 ? 39.37007874 : 1000.0;
+  return itr.GetMachDef().max_feed * perMetre;
+}
+
+// The settings' fast feed and feed limit on the step feed (one of them set).
+[[gnu::noinline]] void LimitStepFeed(ProgItr& itr, FlowInfo& f, double maxFeed, double fastFeed) {
   if (f.FeedPerRev) {
     // Both are per minute: per revolution they compare with the feed at the flow's speed.
-    const double rpm = FlowRPM(itr, f);
+    const double rpm = ProgItr::FlowRPM(itr, f);
     maxFeed = rpm != 0 ? maxFeed / rpm : 0.0;
     fastFeed = rpm != 0 ? fastFeed / rpm : 0.0;
   }
@@ -801,13 +820,25 @@ void ProgItr::SetStepFeed(ProgItr& itr, FlowInfo& f) {
   // the query reads the operation's record at every step.
   if (std::memcmp(&feed, &f.StepFeed, sizeof feed) != 0 && !IsTapOp(f.CurOp.id.op)) f.StepFeed = feed;
 }
+}  // namespace
+
+void ProgItr::SetStepFeed(ProgItr& itr, FlowInfo& f) {
+  f.StepFeed = f.FeatWasRapid ? RapidAsFeedRate(itr) : f.FeedFactor * f.ProgFeed;
+  const ProgItrSettings& s = itr.get_impl().Settings;
+  const double maxFeed = s.MaxFeedRate, fastFeed = s.FastFeedRate;
+  // Without a limit nothing changes the feed: the operation's query (at every step) is spared,
+  // and the limiting, out of line, leaves this small enough to sit in its caller.
+  if (!(maxFeed > 0) && !(fastFeed > 0)) return;
+  LimitStepFeed(itr, f, maxFeed, fastFeed);
+}
 
 // ---- Later stepping subsystems: neutral behaviour ----
 
-bool ProgItr::UseRapidAsFeed(ProgItr& itr, FlowInfo& f) {
-  // Only rapids are asked about: the other moves (most of a path) skip the machine's definition.
-  const int32_t t = f.CurFeat.type;
-  if (t != kFeatRapid && t != kFeatRapidIJK) return false;
+namespace {
+// The machine's table for a rapid of the flow's current element (a RAPID or RAPID XYZIJK). Out
+// of line: the test of the kind, asked of every element loaded, stays small enough to sit in its
+// caller.
+[[gnu::noinline]] bool RapidRunsAsFeed(ProgItr& itr, FlowInfo& f) {
   const CMachDef& def = itr.GetMachDef();
   if (def.max_feed <= 0) return false;
   // The middle piece of the link to the next operation has a switch of its own.
@@ -829,6 +860,14 @@ bool ProgItr::UseRapidAsFeed(ProgItr& itr, FlowInfo& f) {
   else if (state >= 7 && state <= 9) col = 3;
   else if (state >= 10 && state <= 12) col = 2;
   return def.rapid_as_feed[row][col] != 0;
+}
+}  // namespace
+
+bool ProgItr::UseRapidAsFeed(ProgItr& itr, FlowInfo& f) {
+  // Only rapids are asked about: the other moves (most of a path) skip the machine's definition.
+  const int32_t t = f.CurFeat.type;
+  if (t != kFeatRapid && t != kFeatRapidIJK) return false;
+  return RapidRunsAsFeed(itr, f);
 }
 
 namespace {
@@ -901,7 +940,10 @@ double ProgItr::StepTime(ProgItr& itr, FlowInfo& f) {
   const bool cutting = IsReplayMotion(t) && t != kFeatPoint;
   const double feed = f.StepFeed;
   if (!cutting || feed < 5e-5) return 0.0;
-  const double length = f.StepFeat.length();
+  // A straight move's length as length() takes it (the distance of its ends), without its call:
+  // most steps are such moves.
+  const double length =
+      IsPlainStraight(t) ? (f.StepFeat.end() - f.StepFeat.start()).length() : f.StepFeat.length();
   if (!f.FeedPerRev) return (t == kFeatLineABC ? MachineLength(itr, f) : length) / feed;
   // A feed per revolution runs at the speed of the spindle that turns: the tool's for a milling
   // operation, the work piece's otherwise.

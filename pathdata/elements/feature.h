@@ -245,8 +245,16 @@ class CFeature : public trFeature {
  public:
   CFeature();
   CFeature(const CFeature& other);
-  ~CFeature() { clear(); }
-  CFeature& operator=(const CFeature& other) { return assign(other); }
+  // Only the block is freed: what clear() also writes into the record no one reads any more.
+  ~CFeature() { delete[] custom_ptr; }
+  // Between two elements without blocks (the moves a path walk copies step after step) the copy
+  // is the 121 bytes alone, as assign takes them, without its call.
+  CFeature& operator=(const CFeature& other) {
+    if (custom_ptr != nullptr || other.custom_ptr != nullptr || &other == this) return assign(other);
+    __builtin_memcpy(static_cast<trFeature*>(this), static_cast<const trFeature*>(&other), sizeof(trFeature));
+    custom_len = 0;
+    return *this;
+  }
   // A move hands the custom block over instead of duplicating it, and leaves the source its
   // record without a block; the record itself is taken as a copy takes it (a new element's head
   // is zero, an assigned one takes the other's). The feature states are shifted by moves once a

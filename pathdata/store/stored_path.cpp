@@ -929,8 +929,32 @@ struct PathsIO::PathChannel::impl : std::enable_shared_from_this<PathsIO::PathCh
     if (!IsPackedRecType(rt) && !IsCustomDataKind(rt) && rt != 10 && rt != 22 && rt != 30 && rt != 31) {
       // A whole record as decodeAt decodes it, straight into f rather than through a copy.
       if (f.has_custom() || f.custom_length() != 0) f.clear_custom_ptr();
-      DecodeFeature(rb, kRec, f);
+      // On a little-endian host the decode is the copy of the stored bytes: made here, without
+      // its call.
+      if constexpr (std::endian::native == std::endian::little)
+        CopyFixed<kFeatureRecordSize>(static_cast<trFeature*>(&f), rb);
+      else
+        DecodeFeature(rb, kRec, f);
       if (rt == kFeatPoint) f.set_end(f.start());
+      return;
+    }
+    if (rt == kPackedLines || rt == kPackedRapids) {
+      // A move of a run as decodeAt decodes it and Put writes it, straight into f: its ends and
+      // the fields a run leaves at their defaults, nothing else of f.
+      const int k = cur.sub;
+      TPt3d s;
+      if (k > 0) s = GetPt(rb + 10 + 24 * (k - 1));
+      else if (cur.rec > 0) recordEnd(cur.rec - 1, s, nullptr);
+      else s = GetPt(rb + 10);  // a first record always holds its start: not reached
+      const TPt3d e = GetPt(rb + 10 + 24 * k);
+      if (f.has_custom() || f.custom_length() != 0) f.clear_custom_ptr();
+      f.type = MappedType(rt);
+      f.u.std_feat.ref = GeoRef{-1, 11};
+      f.u.std_feat.attr = -1;
+      f.u.std_feat.attr_kind = 11;
+      f.u.std_feat.state = kFeatValid;
+      f.set_start(s);
+      f.set_end(e);
       return;
     }
     PathReadBlock::Element el;

@@ -639,6 +639,43 @@ TEST_F(StepLimits, AnAxisMoveStepTakesItsSlowestTargetsTime) {
   }
 }
 
+// A cutting step fed per minute lasts the element's length over the feed, to the last bit, for
+// the straight moves (timed from their ends) as for the curves, at ends of any size and sign.
+TEST_F(StepLimits, ACuttingStepLastsItsLengthOverTheFeed) {
+  struct Case {
+    const char* name;
+    int32_t type;
+    TPt3d from, to;
+    double feed;
+  };
+  const Case cases[] = {
+      {"line", kFeatLine, {30, 0, -1}, {10, 0, -1}, 100},
+      {"line in z alone", kFeatLine, {1, 2, 3}, {1, 2, -7.25}, 37},
+      {"line, odd ends", kFeatLine, {0.1, -1e-9, 12345.678}, {-3.3, 2.2e5, 0.3}, 1.7},
+      {"thread", kFeatThread, {0, 0, 5}, {0, 0, -40.5}, 1.25},
+      {"line with tool axes", kFeatLineIJK, {-2, 7, 1}, {9, -4, 3}, 250},
+      {"circle", kFeatCircle, {10, 0, -1}, {-10, 0, -1}, 100},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ProgItr itr;
+    itr.Reset(ProgItrSettings{});
+    FlowInfo f;
+    if (c.type == kFeatCircle) {
+      f.StepFeat = MakeArcFeature(c.from, c.to, {0, 0, -1}, 10, 1);
+    } else {
+      f.StepFeat.set_type(c.type);
+      f.StepFeat.set_start(c.from);
+      f.StepFeat.set_end(c.to);
+    }
+    f.StepFeed = c.feed;
+    const double want = f.StepFeat.length() / c.feed;
+    ASSERT_GT(want, 0);
+    const double got = ProgItr::StepTime(itr, f);
+    EXPECT_EQ(std::memcmp(&got, &want, sizeof got), 0) << got << " against " << want;
+  }
+}
+
 // A LINE XYZABC fed per minute takes the way the tool travels over the part, through the
 // machine's kinematics: with the tool standing still at a radius while the part turns, the arc
 // it cuts, radius x angle, not the element's own length of zero.

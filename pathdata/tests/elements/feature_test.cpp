@@ -341,6 +341,68 @@ TEST(FeatureElement, CopyGivesIndependentCustomBlock) {
   EXPECT_EQ(c.custom()[6], 7);  // still alive after the source was cleared
 }
 
+// The copy by assignment against assign itself, over elements with and without blocks on
+// either side: the record bytes (head included), the block and its length must be the same.
+TEST(FeatureElement, AssignmentCopiesAsAssignDoes) {
+  struct Maker {
+    const char* name;
+    void (*make)(CFeature&);
+  };
+  const Maker makers[] = {
+      {"new", [](CFeature&) {}},
+      {"line", [](CFeature& f) {
+         f = MakeLineFeature({1.5, -2.25, 3}, {4, 5.125, -6});
+         f.u.std_feat.attr = 0x1234;
+         for (int i = 0; i < 8; ++i) f.head[i] = uint8_t(0xA0 + i);
+       }},
+      {"rapid, odd bytes", [](CFeature& f) {
+         f.set_type(kFeatRapid);
+         std::memset(f.u.raw, 0x5C, sizeof f.u.raw);
+         f.head[3] = 0x77;
+       }},
+      {"foreign type", [](CFeature& f) {
+         std::memset(f.u.raw, 0xC3, sizeof f.u.raw);
+         f.type = int32_t(0x7A5B3C1D);  // no kind of ours: every byte of the code must arrive
+       }},
+      {"spline with block", [](CFeature& f) {
+         f.set_type(kFeatSpline);
+         const uint8_t payload[] = {3, 1, 4, 1, 5, 9, 2, 6};
+         f.alloc_custom(sizeof payload, payload);
+         f.head[0] = 0x11;
+       }},
+      {"handed-over block", [](CFeature& f) {
+         f.set_type(kFeatArc3D);
+         delete[] f.custom();
+         f.zero_custom();
+       }},
+  };
+  const auto record = [](const CFeature& f) {
+    const auto* b = reinterpret_cast<const uint8_t*>(static_cast<const trFeature*>(&f));
+    return std::vector<uint8_t>(b, b + kFeatureRecordSize);
+  };
+  const auto block = [](const CFeature& f) {
+    return f.has_custom() ? std::vector<uint8_t>(f.custom(), f.custom() + f.custom_length()) : std::vector<uint8_t>{};
+  };
+  for (const Maker& from : makers) {
+    for (const Maker& to : makers) {
+      CFeature src, viaOperator, viaAssign;
+      from.make(src);
+      to.make(viaOperator);
+      to.make(viaAssign);
+      viaOperator = src;
+      viaAssign.assign(src);
+      const std::string at = std::string(from.name) + " onto " + to.name;
+      EXPECT_EQ(record(viaOperator), record(viaAssign)) << at;
+      EXPECT_EQ(record(viaOperator), record(src)) << at;
+      EXPECT_EQ(viaOperator.has_custom(), viaAssign.has_custom()) << at;
+      EXPECT_EQ(viaOperator.custom_length(), viaAssign.custom_length()) << at;
+      EXPECT_EQ(block(viaOperator), block(viaAssign)) << at;
+      EXPECT_EQ(block(viaOperator), block(src)) << at;
+      if (src.has_custom()) EXPECT_NE(viaOperator.custom(), src.custom()) << at;
+    }
+  }
+}
+
 TEST(FeatureElement, SelfAssignmentKeepsElement) {
   CFeature a;
   MakeMarkerFeature("keep", a);

@@ -2047,6 +2047,67 @@ TEST_F(StoredPathTest, ReaderGivesWhatGetGivesOverOddRecords) {
   }
 }
 
+// A whole record is read as the bytes it is stored as, every one of them (the head, the body and
+// all four bytes of the type), whatever the element read into held before; a point's end is its
+// start. A reader gives the same.
+TEST_F(StoredPathTest, AWholeRecordReadsAsItsStoredBytes) {
+  const int32_t types[] = {kFeatLine, kFeatCircle, kFeatThread, kFeatPoint, kFeatRapid, kFeatDwell, kFeatCTool};
+  uint32_t seed = 0x9E3779B9u;
+  auto next = [&] {
+    seed = seed * 1664525u + 1013904223u;
+    return uint8_t(seed >> 24);
+  };
+  std::vector<std::string> records;
+  std::string page;
+  for (int r = 0; r < 21; ++r) {
+    std::string rec(121, '\0');
+    for (char& c : rec) c = char(next());
+    const int32_t t = types[size_t(r) % std::size(types)];
+    for (int i = 0; i < 4; ++i) rec[117 + size_t(i)] = char(uint32_t(t) >> (8 * i));
+    records.push_back(rec);
+    page += rec;
+  }
+  for (int16_t pathType : {int16_t(0), int16_t(1)}) {
+    SCOPED_TRACE(pathType);
+    PathHeader hdr{};
+    hdr.type = pathType;
+    hdr.count = int32_t(records.size());
+    hdr.pages = 1;
+    hdr.per_page = 4096;
+    uint8_t hb[73];
+    EncodePathHeader(hdr, hb);
+    const int16_t index = int16_t(14 + pathType);
+    const ResType code = GetPathResID(0, index, true);
+    for (auto [id, bytes] : {std::pair<int16_t, std::string>{-1, std::string(reinterpret_cast<const char*>(hb), 73)},
+                             {0, page}}) {
+      Handle h = NewHandle(Size(bytes.size()));
+      std::memcpy(*h, bytes.data(), bytes.size());
+      ASSERT_EQ(AddResInFile(h, refnums.docRefNum, code, id, ""), noErr);
+    }
+    CPath path;
+    ASSERT_TRUE(path.open(0, index));
+    ASSERT_EQ(path.error(), noErr);
+    ASSERT_EQ(path.count(), int32_t(records.size()));
+    CPathReader reader(&path);
+    CFeature byReader;
+    for (int32_t i = 0; i < path.count(); ++i) {
+      // Read over an element that holds a block and other bytes everywhere.
+      CFeature byGet;
+      byGet.set_type(kFeatSpline);
+      std::memset(byGet.head, 0x5A, sizeof byGet.head);
+      std::memset(byGet.u.raw, 0xA5, sizeof byGet.u.raw);
+      ASSERT_TRUE(path.get(i, byGet));
+      std::string want = records[size_t(i)];
+      if (byGet.type == kFeatPoint) std::memcpy(&want[32], &want[8], 24);
+      EXPECT_EQ(ElementBytes(byGet), want) << "element " << i;
+      EXPECT_EQ(byGet.custom_length(), 0) << "element " << i;
+      reader.seek(i);
+      reader.current(byReader);
+      EXPECT_EQ(ElementBytes(byReader), ElementBytes(byGet)) << "element " << i;
+    }
+  }
+}
+
 // A packed path whose count promises four times what its records yield reads its elements from
 // either end and nothing in the gap between, whichever element a reader stood on before: a box
 // of a range in the gap is empty, after a read that leaves the path's position short of the gap
