@@ -14,10 +14,20 @@ constexpr int32_t kNoStepState = 35;
 
 // The loop context the state choice reads (the built-ins set the one-shot flags for the rest
 // of a command; the offset stands one feature ahead of or behind the current one).
-extern bool StepHereOnce, StepBackOnce, StepAheadOnce, StepBeforeOnce;
-extern bool InPointLoop, InMillDrillLoop;
+namespace post_step_states_detail {
+// The flags side by side in eight bytes, each name below one of them: the state choice, asked at
+// nearly every word, tests the six that would choose otherwise than the plain step in one read.
+enum LoopFlag { kPointLoop, kMillDrillLoop, kPass2, kHereOnce, kBackOnce, kAheadOnce, kBeforeOnce, kLoopFlagCount };
+extern bool loopFlags[8];
+}  // namespace post_step_states_detail
+inline bool& InPointLoop = post_step_states_detail::loopFlags[post_step_states_detail::kPointLoop];
+inline bool& InMillDrillLoop = post_step_states_detail::loopFlags[post_step_states_detail::kMillDrillLoop];
+inline bool& PostPass2 = post_step_states_detail::loopFlags[post_step_states_detail::kPass2];
+inline bool& StepHereOnce = post_step_states_detail::loopFlags[post_step_states_detail::kHereOnce];
+inline bool& StepBackOnce = post_step_states_detail::loopFlags[post_step_states_detail::kBackOnce];
+inline bool& StepAheadOnce = post_step_states_detail::loopFlags[post_step_states_detail::kAheadOnce];
+inline bool& StepBeforeOnce = post_step_states_detail::loopFlags[post_step_states_detail::kBeforeOnce];
 extern int32_t StepOffset;
-extern bool PostPass2;
 // A turning canned path is walked instead of the toolpath (set by the toolpath iterators).
 extern bool PostCannedPathMode;
 
