@@ -576,28 +576,6 @@ void RestoreStepStates(const std::vector<AxisStateRecord>& in) {
   return DrillLoopOnAddressedOp() ? 17 : 16;
 }
 
-int32_t GetCurStepStateID(bool before, bool withSubLoops) {
-  // Asked at nearly every word, mostly for the end of the move inside a feature loop with none of
-  // the loop's one-shot choices: that answer, 17, is told by one test of every flag that would
-  // choose otherwise, before the choice in full.
-  // The flags read as one word: a false flag is a zero byte, a true one is not, so the word
-  // masked to the bytes of the flags that take part is zero exactly when none of them is set.
-  using namespace post_step_states_detail;
-  static_assert(sizeof(bool) == 1 && std::bit_cast<uint8_t>(false) == 0 && std::bit_cast<uint8_t>(true) != 0);
-  static_assert(kLoopFlagCount <= 8);
-  constexpr auto maskOf = [](bool subLoops) {
-    std::array<uint8_t, 8> bytes{};
-    for (int f : {kPass2, kHereOnce, kBackOnce, kAheadOnce}) bytes[size_t(f)] = 0xFF;
-    if (subLoops) bytes[kPointLoop] = bytes[kMillDrillLoop] = 0xFF;
-    return std::bit_cast<uint64_t>(bytes);
-  };
-  uint64_t word;
-  std::memcpy(&word, loopFlags, sizeof word);
-  const bool other = before || (word & (withSubLoops ? maskOf(true) : maskOf(false))) != 0;
-  if (!other && StepOffset != -1 && PostLoopKind != 0 && PostLoopKind != 2 && !PostUsesStepLoops()) return 17;
-  return post_step_states_detail::CurStepStateIDInFull(before, withSubLoops);
-}
-
 int32_t GetCurPathStepState() {
   if (PostUsesStepLoops()) return 17 + StepOffset;
   if (PostLoopKind != 6 && PostLoopKind != 7) return 28;

@@ -3,11 +3,16 @@
 // first cut of the operation, previous, current and next feature, ...), each an AxisStateRecord
 // filled on first request or written by the loops, and the state the axis output model was last
 // set to.
+#include <array>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "pathdata/steppers/stepper_events.h"
 #include "post/flow/entered_state.h"
+#include "post/flow/post_flow_state.h"
+#include "post/run/post_mode_queries.h"
 
 constexpr int32_t kStepStateCount = 35;
 constexpr int32_t kNoStepState = 35;
@@ -93,11 +98,31 @@ void RestoreStepStates(const std::vector<AxisStateRecord>& in);
 
 // The state the post is in: before asks for the start of the current move, withSubLoops lets
 // the point and mill-drill loops answer.
-int32_t GetCurStepStateID(bool before, bool withSubLoops);
 namespace post_step_states_detail {
 // The same choice made in full, without the quick answer for the plain feature-loop step.
 int32_t CurStepStateIDInFull(bool before, bool withSubLoops);
 }  // namespace post_step_states_detail
+// Asked at nearly every word, mostly for the end of the move inside a feature loop with none of
+// the loop's one-shot choices: that answer, 17, is told inline by one test of every flag that
+// would choose otherwise, before the choice in full. The flags are read as one word: a false flag
+// is a zero byte and a true one is not, so the word masked to the bytes of the flags that take
+// part is zero exactly when none of them is set.
+inline int32_t GetCurStepStateID(bool before, bool withSubLoops) {
+  using namespace post_step_states_detail;
+  static_assert(sizeof(bool) == 1 && std::bit_cast<uint8_t>(false) == 0 && std::bit_cast<uint8_t>(true) != 0);
+  static_assert(kLoopFlagCount <= 8);
+  constexpr auto maskOf = [](bool subLoops) {
+    std::array<uint8_t, 8> bytes{};
+    for (int f : {kPass2, kHereOnce, kBackOnce, kAheadOnce}) bytes[size_t(f)] = 0xFF;
+    if (subLoops) bytes[kPointLoop] = bytes[kMillDrillLoop] = 0xFF;
+    return std::bit_cast<uint64_t>(bytes);
+  };
+  uint64_t word;
+  std::memcpy(&word, loopFlags, sizeof word);
+  const bool other = before || (word & (withSubLoops ? maskOf(true) : maskOf(false))) != 0;
+  if (!other && StepOffset != -1 && PostLoopKind != 0 && PostLoopKind != 2 && !StepLoopsInForce()) return 17;
+  return CurStepStateIDInFull(before, withSubLoops);
+}
 int32_t GetCurPathStepState();
 int32_t GetCurFeatureStepState();
 int32_t GetPrevStepState(int32_t state, bool withSubLoops);
