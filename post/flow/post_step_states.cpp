@@ -4,7 +4,6 @@
 #include "post/flow/feature_sub_steps.h"
 
 #include <array>
-#include <bit>
 #include <cstdint>
 #include <cstring>
 
