@@ -209,7 +209,8 @@ void TakeStateSpindle() {
   trPostOperation* rec = FindPostOpRecord(op);
   if (!rec) return;
   const AxisStateRecord& s = GetStepState(GetCurStepStateID(false, true));
-  auto whole = [](double v) { return std::isfinite(v) ? static_cast<int32_t>(std::trunc(v)) : 0; };
+  // The conversion drops the fraction towards zero by itself: no rounding call before it.
+  auto whole = [](double v) { return std::isfinite(v) ? static_cast<int32_t>(v) : 0; };
   if (PostRun().lathePart && LatheMode(op) == 1) {
     rec->spindleDir = s.partSpindleDir;
     rec->rpm = whole(s.partSpindleSpeed);

@@ -39,10 +39,8 @@
 #include "post/run/post_exception.h"
 #include "post/run/program_setup.h"
 
-bool StepHereOnce = false, StepBackOnce = false, StepAheadOnce = false, StepBeforeOnce = false;
-bool InPointLoop = false, InMillDrillLoop = false;
+alignas(8) bool post_step_states_detail::loopFlags[8] = {};
 int32_t StepOffset = 0;
-bool PostPass2 = false;
 bool PostCannedPathMode = false;
 
 void FillCurFeatureState(AxisStateRecord& rec, int32_t from) {
@@ -575,16 +573,6 @@ void RestoreStepStates(const std::vector<AxisStateRecord>& in) {
   // operation's record is read only when it decides.
   if (!before && o != -1) return 17;
   return DrillLoopOnAddressedOp() ? 17 : 16;
-}
-
-int32_t GetCurStepStateID(bool before, bool withSubLoops) {
-  // Asked at nearly every word, mostly for the end of the move inside a feature loop with none of
-  // the loop's one-shot choices: that answer, 17, is told by one test of every flag that would
-  // choose otherwise, before the choice in full.
-  const bool other = before | (withSubLoops & (InPointLoop | InMillDrillLoop)) | PostPass2 | StepHereOnce |
-                     StepBackOnce | StepAheadOnce;
-  if (!other && StepOffset != -1 && PostLoopKind != 0 && PostLoopKind != 2 && !PostUsesStepLoops()) return 17;
-  return post_step_states_detail::CurStepStateIDInFull(before, withSubLoops);
 }
 
 int32_t GetCurPathStepState() {

@@ -3,21 +3,36 @@
 // first cut of the operation, previous, current and next feature, ...), each an AxisStateRecord
 // filled on first request or written by the loops, and the state the axis output model was last
 // set to.
+#include <array>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "pathdata/steppers/stepper_events.h"
 #include "post/flow/entered_state.h"
+#include "post/flow/post_flow_state.h"
+#include "post/run/post_mode_queries.h"
 
 constexpr int32_t kStepStateCount = 35;
 constexpr int32_t kNoStepState = 35;
 
 // The loop context the state choice reads (the built-ins set the one-shot flags for the rest
 // of a command; the offset stands one feature ahead of or behind the current one).
-extern bool StepHereOnce, StepBackOnce, StepAheadOnce, StepBeforeOnce;
-extern bool InPointLoop, InMillDrillLoop;
+namespace post_step_states_detail {
+// The flags side by side in eight bytes, each name below one of them: the state choice, asked at
+// nearly every word, tests the six that would choose otherwise than the plain step in one read.
+enum LoopFlag { kPointLoop, kMillDrillLoop, kPass2, kHereOnce, kBackOnce, kAheadOnce, kBeforeOnce, kLoopFlagCount };
+extern bool loopFlags[8];
+}  // namespace post_step_states_detail
+inline bool& InPointLoop = post_step_states_detail::loopFlags[post_step_states_detail::kPointLoop];
+inline bool& InMillDrillLoop = post_step_states_detail::loopFlags[post_step_states_detail::kMillDrillLoop];
+inline bool& PostPass2 = post_step_states_detail::loopFlags[post_step_states_detail::kPass2];
+inline bool& StepHereOnce = post_step_states_detail::loopFlags[post_step_states_detail::kHereOnce];
+inline bool& StepBackOnce = post_step_states_detail::loopFlags[post_step_states_detail::kBackOnce];
+inline bool& StepAheadOnce = post_step_states_detail::loopFlags[post_step_states_detail::kAheadOnce];
+inline bool& StepBeforeOnce = post_step_states_detail::loopFlags[post_step_states_detail::kBeforeOnce];
 extern int32_t StepOffset;
-extern bool PostPass2;
 // A turning canned path is walked instead of the toolpath (set by the toolpath iterators).
 extern bool PostCannedPathMode;
 
@@ -83,11 +98,31 @@ void RestoreStepStates(const std::vector<AxisStateRecord>& in);
 
 // The state the post is in: before asks for the start of the current move, withSubLoops lets
 // the point and mill-drill loops answer.
-int32_t GetCurStepStateID(bool before, bool withSubLoops);
 namespace post_step_states_detail {
 // The same choice made in full, without the quick answer for the plain feature-loop step.
 int32_t CurStepStateIDInFull(bool before, bool withSubLoops);
 }  // namespace post_step_states_detail
+// Asked at nearly every word, mostly for the end of the move inside a feature loop with none of
+// the loop's one-shot choices: that answer, 17, is told inline by one test of every flag that
+// would choose otherwise, before the choice in full. The flags are read as one word: a false flag
+// is a zero byte and a true one is not, so the word masked to the bytes of the flags that take
+// part is zero exactly when none of them is set.
+inline int32_t GetCurStepStateID(bool before, bool withSubLoops) {
+  using namespace post_step_states_detail;
+  static_assert(sizeof(bool) == 1 && std::bit_cast<uint8_t>(false) == 0 && std::bit_cast<uint8_t>(true) != 0);
+  static_assert(kLoopFlagCount <= 8);
+  constexpr auto maskOf = [](bool subLoops) {
+    std::array<uint8_t, 8> bytes{};
+    for (int f : {kPass2, kHereOnce, kBackOnce, kAheadOnce}) bytes[size_t(f)] = 0xFF;
+    if (subLoops) bytes[kPointLoop] = bytes[kMillDrillLoop] = 0xFF;
+    return std::bit_cast<uint64_t>(bytes);
+  };
+  uint64_t word;
+  std::memcpy(&word, loopFlags, sizeof word);
+  const bool other = before || (word & (withSubLoops ? maskOf(true) : maskOf(false))) != 0;
+  if (!other && StepOffset != -1 && PostLoopKind != 0 && PostLoopKind != 2 && !StepLoopsInForce()) return 17;
+  return CurStepStateIDInFull(before, withSubLoops);
+}
 int32_t GetCurPathStepState();
 int32_t GetCurFeatureStepState();
 int32_t GetPrevStepState(int32_t state, bool withSubLoops);

@@ -7,6 +7,7 @@
 #include "pathdata/steppers/stepper_events.h"
 #include "post/builtins/op_booleans.h"
 #include "post/engine/post_engine_names.h"
+#include "post/engine/short_text.h"
 #include "post/flow/op_tool_axis.h"
 #include "post/flow/post_flow_state.h"
 #include "post/flow/post_flow_services.h"
@@ -47,7 +48,8 @@ void CPostOutputMode::MarkDirty() {
 }
 
 bool CPostOutputMode::NeedsRebuild(const AxisStateRecord& r) const {
-  return dirty || r.axisSetName != axisSetName || StateWrapFlag(r) != wrapFlag;
+  // Asked whenever a state is entered anew (once a feature): the names are a word or two.
+  return dirty || !SameShortText(r.axisSetName, axisSetName) || StateWrapFlag(r) != wrapFlag;
 }
 
 bool CPostOutputMode::NeedsRebuild(int32_t state) { return NeedsRebuild(GetStepState(state)); }

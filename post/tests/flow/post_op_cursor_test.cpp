@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <memory>
 
 #include "post/builtins/builtin_dispatch.h"
@@ -174,6 +176,27 @@ TEST_F(PostOpCursorTest, TheStatesToolSpindleBecomesTheRunningSpindle) {
   PlaceCursorOnOp(again);
   EXPECT_EQ(int32_t(GetPostOpRecord(OpInstID{1, 1}).rpm), 1000);
   EXPECT_EQ(int32_t(GetPostOpRecord(OpInstID{1, 1}).spindleDir), 1);
+  ClearStepStates();
+}
+
+// The running spindle is the state's speed without its fraction, cut towards zero on either
+// side of it, and none for a speed that is not a number.
+TEST_F(PostOpCursorTest, TheRunningSpindleIsTheStatesSpeedCutTowardsZero) {
+  RestartOpLoop();
+  const double inf = std::numeric_limits<double>::infinity();
+  const struct {
+    double speed;
+    int32_t rpm;
+  } cases[] = {{2500.7, 2500}, {2500.0, 2500}, {0.999, 0}, {-0.999, 0}, {-2500.7, -2500}, {-0.0, 0},
+               {1e9 + 0.75, 1000000000}, {-1e9 - 0.75, -1000000000}, {std::nan(""), 0}, {inf, 0}, {-inf, 0}};
+  for (const auto& c : cases) {
+    AxisStateRecord s;
+    s.toolSpindleSpeed = c.speed;
+    s.axisValues.push_back({"X", 0});
+    SetStepState(GetCurStepStateID(false, true), s);
+    TakeStateSpindle();
+    EXPECT_EQ(int32_t(GetPostOpRecord(OpInstID{1, 1}).rpm), c.rpm) << c.speed;
+  }
   ClearStepStates();
 }
 

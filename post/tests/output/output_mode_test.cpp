@@ -44,6 +44,17 @@ TEST_F(OutputModes, ChoosingTheModeForAnAxisSet) {
   EXPECT_EQ(PostErrorOf([&] { FindOutputModeForAxisSet(AxisSet("Mill", 3)); }), "Invalid Axis Set: Mill");
 }
 
+// Built for one axis set, the mode is rebuilt for a state of any other name, however close: in
+// its first letter, its last, one letter more or less, or none at all.
+TEST_F(OutputModes, AStateOfAnotherAxisSetNeedsARebuildWhereverItsNameDiffers) {
+  Build();
+  const struct {
+    const char* name;
+    bool rebuild;
+  } cases[] = {{"Mill", false}, {"mill", true}, {"Mila", true}, {"Mil", true}, {"Mill4", true}, {"", true}};
+  for (const auto& c : cases) EXPECT_EQ(M().NeedsRebuild(MillState(c.name)), c.rebuild) << c.name;
+}
+
 TEST_F(OutputModes, BuildKeepsTheRecordsOfAnUnchangedMode) {
   def_->outputModes.front().ReverseXYArcs = true;
   def_->outputModes.front().ReverseYZArcs = true;
