@@ -321,12 +321,13 @@ bool B_ExtendedFlagOrStep17() {
 // ---- Feed-rate type ----
 void C_SetFeedRateType() { PostRun().forcedFeedRateType = FeedRateTypeOfKeyword(GetRequiredLiteral()); }
 
+// Constant-initialised: the spindle commands of every feature read it several times, each
+// without a first-use test.
+constinit SpindleCrcState spindleState;
+
 }  // namespace
 
-SpindleCrcState& SpindleState() {
-  static SpindleCrcState state;
-  return state;
-}
+SpindleCrcState& SpindleState() { return spindleState; }
 void ResetSpindleCrcState() {
   SpindleState() = SpindleCrcState{};
   PostRun().forcedFeedRateType = 0;

@@ -245,6 +245,13 @@ bool B_FeatureTypeIs() {
   size_t n = 0;
   const char* name = FeatureTypeNameText(CurrentMoveFeature(), n);
   const char* text = word.c_str();
+  // Most words are spelt as the name they test: bytes equal are equal in any case, so those are
+  // told without the library's case mapping. The byte walk stops at the word's end (its NUL
+  // differs from every byte of the name) or at the first other difference, and only then is
+  // the case ignored.
+  size_t same = 0;
+  while (same < n && name[same] == text[same]) ++same;
+  if (same == n) return text[n] == '\0';
   return strncasecmp(name, text, n) == 0 && text[n] == '\0';
 }
 
