@@ -1209,14 +1209,17 @@ bool TurnKey::operator==(const TurnKey& o) const {
 }
 
 namespace {
-// Axis names are a few letters, and the lists of the whole tree are compared and read at every
-// posed step: byte by byte in place is cheaper than the library's call.
+// Axis names are a few letters, mostly one, and the lists of the whole tree are compared and read
+// at every posed step: byte by byte in place is cheaper than the library's call, and the first
+// byte is told before the loop.
 bool SameName(const std::string& a, const std::string& b) {
   const size_t n = a.size();
   if (n != b.size()) return false;
+  // Reading the first byte is safe for an empty name too: it is the terminator on both sides.
   const char* p = a.data();
   const char* q = b.data();
-  for (size_t i = 0; i < n; ++i)
+  if (p[0] != q[0]) return false;
+  for (size_t i = 1; i < n; ++i)
     if (p[i] != q[i]) return false;
   return true;
 }
@@ -1238,6 +1241,18 @@ bool SetEveryAxisInOrder(const NodePtr& root, const NamedAxisVals& values) {
   if (axes.count != values.size()) return false;
   // Through locals: a store of a value would otherwise make the lists be read again.
   const NamedAxisVal* v = values.data();
+  for (size_t i = 0; i < axes.count; ++i) axes.axes[i]->set_state(v[i].value);
+  return true;
+}
+
+bool SetEveryAxisInOrderIfNamed(const NodePtr& root, const NamedAxisVals& values) {
+  if (!root) return false;
+  // One look-up for both: the names are all told before any value goes in.
+  const AxisList axes = AllAxesDown(root);
+  if (axes.count != values.size()) return false;
+  const NamedAxisVal* v = values.data();
+  for (size_t i = 0; i < axes.count; ++i)
+    if (!SameName(axes.axes[i]->name(), v[i].name)) return false;
   for (size_t i = 0; i < axes.count; ++i) axes.axes[i]->set_state(v[i].value);
   return true;
 }
