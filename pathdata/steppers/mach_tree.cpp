@@ -1298,18 +1298,42 @@ namespace {
 }
 }  // namespace
 
+namespace {
+// The whole tree's read from the first record whose name is not the axis's on (the list's
+// length already the tree's): apart, so that the common read, which finds every name held,
+// saves fewer registers.
+[[gnu::noinline]] void ReadNamesAndValuesFrom(const AxisList& axes, size_t from, NamedAxisVals& out) {
+  NamedAxisVal* o = out.data();
+  for (size_t i = from; i < axes.count; ++i) {
+    const AxisNode& a = *axes.axes[i];
+    if (!SameName(o[i].name, a.name())) o[i].name = a.name();
+    o[i].value = a.state();
+  }
+}
+[[gnu::noinline]] void ReadResizedNamedAxisVals(const AxisList& axes, NamedAxisVals& out) {
+  out.resize(axes.count);
+  ReadNamesAndValuesFrom(axes, 0, out);
+}
+}  // namespace
+
 NamedAxisVals& GetNamedAxisVals(const NodePtr& start, int32_t dir, const AxisFilter& f, NamedAxisVals& out) {
   if (!WholeTreeDown(start, dir, f)) {
     ReadNamedAxisVals(start, dir, f, out);
     return out;
   }
   const AxisList axes = AllAxesDown(start);
-  if (out.size() != axes.count) out.resize(axes.count);
+  if (out.size() != axes.count) {
+    ReadResizedNamedAxisVals(axes, out);
+    return out;
+  }
   NamedAxisVal* o = out.data();
   for (size_t i = 0; i < axes.count; ++i) {
     const AxisNode& a = *axes.axes[i];
     // A list read at every step mostly holds the names already.
-    if (!SameName(o[i].name, a.name())) o[i].name = a.name();
+    if (!SameName(o[i].name, a.name())) {
+      ReadNamesAndValuesFrom(axes, i, out);
+      break;
+    }
     o[i].value = a.state();
   }
   return out;
