@@ -1113,6 +1113,16 @@ inline AxisList AllAxesDown(const NodePtr& start) {
   if (gListedLast[1].start == start.get() && gListedLast[1].shape == shape) return gListedLast[1].list;
   return ListAxesDown(start, shape);
 }
+// The same, the second answer asked first: the poses go into the post's tree, whose list a step
+// asks after the program iterator's, so that its answer mostly stands second. A start and shape
+// are in one of the two at most, so the order of the looks changes no answer.
+inline AxisList AllAxesDownSecondFirst(const NodePtr& start) {
+  const uint64_t shape = gShapeEdits.load(std::memory_order_relaxed);
+  const LastAxisList* last = gListedLast;
+  if (last[1].start == start.get() && last[1].shape == shape) return last[1].list;
+  if (last[0].start == start.get() && last[0].shape == shape) return last[0].list;
+  return ListAxesDown(start, shape);
+}
 
 }  // namespace
 
@@ -1227,7 +1237,7 @@ bool SameName(const std::string& a, const std::string& b) {
 
 bool NamesEveryAxis(const NodePtr& root, const NamedAxisVals& values) {
   if (!root) return false;
-  const AxisList axes = AllAxesDown(root);
+  const AxisList axes = AllAxesDownSecondFirst(root);
   if (axes.count != values.size()) return false;
   const NamedAxisVal* v = values.data();
   for (size_t i = 0; i < axes.count; ++i)
@@ -1237,7 +1247,7 @@ bool NamesEveryAxis(const NodePtr& root, const NamedAxisVals& values) {
 
 bool SetEveryAxisInOrder(const NodePtr& root, const NamedAxisVals& values) {
   if (!root) return false;
-  const AxisList axes = AllAxesDown(root);
+  const AxisList axes = AllAxesDownSecondFirst(root);
   if (axes.count != values.size()) return false;
   // Through locals: a store of a value would otherwise make the lists be read again.
   const NamedAxisVal* v = values.data();
@@ -1248,7 +1258,7 @@ bool SetEveryAxisInOrder(const NodePtr& root, const NamedAxisVals& values) {
 bool SetEveryAxisInOrderIfNamed(const NodePtr& root, const NamedAxisVals& values) {
   if (!root) return false;
   // One look-up for both: the names are all told before any value goes in.
-  const AxisList axes = AllAxesDown(root);
+  const AxisList axes = AllAxesDownSecondFirst(root);
   if (axes.count != values.size()) return false;
   const NamedAxisVal* v = values.data();
   for (size_t i = 0; i < axes.count; ++i)
