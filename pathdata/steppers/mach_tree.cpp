@@ -1113,6 +1113,16 @@ inline AxisList AllAxesDown(const NodePtr& start) {
   if (gListedLast[1].start == start.get() && gListedLast[1].shape == shape) return gListedLast[1].list;
   return ListAxesDown(start, shape);
 }
+// The same, the second answer asked first: the poses go into the post's tree, whose list a step
+// asks after the program iterator's, so that its answer mostly stands second. A start and shape
+// are in one of the two at most, so the order of the looks changes no answer.
+inline AxisList AllAxesDownSecondFirst(const NodePtr& start) {
+  const uint64_t shape = gShapeEdits.load(std::memory_order_relaxed);
+  const LastAxisList* last = gListedLast;
+  if (last[1].start == start.get() && last[1].shape == shape) return last[1].list;
+  if (last[0].start == start.get() && last[0].shape == shape) return last[0].list;
+  return ListAxesDown(start, shape);
+}
 
 }  // namespace
 
@@ -1209,14 +1219,17 @@ bool TurnKey::operator==(const TurnKey& o) const {
 }
 
 namespace {
-// Axis names are a few letters, and the lists of the whole tree are compared and read at every
-// posed step: byte by byte in place is cheaper than the library's call.
+// Axis names are a few letters, mostly one, and the lists of the whole tree are compared and read
+// at every posed step: byte by byte in place is cheaper than the library's call, and the first
+// byte is told before the loop.
 bool SameName(const std::string& a, const std::string& b) {
   const size_t n = a.size();
   if (n != b.size()) return false;
+  // Reading the first byte is safe for an empty name too: it is the terminator on both sides.
   const char* p = a.data();
   const char* q = b.data();
-  for (size_t i = 0; i < n; ++i)
+  if (p[0] != q[0]) return false;
+  for (size_t i = 1; i < n; ++i)
     if (p[i] != q[i]) return false;
   return true;
 }
@@ -1224,7 +1237,7 @@ bool SameName(const std::string& a, const std::string& b) {
 
 bool NamesEveryAxis(const NodePtr& root, const NamedAxisVals& values) {
   if (!root) return false;
-  const AxisList axes = AllAxesDown(root);
+  const AxisList axes = AllAxesDownSecondFirst(root);
   if (axes.count != values.size()) return false;
   const NamedAxisVal* v = values.data();
   for (size_t i = 0; i < axes.count; ++i)
@@ -1234,10 +1247,22 @@ bool NamesEveryAxis(const NodePtr& root, const NamedAxisVals& values) {
 
 bool SetEveryAxisInOrder(const NodePtr& root, const NamedAxisVals& values) {
   if (!root) return false;
-  const AxisList axes = AllAxesDown(root);
+  const AxisList axes = AllAxesDownSecondFirst(root);
   if (axes.count != values.size()) return false;
   // Through locals: a store of a value would otherwise make the lists be read again.
   const NamedAxisVal* v = values.data();
+  for (size_t i = 0; i < axes.count; ++i) axes.axes[i]->set_state(v[i].value);
+  return true;
+}
+
+bool SetEveryAxisInOrderIfNamed(const NodePtr& root, const NamedAxisVals& values) {
+  if (!root) return false;
+  // One look-up for both: the names are all told before any value goes in.
+  const AxisList axes = AllAxesDownSecondFirst(root);
+  if (axes.count != values.size()) return false;
+  const NamedAxisVal* v = values.data();
+  for (size_t i = 0; i < axes.count; ++i)
+    if (!SameName(axes.axes[i]->name(), v[i].name)) return false;
   for (size_t i = 0; i < axes.count; ++i) axes.axes[i]->set_state(v[i].value);
   return true;
 }
@@ -1283,18 +1308,42 @@ namespace {
 }
 }  // namespace
 
+namespace {
+// The whole tree's read from the first record whose name is not the axis's on (the list's
+// length already the tree's): apart, so that the common read, which finds every name held,
+// saves fewer registers.
+[[gnu::noinline]] void ReadNamesAndValuesFrom(const AxisList& axes, size_t from, NamedAxisVals& out) {
+  NamedAxisVal* o = out.data();
+  for (size_t i = from; i < axes.count; ++i) {
+    const AxisNode& a = *axes.axes[i];
+    if (!SameName(o[i].name, a.name())) o[i].name = a.name();
+    o[i].value = a.state();
+  }
+}
+[[gnu::noinline]] void ReadResizedNamedAxisVals(const AxisList& axes, NamedAxisVals& out) {
+  out.resize(axes.count);
+  ReadNamesAndValuesFrom(axes, 0, out);
+}
+}  // namespace
+
 NamedAxisVals& GetNamedAxisVals(const NodePtr& start, int32_t dir, const AxisFilter& f, NamedAxisVals& out) {
   if (!WholeTreeDown(start, dir, f)) {
     ReadNamedAxisVals(start, dir, f, out);
     return out;
   }
   const AxisList axes = AllAxesDown(start);
-  if (out.size() != axes.count) out.resize(axes.count);
+  if (out.size() != axes.count) {
+    ReadResizedNamedAxisVals(axes, out);
+    return out;
+  }
   NamedAxisVal* o = out.data();
   for (size_t i = 0; i < axes.count; ++i) {
     const AxisNode& a = *axes.axes[i];
     // A list read at every step mostly holds the names already.
-    if (!SameName(o[i].name, a.name())) o[i].name = a.name();
+    if (!SameName(o[i].name, a.name())) {
+      ReadNamesAndValuesFrom(axes, i, out);
+      break;
+    }
     o[i].value = a.state();
   }
   return out;

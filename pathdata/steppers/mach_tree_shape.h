@@ -30,6 +30,9 @@ bool NamesEveryAxis(const std::shared_ptr<Node>& root, const std::vector<NamedAx
 // answers true for), by place: what setting it by name does, without reading the names. False
 // (nothing set) when the list is not as long as the tree has axes.
 bool SetEveryAxisInOrder(const std::shared_ptr<Node>& root, const std::vector<NamedAxisVal>& values);
+// Both: NamesEveryAxis, and when it holds SetEveryAxisInOrder, with one look-up of the tree's
+// axes. False, and nothing set, when the list does not name every axis in walk order.
+bool SetEveryAxisInOrderIfNamed(const std::shared_ptr<Node>& root, const std::vector<NamedAxisVal>& values);
 
 // What the turning parts of frames' placements depend on, word by word (values by their bits):
 // the shape count, the frames and axes a caller adds, and along each chain up from a frame

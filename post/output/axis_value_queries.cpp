@@ -736,7 +736,7 @@ void ApplyOutputsTo(PendingList& list, MachTree::NamedAxisVals& values) {
   }
   // A list that names every axis in walk order (as the written machine's does) goes in by place.
   if (const NodePtr& root = PostKinematicTree().Root();
-      !MachTree::NamesEveryAxis(root, values) || !MachTree::SetEveryAxisInOrder(root, values))
+      !MachTree::SetEveryAxisInOrderIfNamed(root, values))
     SetAxisVals(values);
   const AxisStateRecord& rec = EnteredRecord();
   CPostInterpolationSet& set = PostInterpolationSet();

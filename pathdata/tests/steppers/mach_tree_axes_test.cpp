@@ -365,6 +365,66 @@ TEST(AxisValues, EveryAxisInOrderSetsWhatTheNamesSet) {
   EXPECT_FALSE(MachTree::SetEveryAxisInOrder(nullptr, five));
 }
 
+TEST(AxisValues, PosingIfNamedTellsEveryNameBeforeAnyValueGoesIn) {
+  // Names of more than a letter, told apart in their first, second, middle or last byte; the one
+  // call must answer as the names test does and, only when that holds, set what the pose by place
+  // sets. A list it refuses leaves the tree as it was.
+  const std::string longName = "SystemAxis:a name too long for the string's own room";
+  auto renamed = [&](Mill& m) {
+    MachTree::AsAxis(m.x)->set_name("X1");
+    MachTree::AsAxis(m.y)->set_name("YY");
+    MachTree::AsAxis(m.z)->set_name("Zed");
+    MachTree::AsAxis(m.c)->set_name(longName);
+  };
+  std::string longOff = longName;
+  longOff.back() = 'n';
+  std::string longMid = longName;
+  longMid[20] = '_';
+  const MachTree::NamedAxisVals lists[] = {
+      {{"X1", 1.5}, {"YY", -2}, {"Zed", -0.0}, {longName, 90}},
+      {{"X2", 1.5}, {"YY", -2}, {"Zed", 0.25}, {longName, 90}},
+      {{"X1", 1.5}, {"YZ", -2}, {"Zed", 0.25}, {longName, 90}},
+      {{"X1", 1.5}, {"YY", -2}, {"Zee", 0.25}, {longName, 90}},
+      {{"X1", 1.5}, {"YY", -2}, {"Ze", 0.25}, {longName, 90}},
+      {{"X1", 1.5}, {"YY", -2}, {"Zed", 0.25}, {longOff, 90}},
+      {{"X1", 1.5}, {"YY", -2}, {"Zed", 0.25}, {longMid, 90}},
+      {{"x1", 1.5}, {"YY", -2}, {"Zed", 0.25}, {longName, 90}},
+      {{"", 1.5}, {"YY", -2}, {"Zed", 0.25}, {longName, 90}},
+      {{"X1", 1.5}, {"YY", -2}, {"Zed", 0.25}},
+      {{"X1", 1.5}, {"YY", -2}, {"Zed", 0.25}, {longName, 90}, {"X1", 4}},
+  };
+  for (size_t i = 0; i < std::size(lists); ++i) {
+    SCOPED_TRACE(i);
+    Mill once, twice;
+    renamed(once);
+    renamed(twice);
+    const MachTree::NamedAxisVals start{{"X1", 7}, {"YY", 8}, {"Zed", 9}, {longName, 10}};
+    ASSERT_TRUE(MachTree::SetEveryAxisInOrderIfNamed(once.root, start));
+    ASSERT_TRUE(MachTree::SetEveryAxisInOrderIfNamed(twice.root, start));
+    const bool named = MachTree::NamesEveryAxis(twice.root, lists[i]);
+    EXPECT_EQ(named, i == 0);
+    EXPECT_EQ(MachTree::SetEveryAxisInOrderIfNamed(once.root, lists[i]), named);
+    if (named) ASSERT_TRUE(MachTree::SetEveryAxisInOrder(twice.root, lists[i]));
+    MachTree::NamedAxisVals a, b;
+    MachTree::GetNamedAxisVals(once.root, MachTree::Down, MachTree::AllAxes(), a);
+    MachTree::GetNamedAxisVals(twice.root, MachTree::Down, MachTree::AllAxes(), b);
+    ASSERT_EQ(a.size(), 4u);
+    ASSERT_EQ(b.size(), 4u);
+    for (size_t k = 0; k < 4; ++k) {
+      EXPECT_EQ(a[k].name, b[k].name);
+      EXPECT_EQ(std::bit_cast<uint64_t>(a[k].value), std::bit_cast<uint64_t>(b[k].value));
+      EXPECT_EQ(std::bit_cast<uint64_t>(a[k].value),
+                std::bit_cast<uint64_t>(named ? lists[i][k].value : start[k].value));
+    }
+    // A read over the list refused takes the tree's names back in place.
+    MachTree::NamedAxisVals over = lists[i];
+    MachTree::GetNamedAxisVals(once.root, MachTree::Down, MachTree::AllAxes(), over);
+    ASSERT_EQ(over.size(), 4u);
+    for (size_t k = 0; k < 4; ++k) EXPECT_EQ(over[k].name, a[k].name);
+  }
+  EXPECT_FALSE(MachTree::SetEveryAxisInOrderIfNamed(nullptr, lists[0]));
+}
+
 TEST(AxisValues, ShortListsSetTheFirstAxesOnly) {
   Mill m;
   MachTree::SetAxisVals(m.root, MachTree::Down, MachTree::AllAxes(), {1, 2, 3, 4});
