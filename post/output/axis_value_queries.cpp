@@ -1631,9 +1631,7 @@ bool RoundedApart(AxisVal& a, AxisVal& b, const CPostAxisOutputInfo& output) {
   // Mostly the word stands still and both sides are the same number: converted and rounded
   // alike, they cannot differ.
   if (SameOutputTerms(a, b)) return false;
-  const PE::Format& format = AxisOutputFormat(output);
-  a.ToOutput(format);
-  b.ToOutput(format);
+  AxisVal::ToOutputBoth(a, b, AxisOutputFormat(output));
   return std::fabs(a.value - b.value) > kValueTol;
 }
 }  // namespace
