@@ -184,6 +184,56 @@ AxisVal& AxisVal::ToOutput(const PE::Format& format) {
   return *this;
 }
 
+void AxisVal::ToOutputBoth(AxisVal& a, AxisVal& b, const PE::Format& format) {
+  const AxisValInfo& p = a.provenance;
+  const AxisValInfo& q = b.provenance;
+  // Only a value that takes the pass shift off reads more than the run's tables on its way out
+  // (it measures states): such values, and values of two outputs or conversion states, are
+  // converted one after the other.
+  if (!a.info || a.info != b.info || p.subtractPassShift || q.subtractPassShift ||
+      p.flags.applied != q.flags.applied || p.flags.skip != q.flags.skip || p.incremental != q.incremental ||
+      p.startFrame != q.startFrame || p.noRounding != q.noRounding) {
+    a.ToOutput(format);
+    b.ToOutput(format);
+    return;
+  }
+  // The same steps as ToOutputTerms and the rounding, on both numbers: what each step reads is
+  // the same for both and nothing between the two conversions changes it.
+  constexpr uint32_t kTerms = 1u << kAxisOffset | 1u << kAxisUnits | 1u << kAxisScale | 1u << kAxisDiameter;
+  const uint32_t change = kTerms & ~p.flags.applied & ~p.flags.skip;
+  const CPostAxisOutputInfo& I = *a.info;
+  double x = a.value, y = b.value;
+  if (change != 0) {
+    if (change & (1u << kAxisOffset)) {
+      const double c = OffsetTerm(a, I);
+      x = (x + c) * I.scale;
+      y = (y + c) * I.scale;
+    }
+    if ((change & (1u << kAxisUnits)) && I.linear) {
+      const double f = PostRun().unitFactor;
+      x *= f;
+      y *= f;
+    }
+    if ((change & (1u << kAxisScale)) && Mirrored(I)) {
+      x = -x;
+      y = -y;
+    }
+    if ((change & (1u << kAxisDiameter)) && DiameterAxis(I)) {
+      x *= 2.0;
+      y *= 2.0;
+    }
+  }
+  if (!a.Applied(kAxisRounded) && !p.noRounding) {
+    x = PE::RoundToFormat(x, format);
+    y = PE::RoundToFormat(y, format);
+  }
+  a.value = x;
+  b.value = y;
+  constexpr uint32_t kDone = kTerms | 1u << kAxisRounded;
+  a.provenance.flags.applied |= kDone;
+  b.provenance.flags.applied |= kDone;
+}
+
 AxisVal& AxisVal::ToOutput() {
   const PE::FormatPtr f = info && info->labels.feedFormat ? info->labels.feedFormat : PE::Format::Empty();
   return ToOutput(*f);

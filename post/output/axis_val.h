@@ -71,6 +71,9 @@ class AxisVal {
   // The same, then rounds once to the format (the axis's feed format when none is given).
   AxisVal& ToOutput();
   AxisVal& ToOutput(const Korvanex::PostEngine::Format& format);
+  // a.ToOutput(format) then b.ToOutput(format). A motion test converts both sides of a word
+  // mostly from one output in one conversion state: their terms are then worked out once.
+  static void ToOutputBoth(AxisVal& a, AxisVal& b, const Korvanex::PostEngine::Format& format);
   AxisVal& SetSkip(int32_t bit);
   bool Applied(int32_t bit) const { return AxisValFlags::Test(provenance.flags.applied, bit); }
   bool Skipped(int32_t bit) const { return AxisValFlags::Test(provenance.flags.skip, bit); }

@@ -646,6 +646,9 @@ void KeepMeasuredPose(const CPostAxisOutputInfo& o, const AxisStateRecord& rec, 
 // The kept position of a plain output at the pose the tree stands at, when one is kept.
 bool KeptPosition(const CPostAxisOutputInfo& o, const AxisStateRecord& rec, const MachTree::NamedAxisVals& pose,
                   TPt3d& position);
+// True when values are the written machine's and found to name every axis of the tree below
+// root without reading them; false tells nothing.
+bool CurrentNamesEveryAxis(const MachTree::NamedAxisVals& values, const MachTree::Node* root);
 
 const PendingOutput* FirstLinearEntry(const PendingList& list, int32_t component) {
   for (const PendingOutput& e : list)
@@ -736,7 +739,8 @@ void ApplyOutputsTo(PendingList& list, MachTree::NamedAxisVals& values) {
   }
   // A list that names every axis in walk order (as the written machine's does) goes in by place.
   if (const NodePtr& root = PostKinematicTree().Root();
-      !MachTree::SetEveryAxisInOrderIfNamed(root, values))
+      !(CurrentNamesEveryAxis(values, root.get()) ? MachTree::SetEveryAxisInOrder(root, values)
+                                                  : MachTree::SetEveryAxisInOrderIfNamed(root, values)))
     SetAxisVals(values);
   const AxisStateRecord& rec = EnteredRecord();
   CPostInterpolationSet& set = PostInterpolationSet();
@@ -1029,6 +1033,17 @@ class PoseMeasurer {
     m.Keep(rec, pose, position);
   }
   // What is kept for the output at a whole pose, without posing the tree.
+  // Whether the written machine's values name every axis of the tree below root: found equal,
+  // names and values, to a kept pose since they last changed, with the entry standing and the
+  // tree still at the entry's shape (a rename or any other edit moves it), they do, as a kept
+  // pose names every axis of its tree.
+  static bool CurrentNamed(const MachTree::NamedAxisVals& values, const MachTree::Node* root) {
+    const TrackingState& t = TrackRaw();
+    if (&values != &t.current || !root) return false;
+    const CurrentEntry& c = Current();
+    return c.entry && c.stamp == t.currentStamp && c.entry->generation == c.generation && c.entry->root == root &&
+           c.entry->shape == MachTree::ShapeEditCount();
+  }
   static bool KeptAt(const CPostAxisOutputInfo& o, const AxisStateRecord& rec, const MachTree::NamedAxisVals& pose,
                      TPt3d& position) {
     PoseMeasurer m;
@@ -1146,6 +1161,10 @@ void KeepMeasuredPose(const CPostAxisOutputInfo& o, const AxisStateRecord& rec, 
 bool KeptPosition(const CPostAxisOutputInfo& o, const AxisStateRecord& rec, const MachTree::NamedAxisVals& pose,
                   TPt3d& position) {
   return PoseMeasurer::KeptAt(o, rec, pose, position);
+}
+
+bool CurrentNamesEveryAxis(const MachTree::NamedAxisVals& values, const MachTree::Node* root) {
+  return PoseMeasurer::CurrentNamed(values, root);
 }
 
 }  // namespace
@@ -1631,9 +1650,7 @@ bool RoundedApart(AxisVal& a, AxisVal& b, const CPostAxisOutputInfo& output) {
   // Mostly the word stands still and both sides are the same number: converted and rounded
   // alike, they cannot differ.
   if (SameOutputTerms(a, b)) return false;
-  const PE::Format& format = AxisOutputFormat(output);
-  a.ToOutput(format);
-  b.ToOutput(format);
+  AxisVal::ToOutputBoth(a, b, AxisOutputFormat(output));
   return std::fabs(a.value - b.value) > kValueTol;
 }
 }  // namespace

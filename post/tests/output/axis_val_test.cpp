@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <stdexcept>
+#include <utility>
 
 #include "post/engine/format_output.h"
 #include "post/output/post_output.h"
@@ -237,6 +239,86 @@ TEST_F(AxisValues, TheOutputTermsAtOnceAreTheFourSettersInTurn) {
         }
   EXPECT_GT(changed, 1000);
   EXPECT_GT(changedBack, 1000);
+}
+
+TEST_F(AxisValues, BothSidesConvertedTogetherAsEachInTurn) {
+  auto inSet = [](std::shared_ptr<CPostAxisOutputInfo> o) {
+    o->inCurrentSet = true;
+    return o;
+  };
+  const std::shared_ptr<CPostAxisOutputInfo> axes[] = {
+      nullptr,
+      Output("X", 0, true, 5, 2),
+      inSet(Output("X", 0, true, -1.25, 1)),
+      inSet(Output("Z", 2, true, 0.1, -1)),
+      Output("B", 1, false, 3, 1),
+      Output("W", 3, true, 2, 1),
+  };
+  const auto fine = Korvanex::PostEngine::CompileFormat("##0.000");
+  const auto coarse = Korvanex::PostEngine::CompileFormat("##0.0");
+  uint64_t state = 0x9e3779b97f4a7c15ull;
+  auto next = [&state] {
+    state ^= state << 13;
+    state ^= state >> 7;
+    state ^= state << 17;
+    return state;
+  };
+  // The second side mostly lies an ulp or a few increments from the first, as a motion test
+  // finds; now and then it is of another output or in another conversion state.
+  const double values[] = {0.0, -0.0, 1.0 / 3, -12.5, 0.0005, 2.25, 123456.789};
+  int paired = 0;
+  for (const auto& axis : axes)
+    for (uint32_t applied = 0; applied < 32; ++applied)
+      for (uint32_t skip : {0u, 1u, 2u, 8u, 15u})
+        for (int run = 0; run < 6; ++run) {
+          ClearPresetShifts();
+          AxisWFOShifts().clear();
+          PostRun().unitFactor = run & 1 ? 25.4 : 1.0;
+          PostRun().lathePart = run & 2;
+          PostRun().modeCommandsFlag = next() % 3 == 0;
+          if (run & 4) {
+            AxisPresetShifts()["X"] = 0.75;
+            AxisWFOShifts()["Z"] = -2.5;
+          }
+          RepeatShift() = {next() % 2 ? 0.5 : 0.0, 0.0, next() % 2 ? -4.0 : 0.0};
+          SetStartFrameFlag(next() % 4 == 0);
+          SetLinearMirror(0, next() % 2);
+          SetLinearMirror(2, next() % 2);
+          SetRotaryReverse(1, next() % 2);
+          AxisValInfo p;
+          p.flags.applied = applied;
+          p.flags.skip = skip;
+          p.incremental = next() % 4 == 0;
+          p.startFrame = next() % 2;
+          p.noRounding = next() % 5 == 0;
+          AxisValInfo q = p;
+          std::shared_ptr<CPostAxisOutputInfo> other = axis;
+          switch (next() % 8) {
+            case 0: q.flags.applied ^= 1u << (next() % 5); break;
+            case 1: q.startFrame = !q.startFrame; break;
+            case 2: q.noRounding = !q.noRounding; break;
+            case 3: other = axes[next() % std::size(axes)]; break;
+            default: break;
+          }
+          const double a0 = values[next() % std::size(values)];
+          const double steps[] = {0.0, std::nextafter(a0, 1e9) - a0, std::nextafter(a0, -1e9) - a0, 0.001, -0.05};
+          const double b0 = a0 + steps[next() % std::size(steps)];
+          const auto& format = next() % 2 ? *fine : *coarse;
+          AxisVal a(a0, p, axis), b(b0, q, other);
+          AxisVal aInTurn = a, bInTurn = b;
+          AxisVal::ToOutputBoth(a, b, format);
+          aInTurn.ToOutput(format);
+          bInTurn.ToOutput(format);
+          for (const auto& [both, inTurn] : {std::pair<const AxisVal&, const AxisVal&>{a, aInTurn}, {b, bInTurn}}) {
+            ASSERT_EQ(std::bit_cast<uint64_t>(both.value), std::bit_cast<uint64_t>(inTurn.value))
+                << both.value << " " << inTurn.value << " applied " << applied << " skip " << skip << " run " << run;
+            ASSERT_EQ(both.provenance.flags.applied, inTurn.provenance.flags.applied);
+            ASSERT_EQ(both.provenance.flags.skip, inTurn.provenance.flags.skip);
+          }
+          paired += a.info && a.info == b.info && q.flags.applied == p.flags.applied && a.value != a0;
+        }
+  // Most cases take the shared conversion and change the numbers on the way.
+  EXPECT_GT(paired, 1000);
 }
 
 TEST_F(AxisValues, SkippedAndOutputlessValuesOnlyRecordTheBit) {

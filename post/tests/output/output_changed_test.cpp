@@ -454,6 +454,51 @@ TEST_F(OutputChangedTest, TheValuesAFlushLeavesFollowTheMachine) {
   EXPECT_DOUBLE_EQ(CurrentAxisValue(z).value, after.z);
 }
 
+// A flush sets the written machine's values on the tree before it solves: by name, so that an
+// axis renamed since the last flush, which they no longer name, stays where it stands, and a
+// value or a name written into them since goes in as written. Each case flushes X, changes the
+// machine or the values, and flushes X again.
+TEST_F(OutputChangedTest, AFlushAfterARenameOrAWrittenValueSetsTheTreeByName) {
+  const auto [x, y, z] = LinearOutputs();
+  ASSERT_TRUE(x && y && z);
+  const struct {
+    const char* to;         // the table's new name, none to keep it
+    double written;         // the table's value written into the machine's values (kept name only)
+    const char* entryName;  // the name the values then give the table's entry, none to keep it
+    double standsAt;
+  } cases[] = {{"B", 0, nullptr, 30}, {"A1", 0, nullptr, -45}, {nullptr, 20, nullptr, 20},
+               {nullptr, 0, nullptr, 0}, {nullptr, 50, "Q", 0}};
+  std::string name = "A";
+  double to = 5;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.to ? c.to : "kept");
+    RecordPendingOutput(AxisVal(to, x), false);
+    FlushPendingOutputs();
+    if (c.to) {
+      Axis(name).set_name(c.to);
+      name = c.to;
+      Axis(name).set_state(c.standsAt);
+    } else {
+      for (MachTree::NamedAxisVal& v : CurrentMachineAxisValues())
+        if (v.name == name) {
+          v.value = c.written;
+          if (c.entryName) v.name = c.entryName;
+        }
+    }
+    to += 1;
+    RecordPendingOutput(AxisVal(to, x), false);
+    FlushPendingOutputs();
+    EXPECT_EQ(Axis(name).state(), c.standsAt);
+    const MachTree::NamedAxisVals& current = CurrentMachineAxisValues();
+    const auto table = std::find_if(current.begin(), current.end(), [&](const auto& v) { return v.name == name; });
+    ASSERT_NE(table, current.end());
+    EXPECT_EQ(table->value, c.standsAt);
+    // The written X reached with the table where it stands.
+    SetAxisVals(current);
+    EXPECT_NEAR(TipInPart().x, to, 1e-9);
+  }
+}
+
 // Flushes of every mix of written words, one after another as blocks write them, with the
 // state's tool mounted round them (as a block's words are) or not: the tip reaches each written
 // coordinate, keeps the others, and the values asked after each flush are those of the tree.
