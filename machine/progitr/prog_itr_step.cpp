@@ -91,6 +91,9 @@ void WriteABC(CFeature& f, const ABCBlock& b) {
 
 FlowInfo& FlowAt(ProgItr& itr, int flow) { return itr.get_impl().Flows[size_t(flow)]; }
 
+// The step time, defined with the timing below.
+inline double StepTimeOf(ProgItr& itr, FlowInfo& f);
+
 // The feature of a path at i with the feature state's preparation.
 bool ReadFeature(CPath& path, int32_t i, CFeature& f) { return path.is_open() && path.get(i, f); }
 
@@ -130,7 +133,7 @@ bool ProgItr::Next() {
     return false;
   }
   if (k == 1) {
-    if (d.Settings.TrackTime) d.ElapsedTime += StepTime(*this, d.Flows[size_t(moved[0])]);
+    if (d.Settings.TrackTime) d.ElapsedTime += StepTimeOf(*this, d.Flows[size_t(moved[0])]);
   } else {
     BalanceSteps(*this, k, moved);
   }
@@ -923,8 +926,9 @@ double MachineLength(ProgItr& itr, const FlowInfo& f) {
 }
 }  // namespace
 
-double ProgItr::StepTime(ProgItr& itr, FlowInfo& f) {
-  if (const StepTimeHook hook = GetStepTimeHook()) return hook(itr, f);
+namespace {
+// Every step StepTimeOf does not time in place: the hook is not set.
+[[gnu::noinline]] double GeneralStepTime(ProgItr& itr, FlowInfo& f) {
   const int32_t t = f.StepFeat.type;
   if (IsRapidType(t)) {
     const LatheTimeServices& svc = GetLatheTimeServices();
@@ -959,6 +963,24 @@ double ProgItr::StepTime(ProgItr& itr, FlowInfo& f) {
   }
   return v < 5e-5 ? 0.0 : length / v;
 }
+
+// StepTime's work. A straight cutting move fed per minute (most steps) is timed here as the
+// general timing times it, its length over the feed, without the call that sets up the
+// machine length, the axis moves and the feed per revolution.
+inline double StepTimeOf(ProgItr& itr, FlowInfo& f) {
+  if (const ProgItr::StepTimeHook hook = ProgItr::GetStepTimeHook()) return hook(itr, f);
+  const int32_t t = f.StepFeat.type;
+  // The plain straight kinds less the rapids (3, 33), which the rapid services time.
+  if ((t == kFeatLine || t == kFeatThread || t == kFeatLineIJK) && !f.FeedPerRev) {
+    const double feed = f.StepFeed;
+    if (feed < 5e-5) return 0.0;
+    return (f.StepFeat.end() - f.StepFeat.start()).length() / feed;
+  }
+  return GeneralStepTime(itr, f);
+}
+}  // namespace
+
+double ProgItr::StepTime(ProgItr& itr, FlowInfo& f) { return StepTimeOf(itr, f); }
 
 namespace {
 
