@@ -105,6 +105,64 @@ bool operator<(const PathPos& a, const PathPos& b) {
   return a.seq < b.seq;
 }
 
+namespace {
+// AdvanceFlow's work, inline in the stepping of the flows, which runs it for every flow at every
+// step.
+[[gnu::always_inline]] inline bool AdvanceFlowOf(ProgItr& itr, int flow) {
+  FlowInfo& f = FlowAt(itr, flow);
+  if (f.HasStep) f.PrevStepEnd = f.StepEnd;
+  f.SavedPosBranch = f.PosBranch;
+  f.HasStep = 1;
+  f.CachedTarget = 0;
+  do {
+    if (f.StepEnd > kFeatEnd) {
+      if (!ProgItr::LoadNextFeature(itr, flow)) return false;
+    } else {
+      f.StepStart = f.StepEnd;
+      f.StepEnd = 1;
+      f.StepFeat = f.CurFeat;
+      if (HasGeomKind(f.StepFeat.type) || IsXYZABC(f.StepFeat.type)) f.StepFeat.trim_at(f.StepStart, nullptr, false);
+      if (IsXYZABC(f.StepFeat.type)) ProgItr::CompleteRotaryTargets(f.StepFeat, f);
+    }
+    ProgItr::FireDueEvents(f);
+    if (f.NextEventIndex == f.PathIndex && f.NextEventIndex >= 0 && f.StepEnd > f.NextEventParam)
+      ProgItr::TrimStepAt(f, f.NextEventParam);
+    ProgItr::LimitStep(itr, f);
+  } while (std::fabs(f.StepStart - f.StepEnd) <= kEmptyStep);
+  ProgItr::SetStepFeed(itr, f);
+  return true;
+}
+
+// StepFlows' work, inline in the step.
+[[gnu::always_inline]] inline int StepFlowsOf(ProgItr& itr, int moved[32]) {
+  ProgItr::impl& d = itr.get_impl();
+  d.ReleasedSyncs.clear();
+  const int n = std::min<int>(int(d.Flows.size()), 32);
+  for (;;) {
+    int k = 0;
+    for (int i = 0; i < n; ++i) {
+      FlowInfo& f = d.Flows[size_t(i)];
+      if (!f.Active || f.Blocked != 0) continue;
+      if (AdvanceFlowOf(itr, i)) moved[k++] = i;
+    }
+    // The release starts from the flows that wait at a sync point: without one it has nothing
+    // to do, and most steps are spared its set-up.
+    bool waiting = false;
+    for (int i = 0; i < int(d.Flows.size()) && !waiting; ++i)
+      waiting = d.Flows[size_t(i)].Active && d.Flows[size_t(i)].Blocked != 0;
+    if (waiting) ProgItr::ReleaseReadySyncs(itr, k, moved);
+    if (k > 0) return k;
+    bool anyActive = false;
+    for (int i = 0; i < n; ++i) anyActive = anyActive || d.Flows[size_t(i)].Active;
+    if (!anyActive) return 0;
+    // The flows wait for each other, or for a flow that never comes: let them all go.
+    ProgItr::RecoverDeadLock(itr);
+  }
+}
+}  // namespace
+
+int ProgItr::StepFlows(ProgItr& itr, int moved[32]) { return StepFlowsOf(itr, moved); }
+
 // ---- Next ----
 
 bool ProgItr::Next() {
@@ -127,7 +185,7 @@ bool ProgItr::Next() {
 
   // Only the first k entries are ever read: the stepping writes them in order.
   int moved[32];
-  const int k = StepFlows(*this, moved);
+  const int k = StepFlowsOf(*this, moved);
   if (k == 0) {
     if (d.Settings.StartMode != 2) RecordEndState(*this);
     return false;
@@ -159,56 +217,7 @@ bool ProgItr::Next() {
   return true;
 }
 
-int ProgItr::StepFlows(ProgItr& itr, int moved[32]) {
-  impl& d = itr.get_impl();
-  d.ReleasedSyncs.clear();
-  const int n = std::min<int>(int(d.Flows.size()), 32);
-  for (;;) {
-    int k = 0;
-    for (int i = 0; i < n; ++i) {
-      FlowInfo& f = d.Flows[size_t(i)];
-      if (!f.Active || f.Blocked != 0) continue;
-      if (AdvanceFlow(itr, i)) moved[k++] = i;
-    }
-    // The release starts from the flows that wait at a sync point: without one it has nothing
-    // to do, and most steps are spared its set-up.
-    bool waiting = false;
-    for (int i = 0; i < int(d.Flows.size()) && !waiting; ++i)
-      waiting = d.Flows[size_t(i)].Active && d.Flows[size_t(i)].Blocked != 0;
-    if (waiting) ReleaseReadySyncs(itr, k, moved);
-    if (k > 0) return k;
-    bool anyActive = false;
-    for (int i = 0; i < n; ++i) anyActive = anyActive || d.Flows[size_t(i)].Active;
-    if (!anyActive) return 0;
-    // The flows wait for each other, or for a flow that never comes: let them all go.
-    RecoverDeadLock(itr);
-  }
-}
-
-bool ProgItr::AdvanceFlow(ProgItr& itr, int flow) {
-  FlowInfo& f = FlowAt(itr, flow);
-  if (f.HasStep) f.PrevStepEnd = f.StepEnd;
-  f.SavedPosBranch = f.PosBranch;
-  f.HasStep = 1;
-  f.CachedTarget = 0;
-  do {
-    if (f.StepEnd > kFeatEnd) {
-      if (!LoadNextFeature(itr, flow)) return false;
-    } else {
-      f.StepStart = f.StepEnd;
-      f.StepEnd = 1;
-      f.StepFeat = f.CurFeat;
-      if (HasGeomKind(f.StepFeat.type) || IsXYZABC(f.StepFeat.type)) f.StepFeat.trim_at(f.StepStart, nullptr, false);
-      if (IsXYZABC(f.StepFeat.type)) CompleteRotaryTargets(f.StepFeat, f);
-    }
-    FireDueEvents(f);
-    if (f.NextEventIndex == f.PathIndex && f.NextEventIndex >= 0 && f.StepEnd > f.NextEventParam)
-      TrimStepAt(f, f.NextEventParam);
-    LimitStep(itr, f);
-  } while (std::fabs(f.StepStart - f.StepEnd) <= kEmptyStep);
-  SetStepFeed(itr, f);
-  return true;
-}
+bool ProgItr::AdvanceFlow(ProgItr& itr, int flow) { return AdvanceFlowOf(itr, flow); }
 
 bool ProgItr::LoadNextFeature(ProgItr& itr, int flow) {
   FlowInfo& f = FlowAt(itr, flow);
