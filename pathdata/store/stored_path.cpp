@@ -688,7 +688,7 @@ struct PathsIO::PathChannel::impl : std::enable_shared_from_this<PathsIO::PathCh
   }
 
   // Positions the current cursor on element i and selects its page.
-  bool locate(int32_t i) {
+  [[gnu::always_inline]] bool locate(int32_t i) {
     if (i < 0 || i >= hdr.count) return false;
     if (!packed()) {
       cur = {int16_t(i / kRecordsPerPage), int16_t(i % kRecordsPerPage), 0, i};
