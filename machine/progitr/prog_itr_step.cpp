@@ -265,7 +265,15 @@ int ProgItr::StepFlows(ProgItr& itr, int moved[32]) { return StepFlowsOf(itr, mo
 
 bool ProgItr::Next() {
   impl& d = *impl_;
-  if (IsDone()) return false;
+  // IsDone's test in place: done while no flow is active.
+  bool active = false;
+  for (const FlowInfo& f : d.Flows) {
+    if (f.Active) {
+      active = true;
+      break;
+    }
+  }
+  if (!active) return false;
   d.PrevIsCur = true;
   std::swap(d.Incidental, d.IncidentalBefore);
   d.Incidental.clear();
