@@ -144,7 +144,10 @@ bool FlowInMove(const FlowInfo& f) {
   return f.FlowNum > 0 && f.Active && int32_t(f.Blocked & 0xFFFFFFFF) == 0 && IsReplayMotion(f.StepFeat.type);
 }
 
-int32_t FlowAxisMask(const FlowInfo& f) { return FlowInMove(f) ? ABCEndMask(f.StepFeat) : 0; }
+// Only an XYZABC element has a mask (ABCEndMask's first test): the others skip the move test.
+int32_t FlowAxisMask(const FlowInfo& f) {
+  return IsXYZABC(f.StepFeat.type) && FlowInMove(f) ? ABCEndMask(f.StepFeat) : 0;
+}
 
 int16_t FlowFeatureCS(const FlowInfo& f) { return f.CSList && !f.CSList->empty() ? f.CSList->front() : 0; }
 
@@ -330,7 +333,9 @@ void PositionSource(const int32_t source[5], const NodeID& keyIn, ProgItr::impl&
   }
 }
 
-void PositionFlow(ProgItr::impl& d, int32_t n) {
+namespace {
+// PositionFlow's work, inline in the posing of a sole driver, which runs it at every step.
+[[gnu::always_inline]] inline void PositionFlowOf(ProgItr::impl& d, int32_t n) {
   FlowInfo& f = d.Flows[size_t(n - 1)];
   // The flow's group and work piece, found once: the state lists keep their length for the
   // iterator's life, and nothing here moves the flow to another group or work piece.
@@ -401,6 +406,9 @@ void PositionFlow(ProgItr::impl& d, int32_t n) {
   if (!frameHeld) frameHeld = FrameNodeFor(wpHeld);
   PositionInterpLinearAxesByMatrices(toolHeld, frameHeld, f.CurInterp, kinds, mask, p);
 }
+}  // namespace
+
+void PositionFlow(ProgItr::impl& d, int32_t n) { PositionFlowOf(d, n); }
 
 namespace {
 // SoleDriver's work, inline here for PositionSoleDriver, which asks it at every step.
@@ -439,7 +447,7 @@ void PositionMachine(ProgItr::impl& d, AxisClaims& claims) {
 bool PositionSoleDriver(ProgItr::impl& d) {
   const int32_t n = SoleDriverOf(d);
   if (n == 0) return false;
-  PositionFlow(d, n);
+  PositionFlowOf(d, n);
   return true;
 }
 

@@ -91,6 +91,9 @@ void WriteABC(CFeature& f, const ABCBlock& b) {
 
 FlowInfo& FlowAt(ProgItr& itr, int flow) { return itr.get_impl().Flows[size_t(flow)]; }
 
+// The step time, defined with the timing below.
+inline double StepTimeOf(ProgItr& itr, FlowInfo& f);
+
 // The feature of a path at i with the feature state's preparation.
 bool ReadFeature(CPath& path, int32_t i, CFeature& f) { return path.is_open() && path.get(i, f); }
 
@@ -102,11 +105,175 @@ bool operator<(const PathPos& a, const PathPos& b) {
   return a.seq < b.seq;
 }
 
+namespace {
+// LoadNextFeature's work, inline in the advance, which loads a feature at most of its steps.
+[[gnu::always_inline]] inline bool LoadNextFeatureOf(ProgItr& itr, int flow) {
+  FlowInfo& f = FlowAt(itr, flow);
+  f.CurFeat.set_type(kFeatNothing);
+  f.StepFeat.set_type(kFeatNothing);
+  f.FeatWasRapid = 0;
+  f.StepStart = 0;
+  f.StepEnd = 1;
+  f.PrevStepEnd = 0;
+  f.SavedLoadBranch = f.LoadBranch;
+  if (f.HeldFeat.type != kFeatNothing && ProgItr::TakeHeldSync(itr, f)) return false;
+  if (!f.OpPath.is_open() && !ProgItr::NextSegment(itr, flow)) return false;
+  ++f.PathIndex;
+  int32_t count = f.OpPath.is_open() ? f.OpPath.count() : 0;
+  CPath inserted;
+  CFeature feat;
+  for (;;) {
+    if (inserted.is_open()) {
+      f.SavedPath = f.OpPath;
+      f.SavedPathIndex = f.PathIndex;
+      f.OpPath = inserted;
+      inserted = CPath();
+      f.PathIndex = 0;
+      count = f.OpPath.count();
+    } else if (!f.SavedPath.is_open()) {
+      while (f.PathIndex >= count) {
+        if (!ProgItr::NextSegment(itr, flow)) return false;
+        f.PathIndex = 0;
+        count = f.OpPath.is_open() ? f.OpPath.count() : 0;
+        f.FeatIndex = -1;
+      }
+    } else if (f.PathIndex >= count) {
+      // The saved index already stands past the feature that brought the inserted path.
+      f.OpPath = f.SavedPath;
+      f.PathIndex = f.SavedPathIndex;
+      f.SavedPath = CPath();
+      count = f.OpPath.count();
+      continue;
+    }
+    if (!ReadFeature(f.OpPath, f.PathIndex, feat)) {
+      ++f.PathIndex;
+      continue;
+    }
+    if (!ProgItr::ConsumeSpecialFeature(itr, feat, f.FlowNum, inserted)) break;
+    if (f.Blocked != 0) return false;
+    ++f.PathIndex;
+  }
+  if (f.FeatState == 0 && !IsXYZABC(feat.type)) {
+    if (f.FeatOriginOffset) feat.translate(f.OriginOffset);
+    if (f.ZPassIndex != 0) feat.translate(TPt3d{0, 0, -f.ZOffset});
+  }
+  if (feat.type == kFeatAxisMove) ProgItr::ResolveAxisMove(feat, f.FlowNum, itr);
+  if (IsXYZABC(feat.type)) ProgItr::CompleteRotaryTargets(feat, f);
+  if (f.FeatPolar) {
+    InterpNodes ctx = MakeRotaryContext(itr.get_impl(), f);
+    InterpSetSaver keep(ctx.set);
+    SetRotaryForFeatureInCS(ctx, f.LoadBranch, feat, 1.0, FlowFeatureCS(f), 0.0);
+  }
+  ++f.FeatIndex;
+  f.CurFeat = std::move(feat);
+  if (ProgItr::UseRapidAsFeed(itr, f)) {
+    if (f.CurFeat.type == kFeatRapid) f.CurFeat.type = kFeatLine;
+    else if (f.CurFeat.type == kFeatRapidIJK) f.CurFeat.type = kFeatLineIJK;
+    else if (f.CurFeat.type == kFeatRapidABC) f.CurFeat.type = kFeatLineABC;
+    f.FeatWasRapid = 1;
+  }
+  f.StepFeat = f.CurFeat;
+  f.CustomSplits.clear();
+  f.CustomLimitPending = 1;
+  for (auto& table : f.SplitTables) table.clear();
+  return true;
+}
+
+void TrimAtCustomSplit(FlowInfo& f);
+void LimitByTables(ProgItr& itr, FlowInfo& f);
+
+// LimitStep's work, inline in the advance, which limits every step.
+[[gnu::always_inline]] inline void LimitStepOf(ProgItr& itr, FlowInfo& f) {
+  const ProgItrSettings& s = itr.get_impl().Settings;
+  // Each limit below does nothing while its setting is unset (none positive): it is not asked
+  // then, which spares most steps the calls. The limits that do work sit out of line, so that
+  // these tests stay small.
+  if (!(s.MaxThreadRevs <= 0)) ProgItr::LimitThreadRevs(itr, f);
+  if (s.MinTCIndexFrames >= 1) ProgItr::LimitIndexFrames(itr, f);
+  // The splits are built once a feature, at its first step: the later steps skip the call.
+  if (f.CustomLimitPending) ProgItr::BuildCustomSplits(itr, f);
+  if (!f.CustomSplits.empty()) TrimAtCustomSplit(f);
+  // With none of the length and angle limits set the tables are neither built (their building
+  // stops at once) nor of use (a limit not above 0 trims nothing).
+  const bool tableLimits =
+      !(s.MaxFeedLength <= 0) || !(s.MaxRapidLength <= 0) || !(s.MaxOnPartRapidLength <= 0) ||
+      !(s.MaxFeedPartAngle <= 0) || !(s.MaxRapidPartAngle <= 0) || !(s.MaxOnPartRapidPartAngle <= 0) ||
+      !(s.MaxFeedMachAngle <= 0) || !(s.MaxRapidMachAngle <= 0) || !(s.MaxOnPartRapidMachAngle <= 0);
+  if (tableLimits) LimitByTables(itr, f);
+  // Only an axis move has step maxima (the first test LimitAxisMove makes).
+  if (f.CurFeat.type == kFeatAxisMove) ProgItr::LimitAxisMove(itr, f);
+}
+
+// AdvanceFlow's work, inline in the stepping of the flows, which runs it for every flow at every
+// step.
+[[gnu::always_inline]] inline bool AdvanceFlowOf(ProgItr& itr, int flow) {
+  FlowInfo& f = FlowAt(itr, flow);
+  if (f.HasStep) f.PrevStepEnd = f.StepEnd;
+  f.SavedPosBranch = f.PosBranch;
+  f.HasStep = 1;
+  f.CachedTarget = 0;
+  do {
+    if (f.StepEnd > kFeatEnd) {
+      if (!LoadNextFeatureOf(itr, flow)) return false;
+    } else {
+      f.StepStart = f.StepEnd;
+      f.StepEnd = 1;
+      f.StepFeat = f.CurFeat;
+      if (HasGeomKind(f.StepFeat.type) || IsXYZABC(f.StepFeat.type)) f.StepFeat.trim_at(f.StepStart, nullptr, false);
+      if (IsXYZABC(f.StepFeat.type)) ProgItr::CompleteRotaryTargets(f.StepFeat, f);
+    }
+    ProgItr::FireDueEvents(f);
+    if (f.NextEventIndex == f.PathIndex && f.NextEventIndex >= 0 && f.StepEnd > f.NextEventParam)
+      ProgItr::TrimStepAt(f, f.NextEventParam);
+    LimitStepOf(itr, f);
+  } while (std::fabs(f.StepStart - f.StepEnd) <= kEmptyStep);
+  ProgItr::SetStepFeed(itr, f);
+  return true;
+}
+
+// StepFlows' work, inline in the step.
+[[gnu::always_inline]] inline int StepFlowsOf(ProgItr& itr, int moved[32]) {
+  ProgItr::impl& d = itr.get_impl();
+  d.ReleasedSyncs.clear();
+  const int n = std::min<int>(int(d.Flows.size()), 32);
+  for (;;) {
+    int k = 0;
+    for (int i = 0; i < n; ++i) {
+      FlowInfo& f = d.Flows[size_t(i)];
+      if (!f.Active || f.Blocked != 0) continue;
+      if (AdvanceFlowOf(itr, i)) moved[k++] = i;
+    }
+    // The release starts from the flows that wait at a sync point: without one it has nothing
+    // to do, and most steps are spared its set-up.
+    bool waiting = false;
+    for (int i = 0; i < int(d.Flows.size()) && !waiting; ++i)
+      waiting = d.Flows[size_t(i)].Active && d.Flows[size_t(i)].Blocked != 0;
+    if (waiting) ProgItr::ReleaseReadySyncs(itr, k, moved);
+    if (k > 0) return k;
+    bool anyActive = false;
+    for (int i = 0; i < n; ++i) anyActive = anyActive || d.Flows[size_t(i)].Active;
+    if (!anyActive) return 0;
+    // The flows wait for each other, or for a flow that never comes: let them all go.
+    ProgItr::RecoverDeadLock(itr);
+  }
+}
+}  // namespace
+
+int ProgItr::StepFlows(ProgItr& itr, int moved[32]) { return StepFlowsOf(itr, moved); }
+
 // ---- Next ----
 
 bool ProgItr::Next() {
   impl& d = *impl_;
-  if (IsDone()) return false;
+  // IsDone's test in place: done while no flow is active.
+  bool active = false;
+  for (const FlowInfo& f : d.Flows) {
+    if (f.Active) {
+      active = true;
+      break;
+    }
+  }
+  if (!active) return false;
   d.PrevIsCur = true;
   std::swap(d.Incidental, d.IncidentalBefore);
   d.Incidental.clear();
@@ -124,13 +291,13 @@ bool ProgItr::Next() {
 
   // Only the first k entries are ever read: the stepping writes them in order.
   int moved[32];
-  const int k = StepFlows(*this, moved);
+  const int k = StepFlowsOf(*this, moved);
   if (k == 0) {
     if (d.Settings.StartMode != 2) RecordEndState(*this);
     return false;
   }
   if (k == 1) {
-    if (d.Settings.TrackTime) d.ElapsedTime += StepTime(*this, d.Flows[size_t(moved[0])]);
+    if (d.Settings.TrackTime) d.ElapsedTime += StepTimeOf(*this, d.Flows[size_t(moved[0])]);
   } else {
     BalanceSteps(*this, k, moved);
   }
@@ -156,128 +323,9 @@ bool ProgItr::Next() {
   return true;
 }
 
-int ProgItr::StepFlows(ProgItr& itr, int moved[32]) {
-  impl& d = itr.get_impl();
-  d.ReleasedSyncs.clear();
-  const int n = std::min<int>(int(d.Flows.size()), 32);
-  for (;;) {
-    int k = 0;
-    for (int i = 0; i < n; ++i) {
-      FlowInfo& f = d.Flows[size_t(i)];
-      if (!f.Active || f.Blocked != 0) continue;
-      if (AdvanceFlow(itr, i)) moved[k++] = i;
-    }
-    // The release starts from the flows that wait at a sync point: without one it has nothing
-    // to do, and most steps are spared its set-up.
-    bool waiting = false;
-    for (int i = 0; i < int(d.Flows.size()) && !waiting; ++i)
-      waiting = d.Flows[size_t(i)].Active && d.Flows[size_t(i)].Blocked != 0;
-    if (waiting) ReleaseReadySyncs(itr, k, moved);
-    if (k > 0) return k;
-    bool anyActive = false;
-    for (int i = 0; i < n; ++i) anyActive = anyActive || d.Flows[size_t(i)].Active;
-    if (!anyActive) return 0;
-    // The flows wait for each other, or for a flow that never comes: let them all go.
-    RecoverDeadLock(itr);
-  }
-}
+bool ProgItr::AdvanceFlow(ProgItr& itr, int flow) { return AdvanceFlowOf(itr, flow); }
 
-bool ProgItr::AdvanceFlow(ProgItr& itr, int flow) {
-  FlowInfo& f = FlowAt(itr, flow);
-  if (f.HasStep) f.PrevStepEnd = f.StepEnd;
-  f.SavedPosBranch = f.PosBranch;
-  f.HasStep = 1;
-  f.CachedTarget = 0;
-  do {
-    if (f.StepEnd > kFeatEnd) {
-      if (!LoadNextFeature(itr, flow)) return false;
-    } else {
-      f.StepStart = f.StepEnd;
-      f.StepEnd = 1;
-      f.StepFeat = f.CurFeat;
-      if (HasGeomKind(f.StepFeat.type) || IsXYZABC(f.StepFeat.type)) f.StepFeat.trim_at(f.StepStart, nullptr, false);
-      if (IsXYZABC(f.StepFeat.type)) CompleteRotaryTargets(f.StepFeat, f);
-    }
-    FireDueEvents(f);
-    if (f.NextEventIndex == f.PathIndex && f.NextEventIndex >= 0 && f.StepEnd > f.NextEventParam)
-      TrimStepAt(f, f.NextEventParam);
-    LimitStep(itr, f);
-  } while (std::fabs(f.StepStart - f.StepEnd) <= kEmptyStep);
-  SetStepFeed(itr, f);
-  return true;
-}
-
-bool ProgItr::LoadNextFeature(ProgItr& itr, int flow) {
-  FlowInfo& f = FlowAt(itr, flow);
-  f.CurFeat.set_type(kFeatNothing);
-  f.StepFeat.set_type(kFeatNothing);
-  f.FeatWasRapid = 0;
-  f.StepStart = 0;
-  f.StepEnd = 1;
-  f.PrevStepEnd = 0;
-  f.SavedLoadBranch = f.LoadBranch;
-  if (f.HeldFeat.type != kFeatNothing && TakeHeldSync(itr, f)) return false;
-  if (!f.OpPath.is_open() && !NextSegment(itr, flow)) return false;
-  ++f.PathIndex;
-  int32_t count = f.OpPath.is_open() ? f.OpPath.count() : 0;
-  CPath inserted;
-  CFeature feat;
-  for (;;) {
-    if (inserted.is_open()) {
-      f.SavedPath = f.OpPath;
-      f.SavedPathIndex = f.PathIndex;
-      f.OpPath = inserted;
-      inserted = CPath();
-      f.PathIndex = 0;
-      count = f.OpPath.count();
-    } else if (!f.SavedPath.is_open()) {
-      while (f.PathIndex >= count) {
-        if (!NextSegment(itr, flow)) return false;
-        f.PathIndex = 0;
-        count = f.OpPath.is_open() ? f.OpPath.count() : 0;
-        f.FeatIndex = -1;
-      }
-    } else if (f.PathIndex >= count) {
-      // The saved index already stands past the feature that brought the inserted path.
-      f.OpPath = f.SavedPath;
-      f.PathIndex = f.SavedPathIndex;
-      f.SavedPath = CPath();
-      count = f.OpPath.count();
-      continue;
-    }
-    if (!ReadFeature(f.OpPath, f.PathIndex, feat)) {
-      ++f.PathIndex;
-      continue;
-    }
-    if (!ConsumeSpecialFeature(itr, feat, f.FlowNum, inserted)) break;
-    if (f.Blocked != 0) return false;
-    ++f.PathIndex;
-  }
-  if (f.FeatState == 0 && !IsXYZABC(feat.type)) {
-    if (f.FeatOriginOffset) feat.translate(f.OriginOffset);
-    if (f.ZPassIndex != 0) feat.translate(TPt3d{0, 0, -f.ZOffset});
-  }
-  if (feat.type == kFeatAxisMove) ResolveAxisMove(feat, f.FlowNum, itr);
-  if (IsXYZABC(feat.type)) CompleteRotaryTargets(feat, f);
-  if (f.FeatPolar) {
-    InterpNodes ctx = MakeRotaryContext(itr.get_impl(), f);
-    InterpSetSaver keep(ctx.set);
-    SetRotaryForFeatureInCS(ctx, f.LoadBranch, feat, 1.0, FlowFeatureCS(f), 0.0);
-  }
-  ++f.FeatIndex;
-  f.CurFeat = std::move(feat);
-  if (UseRapidAsFeed(itr, f)) {
-    if (f.CurFeat.type == kFeatRapid) f.CurFeat.type = kFeatLine;
-    else if (f.CurFeat.type == kFeatRapidIJK) f.CurFeat.type = kFeatLineIJK;
-    else if (f.CurFeat.type == kFeatRapidABC) f.CurFeat.type = kFeatLineABC;
-    f.FeatWasRapid = 1;
-  }
-  f.StepFeat = f.CurFeat;
-  f.CustomSplits.clear();
-  f.CustomLimitPending = 1;
-  for (auto& table : f.SplitTables) table.clear();
-  return true;
-}
+bool ProgItr::LoadNextFeature(ProgItr& itr, int flow) { return LoadNextFeatureOf(itr, flow); }
 
 // ---- Events ----
 
@@ -510,26 +558,7 @@ namespace {
 }
 }  // namespace
 
-void ProgItr::LimitStep(ProgItr& itr, FlowInfo& f) {
-  const ProgItrSettings& s = itr.get_impl().Settings;
-  // Each limit below does nothing while its setting is unset (none positive): it is not asked
-  // then, which spares most steps the calls. The limits that do work sit out of line, so that
-  // these tests stay small.
-  if (!(s.MaxThreadRevs <= 0)) LimitThreadRevs(itr, f);
-  if (s.MinTCIndexFrames >= 1) LimitIndexFrames(itr, f);
-  // The splits are built once a feature, at its first step: the later steps skip the call.
-  if (f.CustomLimitPending) BuildCustomSplits(itr, f);
-  if (!f.CustomSplits.empty()) TrimAtCustomSplit(f);
-  // With none of the length and angle limits set the tables are neither built (their building
-  // stops at once) nor of use (a limit not above 0 trims nothing).
-  const bool tableLimits =
-      !(s.MaxFeedLength <= 0) || !(s.MaxRapidLength <= 0) || !(s.MaxOnPartRapidLength <= 0) ||
-      !(s.MaxFeedPartAngle <= 0) || !(s.MaxRapidPartAngle <= 0) || !(s.MaxOnPartRapidPartAngle <= 0) ||
-      !(s.MaxFeedMachAngle <= 0) || !(s.MaxRapidMachAngle <= 0) || !(s.MaxOnPartRapidMachAngle <= 0);
-  if (tableLimits) LimitByTables(itr, f);
-  // Only an axis move has step maxima (the first test LimitAxisMove makes).
-  if (f.CurFeat.type == kFeatAxisMove) LimitAxisMove(itr, f);
-}
+void ProgItr::LimitStep(ProgItr& itr, FlowInfo& f) { LimitStepOf(itr, f); }
 
 void ProgItr::LimitThreadRevs(ProgItr& itr, FlowInfo& f) {
   const double revs = itr.get_impl().Settings.MaxThreadRevs;
@@ -923,8 +952,9 @@ double MachineLength(ProgItr& itr, const FlowInfo& f) {
 }
 }  // namespace
 
-double ProgItr::StepTime(ProgItr& itr, FlowInfo& f) {
-  if (const StepTimeHook hook = GetStepTimeHook()) return hook(itr, f);
+namespace {
+// Every step StepTimeOf does not time in place: the hook is not set.
+[[gnu::noinline]] double GeneralStepTime(ProgItr& itr, FlowInfo& f) {
   const int32_t t = f.StepFeat.type;
   if (IsRapidType(t)) {
     const LatheTimeServices& svc = GetLatheTimeServices();
@@ -959,6 +989,29 @@ double ProgItr::StepTime(ProgItr& itr, FlowInfo& f) {
   }
   return v < 5e-5 ? 0.0 : length / v;
 }
+
+// The hook lives with the timing that reads it at every step.
+ProgItr::StepTimeHook gStepTimeHook = nullptr;
+
+// StepTime's work. A straight cutting move fed per minute (most steps) is timed here as the
+// general timing times it, its length over the feed, without the call that sets up the
+// machine length, the axis moves and the feed per revolution.
+inline double StepTimeOf(ProgItr& itr, FlowInfo& f) {
+  if (const ProgItr::StepTimeHook hook = gStepTimeHook) return hook(itr, f);
+  const int32_t t = f.StepFeat.type;
+  // The plain straight kinds less the rapids (3, 33), which the rapid services time.
+  if ((t == kFeatLine || t == kFeatThread || t == kFeatLineIJK) && !f.FeedPerRev) {
+    const double feed = f.StepFeed;
+    if (feed < 5e-5) return 0.0;
+    return (f.StepFeat.end() - f.StepFeat.start()).length() / feed;
+  }
+  return GeneralStepTime(itr, f);
+}
+}  // namespace
+
+double ProgItr::StepTime(ProgItr& itr, FlowInfo& f) { return StepTimeOf(itr, f); }
+void ProgItr::SetStepTimeHook(StepTimeHook hook) { gStepTimeHook = hook; }
+ProgItr::StepTimeHook ProgItr::GetStepTimeHook() { return gStepTimeHook; }
 
 namespace {
 

@@ -3,13 +3,6 @@
 #include "document/operations.h"
 #include "machine/progitr/prog_itr.h"
 
-namespace {
-ProgItr::StepTimeHook gStepTimeHook = nullptr;
-}
-
-void ProgItr::SetStepTimeHook(StepTimeHook hook) { gStepTimeHook = hook; }
-ProgItr::StepTimeHook ProgItr::GetStepTimeHook() { return gStepTimeHook; }
-
 int32_t ProgItr::GetFlowTool(int32_t flow) const {
   const FlowInfo* f = flow_info(flow);
   return f && f->CurOp.id.op > 0 ? int32_t(GetOpTool(f->CurOp.id.op)) : 0;

@@ -688,7 +688,7 @@ struct PathsIO::PathChannel::impl : std::enable_shared_from_this<PathsIO::PathCh
   }
 
   // Positions the current cursor on element i and selects its page.
-  bool locate(int32_t i) {
+  [[gnu::always_inline]] bool locate(int32_t i) {
     if (i < 0 || i >= hdr.count) return false;
     if (!packed()) {
       cur = {int16_t(i / kRecordsPerPage), int16_t(i % kRecordsPerPage), 0, i};
@@ -922,8 +922,9 @@ struct PathsIO::PathChannel::impl : std::enable_shared_from_this<PathsIO::PathCh
     out.how = PathReadBlock::kWhole;
   }
 
-  // Element at the current cursor (page selected) into f. raw: no custom data.
-  void readCurrent(CFeature& f, bool raw) {
+  // Element at the current cursor (page selected) into f. raw: no custom data. The whole
+  // record (most elements) is read in the caller; every other kind out of line.
+  [[gnu::always_inline]] void readCurrent(CFeature& f, bool raw) {
     const uint8_t* rb = rec(cur.rec);
     const int32_t rt = GetI32(rb + 117);
     if (!IsPackedRecType(rt) && !IsCustomDataKind(rt) && rt != 10 && rt != 22 && rt != 30 && rt != 31) {
@@ -938,6 +939,11 @@ struct PathsIO::PathChannel::impl : std::enable_shared_from_this<PathsIO::PathCh
       if (rt == kFeatPoint) f.set_end(f.start());
       return;
     }
+    readCurrentElse(f, raw, rb, rt);
+  }
+
+  // readCurrent of a packed run, an element with custom data or a legacy record.
+  [[gnu::noinline]] void readCurrentElse(CFeature& f, bool raw, const uint8_t* rb, int32_t rt) {
     if (rt == kPackedLines || rt == kPackedRapids) {
       // A move of a run as decodeAt decodes it and Put writes it, straight into f: its ends and
       // the fields a run leaves at their defaults, nothing else of f.

@@ -2,9 +2,11 @@
 // link pieces and operation bodies (Z passes and origins included), and the tree posed where
 // the toolpath says after every step.
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <set>
 
+#include "machine/interop/interop_buffer.h"
 #include "machine/progitr/position_machine.h"
 #include "machine/tests/progitr/replay_test_support.h"
 #include "machine/tree/tree_tools.h"
@@ -803,4 +805,57 @@ TEST_F(Replay, ThePreviousAxisListIsTheLastStepsInAStepAndAfterIt) {
   EXPECT_GT(moves, 2);
   EXPECT_GT(callbacks, 0);
   EXPECT_TRUE(SameList(itr.GetPrevAxisVals(), itr.GetCurAxisVals()));
+}
+
+// A flow's axis mask is the end mask of the XYZABC element it steps while it is in a move, and
+// nothing otherwise: not for a flow standing (inactive, waiting at a sync, numbered 0), and not
+// for any other kind, whatever lies at the mask's place of its data.
+TEST(FlowAxisMask, IsTheXYZABCEndMaskOfAFlowInAMove) {
+  constexpr int32_t kMask = 0x28;
+  struct Case {
+    const char* what;
+    int32_t type;
+    uint8_t active;
+    int64_t blocked;
+    int32_t flow;
+    int32_t want;
+  };
+  const Case cases[] = {
+      {"line XYZABC in a move", kFeatLineABC, 1, 0, 1, kMask},
+      {"rapid XYZABC in a move", kFeatRapidABC, 1, 0, 2, kMask},
+      {"waiting on the high word alone", kFeatLineABC, 1, int64_t(1) << 32, 1, kMask},
+      {"inactive", kFeatLineABC, 0, 0, 1, 0},
+      {"waiting at a sync", kFeatLineABC, 1, 7, 1, 0},
+      {"flow 0", kFeatLineABC, 1, 0, 0, 0},
+      {"a line", kFeatLine, 1, 0, 1, 0},
+      {"an axis move", kFeatAxisMove, 1, 0, 1, 0},
+      {"a 3D arc in a move", kFeatArc3D, 1, 0, 1, 0},
+      {"a spline in a move", kFeatSpline, 1, 0, 1, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FlowInfo f;
+    if (c.type == kFeatAxisMove) {
+      AxisMoveList list;
+      list.entries.resize(4);
+      for (AxisMoveEntry& e : list.entries) e.value = 1.0 / 3;
+      f.StepFeat.set_axis_move_list(kFeatAxisMove, list);
+      ASSERT_GE(f.StepFeat.custom_length(), kABCMaskEnd + 4);
+      std::memcpy(f.StepFeat.custom() + kABCMaskEnd, &kMask, 4);
+    } else {
+      f.StepFeat.set_type(c.type);
+      if (c.type == kFeatArc3D || c.type == kFeatSpline) {
+        const uint8_t data[64] = {};
+        f.StepFeat.alloc_custom(int32_t(sizeof data), data);
+      }
+      if (f.StepFeat.has_custom()) {
+        ASSERT_GE(f.StepFeat.custom_length(), kABCMaskEnd + 4);
+        std::memcpy(f.StepFeat.custom() + kABCMaskEnd, &kMask, 4);
+      }
+    }
+    f.Active = c.active;
+    f.Blocked = c.blocked;
+    f.FlowNum = c.flow;
+    EXPECT_EQ(FlowAxisMask(f), c.want);
+  }
 }

@@ -676,6 +676,66 @@ TEST_F(StepLimits, ACuttingStepLastsItsLengthOverTheFeed) {
   }
 }
 
+// The straight cutting moves fed per minute are timed as their length over the feed; every
+// other straight step keeps the timing of its own kind: a rapid by the rapid services, a feed per
+// revolution by the speed of a spindle (none turns here: no time), a feed too small to time none,
+// and the step-time hook before all of them.
+TEST_F(StepLimits, EachStraightStepKeepsTheTimingOfItsKind) {
+  enum Want { kLengthOverFeed, kNone, kRapidService, kHook };
+  struct Case {
+    const char* name;
+    int32_t type;
+    bool perRev;
+    double feed;
+    bool hook;
+    Want want;
+  };
+  const Case cases[] = {
+      {"line", kFeatLine, false, 120, false, kLengthOverFeed},
+      {"thread", kFeatThread, false, 1.5, false, kLengthOverFeed},
+      {"line with tool axes", kFeatLineIJK, false, 80, false, kLengthOverFeed},
+      {"line at the smallest feed timed", kFeatLine, false, 5e-5, false, kLengthOverFeed},
+      {"line below the smallest feed", kFeatLine, false, 4.9e-5, false, kNone},
+      {"line per revolution", kFeatLine, true, 0.2, false, kNone},
+      {"thread per revolution", kFeatThread, true, 1.5, false, kNone},
+      {"line with tool axes per revolution", kFeatLineIJK, true, 0.2, false, kNone},
+      {"rapid", kFeatRapid, false, 120, false, kRapidService},
+      {"rapid with tool axes", kFeatRapidIJK, false, 120, false, kRapidService},
+      {"line under the hook", kFeatLine, false, 120, true, kHook},
+      {"line per revolution under the hook", kFeatLine, true, 0.2, true, kHook},
+  };
+  const LatheTimeServices saved = GetLatheTimeServices();
+  LatheTimeServices svc = saved;
+  svc.RapidTime = [](const CFeature& move, ProgItr&, FlowInfo&) { return move.length() / 700; };
+  SetLatheTimeServices(svc);
+  const auto hook = [](ProgItr&, FlowInfo& f) { return 3 * f.StepFeat.length(); };
+  const TPt3d from{3, -4, 1.25}, to{-9.5, 2, -7};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ProgItr itr;
+    itr.Reset(ProgItrSettings{});
+    FlowInfo f;
+    f.StepFeat.set_type(c.type);
+    f.StepFeat.set_start(from);
+    f.StepFeat.set_end(to);
+    f.StepFeed = c.feed;
+    f.FeedPerRev = c.perRev ? 1 : 0;
+    ProgItr::SetStepTimeHook(c.hook ? +hook : nullptr);
+    const double got = ProgItr::StepTime(itr, f);
+    ProgItr::SetStepTimeHook(nullptr);
+    const double length = f.StepFeat.length();
+    double want = 0;
+    switch (c.want) {
+      case kLengthOverFeed: want = length / c.feed; break;
+      case kNone: want = 0; break;
+      case kRapidService: want = length / 700; break;
+      case kHook: want = 3 * length; break;
+    }
+    EXPECT_EQ(std::memcmp(&got, &want, sizeof got), 0) << got << " against " << want;
+  }
+  SetLatheTimeServices(saved);
+}
+
 // A LINE XYZABC fed per minute takes the way the tool travels over the part, through the
 // machine's kinematics: with the tool standing still at a radius while the part turns, the arc
 // it cuts, radius x angle, not the element's own length of zero.
