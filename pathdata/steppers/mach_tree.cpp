@@ -1233,11 +1233,9 @@ bool SameName(const std::string& a, const std::string& b) {
     if (p[i] != q[i]) return false;
   return true;
 }
-}  // namespace
 
-bool NamesEveryAxis(const NodePtr& root, const NamedAxisVals& values) {
-  if (!root) return false;
-  const AxisList axes = AllAxesDownSecondFirst(root);
+// Whether the values name the listed axes, one a value, in their order.
+bool NamedInOrder(const AxisList& axes, const NamedAxisVals& values) {
   if (axes.count != values.size()) return false;
   const NamedAxisVal* v = values.data();
   for (size_t i = 0; i < axes.count; ++i)
@@ -1245,13 +1243,22 @@ bool NamesEveryAxis(const NodePtr& root, const NamedAxisVals& values) {
   return true;
 }
 
+// Through locals: a store of a value would otherwise make the lists be read again.
+void SetInOrder(const AxisList& axes, const NamedAxisVals& values) {
+  const NamedAxisVal* v = values.data();
+  for (size_t i = 0; i < axes.count; ++i) axes.axes[i]->set_state(v[i].value);
+}
+}  // namespace
+
+bool NamesEveryAxis(const NodePtr& root, const NamedAxisVals& values) {
+  return root && NamedInOrder(AllAxesDownSecondFirst(root), values);
+}
+
 bool SetEveryAxisInOrder(const NodePtr& root, const NamedAxisVals& values) {
   if (!root) return false;
   const AxisList axes = AllAxesDownSecondFirst(root);
   if (axes.count != values.size()) return false;
-  // Through locals: a store of a value would otherwise make the lists be read again.
-  const NamedAxisVal* v = values.data();
-  for (size_t i = 0; i < axes.count; ++i) axes.axes[i]->set_state(v[i].value);
+  SetInOrder(axes, values);
   return true;
 }
 
@@ -1259,11 +1266,8 @@ bool SetEveryAxisInOrderIfNamed(const NodePtr& root, const NamedAxisVals& values
   if (!root) return false;
   // One look-up for both: the names are all told before any value goes in.
   const AxisList axes = AllAxesDownSecondFirst(root);
-  if (axes.count != values.size()) return false;
-  const NamedAxisVal* v = values.data();
-  for (size_t i = 0; i < axes.count; ++i)
-    if (!SameName(axes.axes[i]->name(), v[i].name)) return false;
-  for (size_t i = 0; i < axes.count; ++i) axes.axes[i]->set_state(v[i].value);
+  if (!NamedInOrder(axes, values)) return false;
+  SetInOrder(axes, values);
   return true;
 }
 
