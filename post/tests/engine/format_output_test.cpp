@@ -14,6 +14,7 @@
 
 #include "post/run/post_exception.h"
 #include "post/run/program_setup.h"
+#include "post/tests/xor_shift.h"
 
 namespace {
 
@@ -125,13 +126,7 @@ TEST(FormatOutput, DecimalDigitsAreThoseOfPrintf) {
   }
   // And a spread of magnitudes and decimals: integers over a power of ten, halves of the last
   // digit, bit patterns anywhere in range.
-  uint64_t state = 0x9e3779b97f4a7c15ull;
-  auto next = [&state] {
-    state ^= state << 13;
-    state ^= state >> 7;
-    state ^= state << 17;
-    return state;
-  };
+  posttest::XorShift next{0x9e3779b97f4a7c15ull};
   for (int i = 0; i < 30000; ++i) {
     const int decimals = int(next() % 9);
     double v = 0;
@@ -187,13 +182,7 @@ TEST(FormatOutput, FixedDigitsAreThoseOfToChars) {
   for (const Hard& h : hard) ExpectFixedDigits(h.value, h.decimals);
   // Every decimal count at magnitudes across the range taken, exact halves of the last digit
   // (binary fractions), and random bit patterns.
-  uint64_t state = 0x2545f4914f6cdd1dull;
-  auto next = [&state] {
-    state ^= state << 13;
-    state ^= state >> 7;
-    state ^= state << 17;
-    return state;
-  };
+  posttest::XorShift next{0x2545f4914f6cdd1dull};
   for (int i = 0; i < 200000; ++i) {
     const int decimals = int(next() % 18);
     const double limit = 1e18 / std::pow(10.0, decimals);
@@ -290,13 +279,7 @@ TEST(FormatOutput, EveryFormatWritesWhatItsRulesSayOfEveryValue) {
   const int16_t leading[] = {-1, 0, 1, 2, 7, 400};
   const int16_t multipliers[] = {1, 1000, 10, -1, 0};
   const char* zeros[] = {"", "0.", "-0", "0"};
-  uint64_t state = 0x6a09e667f3bcc909ull;
-  auto next = [&state] {
-    state ^= state << 13;
-    state ^= state >> 7;
-    state ^= state << 17;
-    return state;
-  };
+  posttest::XorShift next{0x6a09e667f3bcc909ull};
   int compared = 0, refused = 0;
   for (int type : {0, 1, 2})
     for (int16_t after : digitsAfter)

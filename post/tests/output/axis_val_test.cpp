@@ -15,6 +15,7 @@
 #include "post/run/program_setup.h"
 #include "post/tests/output/output_fixture.h"
 #include "post/tests/fresh_post_state.h"
+#include "post/tests/xor_shift.h"
 
 using namespace output_test;
 
@@ -28,6 +29,12 @@ std::shared_ptr<CPostAxisOutputInfo> Output(const std::string& name, int32_t com
   o->linear = linear;
   o->offset = offset;
   o->scale = scale;
+  return o;
+}
+
+// An output of the current axis set.
+std::shared_ptr<CPostAxisOutputInfo> InSet(std::shared_ptr<CPostAxisOutputInfo> o) {
+  o->inCurrentSet = true;
   return o;
 }
 
@@ -169,26 +176,16 @@ TEST_F(AxisValues, UnitsSignAndDiameter) {
 // every set of conversions already applied and skipped, every kind of axis and every run input
 // the conversions read (shifts, units, signs, diameter output); so does taking them off at once.
 TEST_F(AxisValues, TheOutputTermsAtOnceAreTheFourSettersInTurn) {
-  auto inSet = [](std::shared_ptr<CPostAxisOutputInfo> o) {
-    o->inCurrentSet = true;
-    return o;
-  };
   const std::shared_ptr<CPostAxisOutputInfo> axes[] = {
       nullptr,
       Output("X", 0, true, 5, 2),
-      inSet(Output("X", 0, true, -1.25, 1)),
-      inSet(Output("Z", 2, true, 0.1, -1)),
+      InSet(Output("X", 0, true, -1.25, 1)),
+      InSet(Output("Z", 2, true, 0.1, -1)),
       Output("B", 1, false, 3, 1),
       Output("C", 2, false, 0, 0.5),
       Output("W", 3, true, 2, 1),  // no component a sign or a diameter applies to
   };
-  uint64_t state = 0x3c6ef372fe94f82bull;
-  auto next = [&state] {
-    state ^= state << 13;
-    state ^= state >> 7;
-    state ^= state << 17;
-    return state;
-  };
+  posttest::XorShift next{0x3c6ef372fe94f82bull};
   int changed = 0, changedBack = 0;
   for (const auto& axis : axes)
     for (uint32_t applied = 0; applied < 32; ++applied)
@@ -242,27 +239,17 @@ TEST_F(AxisValues, TheOutputTermsAtOnceAreTheFourSettersInTurn) {
 }
 
 TEST_F(AxisValues, BothSidesConvertedTogetherAsEachInTurn) {
-  auto inSet = [](std::shared_ptr<CPostAxisOutputInfo> o) {
-    o->inCurrentSet = true;
-    return o;
-  };
   const std::shared_ptr<CPostAxisOutputInfo> axes[] = {
       nullptr,
       Output("X", 0, true, 5, 2),
-      inSet(Output("X", 0, true, -1.25, 1)),
-      inSet(Output("Z", 2, true, 0.1, -1)),
+      InSet(Output("X", 0, true, -1.25, 1)),
+      InSet(Output("Z", 2, true, 0.1, -1)),
       Output("B", 1, false, 3, 1),
       Output("W", 3, true, 2, 1),
   };
   const auto fine = Korvanex::PostEngine::CompileFormat("##0.000");
   const auto coarse = Korvanex::PostEngine::CompileFormat("##0.0");
-  uint64_t state = 0x9e3779b97f4a7c15ull;
-  auto next = [&state] {
-    state ^= state << 13;
-    state ^= state >> 7;
-    state ^= state << 17;
-    return state;
-  };
+  posttest::XorShift next{0x9e3779b97f4a7c15ull};
   // The second side mostly lies an ulp or a few increments from the first, as a motion test
   // finds; now and then it is of another output or in another conversion state.
   const double values[] = {0.0, -0.0, 1.0 / 3, -12.5, 0.0005, 2.25, 123456.789};

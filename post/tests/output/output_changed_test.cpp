@@ -34,29 +34,9 @@ MachTree::NamedAxisVals Pose(double x, double a, double z, double y) {
   return {{"X", x}, {"A", a}, {"Z", z}, {"Y", y}};
 }
 
-class OutputChangedTest : public ::testing::Test {
+class OutputChangedTest : public HandBuiltState28Test {
  protected:
-  void SetUp() override {
-    def_ = std::make_shared<PE::PostProcessor>();
-    def_->outputModes.push_back(Mode("OnPart", "Mill", 1, Axes()));
-    PE::PostFormPtr() = def_;
-    ResetPostAxisOutputState();
-    machine_ = MakeMachine();
-    PostKinematicTree().SetRoot(machine_);
-    ClearStepStates();
-    state_ = MillState();
-    state_.axisValues = Pose(1, 0, 0, 0);
-    ASSERT_NO_FATAL_FAILURE(EnterHandBuiltState28(state_, MillAxisSet(), MillSetIDs(), machine_));
-  }
-  void TearDown() override {
-    BuiltinState().iGlobalOp = PostOpPair{};
-    PostOpActive = false;
-    PostOpRecords().clear();
-    ClearStepStates();
-    PostKinematicTree().SetRoot(nullptr);
-    ResetPostAxisOutputState();
-    PE::PostFormPtr().reset();
-  }
+  void SetUp() override { ASSERT_NO_FATAL_FAILURE(Enter(Axes(), Pose(1, 0, 0, 0))); }
   // The X, Y and Z outputs of the interpolation set (null where one is missing).
   struct Linear {
     CPostInterpolationSet::OutputPtr x, y, z;
@@ -93,9 +73,6 @@ class OutputChangedTest : public ::testing::Test {
     return *MachTree::AsAxis(MachTree::FindNodeByName(name, machine_));
   }
 
-  std::shared_ptr<PE::PostProcessor> def_;
-  NodePtr machine_;
-  AxisStateRecord state_;
 };
 
 TEST_F(OutputChangedTest, AMoveOfTheXSlideChangesXAlone) {

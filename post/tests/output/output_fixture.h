@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "machine/def/mach_def.h"
 #include "pathdata/steppers/mach_tree.h"
@@ -16,6 +17,7 @@
 #include "post/builtins/builtin_dispatch.h"
 #include "post/flow/post_flow_state.h"
 #include "post/flow/post_step_states.h"
+#include "post/output/axis_value_queries.h"
 #include "post/output/output_mode.h"
 #include "post/output/output_settings.h"
 #include "post/output/post_interp_set.h"
@@ -217,5 +219,36 @@ inline void EnterHandBuiltState28(const AxisStateRecord& state, const CFlowAxisS
   PostOpActive = true;
   BuiltinState().iGlobalOp.first = PostOpInstance{1, 1};
 }
+
+// A test in hand-built state 28 of a post whose one output mode, "OnPart" of the mill set, has
+// the given axis outputs, over MakeMachine's rig standing at `pose`; all of it is taken down
+// after the test.
+class HandBuiltState28Test : public ::testing::Test {
+ protected:
+  void Enter(const std::vector<PE::AxisOutputInfo>& axes, const MachTree::NamedAxisVals& pose) {
+    def_ = std::make_shared<PE::PostProcessor>();
+    def_->outputModes.push_back(Mode("OnPart", "Mill", 1, axes));
+    PE::PostFormPtr() = def_;
+    ResetPostAxisOutputState();
+    machine_ = MakeMachine();
+    PostKinematicTree().SetRoot(machine_);
+    ClearStepStates();
+    state_ = MillState();
+    state_.axisValues = pose;
+    ASSERT_NO_FATAL_FAILURE(EnterHandBuiltState28(state_, MillAxisSet(), MillSetIDs(), machine_));
+  }
+  void TearDown() override {
+    BuiltinState().iGlobalOp = PostOpPair{};
+    PostOpActive = false;
+    PostOpRecords().clear();
+    ClearStepStates();
+    PostKinematicTree().SetRoot(nullptr);
+    ResetPostAxisOutputState();
+    PE::PostFormPtr().reset();
+  }
+  std::shared_ptr<PE::PostProcessor> def_;
+  NodePtr machine_;
+  AxisStateRecord state_;
+};
 
 }  // namespace output_test

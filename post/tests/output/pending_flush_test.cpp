@@ -23,31 +23,13 @@ namespace {
 
 constexpr const char* kPart = "PostEngine.ROTATED.PART";
 
-class PendingFlushTest : public ::testing::Test {
+class PendingFlushTest : public HandBuiltState28Test {
  protected:
   void SetUp() override {
-    def_ = std::make_shared<PE::PostProcessor>();
-    def_->outputModes.push_back(Mode("OnPart", "Mill", 1,
-                                     {AxisDef("X", 0, true, kPart), AxisDef("Y", 1, true, kPart),
-                                      AxisDef("Z", 2, true, kPart), AxisDef("A", 0, false)}));
-    PE::PostFormPtr() = def_;
-    ResetPostAxisOutputState();
-    machine_ = MakeMachine();
-    PostKinematicTree().SetRoot(machine_);
-    ClearStepStates();
-    state_ = MillState();
     // In walk order: X, A, Z, Y.
-    state_.axisValues = {{"X", 1.5}, {"A", 10}, {"Z", -2}, {"Y", 0.5}};
-    ASSERT_NO_FATAL_FAILURE(EnterHandBuiltState28(state_, MillAxisSet(), MillSetIDs(), machine_));
-  }
-  void TearDown() override {
-    BuiltinState().iGlobalOp = PostOpPair{};
-    PostOpActive = false;
-    PostOpRecords().clear();
-    ClearStepStates();
-    PostKinematicTree().SetRoot(nullptr);
-    ResetPostAxisOutputState();
-    PE::PostFormPtr().reset();
+    ASSERT_NO_FATAL_FAILURE(Enter({AxisDef("X", 0, true, kPart), AxisDef("Y", 1, true, kPart),
+                                   AxisDef("Z", 2, true, kPart), AxisDef("A", 0, false)},
+                                  {{"X", 1.5}, {"A", 10}, {"Z", -2}, {"Y", 0.5}}));
   }
   // A raw output of the named machine axis: a copy of that axis's output record.
   static PostAxisOutput RawOutputOf(const std::string& axis) {
@@ -74,9 +56,6 @@ class PendingFlushTest : public ::testing::Test {
     return 0;
   }
 
-  std::shared_ptr<PE::PostProcessor> def_;
-  NodePtr machine_;
-  AxisStateRecord state_;
 };
 
 // The turning table takes the raw angle to the bit; X, Y and Z keep the tip where it was in the
