@@ -681,7 +681,7 @@ namespace {
   const AxisStateRecord& r = GetStepState(n);
   const bool newContext = !SameOpContext(r, gEnteredContext);
   const bool needsEntering = newContext || PostOutputMode().NeedsRebuild(r) ||
-                             !InterpSetMatchesIDs(PostInterpolationSet().Axes(), r.interp);
+                             !PostInterpolationSet().MatchesIDs(r.interp);
   if (!needsEntering) {
     gEntered = n;
     return;

@@ -23,11 +23,6 @@
 namespace PE = Korvanex::PostEngine;
 using MachTree::NodePtr;
 
-CPostOutputMode& PostOutputMode() {
-  static CPostOutputMode mode;
-  return mode;
-}
-
 bool StateWrapFlag(const AxisStateRecord& r) { return r.feat.flags[3] != 0; }
 
 void CPostOutputMode::Reset() {

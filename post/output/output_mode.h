@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "post/definition/post_records.h"
+#include "post/engine/first_use.h"
 #include "post/output/axis_output_info.h"
 
 class CFlowAxisSet;
@@ -45,7 +46,8 @@ class CPostOutputMode {
  private:
   void ChooseWrapAxis(const AxisStateRecord& r);
 };
-CPostOutputMode& PostOutputMode();
+// The run's output mode: asked at every state entered and every word, so read through a pointer.
+inline CPostOutputMode& PostOutputMode() { return MadeOnFirstUse<CPostOutputMode>(); }
 
 // The state's wrap flag: the last flag byte of its feature record.
 bool StateWrapFlag(const AxisStateRecord& r);

@@ -1,5 +1,8 @@
 #include "post/output/post_interp_set.h"
 
+#include <cstring>
+
+#include "pathdata/steppers/mach_tree_shape.h"
 #include "post/builtins/code_output.h"
 #include "post/flow/post_flow_services.h"
 #include "post/flow/post_iterators.h"
@@ -31,6 +34,7 @@ int32_t RoleOfName(const std::string& name) {
 
 void CPostInterpolationSet::Reset() {
   ClearInterpSet(set_);
+  kept_.valid = false;
   for (auto& o : linear_) o.reset();
   for (auto& o : rotary_) o.reset();
 }
@@ -39,6 +43,7 @@ void CPostInterpolationSet::Set(const InterpSet& set, const AxisStateRecord& sta
   const InterpSet copy = set;  // set may be this object's own
   Reset();
   set_ = copy;
+  kept_.valid = false;
   CPostOutputMode& mode = PostOutputMode();
   for (const InterpSetAxis& a : set_.linear) {
     if (!a.node) break;
@@ -79,6 +84,19 @@ void CPostInterpolationSet::Set(const InterpSet& set, const AxisStateRecord& sta
     }
   }
   PostOriginRotates = rotated;
+}
+
+bool CPostInterpolationSet::MatchesIDs(const InterpSetInfo& ids) const {
+  static_assert(sizeof kept_.ids == sizeof ids.ids);
+  const uint64_t shape = MachTree::ShapeEditCount();
+  // Alike bytes are alike IDs; IDs alike but stored unlike only miss and ask again.
+  if (kept_.valid && kept_.shape == shape && std::memcmp(kept_.ids, ids.ids, sizeof kept_.ids) == 0)
+    return kept_.matches;
+  kept_.matches = InterpSetMatchesIDs(set_, ids);
+  std::memcpy(kept_.ids, ids.ids, sizeof kept_.ids);
+  kept_.shape = shape;
+  kept_.valid = true;
+  return kept_.matches;
 }
 
 bool CPostInterpolationSet::HasLinear(int32_t axis) const {

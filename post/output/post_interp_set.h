@@ -26,6 +26,11 @@ class CPostInterpolationSet {
   // slots take a plain output of their component from the output mode.
   void Set(const InterpSet& set, const AxisStateRecord& state);
   const InterpSet& Axes() const { return set_; }
+  // InterpSetMatchesIDs(Axes(), ids). A state entered anew asks it of the set in use at every
+  // feature, mostly with the IDs it asked last: that answer is kept with those IDs and the tree
+  // shape count (an axis node's id changes only with the count). Every writer of the set drops
+  // it; a copy of the set takes it along with the set it was for.
+  bool MatchesIDs(const InterpSetInfo& ids) const;
 
   bool HasLinear(int32_t axis) const;
   bool HasRotary(int32_t axis) const;
@@ -59,7 +64,15 @@ class CPostInterpolationSet {
   static int32_t SlotOfName(const std::string& name, int32_t plane);
 
  private:
+  struct KeptMatch {
+    bool valid = false;
+    bool matches = false;
+    uint64_t shape = 0;
+    MachTree::NodeID ids[7];
+  };
+
   InterpSet set_;
+  mutable KeptMatch kept_;
   std::array<OutputPtr, 3> linear_;
   std::array<OutputPtr, 3> rotary_;
 };

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <iterator>
+#include <optional>
+
 #include "machine/def/mach_def.h"
 #include "machine/def/mach_queries.h"
 #include "post/builtins/code_output.h"
@@ -174,6 +178,60 @@ TEST_F(InterpolationSet, ResetReleasesEverything) {
   EXPECT_FALSE(S().HasLinear(0));
   EXPECT_EQ(S().Axes().linear[0].node, nullptr);
   EXPECT_TRUE(x.expired());
+}
+
+
+// The kept answer to whether the set stands for given IDs is the one asked afresh through every
+// kind of change: a new set, a reset, an axis node given a new id, the whole set assigned from a
+// copy made earlier.
+TEST_F(InterpolationSet, TheKeptIdentifierMatchFollowsEveryChange) {
+  InterpSetInfo reordered = MillSetIDs();
+  std::swap(reordered.ids[2], reordered.ids[4]);
+  InterpSetInfo otherTool = MillSetIDs();
+  otherTool.ids[0] = NodeID{NodeID::Tool, 6, 0};
+  InterpSetInfo renamedX = MillSetIDs();
+  renamedX.ids[2] = NodeID{NodeID::Axis, 7, 0};
+  const InterpSetInfo probes[] = {MillSetIDs(), MillSetIDs(false), reordered, otherTool, renamedX, InterpSetInfo{}};
+
+  std::optional<CPostInterpolationSet> saved;
+  const struct {
+    const char* change;
+    std::function<void()> apply;
+  } steps[] = {
+      {"the mill set", [&] { Link(); }},
+      {"the set without its rotary", [&] { Link(MillSetIDs(false)); }},
+      {"reset", [&] { S().Reset(); }},
+      {"the mill set again, kept in a copy", [&] {
+         Link();
+         saved = S();
+       }},
+      {"X given a new id", [&] { Node("X")->set_id(NodeID{NodeID::Axis, 7, 0}); }},
+      {"an empty set assigned", [&] { S() = CPostInterpolationSet{}; }},
+      {"the copy assigned back", [&] { S() = *saved; }},
+      {"X given its id back", [&] { Node("X")->set_id(NodeID{NodeID::Axis, 0, 0}); }},
+  };
+  // The whole run once for each probe, that probe asked last before every change: the answer
+  // kept across the change is then the one for the IDs asked first after it.
+  for (size_t focus = 0; focus < std::size(probes); ++focus) {
+    saved.reset();
+    for (const auto& step : steps) {
+      step.apply();
+      for (size_t k = 0; k <= std::size(probes); ++k) {
+        const size_t i = (focus + k) % std::size(probes);
+        const bool want = InterpSetMatchesIDs(S().Axes(), probes[i]);
+        EXPECT_EQ(S().MatchesIDs(probes[i]), want) << step.change << ", probe " << i << " after " << focus;
+        EXPECT_EQ(S().MatchesIDs(probes[i]), want) << step.change << ", probe " << i << " again";
+      }
+      // Asked of the kept copy as well: its answers go with the set it holds.
+      if (saved) {
+        EXPECT_EQ(saved->MatchesIDs(probes[focus]), InterpSetMatchesIDs(saved->Axes(), probes[focus]))
+            << step.change << ", probe " << focus;
+      }
+    }
+  }
+  // Both answers were given.
+  EXPECT_TRUE(S().MatchesIDs(MillSetIDs()));
+  EXPECT_FALSE(S().MatchesIDs(otherTool));
 }
 
 class StateHooks : public InterpolationSet {
