@@ -123,6 +123,49 @@ TEST_F(PostItrData, WithoutAHookAStopKeyIsSeenOnceThePaceHasPassed) {
   QDShutdown();  // the event manager's screen, made by the first look
 }
 
+// An operation is marked as carrying attributed features when one of its moves has attribute
+// field 5 set to 9; the field counts only while the feature's attribute pair says it holds fields.
+TEST_F(PostItrData, AnAttributedMoveMarksItsOperation) {
+  struct Case {
+    const char* name;
+    void (*attrs)(CFeature&);
+    bool marked;
+  };
+  const Case cases[] = {
+      {"field 5 is 9", [](CFeature& f) { ASSERT_TRUE(f.set_nibble(5, 9, false)); }, true},
+      {"field 5 is 9 among others",
+       [](CFeature& f) {
+         ASSERT_TRUE(f.set_nibble(1, 4, false));
+         ASSERT_TRUE(f.set_nibble(5, 9, true));
+       },
+       true},
+      {"field 5 is 3", [](CFeature& f) { ASSERT_TRUE(f.set_nibble(5, 3, false)); }, false},
+      {"field 4 is 9", [](CFeature& f) { ASSERT_TRUE(f.set_nibble(4, 9, false)); }, false},
+      {"no attributes", [](CFeature&) {}, false},
+      {"field 5 is 9 in a word of another kind",
+       [](CFeature& f) {
+         ASSERT_TRUE(f.set_nibble(5, 9, false));
+         f.u.std_feat.attr_kind = 5;
+       },
+       false},
+  };
+  KillExpOps();
+  int16_t op = 3;
+  for (const Case& c : cases) {
+    CFeature attributed = Move(kFeatLine, {2, 2, -0.1}, {0, 2, -0.1});
+    c.attrs(attributed);
+    OpWithPath(op++, Contour(1, 0), 1, {Move(kFeatLine, {0, 0, -0.1}, {2, 2, -0.1}), attributed});
+  }
+  CreateExpOps();
+  ASSERT_TRUE(InitPostItrData());
+  op = 3;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(GetPostOpAttrFeat(OpInstID{op++, 1}), c.marked);
+  }
+  EXPECT_FALSE(GetPostOpAttrFeat(OpInstID{1, 1}));
+}
+
 TEST(FlowPositions, Order) {
   auto pos = [](int32_t flow, int16_t cur, int16_t next, int32_t counter, int32_t state, int32_t feat, double end,
                 double time) {
