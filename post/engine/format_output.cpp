@@ -361,10 +361,36 @@ FormattedNumber FormatScaledByName(double value, const std::string& name) {
 FormattedNumber FormatRoundedByName(double value, const std::string& name) {
   return FormatRounded(value, *FormatByName(name));
 }
+namespace {
+
+// The rounding reads nothing but the value and the format's two fields, so the last answer,
+// kept under all three as they stand, is the one the rounding would give again: a feed that
+// stays the same word after word is rounded once.
+struct KeptRounding {
+  uint64_t valueBits = 0;
+  int16_t digitsAfter = 0;
+  int16_t roundVal = 0;
+  bool held = false;
+  double rounded = 0.0;
+};
+
+double RoundKept(double value, const Format& format) {
+  thread_local KeptRounding kept;
+  const uint64_t bits = std::bit_cast<uint64_t>(value);
+  if (kept.held && kept.valueBits == bits && kept.digitsAfter == format.digitsAfter &&
+      kept.roundVal == format.roundVal)
+    return kept.rounded;
+  const double rounded = RoundToFormat(value, format);
+  kept = {bits, format.digitsAfter, format.roundVal, true, rounded};
+  return rounded;
+}
+
+}  // namespace
+
 double RoundByFormatName(double value, const std::string& name) {
   // The feed rounds at every word: its one-letter label's format is read in place.
-  if (const Format* f = LabelFormatInPlace(name, PostOutputIsMetric())) return RoundToFormat(value, *f);
-  return RoundToFormat(value, *FormatByName(name));
+  if (const Format* f = LabelFormatInPlace(name, PostOutputIsMetric())) return RoundKept(value, *f);
+  return RoundKept(value, *FormatByName(name));
 }
 
 FormatPtr CompileFormat(const std::string& spec) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -267,6 +268,47 @@ TEST_F(PostLookups, ALabelFormatReadInPlaceIsTheLookedUpOne) {
   check("changed");
   Def().formats.erase("F");
   check("erased");
+  PostSettings.reset();
+}
+
+// Rounding by a label's name gives the same rounding when asked again and follows every input
+// that moves it: the value to its last bit, the format's decimals and resolution changed where
+// the format stands, another label, the other units.
+TEST_F(PostLookups, RoundingByNameFollowsTheValueAndTheFormatAsTheyChange) {
+  PostSettings = std::make_shared<PostingSettings>();
+  Def().formInfo.allowInchMetricCombo = true;
+  const auto f = std::make_shared<Format>();
+  f->digitsAfter = 3;
+  const auto fm = std::make_shared<Format>();
+  fm->digitsAfter = 4;
+  Def().formats["F"] = {f, fm};
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    const char* label;
+    double value;
+    double expected;
+  };
+  const Case cases[] = {
+      {"first", [] {}, "F", 1.23456789, 1.235},
+      {"another value", [] {}, "F", 1.2344, 1.234},
+      {"a value just above", [] {}, "F", 1.2346, 1.235},
+      {"fewer decimals", [&] { f->digitsAfter = 1; }, "F", 1.2346, 1.2},
+      {"coarser resolution", [&] { f->roundVal = 5; }, "F", 1.2346, 1.0},
+      {"resolution back", [&] { f->roundVal = 1; }, "F", 1.2346, 1.2},
+      {"another label", [] {}, "X", 1.2346, 1.23},
+      {"metric", [&] { PostSettings->OutputInMetric = true; }, "F", 1.2346, 1.2346},
+      {"metric format's decimals", [&] { fm->digitsAfter = 0; }, "F", 1.2346, 1.0},
+      {"inch again", [&] { PostSettings->OutputInMetric = false; }, "F", 1.2346, 1.2},
+  };
+  for (const Case& c : cases) {
+    c.change();
+    const double general = RoundToFormat(c.value, *FormatByName(c.label));
+    EXPECT_DOUBLE_EQ(general, c.expected) << c.what;
+    for (int again = 0; again < 2; ++again)
+      EXPECT_EQ(std::bit_cast<uint64_t>(RoundByFormatName(c.value, c.label)), std::bit_cast<uint64_t>(general))
+          << c.what << (again ? ", asked again" : "");
+  }
   PostSettings.reset();
 }
 
