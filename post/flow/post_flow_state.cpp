@@ -17,10 +17,10 @@ bool PostCRCReverse = false;
 
 namespace {
 
-std::vector<int32_t>& LoopStack() {
-  static std::vector<int32_t> stack;
-  return stack;
-}
+// Constant-initialised: the loop jump at every feature reads it without a first-use test, and
+// it outlives every object set up at run time that might still clear it on the way out.
+constinit std::vector<int32_t> gLoopStack;
+std::vector<int32_t>& LoopStack() { return gLoopStack; }
 
 }  // namespace
 
@@ -62,8 +62,8 @@ void PushLoopStart() {
 }
 
 void JumpToLoopStart() {
-  if (LoopStack().empty() || !GetCurFrame()) return;
-  SetFrameRecord(GetCurFrame(), LoopStack().back());
+  if (gLoopStack.empty()) return;
+  if (PostProgFunction* frame = GetCurFrame()) SetFrameRecord(frame, gLoopStack.back());
 }
 
 void PopLoopStart() {

@@ -135,10 +135,10 @@ bool TurningAbcArc(const OpInstID& op) {
 
 bool PostStepQueryRunning() { return gStepQueryRunning; }
 
-bool PostFeatStepQuery(ProgItr* itr, int32_t flow, double* linearTol, double* angularTol) {
-  if (gStepQueryRunning || !itr || flow != PostCurrentFlow()) return false;
-  const FlowInfo* f = itr->flow_info(flow);
-  if (!f) return false;
+namespace {
+// The query proper, for the kinds that can be divided; kept out of line so that the common
+// answer below needs no frame.
+[[gnu::noinline]] bool DivisibleKindQuery(const FlowInfo* f, double* linearTol, double* angularTol) {
   struct Guard {
     Guard() { gStepQueryRunning = true; }
     ~Guard() { gStepQueryRunning = false; }
@@ -186,6 +186,23 @@ bool PostFeatStepQuery(ProgItr* itr, int32_t flow, double* linearTol, double* an
     default:
       return false;
   }
+}
+}  // namespace
+
+bool PostFeatStepQuery(ProgItr* itr, int32_t flow, double* linearTol, double* angularTol) {
+  if (gStepQueryRunning || !itr || flow != PostRun().currentFlow) return false;
+  const FlowInfo* f = itr->flow_info(flow);
+  if (!f) return false;
+  // Asked at every step of the posted flow, and most elements are of a kind that is never
+  // divided and leaves both tolerances alone: those are answered before the query is entered.
+  constexpr uint64_t kDivisibleKinds = (uint64_t{1} << kFeatCircle) | (uint64_t{1} << kFeatLineIJK) |
+                                       (uint64_t{1} << kFeatRapidIJK) | (uint64_t{1} << kFeatArc3D) |
+                                       (uint64_t{1} << kFeatArcIJK) | (uint64_t{1} << kFeatSplineIJK) |
+                                       (uint64_t{1} << kFeatSpiral) | (uint64_t{1} << kFeatSpiralIJK) |
+                                       (uint64_t{1} << kFeatArcThread);
+  const uint32_t kind = static_cast<uint32_t>(f->CurFeat.type);
+  if (kind >= 64 || ((kDivisibleKinds >> kind) & 1) == 0) return false;
+  return DivisibleKindQuery(f, linearTol, angularTol);
 }
 
 void BuildPostItrOptions(ProgItrSettings& out) {

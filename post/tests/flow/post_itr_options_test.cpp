@@ -2,7 +2,9 @@
 // whether an element of the posted flow is to be divided into linear steps.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <memory>
 
 #include "document/op_queries.h"
@@ -109,6 +111,34 @@ TEST_F(PostItrOptions, TheElementsOfThePostedFlowAreSteppedByTheirKindAndThePost
   StepLimitRecord limits;
   EXPECT_TRUE(options.ClientCallback1(&itr, 1, &limits));
   EXPECT_DOUBLE_EQ(limits.linear, stepTol);
+}
+
+// With every support off that lets a kind go whole, exactly the kinds that can be divided are
+// stepped; every other type code, known or not, goes whole and writes neither tolerance.
+TEST_F(PostItrOptions, OnlyTheKindsThatCanBeDividedAreSteppedWhateverTheTypeCode) {
+  const int32_t divisible[] = {kFeatCircle, kFeatLineIJK, kFeatRapidIJK, kFeatArc3D,     kFeatArcIJK,
+                               kFeatSplineIJK, kFeatSpiral, kFeatSpiralIJK, kFeatArcThread};
+  InitPostIterators();
+  ProgItr& itr = PostMainItr()->Itr();
+  FlowInfo* f = itr.flow_info(1);
+  ASSERT_NE(f, nullptr);
+  FormInfo& form = PostFormPtr()->formInfo;
+  form.supportsABCToolpath = true;
+  form.ABCTolerance = 1.0;
+  form.supportWrappedArcs = false;
+  form.supportArcThreading = false;
+  f->FeatWrapped = 1;
+  for (int32_t type = -3; type <= 140; ++type) {
+    SCOPED_TRACE(type);
+    const bool steps = std::find(std::begin(divisible), std::end(divisible), type) != std::end(divisible);
+    f->CurFeat.set_type(type);
+    double linear = kUntouched, angular = kUntouched;
+    EXPECT_EQ(PostFeatStepQuery(&itr, 1, &linear, &angular), steps);
+    if (!steps) {
+      EXPECT_EQ(linear, kUntouched);
+      EXPECT_EQ(angular, kUntouched);
+    }
+  }
 }
 
 // The iterator asks its step query from inside its own step. When the query needs the start
