@@ -51,6 +51,25 @@ class AxisValues : public ::testing::Test {
     PostRun() = PostRunValues{};
     posttest::ResetPostToFreshState();
   }
+
+  // The run inputs the conversions read, drawn for one case: units and lathe part by the bits
+  // of `run`, shifts when its bit 2 is set, the rest from `next`.
+  static void RandomRunInputs(int run, posttest::XorShift& next) {
+    ClearPresetShifts();
+    AxisWFOShifts().clear();
+    PostRun().unitFactor = run & 1 ? 25.4 : 1.0;
+    PostRun().lathePart = run & 2;
+    PostRun().modeCommandsFlag = next() % 3 == 0;
+    if (run & 4) {
+      AxisPresetShifts()["X"] = 0.75;
+      AxisWFOShifts()["Z"] = -2.5;
+    }
+    RepeatShift() = {next() % 2 ? 0.5 : 0.0, 0.0, next() % 2 ? -4.0 : 0.0};
+    SetStartFrameFlag(next() % 4 == 0);
+    SetLinearMirror(0, next() % 2);
+    SetLinearMirror(2, next() % 2);
+    SetRotaryReverse(1, next() % 2);
+  }
 };
 
 TEST_F(AxisValues, OffsetIsAppliedOnceAndRemovedExactly) {
@@ -191,21 +210,8 @@ TEST_F(AxisValues, TheOutputTermsAtOnceAreTheFourSettersInTurn) {
     for (uint32_t applied = 0; applied < 32; ++applied)
       for (uint32_t skip : {0u, 1u, 2u, 4u, 8u, 15u, 6u})
         for (int run = 0; run < 8; ++run) {
-          ClearPresetShifts();
-          AxisWFOShifts().clear();
-          PostRun().unitFactor = run & 1 ? 25.4 : 1.0;
-          PostRun().lathePart = run & 2;
-          PostRun().modeCommandsFlag = next() % 3 == 0;
-          if (run & 4) {
-            AxisPresetShifts()["X"] = 0.75;
-            AxisWFOShifts()["Z"] = -2.5;
-            AxisWFOShifts()["X"] = 10;
-          }
-          RepeatShift() = {next() % 2 ? 0.5 : 0.0, 0.0, next() % 2 ? -4.0 : 0.0};
-          SetStartFrameFlag(next() % 4 == 0);
-          SetLinearMirror(0, next() % 2);
-          SetLinearMirror(2, next() % 2);
-          SetRotaryReverse(1, next() % 2);
+          RandomRunInputs(run, next);
+          if (run & 4) AxisWFOShifts()["X"] = 10;
           SetRotaryReverse(2, next() % 2);
           AxisValInfo p;
           p.flags.applied = applied;
@@ -258,20 +264,7 @@ TEST_F(AxisValues, BothSidesConvertedTogetherAsEachInTurn) {
     for (uint32_t applied = 0; applied < 32; ++applied)
       for (uint32_t skip : {0u, 1u, 2u, 8u, 15u})
         for (int run = 0; run < 6; ++run) {
-          ClearPresetShifts();
-          AxisWFOShifts().clear();
-          PostRun().unitFactor = run & 1 ? 25.4 : 1.0;
-          PostRun().lathePart = run & 2;
-          PostRun().modeCommandsFlag = next() % 3 == 0;
-          if (run & 4) {
-            AxisPresetShifts()["X"] = 0.75;
-            AxisWFOShifts()["Z"] = -2.5;
-          }
-          RepeatShift() = {next() % 2 ? 0.5 : 0.0, 0.0, next() % 2 ? -4.0 : 0.0};
-          SetStartFrameFlag(next() % 4 == 0);
-          SetLinearMirror(0, next() % 2);
-          SetLinearMirror(2, next() % 2);
-          SetRotaryReverse(1, next() % 2);
+          RandomRunInputs(run, next);
           AxisValInfo p;
           p.flags.applied = applied;
           p.flags.skip = skip;

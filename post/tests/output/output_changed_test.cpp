@@ -61,14 +61,6 @@ class OutputChangedTest : public HandBuiltState28Test {
     }
     return s;
   }
-  // The tool tip in the part at the pose the tree stands at, read from the tree itself.
-  TPt3d TipInPart() {
-    const NodePtr tip = MachTree::FindNodeByName("MARSK TOUCHOFF 5", machine_);
-    const NodePtr part = MachTree::FindNodeByName("MARSK PART 1", machine_);
-    trMatrix m;
-    MachTree::GetNodeTransform(*tip, *part, m);
-    return {m.m[0][3], m.m[1][3], m.m[2][3]};
-  }
   MachTree::AxisNode& Axis(const std::string& name) {
     return *MachTree::AsAxis(MachTree::FindNodeByName(name, machine_));
   }

@@ -246,6 +246,14 @@ class HandBuiltState28Test : public ::testing::Test {
     ResetPostAxisOutputState();
     PE::PostFormPtr().reset();
   }
+  // The tool tip in the part at the pose the tree stands at, read from the tree itself.
+  TPt3d TipInPart() {
+    const NodePtr tip = MachTree::FindNodeByName("MARSK TOUCHOFF 5", machine_);
+    const NodePtr part = MachTree::FindNodeByName("MARSK PART 1", machine_);
+    trMatrix m;
+    MachTree::GetNodeTransform(*tip, *part, m);
+    return {m.m[0][3], m.m[1][3], m.m[2][3]};
+  }
   std::shared_ptr<PE::PostProcessor> def_;
   NodePtr machine_;
   AxisStateRecord state_;

@@ -41,14 +41,6 @@ class PendingFlushTest : public HandBuiltState28Test {
       }
     return nullptr;
   }
-  // The tool tip in the part at the pose the tree stands at, read from the tree itself.
-  TPt3d TipInPart() {
-    const NodePtr tip = MachTree::FindNodeByName("MARSK TOUCHOFF 5", machine_);
-    const NodePtr part = MachTree::FindNodeByName("MARSK PART 1", machine_);
-    trMatrix m;
-    MachTree::GetNodeTransform(*tip, *part, m);
-    return {m.m[0][3], m.m[1][3], m.m[2][3]};
-  }
   double Current(const std::string& axis) {
     for (const MachTree::NamedAxisVal& v : CurrentMachineAxisValues())
       if (v.name == axis) return v.value;
