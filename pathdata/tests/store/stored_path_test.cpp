@@ -47,6 +47,25 @@ std::string DocBytes(ResType type, int16_t id) {
 }
 bool DocHas(ResType type, int16_t id) { return Get1ResInFile(refnums.docRefNum, type, id, false) != nullptr; }
 
+// Stores `page` as the one page of path `index` of the open document, under a header of the
+// given type and count.
+void StoreOnePage(int16_t type, int32_t count, int16_t index, const std::string& page) {
+  PathHeader hdr{};
+  hdr.type = type;
+  hdr.count = count;
+  hdr.pages = 1;
+  hdr.per_page = 4096;
+  uint8_t hb[73];
+  EncodePathHeader(hdr, hb);
+  const ResType code = GetPathResID(0, index, true);
+  for (auto [id, bytes] : {std::pair<int16_t, std::string>{-1, std::string(reinterpret_cast<const char*>(hb), 73)},
+                           {0, page}}) {
+    Handle h = NewHandle(Size(bytes.size()));
+    std::memcpy(*h, bytes.data(), bytes.size());
+    ASSERT_EQ(AddResInFile(h, refnums.docRefNum, code, id, ""), noErr);
+  }
+}
+
 int32_t LE32(const std::string& s, size_t at) {
   uint32_t v = 0;
   for (int i = 3; i >= 0; --i) v = (v << 8) | uint8_t(s[at + size_t(i)]);
@@ -2004,20 +2023,7 @@ TEST_F(StoredPathTest, ReaderGivesWhatGetGivesOverOddRecords) {
   page += record(7, 1, 1, 24);
   // Yields: 2 (a page's first record holds its start), 1, 4, 1, 2, 2, 1, 4, 1, 1.
   const int32_t count = 19;
-  PathHeader hdr{};
-  hdr.type = 1;
-  hdr.count = count;
-  hdr.pages = 1;
-  hdr.per_page = 4096;
-  uint8_t hb[73];
-  EncodePathHeader(hdr, hb);
-  const ResType code = GetPathResID(0, 13, true);
-  for (auto [id, bytes] : {std::pair<int16_t, std::string>{-1, std::string(reinterpret_cast<const char*>(hb), 73)},
-                           {0, page}}) {
-    Handle h = NewHandle(Size(bytes.size()));
-    std::memcpy(*h, bytes.data(), bytes.size());
-    ASSERT_EQ(AddResInFile(h, refnums.docRefNum, code, id, ""), noErr);
-  }
+  ASSERT_NO_FATAL_FAILURE(StoreOnePage(1, count, 13, page));
   CPath path;
   ASSERT_TRUE(path.open(0, 13));
   ASSERT_EQ(path.error(), noErr);
@@ -2069,21 +2075,8 @@ TEST_F(StoredPathTest, AWholeRecordReadsAsItsStoredBytes) {
   }
   for (int16_t pathType : {int16_t(0), int16_t(1)}) {
     SCOPED_TRACE(pathType);
-    PathHeader hdr{};
-    hdr.type = pathType;
-    hdr.count = int32_t(records.size());
-    hdr.pages = 1;
-    hdr.per_page = 4096;
-    uint8_t hb[73];
-    EncodePathHeader(hdr, hb);
     const int16_t index = int16_t(14 + pathType);
-    const ResType code = GetPathResID(0, index, true);
-    for (auto [id, bytes] : {std::pair<int16_t, std::string>{-1, std::string(reinterpret_cast<const char*>(hb), 73)},
-                             {0, page}}) {
-      Handle h = NewHandle(Size(bytes.size()));
-      std::memcpy(*h, bytes.data(), bytes.size());
-      ASSERT_EQ(AddResInFile(h, refnums.docRefNum, code, id, ""), noErr);
-    }
+    ASSERT_NO_FATAL_FAILURE(StoreOnePage(pathType, int32_t(records.size()), index, page));
     CPath path;
     ASSERT_TRUE(path.open(0, index));
     ASSERT_EQ(path.error(), noErr);
@@ -2122,20 +2115,9 @@ TEST_F(StoredPathTest, ADamagedPathsGapReadsAsNothingFromWhereverTheWalkStands) 
     std::memcpy(&record[10], &x, 8);
     page += record;
   }
-  PathHeader hdr{};
-  hdr.type = 1;
-  hdr.count = 4 * 4096;  // the records yield 4095: the first of the page holds only its start
-  hdr.pages = 1;
-  hdr.per_page = 4096;
-  uint8_t hb[73];
-  EncodePathHeader(hdr, hb);
-  const ResType code = GetPathResID(0, 12, true);
-  for (auto [id, bytes] : {std::pair<int16_t, std::string>{-1, std::string(reinterpret_cast<const char*>(hb), 73)},
-                           {0, page}}) {
-    Handle h = NewHandle(Size(bytes.size()));
-    std::memcpy(*h, bytes.data(), bytes.size());
-    ASSERT_EQ(AddResInFile(h, refnums.docRefNum, code, id, ""), noErr);
-  }
+  // The records yield 4095: the first of the page holds only its start.
+  const int32_t count = 4 * 4096;
+  ASSERT_NO_FATAL_FAILURE(StoreOnePage(1, count, 12, page));
   CPath path;
   ASSERT_TRUE(path.open(0, 12));
   ASSERT_EQ(path.error(), noErr);
@@ -2147,11 +2129,11 @@ TEST_F(StoredPathTest, ADamagedPathsGapReadsAsNothingFromWhereverTheWalkStands) 
   EXPECT_FALSE(path.get(6000, f));
   ASSERT_TRUE(path.get(4094, f));  // the last the start reaches
   EXPECT_EQ(f.end().x, 4095.0);
-  ASSERT_TRUE(path.get(hdr.count - 1, f));  // the end reaches back as far
+  ASSERT_TRUE(path.get(count - 1, f));  // the end reaches back as far
   EXPECT_EQ(f.end().x, 4095.0);
-  ASSERT_TRUE(path.get(hdr.count - 4095, f));
+  ASSERT_TRUE(path.get(count - 4095, f));
   EXPECT_EQ(f.end().x, 1.0);
-  EXPECT_FALSE(path.get(hdr.count - 4096, f));
+  EXPECT_FALSE(path.get(count - 4096, f));
   EXPECT_EQ(path.error(), noErr);
 }
 

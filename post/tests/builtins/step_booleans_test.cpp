@@ -314,7 +314,27 @@ namespace {
 
 using namespace builtin_test;
 
-class FeatureTypeWord : public BuiltinProgram {};
+class FeatureTypeWord : public BuiltinProgram {
+ protected:
+  // Runs "if the feature's type is `word` then write yes" with `f` the current move, and gives
+  // the lines written; the output files are made anew for the next run.
+  std::vector<std::string> LinesOfTypeTest(const CFeature& f, const std::string& word) {
+    AxisStateRecord rec;
+    rec.feat.feature = f;
+    ClearStepStates();
+    SetStepState(17, rec);
+    PostOpActive = true;
+    PostLoopKind = 6;
+    PostFiles().lineBuffer.clear();
+    Load({Cmd(388), Bool(280), Lit(1), Lit(2), Cmd(348), Cmd(15)}, {word, "yes"});
+    Run();
+    const std::vector<std::string> lines = Lines();
+    PostFiles().Cleanup();
+    PostFiles().Init(dir_.string(), "T.NC");
+    PostFiles().NewMain("T.NC");
+    return lines;
+  }
+};
 
 // Boolean 280 compares the current feature's type name (a marker's own name) with its literal,
 // in any letter case; the failing test skips its block.
@@ -335,21 +355,9 @@ TEST_F(FeatureTypeWord, NamesTheCurrentFeaturesType) {
     CFeature f;
     f.set_type(c.type);
     if (c.marker) MakeMarkerFeature(c.marker, f);
-    AxisStateRecord rec;
-    rec.feat.feature = f;
-    ClearStepStates();
-    SetStepState(17, rec);
-    PostOpActive = true;
-    PostLoopKind = 6;
-    PostFiles().lineBuffer.clear();
-    Load({Cmd(388), Bool(280), Lit(1), Lit(2), Cmd(348), Cmd(15)}, {c.word, "yes"});
-    Run();
     // The block's line is written only when the test holds.
-    EXPECT_EQ(Lines(), c.holds ? std::vector<std::string>{"YES"} : std::vector<std::string>{})
+    EXPECT_EQ(LinesOfTypeTest(f, c.word), c.holds ? std::vector<std::string>{"YES"} : std::vector<std::string>{})
         << c.type << " " << c.word;
-    PostFiles().Cleanup();
-    PostFiles().Init(dir_.string(), "T.NC");
-    PostFiles().NewMain("T.NC");
   }
   ResetPostFlowState();
   ClearStepStates();
@@ -399,20 +407,8 @@ TEST_F(FeatureTypeWord, AnswersAsTheNamesCopyComparedWhole) {
     FeatureTypeName(f, copy, sizeof copy);
     for (const std::string& word : words) {
       const bool holds = strcasecmp(copy, word.c_str()) == 0;
-      AxisStateRecord rec;
-      rec.feat.feature = f;
-      ClearStepStates();
-      SetStepState(17, rec);
-      PostOpActive = true;
-      PostLoopKind = 6;
-      PostFiles().lineBuffer.clear();
-      Load({Cmd(388), Bool(280), Lit(1), Lit(2), Cmd(348), Cmd(15)}, {word, "yes"});
-      Run();
-      EXPECT_EQ(Lines(), holds ? std::vector<std::string>{"YES"} : std::vector<std::string>{})
+      EXPECT_EQ(LinesOfTypeTest(f, word), holds ? std::vector<std::string>{"YES"} : std::vector<std::string>{})
           << feature.type << " '" << feature.marker << "' " << feature.unterminated << " '" << word << "'";
-      PostFiles().Cleanup();
-      PostFiles().Init(dir_.string(), "T.NC");
-      PostFiles().NewMain("T.NC");
     }
   }
   ResetPostFlowState();
