@@ -19,6 +19,7 @@
 #include "geometry/coord_systems.h"
 #include "geometry/plane_geom.h"
 #include "platform/settings.h"
+#include "platform/short_text.h"
 
 namespace {
 
@@ -1107,22 +1108,20 @@ AxisList Answer(const KeptAxisList& l) {
   return WalkAxesDown(start, shape);
 }
 
-inline AxisList AllAxesDown(const NodePtr& start) {
-  const uint64_t shape = gShapeEdits.load(std::memory_order_relaxed);
-  if (gListedLast[0].start == start.get() && gListedLast[0].shape == shape) return gListedLast[0].list;
-  if (gListedLast[1].start == start.get() && gListedLast[1].shape == shape) return gListedLast[1].list;
-  return ListAxesDown(start, shape);
-}
-// The same, the second answer asked first: the poses go into the post's tree, whose list a step
-// asks after the program iterator's, so that its answer mostly stands second. A start and shape
-// are in one of the two at most, so the order of the looks changes no answer.
-inline AxisList AllAxesDownSecondFirst(const NodePtr& start) {
+// The whole tree's axes below start, the two kept answers looked at `first` first. A start and
+// shape are in one of the two at most, so the order of the looks changes no answer, only its
+// cost: the poses go into the post's tree, whose list a step asks after the program iterator's,
+// so that its answer mostly stands second.
+template <int first>
+inline AxisList AllAxesDownLooking(const NodePtr& start) {
   const uint64_t shape = gShapeEdits.load(std::memory_order_relaxed);
   const LastAxisList* last = gListedLast;
-  if (last[1].start == start.get() && last[1].shape == shape) return last[1].list;
-  if (last[0].start == start.get() && last[0].shape == shape) return last[0].list;
+  if (last[first].start == start.get() && last[first].shape == shape) return last[first].list;
+  if (last[1 - first].start == start.get() && last[1 - first].shape == shape) return last[1 - first].list;
   return ListAxesDown(start, shape);
 }
+inline AxisList AllAxesDown(const NodePtr& start) { return AllAxesDownLooking<0>(start); }
+inline AxisList AllAxesDownSecondFirst(const NodePtr& start) { return AllAxesDownLooking<1>(start); }
 
 }  // namespace
 
@@ -1219,27 +1218,12 @@ bool TurnKey::operator==(const TurnKey& o) const {
 }
 
 namespace {
-// Axis names are a few letters, mostly one, and the lists of the whole tree are compared and read
-// at every posed step: byte by byte in place is cheaper than the library's call, and the first
-// byte is told before the loop.
-bool SameName(const std::string& a, const std::string& b) {
-  const size_t n = a.size();
-  if (n != b.size()) return false;
-  // Reading the first byte is safe for an empty name too: it is the terminator on both sides.
-  const char* p = a.data();
-  const char* q = b.data();
-  if (p[0] != q[0]) return false;
-  for (size_t i = 1; i < n; ++i)
-    if (p[i] != q[i]) return false;
-  return true;
-}
-
 // Whether the values name the listed axes, one a value, in their order.
 bool NamedInOrder(const AxisList& axes, const NamedAxisVals& values) {
   if (axes.count != values.size()) return false;
   const NamedAxisVal* v = values.data();
   for (size_t i = 0; i < axes.count; ++i)
-    if (!SameName(axes.axes[i]->name(), v[i].name)) return false;
+    if (!SameShortText(axes.axes[i]->name(), v[i].name)) return false;
   return true;
 }
 
@@ -1320,7 +1304,7 @@ namespace {
   NamedAxisVal* o = out.data();
   for (size_t i = from; i < axes.count; ++i) {
     const AxisNode& a = *axes.axes[i];
-    if (!SameName(o[i].name, a.name())) o[i].name = a.name();
+    if (!SameShortText(o[i].name, a.name())) o[i].name = a.name();
     o[i].value = a.state();
   }
 }
@@ -1344,7 +1328,7 @@ NamedAxisVals& GetNamedAxisVals(const NodePtr& start, int32_t dir, const AxisFil
   for (size_t i = 0; i < axes.count; ++i) {
     const AxisNode& a = *axes.axes[i];
     // A list read at every step mostly holds the names already.
-    if (!SameName(o[i].name, a.name())) {
+    if (!SameShortText(o[i].name, a.name())) {
       ReadNamesAndValuesFrom(axes, i, out);
       break;
     }

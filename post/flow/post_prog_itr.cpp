@@ -8,7 +8,7 @@
 #include "machine/progitr/post_itr_data.h"
 #include "machine/progitr/prog_itr.h"
 #include "post/definition/post_tables.h"
-#include "post/engine/short_text.h"
+#include "platform/short_text.h"
 #include "post/flow/post_flow_state.h"
 #include "post/flow/post_iterators.h"
 #include "post/flow/post_markers.h"

@@ -27,7 +27,7 @@
 #include "post/definition/post_tables.h"
 #include "post/engine/first_use.h"
 #include "post/engine/format_output.h"
-#include "post/engine/short_text.h"
+#include "platform/short_text.h"
 #include "post/flow/op_tool_axis.h"
 #include "post/flow/post_flow_services.h"
 #include "post/flow/post_flow_state.h"

@@ -7,7 +7,7 @@
 #include "pathdata/steppers/stepper_events.h"
 #include "post/builtins/op_booleans.h"
 #include "post/engine/post_engine_names.h"
-#include "post/engine/short_text.h"
+#include "platform/short_text.h"
 #include "post/flow/op_tool_axis.h"
 #include "post/flow/post_flow_state.h"
 #include "post/flow/post_flow_services.h"

@@ -1,5 +1,5 @@
 #pragma once
-// Equality of the short texts the post compares at every step (axis and axis-set names, mostly
+// Equality of the short texts compared at every posted step (axis and axis-set names, mostly
 // a letter or two): told by the size and the first byte before the rest, with no library call.
 #include <cstddef>
 #include <string>
