@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Installs what is missing, makes an optimised build and runs korvanex with the given arguments.
+# Installs what is missing, makes the optimised build and runs korvanex with the given arguments.
 # With no arguments: the demo. The program plays samples/demo.txt headless (it opens the sample
 # part, redoes all its operations, posts it for LinuxCNC and quits); then the NC file's path and
 # the run's exit code are printed, and LinuxCNC's interpreter reads the file when it can run.
@@ -11,8 +11,9 @@ scripts/deps.sh >&2
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$top}" CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-1}"
 
 build="${KV_RUN_BUILD:-build/release}"
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKV_TESTS=OFF >/dev/null
-cmake --build "$build" -j "${KV_JOBS:-$(nproc)}" >&2
+# The optimised build is profile-guided: a counting build runs the demo and the posting bench
+# first, and the program is built from what they counted (scripts/build_optimised.sh).
+scripts/build_optimised.sh "$build" -DKV_TESTS=OFF
 program="$top/$build/share/korvanex"
 bin="$program/korvanex"
 if [ $# -gt 0 ]; then
