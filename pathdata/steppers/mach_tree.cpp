@@ -790,13 +790,16 @@ trMatrix& GetNodeTransform(const Node& from, const Node& to, trMatrix& out) {
   ShiftChain a, b;
   if (a.Read(from, nullptr) && b.Read(to, nullptr)) {
     const TPt3d ta = a.translation(), tb = b.translation();
-    if (std::isfinite(ta.x) && std::isfinite(ta.y) && std::isfinite(ta.z) && std::isfinite(tb.x) &&
-        std::isfinite(tb.y) && std::isfinite(tb.z)) {
-      double t[3];
-      ShiftedTranslation(ta, tb, t);
+    // A difference is finite only when both its terms are (an infinity or a NaN in either
+    // leaves one in it): a finite difference answers for all six components at once.
+    double t[3];
+    ShiftedTranslation(ta, tb, t);
+    const bool finite = std::isfinite(t[0]) && std::isfinite(t[1]) && std::isfinite(t[2]);
+    if (finite || (std::isfinite(ta.x) && std::isfinite(ta.y) && std::isfinite(ta.z) && std::isfinite(tb.x) &&
+                   std::isfinite(tb.y) && std::isfinite(tb.z))) {
       out = trMatrix{};
       for (int r = 0; r < 3; ++r) out.m[r][3] = t[r];
-      if (std::isfinite(t[0]) && std::isfinite(t[1]) && std::isfinite(t[2])) {
+      if (finite) {
         // The unit linear part and a finite translation: the class is whether it moves at all,
         // by the classification's own tolerance, told here without judging the unit columns.
         const bool moved = std::fabs(t[0]) > kMatrixTolerance || std::fabs(t[1]) > kMatrixTolerance ||
@@ -1975,8 +1978,11 @@ bool PositionInterpLinearAxesByShifts(const MachTree::Node& a, const MachTree::N
   MachTree::ShiftChain cb, ca;
   if (!cb.Read(b, HoldFilter(kinds & 0xffff)) || !ca.Read(a, HoldFilter((kinds >> 16) & 0xffff))) return false;
   const TPt3d tb = cb.translation(), ta = ca.translation();
-  // A frame whose translation is not finite is inverted by the general inverse.
-  if (!FinitePoint(tb) || !FinitePoint(ta)) return false;
+  // A frame whose translation is not finite is inverted by the general inverse. The difference
+  // is finite only when both frames' translations are, so that it answers first for both.
+  double m[3];
+  MachTree::ShiftedTranslation(ta, tb, m);
+  if (!FinitePoint(TPt3d{m[0], m[1], m[2]}) && (!FinitePoint(tb) || !FinitePoint(ta))) return false;
   // Each slot's frame only shifts too (a finite frame's ancestors on its chain are finite).
   int n = 0;
   for (const auto& s : set.linear) {
@@ -1991,8 +1997,6 @@ bool PositionInterpLinearAxesByShifts(const MachTree::Node& a, const MachTree::N
     if (!own.Read(*s.node, nullptr) || !FinitePoint(own.translation())) return false;
   }
   const trMatrix& frame = ShiftedLinearFrameInv(set, b, kept);
-  double m[3];
-  MachTree::ShiftedTranslation(ta, tb, m);
   TPt3d d = p - TPt3d{m[0], m[1], m[2]};
   TransformNorm(d, frame);
   AddToLinearAxes(set, skipMask, d);

@@ -1433,10 +1433,12 @@ TEST(NodeTransforms, ShiftedChainsGiveTheProductsBits) {
 TEST(NodeTransforms, ShiftedFramesApartByAboutTheToleranceAreClassedAsTheProductIs) {
   // Two datums that only shift, under the root and under a linear axis: the transform between
   // them is a translation whose components lie on either side of the classification's tolerance
-  // (and one that overflows). Its class and bits must be the general product's.
+  // (and one that overflows, and frames that are not finite). Its class and bits must be the
+  // general product's.
   const double tol = kMatrixTolerance;
   const double above = std::nextafter(tol, 1.0), below = std::nextafter(tol, 0.0);
   const double big = std::numeric_limits<double>::max();
+  const double inf = std::numeric_limits<double>::infinity(), nan = std::nan("");
   struct Case {
     const char* what;
     TPt3d from, to;
@@ -1452,6 +1454,11 @@ TEST(NodeTransforms, ShiftedFramesApartByAboutTheToleranceAreClassedAsTheProduct
       {"far apart", {312.5, -47.125, 88.0625}, {-0.5, 0, 1e-9}},
       {"a difference beyond the largest double", {big, 0, 0}, {-big, 0, 0}},
       {"a difference beyond it in z only", {0, 1, big}, {0, 1, -big}},
+      // Frames that are not finite: only the general inverse and product tell their bits.
+      {"one at infinity", {inf, 0, 0}, {1, 2, 3}},
+      {"one at minus infinity in z", {0.5, 0, 0}, {1, 2, -inf}},
+      {"one at NaN in y", {1, nan, 3}, {-4, 5, 6}},
+      {"both at the same infinity", {0, inf, 0}, {0, inf, 0}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
