@@ -7,6 +7,7 @@
 #include "post/builtins/builtin_table.h"
 #include "post/definition/post_tables.h"
 #include "post/engine/format_output.h"
+#include "post/interp/destinations.h"
 #include "post/output/post_output.h"
 #include "post/run/program_setup.h"
 
@@ -130,6 +131,19 @@ void NextSequenceNumber() {
     counter = static_cast<uint64_t>(static_cast<uint32_t>(c) + static_cast<uint32_t>(run.sequenceIncrement));
 }
 
+namespace {
+// The end of record goes in as Add puts a verbatim text: to a pending string destination, else
+// into the line up to its first NUL. Most posts end a block with one character, which goes in
+// without the call.
+void AddEndOfRecord(std::string& line) {
+  const std::string& end = PostRun().endOfBlock;
+  if (end.size() == 1 && end[0] != '\0' && !IsStringDestinationPending())
+    line.push_back(end[0]);
+  else
+    Add(end.c_str(), true);
+}
+}  // namespace
+
 void C_EOL(bool appendEndOfRecord) {
   LineEndState& s = LineEnd();
   // One file stack for the whole program: the reference holds through the emit.
@@ -139,7 +153,7 @@ void C_EOL(bool appendEndOfRecord) {
   } else if (s.divertLine) {
     s.heldLine = line;
   } else if (!s.suppressLines) {
-    if (appendEndOfRecord) Add(PostRun().endOfBlock.c_str(), true);
+    if (appendEndOfRecord) AddEndOfRecord(line);
     const auto& def = PostFormPtr();
     const size_t blanks =
         s.sequenceText.empty() && def && def->formInfo.trimLeadingWhitespace ? LeadingBlanks(line) : 0;
@@ -148,14 +162,18 @@ void C_EOL(bool appendEndOfRecord) {
     // their blanks are dropped as the letters are raised, in one pass without a copy call.
     if (s.sequenceText.empty() && s.linePrefix.empty()) {
       const bool raise = !s.keepLetterCase;
-      if (blanks > 0 || raise) {
+      if (raise) {
         char* const text = line.data();
         const size_t n = line.size();
+        // A byte is a letter a to z exactly when it lies fewer than 26 above 'a': every other
+        // byte, those below 'a' and the negative ones included, lies 26 or more above it unsigned.
         for (size_t i = blanks; i < n; ++i) {
           const char c = text[i];
-          text[i - blanks] = raise && c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+          text[i - blanks] = static_cast<unsigned>(c - 'a') < 26u ? static_cast<char>(c - 'a' + 'A') : c;
         }
         line.resize(n - blanks);
+      } else if (blanks > 0) {
+        line.erase(0, blanks);
       }
     } else {
       line.replace(0, blanks, s.sequenceText);

@@ -4,6 +4,7 @@
 
 #include "post/builtins/builtin_dispatch.h"
 #include "post/builtins/builtin_table.h"
+#include "post/builtins/legacy_boolean.h"
 #include "post/definition/post_tables.h"
 #include "post/engine/math_operators.h"
 #include "post/interp/destinations.h"
@@ -15,6 +16,8 @@
 using Korvanex::PostEngine::kRecBoolean;
 using Korvanex::PostEngine::kRecCommand;
 using Korvanex::PostEngine::ProgCommand;
+using legacy_boolean_detail::KeptForExtent;
+using legacy_boolean_detail::WalkAndKeepSkip;
 
 namespace {
 
@@ -84,51 +87,10 @@ bool NextIsOr() {
   return PeekNextIsCommand391();
 }
 
-// Kept skip targets stand for every record of a segment of this count (only such a segment
-// keeps them): in bytes, a kept target's 4 against a record's 40, which needs no division.
-static_assert(sizeof(ProgCommand) == 10 * sizeof(int32_t));
-bool KeptForExtent(const std::vector<int32_t>& kept, size_t extent) {
-  const auto keptBytes = static_cast<size_t>(reinterpret_cast<const char*>(std::to_address(kept.end())) -
-                                             reinterpret_cast<const char*>(kept.data()));
-  return keptBytes * 10 == extent;
-}
-
-void WalkAndKeepSkip(PostProgFunction& frame);
-
-void ApplyLegacyBooleanAnywhere(bool value);
-
-void ApplyLegacyBoolean(bool value) {
-  // Nearly every boolean stands inside its frame's segment with a record after it: that record
-  // and the skip from this one are read from the segment at hand.
-  if (PostProgFunction* f = GetCurFrame(); f && f->segment && f->recordIndex >= 0) {
-    const auto& records = f->segment->commands;
-    const ProgCommand* first = records.data();
-    const auto extent = static_cast<size_t>(reinterpret_cast<const char*>(std::to_address(records.end())) -
-                                            reinterpret_cast<const char*>(first));
-    const auto from = static_cast<size_t>(f->recordIndex);
-    if ((from + 1) * sizeof(ProgCommand) < extent) {
-      const bool nextIsOr = IsCommand(first + from + 1, kOr);
-      if (value != bLogicSense) {
-        // As SkipToElseOrEndIf: a kept target, else the walk.
-        if (nextIsOr) return;
-        const std::vector<int32_t>& kept = f->skipTargets;
-        if (!kept.empty() && KeptForExtent(kept, extent) && from < kept.size()) {
-          if (const int32_t to = kept[from]; to >= 0) {
-            f->recordIndex = to;
-            return;
-          }
-        }
-        WalkAndKeepSkip(*f);
-        return;
-      }
-      if (!nextIsOr) return;
-    }
-  }
-  ApplyLegacyBooleanAnywhere(value);
-}
+}  // namespace
 
 // The general way, for every case.
-void ApplyLegacyBooleanAnywhere(bool value) {
+void legacy_boolean_detail::ApplyLegacyBooleanAnywhere(bool value) {
   if (value != bLogicSense) {
     // This alternative failed: the next one may still hold the test.
     if (NextIsOr()) return;
@@ -145,8 +107,6 @@ void ApplyLegacyBooleanAnywhere(bool value) {
     }
   }
 }
-
-}  // namespace
 
 PostingFlags& PostFlags() {
   static PostingFlags flags;
@@ -192,11 +152,9 @@ void WalkToElseOrEndIf(PostProgFunction& frame, size_t count) {
 }
 }  // namespace
 
-namespace {
-// The walk from the frame's record, kept once the frame has walked often enough. Out of line:
-// nearly every skip of a running post finds its kept target, and that path should not pay
-// for the walk's registers.
-[[gnu::noinline]] void WalkAndKeepSkip(PostProgFunction& frame) {
+// Out of line: nearly every skip of a running post finds its kept target, and that path should
+// not pay for the walk's registers.
+void legacy_boolean_detail::WalkAndKeepSkip(PostProgFunction& frame) {
   PostProgFunction* f = &frame;
   const size_t count = f->segment ? f->segment->commands.size() : 0;
   const int32_t from = f->recordIndex;
@@ -209,7 +167,6 @@ namespace {
   }
   f->skipTargets[size_t(from)] = f->recordIndex;
 }
-}  // namespace
 
 void SkipToElseOrEndIf() {
   // The records passed over all lie in the running frame's segment: it is walked in place.

@@ -127,6 +127,13 @@ char* PairBefore(char* p, uint64_t v) {
 // The decimal digits of v written backwards, ending before p: exactly `count` of them when count
 // is given (leading zeros included), else as many as v has (none for 0). Returns the first.
 char* DigitsBefore(char* p, uint64_t v, int count) {
+  // Four decimals, the coordinates' count, are two pairs: one division by 100 parts them.
+  if (count == 4 && v < 10000) {
+    const auto w = static_cast<uint32_t>(v);
+    const uint32_t high = w / 100;
+    p = PairBefore(p, w - high * 100);
+    return PairBefore(p, high);
+  }
   for (; count >= 2; count -= 2, v /= 100) p = PairBefore(p, v % 100);
   if (count > 0) *--p = char('0' + v % 10);
   return p;

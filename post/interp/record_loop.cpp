@@ -14,6 +14,7 @@
 
 #include "post/builtins/builtin_dispatch.h"
 #include "post/builtins/builtin_table.h"
+#include "post/builtins/legacy_boolean.h"
 #include "post/builtins/number_results.h"
 #include "post/interp/eval_stacks.h"
 #include "post/interp/post_frames.h"
@@ -233,7 +234,7 @@ constexpr auto kSpecialBooleans = [] {
         DispatchSpecialBoolean(id);
       } else {
         const BuiltinBooleanFn fn = rows.booleans[id];
-        ApplyBoolean(fn ? fn() : FailingBooleanValue());
+        ApplyBooleanInline(fn ? fn() : FailingBooleanValue());
       }
     }
   } else switch (type) {
@@ -250,7 +251,7 @@ constexpr auto kSpecialBooleans = [] {
     case kRecNumericConstant: PushNumericConstant(found->constValue); break;
     case kRecBooleanConstant: {
       const double v = found->constValue;
-      ApplyBoolean(v != 0.0 || std::isnan(v));
+      ApplyBooleanInline(v != 0.0 || std::isnan(v));
       break;
     }
     default: break;  // a jump onto a jump, argument records, unknown types

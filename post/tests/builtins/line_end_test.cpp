@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "post/engine/format_output.h"
+#include "post/interp/destinations.h"
 #include "post/tests/builtins/builtin_program.h"
 
 using namespace builtin_test;
@@ -107,6 +108,25 @@ TEST_F(LineEnd_, LettersAToZAreUpperCasedUnlessTheCaseIsKept) {
   }
 }
 
+// Every byte but NUL, alone on a line and after a trimmed blank: raised exactly when it is a
+// letter a to z, the C locale's upper case as the oracle.
+TEST_F(LineEnd_, EveryByteIsRaisedExactlyWhenItIsALetterAToZ) {
+  PostRun().endOfBlock = ";";
+  std::vector<std::string> want;
+  for (const bool trim : {false, true}) {
+    def_->formInfo.trimLeadingWhitespace = trim;
+    for (int b = 1; b < 256; ++b) {
+      const char c = static_cast<char>(b);
+      const char up = b >= 'a' && b <= 'z' ? static_cast<char>(b - 'a' + 'A') : c;
+      // A trimmed line loses its leading blank, and the byte after it when that is one too.
+      const bool blank = std::isspace(b) || std::isblank(b);
+      want.push_back((trim && blank ? "" : std::string(1, up)) + "X" + up + ";");
+      Line(std::string(trim ? " " : "") + c + "x" + c, false);
+    }
+  }
+  EXPECT_EQ(Lines(), want);
+}
+
 TEST_F(LineEnd_, TheEndOfRecordTextIsAddedOnlyWhenAsked) {
   PostRun().endOfBlock = "\n";
   Add("M30", true);
@@ -114,6 +134,40 @@ TEST_F(LineEnd_, TheEndOfRecordTextIsAddedOnlyWhenAsked) {
   Add("M2", true);
   C_EOL(true);
   EXPECT_EQ(Lines(), (std::vector<std::string>{"M30", "M2\n"}));
+}
+
+// The end of record goes in as a verbatim text does: up to its first NUL, or to a pending string
+// destination instead of the line. Each end of record, with a destination pending and without,
+// against what adding it as a text gives.
+TEST_F(LineEnd_, TheEndOfRecordGoesInAsAVerbatimTextDoes) {
+  using namespace std::string_literals;
+  const std::string ends[] = {""s, "\n"s, ";"s, "\r\n"s, "\0"s, "\0x"s, "x\0y"s, "\x01"s, "\xE9"s, "\x7F"s};
+  LineEnd().keepLetterCase = true;
+  for (const std::string& end : ends)
+    for (const bool pending : {false, true}) {
+      PostRun().endOfBlock = end;
+      std::vector<std::string> captured[2];
+      std::string line[2];
+      for (int pass = 0; pass < 2; ++pass) {
+        ClearStringDestinations();
+        if (pending) PushStringDestination([&captured, pass](const std::string& t) { captured[pass].push_back(t); });
+        PostFiles().lineBuffer = "G1";
+        if (pass == 0) {
+          Add(end.c_str(), true);
+          line[pass] = PostFiles().lineBuffer;
+          PostFiles().lineBuffer.clear();
+        } else {
+          const size_t before = Lines().size();
+          C_EOL(true);
+          ASSERT_EQ(Lines().size(), before + 1) << int(end.size()) << pending;
+          line[pass] = Lines().back();
+        }
+      }
+      ClearStringDestinations();
+      EXPECT_EQ(line[1], line[0]) << int(end.size()) << pending;
+      EXPECT_EQ(captured[1], captured[0]) << int(end.size()) << pending;
+      EXPECT_EQ(captured[0].size(), pending ? 1u : 0u);
+    }
 }
 
 TEST_F(LineEnd_, PrefixGoesBeforeTheSequenceText) {
