@@ -39,20 +39,39 @@ bool IsMarkerNamed(const CFeature& f, const char* name) {
 
 }  // namespace
 
-void AssignAxisValues(MachTree::NamedAxisVals& to, const MachTree::NamedAxisVals& from) {
-  if (&to == &from) return;
+namespace {
+
+// The rest of AssignAxisValues from axis `i` on, where the names first part (or the counts
+// differ): kept out of line, so that the common walk, in which every name is the same, saves
+// and restores no registers.
+[[gnu::noinline]] void AssignAxisValuesFrom(MachTree::NamedAxisVals& to, const MachTree::NamedAxisVals& from,
+                                            size_t i) {
   const size_t n = from.size();
   if (to.size() != n) {
     to = from;
     return;
   }
+  const MachTree::NamedAxisVal* src = from.data();
+  MachTree::NamedAxisVal* dst = to.data();
+  for (; i < n; ++i) {
+    if (!SameShortText(dst[i].name, src[i].name)) dst[i].name = src[i].name;
+    dst[i].value = src[i].value;
+  }
+}
+
+}  // namespace
+
+void AssignAxisValues(MachTree::NamedAxisVals& to, const MachTree::NamedAxisVals& from) {
+  if (&to == &from) return;
   // Walked by pointer: the stores into the target cannot change the source's bounds (the lists
   // are distinct), and without that said the bounds are read again after every store.
   const MachTree::NamedAxisVal* src = from.data();
+  const MachTree::NamedAxisVal* const end = src + from.size();
   MachTree::NamedAxisVal* dst = to.data();
-  for (size_t i = 0; i < n; ++i) {
-    if (!SameShortText(dst[i].name, src[i].name)) dst[i].name = src[i].name;
-    dst[i].value = src[i].value;
+  if (to.size() != from.size()) return AssignAxisValuesFrom(to, from, 0);
+  for (; src != end; ++src, ++dst) {
+    if (!SameShortText(dst->name, src->name)) return AssignAxisValuesFrom(to, from, size_t(src - from.data()));
+    dst->value = src->value;
   }
 }
 
