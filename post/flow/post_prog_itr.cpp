@@ -78,13 +78,21 @@ void AssignAxisValues(MachTree::NamedAxisVals& to, const MachTree::NamedAxisVals
 namespace {
 
 // The bytes of a record from the first byte of member `first` to the last byte of member
-// `last`: a run of plain members declared one after the other, copied as one block.
-template <typename First, typename Last>
+// `last`: a run of plain members declared one after the other, copied as one block. `Expected`
+// is the run's size on this layout, or 0: a short run is moved by inline stores only when its
+// size is a constant where the copy is compiled (the difference of the two member addresses
+// becomes one only later), so the size is compared with the expected one and a run of another
+// size (another layout) is still copied whole, by the library.
+template <size_t Expected, typename First, typename Last>
 void CopyPlainRun(First& toFirst, const Last& toLast, const First& fromFirst) {
   static_assert(std::is_trivially_copyable_v<First> && std::is_trivially_copyable_v<Last>);
   const char* begin = reinterpret_cast<const char*>(&toFirst);
   const size_t n = size_t(reinterpret_cast<const char*>(&toLast) + sizeof(Last) - begin);
-  std::memcpy(&toFirst, &fromFirst, n);
+  if (Expected != 0 && n == Expected) {
+    std::memcpy(&toFirst, &fromFirst, Expected);
+  } else {
+    std::memcpy(&toFirst, &fromFirst, n);
+  }
 }
 
 }  // namespace
@@ -98,19 +106,19 @@ void AssignStepRecord(AxisStateRecord& to, const AxisStateRecord& from) {
   static_assert(std::is_trivially_copyable_v<OpInstID> && std::is_trivially_copyable_v<FlowPos>);
   if (&to == &from) return;
   // op, nextOp, turretGroup, station, partSpindle.
-  CopyPlainRun(to.op, to.partSpindle, from.op);
+  CopyPlainRun<28>(to.op, to.partSpindle, from.op);
   AssignAxisValues(to.axisValues, from.axisValues);
   to.feat = from.feat;
   // stepNumber, position, eventPosition, wrapDepth, feedRate, the three spindle speeds, the
   // six change and mode bytes, both spindle directions, flowWord, flowValue, tcpState,
   // crcState, time, targetEvent.
-  CopyPlainRun(to.stepNumber, to.targetEvent, from.stepNumber);
+  CopyPlainRun<0>(to.stepNumber, to.targetEvent, from.stepNumber);
   to.interp = from.interp;
   if (!SameShortText(to.axisSetName, from.axisSetName)) to.axisSetName = from.axisSetName;
   to.axisSetFlow = from.axisSetFlow;
   if (!SameShortText(to.axisSetIdName, from.axisSetIdName)) to.axisSetIdName = from.axisSetIdName;
   // flagA, flagB, pathIndex.
-  CopyPlainRun(to.flagA, to.pathIndex, from.flagA);
+  CopyPlainRun<8>(to.flagA, to.pathIndex, from.flagA);
 }
 
 bool PostFlow1HasStateWord() { return gFlow1HasStateWord; }
