@@ -252,8 +252,9 @@ void PostProgItr::Capture(const AxisStateRecord& was) {
     // it into), so its move is the whole element, not the iterator's last step of it. Every
     // member is written here, so the record is not made afresh first.
     s.feat.feature = f->StepStart > 0 && f->StepEnd >= 0.9999999 ? f->CurFeat : f->StepFeat;
-    s.feat.geometry.reset();
-    s.feat.geometry2.reset();
+    // Mostly empty already: reset only when held, without the library's swap through a temporary.
+    if (s.feat.geometry) s.feat.geometry.reset();
+    if (s.feat.geometry2) s.feat.geometry2.reset();
     s.feat.op = f->CurOp.id;
     s.feat.flags[0] = f->FeatOriginOffset;
     s.feat.flags[1] = f->FeatToEdge;
