@@ -30,6 +30,11 @@ struct PathReader {
   }
 };
 PathReader gReader;
+// The empty test, made once: the feature loop asks for the next event at every element.
+const PostItrTest& NoItrTest() {
+  static const PostItrTest none;
+  return none;
+}
 double gCannedStep = 0;
 
 void ReleasePathReader() { gReader = PathReader{}; }
@@ -91,7 +96,7 @@ void FindNextFeatureStep(PostFeatFilter filter) {
     return;
   }
   PostProgItr& main = PostMainItrStarted();
-  if (main.NextEvent(filter, {})) {
+  if (main.NextEvent(filter, NoItrTest())) {
     SetStepState(18, main.CurState());
   } else {
     ResetStepState(18);

@@ -208,8 +208,6 @@ bool PostCountsAsEventFeature(const AxisStateRecord& s, bool eventSinceSync) {
 
 void ConvertPostFeature(AxisStateRecord& s) {
   CFeature& f = s.feat.feature;
-  const auto& def = PostFormPtr();
-  const bool arcThreads = def && def->formInfo.supportArcThreading;
   switch (f.type) {
     case kFeatCircle:
       if (IsCollapsedFeature(f)) f.set_type(kFeatLine);
@@ -218,9 +216,13 @@ void ConvertPostFeature(AxisStateRecord& s) {
       // Splines reach the post program only after it asked for them.
       if (IsCollapsedFeature(f) || !GetSplineOutput()) f.set_type(kFeatLine);
       break;
-    case kFeatArcThread:
+    case kFeatArcThread: {
+      // The definition is read only here: the other kinds do not ask it.
+      const auto& def = PostFormPtr();
+      const bool arcThreads = def && def->formInfo.supportArcThreading;
       if (IsCollapsedFeature(f) || !arcThreads) f.set_type(kFeatThread);
       break;
+    }
     default:
       break;
   }

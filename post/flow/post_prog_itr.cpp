@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 #include <utility>
 
 #include "machine/progitr/post_itr_data.h"
@@ -38,63 +39,86 @@ bool IsMarkerNamed(const CFeature& f, const char* name) {
 
 }  // namespace
 
-void AssignAxisValues(MachTree::NamedAxisVals& to, const MachTree::NamedAxisVals& from) {
-  if (&to == &from) return;
+namespace {
+
+// The rest of AssignAxisValues from axis `i` on, where the names first part (or the counts
+// differ): kept out of line, so that the common walk, in which every name is the same, saves
+// and restores no registers.
+[[gnu::noinline]] void AssignAxisValuesFrom(MachTree::NamedAxisVals& to, const MachTree::NamedAxisVals& from,
+                                            size_t i) {
   const size_t n = from.size();
   if (to.size() != n) {
     to = from;
     return;
   }
-  // Walked by pointer: the stores into the target cannot change the source's bounds (the lists
-  // are distinct), and without that said the bounds are read again after every store.
   const MachTree::NamedAxisVal* src = from.data();
   MachTree::NamedAxisVal* dst = to.data();
-  for (size_t i = 0; i < n; ++i) {
+  for (; i < n; ++i) {
     if (!SameShortText(dst[i].name, src[i].name)) dst[i].name = src[i].name;
     dst[i].value = src[i].value;
   }
 }
 
+}  // namespace
+
+void AssignAxisValues(MachTree::NamedAxisVals& to, const MachTree::NamedAxisVals& from) {
+  if (&to == &from) return;
+  // Walked by pointer: the stores into the target cannot change the source's bounds (the lists
+  // are distinct), and without that said the bounds are read again after every store.
+  const MachTree::NamedAxisVal* src = from.data();
+  const MachTree::NamedAxisVal* const end = src + from.size();
+  MachTree::NamedAxisVal* dst = to.data();
+  if (to.size() != from.size()) return AssignAxisValuesFrom(to, from, 0);
+  for (; src != end; ++src, ++dst) {
+    if (!SameShortText(dst->name, src->name)) return AssignAxisValuesFrom(to, from, size_t(src - from.data()));
+    dst->value = src->value;
+  }
+}
+
+namespace {
+
+// The bytes of a record from the first byte of member `first` to the last byte of member
+// `last`: a run of plain members declared one after the other, copied as one block. `Expected`
+// is the run's size on this layout, or 0: a short run is moved by inline stores only when its
+// size is a constant where the copy is compiled (the difference of the two member addresses
+// becomes one only later), so the size is compared with the expected one and a run of another
+// size (another layout) is still copied whole, by the library.
+template <size_t Expected, typename First, typename Last>
+void CopyPlainRun(First& toFirst, const Last& toLast, const First& fromFirst) {
+  static_assert(std::is_trivially_copyable_v<First> && std::is_trivially_copyable_v<Last>);
+  const char* begin = reinterpret_cast<const char*>(&toFirst);
+  const size_t n = size_t(reinterpret_cast<const char*>(&toLast) + sizeof(Last) - begin);
+  if (Expected != 0 && n == Expected) {
+    std::memcpy(&toFirst, &fromFirst, Expected);
+  } else {
+    std::memcpy(&toFirst, &fromFirst, n);
+  }
+}
+
+}  // namespace
+
 void AssignStepRecord(AxisStateRecord& to, const AxisStateRecord& from) {
   // Every member is named below: a member added to the record must be added here as well.
   static_assert(sizeof(AxisStateRecord) == 672, "copy the new member in AssignStepRecord");
+  // The runs copied as blocks hold plain members only (each one's type is checked here), so a
+  // block copy leaves them exactly as member-by-member assignment does; the padding between
+  // them is copied too, which no reader looks at.
+  static_assert(std::is_trivially_copyable_v<OpInstID> && std::is_trivially_copyable_v<FlowPos>);
   if (&to == &from) return;
-  to.op = from.op;
-  to.nextOp = from.nextOp;
-  to.turretGroup = from.turretGroup;
-  to.station = from.station;
-  to.partSpindle = from.partSpindle;
+  // op, nextOp, turretGroup, station, partSpindle.
+  CopyPlainRun<28>(to.op, to.partSpindle, from.op);
   AssignAxisValues(to.axisValues, from.axisValues);
   to.feat = from.feat;
-  to.stepNumber = from.stepNumber;
-  to.position = from.position;
-  to.eventPosition = from.eventPosition;
-  to.wrapDepth = from.wrapDepth;
-  to.feedRate = from.feedRate;
-  to.partSpindleSpeed = from.partSpindleSpeed;
-  to.toolSpindleSpeed = from.toolSpindleSpeed;
-  to.partSurfaceSpeed = from.partSurfaceSpeed;
-  to.partDirChanged = from.partDirChanged;
-  to.toolDirChanged = from.toolDirChanged;
-  to.partSpeedChanged = from.partSpeedChanged;
-  to.toolSpeedChanged = from.toolSpeedChanged;
-  to.partSpeedFixed = from.partSpeedFixed;
-  to.feedPerRev = from.feedPerRev;
-  to.partSpindleDir = from.partSpindleDir;
-  to.toolSpindleDir = from.toolSpindleDir;
-  to.flowWord = from.flowWord;
-  to.flowValue = from.flowValue;
-  to.tcpState = from.tcpState;
-  to.crcState = from.crcState;
-  to.time = from.time;
-  to.targetEvent = from.targetEvent;
+  // stepNumber, position, eventPosition, wrapDepth, feedRate, the three spindle speeds, the
+  // six change and mode bytes, both spindle directions, flowWord, flowValue, tcpState,
+  // crcState, time, targetEvent.
+  CopyPlainRun<0>(to.stepNumber, to.targetEvent, from.stepNumber);
   to.interp = from.interp;
   if (!SameShortText(to.axisSetName, from.axisSetName)) to.axisSetName = from.axisSetName;
   to.axisSetFlow = from.axisSetFlow;
   if (!SameShortText(to.axisSetIdName, from.axisSetIdName)) to.axisSetIdName = from.axisSetIdName;
-  to.flagA = from.flagA;
-  to.flagB = from.flagB;
-  to.pathIndex = from.pathIndex;
+  // flagA, flagB, pathIndex.
+  CopyPlainRun<8>(to.flagA, to.pathIndex, from.flagA);
 }
 
 bool PostFlow1HasStateWord() { return gFlow1HasStateWord; }
@@ -213,10 +237,13 @@ void PostProgItr::Capture(const AxisStateRecord& was) {
                           ? &d.TGStates[size_t(s.turretGroup - 1)]
                           : nullptr;
   s.station = tg ? tg->tool_number() : 0;
-  const int32_t tgWP = s.turretGroup > 0 ? itr.GetTGCurWP(s.turretGroup) : 0;
+  // A group at work piece 1 answers 1 whatever else holds (GetTGCurWP's first answer, read
+  // here from the group at hand: `tg` is the state GetTGCurWP looks up).
+  const int32_t tgWP =
+      s.turretGroup > 0 ? (tg && tg->CurWP == 1 ? 1 : itr.GetTGCurWP(s.turretGroup)) : 0;
   s.partSpindle = tgWP > 0 ? tgWP : (f ? f->CurWP : itr.GetFlowWP(flow));
-  int32_t kind = NoAutoParkEvent;
-  s.targetEvent = itr.GetLastEventKind(flow, kind) ? kind : NoAutoParkEvent;
+  // GetLastEventKind of the flow at hand: its kind, the no-event kind answered as itself.
+  s.targetEvent = f ? f->LastEventKind : NoAutoParkEvent;
   AssignAxisValues(s.axisValues, itr.GetCurAxisVals());
 
   // Element of the step, converted for posting.
@@ -225,8 +252,9 @@ void PostProgItr::Capture(const AxisStateRecord& was) {
     // it into), so its move is the whole element, not the iterator's last step of it. Every
     // member is written here, so the record is not made afresh first.
     s.feat.feature = f->StepStart > 0 && f->StepEnd >= 0.9999999 ? f->CurFeat : f->StepFeat;
-    s.feat.geometry.reset();
-    s.feat.geometry2.reset();
+    // Mostly empty already: reset only when held, without the library's swap through a temporary.
+    if (s.feat.geometry) s.feat.geometry.reset();
+    if (s.feat.geometry2) s.feat.geometry2.reset();
     s.feat.op = f->CurOp.id;
     s.feat.flags[0] = f->FeatOriginOffset;
     s.feat.flags[1] = f->FeatToEdge;

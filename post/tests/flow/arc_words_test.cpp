@@ -8,6 +8,7 @@
 #include "post/builtins/code_output.h"
 #include "post/engine/format_output.h"
 #include "post/flow/arc_words.h"
+#include "post/flow/post_markers.h"
 #include "post/tests/builtins/builtin_program.h"
 
 using namespace builtin_test;
@@ -128,6 +129,50 @@ TEST_F(ArcWords, EndAnglesAreTangentDirectionsInTheXYPlane) {
   const CFeature arc = steptest::CircleFeature(steptest::Circle({0, 0, 0}, 1.0, 0, 90, 1));
   EXPECT_NEAR(FeatureStartAngle(arc), 90.0, 1e-9);
   EXPECT_NEAR(FeatureEndAngle(arc), 180.0, 1e-9);
+}
+
+// A step's element as the post receives it: an arc thread stays one only while the definition
+// writes arc threads (without a definition it does not), a collapsed one is a thread whatever
+// the definition says, and a circle or a line is left as it is either way.
+TEST_F(ArcWords, AnArcThreadReachesThePostOnlyWhenTheDefinitionWritesThem) {
+  const CFeature arc = steptest::CircleFeature(steptest::Circle({0, 0, 0}, 1.0, 0, 90, 1));
+  CFeature arcThread = arc;
+  arcThread.set_type(kFeatArcThread);
+  CFeature collapsed = steptest::CircleFeature(steptest::Circle({0, 0, 0}, 1e-9, 0, 1e-6, 1));
+  collapsed.set_type(kFeatArcThread);
+  ASSERT_TRUE(IsCollapsedFeature(collapsed));
+  ASSERT_FALSE(IsCollapsedFeature(arcThread));
+  CFeature line;
+  line.set_type(kFeatLine);
+  line.set_start({0, 0, 0});
+  line.set_end({1, 0, 0});
+  enum Def { kNone, kWrites, kDoesNot };
+  struct Case {
+    const char* what;
+    const CFeature* feature;
+    Def def;
+    int32_t want;
+  };
+  const Case cases[] = {
+      {"arc thread, definition writes them", &arcThread, kWrites, kFeatArcThread},
+      {"arc thread, definition does not", &arcThread, kDoesNot, kFeatThread},
+      {"arc thread, no definition", &arcThread, kNone, kFeatThread},
+      {"collapsed arc thread, definition writes them", &collapsed, kWrites, kFeatThread},
+      {"circle, definition does not write arc threads", &arc, kDoesNot, kFeatCircle},
+      {"circle, no definition", &arc, kNone, kFeatCircle},
+      {"line, definition writes arc threads", &line, kWrites, kFeatLine},
+  };
+  const auto loaded = PE::PostFormPtr();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PE::PostFormPtr() = c.def == kNone ? nullptr : loaded;
+    if (c.def != kNone) def_->formInfo.supportArcThreading = c.def == kWrites;
+    AxisStateRecord rec;
+    rec.feat.feature = *c.feature;
+    ConvertPostFeature(rec);
+    EXPECT_EQ(int32_t{rec.feat.feature.type}, c.want);
+  }
+  PE::PostFormPtr() = loaded;
 }
 
 }  // namespace

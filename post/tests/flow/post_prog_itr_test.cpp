@@ -138,12 +138,14 @@ TEST_F(PostProgItrTest, TheStepBeforeIsTheLastCurrentStepWholeAndTheCurrentOneKe
 
 // Each step's operation context is what the iterator's own queries answer at that step: the
 // current and next operations, the flow's turret group, the tool mounted there and the work
-// piece. The part changes tool between its second and third operation, so the tool is seen to
-// follow; before the first step the next operation stands for the current one.
+// piece, and the inter-operation event the step heads for. The part changes tool between its
+// second and third operation, so the tool is seen to follow; before the first step the next
+// operation stands for the current one.
 TEST_F(PostProgItrTest, EachStepsContextIsWhatTheIteratorsQueriesAnswerThere) {
   PostProgItr it;
   std::set<int32_t> stations;
   std::set<int16_t> ops;
+  std::set<int32_t> events;
   int steps = 0;
   for (bool more = true; more && steps < 5000; more = it.Next(), ++steps) {
     SCOPED_TRACE(steps);
@@ -164,6 +166,10 @@ TEST_F(PostProgItrTest, EachStepsContextIsWhatTheIteratorsQueriesAnswerThere) {
     EXPECT_EQ(s.station, tg > 0 ? itr.GetTGToolNum(tg) : 0);
     const int32_t tgWP = tg > 0 ? itr.GetTGCurWP(tg) : 0;
     EXPECT_EQ(s.partSpindle, tgWP > 0 ? tgWP : itr.GetFlowWP(flow));
+    int32_t kind = NoAutoParkEvent;
+    const int32_t event = itr.GetLastEventKind(flow, kind) ? kind : NoAutoParkEvent;
+    EXPECT_EQ(s.targetEvent, event);
+    events.insert(event);
     FlowPos pos;
     itr.GetFlowInfo(flow, pos);
     EXPECT_EQ(s.position.FlowNum, pos.FlowNum);
@@ -191,6 +197,9 @@ TEST_F(PostProgItrTest, EachStepsContextIsWhatTheIteratorsQueriesAnswerThere) {
   EXPECT_LT(steps, 5000);
   EXPECT_TRUE(stations.count(1) && stations.count(2));
   EXPECT_TRUE(ops.count(1) && ops.count(2) && ops.count(3));
+  // The moves between operations head for events, the others for none.
+  EXPECT_TRUE(events.count(NoAutoParkEvent));
+  EXPECT_GT(events.size(), 1u);
 }
 
 TEST_F(PostProgItrTest, CopiesAndPendingStepsHoldRecordsOfTheirOwn) {
@@ -415,6 +424,9 @@ TEST(AxisValueCopies, AnInPlaceCopyEndsAsAPlainCopyWhateverWasThereBefore) {
       {"last letter differs", {{"AX1", 1}, {"AX2", 2}}, {{"AX1", 1}, {"AX3", 2}}},
       {"first letter differs", {{"AX1", 1}, {"Y", 2}}, {{"BX1", 1}, {"Y", 2}}},
       {"a middle letter differs", {{"X", 1}, {"AX1", 2}}, {{"X", 1}, {"AY1", 2}}},
+      {"names apart at two places, every value new",
+       {{"X", 1}, {"Y", 2}, {"Z", 3}, {"C", 4}},
+       {{"X", 5}, {"B", 6}, {"Z", 7}, {"A", 8}}},
       {"a name emptied", {{"X", 1}, {"Y", 2}}, {{"X", 1}, {"", 2}}},
       {"a longer name", {{"X", 1}, {"Y", 2}}, {{"X", 1}, {"Y2", 2}}},
       {"a shorter name", {{"X", 1}, {"Y2", 2}}, {{"X", 1}, {"Y", 2}}},
