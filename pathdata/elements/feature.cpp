@@ -3,9 +3,11 @@
 #include "pathdata/elements/axis_records.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -517,7 +519,7 @@ CFeature& MakeDwellFeature(int flag, double amount, CFeature& f) {
 // ---- names ----
 
 namespace {
-const char* StaticTypeName(int32_t type) {
+constexpr const char* StaticTypeName(int32_t type) {
   switch (type) {
     case 0: return "POINT";
     case 1: return "LINE";
@@ -548,9 +550,25 @@ const char* StaticTypeName(int32_t type) {
     default: return "UNKNOWN";
   }
 }
-}  // namespace
 
-const char* FeatureTypeNameText(const trFeature& f, size_t& length) {
+// The names of the kinds 0 to 63 with their lengths, made from the switch above once: the post
+// asks for a move's name at every move, and a look-up in the table costs less than the switch.
+struct TypeNameEntry {
+  const char* text;
+  size_t length;
+};
+constexpr std::array<TypeNameEntry, 64> kTypeNames = [] {
+  std::array<TypeNameEntry, 64> table{};
+  for (int32_t t = 0; t < 64; ++t) {
+    const char* text = StaticTypeName(t);
+    table[size_t(t)] = {text, std::char_traits<char>::length(text)};
+  }
+  return table;
+}();
+
+// A marker's own name, and the name of a kind outside the table. Out of line: the table's
+// look-up then needs no frame.
+[[gnu::noinline]] const char* TypeNameTextElse(const trFeature& f, size_t& length) {
   if (f.type == kFeatMarker) {
     length = strnlen(f.u.custom_feat.name, kMarkerNameSize - 1);
     return f.u.custom_feat.name;
@@ -558,6 +576,16 @@ const char* FeatureTypeNameText(const trFeature& f, size_t& length) {
   const char* text = StaticTypeName(f.type);
   length = std::strlen(text);
   return text;
+}
+}  // namespace
+
+const char* FeatureTypeNameText(const trFeature& f, size_t& length) {
+  if (f.type != kFeatMarker && uint32_t(f.type) < kTypeNames.size()) {
+    const TypeNameEntry& e = kTypeNames[size_t(f.type)];
+    length = e.length;
+    return e.text;
+  }
+  return TypeNameTextElse(f, length);
 }
 
 const char* FeatureTypeName(const trFeature& f, char* buffer, size_t size) {

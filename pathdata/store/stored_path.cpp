@@ -1882,11 +1882,18 @@ int32_t CPath::find_type(uint64_t kinds) {
   Impl* st = chan_.p.get();
   const auto wanted = [kinds](int32_t t) { return uint32_t(t) < 64 && ((kinds >> t) & 1) != 0; };
   if (!st) return -1;  // no element (type_at's NOTHING is never asked of a closed path)
+  // The stored record types whose element is of a wanted kind, found once rather than mapped at
+  // every record: MappedType leaves every type but these as it is (and one outside 0 to 63 is
+  // never wanted, mapped or not).
+  uint64_t recKinds = kinds;
+  for (const int32_t t : {kPackedLines, kPackedRapids, kLegacyPackedLines, 10, 30, 22, kLegacyPackedRapids, 31})
+    recKinds = (recKinds & ~(uint64_t(1) << t)) | (uint64_t(wanted(MappedType(t))) << t);
+  const auto wantedRec = [recKinds](int32_t t) { return uint32_t(t) < 64 && ((recKinds >> t) & 1) != 0; };
   const int32_t n = st->hdr.count;
   if (!st->packed()) {
     // Element i is record i of the pages in turn. locate sets the cursor there and selects its
     // page, which for the records after it on the same page is already selected: those are read
-    // in turn, the cursor moved on with them as locate would set it.
+    // in turn, and the cursor left where locate would have set it for the last one read.
     for (int32_t i = 0; i < n; ++i) {
       const int32_t r = i % kRecordsPerPage;
       st->cur = {int16_t(i / kRecordsPerPage), int16_t(r), 0, i};
@@ -1895,13 +1902,20 @@ int32_t CPath::find_type(uint64_t kinds) {
         continue;
       }
       const int32_t last = std::min(n - 1, i + (std::min<int32_t>(st->pageN, kRecordsPerPage) - 1 - r));
-      for (;;) {
-        if (wanted(MappedType(st->recType(st->cur.rec)))) return i;
+      const uint8_t* at = st->rec(r) + 117;  // the record's type field
+      const int32_t first = i;
+      bool found = false;
+      for (;; at += kRec) {
+        if (wantedRec(GetI32(at))) {
+          found = true;
+          break;
+        }
         if (i == last) break;
         ++i;
-        ++st->cur.rec;
-        ++st->cur.elem;
       }
+      st->cur.rec = int16_t(r + (i - first));
+      st->cur.elem = i;
+      if (found) return i;
     }
     return -1;
   }
@@ -1910,7 +1924,7 @@ int32_t CPath::find_type(uint64_t kinds) {
       if (wanted(kFeatNothing)) return i;
       continue;
     }
-    if (wanted(MappedType(st->recType(st->cur.rec)))) return i;
+    if (wantedRec(st->recType(st->cur.rec))) return i;
     // The points after this one in its packed record are elements of the same type, which
     // locate's one-element steps forward reach within the record (never the last two elements,
     // which it finds from the end): those steps are taken at once, as locate would leave them.

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstring>
+#include <map>
 #include <new>
 #include <string>
 #include <vector>
@@ -611,6 +612,38 @@ TEST(FeatureNames, Table) {
     char buf[32];
     EXPECT_STREQ(FeatureTypeName(f, buf, sizeof buf), c.name) << c.type;
   }
+}
+
+// The name and length handed out in place are every kind's name and its length: the named kinds,
+// the kinds between them, either side of the table's end (63, 64) and far outside it, and a
+// marker, whose name is its own.
+TEST(FeatureNames, TextAndLengthOfEveryKind) {
+  const std::map<int32_t, std::string> named = {
+      {0, "POINT"}, {1, "LINE"}, {2, "CIRCLE"}, {3, "RAPID"}, {4, "CTOOL"}, {11, "NOTHING"}, {12, "THREAD"},
+      {16, "SPLINE"}, {17, "CUBIC"}, {18, "LINE XYZABC"}, {19, "RAPID XYZABC"}, {24, "DWELL"},
+      {29, "PART MOVE"}, {32, "LINE XYZIJK"}, {33, "RAPID XYZIJK"}, {34, "ARC3D"}, {35, "ARC XYZIJK"},
+      {36, "SPLINE XYZIJK"}, {37, "SPIRAL"}, {38, "SPIRAL XYZIJK"}, {39, "AXIS MOVE"}, {40, "AXIS SYNCH"},
+      {41, "SET NODE POS"}, {42, "INIT AXIS STATE"}, {43, "INIT NODE POS"}, {44, "ARC THREAD"}};
+  std::vector<int32_t> kinds = {INT32_MIN, -64, INT32_MAX, 1000};
+  for (int32_t t = -3; t <= 70; ++t)
+    if (t != kFeatMarker) kinds.push_back(t);
+  for (const int32_t t : kinds) {
+    trFeature f{};
+    f.type = t;
+    size_t n = 99;
+    const char* text = FeatureTypeNameText(f, n);
+    ASSERT_NE(text, nullptr) << t;
+    const auto it = named.find(t);
+    const std::string want = it == named.end() ? "UNKNOWN" : it->second;
+    EXPECT_EQ(std::string(text, n), want) << t;
+    EXPECT_EQ(n, std::strlen(text)) << t;
+  }
+  CFeature marker;
+  MakeMarkerFeature("MRK.Some Marker", marker);
+  size_t n = 0;
+  const char* text = FeatureTypeNameText(marker, n);
+  EXPECT_EQ(std::string(text, n), "MRK.Some Marker");
+  EXPECT_EQ(text, marker.u.custom_feat.name);
 }
 
 TEST(FeatureKinds, Families) {

@@ -283,8 +283,13 @@ TEST_F(StoredPathTest, AKindIsFoundWhereTheLookAtEachElementFindsItFirst) {
     return int32_t(-1);
   };
   const auto bit = [](int32_t t) { return uint64_t(1) << t; };
+  // The last two: the kinds numbered as the stored codes of runs and tool-axis records are (their
+  // elements are lines, rapids and tool-axis moves, never of those kinds), alone and with the
+  // tool-axis rapids.
+  const uint64_t storedCodes = bit(7) | bit(8) | bit(9) | bit(10) | bit(22) | bit(23) | bit(30) | bit(31);
   const uint64_t queries[] = {bit(kFeatLineIJK), bit(kFeatRapid), bit(kFeatCTool), bit(kFeatLine) | bit(kFeatLineIJK),
-                              bit(kFeatNothing), 0};
+                              bit(kFeatNothing), 0, bit(kFeatRapidIJK) | bit(kFeatLineIJK), storedCodes,
+                              storedCodes | bit(kFeatRapidIJK)};
   struct Case {
     int32_t type;  // 0 whole records, 1 packed
     int moves;
