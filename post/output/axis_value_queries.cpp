@@ -1981,8 +1981,20 @@ void OutputAxis(const PostAxisOutput& output, int32_t state, int32_t mode) {
 }
 
 void OutputLinearAxis(int32_t i, int32_t state, int32_t mode) {
-  if (!PostInterpolationSet().CheckLinear(i, state)) return;
-  OutputAxis(LinearOutputAt(i, state), state, mode);
+  // The slot test and the slot's output, each after entering the state (the second entering does
+  // nothing while the step states' own entering is the hook), read in place: every X, Y and Z
+  // word asks them.
+  CPostInterpolationSet& set = PostInterpolationSet();
+  EnterStepState(state);
+  if (!set.LinearSlot(i)) return;
+  EnterStepState(state);
+  if (const PostAxisOutput* slot = set.LinearSlot(i)) {
+    // Held for the word: writing it may enter other states and change the set.
+    const PostAxisOutput output = *slot;
+    OutputAxis(output, state, mode);
+  } else {
+    OutputAxis(set.GetLinear(i), state, mode);  // emptied by the second entering: raises
+  }
 }
 void OutputRotaryAxis(int32_t i, int32_t state, int32_t mode) {
   if (!PostInterpolationSet().CheckRotary(i, state)) return;
