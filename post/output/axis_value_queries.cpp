@@ -207,7 +207,9 @@ NodePtr TurretGroupNode(int32_t group) {
 // mount off for its own life, so every measurement sees the tools it saw without nesting.
 class StateToolMount {
  public:
-  explicit StateToolMount(const AxisStateRecord& r)
+  // Made in place by every word, flush and measurement: most scopes share the outer mount, told
+  // in a few tests without a call.
+  [[gnu::always_inline]] explicit StateToolMount(const AxisStateRecord& r)
       : root_(PostKinematicTree().Root().get()), group_(r.turretGroup), station_(r.station), outer_(Active()) {
     StateToolMount* holder = outer_ ? outer_->owner_ : nullptr;
     if (holder && holder->shareable_ && holder->SameTool(*this)) {
@@ -221,7 +223,7 @@ class StateToolMount {
     }
     Active() = this;
   }
-  ~StateToolMount() {
+  [[gnu::always_inline]] ~StateToolMount() {
     if (mount_) mount_->release();
     if (suspended_) suspended_->Load();
     Active() = outer_;
