@@ -131,11 +131,17 @@ struct TrackingState {
   bool rotaryDirectionComputed = false;
   bool restartPending = false;  // the tracking restarts at the program's start on first use
 };
-// Asked at every word and motion test: the check that it is made stands in each caller, the
-// making out of line.
-[[gnu::always_inline]] inline TrackingState& TrackRaw() {
+// The state once made with no restart pending (null before that and while one is pending): the
+// state asked at every word and motion test is read through it with one test, its making and its
+// restart out of line. Every writer of restartPending sets it.
+constinit TrackingState* trackReady = nullptr;
+[[gnu::noinline]] TrackingState& MadeTracking() {
   static TrackingState* const t = &MakeOnFirstUse<TrackingState>();
   return *t;
+}
+[[gnu::always_inline]] inline TrackingState& TrackRaw() {
+  if (TrackingState* t = trackReady) [[likely]] return *t;
+  return MadeTracking();
 }
 // The written machine's values are told apart by their stamp: each change of them counts.
 [[gnu::always_inline]] inline void ValuesChanged(const MachTree::NamedAxisVals& values) {
@@ -143,11 +149,17 @@ struct TrackingState {
   if (&values == &t.current) ++t.currentStamp;
 }
 void RestartIfPending();
-[[gnu::always_inline]] inline TrackingState& Track() {
-  TrackingState& t = TrackRaw();
-  // Pending only until the run's first use: told here without a call.
+// The state made, and its restart taken when one is pending and can be: ready from then on.
+[[gnu::noinline]] TrackingState& TrackMadeAndRestarted() {
+  TrackingState& t = MadeTracking();
   if (t.restartPending) RestartIfPending();
+  if (!t.restartPending) trackReady = &t;
   return t;
+}
+[[gnu::always_inline]] inline TrackingState& Track() {
+  // A restart is pending only until the run's first use.
+  if (TrackingState* t = trackReady) [[likely]] return *t;
+  return TrackMadeAndRestarted();
 }
 
 bool StepLoopPost() { return StepLoopsInForce(); }
@@ -909,6 +921,7 @@ void RestartIfPending() {
   // The program's start state is taken once the run has filled it, never filled from here.
   if (!t.restartPending || !PostKinematicTree().Root() || !IsStepStateFilled(15)) return;
   t.restartPending = false;
+  trackReady = &t;
   try {
     RestartTracking();
   } catch (const CPostException&) {
@@ -2089,6 +2102,7 @@ void ResetAxisWordState() {
   t.suppressZ = false;
   t.rotaryDirectionComputed = false;
   t.restartPending = true;
+  trackReady = nullptr;
 }
 
 void InstallAxisWordHooks() {

@@ -87,4 +87,29 @@ TEST_F(PendingFlushTest, ARawAngleTurnsItsAxisAndTheLinearSlotsFollowThePart) {
   }
 }
 
+// The written machine's values start again from the program's start state at the first use
+// after every reset, the start state as it stands then.
+TEST_F(PendingFlushTest, TheWrittenValuesRestartFromTheStartStateAfterEveryReset) {
+  const MachTree::NamedAxisVals starts[] = {{{"X", 3}, {"A", 20}, {"Z", 1}, {"Y", -4}},
+                                            {{"X", -1.25}, {"A", 0}, {"Z", 7}, {"Y", 2}},
+                                            {{"X", 3}, {"A", 20}, {"Z", 1}, {"Y", -4}}};
+  for (const MachTree::NamedAxisVals& start : starts) {
+    SCOPED_TRACE(start[0].value);
+    CurrentMachineAxisValues() = {{"X", 9}};  // left by the run before
+    AxisStateRecord rec = state_;
+    rec.axisValues = start;
+    SetStepState(15, rec);
+    ResetAxisWordState();
+    const MachTree::NamedAxisVals got = CurrentMachineAxisValues();
+    ASSERT_EQ(got.size(), start.size());
+    for (size_t i = 0; i < start.size(); ++i) {
+      EXPECT_EQ(got[i].name, start[i].name);
+      EXPECT_EQ(got[i].value, start[i].value) << start[i].name;
+    }
+    // Taken once: what the run writes next stands.
+    CurrentMachineAxisValues()[0].value = 11;
+    EXPECT_EQ(CurrentMachineAxisValues()[0].value, 11);
+  }
+}
+
 }  // namespace
