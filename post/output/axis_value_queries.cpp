@@ -1345,7 +1345,8 @@ namespace {
       if (e.value.info) t.tracked.erase(e.value.info->name);
   // Outside a run there is no machine to place: the written values are only forgotten.
   if (placed) ApplyOutputsTo(t.pending, t.current);
-  t.pending.clear();
+  // The flush takes every entry it applies: mostly nothing is left to clear.
+  if (!t.pending.empty()) t.pending.clear();
   if (written && std::fabs(OutputValueAtState(written, EnteredRecord()).value - writtenAngle) > kPolarAngleTol)
     ThrowPostException("Discrepancy in calculated polar angle");
   if (spindle) {
