@@ -181,14 +181,19 @@ void SetCoord(TPt3d& p, int32_t i, double v) { (i == 0 ? p.x : i == 1 ? p.y : p.
 
 // The turret group node of the post kinematic tree, found once per tree and group: the lookup
 // walks the whole tree and every measured position mounts a tool on it.
+struct CachedTurretGroup {
+  const MachTree::Node* root = nullptr;
+  int32_t group = 0;
+  std::weak_ptr<MachTree::Node> node;
+  const MachTree::Node* found = nullptr;  // what node holds, read only while it has not expired
+  uint64_t shape = 0;                     // the shape count it was found at
+};
+CachedTurretGroup& TurretGroupCache() {
+  static CachedTurretGroup cache;
+  return cache;
+}
 NodePtr TurretGroupNode(int32_t group) {
-  struct Cached {
-    const MachTree::Node* root = nullptr;
-    int32_t group = 0;
-    std::weak_ptr<MachTree::Node> node;
-    uint64_t shape = 0;  // the shape count it was found at
-  };
-  static Cached cache;
+  CachedTurretGroup& cache = TurretGroupCache();
   const NodePtr& root = PostKinematicTree().Root();
   if (!root) return nullptr;
   const MachTree::NodeID id{MachTree::NodeID::TurretGroup, group, 0};
@@ -207,8 +212,17 @@ NodePtr TurretGroupNode(int32_t group) {
     }
   }
   NodePtr n = MachTree::FindNodeByID(id, root);
-  cache = Cached{root.get(), group, n, shape};
+  cache = CachedTurretGroup{root.get(), group, n, n.get(), shape};
   return n;
+}
+// TurretGroupNode(group).get(), told without taking a hold where the node found stands as found;
+// the tree holds it while it stands.
+const MachTree::Node* TurretGroupNodeAt(int32_t group) {
+  const CachedTurretGroup& cache = TurretGroupCache();
+  const NodePtr& root = PostKinematicTree().Root();
+  if (root && cache.root == root.get() && cache.group == group && cache.shape == MachTree::ShapeEditCount())
+    return cache.node.expired() ? nullptr : cache.found;
+  return TurretGroupNode(group).get();
 }
 
 }  // namespace
@@ -278,15 +292,17 @@ class StateToolMount {
     owner_ = this;
     shareable_ = true;  // without a station nothing is mounted, and an inner scope shares that
     if (station_ <= 0) return;
-    if (const NodePtr g = TurretGroupNode(group_)) {
+    if (const MachTree::Node* found = TurretGroupNodeAt(group_)) {
       const int32_t tool = StationTool(station_);
       const int32_t position = GetToolTGPos(tool);
       InPlace& last = LastInPlace();
       // Nothing to mount and nothing to take off: an empty mount stands for it, and inner scopes
       // share it as they would share the load.
-      if (last.valid && last.root == root_ && last.group == g.get() && last.tool == tool && last.position == position &&
+      if (last.valid && last.root == root_ && last.group == found && last.tool == tool && last.position == position &&
           last.shape == MachTree::ShapeEditCount())
         return;
+      // The hold for the mount: the tool look-ups changed no shape, so the node found stands.
+      const NodePtr g = TurretGroupNode(group_);
       if (!mount_) mount_.emplace();
       mount_->load(g, tool);
       last = InPlace{!mount_->created && !mount_->tc_axis && !mount_->subpos_axis, root_, g.get(), tool, position,
