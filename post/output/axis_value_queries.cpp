@@ -1305,7 +1305,8 @@ void QueueOutput(AxisVal&& value, bool inExpression) {
   if (inExpression && IsNumberExprOpen()) return;
   if (!o->axisNode) ThrowPostException("Bad axis info");
   if (t.forced.on) t.forced.Remove(o->name);
-  if (OutputPending(o)) FlushPendingOutputs();
+  // Nothing is pending after a flush, as mostly: the search is made only over a list.
+  if (!t.pending.empty() && OutputPending(o)) FlushPendingOutputs();
   const auto kc = AxisKindOf(*o);
   // The polar fields are found before the entry is made in place: the value is taken only
   // once nothing more can fail.

@@ -3,6 +3,7 @@
 // come with it.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -83,6 +84,44 @@ TEST_F(PendingFlushTest, ARawAngleTurnsItsAxisAndTheLinearSlotsFollowThePart) {
     const TPt3d after = TipInPart();
     EXPECT_NEAR(after.x, before.x, 1e-9);
     EXPECT_NEAR(after.y, c.withY ? c.y : before.y, 1e-9);
+    EXPECT_NEAR(after.z, before.z, 1e-9);
+  }
+}
+
+// A value for an output that is still pending applies the pending one first and waits in its
+// place; a value for another output waits beside it.
+TEST_F(PendingFlushTest, ASecondValueOfAPendingOutputAppliesTheFirst) {
+  struct Case {
+    const char* name;
+    const char* first;
+    double firstValue;
+    TPt3d afterSecond;  // the tip once the second value is queued; NAN where it stands as before
+  };
+  const Case cases[] = {
+      {"Y then Y", "Y", 4.5, {NAN, 4.5, NAN}},
+      {"X then Y", "X", 2.0, {NAN, NAN, NAN}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ResetAxisWordState();
+    SetAxisVals(state_.axisValues);
+    CurrentMachineAxisValues() = state_.axisValues;
+    const TPt3d before = TipInPart();
+    const PostAxisOutput first = PostInterpolationSet().GetByName(c.first);
+    const PostAxisOutput y = PostInterpolationSet().GetByName("Y");
+    ASSERT_TRUE(first && y);
+    RecordPendingOutput(AxisVal(c.firstValue, first), false);
+    RecordPendingOutput(AxisVal(-3.0, y), false);
+    SetAxisVals(CurrentMachineAxisValues());
+    const TPt3d mid = TipInPart();
+    EXPECT_NEAR(mid.x, std::isnan(c.afterSecond.x) ? before.x : c.afterSecond.x, 1e-9);
+    EXPECT_NEAR(mid.y, std::isnan(c.afterSecond.y) ? before.y : c.afterSecond.y, 1e-9);
+    EXPECT_NEAR(mid.z, std::isnan(c.afterSecond.z) ? before.z : c.afterSecond.z, 1e-9);
+    FlushPendingOutputs();
+    SetAxisVals(CurrentMachineAxisValues());
+    const TPt3d after = TipInPart();
+    EXPECT_NEAR(after.x, c.first[0] == 'X' ? c.firstValue : before.x, 1e-9);
+    EXPECT_NEAR(after.y, -3.0, 1e-9);
     EXPECT_NEAR(after.z, before.z, 1e-9);
   }
 }
