@@ -1945,7 +1945,8 @@ void RememberTakenAxisOutput(AxisVal&& v, const CPostAxisOutputInfo& info) {
   // A pass-shifted or incremental value is remembered as the position it stands for.
   if (v.provenance.incremental) v += CurrentAxisValueLike(v);
   QueueOutput(std::move(v), false);
-  Track().forced.Remove(info.name);
+  // Mostly no axis is forced: the empty list is told in place.
+  if (ForcedAxesList& forced = Track().forced; !forced.names.empty()) forced.Remove(info.name);
 }
 }  // namespace
 

@@ -109,6 +109,24 @@ TEST_F(AxisWords, SuppressedZWordsAreNeitherWrittenNorRemembered) {
   EXPECT_FALSE(IsSuppressedZ(x));
 }
 
+// A word remembered is taken off the forced list, whether or not the tracking queues it; the
+// list stays forced for the rest.
+TEST_F(AxisWords, ARememberedWordLeavesTheForcedList) {
+  const auto x = Linear("X", 0), y = Linear("Y", 1);
+  OutputTrackingOn() = false;  // nothing queued: the outputs need no axis node
+  ForcedAxes().Add("X");
+  ForcedAxes().Add("Y");
+  OutputAxisWord(AxisVal(1.5, x), 1, true);
+  EXPECT_EQ(TakeLine(), "X1.5");
+  EXPECT_EQ(ForcedAxes().names, std::vector<std::string>{"Y"});
+  EXPECT_TRUE(ForcedAxes().on);
+  RememberAxisOutput(AxisVal(2.0, x));  // off the list already
+  EXPECT_EQ(ForcedAxes().names, std::vector<std::string>{"Y"});
+  RememberAxisOutput(AxisVal(2.0, y));
+  EXPECT_TRUE(ForcedAxes().names.empty());
+  EXPECT_TRUE(ForcedAxes().on);
+}
+
 TEST_F(AxisWords, RememberingAValueNeedsItsAxisNode) {
   const auto x = Linear("X", 0);
   try {
