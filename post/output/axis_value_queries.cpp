@@ -131,11 +131,17 @@ struct TrackingState {
   bool rotaryDirectionComputed = false;
   bool restartPending = false;  // the tracking restarts at the program's start on first use
 };
-// Asked at every word and motion test: the check that it is made stands in each caller, the
-// making out of line.
-[[gnu::always_inline]] inline TrackingState& TrackRaw() {
+// The state once made with no restart pending (null before that and while one is pending): the
+// state asked at every word and motion test is read through it with one test, its making and its
+// restart out of line. Every writer of restartPending sets it.
+constinit TrackingState* trackReady = nullptr;
+[[gnu::noinline]] TrackingState& MadeTracking() {
   static TrackingState* const t = &MakeOnFirstUse<TrackingState>();
   return *t;
+}
+[[gnu::always_inline]] inline TrackingState& TrackRaw() {
+  if (TrackingState* t = trackReady) [[likely]] return *t;
+  return MadeTracking();
 }
 // The written machine's values are told apart by their stamp: each change of them counts.
 [[gnu::always_inline]] inline void ValuesChanged(const MachTree::NamedAxisVals& values) {
@@ -143,11 +149,17 @@ struct TrackingState {
   if (&values == &t.current) ++t.currentStamp;
 }
 void RestartIfPending();
-[[gnu::always_inline]] inline TrackingState& Track() {
-  TrackingState& t = TrackRaw();
-  // Pending only until the run's first use: told here without a call.
+// The state made, and its restart taken when one is pending and can be: ready from then on.
+[[gnu::noinline]] TrackingState& TrackMadeAndRestarted() {
+  TrackingState& t = MadeTracking();
   if (t.restartPending) RestartIfPending();
+  if (!t.restartPending) trackReady = &t;
   return t;
+}
+[[gnu::always_inline]] inline TrackingState& Track() {
+  // A restart is pending only until the run's first use.
+  if (TrackingState* t = trackReady) [[likely]] return *t;
+  return TrackMadeAndRestarted();
 }
 
 bool StepLoopPost() { return StepLoopsInForce(); }
@@ -169,14 +181,19 @@ void SetCoord(TPt3d& p, int32_t i, double v) { (i == 0 ? p.x : i == 1 ? p.y : p.
 
 // The turret group node of the post kinematic tree, found once per tree and group: the lookup
 // walks the whole tree and every measured position mounts a tool on it.
+struct CachedTurretGroup {
+  const MachTree::Node* root = nullptr;
+  int32_t group = 0;
+  std::weak_ptr<MachTree::Node> node;
+  const MachTree::Node* found = nullptr;  // what node holds, read only while it has not expired
+  uint64_t shape = 0;                     // the shape count it was found at
+};
+CachedTurretGroup& TurretGroupCache() {
+  static CachedTurretGroup cache;
+  return cache;
+}
 NodePtr TurretGroupNode(int32_t group) {
-  struct Cached {
-    const MachTree::Node* root = nullptr;
-    int32_t group = 0;
-    std::weak_ptr<MachTree::Node> node;
-    uint64_t shape = 0;  // the shape count it was found at
-  };
-  static Cached cache;
+  CachedTurretGroup& cache = TurretGroupCache();
   const NodePtr& root = PostKinematicTree().Root();
   if (!root) return nullptr;
   const MachTree::NodeID id{MachTree::NodeID::TurretGroup, group, 0};
@@ -195,8 +212,17 @@ NodePtr TurretGroupNode(int32_t group) {
     }
   }
   NodePtr n = MachTree::FindNodeByID(id, root);
-  cache = Cached{root.get(), group, n, shape};
+  cache = CachedTurretGroup{root.get(), group, n, n.get(), shape};
   return n;
+}
+// TurretGroupNode(group).get(), told without taking a hold where the node found stands as found;
+// the tree holds it while it stands.
+const MachTree::Node* TurretGroupNodeAt(int32_t group) {
+  const CachedTurretGroup& cache = TurretGroupCache();
+  const NodePtr& root = PostKinematicTree().Root();
+  if (root && cache.root == root.get() && cache.group == group && cache.shape == MachTree::ShapeEditCount())
+    return cache.node.expired() ? nullptr : cache.found;
+  return TurretGroupNode(group).get();
 }
 
 }  // namespace
@@ -207,7 +233,9 @@ NodePtr TurretGroupNode(int32_t group) {
 // mount off for its own life, so every measurement sees the tools it saw without nesting.
 class StateToolMount {
  public:
-  explicit StateToolMount(const AxisStateRecord& r)
+  // Made in place by every word, flush and measurement: most scopes share the outer mount, told
+  // in a few tests without a call.
+  [[gnu::always_inline]] explicit StateToolMount(const AxisStateRecord& r)
       : root_(PostKinematicTree().Root().get()), group_(r.turretGroup), station_(r.station), outer_(Active()) {
     StateToolMount* holder = outer_ ? outer_->owner_ : nullptr;
     if (holder && holder->shareable_ && holder->SameTool(*this)) {
@@ -221,7 +249,7 @@ class StateToolMount {
     }
     Active() = this;
   }
-  ~StateToolMount() {
+  [[gnu::always_inline]] ~StateToolMount() {
     if (mount_) mount_->release();
     if (suspended_) suspended_->Load();
     Active() = outer_;
@@ -264,15 +292,17 @@ class StateToolMount {
     owner_ = this;
     shareable_ = true;  // without a station nothing is mounted, and an inner scope shares that
     if (station_ <= 0) return;
-    if (const NodePtr g = TurretGroupNode(group_)) {
+    if (const MachTree::Node* found = TurretGroupNodeAt(group_)) {
       const int32_t tool = StationTool(station_);
       const int32_t position = GetToolTGPos(tool);
       InPlace& last = LastInPlace();
       // Nothing to mount and nothing to take off: an empty mount stands for it, and inner scopes
       // share it as they would share the load.
-      if (last.valid && last.root == root_ && last.group == g.get() && last.tool == tool && last.position == position &&
+      if (last.valid && last.root == root_ && last.group == found && last.tool == tool && last.position == position &&
           last.shape == MachTree::ShapeEditCount())
         return;
+      // The hold for the mount: the tool look-ups changed no shape, so the node found stands.
+      const NodePtr g = TurretGroupNode(group_);
       if (!mount_) mount_.emplace();
       mount_->load(g, tool);
       last = InPlace{!mount_->created && !mount_->tc_axis && !mount_->subpos_axis, root_, g.get(), tool, position,
@@ -907,6 +937,7 @@ void RestartIfPending() {
   // The program's start state is taken once the run has filled it, never filled from here.
   if (!t.restartPending || !PostKinematicTree().Root() || !IsStepStateFilled(15)) return;
   t.restartPending = false;
+  trackReady = &t;
   try {
     RestartTracking();
   } catch (const CPostException&) {
@@ -1274,7 +1305,8 @@ void QueueOutput(AxisVal&& value, bool inExpression) {
   if (inExpression && IsNumberExprOpen()) return;
   if (!o->axisNode) ThrowPostException("Bad axis info");
   if (t.forced.on) t.forced.Remove(o->name);
-  if (OutputPending(o)) FlushPendingOutputs();
+  // Nothing is pending after a flush, as mostly: the search is made only over a list.
+  if (!t.pending.empty() && OutputPending(o)) FlushPendingOutputs();
   const auto kc = AxisKindOf(*o);
   // The polar fields are found before the entry is made in place: the value is taken only
   // once nothing more can fail.
@@ -1330,7 +1362,8 @@ namespace {
       if (e.value.info) t.tracked.erase(e.value.info->name);
   // Outside a run there is no machine to place: the written values are only forgotten.
   if (placed) ApplyOutputsTo(t.pending, t.current);
-  t.pending.clear();
+  // The flush takes every entry it applies: mostly nothing is left to clear.
+  if (!t.pending.empty()) t.pending.clear();
   if (written && std::fabs(OutputValueAtState(written, EnteredRecord()).value - writtenAngle) > kPolarAngleTol)
     ThrowPostException("Discrepancy in calculated polar angle");
   if (spindle) {
@@ -1912,7 +1945,8 @@ void RememberTakenAxisOutput(AxisVal&& v, const CPostAxisOutputInfo& info) {
   // A pass-shifted or incremental value is remembered as the position it stands for.
   if (v.provenance.incremental) v += CurrentAxisValueLike(v);
   QueueOutput(std::move(v), false);
-  Track().forced.Remove(info.name);
+  // Mostly no axis is forced: the empty list is told in place.
+  if (ForcedAxesList& forced = Track().forced; !forced.names.empty()) forced.Remove(info.name);
 }
 }  // namespace
 
@@ -1981,8 +2015,20 @@ void OutputAxis(const PostAxisOutput& output, int32_t state, int32_t mode) {
 }
 
 void OutputLinearAxis(int32_t i, int32_t state, int32_t mode) {
-  if (!PostInterpolationSet().CheckLinear(i, state)) return;
-  OutputAxis(LinearOutputAt(i, state), state, mode);
+  // The slot test and the slot's output, each after entering the state (the second entering does
+  // nothing while the step states' own entering is the hook), read in place: every X, Y and Z
+  // word asks them.
+  CPostInterpolationSet& set = PostInterpolationSet();
+  EnterStepState(state);
+  if (!set.LinearSlot(i)) return;
+  EnterStepState(state);
+  if (const PostAxisOutput* slot = set.LinearSlot(i)) {
+    // Held for the word: writing it may enter other states and change the set.
+    const PostAxisOutput output = *slot;
+    OutputAxis(output, state, mode);
+  } else {
+    OutputAxis(set.GetLinear(i), state, mode);  // emptied by the second entering: raises
+  }
 }
 void OutputRotaryAxis(int32_t i, int32_t state, int32_t mode) {
   if (!PostInterpolationSet().CheckRotary(i, state)) return;
@@ -2075,6 +2121,7 @@ void ResetAxisWordState() {
   t.suppressZ = false;
   t.rotaryDirectionComputed = false;
   t.restartPending = true;
+  trackReady = nullptr;
 }
 
 void InstallAxisWordHooks() {

@@ -21,6 +21,9 @@ struct KeptElimination {
   size_t pivot[3] = {};
   double f[3][3] = {};  // f[k][c]: row k less f[k][c] times row c at step c
   double diagonal[3] = {};
+  // Three columns eliminated without a skipped step or a swapped row: the replay takes every
+  // step in place, without a test.
+  bool straight3 = false;
 };
 
 KeptElimination& KeptEliminationSteps() {
@@ -50,6 +53,9 @@ void KeepElimination(KeptElimination& kept, const double (&J)[3][3], size_t n) {
     }
   }
   for (size_t j = 0; j < n; ++j) kept.diagonal[j] = A[j][j];
+  kept.straight3 = n == 3;
+  for (size_t c = 0; c < n; ++c)
+    if (kept.skip[c] || kept.pivot[c] != c) kept.straight3 = false;
   std::memcpy(kept.J, J, sizeof kept.J);
   kept.n = n;
   kept.valid = true;
@@ -75,6 +81,29 @@ LinearAxisStep ReplayElimination(const KeptElimination& kept, const double (&J)[
   return d;
 }
 
+// ReplayElimination<3> for straight3: the same operations on b in the same order, the swaps of
+// a row with itself and the tests of steps never skipped left out.
+LinearAxisStep ReplayStraight3(const KeptElimination& kept, const double (&J)[3][3], const double (&r)[3]) {
+  double b[3];
+  for (size_t a = 0; a < 3; ++a) {
+    double v = 0.0;  // the start of the sum: adding a zero of either sign to it gives +0
+    for (int k = 0; k < 3; ++k) v += J[k][a] * r[k];
+    b[a] = v;
+  }
+  b[1] -= kept.f[1][0] * b[0];
+  b[2] -= kept.f[2][0] * b[0];
+  b[0] -= kept.f[0][1] * b[1];
+  b[2] -= kept.f[2][1] * b[1];
+  b[0] -= kept.f[0][2] * b[2];
+  b[1] -= kept.f[1][2] * b[2];
+  LinearAxisStep d;
+  for (size_t j = 0; j < 3; ++j) {
+    d.moves[j] = std::fabs(kept.diagonal[j]) >= 1e-15;
+    if (d.moves[j]) d.by[j] = b[j] / kept.diagonal[j];
+  }
+  return d;
+}
+
 bool SameBits(const double (&a)[3][3], const double (&b)[3][3]) {
   uint64_t differ = 0;
   for (int i = 0; i < 3; ++i)
@@ -88,6 +117,7 @@ LinearAxisStep NormalEquationStep(const double (&J)[3][3], size_t n, const doubl
   KeptElimination& kept = KeptEliminationSteps();
   if (n == 0 || n > 3) return {};
   if (!kept.valid || kept.n != n || !SameBits(kept.J, J)) KeepElimination(kept, J, n);
+  if (kept.straight3) return ReplayStraight3(kept, J, r);
   return n == 3 ? ReplayElimination<3>(kept, J, r) : n == 2 ? ReplayElimination<2>(kept, J, r)
                                                              : ReplayElimination<1>(kept, J, r);
 }

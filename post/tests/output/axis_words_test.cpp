@@ -6,11 +6,16 @@
 #include "post/engine/format_output.h"
 #include "post/output/axis_output_info.h"
 #include "post/output/axis_value_queries.h"
+#include "post/output/post_interp_set.h"
+#include "post/flow/post_flow_services.h"
 #include "post/tests/builtins/builtin_program.h"
 #include "pathdata/steppers/stepper_events.h"
 #include "post/tests/post_error_of.h"
 
+#include <algorithm>
+#include <string>
 #include <utility>
+#include <vector>
 
 using namespace builtin_test;
 namespace PE = Korvanex::PostEngine;
@@ -104,6 +109,24 @@ TEST_F(AxisWords, SuppressedZWordsAreNeitherWrittenNorRemembered) {
   EXPECT_FALSE(IsSuppressedZ(x));
 }
 
+// A word remembered is taken off the forced list, whether or not the tracking queues it; the
+// list stays forced for the rest.
+TEST_F(AxisWords, ARememberedWordLeavesTheForcedList) {
+  const auto x = Linear("X", 0), y = Linear("Y", 1);
+  OutputTrackingOn() = false;  // nothing queued: the outputs need no axis node
+  ForcedAxes().Add("X");
+  ForcedAxes().Add("Y");
+  OutputAxisWord(AxisVal(1.5, x), 1, true);
+  EXPECT_EQ(TakeLine(), "X1.5");
+  EXPECT_EQ(ForcedAxes().names, std::vector<std::string>{"Y"});
+  EXPECT_TRUE(ForcedAxes().on);
+  RememberAxisOutput(AxisVal(2.0, x));  // off the list already
+  EXPECT_EQ(ForcedAxes().names, std::vector<std::string>{"Y"});
+  RememberAxisOutput(AxisVal(2.0, y));
+  EXPECT_TRUE(ForcedAxes().names.empty());
+  EXPECT_TRUE(ForcedAxes().on);
+}
+
 TEST_F(AxisWords, RememberingAValueNeedsItsAxisNode) {
   const auto x = Linear("X", 0);
   try {
@@ -149,6 +172,55 @@ TEST_F(AxisWords, RotaryTargetsNormaliseAndTakeTheirDirection) {
     EXPECT_EQ(r.provenance.negativeDirection, c.negative) << c.target << " from " << c.current;
   }
   EXPECT_TRUE(RotaryDirectionComputed());
+}
+
+// What each entering of the state leaves in one slot of the set: an output, or nothing.
+struct SlotScript {
+  int32_t slot = 0;
+  std::vector<bool> filled;  // by entering, the last one for any later entering
+  std::vector<int32_t> entered;
+};
+SlotScript g_slotScript;
+
+// A word enters its state to test the slot and again to take the slot's output, and writes the
+// output the second entering leaves: an entering hook other than the step states' own may change
+// the set each time.
+TEST_F(AxisWords, ALinearWordTakesTheSlotOfItsSecondEntering) {
+  PostFlowHooks saved = GetPostFlowHooks();
+  PostFlowHooks hooks = saved;
+  hooks.EnterStepState = [](int32_t state) {
+    SlotScript& s = g_slotScript;
+    const size_t n = s.entered.size();
+    s.entered.push_back(state);
+    const bool filled = s.filled[std::min(n, s.filled.size() - 1)];
+    PostInterpolationSet().SetSlot(s.slot, filled ? Linear("Z", 2) : nullptr);
+  };
+  SetPostFlowHooks(hooks);
+  SuppressZ() = true;  // a Z word that gets its output returns before it measures anything
+  const char* const kHV = "Linear H/V axis not found, post may not have a virtual axis for interpolation mode.";
+  const struct {
+    int32_t axis, slot;
+    std::vector<bool> filled;
+    size_t enterings;
+    std::string error;
+  } cases[] = {
+      {2, 2, {false, true}, 1, ""},  // no slot at the test: the output is not asked
+      {2, 2, {true, false}, 2, "Linear Depth Axis does not exist"},
+      {2, 2, {true, true}, 2, ""},
+      {0, 0, {false, true}, 1, ""},
+      {0, 0, {true, false}, 2, kHV},
+      {3, 3, {true}, 1, ""},  // slot 3 is the first rotary one: never a linear slot
+      {-1, 0, {true}, 1, ""},
+  };
+  for (const auto& c : cases) {
+    PostInterpolationSet().Reset();
+    g_slotScript = SlotScript{c.slot, c.filled, {}};
+    EXPECT_EQ(PostErrorOf([&] { OutputLinearAxis(c.axis, 27, 1); }), c.error) << c.axis << " " << c.filled[0];
+    EXPECT_EQ(g_slotScript.entered, std::vector<int32_t>(c.enterings, 27)) << c.axis << " " << c.filled[0];
+    EXPECT_EQ(TakeLine(), "");
+  }
+  SetPostFlowHooks(saved);
+  PostInterpolationSet().Reset();
 }
 
 }  // namespace

@@ -71,10 +71,16 @@ std::vector<Columns> ColumnSets() {
       {"one axis, the last entry a bit more", 1, {{0.25, 0, 0}, {-0.5, 0, 0}, {std::nextafter(2.0, 3.0), 0, 0}}},
       {"a column beyond any pivot", 3, {{inf, 0, 0}, {0, 1, 0}, {0, 0, 1}}},
       {"three axes along the frame again", 3, {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}},
+      {"three axes leaning on one another, no row traded", 3, {{2, 0.5, 0.25}, {0.3, 1.5, -0.4}, {0.1, 0.2, 1.25}}},
+      {"the same with the first entry a bit more", 3,
+       {{std::nextafter(2.0, 3.0), 0.5, 0.25}, {0.3, 1.5, -0.4}, {0.1, 0.2, 1.25}}},
+      {"leaning axes with a row traded at the second step", 3, {{1, 0.5, 0}, {0, 0.25, 1}, {0, 2, 0.1}}},
   };
 }
 
-const double kResiduals[][3] = {{1, 2, 3}, {-0.5, 1e-7, 4e3}, {0, 0, 0}, {1e-14, -2e-14, 0}, {-7.25, 0.125, -1}};
+// The last: a sum of negative zeros alone is a negative zero, one that starts from zero is not.
+const double kResiduals[][3] = {{1, 2, 3}, {-0.5, 1e-7, 4e3}, {0, 0, 0}, {1e-14, -2e-14, 0}, {-7.25, 0.125, -1},
+                                {-0.0, -0.0, -0.0}};
 
 uint64_t Bits(double v) { return std::bit_cast<uint64_t>(v); }
 

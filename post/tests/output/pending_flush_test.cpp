@@ -3,6 +3,7 @@
 // come with it.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -84,6 +85,69 @@ TEST_F(PendingFlushTest, ARawAngleTurnsItsAxisAndTheLinearSlotsFollowThePart) {
     EXPECT_NEAR(after.x, before.x, 1e-9);
     EXPECT_NEAR(after.y, c.withY ? c.y : before.y, 1e-9);
     EXPECT_NEAR(after.z, before.z, 1e-9);
+  }
+}
+
+// A value for an output that is still pending applies the pending one first and waits in its
+// place; a value for another output waits beside it.
+TEST_F(PendingFlushTest, ASecondValueOfAPendingOutputAppliesTheFirst) {
+  struct Case {
+    const char* name;
+    const char* first;
+    double firstValue;
+    TPt3d afterSecond;  // the tip once the second value is queued; NAN where it stands as before
+  };
+  const Case cases[] = {
+      {"Y then Y", "Y", 4.5, {NAN, 4.5, NAN}},
+      {"X then Y", "X", 2.0, {NAN, NAN, NAN}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ResetAxisWordState();
+    SetAxisVals(state_.axisValues);
+    CurrentMachineAxisValues() = state_.axisValues;
+    const TPt3d before = TipInPart();
+    const PostAxisOutput first = PostInterpolationSet().GetByName(c.first);
+    const PostAxisOutput y = PostInterpolationSet().GetByName("Y");
+    ASSERT_TRUE(first && y);
+    RecordPendingOutput(AxisVal(c.firstValue, first), false);
+    RecordPendingOutput(AxisVal(-3.0, y), false);
+    SetAxisVals(CurrentMachineAxisValues());
+    const TPt3d mid = TipInPart();
+    EXPECT_NEAR(mid.x, std::isnan(c.afterSecond.x) ? before.x : c.afterSecond.x, 1e-9);
+    EXPECT_NEAR(mid.y, std::isnan(c.afterSecond.y) ? before.y : c.afterSecond.y, 1e-9);
+    EXPECT_NEAR(mid.z, std::isnan(c.afterSecond.z) ? before.z : c.afterSecond.z, 1e-9);
+    FlushPendingOutputs();
+    SetAxisVals(CurrentMachineAxisValues());
+    const TPt3d after = TipInPart();
+    EXPECT_NEAR(after.x, c.first[0] == 'X' ? c.firstValue : before.x, 1e-9);
+    EXPECT_NEAR(after.y, -3.0, 1e-9);
+    EXPECT_NEAR(after.z, before.z, 1e-9);
+  }
+}
+
+// The written machine's values start again from the program's start state at the first use
+// after every reset, the start state as it stands then.
+TEST_F(PendingFlushTest, TheWrittenValuesRestartFromTheStartStateAfterEveryReset) {
+  const MachTree::NamedAxisVals starts[] = {{{"X", 3}, {"A", 20}, {"Z", 1}, {"Y", -4}},
+                                            {{"X", -1.25}, {"A", 0}, {"Z", 7}, {"Y", 2}},
+                                            {{"X", 3}, {"A", 20}, {"Z", 1}, {"Y", -4}}};
+  for (const MachTree::NamedAxisVals& start : starts) {
+    SCOPED_TRACE(start[0].value);
+    CurrentMachineAxisValues() = {{"X", 9}};  // left by the run before
+    AxisStateRecord rec = state_;
+    rec.axisValues = start;
+    SetStepState(15, rec);
+    ResetAxisWordState();
+    const MachTree::NamedAxisVals got = CurrentMachineAxisValues();
+    ASSERT_EQ(got.size(), start.size());
+    for (size_t i = 0; i < start.size(); ++i) {
+      EXPECT_EQ(got[i].name, start[i].name);
+      EXPECT_EQ(got[i].value, start[i].value) << start[i].name;
+    }
+    // Taken once: what the run writes next stands.
+    CurrentMachineAxisValues()[0].value = 11;
+    EXPECT_EQ(CurrentMachineAxisValues()[0].value, 11);
   }
 }
 
