@@ -975,13 +975,23 @@ class PoseMeasurer {
   // axis; the tree is then posed by the caller. A pose the caller found equal, names and values,
   // to the written machine's current values (asCurrent) is looked up as they are, by their stamp.
   // Without lookUp the pose is taken for one found kept nowhere (a look-up at this shape has just
-  // said so).
+  // said so). With poseNow the caller asks At for this pose straight after, with nothing run in
+  // between: a pose kept nowhere that names every axis is then set on the tree here, in walk
+  // order, with the one look-up of the tree's axes that tells the names, as At would set it.
   [[gnu::always_inline]] bool Init(const CPostAxisOutputInfo& o, const AxisStateRecord& rec,
-                                   const MachTree::NamedAxisVals& pose, bool asCurrent = false, bool lookUp = true) {
+                                   const MachTree::NamedAxisVals& pose, bool asCurrent = false, bool lookUp = true,
+                                   bool poseNow = false) {
+    posed_ = false;
     if (!Frame(o, rec)) return false;
     initPose_ = &pose;
     hit_ = lookUp ? Kept(pose, asCurrent) : nullptr;
-    named_ = hit_ || MachTree::NamesEveryAxis(*tree_, pose);
+    if (hit_) {
+      named_ = true;
+    } else if (poseNow) {
+      named_ = posed_ = MachTree::SetEveryAxisInOrderIfNamed(*tree_, pose);
+    } else {
+      named_ = MachTree::NamesEveryAxis(*tree_, pose);
+    }
     return named_;
   }
   // The position at the pose; the tree is left at the pose, as a measurement leaves it.
@@ -998,8 +1008,12 @@ class PoseMeasurer {
       return m->position;
     }
     // As a value at a pose is measured: the pose first, then the state's tool. A pose Init found
-    // to name every axis in walk order goes in by place while the tree keeps that shape.
-    if (!asInit || !named_ || MachTree::ShapeEditCount() != shape_ || !MachTree::SetEveryAxisInOrder(*tree_, pose))
+    // to name every axis in walk order goes in by place while the tree keeps that shape (Init has
+    // set it already when asked to).
+    const bool posed = asInit && posed_ && MachTree::ShapeEditCount() == shape_;
+    posed_ = false;
+    if (!posed &&
+        (!asInit || !named_ || MachTree::ShapeEditCount() != shape_ || !MachTree::SetEveryAxisInOrder(*tree_, pose)))
       SetAxisVals(pose);
     TPt3d p;
     {
@@ -1151,6 +1165,7 @@ class PoseMeasurer {
   const MachTree::NamedAxisVals* initPose_ = nullptr;  // the pose Init looked up, until At
   const MeasuredPose* hit_ = nullptr;                   // what Init found kept for it
   bool named_ = false;                                  // Init's pose names every axis
+  bool posed_ = false;                                  // and Init set it on the tree (poseNow)
 };
 
 void KeepMeasuredPose(const CPostAxisOutputInfo& o, const AxisStateRecord& rec, uint64_t shape,
@@ -1196,7 +1211,7 @@ AxisVal OutputValueAtState(const PostAxisOutput& output, const AxisStateRecord& 
 AxisVal OutputValueAtAxes(const PostAxisOutput& output, const AxisStateRecord& rec,
                           const MachTree::NamedAxisVals& values, bool withTool) {
   PoseMeasurer pose;
-  if (output && !withTool && pose.Init(*output, rec, values)) {
+  if (output && !withTool && pose.Init(*output, rec, values, false, true, true)) {
     AxisVal out(Coord(pose.At(values), output->component), output);
     out.provenance.stateID = EnteredStepState();
     return out;
@@ -1676,7 +1691,10 @@ bool OutputChanged(const PostAxisOutput& output, const AxisStateRecord& rec, con
   // every axis then poses all of it, with nothing measured in between. Every other way poses the
   // state first, as a measurement there does.
   PoseMeasurer statePose;
-  const bool plain = statePose.Init(*output, rec, rec.axisValues, stateAsPrevious && &previous == &TrackRaw().current);
+  // Posed at once when kept nowhere: At follows straight away then (only a kept pose is left
+  // pending).
+  const bool plain =
+      statePose.Init(*output, rec, rec.axisValues, stateAsPrevious && &previous == &TrackRaw().current, true, true);
   TPt3d kept;
   const bool posePending = plain && statePose.KeptAtInit(kept);
   // Mostly the word after a flush, standing where the written machine stands, its pose kept, on
@@ -1721,7 +1739,7 @@ bool OutputChanged(const PostAxisOutput& output, const AxisStateRecord& rec, con
     return apart;
   };
   PoseMeasurer previousPose;
-  if (previousPose.Init(*output, rec, previous)) {
+  if (previousPose.Init(*output, rec, previous, false, true, true)) {
     const TPt3d at = previousPose.At(previous);
     // A word standing still mostly measures the state's value to the bit: made as the state's
     // was (no start frame then or now), the two come out alike and nothing is handed on, so the
