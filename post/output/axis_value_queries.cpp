@@ -207,23 +207,20 @@ NodePtr TurretGroupNode(int32_t group) {
 // mount off for its own life, so every measurement sees the tools it saw without nesting.
 class StateToolMount {
  public:
-  explicit StateToolMount(const AxisStateRecord& r)
+  // In place: most scopes share the outer mount, and a word makes several; a scope that mounts
+  // or takes a mount off does it out of line.
+  [[gnu::always_inline]] explicit StateToolMount(const AxisStateRecord& r)
       : root_(PostKinematicTree().Root().get()), group_(r.turretGroup), station_(r.station), outer_(Active()) {
     StateToolMount* holder = outer_ ? outer_->owner_ : nullptr;
     if (holder && holder->shareable_ && holder->SameTool(*this)) {
       owner_ = holder;  // the outer mount serves this scope as it stands
     } else {
-      if (holder && holder->Mounted()) {
-        holder->mount_->release();
-        suspended_ = holder;
-      }
-      Load();
+      Enter(holder);
     }
     Active() = this;
   }
-  ~StateToolMount() {
-    if (mount_) mount_->release();
-    if (suspended_) suspended_->Load();
+  [[gnu::always_inline]] ~StateToolMount() {
+    if (mount_ || suspended_) Leave();
     Active() = outer_;
   }
   StateToolMount(const StateToolMount&) = delete;
@@ -257,6 +254,19 @@ class StateToolMount {
   static InPlace& LastInPlace() {
     static InPlace last;
     return last;
+  }
+  // Takes the outer scope's tool off when it has one mounted, then loads this scope's.
+  [[gnu::noinline]] void Enter(StateToolMount* holder) {
+    if (holder && holder->Mounted()) {
+      holder->mount_->release();
+      suspended_ = holder;
+    }
+    Load();
+  }
+  // Takes this scope's mount off, then puts the outer one back.
+  [[gnu::noinline]] void Leave() {
+    if (mount_) mount_->release();
+    if (suspended_) suspended_->Load();
   }
   // Out of line: most scopes share the outer mount and never load, and a scope that made room
   // for the load's frame would make it at every word.
