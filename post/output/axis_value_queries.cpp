@@ -962,6 +962,21 @@ uint64_t AssignPose(MachTree::NamedAxisVals& to, const MachTree::NamedAxisVals& 
   return key;
 }
 
+// The same with the names left as they stand, for a kept pose known to hold the names of the
+// pose it takes.
+uint64_t AssignValues(MachTree::NamedAxisVals& to, const MachTree::NamedAxisVals& from) {
+  const size_t n = from.size();
+  MachTree::NamedAxisVal* t = to.data();
+  const MachTree::NamedAxisVal* f = from.data();
+  uint64_t key = n;
+  for (size_t i = 0; i < n; ++i) {
+    const double v = f[i].value;
+    t[i].value = v;
+    key = FoldValue(key, v);
+  }
+  return key;
+}
+
 // The positions plain outputs measure at whole poses. The X, Y and Z words of a block ask the
 // state's pose and the written machine's pose between the same frames one after another (is the
 // word moving, what is its value), so the last few are kept. One holds while its pose names every axis (the tree's pose is then the
@@ -1102,6 +1117,10 @@ class PoseMeasurer {
   void Keep(const AxisStateRecord& rec, const MachTree::NamedAxisVals& pose, const TPt3d& p) const {
     MeasuredPose& k = Memo()[next_];
     next_ = (next_ + 1) % Memo().size();
+    // A slot last kept for this tree at this shape holds the names already: only a pose that
+    // names every axis of its tree in walk order is kept, this one among them, and while the
+    // shape stands (a rename moves it) the tree's axes and their order stand too.
+    const bool sameNames = k.root == root_ && k.shape == shape_ && k.pose.size() == pose.size();
     // Field by field: the kept pose's storage takes the new one without an allocation.
     k.root = root_;
     k.origin = origin_;
@@ -1109,7 +1128,7 @@ class PoseMeasurer {
     k.turretGroup = rec.turretGroup;
     k.station = rec.station;
     k.shape = shape_;
-    k.valuesKey = AssignPose(k.pose, pose);
+    k.valuesKey = sameNames ? AssignValues(k.pose, pose) : AssignPose(k.pose, pose);
     k.position = p;
     k.generation = ++generations_;
     NoteCurrent(pose, k);

@@ -400,6 +400,32 @@ TEST_F(OutputChangedTest, AKeptPoseTakesTheNamesOfThePoseItKeeps) {
   }
 }
 
+// The same across trees: a pose kept for another tree at the same shape (the post's tree replaced
+// by a copy whose table axis has another name) takes the names of the pose it keeps, so that a
+// pose under the first tree's names names no axis of the copy, and the copy's table keeps where
+// it stands when it is asked. Every slot is kept for the first tree before the copy is asked.
+TEST_F(OutputChangedTest, APoseKeptForAnotherTreeTakesItsOwnNames) {
+  const auto [x, y, z] = LinearOutputs();
+  ASSERT_TRUE(x && y && z);
+  const AxisStateRecord& rec = GetStepState(28);
+  const NodePtr first = machine_;
+  for (const char* name : {"B", "A1", "AA"}) {
+    SCOPED_TRACE(name);
+    const NodePtr copy = MachTree::CopyTree(first);
+    MachTree::AsAxis(MachTree::FindNodeByName("A", copy))->set_name(name);
+    PostKinematicTree().SetRoot(first);
+    for (int k = 0; k < 6; ++k) (void)OutputValueAtAxes(z, rec, {{"X", 20.0 + k}, {"A", 0}, {"Z", 1}, {"Y", 0}});
+    PostKinematicTree().SetRoot(copy);
+    (void)OutputValueAtAxes(z, rec, {{"X", 30}, {name, 45}, {"Z", 1}, {"Y", 0}});
+    MachTree::AxisNode& table = *MachTree::AsAxis(MachTree::FindNodeByName(name, copy));
+    table.set_state(10);
+    (void)OutputValueAtAxes(z, rec, {{"X", 30}, {"A", 45}, {"Z", 1}, {"Y", 0}});
+    EXPECT_EQ(table.state(), 10);
+    EXPECT_EQ(MachTree::AsAxis(MachTree::FindNodeByName("X", copy))->state(), 30);
+  }
+  PostKinematicTree().SetRoot(first);
+}
+
 // A pose asked again once an axis it names has been renamed names no axis of the old name: the
 // renamed axis keeps where it stands, and the value is the tree's own there, not what was found
 // when the pose was kept. Each case keeps a pose, renames the table (to another letter, a longer
