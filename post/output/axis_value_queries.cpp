@@ -169,14 +169,29 @@ void SetCoord(TPt3d& p, int32_t i, double v) { (i == 0 ? p.x : i == 1 ? p.y : p.
 
 // The turret group node of the post kinematic tree, found once per tree and group: the lookup
 // walks the whole tree and every measured position mounts a tool on it.
+struct TurretGroupFound {
+  const MachTree::Node* root = nullptr;
+  int32_t group = 0;
+  std::weak_ptr<MachTree::Node> node;
+  const MachTree::Node* raw = nullptr;  // what node points at, read while it has not expired
+  uint64_t shape = 0;                   // the shape count it was found at
+};
+TurretGroupFound& TurretGroupCache() {
+  static TurretGroupFound cache;
+  return cache;
+}
+// What TurretGroupNode would give, without a hold, when the node found last for the group stands
+// as found (no node made, gone or linked anew since); `known` false when it is to be looked up.
+const MachTree::Node* StandingTurretGroupNode(int32_t group, bool& known) {
+  const TurretGroupFound& cache = TurretGroupCache();
+  const MachTree::Node* root = PostKinematicTree().Root().get();
+  known = root && cache.root == root && cache.group == group && cache.shape == MachTree::ShapeEditCount();
+  if (!known) return nullptr;
+  // The node itself while it lives: the tree holds it.
+  return cache.node.expired() ? nullptr : cache.raw;
+}
 NodePtr TurretGroupNode(int32_t group) {
-  struct Cached {
-    const MachTree::Node* root = nullptr;
-    int32_t group = 0;
-    std::weak_ptr<MachTree::Node> node;
-    uint64_t shape = 0;  // the shape count it was found at
-  };
-  static Cached cache;
+  TurretGroupFound& cache = TurretGroupCache();
   const NodePtr& root = PostKinematicTree().Root();
   if (!root) return nullptr;
   const MachTree::NodeID id{MachTree::NodeID::TurretGroup, group, 0};
@@ -195,7 +210,7 @@ NodePtr TurretGroupNode(int32_t group) {
     }
   }
   NodePtr n = MachTree::FindNodeByID(id, root);
-  cache = Cached{root.get(), group, n, shape};
+  cache = TurretGroupFound{root.get(), group, n, n.get(), shape};
   return n;
 }
 
@@ -274,15 +289,25 @@ class StateToolMount {
     owner_ = this;
     shareable_ = true;  // without a station nothing is mounted, and an inner scope shares that
     if (station_ <= 0) return;
-    if (const NodePtr g = TurretGroupNode(group_)) {
+    // The group's node without a hold while it stands as found; held only to mount on it.
+    bool known = false;
+    const MachTree::Node* group = StandingTurretGroupNode(group_, known);
+    NodePtr g;
+    if (!known) {
+      g = TurretGroupNode(group_);
+      group = g.get();
+    }
+    if (group) {
       const int32_t tool = StationTool(station_);
       const int32_t position = GetToolTGPos(tool);
       InPlace& last = LastInPlace();
       // Nothing to mount and nothing to take off: an empty mount stands for it, and inner scopes
       // share it as they would share the load.
-      if (last.valid && last.root == root_ && last.group == g.get() && last.tool == tool && last.position == position &&
+      if (last.valid && last.root == root_ && last.group == group && last.tool == tool && last.position == position &&
           last.shape == MachTree::ShapeEditCount())
         return;
+      // The same node: reading the tool table changes no tree.
+      if (!g) g = TurretGroupNode(group_);
       if (!mount_) mount_.emplace();
       mount_->load(g, tool);
       last = InPlace{!mount_->created && !mount_->tc_axis && !mount_->subpos_axis, root_, g.get(), tool, position,
