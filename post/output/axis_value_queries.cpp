@@ -1811,12 +1811,17 @@ bool OutputChanged(const PostAxisOutput& output, const AxisStateRecord& rec, con
   return answer(b);
 }
 
+namespace {
+// Whether the record's feature moves the output (AxisInvolved, in place; defined with it below).
+[[gnu::always_inline]] inline bool AxisInvolvedIn(const AxisStateRecord& rec, const PostAxisOutput& output);
+}  // namespace
+
 bool OutputMoves(const PostAxisOutput& output, int32_t state, bool check, MotionTestValue* measured) {
   const ForcedAxesList& forced = Track().forced;
   if (forced.on) return output && forced.Contains(output->name);
   if (!output) return false;
   const AxisStateRecord& rec = GetStepState(state);
-  if (check && !AxisInvolved(rec, output)) return false;
+  if (check && !AxisInvolvedIn(rec, output)) return false;
   FlushPendingOutputs();
   if (Tracked(*output)) return true;
   return OutputChanged(output, rec, Track().current, false, measured);
@@ -1922,7 +1927,9 @@ namespace {
 }
 }  // namespace
 
-bool AxisInvolved(const AxisStateRecord& rec, const PostAxisOutput& output) {
+namespace {
+// In place in the motion test, which asks it for every axis word.
+[[gnu::always_inline]] inline bool AxisInvolvedIn(const AxisStateRecord& rec, const PostAxisOutput& output) {
   if (!output) return false;
   const int32_t type = int32_t(rec.feat.feature.type);
   const bool stepLoops = StepLoopPost();
@@ -1936,6 +1943,9 @@ bool AxisInvolved(const AxisStateRecord& rec, const PostAxisOutput& output) {
       return false;
   }
 }
+}  // namespace
+
+bool AxisInvolved(const AxisStateRecord& rec, const PostAxisOutput& output) { return AxisInvolvedIn(rec, output); }
 
 // ---- Axis words ----
 
