@@ -1814,9 +1814,10 @@ bool OutputChanged(const PostAxisOutput& output, const AxisStateRecord& rec, con
 namespace {
 // Whether the record's feature moves the output (AxisInvolved, in place; defined with it below).
 [[gnu::always_inline]] inline bool AxisInvolvedIn(const AxisStateRecord& rec, const PostAxisOutput& output);
-}  // namespace
 
-bool OutputMoves(const PostAxisOutput& output, int32_t state, bool check, MotionTestValue* measured) {
+// In place in the axis word, which asks it first.
+[[gnu::always_inline]] inline bool OutputMovesIn(const PostAxisOutput& output, int32_t state, bool check,
+                                                 MotionTestValue* measured) {
   const ForcedAxesList& forced = Track().forced;
   if (forced.on) return output && forced.Contains(output->name);
   if (!output) return false;
@@ -1825,6 +1826,11 @@ bool OutputMoves(const PostAxisOutput& output, int32_t state, bool check, Motion
   FlushPendingOutputs();
   if (Tracked(*output)) return true;
   return OutputChanged(output, rec, Track().current, false, measured);
+}
+}  // namespace
+
+bool OutputMoves(const PostAxisOutput& output, int32_t state, bool check, MotionTestValue* measured) {
+  return OutputMovesIn(output, state, check, measured);
 }
 
 AxisVal OutputValueAfterMotionTest(const PostAxisOutput& output, int32_t state, MotionTestValue& measured) {
@@ -2042,7 +2048,7 @@ void OutputAxis(const PostAxisOutput& output, int32_t state, int32_t mode) {
   // One mount of the state's tool serves the motion test, the flush and the value below.
   StateToolMount mount(GetStepState(state));
   MotionTestValue measured;
-  if (mode != 1 && !OutputMoves(output, state, true, &measured)) return;
+  if (mode != 1 && !OutputMovesIn(output, state, true, &measured)) return;
   if (output->linear) {
     AxisVal v = OutputValueAfterMotionTest(output, state, measured);
     const PE::Format& format = AxisOutputFormat(*output);
