@@ -1833,7 +1833,10 @@ bool OutputMoves(const PostAxisOutput& output, int32_t state, bool check, Motion
   return OutputMovesIn(output, state, check, measured);
 }
 
-AxisVal OutputValueAfterMotionTest(const PostAxisOutput& output, int32_t state, MotionTestValue& measured) {
+namespace {
+// In place in the axis word, which asks it straight after its motion test.
+[[gnu::always_inline]] inline AxisVal ValueAfterMotionTestIn(const PostAxisOutput& output, int32_t state,
+                                                             MotionTestValue& measured) {
   // Measured afresh: after a test that measured nothing (a forced or tracked word); when entering
   // the state may flush or rebuild the outputs; and for a pose that leaves an axis out, whose
   // value then stands where the test left it, not where the test found it.
@@ -1849,6 +1852,11 @@ AxisVal OutputValueAfterMotionTest(const PostAxisOutput& output, int32_t state, 
   measured.value.reset();
   v.provenance.stateID = state;
   return v;
+}
+}  // namespace
+
+AxisVal OutputValueAfterMotionTest(const PostAxisOutput& output, int32_t state, MotionTestValue& measured) {
+  return ValueAfterMotionTestIn(output, state, measured);
 }
 
 bool ValueDiffersFromCurrent(const AxisVal& v) {
@@ -2050,7 +2058,7 @@ void OutputAxis(const PostAxisOutput& output, int32_t state, int32_t mode) {
   MotionTestValue measured;
   if (mode != 1 && !OutputMovesIn(output, state, true, &measured)) return;
   if (output->linear) {
-    AxisVal v = OutputValueAfterMotionTest(output, state, measured);
+    AxisVal v = ValueAfterMotionTestIn(output, state, measured);
     const PE::Format& format = AxisOutputFormat(*output);
     v.ToOutput(format);
     // Of this output, the value's format is the one just chosen.
