@@ -355,8 +355,9 @@ OutputFrames FramesOf(CPostAxisOutputInfo& out, const AxisStateRecord& rec, bool
 
 // The position a plain output measures: its reference (or the tool group) in its origin frame,
 // less the rotated part's position for a dynamic cutting frame.
-TPt3d PositionBetween(const CPostAxisOutputInfo& o, const AxisStateRecord& rec, const MachTree::Node& origin,
-                      const MachTree::Node& ref) {
+// In place in the measurement, its caller at every word.
+[[gnu::always_inline]] inline TPt3d PositionBetween(const CPostAxisOutputInfo& o, const AxisStateRecord& rec,
+                                                    const MachTree::Node& origin, const MachTree::Node& ref) {
   trMatrix m;
   MachTree::GetNodeTransform(ref, origin, m);
   TPt3d p = Translation(m);
