@@ -658,7 +658,8 @@ bool SolveLinearAxesTo(const CPostAxisOutputInfo& o, const AxisStateRecord& rec,
   return solved;
 }
 
-bool SameValues(const MachTree::NamedAxisVals& a, const MachTree::NamedAxisVals& b) {
+// In place: the motion test and the kept poses ask it at every word.
+[[gnu::always_inline]] inline bool SameValues(const MachTree::NamedAxisVals& a, const MachTree::NamedAxisVals& b) {
   if (a.size() != b.size()) return false;
   // Every value before any name: poses that differ mostly differ in a value, and the names,
   // which are compared as text, then need not be read.
