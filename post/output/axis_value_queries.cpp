@@ -1717,11 +1717,13 @@ bool SameOutputTerms(const AxisVal& a, const AxisVal& b) {
 // Whether two values of an output are written apart once converted and rounded (in place) by its
 // format, chosen once for both. A value that takes the pass shift off measures states on its way
 // out: done for both sides.
+// AxisOutputFormat in place, for the words' motion tests and values (defined with it below).
+[[gnu::always_inline]] inline const PE::Format& FormatOfAxis(const CPostAxisOutputInfo& output);
 bool RoundedApart(AxisVal& a, AxisVal& b, const CPostAxisOutputInfo& output) {
   // Mostly the word stands still and both sides are the same number: converted and rounded
   // alike, they cannot differ.
   if (SameOutputTerms(a, b)) return false;
-  AxisVal::ToOutputBoth(a, b, AxisOutputFormat(output));
+  AxisVal::ToOutputBoth(a, b, FormatOfAxis(output));
   return std::fabs(a.value - b.value) > kValueTol;
 }
 }  // namespace
@@ -1971,7 +1973,8 @@ const std::string& AxisOutputLabel(const CPostAxisOutputInfo& output) {
   return rapid ? output.labels.rapidInc : output.labels.feedInc;
 }
 
-const PE::Format& AxisOutputFormat(const CPostAxisOutputInfo& output) {
+namespace {
+[[gnu::always_inline]] inline const PE::Format& FormatOfAxis(const CPostAxisOutputInfo& output) {
   const PE::AxisLabelInfo& label = output.definition.label;
   const PE::FormatPtr* chosen = nullptr;
   if (label.useOptionalFormat) {
@@ -1986,6 +1989,9 @@ const PE::Format& AxisOutputFormat(const CPostAxisOutputInfo& output) {
   // name finds, as every other word does.
   return *PE::FormatByName(AxisOutputLabel(output));
 }
+}  // namespace
+
+const PE::Format& AxisOutputFormat(const CPostAxisOutputInfo& output) { return FormatOfAxis(output); }
 
 namespace {
 // Asked by every axis word before anything else.
@@ -2061,7 +2067,7 @@ void OutputAxis(const PostAxisOutput& output, int32_t state, int32_t mode) {
   if (mode != 1 && !OutputMovesIn(output, state, true, &measured)) return;
   if (output->linear) {
     AxisVal v = ValueAfterMotionTestIn(output, state, measured);
-    const PE::Format& format = AxisOutputFormat(*output);
+    const PE::Format& format = FormatOfAxis(*output);
     v.ToOutput(format);
     // Of this output, the value's format is the one just chosen.
     if (v.info == output) {
