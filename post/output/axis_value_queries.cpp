@@ -241,17 +241,12 @@ class StateToolMount {
     if (holder && holder->shareable_ && holder->SameTool(*this)) {
       owner_ = holder;  // the outer mount serves this scope as it stands
     } else {
-      if (holder && holder->Mounted()) {
-        holder->mount_->release();
-        suspended_ = holder;
-      }
-      Load();
+      Enter(holder);
     }
     Active() = this;
   }
   [[gnu::always_inline]] ~StateToolMount() {
-    if (mount_) mount_->release();
-    if (suspended_) suspended_->Load();
+    if (mount_ || suspended_) Leave();
     Active() = outer_;
   }
   StateToolMount(const StateToolMount&) = delete;
@@ -285,6 +280,19 @@ class StateToolMount {
   static InPlace& LastInPlace() {
     static InPlace last;
     return last;
+  }
+  // Takes the outer scope's tool off when it has one mounted, then loads this scope's.
+  [[gnu::noinline]] void Enter(StateToolMount* holder) {
+    if (holder && holder->Mounted()) {
+      holder->mount_->release();
+      suspended_ = holder;
+    }
+    Load();
+  }
+  // Takes this scope's mount off, then puts the outer one back.
+  [[gnu::noinline]] void Leave() {
+    if (mount_) mount_->release();
+    if (suspended_) suspended_->Load();
   }
   // Out of line: most scopes share the outer mount and never load, and a scope that made room
   // for the load's frame would make it at every word.
@@ -350,8 +358,9 @@ OutputFrames FramesOf(CPostAxisOutputInfo& out, const AxisStateRecord& rec, bool
 
 // The position a plain output measures: its reference (or the tool group) in its origin frame,
 // less the rotated part's position for a dynamic cutting frame.
-TPt3d PositionBetween(const CPostAxisOutputInfo& o, const AxisStateRecord& rec, const MachTree::Node& origin,
-                      const MachTree::Node& ref) {
+// In place in the measurement, its caller at every word.
+[[gnu::always_inline]] inline TPt3d PositionBetween(const CPostAxisOutputInfo& o, const AxisStateRecord& rec,
+                                                    const MachTree::Node& origin, const MachTree::Node& ref) {
   trMatrix m;
   MachTree::GetNodeTransform(ref, origin, m);
   TPt3d p = Translation(m);
@@ -652,7 +661,8 @@ bool SolveLinearAxesTo(const CPostAxisOutputInfo& o, const AxisStateRecord& rec,
   return solved;
 }
 
-bool SameValues(const MachTree::NamedAxisVals& a, const MachTree::NamedAxisVals& b) {
+// In place: the motion test and the kept poses ask it at every word.
+[[gnu::always_inline]] inline bool SameValues(const MachTree::NamedAxisVals& a, const MachTree::NamedAxisVals& b) {
   if (a.size() != b.size()) return false;
   // Every value before any name: poses that differ mostly differ in a value, and the names,
   // which are compared as text, then need not be read.
@@ -983,6 +993,21 @@ uint64_t AssignPose(MachTree::NamedAxisVals& to, const MachTree::NamedAxisVals& 
   return key;
 }
 
+// The same with the names left as they stand, for a kept pose known to hold the names of the
+// pose it takes.
+uint64_t AssignValues(MachTree::NamedAxisVals& to, const MachTree::NamedAxisVals& from) {
+  const size_t n = from.size();
+  MachTree::NamedAxisVal* t = to.data();
+  const MachTree::NamedAxisVal* f = from.data();
+  uint64_t key = n;
+  for (size_t i = 0; i < n; ++i) {
+    const double v = f[i].value;
+    t[i].value = v;
+    key = FoldValue(key, v);
+  }
+  return key;
+}
+
 // The positions plain outputs measure at whole poses. The X, Y and Z words of a block ask the
 // state's pose and the written machine's pose between the same frames one after another (is the
 // word moving, what is its value), so the last few are kept. One holds while its pose names every axis (the tree's pose is then the
@@ -1006,13 +1031,23 @@ class PoseMeasurer {
   // axis; the tree is then posed by the caller. A pose the caller found equal, names and values,
   // to the written machine's current values (asCurrent) is looked up as they are, by their stamp.
   // Without lookUp the pose is taken for one found kept nowhere (a look-up at this shape has just
-  // said so).
+  // said so). With poseNow the caller asks At for this pose straight after, with nothing run in
+  // between: a pose kept nowhere that names every axis is then set on the tree here, in walk
+  // order, with the one look-up of the tree's axes that tells the names, as At would set it.
   [[gnu::always_inline]] bool Init(const CPostAxisOutputInfo& o, const AxisStateRecord& rec,
-                                   const MachTree::NamedAxisVals& pose, bool asCurrent = false, bool lookUp = true) {
+                                   const MachTree::NamedAxisVals& pose, bool asCurrent = false, bool lookUp = true,
+                                   bool poseNow = false) {
+    posed_ = false;
     if (!Frame(o, rec)) return false;
     initPose_ = &pose;
     hit_ = lookUp ? Kept(pose, asCurrent) : nullptr;
-    named_ = hit_ || MachTree::NamesEveryAxis(*tree_, pose);
+    if (hit_) {
+      named_ = true;
+    } else if (poseNow) {
+      named_ = posed_ = MachTree::SetEveryAxisInOrderIfNamed(*tree_, pose);
+    } else {
+      named_ = MachTree::NamesEveryAxis(*tree_, pose);
+    }
     return named_;
   }
   // The position at the pose; the tree is left at the pose, as a measurement leaves it.
@@ -1029,8 +1064,12 @@ class PoseMeasurer {
       return m->position;
     }
     // As a value at a pose is measured: the pose first, then the state's tool. A pose Init found
-    // to name every axis in walk order goes in by place while the tree keeps that shape.
-    if (!asInit || !named_ || MachTree::ShapeEditCount() != shape_ || !MachTree::SetEveryAxisInOrder(*tree_, pose))
+    // to name every axis in walk order goes in by place while the tree keeps that shape (Init has
+    // set it already when asked to).
+    const bool posed = asInit && posed_ && MachTree::ShapeEditCount() == shape_;
+    posed_ = false;
+    if (!posed &&
+        (!asInit || !named_ || MachTree::ShapeEditCount() != shape_ || !MachTree::SetEveryAxisInOrder(*tree_, pose)))
       SetAxisVals(pose);
     TPt3d p;
     {
@@ -1109,6 +1148,10 @@ class PoseMeasurer {
   void Keep(const AxisStateRecord& rec, const MachTree::NamedAxisVals& pose, const TPt3d& p) const {
     MeasuredPose& k = Memo()[next_];
     next_ = (next_ + 1) % Memo().size();
+    // A slot last kept for this tree at this shape holds the names already: only a pose that
+    // names every axis of its tree in walk order is kept, this one among them, and while the
+    // shape stands (a rename moves it) the tree's axes and their order stand too.
+    const bool sameNames = k.root == root_ && k.shape == shape_ && k.pose.size() == pose.size();
     // Field by field: the kept pose's storage takes the new one without an allocation.
     k.root = root_;
     k.origin = origin_;
@@ -1116,7 +1159,7 @@ class PoseMeasurer {
     k.turretGroup = rec.turretGroup;
     k.station = rec.station;
     k.shape = shape_;
-    k.valuesKey = AssignPose(k.pose, pose);
+    k.valuesKey = sameNames ? AssignValues(k.pose, pose) : AssignPose(k.pose, pose);
     k.position = p;
     k.generation = ++generations_;
     NoteCurrent(pose, k);
@@ -1182,6 +1225,7 @@ class PoseMeasurer {
   const MachTree::NamedAxisVals* initPose_ = nullptr;  // the pose Init looked up, until At
   const MeasuredPose* hit_ = nullptr;                   // what Init found kept for it
   bool named_ = false;                                  // Init's pose names every axis
+  bool posed_ = false;                                  // and Init set it on the tree (poseNow)
 };
 
 void KeepMeasuredPose(const CPostAxisOutputInfo& o, const AxisStateRecord& rec, uint64_t shape,
@@ -1227,7 +1271,7 @@ AxisVal OutputValueAtState(const PostAxisOutput& output, const AxisStateRecord& 
 AxisVal OutputValueAtAxes(const PostAxisOutput& output, const AxisStateRecord& rec,
                           const MachTree::NamedAxisVals& values, bool withTool) {
   PoseMeasurer pose;
-  if (output && !withTool && pose.Init(*output, rec, values)) {
+  if (output && !withTool && pose.Init(*output, rec, values, false, true, true)) {
     AxisVal out(Coord(pose.At(values), output->component), output);
     out.provenance.stateID = EnteredStepState();
     return out;
@@ -1679,11 +1723,13 @@ bool SameOutputTerms(const AxisVal& a, const AxisVal& b) {
 // Whether two values of an output are written apart once converted and rounded (in place) by its
 // format, chosen once for both. A value that takes the pass shift off measures states on its way
 // out: done for both sides.
+// AxisOutputFormat in place, for the words' motion tests and values (defined with it below).
+[[gnu::always_inline]] inline const PE::Format& FormatOfAxis(const CPostAxisOutputInfo& output);
 bool RoundedApart(AxisVal& a, AxisVal& b, const CPostAxisOutputInfo& output) {
   // Mostly the word stands still and both sides are the same number: converted and rounded
   // alike, they cannot differ.
   if (SameOutputTerms(a, b)) return false;
-  AxisVal::ToOutputBoth(a, b, AxisOutputFormat(output));
+  AxisVal::ToOutputBoth(a, b, FormatOfAxis(output));
   return std::fabs(a.value - b.value) > kValueTol;
 }
 }  // namespace
@@ -1709,7 +1755,10 @@ bool OutputChanged(const PostAxisOutput& output, const AxisStateRecord& rec, con
   // every axis then poses all of it, with nothing measured in between. Every other way poses the
   // state first, as a measurement there does.
   PoseMeasurer statePose;
-  const bool plain = statePose.Init(*output, rec, rec.axisValues, stateAsPrevious && &previous == &TrackRaw().current);
+  // Posed at once when kept nowhere: At follows straight away then (only a kept pose is left
+  // pending).
+  const bool plain =
+      statePose.Init(*output, rec, rec.axisValues, stateAsPrevious && &previous == &TrackRaw().current, true, true);
   TPt3d kept;
   const bool posePending = plain && statePose.KeptAtInit(kept);
   // Mostly the word after a flush, standing where the written machine stands, its pose kept, on
@@ -1754,7 +1803,7 @@ bool OutputChanged(const PostAxisOutput& output, const AxisStateRecord& rec, con
     return apart;
   };
   PoseMeasurer previousPose;
-  if (previousPose.Init(*output, rec, previous)) {
+  if (previousPose.Init(*output, rec, previous, false, true, true)) {
     const TPt3d at = previousPose.At(previous);
     // A word standing still mostly measures the state's value to the bit: made as the state's
     // was (no start frame then or now), the two come out alike and nothing is handed on, so the
@@ -1772,18 +1821,32 @@ bool OutputChanged(const PostAxisOutput& output, const AxisStateRecord& rec, con
   return answer(b);
 }
 
-bool OutputMoves(const PostAxisOutput& output, int32_t state, bool check, MotionTestValue* measured) {
+namespace {
+// Whether the record's feature moves the output (AxisInvolved, in place; defined with it below).
+[[gnu::always_inline]] inline bool AxisInvolvedIn(const AxisStateRecord& rec, const PostAxisOutput& output);
+
+// In place in the axis word, which asks it first.
+[[gnu::always_inline]] inline bool OutputMovesIn(const PostAxisOutput& output, int32_t state, bool check,
+                                                 MotionTestValue* measured) {
   const ForcedAxesList& forced = Track().forced;
   if (forced.on) return output && forced.Contains(output->name);
   if (!output) return false;
   const AxisStateRecord& rec = GetStepState(state);
-  if (check && !AxisInvolved(rec, output)) return false;
+  if (check && !AxisInvolvedIn(rec, output)) return false;
   FlushPendingOutputs();
   if (Tracked(*output)) return true;
   return OutputChanged(output, rec, Track().current, false, measured);
 }
+}  // namespace
 
-AxisVal OutputValueAfterMotionTest(const PostAxisOutput& output, int32_t state, MotionTestValue& measured) {
+bool OutputMoves(const PostAxisOutput& output, int32_t state, bool check, MotionTestValue* measured) {
+  return OutputMovesIn(output, state, check, measured);
+}
+
+namespace {
+// In place in the axis word, which asks it straight after its motion test.
+[[gnu::always_inline]] inline AxisVal ValueAfterMotionTestIn(const PostAxisOutput& output, int32_t state,
+                                                             MotionTestValue& measured) {
   // Measured afresh: after a test that measured nothing (a forced or tracked word); when entering
   // the state may flush or rebuild the outputs; and for a pose that leaves an axis out, whose
   // value then stands where the test left it, not where the test found it.
@@ -1799,6 +1862,11 @@ AxisVal OutputValueAfterMotionTest(const PostAxisOutput& output, int32_t state, 
   measured.value.reset();
   v.provenance.stateID = state;
   return v;
+}
+}  // namespace
+
+AxisVal OutputValueAfterMotionTest(const PostAxisOutput& output, int32_t state, MotionTestValue& measured) {
+  return ValueAfterMotionTestIn(output, state, measured);
 }
 
 bool ValueDiffersFromCurrent(const AxisVal& v) {
@@ -1883,7 +1951,9 @@ namespace {
 }
 }  // namespace
 
-bool AxisInvolved(const AxisStateRecord& rec, const PostAxisOutput& output) {
+namespace {
+// In place in the motion test, which asks it for every axis word.
+[[gnu::always_inline]] inline bool AxisInvolvedIn(const AxisStateRecord& rec, const PostAxisOutput& output) {
   if (!output) return false;
   const int32_t type = int32_t(rec.feat.feature.type);
   const bool stepLoops = StepLoopPost();
@@ -1897,6 +1967,9 @@ bool AxisInvolved(const AxisStateRecord& rec, const PostAxisOutput& output) {
       return false;
   }
 }
+}  // namespace
+
+bool AxisInvolved(const AxisStateRecord& rec, const PostAxisOutput& output) { return AxisInvolvedIn(rec, output); }
 
 // ---- Axis words ----
 
@@ -1906,7 +1979,8 @@ const std::string& AxisOutputLabel(const CPostAxisOutputInfo& output) {
   return rapid ? output.labels.rapidInc : output.labels.feedInc;
 }
 
-const PE::Format& AxisOutputFormat(const CPostAxisOutputInfo& output) {
+namespace {
+[[gnu::always_inline]] inline const PE::Format& FormatOfAxis(const CPostAxisOutputInfo& output) {
   const PE::AxisLabelInfo& label = output.definition.label;
   const PE::FormatPtr* chosen = nullptr;
   if (label.useOptionalFormat) {
@@ -1921,6 +1995,9 @@ const PE::Format& AxisOutputFormat(const CPostAxisOutputInfo& output) {
   // name finds, as every other word does.
   return *PE::FormatByName(AxisOutputLabel(output));
 }
+}  // namespace
+
+const PE::Format& AxisOutputFormat(const CPostAxisOutputInfo& output) { return FormatOfAxis(output); }
 
 namespace {
 // Asked by every axis word before anything else.
@@ -1994,10 +2071,10 @@ void OutputAxis(const PostAxisOutput& output, int32_t state, int32_t mode) {
   // One mount of the state's tool serves the motion test, the flush and the value below.
   StateToolMount mount(GetStepState(state));
   MotionTestValue measured;
-  if (mode != 1 && !OutputMoves(output, state, true, &measured)) return;
+  if (mode != 1 && !OutputMovesIn(output, state, true, &measured)) return;
   if (output->linear) {
-    AxisVal v = OutputValueAfterMotionTest(output, state, measured);
-    const PE::Format& format = AxisOutputFormat(*output);
+    AxisVal v = ValueAfterMotionTestIn(output, state, measured);
+    const PE::Format& format = FormatOfAxis(*output);
     v.ToOutput(format);
     // Of this output, the value's format is the one just chosen.
     if (v.info == output) {

@@ -233,6 +233,57 @@ TEST_F(OutputChangedTest, AStatePoseAskedAgainAfterTheTreeMovedIsMeasuredFromIts
   }
 }
 
+// A pose kept nowhere is measured where it stands, whatever the tree stood at before: each case
+// stands the tree at a pose of its own, then asks a state pose no other question has asked
+// against a previous pose (kept or not), and plainly at a pose of its own. The answers are the
+// tree's own at the poses, and the tree is left at the last pose asked.
+TEST_F(OutputChangedTest, APoseKeptNowhereIsMeasuredAtItselfWhereverTheTreeStood) {
+  const auto [x, y, z] = LinearOutputs();
+  ASSERT_TRUE(x && y && z);
+  const struct {
+    const char* what;
+    MachTree::NamedAxisVals before, state, previous, asked;
+  } cases[] = {
+      {"a Y move", Pose(7.25, 20, 1.5, 2), Pose(3.125, 10, 4.5, 5.5), Pose(3.125, 10, 4.5, 6.5),
+       Pose(2.625, 15, 3.5, 1.25)},
+      {"no move", Pose(8.5, 35, 2.5, 3), Pose(4.375, 25, 5.5, 6.75), Pose(4.375, 25, 5.5, 6.75),
+       Pose(1.875, 65, 2.25, 4.5)},
+      {"a table turn", Pose(-6.5, 0, 0, 0), Pose(5.625, 40, 6.5, 7.25), Pose(5.625, 80, 6.5, 7.25),
+       Pose(-3.375, 5, 9.5, 8.25)},
+      {"the tree at the previous pose", Pose(6.875, 55, 7.5, 8.5), Pose(6.875, 50, 7.5, 8.5),
+       Pose(6.875, 55, 7.5, 8.5), Pose(6.875, 50, 7.5, 8.25)},
+      {"the tree at the state's pose", Pose(9.125, 70, 8.5, 9.5), Pose(9.125, 70, 8.5, 9.5),
+       Pose(9.625, 70, 8.5, 9.5), Pose(9.125, 70, 8.5, 9.5)},
+  };
+  auto tipAt = [&](const MachTree::NamedAxisVals& pose) {
+    SetAxisVals(pose);
+    return TipInPart();
+  };
+  auto bitsOf = [](double v) { return std::bit_cast<uint64_t>(v); };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    state_.axisValues = c.state;
+    SetStepState(28, state_);
+    const TPt3d s = tipAt(c.state), p = tipAt(c.previous), a = tipAt(c.asked);
+    std::string expected;
+    if (std::fabs(s.x - p.x) > 1e-3) expected += "X";
+    if (std::fabs(s.y - p.y) > 1e-3) expected += "Y";
+    if (std::fabs(s.z - p.z) > 1e-3) expected += "Z";
+    SetAxisVals(c.before);
+    const MachTree::NamedAxisVals previous = c.previous;  // a list of its own, as the written machine's is
+    EXPECT_EQ(Changed(previous), expected);
+    for (const MachTree::NamedAxisVal& v : c.previous) EXPECT_EQ(Axis(v.name).state(), v.value) << v.name;
+    SetAxisVals(c.before);
+    const AxisStateRecord& rec = GetStepState(28);
+    const TPt3d v{OutputValueAtAxes(x, rec, c.asked).value, OutputValueAtAxes(y, rec, c.asked).value,
+                  OutputValueAtAxes(z, rec, c.asked).value};
+    EXPECT_EQ(bitsOf(v.x), bitsOf(a.x)) << v.x << " " << a.x;
+    EXPECT_EQ(bitsOf(v.y), bitsOf(a.y)) << v.y << " " << a.y;
+    EXPECT_EQ(bitsOf(v.z), bitsOf(a.z)) << v.z << " " << a.z;
+    for (const MachTree::NamedAxisVal& e : c.asked) EXPECT_EQ(Axis(e.name).state(), e.value) << e.name;
+  }
+}
+
 // A pose asked straight after another was measured and kept is answered as the tree stands at
 // it: the kept position serves only a pose equal to it in every value and name. Each case keeps
 // the first pose and asks the second, which is equal but for the sign of a zero, a bit or two
@@ -347,6 +398,32 @@ TEST_F(OutputChangedTest, AKeptPoseTakesTheNamesOfThePoseItKeeps) {
       EXPECT_DOUBLE_EQ(v.z, tip.z) << k;
     }
   }
+}
+
+// The same across trees: a pose kept for another tree at the same shape (the post's tree replaced
+// by a copy whose table axis has another name) takes the names of the pose it keeps, so that a
+// pose under the first tree's names names no axis of the copy, and the copy's table keeps where
+// it stands when it is asked. Every slot is kept for the first tree before the copy is asked.
+TEST_F(OutputChangedTest, APoseKeptForAnotherTreeTakesItsOwnNames) {
+  const auto [x, y, z] = LinearOutputs();
+  ASSERT_TRUE(x && y && z);
+  const AxisStateRecord& rec = GetStepState(28);
+  const NodePtr first = machine_;
+  for (const char* name : {"B", "A1", "AA"}) {
+    SCOPED_TRACE(name);
+    const NodePtr copy = MachTree::CopyTree(first);
+    MachTree::AsAxis(MachTree::FindNodeByName("A", copy))->set_name(name);
+    PostKinematicTree().SetRoot(first);
+    for (int k = 0; k < 6; ++k) (void)OutputValueAtAxes(z, rec, {{"X", 20.0 + k}, {"A", 0}, {"Z", 1}, {"Y", 0}});
+    PostKinematicTree().SetRoot(copy);
+    (void)OutputValueAtAxes(z, rec, {{"X", 30}, {name, 45}, {"Z", 1}, {"Y", 0}});
+    MachTree::AxisNode& table = *MachTree::AsAxis(MachTree::FindNodeByName(name, copy));
+    table.set_state(10);
+    (void)OutputValueAtAxes(z, rec, {{"X", 30}, {"A", 45}, {"Z", 1}, {"Y", 0}});
+    EXPECT_EQ(table.state(), 10);
+    EXPECT_EQ(MachTree::AsAxis(MachTree::FindNodeByName("X", copy))->state(), 30);
+  }
+  PostKinematicTree().SetRoot(first);
 }
 
 // A pose asked again once an axis it names has been renamed names no axis of the old name: the
