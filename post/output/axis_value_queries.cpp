@@ -875,6 +875,9 @@ void ApplyOutputsTo(PendingList& list, MachTree::NamedAxisVals& values) {
   }
   // Frame groups: entries measured between the same frames are solved together.
   const CPostAxisOutputInfo* reachedBy = nullptr;  // the last group, when its solve measured the pose it left
+  // The hold on that group's output: an entry may hold the only one (an output mode rebuilt since
+  // it was queued has let go of it), and the entry is off the list before the pose is kept.
+  PostAxisOutput reachedHold;
   TPt3d reached;
   uint64_t reachedShape = 0;
   bool keepsAxes = false;
@@ -884,7 +887,7 @@ void ApplyOutputsTo(PendingList& list, MachTree::NamedAxisVals& values) {
   {
     StateToolMount mount(rec);
     while (!list.empty()) {
-      const PostAxisOutput first = list.front().value.info;
+      PostAxisOutput first = list.front().value.info;
       CPostAxisOutputInfo& f = *first;
       // The first group starts where the tree was set, whose position may be kept.
       TPt3d measured;
@@ -918,7 +921,12 @@ void ApplyOutputsTo(PendingList& list, MachTree::NamedAxisVals& values) {
       const bool same = MachTree::ShapeEditCount() == shape;
       const bool solved = SolveLinearAxesTo(f, rec, p, same ? &measured : nullptr, &reached,
                                             list.empty() ? &stepped : nullptr);
-      reachedBy = solved && MachTree::ShapeEditCount() == shape ? first.get() : nullptr;
+      if (solved && MachTree::ShapeEditCount() == shape) {
+        reachedHold = std::move(first);
+        reachedBy = reachedHold.get();
+      } else {
+        reachedBy = nullptr;
+      }
       reachedShape = shape;
     }
     // Read under the mount only when taking it off may move an axis: otherwise the pose read

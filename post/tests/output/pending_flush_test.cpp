@@ -126,6 +126,37 @@ TEST_F(PendingFlushTest, ASecondValueOfAPendingOutputAppliesTheFirst) {
   }
 }
 
+// A pending value may hold the only hold on its output (an output mode rebuilt since the word
+// was queued has let go of the outputs it made): the flush keeps the pose its solve left by that
+// output after taking the entry off the list, so it must still be there to read. The flush
+// leaves the written machine as it does while something else holds the output too.
+TEST_F(PendingFlushTest, APendingValueHoldingTheOnlyHoldOnItsOutputFlushesAsAHeldOne) {
+  const double values[] = {4.5, -2.0};
+  for (const char* name : {"X", "Y"}) {
+    for (const double v : values) {
+      SCOPED_TRACE(std::string(name) + " " + std::to_string(v));
+      const PostAxisOutput set = PostInterpolationSet().GetByName(name);
+      ASSERT_TRUE(set);
+      MachTree::NamedAxisVals written[2];
+      for (const bool alsoHeld : {true, false}) {
+        ResetAxisWordState();
+        SetAxisVals(state_.axisValues);
+        CurrentMachineAxisValues() = state_.axisValues;
+        auto copy = std::make_shared<CPostAxisOutputInfo>(*set);
+        const PostAxisOutput held = alsoHeld ? copy : nullptr;
+        RecordPendingOutput(AxisVal(v, std::move(copy)), false);
+        FlushPendingOutputs();
+        written[alsoHeld ? 0 : 1] = CurrentMachineAxisValues();
+      }
+      ASSERT_EQ(written[0].size(), written[1].size());
+      for (size_t i = 0; i < written[0].size(); ++i) {
+        EXPECT_EQ(written[0][i].name, written[1][i].name);
+        EXPECT_EQ(written[0][i].value, written[1][i].value) << written[0][i].name;
+      }
+    }
+  }
+}
+
 // The written machine's values start again from the program's start state at the first use
 // after every reset, the start state as it stands then.
 TEST_F(PendingFlushTest, TheWrittenValuesRestartFromTheStartStateAfterEveryReset) {
