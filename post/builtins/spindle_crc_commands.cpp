@@ -37,7 +37,10 @@ constexpr int32_t kStepState = 17;
 constexpr double kSpeedTolerance = 5e-5;
 
 bool SameSpeed(double a, double b) { return std::fabs(a - b) <= kSpeedTolerance; }
-bool Holds(const std::vector<int32_t>& list, int32_t n) { return std::find(list.begin(), list.end(), n) != list.end(); }
+// The stop lists are mostly empty: that answer is told before the search is set up.
+bool Holds(const std::vector<int32_t>& list, int32_t n) {
+  return !list.empty() && std::find(list.begin(), list.end(), n) != list.end();
+}
 void Drop(std::vector<int32_t>& list, int32_t n) { list.erase(std::remove(list.begin(), list.end(), n), list.end()); }
 
 const PostProcessor& Def() {
