@@ -37,7 +37,10 @@ constexpr int32_t kStepState = 17;
 constexpr double kSpeedTolerance = 5e-5;
 
 bool SameSpeed(double a, double b) { return std::fabs(a - b) <= kSpeedTolerance; }
-bool Holds(const std::vector<int32_t>& list, int32_t n) { return std::find(list.begin(), list.end(), n) != list.end(); }
+// The stop lists are mostly empty: that answer is told before the search is set up.
+bool Holds(const std::vector<int32_t>& list, int32_t n) {
+  return !list.empty() && std::find(list.begin(), list.end(), n) != list.end();
+}
 void Drop(std::vector<int32_t>& list, int32_t n) { list.erase(std::remove(list.begin(), list.end(), n), list.end()); }
 
 const PostProcessor& Def() {
@@ -131,7 +134,9 @@ const SpindleControl* SpindleRecord(bool lathe) {
 void WriteCode(bool lathe, const Command SpindleControl::*code) {
   if (const SpindleControl* s = SpindleRecord(lathe)) AddCommand(s->*code);
 }
-void WriteSpeed(bool lathe, double value) {
+// Out of line: the speed commands mostly find the speed written already, and that way then does
+// not pay for the registers the writing needs.
+__attribute__((noinline)) void WriteSpeed(bool lathe, double value) {
   const SpindleControl* s = SpindleRecord(lathe);
   if (s) OutputNamedRounded(s->label, value);
 }
@@ -252,6 +257,14 @@ void C_OutputMillSpindleOff() {
   }
   S().millSpindleForced = false;
 }
+// A start at a restart, out of line for the same reason as the speed word.
+__attribute__((noinline)) void RestartMillSpindle() {
+  C_OutputFixedRPMCode();
+  MillSpeedOutput(true);
+  // The mill spindle's direction code follows the change flag alone (command 886); the
+  // restart forced by a first start writes it only when the step changed the direction.
+  C_OutputMillSpindleOn();
+}
 void C_OutputMillSpindle() {
   const SpindleStep st = StepOf<false>();
   if (st.toolSpindleDir == 2) {
@@ -265,11 +278,7 @@ void C_OutputMillSpindle() {
   }
   restart = restart || S().millSpindleForced || st.toolDirChanged;
   if (restart) {
-    C_OutputFixedRPMCode();
-    MillSpeedOutput(true);
-    // The mill spindle's direction code follows the change flag alone (command 886); the
-    // restart forced by a first start writes it only when the step changed the direction.
-    C_OutputMillSpindleOn();
+    RestartMillSpindle();
   } else {
     // Nothing ran since the step was read: the same record gives the same speed, and the stops
     // it ended were dropped then, so reading it again would change nothing.

@@ -125,11 +125,20 @@ const Format* LabelFormatInPlace(const std::string& label, bool metric) {
   // A label that is one capital or digit between blanks is looked up by GetLabelFormat in the
   // table by character and nowhere else once found there: the same entry and the same choice of
   // its two formats, read where they stand.
-  const std::string_view plain = PlainKey(label);
-  if (plain.size() != 1) return nullptr;
+  // The one character is found by a single scan (a feed word asks at every block): its first
+  // non-blank must be a capital or digit and all after it blank, which is PlainKey's key of size 1.
+  const char* const text = label.data();
+  const size_t n = label.size();
+  size_t b = 0;
+  while (b < n && (text[b] == ' ' || text[b] == '\t')) ++b;
+  if (b == n) return nullptr;
+  const char c = text[b];
+  if (!((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return nullptr;
+  for (size_t i = b + 1; i < n; ++i)
+    if (text[i] != ' ' && text[i] != '\t') return nullptr;
   const auto& def = PostFormPtr();
   if (!def) return nullptr;
-  const LabelFormat* entry = def->formats.ByChar(plain[0]);
+  const LabelFormat* entry = def->formats.ByChar(c);
   if (!entry) return nullptr;
   return (metric && entry->metric ? entry->metric : entry->inch).get();
 }

@@ -39,10 +39,11 @@ namespace {
 
 constexpr double kTimeTol = 1e-12;
 
+// Read at every feed word: the empty label stands at namespace scope, with no guard to test.
+const std::string kNoFeedLabel;
 const std::string& FeedLabel() {
-  static const std::string kNone;
   const auto& def = PE::PostFormPtr();
-  return def ? def->formInfo.feedrateOptions.FLab : kNone;
+  return def ? def->formInfo.feedrateOptions.FLab : kNoFeedLabel;
 }
 bool StepLoops() { return StepLoopsInForce(); }
 bool SameOp(const PostOpInstance& a, const PostOpInstance& b) { return a.op == b.op && a.inst == b.inst; }
@@ -213,20 +214,15 @@ double ClampFeed(double value) {
   return max > 0 && value > max ? max : value;
 }
 
-void OutputFeedWord(double value, bool modal, int32_t type) {
-  if (!std::isfinite(value))
-    ThrowPostException("Feed rate per revolution with spindle speed 0 in operation " +
-                       std::to_string(CurGlobalOp().op));
-  double x = ClampFeed(value);
-  x = PE::RoundByFormatName(x, FeedLabel());
+namespace {
+[[noreturn]] __attribute__((noinline, cold)) void RefuseFeed() {
+  ThrowPostException("Feed rate per revolution with spindle speed 0 in operation " +
+                     std::to_string(CurGlobalOp().op));
+}
+// The word itself, out of line: a modal feed is mostly left out, and that way does not pay for
+// the registers the writing needs.
+__attribute__((noinline)) void WriteRoundedFeed(double x, int32_t type) {
   ModalFeed& last = PostModalFeed();
-  if (modal) {
-    ModalFeed next;
-    next.kind = type;
-    next.valid = type != 0;
-    next.value = x;
-    if (ModalFeedSame(next, last)) return;
-  }
   Add(FeedLabel(), false);
   Add(PE::FormatRoundedByName(x, FeedLabel()).str(), false);
   if (type != last.kind) {
@@ -235,6 +231,20 @@ void OutputFeedWord(double value, bool modal, int32_t type) {
     last.value = 0.0;
   }
   ModalFeedStore(last, x);
+}
+}  // namespace
+
+void OutputFeedWord(double value, bool modal, int32_t type) {
+  if (!std::isfinite(value)) RefuseFeed();
+  const double x = PE::RoundByFormatName(ClampFeed(value), FeedLabel());
+  if (modal) {
+    ModalFeed next;
+    next.kind = type;
+    next.valid = type != 0;
+    next.value = x;
+    if (ModalFeedSame(next, PostModalFeed())) return;
+  }
+  WriteRoundedFeed(x, type);
 }
 
 void OutputFeedWord(double value, bool modal) { OutputFeedWord(value, modal, GetOutputFeedRateType()); }

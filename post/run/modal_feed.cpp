@@ -17,10 +17,6 @@ void ModalFeedClear(ModalFeed& feed) {
   feed = ModalFeed{};
 }
 
-bool ModalFeedSame(const ModalFeed& a, const ModalFeed& b) {
-  return a.valid && b.valid && a.kind == b.kind && std::fabs(a.value - b.value) <= 1e-12;
-}
-
 void ModalFeedStore(ModalFeed& feed, double value) {
   if (feed.kind == 0) feed.kind = PartFeedKind();
   feed.value = value;

@@ -3,6 +3,7 @@
 // none yet): a feed word is written only when the new feed differs from it. Also the natural
 // feed kind of the part, of an operation and of a stepper state, and the output feed-rate type
 // that the current output mode prescribes.
+#include <cmath>
 #include <cstdint>
 
 struct ModalFeed {
@@ -12,8 +13,10 @@ struct ModalFeed {
 };
 
 void ModalFeedClear(ModalFeed& feed);
-// Both valid, the same kind and values within 1e-12.
-bool ModalFeedSame(const ModalFeed& a, const ModalFeed& b);
+// Both valid, the same kind and values within 1e-12. Asked at every feed word: inline.
+inline bool ModalFeedSame(const ModalFeed& a, const ModalFeed& b) {
+  return a.valid && b.valid && a.kind == b.kind && std::fabs(a.value - b.value) <= 1e-12;
+}
 // Stores under the record's kind; a record without one takes the part's kind first.
 void ModalFeedStore(ModalFeed& feed, double value);
 void ModalFeedStoreKind(ModalFeed& feed, int32_t kind, double value);

@@ -240,7 +240,8 @@ TEST_F(PostLookups, OneLetterLabelsFollowTheLabelSetAsItChanges) {
 TEST_F(PostLookups, ALabelFormatReadInPlaceIsTheLookedUpOne) {
   PostSettings = std::make_shared<PostingSettings>();
   Def().formInfo.allowInchMetricCombo = true;
-  const char* const labels[] = {"X", "x", " X", "X ", "\tF  ", "X1", "F", "Z", "9", "y", "Y", "", " ", "\t", "#", " x "};
+  const char* const labels[] = {"X", "x", " X", "X ", "\tF  ", "X1", "F", "Z", "9", "y", "Y", "", " ", "\t", "#", " x ",
+                               "X9", " X9\t", "X 9", "\tX\t9", "9X", "X#", "#X"};
   const auto check = [&](const char* when) {
     for (bool metric : {false, true}) {
       PostSettings->OutputInMetric = metric;
@@ -262,6 +263,8 @@ TEST_F(PostLookups, ALabelFormatReadInPlaceIsTheLookedUpOne) {
   Def().formats["F"] = {Digits(0), Digits(4)};
   Def().formats["9"] = {nullptr, Digits(2)};
   Def().formats["Z"] = {nullptr, nullptr};
+  // A longer label with its own entry must not be answered by its first letter's.
+  Def().formats["X9"] = {Digits(5), Digits(1)};
   check("added");
   Def().formats["X"].metric = nullptr;
   Def().formats["F"].inch = Digits(6);
