@@ -11,10 +11,12 @@ scripts/deps.sh >&2
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$top}" CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-1}"
 
 build="${KV_RUN_BUILD:-build/release}"
+# A build folder given by a relative path lies in the source tree.
+case "$build" in /*) ;; *) build="$top/$build" ;; esac
 # The optimised build is profile-guided: a counting build runs the demo and the posting bench
 # first, and the program is built from what they counted (scripts/build_optimised.sh).
 scripts/build_optimised.sh "$build" -DKV_TESTS=OFF
-program="$top/$build/share/korvanex"
+program="$build/share/korvanex"
 bin="$program/korvanex"
 if [ $# -gt 0 ]; then
   exec "$bin" "$@"
@@ -22,7 +24,7 @@ fi
 
 # A user folder of the demo's own: a script's start clears the shared machine folder, and the
 # demo's settings stay out of the user's.
-home="$top/$build/demo_home"
+home="$build/demo_home"
 mkdir -p "$home/.config" "$home/run"
 chmod 700 "$home/run"
 nc="$program/samples/out/demo-mill.ngc"
