@@ -460,18 +460,11 @@ bool SameFlowPos(const FlowPos& a, const FlowPos& b) {
   return a.FeatIndex == b.FeatIndex && a.StepEnd == b.StepEnd;
 }
 
-bool FlowPosBefore(const FlowPos& a, const FlowPos& b) {
-  if (a.FlowNum != b.FlowNum) return b.ElapsedTime > a.ElapsedTime;
-  if (a.OpCounter != b.OpCounter) return a.OpCounter < b.OpCounter;
-  if (a.CurOp.op != b.CurOp.op) return a.CurOp.op < b.CurOp.op;
-  if (a.CurOp.op <= 0) return true;
-  if (a.CurOp.inst != b.CurOp.inst) return a.CurOp.inst < b.CurOp.inst;
-  auto inLink = [](int32_t s) { return s >= 1 && s <= 3; };
-  if (!inLink(a.FeatState) && !inLink(b.FeatState)) {
-    if (a.RotationIndex != b.RotationIndex) return a.RotationIndex < b.RotationIndex;
-    if (a.OriginIndex != b.OriginIndex) return a.OriginIndex < b.OriginIndex;
-    if (a.ZPassIndex != b.ZPassIndex) return a.ZPassIndex < b.ZPassIndex;
-  }
+namespace {
+// The order of two positions of one operation instance that differ in phase or in the element
+// within it. Out of line: the range test asks FlowPosBefore at every step, and its usual answer
+// (an earlier pass index) then returns without the registers this part needs.
+[[gnu::noinline]] bool PhaseBefore(const FlowPos& a, const FlowPos& b) {
   if (a.FeatState == b.FeatState) {
     return a.FeatIndex < b.FeatIndex || (a.FeatIndex == b.FeatIndex && b.StepEnd > a.StepEnd);
   }
@@ -491,4 +484,21 @@ bool FlowPosBefore(const FlowPos& a, const FlowPos& b) {
     case 12: return m != 10 && m != 11;
     default: return false;
   }
+}
+}  // namespace
+
+bool FlowPosBefore(const FlowPos& a, const FlowPos& b) {
+  if (a.FlowNum != b.FlowNum) return b.ElapsedTime > a.ElapsedTime;
+  if (a.OpCounter != b.OpCounter) return a.OpCounter < b.OpCounter;
+  if (a.CurOp.op != b.CurOp.op) return a.CurOp.op < b.CurOp.op;
+  if (a.CurOp.op <= 0) return true;
+  if (a.CurOp.inst != b.CurOp.inst) return a.CurOp.inst < b.CurOp.inst;
+  // Phases 1 to 3 (after, link, before) lie outside the passes: their indices are not compared.
+  const bool aInLink = unsigned(a.FeatState) - 1u <= 2u, bInLink = unsigned(b.FeatState) - 1u <= 2u;
+  if (!aInLink && !bInLink) {
+    if (a.RotationIndex != b.RotationIndex) return a.RotationIndex < b.RotationIndex;
+    if (a.OriginIndex != b.OriginIndex) return a.OriginIndex < b.OriginIndex;
+    if (a.ZPassIndex != b.ZPassIndex) return a.ZPassIndex < b.ZPassIndex;
+  }
+  return PhaseBefore(a, b);
 }

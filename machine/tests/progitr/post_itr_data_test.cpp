@@ -200,6 +200,32 @@ TEST(FlowPositions, Order) {
     EXPECT_EQ(FlowPosBefore(c.a, c.b), c.ab);
     EXPECT_EQ(FlowPosBefore(c.b, c.a), c.ba);
   }
+  // Rotation, origin and depth pass indices order two positions of one instance, the first
+  // that differs deciding; a position after, at or before the link (phases 1 to 3) has no pass,
+  // so there the phase decides. Each case is a.b given as (phase, rotation, origin, depth).
+  auto passPos = [&](int32_t state, int32_t rotation, int32_t origin, int32_t depth) {
+    FlowPos p = pos(1, 3, 4, 0, state, 0, 1, 0);
+    p.RotationIndex = rotation;
+    p.OriginIndex = origin;
+    p.ZPassIndex = depth;
+    return p;
+  };
+  const Case passCases[] = {
+      {"earlier rotation", passPos(0, 1, 5, 5), passPos(0, 2, 0, 0), true, false},
+      {"earlier origin", passPos(0, 1, 1, 5), passPos(0, 1, 2, 0), true, false},
+      {"earlier depth", passPos(0, 1, 1, 1), passPos(4, 1, 1, 2), true, false},
+      {"same passes: phase decides", passPos(4, 1, 1, 1), passPos(5, 1, 1, 1), true, false},
+      {"a later origin in a rotation change", passPos(12, 0, 3, 0), passPos(0, 0, 2, 0), false, true},
+      {"after: passes not compared", passPos(1, 0, 9, 0), passPos(2, 0, 0, 0), true, false},
+      {"before the link: passes not compared", passPos(0, 0, 0, 0), passPos(3, 0, 9, 9), false, true},
+      {"link: passes not compared", passPos(2, 9, 0, 0), passPos(0, 0, 0, 0), false, true},
+      {"negative phase compares passes", passPos(-1, 0, 0, 1), passPos(-1, 0, 0, 2), true, false},
+  };
+  for (const Case& c : passCases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(FlowPosBefore(c.a, c.b), c.ab);
+    EXPECT_EQ(FlowPosBefore(c.b, c.a), c.ba);
+  }
 }
 
 class PostItrDataTwoFlows : public ReplayTest {
