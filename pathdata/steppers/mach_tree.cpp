@@ -1964,8 +1964,11 @@ void AddToLinearAxes(InterpSet& set, int32_t skipMask, const TPt3d& d) {
   for (int i = 0; i < 3; ++i) {
     AxisNode* ax = set.linear[i].node.get();
     if (!ax) break;
-    const int k = ax->axis_index();
-    if (k >= 0 && k < 31 && (skipMask & (1 << k))) continue;
+    // Most posings skip no axis: no slot's index is then asked.
+    if (skipMask != 0) {
+      const int k = ax->axis_index();
+      if (k >= 0 && k < 31 && (skipMask & (1 << k))) continue;
+    }
     ax->set_state(ax->state() + dv[i]);
   }
 }

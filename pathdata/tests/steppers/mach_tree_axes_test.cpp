@@ -1009,6 +1009,47 @@ TEST(InterpSets, PosingByShiftsMatchesTheMatrixProductsToTheBit) {
   }
 }
 
+TEST(InterpSets, PosingByShiftsSkipsExactlyTheMaskedAxes) {
+  // Each mask against the products, with all three slots used and with the last slot empty: a
+  // masked axis stands, the others take their part, and bits no slot's index names skip nothing.
+  struct MaskCase {
+    const char* what;
+    int32_t mask;
+    bool slots3;
+  };
+  const MaskCase cases[] = {
+      {"no axis skipped", 0, true},
+      {"X skipped", 1 << 0, true},
+      {"Z skipped", 1 << 2, true},
+      {"X and Z skipped", 0b101, true},
+      {"every axis skipped", 0b111, true},
+      {"a bit no slot names", 1 << 3, true},
+      {"the sign bit", int32_t(0x80000000u), true},
+      {"two slots, none skipped", 0, false},
+      {"two slots, Y skipped", 1 << 1, false},
+      {"two slots, Z's bit only", 1 << 2, false},
+  };
+  const ShiftRigCase rig{"slanted", true, {0.6, 0.8, 0}, {-0.28, 0.96, 0.0}, {0.1, -0.2, 0.9746794344808963}};
+  const TPt3d targets[] = {{5, 6, 7}, {-12.345678901234, 7.0000001, 1e-9}, {1e6 / 3, -1e5 / 7, 2.5}};
+  for (const MaskCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    ShiftRig shifts(rig), products(rig);
+    if (!c.slots3) shifts.set.linear[2] = {}, products.set.linear[2] = {};
+    for (const TPt3d& p : targets) {
+      const auto before = shifts.bits();
+      ASSERT_TRUE(PositionInterpLinearAxesByShifts(*shifts.tool, *shifts.part, shifts.set, 0, c.mask, p));
+      PositionInterpLinearAxesByMatrices(products.tool, products.part, products.set, 0, c.mask, p);
+      EXPECT_EQ(shifts.bits(), products.bits()) << p.x << " " << p.y << " " << p.z;
+      const auto after = shifts.bits();
+      for (int k = 0; k < 3; ++k) {
+        const bool used = k < 2 || c.slots3;
+        const bool stands = !used || (c.mask & (1 << k)) != 0;
+        if (stands) EXPECT_EQ(after[size_t(k)], before[size_t(k)]) << "axis " << k << " moved";
+      }
+    }
+  }
+}
+
 TEST(InterpSets, PosingByShiftsKeepsSkippedAxesAndFollowsNewDirections) {
   ShiftRigCase c{"mill", true};
   ShiftRig shifts(c), products(c);
