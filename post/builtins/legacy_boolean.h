@@ -14,13 +14,19 @@ namespace legacy_boolean_detail {
 
 inline constexpr int32_t kOrCommand = 391;
 
+// The bytes a list's entries take, read from its two ends: a record's byte offset compared with
+// a segment's is a bounds test without a division (the record loop and the booleans use it).
+template <typename T>
+inline size_t BytesOf(const std::vector<T>& list) {
+  return static_cast<size_t>(reinterpret_cast<const char*>(std::to_address(list.end())) -
+                             reinterpret_cast<const char*>(list.data()));
+}
+
 // Kept skip targets stand for every record of a segment of this count (only such a segment
 // keeps them): in bytes, a kept target's 4 against a record's 40, which needs no division.
 static_assert(sizeof(Korvanex::PostEngine::ProgCommand) == 10 * sizeof(int32_t));
 inline bool KeptForExtent(const std::vector<int32_t>& kept, size_t extent) {
-  const auto keptBytes = static_cast<size_t>(reinterpret_cast<const char*>(std::to_address(kept.end())) -
-                                             reinterpret_cast<const char*>(kept.data()));
-  return keptBytes * 10 == extent;
+  return BytesOf(kept) * 10 == extent;
 }
 
 // The walk from the frame's record to the else or end if that closes its block, kept once the
@@ -41,8 +47,7 @@ inline void ApplyLegacyBoolean(bool value) {
   if (PostProgFunction* f = GetCurFrame(); f && f->segment && f->recordIndex >= 0) {
     const auto& records = f->segment->commands;
     const ProgCommand* first = records.data();
-    const auto extent = static_cast<size_t>(reinterpret_cast<const char*>(std::to_address(records.end())) -
-                                            reinterpret_cast<const char*>(first));
+    const size_t extent = BytesOf(records);
     const auto from = static_cast<size_t>(f->recordIndex);
     if ((from + 1) * sizeof(ProgCommand) < extent) {
       const ProgCommand& next = first[from + 1];

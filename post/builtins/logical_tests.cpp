@@ -16,6 +16,7 @@
 using Korvanex::PostEngine::kRecBoolean;
 using Korvanex::PostEngine::kRecCommand;
 using Korvanex::PostEngine::ProgCommand;
+using legacy_boolean_detail::BytesOf;
 using legacy_boolean_detail::KeptForExtent;
 using legacy_boolean_detail::WalkAndKeepSkip;
 
@@ -24,7 +25,7 @@ namespace {
 constexpr int32_t kIf = 388;
 constexpr int32_t kElse = 392;
 constexpr int32_t kEndIf = 348;
-constexpr int32_t kOr = 391;
+constexpr int32_t kOr = legacy_boolean_detail::kOrCommand;
 
 bool IsCommand(const ProgCommand* r, int32_t id) { return r && r->type == kRecCommand && r->command == id; }
 
@@ -79,8 +80,7 @@ bool NextIsOr() {
   if (f && f->segment && f->recordIndex >= 0) {
     // Compared in bytes with the segment's extent, as the record loop does: no division.
     const ProgCommand* first = f->segment->commands.data();
-    const auto extent = static_cast<size_t>(reinterpret_cast<const char*>(std::to_address(f->segment->commands.end())) -
-                                            reinterpret_cast<const char*>(first));
+    const size_t extent = BytesOf(f->segment->commands);
     const size_t next = static_cast<size_t>(f->recordIndex) + 1;
     if (next * sizeof(ProgCommand) < extent) return IsCommand(first + next, kOr);
   }
@@ -177,8 +177,7 @@ void SkipToElseOrEndIf() {
   const std::vector<int32_t>& kept = f->skipTargets;
   if (!kept.empty() && f->segment) {
     const auto& records = f->segment->commands;
-    const auto extent = static_cast<size_t>(reinterpret_cast<const char*>(std::to_address(records.end())) -
-                                            reinterpret_cast<const char*>(records.data()));
+    const size_t extent = BytesOf(records);
     const size_t from = static_cast<uint32_t>(f->recordIndex);
     if (KeptForExtent(kept, extent) && from < kept.size()) {
       if (const int32_t to = kept[from]; to >= 0) {

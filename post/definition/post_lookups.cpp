@@ -34,20 +34,23 @@ std::string TrimWhite(const std::string& s) {
   return s.substr(b, e - b);
 }
 
+// The blanks a plain key is trimmed of, and the characters it is made of.
+bool KeyBlank(char c) { return c == ' ' || c == '\t'; }
+bool KeyChar(char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
+
 // The key of a label made of capitals and digits between blanks (the feed word's " F", every
 // axis letter): no case table maps those elsewhere, and a blank or tab is white in every locale.
 // Empty when the label needs the full treatment.
 std::string_view PlainKey(const std::string& label) {
-  auto blank = [](char c) { return c == ' ' || c == '\t'; };
   size_t b = 0, e = label.size();
-  while (e > b && blank(label[e - 1])) --e;
-  while (b < e && blank(label[b])) ++b;
+  while (e > b && KeyBlank(label[e - 1])) --e;
+  while (b < e && KeyBlank(label[b])) ++b;
   for (size_t i = b; i < e; ++i)
-    if (const char c = label[i]; !((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return {};
+    if (!KeyChar(label[i])) return {};
   return std::string_view(label).substr(b, e - b);
 }
 
-FormatPtr ForUnits(const LabelFormat& entry, bool metric) {
+const FormatPtr& ForUnits(const LabelFormat& entry, bool metric) {
   if (metric && entry.metric) return entry.metric;
   return entry.inch;
 }
@@ -130,17 +133,17 @@ const Format* LabelFormatInPlace(const std::string& label, bool metric) {
   const char* const text = label.data();
   const size_t n = label.size();
   size_t b = 0;
-  while (b < n && (text[b] == ' ' || text[b] == '\t')) ++b;
+  while (b < n && KeyBlank(text[b])) ++b;
   if (b == n) return nullptr;
   const char c = text[b];
-  if (!((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return nullptr;
+  if (!KeyChar(c)) return nullptr;
   for (size_t i = b + 1; i < n; ++i)
-    if (text[i] != ' ' && text[i] != '\t') return nullptr;
+    if (!KeyBlank(text[i])) return nullptr;
   const auto& def = PostFormPtr();
   if (!def) return nullptr;
   const LabelFormat* entry = def->formats.ByChar(c);
   if (!entry) return nullptr;
-  return (metric && entry->metric ? entry->metric : entry->inch).get();
+  return ForUnits(*entry, metric).get();
 }
 
 FormatPtr GetDefaultLabelFormat(bool metric) {

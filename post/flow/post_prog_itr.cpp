@@ -18,8 +18,6 @@
 
 bool forceUseStepLoops = false;
 
-using Korvanex::PostEngine::FormInfoFields;
-using Korvanex::PostEngine::PostFormPtr;
 
 namespace {
 
@@ -28,18 +26,9 @@ bool gFlow1HasStateWord = false;
 // Spindle speeds closer than this count as the same speed.
 constexpr double kSpeedTol = 0.00005;
 
-const FormInfoFields* Form() {
-  const auto& def = PostFormPtr();
-  return def ? &def->formInfo : nullptr;
-}
-
 bool IsMarkerNamed(const CFeature& f, const char* name) {
   return f.type == kFeatMarker && std::strncmp(f.u.custom_feat.name, name, kMarkerNameSize) == 0;
 }
-
-}  // namespace
-
-namespace {
 
 // The rest of AssignAxisValues from axis `i` on, where the names first part (or the counts
 // differ): kept out of line, so that the common walk, in which every name is the same, saves
@@ -88,10 +77,13 @@ void CopyPlainRun(First& toFirst, const Last& toLast, const First& fromFirst) {
   static_assert(std::is_trivially_copyable_v<First> && std::is_trivially_copyable_v<Last>);
   const char* begin = reinterpret_cast<const char*>(&toFirst);
   const size_t n = size_t(reinterpret_cast<const char*>(&toLast) + sizeof(Last) - begin);
+  // Through void*: the run spans the members after the first, not the first alone.
+  void* const to = &toFirst;
+  const void* const from = &fromFirst;
   if (Expected != 0 && n == Expected) {
-    std::memcpy(&toFirst, &fromFirst, Expected);
+    std::memcpy(to, from, Expected);
   } else {
-    std::memcpy(&toFirst, &fromFirst, n);
+    std::memcpy(to, from, n);
   }
 }
 

@@ -189,8 +189,7 @@ constexpr auto kSpecialBooleans = [] {
   }
   {
     const ProgCommand* first = seg->commands.data();
-    const auto extent = static_cast<size_t>(reinterpret_cast<const char*>(std::to_address(seg->commands.end())) -
-                                            reinterpret_cast<const char*>(first));
+    const size_t extent = legacy_boolean_detail::BytesOf(seg->commands);
     const size_t offset = static_cast<size_t>(static_cast<int64_t>(at)) * sizeof(ProgCommand);
     if (offset >= extent) {
       EndOfSegment();

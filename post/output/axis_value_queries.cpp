@@ -980,20 +980,19 @@ uint64_t ValuesKey(const MachTree::NamedAxisVals& pose) {
   return key;
 }
 
-// A kept pose takes another: the poses kept are mostly of one tree, whose axis names stay, so
-// only a name that differs is copied. Gives the key of the pose taken, folded on the way.
-uint64_t AssignPose(MachTree::NamedAxisVals& to, const MachTree::NamedAxisVals& from) {
+// A pose of the same length copied in place, its key folded on the way: the values, and the
+// names too when asked (through locals: a name's store would otherwise make both lists be read
+// again).
+template <bool kNames>
+uint64_t CopyPoseInPlace(MachTree::NamedAxisVals& to, const MachTree::NamedAxisVals& from) {
   const size_t n = from.size();
-  if (to.size() != n) {
-    to = from;
-    return ValuesKey(to);
-  }
-  // Through locals: a name's store would otherwise make both lists be read again.
   MachTree::NamedAxisVal* t = to.data();
   const MachTree::NamedAxisVal* f = from.data();
   uint64_t key = n;
   for (size_t i = 0; i < n; ++i) {
-    if (!SameShortText(t[i].name, f[i].name)) t[i].name = f[i].name;
+    if constexpr (kNames) {
+      if (!SameShortText(t[i].name, f[i].name)) t[i].name = f[i].name;
+    }
     const double v = f[i].value;
     t[i].value = v;
     key = FoldValue(key, v);
@@ -1001,19 +1000,20 @@ uint64_t AssignPose(MachTree::NamedAxisVals& to, const MachTree::NamedAxisVals& 
   return key;
 }
 
-// The same with the names left as they stand, for a kept pose known to hold the names of the
-// pose it takes.
-uint64_t AssignValues(MachTree::NamedAxisVals& to, const MachTree::NamedAxisVals& from) {
-  const size_t n = from.size();
-  MachTree::NamedAxisVal* t = to.data();
-  const MachTree::NamedAxisVal* f = from.data();
-  uint64_t key = n;
-  for (size_t i = 0; i < n; ++i) {
-    const double v = f[i].value;
-    t[i].value = v;
-    key = FoldValue(key, v);
+// A kept pose takes another: the poses kept are mostly of one tree, whose axis names stay, so
+// only a name that differs is copied. Gives the key of the pose taken, folded on the way.
+uint64_t AssignPose(MachTree::NamedAxisVals& to, const MachTree::NamedAxisVals& from) {
+  if (to.size() != from.size()) {
+    to = from;
+    return ValuesKey(to);
   }
-  return key;
+  return CopyPoseInPlace<true>(to, from);
+}
+
+// The same with the names left as they stand, for a kept pose known to hold the names of the
+// pose it takes (and so its length).
+uint64_t AssignValues(MachTree::NamedAxisVals& to, const MachTree::NamedAxisVals& from) {
+  return CopyPoseInPlace<false>(to, from);
 }
 
 // The positions plain outputs measure at whole poses. The X, Y and Z words of a block ask the
