@@ -6,6 +6,7 @@
 #include "toolpaths/nckernel/nc_memory.h"
 
 #include <gtest/gtest.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -243,7 +244,10 @@ TEST_F(TrackedHeapTest, TenThousandAndOneBlocksDoubleTheTableAndKeepEveryEntry) 
   for (int i = 0; i < 10001; ++i) {
     ASSERT_EQ(table_.blocks[i], blocks[size_t(i)]) << i;
     ASSERT_EQ(table_.origins[i], 1 + i % 56) << i;
-    ASSERT_EQ(table_.liveBytes[i], 24u) << i;
+    // The table keeps what the heap says the block holds: the 24 asked under a sanitizer's
+    // allocator, more under glibc's, which rounds a block up to its chunk.
+    ASSERT_EQ(table_.liveBytes[i], malloc_usable_size(blocks[size_t(i)])) << i;
+    ASSERT_GE(table_.liveBytes[i], 24u) << i;
   }
   for (int i = 10000; i < 20000; ++i) ASSERT_EQ(table_.blocks[i] == nullptr && table_.liveBytes[i] == 0, i > 10000);
   for (size_t i = blocks.size(); i-- > 0;) NC_Free(blocks[i], &table_);
