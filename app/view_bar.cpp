@@ -70,6 +70,11 @@ void ToggleViewBar() {
   at.v = int16_t(at.v + 10);
   HideWindow(palette);
   ZMKXSetResizeFlags(nullptr, -3601, 0);
+  // A bar still standing (the shell may have opened the palette under it) goes before the new
+  // one takes the bar's window slot: its window, if the shell closed it, may have been freed
+  // and handed out again as the new bar's, and the old bar would take the slot for its own and
+  // dispose the new bar's window.
+  gBar.reset();
   gBar = std::make_unique<CViewBar>(at);
   SetWindowCollapsed(kViewPaletteWindow, true);
 }

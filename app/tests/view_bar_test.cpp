@@ -20,6 +20,13 @@ Point GlobalTopLeft(WindowPtr w) {
 
 int gToggled = 0;
 
+// The windows in the list, shown or hidden.
+int WindowCount() {
+  int n = 0;
+  for (WindowPtr w = LMGetWindowList(); w; w = GetNextWindow(w)) ++n;
+  return n;
+}
+
 class ViewBarTest : public ShellWindowTest {
  protected:
   void SetUp() override {
@@ -110,6 +117,32 @@ TEST_F(ViewBarTest, ABarWhoseWindowTheShellClosedIsLetGoWithoutDisposingItAgain)
   ToggleViewBar();
   EXPECT_EQ(GetWindowOfNumber(kViewBarWindow), nullptr);
   EXPECT_TRUE(palette_->visible);
+}
+
+// The shell may open the palette while its bar still stands; collapsing it again replaces the
+// bar, and the old bar goes with its window, whether the shell left that window open or closed
+// it (when its memory may come back as the new bar's window).
+TEST_F(ViewBarTest, ABarReplacedByANewOneTakesOnlyItsOwnWindowWithIt) {
+  for (const bool shellClosedIt : {false, true}) {
+    SCOPED_TRACE(shellClosedIt ? "the shell closed the old bar's window" : "the old bar's window open");
+    const int before = WindowCount();
+    ToggleViewBar();
+    ASSERT_NE(CurrentViewBar(), nullptr);
+    SetWindowCollapsed(kViewPaletteWindow, false);
+    if (shellClosedIt) CloseWindowByNumber(kViewBarWindow);
+    ToggleViewBar();
+    ASSERT_NE(CurrentViewBar(), nullptr);
+    WindowPtr bar = GetWindowOfNumber(kViewBarWindow);
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(CurrentViewBar()->window(), bar);
+    EXPECT_TRUE(bar->visible);
+    EXPECT_EQ(WindowCount(), before + 1);
+    ToggleViewBar();
+    EXPECT_EQ(CurrentViewBar(), nullptr);
+    EXPECT_EQ(GetWindowOfNumber(kViewBarWindow), nullptr);
+    EXPECT_EQ(WindowCount(), before);
+    EXPECT_TRUE(palette_->visible);
+  }
 }
 
 }  // namespace
