@@ -106,32 +106,76 @@ bool operator<(const PathPos& a, const PathPos& b) {
 }
 
 namespace {
+// The element kinds ConsumeSpecialFeature may consume (its switch's cases); it answers false for
+// every other kind without calling anything.
+constexpr bool IsConsumableKind(int32_t type) {
+  switch (type) {
+    case kFeatCTool: case kFeatMarker: case kFeatAxisSynch: case kFeatSetNodePos:
+    case kFeatInitAxisState: case kFeatInitNodePos:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// A consumed element's path brought in its place: the flow goes on along it and comes back after
+// the element once it is read. Out of line, with the path's room: no handler brings one yet, and
+// the loads of plain elements are spared both.
+enum class Consumed { No, Yes, Blocked, Inserted };
+[[gnu::noinline]] Consumed ConsumeAt(ProgItr& itr, FlowInfo& f, const CFeature& feat, int32_t& count) {
+  CPath inserted;
+  if (!ProgItr::ConsumeSpecialFeature(itr, feat, f.FlowNum, inserted)) return Consumed::No;
+  if (f.Blocked != 0) return Consumed::Blocked;
+  ++f.PathIndex;
+  if (!inserted.is_open()) return Consumed::Yes;
+  f.SavedPath = f.OpPath;
+  f.SavedPathIndex = f.PathIndex;
+  f.OpPath = inserted;
+  f.PathIndex = 0;
+  count = f.OpPath.count();
+  return Consumed::Inserted;
+}
+
 // LoadNextFeature's work, inline in the advance, which loads a feature at most of its steps.
 [[gnu::always_inline]] inline bool LoadNextFeatureOf(ProgItr& itr, int flow) {
   FlowInfo& f = FlowAt(itr, flow);
-  f.CurFeat.set_type(kFeatNothing);
-  f.StepFeat.set_type(kFeatNothing);
   f.FeatWasRapid = 0;
   f.StepStart = 0;
   f.StepEnd = 1;
   f.PrevStepEnd = 0;
   f.SavedLoadBranch = f.LoadBranch;
-  if (f.HeldFeat.type != kFeatNothing && ProgItr::TakeHeldSync(itr, f)) return false;
-  if (!f.OpPath.is_open() && !ProgItr::NextSegment(itr, flow)) return false;
+  // The flow holds no element while it loads one: whatever the load calls (the held sync, the next
+  // segment, the handlers of consumed elements, the axis-move and rotary set-up, the rapid test)
+  // and whoever reads the flow after a load that fails sees none. The blanking is put off to the
+  // first of those: a plain element's read reaches none of them (the path's read and the checks
+  // touch only the path and the local element), and a load that succeeds writes both elements
+  // whole at its end, as it would over blank ones.
+  bool blanked = false;
+  const auto blank = [&f, &blanked] {
+    if (blanked) return;
+    blanked = true;
+    f.CurFeat.set_type(kFeatNothing);
+    f.StepFeat.set_type(kFeatNothing);
+  };
+  if (f.HeldFeat.type != kFeatNothing) {
+    blank();
+    if (ProgItr::TakeHeldSync(itr, f)) return false;
+  }
+  if (!f.OpPath.is_open()) {
+    blank();
+    if (!ProgItr::NextSegment(itr, flow)) return false;
+  }
   ++f.PathIndex;
   int32_t count = f.OpPath.is_open() ? f.OpPath.count() : 0;
-  CPath inserted;
   CFeature feat;
+  // Set when a consumed element brought a path: its first element is read at once.
+  bool inserted = false;
   for (;;) {
-    if (inserted.is_open()) {
-      f.SavedPath = f.OpPath;
-      f.SavedPathIndex = f.PathIndex;
-      f.OpPath = inserted;
-      inserted = CPath();
-      f.PathIndex = 0;
-      count = f.OpPath.count();
+    if (inserted) {
+      inserted = false;
     } else if (!f.SavedPath.is_open()) {
       while (f.PathIndex >= count) {
+        blank();
         if (!ProgItr::NextSegment(itr, flow)) return false;
         f.PathIndex = 0;
         count = f.OpPath.is_open() ? f.OpPath.count() : 0;
@@ -149,22 +193,35 @@ namespace {
       ++f.PathIndex;
       continue;
     }
-    if (!ProgItr::ConsumeSpecialFeature(itr, feat, f.FlowNum, inserted)) break;
-    if (f.Blocked != 0) return false;
-    ++f.PathIndex;
+    if (!IsConsumableKind(feat.type)) break;
+    blank();
+    const Consumed c = ConsumeAt(itr, f, feat, count);
+    if (c == Consumed::No) break;
+    if (c == Consumed::Blocked) return false;
+    inserted = c == Consumed::Inserted;
   }
   if (f.FeatState == 0 && !IsXYZABC(feat.type)) {
     if (f.FeatOriginOffset) feat.translate(f.OriginOffset);
     if (f.ZPassIndex != 0) feat.translate(TPt3d{0, 0, -f.ZOffset});
   }
-  if (feat.type == kFeatAxisMove) ProgItr::ResolveAxisMove(feat, f.FlowNum, itr);
-  if (IsXYZABC(feat.type)) ProgItr::CompleteRotaryTargets(feat, f);
+  if (feat.type == kFeatAxisMove) {
+    blank();
+    ProgItr::ResolveAxisMove(feat, f.FlowNum, itr);
+  }
+  if (IsXYZABC(feat.type)) {
+    blank();
+    ProgItr::CompleteRotaryTargets(feat, f);
+  }
   if (f.FeatPolar) {
+    blank();
     InterpNodes ctx = MakeRotaryContext(itr.get_impl(), f);
     InterpSetSaver keep(ctx.set);
     SetRotaryForFeatureInCS(ctx, f.LoadBranch, feat, 1.0, FlowFeatureCS(f), 0.0);
   }
   ++f.FeatIndex;
+  // The step element is still to be written: the rapid test (rapids alone ask the machine) sees
+  // it blank, as it did when both were blanked first.
+  if (!blanked && (feat.type == kFeatRapid || feat.type == kFeatRapidIJK)) f.StepFeat.set_type(kFeatNothing);
   f.CurFeat = std::move(feat);
   if (ProgItr::UseRapidAsFeed(itr, f)) {
     if (f.CurFeat.type == kFeatRapid) f.CurFeat.type = kFeatLine;
@@ -275,8 +332,15 @@ bool ProgItr::Next() {
   }
   if (!active) return false;
   d.PrevIsCur = true;
-  std::swap(d.Incidental, d.IncidentalBefore);
-  d.Incidental.clear();
+  // The last step's incidental list becomes the one before and the new one starts empty. Only
+  // the contents are handed on: with an empty list the swap and the clear leave both empty, as
+  // emptying the one before does (the lists' storage is no one's concern).
+  if (d.Incidental.empty()) {
+    d.IncidentalBefore.clear();
+  } else {
+    std::swap(d.Incidental, d.IncidentalBefore);
+    d.Incidental.clear();
+  }
   auto clearEnds = [&](CompState& s) {
     if (s.CompNum == 0 || s.MovingFlow <= 0 || s.MovingFlow > int32_t(d.Flows.size())) return;
     if (d.Flows[size_t(s.MovingFlow - 1)].StepEnd > kFeatEnd) {
@@ -518,6 +582,8 @@ void ProgItr::ResolveAxisMove(CFeature& feat, int32_t flowNum, ProgItr& itr) {
 
 bool ProgItr::ConsumeSpecialFeature(ProgItr& itr, const CFeature& feat, int32_t flowNum, CPath& inserted) {
   (void)inserted;
+  // The load reads past every other kind without asking: the two stay one list.
+  if (!IsConsumableKind(feat.type)) return false;
   switch (feat.type) {
     case kFeatCTool: return CallCToolHandler(itr, feat, flowNum);
     case kFeatMarker: return CallMarkerHandler(itr, feat, flowNum);

@@ -6,6 +6,7 @@
 #include <functional>
 #include <set>
 
+#include "machine/interop/axis_items.h"
 #include "machine/interop/interop_buffer.h"
 #include "machine/progitr/position_machine.h"
 #include "machine/tests/progitr/replay_test_support.h"
@@ -857,5 +858,133 @@ TEST(FlowAxisMask, IsTheXYZABCEndMaskOfAFlowInAMove) {
     f.Blocked = c.blocked;
     f.FlowNum = c.flow;
     EXPECT_EQ(FlowAxisMask(f), c.want);
+  }
+}
+
+namespace {
+// What the flow holds whenever the operation sequence asks for a body's rotation hint, a call
+// out of the load of the flow's next element.
+ProgItr* gSeenItr = nullptr;
+std::vector<std::pair<int32_t, int32_t>> gSeenHeld;  // the current and step elements' kinds
+void RecordHeldElements(int16_t, trRotHint&) {
+  const FlowInfo* f = gSeenItr ? gSeenItr->flow_info(1) : nullptr;
+  if (!f) return;
+  const int32_t cur = f->CurFeat.type, step = f->StepFeat.type;  // packed: read apart
+  gSeenHeld.emplace_back(cur, step);
+}
+CFeature NamedMarker(const char* name) {
+  CFeature f;
+  return MakeMarkerFeature(name, f);
+}
+// A node position of a tool no machine has: its handler asks that tool's group, and the hook
+// below records what the flow holds then (and only then).
+constexpr int32_t kAskedTool = 7777;
+int32_t (*gPlainToolTG)(int32_t) = nullptr;
+int32_t RecordHeldAtToolTG(int32_t tool) {
+  if (tool == kAskedTool) {
+    trRotHint none{};
+    RecordHeldElements(0, none);
+  }
+  return gPlainToolTG ? gPlainToolTG(tool) : 0;
+}
+CFeature ToolNodePosition() {
+  NodePosition p;
+  p.valid = true;
+  p.pos = TPt3d{1, 2, 3};
+  p.id = MachTree::NodeID{MachTree::NodeID::Tool, kAskedTool, 0};
+  p.mask = 7;
+  uint8_t rec[kNodePosRecSize];
+  InitNodePosRec(rec);
+  WriteNodePosRec(p, rec);
+  CFeature f;
+  EXPECT_TRUE(f.set_node_pos(kFeatSetNodePos, rec));
+  return f;
+}
+}  // namespace
+
+TEST_F(Replay, AFlowHoldsNoElementWhileItsLoadCallsOutOrAfterItsLastLoad) {
+  // Operations end on different elements: whatever the flow held last, the next segment's set-up,
+  // the handler of a consumed element and every reader after the program's end see the flow hold
+  // none.
+  struct Case {
+    const char* what;
+    std::vector<CFeature> first, second;
+  };
+  const std::vector<Case> cases = {
+      {"lines", {Move(kFeatLine, {0, 0, 0}, {1, 0, 0})}, {Move(kFeatLine, {1, 0, 0}, {1, 1, 0})}},
+      {"a rapid last", {Move(kFeatLine, {0, 0, 0}, {1, 0, 0}), Move(kFeatRapid, {1, 0, 0}, {1, 0, 1})},
+       {Move(kFeatLine, {1, 0, 1}, {2, 0, 1}), Move(kFeatRapid, {2, 0, 1}, {2, 0, 2})}},
+      {"an arc last", {Arc({0, 0, 0}, {2, 0, 0}, {1, 0, 0}, 1)}, {Arc({2, 0, 0}, {0, 0, 0}, {1, 0, 0}, 1)}},
+      {"a consumed marker last", {Move(kFeatLine, {0, 0, 0}, {1, 0, 0}), NamedMarker("MRK.PI.ParkLoc")},
+       {Move(kFeatLine, {1, 0, 0}, {1, 1, 0}), NamedMarker("MRK.PI.ClearIncidental")}},
+      {"a marker between", {NamedMarker("MRK.PI.ParkLoc"), Move(kFeatLine, {0, 0, 0}, {1, 0, 0})},
+       {Move(kFeatRapid, {1, 0, 0}, {1, 0, 1}), NamedMarker("MRK.PI.ParkLoc"), Move(kFeatLine, {1, 0, 1}, {0, 0, 1})}},
+      {"a node position between lines",
+       {Move(kFeatLine, {0, 0, 0}, {1, 0, 0}), ToolNodePosition(), Move(kFeatLine, {1, 0, 0}, {1, 1, 0})},
+       {Move(kFeatRapid, {1, 1, 0}, {1, 1, 1}), ToolNodePosition(), Move(kFeatLine, {1, 1, 1}, {0, 1, 1})}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    OpWithPath(1, Contour(1, 0), 1, c.first);
+    OpWithPath(2, Contour(1, 0), 1, c.second);
+    StepperServices hooks = GetStepperServices();
+    hooks.GetOpRotHint = RecordHeldElements;
+    gPlainToolTG = hooks.GetToolTG;
+    hooks.GetToolTG = RecordHeldAtToolTG;
+    SetStepperServices(hooks);
+    ProgItr itr;
+    itr.Reset(ProgItrSettings{});
+    gSeenItr = &itr;
+    gSeenHeld.clear();
+    int steps = 0;
+    std::set<int32_t> kinds;
+    while (itr.Next() && ++steps < 1000) {
+      CFeature feat;
+      if (!itr.GetFlowFeat(1, feat)) continue;
+      const int32_t type = feat.type;
+      kinds.insert(type);
+    }
+    gSeenItr = nullptr;
+    SetStepperServices(savedSteps_);
+    EXPECT_LT(steps, 1000);
+    // Both bodies were entered (and each node position handled), from a flow that had stepped
+    // through elements before.
+    const bool nodePositions = c.first[1].type == kFeatSetNodePos;
+    EXPECT_GE(gSeenHeld.size(), nodePositions ? 4u : 2u);
+    const int32_t firstLast = c.first.back().type;
+    EXPECT_TRUE(kinds.count(firstLast == kFeatMarker ? kFeatLine : firstLast));
+    for (size_t i = 0; i < gSeenHeld.size(); ++i) {
+      EXPECT_EQ(gSeenHeld[i].first, kFeatNothing) << "call " << i;
+      EXPECT_EQ(gSeenHeld[i].second, kFeatNothing) << "call " << i;
+    }
+    const FlowInfo* f = itr.flow_info(1);
+    ASSERT_NE(f, nullptr);
+    const int32_t cur = f->CurFeat.type, step = f->StepFeat.type;
+    EXPECT_EQ(cur, kFeatNothing);
+    EXPECT_EQ(step, kFeatNothing);
+    KillOp(2);
+    KillOp(1);
+  }
+}
+
+TEST_F(Replay, EachStepHandsTheIncidentalListOnAsTheOneBeforeAndStartsAnEmptyOne) {
+  OpWithPath(1, Contour(1, 0), 1,
+             {Move(kFeatLine, {0, 0, 0}, {1, 0, 0}), Move(kFeatLine, {1, 0, 0}, {1, 1, 0}),
+              Move(kFeatLine, {1, 1, 0}, {0, 1, 0}), Move(kFeatLine, {0, 1, 0}, {0, 0, 0})});
+  ProgItr itr;
+  itr.Reset(ProgItrSettings{});
+  struct Case {
+    std::vector<int32_t> now, before;
+  };
+  const std::vector<Case> cases = {
+      {{}, {}}, {{}, {9}}, {{3}, {}}, {{1, 2}, {9, 8, 7}}, {{}, {4, 5}}, {{6}, {6}},
+  };
+  ProgItr::impl& d = itr.get_impl();
+  for (const Case& c : cases) {
+    d.Incidental = c.now;
+    d.IncidentalBefore = c.before;
+    ASSERT_TRUE(itr.Next());
+    EXPECT_EQ(d.IncidentalBefore, c.now) << c.now.size() << " now, " << c.before.size() << " before";
+    EXPECT_TRUE(d.Incidental.empty());
   }
 }
