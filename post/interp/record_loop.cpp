@@ -147,16 +147,17 @@ namespace {
     bPostDone = true;
 }
 
-// The command and boolean rows, filled. The tables stand where they are for the whole program
-// (the setters write their rows in place), so the loop reads the two addresses once.
+// The command and boolean rows as the loop runs them, filled: none is null, a number without a
+// row running what a null row ran. The tables stand where they are for the whole program (the
+// setters write their rows in place), so the loop reads the two addresses once.
 struct FilledRows {
   const BuiltinCommandFn* commands;
   const BuiltinBooleanFn* booleans;
 };
 FilledRows RowsFilled() {
-  // Asking for a row fills both tables and publishes where they stand.
-  if (!builtin_table_detail::commandRows || !builtin_table_detail::booleanRows) (void)CommandBuiltin(1);
-  return {builtin_table_detail::commandRows, builtin_table_detail::booleanRows};
+  // Asking for a row fills the tables and publishes where they stand.
+  if (!builtin_table_detail::commandRunRows || !builtin_table_detail::booleanRunRows) (void)CommandBuiltin(1);
+  return {builtin_table_detail::commandRunRows, builtin_table_detail::booleanRunRows};
 }
 static_assert(kMaxBooleanBuiltin == kLastBooleanBuiltin);
 static_assert(kCommandRowSpan == int32_t(CalledIdSet::kMarkedSpan));
@@ -215,13 +216,13 @@ constexpr auto kSpecialBooleans = [] {
   CalledIdSets& called = calledIdSets;
   // Most records are commands and most others booleans: those two are told before the rest.
   if (type == kRecCommand) [[likely]] {
-    // The table holds no row where the dispatchers by hundreds run nothing (400, and none
-    // past the last command), so the row is run directly. Row 0 is empty too (no number
+    // The table holds the empty row where the dispatchers by hundreds run nothing (400, and
+    // every number past the last command), so the row is run directly. Row 0 is empty too (no number
     // below 1 has a row), and the table spans the called-id marks: one unsigned comparison
     // bounds the number for both.
     if (static_cast<uint32_t>(id) < static_cast<uint32_t>(kCommandRowSpan)) [[likely]] {
       called.commands.NoteInSpan(static_cast<uint32_t>(id));
-      if (BuiltinCommandFn fn = rows.commands[id]) fn();
+      rows.commands[id]();
     } else {
       called.commands.Note(id);
     }
@@ -232,8 +233,7 @@ constexpr auto kSpecialBooleans = [] {
       if (kSpecialBooleans[static_cast<uint32_t>(id)]) {
         DispatchSpecialBoolean(id);
       } else {
-        const BuiltinBooleanFn fn = rows.booleans[id];
-        ApplyBooleanInline(fn ? fn() : FailingBooleanValue());
+        ApplyBooleanInline(rows.booleans[id]());
       }
     }
   } else switch (type) {
