@@ -71,18 +71,20 @@ bool RequestsPending(const PostBuiltinState& s) {
   return both != 0;
 }
 
-void AfterRecordInFull(PostBuiltinState& s, int16_t id);
+void AfterRecordInFull(PostBuiltinState& s, uint16_t bits);
 
 // The bookkeeping after every record, inlined into the record loop. A record that leaves a
 // request, or a step offset to take, has the whole of it out of line; the others only the resets.
+// The id goes on as its 16 bits, the form the keep table reads too: one widening serves both.
 [[gnu::always_inline]] inline void AfterRecordIn(PostBuiltinState& s, int16_t id) {
+  const auto bits = static_cast<uint16_t>(id);
   if (RequestsPending(s)) {
-    AfterRecordInFull(s, id);
+    AfterRecordInFull(s, bits);
     return;
   }
-  if (Keeps(id)) return;
+  if (kKeepsEffectiveOp[bits]) return;
   if (StepOffset != 0) {
-    AfterRecordInFull(s, id);
+    AfterRecordInFull(s, bits);
     return;
   }
   // Both requests are clear: the zeros written over them change nothing, and the per-record
@@ -93,7 +95,8 @@ void AfterRecordInFull(PostBuiltinState& s, int16_t id);
   s.iWhichOp = s.iGlobalOp;
 }
 
-[[gnu::noinline]] void AfterRecordInFull(PostBuiltinState& s, int16_t id) {
+[[gnu::noinline]] void AfterRecordInFull(PostBuiltinState& s, uint16_t bits) {
+  const auto id = static_cast<int16_t>(bits);
   if (s.reselectAxisSet && id != kSelectAxisSetCommand) {
     ReselectAxisSetOnNextOutput();
     s.reselectAxisSet = false;

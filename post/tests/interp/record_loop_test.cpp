@@ -532,6 +532,36 @@ TEST_F(RecordLoop, TheEffectiveOperationIsKeptAfterTheListedNumbersOnly) {
   }
 }
 
+// With both requests standing, the record that follows is told by its number cut to 16 bits as
+// well: the re-selection waits only through 195, and the pending change is applied after every
+// record that does not keep the effective operation. Literal records, which do nothing themselves.
+TEST_F(RecordLoop, WithRequestsStandingARecordIsToldByItsNumberCutTo16Bits) {
+  const std::set<int16_t> kept{218, 389, 393, 428, 475, 483, 714, 715, 723, 724, 729, 730, 734,
+                               739, 740, 741, 742, 743, 744, 762, 767, 825, 850, 851, 942};
+  const std::vector<int32_t> ids{195,         65536 + 195, 195 - 65536, 195 + 256, 195 + 32768, 218,
+                                 65536 + 218, 218 - 65536, 218 + 256,   -1,        65535,       -32768,
+                                 32767,       120,         0,           942 + 65536 * 3};
+  std::vector<ProgCommand> records;
+  for (int32_t id : ids) records.push_back(Rec(kRecLiteral, id));
+  Load({{0, ProgSub{0, "", 0, {}, records}}});
+  PostBuiltinState& s = BuiltinState();
+  for (const int32_t id : ids) {
+    const int32_t reselections = s.axisSetReselections, applied = s.axisSetChangesApplied;
+    s.reselectAxisSet = s.axisSetChangePending = true;
+    s.iGlobalOp.first = {5, 1};
+    s.iWhichOp.first = {1, 1};
+    ProcessFile();
+    const auto cut = static_cast<int16_t>(id);
+    const bool keeps = kept.count(cut) != 0;
+    EXPECT_EQ(s.axisSetReselections - reselections, cut != 195 ? 1 : 0) << id;
+    EXPECT_EQ(s.reselectAxisSet, cut == 195) << id;
+    EXPECT_EQ(s.axisSetChangesApplied - applied, keeps ? 0 : 1) << id;
+    EXPECT_EQ(s.axisSetChangePending, keeps) << id;
+    EXPECT_EQ(s.iWhichOp.first.op, keeps ? 1 : 5) << id;
+  }
+  ResetBuiltinState();
+}
+
 // A command record runs the row its number's dispatcher by hundreds would run, and nothing
 // where that dispatcher runs nothing: 0, 400 and the numbers past the last row.
 TEST_F(RecordLoop, ACommandRecordRunsWhatItsBlockDispatcherRuns) {
