@@ -275,13 +275,14 @@ void ProcessFile() { StepRecord(RowsFilled()); }
 
 int32_t ProcessRecords(int32_t limit) {
   const FilledRows rows = RowsFilled();
-  int32_t steps = 0;
-  while (steps < limit && !(isBroken && !stepOne)) {
+  // The steps left are counted down, one register where a count and its limit took two.
+  int32_t left = limit;
+  while (left > 0 && !(isBroken && !stepOne)) {
     StepRecord(rows);
-    ++steps;
+    --left;
     if (bPostDone) break;
   }
-  return steps;
+  return limit - left;  // 0 for a limit of 0 or less, where left stays the limit
 }
 
 void CallCodeSegment(const ProgCommand& record) {

@@ -757,6 +757,9 @@ TEST_F(RecordLoop, ABatchOfStepsStopsWhereTheOneStepLoopStops) {
       {5, 100, 2, 2, false, 3, false},   // a single step lets the third through
       {5, 100, 5, -1, false, 5, false},  {5, 100, 6, -1, false, 6, true}, {5, 100, -1, -1, true, 0, false},
       {0, 100, -1, -1, false, 1, true},  {3, 1, 1, -1, false, 1, false},
+      // limits at the ends of the range: none below 1 takes a step
+      {5, -3, -1, -1, false, 0, false},  {5, INT32_MIN, -1, -1, false, 0, false},
+      {5, INT32_MAX, -1, -1, false, 6, true},
   };
   for (const Case& c : cases) {
     int32_t steps[2] = {0, 0};
