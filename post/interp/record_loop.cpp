@@ -230,14 +230,18 @@ constexpr auto kSpecialBooleans = [] {
       called.commands.Note(id);
     }
   } else if (type == kRecBoolean) {
-    called.booleans.Note(id);
-    // RunPostBoolean for a number in the dispatch range, the special ones told by a table.
+    // RunPostBoolean for a number in the dispatch range, the special ones told by a table. That
+    // range lies inside the called-id marks, so its bound serves the note as well.
+    static_assert(kMaxBooleanBuiltin < int32_t(CalledIdSet::kMarkedSpan));
     if (static_cast<uint32_t>(id) - 1u < static_cast<uint32_t>(kMaxBooleanBuiltin)) {
+      called.booleans.NoteInSpan(static_cast<uint32_t>(id));
       if (kSpecialBooleans[static_cast<uint32_t>(id)]) {
         DispatchSpecialBoolean(id);
       } else {
         ApplyBooleanInline(rows.booleans[id]());
       }
+    } else {
+      called.booleans.Note(id);
     }
   } else switch (type) {
     case kRecNumber:

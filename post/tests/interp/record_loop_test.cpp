@@ -323,6 +323,30 @@ TEST_F(RecordLoop, IdsOutsideTheDispatchRangesRunNothingButAreRecorded) {
   EXPECT_EQ(CalledIds().numbers, std::set<int32_t>{9});
 }
 
+// A boolean record's number is noted once whether it lies in the dispatch range, at its ends, or
+// beyond it inside or outside the marked span; the other kinds' sets stay empty.
+TEST_F(RecordLoop, EveryBooleanRecordIsNotedOnceWhereverItsNumberLies) {
+  const std::vector<int32_t> ids{-65536 + 10, -1, 0, 1, 2, 10, 566, kLastBooleanBuiltin, kLastBooleanBuiltin + 1,
+                                 1023, 1024, 65536 + 10, 65536 * 3 + 567};
+  std::vector<std::pair<int32_t, BuiltinBooleanFn>> saved;
+  for (int32_t id : ids)
+    if (id >= 1 && id <= kLastBooleanBuiltin) {
+      saved.emplace_back(id, BooleanBuiltin(id));
+      SetBooleanBuiltin(id, [] { return bLogicSense; });
+    }
+  std::vector<ProgCommand> records;
+  for (int32_t id : ids)
+    for (int twice = 0; twice < 2; ++twice) records.push_back(Rec(kRecBoolean, id));
+  Load({{0, ProgSub{0, "", 0, {}, records}}});
+  bLogicSense = true;
+  RunToEnd();
+  EXPECT_EQ(CalledIds().booleans, std::set<int32_t>(ids.begin(), ids.end()));
+  EXPECT_TRUE(CalledIds().commands.empty());
+  EXPECT_TRUE(CalledIds().numbers.empty());
+  EXPECT_TRUE(CalledIds().strings.empty());
+  for (const auto& [id, fn] : saved) SetBooleanBuiltin(id, fn);
+}
+
 // An id a record repeats is recorded once, at both ends of the marked range and outside it,
 // and a set emptied or written directly between runs is recorded into anew.
 TEST_F(RecordLoop, CalledIdsStayTrueWhenASetIsWrittenBetweenRuns) {
