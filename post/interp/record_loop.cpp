@@ -35,9 +35,6 @@ constexpr int16_t kUsageCategoryPosting = 12;
 constexpr int16_t kSelectAxisSetCommand = 195;
 constexpr int32_t kOrCommand = 391;
 
-// The called built-ins, kept beside the loop that notes one at every record: reached without
-// the first-use test of a function's own object.
-CalledIdSets calledIdSets;
 
 // The records after which the effective operation is kept, by number, as a table of every
 // 16-bit id (the listed ones all lie below 1024): one load a record, without a bounds test
@@ -52,8 +49,18 @@ constexpr KeepTable kKeepsEffectiveOp =
     MakeKeepTable({218, 389, 393, 428, 475, 483, 714, 715, 723, 724, 729, 730, 734, 739, 740, 741, 742,
                    743, 744, 762, 767, 825, 850, 851, 942});
 
+// The called built-ins, kept beside the loop that notes one at every record (reached without
+// the first-use test of a function's own object), and a copy of the keep table beside them: the
+// loop reads both at every record from the one address it holds. Nothing writes the copy.
+struct LoopTables {
+  CalledIdSets called;
+  const KeepTable keeps = kKeepsEffectiveOp;
+};
+LoopTables loopTables;
+CalledIdSets& calledIdSets = loopTables.called;
+
 // A negative id reads as 32768 or more unsigned, where the table holds no kept id.
-bool Keeps(int16_t id) { return kKeepsEffectiveOp[static_cast<uint16_t>(id)]; }
+bool Keeps(int16_t id) { return loopTables.keeps[static_cast<uint16_t>(id)]; }
 
 // The two requests a record may leave for the bookkeeping after it, looked at with one load:
 // neither stands after nearly every record.
@@ -82,7 +89,7 @@ void AfterRecordInFull(PostBuiltinState& s, uint16_t bits);
     AfterRecordInFull(s, bits);
     return;
   }
-  if (kKeepsEffectiveOp[bits]) return;
+  if (loopTables.keeps[bits]) return;
   if (StepOffset != 0) {
     AfterRecordInFull(s, bits);
     return;
@@ -216,7 +223,7 @@ constexpr auto kSpecialBooleans = [] {
   const int32_t type = found->type;
   CallPostCallBacksOf(kPostEvBeforeRecord, nullptr, true);
 
-  CalledIdSets& called = calledIdSets;
+  CalledIdSets& called = loopTables.called;
   // Most records are commands and most others booleans: those two are told before the rest.
   if (type == kRecCommand) [[likely]] {
     // The table holds the empty row where the dispatchers by hundreds run nothing (400, and

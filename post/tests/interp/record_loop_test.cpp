@@ -556,6 +556,14 @@ TEST_F(RecordLoop, TheEffectiveOperationIsKeptAfterTheListedNumbersOnly) {
   }
 }
 
+// Every 16-bit id is kept exactly when it is listed, read where the record loop reads it.
+TEST_F(RecordLoop, EverySixteenBitIdIsKeptExactlyWhenListed) {
+  const std::set<int32_t> kept{218, 389, 393, 428, 475, 483, 714, 715, 723, 724, 729, 730, 734,
+                               739, 740, 741, 742, 743, 744, 762, 767, 825, 850, 851, 942};
+  for (int32_t id = INT16_MIN; id <= INT16_MAX; ++id)
+    ASSERT_EQ(KeepsEffectiveOp(static_cast<int16_t>(id)), kept.count(id) != 0) << id;
+}
+
 // With both requests standing, the record that follows is told by its number cut to 16 bits as
 // well: the re-selection waits only through 195, and the pending change is applied after every
 // record that does not keep the effective operation. Literal records, which do nothing themselves.
