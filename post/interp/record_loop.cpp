@@ -49,12 +49,21 @@ constexpr KeepTable kKeepsEffectiveOp =
     MakeKeepTable({218, 389, 393, 428, 475, 483, 714, 715, 723, 724, 729, 730, 734, 739, 740, 741, 742,
                    743, 744, 762, 767, 825, 850, 851, 942});
 
+// The booleans DispatchSpecialBoolean serves, by number, over the dispatch range.
+constexpr auto kSpecialBooleans = [] {
+  std::array<bool, kMaxBooleanBuiltin + 1> t{};
+  for (int32_t id = 0; id <= kMaxBooleanBuiltin; ++id) t[size_t(id)] = IsSpecialBoolean(id);
+  return t;
+}();
+
 // The called built-ins, kept beside the loop that notes one at every record (reached without
-// the first-use test of a function's own object), and a copy of the keep table beside them: the
-// loop reads both at every record from the one address it holds. Nothing writes the copy.
+// the first-use test of a function's own object), and copies of the keep table and the special
+// booleans beside them: the loop reads them from the one address it holds. Nothing writes the
+// copies.
 struct LoopTables {
   CalledIdSets called;
   const KeepTable keeps = kKeepsEffectiveOp;
+  const std::array<bool, kMaxBooleanBuiltin + 1> specialBooleans = kSpecialBooleans;
 };
 LoopTables loopTables;
 CalledIdSets& calledIdSets = loopTables.called;
@@ -172,13 +181,6 @@ FilledRows RowsFilled() {
 static_assert(kMaxBooleanBuiltin == kLastBooleanBuiltin);
 static_assert(kCommandRowSpan == int32_t(CalledIdSet::kMarkedSpan));
 
-// The booleans DispatchSpecialBoolean serves, by number, over the dispatch range.
-constexpr auto kSpecialBooleans = [] {
-  std::array<bool, kMaxBooleanBuiltin + 1> t{};
-  for (int32_t id = 0; id <= kMaxBooleanBuiltin; ++id) t[size_t(id)] = IsSpecialBoolean(id);
-  return t;
-}();
-
 // One step, inlined both into the single step and into the loop of many steps, so that the
 // loop keeps its registers across records instead of saving them at every one.
 [[gnu::always_inline]] inline void StepRecord(const FilledRows& rows) {
@@ -242,7 +244,7 @@ constexpr auto kSpecialBooleans = [] {
     static_assert(kMaxBooleanBuiltin < int32_t(CalledIdSet::kMarkedSpan));
     if (static_cast<uint32_t>(id) - 1u < static_cast<uint32_t>(kMaxBooleanBuiltin)) {
       called.booleans.NoteInSpan(static_cast<uint32_t>(id));
-      if (kSpecialBooleans[static_cast<uint32_t>(id)]) {
+      if (loopTables.specialBooleans[static_cast<uint32_t>(id)]) {
         DispatchSpecialBoolean(id);
       } else {
         ApplyBooleanInline(rows.booleans[id]());
