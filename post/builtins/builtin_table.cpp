@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "post/builtins/axis_cycle_output.h"
+#include "post/builtins/builtin_dispatch.h"
 #include "post/builtins/axis_output.h"
 #include "post/builtins/axis_value_commands.h"
 #include "post/builtins/axis_word_commands.h"
@@ -62,9 +63,29 @@
 namespace builtin_table_detail {
 const BuiltinCommandFn* commandRows = nullptr;
 const BuiltinBooleanFn* booleanRows = nullptr;
+const BuiltinCommandFn* commandRunRows = nullptr;
+const BuiltinBooleanFn* booleanRunRows = nullptr;
 }  // namespace builtin_table_detail
 
 namespace {
+
+// What the loop runs where a table has no row: what it did with a null row, nothing for a
+// command and the failing answer of the moment for a boolean.
+void NoCommandRow() {}
+bool NoBooleanRow() { return FailingBooleanValue(); }
+
+// The loop's copies of the command and boolean tables, every row empty to begin with, as the
+// tables are; only the setters write either, each after its table.
+template <typename Fn, size_t N>
+constexpr std::array<Fn, N> EmptyRunRows(Fn empty) {
+  std::array<Fn, N> rows{};
+  for (Fn& fn : rows) fn = empty;
+  return rows;
+}
+constinit std::array<BuiltinCommandFn, kCommandRowSpan> commandRunTable =
+    EmptyRunRows<BuiltinCommandFn, kCommandRowSpan>(&NoCommandRow);
+constinit std::array<BuiltinBooleanFn, kLastBooleanBuiltin + 1> booleanRunTable =
+    EmptyRunRows<BuiltinBooleanFn, kLastBooleanBuiltin + 1>(&NoBooleanRow);
 
 struct Tables {
   // Rows to kCommandRowSpan - 1, those past the last command empty (no setter reaches them).
@@ -167,6 +188,8 @@ Tables& FilledTables() {
   Tables& t = RawTables();
   builtin_table_detail::commandRows = t.commands.data();
   builtin_table_detail::booleanRows = t.booleans.data();
+  builtin_table_detail::commandRunRows = commandRunTable.data();
+  builtin_table_detail::booleanRunRows = booleanRunTable.data();
   return t;
 }
 
@@ -187,8 +210,13 @@ Fn GetRow(const std::array<Fn, N>& table, int32_t id) {
 void SetCommandBuiltin(int32_t id, BuiltinCommandFn fn) {
   // 400 lies in the block of 301 to 400 but beyond that dispatcher's table.
   SetRow(RawTables().commands, id == 400 ? -1 : id, fn, "command", kLastCommandBuiltin);
+  // Reached only for a number SetRow took, which lies inside the loop's table.
+  commandRunTable[static_cast<size_t>(id)] = fn ? fn : &NoCommandRow;
 }
-void SetBooleanBuiltin(int32_t id, BuiltinBooleanFn fn) { SetRow(RawTables().booleans, id, fn, "boolean"); }
+void SetBooleanBuiltin(int32_t id, BuiltinBooleanFn fn) {
+  SetRow(RawTables().booleans, id, fn, "boolean");
+  booleanRunTable[static_cast<size_t>(id)] = fn ? fn : &NoBooleanRow;
+}
 void SetNumberBuiltin(int32_t id, BuiltinNumberFn fn) { SetRow(RawTables().numbers, id, fn, "number"); }
 void SetStringBuiltin(int32_t id, BuiltinStringFn fn) { SetRow(RawTables().strings, id, fn, "string"); }
 

@@ -33,6 +33,12 @@ BuiltinBooleanFn BooleanBuiltin(int32_t id);
 namespace builtin_table_detail {
 extern const BuiltinCommandFn* commandRows;  // null until filled, then where the table stays
 extern const BuiltinBooleanFn* booleanRows;  // null until filled, then where the table stays
+// The same rows as the record loop runs them, published with the two above: a command without a
+// row holds a function that does nothing and a boolean without one a function that answers
+// FailingBooleanValue(), so that the loop calls a row without testing it. The setters keep them
+// in step with the rows above.
+extern const BuiltinCommandFn* commandRunRows;
+extern const BuiltinBooleanFn* booleanRunRows;
 }  // namespace builtin_table_detail
 inline BuiltinCommandFn CommandRow(int32_t id) {
   const BuiltinCommandFn* rows = builtin_table_detail::commandRows;

@@ -35,9 +35,6 @@ constexpr int16_t kUsageCategoryPosting = 12;
 constexpr int16_t kSelectAxisSetCommand = 195;
 constexpr int32_t kOrCommand = 391;
 
-// The called built-ins, kept beside the loop that notes one at every record: reached without
-// the first-use test of a function's own object.
-CalledIdSets calledIdSets;
 
 // The records after which the effective operation is kept, by number, as a table of every
 // 16-bit id (the listed ones all lie below 1024): one load a record, without a bounds test
@@ -52,8 +49,27 @@ constexpr KeepTable kKeepsEffectiveOp =
     MakeKeepTable({218, 389, 393, 428, 475, 483, 714, 715, 723, 724, 729, 730, 734, 739, 740, 741, 742,
                    743, 744, 762, 767, 825, 850, 851, 942});
 
+// The booleans DispatchSpecialBoolean serves, by number, over the dispatch range.
+constexpr auto kSpecialBooleans = [] {
+  std::array<bool, kMaxBooleanBuiltin + 1> t{};
+  for (int32_t id = 0; id <= kMaxBooleanBuiltin; ++id) t[size_t(id)] = IsSpecialBoolean(id);
+  return t;
+}();
+
+// The called built-ins, kept beside the loop that notes one at every record (reached without
+// the first-use test of a function's own object), and copies of the keep table and the special
+// booleans beside them: the loop reads them from the one address it holds. Nothing writes the
+// copies.
+struct LoopTables {
+  CalledIdSets called;
+  const KeepTable keeps = kKeepsEffectiveOp;
+  const std::array<bool, kMaxBooleanBuiltin + 1> specialBooleans = kSpecialBooleans;
+};
+LoopTables loopTables;
+CalledIdSets& calledIdSets = loopTables.called;
+
 // A negative id reads as 32768 or more unsigned, where the table holds no kept id.
-bool Keeps(int16_t id) { return kKeepsEffectiveOp[static_cast<uint16_t>(id)]; }
+bool Keeps(int16_t id) { return loopTables.keeps[static_cast<uint16_t>(id)]; }
 
 // The two requests a record may leave for the bookkeeping after it, looked at with one load:
 // neither stands after nearly every record.
@@ -71,18 +87,20 @@ bool RequestsPending(const PostBuiltinState& s) {
   return both != 0;
 }
 
-void AfterRecordInFull(PostBuiltinState& s, int16_t id);
+void AfterRecordInFull(PostBuiltinState& s, uint16_t bits);
 
 // The bookkeeping after every record, inlined into the record loop. A record that leaves a
 // request, or a step offset to take, has the whole of it out of line; the others only the resets.
+// The id goes on as its 16 bits, the form the keep table reads too: one widening serves both.
 [[gnu::always_inline]] inline void AfterRecordIn(PostBuiltinState& s, int16_t id) {
+  const auto bits = static_cast<uint16_t>(id);
   if (RequestsPending(s)) {
-    AfterRecordInFull(s, id);
+    AfterRecordInFull(s, bits);
     return;
   }
-  if (Keeps(id)) return;
+  if (loopTables.keeps[bits]) return;
   if (StepOffset != 0) {
-    AfterRecordInFull(s, id);
+    AfterRecordInFull(s, bits);
     return;
   }
   // Both requests are clear: the zeros written over them change nothing, and the per-record
@@ -93,7 +111,8 @@ void AfterRecordInFull(PostBuiltinState& s, int16_t id);
   s.iWhichOp = s.iGlobalOp;
 }
 
-[[gnu::noinline]] void AfterRecordInFull(PostBuiltinState& s, int16_t id) {
+[[gnu::noinline]] void AfterRecordInFull(PostBuiltinState& s, uint16_t bits) {
+  const auto id = static_cast<int16_t>(bits);
   if (s.reselectAxisSet && id != kSelectAxisSetCommand) {
     ReselectAxisSetOnNextOutput();
     s.reselectAxisSet = false;
@@ -147,26 +166,20 @@ namespace {
     bPostDone = true;
 }
 
-// The command and boolean rows, filled. The tables stand where they are for the whole program
-// (the setters write their rows in place), so the loop reads the two addresses once.
+// The command and boolean rows as the loop runs them, filled: none is null, a number without a
+// row running what a null row ran. The tables stand where they are for the whole program (the
+// setters write their rows in place), so the loop reads the two addresses once.
 struct FilledRows {
   const BuiltinCommandFn* commands;
   const BuiltinBooleanFn* booleans;
 };
 FilledRows RowsFilled() {
-  // Asking for a row fills both tables and publishes where they stand.
-  if (!builtin_table_detail::commandRows || !builtin_table_detail::booleanRows) (void)CommandBuiltin(1);
-  return {builtin_table_detail::commandRows, builtin_table_detail::booleanRows};
+  // Asking for a row fills the tables and publishes where they stand.
+  if (!builtin_table_detail::commandRunRows || !builtin_table_detail::booleanRunRows) (void)CommandBuiltin(1);
+  return {builtin_table_detail::commandRunRows, builtin_table_detail::booleanRunRows};
 }
 static_assert(kMaxBooleanBuiltin == kLastBooleanBuiltin);
 static_assert(kCommandRowSpan == int32_t(CalledIdSet::kMarkedSpan));
-
-// The booleans DispatchSpecialBoolean serves, by number, over the dispatch range.
-constexpr auto kSpecialBooleans = [] {
-  std::array<bool, kMaxBooleanBuiltin + 1> t{};
-  for (int32_t id = 0; id <= kMaxBooleanBuiltin; ++id) t[size_t(id)] = IsSpecialBoolean(id);
-  return t;
-}();
 
 // One step, inlined both into the single step and into the loop of many steps, so that the
 // loop keeps its registers across records instead of saving them at every one.
@@ -212,29 +225,32 @@ constexpr auto kSpecialBooleans = [] {
   const int32_t type = found->type;
   CallPostCallBacksOf(kPostEvBeforeRecord, nullptr, true);
 
-  CalledIdSets& called = calledIdSets;
+  CalledIdSets& called = loopTables.called;
   // Most records are commands and most others booleans: those two are told before the rest.
   if (type == kRecCommand) [[likely]] {
-    // The table holds no row where the dispatchers by hundreds run nothing (400, and none
-    // past the last command), so the row is run directly. Row 0 is empty too (no number
+    // The table holds the empty row where the dispatchers by hundreds run nothing (400, and
+    // every number past the last command), so the row is run directly. Row 0 is empty too (no number
     // below 1 has a row), and the table spans the called-id marks: one unsigned comparison
     // bounds the number for both.
     if (static_cast<uint32_t>(id) < static_cast<uint32_t>(kCommandRowSpan)) [[likely]] {
       called.commands.NoteInSpan(static_cast<uint32_t>(id));
-      if (BuiltinCommandFn fn = rows.commands[id]) fn();
+      rows.commands[id]();
     } else {
       called.commands.Note(id);
     }
   } else if (type == kRecBoolean) {
-    called.booleans.Note(id);
-    // RunPostBoolean for a number in the dispatch range, the special ones told by a table.
+    // RunPostBoolean for a number in the dispatch range, the special ones told by a table. That
+    // range lies inside the called-id marks, so its bound serves the note as well.
+    static_assert(kMaxBooleanBuiltin < int32_t(CalledIdSet::kMarkedSpan));
     if (static_cast<uint32_t>(id) - 1u < static_cast<uint32_t>(kMaxBooleanBuiltin)) {
-      if (kSpecialBooleans[static_cast<uint32_t>(id)]) {
+      called.booleans.NoteInSpan(static_cast<uint32_t>(id));
+      if (loopTables.specialBooleans[static_cast<uint32_t>(id)]) {
         DispatchSpecialBoolean(id);
       } else {
-        const BuiltinBooleanFn fn = rows.booleans[id];
-        ApplyBooleanInline(fn ? fn() : FailingBooleanValue());
+        ApplyBooleanInline(rows.booleans[id]());
       }
+    } else {
+      called.booleans.Note(id);
     }
   } else switch (type) {
     case kRecNumber:
@@ -272,13 +288,14 @@ void ProcessFile() { StepRecord(RowsFilled()); }
 
 int32_t ProcessRecords(int32_t limit) {
   const FilledRows rows = RowsFilled();
-  int32_t steps = 0;
-  while (steps < limit && !(isBroken && !stepOne)) {
+  // The steps left are counted down, one register where a count and its limit took two.
+  int32_t left = limit;
+  while (left > 0 && !(isBroken && !stepOne)) {
     StepRecord(rows);
-    ++steps;
+    --left;
     if (bPostDone) break;
   }
-  return steps;
+  return limit - left;  // 0 for a limit of 0 or less, where left stays the limit
 }
 
 void CallCodeSegment(const ProgCommand& record) {

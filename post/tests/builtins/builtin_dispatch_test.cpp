@@ -180,4 +180,90 @@ TEST_F(Dispatch, EveryBooleanNumberRunsItsRowButTheSpecialOnes) {
   }
 }
 
+
+// A row taken away runs what a number without a row runs, through the record loop as through the
+// dispatchers: a command nothing, a boolean the failing answer of the moment (both senses of the
+// legacy test, and prefix logic); a row set again runs again, and taken away again stops.
+namespace taken {
+int32_t ran = 0;
+void Command() { ++ran; }
+bool Boolean() {
+  ++ran;
+  return !FailingBooleanValue();  // the answer a missing row does not give
+}
+}  // namespace taken
+
+TEST_F(Dispatch, ARowTakenAwayRunsWhatNoRowRunsAndARowSetAgainRuns) {
+  const std::set<int32_t> special = {94, 95, 176, 177, 178, 179, 180, 181, 196};
+  void (*const blocks[])(uint16_t) = {DispatchPostCommands1, DispatchPostCommands2, DispatchPostCommands3,
+                                      DispatchPostCommands4, DispatchPostCommands5, DispatchPostCommands6,
+                                      DispatchPostCommands7, DispatchPostCommands8, DispatchPostCommands9,
+                                      DispatchPostCommands10};
+  for (const int32_t id : {1, 15, 388, 399, 401, 500, 881, 952, kLastCommandBuiltin}) {
+    const BuiltinCommandFn saved = CommandBuiltin(id);
+    // none, a row, none again
+    for (const BuiltinCommandFn fn : {static_cast<BuiltinCommandFn>(nullptr), &taken::Command,
+                                      static_cast<BuiltinCommandFn>(nullptr)}) {
+      SetCommandBuiltin(id, fn);
+      EXPECT_EQ(CommandBuiltin(id), fn) << id;
+      taken::ran = 0;
+      Load({Cmd(id)});
+      ProcessFile();
+      EXPECT_EQ(taken::ran, fn ? 1 : 0) << id;
+      EXPECT_EQ(GetCurFrame()->recordIndex, 0) << id;
+      EXPECT_TRUE(CalledIds().commands.ids().count(id)) << id;
+      ClearCallStack();
+      taken::ran = 0;
+      Load({Cmd(id)});
+      GetCurFrame()->recordIndex = 0;
+      blocks[(id - 1) / 100](static_cast<uint16_t>(id));
+      EXPECT_EQ(taken::ran, fn ? 1 : 0) << id;
+      ClearCallStack();
+    }
+    SetCommandBuiltin(id, saved);
+  }
+  for (const int32_t id : {1, 10, 11, 174, 280, 425, 566, kLastBooleanBuiltin}) {
+    ASSERT_EQ(special.count(id), 0u) << id;
+    const BuiltinBooleanFn saved = BooleanBuiltin(id);
+    for (const BuiltinBooleanFn fn : {static_cast<BuiltinBooleanFn>(nullptr), &taken::Boolean,
+                                      static_cast<BuiltinBooleanFn>(nullptr)}) {
+      SetBooleanBuiltin(id, fn);
+      EXPECT_EQ(BooleanBuiltin(id), fn) << id;
+      // Legacy logic: if <boolean> else; a failed test skips to the else.
+      def_->CompiledOptions.prefixLogicalOperators = false;
+      for (const bool sense : {true, false}) {
+        int32_t index[2] = {-5, -5};
+        for (int pass = 0; pass < 2; ++pass) {
+          taken::ran = 0;
+          Load({Bool(id), Cmd(392), Cmd(348)});
+          bLogicSense = sense;
+          if (pass == 0) {
+            ProcessFile();
+          } else {
+            GetCurFrame()->recordIndex = 0;
+            RunPostBoolean(id);
+          }
+          index[pass] = GetCurFrame()->recordIndex;
+          EXPECT_EQ(taken::ran, fn ? 1 : 0) << id << " pass " << pass;
+          ClearCallStack();
+        }
+        EXPECT_EQ(index[0], index[1]) << id << " sense " << sense;
+        EXPECT_EQ(index[0], fn ? 0 : 1) << id << " sense " << sense;
+      }
+      // Prefix logic: the answer goes to the open test.
+      def_->CompiledOptions.prefixLogicalOperators = true;
+      bLogicSense = false;
+      Load({Bool(id)});
+      bool result = !fn;
+      OpenLogicStack([&](PostLogicStack& st) { result = st.PopResult(); });
+      GetCurLogicStack(GetCurFrame())->PushItem(kLogicIdentity);
+      Run();
+      EXPECT_EQ(result, fn != nullptr) << id;
+      ClearCallStack();
+      def_->CompiledOptions.prefixLogicalOperators = false;
+    }
+    SetBooleanBuiltin(id, saved);
+  }
+}
+
 }  // namespace

@@ -323,6 +323,30 @@ TEST_F(RecordLoop, IdsOutsideTheDispatchRangesRunNothingButAreRecorded) {
   EXPECT_EQ(CalledIds().numbers, std::set<int32_t>{9});
 }
 
+// A boolean record's number is noted once whether it lies in the dispatch range, at its ends, or
+// beyond it inside or outside the marked span; the other kinds' sets stay empty.
+TEST_F(RecordLoop, EveryBooleanRecordIsNotedOnceWhereverItsNumberLies) {
+  const std::vector<int32_t> ids{-65536 + 10, -1, 0, 1, 2, 10, 566, kLastBooleanBuiltin, kLastBooleanBuiltin + 1,
+                                 1023, 1024, 65536 + 10, 65536 * 3 + 567};
+  std::vector<std::pair<int32_t, BuiltinBooleanFn>> saved;
+  for (int32_t id : ids)
+    if (id >= 1 && id <= kLastBooleanBuiltin) {
+      saved.emplace_back(id, BooleanBuiltin(id));
+      SetBooleanBuiltin(id, [] { return bLogicSense; });
+    }
+  std::vector<ProgCommand> records;
+  for (int32_t id : ids)
+    for (int twice = 0; twice < 2; ++twice) records.push_back(Rec(kRecBoolean, id));
+  Load({{0, ProgSub{0, "", 0, {}, records}}});
+  bLogicSense = true;
+  RunToEnd();
+  EXPECT_EQ(CalledIds().booleans, std::set<int32_t>(ids.begin(), ids.end()));
+  EXPECT_TRUE(CalledIds().commands.empty());
+  EXPECT_TRUE(CalledIds().numbers.empty());
+  EXPECT_TRUE(CalledIds().strings.empty());
+  for (const auto& [id, fn] : saved) SetBooleanBuiltin(id, fn);
+}
+
 // An id a record repeats is recorded once, at both ends of the marked range and outside it,
 // and a set emptied or written directly between runs is recorded into anew.
 TEST_F(RecordLoop, CalledIdsStayTrueWhenASetIsWrittenBetweenRuns) {
@@ -532,6 +556,44 @@ TEST_F(RecordLoop, TheEffectiveOperationIsKeptAfterTheListedNumbersOnly) {
   }
 }
 
+// Every 16-bit id is kept exactly when it is listed, read where the record loop reads it.
+TEST_F(RecordLoop, EverySixteenBitIdIsKeptExactlyWhenListed) {
+  const std::set<int32_t> kept{218, 389, 393, 428, 475, 483, 714, 715, 723, 724, 729, 730, 734,
+                               739, 740, 741, 742, 743, 744, 762, 767, 825, 850, 851, 942};
+  for (int32_t id = INT16_MIN; id <= INT16_MAX; ++id)
+    ASSERT_EQ(KeepsEffectiveOp(static_cast<int16_t>(id)), kept.count(id) != 0) << id;
+}
+
+// With both requests standing, the record that follows is told by its number cut to 16 bits as
+// well: the re-selection waits only through 195, and the pending change is applied after every
+// record that does not keep the effective operation. Literal records, which do nothing themselves.
+TEST_F(RecordLoop, WithRequestsStandingARecordIsToldByItsNumberCutTo16Bits) {
+  const std::set<int16_t> kept{218, 389, 393, 428, 475, 483, 714, 715, 723, 724, 729, 730, 734,
+                               739, 740, 741, 742, 743, 744, 762, 767, 825, 850, 851, 942};
+  const std::vector<int32_t> ids{195,         65536 + 195, 195 - 65536, 195 + 256, 195 + 32768, 218,
+                                 65536 + 218, 218 - 65536, 218 + 256,   -1,        65535,       -32768,
+                                 32767,       120,         0,           942 + 65536 * 3};
+  std::vector<ProgCommand> records;
+  for (int32_t id : ids) records.push_back(Rec(kRecLiteral, id));
+  Load({{0, ProgSub{0, "", 0, {}, records}}});
+  PostBuiltinState& s = BuiltinState();
+  for (const int32_t id : ids) {
+    const int32_t reselections = s.axisSetReselections, applied = s.axisSetChangesApplied;
+    s.reselectAxisSet = s.axisSetChangePending = true;
+    s.iGlobalOp.first = {5, 1};
+    s.iWhichOp.first = {1, 1};
+    ProcessFile();
+    const auto cut = static_cast<int16_t>(id);
+    const bool keeps = kept.count(cut) != 0;
+    EXPECT_EQ(s.axisSetReselections - reselections, cut != 195 ? 1 : 0) << id;
+    EXPECT_EQ(s.reselectAxisSet, cut == 195) << id;
+    EXPECT_EQ(s.axisSetChangesApplied - applied, keeps ? 0 : 1) << id;
+    EXPECT_EQ(s.axisSetChangePending, keeps) << id;
+    EXPECT_EQ(s.iWhichOp.first.op, keeps ? 1 : 5) << id;
+  }
+  ResetBuiltinState();
+}
+
 // A command record runs the row its number's dispatcher by hundreds would run, and nothing
 // where that dispatcher runs nothing: 0, 400 and the numbers past the last row.
 TEST_F(RecordLoop, ACommandRecordRunsWhatItsBlockDispatcherRuns) {
@@ -727,6 +789,9 @@ TEST_F(RecordLoop, ABatchOfStepsStopsWhereTheOneStepLoopStops) {
       {5, 100, 2, 2, false, 3, false},   // a single step lets the third through
       {5, 100, 5, -1, false, 5, false},  {5, 100, 6, -1, false, 6, true}, {5, 100, -1, -1, true, 0, false},
       {0, 100, -1, -1, false, 1, true},  {3, 1, 1, -1, false, 1, false},
+      // limits at the ends of the range: none below 1 takes a step
+      {5, -3, -1, -1, false, 0, false},  {5, INT32_MIN, -1, -1, false, 0, false},
+      {5, INT32_MAX, -1, -1, false, 6, true},
   };
   for (const Case& c : cases) {
     int32_t steps[2] = {0, 0};
