@@ -36,6 +36,43 @@ uint64_t MarkerBytes(uint64_t w) {
   return (((a - kOnes) & ~a) | ((b - kOnes) & ~b)) & kHighs;
 }
 
+// Copies n <= kByCharacter bytes from s to d (apart) and tells whether one is a marker: the
+// words of the marker search are the ones stored, read as it reads them (eight bytes at a time,
+// the last word overlapping the one before; two overlapping words of four below eight; the
+// first, middle and last byte below four), so no byte outside either text is touched.
+bool CopyShortTellingMarker(char* d, const char* s, size_t n) {
+  static_assert(kByCharacter <= 24);
+  if (n >= 8) {
+    uint64_t a, b, c;
+    std::memcpy(&a, s, 8);
+    std::memcpy(&c, s + n - 8, 8);
+    uint64_t found = MarkerBytes(a) | MarkerBytes(c);
+    if (n > 16) {
+      std::memcpy(&b, s + 8, 8);
+      found |= MarkerBytes(b);
+      std::memcpy(d + 8, &b, 8);
+    }
+    std::memcpy(d, &a, 8);
+    std::memcpy(d + n - 8, &c, 8);
+    return found != 0;
+  }
+  if (n >= 4) {
+    uint32_t lo, hi;
+    std::memcpy(&lo, s, 4);
+    std::memcpy(&hi, s + n - 4, 4);
+    std::memcpy(d, &lo, 4);
+    std::memcpy(d + n - 4, &hi, 4);
+    return MarkerBytes(lo | uint64_t(hi) << 32) != 0;
+  }
+  if (n == 0) return false;
+  const char first = s[0], middle = s[n / 2], last = s[n - 1];
+  d[0] = first;
+  d[n / 2] = middle;
+  d[n - 1] = last;
+  const auto marker = [](char c) { return c == '\x08' || c == '\x0B'; };
+  return marker(first) || marker(middle) || marker(last);
+}
+
 }  // namespace
 
 bool HoldsMarker(const char* s, size_t n) {
@@ -164,14 +201,14 @@ void PostOutputFile::Write(const std::string& text) {
   bool marked = false;
   if (text.size() <= kByCharacter) {
     const size_t n = text.size();
-    marked = HoldsMarker(text.data(), n);
     // Where the stream's buffer has room for the whole line, it goes in as the characters one by
     // one would (each of them stored at the write position, which moves on); elsewhere each goes
     // through the stream, which makes room.
     if (static_cast<size_t>(file->_IO_write_end - file->_IO_write_ptr) >= n) {
-      if (n > 0) std::memcpy(file->_IO_write_ptr, text.data(), n);
+      marked = CopyShortTellingMarker(file->_IO_write_ptr, text.data(), n);
       file->_IO_write_ptr += n;
     } else {
+      marked = HoldsMarker(text.data(), n);
       for (const char c : text)
         if (putc_unlocked(static_cast<unsigned char>(c), file) == EOF)
           ThrowPostException("Unable to write output file " + name);
