@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "post/definition/post_lookups.h"
+#include "post/engine/few_bytes.h"
 #include "post/output/post_output.h"
 #include "post/run/post_exception.h"
 #include "post/run/program_setup.h"
@@ -198,31 +199,6 @@ double RoundToFormat(double value, const Format& format) {
 
 namespace {
 
-// memcpy of n bytes between texts apart: a number's few (up to 16) go as two words that
-// overlap, without the call, and touch no byte outside either text.
-void CopyBytes(char* d, const char* s, size_t n) {
-  if (n >= 8 && n <= 16) {
-    uint64_t a, b;
-    std::memcpy(&a, s, 8);
-    std::memcpy(&b, s + n - 8, 8);
-    std::memcpy(d, &a, 8);
-    std::memcpy(d + n - 8, &b, 8);
-  } else if (n >= 4 && n < 8) {
-    uint32_t a, b;
-    std::memcpy(&a, s, 4);
-    std::memcpy(&b, s + n - 4, 4);
-    std::memcpy(d, &a, 4);
-    std::memcpy(d + n - 4, &b, 4);
-  } else if (n > 0 && n < 4) {
-    const char first = s[0], middle = s[n / 2], last = s[n - 1];
-    d[0] = first;
-    d[n / 2] = middle;
-    d[n - 1] = last;
-  } else if (n > 16) {
-    std::memcpy(d, s, n);
-  }
-}
-
 // Leading zeros of the body dropped, then blanked, then the rest as it is after the sign already
 // in the result; then the trailing zeros of the whole text removed, then blanked; a point left
 // last goes when the format says so.
@@ -241,7 +217,7 @@ void FinishNumber(const Format& format, FormattedNumber& result, const char* bod
     ++i;
   }
   const size_t n = std::min(b - i, FormattedNumber::kCapacity - result.size);
-  CopyBytes(result.text + result.size, body + i, n);
+  CopyFewBytes(result.text + result.size, body + i, n);
   result.size += n;
 
   int removed = 0, spaced = 0;

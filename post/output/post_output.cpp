@@ -1,5 +1,6 @@
 #include "post/output/post_output.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <exception>
@@ -8,6 +9,7 @@
 
 #include "post/builtins/builtin_dispatch.h"
 #include "post/definition/post_tables.h"
+#include "post/engine/few_bytes.h"
 #include "post/engine/first_use.h"
 #include "post/engine/format_output.h"
 #include "post/flow/debug_names.h"
@@ -416,17 +418,27 @@ void PostOutputFileStack::Cleanup() {
 }
 
 void PostOutputFileStack::Emit(const std::string& line) {
-  if (kept_.size() < kKeptLines) kept_.push_back(line);
-  else kept_[emitted_ % kKeptLines].assign(line);
+  if (kept_.empty()) MakeRing();
+  KeptLine& kept = kept_[emitted_ % kKeptLines];
+  const size_t n = line.size();
+  kept.size = n;
+  if (n <= kShortLine) CopyFewBytes(kept.text, line.data(), n);
+  else KeepLong(kept, line);
   ++emitted_;
 }
 
+void PostOutputFileStack::MakeRing() { kept_.resize(kKeptLines); }
+void PostOutputFileStack::KeepLong(KeptLine& kept, const std::string& line) { kept.longText.assign(line); }
+
 std::vector<std::string> PostOutputFileStack::Lines() const {
-  if (kept_.size() < kKeptLines) return kept_;
+  const uint64_t count = std::min<uint64_t>(emitted_, kKeptLines);
   std::vector<std::string> out;
-  out.reserve(kKeptLines);
-  const size_t oldest = emitted_ % kKeptLines;
-  for (size_t i = 0; i < kKeptLines; ++i) out.push_back(kept_[(oldest + i) % kKeptLines]);
+  out.reserve(count);
+  for (uint64_t k = emitted_ - count; k < emitted_; ++k) {
+    const KeptLine& kept = kept_[k % kKeptLines];
+    if (kept.size <= kShortLine) out.emplace_back(kept.text, kept.size);
+    else out.push_back(kept.longText);
+  }
   return out;
 }
 

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <vector>
 
 #include "post/builtins/builtin_dispatch.h"
 #include "post/definition/post_tables.h"
@@ -325,6 +327,32 @@ TEST_F(Output, TheRunKeepsTheLastLinesAndTheFileHoldsThemAll) {
   PostFiles().Init(dir_.string(), "PART.NC");
   EXPECT_EQ(PostFiles().LineCount(), 0u);
   EXPECT_TRUE(PostFiles().Lines().empty());
+}
+
+// Lines of every length around the one a slot of the ring holds itself (and far longer), in an
+// order that puts short lines where long ones were and long ones where short ones were, with
+// every byte value: the run keeps the last lines as they were emitted, whole and in order.
+TEST_F(Output, TheKeptLinesAreThoseEmittedWhateverTheirLengths) {
+  std::vector<std::string> emitted;
+  uint32_t b = 0;
+  const size_t lengths[] = {0, 1, 2, 3, 4, 7, 8, 9, 15, 16, 17, 23, 24, 25, 31, 32, 33, 100};
+  const size_t total = 2 * PostOutputFileStack::kKeptLines + 7;
+  for (size_t i = 0; i < total; ++i) {
+    // The length moves on by one of the table each line, and by a second step each round of the
+    // ring, so that each slot sees lines of many lengths.
+    const size_t n = lengths[(i + i / PostOutputFileStack::kKeptLines * 5) % std::size(lengths)];
+    std::string line;
+    for (size_t k = 0; k < n; ++k) line.push_back(static_cast<char>(b++ * 37 % 256));
+    PostFiles().Emit(line);
+    emitted.push_back(line);
+    if (i == 5 || i == PostOutputFileStack::kKeptLines + 3 || i + 1 == total) {
+      const std::vector<std::string> kept = PostFiles().Lines();
+      const size_t count = std::min(emitted.size(), PostOutputFileStack::kKeptLines);
+      ASSERT_EQ(kept.size(), count) << i;
+      for (size_t k = 0; k < count; ++k)
+        ASSERT_TRUE(kept[k] == emitted[emitted.size() - count + k]) << i << " " << k;
+    }
+  }
 }
 
 TEST_F(Output, ACommandWritesItsLetterAndNumber) {
