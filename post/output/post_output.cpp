@@ -498,7 +498,13 @@ void EmitLine() {
     iPostDebugOutputLineNum = files.outputLineCount;
     files.Emit(line);
   }
-  szPostDebugOutputLine = line;
+  // The line becomes the last one emitted by a swap, and what the buffer takes back is emptied:
+  // the same text as a copy leaves. Both strings are given room on the heap first (once), so
+  // the swap trades their storage and copies no byte.
+  constexpr size_t kLineRoom = 32;
+  if (szPostDebugOutputLine.capacity() < kLineRoom) szPostDebugOutputLine.reserve(kLineRoom);
+  if (files.lineBuffer.capacity() < kLineRoom) files.lineBuffer.reserve(kLineRoom);
+  szPostDebugOutputLine.swap(files.lineBuffer);
   files.lineBuffer.clear();
 }
 

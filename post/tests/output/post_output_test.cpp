@@ -13,6 +13,7 @@
 #include "post/definition/post_tables.h"
 #include "post/interp/destinations.h"
 #include "post/run/post_exception.h"
+#include "post/run/posting_run.h"
 #include "post/run/program_setup.h"
 #include "services/folders.h"
 #include "post/tests/fresh_post_state.h"
@@ -353,6 +354,33 @@ TEST_F(Output, TheKeptLinesAreThoseEmittedWhateverTheirLengths) {
         ASSERT_TRUE(kept[k] == emitted[emitted.size() - count + k]) << i << " " << k;
     }
   }
+}
+
+// Each line emitted, of every length around a string's own room and well beyond it, written or
+// captured, is the last line emitted, and the next line starts from an empty buffer: the file
+// holds the written ones and nothing else.
+TEST_F(Output, EachEmittedLineIsTheLastOneAndTheNextStartsEmpty) {
+  std::string want;
+  szPostDebugOutputLine = std::string(40, 'q');
+  for (bool capture : {false, true, false})
+    for (size_t n : {0, 1, 5, 14, 15, 16, 17, 31, 32, 33, 70, 3, 0}) {
+      std::string text;
+      for (size_t k = 0; k < n; ++k) text.push_back(char('a' + (n + k) % 26));
+      PostFiles().capture = capture;
+      Add(text.c_str(), true);
+      EmitLine();
+      EXPECT_EQ(szPostDebugOutputLine, text) << n << capture;
+      EXPECT_TRUE(PostFiles().lineBuffer.empty()) << n << capture;
+      if (capture) {
+        EXPECT_EQ(PostFiles().capturedLine, text) << n;
+      } else {
+        EXPECT_EQ(PostFiles().Lines().back(), text) << n;
+        want += text;
+      }
+    }
+  PostFiles().capture = false;
+  PostFiles().CloseAll();
+  EXPECT_EQ(Content(dir_ / "PART.NC"), want);
 }
 
 TEST_F(Output, ACommandWritesItsLetterAndNumber) {
