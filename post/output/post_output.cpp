@@ -193,9 +193,14 @@ void PostOutputFile::Close() {
   }
 }
 
-void PostOutputFile::Write(const std::string& text) {
-  if (!isOpen) Open();
-  if (!file) ThrowPostException("Unable to write output file " + name);
+namespace {
+
+// The whole of a write (see below), out of line: the usual one, a short line with room for it in
+// the stream's buffer of an open file, sets up no frame for this.
+[[gnu::noinline]] void WriteThroughStream(PostOutputFile& f, const std::string& text) {
+  if (!f.isOpen) f.Open();
+  FILE* const file = f.file;
+  if (!file) ThrowPostException("Unable to write output file " + f.name);
   // The run's own thread is the only one that writes its files: the stream's lock is not taken.
   // A short line (most are a word or two) goes straight into the stream's buffer, which costs
   // less than the block write's own work. A short line is looked at for markers always; a longer
@@ -213,15 +218,31 @@ void PostOutputFile::Write(const std::string& text) {
       marked = HoldsMarker(text.data(), n);
       for (const char c : text)
         if (putc_unlocked(static_cast<unsigned char>(c), file) == EOF)
-          ThrowPostException("Unable to write output file " + name);
+          ThrowPostException("Unable to write output file " + f.name);
     }
   } else if (fwrite_unlocked(text.data(), 1, text.size(), file) != text.size()) {
-    ThrowPostException("Unable to write output file " + name);
-  } else if (!hasMarkers) {
+    ThrowPostException("Unable to write output file " + f.name);
+  } else if (!f.hasMarkers) {
     marked = HoldsMarker(text.data(), text.size());
   }
-  renumbered = false;
-  if (marked) hasMarkers = true;
+  f.renumbered = false;
+  if (marked) f.hasMarkers = true;
+}
+
+}  // namespace
+
+void PostOutputFile::Write(const std::string& text) {
+  // An open file with a stream, a short line and room for it: the steps the whole write takes
+  // for it, in place.
+  const size_t n = text.size();
+  if (isOpen && file && n <= kByCharacter && static_cast<size_t>(file->_IO_write_end - file->_IO_write_ptr) >= n) {
+    const bool marked = CopyShortTellingMarker(file->_IO_write_ptr, text.data(), n);
+    file->_IO_write_ptr += n;
+    renumbered = false;
+    if (marked) hasMarkers = true;
+    return;
+  }
+  WriteThroughStream(*this, text);
 }
 
 void PostOutputFile::Append(PostOutputFile& source) {

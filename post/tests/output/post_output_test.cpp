@@ -259,6 +259,27 @@ TEST_F(Output, ShortWritesAcrossTheStreamsBufferEndsReachTheFileInOrder) {
   EXPECT_TRUE(got == want);
 }
 
+// Every write, short or long, with or without room in the stream's buffer, into an open file
+// or one closed since (which it opens again and appends to), clears the file's renumbered mark
+// and reaches the file in order.
+TEST_F(Output, EveryWriteClearsTheRenumberedMarkAndOpensAClosedFile) {
+  PostOutputFile& file = *PostFiles().GetCurrent();
+  const std::string texts[] = {"", "G1", "X.3\n", std::string(24, 'a'), std::string(25, 'b'),
+                               std::string(5000, 'c'), "Y1.25\n"};
+  std::string want;
+  for (bool closeFirst : {false, true})
+    for (const std::string& text : texts) {
+      if (closeFirst) file.Close();
+      file.renumbered = true;
+      file.Write(text);
+      want += text;
+      EXPECT_FALSE(file.renumbered) << text.size() << closeFirst;
+      EXPECT_TRUE(file.isOpen) << text.size() << closeFirst;
+    }
+  file.Flush();
+  EXPECT_TRUE(Content(dir_ / "PART.NC") == want);
+}
+
 // A marker is found in whichever line it comes, after lines without one and after one with one.
 TEST_F(Output, MarkersInAnyLineOfTheFileBecomeZeros) {
   Line("A\n");
