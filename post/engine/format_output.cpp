@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "post/definition/post_lookups.h"
+#include "post/engine/few_bytes.h"
 #include "post/output/post_output.h"
 #include "post/run/post_exception.h"
 #include "post/run/program_setup.h"
@@ -164,10 +165,34 @@ int FixedDigits(double m, int decimals, char* out) {
   return len;
 }
 
+namespace {
+
+// The two steps a format rounds by, made of nothing but its digitsAfter and roundVal.
+struct RoundingSteps {
+  int16_t digitsAfter;
+  int16_t roundVal;
+  double increment;
+  double fine;
+};
+
+RoundingSteps StepsOf(int16_t digitsAfter, int16_t roundVal) {
+  const int decimals = std::clamp<int>(digitsAfter, -kMaxDecimals, kMaxDecimals);
+  const double increment = (roundVal == 0 ? 1 : roundVal) / PowerOfTen(decimals);
+  return {digitsAfter, roundVal, increment, std::min(1e-10, increment * 0.001)};
+}
+
+}  // namespace
+
 double RoundToFormat(double value, const Format& format) {
-  const int decimals = std::clamp<int>(format.digitsAfter, -kMaxDecimals, kMaxDecimals);
-  const double increment = (format.roundVal == 0 ? 1 : format.roundVal) / PowerOfTen(decimals);
-  const double fine = std::min(1e-10, increment * 0.001);
+  // The steps read nothing but the two fields (and the fixed table), so those of the last pair
+  // asked, kept under it, are the ones StepsOf would make again: every axis word of a program
+  // rounds with the same format. The first pair is 0 and 1, made here without the table: 10 to
+  // the 0 is 1 exactly, so the increment is 1 and the fine step 1e-10.
+  thread_local RoundingSteps kept{0, 1, 1.0, 1e-10};
+  if (kept.digitsAfter != format.digitsAfter || kept.roundVal != format.roundVal)
+    kept = StepsOf(format.digitsAfter, format.roundVal);
+  const double increment = kept.increment;
+  const double fine = kept.fine;
   const double onFine = std::floor(value / fine + 0.5) * fine;
   return std::floor(onFine / increment + 0.5) * increment;
 }
@@ -192,7 +217,7 @@ void FinishNumber(const Format& format, FormattedNumber& result, const char* bod
     ++i;
   }
   const size_t n = std::min(b - i, FormattedNumber::kCapacity - result.size);
-  std::memcpy(result.text + result.size, body + i, n);
+  CopyFewBytes(result.text + result.size, body + i, n);
   result.size += n;
 
   int removed = 0, spaced = 0;

@@ -1,5 +1,6 @@
 #include "post/output/post_output.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <exception>
@@ -8,6 +9,7 @@
 
 #include "post/builtins/builtin_dispatch.h"
 #include "post/definition/post_tables.h"
+#include "post/engine/few_bytes.h"
 #include "post/engine/first_use.h"
 #include "post/engine/format_output.h"
 #include "post/flow/debug_names.h"
@@ -34,6 +36,43 @@ uint64_t MarkerBytes(uint64_t w) {
   constexpr uint64_t kOnes = 0x0101010101010101ull, kHighs = 0x8080808080808080ull;
   const uint64_t a = w ^ (kOnes * 0x08), b = w ^ (kOnes * 0x0B);
   return (((a - kOnes) & ~a) | ((b - kOnes) & ~b)) & kHighs;
+}
+
+// Copies n <= kByCharacter bytes from s to d (apart) and tells whether one is a marker: the
+// words of the marker search are the ones stored, read as it reads them (eight bytes at a time,
+// the last word overlapping the one before; two overlapping words of four below eight; the
+// first, middle and last byte below four), so no byte outside either text is touched.
+bool CopyShortTellingMarker(char* d, const char* s, size_t n) {
+  static_assert(kByCharacter <= 24);
+  if (n >= 8) {
+    uint64_t a, b, c;
+    std::memcpy(&a, s, 8);
+    std::memcpy(&c, s + n - 8, 8);
+    uint64_t found = MarkerBytes(a) | MarkerBytes(c);
+    if (n > 16) {
+      std::memcpy(&b, s + 8, 8);
+      found |= MarkerBytes(b);
+      std::memcpy(d + 8, &b, 8);
+    }
+    std::memcpy(d, &a, 8);
+    std::memcpy(d + n - 8, &c, 8);
+    return found != 0;
+  }
+  if (n >= 4) {
+    uint32_t lo, hi;
+    std::memcpy(&lo, s, 4);
+    std::memcpy(&hi, s + n - 4, 4);
+    std::memcpy(d, &lo, 4);
+    std::memcpy(d + n - 4, &hi, 4);
+    return MarkerBytes(lo | uint64_t(hi) << 32) != 0;
+  }
+  if (n == 0) return false;
+  const char first = s[0], middle = s[n / 2], last = s[n - 1];
+  d[0] = first;
+  d[n / 2] = middle;
+  d[n - 1] = last;
+  const auto marker = [](char c) { return c == '\x08' || c == '\x0B'; };
+  return marker(first) || marker(middle) || marker(last);
 }
 
 }  // namespace
@@ -154,9 +193,14 @@ void PostOutputFile::Close() {
   }
 }
 
-void PostOutputFile::Write(const std::string& text) {
-  if (!isOpen) Open();
-  if (!file) ThrowPostException("Unable to write output file " + name);
+namespace {
+
+// The whole of a write (see below), out of line: the usual one, a short line with room for it in
+// the stream's buffer of an open file, sets up no frame for this.
+[[gnu::noinline]] void WriteThroughStream(PostOutputFile& f, const std::string& text) {
+  if (!f.isOpen) f.Open();
+  FILE* const file = f.file;
+  if (!file) ThrowPostException("Unable to write output file " + f.name);
   // The run's own thread is the only one that writes its files: the stream's lock is not taken.
   // A short line (most are a word or two) goes straight into the stream's buffer, which costs
   // less than the block write's own work. A short line is looked at for markers always; a longer
@@ -164,25 +208,41 @@ void PostOutputFile::Write(const std::string& text) {
   bool marked = false;
   if (text.size() <= kByCharacter) {
     const size_t n = text.size();
-    marked = HoldsMarker(text.data(), n);
     // Where the stream's buffer has room for the whole line, it goes in as the characters one by
     // one would (each of them stored at the write position, which moves on); elsewhere each goes
     // through the stream, which makes room.
     if (static_cast<size_t>(file->_IO_write_end - file->_IO_write_ptr) >= n) {
-      if (n > 0) std::memcpy(file->_IO_write_ptr, text.data(), n);
+      marked = CopyShortTellingMarker(file->_IO_write_ptr, text.data(), n);
       file->_IO_write_ptr += n;
     } else {
+      marked = HoldsMarker(text.data(), n);
       for (const char c : text)
         if (putc_unlocked(static_cast<unsigned char>(c), file) == EOF)
-          ThrowPostException("Unable to write output file " + name);
+          ThrowPostException("Unable to write output file " + f.name);
     }
   } else if (fwrite_unlocked(text.data(), 1, text.size(), file) != text.size()) {
-    ThrowPostException("Unable to write output file " + name);
-  } else if (!hasMarkers) {
+    ThrowPostException("Unable to write output file " + f.name);
+  } else if (!f.hasMarkers) {
     marked = HoldsMarker(text.data(), text.size());
   }
-  renumbered = false;
-  if (marked) hasMarkers = true;
+  f.renumbered = false;
+  if (marked) f.hasMarkers = true;
+}
+
+}  // namespace
+
+void PostOutputFile::Write(const std::string& text) {
+  // An open file with a stream, a short line and room for it: the steps the whole write takes
+  // for it, in place.
+  const size_t n = text.size();
+  if (isOpen && file && n <= kByCharacter && static_cast<size_t>(file->_IO_write_end - file->_IO_write_ptr) >= n) {
+    const bool marked = CopyShortTellingMarker(file->_IO_write_ptr, text.data(), n);
+    file->_IO_write_ptr += n;
+    renumbered = false;
+    if (marked) hasMarkers = true;
+    return;
+  }
+  WriteThroughStream(*this, text);
 }
 
 void PostOutputFile::Append(PostOutputFile& source) {
@@ -379,17 +439,27 @@ void PostOutputFileStack::Cleanup() {
 }
 
 void PostOutputFileStack::Emit(const std::string& line) {
-  if (kept_.size() < kKeptLines) kept_.push_back(line);
-  else kept_[emitted_ % kKeptLines].assign(line);
+  if (kept_.empty()) MakeRing();
+  KeptLine& kept = kept_[emitted_ % kKeptLines];
+  const size_t n = line.size();
+  kept.size = n;
+  if (n <= kShortLine) CopyFewBytes(kept.text, line.data(), n);
+  else KeepLong(kept, line);
   ++emitted_;
 }
 
+void PostOutputFileStack::MakeRing() { kept_.resize(kKeptLines); }
+void PostOutputFileStack::KeepLong(KeptLine& kept, const std::string& line) { kept.longText.assign(line); }
+
 std::vector<std::string> PostOutputFileStack::Lines() const {
-  if (kept_.size() < kKeptLines) return kept_;
+  const uint64_t count = std::min<uint64_t>(emitted_, kKeptLines);
   std::vector<std::string> out;
-  out.reserve(kKeptLines);
-  const size_t oldest = emitted_ % kKeptLines;
-  for (size_t i = 0; i < kKeptLines; ++i) out.push_back(kept_[(oldest + i) % kKeptLines]);
+  out.reserve(count);
+  for (uint64_t k = emitted_ - count; k < emitted_; ++k) {
+    const KeptLine& kept = kept_[k % kKeptLines];
+    if (kept.size <= kShortLine) out.emplace_back(kept.text, kept.size);
+    else out.push_back(kept.longText);
+  }
   return out;
 }
 
@@ -449,7 +519,13 @@ void EmitLine() {
     iPostDebugOutputLineNum = files.outputLineCount;
     files.Emit(line);
   }
-  szPostDebugOutputLine = line;
+  // The line becomes the last one emitted by a swap, and what the buffer takes back is emptied:
+  // the same text as a copy leaves. Both strings are given room on the heap first (once), so
+  // the swap trades their storage and copies no byte.
+  constexpr size_t kLineRoom = 32;
+  if (szPostDebugOutputLine.capacity() < kLineRoom) szPostDebugOutputLine.reserve(kLineRoom);
+  if (files.lineBuffer.capacity() < kLineRoom) files.lineBuffer.reserve(kLineRoom);
+  szPostDebugOutputLine.swap(files.lineBuffer);
   files.lineBuffer.clear();
 }
 

@@ -114,10 +114,21 @@ class PostOutputFileStack {
   void Emit(const std::string& line);
 
  private:
-  // A ring of the last lines: line k of the run sits at k % kKeptLines. Its strings keep their
-  // storage, so a line no longer than the one it replaces costs no allocation.
-  std::vector<std::string> kept_;
+  // A ring of the last lines: line k of the run sits at k % kKeptLines. A line of up to
+  // kShortLine bytes is held in its slot, copied without a call; a longer one in the slot's
+  // string, which keeps its storage (so it costs no allocation after one as long). Made whole at
+  // the first line of a run.
+  static constexpr size_t kShortLine = 24;
+  struct KeptLine {
+    size_t size = 0;
+    char text[kShortLine];
+    std::string longText;
+  };
+  std::vector<KeptLine> kept_;
   uint64_t emitted_ = 0;
+  // Out of line, so that a short line's keeping sets up no frame.
+  [[gnu::noinline]] void MakeRing();
+  [[gnu::noinline]] static void KeepLong(KeptLine& kept, const std::string& line);
 };
 
 PostOutputFileStack& PostFiles();

@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <clocale>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <thread>
+#include <vector>
 #include <limits>
 #include <optional>
 
@@ -368,6 +371,55 @@ TEST(FormatOutput, RoundsToTheFormatsIncrement) {
   EXPECT_EQ(RoundToFormat(2.5, whole), 3.0);  // halves go up
   EXPECT_EQ(RoundToFormat(-2.5, whole), -2.0);
   EXPECT_EQ(RoundToFormat(-2.6, whole), -3.0);
+}
+
+// The rounding written out from its definition: the increment is roundVal (0 counting as 1)
+// tenths to the clamped digit count, the fine step a thousandth of it but at most 1e-10.
+double RoundedByDefinition(double value, int16_t digitsAfter, int16_t roundVal) {
+  const int decimals = std::clamp<int>(digitsAfter, -60, 60);
+  const double increment = (roundVal == 0 ? 1 : roundVal) / std::pow(10.0, decimals);
+  const double fine = std::min(1e-10, increment * 0.001);
+  return std::floor(std::floor(value / fine + 0.5) * fine / increment + 0.5) * increment;
+}
+
+// Formats that differ in one of the two fields the rounding reads (and one that differs in
+// neither but in everything else), asked in turn and again, each on a fresh thread first with the
+// pair a thread starts from: every answer is the definition's, bit for bit.
+TEST(FormatOutput, RoundingFollowsBothFieldsOfEveryFormatAskedInTurn) {
+  struct Pair {
+    int16_t digitsAfter, roundVal;
+  };
+  const Pair pairs[] = {{0, 1}, {0, 0}, {0, 5}, {1, 1}, {4, 1}, {4, 5}, {3, 5}, {4, -2},
+                        {-2, 1}, {-2, 3}, {61, 1}, {-61, 1}, {17, 1}, {0, 2}, {0, 1}};
+  const double values[] = {0.0, -0.0, 0.3, 1.00049, -2.5, 2.5, 2.4999999996, -0.4999999996, 123.456789, -0.00005, 7.77e5, 1e-11};
+  std::vector<Format> formats;
+  for (const Pair& p : pairs) {
+    Format f = Coordinate();
+    f.digitsAfter = p.digitsAfter;
+    f.roundVal = p.roundVal;
+    formats.push_back(f);
+  }
+  Format other = Integer(3, 1);  // the same two fields as the first, nothing else alike
+  other.negate = true;
+  formats.push_back(other);
+  const auto same = [](double a, double b) { return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b); };
+  const auto askAll = [&] {
+    for (int round = 0; round < 2; ++round)
+      for (const Format& f : formats)
+        for (double v : values) {
+          const double want = RoundedByDefinition(v, f.digitsAfter, f.roundVal);
+          ASSERT_TRUE(same(RoundToFormat(v, f), want)) << v << " " << f.digitsAfter << " " << f.roundVal;
+        }
+  };
+  for (size_t first = 0; first < formats.size(); ++first) {
+    std::thread([&] {
+      for (double v : values)
+        EXPECT_TRUE(same(RoundToFormat(v, formats[first]), RoundedByDefinition(v, formats[first].digitsAfter,
+                                                                               formats[first].roundVal)))
+            << first << " " << v;
+      askAll();
+    }).join();
+  }
 }
 
 TEST(FormatOutput, NumbersUseAPointWhateverTheLocaleAndTheCommaOnlyWhenAsked) {

@@ -3,14 +3,17 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <vector>
 
 #include "post/builtins/builtin_dispatch.h"
 #include "post/definition/post_tables.h"
 #include "post/interp/destinations.h"
 #include "post/run/post_exception.h"
+#include "post/run/posting_run.h"
 #include "post/run/program_setup.h"
 #include "services/folders.h"
 #include "post/tests/fresh_post_state.h"
@@ -256,6 +259,27 @@ TEST_F(Output, ShortWritesAcrossTheStreamsBufferEndsReachTheFileInOrder) {
   EXPECT_TRUE(got == want);
 }
 
+// Every write, short or long, with or without room in the stream's buffer, into an open file
+// or one closed since (which it opens again and appends to), clears the file's renumbered mark
+// and reaches the file in order.
+TEST_F(Output, EveryWriteClearsTheRenumberedMarkAndOpensAClosedFile) {
+  PostOutputFile& file = *PostFiles().GetCurrent();
+  const std::string texts[] = {"", "G1", "X.3\n", std::string(24, 'a'), std::string(25, 'b'),
+                               std::string(5000, 'c'), "Y1.25\n"};
+  std::string want;
+  for (bool closeFirst : {false, true})
+    for (const std::string& text : texts) {
+      if (closeFirst) file.Close();
+      file.renumbered = true;
+      file.Write(text);
+      want += text;
+      EXPECT_FALSE(file.renumbered) << text.size() << closeFirst;
+      EXPECT_TRUE(file.isOpen) << text.size() << closeFirst;
+    }
+  file.Flush();
+  EXPECT_TRUE(Content(dir_ / "PART.NC") == want);
+}
+
 // A marker is found in whichever line it comes, after lines without one and after one with one.
 TEST_F(Output, MarkersInAnyLineOfTheFileBecomeZeros) {
   Line("A\n");
@@ -325,6 +349,59 @@ TEST_F(Output, TheRunKeepsTheLastLinesAndTheFileHoldsThemAll) {
   PostFiles().Init(dir_.string(), "PART.NC");
   EXPECT_EQ(PostFiles().LineCount(), 0u);
   EXPECT_TRUE(PostFiles().Lines().empty());
+}
+
+// Lines of every length around the one a slot of the ring holds itself (and far longer), in an
+// order that puts short lines where long ones were and long ones where short ones were, with
+// every byte value: the run keeps the last lines as they were emitted, whole and in order.
+TEST_F(Output, TheKeptLinesAreThoseEmittedWhateverTheirLengths) {
+  std::vector<std::string> emitted;
+  uint32_t b = 0;
+  const size_t lengths[] = {0, 1, 2, 3, 4, 7, 8, 9, 15, 16, 17, 23, 24, 25, 31, 32, 33, 100};
+  const size_t total = 2 * PostOutputFileStack::kKeptLines + 7;
+  for (size_t i = 0; i < total; ++i) {
+    // The length moves on by one of the table each line, and by a second step each round of the
+    // ring, so that each slot sees lines of many lengths.
+    const size_t n = lengths[(i + i / PostOutputFileStack::kKeptLines * 5) % std::size(lengths)];
+    std::string line;
+    for (size_t k = 0; k < n; ++k) line.push_back(static_cast<char>(b++ * 37 % 256));
+    PostFiles().Emit(line);
+    emitted.push_back(line);
+    if (i == 5 || i == PostOutputFileStack::kKeptLines + 3 || i + 1 == total) {
+      const std::vector<std::string> kept = PostFiles().Lines();
+      const size_t count = std::min(emitted.size(), PostOutputFileStack::kKeptLines);
+      ASSERT_EQ(kept.size(), count) << i;
+      for (size_t k = 0; k < count; ++k)
+        ASSERT_TRUE(kept[k] == emitted[emitted.size() - count + k]) << i << " " << k;
+    }
+  }
+}
+
+// Each line emitted, of every length around a string's own room and well beyond it, written or
+// captured, is the last line emitted, and the next line starts from an empty buffer: the file
+// holds the written ones and nothing else.
+TEST_F(Output, EachEmittedLineIsTheLastOneAndTheNextStartsEmpty) {
+  std::string want;
+  szPostDebugOutputLine = std::string(40, 'q');
+  for (bool capture : {false, true, false})
+    for (size_t n : {0, 1, 5, 14, 15, 16, 17, 31, 32, 33, 70, 3, 0}) {
+      std::string text;
+      for (size_t k = 0; k < n; ++k) text.push_back(char('a' + (n + k) % 26));
+      PostFiles().capture = capture;
+      Add(text.c_str(), true);
+      EmitLine();
+      EXPECT_EQ(szPostDebugOutputLine, text) << n << capture;
+      EXPECT_TRUE(PostFiles().lineBuffer.empty()) << n << capture;
+      if (capture) {
+        EXPECT_EQ(PostFiles().capturedLine, text) << n;
+      } else {
+        EXPECT_EQ(PostFiles().Lines().back(), text) << n;
+        want += text;
+      }
+    }
+  PostFiles().capture = false;
+  PostFiles().CloseAll();
+  EXPECT_EQ(Content(dir_ / "PART.NC"), want);
 }
 
 TEST_F(Output, ACommandWritesItsLetterAndNumber) {
