@@ -15,6 +15,7 @@
 #include "post/flow/post_markers.h"
 #include "post/flow/post_step_states.h"
 #include "post/run/post_mode_queries.h"
+#include "post/run/program_setup.h"
 
 bool forceUseStepLoops = false;
 
@@ -22,6 +23,10 @@ bool forceUseStepLoops = false;
 namespace {
 
 bool gFlow1HasStateWord = false;
+
+// The current post flow, read where PostCurrentFlow reads it (the run's value) without the call:
+// a step asks it three times.
+int32_t CurrentFlow() { return PostRun().currentFlow; }
 
 // Spindle speeds closer than this count as the same speed.
 constexpr double kSpeedTol = 0.00005;
@@ -146,7 +151,7 @@ PostProgItr& PostProgItr::operator=(const PostProgItr& o) {
 
 PostProgItr::~PostProgItr() = default;
 
-bool PostProgItr::FlowDone() const { return itr_->FlowIsDone(PostCurrentFlow()); }
+bool PostProgItr::FlowDone() const { return itr_->FlowIsDone(CurrentFlow()); }
 
 void PostProgItr::Start() {
   ProgItrSettings settings;
@@ -177,7 +182,7 @@ bool PostProgItr::Next(PostFeatFilter filter) {
   return true;
 }
 
-bool PostProgItr::Advance(PostFeatFilter filter, bool* atEvent) {
+inline bool PostProgItr::Advance(PostFeatFilter filter, bool* atEvent) {
   if (!pending_.empty()) {
     std::swap(prev_, cur_);
     *cur_ = pending_.back();
@@ -185,7 +190,7 @@ bool PostProgItr::Advance(PostFeatFilter filter, bool* atEvent) {
     if (atEvent) *atEvent = IsEventPos(filter);
     return true;
   }
-  const int32_t flow = PostCurrentFlow();
+  const int32_t flow = CurrentFlow();
   if (FlowDone()) return false;
   if (!eventSinceSync_ && started_ && IsEventPos(filter)) eventSinceSync_ = 1;
   // The current step becomes the one before; the next one is written over the older record.
@@ -213,7 +218,7 @@ bool PostProgItr::Advance(PostFeatFilter filter, bool* atEvent) {
 
 void PostProgItr::Capture(const AxisStateRecord& was) {
   const ProgItr& itr = *itr_;
-  const int32_t flow = PostCurrentFlow();
+  const int32_t flow = CurrentFlow();
   const FlowInfo* f = itr.flow_info(flow);
   const ProgItr::impl& d = itr.get_impl();
   AxisStateRecord& s = *cur_;
@@ -256,7 +261,7 @@ void PostProgItr::Capture(const AxisStateRecord& was) {
   } else {
     s.feat = StepFeatureRecord{};
   }
-  ConvertPostFeature(s);
+  if (PostFeatureMayConvert(s.feat.feature.type)) ConvertPostFeature(s);
 
   // The flow's position, written in place from the flow already at hand (what `GetFlowInfo`
   // reports, without looking the flow up again and copying through a temporary).
