@@ -343,22 +343,25 @@ void PostProgItr::Capture(const AxisStateRecord& was) {
 
 void PostProgItr::SaveSpindles() {
   const ProgItr::impl& d = itr_->get_impl();
-  // The counts are taken once: the stores below cannot change them, but the compiler cannot tell.
-  const size_t tools = std::min(toolSpindles_.size(), d.TGStates.size());
-  for (size_t i = 0; i < tools; ++i) {
-    const TGState& tg = d.TGStates[i];
-    toolSpindles_[i].rpm = tg.RPM;
-    toolSpindles_[i].dir = tg.RPM == 0 ? 2 : (tg.Dir ? 1 : 0);
+  // Both lists walked together up to the end of the shorter, by pointer: the ends are taken once
+  // (the stores below cannot move them, but the compiler cannot tell), and no count is divided
+  // out of a list's bytes.
+  const TGState* tg = d.TGStates.data();
+  const TGState* const tgEnd = tg + d.TGStates.size();
+  for (PostSpindleRec *r = toolSpindles_.data(), *const end = r + toolSpindles_.size(); r != end && tg != tgEnd;
+       ++r, ++tg) {
+    r->rpm = tg->RPM;
+    r->dir = tg->RPM == 0 ? 2 : (tg->Dir ? 1 : 0);
   }
-  const size_t parts = std::min(partSpindles_.size(), d.WPStates.size());
-  for (size_t j = 0; j < parts; ++j) {
-    const WPState& wp = d.WPStates[j];
-    PostSpindleRec& r = partSpindles_[j];
-    r.fixed = wp.RPMFixed;
-    r.surface = wp.SUPM;
-    r.rpm = wp.RPM;
-    const double applies = wp.RPMFixed ? wp.RPM : wp.SUPM;
-    r.dir = applies > 0 ? (wp.Dir ? 1 : 0) : 2;
+  const WPState* wp = d.WPStates.data();
+  const WPState* const wpEnd = wp + d.WPStates.size();
+  for (PostSpindleRec *r = partSpindles_.data(), *const end = r + partSpindles_.size(); r != end && wp != wpEnd;
+       ++r, ++wp) {
+    r->fixed = wp->RPMFixed;
+    r->surface = wp->SUPM;
+    r->rpm = wp->RPM;
+    const double applies = wp->RPMFixed ? wp->RPM : wp->SUPM;
+    r->dir = applies > 0 ? (wp->Dir ? 1 : 0) : 2;
   }
 }
 
