@@ -85,8 +85,11 @@ int32_t FeedTypeInForce(int32_t type) {
 int32_t FeedStepState(bool drill) {
   if (!PostOpActive) return 15;
   if (StepLoops()) return GetCurStepStateID(false, true);
-  if (SameOp(CurWhichOp(), PrevGlobalOp())) return 11;
-  if (!SameOp(CurWhichOp(), CurGlobalOp())) ThrowPostException("It is illegal to use Next with a feed-rate command");
+  // The pairs read in place, as CurWhichOp, PrevGlobalOp and CurGlobalOp read them: asked at
+  // every feed word.
+  const PostBuiltinState& b = BuiltinState();
+  if (SameOp(b.iWhichOp.first, b.iGlobalOp.second)) return 11;
+  if (!SameOp(b.iWhichOp.first, b.iGlobalOp.first)) ThrowPostException("It is illegal to use Next with a feed-rate command");
   if (PostLoopKind != 0 || PostLoopFinished) return GetCurStepStateID(false, true);
   if (drill && GetPostLoopState().inRepeatLoop && IsSpecialMillDrill(CurGlobalOp().op)) return 29;
   return 5;

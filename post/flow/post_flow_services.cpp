@@ -3,6 +3,7 @@
 #include "post/builtins/builtin_dispatch.h"
 #include "post/definition/post_tables.h"
 #include "post/flow/post_step_states.h"
+#include "post/output/post_interp_set.h"
 #include "post/run/post_run_objects.h"
 
 using Korvanex::PostEngine::LinearMovementCommands;
@@ -38,8 +39,12 @@ double ComputeFeed(int32_t state, int32_t feedType) {
   return Hooks().ComputeFeed ? Hooks().ComputeFeed(state, feedType) : 0.0;
 }
 void OutputInterpAxis(int32_t slot, int32_t state, int32_t force) {
-  // An axis that is not linear in the state is silently skipped.
-  if (!PostInterpolationSet().CheckLinear(slot, state)) return;
+  // An axis that is not linear in the state is silently skipped. The set's CheckLinear read in
+  // place (every X, Y and Z word asks it): the state entered, then the slot's test, which
+  // LinearSlot makes inline as HasLinear makes it (a slot 0 to 2 that holds an output).
+  CPostInterpolationSet& set = PostInterpolationSet();
+  EnterStepState(state);
+  if (!set.LinearSlot(slot)) return;
   if (Hooks().OutputInterpAxis) Hooks().OutputInterpAxis(slot, state, force);
 }
 void OutputInterpRotary(int32_t slot, int32_t state, int32_t force) {

@@ -208,6 +208,7 @@ bool PostCountsAsEventFeature(const AxisStateRecord& s, bool eventSinceSync) {
 
 void ConvertPostFeature(AxisStateRecord& s) {
   CFeature& f = s.feat.feature;
+  // The cases are the kinds PostFeatureMayConvert names: a kind added here is added there.
   switch (f.type) {
     case kFeatCircle:
       if (IsCollapsedFeature(f)) f.set_type(kFeatLine);

@@ -33,3 +33,8 @@ bool IsTurretAxisName(const std::string& name);
 // The element conversions of a captured step (turning arcs, collapsed arcs, splines the run does
 // not output, arc threads the post cannot write).
 void ConvertPostFeature(AxisStateRecord& s);
+// The element kinds ConvertPostFeature may change: a step of any other kind leaves it as it was,
+// so a caller may skip the call for it (a step is converted at every feature, mostly a line).
+inline bool PostFeatureMayConvert(int32_t type) {
+  return type == kFeatCircle || type == kFeatSpline || type == kFeatArcThread;
+}

@@ -15,6 +15,7 @@
 #include "post/flow/post_markers.h"
 #include "post/flow/post_step_states.h"
 #include "post/run/post_mode_queries.h"
+#include "post/run/program_setup.h"
 
 bool forceUseStepLoops = false;
 
@@ -22,6 +23,10 @@ bool forceUseStepLoops = false;
 namespace {
 
 bool gFlow1HasStateWord = false;
+
+// The current post flow, read where PostCurrentFlow reads it (the run's value) without the call:
+// a step asks it three times.
+int32_t CurrentFlow() { return PostRun().currentFlow; }
 
 // Spindle speeds closer than this count as the same speed.
 constexpr double kSpeedTol = 0.00005;
@@ -146,7 +151,7 @@ PostProgItr& PostProgItr::operator=(const PostProgItr& o) {
 
 PostProgItr::~PostProgItr() = default;
 
-bool PostProgItr::FlowDone() const { return itr_->FlowIsDone(PostCurrentFlow()); }
+bool PostProgItr::FlowDone() const { return itr_->FlowIsDone(CurrentFlow()); }
 
 void PostProgItr::Start() {
   ProgItrSettings settings;
@@ -177,7 +182,7 @@ bool PostProgItr::Next(PostFeatFilter filter) {
   return true;
 }
 
-bool PostProgItr::Advance(PostFeatFilter filter, bool* atEvent) {
+inline bool PostProgItr::Advance(PostFeatFilter filter, bool* atEvent) {
   if (!pending_.empty()) {
     std::swap(prev_, cur_);
     *cur_ = pending_.back();
@@ -185,7 +190,7 @@ bool PostProgItr::Advance(PostFeatFilter filter, bool* atEvent) {
     if (atEvent) *atEvent = IsEventPos(filter);
     return true;
   }
-  const int32_t flow = PostCurrentFlow();
+  const int32_t flow = CurrentFlow();
   if (FlowDone()) return false;
   if (!eventSinceSync_ && started_ && IsEventPos(filter)) eventSinceSync_ = 1;
   // The current step becomes the one before; the next one is written over the older record.
@@ -213,7 +218,7 @@ bool PostProgItr::Advance(PostFeatFilter filter, bool* atEvent) {
 
 void PostProgItr::Capture(const AxisStateRecord& was) {
   const ProgItr& itr = *itr_;
-  const int32_t flow = PostCurrentFlow();
+  const int32_t flow = CurrentFlow();
   const FlowInfo* f = itr.flow_info(flow);
   const ProgItr::impl& d = itr.get_impl();
   AxisStateRecord& s = *cur_;
@@ -256,7 +261,7 @@ void PostProgItr::Capture(const AxisStateRecord& was) {
   } else {
     s.feat = StepFeatureRecord{};
   }
-  ConvertPostFeature(s);
+  if (PostFeatureMayConvert(s.feat.feature.type)) ConvertPostFeature(s);
 
   // The flow's position, written in place from the flow already at hand (what `GetFlowInfo`
   // reports, without looking the flow up again and copying through a temporary).
@@ -338,22 +343,25 @@ void PostProgItr::Capture(const AxisStateRecord& was) {
 
 void PostProgItr::SaveSpindles() {
   const ProgItr::impl& d = itr_->get_impl();
-  // The counts are taken once: the stores below cannot change them, but the compiler cannot tell.
-  const size_t tools = std::min(toolSpindles_.size(), d.TGStates.size());
-  for (size_t i = 0; i < tools; ++i) {
-    const TGState& tg = d.TGStates[i];
-    toolSpindles_[i].rpm = tg.RPM;
-    toolSpindles_[i].dir = tg.RPM == 0 ? 2 : (tg.Dir ? 1 : 0);
+  // Both lists walked together up to the end of the shorter, by pointer: the ends are taken once
+  // (the stores below cannot move them, but the compiler cannot tell), and no count is divided
+  // out of a list's bytes.
+  const TGState* tg = d.TGStates.data();
+  const TGState* const tgEnd = tg + d.TGStates.size();
+  for (PostSpindleRec *r = toolSpindles_.data(), *const end = r + toolSpindles_.size(); r != end && tg != tgEnd;
+       ++r, ++tg) {
+    r->rpm = tg->RPM;
+    r->dir = tg->RPM == 0 ? 2 : (tg->Dir ? 1 : 0);
   }
-  const size_t parts = std::min(partSpindles_.size(), d.WPStates.size());
-  for (size_t j = 0; j < parts; ++j) {
-    const WPState& wp = d.WPStates[j];
-    PostSpindleRec& r = partSpindles_[j];
-    r.fixed = wp.RPMFixed;
-    r.surface = wp.SUPM;
-    r.rpm = wp.RPM;
-    const double applies = wp.RPMFixed ? wp.RPM : wp.SUPM;
-    r.dir = applies > 0 ? (wp.Dir ? 1 : 0) : 2;
+  const WPState* wp = d.WPStates.data();
+  const WPState* const wpEnd = wp + d.WPStates.size();
+  for (PostSpindleRec *r = partSpindles_.data(), *const end = r + partSpindles_.size(); r != end && wp != wpEnd;
+       ++r, ++wp) {
+    r->fixed = wp->RPMFixed;
+    r->surface = wp->SUPM;
+    r->rpm = wp->RPM;
+    const double applies = wp->RPMFixed ? wp->RPM : wp->SUPM;
+    r->dir = applies > 0 ? (wp->Dir ? 1 : 0) : 2;
   }
 }
 

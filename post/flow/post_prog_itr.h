@@ -80,7 +80,9 @@ class PostProgItr {
   bool FlowDone() const;
   // One step as `Next` takes it, without making it the spindles' baseline; atEvent, when given,
   // says whether the step is an event position for the filter.
-  bool Advance(PostFeatFilter filter, bool* atEvent = nullptr);
+  // Inline in each walk: the feature walk (NextEvent) takes one step a feature, and a call
+  // would save and restore the walk's registers around it.
+  [[gnu::always_inline]] bool Advance(PostFeatFilter filter, bool* atEvent = nullptr);
   // The current step from the iterator; what the iterator does not say is taken from `was`,
   // the step before it (the current record itself when the step is taken again in place).
   void Capture(const AxisStateRecord& was);

@@ -503,20 +503,26 @@ bool InterpSetMatchesIDs(const InterpSet& set, const InterpSetInfo& ids) {
 
 void AssignInterpSetIDs(InterpSetInfo& to, const InterpSet& set) {
   // The identifier form as MakeInterpSetIDs makes it: the ends, the used slots' IDs, then none.
+  // The five slot places are written none first, as one block, and the used ones over that:
+  // the same IDs in the end, without a branch for each unused place.
+  static constexpr MachTree::NodeID kNoSlots[5] = {MachTree::kNoneID, MachTree::kNoneID, MachTree::kNoneID,
+                                                   MachTree::kNoneID, MachTree::kNoneID};
+  static_assert(sizeof(to.ids) == 2 * sizeof(MachTree::NodeID) + sizeof(kNoSlots));
   MachTree::NodeID* const ids = to.ids;
   ids[0] = set.ends[0];
   ids[1] = set.ends[1];
-  int k = 2;
+  std::memcpy(ids + 2, kNoSlots, sizeof kNoSlots);
+  MachTree::NodeID* out = ids + 2;
   for (const InterpSetAxis& a : set.linear) {
     if (!a.node) break;
-    ids[k++] = a.node->id();
+    *out++ = a.node->id();
   }
   for (const InterpSetAxis& a : set.rotary) {
     if (!a.node) break;
-    ids[k++] = a.node->id();
+    *out++ = a.node->id();
   }
-  for (; k < 7; ++k) ids[k] = MachTree::kNoneID;
-  to.angles.reset();
+  // Mostly empty already: reset only when held.
+  if (to.angles) to.angles.reset();
   to.system_axes = set.system != nullptr;
 }
 

@@ -25,10 +25,6 @@ bool SteppingRepeatsInForce() {
   const FormInfoFields* f = Form();
   return StepLoopsInForce() || (f && f->useStepperStyleRepeats);
 }
-bool EventsOrSteppingInForce() {
-  const FormInfoFields* f = Form();
-  return (f && f->allowCustomFeats) || SteppingRepeatsInForce();
-}
 bool SteppingDrillsInForce() {
   const auto& def = PostFormPtr();
   return StepLoopsInForce() || (def && (def->formInfo.useStepLoops || def->drillingInfo.stepperStyleDrills));

@@ -19,8 +19,13 @@ inline bool StepLoopsInForce() {
 }
 // Repeats are stepped: the stepping style or the definition's stepped repeats.
 bool SteppingRepeatsInForce();
-// Events (markers, custom features) reach the post, or repeats are stepped.
-bool EventsOrSteppingInForce();
+// Events (markers, custom features) reach the post, or repeats are stepped. Asked at every step
+// of the posting iterator: read inline.
+inline bool EventsOrSteppingInForce() {
+  const Korvanex::PostEngine::PostProcessor* def = Korvanex::PostEngine::PostFormPtr().get();
+  return (def && def->formInfo.allowCustomFeats) || StepLoopsInForce() ||
+         (def && def->formInfo.useStepperStyleRepeats);
+}
 // Drill cycles are stepped: the stepping style or the definition's stepped drills.
 bool SteppingDrillsInForce();
 // The legacy styles apply only outside the stepping style.

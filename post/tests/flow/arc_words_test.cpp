@@ -1,12 +1,15 @@
 // Arc words: modal centre and radius words, the collapsed-arc test and element end angles.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "geometry/plane_geom.h"
 #include "pathdata/elements/geom_arc.h"
 #include "pathdata/regions/part_mach_pref.h"
 #include "pathdata/tests/stepper_test_support.h"
 #include "post/builtins/code_output.h"
 #include "post/engine/format_output.h"
+#include "post/engine/post_variables.h"
 #include "post/flow/arc_words.h"
 #include "post/flow/post_markers.h"
 #include "post/tests/builtins/builtin_program.h"
@@ -173,6 +176,48 @@ TEST_F(ArcWords, AnArcThreadReachesThePostOnlyWhenTheDefinitionWritesThem) {
     EXPECT_EQ(int32_t{rec.feat.feature.type}, c.want);
   }
   PE::PostFormPtr() = loaded;
+}
+
+// A step of a kind PostFeatureMayConvert leaves out is passed by the posting iterator without
+// the conversion: every kind, on collapsed and on whole arc geometry, with and without a
+// definition that writes arc threads and with spline output off and on, keeps its kind unless
+// it is one that the test names; each kind it names is changed by one of the settings.
+TEST_F(ArcWords, OnlyTheKindsNamedAsConvertibleChangeInTheConversion) {
+  const CFeature collapsed = steptest::CircleFeature(steptest::Circle({0, 0, 0}, 1e-9, 0, 1e-6, 1));
+  ASSERT_TRUE(IsCollapsedFeature(collapsed));
+  const CFeature whole = steptest::CircleFeature(steptest::Circle({0, 0, 0}, 1.0, 0, 90, 1));
+  const int32_t kinds[] = {kFeatPoint,     kFeatLine,      kFeatCircle,    kFeatRapid,     kFeatCTool,
+                           kFeatCurveSpan, kFeatNothing,   kFeatThread,    kFeatSpline,    kFeatCubic,
+                           kFeatLineABC,   kFeatRapidABC,  kFeatDwell,     kFeatMarker,    kFeatPartMove,
+                           kFeatLineIJK,   kFeatRapidIJK,  kFeatArc3D,     kFeatArcIJK,    kFeatSplineIJK,
+                           kFeatSpiral,    kFeatSpiralIJK, kFeatAxisMove,  kFeatAxisSynch, kFeatSetNodePos,
+                           kFeatInitAxisState, kFeatInitNodePos, kFeatArcThread};
+  const auto loaded = PE::PostFormPtr();
+  const bool splines = GetSplineOutput();
+  std::set<int32_t> changedKinds;
+  for (const int32_t kind : kinds) {
+    for (const CFeature* shape : {&collapsed, &whole}) {
+      for (const bool withDef : {false, true}) {
+        for (const bool splineOut : {false, true}) {
+          SCOPED_TRACE(testing::Message() << "kind " << kind << (shape == &collapsed ? " collapsed" : " whole")
+                                          << (withDef ? " definition" : " none") << " splines " << splineOut);
+          PE::PostFormPtr() = withDef ? loaded : nullptr;
+          if (withDef) def_->formInfo.supportArcThreading = true;
+          SetSplineOutput(splineOut);
+          AxisStateRecord rec;
+          rec.feat.feature = *shape;
+          rec.feat.feature.set_type(kind);
+          ConvertPostFeature(rec);
+          if (rec.feat.feature.type == kind) continue;
+          changedKinds.insert(kind);
+          EXPECT_TRUE(PostFeatureMayConvert(kind)) << "changed to " << int32_t{rec.feat.feature.type};
+        }
+      }
+    }
+  }
+  PE::PostFormPtr() = loaded;
+  SetSplineOutput(splines);
+  EXPECT_EQ(changedKinds, (std::set<int32_t>{kFeatCircle, kFeatSpline, kFeatArcThread}));
 }
 
 }  // namespace

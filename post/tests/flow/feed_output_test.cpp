@@ -5,10 +5,13 @@
 #include <limits>
 
 #include "pathdata/steppers/stepper_events.h"
+#include "post/builtins/builtin_dispatch.h"
 #include "post/engine/format_output.h"
 #include "post/flow/feed_output.h"
+#include "post/flow/post_flow_state.h"
 #include "post/flow/post_step_states.h"
 #include "post/run/modal_feed.h"
+#include "post/run/post_mode_queries.h"
 #include "post/tests/builtins/builtin_program.h"
 #include "post/tests/post_error_of.h"
 
@@ -128,6 +131,53 @@ TEST_F(FeedOutput, TheStateBeforeAMoveFollowsTheLoop) {
   InPointLoop = true;
   EXPECT_EQ(PreviousStepState(17), 19);
   InPointLoop = false;
+}
+
+// The state a feed command reads: 15 outside an operation, the move's state in step loops and
+// inside a post loop (or after one), 11 when the record's operation is the previous one, 5 on
+// the current operation otherwise, and a post error for a record of any other operation.
+TEST_F(FeedOutput, TheFeedStateFollowsTheRecordsOperation) {
+  enum Which { kCur, kPrev, kOther };
+  struct Case {
+    const char* what;
+    bool active;
+    Which which;
+    int32_t loopKind;
+    bool loopFinished;
+    bool stepLoops;
+    int32_t want;  // -1 the move's state, 0 a post error
+  };
+  const Case cases[] = {
+      {"no operation", false, kOther, 0, false, true, 15},
+      {"step loops, another operation", true, kOther, 0, false, true, -1},
+      {"previous operation", true, kPrev, 6, false, false, 11},
+      {"current operation, no loop", true, kCur, 0, false, false, 5},
+      {"current operation, feature loop", true, kCur, 6, false, false, -1},
+      {"current operation, after a loop", true, kCur, 0, true, false, -1},
+      {"another operation", true, kOther, 0, false, false, 0},
+  };
+  const PostOpInstance cur{3, 1}, prev{2, 1}, other{4, 1};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PostOpActive = c.active;
+    PostLoopKind = c.loopKind;
+    PostLoopFinished = c.loopFinished;
+    if (c.stepLoops) ForceStepLoops(); else ReleaseStepLoops();
+    BuiltinState().iGlobalOp.first = cur;
+    BuiltinState().iGlobalOp.second = prev;
+    BuiltinState().iWhichOp.first = c.which == kCur ? cur : (c.which == kPrev ? prev : other);
+    if (c.want == 0) {
+      EXPECT_EQ(PostErrorOf([] { FeedStepState(false); }), "It is illegal to use Next with a feed-rate command");
+    } else {
+      EXPECT_EQ(FeedStepState(false), c.want == -1 ? GetCurStepStateID(false, true) : c.want);
+    }
+  }
+  ReleaseStepLoops();
+  PostOpActive = false;
+  PostLoopKind = 0;
+  PostLoopFinished = false;
+  BuiltinState().iGlobalOp = {};
+  BuiltinState().iWhichOp = {};
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <set>
 #include <string>
@@ -315,6 +316,40 @@ TEST_F(PostProgItrTest, PartSpindleSpeedChangeNeedsMoreThanTheSpeedTolerance) {
     it.Capture();
     EXPECT_EQ(it.CurState().partSpeedChanged != 0, c.changed) << c.to;
     EXPECT_EQ(it.CurState().partDirChanged, 0) << c.to;
+  }
+}
+
+// The saved spindles are those both lists hold: a work-piece list of the iterator longer than
+// the saved one, or empty, is walked only as far as both go (the sanitizers see an overrun), and
+// a speed saved stays the baseline of the change flag while the list is empty.
+TEST_F(PostProgItrTest, SavingTheSpindlesWalksAsFarAsBothListsGo) {
+  PostProgItr it;
+  ASSERT_TRUE(it.Next());
+  ASSERT_EQ(it.CurState().partSpindle, 1);
+  std::vector<WPState>& wps = it.Itr().get_impl().WPStates;
+  ASSERT_EQ(wps.size(), 1u);
+  wps[0].RPMFixed = 1;
+  wps[0].RPM = 1000;
+  wps[0].Dir = 1;
+  const WPState first = wps[0];
+  struct Case {
+    size_t listSize;  // the iterator's list while the spindles are saved
+    double savedRPM;  // the speed of work piece 1 then
+    double nowRPM;
+    bool changed;
+  };
+  const Case cases[] = {{3, 1200, 1200, false}, {3, 1200, 1000, true}, {0, 5000, 1200, false}, {1, 1000, 1000, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.listSize << " saved " << c.savedRPM << " now " << c.nowRPM);
+    wps.assign(std::max<size_t>(c.listSize, 1), first);
+    for (WPState& w : wps) w.RPM = 7000;  // the others' speeds are never saved for work piece 1
+    wps[0].RPM = c.savedRPM;
+    wps.resize(c.listSize);
+    it.SaveSpindles();
+    wps.assign(1, first);
+    wps[0].RPM = c.nowRPM;
+    it.Capture();
+    EXPECT_EQ(it.CurState().partSpeedChanged != 0, c.changed);
   }
 }
 
