@@ -1833,13 +1833,10 @@ namespace {
 // Whether the record's feature moves the output (AxisInvolved, in place; defined with it below).
 [[gnu::always_inline]] inline bool AxisInvolvedIn(const AxisStateRecord& rec, const PostAxisOutput& output);
 
-// In place in the axis word, which asks it first.
-[[gnu::always_inline]] inline bool OutputMovesIn(const PostAxisOutput& output, int32_t state, bool check,
-                                                 MotionTestValue* measured) {
-  const ForcedAxesList& forced = Track().forced;
-  if (forced.on) return output && forced.Contains(output->name);
-  if (!output) return false;
-  const AxisStateRecord& rec = GetStepState(state);
+// The motion test past the forced words, at the state's record; in place in the axis word, which
+// asks it first.
+[[gnu::always_inline]] inline bool OutputMovesFrom(const PostAxisOutput& output, const AxisStateRecord& rec, bool check,
+                                                   MotionTestValue* measured) {
   if (check && !AxisInvolvedIn(rec, output)) return false;
   FlushPendingOutputs();
   if (Tracked(*output)) return true;
@@ -1848,7 +1845,10 @@ namespace {
 }  // namespace
 
 bool OutputMoves(const PostAxisOutput& output, int32_t state, bool check, MotionTestValue* measured) {
-  return OutputMovesIn(output, state, check, measured);
+  const ForcedAxesList& forced = Track().forced;
+  if (forced.on) return output && forced.Contains(output->name);
+  if (!output) return false;
+  return OutputMovesFrom(output, GetStepState(state), check, measured);
 }
 
 namespace {
@@ -2076,10 +2076,20 @@ StateToolScope::~StateToolScope() { mount_->~StateToolMount(); }
 
 void OutputAxis(const PostAxisOutput& output, int32_t state, int32_t mode) {
   if (!output || SuppressesZ(output)) return;
-  // One mount of the state's tool serves the motion test, the flush and the value below.
-  StateToolMount mount(GetStepState(state));
+  // One mount of the state's tool serves the motion test, the flush and the value below. The
+  // test takes the record the mount was made from: mounting reads and poses the tree and reads
+  // the tool table, and the forced words' look-up reads the tracking state, neither writing any
+  // step state, so reading the state again would give this record.
+  const AxisStateRecord& rec = GetStepState(state);
+  StateToolMount mount(rec);
   MotionTestValue measured;
-  if (mode != 1 && !OutputMovesIn(output, state, true, &measured)) return;
+  if (mode != 1) {
+    if (const ForcedAxesList& forced = Track().forced; forced.on) {
+      if (!forced.Contains(output->name)) return;
+    } else if (!OutputMovesFrom(output, rec, true, &measured)) {
+      return;
+    }
+  }
   if (output->linear) {
     AxisVal v = ValueAfterMotionTestIn(output, state, measured);
     const PE::Format& format = FormatOfAxis(*output);

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "post/builtins/builtin_dispatch.h"
 #include "post/builtins/code_output.h"
@@ -142,6 +143,55 @@ TEST_F(AxisWordText, ASlotWordIsTheGeneralWordOfItsValue) {
     EXPECT_EQ(CurrentAxisValue(x_).value, generalValue);
     EXPECT_FALSE(general.empty());
   }
+}
+
+// A word that tests its motion first writes exactly when the motion test asked of its state
+// answers that it moves, and then the general word of the state's value: forced words (listed
+// or not), tracked ones and words standing still or moving, with the state's tool mounted once
+// for the test and the value.
+TEST_F(AxisWordText, AWordTestedForMotionIsWrittenAsItsStatesTestAnswers) {
+  CodeState().AbsoluteMode = true;
+  const struct {
+    const char* what;
+    double at;                           // where the state puts the X slide (-2: at X 1)
+    std::vector<std::string> forced;     // the forced words, when forcing is on
+    bool forcing, tracked;
+    const char* text;  // the word written
+  } cases[] = {
+      {"standing still", -2.0, {}, false, false, ""},
+      {"moving", 2.5, {}, false, false, "X-3.5"},
+      {"moving less than the format shows", -2.0001, {}, false, false, ""},
+      {"standing still, forced", -2.0, {"X"}, true, false, "X1.0"},
+      {"moving, forcing another word", 2.5, {"Y"}, true, false, ""},
+      {"standing still, forcing none", -2.0, {}, true, false, ""},
+      {"standing still, tracked", -2.0, {}, false, true, "X1.0"},
+      {"moving back", -0.75, {}, false, false, "X-0.25"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    GetStepState(28).axisValues = {{"X", c.at}, {"A", 0}, {"Z", 0}, {"Y", 0}};
+    // The machine written at X 1, forced and tracked words as the case has them.
+    auto start = [&] {
+      ResetAxisWordState();
+      RecordPendingOutput(AxisVal(1.0, x_), false);
+      FlushPendingOutputs();
+      if (c.tracked) TrackOutput("X");
+      ForcedAxes().names = c.forced;
+      ForcedAxes().on = c.forcing;
+    };
+    start();
+    std::string general;
+    if (OutputMoves(x_, 28, true)) {
+      OutputAxisWord(OutputValueAt(x_, 28), 1, true);
+      general = TakeLine();
+    }
+    start();
+    OutputAxis(x_, 28, 0);
+    EXPECT_EQ(TakeLine(), general);
+    EXPECT_EQ(general, c.text);
+    EXPECT_EQ(OutputPending(x_), !general.empty());
+  }
+  ResetAxisWordState();
 }
 
 }  // namespace
