@@ -178,8 +178,9 @@ class Node {
   mutable trMatrix inverse_;
   // Left by ShiftChain when every frame of the chain up to the root only shifts: the world
   // translation, the chain's length (this node and its ancestors) and the shape count it was
-  // found at. Dropped with the matrices; a copy starts without it.
-  mutable bool shift_known_ = false;
+  // found at. Dropped with the matrices; a copy starts without it. The count stands for the
+  // flag too, 0 when none is left: a node is made only by a shape edit, so once one exists the
+  // count is never 0, and a read finds a translation by one compare.
   mutable uint32_t shift_depth_ = 0;
   mutable uint64_t shift_shape_ = 0;
   mutable double shift_t_[3] = {0, 0, 0};

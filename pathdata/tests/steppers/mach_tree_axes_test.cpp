@@ -1267,6 +1267,53 @@ TEST(InterpSets, PosingByShiftsFollowsEveryChangeOfTheSlotsBetweenPosings) {
   }
 }
 
+TEST(InterpSets, PosingByShiftsSeesOneFieldOfAnySlotChangedAlone) {
+  // The kept frame of the slots' directions answers only while every slot holds the node, side
+  // and direction bits it was found for. One field of one slot changed between two posings, each
+  // slot and each field in turn (the shape left as it is): the sums must match the products to
+  // the bit. A new node in a slot is given the direction of another, so that only the node tells.
+  enum Field { Node, Side, DirX, DirY, DirZ };
+  const ShiftRigCase rig{"slanted", true, {0.6, 0.8, 0}, {-0.28, 0.96, 0.0}, {0.1, -0.2, 0.9746794344808963}};
+  const TPt3d targets[] = {{5, 6, 7}, {-12.345678901234, 7.0000001, 1e-9}};
+  for (int slot = 0; slot < 3; ++slot) {
+    for (const Field field : {Node, Side, DirX, DirY, DirZ}) {
+      SCOPED_TRACE(testing::Message() << "slot " << slot << " field " << int(field));
+      ShiftRig shifts(rig), products(rig);
+      NodePtr spare[2];
+      int k = 0;
+      for (ShiftRig* r : {&shifts, &products}) {
+        // Off both chains, made before the first posing; its direction is the next slot's.
+        const NodePtr next = r->set.linear[(slot + 1) % 3].node;
+        spare[k++] = Lin(r->root, "W", 4, std::static_pointer_cast<MachTree::LinearAxisNode>(next)->direction, 3);
+      }
+      for (const TPt3d& p : targets) {
+        ASSERT_TRUE(PositionInterpLinearAxesByShifts(*shifts.tool, *shifts.part, shifts.set, 0, 0, p));
+        PositionInterpLinearAxesByMatrices(products.tool, products.part, products.set, 0, 0, p);
+      }
+      k = 0;
+      for (ShiftRig* r : {&shifts, &products}) {
+        InterpSetAxis& s = r->set.linear[slot];
+        const auto axis = std::static_pointer_cast<MachTree::LinearAxisNode>(s.node);
+        switch (field) {
+          case Node: s.node = MachTree::AsAxis(spare[k]); break;
+          case Side: s.side = 1; break;
+          case DirX: axis->direction.x += 0.125; break;
+          case DirY: axis->direction.y += 0.125; break;
+          case DirZ: axis->direction.z += 0.125; break;
+        }
+        if (field >= DirX) axis->InvalidateSubtree();
+        ++k;
+      }
+      for (const TPt3d& p : targets) {
+        ASSERT_TRUE(PositionInterpLinearAxesByShifts(*shifts.tool, *shifts.part, shifts.set, 0, 0, p));
+        PositionInterpLinearAxesByMatrices(products.tool, products.part, products.set, 0, 0, p);
+        EXPECT_EQ(shifts.bits(), products.bits()) << p.x << " " << p.y << " " << p.z;
+        EXPECT_EQ(std::bit_cast<uint64_t>(Val(spare[0])), std::bit_cast<uint64_t>(Val(spare[1])));
+      }
+    }
+  }
+}
+
 TEST(TurnKeys, AChainAddedNearTheEndOfTheRoomIsKeptWhollyOrNotAtAll) {
   // A key already holding some words takes a chain of linear axes (its length, then five words
   // an axis): around the point where the words just fill the key's room, and past it. While the
