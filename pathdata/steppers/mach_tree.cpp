@@ -88,6 +88,7 @@ Node::Node(const Node& o)
       user_name_(o.user_name_),
       id_(o.id_),
       frame_kind_(o.frame_kind_),
+      finite_shift_(o.finite_shift_),
       parent_(o.parent_),
       parent_raw_(o.parent_raw_),
       children_(o.children_),
@@ -358,13 +359,13 @@ void DatumNode::set_datum(const trMatrix& m) {
 }
 
 void DatumNode::datum_changed() {
-  set_frame_kind(UnitLinearPart(datum_) ? FrameKind::ShiftDatum : FrameKind::TurnDatum);
   shift_finite_ = true;
   for (int r = 0; r < 3; ++r) {
     const double v = datum_.m[r][3];
     shift_[r] = 0.0 + v;
     shift_finite_ = shift_finite_ && std::isfinite(v);
   }
+  set_frame_kind(UnitLinearPart(datum_) ? FrameKind::ShiftDatum : FrameKind::TurnDatum, shift_finite_);
 }
 
 void DatumNode::apply_local(trMatrix& m, bool) const { ConcatMatrices(m, datum_); }
@@ -706,16 +707,15 @@ struct ShiftChain {
     }
     for (size_t i = below; i-- > 0;) {
       const Node* node = up[i];
-      if (node->frame_kind_ == Node::FrameKind::ShiftDatum) {
-        // Most frames of a chain are datums: their shift, summed as below, was formed with them.
+      if (node->finite_shift_) {
+        // Most frames of a chain are datums: their shift, summed as below, was formed with them
+        // (and the flag with it, for a datum that only shifts by finite components).
         const DatumNode& datum = static_cast<const DatumNode&>(*node);
-        if (datum.shift_finite_) {
-          p0 = datum.shift_[0] + p0;
-          p1 = datum.shift_[1] + p1;
-          p2 = datum.shift_[2] + p2;
-          Leave(*node, p0, p1, p2, length - i, shape);
-          continue;
-        }
+        p0 = datum.shift_[0] + p0;
+        p1 = datum.shift_[1] + p1;
+        p2 = datum.shift_[2] + p2;
+        Leave(*node, p0, p1, p2, length - i, shape);
+        continue;
       }
       TPt3d by;
       switch (node->local_form(by)) {

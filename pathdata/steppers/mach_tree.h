@@ -139,7 +139,11 @@ class Node {
   // axis), or any other.
   enum class LocalForm : uint8_t { None, Shift, General };
   LocalForm local_form(TPt3d& by) const;
-  void set_frame_kind(FrameKind k) { frame_kind_ = k; }
+  // The kind, and for a datum that only shifts whether every component of its shift is finite.
+  void set_frame_kind(FrameKind k, bool finiteShift = false) {
+    frame_kind_ = k;
+    finite_shift_ = k == FrameKind::ShiftDatum && finiteShift;
+  }
   // Applies the local transform to the cached world matrix.
   void xform_mx() const { apply_local(world_, false); }
 
@@ -164,6 +168,8 @@ class Node {
   std::string user_name_;
   ID id_;
   FrameKind frame_kind_ = FrameKind::Plain;
+  // A datum that only shifts, by a finite shift: the chain reads sum it on one look.
+  bool finite_shift_ = false;
   // Links to the parent: a weak one says whether it still lives, the plain pointer is read then.
   void set_parent(const std::shared_ptr<Node>& p) {
     parent_ = p;

@@ -1586,6 +1586,62 @@ struct DropEverything final : MachTree::NodeVisitor {
 };
 }  // namespace
 
+TEST(NodeTransforms, ADatumSetAnewIsReadAsItsNewDatumIs) {
+  // The tool's datum on a mill set in turn to shifts that are finite, not finite in one
+  // component, and turning, then finite again; a copy of the tree made at each step. After each,
+  // the tool in the part's frame, read once before the step and again after, must carry the bits
+  // of the products (every cache dropped) on the tree and on its copy.
+  const double inf = std::numeric_limits<double>::infinity(), nan = std::nan("");
+  trMatrix quarter;
+  RotationMatrix(quarter, 1.0, 0.0);
+  const struct {
+    const char* what;
+    TPt3d shift;
+    bool turned;
+  } steps[] = {
+      {"finite", {0.5, -2.25, -99.125}, false},      {"infinite in x", {inf, -2.25, -99.125}, false},
+      {"finite again", {1e-3, 2e5, -3.5}, false},    {"NaN in z", {0.5, 1, nan}, false},
+      {"minus infinity in y", {0, -inf, 0}, false},  {"turned", {0.5, -2.25, -99.125}, true},
+      {"finite, unturned", {-0.0, 1e-300, 7}, false}, {"infinite and turned", {inf, 0, 0}, true},
+      {"finite at last", {312.5, -47.125, 88.0625}, false},
+  };
+  ShiftRigCase c{"a plain three-axis mill", true};
+  ShiftRig asked(c), products(c);
+  for (ShiftRig* r : {&asked, &products}) {
+    MachTree::AsAxis(r->x)->set_state(1e6 / 3);
+    MachTree::AsAxis(r->z)->set_state(1e-7 / 3);
+  }
+  auto same = [](const trMatrix& a, const trMatrix& b) {
+    return std::memcmp(a.m, b.m, sizeof a.m) == 0 && a.cls == b.cls;
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.what);
+    trMatrix before;
+    MachTree::GetNodeTransform(*asked.tool, *asked.part, before);
+    for (ShiftRig* r : {&asked, &products}) {
+      trMatrix m;
+      TranslationMatrix(m, step.shift);
+      if (step.turned) ConcatMatrices(m, quarter);
+      std::static_pointer_cast<MachTree::DatumNode>(r->tool)->set_datum(m);
+    }
+    const NodePtr copy = MachTree::CopyTree(asked.root);
+    const NodePtr copyTool = MachTree::FindNodeByID(asked.tool->id(), copy);
+    const NodePtr copyPart = MachTree::FindNodeByID(asked.part->id(), copy);
+    DropEverything drop;
+    MachTree::WalkTree(products.root, drop, MachTree::Down);
+    MachTree::WalkTree(copy, drop, MachTree::Down);
+    trMatrix want = products.part->GetInverseMatrix();
+    ConcatMatrices(want, products.tool->matrix());
+    for (int ask = 0; ask < 2; ++ask) {
+      trMatrix got, fromCopy;
+      MachTree::GetNodeTransform(*asked.tool, *asked.part, got);
+      MachTree::GetNodeTransform(*copyTool, *copyPart, fromCopy);
+      EXPECT_TRUE(same(got, want)) << ask << ": " << got.m[0][3] << " " << want.m[0][3];
+      EXPECT_TRUE(same(fromCopy, want)) << ask << ": " << fromCopy.m[0][3] << " " << want.m[0][3];
+    }
+  }
+}
+
 TEST(NodeTransforms, AReadRefusedAtATurningFrameLeavesOnlyWhatHoldsAboveIt) {
   // A rotary axis off the origin between two linear ones: a read from below it is refused when it
   // stands away from 0, and may leave translations on the frames above it alone. Every frame is
