@@ -88,6 +88,7 @@ Node::Node(const Node& o)
       user_name_(o.user_name_),
       id_(o.id_),
       frame_kind_(o.frame_kind_),
+      finite_shift_(o.finite_shift_),
       parent_(o.parent_),
       parent_raw_(o.parent_raw_),
       children_(o.children_),
@@ -231,7 +232,7 @@ void Node::InvalidateSubtree() {
   // An axis moves for every measured position, so the common case (the subtree already invalid)
   // returns at once. Most frames of a machine hold one frame each: down such a chain no stack is
   // needed, and the walk below takes only what branches.
-  if (!matrix_valid_ && !shift_known_) {
+  if (!matrix_valid_ && shift_shape_ == 0) {
     inverse_valid_ = false;
     return;
   }
@@ -239,10 +240,10 @@ void Node::InvalidateSubtree() {
   for (;;) {
     n->matrix_valid_ = false;
     n->inverse_valid_ = false;
-    n->shift_known_ = false;
+    n->shift_shape_ = 0;
     if (n->children_.size() != 1) break;
     Node* c = n->children_.front().get();
-    if (!c->matrix_valid_ && !c->shift_known_) {
+    if (!c->matrix_valid_ && c->shift_shape_ == 0) {
       c->inverse_valid_ = false;  // the inverse is never valid without the matrix
       return;
     }
@@ -273,13 +274,13 @@ void Node::InvalidateBranches(const Node& branching) {
     } else {
       n = room[--top];
     }
-    if (!n->matrix_valid_ && !n->shift_known_) {
+    if (!n->matrix_valid_ && n->shift_shape_ == 0) {
       n->inverse_valid_ = false;  // the inverse is never valid without the matrix
       continue;
     }
     n->matrix_valid_ = false;
     n->inverse_valid_ = false;
-    n->shift_known_ = false;
+    n->shift_shape_ = 0;
     for (const auto& c : n->children_) {
       if (top < kRoom)
         room[top++] = c.get();
@@ -358,13 +359,13 @@ void DatumNode::set_datum(const trMatrix& m) {
 }
 
 void DatumNode::datum_changed() {
-  set_frame_kind(UnitLinearPart(datum_) ? FrameKind::ShiftDatum : FrameKind::TurnDatum);
   shift_finite_ = true;
   for (int r = 0; r < 3; ++r) {
     const double v = datum_.m[r][3];
     shift_[r] = 0.0 + v;
     shift_finite_ = shift_finite_ && std::isfinite(v);
   }
+  set_frame_kind(UnitLinearPart(datum_) ? FrameKind::ShiftDatum : FrameKind::TurnDatum, shift_finite_);
 }
 
 void DatumNode::apply_local(trMatrix& m, bool) const { ConcatMatrices(m, datum_); }
@@ -599,10 +600,14 @@ struct ShiftChain {
   // have only shifting frames above it; the frames above are then read only for the hold, and
   // are not listed.
   bool Read(const Node& from, const AxisFilter* hold) {
-    const uint64_t shape = gShapeEdits.load(std::memory_order_relaxed);
+    return Read(from, hold, gShapeEdits.load(std::memory_order_relaxed));
+  }
+  // The same at a shape count the caller read (no shape edit since), so that a posing that reads
+  // several chains loads the count once.
+  bool Read(const Node& from, const AxisFilter* hold, uint64_t shape) {
     // Half the reads ask a frame whose translation is still left on it, with no hold: the
     // walk below would stop there at once.
-    if (!hold && from.shift_known_ && from.shift_shape_ == shape) {
+    if (!hold && from.shift_shape_ == shape) {
       for (int r = 0; r < 3; ++r) t[0][r] = from.shift_t_[r];
       up[0] = &from;
       count = 1;
@@ -629,7 +634,6 @@ struct ShiftChain {
     n.shift_t_[2] = t2;
     n.shift_depth_ = uint32_t(depth);
     n.shift_shape_ = shape;
-    n.shift_known_ = true;
   }
 
   [[gnu::noinline]] bool Walk(const Node& from, const AxisFilter* hold, uint64_t shape) {
@@ -645,7 +649,7 @@ struct ShiftChain {
     for (; at; at = at->parent_node()) {
       if (n == kDepth) return false;
       if (hold && IsAxisFrame(*at) && hold->match(*static_cast<const AxisNode*>(at))) return false;
-      if (at->shift_known_ && at->shift_shape_ == shape) {
+      if (at->shift_shape_ == shape) {
         for (int r = 0; r < 3; ++r) t[n][r] = at->shift_t_[r];
         up[n++] = at;
         shifted = true;
@@ -703,16 +707,15 @@ struct ShiftChain {
     }
     for (size_t i = below; i-- > 0;) {
       const Node* node = up[i];
-      if (node->frame_kind_ == Node::FrameKind::ShiftDatum) {
-        // Most frames of a chain are datums: their shift, summed as below, was formed with them.
+      if (node->finite_shift_) {
+        // Most frames of a chain are datums: their shift, summed as below, was formed with them
+        // (and the flag with it, for a datum that only shifts by finite components).
         const DatumNode& datum = static_cast<const DatumNode&>(*node);
-        if (datum.shift_finite_) {
-          p0 = datum.shift_[0] + p0;
-          p1 = datum.shift_[1] + p1;
-          p2 = datum.shift_[2] + p2;
-          Leave(*node, p0, p1, p2, length - i, shape);
-          continue;
-        }
+        p0 = datum.shift_[0] + p0;
+        p1 = datum.shift_[1] + p1;
+        p2 = datum.shift_[2] + p2;
+        Leave(*node, p0, p1, p2, length - i, shape);
+        continue;
       }
       TPt3d by;
       switch (node->local_form(by)) {
@@ -755,10 +758,10 @@ struct ShiftChain {
     return n > 0;
   }
 
-  // The translation left on n for the tree's present shape (its whole chain only shifts), or
-  // null: what a read without a hold finds first.
-  static const double* Known(const Node& n) {
-    return n.shift_known_ && n.shift_shape_ == gShapeEdits.load(std::memory_order_relaxed) ? n.shift_t_ : nullptr;
+  // The translation left on n for the tree's present shape (read by the caller; its whole chain
+  // only shifts), or null: what a read without a hold finds first.
+  static const double* Known(const Node& n, uint64_t shape) {
+    return n.shift_shape_ == shape ? n.shift_t_ : nullptr;
   }
 
   bool Holds(const Node* n) const {
@@ -1919,20 +1922,26 @@ ShiftedFrameKept& ShiftedFrameKeptHere() {
   return *k;
 }
 
-const trMatrix& ShiftedLinearFrameInv(const InterpSet& set, const MachTree::Node& b, ShiftedFrameKept& k) {
-  const uint64_t shape = MachTree::ShapeEditCount();
+const trMatrix& ShiftedLinearFrameInv(const InterpSet& set, const MachTree::Node& b, ShiftedFrameKept& k,
+                                      uint64_t shape) {
   if (k.valid && k.shape == shape) {
     // The set's used slots are packed at the front: the kept ones, then an empty slot or none.
+    // The differences are gathered without a branch for each field; the directions are read
+    // only once the set is known to hold every kept node, which keeps them alive.
     const InterpSetAxis* s = set.linear;
     const int n = k.n;
-    bool hit = n == 3 || !s[n].node;
-    for (int i = 0; hit && i < n; ++i) {
-      const TPt3d& d = *k.dirAt[i];
-      hit = s[i].node.get() == k.node[i] && s[i].side == k.side[i] &&
-            std::bit_cast<uint64_t>(d.x) == k.dir[i][0] && std::bit_cast<uint64_t>(d.y) == k.dir[i][1] &&
-            std::bit_cast<uint64_t>(d.z) == k.dir[i][2];
+    uint64_t differ = 0;
+    for (int i = 0; i < n; ++i)
+      differ |= (reinterpret_cast<uintptr_t>(s[i].node.get()) ^ reinterpret_cast<uintptr_t>(k.node[i])) |
+                uint64_t(uint32_t(s[i].side ^ k.side[i]));
+    if (differ == 0 && (n == 3 || !s[n].node)) {
+      for (int i = 0; i < n; ++i) {
+        const TPt3d& d = *k.dirAt[i];
+        differ |= (std::bit_cast<uint64_t>(d.x) ^ k.dir[i][0]) | (std::bit_cast<uint64_t>(d.y) ^ k.dir[i][1]) |
+                  (std::bit_cast<uint64_t>(d.z) ^ k.dir[i][2]);
+      }
+      if (differ == 0) return k.frame;
     }
-    if (hit) return k.frame;
   }
   int n = 0;
   while (n < 3 && set.linear[n].node) ++n;
@@ -1978,8 +1987,11 @@ void AddToLinearAxes(InterpSet& set, int32_t skipMask, const TPt3d& d) {
 bool PositionInterpLinearAxesByShifts(const MachTree::Node& a, const MachTree::Node& b, InterpSet& set, int32_t kinds,
                                       int32_t skipMask, const TPt3d& p) {
   ShiftedFrameKept& kept = ShiftedFrameKeptHere();
+  // Read once: the reads below edit no tree's shape.
+  const uint64_t shape = MachTree::ShapeEditCount();
   MachTree::ShiftChain cb, ca;
-  if (!cb.Read(b, HoldFilter(kinds & 0xffff)) || !ca.Read(a, HoldFilter((kinds >> 16) & 0xffff))) return false;
+  if (!cb.Read(b, HoldFilter(kinds & 0xffff), shape) || !ca.Read(a, HoldFilter((kinds >> 16) & 0xffff), shape))
+    return false;
   const TPt3d tb = cb.translation(), ta = ca.translation();
   // A frame whose translation is not finite is inverted by the general inverse. The difference
   // is finite only when both frames' translations are, so that it answers first for both.
@@ -1991,18 +2003,21 @@ bool PositionInterpLinearAxesByShifts(const MachTree::Node& a, const MachTree::N
   for (const auto& s : set.linear) {
     if (!s.node || n == 3) break;
     ++n;
-    if (const double* known = MachTree::ShiftChain::Known(*s.node)) {
+    if (const double* known = MachTree::ShiftChain::Known(*s.node, shape)) {
       if (!FinitePoint(TPt3d{known[0], known[1], known[2]})) return false;
       continue;
     }
     if (ca.Holds(s.node.get()) || cb.Holds(s.node.get())) continue;
     MachTree::ShiftChain own;
-    if (!own.Read(*s.node, nullptr) || !FinitePoint(own.translation())) return false;
+    if (!own.Read(*s.node, nullptr, shape) || !FinitePoint(own.translation())) return false;
   }
-  const trMatrix& frame = ShiftedLinearFrameInv(set, b, kept);
-  TPt3d d = p - TPt3d{m[0], m[1], m[2]};
-  TransformNorm(d, frame);
-  AddToLinearAxes(set, skipMask, d);
+  const trMatrix& frame = ShiftedLinearFrameInv(set, b, kept, shape);
+  const TPt3d d = p - TPt3d{m[0], m[1], m[2]};
+  // TransformNorm's sums, in its order, without the call and the trip of d through memory.
+  const auto& f = frame.m;
+  const TPt3d moved{f[0][0] * d.x + f[0][1] * d.y + f[0][2] * d.z, f[1][0] * d.x + f[1][1] * d.y + f[1][2] * d.z,
+                    f[2][0] * d.x + f[2][1] * d.y + f[2][2] * d.z};
+  AddToLinearAxes(set, skipMask, moved);
   return true;
 }
 

@@ -139,7 +139,11 @@ class Node {
   // axis), or any other.
   enum class LocalForm : uint8_t { None, Shift, General };
   LocalForm local_form(TPt3d& by) const;
-  void set_frame_kind(FrameKind k) { frame_kind_ = k; }
+  // The kind, and for a datum that only shifts whether every component of its shift is finite.
+  void set_frame_kind(FrameKind k, bool finiteShift = false) {
+    frame_kind_ = k;
+    finite_shift_ = k == FrameKind::ShiftDatum && finiteShift;
+  }
   // Applies the local transform to the cached world matrix.
   void xform_mx() const { apply_local(world_, false); }
 
@@ -164,6 +168,8 @@ class Node {
   std::string user_name_;
   ID id_;
   FrameKind frame_kind_ = FrameKind::Plain;
+  // A datum that only shifts, by a finite shift: the chain reads sum it on one look.
+  bool finite_shift_ = false;
   // Links to the parent: a weak one says whether it still lives, the plain pointer is read then.
   void set_parent(const std::shared_ptr<Node>& p) {
     parent_ = p;
@@ -178,8 +184,9 @@ class Node {
   mutable trMatrix inverse_;
   // Left by ShiftChain when every frame of the chain up to the root only shifts: the world
   // translation, the chain's length (this node and its ancestors) and the shape count it was
-  // found at. Dropped with the matrices; a copy starts without it.
-  mutable bool shift_known_ = false;
+  // found at. Dropped with the matrices; a copy starts without it. The count stands for the
+  // flag too, 0 when none is left: a node is made only by a shape edit, so once one exists the
+  // count is never 0, and a read finds a translation by one compare.
   mutable uint32_t shift_depth_ = 0;
   mutable uint64_t shift_shape_ = 0;
   mutable double shift_t_[3] = {0, 0, 0};

@@ -1267,6 +1267,53 @@ TEST(InterpSets, PosingByShiftsFollowsEveryChangeOfTheSlotsBetweenPosings) {
   }
 }
 
+TEST(InterpSets, PosingByShiftsSeesOneFieldOfAnySlotChangedAlone) {
+  // The kept frame of the slots' directions answers only while every slot holds the node, side
+  // and direction bits it was found for. One field of one slot changed between two posings, each
+  // slot and each field in turn (the shape left as it is): the sums must match the products to
+  // the bit. A new node in a slot is given the direction of another, so that only the node tells.
+  enum Field { Node, Side, DirX, DirY, DirZ };
+  const ShiftRigCase rig{"slanted", true, {0.6, 0.8, 0}, {-0.28, 0.96, 0.0}, {0.1, -0.2, 0.9746794344808963}};
+  const TPt3d targets[] = {{5, 6, 7}, {-12.345678901234, 7.0000001, 1e-9}};
+  for (int slot = 0; slot < 3; ++slot) {
+    for (const Field field : {Node, Side, DirX, DirY, DirZ}) {
+      SCOPED_TRACE(testing::Message() << "slot " << slot << " field " << int(field));
+      ShiftRig shifts(rig), products(rig);
+      NodePtr spare[2];
+      int k = 0;
+      for (ShiftRig* r : {&shifts, &products}) {
+        // Off both chains, made before the first posing; its direction is the next slot's.
+        const NodePtr next = r->set.linear[(slot + 1) % 3].node;
+        spare[k++] = Lin(r->root, "W", 4, std::static_pointer_cast<MachTree::LinearAxisNode>(next)->direction, 3);
+      }
+      for (const TPt3d& p : targets) {
+        ASSERT_TRUE(PositionInterpLinearAxesByShifts(*shifts.tool, *shifts.part, shifts.set, 0, 0, p));
+        PositionInterpLinearAxesByMatrices(products.tool, products.part, products.set, 0, 0, p);
+      }
+      k = 0;
+      for (ShiftRig* r : {&shifts, &products}) {
+        InterpSetAxis& s = r->set.linear[slot];
+        const auto axis = std::static_pointer_cast<MachTree::LinearAxisNode>(s.node);
+        switch (field) {
+          case Node: s.node = MachTree::AsAxis(spare[k]); break;
+          case Side: s.side = 1; break;
+          case DirX: axis->direction.x += 0.125; break;
+          case DirY: axis->direction.y += 0.125; break;
+          case DirZ: axis->direction.z += 0.125; break;
+        }
+        if (field >= DirX) axis->InvalidateSubtree();
+        ++k;
+      }
+      for (const TPt3d& p : targets) {
+        ASSERT_TRUE(PositionInterpLinearAxesByShifts(*shifts.tool, *shifts.part, shifts.set, 0, 0, p));
+        PositionInterpLinearAxesByMatrices(products.tool, products.part, products.set, 0, 0, p);
+        EXPECT_EQ(shifts.bits(), products.bits()) << p.x << " " << p.y << " " << p.z;
+        EXPECT_EQ(std::bit_cast<uint64_t>(Val(spare[0])), std::bit_cast<uint64_t>(Val(spare[1])));
+      }
+    }
+  }
+}
+
 TEST(TurnKeys, AChainAddedNearTheEndOfTheRoomIsKeptWhollyOrNotAtAll) {
   // A key already holding some words takes a chain of linear axes (its length, then five words
   // an axis): around the point where the words just fill the key's room, and past it. While the
@@ -1538,6 +1585,62 @@ struct DropEverything final : MachTree::NodeVisitor {
   void visit(const NodePtr& n) override { n->InvalidateSubtree(); }
 };
 }  // namespace
+
+TEST(NodeTransforms, ADatumSetAnewIsReadAsItsNewDatumIs) {
+  // The tool's datum on a mill set in turn to shifts that are finite, not finite in one
+  // component, and turning, then finite again; a copy of the tree made at each step. After each,
+  // the tool in the part's frame, read once before the step and again after, must carry the bits
+  // of the products (every cache dropped) on the tree and on its copy.
+  const double inf = std::numeric_limits<double>::infinity(), nan = std::nan("");
+  trMatrix quarter;
+  RotationMatrix(quarter, 1.0, 0.0);
+  const struct {
+    const char* what;
+    TPt3d shift;
+    bool turned;
+  } steps[] = {
+      {"finite", {0.5, -2.25, -99.125}, false},      {"infinite in x", {inf, -2.25, -99.125}, false},
+      {"finite again", {1e-3, 2e5, -3.5}, false},    {"NaN in z", {0.5, 1, nan}, false},
+      {"minus infinity in y", {0, -inf, 0}, false},  {"turned", {0.5, -2.25, -99.125}, true},
+      {"finite, unturned", {-0.0, 1e-300, 7}, false}, {"infinite and turned", {inf, 0, 0}, true},
+      {"finite at last", {312.5, -47.125, 88.0625}, false},
+  };
+  ShiftRigCase c{"a plain three-axis mill", true};
+  ShiftRig asked(c), products(c);
+  for (ShiftRig* r : {&asked, &products}) {
+    MachTree::AsAxis(r->x)->set_state(1e6 / 3);
+    MachTree::AsAxis(r->z)->set_state(1e-7 / 3);
+  }
+  auto same = [](const trMatrix& a, const trMatrix& b) {
+    return std::memcmp(a.m, b.m, sizeof a.m) == 0 && a.cls == b.cls;
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.what);
+    trMatrix before;
+    MachTree::GetNodeTransform(*asked.tool, *asked.part, before);
+    for (ShiftRig* r : {&asked, &products}) {
+      trMatrix m;
+      TranslationMatrix(m, step.shift);
+      if (step.turned) ConcatMatrices(m, quarter);
+      std::static_pointer_cast<MachTree::DatumNode>(r->tool)->set_datum(m);
+    }
+    const NodePtr copy = MachTree::CopyTree(asked.root);
+    const NodePtr copyTool = MachTree::FindNodeByID(asked.tool->id(), copy);
+    const NodePtr copyPart = MachTree::FindNodeByID(asked.part->id(), copy);
+    DropEverything drop;
+    MachTree::WalkTree(products.root, drop, MachTree::Down);
+    MachTree::WalkTree(copy, drop, MachTree::Down);
+    trMatrix want = products.part->GetInverseMatrix();
+    ConcatMatrices(want, products.tool->matrix());
+    for (int ask = 0; ask < 2; ++ask) {
+      trMatrix got, fromCopy;
+      MachTree::GetNodeTransform(*asked.tool, *asked.part, got);
+      MachTree::GetNodeTransform(*copyTool, *copyPart, fromCopy);
+      EXPECT_TRUE(same(got, want)) << ask << ": " << got.m[0][3] << " " << want.m[0][3];
+      EXPECT_TRUE(same(fromCopy, want)) << ask << ": " << fromCopy.m[0][3] << " " << want.m[0][3];
+    }
+  }
+}
 
 TEST(NodeTransforms, AReadRefusedAtATurningFrameLeavesOnlyWhatHoldsAboveIt) {
   // A rotary axis off the origin between two linear ones: a read from below it is refused when it
