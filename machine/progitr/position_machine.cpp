@@ -152,13 +152,14 @@ int32_t FlowAxisMask(const FlowInfo& f) {
 int16_t FlowFeatureCS(const FlowInfo& f) { return f.CSList && !f.CSList->empty() ? f.CSList->front() : 0; }
 
 namespace {
-// FlowTarget's work, inline here for the posing of every step, which asks it once a step.
-inline TPt3d TargetOf(FlowInfo& f) {
-  if (!IsReplayMotion(f.StepFeat.type)) return f.CachedTargetPoint;
-  if (f.CachedTarget) return f.CachedTargetPoint;
+// FlowTarget's work, inline here for the posing of every step, which asks it once a step. The
+// answer is the flow's kept target itself, made in its place: the posing reads it there, and
+// only the step's next feature (which clears the mark) changes it.
+inline const TPt3d& TargetOf(FlowInfo& f) {
+  TPt3d& p = f.CachedTargetPoint;
+  if (!IsReplayMotion(f.StepFeat.type) || f.CachedTarget) return p;
   // A straight move's end as point_at(1.0) gives it, start plus the whole way (not the stored
   // end, which that sum can miss by a rounding), without the general evaluation's call.
-  TPt3d p;
   if (IsPlainStraight(f.StepFeat.type)) {
     const TPt3d s = f.StepFeat.start(), e = f.StepFeat.end();
     p = s + (e - s);
@@ -172,7 +173,6 @@ inline TPt3d TargetOf(FlowInfo& f) {
       if (const trMatrix* m = GetCSMatrix(cs)) TransformPos(p, *m);
     }
   }
-  f.CachedTargetPoint = p;
   f.CachedTarget = 1;
   return p;
 }
@@ -334,9 +334,17 @@ void PositionSource(const int32_t source[5], const NodeID& keyIn, ProgItr::impl&
 }
 
 namespace {
+// The linear posing against the part datum the work piece's look-up finds, when the kept frame
+// is not at hand or its shifts did not answer (triedShifts): out of line, with the hold it takes.
+[[gnu::noinline]] void PoseAgainstFreshFrame(const NodePtr& toolHeld, const NodePtr& wpHeld, InterpSet& set,
+                                             int32_t kinds, int32_t mask, const TPt3d& p, bool triedShifts) {
+  const NodePtr frameHeld = FrameNodeFor(wpHeld);
+  if (!triedShifts && PositionInterpLinearAxesByShifts(*toolHeld, *frameHeld, set, kinds, mask, p)) return;
+  PositionInterpLinearAxesByMatrices(toolHeld, frameHeld, set, kinds, mask, p);
+}
+
 // PositionFlow's work, inline in the posing of a sole driver, which runs it at every step.
-[[gnu::always_inline]] inline void PositionFlowOf(ProgItr::impl& d, int32_t n) {
-  FlowInfo& f = d.Flows[size_t(n - 1)];
+[[gnu::always_inline]] inline void PositionFlowOf(ProgItr::impl& d, FlowInfo& f) {
   // The flow's group and work piece, found once: the state lists keep their length for the
   // iterator's life, and nothing here moves the flow to another group or work piece.
   TGState* tg = f.CurTG >= 1 && f.CurTG <= int32_t(d.TGStates.size()) ? &d.TGStates[size_t(f.CurTG - 1)] : nullptr;
@@ -396,45 +404,50 @@ namespace {
   const NodePtr& wpHeld = wp->Node;
   const Node& wpNode = *wpHeld;
   const Node* frame = wpNode.id().type != NodeID::WorkPiece ? &wpNode : KeptFrameOf(&wpNode);
-  NodePtr frameHeld;
-  if (!frame) {
-    frameHeld = FrameNodeFor(wpHeld);
-    frame = frameHeld.get();
-  }
-  const TPt3d p = TargetOf(f);
-  if (PositionInterpLinearAxesByShifts(*toolHeld, *frame, f.CurInterp, kinds, mask, p)) return;
-  if (!frameHeld) frameHeld = FrameNodeFor(wpHeld);
-  PositionInterpLinearAxesByMatrices(toolHeld, frameHeld, f.CurInterp, kinds, mask, p);
+  // The target read where the flow keeps it: the posing below moves axis nodes alone.
+  const TPt3d& p = TargetOf(f);
+  if (frame && PositionInterpLinearAxesByShifts(*toolHeld, *frame, f.CurInterp, kinds, mask, p)) return;
+  // With a frame at hand the look-up finds that very node (the kept part datum, or the node that
+  // is no work piece itself), whose shifts have just failed and moved nothing: not tried again.
+  PoseAgainstFreshFrame(toolHeld, wpHeld, f.CurInterp, kinds, mask, p, frame != nullptr);
 }
 }  // namespace
 
-void PositionFlow(ProgItr::impl& d, int32_t n) { PositionFlowOf(d, n); }
+void PositionFlow(ProgItr::impl& d, int32_t n) { PositionFlowOf(d, d.Flows[size_t(n - 1)]); }
 
 namespace {
-// SoleDriver's work, inline here for PositionSoleDriver, which asks it at every step.
-inline int32_t SoleDriverOf(const ProgItr::impl& d) {
-  if (!d.Couplings.empty()) return 0;
+// SoleDriver's work, inline here for PositionSoleDriver, which asks it at every step: the
+// driving flow itself (its number is its place in the list), handed on so that the posing need
+// not find it again by its number, or null.
+template <class Impl>
+inline auto* SoleDriverFlow(Impl& d) {
+  using Driver = decltype(&d.Flows[0]);  // const for a const iterator state
+  if (!d.Couplings.empty()) return Driver{};
   auto claimsSome = [](const CompState& s) { return s.CompNum != 0 && ClaimsAny(s.Interp, s.MovingAxes); };
   for (const TGState& s : d.TGStates)
-    if (claimsSome(s)) return 0;
+    if (claimsSome(s)) return Driver{};
   for (const WPState& s : d.WPStates)
-    if (claimsSome(s)) return 0;
+    if (claimsSome(s)) return Driver{};
   for (const AccessoryState& s : d.AccessoryStates)
-    if (claimsSome(s)) return 0;
-  int32_t driver = 0;
+    if (claimsSome(s)) return Driver{};
+  Driver driver = nullptr;
   for (size_t i = 0; i < d.Flows.size(); ++i) {
-    const FlowInfo& f = d.Flows[i];
-    if (StepsAnAxisMove(f)) return 0;
+    auto& f = d.Flows[i];
+    if (StepsAnAxisMove(f)) return Driver{};
     // A flow in move whose set claims nothing is never positioned.
     if (!FlowInMove(f) || !ClaimsAny(f.CurInterp, ABCEndMask(f.StepFeat))) continue;
-    if (driver != 0 || f.FlowNum != int32_t(i) + 1) return 0;
-    driver = f.FlowNum;
+    if (driver || f.FlowNum != int32_t(i) + 1) return Driver{};
+    driver = &f;
   }
   return driver;
 }
 }  // namespace
 
-int32_t SoleDriver(const ProgItr::impl& d) { return SoleDriverOf(d); }
+// A driver found is in move, so its number is above 0.
+int32_t SoleDriver(const ProgItr::impl& d) {
+  const FlowInfo* f = SoleDriverFlow(d);
+  return f ? f->FlowNum : 0;
+}
 
 void PositionMachine(ProgItr::impl& d, AxisClaims& claims) {
   // With one driver the walk over the claims comes down to positioning it: the axes outside its
@@ -445,9 +458,9 @@ void PositionMachine(ProgItr::impl& d, AxisClaims& claims) {
 }
 
 bool PositionSoleDriver(ProgItr::impl& d) {
-  const int32_t n = SoleDriverOf(d);
-  if (n == 0) return false;
-  PositionFlowOf(d, n);
+  FlowInfo* f = SoleDriverFlow(d);
+  if (!f) return false;
+  PositionFlowOf(d, *f);
   return true;
 }
 

@@ -6,6 +6,7 @@
 #include <functional>
 #include <set>
 
+#include "geometry/machine_cs.h"
 #include "machine/interop/axis_items.h"
 #include "machine/interop/interop_buffer.h"
 #include "machine/progitr/position_machine.h"
@@ -725,6 +726,68 @@ TEST_F(Replay, AFlowIsPosedAgainstTheFrameAFreshLookUpFindsAfterEveryChangeOfThe
       EXPECT_NEAR(m.m[2][3], target.z, 1e-9);
     }
   }
+}
+
+// A flow that drives alone is posed at its feature's end in part coordinates, carried there by
+// the feature's CS (a turned temporary one as well), through the general evaluation for an arc.
+// The target is made on the first posing of the feature and read where the flow keeps it on the
+// next, so each case is posed twice, the axes moved off between; both times the tool must stand
+// at the point worked out here from the feature alone, by the matrix products.
+TEST_F(Replay, ASoleDriverIsPosedAtItsFeaturesEndInPartCoordinatesEveryTimeItIsPosed) {
+  trMatrix turned;  // a quarter turn about z, and a shift
+  turned.m[0][0] = 0;
+  turned.m[0][1] = -1;
+  turned.m[1][0] = 1;
+  turned.m[1][1] = 0;
+  turned.m[0][3] = 0.5;
+  turned.m[2][3] = -0.25;
+  ClassifyMatrix(turned);
+  const int16_t temp = AddTempCS(turned, 1);
+  ASSERT_LT(temp, 0);
+  struct Case {
+    const char* what;
+    int32_t type;
+    int16_t cs;
+    TPt3d end, want;
+  };
+  const Case cases[] = {
+      {"a line", kFeatLine, 0, {1.5, 0.75, -0.2}, {1.5, 0.75, -0.2}},
+      {"a line in a turned CS", kFeatLine, temp, {1.5, 0.75, -0.2}, {-0.25, 1.5, -0.45}},
+      {"a rapid in a turned CS", kFeatRapid, temp, {-1, 2, 0.5}, {-1.5, -1, 0.25}},
+      {"a quarter arc", kFeatCircle, 0, {1, 2, -0.1}, {1, 2, -0.1}},
+      {"a quarter arc in a turned CS", kFeatCircle, temp, {1, 2, -0.1}, {-1.5, 1, -0.35}},
+  };
+  OpWithPath(1, Contour(1, 0), 1,
+             {Move(kFeatRapid, {0, 0, 1}, {1, 1, 1}), Move(kFeatLine, {1, 1, 1}, {1, 1, -0.1}),
+              Move(kFeatLine, {1, 1, -0.1}, {3, 1, -0.1})});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ProgItr itr;
+    itr.Reset(ProgItrSettings{});
+    ASSERT_TRUE(StepIntoBodies(itr, {1}));
+    ProgItr::impl& d = itr.get_impl();
+    FlowInfo& f = d.Flows[0];
+    f.StepFeat.set_type(c.type);
+    f.StepFeat.set_start({2, 1, -0.1});
+    f.StepFeat.set_end(c.end);
+    if (c.type == kFeatCircle) SetArcGeometry(f.StepFeat, {1, 1, -0.1}, 1, 1);
+    f.CSList = std::make_shared<std::vector<int16_t>>(std::vector<int16_t>{c.cs});
+    f.CachedTarget = 0;  // a new feature, as the step's load leaves it
+    for (int pose = 0; pose < 2; ++pose) {
+      SCOPED_TRACE(pose);
+      for (auto& [name, node] : d.AxisNodes)
+        if (node) node->set_state(node->state() * 0.5 + 3.25);
+      ASSERT_TRUE(PosMachine::PositionSoleDriver(d));
+      const MachTree::NodePtr tool = d.TGStates[size_t(f.CurTG - 1)].Tool;
+      trMatrix m = FreshFrameOf(d.WPStates[0].Node)->matrix();
+      InvertMatrix(m);
+      ConcatMatrices(m, tool->matrix());
+      EXPECT_NEAR(m.m[0][3], c.want.x, 1e-9);
+      EXPECT_NEAR(m.m[1][3], c.want.y, 1e-9);
+      EXPECT_NEAR(m.m[2][3], c.want.z, 1e-9);
+    }
+  }
+  RemoveTempCS(temp);
 }
 
 TEST_F(MillTurnReplay, AStepOfTwoFlowsIsPosedAsTheWalkOverTheClaimsPosesIt) {
