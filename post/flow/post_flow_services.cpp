@@ -3,6 +3,7 @@
 #include "post/builtins/builtin_dispatch.h"
 #include "post/definition/post_tables.h"
 #include "post/flow/post_step_states.h"
+#include "post/output/axis_value_queries.h"
 #include "post/output/post_interp_set.h"
 #include "post/run/post_run_objects.h"
 
@@ -16,6 +17,10 @@ PostFlowHooks& Hooks() {
   return hooks;
 }
 
+// Whether the interpolation word's hook is OutputLinearAxis and the entering hook the step
+// states' own: the word is then written here from the slot found here (see OutputInterpAxis).
+bool interpWordIsLinearOutput = false;
+
 }  // namespace
 
 bool post_flow_services_detail::enterSkipsEntered = false;
@@ -23,6 +28,7 @@ bool post_flow_services_detail::enterSkipsEntered = false;
 void SetPostFlowHooks(const PostFlowHooks& hooks) {
   Hooks() = hooks;
   post_flow_services_detail::enterSkipsEntered = hooks.EnterStepState == &EnterStepStateNow;
+  interpWordIsLinearOutput = post_flow_services_detail::enterSkipsEntered && hooks.OutputInterpAxis == &OutputLinearAxis;
 }
 const PostFlowHooks& GetPostFlowHooks() { return Hooks(); }
 
@@ -44,7 +50,17 @@ void OutputInterpAxis(int32_t slot, int32_t state, int32_t force) {
   // LinearSlot makes inline as HasLinear makes it (a slot 0 to 2 that holds an output).
   CPostInterpolationSet& set = PostInterpolationSet();
   EnterStepState(state);
-  if (!set.LinearSlot(slot)) return;
+  const CPostInterpolationSet::OutputPtr* slotOutput = set.LinearSlot(slot);
+  if (!slotOutput) return;
+  if (interpWordIsLinearOutput) {
+    // OutputLinearAxis would enter the state twice more and test the slot after each: the step
+    // states' own entering leaves the state entered (or throws, or ignores kNoStepState), so
+    // both enterings do nothing, the set is unchanged and both tests find this slot. What is
+    // left of it is the word written from a hold of this slot's output.
+    const CPostInterpolationSet::OutputPtr output = *slotOutput;
+    OutputAxis(output, state, force);
+    return;
+  }
   if (Hooks().OutputInterpAxis) Hooks().OutputInterpAxis(slot, state, force);
 }
 void OutputInterpRotary(int32_t slot, int32_t state, int32_t force) {

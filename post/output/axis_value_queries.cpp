@@ -2222,7 +2222,8 @@ void ResetAxisWordState() {
 void InstallAxisWordHooks() {
   PostFlowHooks h = GetPostFlowHooks();
   h.AxisValueAt = [](int32_t slot, int32_t state) { return LinearValueAtIfPresent(slot, state).value; };
-  h.OutputInterpAxis = [](int32_t slot, int32_t state, int32_t force) { OutputLinearAxis(slot, state, force); };
+  // OutputLinearAxis itself, which OutputInterpAxis tells by its address and writes inline.
+  h.OutputInterpAxis = &OutputLinearAxis;
   h.OutputInterpRotary = [](int32_t slot, int32_t state, int32_t force) { OutputRotaryAxis(slot, state, force); };
   h.OutputAxisVal = [](int32_t slot, int32_t state, double value, int32_t force, int32_t update) {
     if (!PostInterpolationSet().CheckLinear(slot, state)) return;

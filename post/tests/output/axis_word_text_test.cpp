@@ -10,6 +10,7 @@
 #include "post/builtins/builtin_dispatch.h"
 #include "post/builtins/code_output.h"
 #include "post/engine/format_output.h"
+#include "post/flow/post_flow_services.h"
 #include "post/flow/post_step_states.h"
 #include "post/output/axis_output_info.h"
 #include "post/output/axis_value_queries.h"
@@ -191,6 +192,129 @@ TEST_F(AxisWordText, AWordTestedForMotionIsWrittenAsItsStatesTestAnswers) {
     EXPECT_EQ(general, c.text);
     EXPECT_EQ(OutputPending(x_), !general.empty());
   }
+  ResetAxisWordState();
+}
+
+// An interpolation-set word through the run's own hooks (the step states' entering, the axis
+// words' OutputLinearAxis, which OutputInterpAxis writes inline) is the word the same hook writes
+// when called, and the word OutputLinearAxis writes: moving or standing still, forced or not, the
+// state entered already or entered anew, and slots that are not linear.
+TEST_F(AxisWordText, AnInterpolationWordIsTheLinearSlotsWordHoweverItIsReached) {
+  CodeState().AbsoluteMode = true;
+  const PostFlowHooks saved = GetPostFlowHooks();
+  InstallStepStateHooks();
+  InstallAxisWordHooks();
+  const PostFlowHooks own = GetPostFlowHooks();
+  PostFlowHooks called = own;  // the same writing, reached through a hook call
+  called.OutputInterpAxis = [](int32_t slot, int32_t state, int32_t force) { OutputLinearAxis(slot, state, force); };
+  const struct {
+    int32_t slot;
+    double at;  // where the state puts the X slide (-2: at X 1)
+    int32_t force;
+    bool entered;  // state 28 entered before the word
+    const char* text;
+  } cases[] = {
+      {0, 2.5, 0, true, "X-3.5"},   {0, -2.0, 0, true, ""},     {0, -2.0, 1, true, "X1.0"},
+      {0, -0.75, 0, false, "X-0.25"}, {0, -2.0, 1, false, "X1.0"}, {0, -2.0, 0, false, ""},
+      {3, 2.5, 1, true, ""},        {-1, 2.5, 1, true, ""},    {6, 2.5, 1, false, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "slot " << c.slot << " at " << c.at << " force " << c.force << " entered "
+                                    << c.entered);
+    GetStepState(28).axisValues = {{"X", c.at}, {"A", 0}, {"Z", 0}, {"Y", 0}};
+    auto start = [&](const PostFlowHooks& hooks) {
+      SetPostFlowHooks(hooks);
+      ResetAxisWordState();
+      RecordPendingOutput(AxisVal(1.0, x_), false);
+      FlushPendingOutputs();
+      if (c.entered) EnterStepStateNow(28);
+      else ForgetEnteredStepState();
+    };
+    std::vector<std::string> words;
+    std::vector<bool> pending;
+    start(own);
+    OutputInterpAxis(c.slot, 28, c.force);
+    words.push_back(TakeLine());
+    pending.push_back(OutputPending(x_));
+    start(called);
+    OutputInterpAxis(c.slot, 28, c.force);
+    words.push_back(TakeLine());
+    pending.push_back(OutputPending(x_));
+    start(own);
+    OutputLinearAxis(c.slot, 28, c.force);
+    words.push_back(TakeLine());
+    pending.push_back(OutputPending(x_));
+    EXPECT_EQ(words, std::vector<std::string>(3, c.text));
+    EXPECT_EQ(pending, std::vector<bool>(3, *c.text != '\0'));
+    EXPECT_EQ(EnteredStepState(), 28);
+  }
+  SetPostFlowHooks(saved);
+  ResetAxisWordState();
+}
+
+// Entering counted per word: through any entering hook other than the step states' own, the
+// word enters its state once to test the slot and, for a linear slot, twice more inside
+// OutputLinearAxis, as that hook may change the set at every entering.
+int32_t g_enterings = 0;
+TEST_F(AxisWordText, AnInterpolationWordThroughAnotherEnteringEntersAsOutputLinearAxisDoes) {
+  CodeState().AbsoluteMode = true;
+  const PostFlowHooks saved = GetPostFlowHooks();
+  InstallStepStateHooks();
+  InstallAxisWordHooks();
+  PostFlowHooks counting = GetPostFlowHooks();
+  counting.EnterStepState = [](int32_t state) {
+    ++g_enterings;
+    EnterStepStateNow(state);
+  };
+  SetPostFlowHooks(counting);
+  const struct {
+    int32_t slot;
+    int32_t enterings;
+    const char* text;
+  } cases[] = {{0, 3, "X-3.5"}, {3, 1, ""}, {-1, 1, ""}};
+  GetStepState(28).axisValues = {{"X", 2.5}, {"A", 0}, {"Z", 0}, {"Y", 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.slot);
+    ResetAxisWordState();
+    RecordPendingOutput(AxisVal(1.0, x_), false);
+    FlushPendingOutputs();
+    g_enterings = 0;
+    OutputInterpAxis(c.slot, 28, 0);
+    EXPECT_EQ(g_enterings, c.enterings);
+    EXPECT_EQ(TakeLine(), c.text);
+  }
+  SetPostFlowHooks(saved);
+  ResetAxisWordState();
+}
+
+// Any other word hook beside the step states' entering is called for the linear slots, with the
+// word's slot, state and force, and writes nothing of its own.
+std::vector<std::vector<int32_t>> g_hookWords;
+TEST_F(AxisWordText, AnotherInterpolationWordHookIsCalledForTheLinearSlots) {
+  CodeState().AbsoluteMode = true;
+  const PostFlowHooks saved = GetPostFlowHooks();
+  InstallStepStateHooks();
+  InstallAxisWordHooks();
+  PostFlowHooks recording = GetPostFlowHooks();
+  recording.OutputInterpAxis = [](int32_t slot, int32_t state, int32_t force) {
+    g_hookWords.push_back({slot, state, force});
+  };
+  SetPostFlowHooks(recording);
+  GetStepState(28).axisValues = {{"X", 2.5}, {"A", 0}, {"Z", 0}, {"Y", 0}};
+  const struct {
+    int32_t slot, force;
+    bool called;
+  } cases[] = {{0, 0, true}, {2, 1, true}, {3, 1, false}, {-1, 0, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.slot);
+    g_hookWords.clear();
+    OutputInterpAxis(c.slot, 28, c.force);
+    std::vector<std::vector<int32_t>> expected;
+    if (c.called) expected.push_back({c.slot, 28, c.force});
+    EXPECT_EQ(g_hookWords, expected);
+    EXPECT_EQ(TakeLine(), "");
+  }
+  SetPostFlowHooks(saved);
   ResetAxisWordState();
 }
 
