@@ -239,21 +239,29 @@ template <int Slot, int Force>
 void AtStart() { OutputInterpAxis(Slot, StartState(), Force); }
 template <int Slot, int Force>
 void AtState28() { OutputInterpAxis(Slot, 28, Force); }
+// A block's words take the state chosen once, for the mount and every word: the choice reads the
+// flow's loop flags, step offset, loop kind, cursor and hooks, which only the records, the loop
+// commands and the flow's steps and setup write. A word's output (its formats, the machine, the
+// fill of a step state it reads) writes none of them, so each word would choose the same state.
 template <int Force>
 void EndXY() {
-  StateToolScope mount(EndState());
-  for (int32_t s : {kX, kY}) OutputInterpAxis(s, EndState(), Force);
+  const int32_t end = EndState();
+  StateToolScope mount(end);
+  for (int32_t s : {kX, kY}) OutputInterpAxis(s, end, Force);
 }
 template <int Force>
 void EndXYZ() {
-  StateToolScope mount(EndState());
-  for (int32_t s : {kX, kY, kZ}) OutputInterpAxis(s, EndState(), Force);
+  const int32_t end = EndState();
+  StateToolScope mount(end);
+  for (int32_t s : {kX, kY, kZ}) OutputInterpAxis(s, end, Force);
 }
 void C_OutputStartXYZModal() {
-  for (int32_t s : {kX, kY, kZ}) OutputInterpAxis(s, StartState(), 0);
+  const int32_t start = StartState();
+  for (int32_t s : {kX, kY, kZ}) OutputInterpAxis(s, start, 0);
 }
 void C_OutputStartXYModal() {
-  for (int32_t s : {kX, kY}) OutputInterpAxis(s, StartState(), 0);
+  const int32_t start = StartState();
+  for (int32_t s : {kX, kY}) OutputInterpAxis(s, start, 0);
 }
 // The linear slot that holds the value's output.
 int32_t SlotOf(const AxisVal& v) {

@@ -1,7 +1,10 @@
 #include "post/builtins/line_end.h"
 
 #include <cctype>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <limits>
 
 #include "post/builtins/builtin_dispatch.h"
 #include "post/builtins/builtin_table.h"
@@ -142,6 +145,23 @@ void AddEndOfRecord(std::string& line) {
   else
     Add(end.c_str(), true);
 }
+
+// The letters a to z of a word's bytes raised, each byte apart. A byte's low seven bits plus
+// 0x80 - 'a' reach its top bit exactly when they are 'a' or more, plus 0x80 - 'z' - 1 exactly when
+// they are past 'z', and neither sum carries into the next byte; a byte with its own top bit set
+// is no letter. Each letter's byte less 0x20 borrows from none.
+template <typename W>
+void RaisePiece(char* to, const char* from) {
+  constexpr W ones = std::numeric_limits<W>::max() / 0xFF;
+  W w;
+  std::memcpy(&w, from, sizeof w);
+  const W seven = w & static_cast<W>(ones * 0x7F);
+  const W fromA = seven + static_cast<W>(ones * (0x80 - 'a'));
+  const W pastZ = seven + static_cast<W>(ones * (0x80 - 'z' - 1));
+  const W letters = fromA & ~pastZ & ~w & static_cast<W>(ones * 0x80);
+  w -= letters >> 2;
+  std::memcpy(to, &w, sizeof w);
+}
 }  // namespace
 
 void C_EOL(bool appendEndOfRecord) {
@@ -165,9 +185,21 @@ void C_EOL(bool appendEndOfRecord) {
       if (raise) {
         char* const text = line.data();
         const size_t n = line.size();
+        // Eight, then four, then two bytes at a time, each piece read whole before it is written back
+        // over its place less the blanks, so no piece overwrites a byte not yet read.
+        size_t i = blanks;
+        for (; n - i >= 8; i += 8) RaisePiece<uint64_t>(text + i - blanks, text + i);
+        if (n - i >= 4) {
+          RaisePiece<uint32_t>(text + i - blanks, text + i);
+          i += 4;
+        }
+        if (n - i >= 2) {
+          RaisePiece<uint16_t>(text + i - blanks, text + i);
+          i += 2;
+        }
         // A byte is a letter a to z exactly when it lies fewer than 26 above 'a': every other
         // byte, those below 'a' and the negative ones included, lies 26 or more above it unsigned.
-        for (size_t i = blanks; i < n; ++i) {
+        for (; i < n; ++i) {
           const char c = text[i];
           text[i - blanks] = static_cast<unsigned>(c - 'a') < 26u ? static_cast<char>(c - 'a' + 'A') : c;
         }

@@ -180,6 +180,42 @@ TEST_F(AxisOutput, WordsComeFromTheStateEachCommandNamesAndSkipAxesThatAreNotLin
   EXPECT_TRUE(g_axes.writes.empty());
 }
 
+// The block commands write every word at the one state the flow chooses for the move's end (or
+// start), whichever it is: the plain step's, the point or mill-drill loop's, a step aside.
+TEST_F(AxisOutput, BlockWordsAllTakeTheStateTheFlowChoosesForTheBlock) {
+  struct Case {
+    int32_t id;
+    std::vector<int32_t> slots;
+    bool atStart;
+    int32_t force;
+  };
+  const Case cases[] = {
+      {367, {0, 1}, false, 1},   {368, {0, 1}, false, 0}, {369, {0, 1, 2}, false, 1},
+      {370, {0, 1, 2}, false, 0}, {376, {0, 1, 2}, true, 0}, {383, {0, 1}, true, 0},
+  };
+  struct Choice {
+    int32_t end, start;
+  };
+  static Choice choice;
+  for (const Choice ch : {Choice{17, 16}, Choice{20, 19}, Choice{24, 23}, Choice{18, 12}, Choice{16, 17}}) {
+    for (const Case& c : cases) {
+      Fresh();
+      choice = ch;
+      PostFlowHooks hooks = GetPostFlowHooks();
+      hooks.GetCurStepStateID = [](int32_t which) { return which == 0 ? choice.end : choice.start; };
+      SetPostFlowHooks(hooks);
+      for (int32_t state : {12, 16, 17, 18, 19, 20, 23, 24})
+        g_axes.states[state] = {{0, 1.0 + state}, {1, 2.0 + state}, {2, 3.0 + state}};
+      Load({Cmd(c.id)});
+      Run();
+      const int32_t state = c.atStart ? ch.start : ch.end;
+      std::vector<std::tuple<int32_t, int32_t, int32_t>> want;
+      for (int32_t slot : c.slots) want.emplace_back(slot, state, c.force);
+      EXPECT_EQ(g_axes.writes, want) << c.id << " at " << ch.end << "/" << ch.start;
+    }
+  }
+}
+
 TEST_F(AxisOutput, SlotTestsEnterTheirStateFirst) {
   g_axes.states[27] = {{1, 0.0}, {4, 0.0}};  // Y and B
   g_axes.states[28] = {{0, 0.0}};

@@ -1,4 +1,5 @@
 #include <cctype>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -125,6 +126,37 @@ TEST_F(LineEnd_, EveryByteIsRaisedExactlyWhenItIsALetterAToZ) {
     }
   }
   EXPECT_EQ(Lines(), want);
+}
+
+// Lines of every length to past two eight-byte pieces, behind every count of trimmed or kept
+// leading blanks, with every byte but NUL at every place: each byte is raised exactly when it is
+// a letter a to z, byte by byte as the oracle.
+TEST_F(LineEnd_, EveryByteIsRaisedInPlaceInLinesOfEveryLengthAndShift) {
+  PostRun().endOfBlock = ";";
+  const auto up = [](std::string t) {
+    for (char& c : t)
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return t;
+  };
+  for (const bool trim : {false, true}) {
+    def_->formInfo.trimLeadingWhitespace = trim;
+    for (size_t blanks = 0; blanks < 10; ++blanks) {
+      for (size_t length = 1; length < 20; ++length) {
+        // One line for each byte at each place, fewer than the output keeps.
+        std::vector<std::string> want;
+        for (int shift = 0; shift < 255; ++shift) {
+          std::string body = "g";
+          for (size_t j = 1; j < length; ++j) body += static_cast<char>(1 + (shift + 31 * static_cast<int>(j)) % 255);
+          want.push_back((trim ? "" : std::string(blanks, ' ')) + up(body) + ";");
+          Line(std::string(blanks, ' ') + body, false);
+        }
+        const std::vector<std::string> lines = Lines();
+        ASSERT_GE(lines.size(), want.size());
+        EXPECT_EQ(std::vector<std::string>(lines.end() - static_cast<std::ptrdiff_t>(want.size()), lines.end()), want)
+            << trim << " " << blanks << " " << length;
+      }
+    }
+  }
 }
 
 TEST_F(LineEnd_, TheEndOfRecordTextIsAddedOnlyWhenAsked) {
