@@ -299,7 +299,10 @@ void PostProgItr::Capture(const AxisStateRecord& was) {
 
   s.wrapDepth = f ? f->WrapDepth : 0;
   s.time = started_ ? itr.GetTime() : -1;
-  s.crcState = (f && !itr.FlowIsDone(flow)) ? f->CRCState : 0;
+  // FlowIsDone of the flow at hand, read from it without looking it up again: a flow is done
+  // unless it is numbered and active (the iterator's test), and `f` is the flow that look-up
+  // finds, as nothing here moves the iterator.
+  s.crcState = (f && f->FlowNum > 0 && f->Active) ? f->CRCState : 0;
   s.tcpState = tg ? tg->TCPState : 0;
   s.flowWord = f ? f->TLOffset : 0;
   s.flowValue = f ? f->ToolSubPos : 0;
