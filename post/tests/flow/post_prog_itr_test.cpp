@@ -353,6 +353,25 @@ TEST_F(PostProgItrTest, SavingTheSpindlesWalksAsFarAsBothListsGo) {
   }
 }
 
+// A step taken by a walk (which hands its capture the flow it has just looked at) holds what
+// the step taken again in place from the iterator holds, at every step of the part.
+TEST_F(PostProgItrTest, AWalksStepIsTheStepTakenAgainFromTheIterator) {
+  PostProgItr it;
+  int steps = 0;
+  for (; steps < 5000 && it.Next(); ++steps) {
+    SCOPED_TRACE(steps);
+    AxisStateRecord walked;
+    walked = it.CurState();
+    it.Capture();
+    // Only the walk's own marks differ from a capture: the event position and the flags.
+    walked.eventPosition = it.CurState().eventPosition;
+    walked.flagA = it.CurState().flagA;
+    steprecords::ExpectSameRecord(it.CurState(), walked);
+  }
+  EXPECT_GT(steps, 10);
+  EXPECT_LT(steps, 5000);
+}
+
 // The step's compensation state is the flow's while the flow runs and 0 once the iterator
 // counts it done (unnumbered or inactive), whichever way the flow's fields stand.
 TEST_F(PostProgItrTest, TheCompensationStateIsTheFlowsUntilTheFlowIsDone) {
