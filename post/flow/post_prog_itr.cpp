@@ -195,18 +195,21 @@ inline bool PostProgItr::Advance(PostFeatFilter filter, bool* atEvent) {
   if (!eventSinceSync_ && started_ && IsEventPos(filter)) eventSinceSync_ = 1;
   // The current step becomes the one before; the next one is written over the older record.
   std::swap(prev_, cur_);
+  const FlowInfo* f;
   for (;;) {
     if (!itr_->Next() || itr_->FlowIsDone(flow)) {
       // No next step: the current one stays, and is the step before as well.
       *cur_ = *prev_;
       return false;
     }
-    const FlowInfo* f = itr_->flow_info(flow);
+    f = itr_->flow_info(flow);
     if (itr_->FlowHasPending(flow) || (f && f->StepEnd < 0.9999999)) continue;
     break;
   }
   started_ = 1;
-  Capture(*prev_);
+  // The flow's record as Capture would look it up: the iterator has not moved since, and the
+  // current flow is the one read above (only the run's setup writes it).
+  Capture(*prev_, f);
   if (MarkerStepsEnabled()) ApplyPostMarkerRules(*this);
   if (IsPostSyncPos(cur_->position, cur_->feat.feature)) eventSinceSync_ = 0;
   const bool event = IsEventPos(filter);
@@ -216,10 +219,11 @@ inline bool PostProgItr::Advance(PostFeatFilter filter, bool* atEvent) {
   return true;
 }
 
-void PostProgItr::Capture(const AxisStateRecord& was) {
+void PostProgItr::Capture(const AxisStateRecord& was) { Capture(was, itr_->flow_info(CurrentFlow())); }
+
+void PostProgItr::Capture(const AxisStateRecord& was, const FlowInfo* f) {
   const ProgItr& itr = *itr_;
   const int32_t flow = CurrentFlow();
-  const FlowInfo* f = itr.flow_info(flow);
   const ProgItr::impl& d = itr.get_impl();
   AxisStateRecord& s = *cur_;
   // Operation context. The flow's own fields are read where the iterator's getters would read
@@ -299,7 +303,10 @@ void PostProgItr::Capture(const AxisStateRecord& was) {
 
   s.wrapDepth = f ? f->WrapDepth : 0;
   s.time = started_ ? itr.GetTime() : -1;
-  s.crcState = (f && !itr.FlowIsDone(flow)) ? f->CRCState : 0;
+  // FlowIsDone of the flow at hand, read from it without looking it up again: a flow is done
+  // unless it is numbered and active (the iterator's test), and `f` is the flow that look-up
+  // finds, as nothing here moves the iterator.
+  s.crcState = (f && f->FlowNum > 0 && f->Active) ? f->CRCState : 0;
   s.tcpState = tg ? tg->TCPState : 0;
   s.flowWord = f ? f->TLOffset : 0;
   s.flowValue = f ? f->ToolSubPos : 0;

@@ -17,6 +17,7 @@
 #include "post/run/post_mode_queries.h"
 
 class ProgItr;
+struct FlowInfo;
 
 // A filter on the element of a toolpath step; none accepts every element. A plain function:
 // the walks ask it at every step, and every filter they use is one.
@@ -86,6 +87,9 @@ class PostProgItr {
   // The current step from the iterator; what the iterator does not say is taken from `was`,
   // the step before it (the current record itself when the step is taken again in place).
   void Capture(const AxisStateRecord& was);
+  // The same with the current post flow's record already at hand (`ProgItr::flow_info` of the
+  // current flow, looked up since the iterator last moved), not looked up again.
+  void Capture(const AxisStateRecord& was, const FlowInfo* f);
   std::unique_ptr<ProgItr> itr_;
   uint8_t started_ = 0;
   uint8_t eventSinceSync_ = 0;

@@ -353,6 +353,56 @@ TEST_F(PostProgItrTest, SavingTheSpindlesWalksAsFarAsBothListsGo) {
   }
 }
 
+// A step taken by a walk (which hands its capture the flow it has just looked at) holds what
+// the step taken again in place from the iterator holds, at every step of the part.
+TEST_F(PostProgItrTest, AWalksStepIsTheStepTakenAgainFromTheIterator) {
+  PostProgItr it;
+  int steps = 0;
+  for (; steps < 5000 && it.Next(); ++steps) {
+    SCOPED_TRACE(steps);
+    AxisStateRecord walked;
+    walked = it.CurState();
+    it.Capture();
+    // Only the walk's own marks differ from a capture: the event position and the flags.
+    walked.eventPosition = it.CurState().eventPosition;
+    walked.flagA = it.CurState().flagA;
+    steprecords::ExpectSameRecord(it.CurState(), walked);
+  }
+  EXPECT_GT(steps, 10);
+  EXPECT_LT(steps, 5000);
+}
+
+// The step's compensation state is the flow's while the flow runs and 0 once the iterator
+// counts it done (unnumbered or inactive), whichever way the flow's fields stand.
+TEST_F(PostProgItrTest, TheCompensationStateIsTheFlowsUntilTheFlowIsDone) {
+  PostProgItr it;
+  ASSERT_TRUE(it.Next());
+  ProgItr& itr = it.Itr();
+  const int32_t flow = PostCurrentFlow();
+  FlowInfo* f = itr.flow_info(flow);
+  ASSERT_NE(f, nullptr);
+  const FlowInfo kept = *f;
+  struct Case {
+    int32_t flowNum;
+    uint8_t active;
+    int32_t crc;
+    int32_t want;
+  };
+  const Case cases[] = {{flow, 1, 41, 41}, {flow, 2, 42, 42}, {flow, 0, 43, 0},
+                        {0, 1, 44, 0},     {-3, 1, 45, 0},    {0, 0, 46, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "flow " << c.flowNum << " active " << int(c.active));
+    f->FlowNum = c.flowNum;
+    f->Active = c.active;
+    f->CRCState = c.crc;
+    it.Capture();
+    EXPECT_EQ(it.CurState().crcState, c.want);
+    // The same answer as the iterator's own test of the flow.
+    EXPECT_EQ(it.CurState().crcState, itr.FlowIsDone(flow) ? 0 : c.crc);
+  }
+  *f = kept;
+}
+
 // A contour whose path starts the mill spindle of turret group 1 between its first two lines:
 // a tool-control element, no move, which the event searches pass over.
 class PostProgItrSpindleTest : public PostFlowReplayTest {
