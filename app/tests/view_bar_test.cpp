@@ -99,14 +99,15 @@ TEST_F(ViewBarTest, ABarThatGoesWhileThePaletteIsCollapsedReleasesThePalettesBut
 // The shell may close the bar's window by number (the actions palette's view button does when
 // the palette is collapsed); the bar must not dispose it a second time when it goes later.
 TEST_F(ViewBarTest, ABarWhoseWindowTheShellClosedIsLetGoWithoutDisposingItAgain) {
+  const int before = WindowCount();
   ToggleViewBar();
   ASSERT_NE(CurrentViewBar(), nullptr);
   SetWindowCollapsed(kViewPaletteWindow, false);
   CloseWindowByNumber(kViewBarWindow);
   ASSERT_EQ(GetWindowOfNumber(kViewBarWindow), nullptr);
   const Point palette = GlobalTopLeft(palette_);
-  // Collapsing again makes a new bar; the old one goes without touching its closed window, and
-  // the palette stays where it was.
+  // Collapsing again makes a new bar; the old one goes without touching its closed window (whose
+  // memory may have come back as the new bar's), and the palette stays where it was.
   ToggleViewBar();
   ASSERT_NE(CurrentViewBar(), nullptr);
   WindowPtr bar = GetWindowOfNumber(kViewBarWindow);
@@ -114,35 +115,27 @@ TEST_F(ViewBarTest, ABarWhoseWindowTheShellClosedIsLetGoWithoutDisposingItAgain)
   EXPECT_EQ(CurrentViewBar()->window(), bar);
   EXPECT_TRUE(bar->visible);
   EXPECT_EQ(GlobalTopLeft(palette_).v, palette.v);
+  EXPECT_EQ(WindowCount(), before + 1);
   ToggleViewBar();
   EXPECT_EQ(GetWindowOfNumber(kViewBarWindow), nullptr);
   EXPECT_TRUE(palette_->visible);
+  EXPECT_EQ(WindowCount(), before);
 }
 
 // The shell may open the palette while its bar still stands; collapsing it again replaces the
-// bar, and the old bar goes with its window, whether the shell left that window open or closed
-// it (when its memory may come back as the new bar's window).
-TEST_F(ViewBarTest, ABarReplacedByANewOneTakesOnlyItsOwnWindowWithIt) {
-  for (const bool shellClosedIt : {false, true}) {
-    SCOPED_TRACE(shellClosedIt ? "the shell closed the old bar's window" : "the old bar's window open");
-    const int before = WindowCount();
-    ToggleViewBar();
-    ASSERT_NE(CurrentViewBar(), nullptr);
-    SetWindowCollapsed(kViewPaletteWindow, false);
-    if (shellClosedIt) CloseWindowByNumber(kViewBarWindow);
-    ToggleViewBar();
-    ASSERT_NE(CurrentViewBar(), nullptr);
-    WindowPtr bar = GetWindowOfNumber(kViewBarWindow);
-    ASSERT_NE(bar, nullptr);
-    EXPECT_EQ(CurrentViewBar()->window(), bar);
-    EXPECT_TRUE(bar->visible);
-    EXPECT_EQ(WindowCount(), before + 1);
-    ToggleViewBar();
-    EXPECT_EQ(CurrentViewBar(), nullptr);
-    EXPECT_EQ(GetWindowOfNumber(kViewBarWindow), nullptr);
-    EXPECT_EQ(WindowCount(), before);
-    EXPECT_TRUE(palette_->visible);
-  }
+// bar, and the old bar goes with the window the shell left open.
+TEST_F(ViewBarTest, ABarReplacedWhileItsWindowIsOpenTakesItsWindowWithIt) {
+  const int before = WindowCount();
+  ToggleViewBar();
+  ASSERT_NE(CurrentViewBar(), nullptr);
+  SetWindowCollapsed(kViewPaletteWindow, false);
+  ToggleViewBar();
+  ASSERT_NE(CurrentViewBar(), nullptr);
+  EXPECT_EQ(CurrentViewBar()->window(), GetWindowOfNumber(kViewBarWindow));
+  EXPECT_EQ(WindowCount(), before + 1);
+  ToggleViewBar();
+  EXPECT_EQ(GetWindowOfNumber(kViewBarWindow), nullptr);
+  EXPECT_EQ(WindowCount(), before);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "machine/interop/axis_items.h"
 #include "machine/progitr/prog_itr.h"
+#include "machine/tests/progitr/node_pos_element.h"
 #include "machine/tests/workpieces/wp_test_support.h"
 #include "machine/tree/build_tree.h"
 #include "machine/tree/tree_tools.h"
@@ -154,22 +155,6 @@ TEST_F(CompStates, LinkedWorkPiecesRecordEachOther) {
   }
 }
 
-namespace {
-CFeature NodePosElement(const MachTree::NodeID& id, const TPt3d& at, const MachTree::NodeID& related0) {
-  NodePosition p;
-  p.valid = true;
-  p.pos = at;
-  p.id = id;
-  p.related[0] = related0;
-  p.mask = 7;
-  uint8_t rec[kNodePosRecSize];
-  InitNodePosRec(rec);
-  WriteNodePosRec(p, rec);
-  CFeature f;
-  EXPECT_TRUE(f.set_node_pos(kFeatSetNodePos, rec));
-  return f;
-}
-}  // namespace
 
 TEST_F(CompStates, ASetNodePositionGoesToTheStateOfItsOwner) {
   Use(TwinGroups());

@@ -10,6 +10,7 @@
 #include "machine/interop/axis_items.h"
 #include "machine/interop/interop_buffer.h"
 #include "machine/progitr/position_machine.h"
+#include "machine/tests/progitr/node_pos_element.h"
 #include "machine/tests/progitr/replay_test_support.h"
 #include "machine/tree/tree_tools.h"
 #include "pathdata/elements/axis_records.h"
@@ -951,17 +952,7 @@ int32_t RecordHeldAtToolTG(int32_t tool) {
   return gPlainToolTG ? gPlainToolTG(tool) : 0;
 }
 CFeature ToolNodePosition() {
-  NodePosition p;
-  p.valid = true;
-  p.pos = TPt3d{1, 2, 3};
-  p.id = MachTree::NodeID{MachTree::NodeID::Tool, kAskedTool, 0};
-  p.mask = 7;
-  uint8_t rec[kNodePosRecSize];
-  InitNodePosRec(rec);
-  WriteNodePosRec(p, rec);
-  CFeature f;
-  EXPECT_TRUE(f.set_node_pos(kFeatSetNodePos, rec));
-  return f;
+  return NodePosElement(MachTree::NodeID{MachTree::NodeID::Tool, kAskedTool, 0}, TPt3d{1, 2, 3});
 }
 }  // namespace
 
