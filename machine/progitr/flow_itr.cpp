@@ -26,7 +26,6 @@ Scheme& TheScheme() {
 bool operator<(const OpInstID& a, const OpInstID& b) {
   return a.op != b.op ? a.op < b.op : a.inst < b.inst;
 }
-bool operator==(const OpInstID& a, const OpInstID& b) { return a.op == b.op && a.inst == b.inst; }
 
 void OpInst::set(OpInst& out, const OpInstID& id, bool hasPlacement, const trMatrix& placement, int32_t cs,
                  bool hasData, void* data) {

@@ -32,7 +32,8 @@ struct OpInst {
                   bool hasData, void* data);
 };
 bool operator<(const OpInstID& a, const OpInstID& b);
-bool operator==(const OpInstID& a, const OpInstID& b);
+// Inline: the replays compare the instance they stand on at every step.
+inline bool operator==(const OpInstID& a, const OpInstID& b) { return a.op == b.op && a.inst == b.inst; }
 // The plain instance of operation o: instance 1, no placement, its own coordinate system.
 OpInst OpInstOf(int16_t o);
 

@@ -244,9 +244,7 @@ bool InitPostItrData() {
           T().EventPairs.insert({{f.NextOp.id.op, f.NextOp.id.inst}, {f.LookOp.id.op, f.LookOp.id.inst}});
         const OpInstID id = f.CurOp.id;
         if (id.op < 1) break;
-        // Compared in place, as OpInstID's operator== compares (both fields): once a step.
-        const OpInstID& seen = lastSeen[fi];
-        if (!(id.op == seen.op && id.inst == seen.inst)) {
+        if (!(id == lastSeen[fi])) {
           FillSpin(itr, StepSvc::GetOpWorkpiece(id.op), tmpl.StartSpin);
           auto [it, added] = T().OpStates.emplace(id, tmpl);
           if (added) RecordStart(itr, f, it->second);

@@ -24,8 +24,6 @@ std::vector<int32_t>& LoopStack() { return gLoopStack; }
 
 }  // namespace
 
-int32_t& PostCurrentFlow() { return PostRun().currentFlow; }
-
 int32_t& PostCurrentWorkpiece() {
   static int32_t workpiece = -1;
   return workpiece;

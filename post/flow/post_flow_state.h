@@ -8,6 +8,8 @@
 // one (the operation the loop stood on before its last advance).
 #include <cstdint>
 
+#include "post/run/program_setup.h"
+
 struct PostOpInstance;
 
 // An operation is active: the operation loop runs.
@@ -24,8 +26,9 @@ extern int32_t PostLoopKind;
 extern bool PostLoopEnded;
 // Reverses the cutter-compensation side; cleared when a run starts, set by a built-in.
 extern bool PostCRCReverse;
-// The current post flow (1-based); the run's value, set by the flow loops.
-int32_t& PostCurrentFlow();
+// The current post flow (1-based); the run's value, set by the flow loops. Inline: a posting step
+// asks it several times.
+inline int32_t& PostCurrentFlow() { return PostRun().currentFlow; }
 // The work piece the run last worked on: the leaving operation's when the operation loop moves
 // on; -1 before the loop left any operation.
 int32_t& PostCurrentWorkpiece();

@@ -15,7 +15,6 @@
 #include "post/flow/post_markers.h"
 #include "post/flow/post_step_states.h"
 #include "post/run/post_mode_queries.h"
-#include "post/run/program_setup.h"
 
 bool forceUseStepLoops = false;
 
@@ -23,10 +22,6 @@ bool forceUseStepLoops = false;
 namespace {
 
 bool gFlow1HasStateWord = false;
-
-// The current post flow, read where PostCurrentFlow reads it (the run's value) without the call:
-// a step asks it three times.
-int32_t CurrentFlow() { return PostRun().currentFlow; }
 
 // Spindle speeds closer than this count as the same speed.
 constexpr double kSpeedTol = 0.00005;
@@ -151,7 +146,7 @@ PostProgItr& PostProgItr::operator=(const PostProgItr& o) {
 
 PostProgItr::~PostProgItr() = default;
 
-bool PostProgItr::FlowDone() const { return itr_->FlowIsDone(CurrentFlow()); }
+bool PostProgItr::FlowDone() const { return itr_->FlowIsDone(PostCurrentFlow()); }
 
 void PostProgItr::Start() {
   ProgItrSettings settings;
@@ -190,7 +185,7 @@ inline bool PostProgItr::Advance(PostFeatFilter filter, bool* atEvent) {
     if (atEvent) *atEvent = IsEventPos(filter);
     return true;
   }
-  const int32_t flow = CurrentFlow();
+  const int32_t flow = PostCurrentFlow();
   if (FlowDone()) return false;
   if (!eventSinceSync_ && started_ && IsEventPos(filter)) eventSinceSync_ = 1;
   // The current step becomes the one before; the next one is written over the older record.
@@ -208,7 +203,8 @@ inline bool PostProgItr::Advance(PostFeatFilter filter, bool* atEvent) {
   }
   started_ = 1;
   // The flow's record as Capture would look it up: the iterator has not moved since, and the
-  // current flow is the one read above (only the run's setup writes it).
+  // current flow is the one read above (its writers are the run's set-up, the pre-load and the
+  // flow loop commands, none of which the iterator's step reaches).
   Capture(*prev_, f);
   if (MarkerStepsEnabled()) ApplyPostMarkerRules(*this);
   if (IsPostSyncPos(cur_->position, cur_->feat.feature)) eventSinceSync_ = 0;
@@ -219,11 +215,11 @@ inline bool PostProgItr::Advance(PostFeatFilter filter, bool* atEvent) {
   return true;
 }
 
-void PostProgItr::Capture(const AxisStateRecord& was) { Capture(was, itr_->flow_info(CurrentFlow())); }
+void PostProgItr::Capture(const AxisStateRecord& was) { Capture(was, itr_->flow_info(PostCurrentFlow())); }
 
 void PostProgItr::Capture(const AxisStateRecord& was, const FlowInfo* f) {
   const ProgItr& itr = *itr_;
-  const int32_t flow = CurrentFlow();
+  const int32_t flow = PostCurrentFlow();
   const ProgItr::impl& d = itr.get_impl();
   AxisStateRecord& s = *cur_;
   // Operation context. The flow's own fields are read where the iterator's getters would read

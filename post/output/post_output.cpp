@@ -28,6 +28,9 @@ constexpr size_t kCopyBlock = 1024;
 constexpr size_t kByCharacter = 24;
 constexpr size_t kMarker8Zeros = 120;
 
+// The two marker bytes a line may hold.
+constexpr bool IsMarkerByte(char c) { return c == '\x08' || c == '\x0B'; }
+
 // Whether any of the n bytes at s is a marker (8 or 11), eight bytes at a time: each word is
 // xor-ed with the marker in every byte, and a zero byte of the result is told exactly by the
 // borrow test. Short texts are read as two overlapping words of four, and the last word of a
@@ -71,8 +74,7 @@ bool CopyShortTellingMarker(char* d, const char* s, size_t n) {
   d[0] = first;
   d[n / 2] = middle;
   d[n - 1] = last;
-  const auto marker = [](char c) { return c == '\x08' || c == '\x0B'; };
-  return marker(first) || marker(middle) || marker(last);
+  return IsMarkerByte(first) || IsMarkerByte(middle) || IsMarkerByte(last);
 }
 
 }  // namespace
@@ -94,7 +96,7 @@ bool HoldsMarker(const char* s, size_t n) {
     return MarkerBytes(lo | uint64_t(hi) << 32) != 0;
   }
   for (size_t i = 0; i < n; ++i)
-    if (s[i] == '\x08' || s[i] == '\x0B') return true;
+    if (IsMarkerByte(s[i])) return true;
   return false;
 }
 
@@ -197,6 +199,23 @@ namespace {
 
 // The whole of a write (see below), out of line: the usual one, a short line with room for it in
 // the stream's buffer of an open file, sets up no frame for this.
+// Whether the stream's buffer has room for n more bytes.
+bool HasRoom(const FILE* file, size_t n) { return static_cast<size_t>(file->_IO_write_end - file->_IO_write_ptr) >= n; }
+
+// A short line into the stream's buffer, which has room for it, as the characters one by one
+// would go (each stored at the write position, which moves on); whether it holds a marker.
+bool PutShortInPlace(FILE* file, const std::string& text) {
+  const bool marked = CopyShortTellingMarker(file->_IO_write_ptr, text.data(), text.size());
+  file->_IO_write_ptr += text.size();
+  return marked;
+}
+
+// What every write leaves on the file besides its bytes.
+void NoteWritten(PostOutputFile& f, bool marked) {
+  f.renumbered = false;
+  if (marked) f.hasMarkers = true;
+}
+
 [[gnu::noinline]] void WriteThroughStream(PostOutputFile& f, const std::string& text) {
   if (!f.isOpen) f.Open();
   FILE* const file = f.file;
@@ -208,12 +227,10 @@ namespace {
   bool marked = false;
   if (text.size() <= kByCharacter) {
     const size_t n = text.size();
-    // Where the stream's buffer has room for the whole line, it goes in as the characters one by
-    // one would (each of them stored at the write position, which moves on); elsewhere each goes
-    // through the stream, which makes room.
-    if (static_cast<size_t>(file->_IO_write_end - file->_IO_write_ptr) >= n) {
-      marked = CopyShortTellingMarker(file->_IO_write_ptr, text.data(), n);
-      file->_IO_write_ptr += n;
+    // Where the stream's buffer has room for the whole line, it goes in in place; elsewhere each
+    // character goes through the stream, which makes room.
+    if (HasRoom(file, n)) {
+      marked = PutShortInPlace(file, text);
     } else {
       marked = HoldsMarker(text.data(), n);
       for (const char c : text)
@@ -225,8 +242,7 @@ namespace {
   } else if (!f.hasMarkers) {
     marked = HoldsMarker(text.data(), text.size());
   }
-  f.renumbered = false;
-  if (marked) f.hasMarkers = true;
+  NoteWritten(f, marked);
 }
 
 }  // namespace
@@ -234,12 +250,8 @@ namespace {
 void PostOutputFile::Write(const std::string& text) {
   // An open file with a stream, a short line and room for it: the steps the whole write takes
   // for it, in place.
-  const size_t n = text.size();
-  if (isOpen && file && n <= kByCharacter && static_cast<size_t>(file->_IO_write_end - file->_IO_write_ptr) >= n) {
-    const bool marked = CopyShortTellingMarker(file->_IO_write_ptr, text.data(), n);
-    file->_IO_write_ptr += n;
-    renumbered = false;
-    if (marked) hasMarkers = true;
+  if (isOpen && file && text.size() <= kByCharacter && HasRoom(file, text.size())) {
+    NoteWritten(*this, PutShortInPlace(file, text));
     return;
   }
   WriteThroughStream(*this, text);

@@ -21,10 +21,6 @@ const FormInfoFields* Form() {
 }
 }  // namespace
 
-bool SteppingRepeatsInForce() {
-  const FormInfoFields* f = Form();
-  return StepLoopsInForce() || (f && f->useStepperStyleRepeats);
-}
 bool SteppingDrillsInForce() {
   const auto& def = PostFormPtr();
   return StepLoopsInForce() || (def && (def->formInfo.useStepLoops || def->drillingInfo.stepperStyleDrills));

@@ -18,13 +18,15 @@ inline bool StepLoopsInForce() {
   return def && def->formInfo.useStepLoops;
 }
 // Repeats are stepped: the stepping style or the definition's stepped repeats.
-bool SteppingRepeatsInForce();
+inline bool SteppingRepeatsInForce() {
+  const Korvanex::PostEngine::PostProcessor* def = Korvanex::PostEngine::PostFormPtr().get();
+  return StepLoopsInForce() || (def && def->formInfo.useStepperStyleRepeats);
+}
 // Events (markers, custom features) reach the post, or repeats are stepped. Asked at every step
 // of the posting iterator: read inline.
 inline bool EventsOrSteppingInForce() {
   const Korvanex::PostEngine::PostProcessor* def = Korvanex::PostEngine::PostFormPtr().get();
-  return (def && def->formInfo.allowCustomFeats) || StepLoopsInForce() ||
-         (def && def->formInfo.useStepperStyleRepeats);
+  return (def && def->formInfo.allowCustomFeats) || SteppingRepeatsInForce();
 }
 // Drill cycles are stepped: the stepping style or the definition's stepped drills.
 bool SteppingDrillsInForce();

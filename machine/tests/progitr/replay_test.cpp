@@ -638,6 +638,20 @@ MachTree::NodePtr ShiftedDatum(const char* name, const MachTree::NodeID& id, con
   return std::make_shared<MachTree::DatumNode>(name, "", id, m);
 }
 
+// A quarter turn about z, then a shift.
+trMatrix QuarterTurnAboutZ(const TPt3d& by) {
+  trMatrix m;
+  m.m[0][0] = 0;
+  m.m[0][1] = -1;
+  m.m[1][0] = 1;
+  m.m[1][1] = 0;
+  m.m[0][3] = by.x;
+  m.m[1][3] = by.y;
+  m.m[2][3] = by.z;
+  ClassifyMatrix(m);
+  return m;
+}
+
 }  // namespace
 
 // A flow that drives alone is posed against the part datum its work piece had at the last step
@@ -672,13 +686,7 @@ TEST_F(Replay, AFlowIsPosedAgainstTheFrameAFreshLookUpFindsAfterEveryChangeOfThe
          const MachTree::NodePtr wp = d.WPStates[0].Node;
          const MachTree::NodePtr part = FreshFrameOf(wp);
          MachTree::DetachNode(part);
-         trMatrix quarter;  // a quarter turn about z, and a shift
-         quarter.m[0][0] = 0;
-         quarter.m[0][1] = -1;
-         quarter.m[1][0] = 1;
-         quarter.m[1][1] = 0;
-         quarter.m[0][3] = 0.5;
-         ClassifyMatrix(quarter);
+         const trMatrix quarter = QuarterTurnAboutZ({0.5, 0, 0});
          const MachTree::NodePtr turn = std::make_shared<MachTree::DatumNode>("turn", "", turnID, quarter);
          MachTree::AddChild(wp, turn);
          MachTree::AddChild(turn, part);
@@ -735,14 +743,7 @@ TEST_F(Replay, AFlowIsPosedAgainstTheFrameAFreshLookUpFindsAfterEveryChangeOfThe
 // next, so each case is posed twice, the axes moved off between; both times the tool must stand
 // at the point worked out here from the feature alone, by the matrix products.
 TEST_F(Replay, ASoleDriverIsPosedAtItsFeaturesEndInPartCoordinatesEveryTimeItIsPosed) {
-  trMatrix turned;  // a quarter turn about z, and a shift
-  turned.m[0][0] = 0;
-  turned.m[0][1] = -1;
-  turned.m[1][0] = 1;
-  turned.m[1][1] = 0;
-  turned.m[0][3] = 0.5;
-  turned.m[2][3] = -0.25;
-  ClassifyMatrix(turned);
+  const trMatrix turned = QuarterTurnAboutZ({0.5, 0, -0.25});
   const int16_t temp = AddTempCS(turned, 1);
   ASSERT_LT(temp, 0);
   struct Case {
