@@ -118,8 +118,6 @@ void Touched(int32_t n) {
 
 bool Same(const OpInstID& a, const PostOpInstance& b) { return a.op == b.op && a.inst == b.inst; }
 
-OpInstID CurOp() { return {CurGlobalOp().op, CurGlobalOp().inst}; }
-
 void CopyInto(int32_t n, int32_t from) { Rec(n) = GetStepState(from); }
 
 bool StartOffOrToolAxis(int16_t op) { return OpStartsOffPart(op) || OpPathHasIJK(op); }
