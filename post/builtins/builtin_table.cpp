@@ -7,10 +7,10 @@
 #include <utility>
 
 #include "post/builtins/axis_cycle_output.h"
-#include "post/builtins/builtin_dispatch.h"
 #include "post/builtins/axis_output.h"
 #include "post/builtins/axis_value_commands.h"
 #include "post/builtins/axis_word_commands.h"
+#include "post/builtins/builtin_dispatch.h"
 #include "post/builtins/code_output.h"
 #include "post/builtins/crc_words.h"
 #include "post/builtins/debug_dumps.h"

@@ -18,7 +18,6 @@
 
 bool forceUseStepLoops = false;
 
-
 namespace {
 
 bool gFlow1HasStateWord = false;

@@ -35,7 +35,6 @@ constexpr int16_t kUsageCategoryPosting = 12;
 constexpr int16_t kSelectAxisSetCommand = 195;
 constexpr int32_t kOrCommand = 391;
 
-
 // The records after which the effective operation is kept, by number, as a table of every
 // 16-bit id (the listed ones all lie below 1024): one load a record, without a bounds test
 // before it (a bit map took a shift and a mask as well).
@@ -66,7 +65,6 @@ struct LoopTables {
   const std::array<bool, kMaxBooleanBuiltin + 1> specialBooleans = kSpecialBooleans;
 };
 LoopTables loopTables;
-CalledIdSets& calledIdSets = loopTables.called;
 
 // A negative id reads as 32768 or more unsigned, where the table holds no kept id.
 bool Keeps(int16_t id) { return loopTables.keeps[static_cast<uint16_t>(id)]; }
@@ -474,7 +472,7 @@ CalledIdSet& CalledIdSet::operator=(const std::set<int32_t>& ids) {
   return *this;
 }
 
-CalledIdSets& CalledIds() { return calledIdSets; }
+CalledIdSets& CalledIds() { return loopTables.called; }
 
 void SendAnonCommandData() {
   CalledIdSets& s = CalledIds();

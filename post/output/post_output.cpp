@@ -197,8 +197,6 @@ void PostOutputFile::Close() {
 
 namespace {
 
-// The whole of a write (see below), out of line: the usual one, a short line with room for it in
-// the stream's buffer of an open file, sets up no frame for this.
 // Whether the stream's buffer has room for n more bytes.
 bool HasRoom(const FILE* file, size_t n) { return static_cast<size_t>(file->_IO_write_end - file->_IO_write_ptr) >= n; }
 
@@ -216,6 +214,8 @@ void NoteWritten(PostOutputFile& f, bool marked) {
   if (marked) f.hasMarkers = true;
 }
 
+// The whole of a write (see below), out of line: the usual one, a short line with room for it in
+// the stream's buffer of an open file, sets up no frame for this.
 [[gnu::noinline]] void WriteThroughStream(PostOutputFile& f, const std::string& text) {
   if (!f.isOpen) f.Open();
   FILE* const file = f.file;

@@ -62,6 +62,20 @@ class AxisWordText : public AxisModel {
   CPostInterpolationSet::OutputPtr x_;
 };
 
+// The run's own hooks for a test's span: the step states' entering and the axis words' output,
+// the hooks before them and a clean word state given back at its end.
+struct RunWordHooks {
+  const PostFlowHooks saved = GetPostFlowHooks();
+  RunWordHooks() {
+    InstallStepStateHooks();
+    InstallAxisWordHooks();
+  }
+  ~RunWordHooks() {
+    SetPostFlowHooks(saved);
+    ResetAxisWordState();
+  }
+};
+
 // Each word is forced out and checked against its text made from the label, the move from the
 // current value and the format as they are asked one by one, and against the text it must be.
 TEST_F(AxisWordText, AWordIsItsValueOrItsMoveInItsFormat) {
@@ -201,9 +215,7 @@ TEST_F(AxisWordText, AWordTestedForMotionIsWrittenAsItsStatesTestAnswers) {
 // state entered already or entered anew, and slots that are not linear.
 TEST_F(AxisWordText, AnInterpolationWordIsTheLinearSlotsWordHoweverItIsReached) {
   CodeState().AbsoluteMode = true;
-  const PostFlowHooks saved = GetPostFlowHooks();
-  InstallStepStateHooks();
-  InstallAxisWordHooks();
+  const RunWordHooks runHooks;
   const PostFlowHooks own = GetPostFlowHooks();
   PostFlowHooks called = own;  // the same writing, reached through a hook call
   called.OutputInterpAxis = [](int32_t slot, int32_t state, int32_t force) { OutputLinearAxis(slot, state, force); };
@@ -248,8 +260,6 @@ TEST_F(AxisWordText, AnInterpolationWordIsTheLinearSlotsWordHoweverItIsReached) 
     EXPECT_EQ(pending, std::vector<bool>(3, *c.text != '\0'));
     EXPECT_EQ(EnteredStepState(), 28);
   }
-  SetPostFlowHooks(saved);
-  ResetAxisWordState();
 }
 
 // Entering counted per word: through any entering hook other than the step states' own, the
@@ -258,9 +268,7 @@ TEST_F(AxisWordText, AnInterpolationWordIsTheLinearSlotsWordHoweverItIsReached) 
 int32_t g_enterings = 0;
 TEST_F(AxisWordText, AnInterpolationWordThroughAnotherEnteringEntersAsOutputLinearAxisDoes) {
   CodeState().AbsoluteMode = true;
-  const PostFlowHooks saved = GetPostFlowHooks();
-  InstallStepStateHooks();
-  InstallAxisWordHooks();
+  const RunWordHooks runHooks;
   PostFlowHooks counting = GetPostFlowHooks();
   counting.EnterStepState = [](int32_t state) {
     ++g_enterings;
@@ -283,8 +291,6 @@ TEST_F(AxisWordText, AnInterpolationWordThroughAnotherEnteringEntersAsOutputLine
     EXPECT_EQ(g_enterings, c.enterings);
     EXPECT_EQ(TakeLine(), c.text);
   }
-  SetPostFlowHooks(saved);
-  ResetAxisWordState();
 }
 
 // Any other word hook beside the step states' entering is called for the linear slots, with the
@@ -292,9 +298,7 @@ TEST_F(AxisWordText, AnInterpolationWordThroughAnotherEnteringEntersAsOutputLine
 std::vector<std::vector<int32_t>> g_hookWords;
 TEST_F(AxisWordText, AnotherInterpolationWordHookIsCalledForTheLinearSlots) {
   CodeState().AbsoluteMode = true;
-  const PostFlowHooks saved = GetPostFlowHooks();
-  InstallStepStateHooks();
-  InstallAxisWordHooks();
+  const RunWordHooks runHooks;
   PostFlowHooks recording = GetPostFlowHooks();
   recording.OutputInterpAxis = [](int32_t slot, int32_t state, int32_t force) {
     g_hookWords.push_back({slot, state, force});
@@ -314,8 +318,6 @@ TEST_F(AxisWordText, AnotherInterpolationWordHookIsCalledForTheLinearSlots) {
     EXPECT_EQ(g_hookWords, expected);
     EXPECT_EQ(TakeLine(), "");
   }
-  SetPostFlowHooks(saved);
-  ResetAxisWordState();
 }
 
 }  // namespace
