@@ -1,8 +1,10 @@
-// The tracked kernel heap checked from outside: sizes and counts worked out by hand (every size
-// asked for is one the C heap hands out exactly, 16 k + 8 bytes, so the size it reports is the
-// size asked), a report compared line by line with a reference text, a small heap of numbered
-// slots that hands addresses out again and fails on request, and the sanitizers for every
-// block and every per-tag slot.
+// The tracked kernel heap checked from outside: sizes and counts worked out by hand, a report
+// compared line by line with a reference text, a small heap of numbered slots that hands
+// addresses out again and fails on request, and the sanitizers for every block and every per-tag
+// slot. The table keeps the size its heap reports for a block; the C library's heap may report
+// more than was asked, and how much more depends on its state (a block grown in place, a chunk
+// too small to split), so the tests that work sizes out by hand run on a heap that reports
+// exactly the size asked, and one test checks the C library's own report.
 #include "toolpaths/nckernel/nc_memory.h"
 
 #include <gtest/gtest.h>
@@ -91,11 +93,40 @@ struct SlotHeap {
   }
 };
 
+// A heap over the C library's that reports exactly the size asked for a block: the size sits in
+// a header before the block, so the report's sizes do not depend on how the C heap rounds.
+struct ExactHeap {
+  static constexpr size_t kHeader = alignof(std::max_align_t);
+  static unsigned char* Base(void* p) { return static_cast<unsigned char*>(p) - kHeader; }
+  static void* Allocate(size_t n) {
+    auto* base = static_cast<unsigned char*>(std::malloc(n + kHeader));
+    if (!base) return nullptr;
+    std::memcpy(base, &n, sizeof n);
+    return base + kHeader;
+  }
+  static void* Reallocate(void* p, size_t n) {
+    if (!p) return Allocate(n);
+    auto* base = static_cast<unsigned char*>(std::realloc(Base(p), n + kHeader));
+    if (!base) return nullptr;
+    std::memcpy(base, &n, sizeof n);
+    return base + kHeader;
+  }
+  static void Release(void* p) {
+    if (p) std::free(Base(p));
+  }
+  static size_t Size(void* p) {
+    size_t n = 0;
+    std::memcpy(&n, Base(p), sizeof n);
+    return n;
+  }
+};
+
 class TrackedHeapTest : public ::testing::Test {
  protected:
   void SetUp() override {
     savedClock_ = NC_SetClockSource(SteppingClock);
     gTick = 0;
+    NC_SetHeap(NC_Heap{ExactHeap::Allocate, ExactHeap::Reallocate, ExactHeap::Release, ExactHeap::Size});
     dir_ = fs::temp_directory_path() / ("kv_ncmem_" + std::to_string(getpid()));
     fs::create_directories(dir_);
   }
@@ -230,11 +261,12 @@ TEST_F(TrackedHeapTest, TheReportOfAScriptedRunMatchesTheReferenceText) {
   EXPECT_TRUE(std::regex_match(got[3].substr(head.size()),
                                std::regex(R"([A-Z][a-z]{2} [A-Z][a-z]{2} [ 0-9][0-9] \d\d:\d\d:\d\d \d{4})")))
       << got[3];
-  std::free(b);  // merged into entry 1 by the report: no longer found, so given back plainly
-  std::free(d);
+  ExactHeap::Release(b);  // merged into entry 1 by the report: no longer found, so given back plainly
+  ExactHeap::Release(d);
 }
 
 TEST_F(TrackedHeapTest, TenThousandAndOneBlocksDoubleTheTableAndKeepEveryEntry) {
+  NC_SetHeap(NC_Heap{});  // the C library's heap and its own report of each block
   NC_MemTable_Init(&table_);
   EXPECT_EQ(table_.capacity, 10000);
   std::vector<void*> blocks;
