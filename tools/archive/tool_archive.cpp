@@ -255,11 +255,30 @@ class TextInPlace : public std::wstreambuf {
   }
 };
 
+// True when the text holds a character reference to U+0000 ("&#0;", "&#x00;", …). The parser
+// would hand it on as a NUL inside a tool's text, which no archive can hold: the tools read
+// could never be written again, so the part could not be saved.
+bool HoldsNulReference(const std::wstring& text) {
+  for (size_t at = text.find(L"&#"); at != std::wstring::npos; at = text.find(L"&#", at + 2)) {
+    size_t i = at + 2;
+    if (i < text.size() && (text[i] == L'x' || text[i] == L'X')) ++i;
+    const size_t digits = i;
+    while (i < text.size() && text[i] == L'0') ++i;
+    if (i > digits && i < text.size() && text[i] == L';') return true;
+  }
+  return false;
+}
+
 template <class Load>
 int32_t ReadArchiveText(const std::wstring& text, std::string& error, Load load) {
   // Every object is read once; a reference to one read before would give it two owners.
   if (text.find(L"object_id_reference=\"") != std::wstring::npos) {
     error = "object referenced twice";
+    return 1;
+  }
+  // Refused as a raw NUL is: the carrier's text ends there, and the tool could not be kept.
+  if (HoldsNulReference(text)) {
+    error = "a text holds a NUL character";
     return 1;
   }
   TextInPlace buffer(text);

@@ -171,6 +171,34 @@ TEST_F(ToolArchive, TextsKeepEntitiesAndWideCharacters) {
   EXPECT_EQ(read.at(0)->GetComment(), L"a&b<c>\"d'e \u00d8");
 }
 
+// A character reference to U+0000 is refused as a raw NUL is: a tool read with it could never be
+// written again. References to other characters, and texts that only look alike, still read.
+TEST_F(ToolArchive, AReferenceToNulIsRefusedAndOtherReferencesRead) {
+  QV_Drill drill;
+  drill.SetComment(L"plain");
+  const std::wstring good = WriteOne(drill);
+  ASSERT_NE(good.find(L"<comment>plain<"), std::wstring::npos);
+  for (const wchar_t* ref : {L"&#0;", L"&#000;", L"&#x0;", L"&#X00;", L"&#x0000;"}) {
+    SCOPED_TRACE(testing::PrintToString(std::wstring(ref)));
+    ToolListIn read;
+    EXPECT_EQ(ReadError(Edit(good, L"<comment>plain<", std::wstring(L"<comment>pl") + ref + L"ain<"), &read),
+              "a text holds a NUL character");
+    EXPECT_TRUE(read.empty());
+  }
+  struct Kept {
+    const wchar_t* ref;
+    std::wstring comment;
+  };
+  for (const Kept& k : {Kept{L"&#48;", L"pl0ain"}, Kept{L"&#x30;", L"pl0ain"}, Kept{L"&#10;", L"pl\nain"},
+                        Kept{L"&amp;#0;", L"pl&#0;ain"}}) {
+    SCOPED_TRACE(testing::PrintToString(std::wstring(k.ref)));
+    ToolListIn read;
+    ASSERT_EQ(ReadError(Edit(good, L"<comment>plain<", std::wstring(L"<comment>pl") + k.ref + L"ain<"), &read), "");
+    EXPECT_EQ(read.at(0)->GetComment(), k.comment);
+    EXPECT_EQ(ReadError(WriteOne(*read.at(0))), "");  // what was read can be written and read again
+  }
+}
+
 TEST_F(ToolArchive, BytesAreReadUpToTheFirstNul) {
   QV_Drill drill;
   std::string bytes = ToolTextToUtf8(WriteOne(drill)) + std::string(1, '\0') + "garbage";
