@@ -584,6 +584,10 @@ enum teOrder : int32_t { kTurnThenMove = 0, kMoveThenTurn = 1, kTurnWithMove = 2
 enum teRetract : int32_t { kRetractCommon = 0, kRetractOwnLevels = 1, kRetractPartOffset = 2 };
 }  // namespace RotTbl_InterOp
 
+// Sets the one size cap of ".mtk" reads and writes (64 MB unless a test lowers it, so that the
+// cap can be reached with small texts); returns the cap it replaces.
+size_t SetMtkSizeCap(size_t bytes);
+
 inline constexpr size_t kMachTextMax = 256;  // the text members hold at most 255 characters
 
 class CMachDef {
@@ -657,6 +661,8 @@ class CMachDef {
 
   // Files in the ".mtk" text format. A read that fails leaves the definition as it was and
   // keeps the reason in last_error(); writing gives the same bytes for the same definition.
+  // Read and write share one size cap (64 MB): a text is refused on read when what it would
+  // be written as lies past the cap, so that whatever opens can be saved and opened again.
   bool read_from_file(const char* path);
   bool read_from_buffer(const void* bytes, size_t length);
   bool write_to_file(const char* path) const;
@@ -726,6 +732,9 @@ class CMachDef {
   TPt3d pos_side_vec_{0, 0, 1};
   MTKString comments_;
   mutable std::string last_error_;
+
+  // The text into *out, or (out null) only its size into *size, one line held at a time.
+  bool write_text(std::string* out, size_t* size) const;
 };
 
 // Index of the node of that name, or -1.

@@ -20,6 +20,7 @@
 #include <sstream>
 #include <string_view>
 #include <tuple>
+#include <utility>
 #include <unistd.h>
 
 namespace {
@@ -27,7 +28,8 @@ namespace {
 constexpr int kMtkVersion = 1;
 constexpr int32_t kMaxCompID = 9999;         // the work-piece and turret-group tables are this long at most
 constexpr int32_t kMaxToolPositions = 1000;  // per turret group
-constexpr size_t kMaxFileBytes = 64u << 20;
+// The one size cap of read and write (64 MB); tests lower it to reach it with small texts.
+size_t gMaxFileBytes = size_t{64} << 20;
 constexpr size_t kCommentsMax = 1u << 20;
 constexpr int kMaxNodeDepth = 100;  // levels of nodes below the top of the machine
 // Totals a definition may hold: each node and each tool position becomes a node of the machine
@@ -168,13 +170,22 @@ class Writer {
  public:
   std::string out;
   std::string bad;  // the first value that cannot be written so that it reads back
+  bool countOnly = false;  // each finished line is counted and let go, not kept
+  size_t counted = 0;
+  size_t size() const { return counted + out.size(); }
 
 
   void line(int indent, std::string_view key) {
     out.append(static_cast<size_t>(indent) * 2, ' ');
     out.append(key);
   }
-  void end_line() { out.push_back('\n'); }
+  void end_line() {
+    out.push_back('\n');
+    if (countOnly) {
+      counted += out.size();
+      out.clear();
+    }
+  }
   void num(double v) {
     if (!std::isfinite(v) && bad.empty()) bad = "a value is not a finite number";
     char buf[40];
@@ -259,7 +270,15 @@ bool ToolPosFinite(const CToolPos& p) {
 
 }  // namespace
 
-bool CMachDef::write_to_buffer(std::string& result) const {
+size_t SetMtkSizeCap(size_t bytes) { return std::exchange(gMaxFileBytes, bytes); }
+
+static std::string TooLargeText() {
+  return "the machine definition is larger than " + std::to_string(gMaxFileBytes >> 20) + " MB";
+}
+
+bool CMachDef::write_to_buffer(std::string& result) const { return write_text(&result, nullptr); }
+
+bool CMachDef::write_text(std::string* result, size_t* size) const {
   last_error_.clear();
   auto fail = [&](const std::string& why) {
     last_error_ = why;
@@ -267,6 +286,7 @@ bool CMachDef::write_to_buffer(std::string& result) const {
   };
   if (std::string why = ValidateDefinition(*this); !why.empty()) return fail(why);
   Writer w;
+  w.countOnly = result == nullptr;
   w.out = "MTK " + std::to_string(kMtkVersion) + "\n";
   w.f_text(0, "machine", machine_name);
   w.f_text(0, "key", machine_key);
@@ -589,7 +609,10 @@ bool CMachDef::write_to_buffer(std::string& result) const {
     w.end_line();
   }
   if (!w.bad.empty()) return fail(w.bad);
-  result = std::move(w.out);
+  if (size) *size = w.size();
+  // Never written past the cap the reader keeps: the file could not be opened again.
+  if (w.size() > gMaxFileBytes) return fail(TooLargeText());
+  if (result) *result = std::move(w.out);
   return true;
 }
 
@@ -1321,8 +1344,8 @@ bool CMachDef::read_from_buffer(const void* bytes, size_t length) {
     last_error_ = "no data";
     return false;
   }
-  if (length > kMaxFileBytes) {
-    last_error_ = "the machine definition is larger than " + std::to_string(kMaxFileBytes >> 20) + " MB";
+  if (length > gMaxFileBytes) {
+    last_error_ = TooLargeText();
     return false;
   }
   // A NUL byte is refused where it stands, like any other character the format does not allow.
@@ -1338,6 +1361,14 @@ bool CMachDef::read_from_buffer(const void* bytes, size_t length) {
     // The callers take the reader's refusal, not an allocation failure: the definition read
     // into stays as it was.
     last_error_ = "the definition is too large: not enough memory to read the machine definition";
+    return false;
+  }
+  // What opens must save: a text within the cap can still write longer than it reads (a tab in a
+  // text is written as two characters), so the written size is counted (not held) and kept
+  // under the same cap.
+  size_t written = 0;
+  if (!fresh.write_text(nullptr, &written) && written > gMaxFileBytes) {
+    last_error_ = TooLargeText() + " when written (" + std::to_string(written >> 20) + " MB)";
     return false;
   }
   *this = std::move(fresh);
@@ -1362,16 +1393,16 @@ bool CMachDef::read_from_file(const char* path) {
     // checks, since the file may change while it is read.
     std::error_code ec;
     const auto size = std::filesystem::file_size(path, ec);
-    if (!ec && size > kMaxFileBytes) {
-      last_error_ = std::string(path) + ": larger than " + std::to_string(kMaxFileBytes >> 20) + " MB";
+    if (!ec && size > gMaxFileBytes) {
+      last_error_ = std::string(path) + ": larger than " + std::to_string(gMaxFileBytes >> 20) + " MB";
       return false;
     }
     if (!ec) bytes.reserve(static_cast<size_t>(size));
     while (in) {
       in.read(buf, sizeof buf);
       bytes.append(buf, static_cast<size_t>(in.gcount()));
-      if (bytes.size() > kMaxFileBytes) {
-        last_error_ = std::string(path) + ": larger than " + std::to_string(kMaxFileBytes >> 20) + " MB";
+      if (bytes.size() > gMaxFileBytes) {
+        last_error_ = std::string(path) + ": larger than " + std::to_string(gMaxFileBytes >> 20) + " MB";
         return false;
       }
     }

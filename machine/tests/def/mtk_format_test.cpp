@@ -593,3 +593,43 @@ TEST(MtkFormat, WriterRefusesWhatCouldNotBeReadBack) {
 }
 
 }  // namespace
+
+// Read and write keep one cap: a text under it that would be written longer than it (a tab in a
+// text is written as "\t", a DEL byte as "\x7f") is refused when read, so that whatever opens
+// can be saved and opened again; the writer never writes past it. The cap is lowered to 1 MB
+// so that small texts reach it.
+TEST(MtkFormat, WhatOpensUnderTheSizeCapCanBeWrittenUnderIt) {
+  struct Cap {
+    size_t old = SetMtkSizeCap(size_t{1} << 20);
+    ~Cap() { SetMtkSizeCap(old); }
+  } cap;
+  auto withCycles = [](size_t n, char fill) {
+    std::string text = kBase;
+    const std::string line = "drill_cycle 1 \"" + std::string(31, fill) + "\" \"" + std::string(63, fill) + "\"\n";
+    for (size_t i = 0; i < n; ++i) text += line;
+    return text;
+  };
+  // 9,000 cycles of DEL bytes: just under 1 MB read, 3.4 MB written.
+  const std::string grows = withCycles(9000, '\x7f');
+  ASSERT_LT(grows.size(), size_t{1} << 20);
+  CMachDef d = mach_test::Mill3();
+  const CMachDef before = d;
+  EXPECT_FALSE(d.read_from_buffer(grows.data(), grows.size()));
+  EXPECT_EQ(d.last_error(), "the machine definition is larger than 1 MB when written (3 MB)");
+  EXPECT_TRUE(d == before);
+  // The same number of cycles of plain letters writes as it reads: opened, written, opened again.
+  const std::string plain = withCycles(9000, 'a');
+  ASSERT_LT(plain.size(), size_t{1} << 20);
+  ASSERT_TRUE(d.read_from_buffer(plain.data(), plain.size())) << d.last_error();
+  std::string out;
+  ASSERT_TRUE(d.write_to_buffer(out)) << d.last_error();
+  EXPECT_LE(out.size(), size_t{1} << 20);
+  CMachDef again;
+  EXPECT_TRUE(again.read_from_buffer(out.data(), out.size())) << again.last_error();
+  // A definition made in memory past the cap is not written: the buffer stays as it was.
+  d.drill_cycles().resize(d.drill_cycles().size() * 2, d.drill_cycles().front());
+  std::string kept = "kept";
+  EXPECT_FALSE(d.write_to_buffer(kept));
+  EXPECT_EQ(d.last_error(), "the machine definition is larger than 1 MB");
+  EXPECT_EQ(kept, "kept");
+}
