@@ -51,17 +51,45 @@ std::vector<uint16_t> ReadEntries(Handle h) {
 
 // Entries with a status must each name a cell of their own: two tool numbers on one cell would
 // share one tool, so that changing one changes the other, deleting one leaves the other without
-// its tool, and the next tool made takes the freed cell under the other number. Status-0
-// entries keep stale cell bits by design.
-const char* SharedCell(const std::vector<uint16_t>& entries) {
-  std::vector<bool> named(size_t(0x4000), false);
-  for (uint16_t e : entries) {
+// its tool, and the next tool made takes the freed cell under the other number. The lowest
+// number keeps the cell; each later one is taken off the table here (its status cleared; status-0
+// entries keep stale cell bits by design) and given a copy of its own once the tools are read.
+struct SharedNumber {
+  int32_t number;  // the later number on the cell
+  int32_t keeper;  // the lowest number on it, which keeps the cell
+  int32_t status;
+};
+std::vector<SharedNumber> TakeSharedNumbers(std::vector<uint16_t>& entries) {
+  std::vector<int32_t> owner(size_t(0x4000), -1);
+  std::vector<SharedNumber> shared;
+  for (size_t n = 0; n < entries.size(); ++n) {
+    const uint16_t e = entries[n];
     if ((e >> 14) == 0) continue;
     const size_t cell = e & 0x3FFF;
-    if (named[cell]) return "two tool numbers name the same tool cell";
-    named[cell] = true;
+    if (owner[cell] < 0) {
+      owner[cell] = int32_t(n);
+      continue;
+    }
+    shared.push_back({int32_t(n), owner[cell], int32_t(e >> 14)});
+    entries[n] = uint16_t(e & 0x3FFF);
   }
-  return nullptr;
+  return shared;
+}
+
+// Gives each number taken off its shared cell a copy of the keeper's tool in a cell of its own,
+// and says so; a number whose copy cannot be made stays off the table, and the alert says that.
+void GiveSharedNumbersTheirOwnTools(const std::vector<SharedNumber>& shared) {
+  std::string copied, dropped;
+  for (const SharedNumber& s : shared) {
+    const QVTools::QV_MarskTool* keeper = QVTools::GetTool(s.keeper);
+    std::string& list = keeper && QVTools::CreateMarskTool(s.number, keeper->GetType(), "", keeper) == 0 ? copied : dropped;
+    if (&list == &copied) SetToolStatus(s.number, s.status);
+    list += (list.empty() ? "" : ", ") + std::to_string(s.number) + " (on the cell of tool " + std::to_string(s.keeper) + ")";
+  }
+  std::string text = "Some tool numbers of this part named the tool cell of another tool.";
+  if (!copied.empty()) text += " Each of these now has a copy of that tool of its own: tools " + copied + ".";
+  if (!dropped.empty()) text += " These could not be given a tool of their own and were removed: tools " + dropped + ".";
+  OK_Alert(text.c_str());
 }
 
 }  // namespace
@@ -71,14 +99,13 @@ bool LoadToolCellList() {
   QVTools::ClearPartTools();
   gDamaged = false;
   bool ok = true;
+  std::vector<SharedNumber> shared;
   if (Handle h = GetDocRes(kTcel, 0, true)) {
     const char* why = !*h || GetHandleSize(h) != kTcelBytes ? "it is not 2,000 bytes" : nullptr;
     std::vector<uint16_t> entries;
     if (!why) {
       entries = ReadEntries(h);
-      why = SharedCell(entries);
-    }
-    if (!why) {
+      shared = TakeSharedNumbers(entries);
       RestoreToolCellList(entries);
     } else {
       // Written back empty it would lose every tool of the part: it is kept as it is.
@@ -95,6 +122,12 @@ bool LoadToolCellList() {
   ClearToolListFlags();
   SetToolTableChanged(false);
   QVTools::SetToolStoreChanged(false);
+  if (!shared.empty() && !gDamaged) {
+    GiveSharedNumbersTheirOwnTools(shared);
+    // The mended table and the copies are the part's now: the next save writes them.
+    SetToolTableChanged(true);
+    QVTools::SetToolStoreChanged(true);
+  }
   // A dimensioned tool's profile cell is made from its dimensions: a change makes it stale.
   AddToolCallBack(7, &DropChangedToolProfile);
   return ok;

@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -156,9 +157,6 @@ TEST_F(ToolCellListFile, ADamagedTableIsNeverWrittenOver) {
   const BadTable cases[] = {
       {"short", std::string(10, '\x7f'), "it is not 2,000 bytes"},
       {"long", Entries({{3, 0x8000}}) + "x", "it is not 2,000 bytes"},
-      // Tool 3 made in cell 0, then tool 5 named on the same cell with another status.
-      {"one cell for two numbers", Entries({{3, 0x8000}, {5, 0x4000}}),
-       "two tool numbers name the same tool cell"},
   };
   ASSERT_TRUE(LoadToolCellList());
   ASSERT_EQ(CreateMarskTool(3, ToolType(1), "", nullptr), 0);
@@ -192,6 +190,66 @@ TEST_F(ToolCellListFile, ADamagedTableIsNeverWrittenOver) {
     EXPECT_EQ(ToolResBytes(0), tool0);
     EXPECT_EQ(Count1ResInFile(refnums.docRefNum, FourCC("tool")), 1);
   }
+}
+
+// Two tool numbers on one cell would share one tool: the lowest keeps the cell, each later one
+// gets a copy of that tool in a cell of its own (with its own status), the part says so once,
+// and from then on a change or a deletion of one tool leaves the other as it is.
+TEST_F(ToolCellListFile, NumbersSharingACellEachGetATool) {
+  ASSERT_TRUE(LoadToolCellList());
+  ASSERT_EQ(CreateMarskTool(3, ToolType(1), "", nullptr), 0);
+  ASSERT_TRUE(GetTool(3)->SetComment(L"three"));
+  ASSERT_TRUE(SaveToolCellList());
+  Reopen();
+  const int32_t cell = 0;
+  ASSERT_EQ(TcelBytes(), Entries({{3, uint16_t(0x8000 | cell)}}));
+  DeleteResFromFile(refnums.docRefNum, kTcel, 0, false);
+  // Tools 10 and 12 named on tool 3's cell, with statuses of their own.
+  PutTcel(Entries({{3, uint16_t(0x8000 | cell)}, {10, uint16_t(0x4000 | cell)}, {12, uint16_t(0xC000 | cell)}}));
+  Reopen();
+  OSKClearMessageBoxLog();
+  qvi_SetSilent(0);  // the alert is what this checks
+  EXPECT_TRUE(LoadToolCellList());
+  qvi_SetSilent(1);
+  std::vector<std::string> said;
+  for (const OSKMessageBoxRecord& r : OSKMessageBoxLog())
+    if (r.text.find("tool cell") != std::string::npos) said.push_back(r.text);
+  EXPECT_EQ(said, std::vector<std::string>{
+                      "Some tool numbers of this part named the tool cell of another tool. Each of these now has "
+                      "a copy of that tool of its own: tools 10 (on the cell of tool 3), 12 (on the cell of tool 3)."});
+  EXPECT_EQ(GetToolTableStatus(3), 2);
+  EXPECT_EQ(GetToolTableStatus(10), 1);
+  EXPECT_EQ(GetToolTableStatus(12), 3);
+  EXPECT_EQ(GetToolCellIndex(3), cell);
+  std::set<int32_t> cells;
+  for (int32_t n : {3, 10, 12}) {
+    ASSERT_NE(GetTool(n), nullptr) << n;
+    EXPECT_EQ(GetTool(n)->GetComment(), L"three") << n;
+    EXPECT_EQ(GetTool(n)->GetType(), GetTool(3)->GetType()) << n;
+    cells.insert(GetToolCellIndex(n));
+  }
+  EXPECT_EQ(cells.size(), 3u);
+  EXPECT_TRUE(ToolTableChanged());  // the mended table is written by the next save
+  ASSERT_TRUE(GetTool(10)->SetComment(L"ten"));
+  EXPECT_EQ(GetTool(3)->GetComment(), L"three");
+  DeleteTool(3);
+  EXPECT_EQ(GetToolTableStatus(3), 0);
+  ASSERT_NE(GetTool(10), nullptr);
+  EXPECT_EQ(GetTool(10)->GetComment(), L"ten");
+  ASSERT_NE(GetTool(12), nullptr);
+  ASSERT_TRUE(SaveToolCellList());
+  Reopen();
+  OSKClearMessageBoxLog();
+  qvi_SetSilent(0);
+  EXPECT_TRUE(LoadToolCellList());
+  qvi_SetSilent(1);
+  for (const OSKMessageBoxRecord& r : OSKMessageBoxLog()) EXPECT_EQ(r.text.find("tool cell"), std::string::npos) << r.text;
+  EXPECT_EQ(GetTool(3), nullptr);
+  ASSERT_NE(GetTool(10), nullptr);
+  EXPECT_EQ(GetTool(10)->GetComment(), L"ten");
+  ASSERT_NE(GetTool(12), nullptr);
+  EXPECT_EQ(GetTool(12)->GetComment(), L"three");
+  EXPECT_NE(GetToolCellIndex(10), GetToolCellIndex(12));
 }
 
 class ToolCellLists : public ToolPartTest {
