@@ -123,14 +123,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   UpdateResFile(gRef);
   const std::map<int16_t, std::string> tcelBefore = Stored(kTcel), toolsBefore = Stored(kTool);
 
-  // What the reader must refuse, worked out here: a table of another size, or two tool numbers
-  // with a status naming one cell.
-  bool refused = mode != 0 && table.size() != size_t(kToolTableEntries) * 2;
-  std::set<int> named;
-  for (size_t i = 0; !refused && mode != 0 && i < size_t(kToolTableEntries); ++i) {
-    const uint16_t e = uint16_t(uint8_t(table[2 * i]) | (uint8_t(table[2 * i + 1]) << 8));
-    if ((e >> 14) != 0 && !named.insert(e & 0x3FFF).second) refused = true;
-  }
+  // What the reader must refuse, worked out here: a table of another size. Two tool numbers with
+  // a status naming one cell open, each with a cell of its own (checked below).
+  const bool refused = mode != 0 && table.size() != size_t(kToolTableEntries) * 2;
   std::vector<std::string> unreadable;
   for (const auto& [id, bytes] : toolsBefore) {
     ToolListIn read;
@@ -141,6 +136,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const bool opened = LoadToolCellList();
   Check(!refused || !opened);
   const std::vector<uint16_t> entries = CopyToolCellList();
+  std::set<int> named;
+  for (uint16_t e : entries)
+    if ((e >> 14) != 0) Check(named.insert(e & 0x3FFF).second);
   const std::map<int32_t, std::wstring> texts = ToolTexts();
   // Everything written, as a change to the table and to every tool would write it.
   SetToolTableChanged(true);
