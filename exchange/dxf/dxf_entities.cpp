@@ -270,7 +270,7 @@ bool ReadCircle(bool inBlock, bool& converted) {
         }
       }))
     return false;
-  if (Dropped(c)) return true;
+  if (RefuseFaultyEntity() || Dropped(c)) return true;
   if (!Finite(centre.x) || !Finite(centre.y) || !Finite(centre.z) || !Finite(radius) ||
       !Finite(a0) || !Finite(a1))
     return true;
@@ -302,7 +302,7 @@ bool ReadLineEntity(bool inBlock, bool& converted) {
         }
       }))
     return false;
-  if (Dropped(c) || Coincide(a, b, 2.220446049250313e-16)) return true;
+  if (RefuseFaultyEntity() || Dropped(c) || Coincide(a, b, 2.220446049250313e-16)) return true;
   ImportFilter& f = ImportPlacementFilter();
   const double len = Length(b - a);
   if (f.EndPointMode == 2 && !f.UseJoinTolerance && len < f.JoinTolerance / 2)
@@ -325,7 +325,7 @@ bool ReadLwPolyline(bool inBlock, bool& converted) {
         return code >= 210 && code <= 230 && TakeExtrusion(code, c);
       }))
     return false;
-  if (Dropped(c)) return true;
+  if (RefuseFaultyEntity() || Dropped(c)) return true;
   const size_t after = r.pos;
   const bool afterAfterCR = r.afterCR;
   r.pos = first;
@@ -372,6 +372,7 @@ bool ReadLwPolyline(bool inBlock, bool& converted) {
     return false;
   r.pos = after;
   r.afterCR = afterAfterCR;
+  if (RefuseFaultyEntity()) return true;
   if (closed && vertices > 1) {
     const TPt3d last{prev.x, prev.y, elevation}, to{start.x, start.y, elevation};
     if (std::fabs(bulge) > 5e-5)
@@ -430,7 +431,7 @@ bool ReadPolyline(bool inBlock, bool& converted) {
     bulges.push_back(bulge);
   }
   c.invisible = invisible;
-  if (Dropped(c)) return true;
+  if (RefuseFaultyEntity() || Dropped(c)) return true;
   auto segment = [&](size_t i, size_t j, double limit) {
     const TPt3d& p0 = pts[i];
     const TPt3d& p1 = pts[j];
@@ -462,7 +463,7 @@ bool ReadPoint(bool inBlock, bool& converted) {
         }
       }))
     return false;
-  if (Dropped(c)) return true;
+  if (RefuseFaultyEntity() || Dropped(c)) return true;
   const ImportSource src = SourceOf(c);
   if (std::fabs(c.thickness) <= UnitTolerance()) {
     ImportAddPoint(p, &src);
@@ -489,7 +490,7 @@ bool ReadXLine(bool inBlock, bool& converted) {
         }
       }))
     return false;
-  if (Dropped(c)) return true;
+  if (RefuseFaultyEntity() || Dropped(c)) return true;
   // The sink takes the offset in part coordinates: both ends go through the placement first,
   // so units and INSERTs apply to a ray as to any line.
   TPt3d a = base, b = base + dir;
@@ -522,7 +523,7 @@ bool ReadEllipse(bool inBlock, bool& converted) {
         }
       }))
     return false;
-  if (Dropped(c)) return true;
+  if (RefuseFaultyEntity() || Dropped(c)) return true;
   const double L = Length(major);
   const double m = mirrored ? -1 : 1;
   if (!(L > 0) || !(ratio > 0) || !std::isfinite(L * ratio) || !std::isfinite(t0) ||
@@ -616,7 +617,7 @@ bool ReadSpline(bool inBlock, bool& converted) {
       }))
     return false;
   flushFit();
-  if (Dropped(c)) return true;
+  if (RefuseFaultyEntity() || Dropped(c)) return true;
   const ImportSource src = SourceOf(c);
   if (fitMode()) {
     if (fitOverflow || fit.empty()) return false;
@@ -667,7 +668,7 @@ bool ReadSolid(bool inBlock, bool& converted) {
         return TakeExtrusion(code, c);
       }))
     return false;
-  if (Dropped(c)) return true;
+  if (RefuseFaultyEntity() || Dropped(c)) return true;
   const double tol = UnitTolerance();
   if (std::fabs(c.thickness) <= tol) {
     EntityFrame frame(c.extrusion);
@@ -705,7 +706,7 @@ bool Read3DFace(bool inBlock, bool& converted) {
         return false;
       }))
     return false;
-  if (Dropped(c)) return true;
+  if (RefuseFaultyEntity() || Dropped(c)) return true;
   if (!fourth) p[3] = p[2];
   const bool triangle = Coincide(p[2], p[3], UnitTolerance());
   converted = triangle ? AddRuledSheet(p[0], p[1], p[0], p[2], c)

@@ -73,6 +73,13 @@ void DxfLogEntity(const char* entity, int16_t item) {
   ++log.count;
 }
 
+void DxfLogText(const std::string& text) {
+  DxfLog& log = Log();
+  if (!log.file) return;
+  std::fprintf(log.file, "\t%s\n", text.c_str());
+  ++log.count;
+}
+
 int32_t DxfErrorCount() { return Log().count; }
 
 std::string DxfCloseErrorLog(const char* shownName) {

@@ -14,6 +14,8 @@
 #include "platform/resources.h"
 #include "platform/toolbox_util.h"
 #include "services/alerts.h"
+#include "services/qa_log.h"
+#include "services/run_mode.h"
 #include "services/user_abort.h"
 #include "solids/exchange/import_filter.h"
 #include "solids/exchange/import_kinds.h"
@@ -39,8 +41,24 @@ int Peek() {
   return r.pos < r.size ? static_cast<unsigned char>(r.data[r.pos]) : -1;
 }
 
-// The standard line read: at most kLineMax characters up to and including LF; the rest of a
-// longer line comes as the next line. The end only when nothing at all was left.
+// The rest of a line longer than kLineMax is passed over up to its end, so that the pairs after
+// it stay in step; the line is noted as faulty (its entity is left out). Returns the character
+// that ended the line, or -1 at the end of the bytes.
+int SkipRestOfLine(bool crEnds, bool lfEnds) {
+  NoteFault(Fault::kLongLine);
+  for (;;) {
+    const int c = Next();
+    if (c < 0 || (crEnds && c == '\r') || (lfEnds && c == '\n')) return c;
+  }
+}
+
+void NoteNul() {
+  const Reader& r = R();
+  if (r.line.find('\0') != std::string::npos) NoteFault(Fault::kNulByte);
+}
+
+// The standard line read: at most kLineMax characters up to and including LF; the end only when
+// nothing at all was left.
 void ReadLineStream(bool crlf) {
   Reader& r = R();
   if (r.pos >= r.size) {
@@ -49,16 +67,32 @@ void ReadLineStream(bool crlf) {
     return;
   }
   r.line.clear();
+  bool ended = false;
   while (r.line.size() < kLineMax) {
     const int c = Next();
-    if (c < 0) break;
+    if (c < 0) {
+      ended = true;
+      break;
+    }
+    if (c == '\n') {
+      ended = true;
+      break;
+    }
     r.line.push_back(char(c));
-    if (c == '\n') break;
   }
-  if (!r.line.empty() && r.line.back() == '\n') {
-    r.line.pop_back();
-    if (crlf && !r.line.empty() && r.line.back() == '\r') r.line.pop_back();
+  if (!ended && Peek() >= 0) {
+    // Exactly kLineMax characters: the line end follows (LF, or CR LF in a CR LF file).
+    if (Peek() == '\n') {
+      Next();
+    } else if (crlf && Peek() == '\r' && r.pos + 1 < r.size && r.data[r.pos + 1] == '\n') {
+      Next();
+      Next();
+    } else {
+      SkipRestOfLine(false, true);
+    }
   }
+  if (crlf && !r.line.empty() && r.line.back() == '\r') r.line.pop_back();
+  NoteNul();
 }
 
 void ReadLineCR() {
@@ -68,15 +102,16 @@ void ReadLineCR() {
     const int c = Next();
     if (c < 0) {
       r.end = true;
-      return;
+      break;
     }
-    if (c == '\r') return;
-    r.line.push_back(char(c));
+    if (c == '\r') break;
     if (r.line.size() >= kLineMax) {
-      r.end = true;
-      return;
+      if (SkipRestOfLine(true, false) < 0) r.end = true;
+      break;
     }
+    r.line.push_back(char(c));
   }
+  NoteNul();
 }
 
 void ReadLineAny() {
@@ -101,12 +136,15 @@ void ReadLineAny() {
       return;
     }
     r.afterCR = false;
+    if (c == 0) NoteFault(Fault::kNulByte);
     if (c < ' ') continue;
-    r.line.push_back(char(c));
     if (r.line.size() >= kLineMax) {
-      r.end = true;
+      const int end = SkipRestOfLine(true, true);
+      if (end < 0) r.end = true;
+      r.afterCR = end == '\r';
       return;
     }
+    r.line.push_back(char(c));
   }
 }
 
@@ -149,6 +187,44 @@ void SeekLine() {
   r.afterCR = r.lineStartAfterCR;
 }
 
+int64_t LineNumberAt(size_t offset) {
+  Reader& r = R();
+  if (offset < r.countedTo) {
+    r.countedTo = 0;
+    r.countedLines = 1;
+  }
+  const char end = r.mode == LineEnd::kCR ? '\r' : '\n';
+  const size_t to = std::min(offset, r.size);
+  for (size_t i = r.countedTo; i < to; ++i)
+    if (r.data[i] == end) ++r.countedLines;
+  r.countedTo = to;
+  return r.countedLines;
+}
+
+void NoteFault(Fault kind) {
+  Reader& r = R();
+  if (r.fault.kind != Fault::kNone) return;
+  r.fault.kind = kind;
+  r.fault.code = r.lastCode;
+  r.fault.offset = r.lineStart;
+}
+
+bool RefuseFaultyEntity() {
+  Reader& r = R();
+  const LineFault f = r.fault;
+  r.fault = LineFault{};
+  if (f.kind == Fault::kNone) return false;
+  const char* what = f.kind == Fault::kNotFinite   ? "is not a finite number"
+                     : f.kind == Fault::kOutOfRange ? "is a number out of range"
+                     : f.kind == Fault::kNulByte    ? "holds a NUL byte"
+                                                    : "is longer than 519 characters";
+  std::string text = "line " + std::to_string(LineNumberAt(f.offset)) + ": ";
+  text += f.kind == Fault::kNulByte || f.kind == Fault::kLongLine ? "a line" : "the value of group " + std::to_string(f.code);
+  text += " of " + (r.entity.empty() ? std::string("an entity") : r.entity) + " " + what + "; the entity is left out";
+  DxfLogText(text);
+  return true;
+}
+
 int32_t TextToInt(const std::string& s) {
   size_t i = 0;
   while (i < s.size() && (s[i] == ' ' || (s[i] >= '\t' && s[i] <= '\r'))) ++i;
@@ -186,7 +262,7 @@ double TextToReal(const std::string& s) {
 
 int32_t ReadCode() {
   ReadLine();
-  return TextToInt(R().line);
+  return R().lastCode = TextToInt(R().line);
 }
 
 namespace {
@@ -210,7 +286,14 @@ int32_t ReadInt() {
 double ReadReal() {
   ReadLine();
   EmptyValue();
-  return TextToReal(R().line);
+  const double v = TextToReal(R().line);
+  // A drawing's numbers are finite and within float range; anything else would put a NaN or an
+  // infinity into the part, where the end joiner would take it for the nearest end.
+  if (!std::isfinite(v))
+    NoteFault(std::isnan(v) ? Fault::kNotFinite : Fault::kOutOfRange);
+  else if (std::fabs(v) > 3.4028234663852886e38)
+    NoteFault(Fault::kOutOfRange);
+  return v;
 }
 
 bool NumericGroup(int32_t code) {
@@ -375,6 +458,7 @@ struct DxfBlockRec {
   TPt3d base{0, 0, 0};
   size_t position = 0;
   bool positionAfterCR = false;
+  bool faulty = false;  // a number of its header could not be read: it is never inserted
 };
 
 // INSERT expansions of one file: a few nested arrays of one another could otherwise multiply
@@ -427,7 +511,20 @@ void ApplyHeaderUnits(int32_t insUnits, int32_t measurement) {
     case 8: f = inch ? 0.000001 : 0.0000254; break;
     case 9: f = inch ? 0.001 : 0.0254; break;
     case 10: f = inch ? 36 : 914.4; break;
-    default: return;
+    default: {
+      // The rest of the drawing units by their length in metres.
+      static const double kMetres[] = {1e-10, 1e-9, 1e-6, 0.1, 10, 100, 1e9, 149597870700.0,
+                                       9460730472580800.0, 3.0856775814913673e16,
+                                       1200.0 / 3937.0, 1.0 / 39.37, 3600.0 / 3937.0, 6336000.0 / 3937.0};
+      if (insUnits < 11 || insUnits > 24) {
+        DxfLogText("the drawing unit of the file ($INSUNITS " + std::to_string(insUnits) +
+                   ") is not known; the file is read unscaled");
+        return;
+      }
+      const double metres = kMetres[insUnits - 11];
+      f = inch ? metres / 0.0254 : metres * 1000;
+      break;
+    }
   }
   ImportScale& s = ImportShrinkageScale();
   s.active = true;
@@ -450,22 +547,80 @@ bool ScanSections(Pass& pass) {
   r.afterCR = false;
   r.end = false;
   bool inHeader = false, inBlocks = false, headerSeen = false;
+  // A section is named by the code 2 right after its "0 SECTION": a table entry or a layer
+  // called ENTITIES (or BLOCKS) names no section.
+  bool sectionStart = false;
   int32_t insUnits = -1, measurement = -1;
   while (!r.end) {
     if (!Poll(false)) return false;
     const int32_t code = ReadCode();
     if (r.end) break;
-    if (code == 2) {
+    if (code == 0) {
+      ReadLine();
+      sectionStart = r.line == "SECTION";
+      if (sectionStart) continue;
+      if (inHeader) {
+        if (r.line == "ENDSEC") {
+          ApplyHeaderUnits(insUnits, measurement);
+          inHeader = false;
+        }
+      } else if (inBlocks) {
+        if (r.line == "ENDSEC") {
+          inBlocks = false;
+        } else if (r.line == "BLOCK") {
+          DxfBlockRec b;
+          r.fault = LineFault{};
+          r.entity = "BLOCK";
+          for (;;) {
+            const int32_t c = ReadCode();
+            if (r.end) {
+              DxfLogMessage(1);
+              return false;
+            }
+            if (c == 0) break;
+            switch (c) {
+              case 2:
+                ReadLine();
+                b.name = r.line.substr(0, 255);
+                break;
+              case 10: b.base.x = ReadReal(); break;
+              case 20: b.base.y = ReadReal(); break;
+              case 30:
+              case 38: b.base.z = ReadReal(); break;
+              default: SkipValue(c); break;
+            }
+            if (r.end) {
+              DxfLogMessage(1);
+              return false;
+            }
+          }
+          SeekLine();
+          r.entity = "BLOCK '" + b.name + "'";
+          b.faulty = RefuseFaultyEntity();  // its INSERTs then insert nothing
+          b.position = r.pos;
+          b.positionAfterCR = r.afterCR;
+          // The "0" line just seen starts the block's first entity: read past it as any pair.
+          ReadCode();
+          ReadLine();
+          pass.blocks.push_back(std::move(b));
+        }
+      }
+      continue;
+    }
+    if (code == 2 && sectionStart) {
+      sectionStart = false;
       ReadLine();
       if (!headerSeen && r.line == "HEADER") {
         inHeader = headerSeen = true;
-      } else if (inBlocks) {
       } else if (r.line == "ENTITIES") {
         return true;
       } else if (r.line == "BLOCKS") {
         inBlocks = true;
       }
-    } else if (code == 9 && inHeader) {
+      continue;
+    }
+    sectionStart = false;
+    if (code == 9 && inHeader) {
       ReadLine();
       if (r.line == "$INSUNITS") {
         ReadInt();
@@ -473,49 +628,6 @@ bool ScanSections(Pass& pass) {
       } else if (r.line == "$MEASUREMENT") {
         ReadInt();
         measurement = ReadInt();
-      }
-    } else if (code == 0 && inHeader) {
-      ReadLine();
-      if (r.line == "ENDSEC") {
-        ApplyHeaderUnits(insUnits, measurement);
-        inHeader = false;
-      }
-    } else if (code == 0 && inBlocks) {
-      ReadLine();
-      if (r.line == "ENDSEC") {
-        inBlocks = false;
-      } else if (r.line == "BLOCK") {
-        DxfBlockRec b;
-        for (;;) {
-          const int32_t c = ReadCode();
-          if (r.end) {
-            DxfLogMessage(1);
-            return false;
-          }
-          if (c == 0) break;
-          switch (c) {
-            case 2:
-              ReadLine();
-              b.name = r.line.substr(0, 255);
-              break;
-            case 10: b.base.x = ReadReal(); break;
-            case 20: b.base.y = ReadReal(); break;
-            case 30:
-            case 38: b.base.z = ReadReal(); break;
-            default: SkipValue(c); break;
-          }
-          if (r.end) {
-            DxfLogMessage(1);
-            return false;
-          }
-        }
-        SeekLine();
-        b.position = r.pos;
-        b.positionAfterCR = r.afterCR;
-        // The "0" line just seen starts the block's first entity: read past it as any pair.
-        ReadCode();
-        ReadLine();
-        pass.blocks.push_back(std::move(b));
       }
     } else {
       SkipValue(code);
@@ -529,6 +641,7 @@ bool ReadEntities(Pass& pass, bool inBlock);
 
 bool ReadInsert(Pass& pass, bool inBlock) {
   Reader& r = R();
+  const size_t insertStart = r.entityStart;
   std::string name;
   TPt3d at{0, 0, 0}, scale{1, 1, 1}, n{0, 0, 1};
   double colSpacing = 0, rowSpacing = 0, rotation = 0;
@@ -568,13 +681,19 @@ bool ReadInsert(Pass& pass, bool inBlock) {
     if (r.end) return false;
   }
   SeekLine();
+  if (RefuseFaultyEntity()) return true;
   const DxfBlockRec* block = nullptr;
   for (const DxfBlockRec& b : pass.blocks)
     if (b.name == name.substr(0, 255)) {
       block = &b;
       break;
     }
-  if (!block) return true;
+  if (!block) {
+    DxfLogText("line " + std::to_string(LineNumberAt(insertStart)) + ": INSERT of the block '" + name +
+               "', which the file does not define; nothing is inserted");
+    return true;
+  }
+  if (block->faulty) return true;
   if (r.depth >= kDxfMaxInsertDepth || pass.blockReadings >= kMaxBlockReadings) {
     DxfLogEntity("INSERT", 5);
     return true;
@@ -671,6 +790,9 @@ bool ReadEntities(Pass& pass, bool inBlock) {
     ReadLine();
     if (code != 0) continue;
     const std::string name = r.line;
+    r.entity = name;
+    r.entityStart = r.lineStart;
+    r.fault = LineFault{};  // a fault of the lines between entities belongs to none
     if (!inBlock) SetLayer(nullptr, false);
     bool converted = true;
     bool ok = true;
@@ -723,7 +845,18 @@ void DxfReadBytes(const char* data, size_t len, ImportNameCallback callback) {
   ShrinkageToScale(ImportPlacementFilter().ShrinkagePercent, s.active, s.factors);
   ChooseLineReader();
   Pass pass;
-  if (ScanSections(pass)) ReadEntities(pass, false);
+  if (ScanSections(pass) && !ReadEntities(pass, false) && r.end && !r.stopped) {
+    // What was read stays, as after a stop by the user; but a file cut short is said to be so.
+    const char last = r.size > 0 ? r.data[r.size - 1] : '\n';
+    const int64_t lines = LineNumberAt(r.size) - (last == '\n' || last == '\r' ? 1 : 0);
+    const std::string text = "the file ends before the end of its ENTITIES section (ENDSEC): it is cut short, "
+                             "and what followed line " + std::to_string(lines) + " is missing";
+    DxfLogText(text);
+    if (IsScript())
+      WriteToScriptErrFile(("DXF import: " + text).c_str());
+    else if (!DxfErrorLogOpen())
+      OK_Alert(("DXF import: " + text).c_str());
+  }
   SetImportProgress(2, 1, true);
   r.data = nullptr;
   r.size = 0;

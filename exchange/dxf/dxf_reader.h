@@ -34,6 +34,9 @@ bool DxfErrorLogOpen();
 void DxfLogMessage(int16_t item);
 // "\t%s%s%s\n" with 28/3, the entity name and 28/item (4 not supported, 5 not converted).
 void DxfLogEntity(const char* entity, int16_t item);
+// "\t%s\n" with the text (a line of the reader's own: what was left out and where); counted as
+// the other lines are, and nothing without an open log.
+void DxfLogText(const std::string& text);
 int32_t DxfErrorCount();
 // Closes the log: deleted when nothing was logged, else the count message "%d %s%s%s" (count,
 // 23/2, shownName, 23/3) goes to the script error file while a script runs, or to an alert.

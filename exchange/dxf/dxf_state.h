@@ -14,6 +14,15 @@ inline constexpr size_t kLineMax = 519;
 
 enum class LineEnd { kCRLF, kLF, kCR, kAny };
 
+// The first fault of a line read inside an entity: the entity is then left out and named in the
+// log, while the pairs after it stay in step.
+enum class Fault { kNone, kNotFinite, kOutOfRange, kNulByte, kLongLine };
+struct LineFault {
+  Fault kind = Fault::kNone;
+  int32_t code = 0;   // the group code of the value line
+  size_t offset = 0;  // the first byte of the line
+};
+
 struct Reader {
   const char* data = nullptr;
   size_t size = 0;
@@ -29,6 +38,13 @@ struct Reader {
   int32_t depth = 0;  // INSERT nesting
   uint32_t nextPoll = 0;
   bool stopped = false;
+  int32_t lastCode = 0;  // the group code read last (ReadCode)
+  LineFault fault;       // cleared as each entity starts
+  std::string entity;    // the name of the entity being read
+  size_t entityStart = 0;  // the first byte of its name line
+  // Line numbers worked out on demand from the offsets: the last offset counted and its line.
+  size_t countedTo = 0;
+  int64_t countedLines = 1;
 };
 
 Reader& R();
@@ -42,6 +58,13 @@ int32_t ReadCode();
 // Value lines; an empty line takes the next one and logs 28/7.
 int32_t ReadInt();
 double ReadReal();
+// The line number (from 1) of the line starting at offset, by the file's line ends.
+int64_t LineNumberAt(size_t offset);
+// Notes a fault of the line read last unless the entity has one already.
+void NoteFault(Fault kind);
+// True, with the fault written to the log, when the entity being read holds one: the caller then
+// leaves the entity out. The fault is cleared.
+bool RefuseFaultyEntity();
 // Number conversion with the C library's rules, independent of the process locale.
 int32_t TextToInt(const std::string& s);
 double TextToReal(const std::string& s);

@@ -200,9 +200,20 @@ TEST_F(DxfImportTest, ARunThatLogsNothingLeavesNoLog) {
   std::remove(LogPath("in.dxf.err").c_str());
   Import(ReadText(DataPath("line_lf.dxf")), true);
   EXPECT_FALSE(std::ifstream(LogPath("in.dxf.err")).good());
-  // An INSERT of a block that is not defined adds nothing and logs nothing.
-  Import(ReadText(DataPath("blocks.dxf")), true);
-  EXPECT_FALSE(std::ifstream(LogPath("in.dxf.err")).good());
+}
+
+// An INSERT of a block that the file does not define adds nothing and says so, by its line.
+TEST_F(DxfImportTest, AnInsertOfAnUndefinedBlockIsLogged) {
+  std::remove(LogPath("in.dxf.err").c_str());
+  const Made m = Import(ReadText(DataPath("blocks.dxf")), true);
+  EXPECT_FALSE(m.lines.empty());
+  const std::string log = ReadText(LogPath("in.dxf.err"));
+  EXPECT_NE(log.find("\tline 228: INSERT of the block 'missing', which the file does not define; nothing is "
+                     "inserted\n"),
+            std::string::npos)
+      << log;
+  EXPECT_EQ(DxfErrorCount(), 1);
+  std::remove(LogPath("in.dxf.err").c_str());
 }
 
 TEST(DxfErrorLog, CloseSumsUpTheCount) {
@@ -372,7 +383,13 @@ TEST_F(DxfImportTest, HeaderUnitsScaleTheFile) {
                {"1", nullptr, 1},
                {"2", nullptr, 12},
                {"0", nullptr, 1},
-               {"11", nullptr, 1},
+               // The metric and astronomical units by their lengths in metres, over 0.0254 m.
+               {"11", nullptr, 1e-10 / 0.0254},
+               {"13", nullptr, 1e-6 / 0.0254},
+               {"14", nullptr, 0.1 / 0.0254},
+               {"18", nullptr, 149597870700.0 / 0.0254},
+               {"21", nullptr, 1200.0 / 3937.0 / 0.0254},
+               {"25", nullptr, 1},  // unknown: read unscaled, and logged
                {nullptr, nullptr, 1}};
   for (const auto& c : cases) {
     std::string header = "0\nSECTION\n2\nHEADER\n";
@@ -382,7 +399,7 @@ TEST_F(DxfImportTest, HeaderUnitsScaleTheFile) {
     if (!c.insunits && !c.measurement) header.clear();
     const Made m = Import(header + ReadText(DataPath("line_lf.dxf")));
     ASSERT_EQ(m.lines.size(), 1u);
-    EXPECT_TRUE(Near(m.lines[0].second, TPt3d{4, 6, 0} * c.scale, 1e-9))
+    EXPECT_TRUE(Near(m.lines[0].second, TPt3d{4, 6, 0} * c.scale, 1e-9 * std::max(1.0, c.scale)))
         << (c.insunits ? c.insunits : "-") << " " << m.lines[0].second.x;
     wgBefore_ = GetWGListCount();
   }
@@ -767,6 +784,126 @@ TEST_F(DxfImportTest, CutFilesImportWhatTheyHold) {
   const size_t third = lines.find("RAY");
   const Made m = Import(lines.substr(0, third + 20));
   EXPECT_EQ(m.lines.size(), 2u);
+}
+
+// A number that is not finite or lies out of range, a NUL byte or an over-long line inside an
+// entity: that entity alone is left out, named in the log by its line and group, and every other
+// entity is read as it stands (the good line unchanged, never joined to a NaN end).
+TEST_F(DxfImportTest, AFaultyValueLeavesItsEntityOutAndTheRestIn) {
+  const std::string good = Dxf({{0, "LINE"}, {8, "0"}, {10, "0"}, {20, "0"}, {11, "10"}, {21, "0"}});
+  const std::string head = Dxf({{0, "SECTION"}, {2, "ENTITIES"}});
+  const std::string tail = Dxf({{0, "ENDSEC"}, {0, "EOF"}});
+  const std::string longValue = "1" + std::string(600, '0');
+  struct Case {
+    const char* what;
+    std::string entity;  // its first line is line 5 of the file
+    int faultLine;
+    std::string says;
+  };
+  const std::vector<Case> cases = {
+      {"LINE start nan", Dxf({{0, "LINE"}, {10, "nan"}, {20, "1"}, {11, "3"}, {21, "1"}}), 8,
+       "the value of group 10 of LINE is not a finite number"},
+      {"LINE start 1e400", Dxf({{0, "LINE"}, {10, "1e400"}, {20, "1"}, {11, "3"}, {21, "1"}}), 8,
+       "the value of group 10 of LINE is a number out of range"},
+      {"LINE end -inf", Dxf({{0, "LINE"}, {10, "1"}, {20, "1"}, {11, "3"}, {21, "-inf"}}), 14,
+       "the value of group 21 of LINE is a number out of range"},
+      {"past float range", Dxf({{0, "LINE"}, {10, "1"}, {20, "1e39"}, {11, "3"}, {21, "1"}}), 10,
+       "the value of group 20 of LINE is a number out of range"},
+      {"LWPOLYLINE vertex", Dxf({{0, "LWPOLYLINE"}, {90, "2"}, {10, "1"}, {20, "nan"}, {10, "3"}, {20, "1"}}), 12,
+       "the value of group 20 of LWPOLYLINE is not a finite number"},
+      {"LWPOLYLINE bulge",
+       Dxf({{0, "LWPOLYLINE"}, {90, "2"}, {10, "1"}, {20, "1"}, {42, "nan"}, {10, "3"}, {20, "1"}}), 14,
+       "the value of group 42 of LWPOLYLINE is not a finite number"},
+      {"CIRCLE radius", Dxf({{0, "CIRCLE"}, {10, "1"}, {20, "1"}, {40, "nan"}}), 12,
+       "the value of group 40 of CIRCLE is not a finite number"},
+      {"ELLIPSE centre",
+       Dxf({{0, "ELLIPSE"}, {10, "nan"}, {20, "0"}, {11, "2"}, {21, "0"}, {40, "0.5"}, {41, "0"}, {42, "6.283185307179586"}}),
+       8, "the value of group 10 of ELLIPSE is not a finite number"},
+      {"SPLINE control point",
+       Dxf({{0, "SPLINE"}, {71, "1"}, {72, "4"}, {73, "2"}, {40, "0"}, {40, "0"}, {40, "1"}, {40, "1"},
+            {10, "1"}, {20, "nan"}, {30, "0"}, {10, "3"}, {20, "1"}, {30, "0"}}),
+       24, "the value of group 20 of SPLINE is not a finite number"},
+      {"POLYLINE vertex",
+       Dxf({{0, "POLYLINE"}, {66, "1"}, {0, "VERTEX"}, {10, "1"}, {20, "1"}, {0, "VERTEX"}, {10, "nan"}, {20, "2"},
+            {0, "SEQEND"}}),
+       18, "the value of group 10 of POLYLINE is not a finite number"},
+      {"NUL before a number", Dxf({{0, "LINE"}, {10, std::string("\0" "5", 2)}, {20, "1"}, {11, "3"}, {21, "1"}}), 8,
+       "a line of LINE holds a NUL byte"},
+      {"value line over 519 bytes", Dxf({{0, "LINE"}, {10, longValue}, {20, "1"}, {11, "3"}, {21, "1"}}), 8,
+       "a line of LINE is longer than 519 characters"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::remove(LogPath("in.dxf.err").c_str());
+    // The faulty entity between two good lines, so that both sides of it are read.
+    const Made m = Import(head + c.entity + good + tail, true);
+    ASSERT_EQ(m.lines.size(), 1u);
+    EXPECT_TRUE(m.arcs.empty() && m.curves.empty());
+    EXPECT_EQ(m.lines[0].first.x, 0.0);
+    EXPECT_EQ(m.lines[0].first.y, 0.0);
+    EXPECT_EQ(m.lines[0].second.x, 10.0);
+    EXPECT_EQ(m.lines[0].second.y, 0.0);
+    const std::string log = ReadText(LogPath("in.dxf.err"));
+    EXPECT_NE(log.find("\tline " + std::to_string(c.faultLine) + ": " + c.says + "; the entity is left out\n"),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(DxfErrorCount(), 1);
+    wgBefore_ = GetWGListCount();
+  }
+  // An INSERT scaled by 1e999 inserts nothing; the block's own line elsewhere stays.
+  std::remove(LogPath("in.dxf.err").c_str());
+  const std::string blocks = Dxf({{0, "SECTION"}, {2, "BLOCKS"}, {0, "BLOCK"}, {2, "b"}, {10, "0"}, {20, "0"}}) +
+                             Dxf({{0, "LINE"}, {10, "0"}, {20, "0"}, {11, "1"}, {21, "0"}, {0, "ENDBLK"}, {0, "ENDSEC"}});
+  const Made ins = Import(blocks + head + Dxf({{0, "INSERT"}, {2, "b"}, {10, "5"}, {20, "5"}, {41, "1e999"}}) +
+                          Dxf({{0, "INSERT"}, {2, "b"}, {10, "7"}, {20, "7"}}) + tail,
+                          true);
+  ASSERT_EQ(ins.lines.size(), 1u);
+  EXPECT_TRUE(Near(ins.lines[0].first, {7, 7, 0}, 1e-12));
+  EXPECT_NE(ReadText(LogPath("in.dxf.err")).find("of INSERT is a number out of range; the entity is left out"),
+            std::string::npos);
+  std::remove(LogPath("in.dxf.err").c_str());
+}
+
+// Sections are found by their "0 SECTION" and "2 name" pair alone: a layer called ENTITIES in
+// the LAYER table names no section.
+TEST_F(DxfImportTest, ALayerCalledEntitiesIsNoSection) {
+  const std::string tables = Dxf({{0, "SECTION"}, {2, "TABLES"}, {0, "TABLE"}, {2, "LAYER"}, {70, "1"},
+                                  {0, "LAYER"}, {2, "ENTITIES"}, {70, "0"}, {62, "7"}, {6, "CONTINUOUS"},
+                                  {0, "LAYER"}, {2, "BLOCKS"}, {70, "0"}, {0, "ENDTAB"}, {0, "ENDSEC"}});
+  const std::string entities = Dxf({{0, "SECTION"}, {2, "ENTITIES"},
+                                    {0, "LINE"}, {8, "ENTITIES"}, {10, "0"}, {20, "0"}, {11, "1"}, {21, "0"},
+                                    {0, "LINE"}, {8, "BLOCKS"}, {10, "0"}, {20, "1"}, {11, "1"}, {21, "1"},
+                                    {0, "ENDSEC"}, {0, "EOF"}});
+  EXPECT_EQ(Import(tables + entities).lines.size(), 2u);
+}
+
+// A file that ends inside its ENTITIES section keeps what was read (as a stop by the user does)
+// and says that it is cut short.
+TEST_F(DxfImportTest, AFileCutInsideItsEntitiesSaysSo) {
+  std::remove(LogPath("in.dxf.err").c_str());
+  const std::string text = Dxf({{0, "SECTION"}, {2, "ENTITIES"}, {0, "LINE"}, {10, "0"}, {20, "0"}, {11, "1"},
+                                {21, "0"}, {0, "LINE"}, {10, "0"}, {20, "1"}});
+  EXPECT_EQ(Import(text, true).lines.size(), 1u);
+  const std::string log = ReadText(LogPath("in.dxf.err"));
+  EXPECT_NE(log.find("the file ends before the end of its ENTITIES section (ENDSEC): it is cut short, and what "
+                     "followed line 20 is missing"),
+            std::string::npos)
+      << log;
+  std::remove(LogPath("in.dxf.err").c_str());
+  // Whole, it says nothing.
+  wgBefore_ = GetWGListCount();
+  Import(text + Dxf({{11, "1"}, {21, "1"}, {0, "ENDSEC"}, {0, "EOF"}}), true);
+  EXPECT_FALSE(std::ifstream(LogPath("in.dxf.err")).good());
+  // An unknown drawing unit is said too, and the file read unscaled.
+  wgBefore_ = GetWGListCount();
+  const Made m = Import(Dxf({{0, "SECTION"}, {2, "HEADER"}, {9, "$INSUNITS"}, {70, "99"}, {0, "ENDSEC"}}) +
+                            ReadText(DataPath("line_lf.dxf")),
+                        true);
+  ASSERT_EQ(m.lines.size(), 1u);
+  EXPECT_TRUE(Near(m.lines[0].second, {4, 6, 0}, 1e-12));
+  EXPECT_NE(ReadText(LogPath("in.dxf.err")).find("the drawing unit of the file ($INSUNITS 99) is not known"),
+            std::string::npos);
+  std::remove(LogPath("in.dxf.err").c_str());
 }
 
 TEST_F(DxfImportTest, BytesThatAreNoDxf) {
