@@ -1136,6 +1136,9 @@ void FitViewToBox(ViewRecord* view, bool useView, CBox3d* outBox, bool selection
       fromStock = false;
     }
   }
+  // Neither stock nor geometry (a new part): the view keeps its zoom and centres the origin, so
+  // that what is drawn or imported next is on screen at a readable scale.
+  const bool nothingToFit = box == nullptr && !BoxEmpty(b) && StockIsPoint(b);
   if (box) {
     b = *box;
     fromStock = false;
@@ -1164,7 +1167,9 @@ void FitViewToBox(ViewRecord* view, bool useView, CBox3d* outBox, bool selection
   const double sh = BoxEmpty(s) ? 0 : s.max.y - s.min.y;
   const double mw = W - kFitMarginInches * C().resH;
   const double mh = H - kFitMarginInches * C().resV;
-  if (std::fabs(sw) < 5e-5 && std::fabs(sh) < 5e-5) {
+  if (nothingToFit) {
+    // the zoom stays as it is
+  } else if (std::fabs(sw) < 5e-5 && std::fabs(sh) < 5e-5) {
     v.zoom = 1.0;
   } else if (std::fabs(sw) < 5e-5) {
     v.zoom = mh / sh * v.zoom;

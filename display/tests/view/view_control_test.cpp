@@ -1100,6 +1100,18 @@ TEST_F(ViewBoxesTest, WithoutAStockTheFitAndTheHomeViewShowTheGeometry) {
   c = Project(CurrentView(), {-3, 0, -1});
   EXPECT_NEAR(c.x, 100, px);
   EXPECT_NEAR(c.y, 57, px);
+
+  // Neither stock nor geometry: the zoom stays and the origin comes to the middle of the area.
+  for (int i = 0; i < 3; ++i) r->info.stockMin[i] = r->info.stockMax[i] = 0;
+  for (const GeoRef& g : {GeoRef{point_, kGeoPoint}, GeoRef{line_, kGeoLine}, GeoRef{circle_, kGeoCircle},
+                          GeoRef{arc_, kGeoCircle}})
+    DeleteGeo(g, false, false, false);
+  CurrentView().zoom = 30;
+  ZoomToFit(nullptr);
+  EXPECT_DOUBLE_EQ(CurrentView().zoom, 30);
+  c = Project(CurrentView(), {0, 0, 0});
+  EXPECT_NEAR(c.x, 100, px);
+  EXPECT_NEAR(c.y, 57, px);
 }
 
 TEST_F(ViewBoxesTest, CentreModesFourAndFivePlaceTheCentreOnTheGeometryOrTheSelection) {
