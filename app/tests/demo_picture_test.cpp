@@ -35,9 +35,16 @@ namespace fs = std::filesystem;
 using programrun::ProgramRun;
 
 constexpr int kWidth = 800, kHeight = 600;
-// The demo's extents: the plate's lower left corner at the origin, the outline's and the
-// pocket's right sides at x 9, the pocket's top at y 7.
-constexpr double kRight = 9, kTop = 7;
+
+// The demo's extents from its outlines' corners: the plate's lower left corner at the origin,
+// the outline's and the pocket's right sides at x 9, the pocket's top at y 7.
+double Extent(bool y) {
+  double m = 0;
+  for (const auto* corners : {&DemoPart::kPlateCorners, &DemoPart::kOutlineCorners, &DemoPart::kPocketCorners})
+    for (const TPt3d& p : *corners) m = std::max(m, y ? p.y : p.x);
+  return m;
+}
+const double kRight = Extent(false), kTop = Extent(true);
 
 uint32_t At(const DecodedPNG& img, int x, int y) { return kvimage::PixelOrBlack(img, x, y); }
 
@@ -91,7 +98,7 @@ uint32_t OutlineColour(const DecodedPNG& img) {
 }
 
 // The sides with long straight runs of the outline colour (at least half the longest run): the
-// outermost columns are x 0 and 9, the outermost rows y 0 and 7.
+// outermost columns are x 0 and kRight, the outermost rows y 0 and kTop.
 MeasuredView MeasureView(const DecodedPNG& img, uint32_t outline) {
   MeasuredView v;
   const std::vector<int> columns = LongestRuns(img, outline, true), rows = LongestRuns(img, outline, false);
@@ -171,7 +178,7 @@ class DemoPicture : public ::testing::Test {
     EXPECT_EQ(run.exitCode, 0) << run.output;
     return kvimage::ReadTestPNG(out);
   }
-  // Plays the lines headless on the demo part's copy and saves the part as `saved`.
+  // Plays the lines headless on the demo part's copy; their SAVE_AS lines keep what they show.
   static void PlayAndSave(const std::string& name, const std::vector<std::string>& lines) {
     std::ofstream script(*root_ + name + ".txt");
     script << "OPEN_FILE \"" << *root_ << "demo.ekvx\"\n";
@@ -206,7 +213,7 @@ TEST_F(DemoPicture, TheShippedPartShowsItsOutlinesAndEveryToolpathOutsideThePlat
   // The part is saved in the view that shows it whole.
   const MeasuredView v = MeasureView(plain, outline);
   ExpectWholePartShown(v, "the shipped part");
-  // The six holes of the bolt circle are drawn as points, in a colour of their own.
+  // The six holes of the bolt circle are drawn, as points.
   int holesLit = 0;
   for (int k = 0; k < 6; ++k) {
     const double a = k * M_PI / 3;
@@ -218,6 +225,11 @@ TEST_F(DemoPicture, TheShippedPartShowsItsOutlinesAndEveryToolpathOutsideThePlat
     holesLit += lit;
   }
   EXPECT_EQ(holesLit, 6);
+  // Without -showall no operation is selected in a part just opened: no toolpath is drawn.
+  int toolpathPixels = 0;
+  for (int y = 0; y < plain.height; ++y)
+    for (int x = 0; x < plain.width; ++x) toolpathPixels += At(plain, x, y) == Table(43);
+  EXPECT_EQ(toolpathPixels, 0);
 
   // With every operation's toolpath, as scripts/run.sh draws it.
   const DecodedPNG all = Picture(*root_ + "demo.ekvx", "showall", {"-showall"});
