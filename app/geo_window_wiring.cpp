@@ -32,6 +32,8 @@
 #include "display/geowindow/geo_repaint.h"
 #include "display/geowindow/render_ports.h"
 #include "document/op_services.h"
+#include "document/op_tile_list_state.h"
+#include "document/operations.h"
 #include "app/utility_windows.h"
 #include "display/opengl/opengl_render.h"
 #include "display/opengl/pre_select.h"
@@ -42,6 +44,7 @@
 #include "display/opengl/gl_check.h"
 #include "display/opengl/gl_triads.h"
 #include "display/opengl/prefs_module.h"
+#include "display/pathcache/path_cache_key.h"
 #include "display/pathcache/path_pen.h"
 #include "display/pathcache/toolpath_refresh.h"
 #include "app/globals.h"
@@ -482,6 +485,12 @@ int32_t RunPngRender() {
     KvLogInfo("-png: the part %s cannot be opened", part.c_str());
     return 1;
   }
+  // "-showall": the picture of every operation's toolpath. The part file keeps no selection of
+  // operations, and only selected ones are drawn, so every complete one is selected here.
+  if (HasArg("-showall")) {
+    for (int16_t op = 1; op <= kMaxOps; ++op)
+      if (GetOpStatus(op) == 2) SetOpTileSelected(op, true);
+  }
   int32_t code = 0;
   if (!OpenGeoWindow()) {
     code = 1;
@@ -686,6 +695,9 @@ void WireGeoWindow() {
   // The drawing preferences step of start-up: so far the dimension font.
   RegisterAppStep("SetGeometryDrawingPrefs", [] {
     LoadDimFont();
+    // "-showall": the toolpaths of every operation, as the "SHOWALL" file in the program's
+    // folder asks, for a run that must not leave a file behind (a picture of the whole part).
+    SetShowAllToolpathsAsked(HasArg("-showall"));
     return true;
   });
   RegisterAppStep("GetOpenGLRender", [] {

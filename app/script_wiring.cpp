@@ -15,6 +15,9 @@
 #include "app/startup_hooks.h"
 #include "app/tile_lists.h"
 #include "app/window_table.h"
+#include "display/geowindow/geo_ports.h"
+#include "display/geowindow/geo_repaint.h"
+#include "display/view/view_control.h"
 #include "document/op_services.h"
 #include "document/part_io.h"
 #include "document/partio/part_document.h"
@@ -177,11 +180,24 @@ void WireTourSteps() {
 }
 
 // The script's views (1 isometric, 2 top, 3 front, 4 right, 5 home, 6 zoom to fit) as kinds of
-// the view command table (0 top, 1 front, 2 right, 3 isometric, 6 zoom to fit). The home view
-// has no kind there: it waits for the view control's own call.
+// the view command table (0 top, 1 front, 2 right, 3 isometric, 6 zoom to fit), as the window's
+// menus and palette reach them. The home view has no kind there: the view control's own call.
 void ScriptStandardView(int32_t which) {
   static const int16_t kKinds[] = {-1, 3, 0, 1, 2, -1, 6};
-  if (which >= 1 && which <= 6 && kKinds[which] >= 0) DoViewCommand(kKinds[which]);
+  if (which == 5) {
+    HomeView();
+    RedrawAfterViewChange(false, false);
+  } else if (which >= 1 && which <= 6 && kKinds[which] >= 0) {
+    DoViewCommand(kKinds[which]);
+  }
+}
+
+// After each view command of a script the geometry window's image is rebuilt and the window
+// drawn at once, so that what follows (a picture, a click) sees the new view.
+void RefreshAfterViewCommand() {
+  if (GetGeoWindow() == nullptr) return;
+  RefreshGeoWindow(false, nullptr);
+  UpdateGeoWindowNow();
 }
 
 }  // namespace
@@ -224,6 +240,7 @@ void WireScriptPlayer() {
   h.openOpForRedo = OpenOpForRedo;
   h.standardView = ScriptStandardView;
   h.zoomStep = [](bool in) { in ? ZoomViewStepUp() : ZoomViewStepDown(); };
+  h.refreshAfterViewCommand = RefreshAfterViewCommand;
   h.getTraceMode = GetTraceMode;
   h.setTraceMode = SetTraceMode;
   h.isAutoTraceMode = IsAutoTraceMode;

@@ -6,6 +6,7 @@
 //   make_demo_part <program folder> <part file> <tool table>
 #include "app/event_loop.h"
 #include "app/process_entry.h"
+#include "display/view/view_control.h"
 #include "document/part_io.h"
 #include "document/partio/part_document.h"
 #include "geometry/coord_systems.h"
@@ -41,6 +42,8 @@ bool MakePart() {
   DemoPart::Builder builder(GetCurWG(), true);
   if (!builder.Build(true)) return Fail(builder.Error());
   SavePartMachine();
+  // Saved in the view that shows the whole part: its "Last View" is what opening it shows.
+  ZoomToFit(nullptr);
   SetPartChanged(true);
   if (!SaveCurrentPart(GetSolidSaveFlag(), true, 0)) return Fail("cannot save " + gPart);
   ClosePart(true, false);

@@ -2,7 +2,8 @@
 # Installs what is missing, makes the optimised build and runs korvanex with the given arguments.
 # With no arguments: the demo. The program plays samples/demo.txt headless (it opens the sample
 # part, redoes all its operations, posts it for LinuxCNC and quits); then the NC file's path and
-# the run's exit code are printed, and LinuxCNC's interpreter reads the file when it can run.
+# the run's exit code are printed, LinuxCNC's interpreter reads the file when it can run, and
+# the program draws the part with every operation's toolpath into samples/out/demo-mill.png.
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$top"
@@ -28,7 +29,8 @@ home="$build/demo_home"
 mkdir -p "$home/.config" "$home/run"
 chmod 700 "$home/run"
 nc="$program/samples/out/demo-mill.ngc"
-rm -f "$nc"
+png="$program/samples/out/demo-mill.png"
+rm -f "$nc" "$png"
 rc=0
 HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_RUNTIME_DIR="$home/run" \
   "$bin" -s samples/demo.txt || rc=$?
@@ -48,4 +50,14 @@ case "$check" in
      tail -n 5 "$program/samples/out/demo-mill.rs274.txt"
      rc=$(( rc == 0 ? check : rc ));;
 esac
+# The picture: the sample part in the view it was saved with, every operation's toolpath drawn.
+shown=0
+HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_RUNTIME_DIR="$home/run" \
+  "$bin" -png "$png" -size 800x600 -showall "$program/samples/demo-mill.ekvx" || shown=$?
+if [ "$shown" -eq 0 ] && [ -f "$png" ]; then
+  echo "korvanex: the picture of the part and its toolpaths is $png"
+else
+  echo "korvanex: no picture was written ($png, exit code $shown)"
+  rc=$(( rc == 0 ? (shown == 0 ? 1 : shown) : rc ))
+fi
 exit "$rc"

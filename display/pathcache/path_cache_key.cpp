@@ -9,6 +9,7 @@
 
 namespace {
 int8_t gShowAll = -1;  // -1: not looked for yet
+bool gShowAllAsked = false;
 }  // namespace
 
 bool operator<(const PathCacheKey& a, const PathCacheKey& b) {
@@ -30,7 +31,10 @@ bool SamePosition(const PathCacheKey& a, const PathCacheKey& b) {
 
 bool IsOpSelected(int16_t op) { return op > 0 && OpIsSelected(op); }
 
+void SetShowAllToolpathsAsked(bool on) { gShowAllAsked = on; }
+
 bool ShowAllToolpaths() {
+  if (gShowAllAsked) return true;
   if (gShowAll < 0) {
     char folder[kZmkPathMax] = {};
     GetCatFolderPath(folder, sizeof folder);

@@ -18,9 +18,13 @@ bool SamePosition(const PathCacheKey& a, const PathCacheKey& b);
 // A selected operation: above 0 with its selection bit set.
 bool IsOpSelected(int16_t op);
 
-// True when a file named "SHOWALL" can be read in the program's folder: the display then walks
-// every operation of each flow. Looked for once per run.
+// True when a file named "SHOWALL" can be read in the program's folder, or when the run was
+// asked for every operation (SetShowAllToolpathsAsked): the display then walks every operation
+// of each flow. The file is looked for once per run.
 bool ShowAllToolpaths();
+// The command line's "-showall": every operation as with the file, without one in the program's
+// folder. Forgetting the file's answer keeps this.
+void SetShowAllToolpathsAsked(bool on);
 // Forgets the answer so that the next call looks again, as a new run would.
 void ForgetShowAllToolpaths();
 

@@ -1101,6 +1101,18 @@ CBox3d* LatheBoxToScreenBox(const CBox3d* box, CBox3d* out) {
   return out;
 }
 
+namespace {
+
+// True for a box no larger than EnsureMinBoxSize makes a single point: below three tolerances
+// on every axis.
+bool StockIsPoint(const CBox3d& b) {
+  if (BoxEmpty(b)) return true;
+  const double limit = EnsureMinBoxSize(nullptr);
+  return b.max.x - b.min.x < limit && b.max.y - b.min.y < limit && b.max.z - b.min.z < limit;
+}
+
+}  // namespace
+
 void FitViewToBox(ViewRecord* view, bool useView, CBox3d* outBox, bool selection, const CBox3d* box) {
   if (view == nullptr) return;
   // Worked on a copy: the view given may be the current view itself.
@@ -1116,7 +1128,17 @@ void FitViewToBox(ViewRecord* view, bool useView, CBox3d* outBox, bool selection
   if (!selection || BoxEmpty(b)) {
     GetStockBoxes(&b);
     fromStock = true;
+    // A part whose stock was never given (a box smaller than three tolerances every way, as
+    // EnsureMinBoxSize leaves a point) has nothing to fit but its geometry: fitted to that
+    // point the view would zoom in a million times and show nothing of the part.
+    if (StockIsPoint(b)) {
+      GetGeometryBox(&b, -1);
+      fromStock = false;
+    }
   }
+  // Neither stock nor geometry (a new part): the view keeps its zoom and centres the origin, so
+  // that what is drawn or imported next is on screen at a readable scale.
+  const bool nothingToFit = box == nullptr && !BoxEmpty(b) && StockIsPoint(b);
   if (box) {
     b = *box;
     fromStock = false;
@@ -1145,7 +1167,9 @@ void FitViewToBox(ViewRecord* view, bool useView, CBox3d* outBox, bool selection
   const double sh = BoxEmpty(s) ? 0 : s.max.y - s.min.y;
   const double mw = W - kFitMarginInches * C().resH;
   const double mh = H - kFitMarginInches * C().resV;
-  if (std::fabs(sw) < 5e-5 && std::fabs(sh) < 5e-5) {
+  if (nothingToFit) {
+    // the zoom stays as it is
+  } else if (std::fabs(sw) < 5e-5 && std::fabs(sh) < 5e-5) {
     v.zoom = 1.0;
   } else if (std::fabs(sw) < 5e-5) {
     v.zoom = mh / sh * v.zoom;
@@ -1175,6 +1199,26 @@ void ZoomToFit(const CBox3d* box) {
   if (!CheckViewSane()) return;
   AnimateViewChange(&tr, &CurrentView(), false);
   ClearViewMatrixCache();
+  PushViewHistory();
+  C().centre.valid = true;
+}
+
+void HomeView() {
+  if (!HasWindow()) return;
+  gViewportManager.RecordViewChange(0x100000, nullptr, 0);
+  ViewTransition tr;
+  InitViewTransition(&tr);
+  // The view a part opens in when it has no view of its own: the default view, fitted.
+  ViewRecord target;
+  GetDefaultViewRecord(&target);
+  FitViewToBox(&target, true, nullptr, false, nullptr);
+  SetDisplayCS(DefaultDisplayCS(1), false);
+  CurrentView() = target;
+  RedrawPaletteIndicator();
+  if (!CheckViewSane()) return;
+  AnimateViewChange(&tr, &CurrentView(), false);
+  ClearViewMatrixCache();
+  gViewportManager.SyncViewports();
   PushViewHistory();
   C().centre.valid = true;
 }

@@ -192,6 +192,9 @@ CBox3d* GetStockBoxes(CBox3d* out);
 CBox3d* LatheBoxToScreenBox(const CBox3d* box, CBox3d* out);
 void FitViewToBox(ViewRecord* view, bool useView, CBox3d* outBox, bool selection, const CBox3d* box);
 void ZoomToFit(const CBox3d* box);
+// The home view: the view a part without a "Last View" opens in (the default view of the part's
+// display CS, fitted as ZoomToFit fits).
+void HomeView();
 // The fit to the selected entities (the stock boxes when nothing is selected).
 void ZoomToSelection();
 void ZoomBy(double factor);

@@ -94,6 +94,25 @@ TEST(ShowAll, TheFileInTheProgramFolderIsLookedForOncePerRun) {
   std::filesystem::remove_all(dir);
 }
 
+TEST(ShowAll, TheRunsAskTurnsItOnWithoutTheFileAndOnlyUntilItIsTakenBack) {
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "kv-showall-asked";
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  SetProgramFolder((dir.string() + "/").c_str());
+  ForgetShowAllToolpaths();
+  EXPECT_FALSE(ShowAllToolpaths());
+  SetShowAllToolpathsAsked(true);
+  EXPECT_TRUE(ShowAllToolpaths());
+  ForgetShowAllToolpaths();  // a fresh look for the file does not undo the ask
+  EXPECT_TRUE(ShowAllToolpaths());
+  SetShowAllToolpathsAsked(false);
+  ForgetShowAllToolpaths();
+  EXPECT_FALSE(ShowAllToolpaths());
+  SetProgramFolder(nullptr);
+  ForgetShowAllToolpaths();
+  std::filesystem::remove_all(dir);
+}
+
 TEST(CycleMarks, AHoleBecomesARapidFromTheHighestToTheLowestHeightAndAPoint) {
   CPath path;
   ASSERT_TRUE(path.open(2, -1));

@@ -1049,6 +1049,71 @@ TEST_F(ViewBoxesTest, ZoomToSelectionFitsTheSelectedEntitiesOrElseTheStock) {
   EXPECT_NEAR(CurrentView().zoom, std::min(66.4 / 6, 80.4 / 6), 1e-6);
 }
 
+// A new part on a mill has a stock of one point at the origin until the user gives one: the fit
+// and the home view then show the geometry (x 0 to 5, y 0 to 4.5, z 0 to 1), not that point.
+TEST_F(ViewBoxesTest, WithoutAStockTheFitAndTheHomeViewShowTheGeometry) {
+  WPRecord* r = EditWPRecord(1);
+  ASSERT_NE(r, nullptr);
+  for (int i = 0; i < 3; ++i) r->info.stockMin[i] = r->info.stockMax[i] = 0;
+  const TPt3d centre{2.5, 2.25, 0.5};
+  // An entity flat along an axis (the line along X) measures a tolerance either side of it, so the
+  // centre lands within a thousandth of a pixel.
+  const double px = 1e-3;
+  // Front view: screen x is world x, screen y world -z; 5 x 1 on screen.
+  ShowStandardView(3, false);
+  CurrentView().zoom = 3;
+  ZoomToFit(nullptr);
+  EXPECT_NEAR(CurrentView().zoom, std::min(66.4 / 5, 80.4 / 1), 1e-3);
+  TPt3d c = Project(CurrentView(), centre);
+  EXPECT_NEAR(c.x, 100, px);
+  EXPECT_NEAR(c.y, 57, px);
+
+  // Home: the part's default orientation (the top view: world x right, world y up), fitted to
+  // 5 x 4.5 in the same area, whatever view came before.
+  ShowStandardView(1, false);
+  CurrentView().zoom = 700;
+  const int before = CurrentViewHistory().Index();
+  HomeView();
+  const ViewRecord& v = CurrentView();
+  EXPECT_EQ(v.kind, 2);
+  const TPt3d o = Project(v, {0, 0, 0}), x = Project(v, {1, 0, 0}), y = Project(v, {0, 1, 0}), z = Project(v, {0, 0, 1});
+  EXPECT_NEAR(x.x - o.x, v.zoom, 1e-9);
+  EXPECT_NEAR(x.y - o.y, 0, 1e-9);
+  EXPECT_NEAR(y.y - o.y, -v.zoom, 1e-9);
+  EXPECT_NEAR(z.x - o.x, 0, 1e-9);
+  EXPECT_NEAR(z.y - o.y, 0, 1e-9);
+  EXPECT_NEAR(v.zoom, std::min(66.4 / 5, 80.4 / 4.5), 1e-3);
+  c = Project(v, centre);
+  EXPECT_NEAR(c.x, 100, px);
+  EXPECT_NEAR(c.y, 57, px);
+  EXPECT_NE(CurrentViewHistory().Index(), before);
+  EXPECT_DOUBLE_EQ(CurrentViewHistory().Peek().zoom, v.zoom);
+
+  // With a stock the home view fits the stock, as the plain fit does.
+  const double mn[3] = {-6, -3, -2}, mx[3] = {0, 3, 0};
+  for (int i = 0; i < 3; ++i) {
+    r->info.stockMin[i] = mn[i];
+    r->info.stockMax[i] = mx[i];
+  }
+  HomeView();
+  EXPECT_NEAR(CurrentView().zoom, std::min(66.4 / 6, 80.4 / 6), 1e-6);
+  c = Project(CurrentView(), {-3, 0, -1});
+  EXPECT_NEAR(c.x, 100, px);
+  EXPECT_NEAR(c.y, 57, px);
+
+  // Neither stock nor geometry: the zoom stays and the origin comes to the middle of the area.
+  for (int i = 0; i < 3; ++i) r->info.stockMin[i] = r->info.stockMax[i] = 0;
+  for (const GeoRef& g : {GeoRef{point_, kGeoPoint}, GeoRef{line_, kGeoLine}, GeoRef{circle_, kGeoCircle},
+                          GeoRef{arc_, kGeoCircle}})
+    DeleteGeo(g, false, false, false);
+  CurrentView().zoom = 30;
+  ZoomToFit(nullptr);
+  EXPECT_DOUBLE_EQ(CurrentView().zoom, 30);
+  c = Project(CurrentView(), {0, 0, 0});
+  EXPECT_NEAR(c.x, 100, px);
+  EXPECT_NEAR(c.y, 57, px);
+}
+
 TEST_F(ViewBoxesTest, CentreModesFourAndFivePlaceTheCentreOnTheGeometryOrTheSelection) {
   ShowStandardView(1, false);
   struct Case {
