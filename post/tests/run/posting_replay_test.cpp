@@ -476,13 +476,14 @@ TEST_F(PostingReplay, TheShippedPostWritesEachOperationsToolChangeAndSpindleStar
   // spindle start; the drilling writes its two holes as one canned cycle. Each operation's comment
   // names it and its tool (this run has no language file for the kinds' names); the part has no
   // file name.
-  // Before the tool change the machine parks at its "Home": Z alone up to the park height, then
-  // X and Y. After each tool change the link comes down to the operation from its level (2); the
-  // cycle starts from there.
+  // The program's first rapid, from wherever the tool stands, rises to the link's level (2) alone
+  // and then moves across. Before the tool change the machine parks at its "Home": Z alone up to
+  // the park height, then X and Y. After each tool change the link comes down to the operation
+  // from its level; the cycle starts from there.
   EXPECT_EQ(PostFiles().Lines(),
             (std::vector<std::string>{"%\n", "(PROGRAM PART)\n", "(PART )\n", "G17 G20 G40 G49 G80 G90 G94 G98\n",
                                       "(OP 1:  T1  D1.)\n", "T1 M6\n", "G43 H1\n", "G54\n", "S1200 M3\n",
-                                      "G0 X0. Y0. Z2.\n", "Z-.1\n", "G1 X2. F20.\n", "Y2.\n", "G0 Z5.9055\n", "X0. Y0.\n", "(OP 2:  T2  D1.)\n", "M5\n",
+                                      "G0 Z2.\n", "X0. Y0.\n", "Z-.1\n", "G1 X2. F20.\n", "Y2.\n", "G0 Z5.9055\n", "X0. Y0.\n", "(OP 2:  T2  D1.)\n", "M5\n",
                                       "T2 M6\n", "G43 H2\n", "G54\n", "S800 M3\n", "X1. Y1. Z1.\n", "G81 X1. Y1. Z-.5 R.1 F5.\n", "X4. Y1.\n",
                                       "G80\n", "M5 M9\n", "M30\n", "%\n"}));
   // The feature loop walked both operations: every step's tool tip on the toolpath.
@@ -497,7 +498,7 @@ TEST_F(PostingReplay, TheShippedPostWritesEachOperationsToolChangeAndSpindleStar
 
   // LinuxCNC's interpreter reads the program; it traverses up to the park height before the
   // second tool change, and only then across to X0 Y0 (the last two traverses after the first
-  // change; the two before them come down to the contour).
+  // change; the three before them rise, cross and come down to the contour).
   const std::string tools = dir_ + "tools.tbl";
   {
     std::ofstream out(tools);
@@ -514,8 +515,8 @@ TEST_F(PostingReplay, TheShippedPostWritesEachOperationsToolChangeAndSpindleStar
       beforeChange.push_back(nccheck::CallArguments(l, "STRAIGHT_TRAVERSE"));
   }
   EXPECT_EQ(changes, 2) << nccheck::Joined(run.lines);
-  ASSERT_EQ(beforeChange.size(), 4u) << nccheck::Joined(run.lines);
-  beforeChange.erase(beforeChange.begin(), beforeChange.begin() + 2);
+  ASSERT_EQ(beforeChange.size(), 5u) << nccheck::Joined(run.lines);
+  beforeChange.erase(beforeChange.begin(), beforeChange.begin() + 3);
   ASSERT_GE(beforeChange[0].size(), 3u);
   ASSERT_GE(beforeChange[1].size(), 3u);
   EXPECT_NEAR(beforeChange[0][0], 2, 1e-9);  // up from the contour's end at (2, 2)
@@ -524,6 +525,51 @@ TEST_F(PostingReplay, TheShippedPostWritesEachOperationsToolChangeAndSpindleStar
   EXPECT_NEAR(beforeChange[1][0], 0, 1e-9);  // then across at that height
   EXPECT_NEAR(beforeChange[1][1], 0, 1e-9);
   EXPECT_NEAR(beforeChange[1][2], 0.15 / 0.0254, 1e-4);
+}
+
+// The shipped post's rapids by what they move: a rapid that rises and moves across is written as
+// the rise alone, then the move across; a rapid that comes down while it moves across, one that
+// rises alone, and a feed that rises while it moves across each stay one block. Without the
+// definition's retract axis every rapid is one block.
+TEST_F(PostingReplay, TheShippedPostRisesBeforeItTraversesOnARapid) {
+  SetInterOpCalcFactory([](ProgItr*, int32_t, bool) -> std::unique_ptr<InterOpCalc> {
+    return std::make_unique<posttest::LevelLink>(2, nullptr, true, true);
+  });
+  trOpInfo info = Contour(1, 0);
+  info.set(OpInfoCommon::kSpindleSpeed, 1200.0);
+  OpWithPath(1, info, 1,
+             {Move(kFeatLine, {0, 0, -0.1}, {2, 0, -0.1}), Move(kFeatRapid, {2, 0, -0.1}, {3, 1, 0.5}),
+              Move(kFeatRapid, {3, 1, 0.5}, {4, 2, 0.2}), Move(kFeatRapid, {4, 2, 0.2}, {4, 2, 0.6}),
+              Move(kFeatLine, {4, 2, 0.6}, {5, 3, 0.8})});
+  std::ifstream in(std::string(KV_POSTS_DIR) + "/linuxcnc-mill.post");
+  std::stringstream text;
+  text << in.rdbuf();
+  const std::string shipped = text.str();
+  std::string plain = shipped;
+  const size_t at = plain.find("  rapidRetractAxis \"Z\"\n");
+  ASSERT_NE(at, std::string::npos);
+  plain.erase(at, std::string("  rapidRetractAxis \"Z\"\n").size());
+  struct Case {
+    const char* what;
+    const std::string& post;
+    std::vector<std::string> moves;  // from the first feed on
+  };
+  const Case cases[] = {
+      {"the shipped post", shipped, {"G1 X2. F20.", "G0 Z.5", "X3. Y1.", "X4. Y2. Z.2", "Z.6", "G1 X5. Y3. Z.8"}},
+      {"without a retract axis", plain, {"G1 X2. F20.", "G0 X3. Y1. Z.5", "X4. Y2. Z.2", "Z.6", "G1 X5. Y3. Z.8"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::ofstream(dir_ + "rapids.post") << c.post;
+    SetPostDefinitionForRun(nullptr);
+    settings_->PostProcessorFile = PostFileInfo::FromPath(dir_ + "rapids.post");
+    const std::vector<std::string> lines = posttest::PostHeadless(settings_);
+    EXPECT_TRUE(OSKMessageBoxLog().empty());
+    const auto first = std::find(lines.begin(), lines.end(), c.moves.front());
+    ASSERT_NE(first, lines.end()) << nccheck::Joined(lines);
+    ASSERT_GE(size_t(lines.end() - first), c.moves.size()) << nccheck::Joined(lines);
+    EXPECT_EQ(std::vector<std::string>(first, first + c.moves.size()), c.moves) << nccheck::Joined(lines);
+  }
 }
 
 TEST_F(PostingReplay, TheOperationLevelStatesAreFoundOnTheReplayedProgram) {
