@@ -254,9 +254,11 @@ void EndXY() {
 }
 // The linear slot whose word a rapid to state end writes in a block of its own before the
 // others, by the post's rapidRetractAxis: the rapid moves that axis up from the value last written
-// (or the program has written none yet: the tool stands wherever the machine left it) and moves
-// another linear axis too. A mill thus rises to its clearance before it traverses, and a lathe
-// leaves the diameter before it runs along Z. -1 when the move is one block.
+// and moves another linear axis too. Before the program has written the axis the tool stands
+// wherever the machine left it: a first rapid that goes up to the machine's start level or above
+// (the park height) goes there first. A mill thus rises to its clearance before it traverses,
+// and a lathe leaves the diameter before it runs along Z. -1 when the move is one block.
+constexpr double kRetractTol = 1e-6;  // part units: the start level and a move to it agree
 int32_t RetractFirstSlot(int32_t end) {
   const auto* def = Korvanex::PostEngine::PostFormPtr().get();
   if (!def || def->formInfo.rapidRetractAxis.empty() || !AskBoolean(10)) return -1;
@@ -272,7 +274,16 @@ int32_t RetractFirstSlot(int32_t end) {
       others = true;
       continue;
     }
-    const bool rises = IsOutputTracked(output->name) || OutputValueAt(output, end).value > CurrentAxisValue(output).value;
+    bool rises;
+    if (IsOutputTracked(output->name)) {
+      // Nothing written yet: against the move's own start, which for the program's first move is
+      // where the machine starts the tool.
+      const double from = OutputValueAt(output, StartState()).value;
+      rises = OutputValueAt(output, end).value >= from - kRetractTol;
+      EnterStepState(end);
+    } else {
+      rises = OutputValueAt(output, end).value > CurrentAxisValue(output).value;
+    }
     if (rises) retract = s;
   }
   return others ? retract : -1;

@@ -592,8 +592,8 @@ class CreatedPartRs274 : public e2etest::SolidPartPosting {
   // above it (a canned cycle's hole blocks stay at their own initial level). No rapid moves across
   // while it comes down, wherever it is: from the machine's park height it crosses first and then
   // comes straight down. Nor while it rises: it rises alone first, and then crosses. The
-  // program's first rapid, before the program knows a height, counts as a rise: it goes up to
-  // its height alone, from wherever the tool stands.
+  // program's first rapid, before the program knows a height, goes up to the machine's park
+  // height, from wherever the tool stands: alone, before it crosses.
   void CheckLinks(const std::vector<std::string>& lines) const {
     const double plane = U(kClearancePlane) - (inches_ ? 2e-4 : 2e-3);
     double x = 0, y = 0, z = 0;

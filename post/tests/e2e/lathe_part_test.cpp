@@ -15,6 +15,7 @@
 #include "document/op_queries.h"
 #include "document/op_services.h"
 #include "document/operations.h"
+#include "pathdata/store/stored_path.h"
 #include "post/output/post_output.h"
 #include "post/run/posting_settings.h"
 #include "post/tests/e2e/shipped_language.h"
@@ -152,9 +153,7 @@ class LathePartPost : public LatheOpsTest {
 // clamp 3000; G71's allowances X 0.02 on the diameter (U.04) and Z 0.01 and its depth of cut
 // 0.05; G76's minor diameter 2 x 0.31, the thread's end at z -0.8, its height 0.04 and first cut
 // 0.01 on the diameter (K.08, D.02), the lead 0.0625, the 60-degree tool and cut method 4 (no
-// thread-cut flag). The first rapid, from wherever the tool stands, goes to its diameter alone and
-// then along Z to the face: a rapid that moves out in X, or comes before any X is written, moves
-// in X first.
+// thread-cut flag).
 const std::vector<std::string> kInchProgram = {
     "%",
     "()",
@@ -163,8 +162,7 @@ const std::vector<std::string> kInchProgram = {
     "G50 S3000",
     "G96 S500 M3",
     "M8",
-    "G0 X.076",
-    "Z0.",
+    "G0 X.076 Z0.",
     "G1 X2.06 Z.038 F.008",
     "G71 U.04 W.01 D.05",
     "G0 X1.8828 Z.0107",
@@ -207,8 +205,7 @@ const std::vector<std::string> kMetricProgram = {
     "G50 S3000",
     "G96 S152 M3",
     "M8",
-    "G0 X1.93",
-    "Z0.",
+    "G0 X1.93 Z0.",
     "G1 X52.324 Z.965 F.203",
     "G71 U1.016 W.254 D1.27",
     "G0 X47.824 Z.272",
@@ -251,8 +248,7 @@ const std::vector<std::string> kMetricPartProgram = {
     "G50 S3000",
     "G96 S152 M3",
     "M8",
-    "G0 X1.924",
-    "Z0.",
+    "G0 X1.924 Z0.",
     "G1 X52.324 Z.962 F.203",
     "G71 U1.016 W.254 D1.27",
     "G0 X47.824 Z.272",
@@ -294,8 +290,7 @@ const std::vector<std::string> kMetricPartInInches = {
     "G50 S3000",
     "G96 S498 M3",
     "M8",
-    "G0 X.0757",
-    "Z0.",
+    "G0 X.0757 Z0.",
     "G1 X2.06 Z.0379 F.008",
     "G71 U.04 W.01 D.05",
     "G0 X1.8828 Z.0107",
@@ -464,6 +459,35 @@ std::vector<double> BlankArguments(const std::string& line, const std::string& c
   return out;
 }
 
+// Where the interpreter moves the tool, from its own moves (in diameter mode X is the radius): no
+// traverse moves out in X while it runs along Z; the retract from the diameter comes first,
+// alone. The first traverse comes from where the interpreter starts, a place of its own, and is
+// not judged. The number of traverses out in X.
+int ExpectRetractsLeaveTheDiameterFirst(const nccheck::Interpreted& run, double tol) {
+  std::array<double, 2> at = {0, 0};  // X and Z
+  bool placed = false;
+  int outward = 0;
+  for (const std::string& l : run.lines) {
+    const bool traverse = l.find("STRAIGHT_TRAVERSE(") != l.npos, feed = l.find("STRAIGHT_FEED(") != l.npos;
+    const bool arc = l.find("ARC_FEED(") != l.npos;
+    if (!traverse && !feed && !arc) continue;
+    const std::vector<double> a = nccheck::CallArguments(l, traverse ? "STRAIGHT_TRAVERSE" : feed ? "STRAIGHT_FEED" : "ARC_FEED");
+    if (a.size() < 3) {
+      ADD_FAILURE() << l;
+      continue;
+    }
+    // ARC_FEED in the XZ plane: its first end word is Z, its second X.
+    const std::array<double, 2> to = arc ? std::array<double, 2>{a[1], a[0]} : std::array<double, 2>{a[0], a[2]};
+    if (traverse && placed && to[0] > at[0] + tol) {
+      ++outward;
+      EXPECT_NEAR(to[1], at[1], tol) << "a traverse leaves the diameter while it runs along Z: " << l;
+    }
+    placed = true;
+    at = to;
+  }
+  return outward;
+}
+
 // The shaft's finished radius at z (inches), from its drawing: the chamfer from (0, 0.3) to
 // (-0.05, 0.35), radius 0.35 to z -1, radius 0.6 beyond.
 double ShaftRadius(double z) {
@@ -534,8 +558,6 @@ TEST_F(LathePartPost, TheLinuxCncLathePostIsReadInLatheModeByTheInterpreter) {
     std::vector<std::pair<int, std::array<double, 4>>> arcs;  // operation; end X, Z, centre X, Z
     std::vector<std::pair<double, double>> threadEnds;
     double pitch = 0;
-    std::array<double, 2> at = {0, 0};  // X (a radius) and Z; the interpreter starts at 0
-    int outward = 0;                    // traverses out in X
     for (const std::string& l : run.lines) {
       if (l.find("SELECT_PLANE(CANON_PLANE_XZ)") != l.npos) xz = true;
       if (l.find("Lathe diameter mode changed to diameter") != l.npos) diameter = true;
@@ -548,8 +570,6 @@ TEST_F(LathePartPost, TheLinuxCncLathePostIsReadInLatheModeByTheInterpreter) {
         EXPECT_NEAR(o[0], 0.1 * u, 1e-4) << l;
         EXPECT_NEAR(o[2], 0.2 * u, 1e-4) << l;
         offsetTaken = true;
-        // The tool stood at the machine's 0; the offsets move where the program sees it.
-        at = {at[0] - o[0], at[1] - o[2]};
       }
       // The first mode and speed of each operation (a threading cycle sets the mode again).
       if (l.find("SET_SPINDLE_MODE(") != l.npos && spindleOfOp[op].empty())
@@ -567,24 +587,8 @@ TEST_F(LathePartPost, TheLinuxCncLathePostIsReadInLatheModeByTheInterpreter) {
       if (l.find("STOP_SPEED_FEED_SYNCH(") != l.npos) synced = false;
       if (l.find("PROGRAM_END(") != l.npos) EXPECT_FALSE(flood);
       const bool feed = l.find("STRAIGHT_FEED(") != l.npos, arc = l.find("ARC_FEED(") != l.npos;
-      const bool traverse = l.find("STRAIGHT_TRAVERSE(") != l.npos;
-      if (traverse || feed || arc) {
+      if (l.find("STRAIGHT_TRAVERSE(") != l.npos || feed || arc) {
         EXPECT_TRUE(xz && diameter && perRev && offsetTaken) << "a move before the lathe modes and the tool's offsets: " << l;
-      }
-      // Where the tool stands, from the interpreter's own moves: no traverse moves out in X while
-      // it runs along Z (the retract from the diameter comes first, alone).
-      if (traverse) {
-        const std::vector<double> t = nccheck::CallArguments(l, "STRAIGHT_TRAVERSE");
-        ASSERT_GE(t.size(), 3u) << l;
-        if (t[0] > at[0] + tol) {
-          ++outward;
-          EXPECT_NEAR(t[2], at[1], tol) << "a traverse leaves the diameter while it runs along Z: " << l << Joined(lines);
-        }
-        at = {t[0], t[2]};
-      } else if (feed || arc) {
-        const std::vector<double> a = nccheck::CallArguments(l, arc ? "ARC_FEED" : "STRAIGHT_FEED");
-        ASSERT_GE(a.size(), 3u) << l;
-        at = arc ? std::array<double, 2>{a[1], a[0]} : std::array<double, 2>{a[0], a[2]};
       }
       if (!feed && !arc) continue;
       EXPECT_TRUE(flood) << l;
@@ -602,8 +606,8 @@ TEST_F(LathePartPost, TheLinuxCncLathePostIsReadInLatheModeByTheInterpreter) {
       if (op == 3 && synced) threadEnds.push_back({x, z});
     }
     EXPECT_EQ(changes, 1);
-    // The first rapid to the roughing's diameter and the retracts after each operation.
-    EXPECT_GE(outward, 3) << Joined(run.lines);
+    // The roughing's passes and the retracts after each operation leave their diameters first.
+    EXPECT_GE(ExpectRetractsLeaveTheDiameterFirst(run, tol), 3) << Joined(run.lines);
     EXPECT_EQ(floodOns, 1) << Joined(run.lines);
     // The feeds per revolution as the operations give them, each where its moves start: the
     // roughing's approach 0.008 and its passes 0.012, the finishing's approach 0.004 and its
@@ -655,6 +659,44 @@ TEST_F(LathePartPost, TheLinuxCncLathePostIsReadInLatheModeByTheInterpreter) {
   }
 }
 
+// A rapid out of the finished contour that moves out in X and along Z at once: both lathe posts
+// write the move out of the diameter alone, then the move along Z, and LinuxCNC's interpreter in
+// lathe mode runs no traverse out in X along Z.
+TEST_F(LathePartPost, ARapidOutOfTheCutLeavesTheDiameterBeforeItRunsAlongZ) {
+  posttest::ShippedLanguage language;
+  ASSERT_NO_FATAL_FAILURE(MakeParts(true));
+  const std::vector<CFeature> finish = OpPath(2, 0);
+  ASSERT_FALSE(finish.empty());
+  CFeature out;
+  out.set_type(kFeatRapid);
+  out.init_attributes();
+  out.set_start(finish.back().end());
+  out.set_end({0.2, 0.5, 0});  // z 0.2 in front of the face, radius 0.5
+  {
+    CPath path;
+    ASSERT_TRUE(path.open(0, GetOpDataIndex(2)));
+    path.append(out);
+    ASSERT_TRUE(path.close());
+  }
+  for (const char* post : {"lathe-2axis.post", "linuxcnc-lathe.post"}) {
+    SCOPED_TRACE(post);
+    settings_->PostProcessorFile = PostFileInfo::FromPath(std::string(KV_POSTS_DIR) + "/" + post);
+    const std::vector<std::string> lines = Post();
+    for (const OSKMessageBoxRecord& r : OSKMessageBoxLog()) ADD_FAILURE() << r.text;
+    const auto at = std::find(lines.begin(), lines.end(), "G0 X1.");
+    ASSERT_NE(at, lines.end()) << Joined(lines);
+    ASSERT_NE(at + 1, lines.end());
+    EXPECT_EQ(*(at + 1), "Z.2") << Joined(lines);
+    if (std::string(post) != "linuxcnc-lathe.post") continue;
+    const std::string table = dir_ + "lathe.tbl";
+    std::ofstream(table) << "T1001 P1 X0.1 Z0.2 D0.06 Q3\n";
+    const nccheck::Interpreted run = nccheck::RunRs274(dir_ + "PART.NC", table);
+    if (run.status == 77) GTEST_SKIP() << "LinuxCNC's interpreter rs274 is not installed and could not be fetched";
+    ASSERT_EQ(run.status, 0) << Joined(run.lines) << Joined(lines);
+    EXPECT_GE(ExpectRetractsLeaveTheDiameterFirst(run, 2e-4), 3) << Joined(run.lines);
+  }
+}
+
 // The LinuxCNC lathe program of the inch shaft, byte for byte: its frame into the roughing and
 // the finishing and threading operations to the end (the roughing's passes the interpreter test
 // above judges). Each operation's comment with the insert's kind and nose radius; the one tool change T1001 M6 (tool 10, offset 1) and
@@ -670,7 +712,7 @@ TEST_F(LathePartPost, TheLinuxCncLatheProgramOfTheInchShaftByteForByte) {
   for (const OSKMessageBoxRecord& r : OSKMessageBoxLog()) ADD_FAILURE() << r.text;
   const std::vector<std::string> head = {
       "%", "(PROGRAM PART)", "(PART )", "G18 G20 G7 G40 G80 G90 G95", "(OP 1: ROUGH T10 DIAMOND80 R.03)", "T1001 M6", "G43",
-      "G96 D3000 S500 M3", "G0 X.076", "Z0.", "G1 X2.06 Z.038 F.008",
+      "G96 D3000 S500 M3", "G0 X.076 Z0.", "G1 X2.06 Z.038 F.008",
   };
   const std::vector<std::string> tail = {
       "(OP 2: CONTOUR T10 DIAMOND80 R.03)", "G97 S1500 M3", "Z-3.1341", "G1 X1.508 F.004", "Z-1.1178 F.006", "X1.26 Z-.97",

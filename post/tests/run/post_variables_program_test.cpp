@@ -162,14 +162,13 @@ TEST_F(PostVariablesProgram, CountsOperationsKeepsSpeedsByToolAndWritesTheseLine
   MakePart();
   const std::vector<std::string> lines = Post();
   EXPECT_TRUE(OSKMessageBoxLog().empty()) << OSKMessageBoxLog().front().text;
-  // The moves are the shipped post's: the first rapid, from wherever the tool stands, goes to its
-  // Z alone and then across. For the tool change the machine parks at its "Home": Z alone up to
-  // the park height (X and Y are at the park's 0 already). The second operation
+  // The moves are the shipped post's. For the tool change the machine parks at its "Home": Z
+  // alone up to the park height (X and Y are at the park's 0 already). The second operation
   // starts straight below: the tool comes down to its Z.1, then plunges (the feed is still in
   // force). Both operations use the work piece's offset.
   const std::vector<std::string> golden = {
       "%",           "(PROGRAM PART)",  "(PART )", "G17 G20 G40 G49 G80 G90 G94 G98", "(OP 1:  T1  D1.)", "T1 M6",  "G43 H1", "G54",
-      "S1200 M3",    "G0 Z.1",          "X0. Y0.",
+      "S1200 M3",    "G0 X0. Y0. Z.1",
       "G1 Z-.05 F10.", "X2.",           "G3 Y1. J.5", "G1 X0.", "Y0.",          "G0 Z.1",
       "Z5.9055",     "(OP 2:  T2  D1.)", "M5",      "T2 M6",  "G43 H2", "G54",   "S900 M3",            "Z.1",
       "G1 Z-.05",    "X2.",             "G3 Y1. J.5", "G1 X0.", "Y0.",          "G0 Z.1",

@@ -476,14 +476,13 @@ TEST_F(PostingReplay, TheShippedPostWritesEachOperationsToolChangeAndSpindleStar
   // spindle start; the drilling writes its two holes as one canned cycle. Each operation's comment
   // names it and its tool (this run has no language file for the kinds' names); the part has no
   // file name.
-  // The program's first rapid, from wherever the tool stands, rises to the link's level (2) alone
-  // and then moves across. Before the tool change the machine parks at its "Home": Z alone up to
-  // the park height, then X and Y. After each tool change the link comes down to the operation
-  // from its level; the cycle starts from there.
+  // Before the tool change the machine parks at its "Home": Z alone up to the park height, then
+  // X and Y. After each tool change the link comes down to the operation from its level (2); the
+  // cycle starts from there.
   EXPECT_EQ(PostFiles().Lines(),
             (std::vector<std::string>{"%\n", "(PROGRAM PART)\n", "(PART )\n", "G17 G20 G40 G49 G80 G90 G94 G98\n",
                                       "(OP 1:  T1  D1.)\n", "T1 M6\n", "G43 H1\n", "G54\n", "S1200 M3\n",
-                                      "G0 Z2.\n", "X0. Y0.\n", "Z-.1\n", "G1 X2. F20.\n", "Y2.\n", "G0 Z5.9055\n", "X0. Y0.\n", "(OP 2:  T2  D1.)\n", "M5\n",
+                                      "G0 X0. Y0. Z2.\n", "Z-.1\n", "G1 X2. F20.\n", "Y2.\n", "G0 Z5.9055\n", "X0. Y0.\n", "(OP 2:  T2  D1.)\n", "M5\n",
                                       "T2 M6\n", "G43 H2\n", "G54\n", "S800 M3\n", "X1. Y1. Z1.\n", "G81 X1. Y1. Z-.5 R.1 F5.\n", "X4. Y1.\n",
                                       "G80\n", "M5 M9\n", "M30\n", "%\n"}));
   // The feature loop walked both operations: every step's tool tip on the toolpath.
@@ -498,7 +497,7 @@ TEST_F(PostingReplay, TheShippedPostWritesEachOperationsToolChangeAndSpindleStar
 
   // LinuxCNC's interpreter reads the program; it traverses up to the park height before the
   // second tool change, and only then across to X0 Y0 (the last two traverses after the first
-  // change; the three before them rise, cross and come down to the contour).
+  // change; the two before them come down to the contour).
   const std::string tools = dir_ + "tools.tbl";
   {
     std::ofstream out(tools);
@@ -515,8 +514,8 @@ TEST_F(PostingReplay, TheShippedPostWritesEachOperationsToolChangeAndSpindleStar
       beforeChange.push_back(nccheck::CallArguments(l, "STRAIGHT_TRAVERSE"));
   }
   EXPECT_EQ(changes, 2) << nccheck::Joined(run.lines);
-  ASSERT_EQ(beforeChange.size(), 5u) << nccheck::Joined(run.lines);
-  beforeChange.erase(beforeChange.begin(), beforeChange.begin() + 3);
+  ASSERT_EQ(beforeChange.size(), 4u) << nccheck::Joined(run.lines);
+  beforeChange.erase(beforeChange.begin(), beforeChange.begin() + 2);
   ASSERT_GE(beforeChange[0].size(), 3u);
   ASSERT_GE(beforeChange[1].size(), 3u);
   EXPECT_NEAR(beforeChange[0][0], 2, 1e-9);  // up from the contour's end at (2, 2)
@@ -549,6 +548,12 @@ TEST_F(PostingReplay, TheShippedPostRisesBeforeItTraversesOnARapid) {
   const size_t at = plain.find("  rapidRetractAxis \"Z\"\n");
   ASSERT_NE(at, std::string::npos);
   plain.erase(at, std::string("  rapidRetractAxis \"Z\"\n").size());
+  // The shipped post numbering each move's block (the form gives the numbers no label): the rise
+  // and the move across each get a number of their own.
+  std::string numbered = shipped;
+  for (size_t at = numbered.find("  boolean 280\n  literal 5\n"); at != std::string::npos;
+       at = numbered.find("  boolean 280\n  literal 5\n", at + 1))
+    numbered.insert(at + std::string("  boolean 280\n  literal 5\n").size(), "  command 38\n");
   struct Case {
     const char* what;
     const std::string& post;
@@ -557,7 +562,10 @@ TEST_F(PostingReplay, TheShippedPostRisesBeforeItTraversesOnARapid) {
   const Case cases[] = {
       {"the shipped post", shipped, {"G1 X2. F20.", "G0 Z.5", "X3. Y1.", "X4. Y2. Z.2", "Z.6", "G1 X5. Y3. Z.8"}},
       {"without a retract axis", plain, {"G1 X2. F20.", "G0 X3. Y1. Z.5", "X4. Y2. Z.2", "Z.6", "G1 X5. Y3. Z.8"}},
+      {"numbered", numbered, {"30 G1 X2. F20.", "40 G0 Z.5", "50 X3. Y1.", "60 X4. Y2. Z.2", "70 Z.6", "80 G1 X5. Y3. Z.8"}},
   };
+  settings_->StartingSequenceNumber = 10;
+  settings_->SequenceIncrement = 10;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     std::ofstream(dir_ + "rapids.post") << c.post;
