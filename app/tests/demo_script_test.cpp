@@ -1,6 +1,8 @@
 // The demo end to end: the built program plays the shipped demo script headless in a private
 // home (it opens the shipped sample part, redoes all its operations, posts it with the shipped
-// LinuxCNC post and quits), and LinuxCNC's interpreter reads the NC file it wrote. Scripts that
+// LinuxCNC post and quits), and LinuxCNC's interpreter reads the NC file it wrote; its moves are
+// judged by the part's drawing (the drill's holes, the pocket's helix inside its outline and off
+// its island, the coolant, the rise before each traverse). Scripts that
 // change the demo show that the redo really regenerates, and that a line that cannot run ends
 // the program with exit code 4.
 #include <gtest/gtest.h>

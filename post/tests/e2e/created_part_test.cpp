@@ -1,10 +1,12 @@
 // A part drawn as wireframe geometry on the shipped 3-axis mill, whose operations are made by the
-// creation run from processes (two contours around shapes with arcs, a pocket around an island, a
-// bolt circle drilled twice), linked by the machine's own link calculators, posted headless with
-// the shipped LinuxCNC-style post and read by LinuxCNC's interpreter (scripts/rs274.sh). What the
-// interpreter reads is judged with Boost.Geometry: the contours run outside their outlines at the
-// tool's radius, the pocket clears its whole floor without touching its walls or its island, and
-// the same part drawn in millimetres posts the inch program's blocks.
+// creation run from processes (two contours around shapes with arcs, a pocket around an island
+// entered by a helix, a bolt circle drilled twice with a twist drill, flood coolant), linked by
+// the machine's own link calculators, posted headless with the shipped LinuxCNC-style post and
+// read by LinuxCNC's interpreter (scripts/rs274.sh). What the interpreter reads is judged with
+// Boost.Geometry: the contours run outside their outlines at the tool's radius, the pocket comes
+// down by its helix and clears its whole floor without touching its walls or its island, the
+// holes are drilled with the drill, no traverse crosses while it rises, and the same part drawn
+// in millimetres posts the inch program's blocks.
 #include <gtest/gtest.h>
 
 #include <boost/geometry.hpp>
