@@ -125,12 +125,6 @@ double Arg(const std::string& call, size_t index) {
   return NAN;
 }
 
-std::string Joined(const std::vector<std::string>& lines) {
-  std::string s;
-  for (const std::string& l : lines) s += l + "\n";
-  return s;
-}
-
 // Signed distance in the plane from a box with corners rounded by radius: negative inside.
 double RoundedBoxDistance(double x, double y, const std::vector<TPt3d>& corners, double radius) {
   const double x0 = corners[0].x, y0 = corners[0].y, x1 = corners[2].x, y1 = corners[2].y;
@@ -181,7 +175,8 @@ void ExpectTheDemoMachinesAsDrawn(const std::vector<std::string>& canon) {
     if (traverse) {
       if (nz > z + tol) {
         ++rises;
-        EXPECT_TRUE(std::fabs(nx - x) < tol && std::fabs(ny - y) < tol) << "a traverse moves across while it rises: " << l;
+        EXPECT_TRUE(std::fabs(nx - x) < tol && std::fabs(ny - y) < tol)
+            << "a traverse moves across while it rises: " << l;
       }
       x = nx, y = ny, z = nz;
       continue;
@@ -264,7 +259,8 @@ TEST_F(DemoScript, TheDemoPostsTheSamplePartAndTheInterpreterReadsIt) {
     EXPECT_NE(std::find(blocks.begin(), blocks.end(), comment), blocks.end()) << comment << "\n" << program;
   EXPECT_NE(std::find(blocks.begin(), blocks.end(), "M8"), blocks.end()) << program;
   EXPECT_NE(std::find(blocks.begin(), blocks.end(), "M5 M9"), blocks.end()) << program;
-  const auto firstRapid = std::find_if(blocks.begin(), blocks.end(), [](const std::string& b) { return b.rfind("G0 ", 0) == 0; });
+  const auto firstRapid =
+      std::find_if(blocks.begin(), blocks.end(), [](const std::string& b) { return b.rfind("G0 ", 0) == 0; });
   ASSERT_NE(firstRapid, blocks.end()) << program;
   EXPECT_EQ(firstRapid->find('X'), std::string::npos) << *firstRapid;
   EXPECT_EQ(firstRapid->find('Y'), std::string::npos) << *firstRapid;

@@ -150,7 +150,9 @@ class CreatedPartRs274 : public e2etest::SolidPartPosting {
       EXPECT_EQ(tool->GetType(), t.number == DrillNumber() ? 6 : 1) << "tool " << t.number;
       const auto* drill = dynamic_cast<const QVTools::QV_Drill*>(tool);
       EXPECT_EQ(drill != nullptr, t.number == DrillNumber()) << "tool " << t.number;
-      if (drill) EXPECT_DOUBLE_EQ(drill->GetTipAngle(), 118.0);
+      if (drill) {
+        EXPECT_DOUBLE_EQ(drill->GetTipAngle(), 118.0);
+      }
     }
   }
 
