@@ -1,6 +1,8 @@
 // The demo end to end: the built program plays the shipped demo script headless in a private
 // home (it opens the shipped sample part, redoes all its operations, posts it with the shipped
-// LinuxCNC post and quits), and LinuxCNC's interpreter reads the NC file it wrote. Scripts that
+// LinuxCNC post and quits), and LinuxCNC's interpreter reads the NC file it wrote; its moves are
+// judged by the part's drawing (the drill's holes, the pocket's helix inside its outline and off
+// its island, the coolant, the rise before each traverse). Scripts that
 // change the demo show that the redo really regenerates, and that a line that cannot run ends
 // the program with exit code 4.
 #include <gtest/gtest.h>
@@ -19,6 +21,7 @@
 #include <vector>
 
 #include "app/tests/program_run.h"
+#include "samples/demo_part/demo_part.h"
 
 namespace {
 
@@ -122,6 +125,114 @@ double Arg(const std::string& call, size_t index) {
   return NAN;
 }
 
+// Signed distance in the plane from a box with corners rounded by radius: negative inside.
+double RoundedBoxDistance(double x, double y, const std::vector<TPt3d>& corners, double radius) {
+  const double x0 = corners[0].x, y0 = corners[0].y, x1 = corners[2].x, y1 = corners[2].y;
+  const double qx = std::fabs(x - (x0 + x1) / 2) - ((x1 - x0) / 2 - radius);
+  const double qy = std::fabs(y - (y0 + y1) / 2) - ((y1 - y0) / 2 - radius);
+  return std::hypot(std::max(qx, 0.0), std::max(qy, 0.0)) + std::min(std::max(qx, qy), 0.0) - radius;
+}
+
+// The demo's program as LinuxCNC's interpreter runs it, judged by the part's drawing (the
+// outlines and the bolt circle the sample part is drawn from) and the interpreter's canonical
+// calls alone: the moves are followed from the interpreter's own positions, each feed belongs to
+// the operation whose comment the interpreter read last.
+// - Every hole on the bolt circle is fed to its depth by both drilling operations, with the
+//   drill (tool 3) in the spindle; no drilling feed goes into the stock elsewhere.
+// - The pocket's every feed, its entry included, stays inside the pocket's outline and off its
+//   island by the end mill's radius; it comes down to its floor by arcs alone (a helix), never
+//   steeper than the helix's slope, from its entry height above the top.
+// - Every feed runs with the flood coolant on, which is off at the program's end.
+// - No traverse moves across while it rises.
+void ExpectTheDemoMachinesAsDrawn(const std::vector<std::string>& canon) {
+  using namespace DemoPart;
+  const double tol = 2e-4, r = Tools()[0].diameter / 2;
+  std::vector<std::pair<double, double>> holes;
+  for (int k = 0; k < 6; ++k)
+    holes.emplace_back(kBoltCircleX + kBoltCircleRadius * std::cos(k * M_PI / 3),
+                       kBoltCircleY + kBoltCircleRadius * std::sin(k * M_PI / 3));
+  std::vector<int> drilled(holes.size(), 0);
+  std::string kind;  // of the operation whose comment came last
+  int tool = 0, floorFeeds = 0, arcs = 0, rises = 0;
+  bool flood = false, entering = true, ended = false;
+  double x = 0, y = 0, z = 0, helixDescent = 0;
+  for (const std::string& l : canon) {
+    if (l.find("COMMENT(\"OP ") != std::string::npos) {
+      const size_t colon = l.find(": ");
+      kind = colon == std::string::npos ? "" : l.substr(colon + 2, l.find(' ', colon + 2) - colon - 2);
+    }
+    if (l.find("CHANGE_TOOL(") != std::string::npos) tool = static_cast<int>(Arg(l, 0));
+    if (l.find("FLOOD_ON(") != std::string::npos) flood = true;
+    if (l.find("FLOOD_OFF(") != std::string::npos) flood = false;
+    if (l.find("PROGRAM_END(") != std::string::npos) {
+      EXPECT_FALSE(flood) << "the flood runs on after the program's end";
+      ended = true;
+    }
+    const bool traverse = l.find("STRAIGHT_TRAVERSE(") != std::string::npos;
+    const bool line = l.find("STRAIGHT_FEED(") != std::string::npos, arc = l.find("ARC_FEED(") != std::string::npos;
+    if (!traverse && !line && !arc) continue;
+    const double nx = Arg(l, 0), ny = Arg(l, 1), nz = Arg(l, arc ? 5 : 2);
+    if (traverse) {
+      if (nz > z + tol) {
+        ++rises;
+        EXPECT_TRUE(std::fabs(nx - x) < tol && std::fabs(ny - y) < tol)
+            << "a traverse moves across while it rises: " << l;
+      }
+      x = nx, y = ny, z = nz;
+      continue;
+    }
+    EXPECT_TRUE(flood) << "a feed without the coolant: " << l;
+    arcs += arc;
+    // The feed's points: sixteen steps along the line, or along the arc about its centre.
+    const double cx = arc ? Arg(l, 2) : 0, cy = arc ? Arg(l, 3) : 0, turns = arc ? Arg(l, 4) : 0;
+    const double a0 = std::atan2(y - cy, x - cx), radius = std::hypot(x - cx, y - cy);
+    double sweep = std::atan2(ny - cy, nx - cx) - a0;
+    if (turns > 0 && sweep <= 0) sweep += 2 * M_PI;
+    if (turns < 0 && sweep >= 0) sweep -= 2 * M_PI;
+    auto at = [&](double t) {
+      if (!arc) return TPt3d{x + (nx - x) * t, y + (ny - y) * t, z + (nz - z) * t};
+      return TPt3d{cx + radius * std::cos(a0 + sweep * t), cy + radius * std::sin(a0 + sweep * t), z + (nz - z) * t};
+    };
+    const double travel = arc ? radius * std::fabs(sweep) : std::hypot(nx - x, ny - y);
+    if (kind == "DRILL" && nz < -tol) {
+      size_t h = 0;
+      while (h < holes.size() && std::hypot(nx - holes[h].first, ny - holes[h].second) > tol) ++h;
+      EXPECT_LT(h, holes.size()) << "a drilling feeds into the stock off the bolt circle: " << l;
+      EXPECT_EQ(tool, 3) << "a hole fed without the drill: " << l;
+      EXPECT_GE(nz, kHoleDepth - tol) << l;
+      if (h < holes.size() && std::fabs(nz - kHoleDepth) < tol) ++drilled[h];
+    }
+    if (kind == "POCKET") {
+      for (int k = 0; k <= 16; ++k) {
+        const TPt3d q = at(k / 16.0);
+        EXPECT_LE(RoundedBoxDistance(q.x, q.y, kPocketCorners, kPocketCornerRadius), -r + tol)
+            << "the pocket leaves its outline at " << q.x << " " << q.y << ": " << l;
+        EXPECT_GE(RoundedBoxDistance(q.x, q.y, kIslandCorners, 0), r - tol)
+            << "the pocket cuts into its island at " << q.x << " " << q.y << ": " << l;
+      }
+      EXPECT_GE(nz, kPocketDepth - tol) << l;
+      floorFeeds += std::fabs(z - kPocketDepth) < tol && std::fabs(nz - kPocketDepth) < tol;
+      if (entering && z - nz > tol) {
+        EXPECT_TRUE(arc) << "the pocket's entry comes down by a line: " << l;
+        EXPECT_LE(z - nz, kHelixSlope * travel + tol) << "the pocket's entry comes down too steeply: " << l;
+        if (arc) helixDescent += z - nz;
+      }
+      if (nz <= kPocketDepth + tol) entering = false;
+    }
+    x = nx, y = ny, z = nz;
+  }
+  EXPECT_TRUE(ended);
+  for (size_t h = 0; h < holes.size(); ++h)
+    EXPECT_EQ(drilled[h], 2) << "hole " << h << " at " << holes[h].first << " " << holes[h].second;
+  // The contours' rounded corners and the pocket's arcs; the pocket's floor cut all over.
+  EXPECT_GE(arcs, 8);
+  EXPECT_GT(floorFeeds, 10);
+  EXPECT_FALSE(entering) << "the pocket never reaches its floor";
+  EXPECT_NEAR(helixDescent, kHelixEntryHeight - kPocketDepth, tol);
+  // The first rise, the rises to the clearance and the park before each tool change.
+  EXPECT_GT(rises, 4);
+}
+
 TEST_F(DemoScript, TheDemoPostsTheSamplePartAndTheInterpreterReadsIt) {
   const std::string nc = program_ + "samples/out/demo-mill.ngc";
   const std::string qa = program_ + "samples/out/QA_Log.txt";
@@ -140,30 +251,27 @@ TEST_F(DemoScript, TheDemoPostsTheSamplePartAndTheInterpreterReadsIt) {
       << log;
   for (const std::string& e : ErrorLines(log)) EXPECT_EQ(e, "Error: Holder DB not available") << log;
 
+  // The program as a machinist reads it: the holes' operations name the drill; the coolant goes
+  // on and off; the first rapid, from wherever the tool stands, rises alone before it moves
+  // across.
+  const std::vector<std::string> blocks = Lines(program);
+  for (const char* comment : {"(OP 4: DRILL T3 DRILL D.25)", "(OP 5: DRILL T3 DRILL D.25)"})
+    EXPECT_NE(std::find(blocks.begin(), blocks.end(), comment), blocks.end()) << comment << "\n" << program;
+  EXPECT_NE(std::find(blocks.begin(), blocks.end(), "M8"), blocks.end()) << program;
+  EXPECT_NE(std::find(blocks.begin(), blocks.end(), "M5 M9"), blocks.end()) << program;
+  const auto firstRapid =
+      std::find_if(blocks.begin(), blocks.end(), [](const std::string& b) { return b.rfind("G0 ", 0) == 0; });
+  ASSERT_NE(firstRapid, blocks.end()) << program;
+  EXPECT_EQ(firstRapid->find('X'), std::string::npos) << *firstRapid;
+  EXPECT_EQ(firstRapid->find('Y'), std::string::npos) << *firstRapid;
+  EXPECT_NE(firstRapid->find('Z'), std::string::npos) << *firstRapid;
+
   const Reading read = Interpret(nc);
   if (read.status == 77) GTEST_SKIP() << "LinuxCNC's interpreter rs274 is not installed and could not be fetched";
   ASSERT_EQ(read.status, 0) << program;
-  int arcs = 0, feedsBelowPocketFloor = 0;
-  std::vector<std::pair<double, double>> drilled;  // where a feed reached the holes' depth
-  double x = 0, y = 0;
-  for (const std::string& l : read.lines) {
-    if (l.find("ARC_FEED(") != std::string::npos) ++arcs;
-    if (l.find("STRAIGHT_FEED(") != std::string::npos || l.find("STRAIGHT_TRAVERSE(") != std::string::npos) {
-      const double nx = Arg(l, 0), ny = Arg(l, 1), z = Arg(l, 2);
-      if (l.find("STRAIGHT_FEED(") != std::string::npos && std::fabs(z + 0.2) < 1e-4) ++feedsBelowPocketFloor;
-      if (l.find("STRAIGHT_FEED(") != std::string::npos && std::fabs(z + 0.5) < 1e-4) drilled.emplace_back(nx, ny);
-      x = nx, y = ny;
-    }
-  }
-  (void)x, (void)y;
-  // Arcs of the contours' rounded corners and of the pocket; the pocket's floor at -0.2; each of
-  // the six holes on the bolt circle (radius 1 about 2, 5) fed to depth by both cycles.
-  EXPECT_GE(arcs, 8);
-  EXPECT_GT(feedsBelowPocketFloor, 10);
-  ASSERT_EQ(drilled.size(), 12u) << program;
-  for (const auto& [hx, hy] : drilled) EXPECT_NEAR(std::hypot(hx - 2.0, hy - 5.0), 1.0, 1e-3) << hx << " " << hy;
+  ExpectTheDemoMachinesAsDrawn(read.lines);
 
-  // A second run writes the same program byte for byte.
+  // A second run writes the same program byte for byte.  // A second run writes the same program byte for byte.
   const ProgramRun second = RunProgram({"-s", "samples/demo.txt"});
   ASSERT_EQ(second.exitCode, 0) << second.output;
   EXPECT_EQ(ReadText(nc), program);

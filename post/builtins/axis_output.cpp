@@ -14,6 +14,7 @@
 #include "post/builtins/builtin_table.h"
 #include "post/builtins/code_output.h"
 #include "post/builtins/drill_cycles.h"
+#include "post/builtins/line_end.h"
 #include "post/builtins/number_results.h"
 #include "post/builtins/turning_numbers.h"
 #include "post/builtins/op_booleans.h"
@@ -25,7 +26,9 @@
 #include "post/output/axis_output_info.h"
 #include "post/output/frame_queries.h"
 #include "post/output/plane_state.h"
+#include "post/output/post_output.h"
 #include "post/output/axis_val.h"
+#include "post/definition/post_tables.h"
 #include "post/run/post_exception.h"
 #include "post/run/post_op_records.h"
 #include "post/run/post_run_objects.h"
@@ -249,11 +252,61 @@ void EndXY() {
   StateToolScope mount(end);
   for (int32_t s : {kX, kY}) OutputInterpAxis(s, end, Force);
 }
+// The linear slot whose word a rapid to state end writes in a block of its own before the
+// others, by the post's rapidRetractAxis: the rapid moves that axis up from the value last written
+// and moves another linear axis too. Before the program has written the axis the tool stands
+// wherever the machine left it: a first rapid that goes up to the machine's start level or above
+// (the park height) goes there first. A mill thus rises to its clearance before it traverses,
+// and a lathe leaves the diameter before it runs along Z. -1 when the move is one block.
+constexpr double kRetractTol = 1e-6;  // part units: the start level and a move to it agree
+int32_t RetractFirstSlot(int32_t end) {
+  const auto* def = Korvanex::PostEngine::PostFormPtr().get();
+  if (!def || def->formInfo.rapidRetractAxis.empty() || !AskBoolean(10)) return -1;
+  CPostInterpolationSet& set = PostInterpolationSet();
+  int32_t retract = -1;
+  bool others = false;
+  for (int32_t s : {kX, kY, kZ}) {
+    EnterStepState(end);
+    if (!set.CheckLinear(s, end)) continue;
+    const PostAxisOutput output = set.GetLinear(s);
+    if (!output || !OutputMoves(output, end, true)) continue;
+    if (output->name != def->formInfo.rapidRetractAxis) {
+      others = true;
+      continue;
+    }
+    bool rises;
+    if (IsOutputTracked(output->name)) {
+      // Nothing written yet: against the move's own start, which for the program's first move is
+      // where the machine starts the tool.
+      const double from = OutputValueAt(output, StartState()).value;
+      rises = OutputValueAt(output, end).value >= from - kRetractTol;
+      EnterStepState(end);
+    } else {
+      rises = OutputValueAt(output, end).value > CurrentAxisValue(output).value;
+    }
+    if (rises) retract = s;
+  }
+  return others ? retract : -1;
+}
+
 template <int Force>
 void EndXYZ() {
   const int32_t end = EndState();
   StateToolScope mount(end);
-  for (int32_t s : {kX, kY, kZ}) OutputInterpAxis(s, end, Force);
+  const int32_t first = Force == 0 ? RetractFirstSlot(end) : -1;
+  if (first >= 0) {
+    const size_t before = PostFiles().lineBuffer.size();
+    OutputInterpAxis(first, end, Force);
+    // The block ends with the retract's word; a numbered program numbers the block of the rest
+    // too.
+    if (PostFiles().lineBuffer.size() != before) {
+      const bool numbered = !LineEnd().sequenceText.empty();
+      C_EOL(true);
+      if (numbered) NextSequenceNumber();
+    }
+  }
+  for (int32_t s : {kX, kY, kZ})
+    if (s != first) OutputInterpAxis(s, end, Force);
 }
 void C_OutputStartXYZModal() {
   const int32_t start = StartState();

@@ -283,6 +283,7 @@ void Describe(V& v, PostEngine::FormInfoFields& x) {
   v("supportDuplicateSyncs", x.supportDuplicateSyncs);
   v("useToolPostion", x.useToolPostion);
   v("onlyUseXZArcReversalForLathe", x.onlyUseXZArcReversalForLathe);
+  v("rapidRetractAxis", x.rapidRetractAxis);
   v("absFormat", x.absFormat);
   v("preset", x.preset);
   v("incFormat", x.incFormat);

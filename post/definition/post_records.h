@@ -295,6 +295,10 @@ struct FormInfoFields {
   bool supportDuplicateSyncs = false;
   bool useToolPostion = false;
   bool onlyUseXZArcReversalForLathe = false;
+  // The name of the axis output a rapid retracts along ("Z" on a mill, "X" on a lathe): a rapid
+  // that moves it up (or before the program has written it) and moves another linear axis too
+  // is written as the retract alone, then the rest. Empty: every rapid is one block.
+  std::string rapidRetractAxis;
   Command absFormat;
   Command preset;
   Command incFormat;

@@ -20,6 +20,7 @@
 #include "platform/toolbox_util.h"
 #include "tools/classes/marsk_tool.h"
 #include "tools/classes/tool_store.h"
+#include "tools/kinds/hole_tools.h"
 #include "tools/part/tool_table.h"
 #include "toolpaths/contour/contour_fields.h"
 #include "toolpaths/holes/hole_fields.h"
@@ -69,6 +70,7 @@ trOpInfo MillInfo(int32_t kind, double clearance, double retract) {
   info.setKind(kind);
   info.set(OpInfoCommon::kClearance0, clearance);
   info.set(OpInfoCommon::kClearance1, retract);
+  info.set(OpInfoCommon::kCoolant, kCoolant);
   return info;
 }
 
@@ -76,6 +78,7 @@ trOpInfo ContourInfo() {
   trOpInfo info{};
   info.setMachineType(0);
   info.setKind(1);
+  info.set(OpInfoCommon::kCoolant, kCoolant);
   info.set(OC::kSeveralDepths, uint8_t(1));
   info.set(OC::kOneDirection, uint8_t(1));
   info.set(OC::kXYPasses, int16_t(0));
@@ -95,7 +98,8 @@ void Select(const GeoRef& ref) { GetGeoSelectList().Add(ref, false); }
 }  // namespace
 
 const std::vector<Tool>& Tools() {
-  static const std::vector<Tool> tools = {{1, 0.25}, {2, 0.25}, {3, 0.25}};
+  // Two finishing end mills and a twist drill with the common 118-degree point.
+  static const std::vector<Tool> tools = {{1, 0.25, 1, 0}, {2, 0.25, 1, 0}, {3, 0.25, 6, 118}};
   return tools;
 }
 
@@ -115,8 +119,13 @@ bool Builder::Fail(const std::string& why) {
 
 bool Builder::MakeTools() {
   for (const Tool& t : Tools()) {
-    if (QVTools::CreateMarskTool(t.number, QVTools::ToolType(1), "", nullptr) != 0)
+    if (QVTools::CreateMarskTool(t.number, QVTools::ToolType(t.type), "", nullptr) != 0)
       return Fail("tool " + std::to_string(t.number) + " could not be made");
+    if (t.tipAngle > 0) {
+      auto* drill = dynamic_cast<QVTools::QV_Drill*>(QVTools::GetTool(t.number));
+      if (!drill) return Fail("tool " + std::to_string(t.number) + " is not a drill");
+      drill->SetTipAngle(t.tipAngle);
+    }
     QVTools::GetTool(t.number)->SetTG(1);
     QVTools::GetTool(t.number)->SetTGPos(t.number);
     SetToolStatus(t.number, 2);
@@ -319,6 +328,13 @@ bool Builder::MakePocket() {
   info.set(OpInfoCommon::kSpindleSpeed, 1200.0);
   info.set(OpInfoCut::kEntryFeed, U(6.0));
   info.set(OpInfoCut::kFeed, U(10.0));
+  // Down by a helix centred on the first region's start rather than a plunge of the end mill
+  // into the stock; its radius shrinks where the walls stand closer.
+  info.set(OpInfoPocket::kEntryMode, int32_t(3));
+  info.set(OpInfoPocket::kEntryStyle, int32_t(1));
+  info.set(OpInfoPocket::kLevelRefEntry, U(kHelixEntryHeight));
+  info.set(OpInfoPocket::kEntrySlope, kHelixSlope);
+  info.set(OpInfoPocket::kEntryPitchFactor, kHelixPitchOfRadius);
   if (zigZag_) {
     info.set(OpInfoCut::kPocketType, int32_t(3));
     info.set(OpInfoCut::kAdvancedOffsetTrim, uint8_t(0));

@@ -1,9 +1,10 @@
 #pragma once
 // The demo part: wireframe geometry on the shipped 3-axis mill whose operations the creation run
 // makes from processes, as the NC programmer would: contours round two plates with rounded
-// corners, a pocket around a square island, six holes on a bolt circle drilled as a plain cycle
-// and as a chip-breaker peck, three tools. The sample generator saves it with the program; the
-// posting tests build the same part in memory and judge what the post makes of it.
+// corners, a pocket around a square island entered by a helix, six holes on a bolt circle drilled
+// as a plain cycle and as a chip-breaker peck with a twist drill, two end mills and the drill,
+// flood coolant throughout. The sample generator saves it with the program; the posting tests
+// build the same part in memory and judge what the post makes of it.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -33,6 +34,13 @@ constexpr double kBoltCircleX = 2.0, kBoltCircleY = 5.0, kBoltCircleRadius = 1.0
 // Tool-relative values as a process record holds them: fractions of the tool's diameter.
 constexpr double kPeckOfDiameter = 0.5;
 constexpr double kStepOverOfDiameter = 0.4;
+// The pocket's helix entry: it starts this far above the top and loses this much height per unit
+// of travel round the helix, one turn descending the pitch factor times the tool's radius.
+constexpr double kHelixEntryHeight = 0.1;
+constexpr double kHelixSlope = 0.1;
+constexpr double kHelixPitchOfRadius = 1.0;
+// The coolant of every operation: 1, flood.
+constexpr int32_t kCoolant = 1;
 
 // Makes a new inch part at `path` (any old file there is removed) on the shipped 3-axis mill,
 // as the sample makers start: false with the reason when the mill or the folder is missing or
@@ -42,6 +50,8 @@ bool CreateShippedMillPart(const std::string& path, std::string* why);
 struct Tool {
   int32_t number;
   double diameter;  // inches
+  int32_t type;     // the tool table's kind: 1 finishing end mill, 6 drill
+  double tipAngle;  // degrees, a drill's point; 0 for an end mill
 };
 const std::vector<Tool>& Tools();
 

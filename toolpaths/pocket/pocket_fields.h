@@ -38,4 +38,9 @@ constexpr OpInfoField<double> kExtraStockClearance{3444};  // added to the stock
 // the two overlap, the record holds one or the other by entry mode.
 constexpr OpInfoField<double> kLevelRefEntry{3712};
 constexpr OpInfoField<double> kLevelRefMode4{3708};
+// The rest of the ramp and helix entry block (modes 2 and 3): the style, the slope (height lost
+// per unit of travel) and the pitch factor (a helix turn's descent over the tool's radius).
+constexpr OpInfoField<int32_t> kEntryStyle{3708};
+constexpr OpInfoField<double> kEntrySlope{3720};
+constexpr OpInfoField<double> kEntryPitchFactor{3728};
 }  // namespace OpInfoPocket

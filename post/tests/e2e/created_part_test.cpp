@@ -1,10 +1,12 @@
 // A part drawn as wireframe geometry on the shipped 3-axis mill, whose operations are made by the
-// creation run from processes (two contours around shapes with arcs, a pocket around an island, a
-// bolt circle drilled twice), linked by the machine's own link calculators, posted headless with
-// the shipped LinuxCNC-style post and read by LinuxCNC's interpreter (scripts/rs274.sh). What the
-// interpreter reads is judged with Boost.Geometry: the contours run outside their outlines at the
-// tool's radius, the pocket clears its whole floor without touching its walls or its island, and
-// the same part drawn in millimetres posts the inch program's blocks.
+// creation run from processes (two contours around shapes with arcs, a pocket around an island
+// entered by a helix, a bolt circle drilled twice with a twist drill, flood coolant), linked by
+// the machine's own link calculators, posted headless with the shipped LinuxCNC-style post and
+// read by LinuxCNC's interpreter (scripts/rs274.sh). What the interpreter reads is judged with
+// Boost.Geometry: the contours run outside their outlines at the tool's radius, the pocket comes
+// down by its helix and clears its whole floor without touching its walls or its island, the
+// holes are drilled with the drill, no traverse crosses while it rises, and the same part drawn
+// in millimetres posts the inch program's blocks.
 #include <gtest/gtest.h>
 
 #include <boost/geometry.hpp>
@@ -51,6 +53,7 @@
 #include "post/tests/run/posting_replay_fixture.h"
 #include "tools/classes/marsk_tool.h"
 #include "tools/classes/tool_store.h"
+#include "tools/kinds/hole_tools.h"
 #include "tools/keys/tool_info.h"
 #include "tools/part/tool_table.h"
 #include "toolpaths/contour/contour_fields.h"
@@ -110,6 +113,12 @@ class CreatedPartRs274 : public e2etest::SolidPartPosting {
   double U(double inches) const { return inches_ ? inches : inches * 25.4; }
   TPt3d U(TPt3d p) const { return {U(p.x), U(p.y), U(p.z)}; }
   const std::vector<Tool>& tools() const { return Tools(); }
+  // The number of the part's drill (the tool table's kind 6).
+  static int DrillNumber() {
+    for (const Tool& t : Tools())
+      if (t.type == 6) return t.number;
+    return -1;
+  }
 
   // Each tool's length in the controller's table: a length of its own, so that the interpreter's
   // offset after each change names the tool it was taken from. The standalone interpreter's table
@@ -127,12 +136,24 @@ class CreatedPartRs274 : public e2etest::SolidPartPosting {
   // The demo part, made by the creation run from its processes as the NC programmer would.
   void MakePart(bool inches, bool whole, bool zigZag = false, bool stayDown = false) {
     inches_ = inches;
+    zigZag_ = zigZag;
     SetPartUnits(inches);
     Builder builder(wg_, inches);
     builder.SetZigZagPocket(zigZag, stayDown);
     ASSERT_TRUE(builder.Build(whole)) << builder.Error();
     holes_ = builder.Holes();
     for (int16_t op : ExistingOps()) EXPECT_FALSE(OpPath(op).empty()) << "operation " << op;
+    // The holes' tool is a twist drill with its point, the others end mills.
+    for (const Tool& t : tools()) {
+      const QVTools::QV_MarskTool* tool = QVTools::GetTool(t.number);
+      ASSERT_NE(tool, nullptr) << "tool " << t.number;
+      EXPECT_EQ(tool->GetType(), t.number == DrillNumber() ? 6 : 1) << "tool " << t.number;
+      const auto* drill = dynamic_cast<const QVTools::QV_Drill*>(tool);
+      EXPECT_EQ(drill != nullptr, t.number == DrillNumber()) << "tool " << t.number;
+      if (drill) {
+        EXPECT_DOUBLE_EQ(drill->GetTipAngle(), 118.0);
+      }
+    }
   }
 
   std::vector<std::string> Post() {
@@ -242,6 +263,34 @@ class CreatedPartRs274 : public e2etest::SolidPartPosting {
       }
       EXPECT_EQ(changes, holes_.empty() ? 2 : 3) << Joined(run.lines);
     }
+    // Where the interpreter moves the tool, from its own moves: no traverse moves across while it
+    // rises (the rise comes first, alone). A new length offset moves the height the program sees.
+    {
+      TPt3d at{0, 0, 0};
+      double offset = 0;
+      int rises = 0;
+      for (const std::string& l : run.lines) {
+        if (l.find("USE_TOOL_LENGTH_OFFSET(") != l.npos) {
+          std::istringstream words(l.substr(l.find("USE_TOOL_LENGTH_OFFSET(") + 23));
+          double ox = 0, oy = 0, oz = 0;
+          ASSERT_TRUE(words >> ox >> oy >> oz) << l;
+          at.z -= oz - offset;
+          offset = oz;
+        }
+        const bool traverse = l.find("STRAIGHT_TRAVERSE(") != l.npos, feed = l.find("STRAIGHT_FEED(") != l.npos;
+        if (!traverse && !feed && l.find("ARC_FEED(") == l.npos) continue;
+        const std::vector<double> a = CallArguments(l, traverse ? "STRAIGHT_TRAVERSE" : feed ? "STRAIGHT_FEED" : "ARC_FEED");
+        ASSERT_GE(a.size(), 6u) << l;
+        const TPt3d to = traverse || feed ? TPt3d{a[0], a[1], a[2]} : TPt3d{a[0], a[1], a[5]};
+        if (traverse && to.z > at.z + tol) {
+          ++rises;
+          EXPECT_NEAR(to.x, at.x, tol) << "a traverse moves across while it rises: " << l << "\n" << Joined(run.lines);
+          EXPECT_NEAR(to.y, at.y, tol) << "a traverse moves across while it rises: " << l << "\n" << Joined(run.lines);
+        }
+        at = to;
+      }
+      EXPECT_GT(rises, 2);
+    }
     // The interpreter's arcs end where ours do; every hole is fed to its depth once by each cycle.
     ExpectInterpreterAgrees(run, ours, holes_, 2, tol);
     // Every cut with the spindle turning at its operation's speed. The spindle starts once for
@@ -272,10 +321,12 @@ class CreatedPartRs274 : public e2etest::SolidPartPosting {
       if (l.find("STRAIGHT_") != l.npos || l.find("ARC_FEED(") != l.npos)
         EXPECT_FALSE(stopped) << "the spindle stops between two operations of one tool: " << l << "\n" << Joined(run.lines);
     }
-    // Feeds that end in the material: the drills' only at the holes; down to the contours' depth
-    // the contours' outside their outlines, each at the tool's radius from its outline (the
-    // allowance is 0), to the last decimal of the format; below it the pocket's only inside its
-    // outline and off its island, the tool's radius away from both.
+    // Each feed by the operation whose comment the interpreter read last. The drills' feeds end
+    // in the material only at the holes, the drill in the spindle; the contours' below the top
+    // run outside their outlines, each at the tool's radius from its outline (the allowance is
+    // 0), to the last decimal of the format; the pocket's, its entry included, only inside its
+    // outline and off its island, the tool's radius away from both. Every feed runs with its
+    // operation's coolant.
     const double r = U(tools()[0].diameter) / 2.0;
     const double last = inches_ ? 1e-4 : 1e-3;
     const BPoly plate = RoundedBoxPolygon(kPlateCorners, kPlateCornerRadius);
@@ -286,18 +337,40 @@ class CreatedPartRs274 : public e2etest::SolidPartPosting {
       index.query(bgi::nearest(p, 1), std::back_inserter(hit));
       return bg::distance(p, hit.front());
     };
-    int pocketCuts = 0;
+    std::vector<int32_t> kinds, coolants;
+    for (int16_t op : ExistingOps()) {
+      trOpInfo info;
+      ASSERT_TRUE(GetOpInfo(&info, op));
+      kinds.push_back(info.get(OpInfoCommon::kKind));
+      coolants.push_back(info.get(OpInfoCommon::kCoolant));
+    }
+    int pocketCuts = 0, drillFeeds = 0;
     std::vector<int> contourSamples(2, 0);
     std::vector<BSegment> floorCuts;
-    ForEachInterpreterFeed(run, [&](const TPt3d& from, const TPt3d& to, const TPt3d* centre, double turns) {
-      if (to.z >= -tol) return;
-      const bool atHole = std::any_of(holes_.begin(), holes_.end(), [&](const TPt3d& h) {
-        return std::fabs(to.x - h.x) < tol && std::fabs(to.y - h.y) < tol && to.z >= h.z - tol;
-      });
-      if (atHole) return;
-      if (to.z >= U(kContourDepth) - tol) {
+    // The pocket's way down to its floor: the first time it reaches the floor ends its entry.
+    bool entering = true;
+    double helixDescent = 0;
+    ForEachInterpreterFeed(run, [&](const Feed& f) {
+      const TPt3d &from = f.from, &to = f.to;
+      ASSERT_GE(f.op, 0) << "a feed before the first operation's comment";
+      ASSERT_LT(f.op, static_cast<int>(kinds.size()));
+      EXPECT_EQ(f.flood, coolants[size_t(f.op)] == 1) << "operation " << f.op + 1 << " to " << to.x << " " << to.y << " " << to.z;
+      EXPECT_EQ(f.mist, coolants[size_t(f.op)] == 2) << "operation " << f.op + 1 << " to " << to.x << " " << to.y << " " << to.z;
+      const int32_t kind = kinds[size_t(f.op)];
+      if (kind == 0) {
+        if (to.z >= -tol) return;
+        const bool atHole = std::any_of(holes_.begin(), holes_.end(), [&](const TPt3d& h) {
+          return std::fabs(to.x - h.x) < tol && std::fabs(to.y - h.y) < tol && to.z >= h.z - tol;
+        });
+        EXPECT_TRUE(atHole) << "a drilling feeds into the material off its holes at " << to.x << " " << to.y << " " << to.z;
+        EXPECT_EQ(f.tool, DrillNumber()) << "a hole drilled without the drill";
+        drillFeeds += std::fabs(to.z - U(kHoleDepth)) < tol;
+        return;
+      }
+      if (kind == 1) {
+        if (to.z >= -tol) return;
         for (int k = 0; k <= 16; ++k) {
-          const TPt3d q = PointAlong(from, to, centre, turns, k / 16.0);
+          const TPt3d q = PointAlong(from, to, f.centre, f.turns, k / 16.0);
           const BPt p(q.x, q.y);
           const double toPlate = distance(plateEdges, p), toOutline = distance(outlineEdges, p);
           const bool nearPlate = toPlate < toOutline;
@@ -310,30 +383,51 @@ class CreatedPartRs274 : public e2etest::SolidPartPosting {
         }
         return;
       }
+      ASSERT_EQ(kind, 2) << "operation " << f.op + 1;
       EXPECT_FALSE(holes_.empty()) << to.x << " " << to.y << " " << to.z;
       EXPECT_GE(to.z, U(kPocketDepth) - tol) << to.x << " " << to.y << " " << to.z;
       ++pocketCuts;
       if (std::fabs(from.z - U(kPocketDepth)) < tol && std::fabs(to.z - U(kPocketDepth)) < tol) {
         TPt3d before = from;
         for (int k = 1; k <= 64; ++k) {
-          const TPt3d q = PointAlong(from, to, centre, turns, k / 64.0);
+          const TPt3d q = PointAlong(from, to, f.centre, f.turns, k / 64.0);
           floorCuts.emplace_back(BPt(before.x, before.y), BPt(q.x, q.y));
           before = q;
         }
       }
       for (int k = 0; k <= 16; ++k) {
-        const TPt3d q = PointAlong(from, to, centre, turns, k / 16.0);
+        const TPt3d q = PointAlong(from, to, f.centre, f.turns, k / 16.0);
         EXPECT_LE(RoundedBoxDistance(q, kPocketCorners, kPocketCornerRadius), -r + tol)
             << "pocket cut to " << to.x << " " << to.y << " leaves the outline at " << q.x << " " << q.y;
         EXPECT_GE(RoundedBoxDistance(q, kIslandCorners, 0), r - tol)
             << "pocket cut to " << to.x << " " << to.y << " enters the island at " << q.x << " " << q.y;
       }
+      // The offset pocket comes down by its helix alone, no steeper than the helix's slope: no
+      // plunge of the end mill into the stock. (The zig-zag pockets come down where their links
+      // bring the tool.)
+      if (zigZag_ || !entering) return;
+      const double drop = from.z - to.z;
+      if (drop > tol) {
+        EXPECT_TRUE(f.centre) << "the pocket's entry comes down by a line to " << to.x << " " << to.y << " " << to.z;
+        // Within the rounding of the program's last decimal.
+        EXPECT_LE(drop, kHelixSlope * PlanLength(from, to, f.centre, f.turns) + tol)
+            << "the pocket's entry comes down too steeply to " << to.x << " " << to.y << " " << to.z;
+        if (f.centre) helixDescent += drop;
+      }
+      if (to.z <= U(kPocketDepth) + tol) entering = false;
     });
     // Both contours ran, all the way round their outlines.
     EXPECT_GT(contourSamples[0], 16 * 8);
     EXPECT_GT(contourSamples[1], 16 * 8);
     if (holes_.empty()) return;
     EXPECT_GT(pocketCuts, 0);
+    // Each of the six holes fed to its depth once by each of the two cycles.
+    EXPECT_EQ(drillFeeds, 12);
+    // The helix brought the tool from its entry height above the top down to the floor.
+    if (!zigZag_) {
+      EXPECT_FALSE(entering) << "the pocket never reached its floor";
+      EXPECT_NEAR(helixDescent, U(kHelixEntryHeight) - U(kPocketDepth), tol);
+    }
     // No floor left uncut: every point of the floor (inside the outline, off the island) lies
     // within the tool's radius of a cut at the pocket's depth. The arcs' chords of a sixty-fourth
     // stand off them by far less than the tolerance; the grid steps a twentieth of an inch.
@@ -381,27 +475,58 @@ class CreatedPartRs274 : public e2etest::SolidPartPosting {
     return poly;
   }
 
-  // Every feed the interpreter reports, from where the tool stood: its end, and for an arc its
-  // centre and its signed turns (counter-clockwise positive).
+  // A feed the interpreter reports, from where the tool stood: its end, for an arc its centre and
+  // its signed turns (counter-clockwise positive); the operation whose comment it read last
+  // (counting from 0), the tool in the spindle and the coolants running.
+  struct Feed {
+    TPt3d from, to;
+    const TPt3d* centre = nullptr;
+    double turns = 0;
+    int op = -1, tool = 0;
+    bool flood = false, mist = false;
+  };
   template <class Visit>
   static void ForEachInterpreterFeed(const Interpreted& run, Visit visit) {
     TPt3d at{0, 0, 0};
+    Feed f;
     for (const std::string& l : run.lines) {
+      if (l.find("COMMENT(\"OP ") != l.npos) ++f.op;
+      if (l.find("CHANGE_TOOL(") != l.npos) {
+        const std::vector<double> a = CallArguments(l, "CHANGE_TOOL");
+        if (!a.empty()) f.tool = static_cast<int>(a[0]);
+      }
+      if (l.find("FLOOD_ON(") != l.npos) f.flood = true;
+      if (l.find("FLOOD_OFF(") != l.npos) f.flood = false;
+      if (l.find("MIST_ON(") != l.npos) f.mist = true;
+      if (l.find("MIST_OFF(") != l.npos) f.mist = false;
       if (l.find("STRAIGHT_TRAVERSE(") != l.npos || l.find("STRAIGHT_FEED(") != l.npos) {
         const bool feed = l.find("STRAIGHT_FEED(") != l.npos;
         const std::vector<double> a = CallArguments(l, feed ? "STRAIGHT_FEED" : "STRAIGHT_TRAVERSE");
         if (a.size() < 3) continue;
         const TPt3d to{a[0], a[1], a[2]};
-        if (feed) visit(at, to, nullptr, 0.0);
+        if (feed) {
+          f.from = at, f.to = to, f.centre = nullptr, f.turns = 0;
+          visit(f);
+        }
         at = to;
       } else if (l.find("ARC_FEED(") != l.npos) {
         const std::vector<double> a = CallArguments(l, "ARC_FEED");
         if (a.size() < 6) continue;
         const TPt3d to{a[0], a[1], a[5]}, centre{a[2], a[3], a[5]};
-        visit(at, to, &centre, a[4]);
+        f.from = at, f.to = to, f.centre = &centre, f.turns = a[4];
+        visit(f);
         at = to;
       }
     }
+  }
+  // The length in plan of a line, or of an arc about centre.
+  static double PlanLength(const TPt3d& from, const TPt3d& to, const TPt3d* centre, double turns) {
+    if (!centre) return std::hypot(to.x - from.x, to.y - from.y);
+    const double a0 = std::atan2(from.y - centre->y, from.x - centre->x);
+    double sweep = std::atan2(to.y - centre->y, to.x - centre->x) - a0;
+    if (turns > 0 && sweep <= 0) sweep += 2 * M_PI;
+    if (turns < 0 && sweep >= 0) sweep -= 2 * M_PI;
+    return std::hypot(from.x - centre->x, from.y - centre->y) * std::fabs(sweep);
   }
   // The point at fraction t of a line, or of an arc in the XY plane about centre.
   static TPt3d PointAlong(const TPt3d& from, const TPt3d& to, const TPt3d* centre, double turns, double t) {
@@ -425,8 +550,8 @@ class CreatedPartRs274 : public e2etest::SolidPartPosting {
   }
 
   // The comment each operation should have, from the operation's own data: its number, its
-  // process kind, its tool's number, the tools' kind (all three are finishing end mills) and the
-  // tool's diameter in the part's units, written as the post writes lengths.
+  // process kind, its tool's number, the tool's kind (two finishing end mills and a drill) and
+  // the tool's diameter in the part's units, written as the post writes lengths.
   std::vector<std::string> OperationComments() const {
     std::vector<std::string> out;
     int n = 0;
@@ -437,9 +562,13 @@ class CreatedPartRs274 : public e2etest::SolidPartPosting {
       const char* process = kind == 0 ? "DRILL" : kind == 1 ? "CONTOUR" : kind == 2 ? "POCKET" : "?";
       const int tool = GetOpTool(op);
       double diameter = 0;
+      const char* toolKind = "?";
       for (const Tool& t : tools())
-        if (t.number == tool) diameter = U(t.diameter);
-      out.push_back("(OP " + std::to_string(++n) + ": " + process + " T" + std::to_string(tool) + " FINISH END MILL D" +
+        if (t.number == tool) {
+          diameter = U(t.diameter);
+          toolKind = t.type == 6 ? "DRILL" : t.type == 1 ? "FINISH END MILL" : "?";
+        }
+      out.push_back("(OP " + std::to_string(++n) + ": " + process + " T" + std::to_string(tool) + " " + toolKind + " D" +
                     LengthText(diameter) + ")");
     }
     return out;
@@ -466,12 +595,14 @@ class CreatedPartRs274 : public e2etest::SolidPartPosting {
   // or above the part's clearance plane, and every traverse after the first cut crosses at or
   // above it (a canned cycle's hole blocks stay at their own initial level). No rapid moves across
   // while it comes down, wherever it is: from the machine's park height it crosses first and then
-  // comes straight down. The program's first rapid, before the program knows a height, arrives
-  // above its point at the plane and then comes straight down.
+  // comes straight down. Nor while it rises: it rises alone first, and then crosses. The
+  // program's first rapid, before the program knows a height, goes up to the machine's park
+  // height, from wherever the tool stands: alone, before it crosses.
   void CheckLinks(const std::vector<std::string>& lines) const {
     const double plane = U(kClearancePlane) - (inches_ ? 2e-4 : 2e-3);
     double x = 0, y = 0, z = 0;
     bool zKnown = false;  // the program knows no height before its first Z word
+    bool xyKnown = false;
     int motion = -1;
     bool cut = false;
     for (const std::string& line : lines) {
@@ -482,27 +613,33 @@ class CreatedPartRs274 : public e2etest::SolidPartPosting {
         if (HasCode(words, 'G', g)) motion = g;
       if (HasCode(words, 'G', 80)) motion = -1;
       double nx = x, ny = y, nz = z;
-      bool hasZ = false;
+      bool hasZ = false, hasXY = false;
       for (const auto& w : words) {
-        if (w.first == 'X') nx = w.second;
-        if (w.first == 'Y') ny = w.second;
+        if (w.first == 'X') nx = w.second, hasXY = true;
+        if (w.first == 'Y') ny = w.second, hasXY = true;
         if (w.first == 'Z' && motion < 73) nz = w.second, hasZ = true;
       }
-      const bool across = nx != x || ny != y;
+      // Before its first X or Y word the program knows no position in the plane: any such word
+      // moves across.
+      const bool across = hasXY && (!xyKnown || nx != x || ny != y);
       if (motion == 0 && across && cut) {
         EXPECT_GE(z, plane) << line << "\n" << Joined(lines);
         EXPECT_GE(nz, plane) << line << "\n" << Joined(lines);
       }
       if (motion == 0 && across && (zKnown ? nz < z : nz < plane))
         ADD_FAILURE() << "a rapid moves across while it comes down: " << line << "\n" << Joined(lines);
+      if (motion == 0 && across && hasZ && (!zKnown || nz > z))
+        ADD_FAILURE() << "a rapid moves across while it rises: " << line << "\n" << Joined(lines);
       if (motion != 0 && motion != -1) cut = true;
       zKnown = zKnown || hasZ;
+      xyKnown = xyKnown || hasXY;
       x = nx, y = ny, z = nz;
     }
   }
 
   static constexpr const char* kPartFileName = "bracket.kvp";
   bool inches_ = true;
+  bool zigZag_ = false;
   std::vector<TPt3d> holes_;
   double savedPartOffsetZ_ = 0;
   RegionEngineHooks savedRegionHooks_;

@@ -15,6 +15,7 @@
 #include "document/op_queries.h"
 #include "document/op_services.h"
 #include "document/operations.h"
+#include "pathdata/store/stored_path.h"
 #include "post/output/post_output.h"
 #include "post/run/posting_settings.h"
 #include "post/tests/e2e/shipped_language.h"
@@ -458,6 +459,35 @@ std::vector<double> BlankArguments(const std::string& line, const std::string& c
   return out;
 }
 
+// Where the interpreter moves the tool, from its own moves (in diameter mode X is the radius): no
+// traverse moves out in X while it runs along Z; the retract from the diameter comes first,
+// alone. The first traverse comes from where the interpreter starts, a place of its own, and is
+// not judged. The number of traverses out in X.
+int ExpectRetractsLeaveTheDiameterFirst(const nccheck::Interpreted& run, double tol) {
+  std::array<double, 2> at = {0, 0};  // X and Z
+  bool placed = false;
+  int outward = 0;
+  for (const std::string& l : run.lines) {
+    const bool traverse = l.find("STRAIGHT_TRAVERSE(") != l.npos, feed = l.find("STRAIGHT_FEED(") != l.npos;
+    const bool arc = l.find("ARC_FEED(") != l.npos;
+    if (!traverse && !feed && !arc) continue;
+    const std::vector<double> a = nccheck::CallArguments(l, traverse ? "STRAIGHT_TRAVERSE" : feed ? "STRAIGHT_FEED" : "ARC_FEED");
+    if (a.size() < 3) {
+      ADD_FAILURE() << l;
+      continue;
+    }
+    // ARC_FEED in the XZ plane: its first end word is Z, its second X.
+    const std::array<double, 2> to = arc ? std::array<double, 2>{a[1], a[0]} : std::array<double, 2>{a[0], a[2]};
+    if (traverse && placed && to[0] > at[0] + tol) {
+      ++outward;
+      EXPECT_NEAR(to[1], at[1], tol) << "a traverse leaves the diameter while it runs along Z: " << l;
+    }
+    placed = true;
+    at = to;
+  }
+  return outward;
+}
+
 // The shaft's finished radius at z (inches), from its drawing: the chamfer from (0, 0.3) to
 // (-0.05, 0.35), radius 0.35 to z -1, radius 0.6 beyond.
 double ShaftRadius(double z) {
@@ -576,6 +606,8 @@ TEST_F(LathePartPost, TheLinuxCncLathePostIsReadInLatheModeByTheInterpreter) {
       if (op == 3 && synced) threadEnds.push_back({x, z});
     }
     EXPECT_EQ(changes, 1);
+    // The roughing's passes and the retracts after each operation leave their diameters first.
+    EXPECT_GE(ExpectRetractsLeaveTheDiameterFirst(run, tol), 3) << Joined(run.lines);
     EXPECT_EQ(floodOns, 1) << Joined(run.lines);
     // The feeds per revolution as the operations give them, each where its moves start: the
     // roughing's approach 0.008 and its passes 0.012, the finishing's approach 0.004 and its
@@ -624,6 +656,44 @@ TEST_F(LathePartPost, TheLinuxCncLathePostIsReadInLatheModeByTheInterpreter) {
     EXPECT_NEAR(threadEnds.back().first, 0.31 * u, tol);
     EXPECT_NEAR(threadEnds.back().second, -0.8 * u, tol);
     for (const auto& [x, z] : threadEnds) EXPECT_GE(x, 0.31 * u - tol) << "a thread pass below the minor radius";
+  }
+}
+
+// A rapid out of the finished contour that moves out in X and along Z at once: both lathe posts
+// write the move out of the diameter alone, then the move along Z, and LinuxCNC's interpreter in
+// lathe mode runs no traverse out in X along Z.
+TEST_F(LathePartPost, ARapidOutOfTheCutLeavesTheDiameterBeforeItRunsAlongZ) {
+  posttest::ShippedLanguage language;
+  ASSERT_NO_FATAL_FAILURE(MakeParts(true));
+  const std::vector<CFeature> finish = OpPath(2, 0);
+  ASSERT_FALSE(finish.empty());
+  CFeature out;
+  out.set_type(kFeatRapid);
+  out.init_attributes();
+  out.set_start(finish.back().end());
+  out.set_end({0.2, 0.5, 0});  // z 0.2 in front of the face, radius 0.5
+  {
+    CPath path;
+    ASSERT_TRUE(path.open(0, GetOpDataIndex(2)));
+    path.append(out);
+    ASSERT_TRUE(path.close());
+  }
+  for (const char* post : {"lathe-2axis.post", "linuxcnc-lathe.post"}) {
+    SCOPED_TRACE(post);
+    settings_->PostProcessorFile = PostFileInfo::FromPath(std::string(KV_POSTS_DIR) + "/" + post);
+    const std::vector<std::string> lines = Post();
+    for (const OSKMessageBoxRecord& r : OSKMessageBoxLog()) ADD_FAILURE() << r.text;
+    const auto at = std::find(lines.begin(), lines.end(), "G0 X1.");
+    ASSERT_NE(at, lines.end()) << Joined(lines);
+    ASSERT_NE(at + 1, lines.end());
+    EXPECT_EQ(*(at + 1), "Z.2") << Joined(lines);
+    if (std::string(post) != "linuxcnc-lathe.post") continue;
+    const std::string table = dir_ + "lathe.tbl";
+    std::ofstream(table) << "T1001 P1 X0.1 Z0.2 D0.06 Q3\n";
+    const nccheck::Interpreted run = nccheck::RunRs274(dir_ + "PART.NC", table);
+    if (run.status == 77) GTEST_SKIP() << "LinuxCNC's interpreter rs274 is not installed and could not be fetched";
+    ASSERT_EQ(run.status, 0) << Joined(run.lines) << Joined(lines);
+    EXPECT_GE(ExpectRetractsLeaveTheDiameterFirst(run, 2e-4), 3) << Joined(run.lines);
   }
 }
 

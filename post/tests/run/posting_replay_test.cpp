@@ -526,6 +526,60 @@ TEST_F(PostingReplay, TheShippedPostWritesEachOperationsToolChangeAndSpindleStar
   EXPECT_NEAR(beforeChange[1][2], 0.15 / 0.0254, 1e-4);
 }
 
+// The shipped post's rapids by what they move: a rapid that rises and moves across is written as
+// the rise alone, then the move across; a rapid that comes down while it moves across, one that
+// rises alone, and a feed that rises while it moves across each stay one block. Without the
+// definition's retract axis every rapid is one block.
+TEST_F(PostingReplay, TheShippedPostRisesBeforeItTraversesOnARapid) {
+  SetInterOpCalcFactory([](ProgItr*, int32_t, bool) -> std::unique_ptr<InterOpCalc> {
+    return std::make_unique<posttest::LevelLink>(2, nullptr, true, true);
+  });
+  trOpInfo info = Contour(1, 0);
+  info.set(OpInfoCommon::kSpindleSpeed, 1200.0);
+  OpWithPath(1, info, 1,
+             {Move(kFeatLine, {0, 0, -0.1}, {2, 0, -0.1}), Move(kFeatRapid, {2, 0, -0.1}, {3, 1, 0.5}),
+              Move(kFeatRapid, {3, 1, 0.5}, {4, 2, 0.2}), Move(kFeatRapid, {4, 2, 0.2}, {4, 2, 0.6}),
+              Move(kFeatLine, {4, 2, 0.6}, {5, 3, 0.8})});
+  std::ifstream in(std::string(KV_POSTS_DIR) + "/linuxcnc-mill.post");
+  std::stringstream text;
+  text << in.rdbuf();
+  const std::string shipped = text.str();
+  std::string plain = shipped;
+  const size_t at = plain.find("  rapidRetractAxis \"Z\"\n");
+  ASSERT_NE(at, std::string::npos);
+  plain.erase(at, std::string("  rapidRetractAxis \"Z\"\n").size());
+  // The shipped post numbering each move's block (the form gives the numbers no label): the rise
+  // and the move across each get a number of their own.
+  std::string numbered = shipped;
+  for (size_t at = numbered.find("  boolean 280\n  literal 5\n"); at != std::string::npos;
+       at = numbered.find("  boolean 280\n  literal 5\n", at + 1))
+    numbered.insert(at + std::string("  boolean 280\n  literal 5\n").size(), "  command 38\n");
+  struct Case {
+    const char* what;
+    const std::string& post;
+    std::vector<std::string> moves;  // from the first feed on
+  };
+  const Case cases[] = {
+      {"the shipped post", shipped, {"G1 X2. F20.", "G0 Z.5", "X3. Y1.", "X4. Y2. Z.2", "Z.6", "G1 X5. Y3. Z.8"}},
+      {"without a retract axis", plain, {"G1 X2. F20.", "G0 X3. Y1. Z.5", "X4. Y2. Z.2", "Z.6", "G1 X5. Y3. Z.8"}},
+      {"numbered", numbered, {"30 G1 X2. F20.", "40 G0 Z.5", "50 X3. Y1.", "60 X4. Y2. Z.2", "70 Z.6", "80 G1 X5. Y3. Z.8"}},
+  };
+  settings_->StartingSequenceNumber = 10;
+  settings_->SequenceIncrement = 10;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::ofstream(dir_ + "rapids.post") << c.post;
+    SetPostDefinitionForRun(nullptr);
+    settings_->PostProcessorFile = PostFileInfo::FromPath(dir_ + "rapids.post");
+    const std::vector<std::string> lines = posttest::PostHeadless(settings_);
+    EXPECT_TRUE(OSKMessageBoxLog().empty());
+    const auto first = std::find(lines.begin(), lines.end(), c.moves.front());
+    ASSERT_NE(first, lines.end()) << nccheck::Joined(lines);
+    ASSERT_GE(size_t(lines.end() - first), c.moves.size()) << nccheck::Joined(lines);
+    EXPECT_EQ(std::vector<std::string>(first, first + c.moves.size()), c.moves) << nccheck::Joined(lines);
+  }
+}
+
 TEST_F(PostingReplay, TheOperationLevelStatesAreFoundOnTheReplayedProgram) {
   auto def = MillPost();
   def->code[2] = ProgSub{2, "Ops", 0, {}, {Cmd(143), Cmd(144)}};
