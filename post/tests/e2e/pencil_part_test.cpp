@@ -83,17 +83,6 @@ struct Move {
   bool cut;  // a feed outside every entry, link and retract bracket
 };
 
-// The tool tip's places along a motion element, no farther apart than the tolerance (arcs and
-// helices by their own evaluation), both ends included.
-void SampleAlong(const CFeature& f, std::vector<P3>& out) {
-  const int n = std::max(1, int(std::ceil(f.length() / kTol)));
-  for (int k = 0; k <= n; ++k) {
-    TPt3d p = f.start();
-    f.eval(double(k) / n, &p, nullptr);
-    out.push_back({p.x, p.y, p.z});
-  }
-}
-
 std::vector<Move> MovesOf(const std::vector<CFeature>& path, std::vector<P3>* samples = nullptr) {
   std::vector<Move> out;
   int depth = 0;
@@ -107,7 +96,8 @@ std::vector<Move> MovesOf(const std::vector<CFeature>& path, std::vector<P3>* sa
     if (!IsPathMotionType(f.type)) continue;
     const TPt3d s = f.start(), e = f.end();
     out.push_back({{s.x, s.y, s.z}, {e.x, e.y, e.z}, depth == 0 && f.type == kFeatLine});
-    if (samples) SampleAlong(f, *samples);
+    if (samples)
+      for (const TPt3d& p : e2etest::PointsAlongFeature(f, kTol)) samples->push_back({p.x, p.y, p.z});
   }
   return out;
 }
