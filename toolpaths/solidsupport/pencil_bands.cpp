@@ -437,8 +437,8 @@ namespace {
 // the engine's cuts along it, by share.
 using DropProfile = std::vector<std::pair<double, double>>;
 
-// Pieces a -> b of the line (shares ta, tb) into ends, split where the profile rises above the
-// piece by more than tol.
+// The piece a -> b of the line (at shares ta, tb of it) into ends: split at the profile's point
+// farthest above it by more than tol (at that point's height), each side again.
 void SplitUnderProfile(const DropProfile& profile, size_t lo, size_t hi, const TPt3d& a, double ta, const TPt3d& b,
                        double tb, const TPt3d& from, const TPt3d& to, double tol, std::vector<TPt3d>& ends) {
   // The deepest profile point strictly between the piece's ends.
@@ -488,14 +488,19 @@ int16_t FollowSurfaceAlongLines(CPath& path, TessellationSet& tessel, SurfacePar
     zShift = 0;
   }
   fine.toolShape = fine.cornerRadius == 0 ? 2 : fine.cornerRadius >= fine.toolRadius ? 0 : 1;
-  const double tol = 1e-9;
+  // Above the line by more than rounding: the shrunk tool stands on the faces there.
+  constexpr double kAbove = 1e-9;
   int16_t status = 0;
   CFeature f, g;
   for (int32_t i = 0; i < path.count(); ++i) {
     path.get(i, f);
-    const TPt3d a = f.type == kFeatLine ? f.start() : TPt3d{}, b = f.type == kFeatLine ? f.end() : TPt3d{};
+    if (f.type != kFeatLine) {
+      out.append(f);
+      continue;
+    }
+    const TPt3d a = f.start(), b = f.end();
     const double dx = b.x - a.x, dy = b.y - a.y, plan2 = dx * dx + dy * dy;
-    if (f.type != kFeatLine || plan2 <= kEps * kEps) {
+    if (plan2 <= kEps * kEps) {
       out.append(f);
       continue;
     }
@@ -511,7 +516,11 @@ int16_t FollowSurfaceAlongLines(CPath& path, TessellationSet& tessel, SurfacePar
         for (int32_t k = 0; k < drop.count(); ++k) {
           drop.get(k, g);
           if (!IsPathMotionType(g.type)) continue;
-          for (const TPt3d& p : {g.start(), g.end()}) {
+          // The ends of each piece of the drop, and points between them should it be a curve.
+          const int32_t n = g.type == kFeatLine ? 1 : 8;
+          for (int32_t k = 0; k <= n; ++k) {
+            TPt3d p = g.start();
+            g.eval(double(k) / n, &p, nullptr);
             const double t = ((p.x - a.x) * dx + (p.y - a.y) * dy) / plan2;
             if (t > 0 && t < 1) profile.push_back({t, p.z});
           }
@@ -524,7 +533,7 @@ int16_t FollowSurfaceAlongLines(CPath& path, TessellationSet& tessel, SurfacePar
     FreeVSPathSet(&cuts);
     std::sort(profile.begin(), profile.end());
     std::vector<TPt3d> ends;
-    SplitUnderProfile(profile, 0, profile.size(), a, 0, b, 1, a, b, tol, ends);
+    SplitUnderProfile(profile, 0, profile.size(), a, 0, b, 1, a, b, kAbove, ends);
     TPt3d from = a;
     for (const TPt3d& e : ends) {
       g = f;
