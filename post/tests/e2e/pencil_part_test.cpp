@@ -257,7 +257,9 @@ TEST_F(PencilPartRs274, ThePocketsPencilPassRunsRoundItsFloorAndPostsAProgramThe
   // No point along any move, links and rapids among them, takes the ball more than the
   // tolerance into the part: over the pocket's corners too, where the valley climbs the rim.
   P3 at{};
-  EXPECT_LE(Deepest(tips, &at), kTol + 1e-9) << at.x << ", " << at.y << ", " << at.z;
+  const double deepest = Deepest(tips, &at);
+  RecordProperty("deepest_um", int(1000 * deepest));
+  EXPECT_LE(deepest, kTol + 1e-9) << at.x << ", " << at.y << ", " << at.z;
   // The floor's pass: every cutting move near the floor lies R from the nearest wall and on the
   // floor along all its length, within the tolerance and the sagitta of the pass spacing, all the
   // way round: four sides of 2 (10 - 3) each.
@@ -335,7 +337,9 @@ void PencilPartRs274::ExpectBandsClear(bool cross) {
   std::vector<P3> tips;
   const std::vector<Move> moves = MovesOf(OpPath(op), &tips);
   P3 at{};
-  EXPECT_LE(Deepest(tips, &at), kTol + 1e-9) << at.x << ", " << at.y << ", " << at.z;
+  const double deepest = Deepest(tips, &at);
+  RecordProperty("deepest_um", int(1000 * deepest));
+  EXPECT_LE(deepest, kTol + 1e-9) << at.x << ", " << at.y << ", " << at.z;
   // Off the chain across the floor (farther than R from the walls) and up the walls.
   bool acrossFloor = false, upWall = false;
   for (const Move& m : moves) {
