@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "document/op_info.h"
 #include "pathdata/elements/feature.h"
@@ -12,6 +14,7 @@
 #include "toolpaths/solidsupport/pass_links.h"
 #include "toolpaths/solidsupport/point_lists.h"
 #include "toolpaths/solidsupport/surface_model.h"
+#include "toolpaths/solidsupport/surface_params.h"
 #include "toolpaths/surfacepasses/plane_paths.h"
 #include "toolpaths/surfacepasses/surface_job.h"
 #include "toolpaths/surfacepasses/surface_passes.h"
@@ -425,5 +428,122 @@ int16_t CutCrossPasses(ChainPointList& points, PassChainList& rungs, const Surfa
     rp.close();
   }
   connection.close();
+  return status;
+}
+
+namespace {
+
+// The drop along a line: (share of the plan line from its start, tip height) of every point of
+// the engine's cuts along it, by share.
+using DropProfile = std::vector<std::pair<double, double>>;
+
+// The piece a -> b of the line (at shares ta, tb of it) into ends: split at the profile's point
+// farthest above it by more than tol (at that point's height), each side again.
+void SplitUnderProfile(const DropProfile& profile, size_t lo, size_t hi, const TPt3d& a, double ta, const TPt3d& b,
+                       double tb, const TPt3d& from, const TPt3d& to, double tol, std::vector<TPt3d>& ends) {
+  // The deepest profile point strictly between the piece's ends.
+  size_t worst = hi;
+  double excess = tol;
+  for (size_t k = lo; k < hi; ++k) {
+    const auto& [t, z] = profile[k];
+    if (t <= ta || t >= tb) continue;
+    const double onLine = a.z + (b.z - a.z) * (t - ta) / (tb - ta);
+    if (z - onLine > excess) excess = z - onLine, worst = k;
+  }
+  if (worst == hi) {
+    ends.push_back(b);
+    return;
+  }
+  const double t = profile[worst].first;
+  const TPt3d m{from.x + t * (to.x - from.x), from.y + t * (to.y - from.y), profile[worst].second};
+  SplitUnderProfile(profile, lo, worst, a, ta, m, t, from, to, tol, ends);
+  SplitUnderProfile(profile, worst + 1, hi, m, t, b, tb, from, to, tol, ends);
+}
+
+}  // namespace
+
+int16_t FollowSurfaceAlongLines(CPath& path, TessellationSet& tessel, SurfaceParams& params, const SurfaceModel& model,
+                                const trOpInfo& info, int32_t tool) {
+  CPath out;
+  if (!out.open(2, -1)) return -5262;
+  // The drop of the tool shrunk by d all round (its corner centre where the tool's is): where
+  // it rests above the line the tool reaches more than d into the faces, and where it does not,
+  // less, whichever way the faces there face. (A drop of the tool itself would also lift a
+  // line that only grazes a wall within the tolerance to the top of the wall.) Asked at a
+  // quarter of the tolerance, so a piece kept on or above the drop's points is within
+  // d + tol / 4 of the faces between them.
+  const double d = params.driveTolerance / 2;
+  SurfaceParams fine = params;
+  fine.driveTolerance /= 4;
+  fine.checkTolerance /= 4;
+  fine.stockTolerance /= 4;
+  fine.fixtureTolerance /= 4;
+  fine.toolRadius = std::max(0.0, params.toolRadius - d);
+  double zShift = params.cornerRadius;
+  if (params.cornerRadius >= d) {
+    fine.cornerRadius = params.cornerRadius - d;
+  } else {
+    // Too small a corner to shrink: a flat end of the shrunk radius at the tool's tip.
+    fine.cornerRadius = 0;
+    zShift = 0;
+  }
+  fine.toolShape = fine.cornerRadius == 0 ? 2 : fine.cornerRadius >= fine.toolRadius ? 0 : 1;
+  // Above the line by more than rounding: the shrunk tool stands on the faces there.
+  constexpr double kAbove = 1e-9;
+  int16_t status = 0;
+  CFeature f, g;
+  for (int32_t i = 0; i < path.count(); ++i) {
+    path.get(i, f);
+    if (f.type != kFeatLine) {
+      out.append(f);
+      continue;
+    }
+    const TPt3d a = f.start(), b = f.end();
+    const double dx = b.x - a.x, dy = b.y - a.y, plan2 = dx * dx + dy * dy;
+    if (plan2 <= kEps * kEps) {
+      out.append(f);
+      continue;
+    }
+    VSPathSet cuts;
+    InitVSPathSet(&cuts, int16_t(tool), fine.driveTolerance, 1);
+    const int16_t st = ComputeDriveLineCuts(a, b, tessel, fine, model, info, tool, cuts, false);
+    DropProfile profile;
+    if (st == 0) {
+      CPath drop;
+      if (drop.open(2, -1)) {
+        for (int32_t k = 0; k < cuts.count; ++k)
+          if (cuts.passes[k]) WritePassPlain(*cuts.passes[k], drop, zShift);
+        for (int32_t k = 0; k < drop.count(); ++k) {
+          drop.get(k, g);
+          if (!IsPathMotionType(g.type)) continue;
+          // The ends of each piece of the drop, and points between them should it be a curve.
+          const int32_t n = g.type == kFeatLine ? 1 : 8;
+          for (int32_t k = 0; k <= n; ++k) {
+            TPt3d p = g.start();
+            g.eval(double(k) / n, &p, nullptr);
+            const double t = ((p.x - a.x) * dx + (p.y - a.y) * dy) / plan2;
+            if (t > 0 && t < 1) profile.push_back({t, p.z});
+          }
+        }
+        drop.close();
+      }
+    } else if (status == 0) {
+      status = st;
+    }
+    FreeVSPathSet(&cuts);
+    std::sort(profile.begin(), profile.end());
+    std::vector<TPt3d> ends;
+    SplitUnderProfile(profile, 0, profile.size(), a, 0, b, 1, a, b, kAbove, ends);
+    TPt3d from = a;
+    for (const TPt3d& e : ends) {
+      g = f;
+      g.set_start(from);
+      g.set_end(e);
+      out.append(g);
+      from = e;
+    }
+  }
+  path.swap(out);
+  out.close();
   return status;
 }

@@ -66,6 +66,15 @@ int16_t ProjectRung(const TPt3d& left, const TPt3d& centre, const TPt3d& right, 
                     std::vector<RungPath>& paths, double& reach);
 int16_t ProjectRungs(PassChainList& rungs, const SurfaceModel& model, SurfaceParams& params, const trOpInfo& info,
                      int32_t tool, TessellationSet& tessel, std::vector<RungPath>& paths);
+// Each LINE of path that moves in plan, driven over the faces along its own plan line as the
+// drop-cutter would drop the tool, shrunk by half the drive tolerance, at its points: where that
+// drop rises above the line (the tool would reach more than half the tolerance into the faces),
+// the line is split at the drop's point farthest above it, at the drop's height, and each piece
+// again, so that a straight move between points of a pass that curves away under it (a crease
+// climbing a rim) follows the surface instead of cutting under it. Other elements are kept as
+// they are; so is a line the engine fails on, whose code is given (the first); else 0.
+int16_t FollowSurfaceAlongLines(CPath& path, TessellationSet& tessel, SurfaceParams& params, const SurfaceModel& model,
+                                const trOpInfo& info, int32_t tool);
 // Every main rung driven over the faces as a pass, alternating in direction, the fan rungs
 // between only shaping the connection from one pass to the next. 0 or the engine's code.
 int16_t CutCrossPasses(ChainPointList& points, PassChainList& rungs, const SurfaceModel& model, SurfaceParams& params,

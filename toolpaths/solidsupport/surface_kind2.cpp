@@ -202,6 +202,10 @@ int16_t RunPencilCuts(const SurfaceModel& model, SurfaceParams& params, const tr
     if (HasMotion(out)) path.swap(out);
     out.close();
   }
+  // The passes join points found on the faces with straight moves; where the faces curve away
+  // above one, it follows their drop instead.
+  if (const int16_t st = FollowSurfaceAlongLines(path, tessel, params, model, info, tool); st != 0 && result == 0)
+    result = st;
   SmoothPathThroughBuffer(path);
   double d = 0;
   if (GetOpInfoRapidInDist(info, &d)) {

@@ -346,11 +346,13 @@ TEST_F(Adv3DPartRs274, DoItComputesThroughOurModulesAndTheProgramPosts) {
   int cuts = 0, overBoss = 0;
   for (const CFeature& f : path) {
     if (f.type != kFeatLine) continue;
+    // The engine's tolerance over a mesh within the tessellation's tolerance of the part, all
+    // along the move.
+    for (const TPt3d& p : e2etest::PointsAlongFeature(f, kTol))
+      EXPECT_GE(Clearance(p), -2 * kTol) << p.x << ", " << p.y << ", " << p.z;
     for (const TPt3d& p : {f.start(), f.end()}) {
       SCOPED_TRACE(testing::Message() << p.x << ", " << p.y << ", " << p.z);
       EXPECT_TRUE(p.x >= kX0 - kTol && p.x <= kX1 + kTol && p.y >= kY0 - kTol && p.y <= kY1 + kTol);
-      // The engine's tolerance over a mesh within the tessellation's tolerance of the part.
-      EXPECT_GE(Clearance(p), -2 * kTol);
       EXPECT_LE(Clearance(p), 2 * kTol);  // riding the part, not the air
     }
     const TPt3d e = f.end();
@@ -410,9 +412,11 @@ TEST_F(Adv3DPartRs274, DoItComputesThroughOurModulesAndTheProgramPosts) {
   double postedDeepest = 0;
   for (size_t i = 0; i < read.feeds.size(); ++i) {
     const std::vector<double>& f = read.feeds[i];
-    EXPECT_GE(Clearance({f[0], f[1], f[2]}), -2 * kTol - kRounding) << f[0] << ", " << f[1] << ", " << f[2];
     if (i % every == 0) postedDeepest = std::max(postedDeepest, BruteBallTip(mesh, kBall, f[0], f[1]) - f[2]);
   }
+  // Along its feeds and arcs, not only at their ends.
+  for (const TPt3d& p : nccheck::PointsAlongMoves(run, kTol))
+    EXPECT_GE(Clearance(p), -2 * kTol - kRounding) << p.x << ", " << p.y << ", " << p.z;
   EXPECT_LE(postedDeepest, kTol + kRounding);
 }
 

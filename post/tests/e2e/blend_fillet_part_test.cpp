@@ -6,7 +6,8 @@
 // fillet's spline form and drops the passes onto the part by the drop-cutter module. The
 // operations are posted with the shipped LinuxCNC post and read by LinuxCNC's interpreter.
 // Oracles: the closed form of the part (the fillet's rolling-ball circle at radius 13, height 3;
-// the exact distance of a point from the block, the boss and the fillet) and the interpreter's own
+// the exact distance of a point from the block, the boss and the fillet), at points along every
+// move and every interpreted feed no farther apart than the tolerance; and the interpreter's own
 // reading of the program.
 #include <gtest/gtest.h>
 
@@ -58,6 +59,7 @@ struct P3 {
 struct Move {
   P3 a, b;
   bool cut;  // a LINE outside every entry, link and retract bracket
+  std::vector<P3> along;  // points along it no farther apart than the tolerance, ends included
 };
 
 struct PathShape {
@@ -81,7 +83,8 @@ PathShape ShapeOf(const std::vector<CFeature>& path) {
     }
     if (!IsPathMotionType(f.type)) continue;
     const TPt3d s = f.start(), e = f.end();
-    out.moves.push_back({{s.x, s.y, s.z}, {e.x, e.y, e.z}, depth == 0 && f.type == kFeatLine});
+    out.moves.push_back({{s.x, s.y, s.z}, {e.x, e.y, e.z}, depth == 0 && f.type == kFeatLine, {}});
+    for (const TPt3d& p : e2etest::PointsAlongFeature(f, kTol)) out.moves.back().along.push_back({p.x, p.y, p.z});
     if (out.moves.back().cut) ++out.cuts;
   }
   return out;
@@ -269,6 +272,8 @@ TEST_F(BlendFilletPartRs274, TheFilletRunsItsRingsOrOneSpiralAndBothPost) {
   ASSERT_GT(climb.size(), 100u);
   for (size_t k = 1; k < climb.size(); ++k) EXPECT_GE(climb[k].z, climb[k - 1].z - 1e-6) << k;
   for (const P3& p : climb) EXPECT_NEAR(FromRollingCircle(Centre(p)), kFillet - kBall, kTol);
+  for (const Move& m : spiralPath.moves)
+    for (const P3& p : m.along) EXPECT_GE(FromPart(Centre(p)), kBall - kTol) << p.x << ", " << p.y << ", " << p.z;
   EXPECT_LT(climb.front().z, 0.5);
   EXPECT_GT(climb.back().z, kFillet - kBall - 0.5);
 
@@ -311,9 +316,9 @@ TEST_F(BlendFilletPartRs274, TheGridRoadMachinesTheFilletAndTheTopFaceAndBothPos
       if (!m.cut) continue;
       for (const P3& p : {m.a, m.b}) {
         EXPECT_NEAR(FromRollingCircle(Centre(p)), kFillet - kBall, kTol) << p.x << ", " << p.y << ", " << p.z;
-        EXPECT_GE(FromPart(Centre(p)), kBall - kTol) << p.x << ", " << p.y << ", " << p.z;
         r.lo = std::min(r.lo, p.z), r.hi = std::max(r.hi, p.z);
       }
+      for (const P3& p : m.along) EXPECT_GE(FromPart(Centre(p)), kBall - kTol) << p.x << ", " << p.y << ", " << p.z;
       r.turned += std::fabs(std::remainder(std::atan2(m.b.y, m.b.x) - std::atan2(m.a.y, m.a.x), 2 * kPi));
     }
     return r;
@@ -339,16 +344,13 @@ TEST_F(BlendFilletPartRs274, TheGridRoadMachinesTheFilletAndTheTopFaceAndBothPos
   const Reach down = check(droppedPath);
   EXPECT_GT(down.turned, 4 * 2 * kPi);
   EXPECT_LT(down.lo, 0.2);
-  // No point of a cutting move, its ends nor its middle, lies more than the tolerance below the
-  // exact drop height. (That the ends rest on the part is the rolling-circle check above: along
+  // No point of a cutting move, at its ends or between them, lies more than the tolerance below
+  // the exact drop height. (That the ends rest on the part is the rolling-circle check above: along
   // the fillet's steep upper side a normal distance within the tolerance is a few times that in
   // height.)
   for (const Move& m : droppedPath.moves) {
     if (!m.cut) continue;
-    for (double t : {0.0, 0.5, 1.0}) {
-      const P3 p{m.a.x + t * (m.b.x - m.a.x), m.a.y + t * (m.b.y - m.a.y), m.a.z + t * (m.b.z - m.a.z)};
-      EXPECT_LE(DropHeight(p.x, p.y) - Centre(p).z, kTol) << t << ": " << p.x << ", " << p.y << ", " << p.z;
-    }
+    for (const P3& p : m.along) EXPECT_LE(DropHeight(p.x, p.y) - Centre(p).z, kTol) << p.x << ", " << p.y << ", " << p.z;
   }
 
   // Posted and read without an error: every feed the interpreter makes ends where a move of the
@@ -367,6 +369,9 @@ TEST_F(BlendFilletPartRs274, TheGridRoadMachinesTheFilletAndTheTopFaceAndBothPos
     for (const P3& e : ends) nearest = std::min(nearest, std::hypot(e.x - f[0], e.y - f[1], e.z - f[2]));
     EXPECT_LE(nearest, 1e-3) << f[0] << ", " << f[1] << ", " << f[2];
   }
+  // Along its feeds and arcs the ball keeps out of the part, within the program's decimals.
+  for (const TPt3d& p : nccheck::PointsAlongMoves(run, kTol))
+    EXPECT_GE(FromPart(Centre({p.x, p.y, p.z})), kBall - kTol - 1e-3) << p.x << ", " << p.y << ", " << p.z;
 }
 
 TEST_F(BlendFilletPartRs274, ASelectionWithoutFacesOfMarkZeroHasNoFaceToMachine) {

@@ -4,8 +4,9 @@
 // curves one after another (zig-zag off); the run's operation posted with the shipped LinuxCNC
 // post and read by LinuxCNC's interpreter. Oracles: the ball's exact resting height over the
 // part and how deep the ball reaches into it, both in closed form (the block and the dome's
-// sphere, whose union it is), the circles' radii, and the
-// interpreter's own reading of the program.
+// sphere, whose union it is), the depth at points along every move and every interpreted feed
+// no farther apart than the tolerance; the circles' radii, and the interpreter's own reading of
+// the program.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -88,6 +89,7 @@ struct Move {
   P3 a, b;
   bool rapid;
   bool cut;  // outside every entry, link and retract bracket
+  std::vector<P3> along;  // points along it no farther apart than the tolerance, ends included
 };
 
 std::vector<Move> MovesOf(const std::vector<CFeature>& path) {
@@ -102,7 +104,8 @@ std::vector<Move> MovesOf(const std::vector<CFeature>& path) {
     }
     if (!IsPathMotionType(f.type)) continue;
     const TPt3d s = f.start(), e = f.end();
-    out.push_back({{s.x, s.y, s.z}, {e.x, e.y, e.z}, f.type == kFeatRapid, depth == 0 && f.type == kFeatLine});
+    out.push_back({{s.x, s.y, s.z}, {e.x, e.y, e.z}, f.type == kFeatRapid, depth == 0 && f.type == kFeatLine, {}});
+    for (const TPt3d& p : e2etest::PointsAlongFeature(f, kTol)) out.back().along.push_back({p.x, p.y, p.z});
   }
   return out;
 }
@@ -208,8 +211,7 @@ TEST_F(DriveCurvesPartRs274, PassesBetweenTwoCirclesRestOnThePartAndPostAProgram
   // the tolerance above the ball's exact resting height, within the band between the circles.
   double nearest = 1e300, farthest = 0;
   for (const Move& m : moves)
-    for (double t : {0.0, 0.5, 1.0}) {
-      const P3 p{m.a.x + t * (m.b.x - m.a.x), m.a.y + t * (m.b.y - m.a.y), m.a.z + t * (m.b.z - m.a.z)};
+    for (const P3& p : m.along) {
       EXPECT_LE(Reach(p), kTol + 1e-9) << p.x << ", " << p.y << ", " << p.z;
       // Where the ball rests on the block's top alone the height itself is within the tolerance.
       if (std::hypot(p.x, p.y) >= kDome + kBall) EXPECT_GE(p.z, -kTol) << p.x << ", " << p.y;
@@ -243,9 +245,10 @@ TEST_F(DriveCurvesPartRs274, PassesBetweenTwoCirclesRestOnThePartAndPostAProgram
   const InterpreterMoves read = nccheck::MovesOf(run);
   ASSERT_GT(read.feeds.size(), cuts.size() / 2);
   constexpr double kPrinted = 1e-3;
-  for (const std::vector<double>& f : read.feeds) {
-    EXPECT_LE(Reach({f[0], f[1], f[2]}), kTol + kPrinted) << f[0] << ", " << f[1] << ", " << f[2];
-    EXPECT_LE(std::hypot(f[0], f[1]), kHalf + kPrinted);
+  // Along its feeds and arcs, not only at their ends.
+  for (const TPt3d& p : nccheck::PointsAlongMoves(run, kTol)) {
+    EXPECT_LE(Reach({p.x, p.y, p.z}), kTol + kPrinted) << p.x << ", " << p.y << ", " << p.z;
+    EXPECT_LE(std::hypot(p.x, p.y), kHalf + kPrinted);
   }
 }
 

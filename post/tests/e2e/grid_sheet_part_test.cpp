@@ -63,6 +63,7 @@ struct Move {
   P3 a, b;
   bool rapid;
   bool cut;  // outside every entry, link and retract bracket
+  std::vector<P3> along;  // points along it no farther apart than the tolerance, ends included
 };
 
 std::vector<Move> MovesOf(const std::vector<CFeature>& path) {
@@ -77,7 +78,8 @@ std::vector<Move> MovesOf(const std::vector<CFeature>& path) {
     }
     if (!IsPathMotionType(f.type)) continue;
     const TPt3d s = f.start(), e = f.end();
-    out.push_back({{s.x, s.y, s.z}, {e.x, e.y, e.z}, f.type == kFeatRapid, depth == 0 && f.type == kFeatLine});
+    out.push_back({{s.x, s.y, s.z}, {e.x, e.y, e.z}, f.type == kFeatRapid, depth == 0 && f.type == kFeatLine, {}});
+    for (const TPt3d& p : e2etest::PointsAlongFeature(f, kTol)) out.back().along.push_back({p.x, p.y, p.z});
   }
   return out;
 }
@@ -225,12 +227,18 @@ TEST_F(GridSheetPartRs274, ATrimmedSheetIsMachinedAlongItsSurfaceAndDroppedOntoI
       EXPECT_NEAR(d, kBall, kTol) << p.x << ", " << p.y << ", " << p.z;
       EXPECT_LE(r, kRadius + kParamTol) << p.x << ", " << p.y << ", " << p.z;
     }
+    // Between its ends the chord never takes the ball into the sheet.
+    for (const P3& p : m.along) {
+      double d = 0, r = 0;
+      ASSERT_NO_FATAL_FAILURE(Measure(p, d, r));
+      EXPECT_GE(d, kBall - kTol) << p.x << ", " << p.y << ", " << p.z;
+    }
   }
   ASSERT_GT(cuts, 20u);  // the disc's lines at the stepover, each of several chords
 
   // Dropped onto the part: wherever the ball's nearest point of the sheet lies inside the trim,
-  // the ball touches the sheet there (within the tolerance) and never cuts into it, also halfway
-  // along each move.
+  // the ball touches the sheet at the ends of each move (within the tolerance) and never cuts
+  // into it anywhere along the move.
   int16_t dropped = 0;
   ASSERT_EQ(Run(GridInfo(true), 2, dropped), 0);
   const std::vector<Move> projected = MovesOf(OpPath(dropped));
@@ -238,14 +246,14 @@ TEST_F(GridSheetPartRs274, ATrimmedSheetIsMachinedAlongItsSurfaceAndDroppedOntoI
   for (const Move& m : projected) {
     if (!m.cut) continue;
     ++projectedCuts;
-    for (double t : {0.0, 0.5, 1.0}) {
-      const P3 p{m.a.x + t * (m.b.x - m.a.x), m.a.y + t * (m.b.y - m.a.y), m.a.z + t * (m.b.z - m.a.z)};
+    for (const P3& p : m.along) {
       double d = 0, r = 0;
       ASSERT_NO_FATAL_FAILURE(Measure(p, d, r));
       if (r > kRadius) continue;
       ++inside;
       EXPECT_GE(d, kBall - kTol) << p.x << ", " << p.y << ", " << p.z;
-      if (t != 0.5) EXPECT_LE(d, kBall + kTol) << p.x << ", " << p.y << ", " << p.z;
+      const bool end = (p.x == m.a.x && p.y == m.a.y && p.z == m.a.z) || (p.x == m.b.x && p.y == m.b.y && p.z == m.b.z);
+      if (end) EXPECT_LE(d, kBall + kTol) << p.x << ", " << p.y << ", " << p.z;
     }
   }
   EXPECT_GT(projectedCuts, 20u);

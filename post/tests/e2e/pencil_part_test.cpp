@@ -2,9 +2,13 @@
 // block with a rectangular pocket (vertical walls, flat floor), kept in the part's solid table with
 // all its faces picked, a ball of diameter 6 from the part's tool table, pencil passes along the
 // valleys; the run's operation posted with the shipped LinuxCNC post and read by LinuxCNC's
-// interpreter. Oracles: the pocketed block in closed form (five boxes whose union it is), so how
-// deep the ball reaches into the part is exact; the ball that touches a wall and the floor has its
-// centre R from the wall and its tip on the floor; and the interpreter's own reading of the program.
+// interpreter. Oracles: OpenCASCADE's distance from the ball's centre to the solid itself
+// (BRepExtrema_DistShapeShape), at points along every move no farther apart than the tolerance,
+// so how deep the ball reaches into the part is measured on the modeller's exact faces and not on
+// any tessellation, for the run's path and for the interpreter's reading of the posted program;
+// the ball that touches a wall and the floor has its centre R from the wall and its tip on the
+// floor.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -29,6 +33,7 @@
 #include "post/tests/run/nc_check_support.h"
 #include "post/tests/run/posting_replay_fixture.h"
 #include "services/ticks.h"
+#include "solids/bi/body_store.h"
 #include "solids/bi/body_interface.h"
 #include "solids/bi/testkit/testkit.h"
 #include "solids/selection/solid_list.h"
@@ -73,33 +78,12 @@ struct P3 {
   double x, y, z;
 };
 
-double BoxDistance(const P3& c, const P3& lo, const P3& hi) {
-  const double dx = std::max({lo.x - c.x, 0.0, c.x - hi.x});
-  const double dy = std::max({lo.y - c.y, 0.0, c.y - hi.y});
-  const double dz = std::max({lo.z - c.z, 0.0, c.z - hi.z});
-  return std::sqrt(dx * dx + dy * dy + dz * dz);
-}
-
-// How deep the ball with its tip at t reaches into the part (0 when clear): its radius less the
-// distance from its centre to the nearest of the five boxes that make up the pocketed block (the
-// slab under the floor and the four walls).
-double Reach(const P3& t) {
-  const P3 c{t.x, t.y, t.z + kBall};
-  const double boxes[5][6] = {
-      {-kHalf, -kHalf, -kDepth, kHalf, kHalf, kFloor},   {kPocket, -kHalf, kFloor, kHalf, kHalf, 0},
-      {-kHalf, -kHalf, kFloor, -kPocket, kHalf, 0},      {-kPocket, kPocket, kFloor, kPocket, kHalf, 0},
-      {-kPocket, -kHalf, kFloor, kPocket, -kPocket, 0}};
-  double d = 1e300;
-  for (const auto& b : boxes) d = std::min(d, BoxDistance(c, {b[0], b[1], b[2]}, {b[3], b[4], b[5]}));
-  return std::max(0.0, kBall - d);
-}
-
 struct Move {
   P3 a, b;
   bool cut;  // a feed outside every entry, link and retract bracket
 };
 
-std::vector<Move> MovesOf(const std::vector<CFeature>& path) {
+std::vector<Move> MovesOf(const std::vector<CFeature>& path, std::vector<P3>* samples = nullptr) {
   std::vector<Move> out;
   int depth = 0;
   for (const CFeature& f : path) {
@@ -112,23 +96,29 @@ std::vector<Move> MovesOf(const std::vector<CFeature>& path) {
     if (!IsPathMotionType(f.type)) continue;
     const TPt3d s = f.start(), e = f.end();
     out.push_back({{s.x, s.y, s.z}, {e.x, e.y, e.z}, depth == 0 && f.type == kFeatLine});
+    if (samples)
+      for (const TPt3d& p : e2etest::PointsAlongFeature(f, kTol)) samples->push_back({p.x, p.y, p.z});
   }
   return out;
 }
 
-// The deepest any end of a move of the path takes the ball into the part; with `along`, also at
-// points along each move.
-double DeepestReach(const std::vector<Move>& moves, P3* where, bool along = false) {
+using PointDistances = bool (*)(const bi::Shape*, const double*, int, double*);
+
+// How deep the ball, with its tip at each of the points, reaches into the solid (0 when clear):
+// its radius less OpenCASCADE's distance from its centre to the solid. The deepest, and where.
+double DeepestIntoSolid(PointDistances distances, CBiId body, const std::vector<P3>& tips, P3* where) {
+  const bi::Body* b = bi::TheStore().body(uint64_t(body));
+  EXPECT_TRUE(b && b->shape);
+  if (!b || !b->shape) return 1e300;
+  std::vector<double> centres, d(tips.size());
+  const double m = 0.001;  // modeller units: metres
+  for (const P3& t : tips) centres.insert(centres.end(), {t.x * m, t.y * m, (t.z + kBall) * m});
+  EXPECT_TRUE(distances(b->shape.get(), centres.data(), int(tips.size()), d.data()));
   double worst = 0;
-  for (const Move& m : moves)
-    for (int k = 0; k <= 4; ++k) {
-      if (!along && k != 0 && k != 4) continue;
-      const double t = k / 4.0;
-      const P3 p{m.a.x + t * (m.b.x - m.a.x), m.a.y + t * (m.b.y - m.a.y), m.a.z + t * (m.b.z - m.a.z)};
-      if (const double r = Reach(p); r > worst) {
-        worst = r;
-        *where = p;
-      }
+  for (size_t i = 0; i < tips.size(); ++i)
+    if (const double r = kBall - d[i] / m; r > worst) {
+      worst = r;
+      *where = tips[i];
     }
   return worst;
 }
@@ -144,6 +134,12 @@ class PencilPartRs274 : public e2etest::SolidPartPosting {
     GTEST_SKIP() << "the OpenCASCADE module or the drop-cutter module is not built";
 #else
     StartSolidMillPart("pencil.kvp", KV_BI_MODULE, KV_PROGRAM_FOLDER);
+    if (HasFatalFailure()) return;
+    void* m = dlopen(KV_BI_MODULE, RTLD_NOW | RTLD_NOLOAD);
+    ASSERT_NE(m, nullptr);
+    distances_ = reinterpret_cast<PointDistances>(dlsym(m, "BiTestOcctPointDistances"));
+    dlclose(m);
+    ASSERT_NE(distances_, nullptr);
 #endif
   }
   void TearDown() override {
@@ -165,6 +161,11 @@ class PencilPartRs274 : public e2etest::SolidPartPosting {
     MakePartInto(pocketed, edges, s);
     return s;
   }
+  // How deep the ball reaches into the part at any of the tips (the part made last).
+  double Deepest(const std::vector<P3>& tips, P3* where) const {
+    return DeepestIntoSolid(distances_, part_, tips, where);
+  }
+
   void MakePartInto(bool pocketed, bool edges, int32_t& s) {
     const double m = 0.001;
     CBiId part = BiPrimitiveBlock({-kHalf * m, -kHalf * m, -kDepth * m}, {kHalf * m, kHalf * m, 0});
@@ -174,6 +175,7 @@ class PencilPartRs274 : public e2etest::SolidPartPosting {
       part = BiBoolean(part, pocket, kBiSubtraction);
       ASSERT_NE(uint64_t(part), 0u) << BiError();
     }
+    part_ = part;
     SolidRec r;
     r.bodyId = uint64_t(part);
     r.cs = int16_t(GetCurOpCS());
@@ -236,6 +238,8 @@ class PencilPartRs274 : public e2etest::SolidPartPosting {
   void ExpectBandsClear(bool cross);
 
   bool made_ = false;
+  PointDistances distances_ = nullptr;
+  CBiId part_{};
 };
 
 TEST_F(PencilPartRs274, ThePocketsPencilPassRunsRoundItsFloorAndPostsAProgramTheInterpreterReads) {
@@ -248,10 +252,14 @@ TEST_F(PencilPartRs274, ThePocketsPencilPassRunsRoundItsFloorAndPostsAProgramThe
   ASSERT_EQ(RunSurfaceKind2(info, 1, op), 0);
   ASSERT_GT(op, 0);
 
-  const std::vector<Move> moves = MovesOf(OpPath(op));
-  // No move, links and rapids among them, takes the ball more than the tolerance into the part.
+  std::vector<P3> tips;
+  const std::vector<Move> moves = MovesOf(OpPath(op), &tips);
+  // No point along any move, links and rapids among them, takes the ball more than the
+  // tolerance into the part: over the pocket's corners too, where the valley climbs the rim.
   P3 at{};
-  EXPECT_LE(DeepestReach(moves, &at), kTol + 1e-9) << at.x << ", " << at.y << ", " << at.z;
+  const double deepest = Deepest(tips, &at);
+  RecordProperty("deepest_um", int(1000 * deepest));
+  EXPECT_LE(deepest, kTol + 1e-9) << at.x << ", " << at.y << ", " << at.z;
   // The floor's pass: every cutting move near the floor lies R from the nearest wall and on the
   // floor along all its length, within the tolerance and the sagitta of the pass spacing, all the
   // way round: four sides of 2 (10 - 3) each.
@@ -264,13 +272,16 @@ TEST_F(PencilPartRs274, ThePocketsPencilPassRunsRoundItsFloorAndPostsAProgramThe
     EXPECT_LE(std::max(m.a.z, m.b.z), kClearance + 1e-9);
     if (std::max(m.a.z, m.b.z) > kFloor + 1 || std::fabs(m.a.x) > kPocket || std::fabs(m.a.y) > kPocket) continue;
     length += std::hypot(m.b.x - m.a.x, m.b.y - m.a.y);
-    for (int k = 0; k <= 4; ++k) {
-      const double t = k / 4.0;
+    const double len = std::sqrt((m.b.x - m.a.x) * (m.b.x - m.a.x) + (m.b.y - m.a.y) * (m.b.y - m.a.y) +
+                                 (m.b.z - m.a.z) * (m.b.z - m.a.z));
+    const int n = std::max(1, int(std::ceil(len / kTol)));
+    for (int k = 0; k <= n; ++k) {
+      const double t = double(k) / n;
       const P3 p{m.a.x + t * (m.b.x - m.a.x), m.a.y + t * (m.b.y - m.a.y), m.a.z + t * (m.b.z - m.a.z)};
       ++floorPts;
       const double wall = std::min(kPocket - std::fabs(p.x), kPocket - std::fabs(p.y));
       worstXY = std::max(worstXY, std::fabs(wall - kBall));
-      if (k == 0 || k == 4) worstVertexXY = std::max(worstVertexXY, std::fabs(wall - kBall));
+      if (k == 0 || k == n) worstVertexXY = std::max(worstVertexXY, std::fabs(wall - kBall));
       worstZ = std::max(worstZ, std::fabs(p.z - kFloor));
       minX = std::min(minX, p.x), maxX = std::max(maxX, p.x);
       minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
@@ -290,9 +301,6 @@ TEST_F(PencilPartRs274, ThePocketsPencilPassRunsRoundItsFloorAndPostsAProgramThe
   EXPECT_NEAR(maxX, kPocket - kBall, bound);
   EXPECT_NEAR(minY, -(kPocket - kBall), bound);
   EXPECT_NEAR(maxY, kPocket - kBall, bound);
-  // Between the corner points of a crease over the rim the LINEs cut under the crease's curve by
-  // its chord's sagitta; recorded, not bounded.
-  RecordProperty("deepest_between_points_um", int(1000 * DeepestReach(moves, &at, true)));
 
   std::vector<std::string> lines;
   Interpreted run;
@@ -303,8 +311,13 @@ TEST_F(PencilPartRs274, ThePocketsPencilPassRunsRoundItsFloorAndPostsAProgramThe
   ASSERT_GT(read.feeds.size(), 4u);
   constexpr double kPrinted = 1e-3;
   int readOnFloor = 0;
+  // The interpreter's feeds and arcs, sampled along their length, keep the ball out of the
+  // part as the path does, within what the printed digits move them.
+  std::vector<P3> readTips;
+  for (const TPt3d& p : nccheck::PointsAlongMoves(run, kTol)) readTips.push_back({p.x, p.y, p.z});
+  ASSERT_GT(readTips.size(), read.feeds.size());
+  EXPECT_LE(Deepest(readTips, &at), kTol + kPrinted) << at.x << ", " << at.y << ", " << at.z;
   for (const std::vector<double>& f : read.feeds) {
-    EXPECT_LE(Reach({f[0], f[1], f[2]}), kTol + kPrinted) << f[0] << ", " << f[1] << ", " << f[2];
     readOnFloor += std::fabs(f[2] - kFloor) < bound + kPrinted;
   }
   EXPECT_GE(readOnFloor, 4);  // at least the floor pass's four corners
@@ -321,9 +334,12 @@ void PencilPartRs274::ExpectBandsClear(bool cross) {
   int16_t op = 0;
   ASSERT_EQ(RunSurfaceKind2(info, 1, op), 0);
   ASSERT_GT(op, 0);
-  const std::vector<Move> moves = MovesOf(OpPath(op));
+  std::vector<P3> tips;
+  const std::vector<Move> moves = MovesOf(OpPath(op), &tips);
   P3 at{};
-  EXPECT_LE(DeepestReach(moves, &at), kTol + 1e-9) << at.x << ", " << at.y << ", " << at.z;
+  const double deepest = Deepest(tips, &at);
+  RecordProperty("deepest_um", int(1000 * deepest));
+  EXPECT_LE(deepest, kTol + 1e-9) << at.x << ", " << at.y << ", " << at.z;
   // Off the chain across the floor (farther than R from the walls) and up the walls.
   bool acrossFloor = false, upWall = false;
   for (const Move& m : moves) {
@@ -440,13 +456,14 @@ TEST_F(PencilPartRs274, AStopWhileChainsAreWidenedKeepsWhatWasMade) {
     EnableSurfaceStop(false);
     SetTickSource(nullptr);
     ASSERT_GT(op, 0);
-    const std::vector<Move> moves = MovesOf(OpPath(op));
+    std::vector<P3> tips;
+    const std::vector<Move> moves = MovesOf(OpPath(op), &tips);
     if (c.path) {
       // What was made before the stop: the chains, or the bands so far, fewer moves than the whole.
       EXPECT_GT(moves.size(), 0u);
       EXPECT_LT(moves.size(), wholeMoves);
       P3 at{};
-      EXPECT_LE(DeepestReach(moves, &at), kTol + 1e-9) << at.x << ", " << at.y << ", " << at.z;
+      EXPECT_LE(Deepest(tips, &at), kTol + 1e-9) << at.x << ", " << at.y << ", " << at.z;
     } else {
       EXPECT_TRUE(moves.empty());
     }

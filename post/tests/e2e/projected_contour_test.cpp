@@ -286,10 +286,12 @@ TEST_F(ProjectedContourRs274, TheContourFollowsTheBossAndIsReadByTheInterpreter)
     const std::vector<double> a = CallArguments(l, feed ? "STRAIGHT_FEED" : "STRAIGHT_TRAVERSE");
     ASSERT_GE(a.size(), 3u) << l;
     const TPt3d to{a[0], a[1], a[2]};
+    // Points along the move no farther apart than the tolerance.
+    const int steps = std::max(1, int(std::ceil(Length(to - at) / kTol)));
     if (traverse) {
       // No rapid runs into the part (the first one comes from where the machine stands).
-      for (int k = 0; k <= 16 && known; ++k) {
-        const TPt3d p = at + (to - at) * (k / 16.0);
+      for (int k = 0; k <= steps && known; ++k) {
+        const TPt3d p = at + (to - at) * (double(k) / steps);
         EXPECT_GE(Clearance(p), -kTol) << l << " at " << p.x << ", " << p.y << ", " << p.z;
       }
     } else {
@@ -297,8 +299,8 @@ TEST_F(ProjectedContourRs274, TheContourFollowsTheBossAndIsReadByTheInterpreter)
       for (size_t c = 0; c < corners.size(); ++c)
         cornerCut[c] = cornerCut[c] || Length(to - corners[c]) < kTol;
       const bool vertical = std::hypot(to.x - at.x, to.y - at.y) < 1e-9;
-      for (double t : {0.0, 0.25, 0.5, 0.75, 1.0}) {
-        const TPt3d p = at + (to - at) * t;
+      for (int k = 0; k <= steps; ++k) {
+        const TPt3d p = at + (to - at) * (double(k) / steps);
         const double h = TipHeight(p.x, p.y);
         SCOPED_TRACE(testing::Message() << l << " at " << p.x << ", " << p.y << ", " << p.z);
         // No gouge, along the faces' normal and vertically within the chordal tolerance that a

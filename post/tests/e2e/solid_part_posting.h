@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -25,6 +27,7 @@
 #include "machine/workpieces/tg_table.h"
 #include "machine/workpieces/wp_table.h"
 #include "pathdata/curves/modeller_units.h"
+#include "pathdata/elements/feature.h"
 #include "pathdata/steppers/mach_tree.h"
 #include "platform/os.h"
 #include "post/run/posting_settings.h"
@@ -46,6 +49,21 @@
 #include "tools/part/tool_table.h"
 
 namespace e2etest {
+
+// Points along a motion element no farther apart than step, both ends included (arcs and helices
+// by their own evaluation): what a gouge check samples, so that a move which dips between its
+// ends is seen.
+inline std::vector<TPt3d> PointsAlongFeature(const CFeature& f, double step) {
+  std::vector<TPt3d> out;
+  if (!IsPathMotionType(f.type)) return out;
+  const int n = std::max(1, int(std::ceil(f.length() / step)));
+  for (int k = 0; k <= n; ++k) {
+    TPt3d p = f.start();
+    f.eval(double(k) / n, &p, nullptr);
+    out.push_back(p);
+  }
+  return out;
+}
 
 class SolidPartPosting : public contourtest::ContourPartTest {
  protected:

@@ -4,7 +4,8 @@
 // work piece's stock top; the run's operation posted with the shipped LinuxCNC post and read by
 // LinuxCNC's interpreter. Oracles: the solid in closed form (two boxes, the round's cylinder and
 // the dome's sphere, whose union it is), which gives how deep the ball reaches into it along the
-// normal and the ball's exact resting height; the stock box; the slab planes worked out from the
+// normal, at points along every move and every interpreted feed no farther apart than the
+// tolerance, and the ball's exact resting height; the stock box; the slab planes worked out from the
 // top, the lowest exact height and the step; the interpreter's own reading of the program.
 #include <gtest/gtest.h>
 
@@ -133,6 +134,7 @@ struct Move {
   P3 a, b;
   bool rapid;
   bool cut;  // outside every entry, link and retract bracket
+  std::vector<P3> along;  // points along it no farther apart than the tolerance, ends included
 };
 
 std::vector<Move> MovesOf(const std::vector<CFeature>& path) {
@@ -148,7 +150,8 @@ std::vector<Move> MovesOf(const std::vector<CFeature>& path) {
     if (!IsPathMotionType(f.type)) continue;
     const TPt3d s = f.start(), e = f.end();
     const bool rapid = f.type == kFeatRapid;
-    out.push_back({{s.x, s.y, s.z}, {e.x, e.y, e.z}, rapid, depth == 0 && f.type == kFeatLine});
+    out.push_back({{s.x, s.y, s.z}, {e.x, e.y, e.z}, rapid, depth == 0 && f.type == kFeatLine, {}});
+    for (const TPt3d& p : e2etest::PointsAlongFeature(f, kTol)) out.back().along.push_back({p.x, p.y, p.z});
   }
   return out;
 }
@@ -284,8 +287,7 @@ TEST_F(SurfacedPartRs274, TheRunSurfacesThePartInSlabsWithoutGougingAndPostsAPro
   // Every move, links and rapids among them: the ball never reaches into the part beyond the
   // tolerance, its centre stays over the stock box and under the clearance plane.
   for (const Move& m : moves)
-    for (double t : {0.0, 0.5, 1.0}) {
-      const P3 p{m.a.x + t * (m.b.x - m.a.x), m.a.y + t * (m.b.y - m.a.y), m.a.z + t * (m.b.z - m.a.z)};
+    for (const P3& p : m.along) {
       EXPECT_LE(Reach(p), kTol + 1e-9) << p.x << ", " << p.y << ", " << p.z;
       EXPECT_LE(std::fabs(p.x), kHalfX + 1e-9) << p.x << ", " << p.y;
       EXPECT_LE(std::fabs(p.y), kHalfY + 1e-9) << p.x << ", " << p.y;
@@ -338,9 +340,11 @@ TEST_F(SurfacedPartRs274, TheRunSurfacesThePartInSlabsWithoutGougingAndPostsAPro
   std::vector<P3> ends;
   for (const Move& m : moves) ends.push_back(m.b);
   std::sort(ends.begin(), ends.end(), [](const P3& a, const P3& b) { return a.x < b.x; });
+  // Along its feeds and arcs, not only at their ends.
+  for (const TPt3d& p : nccheck::PointsAlongMoves(run, kTol))
+    EXPECT_LE(Reach({p.x, p.y, p.z}), kTol + kPrinted) << p.x << ", " << p.y << ", " << p.z;
   for (const std::vector<double>& f : read.feeds) {
     const P3 p{f[0], f[1], f[2]};
-    EXPECT_LE(Reach(p), kTol + kPrinted) << p.x << ", " << p.y << ", " << p.z;
     EXPECT_LE(std::fabs(p.x), kHalfX + kPrinted);
     EXPECT_LE(std::fabs(p.y), kHalfY + kPrinted);
     EXPECT_LE(p.z, kTopZ + kTol + kPrinted);
@@ -371,7 +375,7 @@ TEST_F(SurfacedPartRs274, LimitedToTheStockBoxTheRunCutsOnlyUnderItsTopAndLeaves
   const std::vector<Move> moves = MovesOf(OpPath(op));
   size_t cuts = 0;
   for (const Move& m : moves) {
-    for (const P3& p : {m.a, m.b}) EXPECT_LE(Reach(p), kTol + 1e-9) << p.x << ", " << p.y << ", " << p.z;
+    for (const P3& p : m.along) EXPECT_LE(Reach(p), kTol + 1e-9) << p.x << ", " << p.y << ", " << p.z;
     if (!m.cut) continue;
     ++cuts;
     for (const P3& p : {m.a, m.b}) EXPECT_LE(p.z, 3 + kTol) << p.x << ", " << p.y << ", " << p.z;
@@ -426,7 +430,7 @@ TEST_F(SurfacedPartRs274, InsideACircularBoundaryEveryCutStaysInTheCircle) {
   size_t cuts = 0;
   double widest = 0;
   for (const Move& m : MovesOf(OpPath(op))) {
-    for (const P3& p : {m.a, m.b}) EXPECT_LE(Reach(p), kTol + 1e-9) << p.x << ", " << p.y << ", " << p.z;
+    for (const P3& p : m.along) EXPECT_LE(Reach(p), kTol + 1e-9) << p.x << ", " << p.y << ", " << p.z;
     if (!m.cut) continue;
     ++cuts;
     for (const P3& p : {m.a, m.b}) {

@@ -6,6 +6,7 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -206,6 +207,56 @@ inline InterpreterMoves MovesOf(const Interpreted& run) {
     }
   }
   return m;
+}
+
+// Points along the moves the interpreter made, no farther apart than step, both ends of each
+// included: every STRAIGHT_FEED, every ARC_FEED in the XY plane (an arc or a helix: X and Y of
+// its end and of its centre, its turn, counter-clockwise when positive, and its end Z), and
+// every STRAIGHT_TRAVERSE too when asked. A move starts where the one before it ended; the first
+// move, from wherever the machine stood, gives its end alone.
+inline std::vector<TPt3d> PointsAlongMoves(const Interpreted& run, double step, bool traverses = false) {
+  std::vector<TPt3d> out;
+  bool known = false;
+  TPt3d at{0, 0, 0};
+  for (const std::string& l : run.lines) {
+    const bool feed = l.find("STRAIGHT_FEED(") != std::string::npos;
+    const bool traverse = l.find("STRAIGHT_TRAVERSE(") != std::string::npos;
+    const bool arc = l.find("ARC_FEED(") != std::string::npos;
+    if (!feed && !traverse && !arc) continue;
+    const std::vector<double> a = CallArguments(l, arc ? "ARC_FEED" : feed ? "STRAIGHT_FEED" : "STRAIGHT_TRAVERSE");
+    if (a.size() < (arc ? 6u : 3u)) continue;
+    const TPt3d to = arc ? TPt3d{a[0], a[1], a[5]} : TPt3d{a[0], a[1], a[2]};
+    const bool keep = !traverse || traverses;
+    if (keep && !known) out.push_back(to);
+    if (keep && known && !arc) {
+      const TPt3d d = to - at;
+      const int n = std::max(1, int(std::ceil(std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z) / step)));
+      for (int k = 0; k <= n; ++k) out.push_back(at + d * (double(k) / n));
+    }
+    if (keep && known && arc) {
+      const double cx = a[2], cy = a[3];
+      const int turns = int(std::lround(a[4]));
+      const double r0 = std::hypot(at.x - cx, at.y - cy), r1 = std::hypot(to.x - cx, to.y - cy);
+      const double a0 = std::atan2(at.y - cy, at.x - cx), a1 = std::atan2(to.y - cy, to.x - cx);
+      double sweep = a1 - a0;
+      if (turns > 0) {
+        while (sweep <= 1e-12) sweep += 2 * M_PI;
+        sweep += 2 * M_PI * (turns - 1);
+      } else {
+        while (sweep >= -1e-12) sweep -= 2 * M_PI;
+        sweep -= 2 * M_PI * (-turns - 1);
+      }
+      const double len = std::hypot(std::fabs(sweep) * std::max(r0, r1), to.z - at.z);
+      const int n = std::max(1, int(std::ceil(len / step)));
+      for (int k = 0; k <= n; ++k) {
+        const double t = double(k) / n, ang = a0 + sweep * t, r = r0 + (r1 - r0) * t;
+        out.push_back({cx + r * std::cos(ang), cy + r * std::sin(ang), at.z + (to.z - at.z) * t});
+      }
+    }
+    at = to;
+    known = true;
+  }
+  return out;
 }
 
 // The interpreter's reading against ours: its arcs end where ours do, and every hole is fed to

@@ -2898,6 +2898,25 @@ extern "C" __attribute__((visibility("default"))) bool BiTestOcctSectionDistance
   }
 }
 
+// The distances from n points (x, y, z triples, modeller units) to a shape into out
+// (BRepExtrema_DistShapeShape, the shape loaded once): 0 for a point inside a solid of it. False
+// when a distance cannot be measured.
+extern "C" __attribute__((visibility("default"))) bool BiTestOcctPointDistances(const bi::Shape* s, const double* xyz,
+                                                                                int n, double* out) {
+  try {
+    BRepExtrema_DistShapeShape d;
+    d.LoadS2(static_cast<const bi::OccShape*>(s)->shape());
+    for (int i = 0; i < n; ++i) {
+      d.LoadS1(BRepBuilderAPI_MakeVertex(gp_Pnt(xyz[3 * i], xyz[3 * i + 1], xyz[3 * i + 2])).Vertex());
+      if (!d.Perform() || !d.IsDone()) return false;
+      out[i] = d.Value();
+    }
+    return true;
+  } catch (const Standard_Failure&) {
+    return false;
+  }
+}
+
 // Where a point lies against the solid (BRepClass3d_SolidClassifier): 0 inside, 1 outside,
 // 2 on its boundary, -1 when it cannot tell.
 extern "C" __attribute__((visibility("default"))) int BiTestOcctClassify(const bi::Shape* s, const double* xyz) {

@@ -16,6 +16,13 @@ constexpr double kEdgeEndShare = 1e-9;
 // vertices carry it.
 constexpr double kVerticalFacet = 1e-12;
 
+// A vertex or an edge this far outside the rim still counts as under the footprint. A vertex
+// that lies on the rim in exact arithmetic can come out a few units of rounding beyond it, and
+// the edge tests leave a contact at an end of their segment to that end's vertex: lost at both,
+// a flat cutter would drop past a vertex on its rim onto the rest of the triangle. Counting it
+// moves the answer by no more than the slack times the slope.
+double RimSlack(double R) { return 1e-9 * R; }
+
 void Offer(DropContact& best, ContactKind kind, double height, const TPt3d& point,
            const TPt3d& normal, uint32_t tri) {
   if (best.HasContact()) {
@@ -36,7 +43,8 @@ void DropOnVertex(const TPt3d& p, const DropTool& tool, double x, double y, uint
   const double dx = p.x - x, dy = p.y - y;
   const double d2 = dx * dx + dy * dy;
   const double R = tool.radius, r = tool.cornerRadius, a = tool.FlatRadius();
-  if (d2 > R * R) return;
+  const double reach = R + RimSlack(R);
+  if (d2 > reach * reach) return;
   const double d = std::sqrt(d2);
   if (d <= a || r == 0) {
     Offer(best, ContactKind::kVertex, p.z + r, p, {0, 0, 1}, tri);
@@ -100,7 +108,8 @@ void DropOnEdge(const TPt3d& p0, const TPt3d& p1, const DropTool& tool, double x
   const double qx = x - p0.x, qy = y - p0.y;
   const double s0 = qx * wx + qy * wy;
   const double e0 = -qx * wy + qy * wx;
-  if (std::abs(e0) > R) return;
+  const double slack = RimSlack(R);
+  if (std::abs(e0) > R + slack) return;
   if (best.HasContact() && r > 0) {
     // Like the triangle's bound, for the edge alone: its top plus r, less the rise of the
     // cutter's lower surface at the edge's nearest plan distance from the axis. It spares the
@@ -116,11 +125,19 @@ void DropOnEdge(const TPt3d& p0, const TPt3d& p1, const DropTool& tool, double x
   auto pointAt = [&](double s) { return TPt3d{p0.x + s * wx, p0.y + s * wy, p0.z + s * m}; };
 
   if (r == 0) {
-    // Flat: the rim circle crosses the line; the higher crossing is the top of the clipped
-    // segment unless an end vertex lies inside the rim.
+    // Flat: the line runs under the footprint from s0 - half to s0 + half, and the segment
+    // clipped to that is highest at its upper end: a rim crossing or, where the clip reaches
+    // an end of the segment, that end. The end is offered as the vertex test offers it (the
+    // same contact, so the edge's own rounding cannot lose it).
     const double half = std::sqrt(std::max(0.0, R * R - e0 * e0));
+    if (s0 + half < -slack || s0 - half > L + slack) return;
     const double s = s0 + (m >= 0 ? half : -half);
-    if (s <= sMin || s >= sMax) return;
+    if (s <= sMin || s >= sMax) {
+      const TPt3d& top = s >= sMax ? p1 : p0;
+      const double dx = top.x - x, dy = top.y - y, reach = R + slack;
+      if (dx * dx + dy * dy <= reach * reach) Offer(best, ContactKind::kVertex, top.z, top, {0, 0, 1}, tri);
+      return;
+    }
     TPt3d P = pointAt(s);
     // A point cutter touches at its own plan place, whatever the rounding of the edge's frame.
     if (R == 0) P.x = x, P.y = y;
@@ -168,6 +185,8 @@ void DropOnEdge(const TPt3d& p0, const TPt3d& p1, const DropTool& tool, double x
   const double rho = std::sqrt(std::max(0.0, r * r - e * e));
   const double h = p0.z + m * sc + rho * K;
   const double s = sc + rho * m / K;
+  // The height along the line is concave, so on the segment clipped to the footprint a top
+  // beyond an end is that end's, which its vertex test gives.
   if (s <= sMin || s >= sMax) return;
   const TPt3d P = pointAt(s);
   const TPt3d centre{p0.x + sc * wx - e * wy, p0.y + sc * wy + e * wx, h};
@@ -190,7 +209,7 @@ void DropOnTriangle(const DropMesh& mesh, uint32_t tri, const DropTool& tool, do
   const TPt3d& p0 = mesh.vertices[mesh.indices[3 * size_t(tri)]];
   const TPt3d& p1 = mesh.vertices[mesh.indices[3 * size_t(tri) + 1]];
   const TPt3d& p2 = mesh.vertices[mesh.indices[3 * size_t(tri) + 2]];
-  const double R = tool.radius;
+  const double R = tool.radius + RimSlack(tool.radius);
   if (std::max({p0.x, p1.x, p2.x}) < x - R || std::min({p0.x, p1.x, p2.x}) > x + R ||
       std::max({p0.y, p1.y, p2.y}) < y - R || std::min({p0.y, p1.y, p2.y}) > y + R)
     return;
@@ -259,7 +278,8 @@ DropIndex::DropIndex(const DropMesh& mesh, double cellSize) : mesh_(&mesh) {
 DropContact DropIndex::Drop(const DropTool& tool, double x, double y) const {
   DropContact best;
   if (triBoxes_.empty() || !tool.IsValid()) return best;
-  const double R = tool.radius;
+  // The footprint's box takes in the vertices just beyond its rim that the vertex test counts.
+  const double R = tool.radius + RimSlack(tool.radius);
   const double fx0 = x - R, fx1 = x + R, fy0 = y - R, fy1 = y + R;
   if (fx1 < box_.min.x || fx0 > box_.max.x || fy1 < box_.min.y || fy0 > box_.max.y) return best;
   auto cellX = [&](double v) { return std::clamp(int((v - box_.min.x) / cell_), 0, nx_ - 1); };

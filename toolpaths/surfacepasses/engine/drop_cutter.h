@@ -4,7 +4,8 @@
 // Heights are corner-centre heights (tip + corner radius r), so a ball gives its centre and a
 // flat cutter its tip. Each triangle is tested exactly against the cutter's lower surface: its
 // plane where the contact falls inside it, each edge (rim circle, sphere or torus against the
-// segment) and each vertex; the highest answer wins. Heights are compared exactly, so the
+// segment) and each vertex; the highest answer wins. A vertex on the rim counts (within a
+// rounding slack of a billionth of R), so a flat cutter rests on it. Heights are compared exactly, so the
 // answer does not depend on the order in which triangles are tested: the indexed and the
 // brute-force drop give the same height.
 //

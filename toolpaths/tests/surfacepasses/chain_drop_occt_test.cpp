@@ -154,8 +154,10 @@ TEST_F(ChainDropOcct, TheCutsFollowTheBossWithoutGougeOrAir) {
     CFeature f;
     out.get(i, f);
     if (f.type != kFeatLine) continue;
-    for (double t : {0.0, 0.25, 0.5, 0.75, 1.0}) {
-      const TPt3d p = f.start() + (f.end() - f.start()) * t;
+    // Points along the move no farther apart than the tolerance.
+    const int steps = std::max(1, int(std::ceil((f.end() - f.start()).length() / kTol)));
+    for (int k = 0; k <= steps; ++k) {
+      const TPt3d p = f.start() + (f.end() - f.start()) * (double(k) / steps);
       const double h = TipHeight(p.x, p.y);
       SCOPED_TRACE(testing::Message() << "move " << i << " at " << p.x << ", " << p.y << ", " << p.z);
       // No gouge: the ball keeps within the tolerance of the faces, measured along their normal

@@ -294,8 +294,12 @@ TEST_F(PencilOcct, ParallelBandPassesNeverGoBelowTheBall) {
   for (int32_t i = 0; i < out.count(); ++i) {
     out.get(i, f);
     if (!IsPathMotionType(f.type)) continue;
-    for (const TPt3d& p : {f.start(), f.end()}) {
-      ++vertices;
+    vertices += 2;
+    // Along the whole move, at points no farther apart than the tolerance.
+    const int steps = std::max(1, int(std::ceil(f.length() / kTol)));
+    for (int k = 0; k <= steps; ++k) {
+      TPt3d p = f.start();
+      f.eval(double(k) / steps, &p, nullptr);
       worst = std::max(worst, TipHeightLow(p.x, p.y) - p.z);
     }
   }
@@ -340,11 +344,17 @@ TEST_F(PencilOcct, CrossBandPassesNeverGoBelowTheBall) {
   for (int32_t i = 0; i < out.count(); ++i) {
     out.get(i, f);
     if (!IsPathMotionType(f.type)) continue;
+    vertices += 2;
     for (const TPt3d& p : {f.start(), f.end()}) {
-      ++vertices;
-      worst = std::max(worst, TipHeightLow(p.x, p.y) - p.z);
       onFloor += std::fabs(p.z - kFloor) < kTol;
       upWall += p.z > kFloor + 0.1;
+    }
+    // Along the whole move, at points no farther apart than the tolerance.
+    const int steps = std::max(1, int(std::ceil(f.length() / kTol)));
+    for (int k = 0; k <= steps; ++k) {
+      TPt3d p = f.start();
+      f.eval(double(k) / steps, &p, nullptr);
+      worst = std::max(worst, TipHeightLow(p.x, p.y) - p.z);
     }
   }
   EXPECT_GT(vertices, 200);
@@ -352,6 +362,78 @@ TEST_F(PencilOcct, CrossBandPassesNeverGoBelowTheBall) {
   EXPECT_GT(upWall, 50);
   EXPECT_LE(worst, kTol + 1e-9) << "the deepest any cross pass goes below the ball's drop height";
   out.close();
+  DisposeHandle(chains);
+  path.close();
+}
+
+// A straight move between two points of the crease where the ball rides over the rim at a
+// pocket corner (the same distance d from both top edges, the tip at sqrt(R^2 - d^2) - R) cuts
+// under the crease's curve; followed along the faces it keeps within the tolerance of the drop
+// all the way. A move on the floor that grazes a wall by less than half the tolerance stays as it
+// was: the drop at its end stands on the rim, but the ball reaches the wall by less than that.
+TEST_F(PencilOcct, AStraightMoveFollowsTheFacesWhereTheyCurveAwayAboveIt) {
+  CPath path;
+  ASSERT_TRUE(path.open(2, -1));
+  int32_t n = 0;
+  Handle chains = nullptr;
+  trOpInfo info{};
+  Chains(path, n, chains, info);
+  if (HasFatalFailure()) return;
+  SurfaceParams& params = CurrentSurfaceParams();
+  auto crease = [](double d) {
+    return TPt3d{kHalf - d, kHalf - d, std::sqrt(kBall * kBall - d * d) - kBall};
+  };
+  auto line = [](const TPt3d& a, const TPt3d& b) {
+    CFeature f;
+    f.set_type(kFeatLine);
+    f.init_attributes();
+    f.set_start(a);
+    f.set_end(b);
+    return f;
+  };
+  // The lowest the move comes under the drop, sampled at the tolerance; its LINEs.
+  auto deepest = [](CPath& p, int& lines) {
+    double worst = 0;
+    lines = 0;
+    CFeature f;
+    for (int32_t i = 0; i < p.count(); ++i) {
+      p.get(i, f);
+      if (f.type != kFeatLine) continue;
+      ++lines;
+      const int steps = std::max(1, int(std::ceil(f.length() / kTol)));
+      for (int k = 0; k <= steps; ++k) {
+        TPt3d q = f.start();
+        f.eval(double(k) / steps, &q, nullptr);
+        worst = std::max(worst, TipHeightLow(q.x, q.y) - q.z);
+      }
+    }
+    return worst;
+  };
+  CPath over;
+  ASSERT_TRUE(over.open(2, -1));
+  const TPt3d a = crease(0.12), b = crease(0.02);
+  over.append(line(a, b));
+  int lines = 0;
+  EXPECT_GT(deepest(over, lines), 10 * kTol);  // the chord's dip
+  ASSERT_EQ(FollowSurfaceAlongLines(over, *tessel_, params, *model_, info, 1), 0);
+  EXPECT_LE(deepest(over, lines), kTol) << "the deepest the followed move goes below the drop";
+  EXPECT_GT(lines, 2);
+  TPt3d first, last;
+  ASSERT_TRUE(over.first_point(&first, nullptr) && over.last_point(&last, nullptr));
+  EXPECT_EQ(first.z, a.z);
+  EXPECT_EQ(last.z, b.z);
+
+  CPath graze;
+  ASSERT_TRUE(graze.open(2, -1));
+  // From R + 0.02 off the wall in to 0.4 of the tolerance within R of it.
+  graze.append(line({-0.3, kHalf - kBall - 0.02, kFloor}, {0.3, kHalf - kBall + 0.4 * kTol, kFloor}));
+  ASSERT_EQ(FollowSurfaceAlongLines(graze, *tessel_, params, *model_, info, 1), 0);
+  EXPECT_EQ(graze.count(), 1);
+  deepest(graze, lines);
+  EXPECT_EQ(lines, 1);
+
+  over.close();
+  graze.close();
   DisposeHandle(chains);
   path.close();
 }

@@ -259,13 +259,17 @@ TEST_F(SurfaceKind0Occt, SlabsOverTheDomeNeverGougeAndStayInTheirSlabs) {
   // Three slabs of 0.2 from the top at 0.6 down to the lowest pass point at 0.
   const double bottoms[3] = {0.4, 0.2, 0.0};
   int slab = 0, overDome = 0;
-  double worst = 0;
+  double worst = 0, worstAlong = 0;
   std::map<long, int> lastLevelLines;
   for (const Cut& c : cuts) {
-    for (double t : {0.0, 1.0}) {
+    // Along the whole cut too, at points no farther apart than the tolerance.
+    const int steps = std::max(1, int(std::ceil((c.b - c.a).length() / kTol)));
+    for (int k = 0; k <= steps; ++k) {
+      const double t = double(k) / steps;
       const TPt3d p{c.a.x + (c.b.x - c.a.x) * t, c.a.y + (c.b.y - c.a.y) * t, c.a.z + (c.b.z - c.a.z) * t};
-      worst = std::max(worst, Penetration(p));
-      overDome += TipHeight(p.x, p.y) > 0.1;
+      const bool end = k == 0 || k == steps;
+      (end ? worst : worstAlong) = std::max(end ? worst : worstAlong, Penetration(p));
+      if (end) overDome += TipHeight(p.x, p.y) > 0.1;
     }
     const double lo = std::min(c.a.z, c.b.z), hi = std::max(c.a.z, c.b.z);
     // Slabs come top first; each cut lies between its level and the one above.
@@ -276,6 +280,11 @@ TEST_F(SurfaceKind0Occt, SlabsOverTheDomeNeverGougeAndStayInTheirSlabs) {
   }
   EXPECT_EQ(slab, 2);
   EXPECT_LE(worst, kTol) << "the deepest reach of the ball into the part";  // no gouge
+  // Between the cut points the engine's chords lie within its chordal tolerance (here the whole
+  // tolerance) of its drop on the faces' tessellation, which lies within the tessellation's own
+  // tolerance (0.9 of it) of the part: the two add up.
+  RecordProperty("deepest_along_cuts_microinch", int(1e6 * worstAlong));
+  EXPECT_LE(worstAlong, kTol + 0.9 * kTol) << "the deepest reach between cut points";
   // Measured vertically against the exact drop height: within the tolerance on the flats, and
   // where it goes beyond, never more than the normal bound seen along the vertical.
   double worstVertical = 0;

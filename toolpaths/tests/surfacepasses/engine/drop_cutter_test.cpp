@@ -134,6 +134,134 @@ TEST(DropCutter, PointOnASeamRestsOnTheFacets) {
   }
 }
 
+// A flat cutter of radius 0.5 over (87.1, 74.7) with the vertex A (87.5, 75, 1) on its rim: in
+// doubles A comes out a few units of rounding beyond R, and the edge AC's rim crossing at its
+// end is left to A. The cutter rests on A, not 0.9975 down inside the triangle.
+TEST(DropCutter, AFlatCutterRestsOnAVertexOnItsRim) {
+  DropMesh mesh;
+  AddTriangle(mesh, {87.5, 75, 1}, {86.5, 75, 0}, {87.5, 74, 0});
+  const double dx = 87.5 - 87.1, dy = 75 - 74.7;
+  ASSERT_GT(dx * dx + dy * dy, 0.25);  // the case the slack is for
+  const DropIndex index(mesh);
+  for (const DropTool& tool : {DropTool{0.5, 0}, DropTool{0.5, 0.5}, DropTool{0.5, 0.2}}) {
+    SCOPED_TRACE(tool.cornerRadius);
+    for (const DropContact& c : {Drop(mesh, tool, 87.1, 74.7), index.Drop(tool, 87.1, 74.7)}) {
+      ASSERT_TRUE(c.HasContact());
+      if (tool.cornerRadius == 0) {
+        EXPECT_EQ(c.kind, ContactKind::kVertex);
+        EXPECT_NEAR(c.height, 1.0, 1e-12);
+      }
+      // The rim of a rounded cutter is at its corner centre's height: A gives 1 there too, and
+      // nothing of the triangle inside the footprint may rise above the lower surface.
+      EXPECT_GE(c.height, 1.0 - 1e-9);
+    }
+  }
+  // An edge whose end lies on the rim, with the other end far outside: the clip of the edge to
+  // the footprint is that end alone.
+  DropMesh sliver;
+  AddTriangle(sliver, {87.5, 75, 1}, {95, 75, 0}, {95, 75.001, 0});
+  EXPECT_NEAR(Drop(sliver, {0.5, 0}, 87.1, 74.7).height, 1.0, 1e-12);
+}
+
+// The drop against an oracle that shares nothing with the engine: every triangle near the
+// cutter sampled densely (its vertices and edges among the samples), each sample under the
+// footprint asking for the corner-centre height at which the cutter's lower surface just
+// reaches it. The answer is never below the highest demand, and above it by no more than the
+// sampling can miss. The mesh: hills over a 0.5 grid, the raster on 0.1, so that some grid
+// vertices lie exactly on the rim of a cutter of radius 0.5 (0.3 and 0.4 off its axis).
+TEST(DropCutter, NoRasterPointIsAnsweredBelowTheSampledMesh) {
+  DropMesh mesh;
+  const int n = 41;  // 20 x 20 mm, 3,200 triangles
+  const double step = 0.5, amp = 2, wave = 2.5;
+  for (int j = 0; j < n; ++j)
+    for (int i = 0; i < n; ++i) {
+      const double x = step * i, y = step * j;
+      mesh.vertices.push_back({x, y, amp * std::sin(x / wave) * std::cos(y / wave)});
+    }
+  for (int j = 0; j + 1 < n; ++j)
+    for (int i = 0; i + 1 < n; ++i) {
+      const uint32_t a = uint32_t(j * n + i), b = a + 1, c = a + uint32_t(n), d = c + 1;
+      mesh.indices.insert(mesh.indices.end(), {a, b, d, a, d, c});
+      mesh.faces.insert(mesh.faces.end(), {0, 0});
+    }
+  ASSERT_TRUE(mesh.IsValid());
+  const DropIndex index(mesh);
+  // Sample points of every triangle, barycentric on a grid of k steps.
+  const int k = 40;
+  std::vector<TPt3d> samples;
+  std::vector<double> boxes;  // per triangle: min x, max x, min y, max y
+  for (size_t t = 0; t < mesh.TriangleCount(); ++t) {
+    const TPt3d& a = mesh.vertices[mesh.indices[3 * t]];
+    const TPt3d& b = mesh.vertices[mesh.indices[3 * t + 1]];
+    const TPt3d& c = mesh.vertices[mesh.indices[3 * t + 2]];
+    for (int i = 0; i <= k; ++i)
+      for (int j = 0; i + j <= k; ++j) {
+        const double u = double(i) / k, v = double(j) / k;
+        samples.push_back({a.x + u * (b.x - a.x) + v * (c.x - a.x), a.y + u * (b.y - a.y) + v * (c.y - a.y),
+                           a.z + u * (b.z - a.z) + v * (c.z - a.z)});
+      }
+    boxes.insert(boxes.end(), {std::min({a.x, b.x, c.x}), std::max({a.x, b.x, c.x}), std::min({a.y, b.y, c.y}),
+                               std::max({a.y, b.y, c.y})});
+  }
+  const size_t perTri = size_t(k + 1) * (k + 2) / 2;
+  // The steepest the mesh rises (its triangles' plane slopes), to bound what the samples miss.
+  double slope = 0;
+  for (size_t t = 0; t < mesh.TriangleCount(); ++t) {
+    const TPt3d& a = mesh.vertices[mesh.indices[3 * t]];
+    const TPt3d nrm = Cross(mesh.vertices[mesh.indices[3 * t + 1]] - a, mesh.vertices[mesh.indices[3 * t + 2]] - a);
+    slope = std::max(slope, std::hypot(nrm.x, nrm.y) / std::abs(nrm.z));
+  }
+  const double sampleStep = step * std::sqrt(2.0) / k;
+  for (const DropTool& tool : {DropTool{0.5, 0}, DropTool{0.5, 0.5}, DropTool{0.5, 0.2}}) {
+    SCOPED_TRACE(tool.cornerRadius);
+    const double R = tool.radius, r = tool.cornerRadius, a = tool.FlatRadius();
+    // Every point of a triangle lies within a sample step of a sample, and where the top is on
+    // the rim the demand falls off from it no faster than the mesh's slope (elsewhere the top
+    // is a smooth maximum, missed by far less): the highest demand is within that of the top.
+    const double near = 2 * slope * sampleStep + 1e-9;
+    // A raster, and points with a grid vertex on the rim straight uphill from the axis, where
+    // that vertex is what the flat cutter rests on; in doubles about half of them lie a few
+    // units of rounding beyond R.
+    std::vector<std::pair<double, double>> points;
+    for (int j = 0; j <= 20; ++j)
+      for (int i = 0; i <= 20; ++i) points.push_back({5 + 0.1 * i, 6 + 0.1 * j});
+    for (int j = 10; j < 24; ++j)
+      for (int i = 10; i < 24; ++i) {
+        const double vx = step * i, vy = step * j;
+        const double gx = amp / wave * std::cos(vx / wave) * std::cos(vy / wave);
+        const double gy = -amp / wave * std::sin(vx / wave) * std::sin(vy / wave);
+        const double g = std::hypot(gx, gy);
+        if (g > 0.05) points.push_back({vx - R * gx / g, vy - R * gy / g});
+      }
+    double worstBelow = 0, worstAbove = 0;
+    for (const auto& [x, y] : points) {
+      double demand = -INFINITY;
+      for (size_t t = 0; t < mesh.TriangleCount(); ++t) {
+        const double* b = &boxes[4 * t];
+        if (b[1] < x - R || b[0] > x + R || b[3] < y - R || b[2] > y + R) continue;
+        for (size_t q = t * perTri; q < (t + 1) * perTri; ++q) {
+          const TPt3d& p = samples[q];
+          const double d = std::hypot(p.x - x, p.y - y);
+          if (d > R) continue;
+          // The lower surface is flat out to a and rises round the corner beyond it.
+          const double lift = d <= a ? 0 : r - std::sqrt(std::max(0.0, r * r - (d - a) * (d - a)));
+          demand = std::max(demand, p.z + r - lift);
+        }
+      }
+      ASSERT_GT(demand, -INFINITY);
+      for (const DropContact& c : {index.Drop(tool, x, y), Drop(mesh, tool, x, y)}) {
+        ASSERT_TRUE(c.HasContact());
+        worstBelow = std::max(worstBelow, demand - c.height);
+        worstAbove = std::max(worstAbove, c.height - demand);
+        EXPECT_GE(c.height, demand - 1e-9) << x << ", " << y;
+      }
+    }
+    RecordProperty(r == 0 ? "flat_above_um" : r == R ? "ball_above_um" : "bull_above_um", int(1e6 * worstAbove));
+    EXPECT_LE(worstBelow, 1e-9);
+    EXPECT_LE(worstAbove, near) << "sampling step " << sampleStep << ", slope " << slope;
+  }
+}
+
 TEST(DropCutter, FacetContactCarriesThePlaneNormal) {
   const DropMesh mesh = SlopedPlane();
   for (const DropTool& tool : {DropTool{1, 0}, DropTool{1, 1}, DropTool{1, 0.25}}) {
