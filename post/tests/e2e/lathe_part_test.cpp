@@ -279,15 +279,14 @@ const std::vector<std::string> kMetricPartProgram = {
     "%",
 };
 
-// The same metric part posted in inches: the surface speed of 152 metres (the station keeps whole
-// numbers) is 498 feet.
+// The same metric part posted in inches: the surface speed of 152.4 metres a minute is 500 feet.
 const std::vector<std::string> kMetricPartInInches = {
     "%",
     "()",
     "G20 G90 G18",
     "T10",
     "G50 S3000",
-    "G96 S498 M3",
+    "G96 S500 M3",
     "M8",
     "G0 X.0757 Z0.",
     "G1 X2.06 Z.0379 F.008",
@@ -387,9 +386,6 @@ void ExpectTwinBlocks(const std::vector<std::string>& a, const std::vector<std::
       if (std::string("XZUWDKF").find(letter) != std::string::npos) {
         const double tol = rounding + (approach ? (letter == 'X' ? 2 : 1) * clearance : 0.0);
         EXPECT_NEAR(std::stod(wa[w].second), std::stod(wb[w].second), tol) << letter;
-      } else if (letter == 'S' && a[k].rfind("G96", 0) == 0) {
-        // The metric station keeps whole metres a minute: 152 of 152.4 is 498 feet, not 500.
-        EXPECT_NEAR(std::stoi(wa[w].second), std::stoi(wb[w].second), 0.4 / 0.3048 + 1) << a[k];
       } else {
         EXPECT_EQ(wa[w].second, wb[w].second);
       }
@@ -471,9 +467,8 @@ double ShaftRadius(double z) {
 // Every operation has flood coolant. What the interpreter reads: the XZ plane in diameter mode
 // and feed per revolution before any move; one tool change (tool 10 with its offset 1: T1001)
 // whose offsets from the tool table are taken before any move; per operation one comment, its
-// spindle (constant surface speed 500 feet or 152 metres a minute under the clamp 3000, 498 feet
-// for the metric twin whose station keeps whole metres, then the
-// fixed 1500 and 800) and its feeds (per revolution, as the operations give them); the roughing
+// spindle (constant surface speed 500 feet or 152 metres a minute under the clamp 3000, the
+// metric twin's 152.4 metres as 500 feet, then the fixed 1500 and 800) and its feeds (per revolution, as the operations give them); the roughing
 // never inside the finished shaft, the finishing on its toolpath, and the thread cut with its
 // lead to its minor radius 0.31 at z -0.8; the flood on once and off at the end.
 TEST_F(LathePartPost, TheLinuxCncLathePostIsReadInLatheModeByTheInterpreter) {
@@ -586,7 +581,7 @@ TEST_F(LathePartPost, TheLinuxCncLathePostIsReadInLatheModeByTheInterpreter) {
       for (size_t k = 0; k < want.size(); ++k) EXPECT_NEAR(feedsOfOp[feedOp][k], want[k] * u, tol) << "op " << feedOp;
     }
     // The spindle of each operation: mode limit (0: a fixed speed) and speed.
-    const double surface = c.metricOutput ? 152 : (c.inchPart ? 500 : 498);
+    const double surface = c.metricOutput ? 152 : 500;
     EXPECT_EQ(spindleOfOp[1], (std::vector<double>{3000, surface})) << Joined(run.lines);
     EXPECT_EQ(spindleOfOp[2], (std::vector<double>{0, 1500})) << Joined(run.lines);
     EXPECT_EQ(spindleOfOp[3], (std::vector<double>{0, 800})) << Joined(run.lines);
