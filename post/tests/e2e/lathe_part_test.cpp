@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "document/lathe_clearance_settings.h"
 #include "document/op_queries.h"
 #include "document/op_services.h"
 #include "document/operations.h"
@@ -21,6 +22,7 @@
 #include "post/tests/run/nc_check_support.h"
 #include "post/tests/run/posting_replay_fixture.h"
 #include "tools/keys/tool_info.h"
+#include "toolpaths/lathe/auto_clearances.h"
 #include "toolpaths/lathe/lathe_thread.h"
 #include "toolpaths/lathe/lathe_timeline.h"
 #include "toolpaths/tests/lathe/lathe_ops_test_support.h"
@@ -619,6 +621,85 @@ TEST_F(LathePartPost, TheLinuxCncLathePostIsReadInLatheModeByTheInterpreter) {
     EXPECT_NEAR(threadEnds.back().first, 0.31 * u, tol);
     EXPECT_NEAR(threadEnds.back().second, -0.8 * u, tol);
     for (const auto& [x, z] : threadEnds) EXPECT_GE(x, 0.31 * u - tol) << "a thread pass below the minor radius";
+  }
+}
+
+// The shaft posted with the LinuxCNC lathe post with the part's automatic clearances off and the
+// operations' approach and retract levels cleared, so that nothing gives a clearance of its own
+// (the work piece's part offset is unset too), read by LinuxCNC's interpreter in lathe mode.
+// Where the tool goes at rapid, by the interpreter's canonical moves (X the radius), each rapid
+// sampled along its length: none of the roughing's approach passes through the bar (radius 1
+// from z -3 to the face at z 0), none of any operation through the finished shaft (in the
+// threading, the thread's minor radius where its passes cut), and none ends within 0.1 inch of
+// the spindle axis, where nothing of the shaft is cut. The program's first rapid, to where the
+// tool stands when it starts, comes from a position the program does not know and is judged by
+// its end only.
+TEST_F(LathePartPost, WithAutomaticClearancesOffNoRapidMeetsTheStockOrNearsTheAxis) {
+  for (const bool inchPart : {true, false}) {
+    SCOPED_TRACE(inchPart ? "inch part" : "metric part");
+    TearDown();
+    SetUp();
+    posttest::ShippedLanguage language;
+    ASSERT_NO_FATAL_FAILURE(MakeParts(inchPart));
+    // The clearances as the program keeps them (the shell installs their calculation at start).
+    InstallAutoClearances();
+    for (int16_t op = 1; op <= 3; ++op) {
+      trOpInfo info;
+      ASSERT_TRUE(GetOpInfo(&info, op));
+      for (auto f : {OpInfoCommon::kClearance0, OpInfoCommon::kClearance1}) info.set(f, 0.0);
+      SetOpInfo(op, info);
+      ASSERT_FALSE(OpUsesAutoClearance(op)) << op;
+    }
+    ASSERT_FALSE(GetLatheClearanceSettings().autoClearance);
+    TriggerClearanceRecalc(1);
+    settings_->PostProcessorFile = PostFileInfo::FromPath(std::string(KV_POSTS_DIR) + "/linuxcnc-lathe.post");
+    settings_->OutputInMetric = false;
+    const std::vector<std::string> lines = Post();
+    for (const OSKMessageBoxRecord& r : OSKMessageBoxLog()) ADD_FAILURE() << r.text;
+    const std::string table = dir_ + "lathe.tbl";
+    std::ofstream(table) << "T1001 P1 X0.1 Z0.2 D0.06 Q3\n";
+    const nccheck::Interpreted run = nccheck::RunRs274(dir_ + "PART.NC", table);
+    ASSERT_NE(run.status, 77) << "LinuxCNC's interpreter rs274 is not installed and could not be fetched";
+    ASSERT_EQ(run.status, 0) << Joined(run.lines) << Joined(lines);
+
+    // Inside by more than the rounding of the words: the bar, and the finished shaft. The
+    // thread's passes take the shaft down to the minor radius 0.31 from its end at z -0.8 to
+    // the chamfer, so the threading cycle's own rapids there go where the thread is cut.
+    const double tol = 2e-4;
+    auto inBar = [&](double x, double z) { return x < 1 - tol && z < -tol && z > -3 + tol; };
+    auto partRadius = [](int op, double z) { return op == 3 && z >= -0.8 && z <= -0.05 ? 0.31 : ShaftRadius(z); };
+    auto inShaft = [&](int op, double x, double z) { return z < -tol && z > -3 + tol && x < partRadius(op, z) - tol; };
+    int op = 0, rapids = 0;
+    bool known = false, fed = false;
+    double x = 0, z = 0;
+    for (const std::string& l : run.lines) {
+      if (l.find("COMMENT(\"OP ") != l.npos) ++op;
+      const bool rapid = l.find("STRAIGHT_TRAVERSE(") != l.npos, feed = l.find("STRAIGHT_FEED(") != l.npos,
+                 arc = l.find("ARC_FEED(") != l.npos;
+      if (!rapid && !feed && !arc) continue;
+      const std::vector<double> a =
+          nccheck::CallArguments(l, rapid ? "STRAIGHT_TRAVERSE" : feed ? "STRAIGHT_FEED" : "ARC_FEED");
+      ASSERT_GE(a.size(), 3u) << l;
+      // ARC_FEED in the XZ plane: its first end word is Z, its second X.
+      const double nx = arc ? a[1] : a[0], nz = arc ? a[0] : a[2];
+      if (rapid) {
+        ++rapids;
+        bool bar = false, shaft = false;
+        for (int k = known ? 0 : 200; k <= 200; ++k) {
+          const double t = k / 200.0, px = x + t * (nx - x), pz = z + t * (nz - z);
+          bar = bar || (op == 1 && !fed && inBar(px, pz));
+          shaft = shaft || inShaft(op, px, pz);
+        }
+        EXPECT_FALSE(bar) << "the roughing's approach through the bar: " << l << Joined(lines);
+        EXPECT_FALSE(shaft) << "a rapid through the shaft: " << l << Joined(lines);
+        if (known) EXPECT_GE(nx, 0.1) << "a rapid to the spindle axis: " << l << Joined(lines);
+      } else if (op == 1) {
+        fed = true;
+      }
+      x = nx, z = nz, known = true;
+    }
+    EXPECT_GE(rapids, 4) << Joined(run.lines);
+    EXPECT_EQ(op, 3);
   }
 }
 
