@@ -163,8 +163,8 @@ const std::vector<std::string> kInchProgram = {
     "G50 S3000",
     "G96 S500 M3",
     "M8",
-    "G0 X.076 Z0.",
-    "G1 X2.06 Z.038 F.008",
+    "G0 X1.8828 Z.038",
+    "G1 X2.06 F.008",
     "G71 U.04 W.01 D.05",
     "G0 X1.8828 Z.0107",
     "M9",
@@ -206,8 +206,8 @@ const std::vector<std::string> kMetricProgram = {
     "G50 S3000",
     "G96 S152 M3",
     "M8",
-    "G0 X1.93 Z0.",
-    "G1 X52.324 Z.965 F.203",
+    "G0 X47.824 Z.965",
+    "G1 X52.324 F.203",
     "G71 U1.016 W.254 D1.27",
     "G0 X47.824 Z.272",
     "M9",
@@ -249,8 +249,8 @@ const std::vector<std::string> kMetricPartProgram = {
     "G50 S3000",
     "G96 S152 M3",
     "M8",
-    "G0 X1.924 Z0.",
-    "G1 X52.324 Z.962 F.203",
+    "G0 X47.824 Z.962",
+    "G1 X52.324 F.203",
     "G71 U1.016 W.254 D1.27",
     "G0 X47.824 Z.272",
     "M9",
@@ -290,8 +290,8 @@ const std::vector<std::string> kMetricPartInInches = {
     "G50 S3000",
     "G96 S500 M3",
     "M8",
-    "G0 X.0757 Z0.",
-    "G1 X2.06 Z.0379 F.008",
+    "G0 X1.8828 Z.0379",
+    "G1 X2.06 F.008",
     "G71 U.04 W.01 D.05",
     "G0 X1.8828 Z.0107",
     "M9",
@@ -631,9 +631,8 @@ TEST_F(LathePartPost, TheLinuxCncLathePostIsReadInLatheModeByTheInterpreter) {
 // sampled along its length: none of the roughing's approach passes through the bar (radius 1
 // from z -3 to the face at z 0), none of any operation through the finished shaft (in the
 // threading, the thread's minor radius where its passes cut), and none ends within 0.1 inch of
-// the spindle axis, where nothing of the shaft is cut. The program's first rapid, to where the
-// tool stands when it starts, comes from a position the program does not know and is judged by
-// its end only.
+// the spindle axis, where nothing of the shaft is cut. The program's first rapid comes from where
+// the tool stands, which the program does not know: it is judged by its end only.
 TEST_F(LathePartPost, WithAutomaticClearancesOffNoRapidMeetsTheStockOrNearsTheAxis) {
   for (const bool inchPart : {true, false}) {
     SCOPED_TRACE(inchPart ? "inch part" : "metric part");
@@ -692,7 +691,7 @@ TEST_F(LathePartPost, WithAutomaticClearancesOffNoRapidMeetsTheStockOrNearsTheAx
         }
         EXPECT_FALSE(bar) << "the roughing's approach through the bar: " << l << Joined(lines);
         EXPECT_FALSE(shaft) << "a rapid through the shaft: " << l << Joined(lines);
-        if (known) EXPECT_GE(nx, 0.1) << "a rapid to the spindle axis: " << l << Joined(lines);
+        EXPECT_GE(nx, 0.1) << "a rapid to the spindle axis: " << l << Joined(lines);
       } else if (op == 1) {
         fed = true;
       }
@@ -718,7 +717,7 @@ TEST_F(LathePartPost, TheLinuxCncLatheProgramOfTheInchShaftByteForByte) {
   for (const OSKMessageBoxRecord& r : OSKMessageBoxLog()) ADD_FAILURE() << r.text;
   const std::vector<std::string> head = {
       "%", "(PROGRAM PART)", "(PART )", "G18 G20 G7 G40 G80 G90 G95", "(OP 1: ROUGH T10 DIAMOND80 R.03)", "T1001 M6", "G43",
-      "G96 D3000 S500 M3", "G0 X.076 Z0.", "G1 X2.06 Z.038 F.008",
+      "G96 D3000 S500 M3", "G0 X1.8828 Z.038", "G1 X2.06 F.008",
   };
   const std::vector<std::string> tail = {
       "(OP 2: CONTOUR T10 DIAMOND80 R.03)", "G97 S1500 M3", "Z-3.1341", "G1 X1.508 F.004", "Z-1.1178 F.006", "X1.26 Z-.97",
