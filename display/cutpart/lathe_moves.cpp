@@ -471,9 +471,9 @@ void CutLatheRapidMove(const CFeature& move, int32_t wpSlot, int32_t s) {
   bool moved = false;
   TPt3d endPos{};
   const double adjust = DepthAdjust(wpSlot, s);
-  // The depth transform turned back one sector, without the axis offset.
-  trMatrix back = ls.steps[kStepDepthBack];
-  ConcatMatrices(back, Translation(0, ls.axisOffset, 0));
+  // The depth transform turned back one sector, with the slot's axis offset as a feed's: the
+  // rapid is drawn where the tool goes, so one through the stock shows as a cut.
+  const trMatrix& back = ls.steps[kStepDepthBack];
   const trMatrix& Vb = ls.steps[kStepViewBack];
   for (size_t k = 0; k < ls.profiles.size() && k < ls.meshes.size(); ++k) {
     const CellRef& cell = ls.profiles[k];

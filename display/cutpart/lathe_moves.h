@@ -15,7 +15,7 @@ struct ShapeRecord;
 // A feed line (or one step of the arc `arc`, whose centre gives the side shades) of flow slot s.
 void CutLatheFeedMove(const CFeature& move, const CFeature* arc, int32_t wpSlot, int32_t s);
 // A rapid: one sector only (from sector 31 to 0), clipped at the spindle axis. Its positions go
-// through the depth transform turned back one sector without the slot's axis offset.
+// through the depth transform turned back one sector, with the slot's axis offset as a feed's.
 void CutLatheRapidMove(const CFeature& move, int32_t wpSlot, int32_t s);
 // An arc in steps of the lathe arc division table, each cut as a feed line.
 void CutLatheArcMove(const CFeature& arc, int32_t wpSlot, int32_t s);

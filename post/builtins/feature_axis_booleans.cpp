@@ -101,6 +101,23 @@ bool B_AxisMoveHasRotary() {
   return set.CheckRotary(I, s) && OutputMoves(set.GetRotary(I), s, true);
 }
 
+// ---- The linear axes at the current move ----
+// Linear slot I holds an axis at the current move's end and the move changes what that axis
+// writes there: the test the grooving walk counts its features by. The depth slot answers false
+// while the third axis is suppressed, since nothing of it would be written.
+template <int32_t I>
+bool B_LinearAxisTest() {
+  if (I == 2 && SuppressZ()) return false;
+  const int32_t s = EndStateID();
+  CPostInterpolationSet& set = PostInterpolationSet();
+  return set.CheckLinear(I, s) && OutputMoves(set.GetLinear(I), s, true);
+}
+// The AXIS MOVE names slot I's axis and moves it.
+template <int32_t I>
+bool B_AxisMoveAndValue() {
+  return B_AxisMoveOn<I>() && B_LinearAxisTest<I>();
+}
+
 // ---- Axis values at states ----
 // Linear slot i holds an axis at state s and its value there is 0.
 bool LinearZeroAt(int32_t i, int32_t s) {
@@ -352,6 +369,12 @@ void RegisterFeatureAxisBooleanBuiltins() {
       {436, &B_SingleAxisMove<2>},
       {365, &B_ArcDirReversed},
       {366, &B_ArcDirNotReversed},
+      {129, &B_LinearAxisTest<0>},
+      {130, &B_LinearAxisTest<1>},
+      {131, &B_LinearAxisTest<2>},
+      {392, &B_AxisMoveAndValue<0>},
+      {393, &B_AxisMoveAndValue<1>},
+      {394, &B_AxisMoveAndValue<2>},
       {383, &B_AxisMoveOn<0>},
       {384, &B_AxisMoveOn<1>},
       {385, &B_AxisMoveOn<2>},

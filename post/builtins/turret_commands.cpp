@@ -1,5 +1,6 @@
 #include "post/builtins/turret_commands.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -60,7 +61,9 @@ int32_t SpindleSpeedForTables(bool chooseByCss) {
     bool css = false;
     if (chooseByCss)
       if (BuiltinBooleanFn b = BooleanBuiltin(17)) css = b();
-    return css ? l.spindleSpeedB : l.spindleSpeed;
+    // The tables hold whole speeds: the surface speed's fraction drops as it always did.
+    if (!css) return l.spindleSpeed;
+    return std::isfinite(l.spindleSpeedB) ? static_cast<int32_t>(std::clamp(l.spindleSpeedB, -2147483648.0, 2147483647.0)) : 0;
   }
   return WhichRecord().rpm2;
 }

@@ -217,7 +217,8 @@ void TakeStateSpindle() {
     if (trLatheOperation* lathe = FindLatheRecord(op)) {
       lathe->spindleDir = s.partSpindleDir;
       lathe->spindleSpeed = rec->rpm;
-      if (OpUsesCSS(op.op) && s.partSurfaceSpeed > 0) lathe->spindleSpeedB = whole(s.partSurfaceSpeed);
+      if (OpUsesCSS(op.op) && s.partSurfaceSpeed > 0 && std::isfinite(s.partSurfaceSpeed))
+        lathe->spindleSpeedB = s.partSurfaceSpeed;
     }
     return;
   }

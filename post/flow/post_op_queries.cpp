@@ -152,10 +152,13 @@ int32_t GetOpSpindleSpeed(const OpInstID& op) {
   if (OpSpindleDirCode(op) == 2) return 0;
   if (IsPostableLatheOp(op.op)) {
     if (OpUsesCSS(op.op)) {
+      // Metres a minute to feet (0.3048 a foot) or back, from the value as the record holds it,
+      // then to the nearest whole number: 152.4 metres is 500 feet, never 498 or 499.
       const double k = PostRun().unitFactor;
-      if (k == 1.0) return static_cast<int32_t>(GetOpTurnSurfaceSpeed(op));
-      const double surface = GetPostLatheOp(op).spindleSpeedB;
-      return static_cast<int32_t>(k < 1.0 ? surface / 0.3048 : surface * 0.3048);
+      double surface = GetOpTurnSurfaceSpeed(op);
+      if (k != 1.0) surface = k < 1.0 ? surface / 0.3048 : surface * 0.3048;
+      if (!std::isfinite(surface)) return 0;
+      return static_cast<int32_t>(std::clamp(std::round(surface), -2147483648.0, 2147483647.0));
     }
     return static_cast<int32_t>(ClampRPM(static_cast<int32_t>(GetOpTurnRPM(op))));
   }

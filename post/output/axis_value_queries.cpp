@@ -1471,16 +1471,47 @@ void RestartTracking() {
   t.direction = t.previousDirection = 2;
 }
 
+namespace {
+// A point of the record's operation's coordinate system in the frame output o measures the tool
+// in: into the part by the operation's CS, as the program iterator placed the record's moves, and
+// from there into o's origin frame (the two cancel for an output measured in the operation's own
+// frame). The tree stands at the record's axes.
+TPt3d PointInOutputOrigin(CPostAxisOutputInfo& o, const AxisStateRecord& rec, const TPt3d& point) {
+  TPt3d target = point;
+  const AxisStateContext c = StateContextOf(rec);
+  const NodePtr origin = o.OriginNode(rec);
+  const NodePtr part = FindPostNode(PostKinematicTree(), kRotatedPart, c);
+  if (c.op.op > 0 && origin && part) {
+    trMatrix toPart, partInOrigin;
+    PostOpCSMatrix(toPart, c);
+    TransformPos(target, toPart);
+    MachTree::GetNodeTransform(*part, *origin, partInOrigin);
+    TransformPos(target, partInOrigin);
+  }
+  return target;
+}
+}  // namespace
+
 void PlaceStepStateAtPoint(const TPt3d& point, int32_t state) {
   EnterStepStateNow(state);
   AxisStateRecord& rec = GetStepState(state);
   CPostInterpolationSet& set = PostInterpolationSet();
+  // The point lies in the operation's coordinate system (a turning operation's drawing plane has
+  // the spindle along x): read in the outputs' own frame, or a turned point would put its axial
+  // coordinate on the radial axis.
+  TPt3d p = point;
+  if (const PostAxisOutput first = set.FirstPlainLinear();
+      first && PostKinematicTree().Root() && !rec.axisValues.empty()) {
+    SetAxisVals(rec.axisValues);
+    StateToolMount mount(rec);
+    p = PointInOutputOrigin(*first, rec, point);
+  }
   PendingList list;
   for (int32_t i = 0; i < 3; ++i) {
     if (!set.CheckLinear(i, state)) continue;
     const PostAxisOutput o = set.GetLinear(i);
     PendingOutput e;
-    e.value = AxisVal(Coord(point, o->component), o);
+    e.value = AxisVal(Coord(p, o->component), o);
     e.component = o->component;
     list.push_back(e);
   }
@@ -1564,22 +1595,8 @@ void PlaceRecordAtPoint(AxisStateRecord& rec, const TPt3d& point) {
   SetAxisVals(rec.axisValues);
   StateToolMount mount(rec);
   // The point lies in its operation's coordinate system (a turning operation's drawing plane, a
-  // shifted or turned milling CS); the output measures the tool in its own origin frame. The
-  // point goes into the part by the operation's CS, as the program iterator placed the record's
-  // moves, and from there into that frame: the two cancel for an output measured in the
-  // operation's own frame.
-  TPt3d target = point;
-  const AxisStateContext c = StateContextOf(rec);
-  const NodePtr origin = o->OriginNode(rec);
-  const NodePtr part = FindPostNode(PostKinematicTree(), kRotatedPart, c);
-  if (c.op.op > 0 && origin && part) {
-    trMatrix toPart, partInOrigin;
-    PostOpCSMatrix(toPart, c);
-    TransformPos(target, toPart);
-    MachTree::GetNodeTransform(*part, *origin, partInOrigin);
-    TransformPos(target, partInOrigin);
-  }
-  SolveLinearAxesTo(*o, rec, target);
+  // shifted or turned milling CS); the output measures the tool in its own origin frame.
+  SolveLinearAxesTo(*o, rec, PointInOutputOrigin(*o, rec, point));
   rec.axisValues.clear();
   GetPostAxisVals(rec.axisValues);
 }

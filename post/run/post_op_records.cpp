@@ -348,7 +348,8 @@ void FillLatheOperation(trLatheOperation& l, const trPostOperation& rec, int16_t
   if (kind == 0 || kind == 1) {
     l.stationX = D(info, 459);
     l.stationZ = D(info, 467);
-    l.spindleSpeed = l.spindleSpeedB = Trunc(D(info, 496));
+    l.spindleSpeed = Trunc(D(info, 496));
+    l.spindleSpeedB = std::isfinite(D(info, 496)) ? D(info, 496) : 0.0;
     l.speedLimit = Trunc(D(info, 488));
   }
   if (kind == 1) l.stationOption1 = U8(info, 536) != 0;

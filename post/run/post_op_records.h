@@ -69,11 +69,12 @@ struct trLatheOperation {
   double stationX = 0, stationZ = 0;  // X and Z stock allowances of a rough cycle
   uint8_t stationOption1 = 0;
   // The spindle speed and surface speed in force, then the operation's own two, which each
-  // operation's reset copies back.
+  // operation's reset copies back. The surface speeds keep the record's fraction (152.4 metres
+  // a minute is 500 feet, 152 is 498): the posted speed is converted from them once and rounded.
   int32_t spindleSpeed = 0;
-  int32_t spindleSpeedB = 0;
+  double spindleSpeedB = 0;
   int32_t spindleSpeedCopy = 0;
-  int32_t spindleSpeedBCopy = 0;
+  double spindleSpeedBCopy = 0;
   int32_t spindleDir = 0;  // the built-ins do not read the two directions
   int32_t spindleDirB = 0;
   int32_t speedLimit = 0;   // the maximum spindle speed under constant surface speed
@@ -92,7 +93,7 @@ struct trLatheOperation {
 static_assert(sizeof(trPostOperation) == 102);
 static_assert(sizeof(trLatheThread) == 113);
 static_assert(sizeof(trLathePShift) == 18);
-static_assert(sizeof(trLatheOperation) == 226);
+static_assert(sizeof(trLatheOperation) == 234);
 
 struct trPostOpRecord {
   std::shared_ptr<trPostOperation> postOp;

@@ -327,14 +327,21 @@ void DefaultOpClearances(int16_t d, ClearanceMap& map) {
   int32_t start = w;
   trMatrix m;
   GetWPTransferMatrix(w, d, true, true, start, m);
-  const double x0 = GetWPPartOffsetCoord(w, 0) + m.m[0][3];
-  const double z0 = GetWPPartOffsetCoord(w, 2) + m.m[2][3];
+  const ClearPair offset = WPClearanceOffset(w);
+  const double x0 = offset.x + m.m[0][3];
+  const double z0 = offset.z + m.m[2][3];
   map.set(d, kApproachX, x0);
   map.set(d, kRetractX, x0);
   map.set(d, kApproachZ, z0);
   map.set(d, kRetractZ, z0);
   if (GetOpMachineType(d) != 1 || GetOpTool(d) <= 0 || !OpHasToolpath(d)) return;
   const int32_t side = GetOpIDOD(d);
+  // An approach or retract level of 0 was never set: on the outside it is the spindle axis, on
+  // the face the part's zero, both inside the stock; the work piece's clearance stands in.
+  const double unsetLevel = side == 0 ? x0 : side == 3 ? z0 : 0.0;
+  if (unsetLevel > 0)
+    for (int32_t kind : {int32_t(kApproachClearance), int32_t(kRetractClearance)})
+      if (map.get(d, kind) == 0) map.set(d, kind, unsetLevel);
   if (side == 0) {
     map.set(d, kApproachX, std::max(x0, map.get(d, kApproachClearance)));
     map.set(d, kRetractX, std::max(x0, map.get(d, kRetractClearance)));
@@ -464,6 +471,21 @@ void SetWPClearanceOffsets() {
     SetWPPartOffsetCoord(w, 2, s.distance + box.max.z);
     SetWPPartOffsetCoord(w, 0, s.distance + box.max.x);
   }
+}
+
+ClearPair WPClearanceOffset(int32_t wp) {
+  ClearPair offset{GetWPPartOffsetCoord(wp, 2), GetWPPartOffsetCoord(wp, 0)};
+  CBox3d box;
+  if (!WPExists(wp) || !GetWPStockBox(wp, 0, box) || box.IsEmpty()) return offset;
+  double distance = GetLatheClearanceSettings().distance;
+  if (!(distance > 0)) distance = GetPartMachiningDefaults().inch ? 0.01 : 0.254;
+  // A coordinate of 0 was never set (a spinning work piece's X never is): within the stock it is
+  // the spindle axis or the face, a place no tool is sent to. The stock box beyond the clearance
+  // distance stands in for it, as the automatic clearances set it; the tool's own reach is added
+  // where the clearance point is built.
+  if (offset.z == 0 && distance + box.max.z > 0) offset.z = distance + box.max.z;
+  if (offset.x == 0 && distance + box.max.x > 0) offset.x = distance + box.max.x;
+  return offset;
 }
 
 // ---- Readers ----

@@ -96,6 +96,13 @@ struct ClearPair {
 ClearPair OpApproachClearPair(int16_t op);
 ClearPair OpRetractClearPair(int16_t op);
 
+// The work piece's part offset (Z, X) from which operations without clearances of their own are
+// approached. A coordinate never set (0, inside the stock box grown by the clearance distance; a
+// spinning work piece's X always reads 0) is taken as the top of the stock box beyond the part's
+// clearance distance (0.01 inch or 0.254 mm when the part has none), as the automatic clearances
+// set it.
+ClearPair WPClearanceOffset(int32_t wp);
+
 // The operation works on the flipped side of its tool: a lathe operation other than a utility
 // one when its cut direction matches its tool's; otherwise the lathe tool's flip flag.
 bool GetOpXFlip(int16_t op);

@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include "display/cutpart/depth_images.h"
+#include "display/cutpart/feature_cut.h"
 #include "machine/progitr/prog_itr.h"
 #include "display/cutpart/lathe_feature_cut.h"
 #include "display/cutpart/lathe_moves.h"
@@ -15,6 +16,7 @@
 #include "display/cutpart/lathe_stock_images.h"
 #include "display/cutpart/lathe_tool_slot.h"
 #include "display/cutpart/poly_pool.h"
+#include "display/cutpart/render_colors.h"
 #include "display/cutpart/render_slots.h"
 #include "display/cutpart/render_switches.h"
 #include "display/cutpart/shape_records.h"
@@ -179,19 +181,18 @@ TEST_F(LatheMovesTest, AFeedRemovesTheRevolvedAreaItsToolSweepsThroughTheStock) 
   }
 }
 
-TEST_F(LatheMovesTest, ARapidCutsOneSectorAtItsPositionsWithoutTheAxisOffset) {
-  // The rapid's positions go through the depth transform without the slot's axis offset (the
-  // feed's include it). A tool wholly above the axis has an offset of one tolerance and cuts
-  // one sector of the feed's ring; a tool reaching 0.2 below its origin is lifted by 0.2 in
-  // the slot, so its rapid is drawn 0.2 above the line and misses the stock the feed cuts.
+TEST_F(LatheMovesTest, ARapidCutsOneSectorWhereTheToolGoesAsAFeedDoes) {
+  // The rapid's positions go through the depth transform with the slot's axis offset, as the
+  // feed's do: whether the tool lies wholly above its origin or reaches 0.2 below it, the rapid
+  // cuts one sector of the ring the feed cuts along the same line.
   struct Case {
     const char* name;
     double y0, y1, my;  // the tool's radial extent about its origin, the move's radius
-    double feedRemoves, rapidRemoves;
   } cases[] = {
-      {"above the axis", 0, 0.3, 0.35, Ring(-0.75, 0, 0.35, 0.5), Ring(-0.75, 0, 0.35, 0.5) / 32},
-      {"reaching below its origin", -0.2, 0.1, 0.55, Ring(-0.75, 0, 0.35, 0.5), 0},
+      {"above the axis", 0, 0.3, 0.35},
+      {"reaching below its origin", -0.2, 0.1, 0.55},
   };
+  const double ring = Ring(-0.75, 0, 0.35, 0.5);
   for (const Case& c : cases) {
     for (bool rapid : {false, true}) {
       ResetStock();
@@ -201,9 +202,65 @@ TEST_F(LatheMovesTest, ARapidCutsOneSectorAtItsPositionsWithoutTheAxisOffset) {
       if (rapid) CutLatheRapidMove(mv, 0, kSlot);
       else CutLatheFeedMove(mv, nullptr, 0, kSlot);
       const double removed = before - StockVolume(0);
-      const double want = rapid ? c.rapidRemoves : c.feedRemoves;
+      const double want = rapid ? ring / 32 : ring;
       EXPECT_NEAR(removed, want, 0.02 * want + 0.001) << c.name << (rapid ? " rapid" : " feed");
     }
+  }
+}
+
+// The pixels of the stock image, top or bottom, in the colour ramp of a render slot.
+int32_t StockPixelsInRamp(int32_t rampSlot) {
+  const CPRImage* images = GetStockImage(0);
+  if (!images || !images->tiles) return 0;
+  const RampDescriptor& ramp = RenderRamp(rampSlot);
+  const int32_t size = StockSlot(0).tileArea;
+  int32_t n = 0;
+  for (int32_t t = 0; t < images->tileCount; ++t) {
+    const CPRTile* tile = ImageTile(*images, t);
+    for (Handle list : {tile->topColors, tile->bottomColors}) {
+      if (!list) continue;
+      for (int32_t k = 0; k < tile->layerCount; ++k) {
+        const uint16_t* c = LayerColors(list, k);
+        if (!c) continue;
+        for (int32_t p = 0; p < size; ++p) n += c[p] >= ramp.first && c[p] < ramp.first + ramp.count;
+      }
+    }
+  }
+  return n;
+}
+
+TEST_F(LatheMovesTest, ARapidThroughTheStockIsShownCuttingInTheRapidColour) {
+  // A tool reaching 0.2 below its origin, its rapids coloured apart: a rapid whose tool passes
+  // through the bar cuts it in the rapid-collision colour (the shape mode of a rapid, 2); one
+  // that passes over the bar and a feed through it leave no pixel of that colour.
+  ASSERT_EQ(QVTools::CreateMarskTool(5, QVTools::ToolType(204), "", nullptr), 0);  // a lathe tool
+  const int16_t zx = DefaultDisplayCS(1);
+  struct RapidColouring {
+    RapidColouring() { SetRapidColouring(true); }
+    ~RapidColouring() { SetRapidColouring(false); }
+  } colouring;
+  struct Case {
+    const char* name;
+    int32_t type;
+    double my;
+    bool cuts, rapidColour;
+  } cases[] = {
+      {"a rapid through the bar", kFeatRapid, 0.55, true, true},
+      {"a rapid over the bar", kFeatRapid, 0.75, false, false},
+      {"a feed through the bar", kFeatLine, 0.55, true, false},
+  };
+  for (const Case& c : cases) {
+    ResetStock();
+    BuildTool(0.2, -0.2, 0.1);
+    ResetLastLatheFeatureTypes();
+    ASSERT_EQ(StockPixelsInRamp(2), 0) << c.name;
+    const double before = StockVolume(0);
+    CFeature mv = Line(0.1, c.my, -0.75, c.my);
+    mv.set_type(c.type);
+    RenderLatheFeatureCut(mv, nullptr, zx, 5, 0, kSlot);
+    EXPECT_EQ(before - StockVolume(0) > 0.001, c.cuts) << c.name;
+    EXPECT_EQ(StockPixelsInRamp(2) > 0, c.rapidColour) << c.name;
+    EXPECT_FALSE(GetRenderSlot(kSlot).rapidMark) << c.name;
   }
 }
 

@@ -555,6 +555,44 @@ TEST_F(AxisBooleans, AxisMovesNameAndMoveTheirAxes) {
   }
 }
 
+// 129 to 131: the move changes what the slot's axis writes (the grooving walk counts features by
+// them); 392 to 394: an AXIS MOVE that names the slot's axis and moves it. On this machine the
+// tool tip stands at X 0 whatever X does, at the Y slide's value and 96 above the Z slide's; the
+// machine stands at 0. The third axis suppressed writes nothing, so 131 is false then.
+TEST_F(AxisBooleans, TheMoveChangesTheSlotsOutput) {
+  struct Case {
+    const char* what;
+    CFeature f;
+    double x, y, z;
+    bool suppressZ;
+    const char* changes[3];  // 129-131
+    const char* named[3];    // 392-394
+  };
+  const Case cases[] = {
+      {"a line to Y 2", Move(kFeatLine, {0, 0, 0}, {0, 2, 0}), 0, 2, 0, false, {"false", "true", "false"},
+       {"false", "false", "false"}},
+      {"a line down the Z slide", Move(kFeatLine, {0, 0, 96}, {0, 0, 95}), 0, 0, -1, false,
+       {"false", "false", "true"}, {"false", "false", "false"}},
+      {"the same with the third axis suppressed", Move(kFeatLine, {0, 0, 96}, {0, 0, 95}), 0, 0, -1, true,
+       {"false", "false", "false"}, {"false", "false", "false"}},
+      {"the X slide, which leaves the tip where it is", Move(kFeatLine, {0, 0, 96}, {0, 0, 96}), 5, 0, 0, false,
+       {"false", "false", "false"}, {"false", "false", "false"}},
+      {"an AXIS MOVE of Y to 2", AxisMove({"Y"}), 0, 2, 0, false, {"false", "true", "false"},
+       {"false", "true", "false"}},
+      {"an AXIS MOVE of Y that stays", AxisMove({"Y"}), 0, 0, 0, false, {"false", "false", "false"},
+       {"false", "false", "false"}},
+  };
+  for (const Case& c : cases) {
+    At(c.f, c.x, c.y, c.z, 0);
+    SuppressZ() = c.suppressZ;
+    for (int32_t i = 0; i < 3; ++i) {
+      EXPECT_EQ(Ask(129 + i), c.changes[i]) << c.what << " " << i;
+      EXPECT_EQ(Ask(392 + i), c.named[i]) << c.what << " " << i;
+    }
+    SuppressZ() = false;
+  }
+}
+
 // 408 to 410 (and 335 to 337, which name the axes 0, 2, 1): the slot's value at the state is 0.
 // On this machine the tool tip stands at X 0 whatever X does, at the Y slide's value, and 96
 // above the Z slide's value.

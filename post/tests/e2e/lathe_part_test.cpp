@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "document/lathe_clearance_settings.h"
 #include "document/op_queries.h"
 #include "document/op_services.h"
 #include "document/operations.h"
@@ -22,6 +23,7 @@
 #include "post/tests/run/nc_check_support.h"
 #include "post/tests/run/posting_replay_fixture.h"
 #include "tools/keys/tool_info.h"
+#include "toolpaths/lathe/auto_clearances.h"
 #include "toolpaths/lathe/lathe_thread.h"
 #include "toolpaths/lathe/lathe_timeline.h"
 #include "toolpaths/tests/lathe/lathe_ops_test_support.h"
@@ -162,8 +164,8 @@ const std::vector<std::string> kInchProgram = {
     "G50 S3000",
     "G96 S500 M3",
     "M8",
-    "G0 X.076 Z0.",
-    "G1 X2.06 Z.038 F.008",
+    "G0 X1.8828 Z.038",
+    "G1 X2.06 F.008",
     "G71 U.04 W.01 D.05",
     "G0 X1.8828 Z.0107",
     "M9",
@@ -205,8 +207,8 @@ const std::vector<std::string> kMetricProgram = {
     "G50 S3000",
     "G96 S152 M3",
     "M8",
-    "G0 X1.93 Z0.",
-    "G1 X52.324 Z.965 F.203",
+    "G0 X47.824 Z.965",
+    "G1 X52.324 F.203",
     "G71 U1.016 W.254 D1.27",
     "G0 X47.824 Z.272",
     "M9",
@@ -248,8 +250,8 @@ const std::vector<std::string> kMetricPartProgram = {
     "G50 S3000",
     "G96 S152 M3",
     "M8",
-    "G0 X1.924 Z0.",
-    "G1 X52.324 Z.962 F.203",
+    "G0 X47.824 Z.962",
+    "G1 X52.324 F.203",
     "G71 U1.016 W.254 D1.27",
     "G0 X47.824 Z.272",
     "M9",
@@ -280,18 +282,17 @@ const std::vector<std::string> kMetricPartProgram = {
     "%",
 };
 
-// The same metric part posted in inches: the surface speed of 152 metres (the station keeps whole
-// numbers) is 498 feet.
+// The same metric part posted in inches: the surface speed of 152.4 metres a minute is 500 feet.
 const std::vector<std::string> kMetricPartInInches = {
     "%",
     "()",
     "G20 G90 G18",
     "T10",
     "G50 S3000",
-    "G96 S498 M3",
+    "G96 S500 M3",
     "M8",
-    "G0 X.0757 Z0.",
-    "G1 X2.06 Z.0379 F.008",
+    "G0 X1.8828 Z.0379",
+    "G1 X2.06 F.008",
     "G71 U.04 W.01 D.05",
     "G0 X1.8828 Z.0107",
     "M9",
@@ -388,9 +389,6 @@ void ExpectTwinBlocks(const std::vector<std::string>& a, const std::vector<std::
       if (std::string("XZUWDKF").find(letter) != std::string::npos) {
         const double tol = rounding + (approach ? (letter == 'X' ? 2 : 1) * clearance : 0.0);
         EXPECT_NEAR(std::stod(wa[w].second), std::stod(wb[w].second), tol) << letter;
-      } else if (letter == 'S' && a[k].rfind("G96", 0) == 0) {
-        // The metric station keeps whole metres a minute: 152 of 152.4 is 498 feet, not 500.
-        EXPECT_NEAR(std::stoi(wa[w].second), std::stoi(wb[w].second), 0.4 / 0.3048 + 1) << a[k];
       } else {
         EXPECT_EQ(wa[w].second, wb[w].second);
       }
@@ -501,9 +499,8 @@ double ShaftRadius(double z) {
 // Every operation has flood coolant. What the interpreter reads: the XZ plane in diameter mode
 // and feed per revolution before any move; one tool change (tool 10 with its offset 1: T1001)
 // whose offsets from the tool table are taken before any move; per operation one comment, its
-// spindle (constant surface speed 500 feet or 152 metres a minute under the clamp 3000, 498 feet
-// for the metric twin whose station keeps whole metres, then the
-// fixed 1500 and 800) and its feeds (per revolution, as the operations give them); the roughing
+// spindle (constant surface speed 500 feet or 152 metres a minute under the clamp 3000, the
+// metric twin's 152.4 metres as 500 feet, then the fixed 1500 and 800) and its feeds (per revolution, as the operations give them); the roughing
 // never inside the finished shaft, the finishing on its toolpath, and the thread cut with its
 // lead to its minor radius 0.31 at z -0.8; the flood on once and off at the end.
 TEST_F(LathePartPost, TheLinuxCncLathePostIsReadInLatheModeByTheInterpreter) {
@@ -618,7 +615,7 @@ TEST_F(LathePartPost, TheLinuxCncLathePostIsReadInLatheModeByTheInterpreter) {
       for (size_t k = 0; k < want.size(); ++k) EXPECT_NEAR(feedsOfOp[feedOp][k], want[k] * u, tol) << "op " << feedOp;
     }
     // The spindle of each operation: mode limit (0: a fixed speed) and speed.
-    const double surface = c.metricOutput ? 152 : (c.inchPart ? 500 : 498);
+    const double surface = c.metricOutput ? 152 : 500;
     EXPECT_EQ(spindleOfOp[1], (std::vector<double>{3000, surface})) << Joined(run.lines);
     EXPECT_EQ(spindleOfOp[2], (std::vector<double>{0, 1500})) << Joined(run.lines);
     EXPECT_EQ(spindleOfOp[3], (std::vector<double>{0, 800})) << Joined(run.lines);
@@ -697,6 +694,84 @@ TEST_F(LathePartPost, ARapidOutOfTheCutLeavesTheDiameterBeforeItRunsAlongZ) {
   }
 }
 
+// The shaft posted with the LinuxCNC lathe post with the part's automatic clearances off and the
+// operations' approach and retract levels cleared, so that nothing gives a clearance of its own
+// (the work piece's part offset is unset too), read by LinuxCNC's interpreter in lathe mode.
+// Where the tool goes at rapid, by the interpreter's canonical moves (X the radius), each rapid
+// sampled along its length: none of the roughing's approach passes through the bar (radius 1
+// from z -3 to the face at z 0), none of any operation through the finished shaft (in the
+// threading, the thread's minor radius where its passes cut), and none ends within 0.1 inch of
+// the spindle axis, where nothing of the shaft is cut. The program's first rapid comes from where
+// the tool stands, which the program does not know: it is judged by its end only.
+TEST_F(LathePartPost, WithAutomaticClearancesOffNoRapidMeetsTheStockOrNearsTheAxis) {
+  for (const bool inchPart : {true, false}) {
+    SCOPED_TRACE(inchPart ? "inch part" : "metric part");
+    TearDown();
+    SetUp();
+    posttest::ShippedLanguage language;
+    ASSERT_NO_FATAL_FAILURE(MakeParts(inchPart));
+    // The clearances as the program keeps them (the shell installs their calculation at start).
+    InstallAutoClearances();
+    for (int16_t op = 1; op <= 3; ++op) {
+      trOpInfo info;
+      ASSERT_TRUE(GetOpInfo(&info, op));
+      for (auto f : {OpInfoCommon::kClearance0, OpInfoCommon::kClearance1}) info.set(f, 0.0);
+      SetOpInfo(op, info);
+      ASSERT_FALSE(OpUsesAutoClearance(op)) << op;
+    }
+    ASSERT_FALSE(GetLatheClearanceSettings().autoClearance);
+    TriggerClearanceRecalc(1);
+    settings_->PostProcessorFile = PostFileInfo::FromPath(std::string(KV_POSTS_DIR) + "/linuxcnc-lathe.post");
+    settings_->OutputInMetric = false;
+    const std::vector<std::string> lines = Post();
+    for (const OSKMessageBoxRecord& r : OSKMessageBoxLog()) ADD_FAILURE() << r.text;
+    const std::string table = dir_ + "lathe.tbl";
+    std::ofstream(table) << "T1001 P1 X0.1 Z0.2 D0.06 Q3\n";
+    const nccheck::Interpreted run = nccheck::RunRs274(dir_ + "PART.NC", table);
+    ASSERT_NE(run.status, 77) << "LinuxCNC's interpreter rs274 is not installed and could not be fetched";
+    ASSERT_EQ(run.status, 0) << Joined(run.lines) << Joined(lines);
+
+    // Inside by more than the rounding of the words: the bar, and the finished shaft. The
+    // thread's passes take the shaft down to the minor radius 0.31 from its end at z -0.8 to
+    // the chamfer, so the threading cycle's own rapids there go where the thread is cut.
+    const double tol = 2e-4;
+    auto inBar = [&](double x, double z) { return x < 1 - tol && z < -tol && z > -3 + tol; };
+    auto partRadius = [](int op, double z) { return op == 3 && z >= -0.8 && z <= -0.05 ? 0.31 : ShaftRadius(z); };
+    auto inShaft = [&](int op, double x, double z) { return z < -tol && z > -3 + tol && x < partRadius(op, z) - tol; };
+    int op = 0, rapids = 0;
+    bool known = false, fed = false;
+    double x = 0, z = 0;
+    for (const std::string& l : run.lines) {
+      if (l.find("COMMENT(\"OP ") != l.npos) ++op;
+      const bool rapid = l.find("STRAIGHT_TRAVERSE(") != l.npos, feed = l.find("STRAIGHT_FEED(") != l.npos,
+                 arc = l.find("ARC_FEED(") != l.npos;
+      if (!rapid && !feed && !arc) continue;
+      const std::vector<double> a =
+          nccheck::CallArguments(l, rapid ? "STRAIGHT_TRAVERSE" : feed ? "STRAIGHT_FEED" : "ARC_FEED");
+      ASSERT_GE(a.size(), 3u) << l;
+      // ARC_FEED in the XZ plane: its first end word is Z, its second X.
+      const double nx = arc ? a[1] : a[0], nz = arc ? a[0] : a[2];
+      if (rapid) {
+        ++rapids;
+        bool bar = false, shaft = false;
+        for (int k = known ? 0 : 200; k <= 200; ++k) {
+          const double t = k / 200.0, px = x + t * (nx - x), pz = z + t * (nz - z);
+          bar = bar || (op == 1 && !fed && inBar(px, pz));
+          shaft = shaft || inShaft(op, px, pz);
+        }
+        EXPECT_FALSE(bar) << "the roughing's approach through the bar: " << l << Joined(lines);
+        EXPECT_FALSE(shaft) << "a rapid through the shaft: " << l << Joined(lines);
+        EXPECT_GE(nx, 0.1) << "a rapid to the spindle axis: " << l << Joined(lines);
+      } else if (op == 1) {
+        fed = true;
+      }
+      x = nx, z = nz, known = true;
+    }
+    EXPECT_GE(rapids, 4) << Joined(run.lines);
+    EXPECT_EQ(op, 3);
+  }
+}
+
 // The LinuxCNC lathe program of the inch shaft, byte for byte: its frame into the roughing and
 // the finishing and threading operations to the end (the roughing's passes the interpreter test
 // above judges). Each operation's comment with the insert's kind and nose radius; the one tool change T1001 M6 (tool 10, offset 1) and
@@ -712,7 +787,7 @@ TEST_F(LathePartPost, TheLinuxCncLatheProgramOfTheInchShaftByteForByte) {
   for (const OSKMessageBoxRecord& r : OSKMessageBoxLog()) ADD_FAILURE() << r.text;
   const std::vector<std::string> head = {
       "%", "(PROGRAM PART)", "(PART )", "G18 G20 G7 G40 G80 G90 G95", "(OP 1: ROUGH T10 DIAMOND80 R.03)", "T1001 M6", "G43",
-      "G96 D3000 S500 M3", "G0 X.076 Z0.", "G1 X2.06 Z.038 F.008",
+      "G96 D3000 S500 M3", "G0 X1.8828 Z.038", "G1 X2.06 F.008",
   };
   const std::vector<std::string> tail = {
       "(OP 2: CONTOUR T10 DIAMOND80 R.03)", "G97 S1500 M3", "Z-3.1341", "G1 X1.508 F.004", "Z-1.1178 F.006", "X1.26 Z-.97",

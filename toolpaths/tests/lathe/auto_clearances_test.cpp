@@ -131,19 +131,34 @@ TEST_F(AutoClearances, WithTheSwitchOffEveryOperationTakesItsWorkPiecesDefaults)
   AutoOp(1, 1, -7);
   AutoOp(2, 1, -7);
   stocktest::Script() = {InSequence({1, 2})};
-  // The spinning work piece has no X offset of its own: X reads 0.
-  SetWPPartOffsetCoord(1, 2, 2);
-  TriggerClearanceRecalc(1);
-  AutoCalcClearances();
-  for (int16_t op : {1, 2}) {
-    SCOPED_TRACE(op);
-    EXPECT_EQ(StoredOpClearance(op, kApproachX), 0);
-    EXPECT_EQ(StoredOpClearance(op, kRetractX), 0);
-    EXPECT_EQ(StoredOpClearance(op, kApproachZ), 2);
-    EXPECT_EQ(StoredOpClearance(op, kRetractZ), 2);
-    EXPECT_EQ(StoredOpClearance(op, kApproachClearance), -7);  // the levels stay
+  CBox3d box;
+  box.max = {1.5, 1.5, 0.5};
+  box.min = {-1.5, -1.5, -4};
+  ASSERT_TRUE(SetWPStockBox(1, 0, box));
+  // A part offset set takes the operations there. The spinning work piece has no X offset of its
+  // own (X reads 0, the spindle axis inside the stock), nor has a part offset never set: those
+  // go the clearance distance (0.25) beyond the top of the stock box, never to the axis or the
+  // face, and the work piece's offsets stay as they are.
+  struct Case {
+    double offsetZ;
+    double x, z;
+  } cases[] = {{2, 1.75, 2}, {0, 1.75, 0.75}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.offsetZ);
+    SetWPPartOffsetCoord(1, 2, c.offsetZ);
+    TriggerClearanceRecalc(1);
+    AutoCalcClearances();
+    for (int16_t op : {1, 2}) {
+      SCOPED_TRACE(op);
+      EXPECT_DOUBLE_EQ(StoredOpClearance(op, kApproachX), c.x);
+      EXPECT_DOUBLE_EQ(StoredOpClearance(op, kRetractX), c.x);
+      EXPECT_DOUBLE_EQ(StoredOpClearance(op, kApproachZ), c.z);
+      EXPECT_DOUBLE_EQ(StoredOpClearance(op, kRetractZ), c.z);
+      EXPECT_EQ(StoredOpClearance(op, kApproachClearance), -7);  // the levels stay
+    }
+    EXPECT_EQ(GetWPPartOffsetCoord(1, 2), c.offsetZ);
+    EXPECT_EQ(GetWPPartOffsetCoord(1, 0), 0);
   }
-  EXPECT_EQ(GetWPPartOffsetCoord(1, 2), 2);
 }
 
 TEST_F(AutoClearances, WithTheSwitchOnThePartOffsetsClearTheStockBox) {
