@@ -4,6 +4,7 @@
 #include "app/event_pending.h"
 #include "app/journal.h"
 #include "app/process_entry.h"
+#include "app/run_end.h"
 #include "app/window_table.h"
 #include "display/geowindow/freehand_manipulator.h"
 #include "display/view/view_palette.h"
@@ -93,7 +94,7 @@ bool DoIdle() {
     return false;
   }
   const auto start = std::chrono::steady_clock::now();
-  if (TakeQuitSignal()) PostQuitRequest();
+  if (TakeQuitSignal()) PostRunEndRequest(RunEndCause::kSignal);
   RunIdleStep("AutoSaveTick");
   RunIdleStep("RunPendingWorkgroupStep");
   BlinkScriptIndicator(false);
@@ -252,6 +253,9 @@ void InstallQuitSignals() {
   if (gSignals.installed) return;
   struct sigaction action {};
   action.sa_handler = OnQuitSignal;
+  // One signal asks for the end; a second one, while that end is still on its way (a long
+  // computation between idle passes), ends the process at once.
+  action.sa_flags = SA_RESETHAND;
   sigemptyset(&action.sa_mask);
   sigaction(SIGINT, &action, &gSignals.interrupt);
   sigaction(SIGTERM, &action, &gSignals.terminate);
