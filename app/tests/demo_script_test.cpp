@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "app/tests/program_run.h"
+#include "platform/tests/support/test_skip.h"
 
 namespace {
 
@@ -141,7 +142,7 @@ TEST_F(DemoScript, TheDemoPostsTheSamplePartAndTheInterpreterReadsIt) {
   for (const std::string& e : ErrorLines(log)) EXPECT_EQ(e, "Error: Holder DB not available") << log;
 
   const Reading read = Interpret(nc);
-  if (read.status == 77) GTEST_SKIP() << "LinuxCNC's interpreter rs274 is not installed and could not be fetched";
+  if (read.status == 77) KV_SKIP_MISSING("LinuxCNC's interpreter rs274 is not installed and could not be fetched");
   ASSERT_EQ(read.status, 0) << program;
   int arcs = 0, feedsBelowPocketFloor = 0;
   std::vector<std::pair<double, double>> drilled;  // where a feed reached the holes' depth
@@ -190,7 +191,8 @@ TEST_F(DemoScript, ARedoWithMoreStockChangesThePocketAlone) {
   b.rest.erase(b.rest.begin() + 1);
   EXPECT_EQ(a.rest, b.rest);
   const Reading read = Interpret(root_ + "stock.ngc");
-  if (read.status != 77) EXPECT_EQ(read.status, 0);
+  if (read.status == 77) kvtest::CheckLeftOut("LinuxCNC's interpreter rs274 is not installed and could not be fetched");
+  else EXPECT_EQ(read.status, 0);
 }
 
 // The circles of a workgroup in a QA log's count dumps, in the order of the dumps.
@@ -212,7 +214,7 @@ TEST_F(DemoScript, EveryToolpathBecomesGeometryWithACircleForEachArcTheInterpret
   ASSERT_EQ(circles.size(), 2u) << qa;  // the demo's own dump after the redo, then this one
   for (const std::string& e : ErrorLines(qa)) EXPECT_EQ(e, "Error: Holder DB not available") << qa;
   const Reading read = Interpret(root_ + "geo.ngc");
-  if (read.status == 77) GTEST_SKIP() << "LinuxCNC's interpreter cannot run here";
+  if (read.status == 77) KV_SKIP_MISSING("LinuxCNC's interpreter cannot run here");
   ASSERT_EQ(read.status, 0);
   const auto arcs = std::count_if(read.lines.begin(), read.lines.end(),
                                   [](const std::string& l) { return l.find("ARC_FEED") != std::string::npos; });

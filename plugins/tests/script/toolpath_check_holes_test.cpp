@@ -3,6 +3,13 @@
 // bottom level in its relative depth modes); a point lower than its hole's bottom is reported.
 #include "plugins/script/test_harness.h"
 
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "services/qa_log.h"
+
 #include "pathdata/elements/feature.h"
 #include "pathdata/store/stored_path.h"
 #include "toolpaths/holes/drill_op.h"
@@ -15,6 +22,19 @@ using holetest::HolePartTest;
 
 class HoleCheck : public HolePartTest {
  protected:
+  void SetUp() override {
+    HolePartTest::SetUp();
+    // The QA log in the part's folder; string list 148's item 5 as the part holds it.
+    qv_Log_FileName("QA_Log.txt");
+    qv_Log_FilePath(dir_.c_str());
+    std::string list{char(5), char(0)};
+    for (const char* t : {"m1", "m2", "m3", "m4", "below"}) list += char(std::strlen(t)) + std::string(t);
+    PutPartRes("STR#", kHarnessStrings, list);
+  }
+  std::string QaLog() const {
+    std::ifstream in(dir_ + "QA_Log.txt");
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
   // A plain drilling cycle 0.75 below each hole's geometry; the record's own bottom stays at 0,
   // as the drilling process dialog leaves it in this mode.
   static trOpInfo DrillInfo(int32_t depthMode) {
@@ -61,9 +81,11 @@ TEST_F(HoleCheck, TheCreatorsPointsPassEachAtItsOwnHolesDepth) {
   ASSERT_EQ(GetOpStatus(op), 2);
   // Bottoms -0.75, -0.5 and -1.25, all below the record's 0; the holes far apart.
   EXPECT_EQ(Check(op), kPathOk);
+  EXPECT_EQ(QaLog(), "");
   // The third hole is drilled deeper than its geometry and the depth below it ask.
   MovePoint(op, 2, -1.3);
   EXPECT_EQ(Check(op), kPathBelowBottom);
+  EXPECT_EQ(QaLog(), "Error: below\n");
   // At its hole's bottom it passes again; the second hole's bottom is not the first's.
   MovePoint(op, 2, -1.25);
   MovePoint(op, 1, -0.75);
