@@ -11,6 +11,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <regex>
 #include <string>
 #include <thread>
@@ -39,6 +40,37 @@ class RunEnd : public ::testing::Test {
     std::error_code ec;
     fs::remove_all(where_.root, ec);
   }
+  // Runs the built program on a script that changes the part (a regeneration) and would then
+  // wait 100,000 ticks for its next line; once it waits, `beforeSignal` runs and SIGTERM is sent.
+  // took is how long the process took to end after the signal (5 s at most is waited for).
+  ProgramRun ChangeAndTerminate(std::chrono::steady_clock::duration* took,
+                                const std::function<void()>& beforeSignal = {}) {
+    const std::string ready = where_.root + "ready";
+    const std::string script = where_.root + "change.txt";
+    std::ofstream(script) << "@CMD ERR_LOG \"" << where_.root << "qa.txt\"\nOPEN_FILE \"" << part_
+                          << "\"\n@CMD REDO_ALL_OPS 1\n@CMD SYSTEM \"touch '" << ready
+                          << "'\"\nDELAY_TIME 100000\n// the end comes first\n@CMD EXIT\n";
+    const ProgramRun run = programrun::RunProgram(
+        KV_PROGRAM_BINARY, {"-s", script}, where_,
+        [&](pid_t pid) {
+          for (int i = 0; i < 1200 && !fs::exists(ready); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+          ASSERT_TRUE(fs::exists(ready)) << "the script did not reach its wait";
+          if (beforeSignal) beforeSignal();
+          kill(pid, SIGTERM);
+          const auto sent = std::chrono::steady_clock::now();
+          // The end is seen without reaping the process (RunProgram reaps it and reads its code).
+          while (std::chrono::steady_clock::now() - sent < std::chrono::seconds(5)) {
+            siginfo_t info{};
+            if (waitid(P_PID, id_t(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+          }
+          *took = std::chrono::steady_clock::now() - sent;
+        },
+        std::chrono::seconds(60));
+    EXPECT_FALSE(run.timedOut) << run.output;
+    return run;
+  }
   programrun::PrivateHome where_;
   std::string part_, original_;
 };
@@ -46,29 +78,8 @@ class RunEnd : public ::testing::Test {
 TEST_F(RunEnd, ATerminationSignalEndsARunWithAChangedPartAndKeepsTheChangesInACopy) {
   // An earlier end's copy is never written over.
   std::ofstream(where_.root + "parts/demo-mill-recovered.ekvx") << "kept from before";
-  const std::string ready = where_.root + "ready";
-  const std::string script = where_.root + "change.txt";
-  // The regeneration changes the part; then the script would wait 100,000 ticks for its next line.
-  std::ofstream(script) << "OPEN_FILE \"" << part_ << "\"\n@CMD REDO_ALL_OPS 1\n@CMD SYSTEM \"touch '" << ready
-                        << "'\"\nDELAY_TIME 100000\n// the end comes first\n@CMD EXIT\n";
   std::chrono::steady_clock::duration took{};
-  const ProgramRun run = programrun::RunProgram(
-      KV_PROGRAM_BINARY, {"-s", script}, where_,
-      [&](pid_t pid) {
-        for (int i = 0; i < 1200 && !fs::exists(ready); ++i)
-          std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        ASSERT_TRUE(fs::exists(ready)) << "the script did not reach its wait";
-        kill(pid, SIGTERM);
-        const auto sent = std::chrono::steady_clock::now();
-        // The end is seen without reaping the process (RunProgram reaps it and reads its code).
-        while (std::chrono::steady_clock::now() - sent < std::chrono::seconds(5)) {
-          siginfo_t info{};
-          if (waitid(P_PID, id_t(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid) break;
-          std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        took = std::chrono::steady_clock::now() - sent;
-      },
-      std::chrono::seconds(60));
+  const ProgramRun run = ChangeAndTerminate(&took);
   ASSERT_FALSE(run.timedOut) << run.output;
   EXPECT_LT(took, std::chrono::seconds(5)) << run.output;
   EXPECT_EQ(run.exitCode, 0) << run.output;
@@ -79,6 +90,9 @@ TEST_F(RunEnd, ATerminationSignalEndsARunWithAChangedPartAndKeepsTheChangesInACo
                             "kept in '" + copy + "'; the part file is left as it was\n"),
             std::string::npos)
       << run.output;
+  // The script's QA log names it too.
+  EXPECT_NE(ReadText(where_.root + "qa.txt").find("kept in '" + copy + "'"), std::string::npos)
+      << ReadText(where_.root + "qa.txt");
   ASSERT_TRUE(fs::is_regular_file(copy)) << run.output;
   EXPECT_NE(ReadText(copy), original_) << "the copy holds the regenerated operations";
   // The copy is a part the program opens.
@@ -90,6 +104,22 @@ TEST_F(RunEnd, ATerminationSignalEndsARunWithAChangedPartAndKeepsTheChangesInACo
   std::error_code ec;
   for (const auto& e : fs::directory_iterator(where_.runtime + "/korvanex/_Temp", ec))
     if (e.is_directory()) ADD_FAILURE() << "left behind: " << e.path();
+}
+
+// The part's folder went away while the part was open (a drive unmounted): the copy goes to the
+// user folder's "Recovered/".
+TEST_F(RunEnd, WithoutThePartsFolderTheCopyGoesToTheUserFolder) {
+  std::chrono::steady_clock::duration took{};
+  const ProgramRun run = ChangeAndTerminate(&took, [&] {
+    std::error_code ec;
+    fs::remove_all(where_.root + "parts", ec);
+  });
+  EXPECT_LT(took, std::chrono::seconds(5)) << run.output;
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  const std::string copy = where_.config + "/korvanex/Recovered/demo-mill-recovered.ekvx";
+  EXPECT_NE(run.output.find("are kept in '" + copy + "'"), std::string::npos) << run.output;
+  EXPECT_TRUE(fs::is_regular_file(copy)) << run.output;
+  EXPECT_FALSE(fs::exists(where_.root + "parts")) << "nothing is written where the part was";
 }
 
 TEST(RunEndNames, TheRecoveryCopyTakesTheFirstFreeName) {
