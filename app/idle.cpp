@@ -15,7 +15,10 @@
 #include "services/run_mode.h"
 #include "services/run_state.h"
 
+#include <unistd.h>
+
 #include <csignal>
+#include <cstdlib>
 #include <chrono>
 #include <thread>
 
@@ -43,10 +46,27 @@ struct SavedSignals {
   bool installed = false;
   struct sigaction interrupt {};
   struct sigaction terminate {};
+  struct sigaction alarm {};
 };
 SavedSignals gSignals;
+unsigned gGraceSeconds = kQuitGraceSeconds;
 
-void OnQuitSignal(int) { gQuitSignal = 1; }
+// The end a signal asks for comes at the next idle pass. A run busy elsewhere (a computation that
+// does not return, a command waiting on another program) is ended when the grace has passed, so
+// that a termination signal always ends the process; its open part's file is never written then.
+void OnQuitSignal(int) {
+  gQuitSignal = 1;
+  if (gGraceSeconds > 0) alarm(gGraceSeconds);
+}
+
+void OnGraceOver(int) {
+  static const char kText[] =
+      "korvanex: the run did not end in time after the termination signal: it ends now; the open "
+      "part's unsaved changes are not kept, its file is left as it was\n";
+  const ssize_t written = write(2, kText, sizeof kText - 1);
+  (void)written;
+  _exit(128 + SIGTERM);
+}
 
 constexpr int16_t kGeometryWindow = 9;
 constexpr int32_t kActivePaceMs = 10;
@@ -259,13 +279,23 @@ void InstallQuitSignals() {
   sigemptyset(&action.sa_mask);
   sigaction(SIGINT, &action, &gSignals.interrupt);
   sigaction(SIGTERM, &action, &gSignals.terminate);
+  struct sigaction grace {};
+  grace.sa_handler = OnGraceOver;
+  sigemptyset(&grace.sa_mask);
+  sigaction(SIGALRM, &grace, &gSignals.alarm);
+  if (const char* ms = std::getenv("KV_QUIT_GRACE_SECONDS")) {
+    const long v = std::strtol(ms, nullptr, 10);
+    if (v >= 1 && v <= 3600) gGraceSeconds = unsigned(v);
+  }
   gSignals.installed = true;
 }
 
 void RemoveQuitSignals() {
   if (!gSignals.installed) return;
+  alarm(0);
   sigaction(SIGINT, &gSignals.interrupt, nullptr);
   sigaction(SIGTERM, &gSignals.terminate, nullptr);
+  sigaction(SIGALRM, &gSignals.alarm, nullptr);
   gSignals = SavedSignals{};
 }
 

@@ -122,6 +122,40 @@ TEST_F(RunEnd, WithoutThePartsFolderTheCopyGoesToTheUserFolder) {
   EXPECT_FALSE(fs::exists(where_.root + "parts")) << "nothing is written where the part was";
 }
 
+// A run busy elsewhere when the signal comes (here a command the script waits on) never reaches
+// its next idle pass in time: the grace ends it, saying so, and the part file is as it was.
+TEST_F(RunEnd, ARunBusyElsewhereIsEndedWhenTheGraceHasPassed) {
+  const std::string ready = where_.root + "ready";
+  const std::string script = where_.root + "busy.txt";
+  std::ofstream(script) << "OPEN_FILE \"" << part_ << "\"\n@CMD REDO_ALL_OPS 1\n@CMD SYSTEM \"touch '" << ready
+                        << "'; sleep 6\"\n@CMD EXIT\n";
+  std::chrono::steady_clock::duration took{};
+  const ProgramRun run = programrun::RunProgram(
+      KV_PROGRAM_BINARY, {"-s", script}, where_,
+      [&](pid_t pid) {
+        for (int i = 0; i < 1200 && !fs::exists(ready); ++i)
+          std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        ASSERT_TRUE(fs::exists(ready)) << "the script did not reach its command";
+        kill(pid, SIGTERM);
+        const auto sent = std::chrono::steady_clock::now();
+        while (std::chrono::steady_clock::now() - sent < std::chrono::seconds(5)) {
+          siginfo_t info{};
+          if (waitid(P_PID, id_t(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid) break;
+          std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        took = std::chrono::steady_clock::now() - sent;
+      },
+      std::chrono::seconds(60), {"KV_QUIT_GRACE_SECONDS=1"});
+  EXPECT_LT(took, std::chrono::seconds(3)) << run.output;
+  EXPECT_GE(took, std::chrono::milliseconds(900)) << "the grace was given";
+  EXPECT_EQ(run.exitCode, 128 + SIGTERM) << run.output;
+  EXPECT_NE(run.output.find("korvanex: the run did not end in time after the termination signal: it ends now; "
+                            "the open part's unsaved changes are not kept, its file is left as it was\n"),
+            std::string::npos)
+      << run.output;
+  EXPECT_EQ(ReadText(part_), original_);
+}
+
 TEST(RunEndNames, TheRecoveryCopyTakesTheFirstFreeName) {
   const programrun::PrivateHome where = programrun::MakePrivateHome("kv-run-end-names");
   ASSERT_FALSE(where.root.empty());
