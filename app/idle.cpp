@@ -56,7 +56,7 @@ unsigned gGraceSeconds = kQuitGraceSeconds;
 // that a termination signal always ends the process; its open part's file is never written then.
 void OnQuitSignal(int) {
   gQuitSignal = 1;
-  if (gGraceSeconds > 0) alarm(gGraceSeconds);
+  alarm(gGraceSeconds);
 }
 
 void OnGraceOver(int) {
@@ -283,8 +283,8 @@ void InstallQuitSignals() {
   grace.sa_handler = OnGraceOver;
   sigemptyset(&grace.sa_mask);
   sigaction(SIGALRM, &grace, &gSignals.alarm);
-  if (const char* ms = std::getenv("KV_QUIT_GRACE_SECONDS")) {
-    const long v = std::strtol(ms, nullptr, 10);
+  if (const char* text = std::getenv("KV_QUIT_GRACE_SECONDS")) {
+    const long v = std::strtol(text, nullptr, 10);
     if (v >= 1 && v <= 3600) gGraceSeconds = unsigned(v);
   }
   gSignals.installed = true;
