@@ -8,6 +8,7 @@
 #include "app/menu_tables.h"
 #include "app/pending_calls.h"
 #include "app/process_entry.h"
+#include "app/run_end.h"
 #include "app/window_table.h"
 #include "platform/dialogs.h"
 #include "post/run/posting_run.h"
@@ -166,8 +167,10 @@ bool DispatchEvent(EventRecord* event) {
       break;
     case kHighLevelEvent:
       // The main window's private messages; the desk window's quit request ends the run
-      // as the Quit command does, when the part closes.
-      if (event->message == kDeskQuitRequest) r = CloseOpenPart(false, false);
+      // as the Quit command does, when the part closes; an end request (a termination signal,
+      // the window closed) ends it without asking.
+      if (RunEndCause cause; IsRunEndRequest(event->message, &cause)) r = EndRunKeepingChanges(cause);
+      else if (event->message == kDeskQuitRequest) r = CloseOpenPart(false, false);
       else MainWindowProc(static_cast<uint32_t>(event->message), 0, 0);
       break;
     default:

@@ -4,6 +4,7 @@
 #include "app/event_pending.h"
 #include "app/journal.h"
 #include "app/process_entry.h"
+#include "app/run_end.h"
 #include "app/window_table.h"
 #include "display/geowindow/freehand_manipulator.h"
 #include "display/view/view_palette.h"
@@ -14,7 +15,10 @@
 #include "services/run_mode.h"
 #include "services/run_state.h"
 
+#include <unistd.h>
+
 #include <csignal>
+#include <cstdlib>
 #include <chrono>
 #include <thread>
 
@@ -42,10 +46,27 @@ struct SavedSignals {
   bool installed = false;
   struct sigaction interrupt {};
   struct sigaction terminate {};
+  struct sigaction alarm {};
 };
 SavedSignals gSignals;
+unsigned gGraceSeconds = kQuitGraceSeconds;
 
-void OnQuitSignal(int) { gQuitSignal = 1; }
+// The end a signal asks for comes at the next idle pass. A run busy elsewhere (a computation that
+// does not return, a command waiting on another program) is ended when the grace has passed, so
+// that a termination signal always ends the process; its open part's file is never written then.
+void OnQuitSignal(int) {
+  gQuitSignal = 1;
+  alarm(gGraceSeconds);
+}
+
+void OnGraceOver(int) {
+  static const char kText[] =
+      "korvanex: the run did not end in time after the termination signal: it ends now; the open "
+      "part's unsaved changes are not kept, its file is left as it was\n";
+  const ssize_t written = write(2, kText, sizeof kText - 1);
+  (void)written;
+  _exit(128 + SIGTERM);
+}
 
 constexpr int16_t kGeometryWindow = 9;
 constexpr int32_t kActivePaceMs = 10;
@@ -93,7 +114,7 @@ bool DoIdle() {
     return false;
   }
   const auto start = std::chrono::steady_clock::now();
-  if (TakeQuitSignal()) PostQuitRequest();
+  if (TakeQuitSignal()) PostRunEndRequest(RunEndCause::kSignal);
   RunIdleStep("AutoSaveTick");
   RunIdleStep("RunPendingWorkgroupStep");
   BlinkScriptIndicator(false);
@@ -252,16 +273,29 @@ void InstallQuitSignals() {
   if (gSignals.installed) return;
   struct sigaction action {};
   action.sa_handler = OnQuitSignal;
+  // One signal asks for the end; a second one, while that end is still on its way (a long
+  // computation between idle passes), ends the process at once.
+  action.sa_flags = SA_RESETHAND;
   sigemptyset(&action.sa_mask);
   sigaction(SIGINT, &action, &gSignals.interrupt);
   sigaction(SIGTERM, &action, &gSignals.terminate);
+  struct sigaction grace {};
+  grace.sa_handler = OnGraceOver;
+  sigemptyset(&grace.sa_mask);
+  sigaction(SIGALRM, &grace, &gSignals.alarm);
+  if (const char* text = std::getenv("KV_QUIT_GRACE_SECONDS")) {
+    const long v = std::strtol(text, nullptr, 10);
+    if (v >= 1 && v <= 3600) gGraceSeconds = unsigned(v);
+  }
   gSignals.installed = true;
 }
 
 void RemoveQuitSignals() {
   if (!gSignals.installed) return;
+  alarm(0);
   sigaction(SIGINT, &gSignals.interrupt, nullptr);
   sigaction(SIGTERM, &gSignals.terminate, nullptr);
+  sigaction(SIGALRM, &gSignals.alarm, nullptr);
   gSignals = SavedSignals{};
 }
 

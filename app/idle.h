@@ -40,9 +40,13 @@ int16_t GetResumePassCount();
 int32_t GetLastIdlePaceLimit();
 void ResetIdleState();  // tests
 
-// SIGINT and SIGTERM ask the program to quit as its own quit request does, at the next idle
-// pass, so that a headless run stopped from outside still shuts down in order (settings home,
-// working folder gone). Installed for the event loop, the previous handlers back afterwards.
+// SIGINT and SIGTERM ask the program to end at the next idle pass, without a question and with
+// the open part's changes kept in a copy (app/run_end.h), so that a run stopped from outside
+// still shuts down in order (settings home, working folder gone). A second signal before then
+// ends the process at once, and so does the passing of kQuitGraceSeconds after the first (the
+// environment's KV_QUIT_GRACE_SECONDS, 1 to 3600, sets another grace) while the run is busy
+// elsewhere. Installed for the event loop, the previous handlers back afterwards.
+constexpr unsigned kQuitGraceSeconds = 10;
 void InstallQuitSignals();
 void RemoveQuitSignals();
 bool TakeQuitSignal();  // true once after a signal arrived

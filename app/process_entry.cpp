@@ -1,5 +1,6 @@
 #include "app/process_entry.h"
 
+#include "app/command_line.h"
 #include "app/geo_window_wiring.h"
 #include "app/display_periphery_wiring.h"
 
@@ -13,6 +14,7 @@
 #include "app/script_wiring.h"
 #include "app/pending_calls.h"
 #include "app/process_exit.h"
+#include "app/run_end.h"
 #include "app/startup.h"
 #include "app/startup_hooks.h"
 #include "app/view_palette_window.h"
@@ -38,6 +40,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -166,7 +169,29 @@ void TearDown() {
 
 // ---- Entry ---------------------------------------------------------------------------------
 
-int KorvanexMain(int argc, const char* const* argv) {
+int KorvanexMain(int argcIn, const char* const* argvIn) {
+  // The command line is judged before anything is opened: --help and --version answer, an
+  // unknown option is refused, and relative part paths are made full while the user's folder is
+  // still current (the program folder becomes current below).
+  const CommandLineCheck line = CheckCommandLine(argcIn, argvIn);
+  switch (line.action) {
+    case CommandLineAction::kHelp:
+      std::fputs(UsageText().c_str(), stdout);
+      return kExitOk;
+    case CommandLineAction::kVersion:
+      std::printf("%s\n", VersionLine().c_str());
+      return kExitOk;
+    case CommandLineAction::kRefuse:
+      std::fprintf(stderr, "%s\n%s", UnknownOptionLine(line.unknown).c_str(), UsageText().c_str());
+      return kExitUsage;
+    case CommandLineAction::kRun:
+      break;
+  }
+  std::vector<const char*> resolved{argcIn > 0 && argvIn ? argvIn[0] : "korvanex"};
+  for (const std::string& arg : line.args) resolved.push_back(arg.c_str());
+  resolved.push_back(nullptr);
+  const int argc = int(resolved.size()) - 1;
+  const char* const* argv = resolved.data();
   // A bad geometry window size ends the run before any file is opened.
   {
     int16_t w = 0, h = 0;
@@ -196,6 +221,9 @@ int KorvanexMain(int argc, const char* const* argv) {
     TearDown();
     return kExitOk;
   }
+  // A run with nothing to show and nothing to play would wait in silence: say how it ends.
+  if (WantsHeadlessNotice(line, std::getenv("DISPLAY")))
+    std::fprintf(stderr, "%s\n", HeadlessNotice(long(getpid())).c_str());
   RunApplication();
   TearDown();
   return GetExitCode();
@@ -414,8 +442,9 @@ intptr_t MainWindowProc(uint32_t message, uintptr_t wparam, intptr_t lparam) {
       result = 1;
       break;
     case kWmClose:
-      // The frame stays: the program quits through its own request.
-      PostQuitRequest();
+      // The frame stays: the program ends through its own request. No box can be answered
+      // here, so the end asks nothing and keeps the open part's changes in a copy.
+      PostRunEndRequest(RunEndCause::kWindowClosed);
       break;
     case kMsgPartHandover:
       HandlePartHandover();

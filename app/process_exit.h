@@ -6,6 +6,7 @@ enum AppExitCode : int32_t {
   kExitOk = 0,             // a normal run, a hidden run, a settings reset, a compile that worked
   kExitStartupFailed = 1,  // start-up failed (no language file, no machine, a bad display)
   kExitCompileFailed = 2,  // the resource compiler ("-r", "-rj") alerted a failure
+  kExitUsage = 2,          // the command line holds an option the program does not know
   kExitOutOfMemory = 3,    // memory ran out and nothing could free it
   kExitScriptStopped = 4,  // a script named with "-s" stopped before its end (headless)
 };

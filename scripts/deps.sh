@@ -54,4 +54,11 @@ fi
 
 # LinuxCNC's G-code interpreter for the NC program checks (scripts/rs274.sh): fetched and
 # unpacked into build/rs274, not installed, because the package pulls in a desktop.
-"$(dirname "${BASH_SOURCE[0]}")/rs274.sh" --install || echo "deps: LinuxCNC's rs274 could not be fetched; the NC checks will be skipped"
+# Under CI (CI=true) and scripts/test.sh --require-all every NC check must run: no rs274 is a failure.
+if ! "$(dirname "${BASH_SOURCE[0]}")/rs274.sh" --install; then
+  if [ "${CI:-}" = "true" ] || [ "${KV_REQUIRE_ALL:-}" = "1" ]; then
+    echo "deps: LinuxCNC's rs274 could not be fetched, and every NC check must run here" >&2
+    exit 1
+  fi
+  echo "deps: LinuxCNC's rs274 could not be fetched; the NC checks will be skipped"
+fi

@@ -1,8 +1,19 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds with the sanitizers and runs every test.
+#
+#   scripts/test.sh [--require-all] [ctest arguments]
+#
+# A test that needs something from outside the tree that this machine lacks (LinuxCNC's rs274, an
+# OpenCASCADE module, EGL, Xvfb, ...) skips and says why; with --require-all, and under CI
+# (CI=true), it fails instead, and scripts/deps.sh fails when rs274 cannot be fetched. The run
+# ends with the number of tests that skipped and one line per reason.
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$top"
+if [ "${1:-}" = "--require-all" ]; then
+  export KV_REQUIRE_ALL=1
+  shift
+fi
 scripts/deps.sh
 # ccache (when present) shares its cache between clones and worktrees of the tree.
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$top}" CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-1}"
@@ -25,4 +36,11 @@ export FONTCONFIG_FILE="$top/cmake/test_fonts.conf"
 # OpenGL renders run on Mesa's software rasteriser, so CI and every machine draw alike. Its shader
 # cache stays off, so that no test program runs on shaders another one left in the cache.
 export LIBGL_ALWAYS_SOFTWARE=1 GALLIUM_DRIVER=llvmpipe MESA_SHADER_CACHE_DISABLE=true
-ctest --test-dir "$build" --output-on-failure -j "$jobs" "$@"
+# Every skip writes its reason as a line here (platform/tests/support/test_skip.h).
+export KV_SKIP_LOG="$tmp_home/skipped.txt"
+: >"$KV_SKIP_LOG"
+status=0
+ctest --test-dir "$build" --output-on-failure -j "$jobs" "$@" || status=$?
+echo "tests skipped: $(grep -c . "$KV_SKIP_LOG" || true)"
+sort "$KV_SKIP_LOG" | uniq -c | sort -rn | sed 's/^ *\([0-9]*\) /  \1 x /'
+exit "$status"

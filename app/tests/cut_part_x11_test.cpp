@@ -18,6 +18,7 @@
 #include "platform/menus.h"
 #include "platform/png_codec.h"
 #include "platform/tests/support/x_test_display.h"
+#include "platform/tests/support/test_skip.h"
 
 namespace {
 
@@ -37,7 +38,7 @@ class CutPartX11 : public ViewPartSuite {
     ASSERT_EQ(png.exitCode, 0) << png.output;
   }
   void SetUp() override {
-    if (root_ == nullptr) GTEST_SKIP() << "Xvfb is not installed (Debian package xvfb, scripts/deps.sh)";
+    if (root_ == nullptr) KV_SKIP_MISSING("Xvfb is not installed (Debian package xvfb, scripts/deps.sh)");
   }
   xtest::XvfbServer server_;
 };

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "app/tests/program_run.h"
+#include "platform/tests/support/test_skip.h"
 #include "samples/demo_part/demo_part.h"
 
 namespace {
@@ -267,7 +268,7 @@ TEST_F(DemoScript, TheDemoPostsTheSamplePartAndTheInterpreterReadsIt) {
   EXPECT_NE(firstRapid->find('Z'), std::string::npos) << *firstRapid;
 
   const Reading read = Interpret(nc);
-  if (read.status == 77) GTEST_SKIP() << "LinuxCNC's interpreter rs274 is not installed and could not be fetched";
+  if (read.status == 77) KV_SKIP_MISSING("LinuxCNC's interpreter rs274 is not installed and could not be fetched");
   ASSERT_EQ(read.status, 0) << program;
   ExpectTheDemoMachinesAsDrawn(read.lines);
 
@@ -298,7 +299,8 @@ TEST_F(DemoScript, ARedoWithMoreStockChangesThePocketAlone) {
   b.rest.erase(b.rest.begin() + 1);
   EXPECT_EQ(a.rest, b.rest);
   const Reading read = Interpret(root_ + "stock.ngc");
-  if (read.status != 77) EXPECT_EQ(read.status, 0);
+  if (read.status == 77) kvtest::CheckLeftOut("LinuxCNC's interpreter rs274 is not installed and could not be fetched");
+  else EXPECT_EQ(read.status, 0);
 }
 
 // The circles of a workgroup in a QA log's count dumps, in the order of the dumps.
@@ -320,7 +322,7 @@ TEST_F(DemoScript, EveryToolpathBecomesGeometryWithACircleForEachArcTheInterpret
   ASSERT_EQ(circles.size(), 2u) << qa;  // the demo's own dump after the redo, then this one
   for (const std::string& e : ErrorLines(qa)) EXPECT_EQ(e, "Error: Holder DB not available") << qa;
   const Reading read = Interpret(root_ + "geo.ngc");
-  if (read.status == 77) GTEST_SKIP() << "LinuxCNC's interpreter cannot run here";
+  if (read.status == 77) KV_SKIP_MISSING("LinuxCNC's interpreter cannot run here");
   ASSERT_EQ(read.status, 0);
   const auto arcs = std::count_if(read.lines.begin(), read.lines.end(),
                                   [](const std::string& l) { return l.find("ARC_FEED") != std::string::npos; });

@@ -416,7 +416,7 @@ TEST_F(EventLoopTest, PrivateMessagesReachTheMainWindowAndTheQuitRequestEndsTheL
 namespace apptest {
 namespace {
 
-TEST_F(EventLoopTest, TerminationSignalEndsTheMainLoopThroughTheQuitRequest) {
+TEST_F(EventLoopTest, TerminationSignalEndsTheMainLoopThroughTheEndRequest) {
   ClearCallbackLists();
   static int passes;
   passes = 0;

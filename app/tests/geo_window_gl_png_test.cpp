@@ -28,6 +28,7 @@
 #include "platform/png_codec.h"
 #include "platform/settings.h"
 #include "platform/tests/support/x_test_display.h"
+#include "platform/tests/support/test_skip.h"
 
 namespace {
 
@@ -222,7 +223,7 @@ size_t Beyond(const DecodedPNG& a, const DecodedPNG& b, int channel) {
 // the program's X window that lies over the geometry window's content (the other client sees it
 // in the window tree and reads its pixels).
 TEST_F(GeoWindowGLPng, UnderXBothSurfacesShowTheFrameOfTheOffscreenRender) {
-  if (xtest::FindXvfb().empty()) GTEST_SKIP() << "Xvfb is not installed (Debian package xvfb, scripts/deps.sh)";
+  if (xtest::FindXvfb().empty()) KV_SKIP_MISSING("Xvfb is not installed (Debian package xvfb, scripts/deps.sh)");
   StoreRecord(true);
   // "-png" has no X window: the frame is drawn through EGL whatever the setting.
   StoreSurface("glx");

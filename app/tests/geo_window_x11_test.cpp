@@ -24,6 +24,7 @@
 #include "platform/png_codec.h"
 #include "platform/tests/support/x_test_display.h"
 #include "platform/tests/support/x_test_pointer.h"
+#include "platform/tests/support/test_skip.h"
 
 namespace {
 
@@ -78,7 +79,7 @@ class GeoWindowX11 : public ::testing::Test {
     root_ = nullptr;
   }
   void SetUp() override {
-    if (root_ == nullptr) GTEST_SKIP() << "Xvfb is not installed (Debian package xvfb, scripts/deps.sh)";
+    if (root_ == nullptr) KV_SKIP_MISSING("Xvfb is not installed (Debian package xvfb, scripts/deps.sh)");
   }
   static programrun::PrivateHome Where() {
     return programrun::PrivateHomeAt(*root_);

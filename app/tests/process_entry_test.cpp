@@ -1,6 +1,7 @@
 // The process entry: the settings reset, the document argument, document requests, folder and
 // settings-tree deletion, window-message hooks and the hand-over file.
 #include "app/process_entry.h"
+#include "app/run_end.h"
 
 #include "app_test_support.h"
 #include "document/part_file.h"
@@ -300,12 +301,14 @@ TEST_F(ProcessEntryTest, MainWindowProcRunsTheRowsInOrder) {
   EXPECT_EQ(gHookCalls, (std::vector<std::string>{"pre", "pre-stop"}));
 }
 
-TEST_F(ProcessEntryTest, CloseAsksThePrograms_QuitInsteadOfDestroying) {
+// No box can be answered when the window closes: the close asks for the end that asks nothing
+// (app/run_end.h), never for the Quit that asks about unsaved changes.
+TEST_F(ProcessEntryTest, CloseAsksForTheProgramsEndInsteadOfDestroying) {
   MainWindowProc(kWmClose, 0, 0);
   EventRecord e{};
   ASSERT_TRUE(GetNextEvent(highLevelEventMask, &e));
   EXPECT_EQ(e.what, kHighLevelEvent);
-  EXPECT_EQ(e.message, kDeskQuitRequest);
+  EXPECT_EQ(e.message, kEndOnWindowCloseRequest);
 }
 
 TEST_F(ProcessEntryTest, HandoverFileOpensItsPartAndGoes) {

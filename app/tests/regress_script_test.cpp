@@ -110,17 +110,18 @@ TEST_F(RegressScript, TheTourOnTheDemoPartWritesItsLinesInOrderAndTheProgramEnds
   EXPECT_NE(ReadText(root_ + "tour.qa.txt").find("--- Dialogs, Palettes & Menus check\n"), std::string::npos);
 }
 
-TEST_F(RegressScript, TheToolpathCheckReportsWithTheProgramsOwnTexts) {
+// Every operation of the demo passes: the contours and the pocket within their levels, each
+// drilling's points at their own holes' depth (the drill records keep no single bottom level).
+TEST_F(RegressScript, TheToolpathCheckFindsNoFaultInTheDemoPart) {
   const ProgramRun run = RunProgram({"-s", Script("check", "@CMD VALID_CHECK 0\n", root_ + "check.ngc")});
   ASSERT_EQ(run.exitCode, 0) << run.output;
-  // The contours and the pocket pass; the two drilling operations' paths reach below the
-  // record's bottom level.
   const std::string qa = ReadText(root_ + "check.qa.txt");
-  size_t n = 0;
-  for (size_t at = qa.find("Error: A point of the toolpath lies below the operation's bottom level.\n");
-       at != std::string::npos; at = qa.find("Error: A point of the toolpath", at + 1))
-    ++n;
-  EXPECT_EQ(n, 2u) << qa;
+  ASSERT_NE(qa.find("--- Redo All Operations\n"), std::string::npos) << qa;
+  for (const std::string& line : Lines(qa)) {
+    // The holder database ships with an issue of its own.
+    if (line == "Error: Holder DB not available") continue;
+    EXPECT_NE(line.rfind("Error: ", 0), 0u) << line;
+  }
 }
 
 }  // namespace

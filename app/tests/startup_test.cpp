@@ -17,6 +17,7 @@
 #include <iterator>
 #include <string>
 #include <vector>
+#include "platform/tests/support/test_skip.h"
 
 namespace apptest {
 namespace {
@@ -101,7 +102,7 @@ void SeeModeller(const std::string& name, bool registered) {
 
 TEST_F(StartupTest, TheModellerModuleLoadsAtStartUpAndIsFreedAtShutdown) {
   const std::string module = std::string(KV_PROGRAM_DIR) + "/Marsk_Bi.so";
-  if (!fs::exists(module)) GTEST_SKIP() << "the OpenCASCADE module is not built";
+  if (!fs::exists(module)) KV_SKIP_MISSING("the OpenCASCADE module is not built");
   BiFreeLibrary();
   fs::copy_file(module, program_ + "Marsk_Bi.so");
   SetAppStepObserver(SeeModeller);

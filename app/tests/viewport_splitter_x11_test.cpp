@@ -22,6 +22,7 @@
 #include "platform/png_codec.h"
 #include "platform/tests/support/x_test_display.h"
 #include "platform/tests/support/x_test_pointer.h"
+#include "platform/tests/support/test_skip.h"
 
 namespace {
 
@@ -75,7 +76,7 @@ class ViewportSplitterX11 : public ViewPartSuite {
     }
   }
   void SetUp() override {
-    if (root_ == nullptr) GTEST_SKIP() << "Xvfb is not installed (Debian package xvfb, scripts/deps.sh)";
+    if (root_ == nullptr) KV_SKIP_MISSING("Xvfb is not installed (Debian package xvfb, scripts/deps.sh)");
   }
   xtest::XvfbServer server_;
 };

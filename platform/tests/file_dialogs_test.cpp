@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include "platform/tests/support/test_skip.h"
 
 namespace fs = std::filesystem;
 
@@ -182,7 +183,7 @@ TEST_F(FileDialogsTest, AStoredFileTypeWinsOverTheExtension) {
   std::memcpy(name + 1, path.data(), path.size());
   FInfo info{};
   info.fdType = FourCC(".TXT");
-  if (SetFInfo(name, 0, &info) != noErr) GTEST_SKIP() << "no extended attributes here";
+  if (SetFInfo(name, 0, &info) != noErr) KV_SKIP_TEST("no extended attributes here");
   EXPECT_EQ(FileTypeOfFile(path.c_str()), FourCC(".TXT"));
   QueueFileDialogAnswer(path.c_str());
   Get();

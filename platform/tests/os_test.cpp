@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <vector>
+#include "platform/tests/support/test_skip.h"
 
 namespace {
 
@@ -242,7 +243,7 @@ TEST_F(ConversionTest, StoredTextBecomesUtf8) {
 
 TEST_F(ConversionTest, AgreesWithTheSystemMacintoshCharset) {
   iconv_t cd = iconv_open("UTF-8", "MACINTOSH");
-  if (cd == iconv_t(-1)) GTEST_SKIP() << "no MACINTOSH charset in iconv";
+  if (cd == iconv_t(-1)) KV_SKIP_MISSING("no MACINTOSH charset in iconv");
   for (int b = 0x80; b <= 0xFF; ++b) {
     // Where the system's older table differs: the currency sign that is the euro sign now, Greek
     // Delta for the increment sign, and a private-use code for the maker's logo.

@@ -1,5 +1,8 @@
 // The toolpath check of VALID_CHECK and RANDOM_OP's CHECK 2.
+#include "document/op_setters.h"
 #include "document/operations.h"
+#include "geometry/entity_access.h"
+#include "geometry/georef.h"
 #include "pathdata/elements/feature.h"
 #include "pathdata/store/path_tables.h"
 #include "pathdata/store/stored_path.h"
@@ -10,12 +13,14 @@
 #include "services/qa_log.h"
 #include "services/ticks.h"
 #include "services/user_abort.h"
+#include "toolpaths/holes/hole_fields.h"
 
 #include <cmath>
 #include <cstdio>
 
 namespace {
 
+constexpr int32_t kPoint = 0;
 constexpr int32_t kLine = 1;
 constexpr int32_t kRapid = 3;
 constexpr int32_t kCTool = 4;
@@ -41,6 +46,74 @@ int16_t Item(int16_t code) {
   return 0;
 }
 
+// The cycles that mill their holes (boring, helical) make real toolpaths; the others leave one
+// point per hole.
+bool IsMilledCycle(int32_t cycle) { return cycle == 12 || cycle == 13 || cycle == 15; }
+
+// A drilling operation's bottom is not one level: each hole has its own, from the hole's geometry
+// and the record's depth rule (absolute: the record's bottom, kept relative to the first hole
+// when asked; otherwise the depth below the hole). The levels a hole is judged by, read from the
+// part's geometry, not from the path.
+struct HoleJudge {
+  const trOpInfo& info;
+  int16_t cs;
+  double v;
+  bool firstSeen = false;
+  double firstZ = 0;
+
+  // The lowest level the point may reach; false when the hole cannot be judged here (a hole
+  // feature or a profile hole, or a point repeated away from its geometry by a pattern).
+  bool Bottom(const CFeature& f, double* bottom) {
+    const GeoRef ref = f.u.std_feat.ref;
+    double p[3] = {0, 0, 0};
+    const bool placed = (ref.type == kGeoPoint && GetGeoStartInCS(ref, cs, p)) ||
+                        (ref.type == kGeoCircle && GetCircleCenterInCS(ref, cs, p));
+    const bool absolute = info.get(OpInfoHole::kDepthMode) == 6;
+    const bool keepRelative = info.get(OpInfoHole::kKeepDepthRelative) != 0;
+    if (!placed) {
+      if (!absolute || keepRelative) return false;
+      *bottom = info.get(OpInfoMill::kBottomZ);
+      return true;
+    }
+    const TPt3d at = f.start();
+    if (std::fabs(at.x - p[0]) > v || std::fabs(at.y - p[1]) > v) return false;
+    if (!firstSeen) {
+      firstSeen = true;
+      firstZ = p[2];
+    }
+    *bottom = absolute ? info.get(OpInfoMill::kBottomZ) + (keepRelative ? p[2] - firstZ : 0.0)
+                       : p[2] + info.get(OpInfoHole::kDepthBelow);
+    return true;
+  }
+};
+
+// The points of a drilling operation, one per hole: each alone at its hole's levels (the holes are
+// not joined to each other, and the cycle's moves are made from the points when posting).
+int16_t WalkHoles(int16_t op, const trOpInfo& info, CPath& path, int32_t count, double v) {
+  HoleJudge judge{info, GetOpCS(op), v};
+  bool unknown = false, cut = false;
+  uint32_t lastPoll = CurrentTicks();
+  CFeature f;
+  for (int32_t i = 0; i < count; ++i) {
+    const uint32_t now = CurrentTicks();
+    if (now - lastPoll >= kAbortPollTicks) {
+      lastPoll = now;
+      if (CheckUserAbort(0)) return kPathStopped;
+    }
+    path.get_raw(i, f);
+    if (f.type == kCTool) continue;  // the holes' retract and end levels
+    if (f.type != kPoint) {
+      unknown = true;
+      continue;
+    }
+    cut = true;
+    double bottom = 0;
+    if (judge.Bottom(f, &bottom) && f.start().z < bottom - v) return kPathBelowBottom;
+  }
+  if (unknown) return kPathUnknownElement;
+  return cut ? kPathOk : kPathNoCut;
+}
+
 int16_t Walk(int16_t op, const trOpInfo& info) {
   if (op == 0) return kPathOk;
   const int16_t index = GetOpDataIndex(op);
@@ -51,6 +124,8 @@ int16_t Walk(int16_t op, const trOpInfo& info) {
   if (count <= 0) return kPathEmpty;
   const double v = 0.0002 * xAccuracy;
   const bool mill = info.machineType() != 1;
+  if (info.machineType() == 0 && info.kind() == 0 && !IsMilledCycle(info.get(OpInfoDrill::kCycle)))
+    return WalkHoles(op, info, path, count, v);
   double bottom = 0, top = 0;
   if (mill) {
     const bool surface = info.kind() == 4;

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "solids/bi/testkit/testkit.h"
+#include "platform/tests/support/test_skip.h"
 
 using OcctBodyMaker = bi::Shape* (*)(int kind);
 
@@ -24,7 +25,7 @@ inline void OpenOcctBodies(OcctBodyMaker* maker) {
   ASSERT_NE(*maker, nullptr);
 #else
   (void)maker;
-  GTEST_SKIP() << "the OpenCASCADE module is not built";
+  KV_SKIP_MISSING("the OpenCASCADE module is not built");
 #endif
   ASSERT_EQ(BiLibraryInit(), 0);
   ASSERT_EQ(BiDatabaseNew(), 0);

@@ -11,6 +11,7 @@
 #include "geometry/attr_lists.h"
 #include "geometry/coord_systems.h"
 #include "display/view/view_matrices.h"
+#include "platform/tests/support/test_skip.h"
 
 namespace {
 
@@ -85,7 +86,7 @@ TEST(FreehandPivotText, WrittenAndReadInTheCNumericLocaleAndBadPiecesKeepTheirVa
   DecimalCommaLocale german;
   if (!german.on()) {
     ASSERT_STREQ(KV_TEST_LOCPATH, "") << "the build tree's German locale did not load";
-    GTEST_SKIP() << "no German locale to compile or load";
+    KV_SKIP_MISSING("no German locale to compile or load");
   }
   CheckPivotTexts();
 }
@@ -135,7 +136,7 @@ TEST_F(FreehandPivot, ABadPieceOfTheStoredTextKeepsItsValueUnderAGermanLocale) {
   DecimalCommaLocale german;
   if (!german.on()) {
     ASSERT_STREQ(KV_TEST_LOCPATH, "") << "the build tree's German locale did not load";
-    GTEST_SKIP() << "no German locale to compile or load";
+    KV_SKIP_MISSING("no German locale to compile or load");
   }
   trMatrix m;
   const int16_t cs = NewCSFromMatrix(m, 1, "pivot test");

@@ -17,6 +17,7 @@
 
 #include <cstring>
 #include <vector>
+#include "platform/tests/support/test_skip.h"
 
 namespace geowin {
 namespace {
@@ -90,7 +91,7 @@ class DragRect : public GeoWindowTest {
  protected:
   void SetUp() override {
     GeoWindowTest::SetUp();
-    if (!EglDrawable::DisplayAvailable()) GTEST_SKIP() << "no EGL display";
+    if (!EglDrawable::DisplayAvailable()) KV_SKIP_MISSING("no EGL display");
     bi::InstallTestKit();
     ASSERT_EQ(BiLibraryInit(), 0);
     ASSERT_EQ(BiDatabaseNew(), 0);

@@ -20,6 +20,7 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include "platform/tests/support/test_skip.h"
 
 // Mesa's software rasteriser keeps a few blocks to the end of the process.
 extern "C" const char* __lsan_default_suppressions() { return "leak:swrast_dri.so\nleak:libEGL_mesa.so\nleak:libGLX_mesa.so\n"; }
@@ -32,7 +33,7 @@ class GLDeviceTest : public ::testing::Test {
  protected:
   void SetUp() override {
     InitGraf();
-    if (!EglDrawable::DisplayAvailable()) GTEST_SKIP() << "no EGL display";
+    if (!EglDrawable::DisplayAvailable()) KV_SKIP_MISSING("no EGL display");
     GetOpenGLRender()->ResetPrefs();
     GetOpenGLRender()->SetCaptureMode(false);
     GetOpenGLRender()->SetFrameMode(1);

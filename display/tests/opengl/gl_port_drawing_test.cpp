@@ -31,6 +31,7 @@
 #include <functional>
 #include <string>
 #include <vector>
+#include "platform/tests/support/test_skip.h"
 
 namespace geowin {
 namespace {
@@ -43,7 +44,7 @@ class GLPortDrawingTest : public GeoWindowTest {
  protected:
   void SetUp() override {
     GeoWindowTest::SetUp();
-    if (!EglDrawable::DisplayAvailable()) GTEST_SKIP() << "no EGL display";
+    if (!EglDrawable::DisplayAvailable()) KV_SKIP_MISSING("no EGL display");
     ClearOvalOutlineCache();
     Calls().clear();
     SetGLCallChecking(true);

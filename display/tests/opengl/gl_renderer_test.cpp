@@ -16,6 +16,7 @@
 #include <cstring>
 #include <string>
 #include <vector>
+#include "platform/tests/support/test_skip.h"
 
 
 namespace geowin {
@@ -27,7 +28,7 @@ class GLRendererTest : public GeoWindowTest {
  protected:
   void SetUp() override {
     GeoWindowTest::SetUp();
-    if (!EglDrawable::DisplayAvailable()) GTEST_SKIP() << "no EGL display";
+    if (!EglDrawable::DisplayAvailable()) KV_SKIP_MISSING("no EGL display");
     Calls().clear();
     SetGLCallChecking(true);
     ClearGLErrors();

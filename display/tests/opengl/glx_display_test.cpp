@@ -14,6 +14,7 @@
 #include "display/opengl/gl_ext_probe.h"
 #include "display/opengl/pixel_formats.h"
 #include "platform/tests/support/x_test_display.h"
+#include "platform/tests/support/test_skip.h"
 
 namespace {
 
@@ -42,7 +43,7 @@ class GlxDisplayTest : public ::testing::Test {
     server_ = nullptr;
   }
   void SetUp() override {
-    if (xtest::FindXvfb().empty()) GTEST_SKIP() << "Xvfb is not installed (Debian package xvfb, scripts/deps.sh)";
+    if (xtest::FindXvfb().empty()) KV_SKIP_MISSING("Xvfb is not installed (Debian package xvfb, scripts/deps.sh)");
     ASSERT_NE(server_, nullptr);
     std::string error;
     ASSERT_TRUE(glx_.Open(server_->display(), &error)) << error;
@@ -142,7 +143,7 @@ TEST_F(GlxDisplayTest, TheBitmapChooserTakesAPixmapConfigurationOfTheColourDepth
     any = true;
     bestDepthScore = std::max(bestDepthScore, a.depthSize >= 24 ? 128 - a.depthSize : 0);
   }
-  if (!any) GTEST_SKIP() << "the server offers no 24-bit pixmap configuration";
+  if (!any) KV_SKIP_MISSING("the server offers no 24-bit pixmap configuration");
   const int32_t picked = PickPixelFormat(table, 24, true, false);
   GlxConfigAttribs a;
   ASSERT_TRUE(glx_.ConfigAttributes(picked, &a));

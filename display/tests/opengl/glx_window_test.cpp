@@ -25,6 +25,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include "platform/tests/support/test_skip.h"
 
 namespace geowin {
 namespace {
@@ -78,7 +79,7 @@ int32_t WindowConfig(const GlxDisplay& glx, bool doubleBuffered) {
 class GlxWindowSurfaceTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!Server()) GTEST_SKIP() << "Xvfb is not installed (Debian package xvfb, scripts/deps.sh)";
+    if (!Server()) KV_SKIP_MISSING("Xvfb is not installed (Debian package xvfb, scripts/deps.sh)");
     std::string error;
     ASSERT_TRUE(glx_.Open(Server()->display(), &error)) << error;
     ASSERT_TRUE(client_.Connect(Server()->display(), &error)) << error;
@@ -229,7 +230,7 @@ class GlxRendererTest : public GeoWindowTest {
  protected:
   void SetUp() override {
     GeoWindowTest::SetUp();
-    if (!Server()) GTEST_SKIP() << "Xvfb is not installed (Debian package xvfb, scripts/deps.sh)";
+    if (!Server()) KV_SKIP_MISSING("Xvfb is not installed (Debian package xvfb, scripts/deps.sh)");
     std::string error;
     ASSERT_TRUE(OpenX11Screen(Server()->display().c_str(), &error)) << error;
     ASSERT_TRUE(client_.Connect(Server()->display(), &error)) << error;
@@ -413,7 +414,10 @@ TEST_F(GlxRendererTest, TheSettingAndTheXWindowChooseTheSurface) {
     std::string error;
     if (c.xOpen) ASSERT_TRUE(OpenX11Screen(Server()->display().c_str(), &error)) << error;
     else CloseX11Screen();
-    if (c.want == GLSurface::Kind::kEgl && !EglDrawable::DisplayAvailable()) continue;
+    if (c.want == GLSurface::Kind::kEgl && !EglDrawable::DisplayAvailable()) {
+      kvtest::CheckLeftOut("no EGL display");
+      continue;
+    }
     SetTableEntry(5, 0, 1, 1);
     ClearedPass();
     ASSERT_NE(Surface(), nullptr);

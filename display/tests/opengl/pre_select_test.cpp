@@ -16,6 +16,7 @@
 #include <cstring>
 #include <string>
 #include <vector>
+#include "platform/tests/support/test_skip.h"
 
 namespace geowin {
 namespace {
@@ -105,7 +106,7 @@ class PreSelectImage : public GeoWindowTest {
  protected:
   void SetUp() override {
     GeoWindowTest::SetUp();
-    if (!EglDrawable::DisplayAvailable()) GTEST_SKIP() << "no EGL display";
+    if (!EglDrawable::DisplayAvailable()) KV_SKIP_MISSING("no EGL display");
     ResetPreSelect();
     SetGLCallChecking(true);
     ClearGLErrors();

@@ -44,7 +44,7 @@ class PreSelectTrack : public SolidGLTest {
  protected:
   void SetUp() override {
     SolidGLTest::SetUp();
-    if (IsSkipped()) return;
+    if (IsSkipped() || HasFatalFailure()) return;
     ResetPreSelect();
     ASSERT_TRUE(LoadWorkgroupTable());
     ASSERT_GE(GetCurWG(), 1);

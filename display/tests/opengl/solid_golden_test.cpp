@@ -18,6 +18,7 @@
 #include <string>
 #include <utility>
 #include <vector>
+#include "platform/tests/support/test_skip.h"
 
 namespace geowin {
 namespace {
@@ -28,10 +29,10 @@ class SolidGolden : public SolidGLTest {
  protected:
   void SetUp() override {
     SolidGLTest::SetUp();
-    if (IsSkipped()) return;
+    if (IsSkipped() || HasFatalFailure()) return;
     const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
     if (!version || std::strstr(version, "Mesa 22.3.6") == nullptr)
-      GTEST_SKIP() << "the goldens are Mesa 22.3.6's; this is " << (version ? version : "no GL");
+      KV_SKIP_MISSING("the goldens are Mesa 22.3.6's; this is " << (version ? version : "no GL"));
     ResetPreSelect();
     // Tilted: 30 degrees about z, then 50 degrees about x, so that three sides of each box show.
     const double a = 30 * M_PI / 180, b = -50 * M_PI / 180;

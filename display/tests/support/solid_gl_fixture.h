@@ -21,6 +21,7 @@
 #include <cmath>
 #include <cstring>
 #include <vector>
+#include "platform/tests/support/test_skip.h"
 
 namespace geowin {
 
@@ -28,7 +29,7 @@ class SolidGLTest : public GeoWindowTest {
  protected:
   void SetUp() override {
     GeoWindowTest::SetUp();
-    if (!EglDrawable::DisplayAvailable()) GTEST_SKIP() << "no EGL display";
+    if (!EglDrawable::DisplayAvailable()) KV_SKIP_MISSING("no EGL display");
     bi::InstallTestKit();
     ASSERT_EQ(BiLibraryInit(), 0);
     ASSERT_EQ(BiDatabaseNew(), 0);

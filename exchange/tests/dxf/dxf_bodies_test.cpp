@@ -24,7 +24,7 @@ class DxfBodies : public solidtest::OcctSolidsTest {
  protected:
   void SetUp() override {
     solidtest::OcctSolidsTest::SetUp();
-    if (IsSkipped()) return;
+    if (IsSkipped() || HasFatalFailure()) return;
     ClearImportPlacementLists();
     ResetImportScale();
     SetImportIntoNewPart(false);

@@ -22,6 +22,7 @@
 #include "solids/exchange/import_filter.h"
 #include "solids/exchange/import_kinds.h"
 #include "solids/tests/table/table_fixture.h"
+#include "platform/tests/support/test_skip.h"
 
 namespace {
 
@@ -78,7 +79,7 @@ struct Counts {
 class DxfLibrary : public solidtest::SolidTableTest {
  protected:
   void SetUp() override {
-    if (LibraryFiles().empty()) GTEST_SKIP() << "librecad-data is not installed";
+    if (LibraryFiles().empty()) KV_SKIP_MISSING("librecad-data is not installed");
     solidtest::SolidTableTest::SetUp();
     ClearImportPlacementLists();
     ResetImportScale();

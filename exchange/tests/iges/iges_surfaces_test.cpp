@@ -31,6 +31,7 @@
 #include "solids/table/solid_info.h"
 #include "solids/table/solid_table.h"
 #include "solids/tests/build/occt_solids_fixture.h"
+#include "platform/tests/support/test_skip.h"
 
 namespace {
 
@@ -216,7 +217,7 @@ class IgesSurfaces : public solidtest::OcctSolidsTest {
  protected:
   void SetUp() override {
     solidtest::OcctSolidsTest::SetUp();
-    if (IsSkipped()) return;
+    if (IsSkipped() || HasFatalFailure()) return;
 #if defined(KV_LANGUAGE_FILE)
     // The logged reasons are the language file's texts.
     const int16_t keep = CurResFile();
@@ -1991,7 +1992,7 @@ class IgesSampleFiles : public IgesSurfaces, public ::testing::WithParamInterfac
 
 TEST_P(IgesSampleFiles, ReadAsOpenCascadeReadsThem) {
 #if !defined(KV_IGES_CHECK)
-  GTEST_SKIP() << "OpenCASCADE's IGES reader is not built";
+  KV_SKIP_MISSING("OpenCASCADE's IGES reader is not built");
 #else
   // The new sheets are faceted for display at the part's accuracy. The hammer is 39 m long: at
   // a new part's 0.25 mm the mesher alone takes half a minute, so this part draws at 10 mm.
@@ -2495,7 +2496,7 @@ TEST_F(IgesBreps, TopLevelSheetsKnitWithinTheGapUnderTheSolidOptions) {
 // seam and poles alone, through the parameter curves of its edge and vertex uses.
 TEST_F(IgesBreps, ManifoldSolidsWrittenByOpenCascadeReadAsClosedBodies) {
 #if !defined(KV_OCCT_IGES_BREP_WRITER)
-  GTEST_SKIP() << "OpenCASCADE's IGES writer was not built";
+  KV_SKIP_MISSING("OpenCASCADE's IGES writer was not built");
 #else
   struct Case {
     const char* kind;

@@ -39,6 +39,7 @@
 #include "document/part_io.h"
 #include "solids/tests/table/table_fixture.h"
 #include "exchange/tests/support/slot_res_file.h"
+#include "platform/tests/support/test_skip.h"
 
 namespace {
 
@@ -824,7 +825,7 @@ class OcctIgesSolidsTest : public IgesSolidsTest {
   void SetUp() override {
     parttest::PartFlowTest::SetUp();
     BiFreeLibrary();  // a modeller left by an earlier test (the test kit) would stay in place
-    if (BiLoadLibrary(KV_BI_MODULE) != 0) GTEST_SKIP() << "the OpenCASCADE module does not load";
+    if (BiLoadLibrary(KV_BI_MODULE) != 0) KV_SKIP_MISSING("the OpenCASCADE module does not load");
     ASSERT_EQ(std::string(bi::CurrentKernel()->name()), "OpenCASCADE");
     ASSERT_EQ(BiLibraryInit(), 0);
     ASSERT_EQ(BiDatabaseNew(), 0);

@@ -27,6 +27,7 @@
 #include "solids/selection/solid_list.h"
 #include "solids/table/modeller_boxes.h"
 #include "solids/tests/build/occt_solids_fixture.h"
+#include "platform/tests/support/test_skip.h"
 
 namespace {
 
@@ -66,7 +67,7 @@ class StepImportTest : public solidtest::OcctSolidsTest {
     ASSERT_EQ(LoadFileDialogModuleFrom(KV_FILE_DIALOG_MODULE), 0);
     InstallStepImport();
 #else
-    GTEST_SKIP() << "the modeller module, language file or file-dialog module is not built";
+    KV_SKIP_MISSING("the modeller module, language file or file-dialog module is not built");
 #endif
   }
   void TearDown() override {
@@ -166,7 +167,7 @@ class StepImportTest : public solidtest::OcctSolidsTest {
   // reference before and after a save and a reopen.
   void Sample(const char* file, bool inches) {
     const std::string path = std::string(kSampleFolder) + file;
-    if (!std::filesystem::exists(path)) GTEST_SKIP() << path << " is missing (occt-misc)";
+    if (!std::filesystem::exists(path)) KV_SKIP_MISSING(path << " is missing (occt-misc)");
     if (rPart.open) ASSERT_TRUE(ClosePart(true, false));
     SetPartUnits(inches);
     const char* part = inches ? "inch.ekvx" : "mm.ekvx";
@@ -206,7 +207,7 @@ TEST_F(StepImportTest, SampleFileComesInAsOpenCascadeReadsItAndSurvivesASave) {
 
 // About twelve seconds a part under the sanitizers: run when KV_LONG_TESTS is set.
 TEST_F(StepImportTest, LargeSampleFileComesInAsOpenCascadeReadsIt) {
-  if (!std::getenv("KV_LONG_TESTS")) GTEST_SKIP() << "set KV_LONG_TESTS to read linkrods.step";
+  if (!std::getenv("KV_LONG_TESTS")) KV_SKIP_TEST("set KV_LONG_TESTS to read linkrods.step");
   for (bool inches : {true, false}) {
     SCOPED_TRACE(inches ? "inch part" : "mm part");
     Sample("linkrods.step", inches);

@@ -14,6 +14,7 @@
 #include <sstream>
 #include <string>
 #include <vector>
+#include "platform/tests/support/test_skip.h"
 
 extern char** environ;
 
@@ -74,7 +75,7 @@ ProbeRun RunProbe(const std::vector<std::string>& args) {
 
 TEST(ProgramExit, TheLeakCheckPassesOverABlockOnTheMisreadOffsetAndStillFindsLeaks) {
 #ifndef KV_LEAK_CHECKED
-  GTEST_SKIP() << "no leak checker in this build";
+  KV_SKIP_TEST("no leak checker in this build");
 #endif
   struct Case {
     std::vector<std::string> args;

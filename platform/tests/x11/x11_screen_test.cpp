@@ -16,6 +16,7 @@
 #include "platform/tests/support/x_test_display.h"
 #include "platform/toolbox_util.h"
 #include "platform/windows.h"
+#include "platform/tests/support/test_skip.h"
 
 namespace {
 
@@ -43,7 +44,7 @@ class X11ScreenTest : public ::testing::Test {
   }
 
   void SetUp() override {
-    if (server_ == nullptr) GTEST_SKIP() << "Xvfb is not installed (Debian package xvfb, scripts/deps.sh)";
+    if (server_ == nullptr) KV_SKIP_MISSING("Xvfb is not installed (Debian package xvfb, scripts/deps.sh)");
     ASSERT_TRUE(started_) << *startError_;
     InitGraf();
     InitWindows();

@@ -15,6 +15,7 @@
 
 #include <cstdlib>
 #include <string>
+#include "platform/tests/support/test_skip.h"
 
 namespace {
 
@@ -44,7 +45,7 @@ class Adv3DProcInfoApi : public ::testing::Test {
     NamedCallbackProc proc = nullptr;
     ASSERT_EQ(qv_GetNamedCallback(kAdv3DSetInfoCallbackName, &proc), 0) << "the engine registered its callbacks";
 #else
-    GTEST_SKIP() << "the engine module is not built";
+    KV_SKIP_MISSING("the engine module is not built");
 #endif
   }
 };

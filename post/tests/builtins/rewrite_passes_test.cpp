@@ -14,6 +14,7 @@
 #include "post/tests/run/nc_check_support.h"
 #include "services/folders.h"
 #include "services/log.h"
+#include "platform/tests/support/test_skip.h"
 
 using namespace builtin_test;
 namespace fs = std::filesystem;
@@ -303,7 +304,7 @@ TEST_F(RewritePass, RewrittenLinesKeepTheirOnePrefixAndTheCaseTheyWereWrittenIn)
     std::ofstream(dir_ / "tools.tbl") << "T1 P1 D0.25 Z0\n";
     const nccheck::Interpreted run = nccheck::RunRs274((dir_ / "T.NC").string(), (dir_ / "tools.tbl").string());
     fs::remove(dir_ / "tools.tbl");
-    if (run.status == 77) GTEST_SKIP() << "LinuxCNC's interpreter rs274 is not installed and could not be fetched";
+    if (run.status == 77) KV_SKIP_MISSING("LinuxCNC's interpreter rs274 is not installed and could not be fetched");
     const std::string all = nccheck::Joined(run.lines);
     EXPECT_EQ(run.status, 0) << all;
     EXPECT_NE(all.find("N110   STRAIGHT_TRAVERSE(1.0000, 2.0000, 5.0000"), std::string::npos) << all;
@@ -372,7 +373,7 @@ TEST_F(RewritePass, TheInterpreterReadsTheRewrittenPrograms) {
     }
     const nccheck::Interpreted run = nccheck::RunRs274((dir_ / "T.NC").string(), (dir_ / "tools.tbl").string());
     fs::remove(dir_ / "tools.tbl");
-    if (run.status == 77) GTEST_SKIP() << "LinuxCNC's interpreter rs274 is not installed and could not be fetched";
+    if (run.status == 77) KV_SKIP_MISSING("LinuxCNC's interpreter rs274 is not installed and could not be fetched");
     EXPECT_EQ(run.status, 0) << nccheck::Joined(run.lines);
     // The interpreter numbers its canonical calls by the block numbers the pass wrote.
     const std::string all = nccheck::Joined(run.lines);

@@ -55,6 +55,7 @@
 #include "toolpaths/adv3d/adv3d_host.h"
 #include "toolpaths/adv3d/adv3d_protocol.h"
 #include "solids/tests/table/part_solid.h"
+#include "platform/tests/support/test_skip.h"
 
 using namespace nccheck;
 namespace fs = std::filesystem;
@@ -159,7 +160,7 @@ class Adv3DPartRs274 : public e2etest::SolidPartPosting {
  protected:
   void SetUp() override {
 #if !defined(KV_BI_MODULE) || !defined(KV_PROGRAM_FOLDER)
-    GTEST_SKIP() << "the OpenCASCADE module or the program folder's modules are not built";
+    KV_SKIP_MISSING("the OpenCASCADE module or the program folder's modules are not built");
 #else
     std::string tmpl = (fs::temp_directory_path() / "kv-adv3d-e2e-XXXXXX").string();
     ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
@@ -399,7 +400,7 @@ TEST_F(Adv3DPartRs274, DoItComputesThroughOurModulesAndTheProgramPosts) {
   std::vector<std::string> lines;
   Interpreted run;
   ASSERT_NO_FATAL_FAILURE(PostAndRead(WriteToolTable(), lines, run));
-  if (IsSkipped()) return;
+  if (IsSkipped() || HasFatalFailure()) return;
   const InterpreterMoves read = nccheck::MovesOf(run);
   EXPECT_GT(read.feeds.size(), size_t(cuts) / 2);
   // The program as the interpreter reads it, against the part and the exported triangles. Its

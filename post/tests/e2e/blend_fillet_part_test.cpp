@@ -33,6 +33,7 @@
 #include "tools/keys/tool_info.h"
 #include "toolpaths/surfacepasses/blend_job.h"
 #include "toolpaths/surfacepasses/grid_road.h"
+#include "platform/tests/support/test_skip.h"
 
 using namespace nccheck;
 
@@ -135,7 +136,7 @@ class BlendFilletPartRs274 : public e2etest::SolidPartPosting {
  protected:
   void SetUp() override {
 #if !defined(KV_BI_MODULE) || !defined(KV_PROGRAM_FOLDER)
-    GTEST_SKIP() << "the OpenCASCADE module or the drop-cutter module is not built";
+    KV_SKIP_MISSING("the OpenCASCADE module or the drop-cutter module is not built");
 #else
     StartSolidMillPart("blendfillet.kvp", KV_BI_MODULE, KV_PROGRAM_FOLDER);
 #endif
@@ -282,7 +283,7 @@ TEST_F(BlendFilletPartRs274, TheFilletRunsItsRingsOrOneSpiralAndBothPost) {
   std::vector<std::string> lines;
   Interpreted run;
   ASSERT_NO_FATAL_FAILURE(PostAndRead(WriteToolTable(), lines, run));
-  if (IsSkipped()) return;
+  if (IsSkipped() || HasFatalFailure()) return;
   const InterpreterMoves read = nccheck::MovesOf(run);
   ASSERT_GT(read.feeds.size(), ringCuts / 2);
   std::vector<P3> ends;
@@ -358,7 +359,7 @@ TEST_F(BlendFilletPartRs274, TheGridRoadMachinesTheFilletAndTheTopFaceAndBothPos
   std::vector<std::string> lines;
   Interpreted run;
   ASSERT_NO_FATAL_FAILURE(PostAndRead(WriteToolTable(), lines, run));
-  if (IsSkipped()) return;
+  if (IsSkipped() || HasFatalFailure()) return;
   const InterpreterMoves read = nccheck::MovesOf(run);
   ASSERT_GT(read.feeds.size(), (walkedPath.cuts + droppedPath.cuts) / 2);
   std::vector<P3> ends;

@@ -66,6 +66,7 @@
 #include "toolpaths/pocket/region_offset.h"
 #include "toolpaths/tests/contour/contour_test_support.h"
 #include "samples/demo_part/demo_part.h"
+#include "platform/tests/support/test_skip.h"
 
 using namespace nccheck;
 using namespace Korvanex::PostEngine;
@@ -224,7 +225,7 @@ class CreatedPartRs274 : public e2etest::SolidPartPosting {
     }
 
     const Interpreted run = RunRs274(dir_ + "PART.NC", WriteToolTable());
-    if (run.status == 77) GTEST_SKIP() << "LinuxCNC's interpreter rs274 is not installed and could not be fetched";
+    if (run.status == 77) KV_SKIP_MISSING("LinuxCNC's interpreter rs274 is not installed and could not be fetched");
     ASSERT_EQ(run.status, 0) << Joined(run.lines) << Joined(lines);
     // The interpreter reads one comment per operation, with the operation's text whole: no
     // parenthesis inside cuts it short.
@@ -736,7 +737,7 @@ TEST_F(CreatedPartRs274, CoolantFollowsEachOperationAndIsOffAtTheEnd) {
     EXPECT_TRUE(OSKMessageBoxLog().empty()) << OSKMessageBoxLog().front().text;
     Check(lines);
     const Interpreted run = RunRs274(dir_ + "PART.NC", WriteToolTable());
-    if (run.status == 77) GTEST_SKIP() << "LinuxCNC's interpreter rs274 is not installed and could not be fetched";
+    if (run.status == 77) KV_SKIP_MISSING("LinuxCNC's interpreter rs274 is not installed and could not be fetched");
     ASSERT_EQ(run.status, 0) << Joined(run.lines) << Joined(lines);
     // The operation whose feeds run now: the one whose comment the interpreter read last.
     int op = -1, feeds = 0, floodOns = 0, mistOns = 0;

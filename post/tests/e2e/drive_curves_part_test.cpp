@@ -38,6 +38,7 @@
 #include "tools/part/tool_table.h"
 #include "toolpaths/links/tool_bracket.h"
 #include "toolpaths/solidsupport/surface_kind1.h"
+#include "platform/tests/support/test_skip.h"
 
 using namespace nccheck;
 
@@ -114,7 +115,7 @@ class DriveCurvesPartRs274 : public e2etest::SolidPartPosting {
  protected:
   void SetUp() override {
 #if !defined(KV_BI_MODULE) || !defined(KV_PROGRAM_FOLDER)
-    GTEST_SKIP() << "the OpenCASCADE module or the drop-cutter module is not built";
+    KV_SKIP_MISSING("the OpenCASCADE module or the drop-cutter module is not built");
 #else
     StartSolidMillPart("drivecurves.kvp", KV_BI_MODULE, KV_PROGRAM_FOLDER);
 #endif
@@ -240,7 +241,7 @@ TEST_F(DriveCurvesPartRs274, PassesBetweenTwoCirclesRestOnThePartAndPostAProgram
   std::vector<std::string> lines;
   Interpreted run;
   ASSERT_NO_FATAL_FAILURE(PostAndRead(WriteToolTable(), lines, run));
-  if (IsSkipped()) return;
+  if (IsSkipped() || HasFatalFailure()) return;
   EXPECT_NE(lines[3].find("G21"), std::string::npos) << lines[3];
   const InterpreterMoves read = nccheck::MovesOf(run);
   ASSERT_GT(read.feeds.size(), cuts.size() / 2);

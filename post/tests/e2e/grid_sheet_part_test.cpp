@@ -36,6 +36,7 @@
 #include "tools/keys/tool_info.h"
 #include "toolpaths/solidsupport/blend_tables.h"
 #include "toolpaths/surfacepasses/grid_road.h"
+#include "platform/tests/support/test_skip.h"
 
 using namespace nccheck;
 
@@ -115,7 +116,7 @@ class GridSheetPartRs274 : public e2etest::SolidPartPosting {
  protected:
   void SetUp() override {
 #if !defined(KV_BI_MODULE) || !defined(KV_PROGRAM_FOLDER)
-    GTEST_SKIP() << "the OpenCASCADE module or the drop-cutter module is not built";
+    KV_SKIP_MISSING("the OpenCASCADE module or the drop-cutter module is not built");
 #else
     StartSolidMillPart("gridsheet.kvp", KV_BI_MODULE, KV_PROGRAM_FOLDER);
 #endif
@@ -265,7 +266,7 @@ TEST_F(GridSheetPartRs274, ATrimmedSheetIsMachinedAlongItsSurfaceAndDroppedOntoI
   std::vector<std::string> lines;
   Interpreted run;
   ASSERT_NO_FATAL_FAILURE(PostAndRead(WriteToolTable(), lines, run));
-  if (IsSkipped()) return;
+  if (IsSkipped() || HasFatalFailure()) return;
   EXPECT_NE(lines[3].find("G21"), std::string::npos) << lines[3];
   const InterpreterMoves read = nccheck::MovesOf(run);
   ASSERT_GT(read.feeds.size(), (cuts + projectedCuts) / 2);

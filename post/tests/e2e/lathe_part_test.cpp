@@ -28,6 +28,7 @@
 #include "toolpaths/lathe/lathe_timeline.h"
 #include "toolpaths/tests/lathe/lathe_ops_test_support.h"
 #include "toolpaths/tests/links/shipped_link_replay.h"
+#include "platform/tests/support/test_skip.h"
 
 using namespace lathetest;
 
@@ -543,7 +544,7 @@ TEST_F(LathePartPost, TheLinuxCncLathePostIsReadInLatheModeByTheInterpreter) {
     const std::string table = dir_ + "lathe.tbl";
     std::ofstream(table) << "T1001 P1 X0.1 Z0.2 D0.06 Q3\n";
     const nccheck::Interpreted run = nccheck::RunRs274(dir_ + "PART.NC", table);
-    if (run.status == 77) GTEST_SKIP() << "LinuxCNC's interpreter rs274 is not installed and could not be fetched";
+    if (run.status == 77) KV_SKIP_MISSING("LinuxCNC's interpreter rs274 is not installed and could not be fetched");
     ASSERT_EQ(run.status, 0) << Joined(run.lines) << Joined(lines);
 
     const double tol = c.metricOutput ? 2e-3 : 2e-4;
@@ -688,7 +689,7 @@ TEST_F(LathePartPost, ARapidOutOfTheCutLeavesTheDiameterBeforeItRunsAlongZ) {
     const std::string table = dir_ + "lathe.tbl";
     std::ofstream(table) << "T1001 P1 X0.1 Z0.2 D0.06 Q3\n";
     const nccheck::Interpreted run = nccheck::RunRs274(dir_ + "PART.NC", table);
-    if (run.status == 77) GTEST_SKIP() << "LinuxCNC's interpreter rs274 is not installed and could not be fetched";
+    if (run.status == 77) KV_SKIP_MISSING("LinuxCNC's interpreter rs274 is not installed and could not be fetched");
     ASSERT_EQ(run.status, 0) << Joined(run.lines) << Joined(lines);
     EXPECT_GE(ExpectRetractsLeaveTheDiameterFirst(run, 2e-4), 3) << Joined(run.lines);
   }

@@ -49,6 +49,7 @@
 #include "toolpaths/solidsupport/surface_model.h"
 #include "toolpaths/solidsupport/surface_run.h"
 #include "toolpaths/surfacepasses/surface_job.h"
+#include "platform/tests/support/test_skip.h"
 
 using namespace nccheck;
 
@@ -131,7 +132,7 @@ class PencilPartRs274 : public e2etest::SolidPartPosting {
  protected:
   void SetUp() override {
 #if !defined(KV_BI_MODULE) || !defined(KV_PROGRAM_FOLDER)
-    GTEST_SKIP() << "the OpenCASCADE module or the drop-cutter module is not built";
+    KV_SKIP_MISSING("the OpenCASCADE module or the drop-cutter module is not built");
 #else
     StartSolidMillPart("pencil.kvp", KV_BI_MODULE, KV_PROGRAM_FOLDER);
     if (HasFatalFailure()) return;
@@ -305,7 +306,7 @@ TEST_F(PencilPartRs274, ThePocketsPencilPassRunsRoundItsFloorAndPostsAProgramThe
   std::vector<std::string> lines;
   Interpreted run;
   ASSERT_NO_FATAL_FAILURE(PostAndRead(WriteToolTable(), lines, run));
-  if (IsSkipped()) return;
+  if (IsSkipped() || HasFatalFailure()) return;
   EXPECT_NE(lines[3].find("G21"), std::string::npos) << lines[3];
   const InterpreterMoves read = nccheck::MovesOf(run);
   ASSERT_GT(read.feeds.size(), 4u);

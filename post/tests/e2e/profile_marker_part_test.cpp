@@ -59,6 +59,7 @@
 #include "tools/classes/tool_store.h"
 #include "tools/keys/tool_info.h"
 #include "tools/part/tool_table.h"
+#include "platform/tests/support/test_skip.h"
 
 using namespace nccheck;
 
@@ -217,7 +218,7 @@ class ProfileMarkerPartRs274 : public e2etest::SolidPartPosting {
  protected:
   void SetUp() override {
 #if !defined(KV_BI_MODULE) || !defined(KV_PROGRAM_FOLDER)
-    GTEST_SKIP() << "the OpenCASCADE module or the drop-cutter module is not built";
+    KV_SKIP_MISSING("the OpenCASCADE module or the drop-cutter module is not built");
 #else
     StartSolidMillPart("markers.kvp", KV_BI_MODULE, KV_PROGRAM_FOLDER);
     if (HasFatalFailure()) return;
@@ -500,7 +501,7 @@ TEST_F(ProfileMarkerPartRs274, TheContourCutsTheMarkedStretchWithItsLeadsAndIsRe
   std::vector<std::string> lines;
   Interpreted run;
   ASSERT_NO_FATAL_FAILURE(PostAndRead(WriteToolTable(), lines, run));
-  if (IsSkipped()) return;
+  if (IsSkipped() || HasFatalFailure()) return;
   EXPECT_EQ(lines.front(), "%");
   EXPECT_EQ(lines.back(), "%");
 

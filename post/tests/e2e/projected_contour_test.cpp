@@ -55,6 +55,7 @@
 #include "toolpaths/surfacepasses/toolpath_core.h"
 #include "toolpaths/tests/contour/contour_test_support.h"
 #include "solids/tests/table/part_solid.h"
+#include "platform/tests/support/test_skip.h"
 
 using namespace nccheck;
 using namespace Korvanex::PostEngine;
@@ -97,7 +98,7 @@ class ProjectedContourRs274 : public e2etest::SolidPartPosting {
  protected:
   void SetUp() override {
 #if !defined(KV_BI_MODULE) || !defined(KV_PROGRAM_FOLDER)
-    GTEST_SKIP() << "the OpenCASCADE module or the drop-cutter module is not built";
+    KV_SKIP_MISSING("the OpenCASCADE module or the drop-cutter module is not built");
 #else
     ContourPartTest::SetUp();
     if (HasFatalFailure()) return;
@@ -267,7 +268,7 @@ TEST_F(ProjectedContourRs274, TheContourFollowsTheBossAndIsReadByTheInterpreter)
   std::vector<std::string> lines;
   Interpreted run;
   ASSERT_NO_FATAL_FAILURE(PostAndRead(WriteToolTable(), lines, run));
-  if (IsSkipped()) return;
+  if (IsSkipped() || HasFatalFailure()) return;
   EXPECT_EQ(lines.front(), "%");
   EXPECT_EQ(lines.back(), "%");
 

@@ -398,7 +398,7 @@ TEST_F(RemainingStockPart, ThePocketsStoredCutIsWhereItsProgramCuts) {
   const std::string table = dir_ + "tools.tbl";
   std::ofstream(table) << "T1 P1 D10 Z0\n";
   ASSERT_NO_FATAL_FAILURE(PostAndRead(table, lines, run));
-  if (IsSkipped()) return;
+  if (IsSkipped() || HasFatalFailure()) return;
   const nccheck::InterpreterMoves read = nccheck::MovesOf(run);
   ASSERT_FALSE(read.feeds.empty());
   constexpr double kPrinted = 1e-3;  // what the program's digits lose
@@ -488,7 +488,7 @@ TEST_P(PocketInDepths, EveryLevelIsCutAndNoFeedClimbsOrSlantsIntoTheStock) {
   const std::string table = dir_ + "tools.tbl";
   std::ofstream(table) << "T1 P1 D10 Z0\n";
   ASSERT_NO_FATAL_FAILURE(PostAndRead(table, lines, run));
-  if (IsSkipped()) return;
+  if (IsSkipped() || HasFatalFailure()) return;
   std::string program;
   for (const std::string& l : lines) program += l + "\n";
   SCOPED_TRACE(program);

@@ -47,6 +47,7 @@
 #include "tools/classes/tool_store.h"
 #include "tools/keys/tool_info.h"
 #include "tools/part/tool_table.h"
+#include "platform/tests/support/test_skip.h"
 
 namespace e2etest {
 
@@ -197,7 +198,7 @@ class SolidPartPosting : public contourtest::ContourPartTest {
     EXPECT_TRUE(OSKMessageBoxLog().empty()) << OSKMessageBoxLog().front().text;
     ASSERT_GT(lines.size(), 4u);
     run = nccheck::RunRs274(dir_ + "PART.NC", toolTable);
-    if (run.status == 77) GTEST_SKIP() << "LinuxCNC's interpreter rs274 is not installed and could not be fetched";
+    if (run.status == 77) KV_SKIP_MISSING("LinuxCNC's interpreter rs274 is not installed and could not be fetched");
     ASSERT_EQ(run.status, 0) << nccheck::Joined(run.lines) << nccheck::Joined(lines);
   }
 

@@ -54,6 +54,7 @@
 #include "toolpaths/surfacepasses/toolpath_core.h"
 #include "toolpaths/tests/contour/contour_test_support.h"
 #include "toolpaths/tests/solidsupport/held_shapes.h"
+#include "platform/tests/support/test_skip.h"
 
 using namespace nccheck;
 using namespace Korvanex::PostEngine;
@@ -160,7 +161,7 @@ class SurfacedPartRs274 : public e2etest::SolidPartPosting {
  protected:
   void SetUp() override {
 #if !defined(KV_BI_MODULE) || !defined(KV_PROGRAM_FOLDER)
-    GTEST_SKIP() << "the OpenCASCADE module or the drop-cutter module is not built";
+    KV_SKIP_MISSING("the OpenCASCADE module or the drop-cutter module is not built");
 #else
     StartSolidMillPart("surfaced.kvp", KV_BI_MODULE, KV_PROGRAM_FOLDER);
     if (HasFatalFailure()) return;
@@ -330,7 +331,7 @@ TEST_F(SurfacedPartRs274, TheRunSurfacesThePartInSlabsWithoutGougingAndPostsAPro
   std::vector<std::string> lines;
   Interpreted run;
   ASSERT_NO_FATAL_FAILURE(PostAndRead(WriteToolTable(), lines, run));
-  if (IsSkipped()) return;
+  if (IsSkipped() || HasFatalFailure()) return;
   EXPECT_NE(lines[3].find("G21"), std::string::npos) << lines[3];
   const InterpreterMoves read = nccheck::MovesOf(run);
   size_t feedsOfOp = 0;

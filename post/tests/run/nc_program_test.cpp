@@ -46,6 +46,7 @@
 #include "services/ticks.h"
 #include "tools/classes/marsk_tool.h"
 #include "tools/classes/tool_store.h"
+#include "platform/tests/support/test_skip.h"
 
 using namespace replaytest;
 using namespace nccheck;
@@ -245,7 +246,7 @@ class NcProgramRs274 : public NcProgram {
     EXPECT_EQ(ours.cycles, (std::vector<std::pair<int, int>>{{81, 6}, {73, 6}})) << Joined(lines);
 
     const Interpreted run = RunRs274(dir_ + "PART.NC", WriteToolTable());
-    if (run.status == 77) GTEST_SKIP() << "LinuxCNC's interpreter rs274 is not installed and could not be fetched";
+    if (run.status == 77) KV_SKIP_MISSING("LinuxCNC's interpreter rs274 is not installed and could not be fetched");
     ASSERT_EQ(run.status, 0) << Joined(run.lines) << Joined(lines);
     // The interpreter's arcs end where ours do, and every hole of the pattern is drilled to its
     // depth at its X and Y by both cycles.
@@ -281,7 +282,7 @@ TEST_F(NcProgramRs274, EveryCutIsMadeWithTheSpindleTurningAtItsOperationsSpeed) 
   for (const auto& [words, count] : std::map<std::string, int>{{"S1200 M3", 1}, {"S1500 M3", 1}, {"S900 M3", 1}})
     EXPECT_EQ(std::count(lines.begin(), lines.end(), words), count) << words << "\n" << Joined(lines);
   const Interpreted run = RunRs274(dir_ + "PART.NC", WriteToolTable());
-  if (run.status == 77) GTEST_SKIP() << "LinuxCNC's interpreter rs274 is not installed and could not be fetched";
+  if (run.status == 77) KV_SKIP_MISSING("LinuxCNC's interpreter rs274 is not installed and could not be fetched");
   ASSERT_EQ(run.status, 0) << Joined(run.lines) << Joined(lines);
   const SpindleReading spindle = ExpectCutsWithTheSpindleTurning(run, {{1, 1200.0}, {2, 1500.0}, {3, 900.0}});
   EXPECT_EQ(spindle.starts, 3) << Joined(run.lines);
@@ -312,7 +313,7 @@ TEST_F(NcProgramRs274, AnAutomaticChangeToolIsCalledByItsId) {
   const std::string table = dir_ + "tools17.tbl";
   std::ofstream(table) << "T17 P1 D0.25 Z0\n";
   const Interpreted run = RunRs274(dir_ + "PART.NC", table);
-  if (run.status == 77) GTEST_SKIP() << "LinuxCNC's interpreter rs274 is not installed and could not be fetched";
+  if (run.status == 77) KV_SKIP_MISSING("LinuxCNC's interpreter rs274 is not installed and could not be fetched");
   ASSERT_EQ(run.status, 0) << Joined(run.lines) << Joined(lines);
   const auto has = [&](const std::string& text) {
     return std::any_of(run.lines.begin(), run.lines.end(), [&](const std::string& l) { return l.find(text) != std::string::npos; });
@@ -354,7 +355,7 @@ TEST_F(NcProgramRs274, AToolChangeIsWrittenFromTheParkPositionZFirst) {
   EXPECT_GT(parkZ, highest) << Joined(lines);
 
   const Interpreted run = RunRs274(dir_ + "PART.NC", WriteToolTable());
-  if (run.status == 77) GTEST_SKIP() << "LinuxCNC's interpreter rs274 is not installed and could not be fetched";
+  if (run.status == 77) KV_SKIP_MISSING("LinuxCNC's interpreter rs274 is not installed and could not be fetched");
   ASSERT_EQ(run.status, 0) << Joined(run.lines) << Joined(lines);
   // In the interpreter's calls: the traverse up to the park height comes before the second
   // tool change, with X and Y still where the first operation left them.
@@ -413,7 +414,7 @@ TEST_F(NcProgramRs274, ThePartNameAndTheToolCommentsAreCommentsTheInterpreterRea
   ASSERT_NE(third, lines.end());
   EXPECT_EQ(*(third - 1), "M5") << Joined(lines);
   const Interpreted run = RunRs274(dir_ + "PART.NC", WriteToolTable());
-  if (run.status == 77) GTEST_SKIP() << "LinuxCNC's interpreter rs274 is not installed and could not be fetched";
+  if (run.status == 77) KV_SKIP_MISSING("LinuxCNC's interpreter rs274 is not installed and could not be fetched");
   ASSERT_EQ(run.status, 0) << Joined(run.lines) << Joined(lines);
   // The program's own comments (the interpreter adds notes of its own as comments too).
   std::vector<std::string> comments;
@@ -492,7 +493,7 @@ TEST_P(ShippedPostCycles, EachHoleIsOneBlockWrittenFromInsideTheHoleLoop) {
   const std::string table = dir_ + "tools.tbl";
   std::ofstream(table) << "T1 P1 D0.25 Z0\nT2 P2 D0.25 Z0\n";
   const Interpreted run = RunRs274(dir_ + "PART.NC", table);
-  if (run.status == 77) GTEST_SKIP() << "LinuxCNC's interpreter rs274 is not installed and could not be fetched";
+  if (run.status == 77) KV_SKIP_MISSING("LinuxCNC's interpreter rs274 is not installed and could not be fetched");
   ASSERT_EQ(run.status, 0) << Joined(run.lines) << Joined(lines);
   // Per hole the deepest feed and where the feed to it started.
   int dwells = 0;
@@ -576,7 +577,7 @@ TEST_F(NcProgramRs274WorkOffsets, OperationsInCoordinateSystemsWithOtherOriginsG
   EXPECT_TRUE(OSKMessageBoxLog().empty()) << Joined(lines);
   EXPECT_EQ(OffsetsBeforeMoves(lines), (std::vector<std::string>{"G54", "G55"})) << Joined(lines);
   const Interpreted run = RunRs274(dir_ + "PART.NC", WriteToolTable());
-  if (run.status == 77) GTEST_SKIP() << "LinuxCNC's interpreter rs274 is not installed and could not be fetched";
+  if (run.status == 77) KV_SKIP_MISSING("LinuxCNC's interpreter rs274 is not installed and could not be fetched");
   ASSERT_EQ(run.status, 0) << Joined(run.lines) << Joined(lines);
 }
 
@@ -611,7 +612,7 @@ TEST_F(NcProgramRs274WorkOffsets, NineOperationsInTheirOwnOriginsUseG54ToG59Poin
       EXPECT_EQ(offsets, std::vector<std::string>(count, "G54")) << Joined(lines);
     }
     const Interpreted run = RunRs274(dir_ + "PART.NC", WriteToolTable());
-    if (run.status == 77) GTEST_SKIP() << "LinuxCNC's interpreter rs274 is not installed and could not be fetched";
+    if (run.status == 77) KV_SKIP_MISSING("LinuxCNC's interpreter rs274 is not installed and could not be fetched");
     ASSERT_EQ(run.status, 0) << Joined(run.lines) << Joined(lines);
     // The offset in force at each operation's first feed, as the interpreter selects them (its
     // own start-up one is offset 1).

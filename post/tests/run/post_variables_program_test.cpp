@@ -30,6 +30,7 @@
 #include "post/tests/run/posting_replay_fixture.h"
 #include "tools/classes/marsk_tool.h"
 #include "tools/classes/tool_store.h"
+#include "platform/tests/support/test_skip.h"
 
 using namespace replaytest;
 using namespace nccheck;
@@ -186,7 +187,7 @@ TEST_F(PostVariablesProgram, CountsOperationsKeepsSpeedsByToolAndWritesTheseLine
   EXPECT_EQ(again, golden) << Joined(again);
 
   const Interpreted run = RunRs274(dir_ + "PART.NC", WriteToolTable());
-  if (run.status == 77) GTEST_SKIP() << "LinuxCNC's interpreter rs274 is not installed and could not be fetched";
+  if (run.status == 77) KV_SKIP_MISSING("LinuxCNC's interpreter rs274 is not installed and could not be fetched");
   ASSERT_EQ(run.status, 0) << Joined(run.lines) << Joined(lines);
   // The interpreter reads the comment as the program's and both tools' speeds as set.
   bool comment = false, fast = false, slow = false;

@@ -36,6 +36,7 @@
 #include "post/tests/run/posting_replay_fixture.h"
 #include "services/res_access.h"
 #include "services/run_mode.h"
+#include "platform/tests/support/test_skip.h"
 
 using namespace replaytest;
 
@@ -425,7 +426,8 @@ TEST_F(PostBridge, AScriptStyleRunPostsAProgramTheInterpreterReadsAndSendsItOver
   const std::string tools = dir_ + "tools.tbl";
   std::ofstream(tools) << "T1 P1 D0.25 Z0\n";
   const nccheck::Interpreted run = nccheck::RunRs274(nc, tools);
-  if (run.status != 77) EXPECT_EQ(run.status, 0) << nccheck::Joined(run.lines);
+  if (run.status == 77) kvtest::CheckLeftOut("LinuxCNC's interpreter rs274 is not installed and could not be fetched");
+  else EXPECT_EQ(run.status, 0) << nccheck::Joined(run.lines);
 
   // The NC file goes to a control on COM1 (a pseudo-terminal) and comes back into a file.
   std::vector<std::string> ncLines;
@@ -495,7 +497,7 @@ TEST_F(PostBridge, AScriptStyleRunPostsAProgramTheInterpreterReadsAndSendsItOver
   EXPECT_EQ(std::vector<std::string>(backLines.begin() + 1, backLines.end() - 1),
             std::vector<std::string>(ncLines.begin() + 1, ncLines.end()));
   EXPECT_EQ(backLines.back(), "\x14");
-  if (run.status == 77) GTEST_SKIP() << "LinuxCNC's interpreter rs274 is not installed and could not be fetched";
+  if (run.status == 77) KV_SKIP_MISSING("LinuxCNC's interpreter rs274 is not installed and could not be fetched");
 }
 
 }  // namespace

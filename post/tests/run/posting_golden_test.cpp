@@ -40,6 +40,7 @@
 #include "post/run/posting_run.h"
 #include "post/run/posting_settings.h"
 #include "services/ticks.h"
+#include "platform/tests/support/test_skip.h"
 
 using namespace replaytest;
 using namespace Korvanex::PostEngine;
@@ -302,7 +303,7 @@ TEST_F(PostingGolden, AnArcIsWrittenInOnePiecePerQuadrantItPassesThrough) {
 
   std::ofstream(dir_ / "tools.tbl") << "T1 P1 D0.25 Z0\n";
   const nccheck::Interpreted run = nccheck::RunRs274((dir_ / "PART.NC").string(), (dir_ / "tools.tbl").string());
-  if (run.status == 77) GTEST_SKIP() << "LinuxCNC's interpreter rs274 is not installed and could not be fetched";
+  if (run.status == 77) KV_SKIP_MISSING("LinuxCNC's interpreter rs274 is not installed and could not be fetched");
   ASSERT_EQ(run.status, 0) << nccheck::Joined(run.lines);
   std::vector<std::vector<double>> arcs;
   for (const std::string& l : run.lines)
@@ -358,7 +359,7 @@ TEST_F(PostingGolden, ALongHandDepthRepeatPostsEveryCut) {
 
   std::ofstream(dir_ / "tools.tbl") << "T1 P1 D0.25 Z0\n";
   const nccheck::Interpreted run = nccheck::RunRs274((dir_ / "PART.NC").string(), (dir_ / "tools.tbl").string());
-  if (run.status == 77) GTEST_SKIP() << "LinuxCNC's interpreter rs274 is not installed and could not be fetched";
+  if (run.status == 77) KV_SKIP_MISSING("LinuxCNC's interpreter rs274 is not installed and could not be fetched");
   ASSERT_EQ(run.status, 0) << nccheck::Joined(run.lines);
   const nccheck::InterpreterMoves moves = nccheck::MovesOf(run);
   // The contour's corners at each depth, in the order they are cut.
@@ -445,7 +446,7 @@ TEST_F(PostingGolden, TheHoleLoopWalksADrillingFromItsFirstHole) {
 
   std::ofstream(dir_ / "tools.tbl") << "T1 P1 D0.25 Z0\n";
   const nccheck::Interpreted run = nccheck::RunRs274((dir_ / "PART.NC").string(), (dir_ / "tools.tbl").string());
-  if (run.status == 77) GTEST_SKIP() << "LinuxCNC's interpreter rs274 is not installed and could not be fetched";
+  if (run.status == 77) KV_SKIP_MISSING("LinuxCNC's interpreter rs274 is not installed and could not be fetched");
   ASSERT_EQ(run.status, 0) << nccheck::Joined(run.lines);
   // Each feed below the contour's depth, with the point the interpreter stood at before it.
   std::vector<std::vector<double>> feeds, starts;
@@ -540,7 +541,7 @@ TEST_F(PostingGolden, TheHoleLoopWritesEveryMotionOfTheHolesCycle) {
 
   std::ofstream(dir_ / "tools.tbl") << "T1 P1 D0.25 Z0\n";
   const nccheck::Interpreted run = nccheck::RunRs274((dir_ / "PART.NC").string(), (dir_ / "tools.tbl").string());
-  if (run.status == 77) GTEST_SKIP() << "LinuxCNC's interpreter rs274 is not installed and could not be fetched";
+  if (run.status == 77) KV_SKIP_MISSING("LinuxCNC's interpreter rs274 is not installed and could not be fetched");
   ASSERT_EQ(run.status, 0) << nccheck::Joined(run.lines);
   // The feeds below the contour's depth: one, from where the interpreter stood (the previous
   // traverse's end, the R level over the hole) to the hole's bottom.

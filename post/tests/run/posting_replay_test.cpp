@@ -54,6 +54,7 @@
 #include "post/run/posting_settings.h"
 #include "services/run_mode.h"
 #include "services/ticks.h"
+#include "platform/tests/support/test_skip.h"
 
 using namespace replaytest;
 using namespace Korvanex::PostEngine;
@@ -504,7 +505,7 @@ TEST_F(PostingReplay, TheShippedPostWritesEachOperationsToolChangeAndSpindleStar
     for (int t = 1; t <= 2; ++t) out << "T" << t << " P" << t << " D0.25 Z0\n";
   }
   const nccheck::Interpreted run = nccheck::RunRs274(dir_ + "PART.NC", tools);
-  if (run.status == 77) GTEST_SKIP() << "LinuxCNC's interpreter rs274 is not installed and could not be fetched";
+  if (run.status == 77) KV_SKIP_MISSING("LinuxCNC's interpreter rs274 is not installed and could not be fetched");
   ASSERT_EQ(run.status, 0) << nccheck::Joined(run.lines);
   std::vector<std::vector<double>> beforeChange;
   int changes = 0;

@@ -26,6 +26,7 @@
 #include "post/run/posting_settings.h"
 #include "post/tests/run/nc_check_support.h"
 #include "post/tests/run/posting_replay_fixture.h"
+#include "platform/tests/support/test_skip.h"
 
 using namespace replaytest;
 using namespace nccheck;
@@ -166,7 +167,7 @@ TEST_F(SteppingTestPost, WalksTheContourAndTheDrillingWritingTheirGoldenLines) {
     out << "T1 P1 D0.25 Z0\n";
   }
   const Interpreted run = RunRs274(path, tools);
-  if (run.status == 77) GTEST_SKIP() << "LinuxCNC's interpreter rs274 is not installed and could not be fetched";
+  if (run.status == 77) KV_SKIP_MISSING("LinuxCNC's interpreter rs274 is not installed and could not be fetched");
   ASSERT_EQ(run.status, 0) << Joined(run.lines);
   const InterpreterMoves moves = MovesOf(run);
   for (const TPt3d& hole : {TPt3d{1, 1, -0.5}, TPt3d{4, 1, -0.5}}) {

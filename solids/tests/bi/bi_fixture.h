@@ -11,6 +11,7 @@
 #include "solids/bi/body_interface.h"
 #include "solids/bi/kernel.h"
 #include "solids/bi/testkit/testkit.h"
+#include "platform/tests/support/test_skip.h"
 
 struct TestKitImpl {
   static constexpr bool kModels = false;  // no blends, booleans of axis blocks only
@@ -38,7 +39,7 @@ template <class Impl>
 class BiTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!Impl::Install()) GTEST_SKIP() << "the OpenCASCADE module is not built";
+    if (!Impl::Install()) KV_SKIP_MISSING("the OpenCASCADE module is not built");
     ASSERT_EQ(BiLibraryInit(), 0);
     ASSERT_EQ(BiDatabaseNew(), 0);
     BiErrorSilent(0);

@@ -23,7 +23,7 @@ class OcctSolidTessel : public BiTest<OcctImpl> {
  protected:
   void SetUp() override {
     BiTest<OcctImpl>::SetUp();
-    if (IsSkipped()) return;
+    if (IsSkipped() || HasFatalFailure()) return;
 #ifdef KV_BI_MODULE
     void* m = dlopen(KV_BI_MODULE, RTLD_NOW | RTLD_NOLOAD);
     ASSERT_NE(m, nullptr);

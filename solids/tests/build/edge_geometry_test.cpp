@@ -21,6 +21,7 @@
 #include "solids/table/screen_boxes.h"
 #include "solids/tests/bi/bi_fixture.h"
 #include "solids/tests/table/table_fixture.h"
+#include "platform/tests/support/test_skip.h"
 
 namespace {
 
@@ -309,7 +310,7 @@ TEST_F(EdgeGeometry, AFittedArcGoesIntoACSOfItsPlane) {
 class OcctEdgeGeometry : public EdgeGeometry {
  protected:
   void SetUp() override {
-    if (!OcctImpl::Install()) GTEST_SKIP() << "the OpenCASCADE module is not built";
+    if (!OcctImpl::Install()) KV_SKIP_MISSING("the OpenCASCADE module is not built");
     solidtest::SolidTableTest::SetUp();
     // The fixture put the test kit in; the real modeller goes back in for these tests.
     ASSERT_TRUE(OcctImpl::Install());
@@ -478,7 +479,7 @@ class OcctSplineEdge : public OcctEdgeGeometry {
   static constexpr double kH = 0.004;
   void SetUp() override {
     OcctEdgeGeometry::SetUp();
-    if (IsSkipped()) return;
+    if (IsSkipped() || HasFatalFailure()) return;
     const double mm = 0.001, c = std::sqrt(0.75);
     const double x[8] = {0, 5 * mm, 10 * mm, 15 * mm, 25 * mm, (15 + 20 * c) * mm, 35 * mm, 35 * mm};
     const double y[8] = {0, 0, 0, 0, (20 - 20 * c) * mm, 10 * mm, 20 * mm, 25 * mm};

@@ -27,6 +27,7 @@
 #include "solids/table/solid_info.h"
 #include "solids/table/solid_table.h"
 #include "solids/tests/bi/bi_fixture.h"
+#include "platform/tests/support/test_skip.h"
 
 namespace {
 
@@ -68,7 +69,7 @@ class SelectedProfiles : public shapetest::ShapeGeoTest {
   void SetUp() override {
     shapetest::ShapeGeoTest::SetUp();
     if (HasFatalFailure()) return;
-    if (!OcctImpl::Install()) GTEST_SKIP() << "the OpenCASCADE module is not built";
+    if (!OcctImpl::Install()) KV_SKIP_MISSING("the OpenCASCADE module is not built");
 #ifdef KV_LANGUAGE_FILE
     const int16_t keep = CurResFile();
     lang_ = openresfile(KV_LANGUAGE_FILE, fsRdPerm);

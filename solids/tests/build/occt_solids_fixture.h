@@ -18,6 +18,7 @@
 #include "solids/table/solid_table.h"
 #include "solids/tests/bi/bi_fixture.h"
 #include "solids/windows/body_bag.h"
+#include "platform/tests/support/test_skip.h"
 
 namespace solidtest {
 
@@ -25,7 +26,7 @@ class OcctSolidsTest : public parttest::PartFlowTest {
  protected:
   void SetUp() override {
     parttest::PartFlowTest::SetUp();
-    if (!OcctImpl::Install()) GTEST_SKIP() << "the OpenCASCADE module is not built";
+    if (!OcctImpl::Install()) KV_SKIP_MISSING("the OpenCASCADE module is not built");
     ASSERT_EQ(BiLibraryInit(), 0);
     ASSERT_EQ(BiDatabaseNew(), 0);
     BiErrorSilent(1);

@@ -39,7 +39,7 @@ class BlendDialogTest : public solidtest::OcctSolidsTest {
  protected:
   void SetUp() override {
     solidtest::OcctSolidsTest::SetUp();
-    if (IsSkipped()) return;
+    if (IsSkipped() || HasFatalFailure()) return;
     SetModellerScale(true);
     gInchPart = true;
     SetPartUnitsQuery([] { return gInchPart; });

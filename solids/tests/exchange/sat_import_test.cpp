@@ -23,6 +23,7 @@
 #include "solids/exchange/import_command.h"
 #include "solids/exchange/sat_exchange.h"
 #include "solids/tests/build/occt_solids_fixture.h"
+#include "platform/tests/support/test_skip.h"
 
 namespace {
 
@@ -43,7 +44,7 @@ class SatImportTest : public solidtest::OcctSolidsTest {
     ASSERT_GT(lang_, 0);
     refnums.lumStrRefNum = lang_;
 #else
-    GTEST_SKIP() << "the test translator module is not built";
+    KV_SKIP_MISSING("the test translator module is not built");
 #endif
   }
   void TearDown() override {

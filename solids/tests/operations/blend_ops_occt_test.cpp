@@ -30,7 +30,7 @@ class BlendOcctTest : public solidtest::OcctSolidsTest {
  protected:
   void SetUp() override {
     solidtest::OcctSolidsTest::SetUp();
-    if (IsSkipped()) return;
+    if (IsSkipped() || HasFatalFailure()) return;
     SetModellerScale(true);
     gHoles = &holes_;
     HoleFeatureHooks h;

@@ -21,6 +21,7 @@
 #include "solids/profiles/face_loop_set.h"
 #include "solids/tests/table/occt_table_fixture.h"
 #include "solids/tests/table/table_fixture.h"
+#include "platform/tests/support/test_skip.h"
 
 namespace solidtest {
 namespace {
@@ -80,7 +81,7 @@ class OcctFaceLoops : public SolidTableTest {
  protected:
   void SetUp() override {
 #ifndef KV_BI_MODULE
-    GTEST_SKIP() << "the OpenCASCADE module is not built";
+    KV_SKIP_MISSING("the OpenCASCADE module is not built");
 #else
     parttest::PartFlowTest::SetUp();
     StartOcctSolidTable(KV_BI_MODULE);

@@ -12,6 +12,7 @@
 #include "pathdata/elements/feature.h"
 #include "pathdata/store/stored_path.h"
 #include "solids/profiles/solid_outline.h"
+#include "platform/tests/support/test_skip.h"
 
 namespace {
 
@@ -307,7 +308,7 @@ class OcctOutlineOfSolid : public SolidTableTest {
  protected:
   void SetUp() override {
 #ifndef KV_BI_MODULE
-    GTEST_SKIP() << "the OpenCASCADE module is not built";
+    KV_SKIP_MISSING("the OpenCASCADE module is not built");
 #else
     parttest::PartFlowTest::SetUp();
     StartOcctSolidTable(KV_BI_MODULE);

@@ -12,6 +12,7 @@
 #include "solids/selection/sel_codes.h"
 #include "solids/tests/table/occt_table_fixture.h"
 #include "solids/tests/table/table_fixture.h"
+#include "platform/tests/support/test_skip.h"
 
 namespace solidtest {
 namespace {
@@ -35,7 +36,7 @@ class OcctFaceAxis : public SolidTableTest {
  protected:
   void SetUp() override {
 #ifndef KV_BI_MODULE
-    GTEST_SKIP() << "the OpenCASCADE module is not built";
+    KV_SKIP_MISSING("the OpenCASCADE module is not built");
 #else
     parttest::PartFlowTest::SetUp();
     solidtest::StartOcctSolidTable(KV_BI_MODULE);

@@ -11,6 +11,7 @@
 #include "pathdata/extents/geo_extents.h"
 #include "solids/table/modeller_boxes.h"
 #include "solids/tests/table/table_fixture.h"
+#include "platform/tests/support/test_skip.h"
 
 namespace solidtest {
 namespace {
@@ -166,9 +167,9 @@ class OcctSolidBoxes : public SolidTableTest {
   void SetUp() override {
     parttest::PartFlowTest::SetUp();
 #ifdef KV_BI_MODULE
-    if (BiLoadLibrary(KV_BI_MODULE) != 0) GTEST_SKIP() << "the OpenCASCADE module does not load";
+    if (BiLoadLibrary(KV_BI_MODULE) != 0) KV_SKIP_MISSING("the OpenCASCADE module does not load");
 #else
-    GTEST_SKIP() << "the OpenCASCADE module is not built";
+    KV_SKIP_MISSING("the OpenCASCADE module is not built");
 #endif
     ASSERT_EQ(BiLibraryInit(), 0);
     ASSERT_EQ(BiDatabaseNew(), 0);

@@ -10,6 +10,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include "platform/tests/support/test_skip.h"
 
 namespace adv3dtest {
 
@@ -64,5 +65,5 @@ inline void ExpectAdmeshAccepts(const std::string& path, long facets, double vol
 
 #define KV_REQUIRE_ADMESH()                                                            \
   do {                                                                                 \
-    if (!adv3dtest::AdmeshAvailable()) GTEST_SKIP() << "admesh is not installed (scripts/deps.sh)"; \
+    if (!adv3dtest::AdmeshAvailable()) KV_SKIP_MISSING("admesh is not installed (scripts/deps.sh)"); \
   } while (0)

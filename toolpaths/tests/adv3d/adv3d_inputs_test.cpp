@@ -24,6 +24,7 @@
 #include "toolpaths/adv3d/adv3d_managers.h"
 #include "toolpaths/adv3d/adv3d_stl.h"
 #include "toolpaths/tests/adv3d/admesh_judge.h"
+#include "platform/tests/support/test_skip.h"
 
 namespace {
 
@@ -332,7 +333,7 @@ class OcctAdv3DInputs : public Adv3DInputs {
  protected:
   void SetUp() override {
 #ifndef KV_BI_MODULE
-    GTEST_SKIP() << "the OpenCASCADE module is not built";
+    KV_SKIP_MISSING("the OpenCASCADE module is not built");
 #else
     Adv3DInputs::SetUp();
     BiDatabaseClose();

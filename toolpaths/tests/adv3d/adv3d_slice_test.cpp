@@ -41,6 +41,7 @@
 #include "services/user_abort.h"
 #include "toolpaths/pocket/region_offset.h"
 #include "toolpaths/tests/adv3d/module/adv3d_script_client.h"
+#include "platform/tests/support/test_skip.h"
 
 namespace {
 
@@ -865,7 +866,7 @@ class Adv3DSliceOurEngine : public Adv3DSlice {
     Adv3DSlice::SetUp();
     if (HasFatalFailure()) return;
 #ifndef KV_PROGRAM_FOLDER
-    GTEST_SKIP() << "the engine module is not built";
+    KV_SKIP_MISSING("the engine module is not built");
 #else
     UnloadAdv3DModule();
     ASSERT_EQ(LoadAdv3DModuleIn(KV_PROGRAM_FOLDER), 0);

@@ -16,6 +16,7 @@
 #include "toolpaths/duz3/body_collection.h"
 #include "toolpaths/nckernel/nc_tess.h"
 #include "toolpaths/tests/nckernel/kernel_edge_fixture.h"
+#include "platform/tests/support/test_skip.h"
 
 namespace {
 
@@ -42,7 +43,7 @@ class OcctPlacedBodies : public solidtest::SolidTableTest {
  protected:
   void SetUp() override {
 #ifndef KV_BI_MODULE
-    GTEST_SKIP() << "the OpenCASCADE module is not built";
+    KV_SKIP_MISSING("the OpenCASCADE module is not built");
 #else
     parttest::PartFlowTest::SetUp();
     solidtest::StartOcctSolidTable(KV_BI_MODULE);

@@ -27,6 +27,7 @@
 #include "toolpaths/duz3/duz3_driver.h"
 #include "toolpaths/nckernel/tolerances.h"
 #include "toolpaths/pocket/region_offset.h"
+#include "platform/tests/support/test_skip.h"
 
 namespace {
 
@@ -71,7 +72,7 @@ class OcctFaceSetUp : public solidtest::SolidTableTest {
  protected:
   void SetUp() override {
 #ifndef KV_BI_MODULE
-    GTEST_SKIP() << "the OpenCASCADE module is not built";
+    KV_SKIP_MISSING("the OpenCASCADE module is not built");
 #else
     parttest::PartFlowTest::SetUp();
     solidtest::StartOcctSolidTable(KV_BI_MODULE);

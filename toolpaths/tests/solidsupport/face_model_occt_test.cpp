@@ -20,6 +20,7 @@
 #include "toolpaths/solidsupport/face_gather.h"
 #include "toolpaths/solidsupport/surface_run.h"
 #include "toolpaths/tests/solidsupport/held_shapes.h"
+#include "platform/tests/support/test_skip.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ class OcctFaceModel : public parttest::PartFlowTest {
  protected:
   void SetUp() override {
 #ifndef KV_BI_MODULE
-    GTEST_SKIP() << "the OpenCASCADE module is not built";
+    KV_SKIP_MISSING("the OpenCASCADE module is not built");
 #else
     parttest::PartFlowTest::SetUp();
     solidtest::StartOcctSolidTable(KV_BI_MODULE);

@@ -24,6 +24,7 @@
 #include "toolpaths/pocket/region_offset.h"
 #include "toolpaths/solidsupport/face_outlines.h"
 #include "toolpaths/tests/solidsupport/held_shapes.h"
+#include "platform/tests/support/test_skip.h"
 
 namespace {
 
@@ -48,7 +49,7 @@ class OcctFaceOutlines : public parttest::PartFlowTest {
  protected:
   void SetUp() override {
 #ifndef KV_BI_MODULE
-    GTEST_SKIP() << "the OpenCASCADE module is not built";
+    KV_SKIP_MISSING("the OpenCASCADE module is not built");
 #else
     parttest::PartFlowTest::SetUp();
     solidtest::StartOcctSolidTable(KV_BI_MODULE);

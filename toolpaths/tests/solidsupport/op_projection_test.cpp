@@ -40,6 +40,7 @@
 #include "toolpaths/tests/holes/holes_test_support.h"
 #include "toolpaths/tests/solidsupport/mill_run_services.h"
 #include "solids/tests/table/part_solid.h"
+#include "platform/tests/support/test_skip.h"
 
 namespace {
 
@@ -306,7 +307,7 @@ class OpProjectionOnSolids : public OpProjection {
  protected:
   void SetUp() override {
 #if !defined(KV_BI_MODULE) || !defined(KV_TOOLPATH_CORE_DIR)
-    GTEST_SKIP() << "the OpenCASCADE module or the stand-in surfacing module is not built";
+    KV_SKIP_MISSING("the OpenCASCADE module or the stand-in surfacing module is not built");
 #else
     OpProjection::SetUp();
     if (HasFatalFailure()) return;

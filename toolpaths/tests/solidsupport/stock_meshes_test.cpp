@@ -19,6 +19,7 @@
 #include "pathdata/store/path_reader.h"
 #include "pathdata/store/stored_path.h"
 #include "toolpaths/tests/solidsupport/admesh_report.h"
+#include "platform/tests/support/test_skip.h"
 
 namespace {
 
@@ -173,7 +174,7 @@ TEST(ConvexMesh, MirroringKeepsThePiecesClosedAndOutward) {
 }
 
 TEST(ConvexMesh, TheSTLFileOfAMeshNeedsNoRepair) {
-  if (!stocktest::AdmeshInstalled()) GTEST_SKIP() << "admesh is not installed";
+  if (!stocktest::AdmeshInstalled()) KV_SKIP_MISSING("admesh is not installed");
   const std::string dir = ::testing::TempDir();
   struct Case {
     const char* name;

@@ -29,6 +29,7 @@
 #include "solids/tests/table/table_fixture.h"
 #include "toolpaths/pocket/region_offset.h"
 #include "toolpaths/tests/solidsupport/stock_depths.h"
+#include "platform/tests/support/test_skip.h"
 
 namespace {
 
@@ -54,7 +55,7 @@ class OcctStockSections : public solidtest::SolidTableTest {
   using AreaProc = double (*)(const bi::Shape*, double);
   void SetUp() override {
 #ifndef KV_BI_MODULE
-    GTEST_SKIP() << "the OpenCASCADE module is not built";
+    KV_SKIP_MISSING("the OpenCASCADE module is not built");
 #else
     parttest::PartFlowTest::SetUp();
     solidtest::StartOcctSolidTable(KV_BI_MODULE);

@@ -38,6 +38,7 @@
 #include "toolpaths/tests/solidsupport/admesh_report.h"
 #include "toolpaths/tests/solidsupport/stock_depths.h"
 #include "toolpaths/tests/solidsupport/stock_fixture.h"
+#include "platform/tests/support/test_skip.h"
 
 namespace {
 
@@ -231,7 +232,7 @@ TEST_F(StockSections, StoredRegionsGiveTheirSlabs) {
 // stock's 5; the torus of a circle of radius 1 turned at 3 (2 pi^2 R r^2); slabs of 4000 x 1
 // and 200 x 2.
 TEST_F(StockSections, TheStockMeshOfEachDescriptionIsAClosedSTLBody) {
-  if (!stocktest::AdmeshInstalled()) GTEST_SKIP() << "admesh is not installed";
+  if (!stocktest::AdmeshInstalled()) KV_SKIP_MISSING("admesh is not installed");
   ExpectStockStl(1, BaseCS(), "box", 20000);
 
   const int16_t extruded = NewWG(1);
@@ -592,7 +593,7 @@ TEST_F(LatheSections, PlanesAlongTheSpindleNarrowAboveTheAxis) {
 
 // The bar as an STL file: a cylinder of radius 3 and length 42.
 TEST_F(LatheSections, TheBarsMeshIsAClosedSTLBody) {
-  if (!stocktest::AdmeshInstalled()) GTEST_SKIP() << "admesh is not installed";
+  if (!stocktest::AdmeshInstalled()) KV_SKIP_MISSING("admesh is not installed");
   ExpectStockStl(1, BaseCS(), "bar", M_PI * 9 * 42);
 }
 

@@ -37,6 +37,7 @@
 #include "tools/tests/tool_test_support.h"
 #include "toolpaths/tests/solidsupport/mill_run_services.h"
 #include "solids/tests/table/part_solid.h"
+#include "platform/tests/support/test_skip.h"
 
 namespace {
 
@@ -83,7 +84,7 @@ class WaterlineOcct : public holetest::HolePartTest {
  protected:
   void SetUp() override {
 #if !defined(KV_BI_MODULE) || !defined(KV_PROGRAM_FOLDER)
-    GTEST_SKIP() << "the OpenCASCADE module or the surfacing module is not built";
+    KV_SKIP_MISSING("the OpenCASCADE module or the surfacing module is not built");
 #else
     HolePartTest::SetUp();
     if (HasFatalFailure()) return;

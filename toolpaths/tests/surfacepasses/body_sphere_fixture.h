@@ -11,6 +11,7 @@
 #include "geometry/tests/cs_fixture.h"
 #include "solids/bi/face_tessel.h"
 #include "solids/bi/testkit/testkit.h"
+#include "platform/tests/support/test_skip.h"
 
 inline constexpr double kInch = 0.0254;
 inline constexpr double kCentreM[3] = {0.01, 0.02, 0.005};  // metres, in the solid's CS
@@ -36,7 +37,7 @@ class BodySphereTest : public cstest::CSTest, public ::testing::WithParamInterfa
       BiFreeLibrary();
       ASSERT_EQ(BiLoadLibrary(KV_BI_MODULE), 0);
 #else
-      GTEST_SKIP() << "the OpenCASCADE module is not built";
+      KV_SKIP_MISSING("the OpenCASCADE module is not built");
 #endif
     } else {
       bi::InstallTestKit();

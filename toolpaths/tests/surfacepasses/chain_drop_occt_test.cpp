@@ -21,6 +21,7 @@
 #include "toolpaths/surfacepasses/cut_lists.h"
 #include "toolpaths/surfacepasses/surface_job.h"
 #include "toolpaths/surfacepasses/toolpath_core.h"
+#include "platform/tests/support/test_skip.h"
 
 namespace {
 
@@ -55,7 +56,7 @@ class ChainDropOcct : public ::testing::Test {
  protected:
   void SetUp() override {
 #ifndef KV_BI_MODULE
-    GTEST_SKIP() << "the OpenCASCADE module is not built";
+    KV_SKIP_MISSING("the OpenCASCADE module is not built");
 #else
     BiFreeLibrary();
     ASSERT_EQ(BiLoadLibrary(KV_BI_MODULE), 0);

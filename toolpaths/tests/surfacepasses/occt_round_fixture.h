@@ -8,6 +8,7 @@
 
 #include "solids/bi/body_interface.h"
 #include "solids/bi/kernel.h"
+#include "platform/tests/support/test_skip.h"
 
 namespace occt_round {
 
@@ -23,7 +24,7 @@ class OcctRoundTest : public ::testing::Test {
       ASSERT_EQ(BiLoadLibrary(KV_BI_MODULE), 0);
     }
 #else
-    GTEST_SKIP() << "the OpenCASCADE module is not built";
+    KV_SKIP_MISSING("the OpenCASCADE module is not built");
 #endif
     ASSERT_EQ(BiLibraryInit(), 0);
     ASSERT_EQ(BiDatabaseNew(), 0);

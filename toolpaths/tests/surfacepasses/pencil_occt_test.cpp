@@ -33,6 +33,7 @@
 #include "toolpaths/surfacepasses/cut_planes.h"
 #include "toolpaths/surfacepasses/surface_job.h"
 #include "toolpaths/surfacepasses/toolpath_core.h"
+#include "platform/tests/support/test_skip.h"
 
 namespace {
 
@@ -68,7 +69,7 @@ class PencilOcct : public ::testing::Test {
  protected:
   void SetUp() override {
 #ifndef KV_BI_MODULE
-    GTEST_SKIP() << "the OpenCASCADE module is not built";
+    KV_SKIP_MISSING("the OpenCASCADE module is not built");
 #else
     BiFreeLibrary();
     ASSERT_EQ(BiLoadLibrary(KV_BI_MODULE), 0);

@@ -18,6 +18,7 @@
 #include "solids/bi/testkit/patch_body.h"
 #include "pathdata/curves/modeller_units.h"
 #include "toolpaths/tests/surfacepasses/body_sphere_fixture.h"
+#include "platform/tests/support/test_skip.h"
 
 namespace {
 
@@ -255,7 +256,7 @@ CBiId MakeTrimmedSheet(std::vector<SBiSplineControl>& poles) {
 }
 
 TEST_P(GridSetup, ATrimmedSplineSheetThroughTheTablesIntoTheGrid) {
-  if (!occt_) GTEST_SKIP() << "trimmed spline sheets need OpenCASCADE";
+  if (!occt_) KV_SKIP_TEST("trimmed spline sheets need OpenCASCADE: the mesh modeller's run does not apply");
   std::vector<SBiSplineControl> poles;
   const CBiId sheet = MakeTrimmedSheet(poles);
   const double c = 0.5, r = 0.3;
@@ -342,7 +343,7 @@ TEST_P(GridSetup, ATrimmedSplineSheetThroughTheTablesIntoTheGrid) {
 // itself: the centre lies the ball's radius from the surface, and the foot of the projection, the
 // cutting point, lies inside the trim circle.
 TEST_P(GridSetup, ATrimmedSplineSheetIsWalkedAtTheBallRadiusInsideItsTrim) {
-  if (!occt_) GTEST_SKIP() << "trimmed spline sheets need OpenCASCADE";
+  if (!occt_) KV_SKIP_TEST("trimmed spline sheets need OpenCASCADE: the mesh modeller's run does not apply");
   std::vector<SBiSplineControl> poles;
   const CBiId sheet = MakeTrimmedSheet(poles);
   ASSERT_NE(uint64_t(sheet), 0u);
@@ -431,7 +432,7 @@ bool StopAtTheSecondPoll() { return ++g_polls >= 2; }
 // Two faces in the tables and a stop asked for after the first: the run ends with the stop's
 // code between them, the first face's passes written and nothing of the second.
 TEST_P(GridSetup, BuildingThePassesOfTheTablesStopsBetweenFaces) {
-  if (!occt_) GTEST_SKIP() << "trimmed spline sheets need OpenCASCADE";
+  if (!occt_) KV_SKIP_TEST("trimmed spline sheets need OpenCASCADE: the mesh modeller's run does not apply");
   std::vector<SBiSplineControl> poles;
   const CBiId sheet = MakeTrimmedSheet(poles);
   ASSERT_NE(uint64_t(sheet), 0u);
@@ -460,7 +461,7 @@ TEST_P(GridSetup, BuildingThePassesOfTheTablesStopsBetweenFaces) {
 // answers the first record for it, which is the sheet's. The run walks the sheet once, as its
 // own face, and leaves the plane's record empty.
 TEST_P(GridSetup, AFaceWithoutASplineRecordIsNotWalkedAsAnotherFace) {
-  if (!occt_) GTEST_SKIP() << "trimmed spline sheets need OpenCASCADE";
+  if (!occt_) KV_SKIP_TEST("trimmed spline sheets need OpenCASCADE: the mesh modeller's run does not apply");
   std::vector<SBiSplineControl> poles;
   const CBiId sheet = MakeTrimmedSheet(poles);
   ASSERT_NE(uint64_t(sheet), 0u);
@@ -495,7 +496,7 @@ TEST_P(GridSetup, AFaceWithoutASplineRecordIsNotWalkedAsAnotherFace) {
 // with 1000 bytes its knots can but not its net of 10 x 10 points. Either ends the run with
 // -5262 and everything it held, the tables among them, given back.
 TEST_P(GridSetup, ARunShortOfMemoryAfterItBeganEndsWithItsCodeAndHoldsNothing) {
-  if (!occt_) GTEST_SKIP() << "trimmed spline sheets need OpenCASCADE";
+  if (!occt_) KV_SKIP_TEST("trimmed spline sheets need OpenCASCADE: the mesh modeller's run does not apply");
   std::vector<SBiSplineControl> poles;
   const CBiId sheet = MakeTrimmedSheet(poles);
   ASSERT_NE(uint64_t(sheet), 0u);
