@@ -9,6 +9,7 @@
 #include <deque>
 #include <mutex>
 #include <string>
+#include <utility>
 
 #include "platform/toolbox_private.h"
 #include "platform/toolbox_util.h"
@@ -30,6 +31,10 @@ struct EventState {
   bool buttonDown = false;
   EventModifiers keys = 0;
   bool asyncDown[256] = {};
+
+  std::deque<std::pair<Point, bool>> mouseStates;  // queued input (QueueMouseState)
+  bool queuedInput = false;                        // from the first state queued until cleared
+  uint32_t tickStep = kDefaultQueuedMouseTickStep;
 
   EventSourcePump pump = nullptr;
   bool inPump = false;
@@ -81,6 +86,18 @@ void RunPump(bool loopPass) {
   s.inPump = true;
   s.pump(loopPass);
   s.inPump = false;
+}
+
+// One poll of the button while queued input plays: the next state, and the clock one step on.
+void StepQueuedMouse() {
+  EventState& s = S();
+  if (!s.queuedInput) return;
+  if (!s.mouseStates.empty()) {
+    s.mouse = s.mouseStates.front().first;
+    s.buttonDown = s.mouseStates.front().second;
+    s.mouseStates.pop_front();
+  }
+  AdvanceHeldTicks(s.tickStep);
 }
 
 // The event GetNextEvent would report; removes it when `remove`.
@@ -234,11 +251,13 @@ void GetMouse(Point* mouseLoc) {
 
 bool Button() {
   RunPump(false);
+  StepQueuedMouse();
   return S().buttonDown;
 }
 
 bool StillDown() {
   RunPump(false);
+  StepQueuedMouse();
   EventState& s = S();
   if (!s.buttonDown) return false;
   std::lock_guard<std::mutex> lock(s.queueLock);
@@ -248,6 +267,7 @@ bool StillDown() {
 
 bool WaitMouseUp() {
   RunPump(false);
+  StepQueuedMouse();
   EventState& s = S();
   {
     std::lock_guard<std::mutex> lock(s.queueLock);
@@ -265,8 +285,31 @@ uint32_t GetDblTime() { return 30; }
 uint32_t GetCaretTime() { return 32; }
 
 void SetMouseState(Point globalWhere, bool buttonDown) {
+  // A back-end's pump reports the live mouse; queued states stand for it while they play.
+  if (S().queuedInput && S().inPump) return;
   S().mouse = globalWhere;
   S().buttonDown = buttonDown;
+}
+
+void QueueMouseState(Point globalWhere, bool buttonDown) {
+  EventState& s = S();
+  if (!s.queuedInput) {
+    s.queuedInput = true;
+    HoldTickCount(true);
+  }
+  s.mouseStates.emplace_back(globalWhere, buttonDown);
+}
+
+void SetQueuedMouseTickStep(uint32_t ticks) { S().tickStep = ticks; }
+
+size_t QueuedMouseStatesLeft() { return S().mouseStates.size(); }
+
+void ClearQueuedMouseStates() {
+  EventState& s = S();
+  s.mouseStates.clear();
+  s.queuedInput = false;
+  s.tickStep = kDefaultQueuedMouseTickStep;
+  HoldTickCount(false);
 }
 
 void SetKeyModifiers(EventModifiers modifiers) {
