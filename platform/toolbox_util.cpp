@@ -331,8 +331,16 @@ uint8_t FoldCase(uint8_t c) {
 // Windows-1252 accented letters to their plain letters (case kept); others unchanged.
 uint8_t StripMark(uint8_t c) {
   // 0xC0..0xDF and 0xE0..0xFF; letters without a plain partner map to themselves.
-  static constexpr uint8_t kUpper[32] = {'A', 'A', 'A', 'A', 'A', 'A', 0xC6, 'C', 'E', 'E', 'E', 'E', 'I', 'I', 'I', 'I', 0xD0, 'N', 'O', 'O', 'O', 'O', 'O', 0xD7, 'O', 'U', 'U', 'U', 'U', 'Y', 0xDE, 0xDF};
-  static constexpr uint8_t kLower[32] = {'a', 'a', 'a', 'a', 'a', 'a', 0xE6, 'c', 'e', 'e', 'e', 'e', 'i', 'i', 'i', 'i', 0xF0, 'n', 'o', 'o', 'o', 'o', 'o', 0xF7, 'o', 'u', 'u', 'u', 'u', 'y', 0xFE, 'y'};
+  static constexpr uint8_t kUpper[32] = {
+      'A', 'A', 'A', 'A', 'A', 'A', 0xC6, 'C',
+      'E', 'E', 'E', 'E', 'I', 'I', 'I', 'I',
+      0xD0, 'N', 'O', 'O', 'O', 'O', 'O', 0xD7,
+      'O', 'U', 'U', 'U', 'U', 'Y', 0xDE, 0xDF};
+  static constexpr uint8_t kLower[32] = {
+      'a', 'a', 'a', 'a', 'a', 'a', 0xE6, 'c',
+      'e', 'e', 'e', 'e', 'i', 'i', 'i', 'i',
+      0xF0, 'n', 'o', 'o', 'o', 'o', 'o', 0xF7,
+      'o', 'u', 'u', 'u', 'u', 'y', 0xFE, 'y'};
   if (c >= 0xC0 && c <= 0xDF) return kUpper[c - 0xC0];
   if (c >= 0xE0) return kLower[c - 0xE0];
   switch (c) {
