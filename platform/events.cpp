@@ -34,6 +34,9 @@ struct EventState {
 
   std::deque<std::pair<Point, bool>> mouseStates;  // queued input (QueueMouseState)
   bool queuedInput = false;                        // from the first state queued until cleared
+  bool haveLive = false;                           // a back-end reported the mouse meanwhile
+  Point liveMouse{0, 0};
+  bool liveButton = false;
   uint32_t tickStep = kDefaultQueuedMouseTickStep;
 
   EventSourcePump pump = nullptr;
@@ -285,10 +288,17 @@ uint32_t GetDblTime() { return 30; }
 uint32_t GetCaretTime() { return 32; }
 
 void SetMouseState(Point globalWhere, bool buttonDown) {
-  // A back-end's pump reports the live mouse; queued states stand for it while they play.
-  if (S().queuedInput && S().inPump) return;
-  S().mouse = globalWhere;
-  S().buttonDown = buttonDown;
+  // A back-end's pump reports the live mouse; queued states stand for it while they play, and
+  // what it reported meanwhile becomes the state when they are cleared.
+  EventState& s = S();
+  if (s.queuedInput && s.inPump) {
+    s.haveLive = true;
+    s.liveMouse = globalWhere;
+    s.liveButton = buttonDown;
+    return;
+  }
+  s.mouse = globalWhere;
+  s.buttonDown = buttonDown;
 }
 
 void QueueMouseState(Point globalWhere, bool buttonDown) {
@@ -309,6 +319,11 @@ void ClearQueuedMouseStates() {
   s.mouseStates.clear();
   s.queuedInput = false;
   s.tickStep = kDefaultQueuedMouseTickStep;
+  if (s.haveLive) {
+    s.mouse = s.liveMouse;
+    s.buttonDown = s.liveButton;
+    s.haveLive = false;
+  }
   HoldTickCount(false);
 }
 

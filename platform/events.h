@@ -120,7 +120,8 @@ void QueueMouseState(Point globalWhere, bool buttonDown);
 void SetQueuedMouseTickStep(uint32_t ticks);
 size_t QueuedMouseStatesLeft();
 // Drops the states not yet taken, gives TickCount back to the steady clock and the tick step
-// back to its default; the mouse state stays the last one taken.
+// back to its default; the mouse state becomes the last one a back-end's pump reported while
+// the states played, else stays the last one taken.
 void ClearQueuedMouseStates();
 
 // The keyboard as four 32-bit words. Headless, only the modifier keys of SetKeyModifiers are
