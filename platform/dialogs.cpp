@@ -19,6 +19,7 @@ struct DialogItem {
   Rect box{0, 0, 0, 0};
   int16_t selStart = 0;    // edit items
   int16_t selEnd = 0;
+  bool readOnly = false;   // ZMKXSetDialogItemReadOnlyFlag
 };
 
 struct DialogItemList {
@@ -169,7 +170,7 @@ void NextEditField(DialogPeek d) {
   std::vector<DialogItem>& v = d->itemList->items;
   for (size_t k = 1; k <= v.size(); ++k) {
     size_t i = (size_t(std::max<int16_t>(d->editField, -1) + 1) + k - 1) % v.size();
-    if (IsEditItem(v[i].type) && ItemShown(v[i])) {
+    if (IsEditItem(v[i].type) && ItemShown(v[i]) && !v[i].readOnly) {
       d->editField = int16_t(i);
       v[i].selStart = 0;
       v[i].selEnd = int16_t(GetHandleSize(v[i].handle));
@@ -433,6 +434,34 @@ void GetDialogItemSelection(DialogPtr dialog, int16_t* itemNo, int16_t* selStart
   if (selEnd) *selEnd = it ? it->selEnd : 0;
 }
 
+int16_t GetDItemType(DialogPtr dialog, int16_t itemNo) {
+  const DialogItem* it = ItemOf(dialog, itemNo);
+  return it ? it->type : int16_t(0);
+}
+
+bool ZMKXGetDialogItemReadOnlyFlag(DialogPtr dialog, int16_t itemNo) {
+  const DialogItem* it = ItemOf(dialog, itemNo);
+  return it && it->readOnly;
+}
+
+void ZMKXSetDialogItemReadOnlyFlag(DialogPtr dialog, int16_t itemNo, bool readOnly) {
+  if (DialogItem* it = ItemOf(dialog, itemNo)) it->readOnly = readOnly;
+}
+
+void ZMKXDraw1DlogItem(DialogPtr dialog, int16_t itemNo) {
+  DialogPeek d = AsDialog(dialog);
+  DialogItem* it = ItemOf(dialog, itemNo);
+  if (!d || !it || !ItemShown(*it)) return;
+  GrafPtr saved = nullptr;
+  GetPort(&saved);
+  SetPort(d);
+  Rect box = it->box;
+  if (IsEditItem(it->type)) InsetRect(&box, -3, -3);  // its frame lies outside the box
+  EraseRect(&box);
+  DrawItem(d, itemNo, *it);
+  if (saved) SetPort(saved);
+}
+
 void HideDialogItem(DialogPtr dialog, int16_t itemNo) {
   DialogPeek d = AsDialog(dialog);
   DialogItem* it = ItemOf(dialog, itemNo);
@@ -541,6 +570,7 @@ bool DialogSelect(const EventRecord* e, DialogPtr* theDialog, int16_t* itemHit) 
       if (theDialog) *theDialog = d;
       if (index < 0) return false;
       DialogItem& it = d->itemList->items[size_t(index)];
+      if (it.readOnly) return false;
       if (IsEditItem(it.type)) {
         d->editField = index;
         it.selStart = it.selEnd = int16_t(std::min<Size>(GetHandleSize(it.handle), 32767));
@@ -566,6 +596,7 @@ bool DialogSelect(const EventRecord* e, DialogPtr* theDialog, int16_t* itemHit) 
       }
       if (d->editField < 0) return false;
       DialogItem& it = d->itemList->items[size_t(d->editField)];
+      if (it.readOnly) return false;
       if (ch == 0x08) {  // backspace: the selection, or the character before the caret
         if (it.selStart == it.selEnd && it.selStart > 0) --it.selStart;
         ReplaceSelection(it, std::string());

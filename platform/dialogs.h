@@ -66,6 +66,15 @@ void setdialogitemtext(Handle item, const char* text);
 void SelectDialogItemText(DialogPtr dialog, int16_t itemNo, int16_t strtSel, int16_t endSel);
 // The selection of the current edit item (0, 0 without one).
 void GetDialogItemSelection(DialogPtr dialog, int16_t* itemNo, int16_t* selStart, int16_t* selEnd);
+// The item's type as GetDialogItem gives it (the disabled bit included); 0 for no such item.
+int16_t GetDItemType(DialogPtr dialog, int16_t itemNo);
+// The read-only flag of an item (clear when the dialog is made): a read-only item takes no
+// clicks, and an edit item that is read-only takes no typing and is skipped by Tab. False for
+// no such item.
+bool ZMKXGetDialogItemReadOnlyFlag(DialogPtr dialog, int16_t itemNo);
+void ZMKXSetDialogItemReadOnlyFlag(DialogPtr dialog, int16_t itemNo, bool readOnly);
+// Draws one item now (its box erased first) in the dialog's port; the current port is kept.
+void ZMKXDraw1DlogItem(DialogPtr dialog, int16_t itemNo);
 void HideDialogItem(DialogPtr dialog, int16_t itemNo);
 void ShowDialogItem(DialogPtr dialog, int16_t itemNo);
 bool IsDialogItemVisible(DialogPtr dialog, int16_t itemNo);

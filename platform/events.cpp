@@ -9,6 +9,7 @@
 #include <deque>
 #include <mutex>
 #include <string>
+#include <utility>
 
 #include "platform/toolbox_private.h"
 #include "platform/toolbox_util.h"
@@ -30,6 +31,13 @@ struct EventState {
   bool buttonDown = false;
   EventModifiers keys = 0;
   bool asyncDown[256] = {};
+
+  std::deque<std::pair<Point, bool>> mouseStates;  // queued input (QueueMouseState)
+  bool queuedInput = false;                        // from the first state queued until cleared
+  bool haveLive = false;                           // a back-end reported the mouse meanwhile
+  Point liveMouse{0, 0};
+  bool liveButton = false;
+  uint32_t tickStep = kDefaultQueuedMouseTickStep;
 
   EventSourcePump pump = nullptr;
   bool inPump = false;
@@ -81,6 +89,18 @@ void RunPump(bool loopPass) {
   s.inPump = true;
   s.pump(loopPass);
   s.inPump = false;
+}
+
+// One poll of the button while queued input plays: the next state, and the clock one step on.
+void StepQueuedMouse() {
+  EventState& s = S();
+  if (!s.queuedInput) return;
+  if (!s.mouseStates.empty()) {
+    s.mouse = s.mouseStates.front().first;
+    s.buttonDown = s.mouseStates.front().second;
+    s.mouseStates.pop_front();
+  }
+  AdvanceHeldTicks(s.tickStep);
 }
 
 // The event GetNextEvent would report; removes it when `remove`.
@@ -234,11 +254,13 @@ void GetMouse(Point* mouseLoc) {
 
 bool Button() {
   RunPump(false);
+  StepQueuedMouse();
   return S().buttonDown;
 }
 
 bool StillDown() {
   RunPump(false);
+  StepQueuedMouse();
   EventState& s = S();
   if (!s.buttonDown) return false;
   std::lock_guard<std::mutex> lock(s.queueLock);
@@ -248,6 +270,7 @@ bool StillDown() {
 
 bool WaitMouseUp() {
   RunPump(false);
+  StepQueuedMouse();
   EventState& s = S();
   {
     std::lock_guard<std::mutex> lock(s.queueLock);
@@ -265,8 +288,43 @@ uint32_t GetDblTime() { return 30; }
 uint32_t GetCaretTime() { return 32; }
 
 void SetMouseState(Point globalWhere, bool buttonDown) {
-  S().mouse = globalWhere;
-  S().buttonDown = buttonDown;
+  // A back-end's pump reports the live mouse; queued states stand for it while they play, and
+  // what it reported meanwhile becomes the state when they are cleared.
+  EventState& s = S();
+  if (s.queuedInput && s.inPump) {
+    s.haveLive = true;
+    s.liveMouse = globalWhere;
+    s.liveButton = buttonDown;
+    return;
+  }
+  s.mouse = globalWhere;
+  s.buttonDown = buttonDown;
+}
+
+void QueueMouseState(Point globalWhere, bool buttonDown) {
+  EventState& s = S();
+  if (!s.queuedInput) {
+    s.queuedInput = true;
+    HoldTickCount(true);
+  }
+  s.mouseStates.emplace_back(globalWhere, buttonDown);
+}
+
+void SetQueuedMouseTickStep(uint32_t ticks) { S().tickStep = ticks; }
+
+size_t QueuedMouseStatesLeft() { return S().mouseStates.size(); }
+
+void ClearQueuedMouseStates() {
+  EventState& s = S();
+  s.mouseStates.clear();
+  s.queuedInput = false;
+  s.tickStep = kDefaultQueuedMouseTickStep;
+  if (s.haveLive) {
+    s.mouse = s.liveMouse;
+    s.buttonDown = s.liveButton;
+    s.haveLive = false;
+  }
+  HoldTickCount(false);
 }
 
 void SetKeyModifiers(EventModifiers modifiers) {

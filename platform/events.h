@@ -107,6 +107,23 @@ uint32_t GetCaretTime();
 void SetMouseState(Point globalWhere, bool buttonDown);
 void SetKeyModifiers(EventModifiers modifiers);
 
+// ---- Queued mouse input (headless tracking loops) ---------------------------------------------
+// A test queues mouse states for a tracking loop to step through: every poll of the button
+// (Button, StillDown, WaitMouseUp) first makes the next queued state the mouse state, and
+// GetMouse and the event records then report it; once the queue is empty the last state stays.
+// From the first state queued until ClearQueuedMouseStates, TickCount (and so every clock
+// built on it) stands still except that each poll moves it on by the tick step, empty queue
+// included, so a loop that waits a number of ticks while the button is held ends. Queued states
+// win over what a display back-end's pump reports. Main thread only.
+constexpr uint32_t kDefaultQueuedMouseTickStep = 1;
+void QueueMouseState(Point globalWhere, bool buttonDown);
+void SetQueuedMouseTickStep(uint32_t ticks);
+size_t QueuedMouseStatesLeft();
+// Drops the states not yet taken, gives TickCount back to the steady clock and the tick step
+// back to its default; the mouse state becomes the last one a back-end's pump reported while
+// the states played, else stays the last one taken.
+void ClearQueuedMouseStates();
+
 // The keyboard as four 32-bit words. Headless, only the modifier keys of SetKeyModifiers are
 // reported, in word 1: shift 0x01, caps lock 0x02, option 0x04, command 0x08, control 0x10.
 using KeyMap = uint32_t[4];

@@ -266,7 +266,7 @@ std::vector<uint8_t> EncodeCntl(const CntlRecord& r) {
   w.I16(r.max);
   w.I16(r.min);
   w.I32(0);
-  w.I32(16);
+  w.I32(r.procID);
   w.Zeros(24);
   w.PStr(r.title);
   w.PadTo(kCntlRecordSize);
@@ -284,6 +284,8 @@ OSErr DecodeCntl(const void* bytes, size_t size, CntlRecord* out) {
   rd.Skip(1);
   r.max = rd.I16();
   r.min = rd.I16();
+  rd.Skip(4);
+  r.procID = rd.I32();
   rd.Seek(64);
   r.title = rd.PStr();  // 64 + 1 + 255 = 320: inside the record
   if (!rd.ok()) return badExtResource;

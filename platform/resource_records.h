@@ -86,6 +86,7 @@ struct CntlRecord {
   bool visible = false;
   int16_t max = 0;
   int16_t min = 0;
+  int32_t procID = 16;     // the definition id at byte 36: the compiler's records are scroll bars
   std::string title;       // the compiler writes it empty
 };
 constexpr size_t kCntlRecordSize = 320;

@@ -6,6 +6,11 @@
 // Ticks (sixtieths of a second) of a steady clock, the clock TickCount reports.
 uint32_t ToolboxTicks();
 
+// The clock of queued mouse input (events.h): held, TickCount answers a value that moves only
+// by AdvanceHeldTicks; released, the steady clock again.
+void HoldTickCount(bool hold);
+void AdvanceHeldTicks(uint32_t ticks);
+
 // Calls the hook of that kind; 0 when none is set.
 int32_t RaiseEventHook(int32_t kind, EventRecord* event);
 
@@ -27,6 +32,9 @@ struct WindowRecord;
 WindowRecord* OpenWindowRecord(WindowRecord* record, void* storage, const Rect* bounds,
                                ConstStr255Param title, bool visible, int16_t procID,
                                WindowRecord* behind, bool goAwayFlag, intptr_t refCon);
+
+// Frees the window's controls without drawing (the window is being disposed).
+void FreeControlsOf(WindowRecord* window);
 
 // The window whose port is `port`, or null when the port is not a live window.
 WindowRecord* WindowOfPort(GrafPtr port);

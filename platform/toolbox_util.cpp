@@ -1,4 +1,5 @@
 #include "platform/toolbox_util.h"
+#include "platform/toolbox_private.h"
 
 #include <array>
 #include <atomic>
@@ -154,10 +155,28 @@ uint32_t TicksFromNanoseconds(int64_t ns) {
   return uint32_t(uint64_t(secs) * 60u + uint64_t(rest * 60 / 1'000'000'000));
 }
 
+namespace {
+// While queued mouse input is played (events.h), the clock stands still but for the steps the
+// input takes, so that tracking loops see the same times on every run.
+std::atomic<bool> gTicksHeld{false};
+std::atomic<uint32_t> gHeldTicks{0};
+}  // namespace
+
 uint32_t TickCount() {
+  if (gTicksHeld.load(std::memory_order_acquire)) return gHeldTicks.load(std::memory_order_acquire);
   const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
       std::chrono::steady_clock::now().time_since_epoch());
   return TicksFromNanoseconds(ns.count());
+}
+
+void HoldTickCount(bool hold) {
+  if (hold == gTicksHeld.load(std::memory_order_acquire)) return;
+  if (hold) gHeldTicks.store(TickCount(), std::memory_order_release);
+  gTicksHeld.store(hold, std::memory_order_release);
+}
+
+void AdvanceHeldTicks(uint32_t ticks) {
+  if (gTicksHeld.load(std::memory_order_acquire)) gHeldTicks.fetch_add(ticks, std::memory_order_acq_rel);
 }
 
 namespace {
@@ -290,4 +309,68 @@ OSErr SysEnvirons(int16_t versionRequested, SysEnvRec* theWorld) {
   r.sysVRefNum = 0;
   *theWorld = r;
   return noErr;
+}
+
+// --- String comparison ----------------------------------------------------------------------
+
+namespace {
+
+// Windows-1252 letters to their lower-case partners.
+uint8_t FoldCase(uint8_t c) {
+  if (c >= 'A' && c <= 'Z') return uint8_t(c + 32);
+  if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return uint8_t(c + 32);
+  switch (c) {
+    case 0x8A: return 0x9A;  // S caron
+    case 0x8C: return 0x9C;  // OE
+    case 0x8E: return 0x9E;  // Z caron
+    case 0x9F: return 0xFF;  // Y diaeresis
+    default: return c;
+  }
+}
+
+// Windows-1252 accented letters to their plain letters (case kept); others unchanged.
+uint8_t StripMark(uint8_t c) {
+  // 0xC0..0xDF and 0xE0..0xFF; letters without a plain partner map to themselves.
+  static constexpr uint8_t kUpper[32] = {
+      'A', 'A', 'A', 'A', 'A', 'A', 0xC6, 'C',
+      'E', 'E', 'E', 'E', 'I', 'I', 'I', 'I',
+      0xD0, 'N', 'O', 'O', 'O', 'O', 'O', 0xD7,
+      'O', 'U', 'U', 'U', 'U', 'Y', 0xDE, 0xDF};
+  static constexpr uint8_t kLower[32] = {
+      'a', 'a', 'a', 'a', 'a', 'a', 0xE6, 'c',
+      'e', 'e', 'e', 'e', 'i', 'i', 'i', 'i',
+      0xF0, 'n', 'o', 'o', 'o', 'o', 'o', 0xF7,
+      'o', 'u', 'u', 'u', 'u', 'y', 0xFE, 'y'};
+  if (c >= 0xC0 && c <= 0xDF) return kUpper[c - 0xC0];
+  if (c >= 0xE0) return kLower[c - 0xE0];
+  switch (c) {
+    case 0x8A: return 'S';
+    case 0x9A: return 's';
+    case 0x8E: return 'Z';
+    case 0x9E: return 'z';
+    case 0x9F: return 'Y';
+    default: return c;
+  }
+}
+
+}  // namespace
+
+bool EqualString(ConstStr255Param str1, ConstStr255Param str2, bool caseSensitive, bool diacSensitive) {
+  static constexpr unsigned char kEmpty[1] = {0};
+  if (!str1) str1 = kEmpty;
+  if (!str2) str2 = kEmpty;
+  if (str1[0] != str2[0]) return false;
+  for (int i = 1; i <= str1[0]; ++i) {
+    uint8_t a = str1[i], b = str2[i];
+    if (!diacSensitive) {
+      a = StripMark(a);
+      b = StripMark(b);
+    }
+    if (!caseSensitive) {
+      a = FoldCase(a);
+      b = FoldCase(b);
+    }
+    if (a != b) return false;
+  }
+  return true;
 }

@@ -65,6 +65,11 @@ StringPtr c2pstr(char* s);
 void p2cstrcpy(char* dst, ConstStr255Param src);
 StringPtr c2pstrcpy(StringPtr dst, const char* src);
 
+// Whether two counted strings are equal; without caseSensitive upper- and lower-case letters
+// match, without diacSensitive an accented letter matches its plain letter. Text is
+// Windows-1252, as the text drawing reads it. Null counts as the empty string.
+bool EqualString(ConstStr255Param str1, ConstStr255Param str2, bool caseSensitive, bool diacSensitive);
+
 // --- Scripts --------------------------------------------------------------------------------
 using ScriptCode = int16_t;
 enum : ScriptCode {

@@ -308,6 +308,7 @@ void DestroyRecord(WindowPtr w) {
 }
 
 void FreeWindow(WindowPtr w) {
+  FreeControlsOf(w);
   Borders().erase(w);
   Priorities().erase(w);
   CallDef(w, wDispose, 0);
@@ -934,6 +935,12 @@ void ZMKXAlignWindow(WindowPtr anchor, WindowPtr window) {
   const Rect a = ContentRect(anchor);
   MoveWindow(window, a.left, a.top, false);
 }
+
+void ZMKXSetToolbarMode(WindowPtr window, bool on) {
+  if (Live(window)) window->toolbarMode = on;
+}
+bool ZMKXGetToolbarMode(WindowPtr window) { return Live(window) && window->toolbarMode; }
+bool ZMKXWinIsWindowSubclassed(WindowPtr) { return false; }
 
 void SetWdefProc(int16_t kind, WindowDefProcPtr proc) {
   if (kind >= 0 && kind < kDefKinds) W().wdefs[kind] = proc;

@@ -26,8 +26,11 @@ using CWindowPtr = WindowRecord*;
 
 // The window definition procedure: messages below, param as given per message.
 using WindowDefProcPtr = int32_t (*)(int16_t varCode, WindowPtr window, int16_t message, intptr_t param);
-// Control and list definitions are kept for the control and list managers.
-using ControlDefProcPtr = int32_t (*)(int16_t varCode, void* control, int16_t message, intptr_t param);
+// Control definitions are called by the control manager (controls.h); list definitions are kept
+// for the list manager.
+struct ControlRecord;
+using ControlHandle = ControlRecord**;
+using ControlDefProcPtr = int32_t (*)(int16_t varCode, ControlHandle control, int16_t message, intptr_t param);
 using ListDefProcPtr = void (*)(int16_t message, bool selected, Rect* cellRect, int32_t cell,
                                 int16_t dataOffset, int16_t dataLen, void* list);
 
@@ -54,6 +57,8 @@ struct WindowRecord : CGrafPort {
   intptr_t nativeID;         // opaque, unique per window
   CGrafPtr offscreen;        // owns the pixels the port draws into
   void (*disposeRecord)(WindowRecord* w);  // frees the record as what it was made (dialogs)
+  ControlHandle controlList; // the window's controls, oldest first (controls.h)
+  bool toolbarMode;          // ZMKXSetToolbarMode
 };
 
 // Window kinds and definition ids.
@@ -207,8 +212,15 @@ bool ZMKXGetWindowDefaultRect(WindowPtr window, Rect* r);  // false when none wa
 intptr_t ZMKXGetNativeWindowHandle(WindowPtr window);      // opaque id, 0 for no window
 bool ZMKXGetNativeMode();                                  // false: windows are drawn by us
 
-// Definition procedures by kind (the window's procID; control and list kinds). Null restores
-// the built-in behaviour.
+// Tool-bar mode of a window: kept with the window and reported; nothing else changes with it
+// here. False for no window.
+void ZMKXSetToolbarMode(WindowPtr window, bool on);
+bool ZMKXGetToolbarMode(WindowPtr window);
+// Whether the native layer has subclassed the window: never for the windows of this layer.
+bool ZMKXWinIsWindowSubclassed(WindowPtr window);
+
+// Definition procedures by kind (the window's procID; a control's definition id / 16; list
+// kinds). Null restores the built-in behaviour.
 void SetWdefProc(int16_t kind, WindowDefProcPtr proc);
 WindowDefProcPtr GetWdefProc(int16_t kind);
 void SetCdefProc(int16_t kind, ControlDefProcPtr proc);

@@ -522,4 +522,99 @@ TEST_F(DialogsTest, DrawDialogDrawsTheItemsTexts) {
   DisposeOffscreenPort(byHand);
 }
 
+TEST_F(DialogsTest, ItemTypesAndTheReadOnlyFlag) {
+  DialogPtr d = GetNewDialog(1300, nullptr, kFirstWindowOfClass());
+  ASSERT_NE(d, nullptr);
+  Drain();
+  EXPECT_EQ(GetDItemType(d, 5), ctrlItem + chkCtrl + itemDisable);
+  EXPECT_EQ(GetDItemType(d, 4), editText);
+  EXPECT_EQ(GetDItemType(d, 9), 0);
+  EXPECT_EQ(GetDItemType(nullptr, 1), 0);
+  for (int16_t item = 0; item <= 9; ++item) EXPECT_FALSE(ZMKXGetDialogItemReadOnlyFlag(d, item)) << item;
+  ZMKXSetDialogItemReadOnlyFlag(d, 4, true);
+  ZMKXSetDialogItemReadOnlyFlag(d, 9, true);  // no such item: nothing
+  EXPECT_TRUE(ZMKXGetDialogItemReadOnlyFlag(d, 4));
+  EXPECT_FALSE(ZMKXGetDialogItemReadOnlyFlag(d, 9));
+  auto take = [&](int16_t* hit) {
+    EventRecord e;
+    DialogPtr which = nullptr;
+    bool any = false;
+    while (GetNextEvent(EventMask(everyEvent & ~updateMask), &e)) any |= DialogSelect(&e, &which, hit);
+    return any;
+  };
+  // Item 4 is the current edit item: typing into it is refused, and so is a click.
+  int16_t hit = 0;
+  Key('7');
+  EXPECT_FALSE(take(&hit));
+  EXPECT_EQ(ItemText(d, 4), "12.5");
+  Click(d, 15, 150);
+  EXPECT_FALSE(take(&hit));
+  // Tab from item 8 passes over it; once writable again, Tab reaches it.
+  SelectDialogItemText(d, 8, 0, 4);
+  Key('\t');
+  take(&hit);
+  int16_t item, a, b;
+  GetDialogItemSelection(d, &item, &a, &b);
+  EXPECT_EQ(item, 8);
+  ZMKXSetDialogItemReadOnlyFlag(d, 4, false);
+  Key('\t');
+  take(&hit);
+  GetDialogItemSelection(d, &item, &a, &b);
+  EXPECT_EQ(item, 4);
+  Key('7');
+  EXPECT_TRUE(take(&hit));
+  EXPECT_EQ(hit, 4);
+}
+
+TEST_F(DialogsTest, Draw1DlogItemDrawsThatItemOnly) {
+  DialogPtr d = GetNewDialog(1300, nullptr, kFirstWindowOfClass());
+  ASSERT_NE(d, nullptr);
+  int16_t type;
+  Handle h;
+  Rect box;
+  GetDialogItem(d, 7, &type, &h, &box);
+  gUserItemDrawn = false;
+  SetDialogItem(d, 7, type, reinterpret_cast<Handle>(+[](DialogPtr, int16_t item) {
+                  gUserItemDrawn = item == 7;
+                }),
+                &box);
+  CGrafPtr other = NewOffscreenPort(&d->portRect, 32);
+  ASSERT_NE(other, nullptr);
+  SetPort(d);
+  EraseRect(&d->portRect);
+  auto ink = [&](const Rect& r) {
+    SetPort(d);
+    int n = 0;
+    for (int16_t v = r.top; v < r.bottom; ++v)
+      for (int16_t x = r.left; x < r.right; ++x) n += GetPixel(x, v);
+    return n;
+  };
+  const Rect depth{10, 10, 26, 100}, ok{150, 200, 170, 260}, tool{7, 207, 29, 283};
+  SetPort(other);
+  ZMKXDraw1DlogItem(d, 3);
+  GrafPtr now;
+  GetPort(&now);
+  EXPECT_EQ(now, other);
+  EXPECT_GT(ink(depth), 10);
+  EXPECT_EQ(ink(ok), 0);
+  EXPECT_EQ(ink(tool), 0);
+  EXPECT_FALSE(gUserItemDrawn);
+  ZMKXDraw1DlogItem(d, 8);  // an edit item with its frame outside the box
+  EXPECT_GT(ink(tool), 10);
+  EXPECT_EQ(ink(ok), 0);
+  ZMKXDraw1DlogItem(d, 7);
+  EXPECT_TRUE(gUserItemDrawn);
+  // Drawn again over itself, an item looks the same (its box is erased first).
+  const int before = ink(depth);
+  ZMKXDraw1DlogItem(d, 3);
+  EXPECT_EQ(ink(depth), before);
+  // A hidden item and a missing one draw nothing.
+  HideDialogItem(d, 1);
+  ZMKXDraw1DlogItem(d, 1);
+  ZMKXDraw1DlogItem(d, 42);
+  EXPECT_EQ(ink(ok), 0);
+  SetPort(d);
+  DisposeOffscreenPort(other);
+}
+
 }  // namespace

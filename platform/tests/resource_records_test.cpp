@@ -167,6 +167,8 @@ TEST(ResourceRecords, DitlWithoutFinalFillerIsAccepted) {
   EXPECT_EQ(back.items.at(0).data, "abc");
 }
 
+constexpr int32_t scrollBarProcID = 16;  // what the compiler writes for every 'CNTL'
+
 TEST(ResourceRecords, CntlLayoutAndRoundTrip) {
   CntlRecord c;
   c.rect = {5, 6, 21, 106};
@@ -192,7 +194,14 @@ TEST(ResourceRecords, CntlLayoutAndRoundTrip) {
   EXPECT_TRUE(back.visible);
   EXPECT_EQ(back.max, 100);
   EXPECT_EQ(back.min, -5);
+  EXPECT_EQ(back.procID, scrollBarProcID);
   EXPECT_EQ(back.title, "");
+  // The definition id at byte 36 is read back as written (a push button's 0 here).
+  c.procID = 0;
+  b = EncodeCntl(c);
+  EXPECT_EQ(I32At(b, 36), 0);
+  ASSERT_EQ(DecodeCntl(b.data(), b.size(), &back), noErr);
+  EXPECT_EQ(back.procID, 0);
 }
 
 TEST(ResourceRecords, MenuLayoutAndRoundTrip) {

@@ -334,3 +334,35 @@ TEST(Scripts, CharacterByteTypeWalksFromTheStart) {
   EXPECT_EQ(CharacterByteType("ab", -1, smJapanese), smSingleByte);
   EXPECT_EQ(CharacterByteType(nullptr, 0, smJapanese), smSingleByte);
 }
+
+TEST(EqualString, CaseAndMarksAsAsked) {
+  struct Case {
+    const char* a;
+    const char* b;
+    bool caseSensitive, diacSensitive, equal;
+  } cases[] = {
+      {"Metric", "Metric", true, true, true},
+      {"Metric", "metric", true, true, false},
+      {"Metric", "metric", false, true, true},
+      {"Metric", "Metri", false, false, false},
+      {"", "", true, true, true},
+      {"caf\xE9", "cafe", false, true, false},   // accents significant
+      {"caf\xE9", "cafe", true, false, true},
+      {"CAF\xC9", "caf\xE9", false, true, true},  // Latin letters fold case beyond ASCII
+      {"CAF\xC9", "cafe", false, false, true},
+      {"\xD7", "\xF7", false, false, false},      // the signs are no letters
+      {"Stra\xDF" "e", "STRASSE", false, false, false},
+      {"\x8A", "\x9A", false, true, true},       // S caron
+      {"[", "{", false, false, false},
+  };
+  for (const Case& c : cases) {
+    Str255 a, b;
+    c2pstrcpy(a, c.a);
+    c2pstrcpy(b, c.b);
+    EXPECT_EQ(EqualString(a, b, c.caseSensitive, c.diacSensitive), c.equal) << c.a << " / " << c.b;
+    EXPECT_EQ(EqualString(b, a, c.caseSensitive, c.diacSensitive), c.equal) << c.b << " / " << c.a;
+  }
+  Str255 empty;
+  c2pstrcpy(empty, "");
+  EXPECT_TRUE(EqualString(nullptr, empty, true, true));
+}

@@ -409,6 +409,24 @@ TEST_F(WindowsTest, DragAndGrowEndWhereTheMouseIs) {
   EXPECT_EQ(GrowWindow(a, Point{180, 170}, &sizes), 0);  // unchanged
 }
 
+TEST_F(WindowsTest, ToolbarModeIsKeptAndNoWindowIsSubclassed) {
+  WindowPtr w = Make(10, 10, 20, 20);
+  WindowPtr other = Make(40, 40, 20, 20);
+  EXPECT_FALSE(ZMKXGetToolbarMode(w));
+  ZMKXSetToolbarMode(w, true);
+  EXPECT_TRUE(ZMKXGetToolbarMode(w));
+  EXPECT_FALSE(ZMKXGetToolbarMode(other));
+  EXPECT_FALSE(ZMKXWinIsWindowSubclassed(w));
+  ZMKXSetToolbarMode(w, false);
+  EXPECT_FALSE(ZMKXGetToolbarMode(w));
+  ZMKXSetToolbarMode(w, true);
+  DisposeWindow(w);
+  EXPECT_FALSE(ZMKXGetToolbarMode(w));  // a stale window reports nothing
+  ZMKXSetToolbarMode(w, true);          // and keeps nothing
+  EXPECT_FALSE(ZMKXGetToolbarMode(nullptr));
+  EXPECT_FALSE(ZMKXWinIsWindowSubclassed(nullptr));
+}
+
 TEST_F(WindowsTest, FieldsTitlesAndResizeFlags) {
   ZMKXSetResizeFlags(nullptr, -3100, 7);
   WindowPtr w = Make(10, 10, 20, 20);

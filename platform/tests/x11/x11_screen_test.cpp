@@ -313,6 +313,40 @@ TEST_F(X11ScreenTest, TheButtonsAndTheWheel) {
   EXPECT_EQ(GetAsyncKeyState(VK_MBUTTON), 0);
 }
 
+TEST_F(X11ScreenTest, QueuedMouseStatesStandForTheLiveMouseWhileTheyPlay) {
+  EventRecord e{};
+  client_.SendButton(window_, 1, 30, 40, 0, true);
+  ASSERT_TRUE(NextEvent(mDownMask, &e));
+  EXPECT_TRUE(Button());
+  QueueMouseState(Point{100, 200}, false);
+  QueueMouseState(Point{101, 201}, true);
+  client_.SendMotion(window_, 70, 90, 0);
+  client_.Sync();
+  // The pump reads the motion on the polls below; the queued states are what they report.
+  EXPECT_FALSE(Button());
+  Point p{};
+  GetMouse(&p);
+  EXPECT_EQ(p.h, 200);
+  EXPECT_EQ(p.v, 100);
+  const auto until = Clock::now() + 200ms;
+  while (Clock::now() < until) {
+    EXPECT_TRUE(StillDown());
+    GetMouse(&p);
+    ASSERT_EQ(p.h, 201);
+  }
+  // Cleared: the live mouse as the server last reported it, the button still held.
+  ClearQueuedMouseStates();
+  GetMouse(&p);
+  EXPECT_EQ(p.h, 70);
+  EXPECT_EQ(p.v, 90);
+  EXPECT_TRUE(Button());
+  client_.SendButton(window_, 1, 72, 92, 0, false);
+  ASSERT_TRUE(NextEvent(mUpMask, &e));
+  EXPECT_FALSE(Button());
+  GetMouse(&p);
+  EXPECT_EQ(p.h, 72);
+}
+
 TEST_F(X11ScreenTest, TheWindowFollowsTheMainDeviceAndTheDeviceTheUsersSize) {
   // The program sizes the screen: the window takes the size.
   Rect bigger{0, 0, 300, 400};
