@@ -37,7 +37,7 @@ constexpr RunMode kRunModes[] = {
     {"korvanex PART [-size WxH]", "open the part (in an X window when DISPLAY is set)"},
     {"korvanex", "start without a part (headless without DISPLAY)"},
     {"korvanex -s SCRIPT [-l LOG]", "play a script headless; its end ends the program"},
-    {"korvanex -png OUT.png PART", "write the part's picture and quit (-size WxH, -view VIEW, -render, -showall)"},
+    {"korvanex -png OUT.png PART", "write the part's picture and quit (-size WxH, -view VIEW, -render)"},
     {"korvanex -h -p PLUGIN", "hidden start-up, the start-up plug-in, then shutdown"},
     {"korvanex -q", "quiet start-up"},
     {"korvanex -reset A", "settings back to the manufacturer defaults (-reset B: end at once)"},
