@@ -115,6 +115,7 @@
 #include <TopTools_IndexedDataMapOfShapeListOfShape.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
 #include <TopTools_ListOfShape.hxx>
+#include <TopTools_MapOfShape.hxx>
 #include <TopoDS.hxx>
 #include <gp_GTrsf.hxx>
 #include <gp_Trsf.hxx>
@@ -842,7 +843,11 @@ class OccShape : public Shape {
         if (flip) MirrorLoop(whole);
         out.paramLoops.push_back(std::move(whole));
       }
-      std::vector<std::vector<NeutralCoedge>> runs(1);
+      struct Run {
+        std::vector<NeutralCoedge> coedges;
+        int start = -1, end = -1;  // interface vertices where the run begins and ends
+      };
+      std::vector<Run> runs(1);
       bool firstCut = false, lastCut = false, any = false;
       for (BRepTools_WireExplorer x(w, fwd); x.More(); x.Next()) {
         const int e = indexOf(kEdge, x.Current());
@@ -850,21 +855,45 @@ class OccShape : public Shape {
         if (!any) firstCut = lastCut;
         any = true;
         if (e < 0) {
-          if (!runs.back().empty()) runs.emplace_back();
+          if (!runs.back().coedges.empty()) runs.emplace_back();
           continue;
         }
         NeutralCoedge c;
         c.edge = e;
         c.sense = x.Orientation() == edges_[size_t(e)].Orientation() ? 1 : 0;
-        if (pcurves) PCurveToNeutral(TopoDS::Edge(x.Current().Oriented(x.Orientation())), fwd, c.pcurve);
-        runs.back().push_back(std::move(c));
+        const TopoDS_Edge along = TopoDS::Edge(x.Current().Oriented(x.Orientation()));
+        if (pcurves) PCurveToNeutral(along, fwd, c.pcurve);
+        Run& r = runs.back();
+        if (r.coedges.empty()) r.start = indexOf(kVertex, TopExp::FirstVertex(along, Standard_True));
+        r.end = indexOf(kVertex, TopExp::LastVertex(along, Standard_True));
+        r.coedges.push_back(std::move(c));
       }
-      if (runs.back().empty()) runs.pop_back();
+      if (runs.back().coedges.empty()) runs.pop_back();
       if (runs.size() > 1 && !firstCut && !lastCut) {  // the wire's start cut nothing
-        runs.front().insert(runs.front().begin(), runs.back().begin(), runs.back().end());
+        Run& last = runs.back();
+        runs.front().coedges.insert(runs.front().coedges.begin(), last.coedges.begin(), last.coedges.end());
+        runs.front().start = last.start;
         runs.pop_back();
       }
-      for (auto& r : runs) {
+      // A seam that crosses a loop (a sphere's meridian through a cap's circle) cuts it into
+      // open runs whose ends meet: they are one loop of the interface, joined end to start.
+      for (size_t a = 0; a < runs.size(); ++a) {
+        bool joined = true;
+        while (joined && runs[a].start != runs[a].end && runs[a].end >= 0) {
+          joined = false;
+          for (size_t b = 0; b < runs.size(); ++b) {
+            if (b == a || runs[b].start != runs[a].end) continue;
+            runs[a].coedges.insert(runs[a].coedges.end(), runs[b].coedges.begin(), runs[b].coedges.end());
+            runs[a].end = runs[b].end;
+            runs.erase(runs.begin() + long(b));
+            if (b < a) --a;
+            joined = true;
+            break;
+          }
+        }
+      }
+      for (auto& run : runs) {
+        std::vector<NeutralCoedge>& r = run.coedges;
         NeutralLoop l;
         l.kind = out.loops.empty() ? 1 : 2;
         l.coedges = std::move(r);
@@ -1107,21 +1136,23 @@ class OccShape : public Shape {
     TopTools_IndexedMapOfShape allEdges, allVertices;
     TopExp::MapShapes(shape_, TopAbs_EDGE, allEdges);
     TopExp::MapShapes(shape_, TopAbs_VERTEX, allVertices);
-    TopTools_IndexedDataMapOfShapeListOfShape edgeFaces;
-    TopExp::MapShapesAndAncestors(shape_, TopAbs_EDGE, TopAbs_FACE, edgeFaces);
 
     for (int i = 1; i <= faceIdx_.Extent(); ++i) faces_.push_back(faceIdx_(i));
     order_[kFace].resize(size_t(faceIdx_.Extent()));
     for (size_t i = 0; i < faces_.size(); ++i) order_[kFace][i] = int(i);
 
-    // Interface edges: neither degenerated nor a seam of any of its faces.
+    // Interface edges: neither degenerated nor a seam of any of its faces. A seam is told by
+    // its place, the same edge twice in one face: OpenCASCADE's closed flag (BRep_Tool::IsClosed)
+    // does not survive every copy and transformation, and the edge count must.
+    TopTools_MapOfShape seams;
+    for (int f = 1; f <= faceIdx_.Extent(); ++f) {
+      TopTools_MapOfShape met;
+      for (TopExp_Explorer x(faceIdx_(f), TopAbs_EDGE); x.More(); x.Next())
+        if (!met.Add(x.Current())) seams.Add(x.Current());
+    }
     for (int i = 1; i <= allEdges.Extent(); ++i) {
       const TopoDS_Edge& e = TopoDS::Edge(allEdges(i));
-      bool artefact = BRep_Tool::Degenerated(e);
-      if (!artefact && edgeFaces.Contains(e))
-        for (const TopoDS_Shape& f : edgeFaces.FindFromKey(e))
-          if (BRep_Tool::IsClosed(e, TopoDS::Face(f))) artefact = true;
-      if (!artefact) edgeIdx_.Add(e), edges_.push_back(e);
+      if (!BRep_Tool::Degenerated(e) && !seams.Contains(e)) edgeIdx_.Add(e), edges_.push_back(e);
     }
     for (const TopoDS_Shape& e : edges_)
       for (TopExp_Explorer x(e, TopAbs_VERTEX); x.More(); x.Next())
