@@ -26,3 +26,13 @@ export FONTCONFIG_FILE="$top/cmake/test_fonts.conf"
 # cache stays off, so that no test program runs on shaders another one left in the cache.
 export LIBGL_ALWAYS_SOFTWARE=1 GALLIUM_DRIVER=llvmpipe MESA_SHADER_CACHE_DISABLE=true
 ctest --test-dir "$build" --output-on-failure -j "$jobs" "$@"
+
+# KV_FUZZ_CHECK=1: the libFuzzer harnesses are built too (clang, its own tree), none is run, so
+# that a change that breaks them shows here. Off by default: a cold tree is some 720 files more.
+if [ "${KV_FUZZ_CHECK:-0}" = 1 ]; then
+  scripts/deps.sh clang libclang-rt-14-dev
+  fuzz_build="${KV_FUZZ_BUILD:-build/fuzz}"
+  CC=clang CXX=clang++ cmake -S . -B "$fuzz_build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DKV_FUZZ=ON -DKV_SANITIZE=ON -DKV_TESTS=OFF -DKV_BENCH=OFF >/dev/null
+  cmake --build "$fuzz_build" -j "$jobs" --target fuzz_all
+fi

@@ -70,6 +70,9 @@ bool WriteAll(int fd, const std::string& s) {
 
 [[noreturn]] void ChildRun(int fd, const IsolatedRead& read) {
   if (__sanitizer_set_death_callback) __sanitizer_set_death_callback(nullptr);
+  // A process group of its own: whatever the child's runtime signals to "its group" as it dies
+  // stays with the child.
+  ::setpgid(0, 0);
   // The child dies of its own accord (an abort, a limit): no handler of the parent's runs.
   for (int sig : {SIGABRT, SIGINT, SIGTERM, SIGALRM, SIGXFSZ, SIGUSR1, SIGUSR2}) ::signal(sig, SIG_DFL);
   // Null dereferences and the like become OSD_SIGSEGV and its kin inside OCC_CATCH_SIGNALS.
