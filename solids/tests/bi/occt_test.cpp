@@ -2,6 +2,7 @@
 // OpenCASCADE's own BRepCheck_Analyzer (CBiBody::check) and closed-form volumes.
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -324,14 +325,13 @@ std::vector<uint8_t> WithShape(const std::vector<uint8_t>& db, const std::functi
   constexpr size_t kHeader = 28;
   const uint32_t plen = get32(kHeader);
   const size_t payAt = kHeader + 4;
-  // The shape is the payload's tail, after its length and checksum.
-  size_t shapeAt = 0;
-  for (size_t tail = 8; tail <= plen; ++tail)
-    if (size_t(get32(payAt + plen - tail)) + 8 == tail) {
-      shapeAt = payAt + plen - tail + 8;
-      break;
-    }
-  EXPECT_NE(shapeAt, 0u);
+  // The shape is the payload's tail, after its length and checksum; OpenCASCADE's binary shape
+  // opens with its version line.
+  const std::string marker = "\nOpen CASCADE Topology";
+  const auto found = std::search(db.begin() + long(payAt), db.end(), marker.begin(), marker.end());
+  EXPECT_NE(found, db.end());
+  const size_t shapeAt = size_t(found - db.begin());
+  EXPECT_EQ(size_t(get32(shapeAt - 8)), payAt + plen - shapeAt) << "the shape's length field";
   std::string shape(db.begin() + long(shapeAt), db.begin() + long(payAt + plen));
   edit(shape);
   std::vector<uint8_t> pay(db.begin() + long(payAt), db.begin() + long(shapeAt - 8));
