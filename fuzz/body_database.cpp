@@ -28,12 +28,12 @@ uint32_t Get32(const uint8_t* p) {
   return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
 }
 
-// Header 32 bytes (checksum at 28); per body: length, payload, checksum of the payload; inside
+// Header 28 bytes (checksum at 24); per body: length, payload, checksum of the payload; inside
 // the payload, the shape checksum sits just before the shape bytes, whose length precedes it.
 void RepairChecksums(std::vector<uint8_t>& b) {
-  if (b.size() < 32) return;
-  Put32(b.data() + 28, bi::Crc32(b.data(), 28));
-  size_t at = 32;
+  if (b.size() < 28) return;
+  Put32(b.data() + 24, bi::Crc32(b.data(), 24));
+  size_t at = 28;
   while (b.size() - at >= 4) {
     uint32_t len = Get32(b.data() + at);
     if (b.size() - at - 4 < size_t(len) + 4) return;

@@ -1,7 +1,19 @@
 #include "geometry/annotation_list.h"
 
 #include <cstring>
+#include <unordered_set>
 #include <utility>
+
+namespace {
+// Never destroyed: lists still held at exit stay named until the process ends.
+std::unordered_set<const void*>& LiveLists() {
+  static auto* live = new std::unordered_set<const void*>;
+  return *live;
+}
+}  // namespace
+
+AnnotationList::Anchor::Anchor() { LiveLists().insert(this); }
+AnnotationList::Anchor::~Anchor() { LiveLists().erase(this); }
 
 int32_t AnnotationList::AddDimension(const uint8_t* rec) {
   DimensionRec r;

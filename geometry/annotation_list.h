@@ -52,6 +52,16 @@ class AnnotationList {
   void MarkSaved() { changed_ = false; }
 
  private:
+  // A workgroup owns its list through the packed workgroup record, where the pointer sits at an
+  // odd offset that the leak checker does not read: every live list is also named in aligned
+  // memory (annotation_list.cpp), so that a list a record holds is never taken for lost.
+  struct Anchor {
+    Anchor();
+    Anchor(const Anchor&) : Anchor() {}
+    Anchor& operator=(const Anchor&) { return *this; }
+    ~Anchor();
+  };
+  Anchor anchor_;
   bool changed_ = true;
   std::vector<DimensionRec> dims_;
   std::vector<TextEntry> texts_;

@@ -43,4 +43,14 @@ status=0
 ctest --test-dir "$build" --output-on-failure -j "$jobs" "$@" || status=$?
 echo "tests skipped: $(grep -c . "$KV_SKIP_LOG" || true)"
 sort "$KV_SKIP_LOG" | uniq -c | sort -rn | sed 's/^ *\([0-9]*\) /  \1 x /'
+# Under CI (or with KV_FUZZ_CHECK=1) the libFuzzer harnesses are built too (clang, a tree of its
+# own), none is run, so that a change that breaks them shows here. Off by default on a
+# developer's machine: a cold tree is some 720 files more.
+if [ "${KV_FUZZ_CHECK:-0}" = 1 ] || [ "${CI:-}" = true ]; then
+  scripts/deps.sh clang libclang-rt-14-dev
+  fuzz_build="${KV_FUZZ_BUILD:-build/fuzz}"
+  CC=clang CXX=clang++ cmake -S . -B "$fuzz_build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DKV_FUZZ=ON -DKV_SANITIZE=ON -DKV_TESTS=OFF -DKV_BENCH=OFF >/dev/null
+  cmake --build "$fuzz_build" -j "$jobs" --target fuzz_all
+fi
 exit "$status"

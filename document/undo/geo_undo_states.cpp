@@ -271,9 +271,10 @@ class WGNewDelUndoState : public UndoState {
     selection_.Capture();
   }
   void Swap() override {
-    SwapWGListState(list_, true);
     if (haveRec_) {
-      // The workgroup comes back: its record, lists and annotations.
+      // The workgroup comes back: the table grows to hold it again, then its record, lists and
+      // annotations.
+      SwapWGListState(list_, true);
       if (rec_.displayState == 0) rec_.displayState = 1;
       WGRec empty{};
       if (SwapWGRecord(wg_, rec_)) {
@@ -283,15 +284,20 @@ class WGNewDelUndoState : public UndoState {
         DisposeWGRecCopy(empty);
         WriteWGAnnotations(wg_);
       }
-    } else if (WGRec* r = GetWGRec(wg_); r && r->inUse) {
-      // The workgroup goes: a copy is kept and its storage released.
-      if (wg_ == GetCurWG()) UnloadCurWG();
-      LoadWGAnnotations(wg_);
-      r = GetWGRec(wg_);
-      DuplicateWGRec(*r, rec_);
-      rec_.attached = 0;
-      haveRec_ = true;
-      DeleteWorkgroupStorage(wg_);
+    } else {
+      // The workgroup goes: a copy is kept and its storage released while the table still
+      // holds it. A table that shrinks first would leave the record past its end, where the
+      // next workgroup made in that slot overwrites it (its storage lost, and a redo empty).
+      if (WGRec* r = GetWGRec(wg_); r && r->inUse) {
+        if (wg_ == GetCurWG()) UnloadCurWG();
+        LoadWGAnnotations(wg_);
+        r = GetWGRec(wg_);
+        DuplicateWGRec(*r, rec_);
+        rec_.attached = 0;
+        haveRec_ = true;
+        DeleteWorkgroupStorage(wg_);
+      }
+      SwapWGListState(list_, true);
     }
     UndoRefresh("RefreshWGList");
     UnloadCurWG();

@@ -36,9 +36,14 @@ int32_t ImportStepFile(const char* path) {
   BiErrorSilent(silent);
   // One report: the modeller's own number would only restate it.
   if (ids.empty()) {
-    char text[600];
-    std::snprintf(text, sizeof text, "No solid could be read from the STEP file \"%s\".",
-                  path ? path : "");
+    // The reason says whether the file is damaged, foreign or empty.
+    const std::string reason = BiErrorReason();
+    char text[900];
+    if (reason.empty())
+      std::snprintf(text, sizeof text, "No solid could be read from the STEP file \"%s\".", path ? path : "");
+    else
+      std::snprintf(text, sizeof text, "No solid could be read from the STEP file \"%s\": %s.", path ? path : "",
+                    reason.c_str());
     SolidAlert(text);
     return -1;
   }

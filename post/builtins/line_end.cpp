@@ -17,8 +17,9 @@
 using namespace Korvanex::PostEngine;
 
 namespace {
-// Constant-initialised: the line end asks for it at every line without a first-use test.
-constinit LineEndState lineEndState;
+// Constant-initialised where the compiler can (KV_CONSTINIT_STRINGS): the line end asks for it at
+// every line, and a namespace-scope object needs no first-use test either way.
+KV_CONSTINIT_STRINGS LineEndState lineEndState;
 }  // namespace
 
 LineEndState& LineEnd() { return lineEndState; }

@@ -58,7 +58,7 @@
 using namespace Korvanex::PostEngine;
 
 namespace program_setup_detail {
-constinit PostRunValues runValues;
+KV_CONSTINIT_STRINGS PostRunValues runValues;
 }
 
 namespace {

@@ -50,6 +50,15 @@ struct PostRunValues {
   bool controlFilter = true;  // the line writer blanks control characters
 };
 
+// constinit for objects that hold a std::string: clang before 15 cannot evaluate libstdc++ 12's
+// string constructor at compile time and refuses the keyword, so there such an object is
+// initialised before main instead (no reader runs before main, and none needs a first-use test).
+#if defined(__clang__) && __clang_major__ < 15
+#define KV_CONSTINIT_STRINGS
+#else
+#define KV_CONSTINIT_STRINGS constinit
+#endif
+
 // Read some thirty times a feature, so the one object is constant-initialised and reached without
 // a call or a first-use test.
 namespace program_setup_detail {

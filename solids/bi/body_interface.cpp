@@ -30,6 +30,7 @@ struct Session {
   bool initialised = false;
   bool loaded = false;
   int error = 0;
+  std::string reason;  // the last failure in words, where the modeller gave them
   int errorSilent = 0;
   int progressSilent = 0;
   BiHookError hookError = nullptr;
@@ -154,15 +155,26 @@ CBiId Result(Body* b) {
 
 int Fail(int number) {
   S().error = number;
+  S().reason.clear();
   if (!S().errorSilent && S().hookError) S().hookError(number);
   return 0;
 }
 
-void Succeed() { S().error = 0; }
+void Succeed() {
+  S().error = 0;
+  S().reason.clear();
+}
 
 int FailKernel(int fallback) {
   int n = S().kernel ? S().kernel->lastError() : 0;
-  return Fail(n ? n : fallback);
+  return FailWhy(n ? n : fallback, S().kernel ? S().kernel->lastWhy() : std::string());
+}
+
+int FailWhy(int number, const std::string& why) {
+  S().error = number;
+  S().reason = why;
+  if (!S().errorSilent && S().hookError) S().hookError(number);
+  return 0;
 }
 
 void InstallKernel(std::unique_ptr<Kernel> k) {
@@ -244,9 +256,11 @@ void CBiState::operator()() const {
 // ---- Errors -----------------------------------------------------------------------------------
 
 int BiError() { return S().error; }
+const char* BiErrorReason() { return S().reason.c_str(); }
 void BiErrorSet(int number) {
   if (number == 0) {
     S().error = 0;
+    S().reason.clear();
     return;
   }
   Fail(number < 1 || number > EBi_Error_ ? EBi_Error_ : number);

@@ -201,6 +201,7 @@ class CUiSurface;
 #include "solids/bi/bi_errors.h"
 
 int BiError();                // last error number, 0 none; cleared by a call that succeeds
+const char* BiErrorReason();  // the last failure in words where the modeller gave them, else ""
 void BiErrorSet(int number);  // sets it, and reports through the error hook unless silenced
 int BiErrorSilent(int silent);     // sets the silence state, returns the former one
 int BiProgressSilent(int silent);  // the same for spin-cursor and interrupt hooks

@@ -314,8 +314,8 @@ bool ReadContainer(const uint8_t* data, size_t len, uint64_t& nextId,
     std::set<uint64_t> ids;
     for (int kind = 1; kind <= 4; ++kind) {
       uint32_t n = p.u32();
-      // An attribute record takes at least 33 bytes.
-      if (!p.ok || n > (plen - p.at) / 33) return Fail(kBiErrDatabaseDamaged);
+      // An attribute record takes at least 29 bytes.
+      if (!p.ok || n > (plen - p.at) / 29) return Fail(kBiErrDatabaseDamaged);
       b->attrs[kind].resize(n);
       for (Attr& a : b->attrs[kind]) {
         if (!ReadAttr(p, a) || a.id >= nextId || !ids.insert(a.id).second)
@@ -329,12 +329,12 @@ bool ReadContainer(const uint8_t* data, size_t len, uint64_t& nextId,
     if (!k) return Fail(kBiErrNoModeller);
     k->setError(0);
     b->shape = k->read(pay + p.at, slen);
-    if (!b->shape) return Fail(kBiErrBadShape);
+    if (!b->shape) return FailWhy(kBiErrBadShape, "body " + std::to_string(i + 1) + ": " + k->lastWhy());
     const Topology& t = b->shape->topology();
     if (t.type != type || t.count(kFace) != b->attrs[kFace].size() ||
         t.count(kEdge) != b->attrs[kEdge].size() || t.count(kVertex) != b->attrs[kVertex].size() ||
         t.regionType.size() != b->attrs[kRegion].size())
-      return Fail(kBiErrBadShape);
+      return FailWhy(kBiErrBadShape, "body " + std::to_string(i + 1) + ": its shape does not match its attributes");
     b->reindex();
     out.push_back(std::move(b));
   }

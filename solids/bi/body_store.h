@@ -85,6 +85,8 @@ int Fail(int number);
 void Succeed();
 // Hands the kernel's own error on (or `fallback` when it left none).
 int FailKernel(int fallback);
+// Fail with the failure in words (BiErrorReason).
+int FailWhy(int number, const std::string& why);
 // The current kernel with its error number cleared, or null with kBiErrNoModeller set.
 Kernel* Modeller();
 // A direction the calls accept: finite and of unit length within 1e-6.

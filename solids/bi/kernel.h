@@ -258,7 +258,13 @@ class Kernel {
   virtual ~Kernel() = default;
   virtual const char* name() const = 0;
   int lastError() const { return error_; }
-  void setError(int n) { error_ = n; }
+  void setError(int n) {
+    error_ = n;
+    if (!n) why_.clear();
+  }
+  // The last failure in words where the modeller can say more than its number; "" otherwise.
+  const std::string& lastWhy() const { return why_; }
+  void setWhy(std::string why) { why_ = std::move(why); }
   void setHost(const Host& h) { host_ = h; }
 
   virtual std::unique_ptr<Shape> block(const CBiPoint& lo, const CBiPoint& hi) = 0;
@@ -512,6 +518,7 @@ class Kernel {
 
  protected:
   int error_ = 0;
+  std::string why_;
   Host host_;
 };
 

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <string>
 #include <vector>
 
 #include "document/part_io.h"
@@ -26,6 +27,7 @@
 #include "solids/exchange/stl_files.h"
 #include "solids/selection/solid_list.h"
 #include "solids/table/modeller_startup.h"
+#include "solids/table/solid_info.h"
 #include "solids/table/solid_table.h"
 
 namespace {
@@ -182,6 +184,16 @@ bool ExportBodyFile(const char* path, int32_t version, bool quiet, int32_t, int3
     return false;
   }
   CBiIds copies;
+  // A body file without a solid that was chosen is no export: the first failure stops it, and
+  // says which solid and why.
+  auto refuse = [&](const std::string& what, int error, const std::string& reason) {
+    for (CBiId c : copies) BiBodyDestroy(c);
+    char text[900];
+    std::snprintf(text, sizeof text, "The body file \"%s\" was not written: %s (modeller error %d%s%s).",
+                  path ? path : "", what.c_str(), error, reason.empty() ? "" : ": ", reason.c_str());
+    SolidAlert(text);
+    return false;
+  };
   for (int32_t solid : solids) {
     const int16_t cs = GetSolidCS(solid);
     const int16_t base = WPStdCS(GetCSWorkpiece(cs), kStdXY);
@@ -190,7 +202,13 @@ bool ExportBodyFile(const char* path, int32_t version, bool quiet, int32_t, int3
     if (m) move = *m;
     else GetIdentityMatrix(move);
     const CBiId copy = TransformSolidBody(nullptr, solid, cs, move, true);
-    if (uint64_t(copy) == 0) continue;
+    if (uint64_t(copy) == 0) {
+      const int error = BiError();
+      const std::string reason = BiErrorReason();
+      char name[256];
+      return refuse(std::string("the solid \"") + GetSolidName(solid, name) + "\" cannot be placed in its base frame",
+                    error, reason);
+    }
     // A body of several lumps goes into the file one lump a body, as the names block of the
     // solids clipboard counts them.
     CBiIds lumps;
@@ -201,12 +219,15 @@ bool ExportBodyFile(const char* path, int32_t version, bool quiet, int32_t, int3
       copies.push_back(copy);
     }
   }
-  bool ok = false;
   std::vector<uint8_t> bytes;
-  if (!copies.empty() && BiDatabaseExport(copies, 0, bytes) == 0) {
-    ok = path && WriteReplacing(path, bytes);
-    if (ok) BiDatabaseFBImportManager(path);
-    else KvLogInfo("\"%s\": the body file cannot be written", path ? path : "");
+  if (BiDatabaseExport(copies, 0, bytes) != 0) return refuse("the modeller cannot write the bodies", BiError(), BiErrorReason());
+  const bool ok = path && WriteReplacing(path, bytes);
+  if (ok) {
+    BiDatabaseFBImportManager(path);
+  } else {
+    char text[900];
+    std::snprintf(text, sizeof text, "The body file \"%s\" cannot be written.", path ? path : "");
+    SolidAlert(text);
   }
   for (CBiId c : copies) BiBodyDestroy(c);
   return ok;

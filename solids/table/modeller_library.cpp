@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <new>
+#include <string>
 
 #include "document/part_blocks.h"
 #include "document/part_io.h"
@@ -99,7 +100,8 @@ bool OpenModellerDatabase(const uint8_t* data, size_t len) {
   }
   if (!ok) {
     SolidAlert(kNoBodies);
-    Keep(data, len, "the solid modeller cannot open it");
+    const std::string reason = BiErrorReason();
+    Keep(data, len, ("the solid modeller cannot open it" + (reason.empty() ? "" : ": " + reason)).c_str());
   }
   FollowUps();
   return ok;

@@ -145,6 +145,32 @@ TEST_F(GeoUndo, AWorkgroupDeletionUndoneBringsBackItsRecordsAndAnnotationResourc
   EXPECT_FALSE(IsValidWG(w));
 }
 
+// A workgroup made in a slot past the end of the table: its undo releases it while the table
+// still holds it, and its redo brings it back with what it held.
+TEST_F(GeoUndo, ANewWorkgroupPastTheTableIsUndoneAndRedoneWithItsLines) {
+  const int16_t first = GetCurWG();
+  const int16_t w = FindFreeWGSlot();
+  ASSERT_EQ(w, GetWGTableCount()) << "the new workgroup takes the slot past the table's end";
+  SetPendingWGNumber(w);
+  PushUndoState(9);
+  int16_t index = 0;
+  ASSERT_EQ(NewWorkgroup(&index), w);
+  SetPendingWGNumber(-1);
+  ASSERT_TRUE(SetCurWG(w));
+  wg_ = w;
+  Line(Point({0, 0, 0}), Point({2, 0, 0}));
+  ASSERT_TRUE(SetCurWG(first));
+
+  UndoLastStep();
+  EXPECT_EQ(WGNumberToIndex(w), 0);
+  EXPECT_FALSE(IsValidWG(w));
+  RedoNextStep();
+  ASSERT_GT(WGNumberToIndex(w), 0);
+  ASSERT_TRUE(IsValidWG(w));
+  ASSERT_TRUE(SetCurWG(w));
+  EXPECT_EQ(Lines(w), 1);
+}
+
 TEST_F(GeoUndo, TextAnnotationsOfAWorkgroupAreUndoneAndRedone) {
   const int16_t first = GetCurWG();
   int16_t index = 0;

@@ -253,4 +253,32 @@ TEST_F(StepImportTest, AFileThatIsNoStepIsRefusedAndChangesNothing) {
   EXPECT_EQ(OSKMessageBoxLog().size(), 2u);  // one report for each
 }
 
+// A corpus block whose first VECTOR has no direction: OpenCASCADE's translation dereferences the
+// missing direction (StepToGeom::MakeLine, StepGeom_Vector::Orientation) and the process dies.
+// The import runs it where that cannot reach the program, and refuses the file with its reason.
+TEST_F(StepImportTest, AFileThatCrashesTheTranslationIsRefusedAndTheProgramLivesOn) {
+  const std::string path = std::string(KV_EXCHANGE_DATA) + "/null_vector_direction.step";
+  // The fixture does crash OpenCASCADE's own reader, run unguarded in this process.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const auto unguarded = [&] {
+    std::vector<double> volumes(64), boxes(6 * 64);
+    std::vector<int> valid(64);
+    reference_(path.c_str(), 64, volumes.data(), boxes.data(), valid.data());
+  };
+  EXPECT_DEATH(unguarded(), "");
+  OSKClearMessageBoxLog();
+  EXPECT_EQ(ImportStepFile(path.c_str()), -1);
+  EXPECT_EQ(LiveSolidCount(), 0);
+  EXPECT_FALSE(CanUndo());
+  ASSERT_EQ(OSKMessageBoxLog().size(), 1u);
+  const std::string text = OSKMessageBoxLog()[0].text;
+  EXPECT_NE(text.find("No solid could be read from the STEP file"), std::string::npos) << text;
+  EXPECT_NE(text.find("the file is damaged"), std::string::npos) << text;
+  // The program goes on: a good file imports after it.
+  const std::string good = dir_ + "block.step";
+  ASSERT_EQ(writeBlock_(good.c_str(), 10, 20, 30), 0);
+  EXPECT_EQ(ImportStepFile(good.c_str()), 0);
+  EXPECT_EQ(LiveSolidCount(), 1);
+}
+
 }  // namespace

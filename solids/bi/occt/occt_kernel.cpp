@@ -115,6 +115,7 @@
 #include <TopTools_IndexedDataMapOfShapeListOfShape.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
 #include <TopTools_ListOfShape.hxx>
+#include <TopTools_MapOfShape.hxx>
 #include <TopoDS.hxx>
 #include <gp_GTrsf.hxx>
 #include <gp_Trsf.hxx>
@@ -127,11 +128,14 @@
 #include <BRepTools_ReShape.hxx>
 
 #include <algorithm>
+#include <cstring>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <sstream>
 
 #include "solids/bi/kernel.h"
+#include "solids/bi/occt/occt_isolated.h"
 #include "solids/bi/occt/occt_mass.h"
 #include "solids/bi/occt/occt_silhouette.h"
 #include "solids/bi/occt/occt_solid_mesh.h"
@@ -839,7 +843,11 @@ class OccShape : public Shape {
         if (flip) MirrorLoop(whole);
         out.paramLoops.push_back(std::move(whole));
       }
-      std::vector<std::vector<NeutralCoedge>> runs(1);
+      struct Run {
+        std::vector<NeutralCoedge> coedges;
+        int start = -1, end = -1;  // interface vertices where the run begins and ends
+      };
+      std::vector<Run> runs(1);
       bool firstCut = false, lastCut = false, any = false;
       for (BRepTools_WireExplorer x(w, fwd); x.More(); x.Next()) {
         const int e = indexOf(kEdge, x.Current());
@@ -847,21 +855,45 @@ class OccShape : public Shape {
         if (!any) firstCut = lastCut;
         any = true;
         if (e < 0) {
-          if (!runs.back().empty()) runs.emplace_back();
+          if (!runs.back().coedges.empty()) runs.emplace_back();
           continue;
         }
         NeutralCoedge c;
         c.edge = e;
         c.sense = x.Orientation() == edges_[size_t(e)].Orientation() ? 1 : 0;
-        if (pcurves) PCurveToNeutral(TopoDS::Edge(x.Current().Oriented(x.Orientation())), fwd, c.pcurve);
-        runs.back().push_back(std::move(c));
+        const TopoDS_Edge along = TopoDS::Edge(x.Current().Oriented(x.Orientation()));
+        if (pcurves) PCurveToNeutral(along, fwd, c.pcurve);
+        Run& r = runs.back();
+        if (r.coedges.empty()) r.start = indexOf(kVertex, TopExp::FirstVertex(along, Standard_True));
+        r.end = indexOf(kVertex, TopExp::LastVertex(along, Standard_True));
+        r.coedges.push_back(std::move(c));
       }
-      if (runs.back().empty()) runs.pop_back();
+      if (runs.back().coedges.empty()) runs.pop_back();
       if (runs.size() > 1 && !firstCut && !lastCut) {  // the wire's start cut nothing
-        runs.front().insert(runs.front().begin(), runs.back().begin(), runs.back().end());
+        Run& last = runs.back();
+        runs.front().coedges.insert(runs.front().coedges.begin(), last.coedges.begin(), last.coedges.end());
+        runs.front().start = last.start;
         runs.pop_back();
       }
-      for (auto& r : runs) {
+      // A seam that crosses a loop (a sphere's meridian through a cap's circle) cuts it into
+      // open runs whose ends meet: they are one loop of the interface, joined end to start.
+      for (size_t a = 0; a < runs.size(); ++a) {
+        bool joined = true;
+        while (joined && runs[a].start != runs[a].end && runs[a].end >= 0) {
+          joined = false;
+          for (size_t b = 0; b < runs.size(); ++b) {
+            if (b == a || runs[b].start != runs[a].end) continue;
+            runs[a].coedges.insert(runs[a].coedges.end(), runs[b].coedges.begin(), runs[b].coedges.end());
+            runs[a].end = runs[b].end;
+            runs.erase(runs.begin() + long(b));
+            if (b < a) --a;
+            joined = true;
+            break;
+          }
+        }
+      }
+      for (auto& run : runs) {
+        std::vector<NeutralCoedge>& r = run.coedges;
         NeutralLoop l;
         l.kind = out.loops.empty() ? 1 : 2;
         l.coedges = std::move(r);
@@ -1104,21 +1136,23 @@ class OccShape : public Shape {
     TopTools_IndexedMapOfShape allEdges, allVertices;
     TopExp::MapShapes(shape_, TopAbs_EDGE, allEdges);
     TopExp::MapShapes(shape_, TopAbs_VERTEX, allVertices);
-    TopTools_IndexedDataMapOfShapeListOfShape edgeFaces;
-    TopExp::MapShapesAndAncestors(shape_, TopAbs_EDGE, TopAbs_FACE, edgeFaces);
 
     for (int i = 1; i <= faceIdx_.Extent(); ++i) faces_.push_back(faceIdx_(i));
     order_[kFace].resize(size_t(faceIdx_.Extent()));
     for (size_t i = 0; i < faces_.size(); ++i) order_[kFace][i] = int(i);
 
-    // Interface edges: neither degenerated nor a seam of any of its faces.
+    // Interface edges: neither degenerated nor a seam of any of its faces. A seam is told by
+    // its place, the same edge twice in one face: OpenCASCADE's closed flag (BRep_Tool::IsClosed)
+    // does not survive every copy and transformation, and the edge count must.
+    TopTools_MapOfShape seams;
+    for (int f = 1; f <= faceIdx_.Extent(); ++f) {
+      TopTools_MapOfShape met;
+      for (TopExp_Explorer x(faceIdx_(f), TopAbs_EDGE); x.More(); x.Next())
+        if (!met.Add(x.Current())) seams.Add(x.Current());
+    }
     for (int i = 1; i <= allEdges.Extent(); ++i) {
       const TopoDS_Edge& e = TopoDS::Edge(allEdges(i));
-      bool artefact = BRep_Tool::Degenerated(e);
-      if (!artefact && edgeFaces.Contains(e))
-        for (const TopoDS_Shape& f : edgeFaces.FindFromKey(e))
-          if (BRep_Tool::IsClosed(e, TopoDS::Face(f))) artefact = true;
-      if (!artefact) edgeIdx_.Add(e), edges_.push_back(e);
+      if (!BRep_Tool::Degenerated(e) && !seams.Contains(e)) edgeIdx_.Add(e), edges_.push_back(e);
     }
     for (const TopoDS_Shape& e : edges_)
       for (TopExp_Explorer x(e, TopAbs_VERTEX); x.More(); x.Next())
@@ -1490,14 +1524,31 @@ class OccKernel : public Kernel {
       return std::make_unique<OccShape>(mk.Shape());
     });
   }
+  // Shape bytes come from a part file: bounded here, read in a child process under the signal
+  // guards, and taken only when OpenCASCADE's own check finds the shape valid.
   std::unique_ptr<Shape> read(const uint8_t* data, size_t len) override {
-    return guarded([&]() -> std::unique_ptr<Shape> {
-      std::istringstream is(std::string(reinterpret_cast<const char*>(data), len), std::ios::binary);
-      TopoDS_Shape s;
-      BinTools::Read(s, is);
-      if (s.IsNull()) return setError(kBiErrBadShape), nullptr;
-      return std::make_unique<OccShape>(s);
-    });
+    std::string why;
+    if (!occt::BoundShapeBlock(data, len, why)) return setError(kBiErrBadShape), setWhy(why), nullptr;
+    std::vector<TopoDS_Shape> shapes;
+    std::vector<std::string> names;
+    const int error = occt::RunIsolated(
+        [&](std::vector<TopoDS_Shape>& made, std::vector<std::string>& named, std::string& fault) -> int {
+          std::istringstream is(std::string(reinterpret_cast<const char*>(data), len), std::ios::binary);
+          TopoDS_Shape s;
+          BinTools::Read(s, is);
+          if (s.IsNull()) return fault = "OpenCASCADE's reader made no shape of it", kBiErrBadShape;
+          if (!BRepCheck_Analyzer(s).IsValid()) return fault = "OpenCASCADE's check finds the shape invalid", kBiErrBadShape;
+          made.push_back(s);
+          named.emplace_back();
+          return 0;
+        },
+        shapes, names, why);
+    if (error != 0 || shapes.size() != 1) {
+      setError(error ? error : kBiErrBadShape);
+      setWhy(why);
+      return nullptr;
+    }
+    return guarded([&]() -> std::unique_ptr<Shape> { return std::make_unique<OccShape>(shapes[0]); });
   }
 
   std::unique_ptr<Shape> boolean(const Shape& target, const Shape& tool, int code, History& h) override {
@@ -2699,59 +2750,93 @@ class OccKernel : public Kernel {
     return true;
   }
 
-  // STEP files through OpenCASCADE's own reader, in metres. A body's name is that of the file's
-  // item it came from, else the file's one product; "" when neither names it.
+  // STEP files through OpenCASCADE's own reader, in metres, run in a child process: a damaged
+  // file that crashes the translation is refused, and the program lives on. A body's name is
+  // that of the file's item it came from, else the file's one product; "" when neither names it.
   bool readStep(const char* path, std::vector<std::unique_ptr<Shape>>& out,
                 std::vector<std::string>& names) override {
     out.clear();
     names.clear();
+    if (!path) return setError(kBiErrBadArgument), false;
+    if (!std::ifstream(path, std::ios::binary))
+      return setError(kBiErrDatabaseForeign), setWhy("the file cannot be opened"), false;
+    std::vector<TopoDS_Shape> shapes;
+    std::string why;
+    const int error = occt::RunIsolated(
+        [&](std::vector<TopoDS_Shape>& made, std::vector<std::string>& named, std::string& fault) {
+          return TranslateStep(path, made, named, fault);
+        },
+        shapes, names, why);
+    if (error != 0) {
+      names.clear();
+      setError(error);
+      setWhy(why);
+      return false;
+    }
+    if (shapes.empty()) return setError(kBiErrEmptyResult), setWhy("the file holds no solid and no sheet"), false;
     try {
-      STEPControl_Reader reader;
-      Interface_Static::SetCVal("xstep.cascade.unit", "M");
-      if (!path || reader.ReadFile(path) != IFSelect_RetDone) return setError(kBiErrDatabaseForeign), false;
-      reader.TransferRoots();
-      std::string product;
-      const Handle(Interface_InterfaceModel) model = reader.Model();
-      int products = 0;
-      for (Standard_Integer i = 1; !model.IsNull() && i <= model->NbEntities(); ++i) {
-        const Handle(StepBasic_Product) p = Handle(StepBasic_Product)::DownCast(model->Value(i));
-        if (p.IsNull()) continue;
-        if (++products == 1 && !p->Name().IsNull()) product = p->Name()->ToCString();
-      }
-      if (products != 1) product.clear();
-      const Handle(XSControl_TransferReader) tr = reader.WS()->TransferReader();
-      auto nameOf = [&](const TopoDS_Shape& piece) {
-        std::string name;
-        if (!tr.IsNull()) {
-          const Handle(StepRepr_RepresentationItem) item =
-              Handle(StepRepr_RepresentationItem)::DownCast(tr->EntityFromShapeResult(piece, 1));
-          if (!item.IsNull() && !item->Name().IsNull()) name = item->Name()->ToCString();
-        }
-        return name.empty() ? product : name;
-      };
-      for (Standard_Integer r = 1; r <= reader.NbShapes(); ++r) {
-        const TopoDS_Shape shape = reader.Shape(r);
-        if (shape.IsNull()) continue;
-        bool solids = false;
-        for (TopExp_Explorer x(shape, TopAbs_SOLID); x.More(); x.Next()) {
-          solids = true;
-          out.push_back(std::make_unique<OccShape>(x.Current()));
-          names.push_back(nameOf(x.Current()));
-        }
-        if (solids) continue;
-        // A file of surfaces only: its shells come in as sheets.
-        for (TopExp_Explorer x(shape, TopAbs_SHELL); x.More(); x.Next()) {
-          out.push_back(std::make_unique<OccShape>(x.Current()));
-          names.push_back(nameOf(x.Current()));
-        }
-      }
-    } catch (const Standard_Failure&) {
+      for (const TopoDS_Shape& s : shapes) out.push_back(std::make_unique<OccShape>(s));
+    } catch (const Standard_Failure& f) {
       out.clear();
       names.clear();
-      return setError(kBiErrModellerFailure), false;
+      setError(kBiErrModellerFailure);
+      setWhy(std::string("the modeller cannot take over the file's shapes (") + f.GetMessageString() + ")");
+      return false;
     }
-    if (out.empty()) return setError(kBiErrEmptyResult), false;
     return true;
+  }
+
+  static int TranslateStep(const char* path, std::vector<TopoDS_Shape>& made, std::vector<std::string>& named,
+                           std::string& why) {
+    STEPControl_Reader reader;
+    Interface_Static::SetCVal("xstep.cascade.unit", "M");
+    if (reader.ReadFile(path) != IFSelect_RetDone)
+      return why = "OpenCASCADE's reader cannot read it as STEP", kBiErrDatabaseForeign;
+    // The translation catches a failure of each item itself (signals too, under the guards):
+    // items that give no shape at all mean a damaged file, not an empty one.
+    const Standard_Integer roots = reader.NbRootsForTransfer();
+    reader.TransferRoots();
+    if (roots > 0 && reader.NbShapes() == 0)
+      return why = "OpenCASCADE's translation made no shape of " +
+                   (roots == 1 ? std::string("its one item") : "any of its " + std::to_string(roots) + " items") +
+                   ": the file is damaged",
+             kBiErrModellerFailure;
+    std::string product;
+    const Handle(Interface_InterfaceModel) model = reader.Model();
+    int products = 0;
+    for (Standard_Integer i = 1; !model.IsNull() && i <= model->NbEntities(); ++i) {
+      const Handle(StepBasic_Product) p = Handle(StepBasic_Product)::DownCast(model->Value(i));
+      if (p.IsNull()) continue;
+      if (++products == 1 && !p->Name().IsNull()) product = p->Name()->ToCString();
+    }
+    if (products != 1) product.clear();
+    const Handle(XSControl_TransferReader) tr = reader.WS()->TransferReader();
+    auto nameOf = [&](const TopoDS_Shape& piece) {
+      std::string name;
+      if (!tr.IsNull()) {
+        const Handle(StepRepr_RepresentationItem) item =
+            Handle(StepRepr_RepresentationItem)::DownCast(tr->EntityFromShapeResult(piece, 1));
+        if (!item.IsNull() && !item->Name().IsNull()) name = item->Name()->ToCString();
+      }
+      return name.empty() ? product : name;
+    };
+    for (Standard_Integer r = 1; r <= reader.NbShapes(); ++r) {
+      const TopoDS_Shape shape = reader.Shape(r);
+      if (shape.IsNull()) continue;
+      bool solids = false;
+      for (TopExp_Explorer x(shape, TopAbs_SOLID); x.More(); x.Next()) {
+        solids = true;
+        made.push_back(x.Current());
+        named.push_back(nameOf(x.Current()));
+      }
+      if (solids) continue;
+      // A file of surfaces only: its shells come in as sheets.
+      for (TopExp_Explorer x(shape, TopAbs_SHELL); x.More(); x.Next()) {
+        made.push_back(x.Current());
+        named.push_back(nameOf(x.Current()));
+      }
+    }
+    return 0;
   }
 
   std::unique_ptr<Shape> blend(const Shape& s, const std::vector<int>& edges, double size,
@@ -2858,6 +2943,24 @@ extern "C" __attribute__((visibility("default"))) bi::Shape* BiTestOcctBody(int 
     return s.IsNull() ? nullptr : new bi::OccShape(s);
   } catch (const Standard_Failure&) {
     return nullptr;
+  }
+}
+
+// The binary shape of a box whose one corner lies 1 mm off its edges with a tolerance of
+// 1e-7 m: bytes that read, but that OpenCASCADE's check refuses. Its size, or -1 when room is short.
+extern "C" __attribute__((visibility("default"))) int BiTestOcctInvalidShapeBytes(uint8_t* out, int room) {
+  try {
+    const TopoDS_Shape box = BRepPrimAPI_MakeBox(0.01, 0.01, 0.01).Shape();
+    TopExp_Explorer x(box, TopAbs_VERTEX);
+    BRep_Builder().UpdateVertex(TopoDS::Vertex(x.Current()), gp_Pnt(-0.001, -0.001, -0.001), 1e-7);
+    std::ostringstream os(std::ios::binary);
+    BinTools::Write(box, os, Standard_False, Standard_False, BinTools_FormatVersion_CURRENT);
+    const std::string s = os.str();
+    if (int(s.size()) > room) return -1;
+    std::memcpy(out, s.data(), s.size());
+    return int(s.size());
+  } catch (const Standard_Failure&) {
+    return -1;
   }
 }
 

@@ -442,3 +442,144 @@ TEST_F(OcctNeutral, AMirroredCylinderExtractsWithItsOutsideAndItsParameterCurves
 }
 
 }  // namespace
+
+namespace {
+
+// A cylinder swept from a circle: radius r about `axis` through `base`, length h.
+CBiId SweptCylinder(const CBiPoint& base, const CBiUnitVector& axis, const CBiVector& radius, double h) {
+  if (BiShapeListBegin() || BiShapeBegin() || BiShapeEdgeEllipse(base, axis, radius, 1, 0, 2 * M_PI) ||
+      BiShapeEnd() || BiShapeListEnd())
+    return CBiId();
+  return BiShapeExtrude(1, CBiVector(axis.x * h, axis.y * h, axis.z * h), 0, 0);
+}
+
+struct SweptCase {
+  const char* name;
+  int code;
+  bool groove;  // a cylinder along a corner of a block, else two crossing cylinders
+};
+const SweptCase kSwept[] = {
+    {"two cylinders intersected", kBiIntersection, false},
+    {"two cylinders united", kBiUnion, false},
+    {"a groove subtracted from a block's corner", kBiSubtraction, true},
+};
+
+CBiId SweptBoolean(const SweptCase& c) {
+  if (c.groove) {
+    const CBiId block = BiPrimitiveBlock({0, 0, 0}, {0.02, 0.02, 0.01});
+    const CBiId tool = SweptCylinder({-0.005, 0, 0.01}, CBiUnitVector(1, 0, 0), CBiVector(0, 0.004, 0), 0.03);
+    return block && tool ? BiBoolean(block, tool, c.code) : CBiId();
+  }
+  const CBiId a = SweptCylinder({0, 0, -0.02}, CBiUnitVector(0, 0, 1), CBiVector(0.006, 0, 0), 0.04);
+  const CBiId b = SweptCylinder({-0.02, 0, 0}, CBiUnitVector(1, 0, 0), CBiVector(0, 0.006, 0), 0.04);
+  return a && b ? BiBoolean(a, b, c.code) : CBiId();
+}
+
+// Booleans of swept cylinders move like any body: the moved body keeps its faces and edges
+// (seams are no edges of the interface, however the copy flags them) with their ids, each
+// edge where the motion takes it.
+TEST_F(OcctNeutral, BooleansOfSweptCylindersMoveWithTheirEdgesAndIds) {
+  // A turn of 30 degrees about z, twice the size, and a shift.
+  const double c30 = std::sqrt(3.0) / 2, s30 = 0.5, k = 2;
+  trMatrix m;
+  m.m[0][0] = k * c30, m.m[0][1] = -k * s30, m.m[1][0] = k * s30, m.m[1][1] = k * c30, m.m[2][2] = k;
+  m.m[0][3] = 0.05, m.m[1][3] = -0.01, m.m[2][3] = 0.02;
+  ClassifyMatrix(m);
+  auto moved = [&](const CBiPoint& p) {
+    return CBiPoint{k * (c30 * p.x - s30 * p.y) + 0.05, k * (s30 * p.x + c30 * p.y) - 0.01, k * p.z + 0.02};
+  };
+  for (const SweptCase& c : kSwept) {
+    SCOPED_TRACE(c.name);
+    const CBiId body = SweptBoolean(c);
+    ASSERT_NE(body, 0u) << BiError();
+    ASSERT_EQ(CBiBody(body).check(), 0);
+    BiErrorSet(0);
+    const CBiId t = BiTransformAffine(body, CBiTransform(m));
+    ASSERT_NE(t, 0u) << "error " << BiError();
+    EXPECT_EQ(CBiBody(t).check(), 0);
+    ASSERT_EQ(CBiBody(t).n_faces(), CBiBody(body).n_faces());
+    ASSERT_EQ(CBiBody(t).n_edges(), CBiBody(body).n_edges());
+    for (int i = 0; i < CBiBody(body).n_edges(); ++i) {
+      const CBiEdge was = CBiBody(body).edge_n(i), now = CBiBody(t).edge_n(i);
+      EXPECT_EQ(uint64_t(now.id()), uint64_t(was.id())) << "edge " << i;
+      // The middle of the source edge, moved, lies on the moved edge of the same index.
+      double t0, t1, t;
+      CBiPoint p, q;
+      ASSERT_EQ(was.param_bounds(&t0, &t1), 1);
+      ASSERT_EQ(was.eval((t0 + t1) / 2, &p), 1);
+      const CBiPoint target = moved(p);
+      ASSERT_EQ(now.param(target, &t), 1) << "edge " << i;
+      ASSERT_EQ(now.eval(t, &q), 1);
+      EXPECT_TRUE(Near(q, target, 1e-7)) << "edge " << i;
+    }
+    double a0, v0, a1, v1;
+    Measure(body, a0, v0);
+    Measure(t, a1, v1);
+    EXPECT_NEAR(v1, k * k * k * v0, 1e-9 * v1);
+  }
+}
+
+// The neutral copy of booleans, rounds and sweeps builds again into a body that passes
+// BRepCheck with the source's box, area and volume.
+TEST_F(OcctNeutral, BooleansOfSweptCylindersRoundsAndSweepsComeBackThroughTheNeutralForm) {
+  for (const SweptCase& c : kSwept) {
+    SCOPED_TRACE(c.name);
+    const CBiId body = SweptBoolean(c);
+    ASSERT_NE(body, 0u) << BiError();
+    if (c.groove) {
+      RoundTrip(body);
+      continue;
+    }
+    // The crossing cylinders against the closed forms (r = 6 mm, 40 mm long): the intersection
+    // is the solid of Steinmetz, 16 r^3 and 16 r^2 of surface; the union's two cylinders each
+    // lose 8 r^2 of side inside the other. The booleans' own intersection curves are fitted to
+    // OpenCASCADE's tolerance, so the source measures within 1e-4 of them; the rebuilt body,
+    // whose parameter curves shape healing makes again, within 1e-6.
+    const double r = 0.006, l = 0.04;
+    const double steinmetz = 16.0 / 3 * r * r * r;
+    const double volume = c.code == kBiIntersection ? steinmetz : 2 * M_PI * r * r * l - steinmetz;
+    const double area = c.code == kBiIntersection ? 16 * r * r : 2 * (2 * M_PI * r * l + 2 * M_PI * r * r) - 16 * r * r;
+    double a0, v0;
+    Measure(body, a0, v0);
+    EXPECT_NEAR(v0, volume, 1e-4 * volume);
+    EXPECT_NEAR(a0, area, 1e-4 * area);
+    std::unique_ptr<CUiBody> nb = BiUniversalExport(body, 100);
+    ASSERT_NE(nb, nullptr) << BiError();
+    CBiIds ids;
+    try {
+      ids = BiUniversalImport(nb.get());
+    } catch (const CUtX& x) {
+      FAIL() << x.what();
+    }
+    ASSERT_EQ(ids.size(), 1u);
+    EXPECT_EQ(CBiBody(ids[0]).check(), 0) << "the rebuilt body passes BRepCheck_Analyzer";
+    EXPECT_EQ(CBiBody(ids[0]).n_faces(), CBiBody(body).n_faces());
+    EXPECT_EQ(CBiBody(ids[0]).n_edges(), CBiBody(body).n_edges());
+    double a1, v1;
+    Measure(ids[0], a1, v1);
+    EXPECT_NEAR(v1, volume, 1e-6 * volume);
+    EXPECT_NEAR(a1, area, 1e-6 * area);
+  }
+  {
+    SCOPED_TRACE("a swept cylinder");
+    const CBiId cyl = SweptCylinder({0.01, 0.02, 0}, CBiUnitVector(0, 0, 1), CBiVector(0.005, 0, 0), 0.03);
+    ASSERT_NE(cyl, 0u) << BiError();
+    RoundTrip(cyl);
+  }
+  {
+    SCOPED_TRACE("a block with a sphere united and its edge rounded");
+    const CBiId block = BiPrimitiveBlock({0, 0, 0}, {0.02, 0.01, 0.01});
+    const CBiId u = BiBoolean(block, BiPrimitiveSphere({0.02, 0.005, 0.005}, 0.004), kBiUnion);
+    ASSERT_NE(u, 0u) << BiError();
+    {
+      SCOPED_TRACE("the union");
+      RoundTrip(u);
+    }
+    CBiBody(block).edge_n(0).select();
+    const CBiId r = BiRound(block, 0.002);
+    ASSERT_NE(r, 0u) << BiError();
+    RoundTrip(r);
+  }
+}
+
+}  // namespace

@@ -1,10 +1,15 @@
 // The id rule through the real modeller's booleans, blends and transforms. Outside oracles:
 // OpenCASCADE's own BRepCheck_Analyzer (CBiBody::check) and closed-form volumes.
+#include <dlfcn.h>
+
+#include <algorithm>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <set>
 
+#include "solids/bi/body_store.h"
 #include "solids/tests/bi/bi_fixture.h"
 
 namespace {
@@ -302,6 +307,113 @@ TEST_F(OcctBodies, CylinderFromABodyFileHasThreeFacesAndTwoCircularEdges) {
   }
   EXPECT_LT(facetArea, area);
   EXPECT_GT(facetArea, area * (1 - 4 * 1e-5 / 0.005));
+}
+
+}  // namespace
+
+namespace {
+
+// A one-body database with its shape bytes changed by `edit` and every length and checksum made
+// right again, so that the change reaches the module's reader as a part file could bring it.
+std::vector<uint8_t> WithShape(const std::vector<uint8_t>& db, const std::function<void(std::string&)>& edit) {
+  auto get32 = [&](size_t at) {
+    return uint32_t(db[at]) | uint32_t(db[at + 1]) << 8 | uint32_t(db[at + 2]) << 16 | uint32_t(db[at + 3]) << 24;
+  };
+  auto put32 = [](std::vector<uint8_t>& b, uint32_t v) {
+    for (int i = 0; i < 4; ++i) b.push_back(uint8_t(v >> (8 * i)));
+  };
+  constexpr size_t kHeader = 28;
+  const uint32_t plen = get32(kHeader);
+  const size_t payAt = kHeader + 4;
+  // The shape is the payload's tail, after its length and checksum; OpenCASCADE's binary shape
+  // opens with its version line.
+  const std::string marker = "\nOpen CASCADE Topology";
+  const auto found = std::search(db.begin() + long(payAt), db.end(), marker.begin(), marker.end());
+  EXPECT_NE(found, db.end());
+  const size_t shapeAt = size_t(found - db.begin());
+  EXPECT_EQ(size_t(get32(shapeAt - 8)), payAt + plen - shapeAt) << "the shape's length field";
+  std::string shape(db.begin() + long(shapeAt), db.begin() + long(payAt + plen));
+  edit(shape);
+  std::vector<uint8_t> pay(db.begin() + long(payAt), db.begin() + long(shapeAt - 8));
+  put32(pay, uint32_t(shape.size()));
+  put32(pay, bi::Crc32(reinterpret_cast<const uint8_t*>(shape.data()), shape.size()));
+  pay.insert(pay.end(), shape.begin(), shape.end());
+  std::vector<uint8_t> out(db.begin(), db.begin() + long(kHeader));
+  put32(out, uint32_t(pay.size()));
+  out.insert(out.end(), pay.begin(), pay.end());
+  put32(out, bi::Crc32(pay.data(), pay.size()));
+  return out;
+}
+
+void ReplaceOnce(std::string& s, const std::string& from, const std::string& to) {
+  const size_t at = s.find(from);
+  ASSERT_NE(at, std::string::npos) << from;
+  s.replace(at, from.size(), to);
+}
+
+// Shape bytes from a part file: bounded before OpenCASCADE sees them, read in a child process,
+// and taken only when OpenCASCADE's check finds the shape valid. Each refusal names its reason
+// and keeps the database that was open.
+TEST_F(OcctBodies, DamagedShapeBytesBehindRightChecksumsAreRefusedWithTheirReason) {
+  const CBiId block = BiPrimitiveBlock({0, 0, 0}, {s, s, s});
+  ASSERT_NE(block, 0u);
+  CBiId u = BiBoolean(block, BiPrimitiveSphere({s, s, s}, 0.5 * s), kBiUnion);
+  ASSERT_NE(u, 0u);
+  std::vector<uint8_t> good;
+  ASSERT_EQ(BiDatabaseExport({u}, 0, good), 0);
+  ASSERT_EQ(BiDatabaseImport(good.data(), good.size()).size(), 1u) << BiErrorReason();
+
+  void* m = dlopen(KV_BI_MODULE, RTLD_NOW | RTLD_NOLOAD);
+  ASSERT_NE(m, nullptr);
+  auto invalid = reinterpret_cast<int (*)(uint8_t*, int)>(dlsym(m, "BiTestOcctInvalidShapeBytes"));
+  dlclose(m);
+  ASSERT_NE(invalid, nullptr);
+  std::string badBox(65536, '\0');
+  const int n = invalid(reinterpret_cast<uint8_t*>(badBox.data()), int(badBox.size()));
+  ASSERT_GT(n, 0);
+  badBox.resize(size_t(n));
+
+  struct Case {
+    const char* name;
+    std::function<void(std::string&)> edit;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"a version OpenCASCADE never wrote",
+       [](std::string& b) { ReplaceOnce(b, "Topology V4,", "Topology V9,"); }, "not of a known version"},
+      {"a curve count beyond its table's bytes",
+       [](std::string& b) {
+         const size_t at = b.find("Curves ");
+         ASSERT_NE(at, std::string::npos);
+         b.replace(at + 7, b.find('\n', at) - at - 7, "2000000000");
+       },
+       "Curves table counts 2000000000 records"},
+      {"no shape table", [](std::string& b) { ReplaceOnce(b, "TShapes ", "TShapez "); }, "no TShapes table"},
+      {"shape records of garbage",
+       [](std::string& b) {
+         const size_t at = b.find("TShapes ");
+         ASSERT_NE(at, std::string::npos);
+         const size_t from = b.find('\n', at) + 1;
+         std::fill(b.begin() + long(from), b.end(), '\xff');
+       },
+       "reader"},
+      {"a shape OpenCASCADE's check refuses", [&](std::string& b) { b = badBox; }, "check finds the shape invalid"},
+  };
+  const int open = BiDatabaseCount();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<uint8_t> db = WithShape(good, c.edit);
+    if (HasFatalFailure()) return;
+    BiErrorSet(0);
+    EXPECT_NE(BiDatabaseOpen(db.data(), db.size()), 0);
+    EXPECT_EQ(BiError(), kBiErrBadShape);
+    EXPECT_NE(std::string(BiErrorReason()).find(c.reason), std::string::npos) << BiErrorReason();
+    EXPECT_NE(std::string(BiErrorReason()).find("body 1: "), std::string::npos) << BiErrorReason();
+    EXPECT_EQ(BiDatabaseCount(), open) << "the open database stays";
+  }
+  // The untouched bytes still open.
+  EXPECT_EQ(BiDatabaseOpen(good.data(), good.size()), 0) << BiErrorReason();
+  EXPECT_EQ(BiDatabaseCount(), 1);
 }
 
 }  // namespace

@@ -274,6 +274,24 @@ TEST_F(ExportCommandTest, EveryPositionRunsItsKind) {
   }
 }
 
+// A body file that cannot hold every chosen solid is not written, and says which solid and why.
+TEST_F(ExportCommandTest, ABodyFileWithASolidThatCannotBePlacedIsRefusedByName) {
+  const int32_t good = AddBlock("blk");
+  const int32_t gone = AddBlock("lost");
+  GetSolidSelectList().AddBody(good, false);
+  GetSolidSelectList().AddBody(gone, false);
+  BiBodyDestroy(GetSolidBiId(gone));  // its body is no longer in the modeller
+  const std::string path = Folder() + "both.kvbd";
+  OSKClearMessageBoxLog();
+  EXPECT_FALSE(ExportBodyFile(path.c_str(), 0, false, 0, 1));
+  EXPECT_FALSE(Exists(path));
+  ASSERT_EQ(OSKMessageBoxLog().size(), 1u);
+  const std::string text = OSKMessageBoxLog()[0].text;
+  EXPECT_NE(text.find("was not written"), std::string::npos) << text;
+  EXPECT_NE(text.find("\"lost\""), std::string::npos) << text;
+  EXPECT_NE(text.find("modeller error 5"), std::string::npos) << text;  // no such body
+}
+
 TEST_F(ExportCommandTest, NamesHandlersAndTheRememberedIndex) {
   AddExportFilterEntry("First", "aa", FakeHandler<0>);
   AddExportFilterEntry("Second", "bb cc", FakeHandler<1>);
