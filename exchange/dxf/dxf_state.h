@@ -34,7 +34,9 @@ struct Reader {
   LineEnd mode = LineEnd::kLF;
   std::string line;
   ImportNameCallback callback = nullptr;
-  bool layerLatch = false;
+  // The DXF layer that block entities on layer "0" take: that of the INSERT being expanded (its
+  // own, or the one it took in turn); empty at top level and under an INSERT on no layer.
+  std::string insertLayer;
   int32_t depth = 0;  // INSERT nesting
   uint32_t nextPoll = 0;
   bool stopped = false;

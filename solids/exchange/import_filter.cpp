@@ -241,6 +241,7 @@ void SetImportLayerName(const char* text) {
   Placement& p = P();
   std::string name = text ? text : "";
   if (name.size() > 255) name.resize(255);
+  if (name == p.layer && !p.layer.empty()) return;  // the workgroup chosen for it still holds
   p.layer = name;
   p.changed = true;
   if (p.filter.LayersToWorkgroups) p.wgChosen = false;
