@@ -757,16 +757,10 @@ bool ReadInsert(Pass& pass, bool inBlock) {
         k = cols;
         break;
       }
-      if (k > 0 && l == 0) {
+      if (k > 0 || l > 0) {
+        // Each copy from the placement of the first: the import matrix as it stood then, moved.
         trMatrix pair[2] = {placed[0], placed[1]};
-        TranslateMatrix(pair[1], TPt3d{k * colSpacing, 0, 0});
-        ClassifyMatrix(pair[1]);
-        SetImportFileMatrix(pair);
-        moved = true;
-      } else if (l > 0) {
-        trMatrix pair[2];
-        SaveImportMatrices(pair);
-        TranslateMatrix(pair[1], TPt3d{0, rowSpacing, 0});
+        TranslateMatrix(pair[1], TPt3d{k * colSpacing, l * rowSpacing, 0});
         ClassifyMatrix(pair[1]);
         SetImportFileMatrix(pair);
         moved = true;
