@@ -126,6 +126,12 @@ struct IgesReader {
 };
 
 IgesReader& GetIgesReader();
+// A line of the reader's own about the file as a whole (a count that disagrees, a unit it does
+// not know): "\t%s\n\n" into the log while one is open; counted as a failure in any case.
+void IgesLogText(const std::string& text);
+// The unit flag that a unit name of the Global section stands for (1 inches, 2 millimetres, 4
+// feet ... 11 microinches, as the flags number them); 0 for a name it does not know.
+int32_t IgesUnitsFlagOfName(const std::string& name);
 
 // ---- File layer -------------------------------------------------------------------------------
 void IgesFail(int code, int32_t line);
