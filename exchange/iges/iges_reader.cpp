@@ -94,7 +94,7 @@ void WriteLogLine(const char* text) {
 
 void IgesLogText(const std::string& text) {
   IgesReader& r = GetIgesReader();
-  ++r.errorCount;
+  ++r.notes;
   if (r.log) std::fprintf(r.log, "\t%s\n\n", text.c_str());
 }
 
@@ -626,14 +626,15 @@ void CloseLog() {
   if (!r.log) return;
   std::fclose(r.log);
   r.log = nullptr;
-  if (r.errorCount == 0) {
+  const int32_t said = r.errorCount + r.notes;
+  if (said == 0) {
     std::remove(r.logPath.c_str());
     return;
   }
   char before[256], after[256], text[900];
   getlocalresstr(before, 23, 2);
   getlocalresstr(after, 23, 3);
-  std::snprintf(text, sizeof text, "%d %s%s%s", int(r.errorCount), before, r.logPath.c_str(),
+  std::snprintf(text, sizeof text, "%d %s%s%s", int(said), before, r.logPath.c_str(),
                 after);
   if (IsScript()) {
     WriteToScriptErrFile(text);

@@ -339,7 +339,8 @@ TEST_F(IgesRead, AWrongTerminateCountIsSaidAndTheFileRead) {
     ASSERT_EQ(Read(c.bytes, log.c_str()), 1) << c.what;
     EXPECT_EQ(GetIgesReader().lastFatal, 0) << c.what;
     EXPECT_EQ(Dispatched().size(), 4u) << c.what;
-    EXPECT_EQ(GetIgesReader().errorCount, 1) << c.what;
+    EXPECT_EQ(GetIgesReader().notes, 1) << c.what;
+    EXPECT_EQ(GetIgesReader().errorCount, 0) << c.what;  // no entity failed: the import knits
     const std::string logged = Slurped(log);
     EXPECT_NE(logged.find(std::string("\t") + c.logged + "; the file's own count is read\n"), std::string::npos)
         << logged;
@@ -366,7 +367,7 @@ TEST_F(IgesRead, UnitFlagThreeTakesTheUnitName) {
     EXPECT_EQ(ImportShrinkageScale().active, c.active) << c.name;
     EXPECT_NEAR(GetIgesReader().unitsFactor, c.factor, 1e-15 * c.factor) << c.name;
     const bool unknown = std::string(c.name) == "2HXX";
-    EXPECT_EQ(GetIgesReader().errorCount, unknown ? 1 : 0) << c.name;
+    EXPECT_EQ(GetIgesReader().notes, unknown ? 1 : 0) << c.name;
     if (unknown)
       EXPECT_NE(Slurped(log).find("the unit of the file (flag 3, name \"XX\") is not known"), std::string::npos);
   }
