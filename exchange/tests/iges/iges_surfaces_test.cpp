@@ -874,6 +874,17 @@ TEST_F(IgesSurfaces, TrimmedSurfacesOnEachBaseTakeItsOwnParameters) {
       {"144 on a surface of revolution from a line",
        [&](IgesBuild& b) { trimmed(b, cone(b), {{0, 0}, {.5, 0}, {.5, kPi / 2}, {0, kPi / 2}, {0, 0}}); },
        5 * (kPi / 2) * (3 - .5), true, Box({0, 0, 0}, {6, 6, 1.5})},  // turned towards +y
+      // The same cone under a mirror in y with its axis the other way round: the same sheet.
+      {"144 on a surface of revolution under a mirroring 124",
+       [&](IgesBuild& b) {
+         const int mirror =
+             b.Entry(124, Params(124, {1, 0, 0, 0, 0, -1, 0, 0, 0, 0, 1, 0}), kDependent, 1, 0, 1);
+         const int axis = Line(b, {0, 0, 1}, {0, 0, 0}), g = Line(b, {6, 0, 0}, {2, 0, 3});
+         const int s = b.Entry(120, Params(120, {double(axis), double(g), 0, kPi / 2}), kDependent,
+                               1, 0, 0, -1, mirror);
+         trimmed(b, s, {{0, 0}, {.5, 0}, {.5, kPi / 2}, {0, kPi / 2}, {0, 0}});
+       },
+       5 * (kPi / 2) * (3 - .5), true, Box({0, 0, 0}, {6, 6, 1.5})},
       {"144 on a surface of revolution from an arc",
        [&](IgesBuild& b) {
          trimmed(b, sphere(b),
