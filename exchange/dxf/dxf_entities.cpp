@@ -1,8 +1,12 @@
 // One reader per DXF entity kind: each reads its groups up to the code 0 of the next entity,
 // steps back onto that line and hands its geometry to the import sink.
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <set>
+#include <utility>
 #include <vector>
 
 #include "exchange/dxf/dxf_state.h"
@@ -387,6 +391,44 @@ bool ReadLwPolyline(bool inBlock, bool& converted) {
   return true;
 }
 
+namespace {
+// The visible edges of a polyface mesh as lines in world coordinates, each edge once however
+// many faces share it. A face names three or four points by their numbers from 1; a negative
+// number hides the edge that starts at that point. A face naming a point the mesh does not have
+// is left out and said.
+bool AddMeshEdges(const std::vector<TPt3d>& points, const std::vector<std::array<int32_t, 4>>& faces,
+                  const Common& c, size_t start) {
+  const ImportSource src = SourceOf(c);
+  std::set<std::pair<int32_t, int32_t>> done;
+  int32_t refused = 0;
+  for (const std::array<int32_t, 4>& f : faces) {
+    int32_t n = 0;
+    int32_t ids[4];
+    bool ok = true;
+    for (int32_t k : f) {
+      if (k == 0) break;
+      const int32_t id = k < 0 ? -k : k;
+      if (id > int32_t(points.size()) || k == INT32_MIN) ok = false;
+      ids[n++] = k;
+    }
+    if (!ok || n < 2) {
+      if (!ok) ++refused;
+      continue;
+    }
+    for (int32_t e = 0; e < n; ++e) {
+      if (ids[e] < 0) continue;  // hidden
+      const int32_t a = std::abs(ids[e]), b = std::abs(ids[(e + 1) % n]);
+      if (a == b || !done.insert({std::min(a, b), std::max(a, b)}).second) continue;
+      ImportAddLine(points[size_t(a - 1)], points[size_t(b - 1)], &src);
+    }
+  }
+  if (refused > 0)
+    DxfLogText("line " + std::to_string(LineNumberAt(start)) + ": POLYLINE polyface mesh with " +
+               std::to_string(refused) + " faces naming points it does not have; those faces are left out");
+  return true;
+}
+}  // namespace
+
 bool ReadPolyline(bool inBlock, bool& converted) {
   Reader& r = R();
   Common c;
@@ -410,6 +452,8 @@ bool ReadPolyline(bool inBlock, bool& converted) {
   std::vector<Element> path;
   std::vector<TPt3d> pts;
   std::vector<double> bulges;
+  std::vector<TPt3d> meshPoints;
+  std::vector<std::array<int32_t, 4>> meshFaces;
   bool invisible = c.invisible;
   for (;;) {
     const int32_t code = ReadCode();
@@ -422,6 +466,8 @@ bool ReadPolyline(bool inBlock, bool& converted) {
     Common v;
     TPt3d p{0, 0, 0};
     double bulge = 0;
+    int32_t vertexFlags = 0;
+    std::array<int32_t, 4> corners{0, 0, 0, 0};
     if (!Groups(inBlock, v, [&](int32_t g) {
           switch (g) {
             case 10: p.x = ReadReal(); return true;
@@ -429,23 +475,31 @@ bool ReadPolyline(bool inBlock, bool& converted) {
             case 30:
             case 38: p.z = ReadReal(); return true;
             case 42: bulge = ReadReal(); return true;
+            case 70: vertexFlags = ReadInt(); return true;
+            case 71:
+            case 72:
+            case 73:
+            case 74: corners[size_t(g - 71)] = ReadInt(); return true;
             default: return false;
           }
         }))
       return false;
     invisible = v.invisible;
+    if (flags & 64) {
+      // A polyface mesh: its points (flags 64 and 128), then its faces (128 alone).
+      if ((vertexFlags & 128) && (vertexFlags & 64))
+        meshPoints.push_back(p);
+      else if (vertexFlags & 128)
+        meshFaces.push_back(corners);
+      continue;
+    }
     if (plane) p.z = elevation;
     pts.push_back(p);
     bulges.push_back(bulge);
   }
   c.invisible = invisible;
   if (RefuseFaultyEntity() || Dropped(c)) return true;
-  if (flags & 64) {
-    // Its VERTEX records are the mesh's points and faces, not one outline.
-    DxfLogText("line " + std::to_string(LineNumberAt(start)) +
-               ": POLYLINE that is a polyface mesh (flag 64) is not read; the entity is left out");
-    return true;
-  }
+  if (flags & 64) return AddMeshEdges(meshPoints, meshFaces, c, start);
   auto segment = [&](size_t i, size_t j, double limit) {
     const TPt3d& p0 = pts[i];
     const TPt3d& p1 = pts[j];

@@ -859,8 +859,8 @@ TEST_F(DxfImportTest, AnEllipseLiesInThePlaneOfItsNormal) {
 }
 
 // A 2-D POLYLINE lies at its elevation (group 30 of the POLYLINE) in its OCS; a 3-D one (flag 8)
-// keeps every vertex's z in world coordinates; a polyface mesh (flag 64) is left out and said.
-TEST_F(DxfImportTest, PolylineElevationThreeDimensionsAndMeshes) {
+// keeps every vertex's z in world coordinates.
+TEST_F(DxfImportTest, PolylineElevationAndThreeDimensions) {
   auto poly = [](const char* flags, const char* elevation, const char* nz,
                  std::initializer_list<std::array<const char*, 3>> vertices) {
     std::string t = Dxf({{0, "POLYLINE"}, {66, "1"}, {10, "0"}, {20, "0"}, {30, elevation},
@@ -885,28 +885,76 @@ TEST_F(DxfImportTest, PolylineElevationThreeDimensionsAndMeshes) {
     EXPECT_TRUE(Near(m.lines[0].second, c.b, 1e-12));
     wgBefore_ = GetWGListCount();
   }
-  // A polyface mesh: two points and one face record; nothing of it is taken for an outline.
-  const std::string mesh =
-      Dxf({{0, "SECTION"}, {2, "ENTITIES"}, {0, "POLYLINE"}, {66, "1"}, {70, "64"}, {71, "3"},
-           {72, "1"}, {0, "VERTEX"}, {10, "0"}, {20, "0"}, {30, "0"}, {70, "192"}, {0, "VERTEX"},
-           {10, "1"}, {20, "0"}, {30, "0"}, {70, "192"}, {0, "VERTEX"}, {10, "0"}, {20, "1"},
-           {30, "0"}, {70, "192"}, {0, "VERTEX"}, {10, "0"}, {20, "0"}, {30, "0"}, {70, "128"},
-           {71, "1"}, {72, "2"}, {73, "3"}, {0, "SEQEND"}, {0, "ENDSEC"}, {0, "EOF"}});
-  ImportPlacementFilter() = filter_;
-  ImportPlacementFilter().WriteErrorLog = 1;
-  const std::string path = dir_ + "mesh.dxf";
-  { std::ofstream(path, std::ios::binary) << mesh; }
-  ASSERT_EQ(DxfImportFile(path.c_str(), "mesh.dxf", nullptr, nullptr), 1);
-  const Made m = Collect();
-  EXPECT_TRUE(m.lines.empty());
-  EXPECT_TRUE(m.arcs.empty());
-  const std::string log = ReadText(LogPath("mesh.dxf.err"));
-  EXPECT_NE(log.find("line 6: POLYLINE that is a polyface mesh (flag 64) is not read"), std::string::npos)
-      << log;
-  std::remove(LogPath("mesh.dxf.err").c_str());
 }
 
-// ---- Damaged files ---------------------------------------------------------------------------------
+// A polyface mesh (POLYLINE flag 64): its faces' visible edges, each once, as ezdxf builds the
+// mesh from the same file. A quadrilateral hides the edge from its second point, which a
+// triangle beside it shows; faces that share edges give each once; a face naming a point the
+// mesh lacks is left out and said.
+TEST_F(DxfImportTest, APolyfaceMeshGivesItsVisibleEdges) {
+  auto vertex = [](const char* x, const char* y, const char* z) {
+    return Dxf({{0, "VERTEX"}, {10, x}, {20, y}, {30, z}, {70, "192"}});
+  };
+  auto face = [](std::initializer_list<const char*> ids) {
+    std::string t = Dxf({{0, "VERTEX"}, {10, "0"}, {20, "0"}, {30, "0"}, {70, "128"}});
+    int code = 71;
+    for (const char* id : ids) t += Dxf({{code++, id}});
+    return t;
+  };
+  const std::string head =
+      Dxf({{0, "SECTION"}, {2, "ENTITIES"}, {0, "POLYLINE"}, {66, "1"}, {10, "0"}, {20, "0"},
+           {30, "0"}, {70, "64"}, {71, "5"}, {72, "4"}}) +
+      vertex("0", "0", "0") + vertex("1", "0", "0") + vertex("1", "1", "0") + vertex("0", "1", "0") +
+      vertex("2", "0", "1") + face({"1", "-2", "3", "4"}) + face({"2", "5", "3"}) +
+      face({"3", "5", "2"});
+  const std::string tail = Dxf({{0, "SEQEND"}, {0, "ENDSEC"}, {0, "EOF"}});
+  const std::string path = dir_ + "mesh.dxf";
+  { std::ofstream(path, std::ios::binary) << head + tail; }
+  ImportPlacementFilter() = filter_;
+  ASSERT_EQ(DxfImportFile(path.c_str(), "mesh.dxf", nullptr, nullptr), 1);
+  const Made m = Collect();
+  EXPECT_TRUE(m.arcs.empty());
+  // ezdxf's edges of the same file.
+  const char* data = std::getenv("KV_TEST_DATA");
+  const std::string cmd = "/usr/bin/python3 " + std::string(data ? data : "exchange/tests/data") +
+                          "/dxf_mesh_edges.py '" + path + "' 2>&1";
+  FILE* p = popen(cmd.c_str(), "r");
+  ASSERT_NE(p, nullptr);
+  std::vector<std::pair<TPt3d, TPt3d>> theirs;
+  char buf[512];
+  while (std::fgets(buf, sizeof buf, p)) {
+    std::istringstream in(buf);
+    std::string what;
+    TPt3d a, b;
+    if (in >> what >> a.x >> a.y >> a.z >> b.x >> b.y >> b.z && what == "EDGE") theirs.push_back({a, b});
+    else ADD_FAILURE() << buf;
+  }
+  pclose(p);
+  // Three of the square (its edge 2-3 hidden), three of the triangle (its 3-2 shows that edge);
+  // the triangle named again the other way round adds none.
+  ASSERT_EQ(theirs.size(), 6u);
+  ASSERT_EQ(m.lines.size(), theirs.size());
+  for (const auto& [a, b] : theirs) {
+    int found = 0;
+    for (const auto& l : m.lines)
+      if ((Near(l.first, a, 1e-12) && Near(l.second, b, 1e-12)) ||
+          (Near(l.first, b, 1e-12) && Near(l.second, a, 1e-12)))
+        ++found;
+    EXPECT_EQ(found, 1) << a.x << " " << a.y << " " << a.z << " - " << b.x << " " << b.y << " " << b.z;
+  }
+  // One face more, of a point the mesh lacks (ezdxf refuses such a file): the same edges.
+  wgBefore_ = GetWGListCount();
+  { std::ofstream(dir_ + "bad_mesh.dxf", std::ios::binary) << head + face({"1", "2", "9"}) + tail; }
+  ImportPlacementFilter() = filter_;
+  ImportPlacementFilter().WriteErrorLog = 1;
+  ASSERT_EQ(DxfImportFile((dir_ + "bad_mesh.dxf").c_str(), "bad_mesh.dxf", nullptr, nullptr), 1);
+  EXPECT_EQ(Collect().lines.size(), theirs.size());
+  const std::string log = ReadText(LogPath("bad_mesh.dxf.err"));
+  EXPECT_NE(log.find("line 6: POLYLINE polyface mesh with 1 faces naming points it does not have"),
+            std::string::npos)
+      << log;
+  std::remove(LogPath("bad_mesh.dxf.err").c_str());
+}
 
 TEST_F(DxfImportTest, CutFilesImportWhatTheyHold) {
   const std::string full = ReadText(DataPath("blocks.dxf")) ;
