@@ -407,8 +407,8 @@ bool AddMeshEdges(const std::vector<TPt3d>& points, const std::vector<std::array
     bool ok = true;
     for (int32_t k : f) {
       if (k == 0) break;
-      const int32_t id = k < 0 ? -k : k;
-      if (id > int32_t(points.size()) || k == INT32_MIN) ok = false;
+      const int64_t id = k < 0 ? -int64_t(k) : int64_t(k);
+      if (id > int64_t(points.size())) ok = false;
       ids[n++] = k;
     }
     if (!ok || n < 2) {

@@ -76,6 +76,8 @@ bool NumericGroup(int32_t code);
 // Progress at top level and the user's stop; false when the user stopped (28/2 logged).
 bool Poll(bool inBlock);
 
+// The import layer from a group 8 (null: nothing). Inside a block an entity keeps its own layer;
+// one on layer "0" takes the layer of the INSERT being expanded (insertLayer).
 void SetLayer(const char* name, bool inBlock);
 void ComposeTransform(const trMatrix& m);
 void ApplyExtrusion(const TPt3d& n);
