@@ -942,15 +942,15 @@ TEST_F(DxfImportTest, APolyfaceMeshGivesItsVisibleEdges) {
         ++found;
     EXPECT_EQ(found, 1) << a.x << " " << a.y << " " << a.z << " - " << b.x << " " << b.y << " " << b.z;
   }
-  // One face more, of a point the mesh lacks (ezdxf refuses such a file): the same edges.
+  // Faces of points the mesh lacks (ezdxf refuses such a file): the same edges.
   wgBefore_ = GetWGListCount();
-  { std::ofstream(dir_ + "bad_mesh.dxf", std::ios::binary) << head + face({"1", "2", "9"}) + tail; }
+  { std::ofstream(dir_ + "bad_mesh.dxf", std::ios::binary) << head + face({"1", "2", "9"}) + face({"1", "2", "-99999999999"}) + tail; }
   ImportPlacementFilter() = filter_;
   ImportPlacementFilter().WriteErrorLog = 1;
   ASSERT_EQ(DxfImportFile((dir_ + "bad_mesh.dxf").c_str(), "bad_mesh.dxf", nullptr, nullptr), 1);
   EXPECT_EQ(Collect().lines.size(), theirs.size());
   const std::string log = ReadText(LogPath("bad_mesh.dxf.err"));
-  EXPECT_NE(log.find("line 6: POLYLINE polyface mesh with 1 faces naming points it does not have"),
+  EXPECT_NE(log.find("line 6: POLYLINE polyface mesh with 2 faces naming points it does not have"),
             std::string::npos)
       << log;
   std::remove(LogPath("bad_mesh.dxf.err").c_str());
