@@ -1,8 +1,12 @@
 // One reader per DXF entity kind: each reads its groups up to the code 0 of the next entity,
 // steps back onto that line and hands its geometry to the import sink.
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <set>
+#include <utility>
 #include <vector>
 
 #include "exchange/dxf/dxf_state.h"
@@ -119,17 +123,17 @@ class EntityFrame {
   trMatrix saved_[2];
 };
 
-// A position through the import placement into world coordinates, in part units.
-TPt3d ToWorld(TPt3d p) {
+// A position through the import placement into the current CS, in part units. A body is kept
+// in the CS it is made in (the solid records that CS), as lines and arcs are: taking it on into
+// world coordinates as well would place it twice.
+TPt3d ToCurrentCS(TPt3d p) {
   ImportTransformPos(p);
-  const int16_t cs = GetCurCS();
-  if (IsValidCS(cs)) TransformPos(p, *GetCSMatrix(cs));
   return p;
 }
 
 // The same in modeller units.
-TPt3d ToModellerWorld(TPt3d p) {
-  p = ToWorld(p);
+TPt3d ToModellerCS(TPt3d p) {
+  p = ToCurrentCS(p);
   Pt3dToModeller(&p.x);
   return p;
 }
@@ -160,8 +164,8 @@ void AddSheetBody(CBiId body, const Common& c) {
 bool AddRuledSheet(const TPt3d& a0, const TPt3d& a1, const TPt3d& b0, const TPt3d& b1,
                    const Common& c) {
   Geom::Spline first, second;
-  LineSpline(ToWorld(a0), ToWorld(a1), first);
-  LineSpline(ToWorld(b0), ToWorld(b1), second);
+  LineSpline(ToCurrentCS(a0), ToCurrentCS(a1), first);
+  LineSpline(ToCurrentCS(b0), ToCurrentCS(b1), second);
   const CBiId body = MakeRuledSheet(first, second, 0, nullptr, 0);
   if (!body) return false;
   AddSheetBody(body, c);
@@ -186,14 +190,14 @@ bool AddPath(const std::vector<Element>& path, const Common& c, int option,
   BiShapeBegin();
   for (const Element& e : path) {
     if (!e.arc) {
-      const TPt3d a = ToModellerWorld(e.a), b = ToModellerWorld(e.b);
+      const TPt3d a = ToModellerCS(e.a), b = ToModellerCS(e.b);
       BiShapeEdgeLine(CBiPoint(a.x, a.y, a.z), CBiPoint(b.x, b.y, b.z));
       continue;
     }
     // The arc's plane normal and start direction carried like any other pair of points.
-    const TPt3d centre = ToModellerWorld(e.centre);
-    const TPt3d start = ToModellerWorld(e.a);
-    const TPt3d up = ToModellerWorld(e.centre + TPt3d{0, 0, 1});
+    const TPt3d centre = ToModellerCS(e.centre);
+    const TPt3d start = ToModellerCS(e.a);
+    const TPt3d up = ToModellerCS(e.centre + TPt3d{0, 0, 1});
     TPt3d n = up - centre;
     const TPt3d major = start - centre;
     const double radius = Length(major);
@@ -215,8 +219,8 @@ bool AddPath(const std::vector<Element>& path, const Common& c, int option,
   const double len = Length(d);
   if (len <= 1e-15) return false;
   d = d * (c.thickness / len);
-  const TPt3d from = ToModellerWorld(path.front().a);
-  const TPt3d to = ToModellerWorld(path.front().a + d);
+  const TPt3d from = ToModellerCS(path.front().a);
+  const TPt3d to = ToModellerCS(path.front().a + d);
   const TPt3d v = to - from;
   const CBiId body = BiShapeExtrude(1, CBiVector(v.x, v.y, v.z), 0, option);
   if (BiError() != 0 || !body) return false;
@@ -387,22 +391,69 @@ bool ReadLwPolyline(bool inBlock, bool& converted) {
   return true;
 }
 
+namespace {
+// The visible edges of a polyface mesh as lines in world coordinates, each edge once however
+// many faces share it. A face names three or four points by their numbers from 1; a negative
+// number hides the edge that starts at that point. A face naming a point the mesh does not have
+// is left out and said.
+bool AddMeshEdges(const std::vector<TPt3d>& points, const std::vector<std::array<int32_t, 4>>& faces,
+                  const Common& c, size_t start) {
+  const ImportSource src = SourceOf(c);
+  std::set<std::pair<int32_t, int32_t>> done;
+  int32_t refused = 0;
+  for (const std::array<int32_t, 4>& f : faces) {
+    int32_t n = 0;
+    int32_t ids[4];
+    bool ok = true;
+    for (int32_t k : f) {
+      if (k == 0) break;
+      const int64_t id = k < 0 ? -int64_t(k) : int64_t(k);
+      if (id > int64_t(points.size())) ok = false;
+      ids[n++] = k;
+    }
+    if (!ok || n < 2) {
+      if (!ok) ++refused;
+      continue;
+    }
+    for (int32_t e = 0; e < n; ++e) {
+      if (ids[e] < 0) continue;  // hidden
+      const int32_t a = std::abs(ids[e]), b = std::abs(ids[(e + 1) % n]);
+      if (a == b || !done.insert({std::min(a, b), std::max(a, b)}).second) continue;
+      ImportAddLine(points[size_t(a - 1)], points[size_t(b - 1)], &src);
+    }
+  }
+  if (refused > 0)
+    DxfLogText("line " + std::to_string(LineNumberAt(start)) + ": POLYLINE polyface mesh with " +
+               std::to_string(refused) + " faces naming points it does not have; those faces are left out");
+  return true;
+}
+}  // namespace
+
 bool ReadPolyline(bool inBlock, bool& converted) {
   Reader& r = R();
   Common c;
-  bool closed = false;
+  const size_t start = r.entityStart;
+  int32_t flags = 0;
+  double elevation = 0;  // group 30 of the POLYLINE: the z of a 2-D polyline in its OCS
   if (!Groups(inBlock, c, [&](int32_t code) {
-        if (code == 70) {
-          closed = (ReadInt() & 1) != 0;
-          return true;
+        switch (code) {
+          case 70: flags = ReadInt(); return true;
+          case 30: elevation = ReadReal(); return true;
+          case 10:
+          case 20: ReadReal(); return true;  // always 0: the vertices carry x and y
+          default: return TakeExtrusion(code, c);
         }
-        return TakeExtrusion(code, c);
       }))
     return false;
+  const bool closed = (flags & 1) != 0;
+  // A 3-D polyline has its vertices in world coordinates; a 2-D one in its OCS at its elevation.
+  const bool plane = (flags & (8 | 16 | 64)) == 0;
   const double tol = UnitTolerance();
   std::vector<Element> path;
   std::vector<TPt3d> pts;
   std::vector<double> bulges;
+  std::vector<TPt3d> meshPoints;
+  std::vector<std::array<int32_t, 4>> meshFaces;
   bool invisible = c.invisible;
   for (;;) {
     const int32_t code = ReadCode();
@@ -415,6 +466,8 @@ bool ReadPolyline(bool inBlock, bool& converted) {
     Common v;
     TPt3d p{0, 0, 0};
     double bulge = 0;
+    int32_t vertexFlags = 0;
+    std::array<int32_t, 4> corners{0, 0, 0, 0};
     if (!Groups(inBlock, v, [&](int32_t g) {
           switch (g) {
             case 10: p.x = ReadReal(); return true;
@@ -422,16 +475,31 @@ bool ReadPolyline(bool inBlock, bool& converted) {
             case 30:
             case 38: p.z = ReadReal(); return true;
             case 42: bulge = ReadReal(); return true;
+            case 70: vertexFlags = ReadInt(); return true;
+            case 71:
+            case 72:
+            case 73:
+            case 74: corners[size_t(g - 71)] = ReadInt(); return true;
             default: return false;
           }
         }))
       return false;
     invisible = v.invisible;
+    if (flags & 64) {
+      // A polyface mesh: its points (flags 64 and 128), then its faces (128 alone).
+      if ((vertexFlags & 128) && (vertexFlags & 64))
+        meshPoints.push_back(p);
+      else if (vertexFlags & 128)
+        meshFaces.push_back(corners);
+      continue;
+    }
+    if (plane) p.z = elevation;
     pts.push_back(p);
     bulges.push_back(bulge);
   }
   c.invisible = invisible;
   if (RefuseFaultyEntity() || Dropped(c)) return true;
+  if (flags & 64) return AddMeshEdges(meshPoints, meshFaces, c, start);
   auto segment = [&](size_t i, size_t j, double limit) {
     const TPt3d& p0 = pts[i];
     const TPt3d& p1 = pts[j];
@@ -444,7 +512,7 @@ bool ReadPolyline(bool inBlock, bool& converted) {
   };
   for (size_t i = 1; i < pts.size(); ++i) segment(i - 1, i, 5e-5);
   if (closed && pts.size() > 1) segment(pts.size() - 1, 0, tol);
-  EntityFrame frame(c.extrusion);
+  EntityFrame frame(plane ? c.extrusion : TPt3d{0, 0, 1});
   AddPath(path, c, 0, nullptr);
   (void)converted;
   return true;
@@ -504,9 +572,8 @@ bool ReadXLine(bool inBlock, bool& converted) {
 
 bool ReadEllipse(bool inBlock, bool& converted) {
   Common c;
-  TPt3d centre{0, 0, 0}, major{0, 0, 0};
+  TPt3d centre{0, 0, 0}, major{0, 0, 0}, normal{0, 0, 1};
   double ratio = 0, t0 = 0, t1 = 6.283185307179586;
-  bool mirrored = false;
   if (!Groups(inBlock, c, [&](int32_t code) {
         switch (code) {
           case 10: centre.x = ReadReal(); return true;
@@ -518,37 +585,53 @@ bool ReadEllipse(bool inBlock, bool& converted) {
           case 40: ratio = ReadReal(); return true;
           case 41: t0 = ReadReal(); return true;
           case 42: t1 = ReadReal(); return true;
-          case 230: mirrored = ReadReal() < 0; return true;
+          case 210: normal.x = ReadReal(); return true;
+          case 220: normal.y = ReadReal(); return true;
+          case 230: normal.z = ReadReal(); return true;
           default: return false;
         }
       }))
     return false;
   if (RefuseFaultyEntity() || Dropped(c)) return true;
+  // The centre and the major axis are world coordinates; the extrusion direction is the normal
+  // of the ellipse's plane, and the minor axis runs along normal x major.
   const double L = Length(major);
-  const double m = mirrored ? -1 : 1;
+  const double nl = Length(normal);
   if (!(L > 0) || !(ratio > 0) || !std::isfinite(L * ratio) || !std::isfinite(t0) ||
-      !std::isfinite(t1)) {
+      !std::isfinite(t1) || !(nl > 1e-15) || !std::isfinite(nl)) {
     converted = false;
     return true;
   }
-  TPt3d s{std::cos(t0) * L, std::sin(t0) * L * ratio * m, 0};
-  TPt3d e{std::cos(t1) * L, std::sin(t1) * L * ratio * m, 0};
-  if (mirrored) std::swap(s, e);
+  const TPt3d z = normal * (1 / nl);
+  TPt3d x = major * (1 / L);
+  x = x - z * Dot(x, z);  // a major axis a little off the plane is taken into it
+  const double xl = Length(x);
+  if (!(xl > 1e-9)) {
+    converted = false;
+    return true;
+  }
+  x = x * (1 / xl);
+  const TPt3d y{z.y * x.z - z.z * x.y, z.z * x.x - z.x * x.z, z.x * x.y - z.y * x.x};
+  const TPt3d s{std::cos(t0) * L, std::sin(t0) * L * ratio, 0};
+  const TPt3d e{std::cos(t1) * L, std::sin(t1) * L * ratio, 0};
   Geom::Spline sp;
   EllipseArcSpline(L, L * ratio, s, e, sp);
   if (sp.k_count() == 0) {
     converted = false;
     return true;
   }
-  trMatrix t;
-  TranslationMatrix(t, centre);
-  sp.transform(t);
-  const double angle = std::atan2(major.y, major.x) * deg_con;
-  if (std::fabs(angle) > 0.0000148969) {
-    trMatrix rot;
-    Rotate2dMatrix(rot, angle, centre);
-    sp.transform(rot);
+  trMatrix frame;
+  const TPt3d cols[4] = {x, y, z, centre};
+  for (int k = 0; k < 4; ++k) {
+    frame.m[0][k] = cols[k].x;
+    frame.m[1][k] = cols[k].y;
+    frame.m[2][k] = cols[k].z;
   }
+  ClassifyMatrix(frame);
+  sp.transform(frame);
+  // An ellipse whose normal points down runs counter-clockwise seen from above, as one that
+  // was drawn mirrored always has here.
+  if (z.z < 0) sp.reverse();
   const ImportSource src = SourceOf(c);
   ImportAddCurve(ToStoredSpline(sp), &src);
   return true;
@@ -559,7 +642,7 @@ bool ReadSpline(bool inBlock, bool& converted) {
   int32_t degree = 0, nKnots = -1, nCtrl = -1, nFit = -1;
   bool closed = false, fitOverflow = false;
   double knotTol = 0, fitTol = 0;
-  std::vector<double> knots;
+  std::vector<double> knots, weights;  // weights: one per control point, in their order
   std::vector<Ctrl> ctrl;
   std::vector<TPt3d> fit;
   Ctrl cp;
@@ -600,6 +683,7 @@ bool ReadSpline(bool inBlock, bool& converted) {
             return true;
           }
           case 40: knots.push_back(ReadReal()); return true;
+          case 41: weights.push_back(ReadReal()); return true;
           case 42: knotTol = ReadReal(); return true;
           case 44: fitTol = ReadReal(); return true;
           case 70: closed = (ReadInt() & 1) != 0; return true;
@@ -636,6 +720,26 @@ bool ReadSpline(bool inBlock, bool& converted) {
     converted = false;
     return true;
   }
+  // A rational spline: without its weights a circle would come out a parabola.
+  bool rational = false;
+  if (!weights.empty()) {
+    if (int32_t(weights.size()) != nCtrl) {
+      DxfLogText("line " + std::to_string(LineNumberAt(R().entityStart)) + ": SPLINE with " +
+                 std::to_string(weights.size()) + " weights for " + std::to_string(nCtrl) +
+                 " control points; the entity is left out");
+      return true;
+    }
+    for (int32_t i = 0; i < nCtrl; ++i) {
+      const double w = weights[size_t(i)];
+      if (!(w > 0) || !Finite(w)) {
+        DxfLogText("line " + std::to_string(LineNumberAt(R().entityStart)) +
+                   ": SPLINE with a weight that is not positive; the entity is left out");
+        return true;
+      }
+      ctrl[size_t(i)].w = w;
+      if (std::fabs(w - 1) > 1e-12) rational = true;
+    }
+  }
   std::vector<Knot> entries;
   DxfKnotEntries(knots, degree, knotTol, entries);
   Geom::Spline sp;
@@ -643,6 +747,7 @@ bool ReadSpline(bool inBlock, bool& converted) {
   sp.resize_knots(int32_t(entries.size()));
   for (size_t i = 0; i < entries.size(); ++i) sp.knot(int(i)) = entries[i];
   sp.resize_ctrl(nCtrl);
+  sp.set_rational(rational);
   for (int32_t i = 0; i < nCtrl; ++i) sp.ctrl(i) = ctrl[size_t(i)];
   const Ctrl& f = ctrl.front();
   const Ctrl& l = ctrl.back();

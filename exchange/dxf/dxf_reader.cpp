@@ -319,11 +319,9 @@ bool Poll(bool inBlock) {
 
 void SetLayer(const char* name, bool inBlock) {
   Reader& r = R();
-  if (!name) {
-    if (!inBlock) r.layerLatch = false;
-    return;
-  }
-  if (inBlock && r.layerLatch) return;
+  if (!name) return;
+  // Inside a block an entity keeps its own layer; one on layer "0" takes the INSERT's.
+  if (inBlock && std::strcmp(name, "0") == 0 && !r.insertLayer.empty()) name = r.insertLayer.c_str();
   char text[512] = {};
   if (r.callback) {
     char out[256] = {};
@@ -337,7 +335,6 @@ void SetLayer(const char* name, bool inBlock) {
   }
   text[255] = 0;
   SetImportLayerName(text);
-  if (!inBlock) r.layerLatch = true;
 }
 
 void ComposeTransform(const trMatrix& m) {
@@ -643,6 +640,8 @@ bool ReadInsert(Pass& pass, bool inBlock) {
   Reader& r = R();
   const size_t insertStart = r.entityStart;
   std::string name;
+  std::string layer;  // group 8 as read; empty without one
+  bool hasLayer = false;
   TPt3d at{0, 0, 0}, scale{1, 1, 1}, n{0, 0, 1};
   double colSpacing = 0, rowSpacing = 0, rotation = 0;
   int32_t cols = 1, rows = 1;
@@ -658,6 +657,8 @@ bool ReadInsert(Pass& pass, bool inBlock) {
         break;
       case 8:
         ReadLine();
+        layer = r.line;
+        hasLayer = true;
         SetLayer(r.line.c_str(), inBlock);
         SelectImportWorkgroup();
         break;
@@ -744,6 +745,10 @@ bool ReadInsert(Pass& pass, bool inBlock) {
   const bool blockAfterCR = block->positionAfterCR;
   bool ok = true;
   bool moved = false;
+  // The layer the block's entities on layer "0" take while this INSERT is expanded.
+  const std::string outerLayer = r.insertLayer;
+  if (hasLayer && !(inBlock && layer == "0")) r.insertLayer = layer;
+  else if (!inBlock) r.insertLayer.clear();
   ++r.depth;
   for (int32_t k = 0; ok && k < cols; ++k) {
     for (int32_t l = 0; ok && l < rows; ++l) {
@@ -752,16 +757,10 @@ bool ReadInsert(Pass& pass, bool inBlock) {
         k = cols;
         break;
       }
-      if (k > 0 && l == 0) {
+      if (k > 0 || l > 0) {
+        // Each copy from the placement of the first: the import matrix as it stood then, moved.
         trMatrix pair[2] = {placed[0], placed[1]};
-        TranslateMatrix(pair[1], TPt3d{k * colSpacing, 0, 0});
-        ClassifyMatrix(pair[1]);
-        SetImportFileMatrix(pair);
-        moved = true;
-      } else if (l > 0) {
-        trMatrix pair[2];
-        SaveImportMatrices(pair);
-        TranslateMatrix(pair[1], TPt3d{0, rowSpacing, 0});
+        TranslateMatrix(pair[1], TPt3d{k * colSpacing, l * rowSpacing, 0});
         ClassifyMatrix(pair[1]);
         SetImportFileMatrix(pair);
         moved = true;
@@ -774,6 +773,7 @@ bool ReadInsert(Pass& pass, bool inBlock) {
     }
   }
   --r.depth;
+  r.insertLayer = outerLayer;
   if (composed || tilted || moved) SetImportFileMatrix(saved);
   r.pos = resume;
   r.afterCR = resumeAfterCR;
@@ -793,7 +793,11 @@ bool ReadEntities(Pass& pass, bool inBlock) {
     r.entity = name;
     r.entityStart = r.lineStart;
     r.fault = LineFault{};  // a fault of the lines between entities belongs to none
-    if (!inBlock) SetLayer(nullptr, false);
+    if (inBlock && !r.insertLayer.empty()) {
+      // An entity without a group 8 is on layer "0".
+      SetLayer("0", true);
+      SelectImportWorkgroup();
+    }
     bool converted = true;
     bool ok = true;
     if (name == "INSERT") {

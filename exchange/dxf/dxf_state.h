@@ -34,7 +34,9 @@ struct Reader {
   LineEnd mode = LineEnd::kLF;
   std::string line;
   ImportNameCallback callback = nullptr;
-  bool layerLatch = false;
+  // The DXF layer that block entities on layer "0" take: that of the INSERT being expanded (its
+  // own, or the one it took in turn); empty at top level and under an INSERT on no layer.
+  std::string insertLayer;
   int32_t depth = 0;  // INSERT nesting
   uint32_t nextPoll = 0;
   bool stopped = false;
@@ -74,6 +76,8 @@ bool NumericGroup(int32_t code);
 // Progress at top level and the user's stop; false when the user stopped (28/2 logged).
 bool Poll(bool inBlock);
 
+// The import layer from a group 8 (null: nothing). Inside a block an entity keeps its own layer;
+// one on layer "0" takes the layer of the INSERT being expanded (insertLayer).
 void SetLayer(const char* name, bool inBlock);
 void ComposeTransform(const trMatrix& m);
 void ApplyExtrusion(const TPt3d& n);

@@ -101,29 +101,12 @@ bool WriteLines(WriteState& s) {
   return true;
 }
 
-// Centre, start and end of a circle of CS cs moved into its DXF entity coordinate system; N the
-// extrusion direction in the base CS of the circle's work piece.
-void CircleToOcs(int16_t cs, TPt3d& centre, TPt3d& start, TPt3d& end, TPt3d& n) {
-  const int16_t base = BaseCSOf(cs);
-  n = {0, 0, 1};
-  TransformVecCS(n, cs, base);
-  n.normalize(1.0, 1e-15);
-  // The DXF arbitrary axis rule.
-  TPt3d a;
-  if (std::fabs(n.x) < 1.0 / 64 && std::fabs(n.y) < 1.0 / 64) {
-    a = {n.z, 0, -n.x};  // (0, 1, 0) x N
-  } else {
-    a = {-n.y, n.x, 0};  // (0, 0, 1) x N
-  }
+// The DXF arbitrary axis rule: the X axis of the entity system of extrusion n (unit).
+TPt3d ArbitraryX(const TPt3d& n) {
+  TPt3d a = (std::fabs(n.x) < 1.0 / 64 && std::fabs(n.y) < 1.0 / 64) ? TPt3d{n.z, 0, -n.x}   // Wy x N
+                                                                      : TPt3d{-n.y, n.x, 0};  // Wz x N
   a.normalize(1.0, 1e-15);
-  TransformVecCS(a, base, cs);
-  TPt3d origin{0, 0, 0};
-  TransformPosCS(origin, base, cs, true);
-  // Turn about Z by minus the angle of A: A comes onto the entity system's X axis.
-  for (TPt3d* p : {&centre, &start, &end}) {
-    const TPt3d q = *p - origin;
-    *p = {a.x * q.x + a.y * q.y, -a.y * q.x + a.x * q.y, q.z};
-  }
+  return a;
 }
 
 bool WriteCircles(WriteState& s) {
@@ -134,11 +117,32 @@ bool WriteCircles(WriteState& s) {
     const int16_t cs = c.cs > 0 ? c.cs : 1;
     if (!GetCircleInCS(i, cs, c)) continue;
     if (!Step(s, GetImportCounters().arcs, kProgressArcs)) return false;
-    TPt3d centre = Pt(c.centre), start = Pt(c.start), end = Pt(c.end), normal{0, 0, 1};
+    TPt3d centre = Pt(c.centre), start = Pt(c.start), end = Pt(c.end);
     const bool full = SamePoint3d(start, end);
-    // DXF arcs run counter-clockwise from 50 to 51.
+    // DXF arcs run counter-clockwise about their extrusion from 50 to 51.
     if (c.dir != 1) std::swap(start, end);
-    if (cs != 1) CircleToOcs(cs, centre, start, end, normal);
+    // Everything in world coordinates (as lines and points go out). The arc turns
+    // counter-clockwise about its CS's Z axis seen in that CS; in world terms that is about
+    // Z, or about -Z for a mirrored (left-handed) CS: that is the extrusion.
+    TPt3d normal{0, 0, 1};
+    if (cs != 1) {
+      TPt3d x{1, 0, 0}, y{0, 1, 0};
+      TransformVecCS(x, cs, 1);
+      TransformVecCS(y, cs, 1);
+      TransformVecCS(normal, cs, 1);
+      normal.normalize(1.0, 1e-15);
+      if (Dot(Cross(x, y), normal) < 0) normal = normal * -1.0;
+      for (TPt3d* p : {&centre, &start, &end}) TransformPosCS(*p, cs, 1, true);
+    }
+    const bool tilted =
+        std::fabs(normal.x) > 1e-12 || std::fabs(normal.y) > 1e-12 || normal.z < 1 - 1e-12;
+    if (tilted) {
+      // Into the entity system of the extrusion: X by the arbitrary axis rule, Y = N x X.
+      const TPt3d ax = ArbitraryX(normal), ay = Cross(normal, ax);
+      for (TPt3d* p : {&centre, &start, &end}) *p = {Dot(*p, ax), Dot(*p, ay), Dot(*p, normal)};
+    } else {
+      normal = {0, 0, 1};
+    }
     Begin(s, full ? "CIRCLE" : "ARC");
     Position(s, 10, centre);
     Real(s, 40, c.radius);
@@ -146,7 +150,7 @@ bool WriteCircles(WriteState& s) {
       Real(s, 50, VecAngleDeg(start - centre));
       Real(s, 51, VecAngleDeg(end - centre));
     }
-    if (cs != 1) {
+    if (tilted) {
       Real(s, 210, normal.x);
       Real(s, 220, normal.y);
       Real(s, 230, normal.z);
@@ -171,14 +175,23 @@ bool WriteCurves(WriteState& s, int16_t wg) {
     // The last point of a closed curve repeats the first: 70 = 1 closes the polyline instead.
     if (closed && SamePoint3d(points.back().pt, points.front().pt)) points.pop_back();
     if (!Step(s, GetImportCounters().curves, kProgressCurves)) return false;
+    // A curve at one height is a 2-D polyline at that elevation; any other is a 3-D polyline
+    // (flag 8, its vertices flag 32), since a reader takes a 2-D one's z from its elevation.
+    bool level = true;
+    for (const ParamPoint& p : points) level = level && std::fabs(p.pt.z - points.front().pt.z) <= 1e-12;
+    const bool space = !level && !s.filter->option;
     Begin(s, "POLYLINE");
     Text(s, 66, "1");
-    Text(s, 70, closed ? "1" : "0");
+    if (!s.filter->option) Position(s, 10, {0, 0, space ? 0 : points.front().pt.z});
+    Text(s, 70, std::to_string((closed ? 1 : 0) | (space ? 8 : 0)).c_str());
     for (const ParamPoint& p : points) {
       Text(s, 0, "VERTEX");
       Text(s, 8, s.layer.c_str());
       Position(s, 10, p.pt);
-      Text(s, 42, "0");
+      if (space)
+        Text(s, 70, "32");
+      else
+        Text(s, 42, "0");
     }
     Text(s, 0, "SEQEND");
     Text(s, 8, s.layer.c_str());

@@ -1,7 +1,9 @@
 #pragma once
 // ASCII DXF output of the part's wire geometry: one ENTITIES section holding every point, line,
-// circle or arc and curve (as a POLYLINE of vertices within the document tolerance) of the
-// shown workgroups, each on the layer named after its workgroup. Every group code and value is
+// circle or arc and curve (as a POLYLINE of vertices within the document tolerance: a 2-D one at
+// its elevation for a level curve, else a 3-D one) of the shown workgroups, each on the layer
+// named after its workgroup. Positions are world coordinates; an arc or circle of a tilted or
+// mirrored CS carries the extrusion that turns it the right way. Every group code and value is
 // a line ending in CR LF; coordinates are in the part's units. Solids are never written.
 #include <cstdint>
 #include <string>

@@ -1,6 +1,7 @@
 #include "exchange/iges/iges_reader.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cmath>
@@ -10,6 +11,8 @@
 
 #include "document/partio/part_document.h"
 #include "exchange/iges/iges_entity.h"
+#include <cctype>
+
 #include "exchange/part_units.h"
 #include "geometry/plane_geom.h"
 #include "services/alerts.h"
@@ -89,6 +92,12 @@ void WriteLogLine(const char* text) {
 
 }  // namespace
 
+void IgesLogText(const std::string& text) {
+  IgesReader& r = GetIgesReader();
+  ++r.notes;
+  if (r.log) std::fprintf(r.log, "\t%s\n\n", text.c_str());
+}
+
 void IgesFail(int code, int32_t line) {
   if (code == 6) return;
   char text[320];
@@ -149,6 +158,44 @@ void IgesFindLineLength() {
   IgesFail(3, 0);
 }
 
+namespace {
+// The lines each section really holds, by the letter in column 73 of every line before the
+// Terminate line at byte `terminate`: when the Terminate line's counts disagree, each count that
+// does is logged and the file's own is taken. Sections that are not one run each in the order
+// S, G, D, P leave the Terminate counts as they stand.
+void CountSectionLines(int64_t terminate) {
+  IgesReader& r = GetIgesReader();
+  const int64_t R = r.recordLength;
+  const int64_t lines = (terminate - r.start) / R;
+  if (lines <= 0 || r.start + lines * R != terminate) return;
+  const char order[] = "SGDP";
+  int64_t counts[4] = {0, 0, 0, 0};
+  int section = 0;
+  std::vector<uint8_t> chunk;
+  constexpr int64_t kChunkLines = 4096;
+  for (int64_t done = 0; done < lines; done += kChunkLines) {
+    const int64_t n = std::min(kChunkLines, lines - done);
+    chunk.resize(size_t(n * R));
+    if (r.source->readAt(r.start + done * R, chunk.data(), chunk.size()) != chunk.size()) return;
+    for (int64_t k = 0; k < n; ++k) {
+      const char letter = char(chunk[size_t(k * R + 72)]);
+      while (section < 4 && letter != order[section]) ++section;
+      if (section == 4) return;
+      ++counts[section];
+    }
+  }
+  int32_t* fields[4] = {&r.S, &r.G, &r.D, &r.P};
+  const char* names[4] = {"Start", "Global", "Directory", "Parameter"};
+  for (int k = 0; k < 4; ++k) {
+    if (counts[k] == *fields[k] || counts[k] > INT32_MAX) continue;
+    IgesLogText("the Terminate line gives " + std::to_string(*fields[k]) + " " + names[k] +
+                " lines, but the file holds " + std::to_string(counts[k]) +
+                "; the file's own count is read");
+    *fields[k] = int32_t(counts[k]);
+  }
+}
+}  // namespace
+
 void IgesReadTerminate() {
   IgesReader& r = GetIgesReader();
   const int64_t R = r.recordLength;
@@ -177,6 +224,7 @@ void IgesReadTerminate() {
         r.startAtGlobal = false;
         if (r.start < 0) IgesFail(4, 0);
       }
+      CountSectionLines(first + at);
       const int64_t counted = R * (int64_t(r.S) + r.G + r.D + r.P);
       // The counted lines must all lie before the Terminate line, in the file.
       if (first + at - r.start < counted) IgesFail(2, 0);
@@ -436,6 +484,20 @@ double IgesUnitsFactor(int32_t flag, bool inches) {
   }
 }
 
+int32_t IgesUnitsFlagOfName(const std::string& name) {
+  std::string n;
+  for (char c : name)
+    if (c != ' ') n.push_back(char(std::toupper(static_cast<unsigned char>(c))));
+  static const struct {
+    const char* name;
+    int32_t flag;
+  } kNames[] = {{"IN", 1},  {"INCH", 1}, {"MM", 2}, {"FT", 4},  {"MI", 5},  {"M", 6},
+                {"KM", 7},  {"MIL", 8},  {"UM", 9}, {"CM", 10}, {"UIN", 11}};
+  for (const auto& k : kNames)
+    if (n == k.name) return k.flag;
+  return 0;
+}
+
 void IgesReadGlobal() {
   IgesReader& r = GetIgesReader();
   r.paramDelim = ',';
@@ -470,16 +532,28 @@ void IgesReadGlobal() {
   r.lineCheck = 7;
   IgesReadReal();
   r.unitsFlag = IgesReadInt();
+  int32_t unit = r.unitsFlag;
+  if (r.unitsFlag == 3) {
+    // Flag 3: the unit name that follows says what the unit is.
+    r.lineCheck = 6;
+    IgesReadString(text, sizeof text);
+    r.lineCheck = 7;
+    const int32_t named = IgesUnitsFlagOfName(text);
+    if (named == 0)
+      IgesLogText(std::string("the unit of the file (flag 3, name \"") + text +
+                  "\") is not known; the file is read unscaled");
+    unit = named;
+  }
   r.width = 64;
 
   // A part made for the file may take an inch or millimetre file's own unit instead of
   // scaling its lengths.
-  const bool fileInches = r.unitsFlag == 1, fileMillimetres = r.unitsFlag == 2;
+  const bool fileInches = unit == 1, fileMillimetres = unit == 2;
   if ((fileInches || fileMillimetres) && fileInches != PartUnitsInches() &&
       !IsImportIntoExistingPart() && CurrentSolidImportOptions().PreserveFileUnits != 0) {
     ToggleUnits();
   }
-  const double factor = IgesUnitsFactor(r.unitsFlag, PartUnitsInches());
+  const double factor = IgesUnitsFactor(unit, PartUnitsInches());
   r.unitsFactor = factor > 0 ? factor : 1;
   ImportScale& scale = ImportShrinkageScale();
   scale.active = factor > 0;
@@ -552,14 +626,15 @@ void CloseLog() {
   if (!r.log) return;
   std::fclose(r.log);
   r.log = nullptr;
-  if (r.errorCount == 0) {
+  const int32_t said = r.errorCount + r.notes;
+  if (said == 0) {
     std::remove(r.logPath.c_str());
     return;
   }
   char before[256], after[256], text[900];
   getlocalresstr(before, 23, 2);
   getlocalresstr(after, 23, 3);
-  std::snprintf(text, sizeof text, "%d %s%s%s", int(r.errorCount), before, r.logPath.c_str(),
+  std::snprintf(text, sizeof text, "%d %s%s%s", int(said), before, r.logPath.c_str(),
                 after);
   if (IsScript()) {
     WriteToScriptErrFile(text);

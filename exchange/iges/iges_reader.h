@@ -94,6 +94,9 @@ struct IgesReader {
   std::string logPath;
   ImportNameCallback callback = nullptr;
   int32_t errorCount = 0;
+  // Lines of the reader's own about the file as a whole (IgesLogText): said in the log and the
+  // count message like failures, but no entity failed, so the import still knits.
+  int32_t notes = 0;
   int lastFatal = 0;  // the fatal file error that ended the last import; 0 none
   uint16_t lineCheck = 7;
   bool tarvexSender = false, oneSpaceSender = false, interOpSender = false;
@@ -126,6 +129,12 @@ struct IgesReader {
 };
 
 IgesReader& GetIgesReader();
+// A line of the reader's own about the file as a whole (a count that disagrees, a unit it does
+// not know): "\t%s\n\n" into the log while one is open; counted as a note in any case.
+void IgesLogText(const std::string& text);
+// The unit flag that a unit name of the Global section stands for (1 inches, 2 millimetres, 4
+// feet ... 11 microinches, as the flags number them); 0 for a name it does not know.
+int32_t IgesUnitsFlagOfName(const std::string& name);
 
 // ---- File layer -------------------------------------------------------------------------------
 void IgesFail(int code, int32_t line);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
 
 #include "exchange/iges/iges_curves.h"
 #include "exchange/iges/iges_entity.h"
@@ -135,7 +136,11 @@ void IgesReadParamSpline(bool partTolerance, Geom::Spline& s) {
   IgesReadInt();  // NDIM
   const int32_t n = IgesReadInt();
   // Nothing is allocated from a count the Parameter data cannot hold.
-  if (n < 1 || !IgesCountFits(int64_t(n) * 13 + 1, 1)) return;
+  if (n < 1 || !IgesCountFits(int64_t(n) * 13 + 1, 1)) {
+    IgesEntityFailedText(("the parametric spline's segment count N = " + std::to_string(n) +
+                          " is more than its Parameter data holds; the curve is left out").c_str());
+    return;
+  }
   s.resize_knots(n + 1);
   s.resize_ctrl(3 * n + 1);
   s.set_degree(3);
@@ -174,7 +179,12 @@ void IgesReadBSplineCurve(bool partTolerance, Geom::Spline& s) {
   const bool polynomial = IgesReadInt() != 0;
   const bool periodic = IgesReadInt() != 0;
   // Knots, weights and points, and nothing allocated from counts the data cannot hold.
-  if (m < 1 || k < m || !IgesCountFits(int64_t(k) + m + 2 + 4 * (int64_t(k) + 1), 1)) return;
+  if (m < 1 || k < m || !IgesCountFits(int64_t(k) + m + 2 + 4 * (int64_t(k) + 1), 1)) {
+    IgesEntityFailedText(("the B-spline's counts K = " + std::to_string(k) + " and M = " +
+                          std::to_string(m) +
+                          " do not fit its Parameter data; the curve is left out").c_str());
+    return;
+  }
   s.set_knot_capacity(k + m);
   s.resize_ctrl(k + 1);
   s.set_degree(m);

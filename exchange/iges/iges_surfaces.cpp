@@ -361,6 +361,21 @@ IgesEntityResult IgesReadRuledSurface(const IgesEntityCall& call) {
   return Built(MakeRuledSheet(first, second, 0, nullptr, 0));
 }
 
+double Det3(const trMatrix& m) {
+  return m.m[0][0] * (m.m[1][1] * m.m[2][2] - m.m[1][2] * m.m[2][1]) -
+         m.m[0][1] * (m.m[1][0] * m.m[2][2] - m.m[1][2] * m.m[2][0]) +
+         m.m[0][2] * (m.m[1][0] * m.m[2][1] - m.m[1][1] * m.m[2][0]);
+}
+
+// A surface of revolution turns its generatrix counter-clockwise about its axis. A placement
+// that mirrors (a left-handed 124) turns that into clockwise: the placed axis is then taken the
+// other way round, so that the sheet lies on the side of the axis the file puts it.
+void TurnAxisUnderAMirror(TPt3d& a, TPt3d& b) {
+  trMatrix m;
+  GetImportMatrix(m);
+  if (Det3(m) * Det3(ImportFileMatrix()) < 0) std::swap(a, b);
+}
+
 // A line's two points through its own matrix and the import transform; false when the entry is
 // not a line.
 bool ReadAxis(int32_t pointer, TPt3d& a, TPt3d& b) {
@@ -387,6 +402,7 @@ IgesEntityResult IgesReadRevolvedSurface(const IgesEntityCall&) {
   const double sa = IgesReadReal(), ta = IgesReadReal();
   TPt3d a, b;
   if (!ReadAxis(axis, a, b)) return {};
+  TurnAxisUnderAMirror(a, b);
   Geom::Spline g;
   IgesReadSurfaceCurve(generatrix, g);
   if (g.k_count() < 2) return {};
@@ -838,6 +854,7 @@ CBiId SplineSheetOfSweep(const IgesDirRecord& d, std::vector<SBiSplineLoop2>& lo
     const double sa = IgesReadReal(), ta = IgesReadReal();
     TPt3d a, b;
     if (!ReadAxis(axis, a, b)) return CBiId{};
+    TurnAxisUnderAMirror(a, b);
     SurfaceCurveAtOwnParameter(generatrix, curve);
     if (curve.k_count() < 2) return CBiId{};
     return MakeRevolvedSheet(a, b, sa, ta, curve, int(loops.size()), loops.data(), trimOption);
@@ -996,6 +1013,7 @@ CBiId SheetOnOtherBase(const IgesDirRecord& d, std::vector<SBiSplineLoop2>& loop
       IgesEntityFailed(9);
       return CBiId{};
     }
+    TurnAxisUnderAMirror(a, b);
     const TPt3d dir = Minus(b, a);
     const double dl = Norm(dir);
     if (!(dl > kTiny) || !std::isfinite(dl)) {

@@ -391,6 +391,11 @@ void Writer::WriteMatrix(int16_t cs) {
   Dir d;
   d.type = 124;
   d.status = "01000000";
+  // Form 0 is a rotation (determinant +1); a mirrored CS (determinant -1) is form 1.
+  const double det = m->m[0][0] * (m->m[1][1] * m->m[2][2] - m->m[1][2] * m->m[2][1]) -
+                     m->m[0][1] * (m->m[1][0] * m->m[2][2] - m->m[1][2] * m->m[2][0]) +
+                     m->m[0][2] * (m->m[1][0] * m->m[2][1] - m->m[1][1] * m->m[2][0]);
+  d.form = det < 0 ? 1 : 0;
   DirEntry(d, nullptr, cs);
 }
 

@@ -43,6 +43,7 @@ struct Placement {
   std::vector<int16_t> css;
   ImportScale scale;
   ImportReservations reservations;
+  bool undoRecorded = false;  // the import's one undo step is recorded
 };
 
 Placement& P() {
@@ -72,11 +73,20 @@ void ReseedReservations(int16_t wg) {
   res.curves = std::max(0, r->freeCurve - 1);
 }
 
-// Makes n the current CS as an undoable change.
+// Makes n the current CS as an undoable change: the first change of an import records the one
+// undo step of the whole import (a step per change would copy the workgroup record each time).
 void MakeCurrentCS(int16_t n) {
   if (n == GetCurCS()) return;
-  GeoPushUndoState(10);
+  PushImportUndoStep();
   SetCurCS(n, true);
+}
+
+// The rotation parts (the upper 3 x 3) agree: the frames differ by a move alone.
+bool SameTurn(const trMatrix& a, const trMatrix& b) {
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 3; ++c)
+      if (std::fabs(a.m[r][c] - b.m[r][c]) > 1e-12) return false;
+  return true;
 }
 
 }  // namespace
@@ -241,6 +251,7 @@ void SetImportLayerName(const char* text) {
   Placement& p = P();
   std::string name = text ? text : "";
   if (name.size() > 255) name.resize(255);
+  if (name == p.layer && !p.layer.empty()) return;  // the workgroup chosen for it still holds
   p.layer = name;
   p.changed = true;
   if (p.filter.LayersToWorkgroups) p.wgChosen = false;
@@ -346,6 +357,28 @@ void UpdateImportPlacement() {
         break;
       }
     }
+    if (candidate == 0) {
+      // A frame that is a CS moved needs no CS of its own: the move goes into I. So a drawing of
+      // many translated references makes no CS (and no undo step) per reference.
+      if (SameTurn(scaledF, curM)) {
+        candidate = cur;
+      } else {
+        for (int16_t cs : GetWPCSList(wp)) {
+          if (cs != cur && SameTurn(scaledF, *GetCSMatrix(cs))) {
+            candidate = cs;
+            break;
+          }
+        }
+      }
+      if (candidate) {
+        ConcatMatrices(p.file, p.import);
+        p.import = *GetCSInvMatrix(candidate);
+        ScaleMatrixForImport(p.import, true);
+        ConcatMatrices(p.import, p.file);
+        p.file = *GetCSMatrix(candidate);
+        ScaleMatrixForImport(p.file, true);
+      }
+    }
   }
   if (candidate == cur) return;
   if (candidate == 0) {
@@ -431,6 +464,15 @@ int16_t NewImportCS(const trMatrix& m) {
 }
 
 bool ImportMirrorFlag() { return P().mirror; }
+
+void ResetImportUndoStep() { P().undoRecorded = false; }
+
+void PushImportUndoStep() {
+  Placement& p = P();
+  if (p.undoRecorded) return;
+  p.undoRecorded = true;
+  GeoPushUndoState(10);
+}
 bool ImportWorkgroupChosen() { return P().wgChosen; }
 void ClearImportWorkgroupChosen() { P().wgChosen = false; }
 const std::vector<int16_t>& ImportWorkgroupList() { return P().workgroups; }

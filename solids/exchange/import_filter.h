@@ -92,6 +92,10 @@ void SelectImportWorkgroup();
 bool WorkgroupMatchesImport(int32_t entry);
 void NewImportWorkgroup();
 int16_t NewImportCS(const trMatrix& m);
+// One undo step for a whole import: the first call after ResetImportUndoStep (at BeginImport)
+// records it (an undoable CS change), every later one does nothing.
+void ResetImportUndoStep();
+void PushImportUndoStep();
 
 // State the sink and the joiner read.
 bool ImportMirrorFlag();

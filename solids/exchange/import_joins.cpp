@@ -20,8 +20,6 @@
 
 namespace {
 
-constexpr int32_t kGridSize = 50;
-
 // Records are packed: their references are copied out by value.
 template <class T>
 GeoRef Field(const T* field) {
@@ -121,16 +119,59 @@ bool EndsInCS(const GeoRef& e, int16_t cs, TPt3d& a, TPt3d& b) {
   return true;
 }
 
-struct Grid {
-  double xmin = 0, ymin = 0, w = 1, h = 1, t = 0;
-  std::vector<std::vector<int32_t>> cells;
-  int32_t Col(double x) const {
-    return std::clamp(int32_t(std::trunc((x + t - (xmin - 2 * t)) / w)), 0, kGridSize - 1);
+// The open ends sorted into square cells of a side that holds about one end each on average and
+// never less than the tolerance, so that the search stays near n log n whatever the count: only
+// occupied cells are kept (sorted by their key), so a drawing spread along one line costs no
+// more than one spread over a square.
+class EndGrid {
+ public:
+  void Build(const std::vector<TPt3d>& pos, const std::vector<int32_t>& open, double tolerance) {
+    double xmin = 0, ymin = 0, xmax = 0, ymax = 0;
+    bool any = false;
+    for (int32_t i : open) {
+      const TPt3d& p = pos[size_t(i)];
+      if (!any) {
+        xmin = xmax = p.x;
+        ymin = ymax = p.y;
+        any = true;
+      }
+      xmin = std::min(xmin, p.x);
+      ymin = std::min(ymin, p.y);
+      xmax = std::max(xmax, p.x);
+      ymax = std::max(ymax, p.y);
+    }
+    x0_ = xmin;
+    y0_ = ymin;
+    const double w = xmax - xmin, h = ymax - ymin;
+    double side = std::sqrt(std::max(w * h, 0.0) / std::max<size_t>(open.size(), 1));
+    // At least the tolerance, so that a search reaches no further than the next cell, and
+    // large enough that a column or row number stays far inside 32 bits.
+    side = std::max({side, tolerance, w / double(1 << 30), h / double(1 << 30), 1e-300});
+    side_ = side;
+    cells_.clear();
+    cells_.reserve(open.size());
+    for (int32_t i : open) cells_.push_back({Key(Col(pos[size_t(i)].x), Row(pos[size_t(i)].y)), i});
+    std::sort(cells_.begin(), cells_.end());
   }
-  int32_t Row(double y) const {
-    return std::clamp(int32_t(std::trunc((y + t - (ymin - 2 * t)) / h)), 0, kGridSize - 1);
+  int64_t Col(double x) const {
+    return std::clamp<int64_t>(int64_t(std::floor((x - x0_) / side_)), 0, int64_t(1) << 31);
   }
-  std::vector<int32_t>& Cell(int32_t c, int32_t r) { return cells[size_t(r * kGridSize + c)]; }
+  int64_t Row(double y) const {
+    return std::clamp<int64_t>(int64_t(std::floor((y - y0_) / side_)), 0, int64_t(1) << 31);
+  }
+  // The ends of one cell, in rising index order.
+  template <class F>
+  void ForCell(int64_t c, int64_t r, F&& f) const {
+    const uint64_t key = Key(c, r);
+    auto it = std::lower_bound(cells_.begin(), cells_.end(), std::pair<uint64_t, int32_t>{key, INT32_MIN});
+    for (; it != cells_.end() && it->first == key; ++it)
+      if (!f(it->second)) return;
+  }
+
+ private:
+  static uint64_t Key(int64_t c, int64_t r) { return (uint64_t(c) << 32) | uint64_t(r); }
+  double x0_ = 0, y0_ = 0, side_ = 1;
+  std::vector<std::pair<uint64_t, int32_t>> cells_;
 };
 
 }  // namespace
@@ -255,34 +296,21 @@ void JoinEnds(int32_t last, const int32_t* points, bool sameZ, int16_t planeCS, 
     bool open = false;
   };
   std::vector<End> ends(static_cast<size_t>(count));
-  Grid g;
-  g.t = t;
-  double xmax = 0, ymax = 0;
-  bool any = false;
+  std::vector<TPt3d> positions(static_cast<size_t>(count));
+  std::vector<int32_t> open;
   for (int32_t i = 0; i < count; ++i) {
     trPoint p;
     End& e = ends[size_t(i)];
     if (!JoinableEnd(slotAt(i), p, e.owner)) continue;
     e.open = true;
     e.cs = p.cs;
-    e.pos = InBase(p, base);
-    if (!any) {
-      g.xmin = xmax = e.pos.x;
-      g.ymin = ymax = e.pos.y;
-      any = true;
-    }
-    g.xmin = std::min(g.xmin, e.pos.x);
-    g.ymin = std::min(g.ymin, e.pos.y);
-    xmax = std::max(xmax, e.pos.x);
-    ymax = std::max(ymax, e.pos.y);
+    e.pos = positions[size_t(i)] = InBase(p, base);
+    open.push_back(i);
   }
-  if (!any) return;
-  g.w = (xmax - g.xmin + 4 * t) / kGridSize;
-  g.h = (ymax - g.ymin + 4 * t) / kGridSize;
-  g.cells.assign(size_t(kGridSize * kGridSize), {});
-  for (int32_t i = 0; i < count; ++i) {
-    if (ends[size_t(i)].open) g.Cell(g.Col(ends[size_t(i)].pos.x), g.Row(ends[size_t(i)].pos.y)).push_back(i);
-  }
+  if (open.empty()) return;
+  EndGrid g;
+  g.Build(positions, open, tolerance);
+  positions = {};
 
   // Flatness per owner, forgotten for the owners of every join (a merge moves an entity's end).
   std::unordered_map<uint64_t, bool> flatness;
@@ -309,31 +337,29 @@ void JoinEnds(int32_t last, const int32_t* points, bool sameZ, int16_t planeCS, 
       const End& e = ends[size_t(i)];
       if (e.open && (!flatRule || flat(e.owner))) {
         const TPt3d q = e.pos;
-        // Every cell the tolerance disc reaches, and at least the eight neighbours.
-        const int32_t c0 = std::max(0, std::min(g.Col(q.x - tolerance), g.Col(q.x) - 1));
-        const int32_t c1 = std::min(kGridSize - 1, std::max(g.Col(q.x + tolerance), g.Col(q.x) + 1));
-        const int32_t r0 = std::max(0, std::min(g.Row(q.y - tolerance), g.Row(q.y) - 1));
-        const int32_t r1 = std::min(kGridSize - 1, std::max(g.Row(q.y + tolerance), g.Row(q.y) + 1));
+        // The nearest open end strictly within the tolerance; of ends equally near, the first.
         double best = tol2;
         int32_t found = -1;
         bool coincident = false;
-        for (int32_t r = r0; r <= r1 && !coincident; ++r) {
-          for (int32_t c = c0; c <= c1 && !coincident; ++c) {
-            for (int32_t other : g.Cell(c, r)) {
-              if (other == i) continue;
+        const int64_t c0 = g.Col(q.x - tolerance), c1 = g.Col(q.x + tolerance);
+        const int64_t r0 = g.Row(q.y - tolerance), r1 = g.Row(q.y + tolerance);
+        for (int64_t r = r0; r <= r1 && !coincident; ++r) {
+          for (int64_t c = c0; c <= c1 && !coincident; ++c) {
+            g.ForCell(c, r, [&](int32_t other) {
+              if (other == i) return true;
               const End& o = ends[size_t(other)];
-              if (!o.open || o.cs != e.cs) continue;
+              if (!o.open || o.cs != e.cs) return true;
               const TPt3d d = o.pos - q;
               const double d2 = Dot(d, d);
-              if (d2 >= best) continue;
-              if (flatRule && !flat(o.owner)) continue;
+              // Strictly within the tolerance; of ends equally near, the lowest index.
+              if (d2 > best || (d2 == best && (found < 0 || other > found))) return true;
+              if (flatRule && !flat(o.owner)) return true;
               best = d2;
               found = other;
-              if (d2 == 0) {
-                coincident = true;
-                break;
-              }
-            }
+              // Ends at the same place share a cell, where the lowest index comes first.
+              if (d2 == 0) coincident = true;
+              return !coincident;
+            });
           }
         }
         if (found >= 0) {

@@ -124,6 +124,7 @@ void BeginImport() {
   s.savedWG = GetCurWG();
   s.savedCS = GetCurCS();
   s.addedSolids.clear();
+  ResetImportUndoStep();
 }
 
 // ---- Records --------------------------------------------------------------------------------
@@ -484,7 +485,7 @@ void FinishImport() {
   SinkState& s = S();
   if (s.savedWG >= 0 && IsValidWG(s.savedWG) && s.savedWG != GetCurWG()) SetCurWG(s.savedWG);
   if (s.savedCS > 0 && IsValidCS(s.savedCS) && s.savedCS != GetCurCS()) {
-    GeoPushUndoState(10);
+    PushImportUndoStep();
     SetCurCS(s.savedCS, true);
   }
   s.savedWG = -1;

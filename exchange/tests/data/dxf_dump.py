@@ -3,9 +3,10 @@
 #   audit <errors>
 #   POINT x y z
 #   LINE x0 y0 z0 x1 y1 z1
-#   ARC cx cy cz r sx sy sz ex ey ez      centre, start and end points
+#   ARC cx cy cz r sx sy sz ex ey ez nx ny nz   centre, start and end points, extrusion
 #   CIRCLE cx cy cz r nx ny nz
-#   POLYLINE <closed> <vertices>, then one VERTEX x y z line for each
+#   POLYLINE <closed> <vertices> <2 or 3 for a 2-D or 3-D polyline>, then one VERTEX x y z line
+#   for each, in world coordinates
 #   OTHER <kind>
 # Exit status 1 when the file cannot be read.
 import math
@@ -40,11 +41,16 @@ for e in doc.modelspace():
             def at(deg):
                 a = math.radians(deg)
                 return ocs.to_wcs(ezdxf.math.Vec3(c.x + r * math.cos(a), c.y + r * math.sin(a), c.z))
-            print("ARC", pt(ocs.to_wcs(c)), "%.12g" % r, pt(at(e.dxf.start_angle)), pt(at(e.dxf.end_angle)))
+            print("ARC", pt(ocs.to_wcs(c)), "%.12g" % r, pt(at(e.dxf.start_angle)), pt(at(e.dxf.end_angle)),
+                  pt(ocs.uz))
     elif kind == "POLYLINE":
-        vs = list(e.points())
-        print("POLYLINE", 1 if e.is_closed else 0, len(vs))
+        vs = [ezdxf.math.Vec3(v) for v in e.points()]
+        if e.is_2d_polyline:
+            # A 2-D polyline's vertices are OCS x and y at the POLYLINE's elevation.
+            ocs, z = e.ocs(), ezdxf.math.Vec3(e.dxf.elevation).z
+            vs = [ocs.to_wcs(ezdxf.math.Vec3(v.x, v.y, z)) for v in vs]
+        print("POLYLINE", 1 if e.is_closed else 0, len(vs), 3 if e.is_3d_polyline else 2)
         for v in vs:
-            print("VERTEX", pt(ezdxf.math.Vec3(v)))
+            print("VERTEX", pt(v))
     else:
         print("OTHER", kind)

@@ -9,11 +9,13 @@
 #include <string>
 
 #include "exchange/dxf/dxf_reader.h"
+#include "geometry/coord_systems.h"
 #include "geometry/entity_access.h"
 #include "platform/quickdraw.h"
 #include "solids/exchange/import_filter.h"
 #include "solids/exchange/import_kinds.h"
 #include "solids/exchange/import_sink.h"
+#include "solids/table/solid_table.h"
 #include "solids/tests/build/occt_solids_fixture.h"
 
 namespace {
@@ -143,6 +145,63 @@ TEST_F(DxfBodies, ThickCircleInATiltedSystemStandsAlongItsNormal) {
   EXPECT_NEAR(box.maxpnt.x - box.minpnt.x, 2 * kInch, 1e-9);
   EXPECT_NEAR(box.maxpnt.y - box.minpnt.y, 2 * kInch, 1e-9);
   EXPECT_NEAR(box.maxpnt.z - box.minpnt.z, 2 * kInch, 1e-9);
+}
+
+// The body's box in world coordinates, in part units: the body lies in the CS its solid names.
+struct WorldBox {
+  TPt3d lo{1e300, 1e300, 1e300}, hi{-1e300, -1e300, -1e300};
+};
+WorldBox BoxInWorld(int32_t solid) {
+  const CBiBBox b = CBiBody(GetSolidBiId(solid)).precise_bbox();
+  const int16_t cs = GetSolidCS(solid);
+  WorldBox w;
+  for (int i = 0; i < 8; ++i) {
+    TPt3d p{(i & 1 ? b.maxpnt.x : b.minpnt.x) / kInch, (i & 2 ? b.maxpnt.y : b.minpnt.y) / kInch,
+            (i & 4 ? b.maxpnt.z : b.minpnt.z) / kInch};
+    if (cs > 0 && IsValidCS(cs)) TransformPos(p, *GetCSMatrix(cs));
+    w.lo = {std::min(w.lo.x, p.x), std::min(w.lo.y, p.y), std::min(w.lo.z, p.z)};
+    w.hi = {std::max(w.hi.x, p.x), std::max(w.hi.y, p.y), std::max(w.hi.z, p.z)};
+  }
+  return w;
+}
+
+// Thick entities land where the same entities without thickness land: under an INSERT's
+// placement once, and in the OCS of their extrusion (closed-form boxes).
+TEST_F(DxfBodies, ThickEntitiesArePlacedOnceUnderInsertAndOcs) {
+  const std::string rect =
+      "0\nLWPOLYLINE\n8\n0\n90\n4\n70\n1\n39\n2\n10\n0\n20\n0\n10\n10\n20\n0\n10\n10\n20\n6\n"
+      "10\n0\n20\n6\n";
+  const std::string blocks = "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n2\nr\n10\n0\n20\n0\n" + rect +
+                             "0\nENDBLK\n0\nENDSEC\n";
+  const struct {
+    std::string file;
+    TPt3d lo, hi;
+  } cases[] = {
+      {blocks + "0\nSECTION\n2\nENTITIES\n0\nINSERT\n2\nr\n10\n10\n20\n10\n", {10, 10, 0}, {20, 16, 2}},
+      {blocks + "0\nSECTION\n2\nENTITIES\n0\nINSERT\n2\nr\n10\n0\n20\n0\n50\n90\n", {-6, 0, 0}, {0, 10, 2}},
+      // The OCS of (0, 0, -1): X = -x, Z = -z.
+      {"0\nSECTION\n2\nENTITIES\n0\nCIRCLE\n8\n0\n10\n5\n20\n0\n30\n0\n40\n1\n39\n2\n210\n0\n220\n0\n230\n-1\n",
+       {-6, -1, -2}, {-4, 1, 0}},
+      {"0\nSECTION\n2\nENTITIES\n" + rect.substr(0, rect.size()) + "210\n0\n220\n0\n230\n-1\n", {-10, 0, -2}, {0, 6, 0}},
+  };
+  for (const auto& c : cases) {
+    const std::string path = dir_ + "thick.dxf";
+    FILE* file = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    const std::string text = c.file + "0\nENDSEC\n0\nEOF\n";
+    std::fwrite(text.data(), 1, text.size(), file);
+    std::fclose(file);
+    const auto made = ImportPath(path);
+    ASSERT_EQ(made.size(), 1u) << c.file;
+    Checks(made[0]);
+    const WorldBox w = BoxInWorld(made[0]);
+    EXPECT_NEAR(w.lo.x, c.lo.x, 1e-6) << c.file;
+    EXPECT_NEAR(w.lo.y, c.lo.y, 1e-6) << c.file;
+    EXPECT_NEAR(w.lo.z, c.lo.z, 1e-6) << c.file;
+    EXPECT_NEAR(w.hi.x, c.hi.x, 1e-6) << c.file;
+    EXPECT_NEAR(w.hi.y, c.hi.y, 1e-6) << c.file;
+    EXPECT_NEAR(w.hi.z, c.hi.z, 1e-6) << c.file;
+  }
 }
 
 }  // namespace

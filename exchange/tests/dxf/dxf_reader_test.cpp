@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -510,24 +511,47 @@ TEST_F(DxfImportTest, ASelfInsertingBlockStopsAtTheDepthBound) {
   std::remove(LogPath("self.dxf.err").c_str());
 }
 
-TEST_F(DxfImportTest, AnInsertWithALayerLendsItToTheBlock) {
+// The DXF rule (as ezdxf explodes an INSERT): a block entity keeps its own layer; one on layer
+// "0", or on none, takes the INSERT's, and through nested INSERTs on "0" the outermost one's.
+TEST_F(DxfImportTest, BlockEntitiesOnLayerZeroTakeTheInsertsLayer) {
+  auto line = [](const char* layer, const char* y) {
+    return layer ? Dxf({{0, "LINE"}, {8, layer}, {10, "0"}, {20, y}, {11, "1"}, {21, y}})
+                 : Dxf({{0, "LINE"}, {10, "0"}, {20, y}, {11, "1"}, {21, y}});
+  };
   const std::string blocks =
-      Dxf({{0, "SECTION"}, {2, "BLOCKS"}, {0, "BLOCK"}, {2, "k"}, {10, "0"}, {20, "0"}, {30, "0"},
-           {0, "LINE"}, {8, "inner"}, {10, "0"}, {20, "0"}, {30, "0"}, {11, "1"}, {21, "0"},
-           {31, "0"}, {0, "ENDBLK"}, {0, "ENDSEC"}, {0, "SECTION"}, {2, "ENTITIES"}});
+      Dxf({{0, "SECTION"}, {2, "BLOCKS"}, {0, "BLOCK"}, {2, "k"}, {10, "0"}, {20, "0"}}) +
+      line("inner", "0") + line("0", "1") + line(nullptr, "2") +
+      Dxf({{0, "ENDBLK"}, {0, "BLOCK"}, {2, "p"}, {10, "0"}, {20, "0"}, {0, "INSERT"}, {8, "0"},
+           {2, "k"}, {0, "ENDBLK"}, {0, "ENDSEC"}, {0, "SECTION"}, {2, "ENTITIES"}});
+  // The layer of each of the three lines (y = 0, 1, 2).
   const struct {
     std::string insert;
-    const char* layer;
+    const char* layers[3];
   } cases[] = {
-      {Dxf({{0, "INSERT"}, {8, "outer"}, {2, "k"}, {10, "0"}, {20, "0"}, {30, "0"}}), "'outer'"},
-      // Without a group 8 the block's entities keep their own layers.
-      {Dxf({{0, "INSERT"}, {2, "k"}, {10, "0"}, {20, "0"}, {30, "0"}}), "'inner'"},
+      {Dxf({{0, "INSERT"}, {8, "outer"}, {2, "k"}}), {"'inner'", "'outer'", "'outer'"}},
+      {Dxf({{0, "INSERT"}, {8, "outer"}, {2, "p"}}), {"'inner'", "'outer'", "'outer'"}},
+      {Dxf({{0, "INSERT"}, {2, "k"}}), {"'inner'", "'0'", nullptr}},
   };
   for (const auto& c : cases) {
-    const Made m = Import(blocks + c.insert + Dxf({{0, "ENDSEC"}, {0, "EOF"}}));
-    ASSERT_EQ(m.lines.size(), 1u);
-    ASSERT_EQ(m.workgroups.size(), 1u);
-    EXPECT_NE(m.workgroups[0].find(c.layer), std::string::npos) << m.workgroups[0];
+    const int16_t before = GetWGListCount();
+    Import(blocks + c.insert + Dxf({{0, "ENDSEC"}, {0, "EOF"}}));
+    int found = 0;
+    for (int16_t i = before + 1; i <= GetWGListCount(); ++i) {
+      const int16_t wg = GetWGListEntry(i);
+      const std::string name = GetWGNameString(wg, false, false);
+      const int16_t keep = GetCurWG();
+      SetCurWG(wg);
+      for (int32_t s = 1; s <= GetLineCount(false); ++s) {
+        trLine l;
+        if (!GetLineRecord(s, false, l) || IsDeletedStatus(l.status)) continue;
+        const int y = int(std::lround(World(l.start, l.cs).y));
+        ASSERT_TRUE(y >= 0 && y <= 2);
+        ++found;
+        if (c.layers[y]) EXPECT_NE(name.find(c.layers[y]), std::string::npos) << name << " " << y;
+      }
+      SetCurWG(keep);
+    }
+    EXPECT_EQ(found, 3);
     wgBefore_ = GetWGListCount();
   }
 }
@@ -766,7 +790,171 @@ TEST_F(DxfImportTest, EllipseArcAndItsMirror) {
   EXPECT_TRUE(Near(t.curveEnds[0].second, {3, 5, 0}, 1e-9));
 }
 
-// ---- Damaged files ---------------------------------------------------------------------------------
+// A rational quarter circle of radius 10 (weights 1, sqrt(2)/2, 1): every point of the curve
+// lies on the circle.
+TEST_F(DxfImportTest, ARationalSplineKeepsItsWeights) {
+  const std::string w = "0.70710678118654757";
+  const std::string text = Dxf({{0, "SECTION"}, {2, "ENTITIES"}, {0, "SPLINE"}, {70, "8"},
+                                {71, "2"}, {72, "6"}, {73, "3"}, {74, "0"}, {40, "0"}, {40, "0"},
+                                {40, "0"}, {40, "1"}, {40, "1"}, {40, "1"}, {41, "1"}, {41, w},
+                                {41, "1"}, {10, "10"}, {20, "0"}, {30, "0"}, {10, "10"},
+                                {20, "10"}, {30, "0"}, {10, "0"}, {20, "10"}, {30, "0"},
+                                {0, "ENDSEC"}, {0, "EOF"}});
+  const Made m = Import(text);
+  ASSERT_EQ(m.curves.size(), 1u);
+  Geom::Spline sp;
+  ASSERT_TRUE(LoadCurveSpline(GetWGListEntry(wgBefore_ + 1), 1, sp));
+  double worst = 0;
+  for (int i = 0; i <= 64; ++i) {
+    TPt3d p;
+    ASSERT_TRUE(sp.try_eval(i / 64.0, p));
+    worst = std::max(worst, std::fabs(std::hypot(p.x, p.y) - 10));
+    EXPECT_NEAR(p.z, 0, 1e-12);
+  }
+  EXPECT_LT(worst, 1e-6);
+  EXPECT_TRUE(Near(m.curveEnds[0].first, {10, 0, 0}, 1e-9));
+  EXPECT_TRUE(Near(m.curveEnds[0].second, {0, 10, 0}, 1e-9));
+  // As many weights as control points, or the entity is left out and said to be.
+  wgBefore_ = GetWGListCount();
+  std::string fewer = text;
+  fewer.erase(fewer.find("41\n1\n10\n"), 5);
+  ImportPlacementFilter() = filter_;
+  ImportPlacementFilter().WriteErrorLog = 1;
+  const std::string path = dir_ + "weights.dxf";
+  { std::ofstream(path, std::ios::binary) << fewer; }
+  ASSERT_EQ(DxfImportFile(path.c_str(), "weights.dxf", nullptr, nullptr), 1);
+  EXPECT_TRUE(Collect().curves.empty());
+  const std::string log = ReadText(LogPath("weights.dxf.err"));
+  EXPECT_NE(log.find("line 6: SPLINE with 2 weights for 3 control points"), std::string::npos) << log;
+  std::remove(LogPath("weights.dxf.err").c_str());
+}
+
+// An ELLIPSE whose extrusion lies along +Y or -Y: its centre and major axis are world points, its
+// minor axis runs along normal x major, so the whole curve lies in the plane y = 2.
+TEST_F(DxfImportTest, AnEllipseLiesInThePlaneOfItsNormal) {
+  for (const char* ny : {"1", "-1"}) {
+    const Made m = Import(Dxf({{0, "SECTION"}, {2, "ENTITIES"}, {0, "ELLIPSE"}, {10, "1"},
+                               {20, "2"}, {30, "3"}, {11, "4"}, {21, "0"}, {31, "0"}, {210, "0"},
+                               {220, ny}, {230, "0"}, {40, "0.5"}, {41, "0"},
+                               {42, "1.5707963267948966"}, {0, "ENDSEC"}, {0, "EOF"}}));
+    ASSERT_EQ(m.curves.size(), 1u) << ny;
+    Geom::Spline sp;
+    ASSERT_TRUE(LoadCurveSpline(GetWGListEntry(wgBefore_ + 1), 1, sp));
+    for (int i = 0; i <= 32; ++i) {
+      TPt3d p;
+      ASSERT_TRUE(sp.try_eval(i / 32.0, p));
+      EXPECT_NEAR(p.y, 2, 1e-9) << ny;
+      const double u = (p.x - 1) / 4, v = (p.z - 3) / 2;
+      EXPECT_NEAR(u * u + v * v, 1, 1e-6) << ny;
+    }
+    // Start at the major axis's end; a quarter on, the minor axis's: normal x major is -Z for
+    // +Y and +Z for -Y.
+    const TPt3d minorEnd{1, 2, std::string(ny) == "1" ? 1.0 : 5.0};
+    const auto [a, b] = m.curveEnds[0];
+    EXPECT_TRUE((Near(a, {5, 2, 3}, 1e-9) && Near(b, minorEnd, 1e-9)) ||
+                (Near(b, {5, 2, 3}, 1e-9) && Near(a, minorEnd, 1e-9)))
+        << ny << ": " << a.x << " " << a.y << " " << a.z << " / " << b.x << " " << b.y << " " << b.z;
+    wgBefore_ = GetWGListCount();
+  }
+}
+
+// A 2-D POLYLINE lies at its elevation (group 30 of the POLYLINE) in its OCS; a 3-D one (flag 8)
+// keeps every vertex's z in world coordinates.
+TEST_F(DxfImportTest, PolylineElevationAndThreeDimensions) {
+  auto poly = [](const char* flags, const char* elevation, const char* nz,
+                 std::initializer_list<std::array<const char*, 3>> vertices) {
+    std::string t = Dxf({{0, "POLYLINE"}, {66, "1"}, {10, "0"}, {20, "0"}, {30, elevation},
+                         {70, flags}, {210, "0"}, {220, "0"}, {230, nz}});
+    for (const auto& v : vertices) t += Dxf({{0, "VERTEX"}, {10, v[0]}, {20, v[1]}, {30, v[2]}});
+    return t + Dxf({{0, "SEQEND"}});
+  };
+  const struct {
+    std::string entity;
+    TPt3d a, b;
+  } cases[] = {
+      {poly("0", "5", "1", {{"1", "2", "0"}, {"4", "2", "0"}}), {1, 2, 5}, {4, 2, 5}},
+      // The OCS of (0, 0, -1) has X = -x, Y = y, Z = -z.
+      {poly("0", "5", "-1", {{"1", "2", "0"}, {"4", "2", "0"}}), {-1, 2, -5}, {-4, 2, -5}},
+      {poly("8", "0", "-1", {{"1", "2", "3"}, {"4", "5", "6"}}), {1, 2, 3}, {4, 5, 6}},
+  };
+  for (const auto& c : cases) {
+    const Made m = Import(Dxf({{0, "SECTION"}, {2, "ENTITIES"}}) + c.entity +
+                          Dxf({{0, "ENDSEC"}, {0, "EOF"}}));
+    ASSERT_EQ(m.lines.size(), 1u);
+    EXPECT_TRUE(Near(m.lines[0].first, c.a, 1e-12)) << m.lines[0].first.x << " " << m.lines[0].first.z;
+    EXPECT_TRUE(Near(m.lines[0].second, c.b, 1e-12));
+    wgBefore_ = GetWGListCount();
+  }
+}
+
+// A polyface mesh (POLYLINE flag 64): its faces' visible edges, each once, as ezdxf builds the
+// mesh from the same file. A quadrilateral hides the edge from its second point, which a
+// triangle beside it shows; faces that share edges give each once; a face naming a point the
+// mesh lacks is left out and said.
+TEST_F(DxfImportTest, APolyfaceMeshGivesItsVisibleEdges) {
+  auto vertex = [](const char* x, const char* y, const char* z) {
+    return Dxf({{0, "VERTEX"}, {10, x}, {20, y}, {30, z}, {70, "192"}});
+  };
+  auto face = [](std::initializer_list<const char*> ids) {
+    std::string t = Dxf({{0, "VERTEX"}, {10, "0"}, {20, "0"}, {30, "0"}, {70, "128"}});
+    int code = 71;
+    for (const char* id : ids) t += Dxf({{code++, id}});
+    return t;
+  };
+  const std::string head =
+      Dxf({{0, "SECTION"}, {2, "ENTITIES"}, {0, "POLYLINE"}, {66, "1"}, {10, "0"}, {20, "0"},
+           {30, "0"}, {70, "64"}, {71, "5"}, {72, "4"}}) +
+      vertex("0", "0", "0") + vertex("1", "0", "0") + vertex("1", "1", "0") + vertex("0", "1", "0") +
+      vertex("2", "0", "1") + face({"1", "-2", "3", "4"}) + face({"2", "5", "3"}) +
+      face({"3", "5", "2"});
+  const std::string tail = Dxf({{0, "SEQEND"}, {0, "ENDSEC"}, {0, "EOF"}});
+  const std::string path = dir_ + "mesh.dxf";
+  { std::ofstream(path, std::ios::binary) << head + tail; }
+  ImportPlacementFilter() = filter_;
+  ASSERT_EQ(DxfImportFile(path.c_str(), "mesh.dxf", nullptr, nullptr), 1);
+  const Made m = Collect();
+  EXPECT_TRUE(m.arcs.empty());
+  // ezdxf's edges of the same file.
+  const char* data = std::getenv("KV_TEST_DATA");
+  const std::string cmd = "/usr/bin/python3 " + std::string(data ? data : "exchange/tests/data") +
+                          "/dxf_mesh_edges.py '" + path + "' 2>&1";
+  FILE* p = popen(cmd.c_str(), "r");
+  ASSERT_NE(p, nullptr);
+  std::vector<std::pair<TPt3d, TPt3d>> theirs;
+  char buf[512];
+  while (std::fgets(buf, sizeof buf, p)) {
+    std::istringstream in(buf);
+    std::string what;
+    TPt3d a, b;
+    if (in >> what >> a.x >> a.y >> a.z >> b.x >> b.y >> b.z && what == "EDGE") theirs.push_back({a, b});
+    else ADD_FAILURE() << buf;
+  }
+  pclose(p);
+  // Three of the square (its edge 2-3 hidden), three of the triangle (its 3-2 shows that edge);
+  // the triangle named again the other way round adds none.
+  ASSERT_EQ(theirs.size(), 6u);
+  ASSERT_EQ(m.lines.size(), theirs.size());
+  for (const auto& [a, b] : theirs) {
+    int found = 0;
+    for (const auto& l : m.lines)
+      if ((Near(l.first, a, 1e-12) && Near(l.second, b, 1e-12)) ||
+          (Near(l.first, b, 1e-12) && Near(l.second, a, 1e-12)))
+        ++found;
+    EXPECT_EQ(found, 1) << a.x << " " << a.y << " " << a.z << " - " << b.x << " " << b.y << " " << b.z;
+  }
+  // Faces of points the mesh lacks (ezdxf refuses such a file): the same edges.
+  wgBefore_ = GetWGListCount();
+  { std::ofstream(dir_ + "bad_mesh.dxf", std::ios::binary) << head + face({"1", "2", "9"}) + face({"1", "2", "-99999999999"}) + tail; }
+  ImportPlacementFilter() = filter_;
+  ImportPlacementFilter().WriteErrorLog = 1;
+  ASSERT_EQ(DxfImportFile((dir_ + "bad_mesh.dxf").c_str(), "bad_mesh.dxf", nullptr, nullptr), 1);
+  EXPECT_EQ(Collect().lines.size(), theirs.size());
+  const std::string log = ReadText(LogPath("bad_mesh.dxf.err"));
+  EXPECT_NE(log.find("line 6: POLYLINE polyface mesh with 2 faces naming points it does not have"),
+            std::string::npos)
+      << log;
+  std::remove(LogPath("bad_mesh.dxf.err").c_str());
+}
 
 TEST_F(DxfImportTest, CutFilesImportWhatTheyHold) {
   const std::string full = ReadText(DataPath("blocks.dxf")) ;

@@ -282,8 +282,10 @@ TEST_F(DxfWriterTest, ACircleOfAnotherCSIsWrittenInItsEntitySystem) {
     ASSERT_EQ(e.size(), 1u);
     const Entity& arc = e[0];
     ASSERT_EQ(arc.name, "ARC") << Slurp(path);
-    ASSERT_TRUE(arc.Has(210)) << Slurp(path);
-    const TPt3d n{arc.Real(210), arc.Real(220), arc.Real(230)};
+    // Written in world coordinates: an extrusion only for a frame whose Z is not world Z.
+    const bool tilted = fr.zAxis.z < 1;
+    ASSERT_EQ(arc.Has(210), tilted) << Slurp(path);
+    const TPt3d n = tilted ? TPt3d{arc.Real(210), arc.Real(220), arc.Real(230)} : TPt3d{0, 0, 1};
     EXPECT_NEAR(n.x, fr.zAxis.x, 1e-9);
     EXPECT_NEAR(n.y, fr.zAxis.y, 1e-9);
     EXPECT_NEAR(n.z, fr.zAxis.z, 1e-9);
@@ -356,6 +358,7 @@ struct EzdxfRead {
   int audit = -1;
   std::vector<std::vector<double>> points, lines, arcs, circles;
   std::vector<std::pair<bool, std::vector<TPt3d>>> polylines;
+  std::vector<int> polylineDims;  // 2 or 3
   std::vector<std::string> others;
 };
 
@@ -385,7 +388,10 @@ EzdxfRead ReadWithEzdxf(const std::string& path) {
     if (what == "LINE") r.lines.push_back(v);
     if (what == "ARC") r.arcs.push_back(v);
     if (what == "CIRCLE") r.circles.push_back(v);
-    if (what == "POLYLINE" && !v.empty()) r.polylines.push_back({v[0] != 0, {}});
+    if (what == "POLYLINE" && !v.empty()) {
+      r.polylines.push_back({v[0] != 0, {}});
+      r.polylineDims.push_back(v.size() > 2 ? int(v[2]) : 0);
+    }
     if (what == "VERTEX" && v.size() == 3 && !r.polylines.empty()) r.polylines.back().second.push_back({v[0], v[1], v[2]});
   }
   pclose(p);
@@ -451,6 +457,56 @@ TEST_F(DxfWriterTest, EzdxfReadsTheFileWithoutFaultAndFindsOurCoordinates) {
   ASSERT_EQ(r.polylines[1].second.size(), 4u);
   for (size_t i = 0; i < 4; ++i)
     EXPECT_NEAR((r.polylines[1].second[i] - corners[i]).length(), 0, 1e-8) << i;
+}
+
+// A mirrored (left-handed) CS, as a mirrored INSERT makes: its arcs go out in world coordinates
+// with the extrusion that turns them the right way (ezdxf finds them where they are), and a
+// curve that rises goes out as a 3-D polyline with every z.
+TEST_F(DxfWriterTest, MirroredArcsAndRisingCurvesComeOutWhereTheyAre) {
+  trMatrix m;
+  m.m[1][1] = -1;  // X world X, Y world -Y, Z world Z
+  m.m[0][3] = 1;
+  ClassifyMatrix(m);
+  const int16_t cs = NewCSFromMatrix(m, 1, "mirrored");
+  ASSERT_GT(cs, 1);
+  // Centre (1, -6) of the CS is world (2, 6); counter-clockwise in the CS from local 0 to 90
+  // degrees: world (3, 6) to (2, 5), which is clockwise seen from +Z.
+  Circle({1, -6, 0}, 1, {2, -6, 0}, {1, -5, 0}, 1, cs);
+  Circle({1, -6, 0}, 3, {4, -6, 0}, {4, -6, 0}, 1, cs);  // full
+  Curve(2, {{0, 2}, {1, 2}}, {{0, 0, 0, 1}, {1, 2, 1, 1}, {2, 0, 2, 1}}, false);
+  const std::string path = Out("mirrored.dxf");
+  ExportFilterRec f = Filter(false);
+  ASSERT_TRUE(DxfExportFile(path, &f));
+  const EzdxfRead r = ReadWithEzdxf(path);
+  ASSERT_EQ(r.audit, 0);
+  ASSERT_EQ(r.arcs.size(), 1u) << Slurp(path);
+  const std::vector<double>& a = r.arcs[0];
+  ASSERT_EQ(a.size(), 13u);
+  ExpectAt(a, 0, {2, 6, 0}, "mirrored arc centre");
+  EXPECT_NEAR(a[3], 1, 1e-8);
+  const TPt3d c{a[0], a[1], a[2]}, s{a[4], a[5], a[6]}, e{a[7], a[8], a[9]}, n{a[10], a[11], a[12]};
+  const TPt3d want0{3, 6, 0}, want1{2, 5, 0};
+  EXPECT_TRUE(((s - want0).length() < 1e-8 && (e - want1).length() < 1e-8) ||
+              ((s - want1).length() < 1e-8 && (e - want0).length() < 1e-8))
+      << s.x << " " << s.y << " / " << e.x << " " << e.y;
+  // The quarter from start to end, counter-clockwise about the extrusion: (3, 6) comes first
+  // when the extrusion is -Z, (2, 5) when it is +Z; either way the short way round.
+  const TPt3d u = s - c, v = e - c;
+  const TPt3d cross{u.y * v.z - u.z * v.y, u.z * v.x - u.x * v.z, u.x * v.y - u.y * v.x};
+  EXPECT_GT(cross.x * n.x + cross.y * n.y + cross.z * n.z, 0.5);
+  ASSERT_EQ(r.circles.size(), 1u);
+  ExpectAt(r.circles[0], 0, {2, 6, 0}, "mirrored circle centre");
+  ASSERT_EQ(r.polylines.size(), 1u);
+  EXPECT_EQ(r.polylineDims[0], 3);
+  const std::vector<TPt3d>& pts = r.polylines[0].second;
+  ASSERT_GE(pts.size(), 3u);
+  EXPECT_NEAR((pts.front() - TPt3d{0, 0, 0}).length(), 0, 1e-8);
+  EXPECT_NEAR((pts.back() - TPt3d{2, 0, 2}).length(), 0, 1e-8);
+  // On the curve: x = 2t, y = 4t(1 - t), z = 2t.
+  for (const TPt3d& p : pts) {
+    EXPECT_NEAR(p.z, p.x, 1e-7);
+    EXPECT_NEAR(p.y, 2 * p.x - p.x * p.x, 1e-7);
+  }
 }
 
 // Through the program's own DXF import: the same kinds, counts and coordinates within the

@@ -284,7 +284,9 @@ TEST_F(IgesRead, FatalFileErrors) {
   } cases[] = {
       {"not IGES", "This is a text file.\nIt has no IGES sections.\n", 3},
       {"empty", "", 3},
-      {"Terminate before the counted lines", WithParamCount(text, '5'), 2},
+      // A Terminate count that disagrees with the lines of its section is said and the
+      // section's own count read (see AWrongTerminateCountIsSaidAndTheFileRead).
+      {"Terminate before the counted lines", WithParamCount(text, '5'), 0},
       {"Terminate after them", WithParamCount(longer.Text(), '4'), 0},
       {"bad section letter", badLetter, 8},
       {"bad sequence column", badDigit, 9},
@@ -305,6 +307,89 @@ TEST_F(IgesRead, FatalFileErrors) {
   EXPECT_EQ(IgesReadFile(0, (dir_ + "absent.igs").c_str(), "absent.igs", (dir_ + "a.err").c_str(),
                          nullptr), 0);
   EXPECT_EQ(GetIgesReader().lastFatal, 1);
+}
+
+std::string Slurped(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// The Terminate line's counts against the lines each section holds: each that disagrees is
+// logged and the file's own count is read, so every entity still comes in.
+TEST_F(IgesRead, AWrongTerminateCountIsSaidAndTheFileRead) {
+  IgesBuild b;
+  for (int k = 0; k < 4; ++k) b.Entry(110, "110,0,0,0,1,1,1;");
+  const std::string text = b.Text();
+  std::string wrong = text;
+  // The Directory count (columns 18-24 of the Terminate line): 6 for the 8 lines there are.
+  wrong[wrong.size() - 81 + 23] = '6';
+  const struct {
+    const char* what;
+    std::string bytes;
+    const char* logged;
+  } cases[] = {
+      {"Directory", wrong, "the Terminate line gives 6 Directory lines, but the file holds 8"},
+      {"Parameter", WithParamCount(text, '9'), "the Terminate line gives 9 Parameter lines, but the file holds 4"},
+  };
+  const std::string log = dir_ + "part.err";
+  for (const auto& c : cases) {
+    Dispatched().clear();
+    ASSERT_EQ(Read(c.bytes, log.c_str()), 1) << c.what;
+    EXPECT_EQ(GetIgesReader().lastFatal, 0) << c.what;
+    EXPECT_EQ(Dispatched().size(), 4u) << c.what;
+    EXPECT_EQ(GetIgesReader().notes, 1) << c.what;
+    EXPECT_EQ(GetIgesReader().errorCount, 0) << c.what;  // no entity failed: the import knits
+    const std::string logged = Slurped(log);
+    EXPECT_NE(logged.find(std::string("\t") + c.logged + "; the file's own count is read\n"), std::string::npos)
+        << logged;
+  }
+}
+
+// Unit flag 3: the unit name decides; a name that is no unit is said, and the file read unscaled.
+TEST_F(IgesRead, UnitFlagThreeTakesTheUnitName) {
+  const struct {
+    const char* name;
+    bool inches;
+    bool active;
+    double factor;
+  } cases[] = {{"2HMM", true, true, 1 / 25.4}, {"4HINCH", false, true, 25.4}, {"2HIN", true, false, 1},
+               {"1HM", false, true, 1000},     {"2HXX", true, false, 1}};
+  const auto units = rPart.info.units;
+  const std::string log = dir_ + "part.err";
+  for (const auto& c : cases) {
+    rPart.info.units = c.inches ? 1 : 0;
+    IgesBuild b;
+    b.global = std::string("1H,,1H;,1Hp,1Hf,1Hn,1Hv,32,38,6,308,15,1Hr,1.0,3,") + c.name + ",1,1.0;";
+    b.Entry(110, "110,0,0,0,1,1,1;");
+    ASSERT_EQ(Read(b.Text(), log.c_str()), 1) << c.name;
+    EXPECT_EQ(ImportShrinkageScale().active, c.active) << c.name;
+    EXPECT_NEAR(GetIgesReader().unitsFactor, c.factor, 1e-15 * c.factor) << c.name;
+    const bool unknown = std::string(c.name) == "2HXX";
+    EXPECT_EQ(GetIgesReader().notes, unknown ? 1 : 0) << c.name;
+    if (unknown)
+      EXPECT_NE(Slurped(log).find("the unit of the file (flag 3, name \"XX\") is not known"), std::string::npos);
+  }
+  rPart.info.units = units;
+  EXPECT_EQ(IgesUnitsFlagOfName("mm"), 2);
+  EXPECT_EQ(IgesUnitsFlagOfName("UIN"), 11);
+  EXPECT_EQ(IgesUnitsFlagOfName("furlong"), 0);
+}
+
+// A B-spline curve whose counts the Parameter data cannot hold is left out and said to be.
+TEST_F(IgesRead, AnAbsurdBSplineCountIsSaid) {
+  ASSERT_NE(FindIgesEntityReader(126), nullptr);
+  IgesBuild b;
+  b.Entry(126, "126,999999,3,0,0,1,0,0.,0.,0.,0.,1.,1.,1.,1.,1.,1.,1.,1.,0.,0.,0.,1.,0.,0.,2.,1.,0.,3.,0.,0.,0.,1.;");
+  b.Entry(110, "110,0,0,0,1,1,1;");
+  const std::string log = dir_ + "part.err";
+  ASSERT_EQ(Read(b.Text(), log.c_str()), 1);
+  EXPECT_EQ(GetIgesReader().errorCount, 1);
+  EXPECT_NE(Slurped(log).find("the B-spline's counts K = 999999 and M = 3 do not fit its Parameter data"),
+            std::string::npos)
+      << Slurped(log);
+  EXPECT_EQ(Dispatched().size(), 1u);  // the line after it
 }
 
 TEST_F(IgesRead, DirectoryOfOneLineVisitsNothing) {

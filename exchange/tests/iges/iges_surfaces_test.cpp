@@ -443,6 +443,43 @@ TEST_F(IgesSurfaces, EachSurfaceEntityBecomesOneSheetOfItsArea) {
   }
 }
 
+// A surface of revolution under a mirroring 124 (form 1), its axis running (0, 0, 1) to
+// (0, 0, 0) as OpenCASCADE writes it: the quarter turned counter-clockwise about -Z from x = 5
+// reaches y = -5, and the mirror in y puts the sheet at 0 <= y <= 5, where OpenCASCADE's reader
+// puts it too.
+TEST_F(IgesSurfaces, ASurfaceOfRevolutionUnderAMirrorLiesWhereTheFilePutsIt) {
+  IgesBuild b;
+  const int mirror = b.Entry(124, Params(124, {1, 0, 0, 0, 0, -1, 0, 0, 0, 0, 1, 0}), kDependent, 1, 0, 1);
+  const int axis = Line(b, {0, 0, 1}, {0, 0, 0}), g = Line(b, {5, 0, 0}, {5, 0, 10});
+  b.Entry(120, Params(120, {double(axis), double(g), 0, kPi / 2}), "00000000", 1, 0, 0, -1, mirror);
+  const std::vector<int32_t> made = Read(b, "mirrored_revolution.igs");
+  EXPECT_EQ(GetIgesReader().errorCount, 0) << Log();
+  ASSERT_EQ(made.size(), 1u);
+  EXPECT_EQ(CBiBody(GetSolidBiId(made[0])).check(), 0) << "BRepCheck_Analyzer";
+  EXPECT_NEAR(AreaMm2(made[0]), kPi / 2 * 5 * 10, 1e-3 * kPi / 2 * 5 * 10);
+  const CBiBBox box = CBiBody(GetSolidBiId(made[0])).precise_bbox();
+  // Modeller metres to millimetres.
+  const double lo[3] = {box.minpnt.x * 1000, box.minpnt.y * 1000, box.minpnt.z * 1000};
+  const double hi[3] = {box.maxpnt.x * 1000, box.maxpnt.y * 1000, box.maxpnt.z * 1000};
+  const double want[6] = {0, 0, 0, 5, 5, 10};
+  // The modeller's box holds its 1e-7 m tolerance on each side.
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_NEAR(lo[k], want[k], 2e-4) << k;
+    EXPECT_NEAR(hi[k], want[3 + k], 2e-4) << k;
+  }
+#if defined(KV_IGES_CHECK)
+  const OcctReading o = ReadWithOcct(path_);
+  ASSERT_EQ(o.areas.size(), 1u) << o.output;
+  const size_t at = o.output.find("box ");
+  ASSERT_NE(at, std::string::npos) << o.output;
+  std::istringstream in(o.output.substr(at + 4));
+  double theirs[6];
+  for (double& v : theirs) in >> v;
+  // OpenCASCADE's box is a little larger than the shape (its tolerance added).
+  for (int k = 0; k < 6; ++k) EXPECT_NEAR(theirs[k], want[k], 1e-3) << k << "\n" << o.output;
+#endif
+}
+
 // A bounded plane keeps what its model-space boundary encloses: the closed-form area, and
 // OpenCASCADE's reading of the same file agreeing within 0.1 %.
 TEST_F(IgesSurfaces, BoundedPlanesKeepWhatTheirBoundaryEncloses) {
@@ -838,6 +875,17 @@ TEST_F(IgesSurfaces, TrimmedSurfacesOnEachBaseTakeItsOwnParameters) {
       {"144 on a surface of revolution from a line",
        [&](IgesBuild& b) { trimmed(b, cone(b), {{0, 0}, {.5, 0}, {.5, kPi / 2}, {0, kPi / 2}, {0, 0}}); },
        5 * (kPi / 2) * (3 - .5), true, Box({0, 0, 0}, {6, 6, 1.5})},  // turned towards +y
+      // The same cone under a mirror in y with its axis the other way round: the same sheet.
+      {"144 on a surface of revolution under a mirroring 124",
+       [&](IgesBuild& b) {
+         const int mirror =
+             b.Entry(124, Params(124, {1, 0, 0, 0, 0, -1, 0, 0, 0, 0, 1, 0}), kDependent, 1, 0, 1);
+         const int axis = Line(b, {0, 0, 1}, {0, 0, 0}), g = Line(b, {6, 0, 0}, {2, 0, 3});
+         const int s = b.Entry(120, Params(120, {double(axis), double(g), 0, kPi / 2}), kDependent,
+                               1, 0, 0, -1, mirror);
+         trimmed(b, s, {{0, 0}, {.5, 0}, {.5, kPi / 2}, {0, kPi / 2}, {0, 0}});
+       },
+       5 * (kPi / 2) * (3 - .5), true, Box({0, 0, 0}, {6, 6, 1.5})},
       {"144 on a surface of revolution from an arc",
        [&](IgesBuild& b) {
          trimmed(b, sphere(b),

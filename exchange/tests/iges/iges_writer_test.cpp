@@ -818,6 +818,45 @@ TEST_F(IgesSolidsTest, OpenCascadeReadsABlockBackFaceByFaceAndSewsItsVolume) {
   }
 }
 
+// A mirrored CS (determinant -1) goes out as a 124 of form 1, the form for a matrix that is not
+// a rotation; OpenCASCADE's reader then places its line where it lies.
+TEST_F(IgesWriterTest, AMirroredCSIsAMatrixOfFormOne) {
+  trMatrix m;
+  m.m[1][1] = -1;  // X world X, Y world -Y, Z world Z, moved by (1, 0, 0)
+  m.m[0][3] = 1;
+  ClassifyMatrix(m);
+  const int16_t cs = NewCSFromMatrix(m, 1, "mirror");
+  ASSERT_GT(cs, 1);
+  {
+    const int16_t was = GetCurCS();
+    SetCurCS(cs, false);
+    Line({1, -6, 0}, {2, -5, 1});
+    SetCurCS(was, false);
+  }
+  const std::string path = dir_ + "mirror.igs";
+  IgesGlobals g;
+  const ExportFilterRec f = SameUnits();
+  ASSERT_TRUE(ExportIges(path, &f, &g));
+  const IgesFile file = Sections(Slurp(path));
+  int mirrored = 0, rotations = 0;
+  for (size_t i = 0; i + 1 < file.d.size(); i += 2) {
+    if (file.d[i].substr(0, 8) != "     124") continue;
+    const std::string form = file.d[i + 1].substr(32, 8);
+    const bool named = file.d[i + 1].find("mirror") != std::string::npos;
+    EXPECT_EQ(form, named ? "       1" : "       0") << file.d[i + 1];
+    (named ? mirrored : rotations) += 1;
+  }
+  EXPECT_EQ(mirrored, 1);
+  EXPECT_GE(rotations, 1);
+  const Read r = ReadBack(path, "MM");  // the reader gives millimetres
+  const double k = f.inch ? 25.4 : 1;
+  ASSERT_EQ(r.load, 0);
+  EXPECT_EQ(r.fails, 0) << r.messages;
+  ASSERT_EQ(r.lines.size(), 1u);
+  ExpectPoint(r.lines[0], 0, TPt3d{2, 6, 0} * k, 1e-7 * k, "mirrored line start");
+  ExpectPoint(r.lines[0], 3, TPt3d{3, 5, 1} * k, 1e-7 * k, "mirrored line end");
+}
+
 #if defined(KV_BI_MODULE)
 // Faces made by the OpenCASCADE modeller, measured by it before the export.
 class OcctIgesSolidsTest : public IgesSolidsTest {

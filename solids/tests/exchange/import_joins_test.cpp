@@ -2,8 +2,13 @@
 // the same-CS and flatness rules, and ends that lie in neighbouring cells of the search grid.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <random>
+#include <set>
+#include <utility>
+#include <vector>
 
 #include "geometry/coord_systems.h"
 #include "geometry/entity_access.h"
@@ -207,6 +212,142 @@ TEST_F(ImportJoinsTest, FlatnessRuleHoldsInTheFirstPassOnly) {
     EXPECT_EQ(LivePoints(), c.livePoints);
     FinishImport();
     BeginImport();
+  }
+}
+
+// The joins made against two references worked out from the ends alone: a brute-force search
+// for each end, in slot order, of the nearest open end strictly within the tolerance (the lowest
+// slot of equally near ones), and the fixed 50 x 50 grid the joiner searched before, which
+// scans rows, then columns, then each cell in slot order. Drawings of random ends clustered
+// round the nodes of a lattice, so that most ends have rivals: spread over a square, along one
+// line, and crowded into one corner of a large box.
+struct ModelEnd {
+  int32_t slot;
+  TPt3d pos;
+};
+using Pairs = std::set<std::pair<int32_t, int32_t>>;
+
+Pairs BruteForceJoins(const std::vector<ModelEnd>& ends, double tol) {
+  std::vector<bool> open(ends.size(), true);
+  Pairs pairs;
+  for (size_t i = 0; i < ends.size(); ++i) {
+    if (!open[i]) continue;
+    double best = tol * tol;
+    long found = -1;
+    for (size_t j = 0; j < ends.size(); ++j) {
+      if (j == i || !open[j]) continue;
+      const TPt3d d = ends[j].pos - ends[i].pos;
+      if (Dot(d, d) < best) {
+        best = Dot(d, d);
+        found = long(j);
+      }
+    }
+    if (found < 0) continue;
+    open[i] = open[size_t(found)] = false;
+    pairs.insert({ends[i].slot, ends[size_t(found)].slot});
+  }
+  return pairs;
+}
+
+Pairs OldGridJoins(const std::vector<ModelEnd>& ends, double tol, double t) {
+  constexpr int32_t n = 50;
+  double xmin = ends[0].pos.x, ymin = ends[0].pos.y, xmax = xmin, ymax = ymin;
+  for (const ModelEnd& e : ends) {
+    xmin = std::min(xmin, e.pos.x), ymin = std::min(ymin, e.pos.y);
+    xmax = std::max(xmax, e.pos.x), ymax = std::max(ymax, e.pos.y);
+  }
+  const double w = (xmax - xmin + 4 * t) / n, h = (ymax - ymin + 4 * t) / n;
+  auto col = [&](double x) { return std::clamp(int32_t(std::trunc((x + t - (xmin - 2 * t)) / w)), 0, n - 1); };
+  auto row = [&](double y) { return std::clamp(int32_t(std::trunc((y + t - (ymin - 2 * t)) / h)), 0, n - 1); };
+  std::vector<std::vector<size_t>> cells(size_t(n * n));
+  for (size_t i = 0; i < ends.size(); ++i) cells[size_t(row(ends[i].pos.y) * n + col(ends[i].pos.x))].push_back(i);
+  std::vector<bool> open(ends.size(), true);
+  Pairs pairs;
+  for (size_t i = 0; i < ends.size(); ++i) {
+    if (!open[i]) continue;
+    const TPt3d q = ends[i].pos;
+    const int32_t c0 = std::max(0, std::min(col(q.x - tol), col(q.x) - 1));
+    const int32_t c1 = std::min(n - 1, std::max(col(q.x + tol), col(q.x) + 1));
+    const int32_t r0 = std::max(0, std::min(row(q.y - tol), row(q.y) - 1));
+    const int32_t r1 = std::min(n - 1, std::max(row(q.y + tol), row(q.y) + 1));
+    double best = tol * tol;
+    long found = -1;
+    for (int32_t r = r0; r <= r1; ++r)
+      for (int32_t c = c0; c <= c1; ++c)
+        for (size_t j : cells[size_t(r * n + c)]) {
+          if (j == i || !open[j]) continue;
+          const TPt3d d = ends[j].pos - q;
+          if (Dot(d, d) >= best) continue;
+          best = Dot(d, d);
+          found = long(j);
+        }
+    if (found < 0) continue;
+    open[i] = open[size_t(found)] = false;
+    pairs.insert({ends[i].slot, ends[size_t(found)].slot});
+  }
+  return pairs;
+}
+
+TEST_F(ImportJoinsTest, JoinsAreThoseOfTheNearestEndSearch) {
+  const double tol = 0.01;
+  const struct {
+    const char* name;
+    int lines;
+    TPt3d lattice;  // nodes per axis (x, y) and the node spacing (z)
+    bool farEnd;    // one end far off makes the box large and the drawing a corner of it
+  } drawings[] = {
+      {"square", 300, {8, 8, 1}, false},
+      {"one line", 300, {60, 1, 1}, false},
+      {"corner of a large box", 200, {5, 5, 0.05}, true},
+      {"few", 6, {2, 1, 1}, false},
+  };
+  std::mt19937 random(210);
+  for (const auto& d : drawings) {
+    SCOPED_TRACE(d.name);
+    FinishImport();
+    BeginImport();
+    ClearImportPlacementLists();
+    ResetImportMatrices();
+    ResetImportCounters();
+    // A fresh workgroup for each drawing.
+    const int16_t wg = NewWorkgroup(nullptr);
+    ASSERT_GE(wg, 0);
+    SetCurWG(wg);
+    Tolerance(tol);
+    std::uniform_int_distribution<int> nx(0, int(d.lattice.x) - 1), ny(0, int(d.lattice.y) - 1);
+    std::uniform_real_distribution<double> jitter(-0.004, 0.004);
+    auto node = [&]() {
+      return TPt3d{nx(random) * d.lattice.z + jitter(random), ny(random) * d.lattice.z + jitter(random), 0};
+    };
+    std::set<int32_t> drawn;
+    for (int k = 0; k < d.lines; ++k) {
+      TPt3d a = node(), b = node();
+      if (Length(b - a) < 0.1) b = b + TPt3d{0.5, 0.25, 0};
+      drawn.insert(ImportAddLine(a, b, nullptr));
+    }
+    if (d.farEnd) drawn.insert(ImportAddLine({1000, 1000, 0}, {1000, 1001, 0}, nullptr));
+    std::vector<ModelEnd> ends;
+    for (int32_t s = 1; s <= GetPointCount(false); ++s) {
+      trPoint p;
+      if (GetPointRecord(s, false, p) && !IsDeletedStatus(p.status) && p.joined == 1 &&
+          RefOf(&p.ref1) == RefOf(&p.ref2))
+        ends.push_back({s, {p.x, p.y, p.z}});
+    }
+    ASSERT_EQ(ends.size(), size_t(2 * (d.lines + (d.farEnd ? 1 : 0))));
+    JoinEnds(0, nullptr, false, 0, false, tol);
+    // Every join bridges two ends (no two ends coincide): the new lines name the pairs.
+    Pairs made;
+    for (int32_t s = 1; s <= GetLineCount(false); ++s) {
+      trLine b{};
+      if (drawn.count(s) || !GetLineRecord(s, false, b) || IsDeletedStatus(b.status) ||
+          RefOf(&b.join1).type != kGeoPoint)
+        continue;
+      made.insert({RefOf(&b.join1).slot, RefOf(&b.join2).slot});
+    }
+    const Pairs brute = BruteForceJoins(ends, tol);
+    EXPECT_GT(brute.size(), ends.size() / 8);  // the drawings do have rivals to choose between
+    EXPECT_EQ(made, brute);
+    EXPECT_EQ(made, OldGridJoins(ends, tol, xAccuracy));
   }
 }
 

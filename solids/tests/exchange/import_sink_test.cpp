@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "geometry/coord_systems.h"
+#include "geometry/geo_services.h"
 #include "geometry/entity_access.h"
 #include "geometry/workgroups.h"
 #include "pathdata/curves/curve_conics.h"
@@ -220,7 +221,10 @@ TEST_F(ImportSinkTest, FinishRestoresWorkgroupAndCSAndHandsOverTheImportWorkgrou
   F().UseBaseCS = 0;
   F().MatchByPlane = 0;
   trMatrix pair[2];
-  TranslationMatrix(pair[0], {0, 0, 7});
+  // A frame turned a quarter about X (and moved) needs a CS of its own.
+  RotationMatrix(pair[0], {1, 0, 0}, 1, 0);
+  TranslateMatrix(pair[0], {0, 0, 7});
+  ClassifyMatrix(pair[0]);
   SetImportFileMatrix(pair);
   ASSERT_GT(ImportAddPoint({1, 2, 3}, nullptr), 0);
   ASSERT_EQ(ImportWorkgroupList().size(), 1u);
@@ -233,6 +237,52 @@ TEST_F(ImportSinkTest, FinishRestoresWorkgroupAndCSAndHandsOverTheImportWorkgrou
   EXPECT_EQ(GetWGRec(made)->displayState, 2);
   EXPECT_TRUE(ImportWorkgroupList().empty());
   EXPECT_FALSE(ImportWorkgroupChosen());
+  BeginImport();  // for the fixture's own finish
+}
+
+// A frame that is the current CS moved makes no CS: the move goes into the import matrix. Frames
+// that are turned make CSs, but the whole import, CS changes and the return to the CS it started
+// in, is one undo step.
+int gUndoPushes = 0;
+TEST_F(ImportSinkTest, MovedFramesMakeNoCSAndAnImportIsOneUndoStep) {
+  F().ImportPoints = 1;
+  F().UseBaseCS = 0;
+  F().MatchByPlane = 0;
+  const GeoServiceHooks saved = GetGeoServiceHooks();
+  GeoServiceHooks counting = saved;
+  counting.pushUndoState = [](int32_t) { ++gUndoPushes; };
+  SetGeoServiceHooks(counting);
+  gUndoPushes = 0;
+  const int16_t cs = GetCurCS();
+  const trMatrix start = *GetCSMatrix(cs);
+  for (int k = 1; k <= 20; ++k) {
+    trMatrix pair[2];
+    TranslationMatrix(pair[0], {10.0 * k, 0, 7});
+    ConcatMatrices(pair[0], start);
+    ClassifyMatrix(pair[0]);
+    SetImportFileMatrix(pair);
+    const int32_t slot = ImportAddPoint({1, 2, 3}, nullptr);
+    ASSERT_GT(slot, 0);
+    EXPECT_EQ(GetCurCS(), cs);
+    const trPoint p = Point(slot);
+    TPt3d world{p.x, p.y, p.z}, want{1, 2, 3};
+    TransformPos(world, *GetCSMatrix(p.cs));
+    TransformPos(want, pair[0]);
+    EXPECT_NEAR(Length(world - want), 0, 1e-9) << k;
+  }
+  EXPECT_EQ(gUndoPushes, 0);
+  for (const TPt3d axis : {TPt3d{1, 0, 0}, TPt3d{0, 1, 0}}) {
+    trMatrix pair[2];
+    RotationMatrix(pair[0], axis, 1, 0);
+    ClassifyMatrix(pair[0]);
+    SetImportFileMatrix(pair);
+    ASSERT_GT(ImportAddPoint({1, 2, 3}, nullptr), 0);
+    EXPECT_NE(GetCurCS(), cs);
+  }
+  FinishImport();
+  EXPECT_EQ(GetCurCS(), cs);
+  EXPECT_EQ(gUndoPushes, 1);
+  SetGeoServiceHooks(saved);
   BeginImport();  // for the fixture's own finish
 }
 
