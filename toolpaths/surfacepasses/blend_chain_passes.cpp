@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <functional>
+#include <iterator>
 
 #include "pathdata/curves/modeller_units.h"
 #include "services/progress.h"
@@ -53,10 +55,72 @@ void CBlendFaceJob::MakeChainPasses() {
       // own count from a step no coarser than a hundred tolerances.
       const double step = std::min(S, 100 * T);
       for (const auto& face : chain) BuildFacePasses(*face, 1, T, R, step, 1, carry);
+      continue;  // points added to these rings would be lost to that resampling
     } else {
       const int32_t n = ChainPassCount(chain);
       if (n > 0)
         for (const auto& face : chain) BuildFacePasses(*face, 0, T, R, S, n, carry);
+    }
+    // The face's points lie within the tolerance of its chords, but the tool's tip runs offset from
+    // them and, where the face bends away from the tool (round a boss, over a round), on a wider
+    // curve whose chords sag further: a ring of a fillet at a boss of radius 10 sagged 0.048 on
+    // the face and 0.053 at the ball's centre.
+    for (const auto& face : chain) RefineFacePasses(*face);
+  }
+}
+
+namespace {
+
+// Halvings of one step at most: 1024 pieces of it.
+constexpr int32_t kMaxHalvings = 10;
+
+double DistanceToSegment(const TPt3d& a, const TPt3d& b, const TPt3d& p) {
+  const TPt3d d = b - a, w = p - a;
+  const double l2 = d.x * d.x + d.y * d.y + d.z * d.z;
+  const double t = l2 > 0 ? std::clamp((w.x * d.x + w.y * d.y + w.z * d.z) / l2, 0.0, 1.0) : 0.0;
+  const TPt3d q = w - d * t;
+  return std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z);
+}
+
+}  // namespace
+
+void CBlendFaceJob::RefineFacePasses(CBlendFace& face) const {
+  const double factor = PartUnitsPerModellerUnit();
+  const double tol = tolerance * factor;  // part units, as the tips
+  if (!(tol > 0)) return;
+  const CBiFace f = face.Face();
+  const auto tip = [&](const stBlendPassPoint& p) {
+    BlendPass one{p};
+    RescalePass(one, factor);
+    return ToolTip(one.front());
+  };
+  for (BlendPass& pass : face.passes) {
+    std::function<void(BlendPass::iterator, BlendPass::iterator, const TPt3d&, const TPt3d&, int32_t)> split =
+        [&](BlendPass::iterator a, BlendPass::iterator b, const TPt3d& ta, const TPt3d& tb, int32_t depth) {
+          // Only steps between two points of this face have a middle on it.
+          if (depth >= kMaxHalvings || a->faceId != face.faceId || b->faceId != face.faceId) return;
+          stBlendPassPoint m = *a;
+          m.u = 0.5 * (a->u + b->u), m.v = 0.5 * (a->v + b->v);
+          CBiUnitVector n;
+          if (!f.eval_with_norm(m.trimId, m.evalFlag, m.u, m.v, &m.surfacePoint, &n)) return;
+          m.normal = n;
+          // A middle no nearer each end than the ends are to each other lies across a seam of the
+          // parameter plane, not between the two points.
+          const double ab = (b->surfacePoint - a->surfacePoint).length();
+          if (!((m.surfacePoint - a->surfacePoint).length() < ab && (m.surfacePoint - b->surfacePoint).length() < ab))
+            return;
+          const TPt3d tm = tip(m);
+          if (!(DistanceToSegment(ta, tb, tm) > tol)) return;
+          const auto at = pass.insert(b, m);
+          split(a, at, ta, tm, depth + 1);
+          split(at, b, tm, tb, depth + 1);
+        };
+    if (pass.size() < 2) continue;
+    TPt3d ta = tip(pass.front());
+    for (auto a = pass.begin(), b = std::next(a); b != pass.end(); a = b, b = std::next(b)) {
+      const TPt3d tb = tip(*b);
+      split(a, b, ta, tb, 0);
+      ta = tb;
     }
   }
 }
