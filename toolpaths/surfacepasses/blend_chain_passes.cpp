@@ -85,43 +85,76 @@ double DistanceToSegment(const TPt3d& a, const TPt3d& b, const TPt3d& p) {
 }  // namespace
 
 void CBlendFaceJob::RefineFacePasses(CBlendFace& face) const {
+  for (BlendPass& pass : face.passes) RefinePass(pass, false);
+}
+
+void CBlendFaceJob::RefinePass(BlendPass& pass, bool partPoints) const {
   const double factor = PartUnitsPerModellerUnit();
   const double tol = tolerance * factor;  // part units, as the tips
-  if (!(tol > 0)) return;
-  const CBiFace f = face.Face();
+  if (!(tol > 0) || pass.size() < 2) return;
   const auto tip = [&](const stBlendPassPoint& p) {
+    if (partPoints) return ToolTip(p);
     BlendPass one{p};
     RescalePass(one, factor);
     return ToolTip(one.front());
   };
-  for (BlendPass& pass : face.passes) {
-    std::function<void(BlendPass::iterator, BlendPass::iterator, const TPt3d&, const TPt3d&, int32_t)> split =
-        [&](BlendPass::iterator a, BlendPass::iterator b, const TPt3d& ta, const TPt3d& tb, int32_t depth) {
-          // Only steps between two points of this face have a middle on it.
-          if (depth >= kMaxHalvings || a->faceId != face.faceId || b->faceId != face.faceId) return;
-          stBlendPassPoint m = *a;
-          m.u = 0.5 * (a->u + b->u), m.v = 0.5 * (a->v + b->v);
-          CBiUnitVector n;
-          if (!f.eval_with_norm(m.trimId, m.evalFlag, m.u, m.v, &m.surfacePoint, &n)) return;
-          m.normal = n;
-          // A middle no nearer each end than the ends are to each other lies across a seam of the
-          // parameter plane, not between the two points.
-          const double ab = (b->surfacePoint - a->surfacePoint).length();
-          if (!((m.surfacePoint - a->surfacePoint).length() < ab && (m.surfacePoint - b->surfacePoint).length() < ab))
-            return;
-          const TPt3d tm = tip(m);
-          if (!(DistanceToSegment(ta, tb, tm) > tol)) return;
-          const auto at = pass.insert(b, m);
-          split(a, at, ta, tm, depth + 1);
-          split(at, b, tm, tb, depth + 1);
-        };
-    if (pass.size() < 2) continue;
-    TPt3d ta = tip(pass.front());
-    for (auto a = pass.begin(), b = std::next(a); b != pass.end(); a = b, b = std::next(b)) {
-      const TPt3d tb = tip(*b);
-      split(a, b, ta, tb, 0);
-      ta = tb;
+  // The point of from's face at (u, v), or, without them, nearest the point near.
+  const auto onFace = [&](const stBlendPassPoint& from, const double* uv, const CBiPoint& near,
+                          stBlendPassPoint& m) {
+    auto body = faceBodies.find(from.faceId);
+    if (body == faceBodies.end()) return false;
+    m = from;
+    if (uv) {
+      m.u = uv[0], m.v = uv[1];
+    } else {
+      auto face = blendFaces.find(from.faceId);
+      if (face == blendFaces.end() || !face->second) return false;
+      face->second->PointToParams(near, &m.u, &m.v);
     }
+    CBiUnitVector n;
+    if (!CBiFace(body->second, m.faceId).eval_with_norm(m.trimId, m.evalFlag, m.u, m.v, &m.surfacePoint, &n))
+      return false;
+    m.normal = n;
+    return true;
+  };
+  std::function<void(BlendPass::iterator, BlendPass::iterator, const TPt3d&, const TPt3d&, int32_t)> split =
+      [&](BlendPass::iterator a, BlendPass::iterator b, const TPt3d& ta, const TPt3d& tb, int32_t depth) {
+        if (depth >= kMaxHalvings) return;
+        // The middle of a step on one face is at the mean (u, v); of a step from one face to the
+        // next (a chain's faces meet smoothly), the nearer of the two faces' points nearest the
+        // middle of the chord.
+        const CBiPoint chord = a->surfacePoint + (b->surfacePoint - a->surfacePoint) * 0.5;
+        stBlendPassPoint m;
+        if (a->faceId == b->faceId) {
+          const double uv[2] = {0.5 * (a->u + b->u), 0.5 * (a->v + b->v)};
+          if (!onFace(*a, uv, chord, m)) return;
+        } else {
+          stBlendPassPoint mb;
+          const bool onA = onFace(*a, nullptr, chord, m), onB = onFace(*b, nullptr, chord, mb);
+          if (!onA && !onB) return;
+          if (!onA || (onB && (mb.surfacePoint - chord).length() < (m.surfacePoint - chord).length())) m = mb;
+        }
+        // A middle no nearer each end than the ends are to each other lies across a seam of the
+        // parameter plane, not between the two points.
+        const double ab = (b->surfacePoint - a->surfacePoint).length();
+        if (!((m.surfacePoint - a->surfacePoint).length() < ab && (m.surfacePoint - b->surfacePoint).length() < ab))
+          return;
+        if (partPoints) {
+          BlendPass one{m};
+          RescalePass(one, factor);
+          m = one.front();
+        }
+        const TPt3d tm = tip(m);
+        if (!(DistanceToSegment(ta, tb, tm) > tol)) return;
+        const auto at = pass.insert(b, m);
+        split(a, at, ta, tm, depth + 1);
+        split(at, b, tm, tb, depth + 1);
+      };
+  TPt3d ta = tip(pass.front());
+  for (auto a = pass.begin(), b = std::next(a); b != pass.end(); a = b, b = std::next(b)) {
+    const TPt3d tb = tip(*b);
+    split(a, b, ta, tb, 0);
+    ta = tb;
   }
 }
 
@@ -201,6 +234,10 @@ void CBlendFaceJob::MakeSpiralPasses() {
       RescalePass(last, factor);
       spiral.splice(spiral.end(), last);
     }
+    // The spiral's points lie on the rings resampled by the chain's count, a step of about the
+    // stepover along them: at a stepover of 3 over the fillet of a boss the ball's centre sagged
+    // 0.069 between them, with a tolerance of 0.05.
+    RefinePass(spiral, true);
     if (!spiral.empty()) {
       L.clear();
       L.push_back(std::move(spiral));

@@ -71,6 +71,9 @@ class CBlendFaceJob {
   // until the tool's tip at the middle of every step lies within the tolerance of the straight
   // move between the tips at its ends.
   void RefineFacePasses(CBlendFace& face) const;
+  // The same for one pass, its new points taken onto the face of the step's ends (both on one
+  // face) and, with partPoints, given their part points.
+  void RefinePass(BlendPass& pass, bool partPoints) const;
   // Every pass divided into n intervals of equal length, the new points taken onto their faces.
   void ResampleChainPasses(int32_t n, BlendPassList& passes) const;
   // The rings of every closed chain become one spiral pass; every other list keeps its place.

@@ -345,6 +345,35 @@ TEST_F(BlendFilletPartRs274, TheFilletRunsItsRingsOrOneSpiralAndBothPost) {
     EXPECT_GE(FromPart(Centre({p.x, p.y, p.z})), kBall - kTol - 1e-3) << p.x << ", " << p.y << ", " << p.z;
 }
 
+// The spiral at a stepover of 3: its points lie on the rings resampled about 3 apart along them,
+// where the ball's centre sags into the fillet between them unless the spiral's steps are halved.
+TEST_F(BlendFilletPartRs274, AWideSpiralKeepsTheBallOutOfThePartAlongEveryMove) {
+  MakeBallTool(kBall);
+  MakePart();
+  if (HasFatalFailure()) return;
+  Select({fillet_});
+  trOpInfo info = Info(true, false);
+  info.set(kStepoverField, 3.0);
+  int16_t op = 0;
+  ASSERT_EQ(Run(info, 1, op), 0);
+  const PathShape path = ShapeOf(OpPath(op));
+  EXPECT_EQ(path.retracts, 0);
+  std::vector<P3> tips;
+  size_t cuts = 0;
+  for (const Move& m : path.moves) {
+    tips.insert(tips.end(), m.along.begin(), m.along.end());
+    if (!m.cut) continue;
+    ++cuts;
+    for (const P3& p : {m.a, m.b}) EXPECT_NEAR(FromRollingCircle(Centre(p)), kFillet - kBall, kTol) << p.x << ", " << p.y << ", " << p.z;
+    for (const P3& p : m.along) EXPECT_LE(FromRollingCircle(Centre(p)), kFillet - kBall + kTol) << p.x << ", " << p.y << ", " << p.z;
+  }
+  EXPECT_GT(cuts, 50u);
+  P3 at{};
+  const double deepest = Deepest(tips, &at);
+  RecordProperty("deepest_um", int(1000 * deepest));
+  EXPECT_LE(deepest, kTol + 1e-9) << at.x << ", " << at.y << ", " << at.z;
+}
+
 // With the block's top face (no blend) the whole selection takes the point-grid road. The plane
 // has no spline form and is passed over; the fillet's ring face is walked round by its iso lines
 // with the ball on its normals, once as walked and once dropped onto the part.

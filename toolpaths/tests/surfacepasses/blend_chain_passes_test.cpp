@@ -361,6 +361,45 @@ TEST_F(BlendSpiral, TheRingsOfAClosedChainBecomeOneSpiralClimbingRingByRing) {
   EXPECT_NEAR(std::fabs(turned), 5 * 2 * kPi, 0.3);
 }
 
+TEST_F(BlendSpiral, TheBallsCentreKeepsWithinTheToleranceAlongTheSpiral) {
+  // A ball of radius 5 mm on the ring's outside: its centre runs at radius 10, where the spiral's
+  // 24 steps a turn sag 0.086 mm. Oracle: the cylinder's closed form, the ball's centre 5 out from
+  // the axis along the radius through each point, sampled along every step no farther apart than
+  // the tolerance.
+  constexpr double Ball = 0.005, Tol = 0.00001;
+  const auto deepest = [&](double tolerance) {
+    MakeRing();
+    job_.tolerance = tolerance;
+    job_.toolRadius = job_.cornerRadius = job_.effCornerRadius = Ball * PartUnitsPerModellerUnit();
+    job_.MakeSpiralPasses();
+    double out = 0;
+    EXPECT_EQ(job_.chainPasses.size(), 1u);
+    if (job_.chainPasses.size() != 1 || job_.chainPasses.front().size() != 1) return 1e300;
+    const BlendPass& s = job_.chainPasses.front().front();
+    const auto centre = [&](const CBiPoint& q) {
+      const double l = std::hypot(q.x, q.y);
+      return CBiPoint(q.x * (1 + Ball / l), q.y * (1 + Ball / l), q.z);
+    };
+    double lastZ = -1;
+    for (auto a = s.begin(), b = std::next(a); b != s.end(); ++a, ++b) {
+      EXPECT_NEAR(std::hypot(b->partPoint.x, b->partPoint.y), R, 1e-9);
+      EXPECT_GE(b->partPoint.z, lastZ - 1e-12);
+      lastZ = b->partPoint.z;
+      const CBiPoint ca = centre(a->partPoint), cb = centre(b->partPoint);
+      const int n = std::max(1, int(std::ceil((cb - ca).length() / Tol)));
+      for (int k = 0; k <= n; ++k) {
+        const CBiPoint c = ca + (cb - ca) * (double(k) / n);
+        out = std::max(out, R + Ball - std::hypot(c.x, c.y));
+      }
+    }
+    EXPECT_NEAR(s.back().partPoint.z, H, 1e-12);
+    return out;
+  };
+  // Without a tolerance the spiral keeps the resampled rings' steps alone.
+  EXPECT_GT(deepest(0), 0.00008);
+  EXPECT_LE(deepest(Tol), Tol);
+}
+
 TEST_F(BlendSpiral, OnlyTheClosedChainsListsAreReplaced) {
   MakeRing();
   // An open chain after it, with its two flow passes, and a list of one pass.
