@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <functional>
+#include <iterator>
 
 #include "pathdata/curves/modeller_units.h"
 #include "services/progress.h"
@@ -53,11 +55,106 @@ void CBlendFaceJob::MakeChainPasses() {
       // own count from a step no coarser than a hundred tolerances.
       const double step = std::min(S, 100 * T);
       for (const auto& face : chain) BuildFacePasses(*face, 1, T, R, step, 1, carry);
+      continue;  // points added to these rings would be lost to that resampling
     } else {
       const int32_t n = ChainPassCount(chain);
       if (n > 0)
         for (const auto& face : chain) BuildFacePasses(*face, 0, T, R, S, n, carry);
     }
+    // The face's points lie within the tolerance of its chords, but the tool's tip runs offset from
+    // them and, where the face bends away from the tool (round a boss, over a round), on a wider
+    // curve whose chords sag further: a ring of a fillet at a boss of radius 10 sagged 0.048 on
+    // the face and 0.053 at the ball's centre.
+    for (const auto& face : chain) RefineFacePasses(*face);
+  }
+}
+
+namespace {
+
+// Halvings of one step at most: 1024 pieces of it.
+constexpr int32_t kMaxHalvings = 10;
+
+double DistanceToSegment(const TPt3d& a, const TPt3d& b, const TPt3d& p) {
+  const TPt3d d = b - a, w = p - a;
+  const double l2 = d.x * d.x + d.y * d.y + d.z * d.z;
+  const double t = l2 > 0 ? std::clamp((w.x * d.x + w.y * d.y + w.z * d.z) / l2, 0.0, 1.0) : 0.0;
+  const TPt3d q = w - d * t;
+  return std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z);
+}
+
+}  // namespace
+
+void CBlendFaceJob::RefineFacePasses(CBlendFace& face) const {
+  for (BlendPass& pass : face.passes) RefinePass(pass, false);
+}
+
+void CBlendFaceJob::RefinePass(BlendPass& pass, bool partPoints) const {
+  const double factor = PartUnitsPerModellerUnit();
+  const double tol = tolerance * factor;  // part units, as the tips
+  if (!(tol > 0) || pass.size() < 2) return;
+  const auto tip = [&](const stBlendPassPoint& p) {
+    if (partPoints) return ToolTip(p);
+    BlendPass one{p};
+    RescalePass(one, factor);
+    return ToolTip(one.front());
+  };
+  // The point of from's face at (u, v), or, without them, nearest the point near.
+  const auto onFace = [&](const stBlendPassPoint& from, const double* uv, const CBiPoint& near,
+                          stBlendPassPoint& m) {
+    auto body = faceBodies.find(from.faceId);
+    if (body == faceBodies.end()) return false;
+    m = from;
+    if (uv) {
+      m.u = uv[0], m.v = uv[1];
+    } else {
+      auto face = blendFaces.find(from.faceId);
+      if (face == blendFaces.end() || !face->second) return false;
+      face->second->PointToParams(near, &m.u, &m.v);
+    }
+    CBiUnitVector n;
+    if (!CBiFace(body->second, m.faceId).eval_with_norm(m.trimId, m.evalFlag, m.u, m.v, &m.surfacePoint, &n))
+      return false;
+    m.normal = n;
+    return true;
+  };
+  std::function<void(BlendPass::iterator, BlendPass::iterator, const TPt3d&, const TPt3d&, int32_t)> split =
+      [&](BlendPass::iterator a, BlendPass::iterator b, const TPt3d& ta, const TPt3d& tb, int32_t depth) {
+        if (depth >= kMaxHalvings) return;
+        // The middle of a step on one face is at the mean (u, v); of a step from one face to the
+        // next (a chain's faces meet smoothly), the nearer of the two faces' points nearest the
+        // middle of the chord.
+        const CBiPoint chord = a->surfacePoint + (b->surfacePoint - a->surfacePoint) * 0.5;
+        stBlendPassPoint m;
+        if (a->faceId == b->faceId) {
+          const double uv[2] = {0.5 * (a->u + b->u), 0.5 * (a->v + b->v)};
+          if (!onFace(*a, uv, chord, m)) return;
+        } else {
+          stBlendPassPoint mb;
+          const bool onA = onFace(*a, nullptr, chord, m), onB = onFace(*b, nullptr, chord, mb);
+          if (!onA && !onB) return;
+          if (!onA || (onB && (mb.surfacePoint - chord).length() < (m.surfacePoint - chord).length())) m = mb;
+        }
+        // A middle no nearer each end than the ends are to each other lies across a seam of the
+        // parameter plane, not between the two points.
+        const double ab = (b->surfacePoint - a->surfacePoint).length();
+        if (!((m.surfacePoint - a->surfacePoint).length() < ab && (m.surfacePoint - b->surfacePoint).length() < ab))
+          return;
+        if (partPoints) {
+          BlendPass one{m};
+          RescalePass(one, factor);
+          m = one.front();
+        }
+        const TPt3d tm = tip(m);
+        if (!(DistanceToSegment(ta, tb, tm) > tol)) return;
+        const auto at = pass.insert(b, m);
+        split(a, at, ta, tm, depth + 1);
+        split(at, b, tm, tb, depth + 1);
+      };
+  TPt3d ta = tip(pass.front());
+  for (auto a = pass.begin(), b = std::next(a); b != pass.end(); a = b, b = std::next(b)) {
+    const TPt3d tb = tip(*b);
+    split(a, b, ta, tb, 0);
+    ta = tb;
   }
 }
 
@@ -137,6 +234,10 @@ void CBlendFaceJob::MakeSpiralPasses() {
       RescalePass(last, factor);
       spiral.splice(spiral.end(), last);
     }
+    // The spiral's points lie on the rings resampled by the chain's count, a step of about the
+    // stepover along them: at a stepover of 3 over the fillet of a boss the ball's centre sagged
+    // 0.069 between them, with a tolerance of 0.05.
+    RefinePass(spiral, true);
     if (!spiral.empty()) {
       L.clear();
       L.push_back(std::move(spiral));

@@ -67,6 +67,13 @@ class CBlendFaceJob {
   void MakeChainPasses();
   // The largest pass count any face of the chain needs (INT32_MIN for an empty chain).
   int32_t ChainPassCount(const BlendFaceChain& chain) const;
+  // Halves the steps of the face's passes, the new points at the mean (u, v) taken onto the face,
+  // until the tool's tip at the middle of every step lies within the tolerance of the straight
+  // move between the tips at its ends.
+  void RefineFacePasses(CBlendFace& face) const;
+  // The same for one pass, its new points taken onto the face of the step's ends (both on one
+  // face) and, with partPoints, given their part points.
+  void RefinePass(BlendPass& pass, bool partPoints) const;
   // Every pass divided into n intervals of equal length, the new points taken onto their faces.
   void ResampleChainPasses(int32_t n, BlendPassList& passes) const;
   // The rings of every closed chain become one spiral pass; every other list keeps its place.

@@ -6,9 +6,11 @@
 // fillet's spline form and drops the passes onto the part by the drop-cutter module. The
 // operations are posted with the shipped LinuxCNC post and read by LinuxCNC's interpreter.
 // Oracles: the closed form of the part (the fillet's rolling-ball circle at radius 13, height 3;
-// the exact distance of a point from the block, the boss and the fillet), at points along every
-// move and every interpreted feed no farther apart than the tolerance; and the interpreter's own
-// reading of the program.
+// the exact distance of a point from the block, the boss and the fillet) and OpenCASCADE's
+// distance from the ball's centre to the solid itself (BRepExtrema_DistShapeShape), at points along
+// every move and every interpreted feed no farther apart than the tolerance; and the interpreter's
+// own reading of the program.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -28,6 +30,7 @@
 #include "post/tests/e2e/solid_part_posting.h"
 #include "post/tests/run/nc_check_support.h"
 #include "solids/bi/body_interface.h"
+#include "solids/bi/body_store.h"
 #include "solids/selection/solid_list.h"
 #include "solids/table/solid_table.h"
 #include "tools/keys/tool_info.h"
@@ -132,6 +135,27 @@ double FromPart(const P3& p) {
   return std::min({d, rect, arc});
 }
 
+using PointDistances = bool (*)(const bi::Shape*, const double*, int, double*);
+
+// How deep the ball, with its tip at each of the points, reaches into the solid (0 when clear):
+// its radius less OpenCASCADE's distance from its centre to the solid. The deepest, and where.
+double DeepestIntoSolid(PointDistances distances, CBiId body, const std::vector<P3>& tips, P3* where) {
+  const bi::Body* b = bi::TheStore().body(uint64_t(body));
+  EXPECT_TRUE(b && b->shape);
+  if (!b || !b->shape) return 1e300;
+  std::vector<double> centres, d(tips.size());
+  const double m = 0.001;  // modeller units: metres
+  for (const P3& t : tips) centres.insert(centres.end(), {t.x * m, t.y * m, (t.z + kBall) * m});
+  EXPECT_TRUE(distances(b->shape.get(), centres.data(), int(tips.size()), d.data()));
+  double worst = 0;
+  for (size_t i = 0; i < tips.size(); ++i)
+    if (const double r = kBall - d[i] / m; r > worst) {
+      worst = r;
+      *where = tips[i];
+    }
+  return worst;
+}
+
 class BlendFilletPartRs274 : public e2etest::SolidPartPosting {
  protected:
   void SetUp() override {
@@ -139,6 +163,12 @@ class BlendFilletPartRs274 : public e2etest::SolidPartPosting {
     KV_SKIP_MISSING("the OpenCASCADE module or the drop-cutter module is not built");
 #else
     StartSolidMillPart("blendfillet.kvp", KV_BI_MODULE, KV_PROGRAM_FOLDER);
+    if (HasFatalFailure()) return;
+    void* m = dlopen(KV_BI_MODULE, RTLD_NOW | RTLD_NOLOAD);
+    ASSERT_NE(m, nullptr);
+    distances_ = reinterpret_cast<PointDistances>(dlsym(m, "BiTestOcctPointDistances"));
+    dlclose(m);
+    ASSERT_NE(distances_, nullptr);
 #endif
   }
   void TearDown() override {
@@ -236,8 +266,14 @@ class BlendFilletPartRs274 : public e2etest::SolidPartPosting {
     return path;
   }
 
+  // How deep the ball reaches into the part at any of the tips.
+  double Deepest(const std::vector<P3>& tips, P3* where) const {
+    return DeepestIntoSolid(distances_, GetSolidBiId(solid_), tips, where);
+  }
+
   int32_t solid_ = 0;
   UBiEntity fillet_ = 0, top_ = 0;
+  PointDistances distances_ = nullptr;
 };
 
 TEST_F(BlendFilletPartRs274, TheFilletRunsItsRingsOrOneSpiralAndBothPost) {
@@ -255,12 +291,23 @@ TEST_F(BlendFilletPartRs274, TheFilletRunsItsRingsOrOneSpiralAndBothPost) {
   EXPECT_EQ(ringPath.retracts, 0);
   EXPECT_EQ(ringPath.surfaceMarkers, 0);  // the point-grid road never ran
   size_t ringCuts = 0;
+  std::vector<P3> ringTips;
   for (const Move& m : ringPath.moves) {
+    ringTips.insert(ringTips.end(), m.along.begin(), m.along.end());
     if (!m.cut) continue;
     ++ringCuts;
     for (const P3& p : {m.a, m.b}) EXPECT_NEAR(FromRollingCircle(Centre(p)), kFillet - kBall, kTol) << p.x << ", " << p.y << ", " << p.z;
+    // Between its ends too, no centre farther from the rolling-ball circle than that: the ball
+    // would reach into the fillet.
+    for (const P3& p : m.along) EXPECT_LE(FromRollingCircle(Centre(p)), kFillet - kBall + kTol) << p.x << ", " << p.y << ", " << p.z;
   }
   EXPECT_GT(ringCuts, 100u);
+  // No point along any move of the rings, the links over the face among them, takes the ball more
+  // than the tolerance into the solid.
+  P3 at{};
+  const double deepest = Deepest(ringTips, &at);
+  RecordProperty("rings_deepest_um", int(1000 * deepest));
+  EXPECT_LE(deepest, kTol + 1e-9) << at.x << ", " << at.y << ", " << at.z;
 
   // The spiral: one pass climbing without a step down or a lift, from the fillet's foot to its top.
   int16_t spiral = 0;
@@ -294,6 +341,38 @@ TEST_F(BlendFilletPartRs274, TheFilletRunsItsRingsOrOneSpiralAndBothPost) {
     for (const P3& e : ends) nearest = std::min(nearest, std::hypot(e.x - f[0], e.y - f[1], e.z - f[2]));
     EXPECT_LE(nearest, 1e-3) << f[0] << ", " << f[1] << ", " << f[2];
   }
+  // Along its feeds and arcs the ball keeps out of the part, within the program's decimals.
+  for (const TPt3d& p : nccheck::PointsAlongMoves(run, kTol))
+    EXPECT_GE(FromPart(Centre({p.x, p.y, p.z})), kBall - kTol - 1e-3) << p.x << ", " << p.y << ", " << p.z;
+}
+
+// The spiral at a stepover of 3: its points lie on the rings resampled about 3 apart along them,
+// where the ball's centre sags into the fillet between them unless the spiral's steps are halved.
+TEST_F(BlendFilletPartRs274, AWideSpiralKeepsTheBallOutOfThePartAlongEveryMove) {
+  MakeBallTool(kBall);
+  MakePart();
+  if (HasFatalFailure()) return;
+  Select({fillet_});
+  trOpInfo info = Info(true, false);
+  info.set(kStepoverField, 3.0);
+  int16_t op = 0;
+  ASSERT_EQ(Run(info, 1, op), 0);
+  const PathShape path = ShapeOf(OpPath(op));
+  EXPECT_EQ(path.retracts, 0);
+  std::vector<P3> tips;
+  size_t cuts = 0;
+  for (const Move& m : path.moves) {
+    tips.insert(tips.end(), m.along.begin(), m.along.end());
+    if (!m.cut) continue;
+    ++cuts;
+    for (const P3& p : {m.a, m.b}) EXPECT_NEAR(FromRollingCircle(Centre(p)), kFillet - kBall, kTol) << p.x << ", " << p.y << ", " << p.z;
+    for (const P3& p : m.along) EXPECT_LE(FromRollingCircle(Centre(p)), kFillet - kBall + kTol) << p.x << ", " << p.y << ", " << p.z;
+  }
+  EXPECT_GT(cuts, 50u);
+  P3 at{};
+  const double deepest = Deepest(tips, &at);
+  RecordProperty("deepest_um", int(1000 * deepest));
+  EXPECT_LE(deepest, kTol + 1e-9) << at.x << ", " << at.y << ", " << at.z;
 }
 
 // With the block's top face (no blend) the whole selection takes the point-grid road. The plane

@@ -6,11 +6,14 @@
 // radius r) and counts worked out by hand.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <vector>
 
+#include "pathdata/curves/modeller_units.h"
 #include "solids/bi/testkit/patch_body.h"
 #include "solids/bi/testkit/testkit.h"
 #include "toolpaths/surfacepasses/blend_job.h"
@@ -209,6 +212,92 @@ TEST_F(BlendChainPasses, BuildFacePassesShrinksARoundsToleranceAndKeepsTheCarryO
   EXPECT_EQ(carry.back().u, before.back().u);
 }
 
+// Flow passes over a quarter cylinder of radius 5 mm, 30 mm high, with a ball of radius 5 mm on
+// its outside at a tolerance of 0.01 mm: along the arcs round the axis the ball's centre runs at
+// radius 10, where a chord of the face's own spacing sags twice as far as on the face; along the
+// straight lines it runs straight. Oracle: the cylinder's closed form, the ball's centre 5 out from
+// the axis along the radius through each point, sampled along every step no farther apart than the
+// tolerance.
+TEST_F(BlendChainPasses, TheBallsCentreKeepsWithinTheToleranceAlongEveryStepOfTheFlowPasses) {
+  constexpr double Rc = 0.005, Hc = 0.03, Ball = 0.005, Tol = 0.00001;
+  struct Row {
+    int32_t code;
+    bool arcs;  // the passes run round the axis (code 2), or along it (code 0)
+  } rows[] = {{2, true}, {0, false}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.code);
+    SetUp();
+    job_ = CBlendFaceJob();
+    job_.tolerance = Tol, job_.stepover = 0.002;
+    job_.toolRadius = job_.cornerRadius = job_.effCornerRadius = Ball * PartUnitsPerModellerUnit();
+    const auto prepared = Patch(Rc, 0, kPi / 2, Hc, r.code);
+    boost::shared_ptr<CISOUVFLOWBlendFace> f(new CISOUVFLOWBlendFace(
+        prepared->faceId, prepared->bodyId, r.code, prepared->blend, prepared->outline));
+    f->trimId = prepared->trimId, f->evalFlag = prepared->evalFlag, f->ownsTrim = false;
+    f->umin = prepared->umin, f->vmin = prepared->vmin, f->umax = prepared->umax, f->vmax = prepared->vmax;
+    job_.blendFaces[f->faceId] = f;
+    job_.chains = {BlendFaceChain{f}};
+
+    // How deep the ball reaches into the cylinder along the steps of the passes, and the steps
+    // per pass.
+    struct Reach {
+      double deepest = 0;
+      size_t steps = 0;
+      double perPass() const { return double(steps) / passes; }
+      size_t passes = 0;
+    };
+    const auto reach = [&](const BlendPassList& passes) {
+      Reach out;
+      out.passes = passes.size();
+      for (const BlendPass& p : passes) {
+        EXPECT_GE(p.size(), 2u);
+        for (auto a = p.begin(), b = std::next(a); b != p.end(); ++a, ++b, ++out.steps) {
+          for (const stBlendPassPoint* q : {&*a, &*b}) EXPECT_NEAR(std::hypot(q->surfacePoint.x, q->surfacePoint.y), Rc, 1e-12);
+          const auto centre = [&](const CBiPoint& q) {
+            const double l = std::hypot(q.x, q.y);
+            return CBiPoint(q.x * (1 + Ball / l), q.y * (1 + Ball / l), q.z);
+          };
+          const CBiPoint ca = centre(a->surfacePoint), cb = centre(b->surfacePoint);
+          const int n = std::max(1, int(std::ceil((cb - ca).length() / Tol)));
+          for (int k = 0; k <= n; ++k) {
+            const CBiPoint c = ca + (cb - ca) * (double(k) / n);
+            out.deepest = std::max(out.deepest, Rc + Ball - std::hypot(c.x, c.y));
+          }
+        }
+      }
+      return out;
+    };
+
+    // The face's own points: within the tolerance on the face, but the arcs' centres sag more.
+    BlendPass carry;
+    BuildFacePasses(*f, 0, Tol, Ball, job_.stepover, 4, carry);
+    ASSERT_EQ(f->passes.size(), 5u);
+    const Reach own = reach(f->passes);
+    if (r.arcs) {
+      EXPECT_GT(own.deepest, Tol);
+    }
+    f->passes.clear();
+
+    job_.MakeChainPasses();
+    ASSERT_FALSE(f->passes.empty());
+    const Reach made = reach(f->passes);
+    EXPECT_LE(made.deepest, Tol);
+    // The straight lines keep the face's own points; the arcs get no more than twice as many.
+    if (r.arcs) {
+      EXPECT_LE(made.perPass(), 2 * own.perPass());
+    } else {
+      EXPECT_EQ(made.perPass(), own.perPass());
+    }
+    for (const BlendPass& p : f->passes)
+      for (const stBlendPassPoint& q : p) {
+        EXPECT_EQ(q.faceId, f->faceId);
+        EXPECT_NEAR((q.surfacePoint - CBiPoint(Rc * std::cos(q.u), Rc * std::sin(q.u), q.v)).length(), 0, 1e-12);
+        EXPECT_NEAR((q.normal - CBiVector(std::cos(q.u), std::sin(q.u), 0)).length(), 0, 1e-9);
+      }
+    TearDown();
+  }
+}
+
 // The passes of a closed chain of two half cylinders (radius 5 mm, 30 mm high) as the spiral
 // stage finds them: profiles from v = 0 to the top at every 15 degrees round the ring, the last
 // one where the first started.
@@ -270,6 +359,45 @@ TEST_F(BlendSpiral, TheRingsOfAClosedChainBecomeOneSpiralClimbingRingByRing) {
   EXPECT_NEAR(s.front().partPoint.z, 0, 1e-12);
   EXPECT_NEAR(s.back().partPoint.z, H, 1e-12);
   EXPECT_NEAR(std::fabs(turned), 5 * 2 * kPi, 0.3);
+}
+
+TEST_F(BlendSpiral, TheBallsCentreKeepsWithinTheToleranceAlongTheSpiral) {
+  // A ball of radius 5 mm on the ring's outside: its centre runs at radius 10, where the spiral's
+  // 24 steps a turn sag 0.086 mm. Oracle: the cylinder's closed form, the ball's centre 5 out from
+  // the axis along the radius through each point, sampled along every step no farther apart than
+  // the tolerance.
+  constexpr double Ball = 0.005, Tol = 0.00001;
+  const auto deepest = [&](double tolerance) {
+    MakeRing();
+    job_.tolerance = tolerance;
+    job_.toolRadius = job_.cornerRadius = job_.effCornerRadius = Ball * PartUnitsPerModellerUnit();
+    job_.MakeSpiralPasses();
+    double out = 0;
+    EXPECT_EQ(job_.chainPasses.size(), 1u);
+    if (job_.chainPasses.size() != 1 || job_.chainPasses.front().size() != 1) return 1e300;
+    const BlendPass& s = job_.chainPasses.front().front();
+    const auto centre = [&](const CBiPoint& q) {
+      const double l = std::hypot(q.x, q.y);
+      return CBiPoint(q.x * (1 + Ball / l), q.y * (1 + Ball / l), q.z);
+    };
+    double lastZ = -1;
+    for (auto a = s.begin(), b = std::next(a); b != s.end(); ++a, ++b) {
+      EXPECT_NEAR(std::hypot(b->partPoint.x, b->partPoint.y), R, 1e-9);
+      EXPECT_GE(b->partPoint.z, lastZ - 1e-12);
+      lastZ = b->partPoint.z;
+      const CBiPoint ca = centre(a->partPoint), cb = centre(b->partPoint);
+      const int n = std::max(1, int(std::ceil((cb - ca).length() / Tol)));
+      for (int k = 0; k <= n; ++k) {
+        const CBiPoint c = ca + (cb - ca) * (double(k) / n);
+        out = std::max(out, R + Ball - std::hypot(c.x, c.y));
+      }
+    }
+    EXPECT_NEAR(s.back().partPoint.z, H, 1e-12);
+    return out;
+  };
+  // Without a tolerance the spiral keeps the resampled rings' steps alone.
+  EXPECT_GT(deepest(0), 0.00008);
+  EXPECT_LE(deepest(Tol), Tol);
 }
 
 TEST_F(BlendSpiral, OnlyTheClosedChainsListsAreReplaced) {
