@@ -486,6 +486,11 @@ int main(int argc, char** argv) {
               "beyond the moves, ours takes %.3f s\n",
               mAlone.wall / fW.wall, std::max(0.0, kTargetRatio * fW.wall - mAlone.wall),
               std::max(0.0, oW.wall - mAlone.wall));
+  // The kernel's share of the flat vector's write depends on the machine's load more than
+  // anything; its user time alone is what it costs where fresh memory came free.
+  std::printf("  ours' write CPU over the flat vector's user time alone (its kernel share taken as nothing): "
+              "%.2f, target at most %.2f: %s\n",
+              oW.cpu / fW.user, kTargetRatio, Verdict(oW.cpu / fW.user));
 
   if (removeDir) {
     std::error_code ec;
