@@ -14,6 +14,10 @@
 #include "pathdata/readers/seg_feat_reader.h"
 #include "pathdata/store/stored_path.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 constexpr double kDegenerateFactor = 2e-4;  // of xAccuracy: shorter moves carry no motion
@@ -161,8 +165,33 @@ bool JoinFeaturesAsSpline(CFeature& pending, const CFeature& next) {
 // copy: measured against copies in pieces no wider than the fields a generator has just written
 // (which a wide load cannot take from the store buffer), it is no slower and takes a third of the
 // instructions.
+//
+// The stores go in an order of their own: the next add reads the pending move's attribute word
+// and type, and the store's append its start and end, while these stores may still wait to
+// reach the cache (behind the path's own writes to fresh memory). A load takes its bytes from
+// waiting stores only when one store holds them all; a load across two waits until both are in
+// the cache. The usual copy's last piece, overlapping the one before, would split the attribute
+// word: written first here, it leaves every field those reads ask for in one store.
 inline void CopyRecord(CFeature& to, const CFeature& from) {
+#if defined(__SSE2__)
+  static_assert(kFeatureRecordSize == 121 && offsetof(trFeature, type) == 117);
+  auto* d = reinterpret_cast<uint8_t*>(static_cast<trFeature*>(&to));
+  const auto* s = reinterpret_cast<const uint8_t*>(static_cast<const trFeature*>(&from));
+  const auto load = [s](int o) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + o)); };
+  const auto store = [d](int o, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(d + o), v); };
+  const __m128i tail = load(105), c0 = load(0), c1 = load(16), c2 = load(32), c3 = load(48), c4 = load(64),
+                c5 = load(80), c6 = load(96);
+  store(105, tail);  // state and type (105 to 120)
+  store(0, c0);
+  store(16, c1);
+  store(32, c2);  // the end point's x and y
+  store(48, c3);
+  store(64, c4);
+  store(80, c5);
+  store(96, c6);  // the attribute word and its kind (104 to 111)
+#else
   std::memcpy(static_cast<trFeature*>(&to), static_cast<const trFeature*>(&from), kFeatureRecordSize);
+#endif
 }
 
 // The moves that almost every element of a toolpath is, and that the quick refusal below knows.
