@@ -4,10 +4,13 @@
 #include "solids/bi/occt/occt_isolated.h"
 
 #include <errno.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <exception>
 #include <new>
@@ -123,10 +126,35 @@ bool WriteAll(int fd, const std::string& s) {
   ::_exit(WriteAll(fd, out) ? 0 : 4);
 }
 
+// The resident bytes of process `pid` (0 for self), 0 when they cannot be read.
+size_t ResidentBytes(pid_t pid) {
+  const std::string path = pid ? "/proc/" + std::to_string(pid) + "/statm" : std::string("/proc/self/statm");
+  FILE* f = std::fopen(path.c_str(), "r");
+  if (!f) return 0;
+  unsigned long size = 0, resident = 0;
+  const int got = std::fscanf(f, "%lu %lu", &size, &resident);
+  std::fclose(f);
+  return got == 2 ? size_t(resident) * size_t(::sysconf(_SC_PAGESIZE)) : 0;
+}
+
+// Waits for the child to end without reaping it, so that its process group cannot have been
+// taken by another process when it is stopped; false when `deadline` passes first.
+bool AwaitEnd(pid_t pid, std::chrono::steady_clock::time_point deadline) {
+  for (;;) {
+    siginfo_t info{};
+    const int r = ::waitid(P_PID, id_t(pid), &info, WEXITED | WNOHANG | WNOWAIT);
+    if (r < 0 && errno == EINTR) continue;
+    // Reaped unseen (SIGCHLD ignored) or ended.
+    if (r < 0 || info.si_pid == pid) return true;
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    ::usleep(2000);
+  }
+}
+
 }  // namespace
 
 int RunIsolated(const IsolatedRead& read, std::vector<TopoDS_Shape>& shapes, std::vector<std::string>& names,
-                std::string& why) {
+                std::string& why, const IsolatedLimits& limits) {
   shapes.clear();
   names.clear();
   why.clear();
@@ -135,6 +163,8 @@ int RunIsolated(const IsolatedRead& read, std::vector<TopoDS_Shape>& shapes, std
     why = std::string("no pipe for the modeller's reader: ") + std::strerror(errno);
     return kBiErrModellerFailure;
   }
+  // The child starts sharing what the program holds: its own growth is what the limit bounds.
+  const size_t base = ResidentBytes(0);
   const pid_t pid = ::fork();
   if (pid < 0) {
     why = std::string("no process for the modeller's reader: ") + std::strerror(errno);
@@ -146,20 +176,53 @@ int RunIsolated(const IsolatedRead& read, std::vector<TopoDS_Shape>& shapes, std
     ::close(fds[0]);
     ChildRun(fds[1], read);
   }
+  // Both sides set the group, so that it is the child's before either goes on.
+  ::setpgid(pid, pid);
   ::close(fds[1]);
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point deadline = Clock::now() + std::chrono::seconds(limits.seconds);
+  const size_t ceiling = base + limits.bytes;
+  std::string stopped;
   std::string got;
   char buf[65536];
   for (;;) {
+    const Clock::time_point now = Clock::now();
+    if (now >= deadline) {
+      stopped = "the modeller's reader took longer than " + std::to_string(limits.seconds) + " s and was stopped";
+      break;
+    }
+    if (limits.bytes && ResidentBytes(pid) > ceiling) {
+      stopped = "the modeller's reader needed more than " + std::to_string(limits.bytes >> 20) +
+                " MB of memory and was stopped";
+      break;
+    }
+    // Short waits: memory a crafted count asks for grows fast.
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now).count();
+    pollfd p{fds[0], POLLIN, 0};
+    const int r = ::poll(&p, 1, int(left < 10 ? left + 1 : 10));
+    if (r < 0 && errno == EINTR) continue;
+    if (r < 0) break;
+    if (r == 0) continue;
     const ssize_t n = ::read(fds[0], buf, sizeof buf);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
     got.append(buf, size_t(n));
   }
   ::close(fds[0]);
+  // A child that closed its end but lingers is held to the same deadline.
+  if (stopped.empty() && !AwaitEnd(pid, deadline))
+    stopped = "the modeller's reader took longer than " + std::to_string(limits.seconds) + " s and was stopped";
+  // Whatever the child started goes with it; the child is not reaped yet, so its group is its own.
+  ::kill(-pid, SIGKILL);
+  if (!stopped.empty()) ::kill(pid, SIGKILL);
   int status = 0;
   pid_t w;
   do w = ::waitpid(pid, &status, 0);
   while (w < 0 && errno == EINTR);
+  if (!stopped.empty()) {
+    why = stopped;
+    return kBiErrModellerFailure;
+  }
   // With SIGCHLD ignored the child is reaped unseen: its frame alone then tells.
   if (w == pid && WIFSIGNALED(status)) {
     why = "the modeller's reader crashed on it (signal " + std::to_string(WTERMSIG(status)) + ")";

@@ -19,10 +19,18 @@ namespace bi::occt {
 using IsolatedRead =
     std::function<int(std::vector<TopoDS_Shape>& shapes, std::vector<std::string>& names, std::string& why)>;
 
+// What the child may take: a reader that loops or waits, or that a crafted count sends after
+// gigabytes, is stopped when it passes either, with its process group.
+struct IsolatedLimits {
+  int seconds = 120;
+  // Resident memory the child may add to what it shares with the program at the fork.
+  size_t bytes = size_t(1) << 30;
+};
+
 // Runs `read` in a child process and gives back what it made; 0, else the error number (the
-// child's own, or kBiErrModellerFailure when it died) with `why` filled.
+// child's own, or kBiErrModellerFailure when it died or was stopped) with `why` filled.
 int RunIsolated(const IsolatedRead& read, std::vector<TopoDS_Shape>& shapes, std::vector<std::string>& names,
-                std::string& why);
+                std::string& why, const IsolatedLimits& limits = {});
 
 // The checks a shape block passes before any of it reaches OpenCASCADE's reader: the version
 // line of a binary shape, its tables in their order, and each table's count within the bytes

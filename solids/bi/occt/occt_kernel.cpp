@@ -127,8 +127,12 @@
 #include <BRepLib.hxx>
 #include <BRepTools_ReShape.hxx>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -140,6 +144,25 @@
 #include "solids/bi/occt/occt_silhouette.h"
 #include "solids/bi/occt/occt_solid_mesh.h"
 #include <BRepClass3d_SolidClassifier.hxx>
+
+// A part's shape is read in well under a second; what OpenCASCADE's reader holds is a small
+// multiple of the bytes, so a block's limit grows with the block.
+static bi::occt::IsolatedLimits ShapeReadLimits(size_t len) {
+  bi::occt::IsolatedLimits l;
+  l.seconds = 120;
+  l.bytes = std::max(size_t(1) << 30, len * 100);
+  return l;
+}
+
+// A translation of a large assembly takes minutes and gigabytes; one that takes more is stuck.
+static bi::occt::IsolatedLimits StepReadLimits(const char* path) {
+  bi::occt::IsolatedLimits l;
+  l.seconds = 600;
+  std::error_code ec;
+  const auto size = std::filesystem::file_size(path, ec);
+  l.bytes = std::max(size_t(4) << 30, ec ? size_t(0) : size_t(size) * 100);
+  return l;
+}
 
 namespace bi {
 namespace {
@@ -1542,7 +1565,7 @@ class OccKernel : public Kernel {
           named.emplace_back();
           return 0;
         },
-        shapes, names, why);
+        shapes, names, why, ::ShapeReadLimits(len));
     if (error != 0 || shapes.size() != 1) {
       setError(error ? error : kBiErrBadShape);
       setWhy(why);
@@ -2766,7 +2789,7 @@ class OccKernel : public Kernel {
         [&](std::vector<TopoDS_Shape>& made, std::vector<std::string>& named, std::string& fault) {
           return TranslateStep(path, made, named, fault);
         },
-        shapes, names, why);
+        shapes, names, why, ::StepReadLimits(path));
     if (error != 0) {
       names.clear();
       setError(error);
@@ -2962,6 +2985,58 @@ extern "C" __attribute__((visibility("default"))) int BiTestOcctInvalidShapeByte
   } catch (const Standard_Failure&) {
     return -1;
   }
+}
+
+// The binary shape of one edge on a cubic B-spline of four poles: the block a test crafts counts
+// into. The length, or -1 when it does not fit.
+extern "C" __attribute__((visibility("default"))) int BiTestOcctBSplineEdgeShapeBytes(uint8_t* out, int room) {
+  try {
+    TColgp_Array1OfPnt poles(1, 4);
+    for (int i = 1; i <= 4; ++i) poles(i) = gp_Pnt(i, i * i, 0.5);
+    TColStd_Array1OfReal knots(1, 2);
+    knots(1) = 0, knots(2) = 1;
+    TColStd_Array1OfInteger mults(1, 2);
+    mults(1) = 4, mults(2) = 4;
+    Handle(Geom_BSplineCurve) c = new Geom_BSplineCurve(poles, knots, mults, 3);
+    const TopoDS_Shape edge = BRepBuilderAPI_MakeEdge(c).Edge();
+    std::ostringstream os(std::ios::binary);
+    BinTools::Write(edge, os, Standard_False, Standard_False, BinTools_FormatVersion_CURRENT);
+    const std::string s = os.str();
+    if (int(s.size()) > room) return -1;
+    std::memcpy(out, s.data(), s.size());
+    return int(s.size());
+  } catch (const Standard_Failure&) {
+    return -1;
+  }
+}
+
+// Runs a reader that never ends in the isolated child under a limit of `seconds`: the child
+// starts a process of its own and writes "child grandchild" pids to `pids`, then waits. The
+// error number, with the reason in `why`.
+extern "C" __attribute__((visibility("default"))) int BiTestOcctIsolatedStall(int seconds, const char* pids,
+                                                                               char* why, int room) {
+  std::vector<TopoDS_Shape> shapes;
+  std::vector<std::string> names;
+  std::string reason;
+  bi::occt::IsolatedLimits limits;
+  limits.seconds = seconds;
+  const int error = bi::occt::RunIsolated(
+      [&](std::vector<TopoDS_Shape>&, std::vector<std::string>&, std::string&) -> int {
+        const pid_t grandchild = ::fork();
+        if (grandchild == 0) {
+          ::sleep(60);
+          ::_exit(0);
+        }
+        if (FILE* f = std::fopen(pids, "w")) {
+          std::fprintf(f, "%d %d\n", int(::getpid()), int(grandchild));
+          std::fclose(f);
+        }
+        ::sleep(60);
+        return 0;
+      },
+      shapes, names, reason, limits);
+  std::snprintf(why, size_t(room), "%s", reason.c_str());
+  return error;
 }
 
 // The distance from a point to the surface of face `face` (GeomAPI_ProjectPointOnSurf); -1 when

@@ -3,11 +3,14 @@
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <map>
 #include <set>
+#include <thread>
 
 #include "solids/bi/body_store.h"
 #include "solids/tests/bi/bi_fixture.h"
@@ -372,6 +375,25 @@ TEST_F(OcctBodies, DamagedShapeBytesBehindRightChecksumsAreRefusedWithTheirReaso
   const int n = invalid(reinterpret_cast<uint8_t*>(badBox.data()), int(badBox.size()));
   ASSERT_GT(n, 0);
   badBox.resize(size_t(n));
+  // An edge on a B-spline whose pole count, inside its record, asks for 200,000,000 poles
+  // (4.8 GB) in a block of a few hundred bytes: its table's count of one record is right.
+  auto bsplineBytes = reinterpret_cast<int (*)(uint8_t*, int)>(dlsym(m, "BiTestOcctBSplineEdgeShapeBytes"));
+  ASSERT_NE(bsplineBytes, nullptr);
+  std::string hugeSpline(65536, '\0');
+  const int ns = bsplineBytes(reinterpret_cast<uint8_t*>(hugeSpline.data()), int(hugeSpline.size()));
+  ASSERT_GT(ns, 0);
+  hugeSpline.resize(size_t(ns));
+  {
+    // The record: type 7, rational, periodic, degree (2 bytes), then the pole count (4 bytes,
+    // least significant first).
+    const size_t at = hugeSpline.find("Curves 1\n");
+    ASSERT_NE(at, std::string::npos);
+    const size_t rec = at + 9;
+    ASSERT_EQ(hugeSpline[rec], '\x07');
+    ASSERT_EQ(hugeSpline.substr(rec + 5, 4), std::string("\x04\0\0\0", 4));
+    const uint32_t poles = 200000000;
+    for (int i = 0; i < 4; ++i) hugeSpline[rec + 5 + size_t(i)] = char(poles >> (8 * i));
+  }
 
   struct Case {
     const char* name;
@@ -398,6 +420,8 @@ TEST_F(OcctBodies, DamagedShapeBytesBehindRightChecksumsAreRefusedWithTheirReaso
        },
        "reader"},
       {"a shape OpenCASCADE's check refuses", [&](std::string& b) { b = badBox; }, "check finds the shape invalid"},
+      {"a B-spline record asking for gigabytes", [&](std::string& b) { b = hugeSpline; },
+       "needed more than 1024 MB of memory and was stopped"},
   };
   const int open = BiDatabaseCount();
   for (const Case& c : cases) {
@@ -414,6 +438,43 @@ TEST_F(OcctBodies, DamagedShapeBytesBehindRightChecksumsAreRefusedWithTheirReaso
   // The untouched bytes still open.
   EXPECT_EQ(BiDatabaseOpen(good.data(), good.size()), 0) << BiErrorReason();
   EXPECT_EQ(BiDatabaseCount(), 1);
+}
+
+// A reader that hangs is stopped at its time limit with a reason, and neither it nor a process
+// it started outlives the refusal.
+TEST_F(OcctBodies, AnIsolatedReaderThatHangsIsStoppedWithItsProcessGroup) {
+  void* m = dlopen(KV_BI_MODULE, RTLD_NOW | RTLD_NOLOAD);
+  ASSERT_NE(m, nullptr);
+  auto stall = reinterpret_cast<int (*)(int, const char*, char*, int)>(dlsym(m, "BiTestOcctIsolatedStall"));
+  dlclose(m);
+  ASSERT_NE(stall, nullptr);
+  const std::string pidsPath = ::testing::TempDir() + "isolated_stall_pids.txt";
+  std::remove(pidsPath.c_str());
+  char why[512] = {};
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(stall(1, pidsPath.c_str(), why, int(sizeof why)), kBiErrModellerFailure);
+  const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_STREQ(why, "the modeller's reader took longer than 1 s and was stopped");
+  // The reader waits a minute: only the limit can have ended it.
+  EXPECT_LT(took, 30);
+  int child = 0, grandchild = 0;
+  std::ifstream pids(pidsPath);
+  ASSERT_TRUE(pids >> child >> grandchild) << "the child never ran";
+  ASSERT_GT(child, 0);
+  ASSERT_GT(grandchild, 0);
+  // The child is reaped: no trace of it is left.
+  EXPECT_FALSE(std::ifstream("/proc/" + std::to_string(child) + "/stat")) << "the child is not reaped";
+  // The grandchild was killed with the group; whoever adopted it reaps it in their own time.
+  auto alive = [](int pid) {
+    std::ifstream st("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(st, line)) return false;
+    const size_t close = line.rfind(')');
+    return close != std::string::npos && close + 2 < line.size() && line[close + 2] != 'Z' && line[close + 2] != 'X';
+  };
+  for (int i = 0; i < 100 && alive(grandchild); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_FALSE(alive(grandchild)) << "a process the reader started outlives it";
+  std::remove(pidsPath.c_str());
 }
 
 }  // namespace
