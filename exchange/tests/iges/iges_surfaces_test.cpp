@@ -2571,4 +2571,41 @@ TEST_F(IgesBreps, ManifoldSolidsWrittenByOpenCascadeReadAsClosedBodies) {
 #endif
 }
 
+// OpenCASCADE writes a ring (a rectangle x 5..8, z 0..4 revolved 90 degrees about Z) as six
+// trimmed faces, its inner and outer faces surfaces of revolution on axis lines under mirroring
+// transforms: they knit into one closed body of the ring's closed-form volume that OpenCASCADE's
+// check passes, under the options that knit top-level faces.
+TEST_F(IgesBreps, RingOfSurfacesOfRevolutionWrittenByOpenCascadeReadsAsOneClosedBody) {
+#if !defined(KV_OCCT_IGES_BREP_WRITER)
+  KV_SKIP_MISSING("OpenCASCADE's IGES writer was not built");
+#else
+  SolidImportOptions knit;
+  knit.Solidify = 1;
+  knit.RemoveUnTopology = knit.Simplify = 0;
+  uint8_t block[kSolidImportOptionsSize];
+  EncodeSolidImportOptions(knit, block);
+  SetSolidImportOptions(block);
+  const std::string path = dir_ + "occt_ring.igs";
+  const std::string cmd = std::string("ASAN_OPTIONS=detect_leaks=0 ") + KV_OCCT_IGES_BREP_WRITER + " '" + path + "' ring";
+  ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+  // The file is what the case is about: its revolved faces are surfaces of revolution (120).
+  std::ifstream in(path);
+  std::string line;
+  int revolutions = 0;
+  for (int n = 0; std::getline(in, line);)
+    if (line.size() >= 73 && line[72] == 'D' && n++ % 2 == 0 && std::atoi(line.substr(0, 8).c_str()) == 120)
+      ++revolutions;
+  ASSERT_EQ(revolutions, 2) << "the writer no longer writes the ring's surfaces of revolution";
+  const std::vector<int32_t> live = Live(ReadFile(path, "occt_ring.igs"));
+  ASSERT_EQ(live.size(), 1u) << Log();
+  const CBiBody body(GetSolidBiId(live[0]));
+  EXPECT_EQ(body.type(), 9) << Log();
+  EXPECT_EQ(body.n_faces(), 6) << Log();
+  EXPECT_EQ(body.check(), 0) << "OpenCASCADE's check finds the body invalid";
+  // A quarter of the annulus 5..8 swept over the height 4.
+  const double volume = kPi / 4 * (8 * 8 - 5 * 5) * 4;
+  EXPECT_NEAR(VolumeMm3(live[0]), volume, volume * 1e-3) << Log();
+#endif
+}
+
 }  // namespace
