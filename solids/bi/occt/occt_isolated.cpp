@@ -295,6 +295,64 @@ bool FindSection(const uint8_t* d, size_t len, size_t from, const char* name, si
   return false;
 }
 
+// Little-endian fields of OpenCASCADE's binary records.
+uint32_t U32At(const uint8_t* d, size_t at) {
+  return uint32_t(d[at]) | uint32_t(d[at + 1]) << 8 | uint32_t(d[at + 2]) << 16 | uint32_t(d[at + 3]) << 24;
+}
+uint32_t U16At(const uint8_t* d, size_t at) { return uint32_t(d[at]) | uint32_t(d[at + 1]) << 8; }
+
+// The records of the 3-D curve table, [at, end), walked as far as their kinds are known here:
+// a B-spline's pole and knot counts are what the reader allocates before it reads a pole, so
+// each must fit the bytes left in the table. A kind not known ends the walk, not the read.
+bool WalkCurves(const uint8_t* d, size_t at, size_t end, size_t count, std::string& why) {
+  for (size_t k = 1; k <= count && at < end; ++k) {
+    const size_t left = end - at;
+    uint64_t need = 0;
+    switch (d[at]) {
+      case 1: need = 1 + 6 * 8; break;       // line: point, direction
+      case 2: need = 1 + 12 * 8 + 8; break;  // circle: placement, radius
+      case 6:                                // Bezier: rational, degree (2 bytes), poles
+        if (left < 4 || d[at + 1] != 0) return true;
+        need = 4 + uint64_t(U16At(d, at + 2) + 1) * 24;
+        break;
+      case 7: {  // B-spline: rational, periodic, degree (2 bytes), poles, knots, then their data
+        if (left < 13) break;
+        const uint64_t poles = U32At(d, at + 5), knots = U32At(d, at + 9);
+        need = 13 + poles * (d[at + 1] ? 32 : 24) + knots * 12;
+        if (need > left)
+          return why = "the shape block's curve " + std::to_string(k) + " counts " + std::to_string(poles) +
+                       " poles and " + std::to_string(knots) + " knots in " + std::to_string(left) + " bytes",
+                 false;
+        break;
+      }
+      default: return true;
+    }
+    if (need == 0 || need > left)
+      return why = "the shape block's curve " + std::to_string(k) + " runs past the end of its table", false;
+    at += size_t(need);
+  }
+  return true;
+}
+
+// The triangulations, [at, end): node and triangle counts (what the reader allocates first)
+// against the bytes left. A triangulation with normals ends the walk.
+bool WalkTriangulations(const uint8_t* d, size_t at, size_t end, size_t count, std::string& why) {
+  for (size_t k = 1; k <= count && at < end; ++k) {
+    const size_t left = end - at;
+    if (left < 18) return why = "the shape block's triangulation " + std::to_string(k) + " runs past the end of its table", false;
+    const uint64_t nodes = U32At(d, at), triangles = U32At(d, at + 4);
+    // Nodes, their parameters when given, triangles; the deflection and two flags before them.
+    const uint64_t need = 18 + nodes * (d[at + 8] ? 40 : 24) + triangles * 12;
+    if (need > left)
+      return why = "the shape block's triangulation " + std::to_string(k) + " counts " + std::to_string(nodes) +
+                   " nodes and " + std::to_string(triangles) + " triangles in " + std::to_string(left) + " bytes",
+             false;
+    if (d[at + 9] != 0) return true;
+    at += size_t(need);
+  }
+  return true;
+}
+
 }  // namespace
 
 bool BoundShapeBlock(const uint8_t* d, size_t len, std::string& why) {
@@ -312,6 +370,7 @@ bool BoundShapeBlock(const uint8_t* d, size_t len, std::string& why) {
   bool known = false;
   for (const char* v : kVersions) known = known || (std::strlen(v) == vlen && !std::memcmp(d + at, v, vlen));
   if (!known) return why = "the shape block is not of a known version", false;
+  const bool current = vlen == std::strlen(kVersions[3]) && !std::memcmp(d + at, kVersions[3], vlen);
   // The reader takes the sections in this order; each record takes at least one byte, so a
   // count beyond its section's bytes is damage, whatever the records are.
   static const char* const kSections[] = {"Locations", "Curve2ds", "Curves", "Polygon3D", "PolygonOnTriangulations",
@@ -328,6 +387,12 @@ bool BoundShapeBlock(const uint8_t* d, size_t len, std::string& why) {
       return why = std::string("the shape block's ") + prevName + " table counts " + std::to_string(prevCount) +
                    " records in " + std::to_string(sat - prevEnd) + " bytes",
              false;
+    // The records' own counts, in the layout of the current version.
+    if (prevName && current && !std::strcmp(prevName, "Curves") && !WalkCurves(d, prevEnd, sat, prevCount, why))
+      return false;
+    if (prevName && current && !std::strcmp(prevName, "Triangulations") &&
+        !WalkTriangulations(d, prevEnd, sat, prevCount, why))
+      return false;
     prevName = name, prevEnd = end, prevCount = count, pos = end;
   }
   // The shapes' records, then the root shape's reference.

@@ -4,6 +4,7 @@
 // from the algorithm's own history (Modified, Generated, IsDeleted).
 #include <cmath>
 #include <map>
+#include <memory>
 
 #include <BRepAdaptor_Curve.hxx>
 #include <BRepAlgoAPI_Splitter.hxx>
@@ -3008,6 +3009,46 @@ extern "C" __attribute__((visibility("default"))) int BiTestOcctBSplineEdgeShape
   } catch (const Standard_Failure&) {
     return -1;
   }
+}
+
+// The binary shape of a 10 mm box meshed, with its triangulations: the block a test crafts
+// triangulation counts into. The length, or -1 when it does not fit.
+extern "C" __attribute__((visibility("default"))) int BiTestOcctMeshedBoxShapeBytes(uint8_t* out, int room) {
+  try {
+    const TopoDS_Shape box = BRepPrimAPI_MakeBox(0.01, 0.01, 0.01).Shape();
+    BRepMesh_IncrementalMesh mesh(box, 0.001);
+    std::ostringstream os(std::ios::binary);
+    BinTools::Write(box, os, Standard_True, Standard_False, BinTools_FormatVersion_CURRENT);
+    const std::string s = os.str();
+    if (int(s.size()) > room) return -1;
+    std::memcpy(out, s.data(), s.size());
+    return int(s.size());
+  } catch (const Standard_Failure&) {
+    return -1;
+  }
+}
+
+// Runs a reader that takes memory without end in the isolated child under a limit of `mb`
+// megabytes: the error number, with the reason in `why`.
+extern "C" __attribute__((visibility("default"))) int BiTestOcctIsolatedHog(int mb, char* why, int room) {
+  std::vector<TopoDS_Shape> shapes;
+  std::vector<std::string> names;
+  std::string reason;
+  bi::occt::IsolatedLimits limits;
+  limits.seconds = 60;
+  limits.bytes = size_t(mb) << 20;
+  const int error = bi::occt::RunIsolated(
+      [&](std::vector<TopoDS_Shape>&, std::vector<std::string>&, std::string&) -> int {
+        std::vector<std::unique_ptr<char[]>> held;
+        for (int i = 0; i < 64; ++i) {
+          held.emplace_back(new char[size_t(16) << 20]);
+          std::memset(held.back().get(), 1 + i, size_t(16) << 20);
+        }
+        return 0;
+      },
+      shapes, names, reason, limits);
+  std::snprintf(why, size_t(room), "%s", reason.c_str());
+  return error;
 }
 
 // Runs a reader that never ends in the isolated child under a limit of `seconds`: the child

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -377,6 +378,7 @@ TEST_F(OcctBodies, DamagedShapeBytesBehindRightChecksumsAreRefusedWithTheirReaso
   badBox.resize(size_t(n));
   // An edge on a B-spline whose pole count, inside its record, asks for 200,000,000 poles
   // (4.8 GB) in a block of a few hundred bytes: its table's count of one record is right.
+  // Likewise a meshed box whose first triangulation counts 100,000,000 nodes.
   auto bsplineBytes = reinterpret_cast<int (*)(uint8_t*, int)>(dlsym(m, "BiTestOcctBSplineEdgeShapeBytes"));
   ASSERT_NE(bsplineBytes, nullptr);
   std::string hugeSpline(65536, '\0');
@@ -393,6 +395,24 @@ TEST_F(OcctBodies, DamagedShapeBytesBehindRightChecksumsAreRefusedWithTheirReaso
     ASSERT_EQ(hugeSpline.substr(rec + 5, 4), std::string("\x04\0\0\0", 4));
     const uint32_t poles = 200000000;
     for (int i = 0; i < 4; ++i) hugeSpline[rec + 5 + size_t(i)] = char(poles >> (8 * i));
+  }
+  auto meshedBytes = reinterpret_cast<int (*)(uint8_t*, int)>(dlsym(m, "BiTestOcctMeshedBoxShapeBytes"));
+  ASSERT_NE(meshedBytes, nullptr);
+  std::string hugeMesh(1 << 20, '\0');
+  const int nm = meshedBytes(reinterpret_cast<uint8_t*>(hugeMesh.data()), int(hugeMesh.size()));
+  ASSERT_GT(nm, 0);
+  hugeMesh.resize(size_t(nm));
+  {
+    // The record: node count, triangle count (4 bytes each, least significant first). The
+    // table's header is the last "Triangulations " (the first ends "PolygonOnTriangulations ").
+    const size_t at = hugeMesh.rfind("Triangulations ");
+    ASSERT_NE(at, std::string::npos);
+    ASSERT_NE(hugeMesh[at - 1], 'n');
+    const size_t rec = hugeMesh.find('\n', at) + 1;
+    ASSERT_GT(std::atoi(hugeMesh.c_str() + at + 15), 0) << "the box has no triangulation";
+    ASSERT_EQ(hugeMesh.substr(rec, 4), std::string("\x04\0\0\0", 4));
+    const uint32_t nodes = 100000000;
+    for (int i = 0; i < 4; ++i) hugeMesh[rec + size_t(i)] = char(nodes >> (8 * i));
   }
 
   struct Case {
@@ -421,7 +441,9 @@ TEST_F(OcctBodies, DamagedShapeBytesBehindRightChecksumsAreRefusedWithTheirReaso
        "reader"},
       {"a shape OpenCASCADE's check refuses", [&](std::string& b) { b = badBox; }, "check finds the shape invalid"},
       {"a B-spline record asking for gigabytes", [&](std::string& b) { b = hugeSpline; },
-       "needed more than 1024 MB of memory and was stopped"},
+       "curve 1 counts 200000000 poles and 2 knots in "},
+      {"a triangulation asking for gigabytes", [&](std::string& b) { b = hugeMesh; },
+       "triangulation 1 counts 100000000 nodes and 2 triangles in "},
   };
   const int open = BiDatabaseCount();
   for (const Case& c : cases) {
@@ -438,6 +460,20 @@ TEST_F(OcctBodies, DamagedShapeBytesBehindRightChecksumsAreRefusedWithTheirReaso
   // The untouched bytes still open.
   EXPECT_EQ(BiDatabaseOpen(good.data(), good.size()), 0) << BiErrorReason();
   EXPECT_EQ(BiDatabaseCount(), 1);
+}
+
+// A reader that takes memory without end is stopped at its limit with a reason; the program
+// goes on.
+TEST_F(OcctBodies, AnIsolatedReaderThatTakesTooMuchMemoryIsStopped) {
+  void* m = dlopen(KV_BI_MODULE, RTLD_NOW | RTLD_NOLOAD);
+  ASSERT_NE(m, nullptr);
+  auto hog = reinterpret_cast<int (*)(int, char*, int)>(dlsym(m, "BiTestOcctIsolatedHog"));
+  dlclose(m);
+  ASSERT_NE(hog, nullptr);
+  char why[512] = {};
+  EXPECT_EQ(hog(256, why, int(sizeof why)), kBiErrModellerFailure);
+  EXPECT_STREQ(why, "the modeller's reader needed more than 256 MB of memory and was stopped");
+  EXPECT_NE(BiPrimitiveBlock({0, 0, 0}, {s, s, s}), 0u) << "the modeller works on";
 }
 
 // A reader that hangs is stopped at its time limit with a reason, and neither it nor a process
