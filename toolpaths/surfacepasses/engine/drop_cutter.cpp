@@ -347,7 +347,7 @@ DropIndex::DropIndex(const DropMesh& mesh, double cellSize) : mesh_(&mesh) {
   for (size_t i = 1; i < cellStart_.size(); ++i) cellStart_[i] += cellStart_[i - 1];
   cellTris_.resize(cellStart_.back());
   std::vector<uint32_t> fill(cellStart_.begin(), cellStart_.end() - 1);
-  buckets_.assign(cells, {INFINITY, INFINITY, -INFINITY, -INFINITY, -INFINITY});
+  buckets_.assign(cells, {INFINITY, INFINITY, -INFINITY, -INFINITY, -INFINITY, 0, 0, -INFINITY});
   for (size_t t = 0; t < n; ++t) {
     const TriBox& b = triBoxes_[t];
     for (int iy = cellY(b.minY); iy <= cellY(b.maxY); ++iy)
@@ -361,6 +361,26 @@ DropIndex::DropIndex(const DropMesh& mesh, double cellSize) : mesh_(&mesh) {
         k.maxY = std::max(k.maxY, b.maxY);
         k.maxZ = std::max(k.maxZ, b.maxZ);
       }
+  }
+  for (size_t c = 0; c < cells; ++c) {
+    Bucket& k = buckets_[c];
+    double gx = 0, gy = 0;
+    int planes = 0;
+    for (uint32_t i = cellStart_[c]; i < cellStart_[c + 1]; ++i) {
+      const TriBox& b = triBoxes_[cellTris_[i]];
+      if (!b.planeOk) continue;
+      gx -= b.gx;
+      gy -= b.gy;
+      ++planes;
+    }
+    k.gx = planes > 0 ? gx / planes : 0;
+    k.gy = planes > 0 ? gy / planes : 0;
+    for (uint32_t i = cellStart_[c]; i < cellStart_[c + 1]; ++i)
+      for (int j = 0; j < 3; ++j) {
+        const TPt3d& p = mesh.vertices[mesh.indices[3 * size_t(cellTris_[i]) + j]];
+        k.top = std::max(k.top, p.z - k.gx * p.x - k.gy * p.y);
+      }
+    if (!std::isfinite(k.top)) k.gx = k.gy = 0, k.top = k.maxZ;
   }
   // Highest first inside each bucket, so a query leaves a bucket at its first triangle too low.
   for (size_t c = 0; c < cells; ++c)
@@ -427,7 +447,35 @@ DropContact DropIndex::Drop(const DropTool& tool, double x, double y) const {
       const Bucket& k = buckets_[c];
       const double d2 = dist2(k.minX, k.minY, k.maxX, k.maxY);
       if (d2 > reach2) continue;
-      queue.push_back({boxBound(k.maxZ, d2), uint32_t(c), true});
+      double bound = boxBound(k.maxZ, d2);
+      if (r > 0) {
+        // As the triangles' corner bound, over the bucket's plane and box: the vertices lie
+        // under the plane, and the plane plus the tangent of the corner is highest at a corner
+        // of the box.
+        double qx = 0.5 * (k.minX + k.maxX) - x, qy = 0.5 * (k.minY + k.maxY) - y;
+        double d0 = std::sqrt(qx * qx + qy * qy), phi = r, slope = 0, ux = 0, uy = 0;
+        if (d0 > a) {
+          const double dMax = a + 0.9 * r;
+          if (d0 > dMax) {
+            qx *= dMax / d0;
+            qy *= dMax / d0;
+            d0 = dMax;
+          }
+          const double kk = d0 - a;
+          phi = std::sqrt(r * r - kk * kk);
+          slope = kk / phi;
+          ux = qx / d0;
+          uy = qy / d0;
+        }
+        const double cx = k.gx - slope * ux, cy = k.gy - slope * uy;
+        const double X = cx > 0 ? k.maxX : k.minX, Y = cy > 0 ? k.maxY : k.minY;
+        const double lift = k.top + k.gx * X + k.gy * Y + phi - slope * (ux * (X - x - qx) + uy * (Y - y - qy));
+        const double xyc = xy + std::abs(X) + std::abs(Y);
+        const double margin = (4 * slack + 1e-9 * (1 + std::abs(k.maxZ) + tool.radius + xyc)) * (1 + slope) +
+                              1e-9 * (std::abs(k.top) + (std::abs(k.gx) + std::abs(k.gy)) * xyc);
+        bound = std::min(bound, lift + margin);
+      }
+      queue.push_back({bound, uint32_t(c), true});
     }
   std::make_heap(queue.begin(), queue.end());
   // A triangle in several buckets is queued once per query.

@@ -102,6 +102,8 @@ class DropIndex {
   };
   struct Bucket {
     double minX, minY, maxX, maxY, maxZ;  // over its triangles' boxes
+    // A plane over all its vertices: z <= gx x + gy y + top, the slope their triangles' mean.
+    double gx, gy, top;
   };
   const DropMesh* mesh_;
   bool valid_ = false;

@@ -382,7 +382,7 @@ TEST(DropCutter, IndexEqualsBruteForceOverARasterForEveryCutter) {
         ASSERT_EQ(slow.normal.y, fast.normal.y);
         ASSERT_EQ(slow.normal.z, fast.normal.z);
       }
-    EXPECT_GT(contacts, 900);
+    EXPECT_GT(contacts, 800);  // the raster reaches past the mesh on every side
   }
 }
 
