@@ -66,16 +66,18 @@ void DropOnTriangle(const DropMesh& mesh, uint32_t tri, const DropTool& tool, do
 DropContact Drop(const DropMesh& mesh, const DropTool& tool, double x, double y);
 
 // The triangles' XY boxes sorted into a grid of buckets, built once per mesh. Each bucket keeps
-// the box of all its triangles and their highest point, so a query ranks the buckets under the
-// footprint by the highest contact they could hold and opens them best first: it stops at the
-// first bucket that cannot beat the contact found. Inside a bucket a triangle is tested exactly
-// only when its box meets the footprint and neither its box nor its plane rules it out. The index
+// the box of all its triangles, their highest point and a plane above their vertices, so a query
+// bounds the highest contact each bucket under the footprint could hold; buckets and the
+// triangles of the buckets opened share one queue, highest bound first, and the search stops when
+// the highest bound left cannot beat the contact found. A triangle is tested exactly only when it
+// reaches the top of the queue: its box meets the footprint and neither its box, its plane nor
+// the cutter's corner rules it out. The index
 // keeps a pointer to the mesh, which must outlive it unchanged. Queries are independent: any
 // number of threads may drop through one index at once.
 class DropIndex {
  public:
-  // cellSize 0 picks a size from the mesh (about two triangles per cell). An invalid mesh gives
-  // an index that is not valid and never finds a contact.
+  // cellSize is the buckets' side; 0 picks one from the mesh (about eight triangles a bucket).
+  // An invalid mesh gives an index that is not valid and never finds a contact.
   explicit DropIndex(const DropMesh& mesh, double cellSize = 0);
 
   bool IsValid() const { return valid_; }
