@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -168,8 +169,29 @@ int main() {
     for (size_t k = 0; k < bruteCount; ++k) worst = std::max(worst, std::abs(slow[k] - fast[k]));
 
     const double rFast = double(raster.size()) / tFast, rSlow = double(bruteCount) / tSlow;
-    std::printf("%-11s build %.4f s  indexed %.0f CL/s  brute %.0f CL/s  ratio %.0f  max |dz| %.3g\n",
-                c.name, build, rFast, rSlow, rFast / rSlow, worst);
+    std::printf("%-11s build %.4f s  indexed %.0f CL/s  brute %.0f CL/s  ratio %.0f  max |dz| %.3g  %s\n",
+                c.name, build, rFast, rSlow, rFast / rSlow, worst,
+                rFast / rSlow >= 100 ? "met (>= 100x)" : "NOT met (goal >= 100x)");
+
+    // The same raster through DropMany, on one thread and on all cores, in wall time; every
+    // answer must equal the single drop's, bit for bit.
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    std::vector<DropContact> many;
+    auto wall = [&](unsigned threads) {
+      const auto w0 = bench::Clock::now();
+      index.DropMany(c.tool, raster, many, threads);
+      const double t = bench::Seconds(w0, bench::Clock::now());
+      size_t differ = 0;
+      for (size_t k = 0; k < raster.size(); ++k)
+        if (std::memcmp(&many[k].height, &fast[k], sizeof(double)) != 0) ++differ;
+      return std::pair{double(raster.size()) / t, differ};
+    };
+    const auto [one, d1] = wall(1);
+    const auto [all, dAll] = wall(cores);
+    const double goal = 0.7 * std::min(cores, 8u);
+    std::printf("%-11s threads: 1 thread %.0f CL/s, %u threads %.0f CL/s, speed-up %.2f (goal >= %.1f: %s), "
+                "points differing from the single drop %zu\n",
+                c.name, one, cores, all, all / one, goal, all / one >= goal ? "met" : "NOT met", d1 + dAll);
 
     // Cuts across the mesh: planes at constant Y, 0.2 apart.
     size_t chordCount = 0;

@@ -1,7 +1,9 @@
 #include "toolpaths/adv3d/engine/adv3d_raster.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <thread>
 #include <utility>
 
 #include "toolpaths/surfacepasses/engine/drop_cuts.h"
@@ -137,14 +139,14 @@ bool RasterCuts(const SurfEngine::DropIndex& index, const SurfEngine::DropTool& 
   const CBox3d box = index.Box();
   const double r = tool.cornerRadius;
 
-  for (int32_t k = 0; k < total; ++k) {
+  // One pass's cuts, in cutting order; false when the cuts along its line cannot be made.
+  const auto cutPass = [&](int32_t k, std::vector<RasterCut>& passCuts) {
     // The first pass lies just inside the region's extreme point rather than on it: a line
     // through that point along a boundary edge, tilted by the last bits of the angle's sine,
     // would cross the edge half way and lose half the pass.
     const double v = vmin + kEdgeInset + k * params.stepover;
     const XY p{m.x * v, m.y * v};  // u is measured from the projection of the origin
     const Intervals inside = InsideIntervals(region, p, d);
-    std::vector<RasterCut> passCuts;
     if (!inside.empty()) {
       SurfEngine::CutLine line;
       line.point = TPt3d{p.x, p.y, 0};
@@ -199,10 +201,38 @@ bool RasterCuts(const SurfEngine::DropIndex& index, const SurfEngine::DropTool& 
       std::reverse(passCuts.begin(), passCuts.end());
       for (RasterCut& c : passCuts) std::reverse(c.points.begin(), c.points.end());
     }
-    for (RasterCut& c : passCuts) cuts.push_back(std::move(c));
-    if (progress && !progress(k + 1, total)) {
-      if (stopped) *stopped = true;
-      return false;
+    return true;
+  };
+
+  // The passes are independent: they are cut a batch at a time over the machine's cores, and
+  // handed on, with their progress, in pass order, so the cuts are those of one pass after the
+  // other on one thread.
+  const unsigned cores = std::min(64u, params.threads > 0 ? params.threads
+                                                          : std::max(1u, std::thread::hardware_concurrency()));
+  const int32_t batch = int32_t(cores) * 4;
+  std::vector<std::vector<RasterCut>> done(static_cast<size_t>(batch));
+  std::vector<char> ok(static_cast<size_t>(batch));
+  for (int32_t first = 0; first < total; first += batch) {
+    const int32_t count = std::min(batch, total - first);
+    std::atomic<int32_t> next{0};
+    const auto work = [&] {
+      for (int32_t i; (i = next.fetch_add(1, std::memory_order_relaxed)) < count;) {
+        done[size_t(i)].clear();
+        ok[size_t(i)] = cutPass(first + i, done[size_t(i)]);
+      }
+    };
+    std::vector<std::thread> pool;
+    const unsigned helpers = unsigned(std::min<int32_t>(int32_t(cores), count)) - 1;
+    for (unsigned h = 0; h < helpers; ++h) pool.emplace_back(work);
+    work();
+    for (std::thread& t : pool) t.join();
+    for (int32_t i = 0; i < count; ++i) {
+      if (!ok[size_t(i)]) return false;
+      for (RasterCut& c : done[size_t(i)]) cuts.push_back(std::move(c));
+      if (progress && !progress(first + i + 1, total)) {
+        if (stopped) *stopped = true;
+        return false;
+      }
     }
   }
   return true;

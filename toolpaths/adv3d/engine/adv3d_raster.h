@@ -36,6 +36,7 @@ struct RasterParams {
   double stepover = 1;      // mm between passes, above 0
   double angleDeg = 0;      // pass direction from +X, counter-clockwise
   double tolerance = 0.01;  // chordal tolerance of the heights along a pass, above 0
+  unsigned threads = 0;     // passes cut at once (0: the machine's cores); the cuts are the same
 };
 
 // One stretch cut without a break: tip positions in cutting order.

@@ -1,7 +1,9 @@
 #include "toolpaths/surfacepasses/engine/drop_cutter.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <thread>
 #include <utility>
 
 namespace SurfEngine {
@@ -22,6 +24,45 @@ constexpr double kVerticalFacet = 1e-12;
 // a flat cutter would drop past a vertex on its rim onto the rest of the triangle. Counting it
 // moves the answer by no more than the slack times the slope.
 double RimSlack(double R) { return 1e-9 * R; }
+
+// The highest corner-centre height the cutter can take on the convex hull of the points v[0..n):
+// the lift of a point q (its Z plus the cutter's lower surface above its tip at q's plan distance
+// d, phi(d)) is concave in q, since phi is a concave, falling function of the distance and Z is
+// linear across the hull. So the tangent of phi at one place q0 under the footprint bounds phi
+// everywhere, and the bound is highest at a corner of the hull. The margin takes in the points
+// counted just beyond the rim and the rounding of the contacts' own arithmetic.
+double LiftBound(const DropTool& tool, double x, double y, const TPt3d* const* v, int n) {
+  const double R = tool.radius, r = tool.cornerRadius, a = tool.FlatRadius();
+  double qx = 0, qy = 0, top = -INFINITY, xy = std::abs(x) + std::abs(y);
+  for (int i = 0; i < n; ++i) {
+    qx += v[i]->x;
+    qy += v[i]->y;
+    top = std::max(top, v[i]->z);
+    xy = std::max(xy, std::abs(v[i]->x) + std::abs(v[i]->y));
+  }
+  const double margin0 = 1e-9 * (1 + std::abs(top) + R + xy);
+  qx = qx / n - x;
+  qy = qy / n - y;
+  double d0 = std::sqrt(qx * qx + qy * qy);
+  if (r == 0 || !(d0 > a)) return top + r + margin0;
+  // Keep the tangent off the rim, where the corner's slope grows without bound.
+  const double dMax = a + 0.9 * r;
+  if (d0 > dMax) {
+    qx *= dMax / d0;
+    qy *= dMax / d0;
+    d0 = dMax;
+  }
+  const double k = d0 - a;
+  const double phi = std::sqrt(r * r - k * k);
+  const double slope = k / phi;  // -phi'(d0)
+  const double ux = qx / d0, uy = qy / d0;
+  double best = -INFINITY;
+  for (int i = 0; i < n; ++i) {
+    const double along = ux * (v[i]->x - x - qx) + uy * (v[i]->y - y - qy);
+    best = std::max(best, v[i]->z + phi - slope * along);
+  }
+  return best + 4 * RimSlack(R) * (1 + slope) + margin0 * (1 + slope);
+}
 
 void Offer(DropContact& best, ContactKind kind, double height, const TPt3d& point,
            const TPt3d& normal, uint32_t tri) {
@@ -111,6 +152,8 @@ void DropOnEdge(const TPt3d& p0, const TPt3d& p1, const DropTool& tool, double x
   const double slack = RimSlack(R);
   if (std::abs(e0) > R + slack) return;
   if (best.HasContact() && r > 0) {
+    const TPt3d* ends[2] = {&p0, &p1};
+    if (LiftBound(tool, x, y, ends, 2) < best.height) return;
     // Like the triangle's bound, for the edge alone: its top plus r, less the rise of the
     // cutter's lower surface at the edge's nearest plan distance from the axis. It spares the
     // torus's bisection on the edges that cannot win; the margin is the index's.
@@ -232,6 +275,21 @@ DropContact Drop(const DropMesh& mesh, const DropTool& tool, double x, double y)
   return best;
 }
 
+namespace {
+
+// The buckets hold about this many triangles each on an even mesh: fewer make more buckets to
+// rank per query, more make more triangles to look at in each bucket opened.
+constexpr double kTrianglesPerBucket = 8;
+
+// How far below the cutter's lower surface at its axis the surface at plan distance d lies: 0
+// under the flat bottom, then down the corner.
+double Rise(double d, double a, double r) {
+  const double k = std::min(d - a, r);
+  return k > 0 ? r - std::sqrt(r * r - k * k) : 0.0;
+}
+
+}  // namespace
+
 DropIndex::DropIndex(const DropMesh& mesh, double cellSize) : mesh_(&mesh) {
   if (!mesh.IsValid()) return;
   valid_ = true;
@@ -241,85 +299,254 @@ DropIndex::DropIndex(const DropMesh& mesh, double cellSize) : mesh_(&mesh) {
     const TPt3d& p0 = mesh.vertices[mesh.indices[3 * t]];
     const TPt3d& p1 = mesh.vertices[mesh.indices[3 * t + 1]];
     const TPt3d& p2 = mesh.vertices[mesh.indices[3 * t + 2]];
-    triBoxes_[t] = {std::min({p0.x, p1.x, p2.x}), std::min({p0.y, p1.y, p2.y}),
-                    std::max({p0.x, p1.x, p2.x}), std::max({p0.y, p1.y, p2.y}),
-                    std::max({p0.z, p1.z, p2.z})};
+    TriBox& b = triBoxes_[t];
+    b.minX = std::min({p0.x, p1.x, p2.x});
+    b.minY = std::min({p0.y, p1.y, p2.y});
+    b.maxX = std::max({p0.x, p1.x, p2.x});
+    b.maxY = std::max({p0.y, p1.y, p2.y});
+    b.maxZ = std::max({p0.z, p1.z, p2.z});
+    b.planeOk = false;
+    TPt3d nn = Cross(p1 - p0, p2 - p0);
+    if (nn.z < 0) nn = -nn;
+    const double len = nn.length();
+    // Planes steeper than about 89.9 degrees are left to the box's bound alone.
+    if (len > 0 && std::isfinite(len) && nn.z > 1e-3 * len) {
+      b.gx = nn.x / nn.z;
+      b.gy = nn.y / nn.z;
+      b.g = std::hypot(b.gx, b.gy);
+      b.sec = std::sqrt(1 + b.g * b.g);
+      b.c0 = p0.z + b.gx * p0.x + b.gy * p0.y;
+      b.dev = 0;
+      for (const TPt3d* p : {&p0, &p1, &p2})
+        b.dev = std::max(b.dev, std::abs(p->z - (b.c0 - b.gx * p->x - b.gy * p->y)));
+      b.planeOk = std::isfinite(b.c0) && std::isfinite(b.dev);
+    }
     box_.AddPoint(p0).AddPoint(p1).AddPoint(p2);
   }
   if (n == 0) return;
   const double w = box_.max.x - box_.min.x, h = box_.max.y - box_.min.y;
   cell_ = cellSize;
   if (!(cell_ > 0)) {
-    // About two triangles per bucket on an even mesh.
+    // About two triangles per cell on an even mesh.
     cell_ = std::sqrt(std::max(w * h, 0.0) * 2.0 / double(n));
     if (!(cell_ > 0)) cell_ = std::max({w, h, 1.0});
   }
+  bucket_ = cellSize > 0 ? cellSize : cell_ * std::sqrt(kTrianglesPerBucket / 2);
   // Keep the grid to a few million buckets whatever size was asked.
   cell_ = std::max({cell_, w / 2048.0, h / 2048.0});
-  nx_ = int(w / cell_) + 1;
-  ny_ = int(h / cell_) + 1;
-  auto cellX = [&](double v) { return std::clamp(int((v - box_.min.x) / cell_), 0, nx_ - 1); };
-  auto cellY = [&](double v) { return std::clamp(int((v - box_.min.y) / cell_), 0, ny_ - 1); };
-  cellStart_.assign(size_t(nx_) * ny_ + 1, 0);
+  bucket_ = std::max({bucket_, w / 2048.0, h / 2048.0});
+  nx_ = int(w / bucket_) + 1;
+  ny_ = int(h / bucket_) + 1;
+  auto cellX = [&](double v) { return std::clamp(int((v - box_.min.x) / bucket_), 0, nx_ - 1); };
+  auto cellY = [&](double v) { return std::clamp(int((v - box_.min.y) / bucket_), 0, ny_ - 1); };
+  const size_t cells = size_t(nx_) * ny_;
+  cellStart_.assign(cells + 1, 0);
   for (const TriBox& b : triBoxes_)
     for (int iy = cellY(b.minY); iy <= cellY(b.maxY); ++iy)
       for (int ix = cellX(b.minX); ix <= cellX(b.maxX); ++ix) ++cellStart_[size_t(iy) * nx_ + ix + 1];
   for (size_t i = 1; i < cellStart_.size(); ++i) cellStart_[i] += cellStart_[i - 1];
   cellTris_.resize(cellStart_.back());
   std::vector<uint32_t> fill(cellStart_.begin(), cellStart_.end() - 1);
+  buckets_.assign(cells, {INFINITY, INFINITY, -INFINITY, -INFINITY, -INFINITY, 0, 0, -INFINITY});
   for (size_t t = 0; t < n; ++t) {
     const TriBox& b = triBoxes_[t];
     for (int iy = cellY(b.minY); iy <= cellY(b.maxY); ++iy)
-      for (int ix = cellX(b.minX); ix <= cellX(b.maxX); ++ix)
-        cellTris_[fill[size_t(iy) * nx_ + ix]++] = uint32_t(t);
+      for (int ix = cellX(b.minX); ix <= cellX(b.maxX); ++ix) {
+        const size_t c = size_t(iy) * nx_ + ix;
+        cellTris_[fill[c]++] = uint32_t(t);
+        Bucket& k = buckets_[c];
+        k.minX = std::min(k.minX, b.minX);
+        k.minY = std::min(k.minY, b.minY);
+        k.maxX = std::max(k.maxX, b.maxX);
+        k.maxY = std::max(k.maxY, b.maxY);
+        k.maxZ = std::max(k.maxZ, b.maxZ);
+      }
   }
+  for (size_t c = 0; c < cells; ++c) {
+    Bucket& k = buckets_[c];
+    double gx = 0, gy = 0;
+    int planes = 0;
+    for (uint32_t i = cellStart_[c]; i < cellStart_[c + 1]; ++i) {
+      const TriBox& b = triBoxes_[cellTris_[i]];
+      if (!b.planeOk) continue;
+      gx -= b.gx;
+      gy -= b.gy;
+      ++planes;
+    }
+    k.gx = planes > 0 ? gx / planes : 0;
+    k.gy = planes > 0 ? gy / planes : 0;
+    for (uint32_t i = cellStart_[c]; i < cellStart_[c + 1]; ++i)
+      for (int j = 0; j < 3; ++j) {
+        const TPt3d& p = mesh.vertices[mesh.indices[3 * size_t(cellTris_[i]) + j]];
+        k.top = std::max(k.top, p.z - k.gx * p.x - k.gy * p.y);
+      }
+    if (!std::isfinite(k.top)) k.gx = k.gy = 0, k.top = k.maxZ;
+  }
+  // Highest first inside each bucket, so a query leaves a bucket at its first triangle too low.
+  for (size_t c = 0; c < cells; ++c)
+    std::sort(cellTris_.begin() + cellStart_[c], cellTris_.begin() + cellStart_[c + 1],
+              [&](uint32_t p, uint32_t q) {
+                return triBoxes_[p].maxZ > triBoxes_[q].maxZ || (triBoxes_[p].maxZ == triBoxes_[q].maxZ && p < q);
+              });
 }
 
 DropContact DropIndex::Drop(const DropTool& tool, double x, double y) const {
   DropContact best;
   if (triBoxes_.empty() || !tool.IsValid()) return best;
   // The footprint's box takes in the vertices just beyond its rim that the vertex test counts.
-  const double R = tool.radius + RimSlack(tool.radius);
+  const double slack = RimSlack(tool.radius);
+  const double R = tool.radius + slack;
   const double fx0 = x - R, fx1 = x + R, fy0 = y - R, fy1 = y + R;
   if (fx1 < box_.min.x || fx0 > box_.max.x || fy1 < box_.min.y || fy0 > box_.max.y) return best;
-  auto cellX = [&](double v) { return std::clamp(int((v - box_.min.x) / cell_), 0, nx_ - 1); };
-  auto cellY = [&](double v) { return std::clamp(int((v - box_.min.y) / cell_), 0, ny_ - 1); };
+  // Nothing farther in plan than this from the axis can touch the cutter: the rim, its slack and
+  // room for the rounding of the distance.
+  const double reach = tool.radius + 2 * slack;
+  const double reach2 = reach * reach;
+  auto cellX = [&](double v) { return std::clamp(int((v - box_.min.x) / bucket_), 0, nx_ - 1); };
+  auto cellY = [&](double v) { return std::clamp(int((v - box_.min.y) / bucket_), 0, ny_ - 1); };
   const int ix0 = cellX(fx0), ix1 = cellX(fx1), iy0 = cellY(fy0), iy1 = cellY(fy1);
-  // The candidates by the highest corner-centre height they could give, highest first: the top
-  // of the triangle plus the corner radius, less the rise of the cutter's lower surface at the
-  // nearest plan distance of its box. Once a contact is found above the next bound, no
-  // remaining triangle can give a higher one.
   const double a = tool.FlatRadius(), r = tool.cornerRadius;
-  auto rise = [&](const TriBox& b) {
-    const double ddx = std::max({b.minX - x, x - b.maxX, 0.0});
-    const double ddy = std::max({b.minY - y, y - b.maxY, 0.0});
-    const double k = std::min(std::sqrt(ddx * ddx + ddy * ddy) - a, r);
-    return k > 0 ? r - std::sqrt(r * r - k * k) : 0.0;
+  // The plan distance from the axis to a box, squared (0 inside it).
+  auto dist2 = [&](double minX, double minY, double maxX, double maxY) {
+    const double ddx = std::max({minX - x, x - maxX, 0.0});
+    const double ddy = std::max({minY - y, y - maxY, 0.0});
+    return ddx * ddx + ddy * ddy;
   };
-  thread_local std::vector<std::pair<double, uint32_t>> candidates;
-  candidates.clear();
+  // The highest corner-centre height a box could give: its top plus the corner radius, less the
+  // rise of the cutter's lower surface at the box's nearest plan distance. The margin keeps the
+  // rounding of a contact's own arithmetic from ever passing its bound, so the index drops
+  // exactly what the brute force does.
+  auto boxBound = [&](double maxZ, double d2) {
+    return maxZ + r - Rise(std::sqrt(d2), a, r) + 1e-9 * (1 + std::abs(maxZ) + r);
+  };
+  // The cutter dropped onto a triangle's whole plane sits at least as high as on the triangle.
+  // The margin takes in the vertices off the plane, those just beyond the rim and the rounding.
+  const double xy = std::abs(x) + std::abs(y);
+  auto planeBound = [&](const TriBox& b) {
+    if (!b.planeOk) return double(INFINITY);
+    const double hp = b.c0 - b.gx * x - b.gy * y + r * b.sec + a * b.g;
+    return hp + 4 * b.dev + 4 * slack * b.g +
+           1e-9 * (1 + std::abs(hp) + std::abs(b.maxZ) + (std::abs(b.gx) + std::abs(b.gy)) * xy +
+                   std::abs(b.c0) + tool.radius * b.sec);
+  };
+  // Best first over buckets and triangles together: a bucket opened puts its triangles in the
+  // queue by their own bounds, and the search ends when the highest bound left cannot beat the
+  // contact found.
+  struct Entry {
+    double bound;
+    uint32_t id;
+    bool bucket;
+    bool operator<(const Entry& o) const { return bound < o.bound; }
+  };
+  thread_local std::vector<Entry> queue;
+  queue.clear();
   for (int iy = iy0; iy <= iy1; ++iy)
     for (int ix = ix0; ix <= ix1; ++ix) {
       const size_t c = size_t(iy) * nx_ + ix;
-      for (uint32_t k = cellStart_[c]; k < cellStart_[c + 1]; ++k) {
+      if (cellStart_[c] == cellStart_[c + 1]) continue;
+      const Bucket& k = buckets_[c];
+      const double d2 = dist2(k.minX, k.minY, k.maxX, k.maxY);
+      if (d2 > reach2) continue;
+      double bound = boxBound(k.maxZ, d2);
+      if (r > 0) {
+        // As the triangles' corner bound, over the bucket's plane and box: the vertices lie
+        // under the plane, and the plane plus the tangent of the corner is highest at a corner
+        // of the box.
+        double qx = 0.5 * (k.minX + k.maxX) - x, qy = 0.5 * (k.minY + k.maxY) - y;
+        double d0 = std::sqrt(qx * qx + qy * qy), phi = r, slope = 0, ux = 0, uy = 0;
+        if (d0 > a) {
+          const double dMax = a + 0.9 * r;
+          if (d0 > dMax) {
+            qx *= dMax / d0;
+            qy *= dMax / d0;
+            d0 = dMax;
+          }
+          const double kk = d0 - a;
+          phi = std::sqrt(r * r - kk * kk);
+          slope = kk / phi;
+          ux = qx / d0;
+          uy = qy / d0;
+        }
+        const double cx = k.gx - slope * ux, cy = k.gy - slope * uy;
+        const double X = cx > 0 ? k.maxX : k.minX, Y = cy > 0 ? k.maxY : k.minY;
+        const double lift = k.top + k.gx * X + k.gy * Y + phi - slope * (ux * (X - x - qx) + uy * (Y - y - qy));
+        const double xyc = xy + std::abs(X) + std::abs(Y);
+        const double margin = (4 * slack + 1e-9 * (1 + std::abs(k.maxZ) + tool.radius + xyc)) * (1 + slope) +
+                              1e-9 * (std::abs(k.top) + (std::abs(k.gx) + std::abs(k.gy)) * xyc);
+        bound = std::min(bound, lift + margin);
+      }
+      queue.push_back({bound, uint32_t(c), true});
+    }
+  std::make_heap(queue.begin(), queue.end());
+  // A triangle in several buckets is queued once per query.
+  thread_local std::vector<uint32_t> seen;
+  thread_local uint32_t epoch = 0;
+  if (seen.size() < triBoxes_.size()) seen.resize(triBoxes_.size(), 0);
+  if (++epoch == 0) {
+    std::fill(seen.begin(), seen.end(), 0);
+    epoch = 1;
+  }
+  while (!queue.empty()) {
+    const Entry e = queue.front();
+    if (best.HasContact() && e.bound < best.height) break;
+    std::pop_heap(queue.begin(), queue.end());
+    queue.pop_back();
+    if (e.bucket) {
+      for (uint32_t k = cellStart_[e.id]; k < cellStart_[e.id + 1]; ++k) {
         const uint32_t t = cellTris_[k];
         const TriBox& b = triBoxes_[t];
+        // The rest of the bucket is no higher.
+        if (best.HasContact() && b.maxZ + r + 1e-9 * (1 + std::abs(b.maxZ) + r) < best.height) break;
+        if (seen[t] == epoch) continue;
+        seen[t] = epoch;
         if (b.maxX < fx0 || b.minX > fx1 || b.maxY < fy0 || b.minY > fy1) continue;
-        // A triangle in several buckets is taken only from the one holding the low corner of
-        // its box's overlap with the footprint.
-        if (cellX(std::max(b.minX, fx0)) != ix || cellY(std::max(b.minY, fy0)) != iy) continue;
-        // The margin keeps the rounding of a contact's own arithmetic from ever passing its
-        // bound, so the index drops exactly what the brute force does.
-        candidates.push_back({b.maxZ + r - rise(b) + 1e-9 * (1 + std::abs(b.maxZ) + r), t});
+        const double d2 = dist2(b.minX, b.minY, b.maxX, b.maxY);
+        if (d2 > reach2) continue;
+        double bound = std::min(boxBound(b.maxZ, d2), planeBound(b));
+        if (best.HasContact() && bound < best.height) continue;
+        if (r > 0) {
+          // The tight bound of the corner, worth its cost: it both drops triangles and ranks
+          // the rest close to their contacts, so the first contacts found are high ones.
+          const TPt3d* v[3] = {&mesh_->vertices[mesh_->indices[3 * size_t(t)]],
+                               &mesh_->vertices[mesh_->indices[3 * size_t(t) + 1]],
+                               &mesh_->vertices[mesh_->indices[3 * size_t(t) + 2]]};
+          bound = std::min(bound, LiftBound(tool, x, y, v, 3));
+          if (best.HasContact() && bound < best.height) continue;
+        }
+        queue.push_back({bound, t, false});
+        std::push_heap(queue.begin(), queue.end());
       }
+      continue;
     }
-  std::sort(candidates.begin(), candidates.end(),
-            [](const auto& p, const auto& q) { return p.first > q.first; });
-  for (const auto& [bound, t] : candidates) {
-    if (best.HasContact() && bound < best.height) break;
-    DropOnTriangle(*mesh_, t, tool, x, y, best);
+    DropOnTriangle(*mesh_, e.id, tool, x, y, best);
   }
   return best;
+}
+
+void DropIndex::DropMany(const DropTool& tool, const std::vector<std::pair<double, double>>& points,
+                         std::vector<DropContact>& out, unsigned threads) const {
+  out.assign(points.size(), DropContact{});
+  if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
+  // Chunks small enough to even out uneven points, large enough to keep the counter quiet.
+  const size_t chunk = 256;
+  const size_t chunks = (points.size() + chunk - 1) / chunk;
+  threads = unsigned(std::min<size_t>(threads, chunks));
+  std::atomic<size_t> next{0};
+  auto work = [&] {
+    for (size_t c; (c = next.fetch_add(1, std::memory_order_relaxed)) < chunks;) {
+      const size_t end = std::min(points.size(), (c + 1) * chunk);
+      for (size_t i = c * chunk; i < end; ++i) out[i] = Drop(tool, points[i].first, points[i].second);
+    }
+  };
+  if (threads <= 1) {
+    work();
+    return;
+  }
+  std::vector<std::thread> pool;
+  pool.reserve(threads - 1);
+  for (unsigned i = 1; i < threads; ++i) pool.emplace_back(work);
+  work();
+  for (std::thread& t : pool) t.join();
 }
 
 }  // namespace SurfEngine

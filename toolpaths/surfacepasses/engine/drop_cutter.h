@@ -14,6 +14,7 @@
 // segment's end vertices.
 #include <cfloat>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "platform/vecmat.h"
@@ -64,20 +65,31 @@ void DropOnTriangle(const DropMesh& mesh, uint32_t tri, const DropTool& tool, do
 // gives no contact.
 DropContact Drop(const DropMesh& mesh, const DropTool& tool, double x, double y);
 
-// The triangles' XY boxes sorted into a grid of buckets, built once per mesh. A query tests only
-// the triangles whose boxes meet the footprint's box, each once. The index keeps a pointer to
-// the mesh, which must outlive it unchanged.
+// The triangles' XY boxes sorted into a grid of buckets, built once per mesh. Each bucket keeps
+// the box of all its triangles, their highest point and a plane above their vertices, so a query
+// bounds the highest contact each bucket under the footprint could hold; buckets and the
+// triangles of the buckets opened share one queue, highest bound first, and the search stops when
+// the highest bound left cannot beat the contact found. A triangle is tested exactly only when it
+// reaches the top of the queue: its box meets the footprint and neither its box, its plane nor
+// the cutter's corner rules it out. The index
+// keeps a pointer to the mesh, which must outlive it unchanged. Queries are independent: any
+// number of threads may drop through one index at once.
 class DropIndex {
  public:
-  // cellSize 0 picks a size from the mesh (about two triangles per bucket). An invalid mesh
-  // gives an index that is not valid and never finds a contact.
+  // cellSize is the buckets' side; 0 picks one from the mesh (about eight triangles a bucket).
+  // An invalid mesh gives an index that is not valid and never finds a contact.
   explicit DropIndex(const DropMesh& mesh, double cellSize = 0);
 
   bool IsValid() const { return valid_; }
 
   DropContact Drop(const DropTool& tool, double x, double y) const;
+  // The drops at points[i] into out[i], over up to `threads` threads (0: all the machine's
+  // cores). Each point is dropped as Drop drops it, so the answers are the same whatever the
+  // number of threads.
+  void DropMany(const DropTool& tool, const std::vector<std::pair<double, double>>& points,
+                std::vector<DropContact>& out, unsigned threads = 0) const;
   const DropMesh& Mesh() const { return *mesh_; }
-  // The side of a bucket: about the size of the mesh's triangles.
+  // About the size of the mesh's triangles.
   double CellSize() const { return cell_; }
   // The triangles' XY extent (empty box for an empty mesh).
   const CBox3d& Box() const { return box_; }
@@ -85,15 +97,26 @@ class DropIndex {
  private:
   struct TriBox {
     double minX, minY, maxX, maxY, maxZ;
+    // The triangle's plane z = c0 - gx x - gy y, g its slope and sec = sqrt(1 + g^2); dev the
+    // farthest the vertices lie off it in Z. planeOk is false for planes too steep to bound by.
+    double c0, gx, gy, g, sec, dev;
+    bool planeOk;
+  };
+  struct Bucket {
+    double minX, minY, maxX, maxY, maxZ;  // over its triangles' boxes
+    // A plane over all its vertices: z <= gx x + gy y + top, the slope their triangles' mean.
+    double gx, gy, top;
   };
   const DropMesh* mesh_;
   bool valid_ = false;
   CBox3d box_;
-  double cell_ = 1;
+  double cell_ = 1;     // the size reported
+  double bucket_ = 1;   // the grid's own cell
   int nx_ = 0, ny_ = 0;
   std::vector<TriBox> triBoxes_;
+  std::vector<Bucket> buckets_;
   std::vector<uint32_t> cellStart_;  // nx_ * ny_ + 1 offsets into cellTris_
-  std::vector<uint32_t> cellTris_;
+  std::vector<uint32_t> cellTris_;   // per bucket, highest first
 };
 
 }  // namespace SurfEngine

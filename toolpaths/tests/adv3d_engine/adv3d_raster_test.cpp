@@ -182,4 +182,45 @@ TEST(Adv3DRaster, BadParametersCutNothingAndAStopEndsAfterThePassAsked) {
   for (const RasterCut& c : cuts) EXPECT_LT(c.pass, 2);
 }
 
+// Passes cut over several threads come out as those of one thread: the same cuts in the same
+// order, point for point, and the progress in pass order.
+TEST(Adv3DRaster, ThreadedPassesEqualTheSingleThreadedRun) {
+  const SurfEngine::DropMesh mesh = DomeMesh(10, 14);
+  const SurfEngine::DropIndex index(mesh);
+  Containment region;
+  region.outer = {Rect(-8, -8, 8, 8)};
+  region.islands = {Rect(-2, -3, 1, 2)};
+  for (const SurfEngine::DropTool& tool : {SurfEngine::DropTool{3, 0}, SurfEngine::DropTool{2, 2},
+                                           SurfEngine::DropTool{2.5, 1}}) {
+    RasterParams p;
+    p.stepover = 0.7;
+    p.angleDeg = 20;
+    p.threads = 1;
+    std::vector<RasterCut> single;
+    ASSERT_TRUE(RasterCuts(index, tool, region, p, single));
+    ASSERT_GT(single.size(), 20u);
+    for (unsigned threads : {3u, 0u}) {
+      SCOPED_TRACE(testing::Message() << "threads " << threads << " R " << tool.radius << " r "
+                                      << tool.cornerRadius);
+      p.threads = threads;
+      std::vector<RasterCut> many;
+      int32_t expect = 0;
+      ASSERT_TRUE(RasterCuts(index, tool, region, p, many, [&](int32_t done, int32_t) {
+        EXPECT_EQ(done, ++expect);
+        return true;
+      }));
+      ASSERT_EQ(many.size(), single.size());
+      for (size_t i = 0; i < many.size(); ++i) {
+        ASSERT_EQ(many[i].pass, single[i].pass);
+        ASSERT_EQ(many[i].points.size(), single[i].points.size()) << i;
+        for (size_t k = 0; k < many[i].points.size(); ++k) {
+          ASSERT_EQ(many[i].points[k].x, single[i].points[k].x);
+          ASSERT_EQ(many[i].points[k].y, single[i].points[k].y);
+          ASSERT_EQ(many[i].points[k].z, single[i].points[k].z);
+        }
+      }
+    }
+  }
+}
+
 }  // namespace

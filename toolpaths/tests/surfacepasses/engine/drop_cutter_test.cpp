@@ -330,6 +330,91 @@ TEST(DropCutter, InvalidMeshOrToolFindsNothing) {
   }
 }
 
+// Hills on a grid (float coordinates, as an STL file holds them) with a steep wall across them,
+// a vertical sliver on it and one large triangle over a corner: buckets of every fill, planes
+// from level to vertical.
+DropMesh HillsWithAWall() {
+  DropMesh m;
+  const int n = 41;
+  auto at = [](int i, int j) {
+    const float x = float(20.0 * i / 40), y = float(20.0 * j / 40);
+    return TPt3d{x, y, float(2 * std::sin(x / 3.0) * std::cos(y / 4.0))};
+  };
+  for (int j = 0; j < n; ++j)
+    for (int i = 0; i < n; ++i) m.vertices.push_back(at(i, j));
+  for (int j = 0; j + 1 < n; ++j)
+    for (int i = 0; i + 1 < n; ++i) {
+      const uint32_t a = uint32_t(j * n + i), b = a + 1, c = a + uint32_t(n), d = c + 1;
+      m.indices.insert(m.indices.end(), {a, b, d, a, d, c});
+      m.faces.insert(m.faces.end(), {0, 0});
+    }
+  AddTriangle(m, {10, 2, -1}, {10.05, 18, -1}, {10, 18, 3.5}, 1);
+  AddTriangle(m, {10, 2, -1}, {10.05, 18, -1}, {10.02, 10, 3.2}, 1);
+  AddTriangle(m, {12, 6, -3}, {12, 6, 2.8}, {12.0000001, 6.5, 0}, 1);
+  AddTriangle(m, {-2, -2, 1.2}, {9, -2, 0.4}, {-2, 9, 2.1}, 2);
+  return m;
+}
+
+// Over a raster of the mesh and around it, the index gives every cutter exactly the brute
+// force's contact: the same kind, triangle, height, point and normal.
+TEST(DropCutter, IndexEqualsBruteForceOverARasterForEveryCutter) {
+  const DropMesh mesh = HillsWithAWall();
+  ASSERT_TRUE(mesh.IsValid());
+  const DropIndex index(mesh);
+  const DropTool tools[] = {{1.5, 0}, {1.5, 1.5}, {1.5, 0.4}, {0, 0}, {0.2, 0.05}};
+  for (const DropTool& tool : tools) {
+    SCOPED_TRACE("R " + std::to_string(tool.radius) + " r " + std::to_string(tool.cornerRadius));
+    int contacts = 0;
+    for (int j = 0; j < 36; ++j)
+      for (int i = 0; i < 36; ++i) {
+        const double x = -3 + 26.0 * (i + 0.37) / 36, y = -3 + 26.0 * (j + 0.61) / 36;
+        const DropContact slow = Drop(mesh, tool, x, y);
+        const DropContact fast = index.Drop(tool, x, y);
+        ASSERT_EQ(slow.kind, fast.kind) << x << " " << y;
+        if (!slow.HasContact()) continue;
+        ++contacts;
+        ASSERT_EQ(slow.height, fast.height) << x << " " << y;
+        ASSERT_EQ(slow.triangle, fast.triangle) << x << " " << y;
+        ASSERT_EQ(slow.point.x, fast.point.x);
+        ASSERT_EQ(slow.point.y, fast.point.y);
+        ASSERT_EQ(slow.point.z, fast.point.z);
+        ASSERT_EQ(slow.normal.x, fast.normal.x);
+        ASSERT_EQ(slow.normal.y, fast.normal.y);
+        ASSERT_EQ(slow.normal.z, fast.normal.z);
+      }
+    EXPECT_GT(contacts, 800);  // the raster reaches past the mesh on every side
+  }
+}
+
+// Dropping a raster over several threads gives each point the single drop's answer, in its place.
+TEST(DropCutter, ThreadedRasterEqualsTheSingleThreadedOne) {
+  const DropMesh mesh = HillsWithAWall();
+  const DropIndex index(mesh);
+  std::vector<std::pair<double, double>> points;
+  for (int j = 0; j < 45; ++j)
+    for (int i = 0; i < 45; ++i) points.push_back({-3 + 26.0 * (i + 0.5) / 45, -3 + 26.0 * (j + 0.5) / 45});
+  for (const DropTool& tool : {DropTool{1.5, 0}, DropTool{1.5, 1.5}, DropTool{1.5, 0.4}}) {
+    std::vector<DropContact> single;
+    for (const auto& [x, y] : points) single.push_back(index.Drop(tool, x, y));
+    for (unsigned threads : {1u, 3u, 8u, 0u}) {
+      SCOPED_TRACE("threads " + std::to_string(threads));
+      std::vector<DropContact> many{DropContact{}};
+      index.DropMany(tool, points, many, threads);
+      ASSERT_EQ(many.size(), points.size());
+      for (size_t k = 0; k < points.size(); ++k) {
+        ASSERT_EQ(many[k].kind, single[k].kind) << k;
+        ASSERT_EQ(many[k].height, single[k].height) << k;
+        ASSERT_EQ(many[k].triangle, single[k].triangle) << k;
+        ASSERT_EQ(many[k].point.x, single[k].point.x) << k;
+        ASSERT_EQ(many[k].point.y, single[k].point.y) << k;
+      }
+    }
+  }
+  std::vector<DropContact> none{DropContact{}};
+  index.DropMany({1, 0}, {}, none, 4);
+  EXPECT_TRUE(none.empty());
+}
+
 // Indexed and brute force test the same triangles with the same arithmetic, so they agree to
 // the bit; and each answer is a true resting place: touching at its contact point, with no
 // point of the mesh inside the cutter.
