@@ -75,6 +75,9 @@ std::vector<Corner> Outline() {
 }
 
 class ContourGouge : public ContourPartTest {
+ public:
+  static std::vector<CFeature> Toolpath(int16_t op) { return OpPath(op); }
+
  protected:
   // The chain's lines in the part, the first one selected; returns the first.
   GeoRef BuildChain(const std::vector<Corner>& corners) {
@@ -89,7 +92,8 @@ class ContourGouge : public ContourPartTest {
   }
 
   // Contours the chain on the side given; the operations made.
-  std::vector<int16_t> Contour(const std::vector<Corner>& corners, int32_t side, bool oneDirection) {
+  std::vector<int16_t> Contour(const std::vector<Corner>& corners, int32_t side, bool oneDirection,
+                               double taperAngle = 0, bool tapered = false) {
     ToolRadius() = kToolRadius;
     const GeoRef first = BuildChain(corners);
     Select(first);
@@ -107,6 +111,13 @@ class ContourGouge : public ContourPartTest {
     info.set(OC::kCorner, uint8_t(1));
     info.set(OC::kOneDirection, uint8_t(oneDirection ? 1 : 0));
     info.set(OpInfoCommon::kTolerance, kTolerance);
+    if (tapered) {
+      // Levels 0.5 apart from the top down, each offset by the wall's lean at its height.
+      info.set(OC::kMode, int32_t(2));
+      info.set(OC::kTopTaperAngle, taperAngle);
+      info.set(OC::kProfileStep, 0.5);
+      info.set(OC::kTopDown, uint8_t(1));
+    }
     MakeProcess(1, info);
     std::vector<int16_t> ops;
     CreateContourOps(ops);
@@ -120,12 +131,13 @@ class ContourGouge : public ContourPartTest {
 // whether the move lies on the side wanted (inside the polygon or out). A move none of whose
 // samples comes within the step of the chain cannot cross it: its middle tells its side.
 struct Walk {
-  double nearest = 1e300;
+  double nearest = 1e300;  // the distance less the one wanted at the sample's height
   TPt3d at{};
   int offSide = 0;
   int samples = 0;
 };
-void WalkMove(const CFeature& f, const BLine& chain, const BPoly& poly, bool inside, Walk& w) {
+template <class Wanted>
+void WalkMove(const CFeature& f, const BLine& chain, const BPoly& poly, bool inside, const Wanted& wanted, Walk& w) {
   const int n = std::max(1, int(std::ceil(f.length() / kTolerance)));
   for (int k = 0; k <= n; ++k) {
     TPt3d p;
@@ -133,22 +145,29 @@ void WalkMove(const CFeature& f, const BLine& chain, const BPoly& poly, bool ins
     if (p.z >= -1e-9) continue;  // above the chain's top nothing is cut
     const BPt q(p.x, p.y);
     const double d = bg::distance(q, chain);
-    if (d < w.nearest) w.nearest = d, w.at = p;
+    if (d - wanted(p.z) < w.nearest) w.nearest = d - wanted(p.z), w.at = p;
     if (k == n / 2 && d > kTolerance && bg::within(q, poly) != inside) ++w.offSide;
     ++w.samples;
   }
 }
 
-TEST_F(ContourGouge, NoPointOfTheToolpathComesNearerTheChainThanTheOffset) {
-  struct Case {
-    std::string name;
-    std::vector<Corner> corners;
-  };
-  const std::vector<Case> cases{{"star, seam in a notch", Star()},
-                                {"comb, slots narrower than the tool", Comb()},
-                                {"outline, seam in a concave corner, short notch", Outline()}};
-  const double distance = kToolRadius + kAllowance;
-  for (const Case& c : cases) {
+struct Chain {
+  std::string name;
+  std::vector<Corner> corners;
+};
+const std::vector<Chain>& Chains() {
+  static const std::vector<Chain> chains{{"star, seam in a notch", Star()},
+                                         {"comb, slots narrower than the tool", Comb()},
+                                         {"outline, seam in a concave corner, short notch", Outline()}};
+  return chains;
+}
+
+// Every chain on both sides, in the directions given: the toolpath below the top keeps the
+// distance wanted at each height and its side, and cuts the levels given.
+template <class Make, class Wanted>
+void CheckChains(const std::vector<bool>& directions, const std::set<long>& wantLevels, const Make& make,
+                 const Wanted& wanted) {
+  for (const Chain& c : Chains()) {
     BLine chain;
     for (const Corner& k : c.corners) chain.push_back(BPt(k.x, k.y));
     chain.push_back(chain.front());
@@ -157,28 +176,50 @@ TEST_F(ContourGouge, NoPointOfTheToolpathComesNearerTheChainThanTheOffset) {
     bg::correct(poly);
     ASSERT_GT(bg::area(poly), 0);
     for (int32_t side : {0, 1}) {
-      for (bool oneDirection : {true, false}) {
+      for (bool oneDirection : directions) {
         SCOPED_TRACE(c.name + (side == 0 ? ", inside" : ", outside") + (oneDirection ? ", one direction" : ", zig-zag"));
-        TearDown();
-        SetUp();
-        const std::vector<int16_t> ops = Contour(c.corners, side, oneDirection);
+        const std::vector<int16_t> ops = make(c.corners, side, oneDirection);
         ASSERT_EQ(ops.size(), 1u);
         ASSERT_EQ(GetOpStoredStatus(ops[0]), 2);
         Walk w;
         std::set<long> levels;
-        for (const CFeature& f : OpPath(ops[0])) {
+        for (const CFeature& f : ContourGouge::Toolpath(ops[0])) {
           if (!IsMove(f) && f.type != kFeatRapid) continue;
-          if (std::fabs(f.start().z - f.end().z) < 1e-9) levels.insert(std::lround(f.start().z * 1000));
-          WalkMove(f, chain, poly, side == 0, w);
+          if (std::fabs(f.start().z - f.end().z) < 1e-9 && f.start().z < 0) levels.insert(std::lround(f.start().z * 1000));
+          WalkMove(f, chain, poly, side == 0, wanted, w);
         }
-        EXPECT_GE(w.nearest, distance - kTolerance) << "at " << w.at.x << ", " << w.at.y << ", " << w.at.z;
+        EXPECT_GE(w.nearest, -kTolerance) << "nearer than the offset by " << -w.nearest << " at " << w.at.x << ", " << w.at.y << ", " << w.at.z;
         EXPECT_EQ(w.offSide, 0);
         EXPECT_GT(w.samples, 1000);
-        // Both depths are cut.
-        EXPECT_TRUE(levels.count(-1000) && levels.count(-2000));
+        EXPECT_EQ(levels, wantLevels);
       }
     }
   }
+}
+
+TEST_F(ContourGouge, NoPointOfTheToolpathComesNearerTheChainThanTheOffset) {
+  CheckChains({true, false}, {-2000, -1000},
+              [&](const std::vector<Corner>& corners, int32_t side, bool oneDirection) {
+                TearDown();
+                SetUp();
+                return Contour(corners, side, oneDirection);
+              },
+              [](double) { return kToolRadius + kAllowance; });
+}
+
+// A tapered wall leaning out by 15 degrees towards its foot: each level's offset grows with its
+// depth, so the offsets cross themselves the more the deeper they lie.
+TEST_F(ContourGouge, NoPointOfATaperedContourComesNearerTheChainThanTheWallsOffsetAtItsHeight) {
+  constexpr double kAngle = -15.0;
+  const double ta = std::tan(kAngle * kPi / 180), ca = std::cos(kAngle * kPi / 180);
+  CheckChains({true}, {-2000, -1500, -1000, -500},
+              [&](const std::vector<Corner>& corners, int32_t side, bool oneDirection) {
+                TearDown();
+                SetUp();
+                return Contour(corners, side, oneDirection, kAngle, true);
+              },
+              // The wall's lean at the height, the allowance square to the wall, the tool's radius.
+              [&](double z) { return z * ta + kAllowance / ca + kToolRadius; });
 }
 
 }  // namespace
