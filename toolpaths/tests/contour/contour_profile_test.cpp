@@ -103,10 +103,8 @@ TEST_F(ContourProfile, LevelsOfATaperedWallFollowTheTaper) {
       // The wall leans by z·tan(a) from its top, the allowance is measured square to the wall,
       // and the tool's radius comes on top.
       const double wanted = z * ta + 0.5 / std::cos(angle * kPi / 180) + ToolRadius();
-      for (const CFeature& f : lines) {
-        EXPECT_NEAR(DistanceToRectangle(f.start()), wanted, 1e-6) << z;
-        EXPECT_NEAR(DistanceToRectangle(f.end()), wanted, 1e-6) << z;
-      }
+      for (const CFeature& f : lines)
+        WalkAlong(f, 1e-3, [&](const TPt3d& p) { EXPECT_NEAR(DistanceToRectangle(p), wanted, 1e-6) << z; });
     }
   }
 }
@@ -123,7 +121,8 @@ TEST_F(ContourProfile, WithoutOneDirectionOddLevelsRunTheOtherWayOnTheSameSide) 
     if (i == 0) first = sense;
     EXPECT_GT(sense * first * (i % 2 == 0 ? 1 : -1), 0) << it->first;
     const double wanted = it->first * ta + 0.5 / std::cos(10.0 * kPi / 180) + ToolRadius();
-    for (const CFeature& f : it->second) EXPECT_NEAR(DistanceToRectangle(f.start()), wanted, 1e-6);
+    for (const CFeature& f : it->second)
+      WalkAlong(f, 1e-3, [&](const TPt3d& p) { EXPECT_NEAR(DistanceToRectangle(p), wanted, 1e-6); });
   }
 }
 
@@ -330,10 +329,8 @@ TEST_F(ContourProfile, LevelsFromTheProfileFollowTheWallAndItsFillet) {
     EXPECT_LT(z, 0);
     const double wanted =
         RoundedTaperX(10, 0.5, z) + 0.5 / std::cos(10 * kPi / 180) + ToolRadius();
-    for (const CFeature& f : lines) {
-      EXPECT_NEAR(DistanceToRectangle(f.start()), wanted, 1e-6) << z;
-      EXPECT_NEAR(DistanceToRectangle(f.end()), wanted, 1e-6) << z;
-    }
+    for (const CFeature& f : lines)
+      WalkAlong(f, 1e-3, [&](const TPt3d& p) { EXPECT_NEAR(DistanceToRectangle(p), wanted, 1e-6) << z; });
     if (!firstLevel) {
       EXPECT_LE(z - prev, 1.1 * 0.3 + 1e-9);
     }
@@ -434,10 +431,8 @@ TEST_F(ContourProfileCurve, EachLevelIsCutAtTheProfilesOffset) {
   for (const auto& [z, lines] : levels) {
     EXPECT_NEAR(z, bottom * i / cuts, 1e-6) << i;
     const double wanted = EnvelopeX(wall, 0.5, z) + ToolRadius();
-    for (const CFeature& f : lines) {
-      EXPECT_NEAR(DistanceToRectangle(f.start()), wanted, 1e-6) << z;
-      EXPECT_NEAR(DistanceToRectangle(f.end()), wanted, 1e-6) << z;
-    }
+    for (const CFeature& f : lines)
+      WalkAlong(f, 1e-3, [&](const TPt3d& p) { EXPECT_NEAR(DistanceToRectangle(p), wanted, 1e-6) << z; });
     --i;
   }
 }
@@ -457,7 +452,7 @@ TEST_F(ContourProfileCurve, WithoutAProfileTheProfileModeCutsPlain) {
     std::vector<double> zs;
     for (const CFeature& f : CuttingMoves(path)) {
       if (f.type != kFeatLine) continue;
-      EXPECT_NEAR(DistanceToRectangle(f.start()), 0.5 + ToolRadius(), 1e-6);
+      WalkAlong(f, 1e-3, [&](const TPt3d& p) { EXPECT_NEAR(DistanceToRectangle(p), 0.5 + ToolRadius(), 1e-6); });
       if (zs.empty() || std::fabs(zs.back() - f.start().z) > 1e-9) zs.push_back(f.start().z);
     }
     EXPECT_FALSE(zs.empty());
