@@ -18,6 +18,7 @@
 #include "geometry/plane_geom.h"
 #include "pathdata/elements/feature.h"
 #include "pathdata/offsets/offset_calls.h"
+#include "pathdata/offsets/offset_loops.h"
 #include "pathdata/offsets/path_offset.h"
 #include "pathdata/readers/readers_algo.h"
 #include "pathdata/regions/selected_shapes.h"
@@ -163,7 +164,11 @@ OffsetSettings ChainOffsetSettings(double distance, int32_t side, bool closed, c
 // cut into the wall. A cut that fails keeps the offset as it came and is logged.
 void OffsetChain(CPath& chain, double distance, int32_t side, bool closed, const trOpInfo& s, CPath& out) {
   CPathReader reader(&chain);
-  OffsetPathRemovingLoopsWith(reader, out, ChainOffsetSettings(distance, side, closed, s), CIndexStamper());
+  const OffsetLoopResult cut =
+      OffsetPathRemovingLoopsWith(reader, out, ChainOffsetSettings(distance, side, closed, s), CIndexStamper());
+  // A cut closed offset starts where the chain does when that part of it is kept, not at a
+  // crossing the cut left, where the entry would come in against the neighbouring wall.
+  if (cut == OffsetLoopResult::LoopsRemoved && closed) RotateToLowestSource(out);
 }
 
 // The depth passes of a pass path as the record asks: ramped with the ramp byte, else zig-zag.

@@ -165,8 +165,8 @@ const std::vector<Chain>& Chains() {
 // Every chain on both sides, in the directions given: the toolpath below the top keeps the
 // distance wanted at each height and its side, and cuts the levels given.
 template <class Make, class Wanted>
-void CheckChains(const std::vector<bool>& directions, const std::set<long>& wantLevels, const Make& make,
-                 const Wanted& wanted) {
+void CheckChains(const std::vector<int32_t>& sides, const std::vector<bool>& directions,
+                 const std::set<long>& wantLevels, const Make& make, const Wanted& wanted) {
   for (const Chain& c : Chains()) {
     BLine chain;
     for (const Corner& k : c.corners) chain.push_back(BPt(k.x, k.y));
@@ -175,7 +175,7 @@ void CheckChains(const std::vector<bool>& directions, const std::set<long>& want
     for (const BPt& p : chain) poly.outer().push_back(p);
     bg::correct(poly);
     ASSERT_GT(bg::area(poly), 0);
-    for (int32_t side : {0, 1}) {
+    for (int32_t side : sides) {
       for (bool oneDirection : directions) {
         SCOPED_TRACE(c.name + (side == 0 ? ", inside" : ", outside") + (oneDirection ? ", one direction" : ", zig-zag"));
         const std::vector<int16_t> ops = make(c.corners, side, oneDirection);
@@ -198,7 +198,7 @@ void CheckChains(const std::vector<bool>& directions, const std::set<long>& want
 }
 
 TEST_F(ContourGouge, NoPointOfTheToolpathComesNearerTheChainThanTheOffset) {
-  CheckChains({true, false}, {-2000, -1000},
+  CheckChains({0, 1}, {true, false}, {-2000, -1000},
               [&](const std::vector<Corner>& corners, int32_t side, bool oneDirection) {
                 TearDown();
                 SetUp();
@@ -212,7 +212,7 @@ TEST_F(ContourGouge, NoPointOfTheToolpathComesNearerTheChainThanTheOffset) {
 TEST_F(ContourGouge, NoPointOfATaperedContourComesNearerTheChainThanTheWallsOffsetAtItsHeight) {
   constexpr double kAngle = -15.0;
   const double ta = std::tan(kAngle * kPi / 180), ca = std::cos(kAngle * kPi / 180);
-  CheckChains({true}, {-2000, -1500, -1000, -500},
+  CheckChains({0, 1}, {true}, {-2000, -1500, -1000, -500},
               [&](const std::vector<Corner>& corners, int32_t side, bool oneDirection) {
                 TearDown();
                 SetUp();
@@ -220,6 +220,39 @@ TEST_F(ContourGouge, NoPointOfATaperedContourComesNearerTheChainThanTheWallsOffs
               },
               // The wall's lean at the height, the allowance square to the wall, the tool's radius.
               [&](double z) { return z * ta + kAllowance / ca + kToolRadius; });
+}
+
+}  // namespace
+
+namespace {
+
+LeadSettings gLeads;
+
+// Entry and exit leads (an arc, a line along the normal and a straight extension) outside the
+// chains: where the chain starts inside a loop the cut takes out (a slot, a notch), the contour
+// starts where the kept offset of the chain's first element does, never at a crossing the cut
+// left, from where the lead would swing into the neighbouring wall.
+TEST_F(ContourGouge, LeadsOutsideConcaveChainsKeepTheOffset) {
+  gLeads = LeadSettings{};
+  for (LeadSideSettings* s : {&gLeads.entry, &gLeads.exit}) {
+    s->radius = 1.5;
+    s->line = 1;
+    s->extension = 1;
+  }
+  const auto withLeads = [] {
+    PocketEngineHooks::Get().leadSettings = [](const trOpInfo&, LeadSettings& out) {
+      out = gLeads;
+      return true;
+    };
+  };
+  CheckChains({1}, {true}, {-2000, -1000},
+              [&](const std::vector<Corner>& corners, int32_t side, bool oneDirection) {
+                TearDown();
+                SetUp();
+                withLeads();
+                return Contour(corners, side, oneDirection);
+              },
+              [](double) { return kToolRadius + kAllowance; });
 }
 
 }  // namespace
