@@ -120,8 +120,13 @@ bool OffsetProfilePath(CPath& profile, double distance, CPath& out) {
   o.sharpCorners = 0;
   o.closed = 0;
   // A fillet smaller than the distance turns over; a loop left there would be read as a level.
+  // The cut works on the whole path it is given: the offset is cut alone, then appended.
+  CPath cut;
+  if (!cut.open(2, -1)) return false;
   CPathReader reader(&profile);
-  OffsetPathRemovingLoops(reader, out, o);
+  OffsetPathRemovingLoops(reader, cut, o);
+  cut.copy_to(out);
+  cut.close();
   return !out.has_no_moves(false);
 }
 
