@@ -30,10 +30,16 @@ void OffsetPathWithoutLoops(CLoopReader& reader, CPath& out, const OffsetSetting
 }
 
 OffsetLoopResult OffsetPathRemovingLoops(CLoopReader& reader, CPath& out, const OffsetSettings& settings) {
+  return OffsetPathRemovingLoopsWith(reader, out, settings, CNullStamper());
+}
+
+OffsetLoopResult OffsetPathRemovingLoopsWith(CLoopReader& reader, CPath& out, const OffsetSettings& settings,
+                                             const CAttStamper& stamper) {
   // The offset runs round the way its source does: that direction tells its true loop.
   int direction = 2;
   if (settings.closed == 1 && !reader.find_direction(direction)) direction = 2;
-  StampPathCopyWith(reader, out, settings, CNullStamper());
+  reader.reset();
+  StampPathCopyWith(reader, out, settings, stamper);
   if (!HasBridgeLine(out)) return OffsetLoopResult::NoBridges;
   CPath cut;
   if (!cut.open(2, -1)) return OffsetLoopResult::LoopsKept;

@@ -5,6 +5,7 @@
 
 #include "pathdata/offsets/path_offset.h"
 
+class CAttStamper;
 class CLoopReader;
 class CPath;
 
@@ -25,3 +26,7 @@ enum class OffsetLoopResult {
 // A removal that fails (also by crossings that run backwards) keeps the uncut offset, is logged
 // and says so: a tool that follows such a path gouges.
 OffsetLoopResult OffsetPathRemovingLoops(CLoopReader& reader, CPath& out, const OffsetSettings& settings);
+// The same with the caller's stamper on every element the offset writes (the contours stamp the
+// source indices their entries and exits read). out should be empty: the cut works on all of it.
+OffsetLoopResult OffsetPathRemovingLoopsWith(CLoopReader& reader, CPath& out, const OffsetSettings& settings,
+                                             const CAttStamper& stamper);

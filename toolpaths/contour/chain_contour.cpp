@@ -17,6 +17,8 @@
 #include "geometry/coord_systems.h"
 #include "geometry/plane_geom.h"
 #include "pathdata/elements/feature.h"
+#include "pathdata/offsets/offset_calls.h"
+#include "pathdata/offsets/offset_loops.h"
 #include "pathdata/offsets/path_offset.h"
 #include "pathdata/readers/readers_algo.h"
 #include "pathdata/regions/selected_shapes.h"
@@ -154,6 +156,19 @@ OffsetSettings ChainOffsetSettings(double distance, int32_t side, bool closed, c
   o.useSourceTangents = 0;
   o.dropNonMotion = 1;
   return o;
+}
+
+// The chain's offset into out (empty) without the loops it makes where it crosses itself: a slot
+// or a notch narrower than the cutter, a short edge or an inside corner sharper than the distance
+// leaves a loop that runs nearer the chain than the distance, and a tool that followed it would
+// cut into the wall. A cut that fails keeps the offset as it came and is logged.
+void OffsetChain(CPath& chain, double distance, int32_t side, bool closed, const trOpInfo& s, CPath& out) {
+  CPathReader reader(&chain);
+  const OffsetLoopResult cut =
+      OffsetPathRemovingLoopsWith(reader, out, ChainOffsetSettings(distance, side, closed, s), CIndexStamper());
+  // A cut closed offset starts where the chain does when that part of it is kept, not at a
+  // crossing the cut left, where the entry would come in against the neighbouring wall.
+  if (cut == OffsetLoopResult::LoopsRemoved && closed) RotateToLowestSource(out);
 }
 
 // The depth passes of a pass path as the record asks: ramped with the ramp byte, else zig-zag.
@@ -384,10 +399,7 @@ bool BuildProfileLevels(int16_t op, trOpInfo& S, int32_t tool, CPath& chain, dou
       if (side != 2) {
         const bool closed = IsSmoothlyClosed(P.p);
         TempPath offset, level;
-        {
-          CPathReader reader(&P.p);
-          StampPathCopy(reader, offset.p, ChainOffsetSettings(E, levelSide, closed, S), true);
-        }
+        OffsetChain(P.p, E, levelSide, closed, S, offset.p);
         if (!closed) TrimUnmarkedEnds(offset.p);
         WriteContourEntry(op, S, tool, levelSide, offset.p, level.p, nullptr, false);
         TempPath rewritten;
@@ -520,10 +532,7 @@ int16_t BuildChainContourOp(int16_t p, CPath& chain, int32_t side, bool solidBou
       const double radius = sameCS ? CutterRadiusAt(tool, n * d) : GetMTlCornerRad(tool);
       const double distance = S.get(OC::kXYOffset) + radius;
       TempPath offset;
-      {
-        CPathReader reader(&P.p);
-        StampPathCopy(reader, offset.p, ChainOffsetSettings(distance, side, closed, S), true);
-      }
+      OffsetChain(P.p, distance, side, closed, S, offset.p);
       if (!closed) TrimUnmarkedEnds(offset.p);
       P.p.clear();
       RewriteThroughShapeWriter(offset.p, P.p);

@@ -9,6 +9,7 @@
 #include "geometry/entity_access.h"
 #include "geometry/plane_geom.h"
 #include "pathdata/loops/loop_removal.h"
+#include "pathdata/offsets/offset_calls.h"
 #include "pathdata/offsets/path_offset.h"
 #include "pathdata/regions/selected_shapes.h"
 #include "pathdata/regions/shape_traverse.h"
@@ -118,8 +119,14 @@ bool OffsetProfilePath(CPath& profile, double distance, CPath& out) {
   o.side = 0;  // the tool stands left of the profile's downward run, away from the material
   o.sharpCorners = 0;
   o.closed = 0;
+  // A fillet smaller than the distance turns over; a loop left there would be read as a level.
+  // The cut works on the whole path it is given: the offset is cut alone, then appended.
+  CPath cut;
+  if (!cut.open(2, -1)) return false;
   CPathReader reader(&profile);
-  StampPathCopy(reader, out, o, false);
+  OffsetPathRemovingLoops(reader, cut, o);
+  cut.copy_to(out);
+  cut.close();
   return !out.has_no_moves(false);
 }
 

@@ -370,6 +370,17 @@ class CreatedPartRs274 : public e2etest::SolidPartPosting {
       }
       if (kind == 1) {
         if (to.z >= -tol) return;
+        // Every feed is walked at steps no longer than the tolerance, not only at its ends: no
+        // point of a contour cut comes nearer either outline than the tool's radius, each
+        // outline's distance from its own rounded-box formula.
+        const int n = StepsAlong(from, to, f.centre, f.turns, tol);
+        for (int k = 0; k <= n; ++k) {
+          const TPt3d q = PointAlong(from, to, f.centre, f.turns, double(k) / n);
+          const double toPlate = std::fabs(RoundedBoxDistance(q, kPlateCorners, kPlateCornerRadius));
+          const double toOutline = std::fabs(RoundedBoxDistance(q, kOutlineCorners, kOutlineCornerRadius));
+          EXPECT_GE(std::min(toPlate, toOutline), r - last)
+              << "contour cut to " << to.x << " " << to.y << " gouges at " << q.x << " " << q.y;
+        }
         for (int k = 0; k <= 16; ++k) {
           const TPt3d q = PointAlong(from, to, f.centre, f.turns, k / 16.0);
           const BPt p(q.x, q.y);
@@ -396,12 +407,21 @@ class CreatedPartRs274 : public e2etest::SolidPartPosting {
           before = q;
         }
       }
-      for (int k = 0; k <= 16; ++k) {
-        const TPt3d q = PointAlong(from, to, f.centre, f.turns, k / 16.0);
-        EXPECT_LE(RoundedBoxDistance(q, kPocketCorners, kPocketCornerRadius), -r + tol)
+      // Walked at steps no longer than the tolerance. Both distances change no faster than the
+      // point moves along the feed: from a point with room to spare the walk steps on by that
+      // room, never by more than the tolerance less.
+      const int n = StepsAlong(from, to, f.centre, f.turns, tol);
+      for (double k = 0; k <= n;) {
+        const TPt3d q = PointAlong(from, to, f.centre, f.turns, k / n);
+        const double toOutline = RoundedBoxDistance(q, kPocketCorners, kPocketCornerRadius);
+        const double toIsland = RoundedBoxDistance(q, kIslandCorners, 0);
+        EXPECT_LE(toOutline, -r + tol)
             << "pocket cut to " << to.x << " " << to.y << " leaves the outline at " << q.x << " " << q.y;
-        EXPECT_GE(RoundedBoxDistance(q, kIslandCorners, 0), r - tol)
+        EXPECT_GE(toIsland, r - tol)
             << "pocket cut to " << to.x << " " << to.y << " enters the island at " << q.x << " " << q.y;
+        if (k == n) break;
+        const double room = std::min(-r + tol - toOutline, toIsland - (r - tol));
+        k = std::min(double(n), k + std::max(1.0, std::floor(room / tol)));
       }
       // The offset pocket comes down by its helix alone, no steeper than the helix's slope: no
       // plunge of the end mill into the stock. (The zig-zag pockets come down where their links
@@ -539,6 +559,19 @@ class CreatedPartRs274 : public e2etest::SolidPartPosting {
     if (turns < 0 && sweep >= 0) sweep -= 2 * M_PI;
     const double a = a0 + sweep * t;
     return {centre->x + r * std::cos(a), centre->y + r * std::sin(a), from.z + (to.z - from.z) * t};
+  }
+  // How many pieces cut a line or arc into steps no longer than step.
+  static int StepsAlong(const TPt3d& from, const TPt3d& to, const TPt3d* centre, double turns, double step) {
+    double len = std::hypot(std::hypot(to.x - from.x, to.y - from.y), to.z - from.z);
+    if (centre) {
+      const double r = std::hypot(from.x - centre->x, from.y - centre->y);
+      const double a0 = std::atan2(from.y - centre->y, from.x - centre->x);
+      double sweep = std::atan2(to.y - centre->y, to.x - centre->x) - a0;
+      if (turns > 0 && sweep <= 0) sweep += 2 * M_PI;
+      if (turns < 0 && sweep >= 0) sweep -= 2 * M_PI;
+      len = std::hypot(r * sweep, to.z - from.z);
+    }
+    return std::max(1, int(std::ceil(len / step)));
   }
   // Signed distance in XY from a box with corners rounded by radius (inches, taken to the
   // part's units): negative inside.

@@ -142,8 +142,10 @@ TEST_F(ContourOps, ATableOfContourProcessesMakesTheOperationsItShould) {
       int checked = 0;
       for (const CFeature& f : moves) {
         if (!IsMove(f) || f.type != kFeatLine) continue;
-        EXPECT_NEAR(DistanceToChain(f.start(), c.openChain), c.offsetWanted, 1e-6);
-        EXPECT_NEAR(DistanceToChain(f.end(), c.openChain), c.offsetWanted, 1e-6);
+        // Along each line at the record's tolerance, not only at its ends.
+        WalkAlong(f, info.get(OpInfoCommon::kTolerance), [&](const TPt3d& p) {
+          EXPECT_NEAR(DistanceToChain(p, c.openChain), c.offsetWanted, 1e-6) << p.x << ", " << p.y;
+        });
         ++checked;
       }
       EXPECT_GT(checked, 0);

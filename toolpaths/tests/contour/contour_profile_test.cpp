@@ -2,8 +2,13 @@
 // level loop of the tapered profile mode and how its levels are joined.
 #include <gtest/gtest.h>
 
+#include <boost/geometry.hpp>
+#include <boost/geometry/geometries/linestring.hpp>
+#include <boost/geometry/geometries/point_xy.hpp>
+
 #include <cmath>
 #include <map>
+#include <string>
 #include <vector>
 
 #include "document/opcreate/creation_run.h"
@@ -98,10 +103,8 @@ TEST_F(ContourProfile, LevelsOfATaperedWallFollowTheTaper) {
       // The wall leans by z·tan(a) from its top, the allowance is measured square to the wall,
       // and the tool's radius comes on top.
       const double wanted = z * ta + 0.5 / std::cos(angle * kPi / 180) + ToolRadius();
-      for (const CFeature& f : lines) {
-        EXPECT_NEAR(DistanceToRectangle(f.start()), wanted, 1e-6) << z;
-        EXPECT_NEAR(DistanceToRectangle(f.end()), wanted, 1e-6) << z;
-      }
+      for (const CFeature& f : lines)
+        WalkAlong(f, 1e-3, [&](const TPt3d& p) { EXPECT_NEAR(DistanceToRectangle(p), wanted, 1e-6) << z; });
     }
   }
 }
@@ -118,7 +121,8 @@ TEST_F(ContourProfile, WithoutOneDirectionOddLevelsRunTheOtherWayOnTheSameSide) 
     if (i == 0) first = sense;
     EXPECT_GT(sense * first * (i % 2 == 0 ? 1 : -1), 0) << it->first;
     const double wanted = it->first * ta + 0.5 / std::cos(10.0 * kPi / 180) + ToolRadius();
-    for (const CFeature& f : it->second) EXPECT_NEAR(DistanceToRectangle(f.start()), wanted, 1e-6);
+    for (const CFeature& f : it->second)
+      WalkAlong(f, 1e-3, [&](const TPt3d& p) { EXPECT_NEAR(DistanceToRectangle(p), wanted, 1e-6); });
   }
 }
 
@@ -232,6 +236,70 @@ TEST_F(ProfileLevels, LevelsComeFromTheWallAndItsFilletOnly) {
   profile.close();
 }
 
+// A bull-nose tool follows the taper profile offset by its corner radius. Where the profile's
+// fillet at the foot of the wall is smaller than the corner (or there is none), the offset of the
+// fillet turns over; no point of the offset profile near the wall, walked at steps of a
+// hundredth, comes nearer the wall than the corner radius (Boost.Geometry's distance to the
+// profile with its fillets flattened finely): no loop is left there to follow.
+TEST(ContourProfileOffset, TheOffsetProfileKeepsTheCornerRadiusFromAWallWithASmallFillet) {
+  namespace bg = boost::geometry;
+  using BPt = bg::model::d2::point_xy<double>;
+  using BLine = bg::model::linestring<BPt>;
+  constexpr double kCorner = 0.5, kStep = 0.01, kNear = 3;
+  for (double r2 : {0.0, 0.3, 0.45}) {
+    for (double angle : {0.0, 10.0, -15.0}) {
+      SCOPED_TRACE(std::to_string(r2) + " " + std::to_string(angle));
+      CPath raw, offset;
+      raw.open(2, -1);
+      offset.open(2, -1);
+      ASSERT_TRUE(BuildTaperProfile(0.4, angle, r2, 0, -4, 0, 0, raw));
+      ASSERT_TRUE(OffsetProfilePath(raw, kCorner, offset));
+      // The points of a profile within kNear of the wall in x, arcs by short chords.
+      auto walk = [&](CPath& path, double step, BLine& out) {
+        CFeature f;
+        for (int32_t i = 0; i < path.count(); ++i) {
+          if (!path.get(i, f) || (f.type != kFeatLine && f.type != kFeatCircle)) continue;
+          // The wall's lines need only their ends.
+          const int n = f.type == kFeatLine && step < kStep
+                            ? 1
+                            : std::max(1, int(std::ceil(std::min(f.length(), 4 * kNear) / step)));
+          double t0 = 0, t1 = 1;
+          if (f.type == kFeatLine) {
+            // A level line reaches far out: only its piece near the wall is walked.
+            const double xa = f.start().x, xb = f.end().x;
+            if (std::fabs(xb - xa) > 1e-12) {
+              const double ta = (-kNear - xa) / (xb - xa), tb = (kNear - xa) / (xb - xa);
+              t0 = std::max(0.0, std::min(ta, tb));
+              t1 = std::min(1.0, std::max(ta, tb));
+            }
+            if (t1 <= t0) continue;
+          }
+          for (int k = 0; k <= n; ++k) {
+            TPt3d p;
+            f.eval(t0 + (t1 - t0) * k / n, &p, nullptr);
+            // The joints between elements are met twice, as the same point give or take rounding.
+            if (!out.empty() && std::hypot(p.x - out.back().x(), p.y - out.back().y()) < 1e-9) continue;
+            out.push_back(BPt(p.x, p.y));
+          }
+        }
+      };
+      BLine wall, tool;
+      walk(raw, kStep / 2, wall);  // a chord of 0.005 strays 8e-6 from a fillet of 0.4
+      walk(offset, kStep, tool);
+      ASSERT_GT(tool.size(), 100u);
+      double nearest = 1e300;
+      BPt at;
+      for (const BPt& q : tool) {
+        const double d = bg::distance(q, wall);
+        if (d < nearest) nearest = d, at = q;
+      }
+      EXPECT_GE(nearest, kCorner - kStep) << bg::wkt(at);
+      raw.close();
+      offset.close();
+    }
+  }
+}
+
 TEST_F(ProfileLevels, NoStepNoLevel) {
   CPath profile;
   profile.open(2, -1);
@@ -261,10 +329,8 @@ TEST_F(ContourProfile, LevelsFromTheProfileFollowTheWallAndItsFillet) {
     EXPECT_LT(z, 0);
     const double wanted =
         RoundedTaperX(10, 0.5, z) + 0.5 / std::cos(10 * kPi / 180) + ToolRadius();
-    for (const CFeature& f : lines) {
-      EXPECT_NEAR(DistanceToRectangle(f.start()), wanted, 1e-6) << z;
-      EXPECT_NEAR(DistanceToRectangle(f.end()), wanted, 1e-6) << z;
-    }
+    for (const CFeature& f : lines)
+      WalkAlong(f, 1e-3, [&](const TPt3d& p) { EXPECT_NEAR(DistanceToRectangle(p), wanted, 1e-6) << z; });
     if (!firstLevel) {
       EXPECT_LE(z - prev, 1.1 * 0.3 + 1e-9);
     }
@@ -365,10 +431,8 @@ TEST_F(ContourProfileCurve, EachLevelIsCutAtTheProfilesOffset) {
   for (const auto& [z, lines] : levels) {
     EXPECT_NEAR(z, bottom * i / cuts, 1e-6) << i;
     const double wanted = EnvelopeX(wall, 0.5, z) + ToolRadius();
-    for (const CFeature& f : lines) {
-      EXPECT_NEAR(DistanceToRectangle(f.start()), wanted, 1e-6) << z;
-      EXPECT_NEAR(DistanceToRectangle(f.end()), wanted, 1e-6) << z;
-    }
+    for (const CFeature& f : lines)
+      WalkAlong(f, 1e-3, [&](const TPt3d& p) { EXPECT_NEAR(DistanceToRectangle(p), wanted, 1e-6) << z; });
     --i;
   }
 }
@@ -388,7 +452,7 @@ TEST_F(ContourProfileCurve, WithoutAProfileTheProfileModeCutsPlain) {
     std::vector<double> zs;
     for (const CFeature& f : CuttingMoves(path)) {
       if (f.type != kFeatLine) continue;
-      EXPECT_NEAR(DistanceToRectangle(f.start()), 0.5 + ToolRadius(), 1e-6);
+      WalkAlong(f, 1e-3, [&](const TPt3d& p) { EXPECT_NEAR(DistanceToRectangle(p), 0.5 + ToolRadius(), 1e-6); });
       if (zs.empty() || std::fabs(zs.back() - f.start().z) > 1e-9) zs.push_back(f.start().z);
     }
     EXPECT_FALSE(zs.empty());

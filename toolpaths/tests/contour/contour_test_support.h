@@ -4,6 +4,7 @@
 // services, and readers of the toolpaths made.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -127,6 +128,18 @@ inline std::vector<CFeature> CuttingMoves(const std::vector<CFeature>& path) {
     if (cutting && IsMove(f)) out.push_back(f);
   }
   return out;
+}
+
+// Calls visit with points along the move from its start to its end, no further apart along it
+// than step: a gouge between a move's ends is met, not only at them.
+template <class Visit>
+void WalkAlong(const CFeature& f, double step, Visit&& visit) {
+  const int n = std::max(1, int(std::ceil(f.length() / step)));
+  for (int k = 0; k <= n; ++k) {
+    TPt3d p;
+    f.eval(double(k) / n, &p, nullptr);
+    visit(p);
+  }
 }
 
 // Distance from p to segment ab in XY.

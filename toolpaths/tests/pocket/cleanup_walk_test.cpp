@@ -3,6 +3,7 @@
 // against what a tool of the radius can reach.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -146,8 +147,11 @@ class CleanupWalk : public ::testing::Test {
     CFeature f;
     for (int32_t i = 0; i < out.count(); ++i) {
       if (!out.get(i, f) || (f.type != kFeatLine && f.type != kFeatCircle)) continue;
-      for (int k = 0; k <= 16; ++k) {
-        const TPt3d q = f.type == kFeatLine ? (k == 0 ? f.start() : f.end()) : f.point_at(k / 16.0);
+      // A line lies in the rectangle when its ends do; an arc is walked at steps no longer than
+      // the tolerance.
+      const int n = f.type == kFeatLine ? 16 : std::max(16, int(std::ceil(f.length() / 2e-3)));
+      for (int k = 0; k <= n; ++k) {
+        const TPt3d q = f.type == kFeatLine ? (k == 0 ? f.start() : f.end()) : f.point_at(double(k) / n);
         ASSERT_GE(q.x, kRadius - 2e-3) << i;
         ASSERT_LE(q.x, w - kRadius + 2e-3) << i;
         ASSERT_GE(q.y, kRadius - 2e-3) << i;

@@ -449,17 +449,21 @@ struct LevelRings {
 };
 std::vector<LevelRings> gLevelRings;
 
-// The bottom of the level record and the midpoints of the lines of the set's first offset level.
+// Points along the element from its start to its end, no further apart than a thousandth: a
+// ring that dips towards a wall between its element ends is met there.
+void WalkElement(const CFeature& f, std::vector<TPt3d>& out) {
+  const int n = std::max(1, int(std::ceil(f.length() / 1e-3)));
+  for (int k = 0; k <= n; ++k) out.push_back(f.point_at(double(k) / n));
+}
+
+// The bottom of the level record and points along the lines of the set's first offset level.
 LevelRings FirstLevelRings(trPockShapes& set, const trOpInfo& level) {
   LevelRings rings{level.get(OpInfoMill::kBottomZ), {}};
   CFeature f;
   if (set.levels.size() >= 2)
     for (int32_t k = set.levels[1].first; k <= set.levels[1].last; ++k)
       for (int32_t i = set.shape(k).first; i <= set.shape(k).last; ++i)
-        if (set.path.get(i, f) && f.type == kFeatLine) {
-          const TPt3d a = f.start(), b = f.end();
-          rings.points.push_back(TPt3d{(a.x + b.x) / 2, (a.y + b.y) / 2, (a.z + b.z) / 2});
-        }
+        if (set.path.get(i, f) && f.type == kFeatLine) WalkElement(f, rings.points);
   return rings;
 }
 
