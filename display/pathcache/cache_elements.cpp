@@ -1,5 +1,6 @@
 #include "display/pathcache/cache_elements.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -19,6 +20,7 @@
 #include "pathdata/elements/axis_records.h"
 #include "pathdata/steppers/axis_state_stepper.h"
 #include "pathdata/steppers/feat_stepper.h"
+#include "pathdata/steppers/mach_tree.h"
 #include "pathdata/steppers/recursive_stepper.h"
 #include "pathdata/steppers/rotary_wrap.h"
 
@@ -27,6 +29,14 @@ namespace {
 bool gDrawsGL = false;
 MachTree::NodePtr gTree;
 bool gTreeBuilt = false;
+
+// The progressive copy to the window asks the clock; a redraw of a million short moves would
+// spend a sixth of its time there, so the clock is asked once every 64 pieces drawn (a few
+// microseconds apart, far below the copy's interval of a tick or more).
+uint32_t gFlushCountdown = 0;
+void FlushIfDue() {
+  if ((++gFlushCountdown & 63u) == 0) FlushGeoUpdateIfDue();
+}
 
 // Spirals, features, rotary and axis moves step to about one screen pixel.
 FeatStepper::SegParams PixelTolerance() {
@@ -108,8 +118,35 @@ void StepperPoints(BasicStepper& s, bool dashed, const trMatrix* m) {
 void PortStepper(BasicStepper& s, bool dashed, int16_t cs) {
   PortCS(cs);
   DrawStepperPolyline(s, dashed, nullptr, false, 0, 0);
-  FlushGeoUpdateIfDue();
+  FlushIfDue();
 }
+
+// A polyline through kept points, stepped the way a feature's stepper is (values are the
+// share of the points passed).
+class PointListStepper final : public BasicStepper {
+ public:
+  explicit PointListStepper(const std::vector<TPt3d>& pts) : pts_(pts) {}
+  void reset() override { i_ = 0; }
+  bool at_end() const override { return i_ + 1 >= pts_.size(); }
+  BasicStepper* next() override {
+    if (!at_end()) ++i_;
+    return this;
+  }
+  BasicStepper* clone() const override { return new PointListStepper(*this); }
+  double start_value() const override { return Value(i_); }
+  double end_value() const override { return Value(i_ + 1); }
+  TPt3d start_pos() const override { return pts_[i_]; }
+  TPt3d end_pos() const override { return pts_[std::min(i_ + 1, pts_.size() - 1)]; }
+  TPt3d start_axis() const override { return TPt3d{0, 0, 1}; }
+  TPt3d end_axis() const override { return TPt3d{0, 0, 1}; }
+  const trMatrix* start_frame() const override { return nullptr; }
+  const trMatrix* end_frame() const override { return nullptr; }
+
+ private:
+  double Value(size_t i) const { return pts_.size() > 1 ? double(i) / double(pts_.size() - 1) : 1.0; }
+  const std::vector<TPt3d>& pts_;
+  size_t i_ = 0;
+};
 
 // While a pick runs, the feature being drawn is named for it, and cleared afterwards.
 class PickFeatureScope {
@@ -221,7 +258,7 @@ void PointElement::draw() {
   }
   PortCS(StorageCS());
   DrawPointMarker(point, false, false, 0, false, 0);
-  FlushGeoUpdateIfDue();
+  FlushIfDue();
 }
 
 LineStringElement::LineStringElement(const TPt3d& start, const TPt3d& end, bool d) : dashed(d ? 1 : 0) {
@@ -253,7 +290,7 @@ void LineStringElement::draw() {
   PortCS(StorageCS());
   for (size_t i = 1; i < points.size(); ++i) {
     DrawScreenSegment(ToDouble(points[i - 1]), ToDouble(points[i]), dashed != 0, false, 0);
-    FlushGeoUpdateIfDue();
+    FlushIfDue();
   }
 }
 
@@ -265,15 +302,28 @@ ArcElement::ArcElement(const Geom::Arc3D& a) : arc(a) {
 }
 
 void ArcElement::DrawStepped(bool bounded, const TPt3d& endPoint, bool dash) {
-  PickFeatureScope pick(FeatureOf(arc));
-  const std::shared_ptr<FeatStepper> s =
-      bounded ? MakeArc3DStepper(arc, endPoint, nullptr, 0) : MakeArc3DStepper(arc, nullptr, 0);
-  if (!s) return;
+  auto make = [&] {
+    return bounded ? MakeArc3DStepper(arc, endPoint, nullptr, 0) : MakeArc3DStepper(arc, nullptr, 0);
+  };
   if (IsGLOrPickWay()) {
-    StepperPoints(*s, dash, nullptr);
+    PickFeatureScope pick(FeatureOf(arc));
+    const std::shared_ptr<FeatStepper> s = make();
+    if (s) StepperPoints(*s, dash, nullptr);
     return;
   }
-  PortStepper(*s, dash, StorageCS());
+  const double scale = StepSvc::ToViewLength(1.0);
+  if (steps_scale != scale) {
+    steps.clear();
+    steps_scale = scale;
+    if (const std::shared_ptr<FeatStepper> s = make(); s && !s->at_end()) {
+      steps.push_back(s->start_pos());
+      for (; !s->at_end(); s->next()) steps.push_back(s->end_pos());
+    }
+    steps.shrink_to_fit();
+  }
+  if (steps.size() < 2) return;
+  PointListStepper s(steps);
+  PortStepper(s, dash, StorageCS());
 }
 
 void ArcElement::draw() { DrawStepped(false, TPt3d{}, false); }
@@ -377,7 +427,7 @@ void WrappedElement::draw() {
     }
     PortCS(wrapCS);
     DrawPointMarker(p, false, false, 0, false, 0);
-    FlushGeoUpdateIfDue();
+    FlushIfDue();
     return;
   }
   FeatStepper::Params params;
@@ -452,7 +502,7 @@ void AxisMovesElement::draw() {
     AxisStateStepper s(states[i - 1], states[i], tree, tool_id, wp_id, tol);
     DrawStepperPolyline(s, true, nullptr, false, 0, 0);
   }
-  FlushGeoUpdateIfDue();
+  FlushIfDue();
 }
 
 AxisStateElement::AxisStateElement(const ProgItr& itr, int32_t flow) {
@@ -475,7 +525,7 @@ void AxisStateElement::draw() {
   }
   PortCS(base);
   DrawPointMarker(p, false, false, 0, false, 0);
-  FlushGeoUpdateIfDue();
+  FlushIfDue();
 }
 
 // ---- Choosing the element ----

@@ -62,6 +62,12 @@ struct ArcElement : CacheElement {
   int32_t kind() const override { return kArcElement; }
   void draw() override;
   Geom::Arc3D arc;
+  // The points the arc was stepped into for the port, and the view scale they were stepped at
+  // (the step count follows the arc's size on screen; 0: not stepped yet). A redraw at the same
+  // scale draws these points again instead of stepping the arc anew: the same points, so the
+  // same pixels, in any rotation or pan of the view.
+  std::vector<TPt3d> steps;
+  double steps_scale = 0;
 
  protected:
   void DrawStepped(bool bounded, const TPt3d& end, bool dashed);
