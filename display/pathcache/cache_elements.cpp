@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "display/geowindow/geo_arcs.h"
 #include "display/geowindow/geo_markers.h"
 #include "display/geowindow/geo_pass.h"
 #include "display/opengl/gl_draw_calls.h"
@@ -20,7 +21,6 @@
 #include "pathdata/elements/axis_records.h"
 #include "pathdata/steppers/axis_state_stepper.h"
 #include "pathdata/steppers/feat_stepper.h"
-#include "pathdata/steppers/mach_tree.h"
 #include "pathdata/steppers/recursive_stepper.h"
 #include "pathdata/steppers/rotary_wrap.h"
 
@@ -121,33 +121,6 @@ void PortStepper(BasicStepper& s, bool dashed, int16_t cs) {
   FlushIfDue();
 }
 
-// A polyline through kept points, stepped the way a feature's stepper is (values are the
-// share of the points passed).
-class PointListStepper final : public BasicStepper {
- public:
-  explicit PointListStepper(const std::vector<TPt3d>& pts) : pts_(pts) {}
-  void reset() override { i_ = 0; }
-  bool at_end() const override { return i_ + 1 >= pts_.size(); }
-  BasicStepper* next() override {
-    if (!at_end()) ++i_;
-    return this;
-  }
-  BasicStepper* clone() const override { return new PointListStepper(*this); }
-  double start_value() const override { return Value(i_); }
-  double end_value() const override { return Value(i_ + 1); }
-  TPt3d start_pos() const override { return pts_[i_]; }
-  TPt3d end_pos() const override { return pts_[std::min(i_ + 1, pts_.size() - 1)]; }
-  TPt3d start_axis() const override { return TPt3d{0, 0, 1}; }
-  TPt3d end_axis() const override { return TPt3d{0, 0, 1}; }
-  const trMatrix* start_frame() const override { return nullptr; }
-  const trMatrix* end_frame() const override { return nullptr; }
-
- private:
-  double Value(size_t i) const { return pts_.size() > 1 ? double(i) / double(pts_.size() - 1) : 1.0; }
-  const std::vector<TPt3d>& pts_;
-  size_t i_ = 0;
-};
-
 // While a pick runs, the feature being drawn is named for it, and cleared afterwards.
 class PickFeatureScope {
  public:
@@ -174,6 +147,18 @@ CFeature FeatureOf(const Geom::GeomBase& g) {
 }
 
 int16_t BaseCS(int32_t wp) { return WPStdCS(wp, kStdXY); }
+
+// A circle or arc thread as the drawing at once hands it to the circle drawing.
+trCircleGeo CircleOf(const CFeature& f) {
+  trCircleGeo g;
+  g.start = f.start();
+  g.end = f.end();
+  g.radius = f.u.std_feat.feat_type.acircle.radius;
+  g.centre = TPt3d{f.u.std_feat.feat_type.acircle.centre[0], f.u.std_feat.feat_type.acircle.centre[1],
+                   f.u.std_feat.feat_type.acircle.centre[2]};
+  g.direction = f.u.std_feat.feat_type.acircle.direction;
+  return g;
+}
 
 // The work piece an XYZABC move names in its block (1 without one).
 int32_t ABCWorkpiece(const CFeature& f) {
@@ -302,36 +287,45 @@ ArcElement::ArcElement(const Geom::Arc3D& a) : arc(a) {
 }
 
 void ArcElement::DrawStepped(bool bounded, const TPt3d& endPoint, bool dash) {
-  auto make = [&] {
-    return bounded ? MakeArc3DStepper(arc, endPoint, nullptr, 0) : MakeArc3DStepper(arc, nullptr, 0);
-  };
+  PickFeatureScope pick(FeatureOf(arc));
+  const std::shared_ptr<FeatStepper> s =
+      bounded ? MakeArc3DStepper(arc, endPoint, nullptr, 0) : MakeArc3DStepper(arc, nullptr, 0);
+  if (s) StepperPoints(*s, dash, nullptr);
+}
+
+void ArcElement::draw() {
   if (IsGLOrPickWay()) {
-    PickFeatureScope pick(FeatureOf(arc));
-    const std::shared_ptr<FeatStepper> s = make();
-    if (s) StepperPoints(*s, dash, nullptr);
+    DrawStepped(false, TPt3d{}, false);
     return;
   }
-  const double scale = StepSvc::ToViewLength(1.0);
+  const double scale = ViewScale();
   if (steps_scale != scale) {
     steps.clear();
     steps_scale = scale;
-    if (const std::shared_ptr<FeatStepper> s = make(); s && !s->at_end()) {
-      steps.push_back(s->start_pos());
-      for (; !s->at_end(); s->next()) steps.push_back(s->end_pos());
+    Arc3DFeatStepper s(arc, PixelTolerance());
+    if (!s.at_end()) {
+      steps.push_back(s.start_pos());
+      for (; !s.at_end(); s.next()) steps.push_back(s.end_pos());
     }
     steps.shrink_to_fit();
   }
-  if (steps.size() < 2) return;
-  PointListStepper s(steps);
-  PortStepper(s, dash, StorageCS());
+  PortCS(StorageCS());
+  DrawKeptPolyline(steps, false);
+  FlushIfDue();
 }
 
-void ArcElement::draw() { DrawStepped(false, TPt3d{}, false); }
+ArcWithEPElement::ArcWithEPElement(const Geom::Arc3D& a, const TPt3d& e, bool d, const trCircleGeo& c)
+    : ArcElement(a), end(ToStorage(e)), dashed(d ? 1 : 0), circle(c), circle_cs(GetDisplayCS()) {}
 
-ArcWithEPElement::ArcWithEPElement(const Geom::Arc3D& a, const TPt3d& e, bool d)
-    : ArcElement(a), end(ToStorage(e)), dashed(d ? 1 : 0) {}
-
-void ArcWithEPElement::draw() { DrawStepped(true, end, dashed != 0); }
+void ArcWithEPElement::draw() {
+  if (IsGLOrPickWay()) {
+    DrawStepped(true, end, dashed != 0);
+    return;
+  }
+  PortCS(circle_cs);
+  DrawArcRecKept(circle, !(circle.start == circle.end), dashed != 0, steps, steps_scale);
+  FlushIfDue();
+}
 
 SpiralElement::SpiralElement(const Geom::Spiral& s) : spiral(s) {
   trMatrix m;
@@ -655,7 +649,7 @@ void AddFlowFeature(ProgItr& itr, int32_t flow, std::vector<std::unique_ptr<Cach
       if (!f.get_arc(arc)) break;
       // Circles and arc threads end at their stored end point; 3-D arcs run their whole sweep.
       if (f.type == kFeatCircle || f.type == kFeatArcThread)
-        list.push_back(std::make_unique<ArcWithEPElement>(arc, f.end(), IsDashedFeatureType(f.type)));
+        list.push_back(std::make_unique<ArcWithEPElement>(arc, f.end(), IsDashedFeatureType(f.type), CircleOf(f)));
       else
         list.push_back(std::make_unique<ArcElement>(arc));
       break;

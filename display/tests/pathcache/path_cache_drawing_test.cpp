@@ -563,25 +563,25 @@ class PathCachePicture : public PathCacheDrawing {
     f.u.std_feat.feat_type.acircle.direction = dir;
     return f;
   }
-  // Rapids down and up and feeds in and out of the XY plane, on two operations. (Circles are
-  // left out: the store steps them as 3-D arcs where the drawing at once draws them as circles,
-  // which differ by a few pixels in every view; that is a known fault of its own.)
-  void LinesAndRapids() {
+  // Rapids down and up, feeds in and out of the XY plane, half circles both ways, a
+  // three-quarter circle, a full circle and an arc thread, on two operations.
+  void LinesArcsAndRapids() {
     UseMachine("mill_3axis.mtk");
     MillTool(1, 1, 1);
     OpWithPath(1, Contour(1, 0), 1,
                {Move(kFeatRapid, {-1.5, -1, 0.5}, {-1.5, -1, -0.1}),
                 Move(kFeatLine, {-1.5, -1, -0.1}, {-0.5, -1, -0.1}),
-                Move(kFeatLine, {-0.5, -1, -0.1}, {0.5, -0.7, -0.1}),
-                Move(kFeatLine, {0.5, -0.7, -0.1}, {1.1, -1, -0.1}),
+                Arc(kFeatCircle, {-0.5, -1, -0.1}, {0.5, -1, -0.1}, {0, -1, -0.1}, 0.5, 1),
+                Arc(kFeatCircle, {0.5, -1, -0.1}, {1.1, -1, -0.1}, {0.8, -1, -0.1}, 0.3, -1),
                 Move(kFeatLine, {1.1, -1, -0.1}, {1.1, 0.2, -0.3}),
-                Move(kFeatLine, {1.1, 0.2, -0.3}, {0.3, 1.0, -0.3}),
+                Arc(kFeatCircle, {1.1, 0.2, -0.3}, {0.3, 1.0, -0.3}, {0.3, 0.2, -0.3}, 0.8, 1),
                 Move(kFeatRapid, {0.3, 1.0, -0.3}, {0.3, 1.0, 0.5}),
                 Move(kFeatRapid, {0.3, 1.0, 0.5}, {-1.2, 0.6, 0.5})});
     OpWithPath(2, Contour(1, 0), 1,
                {Move(kFeatRapid, {-1.2, 0.6, 0.5}, {-1.2, 0.6, -0.2}),
-                Move(kFeatLine, {-1.2, 0.6, -0.2}, {-0.6, 0.9, -0.2}),
-                Move(kFeatLine, {-0.6, 0.9, -0.2}, {-0.6, 0.0, -0.2}),
+                Arc(kFeatCircle, {-1.2, 0.6, -0.2}, {-1.2, 0.6, -0.2}, {-0.9, 0.6, -0.2}, 0.3, 1),
+                Arc(kFeatArcThread, {-1.2, 0.6, -0.2}, {-0.6, 0.6, -0.2}, {-0.9, 0.6, -0.2}, 0.3, -1),
+                Move(kFeatLine, {-0.6, 0.6, -0.2}, {-0.6, 0.0, -0.2}),
                 Move(kFeatRapid, {-0.6, 0.0, -0.2}, {-0.6, 0.0, 0.5})});
     SetOpTileSelected(1, true);
     SetOpTileSelected(2, true);
@@ -613,7 +613,7 @@ class PathCachePicture : public PathCacheDrawing {
 };
 
 TEST_F(PathCachePicture, TheStoreDrawsThePixelsOfTheDrawingAtOnceInEveryView) {
-  LinesAndRapids();
+  LinesArcsAndRapids();
   const std::vector<std::vector<uint32_t>> atOnce = DrawnAtOnce();
   // The store is built in the first view and kept through the others: each view is drawn from
   // it, twice, and must give the picture drawn at once in that view.
@@ -643,7 +643,7 @@ TEST_F(PathCachePicture, TheStoreDrawsThePixelsOfTheDrawingAtOnceInEveryView) {
 }
 
 TEST_F(PathCachePicture, AChangedOperationOrColourIsDrawnNotTheStoredPicture) {
-  LinesAndRapids();
+  LinesArcsAndRapids();
   InitPathCache();
   const ViewCase& v = kViews[2];
   SetView(v.zoom, v.panX, v.panY, v.axis, v.degrees);
@@ -657,7 +657,7 @@ TEST_F(PathCachePicture, AChangedOperationOrColourIsDrawnNotTheStoredPicture) {
     ASSERT_TRUE(p.open_ex(0, int16_t(OpSlotPathIndex(0, GetOpDataIndex(2))), false, 1, 0));
     p.clear();
     p.append(Move(kFeatRapid, {-1.2, 0.6, 0.5}, {-1.2, 0.6, -0.2}));
-    p.append(Move(kFeatLine, {-1.2, 0.6, -0.2}, {0.0, 0.6, -0.2}));
+    p.append(Arc(kFeatCircle, {-1.2, 0.6, -0.2}, {0.0, 0.6, -0.2}, {-0.6, 0.6, -0.2}, 0.6, -1));
     p.append(Move(kFeatLine, {0.0, 0.6, -0.2}, {0.0, -0.4, -0.2}));
     ASSERT_TRUE(p.close());
   }
