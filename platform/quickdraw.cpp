@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <climits>
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
@@ -230,25 +231,52 @@ uint32_t Lum(uint32_t rgb) {
   return (299 * r + 587 * g + 114 * b) / 1000;
 }
 
+// The port's clip (bounds, visible and clip region) when it is one rectangle, without building
+// a region; false when either region has another shape. An empty clip is an empty rectangle.
+bool PortClipRect(GrafPtr p, Rect* out) {
+  Rect r = p->pixMapRec.bounds;
+  for (RgnHandle rgn : {p->visRgn, p->clipRgn}) {
+    bool empty = true;
+    Rect g{};
+    if (!RegionAsRect(rgn, &empty, &g)) return false;
+    if (empty) {
+      *out = Rect{0, 0, 0, 0};
+      return true;
+    }
+    r = Rect{std::max(r.top, g.top), std::max(r.left, g.left), std::min(r.bottom, g.bottom),
+             std::min(r.right, g.right)};
+  }
+  *out = r;
+  return true;
+}
+
 // Paints a region (local coordinates of the port) with a pattern in one of the pattern modes.
 void PaintShape(GrafPtr p, const RgnData& shape, const Pattern& pat, int16_t mode, uint32_t fg,
                 uint32_t bg) {
   if (p == nullptr || shape.empty()) return;
   PixTarget t = TargetOf(p->pixMapRec);
   if (!t.valid()) return;
-  RgnData area = Combine(shape, PortClip(p), RgnOp::Sect);
+  // A rectangular clip (the usual case) is applied span by span, the same pixels as the
+  // intersection of the regions without building them.
+  Rect clip;
+  const bool rectClip = PortClipRect(p, &clip);
+  RgnData sect;
+  if (!rectClip) sect = Combine(shape, PortClip(p), RgnOp::Sect);
+  const RgnData& area = rectClip ? shape : sect;
+  const int32_t cTop = rectClip ? clip.top : INT32_MIN, cBottom = rectClip ? clip.bottom : INT32_MAX;
+  const int32_t cLeft = rectClip ? clip.left : INT32_MIN, cRight = rectClip ? clip.right : INT32_MAX;
   bool invertPat = mode >= notPatCopy && mode <= notPatBic;
   int16_t base = int16_t(invertPat ? mode - 4 : mode);
   bool solid = true;
   for (uint8_t row : pat.pat) solid = solid && row == 0xFF;
   for (const Band& b : area) {
-    for (int32_t y = b.top; y < b.bottom; ++y) {
+    for (int32_t y = std::max(b.top, cTop); y < std::min(b.bottom, cBottom); ++y) {
       int32_t py = y - t.bounds.top;
       if (py < 0 || py >= t.height) continue;
       uint8_t patRow = pat.pat[py & 7];
       for (size_t s = 0; s + 1 < b.xs.size(); s += 2) {
-        int32_t x0 = std::max<int32_t>(b.xs[s] - t.bounds.left, 0);
-        int32_t x1 = std::min<int32_t>(b.xs[s + 1] - t.bounds.left, t.width);
+        int32_t x0 = std::max<int32_t>(std::max(b.xs[s], cLeft) - t.bounds.left, 0);
+        int32_t x1 = std::min<int32_t>(std::min(b.xs[s + 1], cRight) - t.bounds.left, t.width);
         if (t.depth == 32 && base == patCopy && solid && !invertPat) {
           uint32_t* row = reinterpret_cast<uint32_t*>(t.base + size_t(py) * size_t(t.stride));
           std::fill(row + x0, row + std::max(x0, x1), fg);
@@ -1245,25 +1273,6 @@ RgnData LineShape(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t pw, in
     }
   }
   return FromRows(top, rows);
-}
-
-// The port's clip (bounds, visible and clip region) when it is one rectangle, without building
-// a region; false when either region has another shape. An empty clip is an empty rectangle.
-bool PortClipRect(GrafPtr p, Rect* out) {
-  Rect r = p->pixMapRec.bounds;
-  for (RgnHandle rgn : {p->visRgn, p->clipRgn}) {
-    bool empty = true;
-    Rect g{};
-    if (!RegionAsRect(rgn, &empty, &g)) return false;
-    if (empty) {
-      *out = Rect{0, 0, 0, 0};
-      return true;
-    }
-    r = Rect{std::max(r.top, g.top), std::max(r.left, g.left), std::min(r.bottom, g.bottom),
-             std::min(r.right, g.right)};
-  }
-  *out = r;
-  return true;
 }
 
 // The pen's line painted straight into the pixels, the same pixels PaintWithPen paints for the
