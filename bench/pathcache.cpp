@@ -1,7 +1,10 @@
 // Toolpath refresh timings: one contour operation on the shipped 3-axis mill whose stored
-// toolpath holds 1,000,000 lines and arcs is drawn into a 1,000 x 800 offscreen geometry
-// window: the first refresh (replay, store built, drawn from it), ten refreshes from the store,
-// and ten refreshes with the store disabled (replayed and drawn at once), all in one run.
+// toolpath holds lines and arcs (100,000 moves, then 1,000,000) is drawn into a 1,000 x 800
+// offscreen geometry window. For each size, in one run: the first refresh (replay, store built,
+// drawn from it; the store emptied and the refresh timed again, five times), refreshes from the
+// store (ten), and refreshes with the store disabled (replayed and drawn at once, ten), each
+// figure the median of its runs. The store earns its place when the redraw from it takes at most
+// a fifth of the first refresh at 100,000 moves; the last lines say whether it does.
 //   bench_pathcache [folder]   (default: a new folder under /tmp, removed at the end)
 #include "bench/mill_bench_part.h"
 #include "display/geowindow/geo_pass.h"
@@ -17,8 +20,10 @@
 #include "platform/quickdraw.h"
 #include "platform/windows.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -26,17 +31,19 @@ using bench::Clock;
 using bench::Seconds;
 
 constexpr const char* kProgram = "bench_pathcache";
-constexpr int32_t kPairs = 500000;  // a line and an arc each
 constexpr int32_t kPairsPerRow = 1000;
+constexpr int kFirstRuns = 5;
 constexpr int kRuns = 10;
+constexpr double kTarget = 5.0;
 
 // Rows of 0.05-long lines each followed by a half circle of radius 0.025, 100 units long, one
 // row every 0.1 (joined by a line up to the next row's start).
-void WriteLinesAndArcs() {
+void WriteLinesAndArcs(int32_t pairs) {
   CPath p;
   if (!p.open_ex(0, int16_t(OpSlotPathIndex(0, GetOpDataIndex(1))), false, 1, 0))
     bench::Fail(kProgram, "opening the toolpath");
-  for (int32_t i = 0; i < kPairs; ++i) {
+  p.clear();
+  for (int32_t i = 0; i < pairs; ++i) {
     const int32_t row = i / kPairsPerRow, col = i % kPairsPerRow;
     const double x = col * 0.1, y = row * 0.1;
     CFeature line;
@@ -55,7 +62,7 @@ void WriteLinesAndArcs() {
     arc.u.std_feat.feat_type.acircle.centre[2] = -0.1;
     arc.u.std_feat.feat_type.acircle.direction = 1;
     p.append(arc);
-    if (last && i + 1 < kPairs) {
+    if (last && i + 1 < pairs) {
       CFeature up;
       up.set_type(kFeatLine);
       up.set_start(TPt3d{x + 0.1, y, -0.1});
@@ -74,6 +81,54 @@ double Refresh() {
   return Seconds(a, Clock::now());
 }
 
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  const size_t n = v.size();
+  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+struct CaseResult {
+  double features = 0, first = 0, cached = 0, immediate = 0;
+};
+
+// One toolpath size: the medians of the first refresh, the refresh from the store and the
+// refresh drawn at once, all measured here one after the other.
+CaseResult RunCase(int32_t pairs) {
+  WriteLinesAndArcs(pairs);
+  CaseResult r;
+  r.features = 2.0 * pairs + (pairs - 1) / kPairsPerRow;
+  std::vector<double> first, cached, immediate;
+  bool complete = true;
+  size_t elements = 0;
+  for (int i = 0; i < kFirstRuns; ++i) {
+    ResetPathCacheState();
+    first.push_back(Refresh());
+    complete = complete && PathCacheIsComplete();
+  }
+  for (PathCacheMap m : {PathCacheMap::kBodies, PathCacheMap::kStartEnd, PathCacheMap::kLinks,
+                         PathCacheMap::kInstanceLinks})
+    elements += PathCacheCount(m);
+  for (int i = 0; i < kRuns; ++i) cached.push_back(Refresh());
+  SetPathCacheDisabled();
+  for (int i = 0; i < kRuns; ++i) immediate.push_back(Refresh());
+  ResetPathCacheState();
+  r.first = Median(first);
+  r.cached = Median(cached);
+  r.immediate = Median(immediate);
+  std::printf("features                    %12.0f\n", r.features);
+  std::printf("stretches stored            %12zu   complete after the first refresh: %s\n", elements,
+              complete ? "yes" : "no");
+  std::printf("first refresh (build+draw)  %12.3f s   %12.0f features/s   (median of %d)\n", r.first,
+              r.features / r.first, kFirstRuns);
+  std::printf("refresh from the store      %12.3f s   %12.0f features/s   (median of %d)\n", r.cached,
+              r.features / r.cached, kRuns);
+  std::printf("refresh drawn at once       %12.3f s   %12.0f features/s   (median of %d)\n", r.immediate,
+              r.features / r.immediate, kRuns);
+  std::printf("first refresh / redraw      %12.2f\n", r.first / r.cached);
+  std::printf("drawn at once / redraw      %12.2f\n\n", r.immediate / r.cached);
+  return r;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -82,7 +137,6 @@ int main(int argc, char** argv) {
   const std::string dir = bench::WorkFolder(argc, argv, "bench-pathcache", &removeDir);
   bench::OpenScratchPart(dir + "/bench.kvx", kProgram);
   bench::SetUpMillPart(kProgram, 0, 100.0);
-  WriteLinesAndArcs();
 
   InitGraf();
   InitWindows();
@@ -104,30 +158,13 @@ int main(int argc, char** argv) {
   SetOpTileSelected(1, true);
   ResetPathCacheState();
 
-  const double first = Refresh();
-  const bool complete = PathCacheIsComplete();
-  size_t elements = 0;
-  for (PathCacheMap m : {PathCacheMap::kBodies, PathCacheMap::kStartEnd, PathCacheMap::kLinks,
-                         PathCacheMap::kInstanceLinks})
-    elements += PathCacheCount(m);
-  double cached = 0;
-  for (int i = 0; i < kRuns; ++i) cached += Refresh();
-  cached /= kRuns;
-  SetPathCacheDisabled();
-  double immediate = 0;
-  for (int i = 0; i < kRuns; ++i) immediate += Refresh();
-  immediate /= kRuns;
-
-  const double features = 2.0 * kPairs;
-  std::printf("features                    %12.0f\n", features);
-  std::printf("stretches stored            %12zu   complete after the first refresh: %s\n", elements,
-              complete ? "yes" : "no");
-  std::printf("first refresh (build+draw)  %12.3f s   %12.0f features/s\n", first, features / first);
-  std::printf("refresh from the store      %12.3f s   %12.0f features/s   (mean of %d)\n", cached,
-              features / cached, kRuns);
-  std::printf("refresh drawn at once       %12.3f s   %12.0f features/s   (mean of %d)\n", immediate,
-              features / immediate, kRuns);
-  std::printf("immediate / cached          %12.2f\n", immediate / cached);
+  const CaseResult small = RunCase(50000);
+  RunCase(500000);
+  const double ratio = small.first / small.cached;
+  std::printf("target: the redraw from the store at least %.0fx faster than the first refresh at 100,000 moves\n",
+              kTarget);
+  std::printf("%s: %.2fx (first refresh %.3f s, redraw %.3f s, measured in this run)\n",
+              ratio >= kTarget ? "MET" : "NOT MET", ratio, small.first, small.cached);
 
   SetGeoWindowPorts(nullptr, nullptr);
   SetPort(nullptr);

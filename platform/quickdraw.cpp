@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <climits>
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
@@ -230,25 +231,52 @@ uint32_t Lum(uint32_t rgb) {
   return (299 * r + 587 * g + 114 * b) / 1000;
 }
 
+// The port's clip (bounds, visible and clip region) when it is one rectangle, without building
+// a region; false when either region has another shape. An empty clip is an empty rectangle.
+bool PortClipRect(GrafPtr p, Rect* out) {
+  Rect r = p->pixMapRec.bounds;
+  for (RgnHandle rgn : {p->visRgn, p->clipRgn}) {
+    bool empty = true;
+    Rect g{};
+    if (!RegionAsRect(rgn, &empty, &g)) return false;
+    if (empty) {
+      *out = Rect{0, 0, 0, 0};
+      return true;
+    }
+    r = Rect{std::max(r.top, g.top), std::max(r.left, g.left), std::min(r.bottom, g.bottom),
+             std::min(r.right, g.right)};
+  }
+  *out = r;
+  return true;
+}
+
 // Paints a region (local coordinates of the port) with a pattern in one of the pattern modes.
 void PaintShape(GrafPtr p, const RgnData& shape, const Pattern& pat, int16_t mode, uint32_t fg,
                 uint32_t bg) {
   if (p == nullptr || shape.empty()) return;
   PixTarget t = TargetOf(p->pixMapRec);
   if (!t.valid()) return;
-  RgnData area = Combine(shape, PortClip(p), RgnOp::Sect);
+  // A rectangular clip (the usual case) is applied span by span, the same pixels as the
+  // intersection of the regions without building them.
+  Rect clip;
+  const bool rectClip = PortClipRect(p, &clip);
+  RgnData sect;
+  if (!rectClip) sect = Combine(shape, PortClip(p), RgnOp::Sect);
+  const RgnData& area = rectClip ? shape : sect;
+  const int32_t cTop = rectClip ? clip.top : INT32_MIN, cBottom = rectClip ? clip.bottom : INT32_MAX;
+  const int32_t cLeft = rectClip ? clip.left : INT32_MIN, cRight = rectClip ? clip.right : INT32_MAX;
   bool invertPat = mode >= notPatCopy && mode <= notPatBic;
   int16_t base = int16_t(invertPat ? mode - 4 : mode);
   bool solid = true;
   for (uint8_t row : pat.pat) solid = solid && row == 0xFF;
   for (const Band& b : area) {
-    for (int32_t y = b.top; y < b.bottom; ++y) {
+    for (int32_t y = std::max(b.top, cTop); y < std::min(b.bottom, cBottom); ++y) {
       int32_t py = y - t.bounds.top;
       if (py < 0 || py >= t.height) continue;
       uint8_t patRow = pat.pat[py & 7];
       for (size_t s = 0; s + 1 < b.xs.size(); s += 2) {
-        int32_t x0 = std::max<int32_t>(b.xs[s] - t.bounds.left, 0);
-        int32_t x1 = std::min<int32_t>(b.xs[s + 1] - t.bounds.left, t.width);
+        int32_t x0 = std::max<int32_t>(std::max(b.xs[s], cLeft) - t.bounds.left, 0);
+        int32_t x1 = std::min<int32_t>(std::min(b.xs[s + 1], cRight) - t.bounds.left, t.width);
         if (t.depth == 32 && base == patCopy && solid && !invertPat) {
           uint32_t* row = reinterpret_cast<uint32_t*>(t.base + size_t(py) * size_t(t.stride));
           std::fill(row + x0, row + std::max(x0, x1), fg);
@@ -1247,6 +1275,80 @@ RgnData LineShape(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t pw, in
   return FromRows(top, rows);
 }
 
+// The pen's line painted straight into the pixels, the same pixels PaintWithPen paints for the
+// line's region: each stamp of the pen clipped to the port's rectangle, each pixel written as
+// PaintShape writes it. Lines drawn one after another are the bulk of every toolpath and
+// wireframe redraw, and building a region per line costs a hundred times the pixels. False
+// (nothing done) where the region path is needed: a clip that is not one rectangle, an unknown
+// pen mode, or an XOR pen that stamps a pixel more than once.
+bool StampLine(GrafPtr p, int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t pw, int32_t ph) {
+  const int16_t mode = PenDrawMode(p->pnMode);
+  if (mode < 0) return false;
+  const bool invertPat = mode >= notPatCopy && mode <= notPatBic;
+  const int16_t base = int16_t(invertPat ? mode - 4 : mode);
+  if (base == patXor && (pw != 1 || ph != 1)) return false;
+  Rect clip;
+  if (!PortClipRect(p, &clip)) return false;
+  const PixTarget t = TargetOf(p->pixMapRec);
+  if (!t.valid()) return true;
+  const int32_t left = std::max<int32_t>(clip.left, t.bounds.left);
+  const int32_t top = std::max<int32_t>(clip.top, t.bounds.top);
+  const int32_t right = std::min<int32_t>(clip.right, int32_t(t.bounds.left) + t.width);
+  const int32_t bottom = std::min<int32_t>(clip.bottom, int32_t(t.bounds.top) + t.height);
+  if (right <= left || bottom <= top) return true;
+  // Wholly outside: nothing to stamp.
+  if (std::max(x0, x1) + pw <= left || std::min(x0, x1) >= right || std::max(y0, y1) + ph <= top ||
+      std::min(y0, y1) >= bottom)
+    return true;
+  const Pattern& pat = p->pnPat;
+  bool solid = true;
+  for (uint8_t row : pat.pat) solid = solid && row == 0xFF;
+  const uint32_t fg = ToRGB24(p->rgbFgColor), bg = ToRGB24(p->rgbBkColor);
+  const bool fill32 = t.depth == 32 && base == patCopy && solid && !invertPat;
+  auto paint = [&](int32_t px, int32_t py) {
+    if (fill32) {
+      uint32_t* row = reinterpret_cast<uint32_t*>(t.base + size_t(py) * size_t(t.stride));
+      row[px] = fg;
+      return;
+    }
+    bool bit = ((pat.pat[py & 7] >> (7 - (px & 7))) & 1) != 0;
+    if (invertPat) bit = !bit;
+    switch (base) {
+      case patCopy: WriteRGB(t, px, py, bit ? fg : bg); break;
+      case patOr:
+        if (bit) WriteRGB(t, px, py, fg);
+        break;
+      case patXor:
+        if (bit) WriteRGB(t, px, py, ~ReadRGB(t, px, py) & kWhite);
+        break;
+      case patBic:
+        if (bit) WriteRGB(t, px, py, bg);
+        break;
+      default: break;
+    }
+  };
+  const int32_t dx = std::abs(x1 - x0), sx = x0 < x1 ? 1 : -1;
+  const int32_t dy = -std::abs(y1 - y0), sy = y0 < y1 ? 1 : -1;
+  int32_t err = dx + dy, x = x0, y = y0;
+  for (;;) {
+    const int32_t ya = std::max(y, top), yb = std::min(y + ph, bottom);
+    const int32_t xa = std::max(x, left), xb = std::min(x + pw, right);
+    for (int32_t yy = ya; yy < yb; ++yy)
+      for (int32_t xx = xa; xx < xb; ++xx) paint(xx - t.bounds.left, yy - t.bounds.top);
+    if (x == x1 && y == y1) break;
+    const int32_t e2 = 2 * err;
+    if (e2 >= dy) {
+      err += dy;
+      x += sx;
+    }
+    if (e2 <= dx) {
+      err += dx;
+      y += sy;
+    }
+  }
+  return true;
+}
+
 QDProcs* PortProcs() {
   GrafPtr p = qd.thePort;
   return p ? p->grafProcs : nullptr;
@@ -1289,6 +1391,7 @@ void StdLine(Point newPt) {
   p->pnLoc = newPt;
   const int32_t pw = p->pnSize.h, ph = p->pnSize.v;
   if (!PenShows(p) || pw <= 0 || ph <= 0) return;
+  if (StampLine(p, x0, y0, x1, y1, pw, ph)) return;
   PaintWithPen(LineShape(x0, y0, x1, y1, pw, ph));
 }
 void ZMKLineTo(int16_t h, int16_t v) { LineTo(h, v); }

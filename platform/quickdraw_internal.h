@@ -34,6 +34,9 @@ RgnData FromRows(int32_t top, const std::vector<std::vector<int32_t>>& rows);
 RgnData Oval(const Rect& r);
 RgnData RoundRect(const Rect& r, int32_t ovalWidth, int32_t ovalHeight);
 void BoundingBox(const RgnData& a, int32_t* left, int32_t* top, int32_t* right, int32_t* bottom);
+// Without decoding: true when the region record holds no band (*empty set) or one band of one
+// span (its rectangle in *r); false for any other shape, which the caller decodes.
+bool RegionAsRect(RgnHandle rgn, bool* empty, Rect* r);
 
 void SetError(OSErr err);
 

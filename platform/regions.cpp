@@ -177,6 +177,26 @@ RgnData Decode(RgnHandle rgn) {
   return out;
 }
 
+bool RegionAsRect(RgnHandle rgn, bool* empty, Rect* r) {
+  *empty = true;
+  if (rgn == nullptr || *rgn == nullptr) return true;
+  const Size handleSize = GetHandleSize(reinterpret_cast<Handle>(rgn));
+  if (handleSize < Size(sizeof(Region))) return true;
+  const int32_t recSize = (**rgn).rgnSize;
+  if (recSize < int32_t(sizeof(Region)) || recSize > handleSize) return true;
+  const size_t n = size_t(recSize - int32_t(sizeof(Region))) / 2;
+  if (n < 3) return true;  // no whole band header: Decode reads nothing either
+  const int16_t* p = BandData(rgn);
+  // Decode keeps the sound bands before a damaged one: a first band that is damaged leaves
+  // the region empty, and anything after one sound band is looked at by Decode itself.
+  if (p[2] <= 0 || 3 + size_t(p[2]) * 2 > n || p[1] <= p[0]) return true;
+  if (p[2] != 1 || n != 5) return false;
+  if (p[4] <= p[3]) return true;
+  *empty = false;
+  *r = Rect{p[0], p[3], p[1], p[4]};
+  return true;
+}
+
 void Encode(const RgnData& data, RgnHandle rgn) {
   if (rgn == nullptr) return;
   // Pin to 16 bits first; pinning can make spans empty or bands touch, so re-normalise.

@@ -138,7 +138,10 @@ bool CircleMissesRect(const trCircleGeo& arc, const Rect& rect) {
   return fx * fx + fy * fy <= E;
 }
 
-void DrawArcRec(const trCircleGeo& arcIn, bool isArc, bool patterned, bool label, int32_t number) {
+namespace {
+
+void DrawArc(const trCircleGeo& arcIn, bool isArc, bool patterned, bool label, int32_t number,
+             std::vector<TPt3d>* steps, double* stepsScale) {
   if (DrawNative(arcIn, isArc, patterned, label, number)) return;
   trCircleGeo arc = arcIn;
   if (!isArc) {
@@ -149,7 +152,33 @@ void DrawArcRec(const trCircleGeo& arcIn, bool isArc, bool patterned, bool label
   FeatStepper::SegParams seg;
   const double scale = ViewScale();
   seg.tol = scale > 0 ? 0.25 / scale : 0.001;
+  if (steps) {
+    if (*stepsScale != scale) {
+      steps->clear();
+      *stepsScale = scale;
+      CircleFeatStepper stepper(arc, seg);
+      if (!stepper.at_end()) {
+        steps->push_back(stepper.start_pos());
+        for (; !stepper.at_end(); stepper.next()) steps->push_back(stepper.end_pos());
+      }
+      steps->shrink_to_fit();
+    }
+    DrawKeptPolyline(*steps, patterned);
+    gLast = 3;
+    return;
+  }
   CircleFeatStepper stepper(arc, seg);
   DrawStepperPolyline(stepper, patterned, nullptr, label, 2, number);
   gLast = 3;
+}
+
+}  // namespace
+
+void DrawArcRec(const trCircleGeo& arc, bool isArc, bool patterned, bool label, int32_t number) {
+  DrawArc(arc, isArc, patterned, label, number, nullptr, nullptr);
+}
+
+void DrawArcRecKept(const trCircleGeo& arc, bool isArc, bool patterned, std::vector<TPt3d>& steps,
+                    double& stepsScale) {
+  DrawArc(arc, isArc, patterned, false, 0, &steps, &stepsScale);
 }

@@ -206,6 +206,42 @@ void DrawStepperPolyline(BasicStepper& stepper, bool patterned, const trMatrix* 
   RestoreGeoPenState(&saved);
 }
 
+namespace {
+
+// Steps through kept points as the stepper that gave them did.
+class KeptPointsStepper final : public BasicStepper {
+ public:
+  explicit KeptPointsStepper(const std::vector<TPt3d>& pts) : pts_(pts) {}
+  void reset() override { i_ = 0; }
+  bool at_end() const override { return i_ + 1 >= pts_.size(); }
+  BasicStepper* next() override {
+    if (!at_end()) ++i_;
+    return this;
+  }
+  BasicStepper* clone() const override { return new KeptPointsStepper(*this); }
+  double start_value() const override { return Value(i_); }
+  double end_value() const override { return Value(i_ + 1); }
+  TPt3d start_pos() const override { return pts_[i_]; }
+  TPt3d end_pos() const override { return pts_[std::min(i_ + 1, pts_.size() - 1)]; }
+  TPt3d start_axis() const override { return TPt3d{0, 0, 1}; }
+  TPt3d end_axis() const override { return TPt3d{0, 0, 1}; }
+  const trMatrix* start_frame() const override { return nullptr; }
+  const trMatrix* end_frame() const override { return nullptr; }
+
+ private:
+  double Value(size_t i) const { return pts_.size() > 1 ? double(i) / double(pts_.size() - 1) : 1.0; }
+  const std::vector<TPt3d>& pts_;
+  size_t i_ = 0;
+};
+
+}  // namespace
+
+void DrawKeptPolyline(const std::vector<TPt3d>& points, bool patterned) {
+  if (points.size() < 2) return;
+  KeptPointsStepper s(points);
+  DrawStepperPolyline(s, patterned, nullptr, false, 0, 0);
+}
+
 void AddEntityLabel(int32_t kind, int32_t number, Point where) {
   if (gAnimating) return;
   QueueGeoLabel(where, EntityTypeLetter(kind), number, 1);

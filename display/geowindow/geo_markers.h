@@ -8,6 +8,7 @@
 #include "platform/vecmat.h"
 
 #include <cstdint>
+#include <vector>
 
 class BasicStepper;
 
@@ -25,6 +26,9 @@ void DrawClippedSegment(const TPt3d& start, const TPt3d& end, bool patterned, bo
 // The polyline through the stepper's points; `matrix` (optional) maps them first.
 void DrawStepperPolyline(BasicStepper& stepper, bool patterned, const trMatrix* matrix, bool label,
                          int32_t labelKind, int32_t number);
+// The same polyline through points a stepper gave before (at least two; fewer draw nothing), no
+// label: a redraw of kept points gives the pixels of stepping again.
+void DrawKeptPolyline(const std::vector<TPt3d>& points, bool patterned);
 void AddEntityLabel(int32_t kind, int32_t number, Point where);
 // Suppresses labels while the view bar animates a change of view.
 void SetViewAnimating(bool on);

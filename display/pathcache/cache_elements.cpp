@@ -1,8 +1,10 @@
 #include "display/pathcache/cache_elements.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
+#include "display/geowindow/geo_arcs.h"
 #include "display/geowindow/geo_markers.h"
 #include "display/geowindow/geo_pass.h"
 #include "display/opengl/gl_draw_calls.h"
@@ -27,6 +29,14 @@ namespace {
 bool gDrawsGL = false;
 MachTree::NodePtr gTree;
 bool gTreeBuilt = false;
+
+// The progressive copy to the window asks the clock; a redraw of a million short moves would
+// spend a sixth of its time there, so the clock is asked once every 64 pieces drawn (a few
+// microseconds apart, far below the copy's interval of a tick or more).
+uint32_t gFlushCountdown = 0;
+void FlushIfDue() {
+  if ((++gFlushCountdown & 63u) == 0) FlushGeoUpdateIfDue();
+}
 
 // Spirals, features, rotary and axis moves step to about one screen pixel.
 FeatStepper::SegParams PixelTolerance() {
@@ -108,7 +118,7 @@ void StepperPoints(BasicStepper& s, bool dashed, const trMatrix* m) {
 void PortStepper(BasicStepper& s, bool dashed, int16_t cs) {
   PortCS(cs);
   DrawStepperPolyline(s, dashed, nullptr, false, 0, 0);
-  FlushGeoUpdateIfDue();
+  FlushIfDue();
 }
 
 // While a pick runs, the feature being drawn is named for it, and cleared afterwards.
@@ -137,6 +147,18 @@ CFeature FeatureOf(const Geom::GeomBase& g) {
 }
 
 int16_t BaseCS(int32_t wp) { return WPStdCS(wp, kStdXY); }
+
+// A circle or arc thread as the drawing at once hands it to the circle drawing.
+trCircleGeo CircleOf(const CFeature& f) {
+  trCircleGeo g;
+  g.start = f.start();
+  g.end = f.end();
+  g.radius = f.u.std_feat.feat_type.acircle.radius;
+  g.centre = TPt3d{f.u.std_feat.feat_type.acircle.centre[0], f.u.std_feat.feat_type.acircle.centre[1],
+                   f.u.std_feat.feat_type.acircle.centre[2]};
+  g.direction = f.u.std_feat.feat_type.acircle.direction;
+  return g;
+}
 
 // The work piece an XYZABC move names in its block (1 without one).
 int32_t ABCWorkpiece(const CFeature& f) {
@@ -221,7 +243,7 @@ void PointElement::draw() {
   }
   PortCS(StorageCS());
   DrawPointMarker(point, false, false, 0, false, 0);
-  FlushGeoUpdateIfDue();
+  FlushIfDue();
 }
 
 LineStringElement::LineStringElement(const TPt3d& start, const TPt3d& end, bool d) : dashed(d ? 1 : 0) {
@@ -253,7 +275,7 @@ void LineStringElement::draw() {
   PortCS(StorageCS());
   for (size_t i = 1; i < points.size(); ++i) {
     DrawScreenSegment(ToDouble(points[i - 1]), ToDouble(points[i]), dashed != 0, false, 0);
-    FlushGeoUpdateIfDue();
+    FlushIfDue();
   }
 }
 
@@ -268,20 +290,42 @@ void ArcElement::DrawStepped(bool bounded, const TPt3d& endPoint, bool dash) {
   PickFeatureScope pick(FeatureOf(arc));
   const std::shared_ptr<FeatStepper> s =
       bounded ? MakeArc3DStepper(arc, endPoint, nullptr, 0) : MakeArc3DStepper(arc, nullptr, 0);
-  if (!s) return;
-  if (IsGLOrPickWay()) {
-    StepperPoints(*s, dash, nullptr);
-    return;
-  }
-  PortStepper(*s, dash, StorageCS());
+  if (s) StepperPoints(*s, dash, nullptr);
 }
 
-void ArcElement::draw() { DrawStepped(false, TPt3d{}, false); }
+void ArcElement::draw() {
+  if (IsGLOrPickWay()) {
+    DrawStepped(false, TPt3d{}, false);
+    return;
+  }
+  const double scale = ViewScale();
+  if (steps_scale != scale) {
+    steps.clear();
+    steps_scale = scale;
+    Arc3DFeatStepper s(arc, PixelTolerance());
+    if (!s.at_end()) {
+      steps.push_back(s.start_pos());
+      for (; !s.at_end(); s.next()) steps.push_back(s.end_pos());
+    }
+    steps.shrink_to_fit();
+  }
+  PortCS(StorageCS());
+  DrawKeptPolyline(steps, false);
+  FlushIfDue();
+}
 
-ArcWithEPElement::ArcWithEPElement(const Geom::Arc3D& a, const TPt3d& e, bool d)
-    : ArcElement(a), end(ToStorage(e)), dashed(d ? 1 : 0) {}
+ArcWithEPElement::ArcWithEPElement(const Geom::Arc3D& a, const TPt3d& e, bool d, const trCircleGeo& c)
+    : ArcElement(a), end(ToStorage(e)), dashed(d ? 1 : 0), circle(c), circle_cs(GetDisplayCS()) {}
 
-void ArcWithEPElement::draw() { DrawStepped(true, end, dashed != 0); }
+void ArcWithEPElement::draw() {
+  if (IsGLOrPickWay()) {
+    DrawStepped(true, end, dashed != 0);
+    return;
+  }
+  PortCS(circle_cs);
+  DrawArcRecKept(circle, !(circle.start == circle.end), dashed != 0, steps, steps_scale);
+  FlushIfDue();
+}
 
 SpiralElement::SpiralElement(const Geom::Spiral& s) : spiral(s) {
   trMatrix m;
@@ -377,7 +421,7 @@ void WrappedElement::draw() {
     }
     PortCS(wrapCS);
     DrawPointMarker(p, false, false, 0, false, 0);
-    FlushGeoUpdateIfDue();
+    FlushIfDue();
     return;
   }
   FeatStepper::Params params;
@@ -452,7 +496,7 @@ void AxisMovesElement::draw() {
     AxisStateStepper s(states[i - 1], states[i], tree, tool_id, wp_id, tol);
     DrawStepperPolyline(s, true, nullptr, false, 0, 0);
   }
-  FlushGeoUpdateIfDue();
+  FlushIfDue();
 }
 
 AxisStateElement::AxisStateElement(const ProgItr& itr, int32_t flow) {
@@ -475,7 +519,7 @@ void AxisStateElement::draw() {
   }
   PortCS(base);
   DrawPointMarker(p, false, false, 0, false, 0);
-  FlushGeoUpdateIfDue();
+  FlushIfDue();
 }
 
 // ---- Choosing the element ----
@@ -605,7 +649,7 @@ void AddFlowFeature(ProgItr& itr, int32_t flow, std::vector<std::unique_ptr<Cach
       if (!f.get_arc(arc)) break;
       // Circles and arc threads end at their stored end point; 3-D arcs run their whole sweep.
       if (f.type == kFeatCircle || f.type == kFeatArcThread)
-        list.push_back(std::make_unique<ArcWithEPElement>(arc, f.end(), IsDashedFeatureType(f.type)));
+        list.push_back(std::make_unique<ArcWithEPElement>(arc, f.end(), IsDashedFeatureType(f.type), CircleOf(f)));
       else
         list.push_back(std::make_unique<ArcElement>(arc));
       break;

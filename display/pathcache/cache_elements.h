@@ -12,6 +12,7 @@
 
 #include "display/opengl/gl_draw_calls.h"
 #include "machine/progitr/prog_itr.h"
+#include "geometry/plane_geom.h"
 #include "pathdata/elements/feature.h"
 #include "pathdata/elements/geom_arc.h"
 #include "pathdata/elements/geom_spiral.h"
@@ -57,21 +58,32 @@ struct LineStringElement final : CacheElement {
   uint8_t dashed = 0;
 };
 
+// On the port an arc is drawn as the drawing at once draws its feature, so that both give the
+// same pixels: a 3-D arc stepped to a pixel, a circle or arc thread through the geometry
+// window's circle drawing. The points it was stepped into are kept with the view scale they
+// were stepped at (0: none yet); a redraw at that scale draws them again instead of stepping
+// anew: the same points, so the same pixels, in any pan or turn of the view. Through OpenGL or
+// a pick the arc is stepped by the draw table.
 struct ArcElement : CacheElement {
   explicit ArcElement(const Geom::Arc3D& a);
   int32_t kind() const override { return kArcElement; }
   void draw() override;
   Geom::Arc3D arc;
+  std::vector<TPt3d> steps;
+  double steps_scale = 0;
 
  protected:
   void DrawStepped(bool bounded, const TPt3d& end, bool dashed);
 };
 
 struct ArcWithEPElement final : ArcElement {
-  ArcWithEPElement(const Geom::Arc3D& a, const TPt3d& end, bool dashed);
+  // circle: the feature's own circle, in the CS it was replayed in.
+  ArcWithEPElement(const Geom::Arc3D& a, const TPt3d& end, bool dashed, const trCircleGeo& circle);
   void draw() override;
   TPt3d end;
   uint8_t dashed = 0;
+  trCircleGeo circle;
+  int16_t circle_cs = 0;
 };
 
 struct SpiralElement final : CacheElement {

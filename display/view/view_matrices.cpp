@@ -13,7 +13,11 @@
 namespace {
 
 struct ViewMatrixEntry {
-  int16_t cs = 0;  // 0: free
+  int16_t cs = 0;
+  // Free when clear. A flag of its own, not cs 0: the display CS is 0 while a replay's flow has
+  // no CS, and an entry for it must be kept like any other, else every projected point would
+  // build the view matrix again.
+  bool used = false;
   bool modeller = false;
   bool transform = false;
   bool inverseValid = false;
@@ -45,7 +49,7 @@ ViewState& S() {
 }
 
 bool Matches(const ViewMatrixEntry& e, const ViewState& s) {
-  if (e.cs == 0 || e.cs != s.displayCS || e.modeller != s.modeller || e.transform != s.transform) {
+  if (!e.used || e.cs != s.displayCS || e.modeller != s.modeller || e.transform != s.transform) {
     return false;
   }
   return !s.transform || EqualMatrix(e.displayTransform, s.currentTransform);
@@ -106,6 +110,7 @@ void BuildEntry(ViewMatrixEntry& e, ViewState& s) {
   ClassifyMatrix(v);
   e.view = v;
   e.cs = s.displayCS;
+  e.used = true;
   e.modeller = s.modeller;
   e.transform = s.transform;
   e.displayTransform = s.currentTransform;
@@ -124,7 +129,7 @@ ViewMatrixEntry& CurrentEntry() {
   }
   int pick = -1;
   for (int i = 0; i < kCacheSize && pick < 0; ++i) {
-    if (s.cache[i].cs == 0) pick = i;
+    if (!s.cache[i].used) pick = i;
   }
   if (pick < 0) pick = (s.current + 1) % kCacheSize;
   s.current = pick;
@@ -275,12 +280,18 @@ void SetEndInPlaceTextEditHook(void (*hook)()) { S().endTextEdit = hook; }
 void ClearViewMatrixCache() {
   ViewState& s = S();
   if (s.endTextEdit) s.endTextEdit();
-  for (ViewMatrixEntry& e : s.cache) e.cs = 0;
+  for (ViewMatrixEntry& e : s.cache) {
+    e.cs = 0;
+    e.used = false;
+  }
 }
 
 void InvalidateViewMatrixCS(int16_t cs) {
   for (ViewMatrixEntry& e : S().cache) {
-    if (e.cs == cs) e.cs = 0;
+    if (e.used && e.cs == cs) {
+      e.cs = 0;
+      e.used = false;
+    }
   }
 }
 

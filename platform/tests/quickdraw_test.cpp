@@ -918,3 +918,73 @@ TEST_F(QuickDrawTest, DamagedPicturesDrawNothing) {
 }
 
 }  // namespace
+
+// Lines and shapes under a clip that is one rectangle are painted without building regions; the
+// pixels must be those of the region path. The same rectangle plus one pixel far outside the
+// port is not one rectangle, so it takes the region path and clips exactly the same pixels.
+TEST_F(QuickDrawTest, ARectangularClipPaintsThePixelsOfTheRegionPath) {
+  struct Case {
+    int16_t depth, penW, penH, mode;
+    bool gray;
+  };
+  const Case cases[] = {
+      {32, 1, 1, patCopy, false}, {32, 1, 1, patXor, false}, {32, 3, 2, patCopy, false},
+      {32, 2, 3, patOr, true},    {32, 1, 1, notPatCopy, true}, {32, 2, 2, patBic, true},
+      {32, 2, 2, patXor, false},  {8, 1, 1, patCopy, false},   {8, 2, 1, patOr, true},
+      {1, 1, 1, patXor, false},   {1, 2, 2, patCopy, true},
+  };
+  const Rect clip{12, 9, 87, 113};
+  auto draw = [&](const Case& c, bool rectangular) {
+    CGrafPtr p = Port(0, 0, 120, 100, c.depth);
+    const RGBColor blue = Rgb(kBlue), red = Rgb(kRed);
+    RGBForeColor(&blue);
+    RGBBackColor(&red);
+    RgnHandle rgn = NewRgn();
+    RectRgn(rgn, &clip);
+    if (!rectangular) {
+      RgnHandle far = NewRgn();
+      const Rect outside{-60, -60, -59, -59};
+      RectRgn(far, &outside);
+      UnionRgn(rgn, far, rgn);
+      DisposeRgn(far);
+    }
+    SetClip(rgn);
+    DisposeRgn(rgn);
+    PenSize(c.penW, c.penH);
+    PenMode(c.mode);
+    if (c.gray) PenPat(&qd.gray);
+    std::mt19937 random(7);
+    std::uniform_int_distribution<int> h(-30, 150), v(-30, 130);
+    for (int i = 0; i < 60; ++i) {
+      MoveTo(int16_t(h(random)), int16_t(v(random)));
+      LineTo(int16_t(h(random)), int16_t(v(random)));
+      LineTo(int16_t(h(random)), int16_t(v(random)));  // a line that continues the last
+    }
+    MoveTo(40, 40);
+    LineTo(40, 40);  // a single stamp
+    const Rect oval{5, 20, 70, 105};
+    FrameOval(&oval);
+    const Rect box{50, 60, 95, 118};
+    PaintRect(&box);
+    std::vector<uint32_t> px;
+    for (int y = 0; y < 100; ++y)
+      for (int x = 0; x < 120; ++x) px.push_back(Px(p, x, y));
+    return px;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "depth " << c.depth << " pen " << c.penW << "x" << c.penH << " mode "
+                                    << c.mode << (c.gray ? " gray" : ""));
+    const std::vector<uint32_t> viaRegions = draw(c, false);
+    const std::vector<uint32_t> direct = draw(c, true);
+    int inside = 0, outside = 0;
+    for (int y = 0; y < 100; ++y)
+      for (int x = 0; x < 120; ++x) {
+        const bool in = y >= clip.top && y < clip.bottom && x >= clip.left && x < clip.right;
+        const uint32_t white = c.depth == 32 ? kWhite : c.depth == 8 ? Px(ports_.back(), 0, 0) : 0;
+        (in ? inside : outside) += direct[size_t(y) * 120 + size_t(x)] != white;
+      }
+    EXPECT_GT(inside, 200);   // the drawing shows
+    EXPECT_EQ(outside, 0);    // and stays in the clip
+    EXPECT_EQ(direct, viaRegions);
+  }
+}

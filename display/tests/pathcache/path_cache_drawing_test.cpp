@@ -1,9 +1,13 @@
 // The display cache on replayed parts: what the accruer stores for each stretch, the picture
-// drawn at once, while the store is built and from the store (pixel for pixel the same), the
+// drawn at once, while the store is built and from the store (pixel for pixel the same, in
+// zoomed and turned views, and after a change of the operation or the colours), the
 // memory failure that falls back to drawing at once for the rest of the run, the switch to
 // OpenGL that empties the store, and a running pick that takes the points instead of the port.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
+#include <iterator>
 #include <new>
 #include <vector>
 
@@ -30,6 +34,7 @@
 #include "pathdata/elements/axis_records.h"
 #include "platform/port_services.h"
 #include "platform/quickdraw.h"
+#include "platform/vecmat.h"
 #include "platform/windows.h"
 #include "services/ticks.h"
 
@@ -509,4 +514,173 @@ TEST_F(PathCacheDrawing, TheDocumentsOwnOperationChangesReachTheListeners) {
   for (PathCacheMap map : {PathCacheMap::kBodies, PathCacheMap::kStartEnd, PathCacheMap::kLinks,
                            PathCacheMap::kInstanceLinks})
     EXPECT_EQ(PathCacheCount(map), 0u);
+}
+
+namespace {
+
+// A view of the fixture's window: the default (top) view moved and zoomed, optionally turned
+// about an axis (a 3-D view).
+void SetView(double zoom, double panX, double panY, TPt3d axis = {}, double degrees = 0) {
+  GetDefaultViewRecord(&CurrentView());
+  CurrentView().zoom = zoom;
+  CurrentView().panX = panX;
+  CurrentView().panY = panY;
+  if (degrees != 0) {
+    trMatrix r;
+    RotationMatrix(r, axis, std::sin(degrees * PI / 180), std::cos(degrees * PI / 180));
+    trMatrix o = CurrentView().orientation;
+    ConcatMatrices(r, o);
+    ClassifyMatrix(r);
+    CurrentView().orientation = r;
+  }
+  ClearViewMatrixCache();
+}
+
+struct ViewCase {
+  const char* name;
+  double zoom, panX, panY;
+  TPt3d axis;
+  double degrees;
+};
+
+constexpr ViewCase kViews[] = {
+    {"top", 40, 100, 75, {}, 0},
+    {"zoomed in on a corner", 160, 260, 150, {}, 0},
+    {"turned 3-D", 40, 100, 80, {1, 1, 0.3}, 55},
+    {"zoomed out and turned about Z", 12, 90, 70, {0, 0, 1}, 30},
+};
+
+}  // namespace
+
+class PathCachePicture : public PathCacheDrawing {
+ protected:
+  static CFeature Arc(int32_t type, TPt3d s, TPt3d e, TPt3d c, double radius, int16_t dir) {
+    CFeature f = Move(type, s, e);
+    f.u.std_feat.feat_type.acircle.radius = radius;
+    f.u.std_feat.feat_type.acircle.centre[0] = c.x;
+    f.u.std_feat.feat_type.acircle.centre[1] = c.y;
+    f.u.std_feat.feat_type.acircle.centre[2] = c.z;
+    f.u.std_feat.feat_type.acircle.direction = dir;
+    return f;
+  }
+  // Rapids down and up, feeds in and out of the XY plane, half circles both ways, a
+  // three-quarter circle, a full circle and an arc thread, on two operations.
+  void LinesArcsAndRapids() {
+    UseMachine("mill_3axis.mtk");
+    MillTool(1, 1, 1);
+    OpWithPath(1, Contour(1, 0), 1,
+               {Move(kFeatRapid, {-1.5, -1, 0.5}, {-1.5, -1, -0.1}),
+                Move(kFeatLine, {-1.5, -1, -0.1}, {-0.5, -1, -0.1}),
+                Arc(kFeatCircle, {-0.5, -1, -0.1}, {0.5, -1, -0.1}, {0, -1, -0.1}, 0.5, 1),
+                Arc(kFeatCircle, {0.5, -1, -0.1}, {1.1, -1, -0.1}, {0.8, -1, -0.1}, 0.3, -1),
+                Move(kFeatLine, {1.1, -1, -0.1}, {1.1, 0.2, -0.3}),
+                Arc(kFeatCircle, {1.1, 0.2, -0.3}, {0.3, 1.0, -0.3}, {0.3, 0.2, -0.3}, 0.8, 1),
+                Move(kFeatRapid, {0.3, 1.0, -0.3}, {0.3, 1.0, 0.5}),
+                Move(kFeatRapid, {0.3, 1.0, 0.5}, {-1.2, 0.6, 0.5})});
+    OpWithPath(2, Contour(1, 0), 1,
+               {Move(kFeatRapid, {-1.2, 0.6, 0.5}, {-1.2, 0.6, -0.2}),
+                Arc(kFeatCircle, {-1.2, 0.6, -0.2}, {-1.2, 0.6, -0.2}, {-0.9, 0.6, -0.2}, 0.3, 1),
+                Arc(kFeatArcThread, {-1.2, 0.6, -0.2}, {-0.6, 0.6, -0.2}, {-0.9, 0.6, -0.2}, 0.3, -1),
+                Move(kFeatLine, {-0.6, 0.6, -0.2}, {-0.6, 0.0, -0.2}),
+                Move(kFeatRapid, {-0.6, 0.0, -0.2}, {-0.6, 0.0, 0.5})});
+    SetOpTileSelected(1, true);
+    SetOpTileSelected(2, true);
+  }
+  // How many pixels differ, with the first few named for the failure's message.
+  static int Differing(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
+    if (a.size() != b.size()) return -1;
+    int n = 0;
+    for (size_t i = 0; i < a.size(); ++i) {
+      if (a[i] == b[i]) continue;
+      if (++n <= 5)
+        ADD_FAILURE() << "pixel (" << i % kWidth << ", " << i / kWidth << "): " << std::hex << a[i] << " against "
+                      << b[i];
+    }
+    return n;
+  }
+  // The picture of each view drawn at once, without the store.
+  std::vector<std::vector<uint32_t>> DrawnAtOnce() {
+    ResetPathCacheState();
+    SetPathCacheDisabled();
+    std::vector<std::vector<uint32_t>> out;
+    for (const ViewCase& v : kViews) {
+      SetView(v.zoom, v.panX, v.panY, v.axis, v.degrees);
+      out.push_back(Draw());
+    }
+    ResetPathCacheState();
+    return out;
+  }
+};
+
+TEST_F(PathCachePicture, TheStoreDrawsThePixelsOfTheDrawingAtOnceInEveryView) {
+  LinesArcsAndRapids();
+  const std::vector<std::vector<uint32_t>> atOnce = DrawnAtOnce();
+  // The store is built in the first view and kept through the others: each view is drawn from
+  // it, twice, and must give the picture drawn at once in that view.
+  SetView(kViews[0].zoom, kViews[0].panX, kViews[0].panY);
+  Draw();
+  ASSERT_TRUE(PathCacheIsComplete());
+  const PathCachePtr body = FindPathCache(MakePathCacheKey(Body, 1));
+  ASSERT_NE(body, nullptr);
+  for (size_t i = 0; i < std::size(kViews); ++i) {
+    SCOPED_TRACE(kViews[i].name);
+    const ViewCase& v = kViews[i];
+    SetView(v.zoom, v.panX, v.panY, v.axis, v.degrees);
+    ASSERT_TRUE(PathCacheIsComplete());
+    const std::vector<uint32_t> first = Draw();
+    const std::vector<uint32_t> again = Draw();
+    EXPECT_EQ(FindPathCache(MakePathCacheKey(Body, 1)), body);  // drawn from the store, not rebuilt
+    ASSERT_GT(Count(atOnce[i], Table(43)), 40);
+    EXPECT_EQ(Differing(first, atOnce[i]), 0);
+    EXPECT_EQ(Differing(again, atOnce[i]), 0);
+  }
+  // The views differ, so equal pictures are not the same picture drawn every time.
+  EXPECT_NE(atOnce[0], atOnce[1]);
+  EXPECT_NE(atOnce[0], atOnce[2]);
+  // Back to the first view after the others: nothing of them remains.
+  SetView(kViews[0].zoom, kViews[0].panX, kViews[0].panY);
+  EXPECT_EQ(Draw(), atOnce[0]);
+}
+
+TEST_F(PathCachePicture, AChangedOperationOrColourIsDrawnNotTheStoredPicture) {
+  LinesArcsAndRapids();
+  InitPathCache();
+  const ViewCase& v = kViews[2];
+  SetView(v.zoom, v.panX, v.panY, v.axis, v.degrees);
+  Draw();
+  const std::vector<uint32_t> before = Draw();
+  ASSERT_TRUE(PathCacheIsComplete());
+
+  // Operation 2's toolpath rewritten and reported changed: its new moves are drawn.
+  {
+    CPath p;
+    ASSERT_TRUE(p.open_ex(0, int16_t(OpSlotPathIndex(0, GetOpDataIndex(2))), false, 1, 0));
+    p.clear();
+    p.append(Move(kFeatRapid, {-1.2, 0.6, 0.5}, {-1.2, 0.6, -0.2}));
+    p.append(Arc(kFeatCircle, {-1.2, 0.6, -0.2}, {0.0, 0.6, -0.2}, {-0.6, 0.6, -0.2}, 0.6, -1));
+    p.append(Move(kFeatLine, {0.0, 0.6, -0.2}, {0.0, -0.4, -0.2}));
+    ASSERT_TRUE(p.close());
+  }
+  ReportOpChanged(2);
+  const std::vector<uint32_t> changed = Draw();
+  EXPECT_NE(changed, before);
+  const std::vector<std::vector<uint32_t>> atOnce = DrawnAtOnce();
+  Draw();  // the store built again
+  SetView(v.zoom, v.panX, v.panY, v.axis, v.degrees);
+  EXPECT_EQ(changed, atOnce[2]);
+  EXPECT_EQ(Draw(), atOnce[2]);
+
+  // The toolpath colour changed in the preferences: the redraw takes the new colour.
+  const uint32_t old = Table(43);
+  auto& prefs = GetOpenGLRender()->Prefs();
+  const float green[3] = {0.0f, 0.75f, 0.25f};
+  std::memcpy(prefs.data() + kPrefsColorTable + 43 * 12, green, sizeof green);
+  InvalidateGeoColorCache();
+  const uint32_t now = Table(43);
+  ASSERT_NE(now, old);
+  const std::vector<uint32_t> recoloured = Draw();
+  EXPECT_EQ(Count(recoloured, old), 0);
+  EXPECT_EQ(Count(recoloured, now), Count(atOnce[2], old));
+  std::vector<std::vector<uint32_t>> expected = DrawnAtOnce();
+  EXPECT_EQ(recoloured, expected[2]);
 }
