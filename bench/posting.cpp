@@ -459,7 +459,11 @@ bool Sweep(const std::string& dir, int rounds, const std::vector<int32_t>& sizes
     same = same && r.difference < 0;
   }
   plain = worstPlain <= 10.0;
-  std::snprintf(buf, sizeof buf, "slowest size %.2fx", worstSpeed);
+  const bool enoughRounds = std::all_of(runs.begin(), runs.end(), [](const Figures& r) {
+    return r.rounds.size() >= size_t(kMinRounds);
+  });
+  std::snprintf(buf, sizeof buf, "slowest size %.2fx%s", worstSpeed,
+                enoughRounds ? "" : " (fewer than 3 rounds do not judge it)");
   target(speed, "posting at least 2x as fast as rs274 reads the file, in the medians", buf);
   std::snprintf(buf, sizeof buf, "worst %.1fx", worstPlain);
   target(plain, "posting at most 10x the plain writer's time", buf);
