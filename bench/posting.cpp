@@ -4,9 +4,15 @@
 // scripts/rs274.sh finds, timed without the script), the time a plain writer of the same text
 // takes (its file compared with ours byte for byte), the heap allocations per feature and the
 // peak memory while posting (the peak of writing the toolpath beforehand is printed apart).
+// The machine is shared, so one timing of each says little: a run posts and lets rs274 read the
+// file in turn, round after round in the same process, and the speed target is judged on the
+// median of each (every round's figures and the load averages around the run are printed).
 //   bench_posting [folder]            runs itself at 250,000, 1,000,000 and 4,000,000 features,
 //                                     one process each, and prints the figures and the targets
 //   bench_posting folder features     one run; the folder keeps PART.NC (for cmp, profilers)
+// Options, after the rest: --rounds N  posting and reading alternated N times in each run (3;
+// fewer do not judge the target); --sizes N,N,...  the sweep's feature counts instead of its own
+// (the targets then speak of those sizes only).
 #include "bench/mill_bench_part.h"
 #include "post/output/post_output.h"
 #include "post/run/posting_run.h"
@@ -78,6 +84,22 @@ using bench::Seconds;
 
 constexpr const char* kProgram = "bench_posting";
 constexpr std::array<int32_t, 3> kSweep = {250000, 1000000, 4000000};
+constexpr int kMinRounds = 3;
+
+// The machine's load averages over 1, 5 and 15 minutes, as /proc/loadavg gives them.
+std::string LoadAverages() {
+  std::ifstream in("/proc/loadavg");
+  std::string a, b, c;
+  if (!(in >> a >> b >> c)) return "unknown";
+  return a + " " + b + " " + c;
+}
+
+double Median(std::vector<double> v) {
+  if (v.empty()) return -1;
+  std::sort(v.begin(), v.end());
+  const size_t n = v.size();
+  return n % 2 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]);
+}
 
 // A memory figure of the process in bytes: "VmHWM:" the peak resident size, "VmRSS:" the
 // present one.
@@ -234,17 +256,33 @@ double TimeInterpreter(const Interpreter& in, const std::string& dir, const std:
 
 // ---- One run ----
 
+// One round: a posting run and rs274's reading of its file, one after the other.
+struct Round {
+  double postSeconds = 0, postCpu = 0, readSeconds = -1;
+  int readStatus = 0;
+};
+
 struct Figures {
   int32_t features = 0;
+  // postSeconds, postCpu and readSeconds are the medians over the rounds.
   double blocks = 0, postSeconds = 0, readSeconds = -1, plainSeconds = 0, allocations = 0, peakBytes = 0;
   double setupBytes = 0;  // resident before posting: the part and its toolpath
   double buildPeakBytes = 0;  // the process's peak before posting: building the toolpath
   double postCpu = 0;     // CPU seconds of the posting (the wall clock counts a loaded machine too)
   long long difference = -1;  // of the plain writer's file from ours
-  int readStatus = 0;
+  int readStatus = 0;         // the first non-zero status of any round
+  std::vector<Round> rounds;
 };
 
-Figures RunOnce(const std::string& dir, int32_t features) {
+// Resets the process's peak resident size to the present one.
+void ResetPeakMemory() {
+  std::ofstream reset("/proc/self/clear_refs");
+  reset << "5";
+  reset.close();
+  if (!reset) bench::Fail(kProgram, "resetting the peak memory figure through /proc/self/clear_refs");
+}
+
+Figures RunOnce(const std::string& dir, int32_t features, int rounds) {
   bench::OpenScratchPart(dir + "/bench.kvx", kProgram);
   bench::SetUpMillPart(kProgram, 1200.0, 100.0);
   bench::WriteZigZagPath(kProgram, features, true);
@@ -258,26 +296,47 @@ Figures RunOnce(const std::string& dir, int32_t features) {
   r.setupBytes = MemoryBytes("VmRSS:");
   // The peak from here on is the posting's: building the toolpath is the fixture's.
   r.buildPeakBytes = MemoryBytes("VmHWM:");
-  {
-    std::ofstream reset("/proc/self/clear_refs");
-    reset << "5";
-    reset.close();
-    if (!reset) bench::Fail(kProgram, "resetting the peak memory figure through /proc/self/clear_refs");
+  Interpreter in;
+  const bool haveReader = FindInterpreter(in);
+  for (int k = 0; k < rounds; ++k) {
+    Round round;
+    ResetPeakMemory();
+    gAllocations = 0;
+    gCounting = true;
+    const Clock::time_point p0 = Clock::now();
+    const double c0 = bench::ThreadCpuSeconds();
+    if (!InitPost(settings, false)) bench::Fail(kProgram, "starting the posting run");
+    PostProcess(false);
+    PostCleanup();
+    round.postCpu = bench::ThreadCpuSeconds() - c0;
+    const Clock::time_point p1 = Clock::now();
+    gCounting = false;
+    round.postSeconds = Seconds(p0, p1);
+    // Every round posts the same program: the counts are the first round's, the peak the
+    // highest of any.
+    const double blocks = double(PostFiles().LineCount());
+    if (k == 0) {
+      r.allocations = double(gAllocations.load());
+      r.blocks = blocks;
+    } else if (blocks != r.blocks) {
+      bench::Fail(kProgram, "posting the same program again (another block count)");
+    }
+    r.peakBytes = std::max(r.peakBytes, MemoryBytes("VmHWM:"));
+    if (haveReader) {
+      round.readSeconds = TimeInterpreter(in, dir, nc, &round.readStatus);
+      if (r.readStatus == 0) r.readStatus = round.readStatus;
+    }
+    r.rounds.push_back(round);
   }
-  gAllocations = 0;
-  gCounting = true;
-  const Clock::time_point p0 = Clock::now();
-  const double c0 = bench::ThreadCpuSeconds();
-  if (!InitPost(settings, false)) bench::Fail(kProgram, "starting the posting run");
-  PostProcess(false);
-  PostCleanup();
-  r.postCpu = bench::ThreadCpuSeconds() - c0;
-  const Clock::time_point p1 = Clock::now();
-  gCounting = false;
-  r.allocations = double(gAllocations.load());
-  r.blocks = double(PostFiles().LineCount());
-  r.postSeconds = Seconds(p0, p1);
-  r.peakBytes = MemoryBytes("VmHWM:");
+  std::vector<double> post, cpu, read;
+  for (const Round& x : r.rounds) {
+    post.push_back(x.postSeconds);
+    cpu.push_back(x.postCpu);
+    if (x.readSeconds >= 0) read.push_back(x.readSeconds);
+  }
+  r.postSeconds = Median(post);
+  r.postCpu = Median(cpu);
+  r.readSeconds = haveReader ? Median(read) : -1;
 
   const std::string plain = dir + "/PLAIN.NC";
   const Clock::time_point w0 = Clock::now();
@@ -287,19 +346,40 @@ Figures RunOnce(const std::string& dir, int32_t features) {
   r.difference = FirstDifference(nc, plain);
   std::filesystem::remove(plain);
 
-  Interpreter in;
-  if (FindInterpreter(in)) r.readSeconds = TimeInterpreter(in, dir, nc, &r.readStatus);
   zmk_close_all_resfiles();
   return r;
 }
 
+double Ratio(double read, double post) { return read >= 0 && post > 0 ? read / post : 0.0; }
+
 void PrintRun(const Figures& r) {
-  std::printf("features %d\n", r.features);
-  std::printf("  NC blocks written     %12.0f in %9.3f s   %12.0f blocks/s   (%.3f s CPU)\n", r.blocks,
-              r.postSeconds, r.postSeconds > 0 ? r.blocks / r.postSeconds : 0.0, r.postCpu);
+  std::printf("features %d   (%zu rounds, posting then rs274's reading in each)\n", r.features, r.rounds.size());
+  for (size_t k = 0; k < r.rounds.size(); ++k) {
+    const Round& x = r.rounds[k];
+    std::printf("  round %zu               posting %9.3f s (%.3f s CPU)", k + 1, x.postSeconds, x.postCpu);
+    if (x.readSeconds >= 0)
+      std::printf("   rs274 %9.3f s (status %d)   %.2fx\n", x.readSeconds, x.readStatus,
+                  Ratio(x.readSeconds, x.postSeconds));
+    else
+      std::printf("\n");
+  }
+  auto range = [&r](double Round::*field) {
+    double lo = 1e300, hi = -1e300;
+    for (const Round& x : r.rounds) {
+      lo = std::min(lo, x.*field);
+      hi = std::max(hi, x.*field);
+    }
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.3f-%.3f s", lo, hi);
+    return std::string(buf);
+  };
+  std::printf("  NC blocks written     %12.0f in %9.3f s   %12.0f blocks/s   (%.3f s CPU; median, range %s)\n",
+              r.blocks, r.postSeconds, r.postSeconds > 0 ? r.blocks / r.postSeconds : 0.0, r.postCpu,
+              range(&Round::postSeconds).c_str());
   if (r.readSeconds >= 0)
-    std::printf("  rs274 reads it        %12s in %9.3f s   (status %d)   posting %.2fx its speed\n", "", r.readSeconds,
-                r.readStatus, r.postSeconds > 0 ? r.readSeconds / r.postSeconds : 0.0);
+    std::printf("  rs274 reads it        %12s in %9.3f s   (status %d; median, range %s)   posting %.2fx its speed\n",
+                "", r.readSeconds, r.readStatus, range(&Round::readSeconds).c_str(),
+                Ratio(r.readSeconds, r.postSeconds));
   else
     std::printf("  rs274                 not available (scripts/rs274.sh could not fetch it)\n");
   std::printf("  plain writer          %12s in %9.3f s   posting %.1fx its time; %s\n", "", r.plainSeconds,
@@ -320,21 +400,33 @@ std::string Encode(const Figures& r) {
   std::snprintf(buf, sizeof buf, "FIGURES %d %.0f %.9g %.9g %.9g %.0f %.0f %lld %d %.0f %.9g %.0f\n", r.features, r.blocks,
                 r.postSeconds, r.readSeconds, r.plainSeconds, r.allocations, r.peakBytes, r.difference, r.readStatus,
                 r.setupBytes, r.postCpu, r.buildPeakBytes);
-  return buf;
+  std::string out = buf;
+  for (const Round& x : r.rounds) {
+    std::snprintf(buf, sizeof buf, "ROUND %.9g %.9g %.9g %d\n", x.postSeconds, x.postCpu, x.readSeconds, x.readStatus);
+    out += buf;
+  }
+  return out;
 }
 
 bool Decode(const std::string& line, Figures& r) {
+  Round x;
+  if (std::sscanf(line.c_str(), "ROUND %lf %lf %lf %d", &x.postSeconds, &x.postCpu, &x.readSeconds, &x.readStatus) == 4) {
+    r.rounds.push_back(x);
+    return false;  // a round is part of the figures, not the whole of them
+  }
   return std::sscanf(line.c_str(), "FIGURES %d %lf %lf %lf %lf %lf %lf %lld %d %lf %lf %lf", &r.features, &r.blocks,
                      &r.postSeconds, &r.readSeconds, &r.plainSeconds, &r.allocations, &r.peakBytes, &r.difference,
                      &r.readStatus, &r.setupBytes, &r.postCpu, &r.buildPeakBytes) == 12;
 }
 
-bool Sweep(const std::string& dir) {
+bool Sweep(const std::string& dir, int rounds, const std::vector<int32_t>& sizes) {
   std::vector<Figures> runs;
-  for (const int32_t n : kSweep) {
+  std::printf("load averages before  %s\n", LoadAverages().c_str());
+  for (const int32_t n : sizes) {
     const std::string sub = dir + "/" + std::to_string(n);
     std::filesystem::create_directories(sub);
-    const std::string command = "'/proc/" + std::to_string(getpid()) + "/exe' '" + sub + "' " + std::to_string(n) + " --figures";
+    const std::string command = "'/proc/" + std::to_string(getpid()) + "/exe' '" + sub + "' " + std::to_string(n) +
+                                " --rounds " + std::to_string(rounds) + " --figures";
     FILE* p = popen(command.c_str(), "r");
     if (!p) bench::Fail(kProgram, "starting a run");
     char line[1024];
@@ -344,8 +436,10 @@ bool Sweep(const std::string& dir) {
     if (pclose(p) != 0 || !got) bench::Fail(kProgram, "a run of the sweep");
     std::filesystem::remove_all(sub);
     PrintRun(r);
+    std::fflush(stdout);
     runs.push_back(r);
   }
+  std::printf("load averages after   %s\n", LoadAverages().c_str());
   const Figures& small = runs.front();
   const Figures& large = runs.back();
   bool allMet = true;
@@ -358,15 +452,19 @@ bool Sweep(const std::string& dir) {
   bool speed = true, plain = true, same = true;
   double worstSpeed = 1e300, worstPlain = 0;
   for (const Figures& r : runs) {
-    const double ratio = r.readSeconds >= 0 && r.postSeconds > 0 ? r.readSeconds / r.postSeconds : 0.0;
-    speed = speed && r.readSeconds >= 0 && r.readStatus == 0 && ratio >= 2.0;
+    const double ratio = Ratio(r.readSeconds, r.postSeconds);
+    speed = speed && r.readSeconds >= 0 && r.readStatus == 0 && r.rounds.size() >= size_t(kMinRounds) && ratio >= 2.0;
     worstSpeed = std::min(worstSpeed, ratio);
     worstPlain = std::max(worstPlain, r.plainSeconds > 0 ? r.postSeconds / r.plainSeconds : 1e300);
     same = same && r.difference < 0;
   }
   plain = worstPlain <= 10.0;
-  std::snprintf(buf, sizeof buf, "slowest %.2fx", worstSpeed);
-  target(speed, "posting at least 2x as fast as rs274 reads the file", buf);
+  const bool enoughRounds = std::all_of(runs.begin(), runs.end(), [](const Figures& r) {
+    return r.rounds.size() >= size_t(kMinRounds);
+  });
+  std::snprintf(buf, sizeof buf, "slowest size %.2fx%s", worstSpeed,
+                enoughRounds ? "" : " (fewer than 3 rounds do not judge it)");
+  target(speed, "posting at least 2x as fast as rs274 reads the file, in the medians", buf);
   std::snprintf(buf, sizeof buf, "worst %.1fx", worstPlain);
   target(plain, "posting at most 10x the plain writer's time", buf);
   target(same, "the plain writer's text is ours, byte for byte", same ? "same" : "differs");
@@ -388,15 +486,38 @@ bool Sweep(const std::string& dir) {
 
 int main(int argc, char** argv) {
   namespace fs = std::filesystem;
+  std::vector<char*> args;  // the arguments without the options
+  int rounds = kMinRounds;
+  bool figures = false;
+  std::vector<int32_t> sizes(kSweep.begin(), kSweep.end());
+  for (int i = 0; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--rounds") == 0 && i + 1 < argc) {
+      rounds = std::max(1, std::atoi(argv[++i]));
+    } else if (std::strcmp(argv[i], "--sizes") == 0 && i + 1 < argc) {
+      sizes.clear();
+      for (const char* p = argv[++i]; *p;) {
+        char* end = nullptr;
+        const long n = std::strtol(p, &end, 10);
+        if (end == p || n < 2) bench::Fail(kProgram, "reading --sizes");
+        sizes.push_back(int32_t(n));
+        p = *end == ',' ? end + 1 : end;
+      }
+      if (sizes.size() < 2) bench::Fail(kProgram, "reading --sizes (two sizes at least)");
+    } else if (std::strcmp(argv[i], "--figures") == 0) {
+      figures = true;
+    } else {
+      args.push_back(argv[i]);
+    }
+  }
   bool removeDir = false;
-  const std::string dir = bench::WorkFolder(argc, argv, "bench-posting", &removeDir);
+  const std::string dir = bench::WorkFolder(int(args.size()), args.data(), "bench-posting", &removeDir);
   int status = 0;
-  if (argc > 2) {
-    const Figures r = RunOnce(dir, std::max(2, std::atoi(argv[2])));
-    if (argc > 3 && std::strcmp(argv[3], "--figures") == 0) std::fputs(Encode(r).c_str(), stdout);
+  if (args.size() > 2) {
+    const Figures r = RunOnce(dir, std::max(2, std::atoi(args[2])), rounds);
+    if (figures) std::fputs(Encode(r).c_str(), stdout);
     else PrintRun(r);
   } else {
-    status = Sweep(dir) ? 0 : 1;
+    status = Sweep(dir, rounds, sizes) ? 0 : 1;
   }
   if (removeDir) fs::remove_all(dir);
   return status;
