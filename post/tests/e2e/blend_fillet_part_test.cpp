@@ -135,26 +135,7 @@ double FromPart(const P3& p) {
   return std::min({d, rect, arc});
 }
 
-using PointDistances = bool (*)(const bi::Shape*, const double*, int, double*);
-
-// How deep the ball, with its tip at each of the points, reaches into the solid (0 when clear):
-// its radius less OpenCASCADE's distance from its centre to the solid. The deepest, and where.
-double DeepestIntoSolid(PointDistances distances, CBiId body, const std::vector<P3>& tips, P3* where) {
-  const bi::Body* b = bi::TheStore().body(uint64_t(body));
-  EXPECT_TRUE(b && b->shape);
-  if (!b || !b->shape) return 1e300;
-  std::vector<double> centres, d(tips.size());
-  const double m = 0.001;  // modeller units: metres
-  for (const P3& t : tips) centres.insert(centres.end(), {t.x * m, t.y * m, (t.z + kBall) * m});
-  EXPECT_TRUE(distances(b->shape.get(), centres.data(), int(tips.size()), d.data()));
-  double worst = 0;
-  for (size_t i = 0; i < tips.size(); ++i)
-    if (const double r = kBall - d[i] / m; r > worst) {
-      worst = r;
-      *where = tips[i];
-    }
-  return worst;
-}
+using e2etest::PointDistances;
 
 class BlendFilletPartRs274 : public e2etest::SolidPartPosting {
  protected:
@@ -268,7 +249,7 @@ class BlendFilletPartRs274 : public e2etest::SolidPartPosting {
 
   // How deep the ball reaches into the part at any of the tips.
   double Deepest(const std::vector<P3>& tips, P3* where) const {
-    return DeepestIntoSolid(distances_, GetSolidBiId(solid_), tips, where);
+    return e2etest::DeepestIntoSolid(distances_, GetSolidBiId(solid_), tips, kBall, where);
   }
 
   int32_t solid_ = 0;

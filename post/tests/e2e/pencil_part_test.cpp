@@ -103,26 +103,7 @@ std::vector<Move> MovesOf(const std::vector<CFeature>& path, std::vector<P3>* sa
   return out;
 }
 
-using PointDistances = bool (*)(const bi::Shape*, const double*, int, double*);
-
-// How deep the ball, with its tip at each of the points, reaches into the solid (0 when clear):
-// its radius less OpenCASCADE's distance from its centre to the solid. The deepest, and where.
-double DeepestIntoSolid(PointDistances distances, CBiId body, const std::vector<P3>& tips, P3* where) {
-  const bi::Body* b = bi::TheStore().body(uint64_t(body));
-  EXPECT_TRUE(b && b->shape);
-  if (!b || !b->shape) return 1e300;
-  std::vector<double> centres, d(tips.size());
-  const double m = 0.001;  // modeller units: metres
-  for (const P3& t : tips) centres.insert(centres.end(), {t.x * m, t.y * m, (t.z + kBall) * m});
-  EXPECT_TRUE(distances(b->shape.get(), centres.data(), int(tips.size()), d.data()));
-  double worst = 0;
-  for (size_t i = 0; i < tips.size(); ++i)
-    if (const double r = kBall - d[i] / m; r > worst) {
-      worst = r;
-      *where = tips[i];
-    }
-  return worst;
-}
+using e2etest::PointDistances;
 
 // The clock stands still until the run switches the engine to its band mode (12, from pencil
 // mode 0), so the one stop poll that sees the Escape key is one made while the chains are widened.
@@ -164,7 +145,7 @@ class PencilPartRs274 : public e2etest::SolidPartPosting {
   }
   // How deep the ball reaches into the part at any of the tips (the part made last).
   double Deepest(const std::vector<P3>& tips, P3* where) const {
-    return DeepestIntoSolid(distances_, part_, tips, where);
+    return e2etest::DeepestIntoSolid(distances_, part_, tips, kBall, where);
   }
 
   void MakePartInto(bool pocketed, bool edges, int32_t& s) {

@@ -36,6 +36,7 @@
 #include "post/tests/run/posting_replay_fixture.h"
 #include "services/run_mode.h"
 #include "solids/bi/body_interface.h"
+#include "solids/bi/body_store.h"
 #include "solids/bi/testkit/testkit.h"
 #include "solids/selection/solid_list.h"
 #include "solids/table/solid_table.h"
@@ -212,5 +213,29 @@ class SolidPartPosting : public contourtest::ContourPartTest {
   StepperServices savedSteps_;
   InterOpServices savedInterOp_;
 };
+
+// A module entry that gives OpenCASCADE's distances from points (modeller units) to a shape.
+using PointDistances = bool (*)(const bi::Shape*, const double*, int, double*);
+
+// How deep a ball of the radius, with its tip at each of the points (part units, millimetres),
+// reaches into the solid (0 when clear): its radius less OpenCASCADE's distance from its centre
+// to the solid. The deepest, and where.
+template <class P>
+double DeepestIntoSolid(PointDistances distances, CBiId body, const std::vector<P>& tips, double ball, P* where) {
+  const bi::Body* b = bi::TheStore().body(uint64_t(body));
+  EXPECT_TRUE(b && b->shape);
+  if (!b || !b->shape) return 1e300;
+  std::vector<double> centres, d(tips.size());
+  const double m = 0.001;  // modeller units: metres
+  for (const P& t : tips) centres.insert(centres.end(), {t.x * m, t.y * m, (t.z + ball) * m});
+  EXPECT_TRUE(distances(b->shape.get(), centres.data(), int(tips.size()), d.data()));
+  double worst = 0;
+  for (size_t i = 0; i < tips.size(); ++i)
+    if (const double r = ball - d[i] / m; r > worst) {
+      worst = r;
+      *where = tips[i];
+    }
+  return worst;
+}
 
 }  // namespace e2etest
