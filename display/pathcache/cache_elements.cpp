@@ -8,6 +8,7 @@
 #include "display/geowindow/geo_markers.h"
 #include "display/geowindow/geo_pass.h"
 #include "display/opengl/gl_draw_calls.h"
+#include "display/pathcache/path_pen.h"
 #include "display/pathcache/path_pick.h"
 #include "display/view/view_matrices.h"
 #include "document/op_services.h"
@@ -148,17 +149,6 @@ CFeature FeatureOf(const Geom::GeomBase& g) {
 
 int16_t BaseCS(int32_t wp) { return WPStdCS(wp, kStdXY); }
 
-// A circle or arc thread as the drawing at once hands it to the circle drawing.
-trCircleGeo CircleOf(const CFeature& f) {
-  trCircleGeo g;
-  g.start = f.start();
-  g.end = f.end();
-  g.radius = f.u.std_feat.feat_type.acircle.radius;
-  g.centre = TPt3d{f.u.std_feat.feat_type.acircle.centre[0], f.u.std_feat.feat_type.acircle.centre[1],
-                   f.u.std_feat.feat_type.acircle.centre[2]};
-  g.direction = f.u.std_feat.feat_type.acircle.direction;
-  return g;
-}
 
 // The work piece an XYZABC move names in its block (1 without one).
 int32_t ABCWorkpiece(const CFeature& f) {
@@ -649,7 +639,7 @@ void AddFlowFeature(ProgItr& itr, int32_t flow, std::vector<std::unique_ptr<Cach
       if (!f.get_arc(arc)) break;
       // Circles and arc threads end at their stored end point; 3-D arcs run their whole sweep.
       if (f.type == kFeatCircle || f.type == kFeatArcThread)
-        list.push_back(std::make_unique<ArcWithEPElement>(arc, f.end(), IsDashedFeatureType(f.type), CircleOf(f)));
+        list.push_back(std::make_unique<ArcWithEPElement>(arc, f.end(), IsDashedFeatureType(f.type), FeatureCircleGeo(f)));
       else
         list.push_back(std::make_unique<ArcElement>(arc));
       break;

@@ -30,17 +30,6 @@ namespace {
 int32_t gPenType = 1;
 int32_t gPenKind = -1;
 
-trCircleGeo CircleOf(const CFeature& f) {
-  trCircleGeo g;
-  g.start = f.start();
-  g.end = f.end();
-  g.radius = f.u.std_feat.feat_type.acircle.radius;
-  g.centre = TPt3d{f.u.std_feat.feat_type.acircle.centre[0], f.u.std_feat.feat_type.acircle.centre[1],
-                   f.u.std_feat.feat_type.acircle.centre[2]};
-  g.direction = f.u.std_feat.feat_type.acircle.direction;
-  return g;
-}
-
 // The work piece an XYZABC move names in its axis block (1 without a block).
 int32_t ABCWorkpiece(const CFeature& f) {
   int32_t wp = 1;
@@ -56,6 +45,17 @@ FeatStepper::SegParams PixelTolerance() {
 }
 
 }  // namespace
+
+trCircleGeo FeatureCircleGeo(const CFeature& f) {
+  trCircleGeo g;
+  g.start = f.start();
+  g.end = f.end();
+  g.radius = f.u.std_feat.feat_type.acircle.radius;
+  g.centre = TPt3d{f.u.std_feat.feat_type.acircle.centre[0], f.u.std_feat.feat_type.acircle.centre[1],
+                   f.u.std_feat.feat_type.acircle.centre[2]};
+  g.direction = f.u.std_feat.feat_type.acircle.direction;
+  return g;
+}
 
 void SetPathPen(int32_t type, int32_t kind) {
   if (kind <= 0) return;
@@ -104,7 +104,7 @@ void DrawFeature(const CFeature& f, bool dashed, bool /*arrow*/, int32_t /*arrow
       break;
     case kFeatCircle:
     case kFeatArcThread: {
-      const trCircleGeo g = CircleOf(f);
+      const trCircleGeo g = FeatureCircleGeo(f);
       const bool full = g.start == g.end;
       DrawArcRec(g, !full, dashed && f.type == kFeatArcThread, false, 0);
       break;

@@ -11,7 +11,12 @@
 // entry 43, kind 2 entry 42).
 #include <cstdint>
 
+#include "geometry/plane_geom.h"
+
 class CFeature;
+
+// A circle or arc thread feature as the circle drawing takes it.
+trCircleGeo FeatureCircleGeo(const CFeature& f);
 
 void SetPathPen(int32_t type, int32_t kind);
 // Type 1, kind -1, and the colour forgotten, so that the next SetPathPen sets both again.
