@@ -284,20 +284,7 @@ void PaintShape(GrafPtr p, const RgnData& shape, const Pattern& pat, int16_t mod
         }
         for (int32_t px = x0; px < x1; ++px) {
           bool bit = ((patRow >> (7 - (px & 7))) & 1) != 0;
-          if (invertPat) bit = !bit;
-          switch (base) {
-            case patCopy: WriteRGB(t, px, py, bit ? fg : bg); break;
-            case patOr:
-              if (bit) WriteRGB(t, px, py, fg);
-              break;
-            case patXor:
-              if (bit) WriteRGB(t, px, py, ~ReadRGB(t, px, py) & kWhite);
-              break;
-            case patBic:
-              if (bit) WriteRGB(t, px, py, bg);
-              break;
-            default: break;
-          }
+          PaintPatternBit(t, px, py, base, invertPat ? !bit : bit, fg, bg);
         }
       }
     }
@@ -468,6 +455,24 @@ void WriteRGB(const PixTarget& t, int32_t x, int32_t y, uint32_t rgb) {
       if (Lum(rgb) < 128) row[x >> 3] |= bit;
       else row[x >> 3] &= uint8_t(~bit);
     }
+  }
+}
+
+// One pixel of a pattern transfer: the mode's base (copy, or, xor, bic) applied for the
+// pattern's bit there (already inverted for the not- modes).
+void PaintPatternBit(const PixTarget& t, int32_t px, int32_t py, int16_t base, bool bit, uint32_t fg, uint32_t bg) {
+  switch (base) {
+    case patCopy: WriteRGB(t, px, py, bit ? fg : bg); break;
+    case patOr:
+      if (bit) WriteRGB(t, px, py, fg);
+      break;
+    case patXor:
+      if (bit) WriteRGB(t, px, py, ~ReadRGB(t, px, py) & kWhite);
+      break;
+    case patBic:
+      if (bit) WriteRGB(t, px, py, bg);
+      break;
+    default: break;
   }
 }
 
@@ -1311,21 +1316,8 @@ bool StampLine(GrafPtr p, int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_
       row[px] = fg;
       return;
     }
-    bool bit = ((pat.pat[py & 7] >> (7 - (px & 7))) & 1) != 0;
-    if (invertPat) bit = !bit;
-    switch (base) {
-      case patCopy: WriteRGB(t, px, py, bit ? fg : bg); break;
-      case patOr:
-        if (bit) WriteRGB(t, px, py, fg);
-        break;
-      case patXor:
-        if (bit) WriteRGB(t, px, py, ~ReadRGB(t, px, py) & kWhite);
-        break;
-      case patBic:
-        if (bit) WriteRGB(t, px, py, bg);
-        break;
-      default: break;
-    }
+    const bool bit = ((pat.pat[py & 7] >> (7 - (px & 7))) & 1) != 0;
+    PaintPatternBit(t, px, py, base, invertPat ? !bit : bit, fg, bg);
   };
   const int32_t dx = std::abs(x1 - x0), sx = x0 < x1 ? 1 : -1;
   const int32_t dy = -std::abs(y1 - y0), sy = y0 < y1 ? 1 : -1;

@@ -58,6 +58,8 @@ PixTarget TargetOf(const PixMap& pm);
 // Pixels as 24-bit 0xRRGGBB values whatever the depth.
 uint32_t ReadRGB(const PixTarget& t, int32_t x, int32_t y);
 void WriteRGB(const PixTarget& t, int32_t x, int32_t y, uint32_t rgb);
+// One pixel of a pattern transfer of the mode's base (patCopy, patOr, patXor, patBic).
+void PaintPatternBit(const PixTarget& t, int32_t px, int32_t py, int16_t base, bool bit, uint32_t fg, uint32_t bg);
 uint32_t ToRGB24(const RGBColor& c);
 RGBColor FromRGB24(uint32_t rgb);
 uint32_t PaletteRGB(uint8_t index);

@@ -2972,17 +2972,24 @@ extern "C" __attribute__((visibility("default"))) bi::Shape* BiTestOcctBody(int 
 
 // The binary shape of a box whose one corner lies 1 mm off its edges with a tolerance of
 // 1e-7 m: bytes that read, but that OpenCASCADE's check refuses. Its size, or -1 when room is short.
+// The shape as OpenCASCADE's binary bytes into out (room bytes): their length, or -1 when they
+// do not fit. The test entries below hand their shapes out this way.
+static int CopyShapeBytes(const TopoDS_Shape& shape, bool withTriangles, uint8_t* out, int room) {
+  std::ostringstream os(std::ios::binary);
+  BinTools::Write(shape, os, withTriangles ? Standard_True : Standard_False, Standard_False,
+                  BinTools_FormatVersion_CURRENT);
+  const std::string s = os.str();
+  if (int(s.size()) > room) return -1;
+  std::memcpy(out, s.data(), s.size());
+  return int(s.size());
+}
+
 extern "C" __attribute__((visibility("default"))) int BiTestOcctInvalidShapeBytes(uint8_t* out, int room) {
   try {
     const TopoDS_Shape box = BRepPrimAPI_MakeBox(0.01, 0.01, 0.01).Shape();
     TopExp_Explorer x(box, TopAbs_VERTEX);
     BRep_Builder().UpdateVertex(TopoDS::Vertex(x.Current()), gp_Pnt(-0.001, -0.001, -0.001), 1e-7);
-    std::ostringstream os(std::ios::binary);
-    BinTools::Write(box, os, Standard_False, Standard_False, BinTools_FormatVersion_CURRENT);
-    const std::string s = os.str();
-    if (int(s.size()) > room) return -1;
-    std::memcpy(out, s.data(), s.size());
-    return int(s.size());
+    return CopyShapeBytes(box, false, out, room);
   } catch (const Standard_Failure&) {
     return -1;
   }
@@ -3000,12 +3007,7 @@ extern "C" __attribute__((visibility("default"))) int BiTestOcctBSplineEdgeShape
     mults(1) = 4, mults(2) = 4;
     Handle(Geom_BSplineCurve) c = new Geom_BSplineCurve(poles, knots, mults, 3);
     const TopoDS_Shape edge = BRepBuilderAPI_MakeEdge(c).Edge();
-    std::ostringstream os(std::ios::binary);
-    BinTools::Write(edge, os, Standard_False, Standard_False, BinTools_FormatVersion_CURRENT);
-    const std::string s = os.str();
-    if (int(s.size()) > room) return -1;
-    std::memcpy(out, s.data(), s.size());
-    return int(s.size());
+    return CopyShapeBytes(edge, false, out, room);
   } catch (const Standard_Failure&) {
     return -1;
   }
@@ -3017,12 +3019,7 @@ extern "C" __attribute__((visibility("default"))) int BiTestOcctMeshedBoxShapeBy
   try {
     const TopoDS_Shape box = BRepPrimAPI_MakeBox(0.01, 0.01, 0.01).Shape();
     BRepMesh_IncrementalMesh mesh(box, 0.001);
-    std::ostringstream os(std::ios::binary);
-    BinTools::Write(box, os, Standard_True, Standard_False, BinTools_FormatVersion_CURRENT);
-    const std::string s = os.str();
-    if (int(s.size()) > room) return -1;
-    std::memcpy(out, s.data(), s.size());
-    return int(s.size());
+    return CopyShapeBytes(box, true, out, room);
   } catch (const Standard_Failure&) {
     return -1;
   }
