@@ -10,6 +10,7 @@
 #include "pathdata/leads/entry_moves.h"
 #include "pathdata/leads/island_links.h"
 #include "pathdata/leads/loop_leads.h"
+#include "pathdata/pockets/pocket_shapes.h"
 #include "pathdata/store/stored_path.h"
 #include "toolpaths/contour/contour_fields.h"
 #include "toolpaths/contour/contour_utils.h"
@@ -76,6 +77,42 @@ void MoveDown(CPath& from, CPath& to, double dz) {
   from.copy_translated_to(to, TPt3d{0, 0, -dz});
 }
 
+// The closed pass as the one wall its leads are checked against. The pass keeps the offset
+// distance from the chain, so a lead that crosses it on the cut side would come nearer the chain
+// than the offset: the lead checks cut it back to the pass or drop it. The wall bounds the area
+// on the leads' side of travel: an outer loop when that side is inside the pass, an island when
+// it is outside. False for a pass that is not closed or has no area.
+bool PassAsWall(CPath& path, int32_t leadSide, trPockShapes& walls) {
+  int32_t first = -1, last = -1;
+  TPt3d start, end;
+  if (!path.first_point(&start, &first) || !path.last_point(&end, &last) || last <= first) return false;
+  if (std::hypot(start.x - end.x, start.y - end.y) > xAccuracy) return false;
+  // Twice the signed area of the polygon through each element's start and middle.
+  double area = 0;
+  TPt3d prev = start;
+  const auto add = [&](const TPt3d& q) {
+    area += prev.x * q.y - q.x * prev.y;
+    prev = q;
+  };
+  CFeature f;
+  for (int32_t i = first; i <= last; ++i) {
+    if (!path.get(i, f) || !IsMoveElemKind(f.type)) continue;
+    add(f.point_at(0.5));
+    add(f.end());
+  }
+  add(start);
+  if (std::fabs(area) <= xAccuracy * xAccuracy) return false;
+  if (!walls.open_path()) return false;
+  path.copy_to(walls.path);
+  trShape& shape = AppendDefaultRegion(walls.shapes);
+  shape.first = first;
+  shape.last = last;
+  // Counter-clockwise passes have their inside on the left of travel (lead side 0).
+  const bool leadsInside = (area > 0) == (leadSide == 0);
+  shape.nesting_parity = leadsInside ? 0 : 1;
+  return true;
+}
+
 }  // namespace
 
 void BuildContourEntryExit(const trOpInfo& info, int32_t a, const TPt3d& p, CPath& path, int32_t side,
@@ -86,7 +123,11 @@ void BuildContourEntryExit(const trOpInfo& info, int32_t a, const TPt3d& p, CPat
   }
   uint8_t clean = 1, usable = 1;
   LoopLeadSlots slots{&entry[0], &exit[0], &entry[1], &exit[1], &entry[2], &exit[2]};
-  BuildLoopLeads(a, &p, path, side == 1 ? 1 : 0, info, false, LeadWalls{}, clean, usable, slots);
+  const int32_t leadSide = side == 1 ? 1 : 0;
+  trPockShapes walls;
+  LeadWalls checked;
+  if (PassAsWall(path, leadSide, walls)) checked = LeadWalls{&walls, 0, 0, nullptr, false};
+  BuildLoopLeads(a, &p, path, leadSide, info, false, checked, clean, usable, slots);
 }
 
 int32_t SwapSide(int32_t side) { return side == 0 ? 1 : side == 1 ? 0 : side; }

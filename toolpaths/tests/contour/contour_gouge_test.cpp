@@ -12,6 +12,7 @@
 #include <boost/geometry/geometries/polygon.hpp>
 
 #include <cmath>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -166,7 +167,8 @@ const std::vector<Chain>& Chains() {
 // distance wanted at each height and its side, and cuts the levels given.
 template <class Make, class Wanted>
 void CheckChains(const std::vector<int32_t>& sides, const std::vector<bool>& directions,
-                 const std::set<long>& wantLevels, const Make& make, const Wanted& wanted) {
+                 const std::set<long>& wantLevels, const Make& make, const Wanted& wanted,
+                 const std::function<void(const std::string&, const std::vector<CFeature>&)>& more = {}) {
   for (const Chain& c : Chains()) {
     BLine chain;
     for (const Corner& k : c.corners) chain.push_back(BPt(k.x, k.y));
@@ -192,6 +194,7 @@ void CheckChains(const std::vector<int32_t>& sides, const std::vector<bool>& dir
         EXPECT_EQ(w.offSide, 0);
         EXPECT_GT(w.samples, 1000);
         EXPECT_EQ(levels, wantLevels);
+        if (more) more(c.name, ContourGouge::Toolpath(ops[0]));
       }
     }
   }
@@ -228,31 +231,50 @@ namespace {
 
 LeadSettings gLeads;
 
-// Entry and exit leads (an arc, a line along the normal and a straight extension) outside the
-// chains: where the chain starts inside a loop the cut takes out (a slot, a notch), the contour
-// starts where the kept offset of the chain's first element does, never at a crossing the cut
-// left, from where the lead would swing into the neighbouring wall.
-TEST_F(ContourGouge, LeadsOutsideConcaveChainsKeepTheOffset) {
-  gLeads = LeadSettings{};
-  for (LeadSideSettings* s : {&gLeads.entry, &gLeads.exit}) {
-    s->radius = 1.5;
-    s->line = 1;
-    s->extension = 1;
+// Entry and exit leads of an arc of radius 1.5, a 1 long line along the normal and a 1 long
+// extension, on every chain on the side given.
+class ContourLeadGouge : public ContourGouge {
+ protected:
+  void Check(int32_t side) {
+    gLeads = LeadSettings{};
+    for (LeadSideSettings* s : {&gLeads.entry, &gLeads.exit}) {
+      s->radius = 1.5;
+      s->line = 1;
+      s->extension = 1;
+    }
+    CheckChains({side}, {true}, {-2000, -1000},
+                [&](const std::vector<Corner>& corners, int32_t s, bool oneDirection) {
+                  TearDown();
+                  SetUp();
+                  PocketEngineHooks::Get().leadSettings = [](const trOpInfo&, LeadSettings& out) {
+                    out = gLeads;
+                    return true;
+                  };
+                  return Contour(corners, s, oneDirection);
+                },
+                [](double) { return kToolRadius + kAllowance; },
+                [&](const std::string& name, const std::vector<CFeature>& path) {
+                  // Where the whole lead fits it is kept: every entry and exit arc at both depths,
+                  // outside each chain and inside all but the star, whose arms are narrower than
+                  // the arc.
+                  if (side == 0 && name == Chains()[0].name) return;
+                  int whole = 0;
+                  for (const CFeature& f : path)
+                    if (f.type == kFeatCircle && std::fabs(f.u.std_feat.feat_type.acircle.radius - 1.5) < 1e-6 &&
+                        std::fabs(f.length() - 1.5 * kPi / 2) < 1e-6)
+                      ++whole;
+                  EXPECT_EQ(whole, 4);
+                });
   }
-  const auto withLeads = [] {
-    PocketEngineHooks::Get().leadSettings = [](const trOpInfo&, LeadSettings& out) {
-      out = gLeads;
-      return true;
-    };
-  };
-  CheckChains({1}, {true}, {-2000, -1000},
-              [&](const std::vector<Corner>& corners, int32_t side, bool oneDirection) {
-                TearDown();
-                SetUp();
-                withLeads();
-                return Contour(corners, side, oneDirection);
-              },
-              [](double) { return kToolRadius + kAllowance; });
-}
+};
+
+// Outside the chains: where the chain starts inside a loop the cut takes out (a slot, a notch),
+// the contour starts where the kept offset of the chain's first element does, never at a crossing
+// the cut left, from where the lead would swing into the neighbouring wall.
+TEST_F(ContourLeadGouge, LeadsOutsideConcaveChainsKeepTheOffset) { Check(1); }
+
+// Inside the chains the room across the pass is smaller than the lead in the star's arms and the
+// comb's back: a lead that would reach the pass's far side is cut back to it or left out.
+TEST_F(ContourLeadGouge, LeadsInsideChainsWithLessRoomThanTheLeadKeepTheOffset) { Check(0); }
 
 }  // namespace
