@@ -278,27 +278,34 @@ TEST_F(DemoScript, TheDemoPostsTheSamplePartAndTheInterpreterReadsIt) {
   EXPECT_EQ(ReadText(nc), program);
 }
 
-// The redo regenerates for real: more stock on the pocket (operation 2) moves its walls, and the
-// contours and the holes come out as before.
-TEST_F(DemoScript, ARedoWithMoreStockChangesThePocketAlone) {
+// The redo regenerates for real: a smaller tool on the pocket (operation 2) moves its rings, and
+// the contours and the holes come out as before. A redo with nothing the pocket reads (the stock
+// clip's clearance of a pocket not cut from stock) makes the same pocket again: the stepover it
+// regenerates with is the process's share of the diameter, not the length the last run made of it.
+TEST_F(DemoScript, ARedoWithAnotherToolChangesThePocketAloneAndOneWithoutChangesNothing) {
   const std::string plain = DemoCopy("plain", "");
   const std::string stock = DemoCopy("stock", "@CMD REDO_OP 2 STOCK 0.02\n");
+  const std::string tool = DemoCopy("tool", "@CMD REDO_OP 2 RADIUS 0.1\n");
   ProgramRun run = RunProgram({"-s", plain});
   ASSERT_EQ(run.exitCode, 0) << run.output;
   run = RunProgram({"-s", stock});
   ASSERT_EQ(run.exitCode, 0) << run.output << ReadText(root_ + "stock.qa.txt");
-  Sections a = Split(Lines(ReadText(root_ + "plain.ngc"))), b = Split(Lines(ReadText(root_ + "stock.ngc")));
+  run = RunProgram({"-s", tool});
+  ASSERT_EQ(run.exitCode, 0) << run.output << ReadText(root_ + "tool.qa.txt");
+  Sections a = Split(Lines(ReadText(root_ + "plain.ngc"))), b = Split(Lines(ReadText(root_ + "tool.ngc")));
+  const Sections same = Split(Lines(ReadText(root_ + "stock.ngc")));
   ASSERT_GT(a.pocket.size(), 10u);
+  EXPECT_EQ(a.pocket, same.pocket);
   EXPECT_NE(a.pocket, b.pocket);
   // Each program names itself after its NC file on its second line; the rest is the same.
   ASSERT_GT(a.rest.size(), 2u);
   ASSERT_GT(b.rest.size(), 2u);
   EXPECT_EQ(a.rest[1], "(PROGRAM PLAIN)");
-  EXPECT_EQ(b.rest[1], "(PROGRAM STOCK)");
+  EXPECT_EQ(b.rest[1], "(PROGRAM TOOL)");
   a.rest.erase(a.rest.begin() + 1);
   b.rest.erase(b.rest.begin() + 1);
   EXPECT_EQ(a.rest, b.rest);
-  const Reading read = Interpret(root_ + "stock.ngc");
+  const Reading read = Interpret(root_ + "tool.ngc");
   if (read.status == 77) kvtest::CheckLeftOut("LinuxCNC's interpreter rs274 is not installed and could not be fetched");
   else EXPECT_EQ(read.status, 0);
 }

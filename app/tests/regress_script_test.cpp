@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -122,6 +124,59 @@ TEST_F(RegressScript, TheToolpathCheckFindsNoFaultInTheDemoPart) {
     if (line == "Error: Holder DB not available") continue;
     EXPECT_NE(line.rfind("Error: ", 0), 0u) << line;
   }
+}
+
+// The two draws of the regression script for the pocket, replayed in turn after the first
+// regeneration: the first asked for a ball with a corner radius of 0 (which had left the tool no
+// radius, the rings on the walls and a gap between two moves), the second came after it (and had
+// read the first run's stepover of nothing as its own, never closing the rings in). Both now end
+// at once with toolpaths the check passes, and the posted pocket keeps the second tool's centre
+// inside the outline and off the island by its radius, judged by the rounded rectangle's own
+// distance formula at every move's end.
+TEST_F(RegressScript, TheRegressionDrawsOfThePocketReplayJoinedAndClearOfTheWalls) {
+  const std::string draws =
+      "@CMD REDO_OP 2 TOOLTYPE 2 RADIUS 0.16971773 CORNER_RADIUS 0 STOCK 0.06191039 FSTOCK 0.08713324 TOL 0\n"
+      "@CMD VALID_CHECK 2\n"
+      "@CMD REDO_OP 2 TOOLTYPE 1 RADIUS 0.17142793 CORNER_RADIUS 0 STOCK 0.12296473 FSTOCK 0.02427463 TOL 0\n"
+      "@CMD VALID_CHECK 2\n";
+  const ProgramRun run = RunProgram({"-s", Script("draws", draws, root_ + "draws.ngc")});
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  const std::string qa = ReadText(root_ + "draws.qa.txt");
+  for (const std::string& line : Lines(qa)) {
+    if (line == "Error: Holder DB not available") continue;
+    EXPECT_NE(line.rfind("Error: ", 0), 0u) << line;
+  }
+  const std::vector<std::string> nc = Lines(ReadText(root_ + "draws.ngc"));
+  const double r = 0.17142793, tol = 0.0003;
+  // The signed distance to the outline (a 4 x 3 rectangle about (7, 5.5), corners of radius 0.3)
+  // and the distance to the island (the square from (6.5, 5) to (7.5, 6)).
+  auto outline = [](double x, double y) {
+    const double qx = std::fabs(x - 7) - (2 - 0.3), qy = std::fabs(y - 5.5) - (1.5 - 0.3);
+    return std::hypot(std::max(qx, 0.0), std::max(qy, 0.0)) + std::min(std::max(qx, qy), 0.0) - 0.3;
+  };
+  auto island = [](double x, double y) {
+    const double qx = std::fabs(x - 7) - 0.5, qy = std::fabs(y - 5.5) - 0.5;
+    return std::hypot(std::max(qx, 0.0), std::max(qy, 0.0)) + std::min(std::max(qx, qy), 0.0);
+  };
+  bool inPocket = false;
+  double x = 0, y = 0, z = 0;
+  int cuts = 0;
+  const std::regex word("([XYZ])(-?[0-9]*\\.?[0-9]*)");
+  for (const std::string& line : nc) {
+    if (line.rfind("(OP ", 0) == 0) inPocket = line.rfind("(OP 2:", 0) == 0;
+    if (!inPocket || line.empty() || line[0] == '(') continue;
+    for (std::sregex_iterator it(line.begin(), line.end(), word), end; it != end; ++it) {
+      const double v = std::stod((*it)[2]);
+      if ((*it)[1] == "X") x = v;
+      else if ((*it)[1] == "Y") y = v;
+      else z = v;
+    }
+    if (std::fabs(z + 0.2) > 1e-6) continue;
+    ++cuts;
+    EXPECT_LE(outline(x, y), -r + tol) << line;
+    EXPECT_GE(island(x, y), r - tol) << line;
+  }
+  EXPECT_GT(cuts, 20);
 }
 
 }  // namespace

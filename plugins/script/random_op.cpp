@@ -64,7 +64,8 @@ bool Draw(trOpInfo& info, double t0, const Tool& base, Tool& tool, double factor
     Set(info, 3444, stock);
     Set(info, 3452, finish);
     if (!fixed) tool.kind = DrawClass();
-    Set(info, 3326, 0.25);
+    // The stepover stays the operation's own share of the diameter: the line carries no stepover,
+    // and its replay must regenerate what this draw did.
     std::snprintf(line, 512, shortForm, "@CMD", "REDO_OP", op, "TOOLTYPE", tool.kind, "RADIUS", tool.radius,
                   "CORNER_RADIUS", base.corner, "STOCK", stock, "FSTOCK", finish, "TOL", t * factor);
     return true;
@@ -127,7 +128,8 @@ void PutTool(const Tool& t) {
   if (t.kind == kFixedTool) return;
   SetMTlType(t.number, t.kind);
   SetMTlRad(t.number, t.radius);
-  SetMTlCornerRad(t.number, t.corner);
+  // A ball's corner is its radius: a drawn corner radius of 0 set on a ball would leave it none.
+  SetMTlCornerRad(t.number, t.kind == 2 ? t.radius : t.corner);
 }
 
 // -1: stop the command; 0: go on with the next operation.
@@ -135,8 +137,11 @@ int RandomOp(int16_t op, int32_t cycles, const bool tests[4], char line[512]) {
   const ScriptShellHooks& h = GetScriptShellHooks();
   if (h.actionsItemOn && !h.actionsItemOn(kMachiningItem) && h.toggleActionsItem) h.toggleActionsItem(kMachiningItem);
   if (h.openOpForRedo) h.openOpForRedo(op);
+  // The process's record is the base of every draw: the operation's holds what the run made of
+  // it (a mill pocket's stepover a length, no longer a share of the tool's diameter).
   trOpInfo info;
-  GetOpInfo(&info, op);
+  if (const int16_t process = ProcessOf(op)) GetProcessOpInfo(&info, process);
+  else GetOpInfo(&info, op);
   info.bytes[3524] = 1;
   const bool mill = info.machineType() == 0;
   Tool base;

@@ -163,8 +163,16 @@ bool RedoOpCommand(const Pairs& p) {
     RefuseScriptLine("REDO_OP could not open operation " + std::to_string(op) + " for its regeneration");
     return false;
   }
+  // The operation's own process among the loaded ones: the one of its item number. Its record is
+  // the base of the regeneration: the operation's record holds what the run made of it (a mill
+  // pocket's stepover a length, no longer a share of the tool's diameter), which read again as the
+  // process's would shrink the stepover with every replay.
+  int16_t process = 0;
+  for (int16_t n = 1; n <= kMaxProcesses && process == 0; ++n)
+    if (GetProcessStatus(n) != 0 && GetProcessItem(n) == GetOpProcessItem(int16_t(op))) process = n;
   trOpInfo info;
-  GetOpInfo(&info, int16_t(op));
+  if (process >= 1) GetProcessOpInfo(&info, process);
+  else GetOpInfo(&info, int16_t(op));
   const bool surface = info.kind() == 4;
   double radius = oldRadius, corner = oldCorner;
   int32_t toolClass = oldClass;
@@ -186,13 +194,11 @@ bool RedoOpCommand(const Pairs& p) {
     corner = radius;
     toolClass = 2;
   }
+  // A ball's corner is its radius: a corner radius of 0 set on a ball would leave it none.
+  if (toolClass == 2) corner = radius;
   SetMTlType(tool, toolClass);
   SetMTlRad(tool, radius);
   SetMTlCornerRad(tool, corner);
-  // The operation's own process among the loaded ones: the one of its item number.
-  int16_t process = 0;
-  for (int16_t n = 1; n <= kMaxProcesses && process == 0; ++n)
-    if (GetProcessStatus(n) != 0 && GetProcessItem(n) == GetOpProcessItem(int16_t(op))) process = n;
   // (SetProcessOpInfo answers whether a custom type took the change, not whether it was stored.)
   bool ok = process >= 1 && GetProcessStatus(process) != 0;
   if (ok) {

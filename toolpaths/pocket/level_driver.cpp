@@ -7,6 +7,7 @@
 #include "document/op_info.h"
 #include "document/op_info_setters.h"
 #include "document/op_queries.h"
+#include "document/op_services.h"
 #include "document/opcreate/creation_state.h"
 #include "document/opcreate/process_geometry.h"
 #include "document/process_selection.h"
@@ -162,6 +163,13 @@ std::vector<int16_t>& GeneratePocketLevel(CPath& level_path, trPassList& list, c
   double stepover = PercentOfToolDia(tool, d.get(OpInfoPocket::kStepOver));
   if (HasWallClass(shapes, 1)) stepover = std::max(stepover, 100 * xAccuracy);
   d.set(OpInfoPocket::kStepOver, stepover);
+  // A tool without a radius runs its rings on the walls themselves, where no link between them
+  // finds room, and a stepover below the tolerance never closes the rings in: neither makes a
+  // toolpath, and the level is left without one (the operation reads incomplete).
+  if (GetMTlRad(tool) < xAccuracy || stepover < xAccuracy) {
+    SetPocketStatus(-2);
+    return slots;
+  }
 
   SetOneOpPerShapeSwitch(UseOneOpPerShape(process));
   const bool as_is = UsesSelectionAsIs(process) && GetCurrentProcessSolidFlag() == 0;

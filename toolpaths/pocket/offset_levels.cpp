@@ -337,6 +337,15 @@ bool RunOffsetLevels(trPockShapes& set, double a, double b, bool progress, const
     o.final_level = 1;
     RedoLevelAsOne(set, scratch, heights, o, nullptr);
   }
+  // Each level lies at least the stepover (taken as no less than the tolerance) further in than
+  // the last, so rings that still stand once the series has crossed the regions' box never close
+  // in: the series ends there, as the box check ends it.
+  const double step = std::max({table[8], table[9], xAccuracy});
+  size_t max_levels = kMaxOffsetLevels;
+  if (!outer.IsEmpty()) {
+    const double across = std::hypot(outer.max.x - outer.min.x, outer.max.y - outer.min.y);
+    max_levels = std::min(max_levels, size_t(across / step) + 16);
+  }
   bool checked = false;
   const bool gap = !trim_option && trimmer &&
                    (GetMTlRadAtVal(tool, double(info.get(kNumCuts)) * info.get(kActualDepthStep)) - radius > xAccuracy ||
@@ -344,7 +353,7 @@ bool RunOffsetLevels(trPockShapes& set, double a, double b, bool progress, const
   while (HasUnlevelled(set)) {
     set.close_level();
     // Rings that never close in would run forever: end the series as the box check ends it.
-    if (set.levels.size() > kMaxOffsetLevels) {
+    if (set.levels.size() > max_levels) {
       SetPocketStatus(-1);
       break;
     }

@@ -100,6 +100,7 @@ class RandomOp : public HarnessTest {
 };
 
 TEST_F(RandomOp, AContourDrawIsTheOneTheSeedGivesAndTheToolIsPutBack) {
+  const double stepover = Field(1, 3326);
   std::srand(11);
   ASSERT_TRUE(Run("RANDOM_OP 1 CYCLES 2"));
   const std::vector<std::string> lines = LogLines();
@@ -123,12 +124,14 @@ TEST_F(RandomOp, AContourDrawIsTheOneTheSeedGivesAndTheToolIsPutBack) {
     ASSERT_GT(gSeen.size(), size_t(cycle));
     EXPECT_EQ(gSeen[size_t(cycle)].kind, cls);
     EXPECT_DOUBLE_EQ(gSeen[size_t(cycle)].radius, r);
-    EXPECT_DOUBLE_EQ(gSeen[size_t(cycle)].corner, 0.05);
+    // A ball's corner is its radius (set to the line's 0.05 it would give the ball that radius).
+    EXPECT_DOUBLE_EQ(gSeen[size_t(cycle)].corner, cls == 2 ? r : 0.05);
     if (cycle == 1) {
       EXPECT_DOUBLE_EQ(Field(1, 3444), stock);
       EXPECT_DOUBLE_EQ(Field(1, 3452), finish);
       EXPECT_DOUBLE_EQ(Field(1, 3472), t);
-      EXPECT_DOUBLE_EQ(Field(1, 3326), 0.25);
+      // The stepover is the operation's own: the line does not carry one for its replay.
+      EXPECT_DOUBLE_EQ(Field(1, 3326), stepover);
     }
   }
   EXPECT_EQ(gTool.kind, 1);
