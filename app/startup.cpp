@@ -262,7 +262,7 @@ bool StartUpApplication() {
   } else if (gModes.compactor) {
     qvi_SetSilent(1);
     SetQuietPartOpen(true);
-    if (qv_OpenPart(gModes.compactorPart) == 0 && CompactPartHolderSolids()) SavePart(0, 0, true);
+    if (qv_OpenPart(GetCompactorPartPath()) == 0 && CompactPartHolderSolids()) SavePart(0, 0, true);
     SetQuietPartOpen(false);
     PostQuitRequest();
   } else if (IsPngRunRequested()) {
