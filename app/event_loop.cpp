@@ -23,6 +23,7 @@ namespace {
 
 struct LoopState {
   bool quit = false;
+  bool scriptInputSuspended = false;
   bool replayPending = false;
   EventRecord replay{};
   bool suspended = false;
@@ -70,28 +71,36 @@ void RunMainEventLoop() {
   RemoveQuitSignals();
 }
 
+namespace {
+
+// Steps 1 and 2 of a pass: a waiting event, else the script's next one, else the idle step.
+// True asks the loop to end (a handler said so, or the script reported its end).
+bool EventPass() {
+  EventRecord event{};
+  if (GetNextAppEvent(&event)) {
+    RecordJournalEvent(&event);
+    return DispatchEvent(&event);
+  }
+  bool stop = false;
+  if (!bPostIsProcessing && !gLoop.scriptInputSuspended && ShellScriptEvent(&event, &stop)) {
+    if (stop) return true;  // the script's last word is not dispatched
+    RecordJournalEvent(&event);
+    return DispatchEvent(&event);
+  }
+  return DoIdle();
+}
+
+}  // namespace
+
+bool RunEventLoopOnce() {
+  const bool r = EventPass();
+  if (r) gLoop.quit = true;
+  return r;
+}
+
 bool EventLoop(EventLoopIdleProc idle) {
   for (;;) {
-    EventRecord event{};
-    bool r;
-    bool stop = false;
-    if (GetNextAppEvent(&event)) {
-      RecordJournalEvent(&event);
-      r = DispatchEvent(&event);
-    } else if (!bPostIsProcessing && ShellScriptEvent(&event, &stop)) {
-      if (stop) {
-        gLoop.quit = true;
-        return true;
-      }
-      RecordJournalEvent(&event);
-      r = DispatchEvent(&event);
-    } else {
-      r = DoIdle();
-    }
-    if (r) {
-      gLoop.quit = true;
-      return r;
-    }
+    if (RunEventLoopOnce()) return true;
     if (gLoop.quit) return false;
     if (idle) {
       if (idle()) return true;
@@ -325,6 +334,8 @@ bool DoWheelEvent(EventRecord* event) {
 
 bool GetQuitFlag() { return gLoop.quit; }
 void SetQuitFlag(bool quit) { gLoop.quit = quit; }
+bool GetScriptInputSuspended() { return gLoop.scriptInputSuspended; }
+void SetScriptInputSuspended(bool suspended) { gLoop.scriptInputSuspended = suspended; }
 
 void DropReplayEvent() { gLoop.replayPending = false; }
 

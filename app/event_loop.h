@@ -14,6 +14,10 @@ using EventLoopIdleProc = bool (*)();
 
 void RunMainEventLoop();  // clears the quit flag, then EventLoop without an idle procedure
 bool EventLoop(EventLoopIdleProc idle);
+// One pass of the loop without an idle procedure: a waiting event, else the script's next one
+// (unless script input is suspended), else the idle step. True (a handler or the script's end
+// asks the loop to end) also sets the quit flag.
+bool RunEventLoopOnce();
 bool qvi_EventLoop(EventLoopIdleProc idle);
 
 bool GetNextAppEvent(EventRecord* event);
@@ -34,6 +38,9 @@ bool CheckModalClick(int16_t windowNumber);
 // Loop state.
 bool GetQuitFlag();
 void SetQuitFlag(bool quit);
+// While set, the loop does not ask the script player for events (the idle step runs instead).
+bool GetScriptInputSuspended();
+void SetScriptInputSuspended(bool suspended);
 // The replay slot: the same click once more to the window it brought to the front.
 void SetReplayEvent(const EventRecord& event);
 bool IsReplayPending();

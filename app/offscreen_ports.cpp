@@ -20,7 +20,9 @@ OSErr OpenOffscreenPort(OffscreenPortRec* rec, const Rect* r, bool colour, bool 
   return noErr;
 }
 
-void CloseOffscreenPort(OffscreenPortRec* rec) {
+void CloseOffscreenPort(OffscreenPortRec* rec) { DisposeOffscreen(rec); }
+
+void DisposeOffscreen(OffscreenPortRec* rec) {
   if (!rec || !rec->port) return;
   // The current port must never point at freed memory.
   if (GetQDPort() == rec->port) SetPort(LMGetWMgrPort());

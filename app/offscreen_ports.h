@@ -16,7 +16,11 @@ struct OffscreenPortRec {
 // core's error (the record is then closed).
 OSErr OpenOffscreenPort(OffscreenPortRec* rec, const Rect* r, bool colour, bool pixMapFlag,
                         bool eightBit);
-// Frees the pixels and the port; a closed record stays closed.
+// Frees the port with its pixels (a colour port's pixel map and colour table, a black-and-white
+// port's bitmap) and clears the record; a closed record stays closed. A current port that was
+// the freed one becomes the window manager's port.
+void DisposeOffscreen(OffscreenPortRec* rec);
+// The same, under the name the palettes, the view bar and printing call it by.
 void CloseOffscreenPort(OffscreenPortRec* rec);
 
 constexpr int kPaletteOffscreenPortCount = 120;

@@ -262,7 +262,7 @@ bool StartUpApplication() {
   } else if (gModes.compactor) {
     qvi_SetSilent(1);
     SetQuietPartOpen(true);
-    if (qv_OpenPart(gModes.compactorPart) == 0 && CompactPartHolderSolids()) SavePart(0, 0, true);
+    if (qv_OpenPart(GetCompactorPartPath()) == 0 && CompactPartHolderSolids()) SavePart(0, 0, true);
     SetQuietPartOpen(false);
     PostQuitRequest();
   } else if (IsPngRunRequested()) {
@@ -326,7 +326,7 @@ void SetCompactorPartName(const char* name) {
   std::snprintf(gModes.compactorPart, sizeof gModes.compactorPart, "%s", name ? name : "");
 }
 
-const char* GetCompactorPartName() { return gModes.compactor ? gModes.compactorPart : nullptr; }
+const char* GetCompactorPartPath() { return gModes.compactor ? gModes.compactorPart : nullptr; }
 
 void ResetRunModes() {
   gModes = RunModes{};
@@ -368,33 +368,51 @@ bool SelectStartupMachine() {
   return selected;
 }
 
+// Rounding leaves cosines a hair outside [-1, 1]; they mean the end of the range. NaN and
+// anything farther out compare false and stay errors.
+bool FixAcosDomain(MathException* e) {
+  if (!e) return false;
+  const double x = e->arg1;
+  if (x > 1.0 && x < 1.0 + kMathDomainMargin) {
+    e->retval = 0.0;
+    return true;
+  }
+  if (x < -1.0 && x > -1.0 - kMathDomainMargin) {
+    e->retval = std::acos(-1.0);
+    return true;
+  }
+  return false;
+}
+
+bool FixAsinDomain(MathException* e) {
+  if (!e) return false;
+  const double x = e->arg1;
+  if (x > 1.0 && x < 1.0 + kMathDomainMargin) {
+    e->retval = std::asin(1.0);
+    return true;
+  }
+  if (x < -1.0 && x > -1.0 - kMathDomainMargin) {
+    e->retval = std::asin(-1.0);
+    return true;
+  }
+  return false;
+}
+
+void FixExpRange(MathException* e) {
+  if (!e) return;
+  if (e->type == kMathUnderflow) e->retval = 0.0;
+  else if (e->type == kMathOverflow) e->retval = DBL_MAX;
+}
+
 int32_t HandleMathError(MathException* e) {
   if (!e) return 1;
   const char* name = e->name ? e->name : "";
-  if (std::strcmp(name, "exp") == 0) {
-    if (e->type == kMathUnderflow) {
-      e->retval = 0.0;
-      return 1;
-    }
-    if (e->type == kMathOverflow) {
-      e->retval = DBL_MAX;
-      return 1;
-    }
+  if (std::strcmp(name, "exp") == 0 && (e->type == kMathUnderflow || e->type == kMathOverflow)) {
+    FixExpRange(e);
+    return 1;
   }
-  const bool isAsin = std::strcmp(name, "asin") == 0;
-  const bool isAcos = std::strcmp(name, "acos") == 0;
-  if (isAsin || isAcos) {
-    // Rounding leaves cosines a hair outside [-1, 1]; they mean the end of the range.
-    const double x = e->arg1;
-    if (x > 1.0 && x < 1.0 + 1e-12) {
-      e->retval = isAsin ? std::asin(1.0) : 0.0;
-      return 1;
-    }
-    if (x < -1.0 && x > -1.0 - 1e-12) {
-      e->retval = isAsin ? std::asin(-1.0) : std::acos(-1.0);
-      return 1;
-    }
-  }
+  if (std::strcmp(name, "acos") == 0 && FixAcosDomain(e)) return 1;
+  if (std::strcmp(name, "asin") == 0 && FixAsinDomain(e)) return 1;
   if (CallMathErrorCallbacks(e)) {
     char text[512];
     std::snprintf(text, sizeof text, "%s( %f, %f, %d )", name, e->arg1, e->arg2, int(e->type));

@@ -34,7 +34,7 @@ bool IsMiniAppMode();
 bool IsProcCompactorMode();
 void SetCompactorPartName(const char* name);  // at most 259 characters are kept
 // The part name in the compactor mode, null otherwise.
-const char* GetCompactorPartName();
+const char* GetCompactorPartPath();
 void ResetRunModes();  // tests
 
 // Dispatches every waiting update and activate event, then lets the window layer flush its own.
@@ -49,6 +49,14 @@ bool SelectStartupMachine();
 // The program's math-error handler (installed by start-up for the checked math functions).
 struct MathException;
 int32_t HandleMathError(MathException* e);
+// The corrections the handler applies before it asks the plug-ins and alerts. An argument of
+// acos or asin beyond -1 or 1 by less than the margin is taken as that end of the domain:
+// acos gives 0 or pi, asin asin(1) or asin(-1); true when the result was corrected.
+constexpr double kMathDomainMargin = 1e-12;
+bool FixAcosDomain(MathException* e);
+bool FixAsinDomain(MathException* e);
+// exp: an underflow gives 0, an overflow the largest finite double; other kinds are left alone.
+void FixExpRange(MathException* e);
 
 // The title of the main window (headless: kept for whoever asks).
 const char* GetMainWindowTitle();

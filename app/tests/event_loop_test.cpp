@@ -140,6 +140,65 @@ TEST_F(EventLoopTest, ScriptThatReportsItsEndStopsTheMainLoopUndispatched) {
   EXPECT_EQ(gScriptCalls, 0);
 }
 
+int gIdlePasses = 0;
+
+TEST_F(EventLoopTest, OnePassTakesOneEventThenOneScriptStepUnlessScriptInputIsSuspended) {
+  EventPendingHooks hooks = GetEventPendingHooks();
+  hooks.getScriptEvent = ScriptEvent;
+  SetEventPendingHooks(hooks);
+  gStopScript = false;
+  gScriptCalls = 0;
+  gIdlePasses = 0;
+  AddIdleCallback([](int32_t) { ++gIdlePasses; });
+
+  // A queued event is handled once, and the script is not asked in that pass.
+  ASSERT_EQ(PostEventRecord(MakeEvent(keyDown, 'a')), noErr);
+  EXPECT_FALSE(RunEventLoopOnce());
+  EXPECT_EQ(gSeen, (std::vector<std::string>{"DoKeyDown 97"}));
+  EXPECT_EQ(gScriptCalls, 0);
+  EXPECT_EQ(gIdlePasses, 0);
+
+  // The queue empty, the next pass takes exactly one scripted event and dispatches it.
+  gSeen.clear();
+  EXPECT_FALSE(RunEventLoopOnce());
+  EXPECT_EQ(gScriptCalls, 1);
+  EXPECT_EQ(gSeen, (std::vector<std::string>{"DoKeyDown 122"}));
+  EXPECT_EQ(gIdlePasses, 0);
+
+  // Suspended, the player is not asked: the pass is an idle one.
+  gSeen.clear();
+  SetScriptInputSuspended(true);
+  EXPECT_FALSE(RunEventLoopOnce());
+  EXPECT_EQ(gScriptCalls, 1);
+  EXPECT_TRUE(gSeen.empty());
+  EXPECT_EQ(gIdlePasses, 1);
+  EXPECT_FALSE(GetQuitFlag());
+
+  // Lifted, the script's end ends the pass with true and the quit flag, undispatched.
+  SetScriptInputSuspended(false);
+  gStopScript = true;
+  EXPECT_TRUE(RunEventLoopOnce());
+  EXPECT_EQ(gScriptCalls, 2);
+  EXPECT_TRUE(gSeen.empty());
+  EXPECT_TRUE(GetQuitFlag());
+}
+
+TEST_F(EventLoopTest, SuspendedScriptInputKeepsTheLoopOnItsIdleSteps) {
+  EventPendingHooks hooks = GetEventPendingHooks();
+  hooks.getScriptEvent = ScriptEvent;
+  SetEventPendingHooks(hooks);
+  gStopScript = true;  // asked even once, the player would end the loop
+  gScriptCalls = 0;
+  gIdleCalls = 0;
+  SetScriptInputSuspended(true);
+  EXPECT_TRUE(EventLoop(EndsOnThirdCall));
+  EXPECT_EQ(gScriptCalls, 0);
+  EXPECT_EQ(gIdleCalls, 3);
+  EXPECT_FALSE(GetQuitFlag());
+  ResetEventLoopState();
+  EXPECT_FALSE(GetScriptInputSuspended());
+}
+
 TEST_F(EventLoopTest, KeyAndMouseEventsReachTheirPlaceholdersOnly) {
   MakeWindow(3, Rect{100, 100, 200, 300});
   SettleWindows();

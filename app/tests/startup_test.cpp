@@ -187,7 +187,7 @@ TEST_F(StartupTest, CompactorOpensCompactsSavesAndAsksToQuit) {
   SetPendingCallHooks(hooks);
   EXPECT_EQ(RunProcess({"-proc_compactor", "/parts/big.ekvx"}), kExitOk);
   EXPECT_TRUE(IsProcCompactorMode());
-  EXPECT_STREQ(GetCompactorPartName(), "/parts/big.ekvx");
+  EXPECT_STREQ(GetCompactorPartPath(), "/parts/big.ekvx");
   EXPECT_GE(StepIndex("open /parts/big.ekvx"), 0);
   EXPECT_TRUE(gSaved);
   EXPECT_FALSE(IsQuietPartOpen());
@@ -406,6 +406,110 @@ TEST_F(MathErrorTest, OtherErrorsAlertUnlessACallbackTakesThem) {
   // Values inside the domain never reach the handler.
   EXPECT_DOUBLE_EQ(kv_acos(0.5), std::acos(0.5));
   EXPECT_EQ(gCallbackCalls, 2);
+}
+
+struct DomainCase {
+  const char* what;
+  double x;
+  bool corrected;
+  double result;  // when corrected
+};
+
+constexpr double kProposed = 42.0;  // the run-time library's result, kept when not corrected
+
+MathException DomainError(const char* name, double x) {
+  return MathException{kMathDomain, name, x, 0.0, kProposed};
+}
+
+TEST(MathCorrectionTest, AcosArgumentsAHairOutsideTheDomainAreItsEnds) {
+  const double inf = HUGE_VAL;
+  const DomainCase cases[] = {
+      {"next above 1", std::nextafter(1.0, 2.0), true, 0.0},
+      {"5e-13 above 1", 1 + 5e-13, true, 0.0},
+      {"next below -1", std::nextafter(-1.0, -2.0), true, M_PI},
+      {"5e-13 below -1", -1 - 5e-13, true, M_PI},
+      {"at the margin above", 1 + 1e-12, false, 0},
+      {"at the margin below", -1 - 1e-12, false, 0},
+      {"just beyond the margin", 1 + 2e-12, false, 0},
+      {"1.001", 1.001, false, 0},
+      {"-1.001", -1.001, false, 0},
+      {"1 itself", 1.0, false, 0},
+      {"NaN", std::nan(""), false, 0},
+      {"+inf", inf, false, 0},
+      {"-inf", -inf, false, 0},
+  };
+  for (const DomainCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    MathException e = DomainError("acos", c.x);
+    EXPECT_EQ(FixAcosDomain(&e), c.corrected);
+    EXPECT_DOUBLE_EQ(e.retval, c.corrected ? c.result : kProposed);
+  }
+  EXPECT_FALSE(FixAcosDomain(nullptr));
+}
+
+TEST(MathCorrectionTest, AsinArgumentsAHairOutsideTheDomainAreItsEnds) {
+  const double inf = HUGE_VAL;
+  const DomainCase cases[] = {
+      {"next above 1", std::nextafter(1.0, 2.0), true, M_PI_2},
+      {"5e-13 above 1", 1 + 5e-13, true, M_PI_2},
+      {"next below -1", std::nextafter(-1.0, -2.0), true, -M_PI_2},
+      {"5e-13 below -1", -1 - 5e-13, true, -M_PI_2},
+      {"at the margin above", 1 + 1e-12, false, 0},
+      {"just beyond the margin", -1 - 2e-12, false, 0},
+      {"1.001", 1.001, false, 0},
+      {"-1 itself", -1.0, false, 0},
+      {"NaN", std::nan(""), false, 0},
+      {"+inf", inf, false, 0},
+      {"-inf", -inf, false, 0},
+  };
+  for (const DomainCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    MathException e = DomainError("asin", c.x);
+    EXPECT_EQ(FixAsinDomain(&e), c.corrected);
+    EXPECT_DOUBLE_EQ(e.retval, c.corrected ? c.result : kProposed);
+  }
+  EXPECT_FALSE(FixAsinDomain(nullptr));
+}
+
+TEST(MathCorrectionTest, ExpRangeErrorsBecomeZeroOrTheLargestDouble) {
+  struct Case {
+    int32_t type;
+    double x;
+    double result;
+  } const cases[] = {
+      {kMathUnderflow, -1000.0, 0.0},
+      {kMathOverflow, 1000.0, DBL_MAX},
+      {kMathOverflow, HUGE_VAL, DBL_MAX},
+      {kMathDomain, std::nan(""), kProposed},  // not a range error: left alone
+      {kMathSingular, 0.0, kProposed},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type);
+    MathException e{c.type, "exp", c.x, 0.0, kProposed};
+    FixExpRange(&e);
+    EXPECT_EQ(e.retval, c.result);
+  }
+  FixExpRange(nullptr);  // nothing to correct
+}
+
+TEST_F(MathErrorTest, TheHandlerAlertsForWhatTheCorrectionsLeave) {
+  // Corrected: no alert; the plug-ins are not asked.
+  AddMathErrorCallback(MathCallback);
+  EXPECT_DOUBLE_EQ(kv_acos(std::nextafter(-1.0, -2.0)), M_PI);
+  EXPECT_DOUBLE_EQ(kv_asin(std::nextafter(1.0, 2.0)), M_PI_2);
+  EXPECT_EQ(gCallbackCalls, 0);
+  EXPECT_TRUE(OSKMessageBoxLog().empty());
+  // Just beyond the margin the error stands.
+  EXPECT_TRUE(std::isnan(kv_asin(-1 - 2e-12)));
+  EXPECT_EQ(gCallbackCalls, 1);
+  EXPECT_EQ(OSKMessageBoxLog().size(), 1u);
+}
+
+TEST_F(StartupTest, CompactorPartPathIsNullOutsideTheCompactorMode) {
+  ResetRunModes();
+  SetCompactorPartName("/parts/kept.ekvx");
+  EXPECT_EQ(GetCompactorPartPath(), nullptr);
+  EXPECT_FALSE(IsProcCompactorMode());
 }
 
 // ---- Pending updates ----

@@ -187,6 +187,38 @@ TEST_F(ToolboxHookTest, ModalFilterLeavesEventsToTheDialogHeadless) {
   EXPECT_EQ(e.what, mouseDown);  // not native: no drag handling
 }
 
+TEST_F(ToolboxHookTest, DisposeOffscreenFreesEitherKindAndNeverLeavesAFreedPortCurrent) {
+  const Rect r{0, 0, 16, 24};
+  for (const bool colour : {true, false}) {
+    SCOPED_TRACE(colour ? "colour" : "black-and-white");
+    OffscreenPortRec rec{};
+    ASSERT_EQ(OpenOffscreenPort(&rec, &r, colour, false, true), noErr);
+    ASSERT_NE(rec.port, nullptr);
+    EXPECT_EQ(IsColorPort(rec.port), colour);
+    GrafPtr saved = nullptr;
+    GetPort(&saved);
+    SetPort(rec.port);
+    DisposeOffscreen(&rec);  // the sanitizer's leak check sees pixels or bitmap left behind
+    EXPECT_EQ(rec.port, nullptr);
+    EXPECT_EQ(GetQDPort(), LMGetWMgrPort());
+    SetPort(saved);
+    DisposeOffscreen(&rec);  // a closed record stays closed
+    EXPECT_EQ(rec.port, nullptr);
+  }
+  DisposeOffscreen(nullptr);
+
+  // A port that is not current is freed and the current one stays.
+  OffscreenPortRec rec{};
+  ASSERT_EQ(OpenOffscreenPort(&rec, &r, true, false, false), noErr);
+  GrafPtr before = nullptr;
+  GetPort(&before);
+  CloseOffscreenPort(&rec);
+  EXPECT_EQ(rec.port, nullptr);
+  GrafPtr after = nullptr;
+  GetPort(&after);
+  EXPECT_EQ(after, before);
+}
+
 TEST_F(ToolboxHookTest, OffscreenPortsOpenCloseAndReopen) {
   OffscreenPortRec rec{};
   const Rect r{0, 0, 20, 30};
