@@ -28,6 +28,20 @@ constexpr int32_t kMarkerOn = 15;
 constexpr int32_t kMarkerOff = 16;
 constexpr uint32_t kAbortPollTicks = 20;
 
+// The user's stop, asked at most once every kAbortPollTicks while a path is walked.
+class AbortPoll {
+ public:
+  bool Stopped() {
+    const uint32_t now = CurrentTicks();
+    if (now - last_ < kAbortPollTicks) return false;
+    last_ = now;
+    return CheckUserAbort(0);
+  }
+
+ private:
+  uint32_t last_ = CurrentTicks();
+};
+
 bool IsCut(int32_t type) { return type == 0 || type == 1 || type == 2 || type == 12 || type == 44; }
 
 int16_t Item(int16_t code) {
@@ -92,14 +106,10 @@ struct HoleJudge {
 int16_t WalkHoles(int16_t op, const trOpInfo& info, CPath& path, int32_t count, double v) {
   HoleJudge judge{info, GetOpCS(op), v};
   bool unknown = false, cut = false;
-  uint32_t lastPoll = CurrentTicks();
+  AbortPoll poll;
   CFeature f;
   for (int32_t i = 0; i < count; ++i) {
-    const uint32_t now = CurrentTicks();
-    if (now - lastPoll >= kAbortPollTicks) {
-      lastPoll = now;
-      if (CheckUserAbort(0)) return kPathStopped;
-    }
+    if (poll.Stopped()) return kPathStopped;
     path.get_raw(i, f);
     if (f.type == kCTool) continue;  // the holes' retract and end levels
     if (f.type != kPoint) {
@@ -136,14 +146,10 @@ int16_t Walk(int16_t op, const trOpInfo& info) {
   }
   bool unknown = false, cut = false, afterRapid = false, markerOn = false, havePrev = false;
   TPt3d prev{0, 0, 0};
-  uint32_t lastPoll = CurrentTicks();
+  AbortPoll poll;
   CFeature f;
   for (int32_t i = 0; i < count; ++i) {
-    const uint32_t now = CurrentTicks();
-    if (now - lastPoll >= kAbortPollTicks) {
-      lastPoll = now;
-      if (CheckUserAbort(0)) return kPathStopped;
-    }
+    if (poll.Stopped()) return kPathStopped;
     path.get_raw(i, f);
     const int32_t type = f.type;
     if (type == kCTool) {
