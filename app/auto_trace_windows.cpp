@@ -69,10 +69,10 @@ void RestoreFromBackups(int16_t file, const TemplateKind& kind) {
 
 // The template rectangle (global content bounds) of a window's slot; false without one.
 bool TemplateBounds(const WindowSlotRec& slot, RecRect* bounds) {
-  if (slot.resFile < 1 || slot.dialogId < 0) return false;
+  if (slot.resFile < 1 || slot.resourceId < 0) return false;
   const bool dialog = IsDialog(slot.window);
   Handle h = nullptr;
-  if (GetResFromFile(slot.resFile, dialog ? FourCC("DLOG") : FourCC("WIND"), slot.dialogId, true, &h) != noErr ||
+  if (GetResFromFile(slot.resFile, dialog ? FourCC("DLOG") : FourCC("WIND"), slot.resourceId, true, &h) != noErr ||
       !h || !*h)
     return false;
   const size_t size = size_t(GetHandleSize(h));

@@ -302,7 +302,7 @@ bool OpenGeoWindow() {
   SizeWindow(w, gWidth, gHeight, false);
   ZMKXSetWindowNumber(w, kGeoWindowSlot);
   gWindowTable[kGeoWindowSlot].window = w;
-  gWindowTable[kGeoWindowSlot].tag = int32_t(FourCC("WIND"));
+  gWindowTable[kGeoWindowSlot].kindTag = int32_t(FourCC("WIND"));
   ShowWindow(w);
   const Rect r = w->portRect;
   if (OpenOffscreenPort(&gGeoOffscreen, &r, true, true, false) != noErr) {

@@ -68,8 +68,8 @@ int32_t HostedWindowCloseHook(int32_t kind, EventRecord* event) {
     WindowSlotRec& slot = gWindowTable[n];
     if (IsValidWindowPtr(slot.window)) DisposeWindow(slot.window);
     slot.window = nullptr;
-    slot.resFile = slot.dialogId = -1;
-    slot.tag = 0;
+    slot.resFile = slot.resourceId = -1;
+    slot.kindTag = 0;
   }
   return 0;
 }

@@ -78,7 +78,7 @@ void MoveScriptWindow(int16_t window, int16_t h, int16_t v) {
   MoveWindow(w, h, v, false);
   // A window made from a template keeps its new place there.
   const WindowSlotRec& slot = gWindowTable[window];
-  if (slot.dialogId >= 0) IsDialog(w) ? SaveDialogBounds(slot.dialogId, window) : SaveWindowBounds(slot.dialogId, window);
+  if (slot.resourceId >= 0) IsDialog(w) ? SaveDialogBounds(slot.resourceId, window) : SaveWindowBounds(slot.resourceId, window);
 }
 
 // SCROLL_LIST: the tile list of palette 3, 4 or 5 starts at the value (kept inside the list), the
@@ -162,7 +162,7 @@ void WireTourSteps() {
     if (gWindowTable[123].window) return;
     if (DialogPtr d = GetNewDialog(15014, nullptr, reinterpret_cast<WindowPtr>(-1))) {
       gWindowTable[123].window = d;
-      gWindowTable[123].dialogId = 15014;
+      gWindowTable[123].resourceId = 15014;
     }
   });
   TourQueries q;

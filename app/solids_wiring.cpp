@@ -65,13 +65,13 @@ void ImportMenuCommand(const char* name, int32_t command) {
 void ImportProgressOpened(int16_t number, WindowPtr window, int16_t dialogId, int16_t resFile) {
   if (number < 0 || number >= kWindowCount) return;
   gWindowTable[number].window = window;
-  gWindowTable[number].dialogId = dialogId;
+  gWindowTable[number].resourceId = dialogId;
   gWindowTable[number].resFile = resFile;
 }
 void ImportProgressClosed(int16_t number) {
   if (number < 0 || number >= kWindowCount) return;
   gWindowTable[number].window = nullptr;
-  gWindowTable[number].dialogId = -1;
+  gWindowTable[number].resourceId = -1;
   gWindowTable[number].resFile = -1;
 }
 

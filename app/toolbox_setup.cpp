@@ -214,7 +214,7 @@ bool ModalFilter(DialogPtr dialog, EventRecord* event) {
   DragWindow(w, event->where, &bounds);
   event->what = nullEvent;
   const int16_t number = ZMKXGetWindowNumber(w);
-  if (number >= 0 && number < kNoWindow) SaveDialogBounds(gWindowTable[number].dialogId, number);
+  if (number >= 0 && number < kNoWindow) SaveDialogBounds(gWindowTable[number].resourceId, number);
   (void)dialog;
   return false;
 }

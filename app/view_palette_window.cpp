@@ -77,7 +77,7 @@ WindowPtr NewWindowFromRes(int16_t resID, int16_t windowNumber) {
   ZMKXSetWindowNumber(w, windowNumber);
   slot.window = w;
   slot.resFile = file;
-  slot.tag = int32_t(FourCC("WIND"));
+  slot.kindTag = int32_t(FourCC("WIND"));
   return w;
 }
 

@@ -3,6 +3,7 @@
 #include "geometry/param_geo_context.h"
 #include "platform/toolbox_util.h"
 #include "services/log.h"
+#include "toolkit/toolkit_hooks.h"
 
 #include <array>
 #include <initializer_list>
@@ -35,8 +36,8 @@ void CloseEach(std::initializer_list<int16_t> windows) {
 void ClearSlot(WindowSlotRec& slot) {
   slot.window = nullptr;
   slot.resFile = -1;
-  slot.dialogId = -1;
-  slot.tag = 0;
+  slot.resourceId = -1;
+  slot.kindTag = 0;
 }
 
 // TKCloseDialog: the toolkit closes the window and clears its slot.
@@ -236,6 +237,17 @@ void RunTearDownSteps(int16_t n) {
 
 }  // namespace
 
+namespace {
+// The toolkit's window table closes a slot through the shell's closer; set before the process
+// entry so that every user of the table, start-up included, closes with the tear-down.
+const bool gToolkitCloserSet = [] {
+  ToolkitHooks hooks = GetToolkitHooks();
+  hooks.closeWindowByNumber = CloseWindowByNumber;
+  SetToolkitHooks(hooks);
+  return true;
+}();
+}  // namespace
+
 void SetWindowTableHooks(const WindowTableHooks& hooks) { gHooks = hooks; }
 const WindowTableHooks& GetWindowTableHooks() { return gHooks; }
 
@@ -287,10 +299,10 @@ void CloseWindowByNumber(int16_t n) {
   }
   if (gHooks.beforeTearDown) gHooks.beforeTearDown(n);
 
-  if (slot.object) {
-    if (gHooks.mayClose && !gHooks.mayClose(slot.object, n)) return;
-    void* object = slot.object;
-    slot.object = nullptr;
+  if (slot.ownerObject) {
+    if (gHooks.mayClose && !gHooks.mayClose(slot.ownerObject, n)) return;
+    void* object = slot.ownerObject;
+    slot.ownerObject = nullptr;
     if (gHooks.deleteObject) gHooks.deleteObject(object, n);
     CloseDialogOf(n);
     RefreshFrontWindow();

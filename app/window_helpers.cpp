@@ -533,7 +533,7 @@ int16_t FindFrontKeyWindow() {
 
 int16_t GetPaletteItemPictID(int16_t w, int16_t i, int16_t variant) {
   int16_t id = kNoPicture;
-  if (w >= 0 && w < kNoWindow && gWindowTable[w].object) {
+  if (w >= 0 && w < kNoWindow && gWindowTable[w].ownerObject) {
     return gHooks.dialogItemPictID ? gHooks.dialogItemPictID(w, i, variant) : kNoPicture;
   }
   if (w == 121) return gHooks.toolbarPictID ? gHooks.toolbarPictID(i, variant) : kNoPicture;

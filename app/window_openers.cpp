@@ -205,7 +205,7 @@ void ShowListWindow(int16_t window) {
   const int16_t wind = window == kWorkgroupListWindow ? 129 : 132;
   WindowPtr w = NewWindowFromRes(wind, window);
   if (!w) return;
-  gWindowTable[window].dialogId = wind;
+  gWindowTable[window].resourceId = wind;
   Init(window);
   ShowWindowSlot(window, true);
 }

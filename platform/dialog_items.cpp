@@ -3,6 +3,8 @@
 #include <map>
 #include <utility>
 
+namespace tkstandin {
+
 namespace {
 
 using ItemKey = std::pair<int16_t, int16_t>;
@@ -162,3 +164,5 @@ void AppendSyncListItem(int16_t list, int16_t item) { SyncLists()[list].push_bac
 const std::vector<int16_t>& GetSyncList(int16_t list) { return SyncLists()[list]; }
 
 void ClearSyncList(int16_t list) { SyncLists().erase(list); }
+
+}  // namespace tkstandin

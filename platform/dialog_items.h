@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 
+// Kept apart from the toolkit's calls of the same names until its callers move to them.
+namespace tkstandin {
+
 enum class TKItemKind : int32_t {
   kNone,
   kNumeric,
@@ -102,3 +105,6 @@ void TKNotifyItemPicked(int16_t window, int16_t item, const TKPick& pick);
 void AppendSyncListItem(int16_t list, int16_t item);
 const std::vector<int16_t>& GetSyncList(int16_t list);
 void ClearSyncList(int16_t list);
+
+}  // namespace tkstandin
+using namespace tkstandin;

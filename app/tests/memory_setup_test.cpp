@@ -88,8 +88,8 @@ TEST_F(GrowZoneTest, InitMemoryClearsTheWindowTableAndInstallsTheProcedure) {
   for (const WindowSlotRec& slot : gWindowTable) {
     EXPECT_EQ(slot.window, nullptr);
     EXPECT_EQ(slot.resFile, -1);
-    EXPECT_EQ(slot.dialogId, -1);
-    EXPECT_EQ(slot.tag, 0);
+    EXPECT_EQ(slot.resourceId, -1);
+    EXPECT_EQ(slot.kindTag, 0);
   }
   // No reserve until the first shortage.
   EXPECT_EQ(GetMemoryReserve(), nullptr);

@@ -121,11 +121,11 @@ TEST_F(PartSolids, AnImportRedrawsEveryWindowAndItsStatusWindowHasItsNumber) {
   ASSERT_TRUE(IsImportProgressOpen());
   EXPECT_NE(gWindowTable[kImportProgressWindow].window, nullptr);
   EXPECT_EQ(GetWindowOfNumber(kImportProgressWindow), gWindowTable[kImportProgressWindow].window);
-  EXPECT_EQ(gWindowTable[kImportProgressWindow].dialogId, kImportProgressDialogId);
+  EXPECT_EQ(gWindowTable[kImportProgressWindow].resourceId, kImportProgressDialogId);
   EXPECT_EQ(gWindowTable[kImportProgressWindow].resFile, file);
   CloseImportProgress();
   EXPECT_EQ(GetWindowOfNumber(kImportProgressWindow), nullptr);
-  EXPECT_EQ(gWindowTable[kImportProgressWindow].dialogId, -1);
+  EXPECT_EQ(gWindowTable[kImportProgressWindow].resourceId, -1);
   CloseResFile(file);
   refnums.exchangeRefNum = saved;
 }

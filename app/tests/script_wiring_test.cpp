@@ -273,7 +273,7 @@ class TraceWindows : public ScriptWiring {
     for (int16_t n : {7, 9}) {
       if (gWindowTable[n].window) DisposeWindow(gWindowTable[n].window);
       gWindowTable[n].window = nullptr;
-      gWindowTable[n].resFile = gWindowTable[n].dialogId = -1;
+      gWindowTable[n].resFile = gWindowTable[n].resourceId = -1;
     }
     ScriptWiring::TearDown();
   }
@@ -289,7 +289,7 @@ class TraceWindows : public ScriptWiring {
     WindowPtr w = NewCWindow(nullptr, &r, nullptr, true, documentProc, nullptr, false, 0);
     gWindowTable[n].window = w;
     gWindowTable[n].resFile = file_;
-    gWindowTable[n].dialogId = 129;
+    gWindowTable[n].resourceId = 129;
     return w;
   }
   static RecRect GlobalBounds(WindowPtr w) {

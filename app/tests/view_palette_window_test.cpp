@@ -109,7 +109,7 @@ TEST_F(ViewPaletteWindowTest, AWindowIsMadeFromItsResourceIntoAnEmptySlotOnly) {
     EXPECT_EQ(NewWindowFromRes(k.res, k.number), nullptr) << k.what;
     if (k.number < kWindowCount) {
       EXPECT_EQ(gWindowTable[k.number].window, held) << k.what;
-      EXPECT_EQ(gWindowTable[k.number].tag, held ? gWindowTable[k.number].tag : 0) << k.what;
+      EXPECT_EQ(gWindowTable[k.number].kindTag, held ? gWindowTable[k.number].kindTag : 0) << k.what;
     }
     if (held) {
       DisposeWindow(held);
@@ -120,7 +120,7 @@ TEST_F(ViewPaletteWindowTest, AWindowIsMadeFromItsResourceIntoAnEmptySlotOnly) {
   ASSERT_NE(w, nullptr);
   EXPECT_EQ(gWindowTable[kViewPaletteWindow].window, w);
   EXPECT_EQ(gWindowTable[kViewPaletteWindow].resFile, main_);
-  EXPECT_EQ(gWindowTable[kViewPaletteWindow].tag, int32_t(FourCC("WIND")));
+  EXPECT_EQ(gWindowTable[kViewPaletteWindow].kindTag, int32_t(FourCC("WIND")));
   EXPECT_EQ(ZMKXGetWindowNumber(w), kViewPaletteWindow);
   EXPECT_EQ(w, LMGetWindowList());  // in front of the other windows
   // The palette's picture area, hidden until its indicator is drawn.

@@ -35,8 +35,8 @@ WindowPtr MakeWindow(int16_t number, bool visible = true) {
                            documentProc, kFirstWindowOfClass(), false, 0);
   gWindowTable[number].window = w;
   gWindowTable[number].resFile = 3;
-  gWindowTable[number].dialogId = 100;
-  gWindowTable[number].tag = 0x444C4F47;  // 'DLOG'
+  gWindowTable[number].resourceId = 100;
+  gWindowTable[number].kindTag = 0x444C4F47;  // 'DLOG'
   return w;
 }
 
@@ -59,8 +59,8 @@ void CloseDialogReopening(int16_t w) {
   WindowSlotRec& slot = gWindowTable[w];
   DisposeWindow(slot.window);
   slot.window = nullptr;
-  slot.resFile = slot.dialogId = -1;
-  slot.tag = 0;
+  slot.resFile = slot.resourceId = -1;
+  slot.kindTag = 0;
   if (w == 159 && gReopen159 > 0) {
     --gReopen159;
     MakeWindow(159);
@@ -135,8 +135,8 @@ TEST_F(WindowCloseTest, ClosingAWindowClosesItsDependentsAndClearsTheSlot) {
     CloseWindowByNumber(c.closed);
     EXPECT_FALSE(Open(c.closed));
     EXPECT_EQ(gWindowTable[c.closed].resFile, -1);
-    EXPECT_EQ(gWindowTable[c.closed].dialogId, -1);
-    EXPECT_EQ(gWindowTable[c.closed].tag, 0);
+    EXPECT_EQ(gWindowTable[c.closed].resourceId, -1);
+    EXPECT_EQ(gWindowTable[c.closed].kindTag, 0);
     for (int16_t w : c.alsoOpen) EXPECT_FALSE(Open(w)) << w;
     for (int16_t w : c.untouched) {
       EXPECT_TRUE(Open(w)) << w;
@@ -282,17 +282,17 @@ TEST_F(WindowCloseTest, ModuleWindowsAreHiddenAndKeepTheirSlot) {
 TEST_F(WindowCloseTest, ADialogObjectCanRefuseTheClose) {
   int object = 0;
   WindowPtr w = MakeWindow(60);
-  gWindowTable[60].object = &object;
+  gWindowTable[60].ownerObject = &object;
   gObjectMayClose = false;
   CloseWindowByNumber(60);
   EXPECT_EQ(GetWindowOfNumber(60), w);
-  EXPECT_EQ(gWindowTable[60].object, &object);
+  EXPECT_EQ(gWindowTable[60].ownerObject, &object);
   EXPECT_TRUE(gDeleted.empty());
 
   gObjectMayClose = true;
   CloseWindowByNumber(60);
   EXPECT_FALSE(Open(60));
-  EXPECT_EQ(gWindowTable[60].object, nullptr);
+  EXPECT_EQ(gWindowTable[60].ownerObject, nullptr);
   EXPECT_EQ(gDeleted, std::vector<void*>{&object});
   EXPECT_TRUE(gTornDown.empty());  // deleting the object is the whole tear-down
 }

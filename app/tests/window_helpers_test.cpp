@@ -134,13 +134,13 @@ TEST_F(WindowHelpers, TileListPicturesFollowTheMachinesToolPositionIds) {
 TEST_F(WindowHelpers, ADialogObjectAnswersThroughItsItemPictureSlot) {
   Open(43);
   int object = 0;
-  gWindowTable[43].object = &object;
+  gWindowTable[43].ownerObject = &object;
   EXPECT_EQ(GetPaletteItemPictID(43, 3, 0), -1);  // no slot: no picture
   WindowHelperHooks h = GetWindowHelperHooks();
   h.dialogItemPictID = [](int16_t w, int16_t i, int16_t v) { return int16_t(w * 100 + i * 10 + v); };
   SetWindowHelperHooks(h);
   EXPECT_EQ(GetPaletteItemPictID(43, 3, 1), 4331);
-  gWindowTable[43].object = nullptr;
+  gWindowTable[43].ownerObject = nullptr;
 }
 
 TEST_F(WindowHelpers, WindowNumbersOfPointers) {

@@ -186,8 +186,8 @@ TEST_F(WindowOpeners, TheListWindowsAreMadeFromTheProgramsWindResources) {
     EXPECT_EQ(gCalls, (std::vector<std::string>{"init " + N(window)}));
     EXPECT_TRUE(Shown(window)) << "made hidden, shown once filled";
     EXPECT_EQ(gWindowTable[window].resFile, main);
-    EXPECT_EQ(gWindowTable[window].dialogId, wind);
-    EXPECT_EQ(gWindowTable[window].tag, int32_t(FourCC("WIND")));
+    EXPECT_EQ(gWindowTable[window].resourceId, wind);
+    EXPECT_EQ(gWindowTable[window].kindTag, int32_t(FourCC("WIND")));
     EXPECT_EQ(GetFrontWindowSlot(), window);
   }
   // Where the resource says: the workgroup list's content at (20, 60), 240 by 300.

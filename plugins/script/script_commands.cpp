@@ -27,7 +27,7 @@
 #include "services/ticks.h"
 #include "services/user_abort.h"
 #include "solids/table/solid_table.h"
-#include "ui/toolkit/dlog_defaults.h"
+#include "toolkit/dlog/dlog_defaults.h"
 
 #include <sys/wait.h>
 

@@ -10,7 +10,7 @@
 #include "platform/file_dialogs.h"
 #include "platform/os.h"
 #include "platform/toolbox_util.h"
-#include "ui/toolkit/text_file_reader.h"
+#include "toolkit/text/text_file_reader.h"
 
 #include <cctype>
 #include <cstdio>

@@ -7,6 +7,8 @@
 #include "services/res_access.h"
 #include "platform/window_slots.h"
 
+namespace dlogstandin {
+
 namespace {
 bool gTrackInside = true;
 int16_t gIcons[kIconSlotCount] = {};
@@ -83,3 +85,5 @@ FontRec DlogEditFont(int16_t slot) {
   const auto it = gEditFonts.find(slot);
   return it == gEditFonts.end() ? FontRec{0, 0} : it->second;
 }
+
+}  // namespace dlogstandin

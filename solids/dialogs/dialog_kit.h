@@ -11,6 +11,9 @@
 #include "platform/windows.h"
 #include "services/font_resources.h"
 
+// Kept apart from the toolkit's calls of the same names until its callers move to them.
+namespace dlogstandin {
+
 class CDlog {
  public:
   // The dialog of resource `dialogId` in window slot `slot`; fromResFile: the dialog's own
@@ -69,3 +72,6 @@ int16_t IconSlotPicture(int16_t slot);
 // The edit-text font of a slot's dialog, from a font record.
 void SetDlogEditFont(int16_t slot, const FontRec& font);
 FontRec DlogEditFont(int16_t slot);
+
+}  // namespace dlogstandin
+using namespace dlogstandin;

@@ -5,7 +5,7 @@
 #include "platform/memory.h"
 #include "platform/resources.h"
 #include "services/res_access.h"
-#include "ui/toolkit/dlog_defaults.h"
+#include "toolkit/dlog/dlog_defaults.h"
 
 #include "plugins/api/save_file_path.h"
 

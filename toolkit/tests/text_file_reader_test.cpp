@@ -1,4 +1,4 @@
-#include "ui/toolkit/text_file_reader.h"
+#include "toolkit/text/text_file_reader.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The stored values of dialogs: one resource per unit system, made from the dialog's own values
 // the first time, forced records that ignore the unit system, records of other files, and the
 // replay pace of the automatic trace.
-#include "ui/toolkit/dlog_defaults.h"
+#include "toolkit/dlog/dlog_defaults.h"
 
 #include "document/partio/defaults_store.h"
 #include "geometry/plane_geom.h"

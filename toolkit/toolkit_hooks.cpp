@@ -1,0 +1,8 @@
+#include "toolkit/toolkit_hooks.h"
+
+namespace {
+ToolkitHooks gToolkitHooks;
+}
+
+void SetToolkitHooks(const ToolkitHooks& hooks) { gToolkitHooks = hooks; }
+const ToolkitHooks& GetToolkitHooks() { return gToolkitHooks; }

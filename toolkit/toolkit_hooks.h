@@ -1,0 +1,42 @@
+#pragma once
+// What the toolkit needs of the shell, the journal and the script player, which lie above it:
+// one record that the shell fills at start-up. An unset member does the least: nothing is
+// recorded, stored or told, and a query answers "no" (or the value given with the member).
+#include "platform/events.h"
+#include "platform/quickdraw.h"
+
+#include <cstdint>
+
+struct ToolkitHooks {
+  // ---- the shell's windows
+  void (*closeWindowByNumber)(int16_t window) = nullptr;  // the window closer, CanClose first
+  void (*selectWindowSlot)(int16_t window, int16_t mode) = nullptr;
+  Rect (*windowFullRect)(int16_t window, bool global) = nullptr;  // unset: the port rectangle
+  void (*uncollapseWindow)(int16_t window) = nullptr;
+  void (*alignWindowTo)(int16_t anchor, int16_t window, int16_t mode) = nullptr;
+  // The picture id of a palette or dialog item (variant 0 normal, 1 pressed); unset: -1.
+  int16_t (*paletteItemPictId)(int16_t window, int16_t item, int16_t variant) = nullptr;
+
+  // ---- window objects (drag, grow, positions)
+  void (*journalWindowMove)(int16_t window, Point where) = nullptr;
+  void (*saveDialogPosition)(int16_t resId, int16_t window) = nullptr;
+  void (*saveWindowPosition)(int16_t resId, int16_t window) = nullptr;
+  void (*noteParkedWindowMoved)(int16_t window) = nullptr;
+
+  // ---- dialogs (modal runs, statistics)
+  bool (*isJournalRecording)() = nullptr;
+  void (*recordJournalEvent)(const EventRecord* event) = nullptr;
+  bool (*isScript)() = nullptr;
+  // The script's next event for a modal loop; false when it has none now.
+  bool (*scriptEvent)(EventRecord* event) = nullptr;
+  void (*usageStatistic)(const char* what, const char* text) = nullptr;  // "Open Dialog", id
+
+  // ---- items and values
+
+  // ---- slots and pictures
+
+  // ---- tab order and trace
+};
+
+void SetToolkitHooks(const ToolkitHooks& hooks);
+const ToolkitHooks& GetToolkitHooks();
