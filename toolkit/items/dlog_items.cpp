@@ -213,10 +213,11 @@ void UserTextProc(DialogPtr d, int16_t item) {
   SetPort(d);
   const DlogItemRec* rec = TKItemRec(WindowNumberOf(d), item);
   if (!rec || rec->kind != kTKUserText) return;
-  const TextStyleBlock& s = rec->data.userText.style;
+  const TextStyleBlock s = rec->data.userText.style;  // a copy: the record is packed
+  const RGBColor color = s.color;
   RGBColor saved;
   GetForeColor(&saved);
-  RGBForeColor(&s.color);
+  RGBForeColor(&color);
   MoveTo(int16_t(rec->rect.left + s.indent), int16_t(rec->rect.bottom - 4));
   DrawText(s.text + 1, 0, s.text[0]);
   RGBForeColor(&saved);
@@ -652,6 +653,11 @@ void TKInitTabs(bool enabled, int16_t window, int16_t item, int16_t tabCount, in
   InstallItemProc(DialogOf(window), item, TabsProc);
 }
 
+void TKDisposeItemHandles(int16_t window, int16_t item) {
+  DlogItemRec* r = TKItemRec(window, item);
+  if (r && r->kind == kTKTabs) ReleaseKindData(r);
+}
+
 void TKInitUserClickUI(int16_t window, int16_t item) {
   BeginSetUp("TKInitUserClickUI", true, window, item, kTKUserClickUI, 0);
 }
@@ -727,7 +733,7 @@ void TKSetupThrottle(int16_t window, int16_t item) {
   t.rightMargin = right;
   t.thumbPict = thumbPict;
   // The value 1: the thumb at the right end of its travel.
-  const Rect& I = r->rect;
+  const Rect I = r->rect;  // a copy: the record is packed
   const int32_t travel = int32_t(I.right - I.left) - thumbW - 2 * left;
   const int16_t thumbLeft = int16_t(I.left + left + std::max<int32_t>(travel, 0));
   t.thumb = Rect{I.top, thumbLeft, int16_t(I.top + thumbH), int16_t(thumbLeft + thumbW)};
