@@ -474,6 +474,57 @@ TEST_F(ItemsSetUpTest, ScrollBarControlHidesWithItsItem) {
   EXPECT_EQ((**c).contrlVis, 255);
 }
 
+// A picture of our format, w x h palette pixels.
+std::vector<uint8_t> PictBytes(int16_t w, int16_t h) {
+  std::vector<uint8_t> b(24 + size_t(w) * size_t(h), 0);
+  Picture p{};
+  p.picSize = int16_t(b.size());
+  p.picFrame = Rect{0, 0, h, w};
+  std::memcpy(&p.magic, "KVPC", 4);
+  p.version = 1;
+  p.depth = 8;
+  p.width = w;
+  p.height = h;
+  std::memcpy(b.data(), &p, sizeof p);
+  return b;
+}
+
+TEST_F(ItemsSetUpTest, ThrottleTakesItsMarginsAndThumbFromThePicturesAndStartsAtOne) {
+  file_.Add("PICT", 542, PictBytes(6, 16));
+  file_.Add("PICT", 544, PictBytes(4, 16));
+  file_.Add("PICT", 538, PictBytes(10, 14));
+  refnums.lumStrRefNum = file_.Ref();
+  TKInitThrottle(true, kWin, 10, ThrottleMoved, 0);
+  const DlogItemRec& r = Rec(10);
+  const Rect item = Box(10);  // 90 wide
+  EXPECT_EQ(Val(r.data.throttle.leftMargin), 6);
+  EXPECT_EQ(Val(r.data.throttle.rightMargin), 4);
+  EXPECT_NE(Val(r.data.throttle.thumbPict), nullptr);
+  // The travel counts the left margin twice: 90 - 10 - 2 x 6 = 68 from item left + 6.
+  const Rect thumb = r.data.throttle.thumb;
+  EXPECT_TRUE(SameRect(thumb, Rect{item.top, int16_t(item.left + 6 + 68), int16_t(item.top + 14),
+                                   int16_t(item.left + 6 + 68 + 10)}));
+  // Native mode: no margins and an 8 x 16 thumb.
+  ZMKXSetNativeModeForTests(true);
+  TKInitThrottle(true, kWin, 10, nullptr, 0);
+  EXPECT_EQ(Val(Rec(10).data.throttle.leftMargin), 0);
+  EXPECT_EQ(Val(Rec(10).data.throttle.thumbPict), nullptr);
+  EXPECT_TRUE(SameRect(Rec(10).data.throttle.thumb,
+                       Rect{item.top, int16_t(item.right - 8), int16_t(item.top + 16), item.right}));
+}
+
+TEST_F(ItemsSetUpTest, TabsWithoutTabsHaveNoSizes) {
+  TKInitTabs(true, kWin, 10, 0, 0, 700, 1, 0);
+  const DlogItemRec& r = Rec(10);
+  EXPECT_EQ(Val(r.data.tabs.tabCount), 0);
+  EXPECT_EQ(Val(r.data.tabs.tabWidth), 0);
+  EXPECT_EQ(Val(r.data.tabs.tabHeight), 0);
+  EXPECT_EQ(Val(r.data.tabs.spacing), 0);
+  EXPECT_EQ(Val(r.data.tabs.hotTab), -1);
+  TKDisposeItemHandles(kWin, 10);
+  EXPECT_EQ(Val(Rec(10).data.tabs.flags), nullptr);
+}
+
 // A dialog object gives its own picture ids; the shell's rule is not asked.
 class PictDlog : public CDlog {
  public:
