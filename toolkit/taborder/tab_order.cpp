@@ -174,7 +174,10 @@ bool DialogSelectTab(const EventRecord* event, DialogPtr* dialog, int16_t* itemH
   }
   if (c != kTabChar) return selected;
   DialogPtr front = dialog && *dialog ? *dialog : FrontWindow();
-  if (itemHit) *itemHit = GetCurEditItem(ZMKXGetWindowNumber(front));
+  // A dialog without an edit item has nothing for the Tab to hit.
+  const int16_t edit = GetCurEditItem(ZMKXGetWindowNumber(front));
+  if (edit <= 0) return selected;
+  if (itemHit) *itemHit = edit;
   if (dialog && !*dialog) *dialog = front;
   return true;
 }

@@ -218,6 +218,18 @@ TEST_F(TabOrderTest, AnEditItemMissingFromTheOrderIsToldOnEveryTab) {
   EXPECT_EQ(OSKMessageBoxLog().size(), 3u);
 }
 
+TEST_F(TabOrderTest, ATabInADialogWithoutEditItemsHitsNothing) {
+  ASSERT_NE(Open({uint8_t(ctrlItem + btnCtrl), statText}), nullptr);
+  SelectWindow(dialog_);
+  EventRecord tab{};
+  tab.what = keyDown;
+  tab.message = 0x09;
+  DialogPtr d = nullptr;
+  int16_t hit = -1;
+  EXPECT_FALSE(DialogSelectTab(&tab, &d, &hit));
+  EXPECT_LE(hit, 0);  // no item
+}
+
 TEST_F(TabOrderTest, AnEditItemDisabledInItsListNeedsNoPlace) {
   ASSERT_NE(Open({uint8_t(ctrlItem + btnCtrl), editText, uint8_t(editText + itemDisable)}), nullptr);
   Order({2});
