@@ -42,9 +42,6 @@ struct ToolkitHooks {
   // Tells the user why the value of an edit item was refused (the help balloon of the item);
   // unset: nothing is shown (the text is still selected and the check still fails).
   void (*editValueRejected)(int16_t window, int16_t item, int32_t checkCode, const char* message) = nullptr;
-  // The help index of an item of a window with rules of its own (tile palettes 3 to 5, the
-  // prompt window 11, 12, 58, 69, 132, 133), given the general index; unset: that index.
-  int32_t (*windowHelpIndex)(int16_t window, int16_t item, int32_t index) = nullptr;
 
   // ---- slots and pictures
 

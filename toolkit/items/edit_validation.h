@@ -23,9 +23,9 @@ constexpr int32_t kTKCheckCodeCount = 9;
 // The message a failed check shows (a code outside the table: the one for any number).
 const char* TKEditCheckMessage(int32_t code);
 
-// Whether the value text of a check code passes it; numeric tells a number kind from a text
-// kind. A whole-number check takes a number with no fraction ("3" and "3.0", not "3.5").
-bool TKTextPassesCheck(const unsigned char* pascalText, int32_t code, bool numeric);
+// Whether a number passes a check code (kTKCheckNone and kTKCheckAny take every number; a code
+// outside the table is taken as kTKCheckAny). A whole number has no fraction: 3 and 3.0, not 3.5.
+bool TKValuePassesCheck(double value, int32_t code);
 
 // True when the item's text is valid for its check code, or when the check does not apply:
 // window 374, item 0 or less, no dialog, a hidden or read-only item, or a kind that is not an
@@ -39,7 +39,9 @@ bool ValidateEditItem(int16_t window, int16_t item);
 // not an open dialog or has no current edit item.
 int16_t GetCurEditItem(int16_t window);
 
-// The help index of an item: a negative item unchanged; item + 100 x window below item 100,
-// 100 - 100 x window - item from 100 on. A CDlog owner's GetHelpIndex (item, that index) wins
-// when it is not 0; the windows with rules of their own ask the toolkit hook windowHelpIndex.
-int32_t GetItemHelpIndex(int16_t window, int16_t item);
+// The help index of an item (16-bit, as the help texts' ids are; larger sums wrap): a negative
+// item unchanged; item + 100 x window below item 100, 100 - 100 x window - item from 100 on. A
+// CDlog owner's GetHelpIndex (item, that index) wins when it is not 0; otherwise the windows with
+// rules of their own (tile palettes 3 to 5, the prompt window 11, 33, 34, 36, 58, 69, 132, 133)
+// answer by those rules (GetItemPromptID).
+int16_t GetItemHelpIndex(int16_t window, int16_t item);
