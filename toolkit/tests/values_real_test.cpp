@@ -380,6 +380,52 @@ TEST_F(ValuesRealTest, CurrentEditItemOfAnOpenDialogOnly) {
   EXPECT_EQ(GetCurEditItem(kNoWindow), 0);
 }
 
+// ---- other item services -----------------------------------------------------------------------
+
+TEST_F(ValuesRealTest, ItemsWithoutRecordsShowAndReadTheirText) {
+  // A dialog whose items were never given records (another window, same resources).
+  constexpr int16_t kBare = 42;
+  DialogPtr bare = GetNewDialog(1400, nullptr, kFirstWindowOfClass());
+  ASSERT_NE(bare, nullptr);
+  WindowSlotOf(kBare)->window = bare;
+  SetItemReal(kBare, kNumber, 2.25);
+  int16_t type = 0;
+  Handle h = nullptr;
+  Rect box{};
+  GetDialogItem(bare, kNumber, &type, &h, &box);
+  char text[256];
+  getdialogitemtext(h, text);
+  EXPECT_STREQ(text, "2.25");
+  EXPECT_EQ(GetItemReal(kBare, kNumber), 2.25);
+  EXPECT_TRUE(ValidateEditItem(kBare, kNumber));  // no record: no check code
+  WindowSlotOf(kBare)->window = nullptr;
+  DisposeDialog(bare);
+}
+
+TEST_F(ValuesRealTest, FitWindowToItemEndsTheMarginBelowTheItem) {
+  FitWindowToItem(W, kRadioC, 8);  // item bottom 86
+  EXPECT_EQ(dialog_->portRect.bottom - dialog_->portRect.top, 94);
+  EXPECT_EQ(dialog_->portRect.right - dialog_->portRect.left, 300);
+  FitWindowToItem(W, kItemCount + 1, 8);  // no such item: unchanged
+  FitWindowToItem(W + 1, 1, 8);
+  EXPECT_EQ(dialog_->portRect.bottom - dialog_->portRect.top, 94);
+}
+
+TEST_F(ValuesRealTest, ExtendSelectionKeyIsShiftUnlessThePreferenceSaysCommand) {
+  SetKeyModifiers(0);
+  EXPECT_FALSE(ExtendSelectionKeyDown());
+  SetKeyModifiers(shiftKey);
+  EXPECT_TRUE(ExtendSelectionKeyDown());
+  ModifierKeyHooks keys;
+  keys.dlogPrefsByte = [](int32_t offset) -> uint8_t { return offset == 0 ? 1 : 0; };
+  SetModifierKeyHooks(keys);
+  EXPECT_FALSE(ExtendSelectionKeyDown());
+  SetKeyModifiers(cmdKey);
+  EXPECT_TRUE(ExtendSelectionKeyDown());
+  SetModifierKeyHooks(ModifierKeyHooks{});
+  SetKeyModifiers(0);
+}
+
 // ---- help indexes --------------------------------------------------------------------------------
 
 class HelpDlog : public CDlog {
