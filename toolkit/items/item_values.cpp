@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 // Calls of the items' set-up that the values use (toolkit/items/dlog_items.h).
 ControlHandle TKGetItemControl(int16_t window, int16_t item);
@@ -70,18 +71,34 @@ void SetItemControlValue(int16_t window, int16_t item, int16_t value) {
   if (ControlHandle c = TKGetItemControl(window, item)) SetControlValue(c, value);
 }
 
-// The item's text as a counted string; empty for items that hold no text.
-void ReadItemText(int16_t window, int16_t item, Str255 out) {
-  out[0] = 0;
+// The item's whole text; empty for items that hold no text. A text item's handle holds its
+// bytes without a length byte, so texts longer than 255 characters (multi-line fields) read whole.
+std::string ReadItemText(int16_t window, int16_t item) {
   if (ControlHandle c = TKGetItemControl(window, item)) {
-    GetControlTitle(c, out);
-    return;
+    Str255 title{};
+    GetControlTitle(c, title);
+    return std::string(reinterpret_cast<const char*>(title + 1), title[0]);
   }
   int16_t type = 0;
   Handle h = nullptr;
   Rect box{};
+  if (!DialogItemOf(window, item, &type, &h, &box) || !HoldsText(type) || !h || !*h) return {};
+  return std::string(*h, size_t(std::max<Size>(GetHandleSize(h), 0)));
+}
+
+void ReadItemText(int16_t window, int16_t item, Str255 out) {
+  const std::string text = ReadItemText(window, item);
+  const size_t n = std::min<size_t>(text.size(), 255);
+  out[0] = uint8_t(n);
+  std::memcpy(out + 1, text.data(), n);
+}
+
+void WriteItemTextC(int16_t window, int16_t item, const char* text) {
+  int16_t type = 0;
+  Handle h = nullptr;
+  Rect box{};
   if (!DialogItemOf(window, item, &type, &h, &box) || !HoldsText(type) || !h) return;
-  GetDialogItemText(h, out);
+  setdialogitemtext(h, text ? text : "");
 }
 
 void WriteItemText(int16_t window, int16_t item, ConstStr255Param text) {
@@ -324,18 +341,13 @@ void TKGetItemText(int16_t window, int16_t item, char* buffer) { TKGetItemTextN(
 
 void TKGetItemTextN(int16_t window, int16_t item, char* buffer, int32_t length) {
   if (!buffer || length < 1) return;
-  Str255 text{};
-  ReadItemText(window, item, text);
-  const size_t n = std::min<size_t>(text[0], size_t(length - 1));
-  std::memcpy(buffer, text + 1, n);
+  const std::string text = ReadItemText(window, item);
+  const size_t n = std::min<size_t>(text.size(), size_t(length - 1));
+  std::memcpy(buffer, text.data(), n);
   buffer[n] = 0;
 }
 
-void TKSetItemText(int16_t window, int16_t item, const char* text) {
-  Str255 p;
-  ToPascal(text, p);
-  WriteItemText(window, item, p);
-}
+void TKSetItemText(int16_t window, int16_t item, const char* text) { WriteItemTextC(window, item, text); }
 
 void TKSetItemTextC(int16_t window, int16_t item, const char* text) { TKSetItemText(window, item, text); }
 
@@ -360,7 +372,7 @@ void TKSetItemTitle(int16_t window, int16_t item, const char* text) {
       InvalItem(window, item);
       return;
     default:
-      if (IsTextTitleKind(r->kind)) WriteItemText(window, item, p);
+      if (IsTextTitleKind(r->kind)) WriteItemTextC(window, item, text);
       return;
   }
 }

@@ -54,7 +54,7 @@ void TKGetItemTextN(int16_t window, int16_t item, char* buffer, int32_t length);
 // The text as a length-prefixed string.
 void TKGetItemTextPStr(int16_t window, int16_t item, Str255 text);
 void TKGetItemTextP(int16_t window, int16_t item, Str255 text);
-// Sets the toolbox item's text (at most 255 characters are kept).
+// Sets the toolbox item's text (the whole text: multi-line fields take more than 255 characters).
 void TKSetItemText(int16_t window, int16_t item, const char* text);
 void TKSetItemTextC(int16_t window, int16_t item, const char* text);
 // The title by kind: Button, TextButton, Check and Radio their control's title; the text kinds

@@ -159,6 +159,23 @@ TEST_F(ValuesItemsTest, ItemTextInItsForms) {
   EXPECT_STREQ(c, "");
 }
 
+TEST_F(ValuesItemsTest, LongTextsOfMultiLineFieldsStayWhole) {
+  Item(kName, kTKMultiLineEditText);
+  const std::string note(400, 'n');
+  TKSetItemTitle(W, kName, note.c_str());
+  char buf[1000];
+  TKGetItemTextN(W, kName, buf, sizeof buf);
+  EXPECT_EQ(std::string(buf), note);
+  char small[256];
+  TKGetItemText(W, kName, small);  // the 256-byte form keeps its 255 characters
+  EXPECT_EQ(std::string(small), note.substr(0, 255));
+  Str255 p{};
+  TKGetItemTextPStr(W, kName, p);
+  EXPECT_EQ(p[0], 255);
+  TKSetItemText(W, kName, nullptr);
+  EXPECT_EQ(Text(kName), "");
+}
+
 TEST_F(ValuesItemsTest, TitleByKind) {
   Item(kOK, kTKButton);
   Item(kCheck, kTKCheck);
