@@ -2,6 +2,7 @@
 
 #include "platform/dialogs.h"
 #include "services/alerts.h"
+#include "services/log.h"
 #include "toolkit/dlog/cdlog.h"
 #include "toolkit/items/dlog_item_rec.h"
 #include "toolkit/items/dlog_items.h"
@@ -98,6 +99,7 @@ bool ValidateEditItem(int16_t window, int16_t item) {
 
   if (!ok) {
     SelectDialogItemText(d, item, 0, 32767);
+    KvLogDebug("ValidateEditItem: window %d item %d: %s", window, item, TKEditCheckMessage(code));
     if (hooks.editValueRejected) hooks.editValueRejected(window, item, code, TKEditCheckMessage(code));
     return false;
   }
