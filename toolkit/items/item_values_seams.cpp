@@ -4,6 +4,7 @@
 #include "platform/controls.h"
 #include "platform/dialogs.h"
 #include "toolkit/items/dlog_item_rec.h"
+#include "toolkit/table/window_table.h"
 
 #include <cstdint>
 
@@ -34,7 +35,21 @@ void SetUpFrame(bool enabled, int16_t window, int16_t item) {
 }
 }  // namespace
 
-__attribute__((weak)) ControlHandle TKGetItemControl(int16_t, int16_t) { return nullptr; }
+// The control a control-kind item owns: its dialog item's handle when that is a live control.
+__attribute__((weak)) ControlHandle TKGetItemControl(int16_t window, int16_t item) {
+  const DlogItemRec* r = TKItemRec(window, item);
+  if (!r || item < 1) return nullptr;
+  if (r->kind != kTKButton && r->kind != kTKTextButton && r->kind != kTKCheck && r->kind != kTKRadio)
+    return nullptr;
+  DialogPtr d = GetWindowOfNumber(window);
+  if (!d || !IsDialog(d) || item > CountDITL(d)) return nullptr;
+  int16_t type = 0;
+  Handle h = nullptr;
+  Rect box;
+  GetDialogItem(d, item, &type, &h, &box);
+  auto c = reinterpret_cast<ControlHandle>(h);
+  return (type & 0x7F) != userItem && IsValidControlHandle(c) ? c : nullptr;
+}
 __attribute__((weak)) void TKInitFrame(bool enabled, int16_t window, int16_t item, int16_t) {
   SetUpFrame(enabled, window, item);
 }

@@ -1,4 +1,5 @@
 // Values, radio groups, texts, titles, pictures, pop-ups and tab flags of dialog items by kind.
+#include "platform/controls.h"
 #include "platform/toolbox_util.h"
 #include "toolkit/items/item_values.h"
 #include "toolkit/tests/values_fixture.h"
@@ -7,6 +8,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace values_test {
 namespace {
@@ -97,6 +99,65 @@ TEST_F(ValuesItemsTest, GenButtonAuxIsTheSecondStateOfGenButtonsOnly) {
   EXPECT_EQ(TKGetGenButtonAux(W, kCheck), 0);
   EXPECT_EQ(+check.data.check.value, 0);
   EXPECT_EQ(TKGetItemValue(W, kGenButton), 0);  // the on value is another field
+}
+
+// Items that own a toolbox control: the dialog item's handle is the control while the test runs.
+class ValuesControlsTest : public ValuesItemsTest {
+ protected:
+  ControlHandle Own(int16_t item, int16_t procId) {
+    int16_t type = 0;
+    Handle h = nullptr;
+    Rect box{};
+    GetDialogItem(dialog_, item, &type, &h, &box);
+    Str255 title;
+    GetDialogItemText(h, title);
+    ControlHandle c = NewControl(dialog_, &box, title, true, 0, 0, 1, procId, 0);
+    saved_.push_back({item, type, h, box, c});
+    SetDialogItem(dialog_, item, type, reinterpret_cast<Handle>(c), &box);
+    return c;
+  }
+  void TearDown() override {
+    for (const Owned& o : saved_) {
+      SetDialogItem(dialog_, o.item, o.type, o.handle, &o.box);
+      DisposeControl(o.control);
+    }
+    ValuesItemsTest::TearDown();
+  }
+  struct Owned {
+    int16_t item, type;
+    Handle handle;
+    Rect box;
+    ControlHandle control;
+  };
+  std::vector<Owned> saved_;
+};
+
+TEST_F(ValuesControlsTest, ValuesAndTitlesGoToTheItemsControls) {
+  ControlHandle check = Own(kCheck, checkBoxProc);
+  ControlHandle a = Own(kRadioA, radioButProc);
+  ControlHandle b = Own(kRadioB, radioButProc);
+  ControlHandle ok = Own(kOK, pushButProc);
+  Item(kCheck, kTKCheck);
+  Radio(kRadioA, 1, true);
+  Radio(kRadioB, 1, false);
+  Item(kOK, kTKButton);
+  SetControlValue(a, 1);
+  TKSetItemValue(W, kCheck, 1, false);
+  EXPECT_EQ(GetControlValue(check), 1);
+  EXPECT_EQ(TKToggleCheck(W, kCheck), 0);
+  EXPECT_EQ(GetControlValue(check), 0);
+  TKSetRadio(W, kRadioB);
+  EXPECT_EQ(GetControlValue(a), 0);
+  EXPECT_EQ(GetControlValue(b), 1);
+  TKSetRadioValue(W, kRadioA, 1);
+  EXPECT_EQ(GetControlValue(a), 1);
+  TKSetItemTitle(W, kOK, "Apply");
+  Str255 title{};
+  GetControlTitle(ok, title);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(title + 1), title[0]), "Apply");
+  char text[256];
+  TKGetItemText(W, kOK, text);
+  EXPECT_STREQ(text, "Apply");
 }
 
 // ---- radio groups --------------------------------------------------------------------------------
