@@ -21,6 +21,10 @@ Rect TKGetItemRecRect(int16_t window, int16_t item) {
   const DlogItemRec* r = TKItemRec(window, item);
   return r ? r->rect : Rect{};
 }
+ControlHandle TKGetItemControl(int16_t window, int16_t item) {
+  const DlogItemRec* r = TKItemRec(window, item);
+  return r && r->kind == kTKScrollBar ? r->data.scrollBar.control : nullptr;
+}
 void TKEnableItem(int16_t window, int16_t item, bool enabled) {
   if (DlogItemRec* r = TKItemRec(window, item)) r->enabled = enabled;
 }

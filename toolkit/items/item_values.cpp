@@ -26,3 +26,8 @@ int16_t GetCurEditItem(int16_t window) {
   return int16_t(reinterpret_cast<DialogPeek>(w)->editField + 1);
 }
 bool ValidateEditItem(int16_t, int16_t) { return true; }
+double GetItemReal(int16_t window, int16_t item, bool) {
+  const DlogItemRec* r = TKItemRec(window, item);
+  if (!r || item < 1) return 0;
+  return r->kind == kTKNumericEditText || r->kind == kTKRadDiaNumericEditText ? r->data.numeric.value : 0;
+}
