@@ -1,4 +1,5 @@
 #include "app/process_entry.h"
+#include "app/toolkit_wiring.h"
 
 #include "app/command_line.h"
 #include "app/geo_window_wiring.h"
@@ -210,6 +211,7 @@ int KorvanexMain(int argcIn, const char* const* argvIn) {
   WireMachineModule();
   WireMaterialDatabase();
   WireShellWindows();
+  WireToolkit();
   WireScriptPlayer();
   WireGeoWindow();
   WireViewPalette();

@@ -86,14 +86,6 @@ uint8_t GetWindowSlotFlag(int16_t windowNumber) {
   return w != nullptr && w->visible ? 1 : 0;
 }
 
-void ShowWindowSlot(int16_t windowNumber, bool) {
-  WindowPtr w = GetWindowOfNumber(windowNumber);
-  // An empty slot shows nothing, so it does not become the front one either.
-  if (w == nullptr) return;
-  ShowWindow(w);
-  SetFrontWindowSlot(windowNumber);
-}
-
 bool InitViewPalette() {
   // The pictures are looked up from the program's image file down through the files opened
   // before it, whichever file is current at start-up.

@@ -146,6 +146,8 @@ void CloseLiveWindows() {
 
 // ---- Latin-1 to Mac Roman ----------------------------------------------------------------
 
+LatinToMacTable gLatinToMacTable{};
+
 void InitLatinToMacTable(LatinToMacTable* table) {
   // The published correspondences of the Windows code page and Mac Roman for the characters
   // both sets have above 0x7F, in Mac Roman order.

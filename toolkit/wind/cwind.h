@@ -134,6 +134,8 @@ struct LatinToMacTable {
   uint8_t pairs[kLatinToMacPairs][2];
 };
 void InitLatinToMacTable(LatinToMacTable* table);
+// The program's table, filled at start-up.
+extern LatinToMacTable gLatinToMacTable;
 // The partner of the first pair whose first byte is c; c itself when none.
 uint8_t LatinToMacChar(const LatinToMacTable& table, uint8_t c);
 // Maps a zero-terminated text in place, unless the current font script is a double-byte one
