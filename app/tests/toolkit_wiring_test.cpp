@@ -134,6 +134,7 @@ class ToolkitWiringTest : public ::testing::Test {
     }
     ClearWindowTable();
     ClearWindowItemHandlers();
+    ClearLiveWindowFlags();
     SetToolkitHooks(savedToolkit_);
     SetWindowTableHooks(savedTable_);
     SetEventPendingHooks(savedEvents_);

@@ -267,6 +267,95 @@ TEST_F(WindTest, ArrowsAndPagesScrollByTheirStepWithinTheRange) {
   EXPECT_EQ(gScrolls.back(), std::make_pair(0, 174));
 }
 
+TEST_F(WindTest, DraggingTheThumbScrollsOnceByTheValuesChange) {
+  auto* w = new ProbeWindow(kNumber, true, true);
+  w->SetContentRect(Rect{0, 0, 600, 300});  // vertical extent 400
+  WindowPtr win = w->GetWindow();
+  ControlHandle found = nullptr;
+  ASSERT_EQ(FindControl(Point{20, 292}, win, &found), inThumb);
+  const Point from = Global(win, Point{20, 292});
+  const Point to = Global(win, Point{89, 292});
+  QueueMouseState(from, true);
+  QueueMouseState(to, true);
+  QueueMouseState(to, false);
+  SetMouseState(from, true);
+  EventRecord e = DownAt(win, Point{20, 292});
+  ASSERT_TRUE(w->Click(e));
+  const int16_t now = GetControlValue(w->GetScrollBar(true));
+  EXPECT_GT(now, 0);
+  ASSERT_EQ(gScrolls.size(), 1u);
+  EXPECT_EQ(gScrolls[0], std::make_pair(0, int(-now)));
+  EXPECT_EQ(w->GetScrollValue(true), now);
+  EXPECT_EQ(w->GetScrollOffset(true), -now);
+  EXPECT_EQ(gTrackingSeen[0], nullptr);  // the thumb is tracked without an action
+}
+
+TEST_F(WindTest, SyncingToTheBarsScrollsByTheirChange) {
+  auto* w = new ProbeWindow(kNumber, true, true);
+  w->SetContentRect(Rect{0, 0, 600, 800});
+  SetControlValue(w->GetScrollBar(true), 30);
+  SetControlValue(w->GetScrollBar(false), 12);
+  w->SyncToScrollBars();
+  ASSERT_EQ(gScrolls.size(), 1u);
+  EXPECT_EQ(gScrolls[0], std::make_pair(-12, -30));
+  EXPECT_EQ(w->GetScrollValue(true), 30);
+  EXPECT_EQ(w->GetScrollValue(false), 12);
+  EXPECT_EQ(w->GetOrigin().v, -30);
+  EXPECT_EQ(w->GetOrigin().h, -12);
+}
+
+TEST_F(WindTest, OnlyAWindowWithBarsDrawsAGrowBox) {
+  auto corner = [](CWind* w) {
+    GrafPtr saved = nullptr;
+    GetPort(&saved);
+    SetPort(w->GetWindow());
+    RGBColor c{};
+    GetCPixel(299, 192, &c);  // the grow box's right edge, below the vertical bar
+    SetPort(saved);
+    return c;
+  };
+  auto* plain = new ProbeWindow(kNumber, false, false);
+  plain->Update();
+  EXPECT_EQ(corner(plain).red, 0xDC28 >> 8 << 8 | 0xDC28 >> 8) << "face grey, no box";
+  delete plain;
+  auto* barred = new ProbeWindow(kNumber, true, true);
+  barred->Update();
+  EXPECT_EQ(corner(barred).red, 0);
+  // A collapsed window draws none.
+  ToolkitHooks h;
+  h.isWindowCollapsed = [](int16_t) { return true; };
+  SetToolkitHooks(h);
+  barred->Update();
+  EXPECT_NE(corner(barred).red, 0);
+}
+
+TEST_F(WindTest, GrowingResizesStoresAndReplacesTheBars) {
+  static int saved = 0;
+  saved = 0;
+  ToolkitHooks h;
+  h.saveWindowPosition = [](int16_t, int16_t) { ++saved; };
+  SetToolkitHooks(h);
+  auto* w = new ProbeWindow(kNumber, true, true);
+  WindowPtr win = w->GetWindow();
+  const Point corner = Global(win, Point{198, 298});
+  SetMouseState(Point{int16_t(corner.v + 50), int16_t(corner.h + 40)}, true);
+  EventRecord e{};
+  e.what = mouseDown;
+  e.where = corner;
+  w->Grow(e);
+  EXPECT_EQ(win->portRect.bottom - win->portRect.top, 250);
+  EXPECT_EQ(win->portRect.right - win->portRect.left, 340);
+  EXPECT_EQ(saved, 1);
+  EXPECT_EQ((**w->GetScrollBar(true)).contrlRect.left, 340 - 16);
+  EXPECT_EQ((**w->GetScrollBar(false)).contrlRect.top, 250 - 16);
+  // No change of size: nothing is stored.
+  SetMouseState(e.where, true);
+  e.where = Global(win, Point{248, 338});
+  SetMouseState(e.where, true);
+  w->Grow(e);
+  EXPECT_EQ(saved, 1);
+}
+
 TEST_F(WindTest, AClickInTheContentIsNotTheBars) {
   auto* w = new ProbeWindow(kNumber, true, true);
   w->SetContentRect(Rect{0, 0, 600, 600});
