@@ -13,6 +13,7 @@
 #include "platform/quickdraw.h"
 #include "platform/resources.h"
 #include "services/callback_lists.h"
+#include "toolkit/slots/window_slot_ops.h"
 
 namespace {
 

@@ -5,7 +5,6 @@
 #include <cstdint>
 
 #include "platform/windows.h"
-#include "toolkit/slots/window_slot_ops.h"
 
 // The colour window of a 'WIND' resource in the storage of window number n's slot, in front of
 // the other windows; the slot records the window, the resource file that held it and the tag
@@ -14,7 +13,6 @@
 WindowPtr NewWindowFromRes(int16_t resID, int16_t windowNumber);
 // The flag byte of the window a slot holds (its visible byte: 1 shown, 0 hidden); 0 without one.
 uint8_t GetWindowSlotFlag(int16_t windowNumber);
-// ShowWindowSlot: the toolkit's (toolkit/slots/window_slot_ops.h).
 
 // Builds the palette's images and regions, sets the resize flags and makes window 12 from
 // 'WIND' 1000 (hidden: it shows once its indicator is drawn). False when the window cannot be
