@@ -280,6 +280,20 @@ TEST_F(DlogTest, HideSelectAndAlign) {
   EXPECT_EQ(aligned, (std::vector<int>{kNumber, 13, 0}));
 }
 
+TEST_F(DlogTest, SizingToAnItemKeepsTheOtherDimension) {
+  auto* d = new ProbeDialog;
+  WindowPtr w = d->GetWindow();
+  const int16_t width = int16_t(w->portRect.right - w->portRect.left);
+  d->SizeToItemHeight(3, 10);  // item 3 ends at 26
+  EXPECT_EQ(w->portRect.bottom - w->portRect.top, 36);
+  EXPECT_EQ(w->portRect.right - w->portRect.left, width);
+  d->SizeToItemWidth(5, 4);  // item 5 ends at 150
+  EXPECT_EQ(w->portRect.right - w->portRect.left, 154);
+  EXPECT_EQ(w->portRect.bottom - w->portRect.top, 36);
+  d->SizeToItemWidth(99, 4);  // no such item: nothing
+  EXPECT_EQ(w->portRect.right - w->portRect.left, 154);
+}
+
 TEST_F(DlogTest, EnabledEditTextNeedsAnEnabledWritableEditItem) {
   auto* d = new ProbeDialog;
   EXPECT_TRUE(HasEnabledEditText(kNumber));

@@ -432,11 +432,8 @@ void CWind::OffsetBy(int16_t dh, int16_t dv) {
 }
 
 namespace {
-bool ItemRectIn(WindowPtr w, int16_t n, int16_t item, Rect* r) {
-  if (TKItemRec(n, item)) {
-    *r = TKGetItemRecRect(n, item);
-    return true;
-  }
+// The item's rectangle in the window as the dialog holds it (a hidden item's too).
+bool ItemRectIn(WindowPtr w, int16_t item, Rect* r) {
   if (!w || !IsDialog(w) || item < 1 || item > CountDITL(w)) return false;
   int16_t type = 0;
   Handle h = nullptr;
@@ -447,13 +444,13 @@ bool ItemRectIn(WindowPtr w, int16_t n, int16_t item, Rect* r) {
 
 void CWind::SizeToItemHeight(int16_t item, int16_t margin) {
   Rect r{};
-  if (!window || !ItemRectIn(window, GetWindowNumber(), item, &r)) return;
+  if (!window || !ItemRectIn(window, item, &r)) return;
   SizeWindow(window, Width(window->portRect), int16_t(r.bottom - window->portRect.top + margin), true);
 }
 
 void CWind::SizeToItemWidth(int16_t item, int16_t margin) {
   Rect r{};
-  if (!window || !ItemRectIn(window, GetWindowNumber(), item, &r)) return;
+  if (!window || !ItemRectIn(window, item, &r)) return;
   SizeWindow(window, int16_t(r.right - window->portRect.left + margin), Height(window->portRect), true);
 }
 
