@@ -4,6 +4,7 @@
 #include "toolkit/wind/cwind.h"
 
 #include "platform/controls.h"
+#include "platform/menus.h"
 #include "services/port_utils.h"
 #include "toolkit/tests/wind_dlog_support.h"
 
@@ -510,6 +511,99 @@ TEST_F(PictControlTest, AButtonAnswersWhetherItWasReleasedOnIt) {
   Queue({{{30, 30}, true}, {{30, 30}, false}});
   EXPECT_TRUE(rd.Track(Point{30, 30}));
   EXPECT_TRUE(rd.IsPressed());
+}
+
+TEST_F(PictControlTest, TheLooksFollowThePressedAndEnabledStates) {
+  CWinBT b(4, kNumber, 900, 901, -1, kOffset, "");
+  auto pixel = [&] {
+    GrafPtr saved = nullptr;
+    GetPort(&saved);
+    SetPort(window_->GetWindow());
+    RGBColor c{};
+    GetCPixel(30, 30, &c);
+    SetPort(saved);
+    return c;
+  };
+  b.Draw();
+  EXPECT_EQ(pixel().red, 0xFFFF);  // the normal picture: red
+  EXPECT_EQ(pixel().green, 0);
+  b.SetPressed(true, true);
+  EXPECT_EQ(pixel().red, 0);  // the pressed picture: green
+  EXPECT_EQ(pixel().green, 0xFFFF);
+  b.SetPressed(false, true);
+  EXPECT_EQ(pixel().red, 0xFFFF);
+  // Disabled without a disabled picture: nothing is drawn over it.
+  b.SetEnabled(false, true);
+  EXPECT_EQ(pixel().red, 0xFFFF);
+  b.SetShown(false);
+  EXPECT_EQ(b.HitTest(Point{30, 30}, false), 0);
+}
+
+TEST_F(PictControlTest, HelpShownForADisabledControlStillAnswersItsNumber) {
+  static int helpCalls = 0;
+  static bool helpShown = false;
+  helpCalls = 0;
+  ToolkitHooks h;
+  h.showControlHelp = [](int16_t w, int16_t item, Point centre, const Rect*) {
+    ++helpCalls;
+    EXPECT_EQ(w, kNumber);
+    EXPECT_EQ(item, 4);
+    EXPECT_EQ(centre.v, 30);
+    EXPECT_EQ(centre.h, 30);
+    return helpShown;
+  };
+  SetToolkitHooks(h);
+  CWinBT b(4, kNumber, 900, 901, -1, kOffset, "");
+  b.SetEnabled(false, false);
+  helpShown = false;
+  EXPECT_EQ(b.HitTest(Point{30, 30}, true), 0);
+  helpShown = true;
+  EXPECT_EQ(b.HitTest(Point{30, 30}, true), 4);
+  EXPECT_EQ(b.HitTest(Point{30, 30}, false), 0);  // no help asked
+  EXPECT_EQ(b.HitTest(Point{5, 5}, true), 0);     // outside: no help either
+  EXPECT_EQ(helpCalls, 2);
+}
+
+TEST_F(PictControlTest, ARepeatingControlAnswersWhileHeldInside) {
+  static std::vector<int32_t> delays;
+  delays.clear();
+  ToolkitHooks h;
+  h.repeatDelay = [](int32_t repeat) {
+    delays.push_back(repeat);
+    return delays.size() >= 3;  // the third wait is interrupted
+  };
+  SetToolkitHooks(h);
+  CWinBT b(4, kNumber, 900, 901, -1, kOffset, "");
+  Queue({{{30, 30}, true}});
+  EXPECT_TRUE(b.TrackRepeat(Point{30, 30}, 7, true));
+  EXPECT_EQ(delays, std::vector<int32_t>{-1});
+  EXPECT_TRUE(b.IsPressed());
+  delays.clear();
+  EXPECT_TRUE(b.TrackRepeat(Point{30, 30}, 7, false));
+  EXPECT_EQ(delays, (std::vector<int32_t>{7, 7, 7}));
+  ClearQueuedMouseStates();
+  Queue({{{30, 30}, false}});
+  delays.clear();
+  EXPECT_FALSE(b.TrackRepeat(Point{30, 30}, 7, true));
+  EXPECT_FALSE(b.IsPressed());
+  ClearQueuedMouseStates();
+  Queue({{{90, 90}, true}});
+  EXPECT_FALSE(b.TrackRepeat(Point{30, 30}, 7, true));  // held, but the mouse has left
+  EXPECT_FALSE(b.TrackRepeat(Point{90, 90}, 7, true));  // not on the control at all
+}
+
+TEST_F(WindTest, CentringPutsTheWindowInTheMiddleOfTheScreen) {
+  auto* w = new ProbeWindow(kNumber, false, false);
+  Rect screen{};
+  GetMainDeviceBounds(&screen);
+  w->CenterWindow(true);
+  Point at = Global(w->GetWindow(), Point{0, 0});
+  EXPECT_EQ(at.h, screen.left + (screen.right - screen.left - 300) / 2);
+  EXPECT_EQ(at.v, screen.top + (screen.bottom - screen.top - 200) / 2);
+  w->CenterWindow(false);
+  const Point lower = Global(w->GetWindow(), Point{0, 0});
+  EXPECT_EQ(lower.v, at.v + GetMBarHeight());
+  EXPECT_EQ(lower.h, at.h);
 }
 
 }  // namespace
