@@ -80,6 +80,8 @@ bool CDlog::RunModal(int16_t okItem, int16_t cancelItem) {
   ModalFilterProcPtr filter = nullptr;
   if ((h.isJournalRecording && h.isJournalRecording()) || (h.isScript && h.isScript()))
     filter = h.journalScriptEventFilter;
+  // The toolbox's modal loop knows the cancel item from the dialog (Escape answers it).
+  if (cancelItem > 0) SetDialogCancelItem(window, cancelItem);
   int16_t hit = 0;
   do {
     ModalDialog(filter, &hit);

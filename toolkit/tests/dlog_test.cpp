@@ -217,6 +217,17 @@ TEST_F(DlogTest, ModalRunsEndOnTheirItemsOrWhenDone) {
   PostDialogItemHit(1);  // never reached
   EXPECT_FALSE(d->RunModal(1, 2));
   EXPECT_EQ(gHits, std::vector<int16_t>{4});
+  // Escape answers the cancel item the run names.
+  gHits.clear();
+  d->Select();
+  FlushEvents(everyEvent, 0);
+  ZMKXFlushWinEvents(everyEvent);
+  EventRecord escape{};
+  escape.what = keyDown;
+  escape.message = 0x1B;
+  PostEventRecord(escape);
+  EXPECT_FALSE(d->RunModal(1, 2));
+  EXPECT_EQ(gHits, std::vector<int16_t>{2});
 }
 
 std::vector<int16_t> gFiltered;
