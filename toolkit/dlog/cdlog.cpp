@@ -54,9 +54,10 @@ CDlog::~CDlog() {
   const int16_t n = GetWindowNumber();
   WindowSlotRec* slot = WindowSlotOf(n);
   if (!window || !slot || slot->window != window) {
-    // Nothing of this object is left in the slot (it never opened, or the slot was closed
-    // under it): the slot is not touched.
+    // Nothing of this object is left in the slot (it never opened, or its window was closed
+    // under it): the slot is not touched, but for the flag of an emptied slot.
     if (slot && slot->ownerObject == this) slot->ownerObject = nullptr;
+    if (window && slot && !slot->window) SetLiveWindowFlag(n, false);
     window = nullptr;
     return;
   }

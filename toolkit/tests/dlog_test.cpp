@@ -148,6 +148,20 @@ TEST_F(DlogTest, ADialogWithoutItsRecordHasNoWindowAndAnswersAsAnEmptySlot) {
   EXPECT_EQ(WindowSlotOf(40)->window, nullptr);
 }
 
+TEST_F(DlogTest, ADialogWhoseWindowWasClosedUnderItLeavesTheSlotAlone) {
+  auto* d = new ProbeDialog;
+  TKCloseDialog(kNumber);
+  WindowSlotOf(kNumber)->ownerObject = nullptr;
+  // Another window takes the number before the object goes.
+  const Rect r{10, 10, 50, 50};
+  WindowPtr other = NewCWindow(nullptr, &r, nullptr, true, documentProc, kFirstWindowOfClass(), false, 0);
+  WindowSlotOf(kNumber)->window = other;
+  delete d;
+  EXPECT_EQ(WindowSlotOf(kNumber)->window, other);
+  EXPECT_TRUE(IsValidWindowPtr(other));
+  EXPECT_TRUE(GetLiveWindowFlag(kNumber));  // the slot is not this object's any more
+}
+
 TEST_F(DlogTest, OpeningAtANumberInUseClosesTheWindowThere) {
   auto* first = new ProbeDialog;
   WindowPtr w = first->GetWindow();
