@@ -18,6 +18,7 @@
 #include "app/startup.h"
 #include "app/startup_hooks.h"
 #include "app/view_palette_window.h"
+#include "app/window_open_commands.h"
 #include "app/x_display.h"
 #include "platform/events.h"
 #include "platform/files.h"
@@ -213,6 +214,7 @@ int KorvanexMain(int argcIn, const char* const* argvIn) {
   WireScriptPlayer();
   WireGeoWindow();
   WireViewPalette();
+  WireWindowOpenCommands();
   WireDisplayPeriphery();
   if (!InitApplication()) return kExitStartupFailed;
   OSKSetCommandLineArgs(argc, argv);
