@@ -142,6 +142,22 @@ TEST_F(WindowOpenCommands, AMissingDialogOpensNothingAndRunsNoSetUp) {
   EXPECT_EQ(gWindowTable[43].resourceId, -1);
 }
 
+TEST_F(WindowOpenCommands, TheWindowTableOpensItsDialogsThroughTheToolkit) {
+  const WindowTableHooks& table = GetWindowTableHooks();
+  ASSERT_NE(table.openDialogWindow, nullptr);
+  EXPECT_TRUE(table.openDialogWindow(26, 70));
+  ASSERT_TRUE(IsOpen(70));
+  EXPECT_EQ(gWindowTable[70].resourceId, 26);
+  EXPECT_EQ(gWindowTable[70].kindTag, 0x444C4F47);
+  EXPECT_FALSE(table.openDialogWindow(999, 71));
+  EXPECT_FALSE(IsOpen(71));
+  // The communication window's toggle opens it from DLOG 24 and closes it again.
+  ShowCommunication();
+  EXPECT_TRUE(IsOpen(43));
+  ShowCommunication();
+  EXPECT_FALSE(IsOpen(43));
+}
+
 TEST_F(WindowOpenCommands, MenuCommand76OpensTheCommunicationWindow) {
   MakeResFile(root_ + "lang.rsc", {{FourCC("MEFU"), 2, TableBytes({76, 0})}});
   refnums.lumStrRefNum = openresfile((root_ + "lang.rsc").c_str(), fsRdPerm);

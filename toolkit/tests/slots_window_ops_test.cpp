@@ -6,6 +6,7 @@
 #include "platform/dialogs.h"
 #include "platform/native_windows.h"
 #include "platform/toolbox_util.h"
+#include "platform/window_slots.h"
 #include "toolkit/items/dlog_item_rec.h"
 #include "toolkit/tests/slots_fixture.h"
 
@@ -398,6 +399,25 @@ TEST_F(SlotOps, PerSlotCallsWorkOnTheSlotsWindowAndKeepThePort) {
   WindowPtr hit = nullptr;
   EXPECT_EQ(FindWindowInDesk(Point{150, 250}, &hit), inContent);
   EXPECT_EQ(hit, GetWindowOfNumber(45));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SlotOps, TheLowerLayersSelectASlotThroughTheToolkitsRules) {
+  InstallWindowSlotAccess();
+  OpenPlain(9);
+  OpenPlain(57);
+  WindowPtr other = OpenPlain(300);
+  SetFrontWindowSlot(300);
+  SelectSlot(57, 1);
+  EXPECT_EQ(FrontWindow(), GetWindowOfNumber(57));
+  EXPECT_EQ(GetFrontWindowSlot(), 57);
+  SelectWindow(other);
+  SelectSlot(9, 1);
+  EXPECT_EQ(FrontWindow(), other) << "the geometry window is not selected";
+  EXPECT_EQ(GetFrontWindowSlot(), 9);
 }
 
 }  // namespace
