@@ -382,6 +382,25 @@ TEST_F(SlotOps, TabIsAHitOnTheCurrentEditItemUnlessItEndsADoubleByteCharacter) {
   EXPECT_NE(item, 0) << "the dialog's own answer for a typed character stands";
 }
 
+TEST_F(SlotOps, TheWholeTextOfAnEditItemIsSelectedBySlot) {
+  MakeLayers({{"app", {DlogRes(200, 300, "fields"), DitlRes(300, 1, 1)}}});
+  ASSERT_TRUE(NewDlogWindow(200, 47));
+  WindowPtr d = GetWindowOfNumber(47);
+  Handle text = nullptr;
+  int16_t type = 0;
+  Rect box{};
+  GetDialogItem(d, 2, &type, &text, &box);
+  setdialogitemtext(text, "12.5");
+  SelectDialogItemText(d, 2, 1, 1);
+  SelectDialogItemTextSlot(47, 2);
+  int16_t item = 0, start = -1, end = -1;
+  GetDialogItemSelection(d, &item, &start, &end);
+  EXPECT_EQ(item, 2);
+  EXPECT_EQ(start, 0);
+  EXPECT_EQ(end, 4);
+  SelectDialogItemTextSlot(48, 2);  // an empty slot: nothing, no crash
+}
+
 TEST_F(SlotOps, PerSlotCallsWorkOnTheSlotsWindowAndKeepThePort) {
   OpenPlain(45, Rect{100, 200, 200, 300});
   GrafPtr before = nullptr;
