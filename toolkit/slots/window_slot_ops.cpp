@@ -346,10 +346,10 @@ void SetDlogWindowColors(int16_t window) {
 // ---- Front slot, selecting, showing, placing ---------------------------------------------------
 
 void SelectWindowSlot(int16_t window, int16_t mode) {
-  if (window == 0 || window == kNoWindow) return;
-  WindowPtr w = GetWindowOfNumber(window);
+  WindowPtr w = window == kNoWindow ? nullptr : GetWindowOfNumber(window);
   if (!w) return;
   Unpark(window);
+  if (window == 0) return;
   if (window == kPromptWindowNumber) {
     const ToolkitHooks& h = GetToolkitHooks();
     if (h.promptWindowSelectable && h.promptWindowSelectable()) SelectWindow(w);
