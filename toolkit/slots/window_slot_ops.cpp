@@ -440,6 +440,10 @@ int16_t GetFramedFrontSlot() { return gFramedSlot; }
 
 // ---- Per-slot forms of toolbox calls -----------------------------------------------------------
 
+void SetPortSlot(int16_t window) {
+  if (WindowPtr w = GetWindowOfNumber(window)) SetPort(w);
+}
+
 void SelectDialogItemTextSlot(int16_t window, int16_t item) {
   if (WindowPtr w = GetWindowOfNumber(window); w && IsDialog(w)) SelectDialogItemText(w, item, 0, 32767);
 }

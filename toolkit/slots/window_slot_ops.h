@@ -82,6 +82,8 @@ void SetFrontSlot(bool force);
 int16_t GetFramedFrontSlot();
 
 // ---- Per-slot forms of toolbox calls -----------------------------------------------------------
+// The slot's window becomes the current port; nothing for an empty slot.
+void SetPortSlot(int16_t window);
 // Selects all text of an edit item of the slot's dialog (0 to 32,767); nothing for an empty slot.
 void SelectDialogItemTextSlot(int16_t window, int16_t item);
 // The point from global to the slot's window's local coordinates (unchanged for an empty slot);

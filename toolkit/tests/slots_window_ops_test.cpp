@@ -412,6 +412,14 @@ TEST_F(SlotOps, PerSlotCallsWorkOnTheSlotsWindowAndKeepThePort) {
   GrafPtr after = nullptr;
   GetPort(&after);
   EXPECT_EQ(after, before);
+  SetPortSlot(45);
+  GrafPtr port = nullptr;
+  GetPort(&port);
+  EXPECT_EQ(port, GetWindowOfNumber(45));
+  SetPortSlot(46);  // an empty slot leaves the port
+  GetPort(&port);
+  EXPECT_EQ(port, GetWindowOfNumber(45));
+  SetPort(before);
   Point q{150, 250};
   GlobalToLocalSlot(46, &q);
   EXPECT_EQ(q.h, 250) << "an empty slot leaves the point";
