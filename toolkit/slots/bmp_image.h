@@ -1,5 +1,5 @@
 #pragma once
-// The program's reader and writer of BMP image files (the Windows bitmap format): what the
+// The program's reader and writer of BMP image files: what the
 // picture export hands over as image files. Read: uncompressed images of 1, 4, 8, 16, 24 and 32
 // bits per pixel (16 and 32 also with bit-field masks), bottom-up or top-down. Written: always
 // 24 bits per pixel, bottom-up, no colour table.
