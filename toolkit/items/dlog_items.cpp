@@ -24,7 +24,18 @@ Rect TKGetItemRecRect(int16_t window, int16_t item) {
 void TKEnableItem(int16_t window, int16_t item, bool enabled) {
   if (DlogItemRec* r = TKItemRec(window, item)) r->enabled = enabled;
 }
-void TKSetItemVisible(int16_t, int16_t, bool) {}
+// TEMPORARY (migration worktree): the least show and hide.
+void TKSetItemVisible(int16_t window, int16_t item, bool visible) {
+  DlogItemRec* r = TKItemRec(window, item);
+  WindowPtr w = GetWindowOfNumber(window);
+  if (!r || !w || item < 1) return;
+  visible ? ShowDialogItem(w, item) : HideDialogItem(w, item);
+  int16_t type = 0;
+  Handle h = nullptr;
+  Rect box{};
+  GetDialogItem(w, item, &type, &h, &box);
+  r->rect = box;
+}
 void TKReleaseItems(int16_t window) {
   if (WindowSlotRec* s = WindowSlotOf(window); s && s->itemRecords) SetHandleSize(s->itemRecords, 0);
 }

@@ -11,6 +11,7 @@ int32_t TKGetItemValue(int16_t window, int16_t item) {
   switch (r->kind) {
     case kTKCheck: return r->data.check.value;
     case kTKRadio: return r->data.radio.on;
+    case kTKPictureButton: return r->data.pictButton.on;  // TEMPORARY (migration worktree)
     default: return 0;
   }
 }
@@ -19,6 +20,7 @@ void TKSetItemValue(int16_t window, int16_t item, int32_t value, bool) {
   if (!r || item < 0) return;
   if (r->kind == kTKCheck) r->data.check.value = uint8_t(value);
   if (r->kind == kTKRadio) r->data.radio.on = uint8_t(value);
+  if (r->kind == kTKPictureButton) r->data.pictButton.on = uint8_t(value);  // TEMPORARY
 }
 int16_t GetCurEditItem(int16_t window) {
   WindowPtr w = GetWindowOfNumber(window);
