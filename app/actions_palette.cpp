@@ -3,7 +3,8 @@
 #include "app/cam_palette.h"
 #include "app/event_pending.h"
 #include "app/globals.h"
-#include "app/lathedlg/dialog_items.h"
+#include "toolkit/items/dlog_items.h"
+#include "toolkit/items/item_values.h"
 #include "app/window_helpers.h"
 #include "app/window_table.h"
 #include "document/op_queries.h"
@@ -28,8 +29,8 @@ uint32_t gAnimLastTick = 0;
 
 bool IsOpen(int16_t n) { return GetWindowOfNumber(n) != nullptr; }
 bool On(int16_t item) { return TKGetItemValue(kActionsWindow, item) != 0; }
-void Toggle(int16_t item) { TKSetItemValue(kActionsWindow, item, On(item) ? 0 : 1); }
-void SetItem(int16_t item, bool on) { TKSetItemValue(kActionsWindow, item, on ? 1 : 0); }
+void Toggle(int16_t item) { TKSetItemValue(kActionsWindow, item, On(item) ? 0 : 1, true); }
+void SetItem(int16_t item, bool on) { TKSetItemValue(kActionsWindow, item, on ? 1 : 0, true); }
 
 void CloseEach(std::initializer_list<int16_t> windows) {
   for (int16_t w : windows) CloseWindowByNumber(w);
@@ -223,7 +224,7 @@ const ActionsPaletteHooks& GetActionsPaletteHooks() { return gHooks; }
 
 void ToggleActionsItem(int16_t item) {
   if (item < 1 || item > kActionsItems) return;
-  if (!TKItem(kActionsWindow, item).enabled) return;
+  if (!TKIsItemEnabled(kActionsWindow, item)) return;
   const bool wasOff = !On(item);
   const bool native = ZMKXGetNativeMode();
   switch (item) {
