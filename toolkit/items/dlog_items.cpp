@@ -1,55 +1,995 @@
-// PLACEHOLDER until the items' own work lands: the least the window classes link against.
 #include "toolkit/items/dlog_items.h"
 
+#include "platform/controls.h"
 #include "platform/dialogs.h"
 #include "platform/memory.h"
+#include "platform/menus.h"
+#include "platform/quickdraw.h"
+#include "platform/resources.h"
+#include "platform/toolbox_util.h"
+#include "platform/windows.h"
+#include "services/log.h"
+#include "services/res_access.h"
+#include "services/text_files.h"
+#include "toolkit/dlog/cdlog.h"
+#include "toolkit/dlog/item_handlers.h"
+#include "toolkit/slots/window_slot_ops.h"
 #include "toolkit/table/window_table.h"
+#include "toolkit/toolkit_hooks.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+constexpr int16_t kBeep = 10;
+constexpr int16_t kDisabledBit = itemDisable;  // 0x80 of the 'DITL' type
+constexpr int16_t kHiddenLeft = 8193;          // a hidden item's left edge is at least this
+
+const char* const kKindNames[kTKKindCount] = {
+    "Button",        "TextButton",       "Check",
+    "Radio",         "PopUp",            "Frame",
+    "List",          "PictureButton",    "PictureCOCO",
+    "EditText",      "MultiLineEditText", "NumericEditText",
+    "StaticText",    "StaticFrame",      "DOSEditText",
+    "ScrollBar",     "Generic",          "RadDiaNumericEditText",
+    "RadDiaStaticText", "UserText",      "PictureNstring",
+    "TABS",          "UserClickUI",      "TextPictCOCO",
+    "TextPictButton", "Throttle",        "ThrottleThumb",
+    "UserDraw",      "UserButton",       "GenButton",
+    "BGPict",        "TriButton",        "DisplayOnlyText",
+    "QuadButton",    "QuintButton",
+};
+
+// Keeps the caller's port across a routine that draws or invalidates.
+class PortKeeper {
+ public:
+  PortKeeper() { GetPort(&saved_); }
+  ~PortKeeper() { SetPort(saved_); }
+  PortKeeper(const PortKeeper&) = delete;
+  PortKeeper& operator=(const PortKeeper&) = delete;
+
+ private:
+  GrafPtr saved_ = nullptr;
+};
+
+DialogPtr DialogOf(int16_t window) {
+  WindowSlotRec* s = WindowSlotOf(window);
+  return s && s->window && IsDialog(s->window) ? s->window : nullptr;
+}
+
+// The window number a dialog is open at, kNoWindow when none.
+int16_t WindowNumberOf(DialogPtr dialog) {
+  if (!dialog) return kNoWindow;
+  for (int16_t i = 0; i < kWindowCount; ++i)
+    if (gWindowTable[i].window == dialog) return i;
+  return kNoWindow;
+}
+
+Rect DialogItemBox(DialogPtr d, int16_t item) {
+  int16_t type = 0;
+  Handle h = nullptr;
+  Rect box{0, 0, 0, 0};
+  if (d && item >= 1) GetDialogItem(d, item, &type, &h, &box);
+  return box;
+}
+
+// Makes the dialog item a user item drawn by proc (null: drawn by nobody) on its rectangle. The
+// handle the item held is the toolkit's to free once replaced.
+void InstallItemProc(DialogPtr d, int16_t item, UserItemProcPtr proc) {
+  if (!d || item < 1 || item > CountDITL(d)) return;
+  int16_t type = 0;
+  Handle old = nullptr;
+  Rect box{0, 0, 0, 0};
+  GetDialogItem(d, item, &type, &old, &box);
+  SetDialogItem(d, item, userItem, reinterpret_cast<Handle>(proc), &box);
+  if ((type & 0x7F) != userItem && old) DisposeHandle(old);
+}
+
+// What an item held that a new set-up would lose: its menu, control or tab handles.
+void ReleaseKindData(DlogItemRec* r) {
+  switch (r->kind) {
+    case kTKPopUp:
+      if (MenuHandle m = r->data.popUp.menu) {
+        if (GetMenuHandle(r->data.popUp.menuId) == m) DeleteMenu(r->data.popUp.menuId);
+        DisposeMenu(m);
+      }
+      r->data.popUp.menu = nullptr;
+      break;
+    case kTKScrollBar:
+      if (IsValidControlHandle(r->data.scrollBar.control)) DisposeControl(r->data.scrollBar.control);
+      r->data.scrollBar.control = nullptr;
+      break;
+    case kTKTabs:
+      if (r->data.tabs.flags) DisposeHandle(r->data.tabs.flags);
+      if (r->data.tabs.rects) DisposeHandle(r->data.tabs.rects);
+      r->data.tabs.flags = r->data.tabs.rects = nullptr;
+      break;
+    default:
+      break;
+  }
+}
+
+// Steps 1 and 2 of every set-up: the bounds check, then kind, enabled, rectangle and help id
+// with the kind data cleared. Null (after a beep and a log line) past the last item.
+DlogItemRec* BeginSetUp(const char* call, bool enabled, int16_t window, int16_t item, int32_t kind,
+                        int16_t helpId) {
+  DlogItemRec* r = item >= 0 && item <= TKGetLastItem(window) ? TKItemRec(window, item) : nullptr;
+  if (!r) {
+    SysBeep(kBeep);
+    KvLogInfo("%s: window %d has no item %d (its last item is %d); nothing set up", call, window, item,
+              TKGetLastItem(window));
+    return nullptr;
+  }
+  ReleaseKindData(r);
+  r->kind = kind;
+  r->enabled = enabled ? 1 : 0;
+  r->rect = DialogItemBox(DialogOf(window), item);
+  r->helpId = helpId;
+  r->extraLong = 0;
+  r->extraShort = 0;
+  r->extraPtr[0] = r->extraPtr[1] = r->extraPtr[2] = nullptr;
+  std::memset(&r->data, 0, sizeof r->data);
+  return r;
+}
+
+void InvalItem(int16_t window, int16_t item) {
+  DialogPtr d = DialogOf(window);
+  if (!d) return;
+  Rect box = DialogItemBox(d, item);
+  InvalWindowRect(d, &box);
+}
+
+// ---- Plain looks of the kinds that draw themselves --------------------------------------------
+// The program's own looks come with the item drawing; these keep each item visible meanwhile.
+
+constexpr RGBColor kBlack{0, 0, 0};
+constexpr RGBColor kWhite{0xFFFF, 0xFFFF, 0xFFFF};
+constexpr RGBColor kShadowGrey{0x8000, 0x8000, 0x8000};
+
+void BevelRect(const Rect& r, const RGBColor& topLeft, const RGBColor& bottomRight) {
+  RGBColor saved;
+  GetForeColor(&saved);
+  RGBForeColor(&topLeft);
+  MoveTo(r.left, int16_t(r.bottom - 1));
+  LineTo(r.left, r.top);
+  LineTo(int16_t(r.right - 1), r.top);
+  RGBForeColor(&bottomRight);
+  LineTo(int16_t(r.right - 1), int16_t(r.bottom - 1));
+  LineTo(r.left, int16_t(r.bottom - 1));
+  RGBForeColor(&saved);
+}
+
+void SunkenFrameProc(DialogPtr d, int16_t item) {
+  PortKeeper keep;
+  SetPort(d);
+  BevelRect(DialogItemBox(d, item), kShadowGrey, kWhite);
+}
+
+void RaisedFrameProc(DialogPtr d, int16_t item) {
+  PortKeeper keep;
+  SetPort(d);
+  BevelRect(DialogItemBox(d, item), kWhite, kShadowGrey);
+}
+
+// A grey line with a white one below it across the middle of the item.
+void EtchedLineProc(DialogPtr d, int16_t item) {
+  PortKeeper keep;
+  SetPort(d);
+  const Rect r = DialogItemBox(d, item);
+  const int16_t v = int16_t((r.top + r.bottom) / 2);
+  RGBColor saved;
+  GetForeColor(&saved);
+  RGBForeColor(&kShadowGrey);
+  MoveTo(r.left, v);
+  LineTo(int16_t(r.right - 1), v);
+  RGBForeColor(&kWhite);
+  MoveTo(r.left, int16_t(v + 1));
+  LineTo(int16_t(r.right - 1), int16_t(v + 1));
+  RGBForeColor(&saved);
+}
+
+void DrawTextAt(const Rect& r, const char* text) {
+  const size_t n = std::min<size_t>(std::strlen(text), 255);
+  MoveTo(int16_t(r.left + 4), int16_t(r.bottom - 4));
+  DrawText(text, 0, int16_t(n));
+}
+
+void PopUpProc(DialogPtr d, int16_t item) {
+  PortKeeper keep;
+  SetPort(d);
+  const Rect r = DialogItemBox(d, item);
+  EraseRect(&r);
+  FrameRect(&r);
+  const DlogItemRec* rec = TKItemRec(WindowNumberOf(d), item);
+  if (!rec || rec->kind != kTKPopUp || !rec->data.popUp.menu) return;
+  char text[256] = {0};
+  getmenuitemtext(rec->data.popUp.menu, rec->data.popUp.selected, text);
+  DrawTextAt(r, text);
+}
+
+void UserTextProc(DialogPtr d, int16_t item) {
+  PortKeeper keep;
+  SetPort(d);
+  const DlogItemRec* rec = TKItemRec(WindowNumberOf(d), item);
+  if (!rec || rec->kind != kTKUserText) return;
+  const TextStyleBlock s = rec->data.userText.style;  // a copy: the record is packed
+  const RGBColor color = s.color;
+  RGBColor saved;
+  GetForeColor(&saved);
+  RGBForeColor(&color);
+  MoveTo(int16_t(rec->rect.left + s.indent), int16_t(rec->rect.bottom - 4));
+  DrawText(s.text + 1, 0, s.text[0]);
+  RGBForeColor(&saved);
+}
+
+void TabsProc(DialogPtr d, int16_t item) {
+  PortKeeper keep;
+  SetPort(d);
+  const Rect r = DialogItemBox(d, item);
+  BevelRect(r, kWhite, kShadowGrey);
+}
+
+void ThrottleProc(DialogPtr d, int16_t item) {
+  PortKeeper keep;
+  SetPort(d);
+  const DlogItemRec* rec = TKItemRec(WindowNumberOf(d), item);
+  if (!rec || rec->kind != kTKThrottle) return;
+  const Rect r = DialogItemBox(d, item);
+  const int16_t v = int16_t((r.top + r.bottom) / 2);
+  RGBColor saved;
+  GetForeColor(&saved);
+  RGBForeColor(&kBlack);
+  MoveTo(int16_t(r.left + rec->data.throttle.leftMargin), v);
+  LineTo(int16_t(r.right - 1 - rec->data.throttle.rightMargin), v);
+  RGBForeColor(&saved);
+  const Rect thumb = rec->data.throttle.thumb;
+  if (rec->data.throttle.thumbPict)
+    DrawPicture(rec->data.throttle.thumbPict, &thumb);
+  else
+    PaintRect(&thumb);
+}
+
+void ClippedPictureProc(DialogPtr d, int16_t item) {
+  PortKeeper keep;
+  SetPort(d);
+  const DlogItemRec* rec = TKItemRec(WindowNumberOf(d), item);
+  if (!rec || rec->kind != kTKBGPict) return;
+  if (PicHandle pic = GetPictFromResFiles(rec->data.bgPict.pictId)) {
+    const Rect r = DialogItemBox(d, item);
+    DrawPicture(pic, &r);
+  }
+}
+
+// ---- Shared steps -----------------------------------------------------------------------------
+
+// TKSetRadio's rule for a Radio set up on: the whole group off, this item on (enabled items).
+void TurnRadioOn(int16_t window, int16_t item) {
+  DlogItemRec* me = TKItemRec(window, item);
+  if (!me || me->kind != kTKRadio || !me->enabled) return;
+  const int16_t group = me->data.radio.group;
+  for (int16_t i = 1; i <= TKGetLastItem(window); ++i) {
+    DlogItemRec* r = TKItemRec(window, i);
+    if (!r || r->kind != kTKRadio || r->data.radio.group != group) continue;
+    r->data.radio.on = 0;
+    if (ControlHandle c = TKGetItemControl(window, i)) SetControlValue(c, 0);
+  }
+  me = TKItemRec(window, item);
+  me->data.radio.on = 1;
+  if (ControlHandle c = TKGetItemControl(window, item)) SetControlValue(c, 1);
+}
+
+void SetUpFrameItem(int16_t window, int16_t frameItem) {
+  if (frameItem >= 1) TKInitFrame(false, window, frameItem, -1);
+}
+
+void SetReadOnly(int16_t window, int16_t item, bool on) {
+  if (DialogPtr d = DialogOf(window)) ZMKXSetDialogItemReadOnlyFlag(d, item, on);
+}
+
+// The common part of the two numeric fields.
+void InitNumeric(const char* call, int32_t kind, bool enabled, int16_t window, int16_t item, int16_t frameItem,
+                 int32_t checkCode, int16_t helpId, int32_t formatCode, int32_t extraLong, int16_t extraShort,
+                 void* p0, void* p1, void* p2) {
+  DlogItemRec* r = BeginSetUp(call, enabled, window, item, kind, helpId);
+  if (!r) return;
+  r->extraLong = extraLong;
+  r->extraShort = extraShort;
+  r->extraPtr[0] = p0;
+  r->extraPtr[1] = p1;
+  r->extraPtr[2] = p2;
+  r->data.numeric.frameItem = frameItem;
+  r->data.numeric.value = 0.0;
+  r->data.numeric.checkCode = checkCode;
+  r->data.numeric.formatCode = formatCode;
+  r->data.numeric.isDiameter = 0;
+  SetUpFrameItem(window, frameItem);
+  LoadItemByWindow(window, item);
+  SetReadOnly(window, item, false);
+  TKEnableItem(window, item, enabled);
+}
+
+void InitEdit(const char* call, int32_t kind, bool enabled, int16_t window, int16_t item, int16_t frameItem,
+              int32_t checkCode, int16_t helpId, bool clearReadOnly) {
+  DlogItemRec* r = BeginSetUp(call, enabled, window, item, kind, helpId);
+  if (!r) return;
+  r->data.edit.frameItem = frameItem;
+  r->data.edit.checkCode = checkCode;
+  SetUpFrameItem(window, frameItem);
+  if (clearReadOnly) SetReadOnly(window, item, false);
+  LoadItemByWindow(window, item);
+  TKEnableItem(window, item, enabled);
+}
+
+void InitHeadOnly(const char* call, int32_t kind, bool enabled, int16_t window, int16_t item, int16_t helpId) {
+  if (!BeginSetUp(call, enabled, window, item, kind, helpId)) return;
+  TKEnableItem(window, item, enabled);
+}
+
+void InitList(const char* call, bool enabled, int16_t columns, bool hScroll, bool vScroll, int16_t window,
+              int16_t item, int16_t helpId, int16_t ldefId) {
+  (void)columns;
+  (void)hScroll;
+  (void)vScroll;
+  (void)ldefId;
+  DlogItemRec* r = BeginSetUp(call, enabled, window, item, kTKList, helpId);
+  if (!r) return;
+  // The toolbox list itself (cell size by variant) comes with the list manager; until then the
+  // item holds no list and no selected cell.
+  r->data.list.list = nullptr;
+  r->data.list.row = -1;
+  r->data.list.column = -1;
+  TKEnableItem(window, item, enabled);
+}
+
+struct ButtonPictTable {
+  ButtonPictEntry entries[kButtonPictTableSize];
+  int16_t count = 0;
+};
+
+ButtonPictTable& Picts() {
+  static ButtonPictTable t;
+  return t;
+}
+
+}  // namespace
+
+// ---- Queries -------------------------------------------------------------------------------
 
 int32_t TKGetItemKind(int16_t window, int16_t item) {
   const DlogItemRec* r = TKItemRec(window, item);
   return r ? r->kind : 0;
 }
+
 bool TKIsItemEnabled(int16_t window, int16_t item) {
   const DlogItemRec* r = TKItemRec(window, item);
   return r && r->enabled;
 }
-bool TKIsItemVisible(int16_t window, int16_t item) {
+
+const char* TKKindName(int32_t kind) {
+  return kind >= 0 && kind < kTKKindCount ? kKindNames[kind] : "UNDEFINED";
+}
+
+void TKGetItemKindName(int16_t window, int16_t item, char* out) {
+  if (!out) return;
   const DlogItemRec* r = TKItemRec(window, item);
-  return r && r->rect.left < 8193;
+  std::strcpy(out, r ? TKKindName(r->kind) : "UNDEFINED");
 }
-Rect TKGetItemRecRect(int16_t window, int16_t item) {
-  const DlogItemRec* r = TKItemRec(window, item);
-  return r ? r->rect : Rect{};
+
+bool TKIsTextKind(int32_t kind) {
+  switch (kind) {
+    case kTKEditText:
+    case kTKMultiLineEditText:
+    case kTKNumericEditText:
+    case kTKRadDiaNumericEditText:
+    case kTKRadDiaStaticText:
+    case kTKDisplayOnlyText:
+      return true;
+    default:
+      return false;
+  }
 }
-void TKEnableItem(int16_t window, int16_t item, bool enabled) {
-  if (DlogItemRec* r = TKItemRec(window, item)) r->enabled = enabled;
-}
-// TEMPORARY (migration worktree): the least show and hide.
-void TKSetItemVisible(int16_t window, int16_t item, bool visible) {
-  DlogItemRec* r = TKItemRec(window, item);
-  WindowPtr w = GetWindowOfNumber(window);
-  if (!r || !w || item < 1) return;
-  visible ? ShowDialogItem(w, item) : HideDialogItem(w, item);
+
+Handle TKGetItemHandle(int16_t window, int16_t item) {
+  DialogPtr d = DialogOf(window);
+  if (!d || item < 1 || item > CountDITL(d)) return nullptr;
   int16_t type = 0;
   Handle h = nullptr;
-  Rect box{};
-  GetDialogItem(w, item, &type, &h, &box);
-  r->rect = box;
+  Rect box;
+  GetDialogItem(d, item, &type, &h, &box);
+  return (type & 0x7F) == userItem ? nullptr : h;
 }
+
+Rect TKGetItemRecRect(int16_t window, int16_t item) {
+  const DlogItemRec* r = TKItemRec(window, item);
+  return r ? r->rect : Rect{0, 0, 0, 0};
+}
+
+bool TKIsItemVisible(int16_t window, int16_t item) {
+  const DlogItemRec* r = TKItemRec(window, item);
+  return r && r->rect.left < kHiddenLeft;
+}
+
+ControlHandle TKGetItemControl(int16_t window, int16_t item) {
+  const DlogItemRec* r = TKItemRec(window, item);
+  if (!r || item < 1) return nullptr;
+  if (r->kind == kTKScrollBar)
+    return IsValidControlHandle(r->data.scrollBar.control) ? r->data.scrollBar.control : nullptr;
+  if (r->kind != kTKButton && r->kind != kTKTextButton && r->kind != kTKCheck && r->kind != kTKRadio)
+    return nullptr;
+  DialogPtr d = DialogOf(window);
+  if (!d || item > CountDITL(d)) return nullptr;
+  int16_t type = 0;
+  Handle h = nullptr;
+  Rect box;
+  GetDialogItem(d, item, &type, &h, &box);
+  auto c = reinterpret_cast<ControlHandle>(h);
+  return (type & 0x7F) != userItem && IsValidControlHandle(c) ? c : nullptr;
+}
+
+int16_t TKItemPictID(int16_t window, int16_t item, int16_t variant) {
+  if (CDlog* dlog = DialogObjectOf(window)) return dlog->GetItemPictID(item, variant);
+  const ToolkitHooks& hooks = GetToolkitHooks();
+  return hooks.paletteItemPictId ? hooks.paletteItemPictId(window, item, variant) : -1;
+}
+
+// ---- Set-up --------------------------------------------------------------------------------
+
+void TKInitButton(bool enabled, int16_t window, int16_t item, int16_t helpId) {
+  DlogItemRec* r = BeginSetUp("TKInitButton", enabled, window, item, kTKButton, helpId);
+  if (!r) return;
+  const Rect rect = r->rect;
+  TKRegisterButtonPict(window, item, rect, TKItemPictID(window, item, 0), TKItemPictID(window, item, 1));
+  TKEnableItem(window, item, enabled);
+}
+
+void TKInitTextButton(bool enabled, int16_t window, int16_t item, int16_t helpId) {
+  InitHeadOnly("TKInitTextButton", kTKTextButton, enabled, window, item, helpId);
+}
+
+void TKInitGenericItem(bool enabled, int16_t window, int16_t item, int16_t helpId) {
+  InitHeadOnly("TKInitGenericItem", kTKGeneric, enabled, window, item, helpId);
+}
+
+void TKInitStaticText(bool enabled, int16_t window, int16_t item, int16_t helpId) {
+  DlogItemRec* r = BeginSetUp("TKInitStaticText", enabled, window, item, kTKStaticText, helpId);
+  if (!r) return;
+  r->data.staticText.needsRedraw = 0;
+  TKEnableItem(window, item, enabled);
+}
+
+void TKInitRadDiaStaticText(bool enabled, int16_t window, int16_t item, int16_t helpId) {
+  DlogItemRec* r = BeginSetUp("TKInitRadDiaStaticText", enabled, window, item, kTKRadDiaStaticText, helpId);
+  if (!r) return;
+  r->data.radDiaStatic.flag = 0;
+  TKEnableItem(window, item, enabled);
+}
+
+void TKInitCheck(bool enabled, int16_t value, int16_t window, int16_t item, int16_t helpId) {
+  DlogItemRec* r = BeginSetUp("TKInitCheck", enabled, window, item, kTKCheck, helpId);
+  if (!r) return;
+  r->data.check.value = uint8_t(value);
+  if (ControlHandle c = TKGetItemControl(window, item)) SetControlValue(c, value);
+  TKEnableItem(window, item, enabled);
+}
+
+void TKInitRadio(bool enabled, int16_t group, bool on, int16_t window, int16_t item, int16_t helpId) {
+  DlogItemRec* r = BeginSetUp("TKInitRadio", enabled, window, item, kTKRadio, helpId);
+  if (!r) return;
+  r->data.radio.group = group;
+  r->data.radio.on = on ? 1 : 0;
+  if (on) TurnRadioOn(window, item);
+  TKEnableItem(window, item, enabled);
+}
+
+void TKInitPopUp(bool enabled, int16_t menuId, int16_t selected, int16_t window, int16_t item, int16_t helpId,
+                 bool drawable) {
+  DlogItemRec* r = BeginSetUp("TKInitPopUp", enabled, window, item, kTKPopUp, helpId);
+  if (!r) return;
+  r->data.popUp.menuId = menuId;
+  r->data.popUp.selected = selected;
+  r->data.popUp.drawable = drawable ? 1 : 0;
+  // The flavour's menu wins; the language file is asked again after the branch override file.
+  const int16_t files[] = {refnums.flavorRefNum, refnums.lumStrRefNum, refnums.wizardRefNum,
+                           gTextFileRefs.branches, refnums.lumStrRefNum};
+  MenuHandle menu = nullptr;
+  for (int16_t file : files) {
+    if (file < 1) continue;
+    CResFileSaver use(file, true);
+    if (use.state() != 0) continue;
+    if ((menu = GetMenu(menuId)) != nullptr) break;
+  }
+  if (!menu) KvLogInfo("TKInitPopUp: window %d item %d: no 'MENU' %d in the resource files", window, item, menuId);
+  r = TKItemRec(window, item);
+  r->data.popUp.menu = menu;
+  InstallItemProc(DialogOf(window), item, PopUpProc);
+  TKEnableItem(window, item, enabled);
+}
+
+void TKInitFrame(bool enabled, int16_t window, int16_t item, int16_t) {
+  DlogItemRec* r = BeginSetUp("TKInitFrame", enabled, window, item, kTKFrame, -1);
+  if (!r) return;
+  r->rect = Rect{0, 0, 0, 0};
+  InstallItemProc(DialogOf(window), item, SunkenFrameProc);
+  TKEnableItem(window, item, enabled);
+}
+
+void TKInitDiameterFrame(bool enabled, int16_t window, int16_t item) {
+  DlogItemRec* r = BeginSetUp("TKInitDiameterFrame", enabled, window, item, kTKFrame, 0);
+  if (!r) return;
+  r->rect = Rect{0, 0, 0, 0};
+  InstallItemProc(DialogOf(window), item, RaisedFrameProc);
+  TKEnableItem(window, item, enabled);
+}
+
+void TKInitPictureButton(bool enabled, bool on, int16_t window, int16_t item, int16_t helpId, int16_t group) {
+  DlogItemRec* r = BeginSetUp("TKInitPictureButton", enabled, window, item, kTKPictureButton, helpId);
+  if (!r) return;
+  const int16_t normal = TKItemPictID(window, item, 0), pressed = TKItemPictID(window, item, 1);
+  r = TKItemRec(window, item);
+  r->data.pictButton.on = on ? 1 : 0;
+  r->data.pictButton.normalPict = normal;
+  r->data.pictButton.pressedPict = pressed;
+  r->data.pictButton.group = group;
+  TKEnableItem(window, item, enabled);
+}
+
+void TKInitPictureCOCO(bool enabled, bool on, int16_t window, int16_t item, int16_t helpId, bool nativeFrame) {
+  DlogItemRec* r = BeginSetUp("TKInitPictureCOCO", enabled, window, item, kTKPictureCOCO, helpId);
+  if (!r) return;
+  const int16_t normal = TKItemPictID(window, item, 0), pressed = TKItemPictID(window, item, 1);
+  r = TKItemRec(window, item);
+  r->data.pictCOCO.on = on ? 1 : 0;
+  r->data.pictCOCO.normalPict = normal;
+  r->data.pictCOCO.pressedPict = pressed;
+  r->data.pictCOCO.nativeFrame = nativeFrame ? 1 : 0;
+  TKEnableItem(window, item, enabled);
+}
+
+void TKInitEditText(bool enabled, int16_t window, int16_t item, int16_t frameItem, int32_t checkCode,
+                    int16_t helpId) {
+  InitEdit("TKInitEditText", kTKEditText, enabled, window, item, frameItem, checkCode, helpId, true);
+}
+
+void TKInitMultiLineEditText(bool enabled, int16_t window, int16_t item, int16_t frameItem, int32_t checkCode,
+                             int16_t helpId) {
+  InitEdit("TKInitMultiLineEditText", kTKMultiLineEditText, enabled, window, item, frameItem, checkCode, helpId,
+           true);
+}
+
+void TKInitDOSEditText(bool enabled, int16_t window, int16_t item, int16_t frameItem, int32_t checkCode,
+                       int16_t helpId) {
+  InitEdit("TKInitDOSEditText", kTKDOSEditText, enabled, window, item, frameItem, checkCode, helpId, false);
+}
+
+void TKInitDisplayOnlyText(bool enabled, int16_t window, int16_t item, int16_t frameItem, int16_t helpId) {
+  DlogItemRec* r = BeginSetUp("TKInitDisplayOnlyText", enabled, window, item, kTKDisplayOnlyText, helpId);
+  if (!r) return;
+  r->data.edit.frameItem = frameItem;
+  r->data.edit.checkCode = 5;
+  SetUpFrameItem(window, frameItem);
+  SetReadOnly(window, item, true);
+  LoadItemByWindow(window, item);
+  if (DialogPtr d = DialogOf(window)) SelectDialogItemText(d, item, 0, 0);
+  TKEnableItem(window, item, enabled);
+}
+
+void TKInitNumericEditText(bool enabled, int16_t window, int16_t item, int16_t frameItem, int32_t checkCode,
+                           int16_t helpId, int32_t formatCode, int32_t extraLong, int16_t extraShort, void* p0,
+                           void* p1, void* p2) {
+  InitNumeric("TKInitNumericEditText", kTKNumericEditText, enabled, window, item, frameItem, checkCode, helpId,
+              formatCode, extraLong, extraShort, p0, p1, p2);
+}
+
+void TKInitRadDiaNumericEditText(bool enabled, int16_t window, int16_t item, int16_t frameItem,
+                                 int32_t checkCode, int16_t helpId, int32_t extraLong, int16_t extraShort,
+                                 void* p0, void* proc, void* p2) {
+  InitNumeric("TKInitRadDiaNumericEditText", kTKRadDiaNumericEditText, enabled, window, item, frameItem,
+              checkCode, helpId, 0, extraLong, extraShort, p0, proc, p2);
+}
+
+void TKInitStaticFrame(bool enabled, int16_t window, int16_t item, int16_t helpId) {
+  if (!BeginSetUp("TKInitStaticFrame", enabled, window, item, kTKStaticFrame, helpId)) return;
+  InstallItemProc(DialogOf(window), item, EtchedLineProc);
+}
+
+void TKInitScrollBar(bool enabled, int16_t cntlId, int16_t steps, int16_t window, int16_t item, int16_t helpId) {
+  DlogItemRec* r = BeginSetUp("TKInitScrollBar", enabled, window, item, kTKScrollBar, helpId);
+  if (!r) return;
+  const Rect rect = r->rect;
+  ControlHandle c = GetNewControl(cntlId, DialogOf(window));
+  if (!c) {
+    KvLogInfo("TKInitScrollBar: window %d item %d: 'CNTL' %d is missing or damaged; the item has no scroll bar",
+              window, item, cntlId);
+  } else {
+    MoveControl(c, rect.left, rect.top);
+    SizeControl(c, int16_t(rect.right - rect.left), int16_t(rect.bottom - rect.top));
+    SetControlMinimum(c, 0);
+    SetControlMaximum(c, int16_t(steps - 1));
+    SetControlValue(c, 0);
+  }
+  TKItemRec(window, item)->data.scrollBar.control = c;
+  TKEnableItem(window, item, enabled);
+}
+
+void TKInitUserText(bool enabled, int16_t window, int16_t item, const TextStyleBlock* style, int16_t helpId) {
+  DlogItemRec* r = BeginSetUp("TKInitUserText", enabled, window, item, kTKUserText, helpId);
+  if (!r) return;
+  if (style) {
+    r->data.userText.style = *style;
+    // A block is a counted text; keep its terminator inside the field whatever the count says.
+    r->data.userText.style.text[std::min<size_t>(r->data.userText.style.text[0] + 1u, 256)] = 0;
+  }
+  InstallItemProc(DialogOf(window), item, UserTextProc);
+  TKEnableItem(window, item, enabled);
+}
+
+void TKInitTabs(bool enabled, int16_t window, int16_t item, int16_t tabCount, int16_t selected,
+                int16_t labelStrId, int16_t firstLabel, int16_t helpId) {
+  DlogItemRec* r = BeginSetUp("TKInitTabs", enabled, window, item, kTKTabs, helpId);
+  if (!r) return;
+  const int16_t count = std::max<int16_t>(tabCount, 0);
+  Handle flags = NewHandleClear(Size(count) * 4);
+  Handle rects = NewHandleClear(Size(count) * Size(sizeof(Rect)));
+  r = TKItemRec(window, item);
+  auto& t = r->data.tabs;
+  t.ownItem = item;
+  t.tabCount = count;
+  t.selected = selected;
+  t.labelStrId = labelStrId;
+  t.firstLabel = firstLabel;
+  // The strip's drawing measures the tabs the first time when their width is negative.
+  t.tabWidth = count > 0 ? int16_t(-1) : int16_t(0);
+  t.tabHeight = count > 0 ? int16_t(-1) : int16_t(0);
+  t.spacing = count > 0 ? int16_t(10) : int16_t(0);
+  t.flags = flags;
+  t.rects = rects;
+  t.strip = Rect{0, 0, 0, 0};
+  t.hotTab = -1;
+  if (flags && GetHandleSize(flags) == Size(count) * 4) {
+    auto* words = reinterpret_cast<uint32_t*>(*flags);
+    for (int16_t i = 0; i < count; ++i) words[i] |= 1u;  // every tab enabled
+  }
+  InstallItemProc(DialogOf(window), item, TabsProc);
+}
+
+void TKDisposeItemHandles(int16_t window, int16_t item) {
+  DlogItemRec* r = TKItemRec(window, item);
+  if (r && r->kind == kTKTabs) ReleaseKindData(r);
+}
+
+void TKInitUserClickUI(int16_t window, int16_t item) {
+  BeginSetUp("TKInitUserClickUI", true, window, item, kTKUserClickUI, 0);
+}
+
+namespace {
+void CopyStyle(TextStyleBlock* to, const TextStyleBlock* from) {
+  if (!from) return;
+  *to = *from;
+  to->text[std::min<size_t>(to->text[0] + 1u, 256)] = 0;
+}
+}  // namespace
+
+void TKInitTextPictCOCO(bool enabled, bool on, int16_t window, int16_t item, const TextStyleBlock* style,
+                        int16_t helpId, int16_t secondState) {
+  DlogItemRec* r = BeginSetUp("TKInitTextPictCOCO", enabled, window, item, kTKTextPictCOCO, helpId);
+  if (!r) return;
+  const int16_t normal = TKItemPictID(window, item, 0), pressed = TKItemPictID(window, item, 1);
+  r = TKItemRec(window, item);
+  r->data.textPictCOCO.on = on ? 1 : 0;
+  r->data.textPictCOCO.secondState = uint8_t(secondState);
+  r->data.textPictCOCO.normalPict = normal;
+  r->data.textPictCOCO.pressedPict = pressed;
+  CopyStyle(&r->data.textPictCOCO.style, style);
+  TKEnableItem(window, item, enabled);
+}
+
+void TKInitTextPictButton(bool enabled, bool on, int16_t window, int16_t item, const TextStyleBlock* style,
+                          int16_t helpId) {
+  DlogItemRec* r = BeginSetUp("TKInitTextPictButton", enabled, window, item, kTKTextPictButton, helpId);
+  if (!r) return;
+  const int16_t normal = TKItemPictID(window, item, 0), pressed = TKItemPictID(window, item, 1);
+  r = TKItemRec(window, item);
+  r->data.textPictButton.on = on ? 1 : 0;
+  r->data.textPictButton.normalPict = normal;
+  r->data.textPictButton.pressedPict = pressed;
+  CopyStyle(&r->data.textPictButton.style, style);
+  TKEnableItem(window, item, enabled);
+}
+
+void TKInitThrottle(bool enabled, int16_t window, int16_t item, TKThrottleProc changed, int16_t helpId) {
+  DlogItemRec* r = BeginSetUp("TKInitThrottle", enabled, window, item, kTKThrottle, helpId);
+  if (!r) return;
+  r->data.throttle.changed = changed;
+  r->data.throttle.detentCount = 0;
+  InstallItemProc(DialogOf(window), item, ThrottleProc);
+  TKEnableItem(window, item, enabled);
+  TKSetupThrottle(window, item);
+}
+
+void TKSetupThrottle(int16_t window, int16_t item) {
+  DlogItemRec* r = TKItemRec(window, item);
+  if (!r || r->kind != kTKThrottle) return;
+  int16_t left = 0, right = 0, thumbW = 8, thumbH = 16;
+  PicHandle thumbPict = nullptr;
+  if (!ZMKXGetNativeMode()) {
+    CResFileSaver use(refnums.lumStrRefNum, true);
+    PicHandle l = GetPictFromResFiles(542);
+    PicHandle rt = GetPictFromResFiles(544);
+    thumbPict = GetPictFromResFiles(538);
+    if (l && *l) left = int16_t((**l).picFrame.right - (**l).picFrame.left);
+    if (rt && *rt) right = int16_t((**rt).picFrame.right - (**rt).picFrame.left);
+    if (thumbPict && *thumbPict) {
+      HNoPurge(reinterpret_cast<Handle>(thumbPict));
+      thumbW = int16_t((**thumbPict).picFrame.right - (**thumbPict).picFrame.left);
+      thumbH = int16_t((**thumbPict).picFrame.bottom - (**thumbPict).picFrame.top);
+    } else {
+      thumbPict = nullptr;
+    }
+  }
+  r = TKItemRec(window, item);
+  auto& t = r->data.throttle;
+  t.leftMargin = left;
+  t.rightMargin = right;
+  t.thumbPict = thumbPict;
+  // The value 1: the thumb at the right end of its travel.
+  const Rect I = r->rect;  // a copy: the record is packed
+  const int32_t travel = int32_t(I.right - I.left) - thumbW - 2 * left;
+  const int16_t thumbLeft = int16_t(I.left + left + std::max<int32_t>(travel, 0));
+  t.thumb = Rect{I.top, thumbLeft, int16_t(I.top + thumbH), int16_t(thumbLeft + thumbW)};
+}
+
+void TKInitUserDraw(bool enabled, int16_t window, int16_t item, int16_t helpId, UserItemProcPtr draw) {
+  if (!BeginSetUp("TKInitUserDraw", enabled, window, item, kTKUserDraw, helpId)) return;
+  InstallItemProc(DialogOf(window), item, draw);
+  TKEnableItem(window, item, enabled);
+}
+
+void TKInitUserButton(bool enabled, int16_t window, int16_t item, int16_t helpId) {
+  DlogItemRec* r = BeginSetUp("TKInitUserButton", enabled, window, item, kTKUserButton, helpId);
+  if (!r) return;
+  const int16_t normal = TKItemPictID(window, item, 0), pressed = TKItemPictID(window, item, 1);
+  r = TKItemRec(window, item);
+  r->data.userButton.pressed = 0;
+  r->data.userButton.normalPict = normal;
+  r->data.userButton.pressedPict = pressed;
+  TKEnableItem(window, item, enabled);
+}
+
+void TKInitGenButton(int16_t window, int16_t item, int32_t look, const RGBColor* face,
+                     const GenButtonPictSpec* state0, const TextStyleBlock* text, int16_t group,
+                     const GenButtonPictSpec* state1, const GenButtonPictSpec* state2,
+                     const GenButtonPictSpec* state3, const GenButtonPictSpec* state4) {
+  DlogItemRec* r = BeginSetUp("TKInitGenButton", true, window, item, kTKGenButton, 5);
+  if (!r) return;
+  auto& g = r->data.genButton;
+  g.pressed = 0;
+  g.secondState = 0;
+  g.look = look;
+  g.group = group;
+  if (face) g.face = *face;
+  const GenButtonPictSpec* specs[5] = {state0, state1, state2, state3, state4};
+  g.hasPictures = 0;
+  for (int i = 0; i < 5; ++i) {
+    if (!specs[i]) continue;
+    g.picts[i] = *specs[i];
+    g.hasPictures = 1;
+  }
+  g.hasText = text ? 1 : 0;
+  CopyStyle(&g.style, text);
+  g.isDefault = 0;
+  TKEnableItem(window, item, true);
+}
+
+void TKInitBGPict(bool enabled, int16_t window, int16_t item, int16_t pictId, int16_t helpId, bool clipToFree,
+                  bool keepBackground) {
+  DlogItemRec* r = BeginSetUp("TKInitBGPict", enabled, window, item, kTKBGPict, helpId);
+  if (!r) return;
+  r->data.bgPict.pictId = pictId;
+  r->data.bgPict.clipToFree = clipToFree ? 1 : 0;
+  r->data.bgPict.keepBackground = keepBackground ? 1 : 0;
+  InstallItemProc(DialogOf(window), item, ClippedPictureProc);
+  TKEnableItem(window, item, enabled);
+}
+
+void TKInitList(bool enabled, int16_t columns, bool hScroll, bool vScroll, int16_t window, int16_t item,
+                int16_t helpId, int16_t ldefId) {
+  InitList("TKInitList", enabled, columns, hScroll, vScroll, window, item, helpId, ldefId);
+}
+void TKInitListFullWidth(bool enabled, int16_t columns, bool hScroll, bool vScroll, int16_t window, int16_t item,
+                         int16_t helpId, int16_t ldefId) {
+  InitList("TKInitListFullWidth", enabled, columns, hScroll, vScroll, window, item, helpId, ldefId);
+}
+void TKInitListNarrow(bool enabled, int16_t columns, bool hScroll, bool vScroll, int16_t window, int16_t item,
+                      int16_t helpId, int16_t ldefId) {
+  InitList("TKInitListNarrow", enabled, columns, hScroll, vScroll, window, item, helpId, ldefId);
+}
+void TKInitListMedium(bool enabled, int16_t columns, bool hScroll, bool vScroll, int16_t window, int16_t item,
+                      int16_t helpId, int16_t ldefId) {
+  InitList("TKInitListMedium", enabled, columns, hScroll, vScroll, window, item, helpId, ldefId);
+}
+
+// ---- Changing items ------------------------------------------------------------------------
+
+void TKSetItemKind(int16_t window, int16_t item, int32_t kind) {
+  if (DlogItemRec* r = TKItemRec(window, item)) r->kind = kind;
+}
+
+void TKEnableItem(int16_t window, int16_t item, bool enabled) {
+  if (item < 1) return;
+  DlogItemRec* r = TKItemRec(window, item);
+  DialogPtr d = DialogOf(window);
+  if (!r || !d) return;
+  PortKeeper keep;
+  r->enabled = enabled ? 1 : 0;
+  const int32_t kind = r->kind;
+  const bool native = ZMKXGetNativeMode();
+  if (native && kind != kTKList && item <= CountDITL(d)) {
+    int16_t type = 0;
+    Handle h = nullptr;
+    Rect box;
+    GetDialogItem(d, item, &type, &h, &box);
+    if (((type & kDisabledBit) == 0) != enabled)
+      SetDialogItem(d, item, int16_t(enabled ? (type & ~kDisabledBit) : (type | kDisabledBit)), h, &box);
+  }
+  switch (kind) {
+    case kTKButton:
+    case kTKTextButton:
+    case kTKCheck:
+    case kTKRadio: {
+      ControlHandle c = TKGetItemControl(window, item);
+      if (c) {
+        if (native) {
+          (**c).contrlHilite = enabled ? 0 : 255;
+          InvalItem(window, item);
+        } else {
+          HiliteControl(c, enabled ? 0 : 255);
+        }
+        if (!enabled && kind == kTKCheck) SetControlValue(c, r->data.check.value);
+        if (!enabled && kind == kTKRadio) SetControlValue(c, r->data.radio.on);
+      } else if (!native && item <= CountDITL(d)) {
+        // The dialog manager draws this control item itself: its disabled bit is what keeps a
+        // dimmed button from answering clicks.
+        int16_t type = 0;
+        Handle h = nullptr;
+        Rect box;
+        GetDialogItem(d, item, &type, &h, &box);
+        if (((type & kDisabledBit) == 0) != enabled)
+          SetDialogItem(d, item, int16_t(enabled ? (type & ~kDisabledBit) : (type | kDisabledBit)), h, &box);
+        InvalItem(window, item);
+      }
+      break;
+    }
+    case kTKFrame:
+    case kTKEditText:
+    case kTKNumericEditText:
+    case kTKGeneric:
+    case kTKRadDiaNumericEditText:
+    case kTKDisplayOnlyText:
+      TKSetItemVisible(window, item, enabled);
+      break;
+    case kTKThrottle:
+    case kTKGenButton:
+      if (native) InvalItem(window, item);
+      break;
+    case kTKPopUp:
+    case kTKPictureCOCO:
+    case kTKStaticText:
+    case kTKRadDiaStaticText:
+    case kTKUserText:
+    case kTKTextPictCOCO:
+    case kTKUserButton:
+      InvalItem(window, item);
+      break;
+    default:
+      break;
+  }
+}
+
+void TKSetItemVisible(int16_t window, int16_t item, bool visible) {
+  DlogItemRec* r = TKItemRec(window, item);
+  DialogPtr d = DialogOf(window);
+  if (!r || !d || item < 1 || item > CountDITL(d)) return;
+  if (r->kind == kTKScrollBar && IsValidControlHandle(r->data.scrollBar.control))
+    visible ? ShowControl(r->data.scrollBar.control) : HideControl(r->data.scrollBar.control);
+  visible ? ShowDialogItem(d, item) : HideDialogItem(d, item);
+  r->rect = DialogItemBox(d, item);
+}
+
+void TKSetItemReadOnly(int16_t window, int16_t item, bool readOnly) {
+  DialogPtr d = DialogOf(window);
+  if (!d || item < 1 || item > TKGetLastItem(window) || item > CountDITL(d)) {
+    SysBeep(kBeep);
+    return;
+  }
+  if (ZMKXGetDialogItemReadOnlyFlag(d, item) == readOnly) return;
+  ZMKXSetDialogItemReadOnlyFlag(d, item, readOnly);
+  ZMKXDraw1DlogItem(d, item);
+}
+
+// ---- Closing -------------------------------------------------------------------------------
+
+void TKDisposePopUp(int16_t window, int16_t item) {
+  DlogItemRec* r = TKItemRec(window, item);
+  if (!r || r->kind != kTKPopUp) return;
+  ReleaseKindData(r);
+  InstallItemProc(DialogOf(window), item, nullptr);
+}
+
 void TKReleaseItems(int16_t window) {
-  if (WindowSlotRec* s = WindowSlotOf(window); s && s->itemRecords) SetHandleSize(s->itemRecords, 0);
+  WindowSlotRec* s = WindowSlotOf(window);
+  if (!s || !s->itemRecords) return;
+  for (int16_t i = 0; i <= TKGetLastItem(window); ++i) {
+    const DlogItemRec* r = TKItemRec(window, i);
+    if (r && r->kind == kTKPopUp) TKDisposePopUp(window, i);
+  }
+  SetHandleSize(s->itemRecords, 0);
 }
+
 void TKCloseDialog(int16_t window) {
   WindowSlotRec* s = WindowSlotOf(window);
   if (!s || !s->window) return;
   TKReleaseItems(window);
-  DisposeDialog(s->window);
+  // Entries name the dialog by its record, which the next dialog in this slot may reuse.
+  TKRemoveButtonPicts(window);
+  WindowPtr w = s->window;
+  // Our dialogs are never subclassed by the native layer: closing one frees its item list too.
+  if (!IsDialog(w))
+    DisposeWindow(w);  // a plain window in a dialog's place: closed all the same
+  else if (ZMKXWinIsWindowSubclassed(w))
+    CloseDialog(w);
+  else
+    DisposeDialog(w);
   ResetWindowSlot(window);
 }
+
 void CloseWindowSlot(int16_t window) {
   WindowSlotRec* s = WindowSlotOf(window);
   if (!s || !s->window) return;
   DisposeWindow(s->window);
   ResetWindowSlot(window);
 }
-void TKRemoveButtonPicts(int16_t) {}
+
+// ---- The button-picture table ---------------------------------------------------------------
+
+bool TKRegisterButtonPict(int16_t window, int16_t item, const Rect& rect, int16_t normalPict,
+                          int16_t pressedPict) {
+  WindowSlotRec* s = WindowSlotOf(window);
+  if (!s || !s->window) return false;
+  ButtonPictTable& t = Picts();
+  if (t.count >= kButtonPictTableSize) {
+    SysBeep(kBeep);
+    KvLogInfo("TKRegisterButtonPict: the button-picture table is full (%d entries); window %d item %d has none",
+              int(kButtonPictTableSize), window, item);
+    return false;
+  }
+  t.entries[t.count++] = ButtonPictEntry{s->window, item, rect, normalPict, pressedPict, 0};
+  return true;
+}
+
+int16_t TKFindButtonPict(int16_t window, int16_t item) {
+  ButtonPictTable& t = Picts();
+  WindowSlotRec* s = WindowSlotOf(window);
+  if (!s || !s->window) return t.count;
+  for (int16_t i = 0; i < t.count; ++i)
+    if (t.entries[i].dialog == s->window && t.entries[i].item == item) return i;
+  return t.count;
+}
+
+void TKRemoveButtonPicts(int16_t window) {
+  WindowSlotRec* s = WindowSlotOf(window);
+  if (!s || !s->window) return;
+  ButtonPictTable& t = Picts();
+  ButtonPictEntry* end = std::remove_if(t.entries, t.entries + t.count,
+                                        [&](const ButtonPictEntry& e) { return e.dialog == s->window; });
+  t.count = int16_t(end - t.entries);
+}
+
+int16_t TKButtonPictCount() { return Picts().count; }
+
+ButtonPictEntry* TKButtonPictAt(int16_t index) {
+  ButtonPictTable& t = Picts();
+  return index >= 0 && index < t.count ? &t.entries[index] : nullptr;
+}
+
+void TKClearButtonPicts() { Picts().count = 0; }

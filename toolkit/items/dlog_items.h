@@ -105,6 +105,8 @@ void TKInitListNarrow(bool enabled, int16_t columns, bool hScroll, bool vScroll,
                       int16_t item, int16_t helpId, int16_t ldefId);
 void TKInitListMedium(bool enabled, int16_t columns, bool hScroll, bool vScroll, int16_t window,
                       int16_t item, int16_t helpId, int16_t ldefId);
+// Frees a TABS item's flag and rectangle handles (dialogs call it before they close).
+void TKDisposeItemHandles(int16_t window, int16_t item);
 // The throttle's thumb and track (native mode: margins 0, an 8 x 16 thumb; else from pictures
 // 542, 544 and 538) and the value 1, without drawing.
 void TKSetupThrottle(int16_t window, int16_t item);

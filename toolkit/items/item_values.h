@@ -54,7 +54,7 @@ void TKGetItemTextN(int16_t window, int16_t item, char* buffer, int32_t length);
 // The text as a length-prefixed string.
 void TKGetItemTextPStr(int16_t window, int16_t item, Str255 text);
 void TKGetItemTextP(int16_t window, int16_t item, Str255 text);
-// Sets the toolbox item's text (at most 255 characters are kept).
+// Sets the toolbox item's text (the whole text: multi-line fields take more than 255 characters).
 void TKSetItemText(int16_t window, int16_t item, const char* text);
 void TKSetItemTextC(int16_t window, int16_t item, const char* text);
 // The title by kind: Button, TextButton, Check and Radio their control's title; the text kinds
@@ -101,7 +101,8 @@ int16_t TKGetPopUpValue(int16_t window, int16_t item);
 bool TKSetPopUpValue(int16_t window, int16_t item, int16_t entry, bool redraw);
 // The PopUp's menu (null for a slot without a window or another kind).
 MenuHandle TKGetPopUpMenu(int16_t window, int16_t item);
-// The first field of the kind data read for any kind (a List's list handle).
+// The handle the kind data starts with: a PopUp's menu, a List's list, a ScrollBar's control;
+// null for the kinds whose data starts with no handle.
 Handle TKGetItemDataHandle(int16_t window, int16_t item);
 // Appends an entry whose text is set to the text literally (no menu metacharacters).
 void TKAppendPopUpItem(int16_t window, int16_t item, const char* text);
@@ -110,7 +111,8 @@ void TKSetPopUpEntryText(int16_t window, int16_t item, int16_t entry, const char
 // bytes (TKGetPopUpEntryTextC); empty when there is none.
 void TKGetPopUpEntryText(int16_t window, int16_t item, Str255 out);
 void TKGetPopUpEntryTextC(int16_t window, int16_t item, char* out);
-// Nothing without a menu or for an entry below 1 or above the entry count.
+// Nothing without a menu or for a negative entry or one above the entry count (entry 0 is the
+// menu as a whole).
 void TKEnablePopUpEntry(int16_t window, int16_t item, int16_t entry, bool enable);
 // The first entry whose text equals the text (accents significant, case as asked); 1 with
 // *found false when none (found may be null).
