@@ -42,9 +42,10 @@ bool TKTrackDrawnButton(int16_t window, int16_t item) {
   const Rect box = r->rect;
   PortScope port(w);
   if (!StillDown()) return true;
-  bool inside = MouseInside(box);
-  while (StillDown()) inside = MouseInside(box);
-  return inside;
+  while (StillDown()) {
+  }
+  // Where the button came up decides.
+  return MouseInside(box);
 }
 
 bool TKSelectPictButton(int16_t window, int16_t item, bool noTrack) {
@@ -76,11 +77,14 @@ bool TKSelectPictButton(int16_t window, int16_t item, bool noTrack) {
   const Rect box = self->rect;
   PortScope port(w);
   if (!StillDown()) return true;
-  bool inside = true;
-  while (StillDown()) {
-    inside = MouseInside(box);
+  do {
+    const bool inside = MouseInside(box);
     set(item, inside);
     set(pressed, !inside);
-  }
+  } while (StillDown());
+  // Where the button came up decides.
+  const bool inside = MouseInside(box);
+  set(item, inside);
+  set(pressed, !inside);
   return inside;
 }
