@@ -4,6 +4,7 @@
 #include "app/event_pending.h"
 #include "app/globals.h"
 #include "toolkit/items/dlog_items.h"
+#include "toolkit/slots/window_slot_ops.h"
 #include "toolkit/items/item_values.h"
 #include "app/window_helpers.h"
 #include "app/window_table.h"
@@ -221,6 +222,22 @@ void DrawAnimationPicture(int16_t id) {
 
 void SetActionsPaletteHooks(const ActionsPaletteHooks& hooks) { gHooks = hooks; }
 const ActionsPaletteHooks& GetActionsPaletteHooks() { return gHooks; }
+
+bool OpenActionsPaletteDialog() {
+  constexpr int16_t kActionsDialog = 14000;
+  if (GetWindowOfNumber(kActionsWindow)) return true;
+  if (!NewDlogWindow(kActionsDialog, kActionsWindow, false)) return false;
+  auto shown = [](int16_t window) {
+    WindowPtr w = GetWindowOfNumber(window);
+    return w != nullptr && w->visible;
+  };
+  const bool simulating = gHooks.runningSimulationMode && gHooks.runningSimulationMode() != -1;
+  const bool on[kActionsItems + 1] = {false,      false,      shown(10),  shown(4),   shown(13),  shown(12),
+                                      simulating, false,      shown(52),  shown(57),  shown(122), shown(116),
+                                      shown(105), false,      shown(172), false,      false};
+  for (int16_t i = 1; i <= kActionsItems; ++i) TKInitPictureCOCO(true, on[i], kActionsWindow, i, 3, true);
+  return true;
+}
 
 void ToggleActionsItem(int16_t item) {
   if (item < 1 || item > kActionsItems) return;

@@ -42,6 +42,9 @@ void WireShellWindows() {
     return true;
   };
   SetWindowTableHooks(table);
+  // The shell's windows made at start-up: the actions palette, whose items are the record of
+  // what is shown.
+  RegisterAppStep("CreateShellWindows", [] { return OpenActionsPaletteDialog(); });
 
   PendingCallHooks pending = GetPendingCallHooks();
   pending.getFrontWorkWindow = [] { return FindFrontWorkWindow(); };
