@@ -1,4 +1,5 @@
 #include "app/process_entry.h"
+#include "app/toolkit_wiring.h"
 
 #include "app/auto_trace.h"
 #include "app/command_line.h"
@@ -19,6 +20,7 @@
 #include "app/startup.h"
 #include "app/startup_hooks.h"
 #include "app/view_palette_window.h"
+#include "app/window_open_commands.h"
 #include "app/x_display.h"
 #include "platform/events.h"
 #include "platform/files.h"
@@ -211,9 +213,11 @@ int KorvanexMain(int argcIn, const char* const* argvIn) {
   WireMachineModule();
   WireMaterialDatabase();
   WireShellWindows();
+  WireToolkit();
   WireScriptPlayer();
   WireGeoWindow();
   WireViewPalette();
+  WireWindowOpenCommands();
   WireDisplayPeriphery();
   WireAutoTrace();
   if (!InitApplication()) return kExitStartupFailed;

@@ -13,6 +13,7 @@
 #include "platform/quickdraw.h"
 #include "platform/resources.h"
 #include "services/callback_lists.h"
+#include "toolkit/slots/window_slot_ops.h"
 
 namespace {
 
@@ -86,14 +87,6 @@ uint8_t GetWindowSlotFlag(int16_t windowNumber) {
   return w != nullptr && w->visible ? 1 : 0;
 }
 
-void ShowWindowSlot(int16_t windowNumber, bool) {
-  WindowPtr w = GetWindowOfNumber(windowNumber);
-  // An empty slot shows nothing, so it does not become the front one either.
-  if (w == nullptr) return;
-  ShowWindow(w);
-  SetFrontWindowSlot(windowNumber);
-}
-
 bool InitViewPalette() {
   // The pictures are looked up from the program's image file down through the files opened
   // before it, whichever file is current at start-up.
@@ -150,6 +143,7 @@ void WireViewPalette() {
   SetActionsPaletteHooks(actions);
   ViewPaletteSlotHooks slots;
   slots.slotHidden = PaletteSlotHidden;
-  slots.showSlot = [](int16_t n) { ShowWindowSlot(n, true); };
+  // Shown where it stands: the palette keeps the place the user gave it on every view change.
+  slots.showSlot = [](int16_t n) { ShowWindowSlot(n, false); };
   SetViewPaletteSlotHooks(slots);
 }
