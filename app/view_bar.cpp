@@ -2,6 +2,7 @@
 
 #include "app/window_helpers.h"
 #include "app/window_table.h"
+#include "toolkit/slots/window_slot_ops.h"
 
 namespace {
 
@@ -22,6 +23,8 @@ CViewBar::CViewBar(Point position) : CDlog(kViewBarDialog, kViewBarWindow, false
   const int16_t width = int16_t(w->portRect.right - w->portRect.left);
   ZMKMoveWindow(w, position.h, position.v, false);
   SizeWindow(w, width, 1, false);
+  // Shown where it was put: the palette's place decides the bar's, not a palette's default place.
+  ShowWindowSlot(kViewBarWindow, false);
 }
 
 CViewBar::~CViewBar() {
@@ -63,11 +66,7 @@ void ToggleViewBar() {
   // A bar still standing (the shell may have opened the palette under it) is closed before the
   // new one takes its window slot.
   if (GetWindowOfNumber(kViewBarWindow)) CloseWindowByNumber(kViewBarWindow);
-  auto* bar = new CViewBar(at);
-  if (!bar->HasWindow()) {
-    delete bar;  // its dialog could not be made (logged): the palette stays hidden and marked
-  } else {
-    bar->Open();
-  }
+  auto* bar = new CViewBar(at);  // its window slot holds it until the window closer deletes it
+  if (!bar->HasWindow()) delete bar;  // its dialog could not be made (logged)
   SetWindowCollapsed(kViewPaletteWindow, true);
 }

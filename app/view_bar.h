@@ -12,10 +12,10 @@ constexpr int16_t kViewBarDialog = 414;
 
 void ToggleViewBar();
 
-// The bar: dialog 414 in window 178, moved to a global position and sized to its own width
-// and a height of 1. It lives in its window slot: the window closer deletes it. Going, it puts
-// the palette 10 pixels above where it stands and, while the palette is still marked
-// collapsed, marks it restored and releases the palette's button on the actions palette.
+// The bar: dialog 414 in window 178, moved to a global position, sized to its own width and a
+// height of 1 and shown there. It lives in its window slot: the window closer deletes it.
+// Going, it puts the palette 10 pixels above where it stands and, while the palette is still
+// marked collapsed, marks it restored and releases the palette's button on the actions palette.
 class CViewBar : public CDlog {
  public:
   explicit CViewBar(Point position);
