@@ -2,7 +2,6 @@
 
 #include "app/actions_palette.h"
 #include "app/event_pending.h"
-#include "toolkit/items/item_values.h"
 #include "app/op_tile_commands.h"
 #include "app/pending_calls.h"
 #include "app/startup_hooks.h"
@@ -32,10 +31,6 @@ void WireShellWindows() {
   WindowTableHooks table = GetWindowTableHooks();
   table.frameTileListPalette = [] { FrameActiveListWindow(false); };
   table.toggleActionsItem = ToggleActionsItem;
-  table.itemOn = [](int16_t w, int16_t item) { return TKGetItemValue(w, item) != 0; };
-  table.toggleItem = [](int16_t w, int16_t item, bool) {
-    TKSetItemValue(w, item, TKGetItemValue(w, item) != 0 ? 0 : 1, true);
-  };
   table.collapsedFullRect = [](int16_t n, Rect* local) {
     if (!GetWindowOfNumber(n) || !IsWindowCollapsed(n)) return false;
     *local = GetWindowFullRect(n, false);

@@ -17,6 +17,8 @@
 #include "toolkit/items/dlog_items.h"
 #include "toolkit/items/item_real.h"
 #include "toolkit/items/item_values.h"
+#include "toolkit/slots/window_slot_ops.h"
+#include "toolkit/taborder/tab_order.h"
 #include "toolkit/toolkit_hooks.h"
 #include "toolkit/wind/cwind.h"
 
@@ -156,6 +158,10 @@ bool RouteDialogEvent(EventRecord* event) {
       const int16_t n = NumberOf(FrontWindow());
       CWind* object = ObjectOf(n);
       const uint8_t c = uint8_t(event->message & charCodeMask);
+      // A window with its own tab order moves the focus itself; the dialog manager's Tab does
+      // not run behind it.
+      if (c == '\t' && n != kNoWindow && !(event->modifiers & cmdKey) && DoCustomTab(n, GetCurEditItem(n)))
+        return true;
       if (object && !(event->modifiers & cmdKey)) {
         if (CDlog* d = dynamic_cast<CDlog*>(object); d && d->IsDefaultKey(char(c)) && d->PressDefaultItem())
           return true;
@@ -164,7 +170,8 @@ bool RouteDialogEvent(EventRecord* event) {
         // item does not press behind it.
         if (c == kReturn || c == kEnter) return false;
       }
-      if (!DialogSelect(event, &dialog, &item)) return false;
+      // A Tab is a hit of the edit item it lands on, so that the dialog sees the focus move.
+      if (!DialogSelectTab(event, &dialog, &item)) return false;
       if (const int16_t hitWindow = NumberOf(dialog); item >= 1 && hitWindow != kNoWindow)
         RouteItemHit(hitWindow, item, *event);
       return true;

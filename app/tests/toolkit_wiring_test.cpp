@@ -16,6 +16,9 @@
 #include "toolkit/dlog/cdlog.h"
 #include "toolkit/dlog/item_handlers.h"
 #include "toolkit/items/dlog_item_rec.h"
+#include "toolkit/items/dlog_items.h"
+#include "toolkit/items/item_values.h"
+#include "toolkit/taborder/tab_order.h"
 #include "toolkit/toolkit_hooks.h"
 #include "toolkit/wind/cwind.h"
 
@@ -32,6 +35,7 @@ namespace {
 
 constexpr int16_t kDlog = 820;
 constexpr int16_t kWind = 821;
+constexpr int16_t kEditDlog = 822;
 constexpr int16_t kDialogNumber = 60;
 constexpr int16_t kPlainNumber = 61;
 
@@ -118,6 +122,13 @@ class ToolkitWiringTest : public ::testing::Test {
     d.title = "Dialog";
     Add("DLOG", kDlog, EncodeDlog(d));
     Add("DITL", kDlog, EncodeDitl(Items(13)));
+    // A dialog of three edit fields (items 3 to 5) beside OK and Cancel.
+    DitlRecord edits = Items(2);
+    for (int i = 0; i < 3; ++i)
+      edits.items.push_back({0, {int16_t(10 + 24 * i), 10, int16_t(26 + 24 * i), 90}, editText, "1"});
+    d.itemsID = kEditDlog;
+    Add("DLOG", kEditDlog, EncodeDlog(d));
+    Add("DITL", kEditDlog, EncodeDitl(edits));
     WindRecord w;
     w.bounds = {350, 100, 450, 300};
     w.procID = documentProc;
@@ -126,6 +137,8 @@ class ToolkitWiringTest : public ::testing::Test {
     Add("WIND", kWind, EncodeWind(w));
   }
   void TearDown() override {
+    DisposeTabOrder(kDialogNumber);
+    SetKeyModifiers(0);
     for (int16_t n = 0; n < kNoWindow; ++n) {
       if (CWind* object = WindowObjectOf(n)) delete object;
       WindowSlotRec* slot = WindowSlotOf(n);
@@ -346,6 +359,63 @@ TEST_F(ToolkitWiringTest, ThePromptWindowHandsItsValuesOnInItsPointStates) {
   // Windows 80 and 81 have their handlers, which take nothing on.
   EXPECT_TRUE(HasWindowItemHandler(80));
   EXPECT_TRUE(HasWindowItemHandler(81));
+}
+
+// A Tab in a dialog with its own order follows the order and reaches the edit item it lands on;
+// a bad value in the current field keeps the click out and the default item unpressed.
+class EditDialog : public CDlog {
+ public:
+  EditDialog() : CDlog(kEditDlog, kDialogNumber, false) {
+    for (int16_t item = 3; item <= 5; ++item)
+      TKInitNumericEditText(true, kDialogNumber, item, 0, 4, 0, 0, 0, 0, nullptr, nullptr, nullptr);
+    TKInitButton(true, kDialogNumber, 1, 0);
+  }
+  void ItemHit(int16_t item, EventRecord&) override { Note("hit " + std::to_string(item)); }
+};
+
+int16_t EditFieldOf(WindowPtr w) { return int16_t(reinterpret_cast<DialogPeek>(w)->editField + 1); }
+
+TEST_F(ToolkitWiringTest, TabFollowsTheWindowsOwnOrder) {
+  auto* d = new EditDialog;
+  SelectWindow(d->GetWindow());
+  for (int16_t item : {int16_t(5), int16_t(3), int16_t(4)}) AppendTabOrderItem(kDialogNumber, item);
+  SelectDialogItemText(d->GetWindow(), 4, 0, 32767);
+  ASSERT_EQ(EditFieldOf(d->GetWindow()), 4);
+  Dispatch(Event(keyDown, '\t'));
+  EXPECT_EQ(EditFieldOf(d->GetWindow()), 5);  // 4 is last in the order: Tab wraps to 5
+  // Shift-Tab: the order reads the shift key as the keyboard holds it.
+  SetKeyModifiers(shiftKey);
+  EventRecord back = Event(keyDown, '\t');
+  back.modifiers = shiftKey;
+  Dispatch(back);
+  SetKeyModifiers(0);
+  EXPECT_EQ(EditFieldOf(d->GetWindow()), 4);
+  EXPECT_TRUE(gSeen.empty());  // the order moved the focus; no item was hit
+}
+
+TEST_F(ToolkitWiringTest, WithoutItsOwnOrderATabIsAHitOfTheEditItemItLandsOn) {
+  auto* d = new EditDialog;
+  SelectWindow(d->GetWindow());
+  SelectDialogItemText(d->GetWindow(), 3, 0, 32767);
+  Dispatch(Event(keyDown, '\t'));
+  EXPECT_EQ(EditFieldOf(d->GetWindow()), 4);
+  EXPECT_EQ(gSeen, (std::vector<std::string>{"hit 4"}));
+}
+
+TEST_F(ToolkitWiringTest, ABadValueInTheCurrentFieldRefusesClicksAndTheDefaultItem) {
+  auto* d = new EditDialog;
+  SelectWindow(d->GetWindow());
+  d->SetDefaultItem(1);
+  SelectDialogItemText(d->GetWindow(), 3, 0, 32767);
+  TKSetItemText(kDialogNumber, 3, "-2");  // check code 4: at least 0
+  Dispatch(Event(keyDown, 13));
+  EXPECT_TRUE(gSeen.empty());
+  Dispatch(Event(mouseDown, 0, Global(d->GetWindow(), Point{170, 230})));  // OK
+  EXPECT_TRUE(gSeen.empty());
+  EXPECT_EQ(EditFieldOf(d->GetWindow()), 3);
+  TKSetItemText(kDialogNumber, 3, "2");
+  Dispatch(Event(keyDown, 13));
+  EXPECT_EQ(gSeen, (std::vector<std::string>{"hit 1"}));
 }
 
 }  // namespace
