@@ -1,9 +1,9 @@
 #pragma once
 // The command line as the user typed it, looked at before anything is opened: "--help" and
 // "--version" answer and end, an option the program does not know is refused, and the paths of
-// parts (and of the "-png" picture) given relative to the folder the user is in are made full
-// before the program makes its own folder current. Scripts keep their own rule: a script and the
-// paths inside it name files from the program folder.
+// parts (and of the "-png" and "-shot" pictures) given relative to the folder the user is in are
+// made full before the program makes its own folder current. Scripts keep their own rule: a
+// script and the paths inside it name files from the program folder.
 #include <string>
 #include <vector>
 

@@ -2,6 +2,7 @@
 
 #include "app/menu_tables.h"
 #include "app/start_files.h"
+#include "app/auto_trace.h"
 #include "app/start_placeholders.h"
 #include "app/startup_hooks.h"
 #include "app/window_openers.h"

@@ -2,6 +2,7 @@
 
 #include "app/event_loop.h"
 #include "app/menu_tables.h"
+#include "app/auto_trace.h"
 #include "app/start_placeholders.h"
 #include "app/toolbox_setup.h"
 #include "app/window_table.h"
@@ -104,8 +105,14 @@ bool IsAutoTraceMode() {
   return gJ.autoTrace == 1;
 }
 
-void SetAutoTraceModeForTest(int32_t mode) { gJ.autoTrace = mode; }
-void ForceAutoTraceMode() { gJ.autoTrace = 1; }
+void SetAutoTraceModeForTest(int32_t mode) {
+  gJ.autoTrace = mode;
+  if (mode < 0) ResetAutoTraceOptionsForTest();
+}
+void ForceAutoTraceMode() {
+  SetAutoTraceOn();
+  gJ.autoTrace = 1;
+}
 
 bool IsJournalRecording() { return gJ.recording; }
 

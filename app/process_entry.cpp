@@ -1,5 +1,6 @@
 #include "app/process_entry.h"
 
+#include "app/auto_trace.h"
 #include "app/command_line.h"
 #include "app/geo_window_wiring.h"
 #include "app/display_periphery_wiring.h"
@@ -214,6 +215,7 @@ int KorvanexMain(int argcIn, const char* const* argvIn) {
   WireGeoWindow();
   WireViewPalette();
   WireDisplayPeriphery();
+  WireAutoTrace();
   if (!InitApplication()) return kExitStartupFailed;
   OSKSetCommandLineArgs(argc, argv);
   HandleDocumentArgument(OSKGetCommandLine());

@@ -1,6 +1,7 @@
 #include "app/script_wiring.h"
 
 #include "app/actions_palette.h"
+#include "app/auto_trace.h"
 #include "app/auto_trace_windows.h"
 #include "app/event_pending.h"
 #include "app/journal.h"
@@ -241,8 +242,8 @@ void WireScriptPlayer() {
   h.standardView = ScriptStandardView;
   h.zoomStep = [](bool in) { in ? ZoomViewStepUp() : ZoomViewStepDown(); };
   h.refreshAfterViewCommand = RefreshAfterViewCommand;
-  h.getTraceMode = GetTraceMode;
-  h.setTraceMode = SetTraceMode;
+  h.getTraceMode = GetAutoTracePlayback;
+  h.setTraceMode = SetAutoTracePlayback;
   h.isAutoTraceMode = IsAutoTraceMode;
   h.forceAutoTraceMode = ForceAutoTraceMode;
   h.isJournalRecording = IsJournalRecording;
@@ -262,7 +263,8 @@ void WireScriptPlayer() {
   h.exportPart = ExportFileFromScript;
   h.openMachineFile = OpenMachineDefinitionFile;
   h.selectedOpsToGeometry = SelectedOpsToGeometry;
-  h.restoreWindowPositions = RestoreWindowsToTemplates;
+  // A script starts as a recording does: windows at their templates, the toolbar's defaults.
+  h.restoreWindowPositions = [] { PrepareAutoTraceRecording(false); };
   h.removeRunWindowPositions = RemoveAllWindowTemplateBackups;
   SetScriptShellHooks(h);
   RegisterTestHarnessCommands();

@@ -8,7 +8,6 @@
 #include "services/res_access.h"
 #include "services/folders.h"
 
-#include <sys/stat.h>
 
 namespace {
 
@@ -81,12 +80,4 @@ void ScreenRes(int16_t* h, int16_t* v) {
   if (GetX11ScreenResolution(h, v)) return;
   if (h) *h = 96;
   if (v) *v = 96;
-}
-
-bool ReadAutoTraceOptions() {
-  char folder[kZmkPathMax];
-  GetCatFolderPath(folder, sizeof folder);
-  std::string path = std::string(folder) + "AutoTrace.opt";
-  struct stat st{};
-  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }

@@ -40,8 +40,6 @@ void ResetSaveVersionSettings(int16_t format, int16_t partVersion, int16_t minVe
 // The screen's resolution in dots per inch: the X screen's while the X window is open, else the
 // headless device's 96 by 96.
 void ScreenRes(int16_t* h, int16_t* v);
-// The automatic-trace switch: the file "AutoTrace.opt" in the program folder.
-bool ReadAutoTraceOptions();
 
 // Post folder: the default post file's path (empty: none), the remembered location of a kind
 // (the folder of its 'floc' record: the part's, the user's, then the defaults file's; empty

@@ -20,6 +20,7 @@
 #include "app/process_entry.h"
 #include "app/process_exit.h"
 #include "app/shutdown.h"
+#include "app/screen_shot.h"
 #include "app/start_files.h"
 #include "app/startup_hooks.h"
 #include "app/toolbox_setup.h"
@@ -106,6 +107,8 @@ void RunApplication() {
   RemoveQuitSignals();
   // The "-r" compile ends the program before anything was opened: nothing to take down.
   if (gStartupEnd == StartupEnd::kCompiled && FirstArgumentIsCompile()) return;
+  // The screen as the run left it, before the shutdown closes its windows.
+  WriteScreenShotAtEnd();
   ShutDownApplication();
 }
 

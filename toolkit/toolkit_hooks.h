@@ -32,6 +32,16 @@ struct ToolkitHooks {
   void (*usageStatistic)(const char* what, const char* text) = nullptr;  // "Open Dialog", id
 
   // ---- items and values
+  // Diameter display: on while the open part is a lathe part showing diameters; the radius
+  // override is the part's radius-values flag. Unset: off, and no override.
+  bool (*diameterDisplay)() = nullptr;
+  bool (*radiusOverride)() = nullptr;
+  // The calculator reading of a numeric item's text into *value; false when the text is no
+  // expression. Unset: the text is read with ParseNumberText.
+  bool (*evaluateItemText)(int16_t window, int16_t item, double* value) = nullptr;
+  // Tells the user why the value of an edit item was refused (the help balloon of the item);
+  // unset: nothing is shown (the text is still selected and the check still fails).
+  void (*editValueRejected)(int16_t window, int16_t item, int32_t checkCode, const char* message) = nullptr;
 
   // ---- slots and pictures
 

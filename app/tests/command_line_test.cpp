@@ -53,6 +53,9 @@ TEST(CommandLine, ActionsAndResolvedPaths) {
        "",
        {"-png", "/home/u/work/a.png", "-size", "10x10", "-view", "top", "/home/u/work/p.ekvx"}},
       {{"/abs/p.ekvx"}, A::kRun, "", {"/abs/p.ekvx"}},
+      // The end-of-run screen picture goes where the user is, as the -png picture does.
+      {{"-s", "x.txt", "-shot", "out/s.png"}, A::kRun, "", {"-s", "x.txt", "-shot", "/home/u/work/out/s.png"}},
+      {{"-shot", "/tmp/s.png"}, A::kRun, "", {"-shot", "/tmp/s.png"}},
       // Option values stay as they are: the script keeps its program-folder rule.
       {{"-s", "samples/demo.txt", "-l", "log.txt"}, A::kRun, "", {"-s", "samples/demo.txt", "-l", "log.txt"}},
       {{"-h", "-p", "none"}, A::kRun, "", {"-h", "-p", "none"}},
@@ -88,7 +91,7 @@ TEST(CommandLine, TheHeadlessNoticeOnlyForARunWithNothingToDo) {
 TEST(CommandLine, TheUsageHasOneLinePerRunMode) {
   const std::string usage = UsageText();
   for (const char* mode : {"  korvanex PART [-size WxH]", "  korvanex -s SCRIPT", "  korvanex -png OUT.png PART",
-                           "  korvanex -h -p PLUGIN", "  korvanex -reset A", "  korvanex -r FOLDER/FILE",
+                           "  korvanex -h -p PLUGIN", "  korvanex -reset A", "  korvanex ... -shot OUT.png", "  korvanex -r FOLDER/FILE",
                            "  korvanex --help | --version"})
     EXPECT_NE(usage.find(std::string("\n") + mode), std::string::npos) << mode;
   for (const std::string& line : programrun::Lines(usage)) EXPECT_LE(line.size(), 100u) << line;

@@ -3,6 +3,7 @@
 // working folders under one temporary folder, with resource files made by the test.
 #include "app/tests/res_file_fixture.h"
 #include "app/tests/saved_env.h"
+#include "app/auto_trace.h"
 #include "app/globals.h"
 #include "app/start_files.h"
 #include "platform/memory.h"
@@ -66,6 +67,8 @@ class StartFilesTest : public ::testing::Test {
     gTextFileRefs = TextFileRefs{};
     refnums.lumStrRefNum = refnums.wizardRefNum = refnums.promptRefNum = -1;
     ResetStartFilesState();
+    // Each test's program folder decides the trace mode afresh ("AutoTrace.opt" is read once).
+    ResetAutoTraceOptionsForTest();
     OSKClearMessageBoxLog();
     OSKSetCommandLine("korvanex");
     qvi_SetSilent(0);
