@@ -217,7 +217,7 @@ bool CheckModalClick(int16_t n) {
 }
 
 bool DoMouseDown(EventRecord* event) {
-  if (RejectInvalidEditItem()) return false;
+  if (RejectInvalidEditItem(event)) return false;
   // The viewports' splitter bars are windows outside the table: a click on one drags it.
   if (TrackSplitterBar(event->where)) return false;
   int16_t n = kNoWindow;

@@ -51,7 +51,9 @@ void ZoomRegistryWindow(int16_t windowNumber, Point where, int16_t part) {
   if (gHooks.zoomRegistryWindow) gHooks.zoomRegistryWindow(windowNumber, where, part);
 }
 
-bool RejectInvalidEditItem() { return gHooks.rejectInvalidEditItem && gHooks.rejectInvalidEditItem(); }
+bool RejectInvalidEditItem(const EventRecord* event) {
+  return gHooks.rejectInvalidEditItem && gHooks.rejectInvalidEditItem(event);
+}
 
 bool IsNativeSubclassedWindow(int16_t n) {
   return gHooks.isNativeSubclassedWindow && gHooks.isNativeSubclassedWindow(n);

@@ -3,7 +3,10 @@
 // built yet, under the names those subsystems will give them (see docs/pending.md). Each does
 // the least until its subsystem lands: the neutral answer, never a pretended success. A
 // subsystem that lands early, or a test, puts its procedure in EventPendingHooks; the
-// placeholder then calls it instead.
+// placeholder then calls it instead. The window events (dialog events, keys, clicks, drags,
+// grow and zoom boxes, updates, activations) reach the window objects through the routing of
+// app/toolkit_wiring.h, which the process entry installs first; the shell's own handling of
+// particular windows is chained in front of it.
 #include "platform/events.h"
 #include "platform/windows.h"
 
@@ -19,7 +22,8 @@ struct EventPendingHooks {
   void (*doDragWindow)(WindowPtr window, int16_t windowNumber, Point where) = nullptr;
   void (*doGrowWindow)(WindowPtr window, int16_t windowNumber, Point where) = nullptr;
   void (*zoomRegistryWindow)(int16_t windowNumber, Point where, int16_t part) = nullptr;
-  bool (*rejectInvalidEditItem)() = nullptr;
+  // A click (event->where) refused while the front window's current edit item holds a bad value.
+  bool (*rejectInvalidEditItem)(const EventRecord* event) = nullptr;
   bool (*isNativeSubclassedWindow)(int16_t windowNumber) = nullptr;
   // Window registry: tab groups.
   bool (*isTabGroupMember)(int16_t windowNumber) = nullptr;
@@ -81,7 +85,7 @@ void DoDragWindow(WindowPtr window, int16_t windowNumber, Point where);
 void DoGrowWindow(WindowPtr window, int16_t windowNumber, Point where);
 // DoCloseBox: the actions palette's (app/actions_palette.h).
 void ZoomRegistryWindow(int16_t windowNumber, Point where, int16_t part);
-bool RejectInvalidEditItem();  // false: nothing to refuse
+bool RejectInvalidEditItem(const EventRecord* event);  // false: nothing to refuse
 bool IsNativeSubclassedWindow(int16_t windowNumber);
 bool IsTabGroupMember(int16_t windowNumber);
 void DeactivateTabGroupMember(int16_t windowNumber);

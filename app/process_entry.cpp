@@ -1,4 +1,5 @@
 #include "app/process_entry.h"
+#include "app/toolkit_wiring.h"
 
 #include "app/auto_trace.h"
 #include "app/command_line.h"
@@ -211,6 +212,7 @@ int KorvanexMain(int argcIn, const char* const* argvIn) {
   WireMachineModule();
   WireMaterialDatabase();
   WireShellWindows();
+  WireToolkit();
   WireScriptPlayer();
   WireGeoWindow();
   WireViewPalette();

@@ -13,6 +13,7 @@
 #include "services/alerts.h"
 #include "services/folders.h"
 #include "services/res_access.h"
+#include "toolkit/wind/cwind.h"
 
 #include <cstring>
 
@@ -24,6 +25,11 @@ constexpr int16_t kClosedAtShutdown[] = {131, 96, 44, 102, 101, 51, 2, 112};
 void DisposeWindowRecords() {
   for (int16_t n = 0; n < kWindowCount; ++n) {
     WindowSlotRec& slot = gWindowTable[n];
+    // A window object still open goes with its window (its destructor closes it).
+    if (CWind* object = static_cast<CWind*>(slot.ownerObject)) {
+      slot.ownerObject = nullptr;
+      delete object;
+    }
     if (slot.window && IsValidWindowPtr(slot.window)) DisposeWindow(slot.window);
     if (slot.itemRecords) DisposeHandle(slot.itemRecords);
   }
@@ -56,6 +62,8 @@ void ShutDownApplication() {
 
   NoteAppStep("CloseShellWindows");
   for (int16_t n : kClosedAtShutdown) CloseWindowByNumber(n);
+  // Every window a window object was made in closes through its object.
+  CloseLiveWindows();
 
   RunAppStep("DestroySelectionLists");
   RunAppStep("ReleaseDisplayPreferences");

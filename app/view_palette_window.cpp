@@ -13,6 +13,7 @@
 #include "platform/quickdraw.h"
 #include "platform/resources.h"
 #include "services/callback_lists.h"
+#include "toolkit/slots/window_slot_ops.h"
 
 namespace {
 
@@ -84,14 +85,6 @@ WindowPtr NewWindowFromRes(int16_t resID, int16_t windowNumber) {
 uint8_t GetWindowSlotFlag(int16_t windowNumber) {
   WindowPtr w = GetWindowOfNumber(windowNumber);
   return w != nullptr && w->visible ? 1 : 0;
-}
-
-void ShowWindowSlot(int16_t windowNumber, bool) {
-  WindowPtr w = GetWindowOfNumber(windowNumber);
-  // An empty slot shows nothing, so it does not become the front one either.
-  if (w == nullptr) return;
-  ShowWindow(w);
-  SetFrontWindowSlot(windowNumber);
 }
 
 bool InitViewPalette() {

@@ -13,8 +13,6 @@
 WindowPtr NewWindowFromRes(int16_t resID, int16_t windowNumber);
 // The flag byte of the window a slot holds (its visible byte: 1 shown, 0 hidden); 0 without one.
 uint8_t GetWindowSlotFlag(int16_t windowNumber);
-// Shows the window of a slot and records it as the front slot (nothing without one).
-void ShowWindowSlot(int16_t windowNumber, bool place);
 
 // Builds the palette's images and regions, sets the resize flags and makes window 12 from
 // 'WIND' 1000 (hidden: it shows once its indicator is drawn). False when the window cannot be

@@ -20,6 +20,7 @@
 #include "platform/windows.h"
 #include "services/alerts.h"
 #include "services/custom_op_registries.h"
+#include "toolkit/slots/window_slot_ops.h"
 
 namespace {
 

@@ -2,6 +2,7 @@
 // What the toolkit needs of the shell, the journal and the script player, which lie above it:
 // one record that the shell fills at start-up. An unset member does the least: nothing is
 // recorded, stored or told, and a query answers "no" (or the value given with the member).
+#include "platform/dialogs.h"
 #include "platform/events.h"
 #include "platform/quickdraw.h"
 
@@ -22,6 +23,15 @@ struct ToolkitHooks {
   void (*saveDialogPosition)(int16_t resId, int16_t window) = nullptr;
   void (*saveWindowPosition)(int16_t resId, int16_t window) = nullptr;
   void (*noteParkedWindowMoved)(int16_t window) = nullptr;
+  // The collapsed flag of an open window (no grow box is drawn); unset: not collapsed.
+  bool (*isWindowCollapsed)(int16_t window) = nullptr;
+  // A scroll of a window's content is in progress over that rectangle (on before, off after).
+  void (*scrollInProgress)(bool on, const Rect* r) = nullptr;
+  // The repeat delay of a held button: delay -1 once, else the repeat; true when the user
+  // interrupted (unset: never interrupted, no wait).
+  bool (*repeatDelay)(int32_t repeat) = nullptr;
+  // Balloon help or the tooltip of a picture control: true when help was shown for it.
+  bool (*showControlHelp)(int16_t window, int16_t item, Point centre, const Rect* r) = nullptr;
 
   // ---- dialogs (modal runs, statistics)
   bool (*isJournalRecording)() = nullptr;
@@ -30,6 +40,10 @@ struct ToolkitHooks {
   // The script's next event for a modal loop; false when it has none now.
   bool (*scriptEvent)(EventRecord* event) = nullptr;
   void (*usageStatistic)(const char* what, const char* text) = nullptr;  // "Open Dialog", id
+  // The filter a modal run passes to ModalDialog while a journal records or a script plays: it
+  // records each event and never handles one (the script's events reach the loop through the
+  // dialog manager's modal event source). Unset: no filter.
+  ModalFilterProcPtr journalScriptEventFilter = nullptr;
 
   // ---- items and values
   // Diameter display: on while the open part is a lathe part showing diameters; the radius

@@ -111,6 +111,48 @@ TEST_F(EventLoopTest, NestedLoopEndsThroughItsIdleProcedureWithoutTheQuitFlag) {
   EXPECT_TRUE(GetQuitFlag());
 }
 
+// A key handler: 'q' answers true (end the loop); 'n' runs a nested loop whose idle step runs
+// one more pass of the loop, in which a 'q' it posts is handled.
+int gNestedResult = -1;
+bool gNestedQuitSeen = false;
+bool NestedIdle() {
+  PostEventRecord(MakeEvent(keyDown, 'q'));
+  RunEventLoopOnce();
+  gNestedQuitSeen = GetQuitFlag();
+  return false;
+}
+bool KeyRunsNestedLoop(EventRecord* e) {
+  Note("key " + std::to_string(e->message));
+  if (e->message == 'q') return true;
+  if (e->message == 'n') gNestedResult = EventLoop(NestedIdle) ? 1 : 0;
+  return false;
+}
+
+TEST_F(EventLoopTest, AHandlerEndsTheTopLevelLoopAndANestedLoopThenAnswersFalse) {
+  EventPendingHooks hooks = GetEventPendingHooks();
+  hooks.doKeyDown = KeyRunsNestedLoop;
+  SetEventPendingHooks(hooks);
+  // Top level: the handler's true ends the loop and sets the quit flag.
+  SetQuitFlag(false);
+  ASSERT_EQ(PostEventRecord(MakeEvent(keyDown, 'q')), noErr);
+  EXPECT_TRUE(EventLoop(nullptr));
+  EXPECT_TRUE(GetQuitFlag());
+
+  // A nested loop running while a handler of an inner pass answers true: the quit flag is set
+  // and the nested loop answers false on its next pass; the top-level loop then ends too.
+  SetQuitFlag(false);
+  gSeen.clear();
+  gNestedResult = -1;
+  gNestedQuitSeen = false;
+  ASSERT_EQ(PostEventRecord(MakeEvent(keyDown, 'n')), noErr);
+  EXPECT_FALSE(EventLoop(nullptr));
+  EXPECT_TRUE(gNestedQuitSeen);
+  EXPECT_EQ(gNestedResult, 0);
+  EXPECT_TRUE(GetQuitFlag());
+  EXPECT_EQ(gSeen, (std::vector<std::string>{"key 110", "key 113"}));
+  SetQuitFlag(false);
+}
+
 bool gStopScript = false;
 int gScriptCalls = 0;
 bool ScriptEvent(EventRecord* e, bool* stop) {

@@ -28,6 +28,7 @@
 #include "platform/png_codec.h"
 #include "platform/resources.h"
 #include "services/callback_lists.h"
+#include "toolkit/slots/window_slot_ops.h"
 
 namespace {
 

@@ -1,24 +1,44 @@
-// PLACEHOLDER until the dialog base class's own work lands.
 #include "toolkit/dlog/item_handlers.h"
 
 #include "toolkit/dlog/cdlog.h"
+#include "toolkit/table/window_table.h"
 
-#include <map>
+#include <array>
 
 namespace {
-std::map<int16_t, WindowItemHandler>& Handlers() {
-  static std::map<int16_t, WindowItemHandler> h;
-  return h;
+
+std::array<WindowItemHandler, kNoWindow>& Handlers() {
+  static std::array<WindowItemHandler, kNoWindow> handlers{};
+  return handlers;
 }
+
+const WindowItemHandler* HandlerOf(int16_t w) {
+  return w >= 0 && w < kNoWindow ? &Handlers()[size_t(w)] : nullptr;
+}
+
 }  // namespace
 
-void RegisterWindowItemHandler(int16_t w, const WindowItemHandler& h) { Handlers()[w] = h; }
-void UnregisterWindowItemHandler(int16_t w) { Handlers().erase(w); }
+void RegisterWindowItemHandler(int16_t w, const WindowItemHandler& h) {
+  if (w >= 0 && w < kNoWindow) Handlers()[size_t(w)] = h;
+}
+
+void UnregisterWindowItemHandler(int16_t w) {
+  if (w >= 0 && w < kNoWindow) Handlers()[size_t(w)] = WindowItemHandler{};
+}
+
+bool HasWindowItemHandler(int16_t w) {
+  const WindowItemHandler* h = HandlerOf(w);
+  return h && (h->storeItem || h->loadItem);
+}
+
+void ClearWindowItemHandlers() { Handlers().fill(WindowItemHandler{}); }
+
 void StoreItemByWindow(int16_t w, int16_t item) {
   if (CDlog* d = DialogObjectOf(w); d && d->StoreItem(item)) return;
-  if (auto it = Handlers().find(w); it != Handlers().end() && it->second.storeItem) it->second.storeItem(w, item);
+  if (const WindowItemHandler* h = HandlerOf(w); h && h->storeItem) h->storeItem(w, item);
 }
+
 void LoadItemByWindow(int16_t w, int16_t item) {
   if (CDlog* d = DialogObjectOf(w); d && d->LoadItem(item)) return;
-  if (auto it = Handlers().find(w); it != Handlers().end() && it->second.loadItem) it->second.loadItem(w, item);
+  if (const WindowItemHandler* h = HandlerOf(w); h && h->loadItem) h->loadItem(w, item);
 }

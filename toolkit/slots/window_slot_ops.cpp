@@ -33,8 +33,17 @@ bool NewDlogWindow(int16_t dlogId, int16_t window, bool) {
 void SelectWindowSlot(int16_t window, int16_t) {
   if (WindowPtr w = GetWindowOfNumber(window)) SelectWindow(w);
 }
+// The shell's least form until the slot operations land: an empty slot shows nothing, so it
+// does not become the front one either.
 void ShowWindowSlot(int16_t window, bool show) {
-  if (WindowPtr w = GetWindowOfNumber(window)) show ? ShowWindow(w) : HideWindow(w);
+  WindowPtr w = GetWindowOfNumber(window);
+  if (!w) return;
+  if (!show) {
+    HideWindow(w);
+    return;
+  }
+  ShowWindow(w);
+  SetFrontWindowSlot(window);
 }
 PicHandle GetPictFromResFiles(int16_t pictId) {
   return reinterpret_cast<PicHandle>(GetResource(FourCC("PICT"), pictId));

@@ -1,0 +1,336 @@
+#include "app/toolkit_wiring.h"
+
+#include "app/event_pending.h"
+#include "app/journal.h"
+#include "app/script_wiring.h"
+#include "app/startup_hooks.h"
+#include "app/update_brackets.h"
+#include "app/window_helpers.h"
+#include "app/window_table.h"
+#include "platform/dialogs.h"
+#include "platform/quickdraw.h"
+#include "services/run_mode.h"
+#include "services/ticks.h"
+#include "services/usage_stats.h"
+#include "toolkit/dlog/cdlog.h"
+#include "toolkit/dlog/item_handlers.h"
+#include "toolkit/items/dlog_items.h"
+#include "toolkit/items/item_values.h"
+#include "toolkit/toolkit_hooks.h"
+#include "toolkit/wind/cwind.h"
+
+namespace {
+
+constexpr int16_t kUsageDialogs = 9;  // the usage-statistics category of "Open Dialog"
+constexpr int16_t kPromptWindow = 11;
+constexpr int16_t kPromptDepthItem = 9;
+constexpr int16_t kPromptSecondItem = 13;
+constexpr uint8_t kReturn = 13;
+constexpr uint8_t kEnter = 3;
+
+int16_t gLastActivated = kNoWindow;
+double gPromptItem9 = 0;
+double gPromptItem13 = 0;
+
+void (*gPrevUpdate)(WindowPtr) = nullptr;
+void (*gPrevActivate)(WindowPtr) = nullptr;
+void (*gPrevContentClick)(EventRecord*, int16_t) = nullptr;
+void (*gPrevDrag)(WindowPtr, int16_t, Point) = nullptr;
+void (*gPrevGrow)(WindowPtr, int16_t, Point) = nullptr;
+void (*gPrevZoom)(int16_t, Point, int16_t) = nullptr;
+bool (*gPrevItemOn)(int16_t, int16_t) = nullptr;
+void (*gPrevToggleItem)(int16_t, int16_t, bool) = nullptr;
+bool (*gPrevItemRect)(int16_t, int16_t, Rect*) = nullptr;
+
+// The object of a window in the table, null for none (and for "no window").
+CWind* ObjectOf(int16_t n) { return n >= 0 && n < kNoWindow ? WindowObjectOf(n) : nullptr; }
+
+int16_t NumberOf(WindowPtr w) { return w ? GetWindowNumber(w) : kNoWindow; }
+
+// The windows 80 and 81 hand nothing on: their items are read when their module asks.
+void NoItemHook(int16_t, int16_t) {}
+
+bool ItemRectOf(int16_t w, int16_t item, Rect* r) {
+  if (!TKItemRec(w, item)) return false;
+  *r = TKGetItemRecRect(w, item);
+  return true;
+}
+
+bool ItemRectHook(int16_t n, int16_t item, Rect* r) {
+  return ItemRectOf(n, item, r) || (gPrevItemRect && gPrevItemRect(n, item, r));
+}
+
+// A dialog with toolkit records answers from them; a window still on the shell's own item
+// state answers through the hook that was there before.
+bool ItemOnHook(int16_t n, int16_t item) {
+  if (TKItemRec(n, item)) return TKGetItemValue(n, item) != 0;
+  return gPrevItemOn && gPrevItemOn(n, item);
+}
+
+void ToggleItemHook(int16_t n, int16_t item, bool textPicture) {
+  if (TKItemRec(n, item)) {
+    TKSetItemValue(n, item, TKGetItemValue(n, item) != 0 ? 0 : 1, true);
+    return;
+  }
+  if (gPrevToggleItem) gPrevToggleItem(n, item, textPicture);
+}
+
+}  // namespace
+
+// ---- Window 11 ---------------------------------------------------------------------------
+
+double GetPromptFieldValue(int16_t item) {
+  if (item == kPromptDepthItem) return gPromptItem9;
+  if (item == kPromptSecondItem) return gPromptItem13;
+  return 0;
+}
+
+void SetPromptFieldValue(int16_t item, double value) {
+  if (item == kPromptDepthItem) gPromptItem9 = value;
+  if (item == kPromptSecondItem) gPromptItem13 = value;
+}
+
+void ItemRealHook(int16_t item) {
+  if (gPaletteToolState != 3 && gPaletteToolState != 15) return;
+  if (item != kPromptDepthItem && item != kPromptSecondItem) return;
+  SetPromptFieldValue(item, GetItemReal(kPromptWindow, item, true));
+}
+
+// ---- Routing -----------------------------------------------------------------------------
+
+int16_t LastActivatedWindow() { return gLastActivated; }
+
+void RouteItemHit(int16_t n, int16_t item, EventRecord& event) {
+  WindowPtr w = GetWindowOfNumber(n);
+  if (!w) return;
+  if (CDlog* d = dynamic_cast<CDlog*>(ObjectOf(n))) d->ItemHit(item, event);
+  // A hit that closed its window (or put another one in its place) stores nothing.
+  if (GetWindowOfNumber(n) != w) return;
+  StoreItemByWindow(n, item);
+}
+
+bool RejectClickForInvalidEdit(const EventRecord* event) {
+  if (!event) return false;
+  WindowPtr front = FrontWindow();
+  if (!front || !IsDialog(front)) return false;
+  const int16_t n = NumberOf(front);
+  if (n == kNoWindow) return false;
+  const int16_t current = GetCurEditItem(n);
+  if (current <= 0) return false;
+  // A click into the field itself is how its value is put right.
+  WindowPtr under = nullptr;
+  if (FindWindow(event->where, &under) == inContent && under == front) {
+    int16_t type = 0;
+    Handle h = nullptr;
+    Rect box{};
+    GetDialogItem(front, current, &type, &h, &box);
+    GrafPtr saved = nullptr;
+    GetPort(&saved);
+    SetPort(front);
+    Point local = event->where;
+    GlobalToLocal(&local);
+    SetPort(saved);
+    if (PtInRect(local, &box)) return false;
+  }
+  return !ValidateEditItem(n, current);
+}
+
+bool RouteDialogEvent(EventRecord* event) {
+  if (!event) return false;
+  DialogPtr dialog = nullptr;
+  int16_t item = 0;
+  switch (event->what) {
+    case updateEvt:
+    case activateEvt:
+      return false;  // RouteUpdate and RouteActivate
+    case mouseDown: {
+      if (RejectClickForInvalidEdit(event)) return true;
+      if (!DialogSelect(event, &dialog, &item) || item < 1) return false;
+      const int16_t n = NumberOf(dialog);
+      if (n != kNoWindow) RouteItemHit(n, item, *event);
+      return true;
+    }
+    case keyDown:
+    case autoKey: {
+      const int16_t n = NumberOf(FrontWindow());
+      CWind* object = ObjectOf(n);
+      const uint8_t c = uint8_t(event->message & charCodeMask);
+      if (object && !(event->modifiers & cmdKey)) {
+        if (CDlog* d = dynamic_cast<CDlog*>(object); d && d->IsDefaultKey(char(c)) && d->PressDefaultItem())
+          return true;
+        if (object->Key(char(c), *event)) return true;
+        // The object has had its say on Return and Enter: the dialog manager's own default
+        // item does not press behind it.
+        if (c == kReturn || c == kEnter) return false;
+      }
+      if (!DialogSelect(event, &dialog, &item)) return false;
+      if (const int16_t hitWindow = NumberOf(dialog); item >= 1 && hitWindow != kNoWindow)
+        RouteItemHit(hitWindow, item, *event);
+      return true;
+    }
+    default:
+      // Null events keep the edit caret going; they are not taken.
+      if (DialogSelect(event, &dialog, &item) && item >= 1) {
+        if (const int16_t n = NumberOf(dialog); n != kNoWindow) RouteItemHit(n, item, *event);
+      }
+      return false;
+  }
+}
+
+bool RouteKeyDown(EventRecord* event) {
+  if (!event) return false;
+  WindowPtr front = FrontWindow();
+  if (!front || IsDialog(front)) return false;  // a dialog's keys went through RouteDialogEvent
+  CWind* object = ObjectOf(NumberOf(front));
+  return object && object->Key(char(event->message & charCodeMask), *event);
+}
+
+void RouteContentClick(EventRecord* event, int16_t n) {
+  if (CWind* object = ObjectOf(n); object && event) {
+    object->Click(*event);
+    return;
+  }
+  if (gPrevContentClick) gPrevContentClick(event, n);
+}
+
+void RouteDragWindow(WindowPtr w, int16_t n, Point where) {
+  if (CWind* object = ObjectOf(n)) {
+    object->Drag(where);
+    return;
+  }
+  if (gPrevDrag) gPrevDrag(w, n, where);
+}
+
+void RouteGrowWindow(WindowPtr w, int16_t n, Point where) {
+  if (CWind* object = ObjectOf(n)) {
+    EventRecord event{};
+    event.what = mouseDown;
+    event.where = where;
+    event.when = CurrentTicks();
+    object->Grow(event);
+    return;
+  }
+  if (gPrevGrow) gPrevGrow(w, n, where);
+}
+
+void RouteZoomWindow(int16_t n, Point where, int16_t part) {
+  if (CWind* object = ObjectOf(n)) {
+    object->Zoom(part, where);
+    return;
+  }
+  if (gPrevZoom) gPrevZoom(n, where, part);
+}
+
+void RouteUpdate(WindowPtr w) {
+  const int16_t n = IsValidWindowPtr(w) ? NumberOf(w) : kNoWindow;
+  CWind* object = ObjectOf(n);
+  if (!object) {
+    if (gPrevUpdate) {
+      gPrevUpdate(w);
+    } else if (IsValidWindowPtr(w)) {
+      BeginUpdate(w);
+      EndUpdate(w);
+    }
+    return;
+  }
+  UpdateBracket(n, true);
+  BeginUpdate(w);
+  if (IsDialog(w)) DrawDialog(w);
+  object->Update();
+  EndUpdate(w);
+  UpdateBracket(n, false);
+}
+
+void RouteActivate(WindowPtr w) {
+  const int16_t n = NumberOf(w);
+  if (n != kNoWindow) gLastActivated = n;
+  if (gPrevActivate) gPrevActivate(w);
+}
+
+// ---- Wiring ------------------------------------------------------------------------------
+
+void WireToolkit() {
+  ToolkitHooks tk = GetToolkitHooks();
+  tk.windowFullRect = GetWindowFullRect;
+  tk.uncollapseWindow = UncollapseWindow;
+  tk.alignWindowTo = [](int16_t anchor, int16_t window, int16_t mode) { AlignWindowTo(anchor, window, mode != 0); };
+  tk.paletteItemPictId = GetPaletteItemPictID;
+  tk.isWindowCollapsed = [](int16_t n) { return GetWindowOfNumber(n) != nullptr && IsWindowCollapsed(n); };
+  tk.journalWindowMove = [](int16_t n, Point) { RecordMoveWindow(n); };
+  tk.saveDialogPosition = SaveDialogBounds;
+  tk.saveWindowPosition = SaveWindowBounds;
+  tk.isJournalRecording = IsJournalRecording;
+  tk.recordJournalEvent = [](const EventRecord* e) { RecordJournalEvent(e); };
+  tk.isScript = IsScript;
+  tk.scriptEvent = ScriptModalEvent;
+  tk.journalScriptEventFilter = JournalScriptEventFilter;
+  tk.usageStatistic = [](const char* what, const char* text) { RecordData(kUsageDialogs, what, text); };
+  SetToolkitHooks(tk);
+
+  InitLatinToMacTable(&gLatinToMacTable);
+  RegisterAppStep("ClearWindowFlags", [] {
+    ClearLiveWindowFlags();
+    return true;
+  });
+
+  RegisterWindowItemHandler(kPromptWindow, WindowItemHandler{[](int16_t, int16_t item) { ItemRealHook(item); }, nullptr});
+  RegisterWindowItemHandler(80, WindowItemHandler{NoItemHook, nullptr});
+  RegisterWindowItemHandler(81, WindowItemHandler{NoItemHook, nullptr});
+
+  // A window's object: its veto, its deleting destructor, its items. Windows still on the
+  // shell's own item state answer through the hooks that were there before.
+  WindowTableHooks table = GetWindowTableHooks();
+  table.mayClose = [](void* object, int16_t) { return static_cast<CWind*>(object)->CanClose() != 0; };
+  table.deleteObject = [](void* object, int16_t) { delete static_cast<CWind*>(object); };
+  table.closeDialog = [](int16_t n) {
+    UncollapseWindow(n);
+    WindowPtr w = GetWindowOfNumber(n);
+    if (!w) return;
+    if (IsDialog(w)) TKCloseDialog(n);
+    else CloseWindowSlot(n);
+  };
+  table.clickItem = [](int16_t n, int16_t item) {
+    EventRecord none{};
+    RouteItemHit(n, item, none);
+  };
+  table.invalidateItem = [](int16_t n, int16_t item) {
+    WindowPtr w = GetWindowOfNumber(n);
+    Rect r{};
+    if (w && TKGetItemRect(n, item, &r)) InvalWindowRect(w, &r);
+  };
+  if (table.itemRect != ItemRectHook) gPrevItemRect = table.itemRect;
+  table.itemRect = ItemRectHook;
+  if (table.itemOn != ItemOnHook) gPrevItemOn = table.itemOn;
+  table.itemOn = ItemOnHook;
+  if (table.toggleItem != ToggleItemHook) gPrevToggleItem = table.toggleItem;
+  table.toggleItem = ToggleItemHook;
+  SetWindowTableHooks(table);
+
+  WindowHelperHooks helpers = GetWindowHelperHooks();
+  helpers.dialogItemPictID = [](int16_t n, int16_t item, int16_t variant) -> int16_t {
+    CDlog* d = DialogObjectOf(n);
+    return d ? d->GetItemPictID(item, variant) : int16_t(-1);
+  };
+  SetWindowHelperHooks(helpers);
+
+  EventPendingHooks events = GetEventPendingHooks();
+  events.handleDialogEvent = RouteDialogEvent;
+  events.doKeyDown = [](EventRecord* e) {
+    RouteKeyDown(e);
+    return false;  // a key never ends the loop here
+  };
+  events.rejectInvalidEditItem = RejectClickForInvalidEdit;
+  if (events.doUpdate != RouteUpdate) gPrevUpdate = events.doUpdate;
+  events.doUpdate = RouteUpdate;
+  if (events.doActivate != RouteActivate) gPrevActivate = events.doActivate;
+  events.doActivate = RouteActivate;
+  if (events.doContentClick != RouteContentClick) gPrevContentClick = events.doContentClick;
+  events.doContentClick = RouteContentClick;
+  if (events.doDragWindow != RouteDragWindow) gPrevDrag = events.doDragWindow;
+  events.doDragWindow = RouteDragWindow;
+  if (events.doGrowWindow != RouteGrowWindow) gPrevGrow = events.doGrowWindow;
+  events.doGrowWindow = RouteGrowWindow;
+  if (events.zoomRegistryWindow != RouteZoomWindow) gPrevZoom = events.zoomRegistryWindow;
+  events.zoomRegistryWindow = RouteZoomWindow;
+  SetEventPendingHooks(events);
+}

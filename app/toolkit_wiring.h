@@ -1,0 +1,51 @@
+#pragma once
+// The shell's side of the window objects and dialogs: what the toolkit asks of the shell, the
+// journal and the script player (ToolkitHooks), the window table's calls into the toolkit
+// (WindowTableHooks), and the routing of the event loop's window events to the objects in the
+// window table (EventPendingHooks). Run once before start-up, after WireShellWindows (whose
+// item hooks and update step it builds on) and before the wirings that put their own click
+// and update steps in front of it.
+#include "platform/events.h"
+#include "platform/windows.h"
+
+#include <cstdint>
+
+void WireToolkit();
+
+// ---- Event routing to window objects ---------------------------------------------------------
+// One place for the dispatch of window events to the slot's ownerObject; the shell's own
+// handling of particular windows goes in front of these.
+//
+// Dialog events: a click or a typed key the dialog manager turns into an item hit goes to the
+// object's ItemHit and then StoreItemByWindow (which asks the object's StoreItem, else the
+// handler registered for the window number). Return, Enter and space are first offered to the
+// front dialog's IsDefaultKey / PressDefaultItem, and a key the default item does not take to the
+// object's Key. A click is refused (taken and dropped) while the front window's current edit
+// item fails ValidateEditItem, unless it is a click in that item. Updates and activations are
+// left to RouteUpdate and RouteActivate. True when the event was taken.
+bool RouteDialogEvent(EventRecord* event);
+// A key for a front window that is not a dialog: its object's Key. True when it was taken.
+bool RouteKeyDown(EventRecord* event);
+// The front window's current edit item holds a value that fails its check and the click at
+// event->where is not in that item: the click is refused.
+bool RejectClickForInvalidEdit(const EventRecord* event);
+void RouteContentClick(EventRecord* event, int16_t windowNumber);
+void RouteDragWindow(WindowPtr window, int16_t windowNumber, Point where);
+void RouteGrowWindow(WindowPtr window, int16_t windowNumber, Point where);
+void RouteZoomWindow(int16_t windowNumber, Point where, int16_t part);
+// Between BeginUpdate and EndUpdate: a dialog's items, then its object's Update.
+void RouteUpdate(WindowPtr window);
+void RouteActivate(WindowPtr window);
+// An item hit of a window: the object's ItemHit, then StoreItemByWindow (unless the hit closed
+// the window).
+void RouteItemHit(int16_t windowNumber, int16_t item, EventRecord& event);
+// The window last activated (kNoWindow before any).
+int16_t LastActivatedWindow();
+
+// ---- Window 11 (the prompt window) -----------------------------------------------------------
+// Its item hook: in palette tool states 3 and 15 items 9 and 13 hand their real value on to the
+// construction in progress; other items and states do nothing.
+void ItemRealHook(int16_t item);
+// The values items 9 and 13 of window 11 handed on last (0 before any); other items 0.
+double GetPromptFieldValue(int16_t item);
+void SetPromptFieldValue(int16_t item, double value);
