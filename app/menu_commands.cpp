@@ -7,6 +7,7 @@
 #include "app/journal.h"
 #include "app/menu_tables.h"
 #include "app/pending_calls.h"
+#include "app/window_open_commands.h"
 #include "app/window_table.h"
 #include "document/partio/part_document.h"
 #include "document/processes/process_menu.h"
@@ -31,7 +32,7 @@ struct NamedCommand {
 // Commands of subsystems that are not built yet, by the names they will run.
 constexpr NamedCommand kFileCommands[] = {
     {10, "CallMaterialDBCallback"}, {11, "ImportFile"},   {12, "ExportFile"},
-    {13, "DoPageSetup"},      {76, "OpenCommWindow"},     {140, "CallPrefsPlugInGetInfo"},
+    {13, "DoPageSetup"},      {140, "CallPrefsPlugInGetInfo"},
     {150, "qv_CreateFilePackage"},
 };
 constexpr NamedCommand kEditCommands[] = {
@@ -115,6 +116,9 @@ void FileCommand(int32_t command, bool* quit) {
       return;
     case 15:
       *quit = CloseOpenPart(false, false);
+      return;
+    case 76:
+      OpenComWindow();
       return;
     default:
       RunNamed(kFileCommands, command);

@@ -20,6 +20,7 @@
 #include "app/startup.h"
 #include "app/startup_hooks.h"
 #include "app/view_palette_window.h"
+#include "app/window_open_commands.h"
 #include "app/x_display.h"
 #include "platform/events.h"
 #include "platform/files.h"
@@ -216,6 +217,7 @@ int KorvanexMain(int argcIn, const char* const* argvIn) {
   WireScriptPlayer();
   WireGeoWindow();
   WireViewPalette();
+  WireWindowOpenCommands();
   WireDisplayPeriphery();
   WireAutoTrace();
   if (!InitApplication()) return kExitStartupFailed;

@@ -15,6 +15,7 @@
 #include "toolkit/dlog/cdlog.h"
 #include "toolkit/dlog/item_handlers.h"
 #include "toolkit/items/dlog_items.h"
+#include "toolkit/items/item_real.h"
 #include "toolkit/items/item_values.h"
 #include "toolkit/toolkit_hooks.h"
 #include "toolkit/wind/cwind.h"

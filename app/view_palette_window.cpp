@@ -143,6 +143,7 @@ void WireViewPalette() {
   SetActionsPaletteHooks(actions);
   ViewPaletteSlotHooks slots;
   slots.slotHidden = PaletteSlotHidden;
-  slots.showSlot = [](int16_t n) { ShowWindowSlot(n, true); };
+  // Shown where it stands: the palette keeps the place the user gave it on every view change.
+  slots.showSlot = [](int16_t n) { ShowWindowSlot(n, false); };
   SetViewPaletteSlotHooks(slots);
 }

@@ -62,6 +62,12 @@ int16_t DlogOf(int16_t window) {
 
 bool IsOpen(int16_t window) { return GetWindowOfNumber(window) != nullptr; }
 
+// Through the window table's dialog opener, which start-up fills with the toolkit's NewDlogWindow.
+bool OpenDialog(int16_t dlog, int16_t window) {
+  const WindowTableHooks& table = GetWindowTableHooks();
+  return table.openDialogWindow && table.openDialogWindow(dlog, window);
+}
+
 void Init(int16_t window) {
   if (gHooks.initWindow) gHooks.initWindow(window);
 }
@@ -69,14 +75,14 @@ void Init(int16_t window) {
 // Made from the dialog resource of the table, then filled.
 bool MakeFromDlog(int16_t window) {
   const int16_t dlog = DlogOf(window);
-  if (dlog == 0 || !NewDlogWindow(dlog, window)) return false;
+  if (dlog == 0 || !OpenDialog(dlog, window)) return false;
   Init(window);
   return true;
 }
 
 void ShowAndFront(int16_t window) {
-  ShowWindowSlot(window, true);
-  SelectWindowSlot(window, true);
+  ShowWindowSlot(window, false);
+  SelectWindowSlot(window, 1);
 }
 
 void Hide(int16_t window) {
@@ -141,23 +147,9 @@ void HideOpData() {
 void SetWindowOpenerHooks(const WindowOpenerHooks& hooks) { gHooks = hooks; }
 const WindowOpenerHooks& GetWindowOpenerHooks() { return gHooks; }
 
-void SelectWindowSlot(int16_t window, bool bringToFront) {
-  WindowPtr w = GetWindowOfNumber(window);
-  if (!w) return;
-  if (bringToFront) {
-    SelectWindow(w);
-    SetFrontWindowSlot(window);
-  }
-}
-
-bool NewDlogWindow(int16_t dlog, int16_t window) {
-  const WindowTableHooks& table = GetWindowTableHooks();
-  return table.openDialogWindow && table.openDialogWindow(dlog, window);
-}
-
 void OpenOrFrontWindow(int16_t window) {
   if (IsOpen(window)) {
-    SelectWindowSlot(window, true);
+    SelectWindowSlot(window, 1);
     return;
   }
   MakeFromDlog(window);
@@ -188,7 +180,7 @@ void ToggleStationListWindow() {
     return;
   }
   Init(kStationListWindow);
-  ShowWindowSlot(kStationListWindow, true);
+  ShowWindowSlot(kStationListWindow, false);
 }
 
 void OpenWindowByNumber(int16_t window) {
@@ -199,7 +191,7 @@ void OpenWindowByNumber(int16_t window) {
 void ShowListWindow(int16_t window) {
   if (window != kWorkgroupListWindow && window != kSummaryWindow) return;
   if (IsOpen(window)) {
-    SelectWindowSlot(window, true);
+    SelectWindowSlot(window, 1);
     return;
   }
   // The 'WIND' resource holds the place the window was last left at (SaveWindowBounds).
@@ -208,7 +200,7 @@ void ShowListWindow(int16_t window) {
   if (!w) return;
   gWindowTable[window].resourceId = wind;
   Init(window);
-  ShowWindowSlot(window, true);
+  ShowWindowSlot(window, false);
 }
 
 void PlaceWindow4() {
@@ -224,7 +216,7 @@ void PlaceWindow4() {
 
 void PrimeEngravingWindow() {
   if (gEngravingPrimed) return;
-  NewDlogWindow(kEngravingDlog, kEngravingWindow);
+  OpenDialog(kEngravingDlog, kEngravingWindow);
   if (gHooks.loadEngravingFonts) gHooks.loadEngravingFonts();
   CloseWindowByNumber(kEngravingWindow);
   gEngravingPrimed = true;
@@ -250,7 +242,7 @@ int32_t ResetPaletteStateTo(bool bringToFront) {
   gPaletteToolKind = kRestingToolKind;
   if (gHooks.refreshPalettes) gHooks.refreshPalettes();
   Hide(kCadPaletteWindow);
-  if (bringToFront) SelectWindowSlot(kCadPaletteWindow, true);
+  if (bringToFront) SelectWindowSlot(kCadPaletteWindow, 1);
   if (IsOpen(kPromptWindow) && gHooks.placePromptWindow) gHooks.placePromptWindow();
   if (gHooks.refreshSlot) gHooks.refreshSlot(kCadPaletteWindow);
   if (gHooks.resetGeoInteraction) gHooks.resetGeoInteraction(!ZMKXGetNativeMode());
@@ -265,7 +257,7 @@ void EnterPromptState(int32_t state) {
   CloseWindowByNumber(kSolutionsWindow);
   Hide(kCadPaletteWindow);
   Hide(kPromptWindow);
-  SelectWindowSlot(kPromptWindow, true);
+  SelectWindowSlot(kPromptWindow, 1);
   SetRestingState(state);
   if (gHooks.selectPromptText) gHooks.selectPromptText();
   if (gHooks.clearPromptLine) gHooks.clearPromptLine();

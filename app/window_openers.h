@@ -11,6 +11,8 @@
 // the CAD palette) goes through WindowOpenerHooks; an empty hook does the least noted beside it.
 #include <cstdint>
 
+#include "toolkit/slots/window_slot_ops.h"
+
 struct WindowOpenerHooks {
   // The window's initialiser, after it was made from its dialog resource; for a window without
   // a dialog resource of its own (211 and the openers by number) it makes the window too.
@@ -62,12 +64,6 @@ enum : int16_t {
   kOpDataWindow = 215,
   kWindow4 = 4,
 };
-
-// The window table's operations these openers are made of: a slot's window brought forward
-// (nothing for an empty slot), and a window made from its dialog resource into a slot (false
-// when it was not made).
-void SelectWindowSlot(int16_t window, bool bringToFront);
-bool NewDlogWindow(int16_t dlog, int16_t window);
 
 // Open or front: an open window is brought to the front; otherwise it is made from its dialog
 // resource and its initialiser runs. For the windows of the table above with a dialog resource.

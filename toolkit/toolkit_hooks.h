@@ -58,6 +58,15 @@ struct ToolkitHooks {
   void (*editValueRejected)(int16_t window, int16_t item, int32_t checkCode, const char* message) = nullptr;
 
   // ---- slots and pictures
+  // The window registry's UnparkIfParked: a parked window back from the park area. Unset: no
+  // window is ever parked.
+  void (*unparkIfParked)(int16_t window) = nullptr;
+  // Whether the prompt window (30) may be brought forward: menu 12's second prompt option.
+  // Unset: it is not.
+  bool (*promptWindowSelectable)() = nullptr;
+  // The open "images.rsc" and option (.OPT) files for the picture lookup. Unset: not open.
+  int16_t (*imagesFile)() = nullptr;
+  int16_t (*optionFile)() = nullptr;
 
   // ---- tab order and trace
 };

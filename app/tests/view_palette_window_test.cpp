@@ -176,10 +176,11 @@ TEST_F(ViewPaletteWindowTest, StartUpShowsThePaletteAndItFoldsAndComesBack) {
   SetFrontWindowSlot(kNoWindow);
   DrawViewIndicatorIn(kViewPaletteWindow);
   EXPECT_TRUE(w->visible);
-  EXPECT_EQ(GetFrontWindowSlot(), kViewPaletteWindow) << "the slot shown is the front one";
+  EXPECT_EQ(GetFrontWindowSlot(), kNoWindow) << "the view palette shown never becomes the front slot";
   // An empty slot shows nothing and is not recorded; numbers outside the table record none.
+  SetFrontWindowSlot(40);
   ShowWindowSlot(kViewBarWindow, true);
-  EXPECT_EQ(GetFrontWindowSlot(), kViewPaletteWindow);
+  EXPECT_EQ(GetFrontWindowSlot(), 40);
   for (int16_t bad : {int16_t(-1), kWindowCount}) {
     SetFrontWindowSlot(bad);
     EXPECT_EQ(GetFrontWindowSlot(), kNoWindow) << bad;

@@ -184,10 +184,6 @@ void HookGetCS(int16_t& cs, int32_t& flag) {
   flag = modeller ? 1 : 0;
 }
 void HookSetCS(int16_t cs, int32_t flag) { SetDisplayCS(cs, flag != 0); }
-void HookSetPortSlot(int16_t window) {
-  if (window != kGeoWindowSlot) return;
-  if (WindowPtr w = GetGeoWindow()) SetPort(w);
-}
 }  // namespace
 
 void InstallPathDrawHooks() {
@@ -196,6 +192,5 @@ void InstallPathDrawHooks() {
   hooks.getDisplayCS = HookGetCS;
   hooks.setDisplayCS = HookSetCS;
   hooks.resetPathPen = ResetPathPenState;
-  hooks.setPortSlot = HookSetPortSlot;
   SetPathDrawHooks(hooks);
 }

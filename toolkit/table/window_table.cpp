@@ -1,6 +1,7 @@
 #include "toolkit/table/window_table.h"
 
 #include "platform/window_slots.h"
+#include "toolkit/slots/window_slot_ops.h"
 #include "toolkit/toolkit_hooks.h"
 
 WindowSlotRec gWindowTable[kWindowCount];
@@ -56,9 +57,7 @@ void InstallWindowSlotAccess() {
   a.close = [](int16_t n) {
     if (const auto& h = GetToolkitHooks(); h.closeWindowByNumber) h.closeWindowByNumber(n);
   };
-  a.select = [](int16_t n, int16_t mode) {
-    if (const auto& h = GetToolkitHooks(); h.selectWindowSlot) h.selectWindowSlot(n, mode);
-  };
+  a.select = [](int16_t n, int16_t mode) { SelectWindowSlot(n, mode); };
   SetWindowSlotAccess(a);
 }
 

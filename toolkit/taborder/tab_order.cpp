@@ -20,7 +20,6 @@ namespace {
 Handle gTabOrderTable[kWindowCount] = {};
 
 // The character before this one was the first byte of a double-byte character.
-bool gAfterFirstByte = false;
 
 constexpr uint8_t kTabChar = 0x09;
 
@@ -46,17 +45,6 @@ bool SkippedByTab(int16_t window, DialogPtr dialog, int16_t item) {
 
 // Gives the item the focus with its whole text selected.
 void SelectWholeItemText(DialogPtr dialog, int16_t item) { SelectDialogItemText(dialog, item, 0, 32767); }
-
-// The code page of a double-byte font script; 0 (no lead bytes) for the others.
-uint32_t CodePageOfScript(ScriptCode script) {
-  switch (script) {
-    case smJapanese: return 932;
-    case smTradChinese: return 950;
-    case smKorean: return 949;
-    case smSimpChinese: return 936;
-    default: return 0;
-  }
-}
 
 }  // namespace
 
@@ -158,28 +146,3 @@ std::vector<int16_t> GetTabOrder(int16_t window) {
 
 Handle GetTabOrderHandle(int16_t window) { return InTable(window) ? gTabOrderTable[window] : nullptr; }
 
-bool DialogSelectTab(const EventRecord* event, DialogPtr* dialog, int16_t* itemHit) {
-  const bool selected = DialogSelect(event, dialog, itemHit);
-  if (!event || (event->what != keyDown && event->what != autoKey)) return selected;
-  if (gAfterFirstByte) {
-    gAfterFirstByte = false;  // this is the second byte, whatever its value
-    return selected;
-  }
-  const uint8_t c = uint8_t(event->message & charCodeMask);
-  // The byte after a lead byte has not come yet, so the lead byte is told by its value alone.
-  const uint32_t codePage = CodePageOfScript(FontScript());
-  if (codePage != 0 && IsDBCSLeadByteEx(codePage, c)) {
-    gAfterFirstByte = true;
-    return selected;
-  }
-  if (c != kTabChar) return selected;
-  DialogPtr front = dialog && *dialog ? *dialog : FrontWindow();
-  // A dialog without an edit item has nothing for the Tab to hit.
-  const int16_t edit = GetCurEditItem(ZMKXGetWindowNumber(front));
-  if (edit <= 0) return selected;
-  if (itemHit) *itemHit = edit;
-  if (dialog && !*dialog) *dialog = front;
-  return true;
-}
-
-void ResetDialogSelectTab() { gAfterFirstByte = false; }

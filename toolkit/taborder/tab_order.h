@@ -49,11 +49,3 @@ std::vector<int16_t> GetTabOrder(int16_t window);
 // The entry's handle itself (null for none): the order's storage, owned by the table.
 Handle GetTabOrderHandle(int16_t window);
 
-// DialogSelect with the dialog Tab rule: when the event is a Tab key (and the character before
-// it was not the first byte of a double-byte character of the current font script) the answer
-// is true with the dialog's current edit item as the hit, so that the caller's item handler
-// sees the Tab (a dialog without an edit item gets DialogSelect's answer). A first byte of a
-// double-byte character is remembered (in one flag kept between calls) so that the byte after
-// it, which may well be 9, is never read as a Tab.
-bool DialogSelectTab(const EventRecord* event, DialogPtr* dialog, int16_t* itemHit);
-void ResetDialogSelectTab();  // tests: forget the remembered first byte

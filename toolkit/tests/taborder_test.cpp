@@ -12,6 +12,7 @@
 #include "platform/toolbox_util.h"
 #include "platform/windows.h"
 #include "toolkit/items/dlog_item_rec.h"
+#include "toolkit/slots/window_slot_ops.h"
 #include "toolkit/table/window_table.h"
 
 #include <gtest/gtest.h>

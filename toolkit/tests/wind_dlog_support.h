@@ -20,6 +20,7 @@
 #include "platform/resources.h"
 #include "platform/toolbox_util.h"
 #include "platform/windows.h"
+#include "services/res_access.h"
 #include "services/ticks.h"
 #include "toolkit/dlog/item_handlers.h"
 #include "toolkit/table/window_table.h"
@@ -51,6 +52,9 @@ class WindowObjectTest : public ::testing::Test {
     createresfile(path.c_str());
     file_ = openresfile(path.c_str(), fsRdWrPerm);
     ASSERT_GT(file_, 0);
+    // The test file stands in for the program's own file, the last layer pictures come from.
+    savedAppFile_ = refnums.appRefNum;
+    refnums.appRefNum = file_;
   }
   void TearDown() override {
     for (int16_t n = 0; n < kNoWindow; ++n) {
@@ -74,6 +78,7 @@ class WindowObjectTest : public ::testing::Test {
       ModalDialog(nullptr, &hit);
       if (hit == -99) break;
     }
+    refnums.appRefNum = savedAppFile_;
     if (file_ > 0) CloseResFile(file_);
     std::error_code ec;
     std::filesystem::remove_all(dir_, ec);
@@ -129,6 +134,7 @@ class WindowObjectTest : public ::testing::Test {
 
   std::string dir_;
   int16_t file_ = -1;
+  int16_t savedAppFile_ = 0;
 };
 
 }  // namespace tktest

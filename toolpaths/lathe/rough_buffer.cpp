@@ -9,6 +9,7 @@
 #include "toolpaths/links/path_draw.h"
 #include "toolpaths/lathestock/lathe_regions.h"
 #include "toolpaths/lathestock/lathe_stock.h"
+#include "toolkit/slots/window_slot_ops.h"
 
 namespace {
 constexpr double kAngTolDegrees = 2.6e-7 * 180.0 / 3.14159265358979323846;

@@ -31,6 +31,3 @@ void ResetPathPen() {
   if (Hooks().resetPathPen) Hooks().resetPathPen();
 }
 
-void SetPortSlot(int16_t window) {
-  if (Hooks().setPortSlot) Hooks().setPortSlot(window);
-}

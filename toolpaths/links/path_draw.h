@@ -11,10 +11,8 @@ struct PathDrawHooks {
   // The coordinate system the geometry window draws in, with its flag.
   void (*getDisplayCS)(int16_t& cs, int32_t& flag) = nullptr;
   void (*setDisplayCS)(int16_t cs, int32_t flag) = nullptr;
-  // Resets the pen of toolpath drawing; makes the port of a window number current (9: the
-  // geometry window).
+  // Resets the pen of toolpath drawing.
   void (*resetPathPen)() = nullptr;
-  void (*setPortSlot)(int16_t window) = nullptr;
   // Draws the elements a reader gives in the geometry window (port drawing begun and ended
   // around them).
   void (*drawPathPreview)(CLoopReader& reader) = nullptr;
@@ -33,4 +31,5 @@ void GetDisplayCS(int16_t& cs, int32_t& flag);
 void SetDisplayCS(int16_t cs, int32_t flag);
 // Nothing while no window is installed.
 void ResetPathPen();
-void SetPortSlot(int16_t window);
+// The geometry window's port is made current through the window table (SetPortSlot of
+// toolkit/slots/window_slot_ops.h).
