@@ -244,6 +244,25 @@ TEST_F(ItemsEnableTest, DisabledButtonTakesNoClickThroughItsControl) {
   EXPECT_FALSE(click({}));
 }
 
+// Hiding a control-kind item hides its control with it, and closing the dialog disposes them.
+TEST_F(ItemsEnableTest, ControlsHideWithTheirItemsAndCloseWithTheDialog) {
+  TKInitButton(true, kWin, 1, 0);
+  TKInitCheck(true, 1, kWin, 3, 0);
+  ControlHandle ok = TKGetItemControl(kWin, 1), check = TKGetItemControl(kWin, 3);
+  ASSERT_NE(ok, nullptr);
+  ASSERT_NE(check, nullptr);
+  const Rect shown = (**ok).contrlRect;
+  TKSetItemVisible(kWin, 1, false);
+  EXPECT_EQ((**ok).contrlVis, 0);
+  EXPECT_EQ((**ok).contrlRect.left, shown.left + 16384);
+  TKSetItemVisible(kWin, 1, true);
+  EXPECT_EQ((**ok).contrlVis, 255);
+  EXPECT_TRUE(SameRect((**ok).contrlRect, shown));
+  TKCloseDialog(kWin);
+  EXPECT_FALSE(IsValidControlHandle(ok));
+  EXPECT_FALSE(IsValidControlHandle(check));
+}
+
 TEST_F(ItemsEnableTest, ReadOnlyFlagSetOnlyOnItemsThatExist) {
   TKSetItemReadOnly(kWin, 6, true);
   EXPECT_TRUE(ZMKXGetDialogItemReadOnlyFlag(Dlg(), 6));
