@@ -174,7 +174,10 @@ void MakeItemControl(DialogPtr d, int16_t itemNo, DialogItem& it) {
   if (proc >= 0) {
     Str255 title;
     TitleOf(it.handle, title);
-    it.control = NewControl(d, &it.box, title, ItemShown(it), 0, 0, 1, proc, 0);
+    // Made hidden and then marked shown: the dialog draws its items at its first update, so
+    // a dialog of many controls is not drawn twice while it is being made.
+    it.control = NewControl(d, &it.box, title, false, 0, 0, 1, proc, 0);
+    if (it.control && ItemShown(it)) (**it.control).contrlVis = 255;
     return;
   }
   const int16_t id = it.handle && GetHandleSize(it.handle) == 2
