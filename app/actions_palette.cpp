@@ -3,7 +3,9 @@
 #include "app/cam_palette.h"
 #include "app/event_pending.h"
 #include "app/globals.h"
-#include "app/lathedlg/dialog_items.h"
+#include "toolkit/items/dlog_items.h"
+#include "toolkit/slots/window_slot_ops.h"
+#include "toolkit/items/item_values.h"
 #include "app/window_helpers.h"
 #include "app/window_table.h"
 #include "document/op_queries.h"
@@ -28,8 +30,8 @@ uint32_t gAnimLastTick = 0;
 
 bool IsOpen(int16_t n) { return GetWindowOfNumber(n) != nullptr; }
 bool On(int16_t item) { return TKGetItemValue(kActionsWindow, item) != 0; }
-void Toggle(int16_t item) { TKSetItemValue(kActionsWindow, item, On(item) ? 0 : 1); }
-void SetItem(int16_t item, bool on) { TKSetItemValue(kActionsWindow, item, on ? 1 : 0); }
+void Toggle(int16_t item) { TKSetItemValue(kActionsWindow, item, On(item) ? 0 : 1, true); }
+void SetItem(int16_t item, bool on) { TKSetItemValue(kActionsWindow, item, on ? 1 : 0, true); }
 
 void CloseEach(std::initializer_list<int16_t> windows) {
   for (int16_t w : windows) CloseWindowByNumber(w);
@@ -221,9 +223,25 @@ void DrawAnimationPicture(int16_t id) {
 void SetActionsPaletteHooks(const ActionsPaletteHooks& hooks) { gHooks = hooks; }
 const ActionsPaletteHooks& GetActionsPaletteHooks() { return gHooks; }
 
+bool OpenActionsPaletteDialog() {
+  constexpr int16_t kActionsDialog = 14000;
+  if (GetWindowOfNumber(kActionsWindow)) return true;
+  if (!NewDlogWindow(kActionsDialog, kActionsWindow, false)) return false;
+  auto shown = [](int16_t window) {
+    WindowPtr w = GetWindowOfNumber(window);
+    return w != nullptr && w->visible;
+  };
+  const bool simulating = gHooks.runningSimulationMode && gHooks.runningSimulationMode() != -1;
+  const bool on[kActionsItems + 1] = {false,      false,      shown(10),  shown(4),   shown(13),  shown(12),
+                                      simulating, false,      shown(52),  shown(57),  shown(122), shown(116),
+                                      shown(105), false,      shown(172), false,      false};
+  for (int16_t i = 1; i <= kActionsItems; ++i) TKInitPictureCOCO(true, on[i], kActionsWindow, i, 3, true);
+  return true;
+}
+
 void ToggleActionsItem(int16_t item) {
   if (item < 1 || item > kActionsItems) return;
-  if (!TKItem(kActionsWindow, item).enabled) return;
+  if (!TKIsItemEnabled(kActionsWindow, item)) return;
   const bool wasOff = !On(item);
   const bool native = ZMKXGetNativeMode();
   switch (item) {

@@ -2,8 +2,8 @@
 // The actions palette (window 2): sixteen picture toggles whose on state means "shown", each
 // showing or hiding one palette or work window. ToggleActionsItem handles a hit on an item; the
 // close command, the close box and scripts route window closes through it so that item and
-// window stay in step. The item's value (the headless toolkit item of window 2) is the only
-// record of whether its window is meant to be shown.
+// window stay in step. The item's value (the toolkit's record of the item in window 2) is the
+// only record of whether its window is meant to be shown.
 //
 // The windows themselves belong to other subsystems (the CAD and CAM palettes, the view
 // palette, the simulation playback, the posting dialog, the document-control module, the
@@ -84,6 +84,11 @@ extern int16_t gEditableListEditMode;
 extern int32_t gCAMPaletteModeValue;
 
 void ToggleActionsItem(int16_t item);
+// Opens the palette's dialog (14000) into window 2 with its items as picture switches, each on
+// when what it stands for is shown (window 10 for item 2, 4 for 3, 13 for 4, 12 for 5, 52 for 8,
+// 57 for 9, 122 for 10, 116 for 11, 105 for 12, 172 for 14; item 6 while a simulation runs);
+// the palette stays hidden. False (logged) when the dialog cannot be made.
+bool OpenActionsPaletteDialog();
 void OpenAnnotationPalette();
 void CloseFrontWindow(int16_t window);
 // A mouse-down in the close box of the window (where in global coordinates).

@@ -39,7 +39,7 @@
 #include "display/opengl/pre_select.h"
 #include "display/opengl/solid_drawing.h"
 #include "app/event_loop.h"
-#include "app/lathedlg/dialog_items.h"
+#include "toolkit/items/dlog_items.h"
 #include "display/pathcache/path_cache.h"
 #include "display/opengl/gl_check.h"
 #include "display/opengl/gl_triads.h"

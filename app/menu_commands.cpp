@@ -17,6 +17,7 @@
 #include "platform/menus.h"
 #include "platform/toolbox_util.h"
 #include "platform/windows.h"
+#include "toolkit/dlog/auto_trace_prefs.h"
 
 #include <cstring>
 
@@ -181,7 +182,7 @@ void JournalCommand(int32_t command) {
       RunPendingMenuCommand("StopScript", command);
       return;
     case 124:
-      RunPendingMenuCommand("CAutoTracePrefs", command);
+      OpenAutoTracePrefs();
       return;
     case 125:
       RunPendingMenuCommand("StopScript", command);

@@ -3,7 +3,7 @@
 #include "app/actions_palette.h"
 #include "app/cam_palette.h"
 #include "app/current_context.h"
-#include "app/lathedlg/dialog_items.h"
+#include "toolkit/items/item_values.h"
 #include "app/start_placeholders.h"
 #include "app/tile_lists.h"
 #include "app/window_helpers.h"

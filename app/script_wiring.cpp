@@ -5,7 +5,7 @@
 #include "app/auto_trace_windows.h"
 #include "app/event_pending.h"
 #include "app/journal.h"
-#include "app/lathedlg/dialog_items.h"
+#include "toolkit/items/item_values.h"
 #include "app/menu_commands.h"
 #include "app/menu_tables.h"
 #include "app/op_tile_commands.h"

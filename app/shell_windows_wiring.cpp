@@ -2,7 +2,7 @@
 
 #include "app/actions_palette.h"
 #include "app/event_pending.h"
-#include "app/lathedlg/dialog_items.h"
+#include "toolkit/items/item_values.h"
 #include "app/op_tile_commands.h"
 #include "app/pending_calls.h"
 #include "app/startup_hooks.h"
@@ -34,7 +34,7 @@ void WireShellWindows() {
   table.toggleActionsItem = ToggleActionsItem;
   table.itemOn = [](int16_t w, int16_t item) { return TKGetItemValue(w, item) != 0; };
   table.toggleItem = [](int16_t w, int16_t item, bool) {
-    TKSetItemValue(w, item, TKGetItemValue(w, item) != 0 ? 0 : 1);
+    TKSetItemValue(w, item, TKGetItemValue(w, item) != 0 ? 0 : 1, true);
   };
   table.collapsedFullRect = [](int16_t n, Rect* local) {
     if (!GetWindowOfNumber(n) || !IsWindowCollapsed(n)) return false;
@@ -42,6 +42,9 @@ void WireShellWindows() {
     return true;
   };
   SetWindowTableHooks(table);
+  // The shell's windows made at start-up: the actions palette, whose items are the record of
+  // what is shown.
+  RegisterAppStep("CreateShellWindows", [] { return OpenActionsPaletteDialog(); });
 
   PendingCallHooks pending = GetPendingCallHooks();
   pending.getFrontWorkWindow = [] { return FindFrontWorkWindow(); };

@@ -29,7 +29,7 @@
 #include "solids/exchange/import_command.h"
 #include "solids/exchange/import_progress.h"
 #include "machine/workpieces/wp_table.h"
-#include "platform/dialog_items.h"
+#include "toolkit/items/item_values.h"
 #include "platform/window_slots.h"
 #include "solids/profiles/profile_compute.h"
 #include "solids/profiles/profiler_paths.h"
@@ -150,8 +150,8 @@ void WireProfiler() {
   h.anyViewShowsProfiles = [] { return true; };
   h.setButton = [](int16_t picture, bool value) {
     if (!SlotWindow(121)) return;
-    TKSetItemPicture(121, 16, picture);
-    TKSetItemValue(121, 16, value ? 1 : 0);
+    TKSetItemPicture(121, 16, picture, true);
+    TKSetItemValue(121, 16, value ? 1 : 0, true);
   };
   h.closeDepthDialog = [] {
     if (SlotWindow(334)) CloseSlot(334);
@@ -227,7 +227,7 @@ static void WireShadowBody() {
   OutlineDialogHooks o;
   o.paletteButtonOn = [] { return SlotWindow(10) != nullptr && TKGetItemValue(10, 13) != 0; };
   o.paletteButtonOff = [] {
-    if (SlotWindow(10)) TKSetItemValue(10, 13, 0);
+    if (SlotWindow(10)) TKSetItemValue(10, 13, 0, true);
   };
   SetOutlineDialogHooks(o);
   OpServiceHooks ops = GetOpServiceHooks();

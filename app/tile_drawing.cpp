@@ -1,6 +1,7 @@
 #include "app/tile_drawing.h"
 
-#include "app/lathedlg/dialog_items.h"
+#include "toolkit/items/dlog_item_rec.h"
+#include "toolkit/items/dlog_items.h"
 #include "app/offscreen_ports.h"
 #include "app/window_helpers.h"
 #include "app/window_table.h"
@@ -298,8 +299,8 @@ void DrawTileList(TileList& l, bool eraseFirst) {
   int16_t d = 19;
   for (int16_t e = l.firstVisible; e < l.firstVisible + l.pageSize; ++e, d = int16_t(d + kTileRowHeight)) {
     const int16_t item = TileIndexToRow(l, e, false);
-    const TKItemState& state = TKItem(int16_t(l.window), item);
-    if (!state.visible) continue;
+    // A row hidden in the toolkit's records is not drawn; a window without records hides none.
+    if (TKItemRec(int16_t(l.window), item) && !TKIsItemVisible(int16_t(l.window), item)) continue;
     Rect r{};
     const bool hasRect = ItemRect(int16_t(l.window), item, &r);
     if (eraseFirst && background) {

@@ -1,9 +1,14 @@
 #include "app/utility_windows.h"
 
 #include "app/current_context.h"
-#include "app/lathedlg/dialog_items.h"
+#include "toolkit/items/dlog_item_rec.h"
+#include "toolkit/items/dlog_items.h"
+#include "toolkit/items/edit_validation.h"
+#include "toolkit/items/item_real.h"
+#include "toolkit/items/item_values.h"
 #include "app/tile_lists.h"
 #include "app/window_helpers.h"
+#include "app/window_openers.h"
 #include "app/window_table.h"
 #include "document/op_queries.h"
 #include "document/op_services.h"
@@ -37,8 +42,26 @@ constexpr int16_t kProtocols = 44;
 
 bool IsOpen(int16_t n) { return GetWindowOfNumber(n) != nullptr; }
 bool ItemOn(int16_t w, int16_t item) { return TKGetItemValue(w, item) != 0; }
-void Flip(int16_t w, int16_t item) { TKSetItemValue(w, item, ItemOn(w, item) ? 0 : 1); }
-void SetRadio(int16_t w, int16_t item) { TKSetItemValue(w, item, 1); }
+void Flip(int16_t w, int16_t item) { TKSetItemValue(w, item, ItemOn(w, item) ? 0 : 1, true); }
+// The radio on and the others of its group off, enabled or not (an item of another kind that
+// keeps a value is just turned on).
+void SetRadio(int16_t w, int16_t item) {
+  const DlogItemRec* r = TKItemRec(w, item);
+  if (r && r->kind == kTKRadio)
+    TKSetRadioInGroup(w, item, r->data.radio.group);
+  else
+    TKSetItemValue(w, item, 1, true);
+}
+std::string ItemText(int16_t w, int16_t item) {
+  char text[256] = {};
+  TKGetItemText(w, item, text);
+  return text;
+}
+std::string PopUpText(int16_t w, int16_t item) {
+  char text[256] = {};
+  TKGetPopUpEntryTextC(w, item, text);
+  return text;
+}
 
 void ChangedDefaults(int16_t window) {
   if (gHooks.changedDefaults) gHooks.changedDefaults(window);
@@ -50,13 +73,13 @@ std::string Text(int16_t list, int16_t index) {
   return buf;
 }
 
-void TitleButton1(int16_t text) { TKSetItemTitle(kTransfer, 1, Text(0, text)); }
+void TitleButton1(int16_t text) { TKSetItemTitle(kTransfer, 1, Text(0, text).c_str()); }
 
 // Picture buttons a and b are a pair: choosing one releases the other. True when it changed.
 bool SelectPictButton(int16_t w, int16_t item, int16_t other) {
   if (ItemOn(w, item)) return false;
-  TKSetItemValue(w, item, 1);
-  TKSetItemValue(w, other, 0);
+  TKSetItemValue(w, item, 1, true);
+  TKSetItemValue(w, other, 0, true);
   return true;
 }
 
@@ -69,7 +92,7 @@ void UpdateCommSendButton() {
 
 void RunTransfer() {
   CommProtocolRec rec;
-  if (!LoadProtocol(TKGetPopUpText(kTransfer, 6), &rec)) return;  // the table is not open
+  if (!LoadProtocol(PopUpText(kTransfer, 6), &rec)) return;  // the table is not open
   if (gHooks.checkPostability) gHooks.checkPostability();
   TitleButton1(13);
   if (gHooks.setVolume) gHooks.setVolume(gLastTransferFile.volume);
@@ -88,15 +111,15 @@ void ReadCommSettings(CommProtocolRec* rec) {
     return;
   }
   *rec = CommProtocolRec{};
-  rec->SetName(TKItem(kProtocols, 2).title);
+  rec->SetName(ItemText(kProtocols, 2));
 }
 
 void ShowCurrentProtocol() {
-  const std::string name = TKGetPopUpText(kProtocols, 1);
-  TKSetItemTitle(kProtocols, 2, name);
+  const std::string name = PopUpText(kProtocols, 1);
+  TKSetItemTitle(kProtocols, 2, name.c_str());
   CommProtocolRec rec;
   if (LoadProtocol(name, &rec) && gHooks.showCommSettings) gHooks.showCommSettings(rec);
-  TKEnableItem(kProtocols, 45, TKGetRadioGroupChoice(kProtocols, 44) == 44);
+  TKEnableItem(kProtocols, 45, TKGetItemValue(kProtocols, 44) != 0);
 }
 
 void RebuildProtocolPopups(const std::string& name) {
@@ -179,7 +202,7 @@ void HandleCommItem(int16_t item) {
       else
         answered = gHooks.chooseReceiveFile && gHooks.chooseReceiveFile(nc, &chosen);
       if (answered) gLastTransferFile = chosen;
-      if (gLastTransferFile.good) TKSetItemTitle(kTransfer, 5, gLastTransferFile.name);
+      if (gLastTransferFile.good) TKSetItemTitle(kTransfer, 5, gLastTransferFile.name.c_str());
       EraseItemRect(kTransfer, 12);
       UpdateCommSendButton();
       return;
@@ -190,7 +213,7 @@ void HandleCommItem(int16_t item) {
     case 8:
     case 9:
       SetRadio(kTransfer, item);
-      TKSetItemPicture(kTransfer, 4, item == 8 ? 182 : 186);
+      TKSetItemPicture(kTransfer, 4, item == 8 ? 182 : 186, true);
       break;
     default: return;
   }
@@ -232,7 +255,7 @@ void HandleCommSettingsItem(int16_t item) {
   // The window is saved at once under the protocol the pop-up names.
   CommProtocolRec rec;
   ReadCommSettings(&rec);
-  ReplaceProtocol(TKGetPopUpText(kProtocols, 1), rec, true);
+  ReplaceProtocol(PopUpText(kProtocols, 1), rec, true);
 }
 
 void HandleGeneralPrefsItem(int16_t item) {
@@ -383,7 +406,7 @@ void HandlePlaybackItem(int16_t item, Point where) {
       Flip(17, 10);
       const int32_t v = TKGetItemValue(17, 10);
       if (gHooks.setSimulationDisplay) gHooks.setSimulationDisplay(v);
-      if (IsOpen(102)) TKSetItemValue(102, 23, v);
+      if (IsOpen(102)) TKSetItemValue(102, 23, v, true);
       break;
     }
     case 11: {
@@ -400,9 +423,15 @@ void HandlePlaybackItem(int16_t item, Point where) {
 void OpenCircleSizeSelect(bool select) {
   gCircleSizeSelects = select;
   const WindowTableHooks& table = GetWindowTableHooks();
-  if (table.openDialogWindow) table.openDialogWindow(211, 83);
+  if (IsOpen(83)) {
+    SelectWindowSlot(83, true);
+  } else if (table.openDialogWindow && table.openDialogWindow(211, 83)) {
+    // The radius (in its frame, item 3) and the button that acts.
+    TKInitTextButton(true, 83, 1, 0);
+    TKInitNumericEditText(true, 83, 2, 3, kTKCheckAny, 0, 0, 0, 0, nullptr, nullptr, nullptr);
+  }
   // Button 1 says what the window does.
-  TKSetItemTitle(83, 1, Text(5, select ? 22 : 23));
+  TKSetItemTitle(83, 1, Text(5, select ? 22 : 23).c_str());
 }
 
 bool CircleSizeSelects() { return gCircleSizeSelects; }

@@ -1,13 +1,10 @@
 #include "app/view_bar.h"
 
-#include <memory>
-
 #include "app/window_helpers.h"
 #include "app/window_table.h"
+#include "toolkit/slots/window_slot_ops.h"
 
 namespace {
-
-std::unique_ptr<CViewBar> gBar;
 
 Point GlobalTopLeft(WindowPtr w) {
   Point p{w->portRect.top, w->portRect.left};
@@ -20,29 +17,23 @@ Point GlobalTopLeft(WindowPtr w) {
 
 }  // namespace
 
-CViewBar::CViewBar(Point position) {
-  WindowPtr palette = GetWindowOfNumber(kViewPaletteWindow);
-  const int16_t width = palette ? int16_t(palette->portRect.right - palette->portRect.left) : 100;
-  Rect r{position.v, position.h, int16_t(position.v + 1), int16_t(position.h + width)};
-  window_ = NewCWindow(nullptr, &r, nullptr, false, plainDBox, kFirstWindowOfClass(), false, 0);
-  if (window_ == nullptr) return;
-  ZMKXSetWindowNumber(window_, kViewBarWindow);
-  gWindowTable[kViewBarWindow].window = window_;
-  ZMKMoveWindow(window_, position.h, position.v, false);
-  SizeWindow(window_, width, 1, false);
-  ShowWindow(window_);
+CViewBar::CViewBar(Point position) : CDlog(kViewBarDialog, kViewBarWindow, false) {
+  WindowPtr w = GetWindow();
+  if (!w) return;
+  const int16_t width = int16_t(w->portRect.right - w->portRect.left);
+  ZMKMoveWindow(w, position.h, position.v, false);
+  SizeWindow(w, width, 1, false);
+  // Shown where it was put: the palette's place decides the bar's, not a palette's default place.
+  ShowWindowSlot(kViewBarWindow, false);
 }
 
 CViewBar::~CViewBar() {
   WindowPtr palette = GetWindowOfNumber(kViewPaletteWindow);
-  // The shell may have closed the bar's window by number already (its slot is cleared then):
-  // that window is gone and neither placed from nor disposed again.
-  if (window_ != nullptr && gWindowTable[kViewBarWindow].window == window_) {
-    // The palette comes back where the bar stands now, 10 pixels higher.
-    const Point at = GlobalTopLeft(window_);
-    if (palette) ZMKMoveWindow(palette, at.h, int16_t(at.v - 10), false);
-    gWindowTable[kViewBarWindow].window = nullptr;
-    DisposeWindow(window_);
+  WindowPtr w = GetWindow();
+  // The palette comes back where the bar stands now, 10 pixels higher.
+  if (w && palette && GetWindowOfNumber(kViewBarWindow) == w) {
+    const Point at = GlobalTopLeft(w);
+    ZMKMoveWindow(palette, at.h, int16_t(at.v - 10), false);
   }
   // The bar closed on its own: the palette is no longer collapsed and its button comes up.
   if (palette && IsWindowCollapsed(kViewPaletteWindow)) {
@@ -51,7 +42,9 @@ CViewBar::~CViewBar() {
   }
 }
 
-CViewBar* CurrentViewBar() { return gBar.get(); }
+int16_t CViewBar::GetHelpIndex(int16_t, int16_t) { return -1; }
+
+CViewBar* CurrentViewBar() { return dynamic_cast<CViewBar*>(DialogObjectOf(kViewBarWindow)); }
 
 void HideWindowByNumber(int16_t windowNumber) {
   if (WindowPtr w = GetWindowOfNumber(windowNumber)) HideWindow(w);
@@ -62,7 +55,7 @@ void ToggleViewBar() {
   if (palette == nullptr) return;
   if (IsWindowCollapsed(kViewPaletteWindow)) {
     SetWindowCollapsed(kViewPaletteWindow, false);
-    gBar.reset();
+    CloseWindowByNumber(kViewBarWindow);
     ShowWindow(palette);
     return;
   }
@@ -70,11 +63,10 @@ void ToggleViewBar() {
   at.v = int16_t(at.v + 10);
   HideWindow(palette);
   ZMKXSetResizeFlags(nullptr, -3601, 0);
-  // A bar still standing (the shell may have opened the palette under it) goes before the new
-  // one takes the bar's window slot: its window, if the shell closed it, may have been freed
-  // and handed out again as the new bar's, and the old bar would take the slot for its own and
-  // dispose the new bar's window.
-  gBar.reset();
-  gBar = std::make_unique<CViewBar>(at);
+  // A bar still standing (the shell may have opened the palette under it) is closed before the
+  // new one takes its window slot.
+  if (GetWindowOfNumber(kViewBarWindow)) CloseWindowByNumber(kViewBarWindow);
+  auto* bar = new CViewBar(at);  // its window slot holds it until the window closer deletes it
+  if (!bar->HasWindow()) delete bar;  // its dialog could not be made (logged)
   SetWindowCollapsed(kViewPaletteWindow, true);
 }

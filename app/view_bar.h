@@ -4,24 +4,25 @@
 // the bar and shows the palette again 10 pixels above wherever the bar stands then.
 #include "platform/quickdraw.h"
 #include "platform/windows.h"
+#include "toolkit/dlog/cdlog.h"
 
 constexpr int16_t kViewPaletteWindow = 12;
 constexpr int16_t kViewBarWindow = 178;
+constexpr int16_t kViewBarDialog = 414;
 
 void ToggleViewBar();
 
-// The bar: until the dialog toolkit's dialog 414 exists, a plain window 178 as wide as the
-// palette and 1 pixel high, at a global position.
-class CViewBar {
+// The bar: dialog 414 in window 178, moved to a global position, sized to its own width and a
+// height of 1 and shown there. It lives in its window slot: the window closer deletes it.
+// Going, it puts the palette 10 pixels above where it stands and, while the palette is still
+// marked collapsed, marks it restored and releases the palette's button on the actions palette.
+class CViewBar : public CDlog {
  public:
   explicit CViewBar(Point position);
-  ~CViewBar();
-  CViewBar(const CViewBar&) = delete;
-  CViewBar& operator=(const CViewBar&) = delete;
-  WindowPtr window() const { return window_; }
-
- private:
-  WindowPtr window_ = nullptr;
+  ~CViewBar() override;
+  // The bar's items have no help of their own.
+  int16_t GetHelpIndex(int16_t item, int16_t defaultIndex) override;
+  WindowPtr window() const { return GetWindow(); }
 };
 
 // The bar while the palette is collapsed; null otherwise.

@@ -1,6 +1,6 @@
 #include "app/window_helpers.h"
 
-#include "app/lathedlg/dialog_items.h"
+#include "toolkit/items/dlog_item_rec.h"
 #include "document/op_queries.h"
 #include "document/op_services.h"
 #include "document/operations.h"
@@ -216,10 +216,13 @@ const WindowHelperHooks& GetWindowHelperHooks() { return gHooks; }
 bool TKGetItemRect(int16_t window, int16_t item, Rect* r) {
   const WindowTableHooks& table = GetWindowTableHooks();
   if (table.itemRect) return table.itemRect(window, item, r);
-  const TKItemState& s = TKItem(window, item);
-  if (!EmptyRect(&s.rect)) {
-    *r = s.rect;
-    return true;
+  // The toolkit's record holds the rectangle the item was set up (or last shown) with.
+  if (const DlogItemRec* rec = TKItemRec(window, item); rec && item >= 1) {
+    const Rect stored = rec->rect;
+    if (!EmptyRect(&stored)) {
+      *r = stored;
+      return true;
+    }
   }
   WindowPtr w = Open(window);
   if (!w || !IsDialog(w) || item < 1 || item > CountDITL(w)) return false;

@@ -46,7 +46,7 @@ extern int32_t gLastOpenedOp;
 extern int32_t gLastOpenedProcess;
 
 // The rectangle of a toolkit item in its window's local coordinates: the window table's item
-// hook, else the headless item's own rectangle, else the dialog manager's. False when none.
+// hook, else the rectangle of its toolkit record, else the dialog manager's. False when none.
 bool TKGetItemRect(int16_t window, int16_t item, Rect* r);
 
 int16_t GetWindowNumber(WindowPtr window);  // 0..373, or 374

@@ -6,12 +6,13 @@
 
 class EventPacer {
  public:
-  // Clears the last tick, so the first event after the burst waits a full interval from tick 0.
+  // Clears the last tick; the burst's events pass at once and the next waits a full interval
+  // from the last of them.
   void Init(int32_t intervalTicks, int16_t burst);
   void SetInterval(int32_t ticks) { interval_ = ticks; }
   void SetBurst(int16_t count) { burst_ = count; }
-  // True while the burst count is at least 1 (and spends one); otherwise true, and the tick
-  // stored, only when more than the interval has passed since the stored tick.
+  // True while the burst count is at least 1 (spends one and stores the tick); otherwise true,
+  // and the tick stored, only when more than the interval has passed since the stored tick.
   bool IsDue();
 
   int32_t Interval() const { return interval_; }

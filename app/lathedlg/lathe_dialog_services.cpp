@@ -1,6 +1,5 @@
 #include "app/lathedlg/lathe_dialog_services.h"
 
-#include "app/lathedlg/dialog_items.h"
 #include "app/process_entry.h"
 #include "document/op_info.h"
 #include "document/op_services.h"
@@ -13,6 +12,12 @@
 #include "tools/catalogue/insert_catalogue.h"
 #include "tools/keys/tool_info.h"
 #include "toolpaths/holes/hole_services.h"
+#include "services/font_resources.h"
+#include "toolkit/items/dlog_items.h"
+#include "toolkit/items/edit_validation.h"
+#include "toolkit/items/item_values.h"
+#include "toolkit/items/text_style.h"
+#include "toolkit/taborder/tab_order.h"
 
 #include <cstdio>
 #include <cstring>
@@ -95,12 +100,51 @@ void SetXSideTitle(int16_t window, int16_t checkItem, int16_t titleItem) {
   trOpInfo info;
   const int32_t tool = ReadLatheDialogRecord(info) ? GetProcessTool(LatheDialogProcess()) : -1;
   const bool xPlus = GetLTlCutXPlus(tool);
-  TKSetItemTitle(window, titleItem, ListText(18, 7) + (checked != xPlus ? "+" : "-"));
+  TKSetItemTitle(window, titleItem, (ListText(18, 7) + (checked != xPlus ? "+" : "-")).c_str());
 }
 
 void RefreshXSideTitle() {
   SetXSideTitle(kLatheRoughWindow, 2, 90);
   SetXSideTitle(kLatheThreadWindow, 87, 88);
+}
+
+void ResetLatheItems(int16_t window) {
+  TKReleaseItems(window);
+  TKInitItemRecords(window);
+  DisposeTabOrder(window);
+}
+
+void InitLatheNumber(int16_t window, int16_t item, int32_t kind, ItemPickProc pick, ItemChangeCheck changed) {
+  if (kind == kTKRadDiaNumericEditText)
+    TKInitRadDiaNumericEditText(true, window, item, 0, kTKCheckAny, 0, 0, 0, nullptr, nullptr,
+                                pick ? AsExtra(pick) : nullptr);
+  else
+    TKInitNumericEditText(true, window, item, 0, kTKCheckAny, 0, 0, 0, 0, nullptr,
+                          changed ? AsExtra(changed) : nullptr, pick ? AsExtra(pick) : nullptr);
+}
+
+void InitLatheRadios(int16_t window, std::initializer_list<int16_t> items, int16_t chosen) {
+  if (items.size() == 0) return;
+  const int16_t group = *items.begin();
+  for (int16_t item : items) TKInitRadio(true, group, item == chosen, window, item, 0);
+}
+
+void InitLatheCheck(int16_t window, int16_t item, bool on) { TKInitCheck(true, on ? 1 : 0, window, item, 0); }
+
+void InitLathePopUp(int16_t window, int16_t item, int16_t menuId, int32_t entry) {
+  TKInitPopUp(true, menuId, int16_t(entry), window, item, 0, true);
+}
+
+void InitLatheText(int16_t window, int16_t item, const std::string& text) {
+  TKInitStaticText(true, window, item, 0);
+  TKSetItemTitle(window, item, text.c_str());
+}
+
+void InitLatheTextPict(int16_t window, int16_t item, const char* text, int16_t fontRecord, bool on) {
+  FontRec font{0, 0};
+  GetFontRes(&font, fontRecord);
+  const TextStyleBlock style = TKTextStyle(text, font.font, font.size);
+  TKInitTextPictCOCO(true, on, window, item, &style, 0, 0);
 }
 
 uint32_t RegisterToolHolderCloseMessage() {
@@ -123,7 +167,7 @@ void RefreshWorkpiecePopUp() {
   if (!wg) return;
   const int16_t workpiece = wg->workpiece;
   if (gHooks.refreshWindow58Item) gHooks.refreshWindow58Item(wg->role == 0 ? 5 : 4);
-  if (PartWorkpieceCount() >= 2 && workpiece > 0) TKSetPopUpValue(kWorkgroupWindow, 13, workpiece);
+  if (PartWorkpieceCount() >= 2 && workpiece > 0) TKSetPopUpValue(kWorkgroupWindow, 13, workpiece, true);
 }
 
 int32_t GetToolDescriptionText(int32_t tool, std::string& out, int32_t position, int32_t count) {

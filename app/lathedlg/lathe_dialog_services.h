@@ -4,7 +4,11 @@
 // hook gives the neutral answer), the coolant and drill-cycle pop-up mappings of the current
 // machine, the X-side title and the window services of the lathe dialogs.
 #include <cstdint>
+#include <initializer_list>
 #include <string>
+
+#include "toolkit/items/dlog_item_rec.h"
+#include "toolkit/items/item_picks.h"
 
 struct trOpInfo;
 
@@ -76,6 +80,24 @@ std::string LengthUnitText();
 // the tool's cut-X-plus answer, "-" otherwise.
 void SetXSideTitle(int16_t window, int16_t checkItem, int16_t titleItem);
 void RefreshXSideTitle();
+
+// ---- Item set-up on the dialog toolkit ------------------------------------------------------
+// The open dialog of the window starts afresh: every record Generic and disabled again (the
+// pop-ups' menus released) and no tab order of its own.
+void ResetLatheItems(int16_t window);
+// A number field, enabled: a NumericEditText (kind 11) or a RadDiaNumericEditText (17) taking
+// any number; pick: the procedure a pick from the geometry window goes to; changed: the check
+// that tells whether the shown value counts as an edit (a NumericEditText only).
+void InitLatheNumber(int16_t window, int16_t item, int32_t kind = kTKNumericEditText,
+                     ItemPickProc pick = nullptr, ItemChangeCheck changed = nullptr);
+// A radio group of the items (its group number the first item's); the chosen one is on (none
+// when it is not among them).
+void InitLatheRadios(int16_t window, std::initializer_list<int16_t> items, int16_t chosen);
+void InitLatheCheck(int16_t window, int16_t item, bool on);
+void InitLathePopUp(int16_t window, int16_t item, int16_t menuId, int32_t entry);
+void InitLatheText(int16_t window, int16_t item, const std::string& text);
+// A text-and-picture switch with a text in the font of a font record.
+void InitLatheTextPict(int16_t window, int16_t item, const char* text, int16_t fontRecord, bool on);
 
 // ---- Window services -------------------------------------------------------------------------
 // Registers "QV_TOOL_HOLDER_WINCLOSE" and adds the holder-window close handler for its number

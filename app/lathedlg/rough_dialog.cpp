@@ -10,6 +10,12 @@
 #include "machine/def/mach_queries.h"
 #include "platform/windows.h"
 #include "services/alerts.h"
+#include "toolkit/dlog/item_handlers.h"
+#include "toolkit/items/dlog_items.h"
+#include "toolkit/items/item_real.h"
+#include "toolkit/items/item_values.h"
+#include "toolkit/items/text_style.h"
+#include "toolkit/taborder/tab_order.h"
 
 #include <cmath>
 #include <iterator>
@@ -100,6 +106,15 @@ int32_t SideOfRadio(int16_t radio) {
   }
 }
 
+// Window 69's changes reach the record through the item handler registered for the window; a
+// field whose shown value stands unchanged is no change.
+void StoreRoughItem(int16_t window, int16_t item) {
+  if (ItemValueChanged(window, item)) OnLatheRoughItem(item);
+}
+void LoadRoughItem(int16_t, int16_t item) { RefreshLatheRoughItem(item); }
+void StoreRoughSubItem(int16_t, int16_t item) { OnRoughSubItem(item); }
+void LoadRoughSubItem(int16_t, int16_t item) { RefreshRoughSubItem(item); }
+
 int16_t RadioOfSide(int32_t side) {
   switch (side) {
     case 0: return 5;
@@ -181,7 +196,7 @@ void RefreshLatheRoughItem(int16_t item) {
 
 void RegisterRoughSyncItems() {
   for (int16_t item : {8, 12, 10, 14, 16, 18, 87, 93, 27, 101, 31, 112, 36, 39, 43, 46, 51, 54, 96, 57, 63, 105})
-    AppendSyncListItem(W, item);
+    AppendTabOrderItem(W, item);
 }
 
 void RememberRoughItem54(double value) { gRemembered54 = value; }
@@ -203,61 +218,59 @@ void SetUpLatheRoughDialog(int16_t selectItem) {
   trOpInfo info;
   if (!ReadLatheDialogRecord(info)) return;
   ForgetRoughItem54();
-  TKResetWindowItems(W);
-  ClearSyncList(W);
+  RegisterWindowItemHandler(W, WindowItemHandler{StoreRoughItem, LoadRoughItem});
+  ResetLatheItems(W);
   int32_t side = info.get(kCutSide);
   if (side == 4 && the_machine_def.cut_side_4 == 0) {
     side = 3;
     info.set(kCutSide, side);
     StoreLatheDialogRecord(info);
   }
-  for (int16_t item : {27, 112, 51, 54, 57, 105, 96, 39, 63, 93}) TKInitNumericEditText(W, item, 0, nullptr);
-  for (int16_t item : {31, 36, 43, 46}) TKInitNumericEditText(W, item, 0, OnLatheRoughItem);
-  for (int16_t item : {16, 18, 87}) TKInitNumericEditText(W, item, 0, OnLatheRoughItem, 0, OnRoughPointPicked);
-  const int16_t posKind = side == 3 || side == 4 ? 11 : 17;
-  for (int16_t item : {8, 10, 12, 14})
-    TKInitNumericEditText(W, item, 0, OnLatheRoughItem, posKind, OnRoughPointPicked);
+  for (int16_t item : {27, 112, 51, 54, 57, 105, 96, 39, 63, 93, 31, 36, 43, 46}) InitLatheNumber(W, item);
+  for (int16_t item : {16, 18, 87}) InitLatheNumber(W, item, kTKNumericEditText, OnRoughPointPicked);
+  const int32_t posKind = side == 3 || side == 4 ? kTKNumericEditText : kTKRadDiaNumericEditText;
+  for (int16_t item : {8, 10, 12, 14}) InitLatheNumber(W, item, posKind, OnRoughPointPicked);
   for (int16_t item : {8, 10, 12, 14, 16, 18, 87, 27, 112, 51, 54, 57, 105, 96, 39, 63, 93, 36, 43, 46, 101})
     RefreshLatheRoughItem(item);
-  TKInitNumericEditText(W, 101, info.get(kDouble785), OnLatheRoughItem);
-  TKInitRadio(W, {5, 6, 7, 89}, RadioOfSide(side), OnLatheRoughItem);
+  InitLatheNumber(W, 101);
+  SetItemRealValue(W, 101, info.get(kDouble785));
+  InitLatheRadios(W, {5, 6, 7, 89}, RadioOfSide(side));
   TKSetItemVisible(W, 89, the_machine_def.cut_side_4 != 0);
   const int32_t method = info.get(kMethod);
-  TKInitRadio(W, {24, 25, 26, 109}, int16_t(method == 3 ? 109 : 24 + method), OnLatheRoughItem);
-  TKInitRadio(W, {61, 62}, info.get(kByte522) != 0 ? 61 : 62, OnLatheRoughItem);
+  InitLatheRadios(W, {24, 25, 26, 109}, int16_t(method == 3 ? 109 : 24 + method));
+  InitLatheRadios(W, {61, 62}, info.get(kByte522) != 0 ? 61 : 62);
   const int32_t sides = info.get(kSides);
-  TKInitCheck(W, 1, sides != 1 && sides != 2, OnLatheRoughItem);
-  TKInitCheck(W, 4, sides == 2 || sides == 3, OnLatheRoughItem);
-  TKInitCheck(W, 2, info.get(kXSide) != 0, OnLatheRoughItem);
-  TKInitCheck(W, 68, info.get(kCtrl16) != 0);
+  InitLatheCheck(W, 1, sides != 1 && sides != 2);
+  InitLatheCheck(W, 4, sides == 2 || sides == 3);
+  InitLatheCheck(W, 2, info.get(kXSide) != 0);
+  InitLatheCheck(W, 68, info.get(kCtrl16) != 0);
   TKSetItemVisible(W, 68, false);
-  TKInitCheck(W, 70, info.get(kCoolant) != 0, OnLatheRoughItem);
-  for (const NumberField& c : kChecks)
-    TKInitCheck(W, c.item, info.get(OpInfoField<uint8_t>{c.offset}) != 0, OnLatheRoughItem);
+  InitLatheCheck(W, 70, info.get(kCoolant) != 0);
+  for (const NumberField& c : kChecks) InitLatheCheck(W, c.item, info.get(OpInfoField<uint8_t>{c.offset}) != 0);
   TKEnableItem(W, 69, !(AutoLatheClearancesOn() && info.get(kAutoClear) != 0));
   TKEnableItem(W, 92, AutoLatheClearancesOn());
-  TKInitCheck(W, 91, false);
+  InitLatheCheck(W, 91, false);
   TKSetItemVisible(W, 91, false);
-  TKInitPopUp(W, 71, 34, CoolCodeToMenu(info.get(kCoolant)), OnLatheRoughItem);
-  TKInitPopUp(W, 85, 327, GetProcessToolTG(LatheDialogProcess()));
+  InitLathePopUp(W, 71, 34, CoolCodeToMenu(info.get(kCoolant)));
+  InitLathePopUp(W, 85, 327, GetProcessToolTG(LatheDialogProcess()));
   char material[256] = {};
   getlocalresstr(material, 25, 3);
   const LatheDialogHooks& hooks = GetLatheDialogHooks();
-  TKInitTextPictCOCO(W, 50, material, 19, hooks.customMaterialState && hooks.customMaterialState());
-  TKInitPicture(W, 23);
+  InitLatheTextPict(W, 50, material, 19, hooks.customMaterialState && hooks.customMaterialState());
+  TKInitGenericItem(true, W, 23, 0);
   for (int16_t item : {3, 31, 33, 34}) TKSetItemVisible(W, item, false);
   const std::string unit = LengthUnitText();
-  for (int16_t item : {60, 99, 108}) TKInitStaticText(W, item, unit);
-  TKInitStaticText(W, 86, "");
+  for (int16_t item : {60, 99, 108}) InitLatheText(W, item, unit);
+  InitLatheText(W, 86, "");
   TKSetItemVisible(W, 86, PartWorkpieceCount() > 1);
-  TKInitStaticText(W, 90, "");
+  InitLatheText(W, 90, "");
   TKSetItemVisible(W, 2, XSideChoiceAllowed());
   TKSetItemVisible(W, 90, XSideChoiceAllowed());
   SetXSideTitle(W, 2, 90);
   RegisterRoughSyncItems();
 }
 
-void OnRoughPointPicked(int16_t window, int16_t item, const TKPick& pick) {
+void OnRoughPointPicked(int16_t window, int16_t item, const ItemPick& pick) {
   if (window != W) return;
   double p[3] = {pick.x, pick.y, pick.z};
   if (!pick.pointGiven) {
@@ -301,13 +314,15 @@ void SetUpRoughSubDialog() {
   if (!ReadLatheDialogRecord(info)) return;
   info.set(kSubOpened, uint8_t(1));
   StoreLatheDialogRecord(info);
-  TKResetWindowItems(S);
-  for (int16_t item : {1, 4, 11, 15}) TKInitNumericEditText(S, item, 0, OnRoughSubItem);
-  TKInitNumericEditText(S, 8, 0, OnRoughSubItem, 17);
+  RegisterWindowItemHandler(S, WindowItemHandler{StoreRoughSubItem, LoadRoughSubItem});
+  ResetLatheItems(S);
+  for (int16_t item : {1, 4, 11, 15}) InitLatheNumber(S, item);
+  InitLatheNumber(S, 8, kTKRadDiaNumericEditText);
   for (int16_t item : {1, 4, 8, 11, 15}) RefreshRoughSubItem(item);
-  TKInitCheck(S, 14, info.get(kByte768) != 0, OnRoughSubItem);
-  TKInitCheck(S, 18, info.get(kTurnLevels) == 0, OnRoughSubItem);
-  TKInitUserText(S, 7);
+  InitLatheCheck(S, 14, info.get(kByte768) != 0);
+  InitLatheCheck(S, 18, info.get(kTurnLevels) == 0);
+  const TextStyleBlock none = TKTextStyle("", 0, 0);
+  TKInitUserText(true, S, 7, &none, 0);
   const bool shift = TKGetItemValue(W, 62) != 0;
   for (int16_t item : {8, 11, 14, 15}) TKEnableItem(S, item, shift);
 }
@@ -343,12 +358,14 @@ void OnRoughSubItem(int16_t item) {
 
 void SetUpWindow81() {
   constexpr int16_t P = kPartInfoWindow;
-  TKResetWindowItems(P);
-  for (int16_t item : {2, 4, 6, 8}) TKInitNumericEditText(P, item, 0, nullptr);
+  ResetLatheItems(P);
+  for (int16_t item : {2, 4, 6, 8}) InitLatheNumber(P, item);
   // The machine definition is in metres.
   const double toPart = PartUnitsInches() ? 39.37007874 : 1000.0;
-  TKInitNumericEditText(P, 12, the_machine_def.part_info_vec.x * toPart, nullptr);
-  TKInitNumericEditText(P, 14, the_machine_def.part_info_vec.z * toPart, nullptr);
+  InitLatheNumber(P, 12);
+  SetItemRealValue(P, 12, the_machine_def.part_info_vec.x * toPart);
+  InitLatheNumber(P, 14);
+  SetItemRealValue(P, 14, the_machine_def.part_info_vec.z * toPart);
   if (the_machine_def.hide_part_info_items != 0) {
     for (int16_t item = 12; item <= 17; ++item) TKSetItemVisible(P, item, false);
   }

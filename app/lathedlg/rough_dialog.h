@@ -4,7 +4,7 @@
 // positions from geometry, and the part-information window (81).
 #include <cstdint>
 
-#include "app/lathedlg/dialog_items.h"
+#include "toolkit/items/item_picks.h"
 
 void OnLatheRoughItem(int16_t item);
 void RefreshLatheRoughItem(int16_t item);
@@ -18,7 +18,7 @@ void ForgetRoughItem54();
 void RestoreRoughItem54(int16_t window);
 
 // The pick callback of the position items 8 to 18 and 87 of window 69.
-void OnRoughPointPicked(int16_t window, int16_t item, const TKPick& pick);
+void OnRoughPointPicked(int16_t window, int16_t item, const ItemPick& pick);
 
 void OpenRoughSubDialog();
 void CloseRoughSubDialog();

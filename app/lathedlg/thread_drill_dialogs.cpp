@@ -1,6 +1,5 @@
 #include "app/lathedlg/thread_drill_dialogs.h"
 
-#include "app/lathedlg/dialog_items.h"
 #include "app/lathedlg/lathe_dialog_services.h"
 #include "app/lathedlg/rough_dialog.h"
 #include "document/op_info.h"
@@ -13,6 +12,11 @@
 #include "tools/keys/tool_info.h"
 #include "tools/kinds/lathe_kinds.h"
 #include "tools/threads/thread_forms.h"
+#include "toolkit/dlog/item_handlers.h"
+#include "toolkit/items/dlog_items.h"
+#include "toolkit/items/item_real.h"
+#include "toolkit/items/item_values.h"
+#include "toolkit/taborder/tab_order.h"
 
 #include <cmath>
 #include <vector>
@@ -314,7 +318,7 @@ void SetThreadDirectionTitles() {
 
 void RegisterThreadSyncItems() {
   for (int16_t item : {12, 14, 16, 18, 20, 22, 24, 26, 96, 35, 38, 91, 42, 45, 48, 51, 54, 8, 57, 65, 68, 77})
-    AppendSyncListItem(kLatheThreadWindow, item);
+    AppendTabOrderItem(kLatheThreadWindow, item);
 }
 
 void OnLatheThreadItem(int16_t item) {
@@ -556,6 +560,28 @@ void RefreshDrillItem(const trOpInfo& info, int16_t item) {
 
 }  // namespace
 
+namespace {
+
+// Windows 70 and 71 reach the record through the item handlers registered for them; a field
+// whose shown value stands unchanged is no change.
+void StoreThreadItem(int16_t window, int16_t item) {
+  if (ItemValueChanged(window, item)) OnLatheThreadItem(item);
+}
+void LoadThreadItem(int16_t, int16_t item) {
+  trOpInfo info;
+  if (ReadLatheDialogRecord(info)) RefreshThreadItem(info, item);
+}
+void StoreDrillItem(int16_t window, int16_t item) {
+  if (ItemValueChanged(window, item)) OnLatheDrillItem(item);
+}
+void LoadDrillItem(int16_t, int16_t item) {
+  trOpInfo info;
+  if (ReadLatheDialogRecord(info)) RefreshDrillItem(info, item);
+}
+bool DrillItemChanged(int16_t, int16_t item) { return IsDrillItemValueChanged(item); }
+
+}  // namespace
+
 void RefreshLatheProcessItem(int16_t item) {
   trOpInfo info;
   if (!ReadLatheDialogRecord(info)) return;
@@ -605,39 +631,40 @@ void SetUpLatheThreadDialog() {
     TakeThreadFromTool(info);
     StoreLatheDialogRecord(info);
   }
-  TKResetWindowItems(W);
-  ClearSyncList(W);
-  for (int16_t item : {18, 20, 48, 51, 35, 8, 54, 57, 65})
-    TKInitNumericEditText(W, item, 0, OnLatheThreadItem);
-  for (int16_t item : {12, 26}) TKInitNumericEditText(W, item, 0, OnLatheThreadItem, 17);
-  for (int16_t item : {77, 68, 16, 22, 14, 24, 45, 38, 42, 91, 96})
-    TKInitNumericEditText(W, item, 0, nullptr);
+  RegisterWindowItemHandler(W, WindowItemHandler{StoreThreadItem, LoadThreadItem});
+  ResetLatheItems(W);
+  for (int16_t item : {18, 20, 48, 51, 35, 8, 54, 57, 65}) InitLatheNumber(W, item);
+  for (int16_t item : {12, 26}) InitLatheNumber(W, item, kTKRadDiaNumericEditText);
+  for (int16_t item : {77, 68, 16, 22, 14, 24, 45, 38, 42, 91, 96}) InitLatheNumber(W, item);
   for (int16_t item : {8, 12, 14, 16, 18, 20, 22, 24, 26, 35, 38, 42, 45, 48, 51, 54, 57, 65, 68, 77, 91, 96})
     RefreshThreadItem(info, item);
   const int32_t direction = info.get(kDirection);
-  TKInitRadio(W, {1, 2}, SecondPair(direction) ? 2 : 1, OnLatheThreadItem);
-  TKInitRadio(W, {4, 5}, info.get(kCutSide) == 1 ? 5 : 4, OnLatheThreadItem);
-  TKInitRadio(W, {6, 7}, info.get(kUseRefAngle) != 0 ? 6 : 7, OnLatheThreadItem);
-  TKInitRadio(W, {61, 62, 63}, int16_t(60 + info.get(kDepthMode)), OnLatheThreadItem);
-  TKInitRadio(W, {94, 95}, info.get(kProfileSource) == 1 ? 94 : 95, OnLatheThreadItem);
-  TKInitCheck(W, 87, info.get(kXSide) != 0, OnLatheThreadItem);
-  TKInitCheck(W, 10, info.get(kAlternate) != 0, OnLatheThreadItem);
-  TKInitCheck(W, 73, info.get(kCoolant) != 0, OnLatheThreadItem);
-  TKInitCheck(W, 75, info.get(kOwnMoves) != 0, OnLatheThreadItem);
-  TKInitCheck(W, 64, info.get(kFinishPass) != 0, OnLatheThreadItem);
-  TKInitCheck(W, 72, info.get(kFinishPass) != 0);
+  InitLatheRadios(W, {1, 2}, SecondPair(direction) ? 2 : 1);
+  InitLatheRadios(W, {4, 5}, info.get(kCutSide) == 1 ? 5 : 4);
+  InitLatheRadios(W, {6, 7}, info.get(kUseRefAngle) != 0 ? 6 : 7);
+  InitLatheRadios(W, {61, 62, 63}, int16_t(60 + info.get(kDepthMode)));
+  InitLatheRadios(W, {94, 95}, info.get(kProfileSource) == 1 ? 94 : 95);
+  InitLatheCheck(W, 87, info.get(kXSide) != 0);
+  InitLatheCheck(W, 10, info.get(kAlternate) != 0);
+  InitLatheCheck(W, 73, info.get(kCoolant) != 0);
+  InitLatheCheck(W, 75, info.get(kOwnMoves) != 0);
+  InitLatheCheck(W, 64, info.get(kFinishPass) != 0);
+  InitLatheCheck(W, 72, info.get(kFinishPass) != 0);
   TKSetItemVisible(W, 72, false);
-  TKInitCheck(W, 89, false);
+  InitLatheCheck(W, 89, false);
   TKSetItemVisible(W, 89, false);
-  TKInitCheck(W, 90, info.get(kAutoClear) != 0, OnLatheThreadItem);
+  InitLatheCheck(W, 90, info.get(kAutoClear) != 0);
   TKEnableItem(W, 90, AutoLatheClearancesOn());
-  TKInitPopUp(W, 33, 104, info.get(kThreadType) + 1, OnLatheThreadItem);
-  TKInitPopUp(W, 74, 34, CoolCodeToMenu(info.get(kCoolant)), OnLatheThreadItem);
+  InitLathePopUp(W, 33, 104, info.get(kThreadType) + 1);
+  InitLathePopUp(W, 74, 34, CoolCodeToMenu(info.get(kCoolant)));
   TKEnableItem(W, 74, info.get(kCoolant) != 0);
-  TKInitPopUp(W, 85, 327, GetProcessToolTG(LatheDialogProcess()));
-  TKInitStaticText(W, 86, "");
+  InitLathePopUp(W, 85, 327, GetProcessToolTG(LatheDialogProcess()));
+  InitLatheText(W, 86, "");
   TKSetItemVisible(W, 86, PartWorkpieceCount() > 1);
-  TKInitStaticText(W, 88, "");
+  InitLatheText(W, 88, "");
+  // The direction radios' titles.
+  InitLatheText(W, 29, "");
+  InitLatheText(W, 30, "");
   TKSetItemVisible(W, 87, XSideChoiceAllowed());
   TKSetItemVisible(W, 88, XSideChoiceAllowed());
   const bool autoClear = AutoLatheClearancesOn() && info.get(kAutoClear) != 0;
@@ -654,7 +681,8 @@ void SetUpLatheDrillDialog(bool keepKind) {
   constexpr int16_t W = kLatheDrillWindow;
   trOpInfo info;
   if (!ReadLatheDialogRecord(info)) return;
-  TKResetWindowItems(W);
+  RegisterWindowItemHandler(W, WindowItemHandler{StoreDrillItem, LoadDrillItem});
+  ResetLatheItems(W);
   const int32_t side = info.get(kCutSide);
   if (side != 3 && !(side == 4 && the_machine_def.cut_side_4 != 0)) {
     info.set(kCutSide, 3);
@@ -670,25 +698,24 @@ void SetUpLatheDrillDialog(bool keepKind) {
     info.set(kDrCycle, kind);
     StoreLatheDialogRecord(info);
   }
-  for (int16_t item : {25, 28, 31, 34, 37, 40, 43, 48}) TKInitNumericEditText(W, item, 0, nullptr);
-  for (int16_t item : {10, 12, 18, 64, 66, 70, 68}) TKInitNumericEditText(W, item, 0, OnLatheDrillItem);
-  for (int16_t item : {14, 16, 20})
-    TKInitNumericEditText(W, item, 0, OnLatheDrillItem, 0, nullptr, IsDrillItemValueChanged);
+  for (int16_t item : {25, 28, 31, 34, 37, 40, 43, 48}) InitLatheNumber(W, item);
+  for (int16_t item : {10, 12, 18, 64, 66, 70, 68}) InitLatheNumber(W, item);
+  for (int16_t item : {14, 16, 20}) InitLatheNumber(W, item, kTKNumericEditText, nullptr, DrillItemChanged);
   for (int16_t item : {10, 12, 14, 16, 18, 20, 25, 28, 31, 34, 37, 40, 43, 48, 64, 66, 68, 70})
     RefreshDrillItem(info, item);
   char material[256] = {};
   getlocalresstr(material, 25, 3);
   const LatheDialogHooks& hooks = GetLatheDialogHooks();
-  TKInitTextPictCOCO(W, 54, material, 19, hooks.customMaterialState && hooks.customMaterialState());
+  InitLatheTextPict(W, 54, material, 19, hooks.customMaterialState && hooks.customMaterialState());
   const int32_t kind = info.get(kDrCycle);
-  TKInitRadio(W, {1, 2, 3, 4, 5, 6}, int16_t(kind >= 0 && kind <= 5 ? kind + 1 : 0), OnLatheDrillItem);
-  TKInitCheck(W, 7, (kind >= 6 && kind <= 11) || kind == 14, OnLatheDrillItem);
-  TKInitRadio(W, {60, 61}, info.get(kCutSide) == 4 ? 61 : 60, OnLatheDrillItem);
+  InitLatheRadios(W, {1, 2, 3, 4, 5, 6}, int16_t(kind >= 0 && kind <= 5 ? kind + 1 : 0));
+  InitLatheCheck(W, 7, (kind >= 6 && kind <= 11) || kind == 14);
+  InitLatheRadios(W, {60, 61}, info.get(kCutSide) == 4 ? 61 : 60);
   TKSetItemVisible(W, 60, false);
   TKSetItemVisible(W, 61, false);
-  TKInitCheck(W, 53, info.get(kOwnMoves) != 0, OnLatheDrillItem);
-  TKInitCheck(W, 51, info.get(kCoolant) != 0, OnLatheDrillItem);
-  TKInitCheck(W, 74, info.get(kAutoClear) != 0, OnLatheDrillItem);
+  InitLatheCheck(W, 53, info.get(kOwnMoves) != 0);
+  InitLatheCheck(W, 51, info.get(kCoolant) != 0);
+  InitLatheCheck(W, 74, info.get(kAutoClear) != 0);
   TKEnableItem(W, 74, AutoLatheClearancesOn());
   const bool further = FurtherDrillCycleCount() > 0;
   TKSetItemVisible(W, 7, further);
@@ -701,11 +728,11 @@ void SetUpLatheDrillDialog(bool keepKind) {
         break;
       }
     }
-    TKInitPopUp(W, 8, 33, entry, OnLatheDrillItem);
+    InitLathePopUp(W, 8, 33, entry);
   }
   TKSetItemVisible(W, 75, kind == 14);
-  TKInitPopUp(W, 52, 34, CoolCodeToMenu(info.get(kCoolant)), OnLatheDrillItem);
-  TKInitPopUp(W, 72, 327, GetProcessToolTG(LatheDialogProcess()));
-  TKInitStaticText(W, 47, LengthUnitText());
+  InitLathePopUp(W, 52, 34, CoolCodeToMenu(info.get(kCoolant)));
+  InitLathePopUp(W, 72, 327, GetProcessToolTG(LatheDialogProcess()));
+  InitLatheText(W, 47, LengthUnitText());
   TKEnableItem(W, 53, !(AutoLatheClearancesOn() && info.get(kAutoClear) != 0));
 }

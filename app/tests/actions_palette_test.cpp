@@ -3,6 +3,8 @@
 #include "app/actions_palette.h"
 #include "app/cam_palette.h"
 #include "app/tests/shell_window_fixture.h"
+#include "toolkit/items/dlog_items.h"
+#include "toolkit/items/item_values.h"
 #include "platform/menus.h"
 #include "platform/toolbox_util.h"
 #include "services/plugin_registries.h"
@@ -30,10 +32,11 @@ class ActionsPalette : public ShellWindowTest {
     gEvent27 = 0;
     gDocShowing = false;
     gEditableListEditMode = 0;
-    Open(kActionsWindow, Rect{40, 0, 200, 30});
+    // The palette's buttons are picture switches.
+    OpenDialog(kActionsWindow, kActionsItems, Rect{40, 0, 200, 30});
     for (int16_t i = 1; i <= kActionsItems; ++i) {
-      TKInitPicture(kActionsWindow, i);
-      TKSetItemRect(kActionsWindow, i, Rect{int16_t(10 * i), 0, int16_t(10 * i + 10), 30});
+      kvtest::SetTestItemRect(kActionsWindow, i, Rect{int16_t(10 * i), 0, int16_t(10 * i + 10), 30});
+      TKInitPictureCOCO(true, false, kActionsWindow, i, 0, false);
     }
     ActionsPaletteHooks h;
     h.showDocControl = [] {
@@ -58,12 +61,12 @@ class ActionsPalette : public ShellWindowTest {
     SetActionsPaletteHooks(h);
     WindowTableHooks t;
     t.itemRect = [](int16_t w, int16_t item, Rect* r) {
-      *r = TKItem(w, item).rect;
+      *r = TKGetItemRecRect(w, item);
       return true;
     };
     t.itemOn = [](int16_t w, int16_t item) { return TKGetItemValue(w, item) != 0; };
     t.toggleItem = [](int16_t w, int16_t item, bool) {
-      TKSetItemValue(w, item, TKGetItemValue(w, item) ? 0 : 1);
+      TKSetItemValue(w, item, TKGetItemValue(w, item) ? 0 : 1, true);
     };
     SetWindowTableHooks(t);
     AddEventCallback(27, [](int32_t, int64_t) {
@@ -78,7 +81,7 @@ class ActionsPalette : public ShellWindowTest {
     ShellWindowTest::TearDown();
   }
   static bool On(int16_t item) { return TKGetItemValue(kActionsWindow, item) != 0; }
-  static void SetOn(int16_t item) { TKSetItemValue(kActionsWindow, item, 1); }
+  static void SetOn(int16_t item) { TKSetItemValue(kActionsWindow, item, 1, true); }
 };
 
 TEST_F(ActionsPalette, TurningTheCADPaletteOffWithThePromptOpenResetsThePaletteFirst) {
@@ -301,7 +304,7 @@ TEST_F(ActionsItems, EachItemInBothDirections) {
   for (const Case& c : cases) {
     SCOPED_TRACE("item " + std::to_string(c.item) + (c.wasOn ? " off" : " on"));
     for (int16_t n : c.open) Open(n);
-    TKSetItemValue(kActionsWindow, c.item, c.wasOn ? 1 : 0);
+    TKSetItemValue(kActionsWindow, c.item, c.wasOn ? 1 : 0, true);
     gStash = c.stash;
     gCalls.clear();
     ToggleActionsItem(c.item);

@@ -9,7 +9,6 @@
 #include "platform/dialogs.h"
 #include "platform/events.h"
 #include "platform/resource_records.h"
-#include "app/lathedlg/dialog_items.h"
 #include "app/tests/shell_window_fixture.h"
 #include "app/startup_hooks.h"
 #include "app/tile_drawing.h"
@@ -156,8 +155,8 @@ TEST_F(DisplayPeripheryTiles, UndoRefreshesOfTilesReachTheTileDrawingAndOthersPa
   gOther.clear();
   WireDisplayPeriphery();
   WireDisplayPeriphery();  // twice: still one tile refresh in front of the other
-  WindowPtr w = Open(3, Rect{100, 100, 300, 300});
-  TKSetItemRect(3, 4, Rect{53, 0, 85, 60});
+  WindowPtr w = OpenDialog(3, 8, Rect{100, 100, 300, 300});
+  kvtest::SetTestItemRect(3, 4, Rect{53, 0, 85, 60});
   SetEmptyRgn(w->updateRgn);
   UndoRefresh("InvalTileRect", 3, 4);
   const Rect item{153, 100, 185, 160};
@@ -196,8 +195,8 @@ TileList& ShowProcessesThreeAndFour() {
   processes.pageSize = 2;
   processes.firstItem = 3;
   processes.lastItem = 4;
-  TKSetItemRect(5, 3, Rect{19, 0, 51, 60});
-  TKSetItemRect(5, 4, Rect{53, 0, 85, 60});
+  kvtest::SetTestItemRect(5, 3, Rect{19, 0, 51, 60});
+  kvtest::SetTestItemRect(5, 4, Rect{53, 0, 85, 60});
   return processes;
 }
 
@@ -217,9 +216,9 @@ int16_t DragKindTileReleasedAt(Point release, bool* insert) {
 TEST_F(DisplayPeripheryTiles, AKindTileDraggedFromTheCAMPaletteLandsOnTheProcessUnderTheRelease) {
   WireDisplayPeriphery();
   ASSERT_NE(GetCAMPaletteHooks().trackTileDrag, nullptr);
-  Open(13, Rect{100, 100, 300, 200});
-  TKSetItemRect(13, 4, Rect{40, 0, 72, 60});
-  Open(5, Rect{100, 300, 300, 400});
+  OpenDialog(13, 8, Rect{100, 100, 300, 200});
+  kvtest::SetTestItemRect(13, 4, Rect{40, 0, 72, 60});
+  OpenDialog(5, 8, Rect{100, 300, 300, 400});
   ShowProcessesThreeAndFour();
   const Rect onto = GetItemGlobalRect(5, 4);
   bool insert = true;
@@ -244,9 +243,9 @@ TEST_F(DisplayPeripheryTiles, AKindTileReleasedBetweenTwoProcessesIsInsertedBefo
   DisposeRgn(strip);
   BuildTileRegionsB(true);
   WireDisplayPeriphery();
-  Open(13, Rect{100, 100, 300, 200});
-  TKSetItemRect(13, 4, Rect{40, 0, 72, 60});
-  WindowPtr w = Open(5, Rect{100, 300, 300, 400});
+  OpenDialog(13, 8, Rect{100, 100, 300, 200});
+  kvtest::SetTestItemRect(13, 4, Rect{40, 0, 72, 60});
+  WindowPtr w = OpenDialog(5, 8, Rect{100, 300, 300, 400});
   TileList& processes = ShowProcessesThreeAndFour();
   processes.dropRegions = 3;
   bool insert = false;

@@ -1,8 +1,8 @@
-#include "app/lathedlg/dialog_items.h"
 #include "app/lathedlg/lathe_dialog_services.h"
 #include "app/lathedlg/rough_dialog.h"
 #include "app/lathedlg/thread_drill_dialogs.h"
 #include "app/process_entry.h"
+#include "app/tests/test_dialog.h"
 #include "document/tests/opcreate/creation_fixture.h"
 #include "document/process_groups.h"
 #include "geometry/plane_geom.h"
@@ -10,6 +10,15 @@
 #include "tools/classes/tool_store.h"
 #include "tools/part/tool_table.h"
 #include "tools/kinds/lathe_kinds.h"
+#include "platform/resources.h"
+#include "services/res_access.h"
+#include "toolkit/dlog/item_handlers.h"
+#include "toolkit/items/dlog_items.h"
+#include "toolkit/items/item_picks.h"
+#include "toolkit/items/item_real.h"
+#include "toolkit/items/item_values.h"
+#include "toolkit/slots/window_slot_ops.h"
+#include "toolkit/taborder/tab_order.h"
 
 #include <gtest/gtest.h>
 
@@ -41,12 +50,45 @@ class LatheDialogs : public opcreatetest::CreationTest {
     SetLatheDialogHooks(hooks);
     savedMachine_ = the_machine_def;
     SetPartUnits(true);
+    // The dialogs open from the program's own resource file, as the process dialog code opens
+    // them; the part information window is a dialog of its 17 items. Each is set up once on a
+    // process of its kind, so that its items are what the dialog makes them.
+    keepRes_ = CurResFile();
+    savedApp_ = refnums.appRefNum;
+    program_ = openresfile(KV_PROGRAM_DIR "/kvmain.rsc", fsRdPerm);
+    ASSERT_GT(program_, 0);
+    refnums.appRefNum = program_;
+    for (auto [dlog, window] : {std::pair<int16_t, int16_t>{142, kLatheRoughWindow}, {145, kRoughSubWindow},
+                                {143, kLatheThreadWindow}, {140, kLatheDrillWindow}})
+      ASSERT_TRUE(NewDlogWindow(dlog, window, false)) << dlog;
+    std::vector<DitlItem> info = kvtest::TestItems(17, statText);
+    for (int16_t item : {2, 4, 6, 8, 12, 14}) info[size_t(item - 1)].kind = editText;
+    kvtest::OpenTestDialog(kPartInfoWindow, info);
+    MakeEdited(1);
+    SetUpLatheRoughDialog(-1);
+    SetUpRoughSubDialog();
+    MakeEdited(2);
+    SetUpLatheThreadDialog();
+    MakeEdited(3);
+    SetUpLatheDrillDialog(true);
+    SetLatheDialogProcess(-1);
+    gSections.clear();
+    gShares.clear();
   }
   void TearDown() override {
     SetLatheDialogHooks(LatheDialogHooks{});
     SetLatheDialogProcess(-1);
-    for (int16_t w : {kLatheRoughWindow, kLatheThreadWindow, kLatheDrillWindow, kRoughSubWindow, kPartInfoWindow})
-      TKResetWindowItems(w);
+    for (int16_t w : {kLatheRoughWindow, kLatheThreadWindow, kLatheDrillWindow, kRoughSubWindow, kPartInfoWindow}) {
+      UnregisterWindowItemHandler(w);
+      DisposeTabOrder(w);
+      TKCloseDialog(w);
+      if (gWindowTable[w].itemRecords) DisposeHandle(gWindowTable[w].itemRecords);
+      gWindowTable[w].itemRecords = nullptr;
+    }
+    if (program_ > 0) CloseResFile(program_);
+    if (keepRes_ > 0) UseResFile(keepRes_);
+    refnums.appRefNum = savedApp_;
+    QDShutdown();  // the dialogs' screen, made at the first dialog
     the_machine_def = savedMachine_;
     SetPartUnits(true);
     CreationTest::TearDown();
@@ -81,11 +123,16 @@ class LatheDialogs : public opcreatetest::CreationTest {
     SetItemRealValue(window, item, value);
     OnLatheProcessItem(item);
   }
+  // A click: a radio is pressed (the others of its group go off), any other item takes the value.
   static void Click(int16_t window, int16_t item, int32_t value = 1) {
-    TKSetItemValue(window, item, value);
+    if (TKGetItemKind(window, item) == kTKRadio && value != 0)
+      TKSetRadio(window, item);
+    else
+      TKSetItemValue(window, item, value, true);
     OnLatheProcessItem(item);
   }
   CMachDef savedMachine_;
+  int16_t keepRes_ = 0, savedApp_ = 0, program_ = 0;
 };
 
 // ---- Threading -----------------------------------------------------------------------------
@@ -386,8 +433,8 @@ TEST_F(LatheDialogs, RoughSideCombination) {
                         Case{true, true, true, 0}, Case{true, true, false, 3},
                         Case{false, true, false, 2}}) {
     MakeEdited(1);
-    TKInitRadio(kLatheRoughWindow, {24, 25, 26, 109}, c.item25 ? 25 : 24);
-    TKSetItemValue(kLatheRoughWindow, 4, c.item4);
+    InitLatheRadios(kLatheRoughWindow, {24, 25, 26, 109}, c.item25 ? 25 : 24);
+    TKSetItemValue(kLatheRoughWindow, 4, c.item4, true);
     Click(kLatheRoughWindow, 1, c.item1);
     EXPECT_EQ(Field<int32_t>(439), c.sides);
   }
@@ -396,27 +443,27 @@ TEST_F(LatheDialogs, RoughSideCombination) {
 TEST_F(LatheDialogs, PickedPointsFillThePositionsTheCutSideUses) {
   MakeEdited(1);
   SetUpLatheRoughDialog(-1);
-  TKPick pick;
+  ItemPick pick;
   pick.pointGiven = true;
   pick.x = 3.0;
   pick.y = 1.25;
   // Radio 5 (side 0): item 10 is left alone, item 8 takes Y.
   SetItemRealValue(kLatheRoughWindow, 10, 0.5);
-  TKNotifyItemPicked(kLatheRoughWindow, 10, pick);
+  DeliverItemPick(kLatheRoughWindow, 10, pick);
   EXPECT_EQ(GetItemReal(kLatheRoughWindow, 10), 0.5);
-  TKNotifyItemPicked(kLatheRoughWindow, 8, pick);
+  DeliverItemPick(kLatheRoughWindow, 8, pick);
   EXPECT_EQ(GetItemReal(kLatheRoughWindow, 8), 1.25);
   EXPECT_EQ(Field<double>(49), 1.25);
   // Radio 7 (side 3): item 12 takes X.
-  TKSetItemValue(kLatheRoughWindow, 7, 1);
+  TKSetRadio(kLatheRoughWindow, 7);
   OnLatheRoughItem(7);
-  TKNotifyItemPicked(kLatheRoughWindow, 12, pick);
+  DeliverItemPick(kLatheRoughWindow, 12, pick);
   EXPECT_EQ(Field<double>(49), 3.0);
   // A reference to something other than a point is ignored.
-  TKPick line;
+  ItemPick line;
   line.refIndex = 1;
   line.refType = 1;
-  TKNotifyItemPicked(kLatheRoughWindow, 12, line);
+  DeliverItemPick(kLatheRoughWindow, 12, line);
   EXPECT_EQ(Field<double>(49), 3.0);
 }
 
@@ -426,15 +473,15 @@ TEST_F(LatheDialogs, FourthCutSideNeedsTheMachine) {
   the_machine_def.cut_side_4 = 1;
   SetUpLatheRoughDialog(-1);
   EXPECT_EQ(Field<int32_t>(113), 4);
-  EXPECT_TRUE(TKItem(kLatheRoughWindow, 89).visible);
+  EXPECT_TRUE(TKIsItemVisible(kLatheRoughWindow, 89));
   the_machine_def.cut_side_4 = 0;
   SetUpLatheRoughDialog(-1);
   EXPECT_EQ(Field<int32_t>(113), 3);
-  EXPECT_FALSE(TKItem(kLatheRoughWindow, 89).visible);
+  EXPECT_FALSE(TKIsItemVisible(kLatheRoughWindow, 89));
   EXPECT_EQ(TKGetRadioGroupChoice(kLatheRoughWindow, 5), 7);
-  EXPECT_EQ(TKItem(kLatheRoughWindow, 8).numericKind, 11);
-  // The sync list of the dialog is registered once per set-up.
-  EXPECT_EQ(GetSyncList(kLatheRoughWindow).size(), 22u);
+  EXPECT_EQ(TKGetItemKind(kLatheRoughWindow, 8), kTKNumericEditText);
+  // The tab order of the dialog is registered once per set-up.
+  EXPECT_EQ(GetTabOrder(kLatheRoughWindow).size(), 22u);
 }
 
 TEST_F(LatheDialogs, PatternShiftSubDialog) {
@@ -453,10 +500,10 @@ TEST_F(LatheDialogs, PatternShiftSubDialog) {
   SetItemRealValue(kRoughSubWindow, 15, 3.7);
   OnRoughSubItem(15);
   EXPECT_EQ(Field<int16_t>(809), 3);
-  TKSetItemValue(kRoughSubWindow, 18, 0);
+  TKSetItemValue(kRoughSubWindow, 18, 0, true);
   OnRoughSubItem(18);
   EXPECT_EQ(Field<uint8_t>(437), 1);
-  TKSetItemValue(kRoughSubWindow, 18, 1);
+  TKSetItemValue(kRoughSubWindow, 18, 1, true);
   OnRoughSubItem(18);
   EXPECT_EQ(Field<uint8_t>(437), 0);
   EXPECT_EQ(gSections.back(), kRoughSubDefaults);
@@ -468,10 +515,10 @@ TEST_F(LatheDialogs, PartInformationWindowShowsTheMachineVector) {
   SetUpWindow81();
   EXPECT_NEAR(GetItemReal(kPartInfoWindow, 12), 1.0, 1e-9);
   EXPECT_NEAR(GetItemReal(kPartInfoWindow, 14), 2.0, 1e-9);
-  EXPECT_TRUE(TKItem(kPartInfoWindow, 12).visible);
+  EXPECT_TRUE(TKIsItemVisible(kPartInfoWindow, 12));
   the_machine_def.hide_part_info_items = 1;
   SetUpWindow81();
-  for (int16_t item = 12; item <= 17; ++item) EXPECT_FALSE(TKItem(kPartInfoWindow, item).visible) << item;
+  for (int16_t item = 12; item <= 17; ++item) EXPECT_FALSE(TKIsItemVisible(kPartInfoWindow, item)) << item;
 }
 
 // ---- Window services ---------------------------------------------------------------------
@@ -578,10 +625,10 @@ TEST_F(LatheDialogs, DrillDepthItemsChangeOnlyBeyondTheDisplayStep) {
   // Through the toolkit: an unchanged entry does not reach the handler.
   gSections.clear();
   SetItemRealValue(kLatheDrillWindow, 14, -1.0);
-  TKNotifyItemChanged(kLatheDrillWindow, 14);
+  StoreItemByWindow(kLatheDrillWindow, 14);
   EXPECT_TRUE(gSections.empty());
   SetItemRealValue(kLatheDrillWindow, 14, -2.0);
-  TKNotifyItemChanged(kLatheDrillWindow, 14);
+  StoreItemByWindow(kLatheDrillWindow, 14);
   EXPECT_EQ(Field<double>(489), -2.0);
 }
 

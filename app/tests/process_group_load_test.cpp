@@ -1,7 +1,6 @@
 // Loading the process group of an operation from its tile, end to end over a part with two
 // process groups, and the circle-size selection over a workgroup's circles.
 #include "app/current_context.h"
-#include "app/lathedlg/dialog_items.h"
 #include "document/cur_op_refresh.h"
 #include "app/op_tile_commands.h"
 #include "app/shell_windows_wiring.h"
@@ -21,6 +20,10 @@
 #include "geometry/tests/geo_fixture.h"
 #include "geometry/workgroups.h"
 #include "services/plugin_registries.h"
+
+#include "toolkit/items/dlog_items.h"
+#include "toolkit/items/item_real.h"
+#include "toolkit/slots/window_slot_ops.h"
 
 #include <gtest/gtest.h>
 
@@ -201,11 +204,29 @@ class CircleSize : public geotest::GeoTest {
     ASSERT_TRUE(LoadWorkgroupTable());
     wg_ = GetCurWG();
     ASSERT_GE(wg_, 1);
+    // Window 83 opens from the program's own dialog 211.
+    keepRes_ = CurResFile();
+    savedApp_ = refnums.appRefNum;
+    program_ = openresfile(KV_PROGRAM_DIR "/kvmain.rsc", fsRdPerm);
+    ASSERT_GT(program_, 0);
+    refnums.appRefNum = program_;
+    WindowTableHooks t;
+    t.openDialogWindow = [](int16_t dlog, int16_t window) { return NewDlogWindow(dlog, window, false); };
+    SetWindowTableHooks(t);
   }
   void TearDown() override {
+    TKCloseDialog(83);
+    if (gWindowTable[83].itemRecords) DisposeHandle(gWindowTable[83].itemRecords);
+    gWindowTable[83].itemRecords = nullptr;
+    SetWindowTableHooks({});
+    if (program_ > 0) CloseResFile(program_);
+    if (keepRes_ > 0) UseResFile(keepRes_);
+    refnums.appRefNum = savedApp_;
+    QDShutdown();  // the dialogs' screen, made at the first dialog
     SetPartUnits(true);
     GeoTest::TearDown();
   }
+  int16_t keepRes_ = 0, savedApp_ = 0, program_ = 0;
   int32_t Circle(double r) {
     trCircle c{};
     c.radius = r;

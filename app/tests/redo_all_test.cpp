@@ -3,7 +3,7 @@
 #include "app/redo_all.h"
 
 #include "app/cam_palette.h"
-#include "app/lathedlg/dialog_items.h"
+#include "app/tests/test_dialog.h"
 #include "document/op_kinds.h"
 #include "document/op_path_transforms.h"
 #include "document/op_setters.h"
@@ -21,6 +21,8 @@
 #include "document/tests/opcreate/creation_fixture.h"
 #include "document/undo_registry.h"
 
+#include "toolkit/items/item_values.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -37,8 +39,9 @@ class RedoAll : public opcreatetest::CreationTest {
     CreationTest::SetUp();
     gCalls.clear();
     gVeto = 0;
-    TKResetWindowItems(2);
-    TKInitCheck(2, 4, true);
+    // The actions palette (window 2) with its CAM palette button, item 4, on.
+    kvtest::OpenTestDialog(2, kvtest::TestItems(8));
+    TKInitCheck(true, 1, 2, 4, 0);
     OpServiceHooks s;
     s.callEventCallbacks = [](int32_t event, int32_t a, int32_t, int32_t* out) {
       int32_t status = -1, sync = -1;
@@ -59,7 +62,9 @@ class RedoAll : public opcreatetest::CreationTest {
     QDShutdown();  // the event manager's screen, made by the stop poll's first look
     SetUndoCommandHooks(UndoCommandHooks{});
     SetOpKindHooks({});
-    TKResetWindowItems(2);
+    TKCloseDialog(2);
+    if (gWindowTable[2].itemRecords) DisposeHandle(gWindowTable[2].itemRecords);
+    gWindowTable[2].itemRecords = nullptr;
     CreationTest::TearDown();
   }
 
@@ -89,10 +94,10 @@ TEST_F(RedoAll, APartWithoutOperationsIsDoneAtOnceWithoutTheClosingEvent) {
 
 TEST_F(RedoAll, WithoutTheCamPaletteOrWithAVetoNothingRuns) {
   MakeTwoGroups();
-  TKSetItemValue(2, 4, 0);
+  TKSetItemValue(2, 4, 0, true);
   EXPECT_FALSE(RedoAllOperations(false));
   EXPECT_TRUE(gCalls.empty());
-  TKSetItemValue(2, 4, 1);
+  TKSetItemValue(2, 4, 1, true);
   gVeto = 1;
   EXPECT_FALSE(RedoAllOperations(true));
   EXPECT_EQ(qv_RedoAllOps(), -1);

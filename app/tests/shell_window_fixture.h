@@ -2,8 +2,8 @@
 // Headless windows in the window table for the tests of the shell's window services: each test
 // opens the windows it needs by number; every hook of those services starts empty and every
 // window is closed again afterwards.
-#include "app/lathedlg/dialog_items.h"
 #include "app/tests/app_test_support.h"
+#include "app/tests/test_dialog.h"
 #include "app/tile_lists.h"
 #include "app/update_brackets.h"
 #include "app/window_helpers.h"
@@ -29,9 +29,14 @@ class ShellWindowTest : public apptest::AppTest {
   }
   void TearDown() override {
     for (int16_t n = 0; n < kWindowCount; ++n) {
-      if (gWindowTable[n].window && IsValidWindowPtr(gWindowTable[n].window))
-        DisposeWindow(gWindowTable[n].window);
-      TKResetWindowItems(n);
+      WindowSlotRec& slot = gWindowTable[n];
+      if (slot.window && IsDialog(slot.window))
+        TKCloseDialog(n);  // the items' records and menus go with it
+      else if (slot.window && IsValidWindowPtr(slot.window))
+        DisposeWindow(slot.window);
+      // The table was cleared when the test began: every handle left was made by the test.
+      if (slot.itemRecords) DisposeHandle(slot.itemRecords);
+      slot.itemRecords = nullptr;
     }
     ClearWindowTable();
     Reset();
@@ -64,6 +69,11 @@ class ShellWindowTest : public apptest::AppTest {
     return w;
   }
   static bool IsOpen(int16_t n) { return GetWindowOfNumber(n) != nullptr; }
+  // A dialog of `count` user items in slot `number`, for the windows whose items a test sets up.
+  static WindowPtr OpenDialog(int16_t number, int16_t count, Rect r = Rect{100, 100, 300, 400},
+                              bool visible = true) {
+    return kvtest::OpenTestDialog(number, kvtest::TestItems(count), r, visible);
+  }
 };
 
 }  // namespace shelltest

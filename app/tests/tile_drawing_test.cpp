@@ -4,7 +4,6 @@
 // update regions and the pixels of offscreen ports and windows.
 #include "app/tile_drawing.h"
 
-#include "app/lathedlg/dialog_items.h"
 #include "app/offscreen_ports.h"
 #include "app/window_helpers.h"
 #include "app/event_pending.h"
@@ -124,15 +123,15 @@ class TileDrawing : public ShellWindowTest {
   // visible tiles from index first as items 3 to 5, 34 pixels apart; edge images in palette ports
   // 0 and 1.
   TileList& OpList(int16_t first) {
-    window_ = Open(3, Rect{100, 100, 300, 300});
+    window_ = OpenDialog(3, 8, Rect{100, 100, 300, 300});
     TileList& l = GetTileList(3);
     l.firstVisible = first;
     l.pageSize = 3;
     l.firstItem = 3;
     l.lastItem = 5;
-    TKSetItemRect(3, 1, Rect{0, 0, 12, 60});
-    TKSetItemRect(3, 2, Rect{130, 0, 142, 60});
-    for (int16_t i = 0; i < 3; ++i) TKSetItemRect(3, int16_t(3 + i), Rect{int16_t(19 + 34 * i), 0, int16_t(51 + 34 * i), 60});
+    kvtest::SetTestItemRect(3, 1, Rect{0, 0, 12, 60});
+    kvtest::SetTestItemRect(3, 2, Rect{130, 0, 142, 60});
+    for (int16_t i = 0; i < 3; ++i) kvtest::SetTestItemRect(3, int16_t(3 + i), Rect{int16_t(19 + 34 * i), 0, int16_t(51 + 34 * i), 60});
     const Rect edge{0, 0, 34, 64};
     for (int i = 0; i < 2; ++i) {
       EXPECT_EQ(OpenOffscreenPort(&gPaletteOffscreenPorts[i], &edge, true, false, false), noErr);
@@ -410,8 +409,8 @@ TEST_F(TileDrawing, HoveringOnAnArrowScrollsAfterTwentyOneTicksThenEveryTenAtMos
 
 TEST_F(TileDrawing, ATileUnderTheMouseIsTheTargetAndOnlyOtherListsTestTheBin) {
   TileList& l = OpList(1);
-  Open(8, Rect{400, 100, 460, 200});
-  TKSetItemRect(8, 1, Rect{10, 10, 50, 50});
+  OpenDialog(8, 8, Rect{400, 100, 460, 200});
+  kvtest::SetTestItemRect(8, 1, Rect{10, 10, 50, 50});
   const Point bin = GlobalOf(8, 1);
   bool inBin = false, onArrow = true;
   EXPECT_EQ(TrackTileDrop(GlobalOf(3, 4), l, 3, true, nullptr, &inBin, &onArrow), 4);
@@ -672,8 +671,8 @@ TEST_F(TileDrag, AJournalRecordsTheReleaseAndTheDrop) {
 
 TEST_F(TileDrag, DroppingTilesOnTheBinDeletesTheSelectedItems) {
   TileList& l = OpList(1);
-  Open(8, Rect{400, 100, 460, 200});
-  TKSetItemRect(8, 1, Rect{10, 10, 50, 50});
+  OpenDialog(8, 8, Rect{400, 100, 460, 200});
+  kvtest::SetTestItemRect(8, 1, Rect{10, 10, 50, 50});
   SetOpTileFlags(2, kTileSelected);
   Press(GlobalOf(3, 4), {GlobalOf(8, 1), GlobalOf(8, 1)});
   bool moved = true;
@@ -689,20 +688,20 @@ TEST_F(TileDrag, DroppingTilesOnTheBinDeletesTheSelectedItems) {
 TEST_F(TileDrag, AToolDroppedBesideItsListGoesToTheProcessList) {
   OpList(1);
   // The tool list in window 4 and the process list in window 5, side by side.
-  Open(4, Rect{100, 320, 300, 400});
+  OpenDialog(4, 8, Rect{100, 320, 300, 400});
   TileList& tools = GetTileList(4);
   tools.firstVisible = 1;
   tools.pageSize = 1;
   tools.firstItem = 3;
   tools.lastItem = 3;
-  TKSetItemRect(4, 3, Rect{19, 0, 51, 60});
-  Open(5, Rect{100, 420, 300, 500});
+  kvtest::SetTestItemRect(4, 3, Rect{19, 0, 51, 60});
+  OpenDialog(5, 8, Rect{100, 420, 300, 500});
   TileList& processes = GetTileList(5);
   processes.firstVisible = 1;
   processes.pageSize = 1;
   processes.firstItem = 3;
   processes.lastItem = 3;
-  TKSetItemRect(5, 3, Rect{19, 0, 51, 60});
+  kvtest::SetTestItemRect(5, 3, Rect{19, 0, 51, 60});
   SetTileFlags(tools, 1, kTileSelected);
   Press(GlobalOf(4, 3), {GlobalOf(5, 3), GlobalOf(5, 3)});
   bool moved = false, region = true;

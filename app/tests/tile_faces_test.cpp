@@ -124,16 +124,16 @@ class TileFaces : public ShellWindowTest {
   // The operation list in window 3: arrows as items 1 and 2, five visible tiles as items 3 to 7,
   // 34 pixels apart from row 19, each 60 by 32.
   TileList& FiveTiles() {
-    window_ = Open(3, Rect{100, 100, 300, 180});
+    window_ = OpenDialog(3, 12, Rect{100, 100, 300, 180});
     TileList& l = GetTileList(3);
     l.count = 5;
     l.firstVisible = 1;
     l.pageSize = 5;
     l.firstItem = 3;
     l.lastItem = 7;
-    TKSetItemRect(3, 1, Rect{0, 0, 12, 60});
-    TKSetItemRect(3, 2, Rect{189, 0, 200, 60});
-    for (int16_t i = 0; i < 5; ++i) TKSetItemRect(3, int16_t(3 + i), TileRect(i));
+    kvtest::SetTestItemRect(3, 1, Rect{0, 0, 12, 60});
+    kvtest::SetTestItemRect(3, 2, Rect{189, 0, 200, 60});
+    for (int16_t i = 0; i < 5; ++i) kvtest::SetTestItemRect(3, int16_t(3 + i), TileRect(i));
     return l;
   }
   static Rect TileRect(int i) { return Rect{int16_t(19 + 34 * i), 0, int16_t(51 + 34 * i), 60}; }

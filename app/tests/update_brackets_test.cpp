@@ -63,10 +63,10 @@ class UpdateBrackets : public ShellWindowTest {
 };
 
 TEST_F(UpdateBrackets, AnUpdateAwayFromTheListsOfWindow23CopiesAndRedrawsNothing) {
-  WindowPtr w = Open(23, Rect{100, 100, 400, 500});
-  TKSetItemRect(23, 5, Rect{10, 10, 100, 120});
-  TKSetItemRect(23, 7, Rect{10, 140, 100, 250});
-  TKSetItemRect(23, 9, Rect{10, 270, 100, 380});
+  WindowPtr w = OpenDialog(23, 12, Rect{100, 100, 400, 500});
+  kvtest::SetTestItemRect(23, 5, Rect{10, 10, 100, 120});
+  kvtest::SetTestItemRect(23, 7, Rect{10, 140, 100, 250});
+  kvtest::SetTestItemRect(23, 9, Rect{10, 270, 100, 380});
   Invalidate(w, Rect{200, 10, 280, 390});
   const int32_t copies = UpdateBracketRegionCopies();
   ShellDoUpdate(w);
@@ -108,9 +108,9 @@ TEST_F(UpdateBrackets, TileListWindowsAreFramedAtBothCallsAndRedrawnAfter) {
 }
 
 TEST_F(UpdateBrackets, WindowControlsRedrawOnlyForAnUpdateOverTheirItems) {
-  WindowPtr w = Open(27);
-  TKSetItemRect(27, 2, Rect{10, 10, 30, 60});
-  TKSetItemRect(27, 3, Rect{10, 80, 30, 130});
+  WindowPtr w = OpenDialog(27, 12);
+  kvtest::SetTestItemRect(27, 2, Rect{10, 10, 30, 60});
+  kvtest::SetTestItemRect(27, 3, Rect{10, 80, 30, 130});
   Invalidate(w, Rect{32, 10, 40, 60});  // 2 pixels below item 2: kind 3 does not widen
   ShellDoUpdate(w);
   EXPECT_TRUE(gCalls.empty());
@@ -120,8 +120,8 @@ TEST_F(UpdateBrackets, WindowControlsRedrawOnlyForAnUpdateOverTheirItems) {
 }
 
 TEST_F(UpdateBrackets, RowEditorListsGetTheirFontListGrowBoxAndCell) {
-  WindowPtr w = Open(86, Rect{100, 100, 300, 400});
-  TKSetItemRect(86, 2, Rect{0, 0, 200, 284});
+  WindowPtr w = OpenDialog(86, 12, Rect{100, 100, 300, 400});
+  kvtest::SetTestItemRect(86, 2, Rect{0, 0, 200, 284});
   SetPort(w);
   const Rect corner{184, 284, 200, 300};
   PaintRect(&corner);
@@ -130,16 +130,16 @@ TEST_F(UpdateBrackets, RowEditorListsGetTheirFontListGrowBoxAndCell) {
   EXPECT_EQ(gCalls, (std::vector<std::string>{"font 9", "list 86/2", "grow 86", "cell 2"}));
   EXPECT_EQ(Pixel(w, 290, 190), 0xFFFFFFu);  // the grow box square was erased
   gCalls.clear();
-  WindowPtr other = Open(87, Rect{100, 500, 300, 800});
-  TKSetItemRect(87, 1, Rect{0, 0, 100, 100});
+  WindowPtr other = OpenDialog(87, 12, Rect{100, 500, 300, 800});
+  kvtest::SetTestItemRect(87, 1, Rect{0, 0, 100, 100});
   Invalidate(other, Rect{150, 150, 160, 160});  // away from the list
   ShellDoUpdate(other);
   EXPECT_TRUE(gCalls.empty());
 }
 
 TEST_F(UpdateBrackets, TheSpreadsheetRedrawsItsListAndTheEditedTextCell) {
-  WindowPtr w = Open(7, Rect{100, 100, 300, 400});  // 300 wide
-  TKSetItemRect(7, 2, Rect{20, 0, 200, 284});
+  WindowPtr w = OpenDialog(7, 12, Rect{100, 100, 300, 400});  // 300 wide
+  kvtest::SetTestItemRect(7, 2, Rect{20, 0, 200, 284});
   Invalidate(w, Rect{40, 40, 60, 60});
   ShellDoUpdate(w);
   // The cell (100..400) inset by 2, cut at 18 left of the right edge, within item 2.

@@ -7,6 +7,10 @@
 #include "platform/os.h"
 #include "platform/resources.h"
 #include "services/alerts.h"
+#include "toolkit/items/dlog_item_rec.h"
+#include "toolkit/items/dlog_items.h"
+#include "toolkit/items/edit_validation.h"
+#include "toolkit/items/item_values.h"
 
 #include <gtest/gtest.h>
 
@@ -34,28 +38,42 @@ class UtilityWindows : public ShellWindowTest {
     list0[14] = "Receive";
     list911[39] = "Do this in every workgroup?";
     const std::string path = program_ + "strings.LOC";
+    // The protocol pop-ups' menu.
+    MenuRecord protocols;
+    protocols.menuID = kProtocolMenu;
+    protocols.title = "Protocols";
+    for (const char* name : {"Fadal", "Haas"}) protocols.items.push_back(MenuItemRecord{name});
     kvtest::MakeResFile(path, {{FourCC("STR#"), 0, kvtest::StrList(list0)},
-                               {FourCC("STR#"), 911, kvtest::StrList(list911)}});
+                               {FourCC("STR#"), 911, kvtest::StrList(list911)},
+                               {FourCC("MENU"), kProtocolMenu, EncodeMenu(protocols)}});
     ref_ = openresfile(path.c_str(), fsRdPerm);
     ASSERT_GT(ref_, 0);
     refnums.lumStrRefNum = ref_;
-    // The transfer window: sending NC files.
-    Open(43);
-    TKInitPicture(43, 2);
-    TKInitPicture(43, 3);
-    TKSetItemValue(43, 2, 1);
-    TKInitRadio(43, {8, 9}, 8);
-    TKInitPopUp(43, 6, 0, 2);
-    TKSetPopUpEntries(43, 6, {"Fadal", "Haas"});
+    // The transfer window: sending NC files. Button 1, the direction pair 2 and 3, the picture
+    // of the file kind 4, the file's name 5, the protocol pop-up 6, the file kinds 8 and 9.
+    std::vector<DitlItem> transfer = kvtest::TestItems(12);
+    transfer[0] = kvtest::TestItem(ctrlItem + btnCtrl, Rect{}, "Start");
+    transfer[4] = kvtest::TestItem(statText);
+    kvtest::OpenTestDialog(43, transfer);
+    TKInitTextButton(true, 43, 1, 0);
+    TKInitPictureCOCO(true, true, 43, 2, 0, false);
+    TKInitPictureCOCO(true, false, 43, 3, 0, false);
+    TKInitPictureCOCO(true, false, 43, 4, 0, false);
+    TKInitStaticText(true, 43, 5, 0);
+    TKInitPopUp(true, kProtocolMenu, 2, 43, 6, 0, true);
+    Radios(43, {8, 9}, 8);
     TKSetItemTitle(43, 1, "Send");
-    // The protocol window showing "Haas".
-    Open(44);
-    TKInitPopUp(44, 1, 0, 2);
-    TKSetPopUpEntries(44, 1, {"Fadal", "Haas"});
-    TKInitUserText(44, 2);
+    // The protocol window showing "Haas": its name in the edit item 2.
+    std::vector<DitlItem> protocol = kvtest::TestItems(70);
+    protocol[1] = kvtest::TestItem(editText);
+    kvtest::OpenTestDialog(44, protocol);
+    TKInitPopUp(true, kProtocolMenu, 2, 44, 1, 0, true);
+    TKInitEditText(true, 44, 2, 0, kTKCheckNone, 0);
     TKSetItemTitle(44, 2, "Haas");
-    TKInitRadio(44, {6, 7, 8}, 6);
-    TKInitRadio(44, {39, 40, 41, 42, 43, 44}, 39);
+    Radios(44, {6, 7, 8}, 6);
+    Radios(44, {39, 40, 41, 42, 43, 44}, 39);
+    // The preference, scale and defaults windows whose items the tests set up.
+    for (int16_t w : {16, 51, 88, 95, 104}) OpenDialog(w, 30);
     CommProtocolHooks p;
     p.storeProtocol = [](const CommProtocolRec& r, bool) {
       Note("store " + r.Name());
@@ -83,29 +101,44 @@ class UtilityWindows : public ShellWindowTest {
     ShellWindowTest::TearDown();
   }
   int16_t ref_ = -1;
+  static constexpr int16_t kProtocolMenu = 900;
+  // A radio group of the items (the group number its first item); `on` is the one on.
+  static void Radios(int16_t window, std::initializer_list<int16_t> items, int16_t on) {
+    for (int16_t item : items) TKInitRadio(true, *items.begin(), item == on, window, item, 0);
+  }
+  static std::string Title(int16_t window, int16_t item) {
+    char text[256] = {};
+    TKGetItemText(window, item, text);
+    return text;
+  }
+  // The normal picture of a picture switch.
+  static int16_t Picture(int16_t window, int16_t item) {
+    const DlogItemRec* r = TKItemRec(window, item);
+    return r && r->kind == kTKPictureCOCO ? r->data.pictCOCO.normalPict : -1;
+  }
 };
 
 TEST_F(UtilityWindows, ChoosingTheOtherDirectionRetitlesTheStartButtonOnce) {
   HandleCommItem(3);
-  EXPECT_EQ(TKItem(43, 1).title, "Receive");
+  EXPECT_EQ(Title(43, 1), "Receive");
   EXPECT_TRUE(TKGetItemValue(43, 3) != 0 && TKGetItemValue(43, 2) == 0);
   HandleCommItem(2);
-  EXPECT_EQ(TKItem(43, 1).title, "Send");
+  EXPECT_EQ(Title(43, 1), "Send");
   TKSetItemTitle(43, 1, "unchanged");
   HandleCommItem(2);  // already chosen
-  EXPECT_EQ(TKItem(43, 1).title, "unchanged");
+  EXPECT_EQ(Title(43, 1), "unchanged");
   HandleCommItem(9);
-  EXPECT_EQ(TKItem(43, 4).pictId, 186);
+  EXPECT_EQ(Picture(43, 4), 186);
   EXPECT_EQ(TKGetRadioGroupChoice(43, 8), 9);
   HandleCommItem(8);
-  EXPECT_EQ(TKItem(43, 4).pictId, 182);
+  EXPECT_EQ(Picture(43, 4), 182);
 }
 
 TEST_F(UtilityWindows, TheStartButtonNeedsTheTableAndRunsTheChosenTransfer) {
   static std::string titleDuring;
   CommProtocolHooks p = GetCommProtocolHooks();
   p.transfer = [](int32_t kind, const TransferFile& f, const CommProtocolRec& r) {
-    titleDuring = TKItem(43, 1).title;
+    titleDuring = Title(43, 1);
     Note("transfer " + std::to_string(kind) + " " + f.name + " with " + r.Name());
     return true;
   };
@@ -113,7 +146,7 @@ TEST_F(UtilityWindows, TheStartButtonNeedsTheTableAndRunsTheChosenTransfer) {
   LastTransferFile().name = "part.nc";
   HandleCommItem(1);  // the protocol table is not open: nothing
   EXPECT_TRUE(gCalls.empty());
-  EXPECT_EQ(TKItem(43, 1).title, "Send");
+  EXPECT_EQ(Title(43, 1), "Send");
   p.loadProtocol = [](const std::string& name, CommProtocolRec* r) {
     r->SetName(name);
     return true;
@@ -134,7 +167,7 @@ TEST_F(UtilityWindows, TheStartButtonNeedsTheTableAndRunsTheChosenTransfer) {
     HandleCommItem(1);
     EXPECT_EQ(gCalls, (std::vector<std::string>{c.call}));
     EXPECT_EQ(titleDuring, "Stop");
-    EXPECT_EQ(TKItem(43, 1).title, c.title);
+    EXPECT_EQ(Title(43, 1), c.title);
   }
 }
 
@@ -147,14 +180,14 @@ TEST_F(UtilityWindows, ChoosingAFileEnablesTheStartButtonWithAProtocolFile) {
   };
   SetUtilityWindowHooks(u);
   HandleCommItem(4);
-  EXPECT_EQ(TKItem(43, 5).title, "part.nc");
-  EXPECT_FALSE(TKItem(43, 1).enabled);  // no "Protocol.txt" yet
+  EXPECT_EQ(Title(43, 5), "part.nc");
+  EXPECT_FALSE(TKIsItemEnabled(43, 1));  // no "Protocol.txt" yet
   std::ofstream(user_ + "Protocol.txt") << "short";  // the system-files folder
   HandleCommItem(4);
-  EXPECT_FALSE(TKItem(43, 1).enabled);  // 30 bytes or fewer
+  EXPECT_FALSE(TKIsItemEnabled(43, 1));  // 30 bytes or fewer
   std::ofstream(user_ + "Protocol.txt") << std::string(31, 'p');
   HandleCommItem(4);
-  EXPECT_TRUE(TKItem(43, 1).enabled);
+  EXPECT_TRUE(TKIsItemEnabled(43, 1));
 }
 
 TEST_F(UtilityWindows, TypingSavesNothingTheNextRadioSavesUnderThePopUpsName) {
@@ -167,13 +200,13 @@ TEST_F(UtilityWindows, TypingSavesNothingTheNextRadioSavesUnderThePopUpsName) {
   EXPECT_EQ(TKGetRadioGroupChoice(44, 6), 7);
   gCalls.clear();
   HandleCommSettingsItem(44);
-  EXPECT_TRUE(TKItem(44, 45).enabled);
+  EXPECT_TRUE(TKIsItemEnabled(44, 45));
   HandleCommSettingsItem(41);
-  EXPECT_FALSE(TKItem(44, 45).enabled);
+  EXPECT_FALSE(TKIsItemEnabled(44, 45));
   EXPECT_EQ(gCalls.size(), 2u);
   gCalls.clear();
   HandleCommSettingsItem(1);  // the pop-up shows its protocol; nothing is saved
-  EXPECT_EQ(TKItem(44, 2).title, "Haas");
+  EXPECT_EQ(Title(44, 2), "Haas");
   EXPECT_TRUE(gCalls.empty());
 }
 
@@ -190,12 +223,12 @@ TEST_F(UtilityWindows, StoringUnderAForbiddenNameChangesNothing) {
   HandleCommSettingsItem(4);
   EXPECT_EQ(gCalls, (std::vector<std::string>{"store Mill 2", "pop-up 44 at Mill 2", "pop-up 43",
                                               "post dialog button"}));
-  EXPECT_TRUE(TKItem(43, 1).enabled);
+  EXPECT_TRUE(TKIsItemEnabled(43, 1));
 }
 
 TEST_F(UtilityWindows, DefaultsOnlyWindows) {
-  TKInitCheck(104, 11, false);
-  TKInitCheck(104, 12, false);
+  TKInitCheck(true, 0, 104, 11, 0);
+  TKInitCheck(true, 0, 104, 12, 0);
   HandleWindow104Item(11);
   HandleWindow104Item(25);
   HandleWindow104Item(1);
@@ -218,27 +251,27 @@ TEST_F(UtilityWindows, GeneralDisplayAndPrintPreferences) {
   u.setPrintPopUpSetting = [](int32_t v) { Note("pop-up " + std::to_string(v)); };
   u.setPrintPictureSetting = [](int32_t v) { Note("picture " + std::to_string(v)); };
   SetUtilityWindowHooks(u);
-  TKInitRadio(88, {1, 2}, 1);
+  Radios(88, {1, 2}, 1);
+  TKInitCheck(true, 0, 88, 17, 0);
   HandleGeneralPrefsItem(2);
   HandleGeneralPrefsItem(17);
   EXPECT_EQ(gCalls, (std::vector<std::string>{"keys off", "defaults 88", "labels", "defaults 88"}));
   EXPECT_EQ(TKGetItemValue(88, 17), 1);
   gCalls.clear();
   HandleDisplayPrefsItem(3);
-  EXPECT_TRUE(TKItem(95, 4).enabled);
-  EXPECT_FALSE(TKItem(95, 8).enabled);
+  EXPECT_TRUE(TKIsItemEnabled(95, 4));
+  EXPECT_FALSE(TKIsItemEnabled(95, 8));
   HandleDisplayPrefsItem(2);
-  EXPECT_FALSE(TKItem(95, 5).enabled);
-  EXPECT_TRUE(TKItem(95, 8).enabled);
+  EXPECT_FALSE(TKIsItemEnabled(95, 5));
+  EXPECT_TRUE(TKIsItemEnabled(95, 8));
   EXPECT_TRUE(gCalls.empty());  // taken when the defaults are stored
-  TKInitRadio(51, {1, 2, 3}, 1);
+  Radios(51, {1, 2, 3}, 1);
   HandlePrintPrefsItem(3);
-  TKInitPopUp(51, 10, 0, 4);
+  TKInitPopUp(true, 0, 4, 51, 10, 0, true);
   HandlePrintPrefsItem(10);
   HandlePrintPrefsItem(10);  // the same value: nothing
-  TKInitPicture(51, 13);
-  TKInitPicture(51, 14);
-  TKSetItemValue(51, 13, 1);
+  TKInitPictureCOCO(true, true, 51, 13, 0, false);
+  TKInitPictureCOCO(true, false, 51, 14, 0, false);
   HandlePrintPrefsItem(13);  // already chosen
   HandlePrintPrefsItem(14);
   EXPECT_EQ(gCalls, (std::vector<std::string>{"geometry 2", "pop-up 4", "picture 0"}));
@@ -251,11 +284,11 @@ TEST_F(UtilityWindows, ScaleWindow) {
   u.partOpen = [] { return true; };
   u.geometryOrSolidsSelected = [] { return true; };
   SetUtilityWindowHooks(u);
-  TKInitRadio(16, {2, 3}, 3);
+  Radios(16, {2, 3}, 3);
   HandleScaleItem(2, nullptr);
-  EXPECT_TRUE(TKItem(16, 4).enabled);
-  EXPECT_FALSE(TKItem(16, 6).enabled);
-  EXPECT_TRUE(TKItem(16, 1).enabled);
+  EXPECT_TRUE(TKIsItemEnabled(16, 4));
+  EXPECT_FALSE(TKIsItemEnabled(16, 6));
+  EXPECT_TRUE(TKIsItemEnabled(16, 1));
   EventRecord e{};
   HandleScaleItem(1, &e);
   EXPECT_TRUE(replaced);
@@ -389,7 +422,12 @@ TEST_F(UtilityWindows, EveryPlaybackItem) {
   u.simBridgeRefresh = [] { Note("bridge refresh"); };
   u.refreshGeoWindow = [](int32_t) { Note("geometry"); };
   SetUtilityWindowHooks(u);
-  Open(102);
+  // The playback palette (window 17) with its simulation switch, item 10, and window 102, whose
+  // check 23 follows it.
+  OpenDialog(17, 12);
+  TKInitGenButton(17, 10, 2, nullptr, nullptr, nullptr, 0, nullptr, nullptr, nullptr, nullptr);
+  OpenDialog(102, 30);
+  TKInitCheck(true, 0, 102, 23, 0);
   struct Case {
     int16_t item;
     bool playingBefore;

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "app/tests/shell_window_fixture.h"
+#include "platform/resources.h"
+#include "services/res_access.h"
+#include "toolkit/wind/cwind.h"
 
 namespace {
 
@@ -34,12 +37,24 @@ class ViewBarTest : public ShellWindowTest {
     gToggled = 0;
     palette_ = Open(kViewPaletteWindow, Rect{100, 200, 200, 300}, plainDBox);
     ZMKXSetWindowNumber(palette_, kViewPaletteWindow);
+    // The bar is dialog 414 of the program's own resource file; the window closer deletes a
+    // window's object, as the shell's wiring has it.
+    savedApp_ = refnums.appRefNum;
+    main_ = openresfile(KV_PROGRAM_DIR "/kvmain.rsc", fsRdPerm);
+    ASSERT_GT(main_, 0);
+    refnums.appRefNum = main_;
+    WindowTableHooks t;
+    t.deleteObject = [](void* object, int16_t) { delete static_cast<CWind*>(object); };
+    SetWindowTableHooks(t);
   }
   void TearDown() override {
     if (IsWindowCollapsed(kViewPaletteWindow) && CurrentViewBar()) ToggleViewBar();
+    if (main_ > 0) CloseResFile(main_);
+    refnums.appRefNum = savedApp_;
     ShellWindowTest::TearDown();
   }
   WindowPtr palette_ = nullptr;
+  int16_t main_ = -1, savedApp_ = -1;
 };
 
 TEST_F(ViewBarTest, CollapsingOpensTheBarBelowThePaletteAndRestoringPutsThePaletteAboveTheBar) {
@@ -78,7 +93,7 @@ TEST_F(ViewBarTest, CollapsingOpensTheBarBelowThePaletteAndRestoringPutsThePalet
 }
 
 TEST_F(ViewBarTest, ABarThatGoesWhileThePaletteIsCollapsedReleasesThePalettesButton) {
-  WindowTableHooks hooks;
+  WindowTableHooks hooks = GetWindowTableHooks();
   hooks.toggleActionsItem = [](int16_t item) { gToggled += item == 5 ? 1 : 100; };
   SetWindowTableHooks(hooks);
   {

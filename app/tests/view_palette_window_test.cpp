@@ -16,6 +16,7 @@
 #include "app/idle.h"
 #include "app/startup_hooks.h"
 #include "app/tests/shell_window_fixture.h"
+#include "toolkit/wind/cwind.h"
 #include "app/view_bar.h"
 #include "app/window_table.h"
 #include "display/geowindow/geo_ports.h"
@@ -81,6 +82,13 @@ class ViewPaletteWindowTest : public ShellWindowTest {
     images_ = openresfile(KV_PROGRAM_DIR "/../Res/images.rsc", fsRdPerm);
     ASSERT_GT(main_, 0);
     ASSERT_GT(images_, 0);
+    // The view bar is dialog 414 of the program's own file; the window closer deletes a
+    // window's object, as the shell's wiring has it.
+    savedApp_ = refnums.appRefNum;
+    refnums.appRefNum = main_;
+    WindowTableHooks t;
+    t.deleteObject = [](void* object, int16_t) { delete static_cast<CWind*>(object); };
+    SetWindowTableHooks(t);
   }
   void TearDown() override {
     if (IsWindowCollapsed(kViewPaletteWindow) && CurrentViewBar()) ToggleViewBar();
@@ -89,9 +97,10 @@ class ViewPaletteWindowTest : public ShellWindowTest {
     SetViewPaletteSlotHooks({});
     if (images_ > 0) CloseResFile(images_);
     if (main_ > 0) CloseResFile(main_);
+    refnums.appRefNum = savedApp_;
     ShellWindowTest::TearDown();
   }
-  int16_t main_ = -1, images_ = -1;
+  int16_t main_ = -1, images_ = -1, savedApp_ = -1;
 };
 
 TEST_F(ViewPaletteWindowTest, AWindowIsMadeFromItsResourceIntoAnEmptySlotOnly) {

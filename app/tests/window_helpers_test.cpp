@@ -316,13 +316,13 @@ TEST_F(WindowHelpers, AligningToAnotherWindow) {
 }
 
 TEST_F(WindowHelpers, CentringAndSizingToAnItem) {
-  Open(44, Rect{100, 100, 300, 400});
+  OpenDialog(44, 12, Rect{100, 100, 300, 400});
   Rect r{0, 0, 20, 50};
   CenterRectInWindow(&r, 44);
   EXPECT_EQ(r.left, 125);
   EXPECT_EQ(r.top, 90);
   EXPECT_EQ(r.right, 175);
-  TKSetItemRect(44, 9, Rect{10, 10, 150, 60});
+  kvtest::SetTestItemRect(44, 9, Rect{10, 10, 150, 60});
   SizeWindowToItem(44, 9, 8);
   EXPECT_EQ(GetWindowOfNumber(44)->portRect.bottom, 158);
   EXPECT_EQ(GetWindowOfNumber(44)->portRect.right, 300);
@@ -401,8 +401,8 @@ class ItemPicture : public WindowHelpers {
     kvtest::MakeResFile(path, {{FourCC("PICT"), 700, bytes}});
     ref_ = openresfile(path.c_str(), fsRdPerm);
     ASSERT_GT(ref_, 0);
-    w_ = Open(17, Rect{100, 100, 200, 200});
-    TKSetItemRect(17, 6, Rect{20, 30, 60, 40});  // 40 rows of 10
+    w_ = OpenDialog(17, 12, Rect{100, 100, 200, 200});
+    kvtest::SetTestItemRect(17, 6, Rect{20, 30, 60, 40});  // 40 rows of 10
   }
   void TearDown() override {
     DisposeItemPicture();

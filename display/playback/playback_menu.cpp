@@ -6,6 +6,7 @@
 #include "display/playback/playback_control.h"
 #include "display/playback/playback_prefs.h"
 #include "display/playback/playback_timing.h"
+#include "display/playback/scan_forward.h"
 #include "document/op_services.h"
 #include "document/operations.h"
 #include "services/alerts.h"
@@ -123,7 +124,7 @@ void DoPlaybackMenu(int16_t item) {
   PlaybackPrefs p;
   switch (item) {
     case 1:
-      // The scan-forward dialog opens in window slot 212 once the dialog toolkit has windows.
+      OpenScanForwardDialog();
       return;
     case 2: {
       if (!GetPlaybackPrefs(p)) return;

@@ -3,9 +3,16 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 
 #include "document/op_services.h"
 #include "document/operations.h"
+#include "platform/dialogs.h"
+#include "platform/window_slots.h"
+#include "toolkit/items/dlog_items.h"
+#include "toolkit/items/edit_validation.h"
+#include "toolkit/items/item_real.h"
+#include "toolkit/items/item_values.h"
 
 namespace {
 
@@ -22,37 +29,54 @@ bool ParseNumber(const std::string& s, int32_t& out) {
   return true;
 }
 
+bool ReadNumber(int16_t item, int32_t& out) {
+  char text[256] = {};
+  TKGetItemText(kScanForwardSlot, item, text);
+  return ParseNumber(text, out);
+}
+
 bool IsUsableOp(int32_t n) {
   return n >= 1 && n <= kLastOpNumber && GetOpStatus(int16_t(n)) == 2;
 }
 
 }  // namespace
 
-CScanForward::CScanForward() {
+CScanForward::CScanForward() : CDlog(kScanForwardDialog, kScanForwardSlot, false) {
   GetPlaybackPrefs(prefs_);
-  items_[1] = {kButton, true, "OK"};
-  items_[2] = {kButton, true, "Close"};
+  const int16_t w = GetWindowNumber();
   const bool oneFlow = FlowCount() == 1;
-  items_[3] = {kNumericField, oneFlow, std::to_string(prefs_.startOp)};
-  items_[4] = {kLabel, oneFlow, "First operation"};
-  items_[5] = {kLabel, true, "Last operation"};
-  items_[6] = {kNumericField, true, std::to_string(prefs_.stopOp)};
+  TKInitButton(true, w, kScanForwardOK, 0);
+  TKInitButton(true, w, kScanForwardClose, 0);
+  TKInitNumericEditText(oneFlow, w, kScanForwardFirst, 0, kTKCheckWhole, 0, 0, 0, 0, nullptr, nullptr, nullptr);
+  TKInitStaticText(oneFlow, w, kScanForwardFirstLabel, 0);
+  TKInitStaticText(true, w, kScanForwardSecondLabel, 0);
+  TKInitNumericEditText(true, w, kScanForwardSecond, 0, kTKCheckWhole, 0, 0, 0, 0, nullptr, nullptr, nullptr);
+  ShowNumber(kScanForwardFirst, prefs_.startOp);
+  ShowNumber(kScanForwardSecond, prefs_.stopOp);
+  SetDefaultItem(kScanForwardOK);
 }
 
-void CScanForward::ItemHit(int16_t item) {
+void CScanForward::ShowNumber(int16_t item, int16_t number) {
+  SetItemRealPlaces(GetWindowNumber(), item, double(number), 0);
+  if (WindowPtr d = GetWindow()) SelectDialogItemText(d, item, 0, 32767);
+}
+
+void CScanForward::ItemHit(int16_t item, EventRecord&) {
+  const int16_t w = GetWindowNumber();
+  // The value being edited is checked first: a refused one keeps the click from counting.
+  if (HasEnabledEditText(w) && !ValidateEditItem(w, GetCurEditItem(w))) return;
   int32_t first = 0, second = 0;
-  // The numeric fields are validated first: a click while one holds no number is ignored.
-  if (!ParseNumber(items_[3].text, first) || !ParseNumber(items_[6].text, second)) return;
-  if (item == 1) {
+  if (!ReadNumber(kScanForwardFirst, first) || !ReadNumber(kScanForwardSecond, second)) return;
+  if (item == kScanForwardOK) {
     if (IsUsableOp(first)) {
       prefs_.startOp = int16_t(first);
       PutPlaybackPrefs(prefs_);
     } else {
-      items_[3].text = std::to_string(prefs_.startOp);
+      ShowNumber(kScanForwardFirst, prefs_.startOp);
     }
     const bool refused = !IsUsableOp(second) || (prefs_.startAtOp && second <= prefs_.startOp);
     if (refused) {
-      items_[6].text = std::to_string(prefs_.stopOp);
+      ShowNumber(kScanForwardSecond, prefs_.stopOp);
       return;
     }
     prefs_.stopOp = int16_t(second);
@@ -62,7 +86,22 @@ void CScanForward::ItemHit(int16_t item) {
       if (h.notifySimRestart) h.notifySimRestart();
       if (h.restartRenderDisplay) h.restartRenderDisplay();
     }
-  } else if (item == 2) {
-    open_ = false;
+  } else if (item == kScanForwardClose) {
+    CloseSlot(w);  // the window closer deletes this object: nothing may follow
   }
+}
+
+CScanForward* OpenScanForward() { return dynamic_cast<CScanForward*>(DialogObjectOf(kScanForwardSlot)); }
+
+void OpenScanForwardDialog() {
+  if (OpenScanForward()) {
+    SelectSlot(kScanForwardSlot, 1);
+    return;
+  }
+  auto* d = new CScanForward();  // the window slot holds it until it is closed
+  if (!d->HasWindow()) {
+    delete d;  // its dialog could not be made (logged)
+    return;
+  }
+  d->Open();
 }

@@ -5,8 +5,10 @@
 #include "plugins/script/script_hooks.h"
 #include "services/event_pacer.h"
 #include "services/folders.h"
+#include "services/log.h"
 #include "services/qa_log.h"
 #include "services/run_mode.h"
+#include "services/ticks.h"
 #include "platform/file_dialogs.h"
 #include "platform/os.h"
 #include "platform/toolbox_util.h"
@@ -346,6 +348,9 @@ bool ReadScriptEvent(EventRecord* event, bool* exitFlag) {
   }
   if (event->what == mouseDown) CheckDoubleClickAhead(r);
   ShowScriptLine();
+  // With KV_LOG=debug the pace of a replay can be read off the log.
+  if (!exitFlag || !*exitFlag)
+    KvLogDebug("script line %d played at tick %u", int(ScriptLineNumber()), unsigned(CurrentTicks()));
   return true;
 }
 

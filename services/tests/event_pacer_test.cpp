@@ -31,9 +31,18 @@ class Pacer : public ::testing::Test {
 TEST_F(Pacer, TheBurstPassesAtOnceThenOneEventPerInterval) {
   EventPacer p;
   p.Init(30, 1);
-  // The first event comes at once (the burst), the next as soon as more than 30 ticks have
-  // passed since tick 0, which is long ago; after that 31 ticks apart.
-  EXPECT_EQ(DueTicks(p, 1070), (std::vector<uint32_t>{1000, 1001, 1032, 1063}));
+  // The first event comes at once (the burst); every later one waits more than 30 ticks after
+  // the one before it, the first among them too.
+  EXPECT_EQ(DueTicks(p, 1070), (std::vector<uint32_t>{1000, 1031, 1062}));
+}
+
+TEST_F(Pacer, TheEventAfterADoubleClickBurstWaitsItsInterval) {
+  EventPacer p;
+  p.Init(30, 0);
+  ASSERT_TRUE(p.IsDue());  // tick 1000
+  gNow = 1040;
+  p.SetBurst(4);
+  EXPECT_EQ(DueTicks(p, 1080), (std::vector<uint32_t>{1040, 1041, 1042, 1043, 1074}));
 }
 
 TEST_F(Pacer, IntervalZeroLetsOneEventThroughPerTick) {

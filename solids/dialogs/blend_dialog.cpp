@@ -12,11 +12,19 @@
 #include "platform/window_slots.h"
 #include "services/alerts.h"
 #include "services/callback_lists.h"
+#include "services/font_resources.h"
 #include "solids/build/solid_history.h"
 #include "solids/modeller/edge_pick.h"
 #include "solids/selection/solid_list.h"
 #include "solids/table/screen_boxes.h"
 #include "solids/table/solid_table.h"
+#include "toolkit/items/dlog_items.h"
+#include "toolkit/items/edit_font.h"
+#include "toolkit/items/item_picks.h"
+#include "toolkit/items/item_real.h"
+#include "toolkit/items/item_tracking.h"
+#include "toolkit/items/item_values.h"
+#include "toolkit/items/text_style.h"
 
 namespace {
 
@@ -183,12 +191,15 @@ CBlending::CBlending() : CDlog(kBlendDialogId, kBlendDialogSlot, false), markers
   LoadDefaults();
   RefreshItems();
   SetDefaultItem(kBlendApply);
-  Open();
+}
+
+void CBlending::Open() {
+  CDlog::Open();
   if (Mode() == kBlendModeVariable) MarkSelectedEdges(true);
 }
 
 CBlending::~CBlending() {
-  SaveDefaults();
+  SaveValues();
   // The advanced-solids palette's blend button would be released here; the palette comes later.
   markers_.RemoveAll();
   ReleaseToolPictures(kMarkerEdgePict, kMarkerMaskPict);
@@ -196,7 +207,7 @@ CBlending::~CBlending() {
 
 namespace {
 // Round mode hands a pick (a picked circle's radius or a measured value) to the value item.
-void BlendValueFilter(int16_t window, int16_t item, const TKPick& pick) {
+void BlendValueFilter(int16_t window, int16_t item, const ItemPick& pick) {
   if (TKGetItemValue(window, kBlendRoundButton) == 0 || pick.pointGiven) return;
   // The radius of the picked circle comes with the geometry window's pick (later): until then a
   // pick leaves the value as it is.
@@ -205,83 +216,96 @@ void BlendValueFilter(int16_t window, int16_t item, const TKPick& pick) {
 }  // namespace
 
 void CBlending::InitItems() {
-  const int16_t s = Slot();
+  const int16_t s = GetWindowNumber();
   FontRec edit{0, 0};
   GetFontRes(&edit, kEditFontRecord);
-  SetDlogEditFont(s, edit);
-  TKInitNumericEditText(s, kBlendValue, 0, nullptr, 0, BlendValueFilter);
-  TKInitStaticText(s, kBlendLabel, "");
-  TKInitPictButton(s, kBlendRoundButton, kPictureGroup, 0, true);
-  TKInitPictButton(s, kBlendChamferButton, kPictureGroup, 0, false);
-  TKInitPictButton(s, kBlendVariableButton, kPictureGroup, 0, false);
-  TKInitTextPictCOCO(s, kBlendApply, Text(25, IsEditing() ? 10 : 9), kApplyFontRecord, false);
-  TKInitCheck(s, kBlendOption, false);
-  TKInitPicture(s, kBlendAddMarker);
+  SetDlogEditFont(s, edit.font, edit.size, false);
+  TKInitNumericEditText(true, s, kBlendValue, 0, kTKCheckAny, 0, 0, 0, 0, nullptr, nullptr,
+                        AsExtra(BlendValueFilter));
+  TKInitStaticText(true, s, kBlendLabel, 0);
+  TKInitPictureButton(true, true, s, kBlendRoundButton, 0, kPictureGroup);
+  TKInitPictureButton(true, false, s, kBlendChamferButton, 0, kPictureGroup);
+  TKInitPictureButton(true, false, s, kBlendVariableButton, 0, kPictureGroup);
+  FontRec apply{0, 0};
+  GetFontRes(&apply, kApplyFontRecord);
+  const TextStyleBlock applyText = TKTextStyle(Text(25, IsEditing() ? 10 : 9).c_str(), apply.font, apply.size);
+  TKInitTextPictButton(true, false, s, kBlendApply, &applyText, 0);
+  TKInitCheck(true, 0, s, kBlendOption, 0);
+  // The marker picture is the dialog resource's own picture item, drawn by the toolbox.
+  TKInitGenericItem(true, s, kBlendAddMarker, 0);
 }
 
 void CBlending::LoadDefaults() {
   BlendDefaults d;
-  Defaults().Load(&d, sizeof d);
+  if (defaults) defaults->Load(&d, sizeof d);
   const int32_t mode = d.mode;
   const int16_t button = mode == kBlendModeVariable ? kBlendVariableButton
                          : mode == kBlendModeChamfer ? kBlendChamferButton
                                                      : kBlendRoundButton;
-  TKSelectPictButton(Slot(), button);
-  SetItemRealValue(Slot(), kBlendValue, double(d.value));
-  TKSetItemValue(Slot(), kBlendOption, d.option ? 1 : 0);
+  const int16_t s = GetWindowNumber();
+  TKSelectPictButton(s, button, true);
+  SetItemRealValue(s, kBlendValue, double(d.value));
+  TKSetItemValue(s, kBlendOption, d.option ? 1 : 0, false);
+  if (WindowPtr w = GetWindow()) SelectDialogItemText(w, kBlendValue, 0, 32767);
 }
 
-void CBlending::SaveDefaults() {
+void CBlending::SaveValues() {
+  if (!HasWindow() || !defaults) return;
+  const int16_t s = GetWindowNumber();
   BlendDefaults d;
   d.mode = Mode();
-  d.value = GetItemReal(Slot(), kBlendValue);
-  d.option = uint8_t(TKGetItemValue(Slot(), kBlendOption) != 0);
-  Defaults().Save(&d, sizeof d);
+  d.value = GetItemReal(s, kBlendValue);
+  d.option = uint8_t(TKGetItemValue(s, kBlendOption) != 0);
+  defaults->Save(&d, sizeof d);
 }
 
 int32_t CBlending::Mode() const {
-  if (TKGetItemValue(Slot(), kBlendVariableButton)) return kBlendModeVariable;
-  if (TKGetItemValue(Slot(), kBlendChamferButton)) return kBlendModeChamfer;
+  if (TKGetItemValue(GetWindowNumber(), kBlendVariableButton)) return kBlendModeVariable;
+  if (TKGetItemValue(GetWindowNumber(), kBlendChamferButton)) return kBlendModeChamfer;
   return kBlendModeRound;
 }
 
-int32_t CBlending::GetItemStrId(int16_t item, int16_t kind) const {
+int16_t CBlending::GetItemPictID(int16_t item, int16_t variant) {
   int32_t id = item == kBlendApply ? (IsEditing() ? 30081 : 30080) : 31530 + item;
-  if (kind == 1) id += 100;
-  return id;
+  if (variant == 1) id += 100;
+  return int16_t(id);
 }
 
 void CBlending::SetValues(int32_t mode, double value, bool option) {
   const int16_t button = mode == kBlendModeVariable ? kBlendVariableButton
                          : mode == kBlendModeChamfer ? kBlendChamferButton
                                                      : kBlendRoundButton;
-  TKSelectPictButton(Slot(), button);
-  if (mode == kBlendModeChamfer || mode == kBlendModeRound) SetItemRealValue(Slot(), kBlendValue, value);
-  if (mode == kBlendModeRound) TKSetItemValue(Slot(), kBlendOption, option ? 1 : 0);
+  const int16_t s = GetWindowNumber();
+  TKSelectPictButton(s, button, true);
+  if (mode == kBlendModeChamfer || mode == kBlendModeRound) SetItemRealValue(s, kBlendValue, value);
+  if (mode == kBlendModeRound) TKSetItemValue(s, kBlendOption, option ? 1 : 0, false);
   RefreshItems();
 }
 
 void CBlending::RefreshItems() {
   const int32_t mode = Mode();
-  TKSetItemVisible(Slot(), kBlendAddMarker, mode == kBlendModeVariable);
-  TKSetItemVisible(Slot(), kBlendOption, mode != kBlendModeChamfer);
-  TKSetItemTitle(Slot(), kBlendLabel, Text(5, mode == kBlendModeChamfer ? 6 : 9));
-  TKSetItemTitle(Slot(), kBlendOption, Text(5, mode == kBlendModeVariable ? 34 : 35));
+  const int16_t s = GetWindowNumber();
+  TKSetItemVisible(s, kBlendAddMarker, mode == kBlendModeVariable);
+  TKSetItemVisible(s, kBlendOption, mode != kBlendModeChamfer);
+  TKSetItemTitle(s, kBlendLabel, Text(5, mode == kBlendModeChamfer ? 6 : 9).c_str());
+  TKSetItemTitle(s, kBlendOption, Text(5, mode == kBlendModeVariable ? 34 : 35).c_str());
   UpdateApply();
 }
 
 void CBlending::UpdateApply() {
   const bool on = !(Mode() == kBlendModeVariable && markers_.Count() == 0);
-  TKEnableItem(Slot(), kBlendValue, on);
-  TKEnableItem(Slot(), kBlendLabel, on);
+  const int16_t s = GetWindowNumber();
+  TKEnableItem(s, kBlendValue, on);
+  TKEnableItem(s, kBlendLabel, on);
+  if (WindowPtr w = GetWindow(); w && on) SelectDialogItemText(w, kBlendValue, 0, 32767);
 }
 
-void CBlending::DoItem(int16_t item, const EventRecord* event) {
-  const int16_t s = Slot();
+void CBlending::ItemHit(int16_t item, EventRecord& event) {
+  const int16_t s = GetWindowNumber();
   switch (item) {
     case kBlendApply: {
       if (!TKTrackDrawnButton(s, item)) return;
-      const bool replace = !(event && EventHasOptionKey(event));
+      const bool replace = !EventHasOptionKey(&event);
       const bool option = TKGetItemValue(s, kBlendOption) != 0;
       const double value = GetItemReal(s, kBlendValue);
       switch (Mode()) {
@@ -305,7 +329,7 @@ void CBlending::DoItem(int16_t item, const EventRecord* event) {
     case kBlendRoundButton:
     case kBlendVariableButton:
     case kBlendChamferButton:
-      TKSelectPictButton(s, item);
+      TKSelectPictButton(s, item, false);
       RefreshItems();
       if (item == kBlendVariableButton) {
         MarkSelectedEdges(true);
@@ -340,7 +364,10 @@ int32_t CBlending::SetMarkerRadius(int32_t n, double radius) {
 }
 
 void CBlending::ShowMarkerRadius(int32_t n) {
-  if (const CVRTool* m = markers_.Marker(n)) SetItemRealValue(Slot(), kBlendValue, m->GetRadius());
+  const CVRTool* m = markers_.Marker(n);
+  if (!m) return;
+  SetItemRealValue(GetWindowNumber(), kBlendValue, m->GetRadius());
+  if (WindowPtr w = GetWindow()) SelectDialogItemText(w, kBlendValue, 0, 32767);
 }
 
 void CBlending::MarkSelectedEdges(bool add) {
@@ -364,7 +391,7 @@ void CBlending::MarkSelectedEdges(bool add) {
         }
         if (have) continue;
         auto* m = new CVRTool();
-        m->SetRadius(GetItemReal(Slot(), kBlendValue));
+        m->SetRadius(GetItemReal(GetWindowNumber(), kBlendValue));
         m->PlaceOn(solid, v.entity(), 0);
         markers_.Append(m);
         m->Draw();
@@ -374,7 +401,7 @@ void CBlending::MarkSelectedEdges(bool add) {
   if (markers_.Count() > 0) {
     markers_.Select(0);
     UpdateApply();
-    SelectSlot(Slot(), 1);
+    SelectSlot(GetWindowNumber(), 1);
   }
 }
 
@@ -387,7 +414,7 @@ void CBlending::LoadMarkers(Handle marks) {
     std::memcpy(&r, *marks + size_t(i) * sizeof r, sizeof r);
     if (!CBiGeometry(GetSolidBiId(r.solid), CBiId(r.id)).is()) continue;
     auto* m = new CVRTool();
-    m->SetRadius(GetItemReal(Slot(), kBlendValue));
+    m->SetRadius(GetItemReal(GetWindowNumber(), kBlendValue));
     m->SetFromMark(r);
     markers_.Append(m);
     m->Draw();
@@ -425,19 +452,27 @@ bool CBlending::HandleToolClick(const Point& where) {
   if (hit < 0) return false;
   markers_.Select(hit);
   UpdateApply();
-  SelectSlot(Slot(), 1);
+  SelectSlot(GetWindowNumber(), 1);
   return true;
 }
 
 CBlending* OpenBlending() {
-  CDlog* d = DialogOfSlot(kBlendDialogSlot);
-  return d && d->DialogId() == kBlendDialogId ? static_cast<CBlending*>(d) : nullptr;
+  CDlog* d = DialogObjectOf(kBlendDialogSlot);
+  return d && d->GetResId() == kBlendDialogId ? dynamic_cast<CBlending*>(d) : nullptr;
 }
 
 void OpenBlendDialog(bool open) {
   if (open) {
-    if (OpenBlending()) SelectSlot(kBlendDialogSlot, 1);
-    else new CBlending();  // the window slot holds it until it is closed
+    if (OpenBlending()) {
+      SelectSlot(kBlendDialogSlot, 1);
+      return;
+    }
+    auto* d = new CBlending();  // the window slot holds it until it is closed
+    if (!d->HasWindow()) {
+      delete d;  // its dialog could not be made (logged)
+      return;
+    }
+    d->Open();
     return;
   }
   CBlending* d = OpenBlending();
@@ -479,7 +514,7 @@ void InstallBlendDialog() {
       return;
     }
     if (d->Mode() != kBlendModeVariable) {
-      TKSelectPictButton(d->Slot(), kBlendVariableButton);
+      TKSelectPictButton(d->GetWindowNumber(), kBlendVariableButton, true);
       d->RefreshItems();
     }
     Handle h = nullptr;

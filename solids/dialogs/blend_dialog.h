@@ -9,6 +9,7 @@
 #include "solids/bi/body_interface.h"
 #include "solids/dialogs/dialog_kit.h"
 #include "solids/operations/blend_ops.h"
+#include "toolkit/dlog/cdlog.h"
 
 constexpr int16_t kBlendDialogId = 15023;
 constexpr int16_t kBlendDialogSlot = 50;
@@ -81,9 +82,11 @@ class CBlending : public CDlog {
  public:
   CBlending();
   ~CBlending() override;
-  void DoItem(int16_t item, const EventRecord* event) override;
-  void SaveDefaults() override;
-  int32_t GetItemStrId(int16_t item, int16_t kind) const override;
+  void ItemHit(int16_t item, EventRecord& event) override;
+  void SaveValues() override;
+  int16_t GetItemPictID(int16_t item, int16_t variant) override;
+  // Shows the dialog; in variable mode the selected edges get their markers.
+  void Open() override;
 
   void SetValues(int32_t mode, double value, bool option);
   int32_t Mode() const;

@@ -2,11 +2,14 @@
 
 #include "document/opcreate/profiler_queries.h"
 #include "document/undo_registry.h"
-#include "platform/dialog_items.h"
 #include "platform/quickdraw.h"
 #include "platform/window_slots.h"
 #include "services/font_resources.h"
 #include "solids/build/edge_geometry.h"
+#include "toolkit/items/dlog_items.h"
+#include "toolkit/items/edit_font.h"
+#include "toolkit/items/edit_validation.h"
+#include "toolkit/items/item_real.h"
 
 namespace {
 constexpr int16_t kEditFontRecord = 8;  // the font record of dialog edit texts
@@ -30,29 +33,32 @@ static_assert(sizeof(EdgesToGeometryDefaults) == 8);
 }  // namespace
 
 CEdgesToGeometry::CEdgesToGeometry() : CDlog(kEdgesToGeometryDialogId, kEdgesToGeometrySlot, false) {
-  const int16_t s = Slot();
+  const int16_t s = GetWindowNumber();
   FontRec edit{0, 0};
   GetFontRes(&edit, kEditFontRecord);
-  SetDlogEditFont(s, edit);
+  SetDlogEditFont(s, edit.font, edit.size, false);
+  TKInitTextButton(true, s, kEdgesToGeometryConvert, 0);
+  TKInitNumericEditText(true, s, kEdgesToGeometryTolerance, 0, kTKCheckNonNegative, 0, 0, 0, 0, nullptr,
+                        nullptr, nullptr);
   EdgesToGeometryDefaults d;
-  Defaults().Load(&d, sizeof d);
-  TKInitNumericEditText(s, kEdgesToGeometryTolerance, d.tolerance, nullptr);
+  if (defaults) defaults->Load(&d, sizeof d);
+  SetItemRealValue(s, kEdgesToGeometryTolerance, d.tolerance);
   TKEnableItem(s, kEdgesToGeometryConvert, AnythingToConvert());
   SetDefaultItem(kEdgesToGeometryConvert);
-  Open();
 }
 
-CEdgesToGeometry::~CEdgesToGeometry() { SaveDefaults(); }
+CEdgesToGeometry::~CEdgesToGeometry() { SaveValues(); }
 
-void CEdgesToGeometry::SaveDefaults() {
+void CEdgesToGeometry::SaveValues() {
+  if (!HasWindow() || !defaults) return;
   EdgesToGeometryDefaults d;
-  d.tolerance = GetItemReal(Slot(), kEdgesToGeometryTolerance);
-  Defaults().Save(&d, sizeof d);
+  d.tolerance = GetItemReal(GetWindowNumber(), kEdgesToGeometryTolerance);
+  defaults->Save(&d, sizeof d);
 }
 
-void CEdgesToGeometry::DoItem(int16_t item, const EventRecord*) {
-  if (item != kEdgesToGeometryConvert || !TKItem(Slot(), item).enabled) return;
-  const double tolerance = GetItemReal(Slot(), kEdgesToGeometryTolerance);
+void CEdgesToGeometry::ItemHit(int16_t item, EventRecord&) {
+  if (item != kEdgesToGeometryConvert || !TKIsItemEnabled(GetWindowNumber(), item)) return;
+  const double tolerance = GetItemReal(GetWindowNumber(), kEdgesToGeometryTolerance);
   ConvertListedEdgesCommand(tolerance);
   if (ProfilerPathsToConvert()) {
     PushUndoState(kEdgesToGeometryUndoKind);
@@ -63,24 +69,33 @@ void CEdgesToGeometry::DoItem(int16_t item, const EventRecord*) {
 
 bool CEdgesToGeometry::UpdateButton() {
   const bool on = AnythingToConvert();
-  if (TKItem(Slot(), kEdgesToGeometryConvert).enabled == on) return false;
-  TKEnableItem(Slot(), kEdgesToGeometryConvert, on);
-  if (WindowPtr w = Window()) {
-    Rect r = TKItem(Slot(), kEdgesToGeometryConvert).rect;
+  const int16_t s = GetWindowNumber();
+  if (TKIsItemEnabled(s, kEdgesToGeometryConvert) == on) return false;
+  TKEnableItem(s, kEdgesToGeometryConvert, on);
+  if (WindowPtr w = GetWindow()) {
+    Rect r = TKGetItemRecRect(s, kEdgesToGeometryConvert);
     InvalWindowRect(w, &r);
   }
   return true;
 }
 
 CEdgesToGeometry* OpenEdgesToGeometry() {
-  CDlog* d = DialogOfSlot(kEdgesToGeometrySlot);
-  return d && d->DialogId() == kEdgesToGeometryDialogId ? static_cast<CEdgesToGeometry*>(d) : nullptr;
+  CDlog* d = DialogObjectOf(kEdgesToGeometrySlot);
+  return d && d->GetResId() == kEdgesToGeometryDialogId ? dynamic_cast<CEdgesToGeometry*>(d) : nullptr;
 }
 
 void ToggleEdgesToGeometryDialog(bool open) {
   if (open) {
-    if (OpenEdgesToGeometry()) SelectSlot(kEdgesToGeometrySlot, 1);
-    else new CEdgesToGeometry();  // the window slot holds it until it is closed
+    if (OpenEdgesToGeometry()) {
+      SelectSlot(kEdgesToGeometrySlot, 1);
+      return;
+    }
+    auto* d = new CEdgesToGeometry();  // the window slot holds it until it is closed
+    if (!d->HasWindow()) {
+      delete d;  // its dialog could not be made (logged)
+      return;
+    }
+    d->Open();
     return;
   }
   CEdgesToGeometry* d = OpenEdgesToGeometry();

@@ -5,7 +5,7 @@
 // when it closes.
 #include <cstdint>
 
-#include "solids/dialogs/dialog_kit.h"
+#include "toolkit/dlog/cdlog.h"
 
 constexpr int16_t kEdgesToGeometryDialogId = 15005;
 constexpr int16_t kEdgesToGeometrySlot = 114;
@@ -16,8 +16,8 @@ class CEdgesToGeometry : public CDlog {
  public:
   CEdgesToGeometry();
   ~CEdgesToGeometry() override;
-  void DoItem(int16_t item, const EventRecord* event) override;
-  void SaveDefaults() override;
+  void ItemHit(int16_t item, EventRecord& event) override;
+  void SaveValues() override;
   // The button is enabled exactly when it has something to convert; true when that changed
   // (its rectangle is then marked for repaint).
   bool UpdateButton();

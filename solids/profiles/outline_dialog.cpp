@@ -3,7 +3,6 @@
 #include "document/partio/dlog_defaults.h"
 #include "document/undo_registry.h"
 #include "geometry/plane_geom.h"
-#include "platform/dialog_items.h"
 #include "platform/memory.h"
 #include "platform/window_slots.h"
 #include "services/alerts.h"
@@ -12,6 +11,12 @@
 #include "solids/profiles/clear_region.h"
 #include "solids/profiles/solid_outline.h"
 #include "solids/selection/solid_list.h"
+#include "toolkit/items/dlog_items.h"
+#include "toolkit/items/edit_font.h"
+#include "toolkit/items/item_real.h"
+#include "toolkit/items/item_tracking.h"
+#include "toolkit/items/item_values.h"
+#include "toolkit/items/text_style.h"
 
 namespace {
 
@@ -44,20 +49,22 @@ void SetUseOutlineDepthMax(int32_t on) { GetOutlineDepthLimits().useMaximum = ui
 void SetUseOutlineDepthMin(int32_t on) { GetOutlineDepthLimits().useMinimum = uint8_t(on & 0xFF); }
 
 COutline::COutline() : CDlog(kOutlineDialogId, kOutlineDialogSlot, false) {
-  const int16_t s = Slot();
-  TKResetWindowItems(s);
+  const int16_t s = GetWindowNumber();
   FontRec edit{0, 0};
   GetFontRes(&edit, kEditFontRecord);
-  SetDlogEditFont(s, edit);
-  TKInitStaticText(s, kOutlineToleranceLabel, "");
-  TKInitNumericEditText(s, kOutlineTolerance, 0, nullptr);
-  TKInitCheck(s, kOutlineUseMaximum, false);
-  TKInitStaticText(s, kOutlineMaximumLabel, "");
-  TKInitNumericEditText(s, kOutlineMaximum, 0, nullptr);
-  TKInitCheck(s, kOutlineUseMinimum, false);
-  TKInitStaticText(s, kOutlineMinimumLabel, "");
-  TKInitNumericEditText(s, kOutlineMinimum, 0, nullptr);
-  TKInitTextPictCOCO(s, kOutlineApply, Text(25, 9), kApplyFontRecord, false);
+  SetDlogEditFont(s, edit.font, edit.size, false);
+  TKInitStaticText(true, s, kOutlineToleranceLabel, 0);
+  TKInitNumericEditText(true, s, kOutlineTolerance, kOutlineToleranceUnits, kTKCheckAny, 0, 0, 0, 0, nullptr, nullptr, nullptr);
+  TKInitCheck(true, 0, s, kOutlineUseMaximum, 0);
+  TKInitStaticText(true, s, kOutlineMaximumLabel, 0);
+  TKInitNumericEditText(true, s, kOutlineMaximum, kOutlineMaximumUnits, kTKCheckAny, 0, 0, 0, 0, nullptr, nullptr, nullptr);
+  TKInitCheck(true, 0, s, kOutlineUseMinimum, 0);
+  TKInitStaticText(true, s, kOutlineMinimumLabel, 0);
+  TKInitNumericEditText(true, s, kOutlineMinimum, kOutlineMinimumUnits, kTKCheckAny, 0, 0, 0, 0, nullptr, nullptr, nullptr);
+  FontRec apply{0, 0};
+  GetFontRes(&apply, kApplyFontRecord);
+  const TextStyleBlock applyText = TKTextStyle(Text(25, 9).c_str(), apply.font, apply.size);
+  TKInitTextPictButton(true, false, s, kOutlineApply, &applyText, 0);
 
   // The program-wide settings are the values until the dialog has a record of its own; a record
   // of another size is not ours to read and gives way to them.
@@ -72,22 +79,24 @@ COutline::COutline() : CDlog(kOutlineDialogId, kOutlineDialogSlot, false) {
     if (stored && GetHandleSize(stored) != Size(sizeof d)) Record().Delete();
   }
   Record().Load(&d, sizeof d);
-  SetItemRealValue(s, kOutlineTolerance, d.tolerance);
-  SetItemRealValue(s, kOutlineMaximum, d.maximum);
-  SetItemRealValue(s, kOutlineMinimum, d.minimum);
-  TKSetItemValue(s, kOutlineUseMaximum, d.useMaximum ? 1 : 0);
-  TKSetItemValue(s, kOutlineUseMinimum, d.useMinimum ? 1 : 0);
+  const int16_t decimals = PartUnitsInches() ? 5 : 3;
+  SetItemRealPrec(s, kOutlineTolerance, d.tolerance, decimals);
+  SetItemRealPrec(s, kOutlineMaximum, d.maximum, decimals);
+  SetItemRealPrec(s, kOutlineMinimum, d.minimum, decimals);
+  TKSetItemValue(s, kOutlineUseMaximum, d.useMaximum ? 1 : 0, false);
+  TKSetItemValue(s, kOutlineUseMinimum, d.useMinimum ? 1 : 0, false);
+  if (WindowPtr w = GetWindow()) SelectDialogItemText(w, kOutlineTolerance, 0, 32767);
   SetDefaultItem(kOutlineApply);
-  Open();
 }
 
 COutline::~COutline() {
   if (gHooks.paletteButtonOn && gHooks.paletteButtonOn() && gHooks.paletteButtonOff) gHooks.paletteButtonOff();
-  SaveDefaults();
+  SaveValues();
 }
 
-void COutline::SaveDefaults() {
-  const int16_t s = Slot();
+void COutline::SaveValues() {
+  if (!HasWindow()) return;
+  const int16_t s = GetWindowNumber();
   OutlineDefaults d;
   d.tolerance = GetItemReal(s, kOutlineTolerance);
   d.useMaximum = uint8_t(TKGetItemValue(s, kOutlineUseMaximum) != 0);
@@ -97,8 +106,8 @@ void COutline::SaveDefaults() {
   Record().Save(&d, sizeof d);
 }
 
-void COutline::DoItem(int16_t item, const EventRecord*) {
-  const int16_t s = Slot();
+void COutline::ItemHit(int16_t item, EventRecord&) {
+  const int16_t s = GetWindowNumber();
   switch (item) {
     case kOutlineApply: {
       if (!TKTrackDrawnButton(s, kOutlineApply)) return;
@@ -122,14 +131,22 @@ void COutline::DoItem(int16_t item, const EventRecord*) {
 }
 
 COutline* OpenOutlineDialog() {
-  CDlog* d = DialogOfSlot(kOutlineDialogSlot);
-  return d && d->DialogId() == kOutlineDialogId ? static_cast<COutline*>(d) : nullptr;
+  CDlog* d = DialogObjectOf(kOutlineDialogSlot);
+  return d && d->GetResId() == kOutlineDialogId ? dynamic_cast<COutline*>(d) : nullptr;
 }
 
 void OutlinePaletteButton(bool nowOn) {
   if (nowOn) {
-    if (OpenOutlineDialog()) SelectSlot(kOutlineDialogSlot, 1);
-    else new COutline();  // the window slot holds it until it is closed
+    if (OpenOutlineDialog()) {
+      SelectSlot(kOutlineDialogSlot, 1);
+      return;
+    }
+    auto* d = new COutline();  // the window slot holds it until it is closed
+    if (!d->HasWindow()) {
+      delete d;  // its dialog could not be made (logged)
+      return;
+    }
+    d->Open();
     return;
   }
   COutline* d = OpenOutlineDialog();

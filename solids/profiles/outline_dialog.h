@@ -6,7 +6,7 @@
 // dialog's own values persist in its defaults record (window 336).
 #include <cstdint>
 
-#include "solids/dialogs/dialog_kit.h"
+#include "toolkit/dlog/cdlog.h"
 
 constexpr int16_t kOutlineDialogId = 15034;
 constexpr int16_t kOutlineDialogSlot = 336;
@@ -43,9 +43,9 @@ class COutline : public CDlog {
   COutline();
   ~COutline() override;
   // Item hits: 1 applies, 5 and 9 flip their checks.
-  void DoItem(int16_t item, const EventRecord* event) override;
+  void ItemHit(int16_t item, EventRecord& event) override;
   // Items 2, 5, 6, 9 and 10 into the defaults record.
-  void SaveDefaults() override;
+  void SaveValues() override;
 };
 
 // The open outline dialog, null when none.

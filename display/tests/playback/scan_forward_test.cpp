@@ -1,11 +1,23 @@
-// The scan-forward range dialog over the part's playback preferences.
+// The scan-forward range dialog over the part's playback preferences, made from the program's
+// own dialog resource.
 #include "display/playback/scan_forward.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
+#include "display/playback/playback_menu.h"
 #include "document/tests/ops_fixture.h"
+#include "platform/memory.h"
+#include "platform/quickdraw.h"
+#include "platform/resources.h"
+#include "services/res_access.h"
+#include "toolkit/items/dlog_items.h"
+#include "toolkit/items/item_values.h"
+#include "toolkit/table/window_table.h"
+#include "toolkit/toolkit_hooks.h"
+#include "toolkit/wind/cwind.h"
 
 namespace {
 
@@ -26,11 +38,42 @@ class ScanForward : public opstest::OpsTest {
     SetPlaybackPrefsHooks(p);
     // Operations 1 to 4 have toolpaths; 5 has none.
     for (int16_t op = 1; op <= 5; ++op) MakeOp(op, Info(1, 1), 1, -1, 0, op == 5 ? 0 : 2);
+    keepRes_ = CurResFile();
+    savedApp_ = refnums.appRefNum;
+    program_ = openresfile(KV_PROGRAM_FILE, fsRdPerm);
+    ASSERT_GT(program_, 0) << KV_PROGRAM_FILE;
+    refnums.appRefNum = program_;
+    // Closing a window by number deletes its object, as the shell's window closer does.
+    savedHooks_ = GetToolkitHooks();
+    ToolkitHooks t = savedHooks_;
+    t.closeWindowByNumber = [](int16_t n) { delete WindowObjectOf(n); };
+    SetToolkitHooks(t);
+    InstallWindowSlotAccess();
   }
   void TearDown() override {
+    delete WindowObjectOf(kScanForwardSlot);
+    WindowSlotRec* slot = WindowSlotOf(kScanForwardSlot);
+    if (slot && slot->itemRecords) DisposeHandle(slot->itemRecords);
+    if (slot) slot->itemRecords = nullptr;
+    SetToolkitHooks(savedHooks_);
+    if (program_ > 0) CloseResFile(program_);
+    if (keepRes_ > 0) UseResFile(keepRes_);
+    refnums.appRefNum = savedApp_;
+    QDShutdown();  // the dialogs' screen, made at the first dialog
     SetPlaybackPrefsHooks({});
     opstest::OpsTest::TearDown();
   }
+  static std::string Text(int16_t item) {
+    char text[256] = {};
+    TKGetItemText(kScanForwardSlot, item, text);
+    return text;
+  }
+  static void Hit(CScanForward& d, int16_t item) {
+    EventRecord event{};
+    d.ItemHit(item, event);
+  }
+  int16_t keepRes_ = 0, savedApp_ = 0, program_ = 0;
+  ToolkitHooks savedHooks_;
 };
 
 TEST_F(ScanForward, APartWithoutPrefsGetsTheDefaultRecord) {
@@ -44,20 +87,21 @@ TEST_F(ScanForward, APartWithoutPrefsGetsTheDefaultRecord) {
   EXPECT_EQ(p.startOp, 1);
   EXPECT_EQ(p.stopOp, 1);
   EXPECT_EQ(p.speed, 1.0);
-  EXPECT_EQ(d.item(3).text, "1");
-  EXPECT_EQ(d.item(6).text, "1");
-  EXPECT_EQ(d.item(3).kind, CScanForward::kNumericField);
-  EXPECT_EQ(d.item(1).kind, CScanForward::kButton);
-  EXPECT_TRUE(d.item(3).enabled);
-  EXPECT_TRUE(d.item(4).enabled);
+  ASSERT_TRUE(d.HasWindow()) << "DLOG 418";
+  EXPECT_EQ(Text(3), "1");
+  EXPECT_EQ(Text(6), "1");
+  EXPECT_EQ(TKGetItemKind(kScanForwardSlot, 3), kTKNumericEditText);
+  EXPECT_EQ(TKGetItemKind(kScanForwardSlot, 1), kTKButton);
+  EXPECT_TRUE(TKIsItemEnabled(kScanForwardSlot, 3));
+  EXPECT_TRUE(TKIsItemEnabled(kScanForwardSlot, 4));
 }
 
 TEST_F(ScanForward, ItemsThreeAndFourNeedASingleFlow) {
   gFlows = 2;
   CScanForward d;
-  EXPECT_FALSE(d.item(3).enabled);
-  EXPECT_FALSE(d.item(4).enabled);
-  EXPECT_TRUE(d.item(6).enabled);
+  EXPECT_FALSE(TKIsItemEnabled(kScanForwardSlot, 3));
+  EXPECT_FALSE(TKIsItemEnabled(kScanForwardSlot, 4));
+  EXPECT_TRUE(TKIsItemEnabled(kScanForwardSlot, 6));
 }
 
 TEST_F(ScanForward, OKStoresAcceptableNumbersAndRestoresTheOthers) {
@@ -84,26 +128,43 @@ TEST_F(ScanForward, OKStoresAcceptableNumbersAndRestoresTheOthers) {
     ASSERT_TRUE(PutPlaybackPrefs(p));
     gRestarts = 0;
     CScanForward d;
-    d.set_item_text(3, c.first);
-    d.set_item_text(6, c.second);
-    d.ItemHit(1);
+    TKSetItemText(kScanForwardSlot, 3, c.first);
+    TKSetItemText(kScanForwardSlot, 6, c.second);
+    Hit(d, 1);
     SCOPED_TRACE(testing::Message() << c.first << " " << c.second << " " << c.range);
-    EXPECT_EQ(d.item(3).text, c.shownFirst);
-    EXPECT_EQ(d.item(6).text, c.shownSecond);
+    EXPECT_EQ(Text(3), c.shownFirst);
+    EXPECT_EQ(Text(6), c.shownSecond);
     PlaybackPrefs stored;
     ASSERT_TRUE(GetPlaybackPrefs(stored));
     EXPECT_EQ(stored.startOp, c.wantFirst);
     EXPECT_EQ(stored.stopOp, c.wantLast);
     EXPECT_EQ(gRestarts, c.restarts);
-    EXPECT_TRUE(d.is_open());
+    EXPECT_EQ(OpenScanForward(), &d);
   }
-  CScanForward d;
-  d.set_item_text(3, "abc");
-  d.ItemHit(2);
-  EXPECT_TRUE(d.is_open());  // no number in a field: the click is ignored
-  d.set_item_text(3, "1");
-  d.ItemHit(2);
-  EXPECT_FALSE(d.is_open());
+  auto* d = new CScanForward();  // the window closer deletes it
+  TKSetItemText(kScanForwardSlot, 3, "abc");
+  Hit(*d, 2);
+  EXPECT_EQ(OpenScanForward(), d);  // no number in a field: the click is ignored
+  TKSetItemText(kScanForwardSlot, 3, "1");
+  Hit(*d, 2);
+  EXPECT_EQ(OpenScanForward(), nullptr);
+  EXPECT_EQ(GetWindowOfNumber(kScanForwardSlot), nullptr);
+}
+
+// Item 1 of the playback menu opens the dialog in its slot; chosen again, it brings the open one
+// forward instead of making a second.
+TEST_F(ScanForward, PlaybackMenuItemOneOpensTheDialogOnce) {
+  ASSERT_EQ(OpenScanForward(), nullptr);
+  DoPlaybackMenu(1);
+  CScanForward* d = OpenScanForward();
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(d->GetWindow(), GetWindowOfNumber(kScanForwardSlot));
+  EXPECT_EQ(d->GetResId(), kScanForwardDialog);
+  EXPECT_EQ(Text(6), "1");
+  TKSetItemText(kScanForwardSlot, 6, "3");
+  DoPlaybackMenu(1);
+  EXPECT_EQ(OpenScanForward(), d);
+  EXPECT_EQ(Text(6), "3") << "the open dialog keeps what it holds";
 }
 
 TEST_F(ScanForward, RecordCodecRoundTripsAndRefusesShortData) {

@@ -128,12 +128,10 @@ TEST_F(ScriptTest, EventsArePacedByTheIntervalAndDelayTimeChangesIt) {
     }
   }
   ASSERT_EQ(delivered.size(), 6u);
-  // The first line is the start's burst and the next finds no earlier tick: both at once. Then
-  // more than 30 ticks between the lines up to the second delay; after DELAY_TIME 0 one line
-  // per tick.
+  // The first line is the start's burst; from it on more than 30 ticks between the lines up to
+  // the second delay (the first key waits too); after DELAY_TIME 0 one line per tick.
   EXPECT_EQ(delivered[0].first, 1000u);
-  EXPECT_EQ(delivered[1].first, 1000u);
-  for (size_t i = 2; i <= 3; ++i) EXPECT_GT(delivered[i].first - delivered[i - 1].first, 30u) << i;
+  for (size_t i = 1; i <= 3; ++i) EXPECT_GT(delivered[i].first - delivered[i - 1].first, 30u) << i;
   EXPECT_EQ(delivered[4].second, 3);
   EXPECT_EQ(delivered[4].first - delivered[3].first, 1u);
   EXPECT_EQ(delivered[5].first - delivered[4].first, 1u);
@@ -163,7 +161,8 @@ TEST_F(ScriptTest, TheStoredReplayPaceIsTheStartingIntervalAndEachLineIsCounted)
   refnums.defaultRefNum = -1;
   CloseResFile(file);
   ASSERT_EQ(at.size(), 3u);
-  EXPECT_EQ(at[1], at[0]);  // the start's burst, then no earlier tick
+  // The start's burst, then the stored pace between every two lines.
+  EXPECT_GT(at[1] - at[0], 30u);
   EXPECT_GT(at[2] - at[1], 30u);
   EXPECT_EQ(shown, (std::vector<std::string>{"Script Line #1", "Script Line #2", "Script Line #3"}));
   EXPECT_EQ(ScriptLineCount(), 3);
@@ -209,10 +208,10 @@ TEST_F(ScriptTest, ADoubleClickAndTheEventAfterItPassUnpaced) {
     while (GetScriptEvent(&e, &exitFlag)) at.push_back(gNow);
   }
   ASSERT_EQ(at.size(), 7u);
-  // The delay line (the start's burst) and the first mouse-down (no earlier tick) come at once;
-  // the up, the double click's down and up and the key after them come in the same tick, with
-  // no pacing; the last key waits a full interval again.
-  EXPECT_EQ(at[1], at[0]);
+  // The delay line is the start's burst and the first mouse-down waits its interval; the up,
+  // the double click's down and up and the key after them come in the same tick, with no
+  // pacing; the last key waits a full interval again.
+  EXPECT_GT(at[1] - at[0], 30u);
   EXPECT_EQ(at[2], at[1]);
   EXPECT_EQ(at[3], at[1]);
   EXPECT_EQ(at[4], at[1]);

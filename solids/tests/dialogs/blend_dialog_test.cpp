@@ -21,6 +21,9 @@
 #include "solids/dialogs/blend_dialog.h"
 #include "solids/table/screen_boxes.h"
 #include "solids/tests/build/occt_solids_fixture.h"
+#include "toolkit/items/dlog_items.h"
+#include "toolkit/items/item_real.h"
+#include "toolkit/items/item_values.h"
 
 namespace {
 
@@ -49,6 +52,12 @@ class BlendDialogTest : public solidtest::OcctSolidsTest {
     ASSERT_GT(lang_, 0) << KV_LANGUAGE_FILE;
     refnums.lumStrRefNum = lang_;
 #endif
+    // The dialog is made from the program's own resource file.
+    keepRes_ = CurResFile();
+    savedApp_ = refnums.appRefNum;
+    program_ = openresfile(KV_PROGRAM_FILE, fsRdPerm);
+    ASSERT_GT(program_, 0) << KV_PROGRAM_FILE;
+    refnums.appRefNum = program_;
     std::memset(gObjects, 0, sizeof gObjects);
     WindowSlotAccess a;
     a.object = [](int16_t n) { return n >= 0 && n < 400 ? gObjects[n] : nullptr; };
@@ -80,11 +89,34 @@ class BlendDialogTest : public solidtest::OcctSolidsTest {
     SetBlendMarkerUndoHooks(BlendMarkerUndoHooks{});
     SetSolidViewHooks(SolidViewHooks{});
     SetWindowSlotAccess(WindowSlotAccess{});
+    ClearQueuedMouseStates();
+    if (program_ > 0) CloseResFile(program_);
+    if (keepRes_ > 0) UseResFile(keepRes_);
+    refnums.appRefNum = savedApp_;
+    QDShutdown();  // the dialogs' screen, made at the first dialog
     if (lang_ > 0) CloseResFile(lang_);
     refnums.lumStrRefNum = savedLang_;
     solidtest::OcctSolidsTest::TearDown();
   }
   int16_t lang_ = -1, savedLang_ = -1;
+  int16_t keepRes_ = 0, savedApp_ = 0, program_ = 0;
+  // An item hit with the event the dialog gets (null: an all-zero one).
+  static void Hit(CBlending& d, int16_t item, const EventRecord* event = nullptr) {
+    EventRecord e = event ? *event : EventRecord{};
+    d.ItemHit(item, e);
+  }
+  // The text a text-picture button shows.
+  static std::string ButtonText(int16_t item) {
+    const DlogItemRec* r = TKItemRec(S, item);
+    if (!r || r->kind != kTKTextPictButton) return {};
+    const TextStyleBlock& b = r->data.textPictButton.style;
+    return std::string(reinterpret_cast<const char*>(b.text + 1), b.text[0]);
+  }
+  static std::string ItemText(int16_t item) {
+    char text[256] = {};
+    TKGetItemText(S, item, text);
+    return text;
+  }
   static int32_t Cube(const char* name) {
     return Add(BiPrimitiveBlock({0, 0, 0}, {kIn, kIn, kIn}), name);
   }
@@ -113,6 +145,7 @@ class BlendDialogTest : public solidtest::OcctSolidsTest {
   }
   static CBlending& Dialog() {
     if (!OpenBlending()) OpenBlendDialog(true);
+    EXPECT_NE(OpenBlending(), nullptr) << "DLOG 15023";
     return *OpenBlending();
   }
 };
@@ -125,19 +158,19 @@ TEST_F(BlendDialogTest, TheFirstUseShowsRoundModeATenthAndTheOptionOff) {
   EXPECT_EQ(TKGetItemValue(S, kBlendChamferButton), 0);
   EXPECT_DOUBLE_EQ(GetItemReal(S, kBlendValue), 0.1);
   EXPECT_EQ(TKGetItemValue(S, kBlendOption), 0);
-  EXPECT_FALSE(TKItem(S, kBlendAddMarker).visible) << "the marker picture shows in variable mode only";
-  EXPECT_TRUE(TKItem(S, kBlendOption).visible);
-  EXPECT_EQ(TKItem(S, kBlendLabel).title, "Radius");
-  EXPECT_EQ(TKItem(S, kBlendApply).title, "Apply");
+  EXPECT_FALSE(TKIsItemVisible(S, kBlendAddMarker)) << "the marker picture shows in variable mode only";
+  EXPECT_TRUE(TKIsItemVisible(S, kBlendOption));
+  EXPECT_EQ(ItemText(kBlendLabel), "Radius");
+  EXPECT_EQ(ButtonText(kBlendApply), "Apply");
   EXPECT_EQ(ProgressTitleForKey(4).str(), "Chamfering edges");
   EXPECT_EQ(ProgressTitleForKey(35).str(), "Rounding edges");
   EXPECT_EQ(IconSlotPicture(kMarkerEdgePict), 7005);
   EXPECT_EQ(IconSlotPicture(kMarkerMaskPict), 7505);
   EXPECT_EQ(IconSlotPicture(kMarkerCurrentPict), 7100);
   EXPECT_EQ(IconSlotPicture(kMarkerVertexPict), 7101);
-  d.DoItem(kBlendChamferButton, nullptr);
-  EXPECT_FALSE(TKItem(S, kBlendOption).visible) << "no option for a chamfer";
-  EXPECT_EQ(TKItem(S, kBlendLabel).title, "Distance");
+  Hit(d, kBlendChamferButton);
+  EXPECT_FALSE(TKIsItemVisible(S, kBlendOption)) << "no option for a chamfer";
+  EXPECT_EQ(ItemText(kBlendLabel), "Distance");
 }
 
 TEST_F(BlendDialogTest, HelpIdsOfTheItems) {
@@ -151,7 +184,7 @@ TEST_F(BlendDialogTest, HelpIdsOfTheItems) {
                         {9, 0, true, 31539},  {5, 1, false, 31635}};
   for (const Case& c : cases) {
     SetEditingFlag(c.editing);
-    EXPECT_EQ(d.GetItemStrId(c.item, c.kind), c.id) << c.item << " " << c.kind << " " << c.editing;
+    EXPECT_EQ(d.GetItemPictID(c.item, c.kind), c.id) << c.item << " " << c.kind << " " << c.editing;
   }
   SetEditingFlag(false);
 }
@@ -160,21 +193,21 @@ TEST_F(BlendDialogTest, VariableModeWithoutMarkersDisablesTheValueAndAMarkerOnAn
   const int32_t cube = Cube("Cube");
   const CBiEdge z = EdgeAlong(cube, 2);
   CBlending& d = Dialog();
-  d.DoItem(kBlendVariableButton, nullptr);
+  Hit(d, kBlendVariableButton);
   EXPECT_EQ(d.Markers().Count(), 0) << "nothing selected: no marker";
-  EXPECT_FALSE(TKItem(S, kBlendValue).enabled);
-  EXPECT_FALSE(TKItem(S, kBlendLabel).enabled);
-  EXPECT_TRUE(TKItem(S, kBlendAddMarker).visible);
+  EXPECT_FALSE(TKIsItemEnabled(S, kBlendValue));
+  EXPECT_FALSE(TKIsItemEnabled(S, kBlendLabel));
+  EXPECT_TRUE(TKIsItemVisible(S, kBlendAddMarker));
   // The z edge at x = 0 is the segment x = 0, y from 0 up to -254 pixels.
   Select(cube, z);
   SetItemRealValue(S, kBlendValue, 0.07);
   ClickAt(200, -100);  // empty space
-  d.DoItem(kBlendAddMarker, nullptr);
+  Hit(d, kBlendAddMarker);
   EXPECT_EQ(d.Markers().Count(), 0) << "a click that hits no edge adds nothing";
   ClickAt(2, -127);
-  d.DoItem(kBlendAddMarker, nullptr);
+  Hit(d, kBlendAddMarker);
   ASSERT_EQ(d.Markers().Count(), 1);
-  EXPECT_TRUE(TKItem(S, kBlendValue).enabled);
+  EXPECT_TRUE(TKIsItemEnabled(S, kBlendValue));
   const CVRTool* m = d.Markers().Marker(0);
   EXPECT_EQ(m->Entity(), z.entity());
   EXPECT_FALSE(m->IsAtVertex());
@@ -195,7 +228,7 @@ TEST_F(BlendDialogTest, TwoSelectedEdgesSharingAVertexGiveThreeMarkersTheFirstCu
   Select(cube, EdgeAlong(cube, 2));
   Select(cube, EdgeAlong(cube, 0));
   CBlending& d = Dialog();
-  d.DoItem(kBlendVariableButton, nullptr);
+  Hit(d, kBlendVariableButton);
   ASSERT_EQ(d.Markers().Count(), 3);
   EXPECT_EQ(d.Markers().current(), 0);
   EXPECT_EQ(d.Markers().Marker(0)->picture(), kMarkerCurrentPict);
@@ -209,13 +242,13 @@ TEST_F(BlendDialogTest, TwoSelectedEdgesSharingAVertexGiveThreeMarkersTheFirstCu
   SetSolidStatus(cube, GetSolidStatus(cube));
   EXPECT_EQ(d.Markers().Count(), 2) << "the far vertex of the z edge has lost its edge";
   // Leaving variable mode deletes them.
-  d.DoItem(kBlendRoundButton, nullptr);
+  Hit(d, kBlendRoundButton);
   EXPECT_EQ(d.Markers().Count(), 0);
 }
 
 TEST_F(BlendDialogTest, ClosingAndReopeningBringsBackTheValuesOfTheUnitSystem) {
   CBlending& d = Dialog();
-  d.DoItem(kBlendChamferButton, nullptr);
+  Hit(d, kBlendChamferButton);
   SetItemRealValue(S, kBlendValue, 0.25);
   OpenBlendDialog(false);
   EXPECT_EQ(OpenBlending(), nullptr);
@@ -224,7 +257,7 @@ TEST_F(BlendDialogTest, ClosingAndReopeningBringsBackTheValuesOfTheUnitSystem) {
     CBlending& m = Dialog();
     EXPECT_EQ(m.Mode(), kBlendModeRound);
     EXPECT_DOUBLE_EQ(GetItemReal(S, kBlendValue), 0.1);
-    m.DoItem(kBlendOption, nullptr);
+    Hit(m, kBlendOption);
     SetItemRealValue(S, kBlendValue, 2.5);
     OpenBlendDialog(false);
   }
@@ -247,7 +280,7 @@ TEST_F(BlendDialogTest, ApplyRoundsTheEdgeAndUndoBringsBackTheMarkersRedoTheResu
   const CBiEdge z = EdgeAlong(cube, 2);
   Select(cube, z);
   CBlending& d = Dialog();
-  d.DoItem(kBlendVariableButton, nullptr);
+  Hit(d, kBlendVariableButton);
   ASSERT_EQ(d.Markers().Count(), 2);
   // The low end 0.05, the high end 0.15.
   for (int i = 0; i < 2; ++i) {
@@ -255,11 +288,11 @@ TEST_F(BlendDialogTest, ApplyRoundsTheEdgeAndUndoBringsBackTheMarkersRedoTheResu
     const bool low = CBiVertex(m->Entity()).point().z < 0.5 * kIn;
     d.Markers().Select(i);
     SetItemRealValue(S, kBlendValue, low ? 0.05 : 0.15);
-    d.DoItem(kBlendValue, nullptr);
+    Hit(d, kBlendValue);
   }
   EXPECT_EQ(d.SetMarkerRadius(-1, 0), 2);
   EXPECT_EQ(d.SetMarkerRadius(5, 0), 1);
-  d.DoItem(kBlendApply, nullptr);
+  Hit(d, kBlendApply);
   EXPECT_EQ(GetSolidStatus(cube), 3);
   EXPECT_EQ(d.Markers().Count(), 0) << "a variable round that changed a solid deletes the markers";
   int32_t r = SolidCount();
@@ -285,10 +318,10 @@ TEST_F(BlendDialogTest, ApplyInRoundAndChamferModeUsesTheValueAndTheOptionKeyKee
   const int32_t cube = Cube("Cube");
   Select(cube, EdgeAlong(cube, 2));
   CBlending& d = Dialog();
-  d.DoItem(kBlendChamferButton, nullptr);
+  Hit(d, kBlendChamferButton);
   EventRecord option{};
   option.modifiers = optionKey;
-  d.DoItem(kBlendApply, &option);
+  Hit(d, kBlendApply, &option);
   int32_t r = SolidCount();
   while (r > 0 && GetSolidStatus(r) == 1) --r;
   ASSERT_NE(r, cube);
@@ -296,38 +329,29 @@ TEST_F(BlendDialogTest, ApplyInRoundAndChamferModeUsesTheValueAndTheOptionKeyKee
   EXPECT_NEAR(Volume(r) / (kIn * kIn * kIn), 0.995, 1e-9);
   // A release outside the button does nothing.
   Select(cube, EdgeAlong(cube, 2));
-  SetTrackDrawnButtonAnswer(false);
-  d.DoItem(kBlendApply, nullptr);
-  SetTrackDrawnButtonAnswer(true);
+  QueueMouseState(Point{-1000, -1000}, true);
+  QueueMouseState(Point{-1000, -1000}, false);
+  Hit(d, kBlendApply);
+  ClearQueuedMouseStates();
   int32_t r2 = SolidCount();
   while (r2 > 0 && GetSolidStatus(r2) == 1) --r2;
   EXPECT_EQ(r2, r);
 }
 
 
-#ifdef KV_PROGRAM_FILE
 TEST_F(BlendDialogTest, TheDialogResourceHasItsNineItemsWithThePictureInItemNine) {
-  const int16_t keep = CurResFile();
-  const int16_t savedApp = refnums.appRefNum;
-  const int16_t program = openresfile(KV_PROGRAM_FILE, fsRdPerm);
-  ASSERT_GT(program, 0) << KV_PROGRAM_FILE;
-  refnums.appRefNum = program;
+  // The fixture made the program's own resource file the application's.
   ASSERT_NE(GetResource(FourCC("DLOG"), kBlendDialogId), nullptr);
   ASSERT_NE(GetResource(FourCC("DITL"), kBlendDialogId), nullptr);
   CBlending& d = Dialog();
-  ASSERT_NE(d.Window(), nullptr) << "DLOG 15023: " << ResRecordError();
-  EXPECT_EQ(CountDITL(d.Window()), 9);
+  ASSERT_NE(d.GetWindow(), nullptr) << "DLOG 15023: " << ResRecordError();
+  EXPECT_EQ(CountDITL(d.GetWindow()), 9);
   int16_t type = 0;
   Handle h = nullptr;
   Rect box{};
-  GetDialogItem(d.Window(), kBlendAddMarker, &type, &h, &box);
+  GetDialogItem(d.GetWindow(), kBlendAddMarker, &type, &h, &box);
   EXPECT_EQ(type & 0x7f, 64) << "item 9 is a picture";
   OpenBlendDialog(false);
-  UseResFile(keep);
-  CloseResFile(program);
-  refnums.appRefNum = savedApp;
-  QDShutdown();  // the dialogs' screen, made at the first dialog
 }
-#endif
 
 }  // namespace

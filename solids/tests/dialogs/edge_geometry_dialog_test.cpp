@@ -11,13 +11,16 @@
 #include "document/undo/undo_manager.h"
 #include "geometry/entity_access.h"
 #include "geometry/workgroups.h"
-#include "platform/dialog_items.h"
+#include "platform/resources.h"
 #include "platform/window_slots.h"
+#include "services/res_access.h"
 #include "solids/build/edge_geometry.h"
 #include "solids/dialogs/edge_geometry_dialog.h"
 #include "solids/selection/solid_list.h"
 #include "solids/table/screen_boxes.h"
 #include "solids/tests/table/table_fixture.h"
+#include "toolkit/items/dlog_items.h"
+#include "toolkit/items/item_real.h"
 
 namespace {
 
@@ -50,9 +53,19 @@ class EdgesToGeometryDialog : public solidtest::SolidTableTest {
     ProfilerQueryHooks q;
     q.anyProfilerPathSelected = [] { return gPathSelected; };
     SetProfilerQueryHooks(q);
+    // The dialog is made from the program's own resource file.
+    keepRes_ = CurResFile();
+    savedApp_ = refnums.appRefNum;
+    program_ = openresfile(KV_PROGRAM_FILE, fsRdPerm);
+    ASSERT_GT(program_, 0) << KV_PROGRAM_FILE;
+    refnums.appRefNum = program_;
   }
   void TearDown() override {
     ToggleEdgesToGeometryDialog(false);
+    if (program_ > 0) CloseResFile(program_);
+    if (keepRes_ > 0) UseResFile(keepRes_);
+    refnums.appRefNum = savedApp_;
+    QDShutdown();  // the dialogs' screen, made at the first dialog
     SetProfilerPathsToGeometry(nullptr);
     SetProfilerQueryHooks(ProfilerQueryHooks{});
     SetSolidViewHooks(SolidViewHooks{});
@@ -63,9 +76,15 @@ class EdgesToGeometryDialog : public solidtest::SolidTableTest {
   }
   static CEdgesToGeometry& Dialog() {
     ToggleEdgesToGeometryDialog(true);
+    EXPECT_NE(OpenEdgesToGeometry(), nullptr) << "DLOG 15005";
     return *OpenEdgesToGeometry();
   }
-  static bool ButtonOn() { return TKItem(S, kEdgesToGeometryConvert).enabled; }
+  static bool ButtonOn() { return TKIsItemEnabled(S, kEdgesToGeometryConvert); }
+  static void Hit(CEdgesToGeometry& d, int16_t item) {
+    EventRecord event{};
+    d.ItemHit(item, event);
+  }
+  int16_t keepRes_ = 0, savedApp_ = 0, program_ = 0;
 };
 
 TEST_F(EdgesToGeometryDialog, TheButtonFollowsTheSelectionAndConvertsAsOneUndoStep) {
@@ -75,7 +94,7 @@ TEST_F(EdgesToGeometryDialog, TheButtonFollowsTheSelectionAndConvertsAsOneUndoSt
   EXPECT_FALSE(ButtonOn()) << "nothing listed";
   const int16_t wg = GetCurWG();
   const int32_t steps = UndoHistoryCount();
-  d.DoItem(kEdgesToGeometryConvert, nullptr);
+  Hit(d, kEdgesToGeometryConvert);
   EXPECT_EQ(CountLiveLines(wg), 0);
   EXPECT_EQ(UndoHistoryCount(), steps);
 
@@ -90,7 +109,7 @@ TEST_F(EdgesToGeometryDialog, TheButtonFollowsTheSelectionAndConvertsAsOneUndoSt
   gFacesShown = true;
   UpdateEdgesToGeometryButton();
 
-  d.DoItem(kEdgesToGeometryConvert, nullptr);
+  Hit(d, kEdgesToGeometryConvert);
   EXPECT_EQ(CountLiveLines(wg), 4);
   EXPECT_EQ(CountLivePoints(wg), 4);
   ASSERT_EQ(UndoHistoryCount(), steps + 1);
@@ -111,7 +130,7 @@ TEST_F(EdgesToGeometryDialog, SelectedProfilerPathsGoToTheProfilersPartInAStepOf
   EXPECT_TRUE(d.UpdateButton());
   SetItemRealValue(S, kEdgesToGeometryTolerance, 0.02);
   const int32_t steps = UndoHistoryCount();
-  d.DoItem(kEdgesToGeometryConvert, nullptr);
+  Hit(d, kEdgesToGeometryConvert);
   EXPECT_EQ(gPathRuns, std::vector<double>{0.02});
   ASSERT_EQ(UndoHistoryCount(), steps + 1);
   EXPECT_EQ(LatestUndoStep()->kind(), kEdgesToGeometryUndoKind);

@@ -14,13 +14,15 @@
 
 #include "document/partio/dlog_defaults.h"
 #include "document/undo_registry.h"
-#include "platform/dialog_items.h"
 #include "platform/memory.h"
+#include "platform/resources.h"
 #include "platform/window_slots.h"
 #include "services/res_access.h"
 #include "solids/profiles/outline_dialog.h"
 #include "solids/profiles/solid_outline.h"
 #include "solids/tests/profiles/shadow_body_fixture.h"
+#include "toolkit/items/item_real.h"
+#include "toolkit/items/item_values.h"
 
 namespace solidtest {
 namespace {
@@ -379,10 +381,20 @@ class OcctOutlineDialog : public OcctShadowBody {
       if (n >= 0 && n < 400) gObjects[n] = o;
     };
     SetWindowSlotAccess(a);
+    // The dialog is made from the program's own resource file.
+    keepRes_ = CurResFile();
+    savedApp_ = refnums.appRefNum;
+    program_ = openresfile(KV_PROGRAM_FILE, fsRdPerm);
+    ASSERT_GT(program_, 0) << KV_PROGRAM_FILE;
+    refnums.appRefNum = program_;
   }
   void TearDown() override {
     if (started_) {
       OutlinePaletteButton(false);
+      if (program_ > 0) CloseResFile(program_);
+      if (keepRes_ > 0) UseResFile(keepRes_);
+      refnums.appRefNum = savedApp_;
+      QDShutdown();  // the dialogs' screen, made at the first dialog
       SetWindowSlotAccess(WindowSlotAccess{});
       SetUndoCommandHooks(UndoCommandHooks{});
       GetOutlineDepthLimits() = limitsWere_;
@@ -390,6 +402,11 @@ class OcctOutlineDialog : public OcctShadowBody {
     OcctShadowBody::TearDown();
   }
   OutlineDepthLimits limitsWere_;
+  int16_t keepRes_ = 0, savedApp_ = 0, program_ = 0;
+  static void Hit(int16_t item) {
+    EventRecord event{};
+    OpenOutlineDialog()->ItemHit(item, event);
+  }
 };
 
 // Apply with nothing in the solid face list makes neither geometry nor an undo state.
@@ -398,7 +415,7 @@ TEST_F(OcctOutlineDialog, ApplyWithNoListedSolidMakesNothing) {
   COutline* d = OpenOutlineDialog();
   ASSERT_NE(d, nullptr);
   const size_t lines0 = LiveGeo(kGeoLine).size();
-  d->DoItem(kOutlineApply, nullptr);
+  Hit(kOutlineApply);
   EXPECT_TRUE(UndoKinds().empty());
   EXPECT_EQ(LiveGeo(kGeoLine).size(), lines0);
 }
@@ -415,7 +432,7 @@ TEST_F(OcctOutlineDialog, ApplyOutlinesTheWholeListedSolid) {
   SetOutlineDepthMax(-12);
   SetUseOutlineDepthMax(1);
   const std::vector<GeoRef> lines0 = LiveGeo(kGeoLine), circles0 = LiveGeo(kGeoCircle);
-  d->DoItem(kOutlineApply, nullptr);
+  Hit(kOutlineApply);
   EXPECT_EQ(UndoKinds(), std::vector<int32_t>{10});
   // The items, not the plug-in's settings, rule the apply.
   EXPECT_EQ(GetUseOutlineDepthMax(), 0);
@@ -461,7 +478,7 @@ TEST_F(OcctOutlineDialog, TheDialogKeepsItsOwnValues) {
   ASSERT_NE(OpenOutlineDialog(), nullptr);
   EXPECT_EQ(shown(), (std::vector<double>{0.001, 0, 4, 1, -1}));
   SetItemRealValue(kOutlineDialogSlot, kOutlineMaximum, -2);
-  OpenOutlineDialog()->DoItem(kOutlineUseMaximum, nullptr);
+  Hit(kOutlineUseMaximum);
   SetItemRealValue(kOutlineDialogSlot, kOutlineTolerance, 0.02);
   OutlinePaletteButton(false);
   EXPECT_EQ(OpenOutlineDialog(), nullptr);
@@ -473,7 +490,7 @@ TEST_F(OcctOutlineDialog, TheDialogKeepsItsOwnValues) {
   EXPECT_EQ(shown()[2], -2);
   AddSteppedPartWithBoss();
   gFaceMode = false;
-  OpenOutlineDialog()->DoItem(kOutlineApply, nullptr);
+  Hit(kOutlineApply);
   EXPECT_EQ(GetOutlineDepthMax(), -2);
   EXPECT_EQ(GetUseOutlineDepthMax(), 1);
 }

@@ -1,0 +1,17 @@
+#pragma once
+// Following the mouse on a dialog's self-drawn buttons after the toolbox reported a hit: the
+// tracking keeps the item's stored state while the button is held and tells whether the press
+// counts. Tracking polls the mouse (GetMouse, StillDown) in the dialog's port until the button
+// is up; a disabled item answers false at once. The items' pressed and released looks are not
+// drawn here yet (the items draw themselves once their drawing procedures exist).
+#include <cstdint>
+
+// A TextPictButton press: true when the button came up inside the item. A call while the
+// button is already up (the hit came from a key, a script or a release already taken) has
+// nothing to follow and answers true.
+bool TKTrackDrawnButton(int16_t window, int16_t item);
+// A PictureButton of a group, of which one is pressed: the pressed one of the group is released
+// and this one pressed. When it was pressed already the answer is true and nothing is tracked;
+// otherwise, unless noTrack is set or the button is already up, while the mouse is inside this
+// item it is the pressed one and outside the other is again. The answer: this item ends pressed.
+bool TKSelectPictButton(int16_t window, int16_t item, bool noTrack);
