@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/controls.h"
 #include "platform/memory.h"
 #include "platform/resources.h"
 #include "platform/toolbox_util.h"
@@ -20,6 +21,7 @@ struct DialogItem {
   int16_t selStart = 0;    // edit items
   int16_t selEnd = 0;
   bool readOnly = false;   // ZMKXSetDialogItemReadOnlyFlag
+  ControlHandle control = nullptr;  // the control of a control item, made with the dialog
 };
 
 struct DialogItemList {
@@ -126,6 +128,106 @@ void InvalItem(DialogPeek d, const DialogItem& it) { InvalWindowRect(d, &it.box)
 
 bool ItemShown(const DialogItem& it) { return it.box.left < 8192; }
 
+bool IsControlKind(int16_t type) {
+  const int16_t k = BaseKind(type);
+  return k >= ctrlItem + btnCtrl && k <= ctrlItem + resCtrl;
+}
+
+// The definition id of a button, check box or radio button item; -1 for a resource control.
+int16_t ControlProcOf(int16_t type) {
+  switch (BaseKind(type)) {
+    case ctrlItem + btnCtrl:
+      return pushButProc;
+    case ctrlItem + chkCtrl:
+      return checkBoxProc;
+    case ctrlItem + radCtrl:
+      return radioButProc;
+    default:
+      return -1;
+  }
+}
+
+// The item's control while it is still the dialog's (a caller may have disposed it).
+ControlHandle LiveControl(DialogPtr d, DialogItem& it) {
+  if (it.control && (!IsValidControlHandle(it.control) || (**it.control).contrlOwner != d)) it.control = nullptr;
+  return it.control;
+}
+
+bool ControlInactive(DialogPtr d, DialogItem& it) {
+  ControlHandle c = LiveControl(d, it);
+  return c && (**c).contrlHilite == kControlInactivePart;
+}
+
+void TitleOf(Handle h, Str255 title) {
+  const std::string s = HandleText(h);
+  title[0] = uint8_t(std::min<size_t>(s.size(), 255));
+  if (title[0]) std::memcpy(title + 1, s.data(), title[0]);
+}
+
+// The control a control item owns: a button, check box or radio button titled with the item's
+// text, or the control of the item's 'CNTL' resource, on the item's rectangle and shown while
+// the item is. A resource control whose 'CNTL' is missing or damaged leaves the item without one.
+void MakeItemControl(DialogPtr d, int16_t itemNo, DialogItem& it) {
+  it.control = nullptr;
+  if (!IsControlKind(it.type)) return;
+  const int16_t proc = ControlProcOf(it.type);
+  if (proc >= 0) {
+    Str255 title;
+    TitleOf(it.handle, title);
+    // Made hidden and then marked shown: the dialog draws its items at its first update, so
+    // a dialog of many controls is not drawn twice while it is being made.
+    it.control = NewControl(d, &it.box, title, false, 0, 0, 1, proc, 0);
+    if (it.control && ItemShown(it)) (**it.control).contrlVis = 255;
+    return;
+  }
+  const int16_t id = it.handle && GetHandleSize(it.handle) == 2
+                         ? int16_t(uint8_t((*it.handle)[0]) | (uint8_t((*it.handle)[1]) << 8))
+                         : int16_t(0);
+  ControlHandle c = it.handle && GetHandleSize(it.handle) == 2 ? GetNewControl(id, d) : nullptr;
+  if (!c) {
+    std::fprintf(stderr, "dialog item %d: 'CNTL' %d is missing or not a %d-byte record; the item has no control\n",
+                 int(itemNo), int(id), int(kCntlRecordSize));
+    return;
+  }
+  // Placed while hidden so that nothing is drawn where the resource put it.
+  HideControl(c);
+  MoveControl(c, it.box.left, it.box.top);
+  SizeControl(c, int16_t(it.box.right - it.box.left), int16_t(it.box.bottom - it.box.top));
+  if (ItemShown(it)) ShowControl(c);
+  it.control = c;
+}
+
+// After an item changed (SetDialogItem): a control that no longer fits the item's kind goes, a
+// new control kind gets its control, and a kept one follows the item's rectangle and title.
+void SyncItemControl(DialogPtr d, int16_t itemNo, DialogItem& it, int16_t oldType, Handle oldHandle) {
+  ControlHandle c = LiveControl(d, it);
+  const bool sameKind = IsControlKind(it.type) && BaseKind(it.type) == BaseKind(oldType) &&
+                        (ControlProcOf(it.type) >= 0 || it.handle == oldHandle);
+  if (c && !sameKind) {
+    DisposeControl(c);
+    it.control = c = nullptr;
+  }
+  if (!c) {
+    if (IsControlKind(it.type) && !sameKind) MakeItemControl(d, itemNo, it);
+    return;
+  }
+  const Rect r = (**c).contrlRect;
+  if (!EqualRect(&r, &it.box)) {
+    HideControl(c);
+    MoveControl(c, it.box.left, it.box.top);
+    SizeControl(c, int16_t(it.box.right - it.box.left), int16_t(it.box.bottom - it.box.top));
+  }
+  if (ControlProcOf(it.type) >= 0 && it.handle != oldHandle) {
+    Str255 title;
+    TitleOf(it.handle, title);
+    SetControlTitle(c, title);
+  }
+  if (ItemShown(it))
+    ShowControl(c);
+  else
+    HideControl(c);
+}
+
 DialogPtr MakeDialog(void* storage, const Rect* bounds, ConstStr255Param title, bool visible,
                      int16_t procID, WindowPtr behind, bool goAwayFlag, intptr_t refCon,
                      Handle itemList, const DitlRecord& rec) {
@@ -151,6 +253,7 @@ DialogPtr MakeDialog(void* storage, const Rect* bounds, ConstStr255Param title, 
   WindowPtr w = OpenWindowRecord(d, storage, bounds, title, false, procID, behind, goAwayFlag, refCon);
   if (!w) return nullptr;  // the record and its items were freed
   w->windowKind = dialogKind;
+  for (size_t i = 0; i < list->items.size(); ++i) MakeItemControl(w, int16_t(i + 1), list->items[i]);
   if (visible) ShowWindow(w);
   return w;
 }
@@ -185,8 +288,12 @@ void DrawItem(DialogPeek d, int16_t itemNo, DialogItem& it) {
   if (!ItemShown(it)) return;
   Rect box = it.box;
   std::string text;
+  if (ControlHandle c = LiveControl(d, it)) {
+    Draw1Control(c);
+    return;
+  }
   switch (BaseKind(it.type)) {
-    case ctrlItem + btnCtrl:
+    case ctrlItem + btnCtrl:  // an item whose control could not be made: its plain look
       FrameRoundRect(&box, 16, 16);
       text = HandleText(it.handle);
       break;
@@ -233,6 +340,15 @@ void DrawItem(DialogPeek d, int16_t itemNo, DialogItem& it) {
     MoveTo(int16_t(box.left + 2), int16_t(box.top + 12));
     DrawText(text.data(), 0, int16_t(std::min<size_t>(text.size(), 32767)));
   }
+}
+
+// A press in a control item: followed with TrackControl while the button is held (or queued
+// mouse states are to play), a hit only when released inside. A press the mouse state does not
+// show held (an event posted by code or played from a script, its release to come as an event
+// of its own) counts as released where it was pressed.
+bool TrackItemControl(ControlHandle c, Point local) {
+  if (QueuedMouseStatesLeft() > 0 || Button()) return TrackControl(c, local, nullptr) != 0;
+  return TestControl(c, local) != 0;
 }
 
 // Runs the filters on one event: true when the local filter answered.
@@ -373,6 +489,8 @@ void GetDialogItem(DialogPtr dialog, int16_t itemNo, int16_t* itemType, Handle* 
 void SetDialogItem(DialogPtr dialog, int16_t itemNo, int16_t itemType, Handle item, const Rect* box) {
   DialogItem* it = ItemOf(dialog, itemNo);
   if (!it) return;
+  const int16_t oldType = it->type;
+  Handle oldHandle = it->handle;
   it->type = itemType;
   it->handle = item;
   if (box) it->box = *box;
@@ -381,6 +499,12 @@ void SetDialogItem(DialogPtr dialog, int16_t itemNo, int16_t itemType, Handle it
     it->selStart = std::min(it->selStart, n);
     it->selEnd = std::min(it->selEnd, n);
   }
+  SyncItemControl(dialog, itemNo, *it, oldType, oldHandle);
+}
+
+ControlHandle GetDialogItemControl(DialogPtr dialog, int16_t itemNo) {
+  DialogItem* it = ItemOf(dialog, itemNo);
+  return it ? LiveControl(dialog, *it) : nullptr;
 }
 
 void GetDialogItemText(Handle item, Str255 text) {
@@ -398,6 +522,13 @@ static void SetItemText(Handle item, const std::string& s) {
   if (!FindOwner(item, &d, &itemNo)) return;
   DialogItem& it = d->itemList->items[size_t(itemNo) - 1];
   it.selStart = it.selEnd = int16_t(std::min<size_t>(s.size(), 32767));
+  if (ControlProcOf(it.type) >= 0) {
+    if (ControlHandle c = LiveControl(d, it)) {
+      Str255 title;
+      TitleOf(it.handle, title);
+      SetControlTitle(c, title);
+    }
+  }
   if (ItemShown(it)) InvalItem(d, it);
 }
 
@@ -468,6 +599,10 @@ void HideDialogItem(DialogPtr dialog, int16_t itemNo) {
   if (!it || !ItemShown(*it)) return;
   InvalItem(d, *it);
   OffsetRect(&it->box, kHiddenItemOffset, 0);
+  if (ControlHandle c = LiveControl(d, *it)) {
+    HideControl(c);
+    MoveControl(c, it->box.left, it->box.top);
+  }
   if (d->editField == itemNo - 1) NextEditField(d);
   if (d->editField == itemNo - 1) d->editField = -1;
 }
@@ -477,6 +612,10 @@ void ShowDialogItem(DialogPtr dialog, int16_t itemNo) {
   DialogItem* it = ItemOf(dialog, itemNo);
   if (!it || ItemShown(*it)) return;
   OffsetRect(&it->box, -kHiddenItemOffset, 0);
+  if (ControlHandle c = LiveControl(d, *it)) {
+    MoveControl(c, it->box.left, it->box.top);
+    ShowControl(c);
+  }
   InvalItem(d, *it);
   if (d->editField < 0 && IsEditItem(it->type)) d->editField = int16_t(itemNo - 1);
 }
@@ -576,6 +715,10 @@ bool DialogSelect(const EventRecord* e, DialogPtr* theDialog, int16_t* itemHit) 
         it.selStart = it.selEnd = int16_t(std::min<Size>(GetHandleSize(it.handle), 32767));
       }
       if (!Enabled(it)) return false;
+      if (ControlHandle c = LiveControl(d, it)) {
+        if ((**c).contrlHilite == kControlInactivePart) return false;
+        if (!TrackItemControl(c, local)) return false;
+      }
       return answer(d, int16_t(index + 1));
     }
     case keyDown:
@@ -586,7 +729,7 @@ bool DialogSelect(const EventRecord* e, DialogPtr* theDialog, int16_t* itemHit) 
       uint8_t ch = uint8_t(e->message & charCodeMask);
       auto enabledItem = [&](int16_t n) {
         DialogItem* it = ItemOf(d, n);
-        return it && Enabled(*it) && ItemShown(*it);
+        return it && Enabled(*it) && ItemShown(*it) && !ControlInactive(d, *it);
       };
       if (ch == 0x0D || ch == 0x03) return enabledItem(d->aDefItem) ? answer(d, d->aDefItem) : false;
       if (ch == 0x1B) return (d->cancelItem > 0 && enabledItem(d->cancelItem)) ? answer(d, d->cancelItem) : false;

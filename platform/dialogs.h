@@ -8,6 +8,15 @@
 // GetDialogItemText and SetDialogItemText expect; an icon's or picture's handle holds its
 // 16-bit resource id; a user item's handle is its drawing procedure (UserItemProcPtr).
 // A hidden item keeps its place 16384 pixels to the right, as the toolbox does.
+//
+// Control items (button, check box, radio button, and resource controls from their 'CNTL') own a
+// control of the control manager (controls.h), made with the dialog on the item's rectangle and
+// disposed with it: the title is the item's text, the control is drawn for the item, hidden,
+// shown and moved with it, and a click in it is tracked (TrackControl) and is a hit only when
+// released inside. An inactive control (highlight 255) takes no click and no Return or Enter.
+// The item's handle still holds the title text; SetDialogItemText on it retitles the control.
+// A resource control whose 'CNTL' is missing or damaged logs a line and leaves the item without
+// a control (it then draws nothing and answers clicks as a plain item).
 #include "platform/events.h"
 #include "platform/quickdraw.h"
 #include "platform/resource_records.h"
@@ -57,8 +66,13 @@ bool IsDialog(WindowPtr window);  // a live dialog of ours
 
 int16_t CountDITL(DialogPtr dialog);
 void GetDialogItem(DialogPtr dialog, int16_t itemNo, int16_t* itemType, Handle* item, Rect* box);
-// The dialog owns the new handle from now on; the one it replaces is the caller's to free.
+// The dialog owns the new handle from now on; the one it replaces is the caller's to free. An
+// item that stops being a control item loses its control; one that becomes one gets one; a
+// control item's control follows the new rectangle and, for buttons, the new title.
 void SetDialogItem(DialogPtr dialog, int16_t itemNo, int16_t itemType, Handle item, const Rect* box);
+// The control a control item owns; null for other items, for no such item, and for a control
+// item without one.
+ControlHandle GetDialogItemControl(DialogPtr dialog, int16_t itemNo);
 void GetDialogItemText(Handle item, Str255 text);
 void SetDialogItemText(Handle item, ConstStr255Param text);  // redraws the item where it shows
 void getdialogitemtext(Handle item, char* text);             // 256 bytes of room

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/controls.h"
 #include "platform/cursors.h"
 #include "platform/tests/scratch_res_file.h"
 
@@ -481,6 +482,7 @@ namespace {
 
 // The texts of the items are drawn: each one's pixels are those of the same text drawn by hand
 // at its place (2 pixels in, baseline 12 below the item's top) in a port of the dialog's size.
+// Control items are drawn by their controls (DrawDialogDrawsControlItemsThroughTheirControls).
 TEST_F(DialogsTest, DrawDialogDrawsTheItemsTexts) {
   DialogPtr d = GetNewDialog(1300, nullptr, kFirstWindowOfClass());
   ASSERT_NE(d, nullptr);
@@ -494,16 +496,12 @@ TEST_F(DialogsTest, DrawDialogDrawsTheItemsTexts) {
   struct TextItem {
     Rect box;
     const char* text;
-    bool button;  // framed as a rounded rectangle on the box
   };
-  const TextItem texts[] = {{{10, 10, 26, 100}, "Depth:", false},
-                            {{10, 110, 26, 200}, "12.5", false},
-                            {{150, 200, 170, 260}, "OK", true}};
+  const TextItem texts[] = {{{10, 10, 26, 100}, "Depth:"}, {{10, 110, 26, 200}, "12.5"}};
   for (const TextItem& t : texts) {
     SCOPED_TRACE(t.text);
     SetPort(byHand);
     EraseRect(&r);
-    if (t.button) FrameRoundRect(&t.box, 16, 16);
     MoveTo(int16_t(t.box.left + 2), int16_t(t.box.top + 12));
     DrawText(t.text, 0, int16_t(std::strlen(t.text)));
     int ink = 0, wrong = 0;
@@ -615,6 +613,292 @@ TEST_F(DialogsTest, Draw1DlogItemDrawsThatItemOnly) {
   EXPECT_EQ(ink(ok), 0);
   SetPort(d);
   DisposeOffscreenPort(other);
+}
+
+}  // namespace
+
+namespace {
+
+// A local point of the dialog in global coordinates.
+Point GlobalOf(DialogPtr d, int16_t v, int16_t h) {
+  Point p{v, h};
+  GrafPtr saved;
+  GetPort(&saved);
+  SetPort(d);
+  LocalToGlobal(&p);
+  SetPort(saved);
+  return p;
+}
+
+std::string TitleOf(ControlHandle c) {
+  Str255 t;
+  GetControlTitle(c, t);
+  return std::string(reinterpret_cast<char*>(t + 1), t[0]);
+}
+
+class DialogControlsTest : public DialogsTest {
+ protected:
+  void TearDown() override {
+    ClearQueuedMouseStates();
+    DialogsTest::TearDown();
+  }
+  // Takes every waiting non-update event through DialogSelect: true with the last hit.
+  static bool Take(int16_t* hit) {
+    EventRecord e;
+    DialogPtr which = nullptr;
+    bool any = false;
+    while (GetNextEvent(EventMask(everyEvent & ~updateMask), &e)) any |= DialogSelect(&e, &which, hit);
+    return any;
+  }
+};
+
+TEST_F(DialogControlsTest, ControlItemsOwnAControlOfTheirKindOnTheirRectangle) {
+  DialogPtr d = GetNewDialog(1300, nullptr, kFirstWindowOfClass());
+  ASSERT_NE(d, nullptr);
+  struct Case {
+    int16_t item;
+    int16_t procID;
+    const char* title;
+  } cases[] = {{1, pushButProc, "OK"}, {2, pushButProc, "Cancel"}, {5, checkBoxProc, "Rapid"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.item);
+    ControlHandle ctl = GetDialogItemControl(d, c.item);
+    ASSERT_TRUE(IsValidControlHandle(ctl));
+    int16_t type;
+    Handle h;
+    Rect box;
+    GetDialogItem(d, c.item, &type, &h, &box);
+    EXPECT_EQ((**ctl).contrlOwner, d);
+    EXPECT_EQ((**ctl).procID, c.procID);
+    EXPECT_TRUE(EqualRect(&(**ctl).contrlRect, &box));
+    EXPECT_EQ((**ctl).contrlVis, 255);
+    EXPECT_EQ(TitleOf(ctl), c.title);
+    EXPECT_EQ(ItemText(d, c.item), c.title);  // the item's handle still holds the text
+  }
+  // Three controls in the window's list; no other item has one.
+  int n = 0;
+  for (ControlHandle c = GetControlList(d); c; c = (**c).nextControl) ++n;
+  EXPECT_EQ(n, 3);
+  for (int16_t item : {3, 4, 6, 7, 8, 9, 0, -1}) EXPECT_EQ(GetDialogItemControl(d, item), nullptr) << item;
+  EXPECT_EQ(GetDialogItemControl(nullptr, 1), nullptr);
+  // A title set through the item's text is the control's title too.
+  int16_t type;
+  Handle h;
+  Rect box;
+  GetDialogItem(d, 1, &type, &h, &box);
+  setdialogitemtext(h, "Apply");
+  EXPECT_EQ(TitleOf(GetDialogItemControl(d, 1)), "Apply");
+  Str255 p = {4, 'D', 'o', 'n', 'e'};
+  SetDialogItemText(h, p);
+  EXPECT_EQ(TitleOf(GetDialogItemControl(d, 1)), "Done");
+  EXPECT_EQ(ItemText(d, 1), "Done");
+  // Disposed with the dialog.
+  ControlHandle ok = GetDialogItemControl(d, 1);
+  DisposeDialog(d);
+  EXPECT_FALSE(IsValidControlHandle(ok));
+}
+
+TEST_F(DialogControlsTest, HiddenAndShownItemsTakeTheirControlAlong) {
+  DialogPtr d = GetNewDialog(1300, nullptr, kFirstWindowOfClass());
+  ASSERT_NE(d, nullptr);
+  ControlHandle c = GetDialogItemControl(d, 1);
+  ASSERT_NE(c, nullptr);
+  HideDialogItem(d, 1);
+  EXPECT_EQ((**c).contrlVis, 0);
+  EXPECT_EQ((**c).contrlRect.left, 200 + kHiddenItemOffset);
+  EXPECT_EQ((**c).contrlRect.right, 260 + kHiddenItemOffset);
+  ShowDialogItem(d, 1);
+  EXPECT_EQ((**c).contrlVis, 255);
+  const Rect back{150, 200, 170, 260};
+  EXPECT_TRUE(EqualRect(&(**c).contrlRect, &back));
+  // An item rewritten with the disabled bit keeps its control; moved, the control follows; made
+  // a user item, it loses it.
+  int16_t type;
+  Handle h;
+  Rect box;
+  GetDialogItem(d, 1, &type, &h, &box);
+  SetDialogItem(d, 1, int16_t(type | itemDisable), h, &box);
+  EXPECT_EQ(GetDialogItemControl(d, 1), c);
+  const Rect moved{10, 220, 30, 290};
+  SetDialogItem(d, 1, type, h, &moved);
+  EXPECT_EQ(GetDialogItemControl(d, 1), c);
+  EXPECT_TRUE(EqualRect(&(**c).contrlRect, &moved));
+  SetDialogItem(d, 1, userItem, nullptr, &moved);
+  EXPECT_EQ(GetDialogItemControl(d, 1), nullptr);
+  EXPECT_FALSE(IsValidControlHandle(c));
+  DisposeHandle(h);  // the replaced handle is the caller's
+  // A control the program disposed itself is no longer the item's.
+  ControlHandle cancel = GetDialogItemControl(d, 2);
+  DisposeControl(cancel);
+  EXPECT_EQ(GetDialogItemControl(d, 2), nullptr);
+  DrawDialog(d);  // and the item still draws
+}
+
+TEST_F(DialogControlsTest, DrawDialogDrawsControlItemsThroughTheirControls) {
+  DialogPtr d = GetNewDialog(1300, nullptr, kFirstWindowOfClass());
+  ASSERT_NE(d, nullptr);
+  HiliteControl(GetDialogItemControl(d, 5), 255);
+  SetControlValue(GetDialogItemControl(d, 5), 1);
+  DrawDialog(d);
+  // The same controls made in a plain window of the dialog's size.
+  Rect bounds = d->portRect;
+  OffsetRect(&bounds, 500, 300);
+  WindowPtr byHand = NewCWindow(nullptr, &bounds, nullptr, true, plainDBox, kFirstWindowOfClass(), false, 0);
+  ASSERT_NE(byHand, nullptr);
+  SetPort(byHand);
+  EraseRect(&byHand->portRect);
+  struct Case {
+    Rect box;
+    const char* title;
+    int16_t procID;
+  } cases[] = {{{150, 200, 170, 260}, "OK", pushButProc}, {{40, 10, 56, 150}, "Rapid", checkBoxProc}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    Str255 t;
+    t[0] = uint8_t(std::strlen(c.title));
+    std::memcpy(t + 1, c.title, t[0]);
+    ControlHandle ctl = NewControl(byHand, &c.box, t, true, 0, 0, 1, c.procID, 0);
+    ASSERT_NE(ctl, nullptr);
+    if (c.procID == checkBoxProc) {
+      HiliteControl(ctl, 255);
+      SetControlValue(ctl, 1);
+    }
+    Draw1Control(ctl);
+    int ink = 0, wrong = 0;
+    for (int16_t v = c.box.top; v < c.box.bottom; ++v)
+      for (int16_t h = c.box.left; h < c.box.right; ++h) {
+        SetPort(byHand);
+        RGBColor want, got;
+        GetCPixel(h, v, &want);
+        SetPort(d);
+        GetCPixel(h, v, &got);
+        ink += GetPixel(h, v);
+        wrong += std::memcmp(&want, &got, sizeof want) != 0;
+      }
+    EXPECT_GT(ink, 10);
+    EXPECT_EQ(wrong, 0);
+  }
+  SetPort(d);
+  DisposeWindow(byHand);
+}
+
+TEST_F(DialogControlsTest, AClickIsTrackedAndHitsOnlyWhenReleasedInside) {
+  DialogPtr d = GetNewDialog(1300, nullptr, kFirstWindowOfClass());
+  ASSERT_NE(d, nullptr);
+  Drain();
+  ControlHandle ok = GetDialogItemControl(d, 1);
+  ASSERT_NE(ok, nullptr);
+  const Point in = GlobalOf(d, 160, 230), in2 = GlobalOf(d, 165, 250), out = GlobalOf(d, 120, 230);
+  struct Case {
+    const char* what;
+    std::vector<std::pair<Point, bool>> states;  // after the press at `in`
+    bool hit;
+  } cases[] = {
+      {"released inside", {{in, true}, {in2, true}, {in2, false}}, true},
+      {"dragged out and released outside", {{in, true}, {out, true}, {out, false}}, false},
+      {"dragged out and back in", {{out, true}, {in2, true}, {in2, false}}, true},
+      {"released at once inside", {{in, false}}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const auto& s : c.states) QueueMouseState(s.first, s.second);
+    SetMouseState(in, true);
+    Click(d, 160, 230);
+    int16_t hit = 0;
+    EXPECT_EQ(Take(&hit), c.hit);
+    if (c.hit) {
+      EXPECT_EQ(hit, 1);
+    }
+    EXPECT_EQ(QueuedMouseStatesLeft(), 0u);  // the tracking took every state
+    EXPECT_EQ((**ok).contrlHilite, 0);        // and shows the button released
+    ClearQueuedMouseStates();
+    SetMouseState(Point{0, 0}, false);
+  }
+  // A press posted by code (the mouse not held): released where it was pressed.
+  Click(d, 160, 230);
+  int16_t hit = 0;
+  EXPECT_TRUE(Take(&hit));
+  EXPECT_EQ(hit, 1);
+  // An inactive control takes no click, and no Return as the default item.
+  HiliteControl(ok, 255);
+  QueueMouseState(in, true);
+  QueueMouseState(in, false);
+  Click(d, 160, 230);
+  hit = 0;
+  EXPECT_FALSE(Take(&hit));
+  EXPECT_EQ(QueuedMouseStatesLeft(), 2u);  // not tracked at all
+  ClearQueuedMouseStates();
+  Key('\r');
+  EXPECT_FALSE(Take(&hit));
+  HiliteControl(ok, 0);
+  Key('\r');
+  EXPECT_TRUE(Take(&hit));
+  EXPECT_EQ(hit, 1);
+  // The 'DITL' disabled bit still refuses the click on the check box, control or not.
+  QueueMouseState(GlobalOf(d, 45, 20), false);
+  Click(d, 45, 20);
+  EXPECT_FALSE(Take(&hit));
+}
+
+TEST_F(DialogControlsTest, ResourceControlItemsTakeTheirCntlAndTheItemsRectangle) {
+  CntlRecord bar;
+  bar.rect = {0, 0, 100, 16};
+  bar.visible = true;
+  bar.max = 40;
+  bar.min = 2;
+  bar.procID = scrollBarProc;
+  bar.title = "Feed";
+  file_.Add("CNTL", 700, EncodeCntl(bar));
+  std::vector<uint8_t> shortCntl = EncodeCntl(bar);
+  shortCntl.resize(12);
+  file_.Add("CNTL", 702, shortCntl);
+  DitlRecord items;
+  items.items.push_back({0, {20, 250, 120, 266}, uint8_t(ctrlItem + resCtrl), DitlItem::IdData(700)});
+  items.items.push_back({0, {20, 200, 120, 216}, uint8_t(ctrlItem + resCtrl), DitlItem::IdData(701)});  // none
+  items.items.push_back({0, {20, 150, 120, 166}, uint8_t(ctrlItem + resCtrl), DitlItem::IdData(702)});  // short
+  items.items.push_back({0, {130, 10, 150, 70}, uint8_t(ctrlItem + btnCtrl), "OK"});
+  file_.Add("DITL", 1310, EncodeDitl(items));
+  DlogRecord dlog;
+  dlog.bounds = {100, 100, 280, 400};
+  dlog.visible = true;
+  dlog.itemsID = 1310;
+  file_.Add("DLOG", 1310, EncodeDlog(dlog));
+  testing::internal::CaptureStderr();
+  DialogPtr d = GetNewDialog(1310, nullptr, kFirstWindowOfClass());
+  const std::string log = testing::internal::GetCapturedStderr();
+  ASSERT_NE(d, nullptr);
+  ControlHandle c = GetDialogItemControl(d, 1);
+  ASSERT_TRUE(IsValidControlHandle(c));
+  const Rect want{20, 250, 120, 266};
+  EXPECT_TRUE(EqualRect(&(**c).contrlRect, &want));
+  EXPECT_EQ((**c).procID, scrollBarProc);
+  EXPECT_EQ(GetControlMinimum(c), 2);
+  EXPECT_EQ(GetControlMaximum(c), 40);
+  EXPECT_EQ(TitleOf(c), "Feed");
+  EXPECT_EQ((**c).contrlVis, 255);
+  EXPECT_EQ(GetDialogItemControl(d, 2), nullptr);
+  EXPECT_EQ(GetDialogItemControl(d, 3), nullptr);
+  EXPECT_NE(log.find("dialog item 2: 'CNTL' 701 is missing"), std::string::npos) << log;
+  EXPECT_NE(log.find("dialog item 3: 'CNTL' 702 is missing or not a 320-byte record"), std::string::npos) << log;
+  EXPECT_NE(GetDialogItemControl(d, 4), nullptr);
+  // The items without a control draw and take clicks as plain items; the bar tracks its arrow.
+  DrawDialog(d);
+  Drain();
+  Click(d, 30, 205);
+  int16_t hit = 0;
+  EXPECT_TRUE(Take(&hit));
+  EXPECT_EQ(hit, 2);
+  QueueMouseState(GlobalOf(d, 25, 258), true);
+  QueueMouseState(GlobalOf(d, 115, 258), false);  // released on the other arrow
+  Click(d, 25, 258);
+  EXPECT_FALSE(Take(&hit));
+  ClearQueuedMouseStates();
+  QueueMouseState(GlobalOf(d, 116, 258), false);
+  Click(d, 116, 258);
+  EXPECT_TRUE(Take(&hit));
+  EXPECT_EQ(hit, 1);
+  DisposeDialog(d);
+  EXPECT_FALSE(IsValidControlHandle(c));
 }
 
 }  // namespace

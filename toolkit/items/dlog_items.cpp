@@ -418,13 +418,7 @@ ControlHandle TKGetItemControl(int16_t window, int16_t item) {
   if (r->kind != kTKButton && r->kind != kTKTextButton && r->kind != kTKCheck && r->kind != kTKRadio)
     return nullptr;
   DialogPtr d = DialogOf(window);
-  if (!d || item > CountDITL(d)) return nullptr;
-  int16_t type = 0;
-  Handle h = nullptr;
-  Rect box;
-  GetDialogItem(d, item, &type, &h, &box);
-  auto c = reinterpret_cast<ControlHandle>(h);
-  return (type & 0x7F) != userItem && IsValidControlHandle(c) ? c : nullptr;
+  return d ? GetDialogItemControl(d, item) : nullptr;
 }
 
 int16_t TKItemPictID(int16_t window, int16_t item, int16_t variant) {
@@ -478,6 +472,7 @@ void TKInitRadio(bool enabled, int16_t group, bool on, int16_t window, int16_t i
   if (!r) return;
   r->data.radio.group = group;
   r->data.radio.on = on ? 1 : 0;
+  if (ControlHandle c = TKGetItemControl(window, item)) SetControlValue(c, on ? 1 : 0);
   if (on) TurnRadioOn(window, item);
   TKEnableItem(window, item, enabled);
 }
@@ -848,8 +843,8 @@ void TKEnableItem(int16_t window, int16_t item, bool enabled) {
         if (!enabled && kind == kTKCheck) SetControlValue(c, r->data.check.value);
         if (!enabled && kind == kTKRadio) SetControlValue(c, r->data.radio.on);
       } else if (!native && item <= CountDITL(d)) {
-        // The dialog manager draws this control item itself: its disabled bit is what keeps a
-        // dimmed button from answering clicks.
+        // A button record on an item that owns no control (not a 'DITL' control item, or a
+        // resource control without its 'CNTL'): its disabled bit keeps it from answering clicks.
         int16_t type = 0;
         Handle h = nullptr;
         Rect box;

@@ -28,8 +28,9 @@ Handle TKGetItemHandle(int16_t window, int16_t item);
 Rect TKGetItemRecRect(int16_t window, int16_t item);  // the stored rectangle
 // False for a hidden item (the dialog manager keeps it 16384 pixels to the right).
 bool TKIsItemVisible(int16_t window, int16_t item);
-// The control a control-kind item owns (Button, TextButton, Check, Radio, ScrollBar); null
-// when the item has none.
+// The control a control-kind item owns (Button, TextButton, Check, Radio: the dialog item's own
+// control, GetDialogItemControl; ScrollBar: the one made from its 'CNTL'); null when the item
+// has none.
 ControlHandle TKGetItemControl(int16_t window, int16_t item);
 
 // ---- Set-up, one call per item --------------------------------------------------------------

@@ -100,13 +100,18 @@ void WriteItemText(int16_t window, int16_t item, ConstStr255Param text) {
   SetDialogItemText(h, text);
 }
 
-// A control's title (a plain dialog item's text when the item has no control of its own).
+// A control's title. A 'DITL' control item keeps its title as its text, and the dialog manager
+// retitles the item's control with it, so both stay one; a control whose item holds no text (a
+// resource control) takes the title alone.
 void WriteItemTitle(int16_t window, int16_t item, ConstStr255Param text) {
-  if (ControlHandle c = TKGetItemControl(window, item)) {
-    SetControlTitle(c, text);
+  int16_t type = 0;
+  Handle h = nullptr;
+  Rect box{};
+  if (DialogItemOf(window, item, &type, &h, &box) && HoldsText(type) && h) {
+    SetDialogItemText(h, text);
     return;
   }
-  WriteItemText(window, item, text);
+  if (ControlHandle c = TKGetItemControl(window, item)) SetControlTitle(c, text);
 }
 
 void ToPascal(const char* text, Str255 out) {

@@ -116,6 +116,153 @@ TEST_F(ItemsEnableTest, DisabledButtonTakesNoClick) {
   EXPECT_EQ(hit, 1);
 }
 
+// Button, TextButton, Check and Radio dim through their control; outside native mode the
+// 'DITL' type keeps its disabled bit clear, in native mode the bit follows too and the item's
+// rectangle is invalidated.
+TEST_F(ItemsEnableTest, ControlKindsDimTheirControl) {
+  struct Case {
+    const char* name;
+    int16_t item;
+    void (*setUp)(bool enabled);
+  } cases[] = {
+      {"Button", 1, [](bool on) { TKInitButton(on, kWin, 1, 0); }},
+      {"TextButton", 2, [](bool on) { TKInitTextButton(on, kWin, 2, 0); }},
+      {"Check", 3, [](bool on) { TKInitCheck(on, 0, kWin, 3, 0); }},
+      {"Radio", 4, [](bool on) { TKInitRadio(on, 1, false, kWin, 4, 0); }},
+  };
+  for (bool native : {false, true}) {
+    ZMKXSetNativeModeForTests(native);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (native ? " native" : ""));
+      const int16_t type = GetDItemType(Dlg(), c.item);
+      c.setUp(false);
+      ControlHandle ctl = TKGetItemControl(kWin, c.item);
+      ASSERT_NE(ctl, nullptr);
+      EXPECT_EQ(ctl, GetDialogItemControl(Dlg(), c.item));
+      EXPECT_EQ((**ctl).contrlHilite, 255);
+      EXPECT_EQ(GetDItemType(Dlg(), c.item), native ? type | itemDisable : type);
+      BeginUpdate(Dlg());
+      EndUpdate(Dlg());
+      TKEnableItem(kWin, c.item, true);
+      EXPECT_EQ((**ctl).contrlHilite, 0);
+      EXPECT_EQ(GetDItemType(Dlg(), c.item), type);
+      RgnHandle upd = NewRgn();
+      GetWindowUpdateRgn(Dlg(), upd);
+      const Rect box = Box(c.item);
+      if (native) {
+        EXPECT_TRUE(EqualRect(&(**upd).rgnBBox, &box));  // redrawn at the next update
+      }
+      DisposeRgn(upd);
+      TKEnableItem(kWin, c.item, false);
+      EXPECT_EQ((**ctl).contrlHilite, 255);
+      EXPECT_TRUE(TKIsItemVisible(kWin, c.item));
+    }
+  }
+}
+
+// Disabling a Check or Radio puts its stored value back into its control.
+TEST_F(ItemsEnableTest, DisablingACheckOrRadioShowsItsStoredValue) {
+  TKInitCheck(true, 1, kWin, 3, 0);
+  ControlHandle check = TKGetItemControl(kWin, 3);
+  ASSERT_NE(check, nullptr);
+  EXPECT_EQ(GetControlValue(check), 1);  // the set-up's value
+  SetControlValue(check, 0);              // changed behind the record's back
+  TKEnableItem(kWin, 3, true);
+  EXPECT_EQ(GetControlValue(check), 0);   // enabling leaves the control alone
+  TKEnableItem(kWin, 3, false);
+  EXPECT_EQ(GetControlValue(check), 1);
+
+  TKInitRadio(true, 1, true, kWin, 4, 0);
+  TKInitRadio(true, 1, false, kWin, 5, 0);
+  ControlHandle inch = TKGetItemControl(kWin, 4), metric = TKGetItemControl(kWin, 5);
+  ASSERT_NE(inch, nullptr);
+  ASSERT_NE(metric, nullptr);
+  EXPECT_EQ(GetControlValue(inch), 1);
+  EXPECT_EQ(GetControlValue(metric), 0);
+  TKInitRadio(true, 1, true, kWin, 5, 0);  // turns item 4 off, control and record
+  EXPECT_EQ(GetControlValue(inch), 0);
+  EXPECT_EQ(GetControlValue(metric), 1);
+  SetControlValue(inch, 1);
+  TKEnableItem(kWin, 4, false);
+  EXPECT_EQ(GetControlValue(inch), 0);
+  EXPECT_EQ(Val(Rec(4).data.radio.on), 0);
+}
+
+// Only the control kinds answer a control, and only the dialog item's own.
+TEST_F(ItemsEnableTest, ItemControlOfTheControlKindsOnly) {
+  TKInitStaticText(true, kWin, 8, 0);
+  TKInitButton(true, kWin, 9, 0);  // a Button record on a user item: no control to give
+  TKInitGenericItem(true, kWin, 1, 0);
+  EXPECT_EQ(TKGetItemControl(kWin, 8), nullptr);
+  EXPECT_EQ(TKGetItemControl(kWin, 9), nullptr);
+  EXPECT_EQ(TKGetItemControl(kWin, 1), nullptr);  // the item has one, but a Generic record
+  EXPECT_NE(GetDialogItemControl(Dlg(), 1), nullptr);
+  EXPECT_EQ(TKGetItemControl(kWin, 13), nullptr);
+  EXPECT_EQ(TKGetItemControl(kWin, -1), nullptr);
+  EXPECT_EQ(TKGetItemControl(kWin2, 1), nullptr);  // no dialog there
+  // Disabled without a control, outside native mode, the item gets the 'DITL' disabled bit.
+  TKEnableItem(kWin, 9, false);
+  EXPECT_EQ(GetDItemType(Dlg(), 9), userItem + itemDisable);
+}
+
+// A disabled Button's control is inactive: a click on it is no hit, nor is Return; enabled,
+// a press released inside is one and a press dragged off is not.
+TEST_F(ItemsEnableTest, DisabledButtonTakesNoClickThroughItsControl) {
+  TKInitButton(false, kWin, 1, 0);
+  ShowWindow(Dlg());
+  SelectWindow(Dlg());
+  EventRecord e;
+  while (GetNextEvent(activMask, &e)) {
+  }
+  auto global = [](int16_t v, int16_t h) {
+    Point p{v, h};
+    GrafPtr saved;
+    GetPort(&saved);
+    SetPort(Dlg());
+    LocalToGlobal(&p);
+    SetPort(saved);
+    return p;
+  };
+  auto click = [&](const std::vector<std::pair<Point, bool>>& states) {
+    for (const auto& s : states) QueueMouseState(s.first, s.second);
+    EventRecord down{};
+    down.what = mouseDown;
+    down.where = global(160, 230);
+    DialogPtr which = nullptr;
+    int16_t hit = 0;
+    const bool any = DialogSelect(&down, &which, &hit) && hit == 1;
+    ClearQueuedMouseStates();
+    return any;
+  };
+  const Point in = global(162, 232), out = global(120, 230);
+  EXPECT_FALSE(click({{in, true}, {in, false}}));
+  TKEnableItem(kWin, 1, true);
+  EXPECT_TRUE(click({{in, true}, {in, false}}));
+  EXPECT_FALSE(click({{in, true}, {out, true}, {out, false}}));
+  EXPECT_TRUE(click({}));  // a posted click, the button not held: released where pressed
+  TKEnableItem(kWin, 1, false);
+  EXPECT_FALSE(click({}));
+}
+
+// Hiding a control-kind item hides its control with it, and closing the dialog disposes them.
+TEST_F(ItemsEnableTest, ControlsHideWithTheirItemsAndCloseWithTheDialog) {
+  TKInitButton(true, kWin, 1, 0);
+  TKInitCheck(true, 1, kWin, 3, 0);
+  ControlHandle ok = TKGetItemControl(kWin, 1), check = TKGetItemControl(kWin, 3);
+  ASSERT_NE(ok, nullptr);
+  ASSERT_NE(check, nullptr);
+  const Rect shown = (**ok).contrlRect;
+  TKSetItemVisible(kWin, 1, false);
+  EXPECT_EQ((**ok).contrlVis, 0);
+  EXPECT_EQ((**ok).contrlRect.left, shown.left + 16384);
+  TKSetItemVisible(kWin, 1, true);
+  EXPECT_EQ((**ok).contrlVis, 255);
+  EXPECT_TRUE(SameRect((**ok).contrlRect, shown));
+  TKCloseDialog(kWin);
+  EXPECT_FALSE(IsValidControlHandle(ok));
+  EXPECT_FALSE(IsValidControlHandle(check));
+}
+
 TEST_F(ItemsEnableTest, ReadOnlyFlagSetOnlyOnItemsThatExist) {
   TKSetItemReadOnly(kWin, 6, true);
   EXPECT_TRUE(ZMKXGetDialogItemReadOnlyFlag(Dlg(), 6));

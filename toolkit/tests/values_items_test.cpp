@@ -101,35 +101,15 @@ TEST_F(ValuesItemsTest, GenButtonAuxIsTheSecondStateOfGenButtonsOnly) {
   EXPECT_EQ(TKGetItemValue(W, kGenButton), 0);  // the on value is another field
 }
 
-// Items that own a toolbox control: the dialog item's handle is the control while the test runs.
+// Items that own a toolbox control: the dialog manager's own control of each 'DITL' control item.
 class ValuesControlsTest : public ValuesItemsTest {
  protected:
   ControlHandle Own(int16_t item, int16_t procId) {
-    int16_t type = 0;
-    Handle h = nullptr;
-    Rect box{};
-    GetDialogItem(dialog_, item, &type, &h, &box);
-    Str255 title;
-    GetDialogItemText(h, title);
-    ControlHandle c = NewControl(dialog_, &box, title, true, 0, 0, 1, procId, 0);
-    saved_.push_back({item, type, h, box, c});
-    SetDialogItem(dialog_, item, type, reinterpret_cast<Handle>(c), &box);
+    ControlHandle c = GetDialogItemControl(dialog_, item);
+    EXPECT_NE(c, nullptr) << "item " << item;
+    EXPECT_EQ(c ? (**c).procID : -1, procId) << "item " << item;
     return c;
   }
-  void TearDown() override {
-    for (const Owned& o : saved_) {
-      SetDialogItem(dialog_, o.item, o.type, o.handle, &o.box);
-      DisposeControl(o.control);
-    }
-    ValuesItemsTest::TearDown();
-  }
-  struct Owned {
-    int16_t item, type;
-    Handle handle;
-    Rect box;
-    ControlHandle control;
-  };
-  std::vector<Owned> saved_;
 };
 
 TEST_F(ValuesControlsTest, ValuesAndTitlesGoToTheItemsControls) {
@@ -158,6 +138,17 @@ TEST_F(ValuesControlsTest, ValuesAndTitlesGoToTheItemsControls) {
   char text[256];
   TKGetItemText(W, kOK, text);
   EXPECT_STREQ(text, "Apply");
+  // The item's own text is the title too, for whoever reads it through the dialog manager.
+  int16_t type = 0;
+  Handle h = nullptr;
+  Rect box{};
+  GetDialogItem(dialog_, kOK, &type, &h, &box);
+  ASSERT_NE(h, nullptr);
+  getdialogitemtext(h, text);
+  EXPECT_STREQ(text, "Apply");
+  TKSetItemTitle(W, kCheck, "Fast");
+  GetControlTitle(check, title);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(title + 1), title[0]), "Fast");
 }
 
 // ---- radio groups --------------------------------------------------------------------------------
