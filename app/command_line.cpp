@@ -24,7 +24,7 @@ constexpr OptionSpec kOptions[] = {
     {"-m", 1},       {"-png", 1},      {"-size", 1}, {"-view", 1},    {"-viewset", 1},
     {"-reset", 1},   {"-frankenDev", 2}, {"-proc_compactor", 1},      {"-h", 0},
     {"-q", 0},       {"-gl", 0},       {"-render", 0}, {"-minimarsk", 0}, {"-r", 0},
-    {"-rj", 0},      {"-showall", 0},  {"-shot", 1},
+    {"-rj", 0},      {"-showall", 0},  {"-shot", 1},   {"-pictures", 1},
     {"--help", 0},   {"--version", 0},
 };
 
@@ -39,6 +39,7 @@ constexpr RunMode kRunModes[] = {
     {"korvanex -s SCRIPT [-l LOG]", "play a script headless; its end ends the program"},
     {"korvanex -png OUT.png PART", "write the part's picture and quit (-size WxH, -view VIEW, -render)"},
     {"korvanex ... -shot OUT.png", "at the end, write the composed screen as a PNG picture"},
+    {"korvanex ... -pictures FOLDER", "at the end, write the dialog pictures as BMP files into FOLDER"},
     {"korvanex -h -p PLUGIN", "hidden start-up, the start-up plug-in, then shutdown"},
     {"korvanex -q", "quiet start-up"},
     {"korvanex -reset A", "settings back to the manufacturer defaults (-reset B: end at once)"},
@@ -104,7 +105,7 @@ CommandLineCheck CheckCommandLine(int argc, const char* const* argv, const std::
     if (a[i] == "--help") check.action = CommandLineAction::kHelp;
     if (a[i] == "--version" && check.action == CommandLineAction::kRun)
       check.action = CommandLineAction::kVersion;
-    const bool picture = a[i] == "-png" || a[i] == "-shot";
+    const bool picture = a[i] == "-png" || a[i] == "-shot" || a[i] == "-pictures";
     int values = option->values;
     if (a[i] == "-p" && i + 2 < a.size() && !LooksLikeOption(a[i + 1]) && !a[i + 2].empty() &&
         a[i + 2][0] >= '0' && a[i + 2][0] <= '9')

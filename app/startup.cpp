@@ -20,6 +20,7 @@
 #include "app/process_entry.h"
 #include "app/process_exit.h"
 #include "app/shutdown.h"
+#include "app/picture_export.h"
 #include "app/screen_shot.h"
 #include "app/start_files.h"
 #include "app/startup_hooks.h"
@@ -109,6 +110,7 @@ void RunApplication() {
   if (gStartupEnd == StartupEnd::kCompiled && FirstArgumentIsCompile()) return;
   // The screen as the run left it, before the shutdown closes its windows.
   WriteScreenShotAtEnd();
+  ExportPicturesAtEnd();
   ShutDownApplication();
 }
 
