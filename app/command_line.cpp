@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "platform/os.h"
 #include "services/version.h"
 
 namespace {
@@ -158,4 +159,17 @@ std::string HeadlessNotice(long pid) {
   return "korvanex: no display (DISPLAY is not set): running headless until the quit request or a "
          "termination signal ends it (Ctrl-C, or kill -TERM " +
          std::to_string(pid) + ")";
+}
+
+std::string RunOptionPath(const char* option, bool* given) {
+  char probe[8];
+  const bool present = OSKGetCommandLineOption(option, 0, probe, sizeof probe);
+  if (given) *given = present;
+  if (!present) return std::string();
+  char path[4096];
+  if (!OSKGetCommandLineOption(option, 1, path, sizeof path) || path[0] == 0 || path[0] == '-')
+    return std::string();
+  // A path that filled the buffer may have been cut: never write to a shorter name.
+  if (std::strlen(path) + 1 >= sizeof path) return std::string();
+  return path;
 }

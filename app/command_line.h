@@ -36,3 +36,8 @@ std::string UnknownOptionLine(const std::string& option);
 // given. pid is the process's own.
 bool WantsHeadlessNotice(const CommandLineCheck& check, const char* display);
 std::string HeadlessNotice(long pid);
+
+// The path that follows a run option such as "-shot" or "-pictures" on the program's command
+// line (made full by the check above); empty when it is missing, is itself an option, or was
+// cut by the option reader's buffer. *given (optional) says whether the option is there at all.
+std::string RunOptionPath(const char* option, bool* given = nullptr);

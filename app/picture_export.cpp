@@ -1,5 +1,6 @@
 #include "app/picture_export.h"
 
+#include "app/command_line.h"
 #include "app/process_exit.h"
 #include "platform/os.h"
 #include "services/log.h"
@@ -14,18 +15,7 @@ namespace {
 constexpr const char* kOption = "-pictures";
 }  // namespace
 
-std::string PictureExportFolder(bool* given) {
-  char probe[8];
-  const bool present = OSKGetCommandLineOption(kOption, 0, probe, sizeof probe);
-  if (given) *given = present;
-  if (!present) return std::string();
-  char path[4096];
-  if (!OSKGetCommandLineOption(kOption, 1, path, sizeof path) || path[0] == 0 || path[0] == '-')
-    return std::string();
-  // A path that filled the buffer may have been cut: never write into a shorter name.
-  if (std::strlen(path) + 1 >= sizeof path) return std::string();
-  return path;
-}
+std::string PictureExportFolder(bool* given) { return RunOptionPath(kOption, given); }
 
 int32_t ExportPicturesTo(const std::string& folder, int16_t resFile) {
   if (folder.empty() || resFile <= 0) return -1;

@@ -1,5 +1,6 @@
 #include "app/screen_shot.h"
 
+#include "app/command_line.h"
 #include "app/process_exit.h"
 #include "platform/os.h"
 #include "platform/quickdraw.h"
@@ -14,18 +15,7 @@ constexpr const char* kOption = "-shot";
 
 }  // namespace
 
-std::string ScreenShotPath(bool* given) {
-  char probe[8];
-  const bool present = OSKGetCommandLineOption(kOption, 0, probe, sizeof probe);
-  if (given) *given = present;
-  if (!present) return std::string();
-  char path[4096];
-  if (!OSKGetCommandLineOption(kOption, 1, path, sizeof path) || path[0] == 0 || path[0] == '-')
-    return std::string();
-  // A path that filled the buffer may have been cut: never write to a shorter name.
-  if (std::strlen(path) + 1 >= sizeof path) return std::string();
-  return path;
-}
+std::string ScreenShotPath(bool* given) { return RunOptionPath(kOption, given); }
 
 bool WriteScreenShot(const char* path) {
   if (!path || !*path) return false;

@@ -19,6 +19,7 @@
 #include "services/run_mode.h"
 #include "tools/part/tool_list.h"
 #include "tools/part/tool_table.h"
+#include "toolkit/slots/window_slot_ops.h"
 
 #include <algorithm>
 #include <cmath>
@@ -583,24 +584,7 @@ void FrameActiveListWindow(bool force) {
   gLastActiveSeen = gFrontWorkWindow;
   const int32_t active = gFrontWorkWindow;
   if (active < kOpWindow || active > kProcessWindow) return;
-  auto frame = [](int32_t n, int16_t colour) {
-    WindowPtr w = GetWindowOfNumber(int16_t(n));
-    if (!w) return;
-    GrafPtr saved = nullptr;
-    GetPort(&saved);
-    SetPort(w);
-    PenState pen{};
-    GetPenState(&pen);
-    RGBColor fg{};
-    GetForeColor(&fg);
-    const RGBColor c = ZmkColor(colour);
-    RGBForeColor(&c);
-    PenNormal();
-    FrameRect(&w->portRect);
-    SetPenState(&pen);
-    RGBForeColor(&fg);
-    SetPort(saved);
-  };
+  auto frame = [](int32_t n, int16_t colour) { FrameWindowPort(int16_t(n), colour); };
   frame(active, 12);  // the selection blue marks the active list
   if (!force && gFramedList != active && gFramedList >= kOpWindow && gFramedList <= kProcessWindow)
     frame(gFramedList, 22);

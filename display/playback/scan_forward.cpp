@@ -98,10 +98,5 @@ void OpenScanForwardDialog() {
     SelectSlot(kScanForwardSlot, 1);
     return;
   }
-  auto* d = new CScanForward();  // the window slot holds it until it is closed
-  if (!d->HasWindow()) {
-    delete d;  // its dialog could not be made (logged)
-    return;
-  }
-  d->Open();
+  OpenNewDialog(new CScanForward());
 }

@@ -467,12 +467,7 @@ void OpenBlendDialog(bool open) {
       SelectSlot(kBlendDialogSlot, 1);
       return;
     }
-    auto* d = new CBlending();  // the window slot holds it until it is closed
-    if (!d->HasWindow()) {
-      delete d;  // its dialog could not be made (logged)
-      return;
-    }
-    d->Open();
+    OpenNewDialog(new CBlending());
     return;
   }
   CBlending* d = OpenBlending();

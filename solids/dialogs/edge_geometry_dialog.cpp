@@ -90,12 +90,7 @@ void ToggleEdgesToGeometryDialog(bool open) {
       SelectSlot(kEdgesToGeometrySlot, 1);
       return;
     }
-    auto* d = new CEdgesToGeometry();  // the window slot holds it until it is closed
-    if (!d->HasWindow()) {
-      delete d;  // its dialog could not be made (logged)
-      return;
-    }
-    d->Open();
+    OpenNewDialog(new CEdgesToGeometry());
     return;
   }
   CEdgesToGeometry* d = OpenEdgesToGeometry();

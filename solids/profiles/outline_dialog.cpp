@@ -141,12 +141,7 @@ void OutlinePaletteButton(bool nowOn) {
       SelectSlot(kOutlineDialogSlot, 1);
       return;
     }
-    auto* d = new COutline();  // the window slot holds it until it is closed
-    if (!d->HasWindow()) {
-      delete d;  // its dialog could not be made (logged)
-      return;
-    }
-    d->Open();
+    OpenNewDialog(new COutline());
     return;
   }
   COutline* d = OpenOutlineDialog();

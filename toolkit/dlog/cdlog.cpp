@@ -173,3 +173,13 @@ bool HasEnabledEditText(int16_t n) {
 }
 
 CDlog* DialogObjectOf(int16_t n) { return dynamic_cast<CDlog*>(WindowObjectOf(n)); }
+
+bool OpenNewDialog(CDlog* dialog) {
+  if (!dialog) return false;
+  if (!dialog->HasWindow()) {
+    delete dialog;
+    return false;
+  }
+  dialog->Open();
+  return true;
+}

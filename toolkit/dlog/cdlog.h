@@ -52,6 +52,10 @@ class CDlog : public CWind {
   uint8_t modalDone = 0;
 };
 
+// Opens a dialog object just made (its window slot holds it from now on until it is closed);
+// one whose dialog could not be made (logged) is deleted, and the answer is false.
+bool OpenNewDialog(CDlog* dialog);
+
 // The slot has both a window and an owner object.
 bool IsDlogSlotOpen(int16_t windowNumber);
 bool DlogSlotHasObject(int16_t windowNumber);

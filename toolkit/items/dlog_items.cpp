@@ -147,7 +147,9 @@ constexpr RGBColor kBlack{0, 0, 0};
 constexpr RGBColor kWhite{0xFFFF, 0xFFFF, 0xFFFF};
 constexpr RGBColor kShadowGrey{0x8000, 0x8000, 0x8000};
 
-void BevelRect(const Rect& r, const RGBColor& topLeft, const RGBColor& bottomRight) {
+}  // namespace
+
+void TKBevelRect(const Rect& r, const RGBColor& topLeft, const RGBColor& bottomRight) {
   RGBColor saved;
   GetForeColor(&saved);
   RGBForeColor(&topLeft);
@@ -160,16 +162,18 @@ void BevelRect(const Rect& r, const RGBColor& topLeft, const RGBColor& bottomRig
   RGBForeColor(&saved);
 }
 
+namespace {
+
 void SunkenFrameProc(DialogPtr d, int16_t item) {
   PortKeeper keep;
   SetPort(d);
-  BevelRect(DialogItemBox(d, item), kShadowGrey, kWhite);
+  TKBevelRect(DialogItemBox(d, item), kShadowGrey, kWhite);
 }
 
 void RaisedFrameProc(DialogPtr d, int16_t item) {
   PortKeeper keep;
   SetPort(d);
-  BevelRect(DialogItemBox(d, item), kWhite, kShadowGrey);
+  TKBevelRect(DialogItemBox(d, item), kWhite, kShadowGrey);
 }
 
 // A grey line with a white one below it across the middle of the item.
@@ -227,7 +231,7 @@ void TabsProc(DialogPtr d, int16_t item) {
   PortKeeper keep;
   SetPort(d);
   const Rect r = DialogItemBox(d, item);
-  BevelRect(r, kWhite, kShadowGrey);
+  TKBevelRect(r, kWhite, kShadowGrey);
 }
 
 void ThrottleProc(DialogPtr d, int16_t item) {

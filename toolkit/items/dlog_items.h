@@ -161,3 +161,7 @@ void TKRemoveButtonPicts(int16_t window);
 int16_t TKButtonPictCount();
 ButtonPictEntry* TKButtonPictAt(int16_t index);  // null outside 0 .. count - 1
 void TKClearButtonPicts();                       // start-up and tests
+
+// Lines a rectangle's inner edge: topLeft above and left, bottomRight below and right (a sunken
+// or raised bevel); the foreground colour is kept.
+void TKBevelRect(const Rect& r, const RGBColor& topLeft, const RGBColor& bottomRight);

@@ -146,17 +146,7 @@ bool IsTextTitleKind(int32_t kind) {
 void DrawSunkenFrame(const Rect& box) {
   Rect r = box;
   InsetRect(&r, -1, -1);
-  RGBColor saved{};
-  GetForeColor(&saved);
-  const RGBColor dark{0x7373, 0x7373, 0x7373}, light{0xFFFF, 0xFFFF, 0xFFFF};
-  RGBForeColor(&dark);
-  MoveTo(r.left, int16_t(r.bottom - 1));
-  LineTo(r.left, r.top);
-  LineTo(int16_t(r.right - 1), r.top);
-  RGBForeColor(&light);
-  LineTo(int16_t(r.right - 1), int16_t(r.bottom - 1));
-  LineTo(r.left, int16_t(r.bottom - 1));
-  RGBForeColor(&saved);
+  TKBevelRect(r, RGBColor{0x7373, 0x7373, 0x7373}, RGBColor{0xFFFF, 0xFFFF, 0xFFFF});
 }
 
 void SetTextInFont(int16_t window, int16_t item, const char* text, int16_t font, int16_t size, bool frame) {

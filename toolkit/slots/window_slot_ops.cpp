@@ -109,6 +109,12 @@ std::string DialogFailure(int16_t dlogId) {
 
 void FrameSlot(int16_t window, int16_t colour) {
   if (window < 3 || window > 5) return;
+  FrameWindowPort(window, colour);
+}
+
+}  // namespace
+
+void FrameWindowPort(int16_t window, int16_t colour) {
   WindowPtr w = GetWindowOfNumber(window);
   if (!w) return;
   GrafPtr saved = nullptr;
@@ -126,6 +132,8 @@ void FrameSlot(int16_t window, int16_t colour) {
   RGBForeColor(&fg);
   SetPort(saved);
 }
+
+namespace {
 
 // The front slot becomes n and its frame follows.
 void MakeFront(int16_t n) {

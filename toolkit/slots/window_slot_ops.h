@@ -104,6 +104,9 @@ void ResetDialogSelectTab();  // forgets a pending first byte (tests, a new run)
 // flavour file, the wizard file, the language file, "branches.rsc", "images.rsc", the
 // application file. Null when none has it. The current resource file is kept.
 PicHandle GetPictFromResFiles(int16_t pictId);
+// Frames the window's port rectangle in one of the toolbox's colours (12 the selection blue,
+// 22 the plain frame), its pen and colour as they were afterwards; nothing for an empty slot.
+void FrameWindowPort(int16_t window, int16_t colour);
 
 // Writes every 'PICT' of the resource file as "<folder>/<id>.bmp" and a 24-bit copy as
 // "<folder>/24bpp/zmk<id>.bmp" (the folder "24bpp" must exist). A picture whose data is a
