@@ -238,8 +238,10 @@ void PublishGlobalsAndPictures() {
   }
   const int16_t pictures[4] = {2004, 2005, 2006, 2007};
   for (int i = 0; i < 4; ++i) {
+    // The control definition copies its check and radio glyphs from these ports.
     Ptr pixels = DrawPictureToPort(int16_t(43 + i), pictures[i]);
-    gTKGlobals.pictures[i] = uint64_t(reinterpret_cast<uintptr_t>(pixels));
+    CGrafPtr port = pixels ? gPaletteOffscreenPorts[43 + i].port : nullptr;
+    gTKGlobals.pictures[i] = uint64_t(reinterpret_cast<uintptr_t>(port));
   }
   AllocItemRecordHandles();
 }

@@ -5,6 +5,7 @@
 #include "platform/dialogs.h"
 #include "platform/events.h"
 #include "platform/quickdraw.h"
+#include "toolkit/draw/control_def_proc.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -23,23 +24,12 @@ bool ModalFilter(DialogPtr dialog, EventRecord* event);
 // Set while a display change is handled: kind-0 events are dropped meanwhile.
 bool IsDisplayChanging();
 
-// The dialog toolkit's globals block, published as resource 'GLOB' 0 (its address in the
-// first 8 bytes) so that modules loaded later find the program's open files. Packed, 42 bytes.
-#pragma pack(push, 1)
-struct TKGlobalsBlock {
-  int16_t languageRef;   // 0: the language file
-  int16_t defaultsRef;   // 2: where dialog defaults are read (the flavour file, else the language file)
-  int16_t wizardRef;     // 4
-  int16_t imagesRef;     // 6: "images.rsc"
-  int16_t counter;       // 8: the dialog toolkit's counter
-  uint64_t pictures[4];  // 10, 18, 26, 34: pixels of the off-screen pictures 2004 to 2007
-};
-#pragma pack(pop)
-static_assert(sizeof(TKGlobalsBlock) == 42);
-static_assert(offsetof(TKGlobalsBlock, pictures) == 10);
+// The program's globals block (its layout in toolkit/draw/control_def_proc.h), published as
+// resource 'GLOB' 0 and handed to the control definition at "TKDefinitionProcs".
 extern TKGlobalsBlock gTKGlobals;
 
-// 'GLOB' 0, the pictures 2004 to 2007 into palette ports 43 to 46, the item-record handles.
+// 'GLOB' 0, the pictures 2004 to 2007 into palette ports 43 to 46 (the block's glyph ports),
+// the item-record handles.
 void PublishGlobalsAndPictures();
 // Opens colour palette port `portIndex` with the picture's frame, makes it current and draws
 // picture `pictId` of the program's own resource file into it. The port's pixels, or null

@@ -4,15 +4,18 @@
 #include "app/journal.h"
 #include "app/script_wiring.h"
 #include "app/startup_hooks.h"
+#include "app/toolbox_setup.h"
 #include "app/update_brackets.h"
 #include "app/window_helpers.h"
 #include "app/window_table.h"
 #include "platform/dialogs.h"
 #include "platform/quickdraw.h"
+#include "platform/windows.h"
 #include "services/run_mode.h"
 #include "services/ticks.h"
 #include "services/usage_stats.h"
 #include "toolkit/dlog/cdlog.h"
+#include "toolkit/draw/control_def_proc.h"
 #include "toolkit/dlog/item_handlers.h"
 #include "toolkit/items/dlog_items.h"
 #include "toolkit/items/item_real.h"
@@ -276,6 +279,13 @@ void WireToolkit() {
   SetToolkitHooks(tk);
 
   InitLatinToMacTable(&gLatinToMacTable);
+  // The program's own look of push buttons, check boxes and radio buttons; it reads the files
+  // and glyph ports of the globals block, which the set-up fills after this step.
+  RegisterAppStep("TKDefinitionProcs", [] {
+    TKSetGlobalsBlock(&gTKGlobals);
+    SetCdefProc(0, ControlDefProc0);
+    return true;
+  });
   RegisterAppStep("ClearWindowFlags", [] {
     ClearLiveWindowFlags();
     return true;

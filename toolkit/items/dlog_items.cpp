@@ -11,6 +11,7 @@
 #include "services/log.h"
 #include "services/res_access.h"
 #include "services/text_files.h"
+#include "toolkit/draw/control_def_proc.h"
 #include "toolkit/dlog/cdlog.h"
 #include "toolkit/dlog/item_handlers.h"
 #include "toolkit/slots/window_slot_ops.h"
@@ -354,6 +355,10 @@ struct ButtonPictTable {
 ButtonPictTable& Picts() {
   static ButtonPictTable t;
   return t;
+}
+
+void NoteButtonPictCount() {
+  if (TKGlobalsBlock* block = TKGetGlobalsBlock()) block->counter = Picts().count;
 }
 
 }  // namespace
@@ -963,6 +968,7 @@ bool TKRegisterButtonPict(int16_t window, int16_t item, const Rect& rect, int16_
     return false;
   }
   t.entries[t.count++] = ButtonPictEntry{s->window, item, rect, normalPict, pressedPict, 0};
+  NoteButtonPictCount();
   return true;
 }
 
@@ -982,6 +988,7 @@ void TKRemoveButtonPicts(int16_t window) {
   ButtonPictEntry* end = std::remove_if(t.entries, t.entries + t.count,
                                         [&](const ButtonPictEntry& e) { return e.dialog == s->window; });
   t.count = int16_t(end - t.entries);
+  NoteButtonPictCount();
 }
 
 int16_t TKButtonPictCount() { return Picts().count; }
@@ -991,4 +998,7 @@ ButtonPictEntry* TKButtonPictAt(int16_t index) {
   return index >= 0 && index < t.count ? &t.entries[index] : nullptr;
 }
 
-void TKClearButtonPicts() { Picts().count = 0; }
+void TKClearButtonPicts() {
+  Picts().count = 0;
+  NoteButtonPictCount();
+}

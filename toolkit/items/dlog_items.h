@@ -141,7 +141,8 @@ void TKDisposePopUp(int16_t window, int16_t item);
 void CloseWindowSlot(int16_t window);
 
 // ---- The button-picture table ---------------------------------------------------------------
-// Pictures of Button items, at most 100 entries in registration order.
+// Pictures of Button items, at most 100 entries in registration order. The count is kept in
+// the globals block's counter (control_def_proc.h) whenever it changes.
 constexpr int16_t kButtonPictTableSize = 100;
 struct ButtonPictEntry {
   WindowPtr dialog;
@@ -150,6 +151,10 @@ struct ButtonPictEntry {
   int16_t normalPict;
   int16_t pressedPict;
   int16_t state;  // 0 at registration; the current button of window 11 sets it
+  // The control definition inverts the picture's colour `hiliteColor` (a toolbox colour
+  // index) into the highlight when the flag is set; both 0 at registration.
+  uint8_t hiliteFlag = 0;
+  uint8_t hiliteColor = 0;
 };
 // Appends an entry; beeps (and logs) when the table is full. False when nothing was added.
 bool TKRegisterButtonPict(int16_t window, int16_t item, const Rect& rect, int16_t normalPict,
