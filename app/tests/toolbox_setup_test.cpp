@@ -4,8 +4,11 @@
 #include "app/globals.h"
 #include "app/offscreen_ports.h"
 #include "app_test_support.h"
+#include "platform/controls.h"
+#include "toolkit/draw/control_def_proc.h"
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -269,8 +272,8 @@ TEST_F(ToolboxHookTest, GlobalsAndPicturesArePublished) {
   EXPECT_NE(pictures[1], 0u);
   EXPECT_EQ(pictures[2], 0u);
   ASSERT_NE(gPaletteOffscreenPorts[44].port, nullptr);
-  EXPECT_EQ(pictures[1],
-            uint64_t(reinterpret_cast<uintptr_t>(GetPixBaseAddr(GetPortPixMap(gPaletteOffscreenPorts[44].port)))));
+  // The block names the glyph port itself: the control definition copies from it.
+  EXPECT_EQ(pictures[1], uint64_t(reinterpret_cast<uintptr_t>(gPaletteOffscreenPorts[44].port)));
   // The picture was drawn: its red pixels are in the port.
   RGBColor c;
   SetPort(gPaletteOffscreenPorts[44].port);
@@ -306,6 +309,61 @@ TEST_F(ToolboxHookTest, GlobalsResourceIsAddedWhenMissing) {
     EXPECT_EQ(p, 0u);
   }
   CloseResFile(ref);
+  for (WindowSlotRec& slot : gWindowTable) DisposeHandle(slot.itemRecords);
+  ClearWindowTable();
+}
+
+
+TEST_F(ToolboxHookTest, ShippedGlyphsDrawTheProgramsCheckBoxes) {
+  // The program's own file as the build makes it: its pictures 2004 to 2007 become the glyph
+  // ports, from which the registered control definition copies a check box's glyph.
+  std::filesystem::copy_file(std::string(KV_PROGRAM_DIR) + "/" + kProgramResourceFileName,
+                             program_ + kProgramResourceFileName);
+  refnums.appRefNum = OpenProgramResourceFile();
+  ASSERT_GT(refnums.appRefNum, 0);
+  PublishGlobalsAndPictures();
+  const TKGlobalsBlock block = gTKGlobals;
+  const int16_t sides[4] = {12, 12, 14, 14};
+  for (int i = 0; i < 4; ++i) {
+    CGrafPtr port = reinterpret_cast<CGrafPtr>(uintptr_t(uint64_t(block.pictures[i])));
+    ASSERT_NE(port, nullptr) << i;
+    EXPECT_EQ(port->portRect.right - port->portRect.left, sides[i]) << i;
+    EXPECT_EQ(port->portRect.bottom - port->portRect.top, sides[i]) << i;
+  }
+  TKSetGlobalsBlock(&gTKGlobals);
+  SetCdefProc(0, ControlDefProc0);
+  const Rect bounds{100, 100, 160, 300};
+  WindowPtr w = NewCWindow(nullptr, &bounds, reinterpret_cast<const unsigned char*>("\x01" "G"), true, plainDBox,
+                           reinterpret_cast<WindowPtr>(-1), false, 0);
+  ASSERT_NE(w, nullptr);
+  const Rect off{10, 10, 30, 110}, on{30, 10, 50, 110};
+  ControlHandle boxOff = NewControl(w, &off, reinterpret_cast<const unsigned char*>("\x03" "Off"), true, 0, 0, 1,
+                                    checkBoxProc, 0);
+  ControlHandle boxOn = NewControl(w, &on, reinterpret_cast<const unsigned char*>("\x02" "On"), true, 1, 0, 1,
+                                   checkBoxProc, 0);
+  DrawControls(w);
+  SetPort(w);
+  auto red = [](int16_t h, int16_t v) {
+    RGBColor c;
+    GetCPixel(h, v, &c);
+    return c.red >> 8;
+  };
+  // The glyph's frame in the title ink at (left, top + (height - 12) / 2), white inside, and
+  // the tick only in the set box.
+  EXPECT_EQ(red(10, 14), 0x05);
+  EXPECT_EQ(red(21, 25), 0x05);
+  EXPECT_EQ(red(12, 16), 0xFF);
+  EXPECT_EQ(red(14, 21), 0xFF);
+  EXPECT_EQ(red(14, 41), 0x05);
+  EXPECT_EQ(red(22, 46), 0xFF);  // the extra column and row are white
+  DisposeControl(boxOff);
+  DisposeControl(boxOn);
+  DisposeWindow(w);
+  SetCdefProc(0, nullptr);
+  TKSetGlobalsBlock(nullptr);
+  ClosePaletteOffscreenPorts();
+  CloseResFile(refnums.appRefNum);
+  refnums.appRefNum = -1;
   for (WindowSlotRec& slot : gWindowTable) DisposeHandle(slot.itemRecords);
   ClearWindowTable();
 }

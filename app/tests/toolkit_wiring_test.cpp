@@ -5,6 +5,8 @@
 
 #include "app/event_loop.h"
 #include "app/event_pending.h"
+#include "app/startup_hooks.h"
+#include "app/toolbox_setup.h"
 #include "app/window_helpers.h"
 #include "app/window_table.h"
 #include "platform/dialogs.h"
@@ -15,6 +17,7 @@
 #include "platform/windows.h"
 #include "toolkit/dlog/cdlog.h"
 #include "toolkit/dlog/item_handlers.h"
+#include "toolkit/draw/control_def_proc.h"
 #include "toolkit/items/dlog_item_rec.h"
 #include "toolkit/items/dlog_items.h"
 #include "toolkit/items/item_values.h"
@@ -416,6 +419,18 @@ TEST_F(ToolkitWiringTest, ABadValueInTheCurrentFieldRefusesClicksAndTheDefaultIt
   TKSetItemText(kDialogNumber, 3, "2");
   Dispatch(Event(keyDown, 13));
   EXPECT_EQ(gSeen, (std::vector<std::string>{"hit 1"}));
+}
+
+
+TEST_F(ToolkitWiringTest, TheControlDefinitionIsRegisteredAtItsStartUpStep) {
+  SetCdefProc(0, nullptr);
+  TKSetGlobalsBlock(nullptr);
+  ASSERT_TRUE(IsAppStepRegistered("TKDefinitionProcs"));
+  EXPECT_TRUE(RunAppStep("TKDefinitionProcs"));
+  EXPECT_EQ(GetCdefProc(0), &ControlDefProc0);
+  EXPECT_EQ(TKGetGlobalsBlock(), &gTKGlobals);
+  SetCdefProc(0, nullptr);
+  TKSetGlobalsBlock(nullptr);
 }
 
 }  // namespace
