@@ -18,17 +18,16 @@ void Note(ZMKXThemedCall::Kind kind, int16_t part, int32_t state, const Rect* r,
   gLog->push_back(ZMKXThemedCall{kind, part, state, *r, std::move(text)});
 }
 
-// Colours and pen as they were, whatever the drawing changed.
-struct SavedPen {
+// Colours as they were, whatever the drawing changed.
+struct SavedColors {
   RGBColor fore, back;
-  SavedPen() {
+  SavedColors() {
     GetForeColor(&fore);
     GetBackColor(&back);
   }
-  ~SavedPen() {
+  ~SavedColors() {
     RGBForeColor(&fore);
     RGBBackColor(&back);
-    PenNormal();
   }
 };
 
@@ -49,7 +48,7 @@ void Frame(const Rect& r, int16_t colour) {
 void ZMKXDrawControlBackground(int16_t part, int32_t state, const Rect* r) {
   Note(ZMKXThemedCall::kBackground, part, state, r, nullptr);
   if (!r || r->right <= r->left || r->bottom <= r->top) return;
-  SavedPen saved;
+  SavedColors saved;
   Rect box = *r;
   switch (part) {
     case 1:
@@ -92,7 +91,7 @@ void ZMKXDrawControlBackground(int16_t part, int32_t state, const Rect* r) {
 void ZMKXDrawControlText(int16_t part, int32_t state, const Rect* r, ConstStr255Param title) {
   Note(ZMKXThemedCall::kText, part, state, r, title);
   if (!r || !title || title[0] == 0) return;
-  SavedPen saved;
+  SavedColors saved;
   const RGBColor ink = ZmkColor((state & kStateInactive) ? 8 : 1);
   RGBForeColor(&ink);
   FontInfo fi;
@@ -108,7 +107,7 @@ void ZMKXDrawControlText(int16_t part, int32_t state, const Rect* r, ConstStr255
 void ZMKXEraseUIRect(const Rect* r) {
   Note(ZMKXThemedCall::kErase, 0, 0, r, nullptr);
   if (!r) return;
-  SavedPen saved;
+  SavedColors saved;
   Paint(*r, 11);
 }
 

@@ -265,7 +265,6 @@ void Draw(int16_t variant, ControlHandle control) {
   }
   RGBForeColor(&fore);
   RGBBackColor(&back);
-  PenNormal();
 }
 
 }  // namespace
