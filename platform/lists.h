@@ -31,19 +31,15 @@ using Cell = Point;
 // Selection flags (selFlags).
 enum : uint8_t {
   lOnlyOne = 0x80,      // at most one cell selected
-  lExtendDrag = 0x40,   // a drag extends the selection without the shift key
-  lNoDisjoint = 0x20,   // the command key does not keep the other cells
+  lNoDisjoint = 0x20,   // a command-key click selects its cell only (no disjoint selection)
   lNoExtend = 0x10,     // the shift key does not extend from the last click
-  lNoRect = 0x08,       // the shift key extends by rows, not by a rectangle
-  lUseSense = 0x04,     // a command-key drag sets or clears as the first cell did
+  lNoRect = 0x08,       // an extension takes the cells between in row order, not a rectangle
   lNoNilHilite = 0x02,  // empty cells are not highlighted
 };
 
-// listFlags.
+// listFlags: set while changes do not draw.
 enum : uint8_t {
   lDrawingModeOff = 0x08,
-  lDoVAutoscroll = 0x02,
-  lDoHAutoscroll = 0x01,
 };
 
 // List definition messages. The procedure (ListDefProcPtr, windows.h) gets the message, the
@@ -66,7 +62,7 @@ struct ListRec {
   ControlHandle vScroll;   // null without one
   ControlHandle hScroll;
   uint8_t selFlags;
-  bool lActive;
+  bool lActive;            // kept for callers; always true here
   uint8_t listFlags;
   uint32_t clikTime;       // ticks of the last click
   Point clikLoc;           // where it was

@@ -355,6 +355,46 @@ TEST_F(ListsTest, ManyCellSelectionsExtendAndToggle) {
   EXPECT_EQ(Selection(l)[0].v, 2);
 }
 
+TEST_F(ListsTest, FlagsNarrowTheExtensions) {
+  // Two columns of 100 pixels: (0, 1) and (1, 0) lie between (0, 0) and (1, 1) in row order only.
+  auto at = [](int16_t row, int16_t col) {
+    return Point{int16_t(kView.top + row * kRowH + 5), int16_t(kView.left + col * 100 + 5)};
+  };
+  struct Case {
+    uint8_t flags;
+    EventModifiers second;
+    size_t selected;
+  } cases[] = {
+      {0, shiftKey, 4},           // the rectangle (0, 0) .. (1, 1)
+      {lNoRect, shiftKey, 4},     // row order: (0, 0), (0, 1), (1, 0), (1, 1)
+      {lNoExtend, shiftKey, 1},   // a plain click
+      {0, cmdKey, 2},             // toggled beside the first
+      {lNoDisjoint, cmdKey, 1},   // a plain click
+  };
+  for (const Case& c : cases) {
+    ListHandle l = Make(2, 7, true, c.flags);
+    LAddRow(3, 0, l);
+    Gesture({at(0, 0)});
+    LClick(at(0, 0), 0, l);
+    Gesture({at(1, 1)});
+    LClick(at(1, 1), c.second, l);
+    EXPECT_EQ(Selection(l).size(), c.selected) << int(c.flags) << " " << c.second;
+  }
+  // Row order differs from the rectangle from (0, 1) to (1, 0).
+  ListHandle rows = Make(2, 7, true, lNoRect);
+  LAddRow(3, 0, rows);
+  ListHandle rect = Make(2, 7, true, 0);
+  LAddRow(3, 0, rect);
+  for (ListHandle l : {rows, rect}) {
+    Gesture({at(0, 1)});
+    LClick(at(0, 1), 0, l);
+    Gesture({at(2, 0)});
+    LClick(at(2, 0), shiftKey, l);
+  }
+  EXPECT_EQ(Selection(rows).size(), 4u);  // (0, 1) (1, 0) (1, 1) (2, 0)
+  EXPECT_EQ(Selection(rect).size(), 6u);  // rows 0 to 2, both columns
+}
+
 TEST_F(ListsTest, CellsAreDrawnThroughTheRegisteredDefinition) {
   ListHandle l = Make(2, 7, true, lNoNilHilite);
   ASSERT_EQ(gCalls.size(), 1u);
