@@ -26,13 +26,14 @@ using CWindowPtr = WindowRecord*;
 
 // The window definition procedure: messages below, param as given per message.
 using WindowDefProcPtr = int32_t (*)(int16_t varCode, WindowPtr window, int16_t message, intptr_t param);
-// Control definitions are called by the control manager (controls.h); list definitions are kept
-// for the list manager.
+// Control definitions are called by the control manager (controls.h), list definitions by the
+// list manager (lists.h: the messages, the packed cell, and `list` a ListHandle); a list
+// definition answers 32 bits (the packed cell for the messages it does not draw).
 struct ControlRecord;
 using ControlHandle = ControlRecord**;
 using ControlDefProcPtr = int32_t (*)(int16_t varCode, ControlHandle control, int16_t message, intptr_t param);
-using ListDefProcPtr = void (*)(int16_t message, bool selected, Rect* cellRect, int32_t cell,
-                                int16_t dataOffset, int16_t dataLen, void* list);
+using ListDefProcPtr = int32_t (*)(int16_t message, bool selected, Rect* cellRect, int32_t cell,
+                                   int16_t dataOffset, int16_t dataLen, void* list);
 
 struct WindowRecord : CGrafPort {
   int16_t windowKind;        // dialogKind, userKind, ...

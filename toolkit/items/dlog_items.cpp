@@ -2,6 +2,7 @@
 
 #include "platform/controls.h"
 #include "platform/dialogs.h"
+#include "platform/lists.h"
 #include "platform/memory.h"
 #include "platform/menus.h"
 #include "platform/quickdraw.h"
@@ -100,6 +101,10 @@ void ReleaseKindData(DlogItemRec* r) {
     case kTKScrollBar:
       if (IsValidControlHandle(r->data.scrollBar.control)) DisposeControl(r->data.scrollBar.control);
       r->data.scrollBar.control = nullptr;
+      break;
+    case kTKList:
+      LDispose(reinterpret_cast<ListHandle>(r->data.list.list));
+      r->data.list.list = nullptr;
       break;
     case kTKTabs:
       if (r->data.tabs.flags) DisposeHandle(r->data.tabs.flags);
@@ -331,19 +336,24 @@ void InitHeadOnly(const char* call, int32_t kind, bool enabled, int16_t window, 
   TKEnableItem(window, item, enabled);
 }
 
+// cellWidth 0: the item's width.
 void InitList(const char* call, bool enabled, int16_t columns, bool hScroll, bool vScroll, int16_t window,
-              int16_t item, int16_t helpId, int16_t ldefId) {
-  (void)columns;
-  (void)hScroll;
-  (void)vScroll;
-  (void)ldefId;
+              int16_t item, int16_t helpId, int16_t ldefId, int16_t cellWidth, int16_t cellHeight) {
   DlogItemRec* r = BeginSetUp(call, enabled, window, item, kTKList, helpId);
   if (!r) return;
-  // The toolbox list itself (cell size by variant) comes with the list manager; until then the
-  // item holds no list and no selected cell.
   r->data.list.list = nullptr;
   r->data.list.row = -1;
   r->data.list.column = -1;
+  const Rect view = r->rect;
+  const Rect data{0, 0, 0, columns};
+  const Point cell{cellHeight, cellWidth > 0 ? cellWidth : int16_t(view.right - view.left)};
+  {
+    PortKeeper keep;
+    ListHandle list = LNew(&view, &data, cell, ldefId, DialogOf(window), true, false, hScroll, vScroll);
+    if (list) (**list).selFlags = lOnlyOne | lNoNilHilite;  // one cell at a time, empty cells plain
+    r->data.list.list = reinterpret_cast<Handle>(list);
+    if (!list) KvLogInfo("%s: window %d item %d: no list made", call, window, item);
+  }
   TKEnableItem(window, item, enabled);
 }
 
@@ -798,19 +808,19 @@ void TKInitBGPict(bool enabled, int16_t window, int16_t item, int16_t pictId, in
 
 void TKInitList(bool enabled, int16_t columns, bool hScroll, bool vScroll, int16_t window, int16_t item,
                 int16_t helpId, int16_t ldefId) {
-  InitList("TKInitList", enabled, columns, hScroll, vScroll, window, item, helpId, ldefId);
+  InitList("TKInitList", enabled, columns, hScroll, vScroll, window, item, helpId, ldefId, 430, 20);
 }
 void TKInitListFullWidth(bool enabled, int16_t columns, bool hScroll, bool vScroll, int16_t window, int16_t item,
                          int16_t helpId, int16_t ldefId) {
-  InitList("TKInitListFullWidth", enabled, columns, hScroll, vScroll, window, item, helpId, ldefId);
+  InitList("TKInitListFullWidth", enabled, columns, hScroll, vScroll, window, item, helpId, ldefId, 0, 16);
 }
 void TKInitListNarrow(bool enabled, int16_t columns, bool hScroll, bool vScroll, int16_t window, int16_t item,
                       int16_t helpId, int16_t ldefId) {
-  InitList("TKInitListNarrow", enabled, columns, hScroll, vScroll, window, item, helpId, ldefId);
+  InitList("TKInitListNarrow", enabled, columns, hScroll, vScroll, window, item, helpId, ldefId, 65, 20);
 }
 void TKInitListMedium(bool enabled, int16_t columns, bool hScroll, bool vScroll, int16_t window, int16_t item,
                       int16_t helpId, int16_t ldefId) {
-  InitList("TKInitListMedium", enabled, columns, hScroll, vScroll, window, item, helpId, ldefId);
+  InitList("TKInitListMedium", enabled, columns, hScroll, vScroll, window, item, helpId, ldefId, 109, 20);
 }
 
 // ---- Changing items ------------------------------------------------------------------------
@@ -926,6 +936,11 @@ void TKReleaseItems(int16_t window) {
   for (int16_t i = 0; i <= TKGetLastItem(window); ++i) {
     const DlogItemRec* r = TKItemRec(window, i);
     if (r && r->kind == kTKPopUp) TKDisposePopUp(window, i);
+    // A list the dialog did not dispose would outlive its window.
+    if (DlogItemRec* list = TKItemRec(window, i); list && list->kind == kTKList) {
+      LDispose(reinterpret_cast<ListHandle>(list->data.list.list));
+      list->data.list.list = nullptr;
+    }
   }
   SetHandleSize(s->itemRecords, 0);
 }
