@@ -39,9 +39,10 @@ class TextFileReader {
   // skipped; the run of tabs, line ends and spaces after it is consumed, so the file is left at
   // the next word. At the end of the file the word read so far, empty when there was none.
   const char* ReadToken(std::string& out, bool spacesInToken);
-  // Tabs and spaces are skipped, then a text between double quotes: printable bytes up to the
-  // closing quote, which is consumed. Any other byte ends the text and is consumed too. When
-  // the byte after the blanks is not a double quote it is consumed and null is returned.
+  // Tabs and spaces are skipped, then a text between double quotes: printable bytes (those above
+  // 127 print) up to the closing quote, which is consumed. A byte that does not print ends the
+  // text and is consumed too. When the byte after the blanks is not a double quote it is
+  // consumed and null is returned.
   const char* ReadQuoted(std::string& out);
   // Bytes up to a carriage return or line feed met after at least one stored byte; that line end
   // is consumed, not stored. Line ends before the first other byte are stored, so a blank line
