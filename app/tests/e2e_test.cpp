@@ -332,6 +332,15 @@ TEST_F(InstalledResources, VersionRecordsPassTheirChecks) {
   }
 }
 
+TEST_F(InstalledResources, TheWizardFileHoldsTheThreeStringListsOfTheWizardTexts) {
+  ASSERT_GT(Open("Res/wizard.qwz"), 0);
+  for (int16_t id = 0; id <= 2; ++id) {
+    Handle h = Get1Resource(FourCC("STR#"), id);
+    ASSERT_NE(h, nullptr) << id;
+    ASSERT_GE(GetHandleSize(h), 2) << id;  // a count, then its strings
+  }
+}
+
 TEST_F(InstalledResources, LatheDialogsHoldTheirItemsOfTheRightKind) {
   ASSERT_GT(Open("Res/english.LOC"), 0);
   constexpr uint8_t kEdit = editText, kCheck = ctrlItem | chkCtrl, kRadio = ctrlItem | radCtrl,

@@ -73,15 +73,30 @@ int32_t LineNumberAt(const std::string& path, int32_t offset) {
 
 bool IsMouseWord(const std::string& w) { return w == "MOUSE_DOWN" || w == "MOUSE_UP"; }
 
+// The rest of the line of the word just read, its words kept with their blanks. A tab between
+// them comes back as one tab; the file is left at the next line's first word.
+std::string ReadRestOfLine(TextFileReader& r) {
+  std::string rest;
+  if (r.LastTokenEndedLine()) return rest;
+  std::string piece;
+  for (;;) {
+    r.ReadToken(piece, true);
+    rest += piece;
+    if (piece.empty() || r.LastTokenEndedLine()) break;
+    rest += '\t';
+  }
+  return rest;
+}
+
 // Reads the word and, for a mouse line, its five fields; the double-click flag of a mouse line
 // (0 for any other line), -1 at the end of the file.
 int32_t PeekMouseLine(TextFileReader& r, bool* mouse) {
   std::string word;
   *mouse = false;
-  if (!r.ReadLine(word, false)) return -1;
+  r.ReadToken(word, false);
+  if (word.empty()) return -1;  // the end of the file
   if (!IsMouseWord(word)) {
-    std::string rest;
-    r.ReadWholeLine(rest);
+    ReadRestOfLine(r);
     return 0;
   }
   *mouse = true;
@@ -97,7 +112,7 @@ void CheckDoubleClickAhead(TextFileReader& r) {
   bool mouse = false;
   std::string word;
   const long upAt = r.Tell();
-  if (r.ReadLine(word, false) && word == "MOUSE_UP") {
+  if (r.ReadToken(word, false) && word == "MOUSE_UP") {
     r.Seek(upAt);
     PeekMouseLine(r, &mouse);
     bool nextMouse = false;
@@ -113,8 +128,12 @@ void EchoScriptLine(const std::string& path) {
   if (!out) return;
   in.Seek(gP.nextOffset);
   std::string line;
-  const bool read = in.ReadWholeLine(line);
-  if (!line.empty() || read) {
+  in.ReadLine(line);
+  // At the end of the file the offset is at the last line end, which is echoed as an empty line.
+  const bool read = !line.empty() || !in.AtEnd();
+  const size_t text = line.find_first_not_of("\r\n");
+  line.erase(0, text == std::string::npos ? line.size() : text);
+  if (read) {
     std::fputs(line.c_str(), out);
     std::fputc('\n', out);
   }
@@ -126,11 +145,15 @@ bool Stopped(const std::string& reason) {
   return false;
 }
 
-// A quoted path field; false (the line refused) when it has no closing quote or is longer than
-// the format's 260-byte fields allow.
+// A quoted path field; false (the line refused) when it has no opening or closing quote or is
+// longer than the format's 260-byte fields allow. The reader has taken the first byte of a path
+// without its quote, so the line cannot be read on.
 bool ReadPathField(TextFileReader& r, const char* word, std::string* path) {
-  const TextFileReader::Quoted q = r.ReadQuoted(*path);
-  if (q == TextFileReader::Quoted::kUnclosed) {
+  if (!r.ReadQuoted(*path)) {
+    RefuseScriptLine(std::string(word) + ": path without its opening double quote");
+    return false;
+  }
+  if (!r.QuoteWasClosed()) {
     RefuseScriptLine(std::string(word) + ": quoted path without its closing double quote");
     return false;
   }
@@ -159,7 +182,8 @@ bool ParseScriptLine(TextFileReader& r, EventRecord* event, bool* doubleClick, b
   r.Seek(gP.nextOffset);
   gP.lineStart = gP.nextOffset;
   std::string word;
-  if (!r.ReadLine(word, false)) {
+  r.ReadToken(word, false);
+  if (word.empty()) {  // only the end of the file (or its 0x1A mark) leaves a word empty
     gP.stop.atEnd = true;
     if (gP.quitAtEnd && exitFlag) {
       *exitFlag = true;
@@ -168,23 +192,21 @@ bool ParseScriptLine(TextFileReader& r, EventRecord* event, bool* doubleClick, b
     return Stopped("the end of the script");
   }
   // The line starts at its first word, after the blank lines before it.
-  gP.lineStart = int32_t(r.Tell() - long(word.size()));
+  gP.lineStart = int32_t(r.LastTokenOffset());
   auto save = [&] { gP.nextOffset = int32_t(r.Tell()); };
 
   if (word == "//") {
-    std::string rest;
-    r.ReadWholeLine(rest);
+    ReadRestOfLine(r);
     save();
     return true;
   }
   if (word == "@CMD") {
-    std::string rest;
-    r.ReadWholeLine(rest);
+    const std::string rest = ReadRestOfLine(r);
     const int32_t after = int32_t(r.Tell());
     bool advance = true;
     const bool ok = RunScriptCommand(rest, &advance, exitFlag);
     if (advance) gP.nextOffset = after;
-    if (!ok && gP.stop.reason.empty()) gP.stop.reason = "the command failed:" + rest;
+    if (!ok && gP.stop.reason.empty()) gP.stop.reason = "the command failed: " + rest;
     return ok;
   }
   if (IsMouseWord(word)) {
@@ -455,7 +477,8 @@ bool PeekScriptWord(std::string* word) {
   TextFileReader r;
   if (!r.Open(ScriptFullPath(), "rt")) return false;
   r.Seek(gP.nextOffset);
-  return r.ReadLine(*word, false);
+  r.ReadToken(*word, false);
+  return !word->empty();
 }
 
 bool ScriptPopUpChoice(int16_t item, int16_t* entry) {

@@ -116,6 +116,39 @@ TEST_F(ScriptTest, PathsThatDoNotFitOrDoNotCloseStopTheScriptWithTheirLine) {
   }
 }
 
+TEST_F(ScriptTest, APathWithoutItsOpeningQuoteStopsTheScriptWithItsLine) {
+  Start("// first\nSAVE_AS parts/a.ekvx\nKEY_DOWN\t13\t0\n");
+  EXPECT_EQ(PlayAll().size(), 1u);
+  EXPECT_FALSE(IsScriptRunning());
+  EXPECT_EQ(QaLog(), "Error: line 2: SAVE_AS: path without its opening double quote\n");
+  EXPECT_EQ(GetScriptStopInfo().line, 2);
+}
+
+TEST_F(ScriptTest, LineEndsOfEitherKindBlankLinesCommentsAndTheEndMarkAreReadAsWritten) {
+  // Carriage returns and blank lines before a line's word; a bare comment mark does not take the
+  // line after it; a comment with tabs is skipped whole; a 0x1A byte ends the script there.
+  Start("KEY_DOWN\t1\t0\r\n\r\n//\r\n  \tKEY_DOWN\t2\t0\n// a\tcomment\twith tabs\nKEY_DOWN\t3\t0\x1A"
+        "KEY_DOWN\t4\t0\n");
+  std::vector<int32_t> lines;
+  std::vector<EventRecord> e;
+  for (int i = 0; i < 20 && IsScriptRunning(); ++i) {
+    EventRecord one{};
+    bool exitFlag = false;
+    if (!ReadScriptEvent(&one, &exitFlag)) break;
+    e.push_back(one);
+    lines.push_back(ScriptLineNumber());
+  }
+  ASSERT_EQ(e.size(), 5u);
+  const EventKind kinds[] = {keyDown, nullEvent, keyDown, nullEvent, keyDown};
+  for (size_t i = 0; i < e.size(); ++i) EXPECT_EQ(e[i].what, kinds[i]) << i;
+  EXPECT_EQ(e[0].message, 1);
+  EXPECT_EQ(e[2].message, 2);
+  EXPECT_EQ(e[4].message, 3);
+  EXPECT_EQ(lines, (std::vector<int32_t>{1, 3, 4, 5, 6}));  // each line counted from its word
+  EXPECT_FALSE(IsScriptRunning());
+  EXPECT_TRUE(GetScriptStopInfo().atEnd);
+}
+
 TEST_F(ScriptTest, EventsArePacedByTheIntervalAndDelayTimeChangesIt) {
   Start("DELAY_TIME\t30\nKEY_DOWN\t1\t0\nKEY_DOWN\t2\t0\nDELAY_TIME\t0\nKEY_DOWN\t3\t0\nKEY_DOWN\t4\t0\n");
   std::vector<std::pair<uint32_t, intptr_t>> delivered;
