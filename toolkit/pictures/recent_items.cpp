@@ -140,7 +140,7 @@ bool LoadRecentItemList(int16_t windowNumber, RecentItemList* out, bool marking,
   const Size n = GetHandleSize(h) / Size(sizeof(int16_t));
   for (Size i = 0; i < n && i < INT16_MAX; ++i) {
     int16_t item;
-    std::memcpy(&item, *h + i * Size(sizeof(int16_t)), sizeof item);  // a load may move nothing, but copy
+    std::memcpy(&item, *h + i * Size(sizeof(int16_t)), sizeof item);  // a resource's bytes need not be aligned
     out->Append(item);
   }
   return true;
