@@ -1,8 +1,10 @@
 // Pictures of our own format (see quickdraw.h) and the PackBits scheme their rows use.
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 
+#include "platform/bmp_image.h"
 #include "platform/memory.h"
 #include "platform/quickdraw_internal.h"
 #include "platform/toolbox_util.h"
@@ -13,6 +15,7 @@ namespace {
 constexpr uint32_t kPicMagic = FourCC("KVPC");
 constexpr uint8_t kPicVersion = 1;
 constexpr size_t kHeaderSize = sizeof(Picture);
+constexpr size_t kPicHeadSize = 10;  // the 16-bit size and the frame, before any body
 constexpr int64_t kMaxPicturePixels = int64_t(1) << 26;  // 8192 x 8192: more is refused, not allocated
 
 void Put16(std::vector<uint8_t>& out, size_t at, int32_t v) {
@@ -36,12 +39,40 @@ struct PicInfo {
   uint8_t encoding;
 };
 
+// A picture whose body after the 10-byte head is a BMP file. The head's 16-bit size cannot tell
+// bodies of 32 KB or more, so the body's length is the handle's size less the head, and every
+// header of the file is checked against that length before a pixel is read. The frame must be
+// the image's size. Rows come out as 32-bit 0x00RRGGBB words, top row first.
+bool ReadBmpBody(const uint8_t* p, size_t size, PicInfo* info, std::vector<uint8_t>* rows) {
+  PicInfo in{};
+  in.frame = Rect{Get16(p + 2), Get16(p + 4), Get16(p + 6), Get16(p + 8)};
+  BmpImage img;
+  std::string error;
+  if (!DecodeBmp(p + kPicHeadSize, size - kPicHeadSize, &img, &error)) return false;
+  if (img.width != int32_t(in.frame.right) - in.frame.left || img.height != int32_t(in.frame.bottom) - in.frame.top)
+    return false;
+  if (int64_t(img.width) * img.height > kMaxPicturePixels) return false;
+  in.depth = 32;
+  in.encoding = 0;
+  in.width = img.width;
+  in.height = img.height;
+  in.rowBytes = img.width * 4;
+  if (rows) {
+    rows->resize(img.pixels.size() * 4);
+    std::memcpy(rows->data(), img.pixels.data(), rows->size());  // little-endian words (quickdraw.cpp)
+  }
+  *info = in;
+  return true;
+}
+
 // Checks the header and every row; fills rows (rowBytes apart) when `rows` is given.
 bool ReadPicture(PicHandle pic, PicInfo* info, std::vector<uint8_t>* rows) {
   if (pic == nullptr || *pic == nullptr) return false;
   Size size = GetHandleSize(reinterpret_cast<Handle>(pic));
-  if (size < Size(kHeaderSize)) return false;
   const uint8_t* p = reinterpret_cast<const uint8_t*>(*pic);
+  if (size >= Size(kPicHeadSize + 2) && p[kPicHeadSize] == 'B' && p[kPicHeadSize + 1] == 'M')
+    return ReadBmpBody(p, size_t(size), info, rows);
+  if (size < Size(kHeaderSize)) return false;
   PicInfo in{};
   in.frame = Rect{Get16(p + 2), Get16(p + 4), Get16(p + 6), Get16(p + 8)};
   uint32_t magic = Get32(p + 10);

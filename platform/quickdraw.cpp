@@ -321,9 +321,48 @@ void FillShape(const RgnData& shape, const Pattern* pat) {
   PaintShape(p, shape, *pat, patCopy, ToRGB24(p->rgbFgColor), ToRGB24(p->rgbBkColor));
 }
 
+// The hilite mode and the system highlight colour (a light blue, as our menus' selection).
+uint8_t gHiliteMode = 0xFF;
+RGBColor gHiliteRGB{0x9999, 0xCCCC, 0xFFFF};
+
+// Swaps the background and the highlight colour inside the shape, clipped as any drawing.
+void HiliteShape(GrafPtr p, const RgnData& shape) {
+  PixTarget t = TargetOf(p->pixMapRec);
+  if (!t.valid() || shape.empty()) return;
+  const RgnData area = Combine(shape, PortClip(p), RgnOp::Sect);
+  uint32_t bg = ToRGB24(p->rgbBkColor), hi = ToRGB24(p->rgbHiliteColor);
+  // On an indexed map a colour is what its nearest entry shows.
+  uint32_t bgSeen = bg, hiSeen = hi;
+  if (t.depth == 8) {
+    bgSeen = PaletteRGB(NearestIndex(bg));
+    hiSeen = PaletteRGB(NearestIndex(hi));
+  }
+  for (const Band& b : area) {
+    for (int32_t y = b.top; y < b.bottom; ++y) {
+      int32_t py = y - t.bounds.top;
+      if (py < 0 || py >= t.height) continue;
+      for (size_t s = 0; s + 1 < b.xs.size(); s += 2) {
+        int32_t x0 = std::max<int32_t>(b.xs[s] - t.bounds.left, 0);
+        int32_t x1 = std::min<int32_t>(b.xs[s + 1] - t.bounds.left, t.width);
+        for (int32_t px = x0; px < x1; ++px) {
+          uint32_t c = ReadRGB(t, px, py);
+          if (c == bgSeen) WriteRGB(t, px, py, hi);
+          else if (c == hiSeen) WriteRGB(t, px, py, bg);
+        }
+      }
+    }
+  }
+}
+
 void InvertShape(const RgnData& shape) {
   GrafPtr p = qd.thePort;
-  if (p) PaintShape(p, shape, qd.black, patXor, kBlack, kWhite);
+  if (p == nullptr) return;
+  if (!BitTst(&gHiliteMode, pHiliteBit)) {
+    BitSet(&gHiliteMode, pHiliteBit);  // one drawing only
+    HiliteShape(p, shape);
+    return;
+  }
+  PaintShape(p, shape, qd.black, patXor, kBlack, kWhite);
 }
 
 // Frames record into an open region instead of drawing; returns true when it did.
@@ -731,6 +770,7 @@ void InitPort(GrafPtr p) {
   p->bkColor = whiteColor;
   p->rgbFgColor = RGBColor{0, 0, 0};
   p->rgbBkColor = RGBColor{0xFFFF, 0xFFFF, 0xFFFF};
+  p->rgbHiliteColor = gHiliteRGB;
   if (p->visRgn) RectRgn(p->visRgn, &p->portRect);
   if (p->clipRgn) SetRectRgn(p->clipRgn, -kWideOpen, -kWideOpen, kWideOpen, kWideOpen);
 }
@@ -1544,6 +1584,21 @@ void ZMKFillRect(const Rect* r, const Pattern* pat) { FillRect(r, pat); }
 void FrameRect(const Rect* r) { RectVerb(kFrame, r); }
 void ZMKFrameRect(const Rect* r) { FrameRect(r); }
 void InvertRect(const Rect* r) { RectVerb(kInvert, r); }
+
+uint8_t LMGetHiliteMode() { return gHiliteMode; }
+void LMSetHiliteMode(uint8_t mode) { gHiliteMode = mode; }
+void LMGetHiliteRGB(RGBColor* c) {
+  if (c) *c = gHiliteRGB;
+}
+void LMSetHiliteRGB(const RGBColor* c) {
+  if (c) gHiliteRGB = *c;
+}
+void HiliteColor(const RGBColor* c) {
+  if (qd.thePort && c) qd.thePort->rgbHiliteColor = *c;
+}
+void GetHiliteColor(RGBColor* c) {
+  if (c) *c = qd.thePort ? qd.thePort->rgbHiliteColor : gHiliteRGB;
+}
 
 void EraseOval(const Rect* r) { OvalVerb(kErase, r); }
 void PaintOval(const Rect* r) { OvalVerb(kPaint, r); }

@@ -144,6 +144,7 @@ struct GrafPort {
   int16_t portFlags;        // kPortOwnsPixels, kPortOffscreen
   PixMap* pixMapMaster;
   PixMap pixMapRec;
+  RGBColor rgbHiliteColor;  // HiliteColor; a new port takes the system's (LMGetHiliteRGB)
 };
 using CGrafPort = GrafPort;
 using GrafPtr = GrafPort*;
@@ -448,6 +449,18 @@ void ZMKFillRect(const Rect* r, const Pattern* pat);
 void FrameRect(const Rect* r);
 void ZMKFrameRect(const Rect* r);
 void InvertRect(const Rect* r);
+// Highlighting. Bit 0 (pHiliteBit, the 0x80 bit as BitClr numbers it) of the hilite mode cleared
+// makes the next Invert* (rectangle, oval, rounded rectangle, region, polygon) swap the port's
+// background colour and its highlight colour inside the shape (other pixels stay) instead of
+// flipping colours; that drawing sets the bit again. The system highlight colour is every new
+// port's highlight colour; HiliteColor sets the current port's.
+enum : int16_t { pHiliteBit = 0 };
+uint8_t LMGetHiliteMode();
+void LMSetHiliteMode(uint8_t mode);
+void LMGetHiliteRGB(RGBColor* c);
+void LMSetHiliteRGB(const RGBColor* c);
+void HiliteColor(const RGBColor* c);
+void GetHiliteColor(RGBColor* c);
 void EraseOval(const Rect* r);
 void PaintOval(const Rect* r);
 void FillOval(const Rect* r, const Pattern* pat);
@@ -497,6 +510,10 @@ void CopyMask(const BitMap* srcBits, const BitMap* maskBits, const BitMap* dstBi
 
 // Pictures. DrawPicture scales the picture's pixels to dstRect in the current port (copy mode,
 // no colouring, clipped like CopyBits); a damaged picture draws nothing (QDError badPictureErr).
+// Two kinds of picture are drawn: our own format (the 10-byte head, then "KVPC"), and a head
+// followed by a whole BMP file (uncompressed, 1, 4, 8, 16, 24 or 32 bits per pixel; bit-field
+// masks at 16 and 32), whose frame is the image's size. The BMP file's headers are checked
+// against the handle's size, not the head's 16-bit size, which cannot tell bodies of 32 KB or more.
 // OpenPicture starts recording on the current port; ClosePicture stores a snapshot of the port's
 // pixels inside the frame as they are at that moment (whatever drew them); the pen is not hidden.
 PicHandle OpenPicture(const Rect* picFrame);

@@ -9,7 +9,7 @@
 #include "services/res_access.h"
 #include "services/text_files.h"
 #include "toolkit/items/dlog_item_rec.h"
-#include "toolkit/slots/bmp_image.h"
+#include "platform/bmp_image.h"
 #include "toolkit/table/window_table.h"
 #include "toolkit/toolkit_hooks.h"
 

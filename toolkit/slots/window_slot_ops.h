@@ -7,7 +7,7 @@
 // gTextFileRefs.branches ("branches.rsc") and, through ToolkitHooks, "images.rsc" and the
 // option file. A file reference below 1 is a file that is not open and is passed over.
 //
-// Image files are read and written by our own BMP reader (bmp_image.h). The graphics library
+// Image files are read and written by our own BMP reader (platform/bmp_image.h). The graphics library
 // start-up and its encoder lookup (SetGdiplusRunning, GetEncoderClsid) have no counterpart
 // here and are not built: nothing needs starting, and the one encoder is the 24-bit BMP writer.
 #include "platform/dialogs.h"

@@ -3,7 +3,7 @@
 #include "toolkit/slots/window_slot_ops.h"
 
 #include "platform/quickdraw.h"
-#include "toolkit/slots/bmp_image.h"
+#include "platform/bmp_image.h"
 #include "toolkit/tests/slots_fixture.h"
 
 #include <gtest/gtest.h>

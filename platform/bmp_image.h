@@ -1,6 +1,6 @@
 #pragma once
-// The program's reader and writer of BMP image files: what the
-// picture export hands over as image files. Read: uncompressed images of 1, 4, 8, 16, 24 and 32
+// The program's reader and writer of BMP image files: what the picture export hands over as
+// image files, and the body of pictures that hold a BMP file after their 10-byte head. Read: uncompressed images of 1, 4, 8, 16, 24 and 32
 // bits per pixel (16 and 32 also with bit-field masks), bottom-up or top-down. Written: always
 // 24 bits per pixel, bottom-up, no colour table.
 #include <cstddef>
@@ -19,8 +19,8 @@ constexpr size_t kBmpFileHeaderSize = 14;
 constexpr size_t kBmpInfoHeaderSize = 40;
 
 // Decodes a whole BMP file held in memory. False with *error set (nothing else written) for
-// anything that is not a complete image of a kind above: a wrong signature, a header or a
-// colour table or rows past the end of the bytes, a compression the reader does not take, a
+// anything that is not a complete image of a kind above: a wrong signature, a file size, a header,
+// a colour table or rows past the end of the bytes, a plane count other than 1, a compression the reader does not take, a
 // zero or absurd size.
 bool DecodeBmp(const uint8_t* bytes, size_t size, BmpImage* out, std::string* error);
 // The bytes of a 24-bit BMP file of the image (empty for an empty image).

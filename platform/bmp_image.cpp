@@ -1,4 +1,4 @@
-#include "toolkit/slots/bmp_image.h"
+#include "platform/bmp_image.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -49,6 +49,9 @@ uint32_t Channel(uint32_t value, uint32_t mask) {
 bool DecodeBmp(const uint8_t* bytes, size_t size, BmpImage* out, std::string* error) {
   if (!bytes || size < kBmpFileHeaderSize + kBmpInfoHeaderSize) return Fail(error, "shorter than a BMP header");
   if (bytes[0] != 'B' || bytes[1] != 'M') return Fail(error, "no BMP signature");
+  // A file size larger than the bytes held is a cut file; 0 is what some writers leave there.
+  const uint32_t fileSize = U32(bytes + 2);
+  if (fileSize != 0 && fileSize > size) return Fail(error, "file size past the end of the bytes");
   const uint32_t bitsOffset = U32(bytes + 10);
   const uint8_t* info = bytes + kBmpFileHeaderSize;
   const uint32_t infoSize = U32(info);
