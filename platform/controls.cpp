@@ -1,5 +1,7 @@
 #include "platform/controls.h"
 
+#include "platform/port_state.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -21,41 +23,9 @@ bool Live(ControlHandle c) { return c && LiveControls().count(c) != 0; }
 
 // The port of the control's owner for a while, with the drawing state a definition may change
 // (colours, pen, text settings) put back afterwards.
-class OwnerScope {
+class OwnerScope : PortDrawingScope {
  public:
-  explicit OwnerScope(ControlHandle c) {
-    GetPort(&saved_);
-    port_ = (**c).contrlOwner;
-    SetPort(port_);
-    GetForeColor(&fore_);
-    GetBackColor(&back_);
-    GetPenState(&pen_);
-    font_ = port_->txFont;
-    size_ = port_->txSize;
-    mode_ = port_->txMode;
-    face_ = port_->txFace;
-  }
-  ~OwnerScope() {
-    SetPort(port_);
-    RGBForeColor(&fore_);
-    RGBBackColor(&back_);
-    SetPenState(&pen_);
-    port_->txFont = font_;
-    port_->txSize = size_;
-    port_->txMode = mode_;
-    port_->txFace = face_;
-    if (saved_) SetPort(saved_);
-  }
-  OwnerScope(const OwnerScope&) = delete;
-  OwnerScope& operator=(const OwnerScope&) = delete;
-
- private:
-  GrafPtr saved_ = nullptr;
-  GrafPtr port_ = nullptr;
-  RGBColor fore_{}, back_{};
-  PenState pen_{};
-  int16_t font_ = 0, size_ = 0, mode_ = 0;
-  uint8_t face_ = 0;
+  explicit OwnerScope(ControlHandle c) : PortDrawingScope((**c).contrlOwner, false) {}
 };
 
 int16_t KindOf(ControlHandle c) { return int16_t((**c).procID >> 4); }

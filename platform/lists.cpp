@@ -9,6 +9,7 @@
 
 #include "platform/events.h"
 #include "platform/memory.h"
+#include "platform/port_state.h"
 #include "platform/toolbox_util.h"
 
 namespace {
@@ -207,54 +208,17 @@ ListDefProcPtr DefOf(const ListRec& l) {
 
 // The list's port, clipped to the list's view, for the definition's drawing, with the drawing
 // state a definition may change put back afterwards.
-class ListScope {
+class ListScope : PortDrawingScope {
  public:
-  explicit ListScope(const ListRec& l) {
-    GetPort(&saved_);
-    port_ = l.port;
-    SetPort(port_);
-    clip_ = NewRgn();
-    GetClip(clip_);
-    GetForeColor(&fore_);
-    GetBackColor(&back_);
-    GetPenState(&pen_);
-    font_ = port_->txFont;
-    size_ = port_->txSize;
-    mode_ = port_->txMode;
-    face_ = port_->txFace;
-  }
-  ~ListScope() {
-    SetPort(port_);
-    SetClip(clip_);
-    DisposeRgn(clip_);
-    RGBForeColor(&fore_);
-    RGBBackColor(&back_);
-    SetPenState(&pen_);
-    port_->txFont = font_;
-    port_->txSize = size_;
-    port_->txMode = mode_;
-    port_->txFace = face_;
-    if (saved_) SetPort(saved_);
-  }
+  explicit ListScope(const ListRec& l) : PortDrawingScope(l.port, true) {}
   // Clips to r within the view and the port's own clip.
   void ClipTo(const Rect& r) {
     RgnHandle rgn = NewRgn();
     RectRgn(rgn, &r);
-    SectRgn(rgn, clip_, rgn);
+    SectRgn(rgn, SavedClip(), rgn);
     SetClip(rgn);
     DisposeRgn(rgn);
   }
-  ListScope(const ListScope&) = delete;
-  ListScope& operator=(const ListScope&) = delete;
-
- private:
-  GrafPtr saved_ = nullptr;
-  GrafPtr port_ = nullptr;
-  RgnHandle clip_ = nullptr;
-  RGBColor fore_{}, back_{};
-  PenState pen_{};
-  int16_t font_ = 0, size_ = 0, mode_ = 0;
-  uint8_t face_ = 0;
 };
 
 bool CanDraw(const ListRec& l) { return IsValidWindowPtr(reinterpret_cast<WindowPtr>(l.port)); }
