@@ -199,27 +199,52 @@ void DropOnEdge(const TPt3d& p0, const TPt3d& p1, const DropTool& tool, double x
   if (a > 0) {
     // Bull nose: the torus is the union of spheres of radius r on the ring of radius a. With
     // sigma = sin(phi) of the ring angle measured from w, the height of the sphere at ring
-    // point phi is concave in sigma (a sum of square roots of concave quadratics) once the cos
-    // sign is taken on the uphill side; its derivative falls, so bisection on its sign finds
-    // the top.
+    // point phi is f(sigma) = |m| a sqrt(1 - sigma^2) + K sqrt(r^2 - (e0 + a sigma)^2) plus a
+    // constant, once the cos sign is taken on the uphill side: concave, its derivative falling
+    // from +inf to -inf across the bracket. Newton's steps on the derivative, kept inside a
+    // bracket of its sign change (a halving wherever a step would leave it), find the top in a
+    // handful of steps.
     double lo = std::max(-1.0, (-r - e0) / a), hi = std::min(1.0, (r - e0) / a);
     if (lo > hi) return;
-    const double am = std::abs(m);
-    auto slope = [&](double sg) {
+    const double am = std::abs(m), A = am * a, Ka = K * a;
+    // f' and f'' at sg, worked from c = cos and rho, the sphere's radius over the line.
+    auto derivs = [&](double sg, double& d2) {
       const double c = std::sqrt(std::max(0.0, 1 - sg * sg));
       const double ee = e0 + a * sg;
       const double rho = std::sqrt(std::max(0.0, r * r - ee * ee));
       double dv = 0;
-      if (am > 0) dv -= c > 0 ? am * a * sg / c : (sg > 0 ? INFINITY : -INFINITY);
-      if (ee != 0) dv -= rho > 0 ? K * a * ee / rho : (ee > 0 ? INFINITY : -INFINITY);
+      d2 = 0;
+      if (am > 0) {
+        dv -= c > 0 ? A * sg / c : (sg > 0 ? INFINITY : -INFINITY);
+        d2 -= c > 0 ? A / (c * c * c) : INFINITY;
+      }
+      if (ee != 0) dv -= rho > 0 ? Ka * ee / rho : (ee > 0 ? INFINITY : -INFINITY);
+      d2 -= rho > 0 ? Ka * a * r * r / (rho * rho * rho) : INFINITY;
       return dv;
     };
-    // Down to a few units of rounding of sigma in [-1, 1]: a 1e-15 share of a in the place.
-    while (hi - lo > 1e-15) {
-      const double mid = 0.5 * (lo + hi);
-      if (slope(mid) > 0) lo = mid; else hi = mid;
+    // The level edge's top, sigma0 = -e0 / a, and sigma = 0 (the line's own top for the ring's
+    // centre) bracket the top: f' at the one has the sign of -sigma0, at the other that of
+    // sigma0, whenever they lie in the bracket.
+    const double s0g = std::clamp(-e0 / a, lo, hi);
+    if (s0g > 0) hi = s0g, lo = std::max(lo, std::min(0.0, hi));
+    else if (s0g < 0) lo = s0g, hi = std::min(hi, std::max(0.0, lo));
+    double sg = 0.5 * (lo + hi);
+    for (int it = 0; it < 200 && hi - lo > 1e-15; ++it) {
+      double d2;
+      const double d1 = derivs(sg, d2);
+      if (d1 > 0) lo = sg;
+      else if (d1 < 0) hi = sg;
+      else break;
+      const double step = d1 / d2;
+      // A step below the bisection's old resolution is the last: Newton's error after it is of
+      // the order of its square.
+      if (std::abs(step) <= 1e-15) {
+        sg = std::clamp(sg - step, lo, hi);
+        break;
+      }
+      const double next = sg - step;
+      sg = next > lo && next < hi ? next : 0.5 * (lo + hi);
     }
-    const double sg = 0.5 * (lo + hi);
     const double c = std::sqrt(std::max(0.0, 1 - sg * sg));
     sc = s0 + a * (m >= 0 ? c : -c);
     e = e0 + a * sg;
@@ -492,6 +517,15 @@ DropContact DropIndex::Drop(const DropTool& tool, double x, double y) const {
     std::pop_heap(queue.begin(), queue.end());
     queue.pop_back();
     if (e.bucket) {
+      // Until a contact is found nothing can be ruled out, and every bucket's bound lies above
+      // its triangles', so the buckets would all be opened and all their triangles queued before
+      // the first test. The highest triangle of the first bucket opened is tested at once
+      // instead: its contact, near the top, rules most of the rest out before they are bounded.
+      // It stays in the queue; testing it twice offers the same contact twice, which changes
+      // nothing.
+      const bool seeding = !best.HasContact();
+      double seedBound = -INFINITY;
+      uint32_t seed = 0;
       for (uint32_t k = cellStart_[e.id]; k < cellStart_[e.id + 1]; ++k) {
         const uint32_t t = cellTris_[k];
         const TriBox& b = triBoxes_[t];
@@ -515,7 +549,9 @@ DropContact DropIndex::Drop(const DropTool& tool, double x, double y) const {
         }
         queue.push_back({bound, t, false});
         std::push_heap(queue.begin(), queue.end());
+        if (seeding && bound > seedBound) seedBound = bound, seed = t;
       }
+      if (seeding && seedBound > -INFINITY) DropOnTriangle(*mesh_, seed, tool, x, y, best);
       continue;
     }
     DropOnTriangle(*mesh_, e.id, tool, x, y, best);
