@@ -365,18 +365,35 @@ DropIndex::DropIndex(const DropMesh& mesh, double cellSize) : mesh_(&mesh) {
   auto cellX = [&](double v) { return std::clamp(int((v - box_.min.x) / bucket_), 0, nx_ - 1); };
   auto cellY = [&](double v) { return std::clamp(int((v - box_.min.y) / bucket_), 0, ny_ - 1); };
   const size_t cells = size_t(nx_) * ny_;
+  // A triangle no wider than a bucket goes to the one bucket that holds its box's centre, so a
+  // bucket lists its own triangles only and its box stays close to its cell; its box then
+  // reaches at most half a bucket past the cell, which a query takes in by one more ring of
+  // buckets. A larger triangle goes to every bucket its box meets.
+  auto cellRange = [&](const TriBox& b, int& x0, int& x1, int& y0, int& y1) {
+    if (b.maxX - b.minX <= bucket_ && b.maxY - b.minY <= bucket_) {
+      x0 = x1 = cellX(0.5 * (b.minX + b.maxX));
+      y0 = y1 = cellY(0.5 * (b.minY + b.maxY));
+    } else {
+      x0 = cellX(b.minX), x1 = cellX(b.maxX), y0 = cellY(b.minY), y1 = cellY(b.maxY);
+    }
+  };
   cellStart_.assign(cells + 1, 0);
-  for (const TriBox& b : triBoxes_)
-    for (int iy = cellY(b.minY); iy <= cellY(b.maxY); ++iy)
-      for (int ix = cellX(b.minX); ix <= cellX(b.maxX); ++ix) ++cellStart_[size_t(iy) * nx_ + ix + 1];
+  for (const TriBox& b : triBoxes_) {
+    int x0, x1, y0, y1;
+    cellRange(b, x0, x1, y0, y1);
+    for (int iy = y0; iy <= y1; ++iy)
+      for (int ix = x0; ix <= x1; ++ix) ++cellStart_[size_t(iy) * nx_ + ix + 1];
+  }
   for (size_t i = 1; i < cellStart_.size(); ++i) cellStart_[i] += cellStart_[i - 1];
   cellTris_.resize(cellStart_.back());
   std::vector<uint32_t> fill(cellStart_.begin(), cellStart_.end() - 1);
   buckets_.assign(cells, {INFINITY, INFINITY, -INFINITY, -INFINITY, -INFINITY, 0, 0, -INFINITY});
   for (size_t t = 0; t < n; ++t) {
     const TriBox& b = triBoxes_[t];
-    for (int iy = cellY(b.minY); iy <= cellY(b.maxY); ++iy)
-      for (int ix = cellX(b.minX); ix <= cellX(b.maxX); ++ix) {
+    int x0, x1, y0, y1;
+    cellRange(b, x0, x1, y0, y1);
+    for (int iy = y0; iy <= y1; ++iy)
+      for (int ix = x0; ix <= x1; ++ix) {
         const size_t c = size_t(iy) * nx_ + ix;
         cellTris_[fill[c]++] = uint32_t(t);
         Bucket& k = buckets_[c];
@@ -429,7 +446,9 @@ DropContact DropIndex::Drop(const DropTool& tool, double x, double y) const {
   const double reach2 = reach * reach;
   auto cellX = [&](double v) { return std::clamp(int((v - box_.min.x) / bucket_), 0, nx_ - 1); };
   auto cellY = [&](double v) { return std::clamp(int((v - box_.min.y) / bucket_), 0, ny_ - 1); };
-  const int ix0 = cellX(fx0), ix1 = cellX(fx1), iy0 = cellY(fy0), iy1 = cellY(fy1);
+  // One ring more for the triangles kept in the bucket of their centre.
+  const int ix0 = std::max(cellX(fx0) - 1, 0), ix1 = std::min(cellX(fx1) + 1, nx_ - 1);
+  const int iy0 = std::max(cellY(fy0) - 1, 0), iy1 = std::min(cellY(fy1) + 1, ny_ - 1);
   const double a = tool.FlatRadius(), r = tool.cornerRadius;
   // The plan distance from the axis to a box, squared (0 inside it).
   auto dist2 = [&](double minX, double minY, double maxX, double maxY) {
@@ -454,13 +473,43 @@ DropContact DropIndex::Drop(const DropTool& tool, double x, double y) const {
            1e-9 * (1 + std::abs(hp) + std::abs(b.maxZ) + (std::abs(b.gx) + std::abs(b.gy)) * xy +
                    std::abs(b.c0) + tool.radius * b.sec);
   };
+  // The corner's bound over a bucket, as the triangles' over their vertices: the vertices lie
+  // under the bucket's plane, and the plane plus the tangent of the corner is highest at a
+  // corner of the box.
+  auto bucketLift = [&](const Bucket& k) {
+    double qx = 0.5 * (k.minX + k.maxX) - x, qy = 0.5 * (k.minY + k.maxY) - y;
+    double d0 = std::sqrt(qx * qx + qy * qy), phi = r, slope = 0, ux = 0, uy = 0;
+    if (d0 > a) {
+      const double dMax = a + 0.9 * r;
+      if (d0 > dMax) {
+        qx *= dMax / d0;
+        qy *= dMax / d0;
+        d0 = dMax;
+      }
+      const double kk = d0 - a;
+      phi = std::sqrt(r * r - kk * kk);
+      slope = kk / phi;
+      ux = qx / d0;
+      uy = qy / d0;
+    }
+    const double cx = k.gx - slope * ux, cy = k.gy - slope * uy;
+    const double X = cx > 0 ? k.maxX : k.minX, Y = cy > 0 ? k.maxY : k.minY;
+    const double lift = k.top + k.gx * X + k.gy * Y + phi - slope * (ux * (X - x - qx) + uy * (Y - y - qy));
+    const double xyc = xy + std::abs(X) + std::abs(Y);
+    const double margin = (4 * slack + 1e-9 * (1 + std::abs(k.maxZ) + tool.radius + xyc)) * (1 + slope) +
+                          1e-9 * (std::abs(k.top) + (std::abs(k.gx) + std::abs(k.gy)) * xyc);
+    return lift + margin;
+  };
   // Best first over buckets and triangles together: a bucket opened puts its triangles in the
   // queue by their own bounds, and the search ends when the highest bound left cannot beat the
-  // contact found.
+  // contact found. A bucket is queued by its box's bound alone and given the corner's tighter
+  // one only when it reaches the top, so the buckets that the first contacts rule out never
+  // cost it.
+  enum : uint8_t { kTriangle, kBucketByBox, kBucket };
   struct Entry {
     double bound;
     uint32_t id;
-    bool bucket;
+    uint8_t what;
     bool operator<(const Entry& o) const { return bound < o.bound; }
   };
   thread_local std::vector<Entry> queue;
@@ -472,35 +521,7 @@ DropContact DropIndex::Drop(const DropTool& tool, double x, double y) const {
       const Bucket& k = buckets_[c];
       const double d2 = dist2(k.minX, k.minY, k.maxX, k.maxY);
       if (d2 > reach2) continue;
-      double bound = boxBound(k.maxZ, d2);
-      if (r > 0) {
-        // As the triangles' corner bound, over the bucket's plane and box: the vertices lie
-        // under the plane, and the plane plus the tangent of the corner is highest at a corner
-        // of the box.
-        double qx = 0.5 * (k.minX + k.maxX) - x, qy = 0.5 * (k.minY + k.maxY) - y;
-        double d0 = std::sqrt(qx * qx + qy * qy), phi = r, slope = 0, ux = 0, uy = 0;
-        if (d0 > a) {
-          const double dMax = a + 0.9 * r;
-          if (d0 > dMax) {
-            qx *= dMax / d0;
-            qy *= dMax / d0;
-            d0 = dMax;
-          }
-          const double kk = d0 - a;
-          phi = std::sqrt(r * r - kk * kk);
-          slope = kk / phi;
-          ux = qx / d0;
-          uy = qy / d0;
-        }
-        const double cx = k.gx - slope * ux, cy = k.gy - slope * uy;
-        const double X = cx > 0 ? k.maxX : k.minX, Y = cy > 0 ? k.maxY : k.minY;
-        const double lift = k.top + k.gx * X + k.gy * Y + phi - slope * (ux * (X - x - qx) + uy * (Y - y - qy));
-        const double xyc = xy + std::abs(X) + std::abs(Y);
-        const double margin = (4 * slack + 1e-9 * (1 + std::abs(k.maxZ) + tool.radius + xyc)) * (1 + slope) +
-                              1e-9 * (std::abs(k.top) + (std::abs(k.gx) + std::abs(k.gy)) * xyc);
-        bound = std::min(bound, lift + margin);
-      }
-      queue.push_back({bound, uint32_t(c), true});
+      queue.push_back({boxBound(k.maxZ, d2), uint32_t(c), r > 0 ? kBucketByBox : kBucket});
     }
   std::make_heap(queue.begin(), queue.end());
   // A triangle in several buckets is queued once per query.
@@ -516,7 +537,16 @@ DropContact DropIndex::Drop(const DropTool& tool, double x, double y) const {
     if (best.HasContact() && e.bound < best.height) break;
     std::pop_heap(queue.begin(), queue.end());
     queue.pop_back();
-    if (e.bucket) {
+    if (e.what == kBucketByBox) {
+      const double bound = std::min(e.bound, bucketLift(buckets_[e.id]));
+      if (best.HasContact() && bound < best.height) continue;
+      if (!queue.empty() && bound < queue.front().bound) {
+        queue.push_back({bound, e.id, kBucket});
+        std::push_heap(queue.begin(), queue.end());
+        continue;
+      }
+    }
+    if (e.what != kTriangle) {
       // Until a contact is found nothing can be ruled out, and every bucket's bound lies above
       // its triangles', so the buckets would all be opened and all their triangles queued before
       // the first test. The highest triangle of the first bucket opened is tested at once
@@ -536,7 +566,10 @@ DropContact DropIndex::Drop(const DropTool& tool, double x, double y) const {
         if (b.maxX < fx0 || b.minX > fx1 || b.maxY < fy0 || b.minY > fy1) continue;
         const double d2 = dist2(b.minX, b.minY, b.maxX, b.maxY);
         if (d2 > reach2) continue;
-        double bound = std::min(boxBound(b.maxZ, d2), planeBound(b));
+        // Cheapest first: the plane's bound takes no root.
+        double bound = planeBound(b);
+        if (best.HasContact() && bound < best.height) continue;
+        bound = std::min(bound, boxBound(b.maxZ, d2));
         if (best.HasContact() && bound < best.height) continue;
         if (r > 0) {
           // The tight bound of the corner, worth its cost: it both drops triangles and ranks
@@ -547,7 +580,7 @@ DropContact DropIndex::Drop(const DropTool& tool, double x, double y) const {
           bound = std::min(bound, LiftBound(tool, x, y, v, 3));
           if (best.HasContact() && bound < best.height) continue;
         }
-        queue.push_back({bound, t, false});
+        queue.push_back({bound, t, kTriangle});
         std::push_heap(queue.begin(), queue.end());
         if (seeding && bound > seedBound) seedBound = bound, seed = t;
       }
