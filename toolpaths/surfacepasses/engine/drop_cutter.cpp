@@ -98,14 +98,16 @@ void DropOnVertex(const TPt3d& p, const DropTool& tool, double x, double y, uint
   Offer(best, ContactKind::kVertex, p.z + dz, p, n, tri);
 }
 
-void DropOnFacet(const TPt3d& p0, const TPt3d& p1, const TPt3d& p2, const DropTool& tool,
+// True when the contact with the triangle's plane falls inside the triangle: then no point of
+// the triangle, all on that plane, can lift the cutter higher.
+bool DropOnFacet(const TPt3d& p0, const TPt3d& p1, const TPt3d& p2, const DropTool& tool,
                  double x, double y, uint32_t tri, DropContact& best) {
   TPt3d n = Cross(p1 - p0, p2 - p0);
   const double len = n.length();
-  if (!(len > 0)) return;
+  if (!(len > 0)) return false;
   n *= 1.0 / len;
   if (n.z < 0) n = -n;
-  if (n.z <= kVerticalFacet) return;
+  if (n.z <= kVerticalFacet) return false;
   const double r = tool.cornerRadius, a = tool.FlatRadius();
   // The cutter meets the plane at the ring point farthest down its slope, offset by r against
   // the normal; a level plane meets the flat bottom, tried at the axis.
@@ -130,8 +132,9 @@ void DropOnFacet(const TPt3d& p0, const TPt3d& p1, const TPt3d& p2, const DropTo
   const double area = cross2(p0, p1, p2);
   const double s0 = side(p0, p1), s1 = side(p1, p2), s2 = side(p2, p0);
   const bool inside = area > 0 ? (s0 >= 0 && s1 >= 0 && s2 >= 0) : (s0 <= 0 && s1 <= 0 && s2 <= 0);
-  if (!inside) return;
+  if (!inside) return false;
   Offer(best, ContactKind::kFacet, h, P, n, tri);
+  return true;
 }
 
 void DropOnEdge(const TPt3d& p0, const TPt3d& p1, const DropTool& tool, double x, double y,
@@ -228,7 +231,8 @@ void DropOnEdge(const TPt3d& p0, const TPt3d& p1, const DropTool& tool, double x
     const double s0g = std::clamp(-e0 / a, lo, hi);
     if (s0g > 0) hi = s0g, lo = std::max(lo, std::min(0.0, hi));
     else if (s0g < 0) lo = s0g, hi = std::min(hi, std::max(0.0, lo));
-    double sg = 0.5 * (lo + hi);
+    // The first step from sigma0, where the sphere term is level, is close to the top.
+    double sg = s0g;
     for (int it = 0; it < 200 && hi - lo > 1e-15; ++it) {
       double d2;
       const double d1 = derivs(sg, d2);
@@ -283,13 +287,15 @@ void DropOnTriangle(const DropMesh& mesh, uint32_t tri, const DropTool& tool, do
     return;
   // No contact with this triangle can rise above its highest point plus the corner radius.
   if (best.HasContact() && std::max({p0.z, p1.z, p2.z}) + tool.cornerRadius < best.height) return;
+  // A contact inside the facet is the triangle's highest: its edges and vertices, below the
+  // cutter resting on the plane, could match it only by rounding, and the facet wins a tie.
+  if (DropOnFacet(p0, p1, p2, tool, x, y, tri, best)) return;
   DropOnVertex(p0, tool, x, y, tri, best);
   DropOnVertex(p1, tool, x, y, tri, best);
   DropOnVertex(p2, tool, x, y, tri, best);
   DropOnEdge(p0, p1, tool, x, y, tri, best);
   DropOnEdge(p1, p2, tool, x, y, tri, best);
   DropOnEdge(p2, p0, tool, x, y, tri, best);
-  DropOnFacet(p0, p1, p2, tool, x, y, tri, best);
 }
 
 DropContact Drop(const DropMesh& mesh, const DropTool& tool, double x, double y) {
