@@ -31,7 +31,9 @@ double RimSlack(double R) { return 1e-9 * R; }
 // linear across the hull. So the tangent of phi at one place q0 under the footprint bounds phi
 // everywhere, and the bound is highest at a corner of the hull. The margin takes in the points
 // counted just beyond the rim and the rounding of the contacts' own arithmetic.
-double LiftBound(const DropTool& tool, double x, double y, const TPt3d* const* v, int n) {
+// at, when given, is the place of the tangent (else the points' centre).
+double LiftBound(const DropTool& tool, double x, double y, const TPt3d* const* v, int n,
+                 const double* at = nullptr) {
   const double R = tool.radius, r = tool.cornerRadius, a = tool.FlatRadius();
   double qx = 0, qy = 0, top = -INFINITY, xy = std::abs(x) + std::abs(y);
   for (int i = 0; i < n; ++i) {
@@ -41,8 +43,13 @@ double LiftBound(const DropTool& tool, double x, double y, const TPt3d* const* v
     xy = std::max(xy, std::abs(v[i]->x) + std::abs(v[i]->y));
   }
   const double margin0 = 1e-9 * (1 + std::abs(top) + R + xy);
-  qx = qx / n - x;
-  qy = qy / n - y;
+  if (at) {
+    qx = at[0] - x;
+    qy = at[1] - y;
+  } else {
+    qx = qx / n - x;
+    qy = qy / n - y;
+  }
   double d0 = std::sqrt(qx * qx + qy * qy);
   if (r == 0 || !(d0 > a)) return top + r + margin0;
   // Keep the tangent off the rim, where the corner's slope grows without bound.
@@ -483,7 +490,16 @@ DropContact DropIndex::Drop(const DropTool& tool, double x, double y) const {
   // under the bucket's plane, and the plane plus the tangent of the corner is highest at a
   // corner of the box.
   auto bucketLift = [&](const Bucket& k) {
-    double qx = 0.5 * (k.minX + k.maxX) - x, qy = 0.5 * (k.minY + k.maxY) - y;
+    // The tangent is taken where the cutter would rest on the bucket's plane, brought into the
+    // box: the bound is tightest near the top it bounds (any place gives a bound).
+    double ox = 0, oy = 0;
+    const double g2 = k.gx * k.gx + k.gy * k.gy;
+    if (g2 > 0 && std::isfinite(g2)) {
+      const double g = std::sqrt(g2), reachAt = (a + r * g / std::sqrt(1 + g2)) / g;
+      ox = k.gx * reachAt;
+      oy = k.gy * reachAt;
+    }
+    double qx = std::clamp(x + ox, k.minX, k.maxX) - x, qy = std::clamp(y + oy, k.minY, k.maxY) - y;
     double d0 = std::sqrt(qx * qx + qy * qy), phi = r, slope = 0, ux = 0, uy = 0;
     if (d0 > a) {
       const double dMax = a + 0.9 * r;
@@ -583,7 +599,16 @@ DropContact DropIndex::Drop(const DropTool& tool, double x, double y) const {
           const TPt3d* v[3] = {&mesh_->vertices[mesh_->indices[3 * size_t(t)]],
                                &mesh_->vertices[mesh_->indices[3 * size_t(t) + 1]],
                                &mesh_->vertices[mesh_->indices[3 * size_t(t) + 2]]};
-          bound = std::min(bound, LiftBound(tool, x, y, v, 3));
+          // Tangent where the cutter rests on the triangle's plane, brought into its box.
+          double at[2] = {x, y};
+          if (b.planeOk && b.g > 0) {
+            const double reachAt = (a + r * b.g / b.sec) / b.g;
+            at[0] = x - b.gx * reachAt;
+            at[1] = y - b.gy * reachAt;
+          }
+          at[0] = std::clamp(at[0], b.minX, b.maxX);
+          at[1] = std::clamp(at[1], b.minY, b.maxY);
+          bound = std::min(bound, LiftBound(tool, x, y, v, 3, at));
           if (best.HasContact() && bound < best.height) continue;
         }
         queue.push_back({bound, t, kTriangle});
