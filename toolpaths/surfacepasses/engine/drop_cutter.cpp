@@ -71,6 +71,14 @@ double LiftBound(const DropTool& tool, double x, double y, const TPt3d* const* v
   return best + 4 * RimSlack(R) * (1 + slope) + margin0 * (1 + slope);
 }
 
+// The plan length of (u, v): the plain root where the squares can neither overflow nor lose
+// their digits to underflow, std::hypot beyond (several times dearer, and within a unit of
+// rounding of the root).
+double PlanLength(double u, double v) {
+  const double s = u * u + v * v;
+  return s > 1e-290 && s < 1e290 ? std::sqrt(s) : std::hypot(u, v);
+}
+
 void Offer(DropContact& best, ContactKind kind, double height, const TPt3d& point,
            const TPt3d& normal, uint32_t tri) {
   if (best.HasContact()) {
@@ -118,7 +126,7 @@ bool DropOnFacet(const TPt3d& p0, const TPt3d& p1, const TPt3d& p2, const DropTo
   const double r = tool.cornerRadius, a = tool.FlatRadius();
   // The cutter meets the plane at the ring point farthest down its slope, offset by r against
   // the normal; a level plane meets the flat bottom, tried at the axis.
-  const double hxy = std::hypot(n.x, n.y);
+  const double hxy = PlanLength(n.x, n.y);
   double cx = x, cy = y;
   if (hxy > 0) {
     cx -= a * n.x / hxy;
@@ -147,7 +155,7 @@ bool DropOnFacet(const TPt3d& p0, const TPt3d& p1, const TPt3d& p2, const DropTo
 void DropOnEdge(const TPt3d& p0, const TPt3d& p1, const DropTool& tool, double x, double y,
                 uint32_t tri, DropContact& best) {
   const double ex = p1.x - p0.x, ey = p1.y - p0.y;
-  const double L = std::hypot(ex, ey);
+  const double L = PlanLength(ex, ey);
   // A vertical edge is highest at its upper end: the vertex tests carry it.
   if (!(L > 1e-12 * (1 + std::abs(p0.x) + std::abs(p0.y)))) return;
   const double R = tool.radius, r = tool.cornerRadius, a = tool.FlatRadius();
@@ -167,7 +175,7 @@ void DropOnEdge(const TPt3d& p0, const TPt3d& p1, const DropTool& tool, double x
     // Like the triangle's bound, for the edge alone: its top plus r, less the rise of the
     // cutter's lower surface at the edge's nearest plan distance from the axis. It spares the
     // torus's bisection on the edges that cannot win; the margin is the index's.
-    const double near = s0 < 0 ? std::hypot(s0, e0) : s0 > L ? std::hypot(s0 - L, e0) : std::abs(e0);
+    const double near = s0 < 0 ? PlanLength(s0, e0) : s0 > L ? PlanLength(s0 - L, e0) : std::abs(e0);
     const double k = std::min(near - a, r);
     const double top = std::max(p0.z, p1.z);
     const double bound = top + r - (k > 0 ? r - std::sqrt(r * r - k * k) : 0.0) + 1e-9 * (1 + std::abs(top) + r);
