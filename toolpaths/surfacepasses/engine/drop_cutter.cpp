@@ -113,16 +113,24 @@ void DropOnVertex(const TPt3d& p, const DropTool& tool, double x, double y, uint
   Offer(best, ContactKind::kVertex, p.z + dz, p, n, tri);
 }
 
-// True when the contact with the triangle's plane falls inside the triangle: then no point of
-// the triangle, all on that plane, can lift the cutter higher.
-bool DropOnFacet(const TPt3d& p0, const TPt3d& p1, const TPt3d& p2, const DropTool& tool,
-                 double x, double y, uint32_t tri, DropContact& best) {
+// The edges (bit i for the edge from vertex i to the next) that can hold the triangle's highest
+// contact; 0 when the contact with the triangle's plane falls inside the triangle, since no
+// point of the triangle, all on that plane, can then lift the cutter higher.
+//
+// The height the cutter takes on a point of the plane is concave over the plane and highest at
+// that contact P, so when P lies outside, the triangle's highest point lies on an edge that
+// faces P: from any point of an edge with P clearly on its inner side the height rises towards
+// P into the triangle. With a corner (r > 0) on a sloping plane P is a single point, and those
+// edges are left to the others and the vertices; a flat cutter, a level plane or a P close to
+// an edge's line keeps every edge.
+unsigned DropOnFacet(const TPt3d& p0, const TPt3d& p1, const TPt3d& p2, const DropTool& tool,
+                     double x, double y, uint32_t tri, DropContact& best) {
   TPt3d n = Cross(p1 - p0, p2 - p0);
   const double len = n.length();
-  if (!(len > 0)) return false;
+  if (!(len > 0)) return 7;
   n *= 1.0 / len;
   if (n.z < 0) n = -n;
-  if (n.z <= kVerticalFacet) return false;
+  if (n.z <= kVerticalFacet) return 7;
   const double r = tool.cornerRadius, a = tool.FlatRadius();
   // The cutter meets the plane at the ring point farthest down its slope, offset by r against
   // the normal; a level plane meets the flat bottom, tried at the axis.
@@ -147,9 +155,17 @@ bool DropOnFacet(const TPt3d& p0, const TPt3d& p1, const TPt3d& p2, const DropTo
   const double area = cross2(p0, p1, p2);
   const double s0 = side(p0, p1), s1 = side(p1, p2), s2 = side(p2, p0);
   const bool inside = area > 0 ? (s0 >= 0 && s1 >= 0 && s2 >= 0) : (s0 <= 0 && s1 <= 0 && s2 <= 0);
-  if (!inside) return false;
-  Offer(best, ContactKind::kFacet, h, P, n, tri);
-  return true;
+  if (inside) {
+    Offer(best, ContactKind::kFacet, h, P, n, tri);
+    return 0;
+  }
+  if (!(r > 0) || !(hxy > 1e-9)) return 7;
+  // Clearly inside: by more than a billionth of the triangle's and P's extent, squared.
+  const double ext = std::max({std::abs(p1.x - p0.x), std::abs(p1.y - p0.y), std::abs(p2.x - p0.x),
+                               std::abs(p2.y - p0.y), std::abs(P.x - p0.x), std::abs(P.y - p0.y)});
+  const double tol = 1e-9 * ext * ext;
+  const double sg = area > 0 ? 1.0 : -1.0;
+  return (sg * s0 > tol ? 0u : 1u) | (sg * s1 > tol ? 0u : 2u) | (sg * s2 > tol ? 0u : 4u);
 }
 
 void DropOnEdge(const TPt3d& p0, const TPt3d& p1, const DropTool& tool, double x, double y,
@@ -304,13 +320,14 @@ void DropOnTriangle(const DropMesh& mesh, uint32_t tri, const DropTool& tool, do
   if (best.HasContact() && std::max({p0.z, p1.z, p2.z}) + tool.cornerRadius < best.height) return;
   // A contact inside the facet is the triangle's highest: its edges and vertices, below the
   // cutter resting on the plane, could match it only by rounding, and the facet wins a tie.
-  if (DropOnFacet(p0, p1, p2, tool, x, y, tri, best)) return;
+  const unsigned edges = DropOnFacet(p0, p1, p2, tool, x, y, tri, best);
+  if (edges == 0) return;
   DropOnVertex(p0, tool, x, y, tri, best);
   DropOnVertex(p1, tool, x, y, tri, best);
   DropOnVertex(p2, tool, x, y, tri, best);
-  DropOnEdge(p0, p1, tool, x, y, tri, best);
-  DropOnEdge(p1, p2, tool, x, y, tri, best);
-  DropOnEdge(p2, p0, tool, x, y, tri, best);
+  if (edges & 1) DropOnEdge(p0, p1, tool, x, y, tri, best);
+  if (edges & 2) DropOnEdge(p1, p2, tool, x, y, tri, best);
+  if (edges & 4) DropOnEdge(p2, p0, tool, x, y, tri, best);
 }
 
 DropContact Drop(const DropMesh& mesh, const DropTool& tool, double x, double y) {
