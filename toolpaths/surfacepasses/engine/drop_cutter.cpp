@@ -404,9 +404,9 @@ DropIndex::DropIndex(const DropMesh& mesh, double cellSize) : mesh_(&mesh) {
   auto cellY = [&](double v) { return std::clamp(int((v - box_.min.y) / bucket_), 0, ny_ - 1); };
   const size_t cells = size_t(nx_) * ny_;
   // A triangle no wider than a bucket goes to the one bucket that holds its box's centre, so a
-  // bucket lists its own triangles only and its box stays close to its cell; its box then
-  // reaches at most half a bucket past the cell, which a query takes in by one more ring of
-  // buckets. A larger triangle goes to every bucket its box meets.
+  // bucket lists its own triangles only and its box stays close to its cell; a query takes such
+  // triangles in by widening its footprint by the widest of them. A larger triangle goes to
+  // every bucket its box meets.
   auto cellRange = [&](const TriBox& b, int& x0, int& x1, int& y0, int& y1) {
     if (b.maxX - b.minX <= bucket_ && b.maxY - b.minY <= bucket_) {
       x0 = x1 = cellX(0.5 * (b.minX + b.maxX));
@@ -416,6 +416,12 @@ DropIndex::DropIndex(const DropMesh& mesh, double cellSize) : mesh_(&mesh) {
     }
   };
   cellStart_.assign(cells + 1, 0);
+  overhang_ = 0;
+  for (const TriBox& b : triBoxes_) {
+    if (b.maxX - b.minX <= bucket_ && b.maxY - b.minY <= bucket_)
+      overhang_ = std::max({overhang_, b.maxX - b.minX, b.maxY - b.minY});
+  }
+  overhang_ += 1e-9 * bucket_;
   for (const TriBox& b : triBoxes_) {
     int x0, x1, y0, y1;
     cellRange(b, x0, x1, y0, y1);
@@ -484,9 +490,9 @@ DropContact DropIndex::Drop(const DropTool& tool, double x, double y) const {
   const double reach2 = reach * reach;
   auto cellX = [&](double v) { return std::clamp(int((v - box_.min.x) / bucket_), 0, nx_ - 1); };
   auto cellY = [&](double v) { return std::clamp(int((v - box_.min.y) / bucket_), 0, ny_ - 1); };
-  // One ring more for the triangles kept in the bucket of their centre.
-  const int ix0 = std::max(cellX(fx0) - 1, 0), ix1 = std::min(cellX(fx1) + 1, nx_ - 1);
-  const int iy0 = std::max(cellY(fy0) - 1, 0), iy1 = std::min(cellY(fy1) + 1, ny_ - 1);
+  // Widened by the most a triangle kept in the bucket of its centre reaches past that centre.
+  const int ix0 = cellX(fx0 - overhang_), ix1 = cellX(fx1 + overhang_);
+  const int iy0 = cellY(fy0 - overhang_), iy1 = cellY(fy1 + overhang_);
   const double a = tool.FlatRadius(), r = tool.cornerRadius;
   // The plan distance from the axis to a box, squared (0 inside it).
   auto dist2 = [&](double minX, double minY, double maxX, double maxY) {

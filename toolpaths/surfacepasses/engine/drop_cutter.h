@@ -117,6 +117,10 @@ class DropIndex {
   double cell_ = 1;     // the size reported
   double bucket_ = 1;   // the grid's own cell
   int nx_ = 0, ny_ = 0;
+  // How far a query widens its footprint to meet the triangles filed by their centre: the
+  // widest of them (twice the most one reaches past its centre, room for that centre's
+  // rounding), plus a hair.
+  double overhang_ = 0;
   std::vector<TriBox> triBoxes_;
   std::vector<Bucket> buckets_;
   std::vector<uint32_t> cellStart_;  // nx_ * ny_ + 1 offsets into cellTris_
