@@ -31,7 +31,9 @@ double RimSlack(double R) { return 1e-9 * R; }
 // linear across the hull. So the tangent of phi at one place q0 under the footprint bounds phi
 // everywhere, and the bound is highest at a corner of the hull. The margin takes in the points
 // counted just beyond the rim and the rounding of the contacts' own arithmetic.
-double LiftBound(const DropTool& tool, double x, double y, const TPt3d* const* v, int n) {
+// at, when given, is the place of the tangent (else the points' centre).
+double LiftBound(const DropTool& tool, double x, double y, const TPt3d* const* v, int n,
+                 const double* at = nullptr) {
   const double R = tool.radius, r = tool.cornerRadius, a = tool.FlatRadius();
   double qx = 0, qy = 0, top = -INFINITY, xy = std::abs(x) + std::abs(y);
   for (int i = 0; i < n; ++i) {
@@ -41,8 +43,13 @@ double LiftBound(const DropTool& tool, double x, double y, const TPt3d* const* v
     xy = std::max(xy, std::abs(v[i]->x) + std::abs(v[i]->y));
   }
   const double margin0 = 1e-9 * (1 + std::abs(top) + R + xy);
-  qx = qx / n - x;
-  qy = qy / n - y;
+  if (at) {
+    qx = at[0] - x;
+    qy = at[1] - y;
+  } else {
+    qx = qx / n - x;
+    qy = qy / n - y;
+  }
   double d0 = std::sqrt(qx * qx + qy * qy);
   if (r == 0 || !(d0 > a)) return top + r + margin0;
   // Keep the tangent off the rim, where the corner's slope grows without bound.
@@ -62,6 +69,14 @@ double LiftBound(const DropTool& tool, double x, double y, const TPt3d* const* v
     best = std::max(best, v[i]->z + phi - slope * along);
   }
   return best + 4 * RimSlack(R) * (1 + slope) + margin0 * (1 + slope);
+}
+
+// The plan length of (u, v): the plain root where the squares can neither overflow nor lose
+// their digits to underflow, std::hypot beyond (several times dearer, and within a unit of
+// rounding of the root).
+double PlanLength(double u, double v) {
+  const double s = u * u + v * v;
+  return s > 1e-290 && s < 1e290 ? std::sqrt(s) : std::hypot(u, v);
 }
 
 void Offer(DropContact& best, ContactKind kind, double height, const TPt3d& point,
@@ -98,18 +113,28 @@ void DropOnVertex(const TPt3d& p, const DropTool& tool, double x, double y, uint
   Offer(best, ContactKind::kVertex, p.z + dz, p, n, tri);
 }
 
-void DropOnFacet(const TPt3d& p0, const TPt3d& p1, const TPt3d& p2, const DropTool& tool,
-                 double x, double y, uint32_t tri, DropContact& best) {
+// The edges (bit i for the edge from vertex i to the next) that can hold the triangle's highest
+// contact; 0 when the contact with the triangle's plane falls inside the triangle, since no
+// point of the triangle, all on that plane, can then lift the cutter higher.
+//
+// The height the cutter takes on a point of the plane is concave over the plane and highest at
+// that contact P, so when P lies outside, the triangle's highest point lies on an edge that
+// faces P: from any point of an edge with P clearly on its inner side the height rises towards
+// P into the triangle. With a corner (r > 0) on a sloping plane P is a single point, and those
+// edges are left to the others and the vertices; a flat cutter, a level plane or a P close to
+// an edge's line keeps every edge.
+unsigned DropOnFacet(const TPt3d& p0, const TPt3d& p1, const TPt3d& p2, const DropTool& tool,
+                     double x, double y, uint32_t tri, DropContact& best) {
   TPt3d n = Cross(p1 - p0, p2 - p0);
   const double len = n.length();
-  if (!(len > 0)) return;
+  if (!(len > 0)) return 7;
   n *= 1.0 / len;
   if (n.z < 0) n = -n;
-  if (n.z <= kVerticalFacet) return;
+  if (n.z <= kVerticalFacet) return 7;
   const double r = tool.cornerRadius, a = tool.FlatRadius();
   // The cutter meets the plane at the ring point farthest down its slope, offset by r against
   // the normal; a level plane meets the flat bottom, tried at the axis.
-  const double hxy = std::hypot(n.x, n.y);
+  const double hxy = PlanLength(n.x, n.y);
   double cx = x, cy = y;
   if (hxy > 0) {
     cx -= a * n.x / hxy;
@@ -130,14 +155,23 @@ void DropOnFacet(const TPt3d& p0, const TPt3d& p1, const TPt3d& p2, const DropTo
   const double area = cross2(p0, p1, p2);
   const double s0 = side(p0, p1), s1 = side(p1, p2), s2 = side(p2, p0);
   const bool inside = area > 0 ? (s0 >= 0 && s1 >= 0 && s2 >= 0) : (s0 <= 0 && s1 <= 0 && s2 <= 0);
-  if (!inside) return;
-  Offer(best, ContactKind::kFacet, h, P, n, tri);
+  if (inside) {
+    Offer(best, ContactKind::kFacet, h, P, n, tri);
+    return 0;
+  }
+  if (!(r > 0) || !(hxy > 1e-9)) return 7;
+  // Clearly inside: by more than a billionth of the triangle's and P's extent, squared.
+  const double ext = std::max({std::abs(p1.x - p0.x), std::abs(p1.y - p0.y), std::abs(p2.x - p0.x),
+                               std::abs(p2.y - p0.y), std::abs(P.x - p0.x), std::abs(P.y - p0.y)});
+  const double tol = 1e-9 * ext * ext;
+  const double sg = area > 0 ? 1.0 : -1.0;
+  return (sg * s0 > tol ? 0u : 1u) | (sg * s1 > tol ? 0u : 2u) | (sg * s2 > tol ? 0u : 4u);
 }
 
 void DropOnEdge(const TPt3d& p0, const TPt3d& p1, const DropTool& tool, double x, double y,
                 uint32_t tri, DropContact& best) {
   const double ex = p1.x - p0.x, ey = p1.y - p0.y;
-  const double L = std::hypot(ex, ey);
+  const double L = PlanLength(ex, ey);
   // A vertical edge is highest at its upper end: the vertex tests carry it.
   if (!(L > 1e-12 * (1 + std::abs(p0.x) + std::abs(p0.y)))) return;
   const double R = tool.radius, r = tool.cornerRadius, a = tool.FlatRadius();
@@ -157,7 +191,7 @@ void DropOnEdge(const TPt3d& p0, const TPt3d& p1, const DropTool& tool, double x
     // Like the triangle's bound, for the edge alone: its top plus r, less the rise of the
     // cutter's lower surface at the edge's nearest plan distance from the axis. It spares the
     // torus's bisection on the edges that cannot win; the margin is the index's.
-    const double near = s0 < 0 ? std::hypot(s0, e0) : s0 > L ? std::hypot(s0 - L, e0) : std::abs(e0);
+    const double near = s0 < 0 ? PlanLength(s0, e0) : s0 > L ? PlanLength(s0 - L, e0) : std::abs(e0);
     const double k = std::min(near - a, r);
     const double top = std::max(p0.z, p1.z);
     const double bound = top + r - (k > 0 ? r - std::sqrt(r * r - k * k) : 0.0) + 1e-9 * (1 + std::abs(top) + r);
@@ -199,27 +233,53 @@ void DropOnEdge(const TPt3d& p0, const TPt3d& p1, const DropTool& tool, double x
   if (a > 0) {
     // Bull nose: the torus is the union of spheres of radius r on the ring of radius a. With
     // sigma = sin(phi) of the ring angle measured from w, the height of the sphere at ring
-    // point phi is concave in sigma (a sum of square roots of concave quadratics) once the cos
-    // sign is taken on the uphill side; its derivative falls, so bisection on its sign finds
-    // the top.
+    // point phi is f(sigma) = |m| a sqrt(1 - sigma^2) + K sqrt(r^2 - (e0 + a sigma)^2) plus a
+    // constant, once the cos sign is taken on the uphill side: concave, its derivative falling
+    // from +inf to -inf across the bracket. Newton's steps on the derivative, kept inside a
+    // bracket of its sign change (a halving wherever a step would leave it), find the top in a
+    // handful of steps.
     double lo = std::max(-1.0, (-r - e0) / a), hi = std::min(1.0, (r - e0) / a);
     if (lo > hi) return;
-    const double am = std::abs(m);
-    auto slope = [&](double sg) {
+    const double am = std::abs(m), A = am * a, Ka = K * a;
+    // f' and f'' at sg, worked from c = cos and rho, the sphere's radius over the line.
+    auto derivs = [&](double sg, double& d2) {
       const double c = std::sqrt(std::max(0.0, 1 - sg * sg));
       const double ee = e0 + a * sg;
       const double rho = std::sqrt(std::max(0.0, r * r - ee * ee));
       double dv = 0;
-      if (am > 0) dv -= c > 0 ? am * a * sg / c : (sg > 0 ? INFINITY : -INFINITY);
-      if (ee != 0) dv -= rho > 0 ? K * a * ee / rho : (ee > 0 ? INFINITY : -INFINITY);
+      d2 = 0;
+      if (am > 0) {
+        dv -= c > 0 ? A * sg / c : (sg > 0 ? INFINITY : -INFINITY);
+        d2 -= c > 0 ? A / (c * c * c) : INFINITY;
+      }
+      if (ee != 0) dv -= rho > 0 ? Ka * ee / rho : (ee > 0 ? INFINITY : -INFINITY);
+      d2 -= rho > 0 ? Ka * a * r * r / (rho * rho * rho) : INFINITY;
       return dv;
     };
-    // Down to a few units of rounding of sigma in [-1, 1]: a 1e-15 share of a in the place.
-    while (hi - lo > 1e-15) {
-      const double mid = 0.5 * (lo + hi);
-      if (slope(mid) > 0) lo = mid; else hi = mid;
+    // The level edge's top, sigma0 = -e0 / a, and sigma = 0 (the line's own top for the ring's
+    // centre) bracket the top: f' at the one has the sign of -sigma0, at the other that of
+    // sigma0, whenever they lie in the bracket.
+    const double s0g = std::clamp(-e0 / a, lo, hi);
+    if (s0g > 0) hi = s0g, lo = std::max(lo, std::min(0.0, hi));
+    else if (s0g < 0) lo = s0g, hi = std::min(hi, std::max(0.0, lo));
+    // The first step from sigma0, where the sphere term is level, is close to the top.
+    double sg = s0g;
+    for (int it = 0; it < 200 && hi - lo > 1e-15; ++it) {
+      double d2;
+      const double d1 = derivs(sg, d2);
+      if (d1 > 0) lo = sg;
+      else if (d1 < 0) hi = sg;
+      else break;
+      const double step = d1 / d2;
+      // A step below the bisection's old resolution is the last: Newton's error after it is of
+      // the order of its square.
+      if (std::abs(step) <= 1e-15) {
+        sg = std::clamp(sg - step, lo, hi);
+        break;
+      }
+      const double next = sg - step;
+      sg = next > lo && next < hi ? next : 0.5 * (lo + hi);
     }
-    const double sg = 0.5 * (lo + hi);
     const double c = std::sqrt(std::max(0.0, 1 - sg * sg));
     sc = s0 + a * (m >= 0 ? c : -c);
     e = e0 + a * sg;
@@ -258,13 +318,16 @@ void DropOnTriangle(const DropMesh& mesh, uint32_t tri, const DropTool& tool, do
     return;
   // No contact with this triangle can rise above its highest point plus the corner radius.
   if (best.HasContact() && std::max({p0.z, p1.z, p2.z}) + tool.cornerRadius < best.height) return;
+  // A contact inside the facet is the triangle's highest: its edges and vertices, below the
+  // cutter resting on the plane, could match it only by rounding, and the facet wins a tie.
+  const unsigned edges = DropOnFacet(p0, p1, p2, tool, x, y, tri, best);
+  if (edges == 0) return;
   DropOnVertex(p0, tool, x, y, tri, best);
   DropOnVertex(p1, tool, x, y, tri, best);
   DropOnVertex(p2, tool, x, y, tri, best);
-  DropOnEdge(p0, p1, tool, x, y, tri, best);
-  DropOnEdge(p1, p2, tool, x, y, tri, best);
-  DropOnEdge(p2, p0, tool, x, y, tri, best);
-  DropOnFacet(p0, p1, p2, tool, x, y, tri, best);
+  if (edges & 1) DropOnEdge(p0, p1, tool, x, y, tri, best);
+  if (edges & 2) DropOnEdge(p1, p2, tool, x, y, tri, best);
+  if (edges & 4) DropOnEdge(p2, p0, tool, x, y, tri, best);
 }
 
 DropContact Drop(const DropMesh& mesh, const DropTool& tool, double x, double y) {
@@ -340,18 +403,41 @@ DropIndex::DropIndex(const DropMesh& mesh, double cellSize) : mesh_(&mesh) {
   auto cellX = [&](double v) { return std::clamp(int((v - box_.min.x) / bucket_), 0, nx_ - 1); };
   auto cellY = [&](double v) { return std::clamp(int((v - box_.min.y) / bucket_), 0, ny_ - 1); };
   const size_t cells = size_t(nx_) * ny_;
+  // A triangle no wider than a bucket goes to the one bucket that holds its box's centre, so a
+  // bucket lists its own triangles only and its box stays close to its cell; a query takes such
+  // triangles in by widening its footprint by the widest of them. A larger triangle goes to
+  // every bucket its box meets.
+  auto cellRange = [&](const TriBox& b, int& x0, int& x1, int& y0, int& y1) {
+    if (b.maxX - b.minX <= bucket_ && b.maxY - b.minY <= bucket_) {
+      x0 = x1 = cellX(0.5 * (b.minX + b.maxX));
+      y0 = y1 = cellY(0.5 * (b.minY + b.maxY));
+    } else {
+      x0 = cellX(b.minX), x1 = cellX(b.maxX), y0 = cellY(b.minY), y1 = cellY(b.maxY);
+    }
+  };
   cellStart_.assign(cells + 1, 0);
-  for (const TriBox& b : triBoxes_)
-    for (int iy = cellY(b.minY); iy <= cellY(b.maxY); ++iy)
-      for (int ix = cellX(b.minX); ix <= cellX(b.maxX); ++ix) ++cellStart_[size_t(iy) * nx_ + ix + 1];
+  overhang_ = 0;
+  for (const TriBox& b : triBoxes_) {
+    if (b.maxX - b.minX <= bucket_ && b.maxY - b.minY <= bucket_)
+      overhang_ = std::max({overhang_, b.maxX - b.minX, b.maxY - b.minY});
+  }
+  overhang_ += 1e-9 * bucket_;
+  for (const TriBox& b : triBoxes_) {
+    int x0, x1, y0, y1;
+    cellRange(b, x0, x1, y0, y1);
+    for (int iy = y0; iy <= y1; ++iy)
+      for (int ix = x0; ix <= x1; ++ix) ++cellStart_[size_t(iy) * nx_ + ix + 1];
+  }
   for (size_t i = 1; i < cellStart_.size(); ++i) cellStart_[i] += cellStart_[i - 1];
   cellTris_.resize(cellStart_.back());
   std::vector<uint32_t> fill(cellStart_.begin(), cellStart_.end() - 1);
   buckets_.assign(cells, {INFINITY, INFINITY, -INFINITY, -INFINITY, -INFINITY, 0, 0, -INFINITY});
   for (size_t t = 0; t < n; ++t) {
     const TriBox& b = triBoxes_[t];
-    for (int iy = cellY(b.minY); iy <= cellY(b.maxY); ++iy)
-      for (int ix = cellX(b.minX); ix <= cellX(b.maxX); ++ix) {
+    int x0, x1, y0, y1;
+    cellRange(b, x0, x1, y0, y1);
+    for (int iy = y0; iy <= y1; ++iy)
+      for (int ix = x0; ix <= x1; ++ix) {
         const size_t c = size_t(iy) * nx_ + ix;
         cellTris_[fill[c]++] = uint32_t(t);
         Bucket& k = buckets_[c];
@@ -404,7 +490,9 @@ DropContact DropIndex::Drop(const DropTool& tool, double x, double y) const {
   const double reach2 = reach * reach;
   auto cellX = [&](double v) { return std::clamp(int((v - box_.min.x) / bucket_), 0, nx_ - 1); };
   auto cellY = [&](double v) { return std::clamp(int((v - box_.min.y) / bucket_), 0, ny_ - 1); };
-  const int ix0 = cellX(fx0), ix1 = cellX(fx1), iy0 = cellY(fy0), iy1 = cellY(fy1);
+  // Widened by the most a triangle kept in the bucket of its centre reaches past that centre.
+  const int ix0 = cellX(fx0 - overhang_), ix1 = cellX(fx1 + overhang_);
+  const int iy0 = cellY(fy0 - overhang_), iy1 = cellY(fy1 + overhang_);
   const double a = tool.FlatRadius(), r = tool.cornerRadius;
   // The plan distance from the axis to a box, squared (0 inside it).
   auto dist2 = [&](double minX, double minY, double maxX, double maxY) {
@@ -429,13 +517,52 @@ DropContact DropIndex::Drop(const DropTool& tool, double x, double y) const {
            1e-9 * (1 + std::abs(hp) + std::abs(b.maxZ) + (std::abs(b.gx) + std::abs(b.gy)) * xy +
                    std::abs(b.c0) + tool.radius * b.sec);
   };
+  // The corner's bound over a bucket, as the triangles' over their vertices: the vertices lie
+  // under the bucket's plane, and the plane plus the tangent of the corner is highest at a
+  // corner of the box.
+  auto bucketLift = [&](const Bucket& k) {
+    // The tangent is taken where the cutter would rest on the bucket's plane, brought into the
+    // box: the bound is tightest near the top it bounds (any place gives a bound).
+    double ox = 0, oy = 0;
+    const double g2 = k.gx * k.gx + k.gy * k.gy;
+    if (g2 > 0 && std::isfinite(g2)) {
+      const double g = std::sqrt(g2), reachAt = (a + r * g / std::sqrt(1 + g2)) / g;
+      ox = k.gx * reachAt;
+      oy = k.gy * reachAt;
+    }
+    double qx = std::clamp(x + ox, k.minX, k.maxX) - x, qy = std::clamp(y + oy, k.minY, k.maxY) - y;
+    double d0 = std::sqrt(qx * qx + qy * qy), phi = r, slope = 0, ux = 0, uy = 0;
+    if (d0 > a) {
+      const double dMax = a + 0.9 * r;
+      if (d0 > dMax) {
+        qx *= dMax / d0;
+        qy *= dMax / d0;
+        d0 = dMax;
+      }
+      const double kk = d0 - a;
+      phi = std::sqrt(r * r - kk * kk);
+      slope = kk / phi;
+      ux = qx / d0;
+      uy = qy / d0;
+    }
+    const double cx = k.gx - slope * ux, cy = k.gy - slope * uy;
+    const double X = cx > 0 ? k.maxX : k.minX, Y = cy > 0 ? k.maxY : k.minY;
+    const double lift = k.top + k.gx * X + k.gy * Y + phi - slope * (ux * (X - x - qx) + uy * (Y - y - qy));
+    const double xyc = xy + std::abs(X) + std::abs(Y);
+    const double margin = (4 * slack + 1e-9 * (1 + std::abs(k.maxZ) + tool.radius + xyc)) * (1 + slope) +
+                          1e-9 * (std::abs(k.top) + (std::abs(k.gx) + std::abs(k.gy)) * xyc);
+    return lift + margin;
+  };
   // Best first over buckets and triangles together: a bucket opened puts its triangles in the
   // queue by their own bounds, and the search ends when the highest bound left cannot beat the
-  // contact found.
+  // contact found. A bucket is queued by its box's bound alone and given the corner's tighter
+  // one only when it reaches the top, so the buckets that the first contacts rule out never
+  // cost it.
+  enum : uint8_t { kTriangle, kBucketByBox, kBucket };
   struct Entry {
     double bound;
     uint32_t id;
-    bool bucket;
+    uint8_t what;
     bool operator<(const Entry& o) const { return bound < o.bound; }
   };
   thread_local std::vector<Entry> queue;
@@ -447,35 +574,7 @@ DropContact DropIndex::Drop(const DropTool& tool, double x, double y) const {
       const Bucket& k = buckets_[c];
       const double d2 = dist2(k.minX, k.minY, k.maxX, k.maxY);
       if (d2 > reach2) continue;
-      double bound = boxBound(k.maxZ, d2);
-      if (r > 0) {
-        // As the triangles' corner bound, over the bucket's plane and box: the vertices lie
-        // under the plane, and the plane plus the tangent of the corner is highest at a corner
-        // of the box.
-        double qx = 0.5 * (k.minX + k.maxX) - x, qy = 0.5 * (k.minY + k.maxY) - y;
-        double d0 = std::sqrt(qx * qx + qy * qy), phi = r, slope = 0, ux = 0, uy = 0;
-        if (d0 > a) {
-          const double dMax = a + 0.9 * r;
-          if (d0 > dMax) {
-            qx *= dMax / d0;
-            qy *= dMax / d0;
-            d0 = dMax;
-          }
-          const double kk = d0 - a;
-          phi = std::sqrt(r * r - kk * kk);
-          slope = kk / phi;
-          ux = qx / d0;
-          uy = qy / d0;
-        }
-        const double cx = k.gx - slope * ux, cy = k.gy - slope * uy;
-        const double X = cx > 0 ? k.maxX : k.minX, Y = cy > 0 ? k.maxY : k.minY;
-        const double lift = k.top + k.gx * X + k.gy * Y + phi - slope * (ux * (X - x - qx) + uy * (Y - y - qy));
-        const double xyc = xy + std::abs(X) + std::abs(Y);
-        const double margin = (4 * slack + 1e-9 * (1 + std::abs(k.maxZ) + tool.radius + xyc)) * (1 + slope) +
-                              1e-9 * (std::abs(k.top) + (std::abs(k.gx) + std::abs(k.gy)) * xyc);
-        bound = std::min(bound, lift + margin);
-      }
-      queue.push_back({bound, uint32_t(c), true});
+      queue.push_back({boxBound(k.maxZ, d2), uint32_t(c), r > 0 ? kBucketByBox : kBucket});
     }
   std::make_heap(queue.begin(), queue.end());
   // A triangle in several buckets is queued once per query.
@@ -491,7 +590,25 @@ DropContact DropIndex::Drop(const DropTool& tool, double x, double y) const {
     if (best.HasContact() && e.bound < best.height) break;
     std::pop_heap(queue.begin(), queue.end());
     queue.pop_back();
-    if (e.bucket) {
+    if (e.what == kBucketByBox) {
+      const double bound = std::min(e.bound, bucketLift(buckets_[e.id]));
+      if (best.HasContact() && bound < best.height) continue;
+      if (!queue.empty() && bound < queue.front().bound) {
+        queue.push_back({bound, e.id, kBucket});
+        std::push_heap(queue.begin(), queue.end());
+        continue;
+      }
+    }
+    if (e.what != kTriangle) {
+      // Until a contact is found nothing can be ruled out, and every bucket's bound lies above
+      // its triangles', so the buckets would all be opened and all their triangles queued before
+      // the first test. The highest triangle of the first bucket opened is tested at once
+      // instead: its contact, near the top, rules most of the rest out before they are bounded.
+      // It stays in the queue; testing it twice offers the same contact twice, which changes
+      // nothing.
+      const bool seeding = !best.HasContact();
+      double seedBound = -INFINITY;
+      uint32_t seed = 0;
       for (uint32_t k = cellStart_[e.id]; k < cellStart_[e.id + 1]; ++k) {
         const uint32_t t = cellTris_[k];
         const TriBox& b = triBoxes_[t];
@@ -502,7 +619,10 @@ DropContact DropIndex::Drop(const DropTool& tool, double x, double y) const {
         if (b.maxX < fx0 || b.minX > fx1 || b.maxY < fy0 || b.minY > fy1) continue;
         const double d2 = dist2(b.minX, b.minY, b.maxX, b.maxY);
         if (d2 > reach2) continue;
-        double bound = std::min(boxBound(b.maxZ, d2), planeBound(b));
+        // Cheapest first: the plane's bound takes no root.
+        double bound = planeBound(b);
+        if (best.HasContact() && bound < best.height) continue;
+        bound = std::min(bound, boxBound(b.maxZ, d2));
         if (best.HasContact() && bound < best.height) continue;
         if (r > 0) {
           // The tight bound of the corner, worth its cost: it both drops triangles and ranks
@@ -510,12 +630,23 @@ DropContact DropIndex::Drop(const DropTool& tool, double x, double y) const {
           const TPt3d* v[3] = {&mesh_->vertices[mesh_->indices[3 * size_t(t)]],
                                &mesh_->vertices[mesh_->indices[3 * size_t(t) + 1]],
                                &mesh_->vertices[mesh_->indices[3 * size_t(t) + 2]]};
-          bound = std::min(bound, LiftBound(tool, x, y, v, 3));
+          // Tangent where the cutter rests on the triangle's plane, brought into its box.
+          double at[2] = {x, y};
+          if (b.planeOk && b.g > 0) {
+            const double reachAt = (a + r * b.g / b.sec) / b.g;
+            at[0] = x - b.gx * reachAt;
+            at[1] = y - b.gy * reachAt;
+          }
+          at[0] = std::clamp(at[0], b.minX, b.maxX);
+          at[1] = std::clamp(at[1], b.minY, b.maxY);
+          bound = std::min(bound, LiftBound(tool, x, y, v, 3, at));
           if (best.HasContact() && bound < best.height) continue;
         }
-        queue.push_back({bound, t, false});
+        queue.push_back({bound, t, kTriangle});
         std::push_heap(queue.begin(), queue.end());
+        if (seeding && bound > seedBound) seedBound = bound, seed = t;
       }
+      if (seeding && seedBound > -INFINITY) DropOnTriangle(*mesh_, seed, tool, x, y, best);
       continue;
     }
     DropOnTriangle(*mesh_, e.id, tool, x, y, best);

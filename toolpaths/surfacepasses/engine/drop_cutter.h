@@ -4,7 +4,9 @@
 // Heights are corner-centre heights (tip + corner radius r), so a ball gives its centre and a
 // flat cutter its tip. Each triangle is tested exactly against the cutter's lower surface: its
 // plane where the contact falls inside it, each edge (rim circle, sphere or torus against the
-// segment) and each vertex; the highest answer wins. A vertex on the rim counts (within a
+// segment) and each vertex; the highest answer wins. A contact inside the facet ends the
+// triangle's test (nothing on the plane rises above it), and with a corner the edges that face
+// away from the plane's contact are left to the others. A vertex on the rim counts (within a
 // rounding slack of a billionth of R), so a flat cutter rests on it. Heights are compared exactly, so the
 // answer does not depend on the order in which triangles are tested: the indexed and the
 // brute-force drop give the same height.
@@ -65,13 +67,15 @@ void DropOnTriangle(const DropMesh& mesh, uint32_t tri, const DropTool& tool, do
 // gives no contact.
 DropContact Drop(const DropMesh& mesh, const DropTool& tool, double x, double y);
 
-// The triangles' XY boxes sorted into a grid of buckets, built once per mesh. Each bucket keeps
-// the box of all its triangles, their highest point and a plane above their vertices, so a query
-// bounds the highest contact each bucket under the footprint could hold; buckets and the
-// triangles of the buckets opened share one queue, highest bound first, and the search stops when
-// the highest bound left cannot beat the contact found. A triangle is tested exactly only when it
-// reaches the top of the queue: its box meets the footprint and neither its box, its plane nor
-// the cutter's corner rules it out. The index
+// The triangles' XY boxes sorted into a grid of buckets, built once per mesh: a triangle no
+// wider than a bucket in the bucket of its box's centre, a larger one in every bucket its box
+// meets. Each bucket keeps the box of all its triangles, their highest point and a plane above
+// their vertices, so a query bounds the highest contact each bucket under the footprint could
+// hold; buckets and the triangles of the buckets opened share one queue, highest bound first,
+// and the search stops when the highest bound left cannot beat the contact found. A triangle is
+// tested exactly only when it reaches the top of the queue (or is the first bucket's highest,
+// tested at once for a first contact): its box meets the footprint and neither its box, its
+// plane nor the cutter's corner rules it out. The index
 // keeps a pointer to the mesh, which must outlive it unchanged. Queries are independent: any
 // number of threads may drop through one index at once.
 class DropIndex {
@@ -113,6 +117,10 @@ class DropIndex {
   double cell_ = 1;     // the size reported
   double bucket_ = 1;   // the grid's own cell
   int nx_ = 0, ny_ = 0;
+  // How far a query widens its footprint to meet the triangles filed by their centre: the
+  // widest of them (twice the most one reaches past its centre, room for that centre's
+  // rounding), plus a hair.
+  double overhang_ = 0;
   std::vector<TriBox> triBoxes_;
   std::vector<Bucket> buckets_;
   std::vector<uint32_t> cellStart_;  // nx_ * ny_ + 1 offsets into cellTris_
