@@ -129,12 +129,6 @@ bool Before(const CPathPos& a, const CPathPos& b) {
 int SignOf(double v) { return v > 0 ? 1 : v < 0 ? -1 : 0; }
 double Cross2(const TPt3d& a, const TPt3d& b) { return a.x * b.y - a.y * b.x; }
 
-// The unit tangent of element i at parameter t.
-bool TangentAt(CPath& path, int32_t i, double t, TPt3d& out) {
-  CFeature f;
-  return path.get(i, f) && f.deriv_at(t, out);
-}
-
 // The side (1 left, -1 right, 0 on it) of the probe on which a point lies: a line's (or a ray's)
 // carrier, an arc's circle.
 struct ProbeSide {
