@@ -1097,6 +1097,7 @@ void FinishCollection(const PrimView& lp, const PrimTree* tree, FeaturePair& pai
     const LoopHit& h = cands[i].hit;
     if (h.probe_place == 2) pair.start_on_loop = 1;
     if (h.probe_place == 3) {
+      if (pair.end_hits) pair.end_hits->push_back(h);
       if (!pair.end_hit.valid) {
         pair.end_hit.valid = 1;
         pair.end_hit.hit = h;

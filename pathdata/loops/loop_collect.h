@@ -94,6 +94,8 @@ struct FeaturePair {
   CFeature feature;
   PendingHit end_hit{};
   PendingHit next_vertex{};
+  // When set, every hit at the probe's end is also added here (end_hit keeps the first only).
+  std::vector<LoopHit>* end_hits = nullptr;
 
   // A fresh ray: forgets the carried start hit and the saved hit.
   void clear_carried() {
@@ -128,6 +130,9 @@ class CPreparedLoop {
   void collect(const CBox3d* box, FeaturePair& pair) const;
   // The plan box LoopPlanBox gives for the loop as it was read; false when it has no element.
   bool plan_box(CBox3d& box) const;
+  // The tolerance it was made with: contacts within it of an element's end are reported at the
+  // vertex there.
+  double tolerance() const { return tolerance_; }
   // The elements with reader indices from..to alone, taken as a loop of their own: exactly the
   // hits CollectLoopIntersectionsTol(reader, nullptr, pair, nullptr, tolerance) gives on a path
   // reader over that run (indices as a path reader gives them). pair.feature is left alone.

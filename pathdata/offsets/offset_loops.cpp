@@ -129,29 +129,63 @@ bool Before(const CPathPos& a, const CPathPos& b) {
 int SignOf(double v) { return v > 0 ? 1 : v < 0 ? -1 : 0; }
 double Cross2(const TPt3d& a, const TPt3d& b) { return a.x * b.y - a.y * b.x; }
 
-// The unit tangent of element i at parameter t.
-bool TangentAt(CPath& path, int32_t i, double t, TPt3d& out) {
-  CFeature f;
-  return path.get(i, f) && f.deriv_at(t, out);
+// The side (1 left, -1 right, 0 on it) of the probe on which a point lies: a line's (or a ray's)
+// carrier, an arc's circle.
+struct ProbeSide {
+  bool arc = false;
+  TPt3d a, dir, centre;
+  double radius = 0;
+  int turn = 1;  // an arc's: 1 counter-clockwise (left is inside), -1 clockwise
+  int operator()(const TPt3d& p) const {
+    if (!arc) return SignOf(Cross2(dir, TPt3d{p.x - a.x, p.y - a.y, 0}));
+    return turn * SignOf(radius - std::hypot(p.x - centre.x, p.y - centre.y));
+  }
+};
+
+ProbeSide SideOfLine(const TPt3d& from, const TPt3d& to) {
+  ProbeSide s;
+  s.a = from;
+  s.dir = TPt3d{to.x - from.x, to.y - from.y, 0};
+  return s;
+}
+
+ProbeSide SideOf(const CFeature& f) {
+  if (f.type != kFeatCircle) return SideOfLine(f.start(), f.end());
+  const FeatCircle& c = f.u.std_feat.feat_type.acircle;
+  ProbeSide s;
+  s.arc = true;
+  s.centre = TPt3d{c.centre[0], c.centre[1], 0};
+  s.radius = c.radius;
+  s.turn = c.direction == 1 ? 1 : -1;
+  return s;
 }
 
 // The side (1 left, -1 right, 0 along) of direction `along` to which the other path runs after
-// the hit, and the side it came from. A hit at a vertex of the other path is judged on the two
-// elements that meet there, so that a vertex the other path merely touches counts for nothing.
-bool HitSides(CPath& path, const LoopHit& h, const TPt3d& along, int& before, int& after) {
+// the hit, and the side it came from. A hit at a vertex of the other path stands for every
+// contact the collector finds within its tolerance of that vertex, on either element meeting
+// there: the other path is judged where it enters and where it leaves that reach, on the probe's
+// own carrier, so that a vertex it merely touches counts for nothing, and a crossing just outside
+// the reach, which the collector reports on its own, is not met again through the tangent of the
+// element it lies on (an element nearly along the probe crosses it well away from the vertex).
+bool HitSides(CPath& path, const LoopHit& h, const TPt3d& along, const ProbeSide& side, double tol, int& before,
+              int& after) {
   const int32_t n = path.count();
-  TPt3d tin, tout;
   if (h.place == 2 || h.place == 3) {
     const int32_t next = h.place == 2 ? h.index : (h.index + 1) % n;
     const int32_t prev = (next + n - 1) % n;
-    if (!TangentAt(path, prev, 1, tin) || !TangentAt(path, next, 0, tout)) return false;
-  } else {
-    CFeature f;
-    if (!path.get(h.index, f) || !f.deriv_at(std::clamp(f.param(h.pt()), 0.0, 1.0), tin)) return false;
-    tout = tin;
+    CFeature fp, fn;
+    if (!path.get(prev, fp) || !path.get(next, fn)) return false;
+    const double lp = fp.length(), ln = fn.length();
+    if (!(lp > 0) || !(ln > 0)) return false;
+    before = side(fp.point_at(std::max(0.0, 1 - tol / lp)));
+    after = side(fn.point_at(std::min(1.0, tol / ln)));
+    return true;
   }
-  before = -SignOf(Cross2(along, tin));
-  after = SignOf(Cross2(along, tout));
+  CFeature f;
+  TPt3d t;
+  if (!path.get(h.index, f) || !f.deriv_at(std::clamp(f.param(h.pt()), 0.0, 1.0), t)) return false;
+  before = -SignOf(Cross2(along, t));
+  after = SignOf(Cross2(along, t));
   return true;
 }
 
@@ -176,35 +210,120 @@ bool WindingLeftOf(CPath& path, const CPreparedLoop& loop, int32_t i, bool toLef
     }
     if (h.distance <= 10 * xAccuracy || h.overlap || h.tangent) return false;
     int before = 0, after = 0;
-    if (!HitSides(path, h, dir, before, after) || after == 0) return false;
+    if (!HitSides(path, h, dir, SideOfLine(m, pair.probe.end()), loop.tolerance(), before, after) || after == 0)
+      return false;
     if (before == after) continue;  // a vertex the ray only touches
     winding += after;  // crossing to the ray's left: the point lies to that element's left
   }
   return own;
 }
 
+// A contact the collector reports at an end of the probe: from element probe, at its end (the
+// vertex with the next element) or at its start (the vertex with the one before).
+struct EndContact {
+  int32_t vertex;  // the probe vertex: the element it starts
+  LoopHit hit;
+};
+
 // The crossings of element i with the elements after its neighbour, found by the prepared loop's
-// range search: every contact its collector reports, judged by the sides the paths take there.
-void ProbeSelfCrossings(CPath& path, const CPreparedLoop& loop, int32_t i, std::vector<SelfCrossing>& out) {
+// range search: every contact its collector reports inside the probe, judged by the sides the
+// paths take there. Contacts at the probe's ends go to ends, to be judged at the vertex.
+void ProbeSelfCrossings(CPath& path, const CPreparedLoop& loop, int32_t i, std::vector<SelfCrossing>& out,
+                        std::vector<EndContact>& ends) {
   const int32_t n = path.count();
   const int32_t to = i == 0 ? n - 2 : n - 1;
   CFeature f, g;
   if (to < i + 2 || !path.get(i, f) || !IsMoveElemKind(f.type)) return;
   FeaturePair pair;
   pair.probe = f;
+  std::vector<LoopHit> atEnd;
+  pair.end_hits = &atEnd;
   loop.collect_range(i + 2, to, pair);
+  const ProbeSide side = SideOf(f);
+  pair.hits.insert(pair.hits.end(), atEnd.begin(), atEnd.end());
   for (const LoopHit& h : pair.hits) {
-    // A crossing at this element's end is met again from the next element, at its start.
-    if (h.index <= i + 1 || h.probe_place == 3 || h.overlap || !path.get(h.index, g)) continue;
+    if (h.index <= i + 1 || h.overlap || !path.get(h.index, g)) continue;
+    if (h.probe_place == 2 || h.probe_place == 3) {
+      ends.push_back(EndContact{h.probe_place == 2 ? i : i + 1, h});
+      continue;
+    }
     const double t = std::clamp(f.param(h.pt()), 0.0, 1.0);
     TPt3d along;
     if (!f.deriv_at(t, along)) continue;
     int before = 0, after = 0;
-    if (!HitSides(path, h, along, before, after) || after == 0 || before == after) continue;
+    if (!HitSides(path, h, along, side, loop.tolerance(), before, after) || after == 0 || before == after) continue;
     // Walking on past it, the other element runs on to our left (after 1): the region just left
     // of us lies to its right, one winding lower; walking the other element on, ours runs to
     // its right and the winding left of it rises.
     out.push_back(SelfCrossing{CPathPos{i, t}, h.pt(), -after});
+    const double u = h.place == 2 ? 0.0 : h.place == 3 ? 1.0 : std::clamp(g.param(h.pt()), 0.0, 1.0);
+    out.push_back(SelfCrossing{CPathPos{h.index, u}, h.pt(), after});
+  }
+}
+
+// The side of the other path near its vertex v (the start of element next) on which a point lies:
+// left where the direction to it turns from the next element's counter-clockwise before it meets
+// the way back along the element before.
+int CornerSide(CPath& path, int32_t next, const TPt3d& x) {
+  const int32_t n = path.count();
+  CFeature fp, fn;
+  TPt3d tin, tout;
+  if (!path.get((next + n - 1) % n, fp) || !path.get(next, fn) || !fp.deriv_at(1, tin) || !fn.deriv_at(0, tout))
+    return 0;
+  const TPt3d v = fn.start();
+  const double dx = x.x - v.x, dy = x.y - v.y;
+  if (dx == 0 && dy == 0) return 0;
+  auto ccw = [](double fx, double fy, double tx, double ty) {
+    double a = std::atan2(fx * ty - fy * tx, fx * tx + fy * ty);
+    return a < 0 ? a + TWO_PI : a;
+  };
+  const double toX = ccw(tout.x, tout.y, dx, dy), toBack = ccw(tout.x, tout.y, -tin.x, -tin.y);
+  if (toX == 0 || toX == toBack) return 0;
+  return toX < toBack ? 1 : -1;
+}
+
+// The crossings at the probe's own vertices: the contacts the collector reports within its
+// tolerance of the vertex between two elements, from either of them (a contact just before the
+// end of one element may lie off the next altogether), met once each. The path crosses the other
+// there where it enters and leaves that reach on two sides of the other element (or corner).
+void VertexCrossings(CPath& path, double tol, std::vector<EndContact>& ends, std::vector<SelfCrossing>& out) {
+  const int32_t n = path.count();
+  // The other side of a contact: an element's inside (2 index) or a vertex (2 index + 1, index the
+  // element starting there).
+  auto key = [n](const LoopHit& h) -> int64_t {
+    if (h.place == 2) return 2 * int64_t(h.index) + 1;
+    if (h.place == 3) return 2 * int64_t((h.index + 1) % n) + 1;
+    return 2 * int64_t(h.index);
+  };
+  std::sort(ends.begin(), ends.end(), [&](const EndContact& a, const EndContact& b) {
+    return a.vertex != b.vertex ? a.vertex < b.vertex : key(a.hit) < key(b.hit);
+  });
+  CFeature fb, fa, g;
+  for (size_t k = 0; k < ends.size(); ++k) {
+    const EndContact& e = ends[k];
+    if (k > 0 && ends[k - 1].vertex == e.vertex && key(ends[k - 1].hit) == key(e.hit)) continue;
+    const int32_t v = e.vertex;
+    // An element next to the vertex's own two meets them at their other ends: no crossing here.
+    if (e.hit.index == (v + 1) % n || (e.hit.place == 3 && e.hit.index == v)) continue;
+    if (!path.get((v + n - 1) % n, fb) || !path.get(v, fa) || !path.get(e.hit.index, g)) continue;
+    const double lb = fb.length(), la = fa.length();
+    if (!(lb > 0) || !(la > 0)) continue;
+    const TPt3d pb = fb.point_at(std::max(0.0, 1 - tol / lb)), pa = fa.point_at(std::min(1.0, tol / la));
+    const LoopHit& h = e.hit;
+    int sb = 0, sa = 0;
+    if (h.place == 2 || h.place == 3) {
+      const int32_t next = h.place == 2 ? h.index : (h.index + 1) % n;
+      sb = CornerSide(path, next, pb);
+      sa = CornerSide(path, next, pa);
+    } else {
+      const ProbeSide side = SideOf(g);
+      sb = side(pb);
+      sa = side(pa);
+    }
+    if (sb == 0 || sa == 0 || sb == sa) continue;
+    // From the other's side sb to sa: the other runs on to the side of us that sb names.
+    const int after = sb;
+    out.push_back(SelfCrossing{CPathPos{v, 0.0}, h.pt(), -after});
     const double u = h.place == 2 ? 0.0 : h.place == 3 ? 1.0 : std::clamp(g.param(h.pt()), 0.0, 1.0);
     out.push_back(SelfCrossing{CPathPos{h.index, u}, h.pt(), after});
   }
@@ -467,8 +586,9 @@ class CrossingGrid {
 // loop's range search, as every element of any other path is.
 std::vector<SelfCrossing> SelfCrossings(CPath& path, const CPreparedLoop& loop) {
   std::vector<SelfCrossing> out;
+  std::vector<EndContact> ends;
   const int32_t n = path.count();
-  const double tol = 0.001 * xAccuracy;  // the prepared loop's
+  const double tol = loop.tolerance();
   std::vector<PlainElem> elems(size_t(std::max(n, 0)));
   std::vector<uint8_t> in(size_t(std::max(n, 0)), 0);
   std::vector<int32_t> ids;
@@ -481,7 +601,7 @@ std::vector<SelfCrossing> SelfCrossings(CPath& path, const CPreparedLoop& loop) 
     ids.push_back(i);
   }
   if (!plain) {
-    for (int32_t i = 0; i + 2 < n; ++i) ProbeSelfCrossings(path, loop, i, out);
+    for (int32_t i = 0; i + 2 < n; ++i) ProbeSelfCrossings(path, loop, i, out, ends);
   } else if (!ids.empty()) {
     const double m = 10 * tol;
     const CrossingGrid grid(elems, ids, 4 * m);
@@ -507,7 +627,7 @@ std::vector<SelfCrossing> SelfCrossings(CPath& path, const CPreparedLoop& loop) 
         for (const PlainCrossing& c : raw) local.emplace_back(j, c);
       });
       if (!clean) {
-        ProbeSelfCrossings(path, loop, i, out);
+        ProbeSelfCrossings(path, loop, i, out, ends);
         continue;
       }
       // The steps on both elements as ProbeSelfCrossings reckons them from the sides.
@@ -520,6 +640,7 @@ std::vector<SelfCrossing> SelfCrossings(CPath& path, const CPreparedLoop& loop) 
       }
     }
   }
+  VertexCrossings(path, loop.tolerance(), ends, out);
   // In path order: by element, then along it.
   std::vector<int32_t> first(size_t(n) + 1, 0);
   for (const SelfCrossing& c : out) ++first[size_t(c.at.index) + 1];

@@ -280,4 +280,36 @@ TEST_F(OffsetSeam, AnOffsetFallingApartIsNotJoinedThroughTheNeck) {
   }
 }
 
+// A band of distances over which the bridges closing neighbouring spike tips of the star lie
+// nearly along one another and cross within the collector's tolerance of the corners where they
+// meet the spikes' sides: each crossing there was met at the vertex as a touch, or not at all
+// from the element it lies on just before its end, so that the winding was miscounted and the
+// call kept its loops. Every distance across the band, in steps much finer than the band, gives
+// the one loop: every point at the distance from the star, the area as Clipper1's.
+TEST_F(OffsetSeam, EveryDistanceAcrossABandOfNearlyCollinearBridgesGivesTheOneLoop) {
+  constexpr int kStar = 8000;
+  constexpr double kFrom = 1.09996, kTo = 1.1, kStep = 0.00002;
+  const Chain source = Star(kStar);
+  const SourceOracle oracle(source, kChord);
+  ASSERT_TRUE(oracle.valid());
+  // Clipper's area in the band's middle: across a band this narrow the area changes by the loop's
+  // length times the distance, a small part of the comparison's tolerance.
+  constexpr double kClipChord = 0.0001;
+  const double theirs = std::fabs(oracle.clipper_offset_area(0.5 * (kFrom + kTo), true, kTol, kClipChord));
+  const int steps = int(std::lround((kTo - kFrom) / kStep));
+  for (int k = 0; k <= steps; ++k) {
+    const double d = kFrom + k * kStep;
+    SCOPED_TRACE(testing::Message() << "inwards " << d);
+    OffsetLoopResult res{};
+    const Chain got = Offset(source, d, 0, &res);
+    ASSERT_EQ(res, OffsetLoopResult::LoopsRemoved);
+    ExpectClosedChain(got);
+    const PointReport r = oracle.measure(got, d, true);
+    EXPECT_GE(r.lowest, -(kTol + kChord));
+    EXPECT_LE(r.highest, kTol + kChord);
+    EXPECT_EQ(r.wrongSide, 0);
+    EXPECT_NEAR(std::fabs(EnclosedArea(got)), theirs, (kTol + kClipChord) * ChainLength(got));
+  }
+}
+
 }  // namespace
