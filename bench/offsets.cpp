@@ -371,7 +371,47 @@ void CompareBooleans(int elements, int repeats, int largest) {
 }
 }  // namespace
 
+// The bands of distances where the loop cut once refused the offset (nearly collinear bridges of
+// neighbouring spike tips): every distance in steps of 1e-5 across them must give the one loop.
+void SweepOffsetBands() {
+  struct Band {
+    int elements;
+    double from, to;
+  };
+  const Band bands[] = {{20000, 0.2199, 0.2203}, {8000, 1.0998, 1.1002}};
+  int tried = 0, kept = 0;
+  for (const Band& b : bands) {
+    CPath star;
+    if (!star.open(2, -1)) Fail("open");
+    AppendStarPath(b.elements, star, true);
+    const int steps = int(std::lround((b.to - b.from) / 0.00001));
+    for (int k = 0; k <= steps; ++k) {
+      CPath out;
+      if (!out.open(2, -1)) Fail("open");
+      CPathReader r(&star);
+      const OffsetSettings s = MakeOffsetSettings(b.from + k * 0.00001, 0, 0, 1, 1, 0, 0);  // inwards
+      if (OffsetPathRemovingLoops(r, out, s) == OffsetLoopResult::LoopsKept) ++kept;
+      ++tried;
+      out.close();
+    }
+    star.close();
+  }
+  std::printf("offset bands: %d of %d inward distances kept their loops [%s == 0]\n", kept, tried, Met(kept == 0));
+}
+
 int main(int argc, char** argv) {
+  // "band" as the last argument: the sweep of the bands where the loop cut once failed, alone.
+  if (argc > 1 && std::string(argv[argc - 1]) == "band") {
+    XAccuracyScope tol(0.00127);
+    bool removeDir = false;
+    const std::string dir = bench::WorkFolder(nullptr, "bench-offsets", &removeDir);
+    bench::OpenScratchPart(dir + "/part.kvx", "bench_offsets");
+    SweepOffsetBands();
+    ResetPathTables();
+    zmk_close_all_resfiles();
+    if (removeDir) std::filesystem::remove_all(dir);
+    return 0;
+  }
   // "full" as the last argument: every comparison, however long it takes.
   const bool full = argc > 1 && std::string(argv[argc - 1]) == "full";
   if (full) --argc;

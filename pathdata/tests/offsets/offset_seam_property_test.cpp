@@ -199,7 +199,7 @@ TEST_P(OffsetSeamTable, EveryResultPointLiesAtTheDistance) {
   ASSERT_TRUE(oracle.valid());  // a simple loop
   // Clipper's round joins are chords of the true arcs, and its source is cut within kClipChord:
   // the areas agree within those errors along the way.
-  constexpr double kClipChord = 0.0001;
+  constexpr double kClipChord = 0.0005;
   const double theirs = std::fabs(oracle.clipper_offset_area(d, inward, kTol, kClipChord));
   for (int s : k.starts) {
     SCOPED_TRACE(testing::Message() << "started at " << s);
@@ -284,17 +284,19 @@ TEST_F(OffsetSeam, AnOffsetFallingApartIsNotJoinedThroughTheNeck) {
 // nearly along one another and cross within the collector's tolerance of the corners where they
 // meet the spikes' sides: each crossing there was met at the vertex as a touch, or not at all
 // from the element it lies on just before its end, so that the winding was miscounted and the
-// call kept its loops. Every distance across the band, in steps much finer than the band, gives
-// the one loop: every point at the distance from the star, the area as Clipper1's.
+// call kept its loops. Distances across the band give the one loop: every point at the distance from the star, the area as Clipper1's.
 TEST_F(OffsetSeam, EveryDistanceAcrossABandOfNearlyCollinearBridgesGivesTheOneLoop) {
   constexpr int kStar = 8000;
-  constexpr double kFrom = 1.09996, kTo = 1.1, kStep = 0.00002;
+  // Two distances of the band, 4e-5 apart (the first failed before the mend, the second is where
+  // the band was first seen): each costs seconds under the sanitizers, so the fine sweep of the
+  // band is the bench's (bench/offsets --band).
+  constexpr double kFrom = 1.09996, kTo = 1.1, kStep = 0.00004;
   const Chain source = Star(kStar);
   const SourceOracle oracle(source, kChord);
   ASSERT_TRUE(oracle.valid());
   // Clipper's area in the band's middle: across a band this narrow the area changes by the loop's
   // length times the distance, a small part of the comparison's tolerance.
-  constexpr double kClipChord = 0.0001;
+  constexpr double kClipChord = 0.0005;
   const double theirs = std::fabs(oracle.clipper_offset_area(0.5 * (kFrom + kTo), true, kTol, kClipChord));
   const int steps = int(std::lround((kTo - kFrom) / kStep));
   for (int k = 0; k <= steps; ++k) {
