@@ -88,7 +88,7 @@ void TKInitTextPictButton(bool enabled, bool on, int16_t window, int16_t item, c
 void TKInitThrottle(bool enabled, int16_t window, int16_t item, TKThrottleProc changed, int16_t helpId);
 void TKInitUserDraw(bool enabled, int16_t window, int16_t item, int16_t helpId, UserItemProcPtr draw);
 void TKInitUserButton(bool enabled, int16_t window, int16_t item, int16_t helpId);
-// Enabled, help id 5, second state 0, not the default button. A null picture specification is
+// Enabled, help id 5, second state 0, not the default button. A null picture record is
 // no picture for that state; a null text block is no text. The look: 0 push, 2 toggle, 3 radio,
 // 31 TriButton, 33 QuadButton, 34 QuintButton.
 void TKInitGenButton(int16_t window, int16_t item, int32_t look, const RGBColor* face,
