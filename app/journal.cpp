@@ -234,6 +234,7 @@ void RecordScrollList(int32_t a, int32_t b) {
 void RecordPopUpMenu(int32_t a, int32_t b, int32_t c) {
   if (gJ.recording) WriteLine(EventLine("POP_UP_MENU", {a, b, c}));
 }
+void JournalPopUpChoice(int16_t window, int16_t item, int16_t entry) { RecordPopUpMenu(window, item, entry); }
 
 void RecordNewFile(ConstStr255Param f, int16_t v) {
   if (gJ.recording) FileLine("NEW_FILE", RelativeName(f, v));

@@ -25,6 +25,8 @@ void RecordMoveWindow(int16_t windowNumber);
 void RecordSizeWindow(int32_t a, int32_t b);
 void RecordScrollList(int32_t a, int32_t b);
 void RecordPopUpMenu(int32_t a, int32_t b, int32_t c);
+// A pop-up's choice (0: none): "POP_UP_MENU", the window, the item and the entry.
+void JournalPopUpChoice(int16_t window, int16_t item, int16_t entry);
 void RecordNewFile(ConstStr255Param fileName, int16_t vRefNum);
 void RecordOpenFile(ConstStr255Param fileName, int16_t vRefNum);
 void RecordSaveAs(ConstStr255Param fileName, int16_t vRefNum);

@@ -11,6 +11,7 @@
 #include "platform/dialogs.h"
 #include "platform/quickdraw.h"
 #include "platform/windows.h"
+#include "plugins/script/script_player.h"
 #include "services/run_mode.h"
 #include "services/ticks.h"
 #include "services/usage_stats.h"
@@ -275,6 +276,8 @@ void WireToolkit() {
   tk.isScript = IsScript;
   tk.scriptEvent = ScriptModalEvent;
   tk.journalScriptEventFilter = JournalScriptEventFilter;
+  tk.scriptPopUpChoice = ScriptPopUpChoice;
+  tk.journalPopUpChoice = JournalPopUpChoice;
   tk.usageStatistic = [](const char* what, const char* text) { RecordData(kUsageDialogs, what, text); };
   SetToolkitHooks(tk);
 

@@ -523,7 +523,10 @@ void GetMenuItemHierarchicalID(MenuHandle theMenu, int16_t item, int16_t* hierID
   *hierID = (it && it->cmd == hMenuCmd) ? it->mark : 0;
 }
 
-int32_t MenuSelect(Point) {
+namespace {
+
+// The next queued choice when it names an enabled entry of an enabled, listed menu; else 0.
+int32_t TakeQueuedChoice() {
   MenuState& s = M();
   if (s.choices.empty()) return 0;
   int32_t choice = s.choices.front();
@@ -532,8 +535,24 @@ int32_t MenuSelect(Point) {
   int16_t item = int16_t(choice & 0xFFFF);
   MenuHandle m = GetMenuHandle(id);
   if (!m || !MenuEnabled(m) || !IsMenuItemEnabled(m, item)) return 0;
-  HiliteMenu(BarTitleFor(id));
   return choice;
+}
+
+}  // namespace
+
+int32_t MenuSelect(Point) {
+  const int32_t choice = TakeQueuedChoice();
+  if (choice != 0) HiliteMenu(BarTitleFor(int16_t(choice >> 16)));
+  return choice;
+}
+
+int32_t PopUpMenuSelect(MenuHandle menu, int16_t, int16_t, int16_t) {
+  if (!menu || !*menu) return 0;
+  return TakeQueuedChoice();
+}
+
+int32_t ZMKXPopUpMenuSelect(MenuHandle menu, WindowRecord*, int16_t, int16_t top, int16_t left, int16_t popUpItem) {
+  return PopUpMenuSelect(menu, top, left, popUpItem);
 }
 
 int32_t MenuKey(int16_t ch) {

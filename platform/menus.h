@@ -116,5 +116,14 @@ void GetMenuItemHierarchicalID(MenuHandle theMenu, int16_t item, int16_t* hierID
 int32_t MenuSelect(Point startPt);
 int32_t MenuKey(int16_t ch);
 void PostMenuChoice(int16_t menuID, int16_t item);  // the next MenuSelect answers it
+// A pop-up menu shown with its top-left corner at (top, left) and popUpItem under the mouse
+// (ZMKXPopUpMenuSelect: the native form, the window and item the menu belongs to, or none).
+// Headless both answer the next queued choice (PostMenuChoice, shared with MenuSelect) when it
+// names an enabled entry of an enabled menu in the menu list, else 0; the queued choice is taken
+// either way. The menu must have been inserted (a pop-up goes into the hierarchical list).
+int32_t PopUpMenuSelect(MenuHandle menu, int16_t top, int16_t left, int16_t popUpItem);
+struct WindowRecord;
+int32_t ZMKXPopUpMenuSelect(MenuHandle menu, WindowRecord* window, int16_t item, int16_t top, int16_t left,
+                            int16_t popUpItem);
 void HiliteMenu(int16_t menuID);                    // 0: none
 int16_t LMGetTheMenu();                             // the highlighted menu's id

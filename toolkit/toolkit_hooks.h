@@ -68,6 +68,15 @@ struct ToolkitHooks {
   int16_t (*imagesFile)() = nullptr;
   int16_t (*optionFile)() = nullptr;
 
+  // ---- pop-up tracking
+  // While a script plays: when the script's next line chooses for this pop-up item, true with
+  // its entry (0: keep the selection); false, with that line played, for another item. Unset:
+  // the script never chooses.
+  bool (*scriptPopUpChoice)(int16_t item, int16_t* entry) = nullptr;
+  // A pop-up choice for the journal (0 when nothing was chosen); it writes only while a journal
+  // records. Unset: nothing is written.
+  void (*journalPopUpChoice)(int16_t window, int16_t item, int16_t entry) = nullptr;
+
   // ---- tab order and trace
 };
 

@@ -188,6 +188,31 @@ TEST_F(MenusTest, MenuSelectAnswersAFedChoice) {
   EXPECT_EQ(LMGetTheMenu(), 0);
 }
 
+TEST_F(MenusTest, PopUpMenusTakeTheSameQueuedChoices) {
+  MenuHandle m = Make(7, "Feeds", "Fast;(Slow;Rapid");
+  InsertMenu(m, hierMenu);
+  struct Case {
+    int16_t menu, item;
+    int32_t answer;
+  };
+  const Case cases[] = {
+      {7, 3, (7 << 16) | 3},
+      {7, 2, 0},  // a disabled entry
+      {8, 1, 0},  // a menu not in the list
+  };
+  for (const Case& c : cases) {
+    PostMenuChoice(c.menu, c.item);
+    EXPECT_EQ(PopUpMenuSelect(m, 20, 30, 1), c.answer) << c.menu << "/" << c.item;
+    PostMenuChoice(c.menu, c.item);
+    EXPECT_EQ(ZMKXPopUpMenuSelect(m, nullptr, 4, 20, 30, 1), c.answer) << c.menu << "/" << c.item;
+  }
+  EXPECT_EQ(PopUpMenuSelect(m, 20, 30, 1), 0) << "nothing queued";
+  EXPECT_EQ(LMGetTheMenu(), 0) << "a pop-up highlights no title";
+  PostMenuChoice(7, 1);
+  EXPECT_EQ(PopUpMenuSelect(nullptr, 20, 30, 1), 0);
+  EXPECT_EQ(MenuSelect(Point{5, 5}), (7 << 16) | 1) << "a call without a menu leaves the queue";
+}
+
 TEST_F(MenusTest, GetMenuReadsTheCompiledRecord) {
   MenuRecord rec;
   rec.menuID = 5;

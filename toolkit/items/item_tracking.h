@@ -15,3 +15,13 @@ bool TKTrackDrawnButton(int16_t window, int16_t item);
 // otherwise, unless noTrack is set or the button is already up, while the mouse is inside this
 // item it is the pressed one and outside the other is again. The answer: this item ends pressed.
 bool TKSelectPictButton(int16_t window, int16_t item, bool noTrack);
+// A PopUp item's menu: the chosen entry (0 when nothing was chosen), the choice's menu id in
+// *outMenuId when given. While a script plays no menu is shown: a script line choosing for this
+// item makes its entry the selection (entry 0 keeps it); a line for another item is played,
+// keeps the selection and answers 0. Otherwise the menu goes into the hierarchical list (where it
+// stays until the PopUp is disposed) and pops up one pixel below the item's top-left corner with
+// the selection under the mouse; a choice of the PopUp's own menu becomes the selection, one of
+// another menu (the plug-in entries' submenus) keeps it and answers 0. The journal is told the
+// answer. With drawAfter the item is redrawn. A disabled item, another kind or a menu without
+// entries answers 0 at once.
+int16_t TKTrackPopUp(int16_t window, int16_t item, bool drawAfter, int16_t* outMenuId);

@@ -6,6 +6,8 @@
 #include <string>
 
 #include "platform/events.h"
+#include "platform/menus.h"
+#include "platform/windows.h"
 #include "platform/quickdraw.h"
 #include "toolkit/items/edit_font.h"
 #include "toolkit/items/edit_validation.h"
@@ -14,6 +16,7 @@
 #include "toolkit/items/item_values.h"
 #include "toolkit/items/text_style.h"
 #include "toolkit/tests/items_fixture.h"
+#include "toolkit/toolkit_hooks.h"
 
 namespace {
 
@@ -192,6 +195,118 @@ TEST_F(ItemTracking, TextStyleBlocksHoldACountedTerminatedTextOfAtMost255Charact
   EXPECT_EQ(cut.text[255], 'x');
   EXPECT_EQ(cut.text[256], 0);
   EXPECT_EQ(TKTextStyle(nullptr, 0, 0).text[0], 0);
+}
+
+// Pop-up tracking with a fake script and journal: what the script chose for which item, and the
+// journal's lines as window/item/entry.
+struct PopUpWorld {
+  bool script = false;
+  bool answers = false;  // the script's next line is a pop-up line
+  int16_t scriptItem = 0, scriptEntry = 0;
+  std::vector<std::string> journal;
+};
+PopUpWorld gPop;
+
+class PopUpTracking : public ItemTracking {
+ protected:
+  void SetUp() override {
+    ItemTracking::SetUp();
+    gPop = PopUpWorld{};
+    ToolkitHooks h = GetToolkitHooks();
+    h.isScript = [] { return gPop.script; };
+    h.scriptPopUpChoice = [](int16_t item, int16_t* entry) {
+      if (!gPop.answers) return false;
+      gPop.answers = false;  // the line is played either way
+      if (item != gPop.scriptItem) return false;
+      *entry = gPop.scriptEntry;
+      return true;
+    };
+    h.journalPopUpChoice = [](int16_t w, int16_t item, int16_t entry) {
+      gPop.journal.push_back(std::to_string(w) + "/" + std::to_string(item) + "/" + std::to_string(entry));
+    };
+    SetToolkitHooks(h);
+    TKInitPopUp(true, 600, 2, kWin, 9, 0, true);   // entries 1 to 3, entry 2 selected
+    TKInitPopUp(true, 601, 1, kWin, 10, 0, true);  // another menu, as a plug-in submenu would be
+    InsertMenu(TKGetPopUpMenu(kWin, 10), hierMenu);
+  }
+};
+
+TEST_F(PopUpTracking, AQueuedChoiceOfItsOwnMenuBecomesTheSelectionAndIsJournaled) {
+  DisableItem(TKGetPopUpMenu(kWin, 9), 1);
+  struct Case {
+    int16_t menu, entry;  // queued; menu 0: nothing queued
+    int16_t answer, menuOut, selection;
+  };
+  const Case cases[] = {
+      {600, 3, 3, 600, 3},
+      {0, 0, 0, 0, 3},      // nothing chosen: the selection stays
+      {600, 1, 0, 0, 3},    // a disabled entry chooses nothing
+      {601, 4, 0, 601, 3},  // another menu's entry keeps the selection
+      {600, 2, 2, 600, 2},
+  };
+  std::vector<std::string> journal;
+  for (const Case& c : cases) {
+    if (c.menu != 0) PostMenuChoice(c.menu, c.entry);
+    int16_t menuOut = -1;
+    EXPECT_EQ(TKTrackPopUp(kWin, 9, true, &menuOut), c.answer) << c.menu << "/" << c.entry;
+    EXPECT_EQ(menuOut, c.menuOut) << c.menu << "/" << c.entry;
+    EXPECT_EQ(TKGetPopUpValue(kWin, 9), c.selection) << c.menu << "/" << c.entry;
+    journal.push_back(std::to_string(kWin) + "/9/" + std::to_string(c.answer));
+  }
+  EXPECT_EQ(gPop.journal, journal);
+  EXPECT_EQ(GetMenuHandle(600), TKGetPopUpMenu(kWin, 9)) << "the menu stays in the hierarchical list";
+  // The same queue answers in native mode.
+  ZMKXSetNativeModeForTests(true);
+  PostMenuChoice(600, 3);
+  EXPECT_EQ(TKTrackPopUp(kWin, 9, false, nullptr), 3);
+  ZMKXSetNativeModeForTests(false);
+}
+
+TEST_F(PopUpTracking, WhileAScriptPlaysItsLineChoosesAndNoMenuIsShown) {
+  gPop.script = true;
+  InsertMenu(TKGetPopUpMenu(kWin, 9), hierMenu);
+  struct Case {
+    bool line;
+    int16_t item, entry;
+    int16_t answer, selection;
+  };
+  const Case cases[] = {
+      {true, 9, 3, 3, 3},
+      {true, 9, 0, 0, 3},   // entry 0 keeps the selection
+      {true, 10, 1, 0, 3},  // a line for another item
+      {false, 9, 1, 0, 3},  // the next line is no pop-up line
+      {true, 9, 4, 0, 3},   // an entry the menu does not have
+      {true, 9, 1, 1, 1},
+  };
+  for (const Case& c : cases) {
+    gPop.answers = c.line;
+    gPop.scriptItem = c.item;
+    gPop.scriptEntry = c.entry;
+    PostMenuChoice(600, 2);  // would be taken if the menu were shown
+    int16_t menuOut = -1;
+    EXPECT_EQ(TKTrackPopUp(kWin, 9, true, &menuOut), c.answer) << c.item << "/" << c.entry;
+    EXPECT_EQ(menuOut, 0);
+    EXPECT_EQ(TKGetPopUpValue(kWin, 9), c.selection) << c.item << "/" << c.entry;
+    EXPECT_FALSE(gPop.answers) << "the script's line was asked for";
+    EXPECT_EQ(MenuSelect(Point{0, 0}), (600 << 16) | 2) << "the queued choice was not taken";
+  }
+  EXPECT_TRUE(gPop.journal.empty()) << "a played choice is not journaled again";
+}
+
+TEST_F(PopUpTracking, DisabledItemsOtherKindsAndEmptyMenusAnswerNothing) {
+  PostMenuChoice(600, 3);
+  TKEnableItem(kWin, 9, false);
+  EXPECT_EQ(TKTrackPopUp(kWin, 9, true, nullptr), 0);
+  TKEnableItem(kWin, 9, true);
+  EXPECT_EQ(TKTrackPopUp(kWin, 11, true, nullptr), 0);  // not a PopUp
+  EXPECT_EQ(TKTrackPopUp(items_test::kWin2, 9, true, nullptr), 0);
+  EXPECT_TRUE(gPop.journal.empty());
+  EXPECT_EQ(TKTrackPopUp(kWin, 9, true, nullptr), 3) << "the queued choice was left for a shown menu";
+  MenuHandle m = TKGetPopUpMenu(kWin, 9);
+  while (CountMenuItems(m) > 0) DeleteMenuItem(m, 1);
+  PostMenuChoice(600, 1);
+  EXPECT_EQ(TKTrackPopUp(kWin, 9, true, nullptr), 0);
+  EXPECT_EQ(TKGetPopUpValue(kWin, 9), 3);
 }
 
 }  // namespace
