@@ -6,6 +6,12 @@
 #include "app/auto_trace_windows.h"
 #include "app/menu_commands.h"
 #include "app/tile_lists.h"
+#include "app/event_pending.h"
+#include "app/journal.h"
+#include "app/toolkit_wiring.h"
+#include "app/window_helpers.h"
+#include "app/window_table.h"
+#include "toolkit/toolkit_hooks.h"
 #include "platform/resource_records.h"
 #include "app_test_support.h"
 #include "platform/dialogs.h"
@@ -250,6 +256,37 @@ TEST_F(ScriptWiring, TheStillDownTestAsksTheJournalOrTheScript) {
   EXPECT_FALSE(ScriptStillDown(&where, -1));
   StopJournal();
   EXPECT_NE(Text("Scripts/j.txt").find("MOUSE_UP\t"), std::string::npos) << Text("Scripts/j.txt");
+}
+
+TEST_F(ScriptWiring, TheToolkitsPopUpsTakeTheScriptsChoiceAndReportToTheJournal) {
+  const ToolkitHooks savedToolkit = GetToolkitHooks();
+  const WindowTableHooks savedTable = GetWindowTableHooks();
+  const EventPendingHooks savedEvents = GetEventPendingHooks();
+  const WindowHelperHooks savedHelpers = GetWindowHelperHooks();
+  WireToolkit();
+  const ToolkitHooks tk = GetToolkitHooks();
+  SetToolkitHooks(savedToolkit);
+  SetWindowTableHooks(savedTable);
+  SetEventPendingHooks(savedEvents);
+  SetWindowHelperHooks(savedHelpers);
+  ASSERT_NE(tk.scriptPopUpChoice, nullptr);
+  ASSERT_NE(tk.journalPopUpChoice, nullptr);
+  Start("POP_UP_MENU\t13\t4\t2\nPOP_UP_MENU\t13\t5\t3\nKEY_DOWN\t1\t0\n");
+  ASSERT_TRUE(tk.isScript());
+  int16_t entry = -1;
+  EXPECT_TRUE(tk.scriptPopUpChoice(4, &entry));
+  EXPECT_EQ(entry, 2);
+  EXPECT_FALSE(tk.scriptPopUpChoice(4, &entry)) << "the next line is item 5's";
+  EXPECT_FALSE(tk.scriptPopUpChoice(4, &entry)) << "a key line is no pop-up choice";
+  StopScript();
+  SetJournalPath("Scripts/j.txt");
+  tk.journalPopUpChoice(13, 4, 2);  // not recording
+  EXPECT_FALSE(fs::exists(program_ + "Scripts/j.txt"));
+  ASSERT_EQ(StartJournal(true), 0);
+  tk.journalPopUpChoice(13, 4, 2);
+  tk.journalPopUpChoice(13, 5, 0);
+  StopJournal();
+  EXPECT_EQ(Text("Scripts/j.txt"), "POP_UP_MENU\t13\t4\t2\nPOP_UP_MENU\t13\t5\t0\n");
 }
 
 // The window templates of a program file: backed up on the first start, put back on later ones,
