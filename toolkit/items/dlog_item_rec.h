@@ -84,8 +84,8 @@ struct GenButtonPictSpec {
 // A dialog's procedure called after its numeric field changed (dialogs pass one that stores
 // their values).
 using TKItemProc = void (*)(int16_t window, int16_t item);
-// A throttle's procedure called when its value changed.
-using TKThrottleProc = void (*)(int16_t window, int16_t item, int16_t value);
+// A throttle's procedure called when its value (0 .. 1) changed.
+using TKThrottleProc = void (*)(int16_t window, int16_t item, double value);
 
 struct DlogItemRec {
   // ---- head, every kind (45 bytes)

@@ -15,7 +15,7 @@ std::vector<std::pair<int16_t, int16_t>>& Loads() {
   return v;
 }
 void NoteLoad(int16_t window, int16_t item) { Loads().push_back({window, item}); }
-void ThrottleMoved(int16_t, int16_t, int16_t) {}
+void ThrottleMoved(int16_t, int16_t, double) {}
 void OwnDraw(DialogPtr, int16_t) {}
 void AfterChange(int16_t, int16_t) {}
 
