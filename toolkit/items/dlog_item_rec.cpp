@@ -10,6 +10,11 @@ namespace {
 constexpr Size kRecSize = Size(sizeof(DlogItemRec));
 }
 
+WindowPtr TKDialogOf(int16_t window) {
+  WindowSlotRec* slot = WindowSlotOf(window);
+  return slot && slot->window && IsDialog(slot->window) ? slot->window : nullptr;
+}
+
 int16_t TKCountItems(WindowPtr window) {
   if (!window || !IsDialog(window)) return 0;
   return CountDITL(window);

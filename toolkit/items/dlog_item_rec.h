@@ -162,6 +162,8 @@ void TKInitItemRecords(int16_t window);
 int16_t TKGetLastItem(int16_t window);
 // True when the handle is missing or does not hold exactly (the dialog's item count + 1) records.
 bool TKItemRecordsStale(int16_t window);
+// The slot's window when it is a dialog, else null.
+WindowPtr TKDialogOf(int16_t window);
 // The dialog's item count (CountDITL); 0 for a window that is not a dialog.
 int16_t TKCountItems(WindowPtr window);
 // The record of an item, null when the slot has no window or records or the number is outside

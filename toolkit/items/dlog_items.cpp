@@ -1,3 +1,4 @@
+#include "toolkit/items/dlog_item_rec.h"
 #include "toolkit/items/dlog_items.h"
 
 #include "platform/controls.h"
@@ -54,11 +55,6 @@ class PortKeeper {
  private:
   GrafPtr saved_ = nullptr;
 };
-
-DialogPtr DialogOf(int16_t window) {
-  WindowSlotRec* s = WindowSlotOf(window);
-  return s && s->window && IsDialog(s->window) ? s->window : nullptr;
-}
 
 // The window number a dialog is open at, kNoWindow when none.
 int16_t WindowNumberOf(DialogPtr dialog) {
@@ -130,7 +126,7 @@ DlogItemRec* BeginSetUp(const char* call, bool enabled, int16_t window, int16_t 
   ReleaseKindData(r);
   r->kind = kind;
   r->enabled = enabled ? 1 : 0;
-  r->rect = DialogItemBox(DialogOf(window), item);
+  r->rect = DialogItemBox(TKDialogOf(window), item);
   r->helpId = helpId;
   r->extraLong = 0;
   r->extraShort = 0;
@@ -140,7 +136,7 @@ DlogItemRec* BeginSetUp(const char* call, bool enabled, int16_t window, int16_t 
 }
 
 void InvalItem(int16_t window, int16_t item) {
-  DialogPtr d = DialogOf(window);
+  DialogPtr d = TKDialogOf(window);
   if (!d) return;
   Rect box = DialogItemBox(d, item);
   InvalWindowRect(d, &box);
@@ -294,7 +290,7 @@ void SetUpFrameItem(int16_t window, int16_t frameItem) {
 }
 
 void SetReadOnly(int16_t window, int16_t item, bool on) {
-  if (DialogPtr d = DialogOf(window)) ZMKXSetDialogItemReadOnlyFlag(d, item, on);
+  if (DialogPtr d = TKDialogOf(window)) ZMKXSetDialogItemReadOnlyFlag(d, item, on);
 }
 
 // The common part of the two numeric fields.
@@ -349,7 +345,7 @@ void InitList(const char* call, bool enabled, int16_t columns, bool hScroll, boo
   const Point cell{cellHeight, cellWidth > 0 ? cellWidth : int16_t(view.right - view.left)};
   {
     PortKeeper keep;
-    ListHandle list = LNew(&view, &data, cell, ldefId, DialogOf(window), true, false, hScroll, vScroll);
+    ListHandle list = LNew(&view, &data, cell, ldefId, TKDialogOf(window), true, false, hScroll, vScroll);
     if (list) (**list).selFlags = lOnlyOne | lNoNilHilite;  // one cell at a time, empty cells plain
     r->data.list.list = reinterpret_cast<Handle>(list);
     if (!list) KvLogInfo("%s: window %d item %d: no list made", call, window, item);
@@ -410,7 +406,7 @@ bool TKIsTextKind(int32_t kind) {
 }
 
 Handle TKGetItemHandle(int16_t window, int16_t item) {
-  DialogPtr d = DialogOf(window);
+  DialogPtr d = TKDialogOf(window);
   if (!d || item < 1 || item > CountDITL(d)) return nullptr;
   int16_t type = 0;
   Handle h = nullptr;
@@ -436,7 +432,7 @@ ControlHandle TKGetItemControl(int16_t window, int16_t item) {
     return IsValidControlHandle(r->data.scrollBar.control) ? r->data.scrollBar.control : nullptr;
   if (r->kind != kTKButton && r->kind != kTKTextButton && r->kind != kTKCheck && r->kind != kTKRadio)
     return nullptr;
-  DialogPtr d = DialogOf(window);
+  DialogPtr d = TKDialogOf(window);
   return d ? GetDialogItemControl(d, item) : nullptr;
 }
 
@@ -516,7 +512,7 @@ void TKInitPopUp(bool enabled, int16_t menuId, int16_t selected, int16_t window,
   if (!menu) KvLogInfo("TKInitPopUp: window %d item %d: no 'MENU' %d in the resource files", window, item, menuId);
   r = TKItemRec(window, item);
   r->data.popUp.menu = menu;
-  InstallItemProc(DialogOf(window), item, PopUpProc);
+  InstallItemProc(TKDialogOf(window), item, PopUpProc);
   TKEnableItem(window, item, enabled);
 }
 
@@ -524,7 +520,7 @@ void TKInitFrame(bool enabled, int16_t window, int16_t item, int16_t) {
   DlogItemRec* r = BeginSetUp("TKInitFrame", enabled, window, item, kTKFrame, -1);
   if (!r) return;
   r->rect = Rect{0, 0, 0, 0};
-  InstallItemProc(DialogOf(window), item, SunkenFrameProc);
+  InstallItemProc(TKDialogOf(window), item, SunkenFrameProc);
   TKEnableItem(window, item, enabled);
 }
 
@@ -532,7 +528,7 @@ void TKInitDiameterFrame(bool enabled, int16_t window, int16_t item) {
   DlogItemRec* r = BeginSetUp("TKInitDiameterFrame", enabled, window, item, kTKFrame, 0);
   if (!r) return;
   r->rect = Rect{0, 0, 0, 0};
-  InstallItemProc(DialogOf(window), item, RaisedFrameProc);
+  InstallItemProc(TKDialogOf(window), item, RaisedFrameProc);
   TKEnableItem(window, item, enabled);
 }
 
@@ -584,7 +580,7 @@ void TKInitDisplayOnlyText(bool enabled, int16_t window, int16_t item, int16_t f
   SetUpFrameItem(window, frameItem);
   SetReadOnly(window, item, true);
   LoadItemByWindow(window, item);
-  if (DialogPtr d = DialogOf(window)) SelectDialogItemText(d, item, 0, 0);
+  if (DialogPtr d = TKDialogOf(window)) SelectDialogItemText(d, item, 0, 0);
   TKEnableItem(window, item, enabled);
 }
 
@@ -604,14 +600,14 @@ void TKInitRadDiaNumericEditText(bool enabled, int16_t window, int16_t item, int
 
 void TKInitStaticFrame(bool enabled, int16_t window, int16_t item, int16_t helpId) {
   if (!BeginSetUp("TKInitStaticFrame", enabled, window, item, kTKStaticFrame, helpId)) return;
-  InstallItemProc(DialogOf(window), item, EtchedLineProc);
+  InstallItemProc(TKDialogOf(window), item, EtchedLineProc);
 }
 
 void TKInitScrollBar(bool enabled, int16_t cntlId, int16_t steps, int16_t window, int16_t item, int16_t helpId) {
   DlogItemRec* r = BeginSetUp("TKInitScrollBar", enabled, window, item, kTKScrollBar, helpId);
   if (!r) return;
   const Rect rect = r->rect;
-  ControlHandle c = GetNewControl(cntlId, DialogOf(window));
+  ControlHandle c = GetNewControl(cntlId, TKDialogOf(window));
   if (!c) {
     KvLogInfo("TKInitScrollBar: window %d item %d: 'CNTL' %d is missing or damaged; the item has no scroll bar",
               window, item, cntlId);
@@ -634,7 +630,7 @@ void TKInitUserText(bool enabled, int16_t window, int16_t item, const TextStyleB
     // A block is a counted text; keep its terminator inside the field whatever the count says.
     r->data.userText.style.text[std::min<size_t>(r->data.userText.style.text[0] + 1u, 256)] = 0;
   }
-  InstallItemProc(DialogOf(window), item, UserTextProc);
+  InstallItemProc(TKDialogOf(window), item, UserTextProc);
   TKEnableItem(window, item, enabled);
 }
 
@@ -664,7 +660,7 @@ void TKInitTabs(bool enabled, int16_t window, int16_t item, int16_t tabCount, in
     auto* words = reinterpret_cast<uint32_t*>(*flags);
     for (int16_t i = 0; i < count; ++i) words[i] |= 1u;  // every tab enabled
   }
-  InstallItemProc(DialogOf(window), item, TabsProc);
+  InstallItemProc(TKDialogOf(window), item, TabsProc);
 }
 
 void TKDisposeItemHandles(int16_t window, int16_t item) {
@@ -716,7 +712,7 @@ void TKInitThrottle(bool enabled, int16_t window, int16_t item, TKThrottleProc c
   if (!r) return;
   r->data.throttle.changed = changed;
   r->data.throttle.detentCount = 0;
-  InstallItemProc(DialogOf(window), item, ThrottleProc);
+  InstallItemProc(TKDialogOf(window), item, ThrottleProc);
   TKEnableItem(window, item, enabled);
   TKSetupThrottle(window, item);
 }
@@ -755,7 +751,7 @@ void TKSetupThrottle(int16_t window, int16_t item) {
 
 void TKInitUserDraw(bool enabled, int16_t window, int16_t item, int16_t helpId, UserItemProcPtr draw) {
   if (!BeginSetUp("TKInitUserDraw", enabled, window, item, kTKUserDraw, helpId)) return;
-  InstallItemProc(DialogOf(window), item, draw);
+  InstallItemProc(TKDialogOf(window), item, draw);
   TKEnableItem(window, item, enabled);
 }
 
@@ -802,7 +798,7 @@ void TKInitBGPict(bool enabled, int16_t window, int16_t item, int16_t pictId, in
   r->data.bgPict.pictId = pictId;
   r->data.bgPict.clipToFree = clipToFree ? 1 : 0;
   r->data.bgPict.keepBackground = keepBackground ? 1 : 0;
-  InstallItemProc(DialogOf(window), item, ClippedPictureProc);
+  InstallItemProc(TKDialogOf(window), item, ClippedPictureProc);
   TKEnableItem(window, item, enabled);
 }
 
@@ -832,7 +828,7 @@ void TKSetItemKind(int16_t window, int16_t item, int32_t kind) {
 void TKEnableItem(int16_t window, int16_t item, bool enabled) {
   if (item < 1) return;
   DlogItemRec* r = TKItemRec(window, item);
-  DialogPtr d = DialogOf(window);
+  DialogPtr d = TKDialogOf(window);
   if (!r || !d) return;
   PortKeeper keep;
   r->enabled = enabled ? 1 : 0;
@@ -902,7 +898,7 @@ void TKEnableItem(int16_t window, int16_t item, bool enabled) {
 
 void TKSetItemVisible(int16_t window, int16_t item, bool visible) {
   DlogItemRec* r = TKItemRec(window, item);
-  DialogPtr d = DialogOf(window);
+  DialogPtr d = TKDialogOf(window);
   if (!r || !d || item < 1 || item > CountDITL(d)) return;
   if (r->kind == kTKScrollBar && IsValidControlHandle(r->data.scrollBar.control))
     visible ? ShowControl(r->data.scrollBar.control) : HideControl(r->data.scrollBar.control);
@@ -911,7 +907,7 @@ void TKSetItemVisible(int16_t window, int16_t item, bool visible) {
 }
 
 void TKSetItemReadOnly(int16_t window, int16_t item, bool readOnly) {
-  DialogPtr d = DialogOf(window);
+  DialogPtr d = TKDialogOf(window);
   if (!d || item < 1 || item > TKGetLastItem(window) || item > CountDITL(d)) {
     SysBeep(kBeep);
     return;
@@ -927,7 +923,7 @@ void TKDisposePopUp(int16_t window, int16_t item) {
   DlogItemRec* r = TKItemRec(window, item);
   if (!r || r->kind != kTKPopUp) return;
   ReleaseKindData(r);
-  InstallItemProc(DialogOf(window), item, nullptr);
+  InstallItemProc(TKDialogOf(window), item, nullptr);
 }
 
 void TKReleaseItems(int16_t window) {

@@ -21,15 +21,9 @@ namespace {
 // The two texts of the text-and-picture buttons are 80-byte fields.
 constexpr size_t kPictTextField = 80;
 
-DialogPtr DialogOf(int16_t window) {
-  WindowSlotRec* slot = WindowSlotOf(window);
-  if (!slot || !slot->window || !IsDialog(slot->window)) return nullptr;
-  return slot->window;
-}
-
 // The dialog item's handle and type; false for no dialog or no such item.
 bool DialogItemOf(int16_t window, int16_t item, int16_t* type, Handle* handle, Rect* box) {
-  DialogPtr d = DialogOf(window);
+  DialogPtr d = TKDialogOf(window);
   if (!d || item < 1 || item > CountDITL(d)) return false;
   GetDialogItem(d, item, type, handle, box);
   return true;
@@ -55,7 +49,7 @@ void InvalItem(int16_t window, int16_t item) {
   Handle h = nullptr;
   Rect box{};
   if (!DialogItemOf(window, item, &type, &h, &box)) return;
-  InvalWindowRect(DialogOf(window), &box);
+  InvalWindowRect(TKDialogOf(window), &box);
 }
 
 void SetItemControlValue(int16_t window, int16_t item, int16_t value) {
@@ -150,7 +144,7 @@ void DrawSunkenFrame(const Rect& box) {
 }
 
 void SetTextInFont(int16_t window, int16_t item, const char* text, int16_t font, int16_t size, bool frame) {
-  DialogPtr d = DialogOf(window);
+  DialogPtr d = TKDialogOf(window);
   if (!d) return;
   GrafPtr saved = nullptr;
   GetPort(&saved);
@@ -381,7 +375,7 @@ void TKSetItemTextInFontC(int16_t window, int16_t item, const char* text, int16_
 }
 
 void TKSetItemTextAndFrame(int16_t window, int16_t item, const char* text) {
-  DialogPtr d = DialogOf(window);
+  DialogPtr d = TKDialogOf(window);
   if (!d) return;
   TKSetItemText(window, item, text);
   int16_t type = 0;
@@ -422,7 +416,7 @@ void TKSetItemPicture(int16_t window, int16_t item, int16_t pictId, bool redraw)
       const int16_t index = TKFindButtonPict(window, item);
       if (index < 0 || index >= TKButtonPictCount()) return;  // a Button without pictures
       ButtonPictEntry* e = TKButtonPictAt(index);
-      if (!e || e->dialog != DialogOf(window) || e->item != item) return;
+      if (!e || e->dialog != TKDialogOf(window) || e->item != item) return;
       e->normalPict = pictId;
       e->pressedPict = pressed;
       break;

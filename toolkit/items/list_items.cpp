@@ -12,11 +12,6 @@
 
 namespace {
 
-DialogPtr DialogOf(int16_t window) {
-  WindowSlotRec* s = WindowSlotOf(window);
-  return s && s->window && IsDialog(s->window) ? s->window : nullptr;
-}
-
 DlogItemRec* ListRecOf(int16_t window, int16_t item) {
   DlogItemRec* r = TKItemRec(window, item);
   return r && r->kind == kTKList ? r : nullptr;
@@ -36,7 +31,7 @@ class DialogPort {
  public:
   explicit DialogPort(int16_t window) {
     GetPort(&saved_);
-    if (DialogPtr d = DialogOf(window)) SetPort(d);
+    if (DialogPtr d = TKDialogOf(window)) SetPort(d);
   }
   ~DialogPort() {
     if (saved_) SetPort(saved_);
@@ -218,7 +213,7 @@ void TKListCellToItem(int16_t window, int16_t listItem, int16_t targetItem) {
   LGetCell(text + 1, &len, Stored(*r), l);
   text[0] = uint8_t(len);
   TKSetItemTitlePStr(window, targetItem, text);
-  if (DialogPtr d = DialogOf(window)) SelectDialogItemText(d, targetItem, 0, 32767);
+  if (DialogPtr d = TKDialogOf(window)) SelectDialogItemText(d, targetItem, 0, 32767);
 }
 
 void TKListSetRefCon(int16_t window, int16_t item, intptr_t value) {
@@ -259,7 +254,7 @@ void TKListRedraw(int16_t window, int16_t item, bool withFrame) {
 void TKListUpdate(int16_t window, int16_t item, bool withFrame, RgnHandle region) {
   const DlogItemRec* r = ListRecOf(window, item);
   ListHandle l = TKGetItemList(window, item);
-  DialogPtr d = DialogOf(window);
+  DialogPtr d = TKDialogOf(window);
   if (!r || !l || !d) return;
   DialogPort port(window);
   LUpdate(region ? region : d->visRgn, l);

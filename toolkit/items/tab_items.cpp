@@ -23,11 +23,6 @@ DlogItemRec* TabsRec(int16_t window, int16_t item) {
   return r && r->kind == kTKTabs ? r : nullptr;
 }
 
-DialogPtr DialogOf(int16_t window) {
-  WindowSlotRec* slot = WindowSlotOf(window);
-  return slot && slot->window && IsDialog(slot->window) ? slot->window : nullptr;
-}
-
 bool AllZero(const Rect& r) { return r.top == 0 && r.left == 0 && r.bottom == 0 && r.right == 0; }
 
 int16_t PictWidth(int16_t id) {
@@ -74,7 +69,7 @@ void TKMeasureTabs(int16_t window, int16_t item) {
                 first = r->data.tabs.firstLabel;
   GrafPtr saved = nullptr;
   GetPort(&saved);
-  if (DialogPtr d = DialogOf(window)) SetPort(d);
+  if (DialogPtr d = TKDialogOf(window)) SetPort(d);
   TextFont(0);
   TextSize(12);
   int32_t widest = 0;
@@ -100,7 +95,7 @@ int16_t TKGetSelectedTab(int16_t window, int16_t item) {
 
 void TKSetSelectedTab(int16_t window, int16_t item, int16_t tab) {
   DlogItemRec* r = TabsRec(window, item);
-  DialogPtr d = DialogOf(window);
+  DialogPtr d = TKDialogOf(window);
   if (!r || !d) return;
   r->data.tabs.selected = tab;
   const Rect box = r->rect;
@@ -140,7 +135,7 @@ int16_t TKHitTab(int16_t window, int16_t item, Point pt) {
 
 void TKTrackTabs(int16_t window, int16_t item, Point globalPt, int16_t* current, int16_t* chosen) {
   if (chosen) *chosen = 0;
-  DialogPtr d = DialogOf(window);
+  DialogPtr d = TKDialogOf(window);
   if (!TabsRec(window, item) || !d) return;
   TKMeasureTabs(window, item);
   Point pt = globalPt;

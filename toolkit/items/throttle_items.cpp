@@ -21,11 +21,6 @@ DlogItemRec* ThrottleRec(int16_t window, int16_t item) {
   return r && r->kind == kTKThrottle ? r : nullptr;
 }
 
-DialogPtr DialogOf(int16_t window) {
-  WindowSlotRec* slot = WindowSlotOf(window);
-  return slot && slot->window && IsDialog(slot->window) ? slot->window : nullptr;
-}
-
 // The item's rectangle where it shows.
 Rect ShownRect(const DlogItemRec* r) {
   Rect I = r->rect;
@@ -38,7 +33,7 @@ int32_t Travel(const Rect& I, const Rect& T, int16_t m) {
 }
 
 void InvalThrottle(int16_t window, int16_t item) {
-  DialogPtr d = DialogOf(window);
+  DialogPtr d = TKDialogOf(window);
   if (!d || item < 1 || item > CountDITL(d)) return;
   int16_t type = 0;
   Handle h = nullptr;
@@ -49,7 +44,7 @@ void InvalThrottle(int16_t window, int16_t item) {
 
 // Draws the item at once through its drawing procedure.
 void RedrawThrottle(int16_t window, int16_t item) {
-  DialogPtr d = DialogOf(window);
+  DialogPtr d = TKDialogOf(window);
   if (!d || item < 1 || item > CountDITL(d)) return;
   int16_t type = 0;
   Handle h = nullptr;
@@ -148,7 +143,7 @@ void TKSetThrottleThumbRect(int16_t window, int16_t item, Rect thumb) {
 
 void TKTrackThrottle(int16_t window, int16_t item, Point pt) {
   DlogItemRec* r = ThrottleRec(window, item);
-  DialogPtr d = DialogOf(window);
+  DialogPtr d = TKDialogOf(window);
   if (!r || !d || !TKIsItemEnabled(window, item)) return;
   const Rect I = r->rect;
   if (!PtInRect(pt, &I)) return;
