@@ -1,6 +1,7 @@
 #include "app/auto_trace.h"
 
 #include "app/auto_trace_windows.h"
+#include "app/hook_chain.h"
 #include "app/journal.h"
 #include "app/startup_hooks.h"
 #include "app/window_table.h"
@@ -119,7 +120,6 @@ void WireAutoTrace() {
     if (gEarlierBeforeTearDown) gEarlierBeforeTearDown(window);
     DisposeTabOrder(window);
   };
-  if (table.beforeTearDown != kTabOrderTearDown) gEarlierBeforeTearDown = table.beforeTearDown;
-  table.beforeTearDown = kTabOrderTearDown;
+  ChainHook(table.beforeTearDown, kTabOrderTearDown, gEarlierBeforeTearDown);
   SetWindowTableHooks(table);
 }

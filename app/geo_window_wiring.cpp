@@ -48,6 +48,7 @@
 #include "display/pathcache/path_pen.h"
 #include "display/pathcache/toolpath_refresh.h"
 #include "app/globals.h"
+#include "app/hook_chain.h"
 #include "display/view/last_view.h"
 #include "display/view/view_control.h"
 #include "display/view/view_matrices.h"
@@ -233,8 +234,7 @@ void ViewMenuCommand(const char* name, int32_t command) {
 
 void WireViewMenuCommands() {
   EventPendingHooks events = GetEventPendingHooks();
-  if (events.menuCommand != ViewMenuCommand) gNextMenuCommand = events.menuCommand;
-  events.menuCommand = ViewMenuCommand;
+  ChainHook(events.menuCommand, ViewMenuCommand, gNextMenuCommand);
   SetEventPendingHooks(events);
 }
 

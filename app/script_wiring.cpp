@@ -16,6 +16,7 @@
 #include "app/startup_hooks.h"
 #include "app/tile_lists.h"
 #include "app/window_table.h"
+#include "app/hook_chain.h"
 #include "display/geowindow/geo_ports.h"
 #include "display/geowindow/geo_repaint.h"
 #include "display/view/view_control.h"
@@ -274,10 +275,8 @@ void WireScriptPlayer() {
 
   EventPendingHooks events = GetEventPendingHooks();
   events.getScriptEvent = ScriptEvent;
-  if (events.menuCommand != MenuCommand) gOtherMenuCommand = events.menuCommand;
-  events.menuCommand = MenuCommand;
-  if (events.menuTerm != MenuTermAnswer) gOtherMenuTerm = events.menuTerm;
-  events.menuTerm = MenuTermAnswer;
+  ChainHook(events.menuCommand, MenuCommand, gOtherMenuCommand);
+  ChainHook(events.menuTerm, MenuTermAnswer, gOtherMenuTerm);
   SetEventPendingHooks(events);
 
   OpTileCommandHooks tiles = GetOpTileCommandHooks();

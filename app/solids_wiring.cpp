@@ -6,6 +6,7 @@
 #include "app/startup_hooks.h"
 #include "app/window_table.h"
 #include "app/event_pending.h"
+#include "app/hook_chain.h"
 #include "display/geowindow/display_options.h"
 #include "display/geowindow/geo_entities.h"
 #include "display/geowindow/geo_pass.h"
@@ -231,8 +232,7 @@ static void WireShadowBody() {
   };
   SetOutlineDialogHooks(o);
   OpServiceHooks ops = GetOpServiceHooks();
-  if (ops.writeOwnGroupRes != WriteOwnGroupRes) gNextOwnGroupRes = ops.writeOwnGroupRes;
-  ops.writeOwnGroupRes = WriteOwnGroupRes;
+  ChainHook(ops.writeOwnGroupRes, WriteOwnGroupRes, gNextOwnGroupRes);
   // The process list cleared: no pocket process is left to show a shadow body for.
   ops.clearSolidOutlineState = ClearShadowBody;
   SetOpServiceHooks(ops);
@@ -251,8 +251,7 @@ void WireSolids() {
   // The Open dialog lists the built-in import kinds and opens a chosen one through the importer.
   SetOpenDialogImportHooks({DescribeImportKindFilter, OpenFileOfKindAsNew});
   EventPendingHooks events = GetEventPendingHooks();
-  if (events.menuCommand != ImportMenuCommand) gNextMenuCommand = events.menuCommand;
-  events.menuCommand = ImportMenuCommand;
+  ChainHook(events.menuCommand, ImportMenuCommand, gNextMenuCommand);
   SetEventPendingHooks(events);
   // An import into a part made for the file lets the window updates through before it reads.
   RegisterPartFlowStep("ProcessPendingUpdates", [] {

@@ -1,6 +1,7 @@
 #include "app/toolkit_wiring.h"
 
 #include "app/event_pending.h"
+#include "app/hook_chain.h"
 #include "app/journal.h"
 #include "app/script_wiring.h"
 #include "app/startup_hooks.h"
@@ -319,12 +320,9 @@ void WireToolkit() {
     Rect r{};
     if (w && TKGetItemRect(n, item, &r)) InvalWindowRect(w, &r);
   };
-  if (table.itemRect != ItemRectHook) gPrevItemRect = table.itemRect;
-  table.itemRect = ItemRectHook;
-  if (table.itemOn != ItemOnHook) gPrevItemOn = table.itemOn;
-  table.itemOn = ItemOnHook;
-  if (table.toggleItem != ToggleItemHook) gPrevToggleItem = table.toggleItem;
-  table.toggleItem = ToggleItemHook;
+  ChainHook(table.itemRect, ItemRectHook, gPrevItemRect);
+  ChainHook(table.itemOn, ItemOnHook, gPrevItemOn);
+  ChainHook(table.toggleItem, ToggleItemHook, gPrevToggleItem);
   SetWindowTableHooks(table);
 
   WindowHelperHooks helpers = GetWindowHelperHooks();
@@ -341,17 +339,11 @@ void WireToolkit() {
     return false;  // a key never ends the loop here
   };
   events.rejectInvalidEditItem = RejectClickForInvalidEdit;
-  if (events.doUpdate != RouteUpdate) gPrevUpdate = events.doUpdate;
-  events.doUpdate = RouteUpdate;
-  if (events.doActivate != RouteActivate) gPrevActivate = events.doActivate;
-  events.doActivate = RouteActivate;
-  if (events.doContentClick != RouteContentClick) gPrevContentClick = events.doContentClick;
-  events.doContentClick = RouteContentClick;
-  if (events.doDragWindow != RouteDragWindow) gPrevDrag = events.doDragWindow;
-  events.doDragWindow = RouteDragWindow;
-  if (events.doGrowWindow != RouteGrowWindow) gPrevGrow = events.doGrowWindow;
-  events.doGrowWindow = RouteGrowWindow;
-  if (events.zoomRegistryWindow != RouteZoomWindow) gPrevZoom = events.zoomRegistryWindow;
-  events.zoomRegistryWindow = RouteZoomWindow;
+  ChainHook(events.doUpdate, RouteUpdate, gPrevUpdate);
+  ChainHook(events.doActivate, RouteActivate, gPrevActivate);
+  ChainHook(events.doContentClick, RouteContentClick, gPrevContentClick);
+  ChainHook(events.doDragWindow, RouteDragWindow, gPrevDrag);
+  ChainHook(events.doGrowWindow, RouteGrowWindow, gPrevGrow);
+  ChainHook(events.zoomRegistryWindow, RouteZoomWindow, gPrevZoom);
   SetEventPendingHooks(events);
 }

@@ -269,16 +269,9 @@ class ScreenShotRun : public ::testing::Test {
   }
   // The outside reader's answer for a file: "<width> <height> <byte sum> <non-white pixels>".
   static std::string Oracle(const std::string& path) {
-    const std::string cmd = "/usr/bin/python3 " KV_APP_TEST_DATA "/png_oracle.py '" + path + "'";
-    std::FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return "no reader";
-    char line[256] = {};
-    const bool got = std::fgets(line, sizeof line, p) != nullptr;
-    pclose(p);
-    std::string text = got ? line : "no answer";
-    if (!text.empty() && text.back() == '\n') text.pop_back();
-    return text;
+    return programrun::FirstLineOf("/usr/bin/python3 " KV_APP_TEST_DATA "/png_oracle.py '" + path + "'");
   }
+
   programrun::PrivateHome where_;
 };
 

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -29,17 +28,10 @@ class PictureExportRun : public ::testing::Test {
                                   {}, std::chrono::seconds(120));
   }
   static std::string Oracle(const std::string& folder) {
-    const std::string cmd = "/usr/bin/python3 " KV_APP_TEST_DATA "/bmp_oracle.py '" + folder + "' " KV_APP_TEST_DATA
-                            "/../../../resources/images";
-    std::FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return "no reader";
-    char line[512] = {};
-    const bool got = std::fgets(line, sizeof line, p) != nullptr;
-    pclose(p);
-    std::string text = got ? line : "no answer";
-    if (!text.empty() && text.back() == '\n') text.pop_back();
-    return text;
+    return programrun::FirstLineOf("/usr/bin/python3 " KV_APP_TEST_DATA "/bmp_oracle.py '" + folder + "' " KV_APP_TEST_DATA
+                                   "/../../../resources/images");
   }
+
   programrun::PrivateHome where_;
 };
 

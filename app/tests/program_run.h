@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -130,6 +131,19 @@ inline ProgramRun RunProgram(const std::string& binary, const std::vector<std::s
   run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   run.output = ReadText(log);
   return run;
+}
+
+// The first line an outside reader (a shell command) prints, without its line end; "no reader"
+// when the command cannot be started, "no answer" when it prints nothing.
+inline std::string FirstLineOf(const std::string& command) {
+  std::FILE* p = popen(command.c_str(), "r");
+  if (!p) return "no reader";
+  char line[512] = {};
+  const bool got = std::fgets(line, sizeof line, p) != nullptr;
+  pclose(p);
+  std::string text = got ? line : "no answer";
+  if (!text.empty() && text.back() == '\n') text.pop_back();
+  return text;
 }
 
 }  // namespace programrun
