@@ -9,6 +9,7 @@
 // Item operations take (window number, item number) first and do nothing on an item that is not
 // a Throttle (values read 0).
 #include "platform/quickdraw.h"
+#include "platform/windows.h"
 
 #include <cstdint>
 
@@ -38,3 +39,11 @@ void TKSetThrottleThumbRect(int16_t window, int16_t item, Rect thumb);
 // stores the thumb, redraws the item and calls the item's value-changed procedure with the new
 // value. Nothing for a disabled item or a point outside it.
 void TKTrackThrottle(int16_t window, int16_t item, Point pt);
+
+// The throttle's look: the track image (pictures 542, 543 stretched, 544, drawn once into an
+// offscreen port) copied into the item, then the thumb (picture 538; native mode: themed part
+// 30). TKDrawThrottleThumb draws the thumb alone. TKDisposeThrottle forgets the thumb picture
+// and frees the track image (it beeps for an item that is not a Throttle).
+void TKDrawThrottle(WindowPtr window, int16_t item);
+void TKDrawThrottleThumb(WindowPtr window, int16_t item);
+void TKDisposeThrottle(int16_t window, int16_t item);
