@@ -297,10 +297,12 @@ void CloseWindowByNumber(int16_t n) {
     gHooks.toggleActionsItem(4);
     return;
   }
+  // A window object may refuse to close (a value it cannot accept): it then keeps everything it
+  // had, its custom tab order included, so the tear-down runs only once the close is certain.
+  if (slot.ownerObject && gHooks.mayClose && !gHooks.mayClose(slot.ownerObject, n)) return;
   if (gHooks.beforeTearDown) gHooks.beforeTearDown(n);
 
   if (slot.ownerObject) {
-    if (gHooks.mayClose && !gHooks.mayClose(slot.ownerObject, n)) return;
     void* object = slot.ownerObject;
     slot.ownerObject = nullptr;
     if (gHooks.deleteObject) gHooks.deleteObject(object, n);

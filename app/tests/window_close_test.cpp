@@ -280,6 +280,13 @@ TEST_F(WindowCloseTest, ModuleWindowsAreHiddenAndKeepTheirSlot) {
 }
 
 TEST_F(WindowCloseTest, ADialogObjectCanRefuseTheClose) {
+  // The tear-down before the close (the custom tab order's disposal) must not run for a close
+  // the object refuses: the window stays open and its Tab key would lose its order.
+  static std::vector<int16_t> beforeTearDown;
+  beforeTearDown.clear();
+  WindowTableHooks hooks = GetWindowTableHooks();
+  hooks.beforeTearDown = [](int16_t w) { beforeTearDown.push_back(w); };
+  SetWindowTableHooks(hooks);
   int object = 0;
   WindowPtr w = MakeWindow(60);
   gWindowTable[60].ownerObject = &object;
@@ -288,12 +295,14 @@ TEST_F(WindowCloseTest, ADialogObjectCanRefuseTheClose) {
   EXPECT_EQ(GetWindowOfNumber(60), w);
   EXPECT_EQ(gWindowTable[60].ownerObject, &object);
   EXPECT_TRUE(gDeleted.empty());
+  EXPECT_TRUE(beforeTearDown.empty());
 
   gObjectMayClose = true;
   CloseWindowByNumber(60);
   EXPECT_FALSE(Open(60));
   EXPECT_EQ(gWindowTable[60].ownerObject, nullptr);
   EXPECT_EQ(gDeleted, std::vector<void*>{&object});
+  EXPECT_EQ(beforeTearDown, std::vector<int16_t>{60});
   EXPECT_TRUE(gTornDown.empty());  // deleting the object is the whole tear-down
 }
 
