@@ -31,6 +31,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/quickdraw.h"
+
 constexpr int kX11PresentIntervalMs = 30;
 constexpr int kX11IdlePresentIntervalMs = 240;
 
@@ -70,3 +72,9 @@ void SetX11PumpListener(void (*listener)());
 // The name of the display the window is on (as opened: the given name or $DISPLAY); empty
 // while closed. Other connections to the same server (GLX) use it.
 std::string GetX11DisplayName();
+
+// A picture laid over the composed screen at `where` (global, the picture's port rectangle's
+// size) each time the screen is shown, until another is laid or null takes it away: what the
+// back-end draws above every window, as its pop-up menus (x11_popup_menu.h). The picture stays
+// the caller's; it must outlive its use here.
+void SetX11ScreenOverlay(CGrafPtr picture, const Rect* where);
