@@ -3,6 +3,10 @@
 // server's XTest pointer as a person's hand would make them, and they reach the dialog as the
 // shell routes them (the event loop, DialogSelect, the dialog's item hit calling the item's
 // tracking). What the window shows is read back from another connection (XGetImage).
+//
+// TheWindowShowsTheDialogAsComposedHeadless is where a look is compared in the X window: an item
+// added to the dialog's 'DITL' and set up in SetUp is read back there, pixel for pixel, against
+// the composition of the same screen made headless.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -289,7 +293,9 @@ TEST_F(DialogX11, TheWindowShowsTheDialogAsComposedHeadless) {
 // and the menu is gone from the window.
 TEST_F(DialogX11, APressDragAndReleaseOnAPopUpChoosesTheEntryUnderThePointer) {
   ASSERT_EQ(PixelsOffTheComposition(), 0u);
-  const auto rowMiddle = [](int16_t k) { return int16_t(101 + (k - 2) * kPopUpMenuRowHeight + kPopUpMenuRowHeight / 2); };
+  const auto rowMiddle = [](int16_t k) {
+    return int16_t(101 + (k - 2) * kPopUpMenuRowHeight + kPopUpMenuRowHeight / 2);
+  };
   const PopUpMenuPlace place = PlacePopUpMenu(TKGetPopUpMenu(kWin, kPopUp), 101, kPopUpBox.left, 2);
   const Rect f = place.frame;
   const int w = f.right - f.left, h = f.bottom - f.top;
