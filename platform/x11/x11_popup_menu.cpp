@@ -216,12 +216,14 @@ int32_t X11TrackPopUpMenu(MenuHandle menu, int16_t top, int16_t left, int16_t po
       PresentX11Screen();
     }
     if (!WaitMouseUp()) break;
+    // The connection broke under the menu: the back-end is closed and no release will come.
+    if (!IsX11ScreenOpen()) break;
     // A hand moves slowly; queued test states are taken at once.
     if (QueuedMouseStatesLeft() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
   // Where the button came up decides.
   where = GlobalMouse();
-  const int16_t entry = PopUpMenuEntryAt(menu, place, where);
+  const int16_t entry = IsX11ScreenOpen() ? PopUpMenuEntryAt(menu, place, where) : int16_t(0);
   SetX11ScreenOverlay(nullptr, nullptr);
   PresentX11Screen();
   DisposeOffscreenPort(picture);

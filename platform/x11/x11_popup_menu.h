@@ -20,7 +20,9 @@
 // enabled menu and is neither a "-" line nor a submenu entry (submenus are not opened here);
 // else 0. A call while the button is already up shows nothing and answers 0 (the press the menu
 // was to follow is over). The mouse-up that ends the tracking is taken from the queue. Queued
-// mouse states (events.h) win over the X pointer here as in every tracking loop.
+// mouse states (events.h) win over the X pointer here as in every tracking loop. When the
+// connection to the server breaks while the menu is held (the back-end closes itself), the
+// tracking ends with no choice.
 #include <cstdint>
 
 #include "platform/menus.h"

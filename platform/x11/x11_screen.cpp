@@ -254,6 +254,9 @@ void Handle(ScreenState& s, const x11link::Input& in) {
       // The window is gone with its server: the run goes on headless, and is asked to end as
       // when the window is closed.
       std::fprintf(stderr, "korvanex: the connection to the X display was lost\n");
+      // No release can come any more: what was held is let go, so that a loop following a press
+      // (a pop-up menu, a button) ends as on a focus loss.
+      ReleaseEverything(s);
       const X11ScreenHooks hooks = s.hooks;
       CloseX11Screen();
       if (hooks.closeRequested) hooks.closeRequested();

@@ -26,8 +26,9 @@
 //   focus out  every key and button is taken as released; focus in and out, and the pointer
 //              coming and going, are kept (X11ScreenHasFocus, X11ScreenHasPointer);
 //   close      the window manager's WM_DELETE_WINDOW calls the close hook;
-//   lost       when the connection to the server breaks, the back-end closes itself (the run
-//              goes on headless, a line on stderr says so) and calls the close hook.
+//   lost       when the connection to the server breaks, every key and button is taken as
+//              released, the back-end closes itself (the run goes on headless, a line on stderr
+//              says so) and calls the close hook.
 #include <cstdint>
 #include <string>
 

@@ -361,4 +361,38 @@ TEST_F(X11PopUpMenuTest, APressDragAndReleaseOnTheServerShowsTheMenuAndChooses) 
   EXPECT_FALSE(EventAvail(mUpMask, &e));
 }
 
+// The server goes away while the menu is held: no release can come, and the tracking ends with
+// no choice instead of waiting for one; the button counts as released from then on.
+TEST_F(X11PopUpMenuTest, AServerThatGoesAwayUnderTheMenuEndsItWithNoChoice) {
+  CloseX11Screen();
+  xtest::XvfbServer own;
+  std::string error;
+  ASSERT_TRUE(own.Start(&error)) << error;
+  ASSERT_TRUE(OpenX11Screen(own.display().c_str(), &error)) << error;
+  {
+    xtest::XTestPointer hand;
+    ASSERT_TRUE(hand.Connect(own.display(), &error)) << error;
+    ASSERT_TRUE(hand.MoveTo(GetX11WindowId(), kInside, RowMiddle(2)));
+    hand.Button(1, true);
+    hand.Sync();
+  }
+  EventRecord e{};
+  const auto deadline = Clock::now() + 10s;
+  bool pressed = false;
+  while (!pressed && Clock::now() < deadline) pressed = WaitNextEvent(mDownMask, &e, 0, nullptr) && e.what == mouseDown;
+  ASSERT_TRUE(pressed);
+  std::thread away([&] {
+    std::this_thread::sleep_for(100ms);
+    own.Stop();
+  });
+  const int32_t got = PopUpMenuSelect(menu_, 100, 60, 2);
+  away.join();
+  EXPECT_EQ(got, 0);
+  EXPECT_FALSE(IsX11ScreenOpen());
+  EXPECT_EQ(GetPopUpMenuTracker(), nullptr);
+  // The button is let go with the connection: every other loop that follows a press ends too.
+  EXPECT_FALSE(Button());
+  EXPECT_FALSE(StillDown());
+}
+
 }  // namespace
