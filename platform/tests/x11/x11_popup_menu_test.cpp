@@ -60,6 +60,36 @@ void StopToolbox() {
   QDShutdown();
 }
 
+// The pixels of a port as RGB rows.
+DecodedPNG PortPixels(CGrafPtr port) {
+  const Rect r = port->portRect;
+  DecodedPNG img;
+  img.width = r.right - r.left;
+  img.height = r.bottom - r.top;
+  const PixMap& pm = **GetPortPixMap(port);
+  for (int y = 0; y < img.height; ++y) {
+    const auto* row = reinterpret_cast<const uint32_t*>(pm.baseAddr + size_t(y) * size_t(pm.rowBytes & 0x3FFF));
+    for (int x = 0; x < img.width; ++x) {
+      img.rgb.push_back(uint8_t(row[x] >> 16));
+      img.rgb.push_back(uint8_t(row[x] >> 8));
+      img.rgb.push_back(uint8_t(row[x]));
+    }
+  }
+  return img;
+}
+
+// A golden of the look; KV_UPDATE_GOLDENS=1 rewrites it.
+std::string CompareWithGolden(const DecodedPNG& got, const std::string& name) {
+  const std::string path = std::string(KV_TEST_DATA) + "/popup_menu/" + name + ".png";
+  if (const char* update = std::getenv("KV_UPDATE_GOLDENS"); update && std::string(update) == "1")
+    return WriteRGBAsPNGFile(path.c_str(), got.width, got.height, got.rgb.data()) ? "" : "cannot write " + path;
+  DecodedPNG want;
+  std::string error;
+  if (!ReadPNGFile(path.c_str(), &want, &error)) return path + ": " + error;
+  if (xtest::SameImage(got, want)) return "";
+  return std::to_string(xtest::DifferingPixels(got, want)) + " pixels differ from " + path;
+}
+
 class PopUpMenuPlacement : public ::testing::Test {
  protected:
   void SetUp() override { StartToolbox(); }
@@ -136,6 +166,28 @@ TEST_F(PopUpMenuPlacement, OnlyEnabledPlainEntriesUnderThePointAreChosen) {
   DisableItem(menu_, 0);
   EXPECT_EQ(at(105, 80), 0) << "the menu disabled";
   DisposeMenu(sub);
+}
+
+// Every kind of entry drawn, the lit one among them: marked, plain, disabled, a line, bold, a
+// submenu's; the lit one only when it can be chosen.
+TEST_F(PopUpMenuPlacement, EachKindOfEntryHasItsLook) {
+  menu_ = newmenu(kMenuId, "Kinds");
+  appendmenu(menu_, "Checked;Plain;(Disabled;-;Bold<B;More");
+  CheckItem(menu_, 1, true);
+  SetMenuItemHierarchicalID(menu_, 6, 602);
+  const PopUpMenuPlace place = PlacePopUpMenu(menu_, 40, 20, 1);
+  CGrafPtr port = NewOffscreenPort(&place.frame, 32);
+  ASSERT_NE(port, nullptr);
+  const struct {
+    int16_t lit;
+    const char* golden;
+  } cases[] = {{2, "kinds_plain_lit"}, {5, "kinds_bold_lit"}, {3, "kinds_none_lit"}, {6, "kinds_none_lit"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.golden);
+    DrawPopUpMenu(port, menu_, place, c.lit);
+    EXPECT_EQ(CompareWithGolden(PortPixels(port), c.golden), "");
+  }
+  DisposeOffscreenPort(port);
 }
 
 // The X back-end's tracker, with the X window open on a server of this suite's own.
@@ -279,18 +331,6 @@ TEST_F(X11PopUpMenuTest, TheEntryUnderTheMouseWhenTheButtonComesUpIsTheChoice) {
   QueueMouseState(start, false);
   EXPECT_EQ(PopUpMenuSelect(menu_, 100, 60, 2), 0);
   EXPECT_EQ(QueuedMouseStatesLeft(), 2u);
-}
-
-// A golden of the look; KV_UPDATE_GOLDENS=1 rewrites it.
-std::string CompareWithGolden(const DecodedPNG& got, const std::string& name) {
-  const std::string path = std::string(KV_TEST_DATA) + "/popup_menu/" + name + ".png";
-  if (const char* update = std::getenv("KV_UPDATE_GOLDENS"); update && std::string(update) == "1")
-    return WriteRGBAsPNGFile(path.c_str(), got.width, got.height, got.rgb.data()) ? "" : "cannot write " + path;
-  DecodedPNG want;
-  std::string error;
-  if (!ReadPNGFile(path.c_str(), &want, &error)) return path + ": " + error;
-  if (xtest::SameImage(got, want)) return "";
-  return std::to_string(xtest::DifferingPixels(got, want)) + " pixels differ from " + path;
 }
 
 // A person's gesture through the server: the press on the start entry shows the menu over the
