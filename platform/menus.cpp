@@ -38,6 +38,7 @@ struct MenuState {
   std::vector<DrawnMenu> drawn;
   int16_t hilited = 0;
   std::deque<int32_t> choices;
+  PopUpMenuTracker popUpTracker = nullptr;  // the display back-end's; kept by InitMenus
 };
 
 MenuState& M() {
@@ -546,10 +547,16 @@ int32_t MenuSelect(Point) {
   return choice;
 }
 
-int32_t PopUpMenuSelect(MenuHandle menu, int16_t, int16_t, int16_t) {
+int32_t PopUpMenuSelect(MenuHandle menu, int16_t top, int16_t left, int16_t popUpItem) {
   if (!menu || !*menu) return 0;
+  // A queued choice wins over the live mouse, as queued mouse states win over a back-end's pump:
+  // a test or a caller that queued one gets it whatever display is open.
+  if (M().choices.empty() && M().popUpTracker) return M().popUpTracker(menu, top, left, popUpItem);
   return TakeQueuedChoice();
 }
+
+void SetPopUpMenuTracker(PopUpMenuTracker tracker) { M().popUpTracker = tracker; }
+PopUpMenuTracker GetPopUpMenuTracker() { return M().popUpTracker; }
 
 int32_t ZMKXPopUpMenuSelect(MenuHandle menu, WindowRecord*, int16_t, int16_t top, int16_t left, int16_t popUpItem) {
   return PopUpMenuSelect(menu, top, left, popUpItem);

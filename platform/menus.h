@@ -4,7 +4,8 @@
 // list of menus in title order plus the list of hierarchical menus (submenus and pop-ups).
 //
 // Headless: MenuSelect answers a choice fed by PostMenuChoice; DrawMenuBar takes a picture of
-// the bar's state (what a display shows until the next DrawMenuBar).
+// the bar's state (what a display shows until the next DrawMenuBar). Pop-up menus are also
+// shown and followed live by the X window back-end (PopUpMenuSelect below).
 //
 // Item numbers start at 1; item 0 stands for the whole menu in EnableItem and DisableItem.
 // Calls on a null menu or an item out of range do nothing (getters give neutral values).
@@ -116,14 +117,23 @@ void GetMenuItemHierarchicalID(MenuHandle theMenu, int16_t item, int16_t* hierID
 int32_t MenuSelect(Point startPt);
 int32_t MenuKey(int16_t ch);
 void PostMenuChoice(int16_t menuID, int16_t item);  // the next MenuSelect answers it
-// A pop-up menu shown with its top-left corner at (top, left) and popUpItem under the mouse
-// (ZMKXPopUpMenuSelect: the native form, the window and item the menu belongs to, or none).
-// Headless both answer the next queued choice (PostMenuChoice, shared with MenuSelect) when it
-// names an enabled entry of an enabled menu in the menu list, else 0; the queued choice is taken
-// either way. The menu must have been inserted (a pop-up goes into the hierarchical list).
+// A pop-up menu shown at (top, left), global, with entry popUpItem's row there, so that the
+// current choice lies under the mouse (ZMKXPopUpMenuSelect: the native form, the window and item
+// the menu belongs to, or none). While a choice is queued (PostMenuChoice, shared with
+// MenuSelect), or when no display back-end follows pop-ups (headless), both answer the next
+// queued choice when it names an enabled entry of an enabled menu in the menu list, else 0; the
+// queued choice is taken either way. The menu must have been inserted (a pop-up goes into the
+// hierarchical list). With a display back-end's tracker installed and nothing queued, the
+// tracker shows the menu and follows the live mouse (the X window's: platform/x11/x11_popup_menu.h).
 int32_t PopUpMenuSelect(MenuHandle menu, int16_t top, int16_t left, int16_t popUpItem);
 struct WindowRecord;
 int32_t ZMKXPopUpMenuSelect(MenuHandle menu, WindowRecord* window, int16_t item, int16_t top, int16_t left,
                             int16_t popUpItem);
+// A display back-end's pop-up: shows the menu, follows the mouse until the button is released
+// and answers (menuID << 16) | entry, or 0. Installed by the back-end while it is open; null
+// removes it.
+using PopUpMenuTracker = int32_t (*)(MenuHandle menu, int16_t top, int16_t left, int16_t popUpItem);
+void SetPopUpMenuTracker(PopUpMenuTracker tracker);
+PopUpMenuTracker GetPopUpMenuTracker();
 void HiliteMenu(int16_t menuID);                    // 0: none
 int16_t LMGetTheMenu();                             // the highlighted menu's id

@@ -9,9 +9,11 @@
 #include <vector>
 
 #include "platform/events.h"
+#include "platform/menus.h"
 #include "platform/quickdraw.h"
 #include "platform/windows.h"
 #include "platform/x11/x11_link.h"
+#include "platform/x11/x11_popup_menu.h"
 
 namespace {
 
@@ -38,6 +40,8 @@ struct ScreenState {
   // Until the server says otherwise, a newly shown window has the focus and the pointer.
   bool focused = true;
   bool pointerInside = true;
+  CGrafPtr overlay = nullptr;  // laid over the composition (SetX11ScreenOverlay)
+  Rect overlayRect{0, 0, 0, 0};
 };
 
 ScreenState& S() {
@@ -89,6 +93,22 @@ bool Present(ScreenState& s) {
   s.lastCompose = std::chrono::steady_clock::now();
   s.inputSinceShown = false;
   ComposeScreen(s.compose);
+  if (s.overlay) {
+    GrafPtr saved = GetQDPort();
+    SetPort(s.compose);
+    RGBColor fore, back;
+    GetForeColor(&fore);
+    GetBackColor(&back);
+    const RGBColor black{0, 0, 0}, white{0xFFFF, 0xFFFF, 0xFFFF};
+    RGBForeColor(&black);
+    RGBBackColor(&white);
+    // The compose port's rectangle is the main device's, so global is local there.
+    CopyBits(GetPortBitMapForCopyBits(s.overlay), GetPortBitMapForCopyBits(s.compose), &s.overlay->portRect,
+             &s.overlayRect, srcCopy, nullptr);
+    RGBForeColor(&fore);
+    RGBBackColor(&back);
+    SetPort(saved);
+  }
   const PixMap& pm = **GetPortPixMap(s.compose);
   const size_t stride = size_t(pm.rowBytes & 0x3FFF);
   int first = -1, last = -1;
@@ -234,6 +254,9 @@ void Handle(ScreenState& s, const x11link::Input& in) {
       // The window is gone with its server: the run goes on headless, and is asked to end as
       // when the window is closed.
       std::fprintf(stderr, "korvanex: the connection to the X display was lost\n");
+      // No release can come any more: what was held is let go, so that a loop following a press
+      // (a pop-up menu, a button) ends as on a focus loss.
+      ReleaseEverything(s);
       const X11ScreenHooks hooks = s.hooks;
       CloseX11Screen();
       if (hooks.closeRequested) hooks.closeRequested();
@@ -278,6 +301,7 @@ bool OpenX11Screen(const char* displayName, std::string* error) {
   }
   x11link::Map();
   SetEventSourcePump(Pump);
+  SetPopUpMenuTracker(X11TrackPopUpMenu);
   const char* env = std::getenv("DISPLAY");
   s.displayName = displayName && *displayName ? displayName : env ? env : "";
   return true;
@@ -287,6 +311,7 @@ void CloseX11Screen() {
   ScreenState& s = S();
   if (!s.open) return;
   SetEventSourcePump(nullptr);
+  if (GetPopUpMenuTracker() == X11TrackPopUpMenu) SetPopUpMenuTracker(nullptr);
   if (s.compose) DisposeOffscreenPort(s.compose);
   x11link::Close();
   const X11ScreenHooks hooks = s.hooks;
@@ -309,3 +334,9 @@ uint32_t GetX11WindowId() { return S().open ? x11link::WindowId() : 0; }
 void SetX11PumpListener(void (*listener)()) { gPumpListener = listener; }
 
 std::string GetX11DisplayName() { return S().open ? S().displayName : std::string(); }
+
+void SetX11ScreenOverlay(CGrafPtr picture, const Rect* where) {
+  ScreenState& s = S();
+  s.overlay = (picture && where) ? picture : nullptr;
+  s.overlayRect = s.overlay ? *where : Rect{0, 0, 0, 0};
+}

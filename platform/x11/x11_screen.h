@@ -26,10 +26,13 @@
 //   focus out  every key and button is taken as released; focus in and out, and the pointer
 //              coming and going, are kept (X11ScreenHasFocus, X11ScreenHasPointer);
 //   close      the window manager's WM_DELETE_WINDOW calls the close hook;
-//   lost       when the connection to the server breaks, the back-end closes itself (the run
-//              goes on headless, a line on stderr says so) and calls the close hook.
+//   lost       when the connection to the server breaks, every key and button is taken as
+//              released, the back-end closes itself (the run goes on headless, a line on stderr
+//              says so) and calls the close hook.
 #include <cstdint>
 #include <string>
+
+#include "platform/quickdraw.h"
 
 constexpr int kX11PresentIntervalMs = 30;
 constexpr int kX11IdlePresentIntervalMs = 240;
@@ -70,3 +73,9 @@ void SetX11PumpListener(void (*listener)());
 // The name of the display the window is on (as opened: the given name or $DISPLAY); empty
 // while closed. Other connections to the same server (GLX) use it.
 std::string GetX11DisplayName();
+
+// A picture laid over the composed screen at `where` (global, the picture's port rectangle's
+// size) each time the screen is shown, until another is laid or null takes it away: what the
+// back-end draws above every window, as its pop-up menus (x11_popup_menu.h). The picture stays
+// the caller's; it must outlive its use here.
+void SetX11ScreenOverlay(CGrafPtr picture, const Rect* where);
