@@ -1,5 +1,6 @@
 #include "platform/themed_controls.h"
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -10,6 +11,9 @@ constexpr int32_t kStateOn = 1;
 constexpr int32_t kStateInactive = 2;
 constexpr int32_t kStatePressed = 4;
 constexpr int32_t kStateDefault = 8;
+constexpr int32_t kStateHot = 8;
+
+ZMKXHotItem gHot;
 
 void Note(ZMKXThemedCall::Kind kind, int16_t part, int32_t state, const Rect* r, ConstStr255Param title) {
   if (!gLog || !r) return;
@@ -83,6 +87,44 @@ void ZMKXDrawControlBackground(int16_t part, int32_t state, const Rect* r) {
       }
       break;
     }
+    case 3:
+      Paint(box, 17);
+      Frame(box, (state & kStateHot) ? 12 : (state & kStateInactive) ? 14 : 16);
+      break;
+    case 4: {
+      const RGBColor shadow = ZmkColor(14), white = ZmkColor(17);
+      RGBForeColor(&shadow);
+      MoveTo(box.left, int16_t(box.bottom - 1));
+      LineTo(box.left, box.top);
+      LineTo(int16_t(box.right - 1), box.top);
+      RGBForeColor(&white);
+      LineTo(int16_t(box.right - 1), int16_t(box.bottom - 1));
+      LineTo(int16_t(box.left + 1), int16_t(box.bottom - 1));
+      break;
+    }
+    case 7: {
+      // Rows of 7, 5, 3 and 1 pixels about the centre.
+      const RGBColor ink = ZmkColor((state & kStateInactive) ? 14 : 16);
+      RGBForeColor(&ink);
+      const int16_t h = int16_t((box.left + box.right) / 2), v = int16_t((box.top + box.bottom) / 2 - 2);
+      for (int16_t row = 0; row < 4; ++row) {
+        MoveTo(int16_t(h - 3 + row), int16_t(v + row));
+        LineTo(int16_t(h + 3 - row), int16_t(v + row));
+      }
+      break;
+    }
+    case 30:
+      Paint(box, (state & kStateHot) ? 13 : 11);
+      Frame(box, (state & kStateInactive) ? 14 : 16);
+      break;
+    case 35: {
+      const int16_t mid = int16_t((box.top + box.bottom) / 2);
+      const Rect groove{int16_t(mid - 2), int16_t(box.left + 1), int16_t(mid + 2), int16_t(box.right - 1)};
+      if (groove.right <= groove.left) break;
+      Paint(groove, 14);
+      Frame(groove, (state & kStateInactive) ? 14 : 16);
+      break;
+    }
     default:
       break;
   }
@@ -110,5 +152,62 @@ void ZMKXEraseUIRect(const Rect* r) {
   SavedColors saved;
   Paint(*r, 11);
 }
+
+void ZMKXDrawControlTabs(WindowPtr window, const Rect* area, const uint8_t* labels, size_t labelBytes,
+                         int16_t count, int16_t selected, const uint32_t* flags, Rect* rects, int32_t hot,
+                         bool redraw) {
+  if (!area || count < 1) return;
+  // The labels as the strip reads them: counted strings, none past the buffer's end.
+  std::vector<std::string> names(static_cast<size_t>(count));
+  size_t at = 0;
+  for (int16_t i = 0; i < count && labels; ++i) {
+    if (at >= labelBytes) break;
+    const size_t n = labels[at];
+    if (at + 1 + n > labelBytes) break;
+    names[size_t(i)].assign(reinterpret_cast<const char*>(labels + at + 1), n);
+    at += 1 + n;
+  }
+  if (gLog) {
+    ZMKXThemedCall call{ZMKXThemedCall::kTabs, count, selected, *area, std::string()};
+    call.labels = names;
+    call.hot = hot;
+    call.redraw = redraw;
+    gLog->push_back(std::move(call));
+  }
+  GrafPtr savedPort = nullptr;
+  GetPort(&savedPort);
+  if (window) SetPort(window);
+  {
+    SavedColors saved;
+    const int16_t bottom = int16_t(area->top + kZMKXTabHeight);
+    if (redraw && area->bottom > bottom) {
+      const Rect panel{bottom, area->left, area->bottom, area->right};
+      Paint(panel, 11);
+      Frame(panel, 16);
+    }
+    int32_t h = area->left + 2;
+    for (int16_t i = 0; i < count; ++i) {
+      Str255 label;
+      label[0] = uint8_t(std::min<size_t>(names[size_t(i)].size(), 255));
+      std::copy_n(names[size_t(i)].data(), label[0], label + 1);
+      const int32_t right = std::min<int32_t>(h + StringWidth(label) + 12, INT16_MAX);
+      const Rect tab{int16_t(i == selected ? area->top : area->top + 2), int16_t(h), bottom, int16_t(right)};
+      if (rects) rects[i] = tab;
+      Paint(tab, i == selected ? 11 : 13);
+      Frame(tab, 16);
+      const bool enabled = !flags || (flags[i] & 1u);
+      const RGBColor ink = ZmkColor(!enabled ? 8 : hot == i + 1 ? 12 : 1);
+      RGBForeColor(&ink);
+      MoveTo(int16_t(h + 6), int16_t(bottom - 6));
+      DrawString(label);
+      h = right;
+    }
+  }
+  SetPort(savedPort);
+}
+
+const ZMKXHotItem* ZMKXGetHotItem() { return &gHot; }
+
+void ZMKXSetHotItemForTests(const ZMKXHotItem* hot) { gHot = hot ? *hot : ZMKXHotItem{}; }
 
 void ZMKXSetThemedDrawingLogForTests(std::vector<ZMKXThemedCall>* log) { gLog = log; }

@@ -14,8 +14,10 @@
 #include "services/res_access.h"
 #include "services/text_files.h"
 #include "toolkit/draw/control_def_proc.h"
+#include "toolkit/draw/item_looks.h"
 #include "toolkit/dlog/cdlog.h"
 #include "toolkit/dlog/item_handlers.h"
+#include "toolkit/items/throttle_items.h"
 #include "toolkit/slots/window_slot_ops.h"
 #include "toolkit/table/window_table.h"
 #include "toolkit/toolkit_hooks.h"
@@ -56,14 +58,6 @@ class PortKeeper {
   GrafPtr saved_ = nullptr;
 };
 
-// The window number a dialog is open at, kNoWindow when none.
-int16_t WindowNumberOf(DialogPtr dialog) {
-  if (!dialog) return kNoWindow;
-  for (int16_t i = 0; i < kWindowCount; ++i)
-    if (gWindowTable[i].window == dialog) return i;
-  return kNoWindow;
-}
-
 Rect DialogItemBox(DialogPtr d, int16_t item) {
   int16_t type = 0;
   Handle h = nullptr;
@@ -101,6 +95,12 @@ void ReleaseKindData(DlogItemRec* r) {
     case kTKList:
       LDispose(reinterpret_cast<ListHandle>(r->data.list.list));
       r->data.list.list = nullptr;
+      break;
+    case kTKThrottle:
+      // The thumb picture is the resource's; the track image is the item's own.
+      if (r->data.throttle.track) DisposeOffscreenPort(r->data.throttle.track);
+      r->data.throttle.track = nullptr;
+      r->data.throttle.thumbPict = nullptr;
       break;
     case kTKTabs:
       if (r->data.tabs.flags) DisposeHandle(r->data.tabs.flags);
@@ -142,13 +142,6 @@ void InvalItem(int16_t window, int16_t item) {
   InvalWindowRect(d, &box);
 }
 
-// ---- Plain looks of the kinds that draw themselves --------------------------------------------
-// The program's own looks come with the item drawing; these keep each item visible meanwhile.
-
-constexpr RGBColor kBlack{0, 0, 0};
-constexpr RGBColor kWhite{0xFFFF, 0xFFFF, 0xFFFF};
-constexpr RGBColor kShadowGrey{0x8000, 0x8000, 0x8000};
-
 }  // namespace
 
 void TKBevelRect(const Rect& r, const RGBColor& topLeft, const RGBColor& bottomRight) {
@@ -165,107 +158,6 @@ void TKBevelRect(const Rect& r, const RGBColor& topLeft, const RGBColor& bottomR
 }
 
 namespace {
-
-void SunkenFrameProc(DialogPtr d, int16_t item) {
-  PortKeeper keep;
-  SetPort(d);
-  TKBevelRect(DialogItemBox(d, item), kShadowGrey, kWhite);
-}
-
-void RaisedFrameProc(DialogPtr d, int16_t item) {
-  PortKeeper keep;
-  SetPort(d);
-  TKBevelRect(DialogItemBox(d, item), kWhite, kShadowGrey);
-}
-
-// A grey line with a white one below it across the middle of the item.
-void EtchedLineProc(DialogPtr d, int16_t item) {
-  PortKeeper keep;
-  SetPort(d);
-  const Rect r = DialogItemBox(d, item);
-  const int16_t v = int16_t((r.top + r.bottom) / 2);
-  RGBColor saved;
-  GetForeColor(&saved);
-  RGBForeColor(&kShadowGrey);
-  MoveTo(r.left, v);
-  LineTo(int16_t(r.right - 1), v);
-  RGBForeColor(&kWhite);
-  MoveTo(r.left, int16_t(v + 1));
-  LineTo(int16_t(r.right - 1), int16_t(v + 1));
-  RGBForeColor(&saved);
-}
-
-void DrawTextAt(const Rect& r, const char* text) {
-  const size_t n = std::min<size_t>(std::strlen(text), 255);
-  MoveTo(int16_t(r.left + 4), int16_t(r.bottom - 4));
-  DrawText(text, 0, int16_t(n));
-}
-
-void PopUpProc(DialogPtr d, int16_t item) {
-  PortKeeper keep;
-  SetPort(d);
-  const Rect r = DialogItemBox(d, item);
-  EraseRect(&r);
-  FrameRect(&r);
-  const DlogItemRec* rec = TKItemRec(WindowNumberOf(d), item);
-  if (!rec || rec->kind != kTKPopUp || !rec->data.popUp.menu) return;
-  char text[256] = {0};
-  getmenuitemtext(rec->data.popUp.menu, rec->data.popUp.selected, text);
-  DrawTextAt(r, text);
-}
-
-void UserTextProc(DialogPtr d, int16_t item) {
-  PortKeeper keep;
-  SetPort(d);
-  const DlogItemRec* rec = TKItemRec(WindowNumberOf(d), item);
-  if (!rec || rec->kind != kTKUserText) return;
-  const TextStyleBlock s = rec->data.userText.style;  // a copy: the record is packed
-  const RGBColor color = s.color;
-  RGBColor saved;
-  GetForeColor(&saved);
-  RGBForeColor(&color);
-  MoveTo(int16_t(rec->rect.left + s.indent), int16_t(rec->rect.bottom - 4));
-  DrawText(s.text + 1, 0, s.text[0]);
-  RGBForeColor(&saved);
-}
-
-void TabsProc(DialogPtr d, int16_t item) {
-  PortKeeper keep;
-  SetPort(d);
-  const Rect r = DialogItemBox(d, item);
-  TKBevelRect(r, kWhite, kShadowGrey);
-}
-
-void ThrottleProc(DialogPtr d, int16_t item) {
-  PortKeeper keep;
-  SetPort(d);
-  const DlogItemRec* rec = TKItemRec(WindowNumberOf(d), item);
-  if (!rec || rec->kind != kTKThrottle) return;
-  const Rect r = DialogItemBox(d, item);
-  const int16_t v = int16_t((r.top + r.bottom) / 2);
-  RGBColor saved;
-  GetForeColor(&saved);
-  RGBForeColor(&kBlack);
-  MoveTo(int16_t(r.left + rec->data.throttle.leftMargin), v);
-  LineTo(int16_t(r.right - 1 - rec->data.throttle.rightMargin), v);
-  RGBForeColor(&saved);
-  const Rect thumb = rec->data.throttle.thumb;
-  if (rec->data.throttle.thumbPict)
-    DrawPicture(rec->data.throttle.thumbPict, &thumb);
-  else
-    PaintRect(&thumb);
-}
-
-void ClippedPictureProc(DialogPtr d, int16_t item) {
-  PortKeeper keep;
-  SetPort(d);
-  const DlogItemRec* rec = TKItemRec(WindowNumberOf(d), item);
-  if (!rec || rec->kind != kTKBGPict) return;
-  if (PicHandle pic = GetPictFromResFiles(rec->data.bgPict.pictId)) {
-    const Rect r = DialogItemBox(d, item);
-    DrawPicture(pic, &r);
-  }
-}
 
 // ---- Shared steps -----------------------------------------------------------------------------
 
@@ -512,7 +404,7 @@ void TKInitPopUp(bool enabled, int16_t menuId, int16_t selected, int16_t window,
   if (!menu) KvLogInfo("TKInitPopUp: window %d item %d: no 'MENU' %d in the resource files", window, item, menuId);
   r = TKItemRec(window, item);
   r->data.popUp.menu = menu;
-  InstallItemProc(TKDialogOf(window), item, PopUpProc);
+  InstallItemProc(TKDialogOf(window), item, TKDrawPopUp);
   TKEnableItem(window, item, enabled);
 }
 
@@ -520,7 +412,7 @@ void TKInitFrame(bool enabled, int16_t window, int16_t item, int16_t) {
   DlogItemRec* r = BeginSetUp("TKInitFrame", enabled, window, item, kTKFrame, -1);
   if (!r) return;
   r->rect = Rect{0, 0, 0, 0};
-  InstallItemProc(TKDialogOf(window), item, SunkenFrameProc);
+  InstallItemProc(TKDialogOf(window), item, TKDrawSunkenFrameItem);
   TKEnableItem(window, item, enabled);
 }
 
@@ -528,7 +420,7 @@ void TKInitDiameterFrame(bool enabled, int16_t window, int16_t item) {
   DlogItemRec* r = BeginSetUp("TKInitDiameterFrame", enabled, window, item, kTKFrame, 0);
   if (!r) return;
   r->rect = Rect{0, 0, 0, 0};
-  InstallItemProc(TKDialogOf(window), item, RaisedFrameProc);
+  InstallItemProc(TKDialogOf(window), item, TKDrawRaisedFrameItem);
   TKEnableItem(window, item, enabled);
 }
 
@@ -600,7 +492,7 @@ void TKInitRadDiaNumericEditText(bool enabled, int16_t window, int16_t item, int
 
 void TKInitStaticFrame(bool enabled, int16_t window, int16_t item, int16_t helpId) {
   if (!BeginSetUp("TKInitStaticFrame", enabled, window, item, kTKStaticFrame, helpId)) return;
-  InstallItemProc(TKDialogOf(window), item, EtchedLineProc);
+  InstallItemProc(TKDialogOf(window), item, TKDrawStaticFrameProc);
 }
 
 void TKInitScrollBar(bool enabled, int16_t cntlId, int16_t steps, int16_t window, int16_t item, int16_t helpId) {
@@ -630,7 +522,7 @@ void TKInitUserText(bool enabled, int16_t window, int16_t item, const TextStyleB
     // A block is a counted text; keep its terminator inside the field whatever the count says.
     r->data.userText.style.text[std::min<size_t>(r->data.userText.style.text[0] + 1u, 256)] = 0;
   }
-  InstallItemProc(TKDialogOf(window), item, UserTextProc);
+  InstallItemProc(TKDialogOf(window), item, TKDrawUserTextProc);
   TKEnableItem(window, item, enabled);
 }
 
@@ -660,7 +552,7 @@ void TKInitTabs(bool enabled, int16_t window, int16_t item, int16_t tabCount, in
     auto* words = reinterpret_cast<uint32_t*>(*flags);
     for (int16_t i = 0; i < count; ++i) words[i] |= 1u;  // every tab enabled
   }
-  InstallItemProc(TKDialogOf(window), item, TabsProc);
+  InstallItemProc(TKDialogOf(window), item, TKRedrawTabs);
 }
 
 void TKDisposeItemHandles(int16_t window, int16_t item) {
@@ -712,36 +604,66 @@ void TKInitThrottle(bool enabled, int16_t window, int16_t item, TKThrottleProc c
   if (!r) return;
   r->data.throttle.changed = changed;
   r->data.throttle.detentCount = 0;
-  InstallItemProc(TKDialogOf(window), item, ThrottleProc);
+  InstallItemProc(TKDialogOf(window), item, TKDrawThrottle);
   TKEnableItem(window, item, enabled);
   TKSetupThrottle(window, item);
 }
 
+namespace {
+
+// The track image: the two ends at their widths and the middle stretched between them, at the
+// item's size, in an offscreen port of the item's own. Null when the item is empty.
+CGrafPtr MakeThrottleTrack(const Rect& item, PicHandle left, PicHandle middle, PicHandle right) {
+  const int16_t w = int16_t(item.right - item.left), h = int16_t(item.bottom - item.top);
+  if (w <= 0 || h <= 0) return nullptr;
+  const Rect frame{0, 0, h, w};
+  CGrafPtr track = NewOffscreenPort(&frame, 32);
+  if (!track) return nullptr;
+  PortKeeper keep;
+  SetPort(track);
+  auto width = [](PicHandle p) { return p && *p ? int16_t((**p).picFrame.right - (**p).picFrame.left) : int16_t(0); };
+  const int16_t wl = std::min(width(left), w), wr = std::min(width(right), w);
+  const Rect l{0, 0, h, wl}, m{0, wl, h, int16_t(w - wr)}, r{0, int16_t(w - wr), h, w};
+  if (middle && m.right > m.left) DrawPicture(middle, &m);
+  if (left && wl > 0) DrawPicture(left, &l);
+  if (right && wr > 0) DrawPicture(right, &r);
+  return track;
+}
+
+}  // namespace
+
 void TKSetupThrottle(int16_t window, int16_t item) {
   DlogItemRec* r = TKItemRec(window, item);
   if (!r || r->kind != kTKThrottle) return;
+  ReleaseKindData(r);
   int16_t left = 0, right = 0, thumbW = 8, thumbH = 16;
   PicHandle thumbPict = nullptr;
+  CGrafPtr track = nullptr;
   if (!ZMKXGetNativeMode()) {
     CResFileSaver use(refnums.lumStrRefNum, true);
     PicHandle l = GetPictFromResFiles(542);
+    PicHandle m = GetPictFromResFiles(543);
     PicHandle rt = GetPictFromResFiles(544);
     thumbPict = GetPictFromResFiles(538);
     if (l && *l) left = int16_t((**l).picFrame.right - (**l).picFrame.left);
     if (rt && *rt) right = int16_t((**rt).picFrame.right - (**rt).picFrame.left);
     if (thumbPict && *thumbPict) {
+      // Drawn at every move of the thumb: it must not be purged meanwhile.
       HNoPurge(reinterpret_cast<Handle>(thumbPict));
       thumbW = int16_t((**thumbPict).picFrame.right - (**thumbPict).picFrame.left);
       thumbH = int16_t((**thumbPict).picFrame.bottom - (**thumbPict).picFrame.top);
     } else {
       thumbPict = nullptr;
     }
+    const Rect I = TKItemRec(window, item)->rect;
+    track = MakeThrottleTrack(I, l, m, rt);
   }
   r = TKItemRec(window, item);
   auto& t = r->data.throttle;
   t.leftMargin = left;
   t.rightMargin = right;
   t.thumbPict = thumbPict;
+  t.track = track;
   // The value 1: the thumb at the right end of its travel.
   const Rect I = r->rect;  // a copy: the record is packed
   const int32_t travel = int32_t(I.right - I.left) - thumbW - 2 * left;
@@ -798,7 +720,7 @@ void TKInitBGPict(bool enabled, int16_t window, int16_t item, int16_t pictId, in
   r->data.bgPict.pictId = pictId;
   r->data.bgPict.clipToFree = clipToFree ? 1 : 0;
   r->data.bgPict.keepBackground = keepBackground ? 1 : 0;
-  InstallItemProc(TKDialogOf(window), item, ClippedPictureProc);
+  InstallItemProc(TKDialogOf(window), item, TKDrawClippedPicture);
   TKEnableItem(window, item, enabled);
 }
 
@@ -932,6 +854,7 @@ void TKReleaseItems(int16_t window) {
   for (int16_t i = 0; i <= TKGetLastItem(window); ++i) {
     const DlogItemRec* r = TKItemRec(window, i);
     if (r && r->kind == kTKPopUp) TKDisposePopUp(window, i);
+    if (r && r->kind == kTKThrottle) TKDisposeThrottle(window, i);
     // A list the dialog did not dispose would outlive its window.
     if (DlogItemRec* list = TKItemRec(window, i); list && list->kind == kTKList) {
       LDispose(reinterpret_cast<ListHandle>(list->data.list.list));

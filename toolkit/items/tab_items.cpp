@@ -4,7 +4,12 @@
 #include "platform/memory.h"
 #include "platform/toolbox_util.h"
 #include "platform/windows.h"
+#include "platform/resources.h"
 #include "services/alerts.h"
+#include "services/log.h"
+#include "services/res_access.h"
+#include "services/text_files.h"
+#include "toolkit/draw/item_looks.h"
 #include "toolkit/items/dlog_item_rec.h"
 #include "toolkit/slots/window_slot_ops.h"
 #include "toolkit/table/window_table.h"
@@ -59,6 +64,14 @@ bool TabRect(const DlogItemRec* r, int16_t tab, Rect* out) {
 
 }  // namespace
 
+bool TKHasTabLabels(int16_t strId) {
+  for (int16_t file : {gTextFileRefs.branches, refnums.lumStrRefNum}) {
+    CResFileSaver use(file, true);
+    if (use.state() == 0 && Get1Resource(FourCC("STR#"), strId)) return true;
+  }
+  return false;
+}
+
 void TKMeasureTabs(int16_t window, int16_t item) {
   DlogItemRec* r = TabsRec(window, item);
   if (!r || r->data.tabs.tabCount < 1) return;
@@ -67,6 +80,9 @@ void TKMeasureTabs(int16_t window, int16_t item) {
   if (r->data.tabs.tabWidth >= 0 || ZMKXGetNativeMode()) return;
   const int16_t count = r->data.tabs.tabCount, labels = r->data.tabs.labelStrId,
                 first = r->data.tabs.firstLabel;
+  if (!TKHasTabLabels(labels))
+    KvLogInfo("TKMeasureTabs: window %d item %d: no 'STR#' %d for the tab labels; the tabs have none", window, item,
+              labels);
   GrafPtr saved = nullptr;
   GetPort(&saved);
   if (DialogPtr d = TKDialogOf(window)) SetPort(d);
@@ -97,7 +113,6 @@ void TKSetSelectedTab(int16_t window, int16_t item, int16_t tab) {
   DlogItemRec* r = TabsRec(window, item);
   DialogPtr d = TKDialogOf(window);
   if (!r || !d) return;
-  r->data.tabs.selected = tab;
   const Rect box = r->rect;
   const Rect strip{box.top, box.left, int16_t(box.top + r->data.tabs.tabHeight + 2), box.right};
   GrafPtr saved = nullptr;
@@ -108,13 +123,8 @@ void TKSetSelectedTab(int16_t window, int16_t item, int16_t tab) {
   RGBColor fore;
   GetForeColor(&fore);
   EraseRect(&strip);
-  int16_t type = 0;
-  Handle h = nullptr;
-  Rect itemBox{};
-  if (item >= 1 && item <= CountDITL(d)) {
-    GetDialogItem(d, item, &type, &h, &itemBox);
-    if ((type & 0x7F) == userItem && h) reinterpret_cast<UserItemProcPtr>(h)(d, item);
-  }
+  r->data.tabs.selected = tab;
+  TKRedrawTabs(d, item);
   RGBForeColor(&fore);
   SetPenState(&pen);
   SetPort(saved);

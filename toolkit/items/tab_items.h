@@ -13,10 +13,15 @@
 // Fills the area when it is still all zero and, outside native mode, the tab width and height
 // when the width is still unmeasured (negative): the widest label (at least 30) plus 4, but the
 // area's width less 30 when that plus 30 reaches the area's width; the height of picture 162.
+// A missing label list is logged once, at that measure.
 void TKMeasureTabs(int16_t window, int16_t item);
+// True when the label list 'STR#' strId is in the files the labels are read from (the branch
+// override file, then the language file).
+bool TKHasTabLabels(int16_t strId);
 
 int16_t TKGetSelectedTab(int16_t window, int16_t item);  // 0 for no TABS item
-// Stores the selection and draws the strip again (its top, tab height + 2 high, erased first).
+// Erases the strip (its top, tab height + 2 high), stores the selection and draws the strip
+// again (TKRedrawTabs); the port, pen and foreground colour are kept.
 void TKSetSelectedTab(int16_t window, int16_t item, int16_t tab);
 
 // The first enabled tab whose rectangle holds a point in dialog coordinates; -1 for none and for
