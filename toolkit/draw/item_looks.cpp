@@ -2,6 +2,7 @@
 
 #include "platform/dialogs.h"
 #include "platform/themed_controls.h"
+#include "platform/toolbox_util.h"
 #include "platform/windows.h"
 #include "toolkit/table/window_table.h"
 
@@ -55,7 +56,9 @@ void HiliteRectColors(const Rect* r, const RGBColor* background, const RGBColor*
   HiliteColor(highlight);
   // With bit 0 cleared the next inversion swaps the background and highlight colours; the
   // toolbox sets the bit again after it.
-  LMSetHiliteMode(uint8_t(LMGetHiliteMode() & ~1u));
+  uint8_t mode = LMGetHiliteMode();
+  BitClr(&mode, pHiliteBit);  // the toolbox's bit numbering: bit 0 is the byte's high bit
+  LMSetHiliteMode(mode);
   InvertRect(r);
   RGBColor system;
   LMGetHiliteRGB(&system);
