@@ -367,6 +367,7 @@ TEST_F(ListDefsTest, MaterialRowsTakeTheSelectionColoursAndTheirHighlightFollows
   EXPECT_TRUE(Same(PixelAt(window_, 150, 10), plainBack));
   EXPECT_TRUE(Same(PixelAt(window_, 150, 30), selectedBack));
   EXPECT_TRUE(Same(PixelAt(window_, 150, 50), plainBack));  // a row past the records: no text, plain
+  EXPECT_EQ(CompareWithGolden(window_, "material_rows"), "");
 
   // Highlighting draws again in the colours of the flag as it now is.
   LSetSelect(false, Cell{1, 0}, l);
@@ -738,9 +739,24 @@ TEST_F(SpreadsheetListTest, ASpreadsheetListWithoutItsRecordDrawsNothing) {
   LSetCell("abc", 3, Cell{0, 0}, l);
   Show(l);
   EXPECT_EQ(Dark(window_, window_->portRect), 0);
+}
+
+TEST_F(ListDefsTest, MessagesOtherThanDrawAndHighlightAnswerTheCellAndDefinitionThreeZero) {
+  ListHandle l = MakeList(2, 2, 2, 20);
   Rect r{0, 0, 20, 60};
-  EXPECT_EQ(ListDefProc3(lCloseMsg, false, &r, 5, 0, 0, l), 0);
-  EXPECT_EQ(ListDefProc4(lCloseMsg, false, &r, 5, 0, 0, l), 5);
+  const int32_t cell = 1 << 16 | 1;  // row 1, column 1
+  struct Case {
+    ListDefProcPtr proc;
+    int32_t answer;
+  };
+  const Case cases[] = {{ListDefProc2, cell}, {ListDefProc3, 0}, {ListDefProc4, cell}, {ListDefProc5, cell},
+                        {ListDefProc6, cell}};
+  for (const Case& c : cases)
+    for (int16_t message : {int16_t(lInitMsg), int16_t(lCloseMsg), int16_t(9)}) EXPECT_EQ(c.proc(message, false, &r, cell, 0, 0, l), c.answer);
+  // A draw for something that is not a live list draws nothing and answers 0.
+  int32_t notAList = 0;
+  for (const Case& c : cases) EXPECT_EQ(c.proc(lDrawMsg, true, &r, cell, 0, 0, &notAList), 0);
+  EXPECT_EQ(Dark(window_, window_->portRect), 0);
 }
 
 TEST_F(ListDefsTest, AListDefinitionIdWithoutAProcedureLogsAndDrawsNothing) {
