@@ -613,12 +613,14 @@ class SpreadsheetListTest : public ListDefsTest {
   // Three columns of 60 pixels, rows of 20; row 1 current and outlined (its cells shaded, so
   // it shows no sunken box), row 0's second cell shaded, row 2's third cell bold.
   ListHandle MakeSheet(int16_t listRows, std::vector<uint8_t> records, int16_t height = kPortH, int16_t width = 180) {
-    AddPicture(kSpreadKindPictBase + 1, SolidPicture(12, 12, 0x0000C0));
-    AddPicture(kSpreadKindPictBase + 2, SolidPicture(12, 12, 0xC00000));
+    if (rows_.empty()) {
+      AddPicture(kSpreadKindPictBase + 1, SolidPicture(12, 12, 0x0000C0));
+      AddPicture(kSpreadKindPictBase + 2, SolidPicture(12, 12, 0xC00000));
+    }
     ListHandle l = MakeList(3, listRows, 3, 20, width, height);
     (**l).cellSize.h = 60;
-    rows_ = HandleOf(records.data(), records.size());
-    SpreadListData sheet{1, 3, rows_, file_};
+    rows_.push_back(HandleOf(records.data(), records.size()));
+    SpreadListData sheet{1, 3, rows_.back(), file_};
     (**l).userHandle = UserData(sheet);
     const char* texts[3][3] = {{"L1", "hid", "10"}, {"L2", "x", "y"}, {"A3", "20", "30"}};
     for (int16_t r = 0; r < listRows; ++r)
@@ -636,10 +638,10 @@ class SpreadsheetListTest : public ListDefsTest {
     return s;
   }
   void TearDown() override {
-    if (rows_) DisposeHandle(rows_);
     ListDefsTest::TearDown();
+    for (Handle h : rows_) DisposeHandle(h);
   }
-  Handle rows_ = nullptr;
+  std::vector<Handle> rows_;
 };
 
 TEST_F(SpreadsheetListTest, TheGridMatchesItsGolden) {
@@ -692,6 +694,54 @@ TEST_F(SpreadsheetListTest, RowsAndColumnsBeyondTheRecordsAreDrawnEmpty) {
     for (const Rect& r : parts) EXPECT_TRUE(AllOf(window_, r, ZmkColor(11))) << top << " " << r.left;
   }
   EXPECT_GT(Dark(window_, Rect{2, 18, 18, 58}), 0);  // row 0 keeps its text
+}
+
+TEST_F(SpreadsheetListTest, AColumnPastTheRecordsCellFlagsIsDrawnEmpty) {
+  // 18 columns of 10 pixels: the flags of a 311-byte record reach column 16 only, so column 17
+  // shows no text although the list holds one.
+  ListHandle l = MakeList(3, 1, 18, 20, 180, kPortH);
+  const std::vector<uint8_t> records = ThreeRows();
+  rows_.push_back(HandleOf(records.data(), records.size()));
+  SpreadListData sheet{1, 18, rows_.back(), file_};
+  (**l).userHandle = UserData(sheet);
+  for (int16_t c : {16, 17}) LSetCell("WW", 2, Cell{0, c}, l);
+  Show(l);
+  EXPECT_FALSE(AllOf(window_, Rect{1, 160, 18, 169}, ZmkColor(11)));  // column 16: its text
+  EXPECT_TRUE(AllOf(window_, Rect{1, 170, 18, 179}, ZmkColor(11)));   // column 17: empty
+}
+
+TEST_F(SpreadsheetListTest, SelectingAgainInTheRememberedRowBoxesItsBoldCell) {
+  struct Case {
+    int16_t column;
+    size_t boxes;
+  };
+  for (const Case& c : {Case{2, 1}, Case{1, 0}}) {  // row 2's third cell is bold, its second not
+    ListHandle l = MakeSheet(3, ThreeRows());
+    Show(l);
+    // Row 1 remembered, then a selection in row 2 makes row 2 current, and its deselection
+    // remembers the cell.
+    LSetSelect(true, Cell{1, 0}, l);
+    LSetSelect(false, Cell{1, 0}, l);
+    LSetSelect(true, Cell{2, c.column}, l);
+    EXPECT_EQ(SheetOf(l).currentRow, 2);
+    LSetSelect(false, Cell{2, c.column}, l);
+    std::vector<ZMKXThemedCall> log;
+    ZMKXSetThemedDrawingLogForTests(&log);
+    ZMKXSetNativeModeForTests(true);
+    LSetSelect(true, Cell{2, c.column}, l);
+    ZMKXSetNativeModeForTests(false);
+    ZMKXSetThemedDrawingLogForTests(nullptr);
+    std::vector<Rect> boxes;
+    for (const ZMKXThemedCall& call : log)
+      if (call.kind == ZMKXThemedCall::kBackground && call.part == 37 && call.state == 2) boxes.push_back(call.rect);
+    ASSERT_EQ(boxes.size(), c.boxes) << c.column;
+    if (!boxes.empty()) {
+      const Rect want{40, 120, 59, 179};
+      EXPECT_TRUE(EqualRect(&boxes[0], &want));
+    }
+    DisposeHandle((**l).userHandle);
+    (**l).userHandle = nullptr;
+  }
 }
 
 TEST_F(SpreadsheetListTest, SelectingInAnotherRowMakesItTheCurrentRow) {
