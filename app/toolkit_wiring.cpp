@@ -26,6 +26,7 @@
 #include "toolkit/taborder/tab_order.h"
 #include "toolkit/toolkit_hooks.h"
 #include "toolkit/wind/cwind.h"
+#include "ui/framework/list_defs.h"
 
 namespace {
 
@@ -284,10 +285,17 @@ void WireToolkit() {
 
   InitLatinToMacTable(&gLatinToMacTable);
   // The program's own look of push buttons, check boxes and radio buttons; it reads the files
-  // and glyph ports of the globals block, which the set-up fills after this step.
+  // and glyph ports of the globals block, which the set-up fills after this step. The program's
+  // lists (material rows, shape spreadsheet, workgroups, coordinate systems, work pieces) draw
+  // through its own list definitions.
   RegisterAppStep("TKDefinitionProcs", [] {
     TKSetGlobalsBlock(&gTKGlobals);
     SetCdefProc(0, ControlDefProc0);
+    SetLdefProc(2, ListDefProc2);
+    SetLdefProc(3, ListDefProc3);
+    SetLdefProc(4, ListDefProc4);
+    SetLdefProc(5, ListDefProc5);
+    SetLdefProc(6, ListDefProc6);
     return true;
   });
   RegisterAppStep("ClearWindowFlags", [] {
