@@ -25,6 +25,8 @@
 #include "toolkit/slots/window_slot_ops.h"
 #include "toolkit/taborder/tab_order.h"
 #include "toolkit/toolkit_hooks.h"
+#include "toolkit/wdef/shaped_window_defs.h"
+#include "toolkit/wdef/window_def_procs.h"
 #include "toolkit/wind/cwind.h"
 
 namespace {
@@ -287,6 +289,15 @@ void WireToolkit() {
   // and glyph ports of the globals block, which the set-up fills after this step.
   RegisterAppStep("TKDefinitionProcs", [] {
     TKSetGlobalsBlock(&gTKGlobals);
+    SetWdefProc(0, WindowDefProc0);
+    SetWdefProc(2, WindowDefProc2);
+    SetWdefProc(3, WindowDefProc3);
+    SetWdefProc(4, WindowDefProc4);
+    SetWdefProc(5, WindowDefProc5);
+    SetWdefProc(6, WindowDefProc6);
+    SetWdefProc(7, WindowDefProc7);
+    SetWdefProc(8, WindowDefProc8);
+    SetWdefProc(9, WindowDefProc9);
     SetCdefProc(0, ControlDefProc0);
     return true;
   });
