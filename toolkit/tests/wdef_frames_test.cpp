@@ -478,3 +478,99 @@ TEST_F(WdefFrames, InNativeModeTheRoundedCalloutDrawsNothingAndTheSquareOneDraws
 }
 
 }  // namespace
+
+namespace {
+
+// The grow outline of each titled definition, drawn on white as the window layer draws it.
+class WdefOutlines : public WdefFrames {};
+
+TEST_F(WdefOutlines, TheGrowOutlineFollowsTheDefinition) {
+  const std::pair<int16_t, const char*> cases[] = {
+      {1000, "def0_grow_outline"},       // title bar, 4-pixel frame, grow lines
+      {1008, "def0_grow_outline_fixed"}, // title bar, 3-pixel frame, no grow lines
+      {1005, "def8_grow_outline"},       // always 4 pixels
+  };
+  for (const auto& [id, golden] : cases) {
+    WindowPtr w = Open(id);
+    ASSERT_NE(w, nullptr);
+    const Rect area{0, 0, 140, 280};
+    CGrafPtr port = NewOffscreenPort(&area, 32);
+    GrafPtr saved;
+    GetPort(&saved);
+    SetPort(port);
+    EraseRect(&area);
+    Rect r{40, 30, 120, 230};
+    GetWdefProc(int16_t(w->procID >> 4))(int16_t(w->procID & 15), w, wGrow, reinterpret_cast<intptr_t>(&r));
+    EXPECT_EQ(CompareWithGolden(port, golden), "") << golden;
+    // The outline's frame lies where the structure of a window of that content would be.
+    Rect s = r;
+    GetWindowStructRect(w, &s);
+    if (id != 1005) {
+      EXPECT_TRUE(GetPixel(s.left, s.top)) << golden;
+      EXPECT_TRUE(GetPixel(int16_t(s.right - 1), int16_t(s.bottom - 1))) << golden;
+      EXPECT_FALSE(GetPixel(int16_t(s.left - 1), int16_t(s.top - 1))) << golden;
+    }
+    SetPort(saved);
+    DisposeOffscreenPort(port);
+    DisposeWindow(w);
+  }
+}
+
+// Through the window layer: the grow icon lands in the window's own pixels at the bottom right.
+TEST_F(WdefOutlines, TheGrowIconIsDrawnIntoTheWindowsCorner) {
+  WindowPtr w = Open(1000);
+  ASSERT_NE(w, nullptr);
+  GrafPtr saved;
+  GetPort(&saved);
+  SetPort(w);
+  EraseRect(&w->portRect);
+  SetPort(saved);
+  DrawGrowIcon(w);
+  SetPort(w);
+  const int16_t right = w->portRect.right, bottom = w->portRect.bottom;
+  RGBColor c;
+  GetCPixel(int16_t(right - 14), int16_t(bottom - 14), &c);  // the glyph's top-left corner
+  EXPECT_EQ(c.red, 0);
+  GetCPixel(int16_t(right - 1), int16_t(bottom - 1), &c);  // the box's light grey
+  EXPECT_EQ(c.red >> 8, 0xC0);
+  GetCPixel(int16_t(right - 17), int16_t(bottom - 17), &c);  // outside the box: untouched
+  EXPECT_EQ(c.red >> 8, 0xFF);
+  SetPort(saved);
+  // A window without a grow box draws none.
+  WindowPtr fixed = Open(1008);
+  SetPort(fixed);
+  EraseRect(&fixed->portRect);
+  SetPort(saved);
+  DrawGrowIcon(fixed);
+  SetPort(fixed);
+  GetCPixel(int16_t(fixed->portRect.right - 1), int16_t(fixed->portRect.bottom - 1), &c);
+  EXPECT_EQ(c.red >> 8, 0xFF);
+  SetPort(saved);
+}
+
+// Native mode: the system draws the caption, so definitions 0 and 8 keep no title bar and test
+// no close box, while definition 9 keeps both; the grow box is the themed part 26.
+TEST_F(WdefOutlines, NativeModeLeavesTheCaptionToTheSystem) {
+  ZMKXSetNativeModeForTests(true);
+  WindowPtr doc = Open(1000);
+  ASSERT_NE(doc, nullptr);
+  const Rect s = Struct(doc);
+  const Rect want{36, 26, 114, 194};  // the frame alone
+  EXPECT_TRUE(EqualRect(&s, &want));
+  WindowPtr dialog = Open(1002);  // variant 5 keeps nothing of its port as title bar
+  const Rect c = Content(dialog);
+  const Rect port{40, 30, 110, 190};
+  EXPECT_TRUE(EqualRect(&c, &port));
+  WindowPtr columns = Open(1006);
+  EXPECT_EQ(Hit(columns, 30, 240), wInGoAway);
+  std::vector<ZMKXThemedCall> log;
+  ZMKXSetThemedDrawingLogForTests(&log);
+  GetWdefProc(0)(8, doc, wDrawGIcon, 0);
+  ZMKXSetThemedDrawingLogForTests(nullptr);
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_EQ(log[0].part, 26);
+  const Rect grow{94, 174, 110, 190};
+  EXPECT_TRUE(EqualRect(&log[0].rect, &grow));
+}
+
+}  // namespace
