@@ -574,3 +574,52 @@ TEST_F(WdefOutlines, NativeModeLeavesTheCaptionToTheSystem) {
 }
 
 }  // namespace
+
+namespace {
+
+class WdefScreen : public WdefFrames {};
+
+// Composed onto the screen, a variant-5 window's pixels show only in its content: the title bar
+// kept at the top of its port stays the frame's.
+TEST_F(WdefScreen, TheTitleBarInThePortSurvivesTheComposition) {
+  WindowPtr w = Open(1002);  // port (40, 30) .. (110, 190); its title bar the top 19 rows
+  ASSERT_NE(w, nullptr);
+  GrafPtr saved;
+  GetPort(&saved);
+  SetPort(w);
+  const RGBColor red{0xFFFF, 0, 0};
+  RGBForeColor(&red);
+  PaintRect(&w->portRect);
+  Rect screen = (**GetMainDevice()).gdRect;
+  CGrafPtr out = NewOffscreenPort(&screen, 32);
+  ComposeScreen(out);
+  SetPort(out);
+  auto at = [](int16_t v, int16_t h) {
+    RGBColor c;
+    GetCPixel(h, v, &c);
+    return c;
+  };
+  EXPECT_NE(at(48, 60).green, 0) << "the title bar is not the window's red";
+  EXPECT_EQ(at(48, 150).green, 0) << "the kept box at the right is content";
+  EXPECT_EQ(at(48, 150).red, 0xFFFF);
+  EXPECT_EQ(at(80, 60).green, 0) << "below the title bar, the content";
+  SetPort(saved);
+  DisposeOffscreenPort(out);
+}
+
+TEST_F(WdefScreen, CaptionsOfTheProgramsFrames) {
+  struct Case {
+    int16_t id;
+    bool caption;
+  };
+  const Case cases[] = {{1000, true}, {1002, true}, {1005, true}, {1006, true},
+                        {1003, false}, {1004, false}, {1010, false}, {1013, false}, {1016, true}};
+  for (const Case& c : cases) {
+    WindowPtr w = Open(c.id);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(ZMKXWindowCaption(w), c.caption) << c.id;
+    DisposeWindow(w);
+  }
+}
+
+}  // namespace
