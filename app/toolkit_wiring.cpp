@@ -25,6 +25,8 @@
 #include "toolkit/slots/window_slot_ops.h"
 #include "toolkit/taborder/tab_order.h"
 #include "toolkit/toolkit_hooks.h"
+#include "toolkit/wdef/shaped_window_defs.h"
+#include "toolkit/wdef/window_def_procs.h"
 #include "toolkit/wind/cwind.h"
 #include "ui/framework/list_defs.h"
 
@@ -290,6 +292,15 @@ void WireToolkit() {
   // through its own list definitions.
   RegisterAppStep("TKDefinitionProcs", [] {
     TKSetGlobalsBlock(&gTKGlobals);
+    SetWdefProc(0, WindowDefProc0);
+    SetWdefProc(2, WindowDefProc2);
+    SetWdefProc(3, WindowDefProc3);
+    SetWdefProc(4, WindowDefProc4);
+    SetWdefProc(5, WindowDefProc5);
+    SetWdefProc(6, WindowDefProc6);
+    SetWdefProc(7, WindowDefProc7);
+    SetWdefProc(8, WindowDefProc8);
+    SetWdefProc(9, WindowDefProc9);
     SetCdefProc(0, ControlDefProc0);
     SetLdefProc(2, ListDefProc2);
     SetLdefProc(3, ListDefProc3);

@@ -1187,8 +1187,8 @@ RGBColor ZmkColor(int16_t index) {
   switch (index) {
     case 0: return grey(0xFFFF);
     case 1: return grey(0);
-    case 2: return {0xFFFF, 0, 0};
-    case 3: return {0, 0xFFFF, 0};
+    case 2: return grey(0xC0C0);  // an inactive window's title bar
+    case 3: return grey(0x8080);  // and its title
     case 4: return {0, 0, 0xFFFF};
     case 5: return {0, 0xFFFF, 0xFFFF};
     case 6: return {0xFFFF, 0, 0xFFFF};

@@ -78,6 +78,11 @@ struct ToolkitHooks {
   void (*journalPopUpChoice)(int16_t window, int16_t item, int16_t entry) = nullptr;
 
   // ---- tab order and trace
+
+  // ---- window frames
+  // The oval window's renderer condition: OpenGL drawing is selected and the renderer's
+  // window-shape flag is set. Unset: never.
+  bool (*rendererShapesWindows)() = nullptr;
 };
 
 void SetToolkitHooks(const ToolkitHooks& hooks);
