@@ -2,6 +2,7 @@
 
 #include "platform/dialogs.h"
 #include "platform/themed_controls.h"
+#include "platform/toolbox_util.h"
 #include "platform/windows.h"
 #include "toolkit/table/window_table.h"
 
@@ -53,9 +54,12 @@ void HiliteRectColors(const Rect* r, const RGBColor* background, const RGBColor*
   GetBackColor(&savedBack);
   RGBBackColor(background);
   HiliteColor(highlight);
-  // With bit 0 cleared the next inversion swaps the background and highlight colours; the
-  // toolbox sets the bit again after it.
-  LMSetHiliteMode(uint8_t(LMGetHiliteMode() & ~1u));
+  // With the highlight bit cleared the next inversion swaps the background and highlight
+  // colours; the toolbox sets the bit again after it. The bit is numbered as BitClr numbers
+  // bits: pHiliteBit 0 is the byte's 0x80 bit.
+  uint8_t mode = LMGetHiliteMode();
+  BitClr(&mode, pHiliteBit);
+  LMSetHiliteMode(mode);
   InvertRect(r);
   RGBColor system;
   LMGetHiliteRGB(&system);
