@@ -35,14 +35,18 @@ bool MouseInside(const Rect& r) {
   return ZMKPtInRect(p, &r) != 0;
 }
 
-// A push-like button followed until the release: pressed while the mouse is inside, released
-// outside, each change drawn at once. set(pressed) stores the look and draws it. A call while
-// the button is already up has nothing to follow and counts.
+// A push-like button followed until the release: drawn pressed, then pressed while the mouse is
+// inside and released outside, each change drawn at once, released at the end. set(pressed)
+// stores the look and draws it. A call while the button is already up has nothing to follow and
+// counts.
 template <class Set>
 bool FollowPress(const Rect& box, Set set) {
-  if (!StillDown()) return true;
   bool pressed = true;
   set(true);
+  if (!StillDown()) {
+    set(false);
+    return true;
+  }
   while (StillDown()) {
     const bool inside = MouseInside(box);
     if (inside != pressed) set(pressed = inside);
