@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/themed_controls.h"
+#include "toolkit/draw/item_looks.h"
 #include "toolkit/draw/tk_event_hook.h"
 #include "toolkit/items/item_values.h"
 #include "toolkit/items/text_style.h"
@@ -468,6 +469,34 @@ TEST_F(ItemDrawing, VisibleItemsAreThoseInTheUpdateRegionAndStaticTextsAreMarked
   SetPort(saved);
   TKUpdateStaticTexts(kWin, false);
   EXPECT_EQ(Grab(GetWindowPort(Dlg()), text).At(5, 5), 0x737373u);
+}
+
+TEST_F(ItemDrawing, DimmingSwapsTheDisabledGreyAndTheDimmingDarkOnly) {
+  // Three stripes: the disabled grey, the dimming dark and a colour of neither.
+  GrafPtr saved;
+  GetPort(&saved);
+  SetPort(Dlg());
+  const Rect box = Box(9);
+  const RGBColor stripes[3] = {{0x7373, 0x7373, 0x7370}, {0x0505, 0x0505, 0x0505}, {0x3030, 0xA0A0, 0x3030}};
+  for (int16_t i = 0; i < 3; ++i) {
+    const Rect part{box.top, int16_t(box.left + 20 * i), box.bottom, int16_t(box.left + 20 * i + 20)};
+    RGBForeColor(&stripes[i]);
+    PaintRect(&part);
+  }
+  const RGBColor back{0xFFFF, 0xFFFF, 0xFFFF};
+  RGBBackColor(&back);
+  TKDimRect(&box);
+  const Pixels p = Grab(GetWindowPort(Dlg()), box);
+  EXPECT_EQ(p.At(5, 5), 0x050505u);
+  EXPECT_EQ(p.At(25, 5), 0x737373u);
+  EXPECT_EQ(p.At(45, 5), 0x30A030u) << "other colours stay";
+  EXPECT_EQ(p.At(100, 5), 0xFFFFFFu);
+  // The highlight bit is set again, and the port's background and highlight colours are back.
+  EXPECT_EQ(LMGetHiliteMode() & 0x80, 0x80);
+  RGBColor now;
+  GetBackColor(&now);
+  EXPECT_EQ(now.red, 0xFFFF);
+  SetPort(saved);
 }
 
 }  // namespace
