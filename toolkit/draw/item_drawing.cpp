@@ -323,12 +323,12 @@ void TKDrawGenButton(int16_t window, int16_t item) {
   TKDrawButtonFace(&box, !pressed, &face, g.isDefault != 0, IsHot(window, item));
   if (g.hasPictures) {
     const int16_t state = std::clamp<int16_t>(g.secondState, 0, 4);
-    const GenButtonPictSpec& spec = g.picts[state];
-    PicHandle pic = spec.picture;
+    const GenButtonPictSpec& shown = g.picts[state];
+    PicHandle pic = shown.picture;
     if (pic && *pic) {
-      const Rect area = spec.ownRect ? spec.rect : box;
+      const Rect area = shown.ownRect ? shown.rect : box;
       const Rect frame = (**pic).picFrame;
-      const Rect placed = TKPlacePicture(spec.placement, area, frame, !pressed, Point{spec.offsetV, spec.offsetH});
+      const Rect placed = TKPlacePicture(shown.placement, area, frame, !pressed, Point{shown.offsetV, shown.offsetH});
       DrawPictureIn(pic, placed);
     }
   }

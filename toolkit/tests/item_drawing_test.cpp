@@ -98,11 +98,11 @@ class ItemDrawing : public ItemsTest {
   }
   void GenButton(int16_t item, int32_t look, bool withPicture, bool withText, int16_t code = 2) {
     const RGBColor face{0xDC28, 0xDC28, 0xDC28};
-    GenButtonPictSpec spec{};
-    spec.picture = genPicture_;
-    spec.placement = code;
+    GenButtonPictSpec state0{};
+    state0.picture = genPicture_;
+    state0.placement = code;
     const TextStyleBlock text = Style("Go", code);
-    TKInitGenButton(kWin, item, look, &face, withPicture ? &spec : nullptr, withText ? &text : nullptr, 1, nullptr,
+    TKInitGenButton(kWin, item, look, &face, withPicture ? &state0 : nullptr, withText ? &text : nullptr, 1, nullptr,
                     nullptr, nullptr, nullptr);
   }
   // Pictures no file holds.
