@@ -3,6 +3,7 @@
 #include "platform/memory.h"
 #include "platform/resources.h"
 #include "platform/toolbox_util.h"
+#include "services/log.h"
 #include "services/res_access.h"
 #include "services/text_files.h"
 #include "toolkit/pictures/bitmap_pictures.h"
@@ -87,6 +88,13 @@ PicHandle PicCache::Get(int16_t id) {
       Handle copy = reinterpret_cast<Handle>(res);
       if (HandToHand(&copy) == noErr) pic = reinterpret_cast<PicHandle>(copy);
     }
+  }
+  // A damaged picture (a BMP body whose headers do not fit its bytes, a body of neither format)
+  // is kept as a failure: nothing is drawn from it, and it is told once.
+  if (pic && CheckPicture(pic) != noErr) {
+    KvLogInfo("picture %d is damaged and is not drawn", int(id));
+    DisposeHandle(reinterpret_cast<Handle>(pic));
+    pic = nullptr;
   }
   map_[name] = pic;
   return pic;

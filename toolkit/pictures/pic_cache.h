@@ -2,7 +2,8 @@
 // The program's picture cache: pictures by id for the self-drawn dialog items. The first look-up
 // of an id asks the program's own named bitmaps ("ZMKPIC-<id>", turned into a picture holding a
 // BMP image), then the 'PICT' resources of the layered files; the answer, a failure included, is
-// kept for the rest of the run, so an id found nowhere is searched for once.
+// kept for the rest of the run, so an id found nowhere is searched for once. A picture found
+// damaged (CheckPicture) is logged once and kept as a failure.
 //
 // The program module ships no bitmap resources: the named bitmaps are a registry that is empty
 // unless something registers one (a plug-in, a test).

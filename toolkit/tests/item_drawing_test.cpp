@@ -499,4 +499,61 @@ TEST_F(ItemDrawing, DimmingSwapsTheDisabledGreyAndTheDimmingDarkOnly) {
   SetPort(saved);
 }
 
+TEST_F(ItemDrawing, PerKindRedrawsTakeTheirKindAndAllCocoTakesEveryOne) {
+  // Item 10 a PictureCOCO, item 9 a TextPictButton; the update region lies in item 9 only.
+  TKInitPictureCOCO(true, false, kWin, 10, 0, true);
+  TKInitTextPictButton(true, false, kWin, 9, nullptr, 0);
+  auto coloured = [](int16_t item) {
+    return Grab(GetWindowPort(Dlg()), Box(item)).At(40, 2) != 0xFFFFFFu;
+  };
+  struct Case {
+    const char* what;
+    void (*draw)(int16_t);
+    bool item9, item10;
+  };
+  const Case cases[] = {
+      {"all items in the region", TKDrawVisibleItems, true, false},
+      {"COCO in the region", TKDrawVisiblePictCOCO, false, false},
+      {"text buttons in the region", TKDrawVisibleTextPictButtons, true, false},
+      {"every COCO", TKDrawAllPictCOCO, false, true},
+      {"text COCO in the region", TKDrawVisibleTextPictCOCO, false, false},
+      {"picture buttons in the region", TKDrawVisiblePictButtons, false, false},
+  };
+  for (const Case& c : cases) {
+    ValidWindowRect(Dlg(), &Dlg()->portRect);
+    const Rect in9{105, 20, 110, 30};
+    InvalWindowRect(Dlg(), &in9);
+    Erase();
+    c.draw(kWin);
+    EXPECT_EQ(coloured(9), c.item9) << c.what;
+    EXPECT_EQ(coloured(10), c.item10) << c.what;
+  }
+}
+
+TEST_F(ItemDrawing, AnItemIsInvalidatedInsetByTheAmountsGiven) {
+  struct Case {
+    int16_t dh, dv;
+    Rect expected;
+  };
+  for (const Case& c : {Case{0, 0, {100, 210, 120, 300}}, Case{2, 3, {103, 212, 117, 298}},
+                        Case{-1, -2, {98, 209, 122, 301}}}) {
+    ValidWindowRect(Dlg(), &Dlg()->portRect);
+    TKInitPictureButton(true, false, kWin, 10, 0, 1);
+    TKInvalItem(kWin, 10, c.dh, c.dv);
+    RgnHandle update = NewRgn();
+    GetWindowUpdateRgn(Dlg(), update);
+    const Rect got = (**update).rgnBBox;
+    EXPECT_TRUE(items_test::SameRect(got, c.expected)) << c.dh << "," << c.dv;
+    DisposeRgn(update);
+  }
+  // Nothing for an item past the last or an empty slot.
+  ValidWindowRect(Dlg(), &Dlg()->portRect);
+  TKInvalItem(kWin, 40, 0, 0);
+  TKInvalItem(items_test::kWin2, 1, 0, 0);
+  RgnHandle update = NewRgn();
+  GetWindowUpdateRgn(Dlg(), update);
+  EXPECT_TRUE(EmptyRgn(update));
+  DisposeRgn(update);
+}
+
 }  // namespace

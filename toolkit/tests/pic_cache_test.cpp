@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "toolkit/draw/item_drawing.h"
 #include "toolkit/tests/items_fixture.h"
 
 namespace {
@@ -165,6 +167,35 @@ TEST_F(PicCacheTest, ACachedPictureOutlivesTheFileItCameFrom) {
   EXPECT_EQ(TKGetCachedPict(950), p);
   EXPECT_EQ(CheckPicture(p), noErr);
   EXPECT_EQ(FirstPixel(p), 0x123456u);
+}
+
+TEST_F(PicCacheTest, ADamagedPictureIsLoggedOnceAndDrawsNothing) {
+  // A head and a BMP file header whose pixel offset points past its bytes.
+  std::vector<uint8_t> bmp = Solid(4, 4, 0);
+  bmp.resize(10);
+  const uint8_t file[] = {'B', 'M', 70, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0, 0, 40, 0, 0, 0};
+  bmp.insert(bmp.end(), std::begin(file), std::end(file));
+  file_.Add("PICT", 990, bmp);
+  EXPECT_EQ(TKGetCachedPict(990), nullptr);
+  EXPECT_EQ(TKGetCachedPict(990), nullptr);
+  int told = 0;
+  for (const std::string& l : items_test::LogLines()) told += l.find("picture 990 is damaged") != std::string::npos;
+  EXPECT_EQ(told, 1);
+  // A picture button of it draws nothing over what was there.
+  TKInitPictureButton(true, false, items_test::kWin, 10, 0, 1);
+  TKItemRec(items_test::kWin, 10)->data.pictButton.normalPict = 990;
+  GrafPtr saved;
+  GetPort(&saved);
+  SetPort(Dlg());
+  const RGBColor white{0xFFFF, 0xFFFF, 0xFFFF};
+  RGBBackColor(&white);
+  EraseRect(&Dlg()->portRect);
+  TKDrawPictButton(items_test::kWin, 10);
+  RGBColor c;
+  GetCPixel(250, 110, &c);
+  SetPort(saved);
+  EXPECT_EQ(c.red, 0xFFFF);
+  EXPECT_EQ(c.green, 0xFFFF);
 }
 
 }  // namespace
