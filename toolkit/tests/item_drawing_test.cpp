@@ -336,6 +336,20 @@ TEST_F(ItemDrawing, NativeModeDrawsTheThemedBackgroundWithTheItemsState) {
     EXPECT_EQ(backgrounds[0].state, c.state) << c.what;
     EXPECT_TRUE(items_test::SameRect(backgrounds[0].rect, Box(c.item))) << c.what;
   }
+  // A draw request of the dialog manager with its hot flag adds the hot bit; a direct redraw
+  // is not hot.
+  TKInitPictureButton(true, true, kWin, 10, 0, 1);
+  for (uint8_t hot : {uint8_t(1), uint8_t(0)}) {
+    log.clear();
+    ZMKXDrawItemHookData data{Dlg(), 10, 1, hot};
+    TKDrawItem(Dlg(), kWin, 10, &data);
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log[0].state, hot ? 4 + 8 : 4) << int(hot);
+  }
+  log.clear();
+  TKDrawPictButton(kWin, 10);
+  ASSERT_FALSE(log.empty());
+  EXPECT_EQ(log[0].state, 4);
   // Without the native frame the small picture's frame, centred in the item, is erased first.
   TKInitPictureCOCO(true, false, kWin, 12, 0, false);
   log.clear();
