@@ -100,14 +100,17 @@ class DropIndex {
 
  private:
   struct TriBox {
-    double minX, minY, maxX, maxY, maxZ;
+    // zPad: maxZ with the room for rounding every bound built on it takes.
+    double minX, minY, maxX, maxY, maxZ, zPad;
     // The triangle's plane z = c0 - gx x - gy y, g its slope and sec = sqrt(1 + g^2); dev the
-    // farthest the vertices lie off it in Z. planeOk is false for planes too steep to bound by.
-    double c0, gx, gy, g, sec, dev;
+    // farthest the vertices lie off it in Z, pad the part of the plane bound's margin that is
+    // the triangle's own, gsum = |gx| + |gy|. planeOk is false for planes too steep to bound by.
+    double c0, gx, gy, g, sec, dev, pad, gsum;
     bool planeOk;
   };
   struct Bucket {
     double minX, minY, maxX, maxY, maxZ;  // over its triangles' boxes
+    double zPad;                          // maxZ with the room for rounding, as a triangle's
     // A plane over all its vertices: z <= gx x + gy y + top, the slope their triangles' mean.
     double gx, gy, top;
   };
