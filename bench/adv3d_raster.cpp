@@ -15,13 +15,16 @@
 // cutter-location points and moves of the stored toolpath, points and moves per second of the
 // cutting, and the time of each stage of the task (stage 0 naming, stage 1 split into the inputs
 // handed over, the engine's cutting and the host's stream writing, stage 2 the read-back into the
-// stored toolpath, stage 3); then the cutter dropped by the brute-force drop at 2,000 of the stored
-// cutting points and the largest height difference (0 expected: every point is an exact drop).
+// stored toolpath, stage 3), with a digest of the stored moves' end points (equal digests: the same
+// toolpath point for point); then the cutter dropped by the brute-force drop at 2,000 of the stored
+// cutting points and the largest height difference (0 expected: every point is an exact drop). The
+// machine's load averages are printed before and after.
 //   bench_adv3d_raster [folder]   (default: a new folder under /tmp, removed at the end)
 #include <stdlib.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -210,6 +213,33 @@ std::vector<CFeature> StoredPath(int16_t op) {
 
 std::string FolderOf(const std::string& file) { return std::filesystem::path(file).parent_path().string() + "/"; }
 
+// A digest of the stored moves' end points, bit for bit (FNV-1a over their coordinates): two
+// builds cut the same toolpath point for point when their digests agree.
+uint64_t Digest(const std::vector<CFeature>& path) {
+  uint64_t h = 1469598103934665603ull;
+  for (const CFeature& f : path) {
+    const TPt3d p = f.end();
+    for (const double v : {p.x, p.y, p.z}) {
+      uint64_t bits;
+      std::memcpy(&bits, &v, sizeof bits);
+      for (int i = 0; i < 8; ++i) {
+        h ^= (bits >> (8 * i)) & 0xff;
+        h *= 1099511628211ull;
+      }
+    }
+  }
+  return h;
+}
+
+// The machine's load averages over 1, 5 and 15 minutes.
+std::string LoadAverages() {
+  double l[3] = {0, 0, 0};
+  if (getloadavg(l, 3) != 3) return "unknown";
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.2f %.2f %.2f", l[0], l[1], l[2]);
+  return buf;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -230,6 +260,7 @@ int main(int argc, char** argv) {
   LoadProcessBookFrom(KV_PROCESS_BOOK);
   if (!IsProcessBookLoaded()) bench::Fail(kProgram, "loading the task manager module");
 
+  std::printf("load averages before  %s\n", LoadAverages().c_str());
   const DropMesh mesh = Hills();
   std::printf("mesh: %zu triangles\n", mesh.TriangleCount());
   gBench.mesh = &mesh;
@@ -275,8 +306,9 @@ int main(int argc, char** argv) {
     for (const CFeature& f : path)
       if (f.type == kFeatLine) cutting.push_back(f.end());
     const double engine = gBench.cuttingSeconds;
-    std::printf("%s: engine answer %d, op status %d, %d passes, %zu cutting points, %zu stored moves\n", c.name,
-                gBench.answer, int(GetOpStoredStatus(kOp)), gBench.passes, cutting.size(), path.size());
+    std::printf("%s: engine answer %d, op status %d, %d passes, %zu cutting points, %zu stored moves, digest %016llx\n",
+                c.name, gBench.answer, int(GetOpStoredStatus(kOp)), gBench.passes, cutting.size(), path.size(),
+                static_cast<unsigned long long>(Digest(path)));
     std::printf("  stage 0 (name) %.3f s; stage 1 %.3f s = inputs %.3f s + cutting %.3f s + streams written %.3f s;"
                 " stage 2 (read back into the stored toolpath) %.3f s; stage 3 %.3f s\n",
                 gBench.stageSeconds[0], gBench.stageSeconds[1], gBench.inputSeconds, engine, gBench.streamSeconds,
@@ -297,6 +329,7 @@ int main(int argc, char** argv) {
     if (gBench.answer != 0 || GetOpStoredStatus(kOp) != 2) bench::Fail(kProgram, "the engine did not compute the operation");
     if (cutting.empty()) bench::Fail(kProgram, "no stored toolpath");
   }
+  std::printf("load averages after   %s\n", LoadAverages().c_str());
   UnloadProcessBook();
   UnloadAdv3DModule();
   DisposeOpList();

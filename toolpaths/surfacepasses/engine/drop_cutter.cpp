@@ -572,6 +572,11 @@ DropContact DropIndex::Drop(const DropTool& tool, double x, double y) const {
   };
   thread_local std::vector<Entry> queue;
   queue.clear();
+  // The triangle this thread's last drop through this index rested on, tested first: next to
+  // the last point the contact is usually on it or close below, and every bound under it rules
+  // its bucket or triangle out before it is queued. Any triangle gives a true contact, so this
+  // cannot change the answer. An index built where another stood may take over its hint: the
+  // number is checked against this mesh.
   thread_local const DropIndex* hintIndex = nullptr;
   thread_local uint32_t hint = 0;
   if (hintIndex == this && hint < triBoxes_.size()) {
