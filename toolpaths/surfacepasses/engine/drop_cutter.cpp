@@ -32,15 +32,22 @@ double RimSlack(double R) { return 1e-9 * R; }
 // everywhere, and the bound is highest at a corner of the hull. The margin takes in the points
 // counted just beyond the rim and the rounding of the contacts' own arithmetic.
 // at, when given, is the place of the tangent (else the points' centre).
+// ends, when given, holds the points' highest Z and a bound of their |x| + |y| (any larger
+// numbers only widen the margin), worked out from the points otherwise.
 double LiftBound(const DropTool& tool, double x, double y, const TPt3d* const* v, int n,
-                 const double* at = nullptr) {
+                 const double* at = nullptr, const double* ends = nullptr) {
   const double R = tool.radius, r = tool.cornerRadius, a = tool.FlatRadius();
   double qx = 0, qy = 0, top = -INFINITY, xy = std::abs(x) + std::abs(y);
-  for (int i = 0; i < n; ++i) {
-    qx += v[i]->x;
-    qy += v[i]->y;
-    top = std::max(top, v[i]->z);
-    xy = std::max(xy, std::abs(v[i]->x) + std::abs(v[i]->y));
+  if (ends) {
+    top = ends[0];
+    xy = std::max(xy, ends[1]);
+  } else {
+    for (int i = 0; i < n; ++i) {
+      qx += v[i]->x;
+      qy += v[i]->y;
+      top = std::max(top, v[i]->z);
+      xy = std::max(xy, std::abs(v[i]->x) + std::abs(v[i]->y));
+    }
   }
   const double margin0 = 1e-9 * (1 + std::abs(top) + R + xy);
   if (at) {
@@ -663,7 +670,9 @@ DropContact DropIndex::Drop(const DropTool& tool, double x, double y) const {
           }
           at[0] = std::clamp(at[0], b.minX, b.maxX);
           at[1] = std::clamp(at[1], b.minY, b.maxY);
-          bound = std::min(bound, LiftBound(tool, x, y, v, 3, at));
+          const double ends[2] = {b.maxZ, std::max(std::abs(b.minX), std::abs(b.maxX)) +
+                                               std::max(std::abs(b.minY), std::abs(b.maxY))};
+          bound = std::min(bound, LiftBound(tool, x, y, v, 3, at, ends));
           if (bound < toBeat) continue;
         }
         queue.push_back({bound, t, kTriangle});
