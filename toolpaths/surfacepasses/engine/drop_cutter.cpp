@@ -441,7 +441,7 @@ DropIndex::DropIndex(const DropMesh& mesh, double cellSize) : mesh_(&mesh) {
   for (size_t i = 1; i < cellStart_.size(); ++i) cellStart_[i] += cellStart_[i - 1];
   cellTris_.resize(cellStart_.back());
   std::vector<uint32_t> fill(cellStart_.begin(), cellStart_.end() - 1);
-  buckets_.assign(cells, {INFINITY, INFINITY, -INFINITY, -INFINITY, -INFINITY, -INFINITY, 0, 0, -INFINITY});
+  buckets_.assign(cells, {INFINITY, INFINITY, -INFINITY, -INFINITY, -INFINITY, -INFINITY, 0, 0, -INFINITY, 0, 1});
   for (size_t t = 0; t < n; ++t) {
     const TriBox& b = triBoxes_[t];
     int x0, x1, y0, y1;
@@ -477,6 +477,8 @@ DropIndex::DropIndex(const DropMesh& mesh, double cellSize) : mesh_(&mesh) {
         k.top = std::max(k.top, p.z - k.gx * p.x - k.gy * p.y);
       }
     if (!std::isfinite(k.top)) k.gx = k.gy = 0, k.top = k.maxZ;
+    k.g = std::hypot(k.gx, k.gy);
+    k.sec = std::sqrt(1 + k.g * k.g);
     k.zPad = k.maxZ + 1e-9 * (1 + std::abs(k.maxZ));
   }
   // Highest first inside each bucket, so a query leaves a bucket at its first triangle too low.
@@ -603,7 +605,13 @@ DropContact DropIndex::Drop(const DropTool& tool, double x, double y) const {
       if (k.zPad + rPad < toBeat) continue;
       const double d2 = dist2(k.minX, k.minY, k.maxX, k.maxY);
       if (d2 > reach2) continue;
-      const double bound = boxBound(k.zPad, d2);
+      // The cutter resting on the bucket's plane, above all its vertices, sits at least as high
+      // as on any of its triangles.
+      const double hp = k.gx * x + k.gy * y + k.top + r * k.sec + a * k.g;
+      const double bound = std::min(boxBound(k.zPad, d2),
+                                    hp + 4 * slack * k.g + 1e-9 * (1 + std::abs(hp) + std::abs(k.top) +
+                                                                   (std::abs(k.gx) + std::abs(k.gy)) * xy +
+                                                                   tool.radius * k.sec));
       if (bound < toBeat) continue;
       queue.push_back({bound, uint32_t(c), r > 0 ? kBucketByBox : kBucket});
     }

@@ -115,8 +115,9 @@ class DropIndex {
   struct Bucket {
     double minX, minY, maxX, maxY, maxZ;  // over its triangles' boxes
     double zPad;                          // maxZ with the room for rounding, as a triangle's
-    // A plane over all its vertices: z <= gx x + gy y + top, the slope their triangles' mean.
-    double gx, gy, top;
+    // A plane over all its vertices: z <= gx x + gy y + top, the slope their triangles' mean;
+    // g the slope's size, sec = sqrt(1 + g^2).
+    double gx, gy, top, g, sec;
   };
   const DropMesh* mesh_;
   bool valid_ = false;
