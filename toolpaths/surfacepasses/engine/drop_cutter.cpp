@@ -607,11 +607,13 @@ DropContact DropIndex::Drop(const DropTool& tool, double x, double y) const {
       if (d2 > reach2) continue;
       // The cutter resting on the bucket's plane, above all its vertices, sits at least as high
       // as on any of its triangles.
+      // Cheapest first: the plane's bound takes no root.
       const double hp = k.gx * x + k.gy * y + k.top + r * k.sec + a * k.g;
-      const double bound = std::min(boxBound(k.zPad, d2),
-                                    hp + 4 * slack * k.g + 1e-9 * (1 + std::abs(hp) + std::abs(k.top) +
-                                                                   (std::abs(k.gx) + std::abs(k.gy)) * xy +
-                                                                   tool.radius * k.sec));
+      double bound = hp + 4 * slack * k.g +
+                     1e-9 * (1 + std::abs(hp) + std::abs(k.top) + (std::abs(k.gx) + std::abs(k.gy)) * xy +
+                             tool.radius * k.sec);
+      if (bound < toBeat) continue;
+      bound = std::min(bound, boxBound(k.zPad, d2));
       if (bound < toBeat) continue;
       queue.push_back({bound, uint32_t(c), r > 0 ? kBucketByBox : kBucket});
     }
