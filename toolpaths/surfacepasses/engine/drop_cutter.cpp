@@ -248,11 +248,13 @@ void DropOnEdge(const TPt3d& p0, const TPt3d& p1, const DropTool& tool, double x
     double lo = std::max(-1.0, (-r - e0) / a), hi = std::min(1.0, (r - e0) / a);
     if (lo > hi) return;
     const double am = std::abs(m), A = am * a, Ka = K * a;
-    // f' and f'' at sg, worked from c = cos and rho, the sphere's radius over the line.
-    auto derivs = [&](double sg, double& d2) {
+    // f' and f'' at sg, worked from c = cos and rho, the sphere's radius over the line; and f
+    // itself.
+    auto derivs = [&](double sg, double& d2, double& fv) {
       const double c = std::sqrt(std::max(0.0, 1 - sg * sg));
       const double ee = e0 + a * sg;
       const double rho = std::sqrt(std::max(0.0, r * r - ee * ee));
+      fv = A * c + K * rho;
       double dv = 0;
       d2 = 0;
       if (am > 0) {
@@ -271,12 +273,19 @@ void DropOnEdge(const TPt3d& p0, const TPt3d& p1, const DropTool& tool, double x
     else if (s0g < 0) lo = s0g, hi = std::min(hi, std::max(0.0, lo));
     // The first step from sigma0, where the sphere term is level, is close to the top.
     double sg = s0g;
+    // The height is p0.z + m s0 + f at the top; what the rounding of its parts can add.
+    const double base = p0.z + m * s0;
+    const double slackH = 1e-9 * (1 + std::abs(p0.z) + std::abs(m * s0) + A + K * r);
     for (int it = 0; it < 200 && hi - lo > 1e-15; ++it) {
-      double d2;
-      const double d1 = derivs(sg, d2);
+      double d2, fv;
+      const double d1 = derivs(sg, d2, fv);
       if (d1 > 0) lo = sg;
       else if (d1 < 0) hi = sg;
       else break;
+      // f is concave, so its tangent at sg lies above it across the bracket, which holds the
+      // top: once that tangent cannot reach the contact found, neither can the edge. The steps
+      // of the edges that go on are untouched.
+      if (best.HasContact() && base + fv + (d1 > 0 ? d1 * (hi - sg) : d1 * (lo - sg)) + slackH < best.height) return;
       const double step = d1 / d2;
       // A step below the bisection's old resolution is the last: Newton's error after it is of
       // the order of its square.
