@@ -18,7 +18,8 @@
 // stored toolpath, stage 3), with a digest of the stored moves' end points (equal digests: the same
 // toolpath point for point); then the cutter dropped by the brute-force drop at 2,000 of the stored
 // cutting points and the largest height difference (0 expected: every point is an exact drop). The
-// machine's load averages are printed before and after.
+// machine's load averages are printed before and after. Last, per cutter, the engine's raster
+// cutting called directly on the same mesh and containment, on one thread and on all cores.
 //   bench_adv3d_raster [folder]   (default: a new folder under /tmp, removed at the end)
 #include <stdlib.h>
 
@@ -31,6 +32,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "bench/bench_support.h"
@@ -47,6 +49,7 @@
 #include "toolpaths/adv3d/adv3d_module.h"
 #include "toolpaths/adv3d/adv3d_protocol.h"
 #include "toolpaths/adv3d/adv3d_tool_levels.h"
+#include "toolpaths/adv3d/engine/adv3d_raster.h"
 #include "toolpaths/surfacepasses/engine/drop_cutter.h"
 
 namespace {
@@ -231,6 +234,63 @@ uint64_t Digest(const std::vector<CFeature>& path) {
   return h;
 }
 
+// The raster cuts' tip points in order, bit for bit, as Digest takes the stored moves.
+uint64_t Digest(const std::vector<Adv3DEngine::RasterCut>& cuts) {
+  uint64_t h = 1469598103934665603ull;
+  for (const Adv3DEngine::RasterCut& c : cuts)
+    for (const TPt3d& p : c.points)
+      for (const double v : {p.x, p.y, p.z}) {
+        uint64_t bits;
+        std::memcpy(&bits, &v, sizeof bits);
+        for (int i = 0; i < 8; ++i) {
+          h ^= (bits >> (8 * i)) & 0xff;
+          h *= 1099511628211ull;
+        }
+      }
+  return h;
+}
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  const size_t n = v.size();
+  return n % 2 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]);
+}
+
+// The engine's raster cutting called in this process, on the mesh and containment the module is
+// given, at the module's stepover and tolerance: CL points per second on one thread and on all
+// cores (wall time, the two alternating over three rounds, medians), their speed-up, and whether
+// the cuts on all cores are those of one thread point for point.
+void DirectRaster(const DropMesh& mesh, double corner) {
+  const DropIndex index(mesh);
+  Adv3DEngine::Containment region;
+  region.outer = {{{5, 5}, {95, 5}, {95, 95}, {5, 95}}};
+  region.islands = {{{20, 20}, {40, 20}, {40, 40}, {20, 40}}, {{60, 55}, {80, 55}, {80, 80}, {60, 80}}};
+  const DropTool tool{3, corner};
+  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+  std::vector<double> one, all;
+  uint64_t digestOne = 0, digestAll = 0;
+  size_t points = 0;
+  for (int round = 0; round < 3; ++round)
+    for (const unsigned threads : {1u, cores}) {
+      Adv3DEngine::RasterParams params;
+      params.stepover = 0.6;
+      params.tolerance = 0.01;
+      params.threads = threads;
+      std::vector<Adv3DEngine::RasterCut> cuts;
+      const auto t0 = bench::Clock::now();
+      if (!Adv3DEngine::RasterCuts(index, tool, region, params, cuts)) bench::Fail(kProgram, "the direct raster");
+      const double t = bench::Seconds(t0, bench::Clock::now());
+      points = 0;
+      for (const Adv3DEngine::RasterCut& c : cuts) points += c.points.size();
+      (threads == 1 ? one : all).push_back(double(points) / t);
+      (threads == 1 ? digestOne : digestAll) = Digest(cuts);
+    }
+  const double r1 = Median(one), rAll = Median(all);
+  std::printf("  engine called directly: %zu CL points; 1 thread %.0f CL points/s, %u threads %.0f CL points/s, "
+              "speed-up %.2f; all cores %s one thread point for point\n",
+              points, r1, cores, rAll, rAll / r1, digestOne == digestAll ? "equal" : "DIFFER FROM");
+}
+
 // The machine's load averages over 1, 5 and 15 minutes.
 std::string LoadAverages() {
   double l[3] = {0, 0, 0};
@@ -328,6 +388,7 @@ int main(int argc, char** argv) {
     std::printf("  brute-force drop at %d stored points: largest height difference %.3g mm\n", checked, worst);
     if (gBench.answer != 0 || GetOpStoredStatus(kOp) != 2) bench::Fail(kProgram, "the engine did not compute the operation");
     if (cutting.empty()) bench::Fail(kProgram, "no stored toolpath");
+    DirectRaster(mesh, c.corner);
   }
   std::printf("load averages after   %s\n", LoadAverages().c_str());
   UnloadProcessBook();
