@@ -615,8 +615,7 @@ DropContact DropIndex::Drop(const DropTool& tool, double x, double y) const {
       const double d2 = dist2(k.minX, k.minY, k.maxX, k.maxY);
       if (d2 > reach2) continue;
       // The cutter resting on the bucket's plane, above all its vertices, sits at least as high
-      // as on any of its triangles.
-      // Cheapest first: the plane's bound takes no root.
+      // as on any of its triangles. That bound takes no root, so it comes before the box's.
       const double hp = k.gx * x + k.gy * y + k.top + r * k.sec + a * k.g;
       double bound = hp + 4 * slack * k.g +
                      1e-9 * (1 + std::abs(hp) + std::abs(k.top) + (std::abs(k.gx) + std::abs(k.gy)) * xy +
