@@ -16,6 +16,7 @@
 #include "platform/toolbox_util.h"
 #include "platform/windows.h"
 #include "services/callback_lists.h"
+#include "toolkit/splitter/splitter_ctrl.h"
 
 #include <algorithm>
 
@@ -179,6 +180,7 @@ bool DispatchEvent(EventRecord* event) {
       // as the Quit command does, when the part closes; an end request (a termination signal,
       // the window closed) ends it without asking.
       if (RunEndCause cause; IsRunEndRequest(event->message, &cause)) r = EndRunKeepingChanges(cause);
+      else if (event->message == intptr_t(kSplitterPaneMoved)) HandleSplitterNotices();
       else if (event->message == kDeskQuitRequest) r = CloseOpenPart(false, false);
       else MainWindowProc(static_cast<uint32_t>(event->message), 0, 0);
       break;

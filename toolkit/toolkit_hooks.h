@@ -78,6 +78,11 @@ struct ToolkitHooks {
   void (*journalPopUpChoice)(int16_t window, int16_t item, int16_t entry) = nullptr;
 
   // ---- tab order and trace
+
+  // ---- splitter bars
+  // After a bar laid its panes out: the OpenGL renderer's attached plug-in is told (the get-info
+  // call with 8197 and 5). Unset: no plug-in is told.
+  void (*splitterLayoutDone)(int32_t code, int32_t value) = nullptr;
 };
 
 void SetToolkitHooks(const ToolkitHooks& hooks);
