@@ -17,6 +17,7 @@
 #include "platform/quickdraw.h"
 #include "services/custom_op_registries.h"
 #include "services/plugin_registries.h"
+#include "toolkit/scrolltext/scroll_text_wind.h"
 
 #include <gtest/gtest.h>
 
@@ -189,6 +190,12 @@ TEST_F(WindowOpeners, TheListWindowsAreMadeFromTheProgramsWindResources) {
     EXPECT_EQ(gWindowTable[window].resourceId, wind);
     EXPECT_EQ(gWindowTable[window].kindTag, int32_t(FourCC("WIND")));
     EXPECT_EQ(GetFrontWindowSlot(), window);
+    // A report window: scrolling text with its two bars, taking the slot's events.
+    const ScrollTextWindowRec* text = GetScrollTextRec(GetWindowOfNumber(window));
+    ASSERT_NE(text, nullptr);
+    EXPECT_NE(text->vBar, nullptr);
+    EXPECT_NE(text->hBar, nullptr);
+    EXPECT_NE(dynamic_cast<CScrollTextWind*>(WindowObjectOf(window)), nullptr);
   }
   // Where the resource says: the workgroup list's content at (20, 60), 240 by 300.
   const Rect g = GetWindowGlobalRect(53);

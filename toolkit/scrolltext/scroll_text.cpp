@@ -156,6 +156,16 @@ int32_t ScrollTextMaxTopLine(const ScrollTextView& v) {
 
 int16_t ScrollTextHStep() { return gHStep > 0 ? gHStep : 10; }
 
+void DisposeScrollTextView(WindowPtr window) {
+  ScrollTextWindowRec* rec = GetScrollTextRec(window);
+  if (rec == nullptr) return;
+  if (rec->view) {
+    if ((**rec->view).clipRgn) DisposeRgn((**rec->view).clipRgn);
+    DisposeHandle(Handle(rec->view));
+  }
+  Windows().erase(window);
+}
+
 ScrollTextWindowRec* GetScrollTextRec(WindowPtr window) { return window ? RecOf(window) : nullptr; }
 
 ScrollTextViewHandle GetScrollTextView(WindowPtr window) {

@@ -54,6 +54,9 @@ struct ScrollTextWindowRec {
 // empty view and two scroll bars.
 WindowPtr NewScrollTextWindow(int16_t windId, void* storage, WindowPtr behind, int16_t font, int16_t size);
 void CloseScrollTextWindow(WindowPtr window);
+// Frees the view record and forgets the window, which its owner closes itself (its controls go
+// with it).
+void DisposeScrollTextView(WindowPtr window);
 // Null for a window that is not a scrolling text window.
 ScrollTextWindowRec* GetScrollTextRec(WindowPtr window);
 ScrollTextViewHandle GetScrollTextView(WindowPtr window);

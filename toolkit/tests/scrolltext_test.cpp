@@ -2,6 +2,7 @@
 // pixels a scroll leaves against a fresh drawing, the grow limits, the save (temporary file,
 // renamed only when the writer succeeded) and the printed pages through a print manager.
 #include "toolkit/scrolltext/scroll_text.h"
+#include "toolkit/scrolltext/scroll_text_wind.h"
 
 #include "platform/controls.h"
 #include "toolkit/tests/wind_dlog_support.h"
@@ -506,6 +507,50 @@ TEST_F(ScrollTextPrintTest, APrintErrorSkipsTheCopyAndAnEmptyTextPrintsNoLine) {
   ASSERT_EQ(ScrollTextPrint(w_, ScrollTextPrintRecord{}), noErr);
   EXPECT_EQ(gLog.pagesOpened, 1);
   EXPECT_TRUE(gLog.printed.empty());
+}
+
+// ---- The window object in the window table -----------------------------------------------------
+
+TEST_F(ScrollTextTest, TheWindowObjectTakesTheSlotsEventsAndFreesTheViewWithIt) {
+  constexpr int16_t kNumber = 55;
+  auto* object = new CScrollTextWind(kWind, kNumber, 4, 9);
+  WindowPtr w = object->GetWindow();
+  ASSERT_NE(w, nullptr);
+  WindowSlotRec* slot = WindowSlotOf(kNumber);
+  EXPECT_EQ(slot->window, w);
+  EXPECT_EQ(slot->ownerObject, object);
+  EXPECT_EQ(slot->resourceId, kWind);
+  EXPECT_EQ(slot->kindTag, int32_t(FourCC("WIND")));
+  EXPECT_EQ(WindowObjectOf(kNumber), object);
+  ScrollTextViewHandle view = object->GetView();
+  ASSERT_NE(view, nullptr);
+  (**view).lineCount = kLines;
+  (**view).drawProc = DrawLines;
+  ScrollTextLayout(w);
+  SelectWindow(w);
+  // Keys: Page Down moves a view; a key it does not use is left for others.
+  EventRecord e{};
+  EXPECT_TRUE(object->Key(char(12), e));
+  EXPECT_EQ((**view).topLine, ScrollTextLinesPerView(**view));
+  EXPECT_FALSE(object->Key('q', e));
+  // An update draws the lines of the region that needed it.
+  gDrawn.clear();
+  const Rect all = w->portRect;
+  InvalWindowRect(w, &all);
+  BeginUpdate(w);
+  object->Update();
+  EndUpdate(w);
+  ASSERT_FALSE(gDrawn.empty());
+  EXPECT_EQ(gDrawn[0].first, (**view).topLine);
+  // Closing the slot closes the window and forgets the view.
+  CloseSlotWindow(kNumber);
+  EXPECT_EQ(WindowSlotOf(kNumber)->window, nullptr);
+  EXPECT_EQ(GetScrollTextRec(w), nullptr);
+  // Without its 'WIND' no window is made and the slot stays empty.
+  auto* missing = new CScrollTextWind(999, kNumber, 4, 9);
+  EXPECT_EQ(missing->GetWindow(), nullptr);
+  EXPECT_EQ(WindowSlotOf(kNumber)->ownerObject, nullptr);
+  delete missing;
 }
 
 }  // namespace
