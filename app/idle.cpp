@@ -11,7 +11,6 @@
 #include "platform/cursors.h"
 #include "platform/toolbox_util.h"
 #include "platform/windows.h"
-#include "toolkit/splitter/splitter_ctrl.h"
 #include "services/callback_lists.h"
 #include "services/run_mode.h"
 #include "services/run_state.h"
@@ -168,10 +167,6 @@ bool DoIdle() {
   return false;
 }
 
-namespace {
-WindowPtr gHoverBar = nullptr;  // the splitter bar the mouse was last seen over
-}  // namespace
-
 int16_t AdjustCursorAndIdleText() {
   int16_t n = kNoWindow;
   if (IsScript()) return n;
@@ -182,19 +177,6 @@ int16_t AdjustCursorAndIdleText() {
     GetPort(&port);
     GetMouse(&p);  // local to the current port, global without one
     if (port) LocalToGlobal(&p);
-    // A splitter bar is no window of the table: it takes its own hot look and cursor, and the
-    // bar the mouse left gives its look up.
-    WindowPtr under = nullptr;
-    FindWindow(p, &under);
-    if (gHoverBar && gHoverBar != under) SplitterWndProc(gHoverBar, kSplitterMouseLeave, 0, 0);
-    gHoverBar = nullptr;
-    if (SplitterOfWindow(under)) {
-      gHoverBar = under;
-      SplitterWndProc(under, kSplitterMouseMove, 0, intptr_t(uint32_t(uint16_t(p.v)) << 16 | uint16_t(p.h)));
-      gIdle.cursorId = -1;  // set behind the idle cursor's back: the next one must be set anew
-      RunIdleStep("IdleTextCaret");
-      return n;
-    }
     const int16_t part = FindWindowNumber(p, &n);
     AdjustCursor(n, p, part);
   } else {
