@@ -200,6 +200,11 @@ TEST_F(WindowOpeners, TheListWindowsAreMadeFromTheProgramsWindResources) {
   // Where the resource says: the workgroup list's content at (20, 60), 240 by 300.
   const Rect g = GetWindowGlobalRect(53);
   EXPECT_EQ((std::vector<int>{g.left, g.top, g.right - g.left, g.bottom - g.top}), (std::vector<int>{20, 60, 240, 300}));
+  // The window object closes its window with it (the shell's closer deletes it so).
+  for (int16_t window : {53, 55}) {
+    delete WindowObjectOf(window);
+    EXPECT_FALSE(IsOpen(window));
+  }
   CloseResFile(main);
 }
 
