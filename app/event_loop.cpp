@@ -16,6 +16,7 @@
 #include "platform/toolbox_util.h"
 #include "platform/windows.h"
 #include "services/callback_lists.h"
+#include "toolkit/scrolltext/scroll_text.h"
 #include "toolkit/splitter/splitter_ctrl.h"
 
 #include <algorithm>
@@ -162,6 +163,9 @@ bool DispatchEvent(EventRecord* event) {
       DoUpdate(reinterpret_cast<WindowPtr>(event->message));
       return false;
     case activateEvt:
+      // A scrolling text window shows its bars only while it is in front.
+      if (WindowPtr w = reinterpret_cast<WindowPtr>(event->message); GetScrollTextRec(w))
+        ScrollTextActivate(w, (event->modifiers & activeFlag) != 0);
       if (event->modifiers & activeFlag) DoActivate(reinterpret_cast<WindowPtr>(event->message));
       else DoDeactivate(event);
       break;
