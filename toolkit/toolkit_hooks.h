@@ -83,6 +83,11 @@ struct ToolkitHooks {
   // The oval window's renderer condition: OpenGL drawing is selected and the renderer's
   // window-shape flag is set. Unset: never.
   bool (*rendererShapesWindows)() = nullptr;
+
+  // ---- splitter bars
+  // After a bar laid its panes out: the OpenGL renderer's attached plug-in is told (the get-info
+  // call with 8197 and 5). Unset: no plug-in is told.
+  void (*splitterLayoutDone)(int32_t code, int32_t value) = nullptr;
 };
 
 void SetToolkitHooks(const ToolkitHooks& hooks);
